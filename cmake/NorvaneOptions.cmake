@@ -1,0 +1,38 @@
+# Compiler settings shared by every target of the tree.
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_C_STANDARD 11)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+    set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
+endif()
+
+# Every host pointer must lie at or above 4 GiB (the console-address model tells a 32-bit console
+# address from a host pointer by that), so the program is position independent.
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+include(CheckPIESupported)
+check_pie_supported()
+
+# Bit-exact floating point: no contraction into fused multiply-adds, no fast-math, no -march=native.
+add_compile_options(-ffp-contract=off -fno-fast-math)
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+find_program(NORVANE_CCACHE ccache)
+if(NORVANE_CCACHE)
+    set(CMAKE_C_COMPILER_LAUNCHER "${NORVANE_CCACHE}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${NORVANE_CCACHE}")
+endif()
+
+# NORVANE_SANITIZE: empty, or a comma-separated list for -fsanitize= (thread, address, undefined).
+set(NORVANE_SANITIZE "" CACHE STRING "Sanitizers to build with (thread, address, undefined)")
+if(NORVANE_SANITIZE)
+    add_compile_options(-fsanitize=${NORVANE_SANITIZE} -fno-omit-frame-pointer -g)
+    add_link_options(-fsanitize=${NORVANE_SANITIZE})
+    add_compile_definitions(NORVANE_SANITIZER_BUILD=1)
+endif()
+
+option(NORVANE_BUILD_TESTS "Build the tests" ON)
+option(NORVANE_BUILD_BENCHMARKS "Build the benchmarks" ON)

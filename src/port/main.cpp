@@ -1,0 +1,13 @@
+#include <cstdio>
+#include <cstring>
+
+#include "port/Usage.h"
+
+int main(int argc, char** argv) {
+    // Only the first argument is looked at.
+    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+        std::puts(Port::kUsageText);
+        return 0;
+    }
+    return 0;
+}
