@@ -1,0 +1,214 @@
+#include "port/save/AtomicSave.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <vector>
+
+#include "port/save/PortFile.h"
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kBackupsKept = 5;
+
+std::mutex g_writer_mutex;
+std::set<std::string> g_replaced_this_run;  // normalised targets, guarded by g_writer_mutex
+std::atomic<uint32_t> g_token_counter{0};
+
+std::mutex g_error_mutex;
+std::string g_error_slot;
+
+bool fail(std::string& message, std::string sentence) {
+    message = std::move(sentence);
+    return false;
+}
+
+void remove_quietly(const fs::path& p) {
+    std::error_code ec;
+    fs::remove(p, ec);
+}
+
+std::string utf8(const fs::path& p) {
+    const std::u8string s = p.u8string();
+    return std::string(s.begin(), s.end());
+}
+
+// Commits the stream's data to the disk.
+bool commit_file(std::FILE* f) {
+#ifdef _WIN32
+    return _commit(_fileno(f)) == 0;
+#else
+    return ::fsync(fileno(f)) == 0;
+#endif
+}
+
+// Replaces the target by the temporary file durably: after a successful return the new name is
+// on disk.
+bool move_over(const fs::path& from, const fs::path& to) {
+#ifdef _WIN32
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        return false;
+    }
+    // The rename itself is atomic; flushing the folder makes it survive a power loss. A failure
+    // here cannot undo the rename, so the new contents count as in place.
+    const int dir = ::open(to.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+#endif
+}
+
+// Copies the target into the backups folder as "<token>.bak". The copy is made under a name that
+// does not end in ".bak" and renamed when complete, so a process killed half-way through never
+// leaves a truncated backup among the kept ones.
+void copy_backup(const fs::path& target, const fs::path& backups, std::error_code& ec) {
+    const std::string token = UniqueSaveToken();
+    const fs::path partial = backups / ("." + token + ".bak.part");
+    if (!fs::copy_file(target, partial, fs::copy_options::none, ec) || ec) {
+        if (!ec) {
+            ec = std::make_error_code(std::errc::file_exists);
+        }
+        remove_quietly(partial);
+        return;
+    }
+    fs::rename(partial, backups / (token + ".bak"), ec);
+    if (ec) {
+        remove_quietly(partial);
+    }
+}
+
+// Keeps the newest kBackupsKept ".bak" files of the folder (token names sort by time).
+bool prune_backups(const fs::path& folder, std::error_code& ec) {
+    std::vector<fs::path> backups;
+    fs::directory_iterator it(folder, ec);
+    if (ec) {
+        return false;
+    }
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        std::error_code type_ec;
+        if (it->is_regular_file(type_ec) && it->path().extension() == ".bak") {
+            backups.push_back(it->path());
+        }
+    }
+    if (ec) {
+        return false;
+    }
+    std::sort(backups.begin(), backups.end());
+    size_t first = 0;
+    while (backups.size() - first > kBackupsKept) {
+        if (!fs::remove(backups[first], ec) || ec) {
+            if (!ec) {
+                ec = std::make_error_code(std::errc::no_such_file_or_directory);
+            }
+            return false;
+        }
+        ++first;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string UniqueSaveToken() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const long long micros = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
+    const uint32_t n = g_token_counter.fetch_add(1, std::memory_order_relaxed);
+    return std::to_string(micros) + "000-" + std::to_string(n);
+}
+
+bool WriteSaveFileAtomic(const fs::path& target_in, const void* data, size_t size, std::string& message) {
+    std::lock_guard<std::mutex> lock(g_writer_mutex);
+
+    std::error_code ec;
+    fs::path target = fs::absolute(target_in, ec);
+    if (ec) {
+        target = target_in;
+    }
+    target = target.lexically_normal();
+    const fs::path folder = target.parent_path();
+    const fs::path temp = folder / (".norvane-save-" + UniqueSaveToken());
+
+    fs::create_directories(folder, ec);
+    if (ec) {
+        return fail(message, "Cannot create save folder: " + ec.message());
+    }
+
+    std::FILE* f = port_fopen(utf8(temp).c_str(), "wbx");
+    if (f == nullptr) {
+        return fail(message, "Cannot create file: " + utf8(temp));
+    }
+    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+    ok = ok && std::fflush(f) == 0;
+    ok = ok && commit_file(f);
+    const bool closed = std::fclose(f) == 0;
+    if (!ok || !closed) {
+        remove_quietly(temp);
+        return fail(message, "Could not finish writing: " + utf8(temp));
+    }
+
+    const std::string key = utf8(target);
+    if (g_replaced_this_run.count(key) == 0) {
+        std::error_code st_ec;
+        const fs::file_status st = fs::status(target, st_ec);
+        if (!st_ec && fs::exists(st)) {
+            fs::path backups = target;
+            backups += ".backups";
+            std::error_code bk_ec;
+            fs::create_directories(backups, bk_ec);
+            if (!bk_ec) {
+                copy_backup(target, backups, bk_ec);
+            }
+            if (bk_ec) {
+                remove_quietly(temp);
+                return fail(message, "Cannot back up the existing save; it was kept unchanged: " + bk_ec.message());
+            }
+            if (!prune_backups(backups, bk_ec)) {
+                remove_quietly(temp);
+                return fail(message,
+                            "Cannot maintain save backups; the active file was kept unchanged: " + bk_ec.message());
+            }
+        }
+    }
+
+    if (!move_over(temp, target)) {
+        remove_quietly(temp);
+        return fail(message, "Could not replace save; the previous file was preserved.");
+    }
+    g_replaced_this_run.insert(key);
+    return true;
+}
+
+void RecordSaveError(const std::string& message) {
+    std::lock_guard<std::mutex> lock(g_error_mutex);
+    if (g_error_slot.empty()) {
+        g_error_slot = message;
+    }
+}
+
+std::string TakeSaveError() {
+    std::lock_guard<std::mutex> lock(g_error_mutex);
+    std::string out;
+    out.swap(g_error_slot);
+    return out;
+}

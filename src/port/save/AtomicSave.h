@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+// Writes a complete save file without ever leaving a half-written target: the bytes go to a
+// temporary file beside the target (".norvane-save-<token>"), are forced to disk and then moved
+// over the target in one step. Before the first replacement of a target in this run the old file
+// is copied into "<target>.backups/<token>.bak", where the newest five copies are kept.
+// Returns true when the new contents are in place (message untouched); false with a sentence for
+// the user in `message`, the previous target left as it was. All writes of the process are
+// serialised.
+bool WriteSaveFileAtomic(const std::filesystem::path& target, const void* data, size_t size,
+                         std::string& message);
+
+// Keeps the first save-failure message of the run until it is taken; later ones are dropped while
+// one is pending.
+void RecordSaveError(const std::string& message);
+
+// Returns the pending save-failure message (empty when none) and clears the slot.
+std::string TakeSaveError();
+
+// A new token: nanoseconds since 1970 (microsecond resolution), "-", a process-wide counter.
+// Tokens sort by time as text and are unique within the process.
+std::string UniqueSaveToken();

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "port/save/AtomicSave.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class AtomicSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/norvane-save-test-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        TakeSaveError();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    static std::string Read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static void Write(const fs::path& p, const std::string& s) {
+        std::ofstream out(p, std::ios::binary);
+        out << s;
+    }
+    static std::vector<std::string> Names(const fs::path& folder) {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(folder, ec)) {
+            names.push_back(e.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Temporary files of the writer left in a folder.
+    static int TempFiles(const fs::path& folder) {
+        int n = 0;
+        for (const auto& name : Names(folder)) {
+            n += name.rfind(".norvane-save-", 0) == 0;
+        }
+        return n;
+    }
+    static std::vector<fs::path> Backups(const fs::path& target) {
+        std::vector<fs::path> out;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(fs::path(target.string() + ".backups"), ec)) {
+            if (e.is_regular_file() && e.path().extension() == ".bak") {
+                out.push_back(e.path());
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(AtomicSaveTest, EmptyWriteCreatesFolderChainWithoutBackup) {
+    const fs::path target = dir_ / "a" / "b" / "save.bin";
+    std::string msg = "untouched";
+    ASSERT_TRUE(WriteSaveFileAtomic(target, nullptr, 0, msg));
+    EXPECT_EQ(msg, "untouched");
+    EXPECT_TRUE(fs::is_regular_file(target));
+    EXPECT_EQ(fs::file_size(target), 0u);
+    EXPECT_FALSE(fs::exists(target.string() + ".backups"));
+    EXPECT_EQ(TempFiles(target.parent_path()), 0);
+}
+
+TEST_F(AtomicSaveTest, OneBackupPerTargetPerRun) {
+    const fs::path target = dir_ / "save.bin";
+    Write(target, "old");
+    std::string msg;
+    ASSERT_TRUE(WriteSaveFileAtomic(target, "new1", 4, msg));
+    // The same file named through a different spelling is the same target.
+    ASSERT_TRUE(WriteSaveFileAtomic(dir_ / "." / "x" / ".." / "save.bin", "new2", 4, msg));
+    EXPECT_EQ(Read(target), "new2");
+    const auto backups = Backups(target);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(Read(backups[0]), "old");
+    const std::string name = backups[0].filename().string();
+    // "<19 digits of nanoseconds, microsecond resolution>-<counter>.bak"
+    ASSERT_EQ(name.find('-'), 19u);
+    EXPECT_EQ(name.substr(16, 4), "000-");
+    EXPECT_EQ(TempFiles(dir_), 0);
+}
+
+TEST_F(AtomicSaveTest, PruneKeepsFiveNewestBackupsAndIgnoresOtherEntries) {
+    const fs::path target = dir_ / "prune.bin";
+    Write(target, "current");
+    const fs::path folder = dir_ / "prune.bin.backups";
+    fs::create_directories(folder / "9999999999999999999-0.bak");  // a folder, not counted
+    for (int i = 0; i < 8; ++i) {
+        char name[32], body[8];
+        std::snprintf(name, sizeof name, "%s%d-0.bak", std::string(18, '1').c_str(), i);
+        std::snprintf(body, sizeof body, "b%d", i);
+        Write(folder / name, body);
+    }
+    Write(folder / "notes.txt", "keep me");
+    std::string msg;
+    ASSERT_TRUE(WriteSaveFileAtomic(target, "next", 4, msg)) << msg;
+    const auto backups = Backups(target);
+    ASSERT_EQ(backups.size(), 5u);
+    for (int i = 0; i < 4; ++i) {
+        char body[8];
+        std::snprintf(body, sizeof body, "b%d", i + 4);
+        EXPECT_EQ(Read(backups[i]), body);
+    }
+    EXPECT_EQ(Read(backups[4]), "current");
+    EXPECT_TRUE(fs::is_directory(folder / "9999999999999999999-0.bak"));
+    EXPECT_EQ(Read(folder / "notes.txt"), "keep me");
+}
+
+TEST_F(AtomicSaveTest, FailuresLeaveTargetAndNoTemporaryFile) {
+    // Each obstacle is one that stops root too (permission bits would not).
+    {
+        Write(dir_ / "plainfile", "x");
+        std::string msg;
+        EXPECT_FALSE(WriteSaveFileAtomic(dir_ / "plainfile" / "save.bin", "abc", 3, msg));
+        EXPECT_EQ(msg.rfind("Cannot create save folder: ", 0), 0u) << msg;
+    }
+    {
+        const fs::path target = dir_ / "isdir";
+        fs::create_directories(target / "inside");
+        std::string msg;
+        EXPECT_FALSE(WriteSaveFileAtomic(target, "abc", 3, msg));
+        EXPECT_EQ(msg.rfind("Cannot back up the existing save; it was kept unchanged: ", 0), 0u) << msg;
+        EXPECT_TRUE(fs::is_directory(target / "inside"));
+    }
+    {
+        const fs::path target = dir_ / "blocked.bin";
+        Write(target, "keep");
+        Write(dir_ / "blocked.bin.backups", "not a folder");
+        std::string msg;
+        EXPECT_FALSE(WriteSaveFileAtomic(target, "abc", 3, msg));
+        EXPECT_EQ(msg.rfind("Cannot back up the existing save; it was kept unchanged: ", 0), 0u) << msg;
+        EXPECT_EQ(Read(target), "keep");
+        // A failed attempt does not count as a replacement: once the obstacle is gone the next
+        // save takes the backup it owes.
+        fs::remove(dir_ / "blocked.bin.backups");
+        ASSERT_TRUE(WriteSaveFileAtomic(target, "abc", 3, msg)) << msg;
+        ASSERT_EQ(Backups(target).size(), 1u);
+        EXPECT_EQ(Read(Backups(target)[0]), "keep");
+    }
+    EXPECT_EQ(TempFiles(dir_), 0);
+}
+
+TEST_F(AtomicSaveTest, ErrorSlotKeepsFirstMessageUntilTaken) {
+    RecordSaveError("first");
+    RecordSaveError("second");
+    EXPECT_EQ(TakeSaveError(), "first");
+    EXPECT_EQ(TakeSaveError(), "");
+    RecordSaveError("third");
+    EXPECT_EQ(TakeSaveError(), "third");
+}
+
+TEST_F(AtomicSaveTest, TokensAreUniqueAndSortByTime) {
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 200; ++i) {
+        tokens.push_back(UniqueSaveToken());
+    }
+    for (size_t i = 1; i < tokens.size(); ++i) {
+        const std::string a = tokens[i - 1].substr(0, 19), b = tokens[i].substr(0, 19);
+        EXPECT_LE(a, b);
+        EXPECT_NE(tokens[i - 1], tokens[i]);
+    }
+}
+
+TEST_F(AtomicSaveTest, ConcurrentWritersOfDifferentTargetsBothComplete) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t) {
+        threads.emplace_back([this, t] {
+            const std::string data(4096, static_cast<char>('a' + t));
+            const fs::path target = dir_ / (t == 0 ? "t0" : "t1");
+            for (int i = 0; i < 20; ++i) {
+                std::string msg;
+                ASSERT_TRUE(WriteSaveFileAtomic(target, data.data(), data.size(), msg));
+            }
+        });
+    }
+    for (auto& th : threads) {
+        th.join();
+    }
+    EXPECT_EQ(Read(dir_ / "t0"), std::string(4096, 'a'));
+    EXPECT_EQ(Read(dir_ / "t1"), std::string(4096, 'b'));
+}
+
+// A writer process killed at random moments never leaves a mixed target, and its backups are
+// whole copies of earlier images, at most five of them.
+TEST_F(AtomicSaveTest, KilledWriterLeavesOldOrNewImage) {
+    constexpr size_t kSize = 128 * 1024;
+    const fs::path target = dir_ / "norvane.flash";
+    Write(target, std::string(kSize, '\0'));
+
+    auto uniform = [&](const std::string& s) {
+        return s.size() == kSize && std::all_of(s.begin(), s.end(), [&](char c) { return c == s[0]; });
+    };
+
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> delay_us(0, 30000);
+    int last_value = 0;
+    for (int round = 0; round < 12; ++round) {
+        const int base = (round * 20) % 250 + 1;
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // Each child is a new run: its first save backs up the image the last one left.
+            std::string image(kSize, '\0');
+            for (int i = 0;; ++i) {
+                std::fill(image.begin(), image.end(), static_cast<char>(base + (i % 20)));
+                std::string msg;
+                if (!WriteSaveFileAtomic(target, image.data(), image.size(), msg)) {
+                    _exit(2);
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed instead of being killed";
+
+        const std::string now = Read(target);
+        ASSERT_TRUE(uniform(now)) << "round " << round << ": the target holds a mixed image";
+        const int value = static_cast<unsigned char>(now[0]);
+        EXPECT_TRUE(value == last_value || (value >= base && value < base + 20)) << "round " << round;
+        last_value = value;
+
+        const auto backups = Backups(target);
+        EXPECT_LE(backups.size(), 5u);
+        for (const auto& b : backups) {
+            EXPECT_TRUE(uniform(Read(b))) << b;
+        }
+    }
+}
+
+}  // namespace
