@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "port/FatalHandlers.h"
 #include "port/Usage.h"
 
 int main(int argc, char** argv) {
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
         std::puts(Port::kUsageText);
         return 0;
     }
+    fatal_handlers_install();
     return 0;
 }

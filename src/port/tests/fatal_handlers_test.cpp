@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/spdlog.h>
+#include <unistd.h>
+
+#include "port/FatalHandlers.h"
+
+namespace {
+
+std::string TempPath(const std::string& name) {
+    return testing::TempDir() + "norvane_fatal_" + std::to_string(::getpid()) + "_" + name;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The child's log: the product's logger writing straight to a file, as the crash path sees it.
+void UseFileLogger(const std::string& path) {
+    auto logger = spdlog::basic_logger_mt("Norvane", path, true);
+    logger->set_pattern("[%l] %v");
+    spdlog::set_default_logger(logger);
+}
+
+// Keeps the death-test children away from any real display: SDL refuses message boxes at once.
+void NoDisplay() {
+    ::setenv("SDL_VIDEO_DRIVER", "dummy", 1);
+}
+
+__attribute__((noinline)) void WriteThroughBadPointer() {
+    volatile uintptr_t bad = 16;
+    *reinterpret_cast<volatile int*>(bad) = 1;
+}
+
+uint64_t FrameSeven() {
+    return 7;
+}
+
+void RecordingEnd() {
+    Vev::CrashWriteStderr("# end 7\n");
+}
+
+struct NotAnException {};
+
+TEST(FatalHandlersDeathTest, SigintAndSigtermEndWithZero) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        EXPECT_EXIT(
+            {
+                fatal_handlers_install();
+                fatal_set_recording_end(RecordingEnd);
+                std::raise(signal);
+                std::fprintf(stderr, "still running\n");
+                std::exit(9);
+            },
+            testing::ExitedWithCode(0), "^$")
+            << "signal " << signal;
+    }
+}
+
+TEST(FatalHandlersDeathTest, UncaughtExceptionOnAThreadIsLoggedAndEndsWithThree) {
+    struct Case {
+        bool standard;
+        const char* text;
+    };
+    for (const Case& c : {Case{true, "boom {}"}, Case{false, "unknown exception"}}) {
+        const std::string log = TempPath(std::string("terminate_") + (c.standard ? "std" : "other") + ".log");
+        std::remove(log.c_str());
+        const bool standard = c.standard;
+        EXPECT_EXIT(
+            {
+                UseFileLogger(log);
+                fatal_handlers_install();
+                std::thread([standard] {
+                    if (standard) {
+                        throw std::runtime_error("boom {}");
+                    }
+                    throw NotAnException{};
+                }).join();
+                std::exit(9);
+            },
+            testing::ExitedWithCode(3), std::string("\n\\*\\*\\* terminate: ") + (c.standard ? "boom \\{\\}" : c.text));
+        // The text is an argument of the message, so braces in it stay as they are.
+        EXPECT_NE(ReadFile(log).find(std::string("[critical] Uncaught exception: ") + c.text), std::string::npos)
+            << ReadFile(log);
+        std::remove(log.c_str());
+    }
+}
+
+TEST(FatalHandlersDeathTest, CrashPrintsTheShortReportEndsTheRecordingAndExitsThree) {
+    EXPECT_EXIT(
+        {
+            NoDisplay();
+            fatal_handlers_install();
+            fatal_set_frame_source(FrameSeven);
+            fatal_set_recording_end(RecordingEnd);
+            WriteThroughBadPointer();
+            std::exit(9);
+        },
+        testing::ExitedWithCode(3),
+        "\n\\*\\*\\* crash: exception 0xc0000005 at 0x[0-9a-f]+, image base 0x[0-9a-f]+, game frame 7\n"
+        "# end 7\n(  0x[0-9a-f]+\n)+$");
+}
+
+TEST(FatalHandlersDeathTest, CrashOnASecondThreadUsesItsOwnSignalStack) {
+    EXPECT_EXIT(
+        {
+            NoDisplay();
+            fatal_handlers_install();
+            std::thread([] {
+                crash_install_thread_stack();
+                crash_install_thread_stack();
+                WriteThroughBadPointer();
+            }).join();
+            std::exit(9);
+        },
+        testing::ExitedWithCode(3), "\\*\\*\\* crash: exception 0xc0000005 at 0x[0-9a-f]+, image base .*, game frame 0\n");
+}
+
+TEST(FatalHandlersDeathTest, SecondInstallKeepsTheHandlerThatWasThereBefore) {
+    // A handler installed between the two installs (as the framework's crash handler is) runs
+    // after the short report; installing twice in a row must not make the filter chain to itself.
+    EXPECT_EXIT(
+        {
+            NoDisplay();
+            fatal_handlers_install();
+            struct sigaction action {};
+            action.sa_flags = SA_SIGINFO;
+            action.sa_sigaction = [](int, siginfo_t*, void*) { Vev::CrashWriteStderr("earlier handler ran\n"); };
+            ::sigaction(SIGSEGV, &action, nullptr);
+            fatal_handlers_install();
+            fatal_handlers_install();
+            WriteThroughBadPointer();
+            std::exit(9);
+        },
+        testing::ExitedWithCode(3), "\\*\\*\\* crash: .*\n(  0x[0-9a-f]+\n)+earlier handler ran\n$");
+}
+
+bool SelectOpenGl() {
+    return true;
+}
+bool NoConfiguration() {
+    return false;
+}
+bool SaveFails() {
+    throw std::runtime_error("disk full");
+}
+
+TEST(FatalHandlersDeathTest, VulkanFailureTellsTheAdviceAndEndsWithOne) {
+    struct Case {
+        bool (*fallback)();
+        bool hidden;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {nullptr, true, "The Vulkan renderer stopped working.\n\nlost device\n\nPlease select OpenGL or DirectX 11 in "
+                        "norvane.cfg.json before restarting.\n"},
+        {NoConfiguration, false, "lost device\n\nPlease select OpenGL or DirectX 11"},
+        {SelectOpenGl, true, "lost device\n\nOpenGL has been selected for the next launch. Please restart the game.\n"},
+        {SaveFails, true,
+         "Could not save the renderer fallback: disk full\nThe Vulkan renderer stopped working.\n\nlost device\n\n"
+         "Please select OpenGL"},
+    };
+    for (const Case& c : cases) {
+        const Case current = c;
+        EXPECT_EXIT(
+            {
+                NoDisplay();
+                if (current.hidden) {
+                    ::setenv("PORT_HIDDEN_WINDOW", "1", 1);
+                } else {
+                    ::unsetenv("PORT_HIDDEN_WINDOW");
+                }
+                fatal_set_renderer_fallback(current.fallback);
+                ExitAfterVulkanFailure("lost device");
+            },
+            testing::ExitedWithCode(1), current.expected);
+    }
+}
+
+}  // namespace
