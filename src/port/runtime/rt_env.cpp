@@ -1,0 +1,32 @@
+#include "port/runtime/rt_env.h"
+
+#include <cstdlib>
+
+namespace {
+// Starts at 1 so that a fresh switch (epoch 0) is always read on first use.
+std::atomic<uint32_t> g_epoch{1};
+} // namespace
+
+const char* rt_env_raw(const char* name) {
+    return std::getenv(name);
+}
+
+bool rt_env_present(const char* name) {
+    return std::getenv(name) != nullptr;
+}
+
+int64_t rt_env_int(const char* name, int64_t fallback) {
+    const char* v = std::getenv(name);
+    if (v == nullptr) {
+        return fallback;
+    }
+    return std::strtoll(v, nullptr, 10);
+}
+
+uint32_t rt_env_epoch() {
+    return g_epoch.load(std::memory_order_acquire);
+}
+
+void rt_env_reset_for_tests() {
+    g_epoch.fetch_add(1, std::memory_order_acq_rel);
+}

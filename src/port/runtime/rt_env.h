@@ -1,0 +1,41 @@
+// Environment switches of the console runtime: read once, on first use, and cached. Tests change
+// the environment and call rt_env_reset_for_tests() to have every switch read again.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// The raw value of a switch at this moment (null when absent); no caching.
+const char* rt_env_raw(const char* name);
+
+// Present with any value.
+bool rt_env_present(const char* name);
+
+// Integer value (base 10, leading part as strtoll reads it); fallback when absent.
+int64_t rt_env_int(const char* name, int64_t fallback);
+
+// The epoch of cached switches; bumped by the test reset.
+uint32_t rt_env_epoch();
+void rt_env_reset_for_tests();
+
+// One cached switch: compute() runs again only after a reset. T must be trivially copyable.
+template <typename T>
+class RtCachedSwitch {
+public:
+    using Compute = T (*)();
+    explicit constexpr RtCachedSwitch(Compute compute) : compute_(compute) {}
+
+    T Get() {
+        uint32_t epoch = rt_env_epoch();
+        if (epoch_.load(std::memory_order_acquire) != epoch) {
+            value_.store(compute_(), std::memory_order_relaxed);
+            epoch_.store(epoch, std::memory_order_release);
+        }
+        return value_.load(std::memory_order_relaxed);
+    }
+
+private:
+    Compute compute_;
+    std::atomic<uint32_t> epoch_{0};
+    std::atomic<T> value_{};
+};

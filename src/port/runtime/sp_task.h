@@ -1,0 +1,62 @@
+// The signal-processor task queue: the game's task start queues graphics, audio and
+// picture-decoding tasks for the main thread, which drains them, draws or runs them and posts the
+// SP and DP events back. Under the frame clock the starting console thread waits, holding the run
+// token, until its task is done.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "libultra/os_task.h"
+
+// The game's calls.
+void sp_task_load(OSTask* task);
+void sp_task_start(OSTask* task);
+void sp_task_yield();
+int sp_task_yielded(OSTask* task);
+
+// Main thread.
+bool sp_task_wait(int ms);
+void sp_task_drain();
+bool sp_task_pending();
+
+struct SpTaskCounts {
+    size_t queued;
+    uint64_t submitted;
+    uint64_t completed;
+};
+SpTaskCounts sp_task_counts();
+// Wakes every waiter of the queue (the stop request).
+void sp_task_wake_all();
+
+// The replay frame at which the run ends (none by default).
+void sp_set_stop_frame(uint64_t frame);
+
+// What the drain hands graphics tasks to; each may be null. Install them before tasks flow.
+struct SpDrainHooks {
+    void (*vi_present)() = nullptr;
+    // Draws (through the frame interpolation) and presents; save: keep the picture as the stop
+    // or screenshot picture.
+    void (*interp_present_task)(void* display_list, bool save) = nullptr;
+    bool (*engine_must_draw)(void* display_list) = nullptr;
+    void (*interp_reset)() = nullptr;
+    void (*engine_draw_frame)(void* display_list) = nullptr;
+    // The next drawn picture is the stop picture of this frame.
+    void (*save_stop_picture)(uint64_t frame) = nullptr;
+    // Screenshot frame check: true when a listed frame <= frame is due (the list's cursor moves on).
+    bool (*shot_due)(uint64_t frame) = nullptr;
+    // The setting gPort.FrameSkip (1 when null).
+    int (*frame_skip_setting)() = nullptr;
+};
+void sp_set_drain_hooks(const SpDrainHooks& hooks);
+
+// Drawn and lag-skipped graphics tasks since start (tests and statistics).
+struct SpDrawCounts {
+    uint64_t graphics;
+    uint64_t drawn;
+    uint64_t skipped;
+};
+SpDrawCounts sp_draw_counts();
+
+// Tests only: an empty queue and fresh counters (no task may be outstanding).
+void sp_task_reset_for_tests();

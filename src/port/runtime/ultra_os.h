@@ -1,0 +1,66 @@
+// The console's threads, run token, message queues and events on host threads. The game's calls
+// of libultra's thread and queue functions reach these operations.
+//
+// Exactly one console thread runs game code at a time: the holder of the run token. Every other
+// console thread waits on its own condition variable. Host threads (main, clock, timers) may call
+// every operation; they never hold or wait for the token.
+#pragma once
+
+#include <cstdint>
+
+#include "libultra/os_message.h"
+#include "libultra/os_thread.h"
+
+typedef void (*UltraThreadEntry)(void*);
+
+// Threads.
+void ultra_create_thread(OSThread* thread, OSId id, UltraThreadEntry entry, void* arg, void* stack, OSPri pri);
+void ultra_start_thread(OSThread* thread);
+void ultra_stop_thread(OSThread* thread);
+void ultra_destroy_thread(OSThread* thread);
+OSPri ultra_get_thread_pri(OSThread* thread);
+void ultra_set_thread_pri(OSThread* thread, OSPri pri);
+OSId ultra_get_thread_id(OSThread* thread);
+void ultra_yield_thread();
+OSThread* ultra_get_active_queue();
+
+bool ultra_game_is_idle();
+void ultra_dump_threads();
+void ultra_shutdown();
+// True on a console thread's host thread.
+bool ultra_on_game_thread();
+
+// The activity signal: bumped whenever the game may have gone idle; the clock thread waits on it.
+void rt_idle_hook();
+uint64_t rt_activity_count();
+// Waits until the counter differs from seen, stop() answers true, or timeout_ns has passed.
+void rt_activity_wait(uint64_t seen, int64_t timeout_ns, bool (*stop)());
+void rt_activity_wake();
+
+// Message queues.
+void ultra_create_mesg_queue(OSMesgQueue* mq, OSMesg* msgs, s32 count);
+s32 ultra_send_mesg(OSMesgQueue* mq, OSMesg msg, s32 flag);
+s32 ultra_jam_mesg(OSMesgQueue* mq, OSMesg msg, s32 flag);
+s32 ultra_recv_mesg(OSMesgQueue* mq, OSMesg* out, s32 flag);
+// The game's receive: width is the size in bytes of the variable out points to.
+s32 ultra_recv_mesg_narrow(OSMesgQueue* mq, void* out, s32 flag, int width);
+void ultra_set_event_mesg(OSEvent event, OSMesgQueue* mq, OSMesg msg);
+// Non-blocking send from a host thread: a full queue drops the message.
+void ultra_post_mesg(OSMesgQueue* mq, OSMesg msg);
+void ultra_post_event(OSEvent event);
+
+// The table of console events by libultra event number. The exported, unlocked functions write it
+// directly; the runtime reads it under the OS mutex.
+struct UltraEventEntry {
+    OSMesgQueue* queue;
+    OSMesg msg;
+};
+struct UltraEventTable {
+    UltraEventEntry entries[OS_NUM_EVENTS];
+};
+UltraEventTable& ultra_event_table();
+
+// Helpers for tests and the stall report: a thread's state (0 not ready, 1 ready, 2 blocked;
+// -1 when not in the table) and the token holder's id (-1 when none).
+int ultra_thread_state(OSThread* thread);
+int ultra_token_holder_id();

@@ -1,0 +1,412 @@
+#include <pthread.h>
+#include <dlfcn.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+#include "port/runtime/crash_thread_stack.h"
+#include "port/runtime/rt_env.h"
+#include "port/runtime/ultra_sched.h"
+
+namespace {
+
+std::mutex g_os_mutex;
+std::unordered_map<OSThread*, UltraThread*>& threads() {
+    static auto* table = [] {
+        auto* t = new std::unordered_map<OSThread*, UltraThread*>();
+        t->max_load_factor(1.0f);
+        return t;
+    }();
+    return *table;
+}
+UltraThread* g_token = nullptr;
+uint64_t g_ready_seq = 0;
+bool g_shutdown = false;
+thread_local UltraThread* tl_self = nullptr;
+
+std::mutex g_activity_mutex;
+std::condition_variable g_activity_cv;
+uint64_t g_activity = 0;
+
+RtCachedSwitch<bool> g_trace([] { return rt_env_present("PORT_TRACE"); });
+
+int caller_id() {
+    return tl_self != nullptr ? static_cast<int>(tl_self->id) : -1;
+}
+
+bool holder_valid(const UltraThread* t) {
+    return t != nullptr && (t->evicted || (t->state == 1 && !t->dead));
+}
+
+UltraThread* best_ready() {
+    UltraThread* best = nullptr;
+    for (auto& [key, rec] : threads()) {
+        if (rec->state != 1 || rec->dead) {
+            continue;
+        }
+        if (best == nullptr || rec->pri > best->pri || (rec->pri == best->pri && rec->readySeq < best->readySeq)) {
+            best = rec;
+        }
+    }
+    return best;
+}
+
+[[noreturn]] void wait_forever(ultra_sched::Lock& lock, UltraThread* self) {
+    for (;;) {
+        self->cv.wait(lock);
+    }
+}
+
+void* thread_main(void* p) {
+    auto* rec = static_cast<UltraThread*>(p);
+    tl_self = rec;
+    rt_thread_crash_setup();
+    {
+        ultra_sched::Lock lock(g_os_mutex);
+        while (g_token != rec && !g_shutdown) {
+            rec->cv.wait(lock);
+        }
+        if (g_token != rec) {
+            return nullptr;
+        }
+        ultra_sched::settle(lock, rec);
+    }
+    rec->entry(rec->arg);
+    ultra_sched::Lock lock(g_os_mutex);
+    rec->dead = true;
+    rec->state = 0;
+    rec->evicted = false;
+    if (g_token == rec) {
+        g_token = nullptr;
+    }
+    ultra_sched::hand_on();
+    return nullptr;
+}
+
+} // namespace
+
+namespace ultra_sched {
+
+std::mutex& os_mutex() {
+    return g_os_mutex;
+}
+UltraThread* self() {
+    return tl_self;
+}
+UltraThread* token() {
+    return g_token;
+}
+bool shutdown_flag() {
+    return g_shutdown;
+}
+uint64_t next_ready_seq() {
+    return ++g_ready_seq;
+}
+
+UltraThread* find(OSThread* thread) {
+    if (thread == nullptr) {
+        return tl_self;
+    }
+    auto it = threads().find(thread);
+    return it == threads().end() ? nullptr : it->second;
+}
+
+void hand_on() {
+    if (holder_valid(g_token)) {
+        return;
+    }
+    g_token = best_ready();
+    if (g_token != nullptr) {
+        g_token->cv.notify_one();
+    } else {
+        rt_idle_hook();
+    }
+}
+
+void reschedule(bool preempt) {
+    if (!holder_valid(g_token)) {
+        hand_on();
+        return;
+    }
+    if (!preempt) {
+        return;
+    }
+    UltraThread* best = best_ready();
+    if (best != nullptr && best != g_token && best->pri > g_token->pri) {
+        g_token = best;
+        best->cv.notify_one();
+    }
+}
+
+void wait_for_token(Lock& lock, UltraThread* self) {
+    while (g_token != self && !g_shutdown) {
+        self->cv.wait(lock);
+    }
+}
+
+void settle(Lock& lock, UltraThread* self) {
+    if (self == nullptr || !self->evicted) {
+        return;
+    }
+    self->evicted = false;
+    if (self->dead) {
+        if (g_token == self) {
+            g_token = nullptr;
+        }
+        hand_on();
+        wait_forever(lock, self);
+    }
+    if (self->state != 1) {
+        reschedule(true);
+        wait_for_token(lock, self);
+    }
+}
+
+uintptr_t load_address() {
+    static uintptr_t base = [] {
+        Dl_info info{};
+        if (dladdr(reinterpret_cast<void*>(&load_address), &info) != 0) {
+            return reinterpret_cast<uintptr_t>(info.dli_fbase);
+        }
+        return uintptr_t{0};
+    }();
+    return base;
+}
+
+} // namespace ultra_sched
+
+using namespace ultra_sched;
+
+void ultra_create_thread(OSThread* thread, OSId id, UltraThreadEntry entry, void* arg, void*, OSPri pri) {
+    Lock lock(g_os_mutex);
+    auto* rec = new UltraThread(); // never freed: a host thread may still run under an old record
+    rec->thread = thread;
+    rec->id = static_cast<uint32_t>(id);
+    rec->pri = pri;
+    rec->entry = entry;
+    rec->arg = arg;
+    thread->priority = pri;
+    thread->state = OS_STATE_STOPPED;
+    thread->id = id;
+    threads()[thread] = rec;
+    if (g_trace.Get()) {
+        std::fprintf(stderr, "[os] create thread id=%d pri=%d\n", id, pri);
+    }
+}
+
+void ultra_start_thread(OSThread* thread) {
+    UltraThread* self = tl_self;
+    Lock lock(g_os_mutex);
+    settle(lock, self);
+    UltraThread* rec = thread != nullptr ? find(thread) : nullptr;
+    if (rec == nullptr || rec->dead) {
+        return;
+    }
+    if (g_trace.Get()) {
+        std::fprintf(stderr, "[os] start thread id=%d (from %d)\n", static_cast<int>(rec->id), caller_id());
+    }
+    rec->state = 1;
+    rec->readySeq = next_ready_seq();
+    rec->evicted = false;
+    if (!rec->started) {
+        pthread_attr_t attr;
+        pthread_attr_init(&attr);
+        pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+        pthread_t handle;
+        int err = pthread_create(&handle, &attr, thread_main, rec);
+        pthread_attr_destroy(&attr);
+        if (err != 0) {
+            rec->state = 0;
+            throw std::system_error(err, std::generic_category(), "thread constructor failed");
+        }
+        rec->started = true;
+    }
+    if (self != nullptr) {
+        reschedule(true);
+        wait_for_token(lock, self);
+    } else {
+        hand_on();
+    }
+}
+
+void ultra_stop_thread(OSThread* thread) {
+    UltraThread* self = tl_self;
+    Lock lock(g_os_mutex);
+    settle(lock, self);
+    UltraThread* rec = find(thread);
+    if (rec == nullptr) {
+        return;
+    }
+    rec->state = 0;
+    if (rec == self) {
+        reschedule(true);
+        wait_for_token(lock, self);
+    } else if (rec == g_token) {
+        // The holder is running game code on its own host thread and cannot be halted from
+        // outside: it gives the token up at its next operation.
+        rec->evicted = true;
+    }
+}
+
+void ultra_destroy_thread(OSThread* thread) {
+    UltraThread* self = tl_self;
+    Lock lock(g_os_mutex);
+    settle(lock, self);
+    UltraThread* rec = find(thread);
+    if (rec == nullptr) {
+        return;
+    }
+    rec->dead = true;
+    rec->state = 0;
+    if (rec == self) {
+        if (g_token == self) {
+            g_token = nullptr;
+        }
+        hand_on();
+        wait_forever(lock, self);
+    }
+    if (rec == g_token) {
+        rec->evicted = true;
+    }
+}
+
+OSPri ultra_get_thread_pri(OSThread* thread) {
+    Lock lock(g_os_mutex);
+    UltraThread* rec = find(thread);
+    return rec != nullptr ? rec->pri : 0;
+}
+
+OSId ultra_get_thread_id(OSThread* thread) {
+    Lock lock(g_os_mutex);
+    UltraThread* rec = find(thread);
+    return rec != nullptr ? static_cast<OSId>(rec->id) : 0;
+}
+
+void ultra_set_thread_pri(OSThread* thread, OSPri pri) {
+    UltraThread* self = tl_self;
+    Lock lock(g_os_mutex);
+    settle(lock, self);
+    UltraThread* rec = find(thread);
+    if (rec == nullptr) {
+        return;
+    }
+    rec->pri = pri;
+    rec->thread->priority = pri;
+    if (rec == self && self->id == 1 && pri == 0) {
+        // The game's idle thread parks for good instead of spinning; should anything start it
+        // again, it hands the token straight back.
+        while (!g_shutdown) {
+            self->state = 0;
+            reschedule(true);
+            wait_for_token(lock, self);
+        }
+        return;
+    }
+    if (rec == self) {
+        reschedule(true);
+        wait_for_token(lock, self);
+    } else {
+        hand_on();
+    }
+}
+
+void ultra_yield_thread() {
+    UltraThread* self = tl_self;
+    if (self == nullptr) {
+        return;
+    }
+    Lock lock(g_os_mutex);
+    settle(lock, self);
+    self->readySeq = next_ready_seq();
+    if (g_token == self) {
+        g_token = nullptr;
+    }
+    reschedule(true);
+    wait_for_token(lock, self);
+}
+
+OSThread* ultra_get_active_queue() {
+    return nullptr;
+}
+
+bool ultra_game_is_idle() {
+    Lock lock(g_os_mutex);
+    if (g_token != nullptr) {
+        return false;
+    }
+    for (auto& [key, rec] : threads()) {
+        if (rec->state == 1 && !rec->dead) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ultra_dump_threads() {
+    Lock lock(g_os_mutex);
+    std::fprintf(stderr, "[threads] token: %d\n", g_token != nullptr ? static_cast<int>(g_token->id) : -1);
+    for (auto& [key, rec] : threads()) {
+        std::fprintf(stderr, "  id=%d pri=%d state=%d dead=%d waitingOn=%p", static_cast<int>(rec->id), rec->pri,
+                     static_cast<int>(rec->state), rec->dead ? 1 : 0, static_cast<void*>(rec->waitingOn));
+        if (rec->waitingOn != nullptr) {
+            std::fprintf(stderr, " (queue %d/%d)", rec->waitingOn->validCount, rec->waitingOn->msgCount);
+        }
+        std::fprintf(stderr, " blocks=%llu\n", static_cast<unsigned long long>(rec->blocks));
+        if (rec->state == 2) {
+            std::fprintf(stderr, "@stack thread=%d slide=0x%lx:", static_cast<int>(rec->id),
+                         static_cast<unsigned long>(load_address() & 0xFFFFFFFFu));
+            for (uint32_t i = 2; i < rec->stackDepth; i++) {
+                std::fprintf(stderr, " %p", rec->stack[i]);
+            }
+            std::fputc('\n', stderr);
+        }
+    }
+}
+
+void ultra_shutdown() {
+    Lock lock(g_os_mutex);
+    g_shutdown = true;
+    for (auto& [key, rec] : threads()) {
+        rec->cv.notify_all();
+    }
+}
+
+bool ultra_on_game_thread() {
+    return tl_self != nullptr;
+}
+
+int ultra_thread_state(OSThread* thread) {
+    Lock lock(g_os_mutex);
+    UltraThread* rec = thread != nullptr ? find(thread) : nullptr;
+    return rec != nullptr ? static_cast<int>(rec->state) : -1;
+}
+
+int ultra_token_holder_id() {
+    Lock lock(g_os_mutex);
+    return g_token != nullptr ? static_cast<int>(g_token->id) : -1;
+}
+
+void rt_idle_hook() {
+    {
+        std::lock_guard<std::mutex> lock(g_activity_mutex);
+        g_activity++;
+    }
+    g_activity_cv.notify_all();
+}
+
+void rt_activity_wake() {
+    { std::lock_guard<std::mutex> lock(g_activity_mutex); }
+    g_activity_cv.notify_all();
+}
+
+uint64_t rt_activity_count() {
+    std::lock_guard<std::mutex> lock(g_activity_mutex);
+    return g_activity;
+}
+
+void rt_activity_wait(uint64_t seen, int64_t timeout_ns, bool (*stop)()) {
+    std::unique_lock<std::mutex> lock(g_activity_mutex);
+    g_activity_cv.wait_for(lock, std::chrono::nanoseconds(timeout_ns),
+                           [&] { return g_activity != seen || (stop != nullptr && stop()); });
+}
