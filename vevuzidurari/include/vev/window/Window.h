@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "vev/core/Component.h"
+
+namespace Vev {
+
+class Gui;
+class Config;
+
+// The abstract window component (named "Window"); the concrete window fills the operations.
+class Window : public Component {
+  public:
+    explicit Window(std::shared_ptr<Gui> gui = nullptr, std::shared_ptr<Config> config = nullptr);
+    ~Window() override;
+
+    virtual uint32_t GetWidth() = 0;
+    virtual uint32_t GetHeight() = 0;
+    virtual int32_t GetPosX() = 0;
+    virtual int32_t GetPosY() = 0;
+    virtual bool IsFullscreen() = 0;
+    virtual bool IsRunning() = 0;
+    virtual void HandleEvents() = 0;
+    virtual void SyncFramebuffers() = 0;
+    virtual bool ShouldDrawFrame() = 0;
+    virtual void SetWindowSize(uint32_t width, uint32_t height) = 0;
+    virtual void SetResolutionMultiplier(float multiplier) = 0;
+
+    float GetAspectRatio() { return static_cast<float>(GetWidth()) / static_cast<float>(GetHeight()); }
+    std::shared_ptr<Gui> GetGui() const { return mGui; }
+
+    // Stores fullscreen flag, size and position in the configuration (without saving the file).
+    void SaveWindowSettings();
+
+  protected:
+    std::shared_ptr<Gui> mGui;
+    std::shared_ptr<Config> mConfig;
+};
+
+}  // namespace Vev
