@@ -1,0 +1,190 @@
+#include "port/runtime/cart_rom.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "port/runtime/cart_lang.h"
+#include "port/runtime/flash.h"
+#include "port/runtime/rt_env.h"
+#include "port/runtime/ultra_os.h"
+#include "port/save/PortFile.h"
+
+#ifndef _WIN32
+#include <dlfcn.h>
+#include <sys/mman.h>
+#else
+#include <vector>
+#endif
+
+namespace {
+
+// CartRomImage: one contiguous block of the file's size. On POSIX it is mapped read-only once
+// loaded, so a stray write into it faults instead of silently changing the game's data.
+struct CartRomImage {
+    uint8_t* data = nullptr;
+    size_t size = 0;
+#ifdef _WIN32
+    std::vector<uint8_t> storage;
+#endif
+};
+CartRomImage g_image;
+
+OSPiHandle g_cart_handle;
+OSPiHandle* g_linked_head = nullptr;
+std::atomic<uint64_t> g_bad_dram{0};
+
+RtCachedSwitch<bool> g_trace_dma([] { return rt_env_present("PORT_TRACE"); });
+
+uint8_t* image_allocate(size_t size) {
+#ifdef _WIN32
+    g_image.storage.assign(size, 0);
+    return g_image.storage.data();
+#else
+    if (size == 0) {
+        return nullptr;
+    }
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
+#endif
+}
+
+void image_release() {
+#ifndef _WIN32
+    if (g_image.data != nullptr) {
+        munmap(g_image.data, g_image.size);
+    }
+#else
+    g_image.storage.clear();
+#endif
+    g_image.data = nullptr;
+    g_image.size = 0;
+}
+
+void image_seal() {
+#ifndef _WIN32
+    if (g_image.data != nullptr) {
+        mprotect(g_image.data, g_image.size, PROT_READ);
+    }
+#endif
+}
+
+uintptr_t image_load_base() {
+#ifndef _WIN32
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&pi_bad_dram_count), &info) != 0) {
+        return reinterpret_cast<uintptr_t>(info.dli_fbase);
+    }
+#endif
+    return 0;
+}
+
+}  // namespace
+
+bool cart_rom_load(const char* path) {
+    std::FILE* f = port_fopen(path, "rb");
+    if (f == nullptr) {
+        return false;
+    }
+    long length = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        length = std::ftell(f);
+    }
+    if (length < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
+        std::fclose(f);
+        return false;
+    }
+    image_release();
+    const size_t size = static_cast<size_t>(length);
+    uint8_t* data = image_allocate(size);
+    if (data == nullptr && size != 0) {
+        std::fclose(f);
+        return false;
+    }
+    g_image.data = data;
+    g_image.size = size;
+    const size_t read = size == 0 ? 0 : std::fread(data, 1, size, f);
+    std::fclose(f);
+    image_seal();
+    return read == size;
+}
+
+const uint8_t* cart_rom_data() {
+    return g_image.data;
+}
+
+size_t cart_rom_size() {
+    return g_image.size;
+}
+
+size_t cart_rom_copy(uint32_t offset, void* dst, size_t length) {
+    if (g_image.data == nullptr || dst == nullptr || offset >= g_image.size) {
+        return 0;
+    }
+    const size_t n = std::min(length, g_image.size - offset);
+    std::memcpy(dst, g_image.data + offset, n);
+    return n;
+}
+
+OSPiHandle* cart_rom_init() {
+    g_cart_handle.type = DEVICE_TYPE_CART;
+    g_cart_handle.domain = PI_DOMAIN1;
+    g_cart_handle.baseAddress = 0xB0000000u;
+    return &g_cart_handle;
+}
+
+s32 pi_link_handle(OSPiHandle* handle) {
+    if (handle != nullptr) {
+        handle->next = g_linked_head;
+        g_linked_head = handle;
+    }
+    return 0;
+}
+
+uint64_t pi_bad_dram_count() {
+    return g_bad_dram.load(std::memory_order_relaxed);
+}
+
+s32 pi_start_dma(OSPiHandle* handle, OSIoMesg* mb, s32 direction) {
+    if (mb == nullptr) {
+        return 0;
+    }
+    const uintptr_t dram = reinterpret_cast<uintptr_t>(mb->dramAddr);
+    if ((static_cast<uint64_t>(dram) >> 32) == 0) {
+        // A console address that was never turned into a host pointer (all host memory lies
+        // above 4 GiB): copying there would write into unrelated memory.
+        const uint64_t n = g_bad_dram.fetch_add(1, std::memory_order_relaxed);
+        if (n < 4) {
+            std::fprintf(stderr, "[dma-bad] dram=%p dev=0x%x size=0x%x caller=%p slide=0x%lx\n", mb->dramAddr,
+                         mb->devAddr, static_cast<unsigned>(mb->size), __builtin_return_address(0),
+                         static_cast<unsigned long>(image_load_base() & 0xFFFFFFFFu));
+        }
+    } else if (handle != nullptr) {
+        if (g_trace_dma.Get()) {
+            std::fprintf(stderr, "[dma] dir=%d type=%d dev=0x%x dram=%p size=0x%zx\n", direction, handle->type,
+                         mb->devAddr, mb->dramAddr, static_cast<size_t>(mb->size));
+        }
+        switch (handle->type) {
+            case DEVICE_TYPE_FLASH:
+                flash_dma(handle, mb, direction);
+                break;
+            case DEVICE_TYPE_CART:
+                if (direction == OS_READ) {
+                    const uint32_t offset = mb->devAddr & 0x0FFFFFFFu;
+                    const size_t size = static_cast<size_t>(mb->size);
+                    if (lang_rom_dma_read(offset, mb->dramAddr, size) == 0) {
+                        cart_rom_copy(offset, mb->dramAddr, size);
+                    }
+                }
+                break;
+            case DEVICE_TYPE_SRAM:
+                sram_dma(handle, mb, direction);
+                break;
+            default:
+                break;
+        }
+    }
+    ultra_post_mesg(mb->hdr.retQueue, static_cast<OSMesg>(mb));
+    return 0;
+}

@@ -1,0 +1,34 @@
+// The cartridge image and the game's cartridge DMA. The image is the whole cartridge file as read
+// (big-endian, never swapped), loaded once at start-up and read-only afterwards. Every PI transfer
+// of the game completes synchronously on the calling game thread and then posts its I/O message.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "libultra/os_pi.h"
+
+// Reads the whole file (UTF-8 path) into the image; true only when every byte was read. When the
+// file cannot be opened the image stays as it was.
+bool cart_rom_load(const char* path);
+const uint8_t* cart_rom_data();
+size_t cart_rom_size();
+
+// The game's osCartRomInit: the one cartridge handle (type 0, domain 0, base 0xB0000000).
+OSPiHandle* cart_rom_init();
+// The game's osEPiLinkHandle: pushes the handle at the front of the linked list.
+s32 pi_link_handle(OSPiHandle* handle);
+// The game's osEPiStartDma: performs the transfer at once, then posts the message to its
+// retQueue. Always 0.
+s32 pi_start_dma(OSPiHandle* handle, OSIoMesg* mb, s32 direction);
+
+// Copies at most length bytes of the image from offset to dst, never past the image's end;
+// returns the number of bytes copied. Every copy out of the image goes through here.
+size_t cart_rom_copy(uint32_t offset, void* dst, size_t length);
+
+// True when the image carries the debug build's marker, or a debug menu is switched on in the
+// settings.
+bool port_debug_menu_enabled();
+
+// Refused transfers to destinations below 4 GiB so far (their first four are reported).
+uint64_t pi_bad_dram_count();
