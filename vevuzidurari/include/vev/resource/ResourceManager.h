@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "vev/core/Component.h"
+#include "vev/core/WorkerPool.h"
+#include "vev/resource/Resource.h"
+#include "vev/resource/ResourceIdentifier.h"
+#include "vev/resource/archive/Archive.h"
+
+namespace Vev {
+
+class ArchiveManager;
+class ResourceLoader;
+class ThreadPool;
+
+enum class ResourceCacheError : int32_t { NoEntry = 1, LoadFailed = 2 };
+
+using ResourceCacheEntry = std::variant<ResourceCacheError, std::shared_ptr<IResource>>;
+
+// The result of an asynchronous load. Waiting on it from one of the pool's own workers runs the
+// load right there when no worker has started it yet, so nested waits never hang.
+using ResourceFuture = TaskFuture<std::shared_ptr<IResource>>;
+using ResourceListFuture = TaskFuture<std::shared_ptr<std::vector<std::shared_ptr<IResource>>>>;
+
+// Selects archive paths for the batch operations.
+struct ResourceFilter {
+    ResourceFilter(const std::vector<std::string>& includeMasks, const std::vector<std::string>& excludeMasks,
+                   uintptr_t owner, std::shared_ptr<Archive> sourceArchive)
+        : IncludeMasks(includeMasks), ExcludeMasks(excludeMasks), Owner(owner), SourceArchive(std::move(sourceArchive)) {}
+
+    std::vector<std::string> IncludeMasks;
+    std::vector<std::string> ExcludeMasks;
+    uintptr_t Owner = 0;
+    std::shared_ptr<Archive> SourceArchive;
+};
+
+// Every archive resource is obtained through this component: it mounts the archives, turns files
+// into typed resources through the loader and keeps every resource made (or failed) in one cache.
+class ResourceManager : public Component {
+  public:
+    // The highest task priority: every load that its caller waits for.
+    static constexpr TaskPriority kWaitPriority = 32767;
+
+    explicit ResourceManager(std::shared_ptr<ThreadPool> threadPool);
+    ~ResourceManager() override;
+
+    // Takes effect only before Init. The image is not copied: it must outlive the manager.
+    void SetBuiltInArchive(const std::string& name, const void* data, size_t size);
+
+    std::shared_ptr<ArchiveManager> GetArchiveManager();
+    std::shared_ptr<ResourceLoader> GetResourceLoader();
+    std::shared_ptr<ThreadPool> GetThreadPool();
+    bool IsAltAssetsEnabled();
+    void SetAltAssetsEnabled(bool isEnabled);
+    static bool HasNvrPrefix(const char* path);
+
+    // Cache and synchronous loading.
+    ResourceCacheEntry LookUpCache(const ResourceIdentifier& identifier, bool loadExact = false);
+    ResourceCacheEntry LookUpCache(const std::string& filePath, bool loadExact = false);
+    std::shared_ptr<IResource> GetCachedResource(const ResourceCacheEntry& entry);
+    std::shared_ptr<IResource> GetCachedResource(const ResourceIdentifier& identifier, bool loadExact = false);
+    std::shared_ptr<IResource> GetCachedResource(const std::string& filePath, bool loadExact = false);
+    std::shared_ptr<File> LoadFileProcess(const ResourceIdentifier& identifier);
+    std::shared_ptr<ResourceInitData> ResolveMetaAlias(const ResourceIdentifier& identifier);
+    std::shared_ptr<IResource> LoadResourceProcess(const ResourceIdentifier& identifier, bool loadExact = false,
+                                                   std::shared_ptr<ResourceInitData> initData = nullptr);
+    std::shared_ptr<IResource> LoadResourceProcessSync(const std::string& filePath, bool loadExact = false,
+                                                       std::shared_ptr<ResourceInitData> initData = nullptr);
+    void UnloadResource(const ResourceIdentifier& identifier);
+    void UnloadResource(const std::string& filePath);
+    void CacheResource(const std::string& filePath, std::shared_ptr<IResource> resource);
+
+    // Loads on the worker pool.
+    ResourceFuture LoadResourceAsync(const ResourceIdentifier& identifier, bool loadExact = false,
+                                     TaskPriority priority = 0, std::shared_ptr<ResourceInitData> initData = nullptr);
+    ResourceFuture LoadResourceAsyncAtPath(const std::string& filePath, bool loadExact = false,
+                                           TaskPriority priority = 0,
+                                           std::shared_ptr<ResourceInitData> initData = nullptr);
+    std::shared_ptr<IResource> LoadResource(const ResourceIdentifier& identifier, bool loadExact = false,
+                                            std::shared_ptr<ResourceInitData> initData = nullptr);
+    std::shared_ptr<IResource> LoadResourceAtPath(const std::string& filePath, bool loadExact = false,
+                                                  std::shared_ptr<ResourceInitData> initData = nullptr);
+    std::shared_ptr<IResource> LoadResourceByHash(uint64_t hash, bool loadExact = false,
+                                                  std::shared_ptr<ResourceInitData> initData = nullptr);
+
+    // Bulk operations over the archive paths that a filter or pattern selects.
+    ResourceListFuture LoadResourcesAsync(const ResourceFilter& filter, TaskPriority priority = 0);
+    std::shared_ptr<std::vector<std::shared_ptr<IResource>>> LoadResources(const ResourceFilter& filter);
+    ResourceListFuture LoadDirectoryAsync(const std::string& searchMask, TaskPriority priority = 0);
+    std::shared_ptr<std::vector<std::shared_ptr<IResource>>> LoadDirectory(const std::string& searchMask);
+    void DirtyResources(const ResourceFilter& filter);
+    void DirtyDirectory(const std::string& searchMask);
+    void UnloadResourcesAsync(const ResourceFilter& filter, TaskPriority priority = 0);
+    void UnloadDirectoryAsync(const std::string& searchMask, TaskPriority priority = 0);
+    void UnloadDirectory(const std::string& searchMask);
+    std::shared_ptr<std::vector<std::shared_ptr<IResource>>> LoadResourcesProcess(const ResourceFilter& filter);
+    void UnloadResourcesProcess(const ResourceFilter& filter);
+
+    bool WriteResourceFile(const ResourceIdentifier& identifier, const std::vector<uint8_t>& data,
+                           bool unloadAfterWrite);
+    bool WriteResourceFile(uint64_t hash, const std::vector<uint8_t>& data, bool unloadAfterWrite);
+
+    // Queries behind the exported resource functions.
+    size_t GetResourceSize(std::shared_ptr<IResource> resource);
+    size_t GetResourceSizeAtPath(const char* filePath);
+    size_t GetResourceSizeByHash(uint64_t hash);
+    bool GetResourceIsCustom(std::shared_ptr<IResource> resource);
+    bool GetResourceIsCustomAtPath(const char* filePath);
+    bool GetResourceIsCustomByHash(uint64_t hash);
+    void* GetResourceRawPointer(std::shared_ptr<IResource> resource);
+    void* LoadResourceDataAtPath(const char* filePath);
+    void* LoadResourceDataByHash(uint64_t hash);
+
+  protected:
+    void OnInit(const nlohmann::json& initArgs) override;
+
+  private:
+    ResourceIdentifier MakeIdentifier(const std::string& filePath) const;
+    ResourceIdentifier MakeIdentifier(uint64_t hash) const;
+    ResourceFilter MakeFilter(const std::string& searchMask) const;
+    std::shared_ptr<WorkerPool> GetPool();
+    // LoadResource without the pool: for batch members, which already run on a worker.
+    std::shared_ptr<IResource> LoadResourceNow(const ResourceIdentifier& identifier, bool loadExact);
+    static void LogLoadFailure(const ResourceIdentifier& identifier);
+
+    std::unordered_map<ResourceIdentifier, ResourceCacheEntry, ResourceIdentifierHash> mResourceCache;
+    std::shared_ptr<ResourceLoader> mResourceLoader;
+    std::shared_ptr<ArchiveManager> mArchiveManager;
+    std::mutex mCacheMutex;
+    bool mAltAssetsEnabled = false;
+    uintptr_t mDefaultOwner = 0;
+    std::shared_ptr<Archive> mDefaultArchive;
+    std::shared_ptr<ThreadPool> mThreadPool;
+    std::string mBuiltInArchiveName;
+    const void* mBuiltInArchiveData = nullptr;
+    size_t mBuiltInArchiveSize = 0;
+};
+
+}  // namespace Vev

@@ -1,0 +1,571 @@
+#include "vev/resource/ResourceManager.h"
+
+#include <cstring>
+#include <future>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "ResourceLog.h"
+#include "ThreadPoolSeam.h"
+#include "vev/resource/ResourceLoader.h"
+#include "vev/resource/archive/ArchiveManager.h"
+#include "vev/resource/archive/N2rArchive.h"
+
+namespace Vev {
+
+namespace {
+
+constexpr const char* kNvrPrefix = "__NVR__";
+constexpr size_t kNvrPrefixLength = 7;
+constexpr const char* kAltPrefix = "alt/";
+
+bool HasAltPrefix(const ResourceIdentifier& id) {
+    return id.IsPath() && id.GetPath().size() >= 4 && id.GetPath().compare(0, 4, kAltPrefix) == 0;
+}
+
+ResourceIdentifier WithPath(const ResourceIdentifier& id, std::string path) {
+    return ResourceIdentifier(std::move(path), id.Owner, id.SourceArchive);
+}
+
+template <typename T> TaskFuture<T> ReadyFuture(T value) {
+    std::promise<T> promise;
+    promise.set_value(std::move(value));
+    return TaskFuture<T>(promise.get_future().share(), nullptr, nullptr);
+}
+
+}  // namespace
+
+ResourceManager::ResourceManager(std::shared_ptr<ThreadPool> threadPool)
+    : Component("ResourceManager", nullptr), mThreadPool(std::move(threadPool)) {
+    mResourceCache.max_load_factor(1.0f);
+}
+
+ResourceManager::~ResourceManager() {
+    if (spdlog::default_logger_raw() != nullptr) {
+        VEV_RES_INFO("destruct ResourceManager");
+    }
+}
+
+void ResourceManager::SetBuiltInArchive(const std::string& name, const void* data, size_t size) {
+    mBuiltInArchiveName = name;
+    mBuiltInArchiveData = data;
+    mBuiltInArchiveSize = size;
+}
+
+void ResourceManager::OnInit(const nlohmann::json& initArgs) {
+    const auto archivePaths = initArgs.value("archivePaths", std::vector<std::string>());
+    const auto validHashList = initArgs.value("validHashes", std::vector<uint32_t>());
+    const std::unordered_set<uint32_t> validHashes(validHashList.begin(), validHashList.end());
+
+    auto self = std::dynamic_pointer_cast<ResourceManager>(GetSharedSelfOrThrow());
+    if (self == nullptr) {
+        throw std::bad_weak_ptr();
+    }
+    mResourceLoader = std::make_shared<ResourceLoader>(self);
+    mArchiveManager = std::make_shared<ArchiveManager>(self);
+
+    if (mBuiltInArchiveData != nullptr) {
+        auto builtIn = std::make_shared<N2rArchive>(mBuiltInArchiveName, mBuiltInArchiveData, mBuiltInArchiveSize, self);
+        builtIn->Load();
+        mArchiveManager->AddArchive(builtIn);
+    }
+
+    mArchiveManager->Init(archivePaths, validHashes);
+
+    if (!mArchiveManager->IsInitialized()) {
+        // The shared pool is left running: pausing it would leave every queued or waiting load
+        // hanging for the rest of the run. The caller sees the failure and ends its start-up.
+        throw std::runtime_error("Failed to initialize ArchiveManager");
+    }
+}
+
+std::shared_ptr<ArchiveManager> ResourceManager::GetArchiveManager() {
+    return mArchiveManager;
+}
+
+std::shared_ptr<ResourceLoader> ResourceManager::GetResourceLoader() {
+    return mResourceLoader;
+}
+
+std::shared_ptr<ThreadPool> ResourceManager::GetThreadPool() {
+    return mThreadPool;
+}
+
+std::shared_ptr<WorkerPool> ResourceManager::GetPool() {
+    return PoolOf(mThreadPool);
+}
+
+bool ResourceManager::IsAltAssetsEnabled() {
+    return mAltAssetsEnabled;
+}
+
+void ResourceManager::SetAltAssetsEnabled(bool isEnabled) {
+    mAltAssetsEnabled = isEnabled;
+}
+
+bool ResourceManager::HasNvrPrefix(const char* path) {
+    return path != nullptr && std::strncmp(path, kNvrPrefix, kNvrPrefixLength) == 0;
+}
+
+ResourceIdentifier ResourceManager::MakeIdentifier(const std::string& filePath) const {
+    return ResourceIdentifier(filePath, mDefaultOwner, mDefaultArchive);
+}
+
+ResourceIdentifier ResourceManager::MakeIdentifier(uint64_t hash) const {
+    return ResourceIdentifier(hash, mDefaultOwner, mDefaultArchive);
+}
+
+ResourceFilter ResourceManager::MakeFilter(const std::string& searchMask) const {
+    return ResourceFilter({searchMask}, {}, mDefaultOwner, mDefaultArchive);
+}
+
+ResourceCacheEntry ResourceManager::LookUpCache(const ResourceIdentifier& identifier, bool loadExact) {
+    if (!loadExact && mAltAssetsEnabled && identifier.IsPath() && !HasAltPrefix(identifier)) {
+        const auto alt = LookUpCache(WithPath(identifier, kAltPrefix + identifier.GetPath()), false);
+        if (alt.index() == 1) {
+            return alt;
+        }
+    }
+    std::lock_guard<std::mutex> lock(mCacheMutex);
+    const auto it = mResourceCache.find(identifier);
+    if (it == mResourceCache.end()) {
+        return ResourceCacheError::NoEntry;
+    }
+    return it->second;
+}
+
+ResourceCacheEntry ResourceManager::LookUpCache(const std::string& filePath, bool loadExact) {
+    return LookUpCache(MakeIdentifier(filePath), loadExact);
+}
+
+std::shared_ptr<IResource> ResourceManager::GetCachedResource(const ResourceCacheEntry& entry) {
+    const auto* resource = std::get_if<std::shared_ptr<IResource>>(&entry);
+    if (resource == nullptr || *resource == nullptr || (*resource)->IsDirty()) {
+        return nullptr;
+    }
+    return *resource;
+}
+
+std::shared_ptr<IResource> ResourceManager::GetCachedResource(const ResourceIdentifier& identifier, bool loadExact) {
+    return GetCachedResource(LookUpCache(identifier, loadExact));
+}
+
+std::shared_ptr<IResource> ResourceManager::GetCachedResource(const std::string& filePath, bool loadExact) {
+    return GetCachedResource(LookUpCache(filePath, loadExact));
+}
+
+std::shared_ptr<File> ResourceManager::LoadFileProcess(const ResourceIdentifier& identifier) {
+    std::shared_ptr<File> file;
+    if (identifier.SourceArchive != nullptr) {
+        file = identifier.IsPath() ? identifier.SourceArchive->LoadFile(identifier.GetPath())
+                                   : identifier.SourceArchive->LoadFile(identifier.GetHash());
+    } else if (mArchiveManager != nullptr) {
+        file = identifier.IsPath() ? mArchiveManager->LoadFileAtPath(identifier.GetPath())
+                                   : mArchiveManager->LoadFileByHash(identifier.GetHash());
+    }
+    if (file != nullptr) {
+        VEV_RES_TRACE("Loaded File {} on ResourceManager", identifier.ToString());
+    } else {
+        VEV_RES_TRACE("Could not load File {} in ResourceManager", identifier.ToString());
+    }
+    return file;
+}
+
+std::shared_ptr<ResourceInitData> ResourceManager::ResolveMetaAlias(const ResourceIdentifier& identifier) {
+    if (mArchiveManager == nullptr || mResourceLoader == nullptr) {
+        return nullptr;
+    }
+    std::string requestedPath;
+    if (identifier.IsPath()) {
+        requestedPath = identifier.GetPath();
+    } else if (auto path = mArchiveManager->HashToPath(identifier.GetHash())) {
+        requestedPath = *path;
+    }
+    if (requestedPath.empty()) {
+        return nullptr;
+    }
+
+    auto metaFile = LoadFileProcess(WithPath(identifier, requestedPath + ".meta"));
+    if (metaFile == nullptr) {
+        return nullptr;
+    }
+    auto initData = mResourceLoader->ReadResourceInitData(requestedPath, metaFile);
+    initData->Identifier.Owner = identifier.Owner;
+
+    const int32_t targetRank = mArchiveManager->GetFileArchiveIndex(initData->Identifier);
+    const int32_t requestedRank = mArchiveManager->GetFileArchiveIndex(identifier);
+    if (targetRank < requestedRank) {
+        VEV_RES_TRACE("Alias {} -> {} not taken: target ranks {} against {} at the requested path", requestedPath,
+                      initData->Identifier.ToString(), targetRank, requestedRank);
+        return nullptr;
+    }
+    return initData;
+}
+
+std::shared_ptr<IResource> ResourceManager::LoadResourceProcess(const ResourceIdentifier& identifier, bool loadExact,
+                                                                std::shared_ptr<ResourceInitData> initData) {
+    if (initData != nullptr) {
+        initData->Identifier = identifier;
+    }
+
+    if (identifier.IsPath() && HasNvrPrefix(identifier.GetPath().c_str())) {
+        return LoadResourceProcess(WithPath(identifier, identifier.GetPath().substr(kNvrPrefixLength)), false,
+                                   initData);
+    }
+
+    bool alt = HasAltPrefix(identifier);
+    if (!loadExact && !alt && mAltAssetsEnabled) {
+        auto altResource = LoadResourceProcess(WithPath(identifier, kAltPrefix + identifier.GetPath()), false, initData);
+        if (altResource != nullptr) {
+            return altResource;
+        }
+        alt = false;
+    }
+
+    const auto entry = LookUpCache(identifier, loadExact);
+    if (auto cached = GetCachedResource(entry)) {
+        return cached;
+    }
+    if (!loadExact && alt && mAltAssetsEnabled && entry.index() == 0 &&
+        std::get<ResourceCacheError>(entry) != ResourceCacheError::NoEntry) {
+        return nullptr;
+    }
+
+    std::shared_ptr<File> file;
+    if (initData == nullptr) {
+        if (auto alias = ResolveMetaAlias(identifier)) {
+            if (auto aliasFile = LoadFileProcess(alias->Identifier)) {
+                file = aliasFile;
+                initData = alias;
+            }
+        }
+    }
+    if (file == nullptr) {
+        file = LoadFileProcess(identifier);
+    }
+    if (file == nullptr) {
+        if (identifier.IsPath()) {
+            VEV_RES_TRACE("Failed to load resource file at path {}", identifier.GetPath());
+        } else {
+            VEV_RES_TRACE("Failed to load resource file at hash {}", identifier.GetHash());
+        }
+        std::lock_guard<std::mutex> lock(mCacheMutex);
+        mResourceCache[identifier] = ResourceCacheError::LoadFailed;
+        return nullptr;
+    }
+
+    auto resource = mResourceLoader->LoadResource(identifier, file, initData);
+
+    ResourceCacheEntry current = ResourceCacheError::NoEntry;
+    {
+        std::lock_guard<std::mutex> lock(mCacheMutex);
+        const auto it = mResourceCache.find(identifier);
+        if (it != mResourceCache.end()) {
+            current = it->second;
+        }
+    }
+    // Another load of the same identifier finished first: share its object.
+    if (auto earlier = GetCachedResource(current)) {
+        resource = earlier;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mCacheMutex);
+        if (resource != nullptr) {
+            mResourceCache[identifier] = resource;
+        } else {
+            mResourceCache[identifier] = ResourceCacheError::LoadFailed;
+        }
+    }
+
+    if (resource != nullptr) {
+        VEV_RES_TRACE("Loaded Resource {} on ResourceManager", identifier.ToString());
+    } else {
+        VEV_RES_TRACE("Resource load FAILED {} on ResourceManager", identifier.ToString());
+    }
+    return resource;
+}
+
+std::shared_ptr<IResource> ResourceManager::LoadResourceProcessSync(const std::string& filePath, bool loadExact,
+                                                                    std::shared_ptr<ResourceInitData> initData) {
+    return LoadResourceProcess(MakeIdentifier(filePath), loadExact, std::move(initData));
+}
+
+void ResourceManager::UnloadResource(const ResourceIdentifier& identifier) {
+    std::lock_guard<std::mutex> lock(mCacheMutex);
+    const auto it = mResourceCache.find(identifier);
+    if (it != mResourceCache.end()) {
+        mResourceCache.erase(it);
+    }
+}
+
+void ResourceManager::UnloadResource(const std::string& filePath) {
+    UnloadResource(MakeIdentifier(filePath));
+}
+
+void ResourceManager::CacheResource(const std::string& filePath, std::shared_ptr<IResource> resource) {
+    std::lock_guard<std::mutex> lock(mCacheMutex);
+    mResourceCache[MakeIdentifier(filePath)] = std::move(resource);
+}
+
+// ---- Asynchronous and bulk operations ----
+
+ResourceFuture ResourceManager::LoadResourceAsync(const ResourceIdentifier& identifier, bool loadExact,
+                                                  TaskPriority priority, std::shared_ptr<ResourceInitData> initData) {
+    if (identifier.IsPath() && HasNvrPrefix(identifier.GetPath().c_str())) {
+        return LoadResourceAsync(WithPath(identifier, identifier.GetPath().substr(kNvrPrefixLength)), loadExact,
+                                 priority, nullptr);
+    }
+    if (auto cached = GetCachedResource(LookUpCache(identifier, loadExact))) {
+        return ReadyFuture<std::shared_ptr<IResource>>(cached);
+    }
+    auto pool = GetPool();
+    if (pool == nullptr) {
+        // Without a pool the load runs on the caller; the future still carries its exception.
+        std::promise<std::shared_ptr<IResource>> promise;
+        try {
+            promise.set_value(LoadResourceProcess(identifier, loadExact, initData));
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+        }
+        return ResourceFuture(promise.get_future().share(), nullptr, nullptr);
+    }
+    ResourceManager* self = this;
+    return pool->Submit(
+        [self, identifier, loadExact, initData]() { return self->LoadResourceProcess(identifier, loadExact, initData); },
+        priority);
+}
+
+ResourceFuture ResourceManager::LoadResourceAsyncAtPath(const std::string& filePath, bool loadExact,
+                                                        TaskPriority priority,
+                                                        std::shared_ptr<ResourceInitData> initData) {
+    return LoadResourceAsync(MakeIdentifier(filePath), loadExact, priority, std::move(initData));
+}
+
+void ResourceManager::LogLoadFailure(const ResourceIdentifier& identifier) {
+    if (identifier.IsPath()) {
+        VEV_RES_TRACE("Failed to load resource file at path {}", identifier.GetPath());
+    } else {
+        VEV_RES_TRACE("Failed to load resource file at hash {}", identifier.GetHash());
+    }
+}
+
+std::shared_ptr<IResource> ResourceManager::LoadResource(const ResourceIdentifier& identifier, bool loadExact,
+                                                         std::shared_ptr<ResourceInitData> initData) {
+    auto pool = GetPool();
+    if (pool != nullptr && pool->IsWorkerThread()) {
+        // Already on a worker: waiting for another worker could never end with a single one.
+        if (identifier.IsPath() && HasNvrPrefix(identifier.GetPath().c_str())) {
+            return LoadResource(WithPath(identifier, identifier.GetPath().substr(kNvrPrefixLength)), loadExact,
+                                nullptr);
+        }
+        auto resource = GetCachedResource(LookUpCache(identifier, loadExact));
+        if (resource == nullptr) {
+            resource = LoadResourceProcess(identifier, loadExact, initData);
+        }
+        if (resource == nullptr) {
+            LogLoadFailure(identifier);
+        }
+        return resource;
+    }
+    auto resource = LoadResourceAsync(identifier, loadExact, kWaitPriority, std::move(initData)).get();
+    if (resource == nullptr) {
+        LogLoadFailure(identifier);
+    }
+    return resource;
+}
+
+std::shared_ptr<IResource> ResourceManager::LoadResourceNow(const ResourceIdentifier& identifier, bool loadExact) {
+    return LoadResource(identifier, loadExact, nullptr);
+}
+
+std::shared_ptr<IResource> ResourceManager::LoadResourceAtPath(const std::string& filePath, bool loadExact,
+                                                               std::shared_ptr<ResourceInitData> initData) {
+    return LoadResource(MakeIdentifier(filePath), loadExact, std::move(initData));
+}
+
+std::shared_ptr<IResource> ResourceManager::LoadResourceByHash(uint64_t hash, bool loadExact,
+                                                               std::shared_ptr<ResourceInitData> initData) {
+    return LoadResource(MakeIdentifier(hash), loadExact, std::move(initData));
+}
+
+std::shared_ptr<std::vector<std::shared_ptr<IResource>>>
+ResourceManager::LoadResourcesProcess(const ResourceFilter& filter) {
+    auto result = std::make_shared<std::vector<std::shared_ptr<IResource>>>();
+    if (mArchiveManager == nullptr) {
+        return result;
+    }
+    const auto paths = mArchiveManager->ListFiles(filter.IncludeMasks, filter.ExcludeMasks);
+    result->reserve(paths->size());
+    for (const auto& path : *paths) {
+        result->push_back(LoadResourceNow(ResourceIdentifier(path, filter.Owner, filter.SourceArchive), false));
+    }
+    return result;
+}
+
+ResourceListFuture ResourceManager::LoadResourcesAsync(const ResourceFilter& filter, TaskPriority priority) {
+    auto pool = GetPool();
+    if (pool == nullptr) {
+        std::promise<std::shared_ptr<std::vector<std::shared_ptr<IResource>>>> promise;
+        try {
+            promise.set_value(LoadResourcesProcess(filter));
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+        }
+        return ResourceListFuture(promise.get_future().share(), nullptr, nullptr);
+    }
+    ResourceManager* self = this;
+    return pool->Submit([self, filter]() { return self->LoadResourcesProcess(filter); }, priority);
+}
+
+std::shared_ptr<std::vector<std::shared_ptr<IResource>>> ResourceManager::LoadResources(const ResourceFilter& filter) {
+    auto pool = GetPool();
+    if (pool != nullptr && pool->IsWorkerThread()) {
+        return LoadResourcesProcess(filter);
+    }
+    return LoadResourcesAsync(filter, kWaitPriority).get();
+}
+
+ResourceListFuture ResourceManager::LoadDirectoryAsync(const std::string& searchMask, TaskPriority priority) {
+    return LoadResourcesAsync(MakeFilter(searchMask), priority);
+}
+
+std::shared_ptr<std::vector<std::shared_ptr<IResource>>> ResourceManager::LoadDirectory(const std::string& searchMask) {
+    return LoadResources(MakeFilter(searchMask));
+}
+
+void ResourceManager::DirtyResources(const ResourceFilter& filter) {
+    ResourceManager* self = this;
+    auto body = [self, filter]() {
+        if (self->mArchiveManager == nullptr) {
+            return;
+        }
+        const auto paths = self->mArchiveManager->ListFiles(filter.IncludeMasks, filter.ExcludeMasks);
+        for (const auto& path : *paths) {
+            const ResourceIdentifier id(path, filter.Owner, filter.SourceArchive);
+            if (auto resource = self->GetCachedResource(self->LookUpCache(id, false))) {
+                resource->Dirty();
+            } else {
+                self->UnloadResource(id);
+            }
+        }
+    };
+    auto pool = GetPool();
+    if (pool == nullptr) {
+        body();
+        return;
+    }
+    pool->Submit(body, 0);
+}
+
+void ResourceManager::DirtyDirectory(const std::string& searchMask) {
+    DirtyResources(MakeFilter(searchMask));
+}
+
+void ResourceManager::UnloadResourcesProcess(const ResourceFilter& filter) {
+    if (mArchiveManager == nullptr) {
+        return;
+    }
+    const auto paths = mArchiveManager->ListFiles(filter.IncludeMasks, filter.ExcludeMasks);
+    for (const auto& path : *paths) {
+        UnloadResource(MakeIdentifier(path));
+    }
+}
+
+void ResourceManager::UnloadResourcesAsync(const ResourceFilter& filter, TaskPriority priority) {
+    auto pool = GetPool();
+    if (pool == nullptr) {
+        UnloadResourcesProcess(filter);
+        return;
+    }
+    ResourceManager* self = this;
+    pool->Submit([self, filter]() { self->UnloadResourcesProcess(filter); }, priority);
+}
+
+void ResourceManager::UnloadDirectoryAsync(const std::string& searchMask, TaskPriority priority) {
+    UnloadResourcesAsync(MakeFilter(searchMask), priority);
+}
+
+void ResourceManager::UnloadDirectory(const std::string& searchMask) {
+    UnloadResourcesProcess(MakeFilter(searchMask));
+}
+
+bool ResourceManager::WriteResourceFile(const ResourceIdentifier& identifier, const std::vector<uint8_t>& data,
+                                        bool unloadAfterWrite) {
+    if (mArchiveManager == nullptr) {
+        return false;
+    }
+    std::string path;
+    if (identifier.IsPath()) {
+        path = identifier.GetPath();
+    } else if (auto known = mArchiveManager->HashToPath(identifier.GetHash())) {
+        path = *known;
+    } else {
+        return false;
+    }
+    auto archive = identifier.SourceArchive != nullptr ? identifier.SourceArchive
+                                                       : mArchiveManager->GetArchiveFromFile(path);
+    if (archive == nullptr) {
+        return false;
+    }
+    const bool ok = mArchiveManager->WriteFile(archive, path, data);
+    if (ok && unloadAfterWrite) {
+        UnloadResource(identifier);
+    }
+    return ok;
+}
+
+bool ResourceManager::WriteResourceFile(uint64_t hash, const std::vector<uint8_t>& data, bool unloadAfterWrite) {
+    if (mArchiveManager == nullptr) {
+        return false;
+    }
+    const auto path = mArchiveManager->HashToPath(hash);
+    if (!path.has_value()) {
+        return false;
+    }
+    auto archive = mArchiveManager->GetArchiveFromFile(*path);
+    if (archive == nullptr) {
+        return false;
+    }
+    return WriteResourceFile(ResourceIdentifier(hash, mDefaultOwner, archive), data, unloadAfterWrite);
+}
+
+size_t ResourceManager::GetResourceSize(std::shared_ptr<IResource> resource) {
+    return resource != nullptr ? resource->GetPointerSize() : 0;
+}
+
+size_t ResourceManager::GetResourceSizeAtPath(const char* filePath) {
+    return GetResourceSize(LoadResourceAtPath(filePath != nullptr ? filePath : ""));
+}
+
+size_t ResourceManager::GetResourceSizeByHash(uint64_t hash) {
+    return GetResourceSize(LoadResourceByHash(hash));
+}
+
+bool ResourceManager::GetResourceIsCustom(std::shared_ptr<IResource> resource) {
+    if (resource == nullptr || resource->GetInitData() == nullptr) {
+        return false;
+    }
+    return resource->GetInitData()->IsCustom;
+}
+
+bool ResourceManager::GetResourceIsCustomAtPath(const char* filePath) {
+    return GetResourceIsCustom(LoadResourceAtPath(filePath != nullptr ? filePath : ""));
+}
+
+bool ResourceManager::GetResourceIsCustomByHash(uint64_t hash) {
+    return GetResourceIsCustom(LoadResourceByHash(hash));
+}
+
+void* ResourceManager::GetResourceRawPointer(std::shared_ptr<IResource> resource) {
+    return resource != nullptr ? resource->GetRawPointer() : nullptr;
+}
+
+void* ResourceManager::LoadResourceDataAtPath(const char* filePath) {
+    return GetResourceRawPointer(LoadResourceAtPath(filePath != nullptr ? filePath : ""));
+}
+
+void* ResourceManager::LoadResourceDataByHash(uint64_t hash) {
+    return GetResourceRawPointer(LoadResourceByHash(hash));
+}
+
+}  // namespace Vev

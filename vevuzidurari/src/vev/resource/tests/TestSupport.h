@@ -1,0 +1,141 @@
+#pragma once
+
+#include <zip.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+namespace ResourceTest {
+
+namespace fs = std::filesystem;
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+inline std::string Bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values) {
+        s.push_back(static_cast<char>(v));
+    }
+    return s;
+}
+
+// A folder below the system's temporary folder, removed with the object.
+class TempDir {
+  public:
+    TempDir() {
+        static std::atomic<int> counter{0};
+        mPath = fs::temp_directory_path() /
+                ("vev_resource_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        fs::remove_all(mPath);
+        fs::create_directories(mPath);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(mPath, ec);
+    }
+    const fs::path& Path() const { return mPath; }
+    std::string operator/(const std::string& name) const { return (mPath / name).string(); }
+
+    void WriteFile(const std::string& relative, const std::string& content) const {
+        const fs::path path = mPath / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << content;
+    }
+
+  private:
+    fs::path mPath;
+};
+
+// Writes a zip file holding the entries; an entry name ending in '/' becomes a folder entry.
+inline void MakeZip(const std::string& path, const Entries& entries) {
+    int error = 0;
+    zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (zip == nullptr) {
+        throw std::runtime_error("cannot create test zip " + path);
+    }
+    for (const auto& [name, content] : entries) {
+        if (!name.empty() && name.back() == '/') {
+            zip_dir_add(zip, name.c_str(), ZIP_FL_ENC_UTF_8);
+            continue;
+        }
+        void* copy = std::malloc(content.size() + 1);
+        std::memcpy(copy, content.data(), content.size());
+        zip_source_t* source = zip_source_buffer(zip, copy, content.size(), 1);
+        zip_file_add(zip, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    }
+    if (zip_close(zip) != 0) {
+        zip_discard(zip);
+        throw std::runtime_error("cannot write test zip " + path);
+    }
+}
+
+inline std::vector<char> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A zip image in memory holding the entries.
+inline std::vector<char> MakeZipImage(const Entries& entries) {
+    TempDir dir;
+    const std::string path = dir / "image.zip";
+    MakeZip(path, entries);
+    return ReadBytes(path);
+}
+
+// Captures every log line (trace included) while it lives.
+class LogCapture {
+  public:
+    LogCapture() {
+        mPrevious = spdlog::default_logger();
+        auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(mStream);
+        sink->set_pattern("[%l] %v");
+        auto logger = std::make_shared<spdlog::logger>("test", sink);
+        logger->set_level(spdlog::level::trace);
+        spdlog::set_default_logger(logger);
+    }
+    ~LogCapture() { spdlog::set_default_logger(mPrevious); }
+
+    std::string Text() {
+        spdlog::default_logger()->flush();
+        return mStream.str();
+    }
+    size_t Count(const std::string& part) {
+        const std::string text = Text();
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+            count++;
+        }
+        return count;
+    }
+    bool Has(const std::string& part) { return Count(part) > 0; }
+
+  private:
+    std::ostringstream mStream;
+    std::shared_ptr<spdlog::logger> mPrevious;
+};
+
+// The 64-byte binary resource header followed by the body.
+inline std::string WithHeader(uint32_t type, const std::string& body, uint8_t byteOrder = 0, bool custom = false,
+                              uint32_t version = 0) {
+    std::string header(64, '\0');
+    header[0] = static_cast<char>(byteOrder);
+    header[1] = custom ? 1 : 0;
+    for (int i = 0; i < 4; i++) {
+        const int shift = byteOrder == 0 ? 8 * i : 8 * (3 - i);
+        header[4 + i] = static_cast<char>((type >> shift) & 0xFF);
+        header[8 + i] = static_cast<char>((version >> shift) & 0xFF);
+    }
+    return header + body;
+}
+
+}  // namespace ResourceTest

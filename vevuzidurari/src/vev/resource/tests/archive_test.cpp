@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "TestSupport.h"
+#include "vev/core/Context.h"
+#include "vev/resource/archive/FolderArchive.h"
+#include "vev/resource/archive/N2rArchive.h"
+
+using namespace Vev;
+using namespace ResourceTest;
+
+// Archives made without a resource manager have no one to accept a game version, so these tests
+// read the version an archive found even when that leaves the archive unloaded.
+TEST(ArchiveLoad, VersionFileAndManifest) {
+    struct Case {
+        const char* what;
+        Entries entries;
+        bool loaded;
+        bool hasVersion;
+        uint32_t version;
+    };
+    const Case cases[] = {
+        {"nothing", {{"a.txt", "x"}}, true, false, 0xFFFFFFFF},
+        {"little-endian version", {{"version", Bytes({0, 0x34, 0x12, 0, 0})}}, false, true, 0x1234},
+        {"big-endian version", {{"version", Bytes({1, 0, 0, 0x12, 0x34, 0xEE})}}, false, true, 0x1234},
+        {"manifest overrides", {{"version", Bytes({0, 5, 0, 0, 0})}, {"manifest.json", R"({"name":"m","game_version":7})"}},
+         false, true, 7},
+        {"manifest without version", {{"manifest.json", R"({"name":"m"})"}}, true, false, 0xFFFFFFFF},
+        {"short version file", {{"version", Bytes({0, 1, 2})}, {"a.txt", "x"}}, false, false, 0xFFFFFFFF},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        MakeZip(dir / "a.n2r", c.entries);
+        auto archive = std::make_shared<N2rArchive>(dir / "a.n2r", nullptr);
+        archive->Load();
+        EXPECT_EQ(archive->IsLoaded(), c.loaded) << c.what;
+        EXPECT_EQ(archive->HasGameVersion(), c.hasVersion) << c.what;
+        EXPECT_EQ(archive->GetGameVersion(), c.version) << c.what;
+        EXPECT_EQ(archive->GetArchiveIndex(), -1) << c.what;
+    }
+}
+
+TEST(ArchiveLoad, ManifestDefaultsAndPartialFailure) {
+    TempDir dir;
+    MakeZip(dir / "full.n2r", {{"manifest.json", R"({"name":"Pack","binaries":{"a":"b"},"dependencies":["x"]})"}});
+    auto full = std::make_shared<N2rArchive>(dir / "full.n2r", nullptr);
+    full->Load();
+    const auto& m = full->GetManifest();
+    EXPECT_EQ(m.Name, "Pack");
+    EXPECT_EQ(m.Author, "Unknown");
+    EXPECT_EQ(m.Version, "1.0");
+    EXPECT_EQ(m.Description, "No description provided.");
+    EXPECT_EQ(m.License, "All rights reserved");
+    EXPECT_FALSE(m.Website.empty());
+    EXPECT_EQ(m.CodeVersion, 1);
+    EXPECT_EQ(m.GameVersion, -1);
+    EXPECT_EQ(m.Binaries.at("a"), "b");
+    EXPECT_EQ(m.Dependencies, std::vector<std::string>{"x"});
+
+    LogCapture log;
+    MakeZip(dir / "bad.n2r", {{"manifest.json", R"({"name":"x","author":5,"license":"L"})"}});
+    auto bad = std::make_shared<N2rArchive>(dir / "bad.n2r", nullptr);
+    bad->Load();
+    EXPECT_TRUE(bad->IsLoaded());
+    EXPECT_EQ(bad->GetManifest().Name, "x");
+    EXPECT_EQ(bad->GetManifest().Icon, "");
+    EXPECT_EQ(bad->GetManifest().Author, "");
+    EXPECT_EQ(bad->GetManifest().License, "");
+    EXPECT_EQ(log.Count("Failed to parse metadata.json for archive"), 1u);
+
+    MakeZip(dir / "noname.n2r", {{"manifest.json", R"([1,2])"}, {"a", "b"}});
+    auto noName = std::make_shared<N2rArchive>(dir / "noname.n2r", nullptr);
+    noName->Load();
+    EXPECT_TRUE(noName->IsLoaded());
+    EXPECT_EQ(log.Count("Failed to parse metadata.json for archive"), 2u);
+}
+
+TEST(ArchiveIndex, PathsAreHashedExactly) {
+    TempDir dir;
+    MakeZip(dir / "a.zip", {{"Textures/a.png", "1"}, {"textures/a.png", "2"}, {"dir/", ""}, {"dir/a.txt", "3"}});
+    auto archive = std::make_shared<N2rArchive>(dir / "a.zip", nullptr);
+    archive->Load();
+    ASSERT_TRUE(archive->IsLoaded());
+    EXPECT_EQ(archive->ListFiles()->size(), 3u);
+    EXPECT_TRUE(archive->HasFile("Textures/a.png"));
+    EXPECT_TRUE(archive->HasFile(Crc64("textures/a.png")));
+    EXPECT_FALSE(archive->HasFile("dir/"));
+    EXPECT_FALSE(archive->HasFile("/dir/a.txt"));
+    EXPECT_EQ(archive->ListFiles("dir/*")->size(), 1u);
+    EXPECT_EQ(archive->ListFiles()->at(Crc64("dir/a.txt")), "dir/a.txt");
+    EXPECT_EQ(std::string(archive->LoadFile("Textures/a.png")->Buffer->data(), 1), "1");
+    // Without a resource manager no table of all archives exists to resolve a hash.
+    EXPECT_EQ(archive->LoadFile(Crc64("dir/a.txt")), nullptr);
+}
+
+TEST(N2rArchive, ReadsAndRefusals) {
+    TempDir dir;
+    MakeZip(dir / "a.n2r", {{"empty.bin", ""}, {"data.bin", std::string(100000, 'q')}});
+    LogCapture log;
+    auto archive = std::make_shared<N2rArchive>(dir / "a.n2r", nullptr);
+    archive->Load();
+    ASSERT_TRUE(archive->IsLoaded());
+
+    auto file = archive->LoadFile("data.bin");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->IsLoaded);
+    EXPECT_EQ(file->BodyOffset, 0u);
+    EXPECT_EQ(*file->Buffer, std::vector<char>(100000, 'q'));
+
+    EXPECT_EQ(archive->LoadFile("empty.bin"), nullptr);
+    EXPECT_TRUE(log.Has("Failed to load file empty.bin; filesize 0"));
+    EXPECT_EQ(archive->LoadFile("missing.bin"), nullptr);
+    EXPECT_TRUE(log.Has("Failed to find file missing.bin in zip archive  "));
+
+    dir.WriteFile("not.n2r", "this is not a zip file at all");
+    auto notZip = std::make_shared<N2rArchive>(dir / "not.n2r", nullptr);
+    notZip->Load();
+    EXPECT_FALSE(notZip->IsLoaded());
+    EXPECT_TRUE(log.Has("Failed to load zip file \"" + (dir / "not.n2r") + "\""));
+}
+
+TEST(N2rArchive, CorruptEntryIsAFailedLoadNotZeroes) {
+    TempDir dir;
+    // Stored (uncompressed) so the entry's bytes can be damaged in place; the CRC then fails.
+    const std::string path = dir / "c.n2r";
+    {
+        int error = 0;
+        zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        static const std::string content(4096, 'A');
+        zip_source_t* source = zip_source_buffer(zip, content.data(), content.size(), 0);
+        const zip_int64_t index = zip_file_add(zip, "f.bin", source, 0);
+        zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        ASSERT_EQ(zip_close(zip), 0);
+    }
+    auto bytes = ReadBytes(path);
+    const std::string image(bytes.begin(), bytes.end());
+    const size_t at = image.find(std::string(64, 'A'));
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 100] = 'B';
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+    auto archive = std::make_shared<N2rArchive>(path, nullptr);
+    archive->Load();
+    ASSERT_TRUE(archive->IsLoaded());
+    EXPECT_EQ(archive->LoadFile("f.bin"), nullptr);
+}
+
+TEST(N2rArchive, InMemoryImageIsReadOnly) {
+    const auto image = MakeZipImage({{"a.txt", "abc"}, {"version", Bytes({0, 9, 0, 0, 0})}});
+    LogCapture log;
+    auto archive = std::make_shared<N2rArchive>("mem (built in)", image.data(), image.size(), nullptr);
+    EXPECT_TRUE(archive->Open());
+    EXPECT_TRUE(archive->HasFile("a.txt"));
+    auto file = archive->LoadFile("a.txt");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(std::string(file->Buffer->begin(), file->Buffer->end()), "abc");
+    EXPECT_FALSE(archive->WriteFile("b.txt", {1, 2, 3}));
+    EXPECT_TRUE(log.Has("Failed to add file \"b.txt\" to ZIP"));
+    EXPECT_TRUE(archive->Close());
+}
+
+TEST(N2rArchive, WriteThenRead) {
+    TempDir dir;
+    MakeZip(dir / "w.n2r", {{"old.txt", "old"}});
+    auto archive = std::make_shared<N2rArchive>(dir / "w.n2r", nullptr);
+    archive->Load();
+    ASSERT_NE(archive->LoadFile("old.txt"), nullptr);  // leaves a pooled handle of the old state
+
+    const std::vector<uint8_t> data = {'n', 'e', 'w', 0, 1};
+    ASSERT_TRUE(archive->WriteFile("sub/new.bin", data));
+    EXPECT_TRUE(archive->HasFile("sub/new.bin"));
+    auto file = archive->LoadFile("sub/new.bin");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(file->Buffer->begin(), file->Buffer->end()), data);
+    ASSERT_TRUE(archive->WriteFile("old.txt", {'x'}));
+    EXPECT_EQ(archive->LoadFile("old.txt")->Buffer->at(0), 'x');
+    EXPECT_TRUE(archive->Close());
+    EXPECT_FALSE(archive->WriteFile("late.txt", {1}));
+
+    // The writes reached the disk.
+    auto reopened = std::make_shared<N2rArchive>(dir / "w.n2r", nullptr);
+    reopened->Load();
+    EXPECT_TRUE(reopened->HasFile("sub/new.bin"));
+    EXPECT_EQ(reopened->LoadFile("old.txt")->Buffer->at(0), 'x');
+}
+
+TEST(N2rArchive, ConcurrentReadsKeepTheHandlePoolBounded) {
+    TempDir dir;
+    Entries entries;
+    for (int i = 0; i < 16; i++) {
+        entries.push_back({"f" + std::to_string(i), std::string(20000 + i, static_cast<char>('a' + i))});
+    }
+    MakeZip(dir / "p.n2r", entries);
+    const auto image = MakeZipImage(entries);
+    auto fileArchive = std::make_shared<N2rArchive>(dir / "p.n2r", nullptr);
+    auto memArchive = std::make_shared<N2rArchive>("mem", image.data(), image.size(), nullptr);
+    for (auto archive : {fileArchive, memArchive}) {
+        archive->Load();
+        ASSERT_TRUE(archive->IsLoaded());
+        std::atomic<int> failures{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; t++) {
+            threads.emplace_back([&, t]() {
+                for (int round = 0; round < 40; round++) {
+                    const int i = (t + round) % 16;
+                    auto file = archive->LoadFile("f" + std::to_string(i));
+                    if (file == nullptr || file->Buffer->size() != static_cast<size_t>(20000 + i) ||
+                        file->Buffer->back() != static_cast<char>('a' + i)) {
+                        failures++;
+                    }
+                }
+            });
+        }
+        for (auto& thread : threads) {
+            thread.join();
+        }
+        EXPECT_EQ(failures.load(), 0);
+        EXPECT_GE(archive->GetPooledHandleCount(), 1u);
+        EXPECT_LE(archive->GetPooledHandleCount(), 8u);
+        EXPECT_TRUE(archive->Close());
+        EXPECT_EQ(archive->GetPooledHandleCount(), 0u);
+    }
+}
+
+TEST(FolderArchive, IndexesFilesBelowTheFolder) {
+    TempDir dir;
+    dir.WriteFile("pack/a.txt", "A");
+    dir.WriteFile("pack/sub/b.txt", "B");
+    dir.WriteFile("pack/empty.bin", "");
+    fs::create_directories(dir.Path() / "pack/emptydir");
+    fs::create_symlink(dir.Path() / "pack/sub", dir.Path() / "pack/link");
+
+    for (const std::string& given : {dir / "pack", dir / "pack" + "/"}) {
+        auto archive = std::make_shared<FolderArchive>(given, nullptr);
+        archive->Load();
+        ASSERT_TRUE(archive->IsLoaded()) << given;
+        EXPECT_EQ(archive->ListFiles()->size(), 3u) << given;
+        EXPECT_TRUE(archive->HasFile("a.txt"));
+        EXPECT_TRUE(archive->HasFile("sub/b.txt"));
+        EXPECT_FALSE(archive->HasFile("link/b.txt"));
+        auto b = archive->LoadFile("sub/b.txt");
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->Buffer->at(0), 'B');
+        auto empty = archive->LoadFile("empty.bin");
+        ASSERT_NE(empty, nullptr);
+        EXPECT_TRUE(empty->IsLoaded);
+        EXPECT_TRUE(empty->Buffer->empty());
+        EXPECT_EQ(archive->LoadFile("missing"), nullptr);
+        EXPECT_EQ(archive->LoadFile("sub"), nullptr);
+        EXPECT_TRUE(archive->Close());
+        EXPECT_NE(archive->LoadFile("a.txt"), nullptr);
+    }
+    auto missing = std::make_shared<FolderArchive>(dir / "nowhere", nullptr);
+    EXPECT_TRUE(missing->Open());
+    EXPECT_TRUE(missing->ListFiles()->empty());
+}
+
+TEST(FolderArchive, BasePathUsesForwardSlashes) {
+    FolderArchive archive("C:\\mods\\pack", nullptr);
+    EXPECT_EQ(archive.GetBasePath(), "C:/mods/pack/");
+    FolderArchive trailing("mods/pack/", nullptr);
+    EXPECT_EQ(trailing.GetBasePath(), "mods/pack//");
+}
+
+TEST(FolderArchive, WritesStayInsideTheFolder) {
+    TempDir dir;
+    dir.WriteFile("pack/a.txt", "A");
+    dir.WriteFile("secret.txt", "S");
+    auto archive = std::make_shared<FolderArchive>(dir / "pack", nullptr);
+    archive->Load();
+
+    ASSERT_TRUE(archive->WriteFile("new/sub/x.bin", {1, 2}));
+    EXPECT_EQ(ReadBytes(dir / "pack/new/sub/x.bin"), (std::vector<char>{1, 2}));
+    EXPECT_FALSE(archive->HasFile("new/sub/x.bin"));  // entered on the next Open
+    archive->Open();
+    EXPECT_TRUE(archive->HasFile("new/sub/x.bin"));
+
+    const std::string outside[] = {"../secret.txt", "sub/../../secret.txt", "..", "/etc/passwd",
+                                   dir / "secret.txt", "..\\secret.txt", "C:/x", ""};
+    for (const auto& path : outside) {
+        EXPECT_EQ(archive->LoadFile(path), nullptr) << path;
+        EXPECT_FALSE(archive->WriteFile(path, {9})) << path;
+    }
+    EXPECT_EQ(ReadBytes(dir / "secret.txt"), (std::vector<char>{'S'}));
+    EXPECT_TRUE(FolderArchive::IsContainedPath("a..b/..c"));
+
+    // A write the file system refuses reports false: here a folder stands where the file would go.
+    fs::create_directories(dir.Path() / "pack/taken");
+    EXPECT_FALSE(archive->WriteFile("taken", {1}));
+}
