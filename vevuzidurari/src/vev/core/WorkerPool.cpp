@@ -1,0 +1,149 @@
+#include "vev/core/WorkerPool.h"
+
+#include <exception>
+
+#include <spdlog/spdlog.h>
+
+namespace Vev {
+
+namespace {
+thread_local const WorkerPool* tCurrentPool = nullptr;
+}
+
+WorkerPool::WorkerPool(unsigned threadCount, std::function<void()> threadStart) {
+    if (threadCount == 0) {
+        threadCount = 1;
+    }
+    mThreads.reserve(threadCount);
+    for (unsigned i = 0; i < threadCount; i++) {
+        mThreads.emplace_back([this, threadStart]() { WorkerLoop(threadStart); });
+    }
+}
+
+WorkerPool::~WorkerPool() {
+    {
+        std::lock_guard lock(mMutex);
+        mStopping = true;
+    }
+    mTaskAvailable.notify_all();
+    for (auto& thread : mThreads) {
+        thread.join();
+    }
+    // Only a paused pool leaves tasks behind. A future may still hold the task record, so drop the
+    // body itself: that breaks the task's promise and the waiter sees it.
+    std::lock_guard lock(mMutex);
+    while (!mQueue.empty()) {
+        std::shared_ptr<Detail::PoolTask> task = mQueue.top();
+        mQueue.pop();
+        if (task->TryClaim()) {
+            task->body = nullptr;
+        }
+    }
+}
+
+void WorkerPool::Enqueue(const std::shared_ptr<Detail::PoolTask>& task) {
+    {
+        std::lock_guard lock(mMutex);
+        task->sequence = mNextSequence++;
+        mQueue.push(task);
+    }
+    mTaskAvailable.notify_one();
+}
+
+void WorkerPool::Detach(std::function<void()> function, TaskPriority priority) {
+    auto task = std::make_shared<Detail::PoolTask>();
+    task->body = [function = std::move(function)]() {
+        try {
+            function();
+        } catch (const std::exception& e) {
+            SPDLOG_ERROR("Detached pool task failed: {}", e.what());
+        } catch (...) {
+            SPDLOG_ERROR("Detached pool task failed with an unknown exception");
+        }
+    };
+    task->priority = priority;
+    Enqueue(task);
+}
+
+void WorkerPool::Pause() {
+    std::lock_guard lock(mMutex);
+    mPaused = true;
+}
+
+void WorkerPool::Unpause() {
+    {
+        std::lock_guard lock(mMutex);
+        mPaused = false;
+    }
+    mTaskAvailable.notify_all();
+}
+
+bool WorkerPool::IsPaused() const {
+    std::lock_guard lock(mMutex);
+    return mPaused;
+}
+
+size_t WorkerPool::GetTasksQueued() const {
+    std::lock_guard lock(mMutex);
+    return mQueue.size() - mInlineClaimed;
+}
+
+size_t WorkerPool::GetTasksRunning() const {
+    std::lock_guard lock(mMutex);
+    return mRunning;
+}
+
+bool WorkerPool::IsWorkerThread() const {
+    return tCurrentPool == this;
+}
+
+const WorkerPool* WorkerPool::CurrentPool() {
+    return tCurrentPool;
+}
+
+bool WorkerPool::ClaimInline(Detail::PoolTask& task) const {
+    std::lock_guard lock(mMutex);
+    if (!task.TryClaim()) {
+        return false;
+    }
+    mInlineClaimed++;
+    return true;
+}
+
+void WorkerPool::RunClaimed(Detail::PoolTask& task) {
+    // The body of a submitted task stores its own exception in its promise; a detached body
+    // catches its own. Release the body afterwards so captured resources go with the task.
+    auto body = std::move(task.body);
+    task.body = nullptr;
+    body();
+}
+
+void WorkerPool::WorkerLoop(std::function<void()> threadStart) {
+    tCurrentPool = this;
+    if (threadStart) {
+        threadStart();
+    }
+    std::unique_lock lock(mMutex);
+    while (true) {
+        mTaskAvailable.wait(lock, [this]() { return mStopping || (!mPaused && !mQueue.empty()); });
+        if (mPaused || mQueue.empty()) {
+            // Stopping: a paused pool leaves its queue unrun, a running one has drained it.
+            break;
+        }
+        std::shared_ptr<Detail::PoolTask> task = mQueue.top();
+        mQueue.pop();
+        if (!task->TryClaim()) {
+            mInlineClaimed--;
+            continue;
+        }
+        mRunning++;
+        lock.unlock();
+        RunClaimed(*task);
+        task.reset();
+        lock.lock();
+        mRunning--;
+    }
+    tCurrentPool = nullptr;
+}
+
+}  // namespace Vev

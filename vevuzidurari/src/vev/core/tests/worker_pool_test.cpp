@@ -1,0 +1,154 @@
+#include "vev/core/WorkerPool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(WorkerPool, RunsWaitingTasksByPriorityThenSubmissionOrder) {
+    Vev::WorkerPool pool(1);
+    pool.Pause();
+    std::mutex mutex;
+    std::vector<int> order;
+    const std::vector<std::pair<Vev::TaskPriority, int>> tasks = {
+        {0, 1}, {5, 2}, {-3, 3}, {32767, 4}, {5, 5}, {-32768, 6}, {0, 7},
+    };
+    std::vector<Vev::TaskFuture<void>> futures;
+    for (auto [priority, tag] : tasks) {
+        futures.push_back(pool.Submit(
+            [&, tag = tag]() {
+                std::lock_guard lock(mutex);
+                order.push_back(tag);
+            },
+            priority));
+    }
+    EXPECT_EQ(pool.GetTasksQueued(), tasks.size());
+    pool.Unpause();
+    for (auto& future : futures) {
+        future.wait();
+    }
+    EXPECT_EQ(order, (std::vector<int>{4, 2, 5, 1, 7, 3, 6}));
+}
+
+TEST(WorkerPool, PausedPoolStartsNothingButLetsRunningTasksFinish) {
+    Vev::WorkerPool pool(2);
+    std::atomic<bool> release{false};
+    std::atomic<bool> started{false};
+    auto running = pool.Submit([&]() {
+        started = true;
+        while (!release) {
+            std::this_thread::sleep_for(1ms);
+        }
+        return 7;
+    });
+    while (!started) {
+        std::this_thread::sleep_for(1ms);
+    }
+    pool.Pause();
+    EXPECT_TRUE(pool.IsPaused());
+    auto waiting = pool.Submit([]() { return 8; });
+    release = true;
+    EXPECT_EQ(running.get(), 7);
+    EXPECT_EQ(waiting.wait_for(50ms), std::future_status::timeout);
+    EXPECT_EQ(pool.GetTasksQueued(), 1u);
+    pool.Unpause();
+    EXPECT_EQ(waiting.get(), 8);
+}
+
+TEST(WorkerPool, FuturesCarryResultsAndExceptions) {
+    Vev::WorkerPool pool(2);
+    auto value = pool.Submit([]() { return std::string("loaded"); });
+    auto failing = pool.Submit([]() -> int { throw std::runtime_error("archive missing"); });
+    auto failingVoid = pool.Submit([]() { throw std::logic_error("bad request"); });
+    EXPECT_EQ(value.get(), "loaded");
+    try {
+        failing.get();
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "archive missing");
+    }
+    EXPECT_THROW(failingVoid.get(), std::logic_error);
+    // Copies share the one result; the exception comes out of each.
+    auto copy = failing;
+    EXPECT_THROW(copy.get(), std::runtime_error);
+
+    // A detached task that throws leaves the pool working.
+    pool.Detach([]() { throw std::runtime_error("ignored"); });
+    EXPECT_EQ(pool.Submit([]() { return 3; }).get(), 3);
+}
+
+TEST(WorkerPool, NestedWaitOnSingleWorkerRunsTheTaskInline) {
+    Vev::WorkerPool pool(1);
+    EXPECT_FALSE(pool.IsWorkerThread());
+    std::atomic<int> innerRuns{0};
+    auto outer = pool.Submit([&]() {
+        EXPECT_TRUE(pool.IsWorkerThread());
+        EXPECT_EQ(Vev::WorkerPool::CurrentPool(), &pool);
+        const auto outerThread = std::this_thread::get_id();
+        // Two levels deep: with the only worker busy here, only the inline path can run them.
+        auto middle = pool.Submit(
+            [&]() {
+                auto inner = pool.Submit([&]() {
+                    innerRuns++;
+                    return std::this_thread::get_id();
+                }, -5);
+                return inner.get();
+            },
+            -10);
+        EXPECT_EQ(middle.get(), outerThread);
+        return 42;
+    });
+    ASSERT_EQ(outer.wait_for(5s), std::future_status::ready) << "nested wait deadlocked";
+    EXPECT_EQ(outer.get(), 42);
+    // The queue entries of the inline-run tasks are skipped by the worker, not run a second time.
+    EXPECT_EQ(pool.Submit([]() { return 0; }).get(), 0);
+    EXPECT_EQ(innerRuns.load(), 1);
+    EXPECT_EQ(pool.GetTasksQueued(), 0u);
+}
+
+TEST(WorkerPool, DestructionDrainsARunningPoolAndDropsAPausedOne) {
+    std::atomic<int> ran{0};
+    Vev::TaskFuture<void> dropped;
+    {
+        Vev::WorkerPool pool(1);
+        for (int i = 0; i < 20; i++) {
+            pool.Detach([&]() { ran++; });
+        }
+    }
+    EXPECT_EQ(ran.load(), 20);
+
+    ran = 0;
+    {
+        Vev::WorkerPool pool(1);
+        pool.Pause();
+        dropped = pool.Submit([&]() { ran++; });
+        pool.Detach([&]() { ran++; });
+    }
+    EXPECT_EQ(ran.load(), 0);
+    try {
+        dropped.get();
+        FAIL() << "dropped task reported success";
+    } catch (const std::future_error& e) {
+        EXPECT_EQ(e.code(), std::future_errc::broken_promise);
+    }
+}
+
+TEST(WorkerPool, ThreadCountAndStartHook) {
+    std::atomic<int> started{0};
+    {
+        Vev::WorkerPool pool(3, [&]() { started++; });
+        EXPECT_EQ(pool.GetThreadCount(), 3u);
+    }
+    EXPECT_EQ(started.load(), 3);
+    Vev::WorkerPool single(0);
+    EXPECT_EQ(single.GetThreadCount(), 1u);
+}
+
+}  // namespace
