@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include "port/FatalHandlers.h"
+#include "vev/core/Context.h"
+#include "vev/debug/CrashHandler.h"
 
 namespace {
 
@@ -147,6 +149,31 @@ TEST(FatalHandlersDeathTest, SecondInstallKeepsTheHandlerThatWasThereBefore) {
             std::exit(9);
         },
         testing::ExitedWithCode(3), "\\*\\*\\* crash: .*\n(  0x[0-9a-f]+\n)+earlier handler ran\n$");
+}
+
+TEST(FatalHandlersDeathTest, CrashAfterTheFrameworkIsBuiltRunsItsReportAndExitsThree) {
+    const std::string log = TempPath("framework_crash.log");
+    std::remove(log.c_str());
+    EXPECT_EXIT(
+        {
+            NoDisplay();
+            UseFileLogger(log);
+            spdlog::set_level(spdlog::level::warn);
+            fatal_handlers_install();
+            auto context = Vev::Context::CreateInstance("Norvane", "nrv");
+            context->GetChildren().Add(std::make_shared<Vev::CrashHandler>());
+            fatal_handlers_install();
+            WriteThroughBadPointer();
+            std::exit(9);
+        },
+        testing::ExitedWithCode(3),
+        "\n\\*\\*\\* crash: exception 0xc0000005 at 0x[0-9a-f]+, .*\n(  0x[0-9a-f]+\n)+"
+        "Exception: 0xc0000005\nRegisters:\n.*\nTraceback:\n    [^\n]*WriteThroughBadPointer\\(\\)\\(0x[0-9A-F]{16}\\) in /"
+        ".*Crash: Norvane has crashed\\. Please upload the logs to the support channel in discord\\.\n$");
+    const std::string text = ReadFile(log);
+    EXPECT_EQ(text.rfind("[critical] Exception: 0xc0000005\nRegisters:\n", 0), 0u) << text;
+    EXPECT_NE(text.find("WriteThroughBadPointer()"), std::string::npos) << text;
+    std::remove(log.c_str());
 }
 
 bool SelectOpenGl() {

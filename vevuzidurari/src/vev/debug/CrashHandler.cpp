@@ -127,6 +127,10 @@ void CrashHandler::Report(const CrashException& exception) {
     AppendLine(code);
     PrintStack(exception);
 
+    // The log file is where users look; standard error is where a developer running the program
+    // from a terminal looks.
+    CrashWriteStderr(mBuffer.get());
+
     std::shared_ptr<Context> context = GetContext();
     const std::string application = context ? context->GetName() : "Application";
     const std::string text =
