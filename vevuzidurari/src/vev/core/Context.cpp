@@ -28,7 +28,7 @@ int64_t SteadyNowNs() {
 }
 
 std::string EnvOrEmpty(const char* name) {
-    const char* value = SDL_getenv(name);
+    const char* value = std::getenv(name);
     return value != nullptr ? std::string(value) : std::string();
 }
 
