@@ -1,0 +1,263 @@
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+#include "fake_threads.h"
+#include "port/runtime/host_clock.h"
+#include "port/runtime/pacing.h"
+
+using fake::Log;
+using fake::M;
+using fake::Make;
+using fake::SetSwitch;
+using fake::V;
+using fake::WaitFor;
+using fake::WaitIdle;
+
+namespace {
+
+class FrameClock : public testing::Test {
+protected:
+    void SetUp() override {
+        clock_reset_for_tests();
+        sp_task_reset_for_tests();
+    }
+    void TearDown() override {
+        rt_request_stop();
+        clock_reset_for_tests();
+        sp_task_reset_for_tests();
+        ASSERT_TRUE(WaitIdle());
+    }
+};
+
+// Clock reads without the clock thread: each read advances console time by 1000 counts; timers
+// fire no sooner than 2000 counts after they were set.
+TEST_F(FrameClock, ReadsAndTimersInOrder) {
+    uint64_t t0 = clock_get_time();
+    EXPECT_EQ(clock_get_time() - t0, 1000u);
+    EXPECT_EQ(static_cast<uint64_t>(clock_get_count()), t0 + 2000);
+
+    Log log;
+    OSMesgQueue q;
+    OSMesg slots[8];
+    ultra_create_mesg_queue(&q, slots, 8);
+    std::vector<uint64_t> at;
+    auto* game = Make(200, 10, [&] {
+        uint64_t set = clock_get_time();
+        timer_set(nullptr, 0, 0, &q, M(1));     // fires at set + 2000
+        timer_set(nullptr, 50000, 0, &q, M(3)); // later
+        timer_set(nullptr, 1000, 0, &q, M(2));  // same fire time as the first, set later
+        timer_set(nullptr, 900000, 0, &q, M(4)); // after the next retrace (781250)
+        for (int i = 0; i < 4; i++) {
+            OSMesg m;
+            ultra_recv_mesg(&q, &m, OS_MESG_BLOCK);
+            uint64_t now = clock_get_time();
+            log.Add(std::to_string(V(m)));
+            at.push_back(now - set);
+        }
+    });
+    ultra_start_thread(&game->os);
+    ASSERT_TRUE(WaitIdle());
+    clock_start();
+    ASSERT_TRUE(WaitFor([&] { return log.Entries().size() == 4; }));
+    EXPECT_EQ(log.Joined(), "1 2 3 4");
+    // A fired timer sets console time to its fire time (+1000 for the read after it).
+    ASSERT_EQ(at.size(), 4u);
+    EXPECT_EQ(at[0], 2000u + 1000u);
+    EXPECT_EQ(at[1], 2000u + 2000u); // equal fire time; one more read since
+    EXPECT_EQ(at[2], 50000u + 1000u);
+    // The fourth was due after the first retrace: the retrace came first, then the timer.
+    EXPECT_GE(clock_retrace_count(), 1u);
+    EXPECT_EQ(at[3], 900000u + 1000u);
+    EXPECT_EQ(rt_next_retrace_due(), clock_last_retrace_ns() + 16666667);
+    rt_request_stop();
+    clock_reset_for_tests();
+}
+
+// With an idle game the clock thread paces retraces 16.667 ms apart without lag, sends the retrace
+// message at every `every`-th retrace, and console time jumps to each retrace.
+TEST_F(FrameClock, IdleRetracesArePacedWithoutLag) {
+    OSMesgQueue q;
+    OSMesg slots[4];
+    ultra_create_mesg_queue(&q, slots, 4);
+    vi_set_retrace_event(&q, M(7), 2);
+    std::vector<int64_t> times;
+    std::vector<uint64_t> retraces;
+    std::vector<uint64_t> counts;
+    std::vector<int64_t> lags;
+    std::atomic<bool> done{false};
+    auto* game = Make(210, 10, [&] {
+        for (int i = 0; i < 16; i++) {
+            OSMesg m;
+            ultra_recv_mesg(&q, &m, OS_MESG_BLOCK);
+            times.push_back(engine_now_ns());
+            retraces.push_back(clock_retrace_count());
+            counts.push_back(clock_get_time());
+            lags.push_back(pace_lag_ns());
+        }
+        done = true;
+    });
+    ultra_start_thread(&game->os);
+    ASSERT_TRUE(WaitIdle());
+    clock_start();
+    ASSERT_TRUE(WaitFor([&] { return done.load(); }, std::chrono::milliseconds(10000)));
+    for (size_t i = 0; i < retraces.size(); i++) {
+        EXPECT_EQ(retraces[i] % 2, 0u) << "message at an odd retrace";
+        EXPECT_GE(counts[i], retraces[i] * 781250) << i;
+        EXPECT_LT(counts[i], retraces[i] * 781250 + 781250) << i;
+    }
+    // Two retraces per message: 33.33 ms on average, by the free-running clock.
+    double mean = static_cast<double>(times.back() - times.front()) / static_cast<double>(times.size() - 1);
+    EXPECT_NEAR(mean, 2 * 16667000.0, 1500000.0);
+    int lagged = 0;
+    for (int64_t lag : lags) {
+        lagged += lag > 4000000 ? 1 : 0;
+    }
+    EXPECT_LE(lagged, 1) << "an idle game should not fall behind the retrace clock";
+    rt_request_stop();
+    clock_reset_for_tests(); // before the queue goes out of scope
+    EXPECT_EQ(rt_next_retrace_due(), 0); // no retrace yet after the reset
+}
+
+// A console thread that waits one retrace sleeps until the clock thread's next advance.
+TEST_F(FrameClock, WaitFrameBlocksUntilTimer) {
+    std::atomic<uint64_t> before{0}, after{0};
+    std::atomic<bool> done{false};
+    auto* game = Make(220, 10, [&] {
+        before = clock_get_time();
+        clock_wait_frame();
+        after = clock_get_time();
+        done = true;
+    });
+    ultra_start_thread(&game->os);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_FALSE(done);
+    clock_start();
+    ASSERT_TRUE(WaitFor([&] { return done.load(); }));
+    EXPECT_EQ(after - before, 781250u + 1000u);
+}
+
+// A console thread that never goes idle holds console time still and is reported once.
+TEST_F(FrameClock, BusyGameStallsTimeAndIsReported) {
+    SetSwitch("PORT_TRACE_PACING", "1"); // 150 ms threshold
+    std::atomic<bool> release{false};
+    auto* game = Make(230, 10, [&] {
+        while (!release) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    testing::internal::CaptureStderr();
+    ultra_start_thread(&game->os);
+    clock_start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(clock_retrace_count(), 0u);
+    release = true;
+    ASSERT_TRUE(WaitFor([] { return clock_retrace_count() >= 1; }));
+    rt_request_stop();
+    clock_reset_for_tests();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[clock] frame 0: game not idle for 150 ms (tasks drained: 1)"), std::string::npos) << err;
+    EXPECT_NE(err.find("id=230 pri=10 state=1"), std::string::npos) << err;
+    SetSwitch("PORT_TRACE_PACING", nullptr);
+}
+
+TEST(ClockSwitches, SpeedFactor) {
+    struct Case {
+        const char* value;
+        double speed;
+    } cases[] = {{nullptr, 1.0}, {"0.5", 1.0}, {"1", 1.0}, {"4", 4.0},       {"2.5", 2.5},
+                 {"max", 1e6},   {"abc", 1e6}, {"0", 1e6}, {"-3", 1e6}};
+    for (const Case& c : cases) {
+        SetSwitch("PORT_SPEED", c.value);
+        EXPECT_EQ(rt_speed_factor(), c.speed) << (c.value ? c.value : "unset");
+    }
+    SetSwitch("PORT_SPEED", nullptr);
+}
+
+TEST(ClockSwitches, AutostartPressesStart) {
+    struct Case {
+        const char* autoa;
+        uint64_t frame;
+        uint16_t buttons;
+    } cases[] = {
+        {nullptr, 480, 0},      // before frame 481
+        {nullptr, 481, 0x1000}, // 8016 ms: 16 ms into the second
+        {nullptr, 488, 0x1000}, // 8133 ms
+        {nullptr, 489, 0},      // 8150 ms
+        {nullptr, 540, 0x1000}, // 9000 ms
+        {"1", 540, 0x9000},
+    };
+    for (const Case& c : cases) {
+        SetSwitch("PORT_AUTOSTART", "1000");
+        SetSwitch("PORT_AUTOA", c.autoa);
+        uint8_t pads[80] = {};
+        clock_apply_autostart(pads, c.frame);
+        uint16_t buttons;
+        std::memcpy(&buttons, pads, 2);
+        EXPECT_EQ(buttons, c.buttons) << "frame " << c.frame;
+    }
+    SetSwitch("PORT_AUTOSTART", nullptr);
+    SetSwitch("PORT_AUTOA", nullptr);
+    uint8_t pads[80] = {};
+    clock_apply_autostart(pads, 540);
+    EXPECT_EQ(pads[0] | pads[1], 0);
+}
+
+// Retrace pacing on the free-running clock, driven with synthetic deadlines.
+TEST(RetracePacing, FreeRunningClock) {
+    // On time: the deadline advances by one step of 16667 us and nothing lags.
+    PacingState s = pacing_state_start(engine_now_ns());
+    int64_t d0 = s.deadline;
+    display_pacing_wait_at(s, 1.0);
+    EXPECT_EQ(s.deadline - d0, 16667000);
+    EXPECT_GE(engine_now_ns(), s.deadline);
+    EXPECT_EQ(pace_lag_ns(), 0);
+    EXPECT_FALSE(pace_follows_display());
+
+    // 50 ms late: no sleep, the lag reports the backlog, and the clock keeps its grid.
+    s = pacing_state_start(engine_now_ns() - 50000000);
+    d0 = s.deadline;
+    int64_t before = engine_now_ns();
+    display_pacing_wait_at(s, 1.0);
+    EXPECT_LT(engine_now_ns() - before, 5000000);
+    EXPECT_EQ(s.deadline - d0, 16667000);
+    EXPECT_GT(pace_lag_ns(), 30000000);
+
+    // 150 ms late: the backlog is dropped and the clock restarts now.
+    s = pacing_state_start(engine_now_ns() - 150000000);
+    display_pacing_wait_at(s, 1.0);
+    EXPECT_EQ(pace_lag_ns(), 0);
+    EXPECT_GT(s.deadline, engine_now_ns() - 5000000);
+
+    // Speed 2: steps of 8333000 ns; a backlog of more than one step restarts.
+    s = pacing_state_start(engine_now_ns());
+    d0 = s.deadline;
+    display_pacing_wait_at(s, 2.0);
+    EXPECT_EQ(s.deadline - d0, 8333000);
+    s = pacing_state_start(engine_now_ns() - 20000000);
+    display_pacing_wait_at(s, 2.0);
+    EXPECT_EQ(pace_lag_ns(), 0);
+
+    // Speeds of 16667 and above are not paced at all.
+    s = pacing_state_start(0);
+    display_pacing_wait_at(s, 1e6);
+    EXPECT_EQ(s.deadline, 0);
+}
+
+TEST(HostClock, CountsAt46875MHz) {
+    struct Case {
+        int64_t ns;
+        uint64_t counts;
+    } cases[] = {{0, 0}, {63, 2}, {64, 3}, {1000000, 46875}, {1000000000, 46875000},
+                 {INT64_MAX, (uint64_t(INT64_MAX) / 64) * 3 + (uint64_t(INT64_MAX) % 64) * 3 / 64}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(host_clock_counts(c.ns), c.counts) << c.ns;
+    }
+    host_clock_set_time(1000);
+    uint64_t t = host_clock_time();
+    EXPECT_GE(t, 1000u);
+    EXPECT_LT(t, 1000u + 46875u * 50); // within 50 ms
+    EXPECT_FALSE(rt_display_refresh(nullptr, nullptr));
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+#include <atomic>
+
+#include "fake_threads.h"
+
+using fake::Log;
+using fake::Make;
+using fake::WaitFor;
+using fake::WaitIdle;
+
+namespace {
+
+// The starter runs first (highest priority) and readies the others without being preempted; once
+// it ends they run by priority, equals in the order they became ready, and a yield sends a thread
+// behind its equals.
+TEST(UltraThreads, PriorityThenOrderOfBecomingReady) {
+    Log log;
+    auto* low = Make(11, 10, [&] { log.Add("low"); });
+    auto* a = Make(12, 20, [&] {
+        log.Add("a1");
+        ultra_yield_thread();
+        log.Add("a2");
+    });
+    auto* b = Make(13, 20, [&] {
+        log.Add("b1");
+        ultra_yield_thread();
+        log.Add("b2");
+    });
+    auto* starter = Make(10, 50, [&] {
+        ultra_start_thread(&low->os);
+        ultra_start_thread(&a->os);
+        ultra_start_thread(&b->os);
+        log.Add("starter");
+    });
+    ultra_start_thread(&starter->os); // a host caller hands the token on and returns at once
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(log.Joined(), "starter a1 b1 a2 b2 low");
+}
+
+// Starting a thread of strictly higher priority gives the token up at once; equal or lower not.
+TEST(UltraThreads, StartingPreemptsOnlyForHigherPriority) {
+    struct Case {
+        OSPri started;
+        const char* expected;
+    } cases[] = {
+        {30, "before child after"},
+        {20, "before after child"},
+        {10, "before after child"},
+    };
+    for (const Case& c : cases) {
+        Log log;
+        auto* child = Make(21, c.started, [&] { log.Add("child"); });
+        auto* parent = Make(20, 20, [&] {
+            log.Add("before");
+            ultra_start_thread(&child->os);
+            log.Add("after");
+        });
+        ultra_start_thread(&parent->os);
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(log.Joined(), c.expected) << "child priority " << c.started;
+    }
+}
+
+// Raising another thread above oneself does not preempt; lowering one's own priority below a
+// ready thread does.
+TEST(UltraThreads, PriorityChanges) {
+    Log log;
+    auto* other = Make(31, 10, [&] { log.Add("other"); });
+    auto* self = Make(30, 20, [&] {
+        ultra_start_thread(&other->os);
+        ultra_set_thread_pri(&other->os, 40);
+        log.Add("raised");
+        EXPECT_EQ(ultra_get_thread_pri(&other->os), 40);
+        EXPECT_EQ(other->os.priority, 40);
+        ultra_set_thread_pri(nullptr, 50); // above the other (40): no preemption
+        log.Add("still");
+        ultra_set_thread_pri(nullptr, 5);
+        log.Add("lowered");
+    });
+    ultra_start_thread(&self->os);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(log.Joined(), "raised still other lowered");
+}
+
+TEST(UltraThreads, LookupsAndUnknownThreads) {
+    OSThread unknown{};
+    EXPECT_EQ(ultra_get_thread_pri(&unknown), 0);
+    EXPECT_EQ(ultra_get_thread_id(&unknown), 0);
+    EXPECT_EQ(ultra_get_thread_pri(nullptr), 0); // null names no thread on a host thread
+    EXPECT_EQ(ultra_get_thread_id(nullptr), 0);
+    ultra_start_thread(&unknown);
+    ultra_stop_thread(&unknown);
+    ultra_set_thread_pri(&unknown, 3);
+    ultra_destroy_thread(&unknown);
+    EXPECT_EQ(ultra_get_active_queue(), nullptr);
+
+    std::atomic<int> runs{0};
+    auto* t = Make(42, 17, [&] {
+        EXPECT_EQ(ultra_get_thread_id(nullptr), 42);
+        EXPECT_EQ(ultra_get_thread_pri(nullptr), 17);
+        runs++;
+    });
+    EXPECT_EQ(t->os.state, OS_STATE_STOPPED);
+    EXPECT_EQ(t->os.id, 42);
+    EXPECT_EQ(t->os.priority, 17);
+    ultra_start_thread(&t->os);
+    ASSERT_TRUE(WaitFor([&] { return runs == 1; }));
+    ASSERT_TRUE(WaitIdle());
+    // A thread whose entry returned is dead: starting it again does nothing.
+    ultra_start_thread(&t->os);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(runs, 1);
+    // Creating the record again gives a fresh thread that runs again when started.
+    ultra_create_thread(&t->os, 43, fake::Trampoline, t, nullptr, 17);
+    t->body = [&] { runs++; };
+    EXPECT_EQ(ultra_thread_state(&t->os), 0);
+    ultra_start_thread(&t->os);
+    ASSERT_TRUE(WaitFor([&] { return runs == 2; }));
+    ASSERT_TRUE(WaitIdle());
+}
+
+// The idle thread (id 1) setting its own priority to 0 parks for good; any other thread doing the
+// same keeps running while it is the best.
+TEST(UltraThreads, IdleThreadParksOthersKeepRunning) {
+    Log log;
+    auto* worker = Make(5, 10, [&] {
+        log.Add("worker");
+        ultra_set_thread_pri(nullptr, 0);
+        log.Add("worker-at-0");
+    });
+    auto* idle = Make(1, 100, [&] {
+        ultra_start_thread(&worker->os);
+        log.Add("idle");
+        ultra_set_thread_pri(nullptr, 0);
+        log.Add("idle-returned");
+    });
+    ultra_start_thread(&idle->os);
+    ASSERT_TRUE(WaitIdle());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(log.Joined(), "idle worker worker-at-0");
+    EXPECT_EQ(ultra_thread_state(&idle->os), 0);
+}
+
+// osDestroyThread on oneself never returns; the next best thread runs.
+TEST(UltraThreads, DestroySelfNeverReturns) {
+    Log log;
+    auto* next = Make(61, 10, [&] { log.Add("next"); });
+    auto* victim = Make(60, 20, [&] {
+        ultra_start_thread(&next->os);
+        log.Add("victim");
+        ultra_destroy_thread(nullptr);
+        log.Add("returned");
+    });
+    ultra_start_thread(&victim->os);
+    ASSERT_TRUE(WaitIdle());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(log.Joined(), "victim next");
+}
+
+// A thread that stops itself runs again only when another thread starts it.
+TEST(UltraThreads, StopSelfUntilStartedAgain) {
+    Log log;
+    fake::Thread* sleeper = nullptr;
+    sleeper = Make(71, 30, [&] {
+        log.Add("s1");
+        ultra_stop_thread(nullptr);
+        log.Add("s2");
+    });
+    auto* waker = Make(70, 10, [&] {
+        ultra_start_thread(&sleeper->os); // higher: runs at once and stops itself
+        log.Add("w1");
+        ultra_start_thread(&sleeper->os);
+        log.Add("w2");
+    });
+    ultra_start_thread(&waker->os);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(log.Joined(), "s1 w1 s2 w2");
+}
+
+// A host thread that stops or destroys the running holder must not let a second console thread
+// run beside it: the holder keeps the token until its next operation, and gives it up there.
+TEST(UltraThreads, HostStoppingTheHolderLeavesOneThreadRunning) {
+    for (bool destroy : {false, true}) {
+        std::atomic<bool> spinning{false};
+        std::atomic<bool> evicted{false};
+        std::atomic<bool> otherRan{false};
+        std::atomic<bool> otherRanWhileSpinning{false};
+        std::atomic<bool> resumed{false};
+        OSMesgQueue q;
+        OSMesg slot[2];
+        ultra_create_mesg_queue(&q, slot, 2);
+        auto* other = Make(81, 10, [&] { otherRan = true; });
+        auto* holder = Make(80, 20, [&] {
+            ultra_start_thread(&other->os);
+            spinning = true;
+            while (!evicted) {
+                std::this_thread::yield();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            otherRanWhileSpinning = otherRan.load();
+            ultra_send_mesg(&q, fake::M(1), OS_MESG_NOBLOCK); // the next operation: the stop takes effect
+            resumed = true;
+        });
+        ultra_start_thread(&holder->os);
+        ASSERT_TRUE(WaitFor([&] { return spinning.load(); }));
+        if (destroy) {
+            ultra_destroy_thread(&holder->os);
+        } else {
+            ultra_stop_thread(&holder->os);
+        }
+        evicted = true;
+        ASSERT_TRUE(WaitFor([&] { return otherRan.load(); }));
+        EXPECT_FALSE(otherRanWhileSpinning) << (destroy ? "destroy" : "stop");
+        ASSERT_TRUE(WaitIdle());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_FALSE(resumed);
+        if (!destroy) {
+            ultra_start_thread(&holder->os); // started again, it finishes its operation
+            ASSERT_TRUE(WaitFor([&] { return resumed.load(); }));
+        }
+        ASSERT_TRUE(WaitIdle());
+    }
+}
+
+// The thread dump names the holder and every thread with its queue.
+TEST(UltraThreads, DumpShowsBlockedThreads) {
+    OSMesgQueue q;
+    OSMesg slot[3];
+    ultra_create_mesg_queue(&q, slot, 3);
+    std::atomic<bool> got{false};
+    auto* t = Make(91, 10, [&] {
+        ultra_recv_mesg_narrow(&q, nullptr, OS_MESG_BLOCK, 8);
+        got = true;
+    });
+    ultra_start_thread(&t->os);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(ultra_thread_state(&t->os), 2);
+    testing::internal::CaptureStderr();
+    ultra_dump_threads();
+    std::string dump = testing::internal::GetCapturedStderr();
+    EXPECT_NE(dump.find("[threads] token: -1\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("id=91 pri=10 state=2 dead=0 waitingOn="), std::string::npos) << dump;
+    EXPECT_NE(dump.find(" (queue 0/3) blocks=1\n@stack thread=91 slide=0x"), std::string::npos) << dump;
+    ultra_post_mesg(&q, fake::M(7));
+    ASSERT_TRUE(WaitFor([&] { return got.load(); }));
+    ASSERT_TRUE(WaitIdle());
+}
+
+} // namespace
