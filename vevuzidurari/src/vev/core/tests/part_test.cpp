@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "vev/core/Context.h"
 #include "vev/core/Part.h"
 
 namespace {
@@ -38,6 +39,16 @@ TEST(Part, ContextLinkIsWeak) {
     Vev::Part part;
     EXPECT_EQ(part.GetContext(), nullptr);
     part.SetContext(nullptr);
+    EXPECT_EQ(part.GetContext(), nullptr);
+
+    auto context = Vev::Context::CreateInstance("Test", "test");
+    Vev::Part bound(context);
+    EXPECT_EQ(bound.GetContext(), context);
+    EXPECT_EQ(context.use_count(), 1);  // the part does not keep its context alive
+    bound.SetContext(nullptr);
+    EXPECT_EQ(bound.GetContext(), nullptr);
+    part.SetContext(context);
+    context.reset();
     EXPECT_EQ(part.GetContext(), nullptr);
 }
 
