@@ -154,12 +154,19 @@ void freeze_watch(FreezeWatch& w, uint64_t next) {
                      static_cast<unsigned long long>(next), static_cast<unsigned long long>(p), repeats);
     }
     ultra_dump_threads();
+    OSMesgQueue* vi;
+    uint32_t every;
     {
         std::lock_guard<std::mutex> lock(g_retrace_event_mutex);
-        if (g_vi_queue != nullptr) {
-            std::fprintf(stderr, "  VI queue %p: %d/%d, every %u\n", static_cast<void*>(g_vi_queue),
-                         g_vi_queue->validCount, g_vi_queue->msgCount, g_vi_every);
-        }
+        vi = g_vi_queue;
+        every = g_vi_every;
+    }
+    if (vi != nullptr) {
+        // The queue's counts are read under the OS mutex, never under the retrace-event mutex.
+        s32 valid = 0;
+        s32 size = 0;
+        ultra_queue_counts(vi, &valid, &size);
+        std::fprintf(stderr, "  VI queue %p: %d/%d, every %u\n", static_cast<void*>(vi), valid, size, every);
     }
     if (g_exit_on_freeze.Get() && next - p > 3 * frames) {
         rt_write_end();

@@ -269,3 +269,9 @@ void ultra_post_event(OSEvent event) {
     }
     ultra_post_mesg(entry.queue, entry.msg);
 }
+
+void ultra_queue_counts(OSMesgQueue* mq, s32* valid, s32* size) {
+    Lock lock(os_mutex());
+    *valid = mq->validCount;
+    *size = mq->msgCount;
+}

@@ -48,6 +48,8 @@ void ultra_set_event_mesg(OSEvent event, OSMesgQueue* mq, OSMesg msg);
 // Non-blocking send from a host thread: a full queue drops the message.
 void ultra_post_mesg(OSMesgQueue* mq, OSMesg msg);
 void ultra_post_event(OSEvent event);
+// A queue's message count and size, read under the OS mutex.
+void ultra_queue_counts(OSMesgQueue* mq, s32* valid, s32* size);
 
 // The table of console events by libultra event number. The exported, unlocked functions write it
 // directly; the runtime reads it under the OS mutex.

@@ -52,8 +52,8 @@ TEST_F(FrameClock, ReadsAndTimersInOrder) {
             OSMesg m;
             ultra_recv_mesg(&q, &m, OS_MESG_BLOCK);
             uint64_t now = clock_get_time();
-            log.Add(std::to_string(V(m)));
             at.push_back(now - set);
+            log.Add(std::to_string(V(m)));
         }
     });
     ultra_start_thread(&game->os);
