@@ -1,0 +1,105 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "facet/ast.h"
+#include "facet/errors.h"
+#include "facet/value.h"
+
+namespace facet {
+
+// Given an include path, returns the full text of that template file (header included), or no
+// value when it cannot be had.
+using IncludeLoader = std::optional<std::string> (*)(std::string& path);
+
+struct Processor {
+    Processor();
+
+    VariableTable variables;
+    std::stringstream output;
+    std::string body;
+    IncludeLoader includeLoader = nullptr;
+};
+
+struct Node;
+using NodeHandle = std::shared_ptr<Node>;
+using ChildList = std::shared_ptr<std::vector<NodeHandle>>;
+
+struct RootBlock {
+    ChildList children;
+};
+struct TextBlock {
+    std::string text;
+};
+struct ExpressionBlock {
+    ast::NodePtr expression;
+};
+struct IfBlock {
+    ast::NodePtr condition;
+    ChildList children;
+    NodeHandle elseBlock;
+    std::vector<NodeHandle> elseifs;
+};
+struct ElseIfBlock {
+    ast::NodePtr condition;
+    ChildList children;
+    NodeHandle owner;
+};
+struct ElseBlock {
+    ChildList children;
+};
+struct ForBlock {
+    ast::NodePtr header;
+    ChildList children;
+};
+
+using Block =
+    std::variant<RootBlock, TextBlock, ExpressionBlock, IfBlock, ElseIfBlock, ElseBlock, ForBlock>;
+
+struct Node {
+    Block block;
+    NodeHandle parent;
+};
+
+// Deepest nesting of blocks, and of includes, that a template may have.
+inline constexpr std::size_t kMaxBlockDepth = 256;
+inline constexpr std::size_t kMaxIncludeDepth = 32;
+
+// Replaces the processor's variables with a copy of the table; refuses the reserved keys
+// "@if", "@else", "@elseif", "@for", "@end", "@facet" and then leaves the processor unchanged.
+void FacetSetVariables(Processor& processor, const VariableTable& variables);
+
+// Checks the "@facet(...)" header of a template file and returns its body.
+std::string FacetLoadFile(const std::string& text);
+
+// Sets the processor's body from a template file; on failure the body stays as it was.
+void FacetLoad(Processor& processor, const std::string& text);
+
+// Builds the block tree of a copy of the body, renders it into `output` and returns the tidied
+// text of everything `output` holds.
+std::string FacetGenerate(Processor& processor);
+
+// Reads a body into a block tree (includes are expanded here).
+NodeHandle FacetProcess(Processor& processor, std::string source);
+
+// Renders the nodes of a child list into the processor's output.
+void FacetRender(Processor& processor, const ChildList& children);
+
+// The child list of a block that has one; SyntaxError "Unsupported node type" otherwise.
+ChildList FacetChildren(const NodeHandle& node);
+
+// Breaks the tree's links downwards so that the whole tree is freed.
+void FacetReleaseNode(const NodeHandle& node);
+
+// Trims every line, drops the empty ones and ends each remaining line with '\n'.
+std::string FacetTidy(const std::string& text);
+
+// Writes a block tree to standard output for diagnosis.
+void FacetDumpNode(const NodeHandle& node, int depth);
+
+} // namespace facet
