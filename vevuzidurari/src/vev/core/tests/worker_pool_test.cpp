@@ -152,3 +152,31 @@ TEST(WorkerPool, ThreadCountAndStartHook) {
 }
 
 }  // namespace
+
+#include "vev/core/ThreadPool.h"
+
+namespace {
+
+TEST(ThreadPoolComponent, WorkerCountLeavesFourProcessorsFree) {
+    const std::vector<std::pair<int, unsigned>> cases = {{1, 1}, {2, 1}, {4, 1}, {5, 1}, {6, 2}, {16, 12}};
+    for (auto [processors, workers] : cases) {
+        EXPECT_EQ(Vev::ThreadPool::DefaultThreadCount(processors), workers) << processors << " processors";
+    }
+    EXPECT_GE(Vev::ThreadPool::GetActiveProcessorCount(), 1);
+}
+
+TEST(ThreadPoolComponent, IsReadyAtOnceAndPausesItsPool) {
+    Vev::ThreadPool component(2);
+    EXPECT_EQ(component.GetName(), "ThreadPool");
+    EXPECT_TRUE(component.IsInitialized());
+    auto pool = component.GetThreadPool();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->GetThreadCount(), 2u);
+    component.Pause();
+    auto task = pool->Submit([]() { return 1; }, 32767);
+    EXPECT_EQ(task.wait_for(std::chrono::milliseconds(30)), std::future_status::timeout);
+    component.Unpause();
+    EXPECT_EQ(task.get(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "vev/core/Component.h"
+
+namespace Vev {
+
+class Window;
+class Config;
+
+// One step of a settings migration: brings a configuration up to its version.
+class ConfigVersionUpdater {
+  public:
+    explicit ConfigVersionUpdater(uint32_t version) : mVersion(version) {}
+    virtual ~ConfigVersionUpdater() = default;
+    virtual void Update(Config* config) = 0;
+    uint32_t GetVersion() const { return mVersion; }
+
+  private:
+    uint32_t mVersion;
+};
+
+// The settings file. Values are read and written by dotted keys ("Window.Fullscreen.Enabled"),
+// one JSON object level per dot. Setters change memory only; Save writes the whole document
+// atomically. Not thread-safe apart from Save: use it from one thread (the main thread).
+class Config : public Component {
+  public:
+    // A configuration at the path "None" is never read or written.
+    explicit Config(std::string path, std::shared_ptr<Window> window = nullptr);
+    ~Config() override;
+
+    void Reload();
+    // Returns false (and logs why) when the file could not be written; the previous file stays.
+    bool Save();
+
+    const std::string& GetPath() const { return mPath; }
+    std::shared_ptr<Window> GetWindow() const { return mWindow; }
+    // The document in the file's shape, as last read or saved.
+    nlohmann::json GetDocument() const { return mNestedDocument; }
+
+    nlohmann::json GetValue(const std::string& key);
+    std::string GetString(const std::string& key, const std::string& defaultValue = "");
+    float GetFloat(const std::string& key, float defaultValue = 0.0f);
+    bool GetBool(const std::string& key, bool defaultValue = false);
+    int32_t GetInt(const std::string& key, int32_t defaultValue = 0);
+    uint32_t GetUInt(const std::string& key, uint32_t defaultValue = 0);
+    bool Contains(const std::string& key);
+
+    void SetString(const std::string& key, const std::string& value);
+    void SetFloat(const std::string& key, float value);
+    void SetBool(const std::string& key, bool value);
+    void SetInt(const std::string& key, int32_t value);
+    void SetUInt(const std::string& key, uint32_t value);
+
+    void Erase(const std::string& key);
+    void Copy(const std::string& fromKey, const std::string& toKey);
+    // Both save the file.
+    void SetBlock(const std::string& key, nlohmann::json value);
+    void EraseBlock(const std::string& key);
+
+    bool RegisterVersionUpdater(std::shared_ptr<ConfigVersionUpdater> versionUpdater);
+    void RunVersionUpdates();
+
+    // "Window.Width" -> "/Window/Width". "~" and "/" inside a part are escaped, so every part
+    // stays one level named exactly as in the key.
+    static std::string ToJsonPointer(const std::string& key);
+
+  private:
+    void SetFlat(const std::string& key, nlohmann::json value);
+    void RebuildNested();
+    void MoveBrokenFileAside();
+
+    nlohmann::json mFlatDocument;
+    nlohmann::json mNestedDocument;
+    std::string mPath;
+    std::shared_ptr<Window> mWindow;
+    // A file that did not parse and could not be moved aside: never overwrite it.
+    bool mBrokenFileKept = false;
+    std::map<uint32_t, std::shared_ptr<ConfigVersionUpdater>> mVersionUpdaters;
+};
+
+}  // namespace Vev

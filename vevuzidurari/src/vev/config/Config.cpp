@@ -1,0 +1,414 @@
+#include "vev/config/Config.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include "ConfigLog.h"
+#include "vev/utils/StringHelper.h"
+
+namespace Vev {
+
+namespace {
+
+// Two saves never overlap, also of different configurations.
+std::mutex& SaveMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+using json = nlohmann::json;
+
+std::string EscapePointerPart(const std::string& part) {
+    std::string escaped;
+    escaped.reserve(part.size());
+    for (char c : part) {
+        if (c == '~') {
+            escaped += "~0";
+        } else if (c == '/') {
+            escaped += "~1";
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// The member of an object, or null when the value is no object or lacks it.
+const json* FindMember(const json& value, const std::string& name) {
+    if (!value.is_object()) {
+        return nullptr;
+    }
+    auto it = value.find(name);
+    return it == value.end() ? nullptr : &*it;
+}
+
+enum class WriteResult { Written, CannotCreate, WriteFailed, CannotReplace };
+
+#ifdef _WIN32
+WriteResult WriteAndReplace(const std::string& path, const std::string& tempPath, const std::string& text,
+                            long& errorCode) {
+    const std::wstring wideTemp = std::filesystem::u8path(tempPath).wstring();
+    const std::wstring widePath = std::filesystem::u8path(path).wstring();
+    FILE* file = _wfopen(wideTemp.c_str(), L"wb");
+    if (file == nullptr) {
+        return WriteResult::CannotCreate;
+    }
+    bool ok = fwrite(text.data(), 1, text.size(), file) == text.size();
+    ok = ok && fflush(file) == 0;
+    ok = ok && _commit(_fileno(file)) == 0;
+    ok = (fclose(file) == 0) && ok;
+    if (!ok) {
+        _wremove(wideTemp.c_str());
+        return WriteResult::WriteFailed;
+    }
+    if (!MoveFileExW(wideTemp.c_str(), widePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        errorCode = static_cast<long>(GetLastError());
+        _wremove(wideTemp.c_str());
+        return WriteResult::CannotReplace;
+    }
+    return WriteResult::Written;
+}
+#else
+WriteResult WriteAndReplace(const std::string& path, const std::string& tempPath, const std::string& text,
+                            long& errorCode) {
+    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return WriteResult::CannotCreate;
+    }
+    bool ok = true;
+    size_t written = 0;
+    while (ok && written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = n > 0;
+        if (ok) {
+            written += static_cast<size_t>(n);
+        }
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        ::unlink(tempPath.c_str());
+        return WriteResult::WriteFailed;
+    }
+    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
+        errorCode = errno;
+        ::unlink(tempPath.c_str());
+        return WriteResult::CannotReplace;
+    }
+    // The rename itself must reach the disk too, or a crash could bring back the old file.
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return WriteResult::Written;
+}
+#endif
+
+}  // namespace
+
+Config::Config(std::string path, std::shared_ptr<Window> window)
+    : Component("Config", nullptr), mPath(std::move(path)), mWindow(std::move(window)) {
+    Reload();
+    MarkInitialized();
+}
+
+Config::~Config() {
+    VEV_CONFIG_LOG(spdlog::level::trace, "destruct config");
+}
+
+std::string Config::ToJsonPointer(const std::string& key) {
+    std::string pointer;
+    for (const auto& part : SplitString(key, ".")) {
+        pointer += "/";
+        pointer += EscapePointerPart(part);
+    }
+    return pointer;
+}
+
+void Config::Reload() {
+    if (mPath == "None") {
+        return;
+    }
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(mPath, error)) {
+        mFlatDocument = json::object();
+        return;
+    }
+    std::ifstream stream(mPath, std::ios::binary);
+    mNestedDocument = json::object();
+    mFlatDocument = json::object();
+    if (!stream.is_open()) {
+        VEV_CONFIG_LOG(spdlog::level::err, "Failed to parse config file {}: {}", mPath, "cannot open it for reading");
+        return;
+    }
+    try {
+        mNestedDocument = json::parse(stream, nullptr, true, false);
+        mFlatDocument = mNestedDocument.flatten();
+        mBrokenFileKept = false;
+    } catch (const json::parse_error& e) {
+        VEV_CONFIG_LOG(spdlog::level::err, "Failed to parse config file {}: {}", mPath, e.what());
+        mFlatDocument = json::object();
+        mNestedDocument = json::object();
+        stream.close();
+        MoveBrokenFileAside();
+    } catch (const json::exception& e) {
+        VEV_CONFIG_LOG(spdlog::level::err, "Failed to parse config file {}: {}", mPath, e.what());
+        mFlatDocument = json::object();
+    } catch (const std::exception& e) {
+        VEV_CONFIG_LOG(spdlog::level::err, "Unexpected error loading config file {}: {}", mPath, e.what());
+        mFlatDocument = json::object();
+    }
+}
+
+void Config::MoveBrokenFileAside() {
+    // The user's settings are in there: keep the file (and the one broken before it) instead of
+    // letting the next save replace it with defaults.
+    const std::string broken = mPath + ".broken";
+    std::error_code error;
+    if (std::filesystem::exists(broken, error)) {
+        std::filesystem::rename(broken, broken + ".1", error);
+    }
+    std::filesystem::rename(mPath, broken, error);
+    if (error) {
+        mBrokenFileKept = true;
+        VEV_CONFIG_LOG(spdlog::level::warn,
+                       "Config file {} does not parse and could not be moved aside ({}); it will not be "
+                       "overwritten",
+                       mPath, error.message());
+        return;
+    }
+    mBrokenFileKept = false;
+    VEV_CONFIG_LOG(spdlog::level::warn, "Config file {} does not parse; moved it to {} and started from defaults",
+                   mPath, broken);
+}
+
+void Config::RebuildNested() {
+    mNestedDocument = mFlatDocument.is_object() ? mFlatDocument.unflatten() : mFlatDocument;
+}
+
+bool Config::Save() {
+    std::lock_guard lock(SaveMutex());
+    try {
+        RebuildNested();
+    } catch (const json::exception& e) {
+        VEV_CONFIG_LOG(spdlog::level::err, "Failed to save config file {}: {}; the previous file was kept", mPath,
+                       e.what());
+        return false;
+    }
+    if (mPath == "None") {
+        return true;
+    }
+    if (mBrokenFileKept) {
+        VEV_CONFIG_LOG(spdlog::level::err,
+                       "Failed to save config file {}: it does not parse and could not be moved aside; the "
+                       "previous file was kept",
+                       mPath);
+        return false;
+    }
+    // Text that is not valid UTF-8 is written with replacement characters rather than failing
+    // the whole save.
+    const std::string text = mNestedDocument.dump(4, ' ', false, json::error_handler_t::replace);
+    const std::string tempPath = mPath + ".tmp";
+    long errorCode = 0;
+    switch (WriteAndReplace(mPath, tempPath, text, errorCode)) {
+        case WriteResult::Written:
+            return true;
+        case WriteResult::CannotCreate:
+            VEV_CONFIG_LOG(spdlog::level::err, "Failed to save config file {}: cannot create {}", mPath, tempPath);
+            return false;
+        case WriteResult::WriteFailed:
+            VEV_CONFIG_LOG(spdlog::level::err, "Failed to save config file {}: write failed; the previous file was kept",
+                           mPath);
+            return false;
+        case WriteResult::CannotReplace:
+            VEV_CONFIG_LOG(spdlog::level::err,
+                           "Failed to save config file {}: cannot replace it (error {}); the previous file was kept",
+                           mPath, errorCode);
+            return false;
+    }
+    return false;
+}
+
+nlohmann::json Config::GetValue(const std::string& key) {
+    if (!mFlatDocument.is_object()) {
+        return mFlatDocument;
+    }
+    const json document = mFlatDocument.unflatten();
+    const std::vector<std::string> parts = SplitString(key, ".");
+    // Every part must be found in turn: a missing middle part is a missing key, never a shortcut
+    // to a key of another level.
+    const json* current = &document;
+    for (const auto& part : parts) {
+        if (part == "*" && !current->is_object() && !current->is_null()) {
+            (void)(*current)[part];  // the library's type error for a member of a non-object
+        }
+        current = FindMember(*current, part);
+        if (current == nullptr) {
+            return nullptr;
+        }
+    }
+    return *current;
+}
+
+std::string Config::GetString(const std::string& key, const std::string& defaultValue) {
+    const json value = GetValue(key);
+    if (value.is_string() && !value.get_ref<const std::string&>().empty()) {
+        return value.get<std::string>();
+    }
+    return defaultValue;
+}
+
+float Config::GetFloat(const std::string& key, float defaultValue) {
+    const json value = GetValue(key);
+    return value.is_number_float() ? static_cast<float>(value.get<double>()) : defaultValue;
+}
+
+bool Config::GetBool(const std::string& key, bool defaultValue) {
+    const json value = GetValue(key);
+    return value.is_boolean() ? value.get<bool>() : defaultValue;
+}
+
+int32_t Config::GetInt(const std::string& key, int32_t defaultValue) {
+    const json value = GetValue(key);
+    if (value.is_number_unsigned()) {
+        return static_cast<int32_t>(static_cast<uint32_t>(value.get<uint64_t>()));
+    }
+    if (value.is_number_integer()) {
+        return static_cast<int32_t>(static_cast<uint32_t>(value.get<int64_t>()));
+    }
+    return defaultValue;
+}
+
+uint32_t Config::GetUInt(const std::string& key, uint32_t defaultValue) {
+    const json value = GetValue(key);
+    return value.is_number_unsigned() ? static_cast<uint32_t>(value.get<uint64_t>()) : defaultValue;
+}
+
+bool Config::Contains(const std::string& key) {
+    return !GetValue(key).is_null();
+}
+
+void Config::SetFlat(const std::string& key, nlohmann::json value) {
+    if (!mFlatDocument.is_object()) {
+        mFlatDocument = json::object();
+    }
+    const std::string pointer = ToJsonPointer(key);
+    // One key cannot be a value and a group at once: the newest write wins, so that a variable
+    // that changed between a colour and a plain value still saves.
+    auto& entries = mFlatDocument.get_ref<json::object_t&>();
+    const std::string childPrefix = pointer + "/";
+    for (auto it = entries.lower_bound(childPrefix);
+         it != entries.end() && it->first.compare(0, childPrefix.size(), childPrefix) == 0;) {
+        it = entries.erase(it);
+    }
+    for (size_t slash = pointer.find('/'); slash != std::string::npos; slash = pointer.find('/', slash + 1)) {
+        entries.erase(pointer.substr(0, slash));
+    }
+    mFlatDocument[pointer] = std::move(value);
+}
+
+void Config::SetString(const std::string& key, const std::string& value) {
+    SetFlat(key, value);
+}
+
+void Config::SetFloat(const std::string& key, float value) {
+    SetFlat(key, static_cast<double>(value));
+}
+
+void Config::SetBool(const std::string& key, bool value) {
+    SetFlat(key, value);
+}
+
+void Config::SetInt(const std::string& key, int32_t value) {
+    SetFlat(key, static_cast<int64_t>(value));
+}
+
+void Config::SetUInt(const std::string& key, uint32_t value) {
+    SetFlat(key, static_cast<uint64_t>(value));
+}
+
+void Config::Erase(const std::string& key) {
+    if (mFlatDocument.is_object()) {
+        mFlatDocument.erase(ToJsonPointer(key));
+    }
+}
+
+void Config::Copy(const std::string& fromKey, const std::string& toKey) {
+    if (!mFlatDocument.is_object()) {
+        return;
+    }
+    auto it = mFlatDocument.find(ToJsonPointer(fromKey));
+    if (it != mFlatDocument.end()) {
+        json value = *it;
+        SetFlat(toKey, std::move(value));
+    }
+}
+
+void Config::SetBlock(const std::string& key, nlohmann::json value) {
+    RebuildNested();
+    const std::vector<std::string> parts = SplitString(key, ".");
+    // Missing groups on the way are created, so a block lands exactly at its key.
+    json* current = &mNestedDocument;
+    for (size_t i = 0; i + 1 < parts.size(); i++) {
+        current = &(*current)[parts[i]];
+    }
+    (*current)[parts.back()] = std::move(value);
+    mFlatDocument = mNestedDocument.flatten();
+    Save();
+}
+
+void Config::EraseBlock(const std::string& key) {
+    RebuildNested();
+    const std::vector<std::string> parts = SplitString(key, ".");
+    json* current = &mNestedDocument;
+    for (size_t i = 0; i + 1 < parts.size() && current != nullptr; i++) {
+        current = current->is_object() && current->contains(parts[i]) ? &(*current)[parts[i]] : nullptr;
+    }
+    if (current != nullptr && current->is_object()) {
+        current->erase(parts.back());
+    }
+    mFlatDocument = mNestedDocument.flatten();
+    Save();
+}
+
+bool Config::RegisterVersionUpdater(std::shared_ptr<ConfigVersionUpdater> versionUpdater) {
+    if (!versionUpdater) {
+        return false;
+    }
+    const uint32_t version = versionUpdater->GetVersion();
+    return mVersionUpdaters.emplace(version, std::move(versionUpdater)).second;
+}
+
+void Config::RunVersionUpdates() {
+    for (const auto& [version, updater] : mVersionUpdaters) {
+        const uint32_t current = GetUInt("ConfigVersion", 0);
+        if (current < version) {
+            updater->Update(this);
+            SetUInt("ConfigVersion", version);
+        }
+    }
+    Save();
+}
+
+}  // namespace Vev
