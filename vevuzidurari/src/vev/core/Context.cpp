@@ -16,6 +16,8 @@
 #endif
 
 #include "CoreLog.h"
+#include "vev/config/Config.h"
+#include "vev/log/Logger.h"
 #include "vev/window/Window.h"
 
 namespace Vev {
@@ -74,8 +76,18 @@ Context::~Context() {
         }
     }
 
+    // The logger goes first; the configuration outlives every other component and is written
+    // last, after they had their say in their destructors.
+    std::shared_ptr<Config> config = GetChildren().GetFirst<Config>();
+    if (auto logger = GetChildren().GetFirst<Logger>()) {
+        (void)GetChildren().Remove(logger, true);
+    }
+
     GetChildren().RemoveAll(true);
 
+    if (config) {
+        config->Save();
+    }
 }
 
 std::shared_ptr<Context> Context::CreateInstance(const std::string& name, const std::string& shortName) {
