@@ -261,3 +261,39 @@ TEST(HostClock, CountsAt46875MHz) {
 }
 
 } // namespace
+
+namespace {
+
+// With PORT_REALTIME the host clock drives everything: timers are host threads sleeping in real
+// time, the clock calls return host time and retraces come whether or not the game is idle.
+TEST_F(FrameClock, RealTimeTimersAndRetraces) {
+    SetSwitch("PORT_REALTIME", "1");
+    OSMesgQueue q;
+    OSMesg slot;
+    ultra_create_mesg_queue(&q, &slot, 1);
+    std::atomic<int64_t> waited{0};
+    std::atomic<bool> release{false};
+    auto* game = Make(240, 10, [&] {
+        int64_t t0 = engine_now_ns();
+        timer_set(nullptr, 46875 * 20, 0, &q, M(1)); // 20 ms
+        ultra_recv_mesg(&q, nullptr, OS_MESG_BLOCK);
+        waited = engine_now_ns() - t0;
+        while (!release) { // busy: retraces go on regardless
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    ultra_start_thread(&game->os);
+    ASSERT_TRUE(WaitFor([&] { return waited.load() != 0; }));
+    EXPECT_GE(waited.load(), 20000000);
+    uint64_t c0 = clock_get_time();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(clock_get_time() - c0, 46875u * 10);
+    clock_start();
+    EXPECT_TRUE(WaitFor([] { return clock_retrace_count() >= 3; }));
+    release = true;
+    rt_request_stop();
+    clock_reset_for_tests();
+    SetSwitch("PORT_REALTIME", nullptr);
+}
+
+} // namespace

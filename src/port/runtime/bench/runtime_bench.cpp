@@ -1,0 +1,116 @@
+// Message round trip between two console threads, and one retrace of an idle fake game under the
+// frame clock (paced at speed 1, and unpaced at "max" to show the clock thread's own cost).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "port/runtime/clock.h"
+#include "port/runtime/rt_env.h"
+#include "port/runtime/ultra_os.h"
+
+namespace {
+
+struct Pair {
+    OSThread pingThread{};
+    OSThread pongThread{};
+    OSMesgQueue ping;
+    OSMesgQueue pong;
+    OSMesg pingSlot;
+    OSMesg pongSlot;
+    std::atomic<int64_t> rounds{0};
+    std::atomic<int64_t> done{0};
+    std::atomic<int64_t> ns{0};
+};
+
+void pong_main(void* arg) {
+    auto* p = static_cast<Pair*>(arg);
+    for (;;) {
+        OSMesg m;
+        ultra_recv_mesg(&p->ping, &m, OS_MESG_BLOCK);
+        ultra_send_mesg(&p->pong, m, OS_MESG_BLOCK);
+    }
+}
+
+void ping_main(void* arg) {
+    auto* p = static_cast<Pair*>(arg);
+    auto t0 = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < p->rounds; i++) {
+        ultra_send_mesg(&p->ping, nullptr, OS_MESG_BLOCK);
+        ultra_recv_mesg(&p->pong, nullptr, OS_MESG_BLOCK);
+    }
+    p->ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count();
+    p->done = 1;
+}
+
+void BM_MessageRoundTrip(benchmark::State& state) {
+    for (auto _ : state) {
+        auto* p = new Pair(); // leaked: the pong thread stays blocked
+        p->rounds = 20000;
+        ultra_create_mesg_queue(&p->ping, &p->pingSlot, 1);
+        ultra_create_mesg_queue(&p->pong, &p->pongSlot, 1);
+        ultra_create_thread(&p->pongThread, 501, pong_main, p, nullptr, 20);
+        ultra_create_thread(&p->pingThread, 500, ping_main, p, nullptr, 10);
+        ultra_start_thread(&p->pongThread);
+        ultra_start_thread(&p->pingThread);
+        while (!p->done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        state.SetIterationTime(static_cast<double>(p->ns) / 1e9);
+        state.counters["round_trip_us"] = static_cast<double>(p->ns) / 1e3 / static_cast<double>(p->rounds);
+    }
+}
+BENCHMARK(BM_MessageRoundTrip)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void run_retraces(benchmark::State& state, const char* speed, int retraces) {
+    setenv("PORT_SPEED", speed, 1);
+    rt_env_reset_for_tests();
+    for (auto _ : state) {
+        clock_reset_for_tests();
+        OSMesgQueue q;
+        OSMesg slots[4];
+        ultra_create_mesg_queue(&q, slots, 4);
+        vi_set_retrace_event(&q, nullptr, 1);
+        std::atomic<int64_t> ns{0};
+        OSThread game{};
+        struct Ctx {
+            OSMesgQueue* q;
+            int retraces;
+            std::atomic<int64_t>* ns;
+        } ctx{&q, retraces, &ns};
+        ultra_create_thread(&game, 510, [](void* a) {
+            auto* c = static_cast<Ctx*>(a);
+            ultra_recv_mesg(c->q, nullptr, OS_MESG_BLOCK);
+            auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < c->retraces; i++) {
+                ultra_recv_mesg(c->q, nullptr, OS_MESG_BLOCK); // the whole frame of an idle game
+            }
+            c->ns->store(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count());
+        }, &ctx, nullptr, 10);
+        ultra_start_thread(&game);
+        clock_start();
+        while (ns.load() == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        rt_request_stop();
+        clock_reset_for_tests();
+        state.SetIterationTime(static_cast<double>(ns.load()) / 1e9);
+        state.counters["retrace_us"] = static_cast<double>(ns.load()) / 1e3 / retraces;
+    }
+    unsetenv("PORT_SPEED");
+    rt_env_reset_for_tests();
+}
+
+void BM_IdleRetracePaced(benchmark::State& state) {
+    run_retraces(state, "1", 60);
+}
+BENCHMARK(BM_IdleRetracePaced)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_IdleRetraceUnpaced(benchmark::State& state) {
+    run_retraces(state, "max", 2000);
+}
+BENCHMARK(BM_IdleRetraceUnpaced)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
