@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include "vev/window/FileDrop.h"
+#include "vev/window/Window.h"
+#include "vev/window/gui/GameOverlay.h"
+#include "vev/window/gui/Gui.h"
+
+namespace {
+
+struct Notification {
+    float seconds;
+    std::string text;
+};
+
+class FakeOverlay : public Vev::GameOverlay {
+  public:
+    std::vector<Notification> shown;
+
+  protected:
+    void AddNotification(float seconds, const std::string& text) override { shown.push_back({seconds, text}); }
+};
+
+class FakeGui : public Vev::Gui {
+  public:
+    std::shared_ptr<FakeOverlay> overlay = std::make_shared<FakeOverlay>();
+    std::shared_ptr<Vev::GameOverlay> GetGameOverlay() override { return overlay; }
+};
+
+class FakeWindow : public Vev::Window {
+  public:
+    explicit FakeWindow(std::shared_ptr<Vev::Gui> gui) : Window(std::move(gui)) {}
+    uint32_t GetWidth() override { return 640; }
+    uint32_t GetHeight() override { return 480; }
+    int32_t GetPosX() override { return 0; }
+    int32_t GetPosY() override { return 0; }
+    bool IsFullscreen() override { return false; }
+    bool IsRunning() override { return true; }
+    void HandleEvents() override {}
+    void SyncFramebuffers() override {}
+    bool ShouldDrawFrame() override { return true; }
+    void SetWindowSize(uint32_t, uint32_t) override {}
+    void SetResolutionMultiplier(float) override {}
+};
+
+std::vector<std::string> gCalls;
+bool gAcceptA = false;
+
+bool HandlerA(const char* path) {
+    gCalls.push_back(std::string("A:") + path);
+    return gAcceptA;
+}
+bool HandlerB(const char* path) {
+    gCalls.push_back(std::string("B:") + path);
+    return true;
+}
+bool Throwing(const char*) {
+    throw std::runtime_error("handler failed");
+}
+
+class FileDropTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        gCalls.clear();
+        gAcceptA = false;
+        mGui = std::make_shared<FakeGui>();
+        mWindow = std::make_shared<FakeWindow>(mGui);
+        mWindow->MarkInitialized();
+        mDrop = std::make_shared<Vev::FileDrop>(mWindow);
+        auto logger = std::make_shared<spdlog::logger>("drop_test", std::make_shared<spdlog::sinks::ostream_sink_mt>(mLog));
+        logger->set_pattern("[%l] %v");
+        logger->set_level(spdlog::level::warn);
+        mPrevious = spdlog::default_logger();
+        spdlog::set_default_logger(logger);
+    }
+    void TearDown() override { spdlog::set_default_logger(mPrevious); }
+
+    std::ostringstream mLog;
+    std::shared_ptr<spdlog::logger> mPrevious;
+    std::shared_ptr<FakeGui> mGui;
+    std::shared_ptr<FakeWindow> mWindow;
+    std::shared_ptr<Vev::FileDrop> mDrop;
+};
+
+TEST_F(FileDropTest, HandlersRunInRegistrationOrderUntilOneTakesTheFile) {
+    ASSERT_TRUE(mDrop->RegisterDropHandler(HandlerA));
+    ASSERT_TRUE(mDrop->RegisterDropHandler(HandlerB));
+    EXPECT_TRUE(mDrop->SetDroppedFile("/tmp/one.z64"));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"A:/tmp/one.z64", "B:/tmp/one.z64"}));
+
+    gCalls.clear();
+    gAcceptA = true;
+    EXPECT_TRUE(mDrop->CallHandlers());
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"A:/tmp/one.z64"}));
+    EXPECT_EQ(mLog.str(), "");
+    EXPECT_TRUE(mGui->overlay->shown.empty());
+    // A handled file stays available until it is cleared.
+    EXPECT_STREQ(mDrop->GetDroppedFile(), "/tmp/one.z64");
+    EXPECT_TRUE(mDrop->HasDroppedFile());
+}
+
+TEST_F(FileDropTest, UnhandledFileWarnsAndShowsANotification) {
+    EXPECT_FALSE(mDrop->SetDroppedFile("a.txt"));
+    EXPECT_EQ(mLog.str(), "[warning] Dropped file a.txt not handled by any registered.\n");
+    ASSERT_EQ(mGui->overlay->shown.size(), 1u);
+    EXPECT_EQ(mGui->overlay->shown[0].seconds, 30.0f);
+    EXPECT_EQ(mGui->overlay->shown[0].text, "Unsupported file dropped, ignoring");
+}
+
+TEST_F(FileDropTest, SecondDropOverwritesWithAWarningUnlessCleared) {
+    mDrop->RegisterDropHandler(HandlerB);
+    mDrop->SetDroppedFile("first");
+    mDrop->SetDroppedFile("second");
+    EXPECT_EQ(mLog.str(), "[warning] Overwriting dropped file: first with second\n");
+    EXPECT_STREQ(mDrop->GetDroppedFile(), "second");
+
+    mDrop->ClearDroppedFile();
+    EXPECT_EQ(mDrop->GetDroppedFile(), nullptr);
+    EXPECT_FALSE(mDrop->HasDroppedFile());
+    mDrop->SetDroppedFile("third");
+    EXPECT_EQ(mLog.str(), "[warning] Overwriting dropped file: first with second\n");
+}
+
+TEST_F(FileDropTest, RegistrationIsOncePerHandler) {
+    EXPECT_TRUE(mDrop->RegisterDropHandler(HandlerA));
+    EXPECT_FALSE(mDrop->RegisterDropHandler(HandlerA));
+    mDrop->SetDroppedFile("x");
+    EXPECT_EQ(gCalls.size(), 1u);
+    EXPECT_TRUE(mDrop->UnregisterDropHandler(HandlerA));
+    EXPECT_FALSE(mDrop->UnregisterDropHandler(HandlerA));
+    EXPECT_FALSE(mDrop->UnregisterDropHandler(HandlerB));
+}
+
+TEST_F(FileDropTest, FailuresLeaveTheFileKeptAndMarkedNew) {
+    struct Case {
+        std::shared_ptr<Vev::Window> window;
+        const char* text;
+    };
+    auto uninitialised = std::make_shared<FakeWindow>(mGui);
+    const Case cases[] = {
+        {nullptr, "Component 'FileDrop' requires dependency 'Window' to exist before use"},
+        {uninitialised, "Component 'FileDrop' requires dependency 'Window' to be initialized before use"},
+    };
+    for (const Case& c : cases) {
+        Vev::FileDrop drop(c.window);
+        try {
+            drop.SetDroppedFile("lost.bin");
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), c.text);
+        }
+        EXPECT_STREQ(drop.GetDroppedFile(), "lost.bin");
+        EXPECT_TRUE(drop.HasDroppedFile());
+    }
+    // A handler's exception ends the search at once.
+    mDrop->RegisterDropHandler(Throwing);
+    mDrop->RegisterDropHandler(HandlerB);
+    EXPECT_THROW(mDrop->SetDroppedFile("y"), std::runtime_error);
+    EXPECT_TRUE(gCalls.empty());
+}
+
+}  // namespace

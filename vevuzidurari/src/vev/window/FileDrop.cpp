@@ -1,0 +1,77 @@
+#include "vev/window/FileDrop.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include <spdlog/spdlog.h>
+
+#include "vev/window/Window.h"
+#include "vev/window/gui/GameOverlay.h"
+#include "vev/window/gui/Gui.h"
+
+namespace Vev {
+
+FileDrop::FileDrop(std::shared_ptr<Window> window) : Component("FileDrop", nullptr), mWindow(std::move(window)) {}
+
+FileDrop::~FileDrop() {
+    std::free(mDroppedFile);
+}
+
+bool FileDrop::SetDroppedFile(const char* path) {
+    if (mDroppedFile != nullptr) {
+        SPDLOG_WARN("Overwriting dropped file: {} with {}", mDroppedFile, path);
+        std::free(mDroppedFile);
+        mDroppedFile = nullptr;
+    }
+    mDroppedFile = ::strdup(path);
+    mNewDrop = true;
+    return CallHandlers();
+}
+
+bool FileDrop::CallHandlers() {
+    // A handler may register or unregister handlers: walk a copy.
+    const std::vector<FileDropHandler> handlers = mHandlers;
+    for (FileDropHandler handler : handlers) {
+        if (handler(mDroppedFile)) {
+            return true;
+        }
+    }
+    SPDLOG_WARN("Dropped file {} not handled by any registered.", mDroppedFile != nullptr ? mDroppedFile : "");
+    std::shared_ptr<Window> window = GetWindow();
+    if (auto gui = window->GetGui()) {
+        if (auto overlay = gui->GetGameOverlay()) {
+            overlay->ShowNotification(30.0f, true, "Unsupported file dropped, ignoring");
+        }
+    }
+    return false;
+}
+
+void FileDrop::ClearDroppedFile() {
+    std::free(mDroppedFile);
+    mDroppedFile = nullptr;
+    mNewDrop = false;
+}
+
+bool FileDrop::RegisterDropHandler(FileDropHandler handler) {
+    if (std::find(mHandlers.begin(), mHandlers.end(), handler) != mHandlers.end()) {
+        return false;
+    }
+    mHandlers.push_back(handler);
+    return true;
+}
+
+bool FileDrop::UnregisterDropHandler(FileDropHandler handler) {
+    auto it = std::find(mHandlers.begin(), mHandlers.end(), handler);
+    if (it == mHandlers.end()) {
+        return false;
+    }
+    mHandlers.erase(it);
+    return true;
+}
+
+std::shared_ptr<Window> FileDrop::GetWindow() const {
+    return RequireDependency(mWindow, "Window");
+}
+
+}  // namespace Vev
