@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -96,7 +97,8 @@ struct EventCallRecord {
 };
 
 struct EventEntry {
-    const char* name = nullptr;
+    // A copy: callers may pass a name that does not outlive the call.
+    std::string name;
     uint64_t nextListenerId = 0;
     uint64_t nextSequence = 0;
     std::unordered_map<uint64_t, std::shared_ptr<ListenerAction>> listeners;

@@ -76,11 +76,11 @@ TEST_F(EventsTest, RegistrationIdsAndEntries) {
 
     EXPECT_EQ(events->RegisterEvent("first"), -2);
     EXPECT_EQ(events->RegisterEvent(nullptr), -3);
-    EXPECT_STREQ(events->FindEventEntry(-3)->name, "Unknown");
+    EXPECT_EQ(events->FindEventEntry(-3)->name, "Unknown");
 
     EXPECT_EQ(events->RegisterListener(7, &Listener<1>, 0), 0u);
     EXPECT_EQ(events->RegisterListener(7, &Listener<2>, 0), 1u);
-    EXPECT_STREQ(events->FindEventEntry(7)->name, "UserDefined");
+    EXPECT_EQ(events->FindEventEntry(7)->name, "UserDefined");
 
     EXPECT_THROW(events->RegisterListener(-1, &Listener<1>, 0), std::runtime_error);
     EXPECT_THROW(events->RegisterListener(-9, &Listener<1>, 0), std::runtime_error);
