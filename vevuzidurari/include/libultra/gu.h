@@ -1,0 +1,66 @@
+// The graphics-utility matrix library as the game's code compiles it. Float matrices are
+// mf[row][column] with row vectors (translation in row 3); Mtx is the console's fixed-point form.
+#pragma once
+
+#include "libultra/ultratypes.h"
+
+// 16.16 fixed point: words 0-7 the integer halves, words 8-15 the fraction halves, two elements
+// per word, the first in the upper 16 bits. Host byte order.
+typedef u32 Mtx_t[4][4];
+typedef union {
+    Mtx_t m;
+    long long int force_structure_alignment;
+} Mtx;
+
+typedef float MtxF_t[4][4];
+
+typedef struct {
+    u8 col[3];
+    s8 pad1;
+    u8 colc[3];
+    s8 pad2;
+    s8 dir[3];
+    s8 pad3;
+} Light_t;
+
+typedef union {
+    Light_t l;
+    long long int force_structure_alignment[2];
+} Light;
+
+typedef struct {
+    Light l[2];
+} LookAt;
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+void guMtxIdentF(float mf[4][4]);
+void guMtxIdent(Mtx* m);
+void guMtxF2L(float mf[4][4], Mtx* m);
+void guMtxL2F(float mf[4][4], Mtx* m);
+void guMtxCatF(float m[4][4], float n[4][4], float r[4][4]);
+void guMtxCatL(Mtx* m, Mtx* n, Mtx* res);
+void guMtxXFMF(float mf[4][4], float x, float y, float z, float* ox, float* oy, float* oz);
+void guNormalize(float* x, float* y, float* z);
+void guScaleF(float mf[4][4], float x, float y, float z);
+void guScale(Mtx* m, float x, float y, float z);
+void guTranslateF(float mf[4][4], float x, float y, float z);
+void guTranslate(Mtx* m, float x, float y, float z);
+void guRotateF(float mf[4][4], float a, float x, float y, float z);
+void guRotate(Mtx* m, float a, float x, float y, float z);
+void guRotateRPYF(float mf[4][4], float r, float p, float h);
+void guRotateRPY(Mtx* m, float r, float p, float h);
+void guOrthoF(float mf[4][4], float l, float r, float b, float t, float n, float f, float scale);
+void guOrtho(Mtx* m, float l, float r, float b, float t, float n, float f, float scale);
+void guPerspectiveF(float mf[4][4], u16* perspNorm, float fovy, float aspect, float near, float far, float scale);
+void guPerspective(Mtx* m, u16* perspNorm, float fovy, float aspect, float near, float far, float scale);
+void guLookAtReflectF(float mf[4][4], LookAt* l, float xEye, float yEye, float zEye, float xAt, float yAt,
+                      float zAt, float xUp, float yUp, float zUp);
+void guLookAtReflect(Mtx* m, LookAt* l, float xEye, float yEye, float zEye, float xAt, float yAt, float zAt,
+                     float xUp, float yUp, float zUp);
+
+#ifdef __cplusplus
+}
+#endif

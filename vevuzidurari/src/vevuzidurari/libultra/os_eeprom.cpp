@@ -1,0 +1,110 @@
+#include "libultra/os_eeprom.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "port/save/AtomicSave.h"
+#include "port/save/PortFile.h"
+#include "vev/core/Context.h"
+
+namespace {
+
+constexpr int kEepromSize = EEPROM_MAXBLOCKS * EEPROM_BLOCK_SIZE;
+
+enum class ReadResult { kOk, kMissingOrShort, kUnreadable };
+
+bool eeprom_path(std::string& path) {
+    try {
+        path = Vev::Context::GetPathInAppDirectory("default.sav");
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool in_bounds(u8 address, int length) {
+    return length >= 0 && int{address} * EEPROM_BLOCK_SIZE + length <= kEepromSize;
+}
+
+// A file that exists but cannot be read differs from a missing or short one: a write must not
+// replace it with zeros.
+ReadResult read_image(const std::string& path, u8* image) {
+    std::FILE* f = port_fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        std::error_code ec;
+        return std::filesystem::exists(std::filesystem::u8path(path), ec) ? ReadResult::kUnreadable
+                                                                           : ReadResult::kMissingOrShort;
+    }
+    const size_t n = std::fread(image, 1, kEepromSize, f);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) {
+        return ReadResult::kUnreadable;
+    }
+    return n == static_cast<size_t>(kEepromSize) ? ReadResult::kOk : ReadResult::kMissingOrShort;
+}
+
+}  // namespace
+
+extern "C" {
+
+s32 osEepromProbe(OSMesgQueue* mq) {
+    (void)mq;
+    return EEPROM_TYPE_4K;
+}
+
+s32 osEepromLongRead(OSMesgQueue* mq, u8 address, u8* buffer, int length) {
+    (void)mq;
+    std::string path;
+    if (buffer == nullptr || !in_bounds(address, length) || !eeprom_path(path)) {
+        return -1;
+    }
+    u8 image[kEepromSize];
+    if (read_image(path, image) != ReadResult::kOk) {
+        return -1;
+    }
+    std::memcpy(buffer, image + address * EEPROM_BLOCK_SIZE, static_cast<size_t>(length));
+    return 0;
+}
+
+s32 osEepromRead(OSMesgQueue* mq, u8 address, u8* buffer) {
+    return osEepromLongRead(mq, address, buffer, EEPROM_BLOCK_SIZE);
+}
+
+s32 osEepromLongWrite(OSMesgQueue* mq, u8 address, u8* buffer, int length) {
+    (void)mq;
+    std::string path;
+    if (buffer == nullptr || !in_bounds(address, length) || !eeprom_path(path)) {
+        return -1;
+    }
+    u8 image[kEepromSize] = {};
+    if (!(address == 0 && length == kEepromSize)) {
+        u8 current[kEepromSize];
+        switch (read_image(path, current)) {
+            case ReadResult::kOk:
+                std::memcpy(image, current, sizeof image);
+                break;
+            case ReadResult::kMissingOrShort:
+                break;
+            case ReadResult::kUnreadable:
+                return -1;
+        }
+    }
+    std::memcpy(image + address * EEPROM_BLOCK_SIZE, buffer, static_cast<size_t>(length));
+    std::string message;
+    if (!WriteSaveFileAtomic(path, image, sizeof image, message)) {
+        RecordSaveError(message);
+        return -1;
+    }
+    save_written_hook();
+    return 0;
+}
+
+s32 osEepromWrite(OSMesgQueue* mq, u8 address, u8* buffer) {
+    return osEepromLongWrite(mq, address, buffer, EEPROM_BLOCK_SIZE);
+}
+
+}  // extern "C"

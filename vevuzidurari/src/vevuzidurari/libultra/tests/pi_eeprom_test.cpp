@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "libultra/os_cache.h"
+#include "libultra/os_eeprom.h"
+#include "libultra/os_pi.h"
+#include "port/runtime/cart_rom.h"
+#include "port/save/AtomicSave.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(OsPiStartDmaTest, CopiesOnlyFromKnownRanges) {
+    PiGuardRangeClear();
+    std::vector<u8> source(0x2000);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<u8>(i + 1);
+    const uintptr_t base = reinterpret_cast<uintptr_t>(source.data());
+
+    PiGuardRangeAdd(base + 0x1000, 0x100);
+    std::vector<u8> dst(0x40, 0xEE);
+    EXPECT_EQ(osPiStartDma(nullptr, 0, OS_READ, base + 0x10F0, dst.data(), 0x40, nullptr), 0);
+    for (size_t i = 0; i < dst.size(); ++i) {
+        ASSERT_EQ(dst[i], i < 0x10 ? source[0x10F0 + i] : 0) << i;
+    }
+    // Outside every known range nothing is read: the destination reads as zeros.
+    dst.assign(0x40, 0xEE);
+    osPiStartDma(nullptr, 0, OS_READ, base + 0x10, dst.data(), 0x40, nullptr);
+    EXPECT_EQ(dst, std::vector<u8>(0x40, 0));
+    EXPECT_EQ(PiGuardRangeClamp(base + 0x10, 0x40), 0x40u) << "the clamp itself leaves unknown addresses alone";
+    EXPECT_EQ(PiGuardRangeClamp(base + 0x1080, 0x100), 0x80u);
+    PiGuardRangeClear();
+    EXPECT_EQ(PiGuardRangeClamp(base + 0x1080, 0x100), 0x100u);
+}
+
+TEST(OsPiStartDmaTest, KeepsTheFirstEightRanges) {
+    PiGuardRangeClear();
+    for (uintptr_t i = 0; i < 9; ++i) {
+        PiGuardRangeAdd(0x10000 * (i + 1), 0x100);
+    }
+    EXPECT_EQ(PiGuardRangeClamp(0x80010, 0x1000), 0xF0u);
+    EXPECT_EQ(PiGuardRangeClamp(0x90010, 0x1000), 0x1000u) << "the ninth was refused";
+    PiGuardRangeClear();
+}
+
+TEST(OsPiStartDmaTest, ReadsTheCartridgeImage) {
+    char tmpl[] = "/tmp/norvane-pi-test-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const fs::path file = fs::path(tmpl) / "rom.z64";
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (int i = 0; i < 256; ++i) out.put(static_cast<char>(i));
+    }
+    ASSERT_TRUE(cart_rom_load(file.c_str()));
+    const uintptr_t rom = reinterpret_cast<uintptr_t>(cart_rom_data());
+    std::vector<u8> dst(32, 0xEE);
+    osPiStartDma(nullptr, 0, OS_READ, rom + 240, dst.data(), 32, nullptr);
+    for (size_t i = 0; i < dst.size(); ++i) {
+        EXPECT_EQ(dst[i], i < 16 ? 240 + i : 0) << i;
+    }
+    fs::remove_all(tmpl);
+}
+
+TEST(CacheCallsTest, DoNothing) {
+    u8 buf[16] = {1, 2, 3};
+    osWritebackDCacheAll();
+    osWritebackDCache(buf, sizeof buf);
+    osInvalDCache(buf, sizeof buf);
+    osInvalICache(buf, sizeof buf);
+    EXPECT_EQ(buf[2], 3);
+}
+
+class EepromTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char tmpl[] = "/tmp/norvane-eeprom-test-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        home_ = tmpl;
+        // The application folder is read from VEV_HOME; set it before the first look-up.
+        setenv("VEV_HOME", tmpl, 1);
+        file_ = home_ / "default.sav";
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        fs::remove_all(home_, ec);
+    }
+    void SetUp() override {
+        std::error_code ec;
+        fs::remove_all(file_, ec);
+        TakeSaveError();
+    }
+    static std::string Read() {
+        std::ifstream in(file_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static fs::path home_, file_;
+};
+fs::path EepromTest::home_, EepromTest::file_;
+
+TEST_F(EepromTest, FirstWriteCreatesAZeroFilledFile) {
+    EXPECT_EQ(osEepromProbe(nullptr), 1);
+    u8 block[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    u8 out[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+    EXPECT_EQ(osEepromRead(nullptr, 3, out), -1) << "no file yet";
+    EXPECT_EQ(out[0], 9);
+    ASSERT_EQ(osEepromWrite(nullptr, 3, block), 0);
+    std::string want(512, '\0');
+    for (int i = 0; i < 8; ++i) want[24 + i] = static_cast<char>(i + 1);
+    EXPECT_EQ(Read(), want);
+    ASSERT_EQ(osEepromRead(nullptr, 3, out), 0);
+    EXPECT_EQ(out[7], 8);
+
+    // A second write keeps the other blocks.
+    u8 two[16];
+    for (int i = 0; i < 16; ++i) two[i] = 0xA0 + i;
+    ASSERT_EQ(osEepromLongWrite(nullptr, 62, two, 16), 0);
+    u8 all[512];
+    ASSERT_EQ(osEepromLongRead(nullptr, 0, all, 512), 0);
+    EXPECT_EQ(all[24], 1);
+    EXPECT_EQ(all[496], 0xA0);
+    EXPECT_EQ(all[511], 0xAF);
+}
+
+TEST_F(EepromTest, ShortFileReadsFailAndIsReplacedWhole) {
+    std::ofstream(file_, std::ios::binary) << std::string(511, '\x77');
+    u8 out[8];
+    EXPECT_EQ(osEepromRead(nullptr, 0, out), -1);
+    EXPECT_EQ(osEepromLongRead(nullptr, 63, out, 8), -1);
+    u8 block[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    ASSERT_EQ(osEepromWrite(nullptr, 1, block), 0);
+    const std::string file = Read();
+    ASSERT_EQ(file.size(), 512u);
+    EXPECT_EQ(file.substr(0, 8), std::string(8, '\0'));
+    EXPECT_EQ(file.substr(8, 8), std::string(8, '\1'));
+    EXPECT_EQ(file.substr(16), std::string(496, '\0'));
+}
+
+TEST_F(EepromTest, RequestsPastTheEndAreRefused) {
+    std::ofstream(file_, std::ios::binary) << std::string(512, '\x55');
+    std::vector<u8> big(2048, 0xCC);
+    struct Case {
+        u8 block;
+        int length;
+    } cases[] = {{64, 8}, {255, 8}, {63, 9}, {0, 513}, {10, -1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(osEepromLongWrite(nullptr, c.block, big.data(), c.length), -1) << int{c.block} << "+" << c.length;
+        EXPECT_EQ(osEepromLongRead(nullptr, c.block, big.data(), c.length), -1) << int{c.block} << "+" << c.length;
+    }
+    EXPECT_EQ(osEepromWrite(nullptr, 64, big.data()), -1);
+    EXPECT_EQ(Read(), std::string(512, '\x55'));
+    EXPECT_EQ(big[0], 0xCC);
+    u8 last[8];
+    EXPECT_EQ(osEepromRead(nullptr, 63, last), 0) << "the last block is inside";
+}
+
+TEST_F(EepromTest, UnreadableFileIsKept) {
+    fs::create_directories(file_ / "inside");  // opens, but cannot be read
+    u8 block[8] = {};
+    EXPECT_EQ(osEepromWrite(nullptr, 0, block), -1);
+    EXPECT_TRUE(fs::is_directory(file_ / "inside"));
+    fs::remove_all(file_);
+}
+
+}  // namespace
