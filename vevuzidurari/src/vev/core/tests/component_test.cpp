@@ -183,6 +183,21 @@ TEST(Component, DescriptionAndLifecycleLogLines) {
     EXPECT_EQ(text.find(typeid(Counting).name()), std::string::npos);
 }
 
+TEST(Component, AnUnownedOwnerSkipsTheReciprocalStep) {
+    LogCapture capture;
+    Counting owner("owner", nullptr);  // no shared pointer owns it
+    auto child = Make("child");
+    EXPECT_EQ(owner.GetChildren().Add(child), 1);
+    EXPECT_TRUE(child->GetParents().GetAll()->empty());
+    EXPECT_NE(capture.out.str().find("trace Skipping Added() reciprocal sync for owner id " +
+                                     std::to_string(owner.GetId()) + " during teardown"),
+              std::string::npos);
+    EXPECT_EQ(owner.GetChildren().Remove(child), 1);
+    EXPECT_NE(capture.out.str().find("trace Skipping Removed() reciprocal sync for owner id " +
+                                     std::to_string(owner.GetId()) + " during teardown"),
+              std::string::npos);
+}
+
 TEST(Component, IdsOfComponentAndItsLists) {
     auto c = Make("c");
     EXPECT_EQ(c->GetParents().GetId(), c->GetId() + 1);
