@@ -4,9 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 
 #include <SDL3/SDL_messagebox.h>
 #include <spdlog/spdlog.h>
+
+#include "vev/config/Config.h"
+#include "vev/config/ConsoleVariable.h"
+#include "vev/core/Context.h"
+#include "vev/window/Window.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -18,9 +24,39 @@
 
 namespace {
 
+std::atomic<std::shared_ptr<Vev::Window> (*)()> gWindowSource{nullptr};
+
+// Stores OpenGL as the renderer of the next launch in the configuration beside the window. False
+// when there is no window or no configuration; throws when the file cannot be written.
+bool SelectOpenGlForNextLaunch() {
+    auto* source = gWindowSource.load();
+    std::shared_ptr<Vev::Window> window = source != nullptr ? source() : nullptr;
+    std::shared_ptr<Vev::Context> context = window ? window->GetContext() : nullptr;
+    if (!context) {
+        return false;
+    }
+    auto config = context->GetChildren().GetFirst<Vev::Config>();
+    if (!config) {
+        return false;
+    }
+    auto variables = context->GetChildren().GetFirst<Vev::ConsoleVariable>();
+    if (variables) {
+        variables->SetInteger("gLauncher.Renderer", 2);
+    }
+    config->SetInt("Window.Backend.Id", 2);
+    config->SetString("Window.Backend.Name", "OpenGL");
+    // A save that fails must not be reported to the user as a selected renderer.
+    if (!config->Save()) {
+        throw std::runtime_error("could not write " + config->GetPath());
+    }
+    if (variables) {
+        variables->Save();
+    }
+    return true;
+}
+
 std::atomic<uint64_t (*)()> gRetraceCount{nullptr};
 std::atomic<void (*)()> gRecordingEnd{nullptr};
-std::atomic<bool (*)()> gRendererFallback{nullptr};
 
 constexpr int kCrashFrames = 48;
 
@@ -97,8 +133,8 @@ void fatal_set_recording_end(void (*writeEnd)()) {
     gRecordingEnd.store(writeEnd);
 }
 
-void fatal_set_renderer_fallback(bool (*selectOpenGl)()) {
-    gRendererFallback.store(selectOpenGl);
+void fatal_set_window_source(std::shared_ptr<Vev::Window> (*window)()) {
+    gWindowSource.store(window);
 }
 
 void fatal_handlers_install() {
@@ -196,8 +232,7 @@ void ExitAfterVulkanFailure(const std::string& message) {
     constexpr const char* kSelect = "\n\nPlease select OpenGL or DirectX 11 in norvane.cfg.json before restarting.";
     std::string advice = kSelect;
     try {
-        auto* fallback = gRendererFallback.load();
-        if (fallback != nullptr && fallback()) {
+        if (SelectOpenGlForNextLaunch()) {
             advice = kSelected;
         }
     } catch (const std::exception& e) {

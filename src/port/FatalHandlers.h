@@ -5,9 +5,14 @@
 // SIGTERM, 1 for a fatal Vulkan failure.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "vev/debug/CrashSignals.h"
+
+namespace Vev {
+class Window;
+}
 
 // Installs, in this order: the crash filter for the fatal signals (keeping the handler that was
 // active before as the one to chain to, unless that was this filter itself), the terminate
@@ -33,7 +38,6 @@ void fatal_handlers_install();
 void fatal_set_frame_source(uint64_t (*retraceCount)());
 void fatal_set_recording_end(void (*writeEnd)());
 
-// Chooses the renderer for the next launch after a Vulkan failure: returns true when it stored
-// OpenGL in the configuration and saved it, false when there is no window or configuration, and
-// may throw std::exception when saving fails. The engine set-up installs it once the window exists.
-void fatal_set_renderer_fallback(bool (*selectOpenGl)());
+// The engine set-up's window (empty until it exists). After a Vulkan failure the configuration
+// found beside it in the context is switched to OpenGL for the next launch.
+void fatal_set_window_source(std::shared_ptr<Vev::Window> (*window)());

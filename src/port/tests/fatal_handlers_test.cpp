@@ -15,7 +15,10 @@
 #include <unistd.h>
 
 #include "port/FatalHandlers.h"
+#include "vev/config/Config.h"
+#include "vev/config/ConsoleVariable.h"
 #include "vev/core/Context.h"
+#include "vev/window/Window.h"
 #include "vev/debug/CrashHandler.h"
 
 namespace {
@@ -176,33 +179,61 @@ TEST(FatalHandlersDeathTest, CrashAfterTheFrameworkIsBuiltRunsItsReportAndExitsT
     std::remove(log.c_str());
 }
 
-bool SelectOpenGl() {
-    return true;
+class StubWindow : public Vev::Window {
+  public:
+    uint32_t GetWidth() override { return 1; }
+    uint32_t GetHeight() override { return 1; }
+    int32_t GetPosX() override { return 0; }
+    int32_t GetPosY() override { return 0; }
+    bool IsFullscreen() override { return false; }
+    bool IsRunning() override { return true; }
+    void HandleEvents() override {}
+    void SyncFramebuffers() override {}
+    bool ShouldDrawFrame() override { return true; }
+    void SetWindowSize(uint32_t, uint32_t) override {}
+    void SetResolutionMultiplier(float) override {}
+};
+
+// The engine set-up's components as far as the Vulkan fallback uses them.
+std::shared_ptr<Vev::Context> gContext;
+std::shared_ptr<Vev::Window> gWindow;
+
+std::shared_ptr<Vev::Window> TheWindow() {
+    return gWindow;
 }
-bool NoConfiguration() {
-    return false;
-}
-bool SaveFails() {
-    throw std::runtime_error("disk full");
+
+void BuildEngine(const std::string& configPath, bool withConfig) {
+    gContext = Vev::Context::CreateInstance("Norvane", "nrv");
+    if (withConfig) {
+        auto config = std::make_shared<Vev::Config>(configPath);
+        gContext->GetChildren().Add(config);
+        gContext->GetChildren().Add(std::make_shared<Vev::ConsoleVariable>(config));
+    }
+    gWindow = std::make_shared<StubWindow>();
+    gContext->GetChildren().Add(gWindow);
+    fatal_set_window_source(TheWindow);
 }
 
 TEST(FatalHandlersDeathTest, VulkanFailureTellsTheAdviceAndEndsWithOne) {
+    enum class Engine { None, NoConfig, Config, Unwritable };
     struct Case {
-        bool (*fallback)();
+        Engine engine;
         bool hidden;
         const char* expected;
     };
     const Case cases[] = {
-        {nullptr, true, "The Vulkan renderer stopped working.\n\nlost device\n\nPlease select OpenGL or DirectX 11 in "
-                        "norvane.cfg.json before restarting.\n"},
-        {NoConfiguration, false, "lost device\n\nPlease select OpenGL or DirectX 11"},
-        {SelectOpenGl, true, "lost device\n\nOpenGL has been selected for the next launch. Please restart the game.\n"},
-        {SaveFails, true,
-         "Could not save the renderer fallback: disk full\nThe Vulkan renderer stopped working.\n\nlost device\n\n"
+        {Engine::None, true, "The Vulkan renderer stopped working.\n\nlost device\n\nPlease select OpenGL or DirectX 11 in "
+                             "norvane.cfg.json before restarting.\n"},
+        {Engine::NoConfig, false, "lost device\n\nPlease select OpenGL or DirectX 11"},
+        {Engine::Config, true, "lost device\n\nOpenGL has been selected for the next launch. Please restart the game.\n"},
+        {Engine::Unwritable, true,
+         "Could not save the renderer fallback: could not write .*\nThe Vulkan renderer stopped working.\n\nlost device\n\n"
          "Please select OpenGL"},
     };
     for (const Case& c : cases) {
         const Case current = c;
+        const std::string config = TempPath("vulkan.cfg.json");
+        std::remove(config.c_str());
         EXPECT_EXIT(
             {
                 NoDisplay();
@@ -211,10 +242,23 @@ TEST(FatalHandlersDeathTest, VulkanFailureTellsTheAdviceAndEndsWithOne) {
                 } else {
                     ::unsetenv("PORT_HIDDEN_WINDOW");
                 }
-                fatal_set_renderer_fallback(current.fallback);
+                if (current.engine != Engine::None) {
+                    BuildEngine(current.engine == Engine::Unwritable ? "/nonexistent/folder/x.cfg.json" : config,
+                                current.engine != Engine::NoConfig);
+                }
                 ExitAfterVulkanFailure("lost device");
             },
             testing::ExitedWithCode(1), current.expected);
+        const std::string written = ReadFile(config);
+        if (current.engine == Engine::Config) {
+            EXPECT_NE(written.find("\"Id\": 2"), std::string::npos) << written;
+            EXPECT_NE(written.find("\"Name\": \"OpenGL\""), std::string::npos) << written;
+            EXPECT_NE(written.find("\"gLauncher\""), std::string::npos) << written;
+            EXPECT_NE(written.find("\"Renderer\": 2"), std::string::npos) << written;
+        } else {
+            EXPECT_EQ(written, "") << "nothing is written";
+        }
+        std::remove(config.c_str());
     }
 }
 
