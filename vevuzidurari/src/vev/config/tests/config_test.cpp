@@ -1,0 +1,323 @@
+#include "vev/config/Config.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ConfigTestSupport.h"
+#include "vev/config/ConsoleVariable.h"
+#include "vev/core/Context.h"
+#include "vev/log/Logger.h"
+#include "vev/window/Window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ConfigTest::ReadFile;
+using ConfigTest::WriteFile;
+using json = nlohmann::json;
+
+class ConfigFile : public ConfigTest::TempHome {};
+
+TEST_F(ConfigFile, SavesEveryVariableTypeInTheFileLayoutAndReadsThemBack) {
+    {
+        auto config = std::make_shared<Vev::Config>(ConfigPath());
+        Vev::ConsoleVariable cvars(config);
+        cvars.SetInteger("gAudioChannelsSetting", 2);
+        cvars.SetFloat("gInterpolation.Ratio", 0.5f);
+        cvars.SetString("gPort.TextLanguage", "fr-\xc3\xa9");
+        cvars.SetColor("gC", Vev::CVarColor{255, 128, 0, 64});
+        cvars.SetColor24("gPort.Tint", Vev::CVarColor24{1, 2, 3});
+        config->SetInt("Window.Width", 640);
+        cvars.Save();
+    }
+    const std::string expected = R"({
+    "CVars": {
+        "gAudioChannelsSetting": 2,
+        "gC": {
+            "A": 64,
+            "B": 0,
+            "G": 128,
+            "R": 255,
+            "Type": "RGBA"
+        },
+        "gInterpolation": {
+            "Ratio": 0.5
+        },
+        "gPort": {
+            "TextLanguage": "fr-)" "\xc3\xa9" R"(",
+            "Tint": {
+                "B": 3,
+                "G": 2,
+                "R": 1,
+                "Type": "RGB"
+            }
+        }
+    },
+    "Window": {
+        "Width": 640
+    }
+})";
+    EXPECT_EQ(ReadFile(ConfigPath()), expected);
+    EXPECT_FALSE(fs::exists(ConfigPath() + ".tmp"));
+
+    auto config = std::make_shared<Vev::Config>(ConfigPath());
+    Vev::ConsoleVariable cvars(config);
+    EXPECT_EQ(cvars.GetInteger("gAudioChannelsSetting", -1), 2);
+    EXPECT_EQ(cvars.GetFloat("gInterpolation.Ratio", -1.0f), 0.5f);
+    EXPECT_STREQ(cvars.GetString("gPort.TextLanguage", ""), "fr-\xc3\xa9");
+    const Vev::CVarColor c = cvars.GetColor("gC", Vev::CVarColor{});
+    EXPECT_EQ((std::array<int, 4>{c.r, c.g, c.b, c.a}), (std::array<int, 4>{255, 128, 0, 64}));
+    auto tint = cvars.Get("gPort.Tint");
+    ASSERT_NE(tint, nullptr);
+    EXPECT_EQ(tint->Type, Vev::CVarType::Color24);
+    EXPECT_EQ((std::array<int, 3>{tint->Value.Color24.r, tint->Value.Color24.g, tint->Value.Color24.b}),
+              (std::array<int, 3>{1, 2, 3}));
+    EXPECT_EQ(config->GetInt("Window.Width", 0), 640);
+}
+
+TEST_F(ConfigFile, TypedGettersOnlyAnswerTheirOwnJsonType) {
+    Vev::Config config(ConfigPath());
+    config.SetInt("Window.Width", 800);
+    config.SetString("Game.Empty", "");
+    config.SetFloat("Render.Scale", 0.1f);
+    config.SetBool("Window.Fullscreen.Enabled", true);
+    config.SetInt("Window.Negative", -5);
+
+    EXPECT_EQ(config.GetInt("Window.Width", 1), 800);
+    EXPECT_EQ(config.GetFloat("Window.Width", 1.5f), 1.5f);
+    EXPECT_EQ(config.GetUInt("Window.Width", 7), 7u) << "a signed integer before the file is read again";
+    EXPECT_EQ(config.GetString("Game.Empty", "dflt"), "dflt");
+    EXPECT_EQ(config.GetBool("Window.Fullscreen.Enabled", false), true);
+    EXPECT_EQ(config.GetInt("Window.Fullscreen.Enabled", 3), 3);
+    EXPECT_EQ(config.GetFloat("Render.Scale", 0.0f), 0.1f);
+    ASSERT_TRUE(config.Save());
+    EXPECT_NE(ReadFile(ConfigPath()).find("\"Scale\": 0.10000000149011612"), std::string::npos)
+        << "the float is widened, not rounded to 0.1";
+
+    config.Reload();
+    EXPECT_EQ(config.GetUInt("Window.Width", 7), 800u);
+    EXPECT_EQ(config.GetUInt("Window.Negative", 7), 7u);
+    EXPECT_EQ(config.GetInt("Window.Negative", 7), -5);
+}
+
+TEST_F(ConfigFile, DottedKeysResolveLevelByLevel) {
+    Vev::Config config(ConfigPath());
+    config.SetInt("A.B", 1);
+    config.SetInt("Window.Width", 2);
+    struct Case {
+        const char* key;
+        bool contained;
+    };
+    const Case cases[] = {
+        {"A.B", true},        {"A", true},           {"A.X.B", false},  // a missing middle is not skipped
+        {"A.B.C", false},     {"Window.X", false},   {"X.Width", false}, {"Nothing", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(config.Contains(c.key), c.contained) << c.key;
+    }
+    EXPECT_EQ(config.GetInt("A.X.B", 99), 99);
+    EXPECT_EQ(config.GetInt("X.Width", 99), 99);
+
+    // Erase only removes a value; a group goes with EraseBlock, which saves.
+    config.Erase("Window");
+    EXPECT_TRUE(config.Contains("Window.Width"));
+    config.EraseBlock("Window");
+    EXPECT_FALSE(config.Contains("Window.Width"));
+    EXPECT_EQ(json::parse(ReadFile(ConfigPath())), json::parse(R"({"A":{"B":1}})"));
+
+    // A block under missing groups creates them.
+    config.SetBlock("New.Group.Block", json{{"x", 1}, {"y", json::array({1, 2})}});
+    EXPECT_EQ(config.GetValue("New.Group.Block.x"), json(1));
+    EXPECT_EQ(json::parse(ReadFile(ConfigPath()))["New"]["Group"]["Block"]["y"], json::array({1, 2}));
+
+    config.Copy("A.B", "C.D");
+    config.Copy("New", "E");  // a group is not copied
+    EXPECT_EQ(config.GetInt("C.D", 0), 1);
+    EXPECT_FALSE(config.Contains("E"));
+}
+
+TEST_F(ConfigFile, TheNewestWriteWinsWhenAKeyChangesBetweenValueAndGroup) {
+    Vev::Config config(ConfigPath());
+    config.SetUInt("CVars.gC.R", 1);
+    config.SetString("CVars.gC.Type", "RGB");
+    config.SetInt("CVars.gC", 5);
+    ASSERT_TRUE(config.Save());
+    EXPECT_EQ(json::parse(ReadFile(ConfigPath()))["CVars"]["gC"], json(5));
+    config.SetUInt("CVars.gC.G", 2);
+    ASSERT_TRUE(config.Save());
+    EXPECT_EQ(json::parse(ReadFile(ConfigPath()))["CVars"]["gC"], json::parse(R"({"G":2})"));
+}
+
+TEST_F(ConfigFile, OddTextAndOddFilesStillSave) {
+    WriteFile(ConfigPath(), R"({"Empty": {}, "List": []})");
+    Vev::Config config(ConfigPath());
+    config.SetString("Bad.Utf8", std::string("a\xff\xfe") + "b");
+    config.SetInt("Odd.a~b/c", 1);
+    ASSERT_TRUE(config.Save());
+    const json saved = json::parse(ReadFile(ConfigPath()));
+    EXPECT_TRUE(saved["Empty"].is_null());
+    EXPECT_TRUE(saved["List"].is_null());
+    EXPECT_EQ(saved["Bad"]["Utf8"], "a\xef\xbf\xbd\xef\xbf\xbd" "b");
+    EXPECT_EQ(saved["Odd"]["a~b/c"], 1);
+    EXPECT_EQ(config.GetInt("Odd.a~b/c", 0), 1);
+}
+
+TEST_F(ConfigFile, NonePathNeverTouchesTheDisk) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(mDir);
+    Vev::Config config("None");
+    config.SetInt("Window.Width", 3);
+    EXPECT_EQ(config.GetInt("Window.Width", 0), 3);
+    EXPECT_TRUE(config.Save());
+    config.Reload();
+    EXPECT_EQ(config.GetInt("Window.Width", 0), 3);
+    EXPECT_TRUE(fs::is_empty(mDir));
+    fs::current_path(previous);
+}
+
+TEST_F(ConfigFile, ABrokenFileIsMovedAsideNotOverwritten) {
+    for (const std::string broken : {"{ \"CVars\": ", ""}) {
+        WriteFile(ConfigPath(), broken);
+        const int warningsBefore = mSink->Count(spdlog::level::warn, "");
+        Vev::Config config(ConfigPath());
+        EXPECT_EQ(mSink->Count(spdlog::level::err, "Failed to parse config file " + ConfigPath() + ": "), 1);
+        EXPECT_EQ(mSink->Count(spdlog::level::warn, "") - warningsBefore, 1);
+        EXPECT_FALSE(config.Contains("CVars"));
+        config.SetInt("Window.Width", 1);
+        ASSERT_TRUE(config.Save());
+        EXPECT_EQ(ReadFile(ConfigPath() + ".broken"), broken);
+        mSink = std::make_shared<ConfigTest::CaptureSink>();
+        spdlog::default_logger()->sinks() = {mSink};
+    }
+    // The file broken before the last one is kept too.
+    EXPECT_EQ(ReadFile(ConfigPath() + ".broken.1"), "{ \"CVars\": ");
+}
+
+TEST_F(ConfigFile, AFailedSaveKeepsThePreviousFileAndSaysWhy) {
+    // As root a read-only folder does not stop a write; a folder in the file's place does.
+    fs::create_directories(ConfigPath());
+    fs::create_directories(ConfigPath() + "/inside");
+    {
+        Vev::Config config(ConfigPath());
+        config.SetInt("Window.Width", 1);
+        EXPECT_FALSE(config.Save());
+        EXPECT_EQ(mSink->Count(spdlog::level::err, "Failed to save config file " + ConfigPath() +
+                                                       ": cannot replace it (error "),
+                  1);
+        EXPECT_EQ(mSink->Count(spdlog::level::err, "the previous file was kept"), 1);
+        EXPECT_TRUE(fs::is_directory(ConfigPath() + "/inside"));
+        EXPECT_FALSE(fs::exists(ConfigPath() + ".tmp"));
+    }
+    fs::remove_all(ConfigPath());
+
+    WriteFile(ConfigPath(), R"({"Window":{"Width":5}})");
+    fs::create_directories(ConfigPath() + ".tmp");
+    Vev::Config config(ConfigPath());
+    config.SetInt("Window.Width", 6);
+    EXPECT_FALSE(config.Save());
+    EXPECT_EQ(mSink->Count(spdlog::level::err, "Failed to save config file " + ConfigPath() + ": cannot create " +
+                                                   ConfigPath() + ".tmp"),
+              1);
+    EXPECT_EQ(ReadFile(ConfigPath()), R"({"Window":{"Width":5}})");
+}
+
+class RecordingUpdater : public Vev::ConfigVersionUpdater {
+  public:
+    RecordingUpdater(uint32_t version, std::vector<uint32_t>& log) : ConfigVersionUpdater(version), mLog(log) {}
+    void Update(Vev::Config* config) override {
+        mLog.push_back(GetVersion());
+        config->SetUInt("Seen.V" + std::to_string(GetVersion()), 1);
+    }
+
+  private:
+    std::vector<uint32_t>& mLog;
+};
+
+TEST_F(ConfigFile, VersionUpdatersRunOnceInAscendingOrder) {
+    WriteFile(ConfigPath(), R"({"ConfigVersion": 1})");
+    Vev::Config config(ConfigPath());
+    std::vector<uint32_t> ran;
+    EXPECT_TRUE(config.RegisterVersionUpdater(std::make_shared<RecordingUpdater>(3, ran)));
+    EXPECT_TRUE(config.RegisterVersionUpdater(std::make_shared<RecordingUpdater>(1, ran)));
+    EXPECT_TRUE(config.RegisterVersionUpdater(std::make_shared<RecordingUpdater>(2, ran)));
+    EXPECT_FALSE(config.RegisterVersionUpdater(std::make_shared<RecordingUpdater>(2, ran)));
+    config.RunVersionUpdates();
+    EXPECT_EQ(ran, (std::vector<uint32_t>{2, 3}));
+    EXPECT_EQ(json::parse(ReadFile(ConfigPath()))["ConfigVersion"], 3);
+    config.RunVersionUpdates();
+    EXPECT_EQ(ran.size(), 2u);
+}
+
+class FakeWindow : public Vev::Window {
+  public:
+    FakeWindow(std::shared_ptr<Vev::Config> config, bool fullscreen)
+        : Window(nullptr, std::move(config)), mFullscreen(fullscreen) {}
+    uint32_t GetWidth() override { return 1280; }
+    uint32_t GetHeight() override { return 720; }
+    int32_t GetPosX() override { return -10; }
+    int32_t GetPosY() override { return 40; }
+    bool IsFullscreen() override { return mFullscreen; }
+    bool IsRunning() override { return true; }
+    void HandleEvents() override {}
+    void SyncFramebuffers() override {}
+    bool ShouldDrawFrame() override { return true; }
+    void SetWindowSize(uint32_t, uint32_t) override {}
+    void SetResolutionMultiplier(float) override {}
+
+  private:
+    bool mFullscreen;
+};
+
+TEST_F(ConfigFile, WindowSettingsFollowTheFullscreenState) {
+    auto config = std::make_shared<Vev::Config>(ConfigPath());
+    FakeWindow(config, false).SaveWindowSettings();
+    EXPECT_FALSE(config->GetBool("Window.Fullscreen.Enabled", true));
+    EXPECT_EQ(config->GetInt("Window.Width", 0), 1280);
+    EXPECT_EQ(config->GetInt("Window.Height", 0), 720);
+    EXPECT_EQ(config->GetInt("Window.PositionX", 0), -10);
+    EXPECT_EQ(config->GetInt("Window.PositionY", 0), 40);
+    EXPECT_FALSE(config->Contains("Window.Fullscreen.Width"));
+    FakeWindow(config, true).SaveWindowSettings();
+    EXPECT_TRUE(config->GetBool("Window.Fullscreen.Enabled", false));
+    EXPECT_EQ(config->GetInt("Window.Fullscreen.Width", 0), 1280);
+    EXPECT_EQ(config->GetInt("Window.Fullscreen.Height", 0), 720);
+    EXPECT_FALSE(fs::exists(ConfigPath())) << "storing settings does not save";
+
+    try {
+        FakeWindow(nullptr, false).SaveWindowSettings();
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Window requires Config dependency");
+    }
+}
+
+// Records, when destroyed, whether the log was already shut down, in the configuration.
+class TeardownProbe : public Vev::Component {
+  public:
+    explicit TeardownProbe(std::shared_ptr<Vev::Config> config) : Component("Probe", nullptr), mConfig(config) {}
+    ~TeardownProbe() override { mConfig->SetBool("Probe.LoggerGone", spdlog::default_logger_raw() == nullptr); }
+
+  private:
+    std::shared_ptr<Vev::Config> mConfig;
+};
+
+TEST_F(ConfigFile, ContextTeardownDropsTheLoggerFirstAndSavesTheConfigurationLast) {
+    {
+        auto context = Vev::Context::CreateInstance("Norvane", "norvane");
+        auto logger = std::make_shared<Vev::Logger>("Norvane", (mDir / "logs" / "norvane.log").string());
+        context->GetChildren().Add(logger);
+        logger->Init();
+        auto config = std::make_shared<Vev::Config>(ConfigPath());
+        context->GetChildren().Add(config);
+        context->GetChildren().Add(std::make_shared<TeardownProbe>(config));
+        context->GetChildren().Add(std::make_shared<FakeWindow>(config, false));
+        EXPECT_EQ(spdlog::default_logger_raw(), logger->GetLogger().get());
+    }
+    const json saved = json::parse(ReadFile(ConfigPath()));
+    EXPECT_EQ(saved["Probe"]["LoggerGone"], true);
+    EXPECT_EQ(saved["Window"]["Width"], 1280);
+}
+
+}  // namespace
