@@ -135,6 +135,29 @@ TEST(FatalHandlersDeathTest, CrashOnASecondThreadUsesItsOwnSignalStack) {
         testing::ExitedWithCode(3), "\\*\\*\\* crash: exception 0xc0000005 at 0x[0-9a-f]+, image base .*, game frame 0\n");
 }
 
+__attribute__((noinline)) int Recurse(int depth) {
+    if (depth < 0) {
+        return 0;
+    }
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    return Recurse(depth + 1) + frame[0];
+}
+
+TEST(FatalHandlersDeathTest, StackOverflowIsStillReportedOnTheSignalStack) {
+    EXPECT_EXIT(
+        {
+            NoDisplay();
+            fatal_handlers_install();
+            std::thread([] {
+                crash_install_thread_stack();
+                std::exit(Recurse(0));
+            }).join();
+            std::exit(9);
+        },
+        testing::ExitedWithCode(3), "\\*\\*\\* crash: exception 0xc0000005 at ");
+}
+
 TEST(FatalHandlersDeathTest, SecondInstallKeepsTheHandlerThatWasThereBefore) {
     // A handler installed between the two installs (as the framework's crash handler is) runs
     // after the short report; installing twice in a row must not make the filter chain to itself.
