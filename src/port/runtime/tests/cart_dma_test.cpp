@@ -138,3 +138,33 @@ TEST_F(CartDmaTest, LinkedHandlesPushAtTheFront) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DebugMenuTest, MarkerInTheImageTurnsItOn) {
+    char tmpl[] = "/tmp/norvane-debug-test-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const fs::path file = fs::path(tmpl) / "rom.z64";
+    auto write_image = [&](size_t size, bool marker) {
+        std::vector<uint8_t> image(size, 0);
+        if (marker && size >= 0x65A48) {
+            image[0x65A44] = 0x08;
+            image[0x65A45] = 0x01;
+            image[0x65A46] = 0xEA;
+            image[0x65A47] = 0x29;
+        }
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        std::fwrite(image.data(), 1, image.size(), f);
+        std::fclose(f);
+        ASSERT_TRUE(cart_rom_load(file.c_str()));
+    };
+    write_image(0x65A48, true);
+    EXPECT_TRUE(port_debug_menu_enabled());
+    write_image(0x65A48, false);
+    EXPECT_FALSE(port_debug_menu_enabled());
+    write_image(0x65A47, false);  // too short to hold the marker
+    EXPECT_FALSE(port_debug_menu_enabled());
+    fs::remove_all(tmpl);
+}
+
+}  // namespace
