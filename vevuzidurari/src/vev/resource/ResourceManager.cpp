@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "ResourceLog.h"
-#include "ThreadPoolSeam.h"
+#include "vev/core/ThreadPool.h"
 #include "vev/resource/ResourceLoader.h"
 #include "vev/resource/archive/ArchiveManager.h"
 #include "vev/resource/archive/N2rArchive.h"
@@ -92,7 +92,7 @@ std::shared_ptr<ThreadPool> ResourceManager::GetThreadPool() {
 }
 
 std::shared_ptr<WorkerPool> ResourceManager::GetPool() {
-    return PoolOf(mThreadPool);
+    return mThreadPool != nullptr ? mThreadPool->GetThreadPool() : nullptr;
 }
 
 bool ResourceManager::IsAltAssetsEnabled() {
