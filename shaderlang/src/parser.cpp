@@ -13,7 +13,7 @@ using namespace ast;
 
 // Bounds on the recursion of parsing and, through the height of the tree, of evaluation and
 // destruction; far beyond what any shader expression needs.
-constexpr unsigned kMaxNesting = 256;
+constexpr unsigned kMaxNesting = 64;
 constexpr unsigned kMaxHeight = 256;
 
 struct Parsed {
