@@ -298,3 +298,32 @@ TEST(TickableComponent, RegisterWithContext) {
 }
 
 }  // namespace
+
+namespace {
+
+// On phase 0 it brings in a component that acts on phase 1: the next pass must see it.
+struct Spawner : Recorder {
+    Spawner(std::shared_ptr<Vev::Context> context) : Recorder(std::move(context), 0, 0, {0}) {}
+    std::shared_ptr<Recorder> spawned;
+    bool HandleAction(int32_t id) override {
+        if (!spawned) {
+            spawned = std::make_shared<Recorder>(GetContext(), 1, 0, std::vector<int32_t>{0, 1});
+            GetContext()->GetChildren().Add(spawned);
+            spawned->RegisterWithContext();
+        }
+        return Recorder::HandleAction(id);
+    }
+};
+
+TEST(Context, EachTickPhaseTakesAFreshSnapshot) {
+    auto context = Vev::Context::CreateInstance("Test", "test");
+    auto spawner = std::make_shared<Spawner>(context);
+    context->GetChildren().Add(spawner);
+    ASSERT_TRUE(spawner->RegisterWithContext());
+    context->Tick();
+    ASSERT_NE(spawner->spawned, nullptr);
+    EXPECT_EQ(spawner->spawned->handled, std::vector<int32_t>{1});  // phase 0 was already under way
+    EXPECT_GT(context->GetElapsedSeconds(), 0.0);
+}
+
+}  // namespace
