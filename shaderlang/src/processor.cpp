@@ -272,6 +272,10 @@ private:
         }
         const ast::NodePtr expr = ParseGroup(wordEnd, next);
         std::string path = std::get<String>(FacetEvaluate(processor_.variables, expr).variant());
+        // Includes whose text ended before the insertion point are no longer being read.
+        while (!includeEnds_.empty() && next > includeEnds_.back()) {
+            includeEnds_.pop_back();
+        }
         if (includeEnds_.size() >= kMaxIncludeDepth) {
             throw SyntaxError("Includes nested too deeply at " + path);
         }

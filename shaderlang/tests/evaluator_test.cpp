@@ -42,7 +42,7 @@ protected:
         vars["fl"] = Value(FloatArray(kFloats, {2}));
         vars["none"] = Value();
         vars["f"] = Value(HostFunction(&Count));
-        vars["silent"] = Value(HostFunction(&Silent));
+        vars["silent"] = &Silent; // a plain function converts on its own
         vars["join"] = Value(HostFunction(&Join));
         vars["many"] = Value(HostFunction(&Many));
         gCalls = 0;

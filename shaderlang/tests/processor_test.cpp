@@ -167,7 +167,7 @@ TEST_F(Generate, Errors) {
         {"@{o_clamp}\n", "S:Unsupported type"},
         {"@{0..2}\n", "S:Unsupported type"},
         {"@for(a)\n@end\n", "bad_variant_access"},
-        {"@{i}@for(i in 0..1)\n@end\n", "S:Unknown variable i"},
+        {"@for(i in 0..1)\n@end\n@{i}\n", "S:Unknown variable i"},
         {"@{a & b}", "S:Unexpected character &"},
         {"@if a\n@end\n", "E:Unexpected token"}, // the group is the lone space
     };
@@ -200,6 +200,16 @@ TEST_F(Generate, IncludeNeedsALoader) {
     p.includeLoader = &MemoryLoader;
     EXPECT_EQ(Error("@include(attr + \".glsl\")\n"), "S:Failed to load include fromvarying.glsl");
     EXPECT_EQ(gLastPath, "varying.glsl");
+}
+
+TEST_F(Generate, SequentialIncludesDoNotCountAsNesting) {
+    std::string body;
+    std::string expected;
+    for (int i = 0; i < 2 * static_cast<int>(kMaxIncludeDepth); ++i) {
+        body += "@include(\"nested.glsl\")";
+        expected += "outer\ncommon varying\nafter\n";
+    }
+    EXPECT_EQ(Run(body + "\n"), expected);
 }
 
 TEST_F(Generate, LoopVariableIsRemovedAfterTheLoop) {
