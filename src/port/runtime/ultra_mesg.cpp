@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 #include <vector>
 
+#include "port/runtime/host_clock.h"
 #include "port/runtime/rt_env.h"
 #include "port/runtime/ultra_sched.h"
 
@@ -178,7 +178,7 @@ s32 ultra_recv_mesg(OSMesgQueue* mq, OSMesg* out, s32 flag) {
         }
         if (self == nullptr) {
             lock.unlock();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            rt_sleep_ns(200000); // a host caller polls
             lock.lock();
             continue;
         }

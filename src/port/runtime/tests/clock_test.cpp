@@ -297,3 +297,45 @@ TEST_F(FrameClock, RealTimeTimersAndRetraces) {
 }
 
 } // namespace
+
+namespace {
+
+bool frozen_picture(uint64_t* retrace, size_t* repeats) {
+    *retrace = 0;
+    *repeats = 0;
+    return true;
+}
+
+std::atomic<int> g_published{0};
+void count_publish(const uint8_t*) {
+    g_published++;
+}
+
+// The freeze watch reports a picture that stays unchanged for the set number of retraces, then
+// waits twice as long before the next report; the per-retrace duties run at every retrace.
+TEST_F(FrameClock, FreezeWatchReportsAStillPicture) {
+    SetSwitch("PORT_SPEED", "max");
+    SetSwitch("PORT_FREEZE_CHECK", "1");
+    SetSwitch("PORT_FREEZE_FRAMES", "3");
+    ClockRetraceHooks hooks;
+    hooks.last_new_picture = frozen_picture;
+    hooks.publish_pads = count_publish;
+    clock_set_retrace_hooks(hooks);
+    g_published = 0;
+    testing::internal::CaptureStderr();
+    clock_start();
+    ASSERT_TRUE(WaitFor([] { return clock_retrace_count() >= 20; }));
+    rt_request_stop();
+    clock_reset_for_tests();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[freeze] frame 4: picture unchanged since frame 0; game threads:\n[threads] token: -1\n"),
+              std::string::npos) << err;
+    EXPECT_NE(err.find("[freeze] frame 9: picture unchanged"), std::string::npos) << err; // R = 2 * 4 - 0
+    EXPECT_EQ(err.find("[freeze] frame 5:"), std::string::npos) << err;
+    EXPECT_GE(g_published.load(), 20);
+    SetSwitch("PORT_SPEED", nullptr);
+    SetSwitch("PORT_FREEZE_CHECK", nullptr);
+    SetSwitch("PORT_FREEZE_FRAMES", nullptr);
+}
+
+} // namespace

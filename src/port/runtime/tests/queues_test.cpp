@@ -236,3 +236,24 @@ TEST(UltraEvents, TableByEventNumber) {
 }
 
 } // namespace
+
+namespace {
+
+// A host thread's blocking receive polls until a console thread's send arrives.
+TEST(UltraQueues, HostBlockingReceivePolls) {
+    OSMesgQueue q;
+    OSMesg slot;
+    ultra_create_mesg_queue(&q, &slot, 1);
+    OSMesg out = nullptr;
+    std::thread host([&] { EXPECT_EQ(ultra_recv_mesg(&q, &out, OS_MESG_BLOCK), 0); });
+    auto* sender = Make(140, 10, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ultra_send_mesg(&q, M(33), OS_MESG_BLOCK);
+    });
+    ultra_start_thread(&sender->os);
+    host.join();
+    EXPECT_EQ(V(out), 33u);
+    ASSERT_TRUE(WaitIdle());
+}
+
+} // namespace
