@@ -1,0 +1,125 @@
+#include "vev/log/Logger.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+// Waits for the log worker: the file must show the text without any further message or flush.
+bool WaitForText(const fs::path& path, const std::string& text) {
+    for (int i = 0; i < 500; i++) {
+        if (ReadFile(path).find(text) != std::string::npos) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+class LoggerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        mDir = fs::temp_directory_path() / (std::string("norvane-log-") + info->name() + "-" + std::to_string(getpid()));
+        fs::remove_all(mDir);
+        mLogPath = mDir / "logs" / "norvane.log";
+    }
+    void TearDown() override {
+        spdlog::shutdown();
+        fs::remove_all(mDir);
+    }
+
+    fs::path mDir;
+    fs::path mLogPath;
+};
+
+TEST_F(LoggerTest, WritesWarningsWithTheirLocationAndDropsInfo) {
+    auto logger = std::make_shared<Vev::Logger>("Norvane", mLogPath.string());
+    EXPECT_EQ(logger->GetName(), "Logger");
+    EXPECT_EQ(logger->GetLogger(), nullptr);
+    logger->Init();
+    ASSERT_NE(logger->GetLogger(), nullptr);
+    EXPECT_EQ(spdlog::default_logger_raw(), logger->GetLogger().get());
+    EXPECT_EQ(spdlog::get("Norvane"), logger->GetLogger());
+    EXPECT_TRUE(fs::exists(mLogPath)) << "the missing folder and the file are created";
+
+    SPDLOG_INFO("an info line");
+    spdlog::info("another info line");
+    const int warnLine = __LINE__ + 1;
+    SPDLOG_WARN("a warning {}", 42);
+    ASSERT_TRUE(WaitForText(mLogPath, "a warning 42"));
+    spdlog::error("no location");
+    ASSERT_TRUE(WaitForText(mLogPath, "no location"));
+
+    const std::string text = ReadFile(mLogPath);
+    EXPECT_EQ(text.find("info line"), std::string::npos);
+    const std::regex warning("\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\] \\[[^\\]]*logger_test\\.cpp:" +
+                             std::to_string(warnLine) + "\\] \\[warning\\] a warning 42\n");
+    EXPECT_TRUE(std::regex_search(text, warning)) << text;
+    EXPECT_NE(text.find("] [] [error] no location\n"), std::string::npos) << text;
+}
+
+TEST_F(LoggerTest, RotatesAtTenMebibytes) {
+    auto logger = std::make_shared<Vev::Logger>("Norvane", mLogPath.string());
+    logger->Init();
+    const std::string payload(1000, 'x');
+    const size_t messages = Vev::Logger::kMaxFileSize / payload.size() + 100;
+    for (size_t i = 0; i < messages; i++) {
+        spdlog::warn("{} {}", i, payload);
+    }
+    spdlog::warn("last message");
+    const fs::path rotated = mDir / "logs" / "norvane.1.log";
+    ASSERT_TRUE(WaitForText(mLogPath, "last message"));
+    ASSERT_TRUE(fs::exists(rotated));
+    EXPECT_LE(fs::file_size(rotated), Vev::Logger::kMaxFileSize);
+    EXPECT_GT(fs::file_size(rotated), Vev::Logger::kMaxFileSize - 2 * payload.size());
+    EXPECT_LT(fs::file_size(mLogPath), Vev::Logger::kMaxFileSize / 2);
+    EXPECT_NE(ReadFile(rotated).find("] [warning] 0 x"), std::string::npos) << "the oldest lines moved to .1";
+}
+
+TEST_F(LoggerTest, AFileThatCannotBeOpenedFailsTheSetUp) {
+    fs::create_directories(mLogPath);  // a folder where the file should be
+    Vev::Logger logger("Norvane", mLogPath.string());
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(logger.Init(), spdlog::spdlog_ex);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("Log initialization failed: ", 0), 0u) << out;
+    EXPECT_FALSE(logger.IsInitialized());
+}
+
+TEST_F(LoggerTest, DestructionShutsTheLibraryDownOnlyWhenADefaultLoggerExists) {
+    auto keep = std::make_shared<spdlog::logger>("keep");
+    spdlog::register_logger(keep);
+    spdlog::set_default_logger(nullptr);
+    { Vev::Logger unused("Norvane", mLogPath.string()); }
+    EXPECT_EQ(spdlog::get("keep"), keep);
+
+    {
+        Vev::Logger logger("Norvane", mLogPath.string());
+        logger.Init();
+    }
+    EXPECT_EQ(spdlog::default_logger_raw(), nullptr);
+    EXPECT_EQ(spdlog::get("keep"), nullptr);
+    EXPECT_EQ(spdlog::get("Norvane"), nullptr);
+}
+
+}  // namespace
