@@ -20,6 +20,7 @@
 #include "vev/core/Context.h"
 #include "vev/window/Window.h"
 #include "vev/debug/CrashHandler.h"
+#include "testing/StubWindow.h"
 
 namespace {
 
@@ -202,21 +203,6 @@ TEST(FatalHandlersDeathTest, CrashAfterTheFrameworkIsBuiltRunsItsReportAndExitsT
     std::remove(log.c_str());
 }
 
-class StubWindow : public Vev::Window {
-  public:
-    uint32_t GetWidth() override { return 1; }
-    uint32_t GetHeight() override { return 1; }
-    int32_t GetPosX() override { return 0; }
-    int32_t GetPosY() override { return 0; }
-    bool IsFullscreen() override { return false; }
-    bool IsRunning() override { return true; }
-    void HandleEvents() override {}
-    void SyncFramebuffers() override {}
-    bool ShouldDrawFrame() override { return true; }
-    void SetWindowSize(uint32_t, uint32_t) override {}
-    void SetResolutionMultiplier(float) override {}
-};
-
 // The engine set-up's components as far as the Vulkan fallback uses them.
 std::shared_ptr<Vev::Context> gContext;
 std::shared_ptr<Vev::Window> gWindow;
@@ -232,7 +218,7 @@ void BuildEngine(const std::string& configPath, bool withConfig) {
         gContext->GetChildren().Add(config);
         gContext->GetChildren().Add(std::make_shared<Vev::ConsoleVariable>(config));
     }
-    gWindow = std::make_shared<StubWindow>();
+    gWindow = std::make_shared<Testing::StubWindow>();
     gContext->GetChildren().Add(gWindow);
     fatal_set_window_source(TheWindow);
 }

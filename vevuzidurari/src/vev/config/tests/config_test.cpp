@@ -10,6 +10,7 @@
 #include "vev/core/Context.h"
 #include "vev/log/Logger.h"
 #include "vev/window/Window.h"
+#include "testing/StubWindow.h"
 
 namespace {
 
@@ -250,24 +251,15 @@ TEST_F(ConfigFile, VersionUpdatersRunOnceInAscendingOrder) {
     EXPECT_EQ(ran.size(), 2u);
 }
 
-class FakeWindow : public Vev::Window {
+class FakeWindow : public Testing::StubWindow {
   public:
-    FakeWindow(std::shared_ptr<Vev::Config> config, bool fullscreen)
-        : Window(nullptr, std::move(config)), mFullscreen(fullscreen) {}
-    uint32_t GetWidth() override { return 1280; }
-    uint32_t GetHeight() override { return 720; }
-    int32_t GetPosX() override { return -10; }
-    int32_t GetPosY() override { return 40; }
-    bool IsFullscreen() override { return mFullscreen; }
-    bool IsRunning() override { return true; }
-    void HandleEvents() override {}
-    void SyncFramebuffers() override {}
-    bool ShouldDrawFrame() override { return true; }
-    void SetWindowSize(uint32_t, uint32_t) override {}
-    void SetResolutionMultiplier(float) override {}
-
-  private:
-    bool mFullscreen;
+    FakeWindow(std::shared_ptr<Vev::Config> config, bool isFullscreen) : Testing::StubWindow(nullptr, std::move(config)) {
+        width = 1280;
+        height = 720;
+        posX = -10;
+        posY = 40;
+        fullscreen = isFullscreen;
+    }
 };
 
 TEST_F(ConfigFile, WindowSettingsFollowTheFullscreenState) {

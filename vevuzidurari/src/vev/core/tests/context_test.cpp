@@ -10,6 +10,7 @@
 #include "vev/core/Context.h"
 #include "vev/core/Events.h"
 #include "vev/window/Window.h"
+#include "testing/StubWindow.h"
 
 namespace fs = std::filesystem;
 
@@ -27,22 +28,6 @@ struct Service : Vev::Component {
 
 struct OtherService : Service {
     using Service::Service;
-};
-
-struct TestWindow : Vev::Window {
-    uint32_t width = 1920;
-    uint32_t height = 1080;
-    uint32_t GetWidth() override { return width; }
-    uint32_t GetHeight() override { return height; }
-    int32_t GetPosX() override { return 0; }
-    int32_t GetPosY() override { return 0; }
-    bool IsFullscreen() override { return false; }
-    bool IsRunning() override { return true; }
-    void HandleEvents() override {}
-    void SyncFramebuffers() override {}
-    bool ShouldDrawFrame() override { return true; }
-    void SetWindowSize(uint32_t, uint32_t) override {}
-    void SetResolutionMultiplier(float) override {}
 };
 
 TEST(Context, CreationAndNames) {
@@ -85,7 +70,7 @@ TEST(Context, TeardownReleasesChildrenAndSurvivesAWindowWithoutConfig) {
     {
         auto context = Vev::Context::CreateInstance("Test", "test");
         context->GetChildren().Add(std::make_shared<Service>("a", &log));
-        context->GetChildren().Add(std::make_shared<TestWindow>());
+        context->GetChildren().Add(std::make_shared<Testing::StubWindow>());
         context->GetChildren().Add(std::make_shared<Service>("b", &log));
     }
     EXPECT_EQ(log, (std::vector<std::string>{"~a", "~b"}));
@@ -106,7 +91,9 @@ TEST(Context, BridgeIsAttachedAndDetached) {
 }
 
 TEST(Window, AspectRatio) {
-    TestWindow window;
+    Testing::StubWindow window;
+    window.width = 1920;
+    window.height = 1080;
     EXPECT_FLOAT_EQ(window.GetAspectRatio(), 1920.0f / 1080.0f);
     EXPECT_EQ(window.GetName(), "Window");
     EXPECT_EQ(window.GetGui(), nullptr);

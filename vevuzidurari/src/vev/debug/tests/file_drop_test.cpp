@@ -13,6 +13,7 @@
 #include "vev/window/Window.h"
 #include "vev/window/gui/GameOverlay.h"
 #include "vev/window/gui/Gui.h"
+#include "testing/StubWindow.h"
 
 namespace {
 
@@ -35,21 +36,7 @@ class FakeGui : public Vev::Gui {
     std::shared_ptr<Vev::GameOverlay> GetGameOverlay() override { return overlay; }
 };
 
-class FakeWindow : public Vev::Window {
-  public:
-    explicit FakeWindow(std::shared_ptr<Vev::Gui> gui) : Window(std::move(gui)) {}
-    uint32_t GetWidth() override { return 640; }
-    uint32_t GetHeight() override { return 480; }
-    int32_t GetPosX() override { return 0; }
-    int32_t GetPosY() override { return 0; }
-    bool IsFullscreen() override { return false; }
-    bool IsRunning() override { return true; }
-    void HandleEvents() override {}
-    void SyncFramebuffers() override {}
-    bool ShouldDrawFrame() override { return true; }
-    void SetWindowSize(uint32_t, uint32_t) override {}
-    void SetResolutionMultiplier(float) override {}
-};
+using FakeWindow = Testing::StubWindow;
 
 std::vector<std::string> gCalls;
 bool gAcceptA = false;

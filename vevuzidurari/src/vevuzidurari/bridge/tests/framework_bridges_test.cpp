@@ -21,6 +21,7 @@
 #include "vev/debug/CrashHandler.h"
 
 #include "../../../vev/resource/tests/ManagerSupport.h"
+#include "testing/StubWindow.h"
 
 namespace {
 
@@ -30,22 +31,18 @@ class FakeInterpreter : public Fast::Interpreter {
     void SetNativeDimensions(float width, float height) override { native.emplace_back(width, height); }
 };
 
-class FakeWindow : public Fast::Fast3dWindow {
+class FakeWindow : public Testing::StubWindowOf<Fast::Fast3dWindow> {
   public:
     std::shared_ptr<FakeInterpreter> interpreter;
     std::vector<std::pair<float, float>> prepared;
 
-    uint32_t GetWidth() override { return 1280; }
-    uint32_t GetHeight() override { return 960; }
-    int32_t GetPosX() override { return -40; }
-    int32_t GetPosY() override { return 25; }
-    bool IsFullscreen() override { return true; }
-    bool IsRunning() override { return true; }
-    void HandleEvents() override {}
-    void SyncFramebuffers() override {}
-    bool ShouldDrawFrame() override { return true; }
-    void SetWindowSize(uint32_t, uint32_t) override {}
-    void SetResolutionMultiplier(float) override {}
+    FakeWindow() {
+        width = 1280;
+        height = 960;
+        posX = -40;
+        posY = 25;
+        fullscreen = true;
+    }
     std::weak_ptr<Fast::Interpreter> GetInterpreterWeak() override { return interpreter; }
     void GetPixelDepthPrepare(float x, float y) override { prepared.emplace_back(x, y); }
     uint16_t GetPixelDepth(float x, float y) override { return static_cast<uint16_t>(x * 100 + y); }
