@@ -98,6 +98,8 @@ class ConsoleVariable : public Component {
     std::shared_ptr<CVar> FindLocked(std::string_view name) const;
     void Store(std::string_view name, std::shared_ptr<CVar> record);
     void StoreLocked(std::string_view name, std::shared_ptr<CVar> record);
+    template <typename Make>
+    void RegisterIfAbsent(const char* name, Make make);
     std::shared_ptr<CVar> MakeString(const char* value);
     void LoadFromJsonLocked(const nlohmann::json& item, std::string prefix);
 

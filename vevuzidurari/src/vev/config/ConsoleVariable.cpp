@@ -256,54 +256,37 @@ void ConsoleVariable::SetColor24(const char* name, CVarColor24 value) {
     }
 }
 
-void ConsoleVariable::RegisterInteger(const char* name, int32_t value) {
+// Stores the record that make() builds only when the name is not taken yet; make runs under the
+// table's lock, so nothing is built for a name that exists.
+template <typename Make>
+void ConsoleVariable::RegisterIfAbsent(const char* name, Make make) {
     if (name == nullptr) {
         return;
     }
     std::unique_lock lock(mMutex);
     if (!FindLocked(name)) {
-        StoreLocked(name, MakeInteger(value));
+        StoreLocked(name, make());
     }
+}
+
+void ConsoleVariable::RegisterInteger(const char* name, int32_t value) {
+    RegisterIfAbsent(name, [&] { return MakeInteger(value); });
 }
 
 void ConsoleVariable::RegisterFloat(const char* name, float value) {
-    if (name == nullptr) {
-        return;
-    }
-    std::unique_lock lock(mMutex);
-    if (!FindLocked(name)) {
-        StoreLocked(name, MakeFloat(value));
-    }
+    RegisterIfAbsent(name, [&] { return MakeFloat(value); });
 }
 
 void ConsoleVariable::RegisterString(const char* name, const char* value) {
-    if (name == nullptr) {
-        return;
-    }
-    std::unique_lock lock(mMutex);
-    if (!FindLocked(name)) {
-        StoreLocked(name, MakeString(value));
-    }
+    RegisterIfAbsent(name, [&] { return MakeString(value); });
 }
 
 void ConsoleVariable::RegisterColor(const char* name, CVarColor value) {
-    if (name == nullptr) {
-        return;
-    }
-    std::unique_lock lock(mMutex);
-    if (!FindLocked(name)) {
-        StoreLocked(name, MakeColor(value));
-    }
+    RegisterIfAbsent(name, [&] { return MakeColor(value); });
 }
 
 void ConsoleVariable::RegisterColor24(const char* name, CVarColor24 value) {
-    if (name == nullptr) {
-        return;
-    }
-    std::unique_lock lock(mMutex);
-    if (!FindLocked(name)) {
-        StoreLocked(name, MakeColor24(value));
-    }
+    RegisterIfAbsent(name, [&] { return MakeColor24(value); });
 }
 
 void ConsoleVariable::CopyVariable(const char* from, const char* to) {
