@@ -110,4 +110,15 @@ void BM_GenerateShader(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateShader)->Unit(benchmark::kMicrosecond);
 
+// The building half alone: lexing and parsing every expression into the block tree.
+void BM_BuildTree(benchmark::State& state) {
+    const std::string body = facet::FacetLoadFile(MakeTemplate());
+    facet::Processor processor;
+    for (auto _ : state) {
+        const facet::NodeHandle root = facet::FacetProcess(processor, body);
+        facet::FacetReleaseNode(root);
+    }
+}
+BENCHMARK(BM_BuildTree)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -29,6 +29,7 @@ std::size_t NameEnd(std::string_view text, std::size_t at) {
 std::vector<Token> FacetLex(Lexer& lexer) {
     const std::string_view src = lexer.source;
     std::vector<Token> tokens;
+    tokens.reserve(src.size() / 2 + 1);
     std::size_t& pos = lexer.position;
     bool inString = false;
     std::size_t stringStart = 0;
@@ -55,9 +56,11 @@ std::vector<Token> FacetLex(Lexer& lexer) {
         }
         // Keywords are matched as plain prefixes, so "index" is IN followed by "dex"; only names
         // beginning with "include" stay whole.
-        if (StartsWith(src, pos, "in") || StartsWith(src, pos, "if") || StartsWith(src, pos, "else") ||
-            StartsWith(src, pos, "then") || StartsWith(src, pos, "true") ||
-            StartsWith(src, pos, "false")) {
+        const bool keywordStart = c == 'i' || c == 'e' || c == 't' || c == 'f';
+        if (keywordStart &&
+            (StartsWith(src, pos, "in") || StartsWith(src, pos, "if") || StartsWith(src, pos, "else") ||
+                StartsWith(src, pos, "then") || StartsWith(src, pos, "true") ||
+                StartsWith(src, pos, "false"))) {
             if (StartsWith(src, pos, "elseif")) {
                 emit(TokenType::ELSEIF, 6);
             } else if (StartsWith(src, pos, "else")) {

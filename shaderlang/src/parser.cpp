@@ -70,29 +70,42 @@ template <typename T> Parsed Binary(Parsed left, Parsed right) {
     return Make(MakeNode(T{std::move(left.node), std::move(right.node)}), h);
 }
 
-Parsed ParseLevel(Context& ctx, int level) {
-    if (level == 11) {
-        return ParsePrimary(ctx);
+// Precedence of a binary operator token (1 loosest, 10 tightest), 0 for any other token.
+int LevelOf(TokenType type) {
+    switch (type) {
+    case TokenType::ASSIGN: return 1;
+    case TokenType::OR: return 2;
+    case TokenType::AND: return 3;
+    case TokenType::EQUAL: return 4;
+    case TokenType::MULTIPLY: return 5;
+    case TokenType::DIVIDE: return 6;
+    case TokenType::PLUS: return 7;
+    case TokenType::MINUS: return 8;
+    case TokenType::IN: return 9;
+    case TokenType::RANGE: return 10;
+    default: return 0;
     }
-    Parsed tree = ParseLevel(ctx, level + 1);
-    if (level == 1) {
-        while (ctx.At(TokenType::ASSIGN)) {
-            ctx.Take();
+}
+
+// Operators from `level` up, each left-associative: precedence climbing gives the same trees as
+// one recursive rule per level, with far fewer frames per operand.
+Parsed ParseLevel(Context& ctx, int level) {
+    Parsed tree = ParsePrimary(ctx);
+    for (;;) {
+        const int op = LevelOf(ctx.Peek().type);
+        if (op == 0 || op < level) {
+            return tree;
+        }
+        ctx.Take();
+        if (op == 1) {
             // Only a plain name can be assigned to; anything else fails the variant access.
             std::string name = std::get<VariableNode>(tree.node->node).name;
             Parsed value = ParseLevel(ctx, 2);
             tree = Make(MakeNode(AssignNode{std::move(name), std::move(value.node)}), value.height);
+            continue;
         }
-        return tree;
-    }
-    static constexpr TokenType ops[] = {TokenType::END_OF_INPUT, TokenType::END_OF_INPUT,
-        TokenType::OR, TokenType::AND, TokenType::EQUAL, TokenType::MULTIPLY, TokenType::DIVIDE,
-        TokenType::PLUS, TokenType::MINUS, TokenType::IN, TokenType::RANGE};
-    const TokenType op = ops[level];
-    while (ctx.At(op)) {
-        ctx.Take();
-        Parsed right = ParseLevel(ctx, level + 1);
-        switch (level) {
+        Parsed right = ParseLevel(ctx, op + 1);
+        switch (op) {
         case 2: tree = Binary<OrNode>(std::move(tree), std::move(right)); break;
         case 3: tree = Binary<AndNode>(std::move(tree), std::move(right)); break;
         case 4: tree = Binary<EqualNode>(std::move(tree), std::move(right)); break;
@@ -108,7 +121,6 @@ Parsed ParseLevel(Context& ctx, int level) {
         }
         }
     }
-    return tree;
 }
 
 float ParseFloat(const std::string& text) {
