@@ -17,6 +17,16 @@ namespace facet {
 // value when it cannot be had.
 using IncludeLoader = std::optional<std::string> (*)(std::string& path);
 
+// One generation, as a render backend runs it:
+//
+//     facet::Processor processor;
+//     facet::FacetSetVariables(processor, table);   // flags, constants, arrays, host functions
+//     facet::FacetLoad(processor, templateText);     // "@facet(type='...')" header, then the body
+//     processor.includeLoader = &LoadFromArchives;
+//     std::string source = facet::FacetGenerate(processor);
+//
+// Array values point into the host's storage, which must outlive the generation. Errors are
+// thrown (SyntaxError, RuntimeError, and standard ones for values of the wrong kind).
 struct Processor {
     Processor();
 
