@@ -3,6 +3,8 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "facet/processor.h"
 
@@ -248,6 +250,39 @@ TEST_F(Generate, DeepBlockNestingIsRefused) {
     EXPECT_EQ(Error(deep), "S:Blocks nested too deeply");
     std::string fine = "@if(a)\n@if(a)\n@if(a)\nok\n@end\n@end\n@end\n";
     EXPECT_EQ(Run(fine), "ok\n");
+}
+
+TEST(Concurrency, ProcessorsOnSeveralThreadsAreIndependent) {
+    const std::string text = "@facet(type='t')\n@for(i in 0..4)\n@if(o_clamp[(i / 2)][0]) c@{i}\n"
+                             "@else x@{i + n} @{upper(attr)}\n@end\n@{f * 2}\n";
+    auto generate = [&] {
+        Processor p;
+        FacetSetVariables(p, Table());
+        FacetLoad(p, text);
+        return FacetGenerate(p);
+    };
+    const std::string expected = generate();
+    ASSERT_EQ(expected, "c0\nc1\nx5 VARYING\nx6 VARYING\n5\n");
+    std::vector<std::string> results(4);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < results.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                std::string out = generate();
+                if (out != expected) {
+                    results[t] = out;
+                    return;
+                }
+            }
+            results[t] = expected;
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    for (const auto& r : results) {
+        EXPECT_EQ(r, expected);
+    }
 }
 
 TEST(BlockTree, ShapeOfIfChains) {
