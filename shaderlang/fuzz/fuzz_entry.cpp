@@ -80,7 +80,14 @@ VariableTable MakeTable() {
 }
 
 std::uint64_t Trips(const ast::NodePtr& header) {
-    const auto* in = header ? std::get_if<ast::InNode>(&header->node) : nullptr;
+    if (!header) {
+        return 0;
+    }
+    // A call (id passes a loop binding through) or an if-expression may yield any loop.
+    if (header->kind() == ast::NodeKind::FunctionCall || header->kind() == ast::NodeKind::If) {
+        return kMaxRenderCost + 1;
+    }
+    const auto* in = std::get_if<ast::InNode>(&header->node);
     if (!in || !in->right) {
         return 0; // fails before any pass
     }
