@@ -55,6 +55,60 @@ const json* FindMember(const json& value, const std::string& name) {
     return it == value.end() ? nullptr : &*it;
 }
 
+// Objects whose members are exactly "0" to "n-1" become arrays again, as the library makes them.
+void RestoreArrays(json& value) {
+    if (!value.is_object()) {
+        return;
+    }
+    for (auto& [name, member] : value.items()) {
+        RestoreArrays(member);
+    }
+    for (size_t i = 0; i < value.size(); i++) {
+        if (!value.contains(std::to_string(i))) {
+            return;
+        }
+    }
+    if (value.empty()) {
+        return;
+    }
+    json array = json::array();
+    for (size_t i = 0; i < value.size(); i++) {
+        array.push_back(std::move(value[std::to_string(i)]));
+    }
+    value = std::move(array);
+}
+
+// The library starts an array at a member named "0" and then fails on a sibling that is no
+// index ({"0": 1, "x": 2}, valid in a file): such a document is rebuilt level by level instead,
+// so one odd name cannot make every read and every save fail.
+json Unflatten(const json& flat) {
+    if (!flat.is_object()) {
+        return flat;
+    }
+    try {
+        return flat.unflatten();
+    } catch (const json::exception&) {
+    }
+    json nested = json::object();
+    for (const auto& [pointer, leaf] : flat.items()) {
+        if (pointer.empty()) {
+            continue;  // a whole document that is one value; keyed entries take its place
+        }
+        json* current = &nested;
+        const std::vector<std::string> tokens = SplitString(pointer.substr(1), "/");
+        for (size_t i = 0; i < tokens.size(); i++) {
+            const std::string name = ReplaceString(ReplaceString(tokens[i], "~1", "/"), "~0", "~");
+            if (!current->is_object()) {
+                *current = json::object();
+            }
+            current = &(*current)[name];
+        }
+        *current = leaf;
+    }
+    RestoreArrays(nested);
+    return nested;
+}
+
 enum class WriteResult { Written, CannotCreate, WriteFailed, CannotReplace };
 
 #ifdef _WIN32
@@ -153,13 +207,16 @@ void Config::Reload() {
     std::error_code error;
     if (!std::filesystem::is_regular_file(mPath, error)) {
         mFlatDocument = json::object();
+        mBrokenFileKept = false;  // nothing left on disk to protect
         return;
     }
     std::ifstream stream(mPath, std::ios::binary);
     mNestedDocument = json::object();
     mFlatDocument = json::object();
     if (!stream.is_open()) {
+        // Unreadable is as good as broken here: the next save must not replace it with defaults.
         VEV_CONFIG_LOG(spdlog::level::err, "Failed to parse config file {}: {}", mPath, "cannot open it for reading");
+        MoveBrokenFileAside();
         return;
     }
     try {
@@ -204,7 +261,7 @@ void Config::MoveBrokenFileAside() {
 }
 
 void Config::RebuildNested() {
-    mNestedDocument = mFlatDocument.is_object() ? mFlatDocument.unflatten() : mFlatDocument;
+    mNestedDocument = Unflatten(mFlatDocument);
 }
 
 bool Config::Save() {
@@ -254,7 +311,7 @@ nlohmann::json Config::GetValue(const std::string& key) {
     if (!mFlatDocument.is_object()) {
         return mFlatDocument;
     }
-    const json document = mFlatDocument.unflatten();
+    const json document = Unflatten(mFlatDocument);
     const std::vector<std::string> parts = SplitString(key, ".");
     // Every part must be found in turn: a missing middle part is a missing key, never a shortcut
     // to a key of another level.
@@ -370,10 +427,13 @@ void Config::SetBlock(const std::string& key, nlohmann::json value) {
     const std::vector<std::string> parts = SplitString(key, ".");
     // Missing groups on the way are created, so a block lands exactly at its key.
     json* current = &mNestedDocument;
-    for (size_t i = 0; i + 1 < parts.size(); i++) {
-        current = &(*current)[parts[i]];
+    for (const auto& part : parts) {
+        if (!current->is_object() && !current->is_null()) {
+            current->emplace(part, nullptr);  // raises the library's error: a value holds no members
+        }
+        current = &(*current)[part];
     }
-    (*current)[parts.back()] = std::move(value);
+    *current = std::move(value);
     mFlatDocument = mNestedDocument.flatten();
     Save();
 }

@@ -133,6 +133,13 @@ TEST_F(ConfigFile, DottedKeysResolveLevelByLevel) {
     EXPECT_EQ(config.GetValue("New.Group.Block.x"), json(1));
     EXPECT_EQ(json::parse(ReadFile(ConfigPath()))["New"]["Group"]["Block"]["y"], json::array({1, 2}));
 
+    try {
+        config.SetBlock("A.B.C", 1);  // A.B is a value
+        FAIL() << "a block under a value was set";
+    } catch (const json::type_error& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot use emplace() with number"), std::string::npos) << e.what();
+    }
+
     config.Copy("A.B", "C.D");
     config.Copy("New", "E");  // a group is not copied
     EXPECT_EQ(config.GetInt("C.D", 0), 1);
@@ -163,6 +170,18 @@ TEST_F(ConfigFile, OddTextAndOddFilesStillSave) {
     EXPECT_EQ(saved["Bad"]["Utf8"], "a\xef\xbf\xbd\xef\xbf\xbd" "b");
     EXPECT_EQ(saved["Odd"]["a~b/c"], 1);
     EXPECT_EQ(config.GetInt("Odd.a~b/c", 0), 1);
+
+    // A member named "0" beside a named one is valid JSON; arrays stay arrays.
+    const std::string indexLike = R"({"Arr":[1,2],"CVars":{"gList":{"0":3,"x":4}}})";
+    WriteFile(ConfigPath(), indexLike);
+    Vev::Config mixed(ConfigPath());
+    EXPECT_EQ(mixed.GetInt("CVars.gList.0", 0), 3);
+    EXPECT_EQ(mixed.GetInt("CVars.gList.x", 0), 4);
+    ASSERT_TRUE(mixed.Save());
+    EXPECT_EQ(json::parse(ReadFile(ConfigPath())), json::parse(indexLike));
+    Vev::ConsoleVariable cvars(std::make_shared<Vev::Config>(ConfigPath()));
+    EXPECT_EQ(cvars.GetInteger("gList.0", 0), 3);
+    EXPECT_EQ(cvars.GetInteger("gList.x", 0), 4);
 }
 
 TEST_F(ConfigFile, NonePathNeverTouchesTheDisk) {
