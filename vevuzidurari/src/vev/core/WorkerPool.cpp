@@ -53,12 +53,20 @@ void WorkerPool::Enqueue(const std::shared_ptr<Detail::PoolTask>& task) {
 void WorkerPool::Detach(std::function<void()> function, TaskPriority priority) {
     auto task = std::make_shared<Detail::PoolTask>();
     task->body = [function = std::move(function)]() {
+        // The context shuts the log down before it releases the pool, so queued tasks may still
+        // fail after the default logger is gone.
+        const auto report = [](const char* what) {
+            if (auto* logger = spdlog::default_logger_raw()) {
+                logger->log(spdlog::source_loc{__FILE__, __LINE__, SPDLOG_FUNCTION}, spdlog::level::err,
+                            "Detached pool task failed: {}", what);
+            }
+        };
         try {
             function();
         } catch (const std::exception& e) {
-            SPDLOG_ERROR("Detached pool task failed: {}", e.what());
+            report(e.what());
         } catch (...) {
-            SPDLOG_ERROR("Detached pool task failed with an unknown exception");
+            report("unknown exception");
         }
     };
     task->priority = priority;

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include <spdlog/spdlog.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -82,6 +84,16 @@ TEST(WorkerPool, FuturesCarryResultsAndExceptions) {
     // A detached task that throws leaves the pool working.
     pool.Detach([]() { throw std::runtime_error("ignored"); });
     EXPECT_EQ(pool.Submit([]() { return 3; }).get(), 3);
+}
+
+TEST(WorkerPool, ADetachedTaskMayFailAfterTheLogIsGone) {
+    auto previous = spdlog::default_logger();
+    spdlog::set_default_logger(nullptr);
+    {
+        Vev::WorkerPool pool(1);
+        pool.Detach([]() { throw std::runtime_error("during teardown"); });
+    }
+    spdlog::set_default_logger(previous);
 }
 
 TEST(WorkerPool, NestedWaitOnSingleWorkerRunsTheTaskInline) {
