@@ -7,6 +7,7 @@
 
 #include "port/runtime/crash_thread_stack.h"
 #include "port/runtime/rt_env.h"
+#include "port/runtime/rt_services.h"
 #include "port/runtime/ultra_sched.h"
 
 namespace {
@@ -62,6 +63,9 @@ void* thread_main(void* p) {
     auto* rec = static_cast<UltraThread*>(p);
     tl_self = rec;
     rt_thread_crash_setup();
+    // A new host thread inherits its creator's rounding mode; a console thread starts at the
+    // console's start-up control word.
+    fpu_thread_init();
     {
         ultra_sched::Lock lock(g_os_mutex);
         while (g_token != rec && !g_shutdown) {
@@ -199,7 +203,7 @@ void ultra_start_thread(OSThread* thread) {
     UltraThread* self = tl_self;
     Lock lock(g_os_mutex);
     settle(lock, self);
-    UltraThread* rec = thread != nullptr ? find(thread) : nullptr;
+    UltraThread* rec = find(thread);
     if (rec == nullptr || rec->dead) {
         return;
     }

@@ -1,6 +1,8 @@
 #include <atomic>
+#include <cfenv>
 
 #include "fake_threads.h"
+#include "port/runtime/rt_services.h"
 
 using fake::Log;
 using fake::Make;
@@ -219,6 +221,40 @@ TEST(UltraThreads, HostStoppingTheHolderLeavesOneThreadRunning) {
         }
         ASSERT_TRUE(WaitIdle());
     }
+}
+
+// Starting the null thread restarts the caller: it goes behind its equals that became ready
+// before, so after a preemption the other equal runs first.
+TEST(UltraThreads, StartingNullRestartsTheCaller) {
+    Log log;
+    auto* high = Make(151, 30, [&] { log.Add("high"); });
+    auto* peer = Make(152, 20, [&] { log.Add("peer"); });
+    auto* self = Make(150, 20, [&] {
+        ultra_start_thread(&peer->os);
+        ultra_start_thread(nullptr);
+        ultra_start_thread(&high->os); // preempts; then the best of the equals runs
+        log.Add("self");
+    });
+    ultra_start_thread(&self->os);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(log.Joined(), "high peer self");
+}
+
+// A console thread's host thread starts rounding to nearest, whatever its creator had set.
+TEST(UltraThreads, NewThreadStartsAtTheStartUpRoundingMode) {
+    std::atomic<int> childMode{-1};
+    std::atomic<int> parentMode{-1};
+    auto* child = Make(161, 30, [&] { childMode = std::fegetround(); });
+    auto* parent = Make(160, 20, [&] {
+        fpu_set_csr(0x01000801); // toward zero
+        ultra_start_thread(&child->os);
+        parentMode = std::fegetround();
+        fpu_set_csr(0x01000800);
+    });
+    ultra_start_thread(&parent->os);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(childMode.load(), FE_TONEAREST);
+    EXPECT_EQ(parentMode.load(), FE_TOWARDZERO);
 }
 
 // The thread dump names the holder and every thread with its queue.
