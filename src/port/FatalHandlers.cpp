@@ -1,6 +1,7 @@
 #include "port/FatalHandlers.h"
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>

@@ -60,7 +60,8 @@ struct CrashSymbol {
 // Fixed mapping of a fatal signal (and its si_code) to the exception code the reports print.
 uint32_t CrashExceptionCode(int signal, int signalCode);
 
-// Reads the registers out of a thread context (ucontext_t* on POSIX); zeros when not available.
+// Reads the registers out of a thread context (ucontext_t* on POSIX, CONTEXT* on Windows); zeros
+// when not available.
 CrashRegisters CrashReadRegisters(const void* context);
 
 // The low-level load address of the program (its load bias; the ELF header address on Windows'

@@ -78,6 +78,29 @@ CrashRegisters CrashReadRegisters(const void* context) {
     r.r15 = static_cast<uint64_t>(g[REG_R15]);
     r.rip = static_cast<uint64_t>(g[REG_RIP]);
     r.eflags = static_cast<uint32_t>(g[REG_EFL]);
+#elif defined(_WIN32) && defined(_M_X64)
+    if (context == nullptr) {
+        return r;
+    }
+    const auto* c = static_cast<const CONTEXT*>(context);
+    r.rax = c->Rax;
+    r.rcx = c->Rcx;
+    r.rdx = c->Rdx;
+    r.rbx = c->Rbx;
+    r.rsp = c->Rsp;
+    r.rbp = c->Rbp;
+    r.rsi = c->Rsi;
+    r.rdi = c->Rdi;
+    r.r8 = c->R8;
+    r.r9 = c->R9;
+    r.r10 = c->R10;
+    r.r11 = c->R11;
+    r.r12 = c->R12;
+    r.r13 = c->R13;
+    r.r14 = c->R14;
+    r.r15 = c->R15;
+    r.rip = c->Rip;
+    r.eflags = static_cast<uint32_t>(c->EFlags);
 #else
     (void)context;
 #endif
@@ -326,8 +349,9 @@ int CrashCaptureFaultTrace(const CrashException& exception, uintptr_t* out, int 
     }
     int count = 0;
     if (first < 0) {
-        // The unwinder did not reach the faulting frame (a jump to a bad address, say): start
-        // with the faulting instruction and add what it did find.
+        // The unwinder did not reach the faulting frame (a jump to a bad address, say): the
+        // frames it found belong to the signal handler, so the trace is the faulting instruction
+        // alone, plus the caller where the stack shows it.
         out[count++] = rip;
         first = 0;
         if (rip == 0 && exception.context != nullptr) {
@@ -410,6 +434,11 @@ void CrashEndUnhandled(int signal) {
 
 uintptr_t CrashProgramBase() {
     return reinterpret_cast<uintptr_t>(GetModuleHandleW(nullptr));
+}
+
+void CrashPrepare() {
+    // The stack walk is done by DbgHelp at the time of the crash; nothing to load in advance.
+    CrashProgramBase();
 }
 
 #endif
