@@ -214,12 +214,17 @@ std::shared_ptr<IResource> ResourceManager::LoadResourceProcess(const ResourceId
     }
 
     bool alt = HasAltPrefix(identifier);
-    if (!loadExact && !alt && mAltAssetsEnabled) {
+    // Only a path can have an alternate: a hash key would otherwise look up the bare "alt/".
+    if (!loadExact && !alt && mAltAssetsEnabled && identifier.IsPath()) {
         auto altResource = LoadResourceProcess(WithPath(identifier, kAltPrefix + identifier.GetPath()), false, initData);
         if (altResource != nullptr) {
             return altResource;
         }
         alt = false;
+        // The failed attempt renamed the shared init data after the alternate; it describes this request.
+        if (initData != nullptr) {
+            initData->Identifier = identifier;
+        }
     }
 
     const auto entry = LookUpCache(identifier, loadExact);

@@ -151,6 +151,21 @@ TEST_F(ManagerTest, AlternateAssets) {
     EXPECT_EQ(TextOf(mManager->LoadResourceProcessSync("s/other.glsl")), "other");
     EXPECT_EQ(log.Count("Could not load File alt/s/other.glsl"), tries);
 
+    // A hash key has no path to put "alt/" before: no alternate is looked for.
+    EXPECT_EQ(TextOf(mManager->LoadResourceProcess(ResourceIdentifier(Crc64("s/other.glsl")))), "other");
+    EXPECT_FALSE(log.Has("Could not load File alt/ in"));
+    EXPECT_TRUE(IsNoEntry(mManager->LookUpCache("alt/", true)));
+
+    // Caller-made init data names the resource that was made, not the alternate that was missing.
+    mManager->UnloadResource("s/other.glsl");
+    auto initData = std::make_shared<ResourceInitData>();
+    initData->Type = kShader;
+    initData->ResourceVersion = 0;
+    auto made = mManager->LoadResourceProcessSync("s/other.glsl", false, initData);
+    EXPECT_EQ(TextOf(made), "other");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetInitData()->Identifier.GetPath(), "s/other.glsl");
+
     mManager->SetAltAssetsEnabled(false);
     EXPECT_EQ(TextOf(mManager->LoadResourceProcessSync("s/plain.glsl")), "plain");
 }
