@@ -18,6 +18,13 @@
 #include <vector>
 #endif
 
+#ifdef _MSC_VER
+#include <intrin.h>
+#define CART_CALLER_ADDRESS() _ReturnAddress()
+#else
+#define CART_CALLER_ADDRESS() __builtin_return_address(0)
+#endif
+
 namespace {
 
 // CartRomImage: one contiguous block of the file's size. On POSIX it is mapped read-only once
@@ -157,7 +164,7 @@ s32 pi_start_dma(OSPiHandle* handle, OSIoMesg* mb, s32 direction) {
         const uint64_t n = g_bad_dram.fetch_add(1, std::memory_order_relaxed);
         if (n < 4) {
             std::fprintf(stderr, "[dma-bad] dram=%p dev=0x%x size=0x%x caller=%p slide=0x%lx\n", mb->dramAddr,
-                         mb->devAddr, static_cast<unsigned>(mb->size), __builtin_return_address(0),
+                         mb->devAddr, static_cast<unsigned>(mb->size), CART_CALLER_ADDRESS(),
                          static_cast<unsigned long>(image_load_base() & 0xFFFFFFFFu));
         }
     } else if (handle != nullptr) {

@@ -1,11 +1,11 @@
 #include "port/runtime/flash.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "port/runtime/rt_env.h"
 #include "port/save/AtomicSave.h"
@@ -55,9 +55,11 @@ struct InitImages {
     }
 } g_init_images;
 
+// The path is UTF-8, as port_fopen takes it; a narrow stat() would read it in the local code page
+// on Windows and miss a save that is there.
 bool file_exists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::u8path(path), ec);
 }
 
 // Reads up to size bytes of the file into image. A missing file leaves the image as it is; a file
