@@ -391,4 +391,36 @@ TEST_F(FlashTest, SramWritesClampAndSaveOnlyChanges) {
     EXPECT_EQ(out[16], 0xEE);
 }
 
+TEST_F(FlashTest, SramFileIsLoadedOnFirstTransfer) {
+    std::string saved(kSramSize, '\0');
+    for (size_t i = 0; i < saved.size(); ++i) {
+        saved[i] = static_cast<char>(i * 3 + 1);
+    }
+    const fs::path sram = dir_ / "norvane.sra";
+    Write(sram, saved);
+    OSPiHandle h{};
+    h.type = DEVICE_TYPE_SRAM;
+    OSMesgQueue q;
+    OSMesg slot;
+    ultra_create_mesg_queue(&q, &slot, 1);
+    auto dma = [&](void* dram, u32 dev, u64 size, s32 dir) {
+        OSIoMesg mb{};
+        mb.hdr.retQueue = &q;
+        mb.dramAddr = dram;
+        mb.devAddr = dev;
+        mb.size = size;
+        pi_start_dma(&h, &mb, dir);
+        OSMesg got;
+        ultra_recv_mesg(&q, &got, OS_MESG_NOBLOCK);
+    };
+    // Writing back the bytes the file already holds changes nothing, so nothing is saved.
+    ReplaceCounter writes(dir_, "norvane.sra");
+    std::vector<u8> same(saved.begin() + 0x100, saved.begin() + 0x140);
+    dma(same.data(), 0x08000100u, same.size(), OS_WRITE);
+    EXPECT_EQ(writes.Take(), 0);
+    std::vector<u8> out(kSramSize);
+    dma(out.data(), 0x08000000u, kSramSize, OS_READ);
+    EXPECT_EQ(std::string(out.begin(), out.end()), saved);
+}
+
 }  // namespace
