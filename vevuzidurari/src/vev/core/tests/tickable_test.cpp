@@ -164,6 +164,67 @@ TEST(Action, StartStopAndRun) {
     EXPECT_EQ(bound->GetOwner(), nullptr);
 }
 
+// Unlike a tickable's, an action's hooks receive the caller's force flag itself, and the
+// admission hook is asked also when force is set.
+TEST(Action, HooksSeeTheCallersForceFlag) {
+    struct Hooked : Vev::Action {
+        Hooked() : Vev::Action(nullptr) {}
+        bool allow = true;
+        int asked = 0;
+        std::vector<bool> starts;
+        std::vector<bool> stops;
+        bool CanStart(bool) override {
+            asked++;
+            return allow;
+        }
+        bool CanStop(bool) override {
+            asked++;
+            return allow;
+        }
+        void OnStart(bool force) override { starts.push_back(force); }
+        void OnStop(bool force) override { stops.push_back(force); }
+        bool DoRun() override { return true; }
+    };
+    struct Case {
+        bool allow;
+        bool force;
+        bool changes;
+    };
+    const std::vector<Case> cases = {
+        {true, false, true},
+        {true, true, true},
+        {false, false, false},
+        {false, true, true},
+    };
+    for (const auto& c : cases) {
+        Hooked start;
+        start.allow = c.allow;
+        EXPECT_EQ(start.Start(c.force), c.changes) << c.allow << c.force;
+        EXPECT_EQ(start.IsRunning(), c.changes);
+        EXPECT_EQ(start.asked, 1);
+        EXPECT_EQ(start.starts, c.changes ? std::vector<bool>{c.force} : std::vector<bool>{});
+        if (c.changes) {
+            EXPECT_TRUE(start.Start(!c.force));  // already running: nothing asked or told
+            EXPECT_EQ(start.asked, 1);
+            EXPECT_EQ(start.starts.size(), 1u);
+        }
+
+        Hooked stop;
+        stop.Start(true);
+        stop.allow = c.allow;
+        stop.asked = 0;
+        EXPECT_EQ(stop.Stop(c.force), c.changes) << c.allow << c.force;
+        EXPECT_EQ(stop.IsRunning(), !c.changes);
+        EXPECT_EQ(stop.Run(), !c.changes);  // a refused stop keeps the body running
+        EXPECT_EQ(stop.asked, 1);
+        EXPECT_EQ(stop.stops, c.changes ? std::vector<bool>{c.force} : std::vector<bool>{});
+        if (c.changes) {
+            EXPECT_TRUE(stop.Stop(!c.force));
+            EXPECT_EQ(stop.asked, 1);
+        }
+    }
+}
+
 TEST(EventActionList, IndexOrderAndListOrder) {
     std::vector<int> log;
     Vev::Tickable t(true);
