@@ -167,6 +167,21 @@ private:
     std::string name_;
 };
 
+// One SRAM transfer through the cartridge DMA, waiting for its completion message.
+void SramDma(OSPiHandle& h, void* dram, u32 dev, u64 size, s32 dir) {
+    OSMesgQueue q;
+    OSMesg slot;
+    ultra_create_mesg_queue(&q, &slot, 1);
+    OSIoMesg mb{};
+    mb.hdr.retQueue = &q;
+    mb.dramAddr = dram;
+    mb.devAddr = dev;
+    mb.size = size;
+    pi_start_dma(&h, &mb, dir);
+    OSMesg got;
+    ultra_recv_mesg(&q, &got, OS_MESG_NOBLOCK);
+}
+
 class FlashTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -363,19 +378,7 @@ TEST_F(FlashTest, SramWritesClampAndSaveOnlyChanges) {
     OSPiHandle h{};
     h.type = DEVICE_TYPE_SRAM;
     h.baseAddress = 0x08000000u;
-    OSMesgQueue q;
-    OSMesg slot;
-    ultra_create_mesg_queue(&q, &slot, 1);
-    auto dma = [&](void* dram, u32 dev, u64 size, s32 dir) {
-        OSIoMesg mb{};
-        mb.hdr.retQueue = &q;
-        mb.dramAddr = dram;
-        mb.devAddr = dev;
-        mb.size = size;
-        pi_start_dma(&h, &mb, dir);
-        OSMesg got;
-        ultra_recv_mesg(&q, &got, OS_MESG_NOBLOCK);
-    };
+    auto dma = [&](void* dram, u32 dev, u64 size, s32 dir) { SramDma(h, dram, dev, size, dir); };
     std::vector<u8> zeros(64, 0), ones(64, 1), out(64, 0xEE);
     dma(zeros.data(), 0x08000000u, 64, OS_WRITE);
     EXPECT_FALSE(fs::exists(sram)) << "unchanged bytes save nothing";
@@ -400,19 +403,7 @@ TEST_F(FlashTest, SramFileIsLoadedOnFirstTransfer) {
     Write(sram, saved);
     OSPiHandle h{};
     h.type = DEVICE_TYPE_SRAM;
-    OSMesgQueue q;
-    OSMesg slot;
-    ultra_create_mesg_queue(&q, &slot, 1);
-    auto dma = [&](void* dram, u32 dev, u64 size, s32 dir) {
-        OSIoMesg mb{};
-        mb.hdr.retQueue = &q;
-        mb.dramAddr = dram;
-        mb.devAddr = dev;
-        mb.size = size;
-        pi_start_dma(&h, &mb, dir);
-        OSMesg got;
-        ultra_recv_mesg(&q, &got, OS_MESG_NOBLOCK);
-    };
+    auto dma = [&](void* dram, u32 dev, u64 size, s32 dir) { SramDma(h, dram, dev, size, dir); };
     // Writing back the bytes the file already holds changes nothing, so nothing is saved.
     ReplaceCounter writes(dir_, "norvane.sra");
     std::vector<u8> same(saved.begin() + 0x100, saved.begin() + 0x140);

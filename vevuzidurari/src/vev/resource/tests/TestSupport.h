@@ -71,7 +71,9 @@ inline void MakeZip(const std::string& path, const Entries& entries) {
         void* copy = std::malloc(content.size() + 1);
         std::memcpy(copy, content.data(), content.size());
         zip_source_t* source = zip_source_buffer(zip, copy, content.size(), 1);
-        zip_file_add(zip, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (zip_file_add(zip, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(source);  // a refused name leaves the source with us
+        }
     }
     if (zip_close(zip) != 0) {
         zip_discard(zip);
