@@ -100,6 +100,8 @@ class ConsoleVariable : public Component {
     void StoreLocked(std::string_view name, std::shared_ptr<CVar> record);
     template <typename Make>
     void RegisterIfAbsent(const char* name, Make make);
+    template <typename T, typename Read>
+    T ReadRecord(const char* name, T defaultValue, Read read);
     std::shared_ptr<CVar> MakeString(const char* value);
     void LoadFromJsonLocked(const nlohmann::json& item, std::string prefix);
 

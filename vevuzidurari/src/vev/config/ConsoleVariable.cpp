@@ -147,81 +147,54 @@ std::shared_ptr<CVar> ConsoleVariable::Get(const char* name) {
     return FindLocked(name);
 }
 
-int32_t ConsoleVariable::GetInteger(const char* name, int32_t defaultValue) {
+// Runs read on the record of name under the shared lock; the default when the name is unknown.
+template <typename T, typename Read>
+T ConsoleVariable::ReadRecord(const char* name, T defaultValue, Read read) {
     if (name == nullptr) {
         return defaultValue;
     }
     std::shared_lock lock(mMutex);
     auto it = mVariables.find(std::string_view(name));
-    if (it != mVariables.end() && it->second->Type == CVarType::Integer) {
-        return it->second->Value.Integer;
-    }
-    return defaultValue;
+    return it != mVariables.end() ? read(*it->second) : defaultValue;
+}
+
+int32_t ConsoleVariable::GetInteger(const char* name, int32_t defaultValue) {
+    return ReadRecord(name, defaultValue, [defaultValue](const CVar& record) {
+        return record.Type == CVarType::Integer ? record.Value.Integer : defaultValue;
+    });
 }
 
 float ConsoleVariable::GetFloat(const char* name, float defaultValue) {
-    if (name == nullptr) {
-        return defaultValue;
-    }
-    std::shared_lock lock(mMutex);
-    auto it = mVariables.find(std::string_view(name));
-    if (it != mVariables.end() && it->second->Type == CVarType::Float) {
-        return it->second->Value.Float;
-    }
-    return defaultValue;
+    return ReadRecord(name, defaultValue, [defaultValue](const CVar& record) {
+        return record.Type == CVarType::Float ? record.Value.Float : defaultValue;
+    });
 }
 
 const char* ConsoleVariable::GetString(const char* name, const char* defaultValue) {
-    if (name == nullptr) {
-        return defaultValue;
-    }
-    std::shared_lock lock(mMutex);
-    auto it = mVariables.find(std::string_view(name));
-    if (it != mVariables.end() && it->second->Type == CVarType::String) {
-        // Points into the text pool, which outlives this record.
-        return it->second->Value.String;
-    }
-    return defaultValue;
+    // A string points into the text pool, which outlives the record.
+    return ReadRecord(name, defaultValue, [defaultValue](const CVar& record) {
+        return record.Type == CVarType::String ? record.Value.String : defaultValue;
+    });
 }
 
 CVarColor ConsoleVariable::GetColor(const char* name, CVarColor defaultValue) {
-    if (name == nullptr) {
-        return defaultValue;
-    }
-    std::shared_lock lock(mMutex);
-    auto it = mVariables.find(std::string_view(name));
-    if (it == mVariables.end()) {
-        return defaultValue;
-    }
-    const CVar& record = *it->second;
-    if (record.Type == CVarType::Color) {
-        return record.Value.Color;
-    }
-    if (record.Type == CVarType::Color24) {
-        const CVarColor24& c = record.Value.Color24;
-        return CVarColor{c.r, c.g, c.b, 255};
-    }
-    return defaultValue;
+    return ReadRecord(name, defaultValue, [defaultValue](const CVar& record) {
+        if (record.Type == CVarType::Color24) {
+            const CVarColor24& c = record.Value.Color24;
+            return CVarColor{c.r, c.g, c.b, 255};
+        }
+        return record.Type == CVarType::Color ? record.Value.Color : defaultValue;
+    });
 }
 
 CVarColor24 ConsoleVariable::GetColor24(const char* name, CVarColor24 defaultValue) {
-    if (name == nullptr) {
-        return defaultValue;
-    }
-    std::shared_lock lock(mMutex);
-    auto it = mVariables.find(std::string_view(name));
-    if (it == mVariables.end()) {
-        return defaultValue;
-    }
-    const CVar& record = *it->second;
-    if (record.Type == CVarType::Color) {
-        const CVarColor& c = record.Value.Color;
-        return CVarColor24{c.r, c.g, c.b};
-    }
-    if (record.Type == CVarType::Color24) {
-        return record.Value.Color24;
-    }
-    return defaultValue;
+    return ReadRecord(name, defaultValue, [defaultValue](const CVar& record) {
+        if (record.Type == CVarType::Color) {
+            const CVarColor& c = record.Value.Color;
+            return CVarColor24{c.r, c.g, c.b};
+        }
+        return record.Type == CVarType::Color24 ? record.Value.Color24 : defaultValue;
+    });
 }
 
 void ConsoleVariable::SetInteger(const char* name, int32_t value) {
