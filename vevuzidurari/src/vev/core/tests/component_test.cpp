@@ -5,12 +5,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
 #include "vev/core/Component.h"
 #include "vev/core/Context.h"
 #include "vev/core/TickableComponent.h"
+#include "testing/LogCapture.h"
 
 namespace {
 
@@ -45,17 +45,9 @@ std::shared_ptr<Counting> Make(const std::string& name) {
     return std::make_shared<Counting>(name, nullptr);
 }
 
-// Captures the default logger's output while alive.
-struct LogCapture {
-    std::ostringstream out;
-    std::shared_ptr<spdlog::logger> previous = spdlog::default_logger();
-    LogCapture() {
-        auto logger = std::make_shared<spdlog::logger>("capture", std::make_shared<spdlog::sinks::ostream_sink_mt>(out));
-        logger->set_level(spdlog::level::trace);
-        logger->set_pattern("%l %v");
-        spdlog::set_default_logger(logger);
-    }
-    ~LogCapture() { spdlog::set_default_logger(previous); }
+// Log lines as "<level> <text>".
+struct LogCapture : Testing::LogCapture {
+    LogCapture() : Testing::LogCapture("%l %v") {}
 };
 
 TEST(Component, InitRunsOnceAndCanBeRetriedAfterAThrow) {
@@ -176,7 +168,7 @@ TEST(Component, DescriptionAndLifecycleLogLines) {
         EXPECT_EQ(c->ToString(), std::to_string(c->GetId()) + "-Thing-" + typeid(Counting).name());
     }
     const std::string base = typeid(Vev::Component).name();
-    const std::string text = capture.out.str();
+    const std::string text = capture.Text();
     EXPECT_NE(text.find("info Constructing component "), std::string::npos);
     EXPECT_NE(text.find("-Thing-" + base + "\n"), std::string::npos);
     EXPECT_NE(text.find("info Destructing component "), std::string::npos);
@@ -189,11 +181,11 @@ TEST(Component, AnUnownedOwnerSkipsTheReciprocalStep) {
     auto child = Make("child");
     EXPECT_EQ(owner.GetChildren().Add(child), 1);
     EXPECT_TRUE(child->GetParents().GetAll()->empty());
-    EXPECT_NE(capture.out.str().find("trace Skipping Added() reciprocal sync for owner id " +
+    EXPECT_NE(capture.Text().find("trace Skipping Added() reciprocal sync for owner id " +
                                      std::to_string(owner.GetId()) + " during teardown"),
               std::string::npos);
     EXPECT_EQ(owner.GetChildren().Remove(child), 1);
-    EXPECT_NE(capture.out.str().find("trace Skipping Removed() reciprocal sync for owner id " +
+    EXPECT_NE(capture.Text().find("trace Skipping Removed() reciprocal sync for owner id " +
                                      std::to_string(owner.GetId()) + " during teardown"),
               std::string::npos);
 }

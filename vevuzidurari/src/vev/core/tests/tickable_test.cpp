@@ -4,25 +4,18 @@
 #include <sstream>
 #include <vector>
 
-#include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
 #include "vev/core/Context.h"
 #include "vev/core/Events.h"
 #include "vev/core/TickableComponent.h"
+#include "testing/LogCapture.h"
 
 namespace {
 
-struct LogCapture {
-    std::ostringstream out;
-    std::shared_ptr<spdlog::logger> previous = spdlog::default_logger();
-    LogCapture() {
-        auto logger = std::make_shared<spdlog::logger>("capture", std::make_shared<spdlog::sinks::ostream_sink_mt>(out));
-        logger->set_level(spdlog::level::trace);
-        logger->set_pattern("%l %v");
-        spdlog::set_default_logger(logger);
-    }
-    ~LogCapture() { spdlog::set_default_logger(previous); }
+// Log lines as "<level> <text>".
+struct LogCapture : Testing::LogCapture {
+    LogCapture() : Testing::LogCapture("%l %v") {}
 };
 
 template <typename Base>
@@ -100,9 +93,9 @@ TEST(Tickable, ForcedChangesAreLogged) {
     PlainTickable plain;
     plain.allowStart = false;
     plain.Start(false);
-    EXPECT_EQ(capture.out.str().find("Forcing"), std::string::npos);
+    EXPECT_EQ(capture.Text().find("Forcing"), std::string::npos);
     plain.Start(true);
-    EXPECT_NE(capture.out.str().find("warning Forcing Start on unnamed Tickable"), std::string::npos);
+    EXPECT_NE(capture.Text().find("warning Forcing Start on unnamed Tickable"), std::string::npos);
 
     auto component = std::make_shared<GuardedComponent>();
     component->allowStart = true;
@@ -110,7 +103,7 @@ TEST(Tickable, ForcedChangesAreLogged) {
     EXPECT_EQ(component->starts, std::vector<bool>{false});
     component->allowStop = false;
     component->Stop(true);
-    EXPECT_NE(capture.out.str().find("warning Forcing Stop on Component " + component->ToString()), std::string::npos);
+    EXPECT_NE(capture.Text().find("warning Forcing Stop on Component " + component->ToString()), std::string::npos);
 }
 
 TEST(Tickable, RunActionsRunsStartedActionsOfTheEvent) {
@@ -322,7 +315,7 @@ TEST(TickableComponent, RegisterWithContext) {
     auto context = Vev::Context::CreateInstance("Test", "test");
     Recorder loose(context, 0, 0, {0, 1});
     EXPECT_FALSE(loose.RegisterWithContext());
-    EXPECT_NE(capture.out.str().find("RegisterWithContext failed for " + loose.ToString() + ": shared self unavailable"),
+    EXPECT_NE(capture.Text().find("RegisterWithContext failed for " + loose.ToString() + ": shared self unavailable"),
               std::string::npos);
     EXPECT_TRUE(loose.GetActions().GetAll()->empty());
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
 #include "vev/debug/Console.h"
+#include "testing/LogCapture.h"
 
 namespace {
 
@@ -23,16 +23,11 @@ class ConsoleTest : public testing::Test {
   protected:
     void SetUp() override {
         mConsole = std::make_shared<Console>();
-        auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(mLog);
-        auto logger = std::make_shared<spdlog::logger>("console_test", sink);
-        logger->set_pattern("[%l] %v");
-        logger->set_level(spdlog::level::trace);
-        mPrevious = spdlog::default_logger();
-        spdlog::set_default_logger(logger);
+        mLog = std::make_unique<Testing::LogCapture>();
     }
-    void TearDown() override { spdlog::set_default_logger(mPrevious); }
+    void TearDown() override { mLog.reset(); }
 
-    std::string Log() const { return mLog.str(); }
+    std::string Log() const { return mLog->Text(); }
 
     // Registers a command that records what it was given and answers with result and text.
     void AddRecorder(const std::string& name, int32_t result, const std::string& text = "") {
@@ -51,8 +46,7 @@ class ConsoleTest : public testing::Test {
         mConsole->AddCommand(name, command);
     }
 
-    std::ostringstream mLog;
-    std::shared_ptr<spdlog::logger> mPrevious;
+    std::unique_ptr<Testing::LogCapture> mLog;
     std::shared_ptr<Console> mConsole;
     std::shared_ptr<Console> mSeenConsole;
     std::vector<std::string> mWords;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
 #include "vev/window/FileDrop.h"
@@ -14,6 +13,7 @@
 #include "vev/window/gui/GameOverlay.h"
 #include "vev/window/gui/Gui.h"
 #include "testing/StubWindow.h"
+#include "testing/LogCapture.h"
 
 namespace {
 
@@ -62,16 +62,11 @@ class FileDropTest : public testing::Test {
         mWindow = std::make_shared<FakeWindow>(mGui);
         mWindow->MarkInitialized();
         mDrop = std::make_shared<Vev::FileDrop>(mWindow);
-        auto logger = std::make_shared<spdlog::logger>("drop_test", std::make_shared<spdlog::sinks::ostream_sink_mt>(mLog));
-        logger->set_pattern("[%l] %v");
-        logger->set_level(spdlog::level::warn);
-        mPrevious = spdlog::default_logger();
-        spdlog::set_default_logger(logger);
+        mLog = std::make_unique<Testing::LogCapture>("[%l] %v", spdlog::level::warn);
     }
-    void TearDown() override { spdlog::set_default_logger(mPrevious); }
+    void TearDown() override { mLog.reset(); }
 
-    std::ostringstream mLog;
-    std::shared_ptr<spdlog::logger> mPrevious;
+    std::unique_ptr<Testing::LogCapture> mLog;
     std::shared_ptr<FakeGui> mGui;
     std::shared_ptr<FakeWindow> mWindow;
     std::shared_ptr<Vev::FileDrop> mDrop;
@@ -87,7 +82,7 @@ TEST_F(FileDropTest, HandlersRunInRegistrationOrderUntilOneTakesTheFile) {
     gAcceptA = true;
     EXPECT_TRUE(mDrop->CallHandlers());
     EXPECT_EQ(gCalls, (std::vector<std::string>{"A:/tmp/one.z64"}));
-    EXPECT_EQ(mLog.str(), "");
+    EXPECT_EQ(mLog->Text(), "");
     EXPECT_TRUE(mGui->overlay->shown.empty());
     // A handled file stays available until it is cleared.
     EXPECT_STREQ(mDrop->GetDroppedFile(), "/tmp/one.z64");
@@ -96,7 +91,7 @@ TEST_F(FileDropTest, HandlersRunInRegistrationOrderUntilOneTakesTheFile) {
 
 TEST_F(FileDropTest, UnhandledFileWarnsAndShowsANotification) {
     EXPECT_FALSE(mDrop->SetDroppedFile("a.txt"));
-    EXPECT_EQ(mLog.str(), "[warning] Dropped file a.txt not handled by any registered.\n");
+    EXPECT_EQ(mLog->Text(), "[warning] Dropped file a.txt not handled by any registered.\n");
     ASSERT_EQ(mGui->overlay->shown.size(), 1u);
     EXPECT_EQ(mGui->overlay->shown[0].seconds, 30.0f);
     EXPECT_EQ(mGui->overlay->shown[0].text, "Unsupported file dropped, ignoring");
@@ -106,14 +101,14 @@ TEST_F(FileDropTest, SecondDropOverwritesWithAWarningUnlessCleared) {
     mDrop->RegisterDropHandler(HandlerB);
     mDrop->SetDroppedFile("first");
     mDrop->SetDroppedFile("second");
-    EXPECT_EQ(mLog.str(), "[warning] Overwriting dropped file: first with second\n");
+    EXPECT_EQ(mLog->Text(), "[warning] Overwriting dropped file: first with second\n");
     EXPECT_STREQ(mDrop->GetDroppedFile(), "second");
 
     mDrop->ClearDroppedFile();
     EXPECT_EQ(mDrop->GetDroppedFile(), nullptr);
     EXPECT_FALSE(mDrop->HasDroppedFile());
     mDrop->SetDroppedFile("third");
-    EXPECT_EQ(mLog.str(), "[warning] Overwriting dropped file: first with second\n");
+    EXPECT_EQ(mLog->Text(), "[warning] Overwriting dropped file: first with second\n");
 }
 
 TEST_F(FileDropTest, RegistrationIsOncePerHandler) {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
+#include "testing/LogCapture.h"
 
 namespace ResourceTest {
 
@@ -95,36 +95,7 @@ inline std::vector<char> MakeZipImage(const Entries& entries) {
 }
 
 // Captures every log line (trace included) while it lives.
-class LogCapture {
-  public:
-    LogCapture() {
-        mPrevious = spdlog::default_logger();
-        auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(mStream);
-        sink->set_pattern("[%l] %v");
-        auto logger = std::make_shared<spdlog::logger>("test", sink);
-        logger->set_level(spdlog::level::trace);
-        spdlog::set_default_logger(logger);
-    }
-    ~LogCapture() { spdlog::set_default_logger(mPrevious); }
-
-    std::string Text() {
-        spdlog::default_logger()->flush();
-        return mStream.str();
-    }
-    size_t Count(const std::string& part) {
-        const std::string text = Text();
-        size_t count = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
-            count++;
-        }
-        return count;
-    }
-    bool Has(const std::string& part) { return Count(part) > 0; }
-
-  private:
-    std::ostringstream mStream;
-    std::shared_ptr<spdlog::logger> mPrevious;
-};
+using LogCapture = Testing::LogCapture;
 
 // The 64-byte binary resource header followed by the body.
 inline std::string WithHeader(uint32_t type, const std::string& body, uint8_t byteOrder = 0, bool custom = false,
