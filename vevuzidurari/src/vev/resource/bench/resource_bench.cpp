@@ -78,6 +78,23 @@ void Check(benchmark::State& state, size_t loaded) {
     }
 }
 
+// Drops the cached resources of every hash, outside the timed part.
+void UnloadByHash(benchmark::State& state, Fixture& f) {
+    state.PauseTiming();
+    for (uint64_t hash : f.hashes) {
+        f.manager->UnloadResource(ResourceIdentifier(hash));
+    }
+    state.ResumeTiming();
+}
+
+size_t CountLoaded(std::vector<ResourceFuture>& futures) {
+    size_t loaded = 0;
+    for (auto& future : futures) {
+        loaded += future.get() != nullptr;
+    }
+    return loaded;
+}
+
 void BM_SyncByPath(benchmark::State& state) {
     auto& f = Get();
     for (auto _ : state) {
@@ -94,11 +111,7 @@ void BM_SyncByPath(benchmark::State& state) {
 void BM_SyncByHash(benchmark::State& state) {
     auto& f = Get();
     for (auto _ : state) {
-        state.PauseTiming();
-        for (uint64_t hash : f.hashes) {
-            f.manager->UnloadResource(ResourceIdentifier(hash));
-        }
-        state.ResumeTiming();
+        UnloadByHash(state, f);
         size_t loaded = 0;
         for (uint64_t hash : f.hashes) {
             loaded += f.manager->LoadResourceProcess(ResourceIdentifier(hash)) != nullptr;
@@ -117,11 +130,7 @@ void BM_PoolByPath(benchmark::State& state) {
         for (const auto& path : f.paths) {
             futures.push_back(f.manager->LoadResourceAsyncAtPath(path, false, 1));
         }
-        size_t loaded = 0;
-        for (auto& future : futures) {
-            loaded += future.get() != nullptr;
-        }
-        Check(state, loaded);
+        Check(state, CountLoaded(futures));
     }
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
@@ -129,21 +138,13 @@ void BM_PoolByPath(benchmark::State& state) {
 void BM_PoolByHash(benchmark::State& state) {
     auto& f = Get();
     for (auto _ : state) {
-        state.PauseTiming();
-        for (uint64_t hash : f.hashes) {
-            f.manager->UnloadResource(ResourceIdentifier(hash));
-        }
-        state.ResumeTiming();
+        UnloadByHash(state, f);
         std::vector<ResourceFuture> futures;
         futures.reserve(kFiles);
         for (uint64_t hash : f.hashes) {
             futures.push_back(f.manager->LoadResourceAsync(ResourceIdentifier(hash), false, 1));
         }
-        size_t loaded = 0;
-        for (auto& future : futures) {
-            loaded += future.get() != nullptr;
-        }
-        Check(state, loaded);
+        Check(state, CountLoaded(futures));
     }
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
