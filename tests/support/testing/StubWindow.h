@@ -27,9 +27,9 @@ class StubWindowOf : public Base {
     bool IsFullscreen() override { return fullscreen; }
     bool IsRunning() override { return true; }
     void HandleEvents() override {}
-    void SyncFramebuffers() override {}
-    bool ShouldDrawFrame() override { return true; }
-    void SetWindowSize(uint32_t, uint32_t) override {}
+    void PrepareFrame() override {}
+    bool IsFrameReady() override { return true; }
+    void SetSize(uint32_t, uint32_t) override {}
     void SetResolutionMultiplier(float) override {}
 };
 

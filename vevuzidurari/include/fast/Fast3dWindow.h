@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "vev/window/Window.h"
 
@@ -9,8 +11,11 @@ namespace Fast {
 
 class Interpreter;
 
+// Matrix replacements for one draw: matrix host address -> 16 floats, row-major.
+using MatrixReplacements = std::unordered_map<uint64_t, std::array<float, 16>>;
+
 // The program's window with its display-list interpreter, as far as the exported graphics
-// functions use it. The window and GUI framework provides the real one.
+// functions and the engine's frame loop use it. The window and GUI framework provides the real one.
 class Fast3dWindow : public Vev::Window {
   public:
     using Vev::Window::Window;
@@ -21,6 +26,25 @@ class Fast3dWindow : public Vev::Window {
     virtual void GetPixelDepthPrepare(float x, float y) = 0;
     // The depth at that point.
     virtual uint16_t GetPixelDepth(float x, float y) = 0;
+
+    // Draws one picture from the display list and presents it; false when it was dropped.
+    virtual bool RunGraphicsCommands(const void* displayList, const MatrixReplacements& replacements) {
+        mFrameOpen = false;
+        return false;
+    }
+    // Runs the list into the open frame (opening one when none is), without presenting.
+    virtual bool DrawGraphicsCommands(const void* displayList, const MatrixReplacements& replacements) {
+        mFrameOpen = true;
+        return true;
+    }
+    // Ends an open frame (the GUI, then the interpreter's frame end); nothing without one.
+    virtual void FinishFrame() { mFrameOpen = false; }
+    bool IsFrameOpen() const { return mFrameOpen; }
+    // The frame rate handed to the interpreter and the window backend.
+    virtual void SetTargetFps(int32_t fps) {}
+
+  protected:
+    bool mFrameOpen = false;
 };
 
 }  // namespace Fast

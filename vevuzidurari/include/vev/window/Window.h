@@ -23,9 +23,13 @@ class Window : public Component {
     virtual bool IsFullscreen() = 0;
     virtual bool IsRunning() = 0;
     virtual void HandleEvents() = 0;
-    virtual void SyncFramebuffers() = 0;
-    virtual bool ShouldDrawFrame() = 0;
-    virtual void SetWindowSize(uint32_t width, uint32_t height) = 0;
+    // Takes the window's current size into the renderer; called before a picture is drawn.
+    virtual void PrepareFrame() = 0;
+    // False when the coming picture may be dropped.
+    virtual bool IsFrameReady() = 0;
+    // Resizes the window, keeping its position.
+    virtual void SetSize(uint32_t width, uint32_t height) = 0;
+    // Scale of the internal rendering resolution (1.0 = the window's size).
     virtual void SetResolutionMultiplier(float multiplier) = 0;
 
     float GetAspectRatio() { return static_cast<float>(GetWidth()) / static_cast<float>(GetHeight()); }

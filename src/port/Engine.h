@@ -1,0 +1,40 @@
+#pragma once
+
+// The engine set-up: builds the framework context and its components once, on the main thread,
+// before the game runs, and keeps the two engine globals (the context and the window).
+//
+//   if (!Init()) return 1;          // reports its own failure
+//   engine_install_runtime_hooks(); // before the game boots
+//   auto window = engine_get_window();
+
+#include <memory>
+#include <string>
+
+namespace Vev {
+class Context;
+}
+namespace Fast {
+class Fast3dWindow;
+}
+
+// False only when the game's resources cannot be loaded (reported on standard error, in the log
+// and in a message box titled "Norvane").
+bool Init();
+
+// Copies of the engine globals; empty before Init made them.
+std::shared_ptr<Fast::Fast3dWindow> engine_get_window();
+std::shared_ptr<Vev::Context> engine_get_context();
+// Tests: replace the globals.
+void engine_set_window(std::shared_ptr<Fast::Fast3dWindow> window);
+void engine_set_context(std::shared_ptr<Vev::Context> context);
+
+// The path of a file in the application folder.
+std::string engine_config_path(const std::string& name);
+
+// Fills the console runtime's retrace and drain hooks (picture tracking, the present, the draws,
+// the stop and shot frames, the frame-skip setting) and the video interface's hooks. Called once,
+// before the game boots.
+void engine_install_runtime_hooks();
+
+// PORT_TRACE_STARTUP: "[startup] <step> <ms> ms" since the program started.
+void engine_trace_startup(const char* step);

@@ -1,0 +1,19 @@
+#pragma once
+
+// What the program's start-up needs from the operating system, one implementation per platform
+// (platform/posix/ here). Main thread unless noted.
+
+#include <cstddef>
+
+// Reserves, with no access, every free region of the address space between 64 KiB and 4 GiB, so
+// that every later host allocation lies at or above 4 GiB (a 32-bit value is then a console
+// address, never a host pointer). Call before any thread starts.
+void reserve_low_address_space();
+
+// Starts this program again with the one argument, inheriting the environment and the working
+// folder. False when the program's path is unknown, too long, or the start failed (then *error
+// holds the system's error code).
+bool platform_start_self(const char* argument, unsigned long* error);
+
+// Whether size bytes at address can be read now (any thread).
+bool platform_memory_readable(const void* address, size_t size);
