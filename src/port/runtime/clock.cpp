@@ -478,6 +478,10 @@ void clock_apply_autostart(uint8_t* pads, uint64_t replay_frame) {
     }
 }
 
+void clock_set_retrace_for_tests(uint64_t retrace) {
+    g_retrace.store(retrace);
+}
+
 void clock_reset_for_tests() {
     while (g_thread_running.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

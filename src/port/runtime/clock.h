@@ -63,3 +63,5 @@ void clock_apply_autostart(uint8_t* pads, uint64_t replay_frame);
 
 // Tests only: a fresh clock (no thread may be running).
 void clock_reset_for_tests();
+// Tests only: the retrace number that clock_retrace_count answers (no clock thread may run).
+void clock_set_retrace_for_tests(uint64_t retrace);

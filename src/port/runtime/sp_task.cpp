@@ -72,15 +72,23 @@ void complete_one() {
     rt_idle_hook();
 }
 
-void draw_graphics(OSTask* task) {
-    void* dl = task->t.data_ptr;
+// The frame targets of the current replay frame: whether the stop frame is reached, whether a
+// screenshot is due; either asks the draw path to keep the next picture.
+void frame_targets(bool* stop, bool* shot) {
     uint64_t f = rt_replay_frame();
     uint64_t stop_frame = g_stop_frame.load(std::memory_order_relaxed);
-    bool stop = stop_frame != UINT64_MAX && f >= stop_frame;
-    bool shot = g_hooks.shot_due != nullptr && g_hooks.shot_due(f);
-    if ((stop || shot) && g_hooks.save_stop_picture != nullptr) {
+    *stop = stop_frame != UINT64_MAX && f >= stop_frame;
+    *shot = g_hooks.shot_due != nullptr && g_hooks.shot_due(f);
+    if ((*stop || *shot) && g_hooks.save_stop_picture != nullptr) {
         g_hooks.save_stop_picture(f);
     }
+}
+
+void draw_graphics(OSTask* task) {
+    void* dl = task->t.data_ptr;
+    bool stop = false;
+    bool shot = false;
+    frame_targets(&stop, &shot);
     uint64_t k = g_draw.graphics++;
     g_total_graphics.fetch_add(1, std::memory_order_relaxed);
     uint64_t every = static_cast<uint64_t>(std::max<int64_t>(1, g_render_every.Get()));
@@ -252,6 +260,18 @@ void sp_task_drain() {
     if (g_hooks.vi_present != nullptr) {
         g_hooks.vi_present();
     }
+}
+
+bool sp_frame_check() {
+    bool stop = false;
+    bool shot = false;
+    frame_targets(&stop, &shot);
+    return stop;
+}
+
+bool sp_task_graphics_queued() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return std::any_of(g_queue.begin(), g_queue.end(), [](const OSTask* t) { return t->t.type == M_GFXTASK; });
 }
 
 bool sp_task_pending() {

@@ -19,6 +19,11 @@ int sp_task_yielded(OSTask* task);
 bool sp_task_wait(int ms);
 void sp_task_drain();
 bool sp_task_pending();
+// Whether a graphics task waits in the queue (takes the task-queue mutex).
+bool sp_task_graphics_queued();
+// The frame check of a picture presented outside the task drain: true when the stop frame is
+// reached; a due screenshot or the stop asks the draw path to keep the next picture.
+bool sp_frame_check();
 
 struct SpTaskCounts {
     size_t queued;
