@@ -25,6 +25,7 @@ class ScaleWindow : public Testing::StubWindowOf<Fast::Fast3dWindow> {
     std::weak_ptr<Fast::Interpreter> GetInterpreterWeak() override { return {}; }
     void GetPixelDepthPrepare(float, float) override {}
     uint16_t GetPixelDepth(float, float) override { return 0; }
+    int32_t GetTargetFps() override { return 60; }
     void SetResolutionMultiplier(float m) override { multiplier = m; }
 };
 

@@ -42,6 +42,8 @@ class Fast3dWindow : public Vev::Window {
     bool IsFrameOpen() const { return mFrameOpen; }
     // The frame rate handed to the interpreter and the window backend.
     virtual void SetTargetFps(int32_t fps) {}
+    // The frame rate the window paces its frames to.
+    virtual int32_t GetTargetFps() = 0;
 
   protected:
     bool mFrameOpen = false;

@@ -1,6 +1,6 @@
 #include "vev/bridge/controllerbridge.h"
 
-#include "vev/controller/ControlDeck.h"
+#include "vev/controller/controldeck/ControlDeck.h"
 
 namespace {
 std::shared_ptr<Vev::ControlDeck> gDeck;

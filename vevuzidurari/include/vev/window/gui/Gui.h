@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "vev/core/Component.h"
@@ -15,6 +16,19 @@ class Gui : public Component {
     explicit Gui(std::shared_ptr<Context> context = nullptr) : Component("Gui", std::move(context)) {}
 
     virtual std::shared_ptr<GameOverlay> GetGameOverlay() = 0;
+
+    // The queries the input layer asks (the window and GUI framework answers them from its own
+    // state and Dear ImGui's current context; this base answers as a GUI that shows nothing).
+    // Either of the two menu windows is visible.
+    virtual bool IsMenuShown() { return false; }
+    // Dear ImGui's id of the game view window, 0 while it does not exist.
+    virtual uint32_t GetGameViewWindowId() { return 0; }
+    // An item is under the mouse in this GUI frame or the previous one.
+    virtual bool IsMouseOverAnyGuiItem() { return false; }
+    // A pop-up is open and the mouse is over the topmost one.
+    virtual bool IsMouseOverActivePopup() { return false; }
+    // Makes the GUI re-open the gamepads it navigates with (after gamepads came or went).
+    virtual void RefreshGamepads() {}
 };
 
 }  // namespace Vev

@@ -15,7 +15,7 @@
 #include "vev/bridge/gfxbridge.h"
 #include "vev/bridge/resourcebridge.h"
 #include "vev/bridge/windowbridge.h"
-#include "vev/controller/ControlDeck.h"
+#include "vev/controller/controldeck/ControlDeck.h"
 #include "vev/core/Context.h"
 #include "vev/core/Events.h"
 #include "vev/debug/CrashHandler.h"
@@ -46,13 +46,15 @@ class FakeWindow : public Testing::StubWindowOf<Fast::Fast3dWindow> {
     std::weak_ptr<Fast::Interpreter> GetInterpreterWeak() override { return interpreter; }
     void GetPixelDepthPrepare(float x, float y) override { prepared.emplace_back(x, y); }
     uint16_t GetPixelDepth(float x, float y) override { return static_cast<uint16_t>(x * 100 + y); }
+    int32_t GetTargetFps() override { return 60; }
 };
 
 class FakeDeck : public Vev::ControlDeck {
   public:
+    FakeDeck() : Vev::ControlDeck({}, nullptr, {}, nullptr, nullptr) {}
     int writes = 0;
     void WriteToPad(void*) override {
-        if (!IsBlockingGameInput()) {
+        if (!AllGameInputBlocked()) {
             writes++;
         }
     }

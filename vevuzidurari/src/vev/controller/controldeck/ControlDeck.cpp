@@ -1,0 +1,118 @@
+#include "vev/controller/controldeck/ControlDeck.h"
+
+#include <stdexcept>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "../ControllerLog.h"
+#include "vev/config/ConsoleVariable.h"
+#include "vev/controller/controldevice/controller/mapping/ControllerDefaultMappings.h"
+#include "vev/controller/controldevice/controller/mapping/mouse/WheelHandler.h"
+#include "vev/controller/physicaldevice/ConnectedPhysicalDeviceManager.h"
+#include "vev/controller/physicaldevice/GlobalSDLDeviceSettings.h"
+#include "vev/window/Window.h"
+#include "vev/window/gui/Gui.h"
+
+namespace Vev {
+
+ControlDeck::ControlDeck(std::vector<uint16_t> additionalBitmasks,
+                         std::shared_ptr<ControllerDefaultMappings> controllerDefaultMappings,
+                         std::unordered_map<uint16_t, std::string> buttonNames, std::shared_ptr<Window> window,
+                         std::shared_ptr<ConsoleVariable> consoleVariables)
+    : Component("ControlDeck", nullptr), mWindow(std::move(window)), mConsoleVariables(std::move(consoleVariables)) {
+    mConnectedPhysicalDeviceManager = std::make_shared<ConnectedPhysicalDeviceManager>();
+    mGlobalSDLDeviceSettings = std::make_shared<GlobalSDLDeviceSettings>(mConsoleVariables);
+    mControllerDefaultMappings = controllerDefaultMappings ? std::move(controllerDefaultMappings)
+                                                           : std::make_shared<ControllerDefaultMappings>();
+}
+
+ControlDeck::~ControlDeck() {
+    VEV_CONTROLLER_LOG_AS("~ControlDeck", spdlog::level::trace, "destruct control deck");
+}
+
+void ControlDeck::BlockGameInput(int32_t blockerId) {
+    mGameInputBlockers[blockerId] = true;
+}
+
+void ControlDeck::UnblockGameInput(int32_t blockerId) {
+    mGameInputBlockers.erase(blockerId);
+}
+
+bool ControlDeck::GamepadGameInputBlocked() {
+    if (AllGameInputBlocked()) {
+        return true;
+    }
+    auto gui = GetWindow()->GetGui();
+    if (gui && gui->IsMenuShown()) {
+        return GetConsoleVariables()->GetInteger("gControlNav", 0) != 0;
+    }
+    return false;
+}
+
+bool ControlDeck::KeyboardGameInputBlocked() {
+    if (AllGameInputBlocked()) {
+        return true;
+    }
+    ImGuiContext* imgui = ImGui::GetCurrentContext();
+    if (imgui == nullptr) {
+        return false;
+    }
+    if (imgui->ActiveIdWindow != nullptr) {
+        auto gui = GetWindow()->GetGui();
+        const uint32_t gameView = gui ? gui->GetGameViewWindowId() : 0;
+        if (imgui->ActiveIdWindow->ID != gameView) {
+            return true;
+        }
+    }
+    return ImGui::GetTopMostPopupModal() != nullptr;
+}
+
+bool ControlDeck::MouseGameInputBlocked() {
+    ImGuiContext* imgui = ImGui::GetCurrentContext();
+    if (imgui == nullptr || imgui->HoveredWindow == nullptr) {
+        return true;
+    }
+    if (AllGameInputBlocked()) {
+        return true;
+    }
+    auto gui = GetWindow()->GetGui();
+    const uint32_t gameView = gui ? gui->GetGameViewWindowId() : 0;
+    return imgui->HoveredWindow->ID != gameView;
+}
+
+std::shared_ptr<WheelHandler> ControlDeck::GetWheelHandler() const {
+    if (!mWheelHandler) {
+        throw std::runtime_error("ControlDeck requires WheelHandler to be initialized");
+    }
+    return mWheelHandler;
+}
+
+std::string ControlDeck::GetButtonName(uint16_t bitmask) const {
+    if (auto it = mButtonNames.find(bitmask); it != mButtonNames.end()) {
+        return it->second;
+    }
+    return std::to_string(bitmask);
+}
+
+std::shared_ptr<Window> ControlDeck::GetWindow() const {
+    if (!mWindow) {
+        throw std::runtime_error("ControlDeck requires Window dependency");
+    }
+    if (!mWindow->IsInitialized()) {
+        throw std::runtime_error("ControlDeck requires Window to be initialized");
+    }
+    return mWindow;
+}
+
+std::shared_ptr<ConsoleVariable> ControlDeck::GetConsoleVariables() const {
+    if (!mConsoleVariables) {
+        throw std::runtime_error("ControlDeck requires ConsoleVariable dependency");
+    }
+    if (!mConsoleVariables->IsInitialized()) {
+        throw std::runtime_error("ControlDeck requires ConsoleVariable to be initialized");
+    }
+    return mConsoleVariables;
+}
+
+}  // namespace Vev
