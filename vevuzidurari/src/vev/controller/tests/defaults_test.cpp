@@ -12,7 +12,7 @@ TEST(DefaultMappings, BuiltInTablesFromEmptyOnes) {
     const auto keyboard = defaults.GetDefaultKeyboardKeyToButtonMappings();
     EXPECT_EQ(keyboard.size(), 14u);
     EXPECT_FALSE(keyboard.contains(LZ_TRIG));
-    EXPECT_EQ(keyboard.at(A_BUTTON), std::set<KbScancode>{0x2D});
+    EXPECT_EQ(keyboard.at(A_BUTTON), std::unordered_set<KbScancode>{0x2D});
     EXPECT_EQ(defaults.GetDefaultSDLButtonToButtonMappings().size(), 8u);
     EXPECT_EQ(defaults.GetDefaultSDLAxisDirectionToButtonMappings().size(), 6u);
 

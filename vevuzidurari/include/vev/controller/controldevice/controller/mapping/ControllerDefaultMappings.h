@@ -6,7 +6,7 @@
 // stick tables, LUX's for the console buttons on keyboard and gamepad).
 
 #include <cstdint>
-#include <set>
+#include <unordered_set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -22,9 +22,9 @@ using SDLButton = int32_t;
 using SDLAxis = int32_t;
 using AxisDirection = int32_t;
 
-using KeyboardKeyToButtonTable = std::unordered_map<uint16_t, std::set<KbScancode>>;
+using KeyboardKeyToButtonTable = std::unordered_map<uint16_t, std::unordered_set<KbScancode>>;
 using KeyboardKeyToAxisDirectionTable = std::unordered_map<Stick, std::vector<std::pair<Direction, KbScancode>>>;
-using SDLButtonToButtonTable = std::unordered_map<uint16_t, std::set<SDLButton>>;
+using SDLButtonToButtonTable = std::unordered_map<uint16_t, std::unordered_set<SDLButton>>;
 using SDLButtonToAxisDirectionTable = std::unordered_map<Stick, std::vector<std::pair<Direction, SDLButton>>>;
 using SDLAxisDirectionToButtonTable = std::unordered_map<uint16_t, std::vector<std::pair<SDLAxis, AxisDirection>>>;
 using SDLAxisDirectionToAxisDirectionTable =
