@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "vev/controller/ControllerDefaultMappings.h"
+#include "vev/controller/controldevice/controller/mapping/ControllerDefaultMappings.h"
 
 // Keyboard, gamepad buttons and gamepad axes for every console button and stick direction.
 std::shared_ptr<LUX::ControllerDefaultMappings> engine_build_default_mappings();
