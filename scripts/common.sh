@@ -2,7 +2,14 @@
 # Sourced, not run.
 
 NORVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-NORVANE_CACHE=${NORVANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/norvane}
+if [ -z "${NORVANE_CACHE:-}" ]; then
+    if [ -n "${XDG_CACHE_HOME:-}" ]; then NORVANE_CACHE=$XDG_CACHE_HOME/norvane
+    elif [ -n "${HOME:-}" ]; then NORVANE_CACHE=$HOME/.cache/norvane
+    else
+        echo "[setup] HOME is not set: set HOME, or NORVANE_CACHE to the folder for the set-up's cache" >&2
+        exit 1
+    fi
+fi
 NORVANE_PREFIX=$NORVANE_CACHE/prefix
 NORVANE_IMGUI_DIR=$NORVANE_CACHE/imgui
 NORVANE_BUILD_DIR=${NORVANE_BUILD_DIR:-$NORVANE_ROOT/build}
@@ -23,7 +30,34 @@ norvane_configure() {
     local key
     key=$(printf '%s\n' "${args[@]}" | sha1sum | cut -c1-40)
     if [ ! -f "$NORVANE_BUILD_DIR/build.ninja" ] || [ "$(cat "$NORVANE_BUILD_DIR/.norvane-configure" 2>/dev/null)" != "$key" ]; then
-        cmake "${args[@]}" >/dev/null
+        cmake "${args[@]}" >/dev/null ||
+            { echo "[build] configuring $NORVANE_BUILD_DIR failed (CMake says why above)" >&2; return 1; }
         echo "$key" > "$NORVANE_BUILD_DIR/.norvane-configure"
     fi
+}
+
+# norvane_debian_mirror: prints the machine's Debian archive URI, read from its own apt sources
+# (the one that serves the release, bookworm, not the security archive); fails when there is none.
+norvane_debian_mirror() {
+    local f uri
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] || continue
+        uri=$(awk '
+            function done_stanza() {
+                if (u != "" && !off && s ~ /(^|[[:space:]])bookworm([[:space:]]|$)/) { print u; found = 1; exit }
+                u = ""; s = ""; off = 0
+            }
+            /^[[:space:]]*$/ { done_stanza() }
+            /^URIs:/ { u = $2 }
+            /^Suites:/ { s = $0 }
+            /^Enabled:[[:space:]]*no/ { off = 1 }
+            END { if (!found) done_stanza() }' "$f")
+        if [ -n "$uri" ]; then echo "$uri"; return 0; fi
+    done
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$f" ] || continue
+        uri=$(awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i !~ /^\[/ && $i !~ /\]$/) { if ($(i+1) == "bookworm") { print $i; exit } break } }' "$f")
+        if [ -n "$uri" ]; then echo "$uri"; return 0; fi
+    done
+    return 1
 }
