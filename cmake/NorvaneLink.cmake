@@ -1,0 +1,32 @@
+# norvane_link_tables(<target> NAME <tables> MAPS <folder>... [NAMESPACE <ns>] [LIBS <target>...]
+#                     [INCLUDES <folder>...])
+#
+# Runs norvane_linkgen over the map folders (a later folder adds to an earlier one) and builds the
+# static library <target> from the generated <tables>.cpp; its generated header <tables>.h is on
+# the library's public include path. LIBS are the libraries whose headers and symbols the map
+# names (the game's code); INCLUDES extra include folders for those headers.
+function(norvane_link_tables target)
+    cmake_parse_arguments(L "" "NAME;NAMESPACE" "MAPS;LIBS;INCLUDES" ${ARGN})
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_generated)
+    set(cpp ${out}/${L_NAME}.cpp)
+    set(header ${out}/${L_NAME}.h)
+    set(inputs)
+    foreach(folder ${L_MAPS})
+        file(GLOB_RECURSE jsons CONFIGURE_DEPENDS ${folder}/*.json)
+        list(APPEND inputs ${jsons})
+    endforeach()
+    set(ns_args)
+    if(L_NAMESPACE)
+        set(ns_args --namespace ${L_NAMESPACE})
+    endif()
+    add_custom_command(
+        OUTPUT ${cpp} ${header}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
+        COMMAND norvane_linkgen --name ${L_NAME} --cpp ${cpp} --header ${header} ${ns_args} ${L_MAPS}
+        DEPENDS norvane_linkgen ${inputs}
+        COMMENT "Generating the link tables ${L_NAME}"
+        VERBATIM)
+    add_library(${target} STATIC ${cpp})
+    target_include_directories(${target} PUBLIC ${out} ${CMAKE_SOURCE_DIR}/src ${L_INCLUDES})
+    target_link_libraries(${target} PUBLIC ${L_LIBS})
+endfunction()

@@ -1,0 +1,271 @@
+#include "port/address/fragments.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "port/address/address.h"
+#include "port/address/address_hooks.h"
+#include "port/address/lift.h"
+#include "port/runtime/clock.h"
+#include "port/runtime/rt_env.h"
+
+namespace {
+
+uint32_t g_slot_rom[kFragmentSlotCount];
+FragmentBlock g_blocks[kFragmentBlockCount];
+CurrentFragmentRecord g_current{};
+int g_resolve_nesting = 0;
+
+RtCachedSwitch<bool> g_trace_fragments([] { return rt_env_present("PORT_TRACE_FRAGMENTS"); });
+RtCachedSwitch<bool> g_trace_geo([] { return rt_env_present("PORT_TRACE_GEO"); });
+
+uint32_t be32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+void put_be32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
+}
+
+uint32_t host32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+void swap_words(uint8_t* image) {
+    for (int at = 16; at < 32; at += 4) {
+        const uint32_t v = be32(image + at);
+        std::memcpy(image + at, &v, 4);
+    }
+    std::memcpy(image + 4, "STRP", 4);
+}
+
+// The name of the ROM offset's image is exempt from the missing-entry message: the model library
+// has host code but no entry function.
+bool is_model_library(uint32_t rom_offset) {
+    const LinkTables& t = link_tables();
+    for (uint32_t i = 0; i < t.image_count; ++i) {
+        if (t.images[i].rom_offset == rom_offset && t.images[i].name != nullptr &&
+            std::strcmp(t.images[i].name, "fragment26") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The big-endian word that the game's conversion finds at v, bounded by the slot or segment it
+// lies in.
+bool read_code_word(uint64_t v, uint32_t* word) {
+    if (v >= 0x30000000u && v <= 0x4FFFFFFFu) {
+        const BlobSlot& b = blob_slot_table()[(v - 0x30000000u) >> 20];
+        if (b.host == 0 || (v & 0xFFFFF) + 4 > b.size) {
+            return false;
+        }
+    } else if (v >= 0x81000000u && v <= 0x8FFFFFFFu && fragment_slot_is_unlinked(uint32_t(((v >> 20) & 0xFF) - 16))) {
+        const FragmentSlot& s = fragment_slot_table()[((v >> 20) & 0xFF) - 16];
+        if (s.base == 0 || (v & 0xFFFFF) + 4 > s.size) {
+            return false;
+        }
+    }
+    const uint64_t p = Seg_ToPointer(v);
+    if (p < 0x100000000ull) {
+        return false;
+    }
+    *word = be32(reinterpret_cast<const uint8_t*>(p));
+    return true;
+}
+
+}  // namespace
+
+bool fragment_header_swapped(const uint8_t* image) {
+    return image != nullptr && std::memcmp(image + 4, "STRP", 4) == 0;
+}
+
+void fragment_swap_header(uint8_t* image) {
+    if (image != nullptr && !fragment_header_swapped(image)) {
+        swap_words(image);
+    }
+}
+
+uint32_t fragment_header_slot(const uint8_t* image, uint32_t default_slot) {
+    if (image == nullptr) {
+        return default_slot;
+    }
+    const uint32_t word = be32(image);
+    if (link_is_jump_stub(word)) {
+        const uint32_t window = (((word & 0x03FFFFFFu) << 2) >> 20) & 0xFF;
+        if (window >= 0x10) {
+            return window - 16;
+        }
+    }
+    return default_slot;
+}
+
+LinkFunction fragment_find_entry(uint32_t rom_offset) {
+    if (const FragmentRegistryRow* row = link_registry_find(rom_offset)) {
+        return row->entry;
+    }
+    if (!is_model_library(rom_offset)) {
+        std::fprintf(stderr, "[fragment] no statically linked fragment at ROM 0x%X\n", rom_offset);
+    }
+    return nullptr;
+}
+
+void fragment_note_slot(uint32_t slot, uint32_t rom_offset) {
+    const FragmentRegistryRow* row = link_registry_find(rom_offset);
+    const uint64_t retrace = clock_retrace_count();
+    if (g_trace_fragments.Get()) {
+        std::fprintf(stderr, "[fragment] slot %u: %s (ROM 0x%X) @frame %llu\n", slot,
+                     row != nullptr && row->name != nullptr ? row->name : "?", rom_offset,
+                     static_cast<unsigned long long>(retrace));
+    }
+    if (slot < kFragmentSlotCount) {
+        g_slot_rom[slot] = rom_offset;
+    }
+    if (row != nullptr && row->name != nullptr) {
+        g_current = {rom_offset, row->name, retrace};
+    }
+    const int32_t image = link_image_by_rom(rom_offset);
+    if (image < 0 || (row == nullptr && !link_image_has_code(rom_offset))) {
+        return;
+    }
+    lift_image(image);
+    const LinkTables& t = link_tables();
+    const char* name = t.images[image].name;
+    const size_t length = name != nullptr ? std::strlen(name) : 0;
+    for (uint32_t next = uint32_t(image) + 1; name != nullptr && next < t.image_count; ++next) {
+        const char* other = t.images[next].name;
+        if (other == nullptr || std::strncmp(other, name, length) != 0 || std::strncmp(other + length, "_data", 5) != 0) {
+            break;
+        }
+        lift_image(int32_t(next));
+    }
+}
+
+bool fragment_slot_is_unlinked(uint32_t slot) {
+    if (slot >= kFragmentSlotCount || fragment_slot_table()[slot].base == 0) {
+        return false;
+    }
+    const uint32_t rom = g_slot_rom[slot];
+    return link_registry_find(rom) == nullptr && !link_image_has_code(rom);
+}
+
+uint32_t fragment_slot_rom(uint32_t slot) {
+    return slot < kFragmentSlotCount ? g_slot_rom[slot] : 0;
+}
+
+uint64_t fragment_resolve_code(uint64_t v) {
+    if (v == 0 || v >= 0x100000000ull) {
+        return v;
+    }
+    const uint32_t blob_link = vblob_to_link_address(v);
+    const uint32_t link = blob_link != 0 ? blob_link : uint32_t(v);
+    uint32_t rom = 0;
+    if (link >= 0x81000000u && link <= 0x8FFFFFFFu) {
+        rom = g_slot_rom[((link >> 20) & 0xFF) - 16];
+    }
+    if (LinkFunction f = link_find_linked(rom, link)) {
+        return reinterpret_cast<uint64_t>(f);
+    }
+    uint32_t word = 0;
+    if (g_resolve_nesting <= 3 && read_code_word(v, &word) && link_is_jump_stub(word)) {
+        ++g_resolve_nesting;
+        const uint64_t result = fragment_resolve_code(link_jump_target(link, word));
+        --g_resolve_nesting;
+        if (result != 0) {
+            return result;
+        }
+    }
+    if (g_trace_geo.Get()) {
+        std::fprintf(stderr, "[code] unresolved %08lx (link %08lx, slot rom 0x%x)\n", static_cast<unsigned long>(v),
+                     static_cast<unsigned long>(link), rom);
+    }
+    return 0;
+}
+
+void fragment_remember_block(uint32_t rom_offset, void* block) {
+    for (FragmentBlock& entry : g_blocks) {
+        if (entry.block == nullptr || entry.rom_offset == rom_offset) {
+            entry = {block, rom_offset};
+            return;
+        }
+    }
+}
+
+void fragment_release_rom(uint32_t rom_offset) {
+    for (FragmentBlock& entry : g_blocks) {
+        if (entry.block != nullptr && entry.rom_offset == rom_offset) {
+            void* block = entry.block;
+            entry = {nullptr, 0};
+            if (const auto free_block = address_hooks().heap_free) {
+                free_block(block);
+            }
+            return;
+        }
+    }
+}
+
+const FragmentBlock* fragment_block_table() {
+    return g_blocks;
+}
+
+CurrentFragmentRecord fragment_current() {
+    return g_current;
+}
+
+uint32_t vblob_map_fragment(uint8_t* image, size_t held) {
+    if (image == nullptr || held < kFragmentHeaderSize) {
+        return 0;
+    }
+    const bool swapped = fragment_header_swapped(image);
+    const uint32_t size = swapped ? host32(image + 28) : be32(image + 28);
+    if (size > held || size < kFragmentHeaderSize) {
+        return 0;
+    }
+    if (!swapped) {
+        swap_words(image);
+    }
+    const uint32_t target = (be32(image) & 0x03FFFFFFu) << 2;
+    const uint32_t link = 0x80000000u | (((target >> 20) & 0xFF) << 20);
+    const uint32_t window = vblob_alloc(image, size, link);
+    if (window == 0) {
+        return 0;
+    }
+    const uint32_t reloc = host32(image + 20);
+    if (reloc < size && size - reloc >= 4) {
+        const uint32_t count = be32(image + reloc);
+        for (uint64_t i = 0; i < count; ++i) {
+            const uint64_t at = uint64_t(reloc) + 4 + i * 4;
+            if (at + 4 > size) {
+                break;
+            }
+            const uint32_t entry = be32(image + at);
+            if (((entry >> 24) & 0x7F) != 2) {
+                continue;
+            }
+            const uint32_t offset = entry & 0xFFFFFF;
+            if (uint64_t(offset) + 4 > size) {
+                continue;
+            }
+            const uint32_t word = be32(image + offset);
+            if ((word >> 20) == (link >> 20)) {
+                put_be32(image + offset, window + (word & 0xFFFFF));
+            }
+        }
+    }
+    if (size > reloc) {
+        std::memset(image + reloc, 0, size - reloc);
+    }
+    return window;
+}
+
+void fragment_reset_for_tests() {
+    std::memset(g_slot_rom, 0, sizeof g_slot_rom);
+    std::memset(g_blocks, 0, sizeof g_blocks);
+    g_current = {};
+    g_resolve_nesting = 0;
+}

@@ -1,0 +1,25 @@
+// The bytes of each game image as the console would have them after loading: the cartridge image
+// from the image's ROM offset, or the decompressed bytes of an image stored as a PERS-SZP
+// container. Cached per image for the whole run (decompressed buffers are never freed); every read
+// of the cartridge image is bounded by its size. Runs on the game thread holding the run token
+// (or the main thread at start-up).
+#pragma once
+
+#include <cstdint>
+
+// The bytes of image n and their length; null and 0 while no cartridge image is loaded or for an
+// index outside the image table.
+const uint8_t* lift_get_image_data(int32_t image, uint64_t* length);
+
+// The loadable length of image n with bytes and length: a fragment image (index above 0, at least
+// 32 bytes, "FRAGMENT" at 8) ends at its relocation table when that word is non-zero and below
+// the length.
+uint64_t lift_usable_length(int32_t image, const uint8_t* bytes, uint64_t length);
+
+// length bytes of an image at address: the image and offset of the data range holding it, else
+// of the image whose window holds it (from its link address); null when there is none, the
+// address lies below the link address, or the bytes pass the usable length.
+const uint8_t* lift_get_image_bytes(uint32_t address, uint32_t length);
+
+// Drops the cache (link_install does, since image indices change with the tables).
+void lift_image_cache_reset();
