@@ -28,6 +28,13 @@ const char* kind_text(LiftCodeMiss kind) {
     return "?";
 }
 
+// The image whose bytes hold address: its data range's, else the image of its window.
+const char* image_of(uint32_t address) {
+    const DataRangeRow* range = link_find_range(address);
+    const char* name = link_image_name(range != nullptr ? int32_t(range->image) : link_image_by_window(address));
+    return name != nullptr ? name : "?";
+}
+
 // The greatest symbol start at or below address, 0 when none.
 uint32_t nearest_symbol(uint32_t address) {
     const LinkTables& t = link_tables();
@@ -61,11 +68,9 @@ LinkReportCounts link_report_write(std::FILE* out) {
             continue;
         }
         ++counts.code_pointers;
-        const int32_t image = link_image_by_window(m.where);
-        const char* name = link_image_name(image);
         const uint32_t symbol = nearest_symbol(m.where);
         std::fprintf(out, "code pointer 0x%08X at 0x%08X (%s, symbol 0x%08X+0x%X): %s without host code\n", m.value,
-                     m.where, name != nullptr ? name : "?", symbol, m.where - symbol, kind_text(m.kind));
+                     m.where, image_of(m.where), symbol, m.where - symbol, kind_text(m.kind));
     }
     for (uint32_t i = 0; i < t.unplaced_symbol_count; ++i) {
         std::fprintf(out, "no address yet: %s\n", t.unplaced_symbols[i]);
@@ -73,9 +78,8 @@ LinkReportCounts link_report_write(std::FILE* out) {
     }
     for (uint32_t i = 0; i < t.function_count; ++i) {
         if (t.functions[i].function == nullptr) {
-            const int32_t image = link_image_by_window(t.functions[i].address);
-            const char* name = link_image_name(image);
-            std::fprintf(out, "no host code: function 0x%08X (%s)\n", t.functions[i].address, name != nullptr ? name : "?");
+            std::fprintf(out, "no host code: function 0x%08X (%s)\n", t.functions[i].address,
+                         image_of(t.functions[i].address));
             ++counts.without_host;
         }
     }

@@ -433,6 +433,9 @@ void read_image_file(Map& map, const fs::path& path) {
         }
         auto it = std::find_if(image.functions.begin(), image.functions.end(),
                                [&](const FunctionRow& r) { return r.address == *address; });
+        if (it != image.functions.end() && it->where.file == fw.file) {
+            fail(fw, "function " + hex(*address) + " is also at " + it->where.Text());
+        }
         if (it == image.functions.end()) {
             image.functions.push_back({fw, *address, symbol});
         } else if (!symbol.empty()) {
@@ -484,6 +487,9 @@ void read_image_file(Map& map, const fs::path& path) {
         if (it == image.data.end()) {
             image.data.push_back(row);
             continue;
+        }
+        if (it->where.file == dw.file) {
+            fail(dw, "the symbol is also at " + it->where.Text());
         }
         fill(it->address, row.address, dw, "the address");
         fill(it->count, row.count, dw, "the count");
@@ -728,6 +734,9 @@ void emit_struct(std::ostream& h, const Map& map, const Type& t) {
         h << "\n";
         return;
     }
+    // Guarded, so that two table sets with the same types can be included together; the
+    // static_asserts after the guard still refuse a different layout under the same name.
+    h << "#ifndef NORVANE_LINK_TYPE_" << t.name << "\n#define NORVANE_LINK_TYPE_" << t.name << "\n";
     h << "struct " << t.name << " {\n";
     uint32_t at = 0;  // host bytes laid out so far
     int pad = 0;
@@ -771,7 +780,7 @@ void emit_struct(std::ostream& h, const Map& map, const Type& t) {
     if (t.host_size > align_up(at, t.host_align)) {
         h << "    uint8_t pad" << pad++ << "_[" << (t.host_size - at) << "];\n";
     }
-    h << "};\n";
+    h << "};\n#endif\n";
     h << "static_assert(sizeof(" << t.name << ") == " << t.host_size << ", \"" << t.name << ": host size\");\n";
     for (const Field& f : t.fields) {
         if (f.kind != kBits) {

@@ -1,0 +1,48 @@
+#include "address_test_link_full.h"
+#include "address_testing.h"
+#include "port/address/link_report.h"
+
+using namespace AddressTesting;
+
+namespace {
+
+class LinkReportTest : public AddressTest {
+protected:
+    std::string Report(const LinkTables* tables, LinkReportCounts* counts) {
+        link_install(tables);
+        lift_reset_for_tests();
+        char* text = nullptr;
+        size_t size = 0;
+        std::FILE* out = open_memstream(&text, &size);
+        testing::internal::CaptureStderr();
+        *counts = link_report_write(out);
+        testing::internal::GetCapturedStderr();
+        std::fclose(out);
+        std::string result(text, size);
+        std::free(text);
+        return result;
+    }
+};
+
+TEST_F(LinkReportTest, ListsThePlantedCodePointersUntilTheyAreRegistered) {
+    FakeCart::Standard().Load();
+    LinkReportCounts counts{};
+    std::string report = Report(&address_test_link, &counts);
+    EXPECT_EQ(counts.code_pointers, 3u) << report;
+    EXPECT_NE(report.find("code pointer 0x80002000 at 0x80000804 (resident, symbol 0x80000800+0x4): code member"),
+              std::string::npos) << report;
+    EXPECT_NE(report.find("code pointer 0x80000900 at 0x80000808 (resident, symbol 0x80000800+0x8): J stub target"),
+              std::string::npos) << report;
+    EXPECT_NE(report.find("code pointer 0x80F00000 at 0x80000820"), std::string::npos) << report;
+    EXPECT_NE(report.find("no address yet: gLater"), std::string::npos) << report;
+    EXPECT_NE(report.find("no host code: function 0x80002410"), std::string::npos) << report;
+    EXPECT_EQ(counts.unplaced, 3u);
+    EXPECT_EQ(counts.without_host, 1u);
+
+    report = Report(&address_test_link_full, &counts);
+    EXPECT_EQ(counts.code_pointers, 0u) << report;
+    EXPECT_EQ(counts.without_host, 0u) << report;
+    EXPECT_EQ(report.find("gLater"), std::string::npos) << report;
+}
+
+}  // namespace
