@@ -1,5 +1,7 @@
 #include "port/FatalHandlers.h"
 
+#include "port/MessageBox.h"
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -7,7 +9,6 @@
 #include <exception>
 #include <stdexcept>
 
-#include <SDL3/SDL_messagebox.h>
 #include <spdlog/spdlog.h>
 
 #include "vev/config/Config.h"
@@ -246,9 +247,10 @@ void ExitAfterVulkanFailure(const std::string& message) {
                     report);
         logger->flush();
     }
-    std::fprintf(stderr, "%s\n", report.c_str());
     if (std::getenv("PORT_HIDDEN_WINDOW") == nullptr) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Norvane: Vulkan error", report.c_str(), nullptr);
+        port_message_box("Norvane: Vulkan error", report);
+    } else {
+        std::fprintf(stderr, "%s\n", report.c_str());
     }
     std::fflush(nullptr);
     std::_Exit(1);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace Fast {
 
@@ -19,6 +21,14 @@ class Interpreter {
     }
     // Whether the display list has to be drawn even when frames may be dropped.
     virtual bool MustDrawDisplayList(const void* displayList) { return false; }
+    // Takes the list of shader programs to build ahead, a few per frame (or hands it to the
+    // rendering backend's own prebuild).
+    virtual void SetWarmupList(std::vector<std::pair<uint64_t, uint64_t>>&& list) {}
+    // Programs built over the list's size; 1 when done.
+    virtual float GetWarmupProgress() { return 1.0f; }
 };
+
+// Called after the interpreter created a shader program it did not have; null for none.
+inline void (*ShaderProgramCreatedHook)(uint64_t first, uint64_t second) = nullptr;
 
 }  // namespace Fast

@@ -2,14 +2,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "vev/core/Component.h"
 
 namespace Vev {
 
 class GameOverlay;
+class GuiWindow;
 
-// The window's GUI, as far as the framework core uses it. The window and GUI framework provides
+// The window's GUI, as far as the framework core and the engine use it. The window and GUI framework provides
 // the real one.
 class Gui : public Component {
   public:
@@ -29,6 +31,10 @@ class Gui : public Component {
     virtual bool IsMouseOverActivePopup() { return false; }
     // Makes the GUI re-open the gamepads it navigates with (after gamepads came or went).
     virtual void RefreshGamepads() {}
+
+    // Registers a window under its name (a duplicate name is refused) and removes one by name.
+    virtual void AddGuiWindow(std::shared_ptr<GuiWindow> window) {}
+    virtual void RemoveGuiWindow(const std::string& name) {}
 };
 
 }  // namespace Vev

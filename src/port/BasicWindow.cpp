@@ -1,0 +1,127 @@
+#include "port/BasicWindow.h"
+
+#include <SDL3/SDL.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "vev/config/Config.h"
+#include "vev/core/Context.h"
+
+namespace Port {
+
+BasicWindow::BasicWindow(std::shared_ptr<Vev::Config> config, std::shared_ptr<Vev::ConsoleVariable> cvars)
+    : Fast::Fast3dWindow(nullptr, std::move(config)), mConsoleVariables(std::move(cvars)) {}
+
+BasicWindow::~BasicWindow() {
+    if (mWindow != nullptr) {
+        SDL_DestroyWindow(mWindow);
+    }
+}
+
+void BasicWindow::OnInit(const nlohmann::json&) {
+    if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
+        throw std::runtime_error(std::string("The window could not be opened: ") + SDL_GetError());
+    }
+    const bool fullscreen = mConfig && mConfig->GetBool("Window.Fullscreen.Enabled", false);
+    const int width = mConfig ? mConfig->GetInt(fullscreen ? "Window.Fullscreen.Width" : "Window.Width",
+                                                fullscreen ? 1920 : 640)
+                              : 640;
+    const int height = mConfig ? mConfig->GetInt(fullscreen ? "Window.Fullscreen.Height" : "Window.Height",
+                                                 fullscreen ? 1080 : 480)
+                               : 480;
+    const int x = mConfig ? mConfig->GetInt("Window.PositionX", 100) : 100;
+    const int y = mConfig ? mConfig->GetInt("Window.PositionY", 100) : 100;
+    auto context = GetContext();
+    const std::string title = context ? context->GetName() : std::string("Norvane");
+    SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN : 0);
+    mWindow = SDL_CreateWindow(title.c_str(), width > 0 ? width : 640, height > 0 ? height : 480, flags);
+    if (mWindow == nullptr) {
+        throw std::runtime_error(std::string("The window could not be opened: ") + SDL_GetError());
+    }
+    if (!fullscreen) {
+        SDL_SetWindowPosition(mWindow, x, y);
+    }
+    mRunning = true;
+    Present();
+}
+
+uint32_t BasicWindow::GetWidth() {
+    int w = 0;
+    int h = 0;
+    if (mWindow != nullptr) {
+        SDL_GetWindowSizeInPixels(mWindow, &w, &h);
+    }
+    return static_cast<uint32_t>(w);
+}
+
+uint32_t BasicWindow::GetHeight() {
+    int w = 0;
+    int h = 0;
+    if (mWindow != nullptr) {
+        SDL_GetWindowSizeInPixels(mWindow, &w, &h);
+    }
+    return static_cast<uint32_t>(h);
+}
+
+int32_t BasicWindow::GetPosX() {
+    int x = 0;
+    if (mWindow != nullptr) {
+        SDL_GetWindowPosition(mWindow, &x, nullptr);
+    }
+    return x;
+}
+
+int32_t BasicWindow::GetPosY() {
+    int y = 0;
+    if (mWindow != nullptr) {
+        SDL_GetWindowPosition(mWindow, nullptr, &y);
+    }
+    return y;
+}
+
+bool BasicWindow::IsFullscreen() {
+    return mWindow != nullptr && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void BasicWindow::HandleEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_EVENT_QUIT || event.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) {
+            mRunning = false;
+        } else if (event.type == SDL_EVENT_WINDOW_EXPOSED || event.type == SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED ||
+                   event.type == SDL_EVENT_WINDOW_RESTORED) {
+            mStale = true;
+        }
+    }
+}
+
+void BasicWindow::SetSize(uint32_t width, uint32_t height) {
+    if (mWindow != nullptr) {
+        SDL_SetWindowSize(mWindow, static_cast<int>(width), static_cast<int>(height));
+    }
+}
+
+bool BasicWindow::RunGraphicsCommands(const void*, const Fast::MatrixReplacements&) {
+    mFrameOpen = false;
+    if (!mRunning) {
+        return false;
+    }
+    if (mStale) {
+        Present();
+    }
+    mPresents++;
+    return true;
+}
+
+void BasicWindow::Present() {
+    SDL_Surface* surface = SDL_GetWindowSurface(mWindow);
+    if (surface == nullptr) {
+        return;
+    }
+    SDL_FillSurfaceRect(surface, nullptr, SDL_MapSurfaceRGB(surface, 0, 0, 0));
+    SDL_UpdateWindowSurface(mWindow);
+    mStale = false;
+}
+
+}  // namespace Port

@@ -1,0 +1,69 @@
+#pragma once
+
+// The program's window until the window and GUI framework provides the real one: a plain SDL
+// window at the configured size that presents black pictures and closes on a quit request. It
+// has no interpreter and no GUI, so nothing of the game's display lists shows.
+//
+// Implemented: open (OnInit), events, size and position queries, resize, present.
+// Needs from its partners: the configuration (Window.Width, Window.Height, Window.PositionX,
+// Window.PositionY, Window.Fullscreen.Enabled) and SDL's video subsystem.
+
+#include <SDL3/SDL_video.h>
+
+#include <memory>
+
+#include "fast/Fast3dWindow.h"
+
+namespace Vev {
+class Config;
+class ConsoleVariable;
+}  // namespace Vev
+
+namespace Port {
+
+class BasicWindow : public Fast::Fast3dWindow {
+  public:
+    BasicWindow(std::shared_ptr<Vev::Config> config, std::shared_ptr<Vev::ConsoleVariable> cvars);
+    ~BasicWindow() override;
+
+    uint32_t GetWidth() override;
+    uint32_t GetHeight() override;
+    int32_t GetPosX() override;
+    int32_t GetPosY() override;
+    bool IsFullscreen() override;
+    bool IsRunning() override { return mRunning; }
+    void HandleEvents() override;
+    void PrepareFrame() override {}
+    bool IsFrameReady() override { return true; }
+    void SetSize(uint32_t width, uint32_t height) override;
+    void SetResolutionMultiplier(float multiplier) override { mResolutionMultiplier = multiplier; }
+
+    std::weak_ptr<Fast::Interpreter> GetInterpreterWeak() override { return {}; }
+    void GetPixelDepthPrepare(float, float) override {}
+    uint16_t GetPixelDepth(float, float) override { return 0; }
+
+    // Presents a black picture; false once the window is closed. The picture never changes, so the
+    // surface is sent to the display only when the window was exposed or resized.
+    bool RunGraphicsCommands(const void* displayList, const Fast::MatrixReplacements& replacements) override;
+    void SetTargetFps(int32_t fps) override { mTargetFps = fps; }
+
+    SDL_Window* GetSdlWindow() const { return mWindow; }
+    // Pictures presented (each drawn frame counts, also when the surface was unchanged).
+    uint64_t GetPresentCount() const { return mPresents; }
+
+  protected:
+    void OnInit(const nlohmann::json& args) override;
+
+  private:
+    void Present();
+
+    std::shared_ptr<Vev::ConsoleVariable> mConsoleVariables;
+    SDL_Window* mWindow = nullptr;
+    bool mRunning = false;
+    float mResolutionMultiplier = 1.0f;
+    int32_t mTargetFps = 60;
+    uint64_t mPresents = 0;
+    bool mStale = true;
+};
+
+}  // namespace Port

@@ -1,0 +1,236 @@
+// The engine set-up. Sections: Init (the fixed order of the components), the runtime hooks.
+#include "port/Engine.h"
+
+#include <SDL3/SDL.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <thread>
+
+#include "fast/Fast3dWindow.h"
+#include "port/BasicWindow.h"
+#include "port/DefaultMappings.h"
+#include "port/EngineInternal.h"
+#include "port/EngineMigrations.h"
+#include "port/EngineSettings.h"
+#include "port/FatalHandlers.h"
+#include "port/FramePump.h"
+#include "port/MessageBox.h"
+#include "port/runtime/clock.h"
+#include "port/runtime/sp_task.h"
+#include "port/runtime/vi.h"
+#include "port/save/PortFile.h"
+#include "vev/bridge/consolevariablebridge.h"
+#include "vev/bridge/crashhandlerbridge.h"
+#include "vev/bridge/eventsystembridge.h"
+#include "vev/bridge/gfxbridge.h"
+#include "vev/bridge/resourcebridge.h"
+#include "vev/bridge/windowbridge.h"
+#include "vev/config/Config.h"
+#include "vev/config/ConsoleVariable.h"
+#include "vev/core/Context.h"
+#include "vev/core/Events.h"
+#include "vev/core/ThreadPool.h"
+#include "vev/debug/Console.h"
+#include "vev/debug/CrashHandler.h"
+#include "vev/log/Logger.h"
+#include "vev/resource/BuiltinArchive.h"
+#include "vev/resource/ResourceManager.h"
+#include "vev/resource/archive/ArchiveManager.h"
+
+namespace {
+
+void write_gamepad_database() {
+    const std::string found = Vev::Context::FindFileInAppDirs("gamecontrollerdb.txt");
+    std::error_code error;
+    if (!found.empty() && std::filesystem::exists(found, error)) {
+        return;
+    }
+    std::FILE* file = port_fopen(Vev::Context::GetPathInAppDirectory("gamecontrollerdb.txt").c_str(), "w");
+    if (file == nullptr) {
+        return;
+    }
+    std::fputs("# SDL game controller mappings, one per line (https://github.com/mdqinc/SDL_GameControllerDB).\n"
+               "# SDL knows the common controllers already: add a line here only for a controller it does not.\n",
+               file);
+    std::fclose(file);
+}
+
+std::shared_ptr<Vev::Window> window_for_fatal_handlers() {
+    return engine_get_window();
+}
+
+// The SDL windows, for the window switches.
+template <typename Apply>
+void for_each_sdl_window(Apply apply) {
+    int count = 0;
+    SDL_Window** windows = SDL_GetWindows(&count);
+    for (int i = 0; windows != nullptr && i < count; i++) {
+        apply(windows[i]);
+    }
+    SDL_free(windows);
+}
+
+}  // namespace
+
+bool Init() {
+    return engine_init_with_archive(Vev::kBuiltinArchiveName, Vev::GetBuiltinArchiveData(),
+                                    Vev::GetBuiltinArchiveSize());
+}
+
+bool engine_init_with_archive(const std::string& archiveName, const void* archive, size_t archiveSize) {
+    fatal_set_frame_source(clock_retrace_count);
+    fatal_set_recording_end(rt_write_end);
+    fatal_set_window_source(window_for_fatal_handlers);
+
+    auto context = Vev::Context::CreateInstance("Norvane", "norvane");
+    engine_set_context(context);
+    context->Init(nlohmann::json::object());
+    engine_trace_startup("context");
+
+    auto logger = std::make_shared<Vev::Logger>("Norvane", Vev::Context::GetPathInAppDirectory("logs/norvane.log"));
+    context->GetChildren().Add(logger);
+    logger->Init(nlohmann::json::object());
+    engine_trace_startup("logger");
+
+    write_gamepad_database();
+
+    auto config = std::make_shared<Vev::Config>(Vev::Context::GetPathInAppDirectory("norvane.cfg.json"));
+    context->GetChildren().Add(config);
+    engine_apply_battle_res(*config, std::getenv("PORT_BATTLE_RES"));
+
+    auto cvars = std::make_shared<Vev::ConsoleVariable>(config);
+    context->GetChildren().Add(cvars);
+    CVarBridgeSetInstance(cvars);
+    if (std::getenv("PORT_SAFE_MODE") != nullptr) {
+        engine_apply_safe_mode(*config, *cvars);
+    }
+    engine_migrate_vsync(*cvars, rt_speed_factor());
+    engine_migrate_resolution(*cvars);
+    cvars->SetInteger("gSdlWindowedFullscreen", 1);
+    cvars->SetInteger("gEnableMultiViewports", 0);
+    engine_trace_startup("settings");
+
+    auto window = std::make_shared<Port::BasicWindow>(config, cvars);
+    engine_set_window(window);
+
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    auto pool = std::make_shared<Vev::ThreadPool>(std::max(1u, processors > 4 ? processors - 4 : 1u));
+    context->GetChildren().Add(pool);
+
+    auto resources = std::make_shared<Vev::ResourceManager>(pool);
+    context->GetChildren().Add(resources);
+    ResourceBridgeSetInstance(resources);
+
+    engine_migrate_controls(*cvars);
+    engine_apply_aspect();
+    engine_apply_sound_settings();
+
+    // The control deck takes these once the input subsystem provides it; until then no deck
+    // exists and the frame pump leaves the pads alone.
+    auto mappings = engine_build_default_mappings();
+    auto buttonNames = engine_button_names();
+    (void)mappings;
+    (void)buttonNames;
+
+    std::string error;
+    try {
+        resources->SetBuiltInArchive(archiveName, archive, archiveSize);
+        resources->Init(nlohmann::json{{"archivePaths", nlohmann::json::array()},
+                                       {"validHashes", nlohmann::json::array()}});
+        auto archives = resources->GetArchiveManager();
+        if (!archives || !archives->HasFile("port/shader_warmup.txt")) {
+            error = "the resource archive has no shader list";
+        }
+    } catch (const std::exception& e) {
+        error = e.what();
+        if (error.empty()) {
+            error = "unknown error";
+        }
+    }
+    if (!error.empty()) {
+        const std::string message = "The game's resources could not be loaded (" + error + ").";
+        if (auto* log = spdlog::default_logger_raw()) {
+            log->log(spdlog::source_loc{"src/port/Engine", __LINE__, "Init"}, spdlog::level::critical, "{}", message);
+            log->flush();
+        }
+        port_message_box("Norvane", message);
+        return false;
+    }
+    engine_trace_startup("resources");
+
+    auto console = std::make_shared<Vev::Console>();
+    context->GetChildren().Add(console);
+    console->Init(nlohmann::json::object());
+
+    auto crashHandler = std::make_shared<Vev::CrashHandler>();
+    context->GetChildren().Add(crashHandler);
+    CrashHandlerBridgeSetInstance(crashHandler);
+
+    context->GetChildren().Add(window);
+    WindowBridgeSetInstance(window);
+    GfxBridgeSetInstance(window);
+    window->Init(nlohmann::json::object());
+    engine_trace_startup("window");
+    engine_apply_aspect();
+
+    if (std::getenv("PORT_WINDOW_ON_TOP") != nullptr) {
+        for_each_sdl_window([](SDL_Window* w) {
+            SDL_SetWindowFocusable(w, false);
+            SDL_SetWindowAlwaysOnTop(w, true);
+        });
+    }
+    if (std::getenv("PORT_HIDDEN_WINDOW") != nullptr || std::getenv("PORT_HEADLESS") != nullptr) {
+        for_each_sdl_window([](SDL_Window* w) { SDL_HideWindow(w); });
+    }
+
+    auto events = std::make_shared<Vev::Events>();
+    context->GetChildren().Add(events);
+    EventSystemBridgeSetInstance(events);
+    return true;
+}
+
+namespace {
+
+void draw_task_plainly(void* displayList, bool) {
+    engine_draw_frame(displayList);
+}
+
+bool must_draw(void* displayList) {
+    return engine_must_draw(displayList);
+}
+
+void draw_frame(void* displayList) {
+    engine_draw_frame(displayList);
+}
+
+int frame_skip_setting() {
+    return CVarGetInteger("gPort.FrameSkip", 1);
+}
+
+}  // namespace
+
+void engine_install_runtime_hooks() {
+    ClockRetraceHooks retrace = clock_retrace_hooks();
+    retrace.last_new_picture = picture_last_new;
+    clock_set_retrace_hooks(retrace);
+
+    SpDrainHooks drain;
+    drain.vi_present = vi_present;
+    // Drawn plainly until the frame interpolation takes the task over.
+    drain.interp_present_task = draw_task_plainly;
+    drain.engine_must_draw = must_draw;
+    drain.engine_draw_frame = draw_frame;
+    drain.save_stop_picture = engine_mark_stop_frame;
+    drain.shot_due = screenshot_frame_due;
+    drain.frame_skip_setting = frame_skip_setting;
+    sp_set_drain_hooks(drain);
+
+    ViHooks vi;
+    vi.draw = engine_draw_frame;
+    vi_set_hooks(vi);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// The main thread's frame pump and the draw-and-present of every picture.
+//
+// engine_pump_frame runs between task drains: it shows a failed save once, tells the main loop
+// whether the window is open, and at most once per console frame handles the window's events.
+// engine_draw_and_present draws one display list through the window and presents it, with the
+// developer switches for list checking, window tests, pacing traces and the frame-rate title.
+// Main thread only; engine_presented_frames may be read anywhere.
+
+#include <cstdint>
+
+#include "fast/Fast3dWindow.h"
+
+// False once the window is closed.
+bool engine_pump_frame();
+
+// Whether a pump at now handles events, given the last pump that did, the host time of the next
+// retrace (0 when unknown) and the retrace period in ns.
+bool engine_pump_due(int64_t now, int64_t lastPump, int64_t due, int64_t period);
+
+// Draws a game frame (inBetween false) or an in-between picture; true when something was drawn
+// and presented or the draw step ran. replacements may be null.
+bool engine_draw_and_present(const void* displayList, const Fast::MatrixReplacements* replacements, bool inBetween,
+                             bool shot);
+// A game frame with no replacements.
+void engine_draw_frame(const void* displayList);
+// In-between pictures drawn into one open frame, and the frame's end.
+bool engine_draw_extra_picture(const void* displayList, const Fast::MatrixReplacements& replacements);
+void engine_finish_extra_pictures();
+// Whether the interpreter must draw this list even when frames may be dropped.
+bool engine_must_draw(const void* displayList);
+
+uint64_t engine_presented_frames();
+void engine_mark_stop_frame(uint64_t frame);
+uint64_t engine_pending_stop_frame();
+// Raised for one drawn frame by PORT_DRAWLOG with a pending stop frame; read by the interpreter.
+bool engine_draw_trace_active();
+
+// PORT_VALIDATE_DL: walks a host display list (16-byte commands) and reports the first fault:
+// an invalid opcode, a G_DL to null, an unreadable host pointer or command. Nested lists are
+// walked down to depth 24, at most 200,000 commands per list, 20 messages per run.
+void engine_check_display_list(const void* displayList, int depth);
+
+void engine_update_fps_title();
+void engine_debug_draw_delay();
+void engine_debug_minimize(uint64_t retrace);
+
+// Tests: fresh pump state (message budget, switches, resize cursor, quit flag).
+void engine_frame_reset_for_tests();

@@ -1,0 +1,68 @@
+#include "port/StartUp.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "port/Language.h"
+#include "port/MessageBox.h"
+#include "port/RomCheck.h"
+#include "port/Sha1.h"
+#include "port/platform/PortPlatform.h"
+#include "port/runtime/cart_rom.h"
+#include "vev/bridge/consolevariablebridge.h"
+
+std::string rom_refusal_text(const std::string& path, const std::string& digest, size_t size) {
+    return path + " is not the original Vintari Brevast 2 (USA) ROM.\n\nSHA-1 " + digest + " (" +
+           std::to_string(size) + " bytes)\nexpected " + Port::RomExpectedDigests().front() + " (" +
+           std::to_string(Port::kRomImageSize) +
+           " bytes, .z64)\n\nA different revision, a patched or translated ROM or a damaged dump does not work "
+           "with the port.";
+}
+
+bool rom_check_loaded(const std::string& path) {
+    if (rom_check_image(cart_rom_data(), cart_rom_size()).empty()) {
+        return true;
+    }
+    // The whole text, however long the path: it is built as a string, not in a fixed buffer.
+    port_message_box("Norvane: wrong ROM",
+                     rom_refusal_text(path, sha1_digest(cart_rom_data(), cart_rom_size()), cart_rom_size()));
+    return false;
+}
+
+void restart_with_launcher() {
+    std::fflush(nullptr);
+    unsetenv("PORT_SAFE_MODE");
+    unsigned long error = 0;
+    if (platform_start_self("--launcher", &error)) {
+        _exit(0);
+    }
+    if (error != 0) {
+        std::fprintf(stderr, "[launcher] restart failed (error %lu)\n", error);
+    }
+}
+
+void startup_language() {
+    std::string error;
+    const char* rom = std::getenv("PORT_LANGUAGE_ROM");
+    if (rom != nullptr && rom[0] != '\0') {
+        language_rom_load(rom, &error);
+        if (!error.empty()) {
+            std::fprintf(stderr, "[language] %s %s: the game stays in English\n", rom, error.c_str());
+        }
+    }
+    language_setup_announcer();
+    if (language_rom_active()) {
+        return;
+    }
+    const char* chosen = std::getenv("PORT_TEXT_LANGUAGE");
+    const std::string name = chosen != nullptr ? chosen : CVarGetString("gPort.TextLanguage", "");
+    error.clear();
+    language_set_text(name, &error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "[language] text %s: %s; English instead\n", name.c_str(), error.c_str());
+        std::string ignored;
+        language_set_text("", &ignored);
+    }
+}

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "port/EngineInternal.h"
+#include "port/FramePump.h"
+#include "port/platform/PortPlatform.h"
+#include "port/runtime/rt_env.h"
+#include "testing/TempDir.h"
+
+namespace {
+
+struct Cmd {
+    uintptr_t w0;
+    uintptr_t w1;
+};
+
+constexpr int64_t kMs = 1000000;
+constexpr int64_t kPeriod = 16666667;
+
+TEST(PumpGating, EventsAreHandledOncePerConsoleFrame) {
+    const int64_t due = 1000 * kMs;
+    struct Case {
+        const char* name;
+        int64_t now;
+        int64_t last;
+        int64_t due;
+        int64_t period;
+        bool handled;
+    };
+    const Case cases[] = {
+        {"forced after 33 ms", 500 * kMs, 467 * kMs, 0, kPeriod, true},
+        {"no retrace known, 32 ms", 500 * kMs, 468 * kMs, 0, kPeriod, false},
+        {"just before the retrace", due - kMs, due - 20 * kMs, due, kPeriod, true},
+        {"1 ms after that pump", due, due - kMs, due, kPeriod, false},
+        {"1.5 ms before, last pump 2 ms before", due - 1500000, due - 2 * kMs - 1, due, kPeriod, true},
+        {"1.6 ms before: too early", due - 1600000, due - 10 * kMs, due, kPeriod, false},
+        {"second half, missed the end", due - kPeriod + kPeriod / 2, due - kPeriod - 1, due, kPeriod, true},
+        {"first half", due - kPeriod + kPeriod / 2 - 1, due - kPeriod - 1, due, kPeriod, false},
+        {"second half, already pumped in it", due - 5 * kMs, due - kPeriod + 1, due, kPeriod, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(engine_pump_due(c.now, c.last, c.due, c.period), c.handled) << c.name;
+    }
+}
+
+class ListCheck : public ::testing::Test {
+  protected:
+    void SetUp() override { engine_frame_reset_for_tests(); }
+    void TearDown() override { engine_frame_reset_for_tests(); }
+
+    static Cmd Op(unsigned op, uintptr_t w1 = 0, unsigned low = 0) {
+        return Cmd{static_cast<uintptr_t>(op) << 24 | low, w1};
+    }
+    static Cmd End() { return Op(0xDF); }
+    static Cmd Call(const std::vector<Cmd>& list, bool branch = false) {
+        return Op(0xDE, reinterpret_cast<uintptr_t>(list.data()), branch ? 0x10000u : 0u);
+    }
+    std::string Check(const std::vector<Cmd>& list) {
+        testing::internal::CaptureStderr();
+        engine_check_display_list(list.data(), 0);
+        return testing::internal::GetCapturedStderr();
+    }
+};
+
+TEST_F(ListCheck, NestedListsAreWalkedDownToDepth24) {
+    for (int badDepth : {24, 25}) {
+        std::vector<std::vector<Cmd>> lists(26);
+        for (int d = 25; d >= 0; d--) {
+            if (d == badDepth) {
+                lists[d] = {Op(0x42), End()};
+            } else if (d < 25) {
+                lists[d] = {Call(lists[d + 1]), End()};
+            } else {
+                lists[d] = {End()};
+            }
+        }
+        const std::string out = Check(lists[0]);
+        if (badDepth == 24) {
+            EXPECT_NE(out.find("[dlcheck] invalid opcode 42"), std::string::npos) << out;
+            EXPECT_NE(out.find("depth 24"), std::string::npos) << out;
+        } else {
+            EXPECT_EQ(out, "");
+        }
+    }
+}
+
+TEST_F(ListCheck, AListWithoutTheEndIsLookedAtFor200000Commands) {
+    for (size_t bad : {size_t{199999}, size_t{200000}}) {
+        std::vector<Cmd> list(200001, Op(0x00));
+        list[bad] = Op(0x20);
+        const std::string out = Check(list);
+        EXPECT_EQ(out.find("invalid opcode 20") != std::string::npos, bad == 199999) << bad;
+    }
+}
+
+TEST_F(ListCheck, FaultsAreReportedAndShareOneBudgetOf20) {
+    const long page = sysconf(_SC_PAGESIZE);
+    void* guard = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(guard, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<char*>(guard) + page, page, PROT_NONE), 0);
+    // A list that runs into the guard page without its end: the walk stops at the first command it
+    // cannot read instead of faulting.
+    auto* runaway = static_cast<Cmd*>(guard);
+    for (size_t i = 0; i < page / sizeof(Cmd); i++) {
+        runaway[i] = Op(0xE7);
+    }
+    const void* noAccess = static_cast<char*>(guard) + page;
+
+    const std::vector<Cmd> console = {Op(0xDE, 0x06001000), Op(0x01, 0x80200000), End()};
+    EXPECT_EQ(Check(console), "");  // console addresses are not checked
+    std::vector<Cmd> inner = {Op(0x10)};
+    // A branch ends the list: the bad command behind it is not looked at, the one inside is.
+    const std::string branched = Check({Call(inner, true), Op(0x10)});
+    EXPECT_NE(branched.find("depth 1"), std::string::npos) << branched;
+    EXPECT_EQ(branched.find("depth 0"), std::string::npos) << branched;
+
+    struct Case {
+        std::vector<Cmd> list;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{Op(0x09), End()}, "[dlcheck] invalid opcode 09"},
+        {{Op(0xDE, 0), End()}, "[dlcheck] G_DL to NULL"},
+        {{Op(0xFD, reinterpret_cast<uintptr_t>(noAccess)), End()}, "in cmd fd"},
+        {{Op(0xDE, reinterpret_cast<uintptr_t>(runaway)), End()}, "[dlcheck] unreadable command"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = Check(c.list);
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.message << ": " << out;
+    }
+    testing::internal::CaptureStderr();
+    const std::vector<Cmd> bad = {Op(0x30), End()};
+    for (int i = 0; i < 30; i++) {
+        engine_check_display_list(bad.data(), 0);
+    }
+    const std::string out = testing::internal::GetCapturedStderr();
+    size_t lines = 0;
+    for (size_t at = out.find("[dlcheck]"); at != std::string::npos; at = out.find("[dlcheck]", at + 1)) {
+        lines++;
+    }
+    EXPECT_EQ(lines, 20u - 5u);  // five reported above
+    munmap(guard, 2 * page);
+}
+
+TEST(EngineSetUp, AnArchiveWithoutTheShaderListEndsTheStart) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Testing::TempDir home{"engine-init"};
+    // An empty zip: only the end-of-central-directory record.
+    static const unsigned char kEmptyZip[22] = {'P', 'K', 5, 6};
+    EXPECT_EXIT(
+        {
+            setenv("VEV_HOME", home.Path().c_str(), 1);
+            setenv("PORT_NO_MESSAGE_BOX", "1", 1);
+            _exit(engine_init_with_archive("test (built in)", kEmptyZip, sizeof kEmptyZip) ? 0 : 1);
+        },
+        testing::ExitedWithCode(1),
+        "The game's resources could not be loaded \\(the resource archive has no shader list\\)\\.");
+}
+
+TEST(LowReservation, LaterAllocationsLieAbove4GiB) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            reserve_low_address_space();
+            const uintptr_t limit = uintptr_t{1} << 32;
+            bool low = false;
+            for (size_t size : {size_t{16}, size_t{4096}, size_t{1} << 20, size_t{64} << 20}) {
+                void* p = std::malloc(size);
+                low = low || reinterpret_cast<uintptr_t>(p) < limit;
+            }
+            void* mapped = mmap(nullptr, 1 << 16, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            low = low || reinterpret_cast<uintptr_t>(mapped) < limit;
+            uintptr_t stack = 0;
+            std::thread([&stack] {
+                int local = 0;
+                stack = reinterpret_cast<uintptr_t>(&local);
+                void* inThread = std::malloc(100);
+                stack = std::min(stack, reinterpret_cast<uintptr_t>(inThread));
+            }).join();
+            low = low || stack < limit;
+            _exit(low ? 2 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(Readability, ProbeTellsReadableFromNoAccessMemory) {
+    const long page = sysconf(_SC_PAGESIZE);
+    void* p = mmap(nullptr, page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(p, MAP_FAILED);
+    int local = 5;
+    EXPECT_TRUE(platform_memory_readable(&local, sizeof local));
+    EXPECT_FALSE(platform_memory_readable(p, 1));
+    EXPECT_FALSE(platform_memory_readable(nullptr, 1));
+    munmap(p, page);
+}
+
+}  // namespace

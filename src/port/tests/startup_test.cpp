@@ -1,0 +1,134 @@
+// The program's start-up end to end: the test program with a fake game in place of the game's
+// boot, run as a child in a fresh application folder.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "port/RomCheck.h"
+#include "port/Sha1.h"
+#include "testing/TempDir.h"
+
+#ifndef NORVANE_FAKE_GAME
+#error "NORVANE_FAKE_GAME must name the program under test"
+#endif
+
+namespace {
+
+struct ChildRun {
+    int status = -1;
+    std::string err;
+};
+
+// Runs the fake-game program with the environment given (VAR=value ...) and the argument; the
+// application folder is the temporary folder.
+ChildRun Start(const Testing::TempDir& home, const std::string& env, const std::string& argument) {
+    const std::string command = "cd '" + home.Path().string() + "' && env VEV_HOME='" + home.Path().string() +
+                                "' PORT_NO_MESSAGE_BOX=1 SDL_AUDIO_DRIVER=dummy " + env + " '" + NORVANE_FAKE_GAME +
+                                "' " + argument + " 2>&1 >/dev/null";
+    ChildRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+        run.err.append(buffer.data(), n);
+    }
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+void MakeImage(const std::filesystem::path& path, size_t size) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    for (size_t i = 0; i < size; i += 4096) {
+        const std::string chunk(std::min<size_t>(4096, size - i), static_cast<char>(i / 4096));
+        std::fwrite(chunk.data(), 1, chunk.size(), file);
+    }
+    std::fclose(file);
+}
+
+class StartUp : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+            GTEST_SKIP() << "needs a display (scripts/test runs the tests under Xvfb)";
+        }
+        MakeImage(home.Path() / "small.z64", 1 << 20);
+    }
+    Testing::TempDir home{"startup"};
+};
+
+TEST_F(StartUp, FakeGamePresentsQuitsAtTheFrameAndLeavesItsFiles) {
+    const ChildRun first = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=120 PORT_TRACE_STARTUP=1", "small.z64");
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.err.find("[startup] first frame "), std::string::npos) << first.err;
+    EXPECT_NE(first.err.find("[quit] window close at frame 120\n"), std::string::npos) << first.err;
+    EXPECT_TRUE(std::filesystem::exists(home.Path() / "logs/norvane.log"));
+    EXPECT_EQ(Testing::ReadText(home.Path() / "gamecontrollerdb.txt").find("# SDL game controller mappings"), 0u);
+
+    const std::string config = Testing::ReadText(home.Path() / "norvane.cfg.json");
+    for (const char* migrated : {"\"ControlsVersion\": 2", "\"Mode\": 0", "\"Multiple\": 2", "\"Height\": 1080",
+                                 "\"Upscale\": 2", "\"gMSAAValue\": 4", "\"Interpolate\": 1"}) {
+        EXPECT_NE(config.find(migrated), std::string::npos) << migrated << " in " << config;
+    }
+    const ChildRun second = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=5", "small.z64");
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(Testing::ReadText(home.Path() / "norvane.cfg.json"), config);
+}
+
+TEST_F(StartUp, VsyncComesBackOnTheStartAfterAFastOne) {
+    const ChildRun fast = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=30 PORT_SPEED=2", "small.z64");
+    EXPECT_EQ(fast.status, 0) << fast.err;
+    std::string config = Testing::ReadText(home.Path() / "norvane.cfg.json");
+    EXPECT_NE(config.find("\"gVsyncEnabled\": 0"), std::string::npos) << config;
+    EXPECT_NE(config.find("\"VsyncOverridden\": 1"), std::string::npos) << config;
+    EXPECT_NE(config.find("\"VsyncSaved\": 1"), std::string::npos) << config;
+
+    const ChildRun normal = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=5", "small.z64");
+    EXPECT_EQ(normal.status, 0) << normal.err;
+    config = Testing::ReadText(home.Path() / "norvane.cfg.json");
+    EXPECT_NE(config.find("\"gVsyncEnabled\": 1"), std::string::npos) << config;
+    
+    EXPECT_EQ(config.find("VsyncOverridden"), std::string::npos) << config;
+    EXPECT_EQ(config.find("VsyncSaved"), std::string::npos) << config;
+}
+
+TEST_F(StartUp, RefusedStartsEndWithOneBeforeAnyWindow) {
+    MakeImage(home.Path() / "short.z64", 67108863);
+    const std::string digest = sha1_file((home.Path() / "short.z64").string());
+    const std::string wrongRom =
+        "short.z64 is not the original Vintari Brevast 2 (USA) ROM.\n\nSHA-1 " + digest +
+        " (67108863 bytes)\nexpected " + Port::RomExpectedDigests().front() +
+        " (67108864 bytes, .z64)\n\nA different revision, a patched or translated ROM or a damaged dump does not "
+        "work with the port.\n";
+    struct Case {
+        const char* name;
+        const char* argument;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"wrong image", "short.z64", wrongRom},
+        {"unreadable path", "missing.z64",
+         "Could not read ROM 'missing.z64'\nUsage: norvane [path to Vintari Brevast 2 (USA) .z64]\n"},
+        {"no path", "", "No cartridge image given: the launcher is not part of this build yet.\n"},
+        {"launcher asked for", "--launcher",
+         "No cartridge image given: the launcher is not part of this build yet.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildRun run = Start(home, "PORT_TRACE_STARTUP=1", c.argument);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("[startup] window"), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
