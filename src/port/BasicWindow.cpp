@@ -2,6 +2,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -89,11 +90,49 @@ void BasicWindow::HandleEvents() {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_EVENT_QUIT || event.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) {
             mRunning = false;
+        } else if (event.type == SDL_EVENT_MOUSE_WHEEL) {
+            mWheel = Vev::CoordsF{event.wheel.x, event.wheel.y};
         } else if (event.type == SDL_EVENT_WINDOW_EXPOSED || event.type == SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED ||
                    event.type == SDL_EVENT_WINDOW_RESTORED) {
             mStale = true;
         }
     }
+}
+
+Vev::CoordsF BasicWindow::GetMouseWheel() {
+    const Vev::CoordsF wheel = mWheel;
+    mWheel = Vev::CoordsF{0.0f, 0.0f};
+    return wheel;
+}
+
+Vev::Coords BasicWindow::GetMousePos() {
+    float x = 0.0f;
+    float y = 0.0f;
+    SDL_GetMouseState(&x, &y);
+    return Vev::Coords{static_cast<int32_t>(x), static_cast<int32_t>(y)};
+}
+
+void BasicWindow::SetCursorVisibility(bool visible) {
+    if (visible) {
+        SDL_ShowCursor();
+    } else {
+        SDL_HideCursor();
+    }
+}
+
+void BasicWindow::SetMouseCapture(bool capture) {
+    if (mWindow != nullptr) {
+        SDL_SetWindowRelativeMouseMode(mWindow, capture);
+    }
+}
+
+bool BasicWindow::IsMouseCaptured() {
+    return mWindow != nullptr && SDL_GetWindowRelativeMouseMode(mWindow);
+}
+
+const char* BasicWindow::GetKeyName(int32_t scancode) {
+    std::snprintf(mKeyName, sizeof mKeyName, "Key%X", static_cast<unsigned>(scancode));
+    return mKeyName;
 }
 
 void BasicWindow::SetSize(uint32_t width, uint32_t height) {

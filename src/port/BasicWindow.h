@@ -38,6 +38,14 @@ class BasicWindow : public Fast::Fast3dWindow {
     void SetSize(uint32_t width, uint32_t height) override;
     void SetResolutionMultiplier(float multiplier) override { mResolutionMultiplier = multiplier; }
 
+    Vev::CoordsF GetMouseWheel() override;
+    Vev::Coords GetMousePos() override;
+    void SetCursorVisibility(bool visible) override;
+    void SetMouseCapture(bool capture) override;
+    bool IsMouseCaptured() override;
+    // Without the window backend's key table the name is the code in hexadecimal ("Key2A").
+    const char* GetKeyName(int32_t scancode) override;
+
     std::weak_ptr<Fast::Interpreter> GetInterpreterWeak() override { return {}; }
     void GetPixelDepthPrepare(float, float) override {}
     uint16_t GetPixelDepth(float, float) override { return 0; }
@@ -46,6 +54,7 @@ class BasicWindow : public Fast::Fast3dWindow {
     // surface is sent to the display only when the window was exposed or resized.
     bool RunGraphicsCommands(const void* displayList, const Fast::MatrixReplacements& replacements) override;
     void SetTargetFps(int32_t fps) override { mTargetFps = fps; }
+    int32_t GetTargetFps() override { return mTargetFps; }
 
     SDL_Window* GetSdlWindow() const { return mWindow; }
     // Pictures presented (each drawn frame counts, also when the surface was unchanged).
@@ -64,6 +73,8 @@ class BasicWindow : public Fast::Fast3dWindow {
     int32_t mTargetFps = 60;
     uint64_t mPresents = 0;
     bool mStale = true;
+    Vev::CoordsF mWheel{0.0f, 0.0f};
+    char mKeyName[16] = {};
 };
 
 }  // namespace Port

@@ -48,6 +48,7 @@ class FakeWindow : public Testing::StubWindowOf<Fast::Fast3dWindow> {
     std::weak_ptr<Fast::Interpreter> GetInterpreterWeak() override { return interpreter; }
     void GetPixelDepthPrepare(float, float) override {}
     uint16_t GetPixelDepth(float, float) override { return 0; }
+    int32_t GetTargetFps() override { return 60; }
     bool IsRunning() override { return closeAfter < 0 || draws < closeAfter; }
     bool RunGraphicsCommands(const void* list, const Fast::MatrixReplacements&) override {
         const auto* words = static_cast<const uint64_t*>(list);
