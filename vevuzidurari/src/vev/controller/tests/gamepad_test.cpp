@@ -257,11 +257,20 @@ TEST_F(GamepadTest, PresentInputPrefersAButtonOfAnyPadOverAnAxis) {
     ASSERT_NE(stick, nullptr);
     EXPECT_EQ(stick->GetAxisDirectionMappingId(), "P0-S0-D2-SDLA2-ADN");
 
-    // A raw press: with no key and no mouse, the gamepads.
+    // A raw press: a mouse button over the pop-up wins over a held gamepad button; with no key and
+    // no mouse, the gamepads.
+    Axis(first, 2, 0);
+    Axis(first, 3, 0);
     ControllerButton r(0, 0x0010, cvars, deck, window);
+    EXPECT_FALSE(r.AddOrEditButtonMappingFromRawPress(0x0010, ""));
     Button(first, 9, true);
+    gui->mouseOverActivePopup = true;
+    EXPECT_TRUE(r.ProcessMouseButtonEvent(true, 4));
     ASSERT_TRUE(r.AddOrEditButtonMappingFromRawPress(0x0010, ""));
+    EXPECT_NE(r.GetButtonMappingById("P0-B16-MOUSE4"), nullptr);
+    ASSERT_TRUE(r.AddOrEditButtonMappingFromRawPress(0x0010, "P0-B16-MOUSE4"));
     EXPECT_NE(r.GetButtonMappingById("P0-B16-SDLB9"), nullptr);
+    EXPECT_EQ(r.GetAllButtonMappings().size(), 1u);
 }
 
 TEST_F(GamepadTest, LettingGoOfTheDeckFreesItAndClosesItsGamepads) {

@@ -170,6 +170,32 @@ TEST_F(DeckTest, MappingsHoldTheDeckWeakly) {
     }
 }
 
+TEST_F(DeckTest, TheDeckChecksItsDependencies) {
+    auto expectError = [](const std::function<void()>& call, const char* message) {
+        try {
+            call();
+            ADD_FAILURE() << "no error, expected " << message;
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), message);
+        }
+    };
+    auto bare = std::make_shared<ControllerTest::TestDeck>(nullptr, nullptr, nullptr);
+    expectError([&] { bare->GetWheelHandler(); }, "ControlDeck requires WheelHandler to be initialized");
+    expectError([&] { bare->GamepadGameInputBlocked(); }, "ControlDeck requires Window dependency");
+    EXPECT_NE(bare->GetControllerDefaultMappings(), nullptr);  // built-in defaults
+
+    auto idle = std::make_shared<Testing::StubWindow>();
+    idle->SetGui(gui);
+    auto unready = std::make_shared<ControllerTest::TestDeck>(nullptr, idle, nullptr);
+    expectError([&] { unready->GamepadGameInputBlocked(); }, "ControlDeck requires Window to be initialized");
+    idle->MarkInitialized();
+    gui->menuShown = true;
+    expectError([&] { unready->GamepadGameInputBlocked(); }, "ControlDeck requires ConsoleVariable dependency");
+
+    auto mapping = std::make_shared<KeyboardKeyToButtonMapping>(0, 16, 44, unready, window, cvars);
+    expectError([&] { mapping->GetControlDeck(); }, "ControllerButtonMapping requires ControlDeck to be initialized");
+}
+
 TEST_F(DeckTest, ButtonNamesAreDecimalBitmasks) {
     EXPECT_EQ(deck->GetButtonName(0x8000), "32768");
     EXPECT_EQ(deck->GetButtonName(0x0040), "64");
