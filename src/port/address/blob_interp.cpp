@@ -21,8 +21,16 @@ struct Run {
     uint32_t base;
     uint32_t end;
     uint32_t r[32];
-    int32_t blob_slot;
+    int32_t blob_slot;  // -2 until asked for
 };
+
+// The blob slot holding the image, looked up on first need (jumps out of the image, the result).
+int32_t blob_slot(Run& run) {
+    if (run.blob_slot == -2) {
+        run.blob_slot = vblob_slot_of(run.image);
+    }
+    return run.blob_slot;
+}
 
 uint32_t be32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
@@ -203,7 +211,7 @@ uint32_t vblob_run_entry(const uint8_t* image, uint32_t a0, uint32_t a1) {
     std::memcpy(&memory_size, image + 28, 4);
     const uint64_t end = uint64_t(run.base) + memory_size;
     run.end = end > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(end);
-    run.blob_slot = vblob_slot_of(image);
+    run.blob_slot = -2;
     run.r[4] = a0;
     run.r[5] = a1;
     run.r[29] = 0xFFFFFF00u;
@@ -248,7 +256,7 @@ uint32_t vblob_run_entry(const uint8_t* image, uint32_t a0, uint32_t a1) {
             break;
         }
         if (!in_image(run, to, 1)) {
-            if (run.blob_slot >= 0) {
+            if (blob_slot(run) >= 0) {
                 const uint32_t window = 0x30000000u + uint32_t(run.blob_slot) * 0x100000u;
                 if ((to ^ window) <= 0xFFFFF) {
                     to = run.base | (to & 0xFFFFF);
@@ -260,7 +268,7 @@ uint32_t vblob_run_entry(const uint8_t* image, uint32_t a0, uint32_t a1) {
         pc = to;
     }
     const uint32_t v0 = run.r[2];
-    if (v0 >= run.base && v0 < run.end && run.blob_slot >= 0) {
+    if (v0 >= run.base && v0 < run.end && blob_slot(run) >= 0) {
         return 0x30000000u + uint32_t(run.blob_slot) * 0x100000u + (v0 & 0xFFFFF);
     }
     return v0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "port/address/address_hooks.h"
@@ -58,6 +59,22 @@ UnnamedBlock* unnamed_at(uint32_t index) {
     return &g_chunks[chunk][index - first];
 }
 
+// The blocks by console page (4 KiB), each page's list in creation order, so that lift_address
+// visits only the blocks that can hold an address, in the order the list has them. Used by
+// lift_address alone (under the run token).
+std::unordered_map<uint32_t, std::vector<uint32_t>> g_unnamed_pages;
+
+void unnamed_index(uint32_t index, const UnnamedBlock& block) {
+    if (block.console_length == 0) {
+        return;
+    }
+    const uint32_t first = block.address >> 12;
+    const uint32_t last = uint32_t((uint64_t(block.address) + block.console_length - 1) >> 12);
+    for (uint32_t page = first; page <= last; ++page) {
+        g_unnamed_pages[page].push_back(index);
+    }
+}
+
 UnnamedBlock* unnamed_append(const UnnamedBlock& block) {
     const uint32_t index = g_unnamed_count.load(std::memory_order_relaxed);
     const uint64_t q = uint64_t(index) / 256 + 1;
@@ -73,6 +90,7 @@ UnnamedBlock* unnamed_append(const UnnamedBlock& block) {
     }
     UnnamedBlock* slot = unnamed_at(index);
     *slot = block;
+    unnamed_index(index, block);
     g_unnamed_count.store(index + 1, std::memory_order_release);
     return slot;
 }
@@ -530,9 +548,10 @@ void* lift_address(uint32_t a, int32_t t) {
     if (LinkFunction f = lift_find_function(a)) {
         return reinterpret_cast<void*>(f);
     }
-    const uint32_t unnamed = g_unnamed_count.load(std::memory_order_acquire);
-    for (uint32_t i = 0; i < unnamed; ++i) {
-        const UnnamedBlock& u = *unnamed_at(i);
+    const auto page = g_unnamed_pages.find(a >> 12);
+    const size_t candidates = page != g_unnamed_pages.end() ? page->second.size() : 0;
+    for (size_t k = 0; k < candidates; ++k) {
+        const UnnamedBlock& u = *unnamed_at(page->second[k]);
         if (a < u.address || a - u.address >= u.console_length) {
             continue;
         }
@@ -761,6 +780,7 @@ void lift_set_miss_observer(LiftMissObserver observer, void* context) {
 
 void lift_reset_for_tests() {
     g_unnamed_count.store(0);
+    g_unnamed_pages.clear();
     g_own_copies = 0;
     g_not_in_data_reports = 0;
     g_word_arrays_done = false;

@@ -20,6 +20,10 @@ const LinkTables kEmptyTables = [] {
 
 const LinkTables* g_tables = &kEmptyTables;
 std::vector<LinkStorageRange> g_storage;
+// The keys of the two hottest searches, packed: block and function start addresses.
+std::vector<uint32_t> g_block_keys;
+std::vector<uint32_t> g_function_keys;
+uint64_t g_blocks_end = 0;  // the end of the last block (blocks do not overlap)
 
 // First index in [0, count) whose key is not less than (lower) or greater than (upper) the key.
 template <typename Key>
@@ -50,6 +54,36 @@ uint32_t upper_bound_rows(uint32_t count, uint32_t key, Key key_of) {
     return low;
 }
 
+// The same two searches over packed keys, without branches on the comparison (the hot lookups
+// of the lift meet addresses in no order the branch predictor could learn).
+uint32_t lower_bound_keys(const uint32_t* keys, uint32_t count, uint32_t key) {
+    if (count == 0) {
+        return 0;
+    }
+    const uint32_t* base = keys;
+    uint32_t n = count;
+    while (n > 1) {
+        const uint32_t half = n / 2;
+        base = base[half] < key ? base + half : base;
+        n -= half;
+    }
+    return uint32_t(base - keys) + (*base < key);
+}
+
+uint32_t upper_bound_keys(const uint32_t* keys, uint32_t count, uint32_t key) {
+    if (count == 0) {
+        return 0;
+    }
+    const uint32_t* base = keys;
+    uint32_t n = count;
+    while (n > 1) {
+        const uint32_t half = n / 2;
+        base = base[half] <= key ? base + half : base;
+        n -= half;
+    }
+    return uint32_t(base - keys) + (*base <= key);
+}
+
 uint32_t read_be32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
@@ -60,6 +94,15 @@ void link_install(const LinkTables* tables) {
     g_tables = tables != nullptr ? tables : &kEmptyTables;
     g_storage.clear();
     const LinkTables& t = *g_tables;
+    g_block_keys.resize(t.block_count);
+    for (uint32_t i = 0; i < t.block_count; ++i) {
+        g_block_keys[i] = t.blocks[i].address;
+    }
+    g_blocks_end = t.block_count > 0 ? uint64_t(t.blocks[t.block_count - 1].address) + t.blocks[t.block_count - 1].console_size : 0;
+    g_function_keys.resize(t.function_count);
+    for (uint32_t i = 0; i < t.function_count; ++i) {
+        g_function_keys[i] = t.functions[i].address;
+    }
     for (uint32_t i = 0; i < t.block_count; ++i) {
         const DataBlockRow& b = t.blocks[i];
         if (b.storage == nullptr || b.type >= t.type_count) {
@@ -91,8 +134,12 @@ int32_t link_command_type() {
 
 LinkFunction lift_find_function(uint32_t address) {
     const LinkTables& t = *g_tables;
-    const uint32_t i = lower_bound_rows(t.function_count, address, [&](uint32_t r) { return t.functions[r].address; });
-    if (i < t.function_count && t.functions[i].address == address) {
+    const uint32_t* keys = g_function_keys.data();
+    if (t.function_count == 0 || address > keys[t.function_count - 1]) {
+        return nullptr;  // display-list command words land here, above every function
+    }
+    const uint32_t i = lower_bound_keys(keys, t.function_count, address);
+    if (i < t.function_count && keys[i] == address) {
         return t.functions[i].function;
     }
     return nullptr;
@@ -122,7 +169,11 @@ void* link_find_global(uint32_t address) {
 
 const DataBlockRow* link_find_block(uint32_t address) {
     const LinkTables& t = *g_tables;
-    const uint32_t i = upper_bound_rows(t.block_count, address, [&](uint32_t r) { return t.blocks[r].address; });
+    const uint32_t* keys = g_block_keys.data();
+    if (t.block_count == 0 || uint64_t(address) > g_blocks_end) {
+        return nullptr;
+    }
+    const uint32_t i = upper_bound_keys(keys, t.block_count, address);
     if (i == 0) {
         return nullptr;
     }
@@ -135,7 +186,7 @@ const DataBlockRow* link_find_block(uint32_t address) {
 
 bool link_next_symbol(uint32_t address, uint32_t* start) {
     const LinkTables& t = *g_tables;
-    const uint32_t i = upper_bound_rows(t.symbol_start_count, address, [&](uint32_t r) { return t.symbol_starts[r]; });
+    const uint32_t i = upper_bound_keys(t.symbol_starts, t.symbol_start_count, address);
     if (i >= t.symbol_start_count) {
         return false;
     }

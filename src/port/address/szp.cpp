@@ -79,9 +79,14 @@ SzpStatus szp_decode_stream(const uint8_t* stream, size_t stream_size, uint8_t* 
             return SzpStatus::BackReference;
         }
         count = std::min(count, length - pos);
-        // One byte at a time: a copy may overlap its own output.
-        for (size_t i = 0; i < count; ++i, ++pos) {
-            out[pos] = out[pos - distance];
+        if (distance >= count) {
+            std::memcpy(out + pos, out + pos - distance, count);
+            pos += count;
+        } else {
+            // One byte at a time: the copy overlaps its own output.
+            for (size_t i = 0; i < count; ++i, ++pos) {
+                out[pos] = out[pos - distance];
+            }
         }
     }
     *produced = pos;

@@ -227,3 +227,28 @@ TEST_F(AddressModelTest, DisplayListResolverClasses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AddressModelTest, GameConversionOfAddressesNoTableKnows) {
+    const struct {
+        uint64_t value;
+        uint64_t expected;
+    } cases[] = {
+        {0x100000000ull, 0x100000000ull},  // a host pointer
+        {0x00700000, 0x80700000},          // physical: the cached-segment form
+        {0x00900000, 0x00900000},          // segment 0 beyond the memory size, unset: unchanged
+        {0x80700000, 0x80700000},          // lifted nothing, below 0x80800000: unchanged
+        {0x80900000, 0},                   // lifted nothing, above: 0
+        {0x90000000, 0},
+        {0x81A00010, 0x81A00010},          // an empty fragment slot
+        {0x10000000, 0},
+    };
+    testing::internal::CaptureStderr();
+    for (const auto& c : cases) {
+        EXPECT_EQ(Seg_ToPointer(c.value), c.expected) << std::hex << c.value;
+    }
+    testing::internal::GetCapturedStderr();
+}
+
+}  // namespace

@@ -215,7 +215,9 @@ TEST_F(FragmentsTest, InterpreterRuns) {
             at += 4;
         }
         put32(p.image, 0xFC, 0xAABBCCDD);
-        if (c.in_blob) ASSERT_NE(vblob_alloc(p.image.data(), 0x100, 0x81400000), 0u);
+        if (c.in_blob) {
+            ASSERT_NE(vblob_alloc(p.image.data(), 0x100, 0x81400000), 0u);
+        }
         EXPECT_EQ(vblob_run_entry(p.image.data(), c.a0, 0), c.expected) << c.what;
     }
 }

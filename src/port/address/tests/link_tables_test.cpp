@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "address_test_link_full.h"
 #include "address_testing.h"
+#include "port/address/dl_address_services.h"
 
 using namespace AddressTesting;
 using namespace tlink;
@@ -150,11 +152,11 @@ struct GenRun {
 };
 
 GenRun run_linkgen(const std::vector<fs::path>& folders, const fs::path& out) {
-    std::string cmd = std::string(NORVANE_LINKGEN) + " --name t --cpp " + (out / "t.cpp").string() + " --header " +
-                      (out / "t.h").string();
-    for (const auto& f : folders) cmd += " " + f.string();
-    cmd += " 2>" + (out / "err.txt").string();
-    const int raw = std::system(cmd.c_str());
+    std::ostringstream cmd;
+    cmd << NORVANE_LINKGEN << " --name t --cpp " << (out / "t.cpp").string() << " --header " << (out / "t.h").string();
+    for (const auto& f : folders) cmd << " " << f.string();
+    cmd << " 2>" << (out / "err.txt").string();
+    const int raw = std::system(cmd.str().c_str());
     std::ifstream in(out / "err.txt");
     std::stringstream s;
     s << in.rdbuf();
@@ -219,7 +221,9 @@ TEST_F(LinkGenTest, BrokenMapsFailNamingFileAndRow) {
     };
     int n = 0;
     for (const auto& c : cases) {
-        const fs::path m = Map("m" + std::to_string(n++), c.rows, c.types);
+        std::ostringstream name;
+        name << "m" << n++;
+        const fs::path m = Map(name.str(), c.rows, c.types);
         const GenRun r = run_linkgen({m}, dir_);
         EXPECT_EQ(r.status, 1) << c.what;
         EXPECT_NE(r.err.find(c.file), std::string::npos) << c.what << ": " << r.err;
@@ -235,6 +239,25 @@ TEST_F(LinkGenTest, BrokenMapsFailNamingFileAndRow) {
     EXPECT_NE(r.err.find("later/resident.json: functions[0]"), std::string::npos) << r.err;
     // A valid map passes.
     EXPECT_EQ(run_linkgen({Map("ok", "", pair)}, dir_).status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LinkTablesTest, StorageRangesAndServices) {
+    size_t count = 0;
+    const LinkStorageRange* ranges = link_storage_ranges(&count);
+    ASSERT_EQ(count, address_test_link.block_count);
+    for (size_t i = 1; i < count; ++i) {
+        EXPECT_LE(ranges[i - 1].end, ranges[i].begin);
+    }
+    EXPECT_EQ(link_block_of_storage(&gNodes[1].kind), int32_t(link_find_block(0x80000420) - address_test_link.blocks));
+    EXPECT_EQ(link_block_of_storage(&g_test_global), -1);
+    const DlAddressServices s = address_dl_services();
+    EXPECT_EQ(s.block_storage_ranges, &link_storage_ranges);
+    bool resolved = false;
+    EXPECT_EQ(s.resolve_address(0, &resolved), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+// What the display-list resolution, translation and arena code reach of the address space: one
+// table of function pointers that the engine set-up installs for them. This file holds the
+// address space's members and the function that fills them; the display-list code adds members
+// of its own beside them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "port/address/address.h"
+#include "port/address/link_tables.h"
+
+struct DlAddressServices {
+    // The display-list resolver (segments, blob slots, fragment slots, the lift).
+    void* (*resolve_address)(uint32_t value, bool* resolved);
+    // The game's general conversion of an address it holds.
+    uint64_t (*seg_to_pointer)(uint64_t value);
+    void* (*lift_pointer)(uint32_t address);
+    bool (*lift_is_lifted)(const void* pointer);
+    bool (*lift_is_raw_data)(const void* pointer);
+    uint32_t (*lift_get_swap_width)(const void* pointer);
+    uint32_t (*lift_to_n64_address)(const void* pointer);
+    bool (*vblob_contains)(const void* pointer);
+    void* (*vblob_resolve)(uint64_t value);
+    bool (*fragment_slot_is_unlinked)(uint32_t slot);
+    const GameSegment* (*game_segments)();
+    // The host ranges of the data blocks' storage, sorted by address.
+    const LinkStorageRange* (*block_storage_ranges)(size_t* count);
+};
+
+// The address space's members, filled (every other member left null).
+DlAddressServices address_dl_services();
