@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <atomic>
 
 #include "fake_threads.h"
 #include "port/runtime/host_clock.h"
 #include "port/runtime/pacing.h"
+#include "port/runtime/rsp_tasks.h"
 
 using fake::Log;
 using fake::M;
@@ -108,10 +110,30 @@ TEST_F(TaskQueue, StartBlocksHoldingTheTokenUntilDrained) {
     EXPECT_EQ(c.queued, 0u);
 }
 
+// One grey macroblock (only the DC coefficients, 1024, with tables of ones): pixels 0x8421.
+struct GreyMacroblock {
+    int16_t coefficients[6 * 64] = {};
+    uint16_t ones[64];
+    JpegTaskRecord record;
+    GreyMacroblock() {
+        for (int b = 0; b < 6; b++) {
+            coefficients[64 * b] = 1024;
+        }
+        std::fill(std::begin(ones), std::end(ones), uint16_t{1});
+        record = {coefficients, 1, 2, ones, ones, ones};
+    }
+    bool Decoded() const {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(coefficients);
+        return bytes[0] == 0x84 && bytes[1] == 0x21 && bytes[510] == 0x84 && bytes[511] == 0x21;
+    }
+};
+
 // A picture-decoding task with nothing outstanding runs on the game thread itself; with
-// PORT_JPEG_ON_WINDOW_THREAD it goes through the queue. Audio and unknown types post only SP.
+// PORT_JPEG_ON_WINDOW_THREAD it goes through the queue and the drain decodes it. An audio list
+// runs in the drain. Audio and unknown types post only SP.
 TEST_F(TaskQueue, PictureDecodingInlineOrQueued) {
-    OSTask jpeg = MakeTask(M_NJPEGTASK);
+    GreyMacroblock inlinePicture;
+    OSTask jpeg = MakeTask(M_NJPEGTASK, reinterpret_cast<uintptr_t>(&inlinePicture.record));
     std::atomic<bool> done{false};
     auto* game = Make(310, 10, [&] {
         sp_task_load(&jpeg);
@@ -122,10 +144,19 @@ TEST_F(TaskQueue, PictureDecodingInlineOrQueued) {
     ASSERT_TRUE(WaitFor([&] { return done.load(); }));
     EXPECT_EQ(Events(), "4");
     EXPECT_EQ(sp_task_counts().completed, 1u);
+    EXPECT_TRUE(inlinePicture.Decoded());
     ASSERT_TRUE(WaitIdle());
 
     SetSwitch("PORT_JPEG_ON_WINDOW_THREAD", "1");
-    OSTask audio = MakeTask(M_AUDTASK);
+    acmd_reset_for_tests();
+    GreyMacroblock queuedPicture;
+    jpeg = MakeTask(M_NJPEGTASK, reinterpret_cast<uintptr_t>(&queuedPicture.record));
+    // The audio list clears 16 bytes of DMEM and saves them over a host-order buffer.
+    alignas(8) static int16_t saved[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    static Acmd list[2] = {{0x02000000u, 16u}, {0x15010000u, 0}};
+    list[1].w1 = acmd_bind_host_address(&list[1], saved, 0);
+    OSTask audio = MakeTask(M_AUDTASK, reinterpret_cast<uintptr_t>(list));
+    audio.t.data_size = sizeof list;
     OSTask odd = MakeTask(7);
     done = false;
     auto* game2 = Make(311, 10, [&] {
@@ -137,11 +168,16 @@ TEST_F(TaskQueue, PictureDecodingInlineOrQueued) {
     ultra_start_thread(&game2->os);
     ASSERT_TRUE(WaitFor([] { return sp_task_pending(); }));
     EXPECT_EQ(Events(), "");
+    EXPECT_FALSE(queuedPicture.Decoded());
     DrainUntil(4);
     ASSERT_TRUE(WaitFor([&] { return done.load(); }));
     EXPECT_EQ(Events(), "4 4 4");
     EXPECT_EQ(g_presented, 0);
+    EXPECT_TRUE(queuedPicture.Decoded());
+    EXPECT_EQ(saved[0], 0);
+    EXPECT_EQ(saved[7], 0);
     SetSwitch("PORT_JPEG_ON_WINDOW_THREAD", nullptr);
+    acmd_reset_for_tests();
 }
 
 // At speed 4 only every fourth graphics task is drawn; the others count neither as drawn nor as
