@@ -23,13 +23,9 @@ class SdlTestWindow {
     enum class Api { OpenGL, Vulkan };
 
     SdlTestWindow(Api api, int width, int height) : mApi(api) {
-        SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11");
-        if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
-            mError = std::string("SDL video (x11) did not start: ") + SDL_GetError() +
-                     " (is DISPLAY set? scripts/test runs the tests under xvfb-run)";
+        if (!StartVideo(mError)) {
             return;
         }
-        mVideo = true;
         SDL_WindowFlags flags = SDL_WINDOW_HIDDEN;
         if (api == Api::OpenGL) {
             SDL_GL_ResetAttributes();
@@ -63,9 +59,6 @@ class SdlTestWindow {
         if (mWindow != nullptr) {
             SDL_DestroyWindow(mWindow);
         }
-        if (mVideo) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        }
     }
 
     SdlTestWindow(const SdlTestWindow&) = delete;
@@ -84,8 +77,22 @@ class SdlTestWindow {
     }
 
   private:
+    // SDL's video subsystem starts once per process and stays up: starting and stopping it for
+    // every window now and then fails to reconnect to the display.
+    static bool StartVideo(std::string& error) {
+        static std::string startError = [] {
+            SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11");
+            if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
+                return std::string("SDL video (x11) did not start: ") + SDL_GetError() +
+                       " (is DISPLAY set? scripts/test runs the tests under xvfb-run)";
+            }
+            return std::string();
+        }();
+        error = startError;
+        return startError.empty();
+    }
+
     Api mApi;
-    bool mVideo = false;
     SDL_Window* mWindow = nullptr;
     SDL_GLContext mContext = nullptr;
     std::string mError;

@@ -31,4 +31,10 @@ class Interpreter {
 // Called after the interpreter created a shader program it did not have; null for none.
 inline void (*ShaderProgramCreatedHook)(uint64_t first, uint64_t second) = nullptr;
 
+// Services of the interpreter that the rendering APIs call.
+// The resource path of the custom shader registered under that id (G_PUSH_SHADER), or null.
+const char* gfx_custom_shader_path(uint16_t shaderId);
+// Empties the texture cache: every texture is imported and uploaded again.
+void gfx_texture_cache_clear();
+
 }  // namespace Fast

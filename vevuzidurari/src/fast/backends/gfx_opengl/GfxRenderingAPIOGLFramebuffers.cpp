@@ -1,0 +1,479 @@
+// Frame buffers of the OpenGL rendering API: creation and sizing, copies, resolves, clears, pixel
+// writes and colour and depth read-back, all through frame-buffer blits.
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include "GlSwitches.h"
+#include "fast/FrameCapture.h"
+#include "fast/GfxRenderingAPIOGL.h"
+
+namespace Fast {
+
+void GfxRenderingAPIOGL::ScissorOff() {
+    if (mScissorState != 0) {
+        mScissorState = 0;
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+void GfxRenderingAPIOGL::ScissorOn() {
+    if (mScissorState != 1) {
+        mScissorState = 1;
+        glEnable(GL_SCISSOR_TEST);
+    }
+}
+
+// After a clear the depth mask goes back to what the draw path last applied, so that its cache
+// stays true: restoring the request instead would leave a later draw with the same request
+// writing no depth.
+void GfxRenderingAPIOGL::RestoreDepthMask() {
+    const bool write = mAppliedDepthWrite == 0xFF ? mDepthWrite : mAppliedDepthWrite != 0;
+    glDepthMask(write ? GL_TRUE : GL_FALSE);
+}
+
+int GfxRenderingAPIOGL::CreateFramebuffer() {
+    Framebuffer fb;
+    glGenTextures(1, &fb.colorTexture);
+    glBindTexture(GL_TEXTURE_2D, fb.colorTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    RebindActiveUnitTexture();
+    glGenRenderbuffers(1, &fb.msaaColorBuffer);
+    glGenRenderbuffers(1, &fb.depthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, fb.depthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, 1, 1);
+    glGenFramebuffers(1, &fb.fbo);
+    if (mFramebuffers.empty()) {
+        mFramebuffers.push_back(Framebuffer{});  // id 0, the window's own, until Init makes it
+    }
+    mFramebuffers.push_back(fb);
+    return static_cast<int>(mFramebuffers.size() - 1);
+}
+
+uint32_t GfxRenderingAPIOGL::PooledMsaaDepth(uint32_t width, uint32_t height, uint32_t level) {
+    for (auto it = mMsaaDepthPool.begin(); it != mMsaaDepthPool.end();) {
+        const bool attached = std::any_of(mFramebuffers.begin(), mFramebuffers.end(),
+                                          [&](const Framebuffer& fb) { return fb.attachedDepth == it->second; });
+        if (!attached) {
+            glDeleteRenderbuffers(1, &it->second);
+            it = mMsaaDepthPool.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const auto key = std::make_tuple(width, height, level);
+    const auto found = mMsaaDepthPool.find(key);
+    if (found != mMsaaDepthPool.end()) {
+        return found->second;
+    }
+    GLuint buffer = 0;
+    glGenRenderbuffers(1, &buffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(level), GL_DEPTH24_STENCIL8,
+                                     static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    mMsaaDepthPool[key] = buffer;
+    return buffer;
+}
+
+void GfxRenderingAPIOGL::KeepPictureCopy(Framebuffer& fb, uint32_t* tempFbo, uint32_t* tempTexture) {
+    glGenTextures(1, tempTexture);
+    glBindTexture(GL_TEXTURE_2D, *tempTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(fb.width), static_cast<GLsizei>(fb.height), 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenFramebuffers(1, tempFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, *tempFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, *tempTexture, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fb.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, *tempFbo);
+    const auto w = static_cast<GLint>(fb.width);
+    const auto h = static_cast<GLint>(fb.height);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
+}
+
+void GfxRenderingAPIOGL::KeepPictureFinish(int id, Framebuffer& fb, uint32_t oldW, uint32_t oldH, uint32_t tempFbo,
+                                           uint32_t tempTexture, bool scissorWasOn) {
+    const uint32_t W = fb.width;  // already the new size
+    const uint32_t H = fb.height;
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The picture is a 4:3 area whose height in a w x h frame is min(0.75 w, h); the old frame,
+    // scaled by the ratio of those heights, is centred in the new one.
+    auto pictureHeight = [](float w, float h) { return std::min(0.75f * w, h); };
+    const float s = pictureHeight(static_cast<float>(W), static_cast<float>(H)) /
+                    pictureHeight(static_cast<float>(oldW), static_cast<float>(oldH));
+    const float ox = (static_cast<float>(W) - s * static_cast<float>(oldW)) / 2.0f;
+    const float oy = (static_cast<float>(H) - s * static_cast<float>(oldH)) / 2.0f;
+    const float cx0 = std::clamp(ox, 0.0f, static_cast<float>(W));
+    const float cy0 = std::clamp(oy, 0.0f, static_cast<float>(H));
+    const float cx1 = std::clamp(ox + s * static_cast<float>(oldW), 0.0f, static_cast<float>(W));
+    const float cy1 = std::clamp(oy + s * static_cast<float>(oldH), 0.0f, static_cast<float>(H));
+    if (cx1 - cx0 >= 1.0f && cy1 - cy0 >= 1.0f) {
+        const int sx0 = static_cast<int>((cx0 - ox) / s + 0.5f);
+        const int sy0 = static_cast<int>((cy0 - oy) / s + 0.5f);
+        const int sx1 = std::min(static_cast<int>((cx1 - ox) / s + 0.5f), static_cast<int>(oldW));
+        const int sy1 = std::min(static_cast<int>((cy1 - oy) / s + 0.5f), static_cast<int>(oldH));
+        const int dx0 = static_cast<int>(cx0 + 0.5f);
+        const int dy0 = static_cast<int>(cy0 + 0.5f);
+        const int dx1 = static_cast<int>(cx1 + 0.5f);
+        const int dy1 = static_cast<int>(cy1 + 0.5f);
+        const int h0 = static_cast<int>(oldH);
+        const int h = static_cast<int>(H);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, tempFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fb.fbo);
+        glBlitFramebuffer(sx0, h0 - sy1, sx1, h0 - sy0, dx0, h - dy1, dx1, h - dy0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
+        if (GlSwitch::FramebufferLog()) {
+            std::fprintf(stderr, "[glfb] %d kept %dx%d -> %ux%u src %d,%d,%d,%d dst %d,%d,%d,%d\n", id,
+                         static_cast<int>(oldW), h0, W, H, sx0, sy0, sx1, sy1, dx0, dy0, dx1, dy1);
+        }
+    }
+    glDeleteFramebuffers(1, &tempFbo);
+    glDeleteTextures(1, &tempTexture);
+    if (scissorWasOn) {
+        glEnable(GL_SCISSOR_TEST);
+    }
+    mFreshFramebuffers.erase(id);
+}
+
+void GfxRenderingAPIOGL::UpdateFramebufferParameters(int id, uint32_t width, uint32_t height, uint32_t msaaLevel,
+                                                     bool upsideDown, bool renderTarget, bool hasDepth, bool) {
+    Framebuffer& fb = mFramebuffers.at(static_cast<size_t>(id));
+    const uint32_t W = std::max(width, 1u);
+    const uint32_t H = std::max(height, 1u);
+    if (GlSwitch::FramebufferLog() && (W != fb.width || H != fb.height || upsideDown != fb.upsideDown)) {
+        std::fprintf(stderr, "[glfb] %d %ux%u msaa %u invertY %d target %d\n", id, width, height, msaaLevel,
+                     upsideDown ? 1 : 0, renderTarget ? 1 : 0);
+    }
+    const uint32_t level = std::min(msaaLevel, static_cast<uint32_t>(std::max(mMaxMsaa, 1)));
+    glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
+
+    if (id != 0) {
+        bool kept = false;
+        const uint32_t oldW = fb.width;
+        const uint32_t oldH = fb.height;
+        uint32_t tempFbo = 0;
+        uint32_t tempTexture = 0;
+        bool scissorWasOn = false;
+        if (W != fb.width || H != fb.height || level != fb.msaaLevel) {
+            if (level > 1) {
+                glBindRenderbuffer(GL_RENDERBUFFER, fb.msaaColorBuffer);
+                glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(level), GL_RGBA8,
+                                                 static_cast<GLsizei>(W), static_cast<GLsizei>(H));
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fb.msaaColorBuffer);
+            } else {
+                if (fb.msaaLevel >= 2) {
+                    glBindRenderbuffer(GL_RENDERBUFFER, fb.msaaColorBuffer);
+                    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 1, 1);
+                }
+                if (renderTarget && !GlSwitch::NoResizeKeep() && fb.msaaLevel < 2 && fb.width > 1 && fb.height > 1 &&
+                    (W != fb.width || H != fb.height)) {
+                    kept = true;
+                    scissorWasOn = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+                    glDisable(GL_SCISSOR_TEST);
+                    KeepPictureCopy(fb, &tempFbo, &tempTexture);
+                }
+                glBindTexture(GL_TEXTURE_2D, fb.colorTexture);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(W), static_cast<GLsizei>(H), 0, GL_RGBA,
+                             GL_UNSIGNED_BYTE, nullptr);
+                RebindActiveUnitTexture();
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fb.colorTexture, 0);
+                if (renderTarget && !kept) {
+                    mFreshFramebuffers.insert(id);
+                }
+            }
+        }
+        if (hasDepth) {
+            uint32_t want = 0;
+            if (W == fb.width && H == fb.height && level == fb.msaaLevel && fb.hasDepth) {
+                want = level >= 2 ? PooledMsaaDepth(W, H, level) : fb.depthBuffer;
+            } else if (level > 1) {
+                glBindRenderbuffer(GL_RENDERBUFFER, fb.depthBuffer);
+                glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, 1, 1);
+                fb.attachedDepth = 0;
+                want = PooledMsaaDepth(W, H, level);
+            } else {
+                glBindRenderbuffer(GL_RENDERBUFFER, fb.depthBuffer);
+                glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(W),
+                                      static_cast<GLsizei>(H));
+                want = fb.depthBuffer;
+            }
+            if (want != fb.attachedDepth) {
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, want);
+                fb.attachedDepth = want;
+            }
+        } else {
+            if (fb.hasDepth && fb.attachedDepth == fb.depthBuffer) {
+                glBindRenderbuffer(GL_RENDERBUFFER, fb.depthBuffer);
+                glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, 1, 1);
+            }
+            if (fb.attachedDepth != 0) {
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+                fb.attachedDepth = 0;
+            }
+        }
+        fb.width = W;
+        fb.height = H;
+        if (kept) {
+            KeepPictureFinish(id, fb, oldW, oldH, tempFbo, tempTexture, scissorWasOn);
+        }
+    }
+    fb.width = W;
+    fb.height = H;
+    fb.hasDepth = hasDepth;
+    fb.msaaLevel = level;
+    fb.upsideDown = upsideDown;
+}
+
+void GfxRenderingAPIOGL::StartDrawToFramebuffer(int id, float noiseScale) {
+    if (noiseScale != 0.0f) {
+        mNoiseScale = 1.0f / noiseScale;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffers.at(static_cast<size_t>(id)).fbo);
+    mCurrentFramebuffer = static_cast<uint64_t>(id);
+    if (mFreshFramebuffers.erase(id) != 0 && !GlSwitch::NoFreshClear()) {
+        ClearFramebuffer(true, false);
+    }
+}
+
+int GfxRenderingAPIOGL::CopyResolveTarget(uint32_t width, uint32_t height) {
+    if (mCopyResolveFb == 0) {
+        mCopyResolveFb = CreateFramebuffer();
+    }
+    const Framebuffer& target = mFramebuffers[static_cast<size_t>(mCopyResolveFb)];
+    if (target.width != width || target.height != height) {
+        const uint64_t current = mCurrentFramebuffer;
+        UpdateFramebufferParameters(mCopyResolveFb, width, height, 1, false, false, false, false);
+        mCurrentFramebuffer = current;
+    }
+    return mCopyResolveFb;
+}
+
+void GfxRenderingAPIOGL::CopyFramebufferRegion(int destination, int source, int srcX0, int srcY0, int srcX1,
+                                               int srcY1, int dstX0, int dstY0, int dstX1, int dstY1) {
+    if (destination < 0 || source < 0 || static_cast<size_t>(destination) >= mFramebuffers.size() ||
+        static_cast<size_t>(source) >= mFramebuffers.size()) {
+        return;
+    }
+    const Framebuffer src = mFramebuffers[static_cast<size_t>(source)];
+    const Framebuffer dst = mFramebuffers[static_cast<size_t>(destination)];
+    const int hs = static_cast<int>(src.height);
+    int y0 = src.upsideDown ? srcY0 : hs - srcY1;
+    int y1 = src.upsideDown ? srcY1 : hs - srcY0;
+    if (src.upsideDown != dst.upsideDown) {
+        std::swap(y0, y1);
+    }
+    ScissorOff();
+    int read = source;
+    // A multisampled source can only be blitted onto an identical rectangle of a single-sampled
+    // target: for any other copy it is resolved first, into a buffer of this API's own.
+    const bool sameRectangle = srcX0 == dstX0 && y0 == dstY0 && srcX1 == dstX1 && y1 == dstY1;
+    if (src.msaaLevel >= 2 && (!sameRectangle || dst.msaaLevel >= 2)) {
+        read = CopyResolveTarget(src.width, src.height);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, src.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mFramebuffers[static_cast<size_t>(read)].fbo);
+        glBlitFramebuffer(0, 0, static_cast<GLint>(src.width), hs, 0, 0, static_cast<GLint>(src.width), hs,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, mFramebuffers[static_cast<size_t>(read)].fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst.fbo);
+    glReadBuffer(read == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
+    glBlitFramebuffer(srcX0, y0, srcX1, y1, dstX0, dstY0, dstX1, dstY1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffers[mCurrentFramebuffer].fbo);
+    if (mCurrentFramebuffer == 0) {
+        glReadBuffer(GL_BACK);
+    }
+    ScissorOn();
+}
+
+void GfxRenderingAPIOGL::CopyFramebuffer(int, int destination, int source, int width, int height) {
+    CopyFramebufferRegion(destination, source, 0, 0, width, height, 0, 0, width, height);
+}
+
+void GfxRenderingAPIOGL::ClearFramebuffer(bool color, bool depth) {
+    ScissorOff();
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear((color ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0));
+    RestoreDepthMask();
+    ScissorOn();
+}
+
+void GfxRenderingAPIOGL::ClearDepthRegion(int x, int y, int width, int height) {
+    const bool wasOn = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    GLint box[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, width, height);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    RestoreDepthMask();
+    glScissor(box[0], box[1], box[2], box[3]);
+    if (!wasOn) {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+bool GfxRenderingAPIOGL::ClearFramebufferColor(float red, float green, float blue, float alpha) {
+    if (mCurrentFramebuffer == 0) {
+        return false;
+    }
+    ScissorOff();
+    glClearColor(red, green, blue, alpha);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ScissorOn();
+    return true;
+}
+
+void GfxRenderingAPIOGL::WriteFramebufferPixels(int id, uint32_t width, uint32_t height, const uint8_t* rgba8) {
+    if (id < 0 || static_cast<size_t>(id) >= mFramebuffers.size()) {
+        throw std::out_of_range("WriteFramebufferPixels: no frame buffer " + std::to_string(id));
+    }
+    const Framebuffer& fb = mFramebuffers[static_cast<size_t>(id)];
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, fb.colorTexture);
+    if (fb.upsideDown) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA,
+                        GL_UNSIGNED_BYTE, rgba8);
+    } else {
+        const size_t row = static_cast<size_t>(width) * 4;
+        std::vector<uint8_t> flipped(row * height);
+        for (uint32_t r = 0; r < height; r++) {
+            std::copy_n(rgba8 + (height - 1 - r) * row, row, flipped.data() + r * row);
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA,
+                        GL_UNSIGNED_BYTE, flipped.data());
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    mFreshFramebuffers.erase(id);
+}
+
+void GfxRenderingAPIOGL::ReadFramebufferPixels(int id, uint32_t width, uint32_t height, uint16_t* rgba5551) {
+    if (id < 0 || static_cast<size_t>(id) >= mFramebuffers.size()) {
+        return;
+    }
+    const Framebuffer& fb = mFramebuffers[static_cast<size_t>(id)];
+    glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> pixels(row * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    if (!fb.upsideDown) {
+        for (uint32_t r = 0; r < height / 2; r++) {
+            std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(r * row),
+                             pixels.begin() + static_cast<std::ptrdiff_t>((r + 1) * row),
+                             pixels.begin() + static_cast<std::ptrdiff_t>((height - 1 - r) * row));
+        }
+    }
+    if (id == 0) {
+        gFullScreenCapture.resize(pixels.size());
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            gFullScreenCapture[i + 0] = pixels[i + 2];
+            gFullScreenCapture[i + 1] = pixels[i + 1];
+            gFullScreenCapture[i + 2] = pixels[i + 0];
+            gFullScreenCapture[i + 3] = pixels[i + 3];
+        }
+        gFullScreenCaptureWidth = width;
+        gFullScreenCaptureHeight = height;
+    }
+    for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; i++) {
+        const uint8_t* p = &pixels[i * 4];
+        rgba5551[i] = static_cast<uint16_t>(((p[0] >> 3) << 11) | ((p[1] >> 3) << 6) | ((p[2] >> 3) << 1) |
+                                            (p[3] != 0 ? 1 : 0));
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffers[mCurrentFramebuffer].fbo);
+}
+
+void GfxRenderingAPIOGL::ResolveFramebuffer(int destination, int source) {
+    const Framebuffer& dst = mFramebuffers.at(static_cast<size_t>(destination));
+    const Framebuffer& src = mFramebuffers.at(static_cast<size_t>(source));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, src.fbo);
+    ScissorOff();
+    glBlitFramebuffer(0, 0, static_cast<GLint>(src.width), static_cast<GLint>(src.height), 0, 0,
+                      static_cast<GLint>(dst.width), static_cast<GLint>(dst.height), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffers[mCurrentFramebuffer].fbo);
+    ScissorOn();
+}
+
+DepthPointMap GfxRenderingAPIOGL::ReadPixelDepths(int id, const std::set<DepthPoint>& points) {
+    DepthPointMap depths;
+    const Framebuffer& fb = mFramebuffers.at(static_cast<size_t>(id));
+    // Rows of an upside-down picture run from the top: row y of OpenGL is row height - 1 - y.
+    auto place = [&](const DepthPoint& p) {
+        const int x = static_cast<int>(p.first);
+        int y = static_cast<int>(p.second);
+        if (fb.upsideDown) {
+            y = static_cast<int>(fb.height) - 1 - y;
+        }
+        return std::make_pair(x, y);
+    };
+    auto depthOf = [](GLuint v) { return static_cast<uint16_t>((v >> 16) & 0xFFFC); };
+    if (points.size() == 1 && fb.msaaLevel <= 1) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
+        const auto [x, y] = place(*points.begin());
+        GLuint v = 0;
+        glReadPixels(x, y, 1, 1, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, &v);
+        depths[*points.begin()] = depthOf(v);
+    } else if (!points.empty()) {
+        const size_t n = points.size();
+        if (mDepthReadWidth < n) {
+            glDeleteRenderbuffers(1, &mDepthReadRenderbuffer);
+            glGenRenderbuffers(1, &mDepthReadRenderbuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, mDepthReadRenderbuffer);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(n), 1);
+            glBindFramebuffer(GL_FRAMEBUFFER, mDepthReadFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      mDepthReadRenderbuffer);
+            mDepthReadWidth = n;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fb.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mDepthReadFbo);
+        ScissorOff();
+        int i = 0;
+        for (const DepthPoint& p : points) {
+            const auto [x, y] = place(p);
+            glBlitFramebuffer(x, y, x + 1, y + 1, i, 0, i + 1, 1, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+                              GL_NEAREST);
+            i++;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, mDepthReadFbo);
+        std::vector<GLuint> values(n);
+        glReadPixels(0, 0, static_cast<GLsizei>(n), 1, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, values.data());
+        i = 0;
+        for (const DepthPoint& p : points) {
+            depths[p] = depthOf(values[static_cast<size_t>(i++)]);
+        }
+        ScissorOn();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffers[mCurrentFramebuffer].fbo);
+    return depths;
+}
+
+void GfxRenderingAPIOGL::BindFramebufferTexture(int id) {
+    const Framebuffer& fb = mFramebuffers.at(static_cast<size_t>(id));
+    const uint32_t texture = fb.colorTexture;
+    if (mTextures.size() <= texture) {
+        mTextures.resize(static_cast<size_t>(texture) + 1);
+    }
+    mTextures[texture].width = static_cast<uint16_t>(fb.width);
+    mTextures[texture].height = static_cast<uint16_t>(fb.height);
+    ActivateUnit(0);
+    if (mBoundTexture[0] != texture) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        mBoundTexture[0] = texture;
+    }
+    mSelectedTexture[0] = texture;
+    mCurrentUnit = 0;
+}
+
+}  // namespace Fast

@@ -1,0 +1,334 @@
+#include "GlslShaderGeneration.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "facet/facet.h"
+#include "vev/resource/Resource.h"
+#include "vev/resource/ResourceManager.h"
+#include "vev/resource/type/Shader.h"
+
+namespace Fast {
+
+namespace {
+
+using facet::BoolArray;
+using facet::HostFunction;
+using facet::Int;
+using facet::IntArray;
+using facet::String;
+using facet::Value;
+using facet::VariableTable;
+
+// The vertex float count of the stage being generated (raised by the template's update_floats).
+int64_t gVertexFloats = 0;
+std::shared_ptr<Vev::ResourceManager> gIncludeResources;
+
+const char* const kNoise = "random(vec3(floor(gl_FragCoord.xy * noise_scale), float(frame_count)))";
+
+// The expression of one combiner input. In the second cycle the two tiles trade places.
+std::string CombinerInput(int input, bool firstCycle, bool withAlpha, bool onlyAlpha, bool alphaInUse,
+                          bool scalar) {
+    const char* tex0 = firstCycle ? "texVal0" : "texVal1";
+    const char* tex1 = firstCycle ? "texVal1" : "texVal0";
+    if (onlyAlpha) {
+        switch (input) {
+            case SHADER_0:
+            case SHADER_INPUT_5:
+            case SHADER_INPUT_6:
+            case SHADER_INPUT_7:
+                // Inputs 5 to 7 carry no shade value in this layout: they read as zero.
+                return "0.0";
+            case SHADER_INPUT_1:
+            case SHADER_INPUT_2:
+            case SHADER_INPUT_3:
+            case SHADER_INPUT_4:
+                return "vInput" + std::to_string(input) + ".a";
+            case SHADER_TEXEL0:
+            case SHADER_TEXEL0A:
+                return std::string(tex0) + ".a";
+            case SHADER_TEXEL1:
+            case SHADER_TEXEL1A:
+                return std::string(tex1) + ".a";
+            case SHADER_1:
+                return "1.0";
+            case SHADER_COMBINED:
+            case SHADER_COMBINEDA:
+                return "texel.a";
+            case SHADER_NOISE:
+                return kNoise;
+        }
+        return "0.0";
+    }
+    auto splat = [&](const std::string& s) {
+        return withAlpha ? "vec4(" + s + ", " + s + ", " + s + ", " + s + ")" : "vec3(" + s + ", " + s + ", " + s + ")";
+    };
+    auto alphaOf = [&](const std::string& name) { return scalar ? name + ".a" : splat(name + ".a"); };
+    switch (input) {
+        case SHADER_0:
+        case SHADER_INPUT_5:
+        case SHADER_INPUT_6:
+        case SHADER_INPUT_7:
+            return withAlpha ? "vec4(0.0, 0.0, 0.0, 0.0)" : "vec3(0.0, 0.0, 0.0)";
+        case SHADER_INPUT_1:
+        case SHADER_INPUT_2:
+        case SHADER_INPUT_3:
+        case SHADER_INPUT_4:
+            return "vInput" + std::to_string(input) + (!withAlpha && alphaInUse ? ".rgb" : "");
+        case SHADER_TEXEL0:
+            return withAlpha ? tex0 : std::string(tex0) + ".rgb";
+        case SHADER_TEXEL0A:
+            return alphaOf(tex0);
+        case SHADER_TEXEL1:
+            return withAlpha ? tex1 : std::string(tex1) + ".rgb";
+        case SHADER_TEXEL1A:
+            return alphaOf(tex1);
+        case SHADER_1:
+            return withAlpha ? "vec4(1.0, 1.0, 1.0, 1.0)" : "vec3(1.0, 1.0, 1.0)";
+        case SHADER_COMBINED:
+            return withAlpha ? "texel" : "texel.rgb";
+        case SHADER_NOISE:
+            return splat(kNoise);
+        case SHADER_COMBINEDA:
+            return alphaOf("texel");
+    }
+    return withAlpha ? "vec4(0.0, 0.0, 0.0, 0.0)" : "vec3(0.0, 0.0, 0.0)";
+}
+
+bool IsOne(const Value* v) {
+    return v != nullptr && facet::FacetHolds(*v);
+}
+
+Value* HostAppendFormula(VariableTable*, Value* inputs, Value* single, Value* multiply, Value* mix, Value* withAlpha,
+                         Value* onlyAlpha, Value* alphaInUse, Value* firstCycle) {
+    const IntArray& rows = std::get<IntArray>(inputs->variant());
+    int32_t c[2][4] = {};
+    const size_t count = rows.dimensions.size() == 2 ? rows.dimensions[0] * rows.dimensions[1] : 0;
+    for (size_t i = 0; i < 8 && i < count; i++) {
+        c[i / 4][i % 4] = rows.data[i];
+    }
+    return new Value(AppendFormula(c, IsOne(single), IsOne(multiply), IsOne(mix), IsOne(withAlpha),
+                                   IsOne(onlyAlpha), IsOne(alphaInUse), IsOne(firstCycle)));
+}
+
+Value* HostUpdateFloats(VariableTable*, Value* count) {
+    gVertexFloats += static_cast<int64_t>(std::get<Int>(count->variant()));
+    return nullptr;
+}
+
+std::optional<std::string> LoadInclude(std::string& path) {
+    return LoadShaderText(gIncludeResources, path);
+}
+
+std::string Generate(VariableTable& table, const std::string& templateText) {
+    facet::Processor processor;
+    facet::FacetSetVariables(processor, table);
+    facet::FacetLoad(processor, templateText);
+    processor.includeLoader = &LoadInclude;
+    return facet::FacetGenerate(processor);
+}
+
+const char* const kInputNames[16] = {
+    "SHADER_0",       "SHADER_INPUT_1", "SHADER_INPUT_2", "SHADER_INPUT_3", "SHADER_INPUT_4",  "SHADER_INPUT_5",
+    "SHADER_INPUT_6", "SHADER_INPUT_7", "SHADER_TEXEL0",  "SHADER_TEXEL0A", "SHADER_TEXEL1",   "SHADER_TEXEL1A",
+    "SHADER_1",       "SHADER_COMBINED", "SHADER_NOISE",  "SHADER_COMBINEDA"};
+
+Value Flag(bool b) {
+    return Value(Int(b ? 1 : 0));
+}
+
+std::string InfoLog(GLuint object, bool program) {
+    GLchar log[1024] = {};
+    GLsizei length = 0;
+    if (program) {
+        glGetProgramInfoLog(object, sizeof log, &length, log);
+    } else {
+        glGetShaderInfoLog(object, sizeof log, &length, log);
+    }
+    return std::string(log, static_cast<size_t>(length > 0 ? length : 0));
+}
+
+GLuint CompileStage(GLenum stage, const std::string& source) {
+    const GLuint shader = glCreateShader(stage);
+    const GLchar* text = source.c_str();
+    const GLint length = static_cast<GLint>(source.size());
+    glShaderSource(shader, 1, &text, &length);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        if (stage == GL_FRAGMENT_SHADER) {
+            std::fprintf(stderr, "Fragment shader compilation failed\n");
+        }
+        std::fprintf(stderr, "%s\n", InfoLog(shader, false).c_str());
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+std::string AppendFormula(const int32_t inputs[2][4], bool single, bool multiply, bool mix, bool withAlpha,
+                          bool onlyAlpha, bool alphaInUse, bool firstCycle) {
+    const int32_t* row = inputs[onlyAlpha ? 1 : 0];
+    auto e = [&](int k, bool scalar = false) {
+        return CombinerInput(row[k], firstCycle, withAlpha, onlyAlpha, alphaInUse, scalar);
+    };
+    if (single) {
+        return e(3);
+    }
+    if (multiply) {
+        return e(0) + " * " + e(2, true);
+    }
+    if (mix) {
+        return "mix(" + e(1) + ", " + e(0) + ", " + e(2, true) + ")";
+    }
+    return "(" + e(0) + " - " + e(1) + ") * " + e(2, true) + " + " + e(3);
+}
+
+std::string BuildFsShader(const GlslBuildSettings& settings, const CombinerFeatures& f, const std::string& templateText) {
+    const bool alpha = f.alpha;
+    const bool store = f.rgba16_blend_store;
+    VariableTable table;
+    table["VERTEX_SHADER"] = Value(Int(0));
+    table["o_c"] = Value(IntArray(&f.c[0][0][0], {2, 2, 4}));
+    table["o_alpha"] = Flag(alpha);
+    table["o_fog"] = Flag(f.fog);
+    table["o_texture_edge"] = Flag(f.texture_edge);
+    table["o_noise"] = Flag(f.noise);
+    table["o_2cyc"] = Flag(f.two_cycle);
+    table["o_alpha_threshold"] = Flag(f.alpha_threshold);
+    table["o_blend_alpha_twice"] = Flag(f.blend_alpha_twice);
+    table["o_standard_blend_alpha_5bit"] = Flag(f.standard_blend_alpha_5bit);
+    table["o_standard_alpha_dither_pattern"] = Flag((f.alpha_dither & 2) == 0);
+    table["o_standard_alpha_dither_noise"] = Flag((f.alpha_dither & 3) == 2);
+    table["o_standard_alpha_dither_invert"] = Flag((f.alpha_dither & 3) == 1);
+    table["o_standard_alpha_dither_bayer"] = Flag((f.alpha_dither & 4) != 0);
+    table["o_invisible"] = Flag(f.invisible);
+    table["o_grayscale"] = Flag(f.grayscale);
+    table["o_prim_depth"] = Flag(f.prim_depth);
+    table["o_rgba16_blend_store"] = Flag(store);
+    table["o_rgba16_dither_pattern"] = Flag(f.rgba16_dither < 2);
+    table["o_rgba16_dither_bayer"] = Flag(f.rgba16_dither == 1);
+    table["o_rgba16_dither_noise"] = Flag(f.rgba16_dither == 2);
+    table["o_rgba16_dither_enabled"] = Flag(f.rgba16_dither != 3);
+    table["o_textures"] = Value(BoolArray(f.used_textures, {2}));
+    table["o_masks"] = Value(BoolArray(f.used_masks, {2}));
+    table["o_blend"] = Value(BoolArray(f.used_blend, {2}));
+    table["o_clamp"] = Value(BoolArray(&f.clamp[0][0], {2, 2}));
+    table["o_tex_coord_precision"] = Value(IntArray(&f.tex_coord_precision[0][0], {2, 2}));
+    table["o_inputs"] = Value(Int(f.num_inputs));
+    table["o_do_mix"] = Value(BoolArray(&f.do_mix[0][0], {2, 2}));
+    table["o_do_single"] = Value(BoolArray(&f.do_single[0][0], {2, 2}));
+    table["o_do_multiply"] = Value(BoolArray(&f.do_multiply[0][0], {2, 2}));
+    table["o_color_alpha_same"] = Value(BoolArray(f.color_alpha_same, {2}));
+    table["FILTER_THREE_POINT"] = Value(Int(0));
+    table["FILTER_LINEAR"] = Value(Int(1));
+    table["FILTER_NONE"] = Value(Int(2));
+    table["srgb_mode"] = Flag(settings.srgbMode);
+    for (int i = 0; i < 16; i++) {
+        table[kInputNames[i]] = Value(Int(i));
+    }
+    table["o_three_point_filtering"] = Flag(settings.textureFilter == 0);
+    table["append_formula"] = Value(HostFunction(&HostAppendFormula));
+    table["dual_source"] = Flag(settings.dualSource && !store);
+    table["GLSL_VERSION"] = Value(String(
+        store ? "#version 130\n#extension GL_EXT_shader_framebuffer_fetch : require" : "#version 130"));
+    table["attr"] = Value(String("varying"));
+    table["opengles"] = Value(Int(0));
+    table["core_opengl"] = Value(Int(0));
+    table["texture"] = Value(String("texture2D"));
+    table["vOutColor"] = Value(String((settings.dualSource && alpha) || store ? "vOutColor" : "gl_FragColor"));
+    table["dual_out"] = Flag(settings.dualSource && alpha && !store);
+    table["dual_out_es"] = Value(Int(0));
+    table["single_out"] = Value(Int(0));
+    return Generate(table, templateText);
+}
+
+std::string BuildVsShader(const GlslBuildSettings&, const CombinerFeatures& f, const std::string& templateText,
+                          size_t* floatsPerVertex) {
+    gVertexFloats = 4;
+    VariableTable table;
+    table["VERTEX_SHADER"] = Value(Int(1));
+    table["o_textures"] = Value(BoolArray(f.used_textures, {2}));
+    table["o_clamp"] = Value(BoolArray(&f.clamp[0][0], {2, 2}));
+    table["o_tex_coord_precision"] = Value(IntArray(&f.tex_coord_precision[0][0], {2, 2}));
+    table["o_fog"] = Flag(f.fog);
+    table["o_grayscale"] = Flag(f.grayscale);
+    table["o_alpha"] = Flag(f.alpha);
+    table["o_inputs"] = Value(Int(f.num_inputs));
+    table["update_floats"] = Value(HostFunction(&HostUpdateFloats));
+    table["GLSL_VERSION"] = Value(String("#version 110"));
+    table["attr"] = Value(String("attribute"));
+    table["out"] = Value(String("varying"));
+    table["opengles"] = Value(Int(0));
+    std::string source = Generate(table, templateText);
+    if (floatsPerVertex != nullptr) {
+        *floatsPerVertex = gVertexFloats > 0 ? static_cast<size_t>(gVertexFloats) : 0;
+    }
+    return source;
+}
+
+std::optional<std::string> LoadShaderText(const std::shared_ptr<Vev::ResourceManager>& resources,
+                                          const std::string& path) {
+    if (resources == nullptr) {
+        return std::nullopt;
+    }
+    auto init = std::make_shared<Vev::ResourceInitData>();
+    init->Type = static_cast<uint32_t>(Vev::ResourceType::Shader);
+    init->ResourceVersion = 0;  // the shader factory's version: a template file has no header to say it
+    const auto resource = resources->LoadResourceAtPath(path, true, init);
+    const auto* shader = dynamic_cast<Vev::Shader*>(resource.get());
+    if (shader == nullptr) {
+        return std::nullopt;
+    }
+    // The text up to its first zero byte, which the resource keeps when it has one.
+    const size_t end = shader->Data.find('\0');
+    return end == std::string::npos ? shader->Data : shader->Data.substr(0, end);
+}
+
+void SetGlslIncludeResources(std::shared_ptr<Vev::ResourceManager> resources) {
+    gIncludeResources = std::move(resources);
+}
+
+uint32_t CompileAndLink(const std::string& vertexSource, const std::string& fragmentSource, bool dualOutput,
+                        bool binaryRetrievable) {
+    const GLuint vs = CompileStage(GL_VERTEX_SHADER, vertexSource);
+    if (vs == 0) {
+        return 0;
+    }
+    const GLuint fs = CompileStage(GL_FRAGMENT_SHADER, fragmentSource);
+    if (fs == 0) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    if (dualOutput) {
+        glBindFragDataLocationIndexed(program, 0, 0, "vOutColor");
+        glBindFragDataLocationIndexed(program, 0, 1, "vOutColor1");
+    }
+    if (binaryRetrievable) {
+        glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+    }
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        const std::string log = InfoLog(program, true);
+        std::fprintf(stderr, "Shader program link failed\n%.*s\nfragment shader:\n%s\n", static_cast<int>(log.size()),
+                     log.c_str(), fragmentSource.c_str());
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+}  // namespace Fast

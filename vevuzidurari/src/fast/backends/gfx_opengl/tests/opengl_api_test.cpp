@@ -1,0 +1,401 @@
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "GlTestSupport.h"
+#include "fast/FrameCapture.h"
+#include "testing/CombinerCases.h"
+#include "testing/LogCapture.h"
+#include "vev/config/ConsoleVariable.h"
+
+namespace {
+
+using namespace Testing::CombinerOption;
+using GlTest::To5551;
+using Testing::CombinerCycle;
+
+const uint64_t kShade = CombinerCycle(0, Fast::SHADER_0, Fast::SHADER_0, Fast::SHADER_0, Fast::SHADER_INPUT_1);
+const uint64_t kTexShade = CombinerCycle(0, Fast::SHADER_TEXEL0, Fast::SHADER_0, Fast::SHADER_INPUT_1, Fast::SHADER_0);
+const uint64_t kNone = kNoCustomShader;
+
+class GlApi : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(h.Ok()) << h.window.Error();
+        h.api->Init();
+        api = h.api.get();
+    }
+    void TearDown() override { GlTest::CustomShaders().clear(); }
+
+    // A 2-pixel-wide (or any) RGBA8 texture on unit 0, point sampled.
+    uint32_t Texture(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height) {
+        const uint32_t t = api->NewTexture();
+        api->SelectTexture(0, t);
+        api->UploadTexture(rgba.data(), width, height);
+        api->SetSamplerParameters(0, false, 0, 0);
+        return t;
+    }
+    static bool All(const std::vector<uint16_t>& pixels, uint16_t value) {
+        for (uint16_t p : pixels) {
+            if (p != value) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    GlTest::Harness h;
+    Fast::GfxRenderingAPIOGL* api = nullptr;
+};
+
+float U8(int v) {
+    return static_cast<float>(v) / 255.0f;
+}
+
+TEST_F(GlApi, DrawsReadBackAsRgba5551) {
+    const int fb = GlTest::MakeTarget(*api, 8, 8);
+    GlTest::VertexValues v;
+    v.color[0] = U8(200), v.color[1] = U8(100), v.color[2] = U8(40), v.color[3] = 1.0f;
+
+    // Shade alone, opaque.
+    api->ClearFramebufferColor(0, 0, 0, 0);
+    GlTest::DrawQuad(*api, kShade, kNone, v);
+    EXPECT_TRUE(All(GlTest::Read5551(*api, fb), To5551(200, 100, 40, true)));
+
+    // Texture times shade.
+    Texture({255, 128, 64, 255, 255, 128, 64, 255, 255, 128, 64, 255, 255, 128, 64, 255}, 2, 2);
+    v.color[0] = U8(200), v.color[1] = 1.0f, v.color[2] = 1.0f;
+    GlTest::DrawQuad(*api, kTexShade, kNone | kAlpha, v);
+    EXPECT_TRUE(All(GlTest::Read5551(*api, fb), To5551(200, 128, 64, true)));
+
+    // A half-transparent blend over a transparent black target: the colour blends by the fragment's
+    // alpha, the stored alpha is the coverage bit.
+    api->ClearFramebufferColor(0, 0, 0, 0);
+    api->SetUseAlpha(true);
+    GlTest::VertexValues half;
+    half.color[3] = 0.5f;
+    GlTest::DrawQuad(*api, kShade, kNone | kAlpha, half);
+    const auto blended = GlTest::ReadRgba8(*api, fb, 3, 3);
+    EXPECT_NEAR(blended[0], 128, 1);
+    EXPECT_EQ(blended[3], 255) << "the blend stores alpha 1";
+
+    // An invisible draw changes neither the colour nor the stored alpha.
+    api->ClearFramebufferColor(U8(40), U8(96), U8(200), 0.0f);
+    GlTest::DrawQuad(*api, kShade, kNone | kAlpha | kInvisible, GlTest::VertexValues{});
+    EXPECT_TRUE(All(GlTest::Read5551(*api, fb), To5551(40, 96, 200, false)));
+    api->SetUseAlpha(false);
+
+    // Texture edge: the transparent left texel is discarded, the right one becomes opaque.
+    api->ClearFramebufferColor(0, 0, 1, 1);
+    Texture({255, 0, 0, 0, 0, 255, 0, 128}, 2, 1);
+    GlTest::DrawQuad(*api, kTexShade, kNone | kAlpha | kTextureEdge, GlTest::VertexValues{});
+    const auto edge = GlTest::Read5551(*api, fb);
+    for (int x = 0; x < 8; x++) {
+        EXPECT_EQ(edge[3 * 8 + x], x < 4 ? To5551(0, 0, 255, true) : To5551(0, 255, 0, true)) << "x " << x;
+    }
+}
+
+TEST_F(GlApi, DepthByOnePointAndByTheBlitPath) {
+    struct Case {
+        const char* what;
+        uint32_t msaa;
+        bool upsideDown;
+        std::vector<Fast::DepthPoint> points;
+        std::vector<uint16_t> depths;
+    };
+    // The lower half (OpenGL rows 0-3) is drawn at depth 0.75, the rest keeps the cleared 1.0.
+    const Case cases[] = {
+        {"one point", 1, false, {{2, 1}}, {0xBFFC}},
+        {"blit path", 1, false, {{2, 1}, {2, 6}, {6, 2}}, {0xBFFC, 0xFFFC, 0xBFFC}},
+        {"one point at MSAA 4 takes the blit path", 4, false, {{2, 1}}, {0xBFFC}},
+        {"blit path at MSAA 4", 4, false, {{2, 1}, {2, 6}}, {0xBFFC, 0xFFFC}},
+        // Rows of an upside-down picture count from the top: y 0 is OpenGL's row 7, y 4 its row 3.
+        {"upside down, one point", 1, true, {{2, 0}}, {0xFFFC}},
+        {"upside down, one point in the lower half", 1, true, {{2, 4}}, {0xBFFC}},
+        {"upside down, blit path", 1, true, {{2, 0}, {2, 4}}, {0xFFFC, 0xBFFC}},
+    };
+    for (const Case& c : cases) {
+        const int fb = GlTest::MakeTarget(*api, 8, 8, c.msaa, c.upsideDown);
+        api->ClearFramebuffer(true, true);
+        api->SetDepthTestAndMask(true, true);
+        GlTest::VertexValues v;
+        v.z = 0.5f;
+        GlTest::DrawQuad(*api, kShade, kNone, v, -1, -1, 1, 0);
+        api->SetDepthTestAndMask(false, false);
+        const std::set<Fast::DepthPoint> points(c.points.begin(), c.points.end());
+        const Fast::DepthPointMap depths = api->ReadPixelDepths(fb, points);
+        ASSERT_EQ(depths.size(), c.points.size()) << c.what;
+        for (size_t i = 0; i < c.points.size(); i++) {
+            EXPECT_EQ(depths.at(c.points[i]), c.depths[i]) << c.what << " at point " << i;
+        }
+    }
+}
+
+TEST_F(GlApi, ResizedRenderTargetKeepsItsPictureCentred) {
+    const int fb = GlTest::MakeTarget(*api, 640, 480);
+    api->ClearFramebufferColor(1, 0, 0, 1);
+    api->UpdateFramebufferParameters(fb, 1280, 480, 1, false, true, true, true);
+    api->StartDrawToFramebuffer(fb, 1.0f);  // kept, so not fresh: nothing is cleared
+    const auto pixels = GlTest::Read5551(*api, fb);
+    const uint16_t red = To5551(255, 0, 0, true);
+    const uint16_t black = To5551(0, 0, 0, true);
+    EXPECT_EQ(pixels[240 * 1280 + 319], black);
+    EXPECT_EQ(pixels[240 * 1280 + 320], red);
+    EXPECT_EQ(pixels[240 * 1280 + 959], red);
+    EXPECT_EQ(pixels[240 * 1280 + 960], black);
+    EXPECT_EQ(pixels[0 * 1280 + 640], red);
+    EXPECT_EQ(pixels[479 * 1280 + 640], red);
+}
+
+TEST_F(GlApi, FreshRenderTargetStartsOpaqueBlack) {
+    const int fb = api->CreateFramebuffer();
+    api->UpdateFramebufferParameters(fb, 1, 1, 1, false, true, false, false);
+    api->UpdateFramebufferParameters(fb, 16, 16, 1, false, true, false, false);  // from 1 x 1: nothing kept
+    // Whatever the texture holds before its first draw is cleared away.
+    glBindFramebuffer(GL_FRAMEBUFFER, api->GetFramebufferRecord(fb).fbo);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    api->StartDrawToFramebuffer(fb, 1.0f);
+    EXPECT_TRUE(All(GlTest::Read5551(*api, fb), To5551(0, 0, 0, true)));
+    // Only the first draw clears.
+    api->ClearFramebufferColor(0, 1, 0, 1);
+    api->StartDrawToFramebuffer(fb, 1.0f);
+    EXPECT_TRUE(All(GlTest::Read5551(*api, fb), To5551(0, 255, 0, true)));
+}
+
+TEST_F(GlApi, CopiesBetweenOppositeOrientationsFlipTheRows) {
+    // Top two rows red, bottom two blue, written top row first.
+    std::vector<uint8_t> picture;
+    for (int y = 0; y < 4; y++) {
+        for (int x = 0; x < 4; x++) {
+            picture.insert(picture.end(), y < 2 ? std::initializer_list<uint8_t>{255, 0, 0, 255}
+                                                : std::initializer_list<uint8_t>{0, 0, 255, 255});
+        }
+    }
+    const uint16_t red = To5551(255, 0, 0, true);
+    auto firstStoredRow = [&](int id) {  // OpenGL's row 0, whatever the orientation
+        std::array<uint8_t, 4> p{};
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, api->GetFramebufferRecord(id).fbo);
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+        return p[0];
+    };
+    for (const bool sourceUpsideDown : {false, true}) {
+        for (const bool destinationUpsideDown : {false, true}) {
+            SCOPED_TRACE(std::to_string(sourceUpsideDown) + " -> " + std::to_string(destinationUpsideDown));
+            const int source = GlTest::MakeTarget(*api, 4, 4, 1, sourceUpsideDown);
+            api->WriteFramebufferPixels(source, 4, 4, picture.data());
+            EXPECT_EQ(GlTest::Read5551(*api, source)[0], red) << "a written picture reads back as written";
+            const int destination = GlTest::MakeTarget(*api, 4, 4, 1, destinationUpsideDown);
+            api->CopyFramebuffer(0, destination, source, 4, 4);
+            // The rows are stored the other way round, so the picture stays upright.
+            EXPECT_EQ(firstStoredRow(destination) == firstStoredRow(source), sourceUpsideDown == destinationUpsideDown);
+            const auto copied = GlTest::Read5551(*api, destination);
+            EXPECT_EQ(copied[0], red);
+            EXPECT_EQ(copied[15], To5551(0, 0, 255, true));
+        }
+    }
+}
+
+TEST_F(GlApi, MultisampledCopyWithOneAxisScaledResolvesIntoItsOwnBuffer) {
+    const int fb1 = GlTest::MakeTarget(*api, 16, 16);
+    const int fb2 = GlTest::MakeTarget(*api, 16, 16);
+    api->ClearFramebufferColor(0, 0, 1, 1);
+    ASSERT_EQ(fb1, 1);
+    ASSERT_EQ(fb2, 2);
+    const int source = GlTest::MakeTarget(*api, 16, 16, 4);
+    api->ClearFramebufferColor(1, 0, 0, 1);
+    for (const auto [w, h] : {std::pair{16, 32}, std::pair{32, 16}, std::pair{8, 8}}) {
+        const int destination = GlTest::MakeTarget(*api, static_cast<uint32_t>(w), static_cast<uint32_t>(h));
+        api->ClearFramebufferColor(0, 1, 0, 1);
+        api->CopyFramebufferRegion(destination, source, 0, 0, 16, 16, 0, 0, w, h);
+        EXPECT_TRUE(All(GlTest::Read5551(*api, destination), To5551(255, 0, 0, true))) << w << "x" << h;
+    }
+    EXPECT_TRUE(All(GlTest::Read5551(*api, fb2), To5551(0, 0, 255, true))) << "frame buffer 2 was written over";
+    EXPECT_GT(api->GetCopyResolveFramebuffer(), source);
+}
+
+TEST_F(GlApi, DepthFunctionFollowsTheDecalModeAlone) {
+    GlTest::MakeTarget(*api, 8, 8);
+    auto depthFunc = [&] {
+        GlTest::DrawQuad(*api, kShade, kNone, GlTest::VertexValues{});
+        GLint f = 0;
+        glGetIntegerv(GL_DEPTH_FUNC, &f);
+        return f;
+    };
+    api->SetDepthTestAndMask(true, true);
+    EXPECT_EQ(depthFunc(), GL_LESS);
+    api->SetDecalMode(true);
+    EXPECT_EQ(depthFunc(), GL_LEQUAL);
+    api->SetDecalMode(false);
+    EXPECT_EQ(depthFunc(), GL_LESS);
+    api->SetDepthTestAndMask(false, true);
+    EXPECT_EQ(depthFunc(), GL_ALWAYS);
+}
+
+TEST_F(GlApi, DecalOffsetFollowsTheZFightingModeAndTheFramebufferHeight) {
+    auto factor = [&] {
+        GlTest::DrawQuad(*api, kShade, kNone, GlTest::VertexValues{});
+        GLfloat f = 0, units = 0;
+        glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &f);
+        glGetFloatv(GL_POLYGON_OFFSET_UNITS, &units);
+        EXPECT_FLOAT_EQ(units, -2.0f);
+        return f;
+    };
+    const int tall = GlTest::MakeTarget(*api, 8, 480);
+    const int small = GlTest::MakeTarget(*api, 8, 240);
+    api->SetDecalMode(true);
+    EXPECT_FLOAT_EQ(factor(), -2.0f);
+    h.cvars->SetInteger("gZFightingMode", 2);
+    EXPECT_FLOAT_EQ(factor(), 240.0f / -100.0f);
+    api->StartDrawToFramebuffer(tall, 1.0f);
+    EXPECT_FLOAT_EQ(factor(), 480.0f / -100.0f);
+    h.cvars->SetInteger("gZFightingMode", 1);
+    EXPECT_FLOAT_EQ(factor(), 480.0f / -120.0f);
+    api->StartDrawToFramebuffer(small, 1.0f);
+    EXPECT_FLOAT_EQ(factor(), 240.0f / -120.0f);
+    api->SetDecalMode(false);
+    GlTest::DrawQuad(*api, kShade, kNone, GlTest::VertexValues{});
+    EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+}
+
+TEST_F(GlApi, ProgramsAreDeletedWhenForgottenOrRebuilt) {
+    GlTest::MakeTarget(*api, 4, 4);
+    auto* first = static_cast<Fast::GfxRenderingAPIOGL::ShaderProgram*>(api->CreateProgram(kShade, kNone | kAlpha));
+    const uint32_t firstName = first->program;
+    auto* again = static_cast<Fast::GfxRenderingAPIOGL::ShaderProgram*>(api->CreateProgram(kShade, kNone | kAlpha));
+    EXPECT_EQ(again, first) << "rebuilt in place";
+    EXPECT_NE(again->program, firstName);
+    EXPECT_FALSE(glIsProgram(firstName));
+    // The rebuilt record draws (its attributes are set up again).
+    GlTest::VertexValues v;
+    v.color[1] = 0.0f;
+    GlTest::DrawQuad(*api, kShade, kNone | kAlpha, v);
+    EXPECT_EQ(GlTest::Read5551(*api, 1)[0], To5551(255, 0, 255, true));
+
+    const uint32_t name = again->program;
+    api->ForgetPrograms();
+    EXPECT_FALSE(glIsProgram(name));
+    EXPECT_EQ(api->LookupProgram(kShade, kNone | kAlpha), nullptr);
+}
+
+TEST_F(GlApi, InitWithoutEntryPointsFailsWithOneClearError) {
+    SDL_GL_MakeCurrent(h.window.Window(), nullptr);
+    Fast::GfxRenderingAPIOGL lonely(h.cvars, h.resources);
+    try {
+        lonely.Init();
+        ADD_FAILURE() << "Init succeeded without a context";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("glewInit"), std::string::npos) << e.what();
+    }
+    h.window.MakeCurrent();
+}
+
+TEST_F(GlApi, BrokenOrMissingCustomShadersFallBackToTheDefault) {
+    const struct {
+        uint16_t id;
+        const char* path;
+        const char* logged;
+    } cases[] = {
+        {1, "shaders/custom/missing", "shaders/custom/missing.glsl is missing"},
+        {2, "shaders/custom/broken", "shaders/custom/broken.glsl does not compile or link"},
+        {4, "shaders/custom/bad-template", "shaders/custom/bad-template.glsl could not be generated"},
+    };
+    const int fb = GlTest::MakeTarget(*api, 4, 4);
+    for (const auto& c : cases) {
+        GlTest::CustomShaders()[c.id] = c.path;
+        Testing::LogCapture log;
+        GlTest::VertexValues v;
+        v.color[0] = 0.0f;
+        GlTest::DrawQuad(*api, kShade, kShaderId(c.id) | kAlpha, v);
+        EXPECT_TRUE(log.Has(c.logged)) << log.Text();
+        EXPECT_EQ(GlTest::Read5551(*api, fb)[5], To5551(0, 255, 255, true)) << c.path << " drew with the default";
+    }
+}
+
+TEST_F(GlApi, TexturesUploadInPlaceAndWrapValuesAboveThreeAreRefused) {
+    const uint32_t t = Texture({1, 2, 3, 4, 5, 6, 7, 8}, 2, 1);
+    api->UploadTexture(nullptr, 0, 5);  // width 0: nothing happens
+    GLint w = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    EXPECT_EQ(w, 2);
+    const uint8_t update[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+    api->UploadTexture(update, 2, 1);  // same size: updated in place
+    uint8_t read[8] = {};
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, read);
+    EXPECT_EQ(read[7], 9);
+
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    api->SetSamplerParameters(0, false, 2, 1);
+    api->SetSamplerParameters(0, false, 7, 3);  // S refused, T mirror-clamps
+    GLint s = 0, tt = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &s);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &tt);
+    EXPECT_EQ(s, GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(tt, GL_MIRROR_CLAMP_TO_EDGE);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_ENUM));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "exactly one error";
+
+    // A deleted texture's name can come back from NewTexture: it must then be bound again.
+    api->DeleteTexture(t);
+    const uint32_t reused = api->NewTexture();
+    api->SelectTexture(0, reused);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<uint32_t>(bound), reused);
+}
+
+TEST_F(GlApi, SmallContracts) {
+    EXPECT_STREQ(api->GetName(), "OpenGL");
+    EXPECT_GE(api->GetMaxTextureSize(), 2048);
+    EXPECT_FALSE(api->GetAdapterInfo().adapterName.empty());
+    const int fb = GlTest::MakeTarget(*api, 4, 4, 1, true);
+    EXPECT_TRUE(api->GetClipConventions().upsideDown);
+    EXPECT_FALSE(api->GetClipConventions().depthZeroToOne);
+    EXPECT_EQ(api->GetFramebufferTexture(fb), api->GetFramebufferRecord(fb).colorTexture);
+    EXPECT_EQ(api->GetGuiTextureHandle(77), 77u);
+    EXPECT_EQ(api->LookupProgram(1, 2), nullptr);
+    Fast::ShaderProgram* p = api->CreateProgram(kShade, kNone);
+    Fast::GfxRenderingAPIOGL::ShaderProgram other;
+    api->UnloadProgram(&other);  // not the set-up program: nothing happens
+    uint8_t inputs = 0;
+    bool textures[2] = {true, true};
+    api->GetProgramInputs(p, &inputs, textures);
+    EXPECT_EQ(inputs, 1);
+    EXPECT_FALSE(textures[0]);
+    const int clears = GlTest::TextureCacheClears();
+    api->SetTextureFilter(api->GetTextureFilter());
+    EXPECT_EQ(GlTest::TextureCacheClears(), clears + 1) << "emptied even when the mode stays";
+    EXPECT_NE(api->GetProgramCacheStatus().find("program binary cache "), std::string::npos);
+
+    // Frame buffer 0 is the window's: no colour clear there, and its read-back feeds the capture.
+    api->UpdateFramebufferParameters(0, 64, 64, 1, false, true, true, true);
+    api->StartDrawToFramebuffer(0, 1.0f);
+    EXPECT_FALSE(api->ClearFramebufferColor(1, 1, 1, 1));
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    std::vector<uint16_t> pixels(64 * 64);
+    api->ReadFramebufferPixels(0, 64, 64, pixels.data());
+    EXPECT_EQ(pixels[0], To5551(255, 0, 0, true));
+    ASSERT_EQ(Fast::gFullScreenCapture.size(), 64u * 64 * 4);
+    EXPECT_EQ(Fast::gFullScreenCaptureWidth, 64u);
+    EXPECT_EQ(Fast::gFullScreenCaptureHeight, 64u);
+    EXPECT_EQ(Fast::gFullScreenCapture[0], 0);    // blue
+    EXPECT_EQ(Fast::gFullScreenCapture[2], 255);  // red
+    EXPECT_EQ(Fast::gFullScreenCapture[3], 255);  // alpha
+    EXPECT_THROW(api->WriteFramebufferPixels(99, 1, 1, nullptr), std::out_of_range);
+}
+
+TEST_F(GlApi, CustomShaderDrawsWithItsOwnTemplate) {
+    GlTest::CustomShaders()[9] = "shaders/custom/tinted";
+    const int fb = GlTest::MakeTarget(*api, 4, 4);
+    GlTest::DrawQuad(*api, kShade, kShaderId(9) | kAlpha, GlTest::VertexValues{});
+    EXPECT_NEAR(GlTest::ReadRgba8(*api, fb, 1, 1)[0], 128, 1);
+}
+
+}  // namespace
