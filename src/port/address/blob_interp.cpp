@@ -2,6 +2,7 @@
 // their entry (pick a pointer by the argument, return it) over the image's bytes. Only the
 // instructions such routines use are known; anything else ends the run with 0. Memory is read
 // only inside the image's link window; stores change nothing.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -209,9 +210,14 @@ uint32_t vblob_run_entry(const uint8_t* image, uint32_t a0, uint32_t a1) {
     run.base = 0x80000000u | (target & 0x0FF00000u);
     uint32_t memory_size;
     std::memcpy(&memory_size, image + 28, 4);
+    // An image in a blob slot is read no further than the slot, whose size was checked against
+    // the memory its owner holds when it was mapped.
+    run.blob_slot = -2;
+    if (blob_slot(run) >= 0) {
+        memory_size = std::min(memory_size, blob_slot_table()[run.blob_slot].size);
+    }
     const uint64_t end = uint64_t(run.base) + memory_size;
     run.end = end > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(end);
-    run.blob_slot = -2;
     run.r[4] = a0;
     run.r[5] = a1;
     run.r[29] = 0xFFFFFF00u;

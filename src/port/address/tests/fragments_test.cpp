@@ -55,7 +55,9 @@ TEST_F(FragmentsTest, NotingSlots) {
     uint8_t image[0x200] = {};
     Frag_SetSlot(4, bits(image), sizeof image);
     EXPECT_FALSE(fragment_slot_is_unlinked(4));  // not noted yet: the slot's ROM offset is 0 (resident code)
+    testing::internal::CaptureStderr();
     fragment_note_slot(4, 0x12000);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("[fragment] slot 4: ? (ROM 0x12000)"), std::string::npos);
     EXPECT_EQ(fragment_slot_rom(4), 0x12000u);
     EXPECT_TRUE(fragment_slot_is_unlinked(4));
     EXPECT_EQ(fragment_current().rom_offset, 0x10000u);
@@ -252,6 +254,15 @@ TEST_F(FragmentsTest, InterpreterFailures) {
         EXPECT_NE(err.find(", arg 7)"), std::string::npos) << c.what;
     }
     EXPECT_EQ(vblob_run_entry(nullptr, 0, 0), 0u);
+}
+
+TEST_F(FragmentsTest, InterpreterReadsNoFurtherThanTheBlobSlot) {
+    // The header claims 0x100 bytes; the slot was mapped for 0x80: a load at 0xFC leaves it.
+    Program p({0x3C018140, 0x8C2200FC, kJrRa, kNop});
+    ASSERT_NE(vblob_alloc(p.image.data(), 0x80, 0x81400000), 0u);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(vblob_run_entry(p.image.data(), 0, 0), 0u);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot run fragment code at 0x81400024"), std::string::npos);
 }
 
 TEST_F(FragmentsTest, InterpreterJumpsIntoItsOwnBlobWindow) {

@@ -1,3 +1,5 @@
+#include <sys/wait.h>
+
 #include "address_test_link_full.h"
 #include "address_testing.h"
 #include "port/address/link_report.h"
@@ -43,6 +45,30 @@ TEST_F(LinkReportTest, ListsThePlantedCodePointersUntilTheyAreRegistered) {
     EXPECT_EQ(counts.code_pointers, 0u) << report;
     EXPECT_EQ(counts.without_host, 0u) << report;
     EXPECT_EQ(report.find("gLater"), std::string::npos) << report;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LinkReportTool, ExitsZeroWithTheSummaryAndNonZeroForAnUnusableImage) {
+    char path[] = "/tmp/norvane-report-cart-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::vector<uint8_t> image(0x10000, 0);
+    ASSERT_EQ(write(fd, image.data(), image.size()), ssize_t(image.size()));
+    close(fd);
+    const std::string tool = NORVANE_LINK_REPORT;
+    std::FILE* p = popen((tool + " " + path + " 2>&1").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char line[512];
+    std::string out;
+    while (std::fgets(line, sizeof line, p) != nullptr) out += line;
+    const int status = pclose(p);
+    unlink(path);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    EXPECT_NE(out.find("code pointers without host code"), std::string::npos) << out;
+    EXPECT_NE(std::system((tool + " /nonexistent/cart.z64 2>/dev/null").c_str()), 0);
 }
 
 }  // namespace

@@ -229,6 +229,13 @@ TEST_F(LinkGenTest, BrokenMapsFailNamingFileAndRow) {
         EXPECT_NE(r.err.find(c.file), std::string::npos) << c.what << ": " << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
     }
+    // Images sharing a ROM offset.
+    const fs::path twins = Map("twins", "");
+    std::ofstream(twins / "fragment1.json") << R"({"name": "fragment1", "link": "0x81000000", "rom": {"start": "0x20000"}})";
+    std::ofstream(twins / "fragment2.json") << R"({"name": "fragment2", "link": "0x81100000", "rom": {"start": "0x20000"}})";
+    const GenRun t = run_linkgen({twins}, dir_);
+    EXPECT_EQ(t.status, 1);
+    EXPECT_NE(t.err.find("fragment2.json: rom: ROM offset 0x00020000 is also fragment1's"), std::string::npos) << t.err;
     // A later folder may fill in, not contradict.
     const fs::path base = Map("base", R"(, "functions": [{"address": "0x80000410", "symbol": "f"}])");
     const fs::path later = dir_ / "later";

@@ -837,6 +837,20 @@ void generate(const Options& options) {
         }
         ordered.push_back(&image);
     }
+    std::map<uint32_t, const Image*> by_rom;
+    for (size_t i = 2; i < ordered.size(); ++i) {
+        const Image* image = ordered[i];
+        if (*image->rom_start == 0) {
+            fail(Where{image->where.file, "rom"}, "only the resident image starts at ROM offset 0");
+        }
+        const auto [it, fresh] = by_rom.emplace(*image->rom_start, image);
+        if (!fresh) {
+            fail(Where{image->where.file, "rom"}, "ROM offset " + hex(*image->rom_start) + " is also " + it->second->name + "'s");
+        }
+        if (image->rom_end && *image->rom_end <= *image->rom_start) {
+            fail(Where{image->where.file, "rom"}, "the ROM range ends before it starts");
+        }
+    }
     Image& abs_image = *ordered[1];
     abs_image.link = abs_image.link.value_or(0);
     abs_image.rom_start = abs_image.rom_start.value_or(0);
