@@ -51,6 +51,10 @@ uint32_t be32(const uint8_t* p) {
 constexpr int kChunks = 24;
 UnnamedBlock* g_chunks[kChunks] = {};
 std::atomic<uint32_t> g_unnamed_count{0};
+// The span of every host copy, so that a pointer outside it (the data blocks' storage, most
+// queries) skips the scan of the list.
+std::atomic<uintptr_t> g_copies_low{UINTPTR_MAX};
+std::atomic<uintptr_t> g_copies_high{0};
 
 UnnamedBlock* unnamed_at(uint32_t index) {
     const uint64_t q = uint64_t(index) / 256 + 1;
@@ -91,6 +95,10 @@ UnnamedBlock* unnamed_append(const UnnamedBlock& block) {
     UnnamedBlock* slot = unnamed_at(index);
     *slot = block;
     unnamed_index(index, block);
+    const auto begin = reinterpret_cast<uintptr_t>(block.copy);
+    const uintptr_t end = begin + block.host_length;
+    if (begin < g_copies_low.load(std::memory_order_relaxed)) g_copies_low.store(begin, std::memory_order_relaxed);
+    if (end > g_copies_high.load(std::memory_order_relaxed)) g_copies_high.store(end, std::memory_order_relaxed);
     g_unnamed_count.store(index + 1, std::memory_order_release);
     return slot;
 }
@@ -693,9 +701,17 @@ void lift_audit() {
 
 namespace {
 
+bool outside_copies(const void* pointer) {
+    const auto p = reinterpret_cast<uintptr_t>(pointer);
+    return p < g_copies_low.load(std::memory_order_relaxed) || p >= g_copies_high.load(std::memory_order_relaxed);
+}
+
 const UnnamedBlock* unnamed_holding(const void* pointer) {
     const auto* p = static_cast<const uint8_t*>(pointer);
     const uint32_t unnamed = g_unnamed_count.load(std::memory_order_acquire);
+    if (outside_copies(pointer)) {
+        return nullptr;
+    }
     for (uint32_t i = 0; i < unnamed; ++i) {
         const UnnamedBlock& u = *unnamed_at(i);
         if (p >= u.copy && p < u.copy + u.host_length) {
@@ -746,7 +762,7 @@ uint32_t lift_get_swap_width(const void* pointer) {
 
 uint32_t lift_to_n64_address(const void* pointer) {
     const auto* p = static_cast<const uint8_t*>(pointer);
-    const uint32_t unnamed = g_unnamed_count.load(std::memory_order_acquire);
+    const uint32_t unnamed = outside_copies(pointer) ? 0 : g_unnamed_count.load(std::memory_order_acquire);
     for (uint32_t i = 0; i < unnamed; ++i) {
         const UnnamedBlock& u = *unnamed_at(i);
         if (p >= u.copy && p < u.copy + u.host_length && (u.type < 0 || lift_type_is_plain(u.type))) {
@@ -781,6 +797,8 @@ void lift_set_miss_observer(LiftMissObserver observer, void* context) {
 void lift_reset_for_tests() {
     g_unnamed_count.store(0);
     g_unnamed_pages.clear();
+    g_copies_low.store(UINTPTR_MAX);
+    g_copies_high.store(0);
     g_own_copies = 0;
     g_not_in_data_reports = 0;
     g_word_arrays_done = false;
