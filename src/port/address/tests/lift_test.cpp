@@ -266,3 +266,23 @@ TEST_F(LiftTest, ImageBytesByAddress) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LiftTest, TraceLines) {
+    SetEnv("PORT_TRACE_LIFT", "1");
+    testing::internal::CaptureStderr();
+    lift_image(kLinkImage_resident);
+    lift_image(99);
+    lift_pointer_as(0x8000060A, kLinkType_Pair);
+    const std::string err = testing::internal::GetCapturedStderr();
+    for (const char* line : {"[lift] 5 word arrays registered with the renderer\n",
+                             "[lift] image 0 (resident): 14 symbols\n", "[lift] image 99 (?): 0 symbols\n",
+                             "[lift] unnamed 0x8000060A..0x80000700 as type 8 x30\n",
+                             "[lift] pointer 0x8000060A into the symbol at 0x80000600 (type 8 x4) between two elements: "
+                             "lifted on its own\n"}) {
+        EXPECT_NE(err.find(line), std::string::npos) << line << "\nin:\n" << err.substr(err.size() > 3000 ? err.size() - 3000 : 0);
+    }
+}
+
+}  // namespace
