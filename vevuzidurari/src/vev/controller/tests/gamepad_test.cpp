@@ -26,6 +26,8 @@ class GamepadTest : public ControllerTest::DeckTest {
   protected:
     void SetUp() override {
         ::setenv("SDL_VIDEO_DRIVER", "dummy", 1);
+        // SDL's session-bus connection is otherwise kept for the process (a leak to the leak check).
+        SDL_SetHint(SDL_HINT_SHUTDOWN_DBUS_ON_QUIT, "1");
         ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_GAMEPAD)) << SDL_GetError();
         DeckTest::SetUp();
         handler = std::make_shared<SDLAddRemoveDeviceEventHandler>(
@@ -43,6 +45,7 @@ class GamepadTest : public ControllerTest::DeckTest {
             SDL_DetachVirtualJoystick(id);
         }
         SDL_QuitSubSystem(SDL_INIT_GAMEPAD);
+        SDL_Quit();
     }
 
     SDL_JoystickID Attach(SDL_JoystickType type = SDL_JOYSTICK_TYPE_GAMEPAD, const char* name = "Test Pad") {
