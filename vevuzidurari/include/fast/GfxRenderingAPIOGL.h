@@ -202,6 +202,8 @@ class GfxRenderingAPIOGL final : public GfxRenderingAPI {
     uint32_t mAppliedOffsetHeight = 0;
     uint64_t mAppliedOffsetFramebuffer = ~0ull;
 
+    std::vector<uint8_t> mReadBuffer;  // colour read-back, kept between reads
+
     // Multisampled copies whose rectangles differ resolve first into this API-owned buffer.
     int mCopyResolveFb = 0;
 };

@@ -49,7 +49,11 @@ GfxRenderingAPIOGL::GfxRenderingAPIOGL(std::shared_ptr<Vev::ConsoleVariable> cva
                                        std::shared_ptr<Vev::ResourceManager> resources)
     : mCvars(std::move(cvars)), mResources(std::move(resources)) {}
 
-GfxRenderingAPIOGL::~GfxRenderingAPIOGL() = default;
+GfxRenderingAPIOGL::~GfxRenderingAPIOGL() {
+    if (mInitialized) {
+        ReleaseGlslIncludeResources(mResources.get());
+    }
+}
 
 const char* GfxRenderingAPIOGL::GetName() {
     return "OpenGL";
@@ -139,7 +143,8 @@ void GfxRenderingAPIOGL::ForgetPrograms() {
 }
 
 uint32_t GfxRenderingAPIOGL::LoadProgramBinary(uint64_t key) {
-    if (!mBinariesUsable) {
+    // With the disk cache off there is nothing to load (nor, below, a reason to fetch binaries).
+    if (!mBinariesUsable || mCache.path.empty()) {
         return 0;
     }
     const std::vector<uint8_t> payload = ShaderDiskCacheLoad(mCache, key);
@@ -162,7 +167,7 @@ uint32_t GfxRenderingAPIOGL::LoadProgramBinary(uint64_t key) {
 }
 
 void GfxRenderingAPIOGL::StoreProgramBinary(uint64_t key, uint32_t program) {
-    if (!mBinariesUsable) {
+    if (!mBinariesUsable || mCache.path.empty()) {
         return;
     }
     GLint length = 0;
@@ -245,7 +250,7 @@ Fast::ShaderProgram* GfxRenderingAPIOGL::CreateProgram(uint64_t combinerId, uint
             mBinariesLoaded++;
             return program;
         }
-        program = CompileAndLink(vertexSource, fragmentSource, dualOutput, mBinariesUsable);
+        program = CompileAndLink(vertexSource, fragmentSource, dualOutput, mBinariesUsable && !mCache.path.empty());
         mProgramsCompiled++;
         if (program != 0) {
             StoreProgramBinary(key, program);

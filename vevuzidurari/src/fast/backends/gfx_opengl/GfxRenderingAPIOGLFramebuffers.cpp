@@ -363,32 +363,34 @@ void GfxRenderingAPIOGL::ReadFramebufferPixels(int id, uint32_t width, uint32_t 
     const Framebuffer& fb = mFramebuffers[static_cast<size_t>(id)];
     glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
     const size_t row = static_cast<size_t>(width) * 4;
-    std::vector<uint8_t> pixels(row * height);
+    mReadBuffer.resize(row * height);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels.data());
-    if (!fb.upsideDown) {
-        for (uint32_t r = 0; r < height / 2; r++) {
-            std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(r * row),
-                             pixels.begin() + static_cast<std::ptrdiff_t>((r + 1) * row),
-                             pixels.begin() + static_cast<std::ptrdiff_t>((height - 1 - r) * row));
-        }
-    }
+                 mReadBuffer.data());
     if (id == 0) {
-        gFullScreenCapture.resize(pixels.size());
-        for (size_t i = 0; i < pixels.size(); i += 4) {
-            gFullScreenCapture[i + 0] = pixels[i + 2];
-            gFullScreenCapture[i + 1] = pixels[i + 1];
-            gFullScreenCapture[i + 2] = pixels[i + 0];
-            gFullScreenCapture[i + 3] = pixels[i + 3];
-        }
+        gFullScreenCapture.resize(mReadBuffer.size());
         gFullScreenCaptureWidth = width;
         gFullScreenCaptureHeight = height;
     }
-    for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; i++) {
-        const uint8_t* p = &pixels[i * 4];
-        rgba5551[i] = static_cast<uint16_t>(((p[0] >> 3) << 11) | ((p[1] >> 3) << 6) | ((p[2] >> 3) << 1) |
-                                            (p[3] != 0 ? 1 : 0));
+    // Rows come from OpenGL bottom first unless the picture is stored upside down; the output
+    // (and the capture) go top row first.
+    for (uint32_t r = 0; r < height; r++) {
+        const uint8_t* in = mReadBuffer.data() + (fb.upsideDown ? r : height - 1 - r) * row;
+        uint16_t* out = rgba5551 + static_cast<size_t>(r) * width;
+        for (uint32_t x = 0; x < width; x++, in += 4) {
+            out[x] = static_cast<uint16_t>(((in[0] >> 3) << 11) | ((in[1] >> 3) << 6) | ((in[2] >> 3) << 1) |
+                                           (in[3] != 0 ? 1 : 0));
+        }
+        if (id == 0) {
+            in -= row;
+            uint8_t* capture = gFullScreenCapture.data() + r * row;
+            for (uint32_t x = 0; x < width; x++, in += 4, capture += 4) {
+                capture[0] = in[2];
+                capture[1] = in[1];
+                capture[2] = in[0];
+                capture[3] = in[3];
+            }
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffers[mCurrentFramebuffer].fbo);
 }

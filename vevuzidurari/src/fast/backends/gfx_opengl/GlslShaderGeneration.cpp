@@ -295,6 +295,12 @@ void SetGlslIncludeResources(std::shared_ptr<Vev::ResourceManager> resources) {
     gIncludeResources = std::move(resources);
 }
 
+void ReleaseGlslIncludeResources(const Vev::ResourceManager* resources) {
+    if (gIncludeResources.get() == resources) {
+        gIncludeResources.reset();
+    }
+}
+
 uint32_t CompileAndLink(const std::string& vertexSource, const std::string& fragmentSource, bool dualOutput,
                         bool binaryRetrievable) {
     const GLuint vs = CompileStage(GL_VERTEX_SHADER, vertexSource);

@@ -39,6 +39,8 @@ std::optional<std::string> LoadShaderText(const std::shared_ptr<Vev::ResourceMan
 
 // The resource manager through which templates' @include lines are loaded.
 void SetGlslIncludeResources(std::shared_ptr<Vev::ResourceManager> resources);
+// Lets go of that manager when it is this one (an API that published it is going away).
+void ReleaseGlslIncludeResources(const Vev::ResourceManager* resources);
 
 // Compiles and links; on failure prints the info log to standard error and answers 0.
 // `binaryRetrievable` asks the driver to keep the program binary retrievable.

@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "GlTestSupport.h"
+#include "fast/ShaderDiskCache.h"
 #include "testing/CombinerCases.h"
 
 namespace {
@@ -171,6 +172,57 @@ TEST(GlProgramCache, SwitchedOffDiskCacheStillReportsDriverSupport) {
     EXPECT_EQ(again, status) << "nothing was stored, so nothing loads";
     EXPECT_FALSE(std::filesystem::exists(home / "shadercache"));
     std::cout << "[ case ] " << status << "\n";
+    std::filesystem::remove_all(home);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GlProgramCache, ABinaryTheDriverRefusesIsCompiledAgainAndOverwritten) {
+    const auto home = std::filesystem::temp_directory_path() / ("norvane-gl-refused-" + std::to_string(getpid()));
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    setenv("VEV_HOME", home.c_str(), 1);
+    {
+        GlTest::Harness h;
+        ASSERT_TRUE(h.Ok()) << h.window.Error();
+        h.api->Init();
+        if (!h.api->ProgramBinariesUsable()) {
+            unsetenv("VEV_HOME");
+            GTEST_SKIP() << "the driver offers no program binary format";
+        }
+        h.api->CreateProgram(kShade, kNoCustomShader | kAlpha);
+        const auto folder = home / "shadercache" / "opengl";
+        ASSERT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+        const std::string name = std::filesystem::directory_iterator(folder)->path().stem().string();
+        const uint64_t key = std::stoull(name, nullptr, 16);
+
+        // What a driver update with an unchanged version string leaves: a sound cache file whose
+        // binary the driver no longer takes.
+        Fast::ShaderDiskCache cache;
+        Fast::ShaderDiskCacheOpen(cache, "opengl");
+        std::vector<uint8_t> stale = Fast::ShaderDiskCacheLoad(cache, key);
+        ASSERT_GT(stale.size(), 8u);
+        for (size_t i = 4; i < stale.size(); i++) {
+            stale[i] = static_cast<uint8_t>(i * 7);
+        }
+        Fast::ShaderDiskCacheStore(cache, key, stale.data(), stale.size());
+
+        Fast::GfxRenderingAPIOGL second(h.cvars, h.resources);
+        second.Init();
+        EXPECT_NE(second.CreateProgram(kShade, kNoCustomShader | kAlpha), nullptr);
+        EXPECT_EQ(second.ProgramsCompiled(), 1u);
+        EXPECT_EQ(second.ProgramsLoadedFromBinaries(), 0u);
+        EXPECT_NE(Fast::ShaderDiskCacheLoad(cache, key), stale) << "the refused binary was overwritten";
+
+        Fast::GfxRenderingAPIOGL third(h.cvars, h.resources);
+        third.Init();
+        third.CreateProgram(kShade, kNoCustomShader | kAlpha);
+        EXPECT_EQ(third.ProgramsLoadedFromBinaries(), 1u);
+        EXPECT_EQ(third.ProgramsCompiled(), 0u);
+    }
+    unsetenv("VEV_HOME");
     std::filesystem::remove_all(home);
 }
 
