@@ -1,6 +1,7 @@
 #include "port/address/lift.h"
 
 #include <atomic>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +47,17 @@ uint32_t be32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
+// Byte swaps the compilers turn into one instruction.
+constexpr uint16_t swap16(uint16_t v) {
+    return uint16_t((v >> 8) | (v << 8));
+}
+constexpr uint32_t swap32(uint32_t v) {
+    return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+}
+constexpr uint64_t swap64(uint64_t v) {
+    return (uint64_t(swap32(uint32_t(v))) << 32) | swap32(uint32_t(v >> 32));
+}
+
 // ---- The unnamed block list: chunks of 256, 512, 1024 ... records that never move, so a reader
 // on another thread never sees a record relocated. ----
 constexpr int kChunks = 24;
@@ -58,7 +70,7 @@ std::atomic<uintptr_t> g_copies_high{0};
 
 UnnamedBlock* unnamed_at(uint32_t index) {
     const uint64_t q = uint64_t(index) / 256 + 1;
-    const int chunk = 63 - __builtin_clzll(q);
+    const int chunk = int(std::bit_width(q)) - 1;
     const uint64_t first = 256 * ((uint64_t(1) << chunk) - 1);
     return &g_chunks[chunk][index - first];
 }
@@ -82,7 +94,7 @@ void unnamed_index(uint32_t index, const UnnamedBlock& block) {
 UnnamedBlock* unnamed_append(const UnnamedBlock& block) {
     const uint32_t index = g_unnamed_count.load(std::memory_order_relaxed);
     const uint64_t q = uint64_t(index) / 256 + 1;
-    const int chunk = 63 - __builtin_clzll(q);
+    const int chunk = int(std::bit_width(q)) - 1;
     if (chunk >= kChunks) {
         return nullptr;
     }
@@ -205,15 +217,21 @@ void apply_command_rule(const uint8_t* source, uint8_t* destination) {
 void convert_type(int32_t type, const uint8_t* source, uint8_t* destination) {
     const LinkTables& t = link_tables();
     const DataTypeRow& T = t.types[type];
-    const bool command = type == link_command_type();
+    const DataMemberRow* members = t.members + T.first_member;
+    if (type != link_command_type()) {
+        for (uint32_t i = 0; i < T.member_count; ++i) {
+            lift_convert_member(members[i], source, destination);
+        }
+        return;
+    }
     const bool was_quiet = t_quiet;
-    t_quiet = was_quiet || command;
+    t_quiet = true;
     for (uint32_t i = 0; i < T.member_count; ++i) {
-        lift_convert_member(t.members[T.first_member + i], source, destination);
+        lift_convert_member(members[i], source, destination);
     }
     t_quiet = was_quiet;
-    if (command) {
-        apply_command_rule(source, destination);
+    apply_command_rule(source, destination);
+    if (g_observer != nullptr) {
         const uint32_t w1 = be32(source + 4);
         if (is_pointer_opcode(source[0]) && w1 >= 0x80000000u && lift_find_function(w1) == nullptr &&
             link_find_block(w1) == nullptr && link_find_range(w1) == nullptr) {
@@ -372,8 +390,36 @@ void lift_convert_member(const DataMemberRow& m, const uint8_t* source, uint8_t*
         uint8_t* d = destination + m.host_offset + int64_t(k) * m.host_stride;
         switch (static_cast<MemberKind>(m.kind)) {
             case MemberKind::Scalar:
-                for (int32_t b = 0; b < m.width; ++b) {
-                    d[b] = s[m.width - 1 - b];
+                switch (m.width) {
+                    case 1:
+                        *d = *s;
+                        break;
+                    case 2: {
+                        uint16_t v;
+                        std::memcpy(&v, s, 2);
+                        v = swap16(v);
+                        std::memcpy(d, &v, 2);
+                        break;
+                    }
+                    case 4: {
+                        uint32_t v;
+                        std::memcpy(&v, s, 4);
+                        v = swap32(v);
+                        std::memcpy(d, &v, 4);
+                        break;
+                    }
+                    case 8: {
+                        uint64_t v;
+                        std::memcpy(&v, s, 8);
+                        v = swap64(v);
+                        std::memcpy(d, &v, 8);
+                        break;
+                    }
+                    default:
+                        for (int32_t b = 0; b < m.width; ++b) {
+                            d[b] = s[m.width - 1 - b];
+                        }
+                        break;
                 }
                 break;
             case MemberKind::TypedPointer: {
