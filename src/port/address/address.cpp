@@ -1,5 +1,6 @@
 #include "port/address/address.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,9 @@ constexpr uint64_t k4GiB = 0x100000000ull;
 GameSegment g_segments[kSegmentCount];
 FragmentSlot g_slots[kFragmentSlotCount];
 BlobSlot g_blobs[kBlobSlotCount];
+// One past the highest slot ever taken: slots are taken lowest first, so the scans that visit
+// the table stop here instead of at 512.
+uint32_t g_blob_top = 0;
 std::atomic<int> g_rejections{0};
 
 RtCachedSwitch<bool> g_trace_vblob([] { return rt_env_present("PORT_TRACE_VBLOB"); });
@@ -199,6 +203,7 @@ uint32_t vblob_alloc(const void* pointer, uint32_t size, uint32_t link_address) 
     for (uint32_t n = 0; n < kBlobSlotCount; ++n) {
         if (g_blobs[n].host == 0) {
             g_blobs[n] = {reinterpret_cast<uint64_t>(pointer), size, link_address};
+            g_blob_top = std::max(g_blob_top, n + 1);
             if (g_trace_vblob.Get()) {
                 std::fprintf(stderr, "[vblob] alloc slot %d host %p size 0x%x link 0x%08x\n", int(n), pointer, size,
                              link_address);
@@ -212,7 +217,7 @@ uint32_t vblob_alloc(const void* pointer, uint32_t size, uint32_t link_address) 
 void vblob_forget_range(const void* pointer, uint64_t length) {
     const uint64_t p = reinterpret_cast<uint64_t>(pointer);
     bool freed = false;
-    for (uint32_t n = 0; n < kBlobSlotCount; ++n) {
+    for (uint32_t n = 0; n < g_blob_top; ++n) {
         BlobSlot& b = g_blobs[n];
         if (b.host != 0 && b.host < p + length && p < b.host + b.size) {
             if (g_trace_vblob.Get()) {
@@ -241,7 +246,8 @@ void* vblob_resolve(uint64_t value) {
 
 bool vblob_contains(const void* pointer) {
     const uint64_t p = reinterpret_cast<uint64_t>(pointer);
-    for (const BlobSlot& b : g_blobs) {
+    for (uint32_t n = 0; n < g_blob_top; ++n) {
+        const BlobSlot& b = g_blobs[n];
         if (b.host != 0 && p >= b.host && p - b.host < b.size) {
             return true;
         }
@@ -266,7 +272,7 @@ int32_t vblob_slot_of(const void* host) {
     if (h == 0) {
         return -1;
     }
-    for (int32_t n = kBlobSlotCount - 1; n >= 0; --n) {
+    for (int32_t n = int32_t(g_blob_top) - 1; n >= 0; --n) {
         if (g_blobs[n].host == h) {
             return n;
         }
@@ -349,5 +355,6 @@ void address_reset_for_tests() {
     std::memset(g_segments, 0, sizeof g_segments);
     std::memset(g_slots, 0, sizeof g_slots);
     std::memset(g_blobs, 0, sizeof g_blobs);
+    g_blob_top = 0;
     g_rejections = 0;
 }
