@@ -1,3 +1,4 @@
+#include <cfenv>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -91,6 +92,22 @@ TEST_F(StickTest, DirectionsBecomeTheConsoleStick) {
         EXPECT_EQ(Read(c.right, c.left, c.up, c.down), (std::pair<int, int>{c.x, c.y}))
             << c.right << " " << c.left << " " << c.up << " " << c.down << " at " << int(c.sensitivity) << "% dz "
             << int(c.deadzone) << " notch " << int(c.notch);
+    }
+}
+
+// A stick at rest with no dead zone, and full deflection with a dead zone of the whole range: the
+// dead-zone scaling must not divide 0 by 0 (the invalid-operation flag would show a NaN on its way
+// to the byte conversion).
+TEST_F(StickTest, NoNaNReachesTheBytes) {
+    const struct {
+        float right, up;
+        uint8_t deadzone;
+    } cases[] = {{0, 0, 0}, {85, 0, 100}, {0, 85, 100}};
+    for (const auto& c : cases) {
+        deadzone = c.deadzone;
+        std::feclearexcept(FE_ALL_EXCEPT);
+        EXPECT_EQ(Read(c.right, 0, c.up, 0), (std::pair<int, int>{0, 0}));
+        EXPECT_FALSE(std::fetestexcept(FE_INVALID)) << c.right << " " << c.up << " dz " << int(c.deadzone);
     }
 }
 
