@@ -1,35 +1,558 @@
 #pragma once
 
+// The display-list interpreter: it executes the game's display lists (F3D, F3DEX, F3DEX2 and
+// S2DEX commands, RDP commands and the system's own commands) into render state, textures and
+// draw calls of one rendering API, and presents through one window backend.
+//
+// Everything here runs on the main thread (the window thread); nothing is guarded. The window
+// constructs one interpreter, calls `Init`, then per frame `BeginFrame`, one `gfx_step` per
+// display list (or `DrawBlankFrame` for a frame without one) and `EndFrame`; its destructor calls
+// `Destroy`. While an interpreter is initialised it is the process's current one.
+//
+// Addresses in commands: `gfx_resolve_address` turns the raw `w1` into a host pointer. Handlers
+// read memory only through values in [2^32, 2^48) ("host pointers"); anything below is an
+// unresolved console address and is never dereferenced.
+
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "fast/ColorCombiner.h"
+#include "fast/Gfx.h"
+#include "fast/GfxRenderingAPI.h"
+
+namespace Vev {
+class ConsoleVariable;
+class ResourceManager;
+class IResource;
+}  // namespace Vev
+
 namespace Fast {
 
-// The display-list interpreter, as far as the exported graphics functions and the engine use it.
-// The display-list interpreter subsystem provides the real one.
-class Interpreter {
-  public:
-    virtual ~Interpreter() = default;
+class Fast3dWindow;
+class GfxDebugger;
+class GfxWindowBackend;
+class Interpreter;
 
-    // The game's native resolution from which the output is scaled (stored truncated to integers).
-    virtual void SetNativeDimensions(float width, float height) = 0;
-    // The current output size in pixels.
-    virtual void GetDimensions(uint32_t* width, uint32_t* height) {
-        *width = 0;
-        *height = 0;
-    }
-    // Whether the display list has to be drawn even when frames may be dropped.
-    virtual bool MustDrawDisplayList(const void* displayList) { return false; }
-    // Takes the list of shader programs to build ahead, a few per frame (or hands it to the
-    // rendering backend's own prebuild).
-    virtual void SetWarmupList(std::vector<std::pair<uint64_t, uint64_t>>&& list) {}
-    // Programs built over the list's size; 1 when done.
-    virtual float GetWarmupProgress() { return 1.0f; }
+using Mat4 = float[4][4];
+
+// A float matrix that replaces a console matrix for one run (frame interpolation fills it),
+// keyed by the matrix address as G_MTX resolves it.
+struct ReplacementMatrix {
+    float m[4][4];
+};
+using MatrixReplacements = std::unordered_map<uintptr_t, ReplacementMatrix>;
+
+constexpr uintptr_t kHostPointerMin = 1ull << 32;
+constexpr uintptr_t kHostPointerEnd = 1ull << 48;
+inline bool IsHostPointer(uintptr_t a) {
+    return a >= kHostPointerMin && a < kHostPointerEnd;
+}
+
+struct RGBA {
+    uint8_t r, g, b, a;
 };
 
-// Called after the interpreter created a shader program it did not have; null for none.
-inline void (*ShaderProgramCreatedHook)(uint64_t first, uint64_t second) = nullptr;
+struct LoadedVertex {
+    float x, y, z, w;
+    float u, v;
+    uint8_t r, g, b, a;
+    uint8_t clip_rej;
+    uint8_t ortho;
+    float unadjusted_x;
+};
+static_assert(sizeof(LoadedVertex) == 36);
+
+// A lookat direction: colour, copy of the colour, direction as signed bytes.
+struct LookAtRecord {
+    uint8_t col[3];
+    uint8_t pad0;
+    uint8_t colc[3];
+    uint8_t pad1;
+    int8_t dir[3];
+    uint8_t pad2;
+};
+static_assert(sizeof(LookAtRecord) == 12);
+
+// A light: colour, kc (non-zero: a positional light is a point light), colour copy, kl, then a
+// direction (three signed bytes) or a position (three signed 16-bit values), kq.
+struct LightRecord {
+    uint8_t col[3];
+    uint8_t kc;
+    uint8_t colc[3];
+    uint8_t kl;
+    uint8_t dir_or_pos[6];
+    uint8_t kq;
+    uint8_t pad;
+
+    int8_t Dir(int i) const { return static_cast<int8_t>(dir_or_pos[i]); }
+    int16_t Pos(int i) const {
+        int16_t v;
+        __builtin_memcpy(&v, dir_or_pos + 2 * i, 2);
+        return v;
+    }
+};
+static_assert(sizeof(LightRecord) == 16);
+
+constexpr int kMaxModelviewDepth = 11;
+constexpr int kMaxLights = 33;  // 32 and the ambient light
+constexpr int kVertexSlots = 84;
+constexpr int kGameVertexSlots = 64;
+
+struct RspState {
+    float modelview_stack[kMaxModelviewDepth][4][4];
+    uint8_t modelview_depth;
+    float mp_matrix[4][4];
+    float p_matrix[4][4];
+    LookAtRecord lookat[2];
+    LightRecord lights[kMaxLights];
+    float light_coeffs[32][3];
+    float lookat_coeffs[2][3];
+    uint8_t num_lights;
+    bool lights_changed;
+    uint32_t geometry_mode;
+    int16_t fog_mul, fog_offset;
+    uint32_t extra_geometry_mode;
+    uint16_t texture_scale_s, texture_scale_t;
+    LoadedVertex vertices[kVertexSlots];
+};
+
+struct RawTextureInfo {
+    uint16_t width = 0;
+    uint16_t height = 0;
+    float h_byte_scale = 1.0f;
+    float v_pixel_scale = 1.0f;
+    std::shared_ptr<Vev::IResource> resource;
+    uint32_t type = 0;
+};
+
+// Filled by the tile and TMEM code.
+struct TileDescriptor {
+    uint8_t fmt, siz;
+    uint8_t cms, cmt;  // bit 0 mirror, bit 1 clamp
+    uint8_t masks, maskt;
+    uint8_t shifts, shiftt;
+    float uls, ult, lrs, lrt;  // 10.2 fixed point as floats
+    uint16_t tmem;
+    uint32_t line_size_bytes;
+    uint8_t palette;
+    uint8_t tmem_index;
+};
+
+struct TmemSlot {
+    const uint8_t* address = nullptr;
+    uintptr_t source_address = 0;
+    uint32_t orig_size_bytes = 0;
+    uint32_t size_bytes = 0;
+    uint32_t full_image_line_size_bytes = 0;
+    uint32_t line_size_bytes = 0;
+    uint32_t tex_flags = 0;
+    RawTextureInfo info;
+    bool masked = false;
+    bool blended = false;
+};
+
+// x and width from the left, y the bottom edge from the top; mapped to output pixels once set.
+struct ScreenArea {
+    int16_t x, y;
+    uint32_t width, height;
+};
+
+struct RdpState {
+    struct {
+        const uint8_t* addr = nullptr;
+        uint8_t fmt = 0;
+        uint32_t siz = 0;
+        uint32_t width = 0;
+        uint32_t tex_flags = 0;
+        RawTextureInfo raw_tex_metadata;
+    } texture_image;
+    TmemSlot loaded_texture[2];
+    TileDescriptor tiles[8] = {};
+    bool textures_changed[2] = {};
+    uint8_t first_tile_index = 0;
+    uint32_t other_mode_l = 0, other_mode_h = 0;
+    uint64_t combine_mode = 0;
+    bool grayscale = false;
+    uint8_t prim_lod_fraction = 0;
+    int16_t prim_depth = 0;
+    RGBA env_color{}, prim_color{}, fog_color{}, blend_color{}, fill_color{}, grayscale_color{};
+    uint8_t key_center[3] = {}, key_scale[3] = {};
+    int16_t convert[6] = {};
+    ScreenArea viewport{}, scissor{};
+    bool viewport_or_scissor_changed = false;
+    uintptr_t z_buffer_address = 0;
+    struct {
+        uintptr_t address = 0;
+        uint32_t fmt = 0, siz = 0, width = 0;
+    } color_image;
+};
+
+struct RenderingState {
+    uint8_t depth_test_and_mask = 0;  // bit 0 test, bit 1 write
+    bool decal_mode = false;
+    bool alpha_blend = false;
+    ScreenArea viewport{}, scissor{};
+    ShaderProgram* shader_program = nullptr;
+    struct {
+        const void* entry = nullptr;
+        uint8_t cms = 0, cmt = 0;
+        bool linear = false;
+    } textures[2];
+};
+
+// A port frame buffer; sized and kept by the render-to-texture code.
+struct FrameBufferEntry {
+    uint32_t orig_width = 0, orig_height = 0;
+    uint32_t applied_width = 0, applied_height = 0;
+    uint32_t native_width = 0, native_height = 0;
+    bool resize = false;
+    bool aspect_exempt = false;
+    bool main_output = false;
+};
+
+// The call stack of display lists during a run. Entries keep stable addresses while a handler
+// holds a `Gfx**` to the top entry during a call that pushes.
+class DisplayListStack {
+  public:
+    struct DispMarker {
+        const char* file;
+        int32_t line;
+    };
+
+    void Start(Gfx* list);
+    void Stop();
+    Gfx*& CurrentCommand() { return mCommands.back(); }
+    bool Empty() const { return mCommands.empty(); }
+    size_t Depth() const { return mCommands.size(); }
+    void Call(Gfx* caller, Gfx* callee);
+    // The top entry has already been replaced by the branch target.
+    void Branch(Gfx* caller);
+    Gfx* Return();
+    // Removes the top entry alone.
+    void PopTop() { mCommands.pop_back(); }
+    void OpenDisps(const char* file, int32_t line) { mDisps.push_back({file, line}); }
+    void CloseDisps() { mDisps.pop_back(); }
+    const std::vector<DispMarker>& Disps() const { return mDisps; }
+    std::vector<const Gfx*>& CallPath() { return mCallPath; }
+    const std::deque<Gfx*>& Commands() const { return mCommands; }
+
+  private:
+    std::deque<Gfx*> mCommands;
+    std::vector<const Gfx*> mCallPath;
+    std::vector<DispMarker> mDisps;
+};
+
+// Per-run render timing (process-wide): milliseconds and counts.
+struct RenderTiming {
+    double upload_ms, draw_ms, shader_ms;
+    uint32_t uploads, draws, shaders;
+    size_t triangles;
+};
+
+class Interpreter {
+  public:
+    Interpreter();
+    // Virtual only so that the engine's tests can stand in for the few operations they use
+    // (dimensions, warm-up, the draw gate); nothing per command is virtual.
+    virtual ~Interpreter();
+    Interpreter(const Interpreter&) = delete;
+    Interpreter& operator=(const Interpreter&) = delete;
+
+    // Keeps both backends (owned by the caller; they outlive the interpreter) and the shared
+    // services, opens the window, initialises the API and sizes the frame buffers.
+    void Init(GfxWindowBackend* windowBackend, GfxRenderingAPI* renderingApi, const char* gameName,
+              bool startFullScreen, uint32_t width, uint32_t height, int32_t posX, int32_t posY,
+              std::shared_ptr<Vev::ConsoleVariable> consoleVariables = nullptr,
+              std::shared_ptr<Vev::ResourceManager> resourceManager = nullptr);
+    void Destroy();
+
+    void BeginFrame();
+    // Runs one display list to its end (see gfx_step).
+    void Run(Gfx* list, const MatrixReplacements* replacements = nullptr);
+    void DrawBlankFrame();
+    void EndFrame();
+
+    GfxRenderingAPI* GetRenderingApi() { return rapi; }
+    GfxWindowBackend* GetWindowBackend() { return window_backend; }
+    // The current output size.
+    virtual void GetDimensions(uint32_t* width, uint32_t* height);
+    // The game's native resolution (stored truncated to integers).
+    virtual void SetNativeDimensions(float width, float height);
+    // Whether the display list has to be drawn even when frames may be dropped (the pre-pass of
+    // the dry walks answers it; false until it lands).
+    virtual bool MustDrawDisplayList(const void* displayList);
+    void SetResolutionMultiplier(float multiplier);
+    void SetMsaaLevel(uint32_t level);
+    void SetGfxDebugger(std::shared_ptr<GfxDebugger> debugger);
+    std::shared_ptr<GfxDebugger> GetGfxDebugger() { return debugger; }
+    void SetWindow(std::weak_ptr<Fast3dWindow> owner) { window = std::move(owner); }
+    std::weak_ptr<Fast3dWindow> GetWindow() { return window; }
+    int32_t GetTargetFps();
+    void SetTargetFps(int32_t fps);
+    void SetMaxFrameLatency(int32_t latency);
+    bool MatchesGameViewport();
+
+    // Depth read-back at a window position: queue it, then read it.
+    void GetPixelDepthPrepare(float x, float y);
+    uint16_t GetPixelDepth(float x, float y);
+
+    // Matrices.
+    void Matrix(uint8_t parameters, uintptr_t address);
+    void PopMatrix(uint32_t count);
+    // Vertex load of n console vertices into slots from `firstSlot`.
+    // Slots are cut to 0-63; a negative first slot or an address that is not a host pointer loads
+    // nothing.
+    void LoadVertices(int32_t n, int32_t firstSlot, uintptr_t address);
+
+    // RSP and RDP state setters.
+    void UpdateGeometryMode(uint32_t clear, uint32_t set);
+    void UpdateExtraGeometryMode(uint32_t clear, uint32_t set);
+    void MoveMem(uint8_t index, uint32_t offset, uintptr_t record);
+    void MoveMemF3d(uint8_t index, uintptr_t record);
+    void MoveWord(uint8_t index, uint16_t offset, uint64_t value);
+    void MoveWordF3d(uint8_t index, uint16_t offset, uint64_t value);
+    void SetCombineMode(uint32_t rgb0, uint32_t alpha0, uint32_t rgb1, uint32_t alpha1);
+    void SetEnvColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    void SetPrimColor(uint8_t minLevel, uint8_t lodFraction, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    void SetFogColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    void SetBlendColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    void SetGrayscaleColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    void SetFillColor(uint32_t packed);
+    void SetOtherModeBits(uint32_t shift, uint32_t length, uint64_t bits);
+    void SetOtherMode(uint32_t h, uint32_t l);
+    void SetZImage(uintptr_t address);
+    void SetTexture(uint16_t scaleS, uint16_t scaleT, uint8_t tile, uint8_t on);
+
+    // Combiner and programs.
+    ColorCombiner* LookupColorCombiner(const ColorCombinerKey& key);
+    ShaderProgram* LookupOrCreateShaderProgram(uint64_t combinerId, uint64_t options);
+    // The option word of the current state (bits 0-7, 12-37 and 58-60) and the combine word to key with.
+    OptionWord CurrentOptionWord();
+
+    // Shader warm-up: the start-up hands over the list of programs to build ahead; unless the
+    // API builds them itself, each run builds a slice of about 4 ms.
+    void SetShaderWarmupList(std::vector<ProgramKey> list);
+    // In [0, 1]; the API's own progress when no list is pending.
+    float ShaderWarmupProgress();
+    void ShaderWarmupStep();
+    // The engine's names of the two.
+    virtual void SetWarmupList(std::vector<ProgramKey>&& list) { SetShaderWarmupList(std::move(list)); }
+    virtual float GetWarmupProgress() { return ShaderWarmupProgress(); }
+
+    // --- Textures, tiles, triangles and rectangles. Their decoding is done; the bodies belong to
+    // the texture and triangle code and are empty until it lands.
+    void SetTextureImage(uint32_t fmt, uint32_t siz, uint32_t width, uint32_t texFlags, const RawTextureInfo& info,
+                         const uint8_t* address);
+    void SetTile(uint8_t tile, uint32_t fmt, uint32_t siz, uint32_t line, uint32_t tmem, uint8_t palette,
+                 uint32_t cmt, uint32_t maskt, uint32_t shiftt, uint32_t cms, uint32_t masks, uint32_t shifts);
+    void SetTileSize(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt);
+    void LoadBlock(uint8_t tile, uint32_t uls, uint32_t ult, uint32_t lrs, uint32_t dxt);
+    void LoadTile(uint8_t tile, uint32_t uls, uint32_t ult, uint32_t lrs, uint32_t lrt);
+    void LoadTlut(uint8_t tile, uint32_t highIndex);
+    void DrawTriangle(size_t a, size_t b, size_t c, bool isRect);
+    void Flush();
+    void SetViewport(uintptr_t viewportRecord);
+    void SetScissor(uint32_t mode, int32_t ulx, int32_t uly, int32_t lrx, int32_t lry);
+    void ScaleAreaToTarget(ScreenArea& area);
+    void TextureRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, uint8_t tile, int16_t s, int16_t t,
+                          int16_t dsdx, int16_t dtdy, bool flip);
+    void FillRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry);
+    void ImageRectangle(int32_t tile, int32_t w, int32_t h, int32_t ulx, int32_t uly, int32_t lrx, int32_t lry,
+                        int32_t uls, int32_t ult, int32_t lrs, int32_t lrt);
+    void DrawObjectRectangle(uintptr_t sprite);
+    void DrawBackground1Cycle(uintptr_t background);
+    void DrawBackgroundCopy(uintptr_t background);
+    // The pixel data of a texture resource (null when there is none), with its info and flags.
+    const uint8_t* LoadTextureResource(const char* path, RawTextureInfo* info, uint32_t* texFlags);
+    void TextureCacheClear();
+    void TextureCacheInvalidate(uintptr_t address);
+
+    // --- Render targets and the system's own commands. Decoded here; the bodies belong to the
+    // render-to-texture and port-command code and are empty until it lands. The members that
+    // return a bool answer whether they moved the command pointer.
+    void SetColorImage(uint32_t fmt, uint32_t siz, uint32_t widthField, uintptr_t address);
+    void UpdateResizedFramebuffers();
+    void FinishRenderTargets();
+    void SetTextureImageByHash(Gfx* cmd, uint32_t fmt, uint32_t siz, uint32_t width, uint64_t hash);
+    void SetTextureImageByPath(uint32_t fmt, uint32_t siz, uint32_t width, const char* path);
+    void SetFramebuffer(int32_t id);
+    void ResetFramebuffer();
+    void SetTextureImageFromFramebuffer(int32_t id);
+    void LoadVerticesByPath(const char* path, uint32_t n, uint32_t firstSlot, uint32_t offset);
+    void LoadVerticesByHash(Gfx* cmd, uint32_t n, int32_t firstSlot, uint64_t hash);
+    bool CallListByPath(Gfx** cmd, const char* path, bool branch);
+    bool CallListByHash(Gfx** cmd, bool branch, uint64_t hash);
+    bool CallListByIndex(Gfx** cmd, bool branch, uint64_t w1);
+    bool BranchZByHash(Gfx** cmd, uint32_t slot, uint32_t depth, uint64_t hash);
+    void PushDirectory(const char* path);
+    void MatrixByPath(uint8_t parameters, const char* path);
+    void MatrixByHash(uint8_t parameters, uint64_t hash);
+    void MoveMemByHash(uint8_t index, uint8_t offset, uint8_t adjust, uint64_t hash);
+    void CopyFramebuffer(int32_t destination, int32_t source, bool once, bool* copied);
+    void ReadFramebuffer(int32_t id, bool swap, uint16_t* destination, uint32_t width, uint32_t height);
+    void RegisterBlendedTexture(const char* name, const uint8_t* mask, uintptr_t replacement);
+    void PushShader(uintptr_t name);
+    void PopShader();
+    void SetTileSizeInterp(uint8_t tile, const float values[4]);
+    void SetTileSizeLerp(uint8_t tile, const float from[4], const float to[4]);
+
+    // ---- State (read by the handlers, the backends' helpers and the tests).
+    std::unique_ptr<RspState> rsp;
+    std::unique_ptr<RdpState> rdp;
+    RenderingState rendering_state{};
+    uint32_t run_count = 0;
+
+    std::unique_ptr<uint8_t[]> tex_upload_buffer;  // grows on demand up to S x S x 4
+    size_t tex_upload_buffer_size = 0;
+    size_t tex_upload_buffer_limit = 0;
+    uint8_t* TexUploadBuffer(size_t bytes);  // null when above the limit
+
+    uint32_t window_width = 0, window_height = 0;
+    int32_t window_x = 0, window_y = 0;
+    float internal_resolution = 1.0f;
+    uint32_t current_width = 0, current_height = 0;
+    float aspect_ratio = 1.0f;
+    uint32_t prev_current_width = 0, prev_current_height = 0;
+    uint32_t prev_native_width = 0, prev_native_height = 0;
+    bool dimensions_changed = false;
+    struct {
+        int16_t x = 0, y = 0;
+        uint32_t width = 0, height = 0;
+    } game_viewport;
+    uint32_t native_width = 320, native_height = 240;
+    uintptr_t game_texture_id = 0;
+    int32_t game_texture_fb = -1;
+    uint32_t msaa_level = 1;
+
+    static constexpr size_t kVertexBufferFloats = 256 * 3 * 48;
+    std::unique_ptr<float[]> vertex_buffer;
+    size_t vertex_buffer_floats = 0;
+    size_t vertex_buffer_triangles = 0;
+
+    GfxWindowBackend* window_backend = nullptr;
+    GfxRenderingAPI* rapi = nullptr;
+    std::shared_ptr<GfxDebugger> debugger;
+    std::shared_ptr<Vev::ConsoleVariable> console_variables;
+    std::shared_ptr<Vev::ResourceManager> resource_manager;
+    std::weak_ptr<Fast3dWindow> window;
+
+    uint64_t segments[16] = {};
+
+    bool fb_active = false;
+    FrameBufferEntry* current_fb_entry = nullptr;
+    bool renders_to_framebuffer = false;
+    std::map<int32_t, FrameBufferEntry> framebuffers;
+    int32_t game_framebuffer = 0;
+    int32_t game_framebuffer_msaa_resolved = 0;
+    bool drawing_to_target = false;
+
+    std::set<DepthPoint> pixel_depth_requests;
+    DepthPointMap pixel_depth_results;
+
+    const MatrixReplacements* mtx_replacements = nullptr;
+
+    // The system's own commands.
+    bool marker_active = false;
+    std::vector<std::pair<int32_t, std::string>> shader_names;
+    int32_t next_shader_id = 0;
+    std::vector<uint16_t> shader_stack;
+    uint32_t interpolation_index = 0;
+    uint32_t target_interpolation_index = 0;
+    float interpolation_fraction = 1.0f;
+
+    bool defer_finish = false;
+    bool redraw_pass = false;
+    bool drawing_frame_loop_picture = false;
+    bool capture_this_picture = false;
+
+    // Per-run flags.
+    bool noop_flag_80 = false;
+    bool noop_flag_81 = false;
+    int32_t hud_anchor = 0;
+    bool scene3d_marked = false;
+    bool two_d_lock = false;
+    double two_d_lock_area = 0;
+    bool wide_backdrop_drawn = false;
+    bool margin_clear_done = false;
+    int32_t margin_inset = 0;
+
+    // Combiner cache.
+    std::map<ColorCombinerKey, ColorCombiner> color_combiner_pool;
+    std::pair<const ColorCombinerKey, ColorCombiner>* prev_combiner = nullptr;
+
+    // Shader warm-up.
+    std::vector<ProgramKey> warmup_list;
+    size_t warmup_next = 0;
+    uint64_t warmup_start_ns = 0;
+    double warmup_building_ms = 0;
+
+    // Sequence numbers per screen colour-image address (render targets advance them).
+    std::unordered_map<uintptr_t, uint64_t> cimg_sequences;
+
+    // Run timing.
+    uint64_t last_run_start_ns = 0;
+    double run_gap_ms = 0;
+
+  private:
+    void StartRunSetup(bool blank);
+    void FinishRun();
+    void ComputeLookatCoeffsForRun();
+};
+
+// ---- Procedural entry points.
+
+// Runs one display list to its end on `interp` (see Interpreter::Run).
+void gfx_step(Interpreter* interp, Gfx* list, const MatrixReplacements* replacements);
+// The address rule for a raw 64-bit value taken from a command.
+uintptr_t gfx_resolve_address(Interpreter* interp, uint64_t raw);
+// The same rule with the current interpreter's segment table (graphics debugger).
+uintptr_t gfx_segment_to_host(uintptr_t address);
+// The name of the opcode as the loop would dispatch it, or null (logged).
+const char* GfxGetOpcodeName(uint8_t opcode);
+void gfx_select_ucode(uint32_t id);
+uint32_t gfx_current_ucode();
+DisplayListStack& gfx_display_list_stack();
+// The current interpreter (the last one initialised and not yet destroyed), or null.
+Interpreter* gfx_current_interpreter();
+
+// The current interpreter's window, empty when there is none.
+std::shared_ptr<Fast3dWindow> GetCurrentWindow();
+// The name of the custom shader pushed under that id (G_PUSH_SHADER), or null.
+const char* gfx_custom_shader_path(uint16_t shaderId);
+// Empties the current interpreter's texture cache: every texture is imported and uploaded again.
+void gfx_texture_cache_clear();
+// A new frame buffer of the current interpreter's rendering API (-1 without one).
+int32_t gfx_create_framebuffer();
+
+void gfx_matrix_mul(float result[4][4], const float a[4][4], const float b[4][4]);
+// Direction of three signed bytes into model space with the top model-view matrix (normalised).
+void gfx_transform_light_direction(const float mv[4][4], const int8_t dir[3], float out[3]);
+
+bool gfx_render_timing_enabled();
+RenderTiming& gfx_render_timing();
+uint64_t gfx_now_ns();
+bool gfx_texlog_enabled();
+bool gfx_frame_drew_wide();
+uint64_t gfx_cimg_sequence(uintptr_t address);
+
+// Spike threshold in milliseconds (PORT_RENDER_SPIKE_MS; missing, zero or negative: 50).
+double gfx_render_spike_threshold_ms();
+// Switches are read once; tests call this to have them read again.
+void gfx_env_reset_for_tests();
+// Tests replace the monotonic clock of timing and warm-up (null: the real one).
+void gfx_set_clock_for_tests(uint64_t (*clock)());
+
+// Limits of one run: a run ends after this many commands or at this call depth.
+constexpr uint64_t kMaxCommandsPerRun = 2000000;
+constexpr size_t kMaxDisplayListDepth = 256;
 
 // Services of the interpreter that the rendering APIs call.
 // The resource path of the custom shader registered under that id (G_PUSH_SHADER), or null.
@@ -38,3 +561,24 @@ const char* gfx_custom_shader_path(uint16_t shaderId);
 void gfx_texture_cache_clear();
 
 }  // namespace Fast
+
+// Turns a 32-bit console address into a host pointer, null when it cannot. Installed by the
+// engine set-up; may be null.
+using GfxAddressHook = void* (*)(uint32_t address);
+extern GfxAddressHook gfx_address_hook;
+
+// Called with (combiner id, option word) after every program the interpreter creates (not by the
+// warm-up). May be null.
+using ShaderCreatedHook = void (*)(uint64_t combinerId, uint64_t options);
+extern ShaderCreatedHook shader_created_hook;
+
+namespace Fast {
+// The engine's name of the hook.
+inline ShaderCreatedHook& ShaderProgramCreatedHook = ::shader_created_hook;
+}  // namespace Fast
+
+// True while the frame loop draws a frame that the draw log traces.
+extern bool draw_log_frame;
+
+// Set by the interpreter's frame end: the picture just finished is not to be captured.
+extern bool gSkipScreenCapture;

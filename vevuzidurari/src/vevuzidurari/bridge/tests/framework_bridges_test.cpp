@@ -25,15 +25,9 @@
 
 namespace {
 
-class FakeInterpreter : public Fast::Interpreter {
-  public:
-    std::vector<std::pair<float, float>> native;
-    void SetNativeDimensions(float width, float height) override { native.emplace_back(width, height); }
-};
-
 class FakeWindow : public Testing::StubWindowOf<Fast::Fast3dWindow> {
   public:
-    std::shared_ptr<FakeInterpreter> interpreter;
+    std::shared_ptr<Fast::Interpreter> interpreter;
     std::vector<std::pair<float, float>> prepared;
 
     FakeWindow() {
@@ -151,9 +145,10 @@ TEST(FrameworkBridges, WindowAndGraphicsForwardToTheWindow) {
     EXPECT_EQ(WindowBridgeGetInstance(), window);
 
     GfxSetNativeDimensions(320, 240);  // no interpreter yet: nothing
-    window->interpreter = std::make_shared<FakeInterpreter>();
-    GfxSetNativeDimensions(320, 240);
-    EXPECT_EQ(window->interpreter->native, (std::vector<std::pair<float, float>>{{320.0f, 240.0f}}));
+    window->interpreter = std::make_shared<Fast::Interpreter>();
+    GfxSetNativeDimensions(400, 224);
+    EXPECT_EQ(window->interpreter->native_width, 400u);
+    EXPECT_EQ(window->interpreter->native_height, 224u);
     GfxGetPixelDepthPrepare(3.5f, 4.0f);
     EXPECT_EQ(window->prepared, (std::vector<std::pair<float, float>>{{3.5f, 4.0f}}));
     EXPECT_EQ(GfxGetPixelDepth(2.0f, 7.0f), 207);

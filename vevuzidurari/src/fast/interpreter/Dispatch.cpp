@@ -1,0 +1,350 @@
+// The command loop: dispatch through the opcode tables, the display-list stack, the address rule
+// and the loop's diagnostics.
+
+#include <cinttypes>
+#include <cstdlib>
+#include <cstring>
+
+#include "InterpreterInternal.h"
+#include "fast/GfxDebugger.h"
+
+GfxAddressHook gfx_address_hook = nullptr;
+ShaderCreatedHook shader_created_hook = nullptr;
+bool draw_log_frame = false;
+
+namespace Fast {
+
+Interpreter* g_interp = nullptr;
+uint32_t g_ucode = UCODE_F3DEX2;
+DisplayListStack g_dl_stack;
+uint64_t g_frame_counter = 0;
+
+namespace {
+
+bool EnvSet(const char* name) {
+    return std::getenv(name) != nullptr;
+}
+
+GfxEnv ReadEnv() {
+    GfxEnv e{};
+    e.oplog = EnvSet("PORT_OPLOG");
+    e.tile1log = EnvSet("PORT_TILE1LOG");
+    e.clear_each_frame = EnvSet("PORT_CLEAR_EACH_FRAME");
+    e.trace_render_timing = EnvSet("PORT_TRACE_RENDER_TIMING");
+    e.trace_render_spikes = EnvSet("PORT_TRACE_RENDER_SPIKES");
+    e.render_spike_ms = 50.0;
+    if (const char* ms = std::getenv("PORT_RENDER_SPIKE_MS")) {
+        char* end = nullptr;
+        const double value = std::strtod(ms, &end);
+        if (end != ms && value > 0) {
+            e.render_spike_ms = value;
+        }
+    }
+    e.no_hud_anchor = EnvSet("PORT_NO_HUD_ANCHOR");
+    e.no_3d_scene_mark = EnvSet("PORT_NO_3D_SCENE_MARK");
+    e.badtimg_ctx = EnvSet("PORT_BADTIMG_CTX");
+    e.texlog = EnvSet("PORT_TEXLOG");
+    e.mtxlog = EnvSet("PORT_MTXLOG");
+    e.drawlog_seq = EnvSet("PORT_DRAWLOG_SEQ");
+    e.trace_shaders = EnvSet("PORT_TRACE_SHADERS");
+    e.trace_pacing = EnvSet("PORT_TRACE_PACING");
+    e.no_rgba16_blend_store = EnvSet("PORT_NO_RGBA16_BLEND_STORE");
+    return e;
+}
+
+bool gEnvRead = false;
+GfxEnv gEnv;
+
+// Diagnostic state of the loop (process-wide).
+struct JumpRecord {
+    const Gfx* cmd;
+    uint64_t raw;
+    uintptr_t target;
+};
+JumpRecord gJumpRing[16];
+uint8_t gJumpCounter = 0;
+uint32_t gOpCounts[256];
+int gBadCmdReports = 0;
+int gBadOpReports = 0;
+uint32_t gOplogRuns = 0;
+
+}  // namespace
+
+const GfxEnv& gfx_env() {
+    if (!gEnvRead) {
+        gEnv = ReadEnv();
+        gEnvRead = true;
+    }
+    return gEnv;
+}
+
+void gfx_env_reset_for_tests() {
+    gEnvRead = false;
+}
+
+double gfx_render_spike_threshold_ms() {
+    return gfx_env().render_spike_ms;
+}
+
+bool gfx_texlog_enabled() {
+    return gfx_env().texlog;
+}
+
+// ---- DisplayListStack
+
+void DisplayListStack::Start(Gfx* list) {
+    mCommands.clear();
+    mCallPath.clear();
+    mCommands.push_back(list);
+    mDisps.clear();
+}
+
+void DisplayListStack::Stop() {
+    mCommands.clear();
+    mCallPath.clear();
+}
+
+void DisplayListStack::Call(Gfx* caller, Gfx* callee) {
+    mCommands.push_back(callee);
+    mCallPath.push_back(caller);
+}
+
+void DisplayListStack::Branch(Gfx* caller) {
+    Gfx* target = mCommands.back();
+    mCommands.pop_back();
+    mCommands.push_back(nullptr);
+    mCommands.push_back(target);
+    mCallPath.push_back(caller);
+}
+
+Gfx* DisplayListStack::Return() {
+    Gfx* top = mCommands.back();
+    mCommands.pop_back();
+    if (!mCallPath.empty()) {
+        mCallPath.pop_back();
+    }
+    while (!mCommands.empty() && mCommands.back() == nullptr) {
+        mCommands.pop_back();
+        if (!mCallPath.empty()) {
+            mCallPath.pop_back();
+        }
+    }
+    return top;
+}
+
+DisplayListStack& gfx_display_list_stack() {
+    return g_dl_stack;
+}
+
+// ---- Addresses
+
+uintptr_t gfx_resolve_address(Interpreter* interp, uint64_t v) {
+    const uint64_t a = v >= 0xFFFFFFFF00000000ull ? (v & 0xFFFFFFFFull) : v;
+    const uint64_t* segments = interp ? interp->segments : nullptr;
+    if (a >= 1 && a <= 0xFFFFFFFFull && gfx_address_hook != nullptr) {
+        if (a <= 0x0FFFFFFF && segments && segments[a >> 24] != 0) {
+            return static_cast<uintptr_t>(segments[a >> 24] + (a & 0xFFFFFF));
+        }
+        return reinterpret_cast<uintptr_t>(gfx_address_hook(static_cast<uint32_t>(a)));
+    }
+    // A segmented value marked by bit 0. Only segments 0-15 exist: a host pointer with bit 0 set
+    // is left alone.
+    if ((v & 1) != 0 && (a >> 24) <= 15 && segments && segments[a >> 24] != 0) {
+        return static_cast<uintptr_t>(segments[a >> 24] + (v & 0xFFFFFE));
+    }
+    return static_cast<uintptr_t>(a);
+}
+
+uintptr_t gfx_segment_to_host(uintptr_t address) {
+    return gfx_resolve_address(g_interp, address);
+}
+
+// ---- Opcode names and microcode
+
+void gfx_select_ucode(uint32_t id) {
+    g_ucode = id;
+}
+
+uint32_t gfx_current_ucode() {
+    return g_ucode;
+}
+
+const char* GfxGetOpcodeName(uint8_t op) {
+    if (kGfxPortTable[op].name) {
+        return kGfxPortTable[op].name;
+    }
+    if (kGfxRdpTable[op].name) {
+        return kGfxRdpTable[op].name;
+    }
+    if (g_ucode > 5) {
+        GFX_LOG(critical, "GfxGetOpcodeName", "Unhandled OP code: 0x{:X}, invalid ucode: {}", op, g_ucode);
+        return nullptr;
+    }
+    const char* name = (*kGfxUcodeTables[g_ucode])[op].name;
+    if (!name) {
+        GFX_LOG(critical, "GfxGetOpcodeName", "Unhandled OP code: 0x{:X}, for loaded ucode: {}", op, g_ucode);
+    }
+    return name;
+}
+
+// ---- Diagnostics
+
+void gfx_print_context(const Gfx* cmd, int from, int to, const char* format) {
+    for (int i = from; i <= to; i++) {
+        const Gfx* r = cmd + i;
+        if (!IsHostPointer(reinterpret_cast<uintptr_t>(r))) {
+            continue;
+        }
+        std::fprintf(stderr, format, i, static_cast<unsigned long>(r->w0 & 0xFFFFFFFF),
+                     static_cast<unsigned long>(r->w1 & 0xFFFFFFFF));
+    }
+}
+
+namespace {
+
+void ReportBadCommand(const Gfx* p, size_t depth, const Gfx* lastValid) {
+    if (gBadCmdReports >= 5) {
+        return;
+    }
+    gBadCmdReports++;
+    std::fprintf(stderr, "[badcmd] cmd=%p depth=%zu prev op=%08x\n", static_cast<const void*>(p), depth,
+                 lastValid ? static_cast<unsigned>(lastValid->w0 & 0xFFFFFFFF) : 0u);
+    if (lastValid) {
+        std::fprintf(stderr, "[badcmd] last cmd %p w0=%lx w1=%lx\n", static_cast<const void*>(lastValid),
+                     static_cast<unsigned long>(lastValid->w0 & 0xFFFFFFFF),
+                     static_cast<unsigned long>(lastValid->w1 & 0xFFFFFFFF));
+    }
+}
+
+void ReportBadOpcode(const Gfx* p) {
+    if (gBadOpReports >= 2) {
+        return;
+    }
+    gBadOpReports++;
+    std::fprintf(stderr, "[badop] cmd=%p, context:\n", static_cast<const void*>(p));
+    gfx_print_context(p, -6, 2, "  %+d: %016lx %016lx\n");
+    for (int i = 0; i < 16; i++) {
+        const JumpRecord& j = gJumpRing[(gJumpCounter + i) % 16];
+        if (j.cmd) {
+            std::fprintf(stderr, "  dl %p: w1=0x%lx -> %p\n", static_cast<const void*>(j.cmd),
+                         static_cast<unsigned long>(j.raw & 0xFFFFFFFF), reinterpret_cast<void*>(j.target));
+        }
+    }
+}
+
+bool IsPathCommand(uint32_t op) {
+    return op == G_VTX_NVR_FILEPATH || op == G_SETTIMG_NVR_FILEPATH || op == G_DL_NVR_FILEPATH || op == G_PUSHCD ||
+           op == G_MTX_NVR_FILEPATH;
+}
+
+}  // namespace
+
+void gfx_note_jump(const Gfx* cmd, uint64_t raw, uintptr_t target) {
+    gJumpRing[gJumpCounter % 16] = {cmd, raw, target};
+    gJumpCounter++;
+}
+
+void gfx_run_commands(Interpreter* interp, Gfx* list) {
+    DisplayListStack& stack = g_dl_stack;
+    stack.Start(list);
+    const GfxEnv& env = gfx_env();
+    GfxDebugger* debugger = interp->debugger.get();
+    const Gfx* lastValid = nullptr;
+    uint64_t executed = 0;
+
+    while (!stack.Empty()) {
+        Gfx** cur = &stack.CurrentCommand();
+        Gfx* p = *cur;
+        if (p == nullptr) {
+            // A branch marker left behind.
+            stack.PopTop();
+            continue;
+        }
+        if (reinterpret_cast<uintptr_t>(p) <= 0xFFFFFFFFull) {
+            ReportBadCommand(p, stack.Depth(), lastValid);
+            stack.PopTop();
+            continue;
+        }
+        lastValid = p;
+
+        if (++executed > kMaxCommandsPerRun || stack.Depth() > kMaxDisplayListDepth) {
+            GFX_LOG(err, "gfx_step", "Display list run abandoned after {} commands at depth {}", executed - 1,
+                    stack.Depth());
+            stack.Stop();
+            break;
+        }
+
+        if (debugger && debugger->IsDebugging()) {
+            auto& path = stack.CallPath();
+            path.push_back(p);
+            if (debugger->HasBreakPoint(path)) {
+                if (interp->fb_active) {
+                    interp->rapi->StartDrawToFramebuffer(
+                        interp->renders_to_framebuffer ? interp->game_framebuffer : 0, 1.0f);
+                    interp->fb_active = false;
+                    interp->current_fb_entry = nullptr;
+                }
+                break;
+            }
+            path.pop_back();
+        }
+
+        const uint32_t op = GfxOpcode(p);
+        if (env.oplog) {
+            gOpCounts[op]++;
+        }
+
+        if (op == G_LOAD_UCODE) {
+            g_ucode = static_cast<uint32_t>(p->w0 & 0xFFFFFF);
+            if (g_ucode <= UCODE_F3DEX2) {
+                interp->rsp->fog_mul = 0;
+                interp->rsp->fog_offset = 0;
+            }
+            *cur = p + 1;
+            continue;
+        }
+
+        bool moved;
+        if (const GfxOpcodeEntry& e = kGfxPortTable[op]; e.name != nullptr) {
+            if (IsPathCommand(op) && (p->w1 < 0x10000 || p->w1 >= kHostPointerEnd)) {
+                *cur = p + 1;
+                continue;
+            }
+            moved = e.handler(cur);
+        } else if (const GfxOpcodeEntry& r = kGfxRdpTable[op]; r.name != nullptr) {
+            moved = r.handler(cur);
+        } else if (g_ucode > UCODE_S2DEX) {
+            GFX_LOG(critical, "gfx_step", "Unhandled OP code: 0x{:X}, invalid ucode: {}", op, g_ucode);
+            *cur = p + 1;
+            continue;
+        } else {
+            const GfxOpcodeEntry& u = (*kGfxUcodeTables[g_ucode])[op];
+            if (u.name == nullptr) {
+                GFX_LOG(critical, "gfx_step", "Unhandled OP code: 0x{:X}, for loaded ucode: {}", op, g_ucode);
+                ReportBadOpcode(p);
+                stack.Return();
+                continue;
+            }
+            moved = u.handler(cur);
+        }
+        if (!moved) {
+            ++*cur;
+        }
+    }
+}
+
+void gfx_oplog_report() {
+    if (++gOplogRuns % 20 != 0) {
+        return;
+    }
+    std::fprintf(stderr, "[ops] frame %d:", static_cast<int>(gOplogRuns));
+    for (int i = 0; i < 256; i++) {
+        if (gOpCounts[i] != 0) {
+            std::fprintf(stderr, " %02x=%d", i, static_cast<int>(gOpCounts[i]));
+        }
+    }
+    std::fprintf(stderr, "\n");
+    std::memset(gOpCounts, 0, sizeof gOpCounts);
+}
+
+}  // namespace Fast

@@ -1,0 +1,572 @@
+// Matrices, light directions, the vertex load and the RSP and RDP state setters.
+
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "InterpreterInternal.h"
+
+namespace Fast {
+
+namespace {
+
+int gBadMatrixReports = 0;
+int gBadMoveMemReports = 0;
+
+void ReportUnreadable(const char* what, uintptr_t address, int* counter) {
+    if (*counter < 4) {
+        (*counter)++;
+        std::fprintf(stderr, "[%s] not a host pointer: 0x%lx\n", what, static_cast<unsigned long>(address));
+    }
+}
+
+void DecodeConsoleMatrix(const uint8_t* src, int32_t out[4][4]) {
+    uint32_t words[16];
+    std::memcpy(words, src, sizeof words);
+    for (int r = 0; r < 4; r++) {
+        for (int c = 0; c < 4; c++) {
+            const int k = 2 * r + c / 2;
+            const uint32_t v = (c % 2 == 0) ? ((words[k] & 0xFFFF0000u) | (words[k + 8] >> 16))
+                                            : ((words[k] << 16) | (words[k + 8] & 0xFFFFu));
+            out[r][c] = static_cast<int32_t>(v);
+        }
+    }
+}
+
+void CopyMatrix(float dst[4][4], const float src[4][4]) {
+    std::memcpy(dst, src, sizeof(float) * 16);
+}
+
+}  // namespace
+
+void gfx_matrix_mul(float result[4][4], const float a[4][4], const float b[4][4]) {
+    float tmp[4][4];
+    for (int i = 0; i < 4; i++) {
+        for (int j = 0; j < 4; j++) {
+            tmp[i][j] = ((a[i][0] * b[0][j] + a[i][1] * b[1][j]) + a[i][2] * b[2][j]) + a[i][3] * b[3][j];
+        }
+    }
+    CopyMatrix(result, tmp);
+}
+
+void gfx_transform_light_direction(const float m[4][4], const int8_t dir[3], float out[3]) {
+    const float dx = dir[0] / 127.0f, dy = dir[1] / 127.0f, dz = dir[2] / 127.0f;
+    float c[3];
+    for (int i = 0; i < 3; i++) {
+        c[i] = (m[i][0] * dx + m[i][1] * dy) + m[i][2] * dz;
+    }
+    const float len = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+    for (int i = 0; i < 3; i++) {
+        out[i] = c[i] / len;
+    }
+}
+
+// ---- Matrices
+
+void Interpreter::Matrix(uint8_t p, uintptr_t address) {
+    if (address < 0x10000) {
+        return;
+    }
+    const GfxEnv& env = gfx_env();
+    int32_t fixed[4][4];
+    const ReplacementMatrix* replacement = nullptr;
+    if (!drawing_to_target && mtx_replacements != nullptr) {
+        if (auto it = mtx_replacements->find(address); it != mtx_replacements->end()) {
+            replacement = &it->second;
+        }
+    }
+    const bool readable = IsHostPointer(address);
+    if (replacement == nullptr && !readable) {
+        ReportUnreadable("badmtx", address, &gBadMatrixReports);
+        return;
+    }
+    if (env.mtxlog && readable) {
+        uint32_t words[16];
+        std::memcpy(words, reinterpret_cast<const void*>(address), sizeof words);
+        std::fprintf(stderr, "[mtxraw]");
+        for (uint32_t w : words) {
+            std::fprintf(stderr, " %08x", w);
+        }
+        std::fprintf(stderr, "\n");
+    }
+    if (replacement != nullptr) {
+        for (int r = 0; r < 4; r++) {
+            for (int c = 0; c < 4; c++) {
+                fixed[r][c] = static_cast<int32_t>(replacement->m[r][c] * 65536.0f);
+            }
+        }
+    } else {
+        DecodeConsoleMatrix(reinterpret_cast<const uint8_t*>(address), fixed);
+    }
+    float m[4][4];
+    for (int r = 0; r < 4; r++) {
+        for (int c = 0; c < 4; c++) {
+            m[r][c] = static_cast<float>(fixed[r][c]) * 1.5258789e-05f;
+        }
+    }
+    if (env.mtxlog) {
+        std::fprintf(stderr, "[mtx] p=%x addr=%p diag=%.3g %.3g %.3g %.3g t=%.3g %.3g %.3g %.3g r0=%.3g %.3g %.3g\n", p,
+                     reinterpret_cast<void*>(address), m[0][0], m[1][1], m[2][2], m[3][3], m[3][0], m[3][1], m[3][2],
+                     m[0][3], m[0][0], m[0][1], m[0][2]);
+    }
+    if (draw_log_frame && readable &&
+        (std::fabs(m[3][0]) > 100000 || std::fabs(m[3][1]) > 100000 || std::fabs(m[0][0]) > 1000 ||
+         std::fabs(m[1][1]) > 1000)) {
+        uint32_t words[16];
+        std::memcpy(words, reinterpret_cast<const void*>(address), sizeof words);
+        std::fprintf(stderr, "[badmtx] addr=%p p=%x raw:", reinterpret_cast<void*>(address), p);
+        for (uint32_t w : words) {
+            std::fprintf(stderr, " %08x", w);
+        }
+        std::fprintf(stderr, " diag=%.3g %.3g %.3g t=%.3g %.3g %.3g\n", m[0][0], m[1][1], m[2][2], m[3][0], m[3][1],
+                     m[3][2]);
+    }
+
+    const bool f3dex2 = g_ucode >= UCODE_F3DEX2;
+    const uint8_t projection = f3dex2 ? 0x04 : 0x01;
+    const uint8_t load = 0x02;
+    const uint8_t push = f3dex2 ? 0x01 : 0x04;
+    RspState& r = *rsp;
+    if ((p & projection) != 0) {
+        if ((p & load) != 0) {
+            CopyMatrix(r.p_matrix, m);
+        } else {
+            gfx_matrix_mul(r.p_matrix, m, r.p_matrix);
+        }
+    } else {
+        if ((p & push) != 0 && r.modelview_depth < kMaxModelviewDepth) {
+            r.modelview_depth++;
+            if (r.modelview_depth >= 2) {
+                CopyMatrix(r.modelview_stack[r.modelview_depth - 1], r.modelview_stack[r.modelview_depth - 2]);
+            }
+        }
+        if ((p & load) != 0) {
+            if (r.modelview_depth == 0) {
+                r.modelview_depth = 1;
+            }
+            CopyMatrix(r.modelview_stack[r.modelview_depth - 1], m);
+        } else {
+            // At depth 0 (every entry popped) the multiply works on entry 0.
+            float (*top)[4] = r.modelview_stack[r.modelview_depth > 0 ? r.modelview_depth - 1 : 0];
+            gfx_matrix_mul(top, m, top);
+        }
+        r.lights_changed = true;
+    }
+    const int top = r.modelview_depth > 0 ? r.modelview_depth - 1 : 0;
+    gfx_matrix_mul(r.mp_matrix, r.modelview_stack[top], r.p_matrix);
+}
+
+void Interpreter::PopMatrix(uint32_t count) {
+    RspState& r = *rsp;
+    for (uint32_t i = 0; i < count && r.modelview_depth > 0; i++) {
+        r.modelview_depth--;
+        if (r.modelview_depth > 0) {
+            gfx_matrix_mul(r.mp_matrix, r.modelview_stack[r.modelview_depth - 1], r.p_matrix);
+        }
+    }
+    r.lights_changed = true;
+}
+
+// ---- Vertices
+
+namespace {
+
+float Quantise(float c) {
+    return std::fmin(std::floor(c * 128.0f), 127.0f) / 128.0f;
+}
+
+}  // namespace
+
+void Interpreter::LoadVertices(int32_t n, int32_t firstSlot, uintptr_t address) {
+    if (address < 0x10000) {
+        return;
+    }
+    if (gfx_texlog_enabled()) {
+        std::fprintf(stderr, "[tex] vtx n=%zu:", static_cast<size_t>(n < 0 ? 0 : n));
+        if (IsHostPointer(address)) {
+            for (int32_t i = 0; i < n && i < 4; i++) {
+                int16_t v[8];
+                std::memcpy(v, reinterpret_cast<const uint8_t*>(address) + 16 * i, 16);
+                std::fprintf(stderr, " (%d,%d,%d st=%d,%d)", v[0], v[1], v[2], v[4], v[5]);
+            }
+        }
+        std::fprintf(stderr, "\n");
+    }
+    if (!IsHostPointer(address) || firstSlot < 0 || n <= 0 || firstSlot >= kGameVertexSlots) {
+        return;
+    }
+    if (firstSlot + n > kGameVertexSlots) {
+        n = kGameVertexSlots - firstSlot;
+    }
+
+    RspState& r = *rsp;
+    // Local copies: the stores into the vertex slots could otherwise alias every matrix and light
+    // read in the loop.
+    float mp[4][4], mv[4][4];
+    std::memcpy(mp, r.mp_matrix, sizeof mp);
+    std::memcpy(mv, r.modelview_stack[r.modelview_depth > 0 ? r.modelview_depth - 1 : 0], sizeof mv);
+    const uint32_t gm = r.geometry_mode;
+    const bool lighting = (gm & G_LIGHTING) != 0;
+    const bool positional = (gm & G_LIGHTING_POSITIONAL) != 0;
+    const bool texgen = (gm & G_TEXTURE_GEN) != 0;
+    const bool texgenLinear = (gm & G_TEXTURE_GEN_LINEAR) != 0;
+    const bool fog = (gm & G_FOG) != 0;
+    const bool orthoProjection = mp[0][3] == 0.0f && mp[1][3] == 0.0f && mp[2][3] == 0.0f;
+
+    // The 4:3 correction, skipped for a port frame buffer that is not the main output unless it
+    // is resized with the output.
+    bool correct = true;
+    if (fb_active && current_fb_entry != nullptr && !current_fb_entry->main_output) {
+        correct = current_fb_entry->resize && !current_fb_entry->aspect_exempt;
+    }
+    const float xScale = correct ? 1.3333334f / (static_cast<float>(current_width) / static_cast<float>(current_height)) : 1.0f;
+
+    const int directional = r.num_lights > 0 ? r.num_lights - 1 : 0;
+    if (lighting && r.lights_changed) {
+        for (int l = 0; l < directional; l++) {
+            int8_t d[3] = {r.lights[l].Dir(0), r.lights[l].Dir(1), r.lights[l].Dir(2)};
+            gfx_transform_light_direction(mv, d, r.light_coeffs[l]);
+        }
+        for (int k = 0; k < 2; k++) {
+            gfx_transform_light_direction(mv, r.lookat[k].dir, r.lookat_coeffs[k]);
+            for (int i = 0; i < 3; i++) {
+                r.lookat_coeffs[k][i] = Quantise(r.lookat_coeffs[k][i]);
+            }
+        }
+        r.lights_changed = false;
+    }
+    struct LocalLight {
+        float coeff[3];
+        float col[4];  // the fourth is 0
+        bool point;
+        float pos[3];
+        float kl, kq;
+    };
+    LocalLight lights[32];
+    float ambient[3] = {0, 0, 0};
+    float lookat[2][3];
+    if (lighting) {
+        const LightRecord& amb = r.lights[r.num_lights > 0 ? r.num_lights - 1 : 0];
+        for (int i = 0; i < 3; i++) {
+            ambient[i] = amb.col[i];
+        }
+        for (int l = 0; l < directional; l++) {
+            const LightRecord& src = r.lights[l];
+            LocalLight& dst = lights[l];
+            for (int i = 0; i < 3; i++) {
+                dst.coeff[i] = r.light_coeffs[l][i];
+                dst.col[i] = src.col[i];
+                dst.pos[i] = src.Pos(i);
+            }
+            dst.col[3] = 0.0f;
+            dst.point = positional && src.kc != 0;
+            dst.kl = src.kl;
+            dst.kq = src.kq;
+        }
+        std::memcpy(lookat, r.lookat_coeffs, sizeof lookat);
+    }
+    const int32_t scaleS = r.texture_scale_s, scaleT = r.texture_scale_t;
+    const float fogMul = r.fog_mul, fogOffset = r.fog_offset;
+
+    const uint8_t* src = reinterpret_cast<const uint8_t*>(address);
+    LoadedVertex* out = &r.vertices[firstSlot];
+    for (int32_t i = 0; i < n; i++, src += 16) {
+        int16_t pos[3], st[2];
+        std::memcpy(pos, src, 6);
+        std::memcpy(st, src + 8, 4);
+        const uint8_t* cn = src + 12;
+        LoadedVertex& d = out[i];
+
+        const float px = pos[0], py = pos[1], pz = pos[2];
+        float x = ((px * mp[0][0] + py * mp[1][0]) + pz * mp[2][0]) + mp[3][0];
+        const float y = ((px * mp[0][1] + py * mp[1][1]) + pz * mp[2][1]) + mp[3][1];
+        const float z = ((px * mp[0][2] + py * mp[1][2]) + pz * mp[2][2]) + mp[3][2];
+        const float w = ((px * mp[0][3] + py * mp[1][3]) + pz * mp[2][3]) + mp[3][3];
+
+        if (orthoProjection) {
+            d.ortho = w > 0 ? 1 : 0;
+            d.unadjusted_x = (w > 0 && 0.99f * w <= std::fabs(x)) ? x : NAN;
+        } else {
+            d.ortho = 0;
+            d.unadjusted_x = NAN;
+        }
+        x = x * xScale;
+
+        float u = static_cast<float>(static_cast<int16_t>((scaleS * st[0]) >> 16));
+        float v = static_cast<float>(static_cast<int16_t>((scaleT * st[1]) >> 16));
+
+        if (lighting) {
+            const float nx = static_cast<int8_t>(cn[0]), ny = static_cast<int8_t>(cn[1]), nz = static_cast<int8_t>(cn[2]);
+            float e[3] = {0, 0, 0};
+            if (positional) {
+                for (int k = 0; k < 3; k++) {
+                    e[k] = ((px * mv[0][k] + py * mv[1][k]) + pz * mv[2][k]) + mv[3][k];
+                }
+            }
+#if defined(__SSE2__)
+            __m128 sum = _mm_setr_ps(ambient[0], ambient[1], ambient[2], 0.0f);
+#else
+            float cr = ambient[0], cg = ambient[1], cb = ambient[2];
+#endif
+            for (int l = 0; l < directional; l++) {
+                const LocalLight& light = lights[l];
+                float intensity;
+                if (light.point) {
+                    const float dx = light.pos[0] - e[0], dy = light.pos[1] - e[1], dz = light.pos[2] - e[2];
+                    const float dist2 = dx * dx + dy * dy + 2 * dz * dz;
+                    float k[3];
+                    for (int row = 0; row < 3; row++) {
+                        const float kk = ((mv[row][0] * dx + mv[row][1] * dy) + mv[row][2] * dz) * 4 / dist2;
+                        k[row] = kk < -1.0f ? -1.0f : kk > 1.0f ? 1.0f : kk;
+                    }
+                    float s = nx * k[0] + ny * k[1] + nz * k[2];
+                    s = s < -1.0f ? -1.0f : s > 1.0f ? 1.0f : s;
+                    const float dd = std::floor(std::sqrt(dist2));
+                    intensity = s / ((2 * light.kl * dd + light.kq * dd * dd / 8) / 65535 + 1);
+                } else {
+                    intensity = (nx * light.coeff[0] + ny * light.coeff[1] + nz * light.coeff[2]) / 127.0f;
+                }
+                // A light facing away (or a NaN) adds nothing: with 0 the sums stay what they were.
+#if defined(__SSE2__)
+                const __m128 in = _mm_max_ps(_mm_set1_ps(intensity), _mm_setzero_ps());
+                sum = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(light.col), in), sum)));
+#else
+                intensity = intensity > 0 ? intensity : 0.0f;
+                cr = static_cast<float>(static_cast<int32_t>(light.col[0] * intensity + cr));
+                cg = static_cast<float>(static_cast<int32_t>(light.col[1] * intensity + cg));
+                cb = static_cast<float>(static_cast<int32_t>(light.col[2] * intensity + cb));
+#endif
+            }
+#if defined(__SSE2__)
+            float rgb[4];
+            _mm_storeu_ps(rgb, _mm_min_ps(sum, _mm_set1_ps(255.0f)));
+            d.r = static_cast<uint8_t>(rgb[0]);
+            d.g = static_cast<uint8_t>(rgb[1]);
+            d.b = static_cast<uint8_t>(rgb[2]);
+#else
+            d.r = static_cast<uint8_t>(cr > 255 ? 255 : cr);
+            d.g = static_cast<uint8_t>(cg > 255 ? 255 : cg);
+            d.b = static_cast<uint8_t>(cb > 255 ? 255 : cb);
+#endif
+            if (texgen) {
+                float g0 = ((lookat[0][0] * nx + lookat[0][1] * ny) + lookat[0][2] * nz) / 127.0f;
+                float g1 = ((lookat[1][0] * nx + lookat[1][1] * ny) + lookat[1][2] * nz) / 127.0f;
+                g0 = g0 < -1.0f ? -1.0f : g0 > 1.0f ? 1.0f : g0;
+                g1 = g1 < -1.0f ? -1.0f : g1 > 1.0f ? 1.0f : g1;
+                if (texgenLinear) {
+                    g0 = std::acos(-g0) * 0.159155f;
+                    g1 = std::acos(-g1) * 0.159155f;
+                } else {
+                    g0 = (g0 + 1) * 0.25f;
+                    g1 = (g1 + 1) * 0.25f;
+                }
+                u = static_cast<float>(static_cast<int16_t>(static_cast<int32_t>(scaleS * g0)));
+                v = static_cast<float>(static_cast<int16_t>(static_cast<int32_t>(scaleT * g1)));
+            }
+        } else {
+            d.r = cn[0];
+            d.g = cn[1];
+            d.b = cn[2];
+        }
+
+        uint8_t clip = 0;
+        clip |= x < -w ? 0x01 : 0;
+        clip |= x > w ? 0x02 : 0;
+        clip |= y < -w ? 0x04 : 0;
+        clip |= y > w ? 0x08 : 0;
+        clip |= z > w ? 0x20 : 0;
+        d.clip_rej = clip;
+        d.x = x;
+        d.y = y;
+        d.z = z;
+        d.w = w;
+        d.u = u;
+        d.v = v;
+
+        if (fog) {
+            float q = std::fabs(w) < 0.001f ? 999.99994f : 1.0f / w;
+            if (q < 0) {
+                q = 32767.0f;
+            }
+            const float a = fogOffset + fogMul * q * z;
+            d.a = static_cast<uint8_t>(a < 0 ? 0 : a > 255 ? 255 : a);
+        } else {
+            d.a = cn[3];
+        }
+    }
+}
+
+// ---- State setters
+
+void Interpreter::UpdateGeometryMode(uint32_t clear, uint32_t set) {
+    rsp->geometry_mode = (rsp->geometry_mode & ~clear) | set;
+}
+
+void Interpreter::UpdateExtraGeometryMode(uint32_t clear, uint32_t set) {
+    rsp->extra_geometry_mode = (rsp->extra_geometry_mode & ~clear) | set;
+}
+
+void Interpreter::MoveMem(uint8_t index, uint32_t offset, uintptr_t record) {
+    if (record < 0x10000) {
+        return;
+    }
+    if (!IsHostPointer(record)) {
+        ReportUnreadable("badmovemem", record, &gBadMoveMemReports);
+        return;
+    }
+    if (index == G_MV_VIEWPORT) {
+        SetViewport(record);
+    } else if (index == G_MV_LIGHT) {
+        const uint32_t slot = offset / 24;
+        if (offset < 48) {
+            std::memcpy(&rsp->lookat[slot], reinterpret_cast<const void*>(record), 12);
+        } else if (slot - 2 < kMaxLights) {
+            std::memcpy(&rsp->lights[slot - 2], reinterpret_cast<const void*>(record), 16);
+        }
+    }
+}
+
+void Interpreter::MoveMemF3d(uint8_t index, uintptr_t record) {
+    if (record < 0x10000) {
+        return;
+    }
+    if (!IsHostPointer(record)) {
+        ReportUnreadable("badmovemem", record, &gBadMoveMemReports);
+        return;
+    }
+    if (index == 0x80) {
+        SetViewport(record);
+    } else if (index == 0x82 || index == 0x84) {
+        std::memcpy(&rsp->lookat[(index - 0x82) / 2], reinterpret_cast<const void*>(record), 12);
+    } else if (index >= 0x86 && index <= 0x94 && (index & 1) == 0) {
+        std::memcpy(&rsp->lights[(index - 0x86) / 2], reinterpret_cast<const void*>(record), 12);
+    }
+}
+
+namespace {
+
+uint8_t ClampLights(uint64_t count) {
+    return static_cast<uint8_t>(count < 1 ? 1 : count > kMaxLights ? kMaxLights : count);
+}
+
+}  // namespace
+
+void Interpreter::MoveWord(uint8_t index, uint16_t offset, uint64_t value) {
+    switch (index) {
+        case G_MW_NUMLIGHT:
+            rsp->num_lights = ClampLights((value & 0xFFFFFFFF) / 24 + 1);
+            rsp->lights_changed = true;
+            break;
+        case G_MW_SEGMENT:
+            if (offset / 4 < 16) {
+                segments[offset / 4] = value;
+                if (offset / 4 == 15 && gfx_texlog_enabled()) {
+                    std::fprintf(stderr, "[seg] 15 = 0x%lx\n", static_cast<unsigned long>(value));
+                }
+            }
+            break;
+        case G_MW_SEGMENT_INTERP:
+            if (static_cast<uint32_t>(offset >> 4) == interpolation_index) {
+                segments[offset & 0xF] = value;
+            }
+            break;
+        case G_MW_FOG:
+            rsp->fog_mul = static_cast<int16_t>(GfxBits(value, 31, 16));
+            rsp->fog_offset = static_cast<int16_t>(GfxBits(value, 15, 0));
+            break;
+        default:
+            break;
+    }
+}
+
+void Interpreter::MoveWordF3d(uint8_t index, uint16_t offset, uint64_t value) {
+    switch (index) {
+        case G_MW_NUMLIGHT:
+            rsp->num_lights = ClampLights((value >> 5) & 0xFF);
+            rsp->lights_changed = true;
+            break;
+        case G_MW_SEGMENT:
+            if (offset / 4 < 16) {
+                segments[offset / 4] = value;
+            }
+            break;
+        default:
+            MoveWord(index, offset, value);
+            break;
+    }
+}
+
+void Interpreter::SetCombineMode(uint32_t rgb0, uint32_t alpha0, uint32_t rgb1, uint32_t alpha1) {
+    rdp->combine_mode = static_cast<uint64_t>(rgb0) | (static_cast<uint64_t>(alpha0) << 16) |
+                        (static_cast<uint64_t>(rgb1) << 28) | (static_cast<uint64_t>(alpha1 & 0xFFFFFF) << 44);
+}
+
+void Interpreter::SetEnvColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    rdp->env_color = {r, g, b, a};
+}
+
+void Interpreter::SetPrimColor(uint8_t, uint8_t lodFraction, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    rdp->prim_lod_fraction = lodFraction;
+    rdp->prim_color = {r, g, b, a};
+}
+
+void Interpreter::SetFogColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    rdp->fog_color = {r, g, b, a};
+}
+
+void Interpreter::SetBlendColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    rdp->blend_color = {r, g, b, a};
+}
+
+void Interpreter::SetGrayscaleColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    rdp->grayscale_color = {r, g, b, a};
+}
+
+void Interpreter::SetFillColor(uint32_t packed) {
+    const uint32_t c = packed & 0xFFFF;
+    auto channel = [](uint32_t v) { return static_cast<uint8_t>((v * 2156535u) >> 18); };
+    rdp->fill_color = {channel((c >> 11) & 0x1F), channel((c >> 6) & 0x1F), channel((c >> 1) & 0x1F),
+                       static_cast<uint8_t>((c & 1) ? 255 : 0)};
+}
+
+void Interpreter::SetOtherModeBits(uint32_t shift, uint32_t length, uint64_t bits) {
+    // Out-of-range fields clear nothing beyond the 64-bit pair.
+    const int32_t sft = static_cast<int32_t>(shift);
+    const uint64_t ones = length >= 64 ? ~0ull : ((1ull << length) - 1);
+    uint64_t mask;
+    if (sft >= 64 || sft <= -64) {
+        mask = 0;
+    } else if (sft >= 0) {
+        mask = ones << sft;
+    } else {
+        mask = ones >> -sft;
+    }
+    uint64_t pair = (static_cast<uint64_t>(rdp->other_mode_h) << 32) | rdp->other_mode_l;
+    pair = (pair & ~mask) | bits;
+    rdp->other_mode_l = static_cast<uint32_t>(pair);
+    rdp->other_mode_h = static_cast<uint32_t>(pair >> 32);
+}
+
+void Interpreter::SetOtherMode(uint32_t h, uint32_t l) {
+    rdp->other_mode_h = h;
+    rdp->other_mode_l = l;
+}
+
+void Interpreter::SetZImage(uintptr_t address) {
+    rdp->z_buffer_address = address;
+}
+
+void Interpreter::SetTexture(uint16_t scaleS, uint16_t scaleT, uint8_t tile, uint8_t) {
+    rsp->texture_scale_s = scaleS;
+    rsp->texture_scale_t = scaleT;
+    if (tile != rdp->first_tile_index) {
+        rdp->textures_changed[0] = true;
+        rdp->textures_changed[1] = true;
+    }
+    rdp->first_tile_index = tile;
+}
+
+}  // namespace Fast

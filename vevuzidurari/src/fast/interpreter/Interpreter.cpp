@@ -1,0 +1,447 @@
+// The interpreter's life cycle and frame cycle: Init, BeginFrame, the runs, EndFrame, Destroy.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "InterpreterInternal.h"
+#include "fast/GfxDebugger.h"
+#include "fast/GfxWindowBackend.h"
+#include "vev/config/ConsoleVariable.h"
+
+bool gSkipScreenCapture = false;
+
+namespace Fast {
+
+namespace {
+
+uint32_t NativeSizeFromEnv(const char* name, uint32_t fallback) {
+    const char* text = std::getenv(name);
+    if (text == nullptr || *text == '\0') {
+        return fallback;
+    }
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (end == text || *end != '\0' || value > 0xFFFFFFFFul) {
+        return fallback;
+    }
+    return static_cast<uint32_t>(value);
+}
+
+}  // namespace
+
+Interpreter* gfx_current_interpreter() {
+    return g_interp;
+}
+
+std::shared_ptr<Fast3dWindow> GetCurrentWindow() {
+    return g_interp != nullptr ? g_interp->window.lock() : nullptr;
+}
+
+const char* gfx_custom_shader_path(uint16_t shaderId) {
+    if (g_interp == nullptr) {
+        return nullptr;
+    }
+    for (const auto& [id, name] : g_interp->shader_names) {
+        if (id == shaderId) {
+            return name.c_str();
+        }
+    }
+    return nullptr;
+}
+
+void gfx_texture_cache_clear() {
+    if (g_interp != nullptr) {
+        g_interp->TextureCacheClear();
+    }
+}
+
+int32_t gfx_create_framebuffer() {
+    return g_interp != nullptr && g_interp->rapi != nullptr ? g_interp->rapi->CreateFramebuffer() : -1;
+}
+
+bool Interpreter::MustDrawDisplayList(const void*) {
+    return false;
+}
+
+Interpreter::Interpreter()
+    : rsp(std::make_unique<RspState>()),
+      rdp(std::make_unique<RdpState>()),
+      vertex_buffer(std::make_unique<float[]>(kVertexBufferFloats)) {
+    std::memset(rsp.get(), 0, sizeof(RspState));
+}
+
+Interpreter::~Interpreter() {
+    if (g_interp == this) {
+        g_interp = nullptr;
+    }
+}
+
+void Interpreter::Init(GfxWindowBackend* windowBackend, GfxRenderingAPI* renderingApi, const char* gameName,
+                       bool startFullScreen, uint32_t width, uint32_t height, int32_t posX, int32_t posY,
+                       std::shared_ptr<Vev::ConsoleVariable> consoleVariables,
+                       std::shared_ptr<Vev::ResourceManager> resourceManager) {
+    window_backend = windowBackend;
+    rapi = renderingApi;
+    console_variables = std::move(consoleVariables);
+    resource_manager = std::move(resourceManager);
+    g_interp = this;
+
+    window_backend->Init(gameName, rapi->GetName(), startFullScreen, width, height, posX, posY);
+    rapi->Init();
+    rapi->UpdateFramebufferParameters(0, width, height, 1, false, true, true, true);
+
+    internal_resolution = console_variables ? console_variables->GetFloat("gInternalResolution", 1.0f) : 1.0f;
+    const int32_t msaa = console_variables ? console_variables->GetInteger("gMSAAValue", 1) : 1;
+    msaa_level = msaa > 0 ? static_cast<uint32_t>(msaa) : 1;
+    current_width = width;
+    current_height = height != 0 ? height : 1;
+    window_width = width;
+    window_height = height;
+
+    game_framebuffer = rapi->CreateFramebuffer();
+    game_framebuffer_msaa_resolved = rapi->CreateFramebuffer();
+
+    native_width = NativeSizeFromEnv("PORT_NATIVE_W", 320);
+    native_height = NativeSizeFromEnv("PORT_NATIVE_H", 240);
+
+    std::memset(segments, 0, sizeof segments);
+    const int maxSide = std::clamp(rapi->GetMaxTextureSize(), 0, 8192);
+    tex_upload_buffer_limit = static_cast<size_t>(maxSide) * static_cast<size_t>(maxSide) * 4;
+
+    g_ucode = UCODE_F3DEX2;
+}
+
+uint8_t* Interpreter::TexUploadBuffer(size_t bytes) {
+    if (bytes > tex_upload_buffer_limit) {
+        return nullptr;
+    }
+    if (bytes > tex_upload_buffer_size) {
+        // Grow in powers of two so that a series of growing textures reallocates rarely.
+        size_t size = std::max<size_t>(tex_upload_buffer_size, 64 * 1024);
+        while (size < bytes) {
+            size *= 2;
+        }
+        size = std::min(size, tex_upload_buffer_limit);
+        tex_upload_buffer = std::make_unique<uint8_t[]>(size);
+        tex_upload_buffer_size = size;
+    }
+    return tex_upload_buffer.get();
+}
+
+void Interpreter::Destroy() {
+    tex_upload_buffer.reset();
+    tex_upload_buffer_size = 0;
+    if (window_backend) {
+        window_backend->Destroy();
+    }
+    TextureCacheClear();
+    rdp->texture_image.raw_tex_metadata.resource.reset();
+    if (g_interp == this) {
+        g_interp = nullptr;
+    }
+}
+
+void Interpreter::BeginFrame() {
+    g_frame_counter++;
+    uint32_t w = 0, h = 0;
+    int32_t x = 0, y = 0;
+    window_backend->GetDimensions(&w, &h, &x, &y);
+    window_width = w;
+    window_height = h != 0 ? h : 1;
+    window_x = x;
+    window_y = y;
+    aspect_ratio = static_cast<float>(window_width) / static_cast<float>(window_height);
+
+    // The game picture fills the window unless the GUI placed it elsewhere.
+    const uint32_t viewW = game_viewport.width != 0 ? game_viewport.width : window_width;
+    const uint32_t viewH = game_viewport.height != 0 ? game_viewport.height : window_height;
+    current_width = std::max<uint32_t>(1, static_cast<uint32_t>(std::lround(viewW * internal_resolution)));
+    current_height = std::max<uint32_t>(1, static_cast<uint32_t>(std::lround(viewH * internal_resolution)));
+
+    if (current_width != prev_current_width || current_height != prev_current_height ||
+        native_width != prev_native_width || native_height != prev_native_height) {
+        dimensions_changed = true;
+        UpdateResizedFramebuffers();
+    }
+    prev_current_width = current_width;
+    prev_current_height = current_height;
+    prev_native_width = native_width;
+    prev_native_height = native_height;
+    renders_to_framebuffer = true;
+
+    const bool fills = (game_viewport.width == 0 || game_viewport.width == window_width) &&
+                       (game_viewport.height == 0 || game_viewport.height == window_height);
+    const bool windowSized = fills && msaa_level < 2 && internal_resolution == 1.0f;
+    rapi->UpdateFramebufferParameters(game_framebuffer, windowSized ? window_width : current_width,
+                                      windowSized ? window_height : current_height, msaa_level, false, true, true,
+                                      true);
+    if (msaa_level > 1 && !MatchesGameViewport()) {
+        rapi->UpdateFramebufferParameters(game_framebuffer_msaa_resolved, current_width, current_height, 1, false,
+                                          true, false, false);
+    }
+    dimensions_changed = false;
+}
+
+void Interpreter::ComputeLookatCoeffsForRun() {
+    const float (*mv)[4] = rsp->modelview_stack[rsp->modelview_depth - 1];
+    gfx_transform_light_direction(mv, rsp->lookat[0].dir, rsp->lookat_coeffs[0]);
+    gfx_transform_light_direction(mv, rsp->lookat[1].dir, rsp->lookat_coeffs[1]);
+}
+
+void Interpreter::StartRunSetup(bool blank) {
+    RspState& r = *rsp;
+    r.modelview_depth = 1;
+    r.num_lights = 2;
+    r.lights_changed = true;
+    r.lookat[0].dir[0] = 0;
+    r.lookat[0].dir[1] = 127;
+    r.lookat[0].dir[2] = 0;
+    r.lookat[1].dir[0] = 127;
+    r.lookat[1].dir[1] = 0;
+    r.lookat[1].dir[2] = 0;
+    ComputeLookatCoeffsForRun();
+
+    pixel_depth_requests.clear();
+    pixel_depth_results.clear();
+
+    rapi->UpdateFramebufferParameters(0, window_width, window_height, 1, false, true, true, !renders_to_framebuffer);
+    if (++run_count == 1) {
+        rapi->StartFrame();
+    }
+
+    const float noiseScale = native_height != 0 ? static_cast<float>(current_height) / static_cast<float>(native_height) : 1.0f;
+    ShaderWarmupStep();
+    const bool toGameFb = renders_to_framebuffer && !blank;
+    rapi->StartDrawToFramebuffer(toGameFb ? game_framebuffer : 0, noiseScale);
+    rapi->ClearFramebuffer(!toGameFb || gfx_env().clear_each_frame, true);
+
+    rdp->viewport_or_scissor_changed = true;
+    rendering_state.viewport = {};
+    rendering_state.scissor = {};
+}
+
+void Interpreter::FinishRun() {
+    if (defer_finish) {
+        return;
+    }
+    if (renders_to_framebuffer) {
+        rapi->StartDrawToFramebuffer(0, 1.0f);
+        rapi->ClearFramebuffer(true, true);
+        if (msaa_level < 2) {
+            game_texture_id = rapi->GetFramebufferTexture(game_framebuffer);
+            game_texture_fb = game_framebuffer;
+        } else if (MatchesGameViewport()) {
+            rapi->ResolveFramebuffer(0, game_framebuffer);
+        } else {
+            rapi->ResolveFramebuffer(game_framebuffer_msaa_resolved, game_framebuffer);
+            game_texture_id = rapi->GetFramebufferTexture(game_framebuffer_msaa_resolved);
+            game_texture_fb = game_framebuffer_msaa_resolved;
+        }
+    } else if (fb_active) {
+        fb_active = false;
+        current_fb_entry = nullptr;
+        rapi->StartDrawToFramebuffer(0, 1.0f);
+    }
+}
+
+void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
+    g_interp = this;
+    const GfxEnv& env = gfx_env();
+    const bool timing = gfx_render_timing_enabled();
+    uint64_t runStart = 0;
+    if (timing) {
+        runStart = gfx_clock_ns();
+        run_gap_ms = last_run_start_ns != 0 ? static_cast<double>(runStart - last_run_start_ns) / 1e6 : 0.0;
+        last_run_start_ns = runStart;
+        gfx_render_timing() = RenderTiming{};
+    }
+
+    // The margin of wide outputs comes from the repaint analysis, which is not part of the core.
+    margin_inset = 0;
+
+    noop_flag_80 = false;
+    noop_flag_81 = false;
+    hud_anchor = 0;
+    scene3d_marked = false;
+    two_d_lock = false;
+    two_d_lock_area = 0;
+    wide_backdrop_drawn = false;
+    margin_clear_done = false;
+
+    if (env.tile1log) {
+        std::fprintf(stderr, "[tile1] -- run begin\n");
+    }
+
+    mtx_replacements = replacements;
+    StartRunSetup(false);
+    const uint64_t listStart = timing ? gfx_clock_ns() : 0;
+
+    std::shared_ptr<GfxDebugger> heldDebugger = debugger;
+    gfx_run_commands(this, list);
+
+    if (env.oplog) {
+        gfx_oplog_report();
+    }
+    Flush();
+    FinishRenderTargets();
+
+    if (timing && env.trace_render_timing) {
+        const uint64_t now = gfx_clock_ns();
+        const RenderTiming& t = gfx_render_timing();
+        std::fprintf(stderr, "[render] frame %llu setup=%.2f list=%.2f upload=%.2f/%u draw=%.2f/%u shader=%.2f/%u\n",
+                     static_cast<unsigned long long>(g_frame_counter), static_cast<double>(listStart - runStart) / 1e6,
+                     static_cast<double>(now - listStart) / 1e6, t.upload_ms, t.uploads, t.draw_ms, t.draws,
+                     t.shader_ms, t.shaders);
+    }
+
+    game_texture_id = 0;
+    game_texture_fb = -1;
+    FinishRun();
+    mtx_replacements = nullptr;
+
+    if (timing && env.trace_render_spikes) {
+        const double threshold = gfx_render_spike_threshold_ms();
+        const double renderMs = static_cast<double>(gfx_clock_ns() - runStart) / 1e6;
+        if (run_gap_ms > threshold || renderMs > threshold) {
+            const RenderTiming& t = gfx_render_timing();
+            std::fprintf(stderr,
+                         "[render-spike] frame %llu gap=%.2f render=%.2f upload=%.2f/%u draw=%.2f/%u shader=%.2f/%u "
+                         "triangles=%zu\n",
+                         static_cast<unsigned long long>(g_frame_counter), run_gap_ms, renderMs, t.upload_ms,
+                         t.uploads, t.draw_ms, t.draws, t.shader_ms, t.shaders, t.triangles);
+        }
+    }
+}
+
+void Interpreter::DrawBlankFrame() {
+    g_interp = this;
+    StartRunSetup(true);
+    Flush();
+    game_texture_id = 0;
+    game_texture_fb = -1;
+    FinishRun();
+}
+
+void Interpreter::EndFrame() {
+    const GfxEnv& env = gfx_env();
+    const bool timing = env.trace_render_timing || env.trace_render_spikes;
+    const uint64_t t0 = timing ? gfx_clock_ns() : 0;
+    run_count = 0;
+    gSkipScreenCapture = drawing_frame_loop_picture && !capture_this_picture;
+    rapi->EndFrame();
+    const uint64_t t1 = timing ? gfx_clock_ns() : 0;
+    window_backend->SwapBuffersBegin();
+    rapi->AfterFrame();
+    const uint64_t t2 = timing ? gfx_clock_ns() : 0;
+    window_backend->SwapBuffersEnd();
+    if (!timing) {
+        return;
+    }
+    const uint64_t t3 = gfx_clock_ns();
+    const double submit = static_cast<double>(t1 - t0) / 1e6;
+    const double present = static_cast<double>(t3 - t1) / 1e6;
+    const double swapWait = static_cast<double>(t3 - t2) / 1e6;
+    const auto frame = static_cast<unsigned long long>(g_frame_counter);
+    if (env.trace_render_timing) {
+        std::fprintf(stderr, "[render-end] frame %llu submit=%.2f present=%.2f swap_wait=%.2f\n", frame, submit,
+                     present, swapWait);
+    }
+    if (env.trace_render_spikes && submit + present > gfx_render_spike_threshold_ms()) {
+        std::fprintf(stderr, "[render-present-spike] frame %llu submit=%.2f present=%.2f swap_wait=%.2f\n", frame,
+                     submit, present, swapWait);
+    }
+}
+
+void gfx_step(Interpreter* interp, Gfx* list, const MatrixReplacements* replacements) {
+    interp->Run(list, replacements);
+}
+
+// ---- Accessors
+
+void Interpreter::GetDimensions(uint32_t* width, uint32_t* height) {
+    *width = current_width;
+    *height = current_height;
+}
+
+void Interpreter::SetNativeDimensions(float width, float height) {
+    native_width = static_cast<uint32_t>(width);
+    native_height = static_cast<uint32_t>(height);
+}
+
+void Interpreter::SetResolutionMultiplier(float multiplier) {
+    internal_resolution = multiplier;
+}
+
+void Interpreter::SetMsaaLevel(uint32_t level) {
+    msaa_level = level;
+}
+
+void Interpreter::SetGfxDebugger(std::shared_ptr<GfxDebugger> d) {
+    debugger = std::move(d);
+}
+
+int32_t Interpreter::GetTargetFps() {
+    return window_backend->GetTargetFps();
+}
+
+void Interpreter::SetTargetFps(int32_t fps) {
+    window_backend->SetTargetFps(fps);
+}
+
+void Interpreter::SetMaxFrameLatency(int32_t latency) {
+    window_backend->SetMaxFrameLatency(latency);
+}
+
+bool Interpreter::MatchesGameViewport() {
+    const uint32_t viewW = game_viewport.width != 0 ? game_viewport.width : window_width;
+    const uint32_t viewH = game_viewport.height != 0 ? game_viewport.height : window_height;
+    return current_width == viewW && current_height == viewH;
+}
+
+// ---- Pixel depth
+
+namespace {
+
+DepthPoint ToFramebufferPoint(Interpreter& in, float x, float y) {
+    const FrameBufferEntry* fb = in.fb_active ? in.current_fb_entry : nullptr;
+    const float srcW = fb ? static_cast<float>(fb->orig_width) : static_cast<float>(in.native_width);
+    const float srcH = fb ? static_cast<float>(fb->orig_height) : static_cast<float>(in.native_height);
+    const float curW = static_cast<float>(in.current_width), curH = static_cast<float>(in.current_height);
+    // Native coordinates scaled to the output height, centred horizontally.
+    const float scale = srcH != 0 ? curH / srcH : 1.0f;
+    float fx = x * scale + (curW - srcW * scale) / 2;
+    float fy = y * scale;
+    const bool fills = in.game_viewport.width == 0 ||
+                       (in.game_viewport.width == in.window_width && in.game_viewport.height == in.window_height);
+    if (!fills) {
+        fx += in.game_viewport.x;
+        fy += in.game_viewport.y;
+    }
+    return {fx, fy};
+}
+
+}  // namespace
+
+void Interpreter::GetPixelDepthPrepare(float x, float y) {
+    pixel_depth_requests.insert(ToFramebufferPoint(*this, x, y));
+}
+
+uint16_t Interpreter::GetPixelDepth(float x, float y) {
+    const DepthPoint p = ToFramebufferPoint(*this, x, y);
+    if (auto it = pixel_depth_results.find(p); it != pixel_depth_results.end()) {
+        return it->second;
+    }
+    pixel_depth_requests.insert(p);
+    const int32_t id = renders_to_framebuffer ? game_framebuffer : 0;
+    DepthPointMap results = rapi->ReadPixelDepths(id, pixel_depth_requests);
+    for (const auto& [point, depth] : results) {
+        pixel_depth_results[point] = depth;
+    }
+    pixel_depth_requests.clear();
+    auto it = pixel_depth_results.find(p);
+    return it != pixel_depth_results.end() ? it->second : 0;
+}
+
+}  // namespace Fast

@@ -1,0 +1,99 @@
+#pragma once
+
+// What the interpreter's source files share: the current instance, the switches read once, the
+// opcode tables and the log helper.
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+#include <spdlog/spdlog.h>
+
+#include "fast/Interpreter.h"
+
+#define GFX_LOG(lvl, function, ...)                                                                    \
+    do {                                                                                                 \
+        if (auto* gfxLogger = spdlog::default_logger_raw()) {                                            \
+            gfxLogger->log(spdlog::source_loc{__FILE__, __LINE__, function}, spdlog::level::lvl, __VA_ARGS__); \
+        }                                                                                                \
+    } while (0)
+
+namespace Fast {
+
+// Environment switches of the interpreter (present = on), read once.
+struct GfxEnv {
+    bool oplog;
+    bool tile1log;
+    bool clear_each_frame;
+    bool trace_render_timing;
+    bool trace_render_spikes;
+    double render_spike_ms;
+    bool no_hud_anchor;
+    bool no_3d_scene_mark;
+    bool badtimg_ctx;
+    bool texlog;
+    bool mtxlog;
+    bool drawlog_seq;
+    bool trace_shaders;
+    bool trace_pacing;
+    bool no_rgba16_blend_store;
+};
+const GfxEnv& gfx_env();
+
+// The interpreter whose run is in progress or that was initialised last.
+extern Interpreter* g_interp;
+extern uint32_t g_ucode;
+extern DisplayListStack g_dl_stack;
+extern uint64_t g_frame_counter;
+
+using GfxHandler = bool (*)(Gfx** cmd);
+struct GfxOpcodeEntry {
+    const char* name;
+    GfxHandler handler;
+};
+using GfxOpcodeTable = std::array<GfxOpcodeEntry, 256>;
+
+extern const GfxOpcodeTable kGfxPortTable;
+extern const GfxOpcodeTable kGfxRdpTable;
+extern const GfxOpcodeTable kGfxF3dTable;
+extern const GfxOpcodeTable kGfxF3dexTable;
+extern const GfxOpcodeTable kGfxF3dex2Table;
+extern const GfxOpcodeTable kGfxS2dexTable;
+// Indexed by UcodeId 0-5.
+extern const GfxOpcodeTable* const kGfxUcodeTables[6];
+
+// The command loop of a run.
+void gfx_run_commands(Interpreter* interp, Gfx* list);
+
+// Prints the records at offsets `from`..`to` around `cmd` as "  %+d: %016lx %016lx" lines (low
+// words), stopping at values that are not host pointers.
+void gfx_print_context(const Gfx* cmd, int from, int to, const char* format);
+
+uint64_t gfx_clock_ns();
+// Records a G_DL in the jump ring of the "[badop]" report.
+void gfx_note_jump(const Gfx* cmd, uint64_t raw, uintptr_t target);
+// Every 20th run with PORT_OPLOG: the opcode counts.
+void gfx_oplog_report();
+
+// Adds the time since `start` to a timing total when timing is on.
+class GfxTimed {
+  public:
+    GfxTimed(double* total, uint32_t* count)
+        : mTotal(total), mCount(count), mOn(gfx_render_timing_enabled()), mStart(mOn ? gfx_clock_ns() : 0) {}
+    ~GfxTimed() {
+        if (mOn) {
+            *mTotal += static_cast<double>(gfx_clock_ns() - mStart) / 1e6;
+            (*mCount)++;
+        }
+    }
+    GfxTimed(const GfxTimed&) = delete;
+    GfxTimed& operator=(const GfxTimed&) = delete;
+
+  private:
+    double* mTotal;
+    uint32_t* mCount;
+    bool mOn;
+    uint64_t mStart;
+};
+
+}  // namespace Fast

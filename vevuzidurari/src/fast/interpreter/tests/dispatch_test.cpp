@@ -1,0 +1,269 @@
+// The command loop: calls and branches, microcode switches, the port table's precedence, the
+// skip rule of path commands, unknown opcodes, the address rule and the run limits.
+
+#include <vector>
+
+#include "InterpreterFixture.h"
+#include "fast/GfxDebugger.h"
+
+using namespace Fast;
+using Testing::GfxList;
+
+namespace {
+
+// A command whose effect is visible: the environment colour's red byte.
+GfxList& Mark(GfxList& l, uint8_t red) {
+    return l.EnvColor(static_cast<uint32_t>(red) << 24);
+}
+
+}  // namespace
+
+TEST_F(InterpreterTest, CallsResumeAfterTheCallerAndBranchesReturnPastTheirCaller) {
+    GfxList target;  // reached by a branch: ends, and the caller of the branching list continues
+    Mark(target, 3).End();
+    GfxList branching;
+    branching.Branch(target.data());
+    Mark(branching, 99).End();  // never reached
+    GfxList callee;
+    Mark(callee, 1).End();
+    GfxList top;
+    top.Call(callee.data());
+    top.Call(branching.data());
+    Mark(top, 7).End();
+
+    Run(top);
+    EXPECT_EQ(rdp().env_color.r, 7);
+    EXPECT_TRUE(gfx_display_list_stack().Empty());
+    EXPECT_TRUE(gfx_display_list_stack().CallPath().empty());
+}
+
+TEST_F(InterpreterTest, BranchToNullEndsTheCurrentList) {
+    GfxList inner;
+    inner.BranchRaw(0);
+    Mark(inner, 5).End();
+    GfxList top;
+    top.Call(inner.data());
+    Mark(top, 6).End();
+    Run(top);
+    EXPECT_EQ(rdp().env_color.r, 6);
+}
+
+TEST_F(InterpreterTest, LoadUcodeSwitchesTablesAndZeroesFogUpToF3dex2) {
+    struct Case {
+        uint32_t ucode;
+        bool fogZeroed;
+        const char* name0xB5;
+    };
+    const Case cases[] = {{UCODE_F3DEX, true, "G_QUAD"}, {UCODE_S2DEX, false, nullptr}, {UCODE_F3D, true, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ucode);
+        gfx_select_ucode(UCODE_F3DEX2);
+        GfxList list;
+        list.Fog(100, -20).LoadUcode(c.ucode).Raw(0xB8000000, 0);  // F3D's G_ENDDL
+        Testing::LogCapture capture;
+        Run(list);
+        EXPECT_EQ(gfx_current_ucode(), c.ucode);
+        EXPECT_EQ(rsp().fog_mul, c.fogZeroed ? 0 : 100);
+        EXPECT_EQ(rsp().fog_offset, c.fogZeroed ? 0 : -20);
+        const char* name = GfxGetOpcodeName(0xB5);
+        EXPECT_EQ(name == nullptr ? std::string() : std::string(name), c.name0xB5 ? c.name0xB5 : "");
+    }
+}
+
+TEST_F(InterpreterTest, PortTableWinsAndPathCommandsWithImplausibleOperandsAreSkipped) {
+    Testing::LogCapture capture;
+    GfxList list;
+    list.Op(G_TRI1_NVR, 0, 0);                // no microcode defines 0x26
+    list.Op(G_DL_NVR_FILEPATH, 0, 0x8000);    // skipped without a word
+    list.Op(G_DL_NVR_FILEPATH, 0, 1ull << 48);
+    list.Op(G_SETGRAYSCALE, 0, 1);
+    Mark(list, 9).End();
+    Run(list);
+    EXPECT_TRUE(rdp().grayscale);
+    EXPECT_EQ(rdp().env_color.r, 9);
+    EXPECT_FALSE(capture.Has("Unhandled"));
+    EXPECT_STREQ(GfxGetOpcodeName(0x26), "G_TRI1_NVR");
+    EXPECT_STREQ(GfxGetOpcodeName(0x31), "G_DL_NVR_HASH");
+}
+
+TEST_F(InterpreterTest, HashListBranchIsNeverSkippedByThePathRule) {
+    // 0x31 in its branch form jumps straight to its w1, whatever its value.
+    GfxList target;
+    Mark(target, 4).End();
+    GfxList list;
+    list.Op(G_DL_NVR_HASH, 1u << 16, GfxList::Ptr(target.data()));
+    Mark(list, 8).End();
+    Run(list);
+    EXPECT_EQ(rdp().env_color.r, 4);
+}
+
+TEST_F(InterpreterTest, InvalidUcodeSkipsUnknownOpcodesAndGoesOn) {
+    gfx_select_ucode(7);
+    Testing::LogCapture capture;
+    GfxList list;
+    list.Raw(0xDA000000, 0).Raw(0xB8000000, 0);  // a microcode opcode, then F3D's end: both skipped
+    Mark(list, 2);
+    list.LoadUcode(UCODE_F3DEX2).End();
+    Run(list);
+    EXPECT_EQ(rdp().env_color.r, 2);
+    EXPECT_EQ(capture.Count("invalid ucode: 7"), 2u);
+    EXPECT_EQ(GfxGetOpcodeName(0xB8), nullptr);
+    EXPECT_STREQ(GfxGetOpcodeName(0xFB), "G_SETENVCOLOR");
+}
+
+TEST_F(InterpreterTest, UnknownOpcodeEndsOnlyTheInnermostList) {
+    Testing::LogCapture capture;
+    GfxList inner;
+    inner.Raw(0x04000000, 0);  // 0x04 means nothing to F3DEX2
+    Mark(inner, 1).End();
+    GfxList top;
+    top.Call(inner.data());
+    Mark(top, 2).End();
+    Run(top);
+    EXPECT_EQ(rdp().env_color.r, 2);
+    EXPECT_TRUE(capture.Has("Unhandled OP code: 0x4, for loaded ucode: 4"));
+}
+
+TEST_F(InterpreterTest, AUnresolvedCallTargetIsAbandonedAndTheCallerContinues) {
+    GfxList top;
+    top.CallRaw(0x06001000);  // no hook, no segment: stays a console address
+    Mark(top, 5).End();
+    Run(top);
+    EXPECT_EQ(rdp().env_color.r, 5);
+}
+
+namespace {
+
+uint8_t gHookTarget[64];
+std::vector<uint32_t> gHookCalls;
+
+void* FakeHook(uint32_t address) {
+    gHookCalls.push_back(address);
+    return address == 0x80001000u ? gHookTarget : nullptr;
+}
+
+}  // namespace
+
+TEST_F(InterpreterTest, AddressRule) {
+    uint8_t segmentBase[64];
+    const uintptr_t seg = reinterpret_cast<uintptr_t>(segmentBase);
+    const uintptr_t hooked = reinterpret_cast<uintptr_t>(gHookTarget);
+    interp->segments[6] = seg;
+    struct Case {
+        const char* what;
+        bool hook;
+        uint64_t raw;
+        uintptr_t expected;
+    };
+    const uintptr_t hostOdd = seg | 1;
+    const Case cases[] = {
+        {"segmented, set segment", true, 0x06000010, seg + 0x10},
+        {"sign-extended resident address through the hook", true, 0xFFFFFFFF80001000ull, hooked},
+        {"unset segment goes to the hook (which fails)", true, 0x05000010, 0},
+        {"zero", true, 0, 0},
+        {"host pointer", true, seg, seg},
+        {"no hook: odd value is a marked segmented address", false, 0x06000021, seg + 0x20},
+        {"no hook: odd value of an unset segment stays", false, 0x05000021, 0x05000021},
+        {"odd host pointer is never taken for a segment", false, hostOdd, hostOdd},
+        {"odd value above segment 15 stays", false, 0x16000021, 0x16000021},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gfx_address_hook = c.hook ? FakeHook : nullptr;
+        EXPECT_EQ(gfx_resolve_address(interp.get(), c.raw), c.expected);
+    }
+    // An odd host pointer whose bits 24-31 would name a segment entry of 16 or more: the table
+    // has only 16 entries, nothing outside them is read.
+    for (int i = 0; i < 16; i++) {
+        interp->segments[i] = seg;
+    }
+    EXPECT_EQ(gfx_resolve_address(interp.get(), hostOdd), hostOdd);
+}
+
+TEST_F(InterpreterTest, ALoopingListIsAbandonedByCommandCountAndByDepth) {
+    Testing::LogCapture capture;
+    // Branching back: each branch leaves a marker, a long list reaches the command limit first.
+    GfxList longLoop;
+    for (int i = 0; i < 150000; i++) {
+        longLoop.Op(G_RDPPIPESYNC, 0, 0);
+    }
+    longLoop.BranchRaw(0);
+    longLoop.cmds.back().w1 = GfxList::Ptr(longLoop.data());
+    Run(longLoop);
+    EXPECT_EQ(capture.Count("abandoned after 2000000 commands"), 1u);
+
+    // A list that calls itself nests until the depth limit.
+    GfxList selfCall;
+    selfCall.CallRaw(0).End();
+    selfCall.cmds[0].w1 = GfxList::Ptr(selfCall.data());
+    Run(selfCall);
+    EXPECT_EQ(capture.Count("abandoned"), 2u);
+    EXPECT_TRUE(capture.Has("at depth 257"));
+    EXPECT_TRUE(gfx_display_list_stack().Empty());
+}
+
+namespace {
+
+class BreakAt : public GfxDebugger {
+  public:
+    const Gfx* at = nullptr;
+    mutable size_t asked = 0;
+    bool IsDebugging() const override { return true; }
+    bool HasBreakPoint(const std::vector<const Gfx*>& path) const override {
+        asked++;
+        return !path.empty() && path.back() == at;
+    }
+};
+
+}  // namespace
+
+TEST_F(InterpreterTest, DebuggerBreakpointStopsBeforeTheCommand) {
+    GfxList list;
+    Mark(list, 1);
+    Mark(list, 2);
+    Mark(list, 3).End();
+    auto debugger = std::make_shared<BreakAt>();
+    debugger->at = list.at(2);
+    interp->SetGfxDebugger(debugger);
+    Run(list);
+    EXPECT_EQ(rdp().env_color.r, 2);
+    EXPECT_EQ(debugger->asked, 3u);
+    EXPECT_EQ(log.Count("StartDrawToFramebuffer"), 2u);  // the run's start and its finish
+}
+
+TEST_F(InterpreterTest, OpenAndCloseMarkers) {
+    static const char kFile[] = "game/src/screen.c";
+    Testing::LogCapture capture;
+    GfxList list;
+    list.Noop(7, 120, GfxList::Ptr(kFile)).Noop(7, 130, GfxList::Ptr(kFile)).Noop(8, 131);
+    list.Noop(80, 1).Noop(82, 2).Noop(83, 1).End();
+    Run(list);
+    ASSERT_EQ(gfx_display_list_stack().Disps().size(), 1u);
+    EXPECT_EQ(gfx_display_list_stack().Disps()[0].line, 120);
+    EXPECT_TRUE(interp->noop_flag_80);
+    EXPECT_EQ(interp->hud_anchor, 1);
+    EXPECT_TRUE(interp->scene3d_marked);
+    EXPECT_FALSE(capture.Has("CLOSE_DISPS"));
+
+    GfxList unmatched;
+    unmatched.Noop(8, 5).End();
+    Run(unmatched);
+    EXPECT_TRUE(capture.Has("CLOSE_DISPS without matching open"));
+    EXPECT_FALSE(interp->noop_flag_80);  // per-run flags start cleared
+    EXPECT_EQ(interp->hud_anchor, 0);
+}
+
+TEST_F(InterpreterTest, HudAnchorValuesAndItsSwitch) {
+    const std::pair<uint32_t, int32_t> cases[] = {{1, -1}, {2, 1}, {3, 2}, {4, 0}, {0, 0}};
+    for (const auto& [value, anchor] : cases) {
+        GfxList list;
+        list.Noop(82, value).End();
+        Run(list);
+        EXPECT_EQ(interp->hud_anchor, anchor) << value;
+    }
+    ScopedEnv off("PORT_NO_HUD_ANCHOR", "1");
+    GfxList list;
+    list.Noop(82, 1).End();
+    Run(list);
+    EXPECT_EQ(interp->hud_anchor, 0);
+}
