@@ -1,18 +1,14 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 
+#include "fast/MatrixReplacements.h"
 #include "vev/window/Window.h"
 
 namespace Fast {
 
 class Interpreter;
-
-// Matrix replacements for one draw: matrix host address -> 16 floats, row-major.
-using MatrixReplacements = std::unordered_map<uint64_t, std::array<float, 16>>;
 
 // The program's window with its display-list interpreter, as far as the exported graphics
 // functions and the engine's frame loop use it. The window and GUI framework provides the real one.

@@ -27,6 +27,7 @@
 #include "fast/ColorCombiner.h"
 #include "fast/Gfx.h"
 #include "fast/GfxRenderingAPI.h"
+#include "fast/MatrixReplacements.h"
 
 namespace Vev {
 class ConsoleVariable;
@@ -43,12 +44,6 @@ class Interpreter;
 
 using Mat4 = float[4][4];
 
-// A float matrix that replaces a console matrix for one run (frame interpolation fills it),
-// keyed by the matrix address as G_MTX resolves it.
-struct ReplacementMatrix {
-    float m[4][4];
-};
-using MatrixReplacements = std::unordered_map<uintptr_t, ReplacementMatrix>;
 
 constexpr uintptr_t kHostPointerMin = 1ull << 32;
 constexpr uintptr_t kHostPointerEnd = 1ull << 48;

@@ -72,7 +72,7 @@ void Interpreter::Matrix(uint8_t p, uintptr_t address) {
     }
     const GfxEnv& env = gfx_env();
     int32_t fixed[4][4];
-    const ReplacementMatrix* replacement = nullptr;
+    const std::array<float, 16>* replacement = nullptr;
     if (!drawing_to_target && mtx_replacements != nullptr) {
         if (auto it = mtx_replacements->find(address); it != mtx_replacements->end()) {
             replacement = &it->second;
@@ -95,7 +95,7 @@ void Interpreter::Matrix(uint8_t p, uintptr_t address) {
     if (replacement != nullptr) {
         for (int r = 0; r < 4; r++) {
             for (int c = 0; c < 4; c++) {
-                fixed[r][c] = static_cast<int32_t>(replacement->m[r][c] * 65536.0f);
+                fixed[r][c] = static_cast<int32_t>((*replacement)[4 * r + c] * 65536.0f);
             }
         }
     } else {

@@ -82,11 +82,11 @@ TEST_F(InterpreterTest, ProjectionRecomputesProductWithoutLightChange) {
 TEST_F(InterpreterTest, ReplacementMatricesAreTruncatedToFixedPoint) {
     ConsoleMatrix console = Scaled(7);
     MatrixReplacements replacements;
-    ReplacementMatrix r{};
-    r.m[0][0] = 0.5f;
-    r.m[1][1] = 1.0f / 3.0f;
-    r.m[2][2] = 1;
-    r.m[3][3] = 1;
+    std::array<float, 16> r{};
+    r[0] = 0.5f;
+    r[5] = 1.0f / 3.0f;
+    r[10] = 1;
+    r[15] = 1;
     replacements[reinterpret_cast<uintptr_t>(&console)] = r;
     GfxList list;
     list.Matrix(&console, kLoadProjection).End();
