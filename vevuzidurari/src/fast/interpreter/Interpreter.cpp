@@ -39,24 +39,6 @@ std::shared_ptr<Fast3dWindow> GetCurrentWindow() {
     return g_interp != nullptr ? g_interp->window.lock() : nullptr;
 }
 
-const char* gfx_custom_shader_path(uint16_t shaderId) {
-    if (g_interp == nullptr) {
-        return nullptr;
-    }
-    for (const auto& [id, name] : g_interp->shader_names) {
-        if (id == shaderId) {
-            return name.c_str();
-        }
-    }
-    return nullptr;
-}
-
-void gfx_texture_cache_clear() {
-    if (g_interp != nullptr) {
-        g_interp->TextureCacheClear();
-    }
-}
-
 int32_t gfx_create_framebuffer() {
     return g_interp != nullptr && g_interp->rapi != nullptr ? g_interp->rapi->CreateFramebuffer() : -1;
 }
