@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <random>
 #include <string>
 #include <thread>
@@ -21,6 +22,31 @@
 #include "port/runtime/rsp_tasks.h"
 
 namespace fs = std::filesystem;
+
+// Allocations counted while a test asks for it (this test program's operator new).
+namespace {
+std::atomic<bool> g_countAllocations{false};
+std::atomic<int> g_allocations{0};
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    if (g_countAllocations.load(std::memory_order_relaxed)) {
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -817,6 +843,57 @@ TEST_F(Acmds, RegistrationsFromAnotherThreadWhileAListRuns) {
     stop = true;
     driver.join();
     EXPECT_EQ(Get(0x000, 64)[63], 63);
+}
+
+// A list of every kind of command, run after its registrations: no handler allocates, in either
+// form, also on the first RESAMPLE (the table search) and past the report limit.
+TEST_F(Acmds, HandlersAllocateNothing) {
+    LoadRom(RomWithTable(2048, 0x100));
+    alignas(8) static int16_t host[8][64] = {};
+    static List list;
+    list.AddAt(W0(LOADADPCM, 0, 64), host[0], 1);
+    list.AddAt(W0(LOADBUFF, 4, 0x000), host[1], 1);
+    list.AddAt(W0(SETLOOP, 0, 0), host[2], 0);
+    list.Add(W0(SETBUFF, 0, 0x000), HL(0x100, 64));
+    list.AddAt(W0(ADPCM, 0, 0), host[3], 0);
+    list.AddAt(W0(DECODE8, 2, 0), host[4], 1);
+    list.Add(W0(SETBUFF, 0, 0x120), HL(0x300, 64));
+    list.AddAt(W0(RESAMPLE, 0, 0x6000), host[5], 0);
+    list.Add(W0(RESAMPLE_HOLD, 0, 0x9000), HL(0, 0));
+    list.Add(W0(ENVSETUP_RAMP, 0x40, 0x10), HL(0x20, 0xFFF0));
+    list.Add(W0(ENVSETUP_VOL, 0, 0), HL(0x7000, 0x5000));
+    list.Add(W0(ENVMIXER, 0x30, 32 << 8 | 0x1F), 0x40u << 24 | 0x48 << 16 | 0x50 << 8 | 0x58);
+    list.AddAt(W0(FILTER, 2, 64), host[6], 0);
+    list.AddAt(W0(FILTER, 1, 0x500), host[7], 0);
+    list.Add(W0(MIXER, 4, 0x6000), HL(0x500, 0x400));
+    list.Add(W0(ADDMIX, 4, 0), HL(0x580, 0x480));
+    list.Add(W0(GAIN, 20, 64), HL(0x400, 0));
+    list.Add(W0(INTERLEAVE, 4, 0x600), HL(0x400, 0x480));
+    list.Add(W0(DECIMATE, 0, 16), HL(0x600, 0x700));
+    list.Add(W0(DMEMMOVE, 0, 0x600), HL(0x800, 100));
+    list.Add(W0(CLEARBUFF, 0, 0x900), HL(0, 64));
+    list.AddAt(W0(SAVEBUFF, 4, 0x600), host[1], 0);
+    list.Add(W0(3, 0, 0), 0);
+    list.Add(W0(LOADBUFF, 1, 0), 0);
+    for (bool plain : {false, true}) {
+        acmd_use_plain_forms_for_tests(plain);
+        testing::internal::CaptureStderr();
+        g_allocations = 0;
+        g_countAllocations = true;
+        for (int i = 0; i < 10; i++) {
+            list.Run();
+        }
+        g_countAllocations = false;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(g_allocations.load(), 0) << (plain ? "plain forms" : "vector forms");
+    }
+    acmd_use_plain_forms_for_tests(false);
+
+    int fresh = 0;
+    g_countAllocations = true;
+    acmd_bind_host_address(&fresh, host[0], 0);  // a new key does allocate: the count works
+    g_countAllocations = false;
+    EXPECT_GT(g_allocations.load(), 0);
 }
 
 // ---- Block forms against the plain forms ----
