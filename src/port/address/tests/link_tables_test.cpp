@@ -216,6 +216,8 @@ TEST_F(LinkGenTest, BrokenMapsFailNamingFileAndRow) {
         {"two command types", "",
          R"([{"name": "C1", "command": true, "fields": [{"name": "w", "type": "ptrval"}]}, {"name": "C2", "command": true, "fields": [{"name": "w", "type": "ptrval"}]}])",
          "t.json: types[1]", "second display-list command type"},
+        {"a misspelt key", "", R"([{"name": "K", "fields": [{"name": "a", "type": "u8", "cout": 2}]}])",
+         "t.json: types[0].fields[0]", "unknown key \"cout\""},
         {"a type defined twice differently", "", pair.substr(0, pair.size() - 1) + R"(, {"name": "P", "fields": [{"name": "a", "type": "u16"}]}])",
          "t.json: types[1]", "already defined differently"},
     };
@@ -244,6 +246,18 @@ TEST_F(LinkGenTest, BrokenMapsFailNamingFileAndRow) {
     const GenRun r = run_linkgen({base, later}, dir_);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("later/resident.json: functions[0]"), std::string::npos) << r.err;
+    // A later folder may widen a range: a symbol beyond the first extent then has its bytes.
+    const fs::path wide = dir_ / "wide";
+    fs::create_directories(wide);
+    std::ofstream(wide / "resident.json") << R"({"name": "resident",
+        "ranges": [{"start": "0x80000400", "length": "0x200", "offset": "0x1000"}],
+        "data": [{"address": "0x80000580", "type": "u32", "count": 4}]})";
+    EXPECT_EQ(run_linkgen({Map("narrow", ""), wide}, dir_).status, 0);
+    std::ifstream generated(dir_ / "t.cpp");
+    std::stringstream text;
+    text << generated.rdbuf();
+    EXPECT_NE(text.str().find("{0x80000400u, 0x00000200u, 0x00001000u, 0}"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("{0x80000580u, 0x00000010u, 4, 0, 0, 0, 0x00001180u, 0,"), std::string::npos);
     // A valid map passes.
     EXPECT_EQ(run_linkgen({Map("ok", "", pair)}, dir_).status, 0);
 }

@@ -225,10 +225,19 @@ void fill(std::optional<T>& into, const std::optional<T>& from, const Where& whe
     into = from;
 }
 
+void only_keys(const json& j, const std::set<std::string>& keys, const Where& where) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (!keys.count(it.key())) {
+            fail(where, "unknown key \"" + it.key() + "\"");
+        }
+    }
+}
+
 Field parse_field(const json& j, const Where& where) {
     if (!j.is_object()) {
         fail(where, "a field is an object");
     }
+    only_keys(j, {"name", "type", "count", "offset", "to", "unit", "bit", "width", "size", "host_member", "comment"}, where);
     Field f;
     f.where = where;
     f.name = text(j, "name", where).value_or("");
@@ -286,6 +295,7 @@ void add_type(Map& map, const json& j, const Where& where) {
     if (!j.is_object()) {
         fail(where, "a type is an object");
     }
+    only_keys(j, {"name", "fields", "size", "host", "header", "command", "lift_as", "comment"}, where);
     Type t;
     t.where = where;
     t.name = text(j, "name", where).value_or("");
@@ -417,6 +427,16 @@ void read_image_file(Map& map, const fs::path& path) {
         }
         if (*length == 0 || uint64_t(*start) + *length > 0x100000000ull) {
             fail(rw, "the range's length is 0 or passes 0xFFFFFFFF");
+        }
+        // The same range again (a later map restating or widening it) keeps the wider one.
+        auto same = std::find_if(image.ranges.begin(), image.ranges.end(),
+                                 [&](const RangeRow& r) { return r.start == *start && r.offset == *offset; });
+        if (same != image.ranges.end()) {
+            if (*length > same->length) {
+                same->length = *length;
+                same->where = rw;
+            }
+            continue;
         }
         image.ranges.push_back({rw, *start, *length, *offset});
     }
