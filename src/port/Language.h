@@ -9,5 +9,7 @@
 void language_rom_load(const std::string& path, std::string* error);
 bool language_rom_active();
 void language_setup_announcer();
+// Patches the language block of the resident data for the chosen language (after the lift).
+void language_patch_resident();
 // Selects the text language by name; "" is English.
 void language_set_text(const std::string& name, std::string* error);

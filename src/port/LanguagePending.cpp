@@ -10,6 +10,8 @@ bool language_rom_active() {
 
 void language_setup_announcer() {}
 
+void language_patch_resident() {}  // English: the resident data stays as lifted
+
 void language_set_text(const std::string& name, std::string* error) {
     error->clear();
     if (!name.empty()) {

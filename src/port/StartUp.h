@@ -18,6 +18,12 @@ void restart_with_launcher();
 // gPort.TextLanguage; failures are reported and the game stays in English.
 void startup_language();
 
-// The game's boot, beside the game's entry: lifts the resident image, patches its language block
-// and starts the game's threads.
+struct LinkTables;
+
+// The boot step: installs the game's link tables, lifts the resident image (image 0), patches its
+// language block, runs the lift audit (which ends the process itself when PORT_LIFT_AUDIT is set),
+// then starts the game through its entry.
+void engine_boot_game(const LinkTables* tables);
+
+// The game's entry, beside the game's code: starts the game's threads.
 void port_boot_game();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "game_link.h"
 #include "port/Engine.h"
 #include "port/FatalHandlers.h"
 #include "port/FramePump.h"
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
     engine_trace_startup("warm-up");
 
     engine_install_runtime_hooks();
-    port_boot_game();
+    engine_boot_game(&game_link);
     engine_trace_startup("boot");
 
     bool first = true;

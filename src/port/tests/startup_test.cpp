@@ -101,6 +101,12 @@ TEST_F(StartUp, VsyncComesBackOnTheStartAfterAFastOne) {
     EXPECT_EQ(config.find("VsyncSaved"), std::string::npos) << config;
 }
 
+TEST_F(StartUp, BootStepInstallsTheLinkTablesBeforeTheGameStarts) {
+    const ChildRun audit = Start(home, "PORT_ANY_ROM=1 PORT_LIFT_AUDIT=1", "small.z64");
+    EXPECT_EQ(audit.status, 0) << audit.err;
+    EXPECT_NE(audit.err.find("[lift] audit: "), std::string::npos) << audit.err;
+}
+
 TEST_F(StartUp, RefusedStartsEndWithOneBeforeAnyWindow) {
     MakeImage(home.Path() / "short.z64", 67108863);
     const std::string digest = sha1_file((home.Path() / "short.z64").string());
