@@ -8,8 +8,6 @@
 #include "port/Language.h"
 #include "port/MessageBox.h"
 #include "port/RomCheck.h"
-#include "port/address/lift.h"
-#include "port/address/link_tables.h"
 #include "port/Sha1.h"
 #include "port/platform/PortPlatform.h"
 #include "port/runtime/cart_rom.h"
@@ -67,12 +65,4 @@ void startup_language() {
         std::string ignored;
         language_set_text("", &ignored);
     }
-}
-
-void engine_boot_game(const LinkTables* tables) {
-    link_install(tables);
-    lift_image(0);
-    language_patch_resident();
-    lift_audit();
-    port_boot_game();
 }

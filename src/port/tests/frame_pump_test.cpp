@@ -7,10 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include "port/Engine.h"
 #include "port/EngineInternal.h"
 #include "port/FramePump.h"
 #include "port/platform/PortPlatform.h"
+#include "port/runtime/clock.h"
 #include "port/runtime/rt_env.h"
+#include "testing/StubWindow.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -198,6 +201,88 @@ TEST(Readability, ProbeTellsReadableFromNoAccessMemory) {
     EXPECT_FALSE(platform_memory_readable(p, 1));
     EXPECT_FALSE(platform_memory_readable(nullptr, 1));
     munmap(p, page);
+}
+
+}  // namespace
+
+namespace {
+
+class SizeWindow : public Testing::StubWindowOf<Fast::Fast3dWindow> {
+  public:
+    std::vector<std::pair<uint32_t, uint32_t>> sizes;
+    int draws = 0;
+    std::weak_ptr<Fast::Interpreter> GetInterpreterWeak() override { return {}; }
+    void GetPixelDepthPrepare(float, float) override {}
+    uint16_t GetPixelDepth(float, float) override { return 0; }
+    int32_t GetTargetFps() override { return 60; }
+    void SetSize(uint32_t w, uint32_t h) override { sizes.emplace_back(w, h); }
+    bool RunGraphicsCommands(const void*, const Fast::MatrixReplacements&) override {
+        draws++;
+        return true;
+    }
+};
+
+// Game frames handed to the draw at the given retraces, with one switch set.
+class DrawSwitches : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        window = std::make_shared<SizeWindow>();
+        engine_set_window(window);
+        engine_frame_reset_for_tests();
+    }
+    void TearDown() override {
+        for (const char* name : {"PORT_DEBUG_RESIZE", "PORT_QUIT_AT"}) {
+            unsetenv(name);
+        }
+        rt_env_reset_for_tests();
+        clock_set_retrace_for_tests(0);
+        engine_set_window(nullptr);
+        engine_frame_reset_for_tests();
+    }
+    std::string DrawAt(std::initializer_list<uint64_t> retraces) {
+        const uint64_t end[2] = {0xDF000000ull, 0};
+        testing::internal::CaptureStderr();
+        for (uint64_t r : retraces) {
+            clock_set_retrace_for_tests(r);
+            EXPECT_TRUE(engine_draw_and_present(end, nullptr, false, false));
+        }
+        return testing::internal::GetCapturedStderr();
+    }
+    std::shared_ptr<SizeWindow> window;
+};
+
+TEST_F(DrawSwitches, ResizeEntriesApplyInTurnAndAMalformedOneBlocksTheRest) {
+    using Sizes = std::vector<std::pair<uint32_t, uint32_t>>;
+    struct Case {
+        const char* value;
+        Sizes applied;
+    };
+    const Case cases[] = {
+        {"10:800x600,20:1024x768", {{800, 600}, {1024, 768}}},
+        {"20:1024x768,10:800x600", {{1024, 768}, {800, 600}}},  // the second waits for the first
+        {"10:800x0,12:640x480", {}},                             // a size of 0 is malformed
+        {"10:-5x480,12:640x480", {}},
+        {"10:800,12:640x480", {}},
+        {"30:800x600", {}},  // not reached
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        window->sizes.clear();
+        engine_frame_reset_for_tests();
+        setenv("PORT_DEBUG_RESIZE", c.value, 1);
+        rt_env_reset_for_tests();
+        const std::string out = DrawAt({5, 10, 15, 25, 26});
+        EXPECT_EQ(window->sizes, c.applied);
+        EXPECT_EQ(out.find("[resize] window -> ") != std::string::npos, !c.applied.empty()) << out;
+    }
+}
+
+TEST_F(DrawSwitches, QuitIsPushedOnceAtTheFirstFrameAtOrPastItsRetrace) {
+    setenv("PORT_QUIT_AT", "0", 1);
+    rt_env_reset_for_tests();
+    EXPECT_EQ(DrawAt({3, 4}), "[quit] window close at frame 3\n");
+    EXPECT_EQ(window->draws, 2);
+    EXPECT_EQ(engine_presented_frames(), 2u);
 }
 
 }  // namespace

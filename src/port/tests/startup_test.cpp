@@ -11,6 +11,7 @@
 
 #include "port/RomCheck.h"
 #include "port/Sha1.h"
+#include "port/StartUp.h"
 #include "testing/TempDir.h"
 
 #ifndef NORVANE_FAKE_GAME
@@ -135,6 +136,20 @@ TEST_F(StartUp, RefusedStartsEndWithOneBeforeAnyWindow) {
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("[startup] window"), std::string::npos) << run.err;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WrongRomText, LongPathsKeepTheWholeText) {
+    const std::string path = "/" + std::string(3000, 'd') + "/image.z64";
+    const std::string text = rom_refusal_text(path, std::string(40, 'a'), 12);
+    EXPECT_EQ(text.rfind(path + " is not the original", 0), 0u);
+    const std::string tail = "does not work with the port.";
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    EXPECT_NE(text.find("SHA-1 " + std::string(40, 'a') + " (12 bytes)\nexpected "), std::string::npos);
 }
 
 }  // namespace
