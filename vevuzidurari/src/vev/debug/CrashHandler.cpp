@@ -1,6 +1,7 @@
 #include "vev/debug/CrashHandler.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -136,7 +137,10 @@ void CrashHandler::Report(const CrashException& exception) {
     const std::string text =
         application + " has crashed. Please upload the logs to the support channel in discord.";
     CrashWriteStderr(("Crash: " + text + "\n").c_str());
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Crash", text.c_str(), nullptr);
+    // PORT_NO_MESSAGE_BOX: nobody can answer a box (a virtual display, a test run).
+    if (std::getenv("PORT_NO_MESSAGE_BOX") == nullptr) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Crash", text.c_str(), nullptr);
+    }
 }
 
 void CrashHandler::PrintRegisters(const void* context) {
