@@ -157,6 +157,23 @@ TEST(GlProgramCache, ASecondRunLoadsEveryProgramFromItsBinary) {
     std::filesystem::remove_all(home);
 }
 
+TEST(GlProgramCache, WithoutBinaryFormatsEveryProgramIsCompiledAndNothingIsStored) {
+    // Mesa offers program binaries only with its own shader cache: without it, the driver has none.
+    const auto home = std::filesystem::temp_directory_path() / ("norvane-gl-noformat-" + std::to_string(getpid()));
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    const std::vector<std::string> env = {"VEV_HOME=" + home.string(), "MESA_SHADER_CACHE_DISABLE=true"};
+    const std::string first = Trim(GlTest::RunChild("programs", env));
+    const std::string second = Trim(GlTest::RunChild("programs", env));
+    if (first.find("not supported by this driver") == std::string::npos) {
+        GTEST_SKIP() << "this driver keeps binaries even without its shader cache: " << first;
+    }
+    EXPECT_EQ(first.find("program binary cache not supported by this driver: 0 loaded, "), 0u) << first;
+    EXPECT_EQ(second, first);
+    EXPECT_FALSE(std::filesystem::exists(home / "shadercache"));
+    std::filesystem::remove_all(home);
+}
+
 TEST(GlProgramCache, SwitchedOffDiskCacheStillReportsDriverSupport) {
     const auto home = std::filesystem::temp_directory_path() / ("norvane-gl-nocache-" + std::to_string(getpid()));
     std::filesystem::remove_all(home);

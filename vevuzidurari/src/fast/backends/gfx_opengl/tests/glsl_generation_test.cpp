@@ -52,6 +52,9 @@ TEST(GlslGeneration, SharedTableCompilesLinksAndMatchesTheVertexLayout) {
         EXPECT_EQ(declared, program->numFloats) << "the template's float count differs from the attribute layout";
         EXPECT_EQ(GlTest::Quad(f, {}).size(), 6u * program->numFloats);
         EXPECT_EQ(program->numInputs, f.num_inputs);
+        // The framebuffer-fetch store stays only where the driver can fetch.
+        EXPECT_EQ(program->framebufferFetch,
+                  f.rgba16_blend_store && SDL_GL_ExtensionSupported("GL_EXT_shader_framebuffer_fetch"));
         if (c.customShaderPath != nullptr) {
             char name[64];
             std::snprintf(name, sizeof name, "%016llx_%016llx.glsl", static_cast<unsigned long long>(c.combinerId),

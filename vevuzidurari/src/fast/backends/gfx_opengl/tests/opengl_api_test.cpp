@@ -134,6 +134,28 @@ TEST_F(GlApi, DepthByOnePointAndByTheBlitPath) {
     }
 }
 
+TEST_F(GlApi, ClearDepthRegionClearsOnlyItsRectangle) {
+    const int fb = GlTest::MakeTarget(*api, 8, 8);
+    api->ClearFramebuffer(true, true);
+    api->SetDepthTestAndMask(true, true);
+    GlTest::VertexValues v;
+    v.z = 0.5f;
+    GlTest::DrawQuad(*api, kShade, kNone, v);
+    const GLboolean scissorBefore = glIsEnabled(GL_SCISSOR_TEST);
+    api->SetDepthTestAndMask(false, false);  // asked for, not yet applied by a draw
+    api->ClearDepthRegion(0, 0, 4, 8);
+    EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), scissorBefore);
+    const auto depths = api->ReadPixelDepths(fb, {{1, 3}, {6, 3}});
+    EXPECT_EQ(depths.at({1, 3}), 0xFFFC);
+    EXPECT_EQ(depths.at({6, 3}), 0xBFFC);
+    // The depth mask is back to what the draw path applied, so a draw that asks for writes again
+    // (and so changes nothing the path knows of) still writes depth.
+    api->SetDepthTestAndMask(true, true);
+    v.z = 0.0f;
+    GlTest::DrawQuad(*api, kShade, kNone, v);
+    EXPECT_LT(api->ReadPixelDepths(fb, {{6, 3}}).at({6, 3}), 0xBFFC);
+}
+
 TEST_F(GlApi, ResizedRenderTargetKeepsItsPictureCentred) {
     const int fb = GlTest::MakeTarget(*api, 640, 480);
     api->ClearFramebufferColor(1, 0, 0, 1);
@@ -389,6 +411,15 @@ TEST_F(GlApi, SmallContracts) {
     EXPECT_EQ(Fast::gFullScreenCapture[2], 255);  // red
     EXPECT_EQ(Fast::gFullScreenCapture[3], 255);  // alpha
     EXPECT_THROW(api->WriteFramebufferPixels(99, 1, 1, nullptr), std::out_of_range);
+
+    // Sizes of 0 become 1; a sample count above the driver's is lowered to it.
+    api->UpdateFramebufferParameters(fb, 0, 0, 1, true, true, true, true);
+    EXPECT_EQ(api->GetFramebufferRecord(fb).width, 1u);
+    EXPECT_EQ(api->GetFramebufferRecord(fb).height, 1u);
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    api->UpdateFramebufferParameters(fb, 8, 8, 1000, true, true, true, true);
+    EXPECT_EQ(api->GetFramebufferRecord(fb).msaaLevel, static_cast<uint32_t>(maxSamples));
 }
 
 TEST_F(GlApi, CustomShaderDrawsWithItsOwnTemplate) {
