@@ -106,6 +106,21 @@ TEST(GlslGeneration, FragmentOutputsAndVersionLines) {
          {"gl_FragColor", "vOutColor1"}},
         {"RGBA16 blend store even without dual source", store, kAlpha | kTwoCycle | kRgba16BlendStore, false,
          {"inout vec4 vOutColor;", "vOutColor = texel;"}, {"gl_FragColor"}},
+        // The second cycle sees the first one's result limited, more widely where it multiplies by it.
+        {"two cycles", shade | CombinerCycle(1, Fast::SHADER_TEXEL0, Fast::SHADER_0, Fast::SHADER_COMBINED, Fast::SHADER_0),
+         kAlpha | kTwoCycle, true,
+         {"texel.a = clamp(texel.a, -1.01, 1.01);", "texel.rgb = clamp(texel.rgb, -1.01, 1.01);",
+          "texel = texVal1 * texel;"},
+         {"texel.rgb = clamp(texel.rgb, -0.51, 1.51);", "texel.a = clamp(texel.a, -0.51, 1.51);"}},
+        {"two cycles adding the first", shade | CombinerCycle(1, Fast::SHADER_0, Fast::SHADER_0, Fast::SHADER_0,
+                                                              Fast::SHADER_COMBINED),
+         kAlpha | kTwoCycle, true, {"texel.a = clamp(texel.a, -0.51, 1.51);", "texel.rgb = clamp(texel.rgb, -0.51, 1.51);"},
+         {"-1.01"}},
+        // Standard alpha dither rows count from the top of the frame buffer, the RGBA16 ones from the bottom.
+        {"5-bit blend dither", shade, kAlpha | kStandardBlend5Bit | kAlphaDither(4), true,
+         {"vec2(gl_FragCoord.x, framebuffer_height - gl_FragCoord.y) * noise_scale", "kBayerDither[index]"}, {}},
+        {"RGBA16 dither", store, kAlpha | kTwoCycle | kRgba16BlendStore | kRgba16Dither(0), true,
+         {"ivec2 q = ivec2(gl_FragCoord.xy * noise_scale);", "kMagicDither[qIndex]"}, {"framebuffer_height -"}},
     };
     for (const Case& c : cases) {
         Fast::GlslBuildSettings settings;
