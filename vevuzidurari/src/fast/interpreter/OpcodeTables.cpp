@@ -521,6 +521,54 @@ bool SetCombine(Gfx** cmd) {
     return false;
 }
 
+bool gFirstTimgTraced = false;
+
+// Prints the records of a list from `list` until its G_ENDDL, at most `limit` of them.
+void PrintListUntilEnd(const Gfx* list, int limit, const char* format) {
+    for (int i = 0; i < limit; i++) {
+        const Gfx* r = list + i;
+        std::fprintf(stderr, format, i, Lo(r->w0), static_cast<unsigned long>(r->w1));
+        if (GfxOpcode(r) == G_ENDDL) {
+            break;
+        }
+    }
+}
+
+// The draw log's view of what follows a G_SETTIMG. Reading stops at the list's G_ENDDL, and only
+// host pointers are followed.
+void DrawLogTextureContext(const Gfx* c) {
+    if (gfx_env().drawlog_seq) {
+        for (int i = 1; i <= 7; i++) {
+            const Gfx* r = c + i;
+            std::fprintf(stderr, "    +%d: %08x %016lx\n", i, Lo(r->w0), static_cast<unsigned long>(r->w1));
+            if (GfxOpcode(r) == G_DL && r->w1 > kHostPointerMin && r->w1 < kHostPointerEnd) {
+                PrintListUntilEnd(reinterpret_cast<const Gfx*>(static_cast<uintptr_t>(r->w1)), 14,
+                                  "        %2d: %08x %016lx\n");
+            }
+            if (GfxOpcode(r) == G_ENDDL) {
+                break;
+            }
+        }
+    }
+    if (!gFirstTimgTraced) {
+        gFirstTimgTraced = true;
+        for (int offset : {1, 4}) {
+            bool ended = false;
+            for (int i = 1; i < offset; i++) {
+                ended = ended || GfxOpcode(c + i) == G_ENDDL;
+            }
+            if (ended) {
+                break;
+            }
+            const uintptr_t target = gfx_resolve_address(g_interp, c[offset].w1);
+            std::fprintf(stderr, "  sub %+d -> %p\n", offset, reinterpret_cast<void*>(target));
+            if (IsHostPointer(target)) {
+                PrintListUntilEnd(reinterpret_cast<const Gfx*>(target), 24, "    %2d: %08x %016lx\n");
+            }
+        }
+    }
+}
+
 bool SetTimg(Gfx** cmd) {
     Gfx* c = *cmd;
     Interpreter& in = I();
@@ -534,6 +582,7 @@ bool SetTimg(Gfx** cmd) {
     if (draw_log_frame) {
         std::fprintf(stderr, "[timg] w1=0x%lx -> %p fmt=%u siz=%u from list %p\n", static_cast<unsigned long>(c->w1),
                      reinterpret_cast<void*>(a), fmt, siz, static_cast<void*>(c));
+        DrawLogTextureContext(c);
     }
     if (a == 0) {
         return false;

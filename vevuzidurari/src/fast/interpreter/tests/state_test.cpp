@@ -216,3 +216,41 @@ TEST_F(InterpreterTest, PortStateCommands) {
     EXPECT_EQ(interp->target_interpolation_index, 9u);
     EXPECT_FALSE(interp->marker_active);  // the end of the list clears it
 }
+
+TEST_F(InterpreterTest, SetTextureImageAddresses) {
+    static const char kMissing[] = "__NVR__textures/none";
+    uint8_t texels[64] = {};
+    testing::internal::CaptureStderr();
+    GfxList list;
+    list.SetTextureImage(0, 2, 32, 0x0B001000);  // a console address nothing resolves
+    list.EnvColor(0x01000000);
+    list.SetTextureImage(0, 2, 32, GfxList::Ptr(kMissing));  // a resource that is not there
+    list.EnvColor(0x02000000);                                // skipped with it
+    list.SetTextureImage(0, 2, 32, GfxList::Ptr(texels));
+    list.PrimColor(0, 0, 0x03000000);
+    list.End();
+    Run(list);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[timg] bad address 0xb001000"), std::string::npos) << err;
+    EXPECT_EQ(rdp().env_color.r, 1);
+    EXPECT_EQ(rdp().prim_color.r, 3);
+}
+
+TEST_F(InterpreterTest, DrawLogTextureTraceStopsAtTheEndOfTheList) {
+    ScopedEnv seq("PORT_DRAWLOG_SEQ", "1");
+    uint8_t texels[64] = {};
+    GfxList sub;
+    sub.EnvColor(0x05000000).End();
+    GfxList list;
+    list.SetTextureImage(0, 2, 32, GfxList::Ptr(texels)).Call(sub.data()).End();
+    draw_log_frame = true;
+    testing::internal::CaptureStderr();
+    Run(list);
+    const std::string err = testing::internal::GetCapturedStderr();
+    draw_log_frame = false;
+    EXPECT_NE(err.find("[timg] w1=0x"), std::string::npos);
+    EXPECT_NE(err.find("    +1: de000000"), std::string::npos) << err;
+    EXPECT_NE(err.find("         1: df000000"), std::string::npos) << err;  // the called list, to its end
+    EXPECT_NE(err.find("    +2: df000000"), std::string::npos) << err;
+    EXPECT_EQ(err.find("    +3:"), std::string::npos) << err;            // nothing read past the end
+}
