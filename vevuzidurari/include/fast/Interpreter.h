@@ -225,14 +225,17 @@ class DisplayListStack {
     void Start(Gfx* list);
     void Stop();
     Gfx*& CurrentCommand() { return mCommands.back(); }
-    bool Empty() const { return mCommands.empty(); }
-    size_t Depth() const { return mCommands.size(); }
+    bool Empty() const { return mDepth == 0; }
+    size_t Depth() const { return mDepth; }
     void Call(Gfx* caller, Gfx* callee);
     // The top entry has already been replaced by the branch target.
     void Branch(Gfx* caller);
     Gfx* Return();
     // Removes the top entry alone.
-    void PopTop() { mCommands.pop_back(); }
+    void PopTop() {
+        mCommands.pop_back();
+        mDepth--;
+    }
     void OpenDisps(const char* file, int32_t line) { mDisps.push_back({file, line}); }
     void CloseDisps() { mDisps.pop_back(); }
     const std::vector<DispMarker>& Disps() const { return mDisps; }
@@ -241,6 +244,7 @@ class DisplayListStack {
 
   private:
     std::deque<Gfx*> mCommands;
+    size_t mDepth = 0;  // entries of mCommands
     std::vector<const Gfx*> mCallPath;
     std::vector<DispMarker> mDisps;
 };

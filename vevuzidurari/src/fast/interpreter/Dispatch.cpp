@@ -96,35 +96,40 @@ void DisplayListStack::Start(Gfx* list) {
     mCommands.clear();
     mCallPath.clear();
     mCommands.push_back(list);
+    mDepth = 1;
     mDisps.clear();
 }
 
 void DisplayListStack::Stop() {
     mCommands.clear();
+    mDepth = 0;
     mCallPath.clear();
 }
 
 void DisplayListStack::Call(Gfx* caller, Gfx* callee) {
     mCommands.push_back(callee);
+    mDepth++;
     mCallPath.push_back(caller);
 }
 
 void DisplayListStack::Branch(Gfx* caller) {
     Gfx* target = mCommands.back();
-    mCommands.pop_back();
-    mCommands.push_back(nullptr);
+    mCommands.back() = nullptr;
     mCommands.push_back(target);
+    mDepth++;
     mCallPath.push_back(caller);
 }
 
 Gfx* DisplayListStack::Return() {
     Gfx* top = mCommands.back();
     mCommands.pop_back();
+    mDepth--;
     if (!mCallPath.empty()) {
         mCallPath.pop_back();
     }
-    while (!mCommands.empty() && mCommands.back() == nullptr) {
+    while (mDepth != 0 && mCommands.back() == nullptr) {
         mCommands.pop_back();
+        mDepth--;
         if (!mCallPath.empty()) {
             mCallPath.pop_back();
         }
@@ -232,12 +237,29 @@ void ReportBadOpcode(const Gfx* p) {
     }
 }
 
-bool IsPathCommand(uint32_t op) {
-    return op == G_VTX_NVR_FILEPATH || op == G_SETTIMG_NVR_FILEPATH || op == G_DL_NVR_FILEPATH || op == G_PUSHCD ||
-           op == G_MTX_NVR_FILEPATH;
+}  // namespace
+
+bool gfx_unhandled_opcode(Gfx** cmd) {
+    const Gfx* p = *cmd;
+    GFX_LOG(critical, "gfx_step", "Unhandled OP code: 0x{:X}, for loaded ucode: {}", GfxOpcode(p), g_ucode);
+    ReportBadOpcode(p);
+    g_dl_stack.Return();
+    return true;
 }
 
-}  // namespace
+bool gfx_invalid_ucode_opcode(Gfx** cmd) {
+    GFX_LOG(critical, "gfx_step", "Unhandled OP code: 0x{:X}, invalid ucode: {}", GfxOpcode(*cmd), g_ucode);
+    return false;
+}
+
+bool gfx_load_ucode(Gfx** cmd) {
+    g_ucode = static_cast<uint32_t>((*cmd)->w0 & 0xFFFFFF);
+    if (g_ucode <= UCODE_F3DEX2) {
+        g_interp->rsp->fog_mul = 0;
+        g_interp->rsp->fog_offset = 0;
+    }
+    return false;
+}
 
 void gfx_note_jump(const Gfx* cmd, uint64_t raw, uintptr_t target) {
     gJumpRing[gJumpCounter % 16] = {cmd, raw, target};
@@ -293,41 +315,10 @@ void gfx_run_commands(Interpreter* interp, Gfx* list) {
         if (env.oplog) {
             gOpCounts[op]++;
         }
-
-        if (op == G_LOAD_UCODE) {
-            g_ucode = static_cast<uint32_t>(p->w0 & 0xFFFFFF);
-            if (g_ucode <= UCODE_F3DEX2) {
-                interp->rsp->fog_mul = 0;
-                interp->rsp->fog_offset = 0;
-            }
-            *cur = p + 1;
-            continue;
-        }
-
-        bool moved;
-        if (const GfxOpcodeEntry& e = kGfxPortTable[op]; e.name != nullptr) {
-            if (IsPathCommand(op) && (p->w1 < 0x10000 || p->w1 >= kHostPointerEnd)) {
-                *cur = p + 1;
-                continue;
-            }
-            moved = e.handler(cur);
-        } else if (const GfxOpcodeEntry& r = kGfxRdpTable[op]; r.name != nullptr) {
-            moved = r.handler(cur);
-        } else if (g_ucode > UCODE_S2DEX) {
-            GFX_LOG(critical, "gfx_step", "Unhandled OP code: 0x{:X}, invalid ucode: {}", op, g_ucode);
-            *cur = p + 1;
-            continue;
-        } else {
-            const GfxOpcodeEntry& u = (*kGfxUcodeTables[g_ucode])[op];
-            if (u.name == nullptr) {
-                GFX_LOG(critical, "gfx_step", "Unhandled OP code: 0x{:X}, for loaded ucode: {}", op, g_ucode);
-                ReportBadOpcode(p);
-                stack.Return();
-                continue;
-            }
-            moved = u.handler(cur);
-        }
-        if (!moved) {
+        // One probe: the merged table of the current microcode already holds the port and RDP
+        // entries in front of its own, and the handlers of unknown opcodes.
+        const GfxHandler handler = kGfxDispatch[g_ucode <= UCODE_S2DEX ? g_ucode : 6][op];
+        if (!handler(cur)) {
             ++*cur;
         }
     }

@@ -61,6 +61,16 @@ extern const GfxOpcodeTable kGfxF3dex2Table;
 extern const GfxOpcodeTable kGfxS2dexTable;
 // Indexed by UcodeId 0-5.
 extern const GfxOpcodeTable* const kGfxUcodeTables[6];
+// What the command loop calls, per UcodeId 0-5 and 6 for an invalid one: the port table's
+// handler, else the RDP table's, else the microcode's, else the handler of an unknown opcode;
+// 0xDD is G_LOAD_UCODE in every one.
+using GfxDispatchTable = std::array<GfxHandler, 256>;
+extern const GfxDispatchTable kGfxDispatch[7];
+
+// Handlers the dispatch tables share with the loop.
+bool gfx_unhandled_opcode(Gfx** cmd);
+bool gfx_invalid_ucode_opcode(Gfx** cmd);
+bool gfx_load_ucode(Gfx** cmd);
 
 // The command loop of a run.
 void gfx_run_commands(Interpreter* interp, Gfx* list);

@@ -1024,7 +1024,58 @@ constexpr GfxOpcodeTable MakeS2dexTable() {
     return t;
 }
 
+// The path commands are skipped when their w1 cannot be a host pointer to a path.
+template <GfxHandler handler>
+bool PathCommand(Gfx** cmd) {
+    const uint64_t w1 = (*cmd)->w1;
+    if (w1 < 0x10000 || w1 >= kHostPointerEnd) {
+        return false;
+    }
+    return handler(cmd);
+}
+
+constexpr GfxOpcodeTable MakeGuardedPortTable() {
+    GfxOpcodeTable t = MakePortTable();
+    t[G_VTX_NVR_FILEPATH].handler = PathCommand<PortVtxPath>;
+    t[G_SETTIMG_NVR_FILEPATH].handler = PathCommand<PortSetTimgPath>;
+    t[G_DL_NVR_FILEPATH].handler = PathCommand<PortDlPath>;
+    t[G_PUSHCD].handler = PathCommand<PortPushCd>;
+    t[G_MTX_NVR_FILEPATH].handler = PathCommand<PortMtxPath>;
+    return t;
+}
+
+constexpr GfxDispatchTable MakeDispatch(const GfxOpcodeTable* ucode) {
+    const GfxOpcodeTable port = MakeGuardedPortTable();
+    const GfxOpcodeTable rdp = MakeRdpTable();
+    GfxDispatchTable d{};
+    for (int op = 0; op < 256; op++) {
+        if (port[op].name != nullptr) {
+            d[op] = port[op].handler;
+        } else if (rdp[op].name != nullptr) {
+            d[op] = rdp[op].handler;
+        } else if (ucode == nullptr) {
+            d[op] = gfx_invalid_ucode_opcode;
+        } else if ((*ucode)[op].name != nullptr) {
+            d[op] = (*ucode)[op].handler;
+        } else {
+            d[op] = gfx_unhandled_opcode;
+        }
+    }
+    d[G_LOAD_UCODE] = gfx_load_ucode;
+    return d;
+}
+
+constexpr GfxOpcodeTable kF3d = MakeF3dTable(false);
+constexpr GfxOpcodeTable kF3dex = MakeF3dTable(true);
+constexpr GfxOpcodeTable kF3dex2 = MakeF3dex2Table();
+constexpr GfxOpcodeTable kS2dex = MakeS2dexTable();
+
 }  // namespace
+
+constinit const GfxDispatchTable kGfxDispatch[7] = {MakeDispatch(&kF3d),    MakeDispatch(&kF3d),
+                                                    MakeDispatch(&kF3dex),  MakeDispatch(&kF3dex),
+                                                    MakeDispatch(&kF3dex2), MakeDispatch(&kS2dex),
+                                                    MakeDispatch(nullptr)};
 
 constinit const GfxOpcodeTable kGfxPortTable = MakePortTable();
 constinit const GfxOpcodeTable kGfxRdpTable = MakeRdpTable();

@@ -115,3 +115,36 @@ void BM_HeavyFrame(benchmark::State& state) {
 BENCHMARK(BM_HeavyFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The command loop alone: 4,000 commands that only store state, in 20 nested lists.
+void BM_DispatchOnly(benchmark::State& state) {
+    Testing::NullRenderingAPI api;
+    Testing::FakeWindowBackend window;
+    window.log.enabled = false;
+    Interpreter interp;
+    interp.Init(&window, &api, "Bench", false, 1920, 1080, 0, 0);
+    std::deque<GfxList> lists;
+    GfxList top;
+    for (int g = 0; g < 20; g++) {
+        GfxList& inner = lists.emplace_back();
+        for (int i = 0; i < 199; i++) {
+            inner.EnvColor(static_cast<uint32_t>(i));
+        }
+        inner.End();
+        top.Call(inner.data());
+    }
+    top.End();
+    const double commands = 20 * 200 + 21;
+    for (auto _ : state) {
+        interp.BeginFrame();
+        interp.Run(top.data());
+        interp.EndFrame();
+    }
+    state.counters["per_command"] =
+        benchmark::Counter(commands, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DispatchOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
