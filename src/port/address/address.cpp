@@ -85,13 +85,12 @@ void Seg_ClearSegment(uint32_t segment) {
     g_segments[segment] = {0, 0};
 }
 
-void* Gfx_EmitSegmentTable(void* cursor) {
-    auto* out = static_cast<uint64_t*>(cursor);
+Gfx* Gfx_EmitSegmentTable(Gfx* cursor) {
     for (uint32_t i = 0; i < kSegmentCount; ++i) {
-        out[2 * i] = 0xDB060000u + 4 * i;
-        out[2 * i + 1] = g_segments[i].base;
+        cursor[i].w0 = 0xDB060000u + 4 * i;
+        cursor[i].w1 = g_segments[i].base;
     }
-    return out + 2 * kSegmentCount;
+    return cursor + kSegmentCount;
 }
 
 uint64_t Seg_ToPointer(uint64_t value) {

@@ -21,6 +21,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fast/Gfx.h"
+
 constexpr uint32_t kSegmentCount = 16;
 constexpr uint32_t kFragmentSlotCount = 240;
 constexpr uint32_t kBlobSlotCount = 512;
@@ -50,9 +52,9 @@ uint64_t Seg_GetBase(uint32_t segment);
 uint64_t Seg_SegmentToPointer(uint64_t value);
 uint32_t Seg_PointerToAddress(uint32_t segment, uint64_t pointer);
 void Seg_ClearSegment(uint32_t segment);
-// Writes 16 host display-list commands {w0 = 0xDB060000 + 4 * i, w1 = base of segment i} (16
-// bytes each) at cursor and returns the cursor after them.
-void* Gfx_EmitSegmentTable(void* cursor);
+// Writes 16 host display-list commands {w0 = 0xDB060000 + 4 * i, w1 = base of segment i}
+// (G_MOVEWORD G_MW_SEGMENT with the 64-bit host base) at cursor and returns the cursor after them.
+Gfx* Gfx_EmitSegmentTable(Gfx* cursor);
 // The game's general conversion of any address it holds.
 uint64_t Seg_ToPointer(uint64_t value);
 

@@ -190,13 +190,13 @@ TEST_F(AddressModelTest, TraceLinesOfBlobSlots) {
 TEST_F(AddressModelTest, EmitSegmentTableWritesAllSixteen) {
     Seg_SetSegment(1, base(), 1);
     Seg_SetSegment(15, base() + 8, 1);
-    uint64_t list[40] = {};
-    EXPECT_EQ(Gfx_EmitSegmentTable(list), static_cast<void*>(list + 32));
+    Gfx list[20] = {};
+    EXPECT_EQ(Gfx_EmitSegmentTable(list), list + 16);
     for (uint32_t i = 0; i < 16; ++i) {
-        EXPECT_EQ(list[2 * i], 0xDB060000u + 4 * i);
-        EXPECT_EQ(list[2 * i + 1], i == 1 ? base() : i == 15 ? base() + 8 : 0u) << i;
+        EXPECT_EQ(list[i].w0, 0xDB060000u + 4 * i);
+        EXPECT_EQ(list[i].w1, i == 1 ? base() : i == 15 ? base() + 8 : 0u) << i;
     }
-    EXPECT_EQ(list[32], 0u);
+    EXPECT_EQ(list[16].w0, 0u);
 }
 
 TEST_F(AddressModelTest, DisplayListResolverClasses) {
