@@ -903,17 +903,18 @@ TEST_F(Acmds, HandlersAllocateNothing) {
 // and every state record must agree bit for bit.
 TEST_F(Acmds, BlockFormsEqualPlainFormsOnRandomLists) {
     std::mt19937 rng(20261219);
-    std::vector<int16_t> tableEntries(248);
-    for (auto& v : tableEntries) {
-        v = static_cast<int16_t>(rng());
-    }
-    LoadRom(RomWithTable(4096, 0x40, tableEntries));
-
     struct Arena {
         alignas(8) int16_t words[16 * 64];
     };
-    for (int trial = 0; trial < 60; trial++) {
+    for (int trial = 0; trial < 100; trial++) {
         SCOPED_TRACE(trial);
+        // Odd trials: resampler entries whose four-tap sums fit 32 bits (the vector inner loop);
+        // even trials: any values.
+        std::vector<int16_t> tableEntries(248);
+        for (auto& v : tableEntries) {
+            v = static_cast<int16_t>(trial % 2 == 1 ? static_cast<int>(rng() % 32001) - 16000 : static_cast<int>(rng()));
+        }
+        LoadRom(RomWithTable(4096, 0x40, tableEntries));
         std::vector<uint8_t> dmem(4096);
         for (auto& b : dmem) {
             b = static_cast<uint8_t>(rng());
