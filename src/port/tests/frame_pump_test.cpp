@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -283,6 +284,22 @@ TEST_F(DrawSwitches, QuitIsPushedOnceAtTheFirstFrameAtOrPastItsRetrace) {
     EXPECT_EQ(DrawAt({3, 4}), "[quit] window close at frame 3\n");
     EXPECT_EQ(window->draws, 2);
     EXPECT_EQ(engine_presented_frames(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartSelf, TheProgramStartsAgainWithTheArgument) {
+    // This test program started again with an argument that only lists its tests.
+    unsigned long error = 99;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(platform_start_self("--gtest_list_tests", &error));
+    int status = 0;
+    EXPECT_GT(wait(&status), 0);
+    const std::string listed = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(listed.find("StartSelf."), std::string::npos) << listed;
 }
 
 }  // namespace
