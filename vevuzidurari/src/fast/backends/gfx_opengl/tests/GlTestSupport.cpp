@@ -169,7 +169,8 @@ int RunChildScenario(const std::string& name) {
     return code;
 }
 
-std::string RunChild(const std::string& scenario, const std::vector<std::string>& environment, int* exitCode) {
+std::string RunChild(const std::string& scenario, const std::vector<std::string>& environment, int* exitCode,
+                     bool withStandardError) {
     char self[4096] = {};
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0) {
@@ -180,6 +181,9 @@ std::string RunChild(const std::string& scenario, const std::vector<std::string>
         command += " '" + entry + "'";
     }
     command += " '" + std::string(self, static_cast<size_t>(length)) + "' --gl-child=" + scenario;
+    if (withStandardError) {
+        command += " 2>&1";
+    }
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return {};

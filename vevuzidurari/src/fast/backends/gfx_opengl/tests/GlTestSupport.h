@@ -85,7 +85,8 @@ using ChildScenario = int (*)();
 bool RegisterChildScenario(const char* name, ChildScenario scenario);
 int RunChildScenario(const std::string& name);
 // Runs this program again with one scenario and extra environment entries ("NAME=value");
-// answers what it printed.
-std::string RunChild(const std::string& scenario, const std::vector<std::string>& environment, int* exitCode = nullptr);
+// answers what it printed (on standard error too when asked).
+std::string RunChild(const std::string& scenario, const std::vector<std::string>& environment, int* exitCode = nullptr,
+                     bool withStandardError = false);
 
 }  // namespace GlTest

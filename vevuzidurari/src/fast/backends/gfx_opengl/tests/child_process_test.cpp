@@ -90,7 +90,39 @@ int ProgramsScenario() {
     return 0;
 }
 
-const bool kRegistered = GlTest::RegisterChildScenario("resize", &ResizeScenario) &&
+// Under PORT_TRACE_SHADER_CACHE and PORT_GL_CHECK: a store, a hit in a second API, a store that
+// fails, and an OpenGL error in each of 25 frames.
+int TraceScenario() {
+    GlTest::Harness h;
+    if (!h.Ok()) {
+        return 2;
+    }
+    h.api->Init();
+    h.api->CreateProgram(kShade, kNoCustomShader | kAlpha);
+    Fast::GfxRenderingAPIOGL second(h.cvars, h.resources);
+    second.Init();
+    second.CreateProgram(kShade, kNoCustomShader | kAlpha);
+    std::fflush(stderr);
+    std::printf("-- failing store\n");
+    std::fflush(stdout);
+    Fast::ShaderDiskCache cache;
+    Fast::ShaderDiskCacheOpen(cache, "opengl");
+    std::filesystem::remove_all(cache.path);
+    Fast::ShaderDiskCacheStore(cache, 0x1234, "payload", 7);
+    std::fflush(stderr);
+    std::printf("-- errors\n");
+    std::fflush(stdout);
+    GlTest::MakeTarget(*h.api, 4, 4);
+    for (int frame = 0; frame < 25; frame++) {
+        h.api->StartFrame();
+        glEnable(0x1234);  // GL_INVALID_ENUM; OpenGL keeps one pending error
+        h.api->EndFrame();
+    }
+    return 0;
+}
+
+const bool kRegistered = GlTest::RegisterChildScenario("trace", &TraceScenario) &&
+                         GlTest::RegisterChildScenario("resize", &ResizeScenario) &&
                          GlTest::RegisterChildScenario("fresh", &FreshScenario) &&
                          GlTest::RegisterChildScenario("blend", &BlendScenario) &&
                          GlTest::RegisterChildScenario("programs", &ProgramsScenario);
@@ -100,6 +132,35 @@ std::string Trim(std::string s) {
         s.pop_back();
     }
     return s;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        n++;
+    }
+    return n;
+}
+
+TEST(GlSwitches, TraceLinesOfTheShaderCacheAndTwentyErrorLinesPerRun) {
+    const auto home = std::filesystem::temp_directory_path() / ("norvane-gl-trace-" + std::to_string(getpid()));
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    const std::string out = GlTest::RunChild(
+        "trace", {"VEV_HOME=" + home.string(), "PORT_TRACE_SHADER_CACHE=1", "PORT_GL_CHECK=1"}, nullptr, true);
+    std::filesystem::remove_all(home);
+    const std::string programs = out.substr(0, out.find("-- failing store"));
+    const std::string store = out.substr(out.find("-- failing store"), out.find("-- errors") - out.find("-- failing store"));
+    const std::string errors = out.substr(out.find("-- errors"));
+    if (Count(programs, "[shader-cache] OpenGL program binaries unavailable") == 2) {
+        std::cout << "[ case ] the driver offers no program binary format\n";
+    } else {
+        EXPECT_EQ(Count(programs, "[shader-cache] OpenGL program binaries supported\n"), 2u) << programs;
+        EXPECT_EQ(Count(programs, "[shader-cache] opengl stored "), 1u) << programs;
+        EXPECT_EQ(Count(programs, "[shader-cache] opengl hit "), 1u) << programs;
+    }
+    EXPECT_EQ(Count(store, "[shader-cache] opengl 0000000000001234 store failed"), 1u) << store;
+    EXPECT_EQ(Count(errors, "[gl] error 0x0500\n"), 20u) << errors;
 }
 
 TEST(GlSwitches, NoResizeKeepClearsAResizedTargetInstead) {
