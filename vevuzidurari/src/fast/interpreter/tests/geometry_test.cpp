@@ -65,6 +65,9 @@ TEST_F(InterpreterTest, PushesStopAtElevenAndPopsAtZero) {
     EXPECT_EQ(rsp().modelview_depth, 0);
     EXPECT_EQ(rsp().modelview_stack[0][0][0], 6.0f);
     EXPECT_TRUE(rsp().lights_changed);
+    // A projection at depth 0 multiplies with entry 0 as well.
+    interp->Matrix(G_MTX_LOAD_F3DEX2 | G_MTX_PROJECTION_F3DEX2, reinterpret_cast<uintptr_t>(&two));
+    EXPECT_EQ(rsp().mp_matrix[0][0], 12.0f);
 }
 
 TEST_F(InterpreterTest, ProjectionRecomputesProductWithoutLightChange) {
@@ -244,6 +247,36 @@ TEST_F(InterpreterTest, FogTextureScaleAndLighting) {
         EXPECT_EQ(rsp().vertices[0].b, lc.b);
         EXPECT_EQ(rsp().vertices[0].a, 255);
         EXPECT_FALSE(rsp().lights_changed);
+    }
+}
+
+TEST_F(InterpreterTest, PointLightsWithAttenuation) {
+    struct PointLight {
+        uint8_t col[3], kc, colc[3], kl;
+        int16_t pos[3];
+        uint8_t kq, pad;
+    };
+    static_assert(sizeof(PointLight) == 16);
+    struct Case {
+        uint8_t kl;
+        uint8_t red;  // ambient 10 + 100 x intensity, truncated
+    };
+    // Light at (0, 0, 100) over a vertex at the origin facing it: dist2 = 2 x 100^2 (z counts
+    // twice), the direction clamps to 1, D = 141; intensity = 1 / (2 kl D / 65535 + 1).
+    const Case cases[] = {{0, 110}, {100, 79}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kl);
+        PointLight light{{100, 0, 0}, 1, {100, 0, 0}, c.kl, {0, 0, 100}, 0, 0};
+        PointLight ambient{{10, 10, 10}, 0, {10, 10, 10}, 0, {0, 0, 0}, 0, 0};
+        ConsoleVertex v{0, 0, 0, 0, 0, 0, {0, 0, 127, 255}};
+        ConsoleMatrix id = ConsoleMatrix::Identity();
+        GfxList list;
+        list.Matrix(&id, kLoadProjection).Matrix(&id, kLoadModelview);
+        list.GeometryMode(0, G_LIGHTING | G_LIGHTING_POSITIONAL).NumLights(1).Light(0, &light).Light(1, &ambient);
+        list.Vertices(&v, 1, 0).End();
+        Run(list);
+        EXPECT_EQ(rsp().vertices[0].r, c.red);
+        EXPECT_EQ(rsp().vertices[0].g, 10);
     }
 }
 
