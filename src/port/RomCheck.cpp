@@ -26,8 +26,8 @@ bool accepted(const std::string& digest, const std::vector<std::string>& digests
 namespace Port {
 
 const std::vector<std::string>& RomExpectedDigests() {
-    // The US release has two known dumps; only this one's digest is known here, so the table
-    // holds it alone until the second is added.
+    // The US release has two known dumps; only this one's digest is known, so only this dump is
+    // accepted (the README says so).
     static const std::vector<std::string> digests = {
         "d8343e69a7dc63b869cf6361d87cde64444281d3",
     };

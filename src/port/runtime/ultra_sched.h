@@ -21,6 +21,9 @@ struct UltraThread {
     // Stopped or destroyed by a host thread while holding the token: it keeps the token until its
     // next operation, so that two console threads never run at once.
     bool evicted = false;
+    // Inside a wait for the token (on its cv): the thread runs no game code, so a host thread
+    // that stops or destroys it while it holds the token takes the token straight back.
+    bool waiting = false;
     uint64_t readySeq = 0;
     std::condition_variable cv;
     OSMesgQueue* waitingOn = nullptr;

@@ -54,8 +54,23 @@ UltraThread* best_ready() {
 }
 
 [[noreturn]] void wait_forever(ultra_sched::Lock& lock, UltraThread* self) {
+    self->waiting = true;
     for (;;) {
         self->cv.wait(lock);
+    }
+}
+
+// The holder was stopped or destroyed by another thread. One that waits for the token (handed to
+// it but not yet awake, or parked in a blocking operation) gives it up at once. One that runs game
+// code on its own host thread cannot be halted from outside: it keeps the token until its next
+// operation, so that two console threads never run at once, and gives it up there.
+void release_from_outside(UltraThread* rec) {
+    if (rec->waiting) {
+        rec->evicted = false;
+        g_token = nullptr;
+        ultra_sched::hand_on();
+    } else {
+        rec->evicted = true;
     }
 }
 
@@ -68,9 +83,11 @@ void* thread_main(void* p) {
     fpu_thread_init();
     {
         ultra_sched::Lock lock(g_os_mutex);
+        rec->waiting = true;
         while (g_token != rec && !g_shutdown) {
             rec->cv.wait(lock);
         }
+        rec->waiting = false;
         if (g_token != rec) {
             return nullptr;
         }
@@ -144,9 +161,11 @@ void reschedule(bool preempt) {
 }
 
 void wait_for_token(Lock& lock, UltraThread* self) {
+    self->waiting = true;
     while (g_token != self && !g_shutdown) {
         self->cv.wait(lock);
     }
+    self->waiting = false;
 }
 
 void settle(Lock& lock, UltraThread* self) {
@@ -247,9 +266,7 @@ void ultra_stop_thread(OSThread* thread) {
         reschedule(true);
         wait_for_token(lock, self);
     } else if (rec == g_token) {
-        // The holder is running game code on its own host thread and cannot be halted from
-        // outside: it gives the token up at its next operation.
-        rec->evicted = true;
+        release_from_outside(rec);
     }
 }
 
@@ -271,7 +288,7 @@ void ultra_destroy_thread(OSThread* thread) {
         wait_forever(lock, self);
     }
     if (rec == g_token) {
-        rec->evicted = true;
+        release_from_outside(rec);
     }
 }
 

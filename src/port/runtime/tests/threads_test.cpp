@@ -1,4 +1,6 @@
 #include <atomic>
+#include <unistd.h>
+
 #include <cfenv>
 
 #include "fake_threads.h"
@@ -282,3 +284,124 @@ TEST(UltraThreads, DumpShowsBlockedThreads) {
 }
 
 } // namespace
+
+// A host thread that starts a thread blocked in a receive, a send or the idle park and stops or
+// destroys it before it runs again must leave it blocked and the token free; a regression spins
+// with the OS mutex held, so each form runs in a child process that a time limit ends.
+TEST(UltraThreadsDeath, HostStopOfAWaitingHolderFreesTheToken) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    enum class Form { Receive, Send, IdlePark };
+    for (Form form : {Form::Receive, Form::Send, Form::IdlePark}) {
+        for (bool destroy : {false, true}) {
+            EXPECT_EXIT(
+                {
+                    alarm(5);
+                    static OSMesgQueue q;
+                    static OSMesg slot[1];
+                    ultra_create_mesg_queue(&q, slot, 1);
+                    if (form == Form::Send) {
+                        ultra_post_mesg(&q, fake::M(1)); // full: the sender blocks
+                    }
+                    std::atomic<int> passes{0};
+                    auto* t = Make(form == Form::IdlePark ? 1 : 90, form == Form::IdlePark ? 100 : 20, [&] {
+                        for (;;) {
+                            passes++;
+                            if (form == Form::Receive) {
+                                ultra_recv_mesg(&q, nullptr, OS_MESG_BLOCK);
+                            } else if (form == Form::Send) {
+                                ultra_send_mesg(&q, fake::M(2), OS_MESG_BLOCK);
+                            } else {
+                                ultra_set_thread_pri(nullptr, 0);
+                            }
+                        }
+                    });
+                    ultra_start_thread(&t->os);
+                    if (!WaitIdle()) {
+                        std::_Exit(4);
+                    }
+                    for (int i = 0; i < 200; i++) {
+                        ultra_start_thread(&t->os); // hands it the token; it has not woken yet
+                        if (destroy) {
+                            ultra_destroy_thread(&t->os);
+                        } else {
+                            ultra_stop_thread(&t->os);
+                        }
+                        if (!WaitIdle() || ultra_token_holder_id() != -1 || ultra_thread_state(&t->os) != 0) {
+                            std::_Exit(5);
+                        }
+                    }
+                    std::_Exit(0);
+                },
+                testing::ExitedWithCode(0), "")
+                << "form " << static_cast<int>(form) << (destroy ? " destroy" : " stop");
+        }
+    }
+}
+
+// Host threads starting, stopping and re-prioritising blocked threads while messages arrive: the
+// runtime always comes back to idle with the token free.
+TEST(UltraThreadsDeath, HostStartStopStressAgainstBlockedThreads) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(20);
+            static OSMesgQueue in;
+            static OSMesg inSlot[2];
+            static OSMesgQueue out;
+            static OSMesg outSlot[1];
+            ultra_create_mesg_queue(&in, inSlot, 2);
+            ultra_create_mesg_queue(&out, outSlot, 1);
+            std::vector<fake::Thread*> threads;
+            for (int i = 0; i < 4; i++) {
+                const bool receiver = i % 2 == 0;
+                threads.push_back(Make(100 + i, 10 + i, [receiver] {
+                    for (;;) {
+                        if (receiver) {
+                            ultra_recv_mesg(&in, nullptr, OS_MESG_BLOCK);
+                        } else {
+                            ultra_send_mesg(&out, fake::M(3), OS_MESG_BLOCK);
+                        }
+                    }
+                }));
+            }
+            for (auto* t : threads) {
+                ultra_start_thread(&t->os);
+            }
+            std::atomic<bool> stop{false};
+            std::thread poster([&] {
+                while (!stop) {
+                    ultra_post_mesg(&in, fake::M(4));
+                    OSMesg m;
+                    ultra_recv_mesg(&out, &m, OS_MESG_NOBLOCK);
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                }
+            });
+            uint32_t seed = 12345;
+            auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+            for (int i = 0; i < 4000; i++) {
+                fake::Thread* t = threads[(next() >> 8) % threads.size()];
+                const uint32_t op = (next() >> 8) % 4;
+                if (op != 2) {
+                    ultra_start_thread(&t->os);
+                }
+                if (op == 1 || op == 2) {
+                    ultra_stop_thread(&t->os);
+                } else if (op == 3) {
+                    ultra_set_thread_pri(&t->os, static_cast<OSPri>(5 + (next() >> 8) % 30));
+                }
+                if (i % 8 == 0) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(100)); // let woken threads run
+                }
+            }
+            stop = true;
+            poster.join();
+            for (auto* t : threads) {
+                ultra_stop_thread(&t->os);
+            }
+            if (!WaitIdle() || ultra_token_holder_id() != -1) {
+                std::_Exit(5);
+            }
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
