@@ -71,9 +71,11 @@ extern "C" {
 // There is no PI manager thread: transfers complete in the caller.
 void osCreatePiManager(OSPri pri, OSMesgQueue* cmdQ, OSMesg* cmdBuf, s32 cmdMsgCnt);
 
-// Copies size bytes from the host address devAddr to vAddr, but only from memory the runtime
-// knows (the loaded cartridge image and the registered guarded ranges); whatever cannot be
-// copied reads as zero. No message is posted. Returns 0.
+// Copies size bytes from the host address devAddr to vAddr. A source inside the loaded cartridge
+// image or a registered guarded range is copied only up to that memory's end, the rest of the
+// destination cleared to zero. A source or destination that cannot be a host pointer (null or
+// below 4 GiB) is refused: nothing is copied, and the first refusal of the run is reported on
+// standard error as a "[dma-bad]" line. No message is posted. Returns 0.
 s32 osPiStartDma(OSIoMesg* mb, s32 priority, s32 direction, uintptr_t devAddr, void* vAddr, u32 nbytes,
                  OSMesgQueue* mq);
 

@@ -3,8 +3,19 @@
 #include "libultra/os_pi.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+
+#ifdef _WIN32
+#include <intrin.h>
+#define PI_CALLER_ADDRESS() _ReturnAddress()
+#else
+#include <dlfcn.h>
+#define PI_CALLER_ADDRESS() __builtin_return_address(0)
+#endif
 
 #include "port/runtime/cart_rom.h"
 
@@ -20,22 +31,34 @@ std::mutex g_ranges_mutex;
 GuardRange g_ranges[kMaxRanges];
 int g_range_count = 0;
 
-// How many bytes from address on lie in memory the runtime knows: a registered range or the
-// cartridge image. Anything else could be any host memory, so nothing is read from it.
-size_t known_length(uintptr_t address, size_t length) {
-    {
-        std::lock_guard<std::mutex> lock(g_ranges_mutex);
-        for (int i = 0; i < g_range_count; ++i) {
-            if (g_ranges[i].start <= address && address < g_ranges[i].end) {
-                return std::min<size_t>(length, g_ranges[i].end - address);
-            }
-        }
+// Every host pointer lies above 4 GiB: an address below that is a console address that was never
+// turned into a host pointer (or null), and nothing may be read from or written to it.
+bool is_host_pointer(uintptr_t address) {
+    return (static_cast<uint64_t>(address) >> 32) != 0;
+}
+
+uintptr_t image_load_base() {
+#ifdef _WIN32
+    return 0;
+#else
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&image_load_base), &info) != 0) {
+        return reinterpret_cast<uintptr_t>(info.dli_fbase);
     }
+    return 0;
+#endif
+}
+
+std::atomic<bool> g_bad_reported{false};
+
+// How many bytes from address on may be copied: a registered range or the cartridge image limits
+// the length to its end; any other host address is the caller's own memory, copied whole.
+size_t copy_length(uintptr_t address, size_t length) {
     const uintptr_t rom = reinterpret_cast<uintptr_t>(cart_rom_data());
     if (rom != 0 && rom <= address && address < rom + cart_rom_size()) {
         return std::min<size_t>(length, rom + cart_rom_size() - address);
     }
-    return 0;
+    return PiGuardRangeClamp(address, length);
 }
 
 }  // namespace
@@ -55,15 +78,21 @@ s32 osPiStartDma(OSIoMesg* mb, s32 priority, s32 direction, uintptr_t devAddr, v
     (void)priority;
     (void)direction;
     (void)mq;
-    if (vAddr == nullptr) {
+    const uintptr_t dest = reinterpret_cast<uintptr_t>(vAddr);
+    if (!is_host_pointer(devAddr) || !is_host_pointer(dest)) {
+        if (!g_bad_reported.exchange(true, std::memory_order_relaxed)) {
+            std::fprintf(stderr, "[dma-bad] dram=%p dev=0x%x size=0x%x caller=%p slide=0x%lx\n", vAddr,
+                         static_cast<unsigned>(devAddr), static_cast<unsigned>(nbytes), PI_CALLER_ADDRESS(),
+                         static_cast<unsigned long>(image_load_base() & 0xFFFFFFFFu));
+        }
         return 0;
     }
-    const size_t n = known_length(devAddr, nbytes);
+    const size_t n = copy_length(devAddr, nbytes);
     if (n < nbytes) {
         std::memset(vAddr, 0, nbytes);
     }
     if (n > 0) {
-        std::memcpy(vAddr, reinterpret_cast<const void*>(devAddr), n);
+        std::memmove(vAddr, reinterpret_cast<const void*>(devAddr), n);
     }
     return 0;
 }

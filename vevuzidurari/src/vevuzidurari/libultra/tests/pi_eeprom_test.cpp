@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -31,14 +32,31 @@ TEST(OsPiStartDmaTest, CopiesOnlyFromKnownRanges) {
     for (size_t i = 0; i < dst.size(); ++i) {
         ASSERT_EQ(dst[i], i < 0x10 ? source[0x10F0 + i] : 0) << i;
     }
-    // Outside every known range nothing is read: the destination reads as zeros.
+    // Any other host address is the caller's own memory: the whole size is copied.
     dst.assign(0x40, 0xEE);
     osPiStartDma(nullptr, 0, OS_READ, base + 0x10, dst.data(), 0x40, nullptr);
-    EXPECT_EQ(dst, std::vector<u8>(0x40, 0));
+    EXPECT_EQ(dst, std::vector<u8>(source.begin() + 0x10, source.begin() + 0x50));
     EXPECT_EQ(PiGuardRangeClamp(base + 0x10, 0x40), 0x40u) << "the clamp itself leaves unknown addresses alone";
     EXPECT_EQ(PiGuardRangeClamp(base + 0x1080, 0x100), 0x80u);
     PiGuardRangeClear();
     EXPECT_EQ(PiGuardRangeClamp(base + 0x1080, 0x100), 0x100u);
+}
+
+// Addresses that cannot be host pointers (null, below 4 GiB) are refused: nothing is copied or
+// cleared, and only the first refusal is reported.
+TEST(OsPiStartDmaTest, RefusesAddressesThatAreNoHostPointers) {
+    PiGuardRangeClear();
+    std::vector<u8> source(0x40, 0x5A);
+    std::vector<u8> dst(0x40, 0xEE);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(osPiStartDma(nullptr, 0, OS_READ, 0, dst.data(), 0x40, nullptr), 0);
+    osPiStartDma(nullptr, 0, OS_READ, 0x80001000u, dst.data(), 0x40, nullptr);
+    osPiStartDma(nullptr, 0, OS_READ, reinterpret_cast<uintptr_t>(source.data()),
+                 reinterpret_cast<void*>(uintptr_t{0x80002000u}), 0x40, nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dst, std::vector<u8>(0x40, 0xEE));
+    EXPECT_EQ(err.rfind("[dma-bad] dram=", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 TEST(OsPiStartDmaTest, KeepsTheFirstEightRanges) {
