@@ -30,6 +30,10 @@ constexpr size_t kBackupsKept = 5;
 
 std::mutex g_writer_mutex;
 std::set<std::string> g_replaced_this_run;  // normalised targets, guarded by g_writer_mutex
+std::set<std::string> g_swept_this_run;     // folders cleared of stale temporaries, same mutex
+
+constexpr const char* kTempPrefix = ".norvane-save-";
+constexpr auto kStaleAge = std::chrono::minutes(1);
 std::atomic<uint32_t> g_token_counter{0};
 
 std::mutex g_error_mutex;
@@ -128,6 +132,49 @@ bool prune_backups(const fs::path& folder, std::error_code& ec) {
     return true;
 }
 
+// True for a name this writer gives its temporary files: the prefix and a token ("<digits>-<digits>").
+bool is_temp_name(const std::string& name) {
+    const std::string prefix = kTempPrefix;
+    if (name.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    const std::string token = name.substr(prefix.size());
+    const size_t dash = token.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == token.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < token.size(); i++) {
+        if (i != dash && (token[i] < '0' || token[i] > '9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Removes the folder's temporaries left by writers that were killed mid-write: regular files of
+// this writer's naming scheme not touched for a minute. Nothing else is touched.
+void sweep_stale_temporaries(const fs::path& folder) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) {
+        return;
+    }
+    const auto now = fs::file_time_type::clock::now();
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (!is_temp_name(utf8(it->path().filename()))) {
+            continue;
+        }
+        std::error_code entry_ec;
+        if (!it->is_regular_file(entry_ec) || it->is_symlink(entry_ec)) {
+            continue;
+        }
+        const auto written = fs::last_write_time(it->path(), entry_ec);
+        if (!entry_ec && now - written > kStaleAge) {
+            remove_quietly(it->path());
+        }
+    }
+}
+
 }  // namespace
 
 std::string UniqueSaveToken() {
@@ -147,11 +194,14 @@ bool WriteSaveFileAtomic(const fs::path& target_in, const void* data, size_t siz
     }
     target = target.lexically_normal();
     const fs::path folder = target.parent_path();
-    const fs::path temp = folder / (".norvane-save-" + UniqueSaveToken());
+    const fs::path temp = folder / (kTempPrefix + UniqueSaveToken());
 
     fs::create_directories(folder, ec);
     if (ec) {
         return fail(message, "Cannot create save folder: " + ec.message());
+    }
+    if (g_swept_this_run.insert(utf8(folder)).second) {
+        sweep_stale_temporaries(folder);
     }
 
     std::FILE* f = port_fopen(utf8(temp).c_str(), "wbx");

@@ -252,4 +252,50 @@ TEST_F(AtomicSaveTest, KilledWriterLeavesOldOrNewImage) {
     }
 }
 
+// A write into a folder removes the temporaries that killed writes left there more than a minute
+// ago; fresh ones (a writer at work) and every other name, link or folder stay.
+TEST_F(AtomicSaveTest, StaleTemporariesOfKilledWritesAreRemoved) {
+    const auto old_time = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    struct Entry {
+        const char* name;
+        enum { File, Folder, Link } kind;
+        bool old;
+        bool removed;
+    } entries[] = {
+        {".norvane-save-1700000000000000000-0", Entry::File, true, true},
+        {".norvane-save-1700000000000000000-17", Entry::File, true, true},
+        {".norvane-save-1800000000000000000-1", Entry::File, false, false},
+        {".norvane-save-notes", Entry::File, true, false},
+        {".norvane-save-12-", Entry::File, true, false},
+        {".norvane-save-1700000000000000000-2.bak", Entry::File, true, false},
+        {"norvane.flash.old", Entry::File, true, false},
+        {".norvane-save-1700000000000000000-3", Entry::Folder, true, false},
+        {".norvane-save-1700000000000000000-4", Entry::Link, true, false},
+    };
+    const fs::path outside = dir_ / "outside.txt";
+    Write(outside, "kept");
+    fs::last_write_time(outside, old_time);
+    for (const Entry& e : entries) {
+        const fs::path p = dir_ / e.name;
+        if (e.kind == Entry::Folder) {
+            fs::create_directory(p);
+        } else if (e.kind == Entry::Link) {
+            fs::create_symlink(outside, p);
+        } else {
+            Write(p, std::string(64, 'x'));
+        }
+        if (e.old && e.kind != Entry::Link) {
+            fs::last_write_time(p, old_time);
+        }
+    }
+    std::string msg;
+    ASSERT_TRUE(WriteSaveFileAtomic(dir_ / "norvane.flash", "abc", 3, msg)) << msg;
+    for (const Entry& e : entries) {
+        std::error_code ec;
+        EXPECT_EQ(!fs::exists(fs::symlink_status(dir_ / e.name, ec)), e.removed) << e.name;
+    }
+    EXPECT_EQ(Read(outside), "kept");
+    EXPECT_EQ(Read(dir_ / "norvane.flash"), "abc");
+}
+
 }  // namespace
