@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace Vev {
 
@@ -77,10 +78,42 @@ std::string StripString(std::string text, const std::string& part) {
     if (part.empty()) {
         return text;
     }
-    for (size_t found = text.find(part); found != std::string::npos; found = text.find(part)) {
-        text.erase(found, part.size());
+    // Removing the first occurrence and searching again from the start until none is left comes to
+    // removing, in one left-to-right pass, every occurrence as soon as the kept text ends with it:
+    // the kept text never holds one, so the first occurrence of what remains always ends at the
+    // next character that completes one. A matcher state is kept per kept character so that a
+    // removal goes back to the state before it; the whole pass is linear.
+    const size_t m = part.size();
+    std::vector<size_t> fail(m, 0);
+    for (size_t i = 1, k = 0; i < m; i++) {
+        while (k > 0 && part[i] != part[k]) {
+            k = fail[k - 1];
+        }
+        if (part[i] == part[k]) {
+            k++;
+        }
+        fail[i] = k;
     }
-    return text;
+    std::string kept;
+    kept.reserve(text.size());
+    std::vector<size_t> state;  // matched length of part after each kept character
+    state.reserve(text.size());
+    for (char c : text) {
+        size_t k = state.empty() ? 0 : state.back();
+        while (k > 0 && (k == m || part[k] != c)) {
+            k = fail[k - 1];
+        }
+        if (part[k] == c) {
+            k++;
+        }
+        kept.push_back(c);
+        state.push_back(k);
+        if (k == m) {
+            kept.resize(kept.size() - m);
+            state.resize(state.size() - m);
+        }
+    }
+    return kept;
 }
 
 void ReplaceStringInPlace(std::string& text, const std::string& oldPart, const std::string& newPart) {

@@ -63,6 +63,25 @@ TEST(StringHelper, SearchAndReplace) {
     EXPECT_EQ(Vev::StripString("aabb", "ab"), "");
     EXPECT_EQ(Vev::StripString("xabyab", "ab"), "xy");
     EXPECT_EQ(Vev::StripString("abc", ""), "abc");
+    // Against the plain definition (remove the first occurrence, search again from the start) on
+    // every text of up to ten letters over a two-letter alphabet, with self-overlapping parts.
+    const auto reference = [](std::string text, const std::string& part) {
+        for (size_t found = text.find(part); found != std::string::npos; found = text.find(part)) {
+            text.erase(found, part.size());
+        }
+        return text;
+    };
+    for (const std::string part : {"a", "ab", "aab", "aba", "abab", "abaab", "aaa"}) {
+        for (int length = 0; length <= 10; length++) {
+            for (int bits = 0; bits < (1 << length); bits++) {
+                std::string text;
+                for (int i = 0; i < length; i++) {
+                    text += (bits >> i) & 1 ? 'b' : 'a';
+                }
+                ASSERT_EQ(Vev::StripString(text, part), reference(text, part)) << text << " - " << part;
+            }
+        }
+    }
 
     EXPECT_EQ(Vev::ReplaceString("aaa", "a", "aa"), "aaaaaa");
     EXPECT_EQ(Vev::ReplaceString("a.b.c", ".", "/"), "a/b/c");
