@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -109,6 +110,79 @@ json Unflatten(const json& flat) {
     return nested;
 }
 
+// A settings document never nests this deep; a deeper one is a broken (or hostile) file, refused
+// before it can exhaust the stack of whatever walks it afterwards.
+constexpr int kMaxNestingDepth = 512;
+
+class NestingTooDeep : public std::runtime_error {
+  public:
+    NestingTooDeep()
+        : std::runtime_error("the document is nested deeper than " + std::to_string(kMaxNestingDepth) + " levels") {}
+};
+
+// Counts the nesting of the text's arrays and objects outside strings before the parser builds
+// anything; a text that is no valid JSON either way is left for the parser to report.
+json ParseBounded(const std::string& text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); i++) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                i++;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNestingDepth) {
+                throw NestingTooDeep();
+            }
+        } else if (c == ']' || c == '}') {
+            depth--;
+        }
+    }
+    return json::parse(text, nullptr, true, false);
+}
+
+// Reads the whole file; false with the reason when it cannot be opened or a read fails part-way.
+bool ReadWholeFile(const std::string& path, std::string& text, std::string& reason) {
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream.is_open()) {
+        reason = "cannot open it for reading";
+        return false;
+    }
+    char chunk[64 * 1024];
+    while (stream.read(chunk, sizeof chunk) || stream.gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(stream.gcount()));
+    }
+    if (stream.bad()) {
+        reason = "a read failed";
+        return false;
+    }
+    return true;
+}
+
+// Follows a chain of symbolic links to the file it names (the name itself when it is no link), so
+// that saving replaces the linked file and the user's link stays.
+std::filesystem::path ResolveLinks(const std::filesystem::path& path) {
+    std::filesystem::path current = path;
+    for (int hop = 0; hop < 40; hop++) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(current, error)) {
+            break;
+        }
+        const std::filesystem::path next = std::filesystem::read_symlink(current, error);
+        if (error) {
+            break;
+        }
+        current = next.is_absolute() ? next : (current.parent_path() / next);
+        current = current.lexically_normal();
+    }
+    return current;
+}
+
 enum class WriteResult { Written, CannotCreate, WriteFailed, CannotReplace };
 
 #ifdef _WIN32
@@ -116,7 +190,10 @@ WriteResult WriteAndReplace(const std::string& path, const std::string& tempPath
                             long& errorCode) {
     const std::wstring wideTemp = std::filesystem::u8path(tempPath).wstring();
     const std::wstring widePath = std::filesystem::u8path(path).wstring();
-    FILE* file = _wfopen(wideTemp.c_str(), L"wb");
+    // A stale temporary (or a link left at its name) is removed, and the new one is created
+    // exclusively, so nothing but a fresh file of our own is ever written.
+    _wremove(wideTemp.c_str());
+    FILE* file = _wfopen(wideTemp.c_str(), L"wbx");
     if (file == nullptr) {
         return WriteResult::CannotCreate;
     }
@@ -138,7 +215,10 @@ WriteResult WriteAndReplace(const std::string& path, const std::string& tempPath
 #else
 WriteResult WriteAndReplace(const std::string& path, const std::string& tempPath, const std::string& text,
                             long& errorCode) {
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A stale temporary (or a link left at its name) is removed, and the new one is created
+    // exclusively without following links, so nothing but a fresh file of our own is written.
+    ::unlink(tempPath.c_str());
+    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         return WriteResult::CannotCreate;
     }
@@ -210,32 +290,32 @@ void Config::Reload() {
         mBrokenFileKept = false;  // nothing left on disk to protect
         return;
     }
-    std::ifstream stream(mPath, std::ios::binary);
     mNestedDocument = json::object();
     mFlatDocument = json::object();
-    if (!stream.is_open()) {
-        // Unreadable is as good as broken here: the next save must not replace it with defaults.
-        VEV_CONFIG_LOG(spdlog::level::err, "Failed to parse config file {}: {}", mPath, "cannot open it for reading");
-        MoveBrokenFileAside();
-        return;
-    }
+    // Whatever makes the load fail, the file holds the user's settings: it is moved aside (or, when
+    // that fails, never overwritten) instead of being replaced by defaults at the next save.
     try {
-        mNestedDocument = json::parse(stream, nullptr, true, false);
-        mFlatDocument = mNestedDocument.flatten();
-        mBrokenFileKept = false;
-    } catch (const json::parse_error& e) {
-        VEV_CONFIG_LOG(spdlog::level::err, "Failed to parse config file {}: {}", mPath, e.what());
-        mFlatDocument = json::object();
-        mNestedDocument = json::object();
-        stream.close();
-        MoveBrokenFileAside();
+        std::string text;
+        std::string reason;
+        if (!ReadWholeFile(mPath, text, reason)) {
+            VEV_CONFIG_LOG(spdlog::level::err, "Failed to parse config file {}: {}", mPath, reason);
+        } else {
+            json nested = ParseBounded(text);
+            mFlatDocument = nested.flatten();
+            mNestedDocument = std::move(nested);
+            mBrokenFileKept = false;
+            return;
+        }
     } catch (const json::exception& e) {
         VEV_CONFIG_LOG(spdlog::level::err, "Failed to parse config file {}: {}", mPath, e.what());
-        mFlatDocument = json::object();
+    } catch (const NestingTooDeep& e) {
+        VEV_CONFIG_LOG(spdlog::level::err, "Failed to parse config file {}: {}", mPath, e.what());
     } catch (const std::exception& e) {
         VEV_CONFIG_LOG(spdlog::level::err, "Unexpected error loading config file {}: {}", mPath, e.what());
-        mFlatDocument = json::object();
     }
+    mFlatDocument = json::object();
+    mNestedDocument = json::object();
+    MoveBrokenFileAside();
 }
 
 void Config::MoveBrokenFileAside() {
@@ -286,9 +366,11 @@ bool Config::Save() {
     // Text that is not valid UTF-8 is written with replacement characters rather than failing
     // the whole save.
     const std::string text = mNestedDocument.dump(4, ' ', false, json::error_handler_t::replace);
-    const std::string tempPath = mPath + ".tmp";
+    // A settings file that is a link is saved through to the file it names, the temporary beside it.
+    const std::string target = ResolveLinks(std::filesystem::path(mPath)).string();
+    const std::string tempPath = target + ".tmp";
     long errorCode = 0;
-    switch (WriteAndReplace(mPath, tempPath, text, errorCode)) {
+    switch (WriteAndReplace(target, tempPath, text, errorCode)) {
         case WriteResult::Written:
             return true;
         case WriteResult::CannotCreate:

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -213,6 +218,129 @@ TEST_F(ConfigFile, ABrokenFileIsMovedAsideNotOverwritten) {
     }
     // The file broken before the last one is kept too.
     EXPECT_EQ(ReadFile(ConfigPath() + ".broken.1"), "{ \"CVars\": ");
+}
+
+// A document nested past the bound (512 levels) is a broken file, refused at once however deep:
+// moved aside whole, one warning, defaults; a document right at the bound still loads.
+TEST_F(ConfigFile, ADocumentNestedTooDeepIsRefusedAsBroken) {
+    const auto nested = [](int levels, const char* open, const char* close, const char* inner) {
+        std::string text;
+        for (int i = 0; i < levels; i++) {
+            text += open;
+        }
+        text += inner;
+        for (int i = 0; i < levels; i++) {
+            text += close;
+        }
+        return text;
+    };
+    struct Case {
+        std::string text;
+        bool refused;
+    } cases[] = {
+        {nested(100000, "[", "]", ""), true},
+        {"{\"Window\":" + nested(100000, "{\"a\":", "}", "1") + "}", true},
+        {nested(513, "[", "]", ""), true},
+        {"{\"Deep\":" + nested(511, "[", "]", "7") + "}", false},
+    };
+    for (const Case& c : cases) {
+        fs::remove(ConfigPath() + ".broken");
+        WriteFile(ConfigPath(), c.text);
+        mSink = std::make_shared<ConfigTest::CaptureSink>();
+        spdlog::default_logger()->sinks() = {mSink};
+        const auto start = std::chrono::steady_clock::now();
+        Vev::Config config(ConfigPath());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        if (!c.refused) {
+            EXPECT_EQ(mSink->Count(spdlog::level::err, ""), 0);
+            EXPECT_TRUE(config.Contains("Deep"));
+            continue;
+        }
+        EXPECT_EQ(mSink->Count(spdlog::level::err, "nested deeper than 512 levels"), 1) << c.text.size();
+        EXPECT_EQ(mSink->Count(spdlog::level::warn, ""), 1);
+        EXPECT_FALSE(config.Contains("Window"));
+        config.SetInt("Window.Width", 1);
+        ASSERT_TRUE(config.Save());
+        EXPECT_EQ(ReadFile(ConfigPath() + ".broken"), c.text) << "the user's file is kept whole";
+        EXPECT_EQ(config.GetInt("Window.Width", 0), 1);
+    }
+}
+
+// A load that fails for a reason other than the text (here the memory runs out part-way through a
+// file holding one huge text) protects the file exactly as a parse error does. The child process lives under a
+// small address-space limit; sanitizers end such a process instead of failing the allocation.
+TEST_F(ConfigFile, ALoadThatFailsInAnyWayKeepsTheFile) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizer allocators do not report running out of memory to the caller";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string text = "{\"CVars\":\"" + std::string(80u << 20, 'x') + "\"}";
+    WriteFile(ConfigPath(), text);
+    const std::string path = ConfigPath();
+    EXPECT_EXIT(
+        {
+            long pages = 0;
+            if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld", &pages) != 1) {
+                    pages = 0;
+                }
+                std::fclose(statm);
+            }
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            rlimit tight = limit;
+            tight.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (64u << 20);
+            if (pages == 0 || setrlimit(RLIMIT_AS, &tight) != 0) {
+                std::_Exit(3);
+            }
+            bool loaded = false;
+            {
+                Vev::Config config(path);
+                setrlimit(RLIMIT_AS, &limit);
+                loaded = config.Contains("CVars");
+                config.SetInt("Window.Width", 1);
+                config.Save();
+            }
+            const bool kept = ReadFile(path) == text || ReadFile(path + ".broken") == text;
+            fs::remove_all(mDir);
+            std::_Exit(loaded ? 4 : kept ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+#endif
+}
+
+// The save never writes through a link left at the temporary name: the link goes, a fresh file
+// is created in its place, and the file it named is untouched.
+TEST_F(ConfigFile, ALinkAtTheTemporaryNameIsNeverFollowed) {
+    const fs::path victim = mDir / "victim.txt";
+    WriteFile(victim, "precious");
+    WriteFile(ConfigPath(), R"({"Window":{"Width":5}})");
+    fs::create_symlink(victim, ConfigPath() + ".tmp");
+    Vev::Config config(ConfigPath());
+    config.SetInt("Window.Width", 6);
+    ASSERT_TRUE(config.Save());
+    EXPECT_EQ(ReadFile(victim), "precious");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(ConfigPath() + ".tmp")));
+    EXPECT_EQ(json::parse(ReadFile(ConfigPath()))["Window"]["Width"], 6);
+}
+
+// A settings file that is a link (also through a second link) is saved into the file it names,
+// the temporary beside that file, so the user's link stays a link.
+TEST_F(ConfigFile, ALinkedSettingsFileStaysLinked) {
+    const fs::path real = mDir / "dotfiles" / "settings.json";
+    fs::create_directories(real.parent_path());
+    WriteFile(real, R"({"Window":{"Width":5}})");
+    fs::create_symlink("dotfiles/settings.json", mDir / "middle.json");
+    fs::create_symlink(mDir / "middle.json", ConfigPath());
+    Vev::Config config(ConfigPath());
+    EXPECT_EQ(config.GetInt("Window.Width", 0), 5);
+    config.SetInt("Window.Width", 7);
+    ASSERT_TRUE(config.Save());
+    EXPECT_TRUE(fs::is_symlink(ConfigPath()));
+    EXPECT_TRUE(fs::is_symlink(mDir / "middle.json"));
+    EXPECT_EQ(json::parse(ReadFile(real))["Window"]["Width"], 7);
+    EXPECT_FALSE(fs::exists(real.string() + ".tmp"));
+    EXPECT_FALSE(fs::exists(ConfigPath() + ".tmp"));
 }
 
 TEST_F(ConfigFile, AFailedSaveKeepsThePreviousFileAndSaysWhy) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -164,6 +165,21 @@ TEST_F(ConsoleVariables, TheOldTextFileIsImportedOnceAndDeleted) {
     EXPECT_FALSE(fs::exists(legacy));
     // Imported, not saved: the engine set-up saves them.
     EXPECT_EQ(ReadFile(ConfigPath()), "{}");
+}
+
+// Import time grows with the file, not with its square: lines of two million quote or hash marks
+// (the old stripping took over 20 s for one) import within a few seconds.
+TEST_F(ConsoleVariables, TheOldTextFileImportsInLinearTime) {
+    const fs::path legacy = mDir / "cvars.cfg";
+    WriteFile(legacy, "gQuotes = " + std::string(2000000, '"') + "\n" + "gHashes = " + std::string(2000000, '#') +
+                          "\ngAfter = 3\n");
+    const auto start = std::chrono::steady_clock::now();
+    auto cvars = LoadFrom("{}");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_STREQ(cvars->GetString("gQuotes", "x"), "");
+    EXPECT_EQ(cvars->Get("gHashes"), nullptr);
+    EXPECT_EQ(cvars->GetInteger("gAfter", 0), 3);
+    EXPECT_FALSE(fs::exists(legacy));
 }
 
 TEST_F(ConsoleVariables, ClearsAndCopies) {
