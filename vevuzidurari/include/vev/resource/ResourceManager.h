@@ -132,7 +132,15 @@ class ResourceManager : public Component {
     std::shared_ptr<IResource> LoadResourceNow(const ResourceIdentifier& identifier, bool loadExact);
     static void LogLoadFailure(const ResourceIdentifier& identifier);
 
+    // Loads the resource from its archive: no look-up, no store.
+    std::shared_ptr<IResource> LoadUncached(const ResourceIdentifier& identifier,
+                                            std::shared_ptr<ResourceInitData> initData);
+
     std::unordered_map<ResourceIdentifier, ResourceCacheEntry, ResourceIdentifierHash> mResourceCache;
+    // One load per identifier at a time: a second caller waits for the first's result and shares
+    // it. Guarded by mCacheMutex, as the cache.
+    struct PendingLoad;
+    std::unordered_map<ResourceIdentifier, std::shared_ptr<PendingLoad>, ResourceIdentifierHash> mPendingLoads;
     std::shared_ptr<ResourceLoader> mResourceLoader;
     std::shared_ptr<ArchiveManager> mArchiveManager;
     std::mutex mCacheMutex;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <future>
 #include <stdexcept>
+#include <thread>
 #include <unordered_set>
 
 #include "ResourceLog.h"
@@ -35,6 +36,12 @@ template <typename T> TaskFuture<T> ReadyFuture(T value) {
 
 }  // namespace
 
+struct ResourceManager::PendingLoad {
+    std::thread::id loader;
+    std::promise<std::shared_ptr<IResource>> promise;
+    std::shared_future<std::shared_ptr<IResource>> result = promise.get_future().share();
+};
+
 ResourceManager::ResourceManager(std::shared_ptr<ThreadPool> threadPool)
     : Component("ResourceManager", nullptr), mThreadPool(std::move(threadPool)) {
     mResourceCache.max_load_factor(1.0f);
@@ -66,8 +73,12 @@ void ResourceManager::OnInit(const nlohmann::json& initArgs) {
 
     if (mBuiltInArchiveData != nullptr) {
         auto builtIn = std::make_shared<N2rArchive>(mBuiltInArchiveName, mBuiltInArchiveData, mBuiltInArchiveSize, self);
-        builtIn->Load();
-        mArchiveManager->AddArchive(builtIn);
+        try {
+            builtIn->Load();
+            mArchiveManager->AddArchive(builtIn);
+        } catch (const std::exception& e) {
+            VEV_RES_ERROR("Failed to load archive {}: {}", mBuiltInArchiveName, e.what());
+        }
     }
 
     mArchiveManager->Init(archivePaths, validHashes);
@@ -236,6 +247,75 @@ std::shared_ptr<IResource> ResourceManager::LoadResourceProcess(const ResourceId
         return nullptr;
     }
 
+    // One load per identifier: a caller that finds a load of it under way waits for that load and
+    // shares its result. A load that needs its own identifier again (on the same thread) loads it
+    // once more instead of waiting for itself.
+    std::shared_ptr<PendingLoad> mine;
+    std::shared_ptr<PendingLoad> other;
+    {
+        std::lock_guard<std::mutex> lock(mCacheMutex);
+        const auto cached = mResourceCache.find(identifier);
+        if (cached != mResourceCache.end()) {
+            if (auto resource = GetCachedResource(cached->second)) {
+                return resource;  // stored since the look-up above
+            }
+        }
+        const auto pending = mPendingLoads.find(identifier);
+        if (pending == mPendingLoads.end()) {
+            mine = std::make_shared<PendingLoad>();
+            mine->loader = std::this_thread::get_id();
+            mPendingLoads.emplace(identifier, mine);
+        } else if (pending->second->loader != std::this_thread::get_id()) {
+            other = pending->second;
+        }
+    }
+    if (other != nullptr) {
+        return other->result.get();
+    }
+
+    std::shared_ptr<IResource> resource;
+    try {
+        resource = LoadUncached(identifier, initData);
+    } catch (...) {
+        if (mine != nullptr) {
+            {
+                std::lock_guard<std::mutex> lock(mCacheMutex);
+                mPendingLoads.erase(identifier);
+            }
+            mine->promise.set_exception(std::current_exception());
+        }
+        throw;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mCacheMutex);
+        const auto it = mResourceCache.find(identifier);
+        // Stored meanwhile (cached by hand, or by a nested load of the same identifier): share it.
+        if (auto earlier = it != mResourceCache.end() ? GetCachedResource(it->second) : nullptr) {
+            resource = earlier;
+        }
+        if (resource != nullptr) {
+            mResourceCache[identifier] = resource;
+        } else {
+            mResourceCache[identifier] = ResourceCacheError::LoadFailed;
+        }
+        if (mine != nullptr) {
+            mPendingLoads.erase(identifier);
+        }
+    }
+    if (mine != nullptr) {
+        mine->promise.set_value(resource);
+    }
+
+    if (resource != nullptr) {
+        VEV_RES_TRACE("Loaded Resource {} on ResourceManager", identifier.ToString());
+    } else {
+        VEV_RES_TRACE("Resource load FAILED {} on ResourceManager", identifier.ToString());
+    }
+    return resource;
+}
+
+std::shared_ptr<IResource> ResourceManager::LoadUncached(const ResourceIdentifier& identifier,
+                                                         std::shared_ptr<ResourceInitData> initData) {
     std::shared_ptr<File> file;
     if (initData == nullptr) {
         if (auto alias = ResolveMetaAlias(identifier)) {
@@ -254,40 +334,9 @@ std::shared_ptr<IResource> ResourceManager::LoadResourceProcess(const ResourceId
         } else {
             VEV_RES_TRACE("Failed to load resource file at hash {}", identifier.GetHash());
         }
-        std::lock_guard<std::mutex> lock(mCacheMutex);
-        mResourceCache[identifier] = ResourceCacheError::LoadFailed;
         return nullptr;
     }
-
-    auto resource = mResourceLoader->LoadResource(identifier, file, initData);
-
-    ResourceCacheEntry current = ResourceCacheError::NoEntry;
-    {
-        std::lock_guard<std::mutex> lock(mCacheMutex);
-        const auto it = mResourceCache.find(identifier);
-        if (it != mResourceCache.end()) {
-            current = it->second;
-        }
-    }
-    // Another load of the same identifier finished first: share its object.
-    if (auto earlier = GetCachedResource(current)) {
-        resource = earlier;
-    }
-    {
-        std::lock_guard<std::mutex> lock(mCacheMutex);
-        if (resource != nullptr) {
-            mResourceCache[identifier] = resource;
-        } else {
-            mResourceCache[identifier] = ResourceCacheError::LoadFailed;
-        }
-    }
-
-    if (resource != nullptr) {
-        VEV_RES_TRACE("Loaded Resource {} on ResourceManager", identifier.ToString());
-    } else {
-        VEV_RES_TRACE("Resource load FAILED {} on ResourceManager", identifier.ToString());
-    }
-    return resource;
+    return mResourceLoader->LoadResource(identifier, file, initData);
 }
 
 std::shared_ptr<IResource> ResourceManager::LoadResourceProcessSync(const std::string& filePath, bool loadExact,

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <filesystem>
+
 #include "vev/resource/archive/Archive.h"
 
 namespace Vev {
 
 // An archive over a folder of loose files, at any depth. Paths are relative to the folder with '/'
-// separators; a path that would leave the folder (a ".." part, or an absolute path) is refused.
+// separators; a path that would leave the folder (a ".." part, an absolute path, a NUL byte, or a
+// link that leads outside the folder's real path) is refused, and only regular files are read.
 class FolderArchive : virtual public Archive {
   public:
     FolderArchive(const std::string& archivePath, std::shared_ptr<ResourceManager> owner);
@@ -24,6 +27,10 @@ class FolderArchive : virtual public Archive {
     static bool IsContainedPath(const std::string& filePath);
 
   private:
+    // The file's real path when the name stays inside the folder's real path; empty otherwise.
+    // With mustExist false the name may not exist yet (a write): its existing part is resolved.
+    std::filesystem::path Resolve(const std::string& filePath, bool mustExist) const;
+
     std::string mBasePath;
 };
 

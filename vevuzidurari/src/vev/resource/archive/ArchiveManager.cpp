@@ -95,8 +95,19 @@ std::shared_ptr<Archive> ArchiveManager::AddArchive(const std::string& archivePa
         VEV_RES_WARN("File extension \"{}\" not recognized, trying to create an n2r archive.", extension);
         archive = std::make_shared<N2rArchive>(archivePath, GetCreator());
     }
-    archive->Load();
-    return AddArchive(archive);
+    // Whatever goes wrong while mounting one archive (a damaged entry, running out of memory on
+    // a hostile one) fails that archive alone; the others still mount.
+    try {
+        archive->Load();
+        return AddArchive(archive);
+    } catch (const std::exception& e) {
+        VEV_RES_ERROR("Failed to load archive {}: {}", archivePath, e.what());
+    }
+    try {
+        archive->Unload();
+    } catch (const std::exception&) {
+    }
+    return nullptr;
 }
 
 std::shared_ptr<Archive> ArchiveManager::AddArchive(std::shared_ptr<Archive> archive) {

@@ -3,6 +3,13 @@
 #include <filesystem>
 #include <fstream>
 
+#ifndef _WIN32
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "ResourceLog.h"
 #include "vev/utils/filesystemtools/Directory.h"
 #include "vev/utils/filesystemtools/FileHelper.h"
@@ -22,6 +29,69 @@ std::string MakeBasePath(const std::string& path) {
     }
     return base + "/";
 }
+
+// Whether the real path lies inside the real folder (or is the folder itself).
+bool Within(const fs::path& real, const fs::path& folder) {
+    auto r = real.begin();
+    for (auto f = folder.begin(); f != folder.end(); ++f, ++r) {
+        if (f->empty()) {
+            continue;  // a trailing separator
+        }
+        if (r == real.end() || *r != *f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+#ifndef _WIN32
+// Reads a regular file whole through one descriptor: a pipe, a device or a link swapped in at
+// the last moment is refused without blocking.
+bool ReadRegularFile(const fs::path& path, std::vector<char>& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    // Sizes are held in a signed 32-bit count; larger files are not supported.
+    ok = ok && info.st_size < (off_t{1} << 31);
+    if (ok) {
+        bytes.resize(static_cast<size_t>(info.st_size));
+        size_t done = 0;
+        while (ok && done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            ok = n > 0;
+            done += ok ? static_cast<size_t>(n) : 0;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool WriteRegularFile(const fs::path& path, const std::vector<uint8_t>& data) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    size_t done = 0;
+    while (ok && done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = n > 0;
+        done += ok ? static_cast<size_t>(n) : 0;
+    }
+    ok = (::close(fd) == 0) && ok;
+    return ok;
+}
+#endif
 
 }  // namespace
 
@@ -54,10 +124,32 @@ bool FolderArchive::IsContainedPath(const std::string& filePath) {
     return true;
 }
 
+fs::path FolderArchive::Resolve(const std::string& filePath, bool mustExist) const {
+    if (!IsContainedPath(filePath) || filePath.find('\0') != std::string::npos) {
+        return {};
+    }
+    std::error_code ec;
+    const fs::path folder = fs::canonical(fs::path(mBasePath), ec);
+    if (ec) {
+        return {};
+    }
+    const fs::path full = fs::path(mBasePath + filePath);
+    const fs::path real = mustExist ? fs::canonical(full, ec) : fs::weakly_canonical(full, ec);
+    if (ec || !Within(real, folder)) {
+        return {};
+    }
+    return real;
+}
+
 bool FolderArchive::Open() {
     for (const auto& listed : ListFilesInFolder(mBasePath)) {
         if (listed.size() > mBasePath.size() && listed.compare(0, mBasePath.size(), mBasePath) == 0) {
-            IndexFile(listed.substr(mBasePath.size()));
+            const std::string name = listed.substr(mBasePath.size());
+            const fs::path real = Resolve(name, true);
+            std::error_code ec;
+            if (!real.empty() && fs::is_regular_file(real, ec)) {
+                IndexFile(name);
+            }
         }
     }
     return true;
@@ -68,22 +160,39 @@ bool FolderArchive::Close() {
 }
 
 std::shared_ptr<File> FolderArchive::LoadFile(const std::string& filePath) {
-    if (!IsContainedPath(filePath)) {
-        VEV_RES_WARN("Refusing to read {} outside folder archive {}", filePath, GetPath());
+    const fs::path real = Resolve(filePath, true);
+    if (real.empty()) {
+        if (!IsContainedPath(filePath) || filePath.find('\0') != std::string::npos) {
+            VEV_RES_WARN("Refusing to read {} outside folder archive {}", filePath, GetPath());
+        } else {
+            std::error_code ec;
+            if (fs::exists(fs::symlink_status(fs::path(mBasePath + filePath), ec))) {
+                VEV_RES_WARN("Refusing to read {} outside folder archive {}", filePath, GetPath());
+            }
+        }
         return nullptr;
     }
-    const fs::path fullPath(mBasePath + filePath);
     std::error_code ec;
-    if (fs::is_directory(fullPath, ec)) {
+    if (!fs::is_regular_file(real, ec)) {
+        if (fs::exists(real, ec) && !fs::is_directory(real, ec)) {
+            VEV_RES_WARN("Refusing to read {} in folder archive {}: not a regular file", filePath, GetPath());
+        }
         return nullptr;
     }
+    std::vector<char> bytes;
+#ifndef _WIN32
+    if (!ReadRegularFile(real, bytes)) {
+        return nullptr;
+    }
+#else
     {
-        std::ifstream probe(fullPath, std::ios::binary | std::ios::ate);
+        std::ifstream probe(real, std::ios::binary | std::ios::ate);
         if (!probe.good()) {
             return nullptr;
         }
     }
-    auto bytes = ReadAllBytes(fullPath.string());
+    bytes = ReadAllBytes(real.string());
+#endif
     auto file = std::make_shared<File>();
     file->Buffer = std::make_shared<std::vector<char>>(std::move(bytes));
     file->IsLoaded = true;
@@ -95,12 +204,27 @@ std::shared_ptr<File> FolderArchive::LoadFile(uint64_t hash) {
 }
 
 bool FolderArchive::WriteFile(const std::string& filePath, const std::vector<uint8_t>& data) {
-    if (!IsContainedPath(filePath)) {
+    fs::path real = Resolve(filePath, false);
+    if (real.empty()) {
         VEV_RES_ERROR("Refusing to write {} outside folder archive {}", filePath, GetPath());
         return false;
     }
+    std::error_code ec;
+    if (real.has_parent_path() && !fs::exists(real.parent_path(), ec)) {
+        CreateDirectory(real.parent_path().string());
+        // What was created must still lie inside the folder.
+        real = Resolve(filePath, false);
+        if (real.empty()) {
+            VEV_RES_ERROR("Refusing to write {} outside folder archive {}", filePath, GetPath());
+            return false;
+        }
+    }
+#ifndef _WIN32
+    return WriteRegularFile(real, data);
+#else
     const std::vector<char> bytes(data.begin(), data.end());
-    return WriteAllBytes(mBasePath + filePath, bytes);
+    return WriteAllBytes(real.string(), bytes);
+#endif
 }
 
 }  // namespace Vev

@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+
 #include "ResourceLog.h"
 
 namespace Vev {
@@ -103,6 +105,32 @@ bool N2rArchive::Close() {
     return ok;
 }
 
+namespace {
+
+// No resource comes near this; a larger declared size is a damaged or hostile archive.
+constexpr zip_uint64_t kMaxEntrySize = zip_uint64_t{1} << 30;
+// Deflate cannot expand data by more than about 1032 to 1.
+constexpr zip_uint64_t kMaxDeflateRatio = 1032;
+constexpr zip_uint64_t kFirstChunk = 64 * 1024;
+
+bool DeclaredSizeIsPlausible(const zip_stat_t& stat) {
+    if (stat.size > kMaxEntrySize) {
+        return false;
+    }
+    if ((stat.valid & ZIP_STAT_COMP_SIZE) == 0 || (stat.valid & ZIP_STAT_COMP_METHOD) == 0) {
+        return true;
+    }
+    if (stat.comp_method == ZIP_CM_STORE) {
+        return stat.size <= stat.comp_size;
+    }
+    if (stat.comp_method == ZIP_CM_DEFLATE) {
+        return stat.size <= stat.comp_size * kMaxDeflateRatio + 1024;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::shared_ptr<File> N2rArchive::LoadFile(const std::string& filePath) {
     zip_t* handle = AcquireHandle();
     if (handle == nullptr) {
@@ -129,6 +157,14 @@ std::shared_ptr<File> N2rArchive::LoadFile(const std::string& filePath) {
         ReleaseHandle(handle);
         return nullptr;
     }
+    // The declared size is the archive's word, not a fact: an entry larger than any resource, or
+    // larger than its stored data can expand to, is refused before anything is allocated for it.
+    if (!DeclaredSizeIsPlausible(stat)) {
+        VEV_RES_ERROR("Refusing file {} in zip archive {}: it claims {} bytes", filePath, GetPath(),
+                      static_cast<unsigned long long>(stat.size));
+        ReleaseHandle(handle);
+        return nullptr;
+    }
 
     zip_file_t* entry = zip_fopen_index(handle, static_cast<zip_uint64_t>(index), 0);
     if (entry == nullptr) {
@@ -138,18 +174,22 @@ std::shared_ptr<File> N2rArchive::LoadFile(const std::string& filePath) {
     }
 
     auto file = std::make_shared<File>();
-    file->Buffer = std::make_shared<std::vector<char>>(stat.size);
-    // zip_fread may return fewer bytes than asked; keep reading until the entry is complete.
+    file->Buffer = std::make_shared<std::vector<char>>();
+    // The buffer grows with the data that really arrives, up to the declared size; zip_fread may
+    // return fewer bytes than asked, so reading goes on until the entry is complete.
     zip_uint64_t total = 0;
     bool readFailed = false;
     while (total < stat.size) {
-        const zip_int64_t got = zip_fread(entry, file->Buffer->data() + total, stat.size - total);
+        const zip_uint64_t room = std::min<zip_uint64_t>(stat.size, std::max<zip_uint64_t>(total * 2, kFirstChunk));
+        file->Buffer->resize(static_cast<size_t>(room));
+        const zip_int64_t got = zip_fread(entry, file->Buffer->data() + total, room - total);
         if (got <= 0) {
             readFailed = true;
             break;
         }
         total += static_cast<zip_uint64_t>(got);
     }
+    file->Buffer->resize(static_cast<size_t>(total));
     if (!readFailed) {
         // Reading on to the end of the entry is what makes libzip check its CRC; more data than
         // the directory promised is a damaged entry as well.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <zip.h>
 
+#include <cstdio>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -110,5 +113,26 @@ inline std::string WithHeader(uint32_t type, const std::string& body, uint8_t by
     }
     return header + body;
 }
+
+// Keeps the process's address space within `headroom` bytes of what it uses now (not under
+// sanitizers, whose allocators end the process instead of failing an allocation).
+inline void LimitAddressSpace(size_t headroom) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1) {
+            pages = 0;
+        }
+        std::fclose(statm);
+    }
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + headroom;
+    setrlimit(RLIMIT_AS, &limit);
+#else
+    (void)headroom;
+#endif
+}
+
 
 }  // namespace ResourceTest

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <thread>
+#include <tuple>
 
 #include "TestSupport.h"
 #include "vev/core/Context.h"
@@ -288,4 +294,119 @@ TEST(FolderArchive, WritesStayInsideTheFolder) {
     // A write the file system refuses reports false: here a folder stands where the file would go.
     fs::create_directories(dir.Path() / "pack/taken");
     EXPECT_FALSE(archive->WriteFile("taken", {1}));
+}
+
+namespace {
+
+// Writes the entries stored (uncompressed), then makes the named one's headers claim `claimed`
+// bytes, as a damaged or hostile archive would.
+void MakeZipWithClaim(const std::string& path, const Entries& entries, const std::string& name, uint32_t claimed) {
+    {
+        int error = 0;
+        zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        for (const auto& [entryName, content] : entries) {
+            zip_source_t* source = zip_source_buffer(zip, content.data(), content.size(), 0);
+            const zip_int64_t index = zip_file_add(zip, entryName.c_str(), source, 0);
+            zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        }
+        ASSERT_EQ(zip_close(zip), 0);
+    }
+    auto bytes = ReadBytes(path);
+    const std::string image(bytes.begin(), bytes.end());
+    int patched = 0;
+    // Local headers keep the size at offset 22 and the name at 30; central ones at 24 and 46.
+    for (const auto& [signature, sizeAt, nameAt] :
+         {std::tuple<std::string, size_t, size_t>{"PK\3\4", 22, 30}, {"PK\1\2", 24, 46}}) {
+        for (size_t at = image.find(signature); at != std::string::npos; at = image.find(signature, at + 1)) {
+            if (image.compare(at + nameAt, name.size(), name) == 0) {
+                for (int i = 0; i < 4; i++) {
+                    bytes[at + sizeAt + i] = static_cast<char>((claimed >> (8 * i)) & 0xFF);
+                }
+                patched++;
+            }
+        }
+    }
+    ASSERT_EQ(patched, 2);
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+// An entry whose headers claim more than it holds is a failed load, refused before anything is
+// allocated for it: beyond 1 GiB, or beyond what its stored bytes can be. Runs in a child process
+// whose memory is limited, so a 4 GiB allocation fails there.
+TEST(N2rArchiveDeath, DeclaredSizesAreNotTrusted) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempDir dir;
+    const std::string body(200, 'v');
+    MakeZipWithClaim(dir / "huge.n2r", {{"a.bin", body}, {"ok.txt", "fine"}}, "a.bin", 0xFFFFFFF0u);
+    MakeZipWithClaim(dir / "tall.n2r", {{"a.bin", body}}, "a.bin", 100u << 20);
+    EXPECT_EXIT(
+        {
+            LimitAddressSpace(512u << 20);
+            const auto start = std::chrono::steady_clock::now();
+            bool ok = true;
+            for (const char* name : {"huge.n2r", "tall.n2r"}) {
+                auto archive = std::make_shared<N2rArchive>(dir / name, nullptr);
+                archive->Load();
+                ok = ok && archive->IsLoaded() && archive->LoadFile("a.bin") == nullptr;
+            }
+            auto huge = std::make_shared<N2rArchive>(dir / "huge.n2r", nullptr);
+            huge->Load();
+            auto fine = huge->LoadFile("ok.txt");
+            ok = ok && fine != nullptr && std::string(fine->Buffer->begin(), fine->Buffer->end()) == "fine";
+            ok = ok && std::chrono::steady_clock::now() - start < std::chrono::seconds(5);
+            std::error_code ec;
+            fs::remove_all(dir.Path(), ec);
+            std::_Exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Confinement follows the real path: links that lead outside the folder are neither listed, read
+// nor written through; a name with a NUL byte is refused whole; only regular files are read (a
+// named pipe would block the reader for ever, so that part runs in a child with a time limit).
+TEST(FolderArchive, ConfinementFollowsTheRealPath) {
+    TempDir dir;
+    dir.WriteFile("pack/a.txt", "A");
+    dir.WriteFile("outside.txt", "secret");
+    fs::create_directories(dir.Path() / "outdir");
+    fs::create_symlink("../outside.txt", dir.Path() / "pack/link.txt");
+    fs::create_symlink("../outdir", dir.Path() / "pack/linkdir");
+    fs::create_symlink("a.txt", dir.Path() / "pack/inner.txt");
+    ASSERT_EQ(::mkfifo((dir / "pack/pipe").c_str(), 0600), 0);
+    auto archive = std::make_shared<FolderArchive>(dir / "pack", nullptr);
+    archive->Load();
+    ASSERT_TRUE(archive->IsLoaded());
+
+    EXPECT_FALSE(archive->HasFile("link.txt"));
+    EXPECT_FALSE(archive->HasFile("pipe"));
+    EXPECT_TRUE(archive->HasFile("inner.txt")) << "a link that stays inside is a file of the folder";
+    EXPECT_EQ(archive->LoadFile("link.txt"), nullptr);
+    auto inner = archive->LoadFile("inner.txt");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->Buffer->at(0), 'A');
+
+    EXPECT_FALSE(archive->WriteFile("linkdir/x", {1}));
+    EXPECT_FALSE(fs::exists(dir.Path() / "outdir/x"));
+    EXPECT_FALSE(archive->WriteFile("link.txt", {1}));
+    EXPECT_EQ(ReadBytes(dir / "outside.txt"), (std::vector<char>{'s', 'e', 'c', 'r', 'e', 't'}));
+    const std::string nul("a\0b", 3);
+    EXPECT_FALSE(archive->WriteFile(nul, {1}));
+    EXPECT_EQ(archive->LoadFile(nul), nullptr);
+    EXPECT_FALSE(fs::exists(dir.Path() / "pack/a\0b"));
+    EXPECT_EQ(ReadBytes(dir / "pack/a.txt"), (std::vector<char>{'A'}));
+    ASSERT_TRUE(archive->WriteFile("sub/new.bin", {7}));
+    EXPECT_EQ(ReadBytes(dir / "pack/sub/new.bin"), (std::vector<char>{7}));
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            const bool refused = archive->LoadFile("pipe") == nullptr && !archive->WriteFile("pipe", {1});
+            std::error_code ec;
+            fs::remove_all(dir.Path(), ec);
+            std::_Exit(refused ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }

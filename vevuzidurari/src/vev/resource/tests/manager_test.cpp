@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "ManagerSupport.h"
+#include "vev/resource/factory/ShaderFactory.h"
 #include "vev/core/Context.h"
 #include "vev/resource/type/Json.h"
 #include "vev/resource/type/Shader.h"
@@ -236,4 +241,94 @@ TEST(ManagerSetUp, StartUpOutcomes) {
 
     auto wrongType = std::make_shared<ResourceManager>(nullptr);
     EXPECT_THROW(wrongType->Init(nlohmann::json{{"archivePaths", {1, 2}}}), nlohmann::json::type_error);
+}
+
+namespace {
+
+// A shader factory that takes its time and counts its loads.
+class SlowShaderFactory : public ResourceFactoryBinaryShaderV0 {
+  public:
+    std::shared_ptr<IResource> ReadResource(std::shared_ptr<File> file,
+                                            std::shared_ptr<ResourceInitData> initData) override {
+        Loads++;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return ResourceFactoryBinaryShaderV0::ReadResource(file, initData);
+    }
+    std::atomic<int> Loads{0};
+};
+
+}  // namespace
+
+// Callers that load one uncached resource at the same time get one object from one load: the
+// later ones wait for the first and share its result.
+TEST(ManagerConcurrency, OneLoadPerIdentifier) {
+    constexpr uint32_t kSlow = 0x534C4F57;  // "SLOW"
+    TempDir dir;
+    MakeZip(dir / "a.n2r", {{"s/slow", WithHeader(kSlow, "slow")}});
+    auto manager = MakeManager({{dir / "a.n2r"}});
+    auto factory = std::make_shared<SlowShaderFactory>();
+    ASSERT_TRUE(manager->GetResourceLoader()->RegisterResourceFactory(
+        factory, static_cast<int32_t>(ResourceFormat::Binary), "Slow", kSlow, 0));
+
+    constexpr int kCallers = 4;
+    std::vector<std::shared_ptr<IResource>> got(kCallers);
+    std::vector<std::thread> callers;
+    for (int i = 0; i < kCallers; i++) {
+        callers.emplace_back([&, i] { got[i] = manager->LoadResourceProcessSync("s/slow"); });
+    }
+    for (auto& t : callers) {
+        t.join();
+    }
+    EXPECT_EQ(factory->Loads.load(), 1);
+    ASSERT_NE(got[0], nullptr);
+    for (const auto& resource : got) {
+        EXPECT_EQ(resource, got[0]);
+    }
+    EXPECT_EQ(manager->GetCachedResource("s/slow"), got[0]);
+}
+
+// A zip whose version entry claims 4 GiB fails alone: the archive beside it still mounts and
+// serves its files. In a child process with little memory, where a 4 GiB allocation fails.
+TEST(ManagerSetUpDeath, ADamagedArchiveFailsAlone) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempDir dir;
+    MakeZip(dir / "good.n2r", {{"g.txt", "good"}});
+    {
+        int error = 0;
+        zip_t* zip = zip_open((dir / "bad.n2r").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        static const std::string version(200, '\0');
+        zip_source_t* source = zip_source_buffer(zip, version.data(), version.size(), 0);
+        zip_set_file_compression(zip, static_cast<zip_uint64_t>(zip_file_add(zip, "version", source, 0)),
+                                 ZIP_CM_STORE, 0);
+        ASSERT_EQ(zip_close(zip), 0);
+    }
+    // The local header keeps the size at offset 22, the central one at 24.
+    auto bytes = ReadBytes(dir / "bad.n2r");
+    const std::string image(bytes.begin(), bytes.end());
+    for (const auto& [signature, sizeAt] : {std::pair<std::string, size_t>{"PK\3\4", 22}, {"PK\1\2", 24}}) {
+        const size_t at = image.find(signature);
+        ASSERT_NE(at, std::string::npos);
+        const uint32_t claimed = 0xFFFFFFF0u;
+        for (int i = 0; i < 4; i++) {
+            bytes[at + sizeAt + i] = static_cast<char>((claimed >> (8 * i)) & 0xFF);
+        }
+    }
+    std::ofstream(dir / "bad.n2r", std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_EXIT(
+        {
+            LimitAddressSpace(512u << 20);
+            const auto start = std::chrono::steady_clock::now();
+            bool ok = false;
+            try {
+                auto manager = MakeManager({{dir / "bad.n2r", dir / "good.n2r"}});
+                ok = manager->IsInitialized() && Text(manager->GetArchiveManager()->LoadFileAtPath("g.txt")) == "good";
+            } catch (const std::exception&) {
+            }
+            ok = ok && std::chrono::steady_clock::now() - start < std::chrono::seconds(5);
+            std::error_code ec;
+            fs::remove_all(dir.Path(), ec);
+            std::_Exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
