@@ -15,11 +15,10 @@ namespace {
 const bool kFlags[4] = {true, false, false, true};                   // 2 x 2
 const std::int32_t kInputs[16] = {0, 1, 2, 3, 4, 5, 6, 7, 7, 6, 5, 4, 3, 2, 1, 0}; // 2 x 2 x 4
 const float kFloats[3] = {0.5f, -1.0f, 2.25f};
-constexpr std::uint64_t kMaxArrayDimension = 4;
 
-// Budget of the render walk: the harness refuses inputs whose loops could run for long, since a
-// template may legitimately ask for billions of passes.
-constexpr std::uint64_t kMaxRenderCost = 200000;
+// The processor's own work limits, kept small so that each input stays quick while costly inputs
+// still run into them.
+constexpr WorkLimits kLimits{200000, std::size_t{1} << 20};
 constexpr int kMaxLoads = 8;
 
 std::vector<std::string> gParts;
@@ -79,74 +78,6 @@ VariableTable MakeTable() {
     return t;
 }
 
-std::uint64_t Trips(const ast::NodePtr& header) {
-    if (!header) {
-        return 0;
-    }
-    // A call (id passes a loop binding through) or an if-expression may yield any loop.
-    if (header->kind() == ast::NodeKind::FunctionCall || header->kind() == ast::NodeKind::If) {
-        return kMaxRenderCost + 1;
-    }
-    const auto* in = std::get_if<ast::InNode>(&header->node);
-    if (!in || !in->right) {
-        return 0; // fails before any pass
-    }
-    switch (in->right->kind()) {
-    case ast::NodeKind::Variable:
-    case ast::NodeKind::ArrayAccess: return kMaxArrayDimension;
-    case ast::NodeKind::Range: {
-        const auto& range = std::get<ast::RangeNode>(in->right->node);
-        const auto* a = range.start ? std::get_if<ast::IntegerNode>(&range.start->node) : nullptr;
-        const auto* b = range.end ? std::get_if<ast::IntegerNode>(&range.end->node) : nullptr;
-        if (!a || !b) {
-            return kMaxRenderCost + 1;
-        }
-        return b->value > a->value ? static_cast<std::uint64_t>(b->value - std::int64_t{a->value}) : 0;
-    }
-    default: return kMaxRenderCost + 1;
-    }
-}
-
-std::uint64_t Cost(const ChildList& list, unsigned depth);
-
-std::uint64_t Cost(const NodeHandle& node, unsigned depth) {
-    if (const auto* ifBlock = std::get_if<IfBlock>(&node->block)) {
-        std::uint64_t c = 1 + Cost(ifBlock->children, depth + 1);
-        for (const auto& arm : ifBlock->elseifs) {
-            c += Cost(std::get<ElseIfBlock>(arm->block).children, depth + 1);
-        }
-        if (ifBlock->elseBlock) {
-            c += Cost(std::get<ElseBlock>(ifBlock->elseBlock->block).children, depth + 1);
-        }
-        return c;
-    }
-    if (const auto* loop = std::get_if<ForBlock>(&node->block)) {
-        const std::uint64_t trips = Trips(loop->header);
-        if (trips > kMaxRenderCost) {
-            return kMaxRenderCost + 1;
-        }
-        const std::uint64_t body = Cost(loop->children, depth + 1);
-        return 1 + (body > kMaxRenderCost ? kMaxRenderCost + 1 : trips * body);
-    }
-    if (std::holds_alternative<ElseIfBlock>(node->block) || std::holds_alternative<ElseBlock>(node->block)) {
-        return 0; // counted through their if
-    }
-    return 1;
-}
-
-std::uint64_t Cost(const ChildList& list, unsigned depth) {
-    std::uint64_t total = 0;
-    if (list) {
-        for (const NodeHandle& node : *list) {
-            total += Cost(node, depth);
-            if (total > kMaxRenderCost) {
-                return kMaxRenderCost + 1;
-            }
-        }
-    }
-    return total;
-}
-
 template <typename F> void Guarded(F&& f) {
     try {
         f();
@@ -166,19 +97,7 @@ void RunTemplate(const std::string& text) {
     if (processor.body.empty()) {
         return;
     }
-    bool bounded = false;
-    gLoads = 0;
-    Guarded([&] {
-        Processor probe;
-        probe.variables = processor.variables;
-        probe.includeLoader = &Loader;
-        const NodeHandle root = FacetProcess(probe, processor.body);
-        bounded = Cost(FacetChildren(root), 0) <= kMaxRenderCost;
-        FacetReleaseNode(root);
-    });
-    if (!bounded) {
-        return;
-    }
+    processor.limits = kLimits;
     gLoads = 0;
     Guarded([&] { FacetGenerate(processor); });
 }

@@ -83,6 +83,19 @@ NodeHandle NewNode(Block block, NodeHandle parent) {
 
 ChildList NewList() { return std::make_shared<std::vector<NodeHandle>>(); }
 
+void SpendLoopPass(Processor& processor) {
+    if (++processor.loopPasses > processor.limits.loopPasses) {
+        throw RuntimeError("Template too costly: its loops run more passes than one generation may make");
+    }
+}
+
+void CheckOutputSize(Processor& processor) {
+    const auto size = processor.output.tellp();
+    if (size > 0 && static_cast<std::uint64_t>(size) > processor.limits.outputBytes) {
+        throw RuntimeError("Template too costly: its output is larger than one generation may write");
+    }
+}
+
 class Builder {
 public:
     Builder(Processor& processor, std::string source)
@@ -284,6 +297,16 @@ private:
             throw SyntaxError("Failed to load include from" + path);
         }
         const std::string body = FacetLoadFile(*text);
+        // Every insertion moves the text behind it: both the expanded size and the text moved are
+        // bounded, so doubling includes or thousands of them cannot run away.
+        const std::size_t limit = processor_.limits.outputBytes;
+        if (source_.size() + body.size() > limit) {
+            throw RuntimeError("Template too costly: includes expand it past the size one generation may write");
+        }
+        includeWork_ += source_.size() - next + body.size();
+        if (includeWork_ > 4 * static_cast<std::uint64_t>(limit)) {
+            throw RuntimeError("Template too costly: includes copy more text than one generation may");
+        }
         source_.insert(next, body);
         // Every include being read contains the insertion point, so each grows by the body.
         for (std::size_t& end : includeEnds_) {
@@ -303,6 +326,7 @@ private:
     bool watching_ = false;
     bool inlineBlock_ = false;
     std::vector<std::size_t> includeEnds_;
+    std::uint64_t includeWork_ = 0;
 };
 
 // Releases a tree however the scope is left.
@@ -335,6 +359,7 @@ void LoopArray(Processor& processor, const std::string& name, const Array& array
         } else {
             processor.variables.insert_or_assign(name, Value(Int(array.data[i])));
         }
+        SpendLoopPass(processor);
         FacetRender(processor, children);
     }
 }
@@ -348,6 +373,7 @@ void RenderFor(Processor& processor, const ForBlock& block) {
             if constexpr (std::is_same_v<T, Range>) {
                 // Counted as signed numbers, so a negative bound still ends the loop.
                 for (std::int64_t i = iterable.start; i < iterable.end; ++i) {
+                    SpendLoopPass(processor);
                     processor.variables.insert_or_assign(
                         binding.name, Value(Int(static_cast<std::int32_t>(i))));
                     FacetRender(processor, block.children);
@@ -453,8 +479,10 @@ void FacetRender(Processor& processor, const ChildList& children) {
         }
         if (const auto* text = std::get_if<TextBlock>(&node->block)) {
             processor.output << text->text;
+            CheckOutputSize(processor);
         } else if (const auto* expr = std::get_if<ExpressionBlock>(&node->block)) {
             WriteValue(processor.output, FacetEvaluate(processor.variables, expr->expression));
+            CheckOutputSize(processor);
         } else if (const auto* block = std::get_if<IfBlock>(&node->block)) {
             if (FacetHolds(FacetEvaluate(processor.variables, block->condition))) {
                 FacetRender(processor, block->children);
@@ -528,6 +556,7 @@ std::string FacetTidy(const std::string& text) {
 }
 
 std::string FacetGenerate(Processor& processor) {
+    processor.loopPasses = 0;
     TreeGuard guard{FacetProcess(processor, processor.body)};
     FacetRender(processor, FacetChildren(guard.root));
     return FacetTidy(processor.output.str());

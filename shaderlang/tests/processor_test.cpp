@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -250,6 +254,60 @@ TEST_F(Generate, DeepBlockNestingIsRefused) {
     EXPECT_EQ(Error(deep), "S:Blocks nested too deeply");
     std::string fine = "@if(a)\n@if(a)\n@if(a)\nok\n@end\n@end\n@end\n";
     EXPECT_EQ(Run(fine), "ok\n");
+}
+
+// One generation's work is bounded: loop passes (nested ones counted too) and output size, each
+// with its own clear error; a template right at a bound still generates.
+TEST_F(Generate, WorkBeyondTheLimitsIsRefused) {
+    const std::string tooManyPasses = "R:Template too costly: its loops run more passes than one generation may make";
+    p.limits.loopPasses = 10;
+    std::string ten;
+    for (int i = 0; i < 10; ++i) {
+        ten += "x" + std::to_string(i) + "\n";
+    }
+    EXPECT_EQ(Run("@for(i in 0..10)\nx@{i}\n@end\n"), ten);
+    EXPECT_EQ(Error("@for(i in 0..11)\nx\n@end\n"), tooManyPasses);
+    EXPECT_EQ(Error("@for(i in 0..4)\n@for(j in 0..3)\n@end\n@end\n"), tooManyPasses);
+    p.limits.loopPasses = 2;
+    EXPECT_EQ(Error("@for(v in w)\n@end\n"), tooManyPasses) << "array loops count too";
+    p.limits = WorkLimits{};
+    p.limits.outputBytes = 1000;
+    EXPECT_EQ(Error("@for(i in 0..100)\n" + std::string(20, 'y') + "\n@end\n"),
+              "R:Template too costly: its output is larger than one generation may write");
+}
+
+class GenerateDeath : public Generate {};
+
+// At the default limits a billion-pass loop, nested loops, a runaway output and an include doubled
+// over 30 levels each end with a clear error within seconds. A regression runs for minutes or
+// exhausts memory, so the cases run in a child process with a time limit.
+TEST_F(GenerateDeath, CostlyTemplatesEndWithinSeconds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int k = 0; k < 30; ++k) {
+        const std::string next = "\"d" + std::to_string(k + 1) + "\"";
+        gFiles["d" + std::to_string(k)] = "@facet(type='i')\n@include(" + next + ")\n@include(" + next + ")\n";
+    }
+    gFiles["d30"] = "@facet(type='i')\n" + std::string(1024, 'z') + "\n";
+    const std::vector<std::string> cases = {
+        "@for(i in 0..1000000000)\n@end\n",
+        "@for(i in 0..100000)\n@for(j in 0..100000)\n@end\n@end\n",
+        "@for(i in 0..5000000)\n" + std::string(100, 'w') + "\n@end\n",
+        "@include(\"d0\")\n",
+    };
+    EXPECT_EXIT(
+        {
+            alarm(60);
+            bool ok = true;
+            for (const std::string& body : cases) {
+                const auto start = std::chrono::steady_clock::now();
+                const std::string error = Error(body);
+                ok = ok && error.rfind("R:Template too costly: ", 0) == 0;
+                ok = ok && std::chrono::steady_clock::now() - start < std::chrono::seconds(5);
+                p.output.str("");
+            }
+            std::_Exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(Concurrency, ProcessorsOnSeveralThreadsAreIndependent) {

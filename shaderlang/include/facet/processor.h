@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -27,6 +29,16 @@ using IncludeLoader = std::optional<std::string> (*)(std::string& path);
 //
 // Array values point into the host's storage, which must outlive the generation. Errors are
 // thrown (SyntaxError, RuntimeError, and standard ones for values of the wrong kind).
+// The most work one generation may do. A template is outside input (archives and mods carry
+// them): past either bound the generation ends with a RuntimeError. Normal templates stay far
+// below both.
+struct WorkLimits {
+    // Passes of all loops together, nested ones included.
+    std::uint64_t loopPasses = 10'000'000;
+    // Bytes of output, and of the body with its includes expanded.
+    std::size_t outputBytes = std::size_t{64} << 20;
+};
+
 struct Processor {
     Processor();
 
@@ -34,6 +46,9 @@ struct Processor {
     std::stringstream output;
     std::string body;
     IncludeLoader includeLoader = nullptr;
+    WorkLimits limits;
+    // Loop passes made by the current generation (FacetGenerate starts it at zero).
+    std::uint64_t loopPasses = 0;
 };
 
 struct Node;
@@ -91,7 +106,7 @@ std::string FacetLoadFile(const std::string& text);
 void FacetLoad(Processor& processor, const std::string& text);
 
 // Builds the block tree of a copy of the body, renders it into `output` and returns the tidied
-// text of everything `output` holds.
+// text of everything `output` holds. Work beyond the processor's limits raises RuntimeError.
 std::string FacetGenerate(Processor& processor);
 
 // Reads a body into a block tree (includes are expanded here).
