@@ -19,12 +19,13 @@ FileDrop::~FileDrop() {
 }
 
 bool FileDrop::SetDroppedFile(const char* path) {
+    // The new path is copied before the old one is freed: it may be the old one itself.
+    char* copy = ::strdup(path);
     if (mDroppedFile != nullptr) {
-        SPDLOG_WARN("Overwriting dropped file: {} with {}", mDroppedFile, path);
+        SPDLOG_WARN("Overwriting dropped file: {} with {}", mDroppedFile, copy);
         std::free(mDroppedFile);
-        mDroppedFile = nullptr;
     }
-    mDroppedFile = ::strdup(path);
+    mDroppedFile = copy;
     mNewDrop = true;
     return CallHandlers();
 }

@@ -111,6 +111,16 @@ TEST_F(FileDropTest, SecondDropOverwritesWithAWarningUnlessCleared) {
     EXPECT_EQ(mLog->Text(), "[warning] Overwriting dropped file: first with second\n");
 }
 
+// Setting the file that is already set (its own pointer) keeps the path whole.
+TEST_F(FileDropTest, SettingTheCurrentFileAgainKeepsItsPath) {
+    mDrop->RegisterDropHandler(HandlerB);
+    const std::string path = "/home/player/roms/some rather long name of a cartridge image.z64";
+    mDrop->SetDroppedFile(path.c_str());
+    mDrop->SetDroppedFile(mDrop->GetDroppedFile());
+    EXPECT_STREQ(mDrop->GetDroppedFile(), path.c_str());
+    EXPECT_EQ(mLog->Text(), "[warning] Overwriting dropped file: " + path + " with " + path + "\n");
+}
+
 TEST_F(FileDropTest, RegistrationIsOncePerHandler) {
     EXPECT_TRUE(mDrop->RegisterDropHandler(HandlerA));
     EXPECT_FALSE(mDrop->RegisterDropHandler(HandlerA));
