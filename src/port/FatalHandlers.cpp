@@ -3,6 +3,7 @@
 #include "port/MessageBox.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
 #include "vev/core/Context.h"
+#include "vev/log/Logger.h"
 #include "vev/window/Window.h"
 
 #ifdef _WIN32
@@ -198,6 +200,9 @@ void crash_exception_filter(const Vev::CrashException* exception) {
         gPrevious(&pointers);
     }
 #endif
+    // Without the framework's report (a crash before it is built) the queued log lines still
+    // reach the file; after it this returns at once.
+    Vev::LogDrainQueue(std::chrono::milliseconds(1000));
     ::_exit(3);
 }
 

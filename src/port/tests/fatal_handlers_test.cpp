@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -19,7 +20,9 @@
 #include "vev/config/ConsoleVariable.h"
 #include "vev/core/Context.h"
 #include "vev/window/Window.h"
+#include "vev/core/WorkerPool.h"
 #include "vev/debug/CrashHandler.h"
+#include "vev/log/Logger.h"
 #include "testing/StubWindow.h"
 
 namespace {
@@ -157,6 +160,58 @@ TEST(FatalHandlersDeathTest, StackOverflowIsStillReportedOnTheSignalStack) {
             std::exit(9);
         },
         testing::ExitedWithCode(3), "\\*\\*\\* crash: exception 0xc0000005 at ");
+}
+
+// A stack overflow on a thread of the worker pool is reported on that thread's own signal stack,
+// which the pool gives every worker.
+TEST(FatalHandlersDeathTest, StackOverflowOnAPoolWorkerIsReported) {
+    EXPECT_EXIT(
+        {
+            NoDisplay();
+            fatal_handlers_install();
+            auto context = Vev::Context::CreateInstance("Norvane", "nrv");
+            context->GetChildren().Add(std::make_shared<Vev::CrashHandler>());
+            fatal_handlers_install();
+            Vev::WorkerPool pool(1);
+            pool.Submit([] { return Recurse(0); }).get();
+            std::exit(9);
+        },
+        testing::ExitedWithCode(3),
+        "\\*\\*\\* crash: exception 0xc0000005 at .*Crash: Norvane has crashed\\. Please upload the logs");
+}
+
+// The lines the asynchronous log still held when the program crashed reach the file before the
+// report does: all 3,000 warnings, then the report's own entry.
+TEST(FatalHandlersDeathTest, CrashDrainsTheLogQueueBeforeTheReport) {
+    const std::string log = TempPath("drain/logs/norvane.log");
+    std::remove(log.c_str());
+    EXPECT_EXIT(
+        {
+            NoDisplay();
+            fatal_handlers_install();
+            auto context = Vev::Context::CreateInstance("Norvane", "nrv");
+            auto logger = std::make_shared<Vev::Logger>("Norvane", log);
+            context->GetChildren().Add(logger);
+            logger->Init();
+            context->GetChildren().Add(std::make_shared<Vev::CrashHandler>());
+            fatal_handlers_install();
+            for (int i = 0; i < 3000; i++) {
+                spdlog::warn("queued warning {}", i);
+            }
+            WriteThroughBadPointer();
+            std::exit(9);
+        },
+        testing::ExitedWithCode(3), "\\*\\*\\* crash: exception 0xc0000005");
+    const std::string text = ReadFile(log);
+    size_t at = 0;
+    for (int i = 0; i < 3000; i++) {
+        at = text.find("[warning] queued warning " + std::to_string(i) + "\n", at);
+        ASSERT_NE(at, std::string::npos) << "warning " << i << " is missing";
+    }
+    EXPECT_NE(text.find("[critical] Exception: 0xc0000005\nRegisters:\n", at), std::string::npos)
+        << "the report follows the queued lines";
+    std::error_code ec;
+    std::filesystem::remove_all(TempPath("drain"), ec);
 }
 
 TEST(FatalHandlersDeathTest, SecondInstallKeepsTheHandlerThatWasThereBefore) {

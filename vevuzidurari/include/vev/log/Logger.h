@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 #include <spdlog/logger.h>
@@ -30,5 +32,15 @@ class Logger : public Component {
     std::string mLogFilePath;
     std::shared_ptr<spdlog::logger> mLogger;
 };
+
+// The sinks a crash report is written to directly, past the queue: the file sinks behind the
+// program's logger, or an asynchronous logger's own; none for a synchronous logger.
+const std::vector<spdlog::sink_ptr>& LogDirectSinks(spdlog::logger& logger);
+
+// Waits, up to the time limit, until every line queued for the log's worker has reached the file,
+// taking no lock (the crash path calls it while the crashed thread may hold any). True when the
+// queue is written out; false when lines are still queued then, and at once when called on the
+// log's worker thread itself (which cannot write while it waits).
+bool LogDrainQueue(std::chrono::milliseconds limit);
 
 }  // namespace Vev

@@ -1,5 +1,7 @@
 #include "vev/core/WorkerPool.h"
 
+#include "vev/debug/CrashSignals.h"
+
 #include <exception>
 
 #include <spdlog/spdlog.h>
@@ -127,6 +129,9 @@ void WorkerPool::RunClaimed(Detail::PoolTask& task) {
 }
 
 void WorkerPool::WorkerLoop(std::function<void()> threadStart) {
+    // Every thread of the program has an alternate signal stack, so that a fault there (a stack
+    // overflow too) is still reported.
+    crash_install_thread_stack();
     tCurrentPool = this;
     if (threadStart) {
         threadStart();

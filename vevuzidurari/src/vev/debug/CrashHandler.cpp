@@ -1,5 +1,6 @@
 #include "vev/debug/CrashHandler.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <spdlog/spdlog.h>
 
 #include "vev/core/Context.h"
+#include "vev/log/Logger.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -67,9 +69,10 @@ void LogVerbatim(const char* text, size_t length) {
     }
     const spdlog::source_loc where{__FILE__, __LINE__, "PrintCommon"};
     const spdlog::string_view_t message(text, length);
-    if (dynamic_cast<spdlog::async_logger*>(logger.get()) != nullptr) {
+    const std::vector<spdlog::sink_ptr>& direct = LogDirectSinks(*logger);
+    if (!direct.empty()) {
         const spdlog::details::log_msg msg(where, logger->name(), spdlog::level::critical, message);
-        for (const auto& sink : logger->sinks()) {
+        for (const auto& sink : direct) {
             if (sink->should_log(spdlog::level::critical)) {
                 sink->log(msg);
                 sink->flush();
@@ -254,6 +257,8 @@ void CrashHandler::PrintCommon() {
     if (mCallback != nullptr) {
         mCallback(mBuffer.get(), &mLength);
     }
+    // The lines queued before the crash explain it: they reach the file first, within a second.
+    LogDrainQueue(std::chrono::milliseconds(1000));
     LogVerbatim(mBuffer.get(), mLength);
 }
 

@@ -1,5 +1,8 @@
 #include "vev/log/Logger.h"
 
+#include <time.h>
+
+#include <atomic>
 #include <iostream>
 
 #include <spdlog/async.h>
@@ -7,7 +10,87 @@
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/spdlog.h>
 
+#include "vev/debug/CrashSignals.h"
+
 namespace Vev {
+
+namespace {
+
+// Lines handed to the log's worker and lines it has written: the crash path compares the two
+// without a lock.
+std::atomic<uint64_t> gQueued{0};
+std::atomic<uint64_t> gWritten{0};
+thread_local bool tLogWorker = false;
+
+// The file sink, counting the lines it writes.
+class CountingSink : public spdlog::sinks::sink {
+  public:
+    explicit CountingSink(std::shared_ptr<spdlog::sinks::sink> inner) : mInner(std::move(inner)) {}
+    void log(const spdlog::details::log_msg& msg) override {
+        mInner->log(msg);
+        gWritten.fetch_add(1, std::memory_order_release);
+    }
+    void flush() override { mInner->flush(); }
+    void set_pattern(const std::string& pattern) override { mInner->set_pattern(pattern); }
+    void set_formatter(std::unique_ptr<spdlog::formatter> formatter) override {
+        mInner->set_formatter(std::move(formatter));
+    }
+
+  private:
+    std::shared_ptr<spdlog::sinks::sink> mInner;
+};
+
+// The logger every part of the program logs to: it hands each line to the asynchronous logger
+// behind it (whose worker writes the file) and counts the lines handed on.
+class CountingFront : public spdlog::logger {
+  public:
+    CountingFront(std::string name, std::shared_ptr<spdlog::async_logger> backend)
+        : spdlog::logger(std::move(name)), mBackend(std::move(backend)) {}
+    const std::shared_ptr<spdlog::async_logger>& Backend() const { return mBackend; }
+
+  protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        mBackend->log(msg.time, msg.source, msg.level, msg.payload);
+        gQueued.fetch_add(1, std::memory_order_release);
+        if (should_flush_(msg)) {
+            flush_();
+        }
+    }
+    void flush_() override { mBackend->flush(); }
+
+  private:
+    std::shared_ptr<spdlog::async_logger> mBackend;
+};
+
+}  // namespace
+
+const std::vector<spdlog::sink_ptr>& LogDirectSinks(spdlog::logger& logger) {
+    static const std::vector<spdlog::sink_ptr> none;
+    if (auto* front = dynamic_cast<CountingFront*>(&logger)) {
+        return front->Backend()->sinks();
+    }
+    if (dynamic_cast<spdlog::async_logger*>(&logger) != nullptr) {
+        return logger.sinks();
+    }
+    return none;
+}
+
+bool LogDrainQueue(std::chrono::milliseconds limit) {
+    if (tLogWorker) {
+        return false;
+    }
+    const long long steps = limit.count();
+    for (long long i = 0;; i++) {
+        if (gWritten.load(std::memory_order_acquire) >= gQueued.load(std::memory_order_acquire)) {
+            return true;
+        }
+        if (i >= steps) {
+            return false;
+        }
+        const timespec pause{0, 1000000};  // async-signal-safe, unlike the library's sleeps
+        ::nanosleep(&pause, nullptr);
+    }
+}
 
 Logger::Logger(const std::string& name, const std::string& logFilePath)
     : Component("Logger", nullptr), mLoggerName(name), mLogFilePath(logFilePath) {}
@@ -22,14 +105,21 @@ Logger::~Logger() {
 
 void Logger::OnInit(const nlohmann::json& args) {
     try {
-        spdlog::init_thread_pool(kQueueSize, 1);
-        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(mLogFilePath, kMaxFileSize, kMaxFiles, false);
-        auto logger = std::make_shared<spdlog::async_logger>(mLoggerName, spdlog::sinks_init_list{sink},
-                                                             spdlog::thread_pool(),
-                                                             spdlog::async_overflow_policy::block);
+        // The worker gets the alternate signal stack every thread of the program has, so that a
+        // fault there is still reported.
+        spdlog::init_thread_pool(kQueueSize, 1, [] {
+            tLogWorker = true;
+            crash_install_thread_stack();
+        });
+        auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(mLogFilePath, kMaxFileSize, kMaxFiles, false);
+        auto sink = std::make_shared<CountingSink>(file);
+        auto backend = std::make_shared<spdlog::async_logger>(mLoggerName, spdlog::sinks_init_list{sink},
+                                                              spdlog::thread_pool(), spdlog::async_overflow_policy::block);
+        backend->set_level(spdlog::level::trace);  // the front filters
+        backend->set_pattern(kPattern, spdlog::pattern_time_type::local);
+        auto logger = std::make_shared<CountingFront>(mLoggerName, backend);
         logger->set_level(spdlog::level::warn);
         logger->flush_on(spdlog::level::info);
-        logger->set_pattern(kPattern, spdlog::pattern_time_type::local);
         spdlog::register_logger(logger);
         spdlog::set_default_logger(logger);
         mLogger = logger;
