@@ -175,7 +175,12 @@ TEST_F(ConsoleVariables, TheOldTextFileImportsInLinearTime) {
                           "\ngAfter = 3\n");
     const auto start = std::chrono::steady_clock::now();
     auto cvars = LoadFrom("{}");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    constexpr auto kBound = std::chrono::seconds(30);  // instrumented, yet far below the square's minutes
+#else
+    constexpr auto kBound = std::chrono::seconds(3);
+#endif
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kBound);
     EXPECT_STREQ(cvars->GetString("gQuotes", "x"), "");
     EXPECT_EQ(cvars->Get("gHashes"), nullptr);
     EXPECT_EQ(cvars->GetInteger("gAfter", 0), 3);
