@@ -25,6 +25,7 @@
 #include "port/runtime/vi.h"
 #include "port/save/PortFile.h"
 #include "vev/bridge/consolevariablebridge.h"
+#include "vev/bridge/controllerbridge.h"
 #include "vev/bridge/crashhandlerbridge.h"
 #include "vev/bridge/eventsystembridge.h"
 #include "vev/bridge/gfxbridge.h"
@@ -32,6 +33,7 @@
 #include "vev/bridge/windowbridge.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/controller/controldeck/LuxControlDeck.h"
 #include "vev/core/Context.h"
 #include "vev/core/Events.h"
 #include "vev/core/ThreadPool.h"
@@ -130,12 +132,11 @@ bool engine_init_with_archive(const std::string& archiveName, const void* archiv
     engine_apply_aspect();
     engine_apply_sound_settings();
 
-    // The control deck takes these once the input subsystem provides it; until then no deck
-    // exists and the frame pump leaves the pads alone.
-    auto mappings = engine_build_default_mappings();
-    auto buttonNames = engine_button_names();
-    (void)mappings;
-    (void)buttonNames;
+    // The control deck: four console controllers with the fifteen buttons; osContInit starts it.
+    auto deck = std::make_shared<LUX::ControlDeck>(std::vector<uint16_t>{}, engine_build_default_mappings(),
+                                                   engine_button_names(), window, cvars);
+    context->GetChildren().Add(deck);
+    ControllerBridgeSetInstance(deck);
 
     std::string error;
     try {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "port/Engine.h"
@@ -25,6 +26,8 @@
 #include "port/runtime/rt_env.h"
 #include "port/save/AtomicSave.h"
 #include "vev/bridge/consolevariablebridge.h"
+#include "vev/bridge/controllerbridge.h"
+#include "vev/controller/controldeck/ControlDeck.h"
 #include "vev/bridge/windowbridge.h"
 
 namespace {
@@ -148,6 +151,11 @@ bool engine_pump_due(int64_t now, int64_t lastPump, int64_t due, int64_t period)
     return lastPump < start && now - start >= period / 2;
 }
 
+OSContPad* engine_pump_pads() {
+    static OSContPad pads[4] = {};
+    return pads;
+}
+
 bool engine_pump_frame() {
     if (!g_pump.saveFailureShown) {
         const std::string error = TakeSaveError();
@@ -178,7 +186,15 @@ bool engine_pump_frame() {
         sound_set_window_focus((SDL_GetWindowFlags(windows[0]) & SDL_WINDOW_INPUT_FOCUS) != 0);
     }
     SDL_free(windows);
-    // The pads join here once the control deck exists.
+    if (auto deck = ControllerGetControlDeck()) {
+        OSContPad* pads = engine_pump_pads();
+        std::memset(pads, 0, sizeof(OSContPad) * 4);
+        try {
+            deck->WriteToPad(pads);
+        } catch (const std::runtime_error&) {
+            // Before the controller start-up the deck has nothing to write: the pads stay clear.
+        }
+    }
     return running;
 }
 

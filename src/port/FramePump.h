@@ -11,9 +11,13 @@
 #include <cstdint>
 
 #include "fast/Fast3dWindow.h"
+#include "libultra/os_cont.h"
 
 // False once the window is closed.
 bool engine_pump_frame();
+// The four pad records (80 bytes) that the last pump cleared and let the control deck write; the
+// runtime's pad snapshot takes them from here. Main thread.
+OSContPad* engine_pump_pads();
 
 // Whether a pump at now handles events, given the last pump that did, the host time of the next
 // retrace (0 when unknown) and the retrace period in ns.

@@ -2,6 +2,9 @@
 // port, filled by the control deck every frame, and the status record of the controller start-up.
 #pragma once
 
+#include "libultra/os_message.h"
+#include "libultra/os_pi.h"
+#include "libultra/os_time.h"
 #include "libultra/ultratypes.h"
 
 // Button word bits (a set bit means held).
@@ -51,6 +54,55 @@ typedef struct {
 } OSContStatus;
 
 #pragma pop_macro("errno")
+
+// The motor handle of a Rumble Pak: osMotorInit stores the port (0 to 3) in channel.
+typedef struct {
+    s32 status;
+    OSMesgQueue* queue;
+    s32 channel;
+    u8 id[32];
+    u8 label[32];
+    s32 version;
+    s32 dir_size;
+    s32 inode_table;
+    s32 minode_table;
+    s32 dir_table;
+    s32 inode_start_page;
+    u8 banks;
+    u8 activebank;
+} OSPfs;
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Controller start-up (main thread: it starts SDL's gamepad subsystem). Loads the gamepad database
+// gamecontrollerdb.txt, takes the control deck from the controller bridge and starts it up. The
+// connected bits become 0x01 and port 1's status byte gains bit 0; other records are not touched.
+// Returns 0, or -1 without a control deck or when SDL's gamepad subsystem does not start (the
+// deck is still started up then, so keyboard and mouse work). Null pointers are skipped.
+s32 osContInit(OSMesgQueue* mq, u8* bitpattern, OSContStatus* status);
+// Reads are synchronous: always 0.
+s32 osContStartReadData(OSMesgQueue* mq);
+// Clears the four records (80 bytes) and lets the control deck write them.
+void osContGetReadData(OSContPad* pads);
+// Starts (start nonzero) or stops the motors of the handle's port. -1 without a control deck or
+// for a channel outside 0 to 3. Callable from any thread.
+s32 __osMotorAccess(OSPfs* pfs, s32 start);
+// Stores the channel in the handle; the motor always counts as present.
+s32 osMotorInit(OSMesgQueue* mq, OSPfs* pfs, int channel);
+
+// Accepted and ignored (0, a null handle): the runtime has the working versions under its own
+// names, and these never call them.
+OSPiHandle* osCartRomInit(void);
+s32 osSetTimer(OSTimer* timer, OSTime countdown, OSTime interval, OSMesgQueue* mq, OSMesg msg);
+s32 osEPiStartDma(OSPiHandle* handle, OSIoMesg* mb, s32 direction);
+u32 osAiGetLength(void);
+s32 osAiSetNextBuffer(void* buffer, u32 size);
+
+#ifdef __cplusplus
+}
+#endif
 
 #ifdef __cplusplus
 #include <cstddef>

@@ -8,7 +8,8 @@
 //
 // The deck must be owned by a shared pointer. Everything below it (controllers, their parts,
 // mappings, the device-event handler) holds it weakly, so letting go of the deck frees the whole
-// tree and closes the gamepads. Main thread only; no locks.
+// tree and closes the gamepads. Main thread only, except GetControllerByPort, which the console's
+// motor call uses from the game's thread (the ports never change after construction).
 
 #include <cstdint>
 #include <memory>
@@ -16,12 +17,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "libultra/os_cont.h"
+#include "vev/controller/controldevice/controller/mapping/keyboard/KeyboardMappings.h"
 #include "vev/core/Component.h"
 
 namespace Vev {
 
 class ConnectedPhysicalDeviceManager;
 class ConsoleVariable;
+class ControlPort;
+class Controller;
 class ControllerDefaultMappings;
 class GlobalSDLDeviceSettings;
 class WheelHandler;
@@ -36,9 +41,25 @@ class ControlDeck : public Component {
                 std::shared_ptr<ConsoleVariable> consoleVariables);
     ~ControlDeck() override;
 
-    // Writes the current state of the four pads (four 20-byte pad records); writes nothing while
-    // the game's input is blocked. May throw std::runtime_error.
-    virtual void WriteToPad(void* pads) = 0;
+    // Start-up (from osContInit): sets bit 0 of the connected bits (port 1 is always connected; a
+    // null pointer is skipped), makes the wheel handler, hands every controller the deck, reloads
+    // the ports that have a configuration, and gives port 1 keyboard, mouse and gamepad defaults
+    // when it has none. Throws std::runtime_error without an initialised window, std::bad_weak_ptr
+    // when the deck is not owned by a shared pointer.
+    void Init(uint8_t* controllerBits);
+
+    // Adds the current state of the four pads to four 20-byte pad records (the caller clears them);
+    // writes nothing while the game's input is blocked. Throws std::runtime_error before Init.
+    virtual void WriteToPad(OSContPad* pads) = 0;
+
+    // Every controller gets the event, whatever the others answered; true when any took it.
+    // Keyboard: key down (0), key up (1), all keys up (2).
+    bool ProcessKeyboardEvent(KeyboardEventType eventType, KbScancode scancode);
+    bool ProcessMouseButtonEvent(bool isPressed, int32_t mouseButton);
+
+    // The port's controller; empty past the deck's ports.
+    std::shared_ptr<Controller> GetControllerByPort(uint8_t port) const;
+    size_t GetPortCount() const { return mPorts.size(); }
 
     // The id joins the set of blockers (an id already present stays).
     void BlockGameInput(int32_t blockerId);
@@ -71,6 +92,7 @@ class ControlDeck : public Component {
     std::shared_ptr<Window> GetWindow() const;
     std::shared_ptr<ConsoleVariable> GetConsoleVariables() const;
 
+    std::vector<std::shared_ptr<ControlPort>> mPorts;
     std::unordered_map<int32_t, bool> mGameInputBlockers;
     std::shared_ptr<ConnectedPhysicalDeviceManager> mConnectedPhysicalDeviceManager;
     std::shared_ptr<GlobalSDLDeviceSettings> mGlobalSDLDeviceSettings;

@@ -3,9 +3,15 @@
 // The SDL gamepads that are open, their names, and per controller port the gamepads the port
 // ignores. Gamepads become known only through RefreshConnectedSDLGamepads, which the device-event
 // handler runs when SDL reports one added or removed. A newly opened gamepad drives port 0 only
-// (ports 1-3 ignore it) until the gamepad-to-player assignment changes the sets. Main thread only.
+// (ports 1-3 ignore it) until the gamepad-to-player assignment changes the sets.
+//
+// Refreshes run on the main thread, but the console's motor call uses the open gamepads from the
+// game's thread: every operation takes the manager's lock, and a caller that uses the handles
+// GetConnectedSDLGamepadsForPort returns holds GetLock() across its SDL calls, so no refresh can
+// close them meanwhile.
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -22,9 +28,12 @@ class ConnectedPhysicalDeviceManager {
     ConnectedPhysicalDeviceManager(const ConnectedPhysicalDeviceManager&) = delete;
     ConnectedPhysicalDeviceManager& operator=(const ConnectedPhysicalDeviceManager&) = delete;
 
+    // The lock of the gamepad table (recursive: held across calls into the manager).
+    std::recursive_mutex& GetLock() { return mMutex; }
+
     // The open gamepads the port does not ignore. The handles are valid until a refresh closes them.
     std::unordered_map<SDL_JoystickID, SDL_Gamepad*> GetConnectedSDLGamepadsForPort(uint8_t portIndex);
-    std::unordered_map<SDL_JoystickID, std::string> GetConnectedSDLGamepadNames() const { return mConnectedSDLGamepadNames; }
+    std::unordered_map<SDL_JoystickID, std::string> GetConnectedSDLGamepadNames();
     std::unordered_set<SDL_JoystickID> GetIgnoredInstanceIdsForPort(uint8_t portIndex);
     bool PortIsIgnoringInstanceId(uint8_t portIndex, SDL_JoystickID instanceId);
     void IgnoreInstanceIdForPort(uint8_t portIndex, SDL_JoystickID instanceId);
@@ -42,6 +51,7 @@ class ConnectedPhysicalDeviceManager {
     void CloseAllSDLGamepads();
 
   private:
+    std::recursive_mutex mMutex;
     std::unordered_map<SDL_JoystickID, SDL_Gamepad*> mConnectedSDLGamepads;
     std::unordered_map<SDL_JoystickID, std::string> mConnectedSDLGamepadNames;
     std::unordered_map<uint8_t, std::unordered_set<SDL_JoystickID>> mIgnoredInstanceIds;

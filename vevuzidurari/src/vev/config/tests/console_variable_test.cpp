@@ -13,7 +13,6 @@
 
 #include "ConfigTestSupport.h"
 #include "vev/config/Config.h"
-#include "vev/controller/controldevice/controller/ControllerGyro.h"
 
 namespace {
 
@@ -278,24 +277,6 @@ TEST_F(ConsoleVariables, ReadersOnOtherThreadsSeeWholeValues) {
         reader.join();
     }
     EXPECT_GT(reads.load(), 0);
-}
-
-TEST(ControllerGyro, HoldsAndReleasesItsMapping) {
-    Vev::ControllerGyro gyro(2, nullptr, nullptr);
-    EXPECT_EQ(gyro.GetPortIndex(), 2);
-    EXPECT_EQ(gyro.GetGyroMapping(), nullptr);
-    std::weak_ptr<int> watch;
-    {
-        // The holder never looks inside a mapping, so any owned object can stand in for one.
-        auto owner = std::make_shared<int>(1);
-        watch = owner;
-        gyro.SetGyroMapping(
-            std::shared_ptr<Vev::ControllerGyroMapping>(owner, reinterpret_cast<Vev::ControllerGyroMapping*>(owner.get())));
-    }
-    EXPECT_FALSE(watch.expired());
-    EXPECT_NE(gyro.GetGyroMapping(), nullptr);
-    gyro.SetGyroMapping(nullptr);
-    EXPECT_TRUE(watch.expired());
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ class BenchDeck : public ControlDeck {
         : ControlDeck({}, std::make_shared<LUX::ControllerDefaultMappings>(), {}, std::move(window), std::move(cvars)) {
         mWheelHandler = std::make_shared<WheelHandler>(mWindow);
     }
-    void WriteToPad(void*) override {}
+    void WriteToPad(OSContPad*) override {}
 };
 
 struct Port {

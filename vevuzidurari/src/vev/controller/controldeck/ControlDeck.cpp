@@ -7,6 +7,8 @@
 
 #include "../ControllerLog.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/controller/controldeck/ControlPort.h"
+#include "vev/controller/controldevice/controller/Controller.h"
 #include "vev/controller/controldevice/controller/mapping/ControllerDefaultMappings.h"
 #include "vev/controller/controldevice/controller/mapping/mouse/WheelHandler.h"
 #include "vev/controller/physicaldevice/ConnectedPhysicalDeviceManager.h"
@@ -29,6 +31,65 @@ ControlDeck::ControlDeck(std::vector<uint16_t> additionalBitmasks,
 
 ControlDeck::~ControlDeck() {
     VEV_CONTROLLER_LOG_AS("~ControlDeck", spdlog::level::trace, "destruct control deck");
+}
+
+std::shared_ptr<Controller> ControlPort::GetConnectedController() const {
+    return std::dynamic_pointer_cast<Controller>(mDevice);
+}
+
+void ControlDeck::Init(uint8_t* controllerBits) {
+    if (controllerBits != nullptr) {
+        *controllerBits |= 1;
+    }
+    mWheelHandler = std::make_shared<WheelHandler>(GetWindow());
+    auto self = std::dynamic_pointer_cast<ControlDeck>(GetSharedSelfOrThrow());
+    for (const auto& port : mPorts) {
+        if (auto controller = port->GetConnectedController()) {
+            controller->SetControlDeck(self);
+        }
+    }
+    for (const auto& port : mPorts) {
+        auto controller = port->GetConnectedController();
+        if (controller && controller->HasConfig()) {
+            controller->ReloadAllMappingsFromConfig();
+        }
+    }
+    if (!mPorts.empty()) {
+        auto first = mPorts[0]->GetConnectedController();
+        if (first && !first->HasConfig()) {
+            first->AddDefaultMappings(PhysicalDeviceType::Keyboard);
+            first->AddDefaultMappings(PhysicalDeviceType::Mouse);
+            first->AddDefaultMappings(PhysicalDeviceType::SDLGamepad);
+        }
+    }
+    MarkInitialized();
+}
+
+bool ControlDeck::ProcessKeyboardEvent(KeyboardEventType eventType, KbScancode scancode) {
+    bool taken = false;
+    for (const auto& port : mPorts) {
+        if (auto controller = port->GetConnectedController()) {
+            taken = controller->ProcessKeyboardEvent(eventType, scancode) || taken;
+        }
+    }
+    return taken;
+}
+
+bool ControlDeck::ProcessMouseButtonEvent(bool isPressed, int32_t mouseButton) {
+    bool taken = false;
+    for (const auto& port : mPorts) {
+        if (auto controller = port->GetConnectedController()) {
+            taken = controller->ProcessMouseButtonEvent(isPressed, mouseButton) || taken;
+        }
+    }
+    return taken;
+}
+
+std::shared_ptr<Controller> ControlDeck::GetControllerByPort(uint8_t port) const {
+    if (port >= mPorts.size()) {
+        return nullptr;
+    }
+    return mPorts[port]->GetConnectedController();
 }
 
 void ControlDeck::BlockGameInput(int32_t blockerId) {

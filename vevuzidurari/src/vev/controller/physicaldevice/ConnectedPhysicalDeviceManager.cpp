@@ -16,6 +16,7 @@ ConnectedPhysicalDeviceManager::~ConnectedPhysicalDeviceManager() {
 
 std::unordered_map<SDL_JoystickID, SDL_Gamepad*> ConnectedPhysicalDeviceManager::GetConnectedSDLGamepadsForPort(
     uint8_t portIndex) {
+    std::lock_guard lock(mMutex);
     std::unordered_map<SDL_JoystickID, SDL_Gamepad*> gamepads;
     const auto& ignored = mIgnoredInstanceIds[portIndex];
     for (const auto& [id, gamepad] : mConnectedSDLGamepads) {
@@ -27,19 +28,28 @@ std::unordered_map<SDL_JoystickID, SDL_Gamepad*> ConnectedPhysicalDeviceManager:
 }
 
 std::unordered_set<SDL_JoystickID> ConnectedPhysicalDeviceManager::GetIgnoredInstanceIdsForPort(uint8_t portIndex) {
+    std::lock_guard lock(mMutex);
     return mIgnoredInstanceIds[portIndex];
 }
 
 bool ConnectedPhysicalDeviceManager::PortIsIgnoringInstanceId(uint8_t portIndex, SDL_JoystickID instanceId) {
+    std::lock_guard lock(mMutex);
     return mIgnoredInstanceIds[portIndex].contains(instanceId);
 }
 
 void ConnectedPhysicalDeviceManager::IgnoreInstanceIdForPort(uint8_t portIndex, SDL_JoystickID instanceId) {
+    std::lock_guard lock(mMutex);
     mIgnoredInstanceIds[portIndex].insert(instanceId);
 }
 
 void ConnectedPhysicalDeviceManager::UnignoreInstanceIdForPort(uint8_t portIndex, SDL_JoystickID instanceId) {
+    std::lock_guard lock(mMutex);
     mIgnoredInstanceIds[portIndex].erase(instanceId);
+}
+
+std::unordered_map<SDL_JoystickID, std::string> ConnectedPhysicalDeviceManager::GetConnectedSDLGamepadNames() {
+    std::lock_guard lock(mMutex);
+    return mConnectedSDLGamepadNames;
 }
 
 void ConnectedPhysicalDeviceManager::HandlePhysicalDeviceConnect(SDL_JoystickID) {
@@ -51,6 +61,7 @@ void ConnectedPhysicalDeviceManager::HandlePhysicalDeviceDisconnect(SDL_Joystick
 }
 
 void ConnectedPhysicalDeviceManager::RefreshConnectedSDLGamepads() {
+    std::lock_guard lock(mMutex);
     int count = 0;
     SDL_JoystickID* ids = SDL_GetJoysticks(&count);
     if (ids == nullptr) {
@@ -118,6 +129,7 @@ void ConnectedPhysicalDeviceManager::RefreshConnectedSDLGamepads() {
 }
 
 void ConnectedPhysicalDeviceManager::CloseAllSDLGamepads() {
+    std::lock_guard lock(mMutex);
     if (SDL_WasInit(SDL_INIT_GAMEPAD) != 0) {
         for (const auto& [id, gamepad] : mConnectedSDLGamepads) {
             SDL_CloseGamepad(gamepad);

@@ -30,7 +30,7 @@ class TestDeck : public Vev::ControlDeck {
         : Vev::ControlDeck({}, std::move(defaults), {}, std::move(window), std::move(consoleVariables)) {}
 
     void StartWheelHandler() { mWheelHandler = std::make_shared<Vev::WheelHandler>(mWindow); }
-    void WriteToPad(void*) override {}
+    void WriteToPad(OSContPad*) override {}
 };
 
 // A headless Dear ImGui context of 1000 x 600 with the game view "Main Game" at (0, 0, 640, 480)

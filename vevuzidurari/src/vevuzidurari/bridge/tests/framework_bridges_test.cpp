@@ -47,7 +47,7 @@ class FakeDeck : public Vev::ControlDeck {
   public:
     FakeDeck() : Vev::ControlDeck({}, nullptr, {}, nullptr, nullptr) {}
     int writes = 0;
-    void WriteToPad(void*) override {
+    void WriteToPad(OSContPad*) override {
         if (!AllGameInputBlocked()) {
             writes++;
         }
