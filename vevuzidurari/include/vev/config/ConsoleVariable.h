@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -81,7 +82,34 @@ class ConsoleVariable : public Component {
     void CopyVariable(const char* from, const char* to);
 
     void Load();
+    // Writes every variable into the configuration file; inside a save batch only notes that a
+    // write is due.
     void Save();
+
+    // Save batches nest; the end of the outermost one writes once when any Save was asked for
+    // meanwhile. ClearBlock writes a due save first (it reloads the file). For operations that save
+    // after every step (a controller's default mappings), so the file is written once.
+    void BeginSaveBatch();
+    void EndSaveBatch();
+    class SaveBatch {
+      public:
+        explicit SaveBatch(std::shared_ptr<ConsoleVariable> consoleVariables)
+            : mConsoleVariables(std::move(consoleVariables)) {
+            if (mConsoleVariables) {
+                mConsoleVariables->BeginSaveBatch();
+            }
+        }
+        ~SaveBatch() {
+            if (mConsoleVariables) {
+                mConsoleVariables->EndSaveBatch();
+            }
+        }
+        SaveBatch(const SaveBatch&) = delete;
+        SaveBatch& operator=(const SaveBatch&) = delete;
+
+      private:
+        std::shared_ptr<ConsoleVariable> mConsoleVariables;
+    };
     // Walks one JSON value of the "CVars" section into the table under the name prefix.
     void LoadFromJson(const nlohmann::json& item, std::string prefix = "");
     // Imports the old text settings file once (it is deleted afterwards).
@@ -105,7 +133,12 @@ class ConsoleVariable : public Component {
     std::shared_ptr<CVar> MakeString(const char* value);
     void LoadFromJsonLocked(const nlohmann::json& item, std::string prefix);
 
+    void WriteAll();
+
     std::shared_ptr<Config> mConfig;
+    std::mutex mBatchMutex;
+    int mSaveBatchDepth = 0;
+    bool mSaveDue = false;
     mutable std::shared_mutex mMutex;
     Table mVariables;
     // Every text ever stored, so pointers from GetString never dangle. Grows only with distinct

@@ -297,11 +297,50 @@ void ConsoleVariable::ClearBlock(const char* prefix) {
     if (!mConfig || prefix == nullptr) {
         return;
     }
+    bool due = false;
+    {
+        std::lock_guard lock(mBatchMutex);
+        due = mSaveDue;
+        mSaveDue = false;
+    }
+    if (due) {
+        WriteAll();
+    }
     mConfig->EraseBlock(std::string("CVars.") + prefix);
     Load();
 }
 
+void ConsoleVariable::BeginSaveBatch() {
+    std::lock_guard lock(mBatchMutex);
+    mSaveBatchDepth++;
+}
+
+void ConsoleVariable::EndSaveBatch() {
+    bool due = false;
+    {
+        std::lock_guard lock(mBatchMutex);
+        if (mSaveBatchDepth > 0 && --mSaveBatchDepth == 0) {
+            due = mSaveDue;
+            mSaveDue = false;
+        }
+    }
+    if (due) {
+        WriteAll();
+    }
+}
+
 void ConsoleVariable::Save() {
+    {
+        std::lock_guard lock(mBatchMutex);
+        if (mSaveBatchDepth > 0) {
+            mSaveDue = true;
+            return;
+        }
+    }
+    WriteAll();
+}
+
+void ConsoleVariable::WriteAll() {
     if (!mConfig) {
         return;
     }

@@ -184,6 +184,33 @@ TEST_F(ConsoleVariables, TheOldTextFileImportsInLinearTime) {
     EXPECT_EQ(cvars->Get("gHashes"), nullptr);
     EXPECT_EQ(cvars->GetInteger("gAfter", 0), 3);
     EXPECT_FALSE(fs::exists(legacy));
+
+TEST_F(ConsoleVariables, SaveBatchesWriteOnceAtTheOutermostEnd) {
+    auto cvars = LoadFrom("{}");
+    {
+        Vev::ConsoleVariable::SaveBatch outer(cvars);
+        cvars->SetInteger("gA", 1);
+        cvars->Save();
+        {
+            Vev::ConsoleVariable::SaveBatch inner(cvars);
+            cvars->SetInteger("gB", 2);
+            cvars->Save();
+        }
+        EXPECT_FALSE(Saved().contains("CVars")) << "deferred until the outer batch ends";
+        // Clearing a block reloads the file: what was due is written first, so nothing is lost.
+        cvars->SetInteger("gC.Inner", 3);
+        cvars->Save();
+        cvars->ClearBlock("gC");
+        EXPECT_EQ(cvars->GetInteger("gA", 0), 1);
+        EXPECT_EQ(cvars->Get("gC.Inner"), nullptr);
+        cvars->SetInteger("gD", 4);
+        cvars->Save();
+    }
+    EXPECT_EQ(Saved()["CVars"]["gA"], 1);
+    EXPECT_EQ(Saved()["CVars"]["gB"], 2);
+    EXPECT_EQ(Saved()["CVars"]["gD"], 4);
+    EXPECT_FALSE(Saved()["CVars"].contains("gC"));
+    Vev::ConsoleVariable::SaveBatch none(nullptr);
 }
 
 TEST_F(ConsoleVariables, ClearsAndCopies) {

@@ -42,6 +42,8 @@ void ControlDeck::Init(uint8_t* controllerBits) {
         *controllerBits |= 1;
     }
     mWheelHandler = std::make_shared<WheelHandler>(GetWindow());
+    // Every mapping saves as it is made: the configuration file is written once, at the end.
+    ConsoleVariable::SaveBatch batch(mConsoleVariables);
     auto self = std::dynamic_pointer_cast<ControlDeck>(GetSharedSelfOrThrow());
     for (const auto& port : mPorts) {
         if (auto controller = port->GetConnectedController()) {

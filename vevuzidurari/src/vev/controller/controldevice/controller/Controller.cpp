@@ -57,6 +57,7 @@ bool Controller::HasConfig() {
 }
 
 void Controller::ClearAllMappings() {
+    ConsoleVariable::SaveBatch batch(mConsoleVariables);
     for (const auto& [bitmask, button] : GetAllButtons()) {
         button->ClearAllButtonMappings();
     }
@@ -68,6 +69,7 @@ void Controller::ClearAllMappings() {
 }
 
 void Controller::ClearAllMappingsForDeviceType(PhysicalDeviceType physicalDeviceType) {
+    ConsoleVariable::SaveBatch batch(mConsoleVariables);
     for (const auto& [bitmask, button] : GetAllButtons()) {
         button->ClearAllButtonMappingsForDeviceType(physicalDeviceType);
     }
@@ -81,6 +83,7 @@ void Controller::ClearAllMappingsForDeviceType(PhysicalDeviceType physicalDevice
 }
 
 void Controller::AddDefaultMappings(PhysicalDeviceType physicalDeviceType) {
+    ConsoleVariable::SaveBatch batch(mConsoleVariables);
     for (const auto& [bitmask, button] : GetAllButtons()) {
         button->AddDefaultMappings(physicalDeviceType);
     }
