@@ -35,7 +35,7 @@ namespace {
 class SmallDeck : public Vev::ControlDeck {
   public:
     SmallDeck() : Vev::ControlDeck({}, nullptr, {}, nullptr, nullptr) {}
-    void WriteToPad(void*) override {}
+    void WriteToPad(OSContPad*) override {}
 };
 
 // Collects failed checks in the child and exits with their count.
