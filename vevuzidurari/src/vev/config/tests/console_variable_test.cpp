@@ -184,6 +184,7 @@ TEST_F(ConsoleVariables, TheOldTextFileImportsInLinearTime) {
     EXPECT_EQ(cvars->Get("gHashes"), nullptr);
     EXPECT_EQ(cvars->GetInteger("gAfter", 0), 3);
     EXPECT_FALSE(fs::exists(legacy));
+}
 
 TEST_F(ConsoleVariables, SaveBatchesWriteOnceAtTheOutermostEnd) {
     auto cvars = LoadFrom("{}");
