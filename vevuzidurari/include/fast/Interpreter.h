@@ -553,12 +553,6 @@ void gfx_set_clock_for_tests(uint64_t (*clock)());
 constexpr uint64_t kMaxCommandsPerRun = 2000000;
 constexpr size_t kMaxDisplayListDepth = 256;
 
-// Services of the interpreter that the rendering APIs call.
-// The resource path of the custom shader registered under that id (G_PUSH_SHADER), or null.
-const char* gfx_custom_shader_path(uint16_t shaderId);
-// Empties the texture cache: every texture is imported and uploaded again.
-void gfx_texture_cache_clear();
-
 }  // namespace Fast
 
 // Turns a 32-bit console address into a host pointer, null when it cannot. Installed by the
