@@ -7,6 +7,11 @@
 
 #include "port/save/PortFile.h"
 
+#ifndef _WIN32
+#include <openssl/evp.h>
+#define PORT_SHA1_LIBCRYPTO 1
+#endif
+
 namespace Port {
 
 namespace {
@@ -21,7 +26,22 @@ inline uint32_t load_be32(const uint8_t* p) {
 
 }  // namespace
 
-Sha1::Sha1() : h_{0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3D2E1F0u} {}
+Sha1::Sha1() : h_{0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3D2E1F0u} {
+#ifdef PORT_SHA1_LIBCRYPTO
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    if (ctx != nullptr && EVP_DigestInit_ex(ctx, EVP_sha1(), nullptr) == 1) {
+        ctx_ = ctx;
+    } else {
+        EVP_MD_CTX_free(ctx);  // the portable code takes over
+    }
+#endif
+}
+
+Sha1::~Sha1() {
+#ifdef PORT_SHA1_LIBCRYPTO
+    EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(ctx_));
+#endif
+}
 
 void Sha1::Block(const uint8_t* p) {
     // A 16-word rolling message schedule, and rounds written in groups of five with the roles of
@@ -88,6 +108,12 @@ void Sha1::Block(const uint8_t* p) {
 }
 
 void Sha1::Update(const void* data, size_t size) {
+#ifdef PORT_SHA1_LIBCRYPTO
+    if (ctx_ != nullptr) {
+        EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(ctx_), data, size);
+        return;
+    }
+#endif
     const uint8_t* p = static_cast<const uint8_t*>(data);
     length_ += size;
     if (buffered_ > 0) {
@@ -112,6 +138,18 @@ void Sha1::Update(const void* data, size_t size) {
 }
 
 std::string Sha1::FinishHex() {
+#ifdef PORT_SHA1_LIBCRYPTO
+    if (ctx_ != nullptr) {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(ctx_), digest, &length);
+        char out[2 * EVP_MAX_MD_SIZE + 1];
+        for (unsigned int i = 0; i < length; ++i) {
+            std::snprintf(out + 2 * i, 3, "%02x", digest[i]);
+        }
+        return std::string(out, 2 * length);
+    }
+#endif
     const uint64_t bits = length_ * 8;
     const uint8_t pad = 0x80;
     const uint8_t zero[64] = {};

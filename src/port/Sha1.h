@@ -6,10 +6,14 @@
 
 namespace Port {
 
-// SHA-1 (FIPS 180-4), fed incrementally.
+// SHA-1 (FIPS 180-4), fed incrementally. On POSIX systems the system's libcrypto does the work
+// (it uses the CPU's SHA instructions where there are any); elsewhere portable code.
 class Sha1 {
 public:
     Sha1();
+    ~Sha1();
+    Sha1(const Sha1&) = delete;
+    Sha1& operator=(const Sha1&) = delete;
     void Update(const void* data, size_t size);
     // The digest as 40 lower-case hexadecimal characters (the five state words, "%08x" each).
     // Ends the message: call once.
@@ -18,6 +22,7 @@ public:
 private:
     void Block(const uint8_t* p);
 
+    void* ctx_ = nullptr;  // libcrypto's digest context, when it is used
     uint32_t h_[5];
     uint64_t length_ = 0;  // bytes seen
     uint8_t buffer_[64];

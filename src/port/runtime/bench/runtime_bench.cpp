@@ -1,10 +1,15 @@
-// Message round trip between two console threads, and one retrace of an idle fake game under the
-// frame clock (paced at speed 1, and unpaced at "max" to show the clock thread's own cost).
+// Message round trip between two console threads, beside its plain peers in the same run (two
+// std::threads ping-ponging through a mutex and condition variable, and through std::atomic
+// wait/notify; the counters x_cv and x_atomic are the ratios), and one retrace of an idle fake
+// game under the frame clock (paced at speed 1, and unpaced at "max" to show the clock thread's
+// own cost).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "port/runtime/clock.h"
@@ -45,10 +50,63 @@ void ping_main(void* arg) {
     p->done = 1;
 }
 
+constexpr int64_t kRounds = 20000;
+
+// Nanoseconds per round trip between two std::threads handing a turn over through a mutex and a
+// condition variable each.
+double CvPingPongNs() {
+    std::mutex mutex;
+    std::condition_variable pingCv;
+    std::condition_variable pongCv;
+    int turn = 0;  // 0 ping's, 1 pong's
+    std::thread pong([&] {
+        for (int64_t i = 0; i < kRounds; i++) {
+            std::unique_lock<std::mutex> lock(mutex);
+            pongCv.wait(lock, [&] { return turn == 1; });
+            turn = 0;
+            pingCv.notify_one();
+        }
+    });
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < kRounds; i++) {
+        std::unique_lock<std::mutex> lock(mutex);
+        turn = 1;
+        pongCv.notify_one();
+        pingCv.wait(lock, [&] { return turn == 0; });
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    pong.join();
+    return std::chrono::duration<double, std::nano>(t1 - t0).count() / kRounds;
+}
+
+// The same through one std::atomic word with wait/notify.
+double AtomicPingPongNs() {
+    std::atomic<int> turn{0};
+    std::thread pong([&] {
+        for (int64_t i = 0; i < kRounds; i++) {
+            turn.wait(0);
+            turn.store(0);
+            turn.notify_one();
+        }
+    });
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < kRounds; i++) {
+        turn.store(1);
+        turn.notify_one();
+        turn.wait(1);
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    pong.join();
+    return std::chrono::duration<double, std::nano>(t1 - t0).count() / kRounds;
+}
+
 void BM_MessageRoundTrip(benchmark::State& state) {
+    double ours = 0;
+    double cv = 0;
+    double atomic = 0;
     for (auto _ : state) {
         auto* p = new Pair(); // leaked: the pong thread stays blocked
-        p->rounds = 20000;
+        p->rounds = kRounds;
         ultra_create_mesg_queue(&p->ping, &p->pingSlot, 1);
         ultra_create_mesg_queue(&p->pong, &p->pongSlot, 1);
         ultra_create_thread(&p->pongThread, 501, pong_main, p, nullptr, 20);
@@ -59,8 +117,16 @@ void BM_MessageRoundTrip(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         state.SetIterationTime(static_cast<double>(p->ns) / 1e9);
-        state.counters["round_trip_us"] = static_cast<double>(p->ns) / 1e3 / static_cast<double>(p->rounds);
+        ours += static_cast<double>(p->ns) / static_cast<double>(p->rounds);
+        cv += CvPingPongNs();
+        atomic += AtomicPingPongNs();
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["round_trip_us"] = ours / n / 1e3;
+    state.counters["cv_us"] = cv / n / 1e3;
+    state.counters["atomic_us"] = atomic / n / 1e3;
+    state.counters["x_cv"] = cv > 0 ? ours / cv : 0;
+    state.counters["x_atomic"] = atomic > 0 ? ours / atomic : 0;
 }
 BENCHMARK(BM_MessageRoundTrip)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,12 @@
 // Loading 10,000 small files from one zip: by path and by hash, on the calling thread and on the
-// worker pool.
+// worker pool. Each uncached form runs beside its plain peer, the minimal libzip loop over the same
+// archive (zip_open once, then zip_fopen_index and zip_fread for every file), and reports the
+// ratio as the counter "x_peer".
 #include <benchmark/benchmark.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -60,6 +64,38 @@ struct Fixture {
         fs::remove_all(folder, ec);
     }
 
+    // Milliseconds of the plain libzip loop over the archive, opening included (median of three).
+    double PeerMs() {
+        if (peerMs > 0) {
+            return peerMs;
+        }
+        const std::string path = (folder / "bench.n2r").string();
+        std::vector<double> runs;
+        std::vector<char> buffer;
+        for (int run = 0; run < 3; run++) {
+            const auto t0 = std::chrono::steady_clock::now();
+            int error = 0;
+            zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
+            size_t read = 0;
+            for (const auto& name : paths) {
+                const zip_int64_t index = zip_name_locate(zip, name.c_str(), 0);
+                zip_stat_t stat;
+                zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &stat);
+                buffer.resize(stat.size);
+                zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0);
+                read += zip_fread(file, buffer.data(), stat.size) == static_cast<zip_int64_t>(stat.size);
+                zip_fclose(file);
+            }
+            zip_discard(zip);
+            runs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            benchmark::DoNotOptimize(read);
+        }
+        std::sort(runs.begin(), runs.end());
+        peerMs = runs[1];
+        return peerMs;
+    }
+
+    double peerMs = 0;
     fs::path folder;
     std::shared_ptr<ThreadPool> pool;
     std::shared_ptr<ResourceManager> manager;
@@ -97,69 +133,89 @@ size_t CountLoaded(std::vector<ResourceFuture>& futures) {
 
 void BM_SyncByPath(benchmark::State& state) {
     auto& f = Get();
+    double ours = 0;
     for (auto _ : state) {
         f.manager->UnloadDirectory("bench/*");
+        const auto t0 = std::chrono::steady_clock::now();
         size_t loaded = 0;
         for (const auto& path : f.paths) {
             loaded += f.manager->LoadResourceProcessSync(path) != nullptr;
         }
         Check(state, loaded);
+        ours += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
+    state.counters["x_peer"] = ours / static_cast<double>(state.iterations()) / f.PeerMs();
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 
 void BM_SyncByHash(benchmark::State& state) {
     auto& f = Get();
+    double ours = 0;
     for (auto _ : state) {
         UnloadByHash(state, f);
+        const auto t0 = std::chrono::steady_clock::now();
         size_t loaded = 0;
         for (uint64_t hash : f.hashes) {
             loaded += f.manager->LoadResourceProcess(ResourceIdentifier(hash)) != nullptr;
         }
         Check(state, loaded);
+        ours += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
+    state.counters["x_peer"] = ours / static_cast<double>(state.iterations()) / f.PeerMs();
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 
 void BM_PoolByPath(benchmark::State& state) {
     auto& f = Get();
+    double ours = 0;
     for (auto _ : state) {
         f.manager->UnloadDirectory("bench/*");
+        const auto t0 = std::chrono::steady_clock::now();
         std::vector<ResourceFuture> futures;
         futures.reserve(kFiles);
         for (const auto& path : f.paths) {
             futures.push_back(f.manager->LoadResourceAsyncAtPath(path, false, 1));
         }
         Check(state, CountLoaded(futures));
+        ours += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
+    state.counters["x_peer"] = ours / static_cast<double>(state.iterations()) / f.PeerMs();
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 
 void BM_PoolByHash(benchmark::State& state) {
     auto& f = Get();
+    double ours = 0;
     for (auto _ : state) {
         UnloadByHash(state, f);
+        const auto t0 = std::chrono::steady_clock::now();
         std::vector<ResourceFuture> futures;
         futures.reserve(kFiles);
         for (uint64_t hash : f.hashes) {
             futures.push_back(f.manager->LoadResourceAsync(ResourceIdentifier(hash), false, 1));
         }
         Check(state, CountLoaded(futures));
+        ours += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
+    state.counters["x_peer"] = ours / static_cast<double>(state.iterations()) / f.PeerMs();
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 
 void BM_BatchDirectory(benchmark::State& state) {
     auto& f = Get();
+    double ours = 0;
     for (auto _ : state) {
         f.manager->UnloadDirectory("bench/*");
+        const auto t0 = std::chrono::steady_clock::now();
         auto all = f.manager->LoadDirectory("bench/*");
         size_t loaded = 0;
         for (const auto& resource : *all) {
             loaded += resource != nullptr;
         }
         Check(state, loaded);
+        ours += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
+    state.counters["x_peer"] = ours / static_cast<double>(state.iterations()) / f.PeerMs();
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 
