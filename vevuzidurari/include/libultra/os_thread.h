@@ -54,3 +54,23 @@ typedef struct OSThread_s {
     __OSThreadprofile* thprof;
     __OSThreadContext context;
 } OSThread;
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The game's thread calls; each is the runtime's operation of the same meaning (a null thread
+// means the calling thread where the operation allows it).
+void osCreateThread(OSThread* thread, OSId id, void (*entry)(void*), void* arg, void* stack, OSPri pri);
+void osStartThread(OSThread* thread);
+void osStopThread(OSThread* thread);
+void osDestroyThread(OSThread* thread);
+OSPri osGetThreadPri(OSThread* thread);
+void osSetThreadPri(OSThread* thread, OSPri pri);
+OSId osGetThreadId(OSThread* thread);
+void osYieldThread(void);
+OSThread* __osGetActiveQueue(void);
+
+#ifdef __cplusplus
+}
+#endif

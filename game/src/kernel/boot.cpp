@@ -1,0 +1,57 @@
+#include "boot.h"
+
+#include "dma.h"
+#include "heap.h"
+#include "libultra/os_vi.h"
+#include "pending/pending.h"
+#include "port/StartUp.h"
+#include "port/runtime/cart_rom.h"
+#include "port/runtime/ultra_os.h"
+#include "port/runtime/vi.h"
+#include "sched.h"
+
+namespace {
+
+OSThread g_boot_thread;
+OSThread g_main_thread;
+
+} // namespace
+
+OSThread* Boot_Thread() {
+    return &g_boot_thread;
+}
+
+OSThread* Main_Thread() {
+    return &g_main_thread;
+}
+
+void Boot_Start() {
+    // System initialisation and the clearing call have no work on the host.
+    cart_rom_init();
+    Boot_InitMemory();
+    ultra_create_thread(&g_boot_thread, 1, Boot_ThreadEntry, nullptr, nullptr, 100);
+    ultra_start_thread(&g_boot_thread);
+}
+
+void Boot_ThreadEntry(void*) {
+    replay_start();
+    Video_SetMode(0, 1);
+    vi_set_black(1);
+    osViSetYScale(1.0f);
+    Fault_Start();
+    Dma_Start();
+    Sched_Start();
+    AudioThread_Start();
+    GfxTask_Start();
+    ResetFade_Start();
+    ultra_create_thread(&g_main_thread, 6, Main_ThreadEntry, nullptr, nullptr, 20);
+    ultra_start_thread(&g_main_thread);
+    ultra_set_thread_pri(nullptr, 0);
+    for (;;) {
+        ultra_yield_thread();
+    }
+}
+
+void port_boot_game() {
+    Boot_Start();
+}

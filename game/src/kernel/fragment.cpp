@@ -1,0 +1,144 @@
+#include "fragment.h"
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+#include "port/address/address.h"
+#include "port/address/fragments.h"
+#include "port/address/link_tables.h"
+#include "rom.h"
+
+namespace {
+
+bool g_data_only;
+// Cartridge offsets already reported as failed loads (one line each).
+std::set<uint32_t> g_reported;
+
+uint32_t DeclaredSize(const uint8_t* image) {
+    uint32_t v;
+    std::memcpy(&v, image + 28, 4);
+    return v;
+}
+
+void Report(uint32_t rom_start, const char* why) {
+    if (g_reported.insert(rom_start).second) {
+        std::fprintf(stderr, "[fragment] ROM 0x%x: %s; the call answers 0\n", rom_start, why);
+    }
+}
+
+} // namespace
+
+void Frag_SetDataOnly(bool on) {
+    g_data_only = on;
+}
+
+void Frag_Install(uint32_t slot, uint8_t* image) {
+    fragment_swap_header(image);
+    slot = fragment_header_slot(image, slot);
+    uint32_t held = Heap_GetBlockSize(image);
+    Heap_SetBlockCallback(image, 0x81000000u + slot, Frag_OnBlockFreed);
+    uint32_t declared = DeclaredSize(image);
+    if (held >= declared) {
+        Frag_RegisterSlot(slot, image);
+        if (g_data_only) {
+            vblob_map_fragment(image, held);
+        }
+        Heap_Resize(image, declared);
+    } else {
+        bool grown = Heap_Resize(image, declared) != nullptr;
+        Frag_RegisterSlot(slot, image);
+        if (g_data_only) {
+            vblob_map_fragment(image, grown ? declared : held);
+        }
+    }
+}
+
+void Frag_InstallInArena(HeapArena* arena, uint32_t slot, uint8_t* image) {
+    fragment_swap_header(image);
+    slot = fragment_header_slot(image, slot);
+    Frag_RegisterSlot(slot, image);
+    uint32_t declared = DeclaredSize(image);
+    uint64_t mark = declared + uint64_t(image - arena->base);
+    if (g_data_only) {
+        uint64_t held = uint64_t(arena->capacity) - uint64_t(image - arena->base);
+        vblob_map_fragment(image, held);
+    }
+    Heap_RewindArena(arena, mark);
+}
+
+namespace {
+
+// Loads and installs the image and notes its slot and block; null when the file could not be
+// loaded.
+uint8_t* LoadAndInstall(uint32_t slot, uint32_t rom_start, uint32_t rom_end) {
+    auto* image = static_cast<uint8_t*>(Rom_LoadFile(rom_start, rom_end, 0, 0));
+    if (image == nullptr) {
+        return nullptr;
+    }
+    Frag_Install(slot, image);
+    fragment_note_slot(fragment_header_slot(image, slot), rom_start);
+    fragment_remember_block(rom_start, image);
+    return image;
+}
+
+} // namespace
+
+FragEntry Frag_LoadToSlot(uint32_t slot, uint32_t rom_start, uint32_t rom_end) {
+    if (LoadAndInstall(slot, rom_start, rom_end) == nullptr) {
+        return nullptr;
+    }
+    return reinterpret_cast<FragEntry>(fragment_find_entry(rom_start));
+}
+
+uint32_t Frag_Run(uint32_t slot, uint32_t rom_start, uint32_t rom_end, uint64_t arg1, uint64_t arg2) {
+    if (LoadAndInstall(slot, rom_start, rom_end) == nullptr) {
+        Report(rom_start, "the file could not be loaded");
+        return 0;
+    }
+    const FragmentRegistryRow* row = link_registry_find(rom_start);
+    if (row == nullptr || row->entry == nullptr) {
+        Report(rom_start, "no host code is linked for it");
+        fragment_release_rom(rom_start);
+        return 0;
+    }
+    uint32_t result = reinterpret_cast<FragEntry>(row->entry)(arg1, arg2);
+    fragment_release_rom(rom_start);
+    return result;
+}
+
+void* Seg_LoadFile(uint32_t segment, uint32_t rom_start, uint32_t rom_end, int side) {
+    void* block = Rom_LoadFile(rom_start, rom_end, side, 0);
+    if (block != nullptr && segment > 0) {
+        Seg_SetSegment(segment, reinterpret_cast<uint64_t>(block), Heap_GetBlockSize(block));
+        Heap_SetBlockCallback(block, 0x82000000u + segment, Seg_OnBlockFreed);
+    }
+    return block;
+}
+
+void Frag_OnBlockFreed(void* data, uint64_t user) {
+    uint32_t u = uint32_t(user);
+    if (u - 0x81000000u > 0xFFFFFFu) {
+        return;
+    }
+    uint32_t slot = u & 0xFFFFFF;
+    if (slot < 240 && Frag_GetSlotBase(slot) == reinterpret_cast<uint64_t>(data)) {
+        Frag_ClearSlot(slot);
+    }
+}
+
+void Seg_OnBlockFreed(void* data, uint64_t user) {
+    uint32_t u = uint32_t(user);
+    if (u - 0x82000000u > 0xFFFFFFu) {
+        return;
+    }
+    uint32_t segment = u & 0xFFFFFF;
+    if (segment < 16 && Seg_GetBase(segment) == reinterpret_cast<uint64_t>(data)) {
+        Seg_ClearSegment(segment);
+    }
+}
+
+void frag_reset_for_tests() {
+    g_data_only = false;
+    g_reported.clear();
+}

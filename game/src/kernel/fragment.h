@@ -1,0 +1,25 @@
+// Fragment loading: a fragment's cartridge file goes into a heap block, its slot is recorded, its
+// data lifted, and the host entry that the fragment registry knows for its cartridge offset is
+// returned. Plain files become display-list segments. Freeing a block (directly or by a region
+// pop) empties its slot or segment through the block's free callback.
+#pragma once
+
+#include <cstdint>
+
+#include "heap.h"
+
+typedef uint32_t (*FragEntry)(uint64_t arg1, uint64_t arg2);
+
+// Null when the file could not be loaded or no host entry is known (the block is freed then).
+FragEntry Frag_LoadToSlot(uint32_t slot, uint32_t rom_start, uint32_t rom_end);
+// Loads, runs, frees. A failed load or an unknown fragment answers 0, with one "[fragment]" line
+// per cartridge offset.
+uint32_t Frag_Run(uint32_t slot, uint32_t rom_start, uint32_t rom_end, uint64_t arg1, uint64_t arg2);
+void Frag_Install(uint32_t slot, uint8_t* image);
+void Frag_InstallInArena(HeapArena* arena, uint32_t slot, uint8_t* image);
+void Frag_SetDataOnly(bool on);
+void Frag_OnBlockFreed(void* data, uint64_t user);
+void Seg_OnBlockFreed(void* data, uint64_t user);
+void* Seg_LoadFile(uint32_t segment, uint32_t rom_start, uint32_t rom_end, int side);
+
+void frag_reset_for_tests();

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kernel/heap.h"
+#include "port/address/address.h"
+
+namespace {
+
+std::vector<std::string> g_calls;
+void Note(void*, uint64_t user) {
+    g_calls.push_back(std::to_string(user));
+}
+
+std::vector<std::pair<const void*, size_t>> g_rtt;
+void NoteRtt(const void* data, size_t length) {
+    g_rtt.emplace_back(data, length);
+}
+
+class HeapTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        buffer_.assign(1 << 20, 0);
+        Heap_Init(buffer_.data(), buffer_.data() + buffer_.size());
+        g_calls.clear();
+        g_rtt.clear();
+        Heap_SetHooks({NoteRtt});
+    }
+    void TearDown() override { Heap_SetHooks({nullptr}); }
+    std::string Calls() {
+        std::string s;
+        for (auto& c : g_calls) {
+            s += (s.empty() ? "" : " ") + c;
+        }
+        return s;
+    }
+    std::vector<uint8_t> buffer_;
+};
+
+TEST_F(HeapTest, AllocationSizesAndExhaustion) {
+    int32_t free0 = Heap_GetFreeSize();
+    EXPECT_EQ(free0, int32_t((1 << 20) - 64 - 32));
+    void* zero = Heap_Alloc(0, 0);
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(Heap_GetBlockSize(zero), 0u);
+    EXPECT_EQ(game_heap_block_size(zero), 0u);  // not positive
+    EXPECT_EQ(Heap_GetFreeSize(), free0 - 32);
+    void* a = Heap_Alloc(1, 1);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 16, 0u);
+    EXPECT_EQ(Heap_GetBlockSize(a), 16u);
+    EXPECT_EQ(game_heap_block_size(a), 16u);
+    EXPECT_EQ(game_heap_block_size(buffer_.data() + buffer_.size() + 64), 0u);
+    // A request whose rounded size plus 32 exceeds the free size: null, nothing changes.
+    int32_t before = Heap_GetFreeSize();
+    HeapState saved = *Heap_GetState();
+    EXPECT_EQ(Heap_Alloc(uint32_t(before) + 1, 0), nullptr);
+    EXPECT_EQ(Heap_Alloc(16, 2), nullptr);
+    EXPECT_EQ(Heap_GetState()->bottom_end, saved.bottom_end);
+    EXPECT_EQ(Heap_GetState()->top_end, saved.top_end);
+    EXPECT_EQ(Heap_GetFreeSize(), before);
+    // The largest request that can still succeed does.
+    EXPECT_NE(Heap_Alloc(uint32_t(before) & ~15u, 0), nullptr);
+    EXPECT_EQ(Heap_GetFreeSize(), 0);
+}
+
+TEST_F(HeapTest, FreeReleasesLaterBlocksNewestFirst) {
+    void* b[5];
+    for (int i = 0; i < 5; i++) {
+        b[i] = Heap_AllocWithCallback(64, 0, uint64_t(i + 1), Note);
+    }
+    void* t[3];
+    for (int i = 0; i < 3; i++) {
+        t[i] = Heap_AllocWithCallback(32, 1, uint64_t(10 + i), Note);
+    }
+    int32_t all = Heap_GetFreeSize();
+    Heap_Free(b[2]);
+    EXPECT_EQ(Calls(), "5 4 3");
+    EXPECT_EQ(Heap_GetFreeSize(), all + 3 * 96);
+    g_calls.clear();
+    Heap_Free(t[1]);
+    EXPECT_EQ(Calls(), "12 11");
+    g_calls.clear();
+    Heap_Free(nullptr);
+    Heap_Free(t[0]);
+    Heap_Free(b[0]);
+    EXPECT_EQ(Calls(), "10 2 1");
+    EXPECT_EQ(Heap_GetFreeSize(), int32_t((1 << 20) - 96));
+}
+
+TEST_F(HeapTest, RegionsPopBothSidesAndCallEachCallbackOnce) {
+    int32_t start = Heap_GetFreeSize();
+    Heap_AllocWithCallback(16, 0, 1, Note);  // before the mark: stays
+    int32_t before_a = Heap_GetFreeSize();
+    Heap_PushRegion(HeapTag("AAAA"));
+    Heap_AllocWithCallback(16, 0, 2, Note);
+    Heap_AllocWithCallback(16, 1, 3, Note);
+    Heap_PushRegion(HeapTag("BBBB"));
+    Heap_AllocWithCallback(16, 0, 4, Note);
+    Heap_AllocWithCallback(16, 1, 5, Note);
+    EXPECT_EQ(Heap_PopRegion(HeapTag("AAAA")), before_a);
+    EXPECT_EQ(Calls(), "5 3 4 2");
+    EXPECT_EQ(Heap_GetState()->latest_mark, nullptr);
+    // A tag never pushed pops to the oldest mark; popping with no mark pops nothing.
+    g_calls.clear();
+    Heap_PushRegion(HeapTag("OLD "));
+    Heap_AllocWithCallback(16, 1, 6, Note);
+    Heap_PushRegion(HeapTag("NEW "));
+    Heap_AllocWithCallback(16, 0, 7, Note);
+    EXPECT_EQ(Heap_PopRegion(HeapTag("NONE")), before_a);
+    EXPECT_EQ(Calls(), "6 7");
+    g_calls.clear();
+    EXPECT_EQ(Heap_PopRegion(0), before_a);
+    EXPECT_EQ(Heap_PopRegion(HeapTag("GAME")), before_a);
+    EXPECT_EQ(Calls(), "");
+    // Tag 0 takes the latest mark.
+    Heap_PushRegion(HeapTag("ONE "));
+    int32_t after_one = Heap_GetFreeSize();
+    Heap_PushRegion(HeapTag("TWO "));
+    Heap_Alloc(64, 1);
+    EXPECT_EQ(Heap_PopRegion(0), after_one);
+    EXPECT_EQ(Heap_PopRegion(0), before_a);
+    Heap_Free(Heap_FindBlock(static_cast<uint8_t*>(Heap_GetState()->data_start) + 8, nullptr));
+    EXPECT_EQ(Heap_GetFreeSize(), start);
+}
+
+TEST_F(HeapTest, PushWithoutRoomPushesNothing) {
+    Heap_Alloc(uint32_t(Heap_GetFreeSize()) - 48, 0);  // leaves 48 bytes: less than a mark needs
+    EXPECT_EQ(Heap_PushRegion(HeapTag("FULL")), Heap_GetFreeSize());
+    EXPECT_EQ(Heap_GetState()->latest_mark, nullptr);
+}
+
+TEST_F(HeapTest, ResizeFindAndAnnouncements) {
+    void* other = Heap_Alloc(32, 0);
+    void* last = Heap_AllocWithCallback(32, 0, 9, Note);
+    g_rtt.clear();
+    EXPECT_EQ(Heap_Resize(last, 100), last);
+    EXPECT_EQ(Heap_GetBlockSize(last), 112u);
+    ASSERT_EQ(g_rtt.size(), 1u);
+    EXPECT_EQ(g_rtt[0].second, 112u + 32);
+    EXPECT_EQ(Heap_Resize(last, 0), last);
+    EXPECT_EQ(Heap_GetBlockSize(last), 0u);
+    EXPECT_EQ(Heap_Resize(other, 64), nullptr);                  // not the latest bottom block
+    EXPECT_EQ(Heap_Resize(buffer_.data() - 64, 64), nullptr);    // outside the heap
+    EXPECT_EQ(Heap_Resize(last, uint32_t(Heap_GetFreeSize()) + 64), nullptr);
+    EXPECT_EQ(Calls(), "");
+    uint32_t user = 0;
+    EXPECT_EQ(Heap_FindBlock(static_cast<uint8_t*>(other) + 31, &user), other);
+    Heap_Free(other);
+    EXPECT_EQ(Calls(), "9");  // the resized block kept its callback
+    void* top = Heap_AllocWithCallback(48, 1, 0x12345678ABull, Note);
+    EXPECT_EQ(Heap_FindBlock(static_cast<uint8_t*>(top) + 47, &user), top);
+    EXPECT_EQ(user, 0x345678ABu);
+    EXPECT_EQ(Heap_FindBlock(static_cast<uint8_t*>(top) + 48, nullptr), nullptr);
+    // Allocation tells the renderer the whole block with its header, pools the taken span.
+    g_rtt.clear();
+    void* p = Heap_Alloc(20, 0);
+    ASSERT_EQ(g_rtt.size(), 1u);
+    EXPECT_EQ(g_rtt[0].first, p);
+    EXPECT_EQ(g_rtt[0].second, 32u + 32);
+}
+
+TEST_F(HeapTest, NewMemoryDropsBlobSlotsOverIt) {
+    void* block = Heap_Alloc(256, 0);
+    uint32_t window = vblob_alloc(block, 256, 0);
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(vblob_contains(block));
+    Heap_Free(block);
+    void* again = Heap_Alloc(256, 0);
+    EXPECT_EQ(again, block);
+    EXPECT_FALSE(vblob_contains(block));
+}
+
+TEST_F(HeapTest, Arenas) {
+    HeapArena* arena = Heap_CreateArena(256 + 32, 0);
+    ASSERT_NE(arena, nullptr);
+    EXPECT_EQ(arena->capacity, 256);
+    void* a = Heap_ArenaAlloc(arena, 8, 0);
+    EXPECT_EQ(a, arena->base);
+    // A cursor ending in 8 with alignment 16 skips 8 bytes and counts them.
+    void* b = Heap_ArenaAlloc(arena, 16, 16);
+    EXPECT_EQ(static_cast<uint8_t*>(b), arena->base + 16);
+    EXPECT_EQ(arena->used, 32u);
+    EXPECT_EQ(Heap_ArenaAlloc(arena, 0, 0), nullptr);
+    EXPECT_EQ(Heap_ArenaAlloc(arena, 225, 0), nullptr);
+    EXPECT_NE(Heap_ArenaAlloc(arena, 224, 0), nullptr);
+    Heap_RewindArena(arena, 300);  // beyond the capacity: nothing
+    EXPECT_EQ(arena->used, 256u);
+    Heap_RewindArena(arena, 40);
+    EXPECT_EQ(arena->cursor, arena->base + 40);
+    EXPECT_EQ(Heap_TrimArena(arena), arena);
+    EXPECT_EQ(arena->capacity, 48);  // (40 + 47) & ~15 - 32
+    EXPECT_EQ(Heap_GetBlockSize(arena), 80u);
+    Heap_ResetArena(arena);
+    EXPECT_EQ(arena->used, 0u);
+    uint8_t local[100];
+    HeapArena* in = Heap_InitArena(local, 99);
+    EXPECT_EQ(in->capacity, 96 - 32);
+}
+
+TEST_F(HeapTest, PoolsSplitAndMerge) {
+    HeapPool* pool = Heap_CreatePool(80 + 256, 0);
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->capacity, 256);
+    void* a = Heap_PoolAlloc(pool, 30);  // 32 + 16
+    void* b = Heap_PoolAlloc(pool, 48);  // 64
+    void* c = Heap_PoolAlloc(pool, 16);  // 32
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(static_cast<uint8_t*>(b) - static_cast<uint8_t*>(a), 48);
+    // 112 bytes remain: a request of 80 (96 with its header) leaves 16, which stays inside it.
+    void* d = Heap_PoolAlloc(pool, 80);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(pool->free_list, nullptr);
+    EXPECT_EQ(reinterpret_cast<HeapPoolBlock*>(static_cast<uint8_t*>(d) - 16)->size, 112u);
+    EXPECT_EQ(Heap_PoolAlloc(pool, 1), nullptr);
+    // Freeing neighbours merges them with each other and with free space around them.
+    Heap_PoolFree(pool, b);
+    Heap_PoolFree(pool, d);
+    Heap_PoolFree(pool, c);
+    ASSERT_NE(pool->free_list, nullptr);
+    EXPECT_EQ(pool->free_list->size, 256u - 48);
+    EXPECT_EQ(pool->free_list->next, nullptr);
+    Heap_PoolFree(pool, a);
+    EXPECT_EQ(pool->free_list->size, 256u);
+    EXPECT_EQ(Heap_PoolAlloc(pool, 240), pool->first + 1);
+    Heap_PoolFree(pool, nullptr);
+}
+
+} // namespace

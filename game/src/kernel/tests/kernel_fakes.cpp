@@ -1,0 +1,140 @@
+// Recording fakes of the parts of the game the kernel calls but that are not built yet, and the
+// host code of the test fragment.
+#include "kernel_testing.h"
+
+#include "kernel/dma.h"
+#include "kernel/sched.h"
+
+#include "kernel/game_os.h"
+#include "kernel_test_functions.h"
+#include "pending/pending.h"
+
+int g_frag9_calls;
+
+uint32_t Frag9_Entry(uint64_t a, uint64_t b) {
+    g_frag9_calls++;
+    return uint32_t(a * 10 + b);
+}
+
+namespace KernelTesting {
+
+Recorder& Recorder::Get() {
+    static Recorder r;
+    return r;
+}
+
+std::function<void()>& MainBody() {
+    static std::function<void()> body;
+    return body;
+}
+
+std::atomic<bool>& MainDone() {
+    static std::atomic<bool> done{false};
+    return done;
+}
+
+OSThread g_audio_thread;
+OSThread g_fault_thread;
+
+} // namespace KernelTesting
+
+using KernelTesting::Recorder;
+
+namespace {
+
+OSMesgQueue g_audio_queue;
+OSMesg g_audio_slot[1];
+OSMesgQueue g_fault_queue;
+OSMesg g_fault_slot[1];
+
+void BlockForever(OSMesgQueue* q) {
+    for (;;) {
+        Os_RecvMesg(q, nullptr, OS_MESG_BLOCK);
+    }
+}
+
+} // namespace
+
+void Meter_StartFrame() {
+    Recorder::Get().Add("meter-frame");
+}
+void Meter_Tick() {
+    Recorder::Get().Add("meter-tick");
+}
+void Meter_Mark() {
+    Recorder::Get().Add("meter-mark");
+}
+void Meter_Cpu(int) {}
+int32_t Image_Width(const void*) {
+    return 320;
+}
+
+void AudioThread_Start() {
+    Recorder::Get().Add("audio-start");
+    Os_CreateMesgQueue(&g_audio_queue, g_audio_slot, 1);
+    ultra_create_thread(&KernelTesting::g_audio_thread, 4,
+                        [](void*) {
+                            KernelTesting::NoteRounding(4);
+                            BlockForever(&g_audio_queue);
+                        },
+                        nullptr, nullptr, 80);
+    ultra_start_thread(&KernelTesting::g_audio_thread);
+}
+void AudioThread_PreReset() {
+    Recorder::Get().Add("audio-prereset");
+}
+
+void replay_start() {
+    Recorder::Get().Add("replay-start");
+    clock_start();
+}
+
+void Main_ThreadEntry(void*) {
+    Recorder::Get().Add("main-first-run");
+    KernelTesting::NoteFirstMainRun();
+    KernelTesting::NoteRounding(6);
+    if (KernelTesting::MainBody()) {
+        KernelTesting::MainBody()();
+    }
+    KernelTesting::MainDone() = true;
+    OSMesgQueue never;
+    OSMesg slot[1];
+    Os_CreateMesgQueue(&never, slot, 1);
+    BlockForever(&never);
+}
+
+void Fault_Start() {
+    Recorder::Get().Add("fault-start");
+    Os_CreateMesgQueue(&g_fault_queue, g_fault_slot, 1);
+    ultra_create_thread(&KernelTesting::g_fault_thread, 2, [](void*) { BlockForever(&g_fault_queue); }, nullptr,
+                        nullptr, 128);
+    ultra_start_thread(&KernelTesting::g_fault_thread);
+}
+
+void Fault_SetFrameBuffer(void*) {
+    Recorder::Get().Add("fault-framebuffer");
+}
+
+namespace KernelTesting {
+
+OSThread* ThreadById(int id) {
+    switch (id) {
+        case 2: return &g_fault_thread;
+        case 3: return Sched_Thread();
+        case 4: return &g_audio_thread;
+        case 5: return GfxTask_Thread();
+        case 20: return Dma_Thread();
+        case 21: return ResetFade_Thread();
+        default: return nullptr;
+    }
+}
+
+void NoteFirstMainRun() {
+    FirstRun& r = FirstMainRun();
+    r.boot_priority = ultra_get_thread_pri(Boot_Thread());
+    for (int id : {2, 3, 4, 5, 20, 21}) {
+        r.states[id] = ultra_thread_state(ThreadById(id));
+    }
+}
+
+} // namespace KernelTesting

@@ -1,0 +1,171 @@
+// Shared pieces of the kernel tests: recording fakes of the parts not built yet, a fake
+// cartridge the test writes and loads, and a fixture that boots the kernel on the real runtime
+// (console threads, frame clock at full speed) and runs a body on the main game thread while the
+// test thread drains the signal-processor tasks.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cfenv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kernel/boot.h"
+#include "port/runtime/cart_rom.h"
+#include "port/runtime/clock.h"
+#include "port/runtime/rt_env.h"
+#include "port/runtime/sp_task.h"
+#include "port/runtime/ultra_os.h"
+#include "port/runtime/vi.h"
+
+namespace KernelTesting {
+
+class Recorder {
+public:
+    static Recorder& Get();
+    void Add(const std::string& s) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        entries_.push_back(s);
+    }
+    std::vector<std::string> Entries() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return entries_;
+    }
+    int Count(const std::string& s) {
+        int n = 0;
+        for (auto& e : Entries()) {
+            n += e == s;
+        }
+        return n;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> entries_;
+};
+
+std::function<void()>& MainBody();
+std::atomic<bool>& MainDone();
+extern OSThread g_audio_thread;
+extern OSThread g_fault_thread;
+
+// What the main thread saw when it first ran.
+struct FirstRun {
+    int boot_priority = -1;
+    std::map<int, int> states;  // thread id -> ultra_thread_state
+};
+inline FirstRun& FirstMainRun() {
+    static FirstRun r;
+    return r;
+}
+// The rounding mode each recorded thread runs with (by id).
+inline std::map<int, int>& Roundings() {
+    static std::map<int, int> r;
+    return r;
+}
+inline std::mutex& RoundingMutex() {
+    static std::mutex m;
+    return m;
+}
+inline void NoteRounding(int id) {
+    std::lock_guard<std::mutex> lock(RoundingMutex());
+    Roundings()[id] = std::fegetround();
+}
+void NoteFirstMainRun();
+
+// A cartridge image of the given size, zero-filled, with helpers to place big-endian data.
+struct FakeCart {
+    std::vector<uint8_t> bytes;
+    explicit FakeCart(size_t size = 0x480000) : bytes(size, 0) {}
+    void Put32(size_t at, uint32_t v) {
+        bytes[at] = uint8_t(v >> 24);
+        bytes[at + 1] = uint8_t(v >> 16);
+        bytes[at + 2] = uint8_t(v >> 8);
+        bytes[at + 3] = uint8_t(v);
+    }
+    void Put(size_t at, const std::vector<uint8_t>& data) {
+        std::memcpy(bytes.data() + at, data.data(), data.size());
+    }
+    void PutText(size_t at, const char* s) {
+        std::memcpy(bytes.data() + at, s, std::strlen(s));
+    }
+    // Writes the image to a temporary file and loads it as the cartridge.
+    void Load() const {
+        char path[] = "/tmp/norvane-kernel-cart-XXXXXX";
+        int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        close(fd);
+        ASSERT_TRUE(cart_rom_load(path));
+        unlink(path);
+    }
+};
+
+inline void SetEnv(const char* name, const char* value) {
+    setenv(name, value, 1);
+    rt_env_reset_for_tests();
+}
+
+// Boots the kernel with the body as the main thread's work; drains tasks on this thread until
+// the body is done (false after the time limit).
+inline bool BootAndRun(std::function<void()> body, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    MainBody() = std::move(body);
+    MainDone() = false;
+    SpDrainHooks hooks;
+    hooks.vi_present = vi_present;
+    sp_set_drain_hooks(hooks);
+    Boot_Start();
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!MainDone()) {
+        if (std::chrono::steady_clock::now() > end) {
+            ultra_dump_threads();
+            return false;
+        }
+        sp_task_wait(1);
+        sp_task_drain();
+    }
+    return true;
+}
+
+// Keeps draining for a while (work the game threads do after the body returned).
+template <typename Pred>
+inline bool DrainUntil(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        sp_task_wait(1);
+        sp_task_drain();
+    }
+    return true;
+}
+
+class KernelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char dir[] = "/tmp/norvane-kernel-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        dir_ = dir;
+        SetEnv("PORT_SPEED", "max");
+        SetEnv("PORT_FLASH_FILE", (dir_ + "/test.flash").c_str());
+    }
+    void TearDown() override {
+        std::string cmd = "rm -rf '" + dir_ + "'";
+        (void)system(cmd.c_str());
+    }
+    std::string dir_;
+};
+
+} // namespace KernelTesting

@@ -1,0 +1,105 @@
+#include "kernel_testing.h"
+
+#include "kernel/game_os.h"
+#include "kernel/sched.h"
+
+using namespace KernelTesting;
+
+namespace {
+
+class SchedTest : public KernelTest {};
+
+void InitTask(SchedTask* t, uint32_t type) {
+    std::memset(t, 0, sizeof *t);
+    t->task.t.type = type;
+    Os_CreateMesgQueue(&t->reply, &t->slot, 1);
+}
+
+uint32_t Reply(SchedTask* t) {
+    uint32_t m = 0;
+    return Os_RecvMesg(&t->reply, &m, OS_MESG_NOBLOCK) == 0 ? m : 0;
+}
+
+// A graphics task submitted while the slot is busy waits and is promoted at the next retrace; a
+// picture task is not taken while the slot is busy; an audio task waits for the retrace and, with
+// a task running then, starts when that task's completion arrives.
+TEST_F(SchedTest, SlotsQueuesAndRetraces) {
+    FakeCart().Load();
+    static uint32_t g2_reply, g2_state, picture_taken, audio_reply, audio_state, busy_state;
+    static SchedTask* queued_after_submit;
+    ASSERT_TRUE(BootAndRun([] {
+        static SchedClient me;
+        Sched_InitClient(&me, 1, 4);
+        Sched_AddClient(&me);
+        SchedState* s = Sched_GetState();
+        static SchedTask busy, g2, picture, audio;
+        InitTask(&busy, M_GFXTASK);
+        InitTask(&g2, M_GFXTASK);
+        InitTask(&picture, M_NJPEGTASK);
+        InitTask(&audio, M_AUDTASK);
+        s->graphics_slot = &busy;
+        Sched_SubmitTask(&g2, 1);
+        queued_after_submit = s->queued_graphics;
+        Sched_SubmitTask(&picture, 1);
+        picture_taken = s->graphics_slot == &picture || s->queued_graphics == &picture;
+        s->graphics_slot = nullptr;  // the busy task went away
+        Sched_WaitMessage(&me);      // a retrace: g2 promoted and run
+        Sched_WaitMessage(&me);
+        g2_reply = Reply(&g2);
+        g2_state = g2.state;
+        // A task runs while the audio task waits for the retrace.
+        busy.state = 1;
+        busy.rdp_state = 1;
+        s->running = &busy;
+        Sched_SubmitTask(&audio, 0);
+        Sched_WaitMessage(&me);  // yield asked of the running task, the audio task waits
+        busy_state = busy.state;
+        audio_state = audio.state;
+        ultra_post_event(OS_EVENT_SP);  // the running task completes
+        Sched_WaitMessage(&me);
+        audio_reply = Reply(&audio);
+    }));
+    EXPECT_NE(queued_after_submit, nullptr);
+    EXPECT_FALSE(picture_taken);
+    EXPECT_EQ(g2_reply, kMsgDone);
+    EXPECT_EQ(g2_state, 3u);
+    EXPECT_EQ(busy_state, 2u);
+    EXPECT_EQ(audio_state, 0u);
+    EXPECT_EQ(audio_reply, kMsgDone);
+}
+
+// After a pre-reset the graphics thread answers no more requests and the solid screen fades to
+// black over 16 retraces.
+TEST_F(SchedTest, PreResetFade) {
+    FakeCart().Load();
+    static uint16_t first_step, last;
+    static bool answered_before, answered_after;
+    ASSERT_TRUE(BootAndRun([] {
+        static SchedClient me;
+        Sched_InitClient(&me, 1, 4);
+        Sched_AddClient(&me);
+        Video_SetFillColor(0xFFFF);
+        static FrameRequest solid{1, 0, 1, 1, nullptr, 0, nullptr};
+        func_80001F34(&solid);
+        func_80001F08();
+        GfxTask_WaitFrames(1);  // shows the solid screen
+        answered_before = true;
+        ultra_post_event(OS_EVENT_PRENMI);
+        Sched_WaitMessage(&me);
+        first_step = Video_GetFillColor();
+        func_80001F34(&solid);
+        for (int i = 0; i < 17; i++) {
+            Sched_WaitMessage(&me);
+        }
+        uint32_t m = 0;
+        answered_after = Os_RecvMesg(GfxTask_DoneQueue(), &m, OS_MESG_NOBLOCK) == 0;
+        last = Video_GetFillColor();
+    }));
+    EXPECT_TRUE(answered_before);
+    EXPECT_FALSE(answered_after);
+    EXPECT_EQ(first_step, uint16_t((29 << 11) | (29 << 6) | (29 << 1) | 1));
+    EXPECT_EQ(last, 0x0001);
+    EXPECT_EQ(Recorder::Get().Count("audio-prereset"), 1);
+}
+
+} // namespace

@@ -1,0 +1,4 @@
+#include "pending/pending.h"
+
+void AudioThread_Start() {}
+void AudioThread_PreReset() {}

@@ -1,0 +1,6 @@
+#include "pending/pending.h"
+#include "port/runtime/clock.h"
+
+void replay_start() {
+    clock_start();
+}
