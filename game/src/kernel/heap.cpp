@@ -350,6 +350,12 @@ HeapState* Heap_GetState() {
     return &g_heap;
 }
 
+void Heap_AddDlServices(DlAddressServices* services) {
+    services->heap_block_size = game_heap_block_size;
+    services->heap_start = g_buffer;
+    services->heap_end = g_buffer + kHeapBufferSize;
+}
+
 // Arenas.
 
 HeapArena* Heap_CreateArena(uint32_t size, int side) {

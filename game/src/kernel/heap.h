@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "libultra/os_message.h"
+#include "port/address/dl_address_services.h"
 
 typedef void (*HeapFreeCallback)(void* data, uint64_t user);
 
@@ -100,6 +101,8 @@ uint32_t Heap_GetBlockSize(const void* data);
 // for raw data held in heap blocks).
 uint32_t game_heap_block_size(const void* data);
 HeapState* Heap_GetState();
+// Gives the display-list code game_heap_block_size and the heap buffer's range.
+void Heap_AddDlServices(DlAddressServices* services);
 
 HeapArena* Heap_CreateArena(uint32_t size, int side);
 HeapArena* Heap_InitArena(void* memory, uint32_t size);

@@ -26,6 +26,11 @@ struct DlAddressServices {
     const GameSegment* (*game_segments)();
     // The host ranges of the data blocks' storage, sorted by address.
     const LinkStorageRange* (*block_storage_ranges)(size_t* count);
+    // The game heap: a block's data size (0 outside the heap), and the heap buffer's range. Left
+    // null here; the game kernel fills them (Heap_AddDlServices).
+    uint32_t (*heap_block_size)(const void* data);
+    const uint8_t* heap_start;
+    const uint8_t* heap_end;
 };
 
 // The address space's members, filled (every other member left null).

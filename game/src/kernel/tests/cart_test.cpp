@@ -4,6 +4,7 @@
 
 #include "kernel/dma.h"
 #include "kernel/fragment.h"
+#include "kernel/game_os.h"
 #include "kernel/heap.h"
 #include "kernel/rom.h"
 #include "kernel_test_functions.h"
@@ -40,7 +41,7 @@ class CartTest : public KernelTest {
 protected:
     void SetUp() override {
         KernelTest::SetUp();
-        link_install(&ktlink::kernel_test_link);
+        link_install(&kernel_test_link);
         for (size_t i = 0; i < 0x30000; i++) {
             cart.bytes[0x100000 + i] = uint8_t(i * 7 + (i >> 9));
         }

@@ -5,6 +5,10 @@
 
 #include "kernel/heap.h"
 #include "port/address/address.h"
+#include "port/address/address_hooks.h"
+#include "port/address/dl_address_services.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -224,6 +228,50 @@ TEST_F(HeapTest, PoolsSplitAndMerge) {
     EXPECT_EQ(pool->free_list->size, 256u);
     EXPECT_EQ(Heap_PoolAlloc(pool, 240), pool->first + 1);
     Heap_PoolFree(pool, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The boot's memory set-up: the memory-size words, the scratch pool at the bottom, Heap_Free as
+// the address space's free hook, and the display-list services of the heap.
+TEST(HeapBoot, InitMemory) {
+    Boot_InitMemory();
+    EXPECT_EQ(Mem_GetSize(), 0x800000u);
+    EXPECT_EQ(Mem_GetUpperBase(), 0x400000u);
+    HeapPool* scratch = Heap_ScratchPool();
+    ASSERT_NE(scratch, nullptr);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(scratch), Heap_Buffer() + 32);
+    EXPECT_EQ(scratch->capacity, int32_t(kScratchPoolSize - 80));
+    void* block = Heap_Alloc(64, 0);
+    ASSERT_NE(address_hooks().heap_free, nullptr);
+    int32_t before = Heap_GetFreeSize();
+    address_hooks().heap_free(block);
+    EXPECT_EQ(Heap_GetFreeSize(), before + 96);
+    DlAddressServices s = address_dl_services();
+    EXPECT_EQ(s.heap_block_size, nullptr);
+    Heap_AddDlServices(&s);
+    EXPECT_EQ(s.heap_block_size(scratch), kScratchPoolSize);
+    EXPECT_EQ(s.heap_start, Heap_Buffer());
+    EXPECT_EQ(s.heap_end - s.heap_start, ptrdiff_t(kHeapBufferSize));
+}
+
+// The game's code reaches the queue operations only through the runtime's locked ones.
+TEST(GameLibrary, CallsNoneOfTheUnlockedQueueFunctions) {
+    std::string cmd = std::string("nm --undefined-only '") + NORVANE_GAME_LIBRARY + "'";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char line[512];
+    while (std::fgets(line, sizeof line, p) != nullptr) {
+        out += line;
+    }
+    ASSERT_EQ(pclose(p), 0);
+    EXPECT_NE(out.find("ultra_recv_mesg_narrow"), std::string::npos);
+    for (const char* name : {"osSendMesg", "osRecvMesg", "osJamMesg", "osCreateMesgQueue", "osSetEventMesg"}) {
+        EXPECT_EQ(out.find(std::string(" ") + name + "\n"), std::string::npos) << name;
+    }
 }
 
 } // namespace

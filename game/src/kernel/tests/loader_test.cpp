@@ -61,7 +61,7 @@ class LoaderTest : public KernelTest {
 protected:
     void SetUp() override {
         KernelTest::SetUp();
-        link_install(&ktlink::kernel_test_link);
+        link_install(&kernel_test_link);
         handle_reset_for_tests();
         frag_reset_for_tests();
     }

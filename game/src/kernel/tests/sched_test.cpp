@@ -72,7 +72,7 @@ TEST_F(SchedTest, SlotsQueuesAndRetraces) {
 // black over 16 retraces.
 TEST_F(SchedTest, PreResetFade) {
     FakeCart().Load();
-    static uint16_t first_step, last;
+    static uint16_t first_step, step14, last;
     static bool answered_before, answered_after;
     ASSERT_TRUE(BootAndRun([] {
         static SchedClient me;
@@ -85,11 +85,23 @@ TEST_F(SchedTest, PreResetFade) {
         GfxTask_WaitFrames(1);  // shows the solid screen
         answered_before = true;
         ultra_post_event(OS_EVENT_PRENMI);
-        Sched_WaitMessage(&me);
-        first_step = Video_GetFillColor();
-        func_80001F34(&solid);
-        for (int i = 0; i < 17; i++) {
+        for (int i = 0; i < 50 && Video_GetFillColor() == 0xFFFF; i++) {
             Sched_WaitMessage(&me);
+        }
+        first_step = Video_GetFillColor();
+        // Retraces counted from here: the fade thread (above this one) has handled each before
+        // this thread sees it.
+        while (Sched_PollMessage(&me) != kMsgNull) {
+        }
+        func_80001F34(&solid);
+        for (int i = 1; i <= 16; i++) {
+            Sched_WaitMessage(&me);
+            if (i == 14) {
+                step14 = Video_GetFillColor();
+            }
+            if (i == 15) {
+                last = Video_GetFillColor();
+            }
         }
         uint32_t m = 0;
         answered_after = Os_RecvMesg(GfxTask_DoneQueue(), &m, OS_MESG_NOBLOCK) == 0;
@@ -98,6 +110,7 @@ TEST_F(SchedTest, PreResetFade) {
     EXPECT_TRUE(answered_before);
     EXPECT_FALSE(answered_after);
     EXPECT_EQ(first_step, uint16_t((29 << 11) | (29 << 6) | (29 << 1) | 1));
+    EXPECT_EQ(step14, uint16_t((1 << 11) | (1 << 6) | (1 << 1) | 1));
     EXPECT_EQ(last, 0x0001);
     EXPECT_EQ(Recorder::Get().Count("audio-prereset"), 1);
 }
