@@ -222,13 +222,13 @@ uint32_t Jpeg_Decode(void* destination, uint32_t length, const void* stream_in, 
     uint32_t width = Be16(frame + 3);
     uint64_t mode = frame[7] == 0x21 ? 0 : 2;
 
-    static uint16_t qtables[2][64];
+    uint16_t qtables[2][64];
     for (int t = 0; t < 2; t++) {
         for (int k = 0; k < 64; k++) {
             qtables[t][k] = dqt[t * 65 + 1 + k];
         }
     }
-    static Huffman tables[4];  // luma DC, chroma DC, luma AC, chroma AC
+    Huffman tables[4];  // luma DC, chroma DC, luma AC, chroma AC
     const uint8_t* p = dht;
     const uint8_t* end = dht + dht_len;
     for (int t = 0; t < 4; t++) {
@@ -237,8 +237,10 @@ uint32_t Jpeg_Decode(void* destination, uint32_t length, const void* stream_in, 
         }
     }
 
-    static JpegRecordWords record;
-    static SchedTask task;
+    // The task and its record stay on this thread's stack: each macroblock's task is answered
+    // before the next is set up.
+    JpegRecordWords record{};
+    SchedTask task;
     std::memset(&task, 0, sizeof task);
     task.task.t.type = M_NJPEGTASK;
     task.task.t.data_ptr = reinterpret_cast<u64*>(&record);
@@ -278,6 +280,8 @@ uint32_t Jpeg_Decode(void* destination, uint32_t length, const void* stream_in, 
             Sched_SubmitTask(&task, 1);
             if (Sched_IsRunning()) {
                 Os_RecvMesg(&task.reply, nullptr, OS_MESG_BLOCK);
+            } else if (Sched_GetState()->graphics_slot == &task) {
+                Sched_GetState()->graphics_slot = nullptr;  // no scheduler: nothing may keep it
             }
             produced += 512;
         }

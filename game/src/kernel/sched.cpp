@@ -457,10 +457,10 @@ bool Video_IsIdle() {
 void Video_SetMode(int resolution, int second_flag) {
     g_mode_flags[0] = uint8_t(resolution);
     g_mode_flags[1] = uint8_t(second_flag);
+    // Every mode of the table comes to the same on the host: repeat-line off. The special
+    // features (dither filter on, gamma off, divot on) have no effect here.
     vi_set_mode(nullptr);
     osViSetSpecialFeatures(0);
-    // Low resolution repeats no line; the second flag asks for the line repeat of the solid screen.
-    vi_set_repeat_line(resolution == 0 && second_flag == 0 ? 1 : 0);
 }
 
 void Video_SetBlackout() {
