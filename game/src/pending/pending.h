@@ -16,9 +16,6 @@ int32_t Image_Width(const void* image);
 void AudioThread_Start();
 void AudioThread_PreReset();
 
-// Input recording and replay set-up.
-void replay_start();
-
 // The main mode loop and the fault screen.
 void Main_ThreadEntry(void* arg);
 void Fault_Start();
