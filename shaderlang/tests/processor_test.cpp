@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 
 #include <map>
 #include <stdexcept>
@@ -279,7 +279,7 @@ TEST_F(Generate, WorkBeyondTheLimitsIsRefused) {
 class GenerateDeath : public Generate {};
 
 // At the default limits a billion-pass loop, nested loops, a runaway output and an include doubled
-// over 30 levels each end with a clear error within seconds. A regression runs for minutes or
+// over 30 levels each end with a clear error within seconds of processor time. A regression runs for minutes or
 // exhausts memory, so the cases run in a child process with a time limit.
 TEST_F(GenerateDeath, CostlyTemplatesEndWithinSeconds) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -299,10 +299,11 @@ TEST_F(GenerateDeath, CostlyTemplatesEndWithinSeconds) {
             alarm(60);
             bool ok = true;
             for (const std::string& body : cases) {
-                const auto start = std::chrono::steady_clock::now();
+                // Processor time, not wall time: a busy machine must not fail a bounded template.
+                const std::clock_t start = std::clock();
                 const std::string error = Error(body);
                 ok = ok && error.rfind("R:Template too costly: ", 0) == 0;
-                ok = ok && std::chrono::steady_clock::now() - start < std::chrono::seconds(5);
+                ok = ok && std::clock() - start < 5 * CLOCKS_PER_SEC;
                 p.output.str("");
             }
             std::_Exit(ok ? 0 : 1);
