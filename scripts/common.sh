@@ -15,8 +15,9 @@ NORVANE_IMGUI_DIR=$NORVANE_CACHE/imgui
 NORVANE_BUILD_DIR=${NORVANE_BUILD_DIR:-$NORVANE_ROOT/build}
 export CCACHE_DIR=${CCACHE_DIR:-$NORVANE_CACHE/ccache}
 
+# How many build and test jobs run at once: NORVANE_JOBS, or one per processor.
 norvane_jobs() {
-    nproc 2>/dev/null || echo 4
+    if [ -n "${NORVANE_JOBS:-}" ]; then echo "$NORVANE_JOBS"; else nproc 2>/dev/null || echo 4; fi
 }
 
 # norvane_configure [extra cmake arguments...]: configures the build folder once; later calls
