@@ -126,11 +126,58 @@ void BasicWindow::SetMouseCapture(bool capture) {
     }
 }
 
+void BasicWindow::SetMousePos(Vev::Coords pos) {
+    if (mWindow != nullptr) {
+        SDL_WarpMouseInWindow(mWindow, static_cast<float>(pos.x), static_cast<float>(pos.y));
+    }
+}
+
+Vev::Coords BasicWindow::GetMouseDelta() {
+    float x = 0.0f;
+    float y = 0.0f;
+    SDL_GetRelativeMouseState(&x, &y);
+    return Vev::Coords{static_cast<int32_t>(x), static_cast<int32_t>(y)};
+}
+
+bool BasicWindow::GetMouseState(uint32_t button) {
+    static constexpr SDL_MouseButtonFlags kMasks[5] = {SDL_BUTTON_LMASK, SDL_BUTTON_MMASK, SDL_BUTTON_RMASK,
+                                                       SDL_BUTTON_X1MASK, SDL_BUTTON_X2MASK};
+    return button < 5 && (SDL_GetMouseState(nullptr, nullptr) & kMasks[button]) != 0;
+}
+
+void BasicWindow::SetDimensions(uint32_t width, uint32_t height, int32_t posX, int32_t posY) {
+    SetSize(width, height);
+    if (mWindow != nullptr) {
+        SDL_SetWindowPosition(mWindow, posX, posY);
+    }
+}
+
+void BasicWindow::SetFullscreen(bool fullscreen) {
+    SaveWindowToConfig();
+    if (mWindow != nullptr) {
+        SDL_SetWindowFullscreen(mWindow, fullscreen);
+    }
+}
+
+uint32_t BasicWindow::GetCurrentRefreshRate() {
+    const SDL_DisplayMode* mode =
+        mWindow != nullptr ? SDL_GetCurrentDisplayMode(SDL_GetDisplayForWindow(mWindow)) : nullptr;
+    return mode != nullptr && mode->refresh_rate > 0.0f ? static_cast<uint32_t>(mode->refresh_rate + 0.5f) : 60;
+}
+
+Vev::Rect BasicWindow::GetPrimaryMonitorRect() {
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (mWindow == nullptr || !SDL_GetDisplayBounds(SDL_GetDisplayForWindow(mWindow), &bounds)) {
+        return Vev::Rect{0, 0, 0, 0};
+    }
+    return Vev::Rect{bounds.x, bounds.y, bounds.w, bounds.h};
+}
+
 bool BasicWindow::IsMouseCaptured() {
     return mWindow != nullptr && SDL_GetWindowRelativeMouseMode(mWindow);
 }
 
-const char* BasicWindow::GetKeyName(int32_t scancode) {
+const char* BasicWindow::GetKeyNameFromScancode(int32_t scancode) {
     std::snprintf(mKeyName, sizeof mKeyName, "Key%X", static_cast<unsigned>(scancode));
     return mKeyName;
 }

@@ -32,19 +32,43 @@ class BasicWindow : public Fast::Fast3dWindow {
     int32_t GetPosY() override;
     bool IsFullscreen() override;
     bool IsRunning() override { return mRunning; }
+    void Close() override { mRunning = false; }
     void HandleEvents() override;
+    void StartFrame() override {}
     void PrepareFrame() override {}
+    void EndFrame() override {}
     bool IsFrameReady() override { return true; }
+    float GetCurrentAspectRatio() override { return GetHeight() == 0 ? 1.0f : GetAspectRatio(); }
     void SetSize(uint32_t width, uint32_t height) override;
+    void SetDimensions(uint32_t width, uint32_t height, int32_t posX, int32_t posY) override;
+    void SetFullscreen(bool fullscreen) override;
+    void SetFullscreenAndSize(bool fullscreen, uint32_t width, uint32_t height) override {
+        SetFullscreen(fullscreen);
+        SetSize(width, height);
+    }
+    void SetFullscreenAndDimensions(bool fullscreen, uint32_t width, uint32_t height, int32_t posX,
+                                    int32_t posY) override {
+        SetFullscreen(fullscreen);
+        SetDimensions(width, height, posX, posY);
+    }
     void SetResolutionMultiplier(float multiplier) override { mResolutionMultiplier = multiplier; }
+    void SetMsaaLevel(int32_t) override {}
+    uint32_t GetCurrentRefreshRate() override;
+    bool SupportsWindowedFullscreen() override { return false; }
+    bool CanDisableVerticalSync() override { return false; }
+    uintptr_t GetGfxFrameBuffer() override { return 0; }
+    Vev::Rect GetPrimaryMonitorRect() override;
 
     Vev::CoordsF GetMouseWheel() override;
     Vev::Coords GetMousePos() override;
+    void SetMousePos(Vev::Coords pos) override;
+    Vev::Coords GetMouseDelta() override;
+    bool GetMouseState(uint32_t button) override;
     void SetCursorVisibility(bool visible) override;
     void SetMouseCapture(bool capture) override;
     bool IsMouseCaptured() override;
     // Without the window backend's key table the name is the code in hexadecimal ("Key2A").
-    const char* GetKeyName(int32_t scancode) override;
+    const char* GetKeyNameFromScancode(int32_t scancode) override;
 
     std::weak_ptr<Fast::Interpreter> GetInterpreterWeak() override { return {}; }
     void GetPixelDepthPrepare(float, float) override {}

@@ -70,7 +70,7 @@ Context::~Context() {
     if (auto window = GetChildren().GetFirst<Window>()) {
         // A destructor must not throw: a window without a usable configuration keeps its settings.
         try {
-            window->SaveWindowSettings();
+            window->SaveWindowToConfig();
         } catch (const std::exception& e) {
             VEV_CORE_LOG(spdlog::level::err, "Could not save the window settings: {}", e.what());
         }

@@ -2,32 +2,127 @@
 
 #include <stdexcept>
 
+#include <spdlog/spdlog.h>
+
 #include "vev/config/Config.h"
+#include "vev/controller/MouseStateManager.h"
+#include "vev/window/gui/Gui.h"
 
 namespace Vev {
 
+Window::Window(std::shared_ptr<Gui> gui, std::shared_ptr<MouseStateManager> mouseStateManager,
+               std::shared_ptr<Config> config)
+    : Component("Window", nullptr), mGui(std::move(gui)), mMouseStateManager(std::move(mouseStateManager)),
+      mAvailableWindowBackends(std::make_shared<std::vector<int32_t>>()), mConfig(std::move(config)) {}
+
 Window::Window(std::shared_ptr<Gui> gui, std::shared_ptr<Config> config)
-    : Component("Window", nullptr), mGui(std::move(gui)), mConfig(std::move(config)) {}
+    : Window(std::move(gui), std::make_shared<MouseStateManager>(), std::move(config)) {}
 
-Window::~Window() = default;
+Window::Window(std::shared_ptr<Config> config) : Window(nullptr, std::move(config)) {}
 
-void Window::SaveWindowSettings() {
+Window::~Window() {
+    if (mGui) {
+        mGui->ShutdownImGui();
+    }
+    spdlog::debug("destruct window");
+}
+
+void Window::OnInit(const nlohmann::json& args) {
+    Component::OnInit(args);
+    MarkInitialized();
+    if (mGui) {
+        bool present = false;
+        if (auto children = GetChildren().GetAll()) {
+            for (const auto& child : *children) {
+                if (child && child->GetId() == mGui->GetId()) {
+                    present = true;
+                    break;
+                }
+            }
+        }
+        if (!present) {
+            GetChildren().Add(mGui);
+        }
+    }
+    auto self = std::dynamic_pointer_cast<Window>(GetSharedSelfOrThrow());
+    if (mMouseStateManager) {
+        mMouseStateManager->SetWindow(self);
+    }
+}
+
+std::shared_ptr<Config> Window::GetConfig() const {
     if (!mConfig) {
         throw std::runtime_error("Window requires Config dependency");
     }
     if (!mConfig->IsInitialized()) {
         throw std::runtime_error("Window requires Config to be initialized");
     }
+    return mConfig;
+}
+
+void Window::SaveWindowToConfig() {
+    auto config = GetConfig();
     const bool fullscreen = IsFullscreen();
-    mConfig->SetBool("Window.Fullscreen.Enabled", fullscreen);
+    config->SetBool("Window.Fullscreen.Enabled", fullscreen);
     if (fullscreen) {
-        mConfig->SetInt("Window.Fullscreen.Width", static_cast<int32_t>(GetWidth()));
-        mConfig->SetInt("Window.Fullscreen.Height", static_cast<int32_t>(GetHeight()));
+        config->SetInt("Window.Fullscreen.Width", static_cast<int32_t>(GetWidth()));
+        config->SetInt("Window.Fullscreen.Height", static_cast<int32_t>(GetHeight()));
     } else {
-        mConfig->SetInt("Window.Width", static_cast<int32_t>(GetWidth()));
-        mConfig->SetInt("Window.Height", static_cast<int32_t>(GetHeight()));
-        mConfig->SetInt("Window.PositionX", GetPosX());
-        mConfig->SetInt("Window.PositionY", GetPosY());
+        config->SetInt("Window.Width", static_cast<int32_t>(GetWidth()));
+        config->SetInt("Window.Height", static_cast<int32_t>(GetHeight()));
+        config->SetInt("Window.PositionX", GetPosX());
+        config->SetInt("Window.PositionY", GetPosY());
+    }
+}
+
+void Window::SetWindowBackend(int32_t backendId) {
+    auto config = GetConfig();
+    mWindowBackend = backendId;
+    config->SetInt("Window.Backend.Id", backendId);
+    config->SetString("Window.Backend.Name", GetWindowBackendName());
+    config->Save();
+}
+
+bool Window::IsAvailableWindowBackend(int32_t backendId) const {
+    if (backendId < 0) {
+        return false;
+    }
+    for (int32_t id : *mAvailableWindowBackends) {
+        if (id == backendId) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t Window::GetSavedWindowBackend() {
+    const int32_t saved = GetConfig()->GetInt("Window.Backend.Id", -1);
+    if (IsAvailableWindowBackend(saved)) {
+        return saved;
+    }
+    spdlog::trace("Could not find available WindowBackend matching id from config file ({}). Returning default "
+                 "WindowBackend.",
+                 saved);
+    return mAvailableWindowBackends->empty() ? -1 : mAvailableWindowBackends->front();
+}
+
+bool Window::GetMouseAutoCapture() const {
+    return mMouseStateManager && mMouseStateManager->GetMouseCaptureSetting();
+}
+
+void Window::SetMouseAutoCapture(bool capture) {
+    if (mMouseStateManager) {
+        mMouseStateManager->SetMouseCaptureSetting(capture);
+    }
+}
+
+bool Window::GetForceCursorVisibility() const {
+    return mMouseStateManager && mMouseStateManager->GetCursorAutoHideDisabled();
+}
+
+void Window::SetForceCursorVisibility(bool visible) {
+    if (mMouseStateManager) {
+        mMouseStateManager->SetCursorAutoHideDisabled(visible);
     }
 }
 

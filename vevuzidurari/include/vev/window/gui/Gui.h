@@ -35,6 +35,10 @@ class Gui : public Component {
     // Registers a window under its name (a duplicate name is refused) and removes one by name.
     virtual void AddGuiWindow(std::shared_ptr<GuiWindow> window) {}
     virtual void RemoveGuiWindow(const std::string& name) {}
+
+    // Shuts the platform and renderer glue down and destroys the ImGui context; the window's
+    // destructor calls it.
+    virtual void ShutdownImGui() {}
 };
 
 }  // namespace Vev

@@ -411,21 +411,21 @@ class FakeWindow : public Testing::StubWindow {
 
 TEST_F(ConfigFile, WindowSettingsFollowTheFullscreenState) {
     auto config = std::make_shared<Vev::Config>(ConfigPath());
-    FakeWindow(config, false).SaveWindowSettings();
+    FakeWindow(config, false).SaveWindowToConfig();
     EXPECT_FALSE(config->GetBool("Window.Fullscreen.Enabled", true));
     EXPECT_EQ(config->GetInt("Window.Width", 0), 1280);
     EXPECT_EQ(config->GetInt("Window.Height", 0), 720);
     EXPECT_EQ(config->GetInt("Window.PositionX", 0), -10);
     EXPECT_EQ(config->GetInt("Window.PositionY", 0), 40);
     EXPECT_FALSE(config->Contains("Window.Fullscreen.Width"));
-    FakeWindow(config, true).SaveWindowSettings();
+    FakeWindow(config, true).SaveWindowToConfig();
     EXPECT_TRUE(config->GetBool("Window.Fullscreen.Enabled", false));
     EXPECT_EQ(config->GetInt("Window.Fullscreen.Width", 0), 1280);
     EXPECT_EQ(config->GetInt("Window.Fullscreen.Height", 0), 720);
     EXPECT_FALSE(fs::exists(ConfigPath())) << "storing settings does not save";
 
     try {
-        FakeWindow(nullptr, false).SaveWindowSettings();
+        FakeWindow(nullptr, false).SaveWindowToConfig();
         FAIL();
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Window requires Config dependency");

@@ -14,7 +14,7 @@ KeyboardKeyToAnyMapping::KeyboardKeyToAnyMapping(KbScancode scancode, std::share
     : ControllerInputMapping(PhysicalDeviceType::Keyboard), mKeyboardScancode(scancode), mWindow(std::move(window)) {}
 
 std::string KeyboardKeyToAnyMapping::GetPhysicalInputName() {
-    const char* name = GetWindow()->GetKeyName(mKeyboardScancode);
+    const char* name = GetWindow()->GetKeyNameFromScancode(mKeyboardScancode);
     return name != nullptr ? name : "";
 }
 
