@@ -24,7 +24,10 @@ Window::~Window() {
     if (mGui) {
         mGui->ShutdownImGui();
     }
-    spdlog::debug("destruct window");
+    // The context drops the logger before its other children.
+    if (auto* log = spdlog::default_logger_raw()) {
+        log->debug("destruct window");
+    }
 }
 
 void Window::OnInit(const nlohmann::json& args) {
