@@ -137,6 +137,28 @@ int main(int argc, char** argv) {
     std::printf("Rom_Read 4 MiB: %.1f MB/s (%.2f ms per MiB); memcpy: %.1f MB/s; ratio memcpy/Rom_Read %.1f\n",
                 mb / read_s, read_s * 1000.0 / mb, mb / copy_s, read_s / copy_s);
 
+    // The same heap operations on the main game thread, where the game makes them.
+    const int ops = 100000;
+    double alloc_s = Seconds([] {
+        RunOnGame([] {
+            for (int i = 0; i < ops; i++) {
+                Heap_Free(Heap_Alloc(256, i & 1));
+            }
+        });
+    }, 1);
+    double region_s = Seconds([] {
+        RunOnGame([] {
+            for (int i = 0; i < ops; i++) {
+                Heap_PushRegion(HeapTag("BNCH"));
+                Heap_Alloc(64, 0);
+                Heap_Alloc(64, 1);
+                Heap_PopRegion(HeapTag("BNCH"));
+            }
+        });
+    }, 1);
+    std::printf("on the game thread: allocate+free %.0f ns, push+2 allocations+pop %.0f ns\n", alloc_s * 1e9 / ops,
+                region_s * 1e9 / ops);
+
     // Heap operations run on this host thread: nothing else touches the heap meanwhile.
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
