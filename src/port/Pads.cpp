@@ -9,17 +9,13 @@
 #include <sstream>
 #include <system_error>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/bridge/controllerbridge.h"
 #include "vev/controller/controldeck/ControlDeck.h"
 #include "vev/controller/controldevice/controller/Controller.h"
 #include "vev/controller/physicaldevice/ConnectedPhysicalDeviceManager.h"
 #include "vev/core/Context.h"
+#include "vev/platform/Platform.h"
 
 namespace {
 
@@ -54,38 +50,12 @@ SDL_Gamepad* GamepadOfPlayer(int32_t player) {
     return nullptr;
 }
 
-// Writes the whole file beside itself and moves it over the old one, so a failed write leaves
-// the old file as it was.
+// Writes the whole file beside itself and moves it over the old one durably, so a failed write
+// leaves the old file as it was.
 bool ReplaceFile(const std::filesystem::path& target, const std::string& contents) {
     const std::filesystem::path temporary = target.string() + ".tmp-" + std::to_string(SDL_GetTicksNS());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            return false;
-        }
-        out << contents;
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-#ifndef _WIN32
-    const int fd = ::open(temporary.c_str(), O_RDONLY);
-    if (fd >= 0) {
-        (void)::fsync(fd);
-        ::close(fd);
-    }
-#endif
-    std::error_code error;
-    std::filesystem::rename(temporary, target, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return Vev::Platform::WriteAndReplace(target, temporary, contents.data(), contents.size()) ==
+           Vev::Platform::ReplaceResult::Written;
 }
 
 }  // namespace

@@ -12,15 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "port/save/PortFile.h"
-
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include "vev/platform/Platform.h"
 
 namespace fs = std::filesystem;
 
@@ -52,35 +44,6 @@ void remove_quietly(const fs::path& p) {
 std::string utf8(const fs::path& p) {
     const std::u8string s = p.u8string();
     return std::string(s.begin(), s.end());
-}
-
-// Commits the stream's data to the disk.
-bool commit_file(std::FILE* f) {
-#ifdef _WIN32
-    return _commit(_fileno(f)) == 0;
-#else
-    return ::fsync(fileno(f)) == 0;
-#endif
-}
-
-// Replaces the target by the temporary file durably: after a successful return the new name is
-// on disk.
-bool move_over(const fs::path& from, const fs::path& to) {
-#ifdef _WIN32
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-#else
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
-        return false;
-    }
-    // The rename itself is atomic; flushing the folder makes it survive a power loss. A failure
-    // here cannot undo the rename, so the new contents count as in place.
-    const int dir = ::open(to.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-#endif
 }
 
 // Copies the target into the backups folder as "<token>.bak". The copy is made under a name that
@@ -204,46 +167,48 @@ bool WriteSaveFileAtomic(const fs::path& target_in, const void* data, size_t siz
         sweep_stale_temporaries(folder);
     }
 
-    std::FILE* f = port_fopen(utf8(temp).c_str(), "wbx");
-    if (f == nullptr) {
-        return fail(message, "Cannot create file: " + utf8(temp));
-    }
-    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-    ok = ok && std::fflush(f) == 0;
-    ok = ok && commit_file(f);
-    const bool closed = std::fclose(f) == 0;
-    if (!ok || !closed) {
-        remove_quietly(temp);
-        return fail(message, "Could not finish writing: " + utf8(temp));
-    }
-
+    // The existing file is copied into the backups once the new contents are on disk and before
+    // they replace it; a failed backup keeps the target unchanged.
     const std::string key = utf8(target);
-    if (g_replaced_this_run.count(key) == 0) {
+    std::string refusal;
+    const auto back_up_first = [&]() -> bool {
+        if (g_replaced_this_run.count(key) != 0) {
+            return true;
+        }
         std::error_code st_ec;
         const fs::file_status st = fs::status(target, st_ec);
-        if (!st_ec && fs::exists(st)) {
-            fs::path backups = target;
-            backups += ".backups";
-            std::error_code bk_ec;
-            fs::create_directories(backups, bk_ec);
-            if (!bk_ec) {
-                copy_backup(target, backups, bk_ec);
-            }
-            if (bk_ec) {
-                remove_quietly(temp);
-                return fail(message, "Cannot back up the existing save; it was kept unchanged: " + bk_ec.message());
-            }
-            if (!prune_backups(backups, bk_ec)) {
-                remove_quietly(temp);
-                return fail(message,
-                            "Cannot maintain save backups; the active file was kept unchanged: " + bk_ec.message());
-            }
+        if (st_ec || !fs::exists(st)) {
+            return true;
         }
-    }
+        fs::path backups = target;
+        backups += ".backups";
+        std::error_code bk_ec;
+        fs::create_directories(backups, bk_ec);
+        if (!bk_ec) {
+            copy_backup(target, backups, bk_ec);
+        }
+        if (bk_ec) {
+            refusal = "Cannot back up the existing save; it was kept unchanged: " + bk_ec.message();
+            return false;
+        }
+        if (!prune_backups(backups, bk_ec)) {
+            refusal = "Cannot maintain save backups; the active file was kept unchanged: " + bk_ec.message();
+            return false;
+        }
+        return true;
+    };
 
-    if (!move_over(temp, target)) {
-        remove_quietly(temp);
-        return fail(message, "Could not replace save; the previous file was preserved.");
+    switch (Vev::Platform::WriteAndReplace(target, temp, data, size, back_up_first)) {
+        case Vev::Platform::ReplaceResult::Written:
+            break;
+        case Vev::Platform::ReplaceResult::CannotCreate:
+            return fail(message, "Cannot create file: " + utf8(temp));
+        case Vev::Platform::ReplaceResult::WriteFailed:
+            return fail(message, "Could not finish writing: " + utf8(temp));
+        case Vev::Platform::ReplaceResult::Aborted:
+            return fail(message, refusal);
+        case Vev::Platform::ReplaceResult::CannotReplace:
+            return fail(message, "Could not replace save; the previous file was preserved.");
     }
     g_replaced_this_run.insert(key);
     return true;

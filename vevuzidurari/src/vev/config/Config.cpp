@@ -9,15 +9,8 @@
 #include <system_error>
 #include <vector>
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include "ConfigLog.h"
+#include "vev/platform/Platform.h"
 #include "vev/utils/StringHelper.h"
 
 namespace Vev {
@@ -183,82 +176,6 @@ std::filesystem::path ResolveLinks(const std::filesystem::path& path) {
     return current;
 }
 
-enum class WriteResult { Written, CannotCreate, WriteFailed, CannotReplace };
-
-#ifdef _WIN32
-WriteResult WriteAndReplace(const std::string& path, const std::string& tempPath, const std::string& text,
-                            long& errorCode) {
-    const std::wstring wideTemp = std::filesystem::u8path(tempPath).wstring();
-    const std::wstring widePath = std::filesystem::u8path(path).wstring();
-    // A stale temporary (or a link left at its name) is removed, and the new one is created
-    // exclusively, so nothing but a fresh file of our own is ever written.
-    _wremove(wideTemp.c_str());
-    FILE* file = _wfopen(wideTemp.c_str(), L"wbx");
-    if (file == nullptr) {
-        return WriteResult::CannotCreate;
-    }
-    bool ok = fwrite(text.data(), 1, text.size(), file) == text.size();
-    ok = ok && fflush(file) == 0;
-    ok = ok && _commit(_fileno(file)) == 0;
-    ok = (fclose(file) == 0) && ok;
-    if (!ok) {
-        _wremove(wideTemp.c_str());
-        return WriteResult::WriteFailed;
-    }
-    if (!MoveFileExW(wideTemp.c_str(), widePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        errorCode = static_cast<long>(GetLastError());
-        _wremove(wideTemp.c_str());
-        return WriteResult::CannotReplace;
-    }
-    return WriteResult::Written;
-}
-#else
-WriteResult WriteAndReplace(const std::string& path, const std::string& tempPath, const std::string& text,
-                            long& errorCode) {
-    // A stale temporary (or a link left at its name) is removed, and the new one is created
-    // exclusively without following links, so nothing but a fresh file of our own is written.
-    ::unlink(tempPath.c_str());
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return WriteResult::CannotCreate;
-    }
-    bool ok = true;
-    size_t written = 0;
-    while (ok && written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        ok = n > 0;
-        if (ok) {
-            written += static_cast<size_t>(n);
-        }
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) {
-        ::unlink(tempPath.c_str());
-        return WriteResult::WriteFailed;
-    }
-    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
-        errorCode = errno;
-        ::unlink(tempPath.c_str());
-        return WriteResult::CannotReplace;
-    }
-    // The rename itself must reach the disk too, or a crash could bring back the old file.
-    std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        (void)::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return WriteResult::Written;
-}
-#endif
-
 }  // namespace
 
 Config::Config(std::string path, std::shared_ptr<Window> window)
@@ -369,18 +286,24 @@ bool Config::Save() {
     // A settings file that is a link is saved through to the file it names, the temporary beside it.
     const std::string target = ResolveLinks(std::filesystem::path(mPath)).string();
     const std::string tempPath = target + ".tmp";
+    // A stale temporary (or a link left at its name) is removed first; the new one is then
+    // created exclusively.
+    std::error_code removeError;
+    std::filesystem::remove(std::filesystem::path(tempPath), removeError);
     long errorCode = 0;
-    switch (WriteAndReplace(target, tempPath, text, errorCode)) {
-        case WriteResult::Written:
+    switch (Platform::WriteAndReplace(std::filesystem::path(target), std::filesystem::path(tempPath), text.data(),
+                                      text.size(), {}, &errorCode)) {
+        case Platform::ReplaceResult::Written:
             return true;
-        case WriteResult::CannotCreate:
+        case Platform::ReplaceResult::CannotCreate:
             VEV_CONFIG_LOG(spdlog::level::err, "Failed to save config file {}: cannot create {}", mPath, tempPath);
             return false;
-        case WriteResult::WriteFailed:
+        case Platform::ReplaceResult::Aborted:
+        case Platform::ReplaceResult::WriteFailed:
             VEV_CONFIG_LOG(spdlog::level::err, "Failed to save config file {}: write failed; the previous file was kept",
                            mPath);
             return false;
-        case WriteResult::CannotReplace:
+        case Platform::ReplaceResult::CannotReplace:
             VEV_CONFIG_LOG(spdlog::level::err,
                            "Failed to save config file {}: cannot replace it (error {}); the previous file was kept",
                            mPath, errorCode);

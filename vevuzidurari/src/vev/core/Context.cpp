@@ -8,16 +8,10 @@
 
 #include <SDL3/SDL.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <climits>
-#include <unistd.h>
-#endif
-
 #include "CoreLog.h"
 #include "vev/config/Config.h"
 #include "vev/log/Logger.h"
+#include "vev/platform/Platform.h"
 #include "vev/window/Window.h"
 
 namespace Vev {
@@ -172,36 +166,7 @@ std::string Context::GetPathInAppDirectory(const std::string& relativePath) {
 }
 
 std::string Context::GetExecutableDirectory() {
-#ifdef _WIN32
-    wchar_t buffer[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
-        return ".";
-    }
-    std::wstring path(buffer, length);
-    const auto cut = path.find_last_of(L'\\');
-    if (cut != std::wstring::npos) {
-        path.resize(cut);
-    }
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, path.c_str(), static_cast<int>(path.size()), nullptr, 0,
-                                          nullptr, nullptr);
-    std::string result(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, path.c_str(), static_cast<int>(path.size()), result.data(), bytes, nullptr,
-                        nullptr);
-    return result;
-#else
-    std::array<char, PATH_MAX> buffer{};
-    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length <= 0 || static_cast<size_t>(length) >= buffer.size()) {
-        return ".";
-    }
-    std::string path(buffer.data(), static_cast<size_t>(length));
-    const auto cut = path.find_last_of('/');
-    if (cut != std::string::npos) {
-        path.resize(cut);
-    }
-    return path;
-#endif
+    return Platform::ExecutableDirectory();
 }
 
 std::string Context::GetPathInExecutableDirectory(const std::string& relativePath) {

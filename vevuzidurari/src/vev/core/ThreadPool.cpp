@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sched.h>
-#endif
+#include "vev/platform/Platform.h"
 
 namespace Vev {
 
@@ -27,21 +23,7 @@ void ThreadPool::Unpause() {
 }
 
 int ThreadPool::GetActiveProcessorCount() {
-#ifdef _WIN32
-    const int count = static_cast<int>(::GetActiveProcessorCount(ALL_PROCESSOR_GROUPS));
-#else
-    // The affinity mask, not the machine's total: a process confined to fewer processors (a
-    // container, taskset) must not start more workers than it can run.
-    int count = 0;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
-        count = CPU_COUNT(&set);
-    } else {
-        count = static_cast<int>(std::thread::hardware_concurrency());
-    }
-#endif
-    return std::max(count, 1);
+    return std::max(Platform::ProcessorCount(), 1);
 }
 
 unsigned ThreadPool::DefaultThreadCount(int processors) {

@@ -1,0 +1,76 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "vev/platform/Platform.h"
+
+namespace Vev::Platform {
+
+namespace {
+
+void RemoveQuietly(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::remove(path, error);
+}
+
+bool WriteAll(int fd, const void* data, size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    size_t written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(fd, bytes + written, size - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+ReplaceResult WriteAndReplace(const std::filesystem::path& target, const std::filesystem::path& temp,
+                              const void* data, size_t size, const std::function<bool()>& beforeReplace,
+                              long* errorCode) {
+    // Created exclusively without following links, so nothing but a fresh file of our own is written.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return ReplaceResult::CannotCreate;
+    }
+    bool ok = WriteAll(fd, data, size);
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        RemoveQuietly(temp);
+        return ReplaceResult::WriteFailed;
+    }
+    if (beforeReplace && !beforeReplace()) {
+        RemoveQuietly(temp);
+        return ReplaceResult::Aborted;
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        if (errorCode != nullptr) {
+            *errorCode = errno;
+        }
+        RemoveQuietly(temp);
+        return ReplaceResult::CannotReplace;
+    }
+    // The rename itself must reach the disk too, or a crash could bring back the old file. A
+    // failure here cannot undo the rename, so the new contents count as in place.
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return ReplaceResult::Written;
+}
+
+}  // namespace Vev::Platform
