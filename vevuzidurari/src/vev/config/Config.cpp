@@ -286,10 +286,14 @@ bool Config::Save() {
     // A settings file that is a link is saved through to the file it names, the temporary beside it.
     const std::string target = ResolveLinks(std::filesystem::path(mPath)).string();
     const std::string tempPath = target + ".tmp";
-    // A stale temporary (or a link left at its name) is removed first; the new one is then
-    // created exclusively.
-    std::error_code removeError;
-    std::filesystem::remove(std::filesystem::path(tempPath), removeError);
+    // A stale temporary (or a link left at its name, never what it names) is removed first; the
+    // new one is then created exclusively. A folder at that name is left and makes the save fail.
+    std::error_code statusError;
+    const std::filesystem::file_status stale = std::filesystem::symlink_status(tempPath, statusError);
+    if (!statusError && stale.type() != std::filesystem::file_type::not_found &&
+        stale.type() != std::filesystem::file_type::directory) {
+        std::filesystem::remove(tempPath, statusError);
+    }
     long errorCode = 0;
     switch (Platform::WriteAndReplace(std::filesystem::path(target), std::filesystem::path(tempPath), text.data(),
                                       text.size(), {}, &errorCode)) {
