@@ -41,5 +41,8 @@ add_library(imgui STATIC
     ${NORVANE_IMGUI_DIR}/backends/imgui_impl_opengl3.cpp
     ${NORVANE_IMGUI_DIR}/backends/imgui_impl_vulkan.cpp)
 target_include_directories(imgui SYSTEM PUBLIC "${NORVANE_IMGUI_DIR}" "${NORVANE_IMGUI_DIR}/backends")
-target_link_libraries(imgui PUBLIC SDL3::SDL3 Vulkan::Vulkan OpenGL::GL)
+# Its Vulkan renderer takes its entry points from the Vulkan backend's loader
+# (ImGui_ImplVulkan_LoadFunctions): nothing links the Vulkan loader, only its headers are used.
+target_link_libraries(imgui PUBLIC SDL3::SDL3 Vulkan::Headers OpenGL::GL)
+target_compile_definitions(imgui PUBLIC IMGUI_IMPL_VULKAN_NO_PROTOTYPES VK_NO_PROTOTYPES)
 target_compile_options(imgui PRIVATE -w)

@@ -1,0 +1,96 @@
+#include "fast/VulkanSupport.h"
+
+#include <SDL3/SDL.h>
+#include <SDL3/SDL_vulkan.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "VulkanDispatch.h"
+#include "VulkanLog.h"
+
+namespace Fast {
+
+bool Vulkan_LoadLibrary() {
+    return SDL_Vulkan_LoadLibrary(nullptr);
+}
+
+bool Vulkan_IsSupported() {
+    if (std::getenv("PORT_NO_VULKAN") != nullptr) {
+        return false;
+    }
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && !SDL_InitSubSystem(SDL_INIT_VIDEO)) {
+        return false;
+    }
+    bool supported = false;
+    std::string detail;
+    if (!SDL_Vulkan_LoadLibrary(nullptr)) {
+        detail = std::string("no Vulkan library: ") + SDL_GetError();
+    } else {
+        detail = "no vkCreateInstance";
+        auto getProc = reinterpret_cast<PFN_vkGetInstanceProcAddr>(SDL_Vulkan_GetVkGetInstanceProcAddr());
+        auto createInstance =
+            getProc ? reinterpret_cast<PFN_vkCreateInstance>(getProc(VK_NULL_HANDLE, "vkCreateInstance")) : nullptr;
+        auto enumerateExtensions =
+            getProc ? reinterpret_cast<PFN_vkEnumerateInstanceExtensionProperties>(
+                          getProc(VK_NULL_HANDLE, "vkEnumerateInstanceExtensionProperties"))
+                    : nullptr;
+        if (createInstance != nullptr && enumerateExtensions != nullptr) {
+            uint32_t count = 0;
+            std::vector<VkExtensionProperties> extensions;
+            if (enumerateExtensions(nullptr, &count, nullptr) == VK_SUCCESS) {
+                extensions.resize(count);
+                if (enumerateExtensions(nullptr, &count, extensions.data()) < 0) {
+                    count = 0;
+                }
+                extensions.resize(count);
+            }
+            bool portability = false;
+            for (const auto& e : extensions) {
+                portability |= std::strcmp(e.extensionName, VK_KHR_PORTABILITY_ENUMERATION_EXTENSION_NAME) == 0;
+            }
+            VkApplicationInfo app{VK_STRUCTURE_TYPE_APPLICATION_INFO};
+            app.apiVersion = VK_API_VERSION_1_1;
+            const char* portabilityName = VK_KHR_PORTABILITY_ENUMERATION_EXTENSION_NAME;
+            VkInstanceCreateInfo info{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
+            info.pApplicationInfo = &app;
+            if (portability) {
+                info.flags = VK_INSTANCE_CREATE_ENUMERATE_PORTABILITY_BIT_KHR;
+                info.enabledExtensionCount = 1;
+                info.ppEnabledExtensionNames = &portabilityName;
+            }
+            VkInstance instance = VK_NULL_HANDLE;
+            VkResult result = createInstance(&info, nullptr, &instance);
+            detail = "vkCreateInstance failed (" + std::to_string(static_cast<int>(result)) + ")";
+            if (result == VK_SUCCESS) {
+                auto enumerateDevices = reinterpret_cast<PFN_vkEnumeratePhysicalDevices>(
+                    getProc(instance, "vkEnumeratePhysicalDevices"));
+                auto destroyInstance =
+                    reinterpret_cast<PFN_vkDestroyInstance>(getProc(instance, "vkDestroyInstance"));
+                uint32_t devices = 0;
+                if (enumerateDevices == nullptr || enumerateDevices(instance, &devices, nullptr) < 0) {
+                    devices = 0;
+                }
+                detail = std::to_string(devices) + " devices";
+                supported = devices > 0;
+                if (destroyInstance != nullptr) {
+                    destroyInstance(instance, nullptr);
+                }
+            }
+        }
+        SDL_Vulkan_UnloadLibrary();
+    }
+    if (!supported) {
+        VEV_VK_INFO("Vulkan: no driver with a device, the Vulkan renderer is not offered");
+    }
+    if (std::getenv("PORT_VK_SELFTEST") != nullptr) {
+        std::fprintf(stderr, "[vulkan] driver check: %s (%s)\n", supported ? "available" : "not available",
+                     detail.c_str());
+    }
+    return supported;
+}
+
+}  // namespace Fast

@@ -1,0 +1,40 @@
+// The support probe under the switches and drivers that CTest sets per process (see the folder's
+// CMakeLists.txt): lavapipe only, PORT_NO_VULKAN, and a loader pointed at no driver.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fast/VulkanSupport.h"
+
+namespace {
+
+std::string ProbeOutput(bool* supported) {
+    testing::internal::CaptureStderr();
+    *supported = Fast::Vulkan_IsSupported();
+    return testing::internal::GetCapturedStderr();
+}
+
+TEST(Probe, Available) {
+    bool supported = false;
+    std::string out = ProbeOutput(&supported);
+    EXPECT_TRUE(supported);
+    EXPECT_EQ(out, "[vulkan] driver check: available (1 devices)\n");
+    // The probe leaves nothing behind: a second run answers the same.
+    EXPECT_EQ(ProbeOutput(&supported), out);
+}
+
+TEST(Probe, SwitchedOff) {
+    bool supported = true;
+    EXPECT_EQ(ProbeOutput(&supported), "");  // not even the self-test line
+    EXPECT_FALSE(supported);
+}
+
+TEST(Probe, NoDriver) {
+    bool supported = true;
+    std::string out = ProbeOutput(&supported);
+    EXPECT_FALSE(supported);
+    EXPECT_EQ(out.rfind("[vulkan] driver check: not available (", 0), 0u) << out;
+}
+
+}  // namespace
