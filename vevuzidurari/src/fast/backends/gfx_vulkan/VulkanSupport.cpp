@@ -52,10 +52,12 @@ bool Vulkan_IsSupported() {
             for (const auto& e : extensions) {
                 portability |= std::strcmp(e.extensionName, VK_KHR_PORTABILITY_ENUMERATION_EXTENSION_NAME) == 0;
             }
-            VkApplicationInfo app{VK_STRUCTURE_TYPE_APPLICATION_INFO};
+            VkApplicationInfo app{};
+            app.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO;
             app.apiVersion = VK_API_VERSION_1_1;
             const char* portabilityName = VK_KHR_PORTABILITY_ENUMERATION_EXTENSION_NAME;
-            VkInstanceCreateInfo info{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
+            VkInstanceCreateInfo info{};
+            info.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO;
             info.pApplicationInfo = &app;
             if (portability) {
                 info.flags = VK_INSTANCE_CREATE_ENUMERATE_PORTABILITY_BIT_KHR;
