@@ -13,9 +13,9 @@
 namespace {
 
 TEST(VulkanDevice, InitBuildsTheSwapchainAndRebuildsItOnResize) {
-    ASSERT_TRUE(Fast::Vulkan_LoadLibrary()) << SDL_GetError();
     Testing::SdlTestWindow window(Testing::SdlTestWindow::Api::Vulkan, 320, 240);
     ASSERT_TRUE(window.Ok()) << window.Error();
+    ASSERT_TRUE(Fast::Vulkan_LoadLibrary()) << SDL_GetError();
     Fast::GfxRenderingAPIVK api(nullptr, nullptr);
     ASSERT_TRUE(api.VulkanInit(window.Window()));
     EXPECT_TRUE(api.HasDevice());
@@ -39,9 +39,9 @@ TEST(VulkanDevice, InitBuildsTheSwapchainAndRebuildsItOnResize) {
 }
 
 TEST(VulkanDevice, FirstSwapchainFailsOnRequest) {
-    ASSERT_TRUE(Fast::Vulkan_LoadLibrary()) << SDL_GetError();
     Testing::SdlTestWindow window(Testing::SdlTestWindow::Api::Vulkan, 320, 240);
     ASSERT_TRUE(window.Ok()) << window.Error();
+    ASSERT_TRUE(Fast::Vulkan_LoadLibrary()) << SDL_GetError();
     Fast::GfxRenderingAPIVK api(nullptr, nullptr);
     try {
         api.VulkanInit(window.Window());
