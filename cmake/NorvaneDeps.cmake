@@ -43,6 +43,7 @@ add_library(imgui STATIC
 target_include_directories(imgui SYSTEM PUBLIC "${NORVANE_IMGUI_DIR}" "${NORVANE_IMGUI_DIR}/backends")
 # Its Vulkan renderer takes its entry points from the Vulkan backend's loader
 # (ImGui_ImplVulkan_LoadFunctions): nothing links the Vulkan loader, only its headers are used.
+# Code that includes imgui_impl_vulkan.h defines VK_NO_PROTOTYPES itself (the Vulkan backend does).
 target_link_libraries(imgui PUBLIC SDL3::SDL3 Vulkan::Headers OpenGL::GL)
-target_compile_definitions(imgui PUBLIC IMGUI_IMPL_VULKAN_NO_PROTOTYPES VK_NO_PROTOTYPES)
+target_compile_definitions(imgui PRIVATE IMGUI_IMPL_VULKAN_NO_PROTOTYPES)
 target_compile_options(imgui PRIVATE -w)
