@@ -15,6 +15,9 @@ namespace {
 TEST(VulkanDevice, InitBuildsTheSwapchainAndRebuildsItOnResize) {
     Testing::SdlTestWindow window(Testing::SdlTestWindow::Api::Vulkan, 320, 240);
     ASSERT_TRUE(window.Ok()) << window.Error();
+    if (!Fast::Vulkan_IsSupported()) {
+        GTEST_SKIP() << "no Vulkan driver with a device on this machine";
+    }
     ASSERT_TRUE(Fast::Vulkan_LoadLibrary()) << SDL_GetError();
     Fast::GfxRenderingAPIVK api(nullptr, nullptr);
     ASSERT_TRUE(api.VulkanInit(window.Window()));
@@ -26,7 +29,7 @@ TEST(VulkanDevice, InitBuildsTheSwapchainAndRebuildsItOnResize) {
     EXPECT_EQ(api.SwapchainWidth(), 320u);
     EXPECT_EQ(api.SwapchainHeight(), 240u);
     EXPECT_GE(api.SwapchainImageCount(), 2u);
-    EXPECT_EQ(api.SwapchainPresentMode(), VK_PRESENT_MODE_FIFO_KHR);  // vsync without console variables
+    EXPECT_EQ(api.SwapchainPresentMode(), 2);  // FIFO:  // vsync without console variables
     EXPECT_FALSE(api.IsSurfaceZeroSized());
 
     SDL_SetWindowSize(window.Window(), 400, 300);
@@ -41,6 +44,9 @@ TEST(VulkanDevice, InitBuildsTheSwapchainAndRebuildsItOnResize) {
 TEST(VulkanDevice, FirstSwapchainFailsOnRequest) {
     Testing::SdlTestWindow window(Testing::SdlTestWindow::Api::Vulkan, 320, 240);
     ASSERT_TRUE(window.Ok()) << window.Error();
+    if (!Fast::Vulkan_IsSupported()) {
+        GTEST_SKIP() << "no Vulkan driver with a device on this machine";
+    }
     ASSERT_TRUE(Fast::Vulkan_LoadLibrary()) << SDL_GetError();
     Fast::GfxRenderingAPIVK api(nullptr, nullptr);
     try {

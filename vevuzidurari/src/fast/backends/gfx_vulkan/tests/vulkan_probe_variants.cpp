@@ -3,16 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "fast/VulkanSupport.h"
 
 namespace {
 
+// The probe's own lines on standard error (SDL and the loader may add lines of theirs).
 std::string ProbeOutput(bool* supported) {
     testing::internal::CaptureStderr();
     *supported = Fast::Vulkan_IsSupported();
-    return testing::internal::GetCapturedStderr();
+    std::istringstream all(testing::internal::GetCapturedStderr());
+    std::string lines;
+    for (std::string line; std::getline(all, line);) {
+        if (line.rfind("[vulkan]", 0) == 0) {
+            lines += line + "\n";
+        }
+    }
+    return lines;
 }
 
 TEST(Probe, Available) {
