@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -161,6 +162,10 @@ struct ScreenArea {
 };
 
 struct RdpState {
+    // Palettes the CI importers read: [0] indices 0-127 / palettes 0-7, [1] 128-255 / 8-15.
+    const uint8_t* palette[2] = {};
+    const uint8_t* palette_source[2] = {};  // where each came from (the cache key)
+    uint8_t palette_copy[2][256] = {};
     struct {
         const uint8_t* addr = nullptr;
         uint8_t fmt = 0;
@@ -190,6 +195,8 @@ struct RdpState {
     } color_image;
 };
 
+struct TextureCacheValue;
+
 struct RenderingState {
     uint8_t depth_test_and_mask = 0;  // bit 0 test, bit 1 write
     bool decal_mode = false;
@@ -201,7 +208,47 @@ struct RenderingState {
         uint8_t cms = 0, cmt = 0;
         bool linear = false;
     } textures[2];
+    // The cache entry current on each of the six texture units (null when none).
+    TextureCacheValue* current_entry[6] = {};
 };
+
+// A run of TMEM bytes filled by one load: a copy of the loaded bytes in console byte order.
+// Regions never overlap.
+struct TmemRegion {
+    uint32_t tmem_start = 0;  // byte address
+    uint32_t length = 0;
+    const uint8_t* source = nullptr;  // game address of the first byte, or null
+    std::vector<uint8_t> bytes;
+    bool from_loadblock_dxt0 = false;
+    uint32_t arranged_line_size = 0;  // the import's rearrangement, 0 when as loaded
+    bool arranged_wide = false;
+};
+
+// Key of a converted texture (equal when every field is equal).
+struct TextureCacheKey {
+    uint64_t address = 0;  // 0 for content-addressed host textures
+    uint64_t palette_addresses[2] = {};
+    uint8_t fmt = 0, siz = 0, palette = 0;
+    uint32_t orig_size_bytes = 0;
+    uint64_t content_hash = 0;
+    uint64_t metadata_hash = 0;
+    bool operator==(const TextureCacheKey& o) const {
+        return address == o.address && palette_addresses[0] == o.palette_addresses[0] &&
+               palette_addresses[1] == o.palette_addresses[1] && fmt == o.fmt && siz == o.siz &&
+               palette == o.palette && orig_size_bytes == o.orig_size_bytes && content_hash == o.content_hash &&
+               metadata_hash == o.metadata_hash;
+    }
+};
+struct TextureCacheKeyHash {
+    size_t operator()(const TextureCacheKey& k) const noexcept;
+};
+struct TextureCacheValue {
+    uint32_t texture_id = 0;
+    uint32_t width = 0, height = 0;
+    std::list<TextureCacheKey>::iterator lru;  // position in the least-recently-used order
+};
+using TextureCacheMap = std::unordered_map<TextureCacheKey, TextureCacheValue, TextureCacheKeyHash>;
+constexpr size_t kTextureCacheCapacity = 1024;
 
 // A port frame buffer; sized and kept by the render-to-texture code.
 struct FrameBufferEntry {
@@ -373,6 +420,17 @@ class Interpreter {
     const uint8_t* LoadTextureResource(const char* path, RawTextureInfo* info, uint32_t* texFlags);
     void TextureCacheClear();
     void TextureCacheInvalidate(uintptr_t address);
+    // True on a hit. Either way the entry's texture is selected on `unit` and becomes its current.
+    bool TextureCacheLookup(int unit, const TextureCacheKey& key);
+    // Makes the texture of `tile` current on `unit` (importing and uploading it on a miss).
+    void ImportTexture(int unit, int tile, bool replacement);
+    // Converts and uploads the slot's texels into the texture being filled; reads at most
+    // `available` bytes from the slot's address.
+    void ImportFromSlot(const TileDescriptor& tile, const TmemSlot& slot, uint32_t fmt, uint32_t siz, size_t available);
+    // The region holding TMEM byte `byteAddress`, or null.
+    TmemRegion* FindTmemRegion(uint32_t byteAddress);
+    // Draws the rectangle in slots 64-67 (two triangles).
+    void DrawRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry);
 
     // --- Render targets and the system's own commands. Decoded here; the bodies belong to the
     // render-to-texture and port-command code and are empty until it lands. The members that
@@ -483,6 +541,31 @@ class Interpreter {
     bool margin_clear_done = false;
     int32_t margin_inset = 0;
 
+    // Texture cache: key -> texture, least recently used first in `texture_lru`.
+    TextureCacheMap texture_cache;
+    std::list<TextureCacheKey> texture_lru;
+    std::vector<uint32_t> free_texture_ids;
+    TextureCacheValue* filling_entry = nullptr;  // the entry an upload fills
+    int32_t ci_raw_palette = -1;
+
+    // TMEM regions, newest first.
+    std::list<TmemRegion> tmem_regions;
+
+    // Triangle pipeline flags kept across triangles.
+    bool widening_rect = false;
+    bool last_two_d_clip = false;
+    bool last_backdrop = false;
+    int32_t last_anchor = 0;
+    bool last_clip43 = false;
+    bool in_clip_fan = false;
+    uint32_t tlut_conversion[128] = {};
+
+    // What the bound program reads (asked once per program), and the clip conventions of the run.
+    ShaderProgram* program_info_for = nullptr;
+    uint8_t program_inputs = 0;
+    bool program_textures[2] = {};
+    GfxClipConventions clip_conventions_cached{};
+
     // Combiner cache.
     std::map<ColorCombinerKey, ColorCombiner> color_combiner_pool;
     std::pair<const ColorCombinerKey, ColorCombiner>* prev_combiner = nullptr;
@@ -501,6 +584,9 @@ class Interpreter {
     double run_gap_ms = 0;
 
   private:
+    void UpdateViewportAndScissor(bool isRect, bool twoDClip);
+    // Clips against the guard band into slots 68 and up and draws the fan; false when dropped.
+    bool ClipTriangle(size_t a, size_t b, size_t c);
     void StartRunSetup(bool blank);
     void FinishRun();
     void ComputeLookatCoeffsForRun();
@@ -528,6 +614,32 @@ std::shared_ptr<Fast3dWindow> GetCurrentWindow();
 const char* gfx_custom_shader_path(uint16_t shaderId);
 // Empties the current interpreter's texture cache: every texture is imported and uploaded again.
 void gfx_texture_cache_clear();
+
+// TMEM loads: copies `rows` rows of `rowBytes` (source rows `stride` apart) into a new region at
+// TMEM word `tmem` and returns its bytes; returns the source itself when no copy is made (nothing
+// to copy, a source that is not a host pointer, more than 4 MiB).
+const uint8_t* gfx_tmem_load(uint32_t tmem, const uint8_t* source, uint32_t rowBytes, uint32_t stride, uint32_t rows);
+// Removes the byte range [start, start + length) from every region of the current interpreter.
+void gfx_tmem_carve(uint32_t start, uint32_t length);
+// Game data kept in host byte order: 16- or 32-bit elements.
+void gfx_register_word_array(const void* begin, size_t lengthBytes, uint32_t elementSize);
+// 2 or 4 when `address` lies in a registered word array (its offset from the array's start in
+// `offset`), else 0.
+uint32_t gfx_word_array_find(uintptr_t address, uintptr_t* offset);
+void gfx_word_arrays_clear_for_tests();
+// Game memory whose render-target copies are to be forgotten (any thread).
+void gfx_forget_rtt_range(uintptr_t address, size_t length);
+// Takes the ranges recorded so far (the render-target code consumes them).
+std::vector<std::pair<uintptr_t, uintptr_t>> gfx_take_forgotten_rtt_ranges();
+// Render-target hooks the render-to-texture code fills: the target holding `address` (-1: none),
+// finishing the pending read-backs, and the 2D interpolation of a rectangle.
+int32_t gfx_rtt_find_for_texture(uintptr_t address);
+void gfx_rtt_finish_readbacks();
+void gfx_interp2d_adjust_rect(int32_t* ulx, int32_t* uly, int32_t* lrx, int32_t* lry);
+// RGB of alpha-0 texels from their opaque neighbours (W x H, 8-bit RGBA).
+void gfx_alpha_bleed(uint8_t* texels, uint32_t width, uint32_t height);
+// XXH64 of `length` bytes.
+uint64_t gfx_xxh64(const void* data, size_t length, uint64_t seed);
 // A new frame buffer of the current interpreter's rendering API (-1 without one).
 int32_t gfx_create_framebuffer();
 

@@ -8,18 +8,6 @@ namespace Fast {
 
 // ---- Textures, tiles, triangles, rectangles.
 
-void Interpreter::SetTextureImage(uint32_t, uint32_t, uint32_t, uint32_t, const RawTextureInfo&, const uint8_t*) {}
-void Interpreter::SetTile(uint8_t, uint32_t, uint32_t, uint32_t, uint32_t, uint8_t, uint32_t, uint32_t, uint32_t,
-                          uint32_t, uint32_t, uint32_t) {}
-void Interpreter::SetTileSize(uint8_t, uint16_t, uint16_t, uint16_t, uint16_t) {}
-void Interpreter::LoadBlock(uint8_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
-void Interpreter::LoadTile(uint8_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
-void Interpreter::LoadTlut(uint8_t, uint32_t) {}
-void Interpreter::DrawTriangle(size_t, size_t, size_t, bool) {}
-void Interpreter::Flush() {}
-void Interpreter::SetViewport(uintptr_t) {}
-void Interpreter::SetScissor(uint32_t, int32_t, int32_t, int32_t, int32_t) {}
-void Interpreter::ScaleAreaToTarget(ScreenArea&) {}
 void Interpreter::TextureRectangle(int32_t, int32_t, int32_t, int32_t, uint8_t, int16_t, int16_t, int16_t, int16_t,
                                    bool) {}
 void Interpreter::FillRectangle(int32_t, int32_t, int32_t, int32_t) {}
@@ -31,8 +19,6 @@ void Interpreter::DrawBackgroundCopy(uintptr_t) {}
 const uint8_t* Interpreter::LoadTextureResource(const char*, RawTextureInfo*, uint32_t*) {
     return nullptr;
 }
-void Interpreter::TextureCacheClear() {}
-void Interpreter::TextureCacheInvalidate(uintptr_t) {}
 
 // ---- Render targets and the system's own commands.
 

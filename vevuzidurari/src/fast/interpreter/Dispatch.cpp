@@ -49,6 +49,19 @@ GfxEnv ReadEnv() {
     e.trace_shaders = EnvSet("PORT_TRACE_SHADERS");
     e.trace_pacing = EnvSet("PORT_TRACE_PACING");
     e.no_rgba16_blend_store = EnvSet("PORT_NO_RGBA16_BLEND_STORE");
+    e.no_2d_clip = EnvSet("PORT_NO_2D_CLIP");
+    e.no_backdrop_stretch = EnvSet("PORT_NO_BACKDROP_STRETCH");
+    e.no_wide_pattern = EnvSet("PORT_NO_WIDE_PATTERN");
+    e.no_rect_scissor_43 = EnvSet("PORT_NO_RECT_SCISSOR_43");
+    e.no_ci_raw = EnvSet("PORT_NO_CI_RAW");
+    e.no_alpha_bleed = EnvSet("PORT_NO_ALPHA_BLEED");
+    e.no_rtt_forget = EnvSet("PORT_NO_RTT_FORGET");
+    e.tmemlog = EnvSet("PORT_TMEMLOG");
+    e.texdump = std::getenv("PORT_TEXDUMP");
+    e.texdump_dxt = 64;
+    if (const char* d = std::getenv("PORT_TEXDUMP_DXT")) {
+        e.texdump_dxt = std::atoi(d);
+    }
     return e;
 }
 

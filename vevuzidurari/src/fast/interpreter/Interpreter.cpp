@@ -93,6 +93,8 @@ void Interpreter::Init(GfxWindowBackend* windowBackend, GfxRenderingAPI* renderi
     tex_upload_buffer_limit = static_cast<size_t>(maxSide) * static_cast<size_t>(maxSide) * 4;
 
     g_ucode = UCODE_F3DEX2;
+    texture_cache.reserve(kTextureCacheCapacity);
+    clip_conventions_cached = rapi->GetClipConventions();
 }
 
 uint8_t* Interpreter::TexUploadBuffer(size_t bytes) {
@@ -184,6 +186,7 @@ void Interpreter::StartRunSetup(bool blank) {
     r.lookat[1].dir[1] = 0;
     r.lookat[1].dir[2] = 0;
     ComputeLookatCoeffsForRun();
+    clip_conventions_cached = rapi->GetClipConventions();
 
     pixel_depth_requests.clear();
     pixel_depth_results.clear();

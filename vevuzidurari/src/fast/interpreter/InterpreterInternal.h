@@ -37,6 +37,16 @@ struct GfxEnv {
     bool trace_shaders;
     bool trace_pacing;
     bool no_rgba16_blend_store;
+    bool no_2d_clip;
+    bool no_backdrop_stretch;
+    bool no_wide_pattern;
+    bool no_rect_scissor_43;
+    bool no_ci_raw;
+    bool no_alpha_bleed;
+    bool no_rtt_forget;
+    bool tmemlog;
+    const char* texdump;  // folder, or null
+    int texdump_dxt;
 };
 const GfxEnv& gfx_env();
 

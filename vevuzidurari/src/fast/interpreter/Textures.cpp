@@ -1,0 +1,838 @@
+// TMEM, tiles and texture loads; the texture cache; the texture import.
+//
+// TMEM is not kept as a byte image: each load leaves a region holding a copy of the loaded bytes,
+// and each of the two TMEM halves has a slot telling the import which bytes a tile refers to.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include <xxhash.h>
+
+#include "InterpreterInternal.h"
+
+namespace Fast {
+
+namespace {
+
+struct WordArray {
+    uintptr_t begin, end;
+    uint32_t element;
+};
+std::vector<WordArray> gWordArrays;
+bool gWordArraysSorted = true;
+
+std::mutex gForgetMutex;
+std::vector<std::pair<uintptr_t, uintptr_t>> gForgotten;
+
+uint32_t gBadLoads = 0;
+uint32_t gTmemLogs = 0;
+uint32_t gTexDumps = 0;
+
+constexpr uint64_t kHashStart = 0x14650FB0739D0383ull;
+constexpr uint64_t kFnvPrime = 0x100000001B3ull;
+
+uint32_t TexelsToBytes(uint32_t texels, uint32_t siz) {
+    switch (siz) {
+        case 0: return texels / 2;
+        case 1: return texels;
+        case 2: return texels * 2;
+        default: return texels * 4;
+    }
+}
+
+bool ScalesAreOne(const RawTextureInfo& info) {
+    return info.h_byte_scale == 1.0f && info.v_pixel_scale == 1.0f;
+}
+
+// Reverses the bytes of every element of size `e` lying wholly inside [p, p + n) on the array's
+// grid, where `gridOffset` is p's offset from the array's start.
+void SwapElements(uint8_t* p, size_t n, uint32_t e, uintptr_t gridOffset) {
+    size_t first = (e - gridOffset % e) % e;
+    for (size_t i = first; i + e <= n; i += e) {
+        std::reverse(p + i, p + i + e);
+    }
+}
+
+uint64_t Fnv(uint64_t h, uint64_t v) {
+    return (h ^ v) * kFnvPrime;
+}
+
+uint32_t FloatBits(float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, 4);
+    return b;
+}
+
+uint16_t Be16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] << 8 | p[1]);
+}
+
+void Rgba16ToRgba8(uint16_t c, uint8_t* out) {
+    out[0] = static_cast<uint8_t>(((c >> 11) & 0x1F) * 255 / 31);
+    out[1] = static_cast<uint8_t>(((c >> 6) & 0x1F) * 255 / 31);
+    out[2] = static_cast<uint8_t>(((c >> 1) & 0x1F) * 255 / 31);
+    out[3] = (c & 1) ? 255 : 0;
+}
+
+std::vector<uint8_t> gBleedScratch;
+
+}  // namespace
+
+// ---- Registries.
+
+void gfx_register_word_array(const void* begin, size_t lengthBytes, uint32_t elementSize) {
+    const auto b = reinterpret_cast<uintptr_t>(begin);
+    gWordArrays.push_back({b, b + lengthBytes, elementSize});
+    gWordArraysSorted = false;
+}
+
+uint32_t gfx_word_array_find(uintptr_t address, uintptr_t* offset) {
+    if (gWordArrays.empty()) {
+        return 0;
+    }
+    if (!gWordArraysSorted) {
+        std::sort(gWordArrays.begin(), gWordArrays.end(),
+                  [](const WordArray& a, const WordArray& b) { return a.begin < b.begin; });
+        gWordArraysSorted = true;
+    }
+    auto it = std::upper_bound(gWordArrays.begin(), gWordArrays.end(), address,
+                               [](uintptr_t a, const WordArray& w) { return a < w.begin; });
+    if (it == gWordArrays.begin()) {
+        return 0;
+    }
+    --it;
+    if (address >= it->end) {
+        return 0;
+    }
+    if (offset != nullptr) {
+        *offset = address - it->begin;
+    }
+    return it->element;
+}
+
+void gfx_word_arrays_clear_for_tests() {
+    gWordArrays.clear();
+    gWordArraysSorted = true;
+}
+
+void gfx_forget_rtt_range(uintptr_t address, size_t length) {
+    if (gfx_env().no_rtt_forget) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(gForgetMutex);
+    gForgotten.emplace_back(address, address + length);
+}
+
+std::vector<std::pair<uintptr_t, uintptr_t>> gfx_take_forgotten_rtt_ranges() {
+    std::lock_guard<std::mutex> lock(gForgetMutex);
+    return std::exchange(gForgotten, {});
+}
+
+// The render-to-texture code replaces these three.
+int32_t gfx_rtt_find_for_texture(uintptr_t) {
+    return -1;
+}
+void gfx_rtt_finish_readbacks() {}
+void gfx_interp2d_adjust_rect(int32_t*, int32_t*, int32_t*, int32_t*) {}
+
+uint64_t gfx_xxh64(const void* data, size_t length, uint64_t seed) {
+    return XXH64(data, length, seed);
+}
+
+size_t TextureCacheKeyHash::operator()(const TextureCacheKey& k) const noexcept {
+    uint64_t h = kHashStart;
+    h = Fnv(h, k.address);
+    h = Fnv(h, k.palette_addresses[0]);
+    h = Fnv(h, k.palette_addresses[1]);
+    h = Fnv(h, static_cast<uint64_t>(k.fmt) << 16 | static_cast<uint64_t>(k.siz) << 8 | k.palette);
+    h = Fnv(h, k.orig_size_bytes);
+    h = Fnv(h, k.content_hash);
+    h = Fnv(h, k.metadata_hash);
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+// ---- TMEM regions.
+
+TmemRegion* Interpreter::FindTmemRegion(uint32_t b) {
+    for (TmemRegion& r : tmem_regions) {
+        if (r.tmem_start <= b && b < r.tmem_start + r.length) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+void gfx_tmem_carve(uint32_t a, uint32_t n) {
+    Interpreter* in = g_interp;
+    if (in == nullptr) {
+        return;
+    }
+    const uint64_t end = static_cast<uint64_t>(a) + n;
+    for (auto it = in->tmem_regions.begin(); it != in->tmem_regions.end();) {
+        TmemRegion& r = *it;
+        const uint64_t rEnd = static_cast<uint64_t>(r.tmem_start) + r.length;
+        if (rEnd <= a || r.tmem_start >= end) {
+            ++it;
+            continue;
+        }
+        if (r.tmem_start < a) {
+            TmemRegion before;
+            before.tmem_start = r.tmem_start;
+            before.length = a - r.tmem_start;
+            before.source = r.source;
+            before.bytes.assign(r.bytes.begin(), r.bytes.begin() + before.length);
+            in->tmem_regions.insert(it, std::move(before));
+        }
+        if (rEnd > end) {
+            const uint32_t skip = static_cast<uint32_t>(end - r.tmem_start);
+            TmemRegion after;
+            after.tmem_start = static_cast<uint32_t>(end);
+            after.length = static_cast<uint32_t>(rEnd - end);
+            after.source = r.source != nullptr ? r.source + skip : nullptr;
+            after.bytes.assign(r.bytes.begin() + skip, r.bytes.end());
+            in->tmem_regions.insert(it, std::move(after));
+        }
+        it = in->tmem_regions.erase(it);
+    }
+}
+
+const uint8_t* gfx_tmem_load(uint32_t tmem, const uint8_t* source, uint32_t rowBytes, uint32_t stride, uint32_t rows) {
+    const uint64_t n64 = static_cast<uint64_t>(rowBytes) * rows;
+    const uint32_t b = tmem * 8;
+    const auto src = reinterpret_cast<uintptr_t>(source);
+    if (draw_log_frame) {
+        std::fprintf(stderr, "[seq] load tmem=%u len=%llu src=%p\n", tmem, static_cast<unsigned long long>(n64),
+                     static_cast<const void*>(source));
+    }
+    if (gfx_env().tmemlog && tmem <= 256 && b + (n64 != 0 ? n64 : 8) > 2048 && gTmemLogs < 300) {
+        gTmemLogs++;
+        std::fprintf(stderr, "[tmem] load start=%u len=%llu src=%p (line %u x %u)\n", b,
+                     static_cast<unsigned long long>(n64), static_cast<const void*>(source), rowBytes, rows);
+    }
+    if (src >= 0xFFFFFFFF00000000ull && gBadLoads < 3) {
+        gBadLoads++;
+        std::fprintf(stderr, "[badload] src=%p tmem=%u len=%llu\n", static_cast<const void*>(source), tmem,
+                     static_cast<unsigned long long>(n64));
+    }
+    if (rows == 0 || rowBytes == 0 || !IsHostPointer(src) || n64 > 4u * 1024 * 1024) {
+        gfx_tmem_carve(b, n64 != 0 && n64 <= 0xFFFFFFFFu ? static_cast<uint32_t>(n64) : 8);
+        return source;
+    }
+    const uint32_t n = static_cast<uint32_t>(n64);
+    gfx_tmem_carve(b, n);
+    Interpreter* in = g_interp;
+    if (in == nullptr) {
+        return source;
+    }
+    in->tmem_regions.push_front({});
+    TmemRegion& r = in->tmem_regions.front();
+    r.tmem_start = b;
+    r.length = n;
+    r.source = source;
+    r.bytes.resize(n);
+    uintptr_t offset = 0;
+    const uint32_t e = gfx_word_array_find(src, &offset);
+    for (uint32_t i = 0; i < rows; i++) {
+        uint8_t* out = r.bytes.data() + static_cast<size_t>(i) * rowBytes;
+        std::memcpy(out, source + static_cast<size_t>(i) * stride, rowBytes);
+        if (e != 0) {
+            SwapElements(out, rowBytes, e, static_cast<uintptr_t>(i) * stride + offset);
+        }
+    }
+    return r.bytes.data();
+}
+
+// ---- Texture image, tiles, loads.
+
+void Interpreter::SetTextureImage(uint32_t fmt, uint32_t siz, uint32_t width, uint32_t texFlags,
+                                  const RawTextureInfo& info, const uint8_t* address) {
+    if (gfx_env().texlog) {
+        std::fprintf(stderr, "[tex] timg fmt=%u siz=%u w=%u addr=%p\n", fmt, siz, width,
+                     static_cast<const void*>(address));
+    }
+    auto& ti = rdp->texture_image;
+    ti.addr = address;
+    ti.siz = static_cast<uint8_t>(siz);
+    ti.width = width;
+    ti.tex_flags = texFlags;
+    ti.raw_tex_metadata = info;
+}
+
+void Interpreter::SetTile(uint8_t tile, uint32_t fmt, uint32_t siz, uint32_t line, uint32_t tmem, uint8_t palette,
+                          uint32_t cmt, uint32_t maskt, uint32_t shiftt, uint32_t cms, uint32_t masks,
+                          uint32_t shifts) {
+    const GfxEnv& env = gfx_env();
+    if (env.texlog) {
+        std::fprintf(stderr, "[tex] tile%u fmt=%u siz=%u line=%u tmem=%u pal=%u cms=%u masks=%u cmt=%u maskt=%u\n",
+                     tile, fmt, siz, line, tmem, palette, cms, masks, cmt, maskt);
+    }
+    if (draw_log_frame) {
+        std::fprintf(stderr, "[seq] settile %u fmt=%u siz=%u line=%u tmem=%u\n", tile, fmt, siz, line, tmem);
+    }
+    TileDescriptor& t = rdp->tiles[tile & 7];
+    t.palette = palette;
+    t.fmt = static_cast<uint8_t>(fmt);
+    t.siz = static_cast<uint8_t>(siz);
+    t.cms = static_cast<uint8_t>(cms == 0 && masks == 0 ? 2 : cms);
+    t.cmt = static_cast<uint8_t>(cmt == 0 && maskt == 0 ? 2 : cmt);
+    t.masks = static_cast<uint8_t>(masks);
+    t.maskt = static_cast<uint8_t>(maskt);
+    t.shifts = static_cast<uint8_t>(shifts);
+    t.shiftt = static_cast<uint8_t>(shiftt);
+    t.line_size_bytes = line * 8;
+    t.tmem = static_cast<uint16_t>(tmem);
+    t.tmem_index = tmem != 0 ? 1 : 0;
+    rdp->textures_changed[0] = rdp->textures_changed[1] = true;
+}
+
+void Interpreter::SetTileSize(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt) {
+    if (gfx_env().texlog) {
+        std::fprintf(stderr, "[tex] tsize%u %u %u %u %u\n", tile, uls, ult, lrs, lrt);
+    }
+    TileDescriptor& t = rdp->tiles[tile & 7];
+    t.uls = uls;
+    t.ult = ult;
+    t.lrs = lrs;
+    t.lrt = lrt;
+    rdp->textures_changed[0] = rdp->textures_changed[1] = true;
+}
+
+void Interpreter::LoadBlock(uint8_t tile, uint32_t, uint32_t, uint32_t lrs, uint32_t dxt) {
+    const GfxEnv& env = gfx_env();
+    auto& ti = rdp->texture_image;
+    const auto addr = reinterpret_cast<uintptr_t>(ti.addr);
+    if (env.texlog) {
+        std::fprintf(stderr, "[tex] loadblock t%u siz=%u lrs=%u dxt=%u data:", tile, ti.siz, lrs, dxt);
+        if (IsHostPointer(addr)) {
+            for (int i = 0; i < 24; i++) std::fprintf(stderr, "%02x", ti.addr[i]);
+        }
+        std::fprintf(stderr, "\n");
+    }
+    if (lrs == 2047 && ti.siz == 2 && env.texdump != nullptr && static_cast<int>(dxt) == env.texdump_dxt &&
+        IsHostPointer(addr)) {
+        // Bounded whatever the folder's length: a name that does not fit is not written.
+        char name[4096];
+        const int len = std::snprintf(name, sizeof(name), "%s/tex_%02u.bin", env.texdump, gTexDumps++ % 40);
+        if (len > 0 && static_cast<size_t>(len) < sizeof(name)) {
+            if (FILE* f = std::fopen(name, "wb")) {
+                std::fwrite(ti.addr, 1, 4096, f);
+                std::fclose(f);
+            }
+        }
+    }
+    const TileDescriptor& t = rdp->tiles[tile & 7];
+    TmemSlot& s = rdp->loaded_texture[t.tmem_index];
+    const RawTextureInfo& info = ti.raw_tex_metadata;
+    const uint32_t size = TexelsToBytes(lrs + 1, ti.siz);
+    uint32_t loaded = size;
+    s.orig_size_bytes = size;
+    if (!ScalesAreOne(info)) {
+        loaded = static_cast<uint32_t>(std::trunc(std::trunc(size * info.h_byte_scale) * info.v_pixel_scale));
+    }
+    s.size_bytes = loaded;
+    uint32_t line;
+    if (ti.width < 2) {
+        line = loaded;
+    } else if (!ScalesAreOne(info) && info.height != 0 && loaded % info.height == 0) {
+        line = loaded / info.height;
+    } else {
+        line = ti.siz == 0 ? (ti.width + 1) / 2 : TexelsToBytes(ti.width, ti.siz);
+        if (line == 0 || line >= loaded || loaded % line != 0) {
+            line = loaded;
+        }
+    }
+    s.line_size_bytes = s.full_image_line_size_bytes = line;
+    s.tex_flags = ti.tex_flags;
+    s.info = info;
+    s.address = ti.addr;
+    s.source_address = addr;
+    if (!info.resource) {
+        s.address = gfx_tmem_load(t.tmem, ti.addr, loaded, loaded, 1);
+        if (dxt == 0) {
+            if (TmemRegion* r = FindTmemRegion(t.tmem * 8u)) {
+                r->from_loadblock_dxt0 = true;
+            }
+        }
+    }
+    s.masked = s.blended = false;
+    rdp->textures_changed[t.tmem_index] = true;
+}
+
+void Interpreter::LoadTile(uint8_t tile, uint32_t uls, uint32_t ult, uint32_t lrs, uint32_t lrt) {
+    auto& ti = rdp->texture_image;
+    if (gfx_env().texlog) {
+        std::fprintf(stderr, "[tex] loadtile t%u %u %u %u %u\n", tile, uls, ult, lrs, lrt);
+    }
+    TileDescriptor& t = rdp->tiles[tile & 7];
+    TmemSlot& s = rdp->loaded_texture[t.tmem_index];
+    const RawTextureInfo& info = ti.raw_tex_metadata;
+    const uint32_t shift = ti.siz == 3 ? 2 : ti.siz == 2 ? 1 : 0;
+    const uint32_t start = (uls >> 2) << shift;
+    uint32_t row = lrs >= uls ? (((lrs - uls) >> 2) + 1) << shift : 0;
+    const uint32_t rows = lrt >= ult ? ((lrt - ult) >> 2) + 1 : 0;
+    const uint32_t total = rows * row;
+    uint32_t stride = ti.width << shift;
+    uint64_t offset;
+    uint32_t loaded;
+    if (ScalesAreOne(info)) {
+        offset = static_cast<uint64_t>(ult >> 2) * stride + start;
+        loaded = total;
+    } else {
+        const float h = info.h_byte_scale, v = info.v_pixel_scale;
+        offset = static_cast<uint64_t>(std::trunc(((ult >> 2) * v * stride + start) * h));
+        loaded = static_cast<uint32_t>(std::trunc(total * v * h));
+        stride = static_cast<uint32_t>(std::trunc(stride * h));
+        row = static_cast<uint32_t>(std::trunc(row * h));
+    }
+    s.orig_size_bytes = total;
+    s.size_bytes = loaded;
+    s.full_image_line_size_bytes = stride;
+    s.line_size_bytes = row;
+    s.tex_flags = ti.tex_flags;
+    s.info = info;
+    // A console address stays as it is (no arithmetic into memory it does not point at).
+    const auto base = reinterpret_cast<uintptr_t>(ti.addr);
+    s.source_address = IsHostPointer(base) ? base + offset : base;
+    s.address = reinterpret_cast<const uint8_t*>(s.source_address);
+    if (!info.resource && row != 0) {
+        s.address = gfx_tmem_load(t.tmem, s.address, row, stride, loaded / row);
+        s.full_image_line_size_bytes = row;
+    }
+    s.masked = s.blended = false;
+    t.uls = static_cast<float>(uls);
+    t.ult = static_cast<float>(ult);
+    t.lrs = static_cast<float>(lrs);
+    t.lrt = static_cast<float>(lrt);
+    rdp->textures_changed[t.tmem_index] = true;
+}
+
+void Interpreter::LoadTlut(uint8_t tile, uint32_t high) {
+    const uint32_t t = rdp->tiles[tile & 7].tmem;
+    const uint8_t* source = rdp->texture_image.addr;
+    if (draw_log_frame) {
+        std::fprintf(stderr, "[seq] tlut tmem=%u entries=%u src=%p\n", t * 8, high + 1, static_cast<const void*>(source));
+    }
+    const uint32_t len = (high + 1) * 2;
+    const auto src = reinterpret_cast<uintptr_t>(source);
+    if (!IsHostPointer(src)) {
+        // Nothing to read; the palette keeps pointing nowhere.
+        if (t < 256) {
+            rdp->palette[1] = rdp->palette_source[1] = nullptr;
+        }
+        return;
+    }
+    uintptr_t offset = 0;
+    const uint8_t* from = source;
+    uint32_t e = len <= 512 ? gfx_word_array_find(src, &offset) : 0;
+    if (e != 0) {
+        auto* conv = reinterpret_cast<uint8_t*>(tlut_conversion);
+        std::memcpy(conv, source, len);
+        SwapElements(conv, len, e, offset);
+        from = conv;
+    }
+    if (t < 256) {
+        rdp->palette[1] = from;
+        rdp->palette_source[1] = source;
+    } else if (t == 256 && high == 255) {
+        std::memcpy(rdp->palette_copy[0], from, 256);
+        std::memcpy(rdp->palette_copy[1], from + 256, 256);
+        rdp->palette[0] = rdp->palette_copy[0];
+        rdp->palette[1] = rdp->palette_copy[1];
+        rdp->palette_source[0] = source;
+        rdp->palette_source[1] = source + 256;
+    } else {
+        const int half = t <= 383 ? 0 : 1;
+        const uint32_t at = (t - (half == 0 ? 256 : 384)) * 2;
+        if (at < 256) {
+            std::memcpy(rdp->palette_copy[half] + at, from, std::min<uint32_t>(len, 256 - at));
+        }
+        rdp->palette[half] = rdp->palette_copy[half];
+        rdp->palette_source[half] = source;
+    }
+}
+
+// ---- Texture cache.
+
+bool Interpreter::TextureCacheLookup(int unit, const TextureCacheKey& key) {
+    auto it = texture_cache.find(key);
+    if (it != texture_cache.end()) {
+        rapi->SelectTexture(unit, it->second.texture_id);
+        rendering_state.current_entry[unit] = &it->second;
+        texture_lru.splice(texture_lru.end(), texture_lru, it->second.lru);
+        return true;
+    }
+    if (texture_cache.size() >= kTextureCacheCapacity) {
+        auto victim = texture_cache.find(texture_lru.front());
+        free_texture_ids.push_back(victim->second.texture_id);
+        for (auto*& e : rendering_state.current_entry) {
+            if (e == &victim->second) e = nullptr;
+        }
+        texture_lru.pop_front();
+        texture_cache.erase(victim);
+    }
+    uint32_t id;
+    if (!free_texture_ids.empty()) {
+        id = free_texture_ids.back();
+        free_texture_ids.pop_back();
+    } else {
+        id = rapi->NewTexture();
+    }
+    texture_lru.push_back(key);
+    auto& v = texture_cache.emplace(key, TextureCacheValue{id, 0, 0, std::prev(texture_lru.end())}).first->second;
+    rapi->SelectTexture(unit, id);
+    rapi->SetSamplerParameters(unit, false, 0, 0);
+    rendering_state.current_entry[unit] = &v;
+    return false;
+}
+
+void Interpreter::TextureCacheInvalidate(uintptr_t address) {
+    if (address == 0) {
+        return;
+    }
+    for (auto it = texture_cache.begin(); it != texture_cache.end();) {
+        if (it->first.address != address) {
+            ++it;
+            continue;
+        }
+        for (auto*& e : rendering_state.current_entry) {
+            if (e == &it->second) e = nullptr;
+        }
+        texture_lru.erase(it->second.lru);
+        free_texture_ids.push_back(it->second.texture_id);
+        it = texture_cache.erase(it);
+    }
+}
+
+void Interpreter::TextureCacheClear() {
+    for (auto& [key, value] : texture_cache) {
+        free_texture_ids.push_back(value.texture_id);
+    }
+    texture_cache.clear();
+    texture_lru.clear();
+    texture_cache.reserve(kTextureCacheCapacity);
+    for (auto*& e : rendering_state.current_entry) e = nullptr;
+    filling_entry = nullptr;
+}
+
+// ---- Import.
+
+void gfx_alpha_bleed(uint8_t* texels, uint32_t w, uint32_t h) {
+    if (gfx_env().no_alpha_bleed || w == 0 || h == 0 || static_cast<uint64_t>(w) * h > 0x100000) {
+        return;
+    }
+    const size_t n = static_cast<size_t>(w) * h * 4;
+    if (gBleedScratch.size() < n) {
+        gBleedScratch.resize(std::max(gBleedScratch.size() * 2, n));
+    }
+    std::memcpy(gBleedScratch.data(), texels, n);
+    const uint8_t* c = gBleedScratch.data();
+    for (uint32_t y = 0; y < h; y++) {
+        for (uint32_t x = 0; x < w; x++) {
+            const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+            if (c[i + 3] != 0) continue;
+            uint32_t r = 0, g = 0, b = 0, count = 0;
+            for (int dy = -1; dy <= 1; dy++) {
+                for (int dx = -1; dx <= 1; dx++) {
+                    if (dx == 0 && dy == 0) continue;
+                    const int64_t nx = static_cast<int64_t>(x) + dx, ny = static_cast<int64_t>(y) + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    const size_t j = (static_cast<size_t>(ny) * w + static_cast<size_t>(nx)) * 4;
+                    if (c[j + 3] == 0) continue;
+                    r += c[j];
+                    g += c[j + 1];
+                    b += c[j + 2];
+                    count++;
+                }
+            }
+            if (count != 0) {
+                texels[i] = static_cast<uint8_t>(r / count);
+                texels[i + 1] = static_cast<uint8_t>(g / count);
+                texels[i + 2] = static_cast<uint8_t>(b / count);
+            }
+        }
+    }
+}
+
+namespace {
+
+// The slot and tile set-up an importer works from, with the byte bound it may read.
+struct ImportSource {
+    const uint8_t* address;
+    size_t available;  // bytes readable from address
+    const TmemSlot* slot;
+};
+
+// The number of bytes a slot's address may be read for: the region copy's length, the
+// resource's data, or the size the load covered.
+size_t AvailableBytes(Interpreter& in, const TmemSlot& s) {
+    for (const TmemRegion& r : in.tmem_regions) {
+        if (s.address >= r.bytes.data() && s.address < r.bytes.data() + r.length) {
+            return static_cast<size_t>(r.bytes.data() + r.length - s.address);
+        }
+    }
+    return std::max(s.size_bytes, s.orig_size_bytes);
+}
+
+}  // namespace
+
+void Interpreter::ImportTexture(int unit, int tileIndex, bool replacement) {
+    const TileDescriptor& tile = rdp->tiles[tileIndex & 7];
+    int slotIndex = tile.tmem_index;
+    if (!replacement) {
+        if (TmemRegion* r = FindTmemRegion(tile.tmem * 8u)) {
+            const uint32_t s = tile.line_size_bytes;
+            if (r->from_loadblock_dxt0 && s != 0 && s % 8 == 0) {
+                const bool wide = tile.siz == 3;
+                auto swap = [&](uint32_t lineSize, bool w) {
+                    const uint32_t m = w ? lineSize * 2 : lineSize;
+                    const uint32_t g = w ? 16 : 8, half = w ? 8 : 4;
+                    for (uint64_t line = m; line + m <= r->length; line += 2 * m) {
+                        for (uint32_t k = 0; k + g <= m; k += g) {
+                            uint8_t* p = r->bytes.data() + line + k;
+                            std::swap_ranges(p, p + half, p + half);
+                        }
+                    }
+                };
+                if (r->arranged_line_size != s || r->arranged_wide != wide) {
+                    if (r->arranged_line_size != 0) swap(r->arranged_line_size, r->arranged_wide);
+                    swap(s, wide);
+                    r->arranged_line_size = s;
+                    r->arranged_wide = wide;
+                }
+            }
+            const uint32_t off = tile.tmem * 8u - r->tmem_start;
+            TmemSlot& slot = rdp->loaded_texture[slotIndex];
+            const uint8_t* a = r->bytes.data() + off;
+            if (a != slot.address) {
+                slot.address = a;
+                slot.source_address = r->source != nullptr ? reinterpret_cast<uintptr_t>(r->source) + off : 0;
+                slot.orig_size_bytes = slot.size_bytes = r->length - off;
+                if (tile.line_size_bytes != 0) {
+                    slot.full_image_line_size_bytes = slot.line_size_bytes = tile.line_size_bytes;
+                }
+                slot.tex_flags = 0;
+                slot.info = RawTextureInfo{};
+                slot.masked = slot.blended = false;
+            }
+        }
+    }
+    uint32_t fmt = tile.fmt, siz = tile.siz;
+    const uint8_t palette = tile.palette;
+    ci_raw_palette = -1;
+    if (!gfx_env().no_ci_raw && fmt == 2 && siz <= 1 && ((rdp->other_mode_h >> 14) & 3) == 0) {
+        fmt = 4;
+        if (siz == 0) ci_raw_palette = palette;
+    }
+    auto usable = [](const TmemSlot& s) { return IsHostPointer(reinterpret_cast<uintptr_t>(s.address)); };
+    if (!usable(rdp->loaded_texture[slotIndex])) {
+        const int other = slotIndex ^ 1;
+        if (!usable(rdp->loaded_texture[other])) {
+            GFX_LOG(warn, "ImportTexture", "ImportTexture: null texture address for tile {} (both TMEM slots empty)",
+                    tileIndex);
+            return;
+        }
+        GFX_LOG(warn, "ImportTexture", "ImportTexture: tile {} TMEM slot {} empty, falling back to slot {}", tileIndex,
+                slotIndex, other);
+        slotIndex = other;
+    }
+    const TmemSlot& slot = rdp->loaded_texture[slotIndex];
+    const size_t available = AvailableBytes(*this, slot);
+    const bool ci4 = tile.fmt == 2 && tile.siz == 0;
+
+    TextureCacheKey key;
+    key.address = reinterpret_cast<uintptr_t>(slot.address);
+    if (tile.fmt == 2) {
+        if (ci4) {
+            if (palette / 8 < 2) key.palette_addresses[palette / 8] = reinterpret_cast<uintptr_t>(rdp->palette_source[palette / 8]);
+        } else {
+            key.palette_addresses[0] = reinterpret_cast<uintptr_t>(rdp->palette_source[0]);
+            key.palette_addresses[1] = reinterpret_cast<uintptr_t>(rdp->palette_source[1]);
+        }
+    }
+    key.fmt = tile.fmt;
+    key.siz = ci4 ? 0 : tile.siz;
+    key.palette = palette;
+    key.orig_size_bytes = slot.orig_size_bytes;
+    uint64_t h = kHashStart;
+    h = XXH64(slot.address, std::min<size_t>({slot.orig_size_bytes, 1u << 20, available}), h);
+    if (tile.fmt == 2) {
+        if (ci4) {
+            if (palette / 8 < 2 && rdp->palette[palette / 8] != nullptr) {
+                h = XXH64(rdp->palette[palette / 8] + (palette & 7) * 32, 32, h);
+            }
+        } else {
+            for (int i = 0; i < 2; i++) {
+                if (rdp->palette[i] != nullptr) h = XXH64(rdp->palette[i], 256, h);
+            }
+        }
+    }
+    key.content_hash = h;
+    if (!replacement && !slot.info.resource) {
+        key.address = 0;
+        uint64_t m = kHashStart;
+        m = Fnv(m, slot.size_bytes);
+        m = Fnv(m, slot.full_image_line_size_bytes);
+        m = Fnv(m, slot.line_size_bytes);
+        m = Fnv(m, slot.tex_flags);
+        m = Fnv(m, static_cast<uint64_t>(FloatBits(slot.info.h_byte_scale)) << 32 | FloatBits(slot.info.v_pixel_scale));
+        m = Fnv(m, static_cast<uint64_t>(slot.masked) * 256 + slot.blended);
+        m = Fnv(m, tile.line_size_bytes);
+        m = Fnv(m, static_cast<uint64_t>(tile.cms) << 24 | tile.cmt << 16 | tile.masks << 8 | tile.maskt);
+        m = Fnv(m, static_cast<uint64_t>(FloatBits(tile.uls)) << 32 | FloatBits(tile.ult));
+        m = Fnv(m, static_cast<uint64_t>(FloatBits(tile.lrs)) << 32 | FloatBits(tile.lrt));
+        m = Fnv(m, static_cast<uint64_t>(ci_raw_palette + 1));
+        m = Fnv(m, ((rdp->other_mode_h >> 12) & 3) != 0 ? 1 : 0);
+        key.metadata_hash = m;
+    }
+    if (TextureCacheLookup(unit, key)) {
+        return;
+    }
+    filling_entry = rendering_state.current_entry[unit];
+    if (tile.line_size_bytes == 0 || slot.size_bytes == 0) {
+        return;
+    }
+    ImportFromSlot(tile, slot, fmt, siz, available);
+    filling_entry = nullptr;
+}
+
+namespace {
+
+uint32_t RoundSpan(float ul, float lr) {
+    return ul < lr ? static_cast<uint32_t>(std::lround((lr - ul + 4) * 0.25f)) : 0;
+}
+
+}  // namespace
+
+void Interpreter::ImportFromSlot(const TileDescriptor& tile, const TmemSlot& slot, uint32_t fmt, uint32_t siz,
+                                 size_t available) {
+    const uint8_t* src = slot.address;
+    auto upload = [&](const uint8_t* texels, uint32_t w, uint32_t h) {
+        RenderTiming& t = gfx_render_timing();
+        GfxTimed timed(&t.upload_ms, &t.uploads);
+        rapi->UploadTexture(texels, w, h);
+        if (filling_entry != nullptr) {
+            filling_entry->width = w;
+            filling_entry->height = h;
+        }
+    };
+    if (slot.tex_flags & 2) {
+        const uint32_t w = slot.info.width, h = slot.info.height;
+        if (static_cast<size_t>(w) * h * 4 <= available && w * h != 0) upload(src, w, h);
+        return;
+    }
+    enum Kind { kRgba16, kRgba32, kIa4, kIa8, kIa16, kI4, kI8, kCi4, kCi8, kNone } kind = kNone;
+    if (fmt == 0 || fmt == 2) {
+        if (siz == 2) kind = kRgba16;
+        else if (siz == 3) kind = kRgba32;
+        else if (fmt == 2) kind = siz == 0 ? kCi4 : kCi8;
+        else GFX_LOG(err, "ImportTexture", "RGBA Texture that isn't 16 or 32 bit. Size = {}", siz);
+    } else if (fmt == 1) {
+        GFX_LOG(err, "ImportTexture", "YUV Textures not supported");
+    } else if (fmt == 3) {
+        if (siz <= 2) kind = siz == 0 ? kIa4 : siz == 1 ? kIa8 : kIa16;
+        else GFX_LOG(err, "ImportTexture", "IA Texture that isn't 4, 8, or 16 bit. Size = {}", siz);
+    } else if (fmt == 4) {
+        if (siz <= 1) kind = siz == 0 ? kI4 : kI8;
+        else GFX_LOG(err, "ImportTexture", "I Texture that isn't 4 or 8 bit. Size = {}", siz);
+    } else {
+        GFX_LOG(err, "ImportTexture", "Invalid texture format. Fmt = {}", fmt);
+    }
+    if (kind == kNone) return;
+
+    const uint32_t S = slot.size_bytes, F = slot.full_image_line_size_bytes, L = slot.line_size_bytes;
+    const uint32_t T = kind == kRgba32 ? tile.line_size_bytes * 2 : tile.line_size_bytes;
+    uint32_t line = (L == S) ? ((S != 0 && F != S) ? S : T) : (L == 0 ? T : L);
+    if ((kind == kCi4 || kind == kCi8) && slot.info.h_byte_scale != 1.0f) {
+        line = static_cast<uint32_t>(line * slot.info.h_byte_scale);
+    }
+    const uint32_t rows = (line == 0 || line > S) ? 0 : S / line;
+    const uint32_t stride = F == S ? line : F;
+    const uint32_t bits = siz == 0 ? 4 : siz == 1 ? 8 : siz == 2 ? 16 : 32;
+    uint32_t W0 = line * 8 / bits, H0 = rows;
+    uint32_t W = W0, H = H0;
+    const bool crops = kind == kRgba16 || kind == kRgba32 || kind == kCi4 || kind == kCi8;
+    if (crops) {
+        const uint32_t Wt = RoundSpan(tile.uls, tile.lrs), Ht = RoundSpan(tile.ult, tile.lrt);
+        bool small = true;
+        const uint64_t tt = static_cast<uint64_t>(Wt) * Ht, ww = static_cast<uint64_t>(W0) * H0;
+        if (tt != 0 && tt < ww) small = 13 * tt <= 8 * ww;
+        bool keepS = small, keepT = small;
+        if (!(tile.cms & 2) && tile.masks != 0) keepS = small || Wt <= (1u << tile.masks);
+        if (!(tile.cmt & 2) && tile.maskt != 0) keepT = small || Ht <= (1u << tile.maskt);
+        if (tile.masks != 0 && Wt <= (1u << tile.masks)) W0 = std::min(W0, 1u << tile.masks);
+        if (tile.maskt != 0 && Ht <= (1u << tile.maskt)) H0 = std::min(H0, 1u << tile.maskt);
+        if (!ScalesAreOne(slot.info)) {
+            W = Wt == 0 ? W0 : std::min(W0, Wt);
+            H = Ht == 0 ? H0 : std::min(H0, Ht);
+        } else {
+            W = (Wt == 0 || (keepS && !(tile.cms & 2))) ? W0 : std::min(W0, Wt);
+            H = (Ht == 0 || (keepT && !(tile.cmt & 2))) ? H0 : std::min(H0, Ht);
+        }
+    }
+    // Never read past the bytes the slot knows: rows that do not fit are not imported.
+    const uint64_t rowBytes = (static_cast<uint64_t>(W) * bits + 7) / 8;
+    if (rowBytes == 0 || H == 0) return;
+    if (static_cast<uint64_t>(H - 1) * stride + rowBytes > available) {
+        H = available >= rowBytes ? static_cast<uint32_t>((available - rowBytes) / std::max<uint32_t>(stride, 1) + 1) : 0;
+        if (stride == 0) H = std::min<uint32_t>(H, 1);
+        if (H == 0) return;
+    }
+    uint8_t* out = TexUploadBuffer(static_cast<size_t>(W) * H * 4);
+    if (out == nullptr) return;
+    const uint8_t* pal[2] = {rdp->palette[0], rdp->palette[1]};
+    if (kind == kCi4) {
+        if (tile.palette / 8 >= 2 || pal[tile.palette / 8] == nullptr) {
+            GFX_LOG(warn, "ImportTextureCi4", "CI4: null palette slot {} for palIdx={}", tile.palette / 8, tile.palette);
+            return;
+        }
+    } else if (kind == kCi8 && (pal[0] == nullptr || pal[1] == nullptr)) {
+        GFX_LOG(warn, "ImportTextureCi8", "CI8: null palette (pal0={}, pal1={})", static_cast<const void*>(pal[0]),
+                static_cast<const void*>(pal[1]));
+        return;
+    }
+    for (uint32_t y = 0; y < H; y++) {
+        const uint8_t* row = src + static_cast<size_t>(y) * stride;
+        uint8_t* o = out + static_cast<size_t>(y) * W * 4;
+        for (uint32_t x = 0; x < W; x++, o += 4) {
+            switch (kind) {
+                case kRgba16: Rgba16ToRgba8(Be16(row + x * 2), o); break;
+                case kRgba32: std::memcpy(o, row + x * 4, 4); break;
+                case kIa4: {
+                    const uint8_t n = (row[x / 2] >> ((x & 1) ? 0 : 4)) & 0xF;
+                    o[0] = o[1] = o[2] = static_cast<uint8_t>((n >> 1) * 0x24);
+                    o[3] = (n & 1) ? 255 : 0;
+                    break;
+                }
+                case kIa8: o[0] = o[1] = o[2] = static_cast<uint8_t>((row[x] >> 4) * 17); o[3] = static_cast<uint8_t>((row[x] & 0xF) * 17); break;
+                case kIa16: o[0] = o[1] = o[2] = row[x * 2]; o[3] = row[x * 2 + 1]; break;
+                case kI4: {
+                    const uint8_t n = (row[x / 2] >> ((x & 1) ? 0 : 4)) & 0xF;
+                    const uint8_t v = ci_raw_palette != -1 ? static_cast<uint8_t>(ci_raw_palette * 16 + n) : static_cast<uint8_t>(n * 17);
+                    o[0] = o[1] = o[2] = o[3] = v;
+                    break;
+                }
+                case kI8: o[0] = o[1] = o[2] = o[3] = row[x]; break;
+                case kCi4: {
+                    const uint8_t n = (row[x / 2] >> ((x & 1) ? 0 : 4)) & 0xF;
+                    Rgba16ToRgba8(Be16(pal[tile.palette / 8] + (tile.palette & 7) * 32 + n * 2), o);
+                    break;
+                }
+                case kCi8: {
+                    const uint8_t n = row[x];
+                    Rgba16ToRgba8(Be16(pal[n >> 7] + (n & 127) * 2), o);
+                    break;
+                }
+                default: break;
+            }
+        }
+    }
+    if (crops && ((rdp->other_mode_h >> 12) & 3) != 0) {
+        gfx_alpha_bleed(out, W, H);
+    }
+    upload(out, W, H);
+}
+
+}  // namespace Fast

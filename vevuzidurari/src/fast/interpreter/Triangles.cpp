@@ -1,0 +1,592 @@
+// The triangle pipeline: software clipping against the guard band, reject and cull, the
+// rendering API's state brought up to date (each change flushes the batch first), and the vertex
+// floats of the current program appended to batches of up to 256 triangles. Also the viewport
+// and scissor commands and the mapping of native-pixel areas to the output.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "InterpreterInternal.h"
+
+namespace Fast {
+
+namespace {
+
+constexpr uint8_t kClipFanFirst = 68;
+constexpr int kClipBuffer = 16;
+
+// Cull constants per microcode id: front, back.
+constexpr uint32_t kCullFront[6] = {0x1000, 0x1000, 0x1000, 0x1000, 0x200, 0x200};
+constexpr uint32_t kCullBack[6] = {0x2000, 0x2000, 0x2000, 0x2000, 0x400, 0x400};
+
+int32_t Nearest(double x) {
+    return static_cast<int32_t>(std::lround(x));
+}
+
+uint8_t ClipCode(const LoadedVertex& v) {
+    uint8_t c = 0;
+    if (v.x + 2 * v.w < 0) c |= 0x01;
+    if (2 * v.w - v.x < 0) c |= 0x02;
+    if (v.y + 2 * v.w < 0) c |= 0x04;
+    if (2 * v.w - v.y < 0) c |= 0x08;
+    if (v.z + v.w < 0) c |= 0x10;
+    return c;
+}
+
+float PlaneDistance(const LoadedVertex& v, int plane) {
+    switch (plane) {
+        case 0: return 2 * v.w + v.x;
+        case 1: return 2 * v.w - v.x;
+        case 2: return 2 * v.w + v.y;
+        case 3: return 2 * v.w - v.y;
+        default: return v.w + v.z;
+    }
+}
+
+uint8_t Lerp8(uint8_t p, uint8_t q, float t) {
+    return static_cast<uint8_t>(Nearest((static_cast<float>(q) - static_cast<float>(p)) * t + p));
+}
+
+bool SamplesTexture(uint64_t cm, bool twoCycle) {
+    auto cycle = [&](int c) {
+        const int base = c == 0 ? 0 : 28;
+        const uint32_t a = (cm >> base) & 0xF, b = (cm >> (base + 4)) & 0xF, cc = (cm >> (base + 8)) & 0x1F,
+                       d = (cm >> (base + 13)) & 0x7;
+        const uint32_t aa = (cm >> (base + 16)) & 7, ab = (cm >> (base + 19)) & 7, ac = (cm >> (base + 22)) & 7,
+                       ad = (cm >> (base + 25)) & 7;
+        auto tex = [](uint32_t v) { return v == 1 || v == 2; };
+        return tex(a) || tex(b) || tex(cc) || tex(d) || cc == 8 || cc == 9 || tex(aa) || tex(ab) || tex(ac) ||
+               tex(ad);
+    };
+    return cycle(0) || (twoCycle && cycle(1));
+}
+
+}  // namespace
+
+// The 4:3 factor: below 1 when the window is wider than 4:3.
+static float FourThreeFactor(const Interpreter& in) {
+    if (in.fb_active && in.current_fb_entry != nullptr && !in.current_fb_entry->main_output &&
+        !(in.current_fb_entry->resize && !in.current_fb_entry->aspect_exempt)) {
+        return 1.0f;
+    }
+    if (in.current_height == 0) return 1.0f;
+    return (4.0f / 3.0f) / (static_cast<float>(in.current_width) / static_cast<float>(in.current_height));
+}
+
+static bool ScalesAreOneSlot(const TmemSlot& s) {
+    return s.info.h_byte_scale == 1.0f && s.info.v_pixel_scale == 1.0f;
+}
+
+static bool WiderThan43(const Interpreter& in) {
+    if (in.current_height == 0) return false;
+    return 1.3333334f / (static_cast<float>(in.current_width) / static_cast<float>(in.current_height)) < 0.999f;
+}
+
+void Interpreter::Flush() {
+    if (vertex_buffer_floats == 0) {
+        return;
+    }
+    rapi->SetPrimDepth(static_cast<float>(rdp->prim_depth) / 32767.0f);
+    {
+        RenderTiming& t = gfx_render_timing();
+        GfxTimed timed(&t.draw_ms, &t.draws);
+        rapi->DrawTriangles(vertex_buffer.get(), vertex_buffer_floats, vertex_buffer_triangles);
+    }
+    gfx_render_timing().triangles += vertex_buffer_triangles;
+    vertex_buffer_floats = 0;
+    vertex_buffer_triangles = 0;
+}
+
+void Interpreter::ScaleAreaToTarget(ScreenArea& area) {
+    auto scale = [&](double rx, double ry) {
+        const double x0 = std::floor(area.x * rx), y0 = std::floor(area.y * ry);
+        const double x1 = std::ceil((area.x + static_cast<double>(area.width)) * rx);
+        const double y1 = std::ceil((area.y + static_cast<double>(area.height)) * ry);
+        auto sat = [](double v) {
+            return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
+        };
+        area.x = sat(x0);
+        area.y = sat(y0);
+        area.width = static_cast<uint32_t>(std::max(0.0, x1 - x0));
+        area.height = static_cast<uint32_t>(std::max(0.0, y1 - y0));
+    };
+    if (fb_active && current_fb_entry != nullptr) {
+        FrameBufferEntry& e = *current_fb_entry;
+        area.y = static_cast<int16_t>(static_cast<int32_t>(e.orig_height) - area.y);
+        if (e.resize) {
+            const double ow = (e.orig_width >> 1) * 2.0, oh = (e.orig_height >> 1) * 2.0;
+            scale(ow != 0 ? e.applied_width / ow : 1.0, oh != 0 ? e.applied_height / oh : 1.0);
+        }
+        return;
+    }
+    if (clip_conventions_cached.upsideDown) {
+        area.y = static_cast<int16_t>(area.y - static_cast<int32_t>(area.height));
+    } else {
+        area.y = static_cast<int16_t>(static_cast<int32_t>(native_height) - area.y);
+    }
+    const double nw = (native_width >> 1) * 2.0, nh = (native_height >> 1) * 2.0;
+    scale(nw != 0 ? current_width / nw : 1.0, nh != 0 ? current_height / nh : 1.0);
+    if (!renders_to_framebuffer || (msaa_level >= 2 && current_width == game_viewport.width &&
+                                    current_height == game_viewport.height)) {
+        area.x = static_cast<int16_t>(area.x + game_viewport.x);
+        area.y = static_cast<int16_t>(area.y + static_cast<int32_t>(window_height) -
+                                      (game_viewport.y + static_cast<int32_t>(game_viewport.height)));
+    }
+}
+
+void Interpreter::SetViewport(uintptr_t record) {
+    if (!IsHostPointer(record)) {
+        return;
+    }
+    int16_t vp[8];
+    std::memcpy(vp, reinterpret_cast<const void*>(record), sizeof(vp));
+    const float width = 2.0f * vp[0] / 4.0f, height = 2.0f * vp[1] / 4.0f;
+    ScreenArea a;
+    a.x = static_cast<int16_t>(std::trunc(vp[4] / 4.0f - width / 2.0f));
+    a.y = static_cast<int16_t>(std::trunc(vp[5] / 4.0f + height / 2.0f));
+    a.width = static_cast<uint32_t>(static_cast<int64_t>(width));
+    a.height = static_cast<uint32_t>(static_cast<int64_t>(height));
+    ScaleAreaToTarget(a);
+    rdp->viewport = a;
+    rdp->viewport_or_scissor_changed = true;
+}
+
+void Interpreter::SetScissor(uint32_t, int32_t ulx, int32_t uly, int32_t lrx, int32_t lry) {
+    ScreenArea a;
+    a.x = static_cast<int16_t>(std::trunc(ulx * 0.25f));
+    a.y = static_cast<int16_t>(std::trunc(uly * 0.25f));
+    a.width = static_cast<uint32_t>(static_cast<int64_t>(std::trunc((lrx - ulx) * 0.25f)));
+    a.height = static_cast<uint32_t>(static_cast<int64_t>(std::trunc((lry - uly) * 0.25f)));
+    ScaleAreaToTarget(a);
+    rdp->scissor = a;
+    rdp->viewport_or_scissor_changed = true;
+}
+
+void Interpreter::UpdateViewportAndScissor(bool isRect, bool twoDClip) {
+    const bool wide = WiderThan43(*this);
+    const int32_t anchor = !fb_active && wide ? hud_anchor : 0;
+    ScreenArea full{0, static_cast<int16_t>(native_height), native_width, native_height};
+    ScaleAreaToTarget(full);
+    const bool spans = rdp->viewport.x == full.x && rdp->viewport.width == full.width;
+    const bool clip43 = wide && !gfx_env().no_rect_scissor_43 && !widening_rect && !fb_active && !noop_flag_80 &&
+                        anchor == 0 && (isRect || (twoDClip && spans));
+    if (!rdp->viewport_or_scissor_changed && anchor == last_anchor && clip43 == last_clip43) {
+        return;
+    }
+    last_clip43 = clip43;
+    last_anchor = anchor;
+    const float f = FourThreeFactor(*this);
+    const int32_t offset = Nearest((1.0 - f) * current_width * 0.5) * (anchor == 2 ? 0 : anchor);
+
+    ScreenArea vp = rdp->viewport;
+    vp.x = static_cast<int16_t>(vp.x + offset);
+    if (std::memcmp(&vp, &rendering_state.viewport, sizeof(vp)) != 0) {
+        Flush();
+        rapi->SetViewport(vp.x, vp.y, static_cast<int>(vp.width), static_cast<int>(vp.height));
+        rendering_state.viewport = vp;
+    }
+    ScreenArea sc = rdp->scissor;
+    if (clip43 && full.width != 0 &&
+        (sc.x > full.x || static_cast<int64_t>(sc.x) + sc.width < static_cast<int64_t>(full.x) + full.width)) {
+        const double mid = full.x + full.width / 2.0;
+        const double x0 = std::floor((sc.x - mid) * f + mid), x1 = std::ceil((sc.x + static_cast<double>(sc.width) - mid) * f + mid);
+        sc.x = static_cast<int16_t>(x0);
+        sc.width = static_cast<uint32_t>(std::max(x1 - x0, 0.0));
+    }
+    if (offset != 0) {
+        const int32_t xp = sc.x + offset;
+        const int32_t nx = std::max(xp, 0);
+        sc.width = static_cast<uint32_t>(std::max<int64_t>(static_cast<int64_t>(xp) + sc.width, nx) - nx);
+        sc.x = static_cast<int16_t>(nx);
+    }
+    if (anchor == 0 && (twoDClip || two_d_lock) && !fb_active && !widening_rect && !last_backdrop && wide) {
+        const double h = native_width / 2.0;
+        const double aspect = static_cast<double>(current_width) / current_height;
+        ScreenArea a{static_cast<int16_t>(Nearest(h - 1.3333334 * h / aspect)), static_cast<int16_t>(native_height),
+                     static_cast<uint32_t>(Nearest(native_width * f)), native_height};
+        ScaleAreaToTarget(a);
+        const int32_t x0 = std::max<int32_t>(sc.x, a.x), y0 = std::max<int32_t>(sc.y, a.y);
+        const int64_t x1 = std::min<int64_t>(sc.x + static_cast<int64_t>(sc.width), a.x + static_cast<int64_t>(a.width));
+        const int64_t y1 = std::min<int64_t>(sc.y + static_cast<int64_t>(sc.height), a.y + static_cast<int64_t>(a.height));
+        sc = {static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<uint32_t>(std::max<int64_t>(x1 - x0, 0)),
+              static_cast<uint32_t>(std::max<int64_t>(y1 - y0, 0))};
+    }
+    if (std::memcmp(&sc, &rendering_state.scissor, sizeof(sc)) != 0) {
+        Flush();
+        rapi->SetScissor(sc.x, sc.y, static_cast<int>(sc.width), static_cast<int>(sc.height));
+        rendering_state.scissor = sc;
+    }
+    rdp->viewport_or_scissor_changed = false;
+}
+
+bool Interpreter::ClipTriangle(size_t a, size_t b, size_t c) {
+    LoadedVertex buf[2][kClipBuffer];
+    std::memset(buf, 0, sizeof(buf));
+    int n = 3;
+    buf[0][0] = rsp->vertices[a];
+    buf[0][1] = rsp->vertices[b];
+    buf[0][2] = rsp->vertices[c];
+    for (int i = 0; i < 3; i++) {
+        buf[0][i].ortho = 0;
+        buf[0][i].unadjusted_x = std::numeric_limits<float>::quiet_NaN();
+    }
+    int cur = 0;
+    for (int plane = 0; plane < 5; plane++) {
+        LoadedVertex* in = buf[cur];
+        LoadedVertex* out = buf[cur ^ 1];
+        int m = 0;
+        for (int i = 0; i < n; i++) {
+            const LoadedVertex& p = in[i];
+            const LoadedVertex& q = in[(i + 1) % n];
+            const float dp = PlaneDistance(p, plane), dq = PlaneDistance(q, plane);
+            if (dp >= 0 && m < kClipBuffer) {
+                out[m++] = p;
+            }
+            if ((dp >= 0) != (dq >= 0) && m < kClipBuffer) {
+                const float t = dp / (dp - dq);
+                LoadedVertex& v = out[m++];
+                v.x = p.x + (q.x - p.x) * t;
+                v.y = p.y + (q.y - p.y) * t;
+                v.z = p.z + (q.z - p.z) * t;
+                v.w = p.w + (q.w - p.w) * t;
+                v.u = p.u + (q.u - p.u) * t;
+                v.v = p.v + (q.v - p.v) * t;
+                v.r = Lerp8(p.r, q.r, t);
+                v.g = Lerp8(p.g, q.g, t);
+                v.b = Lerp8(p.b, q.b, t);
+                v.a = Lerp8(p.a, q.a, t);
+                v.clip_rej = p.clip_rej;
+                v.ortho = p.ortho;
+                v.unadjusted_x = std::numeric_limits<float>::quiet_NaN();
+            }
+        }
+        n = m;
+        cur ^= 1;
+        if (n <= 2) {
+            return false;
+        }
+    }
+    const int k = std::min(n, kVertexSlots - kClipFanFirst);
+    for (int i = 0; i < k; i++) {
+        LoadedVertex v = buf[cur][i];
+        uint8_t rej = 0;
+        if (v.x < -v.w) rej |= 0x01;
+        if (v.x > v.w) rej |= 0x02;
+        if (v.y < -v.w) rej |= 0x04;
+        if (v.y > v.w) rej |= 0x08;
+        if (v.z > v.w) rej |= 0x20;
+        v.clip_rej = rej;
+        rsp->vertices[kClipFanFirst + i] = v;
+    }
+    in_clip_fan = true;
+    for (int i = 0; i + 2 < k; i++) {
+        DrawTriangle(kClipFanFirst, kClipFanFirst + 1 + i, kClipFanFirst + 2 + i, false);
+    }
+    in_clip_fan = false;
+    return true;
+}
+
+void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
+    if (a >= kVertexSlots || b >= kVertexSlots || c >= kVertexSlots) {
+        return;
+    }
+    const LoadedVertex* v[3] = {&rsp->vertices[a], &rsp->vertices[b], &rsp->vertices[c]};
+
+    // 1. Guard-band clipping.
+    if (!isRect && !in_clip_fan && !(v[0]->ortho && v[1]->ortho && v[2]->ortho)) {
+        const uint8_t c0 = ClipCode(*v[0]), c1 = ClipCode(*v[1]), c2 = ClipCode(*v[2]);
+        if ((c0 | c1 | c2) != 0) {
+            if ((c0 & c1 & c2) == 0) {
+                ClipTriangle(a, b, c);
+            }
+            return;
+        }
+    }
+    // 3. Trivial reject.
+    if ((v[0]->clip_rej & v[1]->clip_rej & v[2]->clip_rej) != 0) {
+        return;
+    }
+    // 4.
+    if (!isRect && !fb_active && (v[0]->w != 1.0f || v[1]->w != 1.0f || v[2]->w != 1.0f)) {
+        scene3d_marked = true;
+    }
+    // 5. Backdrop stretch and 2D clip.
+    const GfxEnv& env = gfx_env();
+    bool twoDClip = false, backdrop = false;
+    LoadedVertex stretched[3];
+    const bool twoCycle = ((rdp->other_mode_h >> 20) & 3) == 1;
+    if (!isRect && !fb_active && v[0]->ortho && v[1]->ortho && v[2]->ortho && WiderThan43(*this)) {
+        const bool allNan = std::isnan(v[0]->unadjusted_x) && std::isnan(v[1]->unadjusted_x) && std::isnan(v[2]->unadjusted_x);
+        if (allNan) {
+            twoDClip = !env.no_2d_clip && hud_anchor == 0;
+        } else {
+            float hi = -1e9f, lo = 1e9f;
+            for (const LoadedVertex* p : v) {
+                const float y = p->y / p->w;
+                hi = std::max(hi, y);
+                lo = std::min(lo, y);
+            }
+            if (hi - lo >= 1.0f && !env.no_backdrop_stretch) {
+                for (int i = 0; i < 3; i++) {
+                    stretched[i] = *v[i];
+                    if (!std::isnan(v[i]->unadjusted_x)) stretched[i].x = v[i]->unadjusted_x;
+                    v[i] = &stretched[i];
+                }
+                bool allPos = true, allNeg = true, anyNan = false;
+                for (const LoadedVertex* p : v) {
+                    allPos &= p->unadjusted_x >= 0;
+                    allNeg &= p->unadjusted_x <= 0;
+                    anyNan |= std::isnan(p->unadjusted_x);
+                }
+                if (!allPos && !allNeg && !anyNan && !env.no_wide_pattern) {
+                    backdrop = !SamplesTexture(rdp->combine_mode, twoCycle);
+                }
+            } else {
+                twoDClip = !env.no_2d_clip && hud_anchor == 0;
+            }
+        }
+    }
+    wide_backdrop_drawn |= backdrop;
+    if (twoDClip != last_two_d_clip || backdrop != last_backdrop) {
+        last_two_d_clip = twoDClip;
+        last_backdrop = backdrop;
+        rdp->viewport_or_scissor_changed = true;
+    }
+    // 6. Cull.
+    const uint32_t ucode = gfx_current_ucode() < 6 ? gfx_current_ucode() : 0;
+    const uint32_t front = kCullFront[ucode], back = kCullBack[ucode];
+    const uint32_t m = rsp->geometry_mode & (front | back);
+    if (m != 0) {
+        const float x1 = v[0]->x / v[0]->w, y1 = v[0]->y / v[0]->w;
+        const float x2 = v[1]->x / v[1]->w, y2 = v[1]->y / v[1]->w;
+        const float x3 = v[2]->x / v[2]->w, y3 = v[2]->y / v[2]->w;
+        float cross = (x1 - x2) * (y3 - y2) - (y1 - y2) * (x3 - x2);
+        const int negatives = (v[0]->w < 0) + (v[1]->w < 0) + (v[2]->w < 0);
+        if (negatives & 1) cross = -cross;
+        if (rsp->extra_geometry_mode & 1) cross = -cross;
+        if (m == (front | back)) return;
+        if (m == front && cross <= 0) return;
+        if (m == back && cross >= 0) return;
+    }
+    // 7. Depth and decal.
+    const uint32_t l = rdp->other_mode_l;
+    const bool test = ((rsp->geometry_mode & 1) || (l & 0x04)) && (l & 0x10);
+    const bool write = (l & 0x20) != 0;
+    const uint8_t depth = static_cast<uint8_t>((test ? 1 : 0) | (write ? 2 : 0));
+    if (depth != rendering_state.depth_test_and_mask) {
+        Flush();
+        rapi->SetDepthTestAndMask(test, write);
+        rendering_state.depth_test_and_mask = depth;
+    }
+    const bool decal = (l & 0xC00) == 0xC00;
+    if (decal != rendering_state.decal_mode) {
+        Flush();
+        rapi->SetDecalMode(decal);
+        rendering_state.decal_mode = decal;
+    }
+    // 8.
+    UpdateViewportAndScissor(isRect, twoDClip);
+    // 9. Combiner.
+    const OptionWord ow = CurrentOptionWord();
+    ColorCombiner* comb = LookupColorCombiner({ow.combine_mode, ow.options, 0});
+    const bool useAlpha = (ow.options & SHADER_OPT_ALPHA) != 0;
+    const bool fogOn = (l & (1u << 31)) != 0;
+    const uint32_t fogSel = l >> 30;
+    const bool fogFromColor = fogSel == 3 && ((l >> 26) & 3) == 1;
+    // 10. Texture units.
+    const bool linear = (rdp->other_mode_h & 0x3000) != 0;
+    uint32_t tm = 0;
+    struct UnitSize {
+        float width = 1, height = 1;
+        uint32_t tw = 0, th = 0;
+        int tile = 0;
+    } units[2];
+    uint64_t precision = 0;
+    for (int i = 0; i < 2; i++) {
+        if (!comb->used_textures[i]) continue;
+        const int tileIndex = i == 0 ? rdp->first_tile_index
+                                     : (rdp->first_tile_index < 2 ? rdp->first_tile_index + 1 : rdp->first_tile_index);
+        units[i].tile = tileIndex;
+        const TileDescriptor& tile = rdp->tiles[tileIndex & 7];
+        if (rdp->textures_changed[i]) {
+            Flush();
+            const TmemSlot& s = rdp->loaded_texture[tile.tmem_index];
+            const int32_t fb = i == 0 && !drawing_to_target ? gfx_rtt_find_for_texture(s.source_address) : -1;
+            if (fb >= 0) {
+                rapi->BindFramebufferTexture(fb);
+            } else {
+                ImportTexture(i, tileIndex, false);
+            }
+            if (rdp->loaded_texture[i].blended) {
+                ImportTexture(i + 4, tileIndex, true);
+            }
+            rdp->textures_changed[i] = false;
+        }
+        const TmemSlot& s = rdp->loaded_texture[tile.tmem_index];
+        uint32_t line, total;
+        if (s.line_size_bytes != 0 && (s.line_size_bytes != s.size_bytes || s.full_image_line_size_bytes != s.line_size_bytes)) {
+            total = s.size_bytes;
+            line = s.line_size_bytes;
+        } else {
+            line = tile.siz == 3 ? tile.line_size_bytes * 2 : tile.line_size_bytes;
+            total = s.orig_size_bytes;
+        }
+        line = std::max(line, 1u);
+        uint32_t height = total / line;
+        uint32_t width = tile.siz == 0 ? line * 2 : tile.siz == 1 ? line : tile.siz == 2 ? line / 2 : line / 4;
+        const uint32_t tw = tile.uls < tile.lrs ? static_cast<uint32_t>(Nearest((tile.lrs - tile.uls + 4) * 0.25)) : 0;
+        const uint32_t th = tile.ult < tile.lrt ? static_cast<uint32_t>(Nearest((tile.lrt - tile.ult + 4) * 0.25)) : 0;
+        const uint64_t wh = static_cast<uint64_t>(width) * height, tt = static_cast<uint64_t>(tw) * th;
+        const bool fits = tt == 0 || wh <= tt || 8 * wh >= 13 * tt;
+        const bool fitsS = ((tile.cms & 2) || tile.masks == 0) ? fits : (fits || (1u << tile.masks) >= tw);
+        const bool fitsT = ((tile.cmt & 2) || tile.maskt == 0) ? fits : (fits || (1u << tile.maskt) >= th);
+        if (tile.masks != 0 && (1u << tile.masks) >= tw) width = std::min(width, 1u << tile.masks);
+        if (tile.maskt != 0 && (1u << tile.maskt) >= th) height = std::min(height, 1u << tile.maskt);
+        const bool unit = ScalesAreOneSlot(rdp->loaded_texture[i]);
+        if (!(unit && !(tile.cms & 2) && fitsS) && tw != 0) width = std::min(width, tw);
+        if (!(unit && !(tile.cmt & 2) && fitsT) && th != 0) height = std::min(height, th);
+        uint8_t cms = tile.cms, cmt = tile.cmt;
+        if ((cms & 2) && ((cms & 1) || tw != width)) {
+            tm |= 1u << (2 * i);
+            cms &= ~2;
+        }
+        if ((cmt & 2) && ((cmt & 1) || th != height)) {
+            tm |= 2u << (2 * i);
+            cmt &= ~2;
+        }
+        auto& rs = rendering_state.textures[i];
+        if (rs.linear != linear || rs.cms != cms || rs.cmt != cmt || rs.entry == nullptr) {
+            Flush();
+            if (rdp->loaded_texture[i].blended) rapi->SetSamplerParameters(i + 4, linear, cms, cmt);
+            rapi->SetSamplerParameters(i, linear, cms, cmt);
+            rs.linear = linear;
+            rs.cms = cms;
+            rs.cmt = cmt;
+            rs.entry = rendering_state.current_entry[i] != nullptr ? static_cast<const void*>(rendering_state.current_entry[i])
+                                                                   : static_cast<const void*>(&rs);
+        }
+        units[i].width = static_cast<float>(std::max(width, 1u));
+        units[i].height = static_cast<float>(std::max(height, 1u));
+        units[i].tw = tw;
+        units[i].th = th;
+        const uint64_t cs = TexCoordPrecisionCode(linear, tile.shifts, tile.uls);
+        const uint64_t ct = TexCoordPrecisionCode(linear, tile.shiftt, tile.ult);
+        precision |= cs << (SHADER_OPT_TEX_COORD_PRECISION_SHIFT + (2 * i) * 5);
+        precision |= ct << (SHADER_OPT_TEX_COORD_PRECISION_SHIFT + (2 * i + 1) * 5);
+    }
+    if (precision != 0) {
+        comb = LookupColorCombiner({ow.combine_mode, ow.options | precision, 0});
+    }
+    // 11. Program.
+    ShaderProgram*& slot = comb->programs[tm & 0xF];
+    if (slot == nullptr) {
+        Flush();
+        slot = LookupOrCreateShaderProgram(comb->combiner_id, comb->options | (static_cast<uint64_t>(tm) << SHADER_OPT_CLAMP_SHIFT));
+    }
+    if (slot != rendering_state.shader_program) {
+        Flush();
+        rapi->UnloadProgram(rendering_state.shader_program);
+        rapi->LoadProgram(slot);
+        rendering_state.shader_program = slot;
+    }
+    if (useAlpha != rendering_state.alpha_blend) {
+        Flush();
+        rapi->SetUseAlpha(useAlpha);
+        rendering_state.alpha_blend = useAlpha;
+    }
+    if (slot != program_info_for) {
+        rapi->GetProgramInputs(slot, &program_inputs, program_textures);
+        program_info_for = slot;
+    }
+    // 12. Emission.
+    float* out = vertex_buffer.get() + vertex_buffer_floats;
+    const GfxClipConventions& cc = clip_conventions_cached;
+    const bool pointFilter = !linear;
+    for (int k = 0; k < 3; k++) {
+        const LoadedVertex& p = *v[k];
+        *out++ = p.x;
+        *out++ = cc.upsideDown ? -p.y : p.y;
+        *out++ = cc.depthZeroToOne ? (p.z + p.w) * 0.5f : p.z;
+        *out++ = p.w;
+        for (int i = 0; i < 2; i++) {
+            if (!program_textures[i]) continue;
+            const TileDescriptor& tile = rdp->tiles[units[i].tile & 7];
+            float u = p.u / 32.0f, t = p.v / 32.0f;
+            auto shift = [](float x, uint32_t s) {
+                if (s > 0 && s <= 10) return x / static_cast<float>(1u << s);
+                if (s >= 11) return x * static_cast<float>(1u << (16 - std::min<uint32_t>(s, 16)));
+                return x;
+            };
+            u = shift(u, tile.shifts) - tile.uls * 0.25f;
+            t = shift(t, tile.shiftt) - tile.ult * 0.25f;
+            if (!pointFilter && !isRect) {
+                u += 0.5f;
+                t += 0.5f;
+            }
+            *out++ = u / units[i].width;
+            *out++ = t / units[i].height;
+            if (tm & (1u << (2 * i))) *out++ = (units[i].tw - 0.5f) / units[i].width;
+            if (tm & (2u << (2 * i))) *out++ = (units[i].th - 0.5f) / units[i].height;
+        }
+        if (fogOn) {
+            if (fogSel == 2) {
+                *out++ = rdp->blend_color.r / 255.0f;
+                *out++ = rdp->blend_color.g / 255.0f;
+                *out++ = rdp->blend_color.b / 255.0f;
+                *out++ = rdp->fog_color.a / 255.0f;
+            } else {
+                *out++ = rdp->fog_color.r / 255.0f;
+                *out++ = rdp->fog_color.g / 255.0f;
+                *out++ = rdp->fog_color.b / 255.0f;
+                *out++ = fogFromColor ? rdp->fog_color.a / 255.0f : isRect ? 0.0f : p.a / 255.0f;
+            }
+        }
+        if (rdp->grayscale) {
+            *out++ = rdp->grayscale_color.r / 255.0f;
+            *out++ = rdp->grayscale_color.g / 255.0f;
+            *out++ = rdp->grayscale_color.b / 255.0f;
+            *out++ = rdp->grayscale_color.a / 255.0f;
+        }
+        const uint8_t lod = ((rdp->other_mode_h >> 16) & 1)
+                                ? static_cast<uint8_t>(static_cast<int>(std::clamp((v[0]->w - 3000.0f) / 3000.0f, 0.0f, 1.0f) * 255))
+                                : 255;
+        for (int j = 0; j < program_inputs && j < 7; j++) {
+            for (int kk = 0; kk < (useAlpha ? 2 : 1); kk++) {
+                const uint8_t code = comb->input_mapping[kk][j];
+                RGBA col{0, 0, 0, 0};
+                switch (code) {
+                    case 3: col = rdp->prim_color; break;
+                    case 4: col = {p.r, p.g, p.b, p.a}; break;
+                    case 5: col = rdp->env_color; break;
+                    case 6: col.a = rdp->prim_lod_fraction; break;
+                    case 10: col.r = col.g = col.b = rdp->prim_color.a; break;
+                    case 11: col.r = col.g = col.b = p.a; break;
+                    case 12: col.r = col.g = col.b = rdp->env_color.a; break;
+                    case 13: col = {lod, lod, lod, lod}; break;
+                    case 14: col.r = col.g = col.b = rdp->prim_lod_fraction; break;
+                    case CC_INPUT_KEY_CENTER: col = {rdp->key_center[0], rdp->key_center[1], rdp->key_center[2], 0}; break;
+                    case CC_INPUT_KEY_SCALE: col = {rdp->key_scale[0], rdp->key_scale[1], rdp->key_scale[2], 0}; break;
+                    case CC_INPUT_K4: col.r = col.g = col.b = static_cast<uint8_t>(rdp->convert[4]); break;
+                    case CC_INPUT_K5: col.r = col.g = col.b = static_cast<uint8_t>(rdp->convert[5]); break;
+                    default: break;
+                }
+                if (kk == 0) {
+                    *out++ = col.r / 255.0f;
+                    *out++ = col.g / 255.0f;
+                    *out++ = col.b / 255.0f;
+                } else {
+                    *out++ = (code == 4 && fogOn && !fogFromColor && fogSel != 2) ? 1.0f : col.a / 255.0f;
+                }
+            }
+        }
+    }
+    vertex_buffer_floats = static_cast<size_t>(out - vertex_buffer.get());
+    // 13.
+    if (++vertex_buffer_triangles >= 256) {
+        Flush();
+    }
+}
+
+}  // namespace Fast
