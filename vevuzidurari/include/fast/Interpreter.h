@@ -564,7 +564,6 @@ class Interpreter {
     ShaderProgram* program_info_for = nullptr;
     uint8_t program_inputs = 0;
     bool program_textures[2] = {};
-    GfxClipConventions clip_conventions_cached{};
 
     // Combiner cache.
     std::map<ColorCombinerKey, ColorCombiner> color_combiner_pool;

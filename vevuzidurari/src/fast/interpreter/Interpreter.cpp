@@ -94,7 +94,6 @@ void Interpreter::Init(GfxWindowBackend* windowBackend, GfxRenderingAPI* renderi
 
     g_ucode = UCODE_F3DEX2;
     texture_cache.reserve(kTextureCacheCapacity);
-    clip_conventions_cached = rapi->GetClipConventions();
 }
 
 uint8_t* Interpreter::TexUploadBuffer(size_t bytes) {
@@ -186,7 +185,6 @@ void Interpreter::StartRunSetup(bool blank) {
     r.lookat[1].dir[1] = 0;
     r.lookat[1].dir[2] = 0;
     ComputeLookatCoeffsForRun();
-    clip_conventions_cached = rapi->GetClipConventions();
 
     pixel_depth_requests.clear();
     pixel_depth_results.clear();

@@ -121,7 +121,7 @@ void Interpreter::ScaleAreaToTarget(ScreenArea& area) {
         }
         return;
     }
-    if (clip_conventions_cached.upsideDown) {
+    if (rapi->GetClipConventions().upsideDown) {
         area.y = static_cast<int16_t>(area.y - static_cast<int32_t>(area.height));
     } else {
         area.y = static_cast<int16_t>(static_cast<int32_t>(native_height) - area.y);
@@ -502,7 +502,8 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
     }
     // 12. Emission.
     float* out = vertex_buffer.get() + vertex_buffer_floats;
-    const GfxClipConventions& cc = clip_conventions_cached;
+    // Asked per triangle: OpenGL's answer follows the bound frame buffer.
+    const GfxClipConventions cc = rapi->GetClipConventions();
     const bool pointFilter = !linear;
     for (int k = 0; k < 3; k++) {
         const LoadedVertex& p = *v[k];

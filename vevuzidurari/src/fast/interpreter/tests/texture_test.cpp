@@ -38,7 +38,6 @@ class TextureTest : public InterpreterTest {
         interp->SetTile(tile, fmt, siz, line, tmem, 0, 2, 0, 0, cms, masks, 0);
         interp->SetTileSize(tile, 0, 0, static_cast<uint16_t>((w - 1) * 4), static_cast<uint16_t>((h - 1) * 4));
     }
-    const RecordingUploadRef LastUpload() { return {api.uploads.back()}; }
     struct RecordingUploadRef {
         const Testing::RecordingRenderingAPI::Upload& u;
         std::vector<uint8_t> Texel(uint32_t x, uint32_t y) const {
@@ -46,6 +45,7 @@ class TextureTest : public InterpreterTest {
             return {p[0], p[1], p[2], p[3]};
         }
     };
+    RecordingUploadRef LastUpload() { return {api.uploads.back()}; }
     size_t Regions() { return interp->tmem_regions.size(); }
 };
 
@@ -78,7 +78,7 @@ TEST_F(TextureTest, LoadBlockOfRegisteredWordArrayKeepsConsoleOrder) {
     gfx_register_word_array(host.data(), host.size() * 2, 2);
     GfxList list;
     list.SetTextureImage(kRgba, kSiz16, 1, reinterpret_cast<uintptr_t>(host.data()));
-    list.Raw(static_cast<uint64_t>(0xF3) << 56, 2047ull << 12);  // G_LOADBLOCK tile 0, lrs 2047, dxt 0
+    list.Op(G_LOADBLOCK, 0, 2047ull << 12);  // tile 0, lrs 2047, dxt 0
     list.End();
     Run(list);
     ASSERT_EQ(Regions(), 1u);
@@ -244,21 +244,21 @@ TEST_F(TextureTest, FormatEdgeValues) {
         {kRgba, 3, {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4}, {5, 6, 7, 8}},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> texels(64, 0);
+        std::vector<uint8_t> texels(128, 0);
         std::memcpy(texels.data(), c.bytes.data(), c.bytes.size());
-        // An 8 x 2 texture whatever the texel size (line of one 64-bit word, doubled for 32-bit).
-        const uint32_t texelsPerWord = 64 / (c.siz == 0 ? 4 : c.siz == 1 ? 8 : c.siz == 2 ? 16 : 32);
-        const uint32_t lineWords = c.siz == 3 ? 1 : 8 / texelsPerWord;
-        Image(c.fmt, c.siz, 8, texels.data());
+        // A 16 x 2 texture whatever the texel size; a TMEM line of 32-bit texels holds half of
+        // each texel, so its line is that of 16-bit ones.
+        const uint32_t lineWords = c.siz == 0 ? 1 : c.siz == 1 ? 2 : 4;
+        // 4-bit texels load as 8-bit ones of half the width, as the console's macros do.
+        const uint32_t loadWidth = c.siz == 0 ? 8 : 16;
+        Image(c.fmt, c.siz == 0 ? kSiz8 : c.siz, loadWidth, texels.data());
         interp->SetTile(0, c.fmt, c.siz, lineWords, 0, 0, 2, 0, 0, 2, 0, 0);
-        interp->SetTileSize(0, 0, 0, 7 * 4, 1 * 4);
-        const uint32_t bytesPerRow = c.siz == 3 ? 32 : 8 * texelsPerWord * (c.siz == 0 ? 4 : c.siz == 1 ? 8 : 16) / 64 * 8 / texelsPerWord;
-        interp->LoadTile(0, 0, 0, 7 * 4, 1 * 4);
-        (void)bytesPerRow;
+        interp->SetTileSize(0, 0, 0, 15 * 4, 1 * 4);
+        interp->LoadTile(0, 0, 0, (loadWidth - 1) * 4, 1 * 4);
         const size_t before = api.uploads.size();
         interp->ImportTexture(0, 0, false);
         ASSERT_EQ(api.uploads.size(), before + 1) << c.fmt << "/" << c.siz;
-        EXPECT_EQ(LastUpload().u.width, 8u) << c.fmt << "/" << c.siz;
+        EXPECT_EQ(LastUpload().u.width, 16u) << c.fmt << "/" << c.siz;
         EXPECT_EQ(LastUpload().Texel(0, 0), c.first) << c.fmt << "/" << c.siz;
         EXPECT_EQ(LastUpload().Texel(1, 0), c.second) << c.fmt << "/" << c.siz;
     }
