@@ -216,6 +216,7 @@ int frame_skip_setting() {
 }  // namespace
 
 void engine_install_runtime_hooks() {
+    engine_install_dl_services();
     ClockRetraceHooks retrace = clock_retrace_hooks();
     retrace.last_new_picture = picture_last_new;
     clock_set_retrace_hooks(retrace);

@@ -35,6 +35,8 @@ std::string engine_config_path(const std::string& name);
 // the stop and shot frames, the frame-skip setting) and the video interface's hooks. Called once,
 // before the game boots.
 void engine_install_runtime_hooks();
+// The display-list code's services and hooks (called by engine_install_runtime_hooks).
+void engine_install_dl_services();
 
 // PORT_TRACE_STARTUP: "[startup] <step> <ms> ms" since the program started.
 void engine_trace_startup(const char* step);

@@ -19,6 +19,7 @@
 #include "port/platform/PortPlatform.h"
 #include "fast/Interpreter.h"
 #include "port/SoundSettings.h"
+#include "port/dl/dl.h"
 #include "port/runtime/clock.h"
 #include "port/runtime/host_clock.h"
 #include "port/runtime/pacing.h"
@@ -208,6 +209,7 @@ bool engine_draw_and_present(const void* displayList, const Fast::MatrixReplacem
         }
         window->PrepareFrame();
         window->RunGraphicsCommands(displayList, used);
+        dl_end_frame();
         engine_debug_draw_delay();
         g_presented.fetch_add(1, std::memory_order_relaxed);
         pacing_record_event(PACING_DRAWN, engine_now_ns());
@@ -247,6 +249,7 @@ bool engine_draw_and_present(const void* displayList, const Fast::MatrixReplacem
     }
     const int64_t start = engine_now_ns();
     window->RunGraphicsCommands(displayList, used);
+    dl_end_frame();
     engine_debug_draw_delay();
     g_presented.fetch_add(1, std::memory_order_relaxed);
     const int64_t end = engine_now_ns();

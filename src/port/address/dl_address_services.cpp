@@ -3,6 +3,20 @@
 #include "port/address/fragments.h"
 #include "port/address/lift.h"
 
+namespace {
+
+void visit_unnamed_copies(void (*visit)(const void*, size_t, void*), void* context) {
+    const uint32_t n = lift_unnamed_count();
+    for (uint32_t i = 0; i < n; ++i) {
+        const UnnamedBlock* b = lift_unnamed_block(i);
+        if (b != nullptr && b->copy != nullptr && b->host_length != 0) {
+            visit(b->copy, b->host_length, context);
+        }
+    }
+}
+
+}  // namespace
+
 DlAddressServices address_dl_services() {
     DlAddressServices s{};
     s.resolve_address = dl_resolve_address;
@@ -16,6 +30,8 @@ DlAddressServices address_dl_services() {
     s.vblob_resolve = vblob_resolve;
     s.fragment_slot_is_unlinked = fragment_slot_is_unlinked;
     s.game_segments = game_segment_table;
+    s.fragment_slots = fragment_slot_table;
     s.block_storage_ranges = link_storage_ranges;
+    s.unnamed_copies = visit_unnamed_copies;
     return s;
 }

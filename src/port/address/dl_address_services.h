@@ -23,9 +23,13 @@ struct DlAddressServices {
     bool (*vblob_contains)(const void* pointer);
     void* (*vblob_resolve)(uint64_t value);
     bool (*fragment_slot_is_unlinked)(uint32_t slot);
+    // The game's 16 segments and 240 fragment slots (read without a lock, base first).
     const GameSegment* (*game_segments)();
+    const FragmentSlot* (*fragment_slots)();
     // The host ranges of the data blocks' storage, sorted by address.
     const LinkStorageRange* (*block_storage_ranges)(size_t* count);
+    // Visits the host copies of the unnamed data blocks (start, length in bytes).
+    void (*unnamed_copies)(void (*visit)(const void* start, size_t length, void* context), void* context);
     // The game heap: a block's data size (0 outside the heap), and the heap buffer's range. Left
     // null here; the game kernel fills them (Heap_AddDlServices).
     uint32_t (*heap_block_size)(const void* data);

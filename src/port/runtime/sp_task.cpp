@@ -28,6 +28,7 @@ std::mutex g_mutex;
 std::condition_variable g_submitted_cv;
 std::condition_variable g_completed_cv;
 std::deque<OSTask*> g_queue;
+OSTask* g_drawing = nullptr;  // the graphics task the main thread draws (main thread only)
 uint64_t g_submitted = 0;
 uint64_t g_completed = 0;
 OSTask* g_loaded = nullptr;
@@ -247,7 +248,9 @@ void sp_task_drain() {
         int64_t t0 = engine_now_ns();
         uint32_t type = task->t.type;
         if (type == M_GFXTASK) {
+            g_drawing = task;
             draw_graphics(task);
+            g_drawing = nullptr;
         } else if (type == M_NJPEGTASK) {
             jpeg_task_run(task->t.data_ptr);
         } else if (type == M_AUDTASK) {
@@ -267,6 +270,18 @@ bool sp_frame_check() {
     bool shot = false;
     frame_targets(&stop, &shot);
     return stop;
+}
+
+void sp_task_visit_lists(void (*visit)(const void*, size_t, void*), void* context) {
+    if (g_drawing != nullptr) {
+        visit(&g_drawing->t.data_ptr, sizeof g_drawing->t.data_ptr, context);
+    }
+    std::lock_guard<std::mutex> lock(g_mutex);
+    for (OSTask* t : g_queue) {
+        if (t->t.type == M_GFXTASK) {
+            visit(&t->t.data_ptr, sizeof t->t.data_ptr, context);
+        }
+    }
 }
 
 bool sp_task_graphics_queued() {

@@ -17,6 +17,9 @@ int sp_task_yielded(OSTask* task);
 
 // Main thread.
 bool sp_task_wait(int ms);
+// Visits the display-list word of every queued graphics task and of the one being drawn (the
+// lists the main thread holds), 8 bytes each.
+void sp_task_visit_lists(void (*visit)(const void* start, size_t length, void* context), void* context);
 void sp_task_drain();
 bool sp_task_pending();
 // Whether a graphics task waits in the queue (takes the task-queue mutex).

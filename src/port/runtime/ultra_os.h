@@ -6,6 +6,7 @@
 // every operation; they never hold or wait for the token.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "libultra/os_message.h"
@@ -25,6 +26,16 @@ void ultra_yield_thread();
 OSThread* ultra_get_active_queue();
 
 bool ultra_game_is_idle();
+
+// A host thread's hold of the run token, for work that must see the game's memory at rest (the
+// translation arena's scan): no console thread is handed the token until the release. The holder
+// runs on until its next blocking operation; false (nothing held) when that did not happen within
+// timeout_ns, or when another host thread holds it. Never on a console thread.
+bool ultra_hold_game(int64_t timeout_ns);
+void ultra_release_game();
+// With the game held: visits the stack of every parked console thread, from the frame where it
+// parked (its callee-saved registers spilled there) to the top of its host stack.
+void ultra_visit_parked_stacks(void (*visit)(const void* start, size_t length, void* context), void* context);
 void ultra_dump_threads();
 void ultra_shutdown();
 // True on a console thread's host thread.

@@ -27,6 +27,11 @@ struct UltraThread {
     uint64_t readySeq = 0;
     std::condition_variable cv;
     OSMesgQueue* waitingOn = nullptr;
+    // While parked in a wait for the token: the lowest address of the thread's frames that hold
+    // game state (its callee-saved registers spilled below the caller's frames), 0 otherwise; and
+    // the top of its host stack.
+    uintptr_t parkLow = 0;
+    uintptr_t stackTop = 0;
     void* stack[16] = {};
     uint32_t stackDepth = 0;
     uint64_t blocks = 0;

@@ -25,6 +25,10 @@ UltraThread* g_token = nullptr;
 uint64_t g_ready_seq = 0;
 bool g_shutdown = false;
 thread_local UltraThread* tl_self = nullptr;
+// A host thread holds the run token (or waits to): nobody is handed it meanwhile.
+bool g_host_wants = false;
+bool g_host_hold = false;
+std::condition_variable g_host_cv;
 
 std::mutex g_activity_mutex;
 std::condition_variable g_activity_cv;
@@ -74,9 +78,28 @@ void release_from_outside(UltraThread* rec) {
     }
 }
 
+uintptr_t own_stack_top() {
+    pthread_attr_t attr;
+    uintptr_t top = 0;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        void* base = nullptr;
+        size_t size = 0;
+        if (pthread_attr_getstack(&attr, &base, &size) == 0) {
+            top = reinterpret_cast<uintptr_t>(base) + size;
+        }
+        pthread_attr_destroy(&attr);
+    }
+    return top;
+}
+
 void* thread_main(void* p) {
     auto* rec = static_cast<UltraThread*>(p);
     tl_self = rec;
+    {
+        const uintptr_t top = own_stack_top();
+        ultra_sched::Lock lock(g_os_mutex);
+        rec->stackTop = top;
+    }
     rt_thread_crash_setup();
     // A new host thread inherits its creator's rounding mode; a console thread starts at the
     // console's start-up control word.
@@ -137,6 +160,11 @@ void hand_on() {
     if (holder_valid(g_token)) {
         return;
     }
+    if (g_host_wants || g_host_hold) {
+        g_token = nullptr;
+        g_host_cv.notify_all();
+        return;
+    }
     g_token = best_ready();
     if (g_token != nullptr) {
         g_token->cv.notify_one();
@@ -150,7 +178,7 @@ void reschedule(bool preempt) {
         hand_on();
         return;
     }
-    if (!preempt) {
+    if (!preempt || g_host_wants || g_host_hold) {
         return;
     }
     UltraThread* best = best_ready();
@@ -160,12 +188,18 @@ void reschedule(bool preempt) {
     }
 }
 
-void wait_for_token(Lock& lock, UltraThread* self) {
+__attribute__((noinline)) void wait_for_token(Lock& lock, UltraThread* self) {
+    // The callee-saved registers go into this frame, so that the scan of a parked thread's stack
+    // from here up sees every pointer the game's frames hold.
+    __builtin_unwind_init();
+    volatile uintptr_t marker = 0;
+    self->parkLow = reinterpret_cast<uintptr_t>(&marker);
     self->waiting = true;
     while (g_token != self && !g_shutdown) {
         self->cv.wait(lock);
     }
     self->waiting = false;
+    self->parkLow = 0;
 }
 
 void settle(Lock& lock, UltraThread* self) {
@@ -345,6 +379,50 @@ void ultra_yield_thread() {
     }
     reschedule(true);
     wait_for_token(lock, self);
+}
+
+bool ultra_hold_game(int64_t timeout_ns) {
+    if (tl_self != nullptr) {
+        return false;
+    }
+    Lock lock(g_os_mutex);
+    if (g_host_wants || g_host_hold || g_shutdown) {
+        return false;
+    }
+    g_host_wants = true;
+    // Handed the token but not awake yet: it runs no game code, so the token comes straight back.
+    if (g_token != nullptr && g_token->waiting) {
+        g_token = nullptr;
+    }
+    const bool got = g_host_cv.wait_for(lock, std::chrono::nanoseconds(timeout_ns),
+                                        [] { return g_token == nullptr || g_shutdown; }) &&
+                     !g_shutdown;
+    g_host_wants = false;
+    if (!got) {
+        hand_on();
+        return false;
+    }
+    g_host_hold = true;
+    return true;
+}
+
+void ultra_release_game() {
+    Lock lock(g_os_mutex);
+    if (!g_host_hold) {
+        return;
+    }
+    g_host_hold = false;
+    hand_on();
+}
+
+void ultra_visit_parked_stacks(void (*visit)(const void*, size_t, void*), void* context) {
+    Lock lock(g_os_mutex);
+    for (auto& [key, rec] : threads()) {
+        if (rec->dead || rec == g_token || rec->parkLow == 0 || rec->stackTop <= rec->parkLow) {
+            continue;
+        }
+        visit(reinterpret_cast<const void*>(rec->parkLow), rec->stackTop - rec->parkLow, context);
+    }
 }
 
 OSThread* ultra_get_active_queue() {

@@ -283,6 +283,47 @@ TEST(UltraThreads, DumpShowsBlockedThreads) {
     ASSERT_TRUE(WaitIdle());
 }
 
+// A host's hold of the game: nobody is handed the token until the release; a holder running game
+// code keeps it until its next blocking operation, so a hold meanwhile times out.
+TEST(UltraThreads, HostHoldOfTheGame) {
+    OSMesgQueue q;
+    OSMesg slot[2];
+    ultra_create_mesg_queue(&q, slot, 2);
+    std::atomic<int> step{0};
+    std::atomic<bool> spin{false};
+    auto* t = Make(95, 10, [&] {
+        ultra_recv_mesg_narrow(&q, nullptr, OS_MESG_BLOCK, 8);
+        step = 1;
+        while (spin.load()) {
+        }
+        ultra_recv_mesg_narrow(&q, nullptr, OS_MESG_BLOCK, 8);
+        step = 2;
+    });
+    ultra_start_thread(&t->os);
+    ASSERT_TRUE(WaitIdle());
+
+    ASSERT_TRUE(ultra_hold_game(1000000000));
+    EXPECT_FALSE(ultra_hold_game(1000));  // one holder at a time
+    spin = true;
+    ultra_post_mesg(&q, fake::M(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(step.load(), 0);  // ready, but not handed the token
+    ultra_release_game();
+    ASSERT_TRUE(WaitFor([&] { return step.load() == 1; }));
+
+    EXPECT_FALSE(ultra_hold_game(20000000));  // it spins holding the token
+    spin = false;
+    ASSERT_TRUE(ultra_hold_game(1000000000));  // now parked in its receive
+    int visited = 0;
+    ultra_visit_parked_stacks([](const void*, size_t n, void* c) { *static_cast<int*>(c) += n > 0 ? 1 : 0; },
+                              &visited);
+    EXPECT_GE(visited, 1);
+    ultra_release_game();
+    ultra_post_mesg(&q, fake::M(2));
+    ASSERT_TRUE(WaitFor([&] { return step.load() == 2; }));
+    ASSERT_TRUE(WaitIdle());
+}
+
 } // namespace
 
 // A host thread that starts a thread blocked in a receive, a send or the idle park and stops or

@@ -1,0 +1,48 @@
+// The engine set-up's part of the display-list code: the address space's services (with the
+// game heap's, when the game kernel is linked), the address space's invalidation hooks, and the
+// runtime operations the translation arena's scan needs.
+#include "port/Engine.h"
+#include "port/address/address_hooks.h"
+#include "port/address/dl_address_services.h"
+#include "port/dl/dl.h"
+#include "port/runtime/sp_task.h"
+#include "port/runtime/ultra_os.h"
+
+// The game kernel's heap adds its block sizes and its buffer; weak, so that programs without the
+// game kernel (the fake game) link.
+void Heap_AddDlServices(DlAddressServices* services) __attribute__((weak));
+
+namespace {
+
+// How long the scan waits for the game's thread to reach its next blocking operation.
+constexpr int64_t kHoldGameNs = 20000000;
+
+bool hold_game() {
+    return ultra_hold_game(kHoldGameNs);
+}
+
+void visit_roots(void (*visit)(const void*, size_t, void*), void* context) {
+    ultra_visit_parked_stacks(visit, context);
+    sp_task_visit_lists(visit, context);
+}
+
+}  // namespace
+
+void engine_install_dl_services() {
+    DlAddressServices services = address_dl_services();
+    if (&Heap_AddDlServices != nullptr) {
+        Heap_AddDlServices(&services);
+    }
+    dl_set_services(services);
+
+    AddressHooks hooks = address_hooks();
+    hooks.dl_invalidate_caches = dl_invalidate_caches;
+    hooks.dl_xlat_segment_base = dl_xlat_segment_base;
+    address_set_hooks(hooks);
+
+    DlRuntimeHooks runtime{};
+    runtime.hold_game = hold_game;
+    runtime.release_game = ultra_release_game;
+    runtime.visit_roots = visit_roots;
+    dl_set_runtime_hooks(runtime);
+}
