@@ -113,6 +113,9 @@ class RecordingRenderingAPI : public Fast::GfxRenderingAPI {
     std::vector<Upload> uploads;
     std::vector<float> vertexFloats;
     size_t trianglesDrawn = 0;
+    // What GetProgramInputs answers for every program.
+    uint8_t programInputs = 0;
+    bool programTextures[2] = {false, false};
     uint32_t nextTexture = 1;
     int nextFramebuffer = 1;
     uint32_t selected[6] = {};
@@ -171,8 +174,9 @@ class RecordingRenderingAPI : public Fast::GfxRenderingAPI {
     }
     void GetProgramInputs(Fast::ShaderProgram*, uint8_t* inputCount, bool usedTextures[2]) override {
         log.Add("GetProgramInputs");
-        *inputCount = 0;
-        usedTextures[0] = usedTextures[1] = false;
+        *inputCount = programInputs;
+        usedTextures[0] = programTextures[0];
+        usedTextures[1] = programTextures[1];
     }
     bool StartProgramPrebuild(const std::vector<Fast::ProgramKey>& list) override {
         log.Add("StartProgramPrebuild", list.size());

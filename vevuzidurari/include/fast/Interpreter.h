@@ -120,6 +120,47 @@ struct RspState {
     LoadedVertex vertices[kVertexSlots];
 };
 
+// Which rectangle of a frame this is, for the 2D interpolation: kind 0 texture (source = where
+// the tile's TMEM bytes came from, extra = s << 16 | t), kind 1 fill (extra = the fill colour).
+struct RectKey {
+    uint64_t source = 0;
+    int32_t width = 0, height = 0;  // lrx - ulx, lry - uly in 10.2 units
+    uint32_t extra = 0;
+    uint8_t kind = 0;
+    bool operator==(const RectKey& o) const {
+        return source == o.source && width == o.width && height == o.height && extra == o.extra && kind == o.kind;
+    }
+};
+
+// The S2DEX background record in host layout (coordinates 10.2 unless said otherwise).
+struct ObjBackground {
+    uint16_t imageX;  // 10.5, in the image
+    uint16_t imageW;
+    int16_t frameX;
+    uint16_t frameW;
+    uint16_t imageY;
+    uint16_t imageH;
+    int16_t frameY;
+    uint16_t frameH;
+    const void* imagePtr;  // texels, or a resource path
+    uint16_t imageLoad;
+    uint8_t imageFmt, imageSiz;
+    uint16_t imagePal;
+    uint16_t imageFlip;  // 1: mirrored horizontally
+};
+
+// The S2DEX sprite record: position 10.2, scale 5.10, image size 10.5.
+struct ObjSprite {
+    int16_t objX;
+    uint16_t scaleW;
+    uint16_t imageW;
+    uint16_t paddingX;
+    int16_t objY;
+    uint16_t scaleH;
+    uint16_t imageH;
+    uint16_t paddingY;
+};
+
 struct RawTextureInfo {
     uint16_t width = 0;
     uint16_t height = 0;
@@ -411,8 +452,9 @@ class Interpreter {
     void TextureRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, uint8_t tile, int16_t s, int16_t t,
                           int16_t dsdx, int16_t dtdy, bool flip);
     void FillRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry);
-    void ImageRectangle(int32_t tile, int32_t w, int32_t h, int32_t ulx, int32_t uly, int32_t lrx, int32_t lry,
-                        int32_t uls, int32_t ult, int32_t lrs, int32_t lrt);
+    // G_IMAGERECT: a width x height 8-bit image in `tile` drawn from (s, t) to (s2, t2) (texels).
+    void ImageRectangle(int32_t tile, int32_t width, int32_t height, int32_t ulx, int32_t uly, int32_t s, int32_t t,
+                        int32_t lrx, int32_t lry, int32_t s2, int32_t t2);
     void DrawObjectRectangle(uintptr_t sprite);
     void DrawBackground1Cycle(uintptr_t background);
     void DrawBackgroundCopy(uintptr_t background);
@@ -431,6 +473,9 @@ class Interpreter {
     TmemRegion* FindTmemRegion(uint32_t byteAddress);
     // Draws the rectangle in slots 64-67 (two triangles).
     void DrawRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry);
+    // The texels of a background's image: a host pointer, or the texture resource a path names
+    // (with its info and flags). False when there is none.
+    bool BackgroundImage(uintptr_t imagePtr, RawTextureInfo* info, uint32_t* texFlags, const uint8_t** address);
 
     // --- Render targets and the system's own commands. Decoded here; the bodies belong to the
     // render-to-texture and port-command code and are empty until it lands. The members that
@@ -510,6 +555,7 @@ class Interpreter {
     int32_t game_framebuffer = 0;
     int32_t game_framebuffer_msaa_resolved = 0;
     bool drawing_to_target = false;
+    bool discard_draws = false;  // set by the render-target code while a target's draws are dropped
 
     std::set<DepthPoint> pixel_depth_requests;
     DepthPointMap pixel_depth_results;
@@ -634,7 +680,11 @@ std::vector<std::pair<uintptr_t, uintptr_t>> gfx_take_forgotten_rtt_ranges();
 // finishing the pending read-backs, and the 2D interpolation of a rectangle.
 int32_t gfx_rtt_find_for_texture(uintptr_t address);
 void gfx_rtt_finish_readbacks();
-void gfx_interp2d_adjust_rect(int32_t* ulx, int32_t* uly, int32_t* lrx, int32_t* lry);
+// `fraction` is that of the picture being drawn; the key names the rectangle across frames.
+void gfx_interp2d_adjust_rect(float fraction, const RectKey& key, int32_t* ulx, int32_t* uly, int32_t* lrx,
+                              int32_t* lry);
+// The pointer is an even host pointer (2^32 up to 2^48) to an archive resource's path ("__NVR__...").
+bool gfx_is_resource_path(uintptr_t pointer);
 // RGB of alpha-0 texels from their opaque neighbours (W x H, 8-bit RGBA).
 void gfx_alpha_bleed(uint8_t* texels, uint32_t width, uint32_t height);
 // XXH64 of `length` bytes.

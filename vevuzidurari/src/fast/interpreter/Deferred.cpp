@@ -8,14 +8,6 @@ namespace Fast {
 
 // ---- Textures, tiles, triangles, rectangles.
 
-void Interpreter::TextureRectangle(int32_t, int32_t, int32_t, int32_t, uint8_t, int16_t, int16_t, int16_t, int16_t,
-                                   bool) {}
-void Interpreter::FillRectangle(int32_t, int32_t, int32_t, int32_t) {}
-void Interpreter::ImageRectangle(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                 int32_t, int32_t) {}
-void Interpreter::DrawObjectRectangle(uintptr_t) {}
-void Interpreter::DrawBackground1Cycle(uintptr_t) {}
-void Interpreter::DrawBackgroundCopy(uintptr_t) {}
 const uint8_t* Interpreter::LoadTextureResource(const char*, RawTextureInfo*, uint32_t*) {
     return nullptr;
 }
@@ -23,7 +15,7 @@ const uint8_t* Interpreter::LoadTextureResource(const char*, RawTextureInfo*, ui
 // ---- Render targets and the system's own commands.
 
 void Interpreter::SetColorImage(uint32_t fmt, uint32_t siz, uint32_t width, uintptr_t address) {
-    rdp->color_image = {address, fmt, siz, width};
+    rdp->color_image = {address, fmt, siz, width + 1};
 }
 void Interpreter::UpdateResizedFramebuffers() {}
 void Interpreter::FinishRenderTargets() {}

@@ -57,6 +57,12 @@ GfxEnv ReadEnv() {
     e.no_alpha_bleed = EnvSet("PORT_NO_ALPHA_BLEED");
     e.no_rtt_forget = EnvSet("PORT_NO_RTT_FORGET");
     e.tmemlog = EnvSet("PORT_TMEMLOG");
+    e.trilog = EnvSet("PORT_TRILOG");
+    e.rectlog = EnvSet("PORT_RECTLOG");
+    e.draw_fb_self_copies = EnvSet("PORT_DRAW_FB_SELF_COPIES");
+    e.no_2d_lock = EnvSet("PORT_NO_2D_LOCK");
+    e.no_rect_clamp = EnvSet("PORT_NO_RECT_CLAMP");
+    e.no_rtt_fill_alpha = EnvSet("PORT_NO_RTT_FILL_ALPHA");
     e.texdump = std::getenv("PORT_TEXDUMP");
     e.texdump_dxt = 64;
     if (const char* d = std::getenv("PORT_TEXDUMP_DXT")) {

@@ -45,10 +45,33 @@ struct GfxEnv {
     bool no_alpha_bleed;
     bool no_rtt_forget;
     bool tmemlog;
+    bool trilog;
+    bool rectlog;
+    bool draw_fb_self_copies;
+    bool no_2d_lock;
+    bool no_rect_clamp;
+    bool no_rtt_fill_alpha;
     const char* texdump;  // folder, or null
     int texdump_dxt;
 };
 const GfxEnv& gfx_env();
+
+// The window is wider than 4:3 (by more than a thousandth).
+inline bool gfx_wider_than_43(const Interpreter& in) {
+    if (in.current_height == 0) return false;
+    return 1.3333334f / (static_cast<float>(in.current_width) / static_cast<float>(in.current_height)) < 0.999f;
+}
+
+// What squeezes the 4:3 picture into the window: below 1 when the window is wider. A render
+// target other than the main output draws at its own aspect unless it is resized with the screen.
+inline float gfx_four_three_factor(const Interpreter& in) {
+    if (in.fb_active && in.current_fb_entry != nullptr && !in.current_fb_entry->main_output &&
+        !(in.current_fb_entry->resize && !in.current_fb_entry->aspect_exempt)) {
+        return 1.0f;
+    }
+    if (in.current_height == 0) return 1.0f;
+    return (4.0f / 3.0f) / (static_cast<float>(in.current_width) / static_cast<float>(in.current_height));
+}
 
 // The interpreter whose run is in progress or that was initialised last.
 extern Interpreter* g_interp;

@@ -65,27 +65,17 @@ bool SamplesTexture(uint64_t cm, bool twoCycle) {
 
 }  // namespace
 
-// The 4:3 factor: below 1 when the window is wider than 4:3.
-static float FourThreeFactor(const Interpreter& in) {
-    if (in.fb_active && in.current_fb_entry != nullptr && !in.current_fb_entry->main_output &&
-        !(in.current_fb_entry->resize && !in.current_fb_entry->aspect_exempt)) {
-        return 1.0f;
-    }
-    if (in.current_height == 0) return 1.0f;
-    return (4.0f / 3.0f) / (static_cast<float>(in.current_width) / static_cast<float>(in.current_height));
-}
-
 static bool ScalesAreOneSlot(const TmemSlot& s) {
     return s.info.h_byte_scale == 1.0f && s.info.v_pixel_scale == 1.0f;
 }
 
-static bool WiderThan43(const Interpreter& in) {
-    if (in.current_height == 0) return false;
-    return 1.3333334f / (static_cast<float>(in.current_width) / static_cast<float>(in.current_height)) < 0.999f;
-}
-
 void Interpreter::Flush() {
     if (vertex_buffer_floats == 0) {
+        return;
+    }
+    if (discard_draws) {
+        vertex_buffer_floats = 0;
+        vertex_buffer_triangles = 0;
         return;
     }
     rapi->SetPrimDepth(static_cast<float>(rdp->prim_depth) / 32767.0f);
@@ -165,7 +155,7 @@ void Interpreter::SetScissor(uint32_t, int32_t ulx, int32_t uly, int32_t lrx, in
 }
 
 void Interpreter::UpdateViewportAndScissor(bool isRect, bool twoDClip) {
-    const bool wide = WiderThan43(*this);
+    const bool wide = gfx_wider_than_43(*this);
     const int32_t anchor = !fb_active && wide ? hud_anchor : 0;
     ScreenArea full{0, static_cast<int16_t>(native_height), native_width, native_height};
     ScaleAreaToTarget(full);
@@ -177,7 +167,7 @@ void Interpreter::UpdateViewportAndScissor(bool isRect, bool twoDClip) {
     }
     last_clip43 = clip43;
     last_anchor = anchor;
-    const float f = FourThreeFactor(*this);
+    const float f = gfx_four_three_factor(*this);
     const int32_t offset = Nearest((1.0 - f) * current_width * 0.5) * (anchor == 2 ? 0 : anchor);
 
     ScreenArea vp = rdp->viewport;
@@ -317,7 +307,7 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
     bool twoDClip = false, backdrop = false;
     LoadedVertex stretched[3];
     const bool twoCycle = ((rdp->other_mode_h >> 20) & 3) == 1;
-    if (!isRect && !fb_active && v[0]->ortho && v[1]->ortho && v[2]->ortho && WiderThan43(*this)) {
+    if (!isRect && !fb_active && v[0]->ortho && v[1]->ortho && v[2]->ortho && gfx_wider_than_43(*this)) {
         const bool allNan = std::isnan(v[0]->unadjusted_x) && std::isnan(v[1]->unadjusted_x) && std::isnan(v[2]->unadjusted_x);
         if (allNan) {
             twoDClip = !env.no_2d_clip && hud_anchor == 0;

@@ -108,7 +108,7 @@ TEST_F(TriangleTest, TwoHundredFiftySixthTriangleFlushes) {
     Set(2, 0, 0.5f, 0, 1);
     log.Clear();
     for (int i = 0; i < 256; i++) interp->DrawTriangle(0, 1, 2, false);
-    EXPECT_EQ(log.Count("DrawTriangles(48"), 0u);  // not a small batch
+    EXPECT_EQ(log.Count("DrawTriangles"), 1u);  // one batch of all 256
     EXPECT_EQ(api.trianglesDrawn, 256u);
     EXPECT_EQ(interp->vertex_buffer_triangles, 0u);
     interp->DrawTriangle(0, 1, 2, false);
