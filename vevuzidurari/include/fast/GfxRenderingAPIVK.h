@@ -1,12 +1,34 @@
 #pragma once
 
-// The Vulkan rendering API. VulkanInit brings the loader (through SDL, no linked loader), the
-// instance, the window's surface, the device with one graphics-and-present queue and the swapchain
-// up; CreateSwapchain rebuilds the swapchain (vsync changes, resizes). Fatal failures leave as
-// Fast::VulkanFatalError / Fast::VulkanSwapchainError (fast/VulkanErrors.h). Main thread only.
+// The Vulkan rendering API.
 //
-// Not built yet (left as empty members, marked below): the frame slots and frame cycle, memory and
-// resources, shader programs and draws, textures, frame buffers and the pipeline cache.
+// Implemented here: the loader (through SDL; nothing links the Vulkan loader, the backend keeps its
+// own entry-point table), instance, surface, device with one graphics-and-present queue, the
+// swapchain and its rebuilds, three frames in flight with their command buffers, descriptor pools,
+// vertex and staging buffers, the frame's submissions and present, the window's picture read back
+// one frame late, Dear ImGui's Vulkan renderer, GLSL from the template
+// "shaders/vulkan/default.shader.glsl" compiled to SPIR-V (disk cache "vulkan-spirv"), programs and
+// pipelines with the driver's pipeline cache saved in `vulkan_pipeline_cache.bin`, the pipeline list
+// `vulkan_pipelines.txt` and the warm-up on worker threads, and the per-60-frames statistics
+// (PORT_VK_STATS).
+// Not built here (empty members, marked below): drawing, textures and frame buffers other than the
+// window's.
+//
+// Needs from its partners: the GUI layer calls VulkanInit with the SDL window (created with the
+// Vulkan flag after Vulkan_LoadLibrary, fast/VulkanSupport.h) and an ImGui context, then NewFrame,
+// RenderImGuiDrawData and ShutdownImGui from its frame, draw-data and shutdown steps; the rendering
+// API's Init runs after VulkanInit succeeded.
+//
+// Threads: the main thread (the one that ran Init) for everything; prebuild workers build programs
+// and pipelines. Failures: a checked Vulkan call that fails with out-of-memory, initialisation
+// failure or device loss on the main thread throws Fast::VulkanFatalError (fast/VulkanErrors.h);
+// swapchain failures throw Fast::VulkanSwapchainError; everything else is logged and goes on.
+//
+//     Fast::GfxRenderingAPIVK api(consoleVariables, resources);
+//     if (!api.VulkanInit(window)) { /* logged; use another API */ }
+//     api.Init();
+//     // per frame: api.NewFrame(); api.StartFrame(); ... api.RenderImGuiDrawData(ImGui::GetDrawData());
+//     //            api.EndFrame();
 
 #include <memory>
 #include <string>
@@ -15,6 +37,7 @@
 #include "fast/GfxRenderingAPI.h"
 
 struct SDL_Window;
+struct ImDrawData;
 
 namespace Vev {
 class ConsoleVariable;
@@ -23,11 +46,13 @@ class ResourceManager;
 
 namespace Fast {
 
-struct VulkanState;  // the device-level Vulkan objects (the backend's own header)
+struct VulkanState;  // everything the backend owns (the backend's own header)
 
 class GfxRenderingAPIVK final : public GfxRenderingAPI {
   public:
     GfxRenderingAPIVK(std::shared_ptr<Vev::ConsoleVariable> cvars, std::shared_ptr<Vev::ResourceManager> resources);
+    // Stops the prebuild workers after their current program and saves the pipeline cache. Vulkan
+    // objects are left to the process's end.
     ~GfxRenderingAPIVK() override;
 
     // Brings everything up on the window; false after a logged failure. Throws
@@ -37,17 +62,27 @@ class GfxRenderingAPIVK final : public GfxRenderingAPI {
     void CreateSwapchain(uint32_t width, uint32_t height);
     bool IsSurfaceZeroSized();
     bool HasDevice() const;
-    // The current swapchain's size, format, image count and present mode.
-    uint32_t SwapchainWidth() const;
-    uint32_t SwapchainHeight() const;
-    uint32_t SwapchainImageCount() const;
-    int SwapchainPresentMode() const;
-    int SwapchainFormat() const;
+
+    // The GUI layer's steps: the frame's acquire (before anything is drawn), the GUI's draw data
+    // into the window's picture, and the GUI renderer's shutdown.
+    void NewFrame();
+    void RenderImGuiDrawData(ImDrawData* drawData);
+    void ShutdownImGui();
+
+    // The early submission of the frame's finished off-screen work (also slot FinishRender).
+    void SubmitOffscreen();
+
+    // The backend's state, for its own tests and benchmark.
+    VulkanState& State() { return *mVk; }
 
     const char* GetName() override;
     GfxAdapterInfo GetAdapterInfo() override;
     int GetMaxTextureSize() override;
     GfxClipConventions GetClipConventions() override;
+
+    // Builds the listed programs and the pipelines of both warm-up lists ahead on worker threads.
+    bool StartProgramPrebuild(const std::vector<ProgramKey>& warmupList) override;
+    float GetPrebuildProgress() override;
 
     // --- Shader programs and draws: not built yet (empty members). ---
     void UnloadProgram(ShaderProgram* program) override;
@@ -64,7 +99,7 @@ class GfxRenderingAPIVK final : public GfxRenderingAPI {
     void DrawTriangles(float buffer[], size_t floatCount, size_t triangleCount) override;
     void SetPrimDepth(float depth) override;
 
-    // --- Textures: not built yet (empty members). ---
+    // --- Textures: not built yet (empty members, but the filter mode and sRGB switch are kept). ---
     uint32_t NewTexture() override;
     void SelectTexture(int unit, uint32_t textureId) override;
     void UploadTexture(const uint8_t* rgba8, uint32_t width, uint32_t height) override;
@@ -75,15 +110,16 @@ class GfxRenderingAPIVK final : public GfxRenderingAPI {
     void EnableSrgbMode() override;
     uintptr_t GetGuiTextureHandle(uint32_t textureId) override;
 
-    // --- Frame cycle: not built yet (empty members). ---
+    // --- Frame cycle. ---
     void Init() override;
     void OnResize() override;
     void StartFrame() override;
     void EndFrame() override;
-    void FinishRender() override;  // the early submission of the offscreen work
+    void FinishRender() override;  // SubmitOffscreen
     void AfterFrame() override;    // nothing on Vulkan
 
-    // --- Frame buffers: not built yet (empty members). ---
+    // --- Frame buffers: only frame buffer 0's read-back (the window's picture, one frame late);
+    // the rest is not built yet (empty members). ---
     int CreateFramebuffer() override;
     void UpdateFramebufferParameters(int id, uint32_t width, uint32_t height, uint32_t msaaLevel, bool upsideDown,
                                      bool renderTarget, bool hasDepth, bool depthReadable) override;
@@ -94,6 +130,8 @@ class GfxRenderingAPIVK final : public GfxRenderingAPI {
     void ClearFramebuffer(bool color, bool depth) override;
     bool ClearFramebufferColor(float red, float green, float blue, float alpha) override;
     void WriteFramebufferPixels(int id, uint32_t width, uint32_t height, const uint8_t* rgba8) override;
+    // Frame buffer 0: answers the capture the previous frame took (untouched output when none) and
+    // asks the next EndFrame for a new one; fills gFullScreenCapture (fast/FrameCapture.h).
     void ReadFramebufferPixels(int id, uint32_t width, uint32_t height, uint16_t* rgba5551) override;
     void ResolveFramebuffer(int destination, int source) override;
     DepthPointMap ReadPixelDepths(int id, const std::set<DepthPoint>& points) override;
@@ -101,8 +139,6 @@ class GfxRenderingAPIVK final : public GfxRenderingAPI {
     void BindFramebufferTexture(int id) override;
 
   private:
-    std::shared_ptr<Vev::ConsoleVariable> mConsoleVariables;
-    std::shared_ptr<Vev::ResourceManager> mResources;
     std::unique_ptr<VulkanState> mVk;
 };
 

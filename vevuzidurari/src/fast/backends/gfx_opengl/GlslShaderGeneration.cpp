@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/common/GlslFormula.h"
 #include "facet/facet.h"
 #include "vev/resource/Resource.h"
 #include "vev/resource/ResourceManager.h"
@@ -26,77 +27,6 @@ using facet::VariableTable;
 // The vertex float count of the stage being generated (raised by the template's update_floats).
 int64_t gVertexFloats = 0;
 std::shared_ptr<Vev::ResourceManager> gIncludeResources;
-
-const char* const kNoise = "random(vec3(floor(gl_FragCoord.xy * noise_scale), float(frame_count)))";
-
-// The expression of one combiner input. In the second cycle the two tiles trade places.
-std::string CombinerInput(int input, bool firstCycle, bool withAlpha, bool onlyAlpha, bool alphaInUse,
-                          bool scalar) {
-    const char* tex0 = firstCycle ? "texVal0" : "texVal1";
-    const char* tex1 = firstCycle ? "texVal1" : "texVal0";
-    if (onlyAlpha) {
-        switch (input) {
-            case SHADER_0:
-            case SHADER_INPUT_5:
-            case SHADER_INPUT_6:
-            case SHADER_INPUT_7:
-                // Inputs 5 to 7 carry no shade value in this layout: they read as zero.
-                return "0.0";
-            case SHADER_INPUT_1:
-            case SHADER_INPUT_2:
-            case SHADER_INPUT_3:
-            case SHADER_INPUT_4:
-                return "vInput" + std::to_string(input) + ".a";
-            case SHADER_TEXEL0:
-            case SHADER_TEXEL0A:
-                return std::string(tex0) + ".a";
-            case SHADER_TEXEL1:
-            case SHADER_TEXEL1A:
-                return std::string(tex1) + ".a";
-            case SHADER_1:
-                return "1.0";
-            case SHADER_COMBINED:
-            case SHADER_COMBINEDA:
-                return "texel.a";
-            case SHADER_NOISE:
-                return kNoise;
-        }
-        return "0.0";
-    }
-    auto splat = [&](const std::string& s) {
-        return withAlpha ? "vec4(" + s + ", " + s + ", " + s + ", " + s + ")" : "vec3(" + s + ", " + s + ", " + s + ")";
-    };
-    auto alphaOf = [&](const std::string& name) { return scalar ? name + ".a" : splat(name + ".a"); };
-    switch (input) {
-        case SHADER_0:
-        case SHADER_INPUT_5:
-        case SHADER_INPUT_6:
-        case SHADER_INPUT_7:
-            return withAlpha ? "vec4(0.0, 0.0, 0.0, 0.0)" : "vec3(0.0, 0.0, 0.0)";
-        case SHADER_INPUT_1:
-        case SHADER_INPUT_2:
-        case SHADER_INPUT_3:
-        case SHADER_INPUT_4:
-            return "vInput" + std::to_string(input) + (!withAlpha && alphaInUse ? ".rgb" : "");
-        case SHADER_TEXEL0:
-            return withAlpha ? tex0 : std::string(tex0) + ".rgb";
-        case SHADER_TEXEL0A:
-            return alphaOf(tex0);
-        case SHADER_TEXEL1:
-            return withAlpha ? tex1 : std::string(tex1) + ".rgb";
-        case SHADER_TEXEL1A:
-            return alphaOf(tex1);
-        case SHADER_1:
-            return withAlpha ? "vec4(1.0, 1.0, 1.0, 1.0)" : "vec3(1.0, 1.0, 1.0)";
-        case SHADER_COMBINED:
-            return withAlpha ? "texel" : "texel.rgb";
-        case SHADER_NOISE:
-            return splat(kNoise);
-        case SHADER_COMBINEDA:
-            return alphaOf("texel");
-    }
-    return withAlpha ? "vec4(0.0, 0.0, 0.0, 0.0)" : "vec3(0.0, 0.0, 0.0)";
-}
 
 bool IsOne(const Value* v) {
     return v != nullptr && facet::FacetHolds(*v);
@@ -174,20 +104,8 @@ GLuint CompileStage(GLenum stage, const std::string& source) {
 
 std::string AppendFormula(const int32_t inputs[2][4], bool single, bool multiply, bool mix, bool withAlpha,
                           bool onlyAlpha, bool alphaInUse, bool firstCycle) {
-    const int32_t* row = inputs[onlyAlpha ? 1 : 0];
-    auto e = [&](int k, bool scalar = false) {
-        return CombinerInput(row[k], firstCycle, withAlpha, onlyAlpha, alphaInUse, scalar);
-    };
-    if (single) {
-        return e(3);
-    }
-    if (multiply) {
-        return e(0) + " * " + e(2, true);
-    }
-    if (mix) {
-        return "mix(" + e(1) + ", " + e(0) + ", " + e(2, true) + ")";
-    }
-    return "(" + e(0) + " - " + e(1) + ") * " + e(2, true) + " + " + e(3);
+    // Inputs 5 to 7 carry no shade value in this layout: they read as zero.
+    return AppendGlslFormula(inputs, single, multiply, mix, withAlpha, onlyAlpha, alphaInUse, firstCycle, 4);
 }
 
 std::string BuildFsShader(const GlslBuildSettings& settings, const CombinerFeatures& f, const std::string& templateText) {

@@ -1,7 +1,13 @@
+// The Vulkan rendering API: VulkanInit, the swapchain and its frame buffers, the frame's acquire
+// (NewFrame), Dear ImGui's Vulkan renderer and the device queries. The other parts live in the
+// files VulkanState.h lists.
+
 #include "fast/GfxRenderingAPIVK.h"
 
 #include <SDL3/SDL.h>
 #include <SDL3/SDL_vulkan.h>
+#include <imgui.h>
+#include <imgui_impl_vulkan.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,40 +17,13 @@
 #include <thread>
 #include <vector>
 
-#include "VulkanChoices.h"
-#include "VulkanDispatch.h"
 #include "VulkanLog.h"
+#include "VulkanShaderSource.h"
+#include "VulkanState.h"
 #include "fast/VulkanErrors.h"
 #include "vev/config/ConsoleVariable.h"
 
 namespace Fast {
-
-struct VulkanState {
-    VulkanDispatch vk;
-    SDL_Window* window = nullptr;
-    VkInstance instance = VK_NULL_HANDLE;
-    VkSurfaceKHR surface = VK_NULL_HANDLE;
-    VkPhysicalDevice physicalDevice = VK_NULL_HANDLE;
-    uint32_t queueFamily = 0;
-    VkPhysicalDeviceProperties deviceProperties{};
-    VkDevice device = VK_NULL_HANDLE;
-    VkQueue queue = VK_NULL_HANDLE;
-    bool hasMirrorClamp = false;
-    bool hasDepthClamp = false;
-    bool hasDualSource = false;
-    bool dynamicDepth = false;
-    bool hasCreationFeedback = false;
-
-    VkSwapchainKHR swapchain = VK_NULL_HANDLE;
-    VkFormat swapchainFormat = VK_FORMAT_B8G8R8A8_UNORM;
-    VkExtent2D swapchainExtent{0, 0};
-    VkPresentModeKHR presentMode = VK_PRESENT_MODE_FIFO_KHR;
-    std::vector<VkImage> swapchainImages;
-    std::vector<VkImageView> swapchainViews;
-    std::vector<bool> swapchainImageUsed;
-    bool swapchainDirty = false;
-    bool vsync = true;
-};
 
 namespace {
 
@@ -60,23 +39,39 @@ bool HasExtension(const std::vector<VkExtensionProperties>& list, const char* na
     return false;
 }
 
+PFN_vkVoidFunction ImGuiLoader(const char* name, void* user) {
+    return static_cast<const VulkanDispatch*>(user)->Lookup(name);
+}
+
 }  // namespace
 
 GfxRenderingAPIVK::GfxRenderingAPIVK(std::shared_ptr<Vev::ConsoleVariable> cvars,
                                      std::shared_ptr<Vev::ResourceManager> resources)
-    : mConsoleVariables(std::move(cvars)), mResources(std::move(resources)), mVk(std::make_unique<VulkanState>()) {}
+    : mVk(std::make_unique<VulkanState>()) {
+    mVk->consoleVariables = std::move(cvars);
+    mVk->resources = std::move(resources);
+}
 
-// Vulkan objects are left to the process's end: the device may still be executing the last frames.
-GfxRenderingAPIVK::~GfxRenderingAPIVK() = default;
+GfxRenderingAPIVK::~GfxRenderingAPIVK() {
+    mVk->StopPrebuildWorkers();
+    mVk->SavePipelineCache(true);
+}
 
 bool GfxRenderingAPIVK::HasDevice() const {
     return mVk->device != VK_NULL_HANDLE;
 }
 
-bool GfxRenderingAPIVK::VulkanInit(SDL_Window* window) {
+bool VulkanState::ReadVsync() const {
+    return consoleVariables == nullptr || consoleVariables->GetInteger("gVsyncEnabled", 1) != 0;
+}
+
+bool GfxRenderingAPIVK::VulkanInit(SDL_Window* sdlWindow) {
     VulkanState& s = *mVk;
     VulkanDispatch& vk = s.vk;
-    s.window = window;
+
+    ShaderDiskCacheOpen(s.spirvCache, "vulkan-spirv");
+    s.window = sdlWindow;
+    InitializeGlslangProcess();
 
     auto getProc = reinterpret_cast<PFN_vkGetInstanceProcAddr>(SDL_Vulkan_GetVkGetInstanceProcAddr());
     if (getProc == nullptr) {
@@ -87,9 +82,13 @@ bool GfxRenderingAPIVK::VulkanInit(SDL_Window* window) {
         return false;
     }
 
+    // Instance: the window's extensions, portability enumeration when offered, validation on request.
     Uint32 sdlCount = 0;
     const char* const* sdlExtensions = SDL_Vulkan_GetInstanceExtensions(&sdlCount);
-    std::vector<const char*> extensions(sdlExtensions, sdlExtensions + sdlCount);
+    std::vector<const char*> extensions;
+    if (sdlExtensions != nullptr) {
+        extensions.assign(sdlExtensions, sdlExtensions + sdlCount);
+    }
     uint32_t count = 0;
     vk.vkEnumerateInstanceExtensionProperties(nullptr, &count, nullptr);
     std::vector<VkExtensionProperties> offered(count);
@@ -122,11 +121,12 @@ bool GfxRenderingAPIVK::VulkanInit(SDL_Window* window) {
         return false;
     }
 
-    if (!SDL_Vulkan_CreateSurface(window, s.instance, nullptr, &s.surface)) {
+    if (!SDL_Vulkan_CreateSurface(sdlWindow, s.instance, nullptr, &s.surface)) {
         VEV_VK_ERROR("Vulkan: SDL_Vulkan_CreateSurface failed: {}", SDL_GetError());
         return false;
     }
 
+    // Device and queue family.
     count = 0;
     vk.vkEnumeratePhysicalDevices(s.instance, &count, nullptr);
     std::vector<VkPhysicalDevice> gpus(count);
@@ -163,10 +163,12 @@ bool GfxRenderingAPIVK::VulkanInit(SDL_Window* window) {
     s.physicalDevice = gpus[choice->device];
     s.queueFamily = choice->queueFamily;
     vk.vkGetPhysicalDeviceProperties(s.physicalDevice, &s.deviceProperties);
+    vk.vkGetPhysicalDeviceMemoryProperties(s.physicalDevice, &s.memoryProperties);
     const uint32_t api = s.deviceProperties.apiVersion;
     VEV_VK_INFO("Vulkan device: {} (API {}.{}.{})", s.deviceProperties.deviceName, api >> 22, (api >> 12) & 0x3FF,
                 api & 0xFFF);
 
+    // Extensions and features.
     count = 0;
     vk.vkEnumerateDeviceExtensionProperties(s.physicalDevice, nullptr, &count, nullptr);
     std::vector<VkExtensionProperties> deviceOffered(count);
@@ -184,10 +186,18 @@ bool GfxRenderingAPIVK::VulkanInit(SDL_Window* window) {
         deviceExtensions.push_back(VK_EXT_PIPELINE_CREATION_FEEDBACK_EXTENSION_NAME);
         s.hasCreationFeedback = true;
     }
-    if (HasExtension(deviceOffered, VK_EXT_EXTENDED_DYNAMIC_STATE_EXTENSION_NAME) &&
-        std::getenv("PORT_VK_NO_DYNAMIC_DEPTH") == nullptr) {
-        deviceExtensions.push_back(VK_EXT_EXTENDED_DYNAMIC_STATE_EXTENSION_NAME);
-        s.dynamicDepth = true;
+    if (HasExtension(deviceOffered, VK_EXT_EXTENDED_DYNAMIC_STATE_EXTENSION_NAME) && api > 0x400FFF &&
+        vk.vkGetPhysicalDeviceFeatures2 != nullptr && std::getenv("PORT_VK_NO_DYNAMIC_DEPTH") == nullptr) {
+        VkPhysicalDeviceExtendedDynamicStateFeaturesEXT query{};
+        query.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_EXTENDED_DYNAMIC_STATE_FEATURES_EXT;
+        VkPhysicalDeviceFeatures2 features2{};
+        features2.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2;
+        features2.pNext = &query;
+        vk.vkGetPhysicalDeviceFeatures2(s.physicalDevice, &features2);
+        if (query.extendedDynamicState == VK_TRUE) {
+            deviceExtensions.push_back(VK_EXT_EXTENDED_DYNAMIC_STATE_EXTENSION_NAME);
+            s.dynamicDepth = true;
+        }
     }
 
     VkPhysicalDeviceFeatures supported{};
@@ -219,6 +229,7 @@ bool GfxRenderingAPIVK::VulkanInit(SDL_Window* window) {
     result = vk.vkCreateDevice(s.physicalDevice, &dci, nullptr, &s.device);
     if (result != VK_SUCCESS) {
         VEV_VK_ERROR("Vulkan: vkCreateDevice failed ({})", static_cast<int>(result));
+        s.device = VK_NULL_HANDLE;
         return false;
     }
     if (!vk.LoadDevice(s.device)) {
@@ -227,92 +238,232 @@ bool GfxRenderingAPIVK::VulkanInit(SDL_Window* window) {
     // A missing depth-state command turns dynamic depth off.
     s.dynamicDepth = s.dynamicDepth && vk.HasDepthStateCommands();
     VEV_VK_INFO("Vulkan: depth state {}", s.dynamicDepth ? "dynamic" : "in the pipeline");
-    if (std::getenv("PORT_VK_STATS") != nullptr) {
+    if (VulkanStatsEnabled()) {
         std::fprintf(stderr, "[vkstats] depth state %s\n", s.dynamicDepth ? "dynamic" : "in the pipeline");
     }
     vk.vkGetDeviceQueue(s.device, s.queueFamily, 0, &s.queue);
 
-    s.vsync = mConsoleVariables == nullptr || mConsoleVariables->GetInteger("gVsyncEnabled", 1) != 0;
+    // Shared layouts: six combined image samplers, 20 bytes of fragment push constants.
+    VkDescriptorSetLayoutBinding bindings[6]{};
+    for (uint32_t i = 0; i < 6; i++) {
+        bindings[i].binding = i;
+        bindings[i].descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+        bindings[i].descriptorCount = 1;
+        bindings[i].stageFlags = VK_SHADER_STAGE_FRAGMENT_BIT;
+    }
+    VkDescriptorSetLayoutCreateInfo dli{};
+    dli.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO;
+    dli.bindingCount = 6;
+    dli.pBindings = bindings;
+    VK_CHECK(vk.vkCreateDescriptorSetLayout(s.device, &dli, nullptr, &s.textureSetLayout));
+    VkPushConstantRange push{VK_SHADER_STAGE_FRAGMENT_BIT, 0, 20};
+    VkPipelineLayoutCreateInfo pli{};
+    pli.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO;
+    pli.setLayoutCount = 1;
+    pli.pSetLayouts = &s.textureSetLayout;
+    pli.pushConstantRangeCount = 1;
+    pli.pPushConstantRanges = &push;
+    VK_CHECK(vk.vkCreatePipelineLayout(s.device, &pli, nullptr, &s.pipelineLayout));
+
+    s.LoadPipelineCaches();
+
+    // The frame slots.
+    VkFenceCreateInfo fci{};
+    fci.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
+    VK_CHECK(vk.vkCreateFence(s.device, &fci, nullptr, &s.readbackFence));
+    s.vertexCapacity = 0x4B0000;
+    VkSemaphoreCreateInfo sci{};
+    sci.sType = VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO;
+    constexpr VkMemoryPropertyFlags hostMemory =
+        VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
+    for (FrameSlot& slot : s.frameSlots) {
+        VkCommandPoolCreateInfo cpi{};
+        cpi.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
+        cpi.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
+        cpi.queueFamilyIndex = s.queueFamily;
+        VK_CHECK(vk.vkCreateCommandPool(s.device, &cpi, nullptr, &slot.commandPool));
+        slot.descriptorPools.push_back(s.CreateDescriptorPool());
+        VK_CHECK(vk.vkCreateFence(s.device, &fci, nullptr, &slot.fence));
+        VK_CHECK(vk.vkCreateFence(s.device, &fci, nullptr, &slot.earlyFence));
+        VK_CHECK(vk.vkCreateSemaphore(s.device, &sci, nullptr, &slot.imageAvailable));
+        VK_CHECK(vk.vkCreateSemaphore(s.device, &sci, nullptr, &slot.renderFinished));
+        s.CreateBuffer(s.vertexCapacity, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, hostMemory, &slot.vertex.buffer,
+                       &slot.vertex.memory, &slot.vertex.mapped);
+        slot.vertex.size = s.vertexCapacity;
+        s.CreateBuffer(0x2000000, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, hostMemory, &slot.staging.buffer,
+                       &slot.staging.memory, &slot.staging.mapped);
+        slot.staging.size = 0x2000000;
+    }
+
+    // The placeholder texture: 1x1 opaque white.
+    TextureRecord& dummy = s.dummyTexture;
+    s.CreateImage(1, 1, VK_SAMPLE_COUNT_1_BIT, VK_FORMAT_R8G8B8A8_UNORM,
+                  VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT, &dummy.image, &dummy.memory);
+    dummy.view = s.CreateImageView(dummy.image, VK_FORMAT_R8G8B8A8_UNORM, VK_IMAGE_ASPECT_COLOR_BIT);
+    dummy.sampler = s.GetSampler(false, 0, 0);
+    dummy.width = dummy.height = 1;
+    {
+        VkCommandBuffer cmd = s.BeginOneTimeCommands();
+        s.TransitionToGeneral(cmd, dummy.image, VK_IMAGE_ASPECT_COLOR_BIT);
+        const VkClearColorValue white{{1.0f, 1.0f, 1.0f, 1.0f}};
+        const VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+        vk.vkCmdClearColorImage(cmd, dummy.image, VK_IMAGE_LAYOUT_GENERAL, &white, 1, &range);
+        s.FullBarrier(cmd);
+        s.EndOneTimeCommands(cmd);
+    }
+
+    // The GUI's samplers.
+    VkSamplerCreateInfo gui{};
+    gui.sType = VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO;
+    gui.magFilter = VK_FILTER_LINEAR;
+    gui.minFilter = VK_FILTER_LINEAR;
+    gui.mipmapMode = VK_SAMPLER_MIPMAP_MODE_NEAREST;
+    gui.addressModeU = gui.addressModeV = gui.addressModeW = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+    VK_CHECK(vk.vkCreateSampler(s.device, &gui, nullptr, &s.imguiSampler));
+    gui.magFilter = VK_FILTER_NEAREST;
+    VK_CHECK(vk.vkCreateSampler(s.device, &gui, nullptr, &s.imguiSamplerNearest));
+
+    s.vsync = s.ReadVsync();
     int w = 0, h = 0;
-    SDL_GetWindowSizeInPixels(window, &w, &h);
-    CreateSwapchain(static_cast<uint32_t>(std::max(w, 1)), static_cast<uint32_t>(std::max(h, 1)));
+    SDL_GetWindowSizeInPixels(sdlWindow, &w, &h);
+    s.CreateSwapchain(static_cast<uint32_t>(std::max(w, 1)), static_cast<uint32_t>(std::max(h, 1)));
+
+    if (std::getenv("PORT_VK_SELFTEST") != nullptr) {
+        const std::vector<uint32_t> vsWords = s.CompileGlslToSpirv(
+            "#version 450\nlayout(location = 0) in vec4 aPos;\nvoid main() { gl_Position = aPos; }\n", true);
+        const std::vector<uint32_t> fsWords = s.CompileGlslToSpirv(
+            "#version 450\nlayout(location = 0, index = 0) out vec4 o0;\nlayout(location = 0, index = 1) out vec4 "
+            "o1;\nvoid main() { o0 = vec4(1.0); o1 = vec4(0.5); }\n",
+            false);
+        bool modulesOk = false;
+        if (!vsWords.empty() && !fsWords.empty()) {
+            VkShaderModule modules[2] = {VK_NULL_HANDLE, VK_NULL_HANDLE};
+            modulesOk = true;
+            for (int i = 0; i < 2; i++) {
+                const auto& words = i == 0 ? vsWords : fsWords;
+                VkShaderModuleCreateInfo smci{};
+                smci.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;
+                smci.codeSize = words.size() * 4;
+                smci.pCode = words.data();
+                modulesOk = vk.vkCreateShaderModule(s.device, &smci, nullptr, &modules[i]) == VK_SUCCESS && modulesOk;
+            }
+            for (VkShaderModule module : modules) {
+                if (module != VK_NULL_HANDLE) {
+                    vk.vkDestroyShaderModule(s.device, module, nullptr);
+                }
+            }
+        }
+        std::fprintf(stderr, "[vulkan] selftest on %s: SPIR-V %zu + %zu words, shader modules %s\n",
+                     s.deviceProperties.deviceName, vsWords.size(), fsWords.size(), modulesOk ? "ok" : "FAILED");
+    }
+
+    // Dear ImGui's Vulkan renderer, fed from this backend's entry-point table.
+    bool imguiOk = ImGui::GetCurrentContext() != nullptr &&
+                   ImGui_ImplVulkan_LoadFunctions(VK_API_VERSION_1_1, &ImGuiLoader, &s.vk);
+    if (imguiOk) {
+        ImGui_ImplVulkan_InitInfo info{};
+        info.ApiVersion = VK_API_VERSION_1_1;
+        info.Instance = s.instance;
+        info.PhysicalDevice = s.physicalDevice;
+        info.Device = s.device;
+        info.QueueFamily = s.queueFamily;
+        info.Queue = s.queue;
+        info.DescriptorPool = VK_NULL_HANDLE;
+        info.DescriptorPoolSize = 512;
+        info.RenderPass = s.GetRenderPass(1, true);
+        info.MinImageCount = 2;
+        info.ImageCount = std::max<uint32_t>(2, static_cast<uint32_t>(s.swapchainImages.size()));
+        info.MSAASamples = VK_SAMPLE_COUNT_1_BIT;
+        info.PipelineCache = VK_NULL_HANDLE;
+        info.Subpass = 0;
+        imguiOk = ImGui_ImplVulkan_Init(&info);
+    }
+    if (!imguiOk) {
+        VEV_VK_ERROR("Vulkan: ImGui_ImplVulkan_Init failed");
+        return false;
+    }
+    s.imguiReady = true;
     return true;
 }
 
 void GfxRenderingAPIVK::CreateSwapchain(uint32_t width, uint32_t height) {
-    VulkanState& s = *mVk;
-    VulkanDispatch& vk = s.vk;
-    CheckSwapchainResult(vk.vkDeviceWaitIdle(s.device), "vkDeviceWaitIdle");
-    for (VkImageView view : s.swapchainViews) {
-        vk.vkDestroyImageView(s.device, view, nullptr);
+    mVk->CreateSwapchain(width, height);
+}
+
+void VulkanState::CreateSwapchain(uint32_t width, uint32_t height) {
+    CheckSwapchainResult(vk.vkDeviceWaitIdle(device), "vkDeviceWaitIdle");
+    for (VkFramebuffer framebuffer : swapchainFramebuffers) {
+        vk.vkDestroyFramebuffer(device, framebuffer, nullptr);
     }
-    s.swapchainViews.clear();
+    swapchainFramebuffers.clear();
+    for (VkImageView view : swapchainViews) {
+        vk.vkDestroyImageView(device, view, nullptr);
+    }
+    swapchainViews.clear();
 
     VkSurfaceCapabilitiesKHR caps{};
-    CheckSwapchainResult(vk.vkGetPhysicalDeviceSurfaceCapabilitiesKHR(s.physicalDevice, s.surface, &caps),
+    CheckSwapchainResult(vk.vkGetPhysicalDeviceSurfaceCapabilitiesKHR(physicalDevice, surface, &caps),
                          "vkGetPhysicalDeviceSurfaceCapabilitiesKHR");
     uint32_t count = 0;
-    CheckSwapchainResult(vk.vkGetPhysicalDeviceSurfaceFormatsKHR(s.physicalDevice, s.surface, &count, nullptr),
+    CheckSwapchainResult(vk.vkGetPhysicalDeviceSurfaceFormatsKHR(physicalDevice, surface, &count, nullptr),
                          "vkGetPhysicalDeviceSurfaceFormatsKHR");
     std::vector<VkSurfaceFormatKHR> formats(count);
     if (count > 0) {
-        CheckSwapchainResult(vk.vkGetPhysicalDeviceSurfaceFormatsKHR(s.physicalDevice, s.surface, &count, formats.data()),
+        CheckSwapchainResult(vk.vkGetPhysicalDeviceSurfaceFormatsKHR(physicalDevice, surface, &count, formats.data()),
                              "vkGetPhysicalDeviceSurfaceFormatsKHR");
         formats.resize(count);
     }
     if (formats.empty()) {
         throw VulkanSwapchainError("The Vulkan driver reported no surface formats.");
     }
-    VkSurfaceFormatKHR format = ChooseSurfaceFormat(formats);
-    if (s.swapchain != VK_NULL_HANDLE && format.format != s.swapchainFormat) {
-        VEV_VK_WARN("Vulkan: the swapchain format changed from {} to {}", static_cast<int>(s.swapchainFormat),
+    const VkSurfaceFormatKHR format = ChooseSurfaceFormat(formats);
+    if (swapchain != VK_NULL_HANDLE && format.format != swapchainFormat) {
+        VEV_VK_WARN("Vulkan: swapchain format changed ({} -> {})", static_cast<int>(swapchainFormat),
                     static_cast<int>(format.format));
     }
-    s.swapchainFormat = format.format;
-    s.swapchainExtent = ChooseSwapchainExtent(caps, width, height);
+    swapchainFormat = format.format;
+    swapchainExtent = ChooseSwapchainExtent(caps, width, height);
     const uint32_t imageCount = ChooseSwapchainImageCount(caps);
 
     count = 0;
-    CheckSwapchainResult(vk.vkGetPhysicalDeviceSurfacePresentModesKHR(s.physicalDevice, s.surface, &count, nullptr),
+    CheckSwapchainResult(vk.vkGetPhysicalDeviceSurfacePresentModesKHR(physicalDevice, surface, &count, nullptr),
                          "vkGetPhysicalDeviceSurfacePresentModesKHR");
     std::vector<VkPresentModeKHR> modes(count);
     if (count > 0) {
-        CheckSwapchainResult(
-            vk.vkGetPhysicalDeviceSurfacePresentModesKHR(s.physicalDevice, s.surface, &count, modes.data()),
-            "vkGetPhysicalDeviceSurfacePresentModesKHR");
+        CheckSwapchainResult(vk.vkGetPhysicalDeviceSurfacePresentModesKHR(physicalDevice, surface, &count, modes.data()),
+                             "vkGetPhysicalDeviceSurfacePresentModesKHR");
         modes.resize(count);
     }
-    s.presentMode = ChoosePresentMode(s.vsync, modes);
+    presentMode = ChoosePresentMode(vsync, modes);
 
-    auto usage = ChooseSwapchainUsage(caps.supportedUsageFlags);
+    const auto usage = ChooseSwapchainUsage(caps.supportedUsageFlags);
     if (!usage) {
         throw VulkanSwapchainError("The Vulkan surface does not support the required render/copy image usage.");
     }
-    auto alpha = ChooseCompositeAlpha(caps.supportedCompositeAlpha);
+    const auto alpha = ChooseCompositeAlpha(caps.supportedCompositeAlpha);
     if (!alpha) {
         throw VulkanSwapchainError("The Vulkan surface reported no supported composite alpha mode.");
     }
-    if (std::getenv("PORT_VK_STATS") != nullptr) {
-        std::fprintf(stderr, "[vkstats] swapchain %ux%u, present mode %d (vsync %s)\n", s.swapchainExtent.width,
-                     s.swapchainExtent.height, static_cast<int>(s.presentMode), s.vsync ? "on" : "off");
+    if (VulkanStatsEnabled()) {
+        std::fprintf(stderr, "[vkstats] swapchain %ux%u, present mode %d (vsync %s)\n", swapchainExtent.width,
+                     swapchainExtent.height, static_cast<int>(presentMode), vsync ? "on" : "off");
     }
 
     VkSwapchainCreateInfoKHR sci{};
-
     sci.sType = VK_STRUCTURE_TYPE_SWAPCHAIN_CREATE_INFO_KHR;
-    sci.surface = s.surface;
+    sci.surface = surface;
     sci.minImageCount = imageCount;
     sci.imageFormat = format.format;
     sci.imageColorSpace = format.colorSpace;
-    sci.imageExtent = s.swapchainExtent;
+    sci.imageExtent = swapchainExtent;
     sci.imageArrayLayers = 1;
     sci.imageUsage = *usage;
     sci.imageSharingMode = VK_SHARING_MODE_EXCLUSIVE;
     sci.preTransform = caps.currentTransform;
     sci.compositeAlpha = *alpha;
-    sci.presentMode = s.presentMode;
+    sci.presentMode = presentMode;
     sci.clipped = VK_TRUE;
-    sci.oldSwapchain = s.swapchain;
+    sci.oldSwapchain = swapchain;
 
     VkSwapchainKHR created = VK_NULL_HANDLE;
     VkResult result;
@@ -320,58 +471,219 @@ void GfxRenderingAPIVK::CreateSwapchain(uint32_t width, uint32_t height) {
     if (failAt != nullptr && ++gSwapchainAttempts == std::atoi(failAt)) {
         result = VK_ERROR_OUT_OF_HOST_MEMORY;  // the test switch: this attempt is not made
     } else {
-        result = vk.vkCreateSwapchainKHR(s.device, &sci, nullptr, &created);
+        result = vk.vkCreateSwapchainKHR(device, &sci, nullptr, &created);
     }
     CheckSwapchainResult(result, "vkCreateSwapchainKHR");
-    if (s.swapchain != VK_NULL_HANDLE) {
-        vk.vkDestroySwapchainKHR(s.device, s.swapchain, nullptr);
+    if (swapchain != VK_NULL_HANDLE) {
+        vk.vkDestroySwapchainKHR(device, swapchain, nullptr);
     }
-    s.swapchain = created;
+    swapchain = created;
 
     count = 0;
-    CheckSwapchainResult(vk.vkGetSwapchainImagesKHR(s.device, s.swapchain, &count, nullptr), "vkGetSwapchainImagesKHR");
-    s.swapchainImages.assign(count, VK_NULL_HANDLE);
+    CheckSwapchainResult(vk.vkGetSwapchainImagesKHR(device, swapchain, &count, nullptr), "vkGetSwapchainImagesKHR");
+    swapchainImages.assign(count, VK_NULL_HANDLE);
     if (count > 0) {
-        CheckSwapchainResult(vk.vkGetSwapchainImagesKHR(s.device, s.swapchain, &count, s.swapchainImages.data()),
+        CheckSwapchainResult(vk.vkGetSwapchainImagesKHR(device, swapchain, &count, swapchainImages.data()),
                              "vkGetSwapchainImagesKHR");
-        s.swapchainImages.resize(count);
+        swapchainImages.resize(count);
     }
-    if (s.swapchainImages.empty()) {
+    if (swapchainImages.empty()) {
         throw VulkanSwapchainError("The Vulkan driver returned an empty swapchain.");
     }
-    for (VkImage image : s.swapchainImages) {
+    for (VkImage image : swapchainImages) {
         VkImageViewCreateInfo vci{};
         vci.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
         vci.image = image;
         vci.viewType = VK_IMAGE_VIEW_TYPE_2D;
-        vci.format = s.swapchainFormat;
+        vci.format = swapchainFormat;
         vci.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
         VkImageView view = VK_NULL_HANDLE;
-        CheckSwapchainResult(vk.vkCreateImageView(s.device, &vci, nullptr, &view), "vkCreateImageView");
-        s.swapchainViews.push_back(view);
+        CheckSwapchainResult(vk.vkCreateImageView(device, &vci, nullptr, &view), "vkCreateImageView");
+        swapchainViews.push_back(view);
     }
-    s.swapchainImageUsed.assign(s.swapchainImages.size(), false);
-    s.swapchainDirty = false;
-    // The swapchain's frame buffers come with frame buffer 0 (the frame cycle).
+    swapchainImageUsed.assign(swapchainImages.size(), false);
+    swapchainDirty = false;
+    CreateSwapchainFramebuffers();
+}
+
+void VulkanState::CreateSwapchainFramebuffers() {
+    if (framebuffers.empty()) {
+        return;
+    }
+    FramebufferRecord& fb = framebuffers[0];
+    if (fb.mDepthImage == VK_NULL_HANDLE || fb.mWidth != swapchainExtent.width || fb.mHeight != swapchainExtent.height) {
+        if (fb.mDepthView != VK_NULL_HANDLE) {
+            vk.vkDestroyImageView(device, fb.mDepthView, nullptr);
+        }
+        if (fb.mDepthImage != VK_NULL_HANDLE) {
+            vk.vkDestroyImage(device, fb.mDepthImage, nullptr);
+            vk.vkFreeMemory(device, fb.mDepthMemory, nullptr);
+        }
+        CreateImage(swapchainExtent.width, swapchainExtent.height, VK_SAMPLE_COUNT_1_BIT, VK_FORMAT_D32_SFLOAT,
+                    VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT, &fb.mDepthImage,
+                    &fb.mDepthMemory);
+        fb.mDepthView = CreateImageView(fb.mDepthImage, VK_FORMAT_D32_SFLOAT, VK_IMAGE_ASPECT_DEPTH_BIT);
+        VkCommandBuffer cmd = BeginOneTimeCommands();
+        TransitionToGeneral(cmd, fb.mDepthImage, VK_IMAGE_ASPECT_DEPTH_BIT);
+        EndOneTimeCommands(cmd);
+    }
+    fb.mWidth = swapchainExtent.width;
+    fb.mHeight = swapchainExtent.height;
+    fb.mSamples = 1;
+    fb.mHasDepth = true;
+    fb.mRenderTarget = true;
+    fb.mRenderPass = GetRenderPass(1, true);
+    if (fb.mTextureId < textures.size()) {
+        textures[fb.mTextureId].width = swapchainExtent.width;
+        textures[fb.mTextureId].height = swapchainExtent.height;
+    }
+    for (VkFramebuffer framebuffer : swapchainFramebuffers) {
+        vk.vkDestroyFramebuffer(device, framebuffer, nullptr);
+    }
+    swapchainFramebuffers.clear();
+    for (VkImageView view : swapchainViews) {
+        const VkImageView attachments[2] = {view, fb.mDepthView};
+        VkFramebufferCreateInfo fci{};
+        fci.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
+        fci.renderPass = fb.mRenderPass;
+        fci.attachmentCount = 2;
+        fci.pAttachments = attachments;
+        fci.width = swapchainExtent.width;
+        fci.height = swapchainExtent.height;
+        fci.layers = 1;
+        VkFramebuffer framebuffer = VK_NULL_HANDLE;
+        VK_CHECK(vk.vkCreateFramebuffer(device, &fci, nullptr, &framebuffer));
+        swapchainFramebuffers.push_back(framebuffer);
+    }
 }
 
 bool GfxRenderingAPIVK::IsSurfaceZeroSized() {
-    VulkanState& s = *mVk;
-    if (s.physicalDevice == VK_NULL_HANDLE || s.surface == VK_NULL_HANDLE) {
+    return mVk->IsSurfaceZeroSized();
+}
+
+bool VulkanState::IsSurfaceZeroSized() {
+    if (physicalDevice == VK_NULL_HANDLE || surface == VK_NULL_HANDLE) {
         return false;
     }
     VkSurfaceCapabilitiesKHR caps{};
-    if (s.vk.vkGetPhysicalDeviceSurfaceCapabilitiesKHR(s.physicalDevice, s.surface, &caps) != VK_SUCCESS) {
+    if (vk.vkGetPhysicalDeviceSurfaceCapabilitiesKHR(physicalDevice, surface, &caps) != VK_SUCCESS) {
         return false;
     }
     return IsZeroSizedExtent(caps);
 }
 
-uint32_t GfxRenderingAPIVK::SwapchainWidth() const { return mVk->swapchainExtent.width; }
-uint32_t GfxRenderingAPIVK::SwapchainHeight() const { return mVk->swapchainExtent.height; }
-uint32_t GfxRenderingAPIVK::SwapchainImageCount() const { return static_cast<uint32_t>(mVk->swapchainImages.size()); }
-int GfxRenderingAPIVK::SwapchainPresentMode() const { return static_cast<int>(mVk->presentMode); }
-int GfxRenderingAPIVK::SwapchainFormat() const { return static_cast<int>(mVk->swapchainFormat); }
+void GfxRenderingAPIVK::NewFrame() {
+    VulkanState& s = *mVk;
+    VulkanDispatch& vk = s.vk;
+    if (s.imguiReady) {
+        ImGui_ImplVulkan_NewFrame();
+    }
+    if (s.device == VK_NULL_HANDLE) {
+        return;
+    }
+    FrameSlot& slot = s.CurrentSlot();
+    if (slot.fenceSubmitted) {
+        const double start = VulkanNowMs();
+        VK_CHECK(vk.vkWaitForFences(s.device, 1, &slot.fence, VK_TRUE, UINT64_MAX));
+        VK_CHECK(vk.vkResetFences(s.device, 1, &slot.fence));
+        slot.fenceSubmitted = false;
+        s.stats.fenceWaitMs += VulkanNowMs() - start;
+    }
+    if (slot.earlySubmitted) {
+        VK_CHECK(vk.vkWaitForFences(s.device, 1, &slot.earlyFence, VK_TRUE, UINT64_MAX));
+        VK_CHECK(vk.vkResetFences(s.device, 1, &slot.earlyFence));
+        slot.earlySubmitted = false;
+    }
+    s.ReleaseDeferred(slot);
+    VK_CHECK(vk.vkResetCommandPool(s.device, slot.commandPool, 0));
+    slot.commandCursor = 0;
+    for (VkDescriptorPool pool : slot.descriptorPools) {
+        VK_CHECK(vk.vkResetDescriptorPool(s.device, pool, 0));
+    }
+    slot.poolCursor = 0;
+    s.vertexOffset = 0;
+    s.vertexCapacity = slot.vertex.size;
+    s.stagingOffset = 0;
+    s.uploadCmd = VK_NULL_HANDLE;
+
+    const bool vsync = s.ReadVsync();
+    if (vsync != s.vsync) {
+        s.vsync = vsync;
+        s.swapchainDirty = true;
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(s.window, &w, &h);
+    if (w <= 0 || h <= 0 || (SDL_GetWindowFlags(s.window) & SDL_WINDOW_MINIMIZED) != 0) {
+        s.swapchainDirty = true;
+        return;
+    }
+    if (s.swapchainDirty || static_cast<uint32_t>(w) != s.swapchainExtent.width ||
+        static_cast<uint32_t>(h) != s.swapchainExtent.height) {
+        if (s.IsSurfaceZeroSized()) {
+            s.swapchainDirty = true;
+            return;
+        }
+        s.CreateSwapchain(static_cast<uint32_t>(w), static_cast<uint32_t>(h));
+    }
+    double start = VulkanNowMs();
+    VkResult result =
+        vk.vkAcquireNextImageKHR(s.device, s.swapchain, UINT64_MAX, slot.imageAvailable, VK_NULL_HANDLE, &s.imageIndex);
+    s.stats.acquireMs += VulkanNowMs() - start;
+    if (result == VK_ERROR_OUT_OF_DATE_KHR) {
+        if (s.IsSurfaceZeroSized()) {
+            s.swapchainDirty = true;
+            return;
+        }
+        s.CreateSwapchain(static_cast<uint32_t>(w), static_cast<uint32_t>(h));
+        start = VulkanNowMs();
+        result = vk.vkAcquireNextImageKHR(s.device, s.swapchain, UINT64_MAX, slot.imageAvailable, VK_NULL_HANDLE,
+                                          &s.imageIndex);
+        s.stats.acquireMs += VulkanNowMs() - start;
+    }
+    if (result == VK_SUBOPTIMAL_KHR) {
+        s.swapchainDirty = true;
+    } else if (result != VK_SUCCESS) {
+        VEV_VK_ERROR("Vulkan: vkAcquireNextImageKHR failed ({})", static_cast<int>(result));
+        return;
+    }
+    if (!s.framebuffers.empty()) {
+        FramebufferRecord& fb = s.framebuffers[0];
+        TextureRecord& colour = s.textures[fb.mTextureId];
+        colour.image = s.swapchainImages[s.imageIndex];
+        colour.view = s.swapchainViews[s.imageIndex];
+        colour.width = s.swapchainExtent.width;
+        colour.height = s.swapchainExtent.height;
+        fb.mFramebuffer = s.swapchainFramebuffers[s.imageIndex];
+    }
+    s.frameBegun = true;
+}
+
+void GfxRenderingAPIVK::RenderImGuiDrawData(ImDrawData* drawData) {
+    VulkanState& s = *mVk;
+    if (!s.frameBegun || s.framebuffers.empty() || !s.imguiReady || drawData == nullptr) {
+        return;
+    }
+    s.BeginFramebufferPass(0);
+    FramebufferRecord& fb = s.framebuffers[0];
+    ImGui_ImplVulkan_RenderDrawData(drawData, fb.mCommandBuffer);
+    fb.mBoundPipeline = VK_NULL_HANDLE;
+    fb.mBoundViews.fill(VK_NULL_HANDLE);
+    fb.mBoundSamplers.fill(VK_NULL_HANDLE);
+    fb.mLastDepthState = -1;
+    s.vk.vkCmdSetDepthBias(fb.mCommandBuffer, 0.0f, 0.0f, fb.mDepthBiasSlope);
+    s.vk.vkCmdSetViewport(fb.mCommandBuffer, 0, 1, &fb.mViewport);
+    s.vk.vkCmdSetScissor(fb.mCommandBuffer, 0, 1, &fb.mScissor);
+}
+
+void GfxRenderingAPIVK::ShutdownImGui() {
+    VulkanState& s = *mVk;
+    if (!s.imguiReady) {
+        return;
+    }
+    VK_CHECK(s.vk.vkDeviceWaitIdle(s.device));
+    ImGui_ImplVulkan_Shutdown();
+    s.imguiReady = false;
+}
 
 const char* GfxRenderingAPIVK::GetName() {
     return "Vulkan";
@@ -388,12 +700,10 @@ GfxAdapterInfo GfxRenderingAPIVK::GetAdapterInfo() {
     const auto type = s.deviceProperties.deviceType;
     info.sharedMemory = type == VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU || type == VK_PHYSICAL_DEVICE_TYPE_CPU;
     info.dedicatedMemory = type == VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU;
-    VkPhysicalDeviceMemoryProperties memory{};
-    s.vk.vkGetPhysicalDeviceMemoryProperties(s.physicalDevice, &memory);
-    for (uint32_t i = 0; i < memory.memoryHeapCount; i++) {
-        if ((memory.memoryHeaps[i].flags & VK_MEMORY_HEAP_DEVICE_LOCAL_BIT) != 0 &&
-            memory.memoryHeaps[i].size > info.memorySize) {
-            info.memorySize = memory.memoryHeaps[i].size;
+    for (uint32_t i = 0; i < s.memoryProperties.memoryHeapCount; i++) {
+        if ((s.memoryProperties.memoryHeaps[i].flags & VK_MEMORY_HEAP_DEVICE_LOCAL_BIT) != 0 &&
+            s.memoryProperties.memoryHeaps[i].size > info.memorySize) {
+            info.memorySize = s.memoryProperties.memoryHeaps[i].size;
         }
     }
     return info;
@@ -405,6 +715,14 @@ int GfxRenderingAPIVK::GetMaxTextureSize() {
 
 GfxClipConventions GfxRenderingAPIVK::GetClipConventions() {
     return GfxClipConventions{true, false};
+}
+
+bool GfxRenderingAPIVK::StartProgramPrebuild(const std::vector<ProgramKey>& warmupList) {
+    return mVk->StartShaderWarmup(warmupList);
+}
+
+float GfxRenderingAPIVK::GetPrebuildProgress() {
+    return mVk->GetShaderWarmupProgress();
 }
 
 // ---- Not built yet: shader programs and draws. ----
@@ -425,34 +743,27 @@ void GfxRenderingAPIVK::SetDecalMode(bool decal) { mDecal = decal; }
 void GfxRenderingAPIVK::SetViewport(int, int, int, int) {}
 void GfxRenderingAPIVK::SetScissor(int, int, int, int) {}
 void GfxRenderingAPIVK::SetUseAlpha(bool) {}
-void GfxRenderingAPIVK::DrawTriangles(float[], size_t, size_t) {}
+void GfxRenderingAPIVK::DrawTriangles(float[], size_t, size_t) { mVk->stats.draws++; }
 void GfxRenderingAPIVK::SetPrimDepth(float depth) {
     mPrimDepthChanged = mPrimDepthChanged || depth != mPrimDepth;
     mPrimDepth = depth;
 }
 
-// ---- Not built yet: textures. ----
+// ---- Not built yet: textures (the filter mode and the sRGB switch are kept). ----
 uint32_t GfxRenderingAPIVK::NewTexture() { return 0; }
 void GfxRenderingAPIVK::SelectTexture(int, uint32_t) {}
 void GfxRenderingAPIVK::UploadTexture(const uint8_t*, uint32_t, uint32_t) {}
 void GfxRenderingAPIVK::SetSamplerParameters(int, bool, uint32_t, uint32_t) {}
 void GfxRenderingAPIVK::DeleteTexture(uint32_t) {}
-void GfxRenderingAPIVK::SetTextureFilter(int) {}
-int GfxRenderingAPIVK::GetTextureFilter() { return 0; }
-void GfxRenderingAPIVK::EnableSrgbMode() { mSrgbMode = true; }
+void GfxRenderingAPIVK::SetTextureFilter(int mode) { mVk->textureFilter = mode; }
+int GfxRenderingAPIVK::GetTextureFilter() { return mVk->textureFilter; }
+void GfxRenderingAPIVK::EnableSrgbMode() {
+    mSrgbMode = true;
+    mVk->srgbMode = true;
+}
 uintptr_t GfxRenderingAPIVK::GetGuiTextureHandle(uint32_t) { return 0; }
 
-// ---- Not built yet: the frame cycle. ----
-void GfxRenderingAPIVK::Init() {
-    SetVulkanMainThread(std::this_thread::get_id());
-}
-void GfxRenderingAPIVK::OnResize() {}
-void GfxRenderingAPIVK::StartFrame() {}
-void GfxRenderingAPIVK::EndFrame() {}
-void GfxRenderingAPIVK::FinishRender() {}
-void GfxRenderingAPIVK::AfterFrame() {}
-
-// ---- Not built yet: frame buffers. ----
+// ---- Not built yet: frame buffers other than the window's. ----
 int GfxRenderingAPIVK::CreateFramebuffer() { return 0; }
 void GfxRenderingAPIVK::UpdateFramebufferParameters(int, uint32_t, uint32_t, uint32_t, bool, bool, bool, bool) {}
 void GfxRenderingAPIVK::StartDrawToFramebuffer(int, float) {}
@@ -461,7 +772,6 @@ void GfxRenderingAPIVK::CopyFramebuffer(int, int, int, int, int) {}
 void GfxRenderingAPIVK::ClearFramebuffer(bool, bool) {}
 bool GfxRenderingAPIVK::ClearFramebufferColor(float, float, float, float) { return false; }
 void GfxRenderingAPIVK::WriteFramebufferPixels(int, uint32_t, uint32_t, const uint8_t*) {}
-void GfxRenderingAPIVK::ReadFramebufferPixels(int, uint32_t, uint32_t, uint16_t*) {}
 void GfxRenderingAPIVK::ResolveFramebuffer(int, int) {}
 DepthPointMap GfxRenderingAPIVK::ReadPixelDepths(int, const std::set<DepthPoint>&) { return {}; }
 uintptr_t GfxRenderingAPIVK::GetFramebufferTexture(int) { return 0; }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "VulkanLog.h"
@@ -146,6 +149,11 @@ void SetVulkanMainThread(std::thread::id id) {
     gMainThread = id;
 }
 
+bool IsVulkanMainThread() {
+    std::lock_guard lock(gMainThreadMutex);
+    return gMainThread != std::thread::id() && gMainThread == std::this_thread::get_id();
+}
+
 void VkCheckFailed(VkResult result, const char* callText, int line) {
     VEV_VK_ERROR("Vulkan error {} at {}: {}", static_cast<int>(result), line, callText);
     bool fatal = result <= VK_ERROR_OUT_OF_HOST_MEMORY && result >= VK_ERROR_DEVICE_LOST;
@@ -166,6 +174,224 @@ void CheckSwapchainResult(VkResult result, std::string_view callName) {
     std::string message = SwapchainFailureMessage(callName, result);
     VEV_VK_ERROR("{}", message);
     throw VulkanSwapchainError(message);
+}
+
+}  // namespace Fast
+
+namespace Fast {
+
+std::optional<uint32_t> ChooseMemoryType(const VkPhysicalDeviceMemoryProperties& props, uint32_t typeBits,
+                                         VkMemoryPropertyFlags wanted) {
+    for (uint32_t i = 0; i < props.memoryTypeCount && i < 32; i++) {
+        if ((typeBits & (1u << i)) != 0 && (props.memoryTypes[i].propertyFlags & wanted) == wanted) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<uint32_t> ChooseReadbackMemoryType(const VkPhysicalDeviceMemoryProperties& props, uint32_t typeBits) {
+    constexpr VkMemoryPropertyFlags visible = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT;
+    constexpr VkMemoryPropertyFlags coherent = VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
+    constexpr VkMemoryPropertyFlags cached = VK_MEMORY_PROPERTY_HOST_CACHED_BIT;
+    for (VkMemoryPropertyFlags wanted : {visible | coherent | cached, visible | cached, visible | coherent}) {
+        if (auto type = ChooseMemoryType(props, typeBits, wanted)) {
+            return type;
+        }
+    }
+    return std::nullopt;
+}
+
+RenderPassLayout ChooseRenderPassLayout(uint32_t samples, bool withDepth) {
+    RenderPassLayout layout;
+    layout.attachments.push_back({false, samples, false});
+    if (samples > 1) {
+        layout.resolveReference = static_cast<int>(layout.attachments.size());
+        layout.attachments.push_back({false, 1, true});
+    }
+    if (withDepth) {
+        layout.depthReference = static_cast<int>(layout.attachments.size());
+        layout.attachments.push_back({true, samples, false});
+    }
+    return layout;
+}
+
+namespace {
+VkSamplerAddressMode AddressMode(uint32_t wrap, bool mirrorClamp) {
+    switch (wrap) {
+        case 0:
+            return VK_SAMPLER_ADDRESS_MODE_REPEAT;
+        case 1:
+            return VK_SAMPLER_ADDRESS_MODE_MIRRORED_REPEAT;
+        case 3:
+            return mirrorClamp ? VK_SAMPLER_ADDRESS_MODE_MIRROR_CLAMP_TO_EDGE : VK_SAMPLER_ADDRESS_MODE_MIRRORED_REPEAT;
+        default:
+            return VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+    }
+}
+}  // namespace
+
+SamplerChoice ChooseSampler(bool linear, uint32_t wrapS, uint32_t wrapT, int filterMode, bool mirrorClamp) {
+    SamplerChoice choice;
+    choice.filter = linear && filterMode == 1 ? VK_FILTER_LINEAR : VK_FILTER_NEAREST;
+    choice.addressU = AddressMode(wrapS, mirrorClamp);
+    choice.addressV = AddressMode(wrapT, mirrorClamp);
+    choice.key = ((linear ? 1u : 0u) + 2u * wrapS) | (wrapT << 9) | (static_cast<uint32_t>(filterMode) << 17);
+    return choice;
+}
+
+bool IsPlausibleSpirv(const uint8_t* bytes, size_t size) {
+    if (size < 20 || size % 4 != 0) {
+        return false;
+    }
+    auto word = [&](size_t i) {
+        uint32_t w;
+        std::memcpy(&w, bytes + 4 * i, 4);
+        return w;
+    };
+    return word(0) == 0x07230203u && word(3) != 0 && word(4) == 0;
+}
+
+uint64_t ReduceListOptionFlags(uint64_t optionFlags) {
+    return optionFlags >= 0xFFFFFFFE00000000ull ? optionFlags & 0x1FFFFFFFFull : optionFlags;
+}
+
+PipelineDepth ChoosePipelineDepth(uint32_t state, bool dynamicDepth) {
+    PipelineDepth depth;
+    depth.test = (state & 0x60) != 0 && (state & 0x10) != 0;
+    depth.write = (state & 0x50) == 0x50;
+    if ((state & 0x20) != 0) {
+        depth.compare = (state & 0x80) != 0 ? VK_COMPARE_OP_LESS_OR_EQUAL : VK_COMPARE_OP_LESS;
+    }
+    depth.bias = (state & 0x80) != 0 || dynamicDepth;
+    return depth;
+}
+
+namespace {
+// One "%llx %llx %x" key at the start of `line`.
+bool ParseKey(const std::string& line, PipelineListKey* key) {
+    unsigned long long combiner = 0, options = 0;
+    unsigned int state = 0;
+    if (std::sscanf(line.c_str(), "%llx %llx %x", &combiner, &options, &state) != 3) {
+        return false;
+    }
+    *key = {combiner, options, state};
+    return true;
+}
+}  // namespace
+
+std::vector<PipelineListKey> ParsePipelineList(const std::string& text) {
+    // The keys are read one after the other as numbers, whatever the line breaks.
+    std::vector<PipelineListKey> keys;
+    const char* p = text.c_str();
+    while (true) {
+        unsigned long long combiner = 0, options = 0;
+        unsigned int state = 0;
+        int used = 0;
+        if (std::sscanf(p, "%llx %llx %x%n", &combiner, &options, &state, &used) != 3) {
+            break;
+        }
+        keys.push_back({combiner, options, state});
+        p += used;
+    }
+    return keys;
+}
+
+std::vector<PipelineListKey> ParseWarmupList(const std::string& text) {
+    std::vector<PipelineListKey> keys;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        PipelineListKey key;
+        if (!line.empty() && line[0] != '#' && ParseKey(line, &key)) {
+            keys.push_back(key);
+        }
+    }
+    return keys;
+}
+
+std::vector<uint32_t> PipelineListWarmupStates(uint32_t state) {
+    std::vector<uint32_t> states = {state & ~0xFu};
+    if ((state & 0xF) == 1) {
+        states.push_back(state);
+    }
+    return states;
+}
+
+uint32_t WarmupListState(uint32_t state) {
+    return (state & 0xE) != 0 ? state & ~0xFu : state;
+}
+
+uint32_t QueuedWarmupState(uint32_t state, uint32_t warmupSamples, bool dynamicDepth) {
+    if ((state & 0xF) != 1) {
+        state = (state & ~0xFu) | (warmupSamples & 0xF);
+    }
+    return dynamicDepth ? state & 0x1F : state;
+}
+
+uint32_t ChooseWarmupSamples(int msaa, VkSampleCountFlags supported) {
+    uint32_t m = msaa < 2 ? 1u : static_cast<uint32_t>(msaa);
+    uint32_t r = 1;
+    while (r * 2 <= m && r < 64) {
+        r *= 2;
+    }
+    for (uint32_t s = r; s >= 1; s /= 2) {
+        if ((supported & s) != 0) {
+            return s;
+        }
+    }
+    return 1;
+}
+
+int ChoosePrebuildWorkerCount(const char* shaderThreads, int processors) {
+    if (shaderThreads != nullptr) {
+        const long n = std::strtol(shaderThreads, nullptr, 10);
+        return n < 2 ? 1 : n > 32 ? 32 : static_cast<int>(n);
+    }
+    if (processors <= 3) {
+        return 2;
+    }
+    return processors < 12 ? processors / 2 : 6;
+}
+
+PipelineCacheVerdict JudgePipelineCache(const std::vector<uint8_t>& data, uint32_t vendorId, uint32_t deviceId,
+                                        const uint8_t uuid[VK_UUID_SIZE]) {
+    if (data.empty()) {
+        return PipelineCacheVerdict::None;
+    }
+    if (data.size() < 32) {
+        return PipelineCacheVerdict::Unreadable;
+    }
+    auto word = [&](size_t offset) {
+        uint32_t w = 0;
+        for (int i = 3; i >= 0; i--) {
+            w = (w << 8) | data[offset + static_cast<size_t>(i)];
+        }
+        return w;
+    };
+    if (word(4) != 1 || word(8) != vendorId || word(12) != deviceId || std::memcmp(data.data() + 16, uuid, VK_UUID_SIZE) != 0) {
+        return PipelineCacheVerdict::Foreign;
+    }
+    return PipelineCacheVerdict::Matches;
+}
+
+const char* PipelineCacheVerdictText(PipelineCacheVerdict verdict) {
+    switch (verdict) {
+        case PipelineCacheVerdict::None:
+            return "none";
+        case PipelineCacheVerdict::Unreadable:
+            return "unreadable (started empty)";
+        case PipelineCacheVerdict::Foreign:
+            return "from another driver or device (started empty)";
+        case PipelineCacheVerdict::Matches:
+            return "matches this driver";
+    }
+    return "none";
 }
 
 }  // namespace Fast

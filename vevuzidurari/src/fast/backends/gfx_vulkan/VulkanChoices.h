@@ -74,6 +74,8 @@ std::string SwapchainFailureMessage(std::string_view callName, VkResult result);
 // The thread whose failed checked calls end in VulkanFatalError (the rendering API's Init stores
 // the main thread). Until then no thread qualifies.
 void SetVulkanMainThread(std::thread::id id);
+// The calling thread is that main thread.
+bool IsVulkanMainThread();
 
 // Logs "Vulkan error <result> at <line>: <call text>"; on the main thread, results -1 to -4 then
 // throw VulkanFatalError with VulkanFailureMessage. Anything else returns (the caller goes on).
@@ -81,6 +83,105 @@ void VkCheckFailed(VkResult result, const char* callText, int line);
 
 // Throws VulkanSwapchainError (after logging it) for any result but VK_SUCCESS.
 void CheckSwapchainResult(VkResult result, std::string_view callName);
+
+}  // namespace Fast
+
+namespace Fast {
+
+// ---- memory, render passes, samplers ----
+
+// The first memory type (ascending) allowed by the bits whose flags hold all wanted ones; none
+// when no type matches.
+std::optional<uint32_t> ChooseMemoryType(const VkPhysicalDeviceMemoryProperties& props, uint32_t typeBits,
+                                         VkMemoryPropertyFlags wanted);
+// Memory for a read-back buffer: host visible, coherent and cached; else visible and cached; else
+// visible and coherent.
+std::optional<uint32_t> ChooseReadbackMemoryType(const VkPhysicalDeviceMemoryProperties& props, uint32_t typeBits);
+
+// The attachments of a render pass: colour (the samples), a resolve target (one sample) when
+// multisampled, depth (D32_SFLOAT, the samples) when asked; `depthReference` is the depth
+// attachment's index (or -1).
+struct RenderPassLayout {
+    struct Attachment {
+        bool depth = false;
+        uint32_t samples = 1;
+        bool resolve = false;
+    };
+    std::vector<Attachment> attachments;
+    int depthReference = -1;
+    int resolveReference = -1;
+};
+RenderPassLayout ChooseRenderPassLayout(uint32_t samples, bool withDepth);
+inline uint32_t RenderPassKey(uint32_t samples, bool withDepth) { return samples | (withDepth ? 1u << 8 : 0u); }
+
+// A texture sampler from the console's wrap modes (0 wrap, 1 mirror, 2 clamp, 3 mirror and clamp)
+// and the filter mode (0 three-point in the shader, 1 linear, 2 none).
+struct SamplerChoice {
+    VkFilter filter = VK_FILTER_NEAREST;  // magnification and minification
+    VkSamplerAddressMode addressU = VK_SAMPLER_ADDRESS_MODE_REPEAT;
+    VkSamplerAddressMode addressV = VK_SAMPLER_ADDRESS_MODE_REPEAT;
+    uint32_t key = 0;
+};
+SamplerChoice ChooseSampler(bool linear, uint32_t wrapS, uint32_t wrapT, int filterMode, bool mirrorClamp);
+
+// The size a staging buffer grows to for `required` bytes: a quarter more.
+inline uint64_t StagingGrowth(uint64_t required) { return required + required / 4; }
+
+// ---- shaders ----
+
+// Cached SPIR-V is used only when it looks like a module: a multiple of 4 bytes, at least 20, the
+// magic number, an id bound and a zero reserved word.
+bool IsPlausibleSpirv(const uint8_t* bytes, size_t size);
+
+// ---- pipelines and warm-up ----
+
+// An option word read from a list with its upper 31 bits set keeps its low 33 bits.
+uint64_t ReduceListOptionFlags(uint64_t optionFlags);
+
+// Render state word: bits 0-3 sample count, 4 depth attachment, 5 depth test, 6 depth write, 7 decal.
+// The state a pipeline is keyed by: with dynamic depth only bits 0-4 count.
+inline uint32_t PipelineKeyState(uint32_t state, bool dynamicDepth) { return dynamicDepth ? state & 0x1F : state; }
+// Depth settings of a render state baked into a pipeline.
+struct PipelineDepth {
+    bool test = false;
+    bool write = false;
+    VkCompareOp compare = VK_COMPARE_OP_ALWAYS;
+    bool bias = false;
+};
+PipelineDepth ChoosePipelineDepth(uint32_t state, bool dynamicDepth);
+
+struct PipelineListKey {
+    uint64_t combinerId = 0;
+    uint64_t optionFlags = 0;
+    uint32_t state = 0;
+};
+// `vulkan_pipelines.txt`: "%llx %llx %x" keys, up to the first line that does not parse.
+std::vector<PipelineListKey> ParsePipelineList(const std::string& text);
+// The warm-up list: '#' lines are comments, lines that do not parse are skipped.
+std::vector<PipelineListKey> ParseWarmupList(const std::string& text);
+// The states a key of the pipeline list asks to build ahead: the state without its sample count,
+// and the state itself when single-sampled.
+std::vector<uint32_t> PipelineListWarmupStates(uint32_t state);
+// A state of the warm-up list: multisampled ones lose their sample count.
+uint32_t WarmupListState(uint32_t state);
+// A queued state: single-sampled stays, any other count becomes the warm-up's sample count; with
+// dynamic depth only bits 0-4 stay.
+uint32_t QueuedWarmupState(uint32_t state, uint32_t warmupSamples, bool dynamicDepth);
+// The sample count of multisampled warm-up states: gMSAAValue lowered to a power of two (at most
+// 64), then to one the device's colour sample counts contain (1 when none).
+uint32_t ChooseWarmupSamples(int msaa, VkSampleCountFlags supported);
+// Prebuild workers: PORT_SHADER_THREADS (null when unset) clamped to 1..32, else 2 up to three
+// processors, half of them below twelve, 6 from twelve on.
+int ChoosePrebuildWorkerCount(const char* shaderThreads, int processors);
+
+// The judgement of a saved pipeline cache against the device.
+enum class PipelineCacheVerdict { None, Unreadable, Foreign, Matches };
+PipelineCacheVerdict JudgePipelineCache(const std::vector<uint8_t>& data, uint32_t vendorId, uint32_t deviceId,
+                                        const uint8_t uuid[VK_UUID_SIZE]);
+const char* PipelineCacheVerdictText(PipelineCacheVerdict verdict);
+
+// The noise frame after `frame`: 0, 1, ..., 150, 0, ...
+inline int32_t NextNoiseFrame(int32_t frame) { return frame < 150 ? frame + 1 : 0; }
 
 }  // namespace Fast
 

@@ -34,6 +34,10 @@ bool VulkanDispatch::LoadInstance(VkInstance inst) {
     }
     NORVANE_VK_INSTANCE_FUNCTIONS(NORVANE_VK_LOAD)
 #undef NORVANE_VK_LOAD
+#define NORVANE_VK_LOAD_OPTIONAL(name) \
+    name = vkGetInstanceProcAddr ? reinterpret_cast<PFN_##name>(vkGetInstanceProcAddr(inst, #name)) : nullptr;
+    NORVANE_VK_OPTIONAL_INSTANCE_FUNCTIONS(NORVANE_VK_LOAD_OPTIONAL)
+#undef NORVANE_VK_LOAD_OPTIONAL
     return ok;
 }
 

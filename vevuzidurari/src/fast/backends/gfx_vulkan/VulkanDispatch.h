@@ -72,6 +72,7 @@ namespace Fast {
     X(vkAllocateMemory)                   \
     X(vkFreeMemory)                       \
     X(vkMapMemory)                        \
+    X(vkInvalidateMappedMemoryRanges)     \
     X(vkUnmapMemory)                      \
     X(vkCreateSampler)                    \
     X(vkDestroySampler)                   \
@@ -103,6 +104,7 @@ namespace Fast {
     X(vkCmdPushConstants)                 \
     X(vkCmdSetViewport)                   \
     X(vkCmdSetScissor)                    \
+    X(vkCmdSetDepthBias)                  \
     X(vkCmdDraw)                          \
     X(vkCmdPipelineBarrier)               \
     X(vkCmdCopyImage)                     \
@@ -113,6 +115,9 @@ namespace Fast {
     X(vkCmdClearColorImage)               \
     X(vkCmdClearDepthStencilImage)        \
     X(vkCmdClearAttachments)
+
+// Instance functions of Vulkan 1.1 that a 1.0 loader may lack; missing ones turn dynamic depth off.
+#define NORVANE_VK_OPTIONAL_INSTANCE_FUNCTIONS(X) X(vkGetPhysicalDeviceFeatures2)
 
 // Offered only with VK_EXT_extended_dynamic_state; missing ones turn dynamic depth off.
 #define NORVANE_VK_DEPTH_STATE_FUNCTIONS(X) \
@@ -125,6 +130,7 @@ struct VulkanDispatch {
 #define NORVANE_VK_MEMBER(name) PFN_##name name = nullptr;
     NORVANE_VK_GLOBAL_FUNCTIONS(NORVANE_VK_MEMBER)
     NORVANE_VK_INSTANCE_FUNCTIONS(NORVANE_VK_MEMBER)
+    NORVANE_VK_OPTIONAL_INSTANCE_FUNCTIONS(NORVANE_VK_MEMBER)
     NORVANE_VK_DEVICE_FUNCTIONS(NORVANE_VK_MEMBER)
     NORVANE_VK_DEPTH_STATE_FUNCTIONS(NORVANE_VK_MEMBER)
 #undef NORVANE_VK_MEMBER

@@ -1,0 +1,262 @@
+// GLSL of a program from the built-in template, and SPIR-V through glslang and the shader disk
+// cache ("vulkan-spirv"). Both run on the main thread and on the prebuild workers at once: each
+// generation and compilation uses its own objects; the counters are atomic.
+
+#include <glslang/Public/ResourceLimits.h>
+#include <glslang/Public/ShaderLang.h>
+#include <glslang/SPIRV/GlslangToSpv.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <sstream>
+
+#include "VulkanLog.h"
+#include "VulkanShaderSource.h"
+#include "VulkanState.h"
+#include "backends/common/GlslFormula.h"
+#include "facet/facet.h"
+#include "fast/CombinerFeatures.h"
+#include "fast/VulkanErrors.h"
+#include "vev/resource/Resource.h"
+#include "vev/resource/ResourceManager.h"
+#include "vev/resource/type/Shader.h"
+
+namespace Fast {
+
+namespace {
+
+using facet::BoolArray;
+using facet::HostFunction;
+using facet::Int;
+using facet::IntArray;
+using facet::Value;
+using facet::VariableTable;
+
+const int32_t kLocTex[2] = {1, 4};
+const int32_t kLocClamp[2][2] = {{2, 3}, {5, 6}};
+
+const char* const kInputNames[16] = {
+    "SHADER_0",       "SHADER_INPUT_1", "SHADER_INPUT_2", "SHADER_INPUT_3", "SHADER_INPUT_4",  "SHADER_INPUT_5",
+    "SHADER_INPUT_6", "SHADER_INPUT_7", "SHADER_TEXEL0",  "SHADER_TEXEL0A", "SHADER_TEXEL1",   "SHADER_TEXEL1A",
+    "SHADER_1",       "SHADER_COMBINED", "SHADER_NOISE",  "SHADER_COMBINEDA"};
+
+std::atomic<bool> gCustomShaderWarned{false};
+
+Value Flag(bool b) {
+    return Value(Int(b ? 1 : 0));
+}
+
+bool IsOne(const Value* v) {
+    return v != nullptr && facet::FacetHolds(*v);
+}
+
+Value* HostAppendFormula(VariableTable*, Value* inputs, Value* single, Value* multiply, Value* mix, Value* withAlpha,
+                         Value* onlyAlpha, Value* alphaInUse, Value* firstCycle) {
+    const IntArray& rows = std::get<IntArray>(inputs->variant());
+    int32_t c[2][4] = {};
+    const size_t count = rows.dimensions.size() == 2 ? rows.dimensions[0] * rows.dimensions[1] : 0;
+    for (size_t i = 0; i < 8 && i < count; i++) {
+        c[i / 4][i % 4] = rows.data[i];
+    }
+    return new Value(AppendGlslFormula(c, IsOne(single), IsOne(multiply), IsOne(mix), IsOne(withAlpha),
+                                       IsOne(onlyAlpha), IsOne(alphaInUse), IsOne(firstCycle), 7));
+}
+
+std::once_flag gGlslangOnce;
+
+}  // namespace
+
+void InitializeGlslangProcess() {
+    std::call_once(gGlslangOnce, [] { glslang::InitializeProcess(); });
+}
+
+std::string GlslangVersionText() {
+    const glslang::Version v = glslang::GetVersion();
+    return std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch) +
+           (v.flavor != nullptr ? v.flavor : "");
+}
+
+uint64_t SpirvCacheKey(const std::string& source, bool isVertex) {
+    const std::string version = GlslangVersionText();
+    return ShaderDiskCacheKey({source, isVertex ? "vertex" : "fragment", version, "vulkan1.1-spv1.3-default-v1"});
+}
+
+VulkanVertexLayout VulkanVertexLayoutOf(const CombinerFeatures& f) {
+    VulkanVertexLayout layout;
+    uint32_t offset = 0;  // floats
+    auto add = [&](uint32_t location, uint32_t components) {
+        static const VkFormat kFormats[5] = {VK_FORMAT_UNDEFINED, VK_FORMAT_R32_SFLOAT, VK_FORMAT_R32G32_SFLOAT,
+                                             VK_FORMAT_R32G32B32_SFLOAT, VK_FORMAT_R32G32B32A32_SFLOAT};
+        if (layout.count >= layout.attributes.size()) {
+            return;
+        }
+        layout.attributes[layout.count++] = {location, 0, kFormats[components], offset * 4};
+        offset += components;
+    };
+    add(0, 4);
+    for (int t = 0; t < 2; t++) {
+        if (f.used_textures[t]) {
+            add(static_cast<uint32_t>(kLocTex[t]), 2);
+            if (f.clamp[t][0]) {
+                add(static_cast<uint32_t>(kLocClamp[t][0]), 1);
+            }
+            if (f.clamp[t][1]) {
+                add(static_cast<uint32_t>(kLocClamp[t][1]), 1);
+            }
+        }
+    }
+    if (f.fog) {
+        add(7, 4);
+    }
+    if (f.grayscale) {
+        add(8, 4);
+    }
+    for (int i = 0; i < f.num_inputs && i < 7; i++) {
+        add(9 + static_cast<uint32_t>(i), f.alpha ? 4 : 3);
+    }
+    layout.stride = static_cast<uint8_t>(offset);
+    return layout;
+}
+
+std::string GenerateVulkanShaderSource(const std::string& templateText, bool isVertex, bool threePoint, bool srgb,
+                                       bool dualSource, const CombinerFeatures& f) {
+    VariableTable table;
+    table["VERTEX_SHADER"] = Flag(isVertex);
+    table["o_c"] = Value(IntArray(&f.c[0][0][0], {2, 2, 4}));
+    table["o_alpha"] = Flag(f.alpha);
+    table["o_fog"] = Flag(f.fog);
+    table["o_texture_edge"] = Flag(f.texture_edge);
+    table["o_noise"] = Flag(f.noise);
+    table["o_2cyc"] = Flag(f.two_cycle);
+    table["o_alpha_threshold"] = Flag(f.alpha_threshold);
+    table["o_blend_alpha_twice"] = Flag(f.blend_alpha_twice);
+    table["o_standard_blend_alpha_5bit"] = Flag(f.standard_blend_alpha_5bit);
+    table["o_invisible"] = Flag(f.invisible);
+    table["o_grayscale"] = Flag(f.grayscale);
+    table["o_prim_depth"] = Flag(f.prim_depth);
+    table["o_standard_alpha_dither_pattern"] = Flag((f.alpha_dither & 3) <= 1);
+    table["o_standard_alpha_dither_noise"] = Flag((f.alpha_dither & 3) == 2);
+    table["o_standard_alpha_dither_invert"] = Flag((f.alpha_dither & 3) == 1);
+    table["o_standard_alpha_dither_bayer"] = Flag((f.alpha_dither & 4) != 0);
+    table["o_textures"] = Value(BoolArray(f.used_textures, {2}));
+    table["o_masks"] = Value(BoolArray(f.used_masks, {2}));
+    table["o_blend"] = Value(BoolArray(f.used_blend, {2}));
+    table["o_clamp"] = Value(BoolArray(&f.clamp[0][0], {2, 2}));
+    table["o_tex_coord_precision"] = Value(IntArray(&f.tex_coord_precision[0][0], {2, 2}));
+    table["o_inputs"] = Value(Int(f.num_inputs));
+    table["loc_tex"] = Value(IntArray(kLocTex, {2}));
+    table["loc_clamp"] = Value(IntArray(&kLocClamp[0][0], {2, 2}));
+    table["o_do_single"] = Value(BoolArray(&f.do_single[0][0], {2, 2}));
+    table["o_do_multiply"] = Value(BoolArray(&f.do_multiply[0][0], {2, 2}));
+    table["o_do_mix"] = Value(BoolArray(&f.do_mix[0][0], {2, 2}));
+    table["o_color_alpha_same"] = Value(BoolArray(f.color_alpha_same, {2}));
+    table["o_three_point_filtering"] = Flag(threePoint);
+    table["FILTER_THREE_POINT"] = Value(Int(0));
+    table["FILTER_LINEAR"] = Value(Int(1));
+    table["FILTER_NONE"] = Value(Int(2));
+    table["srgb_mode"] = Flag(srgb);
+    const bool dualOut = f.alpha && dualSource;
+    table["dual_out"] = Flag(dualOut);
+    table["single_out"] = Flag(!dualOut);
+    for (int i = 0; i < 16; i++) {
+        table[kInputNames[i]] = Value(Int(i));
+    }
+    table["append_formula"] = Value(HostFunction(&HostAppendFormula));
+    facet::Processor processor;
+    facet::FacetSetVariables(processor, table);
+    facet::FacetLoad(processor, templateText);
+    return facet::FacetGenerate(processor);
+}
+
+std::optional<std::string> LoadVulkanTemplate(const std::shared_ptr<Vev::ResourceManager>& resources) {
+    if (resources == nullptr) {
+        return std::nullopt;
+    }
+    auto init = std::make_shared<Vev::ResourceInitData>();
+    init->Type = static_cast<uint32_t>(Vev::ResourceType::Shader);
+    init->ResourceVersion = 0;
+    const auto resource = resources->LoadResourceAtPath(kVulkanTemplatePath, true, init);
+    const auto* shader = dynamic_cast<Vev::Shader*>(resource.get());
+    if (shader == nullptr) {
+        return std::nullopt;
+    }
+    const size_t end = shader->Data.find('\0');
+    return end == std::string::npos ? shader->Data : shader->Data.substr(0, end);
+}
+
+std::string VulkanState::BuildShaderSource(bool isVertex, bool threePoint, bool srgb, const CombinerFeatures& f) {
+    if (f.shader_id != 0xFFFF && !gCustomShaderWarned.exchange(true)) {
+        VEV_VK_WARN("Vulkan: custom shaders are not supported, drawing with the default shader");
+    }
+    const auto text = LoadVulkanTemplate(resources);
+    if (!text) {
+        VEV_VK_LOG(spdlog::level::critical, "Vulkan: {} is missing from the n2r", kVulkanTemplatePath);
+        // Without the template nothing can be drawn. On the main thread this ends the program in the
+        // way that makes the next start use OpenGL; a prebuild worker's program gets no modules.
+        if (IsVulkanMainThread()) {
+            throw VulkanFatalError(std::string("The Vulkan shader template ") + kVulkanTemplatePath +
+                                   " is missing from the archives.");
+        }
+        return std::string();
+    }
+    try {
+        return GenerateVulkanShaderSource(*text, isVertex, threePoint, srgb, hasDualSource, f);
+    } catch (const std::exception& e) {
+        VEV_VK_ERROR("Vulkan: the shader template failed: {}", e.what());
+        return std::string();
+    }
+}
+
+std::vector<uint32_t> CompileGlslWithGlslang(const std::string& source, bool isVertex) {
+    InitializeGlslangProcess();
+    const EShLanguage stage = isVertex ? EShLangVertex : EShLangFragment;
+    const char* stageName = isVertex ? "vertex" : "fragment";
+    std::vector<uint32_t> words;
+    {
+        glslang::TShader shader(stage);
+        const char* text = source.c_str();
+        shader.setStrings(&text, 1);
+        shader.setEnvInput(glslang::EShSourceGlsl, stage, glslang::EShClientVulkan, 100);
+        shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_1);
+        shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_3);
+        if (!shader.parse(GetDefaultResources(), 450, ENoProfile, false, false, EShMsgDefault)) {
+            VEV_VK_ERROR("Vulkan: {} shader compilation failed: {}", stageName, shader.getInfoLog());
+        } else {
+            glslang::TProgram program;
+            program.addShader(&shader);
+            if (!program.link(static_cast<EShMessages>(EShMsgSpvRules | EShMsgVulkanRules))) {
+                VEV_VK_ERROR("Vulkan: {} shader link failed: {}", stageName, program.getInfoLog());
+            } else if (const glslang::TIntermediate* intermediate = program.getIntermediate(stage)) {
+                glslang::GlslangToSpv(*intermediate, words);
+            }
+        }
+    }
+    if (words.empty()) {
+        std::istringstream lines(source);
+        int number = 1;
+        for (std::string line; std::getline(lines, line); number++) {
+            std::fprintf(stderr, "%4d| %s\n", number, line.c_str());
+        }
+    }
+    return words;
+}
+
+std::vector<uint32_t> VulkanState::CompileGlslToSpirv(const std::string& source, bool isVertex) {
+    const uint64_t key = SpirvCacheKey(source, isVertex);
+    const std::vector<uint8_t> cached = ShaderDiskCacheLoad(spirvCache, key);
+    if (IsPlausibleSpirv(cached.data(), cached.size())) {
+        spirvHits++;
+        std::vector<uint32_t> words(cached.size() / 4);
+        std::memcpy(words.data(), cached.data(), cached.size());
+        return words;
+    }
+    spirvCompiled++;
+    std::vector<uint32_t> words = CompileGlslWithGlslang(source, isVertex);
+    if (!words.empty()) {
+        ShaderDiskCacheStore(spirvCache, key, words.data(), words.size() * 4);
+    }
+    return words;
+}
+
+}  // namespace Fast

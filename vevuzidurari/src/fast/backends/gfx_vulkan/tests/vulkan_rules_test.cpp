@@ -1,0 +1,224 @@
+// The Vulkan backend's rules for memory, render passes, samplers, cached SPIR-V, pipeline states,
+// the list files, the warm-up and the saved pipeline cache: pure functions, no device.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "VulkanChoices.h"
+
+namespace {
+
+using namespace Fast;
+
+VkPhysicalDeviceMemoryProperties Memory(std::vector<VkMemoryPropertyFlags> types) {
+    VkPhysicalDeviceMemoryProperties props{};
+    props.memoryTypeCount = static_cast<uint32_t>(types.size());
+    for (size_t i = 0; i < types.size(); i++) {
+        props.memoryTypes[i].propertyFlags = types[i];
+    }
+    return props;
+}
+
+constexpr VkMemoryPropertyFlags kLocal = VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT;
+constexpr VkMemoryPropertyFlags kVisible = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT;
+constexpr VkMemoryPropertyFlags kCoherent = VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
+constexpr VkMemoryPropertyFlags kCached = VK_MEMORY_PROPERTY_HOST_CACHED_BIT;
+
+TEST(VulkanMemoryChoice, FirstAllowedTypeWithAllWantedFlags) {
+    const auto props = Memory({kLocal, kVisible | kCoherent, kVisible | kCoherent | kCached, kVisible | kCached});
+    EXPECT_EQ(ChooseMemoryType(props, 0xF, kVisible | kCoherent), 1u);
+    EXPECT_EQ(ChooseMemoryType(props, 0xC, kVisible | kCoherent), 2u);  // type 1 not allowed
+    EXPECT_FALSE(ChooseMemoryType(props, 0x1, kVisible).has_value());
+    // Read-back memory: cached and coherent first, then cached, then coherent.
+    EXPECT_EQ(ChooseReadbackMemoryType(props, 0xF), 2u);
+    EXPECT_EQ(ChooseReadbackMemoryType(props, 0xB), 3u);
+    EXPECT_EQ(ChooseReadbackMemoryType(props, 0x3), 1u);
+    EXPECT_FALSE(ChooseReadbackMemoryType(props, 0x1).has_value());
+}
+
+TEST(VulkanRenderPassChoice, Attachments) {
+    const RenderPassLayout msaaDepth = ChooseRenderPassLayout(4, true);
+    ASSERT_EQ(msaaDepth.attachments.size(), 3u);
+    EXPECT_EQ(msaaDepth.attachments[0].samples, 4u);
+    EXPECT_TRUE(msaaDepth.attachments[1].resolve);
+    EXPECT_EQ(msaaDepth.attachments[1].samples, 1u);
+    EXPECT_TRUE(msaaDepth.attachments[2].depth);
+    EXPECT_EQ(msaaDepth.attachments[2].samples, 4u);
+    EXPECT_EQ(msaaDepth.depthReference, 2);
+    EXPECT_EQ(msaaDepth.resolveReference, 1);
+
+    const RenderPassLayout depth = ChooseRenderPassLayout(1, true);
+    ASSERT_EQ(depth.attachments.size(), 2u);
+    EXPECT_EQ(depth.depthReference, 1);
+    EXPECT_EQ(depth.resolveReference, -1);
+
+    const RenderPassLayout plain = ChooseRenderPassLayout(1, false);
+    EXPECT_EQ(plain.attachments.size(), 1u);
+    EXPECT_EQ(plain.depthReference, -1);
+    EXPECT_NE(RenderPassKey(1, true), RenderPassKey(1, false));
+}
+
+TEST(VulkanSamplerChoice, FilterAndWrapModes) {
+    const SamplerChoice linear = ChooseSampler(true, 3, 2, 1, false);
+    EXPECT_EQ(linear.filter, VK_FILTER_LINEAR);
+    EXPECT_EQ(linear.addressU, VK_SAMPLER_ADDRESS_MODE_MIRRORED_REPEAT);  // no mirror-clamp extension
+    EXPECT_EQ(linear.addressV, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE);
+    const SamplerChoice threePoint = ChooseSampler(true, 3, 2, 0, false);
+    EXPECT_EQ(threePoint.filter, VK_FILTER_NEAREST);  // three-point filtering is done in the shader
+    EXPECT_NE(linear.key, threePoint.key);
+    EXPECT_EQ(ChooseSampler(true, 3, 3, 1, true).addressU, VK_SAMPLER_ADDRESS_MODE_MIRROR_CLAMP_TO_EDGE);
+    EXPECT_EQ(ChooseSampler(false, 0, 1, 1, true).addressU, VK_SAMPLER_ADDRESS_MODE_REPEAT);
+    EXPECT_EQ(ChooseSampler(false, 0, 1, 1, true).addressV, VK_SAMPLER_ADDRESS_MODE_MIRRORED_REPEAT);
+    EXPECT_EQ(ChooseSampler(false, 7, 7, 1, true).addressU, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE);
+    EXPECT_EQ(ChooseSampler(false, 0, 0, 1, false).filter, VK_FILTER_NEAREST);
+}
+
+TEST(VulkanStaging, GrowsAQuarterOverTheRequest) {
+    EXPECT_EQ(StagingGrowth(40ull << 20) >> 20, 50u);
+    EXPECT_EQ(StagingGrowth(7), 8u);
+}
+
+TEST(VulkanSpirvCache, PlausibilityOfCachedBytes) {
+    std::vector<uint32_t> words = {0x07230203u, 0x00010300u, 0, 1, 0};
+    auto bytes = [&](size_t count) {
+        return IsPlausibleSpirv(reinterpret_cast<const uint8_t*>(words.data()), count);
+    };
+    EXPECT_TRUE(bytes(20));
+    EXPECT_FALSE(bytes(16));  // shorter than a header
+    EXPECT_FALSE(bytes(19));
+    words[3] = 0;  // no id bound
+    EXPECT_FALSE(bytes(20));
+    words[3] = 1;
+    words[4] = 7;  // reserved word set
+    EXPECT_FALSE(bytes(20));
+    words[4] = 0;
+    words[0] = 0x03022307u;  // the magic in the other byte order
+    EXPECT_FALSE(bytes(20));
+}
+
+TEST(VulkanPipelineRules, RenderStatesAndDepth) {
+    struct Case {
+        uint32_t state;
+        bool test, write;
+        VkCompareOp compare;
+        bool bias;
+    };
+    const Case cases[] = {
+        {0x11, false, false, VK_COMPARE_OP_ALWAYS, false},
+        {0x31, true, false, VK_COMPARE_OP_LESS, false},
+        {0x71, true, true, VK_COMPARE_OP_LESS, false},
+        {0xB1, true, false, VK_COMPARE_OP_LESS_OR_EQUAL, true},
+        {0x51, true, true, VK_COMPARE_OP_ALWAYS, false},
+        {0x61, false, false, VK_COMPARE_OP_LESS, false},  // no depth attachment
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        const PipelineDepth d = ChoosePipelineDepth(c.state, false);
+        EXPECT_EQ(d.test, c.test);
+        EXPECT_EQ(d.write, c.write);
+        EXPECT_EQ(d.compare, c.compare);
+        EXPECT_EQ(d.bias, c.bias);
+    }
+    EXPECT_TRUE(ChoosePipelineDepth(0x11, true).bias);
+    // With dynamic depth the depth bits leave the key: 0x31, 0x71 and 0xF1 are one pipeline.
+    for (uint32_t s : {0x31u, 0x71u, 0xF1u, 0x11u}) {
+        EXPECT_EQ(PipelineKeyState(s, true), 0x11u);
+    }
+    EXPECT_EQ(PipelineKeyState(0x71, false), 0x71u);
+}
+
+TEST(VulkanPipelineRules, ListOptionWordsWithHighBits) {
+    EXPECT_EQ(ReduceListOptionFlags(0xFFFFFFFF00000005ull), 0x100000005ull);
+    EXPECT_EQ(ReduceListOptionFlags(0xFFFFFFFD00000005ull), 0xFFFFFFFD00000005ull);
+    EXPECT_EQ(ReduceListOptionFlags(0xFFFFFFFFFFFE0001ull), 0x1FFFE0001ull);
+    EXPECT_EQ(ReduceListOptionFlags(0x1FFFE0001ull), 0x1FFFE0001ull);
+}
+
+TEST(VulkanPipelineRules, ListFiles) {
+    const auto keys = ParsePipelineList(
+        "0000000000000001 ffffffff00000005 31\n00000000000000ab 0000000000000002 b1\nnot a key\n1 2 3\n");
+    ASSERT_EQ(keys.size(), 2u);  // stops at the first line that does not parse
+    EXPECT_EQ(keys[0].optionFlags, 0xFFFFFFFF00000005ull);
+    EXPECT_EQ(keys[0].state, 0x31u);
+    EXPECT_EQ(keys[1].combinerId, 0xABu);
+    EXPECT_TRUE(ParsePipelineList("").empty());
+
+    const auto warmup = ParseWarmupList("# play data\n1 fffffffffffe0001 11\nbroken\n\n2 3 b1\n#4 5 6\n7 8");
+    ASSERT_EQ(warmup.size(), 2u);  // comments and broken lines are skipped
+    EXPECT_EQ(warmup[0].optionFlags, 0xFFFFFFFFFFFE0001ull);
+    EXPECT_EQ(warmup[1].state, 0xB1u);
+    EXPECT_TRUE(ParseWarmupList("# a comment line only\n").empty());
+}
+
+TEST(VulkanPipelineRules, WarmupStates) {
+    // A key of the pipeline list: the state without its sample count, and itself when single-sampled.
+    EXPECT_EQ(PipelineListWarmupStates(0x31), (std::vector<uint32_t>{0x30, 0x31}));
+    EXPECT_EQ(PipelineListWarmupStates(0x34), (std::vector<uint32_t>{0x30}));
+    // The shipped list: multisampled states lose their count.
+    EXPECT_EQ(WarmupListState(0x34), 0x30u);
+    EXPECT_EQ(WarmupListState(0x31), 0x31u);
+    EXPECT_EQ(WarmupListState(0x30), 0x30u);
+    // Queued: single-sampled stays, the rest gets the warm-up's sample count.
+    EXPECT_EQ(QueuedWarmupState(0x30, 4, false), 0x34u);
+    EXPECT_EQ(QueuedWarmupState(0x31, 4, false), 0x31u);
+    EXPECT_EQ(QueuedWarmupState(0xF0, 1, true), 0x11u);
+}
+
+TEST(VulkanPipelineRules, WarmupSamplesAndWorkers) {
+    constexpr VkSampleCountFlags oneTwoEight = VK_SAMPLE_COUNT_1_BIT | VK_SAMPLE_COUNT_2_BIT | VK_SAMPLE_COUNT_8_BIT;
+    EXPECT_EQ(ChooseWarmupSamples(6, oneTwoEight), 2u);  // 6 -> 4 -> not offered -> 2
+    EXPECT_EQ(ChooseWarmupSamples(8, oneTwoEight), 8u);
+    EXPECT_EQ(ChooseWarmupSamples(1, oneTwoEight), 1u);
+    EXPECT_EQ(ChooseWarmupSamples(-3, oneTwoEight), 1u);
+    EXPECT_EQ(ChooseWarmupSamples(1000, 0x7F), 64u);
+    EXPECT_EQ(ChooseWarmupSamples(4, 0), 1u);
+
+    EXPECT_EQ(ChoosePrebuildWorkerCount("0", 16), 1);
+    EXPECT_EQ(ChoosePrebuildWorkerCount("1", 16), 1);
+    EXPECT_EQ(ChoosePrebuildWorkerCount("5", 16), 5);
+    EXPECT_EQ(ChoosePrebuildWorkerCount("100", 16), 32);
+    EXPECT_EQ(ChoosePrebuildWorkerCount(nullptr, 16), 6);
+    EXPECT_EQ(ChoosePrebuildWorkerCount(nullptr, 3), 2);
+    EXPECT_EQ(ChoosePrebuildWorkerCount(nullptr, 8), 4);
+    EXPECT_EQ(ChoosePrebuildWorkerCount(nullptr, 11), 5);
+    EXPECT_EQ(ChoosePrebuildWorkerCount(nullptr, 0), 2);
+}
+
+TEST(VulkanPipelineRules, SavedCacheVerdicts) {
+    const uint8_t uuid[VK_UUID_SIZE] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    std::vector<uint8_t> header(32, 0);
+    const uint32_t fields[4] = {32, 1, 0x10005, 0x42};
+    std::memcpy(header.data(), fields, 16);
+    std::memcpy(header.data() + 16, uuid, 16);
+    EXPECT_EQ(JudgePipelineCache(header, 0x10005, 0x42, uuid), PipelineCacheVerdict::Matches);
+    EXPECT_STREQ(PipelineCacheVerdictText(PipelineCacheVerdict::Matches), "matches this driver");
+
+    std::vector<uint8_t> shortData(header.begin(), header.begin() + 31);
+    EXPECT_EQ(JudgePipelineCache(shortData, 0x10005, 0x42, uuid), PipelineCacheVerdict::Unreadable);
+    EXPECT_STREQ(PipelineCacheVerdictText(PipelineCacheVerdict::Unreadable), "unreadable (started empty)");
+    EXPECT_EQ(JudgePipelineCache({}, 0x10005, 0x42, uuid), PipelineCacheVerdict::None);
+
+    for (size_t at : {4u, 8u, 12u, 20u}) {
+        std::vector<uint8_t> foreign = header;
+        foreign[at] ^= 0x80;
+        EXPECT_EQ(JudgePipelineCache(foreign, 0x10005, 0x42, uuid), PipelineCacheVerdict::Foreign) << at;
+    }
+    EXPECT_STREQ(PipelineCacheVerdictText(PipelineCacheVerdict::Foreign),
+                 "from another driver or device (started empty)");
+}
+
+TEST(VulkanFrameRules, NoiseFrameRunsFrom0To150) {
+    int32_t frame = 0;
+    bool saw150 = false;
+    for (int i = 0; i < 151; i++) {
+        frame = NextNoiseFrame(frame);
+        saw150 |= frame == 150;
+        EXPECT_LE(frame, 150);
+    }
+    EXPECT_TRUE(saw150);
+    EXPECT_EQ(frame, 0);
+}
+
+}  // namespace
