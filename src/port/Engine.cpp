@@ -21,6 +21,7 @@
 #include "port/FramePump.h"
 #include "port/MessageBox.h"
 #include "port/runtime/clock.h"
+#include "port/runtime/rt_env.h"
 #include "port/runtime/sp_task.h"
 #include "port/runtime/vi.h"
 #include "port/save/PortFile.h"
@@ -103,12 +104,12 @@ bool engine_init_with_archive(const std::string& archiveName, const void* archiv
 
     auto config = std::make_shared<Vev::Config>(Vev::Context::GetPathInAppDirectory("norvane.cfg.json"));
     context->GetChildren().Add(config);
-    engine_apply_battle_res(*config, std::getenv("PORT_BATTLE_RES"));
+    engine_apply_battle_res(*config, rt_env_raw("PORT_BATTLE_RES"));
 
     auto cvars = std::make_shared<Vev::ConsoleVariable>(config);
     context->GetChildren().Add(cvars);
     CVarBridgeSetInstance(cvars);
-    if (std::getenv("PORT_SAFE_MODE") != nullptr) {
+    if (rt_env_present("PORT_SAFE_MODE")) {
         engine_apply_safe_mode(*config, *cvars);
     }
     engine_migrate_vsync(*cvars, rt_speed_factor());
@@ -179,13 +180,13 @@ bool engine_init_with_archive(const std::string& archiveName, const void* archiv
     engine_trace_startup("window");
     engine_apply_aspect();
 
-    if (std::getenv("PORT_WINDOW_ON_TOP") != nullptr) {
+    if (rt_env_present("PORT_WINDOW_ON_TOP")) {
         for_each_sdl_window([](SDL_Window* w) {
             SDL_SetWindowFocusable(w, false);
             SDL_SetWindowAlwaysOnTop(w, true);
         });
     }
-    if (std::getenv("PORT_HIDDEN_WINDOW") != nullptr || std::getenv("PORT_HEADLESS") != nullptr) {
+    if (rt_env_present("PORT_HIDDEN_WINDOW") || rt_env_present("PORT_HEADLESS")) {
         for_each_sdl_window([](SDL_Window* w) { SDL_HideWindow(w); });
     }
 

@@ -6,6 +6,7 @@
 
 #include "fast/Fast3dWindow.h"
 #include "port/Engine.h"
+#include "port/runtime/rt_env.h"
 #include "vev/core/Context.h"
 
 namespace {
@@ -43,7 +44,7 @@ std::string engine_config_path(const std::string& name) {
 }
 
 void engine_trace_startup(const char* step) {
-    static const bool on = std::getenv("PORT_TRACE_STARTUP") != nullptr;
+    static const bool on = rt_env_present("PORT_TRACE_STARTUP");
     if (!on) {
         return;
     }

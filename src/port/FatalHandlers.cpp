@@ -9,22 +9,17 @@
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
+#include <thread>
 
 #include <spdlog/spdlog.h>
 
+#include "port/runtime/rt_env.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
 #include "vev/core/Context.h"
 #include "vev/log/Logger.h"
+#include "vev/platform/Platform.h"
 #include "vev/window/Window.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <execinfo.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -75,57 +70,29 @@ void EndRecording() {
     }
 }
 
-#ifndef _WIN32
+// The handler that was current before ours: the framework's crash handler once the framework is
+// built. Null when there was none.
+std::atomic<Vev::Platform::FaultHandler> gPrevious{nullptr};
 
-// The handler of each fatal signal that was active before ours: the framework's crash handler once
-// the framework is built. Empty (SIG_DFL) when there was none.
-struct sigaction gPrevious[Vev::kCrashSignalCount];
+// A crash being reported, and whether this thread reports it. A fault inside the report on that
+// thread ends the process at once; a fault on another thread meanwhile waits for the first report
+// to end the process.
+std::atomic<bool> gCrashing{false};
+thread_local bool tReporting = false;
 
-// The thread reporting a crash. A fault inside the report on that thread ends the process at once;
-// a fault on another thread meanwhile waits for the first report to end the process.
-std::atomic<long> gCrashingThread{0};
-
-void crash_signal_entry(int signal, siginfo_t* info, void* context) {
-    const long self = static_cast<long>(::syscall(SYS_gettid));
-    long expected = 0;
-    if (!gCrashingThread.compare_exchange_strong(expected, self)) {
-        if (expected == self) {
-            ::_exit(3);
-        }
+void crash_fault_entry(const Vev::Platform::Fault& fault) {
+    if (tReporting) {
+        std::_Exit(3);
+    }
+    bool expected = false;
+    if (!gCrashing.compare_exchange_strong(expected, true)) {
         for (;;) {
-            ::pause();
+            std::this_thread::sleep_for(std::chrono::hours(1));
         }
     }
-    const Vev::CrashException exception = Vev::CrashExceptionFromSignal(signal, info, context);
-    crash_exception_filter(&exception);
+    tReporting = true;
+    crash_exception_filter(&fault);
 }
-
-bool IsOurs(const struct sigaction& action) {
-    return (action.sa_flags & SA_SIGINFO) && action.sa_sigaction == crash_signal_entry;
-}
-
-void InstallExitHandler(int signal, void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_flags = SA_ONSTACK;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(signal, &action, nullptr);
-}
-
-#else
-
-LPTOP_LEVEL_EXCEPTION_FILTER gPrevious = nullptr;
-
-LONG WINAPI crash_filter_entry(EXCEPTION_POINTERS* pointers) {
-    Vev::CrashException exception;
-    exception.code = pointers->ExceptionRecord->ExceptionCode;
-    exception.address = reinterpret_cast<uintptr_t>(pointers->ExceptionRecord->ExceptionAddress);
-    exception.info = pointers->ExceptionRecord;
-    exception.context = pointers->ContextRecord;
-    crash_exception_filter(&exception);
-}
-
-#endif
 
 }  // namespace
 
@@ -143,38 +110,17 @@ void fatal_set_window_source(std::shared_ptr<Vev::Window> (*window)()) {
 
 void fatal_handlers_install() {
     crash_install_thread_stack();
-#ifndef _WIN32
-    struct sigaction previous[Vev::kCrashSignalCount];
-    Vev::CrashInstallSignalHandler(crash_signal_entry, previous);
-    for (int i = 0; i < Vev::kCrashSignalCount; ++i) {
-        if (!IsOurs(previous[i])) {
-            gPrevious[i] = previous[i];
-        }
+    const Vev::Platform::FaultHandler previous = Vev::Platform::InstallFaultHandler(crash_fault_entry);
+    if (previous != crash_fault_entry) {
+        gPrevious.store(previous);
     }
-#else
-    Vev::CrashPrepare();
-    LPTOP_LEVEL_EXCEPTION_FILTER previous = SetUnhandledExceptionFilter(crash_filter_entry);
-    if (previous != crash_filter_entry) {
-        gPrevious = previous;
-    }
-#endif
     std::set_terminate(TerminateHandler);
-#ifndef _WIN32
-    InstallExitHandler(SIGTERM, on_sigterm);
-    InstallExitHandler(SIGINT, on_sigint);
-#else
-    std::signal(SIGTERM, on_sigterm);
-    std::signal(SIGINT, on_sigint);
-#endif
+    Vev::Platform::InstallStopHandlers(on_sigterm, on_sigint);
 }
 
 void crash_exception_filter(const Vev::CrashException* exception) {
     void* frames[kCrashFrames];
-#ifndef _WIN32
-    const int count = ::backtrace(frames, kCrashFrames);
-#else
-    const int count = RtlCaptureStackBackTrace(0, kCrashFrames, frames, nullptr);
-#endif
+    const int count = Vev::Platform::CaptureStack(frames, kCrashFrames);
     char line[256];
     std::snprintf(line, sizeof(line), "\n*** crash: exception 0x%08lx at %p, image base 0x%lx, game frame %llu\n",
                   static_cast<unsigned long>(exception->code), reinterpret_cast<void*>(exception->address),
@@ -187,23 +133,11 @@ void crash_exception_filter(const Vev::CrashException* exception) {
         Vev::CrashWriteStderr(line);
     }
     std::fflush(stderr);
-#ifndef _WIN32
-    const int index = Vev::CrashSignalIndex(exception->signal);
-    if (index >= 0) {
-        Vev::CrashCallPrevious(gPrevious[index], exception->signal, static_cast<siginfo_t*>(exception->info),
-                               exception->context);
-    }
-#else
-    if (gPrevious != nullptr) {
-        EXCEPTION_POINTERS pointers{static_cast<EXCEPTION_RECORD*>(exception->info),
-                                    static_cast<CONTEXT*>(exception->context)};
-        gPrevious(&pointers);
-    }
-#endif
+    Vev::Platform::ChainFaultHandler(gPrevious.load(), *exception);
     // Without the framework's report (a crash before it is built) the queued log lines still
     // reach the file; after it this returns at once.
     Vev::LogDrainQueue(std::chrono::milliseconds(1000));
-    ::_exit(3);
+    std::_Exit(3);
 }
 
 void TerminateHandler() {
@@ -223,15 +157,15 @@ void TerminateHandler() {
                     "Uncaught exception: {}", text);
     }
     spdlog::shutdown();
-    ::_exit(3);
+    std::_Exit(3);
 }
 
 void on_sigterm(int) {
-    ::_exit(0);
+    std::_Exit(0);
 }
 
 void on_sigint(int) {
-    ::_exit(0);
+    std::_Exit(0);
 }
 
 void ExitAfterVulkanFailure(const std::string& message) {
@@ -252,7 +186,7 @@ void ExitAfterVulkanFailure(const std::string& message) {
                     report);
         logger->flush();
     }
-    if (std::getenv("PORT_HIDDEN_WINDOW") == nullptr) {
+    if (!rt_env_present("PORT_HIDDEN_WINDOW")) {
         port_message_box("Norvane: Vulkan error", report);
     } else {
         std::fprintf(stderr, "%s\n", report.c_str());

@@ -3,12 +3,13 @@
 #include <SDL3/SDL_messagebox.h>
 
 #include <cstdio>
-#include <cstdlib>
+
+#include "port/runtime/rt_env.h"
 
 void port_message_box(const char* title, const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
-    if (std::getenv("PORT_NO_MESSAGE_BOX") == nullptr) {
+    if (!rt_env_present("PORT_NO_MESSAGE_BOX")) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(), nullptr);
     }
 }

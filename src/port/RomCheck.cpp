@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "port/Sha1.h"
+#include "port/runtime/rt_env.h"
 #include "port/save/PortFile.h"
 
 namespace {
@@ -12,9 +12,10 @@ namespace {
 constexpr const char* kNotOriginal = "Not the original dump";
 constexpr const char* kCannotOpen = "Cannot open the file";
 
+RtCachedSwitch<bool> g_any_rom([] { return rt_env_present("PORT_ANY_ROM"); });
+
 bool any_rom() {
-    static const bool set = std::getenv("PORT_ANY_ROM") != nullptr;
-    return set;
+    return g_any_rom.Get();
 }
 
 bool accepted(const std::string& digest, const std::vector<std::string>& digests) {

@@ -7,9 +7,10 @@
 
 #include "port/save/PortFile.h"
 
-#ifndef _WIN32
+// PORT_SHA1_LIBCRYPTO (set by the build where the system has libcrypto, always on Linux): the
+// digest is libcrypto's; without it, the implementation below.
+#ifdef PORT_SHA1_LIBCRYPTO
 #include <openssl/evp.h>
-#define PORT_SHA1_LIBCRYPTO 1
 #endif
 
 namespace Port {

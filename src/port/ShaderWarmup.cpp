@@ -14,6 +14,7 @@
 #include "fast/Fast3dWindow.h"
 #include "fast/Interpreter.h"
 #include "port/Engine.h"
+#include "port/runtime/rt_env.h"
 #include "port/save/PortFile.h"
 #include "vev/bridge/resourcebridge.h"
 #include "vev/core/Context.h"
@@ -126,13 +127,13 @@ const std::string& shader_warmup_list_path() {
 
 void shader_warmup_read_list() {
     WarmupState& s = state();
-    const char* custom = std::getenv("PORT_SHADER_LIST");
+    const char* custom = rt_env_raw("PORT_SHADER_LIST");
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.listPath = custom != nullptr ? std::string(custom) : Vev::Context::GetPathInAppDirectory("shaders.txt");
     }
-    const bool off = std::getenv("PORT_NO_SHADER_WARMUP") != nullptr;
-    s.trace = std::getenv("PORT_TRACE_SHADERS") != nullptr || std::getenv("PORT_TRACE_PACING") != nullptr;
+    const bool off = rt_env_present("PORT_NO_SHADER_WARMUP");
+    s.trace = rt_env_present("PORT_TRACE_SHADERS") || rt_env_present("PORT_TRACE_PACING");
 
     std::vector<ShaderProgramKey> list;
     size_t shipped = 0;

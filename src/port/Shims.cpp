@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "port/runtime/console_trig.h"
+#include "port/runtime/rt_env.h"
 
 void port_bcopy(const void* src, void* dst, int length) {
     if (length > 0) {
@@ -126,7 +127,7 @@ void port_boot_noop(void* arg) {
 
 bool port_audio_enabled() {
     static const bool enabled = [] {
-        const char* v = std::getenv("PORT_AUDIO");
+        const char* v = rt_env_raw("PORT_AUDIO");
         return !(v != nullptr && v[0] == '0');
     }();
     return enabled;

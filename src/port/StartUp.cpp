@@ -1,7 +1,5 @@
 #include "port/StartUp.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,7 +9,9 @@
 #include "port/Sha1.h"
 #include "port/platform/PortPlatform.h"
 #include "port/runtime/cart_rom.h"
+#include "port/runtime/rt_env.h"
 #include "vev/bridge/consolevariablebridge.h"
+#include "vev/platform/Platform.h"
 
 std::string rom_refusal_text(const std::string& path, const std::string& digest, size_t size) {
     return path + " is not the original Vintari Brevast 2 (USA) ROM.\n\nSHA-1 " + digest + " (" +
@@ -33,10 +33,10 @@ bool rom_check_loaded(const std::string& path) {
 
 void restart_with_launcher() {
     std::fflush(nullptr);
-    unsetenv("PORT_SAFE_MODE");
+    Vev::Platform::SetEnvironment("PORT_SAFE_MODE", nullptr);
     unsigned long error = 0;
     if (platform_start_self("--launcher", &error)) {
-        _exit(0);
+        std::_Exit(0);
     }
     if (error != 0) {
         std::fprintf(stderr, "[launcher] restart failed (error %lu)\n", error);
@@ -45,7 +45,7 @@ void restart_with_launcher() {
 
 void startup_language() {
     std::string error;
-    const char* rom = std::getenv("PORT_LANGUAGE_ROM");
+    const char* rom = rt_env_raw("PORT_LANGUAGE_ROM");
     if (rom != nullptr && rom[0] != '\0') {
         language_rom_load(rom, &error);
         if (!error.empty()) {
@@ -56,7 +56,7 @@ void startup_language() {
     if (language_rom_active()) {
         return;
     }
-    const char* chosen = std::getenv("PORT_TEXT_LANGUAGE");
+    const char* chosen = rt_env_raw("PORT_TEXT_LANGUAGE");
     const std::string name = chosen != nullptr ? chosen : CVarGetString("gPort.TextLanguage", "");
     error.clear();
     language_set_text(name, &error);

@@ -1,9 +1,7 @@
 // The program's entry on the main thread, which is also the window thread: arguments, the
 // low-address reservation, the fatal-error handlers, the cartridge image, the engine set-up, the
 // language, the shader warm-up, the game's boot, then the main loop until the window closes. The
-// process ends with _exit: game threads are never joined.
-#include <unistd.h>
-
+// process ends with std::_Exit: game threads are never joined.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +19,7 @@
 #include "port/runtime/cart_rom.h"
 #include "port/runtime/clock.h"
 #include "port/runtime/sp_task.h"
+#include "vev/platform/Platform.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ constexpr int64_t kPassBudgetNs = 4000000;
 
 [[noreturn]] void end_now() {
     std::fflush(nullptr);
-    _exit(0);
+    std::_Exit(0);
 }
 
 int64_t steady_ns() {
@@ -39,7 +38,6 @@ int64_t steady_ns() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A POSIX program always has its standard streams: there is no console to attach.
     std::string path;
     if (argc > 1) {
         if (std::strcmp(argv[1], "--help") == 0) {
@@ -47,9 +45,9 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (std::strcmp(argv[1], "--launcher") == 0 || std::strcmp(argv[1], "--safe-mode") == 0) {
-            setenv("PORT_FORCE_LAUNCHER", "1", 1);
+            Vev::Platform::SetEnvironment("PORT_FORCE_LAUNCHER", "1");
             if (std::strcmp(argv[1], "--safe-mode") == 0) {
-                setenv("PORT_SAFE_MODE", "1", 1);
+                Vev::Platform::SetEnvironment("PORT_SAFE_MODE", "1");
             }
         } else {
             path = argv[1];

@@ -1,32 +1,19 @@
-// Validation reports: the call stack from backtrace(), the program's load address from
-// dl_iterate_phdr.
-#include <execinfo.h>
-#include <link.h>
-
+// Validation reports: the call stack and the program's load address, from the platform layer.
 #include <cstdio>
 #include <string>
 
 #include "port/dl/dl_internal.h"
+#include "vev/platform/Platform.h"
 
 namespace dl_detail {
 
 uint64_t program_slide() {
-    static const uint64_t slide = [] {
-        uint64_t base = 0;
-        dl_iterate_phdr(
-            [](struct dl_phdr_info* info, size_t, void* out) {
-                *static_cast<uint64_t*>(out) = info->dlpi_addr;
-                return 1;  // the first object is the program
-            },
-            &base);
-        return base;
-    }();
-    return slide;
+    return static_cast<uint64_t>(Vev::Platform::ProgramBase());
 }
 
 __attribute__((noinline)) void report_with_stack(const char* head) {
     void* frames[12];
-    const int n = backtrace(frames, 12);
+    const int n = Vev::Platform::CaptureStack(frames, 12);
     std::string line = head;
     char buf[64];
     std::snprintf(buf, sizeof buf, " slide=0x%lx:", static_cast<unsigned long>(program_slide() & 0xFFFFFFFFu));

@@ -10,13 +10,7 @@
 #include "port/runtime/rt_env.h"
 #include "port/runtime/ultra_os.h"
 #include "port/save/PortFile.h"
-
-#ifndef _WIN32
-#include <dlfcn.h>
-#include <sys/mman.h>
-#else
-#include <vector>
-#endif
+#include "vev/platform/Platform.h"
 
 #ifdef _MSC_VER
 #include <intrin.h>
@@ -27,14 +21,11 @@
 
 namespace {
 
-// CartRomImage: one contiguous block of the file's size. On POSIX it is mapped read-only once
-// loaded, so a stray write into it faults instead of silently changing the game's data.
+// CartRomImage: one contiguous block of the file's size, made read-only once loaded, so a stray
+// write into it faults instead of silently changing the game's data.
 struct CartRomImage {
     uint8_t* data = nullptr;
     size_t size = 0;
-#ifdef _WIN32
-    std::vector<uint8_t> storage;
-#endif
 };
 CartRomImage g_image;
 
@@ -45,46 +36,23 @@ std::atomic<uint64_t> g_bad_dram{0};
 RtCachedSwitch<bool> g_trace_dma([] { return rt_env_present("PORT_TRACE"); });
 
 uint8_t* image_allocate(size_t size) {
-#ifdef _WIN32
-    g_image.storage.assign(size, 0);
-    return g_image.storage.data();
-#else
-    if (size == 0) {
-        return nullptr;
-    }
-    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
-#endif
+    return static_cast<uint8_t*>(Vev::Platform::MapBuffer(size));
 }
 
 void image_release() {
-#ifndef _WIN32
-    if (g_image.data != nullptr) {
-        munmap(g_image.data, g_image.size);
-    }
-#else
-    g_image.storage.clear();
-#endif
+    Vev::Platform::UnmapBuffer(g_image.data, g_image.size);
     g_image.data = nullptr;
     g_image.size = 0;
 }
 
 void image_seal() {
-#ifndef _WIN32
     if (g_image.data != nullptr) {
-        mprotect(g_image.data, g_image.size, PROT_READ);
+        Vev::Platform::SealBuffer(g_image.data, g_image.size);
     }
-#endif
 }
 
 uintptr_t image_load_base() {
-#ifndef _WIN32
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&pi_bad_dram_count), &info) != 0) {
-        return reinterpret_cast<uintptr_t>(info.dli_fbase);
-    }
-#endif
-    return 0;
+    return Vev::Platform::ModuleBase(reinterpret_cast<const void*>(&pi_bad_dram_count));
 }
 
 }  // namespace

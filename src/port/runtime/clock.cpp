@@ -1,8 +1,5 @@
 #include "port/runtime/clock.h"
 
-#include <pthread.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -14,13 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "port/runtime/crash_thread_stack.h"
 #include "port/runtime/host_clock.h"
 #include "port/runtime/pacing.h"
 #include "port/runtime/pacing_stats.h"
 #include "port/runtime/rt_env.h"
 #include "port/runtime/sp_task.h"
 #include "port/runtime/ultra_os.h"
+#include "vev/platform/Platform.h"
 
 namespace {
 
@@ -94,14 +91,10 @@ bool stop_requested_fn() {
 }
 
 void start_detached(void* (*body)(void*), void* arg) {
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-    pthread_t handle;
-    int err = pthread_create(&handle, &attr, body, arg);
-    pthread_attr_destroy(&attr);
-    if (err != 0) {
-        throw std::system_error(err, std::generic_category(), "thread constructor failed");
+    try {
+        std::thread(body, arg).detach();
+    } catch (const std::system_error& e) {
+        throw std::system_error(e.code(), "thread constructor failed");
     }
 }
 
@@ -112,7 +105,8 @@ struct RealtimeTimer {
 };
 
 void* realtime_timer_main(void* p) {
-    rt_thread_crash_setup();
+    Vev::Platform::InstallThreadFaultStack();
+    Vev::Platform::SetCurrentThreadName("console timer");
     RealtimeTimer t = *static_cast<RealtimeTimer*>(p);
     delete static_cast<RealtimeTimer*>(p);
     if (t.sleep_us > 0) {
@@ -171,7 +165,7 @@ void freeze_watch(FreezeWatch& w, uint64_t next) {
     if (g_exit_on_freeze.Get() && next - p > 3 * frames) {
         rt_write_end();
         std::fflush(stderr);
-        _exit(3);
+        std::_Exit(3);
     }
 }
 
@@ -219,7 +213,8 @@ bool wait_for_idle(int64_t start, int64_t threshold_ns) {
 }
 
 void* clock_thread_main(void*) {
-    rt_thread_crash_setup();
+    Vev::Platform::InstallThreadFaultStack();
+    Vev::Platform::SetCurrentThreadName("console clock");
     double speed = rt_speed_factor();
     PacingState pacing = pacing_state_start(engine_now_ns());
     if (speed == 1.0) {
@@ -312,7 +307,8 @@ void* clock_thread_main(void*) {
 }
 
 void* retrace_thread_main(void*) {
-    rt_thread_crash_setup();
+    Vev::Platform::InstallThreadFaultStack();
+    Vev::Platform::SetCurrentThreadName("console retrace");
     PacingState pacing = pacing_state_start(engine_now_ns());
     if (rt_speed_factor() == 1.0) {
         timer_boost_thread();

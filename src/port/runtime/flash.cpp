@@ -116,7 +116,7 @@ void save_file(const char* tag, const std::string& path, const uint8_t* image, s
 }  // namespace
 
 std::string flash_file_path() {
-    const char* env = std::getenv("PORT_FLASH_FILE");
+    const char* env = rt_env_raw("PORT_FLASH_FILE");
     return env != nullptr ? std::string(env) : std::string("norvane.flash");
 }
 
@@ -126,7 +126,7 @@ const char* flash_file_path_c() {
 }
 
 std::string sram_file_path() {
-    if (const char* env = std::getenv("PORT_SRAM_FILE")) {
+    if (const char* env = rt_env_raw("PORT_SRAM_FILE")) {
         return env;
     }
     std::string path = flash_file_path();

@@ -1,34 +1,19 @@
 #include "port/runtime/host_clock.h"
 
 #include <atomic>
-#include <cerrno>
-#include <ctime>
 
-#ifdef _WIN32
-#include <windows.h>
-#pragma comment(lib, "winmm.lib")
-#else
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
+#include "vev/platform/Platform.h"
 
 namespace {
 std::atomic<int64_t> g_time_base{0};
 } // namespace
 
 int64_t engine_now_ns() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+    return Vev::Platform::MonotonicNanoseconds();
 }
 
 void rt_sleep_until_ns(int64_t deadline_ns) {
-    timespec ts;
-    ts.tv_sec = static_cast<time_t>(deadline_ns / 1000000000LL);
-    ts.tv_nsec = static_cast<long>(deadline_ns % 1000000000LL);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    }
+    Vev::Platform::SleepUntilNanoseconds(deadline_ns);
 }
 
 void rt_sleep_ns(int64_t ns) {
@@ -42,17 +27,7 @@ bool rt_display_refresh(int64_t*, int64_t*) {
 }
 
 bool timer_boost_thread() {
-#ifdef _WIN32
-    static std::atomic<bool> once{false};
-    if (!once.exchange(true)) {
-        timeBeginPeriod(1);
-    }
-    return SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST) != 0;
-#else
-    // A raised priority needs privileges an ordinary user lacks; the failure is harmless.
-    pid_t tid = static_cast<pid_t>(syscall(SYS_gettid));
-    return setpriority(PRIO_PROCESS, static_cast<id_t>(tid), -10) == 0;
-#endif
+    return Vev::Platform::BoostCurrentThreadPriority();
 }
 
 uint64_t host_clock_counts(int64_t ns) {

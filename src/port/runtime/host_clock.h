@@ -14,8 +14,8 @@ void rt_sleep_ns(int64_t ns);
 // returns false and leaves both untouched; callers use the console retrace period.
 bool rt_display_refresh(int64_t* period_ns, int64_t* last_vblank_ns);
 
-// Raises the calling thread's priority for the clock threads; returns whether that worked.
-// (The host's sleeps already have sub-millisecond resolution: there is no timer period to ask for.)
+// Raises the calling thread's priority for the clock threads (and, where the system's sleeps need
+// it, the timer's resolution); returns whether the raise worked.
 bool timer_boost_thread();
 
 // Host-timed console counts at 46.875 MHz: nanoseconds * 3 / 64.

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "port/runtime/cart_rom.h"
+#include "port/runtime/rt_env.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -1106,7 +1107,7 @@ void run_command(const Acmd* cmd) {
 
 void read_trace_switch() {
     g.traceRead = true;
-    const char* value = std::getenv("PORT_TRACE_ACMD");
+    const char* value = rt_env_raw("PORT_TRACE_ACMD");
     g.traceStart = value == nullptr ? -1 : std::strtoll(value, nullptr, 10);
 }
 

@@ -2,6 +2,7 @@
 // of one macroblock into the console's 16-bit pixels. Single precision throughout, in the order
 // written here, so every build gives the same pixels.
 #include "port/runtime/rsp_tasks.h"
+#include "port/runtime/rt_env.h"
 
 #include <atomic>
 #include <cmath>
@@ -88,7 +89,7 @@ void jpeg_task_run(const void* data) {
     const auto* task = static_cast<const JpegTaskRecord*>(data);
     int trace = g_trace.load(std::memory_order_relaxed);
     if (trace < 0) {
-        trace = std::getenv("PORT_TRACE_JPEG") != nullptr ? 1 : 0;
+        trace = rt_env_present("PORT_TRACE_JPEG") ? 1 : 0;
         g_trace.store(trace, std::memory_order_relaxed);
     }
     if (trace == 1 && g_traced.fetch_add(1, std::memory_order_relaxed) < kTracedTasks) {

@@ -1,12 +1,11 @@
 #include "port/runtime/sp_task.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 
@@ -142,7 +141,7 @@ void draw_graphics(OSTask* task) {
         std::fprintf(stderr, "[stop] reached frame %llu\n", static_cast<unsigned long long>(clock_retrace_count()));
         rt_write_end();
         std::fflush(stderr);
-        _exit(0);
+        std::_Exit(0);
     }
     ultra_post_event(OS_EVENT_DP);
 }

@@ -1,5 +1,3 @@
-#include <execinfo.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +6,7 @@
 #include "port/runtime/host_clock.h"
 #include "port/runtime/rt_env.h"
 #include "port/runtime/ultra_sched.h"
+#include "vev/platform/Platform.h"
 
 using namespace ultra_sched;
 
@@ -103,7 +102,7 @@ void finish(Lock& lock, UltraThread* self) {
 
 void capture_stack(UltraThread* self) {
     void* frames[16];
-    int n = backtrace(frames, 16);
+    int n = Vev::Platform::CaptureStack(frames, 16);
     std::memcpy(self->stack, frames, sizeof(void*) * static_cast<size_t>(n));
     self->stackDepth = static_cast<uint32_t>(n);
     self->blocks++;
@@ -189,7 +188,7 @@ s32 ultra_recv_mesg(OSMesgQueue* mq, OSMesg* out, s32 flag) {
         capture_stack(self);
         if (g_trace_stack.Get()) {
             void* frames[12];
-            int n = backtrace(frames, 12);
+            int n = Vev::Platform::CaptureStack(frames, 12);
             std::fprintf(stderr, "@stack %s thread=%d slide=0x%lx:", "recv", static_cast<int>(self->id),
                          static_cast<unsigned long>(load_address() & 0xFFFFFFFFu));
             for (int i = 2; i < n; i++) {

@@ -1,14 +1,12 @@
-#include <pthread.h>
-#include <dlfcn.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
+#include <thread>
 
-#include "port/runtime/crash_thread_stack.h"
 #include "port/runtime/rt_env.h"
 #include "port/runtime/rt_services.h"
 #include "port/runtime/ultra_sched.h"
+#include "vev/platform/Platform.h"
 
 namespace {
 
@@ -78,29 +76,18 @@ void release_from_outside(UltraThread* rec) {
     }
 }
 
-uintptr_t own_stack_top() {
-    pthread_attr_t attr;
-    uintptr_t top = 0;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-        void* base = nullptr;
-        size_t size = 0;
-        if (pthread_attr_getstack(&attr, &base, &size) == 0) {
-            top = reinterpret_cast<uintptr_t>(base) + size;
-        }
-        pthread_attr_destroy(&attr);
-    }
-    return top;
-}
-
 void* thread_main(void* p) {
     auto* rec = static_cast<UltraThread*>(p);
     tl_self = rec;
     {
-        const uintptr_t top = own_stack_top();
+        const uintptr_t top = Vev::Platform::CurrentThreadStackTop();
         ultra_sched::Lock lock(g_os_mutex);
         rec->stackTop = top;
     }
-    rt_thread_crash_setup();
+    Vev::Platform::InstallThreadFaultStack();
+    char name[16];
+    std::snprintf(name, sizeof(name), "console %u", static_cast<unsigned>(rec->id));
+    Vev::Platform::SetCurrentThreadName(name);
     // A new host thread inherits its creator's rounding mode; a console thread starts at the
     // console's start-up control word.
     fpu_thread_init();
@@ -221,13 +208,7 @@ void settle(Lock& lock, UltraThread* self) {
 }
 
 uintptr_t load_address() {
-    static uintptr_t base = [] {
-        Dl_info info{};
-        if (dladdr(reinterpret_cast<void*>(&load_address), &info) != 0) {
-            return reinterpret_cast<uintptr_t>(info.dli_fbase);
-        }
-        return uintptr_t{0};
-    }();
+    static const uintptr_t base = Vev::Platform::ModuleBase(reinterpret_cast<const void*>(&load_address));
     return base;
 }
 
@@ -267,15 +248,11 @@ void ultra_start_thread(OSThread* thread) {
     rec->readySeq = next_ready_seq();
     rec->evicted = false;
     if (!rec->started) {
-        pthread_attr_t attr;
-        pthread_attr_init(&attr);
-        pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-        pthread_t handle;
-        int err = pthread_create(&handle, &attr, thread_main, rec);
-        pthread_attr_destroy(&attr);
-        if (err != 0) {
+        try {
+            std::thread(thread_main, rec).detach();
+        } catch (const std::system_error& e) {
             rec->state = 0;
-            throw std::system_error(err, std::generic_category(), "thread constructor failed");
+            throw std::system_error(e.code(), "thread constructor failed");
         }
         rec->started = true;
     }

@@ -1,7 +1,5 @@
 #include "port/runtime/vi.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -208,7 +206,7 @@ void read_shots_locked() {
     std::fprintf(stderr, "[stop] reached frame %llu\n", static_cast<unsigned long long>(clock_retrace_count()));
     rt_write_end();
     std::fflush(stderr);
-    _exit(0);
+    std::_Exit(0);
 }
 
 // Draws a CPU-drawn buffer and remembers what was shown.

@@ -8,13 +8,8 @@
 #include <cinttypes>
 #include <cstring>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
 #include "InterpreterInternal.h"
+#include "vev/platform/Platform.h"
 
 namespace Fast {
 
@@ -39,14 +34,7 @@ bool HasResourcePrefix(uintptr_t a) {
 }
 
 bool InsideLoadedModule(uintptr_t a) {
-#if defined(_WIN32)
-    HMODULE module = nullptr;
-    return GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                              reinterpret_cast<LPCSTR>(a), &module) != 0;
-#else
-    Dl_info info;
-    return dladdr(reinterpret_cast<void*>(a), &info) != 0;
-#endif
+    return Vev::Platform::ModuleBase(reinterpret_cast<const void*>(a)) != 0;
 }
 
 // ---- Lists

@@ -24,8 +24,7 @@ int64_t SteadyNowNs() {
 }
 
 std::string EnvOrEmpty(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string(value) : std::string();
+    return Platform::EnvironmentValue(name);
 }
 
 std::filesystem::path AbsoluteNormal(const std::filesystem::path& path) {

@@ -14,11 +14,7 @@
 
 #include "vev/core/Context.h"
 #include "vev/log/Logger.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#include <dbghelp.h>
-#endif
+#include "vev/platform/Platform.h"
 
 namespace Vev {
 
@@ -39,26 +35,33 @@ std::shared_ptr<CrashHandler> CurrentHandler() {
 
 constexpr int kMaxFrames = 128;
 
-#ifndef _WIN32
-void SignalEntry(int signal, siginfo_t* info, void* context) {
-    const CrashException exception = CrashExceptionFromSignal(signal, info, context);
+void FaultEntry(const CrashException& exception) {
+    // Returning ends the fault the system's way, unless the program's own crash filter chained to
+    // this one: that filter ends the process itself.
     CrashHandler::ExceptionFilter(&exception);
-    // Called by the program's own crash filter, which ends the process itself; otherwise this is
-    // the end of an unhandled fault.
-    if (!CrashInChainedCall()) {
-        CrashEndUnhandled(signal);
+}
+
+// One traceback line: "name(0xSTART) in module", or "name in file Line: N" where the debug data
+// has the source line.
+void WriteFrame(const Platform::FaultFrame& frame, void* user) {
+    CrashHandler& handler = *static_cast<CrashHandler*>(user);
+    handler.AppendText("    ");
+    handler.AppendText(frame.name != nullptr ? frame.name : "???");
+    if (frame.file != nullptr) {
+        char number[32];
+        std::snprintf(number, sizeof(number), " Line: %d", frame.line);
+        handler.AppendText(" in ");
+        handler.AppendText(frame.file);
+        handler.AppendText(number);
+    } else {
+        char address[24];
+        std::snprintf(address, sizeof(address), "(0x%016llX)", static_cast<unsigned long long>(frame.address));
+        handler.AppendText(address);
+        handler.AppendText(" in ");
+        handler.AppendText(frame.module != nullptr ? frame.module : "???");
     }
+    handler.AppendLine("");
 }
-#else
-LONG WINAPI FilterEntry(EXCEPTION_POINTERS* pointers) {
-    CrashException exception;
-    exception.code = pointers->ExceptionRecord->ExceptionCode;
-    exception.address = reinterpret_cast<uintptr_t>(pointers->ExceptionRecord->ExceptionAddress);
-    exception.info = pointers->ExceptionRecord;
-    exception.context = pointers->ContextRecord;
-    return CrashHandler::ExceptionFilter(&exception);
-}
-#endif
 
 // The report goes to the log even while the log's worker thread may be the one that crashed, and
 // before the process ends: an asynchronous logger's sinks are written directly.
@@ -87,12 +90,7 @@ void LogVerbatim(const char* text, size_t length) {
 }  // namespace
 
 CrashHandler::CrashHandler() : Component("CrashHandler", nullptr), mBuffer(new char[kBufferSize]()) {
-#ifndef _WIN32
-    CrashInstallSignalHandler(SignalEntry, nullptr);
-#else
-    CrashPrepare();
-    SetUnhandledExceptionFilter(FilterEntry);
-#endif
+    Platform::InstallFaultHandler(FaultEntry);
     MarkInitialized();
 }
 
@@ -141,7 +139,7 @@ void CrashHandler::Report(const CrashException& exception) {
         application + " has crashed. Please upload the logs to the support channel in discord.";
     CrashWriteStderr(("Crash: " + text + "\n").c_str());
     // PORT_NO_MESSAGE_BOX: nobody can answer a box (a virtual display, a test run).
-    if (std::getenv("PORT_NO_MESSAGE_BOX") == nullptr) {
+    if (!Platform::EnvironmentHas("PORT_NO_MESSAGE_BOX")) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Crash", text.c_str(), nullptr);
     }
 }
@@ -173,84 +171,16 @@ void CrashHandler::PrintRegisters(const void* context) {
 void CrashHandler::PrintStack(const CrashException& exception) {
     PrintRegisters(exception.context);
     AppendLine("Traceback:");
-#ifndef _WIN32
-    uintptr_t frames[kMaxFrames];
-    const int count = CrashCaptureFaultTrace(exception, frames, kMaxFrames);
-    char address[24];
-    CrashSymbol symbol;  // about 2.5 KiB, on the signal stack rather than the heap
-    for (int i = 0; i < count; ++i) {
-        // Every frame but the faulting one holds a return address, which may lie just past the
-        // end of its function: look up the call instruction instead.
-        const uintptr_t pc = frames[i];
-        const uintptr_t lookup = (i > 0 && pc > 0) ? pc - 1 : pc;
-        const bool found = CrashLookupSymbol(lookup, &symbol);
-        std::snprintf(address, sizeof(address), "0x%016llX",
-                      static_cast<unsigned long long>(found ? symbol.start : pc));
-        AppendText("    ");
-        AppendText(found ? symbol.name : "???");
-        AppendCharacter('(');
-        AppendText(address);
-        AppendCharacter(')');
-        AppendText(" in ");
-        AppendText(symbol.hasModule ? symbol.module : "???");
-        AppendLine("");
-    }
-#else
-    CONTEXT copy = *static_cast<CONTEXT*>(exception.context);
-    STACKFRAME64 frame{};
-    HANDLE process = GetCurrentProcess();
-    HANDLE thread = GetCurrentThread();
-    SymSetOptions(SYMOPT_NO_IMAGE_SEARCH | SYMOPT_IGNORE_IMAGEDIR);
-    SymInitialize(process, "debug", TRUE);
-    alignas(SYMBOL_INFO) char symbolStorage[sizeof(SYMBOL_INFO) + 2000];
-    auto* info = reinterpret_cast<SYMBOL_INFO*>(symbolStorage);
-    while (StackWalk64(IMAGE_FILE_MACHINE_AMD64, process, thread, &frame, &copy, nullptr, SymFunctionTableAccess64,
-                       SymGetModuleBase64, nullptr)) {
-        const DWORD64 pc = frame.AddrPC.Offset;
-        std::memset(symbolStorage, 0, sizeof(symbolStorage));
-        info->SizeOfStruct = sizeof(SYMBOL_INFO);
-        info->MaxNameLen = 2000;
-        DWORD64 displacement = 0;
-        const bool found = SymFromAddr(process, pc, &displacement, info) != FALSE;
-        IMAGEHLP_LINE64 line{};
-        line.SizeOfStruct = sizeof(line);
-        DWORD lineDisplacement = 0;
-        AppendText("    ");
-        AppendText(found ? info->Name : "???");
-        if (SymGetLineFromAddr64(process, pc, &lineDisplacement, &line)) {
-            char number[32];
-            std::snprintf(number, sizeof(number), " Line: %d", static_cast<int>(line.LineNumber));
-            AppendText(" in ");
-            AppendText(line.FileName);
-            AppendText(number);
-        } else {
-            char address[24];
-            std::snprintf(address, sizeof(address), "0x%016llX",
-                          static_cast<unsigned long long>(found ? info->Address : pc));
-            AppendCharacter('(');
-            AppendText(address);
-            AppendCharacter(')');
-            AppendText(" in ");
-            HMODULE module = nullptr;
-            char path[512] = "???";
-            if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                   reinterpret_cast<LPCSTR>(pc), &module)) {
-                GetModuleFileNameA(module, path, sizeof(path));
-            }
-            AppendText(path);
-        }
-        AppendLine("");
-    }
-#endif
+    Platform::WalkFaultStack(exception, kMaxFrames, WriteFrame, this);
     PrintCommon();
     if (auto logger = spdlog::default_logger()) {
         logger->flush();
     }
-#ifdef _WIN32
-    spdlog::shutdown();
-#endif
-    // Elsewhere the logging stays up: other threads keep logging until the process ends, and
-    // tearing the logger down under them from a signal handler is not safe.
+    // Inside a signal handler the logging stays up: other threads keep logging until the process
+    // ends, and tearing the logger down under them from there is not safe.
+    if (Platform::FaultReportMayTearDown()) {
+        spdlog::shutdown();
+    }
 }
 
 void CrashHandler::PrintCommon() {

@@ -4,20 +4,31 @@
 // calls these and never the system directly; each member is implemented once per platform, in
 // posix/ (Linux and other POSIX systems) and win32/ (Windows), and CMake compiles one folder.
 //
-// Members:
-//   ExecutableDirectory   the folder of the running program
-//   ProcessorCount        the processors this process may run on
-//   WriteAndReplace       durable write-and-replace of a whole file
+// Sections and members:
+//   Process      ExecutableDirectory, ProcessorCount, ProcessId, StartSelf, EnvironmentValue,
+//                EnvironmentHas, SetEnvironment, ModuleBase, CaptureStack
+//   Files        OpenFile, ReadRegularFile, WriteRegularFile, WriteAndReplace
+//   Memory       MapBuffer, SealBuffer, UnmapBuffer, ReserveLowAddressSpace, MemoryReadable
+//   Threads      MonotonicNanoseconds, SleepUntilNanoseconds, BoostCurrentThreadPriority,
+//                SetCurrentThreadName, CurrentThreadStackTop
+//   Faults       Fault, FaultRegisters, FaultFrame, InstallFaultHandler, ChainFaultHandler,
+//                InstallThreadFaultStack, InstallStopHandlers, FaultCodeOfSignal, ReadFaultRegisters,
+//                ProgramBase, PrepareFaultReports, WalkFaultStack, FaultReportMayTearDown, WriteStderr
 //
 // Adding a member: declare it here with its contract, implement it in both folders (a Windows
 // body that cannot be built here yet still goes into win32/), and test it in tests/.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Vev::Platform {
+
+// ---- Process
 
 // The folder holding the running program's executable, in UTF-8 and without a trailing
 // separator; "." when the system cannot tell.
@@ -27,6 +38,47 @@ std::string ExecutableDirectory();
 // confined by a container or taskset counts only its own), else the machine's count; 0 when
 // unknown. Callers clamp to their own minimum.
 int ProcessorCount();
+
+// The process's id, as the system's tools show it.
+long ProcessId();
+
+// Starts this program again with the one argument, inheriting the environment and the working
+// folder. False when the program's path is unknown, too long, or the start failed (then *error
+// holds the system's error code, else 0).
+bool StartSelf(const char* argument, unsigned long* error);
+
+// The value of an environment variable in UTF-8; empty when it is unset. The framework reads the
+// environment only through these two (the console runtime through its cached rt_env).
+std::string EnvironmentValue(const char* name);
+// Whether it is set, with any value. Does not allocate: usable in a fault report.
+bool EnvironmentHas(const char* name);
+
+// Sets an environment variable of this process (and the processes it starts) to a UTF-8 value;
+// null removes it. Main thread, before other threads read the environment.
+void SetEnvironment(const char* name, const char* value);
+
+// The load address of the module (the program or a shared library) holding `address`; 0 when the
+// address lies in none. Traces print addresses relative to it.
+uintptr_t ModuleBase(const void* address);
+
+// Stores up to `max` addresses of the calling thread's stack, innermost first: the caller's own
+// frame, then the return addresses above it; returns how many. Safe in a fault handler once
+// PrepareFaultReports ran.
+int CaptureStack(void** frames, int max);
+
+// ---- Files
+
+// Opens a standard I/O stream for a path given in UTF-8 (through the wide-character open on
+// Windows; POSIX paths are bytes and pass through); null when the open fails or an argument is null.
+std::FILE* OpenFile(const char* utf8Path, const char* mode);
+
+// Reads a regular file whole through one handle, never through a link: a link, a pipe, a device or
+// a file of 2 GiB or more is refused (false) without blocking.
+bool ReadRegularFile(const std::filesystem::path& path, std::vector<char>& bytes);
+
+// Writes `size` bytes over a regular file (created when missing), never through a link and never
+// into a pipe or a device. False on any failure; what was written so far then stays.
+bool WriteRegularFile(const std::filesystem::path& path, const void* data, size_t size);
 
 enum class ReplaceResult {
     Written,        // the new contents are in place under the target's name
@@ -46,5 +98,146 @@ enum class ReplaceResult {
 ReplaceResult WriteAndReplace(const std::filesystem::path& target, const std::filesystem::path& temp,
                               const void* data, size_t size, const std::function<bool()>& beforeReplace = {},
                               long* errorCode = nullptr);
+
+// ---- Memory
+
+// A zeroed, writable buffer of `size` bytes in pages of its own; null when size is 0 or the system
+// refuses. SealBuffer makes it read-only (a later write faults instead of changing it; false when
+// the system refused, the buffer then stays writable); UnmapBuffer releases it (null is ignored).
+void* MapBuffer(size_t size);
+bool SealBuffer(void* buffer, size_t size);
+void UnmapBuffer(void* buffer, size_t size);
+
+// Reserves, with no access, every free region of the address space between 64 KiB and 4 GiB, so
+// that every later host allocation lies at or above 4 GiB (a 32-bit value is then a console
+// address, never a host pointer). Call before any thread starts.
+void ReserveLowAddressSpace();
+
+// Whether `size` bytes at `address` can be read now, without faulting (any thread; null is not).
+bool MemoryReadable(const void* address, size_t size);
+
+// ---- Threads and time
+
+// The monotonic high-resolution clock, in nanoseconds from an unspecified start.
+int64_t MonotonicNanoseconds();
+
+// Sleeps until MonotonicNanoseconds() reaches `deadline` (returns at once when it has passed); an
+// interruption by a signal sleeps on. Resolution well below a millisecond.
+void SleepUntilNanoseconds(int64_t deadline);
+
+// Raises the calling thread's priority for timing-critical threads (on Windows also the system
+// timer's resolution to 1 ms, once per process); returns whether the raise worked. A raise needs
+// privileges an ordinary user may lack; a failure is harmless.
+bool BoostCurrentThreadPriority();
+
+// Names the calling thread for debuggers and the system's tools (cut to what the system keeps:
+// 15 bytes on Linux). A failure is ignored.
+void SetCurrentThreadName(const char* name);
+
+// The highest address of the calling thread's stack (one past its end: stacks grow down from
+// here); 0 when the system cannot tell.
+uintptr_t CurrentThreadStackTop();
+
+// ---- Faults
+//
+// A processor fault (an access violation, an illegal instruction, a division by zero) reaches one
+// handler of ours: on POSIX through handlers of SIGSEGV, SIGBUS, SIGILL and SIGFPE on the thread's
+// alternate stack, on Windows through the unhandled-exception filter. Inside a handler only
+// async-signal-safe work is allowed on POSIX: no locks the faulting thread may hold, no allocation
+// where it can be avoided.
+
+// Exception codes as the reports print them (the Windows codes; POSIX signals map to them).
+inline constexpr uint32_t kExceptionAccessViolation = 0xC0000005u;
+inline constexpr uint32_t kExceptionInPageError = 0xC0000006u;
+inline constexpr uint32_t kExceptionDatatypeMisalignment = 0x80000002u;
+inline constexpr uint32_t kExceptionIllegalInstruction = 0xC000001Du;
+inline constexpr uint32_t kExceptionPrivilegedInstruction = 0xC0000096u;
+inline constexpr uint32_t kExceptionArrayBoundsExceeded = 0xC000008Cu;
+inline constexpr uint32_t kExceptionFltDivideByZero = 0xC000008Eu;
+inline constexpr uint32_t kExceptionFltInexactResult = 0xC000008Fu;
+inline constexpr uint32_t kExceptionFltInvalidOperation = 0xC0000090u;
+inline constexpr uint32_t kExceptionFltOverflow = 0xC0000091u;
+inline constexpr uint32_t kExceptionFltUnderflow = 0xC0000093u;
+inline constexpr uint32_t kExceptionIntDivideByZero = 0xC0000094u;
+inline constexpr uint32_t kExceptionIntOverflow = 0xC0000095u;
+
+// The registers of the faulting thread, in the order the reports list them.
+struct FaultRegisters {
+    uint64_t rax, rcx, rdx, rbx, rsp, rbp, rsi, rdi;
+    uint64_t r8, r9, r10, r11, r12, r13, r14, r15;
+    uint64_t rip;
+    uint32_t eflags;
+};
+
+// What a fault handler is handed.
+struct Fault {
+    uint32_t code = 0;           // exception code (see above)
+    uintptr_t address = 0;       // the faulting instruction
+    uintptr_t faultAddress = 0;  // the data address of an access fault, else 0
+    int signal = 0;              // the POSIX signal (0 on Windows)
+    void* info = nullptr;        // siginfo_t* (POSIX) or EXCEPTION_RECORD* (Windows)
+    void* context = nullptr;     // ucontext_t* (POSIX) or CONTEXT* (Windows)
+};
+
+using FaultHandler = void (*)(const Fault& fault);
+
+// Makes `handler` the one that faults reach and returns the handler it replaces, to chain to with
+// ChainFaultHandler: one of ours, the process's earlier handlers (a sanitizer's, a debugger's) as
+// one entry, or null when there were none. Installing the handler that is already current returns
+// that handler itself. A handler that returns ends the fault the system's way (POSIX: the signal's
+// default action, a core dump; Windows: the process ends), except when it was called through
+// ChainFaultHandler, where it returns to its caller. Main thread, outside any fault.
+FaultHandler InstallFaultHandler(FaultHandler handler);
+
+// Calls a handler that was current before ours (as returned by InstallFaultHandler) with the same
+// fault and returns when it returns. Null is ignored.
+void ChainFaultHandler(FaultHandler previous, const Fault& fault);
+
+// Gives the calling thread a stack of its own for fault handlers, so that a fault (a stack
+// overflow included) can still be reported. Every thread the program starts calls this first;
+// calling it twice, or on a thread that has one already, does nothing. It is released when the
+// thread ends. (Nothing to set up on Windows, whose filter runs on the faulting thread's stack.)
+void InstallThreadFaultStack();
+
+// Runs `terminate` when the process is asked to end (SIGTERM) and `interrupt` on Ctrl+C (SIGINT),
+// each with the signal's number.
+void InstallStopHandlers(void (*terminate)(int), void (*interrupt)(int));
+
+// Fixed mapping of a fatal POSIX signal and its si_code to the exception code the reports print;
+// 0 for anything else (and always on Windows, whose faults carry their code).
+uint32_t FaultCodeOfSignal(int signal, int signalCode);
+
+// Reads the registers out of a fault's context; zeros when there is none.
+FaultRegisters ReadFaultRegisters(const void* context);
+
+// The program's load address (its load bias on POSIX, its module handle on Windows), cached by the
+// first call. PrepareFaultReports makes that call, so a fault only reads it.
+uintptr_t ProgramBase();
+
+// Loads in advance what a fault report would load (the unwinder, the program's base), so that a
+// fault does not. Called by InstallFaultHandler; harmless to call again.
+void PrepareFaultReports();
+
+// One frame of a fault's traceback.
+struct FaultFrame {
+    uintptr_t address = 0;           // the function's start when `name` is known, else the frame's address
+    const char* name = nullptr;      // the function, demangled when possible; null when unknown
+    const char* module = nullptr;    // full path of the file holding the frame; null when unknown
+    const char* file = nullptr;      // the source file, where the debug data has it; else null
+    int line = 0;                    // its line, when `file` is set
+};
+
+// Walks the faulting thread's stack from the faulting instruction outwards (the handler's own
+// frames are skipped) and calls `visit` for each of up to `max` frames, symbolised from the
+// modules' symbol tables (functions with internal linkage included) or, on Windows, from the debug
+// data in the program's "debug" folder. The frame's strings live until `visit` returns.
+void WalkFaultStack(const Fault& fault, int max, void (*visit)(const FaultFrame& frame, void* user), void* user);
+
+// Whether a fault report may release what other threads still use (shut the logger down): true on
+// Windows, whose filter is an ordinary call; false inside a POSIX signal handler.
+bool FaultReportMayTearDown();
+
+// Writes text to standard error without buffering or allocation: usable inside a fault handler.
+void WriteStderr(const char* text);
 
 }  // namespace Vev::Platform

@@ -9,15 +9,15 @@
 #include <cstring>
 #include <mutex>
 
-#ifdef _WIN32
+#ifdef _MSC_VER
 #include <intrin.h>
 #define PI_CALLER_ADDRESS() _ReturnAddress()
 #else
-#include <dlfcn.h>
 #define PI_CALLER_ADDRESS() __builtin_return_address(0)
 #endif
 
 #include "port/runtime/cart_rom.h"
+#include "vev/platform/Platform.h"
 
 namespace {
 
@@ -38,15 +38,7 @@ bool is_host_pointer(uintptr_t address) {
 }
 
 uintptr_t image_load_base() {
-#ifdef _WIN32
-    return 0;
-#else
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&image_load_base), &info) != 0) {
-        return reinterpret_cast<uintptr_t>(info.dli_fbase);
-    }
-    return 0;
-#endif
+    return Vev::Platform::ModuleBase(reinterpret_cast<const void*>(&image_load_base));
 }
 
 std::atomic<bool> g_bad_reported{false};

@@ -7,13 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "vev/core/Context.h"
+#include "vev/platform/Platform.h"
 
 namespace Fast {
 
@@ -53,11 +48,7 @@ uint64_t PayloadChecksum(const void* bytes, size_t size) {
 }
 
 long ProcessId() {
-#ifdef _WIN32
-    return static_cast<long>(_getpid());
-#else
-    return static_cast<long>(getpid());
-#endif
+    return Vev::Platform::ProcessId();
 }
 
 std::string CacheName(const ShaderDiskCache& cache) {

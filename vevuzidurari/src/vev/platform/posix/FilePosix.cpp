@@ -1,4 +1,8 @@
+// Files on POSIX systems: paths are bytes (UTF-8 passes through), descriptors opened with
+// O_NOFOLLOW where a link must not be followed, fsync of the file and of its folder.
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,6 +36,50 @@ bool WriteAll(int fd, const void* data, size_t size) {
 }
 
 }  // namespace
+
+std::FILE* OpenFile(const char* utf8Path, const char* mode) {
+    if (utf8Path == nullptr || mode == nullptr) {
+        return nullptr;
+    }
+    return std::fopen(utf8Path, mode);
+}
+
+bool ReadRegularFile(const std::filesystem::path& path, std::vector<char>& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    // Sizes are held in a signed 32-bit count; larger files are not supported.
+    ok = ok && info.st_size < (off_t{1} << 31);
+    if (ok) {
+        bytes.resize(static_cast<size_t>(info.st_size));
+        size_t done = 0;
+        while (ok && done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            ok = n > 0;
+            done += ok ? static_cast<size_t>(n) : 0;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool WriteRegularFile(const std::filesystem::path& path, const void* data, size_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ok = ok && WriteAll(fd, data, size);
+    ok = (::close(fd) == 0) && ok;
+    return ok;
+}
 
 ReplaceResult WriteAndReplace(const std::filesystem::path& target, const std::filesystem::path& temp,
                               const void* data, size_t size, const std::function<bool()>& beforeReplace,

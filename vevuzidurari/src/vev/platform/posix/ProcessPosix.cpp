@@ -1,11 +1,19 @@
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <sched.h>
+#include <spawn.h>
 #include <unistd.h>
 
 #include <array>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 #include "vev/platform/Platform.h"
+
+extern char** environ;
 
 namespace Vev::Platform {
 
@@ -30,6 +38,66 @@ int ProcessorCount() {
         return CPU_COUNT(&set);
     }
     return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+long ProcessId() {
+    return static_cast<long>(::getpid());
+}
+
+bool StartSelf(const char* argument, unsigned long* error) {
+    std::vector<char> path(32768);
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || static_cast<size_t>(length) >= path.size()) {
+        *error = 0;
+        return false;
+    }
+    path[static_cast<size_t>(length)] = '\0';
+    char* argv[] = {path.data(), const_cast<char*>(argument), nullptr};
+    pid_t child = 0;
+    const int result = posix_spawn(&child, path.data(), nullptr, nullptr, argv, environ);
+    if (result != 0) {
+        *error = static_cast<unsigned long>(result);
+        return false;
+    }
+    return true;
+}
+
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+bool EnvironmentHas(const char* name) {
+    return std::getenv(name) != nullptr;
+}
+
+void SetEnvironment(const char* name, const char* value) {
+    if (value != nullptr) {
+        ::setenv(name, value, 1);
+    } else {
+        ::unsetenv(name);
+    }
+}
+
+uintptr_t ModuleBase(const void* address) {
+    Dl_info info{};
+    if (dladdr(address, &info) != 0) {
+        return reinterpret_cast<uintptr_t>(info.dli_fbase);
+    }
+    return 0;
+}
+
+// Not inlined and not a tail call, so that its own frame is the first one backtrace() stores.
+__attribute__((noinline)) int CaptureStack(void** frames, int max) {
+    constexpr int kMost = 256;
+    if (max <= 0) {
+        return 0;
+    }
+    void* all[kMost + 1];
+    const int n = ::backtrace(all, (max < kMost ? max : kMost) + 1);
+    const int count = n > 1 ? n - 1 : 0;
+    std::memcpy(frames, all + 1, sizeof(void*) * static_cast<size_t>(count));
+    return count;
 }
 
 }  // namespace Vev::Platform

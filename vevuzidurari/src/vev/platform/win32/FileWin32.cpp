@@ -1,7 +1,12 @@
+// Files on Windows: UTF-8 paths through the wide-character calls, handles opened on a link itself
+// (FILE_FLAG_OPEN_REPARSE_POINT) where a link must not be followed, _commit and a write-through
+// replace for durability.
+
 #include <io.h>
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
 #include <system_error>
 
 #include "vev/platform/Platform.h"
@@ -15,7 +20,84 @@ void RemoveQuietly(const std::filesystem::path& path) {
     std::filesystem::remove(path, error);
 }
 
+std::wstring Widen(const char* utf8) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+    if (n <= 0) {
+        return {};
+    }
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide.data(), n);
+    wide.resize(static_cast<size_t>(n - 1));
+    return wide;
+}
+
+// Whether an open handle is a plain file on disk: no link, no folder, no pipe or device.
+bool IsRegularFile(HANDLE file) {
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileInformationByHandle(file, &info) != 0 &&
+           (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
 }  // namespace
+
+std::FILE* OpenFile(const char* utf8Path, const char* mode) {
+    if (utf8Path == nullptr || mode == nullptr) {
+        return nullptr;
+    }
+    const std::wstring wide = Widen(utf8Path);
+    if (wide.empty()) {
+        return nullptr;
+    }
+    std::wstring wideMode;
+    for (const char* m = mode; *m != '\0'; ++m) {
+        wideMode.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*m)));
+    }
+    return _wfopen(wide.c_str(), wideMode.c_str());
+}
+
+bool ReadRegularFile(const std::filesystem::path& path, std::vector<char>& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    LARGE_INTEGER size{};
+    // Sizes are held in a signed 32-bit count; larger files are not supported.
+    bool ok = IsRegularFile(file) && GetFileSizeEx(file, &size) != 0 && size.QuadPart < (LONGLONG{1} << 31);
+    if (ok) {
+        bytes.resize(static_cast<size_t>(size.QuadPart));
+        size_t done = 0;
+        while (ok && done < bytes.size()) {
+            DWORD got = 0;
+            ok = ReadFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got, nullptr) != 0 &&
+                 got > 0;
+            done += got;
+        }
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+bool WriteRegularFile(const std::filesystem::path& path, const void* data, size_t size) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    bool ok = IsRegularFile(file) && SetEndOfFile(file) != 0;
+    const char* bytes = static_cast<const char*>(data);
+    size_t done = 0;
+    while (ok && done < size) {
+        DWORD wrote = 0;
+        ok = WriteFile(file, bytes + done, static_cast<DWORD>(size - done), &wrote, nullptr) != 0 && wrote > 0;
+        done += wrote;
+    }
+    ok = (CloseHandle(file) != 0) && ok;
+    return ok;
+}
 
 ReplaceResult WriteAndReplace(const std::filesystem::path& target, const std::filesystem::path& temp,
                               const void* data, size_t size, const std::function<bool()>& beforeReplace,

@@ -1,18 +1,10 @@
 #include "vev/resource/archive/FolderArchive.h"
 
 #include <filesystem>
-#include <fstream>
-
-#ifndef _WIN32
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 #include "ResourceLog.h"
+#include "vev/platform/Platform.h"
 #include "vev/utils/filesystemtools/Directory.h"
-#include "vev/utils/filesystemtools/FileHelper.h"
 
 namespace fs = std::filesystem;
 
@@ -44,54 +36,6 @@ bool Within(const fs::path& real, const fs::path& folder) {
     return true;
 }
 
-#ifndef _WIN32
-// Reads a regular file whole through one descriptor: a pipe, a device or a link swapped in at
-// the last moment is refused without blocking.
-bool ReadRegularFile(const fs::path& path, std::vector<char>& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    // Sizes are held in a signed 32-bit count; larger files are not supported.
-    ok = ok && info.st_size < (off_t{1} << 31);
-    if (ok) {
-        bytes.resize(static_cast<size_t>(info.st_size));
-        size_t done = 0;
-        while (ok && done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            ok = n > 0;
-            done += ok ? static_cast<size_t>(n) : 0;
-        }
-    }
-    ::close(fd);
-    return ok;
-}
-
-bool WriteRegularFile(const fs::path& path, const std::vector<uint8_t>& data) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    size_t done = 0;
-    while (ok && done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        ok = n > 0;
-        done += ok ? static_cast<size_t>(n) : 0;
-    }
-    ok = (::close(fd) == 0) && ok;
-    return ok;
-}
-#endif
 
 }  // namespace
 
@@ -180,19 +124,11 @@ std::shared_ptr<File> FolderArchive::LoadFile(const std::string& filePath) {
         return nullptr;
     }
     std::vector<char> bytes;
-#ifndef _WIN32
-    if (!ReadRegularFile(real, bytes)) {
+    // Through one handle and never through a link: a pipe, a device or a link swapped in at the
+    // last moment is refused without blocking.
+    if (!Platform::ReadRegularFile(real, bytes)) {
         return nullptr;
     }
-#else
-    {
-        std::ifstream probe(real, std::ios::binary | std::ios::ate);
-        if (!probe.good()) {
-            return nullptr;
-        }
-    }
-    bytes = ReadAllBytes(real.string());
-#endif
     auto file = std::make_shared<File>();
     file->Buffer = std::make_shared<std::vector<char>>(std::move(bytes));
     file->IsLoaded = true;
@@ -219,12 +155,7 @@ bool FolderArchive::WriteFile(const std::string& filePath, const std::vector<uin
             return false;
         }
     }
-#ifndef _WIN32
-    return WriteRegularFile(real, data);
-#else
-    const std::vector<char> bytes(data.begin(), data.end());
-    return WriteAllBytes(real.string(), bytes);
-#endif
+    return Platform::WriteRegularFile(real, data.data(), data.size());
 }
 
 }  // namespace Vev

@@ -1,20 +1,18 @@
-// The program's operating-system calls on POSIX systems (Linux): the low-address reservation
-// from /proc/self/maps, the restart through posix_spawn of /proc/self/exe, and the readability
-// probe through process_vm_readv.
-#include "port/platform/PortPlatform.h"
+// Memory on POSIX systems: anonymous mappings, the low-address reservation from /proc/self/maps
+// and the readability probe through process_vm_readv.
 
 #include <errno.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <utility>
 
-extern char** environ;
+#include "vev/platform/Platform.h"
+
+namespace Vev::Platform {
 
 namespace {
 
@@ -22,7 +20,7 @@ constexpr uint64_t kLow = 0x10000;
 constexpr uint64_t kLimit = 0x100000000ull;
 constexpr uint64_t kGranule = 0x10000;
 
-void reserve(uint64_t start, uint64_t end) {
+void Reserve(uint64_t start, uint64_t end) {
     start = (start + kGranule - 1) & ~(kGranule - 1);
     if (start >= end) {
         return;
@@ -34,9 +32,39 @@ void reserve(uint64_t start, uint64_t end) {
     }
 }
 
+// Without cross-memory reads (a sandbox): a pipe write fails with EFAULT on unreadable memory.
+bool ReadableThroughPipe(const void* address, size_t size) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return false;
+    }
+    const bool ok = write(fds[1], address, size) == static_cast<ssize_t>(size);
+    close(fds[0]);
+    close(fds[1]);
+    return ok;
+}
+
 }  // namespace
 
-void reserve_low_address_space() {
+void* MapBuffer(size_t size) {
+    if (size == 0) {
+        return nullptr;
+    }
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+bool SealBuffer(void* buffer, size_t size) {
+    return buffer != nullptr && mprotect(buffer, size, PROT_READ) == 0;
+}
+
+void UnmapBuffer(void* buffer, size_t size) {
+    if (buffer != nullptr) {
+        munmap(buffer, size);
+    }
+}
+
+void ReserveLowAddressSpace() {
     // The mapped ranges below 4 GiB, read before the first reservation changes them.
     std::vector<std::pair<uint64_t, uint64_t>> used;
     if (FILE* maps = std::fopen("/proc/self/maps", "r")) {
@@ -53,35 +81,17 @@ void reserve_low_address_space() {
     uint64_t cursor = kLow;
     for (const auto& [from, to] : used) {
         if (from > cursor) {
-            reserve(cursor, std::min<uint64_t>(from, kLimit));
+            Reserve(cursor, std::min<uint64_t>(from, kLimit));
         }
-        cursor = std::max(cursor, to);
+        cursor = std::max<uint64_t>(cursor, to);
         if (cursor >= kLimit) {
             return;
         }
     }
-    reserve(cursor, kLimit);
+    Reserve(cursor, kLimit);
 }
 
-bool platform_start_self(const char* argument, unsigned long* error) {
-    std::vector<char> path(32768);
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || static_cast<size_t>(length) >= path.size()) {
-        *error = 0;
-        return false;
-    }
-    path[static_cast<size_t>(length)] = '\0';
-    char* argv[] = {path.data(), const_cast<char*>(argument), nullptr};
-    pid_t child = 0;
-    const int result = posix_spawn(&child, path.data(), nullptr, nullptr, argv, environ);
-    if (result != 0) {
-        *error = static_cast<unsigned long>(result);
-        return false;
-    }
-    return true;
-}
-
-bool platform_memory_readable(const void* address, size_t size) {
+bool MemoryReadable(const void* address, size_t size) {
     if (address == nullptr) {
         return false;
     }
@@ -92,17 +102,10 @@ bool platform_memory_readable(const void* address, size_t size) {
         iovec remote{const_cast<void*>(address), n};
         const ssize_t got = process_vm_readv(getpid(), &local, 1, &remote, 1, 0);
         if (got < 0 && (errno == ENOSYS || errno == EPERM)) {
-            // No cross-memory reads here: a pipe write fails with EFAULT on unreadable memory.
-            int fds[2];
-            if (pipe(fds) != 0) {
+            if (!ReadableThroughPipe(address, n)) {
                 return false;
             }
-            const bool ok = write(fds[1], address, n) == static_cast<ssize_t>(n);
-            close(fds[0]);
-            close(fds[1]);
-            return ok;
-        }
-        if (got != static_cast<ssize_t>(n)) {
+        } else if (got != static_cast<ssize_t>(n)) {
             return false;
         }
         address = static_cast<const char*>(address) + n;
@@ -110,3 +113,5 @@ bool platform_memory_readable(const void* address, size_t size) {
     }
     return true;
 }
+
+}  // namespace Vev::Platform

@@ -1,0 +1,196 @@
+#include <execinfo.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testing/TempDir.h"
+#include "vev/platform/Platform.h"
+
+namespace {
+
+namespace Platform = Vev::Platform;
+
+// ---- Faults
+
+__attribute__((noinline)) void FaultThroughNull() {
+    volatile int* volatile target = nullptr;
+    *target = 1;
+}
+
+void FirstHandler(const Platform::Fault& fault) {
+    Platform::WriteStderr(fault.code == Platform::kExceptionAccessViolation ? "first:access\n" : "first:other\n");
+}
+
+void SecondHandler(const Platform::Fault& fault);
+Platform::FaultHandler gSecondPrevious = nullptr;
+
+void SecondHandler(const Platform::Fault& fault) {
+    Platform::WriteStderr("second\n");
+    Platform::ChainFaultHandler(gSecondPrevious, fault);
+    Platform::WriteStderr("back\n");
+    std::_Exit(7);
+}
+
+using FaultDeathTest = ::testing::Test;
+
+TEST_F(FaultDeathTest, AHandlerThatReturnsEndsTheFaultTheSystemsWay) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Platform::InstallThreadFaultStack();
+            Platform::InstallFaultHandler(FirstHandler);
+            FaultThroughNull();
+        },
+        testing::KilledBySignal(SIGSEGV), "^first:access\n$");
+}
+
+TEST_F(FaultDeathTest, AHandlerChainsToTheOneItReplacedAndGetsControlBack) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Platform::InstallThreadFaultStack();
+            Platform::InstallFaultHandler(FirstHandler);
+            gSecondPrevious = Platform::InstallFaultHandler(SecondHandler);
+            if (gSecondPrevious != FirstHandler) {
+                std::_Exit(1);
+            }
+            // Installing the current handler again hands back that handler itself.
+            if (Platform::InstallFaultHandler(SecondHandler) != SecondHandler) {
+                std::_Exit(2);
+            }
+            FaultThroughNull();
+        },
+        testing::ExitedWithCode(7), "^second\nfirst:access\nback\n$");
+}
+
+TEST(Fault, SignalsMapToTheirCodesAndUnknownOnesToZero) {
+    EXPECT_EQ(Platform::FaultCodeOfSignal(SIGSEGV, SEGV_MAPERR), Platform::kExceptionAccessViolation);
+    EXPECT_EQ(Platform::FaultCodeOfSignal(SIGFPE, FPE_INTDIV), Platform::kExceptionIntDivideByZero);
+    EXPECT_EQ(Platform::FaultCodeOfSignal(SIGTERM, 0), 0u);
+    EXPECT_EQ(Platform::ReadFaultRegisters(nullptr).rip, 0u);
+}
+
+// The caller's own frame comes first, and the frames above it are the unwinder's.
+__attribute__((noinline)) void CompareWithTheUnwinder(int* count, bool* sameAbove) {
+    void* ours[32];
+    void* theirs[32];
+    *count = Platform::CaptureStack(ours, 32);
+    const int n = ::backtrace(theirs, 32);
+    *sameAbove = *count == n && *count > 1 && std::memcmp(ours + 1, theirs + 1, sizeof(void*) * (n - 1)) == 0;
+}
+
+TEST(Process, CaptureStackStartsAtTheCaller) {
+    int count = 0;
+    bool sameAbove = false;
+    CompareWithTheUnwinder(&count, &sameAbove);
+    EXPECT_GT(count, 1);
+    EXPECT_TRUE(sameAbove);
+    void* one[1];
+    EXPECT_EQ(Platform::CaptureStack(one, 0), 0);
+    EXPECT_EQ(Platform::CaptureStack(one, 1), 1);
+    EXPECT_NE(Platform::ModuleBase(reinterpret_cast<const void*>(&CompareWithTheUnwinder)), 0u);
+    EXPECT_EQ(Platform::ModuleBase(reinterpret_cast<const void*>(uintptr_t{16})), 0u);
+}
+
+// ---- Memory
+
+TEST(MemoryDeathTest, ASealedBufferKeepsItsBytesAndAWriteFaults) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const size_t size = 3 * 4096 + 17;
+    auto* buffer = static_cast<unsigned char*>(Platform::MapBuffer(size));
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer[0], 0);
+    EXPECT_EQ(buffer[size - 1], 0);
+    std::memset(buffer, 0x5A, size);
+    ASSERT_TRUE(Platform::SealBuffer(buffer, size));
+    EXPECT_TRUE(Platform::MemoryReadable(buffer, size));
+    EXPECT_EQ(buffer[size - 1], 0x5A);
+    EXPECT_EXIT({ buffer[5] = 1; }, testing::KilledBySignal(SIGSEGV), "");
+    Platform::UnmapBuffer(buffer, size);
+    EXPECT_EQ(Platform::MapBuffer(0), nullptr);
+    Platform::UnmapBuffer(nullptr, 0);
+}
+
+// ---- Files
+
+TEST(Files, ReadRegularFileRefusesLinksPipesAndMissingFiles) {
+    Testing::TempDir dir{"platform-read"};
+    const std::filesystem::path file = dir.Path() / "file.bin";
+    Testing::WriteText(file, "bytes");
+    const std::filesystem::path link = dir.Path() / "link";
+    std::filesystem::create_symlink(file, link);
+    const std::filesystem::path fifo = dir.Path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    std::vector<char> bytes;
+    ASSERT_TRUE(Platform::ReadRegularFile(file, bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "bytes");
+    for (const auto& refused : {link, fifo, dir.Path() / "missing", dir.Path()}) {
+        EXPECT_FALSE(Platform::ReadRegularFile(refused, bytes)) << refused;
+    }
+
+    // Writing never goes through the link, and replaces a regular file's contents whole.
+    EXPECT_FALSE(Platform::WriteRegularFile(link, "x", 1));
+    EXPECT_EQ(Testing::ReadText(file), "bytes");
+    EXPECT_TRUE(Platform::WriteRegularFile(file, "new", 3));
+    EXPECT_EQ(Testing::ReadText(file), "new");
+}
+
+TEST(Files, OpenFileTakesUtf8PathsAndRefusesNull) {
+    Testing::TempDir dir{"platform-open"};
+    const std::string path = (dir.Path() / "s\xC3\xA4ve \xE2\x9C\x93.txt").string();
+    std::FILE* file = Platform::OpenFile(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("ok", file);
+    std::fclose(file);
+    EXPECT_EQ(Testing::ReadText(path), "ok");
+    EXPECT_EQ(Platform::OpenFile(nullptr, "rb"), nullptr);
+    EXPECT_EQ(Platform::OpenFile(path.c_str(), nullptr), nullptr);
+}
+
+// ---- Threads and time
+
+TEST(Time, SleepUntilReachesTheDeadlineAndAPassedOneReturnsAtOnce) {
+    const int64_t start = Platform::MonotonicNanoseconds();
+    Platform::SleepUntilNanoseconds(start + 2'000'000);
+    const int64_t woke = Platform::MonotonicNanoseconds();
+    EXPECT_GE(woke, start + 2'000'000);
+    Platform::SleepUntilNanoseconds(woke - 1'000'000'000);
+    EXPECT_LT(Platform::MonotonicNanoseconds() - woke, 500'000'000);
+}
+
+TEST(Threads, TheStackTopLiesJustAboveTheCallersLocals) {
+    int local = 0;
+    const uintptr_t here = reinterpret_cast<uintptr_t>(&local);
+    uintptr_t other = 0;
+    uintptr_t otherLocal = 0;
+    std::thread([&] {
+        int inside = 0;
+        otherLocal = reinterpret_cast<uintptr_t>(&inside);
+        other = Platform::CurrentThreadStackTop();
+    }).join();
+    const uintptr_t top = Platform::CurrentThreadStackTop();
+    EXPECT_GT(top, here);
+    EXPECT_LT(top - here, uintptr_t{64} << 20);
+    EXPECT_GT(other, otherLocal);
+    EXPECT_LT(other - otherLocal, uintptr_t{64} << 20);
+    EXPECT_NE(other, top);
+}
+
+TEST(Threads, TheNameIsCutToWhatTheSystemKeeps) {
+    Platform::SetCurrentThreadName("a-very-long-thread-name");
+    char name[32] = {};
+    ASSERT_EQ(pthread_getname_np(pthread_self(), name, sizeof(name)), 0);
+    EXPECT_STREQ(name, "a-very-long-thr");
+    Platform::SetCurrentThreadName(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// Memory on Windows: virtual allocations, the low-address reservation by walking the address space
+// with VirtualQuery, and the readability probe through ReadProcessMemory.
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "vev/platform/Platform.h"
+
+namespace Vev::Platform {
+
+namespace {
+
+constexpr uint64_t kLow = 0x10000;
+constexpr uint64_t kLimit = 0x100000000ull;
+constexpr uint64_t kGranule = 0x10000;  // the allocation granularity
+
+}  // namespace
+
+void* MapBuffer(size_t size) {
+    if (size == 0) {
+        return nullptr;
+    }
+    return VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+bool SealBuffer(void* buffer, size_t size) {
+    DWORD old = 0;
+    return buffer != nullptr && VirtualProtect(buffer, size, PAGE_READONLY, &old) != 0;
+}
+
+void UnmapBuffer(void* buffer, size_t) {
+    if (buffer != nullptr) {
+        VirtualFree(buffer, 0, MEM_RELEASE);
+    }
+}
+
+void ReserveLowAddressSpace() {
+    uint64_t cursor = kLow;
+    while (cursor < kLimit) {
+        MEMORY_BASIC_INFORMATION region{};
+        if (VirtualQuery(reinterpret_cast<void*>(cursor), &region, sizeof(region)) == 0) {
+            return;
+        }
+        const uint64_t base = reinterpret_cast<uint64_t>(region.BaseAddress);
+        uint64_t end = base + region.RegionSize;
+        if (end > kLimit) {
+            end = kLimit;
+        }
+        if (region.State == MEM_FREE) {
+            const uint64_t start = (cursor + kGranule - 1) & ~(kGranule - 1);
+            if (start < end) {
+                VirtualAlloc(reinterpret_cast<void*>(start), end - start, MEM_RESERVE, PAGE_NOACCESS);
+            }
+        }
+        if (end <= cursor) {
+            return;
+        }
+        cursor = end;
+    }
+}
+
+bool MemoryReadable(const void* address, size_t size) {
+    if (address == nullptr) {
+        return false;
+    }
+    char probe[64];
+    while (size > 0) {
+        const size_t n = size < sizeof probe ? size : sizeof probe;
+        SIZE_T got = 0;
+        if (!ReadProcessMemory(GetCurrentProcess(), address, probe, n, &got) || got != n) {
+            return false;
+        }
+        address = static_cast<const char*>(address) + n;
+        size -= n;
+    }
+    return true;
+}
+
+}  // namespace Vev::Platform
