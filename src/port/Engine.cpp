@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "fast/DryWalks.h"
 #include "fast/Fast3dWindow.h"
 #include "port/BasicWindow.h"
 #include "port/DefaultMappings.h"
@@ -236,4 +237,9 @@ void engine_install_runtime_hooks() {
     ViHooks vi;
     vi.draw = engine_draw_frame;
     vi_set_hooks(vi);
+
+    // The interpreter's render-target test asks the video interface; its repaint cache keys on
+    // the retrace.
+    Fast::gfx_vi_is_framebuffer_hook = vi_is_framebuffer;
+    Fast::gfx_retrace_count_hook = clock_retrace_count;
 }

@@ -374,7 +374,7 @@ class Interpreter {
     // The game's native resolution (stored truncated to integers).
     virtual void SetNativeDimensions(float width, float height);
     // Whether the display list has to be drawn even when frames may be dropped (the pre-pass of
-    // the dry walks answers it; false until it lands).
+    // the dry walks answers it, fast/DryWalks.h).
     virtual bool MustDrawDisplayList(const void* displayList);
     void SetResolutionMultiplier(float multiplier);
     void SetMsaaLevel(uint32_t level);
@@ -623,6 +623,11 @@ class Interpreter {
 
     // Sequence numbers per screen colour-image address (render targets advance them).
     std::unordered_map<uintptr_t, uint64_t> cimg_sequences;
+    uint64_t cimg_sequence_counter = 0;
+    // Screen colour images and their frame buffers; the addresses whose frame buffer this series
+    // of in-between pictures has copied.
+    std::unordered_map<uintptr_t, int32_t> screen_framebuffers;
+    std::set<uintptr_t> series_copied;
 
     // Run timing.
     uint64_t last_run_start_ns = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "InterpreterInternal.h"
+#include "fast/DryWalks.h"
 #include "fast/GfxDebugger.h"
 #include "fast/GfxWindowBackend.h"
 #include "vev/config/ConsoleVariable.h"
@@ -41,10 +42,6 @@ std::shared_ptr<Fast3dWindow> GetCurrentWindow() {
 
 int32_t gfx_create_framebuffer() {
     return g_interp != nullptr && g_interp->rapi != nullptr ? g_interp->rapi->CreateFramebuffer() : -1;
-}
-
-bool Interpreter::MustDrawDisplayList(const void*) {
-    return false;
 }
 
 Interpreter::Interpreter()
@@ -241,8 +238,9 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
         gfx_render_timing() = RenderTiming{};
     }
 
-    // The margin of wide outputs comes from the repaint analysis, which is not part of the core.
-    margin_inset = 0;
+    // The margin of wide outputs: inset when the list repaints the whole screen by itself.
+    margin_inset = 4.0 * current_height * 1.01 < 3.0 * current_width && gfx_repaint_covered(this, list) ? 1 : 0;
+    gfx_interp2d_begin_run(interpolation_fraction);
 
     noop_flag_80 = false;
     noop_flag_81 = false;

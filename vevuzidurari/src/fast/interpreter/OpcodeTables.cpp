@@ -617,7 +617,7 @@ bool SetZimg(Gfx** cmd) {
 
 bool SetCimg(Gfx** cmd) {
     const Gfx* c = *cmd;
-    I().SetColorImage(GfxBits(c->w0, 23, 21), GfxBits(c->w0, 20, 19), GfxBits(c->w0, 10, 0),
+    I().SetColorImage(GfxBits(c->w0, 23, 21), GfxBits(c->w0, 20, 19), GfxBits(c->w0, 11, 0),
                       gfx_resolve_address(g_interp, c->w1));
     return false;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <deque>
 
+#include "fast/DryWalks.h"
 #include "fast/Interpreter.h"
 #include "testing/FakeWindowBackend.h"
 #include "testing/GfxListBuilder.h"
@@ -113,6 +114,77 @@ void BM_HeavyFrame(benchmark::State& state) {
                                                            benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_HeavyFrame)->Unit(benchmark::kMillisecond);
+
+// The dry walks over the heavy frame: the pre-pass, the repaint analysis (its cache defeated by
+// a changing other mode), both together (what a frame adds before it is drawn; the budget is
+// 10 % of a 16.7 ms frame), the 2D interpolation's prepare walk, and one snapshot round of two
+// in-between pictures.
+struct WalkBench {
+    Testing::NullRenderingAPI api;
+    Testing::FakeWindowBackend window;
+    Interpreter interp;
+    HeavyFrame frame;
+    WalkBench() {
+        window.log.enabled = false;
+        interp.Init(&window, &api, "Bench", false, 1920, 1080, 0, 0);
+        gfx_dry_walks_reset_for_tests();
+    }
+};
+
+void BM_WalkPrePass(benchmark::State& state) {
+    WalkBench b;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(b.interp.MustDrawDisplayList(b.frame.top.data()));
+    }
+}
+BENCHMARK(BM_WalkPrePass)->Unit(benchmark::kMicrosecond);
+
+void BM_WalkRepaint(benchmark::State& state) {
+    WalkBench b;
+    uint32_t n = 0;
+    for (auto _ : state) {
+        b.interp.rdp->other_mode_l = n++;
+        benchmark::DoNotOptimize(gfx_repaint_covered(&b.interp, b.frame.top.data()));
+    }
+}
+BENCHMARK(BM_WalkRepaint)->Unit(benchmark::kMicrosecond);
+
+void BM_WalkPrePassAndRepaint(benchmark::State& state) {
+    WalkBench b;
+    uint32_t n = 0;
+    for (auto _ : state) {
+        b.interp.rdp->other_mode_l = n++;
+        benchmark::DoNotOptimize(b.interp.MustDrawDisplayList(b.frame.top.data()));
+        benchmark::DoNotOptimize(gfx_repaint_covered(&b.interp, b.frame.top.data()));
+    }
+    // Per-iteration time as a percentage of a 16.7 ms frame.
+    state.counters["pct_of_frame"] = benchmark::Counter(0.0167 / 100.0, benchmark::Counter::kIsIterationInvariantRate |
+                                                                            benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WalkPrePassAndRepaint)->Unit(benchmark::kMicrosecond);
+
+void BM_WalkInterp2dPrepare(benchmark::State& state) {
+    WalkBench b;
+    // One recorded rectangle, so that the prepare walk has something to match against.
+    gfx_interp2d_begin_run(1.0f);
+    int32_t ulx = 0, uly = 0, lrx = 64, lry = 64;
+    gfx_interp2d_adjust_rect(1.0f, RectKey{}, &ulx, &uly, &lrx, &lry);
+    for (auto _ : state) {
+        gfx_interp_2d_prepare(&b.interp, b.frame.top.data());
+    }
+}
+BENCHMARK(BM_WalkInterp2dPrepare)->Unit(benchmark::kMicrosecond);
+
+void BM_SnapshotRound(benchmark::State& state) {
+    WalkBench b;
+    for (auto _ : state) {
+        gfx_interp_snapshot_begin(&b.interp, false);
+        gfx_interp_snapshot_restore_start(&b.interp);
+        gfx_interp_snapshot_restore_start(&b.interp);
+        gfx_interp_snapshot_end(&b.interp);
+    }
+}
+BENCHMARK(BM_SnapshotRound)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,0 +1,760 @@
+// The dry walks over a display list: the pre-pass, the repaint analysis and the 2D rectangle
+// interpolation's prepare walk, on one walker.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "InterpreterInternal.h"
+#include "WalksInternal.h"
+#include "fast/DryWalks.h"
+
+namespace Fast {
+
+uint64_t (*gfx_retrace_count_hook)() = nullptr;
+
+namespace {
+
+// ---- Switches, read once (again after the test reset).
+
+struct WalkEnv {
+    bool read = false;
+    bool trace_fill = false;
+    bool tile1log = false;
+    bool skip_incremental = false;
+    bool trace_repaint = false;
+    bool interp_2d = true;
+    bool interp_incremental = true;
+};
+WalkEnv g_env;
+
+bool IntegerOff(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && std::atoi(v) == 0;
+}
+
+const WalkEnv& Env() {
+    if (!g_env.read) {
+        g_env.read = true;
+        g_env.trace_fill = std::getenv("PORT_TRACE_FILL") != nullptr;
+        g_env.tile1log = std::getenv("PORT_TILE1LOG") != nullptr;
+        g_env.skip_incremental = std::getenv("PORT_SKIP_INCREMENTAL") != nullptr;
+        g_env.trace_repaint = std::getenv("PORT_TRACE_REPAINT") != nullptr;
+        g_env.interp_2d = !IntegerOff("PORT_INTERP_2D");
+        g_env.interp_incremental = !IntegerOff("PORT_INTERP_INCREMENTAL");
+    }
+    return g_env;
+}
+
+// ---- The walker.
+
+// Walks a list with the rules every dry walk shares. visit(cmd, op) answers the records to step
+// over, or 0 to end the walk at once; cut(op) hears of a list ended by an opcode 0x08-0xD2.
+template <typename Visit, typename Cut>
+void DryWalk(Interpreter* in, Gfx* list, Visit&& visit, Cut&& cut) {
+    if (reinterpret_cast<uintptr_t>(list) < kHostPointerMin) {
+        return;
+    }
+    Gfx* stack[kDryWalkMaxDepth];
+    size_t depth = 0;
+    Gfx* cmd = list;
+    for (uint32_t n = 0; n < kDryWalkMaxCommands; ++n) {
+        if (reinterpret_cast<uintptr_t>(cmd) < kHostPointerMin) {
+            return;
+        }
+        const uint32_t op = GfxOpcode(cmd);
+        if (op == G_ENDDL || (op >= 0x08 && op <= 0xD2)) {
+            if (op != G_ENDDL) {
+                cut(op);
+            }
+            if (depth == 0) {
+                return;
+            }
+            cmd = stack[--depth];
+            continue;
+        }
+        if (op == G_MOVEWORD) {
+            if (GfxBits(cmd->w0, 23, 16) == G_MW_SEGMENT) {
+                const uint32_t segment = GfxBits(cmd->w0, 15, 2);
+                if (segment <= 15) {
+                    in->segments[segment] = cmd->w1;
+                }
+            }
+            ++cmd;
+            continue;
+        }
+        if (op == G_DL) {
+            auto* target = reinterpret_cast<Gfx*>(gfx_resolve_address(in, cmd->w1));
+            if ((cmd->w0 & (1u << 16)) != 0) {
+                if (target != nullptr) {
+                    cmd = target;
+                } else if (depth == 0) {
+                    return;
+                } else {
+                    cmd = stack[--depth];
+                }
+            } else if (target == nullptr || depth >= kDryWalkMaxDepth) {
+                ++cmd;
+            } else {
+                stack[depth++] = cmd + 1;
+                cmd = target;
+            }
+            continue;
+        }
+        const uint32_t step = visit(cmd, op);
+        if (step == 0) {
+            return;
+        }
+        cmd += step;
+    }
+}
+
+// Runs the RDP table's handler for a command on the interpreter's live state, as the command
+// loop would.
+void RunRdpHandler(Interpreter* in, Gfx* cmd, uint32_t op) {
+    Interpreter* const saved = g_interp;
+    g_interp = in;
+    Gfx* c = cmd;
+    if (GfxHandler h = kGfxRdpTable[op].handler) {
+        h(&c);
+    }
+    g_interp = saved;
+}
+
+bool IsTextureLoadOrTile(uint32_t op) {
+    return op == 0xF0 || op == 0xF2 || op == 0xF3 || op == 0xF4 || op == 0xF5 || op == G_SETTIMG;
+}
+
+// ---- Pre-pass state.
+
+std::unordered_map<uintptr_t, uint32_t>& FillDrawCounts() {
+    static auto* counts = [] {
+        auto* m = new std::unordered_map<uintptr_t, uint32_t>();
+        m->max_load_factor(1.0f);
+        return m;
+    }();
+    return *counts;
+}
+
+// ---- Repaint state.
+
+struct RepaintGrid {
+    std::vector<uint8_t> cells;
+    uint32_t width = 0, height = 0;
+    uintptr_t address = 0;
+};
+RepaintGrid g_grid;
+std::vector<OpaqueRect> g_opaque;
+bool g_covering = false;
+struct RepaintCache {
+    bool valid = false;
+    const Gfx* list = nullptr;
+    uint64_t retrace = 0;
+    uint32_t other_l = 0, other_h = 0;
+    bool result = false;
+} g_repaint_cache;
+
+uint32_t OtherModeUpdate(uint32_t mode, uint64_t w0, uint64_t w1) {
+    const int32_t len = static_cast<int32_t>(w0 & 0xFF) + 1;
+    const int32_t shift = 32 - static_cast<int32_t>((w0 >> 8) & 0xFF) - len;
+    uint64_t mask = len >= 32 ? 0xFFFFFFFFull : ((1ull << len) - 1);
+    mask = shift >= 0 ? (mask << std::min(shift, 63)) : (mask >> std::min(-shift, 63));
+    const uint32_t m = static_cast<uint32_t>(mask);
+    return (static_cast<uint32_t>(w1) & m) | (mode & ~m);
+}
+
+bool BlenderReadsMemory(uint32_t l) {
+    return (l & 0x3300000u) == 0x3100000u || (l & 0x330000u) == 0x100000u || (l & 0xCC0000u) == 0x400000u;
+}
+
+// ---- 2D interpolation state.
+
+struct Pos {
+    int32_t x, y;
+};
+struct Offset {
+    int32_t dx, dy;
+};
+using PosMap = std::unordered_map<RectKey, std::vector<Pos>, RectKeyHash>;
+PosMap g_recorded, g_previous;
+std::unordered_map<RectKey, uint32_t, RectKeyHash> g_occurrences;
+std::unordered_map<RectKey, std::vector<Offset>, RectKeyHash> g_offsets;
+std::vector<MovingRect> g_moving;
+bool g_last_picture_full = false;
+
+}  // namespace
+
+// ---- Pre-pass.
+
+uint32_t gfx_fill_draw_count(uintptr_t colorImage) {
+    auto it = FillDrawCounts().find(colorImage);
+    return it == FillDrawCounts().end() ? 0 : it->second;
+}
+
+bool gfx_must_draw_display_list(Interpreter* in, const void* displayList) {
+    const WalkEnv& env = Env();
+    if (env.tile1log) {
+        std::fprintf(stderr, "[tile1] -- track begin\n");
+    }
+    uint32_t width = 320;
+    uintptr_t cimg = 0, zimg = 0;
+    bool full = false;
+    uint32_t draws = 0;
+    bool atOnce = false;
+    auto* list = const_cast<Gfx*>(static_cast<const Gfx*>(displayList));
+    DryWalk(
+        in, list,
+        [&](Gfx* c, uint32_t op) -> uint32_t {
+            switch (op) {
+                case G_SETZIMG:
+                    zimg = gfx_resolve_address(in, c->w1);
+                    return 1;
+                case G_SETCIMG:
+                    width = static_cast<uint32_t>(c->w0 & 0xFFF) + 1;
+                    if (c->w1 != 0 && width != 320 && width != 640) {
+                        atOnce = true;
+                        return 0;
+                    }
+                    cimg = gfx_resolve_address(in, c->w1);
+                    if (gfx_is_render_target(width, cimg)) {
+                        atOnce = true;
+                        return 0;
+                    }
+                    in->cimg_sequences[cimg] = ++in->cimg_sequence_counter;
+                    return 1;
+                case G_TRI1:
+                case G_TRI2:
+                case G_QUAD:
+                case G_TEXRECT:
+                case G_TEXRECTFLIP:
+                    draws++;
+                    return 1;
+                case G_FILLRECT: {
+                    const uint32_t ulx = GfxBits(c->w1, 23, 14), uly = GfxBits(c->w1, 11, 2);
+                    const uint32_t lrx = GfxBits(c->w0, 23, 14), lry = GfxBits(c->w0, 11, 2);
+                    const uint32_t height = width <= 400 ? 240 : 480;
+                    if (env.trace_fill) {
+                        std::fprintf(stderr, "[fill] %u,%u-%u,%u cimgW=%u z=%d\n", ulx, uly, lrx, lry, width,
+                                     cimg == zimg ? 1 : 0);
+                    }
+                    if (ulx == 0 && uly == 0 && lrx + 1 >= width && lry + 1 >= height && cimg != zimg) {
+                        full = true;
+                    }
+                    draws++;
+                    return 1;
+                }
+                default:
+                    if (IsTextureLoadOrTile(op)) {
+                        RunRdpHandler(in, c, op);
+                    }
+                    return 1;
+            }
+        },
+        [](uint32_t) {});
+    if (atOnce) {
+        return true;
+    }
+    uint32_t& stored = FillDrawCounts()[cimg];
+    const bool must = !full && draws != 0 && draws != stored && !env.skip_incremental;
+    stored = draws;
+    if (env.trace_fill) {
+        std::fprintf(stderr, "[fill] frame full=%d draws=%u must=%d\n", full ? 1 : 0, draws, must ? 1 : 0);
+    }
+    return must;
+}
+
+bool Interpreter::MustDrawDisplayList(const void* displayList) {
+    return gfx_must_draw_display_list(this, displayList);
+}
+
+// ---- Repaint analysis.
+
+const std::vector<OpaqueRect>& gfx_repaint_opaque_rects() {
+    return g_opaque;
+}
+
+bool gfx_repaint_covering() {
+    return g_covering;
+}
+
+bool gfx_repaint_covered(Interpreter* in, Gfx* list) {
+    const WalkEnv& env = Env();
+    const uint64_t retrace = gfx_retrace_count_hook != nullptr ? gfx_retrace_count_hook() : 0;
+    const RdpState& rdp = *in->rdp;
+    if (g_repaint_cache.valid && g_repaint_cache.list == list && g_repaint_cache.retrace == retrace &&
+        g_repaint_cache.other_l == rdp.other_mode_l && g_repaint_cache.other_h == rdp.other_mode_h &&
+        !env.trace_repaint) {
+        return g_repaint_cache.result;
+    }
+    g_repaint_cache = {true, list, retrace, rdp.other_mode_l, rdp.other_mode_h, false};
+
+    uint64_t savedSegments[16];
+    std::memcpy(savedSegments, in->segments, sizeof savedSegments);
+    uint32_t l = rdp.other_mode_l, h = rdp.other_mode_h;
+    int32_t sulx = 0, suly = 0, slrx = 0, slry = 0;
+    uint32_t width = 320;
+    uintptr_t cimg = 0, zimg = 0, timg = 0;
+    bool target = false, full = false, mainTexture = false, extension = false;
+    int32_t opaqueCount = 0;
+    std::vector<OpaqueRect> opaque;
+    g_grid.width = g_grid.height = 0;
+    g_grid.address = 0;
+    g_grid.cells.clear();
+
+    auto isOpaque = [&](int32_t ulx, int32_t uly, int32_t lrx, int32_t lry) {
+        return g_grid.address != 0 && cimg == g_grid.address && cimg != zimg && (l & 0x1013u) == 0 &&
+               !BlenderReadsMemory(l) && lrx > ulx && lry > uly;
+    };
+    auto mark = [&](int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int32_t extra) {
+        const int32_t x0 = (std::max(sulx, ulx) + 3) >> 2;
+        const int32_t x1 = std::min(std::min(slrx, lrx + extra) >> 2, static_cast<int32_t>(g_grid.width));
+        const int32_t y0 = (std::max(suly, uly) + 3) >> 2;
+        const int32_t y1 = std::min(std::min(slry, lry + extra) >> 2, static_cast<int32_t>(g_grid.height));
+        if (x1 > x0 && y1 > y0 && !mainTexture) {
+            opaqueCount++;
+            opaque.push_back({ulx, uly, lrx, lry});
+            for (int32_t y = y0; y < y1; ++y) {
+                std::memset(g_grid.cells.data() + static_cast<size_t>(y) * g_grid.width + x0, 1,
+                            static_cast<size_t>(x1 - x0));
+            }
+        }
+    };
+
+    DryWalk(
+        in, list,
+        [&](Gfx* c, uint32_t op) -> uint32_t {
+            const uint32_t cycle = (h >> 20) & 3;
+            switch (op) {
+                case G_SETOTHERMODE_L:
+                    l = OtherModeUpdate(l, c->w0, c->w1);
+                    return 1;
+                case G_SETOTHERMODE_H:
+                    h = OtherModeUpdate(h, c->w0, c->w1);
+                    return 1;
+                case G_RDPSETOTHERMODE:
+                    h = static_cast<uint32_t>(c->w0 & 0xFFFFFF);
+                    l = static_cast<uint32_t>(c->w1);
+                    return 1;
+                case G_SETSCISSOR:
+                    sulx = static_cast<int32_t>(GfxBits(c->w0, 23, 12));
+                    suly = static_cast<int32_t>(GfxBits(c->w0, 11, 0));
+                    slrx = static_cast<int32_t>(GfxBits(c->w1, 23, 12));
+                    slry = static_cast<int32_t>(GfxBits(c->w1, 11, 0));
+                    return 1;
+                case G_SETTIMG:
+                    timg = gfx_resolve_address(in, c->w1);
+                    return 1;
+                case G_SETZIMG:
+                    zimg = gfx_resolve_address(in, c->w1);
+                    return 1;
+                case G_SETCIMG: {
+                    width = static_cast<uint32_t>(c->w0 & 0xFFF) + 1;
+                    cimg = gfx_resolve_address(in, c->w1);
+                    target = (c->w1 != 0 && width != 320 && width != 640) ? true : gfx_is_render_target(width, cimg);
+                    if (!target && cimg != g_grid.address) {
+                        g_grid.width = width;
+                        g_grid.height = (c->w0 & 0xFFF) < 400 ? 240 : 480;
+                        g_grid.address = cimg;
+                        g_grid.cells.assign(static_cast<size_t>(g_grid.width) * g_grid.height, 0);
+                    }
+                    return 1;
+                }
+                case G_LOADTLUT:
+                case G_LOADBLOCK:
+                case G_LOADTILE:
+                    if (!mainTexture) {
+                        for (const auto& [address, fb] : in->screen_framebuffers) {
+                            if (timg >= address && timg < address + 614400) {
+                                mainTexture = true;
+                                if (env.trace_repaint) {
+                                    std::fprintf(stderr, "[repaint]   texture from a main frame buffer %p\n",
+                                                 reinterpret_cast<void*>(timg));
+                                }
+                                break;
+                            }
+                        }
+                    }
+                    return 1;
+                case G_FILLRECT: {
+                    if (target) {
+                        return 1;
+                    }
+                    if (cycle == 3 && cimg != zimg && GfxBits(c->w1, 23, 14) == 0 && GfxBits(c->w1, 11, 2) == 0) {
+                        const uint32_t height = width <= 400 ? 240 : 480;
+                        if (GfxBits(c->w0, 23, 14) + 1 >= width && GfxBits(c->w0, 11, 2) + 1 >= height) {
+                            full = true;
+                        }
+                    }
+                    const auto ulx = static_cast<int32_t>(GfxBits(c->w1, 23, 12));
+                    const auto uly = static_cast<int32_t>(GfxBits(c->w1, 11, 0));
+                    const auto lrx = static_cast<int32_t>(GfxBits(c->w0, 23, 12));
+                    const auto lry = static_cast<int32_t>(GfxBits(c->w0, 11, 0));
+                    if (isOpaque(ulx, uly, lrx, lry)) {
+                        mark(ulx, uly, lrx, lry, cycle == 3 ? 4 : 0);
+                    }
+                    return 1;
+                }
+                case G_TEXRECT:
+                case G_TEXRECTFLIP: {
+                    const auto ulx = static_cast<int32_t>(GfxBits(c->w1, 23, 12));
+                    const auto uly = static_cast<int32_t>(GfxBits(c->w1, 11, 0));
+                    const auto lrx = static_cast<int32_t>(GfxBits(c->w0, 23, 12));
+                    const auto lry = static_cast<int32_t>(GfxBits(c->w0, 11, 0));
+                    if (!target && cycle != 3 && isOpaque(ulx, uly, lrx, lry)) {
+                        mark(ulx, uly, lrx, lry, cycle == 2 ? 4 : 0);
+                    }
+                    return 3;
+                }
+                default:
+                    return 1;
+            }
+        },
+        [&](uint32_t) { extension = true; });
+
+    std::memcpy(in->segments, savedSegments, sizeof savedSegments);
+    int32_t minX = static_cast<int32_t>(g_grid.width), minY = static_cast<int32_t>(g_grid.height), maxX = -1,
+            maxY = -1;
+    if (g_grid.height == 0) {
+        minY = 0;
+    }
+    bool uncovered = false;
+    for (uint32_t y = 0; y < g_grid.height; ++y) {
+        const uint8_t* row = g_grid.cells.data() + static_cast<size_t>(y) * g_grid.width;
+        const void* hole = std::memchr(row, 0, g_grid.width);
+        if (hole == nullptr) {
+            continue;
+        }
+        uncovered = true;
+        if (!env.trace_repaint) {
+            break;
+        }
+        for (uint32_t x = 0; x < g_grid.width; ++x) {
+            if (row[x] == 0) {
+                minX = std::min(minX, static_cast<int32_t>(x));
+                maxX = std::max(maxX, static_cast<int32_t>(x));
+                minY = std::min(minY, static_cast<int32_t>(y));
+                maxY = std::max(maxY, static_cast<int32_t>(y));
+            }
+        }
+    }
+    const bool covered = g_grid.address != 0 && !mainTexture && !extension && !uncovered;
+    g_covering = covered && !full;
+    g_opaque = std::move(opaque);
+    if (env.trace_repaint) {
+        std::fprintf(stderr, "[repaint] fill %d covered %d: %d opaque rects on %ux%u, uncovered (%d,%d)-(%d,%d)%s%s\n",
+                     full ? 1 : 0, covered ? 1 : 0, opaqueCount, g_grid.width, g_grid.height, minX, minY, maxX, maxY,
+                     mainTexture ? ", main frame buffer texture" : "", extension ? ", NVR opcode" : "");
+    }
+    g_repaint_cache.result = covered || full;
+    return g_repaint_cache.result;
+}
+
+// ---- 2D rectangle interpolation.
+
+size_t RectKeyHash::operator()(const RectKey& k) const noexcept {
+    size_t h = std::hash<uint64_t>()(k.source);
+    h ^= static_cast<size_t>(static_cast<uint32_t>(k.width)) * 73856093u;
+    h ^= static_cast<size_t>(static_cast<uint32_t>(k.height)) * 19349663u;
+    h ^= static_cast<size_t>(k.extra) * 83492791u;
+    return h ^ k.kind;
+}
+
+RectKey gfx_texrect_key(Interpreter* in, const Gfx* cmd) {
+    RectKey k;
+    k.kind = 0;
+    const TileDescriptor& tile = in->rdp->tiles[GfxBits(cmd->w1, 26, 24)];
+    k.source = gfx_tmem_source(in, tile);
+    k.width = static_cast<int32_t>(GfxBits(cmd->w0, 23, 12)) - static_cast<int32_t>(GfxBits(cmd->w1, 23, 12));
+    k.height = static_cast<int32_t>(GfxBits(cmd->w0, 11, 0)) - static_cast<int32_t>(GfxBits(cmd->w1, 11, 0));
+    k.extra = static_cast<uint32_t>(cmd[1].w1);
+    return k;
+}
+
+RectKey gfx_fillrect_key(Interpreter* in, int32_t ulx, int32_t uly, int32_t lrx, int32_t lry) {
+    RectKey k;
+    k.kind = 1;
+    const RGBA& c = in->rdp->fill_color;
+    k.width = lrx - ulx;
+    k.height = lry - uly;
+    k.extra = (uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) | (uint32_t(c.b) << 8) | uint32_t(c.a);
+    return k;
+}
+
+void gfx_interp2d_begin_run(float fraction) {
+    if (g_last_picture_full) {
+        std::swap(g_recorded, g_previous);
+    }
+    g_recorded.clear();
+    g_occurrences.clear();
+    g_last_picture_full = fraction >= 0.999f;
+}
+
+void gfx_interp2d_adjust_rect(float fraction, const RectKey& key, int32_t* ulx, int32_t* uly, int32_t* lrx,
+                              int32_t* lry) {
+    if (!Env().interp_2d) {
+        return;
+    }
+    const uint32_t index = g_occurrences[key]++;
+    if (fraction >= 0.999f) {
+        g_recorded[key].push_back({*ulx, *uly});
+        return;
+    }
+    auto it = g_offsets.find(key);
+    if (it == g_offsets.end() || index >= it->second.size()) {
+        return;
+    }
+    const Offset o = it->second[index];
+    if (o.dx == 0 && o.dy == 0) {
+        return;
+    }
+    const int32_t sx = static_cast<int32_t>(lroundf(static_cast<float>(o.dx) * -(1.0f - fraction)));
+    const int32_t sy = static_cast<int32_t>(lroundf(static_cast<float>(o.dy) * -(1.0f - fraction)));
+    *ulx += sx;
+    *lrx += sx;
+    *uly += sy;
+    *lry += sy;
+}
+
+const std::vector<MovingRect>& gfx_interp_moving_rects() {
+    return g_moving;
+}
+
+void gfx_interp_2d_prepare(Interpreter* in, Gfx* list) {
+    g_offsets.clear();
+    g_moving.clear();
+    if (!Env().interp_2d) {
+        return;
+    }
+    const PosMap& previous = g_last_picture_full ? g_recorded : g_previous;
+    if (previous.empty()) {
+        return;
+    }
+
+    // The walk runs the texture handlers on the live state: saved and put back around it.
+    InterpStateCopy saved = gfx_copy_interp_state(in);
+    PosMap current;
+    uint32_t fills = 0;
+    bool main = true;
+    uintptr_t cimg = 0, zimg = 0;
+    DryWalk(
+        in, list,
+        [&](Gfx* c, uint32_t op) -> uint32_t {
+            switch (op) {
+                case G_SETCIMG:
+                    cimg = gfx_resolve_address(in, c->w1);
+                    main = ((c->w0 & 0xFFF) + 1) == 320 || ((c->w0 & 0xFFF) + 1) == 640;
+                    return 1;
+                case G_SETZIMG:
+                    zimg = gfx_resolve_address(in, c->w1);
+                    return 1;
+                case G_FILLRECT:
+                    if (main && cimg != zimg) {
+                        const auto ulx = static_cast<int32_t>(GfxBits(c->w1, 23, 12));
+                        const auto uly = static_cast<int32_t>(GfxBits(c->w1, 11, 0));
+                        const auto lrx = static_cast<int32_t>(GfxBits(c->w0, 23, 12));
+                        const auto lry = static_cast<int32_t>(GfxBits(c->w0, 11, 0));
+                        current[gfx_fillrect_key(in, ulx, uly, lrx, lry)].push_back({ulx, uly});
+                        fills++;
+                    }
+                    return 1;
+                case G_TEXRECT:
+                case G_TEXRECTFLIP:
+                    if (main) {
+                        current[gfx_texrect_key(in, c)].push_back(
+                            {static_cast<int32_t>(GfxBits(c->w1, 23, 12)), static_cast<int32_t>(GfxBits(c->w1, 11, 0))});
+                    }
+                    return 3;
+                default:
+                    if (op == G_SETFILLCOLOR || IsTextureLoadOrTile(op)) {
+                        RunRdpHandler(in, c, op);
+                    }
+                    return 1;
+            }
+        },
+        [](uint32_t) {});
+    gfx_restore_interp_state(in, std::move(saved));
+
+    // Matching.
+    struct Side {
+        const std::vector<Pos>* cur;
+        const std::vector<Pos>* prev;
+        std::vector<uint8_t> curMatched, prevMatched;
+        bool fillsTake;  // fill keys take part beyond the exact matches
+    };
+    std::unordered_map<RectKey, Side, RectKeyHash> sides;
+    struct Candidate {
+        Offset o;
+        uint64_t score;
+    };
+    std::unordered_map<uint64_t, Candidate> histogram;
+    auto key64 = [](int32_t dx, int32_t dy) { return (uint64_t(uint32_t(dx)) << 32) | uint32_t(dy); };
+    for (const auto& [key, cur] : current) {
+        auto p = previous.find(key);
+        if (p == previous.end()) {
+            continue;
+        }
+        const std::vector<Pos>& prev = p->second;
+        Side& s = sides[key];
+        s.cur = &cur;
+        s.prev = &prev;
+        s.curMatched.assign(cur.size(), 0);
+        s.prevMatched.assign(prev.size(), 0);
+        g_offsets[key].assign(cur.size(), Offset{0, 0});
+        for (size_t i = 0; i < cur.size(); ++i) {
+            for (size_t j = 0; j < prev.size(); ++j) {
+                if (!s.prevMatched[j] && prev[j].x == cur[i].x && prev[j].y == cur[i].y) {
+                    s.curMatched[i] = s.prevMatched[j] = 1;
+                    break;
+                }
+            }
+        }
+        s.fillsTake = key.kind != 1 || (fills <= 64 && cur.size() == prev.size());
+        if (!s.fillsTake) {
+            continue;
+        }
+        if (cur.size() == 1 && prev.size() == 1 && !s.curMatched[0]) {
+            const int32_t dx = cur[0].x - prev[0].x, dy = cur[0].y - prev[0].y;
+            if (std::abs(dx) <= 192 && std::abs(dy) <= 192) {
+                Candidate& c = histogram[key64(dx, dy)];
+                c.o = {dx, dy};
+                c.score |= 1ull << 40;  // a single-pair offset
+            }
+        }
+        if (cur.size() <= 64 && prev.size() <= 64) {
+            for (size_t i = 0; i < cur.size(); ++i) {
+                if (s.curMatched[i]) {
+                    continue;
+                }
+                for (size_t j = 0; j < prev.size(); ++j) {
+                    if (s.prevMatched[j]) {
+                        continue;
+                    }
+                    const int32_t dx = cur[i].x - prev[j].x, dy = cur[i].y - prev[j].y;
+                    if (std::abs(dx) <= 192 && std::abs(dy) <= 192) {
+                        Candidate& c = histogram[key64(dx, dy)];
+                        c.o = {dx, dy};
+                        c.score++;
+                    }
+                }
+            }
+        }
+    }
+    std::vector<Candidate> candidates;
+    for (const auto& [k, c] : histogram) {
+        const uint64_t count = c.score & ((1ull << 40) - 1);
+        const bool single = (c.score >> 40) != 0;
+        if (count > 3 || single) {
+            candidates.push_back({c.o, count + (single ? 1000000u : 0u)});
+        }
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.score != b.score ? a.score > b.score : (a.o.dx != b.o.dx ? a.o.dx < b.o.dx : a.o.dy < b.o.dy);
+    });
+    for (const Candidate& c : candidates) {
+        for (auto& [key, s] : sides) {
+            if (!s.fillsTake) {
+                continue;
+            }
+            std::vector<Offset>& offsets = g_offsets[key];
+            for (size_t i = 0; i < s.cur->size(); ++i) {
+                if (s.curMatched[i]) {
+                    continue;
+                }
+                for (size_t j = 0; j < s.prev->size(); ++j) {
+                    if (!s.prevMatched[j] && (*s.cur)[i].x - (*s.prev)[j].x == c.o.dx &&
+                        (*s.cur)[i].y - (*s.prev)[j].y == c.o.dy) {
+                        s.curMatched[i] = s.prevMatched[j] = 1;
+                        offsets[i] = c.o;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    // The rectangles of this frame; what touches something unexplained stops moving.
+    struct Rect {
+        MovingRect b;
+        Offset* offset;
+        bool unmatched;
+    };
+    std::vector<Rect> rects;
+    for (auto& [key, cur] : current) {
+        auto side = sides.find(key);
+        auto off = g_offsets.find(key);
+        for (size_t i = 0; i < cur.size(); ++i) {
+            Rect r;
+            r.b = {cur[i].x, cur[i].y, cur[i].x + key.width + 4 * key.kind, cur[i].y + key.height + 4 * key.kind};
+            r.offset = off != g_offsets.end() ? &off->second[i] : nullptr;
+            r.unmatched = side == sides.end() || !side->second.curMatched[i];
+            rects.push_back(r);
+        }
+    }
+    auto moving = [](const Rect& r) { return r.offset != nullptr && (r.offset->dx != 0 || r.offset->dy != 0); };
+    auto overlap = [](const MovingRect& a, const MovingRect& b) {
+        return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (size_t i = 0; i < rects.size(); ++i) {
+            if (!moving(rects[i])) {
+                continue;
+            }
+            for (size_t j = 0; j < rects.size(); ++j) {
+                if (j != i && rects[j].unmatched && overlap(rects[i].b, rects[j].b)) {
+                    *rects[i].offset = {0, 0};
+                    rects[i].unmatched = true;
+                    changed = true;
+                    break;
+                }
+            }
+        }
+    }
+    for (const Rect& r : rects) {
+        if (moving(r)) {
+            g_moving.push_back(r.b);
+        }
+    }
+}
+
+bool gfx_interp_covering_rect_moves() {
+    if (!g_covering || g_moving.empty()) {
+        return false;
+    }
+    for (const MovingRect& m : g_moving) {
+        for (const OpaqueRect& o : g_opaque) {
+            if (m.x0 == o.ulx && m.y0 == o.uly && m.x1 == o.lrx && m.y1 == o.lry) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool gfx_interp_incremental_available(Interpreter* in) {
+    return Env().interp_incremental && in->renders_to_framebuffer;
+}
+
+void gfx_interp2d_reset_for_tests() {
+    g_recorded.clear();
+    g_previous.clear();
+    g_occurrences.clear();
+    g_offsets.clear();
+    g_moving.clear();
+    g_last_picture_full = false;
+}
+
+void gfx_dry_walks_reset_for_tests() {
+    g_env = {};
+    FillDrawCounts().clear();
+    g_grid = {};
+    g_opaque.clear();
+    g_covering = false;
+    g_repaint_cache = {};
+    gfx_interp2d_reset_for_tests();
+}
+
+}  // namespace Fast
