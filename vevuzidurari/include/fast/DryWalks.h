@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fast/Gfx.h"
+#include "fast/Interpreter.h"
 
 namespace Fast {
 
@@ -56,15 +57,6 @@ bool gfx_repaint_covering();
 extern uint64_t (*gfx_retrace_count_hook)();
 
 // ---- 2D rectangle interpolation.
-struct RectKey {
-    uint64_t source = 0;  // texture rectangles: where the tile's TMEM bytes were loaded from
-    int32_t width = 0, height = 0;
-    uint32_t extra = 0;  // texture rectangles: s and t; fill rectangles: the fill colour
-    uint8_t kind = 0;    // 0 texture rectangle, 1 fill rectangle
-    bool operator==(const RectKey& o) const {
-        return source == o.source && width == o.width && height == o.height && extra == o.extra && kind == o.kind;
-    }
-};
 struct RectKeyHash {
     size_t operator()(const RectKey& k) const noexcept;
 };
@@ -73,9 +65,8 @@ RectKey gfx_texrect_key(Interpreter* interp, const Gfx* cmd);
 RectKey gfx_fillrect_key(Interpreter* interp, int32_t ulx, int32_t uly, int32_t lrx, int32_t lry);
 
 void gfx_interp_2d_prepare(Interpreter* interp, Gfx* list);
-// Called by the rectangle handlers for every rectangle they draw.
-void gfx_interp2d_adjust_rect(float fraction, const RectKey& key, int32_t* ulx, int32_t* uly, int32_t* lrx,
-                              int32_t* lry);
+// gfx_interp2d_adjust_rect (fast/Interpreter.h): called by the rectangle handlers for every
+// rectangle they draw.
 bool gfx_interp_covering_rect_moves();
 bool gfx_interp_incremental_available(Interpreter* interp);
 // At the start of every run: the previous game frame's positions, fresh counts.

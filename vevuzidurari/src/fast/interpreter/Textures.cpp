@@ -131,12 +131,11 @@ std::vector<std::pair<uintptr_t, uintptr_t>> gfx_take_forgotten_rtt_ranges() {
     return std::exchange(gForgotten, {});
 }
 
-// The render-to-texture code replaces these three.
+// The render-to-texture code replaces these two.
 int32_t gfx_rtt_find_for_texture(uintptr_t) {
     return -1;
 }
 void gfx_rtt_finish_readbacks() {}
-void gfx_interp2d_adjust_rect(float, const RectKey&, int32_t*, int32_t*, int32_t*, int32_t*) {}
 
 uint64_t gfx_xxh64(const void* data, size_t length, uint64_t seed) {
     return XXH64(data, length, seed);
