@@ -578,8 +578,8 @@ void GfxRenderingAPIVK::NewFrame() {
     if (s.imguiReady) {
         ImGui_ImplVulkan_NewFrame();
     }
-    if (s.device == VK_NULL_HANDLE) {
-        return;
+    if (s.device == VK_NULL_HANDLE || s.framebuffers.empty()) {
+        return;  // no device, or no frame buffer 0 yet (the rendering API's Init has not run)
     }
     FrameSlot& slot = s.CurrentSlot();
     if (slot.fenceSubmitted) {
@@ -646,15 +646,13 @@ void GfxRenderingAPIVK::NewFrame() {
         VEV_VK_ERROR("Vulkan: vkAcquireNextImageKHR failed ({})", static_cast<int>(result));
         return;
     }
-    if (!s.framebuffers.empty()) {
-        FramebufferRecord& fb = s.framebuffers[0];
-        TextureRecord& colour = s.textures[fb.mTextureId];
-        colour.image = s.swapchainImages[s.imageIndex];
-        colour.view = s.swapchainViews[s.imageIndex];
-        colour.width = s.swapchainExtent.width;
-        colour.height = s.swapchainExtent.height;
-        fb.mFramebuffer = s.swapchainFramebuffers[s.imageIndex];
-    }
+    FramebufferRecord& fb = s.framebuffers[0];
+    TextureRecord& colour = s.textures[fb.mTextureId];
+    colour.image = s.swapchainImages[s.imageIndex];
+    colour.view = s.swapchainViews[s.imageIndex];
+    colour.width = s.swapchainExtent.width;
+    colour.height = s.swapchainExtent.height;
+    fb.mFramebuffer = s.swapchainFramebuffers[s.imageIndex];
     s.frameBegun = true;
 }
 

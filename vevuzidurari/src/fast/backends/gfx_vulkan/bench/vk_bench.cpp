@@ -1,0 +1,236 @@
+// Vulkan rendering API benchmark (built, not run by the tests), on lavapipe under Xvfb:
+// - VulkanInit against a bare instance and device made through the same loader;
+// - the empty frame (NewFrame, EndFrame) in processor time of the main thread;
+// - one shader stage compiled by glslang against the same stage from the SPIR-V cache;
+// - a pipeline created cold against the same pipeline from the pipeline cache saved by a first run;
+// - the warm-up of the shared combiner table with 1 and with 6 workers.
+// Each pair prints its ratio. Mesa's own shader cache is switched off, so "cold" is cold.
+//
+//     xvfb-run -a build/vevuzidurari/src/fast/backends/gfx_vulkan/vk_bench
+
+#include <SDL3/SDL.h>
+#include <SDL3/SDL_vulkan.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "VulkanShaderSource.h"
+#include "VulkanState.h"
+#include "VulkanTestSupport.h"
+#include "fast/CombinerFeatures.h"
+#include "testing/CombinerCases.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+void Line(const char* what, double value, const char* unit) {
+    std::printf("%-58s %10.3f %s\n", what, value, unit);
+}
+
+void Ratio(const char* what, double a, double b) {
+    std::printf("ratio %-52s %10.2f\n", what, b > 0 ? a / b : 0.0);
+}
+
+// A bare instance and device with one graphics queue, through SDL's loader: the plain peer of VulkanInit.
+double BareDeviceMs() {
+    const auto start = Clock::now();
+    auto getProc = reinterpret_cast<PFN_vkGetInstanceProcAddr>(SDL_Vulkan_GetVkGetInstanceProcAddr());
+    auto createInstance = reinterpret_cast<PFN_vkCreateInstance>(getProc(VK_NULL_HANDLE, "vkCreateInstance"));
+    VkApplicationInfo app{VK_STRUCTURE_TYPE_APPLICATION_INFO};
+    app.apiVersion = VK_API_VERSION_1_1;
+    VkInstanceCreateInfo ici{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
+    ici.pApplicationInfo = &app;
+    VkInstance instance = VK_NULL_HANDLE;
+    createInstance(&ici, nullptr, &instance);
+    auto enumerate = reinterpret_cast<PFN_vkEnumeratePhysicalDevices>(getProc(instance, "vkEnumeratePhysicalDevices"));
+    auto createDevice = reinterpret_cast<PFN_vkCreateDevice>(getProc(instance, "vkCreateDevice"));
+    uint32_t count = 1;
+    VkPhysicalDevice gpu = VK_NULL_HANDLE;
+    enumerate(instance, &count, &gpu);
+    const float priority = 1.0f;
+    VkDeviceQueueCreateInfo qci{VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO};
+    qci.queueCount = 1;
+    qci.pQueuePriorities = &priority;
+    VkDeviceCreateInfo dci{VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO};
+    dci.queueCreateInfoCount = 1;
+    dci.pQueueCreateInfos = &qci;
+    VkDevice device = VK_NULL_HANDLE;
+    createDevice(gpu, &dci, nullptr, &device);
+    const double ms = Ms(Clock::now() - start);
+    auto getDeviceProc = reinterpret_cast<PFN_vkGetDeviceProcAddr>(getProc(instance, "vkGetDeviceProcAddr"));
+    reinterpret_cast<PFN_vkDestroyDevice>(getDeviceProc(device, "vkDestroyDevice"))(device, nullptr);
+    reinterpret_cast<PFN_vkDestroyInstance>(getProc(instance, "vkDestroyInstance"))(instance, nullptr);
+    return ms;
+}
+
+std::vector<Fast::ProgramKey> TablePrograms() {
+    std::vector<Fast::ProgramKey> programs;
+    for (const auto& c : Testing::CombinerCases()) {
+        programs.push_back({c.combinerId, c.optionFlags});
+    }
+    return programs;
+}
+
+// The warm-up of the table with `workers` workers, from nothing on disk.
+double WarmupMs(int workers) {
+    VkTest::AppFolder app;
+    std::string list;
+    for (const auto& [combiner, options] : TablePrograms()) {
+        char line[80];
+        std::snprintf(line, sizeof line, "%016llx %016llx 31\n%016llx %016llx 11\n",
+                      static_cast<unsigned long long>(combiner), static_cast<unsigned long long>(options),
+                      static_cast<unsigned long long>(combiner), static_cast<unsigned long long>(options));
+        list += line;
+    }
+    VkTest::Harness h(160, 120, {{"port/vulkan_pipeline_warmup.txt", list}});
+    if (!h.Available() || !h.Start()) {
+        return 0;
+    }
+    setenv("PORT_SHADER_THREADS", std::to_string(workers).c_str(), 1);
+    Fast::VulkanState& s = h.api->State();
+    const auto start = Clock::now();
+    h.api->StartProgramPrebuild({});
+    std::unique_lock lock(s.prebuildMutex);
+    s.prebuildCondition.wait(lock, [&] { return s.prebuildActive == 0 && s.prebuildDone >= s.prebuildTotal; });
+    const double ms = Ms(Clock::now() - start);
+    lock.unlock();
+    unsetenv("PORT_SHADER_THREADS");
+    return ms;
+}
+
+}  // namespace
+
+int main() {
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    const auto programs = TablePrograms();
+
+    // VulkanInit against the bare device.
+    double initMs = 0, bareMs = 0;
+    constexpr int kInits = 5;
+    {
+        VkTest::AppFolder app;
+        for (int i = 0; i < kInits; i++) {
+            VkTest::Harness h;
+            if (!h.Available()) {
+                std::fprintf(stderr, "%s\n", h.SkipReason().c_str());
+                return 1;
+            }
+            const auto start = Clock::now();
+            if (!h.api->VulkanInit(h.window.Window())) {
+                std::fprintf(stderr, "VulkanInit failed\n");
+                return 1;
+            }
+            initMs += Ms(Clock::now() - start);
+            bareMs += BareDeviceMs();
+        }
+    }
+    std::printf("driver: lavapipe under Xvfb; Mesa's shader cache off\n");
+    Line("VulkanInit", initMs / kInits, "ms");
+    Line("bare instance and device", bareMs / kInits, "ms");
+    Ratio("VulkanInit / bare instance and device", initMs, bareMs);
+
+    // The empty frame.
+    {
+        VkTest::AppFolder app;
+        VkTest::Harness h;
+        h.Available();
+        h.Start();
+        for (int i = 0; i < 30; i++) {
+            h.api->NewFrame();
+            h.api->EndFrame();
+        }
+        constexpr int kFrames = 600;
+        const double cpu0 = ThreadCpuMs();
+        const auto start = Clock::now();
+        for (int i = 0; i < kFrames; i++) {
+            h.api->NewFrame();
+            h.api->StartFrame();
+            h.api->EndFrame();
+        }
+        Line("empty frame, main thread's processor time", 1000.0 * (ThreadCpuMs() - cpu0) / kFrames, "us");
+        Line("empty frame, wall time", 1000.0 * Ms(Clock::now() - start) / kFrames, "us");
+    }
+
+    // One shader stage: glslang against the SPIR-V cache.
+    {
+        VkTest::AppFolder app;
+        const std::string text = VkTest::TemplateText();
+        std::vector<std::string> sources;
+        for (const auto& [combiner, options] : programs) {
+            Fast::CombinerFeatures f;
+            Fast::DecodeCombinerFeatures(combiner, options, &f);
+            sources.push_back(Fast::GenerateVulkanShaderSource(text, false, true, false, true, f));
+        }
+        Fast::VulkanState s;
+        Fast::ShaderDiskCacheOpen(s.spirvCache, "vulkan-spirv");
+        auto start = Clock::now();
+        for (const auto& source : sources) {
+            s.CompileGlslToSpirv(source, false);
+        }
+        const double compiled = Ms(Clock::now() - start) / sources.size();
+        start = Clock::now();
+        for (const auto& source : sources) {
+            s.CompileGlslToSpirv(source, false);
+        }
+        const double cached = Ms(Clock::now() - start) / sources.size();
+        Line("fragment shader compiled by glslang", compiled, "ms");
+        Line("fragment shader from the SPIR-V cache", cached, "ms");
+        Ratio("compiled / from the SPIR-V cache", compiled, cached);
+    }
+
+    // A pipeline cold, then from the saved pipeline cache in a new run.
+    {
+        VkTest::AppFolder app;
+        double cold = 0, warm = 0;
+        for (int run = 0; run < 2; run++) {
+            VkTest::Harness h;
+            h.Available();
+            h.Start();
+            Fast::VulkanState& s = h.api->State();
+            std::vector<Fast::BuiltProgram> built;
+            for (const auto& [combiner, options] : programs) {
+                built.push_back(s.BuildProgram(combiner, options, true, false));
+            }
+            s.CreatePipeline(built.front(), 0x11);  // the driver's own start-up, outside the timing
+            const int hitsBefore = s.pipelineCacheHits.load();
+            const auto start = Clock::now();
+            for (const auto& program : built) {
+                s.CreatePipeline(program, 0x31);
+            }
+            (run == 0 ? cold : warm) = Ms(Clock::now() - start) / built.size();
+            if (run == 1) {
+                std::printf("second run: pipeline cache %s, %d of %zu creations reported as cache hits%s\n",
+                            s.pipelineCacheStatus.c_str(), s.pipelineCacheHits.load() - hitsBefore, built.size(),
+                            s.hasCreationFeedback ? "" : " (no creation feedback)");
+            }
+            s.SavePipelineCache(true);
+        }
+        Line("pipeline created cold", cold, "ms");
+        Line("pipeline from the saved pipeline cache", warm, "ms");
+        Ratio("cold / from the saved pipeline cache", cold, warm);
+    }
+
+    // The warm-up of the table (two states per program).
+    const double one = WarmupMs(1);
+    const double six = WarmupMs(6);
+    std::printf("warm-up of %zu programs, 2 pipelines each:\n", programs.size());
+    Line("  with 1 worker", one, "ms");
+    Line("  with 6 workers", six, "ms");
+    Ratio("warm-up 1 worker / 6 workers", one, six);
+    return 0;
+}
