@@ -30,3 +30,28 @@ function(norvane_link_tables target)
     target_include_directories(${target} PUBLIC ${out} ${CMAKE_SOURCE_DIR}/src ${L_INCLUDES})
     target_link_libraries(${target} PUBLIC ${L_LIBS})
 endfunction()
+
+# norvane_link_header(<target> NAME <tables> MAPS <folder>...)
+#
+# Generates only the header of the tables <tables> (the image constants, the types and the
+# declarations of the named storage) for code that <target> compiles, without linking the tables:
+# the program links the real tables, a test links its own set made from the same maps and an
+# overlay. The header goes on <target>'s private include path.
+function(norvane_link_header target)
+    cmake_parse_arguments(L "" "NAME" "MAPS" ${ARGN})
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/${L_NAME}_header)
+    set(inputs)
+    foreach(folder ${L_MAPS})
+        file(GLOB_RECURSE jsons CONFIGURE_DEPENDS ${folder}/*.json)
+        list(APPEND inputs ${jsons})
+    endforeach()
+    add_custom_command(
+        OUTPUT ${out}/${L_NAME}.h
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
+        COMMAND norvane_linkgen --name ${L_NAME} --cpp ${out}/unused.cpp --header ${out}/${L_NAME}.h ${L_MAPS}
+        DEPENDS norvane_linkgen ${inputs}
+        COMMENT "Generating the link header ${L_NAME}.h"
+        VERBATIM)
+    target_sources(${target} PRIVATE ${out}/${L_NAME}.h)
+    target_include_directories(${target} PRIVATE ${out})
+endfunction()

@@ -1,6 +1,7 @@
 #include "boot.h"
 
 #include "dma.h"
+#include "fault.h"
 #include "heap.h"
 #include "libultra/os_vi.h"
 #include "pending/pending.h"
@@ -14,6 +15,7 @@ namespace {
 
 OSThread g_boot_thread;
 OSThread g_main_thread;
+void (*g_main_entry)(void*) = nullptr;
 
 } // namespace
 
@@ -44,12 +46,16 @@ void Boot_ThreadEntry(void*) {
     AudioThread_Start();
     GfxTask_Start();
     ResetFade_Start();
-    ultra_create_thread(&g_main_thread, 6, Main_ThreadEntry, nullptr, nullptr, 20);
+    ultra_create_thread(&g_main_thread, 6, g_main_entry != nullptr ? g_main_entry : Main_ThreadEntry, nullptr, nullptr, 20);
     ultra_start_thread(&g_main_thread);
     ultra_set_thread_pri(nullptr, 0);
     for (;;) {
         ultra_yield_thread();
     }
+}
+
+void Boot_SetMainEntryForTests(void (*entry)(void*)) {
+    g_main_entry = entry;
 }
 
 void port_boot_game() {

@@ -9,3 +9,5 @@ void Boot_Start();
 void Boot_ThreadEntry(void* arg);
 OSThread* Boot_Thread();
 OSThread* Main_Thread();
+// Tests: the main thread's entry in place of Main_ThreadEntry (null: Main_ThreadEntry).
+void Boot_SetMainEntryForTests(void (*entry)(void*));

@@ -138,6 +138,29 @@ void Seg_OnBlockFreed(void* data, uint64_t user) {
     }
 }
 
+namespace {
+
+uint32_t SlotOf(uint32_t link) {
+    uint32_t window = (link >> 20) & 0xFF;
+    return link >= 0x81000000u && window >= 16 ? window - 16 : 0;
+}
+
+} // namespace
+
+FragEntry Frag_LoadImage(const uint32_t (&range)[3]) {
+    if (range[0] >= range[1]) {
+        return nullptr;
+    }
+    return Frag_LoadToSlot(SlotOf(range[2]), range[0], range[1]);
+}
+
+uint32_t Frag_RunImage(const uint32_t (&range)[3], uint64_t arg1, uint64_t arg2) {
+    if (range[0] >= range[1]) {
+        return 0;
+    }
+    return Frag_Run(SlotOf(range[2]), range[0], range[1], arg1, arg2);
+}
+
 void frag_reset_for_tests() {
     g_data_only = false;
     g_reported.clear();

@@ -22,4 +22,10 @@ void Frag_OnBlockFreed(void* data, uint64_t user);
 void Seg_OnBlockFreed(void* data, uint64_t user);
 void* Seg_LoadFile(uint32_t segment, uint32_t rom_start, uint32_t rom_end, int side);
 
+// A fragment named by its link tables' range {ROM start, ROM end, link address} (kLinkRange_<image>
+// of game_link.h), into the slot of its link window. A range not known yet (start = end) loads
+// nothing: null and 0.
+FragEntry Frag_LoadImage(const uint32_t (&range)[3]);
+uint32_t Frag_RunImage(const uint32_t (&range)[3], uint64_t arg1, uint64_t arg2);
+
 void frag_reset_for_tests();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "fault.h"
 #include "game_os.h"
 #include "pending/pending.h"
 #include "port/runtime/clock.h"
@@ -354,7 +355,7 @@ int32_t RunFrame(const FrameRequest& r) {
             vi_set_black(0);
             osViSetYScale(g_y_scale);
         }
-        Fault_SetFrameBuffer(ImagePixels(g_last.image));
+        Fault_SetFrameBuffer(ImagePixels(g_last.image), Image_Width(g_last.image));
     }
     if (!submitted && r.display_list != nullptr) {
         g_gfx_task.task.t.data_ptr = static_cast<u64*>(r.display_list);
@@ -439,6 +440,10 @@ void GfxTask_WaitFrames(int n) {
         Os_SendMesg(&g_requests, nullptr, OS_MESG_BLOCK);
         Os_RecvMesg(&g_done, nullptr, OS_MESG_BLOCK);
     }
+}
+
+float Video_GetYScale() {
+    return g_y_scale;
 }
 
 int32_t Video_GetFrameRate() {

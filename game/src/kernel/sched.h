@@ -80,6 +80,8 @@ void func_80001F34(FrameRequest* request);
 // Waits for the answer of the last frame request.
 void func_80001F08();
 
+// The Y scale the graphics thread applies when it shows a frame buffer.
+float Video_GetYScale();
 int32_t Video_GetFrameRate();
 int32_t Video_GetLastFrameRetraces();
 bool Video_IsIdle();

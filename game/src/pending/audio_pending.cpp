@@ -2,3 +2,10 @@
 
 void AudioThread_Start() {}
 void AudioThread_PreReset() {}
+void Sound_SetScene(int32_t, int32_t, int32_t) {}
+void Music_Play(int32_t) {}
+void Music_Forget() {}
+void Sound_ForgetScene() {}
+void Sound_WaitIdle() {}
+void Sound_SetEnabled(int32_t) {}
+void Sound_SetStageMusicIndex(int32_t) {}

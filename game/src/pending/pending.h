@@ -5,21 +5,156 @@
 
 #include <cstdint>
 
-// The screen layer: timing-meter marks and frame-buffer images.
+#include "fast/Gfx.h"
+#include "libultra/os_cont.h"
+#include "libultra/os_message.h"
+
+struct HeapArena;
+
+// The screen layer: timing-meter marks, frame-buffer images, the current display list and the
+// texture and rectangle emitters (screen_pending.cpp).
 void Meter_StartFrame();
 void Meter_Tick();
 void Meter_Mark();
 void Meter_Cpu(int mark);
 int32_t Image_Width(const void* image);
+// The address of the screen layer's current command pointer (null or pointing at null: no list).
+Gfx** Gfx_DisplayListHead();
+void Gfx_LoadTextureBlock(const void* pixels, int32_t format, int32_t size, int32_t width, int32_t height,
+                          int32_t flag, int32_t palette, int32_t cms, int32_t cmt, int32_t masks, int32_t maskt,
+                          int32_t shifts, int32_t shiftt);
+void Gfx_LoadTextureBlockTmem(const void* pixels, int32_t tmem, int32_t tile, int32_t format, int32_t size,
+                              int32_t width, int32_t height, int32_t flag, int32_t palette, int32_t cms, int32_t cmt,
+                              int32_t masks, int32_t maskt, int32_t shifts, int32_t shiftt);
+void Gfx_TexRect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t s, int32_t t, int32_t dsdx,
+                 int32_t dtdy, uint32_t cycle);
+void Gfx_DrawImageRGBA16(int32_t x, int32_t y, int32_t width, int32_t height, const void* pixels,
+                         int32_t line_width, uint32_t cycle);
+uint16_t Color_ShiftHue16(uint16_t color, int32_t shift);
+void Text_LoadCharMaps();
+void* Gfx_AllocDisplayLists(uint32_t size, int32_t flags);
+void Gfx_FreeDisplayLists(void* lists);
+void* Screen_Create(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f);
+void Screen_Close(void* screen);
 
-// The audio manager.
+// Models and geo layouts (model_pending.cpp).
+int32_t Model_GetHueShift(const void* record);
+int32_t Model_GetFormIndex(uint16_t value);
+int32_t ModelDb_GetAltColorKind(int32_t species);
+int32_t ModelDb_GetAltColorId(int32_t species);
+void* Geo_BuildGraph(HeapArena* arena, uint32_t geo_address);
+void ModelDescriptor_Register(HeapArena* arena, void* file);
+void GraphNode_SetImage(void* node, void* file);
+void Model_ApplyHueShift(void* node, int32_t shift);
+void ModelLoader_StartThread();
+void ModelDb_Load();
+void* ModelLoader_Create(int32_t flags);
+void ModelLoader_Init();
+uint32_t Ui_GetCommandCode(const void* command);
+uint32_t Ui_GetCommandLength(const void* command);
+uint32_t Ui_FontBit(int32_t n);
+
+// The session and save (session_pending.cpp). Builders answer null until their record exists.
+void Session_Create(int32_t flags);
+void Session_CreateForMode(int32_t mode);
+void Session_Forget();
+void Session_Prepare();
+void Session_SetMode(uint16_t mode_word);
+uint16_t Session_GetMode();
+void Session_SetRoom(int32_t room);
+int32_t Session_GetRoom();
+void Session_SetRulesIndex(int32_t index);
+int32_t Session_GetRulesIndex();
+int32_t Session_ModeToRulesIndex(uint16_t mode_word, int32_t room, int32_t second_round);
+void Session_SetOpponentTable(uint16_t mode_word, int32_t room, int32_t second_round);
+void Session_SetParticipants(int32_t a, int32_t b, int32_t c, int32_t d);
+void Session_SetMatch(int32_t match);
+int32_t Session_GetMatch();
+void Session_SetMatchCount(int32_t count);
+bool Session_IsLastMatch();
+int32_t Session_ModeToStage(uint16_t mode_word, int32_t room, int32_t match);
+void Session_SetStage(int32_t stage);
+int32_t Session_GetStage();
+void Session_SetFlags(uint16_t bits);
+void Session_ClearFlags(uint16_t bits);
+bool Session_HasFlags(uint16_t bits);
+bool Session_IsSecondRound();
+void* Session_GetEntrySetup();
+void Session_ClearEntrySetup();
+void* Session_BuildMatchRecord();
+void* Session_BuildBattleParams();
+void* Session_BuildMatchRecordAlt();
+void* Session_GetTeamRecords();
+void Session_ApplyMatchChoices();
+int32_t Session_RulesToSceneArg(int32_t rules);
+int32_t Session_RoomToGroup(int32_t room);
+void* Session_GetEventRecord();
+void* Session_GetSceneRecord();
+void Save_OpenBank(int32_t bank);
+void Settings_GetProgress(void* record);
+void Settings_SetProgress(const void* record);
+void Save_UpdateBlockChecksum(int32_t type);
+void Save_WriteBank(int32_t bank);
+void Save_InitAndApplyOptions();
+void Game_SetLanguage(int32_t language);
+int32_t Creature_GetDisplaySpecies(const void* record);
+
+// Sound (audio_pending.cpp).
 void AudioThread_Start();
 void AudioThread_PreReset();
+void Sound_SetScene(int32_t scene, int32_t a, int32_t b);
+void Music_Play(int32_t track);
+void Music_Forget();
+void Sound_ForgetScene();
+void Sound_WaitIdle();
+void Sound_SetEnabled(int32_t flag);
+void Sound_SetStageMusicIndex(int32_t stage);
+
+// Transfer Pak slots and the emulator (cart_pending.cpp).
+void GbCart_InitAllSlots();
+void GbCart_MarkSlotInUse(int32_t port);
+void GbCart_ClearSlotInUse(int32_t port);
+void GbCart_LoadMainExtraAndBoxes(int32_t port);
+void GbCart_RevalidateSlot(int32_t port);
+void GbCart_ReloadSlot(int32_t port);
+void GbCart_PowerOffAll();
+void GbCart_PollRemoval();
+void GbEmu_Start(void* settings);
+int32_t GbEmu_WaitForExit();
+void GbEmu_Stop(void* settings);
+
+// Mini-games (minigame_pending.cpp).
+void Mode_RunMiniGames(int32_t kind);
+
+// Language (language_pending.cpp): the copy of message file n of the current language over
+// destination (1 when copied), and that file's size (0 when there is none).
+int32_t lang_copy_message_file(int32_t n, void* destination);
+uint32_t lang_message_file_size(int32_t n);
+
+// Enhancements and the debug menu (enhancements_pending.cpp).
+const char* enh_message_override(int32_t file, int32_t entry);
+int32_t enh_message_file_entries(int32_t file);
+void* enh_sprite_override(void* buffer, int32_t file, int32_t unused, int32_t* handled);
+bool hue_is_shiny(const void* record);
+int32_t enh_analog_to_digital_axes();
+bool enh_mobile_brevast_enabled();
+void engine_set_forced_4x3(int32_t flag);
+bool port_debug_menu_enabled();
+int32_t port_debug_menu_count();
+void port_debug_menu_run(int32_t row);
+
+// The boot-scene hooks (boot_scene_pending.cpp).
+void boot_scene_log_enter();
+bool boot_scene_log_title_command(uint32_t* out);
+int32_t boot_scene_log_debug_choice();
+
+// Controller start-up and reads of the runtime (cont_pending.cpp): port 1 plugged, pads at rest.
+int cont_init_request(OSMesgQueue* queue, u8* pattern, OSContStatus* status);
+int pad_start_read(OSMesgQueue* queue);
+void pad_read(OSContPad* pads);
 
 // Input recording and replay set-up.
 void replay_start();
 
-// The main mode loop and the fault screen.
+// The main mode loop.
 void Main_ThreadEntry(void* arg);
-void Fault_Start();
-void Fault_SetFrameBuffer(void* pixels);

@@ -61,6 +61,14 @@ void guLookAtReflectF(float mf[4][4], LookAt* l, float xEye, float yEye, float z
 void guLookAtReflect(Mtx* m, LookAt* l, float xEye, float yEye, float zEye, float xAt, float yAt, float zAt,
                      float xUp, float yUp, float zUp);
 
+// The pseudo-random generator: s' = (((4s + 3) * (4s + 2)) mod 2^32) >> 2, answered and kept as the
+// new seed. The seed is the program's own (0x0A6B99CD at start); the two helpers read and replace
+// it, so a caller can draw from a sequence of its own and put the game's back. No lock: game
+// threads run one at a time.
+u32 guRandom(void);
+void gu_random_set_seed(u32 seed);
+u32 gu_random_get_seed(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -3,6 +3,7 @@
 #include "kernel_testing.h"
 
 #include "kernel/dma.h"
+#include "kernel/fault.h"
 #include "kernel/sched.h"
 
 #include "kernel/game_os.h"
@@ -34,7 +35,6 @@ std::atomic<bool>& MainDone() {
 }
 
 OSThread g_audio_thread;
-OSThread g_fault_thread;
 
 } // namespace KernelTesting
 
@@ -44,8 +44,6 @@ namespace {
 
 OSMesgQueue g_audio_queue;
 OSMesg g_audio_slot[1];
-OSMesgQueue g_fault_queue;
-OSMesg g_fault_slot[1];
 
 void BlockForever(OSMesgQueue* q) {
     for (;;) {
@@ -89,7 +87,7 @@ void replay_start() {
     clock_start();
 }
 
-void Main_ThreadEntry(void*) {
+void KernelTesting::TestMainEntry(void*) {
     Recorder::Get().Add("main-first-run");
     KernelTesting::NoteFirstMainRun();
     KernelTesting::NoteRounding(6);
@@ -103,23 +101,11 @@ void Main_ThreadEntry(void*) {
     BlockForever(&never);
 }
 
-void Fault_Start() {
-    Recorder::Get().Add("fault-start");
-    Os_CreateMesgQueue(&g_fault_queue, g_fault_slot, 1);
-    ultra_create_thread(&KernelTesting::g_fault_thread, 2, [](void*) { BlockForever(&g_fault_queue); }, nullptr,
-                        nullptr, 128);
-    ultra_start_thread(&KernelTesting::g_fault_thread);
-}
-
-void Fault_SetFrameBuffer(void*) {
-    Recorder::Get().Add("fault-framebuffer");
-}
-
 namespace KernelTesting {
 
 OSThread* ThreadById(int id) {
     switch (id) {
-        case 2: return &g_fault_thread;
+        case 2: return Fault_Thread();
         case 3: return Sched_Thread();
         case 4: return &g_audio_thread;
         case 5: return GfxTask_Thread();

@@ -58,7 +58,8 @@ private:
 std::function<void()>& MainBody();
 std::atomic<bool>& MainDone();
 extern OSThread g_audio_thread;
-extern OSThread g_fault_thread;
+// The main thread's test entry: runs the body, then blocks for good.
+void TestMainEntry(void* arg);
 
 // What the main thread saw when it first ran.
 struct FirstRun {
@@ -125,6 +126,7 @@ inline bool BootAndRun(std::function<void()> body, std::chrono::milliseconds lim
     SpDrainHooks hooks;
     hooks.vi_present = vi_present;
     sp_set_drain_hooks(hooks);
+    Boot_SetMainEntryForTests(TestMainEntry);
     Boot_Start();
     auto end = std::chrono::steady_clock::now() + limit;
     while (!MainDone()) {

@@ -849,7 +849,12 @@ void generate(const Options& options) {
             continue;
         }
         if (!image.link) {
-            fail(image.where, "the image has no link address");
+            // Known by name only (neither its window nor its ROM range yet): constants of 0.
+            if (image.rom_start) {
+                fail(image.where, "the image has no link address");
+            }
+            without_rom.push_back(&image);
+            continue;
         }
         if (!image.rom_start) {
             without_rom.push_back(&image);
@@ -1056,12 +1061,20 @@ void generate(const Options& options) {
     }
     auto image_constants = [&](const Image& image) {
         h << "constexpr uint32_t kLinkAddress_" << image.name << " = " << hex(image.link.value_or(0)) << "u;\n";
-        if (image.rom_start) h << "constexpr uint32_t kRomStart_" << image.name << " = " << hex(*image.rom_start) << "u;\n";
-        if (image.rom_end) h << "constexpr uint32_t kRomEnd_" << image.name << " = " << hex(*image.rom_end) << "u;\n";
+        // A ROM range not known yet reads as the empty range 0-0, so code can name every image's
+        // range and a load of an unknown one fails.
+        const bool known = image.rom_start && image.rom_end;
+        h << "constexpr uint32_t kRomStart_" << image.name << " = " << hex(known ? *image.rom_start : 0) << "u;\n";
+        h << "constexpr uint32_t kRomEnd_" << image.name << " = " << hex(known ? *image.rom_end : 0) << "u;\n";
         if (image.index >= 0) h << "constexpr int32_t kLinkImage_" << image.name << " = " << image.index << ";\n";
     };
     for (const Image* image : ordered) image_constants(*image);
     for (const Image* image : without_rom) image_constants(*image);
+    // The same values as data of the tables ({ROM start, ROM end, link address}; 0 where not
+    // known): code compiled against this header reads the values of the tables it is linked
+    // with, so a later map (a test's overlay) that fills in a range reaches it.
+    for (const Image* image : ordered) h << "extern const uint32_t kLinkRange_" << image->name << "[3];\n";
+    for (const Image* image : without_rom) h << "extern const uint32_t kLinkRange_" << image->name << "[3];\n";
     auto declare = [&](std::ostream& o, const Type& t, const std::optional<uint32_t>& count, const std::string& name, bool ext) {
         o << (ext ? "extern " : "") << storage_type(t) << " " << name;
         if (count) o << "[" << *count << "]";
@@ -1091,6 +1104,13 @@ void generate(const Options& options) {
             declare(c, *type, row->count, row->name, false);
         }
     }
+    auto range_row = [&](const Image& image) {
+        const bool known = image.rom_start && image.rom_end;
+        c << "extern const uint32_t kLinkRange_" << image.name << "[3] = {" << hex(known ? *image.rom_start : 0) << "u, "
+          << hex(known ? *image.rom_end : 0) << "u, " << hex(image.link.value_or(0)) << "u};\n";
+    };
+    for (const Image* image : ordered) range_row(*image);
+    for (const Image* image : without_rom) range_row(*image);
     c << ns_close << "\nnamespace {\n\n";
     const std::string q = options.ns.empty() ? "" : options.ns + "::";
 

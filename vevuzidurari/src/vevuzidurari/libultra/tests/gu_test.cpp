@@ -161,3 +161,24 @@ TEST(GuTest, LookAtReflect) {
 }
 
 }  // namespace
+
+namespace {
+
+// The generator from the start seed, then from chosen seeds; the seed helpers read and replace it.
+TEST(GuRandomTest, SequenceAndSeeds) {
+    EXPECT_EQ(gu_random_get_seed(), 0x0A6B99CDu);
+    EXPECT_EQ(guRandom(), 992786854u);
+    EXPECT_EQ(guRandom(), 379911887u);
+    EXPECT_EQ(guRandom(), 479635344u);
+    EXPECT_EQ(gu_random_get_seed(), 479635344u);
+    const struct {
+        u32 seed, next;
+    } cases[] = {{0, 1}, {1, 10}, {0xFFFFFFFFu, 0}};
+    for (const auto& c : cases) {
+        gu_random_set_seed(c.seed);
+        EXPECT_EQ(guRandom(), c.next) << c.seed;
+        EXPECT_EQ(gu_random_get_seed(), c.next) << c.seed;
+    }
+}
+
+}  // namespace

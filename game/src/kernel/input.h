@@ -1,0 +1,70 @@
+// The game's input layer: four pad records that every screen reads (held, pressed and released
+// buttons, an auto-repeat word in which the D-pad and C buttons pulse while held, the stick as
+// dead-zoned, capped floats with a magnitude and a binary angle), the stick standing in for the
+// D-pad, and the EEPROM access calls. It sits on the runtime's controller and EEPROM services; the
+// frame pump feeds those from the control deck.
+//
+// A thread that called Input_StartRead holds the serial-bus lock until its Input_FinishRead; the
+// read pair and the EEPROM calls serialise on that lock. Game threads only.
+#pragma once
+
+#include <cstdint>
+
+#include "libultra/os_cont.h"
+#include "libultra/os_message.h"
+
+struct InputPad {
+    uint16_t port;  // 1-4 while linked to a standard controller, else 0
+    int16_t raw_x;
+    int16_t raw_y;  // positive upward
+    uint16_t held;
+    uint16_t pressed;
+    uint16_t released;
+    uint16_t repeat;
+    int16_t repeat_counter;
+    uint8_t flags;  // bit 0: the stick acts as the D-pad on both axes
+    uint16_t angle;  // 0 down, 0x4000 right, 0x8000 up, 0xC000 left; kept while the stick rests
+    float magnitude;  // 0-64
+    float x;          // -64 to 64
+    float y;          // -64 to 64, positive upward
+    OSContStatus* status;
+    OSContPad* data;
+};
+
+constexpr uint16_t kInputRepeatingButtons = 0x0F0F;
+
+extern InputPad* Input_PlayerPad[4];
+
+void Input_Init();
+void Input_LinkPads();
+void Input_ReadPads();
+void Input_StartRead();
+void Input_FinishRead();
+void Input_UpdateStick(InputPad* pad);
+void Input_UpdateRepeat(InputPad* pad);
+uint8_t Input_GetConnectedMask();
+// Each value greater than 0 is stored; 0 or less keeps the old one.
+void Input_SetRepeatTiming(int16_t delay, int16_t interval);
+void Input_ResetRepeatTiming();
+void Input_EnableStickAsDpad(InputPad* pad);
+void Input_ResetPads();
+bool Input_IsStandardController(const InputPad* pad);
+bool Input_IsPad1Standard();
+InputPad* Input_GetPad(int index);
+OSMesgQueue* Input_SiEventQueue();
+
+void Si_InitLock();
+void Si_Lock();
+void Si_Unlock();
+
+bool Eeprom_IsPresent();
+// 1 at once without an EEPROM; else the last of up to four transfers (0 success).
+int32_t Eeprom_Read(void* destination, int32_t offset, int32_t length);
+int32_t Eeprom_Write(const void* source, int32_t offset, int32_t length);
+
+// Tests: the EEPROM transfers in place of the runtime's (null: the runtime's).
+struct InputEepromServices {
+    s32 (*read)(OSMesgQueue*, u8, u8*, int);
+    s32 (*write)(OSMesgQueue*, u8, u8*, int);
+};
+void Input_SetEepromServicesForTests(const InputEepromServices* services);

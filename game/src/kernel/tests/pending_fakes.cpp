@@ -1,0 +1,475 @@
+#include "pending_fakes.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "kernel/game_os.h"
+#include "kernel_testing.h"
+
+namespace KernelTesting {
+
+namespace {
+
+std::mutex g_mutex;
+
+void Note(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Note(const char* format, ...) {
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    Recorder::Get().Add(line);
+}
+
+}  // namespace
+
+Fakes& TheFakes() {
+    static Fakes f = [] {
+        Fakes made;
+        made.status[0].type = 5;
+        return made;
+    }();
+    return f;
+}
+
+int64_t Fakes::Next(const std::string& name, int64_t fallback) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = answers.find(name);
+    if (it == answers.end() || it->second.empty()) {
+        return fallback;
+    }
+    int64_t v = it->second.front();
+    it->second.pop_front();
+    return v;
+}
+
+void Fakes::Script(const std::string& name, std::initializer_list<int64_t> values) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto& q = answers[name];
+    q.insert(q.end(), values.begin(), values.end());
+}
+
+#pragma push_macro("errno")
+#undef errno
+void PlugPads(uint8_t mask) {
+    Fakes& f = TheFakes();
+    f.mask = mask;
+    for (int i = 0; i < 4; i++) {
+        f.status[i] = {};
+        f.status[i].type = (mask >> i) & 1 ? 5 : 0;
+        f.status[i].errno = (mask >> i) & 1 ? 0 : 8;
+    }
+}
+#pragma pop_macro("errno")
+
+OSContPad Pad(uint16_t buttons, int8_t x, int8_t y) {
+    OSContPad p{};
+    p.button = buttons;
+    p.stick_x = x;
+    p.stick_y = y;
+    return p;
+}
+
+}  // namespace KernelTesting
+
+using KernelTesting::Fakes;
+using KernelTesting::Note;
+using KernelTesting::TheFakes;
+
+// The screen layer.
+Gfx** Gfx_DisplayListHead() {
+    return &TheFakes().head;
+}
+void Gfx_LoadTextureBlock(const void* pixels, int32_t format, int32_t size, int32_t width, int32_t height,
+                          int32_t flag, int32_t palette, int32_t cms, int32_t cmt, int32_t masks, int32_t maskt,
+                          int32_t shifts, int32_t shiftt) {
+    TheFakes().gfx.push_back({"block", pixels, {format, size, width, height, flag, palette, cms, cmt, masks, maskt, shifts, shiftt}});
+}
+void Gfx_LoadTextureBlockTmem(const void* pixels, int32_t tmem, int32_t tile, int32_t format, int32_t size,
+                              int32_t width, int32_t height, int32_t flag, int32_t palette, int32_t cms, int32_t cmt,
+                              int32_t masks, int32_t maskt, int32_t shifts, int32_t shiftt) {
+    TheFakes().gfx.push_back(
+        {"tmem", pixels, {tmem, tile, format, size, width, height, flag, palette, cms, cmt, masks, maskt, shifts, shiftt}});
+}
+void Gfx_TexRect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t s, int32_t t, int32_t dsdx,
+                 int32_t dtdy, uint32_t cycle) {
+    TheFakes().gfx.push_back({"rect", nullptr, {x, y, width, height, s, t, dsdx, dtdy, cycle}});
+}
+void Gfx_DrawImageRGBA16(int32_t x, int32_t y, int32_t width, int32_t height, const void* pixels,
+                         int32_t line_width, uint32_t cycle) {
+    TheFakes().gfx.push_back({"image", pixels, {x, y, width, height, line_width, cycle}});
+}
+uint16_t Color_ShiftHue16(uint16_t color, int32_t shift) {
+    // A recognisable stand-in: the shift added to the colour.
+    return uint16_t(color + shift);
+}
+void Text_LoadCharMaps() {
+    Note("Text_LoadCharMaps");
+}
+void* Gfx_AllocDisplayLists(uint32_t size, int32_t) {
+    Note("Gfx_AllocDisplayLists %u", size);
+    return nullptr;
+}
+void Gfx_FreeDisplayLists(void*) {
+    Note("Gfx_FreeDisplayLists");
+}
+void* Screen_Create(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    Note("Screen_Create");
+    return nullptr;
+}
+void Screen_Close(void*) {
+    Note("Screen_Close");
+}
+
+// Models and geo layouts.
+int32_t Model_GetHueShift(const void*) {
+    return int32_t(TheFakes().Next("Model_GetHueShift", 0));
+}
+int32_t Model_GetFormIndex(uint16_t value) {
+    return value % 9;
+}
+int32_t ModelDb_GetAltColorKind(int32_t) {
+    return int32_t(TheFakes().Next("ModelDb_GetAltColorKind", 1));
+}
+int32_t ModelDb_GetAltColorId(int32_t) {
+    return int32_t(TheFakes().Next("ModelDb_GetAltColorId", 0));
+}
+void* Geo_BuildGraph(HeapArena* arena, uint32_t geo_address) {
+    Note("Geo_BuildGraph 0x%x", geo_address);
+    return TheFakes().build_graph ? TheFakes().build_graph(arena, geo_address) : nullptr;
+}
+void ModelDescriptor_Register(HeapArena*, void*) {
+    Note("ModelDescriptor_Register");
+}
+void GraphNode_SetImage(void*, void*) {
+    Note("GraphNode_SetImage");
+}
+void Model_ApplyHueShift(void*, int32_t shift) {
+    Note("Model_ApplyHueShift %d", shift);
+}
+void ModelLoader_StartThread() {
+    Note("ModelLoader_StartThread");
+}
+void ModelDb_Load() {
+    Note("ModelDb_Load");
+}
+void* ModelLoader_Create(int32_t flags) {
+    Note("ModelLoader_Create %d", flags);
+    return nullptr;
+}
+void ModelLoader_Init() {
+    Note("ModelLoader_Init");
+}
+// UI commands: big-endian code at 0, length at 2.
+uint32_t Ui_GetCommandCode(const void* command) {
+    auto* b = static_cast<const uint8_t*>(command);
+    return uint32_t(b[0] << 8 | b[1]);
+}
+uint32_t Ui_GetCommandLength(const void* command) {
+    auto* b = static_cast<const uint8_t*>(command);
+    return uint32_t(b[2] << 8 | b[3]);
+}
+uint32_t Ui_FontBit(int32_t n) {
+    return n > 0 ? 1u << (n - 1) : uint32_t(n);
+}
+
+// The session and save.
+void Session_Create(int32_t flags) {
+    Note("Session_Create %d", flags);
+}
+void Session_CreateForMode(int32_t mode) {
+    Note("Session_CreateForMode %d", mode);
+}
+void Session_Forget() {
+    Note("Session_Forget");
+}
+void Session_Prepare() {
+    Note("Session_Prepare");
+}
+void Session_SetMode(uint16_t mode_word) {
+    Note("Session_SetMode 0x%x", mode_word);
+}
+uint16_t Session_GetMode() {
+    return uint16_t(TheFakes().Next("Session_GetMode", 0x100));
+}
+void Session_SetRoom(int32_t room) {
+    Note("Session_SetRoom %d", room);
+}
+int32_t Session_GetRoom() {
+    return int32_t(TheFakes().Next("Session_GetRoom", 1));
+}
+void Session_SetRulesIndex(int32_t index) {
+    Note("Session_SetRulesIndex %d", index);
+}
+int32_t Session_GetRulesIndex() {
+    return int32_t(TheFakes().Next("Session_GetRulesIndex", 0));
+}
+int32_t Session_ModeToRulesIndex(uint16_t mode_word, int32_t room, int32_t second) {
+    Note("Session_ModeToRulesIndex 0x%x %d %d", mode_word, room, second);
+    return 3;
+}
+void Session_SetOpponentTable(uint16_t mode_word, int32_t room, int32_t second) {
+    Note("Session_SetOpponentTable 0x%x %d %d", mode_word, room, second);
+}
+void Session_SetParticipants(int32_t a, int32_t b, int32_t c, int32_t d) {
+    Note("Session_SetParticipants %d %d %d %d", a, b, c, d);
+}
+void Session_SetMatch(int32_t match) {
+    Note("Session_SetMatch %d", match);
+}
+int32_t Session_GetMatch() {
+    return int32_t(TheFakes().Next("Session_GetMatch", 0));
+}
+void Session_SetMatchCount(int32_t count) {
+    Note("Session_SetMatchCount %d", count);
+}
+bool Session_IsLastMatch() {
+    return TheFakes().Next("Session_IsLastMatch", 1) != 0;
+}
+int32_t Session_ModeToStage(uint16_t mode_word, int32_t room, int32_t match) {
+    Note("Session_ModeToStage 0x%x %d %d", mode_word, room, match);
+    return 7;
+}
+void Session_SetStage(int32_t stage) {
+    Note("Session_SetStage %d", stage);
+}
+int32_t Session_GetStage() {
+    return int32_t(TheFakes().Next("Session_GetStage", 7));
+}
+void Session_SetFlags(uint16_t bits) {
+    Note("Session_SetFlags %d", bits);
+}
+void Session_ClearFlags(uint16_t bits) {
+    Note("Session_ClearFlags %d", bits);
+}
+bool Session_HasFlags(uint16_t bits) {
+    return TheFakes().Next("Session_HasFlags " + std::to_string(bits), 0) != 0;
+}
+bool Session_IsSecondRound() {
+    return TheFakes().Next("Session_IsSecondRound", 0) != 0;
+}
+namespace {
+alignas(16) uint8_t g_records[4][2560];
+void* Record(const char* name, int index) {
+    int64_t yes = TheFakes().Next(name, 1);
+    Note("%s%s", name, yes ? "" : " null");
+    return yes ? g_records[index] : nullptr;
+}
+}  // namespace
+void* Session_GetEntrySetup() {
+    return Record("Session_GetEntrySetup", 0);
+}
+void Session_ClearEntrySetup() {
+    Note("Session_ClearEntrySetup");
+}
+void* Session_BuildMatchRecord() {
+    void* r = Record("Session_BuildMatchRecord", 1);
+    if (r != nullptr) {
+        auto* b = static_cast<uint8_t*>(r);
+        b[136] = 0;
+        b[137] = uint8_t(TheFakes().Next("match index", 0));
+        b[138] = 0;
+        b[139] = uint8_t(TheFakes().Next("match count", 3));
+    }
+    return r;
+}
+void* Session_BuildBattleParams() {
+    return Record("Session_BuildBattleParams", 2);
+}
+void* Session_BuildMatchRecordAlt() {
+    return Record("Session_BuildMatchRecordAlt", 3);
+}
+void* Session_GetTeamRecords() {
+    Note("Session_GetTeamRecords");
+    return g_records[3];
+}
+void Session_ApplyMatchChoices() {
+    Note("Session_ApplyMatchChoices");
+}
+int32_t Session_RulesToSceneArg(int32_t rules) {
+    return 20 + rules;
+}
+int32_t Session_RoomToGroup(int32_t) {
+    return 0;
+}
+void* Session_GetEventRecord() {
+    return Record("Session_GetEventRecord", 0);
+}
+void* Session_GetSceneRecord() {
+    return Record("Session_GetSceneRecord", 0);
+}
+void Save_OpenBank(int32_t bank) {
+    Note("Save_OpenBank %d", bank);
+}
+void Settings_GetProgress(void*) {
+    Note("Settings_GetProgress");
+}
+void Settings_SetProgress(const void*) {
+    Note("Settings_SetProgress");
+}
+void Save_UpdateBlockChecksum(int32_t type) {
+    Note("Save_UpdateBlockChecksum %d", type);
+}
+void Save_WriteBank(int32_t bank) {
+    Note("Save_WriteBank %d", bank);
+}
+void Save_InitAndApplyOptions() {
+    Note("Save_InitAndApplyOptions");
+}
+void Game_SetLanguage(int32_t language) {
+    Note("Game_SetLanguage %d", language);
+}
+int32_t Creature_GetDisplaySpecies(const void*) {
+    return int32_t(TheFakes().Next("Creature_GetDisplaySpecies", 1));
+}
+
+// Sound.
+void Sound_SetScene(int32_t scene, int32_t a, int32_t b) {
+    Note("Sound_SetScene %d %d %d", scene, a, b);
+}
+void Music_Play(int32_t track) {
+    Note("Music_Play %d", track);
+}
+void Music_Forget() {
+    Note("Music_Forget");
+}
+void Sound_ForgetScene() {
+    Note("Sound_ForgetScene");
+}
+void Sound_WaitIdle() {
+    Note("Sound_WaitIdle");
+}
+void Sound_SetEnabled(int32_t flag) {
+    Note("Sound_SetEnabled %d", flag);
+}
+void Sound_SetStageMusicIndex(int32_t stage) {
+    Note("Sound_SetStageMusicIndex %d", stage);
+}
+
+// Transfer Pak slots and the emulator.
+void GbCart_InitAllSlots() {
+    Note("GbCart_InitAllSlots");
+}
+void GbCart_MarkSlotInUse(int32_t port) {
+    Note("GbCart_MarkSlotInUse %d", port);
+}
+void GbCart_ClearSlotInUse(int32_t port) {
+    Note("GbCart_ClearSlotInUse %d", port);
+}
+void GbCart_LoadMainExtraAndBoxes(int32_t port) {
+    Note("GbCart_LoadMainExtraAndBoxes %d", port);
+}
+void GbCart_RevalidateSlot(int32_t port) {
+    Note("GbCart_RevalidateSlot %d", port);
+}
+void GbCart_ReloadSlot(int32_t port) {
+    Note("GbCart_ReloadSlot %d", port);
+}
+void GbCart_PowerOffAll() {
+    Note("GbCart_PowerOffAll");
+}
+void GbCart_PollRemoval() {}
+void GbEmu_Start(void*) {
+    Note("GbEmu_Start");
+}
+int32_t GbEmu_WaitForExit() {
+    return int32_t(TheFakes().Next("GbEmu_WaitForExit", 0));
+}
+void GbEmu_Stop(void*) {
+    Note("GbEmu_Stop");
+}
+
+// Mini-games.
+void Mode_RunMiniGames(int32_t kind) {
+    Note("Mode_RunMiniGames %d", kind);
+    if (TheFakes().mini_games) {
+        TheFakes().mini_games(kind);
+    }
+}
+
+// Language.
+int32_t lang_copy_message_file(int32_t n, void* destination) {
+    return TheFakes().copy_message_file ? TheFakes().copy_message_file(n, destination) : 0;
+}
+uint32_t lang_message_file_size(int32_t n) {
+    return TheFakes().message_file_size ? TheFakes().message_file_size(n) : 0;
+}
+
+// Enhancements and the debug menu.
+const char* enh_message_override(int32_t file, int32_t entry) {
+    return TheFakes().message_override ? TheFakes().message_override(file, entry) : nullptr;
+}
+int32_t enh_message_file_entries(int32_t file) {
+    return TheFakes().message_file_entries ? TheFakes().message_file_entries(file) : 0;
+}
+void* enh_sprite_override(void* buffer, int32_t file, int32_t, int32_t* handled) {
+    if (TheFakes().sprite_override) {
+        return TheFakes().sprite_override(buffer, file, handled);
+    }
+    *handled = 0;
+    return nullptr;
+}
+bool hue_is_shiny(const void*) {
+    return TheFakes().Next("hue_is_shiny", 0) != 0;
+}
+int32_t enh_analog_to_digital_axes() {
+    return int32_t(TheFakes().Next("enh_analog_to_digital_axes", 0));
+}
+bool enh_mobile_brevast_enabled() {
+    return TheFakes().Next("enh_mobile_brevast_enabled", 0) != 0;
+}
+void engine_set_forced_4x3(int32_t flag) {
+    Note("engine_set_forced_4x3 %d", flag);
+}
+bool port_debug_menu_enabled() {
+    return TheFakes().Next("port_debug_menu_enabled", 0) != 0;
+}
+int32_t port_debug_menu_count() {
+    return 2;
+}
+void port_debug_menu_run(int32_t row) {
+    Note("port_debug_menu_run %d", row);
+}
+
+// The boot-scene hooks.
+void boot_scene_log_enter() {
+    Note("boot_scene_log_enter");
+}
+bool boot_scene_log_title_command(uint32_t* out) {
+    int64_t v = TheFakes().Next("boot_scene_log_title_command", -1);
+    if (v < 0) {
+        return false;
+    }
+    *out = uint32_t(v);
+    return true;
+}
+int32_t boot_scene_log_debug_choice() {
+    return int32_t(TheFakes().Next("boot_scene_log_debug_choice", -1));
+}
+
+// Controller start-up and reads.
+int cont_init_request(OSMesgQueue*, u8* pattern, OSContStatus* status) {
+    Fakes& f = TheFakes();
+    *pattern = f.mask;
+    std::memcpy(status, f.status.data(), sizeof(OSContStatus) * 4);
+    return 0;
+}
+int pad_start_read(OSMesgQueue* queue) {
+    Os_SendMesg(queue, nullptr, OS_MESG_NOBLOCK);
+    return 0;
+}
+void pad_read(OSContPad* pads) {
+    Fakes& f = TheFakes();
+    {
+        std::lock_guard<std::mutex> lock(KernelTesting::g_mutex);
+        if (!f.pads.empty()) {
+            f.last_pads = f.pads.front();
+            f.pads.pop_front();
+        }
+        f.pad_reads++;
+    }
+    std::memcpy(pads, f.last_pads.data(), sizeof(OSContPad) * 4);
+}

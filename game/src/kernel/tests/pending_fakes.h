@@ -1,0 +1,62 @@
+// Recording fakes of the game parts the kernel calls (pending/pending.h): every call is recorded
+// by name and arguments in Recorder, answers come from scripts the test sets, and the texture and
+// rectangle emitters are kept as structured calls.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "libultra/os_cont.h"
+#include "pending/pending.h"
+
+namespace KernelTesting {
+
+struct GfxCall {
+    std::string kind;  // "block", "tmem", "rect", "image"
+    const void* pixels = nullptr;
+    std::vector<int64_t> args;
+};
+
+struct Fakes {
+    // Answers by function name, taken in order; the fallback when none is left.
+    std::map<std::string, std::deque<int64_t>> answers;
+    std::vector<GfxCall> gfx;
+    // The display list the screen layer's head points at (palette loads land here).
+    std::vector<Gfx> list = std::vector<Gfx>(4096);
+    Gfx* head = nullptr;
+    // Controller start-up: the status records and the mask it reports.
+    std::array<OSContStatus, 4> status{};
+    uint8_t mask = 1;
+    // Pad records per read, oldest first; the last one repeats once the script is used up.
+    std::deque<std::array<OSContPad, 4>> pads;
+    std::array<OSContPad, 4> last_pads{};
+    int pad_reads = 0;
+    std::function<const char*(int32_t, int32_t)> message_override;
+    std::function<int32_t(int32_t)> message_file_entries;
+    std::function<void*(void*, int32_t, int32_t*)> sprite_override;
+    std::function<int32_t(int32_t, void*)> copy_message_file;
+    std::function<uint32_t(int32_t)> message_file_size;
+    std::function<void*(HeapArena*, uint32_t)> build_graph;
+    std::function<void(int32_t)> mini_games;
+
+    int64_t Next(const std::string& name, int64_t fallback);
+    void Script(const std::string& name, std::initializer_list<int64_t> values);
+    void ResetList() {
+        head = list.data();
+    }
+    size_t ListCount() const {
+        return size_t(head - list.data());
+    }
+};
+Fakes& TheFakes();
+
+// A standard controller on the given ports (bit 0 = port 1), the others empty.
+void PlugPads(uint8_t mask);
+OSContPad Pad(uint16_t buttons, int8_t x = 0, int8_t y = 0);
+
+}  // namespace KernelTesting

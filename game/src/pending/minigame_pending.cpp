@@ -1,0 +1,3 @@
+#include "pending/pending.h"
+
+void Mode_RunMiniGames(int32_t) {}

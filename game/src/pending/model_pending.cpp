@@ -1,0 +1,35 @@
+#include "pending/pending.h"
+
+int32_t Model_GetHueShift(const void*) {
+    return 0;
+}
+int32_t Model_GetFormIndex(uint16_t value) {
+    return value % 9;
+}
+int32_t ModelDb_GetAltColorKind(int32_t) {
+    return 1;
+}
+int32_t ModelDb_GetAltColorId(int32_t) {
+    return 0;
+}
+void* Geo_BuildGraph(HeapArena*, uint32_t) {
+    return nullptr;
+}
+void ModelDescriptor_Register(HeapArena*, void*) {}
+void GraphNode_SetImage(void*, void*) {}
+void Model_ApplyHueShift(void*, int32_t) {}
+void ModelLoader_StartThread() {}
+void ModelDb_Load() {}
+void* ModelLoader_Create(int32_t) {
+    return nullptr;
+}
+void ModelLoader_Init() {}
+uint32_t Ui_GetCommandCode(const void*) {
+    return 0;
+}
+uint32_t Ui_GetCommandLength(const void*) {
+    return 0;
+}
+uint32_t Ui_FontBit(int32_t n) {
+    return n > 0 ? 1u << (n - 1) : uint32_t(n);
+}
