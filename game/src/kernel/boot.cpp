@@ -3,6 +3,7 @@
 #include "dma.h"
 #include "fault.h"
 #include "heap.h"
+#include "main_loop.h"
 #include "libultra/os_vi.h"
 #include "pending/pending.h"
 #include "port/StartUp.h"

@@ -9,3 +9,4 @@ void Sound_ForgetScene() {}
 void Sound_WaitIdle() {}
 void Sound_SetEnabled(int32_t) {}
 void Sound_SetStageMusicIndex(int32_t) {}
+void Sound_Reset() {}

@@ -6,11 +6,10 @@
 #pragma push_macro("errno")
 #undef errno
 int cont_init_request(OSMesgQueue*, u8* pattern, OSContStatus* status) {
-    *pattern = 1;
+    *pattern = 0xF;
     for (int i = 0; i < 4; i++) {
         status[i] = {};
-        status[i].type = i == 0 ? 5 : 0;
-        status[i].errno = i == 0 ? 0 : 8;
+        status[i].type = 5;
     }
     return 0;
 }

@@ -19,7 +19,6 @@ int32_t enh_analog_to_digital_axes() {
 bool enh_mobile_brevast_enabled() {
     return false;
 }
-void engine_set_forced_4x3(int32_t) {}
 bool port_debug_menu_enabled() {
     return false;
 }

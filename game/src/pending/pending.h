@@ -90,6 +90,15 @@ int32_t Session_RulesToSceneArg(int32_t rules);
 int32_t Session_RoomToGroup(int32_t room);
 void* Session_GetEventRecord();
 void* Session_GetSceneRecord();
+// The demonstration battle's records: the team records marked as a demonstration, their rules
+// linked (preset 12 and a pointer into the work record).
+void Session_PrepareDemo(void* work, void* teams);
+// The academy's 24-byte link record (room at byte 0, flag byte 2), or null.
+uint8_t* Session_GetAcademyRecord();
+void Session_CopyEventRules(void* event);
+void Session_StoreEventResult(void* event, int32_t result);
+// A battle from the mobile-link request (kind 3) or the mobile record (other kinds).
+void Session_SetupMobileBattle(void* request, int32_t kind);
 void Save_OpenBank(int32_t bank);
 void Settings_GetProgress(void* record);
 void Settings_SetProgress(const void* record);
@@ -109,6 +118,7 @@ void Sound_ForgetScene();
 void Sound_WaitIdle();
 void Sound_SetEnabled(int32_t flag);
 void Sound_SetStageMusicIndex(int32_t stage);
+void Sound_Reset();
 
 // Transfer Pak slots and the emulator (cart_pending.cpp).
 void GbCart_InitAllSlots();
@@ -138,7 +148,8 @@ void* enh_sprite_override(void* buffer, int32_t file, int32_t unused, int32_t* h
 bool hue_is_shiny(const void* record);
 int32_t enh_analog_to_digital_axes();
 bool enh_mobile_brevast_enabled();
-void engine_set_forced_4x3(int32_t flag);
+// The program's 4:3 presentation switch (the engine settings define it).
+int engine_set_forced_4x3(int flag);
 bool port_debug_menu_enabled();
 int32_t port_debug_menu_count();
 void port_debug_menu_run(int32_t row);
@@ -148,13 +159,10 @@ void boot_scene_log_enter();
 bool boot_scene_log_title_command(uint32_t* out);
 int32_t boot_scene_log_debug_choice();
 
-// Controller start-up and reads of the runtime (cont_pending.cpp): port 1 plugged, pads at rest.
+// Controller start-up and reads of the runtime (cont_pending.cpp): four pads plugged, at rest.
 int cont_init_request(OSMesgQueue* queue, u8* pattern, OSContStatus* status);
 int pad_start_read(OSMesgQueue* queue);
 void pad_read(OSContPad* pads);
 
 // Input recording and replay set-up.
 void replay_start();
-
-// The main mode loop.
-void Main_ThreadEntry(void* arg);

@@ -83,3 +83,10 @@ void Game_SetLanguage(int32_t) {}
 int32_t Creature_GetDisplaySpecies(const void*) {
     return 0;
 }
+void Session_PrepareDemo(void*, void*) {}
+uint8_t* Session_GetAcademyRecord() {
+    return nullptr;
+}
+void Session_CopyEventRules(void*) {}
+void Session_StoreEventResult(void*, int32_t) {}
+void Session_SetupMobileBattle(void*, int32_t) {}

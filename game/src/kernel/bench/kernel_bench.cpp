@@ -1,6 +1,8 @@
 // Kernel benchmark: a 4 MiB read from a test cartridge image with Rom_Read (4,096-byte pieces
-// through the DMA thread) against a plain memcpy of the same bytes, and the heap's allocate/free
-// and region push/pop.
+// through the DMA thread) against a plain memcpy of the same bytes, the heap's allocate/free and
+// region push/pop, and on the main game thread: Msg_Format of a 300-character text with ten
+// variables, Input_FinishRead of four pads, Math_Atan2 (against atan2f) and Sprite_DrawEx of a
+// 320 x 240 16-bit image (texture loads and rectangles emitted per second).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -13,11 +15,19 @@
 #include <thread>
 #include <vector>
 
+#include <cmath>
+
+#include "game_link.h"
+#include "kernel/assets.h"
 #include "kernel/boot.h"
+#include "kernel/game_math.h"
 #include "kernel/game_os.h"
 #include "kernel/heap.h"
+#include "kernel/input.h"
 #include "kernel/rom.h"
+#include "kernel/sprite.h"
 #include "pending/pending.h"
+#include "port/address/link_tables.h"
 #include "port/runtime/cart_rom.h"
 #include "port/runtime/clock.h"
 #include "port/runtime/rt_env.h"
@@ -83,24 +93,10 @@ BENCHMARK(BM_HeapRegionPushPop);
 
 } // namespace
 
-// The parts of the game the kernel calls that this benchmark does not need.
-void Meter_StartFrame() {}
-void Meter_Tick() {}
-void Meter_Mark() {}
-void Meter_Cpu(int) {}
-int32_t Image_Width(const void*) {
-    return 320;
+// The program's presentation switch, which the benchmark does not link.
+int engine_set_forced_4x3(int) {
+    return 0;
 }
-void AudioThread_Start() {}
-void AudioThread_PreReset() {}
-void replay_start() {
-    clock_start();
-}
-void Main_ThreadEntry(void*) {
-    Serve();
-}
-void Fault_Start() {}
-void Fault_SetFrameBuffer(void*) {}
 
 int main(int argc, char** argv) {
     setenv("PORT_SPEED", "max", 1);
@@ -114,9 +110,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write the test image\n");
         return 1;
     }
+    // A ROM table naming a message archive of one file at 0x480000 (archive 2).
+    auto put32 = [&](size_t at, uint32_t v) {
+        image[at] = uint8_t(v >> 24);
+        image[at + 1] = uint8_t(v >> 16);
+        image[at + 2] = uint8_t(v >> 8);
+        image[at + 3] = uint8_t(v);
+    };
+    std::memset(image.data() + 0x437720, 0, 19 * 4);
+    put32(0x437720 + 8, 0x480000);
+    std::memset(image.data() + 0x480000, 0, 0x100);
+    put32(0x480000 + 12, 1);
+    put32(0x480000 + 16, 32);
+    put32(0x480000 + 20, 16);
+    if (write(fd, image.data(), image.size()) != ssize_t(image.size())) {
+        return 1;
+    }
     close(fd);
     cart_rom_load(path);
     unlink(path);
+    link_install(&game_link);
+    Boot_SetMainEntryForTests([](void*) { Serve(); });
     Boot_Start();
     while (!g_ready) {
         std::this_thread::yield();
@@ -158,6 +172,90 @@ int main(int argc, char** argv) {
     }, 1);
     std::printf("on the game thread: allocate+free %.0f ns, push+2 allocations+pop %.0f ns\n", alloc_s * 1e9 / ops,
                 region_s * 1e9 / ops);
+
+    // Message expansion: 300 characters of which ten are variables (nine numbers, one string).
+    static std::string text;
+    for (int v = 1; v <= 10; v++) {
+        text += std::string(27, 'a' + v) + "#" + (v < 10 ? "0" + std::to_string(v) : std::string("10"));
+    }
+    text.resize(300, 'z');
+    const int formats = 200000;
+    double format_s = Seconds([] {
+        RunOnGame([] {
+            RomTable_Load();
+            Heap_PushRegion(HeapTag("BNCH"));
+            Archive_OpenCommon(kAssetMessages);
+            for (int v = 1; v <= 9; v++) {
+                Msg_SetNumberVar(v, v * 12345);
+            }
+            Msg_SetStringVar(10, "a string variable");
+            char buffer[512];
+            for (int i = 0; i < formats; i++) {
+                Msg_ExpandVars(buffer, sizeof buffer, text.c_str());
+                benchmark::DoNotOptimize(buffer);
+            }
+            Heap_PopRegion(HeapTag("BNCH"));
+        });
+    }, 1);
+    std::printf("Msg_Format 300 characters, 10 variables: %.0f ns\n", format_s * 1e9 / formats);
+
+    // The input layer's read of four pads (the pad read itself is the runtime's).
+    const int reads = 200000;
+    double read_pads_s = Seconds([] {
+        RunOnGame([] {
+            Input_Init();
+            for (int i = 0; i < reads; i++) {
+                Input_StartRead();
+                Input_FinishRead();
+            }
+        });
+    }, 1);
+    std::printf("Input_StartRead + Input_FinishRead of %d pads: %.0f ns\n",
+                __builtin_popcount(Input_GetConnectedMask()), read_pads_s * 1e9 / reads);
+
+    // The arctangent against the C library's on the same vectors.
+    static std::vector<std::pair<float, float>> vectors;
+    for (int i = 0; i < 4096; i++) {
+        vectors.push_back({std::cos(float(i) * 0.0137f) * 50.0f, std::sin(float(i) * 0.0137f) * 50.0f});
+    }
+    const int rounds = 200;
+    static uint32_t sink;
+    double atan_s = Seconds([] {
+        RunOnGame([] {
+            for (int r = 0; r < rounds; r++) {
+                for (auto& v : vectors) {
+                    sink += Math_Atan2(v.first, v.second);
+                }
+            }
+        });
+    }, 1);
+    double libm_s = Seconds([] {
+        RunOnGame([] {
+            for (int r = 0; r < rounds; r++) {
+                for (auto& v : vectors) {
+                    sink += uint32_t(std::atan2(v.second, v.first) * 10430.378f);
+                }
+            }
+        });
+    }, 1);
+    const double angles = double(rounds) * double(vectors.size());
+    std::printf("Math_Atan2: %.1f ns; atan2f: %.1f ns; x_libm %.2f\n", atan_s * 1e9 / angles, libm_s * 1e9 / angles,
+                libm_s / atan_s);
+
+    // A 320 x 240 16-bit sprite: 40 strips of 6 rows, a texture load and a rectangle each.
+    static std::vector<uint8_t> sprite(8 + 320 * 240 * 2);
+    SpriteImage header{320, 240, 0, 2, 0};
+    std::memcpy(sprite.data(), &header, sizeof header);
+    const int draws = 200000;
+    double draw_s = Seconds([] {
+        RunOnGame([] {
+            for (int i = 0; i < draws; i++) {
+                Sprite_DrawEx(0, 0, 0, 0, reinterpret_cast<SpriteImage*>(sprite.data()), 0, 0, 0);
+            }
+        });
+    }, 1);
+    std::printf("Sprite_DrawEx 320 x 240 16-bit: %.0f ns per image, %.1f million commands per second\n",
+                draw_s * 1e9 / draws, 80.0 * draws / draw_s / 1e6);
 
     // Heap operations run on this host thread: nothing else touches the heap meanwhile.
     benchmark::Initialize(&argc, argv);

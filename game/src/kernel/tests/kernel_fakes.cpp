@@ -8,6 +8,7 @@
 
 #include "kernel/game_os.h"
 #include "kernel_test_functions.h"
+#include "pending_fakes.h"
 #include "pending/pending.h"
 
 int g_frag9_calls;
@@ -85,6 +86,16 @@ void AudioThread_PreReset() {
 void replay_start() {
     Recorder::Get().Add("replay-start");
     clock_start();
+}
+
+void KernelTesting::EndTest() {
+    KernelTesting::MainDone() = true;
+    OSMesgQueue never;
+    OSMesg slot[1];
+    Os_CreateMesgQueue(&never, slot, 1);
+    BlockForever(&never);
+    for (;;) {
+    }
 }
 
 void KernelTesting::TestMainEntry(void*) {

@@ -140,6 +140,27 @@ inline bool BootAndRun(std::function<void()> body, std::chrono::milliseconds lim
     return true;
 }
 
+// Boots the kernel with the game's own main thread (Main_ThreadEntry); drains tasks until a test
+// screen ends the test (EndTest), false after the time limit.
+inline bool BootMain(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    MainDone() = false;
+    SpDrainHooks hooks;
+    hooks.vi_present = vi_present;
+    sp_set_drain_hooks(hooks);
+    Boot_SetMainEntryForTests(nullptr);
+    Boot_Start();
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!MainDone()) {
+        if (std::chrono::steady_clock::now() > end) {
+            ultra_dump_threads();
+            return false;
+        }
+        sp_task_wait(1);
+        sp_task_drain();
+    }
+    return true;
+}
+
 // Keeps draining for a while (work the game threads do after the body returned).
 template <typename Pred>
 inline bool DrainUntil(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(10)) {

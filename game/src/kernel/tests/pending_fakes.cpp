@@ -301,6 +301,21 @@ void* Session_GetEventRecord() {
 void* Session_GetSceneRecord() {
     return Record("Session_GetSceneRecord", 0);
 }
+void Session_PrepareDemo(void*, void*) {
+    Note("Session_PrepareDemo");
+}
+uint8_t* Session_GetAcademyRecord() {
+    return static_cast<uint8_t*>(Record("Session_GetAcademyRecord", 0));
+}
+void Session_CopyEventRules(void*) {
+    Note("Session_CopyEventRules");
+}
+void Session_StoreEventResult(void*, int32_t result) {
+    Note("Session_StoreEventResult %d", result);
+}
+void Session_SetupMobileBattle(void*, int32_t kind) {
+    Note("Session_SetupMobileBattle %d", kind);
+}
 void Save_OpenBank(int32_t bank) {
     Note("Save_OpenBank %d", bank);
 }
@@ -347,6 +362,9 @@ void Sound_SetEnabled(int32_t flag) {
 }
 void Sound_SetStageMusicIndex(int32_t stage) {
     Note("Sound_SetStageMusicIndex %d", stage);
+}
+void Sound_Reset() {
+    Note("Sound_Reset");
 }
 
 // Transfer Pak slots and the emulator.
@@ -421,8 +439,9 @@ int32_t enh_analog_to_digital_axes() {
 bool enh_mobile_brevast_enabled() {
     return TheFakes().Next("enh_mobile_brevast_enabled", 0) != 0;
 }
-void engine_set_forced_4x3(int32_t flag) {
+int engine_set_forced_4x3(int flag) {
     Note("engine_set_forced_4x3 %d", flag);
+    return 0;
 }
 bool port_debug_menu_enabled() {
     return TheFakes().Next("port_debug_menu_enabled", 0) != 0;

@@ -43,6 +43,10 @@ struct Fakes {
     std::function<uint32_t(int32_t)> message_file_size;
     std::function<void*(HeapArena*, uint32_t)> build_graph;
     std::function<void(int32_t)> mini_games;
+    // The test screens (mode_test.cpp): the hook answers in place of the scripts; the test ends
+    // at the screen that brings screens_left to 0 (none when it starts at 0).
+    std::function<uint32_t(const char*, uint64_t, uint64_t)> screen;
+    int screens_left = 0;
 
     int64_t Next(const std::string& name, int64_t fallback);
     void Script(const std::string& name, std::initializer_list<int64_t> values);
@@ -54,6 +58,9 @@ struct Fakes {
     }
 };
 Fakes& TheFakes();
+
+// Ends the test from a game thread: the body counts as done and the thread blocks for good.
+[[noreturn]] void EndTest();
 
 // A standard controller on the given ports (bit 0 = port 1), the others empty.
 void PlugPads(uint8_t mask);

@@ -1,0 +1,99 @@
+// The game's main thread (id 6): one loop that reads the mode number (1-19) and runs that mode's
+// dispatcher. A dispatcher sets the sound scene and music, pushes heap regions, loads helper
+// fragments, runs screen fragments one after another (Frag_RunImage), passes records between
+// them through the session, and finally sets the next mode. The screens live in the fragments.
+//
+// All of it runs on thread 6. A step whose session builder yields no record is retried in a fresh
+// region, one frame later.
+#pragma once
+
+#include <cstdint>
+
+// Mode state.
+bool Mode_Set(int32_t mode);  // false when already current
+int32_t Mode_Get();
+int32_t Mode_GetPrevious();
+bool Mode_SetSelectedPort(int32_t port);  // refuses values above 3 (0xFF: none)
+int32_t Mode_GetSelectedPort();
+void Mode_SetSelectCursor(int32_t cursor);
+int32_t Mode_GetSelectCursor();
+int32_t Mode_GetMenuCursor();
+void Mode_SetBattleChoiceA(uint16_t value);
+void Mode_SetBattleChoiceB(uint16_t value);
+uint16_t Mode_GetBattleChoiceA();
+uint16_t Mode_GetBattleChoiceB();
+// Bits 16-23 of the last title command.
+int32_t Mode_GetTitleAnswer();
+
+// The seven 16-bit switch words (1-7), cleared at boot.
+void GameFlags_Clear();
+uint8_t* GameFlags_GetByte(int32_t id);  // null above 7
+bool GameFlags_Test(uint32_t code);       // low byte: mask; code >> 8: word
+
+// The effect clock's derived values for the animation code.
+struct EffectClock {
+    uint32_t mask63, mask31, mask15, mask7, mask3, mod3, mask1;
+    uint32_t shift[6];  // c >> 6 ... c >> 1
+    uint32_t third;     // c / 3
+    uint32_t bit_shift[5];  // bit 0 of c >> 6, >> 5, >> 4, >> 3, >> 2
+    uint32_t bit_third;     // bit 0 of c / 3
+    uint32_t bit_half;      // bit 0 of c >> 1
+};
+void Clock_UpdateDerived(uint32_t c);
+const EffectClock* Clock_GetDerived();
+
+// The main menu's answer record (40 bytes): the battle choice words, the sub-choice of answer 7.
+struct MainMenuAnswer {
+    uint16_t choice_a;
+    uint16_t choice_b;
+    int32_t sub_choice;
+    uint8_t rest[32];
+};
+static_assert(sizeof(MainMenuAnswer) == 40);
+
+// The selection screen's request of mode 16 (92 bytes): the selection that persists across rounds
+// (9 bytes), then the chosen row of the mode-word table (0-14; 0xFF backs out).
+struct SelectRequest {
+    uint8_t selection[9];
+    uint8_t chosen;
+    uint8_t rest[82];
+};
+static_assert(sizeof(SelectRequest) == 92);
+
+// The session mode word and room of a selection-screen row (index above 14: 0xFFFF, room 4).
+void Mode_SelectionRow(int32_t index, uint16_t* mode_word, int32_t* room);
+// The mode of a mode-select answer (0-9; above: 1).
+int32_t Mode_FromModeSelect(uint32_t answer);
+
+void Main_ThreadEntry(void* arg);
+void Main_Init();
+void Main_InitOnce();
+// Runs the mode's row once (sound and music, dispatcher, after-action).
+void Main_RunMode(int32_t mode);
+
+void Mode_RunTitle();
+void Mode_RunAttractStep(int32_t i);
+void Mode_RunDemoBattle(int32_t n);
+void Mode_RunOpening();
+void Mode_RunMainMenu();
+void Mode_RunModeSelect();
+void Mode_RunGbEmulation();
+void Mode_RunLab();
+void Mode_RunGift();
+void Mode_RunAcademy();
+void Mode_RunMyrm();
+void Mode_RunCups();
+int32_t Mode_RunCupSelect(int32_t state, int32_t cursor);
+void Mode_RunCastle();
+void Mode_RunEventSelect();
+void Mode_RunMode14();
+void Mode_RunMode15();
+void Mode_RunMode16();
+void Mode_RunMobileLink();
+void Mode_RunOptions();
+void Mode_RunDebugEntry(int32_t kind, int32_t argument);
+int32_t Mode_RunEnding();
+// Never returns: the cartridge error screen is final.
+void GameFlow_RunCartFatalError(int32_t port, int32_t code);
+
+void mode_reset_for_tests();

@@ -1,0 +1,255 @@
+#include "kernel_testing.h"
+
+#include "cart_builders.h"
+#include "kernel/heap.h"
+#include "kernel/main_loop.h"
+#include "mode_screens.h"
+#include "pending_fakes.h"
+#include "resident_data.h"
+
+using namespace KernelTesting;
+
+namespace {
+
+std::string Hex(uint64_t v) {
+    char b[24];
+    std::snprintf(b, sizeof b, "%llu", static_cast<unsigned long long>(v));
+    return b;
+}
+
+// A test screen: records "fragmentN a1 a2 @mode" (a2 as "p" when it looks like a pointer) and
+// answers from the hook or the fragment's script; the test ends at the last screen of its budget.
+uint32_t Screen(const char* name, uint64_t a1, uint64_t a2) {
+    Fakes& f = TheFakes();
+    std::string line = std::string(name) + " " + Hex(a1) + " " + (a2 >= 0x100000 ? std::string("p") : Hex(a2)) +
+                       " @" + std::to_string(Mode_Get());
+    Recorder::Get().Add(line);
+    uint32_t answer = f.screen ? f.screen(name, a1, a2) : uint32_t(f.Next(name, 0));
+    if (f.screens_left > 0 && --f.screens_left == 0) {
+        EndTest();
+    }
+    return answer;
+}
+
+// Every entry with one of the prefixes, in order.
+std::vector<std::string> Filtered(std::initializer_list<const char*> prefixes) {
+    std::vector<std::string> out;
+    for (const auto& e : Recorder::Get().Entries()) {
+        for (const char* p : prefixes) {
+            if (e.rfind(p, 0) == 0) {
+                out.push_back(e);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+class ModeTest : public KernelTest {
+protected:
+    void SetUp() override {
+        KernelTest::SetUp();
+#define PUT_SCREEN(n) PutFragment(kLinkRange_fragment##n);
+        MODE_SCREENS(PUT_SCREEN)
+#undef PUT_SCREEN
+        ResidentWriter w{cart};
+        w.ArctanTable();
+        w.RepeatTiming(10, 2);
+        for (int i = 0; i < 8; i++) {
+            w.Put8(0x80004DB0 + i, uint8_t(30 + i));
+        }
+        cart.Load();
+        InstallGameTables();
+    }
+    void PutFragment(const uint32_t (&range)[3]) {
+        ASSERT_LT(range[0], range[1]);
+        cart.Put(range[0], FragmentImage(range[2], 0x40));
+    }
+    FakeCart cart{0x4A0000};
+};
+
+// From boot: mode 17 (logo and opening), then 1 (the title, whose answer 0 gives 2), then 2.
+TEST_F(ModeTest, FirstModes) {
+    TheFakes().screens_left = 4;
+    ASSERT_TRUE(BootMain());
+    EXPECT_EQ(Filtered({"fragment", "Sound_SetScene", "Music_Play", "boot_scene"}),
+              (std::vector<std::string>{"Sound_SetScene 0 0 0", "fragment15 0 0 @17", "fragment67 0 0 @17",
+                                        "boot_scene_log_enter", "Sound_SetScene 1 0 0", "Music_Play 36",
+                                        "fragment16 0 0 @1", "Sound_SetScene 2 0 0", "Music_Play 37",
+                                        "fragment17 0 p @2"}));
+}
+
+// Mode-select answers 0-9 map to their modes, above 9 to the title; the answer is the next
+// cursor.
+TEST_F(ModeTest, ModeSelectMapping) {
+    static std::vector<int32_t> modes;
+    for (int64_t a = 0; a <= 10; a++) {
+        TheFakes().Script("fragment25", {a});
+    }
+    ASSERT_TRUE(BootAndRun([] {
+        for (int a = 0; a <= 10; a++) {
+            Mode_Set(3);
+            Mode_RunModeSelect();
+            modes.push_back(Mode_Get());
+        }
+    }));
+    EXPECT_EQ(modes, (std::vector<int32_t>{2, 8, 16, 5, 9, 10, 15, 7, 4, 6, 1}));
+    auto runs = Filtered({"fragment25"});
+    ASSERT_EQ(runs.size(), 11u);
+    EXPECT_EQ(runs[0], "fragment25 0 0 @3");
+    EXPECT_EQ(runs[4], "fragment25 3 0 @3");
+}
+
+struct MenuCase {
+    uint32_t answer;
+    int32_t sub;
+    bool mobile;
+    int32_t mode;
+};
+
+// Main-menu answers, with the answer record's battle choice words and sub-choice; the cursor
+// restarts at 0 coming from the title.
+TEST_F(ModeTest, MainMenuMapping) {
+    static const MenuCase cases[] = {
+        {0, 0, false, 1},  {1, 0, false, 14}, {2, 0, false, 3}, {3, 0, false, 13}, {4, 0, false, 19},
+        {5, 0, false, 11}, {6, 0, true, 18},  {6, 0, false, 1}, {7, 3, false, 9},  {7, 0, false, 8},
+        {7, 5, false, 3},  {8, 0, false, 1},
+    };
+    static size_t index;
+    TheFakes().screen = [](const char* name, uint64_t, uint64_t a2) -> uint32_t {
+        if (std::string(name) != "fragment17") {
+            return 0;
+        }
+        auto* answer = reinterpret_cast<MainMenuAnswer*>(a2);
+        answer->choice_a = 5;
+        answer->choice_b = 6;
+        answer->sub_choice = cases[index].sub;
+        return cases[index].answer;
+    };
+    static std::vector<int32_t> modes;
+    static uint16_t a, b;
+    static int32_t select_cursor_after_2;
+    ASSERT_TRUE(BootAndRun([] {
+        for (index = 0; index < std::size(cases); index++) {
+            Mode_Set(index == 0 ? 1 : 3);
+            Mode_Set(2);
+            if (cases[index].answer == 6) {
+                TheFakes().Script("enh_mobile_brevast_enabled", {cases[index].mobile ? 1 : 0});
+            }
+            Mode_RunMainMenu();
+            modes.push_back(Mode_Get());
+            if (cases[index].answer == 1) {
+                a = Mode_GetBattleChoiceA();
+                b = Mode_GetBattleChoiceB();
+            }
+            if (cases[index].answer == 2) {
+                select_cursor_after_2 = Mode_GetSelectCursor();
+            }
+        }
+    }));
+    for (size_t i = 0; i < std::size(cases); i++) {
+        EXPECT_EQ(modes[i], cases[i].mode) << i;
+    }
+    EXPECT_EQ(a, 5);
+    EXPECT_EQ(b, 6);
+    EXPECT_EQ(select_cursor_after_2, 1);
+    auto runs = Filtered({"fragment17"});
+    EXPECT_EQ(runs[0], "fragment17 0 p @2");
+    EXPECT_EQ(runs[3], "fragment17 2 p @2");  // the cursor is the last answer
+}
+
+// The rows' after-actions: 19 back to 2, 5 and 10 to 3; 12 stays; the options' answer.
+TEST_F(ModeTest, AfterActions) {
+    TheFakes().Script("fragment10", {0xFFFFFFFFu, 0xFFFFFFFFu});
+    TheFakes().Script("fragment22", {1, 0});
+    static std::vector<int32_t> modes;
+    ASSERT_TRUE(BootAndRun([] {
+        for (int m : {19, 5, 10, 12, 11, 11}) {
+            Mode_Set(m);
+            Main_RunMode(m);
+            modes.push_back(Mode_Get());
+        }
+    }));
+    EXPECT_EQ(modes, (std::vector<int32_t>{2, 3, 3, 12, 1, 2}));
+    EXPECT_EQ(Recorder::Get().Count("Mode_RunMiniGames 0"), 1);
+    EXPECT_EQ(Recorder::Get().Count("Sound_SetScene 30 0 0"), 1);
+    EXPECT_EQ(Filtered({"Music_Play 68", "fragment10", "Mode_RunMiniGames", "Music_Forget"}),
+              (std::vector<std::string>{"Music_Play 68", "fragment10 18446744073709551615 p @19",
+                                        "fragment10 18446744073709551615 p @5", "Mode_RunMiniGames 0",
+                                        "Music_Forget"}));
+}
+
+// The title's attract steps: demo battles on even steps (stage byte n mod 6), demonstration
+// games on odd ones, the logo and opening again on every sixth; the counter restarts at 0 each
+// time the title is entered.
+TEST_F(ModeTest, AttractCounter) {
+    TheFakes().Script("boot_scene_log_title_command", {1, 1, 1, 1, 1, 1, 0, 1, 0});
+    ASSERT_TRUE(BootAndRun([] {
+        Mode_Set(1);
+        Mode_RunTitle();
+        Mode_Set(1);
+        Mode_RunTitle();
+    }));
+    EXPECT_EQ(Filtered({"fragment79", "fragment15", "fragment67", "Mode_RunMiniGames", "boot_scene_log_enter"}),
+              (std::vector<std::string>{"fragment79 30 p @1", "Mode_RunMiniGames 1", "fragment79 31 p @1",
+                                        "Mode_RunMiniGames 1", "fragment79 32 p @1", "Mode_RunMiniGames 1",
+                                        "fragment15 0 0 @1", "fragment67 0 0 @1", "boot_scene_log_enter",
+                                        "fragment79 30 p @1"}));
+    EXPECT_EQ(Recorder::Get().Count("Sound_SetScene 8 19 0"), 4);
+}
+
+// The battle chain of mode 14, call by call: the screen before, the match and the stage, the
+// battle parameters retried until there are some, the order select, the battle, the screen
+// after; then the match choices.
+TEST_F(ModeTest, BattleChainInOrder) {
+    TheFakes().Script("fragment12", {1});
+    TheFakes().Script("Session_BuildBattleParams", {0, 0});
+    TheFakes().Script("match index", {2});
+    static int32_t mode;
+    ASSERT_TRUE(BootAndRun([] {
+        Mode_Set(14);
+        Mode_RunMode14();
+        mode = Mode_Get();
+    }));
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(Filtered({"fragment", "Sound_", "Music_", "Session_Build", "Session_SetStage", "Session_SetMatch",
+                        "Session_ApplyMatchChoices", "Session_ModeToStage"}),
+              (std::vector<std::string>{
+                  "Sound_SetScene 9 0 0", "Session_BuildMatchRecord", "fragment20 1 p @14", "Session_SetMatch 2",
+                  "Session_SetMatchCount 3", "Session_ModeToStage 0x100 1 2", "Session_SetStage 7",
+                  "Session_BuildBattleParams null", "Session_BuildBattleParams null", "Session_BuildBattleParams",
+                  "fragment12 0 p @14", "Sound_SetStageMusicIndex 7", "Sound_SetScene 8 20 40", "Music_Play 90",
+                  "fragment79 7 p @14", "Sound_SetScene 10 0 0", "Session_BuildMatchRecordAlt",
+                  "fragment20 2 p @14", "Session_ApplyMatchChoices"}));
+}
+
+// A Transfer Pak fault during the emulator: the slots powered off, every region of the game
+// popped with "GAME", then the cartridge error screen with the port and the code.
+TEST_F(ModeTest, CartFatalErrorPopsGame) {
+    TheFakes().Script("fragment10", {2});
+    TheFakes().Script("GbEmu_WaitForExit", {1});
+    static void* mark_at_error = reinterpret_cast<void*>(1);
+    TheFakes().screen = [](const char* name, uint64_t, uint64_t) -> uint32_t {
+        if (std::string(name) == "fragment23") {
+            mark_at_error = Heap_GetState()->latest_mark;
+            TheFakes().screens_left = 1;
+        }
+        return 2;
+    };
+    ASSERT_TRUE(BootAndRun([] {
+        Heap_PushRegion(HeapTag("GAME"));
+        Mode_Set(4);
+        Mode_RunGbEmulation();
+    }));
+    EXPECT_EQ(mark_at_error, nullptr);
+    auto seen = Filtered({"fragment", "GbCart_PowerOffAll", "GbEmu"});
+    EXPECT_EQ(seen, (std::vector<std::string>{"fragment10 0 p @4", "GbEmu_Start", "GbEmu_Stop", "GbCart_PowerOffAll",
+                                              "fragment23 2 1 @4"}));
+}
+
+}  // namespace
+
+#define MODE_SCREEN_DEFINE(n) \
+    uint32_t ModeScreen_fragment##n(uint64_t a1, uint64_t a2) { return Screen("fragment" #n, a1, a2); }
+MODE_SCREENS(MODE_SCREEN_DEFINE)
+#undef MODE_SCREEN_DEFINE
