@@ -55,7 +55,8 @@ TEST(LinkReportTool, ExitsZeroWithTheSummaryAndNonZeroForAnUnusableImage) {
     char path[] = "/tmp/norvane-report-cart-XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
-    const std::vector<uint8_t> image(0x10000, 0);
+    // Large enough for every ROM range of the game's map (a real image is 32 MiB or more).
+    const std::vector<uint8_t> image(0x800000, 0);
     ASSERT_EQ(write(fd, image.data(), image.size()), ssize_t(image.size()));
     close(fd);
     const std::string tool = NORVANE_LINK_REPORT;
