@@ -13,7 +13,6 @@
 
 #include "fast/DryWalks.h"
 #include "fast/Fast3dWindow.h"
-#include "port/BasicWindow.h"
 #include "port/DefaultMappings.h"
 #include "port/EngineInternal.h"
 #include "port/EngineMigrations.h"
@@ -119,7 +118,9 @@ bool engine_init_with_archive(const std::string& archiveName, const void* archiv
     cvars->SetInteger("gEnableMultiViewports", 0);
     engine_trace_startup("settings");
 
-    auto window = std::make_shared<Port::BasicWindow>(config, cvars);
+    // The control deck is found among the context's components on first use.
+    auto window = std::make_shared<Fast::Fast3dWindow>(std::vector<std::shared_ptr<Vev::GuiWindow>>{}, config, cvars,
+                                                       nullptr);
     engine_set_window(window);
 
     const unsigned processors = std::max(1u, std::thread::hardware_concurrency());

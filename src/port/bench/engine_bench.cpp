@@ -13,11 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "port/BasicWindow.h"
+#include "fast/Fast3dWindow.h"
+#include "fast/GfxWindowBackendSDL.h"
 #include "port/Engine.h"
 #include "port/FramePump.h"
 #include "port/runtime/rt_env.h"
 #include "port/runtime/vi.h"
+#include "vev/config/Config.h"
+#include "vev/config/ConsoleVariable.h"
+#include "vev/core/Context.h"
+#include "vev/debug/Console.h"
+#include "vev/resource/BuiltinArchive.h"
+#include "vev/resource/ResourceManager.h"
 
 #ifndef NORVANE_FAKE_GAME
 #error "NORVANE_FAKE_GAME must name the program under test"
@@ -162,7 +169,8 @@ BENCHMARK(BM_RetraceAndDrawIntervals)->Unit(benchmark::kSecond)->Iterations(1);
 // One CPU-drawn buffer through the video interface: swap, hash, strips, draw and present on the
 // plain window; beside it the window's own present alone (the peer).
 struct PresentFixture {
-    std::shared_ptr<Port::BasicWindow> window;
+    std::shared_ptr<Vev::Context> context;
+    std::shared_ptr<Fast::Fast3dWindow> window;
     std::vector<uint16_t> buffer = std::vector<uint16_t>(320 * 240);
 
     bool Open() {
@@ -171,13 +179,37 @@ struct PresentFixture {
         }
         setenv("PORT_REALTIME", "1", 1);  // the swap does not wait for a main thread
         rt_env_reset_for_tests();
-        window = std::make_shared<Port::BasicWindow>(nullptr, nullptr);
+        const std::string home = (std::filesystem::temp_directory_path() / "norvane-engine-bench").string();
+        std::filesystem::create_directories(home);
+        setenv("VEV_HOME", home.c_str(), 1);
+        context = Vev::Context::CreateInstance("Norvane Bench", "nb");
+        auto config = std::make_shared<Vev::Config>(home + "/norvane.cfg.json");
+        context->GetChildren().Add(config);
+        auto cvars = std::make_shared<Vev::ConsoleVariable>(config);
+        context->GetChildren().Add(cvars);
+        cvars->SetInteger("gVsyncEnabled", 0);
+        auto resources = std::make_shared<Vev::ResourceManager>(nullptr);
+        resources->SetBuiltInArchive(Vev::kBuiltinArchiveName, Vev::GetBuiltinArchiveData(),
+                                     Vev::GetBuiltinArchiveSize());
+        auto console = std::make_shared<Vev::Console>();
+        window = std::make_shared<Fast::Fast3dWindow>(std::vector<std::shared_ptr<Vev::GuiWindow>>{}, config, cvars,
+                                                      nullptr);
         try {
+            resources->Init(nlohmann::json::object());
+            context->GetChildren().Add(resources);
+            context->GetChildren().Add(console);
+            console->Init(nlohmann::json::object());
+            context->GetChildren().Add(window);
             window->Init(nlohmann::json::object());
         } catch (const std::exception&) {
             window.reset();
             return false;
         }
+        if (!window->IsRunning()) {
+            window.reset();
+            return false;
+        }
+        window->SetTargetFps(100000);
         engine_set_window(window);
         ViHooks hooks;
         hooks.draw = engine_draw_frame;
@@ -190,8 +222,8 @@ struct PresentFixture {
 };
 PresentFixture g_present;
 
-// With the window's surface unchanged (it stays black) this is the video interface's own work:
-// taking the swap, the frame hash, building the 40 strips and the draw call.
+// The video interface's own work (taking the swap, the frame hash, building the 40 strips and the
+// draw call) and the window's picture under its GUI.
 void BM_CpuPresent(benchmark::State& state) {
     if (!g_present.Open()) {
         state.SkipWithError("no display");
@@ -205,17 +237,16 @@ void BM_CpuPresent(benchmark::State& state) {
 }
 BENCHMARK(BM_CpuPresent)->Unit(benchmark::kMicrosecond);
 
-// The plain peer: the window's surface filled and sent to the display with SDL alone.
+// The plain peer: the window's OpenGL context cleared and swapped with SDL alone.
 void BM_PlainSurfacePresent(benchmark::State& state) {
     if (!g_present.Open()) {
         state.SkipWithError("no display");
         return;
     }
-    SDL_Window* window = g_present.window->GetSdlWindow();
+    auto* backend = static_cast<Fast::GfxWindowBackendSDL*>(g_present.window->GetWindowBackendObject());
+    SDL_Window* window = backend->GetSdlWindow();
     for (auto _ : state) {
-        SDL_Surface* surface = SDL_GetWindowSurface(window);
-        SDL_FillSurfaceRect(surface, nullptr, SDL_MapSurfaceRGB(surface, 0, 0, 0));
-        SDL_UpdateWindowSurface(window);
+        SDL_GL_SwapWindow(window);
     }
 }
 BENCHMARK(BM_PlainSurfacePresent)->Unit(benchmark::kMicrosecond);

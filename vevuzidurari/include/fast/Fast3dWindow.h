@@ -1,48 +1,163 @@
 #pragma once
 
+// The program's window: the one concrete Vev::Window. It owns the display-list interpreter,
+// creates the window backend and rendering API from the saved backend id ("Window.Backend.Id"; on
+// Linux 2, SDL with OpenGL, and 4, SDL with Vulkan, when saved and a Vulkan API is registered and
+// supported), passes the backend's key and mouse-button events to the control deck, serves the
+// fullscreen (F11, "Shortcuts.Fullscreen") and mouse-capture (F2, "Shortcuts.MouseCapture")
+// shortcuts on key release, and draws one game picture per RunGraphicsCommands under the GUI.
+//
+// Per picture: PrepareFrame (marks the coming picture; its size is taken once, when the frame
+// opens), RunGraphicsCommands (or DrawGraphicsCommands several times, then FinishFrame),
+// HandleEvents. With PORT_TRACE_FRAMETIME set, every 2 s a "[frametime] ... pictures/s" line goes
+// to standard error; with PORT_ALLOW_FRAME_DROP a picture the backend is not ready for and that
+// holds nothing that must be drawn is dropped.
+//
+// Destruction shuts the GUI down first (its renderer glue needs the rendering API), then releases
+// the interpreter's window, then deletes the rendering API and the backend. Main thread only.
+
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "fast/MatrixReplacements.h"
 #include "vev/window/Window.h"
 
+namespace Vev {
+class ConsoleVariable;
+class ControlDeck;
+class ResourceManager;
+}  // namespace Vev
+
 namespace Fast {
 
+class Fast3dGui;
+class GfxDebugger;
+class GfxRenderingAPI;
+class GfxWindowBackend;
 class Interpreter;
 
-// The program's window with its display-list interpreter, as far as the exported graphics
-// functions and the engine's frame loop use it. The window and GUI framework provides the real one.
+// A rendering API that another part of the program provides (the Vulkan one, backend id 4): its
+// support probe and its factory. Registered before the window initialises.
+struct RenderingApiProvider {
+    bool (*isSupported)() = nullptr;
+    GfxRenderingAPI* (*create)(std::shared_ptr<Vev::ConsoleVariable> consoleVariables,
+                               std::shared_ptr<Vev::ResourceManager> resourceManager) = nullptr;
+};
+void RegisterVulkanRenderingApi(RenderingApiProvider provider);
+
+// The frame-time report of one reporting window (exposed for tests and the benchmark).
+struct FrameTimeSeries {
+    std::vector<float> wait, run, gui, submit, cpu;
+};
+// "[frametime] %5.1f pictures/s  wait a/p ... cpu a/p  gpu ..." for n samples over `elapsed` s.
+std::string FormatFrameTimeReport(const FrameTimeSeries& series, double elapsedSeconds, double gpuMilliseconds,
+                                  double commandBuffers);
+// The p95 index of n samples: min(n - 1, floor((n - 1) * 0.95 + 0.5)).
+size_t FrameTimeP95Index(size_t n);
+// Adds GPU seconds under a label (shown with PORT_TRACE_FRAMETIME=2).
+void RecordGpuTime(const char* label, double seconds);
+
 class Fast3dWindow : public Vev::Window {
   public:
-    using Vev::Window::Window;
+    Fast3dWindow(std::shared_ptr<Vev::Gui> gui, std::shared_ptr<Vev::MouseStateManager> mouseStateManager,
+                 std::shared_ptr<Vev::Config> config, std::shared_ptr<Vev::ConsoleVariable> consoleVariables,
+                 std::shared_ptr<Vev::ControlDeck> controlDeck);
+    // A FastMouseStateManager with a 3-second cursor-hide delay.
+    Fast3dWindow(std::shared_ptr<Vev::Gui> gui, std::shared_ptr<Vev::Config> config,
+                 std::shared_ptr<Vev::ConsoleVariable> consoleVariables = nullptr,
+                 std::shared_ptr<Vev::ControlDeck> controlDeck = nullptr);
+    // A new Fast3dGui with these windows.
+    Fast3dWindow(std::vector<std::shared_ptr<Vev::GuiWindow>> guiWindows, std::shared_ptr<Vev::Config> config,
+                 std::shared_ptr<Vev::ConsoleVariable> consoleVariables,
+                 std::shared_ptr<Vev::ControlDeck> controlDeck);
+    explicit Fast3dWindow(std::shared_ptr<Vev::Config> config,
+                          std::shared_ptr<Vev::ConsoleVariable> consoleVariables = nullptr,
+                          std::shared_ptr<Vev::ControlDeck> controlDeck = nullptr);
+    ~Fast3dWindow() override;
 
-    // Empty when the window has no interpreter.
-    virtual std::weak_ptr<Interpreter> GetInterpreterWeak() = 0;
-    // Queues a depth read-back at a point in the game's native coordinates.
-    virtual void GetPixelDepthPrepare(float x, float y) = 0;
-    // The depth at that point.
-    virtual uint16_t GetPixelDepth(float x, float y) = 0;
+    void Close() override;
+    void StartFrame() override;
+    void PrepareFrame() override;
+    void EndFrame() override;
+    bool IsFrameReady() override;
+    void HandleEvents() override;
+    void SetCursorVisibility(bool visible) override;
+    uint32_t GetWidth() override;
+    uint32_t GetHeight() override;
+    float GetCurrentAspectRatio() override;
+    int32_t GetPosX() override;
+    int32_t GetPosY() override;
+    void SetMousePos(Vev::Coords pos) override;
+    Vev::Coords GetMousePos() override;
+    Vev::Coords GetMouseDelta() override;
+    Vev::CoordsF GetMouseWheel() override;
+    bool GetMouseState(uint32_t button) override;
+    void SetMouseCapture(bool capture) override;
+    bool IsMouseCaptured() override;
+    uint32_t GetCurrentRefreshRate() override;
+    // True for the SDL backends (2 and 4), which switch through SDL's fullscreen.
+    bool SupportsWindowedFullscreen() override;
+    bool CanDisableVerticalSync() override;
+    void SetResolutionMultiplier(float multiplier) override;
+    void SetMsaaLevel(int32_t level) override;
+    void SetFullscreen(bool fullscreen) override;
+    bool IsFullscreen() override;
+    bool IsRunning() override;
+    const char* GetKeyNameFromScancode(int32_t scancode) override;
+    uintptr_t GetGfxFrameBuffer() override;
+    void SetSize(uint32_t width, uint32_t height) override;
+    void SetDimensions(uint32_t width, uint32_t height, int32_t posX, int32_t posY) override;
+    void SetFullscreenAndSize(bool fullscreen, uint32_t width, uint32_t height) override;
+    void SetFullscreenAndDimensions(bool fullscreen, uint32_t width, uint32_t height, int32_t posX,
+                                    int32_t posY) override;
+    Vev::Rect GetPrimaryMonitorRect() override;
+    // "DirectX 11", "OpenGL", "Vulkan" for 1, 2, 4; empty otherwise.
+    std::string GetWindowBackendName() override;
 
+    // Creates the backend pair of the saved id (saving the id and its name).
+    void InitWindowManager();
     // Draws one picture from the display list and presents it; false when it was dropped.
-    virtual bool RunGraphicsCommands(const void* displayList, const MatrixReplacements& replacements) {
-        mFrameOpen = false;
-        return false;
-    }
+    virtual bool RunGraphicsCommands(const void* displayList, const MatrixReplacements& replacements);
     // Runs the list into the open frame (opening one when none is), without presenting.
-    virtual bool DrawGraphicsCommands(const void* displayList, const MatrixReplacements& replacements) {
-        mFrameOpen = true;
-        return true;
-    }
+    virtual bool DrawGraphicsCommands(const void* displayList, const MatrixReplacements& replacements);
     // Ends an open frame (the GUI, then the interpreter's frame end); nothing without one.
-    virtual void FinishFrame() { mFrameOpen = false; }
+    virtual void FinishFrame();
     bool IsFrameOpen() const { return mFrameOpen; }
-    // The frame rate handed to the interpreter and the window backend.
-    virtual void SetTargetFps(int32_t fps) {}
-    // The frame rate the window paces its frames to.
-    virtual int32_t GetTargetFps() = 0;
+
+    virtual std::weak_ptr<Interpreter> GetInterpreterWeak() { return mInterpreter; }
+    std::shared_ptr<Vev::ControlDeck> GetControlDeck();
+    std::shared_ptr<Vev::ConsoleVariable> GetConsoleVariables();
+    std::shared_ptr<GfxDebugger> GetGfxDebugger() { return mGfxDebugger; }
+    GfxWindowBackend* GetWindowBackendObject() { return mWindowBackend; }
+    GfxRenderingAPI* GetRenderingApi() { return mRenderingApi; }
+    void SetTextureFilter(int32_t filter);
+    virtual int32_t GetTargetFps();
+    // Values below 1 are refused (the backend warns).
+    virtual void SetTargetFps(int32_t fps);
+    void SetMaxFrameLatency(int32_t latency);
+    // Depth read-back at a window position: queue it, then read it.
+    virtual void GetPixelDepthPrepare(float x, float y);
+    virtual uint16_t GetPixelDepth(float x, float y);
+    void EnableSrgbMode();
+    void SetMicrocode(int32_t microcode);
 
   protected:
+    void OnInit(const nlohmann::json& args) override;
+    // The mouse-state manager's per-frame update, the GUI's frame start, the interpreter's frame
+    // preparation: once per picture.
+    void OpenFrame();
+    std::shared_ptr<Fast3dGui> GetFastGui();
+
     bool mFrameOpen = false;
+    GfxRenderingAPI* mRenderingApi = nullptr;
+    GfxWindowBackend* mWindowBackend = nullptr;
+    std::shared_ptr<Interpreter> mInterpreter;
+    std::shared_ptr<Vev::ConsoleVariable> mConsoleVariables;
+    std::shared_ptr<Vev::ControlDeck> mControlDeck;
+    std::shared_ptr<GfxDebugger> mGfxDebugger;
+    bool mInterpreterStarted = false;
 };
 
 }  // namespace Fast

@@ -377,6 +377,12 @@ class Interpreter {
     // the dry walks answers it, fast/DryWalks.h).
     virtual bool MustDrawDisplayList(const void* displayList);
     void SetResolutionMultiplier(float multiplier);
+    // The size the GUI's game view asks the next pictures to be drawn at (0 x 0: the view's size
+    // times the resolution multiplier).
+    void SetGuiRenderSize(uint32_t width, uint32_t height) {
+        gui_render_width = width;
+        gui_render_height = height;
+    }
     void SetMsaaLevel(uint32_t level);
     void SetGfxDebugger(std::shared_ptr<GfxDebugger> debugger);
     std::shared_ptr<GfxDebugger> GetGfxDebugger() { return debugger; }
@@ -521,6 +527,7 @@ class Interpreter {
     int32_t window_x = 0, window_y = 0;
     float internal_resolution = 1.0f;
     uint32_t current_width = 0, current_height = 0;
+    uint32_t gui_render_width = 0, gui_render_height = 0;
     float aspect_ratio = 1.0f;
     uint32_t prev_current_width = 0, prev_current_height = 0;
     uint32_t prev_native_width = 0, prev_native_height = 0;

@@ -49,7 +49,8 @@ class MouseStateManager {
 
 namespace Fast {
 
-// The hide delay in seconds (3) times the window's target frame rate; the window must be a
+// The hide delay in seconds (3) times the window's target frame rate (compiled into the fast library
+// with the window it needs); the window must be a
 // Fast::Fast3dWindow.
 class FastMouseStateManager : public Vev::MouseStateManager {
   public:

@@ -137,8 +137,13 @@ void Interpreter::BeginFrame() {
     // The game picture fills the window unless the GUI placed it elsewhere.
     const uint32_t viewW = game_viewport.width != 0 ? game_viewport.width : window_width;
     const uint32_t viewH = game_viewport.height != 0 ? game_viewport.height : window_height;
-    current_width = std::max<uint32_t>(1, static_cast<uint32_t>(std::lround(viewW * internal_resolution)));
-    current_height = std::max<uint32_t>(1, static_cast<uint32_t>(std::lround(viewH * internal_resolution)));
+    if (gui_render_width != 0 && gui_render_height != 0) {
+        current_width = gui_render_width;
+        current_height = gui_render_height;
+    } else {
+        current_width = std::max<uint32_t>(1, static_cast<uint32_t>(std::lround(viewW * internal_resolution)));
+        current_height = std::max<uint32_t>(1, static_cast<uint32_t>(std::lround(viewH * internal_resolution)));
+    }
 
     if (current_width != prev_current_width || current_height != prev_current_height ||
         native_width != prev_native_width || native_height != prev_native_height) {
@@ -153,7 +158,8 @@ void Interpreter::BeginFrame() {
 
     const bool fills = (game_viewport.width == 0 || game_viewport.width == window_width) &&
                        (game_viewport.height == 0 || game_viewport.height == window_height);
-    const bool windowSized = fills && msaa_level < 2 && internal_resolution == 1.0f;
+    const bool windowSized = fills && msaa_level < 2 && internal_resolution == 1.0f &&
+                             (gui_render_width == 0 || (current_width == window_width && current_height == window_height));
     rapi->UpdateFramebufferParameters(game_framebuffer, windowSized ? window_width : current_width,
                                       windowSized ? window_height : current_height, msaa_level, false, true, true,
                                       true);

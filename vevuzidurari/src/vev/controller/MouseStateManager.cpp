@@ -1,6 +1,5 @@
 #include "vev/controller/MouseStateManager.h"
 
-#include "fast/Fast3dWindow.h"
 #include "vev/window/Window.h"
 #include "vev/window/gui/Gui.h"
 
@@ -51,14 +50,3 @@ void MouseStateManager::ResetCursorHideTimer() {
 }
 
 }  // namespace Vev
-
-namespace Fast {
-
-void FastMouseStateManager::ResetCursorHideTimer() {
-    if (auto window = std::dynamic_pointer_cast<Fast3dWindow>(mWindow)) {
-        SetCursorHideFrames(mCursorHideSeconds * window->GetTargetFps());
-    }
-    Vev::MouseStateManager::ResetCursorHideTimer();
-}
-
-}  // namespace Fast

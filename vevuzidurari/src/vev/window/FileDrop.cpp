@@ -42,7 +42,7 @@ bool FileDrop::CallHandlers() {
     std::shared_ptr<Window> window = GetWindow();
     if (auto gui = window->GetGui()) {
         if (auto overlay = gui->GetGameOverlay()) {
-            overlay->ShowNotification(30.0f, true, "Unsupported file dropped, ignoring");
+            overlay->AddNotification(30.0f, true, "Unsupported file dropped, ignoring");
         }
     }
     return false;

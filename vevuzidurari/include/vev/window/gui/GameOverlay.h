@@ -1,33 +1,109 @@
 #pragma once
 
+// The game overlay ("GameOverlay"): short texts over the game picture. Notifications appear in the
+// lower right corner, 40 pixels from the right and bottom edges, stacking upwards 30 pixels apart,
+// white with a one-pixel black shadow, fading out: each drawn frame uses 0.05 of a notification's
+// duration, so a duration of 30 lasts 601 frames. The overlay is a transparent window over the main
+// viewport that takes no input. It also keeps fonts loaded from Font resources (the current one is
+// "Default", the GUI's own, until another is chosen; "gOverlayFont" records the choice) and
+// registers the Font resource factory when it initialises.
+//
+// The GUI creates it (Vev::Gui::GetGameOverlay); the Fast3D GUI draws it once per GUI frame.
+// Main thread only.
+
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+
+#include <imgui.h>
 
 #include "vev/core/Component.h"
 
 namespace Vev {
 
-// The GUI's on-screen overlay, as far as the framework core uses it: timed notifications. The
-// window and GUI framework provides the drawing overlay.
+class ConsoleVariable;
+class ResourceManager;
+struct ResourceIdentifier;
+class Window;
+
+struct OverlayEntry {
+    // 2: a notification.
+    int32_t kind = 2;
+    std::string text;
+    // In units of which each drawn frame uses 0.05.
+    float duration = 0.0f;
+    float remaining = 0.0f;
+};
+
 class GameOverlay : public Component {
   public:
-    explicit GameOverlay(std::shared_ptr<Context> context = nullptr) : Component("GameOverlay", std::move(context)) {}
+    GameOverlay(std::shared_ptr<Context> context, std::shared_ptr<ResourceManager> resourceManager,
+                std::shared_ptr<ConsoleVariable> consoleVariables, std::shared_ptr<Window> window);
+    explicit GameOverlay(std::shared_ptr<Context> context = nullptr);
+    ~GameOverlay() override;
 
-    // Formats the text (printf rules, at most 1023 characters) and shows it for the given seconds.
-    // The flag is not used.
-    void ShowNotification(float seconds, bool flag, const char* format, ...) __attribute__((format(printf, 4, 5))) {
+    // The overlay window and every live notification; once per GUI frame.
+    void Draw();
+    // Formats the text (printf rules, at most 1023 characters) and shows it for `duration` (see
+    // above). Notifications are always shadowed; the flag is kept for callers. Outside text goes in
+    // as a "%s" argument, never as the format.
+    void AddNotification(float duration, bool shadow, const char* format, ...) __attribute__((format(printf, 4, 5))) {
         char text[1024];
         va_list args;
         va_start(args, format);
         std::vsnprintf(text, sizeof(text), format, args);
         va_end(args);
-        AddNotification(seconds, text);
+        (void)shadow;
+        PostNotification(duration, text);
     }
+    void ClearNotifications();
+    size_t GetNotificationCount() const { return mEntries.size(); }
+
+    // Loads a Font resource and adds it to ImGui's font atlas under the name (the resource keeps
+    // the bytes). Logs "Failed to load font: {}" when nothing came back.
+    void LoadFont(const std::string& name, float fontSize, const ResourceIdentifier& identifier);
+    void LoadFont(const std::string& name, float fontSize, const std::string& path);
+    // Makes a loaded font current and records it in "gOverlayFont".
+    void SetCurrentFont(const std::string& name);
+    const std::string& GetCurrentFont() const { return mCurrentFont; }
+    void DrawFontSelector();
+    // Formats the text and draws it at window position (x, y), with a black shadow one pixel down
+    // and right when asked. The formatted text is drawn literally.
+    void DrawShadowedText(float x, float y, bool shadow, ImVec4 color, const char* format, ...)
+        __attribute__((format(printf, 6, 7)));
+    ImVec2 CalcOverlayTextSize(const char* text, const char* textEnd = nullptr, bool hideTextAfterDoubleHash = false,
+                               float wrapWidth = -1.0f);
+    float GetTextWidth(const char* text);
+    float GetScreenWidth();
+    float GetScreenHeight();
+    // ImGui's id of the "GameOverlay" window; 0 until it was drawn once, then kept.
+    uint32_t GetOverlayWindowId();
+
+    static constexpr float kFrameStep = 0.05f;
 
   protected:
-    virtual void AddNotification(float seconds, const std::string& text) = 0;
+    void OnInit(const nlohmann::json& args) override;
+    virtual void PostNotification(float duration, const std::string& text);
+    // Draws one already formatted text; the drawing hook of DrawShadowedText.
+    virtual void DrawText(float x, float y, bool shadow, ImVec4 color, const char* text);
+    ImFont* CurrentImFont();
+
+    std::unordered_map<std::string, ImFont*> mFonts;
+    // By posting order: the oldest is drawn lowest.
+    std::map<uint64_t, OverlayEntry> mEntries;
+    std::string mCurrentFont = "Default";
+    bool mNeedsCleanup = false;
+    uint64_t mNextNotificationId = 0;
+    uint32_t mOverlayWindowId = 0;
+    std::shared_ptr<ResourceManager> mResourceManager;
+    std::shared_ptr<ConsoleVariable> mConsoleVariables;
+    std::shared_ptr<Window> mWindow;
+    // Font resources whose bytes the atlas uses.
+    std::unordered_map<std::string, std::shared_ptr<void>> mFontResources;
 };
 
 }  // namespace Vev

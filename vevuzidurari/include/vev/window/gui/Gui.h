@@ -1,44 +1,145 @@
 #pragma once
 
+// The GUI component ("Gui"): owns Dear ImGui for the whole program. Its start-up (OnInit) creates
+// the ImGui context with "imgui.ini" and "imgui_log.txt" in the application folder, the default
+// font with the icon font merged in, the built-in windows ("Stats", "Console",
+// "SDLAddRemoveDeviceEventHandler") and the game overlay. It keeps the GUI windows by name and, once
+// per frame, lays out "Main - Deck" over the main viewport's work area (its menu bar when one is
+// set and shown) with the game view "Main Game" placed over the deck's content region and kept at
+// the back; every GUI window floats over it, its place and size kept in imgui.ini. It handles the
+// menu keys (Escape: menu, F1: menu bar, the gamepad's Back with "gControlNav"), updates and draws
+// every window, and saves the console variables at the end of a frame in which a window asked.
+//
+// The render-backend glue (platform and renderer back ends, game-view size and picture) are
+// virtual operations that do nothing here; Fast::Fast3dGui provides them. The window component
+// owns the GUI and calls ShutdownImGui from its destructor.
+//
+// Frame: BeginGuiFrame (mouse-capture flags, new frames, layout and windows, game-view size), the
+// game's picture, FinishGuiFrame (game view, render, save). Main thread only.
+
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <imgui.h>
 
 #include "vev/core/Component.h"
 
 namespace Vev {
 
+class Config;
+class ConsoleVariable;
 class GameOverlay;
 class GuiWindow;
+class ResourceManager;
+class Window;
 
-// The window's GUI, as far as the framework core and the engine use it. The window and GUI framework provides
-// the real one.
 class Gui : public Component {
   public:
-    explicit Gui(std::shared_ptr<Context> context = nullptr) : Component("Gui", std::move(context)) {}
+    Gui();
+    // Builds the game overlay at once when none is given, then registers the windows in order.
+    explicit Gui(std::vector<std::shared_ptr<GuiWindow>> guiWindows, std::shared_ptr<Context> context = nullptr,
+                 std::shared_ptr<ConsoleVariable> consoleVariables = nullptr, std::shared_ptr<Window> window = nullptr,
+                 std::shared_ptr<Config> config = nullptr, std::shared_ptr<ResourceManager> resourceManager = nullptr,
+                 std::shared_ptr<GameOverlay> gameOverlay = nullptr);
+    ~Gui() override;
 
-    virtual std::shared_ptr<GameOverlay> GetGameOverlay() = 0;
+    // Dear ImGui 1.92 master has no multi-viewport support.
+    virtual bool SupportsViewports() { return false; }
+    virtual void SetupGamepadMode() {}
+    virtual void RenderPlatformWindows() {}
+    // The frame layout: the deck, the menu keys, every window.
+    virtual void Draw();
+    virtual void DrawGameView() {}
+    virtual void UpdateGameViewSize() {}
+    virtual void NewRendererFrame() {}
+    virtual void NewPlatformFrame() {}
+    virtual void InitPlatformBackend() {}
+    virtual void ShutdownPlatformBackend() {}
+    virtual void InitRendererBackend() {}
+    virtual void ShutdownRendererBackend() {}
+    virtual void RenderDrawData(ImDrawData* drawData) {}
 
-    // The queries the input layer asks (the window and GUI framework answers them from its own
-    // state and Dear ImGui's current context; this base answers as a GUI that shows nothing).
-    // Either of the two menu windows is visible.
-    virtual bool IsMenuShown() { return false; }
-    // Dear ImGui's id of the game view window, 0 while it does not exist.
-    virtual uint32_t GetGameViewWindowId() { return 0; }
-    // An item is under the mouse in this GUI frame or the previous one.
-    virtual bool IsMouseOverAnyGuiItem() { return false; }
-    // A pop-up is open and the mouse is over the topmost one.
-    virtual bool IsMouseOverActivePopup() { return false; }
-    // Makes the GUI re-open the gamepads it navigates with (after gamepads came or went).
-    virtual void RefreshGamepads() {}
+    // Registers the window under its name, gives it the GUI's context when it has none and
+    // initialises it. A name already registered is logged and the new window ignored.
+    virtual void AddGuiWindow(std::shared_ptr<GuiWindow> guiWindow);
+    std::shared_ptr<GuiWindow> GetGuiWindow(const std::string& name);
+    virtual void RemoveGuiWindow(const std::string& name);
+    void RemoveGuiWindow(const std::shared_ptr<GuiWindow>& guiWindow);
+    void RemoveAllGuiWindows();
+    // Not registered; drawn first by Draw. A window given is initialised.
+    void SetMenuBar(std::shared_ptr<GuiWindow> menuBar);
+    void SetMenu(std::shared_ptr<GuiWindow> menu);
+    std::shared_ptr<GuiWindow> GetMenuBar() { return mMenuBar; }
+    std::shared_ptr<GuiWindow> GetMenu() { return mMenu; }
+    virtual std::shared_ptr<GameOverlay> GetGameOverlay() { return mGameOverlay; }
+    bool IsMenuOrMenuBarVisible();
 
-    // Registers a window under its name (a duplicate name is refused) and removes one by name.
-    virtual void AddGuiWindow(std::shared_ptr<GuiWindow> window) {}
-    virtual void RemoveGuiWindow(const std::string& name) {}
+    void SaveConsoleVariablesNextFrame() { mNeedsConsoleVariableSave = true; }
+    void SaveConsoleVariablesIfRequested();
 
-    // Shuts the platform and renderer glue down and destroys the ImGui context; the window's
-    // destructor calls it.
-    virtual void ShutdownImGui() {}
+    void BeginGuiFrame();
+    void FinishGuiFrame();
+    // The bare ImGui part of the two, for a caller that lays the frame out itself.
+    void BeginImGuiFrame();
+    void RenderImGuiFrame();
+    // The platform and renderer glue, then the ImGui context.
+    virtual void ShutdownImGui();
+
+    bool IsGamepadNavigationEnabled();
+    void BlockGamepadNavigation();
+    // Sets gamepad navigation when "gControlNav" is on and a menu or the menu bar is shown.
+    void UnblockGamepadNavigation();
+    // ImGui's id of "Main Game"; 0 until it exists, then kept.
+    uint32_t GetMainGameWindowId();
+    // An item is hovered in this frame or the previous one.
+    virtual bool IsMouseOverAnyGuiItem();
+    // A pop-up is open and the mouse is over the most recently opened one.
+    bool IsMouseOverTopPopup();
+
+    // The input layer's names of the queries above.
+    virtual bool IsMenuShown();
+    virtual uint32_t GetGameViewWindowId();
+    virtual bool IsMouseOverActivePopup();
+    // Makes the GUI take the connected gamepads again for its navigation.
+    virtual void RefreshGamepads();
+
+    // The deck's screen position, recorded by every Draw.
+    ImVec2 GetMainWindowPos() const { return mMainWindowPos; }
+    std::shared_ptr<Window> GetWindow() const { return mWindow; }
+    std::shared_ptr<ConsoleVariable> GetConsoleVariables() const { return mConsoleVariables; }
+    std::shared_ptr<ResourceManager> GetResourceManager() const { return mResourceManager; }
+
+    static constexpr const char* kDeckWindowName = "Main - Deck";
+    static constexpr const char* kGameViewWindowName = "Main Game";
+
+  protected:
+    void OnInit(const nlohmann::json& args) override;
+    // Blocks mouse input of every ImGui window but the game view and the overlay while the mouse
+    // is captured.
+    void ApplyMouseCaptureToWindows();
+    void HandleMenuKeys();
+    // Places "Main Game" over the deck's content region, behind every other window.
+    void PlaceGameView();
+
+    ImVec2 mMainWindowPos{0.0f, 0.0f};
+    ImGuiIO* mImGuiIo = nullptr;
+    std::map<std::string, std::shared_ptr<GuiWindow>> mGuiWindows;
+    bool mNeedsConsoleVariableSave = false;
+    std::string mImGuiIniPath;
+    std::string mImGuiLogPath;
+    std::shared_ptr<GameOverlay> mGameOverlay;
+    std::shared_ptr<GuiWindow> mMenuBar;
+    std::shared_ptr<GuiWindow> mMenu;
+    std::shared_ptr<ConsoleVariable> mConsoleVariables;
+    std::shared_ptr<Window> mWindow;
+    std::shared_ptr<Config> mConfig;
+    std::shared_ptr<ResourceManager> mResourceManager;
+    uint32_t mMainGameWindowId = 0;
+    ImVec2 mDeckContentMin{0.0f, 0.0f};
+    ImVec2 mDeckContentSize{0.0f, 0.0f};
 };
 
 }  // namespace Vev

@@ -1,5 +1,6 @@
 // Packs a folder into a zip archive and writes the archive as a C++ byte array, so that the
-// program carries it. Usage: norvane_pack_archive <folder> <archive.n2r> <output.cpp>
+// program carries it. Usage: norvane_pack_archive <folder> <archive.n2r> <output.cpp> [<name>=<file>...]
+// (each extra pair adds a file from outside the folder under that archive name).
 #include <zip.h>
 
 #include <algorithm>
@@ -19,13 +20,14 @@ std::vector<char> ReadFile(const fs::path& path) {
     return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-bool Pack(const fs::path& folder, const fs::path& archivePath) {
-    std::vector<fs::path> files;
+bool Pack(const fs::path& folder, const fs::path& archivePath, const std::vector<std::pair<std::string, fs::path>>& extra) {
+    std::vector<std::pair<std::string, fs::path>> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (entry.is_regular_file()) {
-            files.push_back(entry.path());
+            files.emplace_back(fs::relative(entry.path(), folder).generic_string(), entry.path());
         }
     }
+    files.insert(files.end(), extra.begin(), extra.end());
     // A fixed order and fixed times keep the image the same from build to build.
     std::sort(files.begin(), files.end());
 
@@ -38,9 +40,8 @@ bool Pack(const fs::path& folder, const fs::path& archivePath) {
     }
     std::vector<std::vector<char>> contents;
     contents.reserve(files.size());
-    for (const auto& file : files) {
+    for (const auto& [name, file] : files) {
         contents.push_back(ReadFile(file));
-        const std::string name = fs::relative(file, folder).generic_string();
         zip_source_t* source = zip_source_buffer(zip, contents.back().data(), contents.back().size(), 0);
         if (source == nullptr) {
             std::cerr << "cannot read " << file << "\n";
@@ -98,9 +99,19 @@ bool WriteSource(const std::vector<char>& image, const fs::path& output) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: norvane_pack_archive <folder> <archive.n2r> <output.cpp>\n";
+    if (argc < 4) {
+        std::cerr << "usage: norvane_pack_archive <folder> <archive.n2r> <output.cpp> [<name>=<file>...]\n";
         return 2;
+    }
+    std::vector<std::pair<std::string, fs::path>> extra;
+    for (int i = 4; i < argc; i++) {
+        const std::string pair = argv[i];
+        const size_t eq = pair.find('=');
+        if (eq == std::string::npos || eq == 0 || !fs::is_regular_file(pair.substr(eq + 1))) {
+            std::cerr << "not <name>=<existing file>: " << pair << "\n";
+            return 2;
+        }
+        extra.emplace_back(pair.substr(0, eq), pair.substr(eq + 1));
     }
     const fs::path folder = argv[1];
     const fs::path archive = argv[2];
@@ -108,7 +119,7 @@ int main(int argc, char** argv) {
         std::cerr << folder << " is not a folder\n";
         return 1;
     }
-    if (!Pack(folder, archive)) {
+    if (!Pack(folder, archive, extra)) {
         return 1;
     }
     const auto image = ReadFile(archive);

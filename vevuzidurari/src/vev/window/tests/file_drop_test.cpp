@@ -27,7 +27,7 @@ class FakeOverlay : public Vev::GameOverlay {
     std::vector<Notification> shown;
 
   protected:
-    void AddNotification(float seconds, const std::string& text) override { shown.push_back({seconds, text}); }
+    void PostNotification(float seconds, const std::string& text) override { shown.push_back({seconds, text}); }
 };
 
 class FakeGui : public Vev::Gui {

@@ -1,0 +1,136 @@
+#pragma once
+
+// The SDL3 window backend, for OpenGL (backend id 2) and Vulkan (id 4).
+//
+// `Init` opens the window titled "<title base> (<API name>)" (with a GL context made current for
+// OpenGL, GLX on SDL's X11 driver), hands it to the Fast3D GUI and builds the key table. Every SDL
+// event is given to the GUI first, then the backend handles window, keyboard, mouse, file-drop and
+// quit events itself. Gamepad-added and -removed events stay in SDL's queue for the controller code.
+// `SwapBuffersBegin` applies "gVsyncEnabled", paces to the target rate and swaps.
+//
+// Key codes: SDL scancodes (0-511) map to PC set-1 scan codes, plus 0x100 for extended keys (Up is
+// 0x148, keypad 8 is 0x48, keypad Enter 0x11C); anything above 511 is 0.
+//
+// Main thread only; one SDL backend per process.
+
+#include <SDL3/SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "fast/GfxWindowBackend.h"
+
+namespace Vev {
+class Config;
+class ConsoleVariable;
+class FileDrop;
+}  // namespace Vev
+
+namespace Fast {
+
+class Fast3dGui;
+
+// SDL scancode -> key code, built from the set-1 table.
+using SdlKeyTable = std::array<int32_t, 512>;
+const SdlKeyTable& SdlScancodeToKeyCode();
+// 0 for a scancode outside 0-511.
+int32_t SdlTranslateScancode(int32_t scancode);
+
+// Paces pictures to a target rate in 100-nanosecond ticks: sleeps until 1.5 ms before the target,
+// then spins with a pause hint. The schedule advances by exactly one period when the sleep woke
+// less than 1 ms late; a late picture restarts it from its actual time. The clock and the sleep
+// are replaceable for tests.
+class FramePacer {
+  public:
+    using Clock = uint64_t (*)(void* user);
+    using Sleep = void (*)(void* user, uint64_t ticks);
+
+    FramePacer();
+    void SetClock(Clock clock, Sleep sleep, void* user) {
+        mClock = clock;
+        mSleep = sleep;
+        mUser = user;
+    }
+    // Waits for the next picture of `fps` (at least 1) pictures per second.
+    void Sync(int32_t fps);
+    uint64_t PreviousTarget() const { return mPreviousTarget; }
+
+    static constexpr uint64_t kTicksPerSecond = 10000000;
+    static constexpr uint64_t kSpinTicks = 15000;    // 1.5 ms
+    static constexpr uint64_t kOnTimeTicks = 10000;  // 1 ms
+
+  private:
+    Clock mClock;
+    Sleep mSleep;
+    void* mUser = nullptr;
+    uint64_t mPreviousTarget = 0;
+};
+
+class GfxWindowBackendSDL : public GfxWindowBackend {
+  public:
+    GfxWindowBackendSDL(std::shared_ptr<Vev::Config> config, std::shared_ptr<Vev::FileDrop> fileDrop,
+                        std::shared_ptr<Vev::ConsoleVariable> consoleVariables, std::shared_ptr<Fast3dGui> gui);
+    ~GfxWindowBackendSDL() override;
+
+    void Init(const char* gameName, const char* apiName, bool startFullScreen, uint32_t width, uint32_t height,
+              int32_t posX, int32_t posY) override;
+    void Close() override { mRunning = false; }
+    void SetKeyboardCallbacks(KeyCallback onKeyDown, KeyCallback onKeyUp, AllKeysUpCallback onAllKeysUp) override;
+    void SetMouseCallbacks(MouseButtonCallback onMouseDown, MouseButtonCallback onMouseUp) override;
+    void SetFullscreenChangedCallback(FullscreenChangedCallback onFullscreenChanged) override;
+    // The callback gets the state SDL reports after the switch (a refused switch reports the old one).
+    void SetFullscreen(bool fullscreen) override { SetFullscreenImpl(fullscreen, true); }
+    void GetActiveWindowRefreshRate(uint32_t* refreshRate) override;
+    void SetCursorVisibility(bool visible) override;
+    void SetMousePos(int32_t x, int32_t y) override;
+    void GetMousePos(int32_t* x, int32_t* y) override;
+    void GetMouseDelta(int32_t* x, int32_t* y) override;
+    void GetMouseWheel(float* x, float* y) override;
+    bool GetMouseState(uint32_t button) override;
+    void SetMouseCapture(bool capture) override;
+    bool IsMouseCaptured() override;
+    void GetDimensions(uint32_t* width, uint32_t* height, int32_t* posX, int32_t* posY) override;
+    void SetDimensions(uint32_t width, uint32_t height, int32_t posX, int32_t posY) override;
+    GfxMonitorRect GetPrimaryMonitorRect() override;
+    void HandleEvents() override;
+    bool IsFrameReady() override { return true; }
+    void SwapBuffersBegin() override;
+    void SwapBuffersEnd() override {}
+    double GetTime() override { return 0.0; }
+    int32_t GetTargetFps() override { return mTargetFps; }
+    // Values below 1 are refused with a warning.
+    void SetTargetFps(int32_t fps) override;
+    void SetMaxFrameLatency(int32_t) override {}
+    const char* GetKeyName(int32_t keyCode) override;
+    bool CanDisableVsync() override { return true; }
+    bool IsRunning() override { return mRunning; }
+    void Destroy() override;
+    bool IsFullscreen() override { return mFullscreen; }
+
+    void SetFullscreenImpl(bool on, bool callCallback);
+    void HandleSingleEvent(const SDL_Event& event);
+    void SyncFramerateWithTime() { mPacer.Sync(mTargetFps); }
+
+    SDL_Window* GetSdlWindow() const { return mWindow; }
+    SDL_GLContext GetGlContext() const { return mGlContext; }
+    FramePacer& GetPacer() { return mPacer; }
+
+  private:
+    SDL_Window* mWindow = nullptr;
+    SDL_Rect mMouseRect{};
+    SDL_GLContext mGlContext = nullptr;
+    float mWheelX = 0.0f;
+    float mWheelY = 0.0f;
+    uint32_t mWidth = 640;
+    uint32_t mHeight = 480;
+    AllKeysUpCallback mOnAllKeysUp = nullptr;
+    bool mVideoStarted = false;
+    std::shared_ptr<Vev::ConsoleVariable> mConsoleVariables;
+    std::shared_ptr<Vev::Config> mConfig;
+    std::shared_ptr<Vev::FileDrop> mFileDrop;
+    std::shared_ptr<Fast3dGui> mGui;
+    FramePacer mPacer;
+};
+
+}  // namespace Fast

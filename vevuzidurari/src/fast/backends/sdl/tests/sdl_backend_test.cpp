@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL.h>
+
+#include <vector>
+
+#include "fast/GfxWindowBackendSDL.h"
+#include "testing/LogCapture.h"
+
+namespace {
+
+using Fast::FramePacer;
+using Fast::GfxWindowBackendSDL;
+
+TEST(SdlKeyTable, TranslatesScancodesToSetOneCodes) {
+    struct Case {
+        int32_t scancode;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {82, 0x148},   // Up: extended
+        {96, 0x48},    // keypad 8 keeps the plain code
+        {68, 87},      // F11, the fullscreen shortcut
+        {59, 60},      // F2, the mouse-capture shortcut
+        {600, 0},      // beyond the table
+        {-1, 0},
+        {40, 0x1C},    // Return
+        {88, 0x11C},   // keypad Enter
+        {228, 0x11D},  // right Ctrl
+        {230, 0x138},  // right Alt
+        {84, 0x135},   // keypad divide
+        {0, 127},      // the last code that names scancode 0
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Fast::SdlTranslateScancode(c.scancode), c.code) << "scancode " << c.scancode;
+    }
+}
+
+TEST(SdlKeyTable, KeyNamesComeFromTheFirstScancodeWithThatCode) {
+    GfxWindowBackendSDL backend(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_STREQ(backend.GetKeyName(0x148), SDL_GetScancodeName(SDL_SCANCODE_UP));
+    EXPECT_STREQ(backend.GetKeyName(87), SDL_GetScancodeName(SDL_SCANCODE_F11));
+    EXPECT_STREQ(backend.GetKeyName(0x7FFF), "");
+}
+
+// Callbacks record into these.
+std::vector<int32_t> gDown, gUp, gKeysDown, gKeysUp;
+bool RecordDown(int32_t b) {
+    gDown.push_back(b);
+    return true;
+}
+bool RecordUp(int32_t b) {
+    gUp.push_back(b);
+    return true;
+}
+bool RecordKeyDown(int32_t k) {
+    gKeysDown.push_back(k);
+    return true;
+}
+bool RecordKeyUp(int32_t k) {
+    gKeysUp.push_back(k);
+    return true;
+}
+
+class SdlEvents : public testing::Test {
+  protected:
+    void SetUp() override {
+        gDown.clear();
+        gUp.clear();
+        gKeysDown.clear();
+        gKeysUp.clear();
+        backend.SetMouseCallbacks(&RecordDown, &RecordUp);
+        backend.SetKeyboardCallbacks(&RecordKeyDown, &RecordKeyUp, nullptr);
+        // Without a GUI every event logs an error; keep the log quiet.
+        log = std::make_unique<Testing::LogCapture>("%v", spdlog::level::err);
+    }
+    static SDL_Event Button(SDL_EventType type, uint8_t button) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = button;
+        return e;
+    }
+    GfxWindowBackendSDL backend{nullptr, nullptr, nullptr, nullptr};
+    std::unique_ptr<Testing::LogCapture> log;
+};
+
+TEST_F(SdlEvents, MouseButtonsAndWheel) {
+    backend.HandleSingleEvent(Button(SDL_EVENT_MOUSE_BUTTON_DOWN, 1));
+    backend.HandleSingleEvent(Button(SDL_EVENT_MOUSE_BUTTON_DOWN, 6));  // beyond the five buttons
+    backend.HandleSingleEvent(Button(SDL_EVENT_MOUSE_BUTTON_UP, 6));
+    EXPECT_EQ(gDown, (std::vector<int32_t>{0}));
+    EXPECT_EQ(gUp, (std::vector<int32_t>{5}));
+
+    SDL_Event wheel{};
+    wheel.type = SDL_EVENT_MOUSE_WHEEL;
+    wheel.wheel.x = 1.0f;
+    wheel.wheel.y = 2.0f;
+    backend.HandleSingleEvent(wheel);
+    wheel.wheel.x = -0.5f;
+    wheel.wheel.y = 3.0f;
+    backend.HandleSingleEvent(wheel);
+    float x = 0, y = 0;
+    backend.GetMouseWheel(&x, &y);
+    EXPECT_EQ(x, -0.5f);  // the last event, not the sum
+    EXPECT_EQ(y, 3.0f);
+    backend.GetMouseWheel(&x, &y);
+    EXPECT_EQ(x, 0.0f);
+    EXPECT_EQ(y, 0.0f);
+    EXPECT_TRUE(log->Has("gfx_sdl: Gui is not a Fast3dGui; cannot dispatch window event"));
+}
+
+TEST_F(SdlEvents, KeysQuitAndTermination) {
+    SDL_Event key{};
+    key.type = SDL_EVENT_KEY_DOWN;
+    key.key.scancode = SDL_SCANCODE_UP;
+    backend.HandleSingleEvent(key);
+    key.type = SDL_EVENT_KEY_UP;
+    key.key.scancode = SDL_SCANCODE_F11;
+    backend.HandleSingleEvent(key);
+    EXPECT_EQ(gKeysDown, (std::vector<int32_t>{0x148}));
+    EXPECT_EQ(gKeysUp, (std::vector<int32_t>{87}));
+
+    SDL_Event close{};
+    close.type = SDL_EVENT_WINDOW_CLOSE_REQUESTED;
+    close.window.windowID = 12345;  // not this backend's window
+    backend.HandleSingleEvent(close);
+    EXPECT_TRUE(backend.IsRunning());
+
+    SDL_Event terminating{};
+    terminating.type = SDL_EVENT_TERMINATING;  // the session ends
+    backend.HandleSingleEvent(terminating);
+    EXPECT_FALSE(backend.IsRunning());
+}
+
+TEST(SdlBackend, ATargetRateBelowOneIsRefused) {
+    GfxWindowBackendSDL backend(nullptr, nullptr, nullptr, nullptr);
+    Testing::LogCapture log("%v", spdlog::level::warn);
+    backend.SetTargetFps(0);
+    backend.SetTargetFps(-5);
+    EXPECT_EQ(backend.GetTargetFps(), 60);
+    EXPECT_EQ(log.Count("Refusing a target frame rate"), 2u);
+    backend.SetTargetFps(30);
+    EXPECT_EQ(backend.GetTargetFps(), 30);
+}
+
+// A clock that moves only when the pacer sleeps or spins.
+struct FakeClock {
+    uint64_t now = 0;
+    uint64_t spinStep = 100;  // ticks a clock read takes while spinning
+    uint64_t oversleep = 0;   // how late a sleep wakes
+    std::vector<uint64_t> sleeps;
+    static uint64_t Read(void* self) {
+        auto* c = static_cast<FakeClock*>(self);
+        c->now += c->spinStep;
+        return c->now;
+    }
+    static void Sleep(void* self, uint64_t ticks) {
+        auto* c = static_cast<FakeClock*>(self);
+        c->sleeps.push_back(ticks);
+        c->now += ticks + c->oversleep;
+    }
+};
+
+TEST(FramePacing, ScheduleOnAFakeClock) {
+    FakeClock clock;
+    FramePacer pacer;
+    pacer.SetClock(&FakeClock::Read, &FakeClock::Sleep, &clock);
+    // The first picture starts the schedule at the current time (the target 0 + period lies ahead).
+    clock.now = 10'000'000;
+    pacer.Sync(60);
+    EXPECT_TRUE(clock.sleeps.empty());
+    const uint64_t start = pacer.PreviousTarget();
+    EXPECT_GE(start, 10'000'000u);
+
+    // 2 ms before its target: sleeps 0.5 ms, spins the rest, and the schedule advances by exactly
+    // one period (166666 ticks at 60).
+    clock.now = start + 166'666 - 20'000;
+    pacer.Sync(60);
+    ASSERT_EQ(clock.sleeps.size(), 1u);
+    EXPECT_NEAR(static_cast<double>(clock.sleeps[0]), 5'000.0, 200.0);
+    EXPECT_EQ(pacer.PreviousTarget(), start + 166'666);
+    EXPECT_GE(clock.now, start + 166'666);
+
+    // A late picture does not sleep; the next target counts from its end.
+    clock.now = pacer.PreviousTarget() + 400'000;
+    pacer.Sync(60);
+    EXPECT_EQ(clock.sleeps.size(), 1u);
+    EXPECT_EQ(pacer.PreviousTarget(), clock.now);
+
+    // A sleep that wakes more than 1 ms after the target (3 ms late, 1.5 ms of it the spin margin)
+    // restarts from the actual time instead of catching up.
+    clock.oversleep = 30'000;
+    const uint64_t target = pacer.PreviousTarget() + 166'666;
+    clock.now = pacer.PreviousTarget() + 100;
+    pacer.Sync(60);
+    EXPECT_GT(pacer.PreviousTarget(), target + 10'000);
+    EXPECT_EQ(pacer.PreviousTarget(), clock.now);
+}
+
+}  // namespace
