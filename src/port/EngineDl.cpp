@@ -7,10 +7,13 @@
 #include "port/dl/dl.h"
 #include "port/runtime/sp_task.h"
 #include "port/runtime/ultra_os.h"
+#include "fast/Interpreter.h"
+#include "kernel/heap.h"
 
-// The game kernel's heap adds its block sizes and its buffer; weak, so that programs without the
-// game kernel (the fake game) link.
+// The game kernel's heap adds its block sizes and its buffer, and tells the renderer of memory it
+// hands out again; weak, so that programs without the game kernel (the fake game) link.
 void Heap_AddDlServices(DlAddressServices* services) __attribute__((weak));
+void Heap_SetHooks(const HeapHooks& hooks) __attribute__((weak));
 
 namespace {
 
@@ -19,6 +22,10 @@ constexpr int64_t kHoldGameNs = 20000000;
 
 bool hold_game() {
     return ultra_hold_game(kHoldGameNs);
+}
+
+void forget_rtt_range(const void* data, size_t length) {
+    Fast::gfx_forget_rtt_range(reinterpret_cast<uintptr_t>(data), length);
 }
 
 void visit_roots(void (*visit)(const void*, size_t, void*), void* context) {
@@ -45,4 +52,10 @@ void engine_install_dl_services() {
     runtime.release_game = ultra_release_game;
     runtime.visit_roots = visit_roots;
     dl_set_runtime_hooks(runtime);
+
+    if (&Heap_SetHooks != nullptr) {
+        HeapHooks heap{};
+        heap.gfx_forget_rtt_range = forget_rtt_range;
+        Heap_SetHooks(heap);
+    }
 }

@@ -301,6 +301,28 @@ struct FrameBufferEntry {
     bool main_output = false;
 };
 
+// An off-screen colour image drawn into a frame buffer, keyed by its game address. The image is
+// width x height 16-bit pixels; `stamp` is what its first 16 bytes held when last written or
+// compared (a target is intact while they still do).
+struct RenderTarget {
+    uintptr_t address = 0;
+    int32_t fb_id = 0;
+    uint32_t width = 0, height = 0;
+    uint8_t stamp[16] = {};
+};
+struct PendingReadback {
+    uintptr_t address = 0;
+    uint32_t width = 0, height = 0;
+    uint8_t stamp[16] = {};
+    FramebufferReadRequest* handle = nullptr;
+};
+// A copy of a screen frame buffer for incremental in-between pictures.
+struct FramebufferCopy {
+    int32_t id = 0;
+    uint32_t msaa = 0;
+    uint64_t frame = 0;
+};
+
 // The call stack of display lists during a run. Entries keep stable addresses while a handler
 // holds a `Gfx**` to the top entry during a call that pushes.
 class DisplayListStack {
@@ -512,6 +534,18 @@ class Interpreter {
     void SetTileSizeInterp(uint8_t tile, const float values[4]);
     void SetTileSizeLerp(uint8_t tile, const float from[4], const float to[4]);
 
+    // Render targets (RenderTargets.cpp). A frame buffer of the API with its entry; also for the
+    // enhancement overlays' off-screen buffers.
+    int32_t CreateFrameBuffer(uint32_t origWidth, uint32_t origHeight, uint32_t nativeWidth, uint32_t nativeHeight,
+                              bool resize, bool aspectExempt);
+    // Fills a frame buffer from the big-endian RGBA 5551 image in game memory.
+    void UploadTargetFromMemory(int32_t fb, uintptr_t address, uint32_t width, uint32_t height);
+    // Starts the read-back of the current target (deferred until its memory is read).
+    void StartTargetReadback();
+    void SelectRenderTarget(RenderTarget& target);
+    // The first step of G_SETSCISSOR: a pending colour image becomes a target.
+    void CreatePendingTarget(int32_t uly, int32_t lry);
+
     // ---- State (read by the handlers, the backends' helpers and the tests).
     std::unique_ptr<RspState> rsp;
     std::unique_ptr<RdpState> rdp;
@@ -635,6 +669,24 @@ class Interpreter {
     // of in-between pictures has copied.
     std::unordered_map<uintptr_t, int32_t> screen_framebuffers;
     std::set<uintptr_t> series_copied;
+    // Render targets by game address, the read-backs not yet stored, the colour image that becomes
+    // a target at the next scissor, the one drawn into, the last colour image's width and size.
+    std::unordered_map<uintptr_t, RenderTarget> render_targets;
+    std::vector<PendingReadback> pending_readbacks;
+    uintptr_t pending_cimg = 0;
+    uint32_t pending_width = 0;
+    bool pending_load = false;
+    uintptr_t current_target = 0;
+    uint32_t last_cimg_width = 0, last_cimg_siz = 0;
+    std::unordered_map<uintptr_t, size_t> fb_copy_index;
+    std::vector<FramebufferCopy> fb_copies;
+    // Per texture unit: sampling a render target's frame buffer from a row and column of it.
+    struct RttSample {
+        bool active = false;
+        float row = 0, column = 0, width = 1, height = 1;
+    } rtt_sample[2];
+    // Blended textures (G_REGBLENDEDTEX): texture name -> {mask, replacement pixels}.
+    std::map<std::string, std::pair<const uint8_t*, const uint8_t*>> blended_textures;
 
     // Run timing.
     uint64_t last_run_start_ns = 0;
@@ -691,7 +743,16 @@ std::vector<std::pair<uintptr_t, uintptr_t>> gfx_take_forgotten_rtt_ranges();
 // Render-target hooks the render-to-texture code fills: the target holding `address` (-1: none),
 // finishing the pending read-backs, and the 2D interpolation of a rectangle.
 int32_t gfx_rtt_find_for_texture(uintptr_t address);
+// The intact target whose image holds `address`, with the row and column of the address in it
+// (stale targets met on the way are dropped).
+bool gfx_rtt_find_for_texture(uintptr_t address, const RenderTarget** target, float* row, float* column);
+// Stores every pending read-back into game memory; the second form only when one overlaps
+// [start, end).
 void gfx_rtt_finish_readbacks();
+void gfx_rtt_finish_readbacks_over(uintptr_t start, uintptr_t end);
+// Drops the targets in the forgotten ranges.
+void gfx_rtt_apply_forgotten();
+void gfx_rtt_reset_for_tests();
 // `fraction` is that of the picture being drawn; the key names the rectangle across frames.
 void gfx_interp2d_adjust_rect(float fraction, const RectKey& key, int32_t* ulx, int32_t* uly, int32_t* lrx,
                               int32_t* lry);

@@ -244,6 +244,8 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
         gfx_render_timing() = RenderTiming{};
     }
 
+    // Pending read-backs of render targets are stored before the game's memory is read again.
+    gfx_rtt_finish_readbacks();
     // The margin of wide outputs: inset when the list repaints the whole screen by itself.
     margin_inset = 4.0 * current_height * 1.01 < 3.0 * current_width && gfx_repaint_covered(this, list) ? 1 : 0;
     gfx_interp2d_begin_run(interpolation_fraction);

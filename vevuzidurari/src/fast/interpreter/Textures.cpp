@@ -24,8 +24,6 @@ struct WordArray {
 std::vector<WordArray> gWordArrays;
 bool gWordArraysSorted = true;
 
-std::mutex gForgetMutex;
-std::vector<std::pair<uintptr_t, uintptr_t>> gForgotten;
 
 uint32_t gBadLoads = 0;
 uint32_t gTmemLogs = 0;
@@ -117,25 +115,6 @@ void gfx_word_arrays_clear_for_tests() {
     gWordArrays.clear();
     gWordArraysSorted = true;
 }
-
-void gfx_forget_rtt_range(uintptr_t address, size_t length) {
-    if (gfx_env().no_rtt_forget) {
-        return;
-    }
-    std::lock_guard<std::mutex> lock(gForgetMutex);
-    gForgotten.emplace_back(address, address + length);
-}
-
-std::vector<std::pair<uintptr_t, uintptr_t>> gfx_take_forgotten_rtt_ranges() {
-    std::lock_guard<std::mutex> lock(gForgetMutex);
-    return std::exchange(gForgotten, {});
-}
-
-// The render-to-texture code replaces these two.
-int32_t gfx_rtt_find_for_texture(uintptr_t) {
-    return -1;
-}
-void gfx_rtt_finish_readbacks() {}
 
 uint64_t gfx_xxh64(const void* data, size_t length, uint64_t seed) {
     return XXH64(data, length, seed);
@@ -248,6 +227,8 @@ const uint8_t* gfx_tmem_load(uint32_t tmem, const uint8_t* source, uint32_t rowB
 
 void Interpreter::SetTextureImage(uint32_t fmt, uint32_t siz, uint32_t width, uint32_t texFlags,
                                   const RawTextureInfo& info, const uint8_t* address) {
+    // A read-back of a render target still pending may cover the image: it is stored first.
+    gfx_rtt_finish_readbacks();
     if (gfx_env().texlog) {
         std::fprintf(stderr, "[tex] timg fmt=%u siz=%u w=%u addr=%p\n", fmt, siz, width,
                      static_cast<const void*>(address));

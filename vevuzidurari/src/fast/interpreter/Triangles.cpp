@@ -74,6 +74,12 @@ void Interpreter::Flush() {
         return;
     }
     if (discard_draws) {
+        // An in-between picture's draws into a render target are dropped.
+        vertex_buffer_floats = 0;
+        vertex_buffer_triangles = 0;
+        return;
+    }
+    if (discard_draws) {
         vertex_buffer_floats = 0;
         vertex_buffer_triangles = 0;
         return;
@@ -144,6 +150,7 @@ void Interpreter::SetViewport(uintptr_t record) {
 }
 
 void Interpreter::SetScissor(uint32_t, int32_t ulx, int32_t uly, int32_t lrx, int32_t lry) {
+    CreatePendingTarget(uly, lry);
     ScreenArea a;
     a.x = static_cast<int16_t>(std::trunc(ulx * 0.25f));
     a.y = static_cast<int16_t>(std::trunc(uly * 0.25f));
@@ -403,9 +410,17 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
         if (rdp->textures_changed[i]) {
             Flush();
             const TmemSlot& s = rdp->loaded_texture[tile.tmem_index];
-            const int32_t fb = i == 0 && !drawing_to_target ? gfx_rtt_find_for_texture(s.source_address) : -1;
-            if (fb >= 0) {
-                rapi->BindFramebufferTexture(fb);
+            // A texture loaded from a render target's image samples its frame buffer, from the
+            // row and column the load started at.
+            const RenderTarget* target = nullptr;
+            float row = 0, column = 0;
+            const bool sampled = i == 0 && !drawing_to_target &&
+                                 gfx_rtt_find_for_texture(s.source_address, &target, &row, &column);
+            rtt_sample[i] = sampled ? RttSample{true, row, column, static_cast<float>(target->width),
+                                                static_cast<float>(target->height)}
+                                    : RttSample{};
+            if (sampled) {
+                rapi->BindFramebufferTexture(target->fb_id);
             } else {
                 ImportTexture(i, tileIndex, false);
             }
@@ -459,6 +474,10 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
         }
         units[i].width = static_cast<float>(std::max(width, 1u));
         units[i].height = static_cast<float>(std::max(height, 1u));
+        if (rtt_sample[i].active) {
+            units[i].width = rtt_sample[i].width;
+            units[i].height = rtt_sample[i].height;
+        }
         units[i].tw = tw;
         units[i].th = th;
         const uint64_t cs = TexCoordPrecisionCode(linear, tile.shifts, tile.uls);
@@ -512,6 +531,10 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
             };
             u = shift(u, tile.shifts) - tile.uls * 0.25f;
             t = shift(t, tile.shiftt) - tile.ult * 0.25f;
+            if (rtt_sample[i].active) {
+                u += rtt_sample[i].column;
+                t += rtt_sample[i].row;
+            }
             if (!pointFilter && !isRect) {
                 u += 0.5f;
                 t += 0.5f;

@@ -27,4 +27,8 @@ void gfx_restore_interp_state(Interpreter* in, InterpStateCopy&& copy);
 // The game address the TMEM bytes of a tile were loaded from (0 when none).
 uint64_t gfx_tmem_source(Interpreter* in, const TileDescriptor& tile);
 
+// The end of a run for the system's own commands: the directory stack is emptied.
+void gfx_port_end_run();
+size_t gfx_directory_depth();
+
 }  // namespace Fast
