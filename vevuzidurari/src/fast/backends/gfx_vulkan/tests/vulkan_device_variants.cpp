@@ -16,6 +16,7 @@
 #include "VulkanTestSupport.h"
 #include "fast/FrameCapture.h"
 #include "fast/GfxRenderingAPIVK.h"
+#include "fast/Interpreter.h"
 #include "fast/VulkanErrors.h"
 #include "testing/LogCapture.h"
 #include "vev/config/ConsoleVariable.h"
@@ -121,6 +122,71 @@ TEST(VulkanDevice, ResizeAndVsyncChangesRebuildTheSwapchain) {
     h.Frame();
     EXPECT_NE(s.swapchain, before);
     EXPECT_FALSE(s.swapchainDirty);
+}
+
+// The frame slots' recycling: a staging buffer grown by a quarter and the old one released when
+// the slot comes back, descriptor sets from pools reset per slot, early submissions of finished
+// frame buffers, and a capture that waits while the interpreter says the picture is not to be taken.
+TEST(VulkanDevice, FrameSlotsRecycleTheirResources) {
+    VkTest::AppFolder app;
+    VK_TEST_HARNESS(h, 160, 120);
+    ASSERT_TRUE(h.Start());
+    Fast::VulkanState& s = h.api->State();
+    h.Frame();  // slot 1 from here
+
+    Testing::LogCapture log;
+    Fast::FrameSlot& slot = s.CurrentSlot();
+    const VkBuffer oldStaging = slot.staging.buffer;
+    s.GrowStaging(slot, 40ull << 20);
+    EXPECT_EQ(slot.staging.size, 50ull << 20);
+    EXPECT_NE(slot.staging.mapped, nullptr);
+    EXPECT_EQ(log.Count("Vulkan: grew staging buffer to 50 MB"), 1u) << log.Text();
+    ASSERT_EQ(slot.deferredBuffers.size(), 1u);
+    EXPECT_EQ(slot.deferredBuffers[0], oldStaging);  // released when the slot comes up again
+
+    h.api->NewFrame();
+    // (lavapipe does not hold a pool to its set count, so a full pool is not reached here.)
+    for (int i = 0; i < 64; i++) {
+        ASSERT_NE(s.AllocateTextureSet(), VK_NULL_HANDLE) << i;
+    }
+
+    // A finished off-screen frame buffer goes out early; the window's waits for the frame's end.
+    s.framebuffers.push_back(Fast::FramebufferRecord{});
+    for (int run = 0; run < 2; run++) {
+        Fast::FramebufferRecord& offscreen = s.framebuffers[1];
+        offscreen.mCommandBuffer = s.AllocateCommandBuffer();
+        VkCommandBufferBeginInfo bi{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
+        s.vk.vkBeginCommandBuffer(offscreen.mCommandBuffer, &bi);
+        s.FullBarrier(offscreen.mCommandBuffer);
+        s.drawnFramebuffers = {1, 0};
+        h.api->FinishRender();  // the second run waits for the first one's fence before it submits
+        EXPECT_TRUE(slot.earlySubmitted);
+        EXPECT_EQ(s.framebuffers[1].mCommandBuffer, VK_NULL_HANDLE);
+        EXPECT_EQ(s.drawnFramebuffers, std::vector<int32_t>{0});
+    }
+    h.api->EndFrame();
+    for (int i = 0; i < 2; i++) {
+        h.Frame();
+    }
+    h.api->NewFrame();  // slot 1 again: its early fence waited for, its pools reset
+    EXPECT_FALSE(slot.earlySubmitted);
+    EXPECT_EQ(slot.poolCursor, 0u);
+    EXPECT_TRUE(slot.deferredBuffers.empty());
+    EXPECT_NE(s.AllocateTextureSet(), VK_NULL_HANDLE);
+    EXPECT_EQ(slot.poolCursor, 0u);
+    h.api->EndFrame();
+
+    // While the picture is marked not to be captured, the request waits for the next frame.
+    std::vector<uint16_t> picture(160 * 120);
+    h.api->ReadFramebufferPixels(0, 160, 120, picture.data());
+    gSkipScreenCapture = true;
+    h.Frame();
+    EXPECT_TRUE(s.captureRequested);
+    EXPECT_FALSE(s.capturePending);
+    gSkipScreenCapture = false;
+    h.Frame();
+    EXPECT_FALSE(s.captureRequested);
+    EXPECT_TRUE(s.capturePending);
 }
 
 TEST(VulkanDevice, FirstSwapchainFailsOnRequest) {
