@@ -66,6 +66,7 @@ class GuiContext {
     GuiContext() {
         setenv("VEV_HOME", mDir.Path().c_str(), 1);
         context = Vev::Context::CreateInstance("Norvane Test", "nt");
+        context->Init(nlohmann::json::object());
         config = std::make_shared<Vev::Config>(mDir.File("norvane.cfg.json"));
         context->GetChildren().Add(config);
         cvars = std::make_shared<Vev::ConsoleVariable>(config);

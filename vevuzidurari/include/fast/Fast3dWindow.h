@@ -145,6 +145,9 @@ class Fast3dWindow : public Vev::Window {
 
   protected:
     void OnInit(const nlohmann::json& args) override;
+    // Creates the window backend and rendering API of the id (2: SDL with OpenGL, 4: SDL with the
+    // registered Vulkan API); logs and creates neither for any other id.
+    virtual void CreateWindowBackendPair(int32_t id);
     // The mouse-state manager's per-frame update, the GUI's frame start, the interpreter's frame
     // preparation: once per picture.
     void OpenFrame();

@@ -440,8 +440,11 @@ void Fast3dGui::DrawGameView() {
         if (nearestCallback) {
             ImGui::GetWindowDrawList()->AddCallback(&BindNearestSampler, nullptr);
         }
-        ImGui::Image(ImTextureRef(static_cast<ImTextureID>(texture)), placement.size, ImVec2(0.0f, 0.0f),
-                     ImVec2(1.0f, 1.0f));
+        // OpenGL keeps the game's frame buffer bottom row first (the interpreter does not ask it
+        // inverted), so the view samples it from the top row down.
+        const bool bottomUp = BackendId() == 2;
+        ImGui::Image(ImTextureRef(static_cast<ImTextureID>(texture)), placement.size,
+                     ImVec2(0.0f, bottomUp ? 1.0f : 0.0f), ImVec2(1.0f, bottomUp ? 0.0f : 1.0f));
         if (nearestCallback) {
             ImGui::GetWindowDrawList()->AddCallback(&UnbindNearestSampler, nullptr);
             ImGui::GetWindowDrawList()->AddCallback(ImDrawCallback_ResetRenderState, nullptr);

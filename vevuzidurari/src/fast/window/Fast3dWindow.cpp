@@ -316,11 +316,15 @@ void Fast3dWindow::InitWindowManager() {
         AddAvailableWindowBackend(4);
     }
     SetWindowBackend(GetSavedWindowBackend());
+    CreateWindowBackendPair(GetWindowBackend());
+}
 
+void Fast3dWindow::CreateWindowBackendPair(int32_t id) {
+    auto config = GetConfig();
     auto context = GetContext();
     auto fileDrop = context ? context->GetChildren().GetFirst<Vev::FileDrop>() : nullptr;
     auto resources = context ? context->GetChildren().GetFirst<Vev::ResourceManager>() : nullptr;
-    switch (GetWindowBackend()) {
+    switch (id) {
         case 4: {
             mWindowBackend = new GfxWindowBackendSDL(config, fileDrop, GetConsoleVariables(), GetFastGui());
             mRenderingApi = g_vulkan.create(GetConsoleVariables(), resources);

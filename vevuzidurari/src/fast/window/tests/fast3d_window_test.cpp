@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fast/Fast3dGui.h"
+#include "fast/Fast3dWindow.h"
+#include "fast/GfxDebugger.h"
+#include "fast/Interpreter.h"
+#include "libultra/os_cont.h"
+#include "testing/FakeWindowBackend.h"
+#include "testing/HeadlessGui.h"
+#include "testing/RenderingApiFakes.h"
+#include "vev/controller/MouseStateManager.h"
+#include "vev/window/gui/GameOverlay.h"
+#include "vev/controller/controldeck/LuxControlDeck.h"
+
+namespace {
+
+bool gApiAlive = false;
+bool gApiAliveAtGuiShutdown = false;
+
+class ProbeBackend : public Testing::FakeWindowBackend {
+  public:
+    using FakeWindowBackend::FakeWindowBackend;
+    bool KeyDown(int32_t code) { return mOnKeyDown(code); }
+    bool KeyUp(int32_t code) { return mOnKeyUp(code); }
+    bool MouseDown(int32_t button) { return mOnMouseDown(button); }
+};
+
+class ProbeApi : public Testing::RecordingRenderingAPI {
+  public:
+    using RecordingRenderingAPI::RecordingRenderingAPI;
+    ~ProbeApi() override { gApiAlive = false; }
+};
+
+// The Fast3D GUI without native glue: it takes the interpreter, and notes whether the rendering API
+// still exists when its renderer shuts down.
+class ProbeGui : public Testing::HeadlessGuiOf<Fast::Fast3dGui> {
+  protected:
+    void InitPlatformBackend() override {
+        if (auto fast = std::dynamic_pointer_cast<Fast::Fast3dWindow>(mFastWindow)) {
+            mInterpreter = fast->GetInterpreterWeak();
+        }
+    }
+    void ShutdownRendererBackend() override { gApiAliveAtGuiShutdown = gApiAlive; }
+
+  public:
+    // The GUI, its windows and its overlay hold the window, as the window holds the GUI; this
+    // lets go of the window so that it can be destroyed.
+    void LetGoOfTheWindow() {
+        RemoveAllGuiWindows();
+        GetChildren().Remove(mGameOverlay);
+        mGameOverlay.reset();
+        mWindow.reset();
+        mFastWindow.reset();
+    }
+};
+
+// A Fast3D window whose backend pair is the two fakes, sharing one call log.
+class FakePairWindow : public Fast::Fast3dWindow {
+  public:
+    using Fast::Fast3dWindow::Fast3dWindow;
+    Testing::CallLog log;
+    ProbeBackend* backend = nullptr;
+    ProbeApi* api = nullptr;
+
+  protected:
+    void CreateWindowBackendPair(int32_t id) override {
+        log.Add("CreatePair", id);
+        mWindowBackend = backend = new ProbeBackend(&log);
+        mRenderingApi = api = new ProbeApi(&log);
+        gApiAlive = true;
+    }
+};
+
+// One command: the end of the list.
+const uint64_t kEndList[2] = {0xDF000000ull, 0};
+
+class Fast3dWindowTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        gui = std::make_shared<ProbeGui>();
+        window = std::make_shared<FakePairWindow>(gui, env.config, env.cvars);
+        env.context->GetChildren().Add(window);
+    }
+    void Start() {
+        window->Init();
+        gui->Init(Fast::GuiBackendHandles{});
+        deck = std::make_shared<LUX::ControlDeck>(window, env.cvars);
+        env.context->GetChildren().Add(deck);
+        deck->Init(nullptr);
+    }
+    bool Picture() {
+        window->PrepareFrame();
+        return window->RunGraphicsCommands(kEndList, Fast::MatrixReplacements{});
+    }
+
+    Testing::GuiContext env;
+    std::shared_ptr<ProbeGui> gui;
+    std::shared_ptr<FakePairWindow> window;
+    std::shared_ptr<LUX::ControlDeck> deck;
+};
+
+TEST_F(Fast3dWindowTest, StartUpTakesThePlacementAndTheSavedBackend) {
+    env.config->SetInt("Window.Backend.Id", 4);  // no Vulkan API is registered
+    env.config->SetInt("Window.Width", 800);
+    Start();
+    EXPECT_EQ(*window->GetAvailableWindowBackends(), (std::vector<int32_t>{2}));
+    EXPECT_EQ(window->GetWindowBackend(), 2);
+    EXPECT_EQ(env.config->GetInt("Window.Backend.Id", -1), 2);
+    EXPECT_EQ(window->GetWindowBackendName(), "OpenGL");
+    EXPECT_TRUE(window->SupportsWindowedFullscreen());
+    EXPECT_TRUE(window->log.InOrder({"CreatePair(2)", "Window.Init(Norvane Test,Recording,false,800,480,100,100)"}))
+        << ::testing::PrintToString(window->log.calls);
+    EXPECT_EQ(window->GetFullscreenScancode(), 87);
+    EXPECT_EQ(window->GetMouseCaptureScancode(), 60);
+    ASSERT_TRUE(window->GetGfxDebugger());
+    EXPECT_FALSE(window->GetGfxDebugger()->IsDebugging());
+    window->SetWindowBackend(3);
+    EXPECT_EQ(window->GetWindowBackendName(), "");
+}
+
+TEST_F(Fast3dWindowTest, APictureOpensOneFrameAndCountsOnce) {
+    Start();
+    window->log.Clear();
+    EXPECT_TRUE(Picture());
+    // The size is taken once per picture, after the GUI laid the view out.
+    EXPECT_EQ(window->log.Count("Window.GetDimensions"), 1u);
+    EXPECT_EQ(window->log.Count("Window.SwapBuffersBegin"), 1u);
+    EXPECT_EQ(gui->renders, 1);
+    EXPECT_FALSE(window->IsFrameOpen());
+
+    // Several lists into one picture.
+    window->log.Clear();
+    window->PrepareFrame();
+    EXPECT_TRUE(window->DrawGraphicsCommands(kEndList, Fast::MatrixReplacements{}));
+    window->PrepareFrame();
+    EXPECT_TRUE(window->DrawGraphicsCommands(kEndList, Fast::MatrixReplacements{}));
+    EXPECT_TRUE(window->IsFrameOpen());
+    EXPECT_TRUE(Picture());
+    EXPECT_EQ(window->log.Count("Window.GetDimensions"), 1u);
+    EXPECT_EQ(window->log.Count("Window.SwapBuffersBegin"), 1u);
+    EXPECT_EQ(gui->renders, 2);
+    window->FinishFrame();  // nothing open: nothing
+    EXPECT_EQ(gui->renders, 2);
+    EXPECT_EQ(window->log.Count("Window.SwapBuffersBegin"), 1u);
+}
+
+TEST_F(Fast3dWindowTest, ShortcutsActOnReleaseAndKeysReachTheDeck) {
+    Start();
+    window->backend->KeyDown(87);
+    EXPECT_FALSE(window->IsFullscreen());
+    EXPECT_EQ(window->GetLastScancode(), 87);
+    window->backend->KeyUp(87);
+    EXPECT_TRUE(window->IsFullscreen());
+    EXPECT_TRUE(env.config->GetBool("Window.Fullscreen.Enabled", false));
+    EXPECT_EQ(window->GetLastScancode(), -1);
+
+    window->backend->KeyUp(60);
+    EXPECT_TRUE(window->IsMouseCaptured());
+    window->backend->KeyUp(60);
+    EXPECT_FALSE(window->IsMouseCaptured());
+
+    // X is the A button of port 1's keyboard defaults.
+    EXPECT_TRUE(window->backend->KeyDown(0x2D));
+    std::vector<OSContPad> pads(4);
+    std::memset(pads.data(), 0, sizeof(OSContPad) * pads.size());
+    deck->WriteToPad(pads.data());
+    EXPECT_NE(pads[0].button & A_BUTTON, 0);
+    EXPECT_TRUE(window->backend->KeyUp(0x2D));
+    std::memset(pads.data(), 0, sizeof(OSContPad) * pads.size());
+    deck->WriteToPad(pads.data());
+    EXPECT_EQ(pads[0].button & A_BUTTON, 0);
+}
+
+TEST_F(Fast3dWindowTest, TheGuiShutsDownWhileTheRenderingApiLives) {
+    Start();
+    EXPECT_TRUE(Picture());
+    env.context->GetChildren().Remove(window);
+    env.context->GetChildren().Remove(deck);
+    deck.reset();
+    window->GetMouseStateManager()->SetWindow(nullptr);
+    gui->LetGoOfTheWindow();
+    gui.reset();
+    std::weak_ptr<FakePairWindow> watch = window;
+    window.reset();
+    ASSERT_TRUE(watch.expired());
+    EXPECT_FALSE(gApiAlive);
+    EXPECT_TRUE(gApiAliveAtGuiShutdown);
+}
+
+TEST_F(Fast3dWindowTest, IntegerScaleAndGuiTextures) {
+    Start();
+    auto interpreter = window->GetInterpreterWeak().lock();
+    ASSERT_TRUE(interpreter);
+    // A minimised view has no fitting multiple: 1, never a division by zero.
+    interpreter->game_viewport.width = 0;
+    interpreter->game_viewport.height = 0;
+    env.cvars->SetInteger("gAdvancedResolution.IntegerScale.FitAutomatically", 1);
+    EXPECT_EQ(gui->GetIntegerScaleFactor(), 1);
+    interpreter->current_width = 320;
+    interpreter->current_height = 240;
+    interpreter->game_viewport.width = 1000;
+    interpreter->game_viewport.height = 700;
+    EXPECT_EQ(gui->GetIntegerScaleFactor(), 2);
+
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    const Fast::N64TextureView texture{1, 1, 1, 0, pixel, 4};
+    window->log.Clear();
+    gui->LoadGuiTexture("Icon", texture, {1, 1, 1, 1});
+    gui->LoadGuiTexture("Icon", texture, {1, 1, 1, 1});  // the first texture is given up
+    EXPECT_EQ(window->log.Count("NewTexture"), 2u);
+    EXPECT_EQ(window->log.Count("DeleteTexture"), 1u);
+    EXPECT_TRUE(gui->HasGuiTexture("Icon"));
+    EXPECT_EQ(gui->GetGuiTextureSize("Icon").x, 1.0f);
+    const Fast::N64TextureView palette{3, 2, 2, 0, pixel, 4};
+    gui->LoadGuiTexture("Palette", palette, {1, 1, 1, 1});
+    EXPECT_FALSE(gui->HasGuiTexture("Palette"));
+    EXPECT_EQ(gui->GetGuiTextureSize("Palette").x, 0.0f);
+    gui->UnloadGuiTexture("Icon");
+    EXPECT_EQ(window->log.Count("DeleteTexture"), 2u);
+    EXPECT_FALSE(gui->HasGuiTexture("Icon"));
+}
+
+TEST(Fast3dWindowFrameTime, ReportFormatAndP95) {
+    EXPECT_EQ(Fast::FrameTimeP95Index(120), 113u);
+    EXPECT_EQ(Fast::FrameTimeP95Index(1), 0u);
+    Fast::FrameTimeSeries series;
+    for (int i = 0; i < 120; i++) {
+        const float v = static_cast<float>(i);
+        series.wait.push_back(v);
+        series.run.push_back(1.0f);
+        series.gui.push_back(2.0f);
+        series.submit.push_back(3.0f);
+        series.cpu.push_back(6.0f);
+    }
+    const std::string text = Fast::FormatFrameTimeReport(series, 2.0, 0.0, 0.0);
+    EXPECT_EQ(text, "[frametime]  60.0 pictures/s  wait 59.50/113.00  run 1.00/1.00  gui 2.00/2.00  submit 3.00/3.00"
+                    "  cpu 6.00/6.00  gpu 0.00 ms/picture (0% busy, 0.0 cmdbufs)");
+}
+
+}  // namespace

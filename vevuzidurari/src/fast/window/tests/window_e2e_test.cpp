@@ -1,0 +1,372 @@
+// The program's window for real: the SDL backend with OpenGL on the X server that scripts/test
+// starts (Xvfb), the GUI over the game view, events through SDL's queue. With NORVANE_SHOT_DIR set,
+// the picture with GUI windows over the game view is captured from the X server as a PNG there.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <SDL3/SDL.h>
+#include <stb/stb_image_write.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "fast/Fast3dGui.h"
+#include "fast/Fast3dWindow.h"
+#include "fast/GfxRenderingAPI.h"
+#include "fast/GfxWindowBackendSDL.h"
+#include "fast/Interpreter.h"
+#include "testing/HeadlessGui.h"
+#include "vev/controller/controldeck/LuxControlDeck.h"
+#include "vev/window/gui/GameOverlay.h"
+#include "vev/window/gui/GuiWindow.h"
+
+// Last: Xlib's macros (None, Status, ...) would clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+// One command: the end of the list.
+const uint64_t kEndList[2] = {0xDF000000ull, 0};
+
+// A window whose pictures can hold a test picture and be read back before they are presented.
+class ReadBackWindow : public Fast::Fast3dWindow {
+  public:
+    using Fast::Fast3dWindow::Fast3dWindow;
+
+    // One picture: the list runs, the game picture becomes `picture` (render size, RGBA rows from
+    // the top; empty: left as drawn), the GUI draws over it, then the window's pixels are read.
+    std::vector<uint8_t> Picture(const std::vector<uint8_t>& picture, uint32_t* renderW, uint32_t* renderH) {
+        PrepareFrame();
+        DrawGraphicsCommands(kEndList, Fast::MatrixReplacements{});
+        auto interpreter = GetInterpreterWeak().lock();
+        interpreter->GetDimensions(renderW, renderH);
+        Fast::GfxRenderingAPI* api = GetRenderingApi();
+        if (!picture.empty()) {
+            api->WriteFramebufferPixels(interpreter->game_framebuffer, *renderW, *renderH, picture.data());
+        }
+        interpreter->game_texture_id = api->GetFramebufferTexture(interpreter->game_framebuffer);
+        api->StartDrawToFramebuffer(0, 1.0f);
+        api->ClearFramebuffer(true, true);
+        mFrameOpen = false;
+        GetGui()->FinishGuiFrame();
+        const uint32_t w = GetWidth(), h = GetHeight();
+        std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+        glBindFramebuffer_(0);
+        glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        interpreter->EndFrame();
+        return pixels;
+    }
+
+  private:
+    static void glBindFramebuffer_(unsigned int fbo) {
+        using Bind = void (*)(unsigned int, unsigned int);
+        static auto bind = reinterpret_cast<Bind>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+        bind(0x8D40 /* GL_FRAMEBUFFER */, fbo);
+    }
+};
+
+// Pixel (x, y) from the top of a bottom-up read-back of width w and height h.
+const uint8_t* At(const std::vector<uint8_t>& pixels, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+    return &pixels[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
+}
+
+std::vector<uint8_t> Solid(uint32_t w, uint32_t h, uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> p(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < p.size(); i += 4) {
+        p[i] = r;
+        p[i + 1] = g;
+        p[i + 2] = b;
+        p[i + 3] = 255;
+    }
+    return p;
+}
+
+class WindowEndToEnd : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "no X display";
+        }
+        SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11");
+        env.config->SetInt("Window.Backend.Id", 2);
+        env.config->SetInt("Window.Width", 1000);
+        env.config->SetInt("Window.Height", 700);
+        env.config->SetInt("Window.PositionX", 0);
+        env.config->SetInt("Window.PositionY", 0);
+        env.cvars->SetInteger("gVsyncEnabled", 0);
+        window = std::make_shared<ReadBackWindow>(std::vector<std::shared_ptr<Vev::GuiWindow>>{}, env.config,
+                                                  env.cvars, nullptr);
+        env.context->GetChildren().Add(window);
+        deck = std::make_shared<LUX::ControlDeck>(window, env.cvars);
+        env.context->GetChildren().Add(deck);
+        window->Init();
+        if (!window->IsRunning() || window->GetRenderingApi() == nullptr) {
+            GTEST_SKIP() << "no OpenGL window";
+        }
+        deck->Init(nullptr);
+        window->SetTargetFps(1000);
+        sdl = static_cast<Fast::GfxWindowBackendSDL*>(window->GetWindowBackendObject())->GetSdlWindow();
+    }
+    void TearDown() override {
+        env.context->GetChildren().Remove(window);
+        env.context->GetChildren().Remove(deck);
+        deck.reset();
+        window.reset();
+    }
+    void Push(SDL_EventType type, SDL_Scancode scancode) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.scancode = scancode;
+        e.key.windowID = SDL_GetWindowID(sdl);
+        e.key.down = type == SDL_EVENT_KEY_DOWN;
+        SDL_PushEvent(&e);
+    }
+
+    Testing::GuiContext env;
+    std::shared_ptr<ReadBackWindow> window;
+    std::shared_ptr<LUX::ControlDeck> deck;
+    SDL_Window* sdl = nullptr;
+};
+
+TEST_F(WindowEndToEnd, OpensTheSavedBackendAndDrawsUnderTheGuiEachFrame) {
+    EXPECT_STREQ(SDL_GetWindowTitle(sdl), "Norvane Test (OpenGL)");
+    EXPECT_EQ(window->GetWindowBackend(), 2);
+    for (int i = 0; i < 3; i++) {
+        window->PrepareFrame();
+        EXPECT_TRUE(window->RunGraphicsCommands(kEndList, Fast::MatrixReplacements{}));
+        window->HandleEvents();
+    }
+    EXPECT_TRUE(window->IsRunning());
+}
+
+TEST_F(WindowEndToEnd, TheTestPictureFillsTheGameViewAsTheSettingsSay) {
+    uint32_t rw = 0, rh = 0;
+    window->Picture({}, &rw, &rh);  // the view's size settles
+    // Low resolution 1: 320 x 240, shown 4:3 at full height, centred.
+    env.cvars->SetInteger("gLowResMode", 1);
+    window->Picture({}, &rw, &rh);
+    ASSERT_EQ(rw, 320u);
+    ASSERT_EQ(rh, 240u);
+    auto pixels = window->Picture(Solid(320, 240, 255, 0, 0), &rw, &rh);
+    const uint32_t w = window->GetWidth(), h = window->GetHeight();
+    ASSERT_EQ(w, 1000u);
+    ASSERT_EQ(h, 700u);
+    // 933.33 wide from x = 33.
+    EXPECT_EQ(At(pixels, w, h, 20, 350)[0], 0);
+    EXPECT_EQ(At(pixels, w, h, 40, 350)[0], 255);
+    EXPECT_EQ(At(pixels, w, h, 960, 350)[0], 255);
+    EXPECT_EQ(At(pixels, w, h, 980, 350)[0], 0);
+
+    // Pixel-perfect 320 x 240 (advanced resolution, 240 lines at 4:3): 640 x 480 at (180, 110).
+    env.cvars->SetInteger("gLowResMode", 0);
+    env.cvars->SetInteger("gAdvancedResolution.Enabled", 1);
+    env.cvars->SetInteger("gAdvancedResolution.PixelPerfectMode", 1);
+    env.cvars->SetInteger("gAdvancedResolution.VerticalResolutionToggle", 1);
+    env.cvars->SetInteger("gAdvancedResolution.VerticalPixelCount", 240);
+    env.cvars->SetFloat("gAdvancedResolution.AspectRatioX", 4.0f);
+    env.cvars->SetFloat("gAdvancedResolution.AspectRatioY", 3.0f);
+    window->Picture({}, &rw, &rh);
+    pixels = window->Picture(Solid(320, 240, 0, 255, 0), &rw, &rh);
+    ASSERT_EQ(rw, 320u);
+    ASSERT_EQ(rh, 240u);
+    EXPECT_EQ(At(pixels, w, h, 178, 300)[1], 0);
+    EXPECT_EQ(At(pixels, w, h, 182, 300)[1], 255);
+    EXPECT_EQ(At(pixels, w, h, 817, 300)[1], 255);
+    EXPECT_EQ(At(pixels, w, h, 822, 300)[1], 0);
+    EXPECT_EQ(At(pixels, w, h, 500, 108)[1], 0);
+    EXPECT_EQ(At(pixels, w, h, 500, 112)[1], 255);
+    EXPECT_EQ(At(pixels, w, h, 500, 588)[1], 255);
+    EXPECT_EQ(At(pixels, w, h, 500, 592)[1], 0);
+}
+
+TEST_F(WindowEndToEnd, ShortcutsKeysAndTheCloseRequestArriveThroughSdl) {
+    // A key reaches the deck: X is port 1's A button.
+    Push(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_X);
+    window->HandleEvents();
+    EXPECT_EQ(window->GetLastScancode(), 0x2D);
+    std::vector<OSContPad> pads(4);
+    std::memset(pads.data(), 0, sizeof(OSContPad) * pads.size());
+    deck->WriteToPad(pads.data());
+    EXPECT_NE(pads[0].button & A_BUTTON, 0);
+
+    // F11's release switches fullscreen; the state kept is what SDL reports.
+    Push(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_F11);
+    window->HandleEvents();
+    EXPECT_FALSE(env.config->GetBool("Window.Fullscreen.Enabled", false));
+    Push(SDL_EVENT_KEY_UP, SDL_SCANCODE_F11);
+    window->HandleEvents();
+    const bool sdlFullscreen = (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+    EXPECT_EQ(window->IsFullscreen(), sdlFullscreen);
+    EXPECT_EQ(env.config->GetBool("Window.Fullscreen.Enabled", !sdlFullscreen), sdlFullscreen);
+    if (sdlFullscreen) {
+        Push(SDL_EVENT_KEY_UP, SDL_SCANCODE_F11);
+        window->HandleEvents();
+        EXPECT_FALSE(window->IsFullscreen());
+    }
+
+    // F2 captures the mouse, again releases it.
+    Push(SDL_EVENT_KEY_UP, SDL_SCANCODE_F2);
+    window->HandleEvents();
+    EXPECT_TRUE(window->IsMouseCaptured());
+    Push(SDL_EVENT_KEY_UP, SDL_SCANCODE_F2);
+    window->HandleEvents();
+    EXPECT_FALSE(window->IsMouseCaptured());
+
+    SDL_Event close{};
+    close.type = SDL_EVENT_WINDOW_CLOSE_REQUESTED;
+    close.window.windowID = SDL_GetWindowID(sdl);
+    SDL_PushEvent(&close);
+    window->HandleEvents();
+    EXPECT_FALSE(window->IsRunning());
+}
+
+// The X server's picture of the window as a PNG.
+bool CaptureXWindow(SDL_Window* window, const std::string& path) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(w),
+                              static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    bool ok = false;
+    if (image != nullptr) {
+        std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+        for (int row = 0; row < h; row++) {
+            for (int col = 0; col < w; col++) {
+                const unsigned long p = XGetPixel(image, col, row);
+                uint8_t* out = &rgb[(static_cast<size_t>(row) * w + col) * 3];
+                out[0] = static_cast<uint8_t>((p & image->red_mask) >> 16);
+                out[1] = static_cast<uint8_t>((p & image->green_mask) >> 8);
+                out[2] = static_cast<uint8_t>(p & image->blue_mask);
+            }
+        }
+        ok = stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3) != 0;
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return ok;
+}
+
+// A window another part of the program would register: a few settings.
+class SettingsWindow : public Vev::GuiWindow {
+  public:
+    SettingsWindow() : Vev::GuiWindow("gOpenWindows.ShotSettings", true, "Graphics", ImVec2(330, 190)) {}
+
+  protected:
+    void DrawElement() override {
+        ImGui::TextUnformatted("Internal resolution");
+        ImGui::SliderFloat("##scale", &mScale, 0.5f, 4.0f, "%.1fx");
+        ImGui::Checkbox("Vertical sync", &mVsync);
+        ImGui::Checkbox("Pixel-perfect scaling", &mPerfect);
+        ImGui::Combo("Low resolution", &mLowRes, "Off\0" "320 x 240\0" "240 lines\0" "480 lines\0");
+        ImGui::Button("Apply");
+    }
+    void UpdateElement() override {}
+
+  private:
+    float mScale = 2.0f;
+    bool mVsync = true;
+    bool mPerfect = false;
+    int mLowRes = 0;
+};
+
+TEST_F(WindowEndToEnd, ScreenshotOfGuiWindowsOverTheGameView) {
+    const char* dir = std::getenv("NORVANE_SHOT_DIR");
+    if (dir == nullptr) {
+        GTEST_SKIP() << "NORVANE_SHOT_DIR not set";
+    }
+    auto gui = window->GetGui();
+    gui->GetGuiWindow("Stats")->Show();
+    gui->AddGuiWindow(std::make_shared<SettingsWindow>());
+    gui->GetGameOverlay()->AddNotification(30.0f, true, "%s", "Controller 1 connected");
+    env.cvars->SetInteger("gAdvancedResolution.Enabled", 1);
+    env.cvars->SetInteger("gAdvancedResolution.VerticalResolutionToggle", 1);
+    env.cvars->SetInteger("gAdvancedResolution.VerticalPixelCount", 240);
+    env.cvars->SetFloat("gAdvancedResolution.AspectRatioX", 4.0f);
+    env.cvars->SetFloat("gAdvancedResolution.AspectRatioY", 3.0f);
+    uint32_t rw = 0, rh = 0;
+    for (int i = 0; i < 3; i++) {
+        window->Picture({}, &rw, &rh);
+    }
+    // A test picture: a sky gradient over green ground with a checkered path.
+    std::vector<uint8_t> picture(static_cast<size_t>(rw) * rh * 4);
+    for (uint32_t y = 0; y < rh; y++) {
+        for (uint32_t x = 0; x < rw; x++) {
+            uint8_t* p = &picture[(static_cast<size_t>(y) * rw + x) * 4];
+            if (y < rh * 3 / 5) {
+                p[0] = static_cast<uint8_t>(60 + y / 2);
+                p[1] = static_cast<uint8_t>(120 + y / 2);
+                p[2] = 230;
+            } else {
+                const bool path = x > rw / 2 - (y - rh * 3 / 5) && x < rw / 2 + (y - rh * 3 / 5);
+                const bool check = ((x / 8) + (y / 8)) % 2 == 0;
+                p[0] = path ? (check ? 200 : 170) : 40;
+                p[1] = path ? (check ? 180 : 150) : static_cast<uint8_t>(140 + (x % 16));
+                p[2] = path ? 120 : 40;
+            }
+            p[3] = 255;
+        }
+    }
+    for (int i = 0; i < 4; i++) {
+        window->Picture(picture, &rw, &rh);
+        if (i == 0) {
+            ImGui::SetWindowPos("Graphics", ImVec2(620, 40));
+        }
+    }
+    // Present the last one and let the X server show it.
+    window->PrepareFrame();
+    window->DrawGraphicsCommands(kEndList, Fast::MatrixReplacements{});
+    auto interpreter = window->GetInterpreterWeak().lock();
+    window->GetRenderingApi()->WriteFramebufferPixels(interpreter->game_framebuffer, rw, rh, picture.data());
+    interpreter->game_texture_id = window->GetRenderingApi()->GetFramebufferTexture(interpreter->game_framebuffer);
+    window->GetRenderingApi()->StartDrawToFramebuffer(0, 1.0f);
+    window->GetRenderingApi()->ClearFramebuffer(true, true);
+    window->FinishFrame();
+    SDL_SyncWindow(sdl);
+    usleep(200000);
+    const std::string path = std::string(dir) + "/issue17-gui-over-game-view.png";
+    EXPECT_TRUE(CaptureXWindow(sdl, path)) << path;
+}
+
+TEST(WindowFrameTime, TracePrintsPicturesPerSecondEveryTwoSeconds) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no X display";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(30);
+            setenv("PORT_TRACE_FRAMETIME", "1", 1);
+            SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11");
+            Testing::GuiContext env;
+            env.config->SetInt("Window.Backend.Id", 2);
+            env.cvars->SetInteger("gVsyncEnabled", 0);
+            auto window = std::make_shared<Fast::Fast3dWindow>(std::vector<std::shared_ptr<Vev::GuiWindow>>{},
+                                                               env.config, env.cvars, nullptr);
+            env.context->GetChildren().Add(window);
+            window->Init();
+            window->SetTargetFps(120);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2300);
+            while (std::chrono::steady_clock::now() < end) {
+                window->PrepareFrame();
+                window->RunGraphicsCommands(kEndList, Fast::MatrixReplacements{});
+                window->HandleEvents();
+            }
+            std::fflush(stderr);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "\\[frametime\\] +[0-9.]+ pictures/s  wait [0-9.]+/[0-9.]+.*\\(avg/p95 ms\\)");
+}
+
+}  // namespace
