@@ -20,7 +20,14 @@
 #include "port/FatalHandlers.h"
 #include "port/FramePump.h"
 #include "port/MessageBox.h"
+#include "fast/Interpreter.h"
+#include "libultra/os_cont.h"
+#include "port/SoundSettings.h"
+#include "port/address/console_address.h"
+#include "port/runtime/ai.h"
 #include "port/runtime/clock.h"
+#include "port/runtime/cont.h"
+#include "port/runtime/input_replay.h"
 #include "port/runtime/rt_env.h"
 #include "port/runtime/sp_task.h"
 #include "port/runtime/vi.h"
@@ -63,6 +70,11 @@ void write_gamepad_database() {
     std::fclose(file);
 }
 
+// The interpreter's addresses are 32-bit console values.
+void* resolve_console_address(uint32_t address) {
+    return rt_resolve_console_address(address);
+}
+
 std::shared_ptr<Vev::Window> window_for_fatal_handlers() {
     return engine_get_window();
 }
@@ -86,6 +98,7 @@ bool Init() {
 }
 
 bool engine_init_with_archive(const std::string& archiveName, const void* archive, size_t archiveSize) {
+    gfx_address_hook = resolve_console_address;
     fatal_set_frame_source(clock_retrace_count);
     fatal_set_recording_end(rt_write_end);
     fatal_set_window_source(window_for_fatal_handlers);
@@ -223,6 +236,17 @@ void engine_install_runtime_hooks() {
     ClockRetraceHooks retrace = clock_retrace_hooks();
     retrace.last_new_picture = picture_last_new;
     clock_set_retrace_hooks(retrace);
+    replay_install_clock_hooks();
+
+    ContExports cont;
+    cont.init = osContInit;
+    cont.start_read = osContStartReadData;
+    cont_set_exports(cont);
+
+    AiHooks ai;
+    ai.queue_target = sound_queue_target;
+    ai.output_gain = sound_output_gain;
+    ai_set_hooks(ai);
 
     SpDrainHooks drain;
     drain.vi_present = vi_present;

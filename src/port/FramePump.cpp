@@ -21,6 +21,7 @@
 #include "port/SoundSettings.h"
 #include "port/dl/dl.h"
 #include "port/runtime/clock.h"
+#include "port/runtime/cont.h"
 #include "port/runtime/host_clock.h"
 #include "port/runtime/pacing.h"
 #include "port/runtime/pacing_stats.h"
@@ -158,6 +159,9 @@ OSContPad* engine_pump_pads() {
 }
 
 bool engine_pump_frame() {
+    // A console thread waiting in osContInit is released on every pump, not only on those that
+    // handle events.
+    cont_init_serve();
     if (!g_pump.saveFailureShown) {
         const std::string error = TakeSaveError();
         if (!error.empty()) {

@@ -93,6 +93,23 @@ size_t cart_rom_size() {
     return g_image.size;
 }
 
+const uint8_t* rom_image_data() {
+    return cart_rom_size() != 0 ? cart_rom_data() : nullptr;
+}
+
+size_t rom_image_size() {
+    return cart_rom_size();
+}
+
+uint16_t cart_rom_read_u16(uint32_t pos) {
+    const uint8_t* data = cart_rom_data();
+    // Bounded in 64 bits: pos + 4 must not wrap near 2^32.
+    if (data == nullptr || static_cast<uint64_t>(pos) + 4 > cart_rom_size()) {
+        return 0;
+    }
+    return static_cast<uint16_t>(data[pos + 2u] << 8 | data[pos + 3u]);
+}
+
 size_t cart_rom_copy(uint32_t offset, void* dst, size_t length) {
     if (g_image.data == nullptr || dst == nullptr || offset >= g_image.size) {
         return 0;

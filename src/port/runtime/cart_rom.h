@@ -32,3 +32,11 @@ bool port_debug_menu_enabled();
 
 // Refused transfers to destinations below 4 GiB so far (their first four are reported).
 uint64_t pi_bad_dram_count();
+
+// Lookups into the image for the data lifting and the game's own code: the same image under the
+// names those callers use. rom_image_data is null when no image is loaded.
+const uint8_t* rom_image_data();
+size_t rom_image_size();
+// The big-endian 16-bit value at pos + 2 (the low half of the word at pos); 0 unless the image
+// holds pos + 4 bytes.
+uint16_t cart_rom_read_u16(uint32_t pos);

@@ -1,5 +1,7 @@
 // A stand-in for the game's boot in the start-up tests and the engine benchmark. Console thread 1
-// starts the clock and registers the retrace event; thread 2 starts a graphics task holding one
+// runs the run set-up (replay_start), starts the controllers, and every retrace reads the pads
+// (FAKE_GAME_PADS: printing "[fake] pads <frame>: ..." for each read) and hands the retrace on to
+// thread 2, which starts a graphics task holding one
 // G_ENDDL every n-th retrace (FAKE_GAME_EVERY, 1), and with FAKE_GAME_SWAP it also fills a
 // 320 x 240 buffer with the CPU and swaps it (two buffers in turn).
 #include <cstdint>
@@ -7,7 +9,11 @@
 #include <cstring>
 
 #include "port/StartUp.h"
+#include <cstdio>
+
 #include "port/runtime/clock.h"
+#include "port/runtime/cont.h"
+#include "port/runtime/input_replay.h"
 #include "port/runtime/sp_task.h"
 #include "port/runtime/ultra_os.h"
 #include "port/runtime/vi.h"
@@ -18,8 +24,12 @@ OSThread g_idle{};
 OSThread g_graphics{};
 OSMesgQueue g_retraces{};
 OSMesg g_retrace_slots[4];
-OSMesgQueue g_parked{};
-OSMesg g_parked_slot[1];
+OSMesgQueue g_ticks{};
+OSMesg g_tick_slots[4];
+OSMesgQueue g_si{};
+OSMesg g_si_slot[1];
+OSContStatus g_status[4];
+OSContPad g_pads[4];
 uint64_t g_end_list[2] = {0xDF000000ull, 0};
 OSTask g_task{};
 alignas(8) uint16_t g_buffers[2][320 * 240];
@@ -31,7 +41,7 @@ void graphics_main(void*) {
     uint64_t count = 0;
     for (;;) {
         OSMesg msg = nullptr;
-        ultra_recv_mesg(&g_retraces, &msg, OS_MESG_BLOCK);
+        ultra_recv_mesg(&g_ticks, &msg, OS_MESG_BLOCK);
         if (++count % static_cast<uint64_t>(n) != 0) {
             continue;
         }
@@ -53,14 +63,31 @@ void graphics_main(void*) {
 }
 
 void idle_main(void*) {
-    clock_start();
+    replay_start();
     ultra_create_mesg_queue(&g_retraces, g_retrace_slots, 4);
+    ultra_create_mesg_queue(&g_ticks, g_tick_slots, 4);
+    ultra_create_mesg_queue(&g_si, g_si_slot, 1);
+    u8 pattern = 0;
+    cont_init_request(&g_si, &pattern, g_status);
     vi_set_retrace_event(&g_retraces, nullptr, 1);
     ultra_create_thread(&g_graphics, 2, graphics_main, nullptr, nullptr, 20);
     ultra_start_thread(&g_graphics);
-    ultra_create_mesg_queue(&g_parked, g_parked_slot, 1);
-    OSMesg msg = nullptr;
-    ultra_recv_mesg(&g_parked, &msg, OS_MESG_BLOCK);  // stays here: the idle thread never ends
+    const bool log = std::getenv("FAKE_GAME_PADS") != nullptr;
+    for (;;) {  // the idle thread never ends
+        OSMesg msg = nullptr;
+        ultra_recv_mesg(&g_retraces, &msg, OS_MESG_BLOCK);
+        pad_start_read(&g_si);
+        ultra_recv_mesg(&g_si, &msg, OS_MESG_BLOCK);
+        pad_read(g_pads);
+        if (log) {
+            std::printf("[fake] pads %llu:", static_cast<unsigned long long>(replay_frame_number()));
+            for (const OSContPad& pad : g_pads) {
+                std::printf(" %u %d %d", static_cast<unsigned>(pad.button), pad.stick_x, pad.stick_y);
+            }
+            std::printf("\n");
+        }
+        ultra_send_mesg(&g_ticks, nullptr, OS_MESG_NOBLOCK);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,29 @@ TEST(DebugMenuTest, MarkerInTheImageTurnsItOn) {
     write_image(0x65A47, false);  // too short to hold the marker
     EXPECT_FALSE(port_debug_menu_enabled());
     fs::remove_all(tmpl);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CartLookups, ReadsTheLowHalfWithinTheImage) {
+    namespace fs = std::filesystem;
+    const fs::path path = fs::temp_directory_path() / ("norvane_lookup_" + std::to_string(::getpid()) + ".z64");
+    {
+        std::ofstream out(path, std::ios::binary);
+        const char bytes[] = {0x12, 0x34, 0x56, 0x78, 0x09, 0x0A, static_cast<char>(0xBC), static_cast<char>(0xDE)};
+        out.write(bytes, sizeof bytes);
+    }
+    ASSERT_TRUE(cart_rom_load(path.string().c_str()));
+    EXPECT_EQ(rom_image_data(), cart_rom_data());
+    EXPECT_EQ(rom_image_size(), 8u);
+    const std::pair<uint32_t, uint16_t> cases[] = {
+        {0, 0x5678}, {4, 0xBCDE}, {2, 0x09 << 8 | 0x0A}, {5, 0}, {7, 0}, {8, 0}, {0xFFFFFFFDu, 0}, {0xFFFFFFFFu, 0}};
+    for (auto [pos, value] : cases) {
+        EXPECT_EQ(cart_rom_read_u16(pos), value) << pos;
+    }
+    fs::remove(path);
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+// Input recording and replay. Under the frame clock the game's course depends only on the pads at
+// each retrace, so every run is written down as its pad changes by replay frame (last_input.rec in
+// the application folder unless PORT_RECORD says otherwise) and PORT_REPLAY plays such a file back.
+// Run flags that change the game's timing are written into each recording and restored from it.
+// PORT_SYNC items ("frame:name,...") hold the replay frame until the game passes the named point.
+//
+// The pad snapshot travels main thread (pad_publish) -> clock thread (take over, replay, record,
+// publish) -> the game's read (pad_read). Four 20-byte pad records make one snapshot.
+//
+// Locks: the pad mutex guards the snapshots and press edges, the replay mutex the replay table.
+// Neither is held while the OS mutex is taken.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "libultra/os_cont.h"
+
+constexpr size_t kPadSnapshotBytes = 80;
+
+// The run set-up on the game's idle thread: replay, recording, sync points, stop frame, then the
+// clock thread. A second call returns at once.
+void replay_start();
+// replay_start without the clock thread (PORT_REALTIME has none of this).
+void replay_prepare();
+
+// Main thread: the pads the control deck read.
+void pad_publish(const uint8_t* snapshot);
+// The game's osContGetReadData: the retrace snapshot (PORT_REALTIME: the published one); the extra
+// button becomes Z unless the enhancements hold it.
+void pad_read(OSContPad* pads);
+// 1 when pad i's extra button went down at the last read.
+int pad_press_edge(int i);
+
+// Retrace number minus the retraces the sync points held back.
+uint64_t replay_frame_number();
+// "# end <retrace>" into an open recording. Takes no lock and allocates nothing (the crash filter
+// calls it).
+void replay_write_end();
+// The game passed a named point.
+void sync_point(const char* name);
+
+// Run flags: on when the switch says so; else on without PORT_REPLAY; else on when the replayed
+// file carries the line, otherwise off with a notice.
+bool rt_feature_flag(const char* name, const char* line, const char* announcement);
+bool game_audio_flag();
+bool load_waits_flag();
+bool paced_logo_hold_flag();
+bool zero_logo_hold_flag();
+bool tpak_timing_flag();
+// Plugged pads as bits 0..3 (pad 1 always).
+unsigned rt_controllers_mask();
+
+// The clock thread's duties, installed by the engine set-up.
+void replay_install_clock_hooks();
+
+// A parsed recording.
+struct ReplayEntry {
+    uint64_t frame = 0;
+    uint8_t pads[kPadSnapshotBytes] = {};
+};
+struct ReplayFile {
+    std::vector<ReplayEntry> entries;
+    uint64_t end = 0;
+    bool hasBootScene = false;
+    std::string bootScene;
+};
+// False when the file cannot be opened.
+bool replay_parse_file(const char* path, ReplayFile& out);
+
+// Tests: forget every switch, table, file and snapshot (the clock thread must not run).
+void replay_reset_for_tests();
