@@ -78,7 +78,19 @@ protected:
         clock_reset_for_tests();
     }
     void Hand(uint32_t length) { ASSERT_EQ(ai_set_next_buffer(g_samples.data(), length), 0); }
+    // A hand-off 16 ms after the last, ten retraces on (the interface drained meanwhile).
+    void Play(uint32_t length) {
+        retrace_ += 10;
+        clock_set_retrace_for_tests(retrace_);
+        log_.now += 16000000;
+        Hand(length);
+    }
+    void From(uint64_t retrace) {
+        retrace_ = retrace;
+        clock_set_retrace_for_tests(retrace);
+    }
     FakeStreamLog log_;
+    uint64_t retrace_ = 0;
 };
 
 TEST_F(AudioInterface, FrequencyThroughTheDivider) {
@@ -122,14 +134,12 @@ TEST_F(AudioInterface, BuffersAndTheSecondSlot) {
 }
 
 TEST_F(AudioInterface, StartsOnceTheTargetIsQueuedAndRebuffers) {
-    clock_set_retrace_for_tests(700);
+    From(700);
     ai_set_frequency(32000);
     const double B = 32006.0 * 4;
     int handed = 0;
     while (log_.resumes == 0 && handed < 20) {
-        clock_set_retrace_for_tests(700 + handed);
-        log_.now += 16000000;
-        Hand(2136);
+        Play(2136);
         handed++;
     }
     EXPECT_EQ(log_.opens, 1);
@@ -143,13 +153,11 @@ TEST_F(AudioInterface, StartsOnceTheTargetIsQueuedAndRebuffers) {
     int clears = 0;
     for (double target : targets) {
         while (!ai_output_state().started) {
-            log_.now += 16000000;
-            Hand(4096);
+            Play(4096);
         }
         log_.queued = 0;
         log_.available = 0;
-        log_.now += 16000000;
-        Hand(2136);
+        Play(2136);
         EXPECT_NEAR(ai_output_state().queueTarget, target, 1e-12);
         EXPECT_EQ(log_.clears, ++clears);
         EXPECT_FALSE(ai_output_state().started);
@@ -159,41 +167,39 @@ TEST_F(AudioInterface, StartsOnceTheTargetIsQueuedAndRebuffers) {
 
     // Excess backlog re-buffers without raising.
     while (!ai_output_state().started) {
-        log_.now += 16000000;
-        Hand(4096);
+        Play(4096);
     }
     log_.queued = static_cast<int>(0.29 * B);
-    log_.now += 16000000;
-    Hand(2136);
+    Play(2136);
     EXPECT_EQ(log_.clears, 4);
     EXPECT_FALSE(ai_output_state().started);
 
     // A rate change reopens and derives the target from the base again (no compounding).
     ai_set_frequency(22050);
-    Hand(2136);
+    Play(2136);
     EXPECT_EQ(log_.opens, 2);
     EXPECT_NEAR(ai_output_state().queueTarget, 0.07, 1e-12);
 }
 
 TEST_F(AudioInterface, UnderrunBeforeRetrace600DoesNotRaise) {
-    clock_set_retrace_for_tests(100);
+    From(100);
     ai_set_frequency(32000);
     while (!ai_output_state().started) {
-        log_.now += 16000000;
-        Hand(4096);
+        Play(4096);
     }
     log_.queued = 0;
-    log_.now += 16000000;
-    Hand(2136);
+    Play(2136);
     EXPECT_EQ(log_.clears, 1);
     EXPECT_NEAR(ai_output_state().queueTarget, 0.07, 1e-12);
 }
 
-double settle_ratio(FakeStreamLog& log, int queued, int available) {
+double settle_ratio(FakeStreamLog& log, uint64_t& retrace, int queued, int available) {
     for (int i = 0; i < 2000; i++) {
         log.queued = queued;
         log.available = available;
         log.now += 100000000;
+        retrace += 10;
+        clock_set_retrace_for_tests(retrace);
         EXPECT_EQ(ai_set_next_buffer(g_samples.data(), 2136), 0);
     }
     return ai_output_state().ratio;
@@ -202,14 +208,13 @@ double settle_ratio(FakeStreamLog& log, int queued, int available) {
 TEST_F(AudioInterface, SteeringStaysWithinThreePercent) {
     ai_set_frequency(32000);
     while (!ai_output_state().started) {
-        log_.now += 16000000;
-        Hand(4096);
+        Play(4096);
     }
     const double B = 32006.0 * 4;
-    EXPECT_NEAR(settle_ratio(log_, static_cast<int>(0.25 * B), 1), 1.03, 1e-9) << "a long queue plays faster";
+    EXPECT_NEAR(settle_ratio(log_, retrace_, static_cast<int>(0.25 * B), 1), 1.03, 1e-9) << "a long queue plays faster";
     EXPECT_NEAR(ai_output_state().integral, 0.03, 1e-9);
     EXPECT_NEAR(log_.ratio, 1.03f, 1e-6);
-    EXPECT_NEAR(settle_ratio(log_, 0, 1), 0.97, 1e-9) << "a short queue plays slower";
+    EXPECT_NEAR(settle_ratio(log_, retrace_, 0, 1), 0.97, 1e-9) << "a short queue plays slower";
     EXPECT_EQ(log_.clears, 0) << "converted data still available: no underrun";
 }
 
