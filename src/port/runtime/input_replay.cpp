@@ -1,6 +1,7 @@
 #include "port/runtime/input_replay.h"
 
 #include <atomic>
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -214,7 +215,8 @@ void open_recording(const std::string& replayPath, const std::string& bootScene)
         write_line("# tpak timing\n");
     }
     if (!bootScene.empty()) {
-        std::string line = "# boot scene " + bootScene + "\n";
+        std::string line = "# boot scene ";
+        line.append(bootScene).push_back('\n');
         write_line(line.c_str());
     }
     const unsigned mask = rt_controllers_mask();
@@ -222,10 +224,12 @@ void open_recording(const std::string& replayPath, const std::string& bootScene)
         std::string line = "# controllers";
         for (int pad = 1; pad <= 4; pad++) {
             if ((mask & (1u << (pad - 1))) != 0) {
-                line += " " + std::to_string(pad);
+                line.push_back(' ');
+                line.push_back(static_cast<char>('0' + pad));
             }
         }
-        write_line((line + "\n").c_str());
+        line.push_back('\n');
+        write_line(line.c_str());
     }
 #ifdef _WIN32
     g_record_fd.store(_fileno(f));
@@ -360,11 +364,26 @@ bool replay_parse_file(const char* path, ReplayFile& out) {
             }
             return;
         }
-        unsigned long long frame = 0;
-        int v[12];
-        if (std::sscanf(line, "%llu %d %d %d %d %d %d %d %d %d %d %d %d", &frame, &v[0], &v[1], &v[2], &v[3], &v[4],
-                        &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11]) != 13) {
+        // The first 13 fields as numbers ("%llu" then twelve "%d"); the rest of the line is ignored.
+        const char* p = line;
+        char* after = nullptr;
+        while (*p == ' ' || *p == '\t') {
+            p++;
+        }
+        if (*p == '-' || *p == '+' ? !std::isdigit(static_cast<unsigned char>(p[1]))
+                                   : !std::isdigit(static_cast<unsigned char>(*p))) {
             return;
+        }
+        const unsigned long long frame = std::strtoull(p, &after, 10);
+        p = after;
+        int v[12];
+        for (int& value : v) {
+            const long x = std::strtol(p, &after, 10);
+            if (after == p) {
+                return;
+            }
+            value = static_cast<int>(x);
+            p = after;
         }
         ReplayEntry e;
         e.frame = frame;
