@@ -22,6 +22,7 @@
 #include "port/dl/dl.h"
 #include "port/runtime/clock.h"
 #include "port/runtime/cont.h"
+#include "port/runtime/input_replay.h"
 #include "port/runtime/host_clock.h"
 #include "port/runtime/pacing.h"
 #include "port/runtime/pacing_stats.h"
@@ -199,6 +200,8 @@ bool engine_pump_frame() {
         } catch (const std::runtime_error&) {
             // Before the controller start-up the deck has nothing to write: the pads stay clear.
         }
+        // The clock thread takes these over at the next retrace.
+        pad_publish(reinterpret_cast<const uint8_t*>(pads));
     }
     return running;
 }
