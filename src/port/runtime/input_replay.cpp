@@ -62,6 +62,7 @@ bool g_record_first = true;
 uint8_t g_record_last[kPadSnapshotBytes];
 
 std::atomic<bool> g_started{false};
+std::atomic<int (*)()> g_hold_tick{nullptr};
 
 uint16_t pad_button(const uint8_t* pad) {
     uint16_t b;
@@ -452,7 +453,8 @@ void pad_publish(const uint8_t* snapshot) {
 }
 
 void pad_read(OSContPad* pads) {
-    const bool hold = enh_pad_hold_tick() != 0;
+    int (*tick)() = g_hold_tick.load();
+    const bool hold = (tick != nullptr ? tick() : enh_pad_hold_tick()) != 0;
     uint8_t bytes[kPadSnapshotBytes];
     std::lock_guard<std::mutex> lock(g_pad_mutex);
     std::memcpy(bytes, rt_realtime() ? g_published : g_retrace_snapshot, kPadSnapshotBytes);
@@ -557,8 +559,13 @@ void replay_install_clock_hooks() {
     clock_set_retrace_hooks(hooks);
 }
 
+void pad_set_hold_tick_for_tests(int (*tick)()) {
+    g_hold_tick.store(tick);
+}
+
 void replay_reset_for_tests() {
     g_started.store(false);
+    g_hold_tick.store(nullptr);
     {
         std::lock_guard<std::mutex> lock(g_pad_mutex);
         std::memset(g_published, 0, sizeof g_published);

@@ -70,5 +70,7 @@ struct ReplayFile {
 // False when the file cannot be opened.
 bool replay_parse_file(const char* path, ReplayFile& out);
 
+// Tests: the enhancements' read tick that pad_read asks (null: the enhancements').
+void pad_set_hold_tick_for_tests(int (*tick)());
 // Tests: forget every switch, table, file and snapshot (the clock thread must not run).
 void replay_reset_for_tests();
