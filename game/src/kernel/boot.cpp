@@ -8,6 +8,7 @@
 #include "pending/pending.h"
 #include "port/StartUp.h"
 #include "port/runtime/cart_rom.h"
+#include "port/runtime/input_replay.h"
 #include "port/runtime/ultra_os.h"
 #include "port/runtime/vi.h"
 #include "sched.h"

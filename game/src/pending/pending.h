@@ -164,5 +164,3 @@ int cont_init_request(OSMesgQueue* queue, u8* pattern, OSContStatus* status);
 int pad_start_read(OSMesgQueue* queue);
 void pad_read(OSContPad* pads);
 
-// Input recording and replay set-up.
-void replay_start();
