@@ -75,7 +75,9 @@ TEST(InputRecording, AnAutostartRunReplaysWithTheSamePadsInEveryFrame) {
     ASSERT_NE(last, std::string::npos);
     EXPECT_EQ(rec.find('\n', last), rec.size() - 1) << "the run ends with an end line: " << rec;
 
-    const std::string replayed = RunFakeGame(home, "PORT_SPEED=max PORT_QUIT_AT=1300 PORT_REPLAY=last_input.rec");
+    // The recording ends at the retrace count of the first run, which at full speed runs ahead of the
+    // presented frames by as much as the machine's load makes it: the replay runs longer to reach it.
+    const std::string replayed = RunFakeGame(home, "PORT_SPEED=max PORT_QUIT_AT=2600 PORT_REPLAY=last_input.rec");
     EXPECT_NE(replayed.find("[input] replaying "), std::string::npos) << replayed;
     const size_t finished = replayed.find("[input] replay finished at frame ");
     ASSERT_NE(finished, std::string::npos) << replayed;

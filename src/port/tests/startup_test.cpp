@@ -80,9 +80,20 @@ TEST_F(StartUp, FakeGamePresentsQuitsAtTheFrameAndLeavesItsFiles) {
                                  "\"Upscale\": 2", "\"gMSAAValue\": 4", "\"Interpolate\": 1"}) {
         EXPECT_NE(config.find(migrated), std::string::npos) << migrated << " in " << config;
     }
+    // The second start saves what the first one left only in memory (the values every start sets, those
+    // the controller start-up writes back as it reloads the mappings) and keeps every migrated value;
+    // from then on a start leaves the file as it found it.
     const ChildRun second = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=5", "small.z64");
     EXPECT_EQ(second.status, 0) << second.err;
-    EXPECT_EQ(Testing::ReadText(home.Path() / "norvane.cfg.json"), config);
+    const std::string settled = Testing::ReadText(home.Path() / "norvane.cfg.json");
+    for (const char* kept : {"\"ControlsVersion\": 2", "\"Mode\": 0", "\"Multiple\": 2", "\"Height\": 1080",
+                             "\"Upscale\": 2", "\"gMSAAValue\": 4", "\"Interpolate\": 1", "\"HasConfig\": 1",
+                             "\"gSdlWindowedFullscreen\": 1"}) {
+        EXPECT_NE(settled.find(kept), std::string::npos) << kept << " in " << settled;
+    }
+    const ChildRun third = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=5", "small.z64");
+    EXPECT_EQ(third.status, 0) << third.err;
+    EXPECT_EQ(Testing::ReadText(home.Path() / "norvane.cfg.json"), settled);
 }
 
 TEST_F(StartUp, VsyncComesBackOnTheStartAfterAFastOne) {

@@ -1,15 +1,14 @@
 // A stand-in for the game's boot in the start-up tests and the engine benchmark. Console thread 1
 // runs the run set-up (replay_start), starts the controllers, and every retrace reads the pads
-// (FAKE_GAME_PADS: printing "[fake] pads <frame>: ..." for each read) and hands the retrace on to
-// thread 2, which starts a graphics task holding one
-// G_ENDDL every n-th retrace (FAKE_GAME_EVERY, 1), and with FAKE_GAME_SWAP it also fills a
+// (FAKE_GAME_PADS: printing "[fake] pads <frame>: ..." to standard error for each read) and hands
+// the retrace on to thread 2, which starts a graphics task holding one G_ENDDL every n-th retrace (FAKE_GAME_EVERY, 1), and with FAKE_GAME_SWAP it also fills a
 // 320 x 240 buffer with the CPU and swaps it (two buffers in turn).
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "port/StartUp.h"
-#include <cstdio>
 
 #include "port/runtime/clock.h"
 #include "port/runtime/cont.h"
@@ -80,11 +79,15 @@ void idle_main(void*) {
         ultra_recv_mesg(&g_si, &msg, OS_MESG_BLOCK);
         pad_read(g_pads);
         if (log) {
-            std::printf("[fake] pads %llu:", static_cast<unsigned long long>(replay_frame_number()));
+            // One whole line in one write, so the program's own lines on standard error never cut it.
+            char line[256];
+            int used = std::snprintf(line, sizeof line, "[fake] pads %llu:",
+                                     static_cast<unsigned long long>(replay_frame_number()));
             for (const OSContPad& pad : g_pads) {
-                std::printf(" %u %d %d", static_cast<unsigned>(pad.button), pad.stick_x, pad.stick_y);
+                used += std::snprintf(line + used, sizeof line - static_cast<size_t>(used), " %u %d %d",
+                                      static_cast<unsigned>(pad.button), pad.stick_x, pad.stick_y);
             }
-            std::printf("\n");
+            std::fprintf(stderr, "%s\n", line);
         }
         ultra_send_mesg(&g_ticks, nullptr, OS_MESG_NOBLOCK);
     }
