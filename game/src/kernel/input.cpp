@@ -8,6 +8,8 @@
 #include "kernel/game_os.h"
 #include "libultra/os_eeprom.h"
 #include "pending/pending.h"
+#include "port/runtime/cont.h"
+#include "port/runtime/input_replay.h"
 
 namespace {
 

@@ -159,8 +159,4 @@ void boot_scene_log_enter();
 bool boot_scene_log_title_command(uint32_t* out);
 int32_t boot_scene_log_debug_choice();
 
-// Controller start-up and reads of the runtime (cont_pending.cpp): four pads plugged, at rest.
-int cont_init_request(OSMesgQueue* queue, u8* pattern, OSContStatus* status);
-int pad_start_read(OSMesgQueue* queue);
-void pad_read(OSContPad* pads);
 
