@@ -62,3 +62,12 @@ norvane_debian_mirror() {
     done
     return 1
 }
+
+# The Windows build: its cross-built dependencies, its Wine prefix and its build folder.
+NORVANE_WINDOWS_PREFIX=$NORVANE_CACHE/windows/prefix
+NORVANE_WINE_PREFIX=$NORVANE_CACHE/windows/wine
+NORVANE_WINE=${NORVANE_WINE:-/usr/lib/wine/wine64}
+NORVANE_WINDOWS_BUILD_DIR=${NORVANE_WINDOWS_BUILD_DIR:-$NORVANE_ROOT/build-windows}
+
+# winepath_z PATH: the Windows form of a path of this machine (Wine maps / to drive Z:).
+winepath_z() { local p=${1//\//\\}; echo "Z:$p"; }

@@ -2,6 +2,8 @@
 
 #include <SDL3/SDL.h>
 
+#include "vev/utils/PrintfFormat.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdarg>
@@ -75,7 +77,7 @@ RtCachedSwitch<double> g_draw_ms([] {
 RtCachedSwitch<bool> g_drawlog([] { return rt_env_present("PORT_DRAWLOG"); });
 RtCachedSwitch<bool> g_trace_pacing([] { return rt_env_present("PORT_TRACE_PACING"); });
 
-void check_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void check_message(const char* format, ...) VEV_PRINTF_FORMAT(1, 2);
 void check_message(const char* format, ...) {
     if (g_pump.checkBudget <= 0) {
         return;

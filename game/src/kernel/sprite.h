@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "vev/utils/PrintfFormat.h"
+
 struct SpriteImage {
     uint16_t width;
     uint16_t height;
@@ -56,7 +58,7 @@ void* Sprite_ReadFromRom(void* buffer, int32_t file, int32_t image);
 int32_t SpriteText_SelectFont(int32_t file, int32_t image);
 void SpriteText_SetSpacing(int16_t pixels);
 void SpriteText_PrintF(int32_t x, int32_t y, int32_t alignment, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
+    VEV_PRINTF_FORMAT(4, 5);
 int32_t SpriteText_MeasureString(int32_t font, int32_t spacing, const char* text);
 void SpriteText_DrawString(int32_t x, int32_t y, const char* text);
 int32_t SpriteText_FindGlyph(int32_t font, int32_t c);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "vev/utils/PrintfFormat.h"
+
 #include "kernel/game_os.h"
 #include "kernel_testing.h"
 
@@ -14,7 +16,7 @@ namespace {
 
 std::mutex g_mutex;
 
-void Note(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Note(const char* format, ...) VEV_PRINTF_FORMAT(1, 2);
 void Note(const char* format, ...) {
     char line[256];
     va_list args;

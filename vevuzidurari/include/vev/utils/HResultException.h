@@ -7,11 +7,14 @@
 
 namespace Vev {
 
-// A failed COM call: the text is "HRESULT failure: 0x%08X" with the code, which it keeps. The code
-// is the 32-bit HRESULT (a long on Windows, the same width).
+// A failed COM call: the text is "HRESULT failure: 0x%08X" with the code, after the caller's
+// message and a blank when there is one; it keeps the code. The code is the 32-bit HRESULT (a long
+// on Windows, the same width).
 class HResultException : public std::runtime_error {
   public:
     explicit HResultException(int32_t result) : std::runtime_error(Text(result)), mResult(result) {}
+    HResultException(int32_t result, const std::string& message)
+        : std::runtime_error(message + " " + Text(result)), mResult(result) {}
     int32_t GetResult() const { return mResult; }
 
   private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdarg>
+#include "vev/utils/PrintfFormat.h"
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,7 +10,7 @@
 namespace Vev {
 
 // printf-style formatting; the result holds at most 32767 characters and ends at a formatted NUL.
-std::string Sprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Sprintf(const char* format, ...) VEV_PRINTF_FORMAT(1, 2);
 std::string VSprintf(const char* format, va_list args);
 
 // The pieces between the occurrences of the delimiter, then the piece after the last one (so

@@ -12,6 +12,7 @@
 // Main thread only.
 
 #include <cstdarg>
+#include "vev/utils/PrintfFormat.h"
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -51,7 +52,7 @@ class GameOverlay : public Component {
     // Formats the text (printf rules, at most 1023 characters) and shows it for `duration` (see
     // above). Notifications are always shadowed; the flag is kept for callers. Outside text goes in
     // as a "%s" argument, never as the format.
-    void AddNotification(float duration, bool shadow, const char* format, ...) __attribute__((format(printf, 4, 5))) {
+    void AddNotification(float duration, bool shadow, const char* format, ...) VEV_PRINTF_FORMAT(4, 5) {
         char text[1024];
         va_list args;
         va_start(args, format);
@@ -74,7 +75,7 @@ class GameOverlay : public Component {
     // Formats the text and draws it at window position (x, y), with a black shadow one pixel down
     // and right when asked. The formatted text is drawn literally.
     void DrawShadowedText(float x, float y, bool shadow, ImVec4 color, const char* format, ...)
-        __attribute__((format(printf, 6, 7)));
+        VEV_PRINTF_FORMAT(6, 7);
     ImVec2 CalcOverlayTextSize(const char* text, const char* textEnd = nullptr, bool hideTextAfterDoubleHash = false,
                                float wrapWidth = -1.0f);
     float GetTextWidth(const char* text);

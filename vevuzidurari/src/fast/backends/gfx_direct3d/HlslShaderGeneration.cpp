@@ -1,0 +1,278 @@
+#include "HlslShaderGeneration.h"
+
+#include <spdlog/spdlog.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "facet/facet.h"
+#include "fast/Interpreter.h"
+#include "fast/ShaderDiskCache.h"
+#include "vev/resource/Resource.h"
+#include "vev/resource/ResourceManager.h"
+#include "vev/resource/type/Shader.h"
+
+namespace Fast {
+
+namespace {
+
+using facet::BoolArray;
+using facet::HostFunction;
+using facet::Int;
+using facet::IntArray;
+using facet::Value;
+using facet::VariableTable;
+
+// The vertex float count of the build under way (raised by the template's update_floats).
+int64_t gFloatCount = 0;
+std::shared_ptr<Vev::ResourceManager> gIncludeResources;
+
+const char* const kNoise = "random(float3(floor(screenSpace.xy * noise_scale), noise_frame))";
+
+std::string Input(int input, bool firstCycle, bool withAlpha, bool onlyAlpha, bool inputsHaveAlpha, bool hint) {
+    const std::string tex0 = firstCycle ? "texVal0" : "texVal1";
+    const std::string tex1 = firstCycle ? "texVal1" : "texVal0";
+    if (onlyAlpha) {
+        switch (input) {
+            case SHADER_INPUT_1:
+            case SHADER_INPUT_2:
+            case SHADER_INPUT_3:
+            case SHADER_INPUT_4:
+                return "input.input" + std::to_string(input) + ".a";
+            case SHADER_TEXEL0:
+            case SHADER_TEXEL0A:
+                return tex0 + ".a";
+            case SHADER_TEXEL1:
+            case SHADER_TEXEL1A:
+                return tex1 + ".a";
+            case SHADER_1:
+                return "1.0";
+            case SHADER_COMBINED:
+            case SHADER_COMBINEDA:
+                return "texel.a";
+            case SHADER_NOISE:
+                return kNoise;
+            default:
+                return "0.0";  // 0 and shade inputs 5 to 7, which carry no value here
+        }
+    }
+    auto splat = [&](const std::string& s) {
+        return withAlpha ? "float4(" + s + ", " + s + ", " + s + ", " + s + ")" : "float3(" + s + ", " + s + ", " + s + ")";
+    };
+    auto alphaOf = [&](const std::string& name) { return hint ? name + ".a" : splat(name + ".a"); };
+    switch (input) {
+        case SHADER_INPUT_1:
+        case SHADER_INPUT_2:
+        case SHADER_INPUT_3:
+        case SHADER_INPUT_4:
+            return "input.input" + std::to_string(input) + (!withAlpha && inputsHaveAlpha ? ".rgb" : "");
+        case SHADER_TEXEL0:
+            return withAlpha ? tex0 : tex0 + ".rgb";
+        case SHADER_TEXEL0A:
+            return alphaOf(tex0);
+        case SHADER_TEXEL1:
+            return withAlpha ? tex1 : tex1 + ".rgb";
+        case SHADER_TEXEL1A:
+            return alphaOf(tex1);
+        case SHADER_1:
+            return withAlpha ? "float4(1.0, 1.0, 1.0, 1.0)" : "float3(1.0, 1.0, 1.0)";
+        case SHADER_COMBINED:
+            return withAlpha ? "texel" : "texel.rgb";
+        case SHADER_COMBINEDA:
+            return alphaOf("texel");
+        case SHADER_NOISE:
+            return splat(kNoise);
+        default:
+            return withAlpha ? "float4(0.0, 0.0, 0.0, 0.0)" : "float3(0.0, 0.0, 0.0)";
+    }
+}
+
+// A flag argument counts only when it is the integer 1.
+bool IsOne(const Value* v) {
+    if (v == nullptr) {
+        return false;
+    }
+    const Int* i = std::get_if<Int>(&v->variant());
+    return i != nullptr && *i == 1;
+}
+
+Value* HostAppendFormula(VariableTable*, Value* inputs, Value* single, Value* multiply, Value* mix, Value* withAlpha,
+                         Value* onlyAlpha, Value* inputsHaveAlpha, Value* firstCycle) {
+    const IntArray& rows = std::get<IntArray>(inputs->variant());
+    const bool alphaOnly = IsOne(onlyAlpha);
+    const int32_t row = alphaOnly ? 1 : 0;
+    // Bounds-checked reads of the cycle's row (facet::RuntimeError "Index out of bounds").
+    if (rows.dimensions.size() != 2 || rows.dimensions[0] <= static_cast<uint64_t>(row) || rows.dimensions[1] < 4) {
+        throw facet::RuntimeError("Index out of bounds");
+    }
+    int32_t c[2][4] = {};
+    for (size_t k = 0; k < 4; k++) {
+        c[row][k] = rows.data[static_cast<size_t>(row) * rows.dimensions[1] + k];
+    }
+    return new Value(AppendHlslFormula(c, IsOne(single), IsOne(multiply), IsOne(mix), IsOne(withAlpha), alphaOnly,
+                                       IsOne(inputsHaveAlpha), IsOne(firstCycle)));
+}
+
+Value* HostUpdateFloats(VariableTable*, Value* count) {
+    gFloatCount += static_cast<int64_t>(std::get<Int>(count->variant()));
+    return nullptr;
+}
+
+std::optional<std::string> LoadText(const std::shared_ptr<Vev::ResourceManager>& resources, const std::string& path) {
+    if (resources == nullptr) {
+        return std::nullopt;
+    }
+    auto init = std::make_shared<Vev::ResourceInitData>();
+    init->Type = static_cast<uint32_t>(Vev::ResourceType::Shader);
+    init->ResourceVersion = 0;
+    const auto resource = resources->LoadResourceAtPath(path, true, init);
+    const auto* shader = dynamic_cast<Vev::Shader*>(resource.get());
+    if (shader == nullptr) {
+        return std::nullopt;
+    }
+    const size_t end = shader->Data.find('\0');
+    return end == std::string::npos ? shader->Data : shader->Data.substr(0, end);
+}
+
+std::optional<std::string> LoadInclude(std::string& path) {
+    return LoadText(gIncludeResources, path);
+}
+
+const char* const kInputNames[16] = {
+    "SHADER_0",       "SHADER_INPUT_1", "SHADER_INPUT_2", "SHADER_INPUT_3", "SHADER_INPUT_4",  "SHADER_INPUT_5",
+    "SHADER_INPUT_6", "SHADER_INPUT_7", "SHADER_TEXEL0",  "SHADER_TEXEL0A", "SHADER_TEXEL1",   "SHADER_TEXEL1A",
+    "SHADER_1",       "SHADER_COMBINED", "SHADER_NOISE",  "SHADER_COMBINEDA"};
+
+Value Flag(bool b) {
+    return Value(Int(b ? 1 : 0));
+}
+
+}  // namespace
+
+std::string AppendHlslFormula(const int32_t inputs[2][4], bool single, bool multiply, bool mix, bool withAlpha,
+                              bool onlyAlpha, bool inputsHaveAlpha, bool firstCycle) {
+    const int32_t* row = inputs[onlyAlpha ? 1 : 0];
+    auto item = [&](int k, bool hint = false) {
+        return Input(row[k], firstCycle, withAlpha, onlyAlpha, inputsHaveAlpha, hint);
+    };
+    if (single) {
+        return item(3);
+    }
+    if (multiply) {
+        return item(0) + " * " + item(2, true);
+    }
+    if (mix) {
+        return "lerp(" + item(1) + ", " + item(0) + ", " + item(2, true) + ")";
+    }
+    return "(" + item(0) + " - " + item(1) + ") * " + item(2, true) + " + " + item(3);
+}
+
+HlslBuild BuildHlslShader(const CombinerFeatures& f, bool rootSignature, bool threePointFiltering, bool srgb,
+                          const std::string& templateText) {
+    gFloatCount = 4;
+    VariableTable table;
+    table.max_load_factor(1.0f);
+    for (int i = 0; i < 16; i++) {
+        table[kInputNames[i]] = Value(Int(i));
+    }
+    table["o_c"] = Value(IntArray(&f.c[0][0][0], {2, 2, 4}));
+    table["o_alpha"] = Flag(f.alpha);
+    table["o_fog"] = Flag(f.fog);
+    table["o_texture_edge"] = Flag(f.texture_edge);
+    table["o_noise"] = Flag(f.noise);
+    table["o_2cyc"] = Flag(f.two_cycle);
+    table["o_alpha_threshold"] = Flag(f.alpha_threshold);
+    table["o_blend_alpha_twice"] = Flag(f.blend_alpha_twice);
+    table["o_standard_blend_alpha_5bit"] = Flag(f.standard_blend_alpha_5bit);
+    table["o_standard_alpha_dither_pattern"] = Flag((f.alpha_dither & 3) <= 1);
+    table["o_standard_alpha_dither_noise"] = Flag((f.alpha_dither & 3) == 2);
+    table["o_standard_alpha_dither_invert"] = Flag((f.alpha_dither & 3) == 1);
+    table["o_standard_alpha_dither_bayer"] = Flag((f.alpha_dither & 4) != 0);
+    table["o_invisible"] = Flag(f.invisible);
+    table["o_grayscale"] = Flag(f.grayscale);
+    table["o_prim_depth"] = Flag(f.prim_depth);
+    table["o_textures"] = Value(BoolArray(f.used_textures, {2}));
+    table["o_masks"] = Value(BoolArray(f.used_masks, {2}));
+    table["o_blend"] = Value(BoolArray(f.used_blend, {2}));
+    table["o_clamp"] = Value(BoolArray(&f.clamp[0][0], {2, 2}));
+    table["o_tex_coord_precision"] = Value(IntArray(&f.tex_coord_precision[0][0], {2, 2}));
+    table["o_inputs"] = Value(Int(f.num_inputs));
+    table["o_do_mix"] = Value(BoolArray(&f.do_mix[0][0], {2, 2}));
+    table["o_do_single"] = Value(BoolArray(&f.do_single[0][0], {2, 2}));
+    table["o_do_multiply"] = Value(BoolArray(&f.do_multiply[0][0], {2, 2}));
+    table["o_color_alpha_same"] = Value(BoolArray(f.color_alpha_same, {2}));
+    table["o_root_signature"] = Flag(rootSignature);
+    table["o_three_point_filtering"] = Flag(threePointFiltering);
+    table["srgb_mode"] = Flag(srgb);
+    table["append_formula"] = Value(HostFunction(&HostAppendFormula));
+    table["update_floats"] = Value(HostFunction(&HostUpdateFloats));
+
+    facet::Processor processor;
+    facet::FacetSetVariables(processor, table);
+    facet::FacetLoad(processor, templateText);
+    processor.includeLoader = &LoadInclude;
+    HlslBuild build;
+    build.source = facet::FacetGenerate(processor);
+    build.floatCount = static_cast<uint8_t>(gFloatCount);
+    return build;
+}
+
+std::optional<std::string> LoadHlslTemplate(const std::shared_ptr<Vev::ResourceManager>& resources,
+                                            const CombinerFeatures& features) {
+    if (const char* custom = gfx_custom_shader_path(features.shader_id)) {
+        return LoadText(resources, std::string(custom) + ".hlsl");
+    }
+    return LoadText(resources, kDefaultHlslTemplate);
+}
+
+void SetHlslIncludeResources(std::shared_ptr<Vev::ResourceManager> resources) {
+    gIncludeResources = std::move(resources);
+}
+
+void ReleaseHlslIncludeResources(const Vev::ResourceManager* resources) {
+    if (gIncludeResources.get() == resources) {
+        gIncludeResources.reset();
+    }
+}
+
+std::vector<HlslInputElement> HlslInputLayout(const CombinerFeatures& f) {
+    std::vector<HlslInputElement> layout;
+    layout.push_back({"POSITION", 0, 4});
+    for (uint32_t i = 0; i < 2; i++) {
+        if (!f.used_textures[i]) {
+            continue;
+        }
+        layout.push_back({"TEXCOORD", i, 2});
+        if (f.clamp[i][0]) {
+            layout.push_back({"TEXCLAMPS", i, 1});
+        }
+        if (f.clamp[i][1]) {
+            layout.push_back({"TEXCLAMPT", i, 1});
+        }
+    }
+    if (f.fog) {
+        layout.push_back({"FOG", 0, 4});
+    }
+    if (f.grayscale) {
+        layout.push_back({"GRAYSCALE", 0, 4});
+    }
+    for (int32_t i = 0; i < f.num_inputs; i++) {
+        layout.push_back({"INPUT", static_cast<uint32_t>(i), f.alpha ? 4u : 3u});
+    }
+    return layout;
+}
+
+uint32_t HlslLayoutFloats(const std::vector<HlslInputElement>& layout) {
+    uint32_t n = 0;
+    for (const auto& e : layout) {
+        n += e.floats;
+    }
+    return n;
+}
+
+uint64_t HlslCompileCacheKey(const std::string& source, const char* entryPoint, const char* target, int flags) {
+    const std::string flagText = std::to_string(flags);
+    return ShaderDiskCacheKey({source, entryPoint, target, flagText, "d3dcompiler47-v1"});
+}
+
+}  // namespace Fast
