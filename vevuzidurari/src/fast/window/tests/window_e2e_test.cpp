@@ -185,6 +185,18 @@ TEST_F(WindowEndToEnd, TheTestPictureFillsTheGameViewAsTheSettingsSay) {
     EXPECT_EQ(At(pixels, w, h, 500, 112)[1], 255);
     EXPECT_EQ(At(pixels, w, h, 500, 588)[1], 255);
     EXPECT_EQ(At(pixels, w, h, 500, 592)[1], 0);
+
+    // The picture's top row is shown at the top: upper half red, lower half blue.
+    std::vector<uint8_t> halves = Solid(320, 240, 255, 0, 0);
+    for (size_t i = halves.size() / 2; i < halves.size(); i += 4) {
+        halves[i] = 0;
+        halves[i + 2] = 255;
+    }
+    pixels = window->Picture(halves, &rw, &rh);
+    EXPECT_EQ(At(pixels, w, h, 500, 150)[0], 255);
+    EXPECT_EQ(At(pixels, w, h, 500, 150)[2], 0);
+    EXPECT_EQ(At(pixels, w, h, 500, 550)[0], 0);
+    EXPECT_EQ(At(pixels, w, h, 500, 550)[2], 255);
 }
 
 TEST_F(WindowEndToEnd, ShortcutsKeysAndTheCloseRequestArriveThroughSdl) {
