@@ -144,6 +144,38 @@ class GfxList {
     GfxList& SetTextureImage(uint32_t fmt, uint32_t siz, uint32_t width, uint64_t w1) {
         return Op(Fast::G_SETTIMG, (fmt & 7) << 21 | (siz & 3) << 19 | ((width - 1) & 0xFFF), w1);
     }
+    // Tiles and loads (tile in 26:24 of w1, coordinates in 10.2 units).
+    GfxList& SetTile(uint32_t tile, uint32_t fmt, uint32_t siz, uint32_t lineWords, uint32_t tmem, uint32_t palette = 0,
+                     uint32_t cmt = 0, uint32_t maskt = 0, uint32_t cms = 0, uint32_t masks = 0) {
+        return Op(Fast::G_SETTILE, (fmt & 7) << 21 | (siz & 3) << 19 | (lineWords & 0x1FF) << 9 | (tmem & 0x1FF),
+                  (tile & 7) << 24 | (palette & 0xF) << 20 | (cmt & 3) << 18 | (maskt & 0xF) << 14 | (cms & 3) << 8 |
+                      (masks & 0xF) << 4);
+    }
+    GfxList& SetTileSize(uint32_t tile, uint32_t uls, uint32_t ult, uint32_t lrs, uint32_t lrt) {
+        return Op(Fast::G_SETTILESIZE, (uls & 0xFFF) << 12 | (ult & 0xFFF), (tile & 7) << 24 | (lrs & 0xFFF) << 12 | (lrt & 0xFFF));
+    }
+    GfxList& LoadBlock(uint32_t tile, uint32_t lastTexel, uint32_t dxt) {
+        return Op(Fast::G_LOADBLOCK, 0, (tile & 7) << 24 | (lastTexel & 0xFFF) << 12 | (dxt & 0xFFF));
+    }
+    GfxList& LoadTile(uint32_t tile, uint32_t uls, uint32_t ult, uint32_t lrs, uint32_t lrt) {
+        return Op(Fast::G_LOADTILE, (uls & 0xFFF) << 12 | (ult & 0xFFF), (tile & 7) << 24 | (lrs & 0xFFF) << 12 | (lrt & 0xFFF));
+    }
+    GfxList& LoadTlut(uint32_t tile, uint32_t highIndex) {
+        return Op(Fast::G_LOADTLUT, 0, (tile & 7) << 24 | (highIndex & 0x3FF) << 14);
+    }
+    GfxList& Scissor(uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry) {
+        return Op(Fast::G_SETSCISSOR, (ulx & 0xFFF) << 12 | (uly & 0xFFF), (lrx & 0xFFF) << 12 | (lry & 0xFFF));
+    }
+    GfxList& FillRect(uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry) {
+        return Op(Fast::G_FILLRECT, (lrx & 0xFFF) << 12 | (lry & 0xFFF), (ulx & 0xFFF) << 12 | (uly & 0xFFF));
+    }
+    // G_TEXRECT and its two halves (F3DEX2 G_RDPHALF_1 and G_RDPHALF_2).
+    GfxList& TexRect(uint32_t tile, uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry, int16_t s, int16_t t,
+                     int16_t dsdx, int16_t dtdy) {
+        Op(Fast::G_TEXRECT, (lrx & 0xFFF) << 12 | (lry & 0xFFF), (tile & 7) << 24 | (ulx & 0xFFF) << 12 | (uly & 0xFFF));
+        Op(0xE1, 0, static_cast<uint64_t>(static_cast<uint16_t>(s)) << 16 | static_cast<uint16_t>(t));
+        return Op(0xF1, 0, static_cast<uint64_t>(static_cast<uint16_t>(dsdx)) << 16 | static_cast<uint16_t>(dtdy));
+    }
     GfxList& ModifyVertex(uint32_t index, int16_t s, int16_t t) {
         return Op(Fast::G_MODIFYVTX, (index * 2) & 0xFFFF,
                   static_cast<uint64_t>(static_cast<uint16_t>(s)) << 16 | static_cast<uint16_t>(t));

@@ -170,6 +170,14 @@ struct RawTextureInfo {
     uint32_t type = 0;
 };
 
+// A texture drawn with a mask and a blended replacement (G_REGBLENDEDTEX), by resource path.
+struct BlendedTexture {
+    const uint8_t* mask = nullptr;         // one byte per texel: non-zero where the mask is set
+    const uint8_t* replacement = nullptr;  // texels in the texture's own format, or null
+    size_t mask_size = 0;                  // bytes readable at `mask`, 0 when not known
+    size_t replacement_size = 0;           // bytes readable at `replacement`, 0 when not known
+};
+
 // Filled by the tile and TMEM code.
 struct TileDescriptor {
     uint8_t fmt, siz;
@@ -496,7 +504,17 @@ class Interpreter {
     void ImportTexture(int unit, int tile, bool replacement);
     // Converts and uploads the slot's texels into the texture being filled; reads at most
     // `available` bytes from the slot's address.
-    void ImportFromSlot(const TileDescriptor& tile, const TmemSlot& slot, uint32_t fmt, uint32_t siz, size_t available);
+    void ImportFromSlot(const TileDescriptor& tile, const TmemSlot& slot, const uint8_t* address, uint32_t fmt,
+                        uint32_t siz, size_t available);
+    // A texture resource's raw texels: colour-indexed ones through the CI importers, 8-bit RGBA
+    // ones copied (and cropped) into the upload buffer.
+    void ImportTextureRaw(const TileDescriptor& tile, const TmemSlot& slot, const uint8_t* address, size_t available);
+    // The mask of a masked texture on `unit` (2 or 3): black, opaque where the mask is set.
+    void ImportTextureMask(int unit, int tile);
+    // The registration of the slot's resource path (a leading "alt/" ignored), or null.
+    const BlendedTexture* FindBlendedTexture(const RawTextureInfo& info) const;
+    // Uploads into the texture being filled and records its size there.
+    void UploadToFillingEntry(const uint8_t* rgba, uint32_t width, uint32_t height);
     // The region holding TMEM byte `byteAddress`, or null.
     TmemRegion* FindTmemRegion(uint32_t byteAddress);
     // Draws the rectangle in slots 64-67 (two triangles).
@@ -634,6 +652,8 @@ class Interpreter {
     std::vector<uint32_t> free_texture_ids;
     TextureCacheValue* filling_entry = nullptr;  // the entry an upload fills
     int32_t ci_raw_palette = -1;
+    // Masked textures and their blended replacements, by resource path.
+    std::unordered_map<std::string, BlendedTexture> blended_textures;
 
     // TMEM regions, newest first.
     std::list<TmemRegion> tmem_regions;
@@ -694,6 +714,9 @@ class Interpreter {
 
   private:
     void UpdateViewportAndScissor(bool isRect, bool twoDClip);
+    // The colour source (3 prim, 5 env) that a 2-cycle pass-through of an opaque prim or env
+    // colour into a 16-bit picture reads; its channels are capped at 248. 0 when none.
+    uint8_t CappedColorSource(uint64_t options) const;
     // Clips against the guard band into slots 68 and up and draws the fan; false when dropped.
     bool ClipTriangle(size_t a, size_t b, size_t c);
     void StartRunSetup(bool blank);

@@ -8,9 +8,6 @@ namespace Fast {
 
 // ---- Textures, tiles, triangles, rectangles.
 
-const uint8_t* Interpreter::LoadTextureResource(const char*, RawTextureInfo*, uint32_t*) {
-    return nullptr;
-}
 
 // ---- Render targets and the system's own commands.
 

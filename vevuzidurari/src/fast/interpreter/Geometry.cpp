@@ -559,7 +559,10 @@ void Interpreter::SetZImage(uintptr_t address) {
     rdp->z_buffer_address = address;
 }
 
-void Interpreter::SetTexture(uint16_t scaleS, uint16_t scaleT, uint8_t tile, uint8_t) {
+void Interpreter::SetTexture(uint16_t scaleS, uint16_t scaleT, uint8_t tile, uint8_t on) {
+    if (gfx_texlog_enabled()) {
+        std::fprintf(stderr, "[tex] texture sc=%x tc=%x tile=%u on=%u\n", scaleS, scaleT, tile, on);
+    }
     rsp->texture_scale_s = scaleS;
     rsp->texture_scale_t = scaleT;
     if (tile != rdp->first_tile_index) {

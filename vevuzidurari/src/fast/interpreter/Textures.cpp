@@ -12,6 +12,8 @@
 #include <xxhash.h>
 
 #include "InterpreterInternal.h"
+#include "fast/Texture.h"
+#include "vev/resource/ResourceManager.h"
 
 namespace Fast {
 
@@ -337,7 +339,9 @@ void Interpreter::LoadBlock(uint8_t tile, uint32_t, uint32_t, uint32_t lrs, uint
             }
         }
     }
-    s.masked = s.blended = false;
+    const BlendedTexture* blended = info.resource ? FindBlendedTexture(info) : nullptr;
+    s.masked = blended != nullptr;
+    s.blended = blended != nullptr && blended->replacement != nullptr;
     rdp->textures_changed[t.tmem_index] = true;
 }
 
@@ -381,7 +385,9 @@ void Interpreter::LoadTile(uint8_t tile, uint32_t uls, uint32_t ult, uint32_t lr
         s.address = gfx_tmem_load(t.tmem, s.address, row, stride, loaded / row);
         s.full_image_line_size_bytes = row;
     }
-    s.masked = s.blended = false;
+    const BlendedTexture* blended = info.resource ? FindBlendedTexture(info) : nullptr;
+    s.masked = blended != nullptr;
+    s.blended = blended != nullptr && blended->replacement != nullptr;
     t.uls = static_cast<float>(uls);
     t.ult = static_cast<float>(ult);
     t.lrs = static_cast<float>(lrs);
@@ -553,7 +559,24 @@ size_t AvailableBytes(Interpreter& in, const TmemSlot& s) {
             return static_cast<size_t>(r.bytes.data() + r.length - s.address);
         }
     }
+    if (s.info.resource) {
+        const auto* data = static_cast<const uint8_t*>(s.info.resource->GetRawPointer());
+        const size_t size = s.info.resource->GetPointerSize();
+        if (data != nullptr && s.address >= data && s.address < data + size) {
+            return static_cast<size_t>(data + size - s.address);
+        }
+        return 0;  // the slot points outside its own resource
+    }
     return std::max(s.size_bytes, s.orig_size_bytes);
+}
+
+// The path a resource was loaded by, without a leading "alt/".
+std::string ResourcePath(const RawTextureInfo& info) {
+    if (!info.resource || !info.resource->GetInitData()) {
+        return {};
+    }
+    const std::string& path = info.resource->GetInitData()->Identifier.GetPath();
+    return path.rfind("alt/", 0) == 0 ? path.substr(4) : path;
 }
 
 }  // namespace
@@ -606,10 +629,29 @@ void Interpreter::ImportTexture(int unit, int tileIndex, bool replacement) {
         fmt = 4;
         if (siz == 0) ci_raw_palette = palette;
     }
-    auto usable = [](const TmemSlot& s) { return IsHostPointer(reinterpret_cast<uintptr_t>(s.address)); };
-    if (!usable(rdp->loaded_texture[slotIndex])) {
+    // The texels: the slot's, or with `replacement` those registered for the slot's resource.
+    auto texels = [&](const TmemSlot& s, size_t* available) -> const uint8_t* {
+        if (replacement && s.info.resource) {
+            const BlendedTexture* b = FindBlendedTexture(s.info);
+            if (b == nullptr || !IsHostPointer(reinterpret_cast<uintptr_t>(b->replacement))) {
+                return nullptr;
+            }
+            *available = b->replacement_size != 0 ? b->replacement_size : std::max(s.size_bytes, s.orig_size_bytes);
+            return b->replacement;
+        }
+        // Only host memory is read: a console address left unresolved counts as none.
+        if (!IsHostPointer(reinterpret_cast<uintptr_t>(s.address))) {
+            return nullptr;
+        }
+        *available = AvailableBytes(*this, s);
+        return s.address;
+    };
+    size_t available = 0;
+    const uint8_t* address = texels(rdp->loaded_texture[slotIndex], &available);
+    if (address == nullptr) {
         const int other = slotIndex ^ 1;
-        if (!usable(rdp->loaded_texture[other])) {
+        address = texels(rdp->loaded_texture[other], &available);
+        if (address == nullptr) {
             GFX_LOG(warn, "ImportTexture", "ImportTexture: null texture address for tile {} (both TMEM slots empty)",
                     tileIndex);
             return;
@@ -619,11 +661,10 @@ void Interpreter::ImportTexture(int unit, int tileIndex, bool replacement) {
         slotIndex = other;
     }
     const TmemSlot& slot = rdp->loaded_texture[slotIndex];
-    const size_t available = AvailableBytes(*this, slot);
     const bool ci4 = tile.fmt == 2 && tile.siz == 0;
 
     TextureCacheKey key;
-    key.address = reinterpret_cast<uintptr_t>(slot.address);
+    key.address = reinterpret_cast<uintptr_t>(address);
     if (tile.fmt == 2) {
         if (ci4) {
             if (palette / 8 < 2) key.palette_addresses[palette / 8] = reinterpret_cast<uintptr_t>(rdp->palette_source[palette / 8]);
@@ -637,7 +678,7 @@ void Interpreter::ImportTexture(int unit, int tileIndex, bool replacement) {
     key.palette = palette;
     key.orig_size_bytes = slot.orig_size_bytes;
     uint64_t h = kHashStart;
-    h = XXH64(slot.address, std::min<size_t>({slot.orig_size_bytes, 1u << 20, available}), h);
+    h = XXH64(address, std::min<size_t>({slot.orig_size_bytes, 1u << 20, available}), h);
     if (tile.fmt == 2) {
         if (ci4) {
             if (palette / 8 < 2 && rdp->palette[palette / 8] != nullptr) {
@@ -674,8 +715,82 @@ void Interpreter::ImportTexture(int unit, int tileIndex, bool replacement) {
     if (tile.line_size_bytes == 0 || slot.size_bytes == 0) {
         return;
     }
-    ImportFromSlot(tile, slot, fmt, siz, available);
+    ImportFromSlot(tile, slot, address, fmt, siz, available);
     filling_entry = nullptr;
+}
+
+const BlendedTexture* Interpreter::FindBlendedTexture(const RawTextureInfo& info) const {
+    if (blended_textures.empty() || !info.resource) {
+        return nullptr;
+    }
+    const auto it = blended_textures.find(ResourcePath(info));
+    return it != blended_textures.end() ? &it->second : nullptr;
+}
+
+void Interpreter::UploadToFillingEntry(const uint8_t* rgba, uint32_t width, uint32_t height) {
+    RenderTiming& t = gfx_render_timing();
+    GfxTimed timed(&t.upload_ms, &t.uploads);
+    rapi->UploadTexture(rgba, width, height);
+    if (filling_entry != nullptr) {
+        filling_entry->width = width;
+        filling_entry->height = height;
+    }
+}
+
+void Interpreter::ImportTextureMask(int unit, int tileIndex) {
+    const TileDescriptor& tile = rdp->tiles[tileIndex & 7];
+    const TmemSlot& slot = rdp->loaded_texture[tile.tmem_index];
+    const BlendedTexture* b = FindBlendedTexture(slot.info);
+    if (b == nullptr || !IsHostPointer(reinterpret_cast<uintptr_t>(b->mask))) {
+        return;
+    }
+    TextureCacheKey key;
+    key.address = reinterpret_cast<uintptr_t>(b->mask);
+    if (TextureCacheLookup(unit, key)) {
+        return;
+    }
+    const uint32_t line = tile.line_size_bytes;
+    if (line == 0) {
+        return;
+    }
+    uint32_t rows = slot.orig_size_bytes / line;
+    const uint32_t perRow = tile.siz == 0 ? line * 2 : tile.siz == 1 ? line : tile.siz == 2 ? line / 2 : line / 4;
+    if (perRow == 0) {
+        return;
+    }
+    if (b->mask_size != 0) {
+        rows = std::min<uint32_t>(rows, static_cast<uint32_t>(b->mask_size / perRow));
+    }
+    const size_t n = static_cast<size_t>(rows) * perRow;
+    uint8_t* out = n != 0 ? TexUploadBuffer(n * 4) : nullptr;
+    if (out == nullptr) {
+        return;
+    }
+    for (size_t j = 0; j < n; j++) {
+        out[j * 4] = out[j * 4 + 1] = out[j * 4 + 2] = 0;
+        out[j * 4 + 3] = b->mask[j] != 0 ? 255 : 0;
+    }
+    filling_entry = rendering_state.current_entry[unit];
+    UploadToFillingEntry(out, perRow, rows);
+    filling_entry = nullptr;
+}
+
+const uint8_t* Interpreter::LoadTextureResource(const char* path, RawTextureInfo* info, uint32_t* texFlags) {
+    if (path == nullptr || resource_manager == nullptr) {
+        return nullptr;
+    }
+    auto texture = std::dynamic_pointer_cast<Texture>(resource_manager->LoadResourceProcessSync(path));
+    if (!texture || texture->ImageData.empty()) {
+        return nullptr;
+    }
+    info->width = texture->Width;
+    info->height = texture->Height;
+    info->h_byte_scale = texture->HByteScale;
+    info->v_pixel_scale = texture->VPixelScale;
+    info->type = texture->Type;
+    info->resource = texture;
+    *texFlags = texture->Flags;
+    return texture->ImageData.data();
 }
 
 namespace {
@@ -686,21 +801,17 @@ uint32_t RoundSpan(float ul, float lr) {
 
 }  // namespace
 
-void Interpreter::ImportFromSlot(const TileDescriptor& tile, const TmemSlot& slot, uint32_t fmt, uint32_t siz,
-                                 size_t available) {
-    const uint8_t* src = slot.address;
-    auto upload = [&](const uint8_t* texels, uint32_t w, uint32_t h) {
-        RenderTiming& t = gfx_render_timing();
-        GfxTimed timed(&t.upload_ms, &t.uploads);
-        rapi->UploadTexture(texels, w, h);
-        if (filling_entry != nullptr) {
-            filling_entry->width = w;
-            filling_entry->height = h;
-        }
-    };
-    if (slot.tex_flags & 2) {
+void Interpreter::ImportFromSlot(const TileDescriptor& tile, const TmemSlot& slot, const uint8_t* address,
+                                 uint32_t fmt, uint32_t siz, size_t available) {
+    const uint8_t* src = address;
+    auto upload = [&](const uint8_t* texels, uint32_t w, uint32_t h) { UploadToFillingEntry(texels, w, h); };
+    if (slot.tex_flags & kTextureFlagReadyImage) {
         const uint32_t w = slot.info.width, h = slot.info.height;
         if (static_cast<size_t>(w) * h * 4 <= available && w * h != 0) upload(src, w, h);
+        return;
+    }
+    if (slot.tex_flags & kTextureFlagRawTexels) {
+        ImportTextureRaw(tile, slot, address, available);
         return;
     }
     enum Kind { kRgba16, kRgba32, kIa4, kIa8, kIa16, kI4, kI8, kCi4, kCi8, kNone } kind = kNone;
@@ -813,6 +924,73 @@ void Interpreter::ImportFromSlot(const TileDescriptor& tile, const TmemSlot& slo
         gfx_alpha_bleed(out, W, H);
     }
     upload(out, W, H);
+}
+
+void Interpreter::ImportTextureRaw(const TileDescriptor& tile, const TmemSlot& slot, const uint8_t* address,
+                                   size_t available) {
+    const std::shared_ptr<Vev::IResource> hold = slot.info.resource;  // kept for the duration
+    if (slot.info.type == kTextureTypePalette8bpp || slot.info.type == kTextureTypePalette4bpp) {
+        TmemSlot texels = slot;
+        texels.tex_flags = 0;
+        ImportFromSlot(tile, texels, address, 2, slot.info.type == kTextureTypePalette8bpp ? 1 : 0, available);
+        return;
+    }
+    const uint32_t line = tile.siz == 3 ? tile.line_size_bytes * 2 : tile.line_size_bytes;
+    if (line == 0) {
+        return;
+    }
+    const RawTextureInfo& info = slot.info;
+    const auto rowBytes = static_cast<uint32_t>(line * info.h_byte_scale);
+    const auto rows = static_cast<uint32_t>((slot.orig_size_bytes / line) * info.v_pixel_scale);
+    if (static_cast<uint64_t>(info.width) * 4 == rowBytes && rows == info.height) {
+        if (static_cast<uint64_t>(rowBytes) * rows <= available && rows != 0) {
+            UploadToFillingEntry(address, info.width, rows);
+        }
+        return;
+    }
+    // Rows copied packed; never more than the resource holds.
+    const size_t resourceSize = available;
+    const uint32_t size = slot.size_bytes;
+    const bool short_ = resourceSize < size;
+    const size_t total = std::min<size_t>(resourceSize, size);
+    const size_t copyLength = short_ ? resourceSize : slot.line_size_bytes;
+    const size_t stride = short_ ? resourceSize : slot.full_image_line_size_bytes;
+    if (copyLength == 0 || total == 0) {
+        return;
+    }
+    uint8_t* out = TexUploadBuffer(std::max<size_t>(total, size));
+    if (out == nullptr) {
+        return;
+    }
+    size_t written = 0;
+    for (size_t row = 0; written < total; row++) {
+        const size_t from = row * stride;
+        if (from >= resourceSize) break;
+        const size_t n = std::min({copyLength, total - written, resourceSize - from});
+        std::memcpy(out + written, address + from, n);
+        written += n;
+        if (n < copyLength) break;
+    }
+    if (short_) {
+        std::memset(out + resourceSize, 0, size - resourceSize);
+    }
+    const size_t copiedRows = total / copyLength;
+    uint32_t width = static_cast<uint32_t>(copyLength / 4), height = static_cast<uint32_t>(copiedRows);
+    if ((rowBytes != 0 && copiedRows < 2 && rowBytes < copyLength) ||
+        width > static_cast<uint32_t>(std::max(rapi->GetMaxTextureSize(), 0))) {
+        width = info.width;
+        height = info.height;
+        if (static_cast<size_t>(height) * width * 4 != total) {
+            width = rowBytes / 4;
+            height = rows;
+        }
+    }
+    // What is uploaded never reaches past what the buffer was filled with.
+    const size_t filled = std::max<size_t>(total, size);
+    if (width == 0 || height == 0 || static_cast<size_t>(width) * height * 4 > filled) {
+        return;
+    }
+    UploadToFillingEntry(out, width, height);
 }
 
 }  // namespace Fast

@@ -69,6 +69,40 @@ static bool ScalesAreOneSlot(const TmemSlot& s) {
     return s.info.h_byte_scale == 1.0f && s.info.v_pixel_scale == 1.0f;
 }
 
+uint8_t Interpreter::CappedColorSource(uint64_t options) const {
+    const uint32_t l = rdp->other_mode_l;
+    if ((options & (SHADER_OPT_INVISIBLE | SHADER_OPT_TEXTURE_EDGE)) != 0 || !shader_stack.empty() || (l >> 31) != 0 ||
+        rdp->grayscale || rdp->color_image.fmt != 0 || rdp->color_image.siz != 2 ||
+        ((rdp->other_mode_h >> 20) & 3) != 1 || (l >> 16) != 0x0C18) {
+        return 0;
+    }
+    const uint64_t cm = rdp->combine_mode;
+    struct Cycle {
+        uint32_t a, b, c, d, aa, ab, ac, ad;
+    };
+    auto cycle = [cm](int base) {
+        return Cycle{static_cast<uint32_t>((cm >> base) & 0xF),         static_cast<uint32_t>((cm >> (base + 4)) & 0xF),
+                     static_cast<uint32_t>((cm >> (base + 8)) & 0x1F),  static_cast<uint32_t>((cm >> (base + 13)) & 7),
+                     static_cast<uint32_t>((cm >> (base + 16)) & 7),    static_cast<uint32_t>((cm >> (base + 19)) & 7),
+                     static_cast<uint32_t>((cm >> (base + 22)) & 7),    static_cast<uint32_t>((cm >> (base + 25)) & 7)};
+    };
+    // (a - b) * c contributes nothing.
+    auto termsZero = [](const Cycle& k) {
+        const bool colour = k.c == 31 || (k.a >= 8 && k.b >= 8) || (k.a == k.b && k.a < 6);
+        const bool alpha = k.ac == 7 || k.aa == k.ab;
+        return colour && alpha;
+    };
+    const Cycle first = cycle(0), second = cycle(28);
+    if (!termsZero(first) || first.d != first.ad || (first.d != 3 && first.d != 5)) {
+        return 0;
+    }
+    if (!termsZero(second) || second.d != 0 || second.ad != 0) {
+        return 0;
+    }
+    const RGBA& chosen = first.d == 3 ? rdp->prim_color : rdp->env_color;
+    return chosen.a == 255 ? static_cast<uint8_t>(first.d) : 0;
+}
+
 void Interpreter::Flush() {
     if (vertex_buffer_floats == 0) {
         return;
@@ -301,16 +335,40 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
             return;
         }
     }
+    const GfxEnv& env = gfx_env();
+    const bool rejected = (v[0]->clip_rej & v[1]->clip_rej & v[2]->clip_rej) != 0;
+    if (env.trilog) {
+        static int total = 0, clipped = 0;
+        total++;
+        clipped += rejected ? 1 : 0;
+        if (total % 50 == 0) {
+            std::fprintf(stderr, "[tri] total=%d clipped=%d v1=(%.1f %.1f %.1f w=%.1f) rej=%x\n", total, clipped, v[0]->x,
+                         v[0]->y, v[0]->z, v[0]->w, v[0]->clip_rej);
+        }
+    }
     // 3. Trivial reject.
-    if ((v[0]->clip_rej & v[1]->clip_rej & v[2]->clip_rej) != 0) {
+    if (rejected) {
         return;
+    }
+    if (draw_log_frame) {
+        static int bigReports = 0;
+        float extent = 0;
+        for (const LoadedVertex* p : v) {
+            if (p->w != 0) extent = std::max({extent, std::fabs(p->x / p->w), std::fabs(p->y / p->w)});
+        }
+        if (extent > 4 && bigReports < 12) {
+            bigReports++;
+            std::fprintf(stderr,
+                         "[bigtri] ext=%.1f tex=%p v=(%.0f %.0f %.0f %.1f) (%.0f %.0f %.0f %.1f) (%.0f %.0f %.0f %.1f)\n",
+                         extent, static_cast<const void*>(rdp->loaded_texture[0].address), v[0]->x, v[0]->y, v[0]->z,
+                         v[0]->w, v[1]->x, v[1]->y, v[1]->z, v[1]->w, v[2]->x, v[2]->y, v[2]->z, v[2]->w);
+        }
     }
     // 4.
     if (!isRect && !fb_active && (v[0]->w != 1.0f || v[1]->w != 1.0f || v[2]->w != 1.0f)) {
         scene3d_marked = true;
     }
     // 5. Backdrop stretch and 2D clip.
-    const GfxEnv& env = gfx_env();
     bool twoDClip = false, backdrop = false;
     LoadedVertex stretched[3];
     const bool twoCycle = ((rdp->other_mode_h >> 20) & 3) == 1;
@@ -420,9 +478,16 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
                                                 static_cast<float>(target->height)}
                                     : RttSample{};
             if (sampled) {
+                if (env.texlog) {
+                    std::fprintf(stderr, "[rtt] bind fb %d (%ux%u) for %p row %.0f\n", target->fb_id, target->width,
+                                 target->height, reinterpret_cast<const void*>(s.source_address), row);
+                }
                 rapi->BindFramebufferTexture(target->fb_id);
             } else {
                 ImportTexture(i, tileIndex, false);
+            }
+            if (rdp->loaded_texture[i].masked) {
+                ImportTextureMask(i + 2, tileIndex);
             }
             if (rdp->loaded_texture[i].blended) {
                 ImportTexture(i + 4, tileIndex, true);
@@ -509,6 +574,7 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
         rapi->GetProgramInputs(slot, &program_inputs, program_textures);
         program_info_for = slot;
     }
+    const uint8_t capped = CappedColorSource(ow.options);
     // 12. Emission.
     float* out = vertex_buffer.get() + vertex_buffer_floats;
     // Asked per triangle: OpenGL's answer follows the bound frame buffer.
@@ -587,6 +653,11 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
                     default: break;
                 }
                 if (kk == 0) {
+                    if (code == capped) {
+                        col.r = std::min<uint8_t>(col.r, 248);
+                        col.g = std::min<uint8_t>(col.g, 248);
+                        col.b = std::min<uint8_t>(col.b, 248);
+                    }
                     *out++ = col.r / 255.0f;
                     *out++ = col.g / 255.0f;
                     *out++ = col.b / 255.0f;

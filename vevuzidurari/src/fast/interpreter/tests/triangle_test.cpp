@@ -156,3 +156,28 @@ TEST_F(TriangleTest, WideBackdropIsStretchedAndMarked) {
     ASSERT_GE(api.vertexFloats.size(), 1u);
     EXPECT_EQ(api.vertexFloats[0], -1.0f);  // the unadjusted x
 }
+
+TEST_F(TriangleTest, OpaquePrimPassedThroughTwoCyclesIsCappedAt248) {
+    // Cycle 0 passes PRIMITIVE, cycle 1 the combined colour, into a 16-bit RGBA picture.
+    const uint32_t c0[4] = {0, 0, 31, 3}, a0[4] = {7, 7, 7, 3}, c1[4] = {0, 0, 31, 0}, a1[4] = {7, 7, 7, 0};
+    Testing::GfxList list;
+    list.Combine(c0, a0, c1, a1).SetOtherMode(1u << 20, 0x0C180000u).End();
+    Run(list);
+    interp->SetColorImage(0, 2, 319, 0x1000);
+    api.programInputs = 1;
+    struct Case {
+        uint8_t alpha;
+        float red;
+    } cases[] = {{255, 248 / 255.0f}, {254, 1.0f}};
+    for (const Case& c : cases) {
+        rdp().prim_color = {255, 255, 255, c.alpha};
+        Set(0, 0, 0, 0, 1);
+        Set(1, 0.5f, 0, 0, 1);
+        Set(2, 0, 0.5f, 0, 1);
+        api.vertexFloats.clear();
+        interp->DrawTriangle(0, 1, 2, false);
+        interp->Flush();
+        ASSERT_GE(api.vertexFloats.size(), 5u);
+        EXPECT_FLOAT_EQ(api.vertexFloats[4], c.red) << int(c.alpha);
+    }
+}
