@@ -185,9 +185,10 @@ void Interpreter::SetViewport(uintptr_t record) {
 
 void Interpreter::SetScissor(uint32_t, int32_t ulx, int32_t uly, int32_t lrx, int32_t lry) {
     CreatePendingTarget(uly, lry);
+    // Like every area before mapping, y is the bottom edge: the lower-right corner's y.
     ScreenArea a;
     a.x = static_cast<int16_t>(std::trunc(ulx * 0.25f));
-    a.y = static_cast<int16_t>(std::trunc(uly * 0.25f));
+    a.y = static_cast<int16_t>(std::trunc(lry * 0.25f));
     a.width = static_cast<uint32_t>(static_cast<int64_t>(std::trunc((lrx - ulx) * 0.25f)));
     a.height = static_cast<uint32_t>(static_cast<int64_t>(std::trunc((lry - uly) * 0.25f)));
     ScaleAreaToTarget(a);

@@ -181,3 +181,17 @@ TEST_F(TriangleTest, OpaquePrimPassedThroughTwoCyclesIsCappedAt248) {
         EXPECT_FLOAT_EQ(api.vertexFloats[4], c.red) << int(c.alpha);
     }
 }
+
+TEST_F(TriangleTest, ScissorOfTheUpperHalfClipsToTheUpperHalf) {
+    // Output y runs upwards: the upper half of a 640 x 480 picture starts at row 240.
+    interp->SetScissor(0, 0, 0, 320 * 4, 120 * 4);
+    Set(0, 0, 0, 0, 1);
+    Set(1, 0.5f, 0, 0, 1);
+    Set(2, 0, 0.5f, 0, 1);
+    interp->DrawTriangle(0, 1, 2, false);
+    const ScreenArea& s = interp->rendering_state.scissor;
+    EXPECT_EQ(s.x, 0);
+    EXPECT_EQ(s.y, 240);
+    EXPECT_EQ(s.width, 640u);
+    EXPECT_EQ(s.height, 240u);
+}
