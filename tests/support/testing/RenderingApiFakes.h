@@ -310,6 +310,10 @@ class NullRenderingAPI : public Fast::GfxRenderingAPI {
     };
     std::unordered_map<Fast::ProgramKey, std::unique_ptr<Fast::ShaderProgram>, KeyHash> programs;
     size_t trianglesDrawn = 0;
+    size_t uploads = 0;
+    // What GetProgramInputs answers for every program.
+    uint8_t programInputs = 0;
+    bool programTextures[2] = {false, false};
     uint32_t nextTexture = 1;
     int nextFramebuffer = 1;
 
@@ -332,12 +336,13 @@ class NullRenderingAPI : public Fast::GfxRenderingAPI {
         return it == programs.end() ? nullptr : it->second.get();
     }
     void GetProgramInputs(Fast::ShaderProgram*, uint8_t* inputCount, bool usedTextures[2]) override {
-        *inputCount = 0;
-        usedTextures[0] = usedTextures[1] = false;
+        *inputCount = programInputs;
+        usedTextures[0] = programTextures[0];
+        usedTextures[1] = programTextures[1];
     }
     uint32_t NewTexture() override { return nextTexture++; }
     void SelectTexture(int, uint32_t) override {}
-    void UploadTexture(const uint8_t*, uint32_t, uint32_t) override {}
+    void UploadTexture(const uint8_t*, uint32_t, uint32_t) override { uploads++; }
     void SetSamplerParameters(int, bool, uint32_t, uint32_t) override {}
     void SetDepthTestAndMask(bool test, bool write) override {
         mDepthTest = test;

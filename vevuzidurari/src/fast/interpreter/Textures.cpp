@@ -4,6 +4,7 @@
 // and each of the two TMEM halves has a slot telling the import which bytes a tile refers to.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -70,10 +71,17 @@ uint16_t Be16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] << 8 | p[1]);
 }
 
-void Rgba16ToRgba8(uint16_t c, uint8_t* out) {
-    out[0] = static_cast<uint8_t>(((c >> 11) & 0x1F) * 255 / 31);
-    out[1] = static_cast<uint8_t>(((c >> 6) & 0x1F) * 255 / 31);
-    out[2] = static_cast<uint8_t>(((c >> 1) & 0x1F) * 255 / 31);
+// v * 255 / 31 for each 5-bit value.
+constexpr std::array<uint8_t, 32> kFiveToEight = [] {
+    std::array<uint8_t, 32> t{};
+    for (uint32_t v = 0; v < 32; v++) t[v] = static_cast<uint8_t>(v * 255 / 31);
+    return t;
+}();
+
+inline void Rgba16ToRgba8(uint16_t c, uint8_t* out) {
+    out[0] = kFiveToEight[(c >> 11) & 0x1F];
+    out[1] = kFiveToEight[(c >> 6) & 0x1F];
+    out[2] = kFiveToEight[(c >> 1) & 0x1F];
     out[3] = (c & 1) ? 255 : 0;
 }
 
@@ -509,34 +517,51 @@ void gfx_alpha_bleed(uint8_t* texels, uint32_t w, uint32_t h) {
     if (gfx_env().no_alpha_bleed || w == 0 || h == 0 || static_cast<uint64_t>(w) * h > 0x100000) {
         return;
     }
-    const size_t n = static_cast<size_t>(w) * h * 4;
+    const size_t count = static_cast<size_t>(w) * h;
+    size_t transparent = 0;
+    for (size_t i = 0; i < count; i++) transparent += texels[i * 4 + 3] == 0 ? 1 : 0;
+    if (transparent == 0) {
+        return;  // nothing to colour
+    }
+    const size_t n = count * 4;
     if (gBleedScratch.size() < n) {
         gBleedScratch.resize(std::max(gBleedScratch.size() * 2, n));
     }
     std::memcpy(gBleedScratch.data(), texels, n);
     const uint8_t* c = gBleedScratch.data();
+    const size_t stride = static_cast<size_t>(w) * 4;
     for (uint32_t y = 0; y < h; y++) {
+        const bool innerRow = y > 0 && y + 1 < h;
         for (uint32_t x = 0; x < w; x++) {
-            const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+            const size_t i = static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4;
             if (c[i + 3] != 0) continue;
-            uint32_t r = 0, g = 0, b = 0, count = 0;
-            for (int dy = -1; dy <= 1; dy++) {
-                for (int dx = -1; dx <= 1; dx++) {
-                    if (dx == 0 && dy == 0) continue;
-                    const int64_t nx = static_cast<int64_t>(x) + dx, ny = static_cast<int64_t>(y) + dy;
-                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                    const size_t j = (static_cast<size_t>(ny) * w + static_cast<size_t>(nx)) * 4;
-                    if (c[j + 3] == 0) continue;
-                    r += c[j];
-                    g += c[j + 1];
-                    b += c[j + 2];
-                    count++;
+            uint32_t r = 0, g = 0, b = 0, k = 0;
+            auto add = [&](size_t j) {
+                if (c[j + 3] == 0) return;
+                r += c[j];
+                g += c[j + 1];
+                b += c[j + 2];
+                k++;
+            };
+            if (innerRow && x > 0 && x + 1 < w) {
+                // All eight neighbours lie inside the image.
+                add(i - stride - 4), add(i - stride), add(i - stride + 4);
+                add(i - 4), add(i + 4);
+                add(i + stride - 4), add(i + stride), add(i + stride + 4);
+            } else {
+                for (int dy = -1; dy <= 1; dy++) {
+                    for (int dx = -1; dx <= 1; dx++) {
+                        if (dx == 0 && dy == 0) continue;
+                        const int64_t nx = static_cast<int64_t>(x) + dx, ny = static_cast<int64_t>(y) + dy;
+                        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                        add(static_cast<size_t>(ny) * stride + static_cast<size_t>(nx) * 4);
+                    }
                 }
             }
-            if (count != 0) {
-                texels[i] = static_cast<uint8_t>(r / count);
-                texels[i + 1] = static_cast<uint8_t>(g / count);
-                texels[i + 2] = static_cast<uint8_t>(b / count);
+            if (k != 0) {
+                texels[i] = static_cast<uint8_t>(r / k);
+                texels[i + 1] = static_cast<uint8_t>(g / k);
+                texels[i + 2] = static_cast<uint8_t>(b / k);
             }
         }
     }
@@ -884,41 +909,73 @@ void Interpreter::ImportFromSlot(const TileDescriptor& tile, const TmemSlot& slo
                 static_cast<const void*>(pal[1]));
         return;
     }
-    for (uint32_t y = 0; y < H; y++) {
-        const uint8_t* row = src + static_cast<size_t>(y) * stride;
-        uint8_t* o = out + static_cast<size_t>(y) * W * 4;
-        for (uint32_t x = 0; x < W; x++, o += 4) {
-            switch (kind) {
-                case kRgba16: Rgba16ToRgba8(Be16(row + x * 2), o); break;
-                case kRgba32: std::memcpy(o, row + x * 4, 4); break;
-                case kIa4: {
-                    const uint8_t n = (row[x / 2] >> ((x & 1) ? 0 : 4)) & 0xF;
+    const uint8_t* palette = kind == kCi4 ? pal[tile.palette / 8] + (tile.palette & 7) * 32 : nullptr;
+    const uint8_t rawBase = static_cast<uint8_t>(ci_raw_palette * 16);
+    // One loop per format, so the inner loops carry no format test.
+    auto eachRow = [&](auto&& convertRow) {
+        for (uint32_t y = 0; y < H; y++) {
+            convertRow(src + static_cast<size_t>(y) * stride, out + static_cast<size_t>(y) * W * 4);
+        }
+    };
+    auto nibble = [](const uint8_t* row, uint32_t x) { return static_cast<uint8_t>((row[x / 2] >> ((x & 1) ? 0 : 4)) & 0xF); };
+    switch (kind) {
+        case kRgba16:
+            eachRow([&](const uint8_t* row, uint8_t* o) {
+                for (uint32_t x = 0; x < W; x++, o += 4) Rgba16ToRgba8(Be16(row + x * 2), o);
+            });
+            break;
+        case kRgba32:
+            eachRow([&](const uint8_t* row, uint8_t* o) { std::memcpy(o, row, static_cast<size_t>(W) * 4); });
+            break;
+        case kIa4:
+            eachRow([&](const uint8_t* row, uint8_t* o) {
+                for (uint32_t x = 0; x < W; x++, o += 4) {
+                    const uint8_t n = nibble(row, x);
                     o[0] = o[1] = o[2] = static_cast<uint8_t>((n >> 1) * 0x24);
                     o[3] = (n & 1) ? 255 : 0;
-                    break;
                 }
-                case kIa8: o[0] = o[1] = o[2] = static_cast<uint8_t>((row[x] >> 4) * 17); o[3] = static_cast<uint8_t>((row[x] & 0xF) * 17); break;
-                case kIa16: o[0] = o[1] = o[2] = row[x * 2]; o[3] = row[x * 2 + 1]; break;
-                case kI4: {
-                    const uint8_t n = (row[x / 2] >> ((x & 1) ? 0 : 4)) & 0xF;
-                    const uint8_t v = ci_raw_palette != -1 ? static_cast<uint8_t>(ci_raw_palette * 16 + n) : static_cast<uint8_t>(n * 17);
-                    o[0] = o[1] = o[2] = o[3] = v;
-                    break;
+            });
+            break;
+        case kIa8:
+            eachRow([&](const uint8_t* row, uint8_t* o) {
+                for (uint32_t x = 0; x < W; x++, o += 4) {
+                    o[0] = o[1] = o[2] = static_cast<uint8_t>((row[x] >> 4) * 17);
+                    o[3] = static_cast<uint8_t>((row[x] & 0xF) * 17);
                 }
-                case kI8: o[0] = o[1] = o[2] = o[3] = row[x]; break;
-                case kCi4: {
-                    const uint8_t n = (row[x / 2] >> ((x & 1) ? 0 : 4)) & 0xF;
-                    Rgba16ToRgba8(Be16(pal[tile.palette / 8] + (tile.palette & 7) * 32 + n * 2), o);
-                    break;
+            });
+            break;
+        case kIa16:
+            eachRow([&](const uint8_t* row, uint8_t* o) {
+                for (uint32_t x = 0; x < W; x++, o += 4) {
+                    o[0] = o[1] = o[2] = row[x * 2];
+                    o[3] = row[x * 2 + 1];
                 }
-                case kCi8: {
-                    const uint8_t n = row[x];
-                    Rgba16ToRgba8(Be16(pal[n >> 7] + (n & 127) * 2), o);
-                    break;
+            });
+            break;
+        case kI4:
+            eachRow([&](const uint8_t* row, uint8_t* o) {
+                for (uint32_t x = 0; x < W; x++, o += 4) {
+                    const uint8_t n = nibble(row, x);
+                    o[0] = o[1] = o[2] = o[3] = ci_raw_palette != -1 ? static_cast<uint8_t>(rawBase + n) : static_cast<uint8_t>(n * 17);
                 }
-                default: break;
-            }
-        }
+            });
+            break;
+        case kI8:
+            eachRow([&](const uint8_t* row, uint8_t* o) {
+                for (uint32_t x = 0; x < W; x++, o += 4) o[0] = o[1] = o[2] = o[3] = row[x];
+            });
+            break;
+        case kCi4:
+            eachRow([&](const uint8_t* row, uint8_t* o) {
+                for (uint32_t x = 0; x < W; x++, o += 4) Rgba16ToRgba8(Be16(palette + nibble(row, x) * 2), o);
+            });
+            break;
+        case kCi8:
+            eachRow([&](const uint8_t* row, uint8_t* o) {
+                for (uint32_t x = 0; x < W; x++, o += 4) Rgba16ToRgba8(Be16(pal[row[x] >> 7] + (row[x] & 127) * 2), o);
+            });
+            break;
+        default: break;
     }
     if (crops && ((rdp->other_mode_h >> 12) & 3) != 0) {
         gfx_alpha_bleed(out, W, H);

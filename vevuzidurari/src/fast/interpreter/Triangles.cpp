@@ -199,11 +199,26 @@ void Interpreter::SetScissor(uint32_t, int32_t ulx, int32_t uly, int32_t lrx, in
 void Interpreter::UpdateViewportAndScissor(bool isRect, bool twoDClip) {
     const bool wide = gfx_wider_than_43(*this);
     const int32_t anchor = !fb_active && wide ? hud_anchor : 0;
+    // The whole native picture in output pixels: mapped only when it is needed.
     ScreenArea full{0, static_cast<int16_t>(native_height), native_width, native_height};
-    ScaleAreaToTarget(full);
-    const bool spans = rdp->viewport.x == full.x && rdp->viewport.width == full.width;
-    const bool clip43 = wide && !gfx_env().no_rect_scissor_43 && !widening_rect && !fb_active && !noop_flag_80 &&
-                        anchor == 0 && (isRect || (twoDClip && spans));
+    bool fullMapped = false;
+    auto mapFull = [&] {
+        if (!fullMapped) {
+            ScaleAreaToTarget(full);
+            fullMapped = true;
+        }
+    };
+    const bool clip43Possible =
+        wide && !gfx_env().no_rect_scissor_43 && !widening_rect && !fb_active && !noop_flag_80 && anchor == 0;
+    bool clip43 = false;
+    if (clip43Possible) {
+        if (isRect) {
+            clip43 = true;
+        } else if (twoDClip) {
+            mapFull();
+            clip43 = rdp->viewport.x == full.x && rdp->viewport.width == full.width;
+        }
+    }
     if (!rdp->viewport_or_scissor_changed && anchor == last_anchor && clip43 == last_clip43) {
         return;
     }
@@ -220,6 +235,9 @@ void Interpreter::UpdateViewportAndScissor(bool isRect, bool twoDClip) {
         rendering_state.viewport = vp;
     }
     ScreenArea sc = rdp->scissor;
+    if (clip43) {
+        mapFull();
+    }
     if (clip43 && full.width != 0 &&
         (sc.x > full.x || static_cast<int64_t>(sc.x) + sc.width < static_cast<int64_t>(full.x) + full.width)) {
         const double mid = full.x + full.width / 2.0;

@@ -1,9 +1,15 @@
-// The interpreter on a heavy synthetic frame, on the null rendering API: 500 matrices, 500 lit
-// vertex loads of 32 vertices, 4,000 triangles, 200 combiner and 200 other-mode changes, in lists
-// nested two calls deep. Reports the time per frame and per command.
+// The interpreter on the null rendering API. BM_HeavyFrame: 500 matrices, 500 lit vertex loads of
+// 32 vertices, 4,000 triangles, 200 combiner and 200 other-mode changes, in lists nested two calls
+// deep; time per frame and per command. BM_FullFrame: the same with 200 texture loads (half of them
+// cache hits, half new content), 100 combiner changes and 200 texture rectangles; the frame is to
+// stay well under a tenth of a 16.7 ms frame. BM_FullFrameVsHeavyFrame prints the full frame's
+// ratio to the heavy one (its plain peer). BM_ImportMiss64x64: texture cache misses of 64 x 64
+// RGBA16 texels (load, hash, conversion, upload); BM_ImportMissVsPlainConversion prints their ratio
+// to a plain conversion loop of the same texels.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <deque>
 
@@ -220,3 +226,236 @@ void BM_DispatchOnly(benchmark::State& state) {
 BENCHMARK(BM_DispatchOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// The full frame: the heavy frame's matrices, lit vertex loads and 4,000 triangles, with 200
+// texture loads of 32 x 32 RGBA16 texels (100 of them the same every frame, so cache hits, 100
+// with new content every frame), 100 combiner changes, 200 other-mode changes (the filter
+// alternating between point and bilinear) and 200 texture rectangles. The rendering API reports two colour inputs and texture 0 for every program.
+struct FullFrame {
+    std::vector<ConsoleMatrix> matrices;
+    std::vector<ConsoleVertex> vertices;
+    Light lights[3];
+    ConsoleMatrix projection;
+    int16_t viewport[8] = {640, 480, 511, 0, 640, 480, 511, 0};
+    std::vector<std::vector<uint8_t>> textures;  // 200 images of 32 x 32 RGBA16 texels
+    std::deque<GfxList> lists;
+    GfxList top;
+    uint16_t generation = 0;
+
+    static constexpr int kTextures = 200;
+    static bool Changing(int k) { return k % 2 == 1; }  // half of them get new content every frame
+
+    FullFrame() {
+        const float p[4][4] = {{1.2f, 0, 0, 0}, {0, 1.6f, 0, 0}, {0, 0, -1.01f, -1}, {0, 0, -20, 0}};
+        projection = ConsoleMatrix::FromFloats(p);
+        for (int i = 0; i < 500; i++) {
+            const float a = 0.01f * i;
+            const float m[4][4] = {{std::cos(a), 0, -std::sin(a), 0}, {0, 1, 0, 0}, {std::sin(a), 0, std::cos(a), 0},
+                                   {static_cast<float>(i % 7), 2, -300, 1}};
+            matrices.push_back(ConsoleMatrix::FromFloats(m));
+        }
+        for (int i = 0; i < 500 * 32; i++) {
+            const int8_t n = static_cast<int8_t>((i * 37) % 255 - 127);
+            vertices.push_back({static_cast<int16_t>(i % 200 - 100), static_cast<int16_t>((i * 7) % 150 - 75),
+                                static_cast<int16_t>((i * 13) % 90 - 45), 0, static_cast<int16_t>(i % 64 * 32),
+                                static_cast<int16_t>(i % 32 * 32),
+                                {static_cast<uint8_t>(n), static_cast<uint8_t>(127 - (i % 50)), 40, 255}});
+        }
+        lights[0] = {{200, 180, 160}, 0, {200, 180, 160}, 0, {40, 80, 60}, {}};
+        lights[1] = {{30, 60, 90}, 0, {30, 60, 90}, 0, {-90, 10, 20}, {}};
+        lights[2] = {{40, 40, 40}, 0, {40, 40, 40}, 0, {0, 0, 0}, {}};
+        for (int k = 0; k < kTextures; k++) {
+            std::vector<uint8_t>& t = textures.emplace_back(32 * 32 * 2);
+            for (size_t i = 0; i < t.size(); i++) t[i] = static_cast<uint8_t>(i * 7 + k * 131);
+        }
+
+        // 20 groups of 25 matrices and loads with 8 triangles each; per group 10 texture loads,
+        // 5 combiner and 10 other-mode changes and 10 texture rectangles.
+        const uint32_t combiners[2][4] = {{1, 15, 4, 7}, {1, 15, 3, 7}};  // TEXEL0 x SHADE, TEXEL0 x PRIM
+        const uint32_t alpha[4] = {1, 7, 4, 7};
+        int matrix = 0, load = 0, texture = 0;
+        for (int g = 0; g < 20; g++) {
+            GfxList& inner = lists.emplace_back();
+            for (int i = 0; i < 25; i++) {
+                inner.Matrix(&matrices[matrix++], G_MTX_LOAD_F3DEX2 | G_MTX_PUSH_F3DEX2);
+                inner.Vertices(&vertices[32 * load++], 32, 0);
+                if (i % 5 == 0) {
+                    inner.Combine(combiners[(g + i / 5) % 2], alpha, combiners[(g + i / 5) % 2], alpha);
+                    inner.OtherModeL(3, 29, 0x00442078u + static_cast<uint32_t>(i));
+                    inner.OtherModeH(12, 2, (i % 2) << 13);  // point or bilinear
+                }
+                if (i % 5 < 2) {  // 10 of the 25
+                    inner.SetTextureImage(0, 2, 1, GfxList::Ptr(textures[texture++].data()));
+                    inner.SetTile(7, 0, 2, 0, 0).LoadBlock(7, 32 * 32 - 1, 256);
+                    inner.SetTile(0, 0, 2, 8, 0, 0, 0, 5, 0, 5).SetTileSize(0, 0, 0, 31 * 4, 31 * 4);
+                }
+                for (int t = 0; t < 4; t++) {
+                    const uint32_t b = 4 * t;
+                    inner.Op(G_TRI2, (b * 2) << 16 | ((b + 1) * 2) << 8 | (b + 2) * 2,
+                             ((b + 1) * 2) << 16 | ((b + 3) * 2) << 8 | (b + 2) * 2);
+                }
+                if (i % 5 < 2) {
+                    const uint32_t x = 4 * (16 + 24 * (i % 12)), y = 4 * (16 + 20 * (g % 10));
+                    inner.TexRect(0, x, y, x + 4 * 16, y + 4 * 16, 0, 0, 1 << 10, 1 << 10);
+                }
+                inner.PopMatrix(1);
+            }
+            inner.End();
+        }
+        top.Scissor(0, 0, 320 * 4, 240 * 4).MoveMem(G_MV_VIEWPORT, 0, viewport);
+        top.Matrix(&projection, G_MTX_LOAD_F3DEX2 | G_MTX_PROJECTION_F3DEX2);
+        top.GeometryMode(0, G_LIGHTING | 0x4).NumLights(2).Light(0, &lights[0]).Light(1, &lights[1]).Light(2, &lights[2]);
+        top.Texture(0xFFFF, 0xFFFF, 0, true);
+        for (GfxList& l : lists) {
+            top.Call(l.data());
+        }
+        top.End();
+    }
+    // New content for the changing half, as a game animating its textures would make.
+    void NextGeneration() {
+        generation++;
+        for (int k = 0; k < kTextures; k++) {
+            if (Changing(k)) {
+                textures[k][0] = static_cast<uint8_t>(generation >> 8);
+                textures[k][1] = static_cast<uint8_t>(generation);
+            }
+        }
+    }
+};
+
+struct FullFrameRig {
+    Testing::NullRenderingAPI api;
+    Testing::FakeWindowBackend window;
+    Interpreter interp;
+    FullFrame frame;
+
+    FullFrameRig() {
+        window.log.enabled = false;
+        api.programInputs = 2;
+        api.programTextures[0] = true;
+        interp.Init(&window, &api, "Bench", false, 1920, 1080, 0, 0);
+    }
+    void Frame() {
+        frame.NextGeneration();
+        interp.BeginFrame();
+        interp.Run(frame.top.data());
+        interp.EndFrame();
+    }
+};
+
+void BM_FullFrame(benchmark::State& state) {
+    FullFrameRig rig;
+    const size_t triangles = rig.api.trianglesDrawn, uploads = rig.api.uploads;
+    uint64_t frames = 0;
+    for (auto _ : state) {
+        rig.Frame();
+        frames++;
+    }
+    state.counters["triangles"] = static_cast<double>(rig.api.trianglesDrawn - triangles) / static_cast<double>(frames);
+    state.counters["uploads"] = static_cast<double>(rig.api.uploads - uploads) / static_cast<double>(frames);
+}
+BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond);
+
+// The full frame against the heavy frame without its textures and rectangles (the plain peer):
+// what the texture loads, imports and rectangles add.
+void BM_FullFrameVsHeavyFrame(benchmark::State& state) {
+    FullFrameRig rig;
+    Testing::NullRenderingAPI plainApi;
+    Testing::FakeWindowBackend plainWindow;
+    plainWindow.log.enabled = false;
+    Interpreter plain;
+    plain.Init(&plainWindow, &plainApi, "Bench", false, 1920, 1080, 0, 0);
+    HeavyFrame heavy;
+    auto time = [](auto&& f) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 50; i++) f();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    double full = 0, peer = 0;
+    for (auto _ : state) {
+        full += time([&] { rig.Frame(); });
+        peer += time([&] {
+            plain.BeginFrame();
+            plain.Run(heavy.top.data());
+            plain.EndFrame();
+        });
+    }
+    state.counters["full_ms"] = full * 1e3 / (50.0 * static_cast<double>(state.iterations()));
+    state.counters["heavy_ms"] = peer * 1e3 / (50.0 * static_cast<double>(state.iterations()));
+    state.counters["full_over_heavy"] = full / peer;
+}
+BENCHMARK(BM_FullFrameVsHeavyFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Cache misses of 64 x 64 RGBA16 textures: the load into TMEM, the hash, the conversion and the
+// upload (point sampled, so no alpha bleed), against the plain conversion of the same texels.
+struct MissRig {
+    Testing::NullRenderingAPI api;
+    Testing::FakeWindowBackend window;
+    Interpreter interp;
+    std::vector<uint8_t> texels = std::vector<uint8_t>(64 * 64 * 2);
+    uint16_t generation = 0;
+
+    MissRig() {
+        window.log.enabled = false;
+        interp.Init(&window, &api, "Bench", false, 640, 480, 0, 0);
+        for (size_t i = 0; i < texels.size(); i++) texels[i] = static_cast<uint8_t>(i * 13);
+        interp.SetTile(0, 0, 2, 16, 0, 0, 2, 0, 0, 2, 0, 0);
+        interp.SetTileSize(0, 0, 0, 63 * 4, 63 * 4);
+    }
+    void Miss() {
+        generation++;
+        texels[0] = static_cast<uint8_t>(generation >> 8);
+        texels[1] = static_cast<uint8_t>(generation);
+        interp.SetTextureImage(0, 2, 1, 0, RawTextureInfo{}, texels.data());
+        interp.LoadBlock(0, 0, 0, 64 * 64 - 1, 128);
+        interp.ImportTexture(0, 0, false);
+    }
+};
+
+void PlainConversion(const uint8_t* in, uint8_t* out, size_t texels) {
+    for (size_t i = 0; i < texels; i++) {
+        const uint16_t c = static_cast<uint16_t>(in[2 * i] << 8 | in[2 * i + 1]);
+        out[4 * i] = static_cast<uint8_t>(((c >> 11) & 0x1F) * 255 / 31);
+        out[4 * i + 1] = static_cast<uint8_t>(((c >> 6) & 0x1F) * 255 / 31);
+        out[4 * i + 2] = static_cast<uint8_t>(((c >> 1) & 0x1F) * 255 / 31);
+        out[4 * i + 3] = (c & 1) ? 255 : 0;
+    }
+}
+
+void BM_ImportMiss64x64(benchmark::State& state) {
+    MissRig rig;
+    for (auto _ : state) {
+        rig.Miss();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(rig.texels.size()));
+}
+BENCHMARK(BM_ImportMiss64x64)->Unit(benchmark::kMicrosecond);
+
+void BM_ImportMissVsPlainConversion(benchmark::State& state) {
+    MissRig rig;
+    std::vector<uint8_t> out(64 * 64 * 4);
+    auto time = [](auto&& f) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 2000; i++) f();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    double import = 0, plain = 0;
+    for (auto _ : state) {
+        import += time([&] { rig.Miss(); });
+        plain += time([&] {
+            rig.texels[0]++;
+            PlainConversion(rig.texels.data(), out.data(), 64 * 64);
+            benchmark::DoNotOptimize(out.data());
+        });
+    }
+    state.counters["import_us"] = import * 1e6 / (2000.0 * static_cast<double>(state.iterations()));
+    state.counters["plain_us"] = plain * 1e6 / (2000.0 * static_cast<double>(state.iterations()));
+    state.counters["import_over_plain"] = import / plain;
+}
+BENCHMARK(BM_ImportMissVsPlainConversion)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
