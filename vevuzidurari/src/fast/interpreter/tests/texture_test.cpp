@@ -1,6 +1,8 @@
 // TMEM loads, tiles, palettes, the texture cache and the texture import.
 
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <vector>
 
 #include "InterpreterFixture.h"
@@ -366,4 +368,37 @@ TEST_F(TextureTest, ImportNeverReadsPastTheLoadedBytes) {
     interp->ImportTexture(0, 0, false);
     ASSERT_EQ(api.uploads.size(), 1u);
     EXPECT_LE(LastUpload().u.height, 4u);
+}
+
+TEST_F(TextureTest, TexDumpWritesTheLoadAndBoundsItsFileName) {
+    std::vector<uint16_t> texels(2048, 0x1234);
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "norvane-texdump";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    auto load = [&] {
+        Image(kRgba, kSiz16, 1, texels.data());
+        interp->SetTile(7, kRgba, kSiz16, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        interp->LoadBlock(7, 0, 0, 2047, 0);
+    };
+    {
+        ScopedEnv folder("PORT_TEXDUMP", dir.string().c_str());
+        ScopedEnv dxt("PORT_TEXDUMP_DXT", "0");
+        load();
+    }
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        files++;
+        EXPECT_EQ(entry.file_size(), 4096u) << entry.path();
+        EXPECT_EQ(entry.path().filename().string().rfind("tex_", 0), 0u) << entry.path();
+    }
+    EXPECT_EQ(files, 1u);
+    // A folder name longer than any file name: nothing is written, nothing overruns.
+    const std::string longFolder = (dir / std::string(5000, 'a')).string();
+    {
+        ScopedEnv folder("PORT_TEXDUMP", longFolder.c_str());
+        ScopedEnv dxt("PORT_TEXDUMP_DXT", "0");
+        load();
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    std::filesystem::remove_all(dir);
 }
