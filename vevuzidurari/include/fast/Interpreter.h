@@ -652,7 +652,7 @@ class Interpreter {
     std::vector<uint32_t> free_texture_ids;
     TextureCacheValue* filling_entry = nullptr;  // the entry an upload fills
     int32_t ci_raw_palette = -1;
-    // Masked textures and their blended replacements, by resource path.
+    // Masked textures and their blended replacements (G_REGBLENDEDTEX), by resource path.
     std::unordered_map<std::string, BlendedTexture> blended_textures;
 
     // TMEM regions, newest first.
@@ -705,8 +705,6 @@ class Interpreter {
         bool active = false;
         float row = 0, column = 0, width = 1, height = 1;
     } rtt_sample[2];
-    // Blended textures (G_REGBLENDEDTEX): texture name -> {mask, replacement pixels}.
-    std::map<std::string, std::pair<const uint8_t*, const uint8_t*>> blended_textures;
 
     // Run timing.
     uint64_t last_run_start_ns = 0;

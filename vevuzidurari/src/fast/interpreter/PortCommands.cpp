@@ -255,12 +255,14 @@ void Interpreter::RegisterBlendedTexture(const char* name, const uint8_t* mask, 
         blended_textures.erase(key);
         return;
     }
+    size_t replacementSize = 0;  // not known for a bare pointer
     if (ValidPointer(replacement) && IsResourceName(reinterpret_cast<const char*>(replacement)) &&
         resource_manager != nullptr) {
         auto resource = resource_manager->LoadResourceProcessSync(reinterpret_cast<const char*>(replacement));
         replacement = resource != nullptr ? reinterpret_cast<uintptr_t>(resource->GetRawPointer()) : 0;
+        replacementSize = resource != nullptr ? resource->GetPointerSize() : 0;
     }
-    blended_textures[key] = {mask, reinterpret_cast<const uint8_t*>(replacement)};
+    blended_textures[key] = {mask, reinterpret_cast<const uint8_t*>(replacement), 0, replacementSize};
 }
 
 void Interpreter::PushShader(uintptr_t name) {
