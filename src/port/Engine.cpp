@@ -13,6 +13,7 @@
 
 #include "fast/DryWalks.h"
 #include "fast/Fast3dWindow.h"
+#include "fast/GfxRenderingAPIVK.h"
 #include "port/DefaultMappings.h"
 #include "port/EngineInternal.h"
 #include "port/EngineMigrations.h"
@@ -131,6 +132,8 @@ bool engine_init_with_archive(const std::string& archiveName, const void* archiv
     cvars->SetInteger("gEnableMultiViewports", 0);
     engine_trace_startup("settings");
 
+    // The Vulkan rendering API is offered to the window (used when it is the saved backend).
+    Fast::RegisterVulkanApiWithWindow();
     // The control deck is found among the context's components on first use.
     auto window = std::make_shared<Fast::Fast3dWindow>(std::vector<std::shared_ptr<Vev::GuiWindow>>{}, config, cvars,
                                                        nullptr);

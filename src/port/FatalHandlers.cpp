@@ -13,6 +13,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "fast/VulkanErrors.h"
 #include "port/runtime/rt_env.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
@@ -145,6 +146,9 @@ void TerminateHandler() {
     if (std::exception_ptr current = std::current_exception()) {
         try {
             std::rethrow_exception(current);
+        } catch (const Fast::VulkanFatalError& e) {
+            // The Vulkan API ran out of memory, failed or lost its device: OpenGL next time.
+            ExitAfterVulkanFailure(e.what());
         } catch (const std::exception& e) {
             text = e.what();
         } catch (...) {

@@ -15,6 +15,7 @@
 #include <spdlog/spdlog.h>
 #include <unistd.h>
 
+#include "fast/VulkanErrors.h"
 #include "port/FatalHandlers.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
@@ -107,6 +108,25 @@ TEST(FatalHandlersDeathTest, UncaughtExceptionOnAThreadIsLoggedAndEndsWithThree)
             << ReadFile(log);
         std::remove(log.c_str());
     }
+}
+
+// A fatal Vulkan failure that nothing caught ends through the Vulkan exit: the message, the advice,
+// exit code 1 (not the crash path).
+TEST(FatalHandlersDeathTest, AnUncaughtVulkanFatalErrorEndsThroughTheVulkanExit) {
+    EXPECT_EXIT(
+        {
+            NoDisplay();
+            ::setenv("PORT_HIDDEN_WINDOW", "1", 1);
+            fatal_handlers_install();
+            std::thread([] {
+                throw Fast::VulkanFatalError(
+                    "vkQueueSubmit failed: the graphics driver stopped responding (VK_ERROR_DEVICE_LOST).");
+            }).join();
+            std::exit(9);
+        },
+        testing::ExitedWithCode(1),
+        "The Vulkan renderer stopped working.\n\nvkQueueSubmit failed: the graphics driver stopped responding "
+        "\\(VK_ERROR_DEVICE_LOST\\)\\.\n\nPlease select OpenGL");
 }
 
 TEST(FatalHandlersDeathTest, CrashPrintsTheShortReportEndsTheRecordingAndExitsThree) {

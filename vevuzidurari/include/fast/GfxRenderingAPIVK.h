@@ -16,8 +16,10 @@
 //
 // Needs from its partners: the GUI layer calls VulkanInit with the SDL window (created with the
 // Vulkan flag after Vulkan_LoadLibrary, fast/VulkanSupport.h) and an ImGui context, then NewFrame,
-// RenderImGuiDrawData and ShutdownImGui from its frame, draw-data and shutdown steps; the rendering
-// API's Init runs after VulkanInit succeeded.
+// RenderImGuiDrawData and ShutdownImGui from its frame, draw-data and shutdown steps (through the
+// GuiRendererHooks of fast/Fast3dGui.h); the rendering API's Init runs after VulkanInit, and throws
+// VulkanFatalError when VulkanInit left no device. RegisterVulkanApiWithWindow hands the probe and
+// the factory to the Fast3D window.
 //
 // Threads: the main thread (the one that ran Init) for everything; prebuild workers build programs
 // and pipelines. Failures: a checked Vulkan call that fails with out-of-memory, initialisation
@@ -34,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "fast/Fast3dGui.h"
 #include "fast/GfxRenderingAPI.h"
 
 struct SDL_Window;
@@ -48,7 +51,7 @@ namespace Fast {
 
 struct VulkanState;  // everything the backend owns (the backend's own header)
 
-class GfxRenderingAPIVK final : public GfxRenderingAPI {
+class GfxRenderingAPIVK final : public GfxRenderingAPI, public GuiRendererHooks {
   public:
     GfxRenderingAPIVK(std::shared_ptr<Vev::ConsoleVariable> cvars, std::shared_ptr<Vev::ResourceManager> resources);
     // Stops the prebuild workers after their current program and saves the pipeline cache. Vulkan
@@ -68,6 +71,12 @@ class GfxRenderingAPIVK final : public GfxRenderingAPI {
     void NewFrame();
     void RenderImGuiDrawData(ImDrawData* drawData);
     void ShutdownImGui();
+
+    // The same four steps as the GUI layer's renderer hooks (fast/Fast3dGui.h).
+    void InitGuiRenderer(SDL_Window* window) override;
+    void NewGuiFrame() override { NewFrame(); }
+    void DrawGuiData(ImDrawData* drawData) override { RenderImGuiDrawData(drawData); }
+    void ShutdownGuiRenderer() override { ShutdownImGui(); }
 
     // The early submission of the frame's finished off-screen work (also slot FinishRender).
     void SubmitOffscreen();
@@ -141,5 +150,8 @@ class GfxRenderingAPIVK final : public GfxRenderingAPI {
   private:
     std::unique_ptr<VulkanState> mVk;
 };
+
+// Registers Vulkan_IsSupported and a factory of this API with the Fast3D window (backend id 4).
+void RegisterVulkanApiWithWindow();
 
 }  // namespace Fast
