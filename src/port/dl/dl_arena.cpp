@@ -282,6 +282,7 @@ void arena_retire_current_locked() {
 
 void arena_reset_for_tests() {
     std::lock_guard<std::mutex> scan(g_scan_lock);
+    std::lock_guard<std::mutex> lock(xlat_lock());
     auto free_all = [](std::vector<Chunk>& v) {
         for (Chunk& c : v) {
             std::free(c.start);

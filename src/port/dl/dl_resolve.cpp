@@ -647,6 +647,8 @@ void dl_pretranslate_static(Gfx* list, uint32_t depth) {
 }
 
 void dl_reset_for_tests() {
+    // The arena first, without the translation lock: its scan lock is always taken before it.
+    arena_reset_for_tests();
     std::lock_guard<std::mutex> lock(g_lock);
     g_list_cache.clear();
     g_descriptor_cache.clear();
@@ -667,5 +669,4 @@ void dl_reset_for_tests() {
     g_desc_reports = 0;
     g_xlat_reports = 0;
     g_nesting_reported = false;
-    arena_reset_for_tests();
 }

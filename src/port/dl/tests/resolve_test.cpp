@@ -180,6 +180,18 @@ struct Recorded {
 };
 std::vector<Recorded> g_recorded;
 
+// Two call sites of the matrix resolver, each its own identity.
+__attribute__((noipa)) void* ResolveHere(uint64_t value) {
+    void* r = dl_resolve_matrix(value);
+    asm volatile("" ::: "memory");  // not a tail call: the return address stays in here
+    return r;
+}
+__attribute__((noipa)) void* ResolveThere(uint64_t value) {
+    void* r = dl_resolve_matrix(value);
+    asm volatile("" ::: "memory");
+    return r;
+}
+
 TEST_F(Resolve, RawMatricesAreCopiedHostMatricesRecordedUnderTheCallersIdentity) {
     uint8_t* raw = map->RawLifted(0x100);
     uint8_t* host = map->HostLifted(0x100);
@@ -200,11 +212,9 @@ TEST_F(Resolve, RawMatricesAreCopiedHostMatricesRecordedUnderTheCallersIdentity)
     EXPECT_EQ(b[15], 0x000F0000u);
     EXPECT_TRUE(g_recorded.empty());
 
-    std::vector<uint64_t> sites;
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(dl_resolve_matrix(U(host)), host);  // one call site, twice
-    }
-    EXPECT_EQ(dl_resolve_matrix(Testing::FakeAddressMap::kHostLiftedBase), host);  // another site
+    EXPECT_EQ(ResolveHere(U(host)), host);  // one call site, twice
+    EXPECT_EQ(ResolveHere(U(host)), host);
+    EXPECT_EQ(ResolveThere(Testing::FakeAddressMap::kHostLiftedBase), host);  // another site
     ASSERT_EQ(g_recorded.size(), 3u);
     EXPECT_EQ(g_recorded[0].matrix, host);
     EXPECT_EQ(g_recorded[0].identity, g_recorded[1].identity);
