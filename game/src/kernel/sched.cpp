@@ -299,7 +299,9 @@ int32_t g_last_retraces;
 bool g_in_flight;
 bool g_black_flag;
 float g_y_scale = 1.0f;
-alignas(16) uint16_t g_fill[640];
+// The fill picture: the VI reads a whole 320 x 240 picture from any buffer it shows (with the
+// repeat line set, only its first line).
+alignas(16) uint16_t g_fill[320 * 240];
 bool g_fill_shown;
 uint8_t g_mode_flags[2] = {0, 1};
 

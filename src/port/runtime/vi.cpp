@@ -226,7 +226,10 @@ void cpu_present(void* fb, bool black, bool repeat, float xScale, uint64_t hash)
 
 }  // namespace
 
-uint64_t vi_frame_hash(const void* framebuffer) {
+// The picture is the game's memory, which game threads may be drawing into as it is shown (as on
+// the console, where the VI scans out while the CPU draws): the hash only detects changes, so its
+// reads are left out of ThreadSanitizer's accounting.
+__attribute__((no_sanitize("thread"))) uint64_t vi_frame_hash(const void* framebuffer) {
     const auto* bytes = static_cast<const unsigned char*>(framebuffer);
     uint64_t h = 1469598103934665603ull;
     for (size_t i = 0; i < kWords; i++) {

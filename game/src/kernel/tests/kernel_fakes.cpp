@@ -43,6 +43,26 @@ using KernelTesting::Recorder;
 
 namespace {
 
+// A test boots console threads that stay parked for good; the process ends without running the
+// static destructors of the runtime those threads still use (its condition variables and
+// queues), once the results are written.
+class QuickExit : public ::testing::EmptyTestEventListener {
+    void OnTestProgramEnd(const ::testing::UnitTest& unit) override {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(unit.Passed() ? 0 : 1);
+    }
+};
+
+const bool g_quick_exit = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new QuickExit);
+    return true;
+}();
+
+} // namespace
+
+namespace {
+
 OSMesgQueue g_audio_queue;
 OSMesg g_audio_slot[1];
 
