@@ -1,12 +1,52 @@
 #include "vev/resource/archive/N2rArchive.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <unordered_map>
 
 #include "ResourceLog.h"
+#include "ZipDirectory.h"
 
 namespace Vev {
+
+// What a read needs to know of an entry, taken from libzip's own view of the directory; the
+// local header's place comes from the shared directory.
+struct N2rArchive::Directory {
+    struct Entry {
+        uint64_t HeaderOffset = 0;
+        uint64_t CompressedSize = 0;
+        uint64_t Size = 0;
+        uint64_t Valid = 0;  // libzip's ZIP_STAT_* bits of the fields below
+        uint32_t Crc = 0;
+        uint16_t Method = 0;
+        uint16_t NameLength = 0;
+        bool Readable = false;  // stored or deflated, not encrypted: read here, not through libzip
+    };
+    std::unordered_map<std::string, Entry> Entries;
+    uint64_t ArchiveSize = 0;
+};
+
+struct N2rArchive::Reader {
+    explicit Reader(uint64_t generation) : Generation(generation) {}
+    ~Reader() {
+        if (InflaterReady) {
+            inflateEnd(&Inflater);
+        }
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    uint64_t Generation;
+    std::filebuf Stream;  // unbuffered: every read is one seek and one read of the bytes wanted
+    z_stream Inflater{};
+    bool InflaterReady = false;
+    std::vector<unsigned char> Scratch;
+};
 
 N2rArchive::N2rArchive(const std::string& archivePath, std::shared_ptr<ResourceManager> owner)
     : Archive(archivePath, std::move(owner)) {}
@@ -59,7 +99,7 @@ void N2rArchive::ReleaseHandle(zip_t* handle) {
 
 size_t N2rArchive::GetPooledHandleCount() {
     std::lock_guard<std::mutex> lock(mHandlePoolMutex);
-    return mHandlePool.size();
+    return mHandlePool.size() + mReaders.size();
 }
 
 bool N2rArchive::Open() {
@@ -80,10 +120,12 @@ bool N2rArchive::Open() {
         }
         IndexFile(entry);
     }
+    SetDirectory(ReadDirectory());
     return true;
 }
 
 bool N2rArchive::Close() {
+    SetDirectory(nullptr);
     bool ok = true;
     if (mMainHandle != nullptr) {
         if (zip_close(mMainHandle) == -1) {
@@ -113,25 +155,35 @@ constexpr zip_uint64_t kMaxEntrySize = zip_uint64_t{1} << 30;
 constexpr zip_uint64_t kMaxDeflateRatio = 1032;
 constexpr zip_uint64_t kFirstChunk = 64 * 1024;
 
-bool DeclaredSizeIsPlausible(const zip_stat_t& stat) {
-    if (stat.size > kMaxEntrySize) {
+bool DeclaredSizeIsPlausible(uint64_t valid, zip_uint64_t size, zip_uint64_t compressedSize, uint16_t method) {
+    if (size > kMaxEntrySize) {
         return false;
     }
-    if ((stat.valid & ZIP_STAT_COMP_SIZE) == 0 || (stat.valid & ZIP_STAT_COMP_METHOD) == 0) {
+    if ((valid & ZIP_STAT_COMP_SIZE) == 0 || (valid & ZIP_STAT_COMP_METHOD) == 0) {
         return true;
     }
-    if (stat.comp_method == ZIP_CM_STORE) {
-        return stat.size <= stat.comp_size;
+    if (method == ZIP_CM_STORE) {
+        return size <= compressedSize;
     }
-    if (stat.comp_method == ZIP_CM_DEFLATE) {
-        return stat.size <= stat.comp_size * kMaxDeflateRatio + 1024;
+    if (method == ZIP_CM_DEFLATE) {
+        return size <= compressedSize * kMaxDeflateRatio + 1024;
     }
     return true;
 }
 
+bool DeclaredSizeIsPlausible(const zip_stat_t& stat) {
+    return DeclaredSizeIsPlausible(stat.valid, stat.size, stat.comp_size, stat.comp_method);
+}
+
+constexpr uint64_t kNeededStat = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
+                                 ZIP_STAT_ENCRYPTION_METHOD;
+// Room read beyond the local header's fixed part on the first try: its name and an extra field of
+// about the central one's length, so one read usually brings the header and the data together.
+constexpr size_t kLocalExtraGuess = 64;
+
 }  // namespace
 
-std::shared_ptr<File> N2rArchive::LoadFile(const std::string& filePath) {
+std::shared_ptr<File> N2rArchive::LoadFileWithLibzip(const std::string& filePath) {
     zip_t* handle = AcquireHandle();
     if (handle == nullptr) {
         VEV_RES_TRACE("Failed to open file {} from zip archive {}. Archive not open.", filePath, GetPath());
@@ -213,6 +265,261 @@ std::shared_ptr<File> N2rArchive::LoadFile(const std::string& filePath) {
     return file;
 }
 
+std::shared_ptr<const N2rArchive::Directory> N2rArchive::ReadDirectory() {
+    if (mMainHandle == nullptr) {
+        return nullptr;
+    }
+    auto directory = std::make_shared<Directory>();
+    std::unique_ptr<Reader> reader;
+    Zip::ReadAt read;
+    if (mData != nullptr) {
+        directory->ArchiveSize = mDataSize;
+        read = [this](uint64_t offset, size_t length, std::vector<unsigned char>& into) {
+            if (offset > mDataSize || length > mDataSize - offset) {
+                return false;
+            }
+            const auto* bytes = static_cast<const unsigned char*>(mData) + offset;
+            into.assign(bytes, bytes + length);
+            return true;
+        };
+    } else {
+        reader = OpenReader(0);
+        if (reader == nullptr) {
+            return nullptr;
+        }
+        const auto end = reader->Stream.pubseekoff(0, std::ios::end, std::ios::in);
+        if (end < 0) {
+            return nullptr;
+        }
+        directory->ArchiveSize = static_cast<uint64_t>(end);
+        Reader& stream = *reader;
+        read = [&stream](uint64_t offset, size_t length, std::vector<unsigned char>& into) {
+            into.resize(length);
+            return stream.Stream.pubseekpos(static_cast<std::streamoff>(offset), std::ios::in) ==
+                       std::streampos(static_cast<std::streamoff>(offset)) &&
+                   stream.Stream.sgetn(reinterpret_cast<char*>(into.data()), static_cast<std::streamsize>(length)) ==
+                       static_cast<std::streamsize>(length);
+        };
+    }
+    std::vector<Zip::CentralRecord> records;
+    if (!Zip::ReadCentralDirectory(directory->ArchiveSize, read, records)) {
+        return nullptr;
+    }
+    // The directory read here must be the one libzip read, record for record; anything else (an
+    // archive libzip repaired or reads another way) is left to libzip whole.
+    const zip_int64_t count = zip_get_num_entries(mMainHandle, ZIP_FL_UNCHANGED);
+    if (count < 0 || static_cast<uint64_t>(count) != records.size()) {
+        return nullptr;
+    }
+    directory->Entries.reserve(records.size());
+    for (zip_int64_t i = 0; i < count; i++) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        const Zip::CentralRecord& record = records[static_cast<size_t>(i)];
+        const char* raw = zip_get_name(mMainHandle, index, ZIP_FL_ENC_RAW | ZIP_FL_UNCHANGED);
+        const char* name = zip_get_name(mMainHandle, index, ZIP_FL_UNCHANGED);
+        if (raw == nullptr || name == nullptr || record.RawName != raw) {
+            return nullptr;
+        }
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(mMainHandle, index, ZIP_FL_UNCHANGED, &stat) != 0) {
+            return nullptr;
+        }
+        Directory::Entry entry;
+        entry.HeaderOffset = record.HeaderOffset;
+        entry.CompressedSize = stat.comp_size;
+        entry.Size = stat.size;
+        entry.Valid = stat.valid;
+        entry.Crc = stat.crc;
+        entry.Method = stat.comp_method;
+        entry.NameLength = static_cast<uint16_t>(record.RawName.size());
+        entry.Readable = (stat.valid & kNeededStat) == kNeededStat && stat.encryption_method == ZIP_EM_NONE &&
+                         (record.Flags & 1) == 0 && stat.size == record.Size &&
+                         stat.comp_size == record.CompressedSize && stat.crc == record.Crc &&
+                         stat.comp_size <= UINT_MAX &&
+                         ((stat.comp_method == ZIP_CM_STORE && stat.comp_size == stat.size) ||
+                          stat.comp_method == ZIP_CM_DEFLATE);
+        // The first of two entries with one name is the one libzip finds.
+        directory->Entries.emplace(name, entry);
+    }
+    if (reader != nullptr) {
+        // The reader that read the directory serves the first load; SetDirectory starts its generation.
+        std::lock_guard<std::mutex> lock(mHandlePoolMutex);
+        reader->Generation = mGeneration + 1;
+        mReaders.push_back(std::move(reader));
+    }
+    return directory;
+}
+
+void N2rArchive::SetDirectory(std::shared_ptr<const Directory> directory) {
+    std::vector<std::unique_ptr<Reader>> stale;
+    std::lock_guard<std::mutex> lock(mHandlePoolMutex);
+    mGeneration++;
+    mDirectory = std::move(directory);
+    for (auto& reader : mReaders) {
+        if (reader->Generation != mGeneration || mDirectory == nullptr) {
+            stale.push_back(std::move(reader));
+        }
+    }
+    std::erase(mReaders, nullptr);
+}
+
+std::unique_ptr<N2rArchive::Reader> N2rArchive::OpenReader(uint64_t generation) {
+    auto reader = std::make_unique<Reader>(generation);
+    if (mData == nullptr) {
+        reader->Stream.pubsetbuf(nullptr, 0);
+        if (reader->Stream.open(GetPath(), std::ios::in | std::ios::binary) == nullptr) {
+            return nullptr;
+        }
+    }
+    return reader;
+}
+
+std::unique_ptr<N2rArchive::Reader> N2rArchive::AcquireReader(std::shared_ptr<const Directory>& directory) {
+    uint64_t generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(mHandlePoolMutex);
+        directory = mDirectory;
+        if (directory == nullptr) {
+            return nullptr;
+        }
+        if (!mReaders.empty()) {
+            auto reader = std::move(mReaders.back());
+            mReaders.pop_back();
+            return reader;
+        }
+        generation = mGeneration;
+    }
+    return OpenReader(generation);
+}
+
+void N2rArchive::ReleaseReader(std::unique_ptr<Reader> reader) {
+    if (reader == nullptr) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mHandlePoolMutex);
+    if (reader->Generation == mGeneration && mDirectory != nullptr) {
+        mReaders.push_back(std::move(reader));
+    }
+}
+
+std::shared_ptr<File> N2rArchive::LoadFile(const std::string& filePath) {
+    std::shared_ptr<const Directory> directory;
+    std::unique_ptr<Reader> reader = AcquireReader(directory);
+    if (directory == nullptr) {
+        return LoadFileWithLibzip(filePath);
+    }
+    const auto found = directory->Entries.find(filePath);
+    if (found == directory->Entries.end()) {
+        VEV_RES_TRACE("Failed to find file {} in zip archive  {}.", filePath, GetPath());
+        ReleaseReader(std::move(reader));
+        return nullptr;
+    }
+    const Directory::Entry& entry = found->second;
+    if (entry.Size == 0) {
+        VEV_RES_TRACE("Failed to load file {}; filesize 0", filePath);
+        ReleaseReader(std::move(reader));
+        return nullptr;
+    }
+    if (!DeclaredSizeIsPlausible(entry.Valid, entry.Size, entry.CompressedSize, entry.Method)) {
+        VEV_RES_ERROR("Refusing file {} in zip archive {}: it claims {} bytes", filePath, GetPath(),
+                      static_cast<unsigned long long>(entry.Size));
+        ReleaseReader(std::move(reader));
+        return nullptr;
+    }
+    if (!entry.Readable || reader == nullptr) {
+        ReleaseReader(std::move(reader));
+        return LoadFileWithLibzip(filePath);
+    }
+
+    // The local header, then the entry's bytes: from the image in memory, or read into the
+    // reader's scratch buffer with one read when the local extra field is no longer than guessed.
+    const unsigned char* bytes = nullptr;
+    uint64_t available = 0;
+    const auto view = [&](uint64_t length) {
+        if (entry.HeaderOffset > directory->ArchiveSize) {
+            return false;
+        }
+        length = std::min(length, directory->ArchiveSize - entry.HeaderOffset);
+        if (mData != nullptr) {
+            bytes = static_cast<const unsigned char*>(mData) + entry.HeaderOffset;
+        } else {
+            reader->Scratch.resize(static_cast<size_t>(length));
+            const auto at = static_cast<std::streamoff>(entry.HeaderOffset);
+            if (reader->Stream.pubseekpos(at, std::ios::in) != std::streampos(at) ||
+                reader->Stream.sgetn(reinterpret_cast<char*>(reader->Scratch.data()),
+                                     static_cast<std::streamsize>(length)) != static_cast<std::streamsize>(length)) {
+                return false;
+            }
+            bytes = reader->Scratch.data();
+        }
+        available = length;
+        return true;
+    };
+    const uint64_t guess = Zip::kLocalHeaderSize + entry.NameLength + kLocalExtraGuess + entry.CompressedSize;
+    bool readFailed = !view(mData != nullptr ? entry.CompressedSize + Zip::kLocalHeaderSize + 0xFFFF * 2 : guess) ||
+                      available < Zip::kLocalHeaderSize || Zip::ReadU32(bytes) != Zip::kLocalHeaderSignature;
+    uint64_t dataAt = 0;
+    if (!readFailed) {
+        dataAt = Zip::kLocalHeaderSize + Zip::ReadU16(bytes + 26) + Zip::ReadU16(bytes + 28);
+        if (dataAt + entry.CompressedSize > available) {
+            readFailed = !view(dataAt + entry.CompressedSize) || dataAt + entry.CompressedSize > available;
+        }
+    }
+    if (readFailed) {
+        // Not where the directory says: whatever libzip makes of it is the answer.
+        ReleaseReader(std::move(reader));
+        return LoadFileWithLibzip(filePath);
+    }
+
+    auto file = std::make_shared<File>();
+    file->Buffer = std::make_shared<std::vector<char>>(static_cast<size_t>(entry.Size));
+    auto* out = reinterpret_cast<unsigned char*>(file->Buffer->data());
+    const unsigned char* data = bytes + dataAt;
+    if (entry.Method == ZIP_CM_STORE) {
+        std::memcpy(out, data, static_cast<size_t>(entry.Size));
+    } else {
+        z_stream& z = reader->Inflater;
+        if (!reader->InflaterReady) {
+            reader->InflaterReady = inflateInit2(&z, -MAX_WBITS) == Z_OK;
+        } else {
+            reader->InflaterReady = inflateReset(&z) == Z_OK;
+        }
+        if (!reader->InflaterReady) {
+            ReleaseReader(std::move(reader));
+            return LoadFileWithLibzip(filePath);
+        }
+        // Deflate ends on its own: data that stops short of it, or runs on past the declared
+        // size, is a damaged entry.
+        z.next_in = const_cast<unsigned char*>(data);
+        z.avail_in = static_cast<uInt>(entry.CompressedSize);
+        uint64_t produced = 0;
+        int result = Z_OK;
+        while (result == Z_OK) {
+            const uint64_t room = std::min<uint64_t>(entry.Size - produced, UINT_MAX);
+            z.next_out = out + produced;
+            z.avail_out = static_cast<uInt>(room);
+            result = inflate(&z, Z_FINISH);
+            produced += room - z.avail_out;
+            if (result == Z_BUF_ERROR && produced < entry.Size && z.avail_in > 0) {
+                result = Z_OK;  // only the 32-bit output window was full
+            }
+        }
+        readFailed = result != Z_STREAM_END || produced != entry.Size;
+    }
+    // The check libzip makes on reading an entry to its end.
+    if (!readFailed && crc32_z(0, out, static_cast<size_t>(entry.Size)) != entry.Crc) {
+        readFailed = true;
+    }
+    ReleaseReader(std::move(reader));
+    if (readFailed) {
+        VEV_RES_TRACE("Error reading file {} in zip archive  {}.", filePath, GetPath());
+        return nullptr;
+    }
+    file->IsLoaded = true;
+    return file;
+}
+
 std::shared_ptr<File> N2rArchive::LoadFile(uint64_t hash) {
     return LoadFileThroughManager(hash);
 }
@@ -241,6 +548,7 @@ bool N2rArchive::WriteFile(const std::string& filePath, const std::vector<uint8_
         return false;
     }
     mMainHandle = nullptr;
+    SetDirectory(nullptr);
 
     {
         // The pooled handles still show the archive as it was before the write.
@@ -261,6 +569,7 @@ bool N2rArchive::WriteFile(const std::string& filePath, const std::vector<uint8_
         return false;
     }
     IndexFile(filePath);
+    SetDirectory(ReadDirectory());
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <optional>
 #include <thread>
 #include <tuple>
 
@@ -227,6 +229,89 @@ TEST(N2rArchive, ConcurrentReadsKeepTheHandlePoolBounded) {
         EXPECT_TRUE(archive->Close());
         EXPECT_EQ(archive->GetPooledHandleCount(), 0u);
     }
+}
+
+// The shared directory and the archive's own readers give what libzip gives, also where the
+// archive is unusual: a local extra field longer than the central one, bytes before the archive
+// (every offset in the directory is then off), a damaged deflated entry.
+TEST(N2rArchive, SharedDirectoryReadsWhatLibzipReads) {
+    const std::string text(3000, 't');
+    std::string mixed;
+    for (int i = 0; i < 5000; i++) {
+        mixed += std::to_string(i * 7919 % 1000);
+    }
+    const auto build = [&](const std::string& path) {
+        int error = 0;
+        zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        for (const auto& [name, content, method] :
+             {std::tuple<const char*, const std::string*, int32_t>{"stored.bin", &text, ZIP_CM_STORE},
+              {"deflated.txt", &mixed, ZIP_CM_DEFLATE}, {"text.txt", &text, ZIP_CM_DEFLATE}}) {
+            zip_source_t* source = zip_source_buffer(zip, content->data(), content->size(), 0);
+            const zip_int64_t index = zip_file_add(zip, name, source, 0);
+            zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), method, 0);
+            if (std::string(name) == "deflated.txt") {
+                static const std::string padding(300, 'p');
+                zip_file_extra_field_set(zip, static_cast<zip_uint64_t>(index), 0x7A7A, 0,
+                                         reinterpret_cast<const zip_uint8_t*>(padding.data()),
+                                         static_cast<zip_uint16_t>(padding.size()), ZIP_FL_LOCAL);
+            }
+        }
+        EXPECT_EQ(zip_close(zip), 0);
+    };
+    const auto viaLibzip = [](const std::string& path, const char* name) -> std::optional<std::string> {
+        int error = 0;
+        zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
+        if (zip == nullptr) {
+            return std::nullopt;
+        }
+        std::optional<std::string> result;
+        zip_stat_t stat;
+        zip_file_t* file = zip_stat(zip, name, 0, &stat) == 0 ? zip_fopen(zip, name, 0) : nullptr;
+        if (file != nullptr) {
+            std::string bytes(stat.size, '\0');
+            char extra = 0;
+            if (zip_fread(file, bytes.data(), stat.size) == static_cast<zip_int64_t>(stat.size) &&
+                zip_fread(file, &extra, 1) == 0 && zip_fclose(file) == 0) {
+                result = bytes;
+            }
+        }
+        zip_discard(zip);
+        return result;
+    };
+
+    TempDir dir;
+    build(dir / "plain.n2r");
+    auto bytes = ReadBytes(dir / "plain.n2r");
+    std::vector<char> prefixed(1000, 'x');
+    prefixed.insert(prefixed.end(), bytes.begin(), bytes.end());
+    std::ofstream(dir / "prefixed.n2r", std::ios::binary).write(prefixed.data(), static_cast<std::streamsize>(prefixed.size()));
+    const std::string image(bytes.begin(), bytes.end());
+    const size_t deflated = image.find("deflated.txt");
+    ASSERT_NE(deflated, std::string::npos);
+    bytes[deflated + 12 + 2 + 2 + 300 + 40] ^= 0x55;  // inside the compressed bytes, past the local extra
+    std::ofstream(dir / "damaged.n2r", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+    for (const char* archiveName : {"plain.n2r", "prefixed.n2r", "damaged.n2r"}) {
+        const std::string path = dir / archiveName;
+        auto archive = std::make_shared<N2rArchive>(path, nullptr);
+        archive->Load();
+        const auto copy = ReadBytes(path);
+        auto memory = std::make_shared<N2rArchive>("mem", copy.data(), copy.size(), nullptr);
+        memory->Load();
+        for (auto& opened : {archive, memory}) {
+            for (const char* name : {"stored.bin", "deflated.txt", "text.txt", "missing"}) {
+                const auto expected = viaLibzip(path, name);
+                auto file = opened->IsLoaded() ? opened->LoadFile(name) : nullptr;
+                ASSERT_EQ(file != nullptr, expected.has_value()) << archiveName << " " << name;
+                if (file != nullptr) {
+                    EXPECT_EQ(std::string(file->Buffer->begin(), file->Buffer->end()), *expected)
+                        << archiveName << " " << name;
+                }
+            }
+        }
+    }
+    EXPECT_FALSE(viaLibzip(dir / "damaged.n2r", "deflated.txt").has_value()) << "the damage must show";
+    EXPECT_EQ(viaLibzip(dir / "plain.n2r", "deflated.txt"), mixed);
 }
 
 TEST(FolderArchive, IndexesFilesBelowTheFolder) {
