@@ -101,11 +101,15 @@ void finish(Lock& lock, UltraThread* self) {
 }
 
 void capture_stack(UltraThread* self) {
+    self->blocks++;
+    if (!capture_block_stacks()) {
+        self->stackDepth = 0;
+        return;
+    }
     void* frames[16];
     int n = Vev::Platform::CaptureStack(frames, 16);
     std::memcpy(self->stack, frames, sizeof(void*) * static_cast<size_t>(n));
     self->stackDepth = static_cast<uint32_t>(n);
-    self->blocks++;
 }
 
 s32 put_mesg(OSMesgQueue* mq, OSMesg msg, s32 flag, bool jam) {

@@ -36,7 +36,12 @@ void ultra_release_game();
 // With the game held: visits the stack of every parked console thread, from the frame where it
 // parked (its callee-saved registers spilled there) to the top of its host stack.
 void ultra_visit_parked_stacks(void (*visit)(const void* start, size_t length, void* context), void* context);
+
+// The holder of the token and every thread with its state and queue. A blocked thread's stack
+// shows when it was captured: blocking receives capture it while PORT_TRACE is set, after
+// ultra_capture_block_stacks(true), and from the first dump on.
 void ultra_dump_threads();
+void ultra_capture_block_stacks(bool on);
 void ultra_shutdown();
 // True on a console thread's host thread.
 bool ultra_on_game_thread();

@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <system_error>
 #include <thread>
@@ -20,13 +21,19 @@ std::unordered_map<OSThread*, UltraThread*>& threads() {
     return *table;
 }
 UltraThread* g_token = nullptr;
+// The thread the token was last handed to under the mutex, woken when the mutex is unlocked.
+UltraThread* g_wake_pending = nullptr;
 uint64_t g_ready_seq = 0;
 bool g_shutdown = false;
 thread_local UltraThread* tl_self = nullptr;
 // A host thread holds the run token (or waits to): nobody is handed it meanwhile.
 bool g_host_wants = false;
 bool g_host_hold = false;
-std::condition_variable g_host_cv;
+// Waited on with the OS mutex through Lock, whose unlock signals a pending hand-over.
+std::condition_variable_any g_host_cv;
+// Blocking receives record their stacks while a trace asks for them, and from the first thread
+// dump on (a stall report's later dumps then show where each thread blocked).
+std::atomic<bool> g_capture_stacks{rt_env_present("PORT_TRACE")};
 
 std::mutex g_activity_mutex;
 std::condition_variable g_activity_cv;
@@ -55,10 +62,30 @@ UltraThread* best_ready() {
     return best;
 }
 
+// Sleeps, without the OS mutex, until the thread's wake count moves on from what it was while the
+// caller held the mutex; a wake given after that is never lost.
+void sleep_on_word(ultra_sched::Lock& lock, UltraThread* self) {
+    const uint32_t seen = self->wake.load(std::memory_order_relaxed);
+    lock.unlock();
+    {
+        std::unique_lock<std::mutex> own(self->wakeMutex);
+        self->wakeCv.wait(own, [&] { return self->wake.load(std::memory_order_relaxed) != seen; });
+    }
+    lock.lock();
+}
+
+void wake_word(UltraThread* t) {
+    {
+        std::lock_guard<std::mutex> own(t->wakeMutex);
+        t->wake.fetch_add(1, std::memory_order_relaxed);
+    }
+    t->wakeCv.notify_one();
+}
+
 [[noreturn]] void wait_forever(ultra_sched::Lock& lock, UltraThread* self) {
     self->waiting = true;
     for (;;) {
-        self->cv.wait(lock);
+        sleep_on_word(lock, self);
     }
 }
 
@@ -95,7 +122,7 @@ void* thread_main(void* p) {
         ultra_sched::Lock lock(g_os_mutex);
         rec->waiting = true;
         while (g_token != rec && !g_shutdown) {
-            rec->cv.wait(lock);
+            sleep_on_word(lock, rec);
         }
         rec->waiting = false;
         if (g_token != rec) {
@@ -118,6 +145,20 @@ void* thread_main(void* p) {
 } // namespace
 
 namespace ultra_sched {
+
+void Lock::unlock() {
+    UltraThread* woken = g_wake_pending;
+    g_wake_pending = nullptr;
+    m_mutex.unlock();
+    m_owns = false;
+    if (woken != nullptr) {
+        wake_word(woken);  // records live for ever: safe after the unlock
+    }
+}
+
+bool capture_block_stacks() {
+    return g_capture_stacks.load(std::memory_order_relaxed);
+}
 
 std::mutex& os_mutex() {
     return g_os_mutex;
@@ -154,7 +195,7 @@ void hand_on() {
     }
     g_token = best_ready();
     if (g_token != nullptr) {
-        g_token->cv.notify_one();
+        g_wake_pending = g_token;
     } else {
         rt_idle_hook();
     }
@@ -171,7 +212,7 @@ void reschedule(bool preempt) {
     UltraThread* best = best_ready();
     if (best != nullptr && best != g_token && best->pri > g_token->pri) {
         g_token = best;
-        best->cv.notify_one();
+        g_wake_pending = best;
     }
 }
 
@@ -183,7 +224,7 @@ __attribute__((noinline)) void wait_for_token(Lock& lock, UltraThread* self) {
     self->parkLow = reinterpret_cast<uintptr_t>(&marker);
     self->waiting = true;
     while (g_token != self && !g_shutdown) {
-        self->cv.wait(lock);
+        sleep_on_word(lock, self);
     }
     self->waiting = false;
     self->parkLow = 0;
@@ -419,7 +460,12 @@ bool ultra_game_is_idle() {
     return true;
 }
 
+void ultra_capture_block_stacks(bool on) {
+    g_capture_stacks.store(on, std::memory_order_relaxed);
+}
+
 void ultra_dump_threads() {
+    g_capture_stacks.store(true, std::memory_order_relaxed);
     Lock lock(g_os_mutex);
     std::fprintf(stderr, "[threads] token: %d\n", g_token != nullptr ? static_cast<int>(g_token->id) : -1);
     for (auto& [key, rec] : threads()) {
@@ -444,7 +490,7 @@ void ultra_shutdown() {
     Lock lock(g_os_mutex);
     g_shutdown = true;
     for (auto& [key, rec] : threads()) {
-        rec->cv.notify_all();
+        wake_word(rec);
     }
 }
 

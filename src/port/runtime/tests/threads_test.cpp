@@ -259,8 +259,10 @@ TEST(UltraThreads, NewThreadStartsAtTheStartUpRoundingMode) {
     EXPECT_EQ(parentMode.load(), FE_TOWARDZERO);
 }
 
-// The thread dump names the holder and every thread with its queue.
+// The thread dump names the holder and every thread with its queue; with stack capture on, a
+// blocked receive shows where it blocked.
 TEST(UltraThreads, DumpShowsBlockedThreads) {
+    ultra_capture_block_stacks(true);
     OSMesgQueue q;
     OSMesg slot[3];
     ultra_create_mesg_queue(&q, slot, 3);
@@ -277,7 +279,11 @@ TEST(UltraThreads, DumpShowsBlockedThreads) {
     std::string dump = testing::internal::GetCapturedStderr();
     EXPECT_NE(dump.find("[threads] token: -1\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("id=91 pri=10 state=2 dead=0 waitingOn="), std::string::npos) << dump;
-    EXPECT_NE(dump.find(" (queue 0/3) blocks=1\n@stack thread=91 slide=0x"), std::string::npos) << dump;
+    const size_t stack = dump.find(" (queue 0/3) blocks=1\n@stack thread=91 slide=0x");
+    ASSERT_NE(stack, std::string::npos) << dump;
+    const size_t colon = dump.find(':', dump.find("@stack thread=91", stack));
+    const std::string addresses = dump.substr(colon + 1, dump.find('\n', colon) - colon - 1);
+    EXPECT_EQ(addresses.rfind(" 0x", 0), 0u) << "captured return addresses follow: " << dump;
     ultra_post_mesg(&q, fake::M(7));
     ASSERT_TRUE(WaitFor([&] { return got.load(); }));
     ASSERT_TRUE(WaitIdle());
