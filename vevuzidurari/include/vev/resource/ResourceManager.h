@@ -102,7 +102,11 @@ class ResourceManager : public Component {
     void UnloadResourcesAsync(const ResourceFilter& filter, TaskPriority priority = 0);
     void UnloadDirectoryAsync(const std::string& searchMask, TaskPriority priority = 0);
     void UnloadDirectory(const std::string& searchMask);
-    std::shared_ptr<std::vector<std::shared_ptr<IResource>>> LoadResourcesProcess(const ResourceFilter& filter);
+    // On one of the pool's workers, the paths are loaded in one share per worker: the others are
+    // offered to the pool at `priority`, and any not started by the time this worker has done its
+    // own runs here as well. The list keeps the paths' order whoever loaded them.
+    std::shared_ptr<std::vector<std::shared_ptr<IResource>>> LoadResourcesProcess(const ResourceFilter& filter,
+                                                                                  TaskPriority priority = 0);
     void UnloadResourcesProcess(const ResourceFilter& filter);
 
     bool WriteResourceFile(const ResourceIdentifier& identifier, const std::vector<uint8_t>& data,

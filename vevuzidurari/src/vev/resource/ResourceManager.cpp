@@ -1,6 +1,8 @@
 #include "vev/resource/ResourceManager.h"
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -443,15 +445,57 @@ std::shared_ptr<IResource> ResourceManager::LoadResourceByHash(uint64_t hash, bo
 }
 
 std::shared_ptr<std::vector<std::shared_ptr<IResource>>>
-ResourceManager::LoadResourcesProcess(const ResourceFilter& filter) {
+ResourceManager::LoadResourcesProcess(const ResourceFilter& filter, TaskPriority priority) {
     auto result = std::make_shared<std::vector<std::shared_ptr<IResource>>>();
     if (mArchiveManager == nullptr) {
         return result;
     }
     const auto paths = mArchiveManager->ListFiles(filter.IncludeMasks, filter.ExcludeMasks);
-    result->reserve(paths->size());
-    for (const auto& path : *paths) {
-        result->push_back(LoadResourceNow(ResourceIdentifier(path, filter.Owner, filter.SourceArchive), false));
+    const size_t count = paths->size();
+    result->resize(count);
+    ResourceManager* self = this;
+    const auto loadRange = [self, paths, result, filter](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; i++) {
+            (*result)[i] =
+                self->LoadResourceNow(ResourceIdentifier((*paths)[i], filter.Owner, filter.SourceArchive), false);
+        }
+    };
+    auto pool = GetPool();
+    // A share smaller than this costs more to hand over than to load here.
+    constexpr size_t kMinShare = 16;
+    const size_t shares = pool != nullptr && pool->IsWorkerThread()
+                              ? std::min<size_t>(pool->GetThreadCount(), count / kMinShare)
+                              : 1;
+    if (shares < 2) {
+        loadRange(0, count);
+        return result;
+    }
+    std::vector<TaskFuture<void>> others;
+    others.reserve(shares - 1);
+    for (size_t share = 1; share < shares; share++) {
+        const size_t begin = count * share / shares;
+        const size_t end = count * (share + 1) / shares;
+        others.push_back(pool->Submit([loadRange, begin, end]() { loadRange(begin, end); }, priority));
+    }
+    // The first failure is the list's, as it would be loading one path after another; every share
+    // has ended before it leaves.
+    std::exception_ptr failure;
+    try {
+        loadRange(0, count / shares);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    for (auto& other : others) {
+        try {
+            other.get();
+        } catch (...) {
+            if (failure == nullptr) {
+                failure = std::current_exception();
+            }
+        }
+    }
+    if (failure != nullptr) {
+        std::rethrow_exception(failure);
     }
     return result;
 }
@@ -468,13 +512,14 @@ ResourceListFuture ResourceManager::LoadResourcesAsync(const ResourceFilter& fil
         return ResourceListFuture(promise.get_future().share(), nullptr, nullptr);
     }
     ResourceManager* self = this;
-    return pool->Submit([self, filter]() { return self->LoadResourcesProcess(filter); }, priority);
+    return pool->Submit([self, filter, priority]() { return self->LoadResourcesProcess(filter, priority); },
+                        priority);
 }
 
 std::shared_ptr<std::vector<std::shared_ptr<IResource>>> ResourceManager::LoadResources(const ResourceFilter& filter) {
     auto pool = GetPool();
     if (pool != nullptr && pool->IsWorkerThread()) {
-        return LoadResourcesProcess(filter);
+        return LoadResourcesProcess(filter, kWaitPriority);
     }
     return LoadResourcesAsync(filter, kWaitPriority).get();
 }
