@@ -1,5 +1,5 @@
 // Loading 10,000 small files from one zip: by path and by hash, on the calling thread and on the
-// worker pool. Each uncached form runs beside its plain peer, the minimal libzip loop over the same
+// worker pool (warm, and cold with the archive mounted afresh each pass). Each uncached form runs beside its plain peer, the minimal libzip loop over the same
 // archive (zip_open once, then zip_fopen_index and zip_fread for every file), and reports the
 // ratio as the counter "x_peer".
 #include <benchmark/benchmark.h>
@@ -183,6 +183,32 @@ void BM_PoolByPath(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 
+// Cold: every pass mounts the archive afresh (a new manager reads its directory) before the
+// pooled loads, as the peer's time includes its zip_open.
+void BM_PoolByPathCold(benchmark::State& state) {
+    auto& f = Get();
+    const std::string path = (f.folder / "bench.n2r").string();
+    double ours = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        auto manager = std::make_shared<ResourceManager>(f.pool);
+        manager->Init(nlohmann::json{{"archivePaths", {path}}});
+        std::vector<ResourceFuture> futures;
+        futures.reserve(kFiles);
+        for (const auto& file : f.paths) {
+            futures.push_back(manager->LoadResourceAsyncAtPath(file, false, 1));
+        }
+        Check(state, CountLoaded(futures));
+        ours += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        state.PauseTiming();
+        futures.clear();
+        manager.reset();
+        state.ResumeTiming();
+    }
+    state.counters["x_peer"] = ours / static_cast<double>(state.iterations()) / f.PeerMs();
+    state.SetItemsProcessed(state.iterations() * kFiles);
+}
+
 void BM_PoolByHash(benchmark::State& state) {
     auto& f = Get();
     double ours = 0;
@@ -239,6 +265,7 @@ void BM_CachedByPath(benchmark::State& state) {
 BENCHMARK(BM_SyncByPath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SyncByHash)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PoolByPath)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PoolByPathCold)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PoolByHash)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BatchDirectory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CachedByPath)->Unit(benchmark::kMillisecond);
