@@ -1,6 +1,7 @@
 #include "vev/resource/ResourceManager.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <future>
@@ -38,10 +39,34 @@ template <typename T> TaskFuture<T> ReadyFuture(T value) {
 
 }  // namespace
 
+// A load under way, for the callers that arrive meanwhile. A plain mutex and condition variable:
+// every load makes one, and most are never waited for.
 struct ResourceManager::PendingLoad {
     std::thread::id loader;
-    std::promise<std::shared_ptr<IResource>> promise;
-    std::shared_future<std::shared_ptr<IResource>> result = promise.get_future().share();
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::shared_ptr<IResource> resource;
+    std::exception_ptr failure;
+
+    void Finish(std::shared_ptr<IResource> result, std::exception_ptr error) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            resource = std::move(result);
+            failure = std::move(error);
+            finished = true;
+        }
+        done.notify_all();
+    }
+
+    std::shared_ptr<IResource> Wait() {
+        std::unique_lock<std::mutex> lock(mutex);
+        done.wait(lock, [this]() { return finished; });
+        if (failure != nullptr) {
+            std::rethrow_exception(failure);
+        }
+        return resource;
+    }
 };
 
 ResourceManager::ResourceManager(std::shared_ptr<ThreadPool> threadPool)
@@ -272,7 +297,7 @@ std::shared_ptr<IResource> ResourceManager::LoadResourceProcess(const ResourceId
         }
     }
     if (other != nullptr) {
-        return other->result.get();
+        return other->Wait();
     }
 
     std::shared_ptr<IResource> resource;
@@ -284,7 +309,7 @@ std::shared_ptr<IResource> ResourceManager::LoadResourceProcess(const ResourceId
                 std::lock_guard<std::mutex> lock(mCacheMutex);
                 mPendingLoads.erase(identifier);
             }
-            mine->promise.set_exception(std::current_exception());
+            mine->Finish(nullptr, std::current_exception());
         }
         throw;
     }
@@ -305,7 +330,7 @@ std::shared_ptr<IResource> ResourceManager::LoadResourceProcess(const ResourceId
         }
     }
     if (mine != nullptr) {
-        mine->promise.set_value(resource);
+        mine->Finish(resource, nullptr);
     }
 
     if (resource != nullptr) {
