@@ -26,7 +26,14 @@ function(norvane_add_test name)
     # (so their folders can still set them up) but are not built.
     if(WIN32 AND NOT name IN_LIST NORVANE_WINDOWS_TEST_PROGRAMS)
         add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
-        target_link_libraries(${name} PRIVATE ${T_LIBS} norvane_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+        # Only what exists here (a Linux-only package such as X11 is not looked for).
+        set(libs)
+        foreach(lib IN LISTS T_LIBS)
+            if(TARGET ${lib} OR NOT lib MATCHES "::")
+                list(APPEND libs ${lib})
+            endif()
+        endforeach()
+        target_link_libraries(${name} PRIVATE ${libs} norvane_test_support GTest::gtest GTest::gmock GTest::gtest_main)
         add_test(NAME ${name}.not_on_windows COMMAND ${CMAKE_COMMAND} -E echo
             "skipped: ${name} uses POSIX test helpers (setenv, mkdtemp, fork, rlimits, alarm) not ported to Windows")
         set_tests_properties(${name}.not_on_windows PROPERTIES LABELS "${T_LABELS}" SKIP_REGULAR_EXPRESSION "skipped:")

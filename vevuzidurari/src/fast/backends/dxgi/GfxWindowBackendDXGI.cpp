@@ -62,6 +62,21 @@ BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
 
 }  // namespace
 
+namespace {
+int SystemMessageBox(HWND owner, const char* text, const char* title, unsigned type) {
+    return MessageBoxA(owner, text, title, type);
+}
+DxgiMessageBoxFn gMessageBox = &SystemMessageBox;
+}  // namespace
+
+void SetDxgiMessageBox(DxgiMessageBoxFn box) {
+    gMessageBox = box != nullptr ? box : &SystemMessageBox;
+}
+
+int DxgiMessageBox(HWND owner, const char* text, const char* title, unsigned type) {
+    return gMessageBox(owner, text, title, type);
+}
+
 void ThrowIfFailed(HRESULT result) {
     if (FAILED(result)) {
         std::fprintf(stderr, "Error: 0x%08X\n", static_cast<unsigned>(result));
@@ -75,7 +90,7 @@ void ThrowIfFailed(HRESULT result, HWND window, const char* message) {
         char text[256];
         std::snprintf(text, sizeof text, "%s\n\nHRESULT: 0x%08X", message, static_cast<unsigned>(result));
         SPDLOG_CRITICAL("{} (HRESULT 0x{:08X})", message, static_cast<unsigned>(result));
-        MessageBoxA(window, text, "Error", MB_OK | MB_ICONERROR);
+        DxgiMessageBox(window, text, "Error", MB_OK | MB_ICONERROR);
         throw Vev::HResultException(static_cast<int32_t>(result), message);
     }
 }
@@ -657,7 +672,7 @@ void GfxWindowBackendDXGI::CreateFactoryAndDevice(bool debug, int, void* rendere
     }
     spdlog::default_logger_raw()->log(spdlog::source_loc{__FILE__, __LINE__, "CreateFactoryAndDevice"},
                                       spdlog::level::critical, "Creating D3D renderer failed. Exiting");
-    MessageBoxA(mWindow, "Creating D3D renderer failed. Exiting", "Error", MB_OK | MB_ICONERROR);
+    DxgiMessageBox(mWindow, "Creating D3D renderer failed. Exiting", "Error", MB_OK | MB_ICONERROR);
     std::terminate();
 }
 

@@ -30,6 +30,12 @@ class FileDrop;
 
 namespace Fast {
 
+// The message box the backend and the Direct3D 11 API show their errors and warnings in
+// (MessageBoxA unless replaced; the tests record the boxes instead of waiting for a click).
+using DxgiMessageBoxFn = int (*)(HWND owner, const char* text, const char* title, unsigned type);
+void SetDxgiMessageBox(DxgiMessageBoxFn box);
+int DxgiMessageBox(HWND owner, const char* text, const char* title, unsigned type);
+
 // Checked COM results. The first form logs the code and throws Vev::HResultException; the second
 // also shows `message` with the code in an "Error" box over `window`.
 void ThrowIfFailed(HRESULT result);

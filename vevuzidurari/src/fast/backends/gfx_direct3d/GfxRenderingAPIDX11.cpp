@@ -301,7 +301,7 @@ bool GfxRenderingAPIDX11::CreateDeviceFunc(void* object, bool software) {
     }
     Release(self->mContext);
     Release(self->mDevice);
-    MessageBoxA(self->Window(), message, "Warning", MB_OK | MB_ICONWARNING);
+    DxgiMessageBox(self->Window(), message, "Warning", MB_OK | MB_ICONWARNING);
     return false;
 }
 
@@ -332,7 +332,7 @@ std::vector<uint8_t> GfxRenderingAPIDX11::CompileUncached(const std::string& sou
                                                       errors->GetBufferSize())
                                         : std::string(failure);
         if (errors) errors->Release();
-        MessageBoxA(Window(), text.c_str(), "Error", MB_OK | MB_ICONERROR);
+        DxgiMessageBox(Window(), text.c_str(), "Error", MB_OK | MB_ICONERROR);
         throw Vev::HResultException(static_cast<int32_t>(hr), failure);
     }
     if (errors) errors->Release();

@@ -10,6 +10,10 @@
 namespace Fast {
 namespace {
 
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+constexpr DWORD CREATE_WAITABLE_TIMER_HIGH_RESOLUTION = 0x00000002;  // newer than mingw-w64 10's headers
+#endif
+
 HANDLE g_timer = nullptr;
 WNDPROC g_sdlWndProc = nullptr;
 

@@ -1,0 +1,170 @@
+// Windows only: the Direct3D 11 API on the DXGI window, drawing for real (under Wine: its
+// Direct3D on Mesa's llvmpipe under Xvfb). Where the system refuses the device or a shader, the
+// test is skipped with the system's message.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <stb_image_write.h>
+
+#include "Direct3DChoices.h"
+#include "GfxRenderingAPIDX11.h"
+#include "GfxWindowBackendDXGI.h"
+#include "fast/FrameCapture.h"
+#include "vev/config/ConsoleVariable.h"
+#include "vev/resource/BuiltinArchive.h"
+#include "vev/resource/ResourceManager.h"
+#include "vev/utils/HResultException.h"
+
+namespace {
+
+std::vector<std::string>& Boxes() {
+    static std::vector<std::string> boxes;
+    return boxes;
+}
+
+// Message boxes would wait for a click: the tests record them instead.
+int RecordBox(HWND, const char* text, const char*, unsigned) {
+    Boxes().push_back(text);
+    return IDOK;
+}
+
+struct Harness {
+    std::shared_ptr<Vev::ConsoleVariable> cvars = std::make_shared<Vev::ConsoleVariable>(nullptr);
+    std::shared_ptr<Vev::ResourceManager> resources;
+    std::unique_ptr<Fast::GfxWindowBackendDXGI> window;
+    std::unique_ptr<Fast::GfxRenderingAPIDX11> api;
+    std::string refused;  // why the system refused, when it did
+
+    Harness() {
+        Fast::SetDxgiMessageBox(&RecordBox);
+        resources = std::make_shared<Vev::ResourceManager>(nullptr);
+        resources->SetBuiltInArchive(Vev::kBuiltinArchiveName, Vev::GetBuiltinArchiveData(),
+                                     Vev::GetBuiltinArchiveSize());
+        resources->Init(nlohmann::json::object());
+        window = std::make_unique<Fast::GfxWindowBackendDXGI>(nullptr, nullptr, cvars);
+        window->Init("Norvane", "DirectX 11", false, 320, 240, 100, 100);
+        api = std::make_unique<Fast::GfxRenderingAPIDX11>(window.get(), cvars, resources);
+        try {
+            api->Init();
+        } catch (const std::exception& e) {
+            refused = std::string(e.what()) + (Boxes().empty() ? "" : ": " + Boxes().back());
+        }
+    }
+};
+
+std::string Title(HWND window) {
+    wchar_t text[128] = {};
+    GetWindowTextW(window, text, 128);
+    char narrow[256] = {};
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+    return narrow;
+}
+
+TEST(Dx11Api, WindowFrameBuffersAndReadBack) {
+    if (std::getenv("NORVANE_WINE_DISPLAY") == nullptr && std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no display for the window";
+    }
+    Harness h;
+    if (h.window->GetWindowHandle() == nullptr) {
+        GTEST_SKIP() << "the system opened no window (error " << GetLastError() << ")";
+    }
+    EXPECT_EQ(Title(h.window->GetWindowHandle()), "Norvane (DirectX 11)");
+    if (!h.refused.empty()) {
+        GTEST_SKIP() << "the system refused the Direct3D 11 start-up: " << h.refused;
+    }
+    Fast::GfxRenderingAPIDX11& api = *h.api;
+    EXPECT_STREQ(api.GetName(), "DirectX 11");
+
+    // Read-back rounding of written pixels: white, red, grey 128 with alpha 1, transparent black.
+    const int fb = api.CreateFramebuffer();
+    api.UpdateFramebufferParameters(fb, 4, 2, 1, false, true, true, true);
+    const uint8_t pixels[4 * 2 * 4] = {255, 255, 255, 255, 255, 0, 0, 255, 128, 128, 128, 1, 0, 0, 0, 0,
+                                       0, 0, 255, 255, 0, 255, 0, 255, 0, 0, 0, 255, 255, 255, 255, 255};
+    api.WriteFramebufferPixels(fb, 4, 2, pixels);
+    uint16_t out[8] = {};
+    api.ReadFramebufferPixels(fb, 4, 2, out);
+    EXPECT_EQ(out[0], 0xFFFF);
+    EXPECT_EQ(out[1], 0xF801);
+    EXPECT_EQ(out[2], 0x8421);
+    EXPECT_EQ(out[3], 0x0000);
+    EXPECT_EQ(out[4], 0x003F);
+
+    // A smaller picture writes only its own rectangle (it is never read past its end).
+    const uint8_t two[2 * 4] = {0, 0, 0, 255, 0, 0, 0, 255};
+    api.WriteFramebufferPixels(fb, 2, 1, two);
+    api.ReadFramebufferPixels(fb, 4, 2, out);
+    EXPECT_EQ(out[0], 0x0001);
+    EXPECT_EQ(out[1], 0x0001);
+    EXPECT_EQ(out[2], 0x8421);
+    EXPECT_EQ(out[4], 0x003F);
+
+    // The window's own picture takes no colour fill; another frame buffer does.
+    api.StartFrame();
+    api.StartDrawToFramebuffer(0, 1.0f);
+    EXPECT_FALSE(api.ClearFramebufferColor(1, 0, 0, 1));
+    api.StartDrawToFramebuffer(fb, 1.0f);
+    EXPECT_TRUE(api.ClearFramebufferColor(1, 0, 0, 1));
+    api.ReadFramebufferPixels(fb, 4, 2, out);
+    EXPECT_EQ(out[7], 0xF801);
+
+    // A multisampled frame buffer reads back through a resolve.
+    const int msaa = api.CreateFramebuffer();
+    api.UpdateFramebufferParameters(msaa, 8, 8, 4, false, true, false, false);
+    api.StartDrawToFramebuffer(msaa, 1.0f);
+    EXPECT_TRUE(api.ClearFramebufferColor(0, 0, 1, 1));
+    uint16_t msaaOut[4] = {};
+    api.ReadFramebufferPixels(msaa, 2, 2, msaaOut);
+    EXPECT_EQ(msaaOut[0], 0x003F);
+
+    // Depth read-back: a cleared depth of 1.0 is 65532, from the row counted from the bottom.
+    const int deep = api.CreateFramebuffer();
+    api.UpdateFramebufferParameters(deep, 16, 240, 1, false, true, true, true);
+    api.StartDrawToFramebuffer(deep, 1.0f);
+    api.ClearFramebuffer(true, true);
+    const auto depths = api.ReadPixelDepths(deep, {{10.0f, 0.0f}, {3.0f, 239.0f}});
+    ASSERT_EQ(depths.size(), 2u);
+    EXPECT_EQ(depths.at({10.0f, 0.0f}), 65532);
+
+    // A deleted texture lets go of its objects; its id is not handed out again.
+    const uint32_t t = api.NewTexture();
+    api.SelectTexture(0, t);
+    api.UploadTexture(pixels, 4, 2);
+    api.SetSamplerParameters(0, true, 0, 0);
+    EXPECT_NE(api.GetGuiTextureHandle(t), 0u);
+    api.DeleteTexture(t);
+    EXPECT_EQ(api.GetGuiTextureHandle(t), 0u);
+    EXPECT_EQ(api.NewTexture(), t + 1);
+
+    // The window's picture: the red frame buffer scaled into it, read back and kept as a screenshot.
+    api.UpdateFramebufferParameters(0, 320, 240, 1, false, true, false, false);
+    api.CopyFramebufferRegion(0, fb, 0, 0, 4, 2, 0, 0, 320, 160);
+    api.ReadFramebufferPixels(0, 0, 0, nullptr);
+    ASSERT_EQ(Fast::gFullScreenCaptureWidth, 320u);
+    ASSERT_EQ(Fast::gFullScreenCaptureHeight, 240u);
+    const uint8_t* middle = &Fast::gFullScreenCapture[(80 * 320 + 160) * 4];  // B, G, R, A
+    EXPECT_EQ(middle[2], 255);
+    EXPECT_EQ(middle[1], 0);
+    if (const char* shots = std::getenv("NORVANE_SHOTS")) {
+        std::vector<uint8_t> rgba(Fast::gFullScreenCapture.size());
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            rgba[i] = Fast::gFullScreenCapture[i + 2];
+            rgba[i + 1] = Fast::gFullScreenCapture[i + 1];
+            rgba[i + 2] = Fast::gFullScreenCapture[i];
+            rgba[i + 3] = 255;
+        }
+        const std::string path = std::string(shots) + "/dxgi-window-wine.png";
+        stbi_write_png(path.c_str(), 320, 240, 4, rgba.data(), 320 * 4);
+    }
+    h.window->SwapBuffersBegin();
+    h.window->SwapBuffersEnd();
+    api.EndFrame();
+}
+
+}  // namespace
