@@ -29,6 +29,12 @@ std::string StripString(std::string text, const std::string& part);
 std::string ReplaceString(std::string text, const std::string& oldPart, const std::string& newPart);
 void ReplaceStringInPlace(std::string& text, const std::string& oldPart, const std::string& newPart);
 bool IEquals(const std::string& a, const std::string& b);
+// A copy with ASCII A-Z made small; every other byte stays.
+std::string LowerCaseCopy(const std::string& text);
+// Splits at separators outside double quotes, dropping empty pieces. Without keepQuotes a piece
+// of two or more characters that begins and ends with a quote loses both (and is dropped when
+// that leaves it empty); other quotes stay.
+std::vector<std::string> SplitOutsideQuotes(const std::string& text, char separator, bool keepQuotes);
 
 bool HasOnlyDigits(const std::string& text);
 bool IsValidHex(std::string_view text);

@@ -211,4 +211,41 @@ std::string BytesToHex(const std::vector<uint8_t>& bytes) {
     return result;
 }
 
+std::string LowerCaseCopy(const std::string& text) {
+    std::string result = text;
+    for (char& c : result) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return result;
+}
+
+std::vector<std::string> SplitOutsideQuotes(const std::string& text, char separator, bool keepQuotes) {
+    std::vector<std::string> pieces;
+    std::string piece;
+    auto finish = [&]() {
+        if (!keepQuotes && piece.size() >= 2 && piece.front() == '"' && piece.back() == '"') {
+            piece = piece.substr(1, piece.size() - 2);
+        }
+        if (!piece.empty()) {
+            pieces.push_back(piece);
+        }
+        piece.clear();
+    };
+    bool inQuotes = false;
+    for (char c : text) {
+        if (c == '"') {
+            inQuotes = !inQuotes;
+        }
+        if (c == separator && !inQuotes) {
+            finish();
+        } else {
+            piece += c;
+        }
+    }
+    finish();
+    return pieces;
+}
+
 }  // namespace Vev

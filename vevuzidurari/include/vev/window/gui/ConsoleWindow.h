@@ -1,34 +1,115 @@
 #pragma once
 
-// The developer console's window ("Console", bound to "gConsoleEnabled"), as far as the GUI needs it:
-// its name, visibility and the command-line entry that the GUI's Ctrl+R shortcut uses. The window
-// shows no contents yet; the developer console window replaces this class.
+// The developer console ("Console", bound to "gConsoleEnabled"): lines of text sorted into named
+// channels, each coloured by its level (0 trace .. 6 off, the log levels), and a command line that
+// runs through the console component. OnInit registers the built-in commands set, get, help,
+// clear, unbind, bind and bind-toggle; the key bindings they make live here and fire from
+// UpdateElement every frame, shown or not.
+//
+// Every line that is run is kept in the history and echoed with "> "; echoed lines, command output
+// and usage lines are text, never formats. Main thread only.
 
+#include <cstdarg>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "vev/utils/PrintfFormat.h"
 #include "vev/window/gui/GuiWindow.h"
 
 namespace Vev {
 
 class Console;
 
+struct ConsoleOutputLine {
+    std::string Text;
+    int32_t Priority = 2;
+};
+
 class ConsoleWindow : public GuiWindow {
   public:
     ConsoleWindow(std::shared_ptr<ConsoleVariable> consoleVariables, std::shared_ptr<Window> window,
                   std::shared_ptr<Console> console, std::string visibilityConsoleVariable, const std::string& name,
-                  ImVec2 originalSize, ImGuiWindowFlags windowFlags)
-        : GuiWindow(std::move(consoleVariables), std::move(window), std::move(visibilityConsoleVariable), false, name,
-                    originalSize, windowFlags),
-          mConsole(std::move(console)) {}
+                  ImVec2 originalSize, ImGuiWindowFlags windowFlags);
+    ~ConsoleWindow() override;
 
-    // Runs a command line; nothing yet (the console window that runs commands is not built).
-    virtual void RunCommandLine(const std::string& line) { (void)line; }
+    // One formatted line at the end of a channel (made when new). A format vsnprintf rejects adds
+    // nothing but an error line to "Console".
+    void Append(const std::string& channel, int32_t priority, const char* fmt, ...) VEV_PRINTF_FORMAT(4, 5);
+    void Append(const std::string& channel, int32_t priority, const char* fmt, va_list args);
+    // The text as it stands.
+    void AppendText(const std::string& channel, int32_t priority, const std::string& text);
+    // To "Console" at level 2 (info) or 4 (error); the one-argument forms take plain text.
+    void PrintInfo(const char* fmt, ...) VEV_PRINTF_FORMAT(2, 3);
+    void PrintError(const char* fmt, ...) VEV_PRINTF_FORMAT(2, 3);
+    void PrintInfo(const std::string& text);
+    void PrintError(const std::string& text);
+
+    // Runs one line as if typed: into the history, echoed, then run and answered.
+    virtual void RunCommandLine(const std::string& line);
+    void ClearChannel(const std::string& channel);
+    void ClearAllChannels();
+    std::string GetCurrentChannel() const { return mCurrentChannel; }
+    void ClearKeyBindings();
+
+    static int CommandInputCallback(ImGuiInputTextCallbackData* data);
+    // The callback's three events on the field's text. Tab fills the completion list; Up and Down
+    // step through the history and give the field's new text; an edit sets the hint.
+    void CompleteCommand(const std::string& text);
+    std::string BrowseHistory(ImGuiKey key, bool* changed);
+    void EditCommand(const std::string& text);
+    // A completion row chosen: the field's new text.
+    std::string ChooseCompletion(const std::string& candidate);
+
+    // What tests and tools read.
+    const std::vector<ConsoleOutputLine>& GetLines(const std::string& channel) { return mLog[channel]; }
+    const std::vector<std::string>& GetHistory() const { return mHistory; }
+    const std::map<int32_t, std::string>& GetKeyBindings() const { return mBindings; }
+    const std::map<int32_t, std::string>& GetToggleBindings() const { return mBindingToggle; }
+    const std::vector<std::string>& GetCompletions() const { return mAutoComplete; }
+    bool IsCompletionOpen() const { return mOpenAutocomplete; }
+    const std::string& GetHint() const { return mCmdHint; }
+    int32_t GetSelectedLine() const { return mSelectedId; }
+    const std::vector<int32_t>& GetExtraSelection() const { return mSelectedEntries; }
+    void SetCurrentChannel(const std::string& channel) { mCurrentChannel = channel; }
+    void SetLevelFilter(int32_t level) { mLevelFilter = level; }
+    void SetFilter(const std::string& filter) { mFilter = filter; }
+    // The rows shown under the filter and the level, as line indices of the current channel.
+    std::vector<int32_t> VisibleLines();
 
   protected:
-    void DrawElement() override {}
-    void UpdateElement() override {}
+    void OnInit(const nlohmann::json& args) override;
+    void DrawElement() override;
+    void UpdateElement() override;
 
+  private:
+    // The named key whose name matches in any letter case; ImGuiKey_None when none does.
+    static int32_t FindKey(const std::string& name);
+    void RegisterCommands();
+
+    int32_t mSelectedId = -1;
+    int32_t mHistoryIndex = -1;
+    std::vector<int32_t> mSelectedEntries;
+    std::string mFilter;
+    std::string mCurrentChannel = "Console";
+    bool mOpenAutocomplete = false;
+    char* mInputBuffer = nullptr;
+    char* mFilterBuffer = nullptr;
+    std::string mCmdHint = "None";
+    int32_t mLevelFilter = 0;
+    std::map<int32_t, std::string> mBindings;
+    std::map<int32_t, std::string> mBindingToggle;
+    std::vector<std::string> mHistory;
+    std::vector<std::string> mAutoComplete;
+    std::map<std::string, std::vector<ConsoleOutputLine>> mLog;
+    const std::vector<std::string> mLogChannels = {"Console", "Logs"};
+    const std::vector<int32_t> mPriorityFilters = {6, 5, 4, 3, 2, 1, 0};
+    const std::vector<ImVec4> mPriorityColours = {
+        ImVec4(0.8f, 0.8f, 0.8f, 1.0f),   ImVec4(0.9f, 0.9f, 0.9f, 1.0f),  ImVec4(1.0f, 1.0f, 1.0f, 1.0f),
+        ImVec4(1.0f, 0.875f, 0.125f, 1.0f), ImVec4(0.65f, 0.18f, 0.25f, 1.0f), ImVec4(0.95f, 0.11f, 0.25f, 1.0f),
+        ImVec4(0.0f, 0.0f, 0.0f, 0.0f)};
     std::shared_ptr<Console> mConsole;
 };
 

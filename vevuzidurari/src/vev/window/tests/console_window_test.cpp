@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testing/HeadlessGui.h"
+#include "testing/StubWindow.h"
+#include "vev/config/ConsoleVariable.h"
+#include "vev/utils/StringHelper.h"
+#include "vev/window/gui/ConsoleWindow.h"
+#include "vev/window/gui/Gui.h"
+
+namespace {
+
+using Testing::HeadlessGui;
+
+class ConsoleWindowTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        gui = std::make_shared<HeadlessGui>();
+        window = std::make_shared<Testing::StubWindow>(gui, env.config);
+        env.context->GetChildren().Add(window);
+        window->Init();
+        gui->Init();
+        console = std::dynamic_pointer_cast<Vev::ConsoleWindow>(gui->GetGuiWindow("Console"));
+        ASSERT_TRUE(console);
+    }
+    void TearDown() override {
+        if (ImGui::GetCurrentContext() != nullptr && gui->IsInitialized()) {
+            gui->ShutdownImGui();
+        }
+    }
+    void Frame() {
+        gui->BeginGuiFrame();
+        gui->FinishGuiFrame();
+    }
+    // Runs the line and gives the lines it added to "Console", as "level|text".
+    std::vector<std::string> Run(const std::string& line) {
+        const size_t before = console->GetLines("Console").size();
+        console->RunCommandLine(line);
+        std::vector<std::string> added;
+        const auto& lines = console->GetLines("Console");
+        for (size_t i = before; i < lines.size(); i++) {
+            added.push_back(std::to_string(lines[i].Priority) + "|" + lines[i].Text);
+        }
+        return added;
+    }
+    using Lines = std::vector<std::string>;
+
+    Testing::GuiContext env;
+    std::shared_ptr<HeadlessGui> gui;
+    std::shared_ptr<Testing::StubWindow> window;
+    std::shared_ptr<Vev::ConsoleWindow> console;
+};
+
+TEST_F(ConsoleWindowTest, SetAndGetEachKind) {
+    EXPECT_EQ(Run("set gX 42"), (Lines{"2|> set gX 42", "2|[LUX] Command Success!"}));
+    EXPECT_EQ(Run("get gX"), (Lines{"2|> get gX", "2|[LUX] Variable gX is 42"}));
+    Run("set gX 12abc");
+    EXPECT_EQ(env.cvars->GetInteger("gX", 0), 12);
+    Run("set gF 1.5");
+    EXPECT_EQ(Run("get gF")[1], "2|[LUX] Variable gF is 1.500000");
+    Run("set gS on");
+    EXPECT_EQ(Run("get gS")[1], "2|[LUX] Variable gS is on");
+    Run("set gN -1");  // a minus sign makes a string
+    EXPECT_EQ(Run("get gN")[1], "2|[LUX] Variable gN is -1");
+    EXPECT_EQ(env.cvars->Get("gN")->Type, Vev::CVarType::String);
+    Run("set gC #11223344");
+    EXPECT_EQ(Run("get gC")[1], "2|[LUX] Variable gC is 44332211");
+    Run("set gC #FF");
+    EXPECT_EQ(env.cvars->GetColor("gC", {}).a, 255);
+    EXPECT_EQ(Run("get gC")[1], "2|[LUX] Variable gC is FF000000");
+    // Saved into the configuration file.
+    EXPECT_NE(Testing::ReadText(env.Dir().File("norvane.cfg.json")).find("gS"), std::string::npos);
+
+    env.cvars->SetColor24("gRgb", Vev::CVarColor24{1, 2, 3});
+    EXPECT_EQ(Run("get gRgb"),
+              (Lines{"2|> get gRgb", "4|[LUX] Command Failed with code 1", "4|[LUX] Loaded CVar with unsupported type: 4",
+                     "4|[LUX] Usage: get <varName> "}));
+    EXPECT_EQ(Run("get gNobody")[1], "2|[LUX] Could not find variable gNobody");
+    // Two spaces: the empty name.
+    EXPECT_EQ(Run("get  gX")[1], "2|[LUX] Could not find variable ");
+}
+
+TEST_F(ConsoleWindowTest, ValuesThatDoNotConvertFailAndChangeNothing) {
+    env.cvars->SetInteger("gX", 7);
+    for (const std::string value : {"99999999999", "#", "#123456789", "#xyz", ".", "1.5e99"}) {
+        EXPECT_EQ(Run("set gX " + value),
+                  (Lines{"2|> set gX " + value, "4|[LUX] Command Failed with code 1",
+                         "4|Could not convert value: " + value, "4|[LUX] Usage: set <varName> <varValue> "}))
+            << value;
+        EXPECT_EQ(env.cvars->GetInteger("gX", 0), 7) << value;
+    }
+}
+
+TEST_F(ConsoleWindowTest, HelpClearAndUnknownCommands) {
+    const std::string help =
+        "Commands:"
+        "\n - bind: Binds key to commands\n   - Arguments:\n     - Info=key Type=Text\n     - Info=cmd Type=Text"
+        "\n - bind-toggle: Bind key as a bool toggle\n   - Arguments:\n     - Info=key Type=Text\n     - Info=cmd "
+        "Type=Text"
+        "\n - clear: Clear the console history"
+        "\n - get: Gets a console variable\n   - Arguments:\n     - Info=varName Type=Text"
+        "\n - help: Shows all the commands"
+        "\n - set: Sets a console variable.\n   - Arguments:\n     - Info=varName Type=Text\n     - Info=varValue "
+        "Type=Text"
+        "\n - unbind: Unbinds a key\n   - Arguments:\n     - Info=key Type=Text";
+    EXPECT_EQ(Run("help"), (Lines{"2|> help", "2|" + help}));
+
+    Run("clear");
+    EXPECT_TRUE(console->GetLines("Console").empty());  // no success line for exactly "clear"
+    EXPECT_EQ(Run("clear "), (Lines{"2|[LUX] Command Success!"}));  // the echo went with the clear
+
+    EXPECT_EQ(Run("frobnicate 1"), (Lines{"2|> frobnicate 1", "4|[LUX] Command not found"}));
+    EXPECT_EQ(Run("set x 50%"), (Lines{"2|> set x 50%", "2|[LUX] Command Success!"}));
+    EXPECT_EQ(console->GetHistory().back(), "set x 50%");
+}
+
+TEST_F(ConsoleWindowTest, ShortArgumentsGiveTheMessageAndTheUsage) {
+    struct Case {
+        std::string line;
+        std::string message;
+        std::string usage;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"set gX", "Not enough arguments.", "set <varName> <varValue> "},
+             {"get", "Not enough arguments.", "get <varName> "},
+             {"bind F1", "Not enough arguments", "bind <key> <cmd> "},
+             {"bind-toggle F1", "Missing arguments", "bind-toggle <key> <cmd> "},
+             {"unbind", "Not enough arguments", "unbind <key> "},
+         }) {
+        EXPECT_EQ(Run(c.line), (Lines{"2|> " + c.line, "4|[LUX] Command Failed with code 1", "4|" + c.message,
+                                      "4|[LUX] Usage: " + c.usage}))
+            << c.line;
+    }
+}
+
+TEST_F(ConsoleWindowTest, PercentSignsAreTextEverywhere) {
+    EXPECT_EQ(Run("%s%n%s"), (Lines{"2|> %s%n%s", "4|[LUX] Command not found"}));
+    EXPECT_EQ(Run("bind F3 %s %n"), (Lines{"2|> bind F3 %s %n", "2|Binding 'F3 to %s %n "}));
+    EXPECT_EQ(Run("set %n%s"), (Lines{"2|> set %n%s", "4|[LUX] Command Failed with code 1",
+                                      "4|Not enough arguments.", "4|[LUX] Usage: set <varName> <varValue> "}));
+    console->Append("Console", 2, "%s-%d", "a", 5);
+    EXPECT_EQ(console->GetLines("Console").back().Text, "a-5");
+}
+
+TEST_F(ConsoleWindowTest, BindUnbindAndToggles) {
+    EXPECT_EQ(Run("bind f1 set gX 1"), (Lines{"2|> bind f1 set gX 1", "2|Binding 'f1 to set gX 1 "}));
+    EXPECT_EQ(console->GetKeyBindings().at(ImGuiKey_F1), "set gX 1 ");
+    Run("bind F1 help");  // replaces
+    EXPECT_EQ(console->GetKeyBindings().at(ImGuiKey_F1), "help ");
+    EXPECT_EQ(Run("bind-toggle F1 gT extra"),
+              (Lines{"2|> bind-toggle F1 gT extra", "2|Binding toggle 'F1' to gT", "2|[LUX] Command Success!"}));
+    EXPECT_EQ(console->GetToggleBindings().at(ImGuiKey_F1), "gT");
+    EXPECT_EQ(Run("bind NoSuchKey help")[1], "2|[LUX] Command Success!");
+    EXPECT_EQ(console->GetKeyBindings().size(), 1u);
+    EXPECT_EQ(Run("unbind F1"), (Lines{"2|> unbind F1", "2|Unbound 'F1 from help \nUnbound toggle 'F1 from gT"}));
+    EXPECT_EQ(Run("unbind F1")[1], "2|Nothing bound to 'F1");
+    EXPECT_TRUE(console->GetKeyBindings().empty());
+    EXPECT_TRUE(console->GetToggleBindings().empty());
+    // Names in any case, over the whole named-key range.
+    Run("bind gamepaddpadup help");
+    Run("bind MODSUPER help");
+    EXPECT_EQ(console->GetKeyBindings().count(ImGuiKey_GamepadDpadUp), 1u);
+    EXPECT_EQ(console->GetKeyBindings().count(ImGuiMod_Super), 0u);
+    EXPECT_EQ(console->GetKeyBindings().count(ImGuiKey_ReservedForModSuper), 1u);
+    console->ClearKeyBindings();
+    EXPECT_TRUE(console->GetKeyBindings().empty());
+}
+
+TEST_F(ConsoleWindowTest, BindingsFireOnKeysAndRepeat) {
+    Run("bind F1 set gCount 1");
+    Run("bind-toggle F2 gT");
+    env.cvars->SetFloat("gT", 0.5f);
+    const size_t historyBefore = console->GetHistory().size();
+
+    Testing::Press(ImGuiKey_F2);
+    Frame();
+    Testing::Release(ImGuiKey_F2);
+    Frame();
+    // A float reads as the integer default 0, so the toggle sets the integer 1.
+    EXPECT_EQ(env.cvars->Get("gT")->Type, Vev::CVarType::Integer);
+    EXPECT_EQ(env.cvars->GetInteger("gT", -1), 1);
+    EXPECT_EQ(console->GetHistory().back(), "set gT 1");
+    Testing::Press(ImGuiKey_F2);
+    Frame();
+    Testing::Release(ImGuiKey_F2);
+    Frame();
+    EXPECT_EQ(env.cvars->GetInteger("gT", -1), 0);
+
+    // Held down, F1 fires at once and then at the repeat rate.
+    Testing::Press(ImGuiKey_F1);
+    for (int i = 0; i < 60; i++) {
+        Frame();
+    }
+    Testing::Release(ImGuiKey_F1);
+    Frame();
+    size_t fires = 0;
+    for (size_t i = historyBefore; i < console->GetHistory().size(); i++) {
+        fires += console->GetHistory()[i] == "set gCount 1 " ? 1 : 0;
+    }
+    EXPECT_GT(fires, 2u);
+    EXPECT_FALSE(console->IsVisible());  // fired while hidden
+}
+
+TEST_F(ConsoleWindowTest, HistoryCompletionAndHint) {
+    bool changed = true;
+    EXPECT_EQ(console->BrowseHistory(ImGuiKey_UpArrow, &changed), "");
+    EXPECT_FALSE(changed);
+    Run("one");
+    Run("two");
+    Run("three");
+    EXPECT_EQ(console->BrowseHistory(ImGuiKey_DownArrow, &changed), "");  // not browsing: empties
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(console->BrowseHistory(ImGuiKey_UpArrow, &changed), "three");
+    EXPECT_EQ(console->BrowseHistory(ImGuiKey_UpArrow, &changed), "two");
+    EXPECT_EQ(console->BrowseHistory(ImGuiKey_UpArrow, &changed), "one");
+    EXPECT_EQ(console->BrowseHistory(ImGuiKey_UpArrow, &changed), "one");  // stays at the oldest
+    EXPECT_EQ(console->BrowseHistory(ImGuiKey_DownArrow, &changed), "two");
+    EXPECT_EQ(console->BrowseHistory(ImGuiKey_DownArrow, &changed), "three");
+    EXPECT_EQ(console->BrowseHistory(ImGuiKey_DownArrow, &changed), "");  // past the newest
+
+    console->CompleteCommand("");
+    EXPECT_EQ(console->GetCompletions(),
+              (std::vector<std::string>{"bind", "bind-toggle", "clear", "get", "help", "set", "unbind"}));
+    EXPECT_TRUE(console->IsCompletionOpen());
+    console->CompleteCommand("bind");
+    EXPECT_EQ(console->GetCompletions(), (std::vector<std::string>{"bind", "bind-toggle", "unbind"}));
+    console->CompleteCommand("Bind");  // case-sensitive
+    EXPECT_FALSE(console->IsCompletionOpen());
+    console->CompleteCommand("");
+    EXPECT_EQ(console->ChooseCompletion("set"), "<varName> <varValue> ");
+    EXPECT_FALSE(console->IsCompletionOpen());
+    EXPECT_EQ(console->ChooseCompletion("help"), "");
+
+    console->EditCommand("ge");
+    EXPECT_EQ(console->GetHint(), "None");
+    console->EditCommand("get x");
+    EXPECT_EQ(console->GetHint(), "get <varName> ");
+    console->EditCommand("zzz");
+    EXPECT_EQ(console->GetHint(), "None");
+}
+
+TEST_F(ConsoleWindowTest, FilterIsCaseSensitiveAndOffHidesLowerLevels) {
+    Run("clear");
+    console->Append("Logs", 1, "var one");
+    console->Append("Logs", 3, "Var two");
+    console->Append("Logs", 6, "Var off");
+    console->SetCurrentChannel("Logs");
+    console->SetFilter("Var");
+    EXPECT_EQ(console->VisibleLines(), (std::vector<int32_t>{1, 2}));
+    console->SetFilter("");
+    console->SetLevelFilter(6);
+    EXPECT_EQ(console->VisibleLines(), (std::vector<int32_t>{2}));
+
+}
+
+TEST(ConsoleText, LowerCaseCopyAndSplitOutsideQuotes) {
+    struct LowerCase {
+        std::string in, out;
+    };
+    for (const LowerCase& c : std::vector<LowerCase>{
+             {"", ""}, {"F1", "f1"}, {"GamepadDpadUp", "gamepaddpadup"}, {"a-Z_09", "a-z_09"}, {"\xC3\x89x", "\xC3\x89x"}}) {
+        EXPECT_EQ(Vev::LowerCaseCopy(c.in), c.out) << c.in;
+    }
+    struct Split {
+        std::string text;
+        bool keep;
+        std::vector<std::string> pieces;
+    };
+    for (const Split& c : std::vector<Split>{
+             {"bind F1 \"set gX 1\"", false, {"bind", "F1", "set gX 1"}},
+             {"bind F1 \"set gX 1\"", true, {"bind", "F1", "\"set gX 1\""}},
+             {"  a   b ", false, {"a", "b"}},
+             {"\"\" x", false, {"x"}},
+             {"a\"b c\"d", false, {"a\"b c\"d"}},
+             {"\"", false, {"\""}},
+             {"", false, {}},
+         }) {
+        EXPECT_EQ(Vev::SplitOutsideQuotes(c.text, ' ', c.keep), c.pieces) << c.text;
+    }
+}
+
+}  // namespace
