@@ -204,7 +204,7 @@ TEST_F(AtomicSaveTest, ConcurrentWritersOfDifferentTargetsBothComplete) {
 }
 
 // A writer process killed at random moments never leaves a mixed target, and its backups are
-// whole copies of earlier images, at most five of them.
+// whole copies of earlier images, at most five of them once a save completes.
 TEST_F(AtomicSaveTest, KilledWriterLeavesOldOrNewImage) {
     constexpr size_t kSize = 128 * 1024;
     const fs::path target = dir_ / "norvane.flash";
@@ -244,12 +244,18 @@ TEST_F(AtomicSaveTest, KilledWriterLeavesOldOrNewImage) {
         EXPECT_TRUE(value == last_value || (value >= base && value < base + 20)) << "round " << round;
         last_value = value;
 
+        // A kill between a new backup and the pruning after it leaves one more, until the next
+        // run's first save prunes again.
         const auto backups = Backups(target);
-        EXPECT_LE(backups.size(), 5u);
+        EXPECT_LE(backups.size(), 6u);
         for (const auto& b : backups) {
             EXPECT_TRUE(uniform(Read(b))) << b;
         }
     }
+    std::string msg;
+    const std::string image(kSize, '\x7f');
+    ASSERT_TRUE(WriteSaveFileAtomic(target, image.data(), image.size(), msg)) << msg;
+    EXPECT_LE(Backups(target).size(), 5u);
 }
 
 // A write into a folder removes the temporaries that killed writes left there more than a minute
