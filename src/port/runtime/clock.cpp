@@ -15,6 +15,7 @@
 #include "port/runtime/pacing.h"
 #include "port/runtime/pacing_stats.h"
 #include "port/runtime/rt_env.h"
+#include "port/runtime/run_state.h"
 #include "port/runtime/sp_task.h"
 #include "port/runtime/ultra_os.h"
 #include "vev/platform/Platform.h"
@@ -38,9 +39,7 @@ uint64_t g_reads = 0;
 std::vector<TimerEntry> g_timers;
 uint64_t g_timer_seq = 0;
 
-std::atomic<uint64_t> g_retrace{0};
 std::atomic<int64_t> g_last_retrace_ns{0};
-std::atomic<bool> g_stop{false};
 
 // The retrace registration, guarded by the retrace-event mutex.
 std::mutex g_retrace_event_mutex;
@@ -52,21 +51,6 @@ ClockRetraceHooks g_hooks;
 std::atomic<bool> g_started{false};
 std::atomic<bool> g_thread_running{false};
 
-RtCachedSwitch<bool> g_realtime([] { return rt_env_present("PORT_REALTIME"); });
-RtCachedSwitch<double> g_speed([] {
-    const char* v = rt_env_raw("PORT_SPEED");
-    if (v == nullptr) {
-        return 1.0;
-    }
-    if (std::strcmp(v, "max") == 0) {
-        return 1000000.0;
-    }
-    double d = std::strtod(v, nullptr);
-    if (!(d > 0.0)) {
-        return 1000000.0;
-    }
-    return d < 1.0 ? 1.0 : d;
-});
 RtCachedSwitch<bool> g_trace_timers([] { return rt_env_present("PORT_TRACE_TIMERS"); });
 RtCachedSwitch<bool> g_autostart_on([] { return rt_env_present("PORT_AUTOSTART"); });
 RtCachedSwitch<int64_t> g_autostart_period([] {
@@ -87,7 +71,7 @@ RtCachedSwitch<uint64_t> g_freeze_frames([] {
 RtCachedSwitch<bool> g_exit_on_freeze([] { return rt_env_present("PORT_EXIT_ON_FREEZE"); });
 
 bool stop_requested_fn() {
-    return g_stop.load(std::memory_order_acquire);
+    return rt_stop_requested();
 }
 
 void start_detached(void* (*body)(void*), void* arg) {
@@ -203,7 +187,7 @@ bool wait_for_idle(int64_t start, int64_t threshold_ns) {
         if (!reported && engine_now_ns() - start > threshold_ns) {
             c = sp_task_counts();
             std::fprintf(stderr, "[clock] frame %llu: game not idle for %lld ms (tasks drained: %d)\n",
-                         static_cast<unsigned long long>(g_retrace.load()),
+                         static_cast<unsigned long long>(clock_retrace_count()),
                          static_cast<long long>(threshold_ns / 1000000),
                          (c.queued == 0 && c.submitted == c.completed) ? 1 : 0);
             ultra_dump_threads();
@@ -230,7 +214,7 @@ void* clock_thread_main(void*) {
         if (!wait_for_idle(start, threshold) || stop_requested_fn()) {
             break;
         }
-        uint64_t next = g_retrace.load() + 1;
+        uint64_t next = clock_retrace_count() + 1;
         uint64_t limit = next * kCountsPerRetrace;
         std::optional<TimerEntry> due;
         {
@@ -274,7 +258,7 @@ void* clock_thread_main(void*) {
             g_base = std::max(g_base + g_reads, limit);
             g_reads = 0;
         }
-        g_retrace.store(next);
+        run_state_set_retrace(next);
         g_last_retrace_ns.store(now);
         if (g_hooks.sync_points) {
             g_hooks.sync_points(next);
@@ -317,7 +301,7 @@ void* retrace_thread_main(void*) {
         display_pacing_wait(pacing);
         int64_t now = engine_now_ns();
         pacing_record_event(PACING_RETRACE, now);
-        g_retrace.store(n);
+        run_state_set_retrace(n);
         g_last_retrace_ns.store(now);
         post_retrace_message(n);
     }
@@ -326,14 +310,6 @@ void* retrace_thread_main(void*) {
 }
 
 } // namespace
-
-double rt_speed_factor() {
-    return g_speed.Get();
-}
-
-bool rt_realtime() {
-    return g_realtime.Get();
-}
 
 uint64_t clock_get_time() {
     if (rt_realtime()) {
@@ -368,7 +344,7 @@ s32 timer_set(OSTimer*, OSTime countdown, OSTime, OSMesgQueue* mq, OSMesg msg) {
         g_timers.push_back({g_base + g_reads + std::max<uint64_t>(countdown, 2000), ++g_timer_seq, mq, msg});
     }
     if (g_trace_timers.Get()) {
-        std::fprintf(stderr, "[timer] frame %llu countdown %llu\n", static_cast<unsigned long long>(g_retrace.load()),
+        std::fprintf(stderr, "[timer] frame %llu countdown %llu\n", static_cast<unsigned long long>(clock_retrace_count()),
                      static_cast<unsigned long long>(countdown));
     }
     return 0;
@@ -408,10 +384,6 @@ void tpak_timing_wait() {
     ultra_recv_mesg(&mq, nullptr, OS_MESG_BLOCK);
 }
 
-uint64_t clock_retrace_count() {
-    return g_retrace.load();
-}
-
 int64_t clock_last_retrace_ns() {
     return g_last_retrace_ns.load();
 }
@@ -426,31 +398,18 @@ int64_t rt_next_retrace_due() {
 }
 
 void rt_request_stop() {
-    g_stop.store(true, std::memory_order_release);
+    run_state_set_stop(true);
     rt_activity_wake();
     sp_task_wake_all();
 }
 
-bool rt_stop_requested() {
-    return stop_requested_fn();
-}
-
 void clock_set_retrace_hooks(const ClockRetraceHooks& hooks) {
     g_hooks = hooks;
+    run_state_set_frame_hooks(hooks.replay_frame, hooks.write_end);
 }
 
 const ClockRetraceHooks& clock_retrace_hooks() {
     return g_hooks;
-}
-
-uint64_t rt_replay_frame() {
-    return g_hooks.replay_frame != nullptr ? g_hooks.replay_frame() : g_retrace.load();
-}
-
-void rt_write_end() {
-    if (g_hooks.write_end != nullptr) {
-        g_hooks.write_end();
-    }
 }
 
 void clock_start() {
@@ -475,7 +434,7 @@ void clock_apply_autostart(uint8_t* pads, uint64_t replay_frame) {
 }
 
 void clock_set_retrace_for_tests(uint64_t retrace) {
-    g_retrace.store(retrace);
+    run_state_set_retrace(retrace);
 }
 
 void clock_reset_for_tests() {
@@ -487,11 +446,12 @@ void clock_reset_for_tests() {
     g_reads = 0;
     g_timers.clear();
     g_timer_seq = 0;
-    g_retrace.store(0);
+    run_state_set_retrace(0);
     g_last_retrace_ns.store(0);
-    g_stop.store(false);
+    run_state_set_stop(false);
     g_started.store(false);
     g_hooks = ClockRetraceHooks{};
+    run_state_set_frame_hooks(nullptr, nullptr);
     std::lock_guard<std::mutex> lock2(g_retrace_event_mutex);
     g_vi_queue = nullptr;
     g_vi_msg = nullptr;

@@ -7,10 +7,7 @@
 #include <cstdint>
 
 #include "libultra/os_time.h"
-
-// Speed factor (PORT_SPEED): unset 1; "max", 0 or less, or not a number 1000000; below 1 gives 1.
-double rt_speed_factor();
-bool rt_realtime();
+#include "port/runtime/run_state.h"
 
 // The game's clock calls.
 uint64_t clock_get_time();
@@ -21,11 +18,11 @@ void clock_wait_frame();
 void tpak_timing_wait();
 
 // Host side.
-uint64_t clock_retrace_count();
 int64_t clock_last_retrace_ns();
 int64_t rt_next_retrace_due();
+// Asks the run to stop: rt_stop_requested() turns true and every waiter of the clock and the task
+// queue wakes.
 void rt_request_stop();
-bool rt_stop_requested();
 
 // The per-retrace duties that other parts of the runtime carry out at the exact point of the
 // retrace (pads, replay, outside drivers, recording, picture tracking). Each may be null. Install
@@ -50,8 +47,6 @@ struct ClockRetraceHooks {
 };
 void clock_set_retrace_hooks(const ClockRetraceHooks& hooks);
 const ClockRetraceHooks& clock_retrace_hooks();
-uint64_t rt_replay_frame();
-void rt_write_end();
 
 // Starts the clock thread (frame clock) or the retrace thread (PORT_REALTIME), detached; a second
 // call does nothing. Called by the run set-up on the game's idle thread.

@@ -9,12 +9,12 @@
 #include <deque>
 #include <mutex>
 
-#include "port/runtime/clock.h"
 #include "port/runtime/host_clock.h"
 #include "port/runtime/pacing.h"
 #include "port/runtime/pacing_stats.h"
 #include "port/runtime/rsp_tasks.h"
 #include "port/runtime/rt_env.h"
+#include "port/runtime/run_state.h"
 #include "port/runtime/ultra_os.h"
 
 namespace {
