@@ -2,21 +2,23 @@
 
 #include <cstdlib>
 
+#include "vev/platform/Platform.h"
+
 namespace {
 // Starts at 1 so that a fresh switch (epoch 0) is always read on first use.
 std::atomic<uint32_t> g_epoch{1};
 } // namespace
 
 const char* rt_env_raw(const char* name) {
-    return std::getenv(name);
+    return Vev::Platform::EnvironmentRaw(name);
 }
 
 bool rt_env_present(const char* name) {
-    return std::getenv(name) != nullptr;
+    return Vev::Platform::EnvironmentHas(name);
 }
 
 int64_t rt_env_int(const char* name, int64_t fallback) {
-    const char* v = std::getenv(name);
+    const char* v = Vev::Platform::EnvironmentRaw(name);
     if (v == nullptr) {
         return fallback;
     }

@@ -7,6 +7,7 @@
 
 #include "InterpreterInternal.h"
 #include "fast/GfxDebugger.h"
+#include "vev/platform/Platform.h"
 
 GfxAddressHook gfx_address_hook = nullptr;
 ShaderCreatedHook shader_created_hook = nullptr;
@@ -22,7 +23,7 @@ uint64_t g_frame_counter = 0;
 namespace {
 
 bool EnvSet(const char* name) {
-    return std::getenv(name) != nullptr;
+    return Vev::Platform::EnvironmentHas(name);
 }
 
 GfxEnv ReadEnv() {
@@ -33,7 +34,7 @@ GfxEnv ReadEnv() {
     e.trace_render_timing = EnvSet("PORT_TRACE_RENDER_TIMING");
     e.trace_render_spikes = EnvSet("PORT_TRACE_RENDER_SPIKES");
     e.render_spike_ms = 50.0;
-    if (const char* ms = std::getenv("PORT_RENDER_SPIKE_MS")) {
+    if (const char* ms = Vev::Platform::EnvironmentRaw("PORT_RENDER_SPIKE_MS")) {
         char* end = nullptr;
         const double value = std::strtod(ms, &end);
         if (end != ms && value > 0) {
@@ -63,9 +64,9 @@ GfxEnv ReadEnv() {
     e.no_2d_lock = EnvSet("PORT_NO_2D_LOCK");
     e.no_rect_clamp = EnvSet("PORT_NO_RECT_CLAMP");
     e.no_rtt_fill_alpha = EnvSet("PORT_NO_RTT_FILL_ALPHA");
-    e.texdump = std::getenv("PORT_TEXDUMP");
+    e.texdump = Vev::Platform::EnvironmentRaw("PORT_TEXDUMP");
     e.texdump_dxt = 64;
-    if (const char* d = std::getenv("PORT_TEXDUMP_DXT")) {
+    if (const char* d = Vev::Platform::EnvironmentRaw("PORT_TEXDUMP_DXT")) {
         e.texdump_dxt = std::atoi(d);
     }
     return e;

@@ -10,6 +10,7 @@
 #include "fast/GfxDebugger.h"
 #include "fast/GfxWindowBackend.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/platform/Platform.h"
 
 bool gSkipScreenCapture = false;
 
@@ -18,7 +19,7 @@ namespace Fast {
 namespace {
 
 uint32_t NativeSizeFromEnv(const char* name, uint32_t fallback) {
-    const char* text = std::getenv(name);
+    const char* text = Vev::Platform::EnvironmentRaw(name);
     if (text == nullptr || *text == '\0') {
         return fallback;
     }

@@ -6,7 +6,7 @@
 //
 // Sections and members:
 //   Process      ExecutableDirectory, ProcessorCount, ProcessId, StartSelf, EnvironmentValue,
-//                EnvironmentHas, SetEnvironment, ModuleBase, CaptureStack
+//                EnvironmentHas, EnvironmentRaw, SetEnvironment, ModuleBase, CaptureStack
 //   Files        OpenFile, ReadRegularFile, WriteRegularFile, WriteAndReplace
 //   Memory       MapBuffer, SealBuffer, UnmapBuffer, ReserveLowAddressSpace, MemoryReadable
 //   Threads      MonotonicNanoseconds, SleepUntilNanoseconds, BoostCurrentThreadPriority,
@@ -48,10 +48,13 @@ long ProcessId();
 bool StartSelf(const char* argument, unsigned long* error);
 
 // The value of an environment variable in UTF-8; empty when it is unset. The framework reads the
-// environment only through these two (the console runtime through its cached rt_env).
+// environment only through these three (the console runtime through its cached rt_env).
 std::string EnvironmentValue(const char* name);
 // Whether it is set, with any value. Does not allocate: usable in a fault report.
 bool EnvironmentHas(const char* name);
+// The C library's own value (null when unset), for switches whose value is ASCII (numbers,
+// names); valid until the environment changes. Paths are read with EnvironmentValue.
+const char* EnvironmentRaw(const char* name);
 
 // Sets an environment variable of this process (and the processes it starts) to a UTF-8 value;
 // null removes it. Main thread, before other threads read the environment.

@@ -62,7 +62,7 @@ std::filesystem::path FsPath(const std::string& utf8) {
 }  // namespace
 
 bool ShaderDiskCacheTraceEnabled() {
-    static const bool enabled = std::getenv("PORT_TRACE_SHADER_CACHE") != nullptr;
+    static const bool enabled = Vev::Platform::EnvironmentHas("PORT_TRACE_SHADER_CACHE");
     return enabled;
 }
 
@@ -85,7 +85,7 @@ std::string ShaderDiskCacheFilePath(const ShaderDiskCache& cache, uint64_t key) 
 
 void ShaderDiskCacheOpen(ShaderDiskCache& cache, const std::string& name) {
     cache.path.clear();
-    if (std::getenv("PORT_NO_SHADER_DISK_CACHE") != nullptr) {
+    if (Vev::Platform::EnvironmentHas("PORT_NO_SHADER_DISK_CACHE")) {
         return;
     }
     std::string folder;

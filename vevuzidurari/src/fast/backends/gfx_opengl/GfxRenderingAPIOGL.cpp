@@ -15,6 +15,7 @@
 #include "fast/Interpreter.h"
 #include "facet/errors.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/platform/Platform.h"
 #include "vev/resource/BuiltinArchive.h"
 #include "vev/resource/ResourceManager.h"
 
@@ -234,7 +235,7 @@ Fast::ShaderProgram* GfxRenderingAPIOGL::CreateProgram(uint64_t combinerId, uint
         buildDefault();
     }
 
-    if (const char* folder = std::getenv("PORT_GL_DUMP_SHADERS")) {
+    if (const char* folder = Vev::Platform::EnvironmentRaw("PORT_GL_DUMP_SHADERS")) {
         char name[1024];
         std::snprintf(name, sizeof name, "%s/%016llx_%016llx.glsl", folder,
                       static_cast<unsigned long long>(combinerId), static_cast<unsigned long long>(optionFlags));
@@ -594,7 +595,7 @@ void GfxRenderingAPIOGL::Init() {
         ShaderDiskCacheOpen(mCache, "opengl");
         mDriverIdentity = GlString(GL_VENDOR) + "\n" + GlString(GL_RENDERER) + "\n" + GlString(GL_VERSION) + "\n";
     }
-    if (std::getenv("PORT_TRACE_SHADER_CACHE") != nullptr) {
+    if (Vev::Platform::EnvironmentHas("PORT_TRACE_SHADER_CACHE")) {
         std::fprintf(stderr, "[shader-cache] OpenGL program binaries %s\n", mBinariesUsable ? "supported" : "unavailable");
     }
     SetGlslIncludeResources(mResources);

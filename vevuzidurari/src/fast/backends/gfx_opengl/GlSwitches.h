@@ -3,12 +3,12 @@
 // Environment switches of the OpenGL backend that are read once (thread-safe on first use); a
 // switch is on when the variable exists, whatever its value.
 
-#include <cstdlib>
+#include "vev/platform/Platform.h"
 
 namespace Fast::GlSwitch {
 
 inline bool On(const char* name) {
-    return std::getenv(name) != nullptr;
+    return Vev::Platform::EnvironmentHas(name);
 }
 
 #define NORVANE_GL_SWITCH(function, name) \

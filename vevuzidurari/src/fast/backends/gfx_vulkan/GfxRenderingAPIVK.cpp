@@ -24,6 +24,7 @@
 #include "fast/VulkanErrors.h"
 #include "fast/VulkanSupport.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/platform/Platform.h"
 
 namespace Fast {
 
@@ -103,7 +104,7 @@ bool GfxRenderingAPIVK::VulkanInit(SDL_Window* sdlWindow) {
         ici.flags |= VK_INSTANCE_CREATE_ENUMERATE_PORTABILITY_BIT_KHR;
     }
     const char* validation = "VK_LAYER_KHRONOS_validation";
-    if (std::getenv("PORT_VK_VALIDATION") != nullptr) {
+    if (Vev::Platform::EnvironmentHas("PORT_VK_VALIDATION")) {
         ici.enabledLayerCount = 1;
         ici.ppEnabledLayerNames = &validation;
     }
@@ -189,7 +190,7 @@ bool GfxRenderingAPIVK::VulkanInit(SDL_Window* sdlWindow) {
         s.hasCreationFeedback = true;
     }
     if (HasExtension(deviceOffered, VK_EXT_EXTENDED_DYNAMIC_STATE_EXTENSION_NAME) && api > 0x400FFF &&
-        vk.vkGetPhysicalDeviceFeatures2 != nullptr && std::getenv("PORT_VK_NO_DYNAMIC_DEPTH") == nullptr) {
+        vk.vkGetPhysicalDeviceFeatures2 != nullptr && !Vev::Platform::EnvironmentHas("PORT_VK_NO_DYNAMIC_DEPTH")) {
         VkPhysicalDeviceExtendedDynamicStateFeaturesEXT query{};
         query.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_EXTENDED_DYNAMIC_STATE_FEATURES_EXT;
         VkPhysicalDeviceFeatures2 features2{};
@@ -330,7 +331,7 @@ bool GfxRenderingAPIVK::VulkanInit(SDL_Window* sdlWindow) {
     SDL_GetWindowSizeInPixels(sdlWindow, &w, &h);
     s.CreateSwapchain(static_cast<uint32_t>(std::max(w, 1)), static_cast<uint32_t>(std::max(h, 1)));
 
-    if (std::getenv("PORT_VK_SELFTEST") != nullptr) {
+    if (Vev::Platform::EnvironmentHas("PORT_VK_SELFTEST")) {
         const std::vector<uint32_t> vsWords = s.CompileGlslToSpirv(
             "#version 450\nlayout(location = 0) in vec4 aPos;\nvoid main() { gl_Position = aPos; }\n", true);
         const std::vector<uint32_t> fsWords = s.CompileGlslToSpirv(
@@ -484,7 +485,7 @@ void VulkanState::CreateSwapchain(uint32_t width, uint32_t height) {
 
     VkSwapchainKHR created = VK_NULL_HANDLE;
     VkResult result;
-    const char* failAt = std::getenv("PORT_VK_FAIL_SWAPCHAIN_AT");
+    const char* failAt = Vev::Platform::EnvironmentRaw("PORT_VK_FAIL_SWAPCHAIN_AT");
     if (failAt != nullptr && ++gSwapchainAttempts == std::atoi(failAt)) {
         result = VK_ERROR_OUT_OF_HOST_MEMORY;  // the test switch: this attempt is not made
     } else {

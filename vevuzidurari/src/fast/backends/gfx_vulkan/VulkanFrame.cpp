@@ -17,14 +17,15 @@
 #include "fast/GfxRenderingAPIVK.h"
 #include "fast/Interpreter.h"
 #include "fast/VulkanErrors.h"
+#include "vev/platform/Platform.h"
 
 namespace Fast {
 
 namespace {
 
-const bool kStats = std::getenv("PORT_VK_STATS") != nullptr;
-const bool kCacheTrace =
-    kStats || std::getenv("PORT_TRACE_PACING") != nullptr || std::getenv("PORT_TRACE_SHADERS") != nullptr;
+const bool kStats = Vev::Platform::EnvironmentHas("PORT_VK_STATS");
+const bool kCacheTrace = kStats || Vev::Platform::EnvironmentHas("PORT_TRACE_PACING") ||
+                         Vev::Platform::EnvironmentHas("PORT_TRACE_SHADERS");
 
 }  // namespace
 

@@ -63,7 +63,7 @@ void VulkanState::LoadPipelineCaches() {
     if (VulkanCacheTraceEnabled()) {
         std::fprintf(stderr, "[vkcache] pipeline cache %s: %zu KB %s; SPIR-V cache %s\n", pipelineCachePath.c_str(),
                      data.size() / 1024, pipelineCacheStatus.c_str(),
-                     std::getenv("PORT_NO_SHADER_DISK_CACHE") != nullptr ? "off" : "on");
+                     Vev::Platform::EnvironmentHas("PORT_NO_SHADER_DISK_CACHE") ? "off" : "on");
     }
     VkPipelineCacheCreateInfo ci{};
     ci.sType = VK_STRUCTURE_TYPE_PIPELINE_CACHE_CREATE_INFO;
@@ -103,7 +103,7 @@ BuiltProgram VulkanState::BuildProgram(uint64_t combinerId, uint64_t optionFlags
     built.srgb = srgb ? 1 : 0;
     const std::string vertex = BuildShaderSource(true, threePoint, srgb, f);
     const std::string fragment = BuildShaderSource(false, threePoint, srgb, f);
-    if (const char* folder = std::getenv("PORT_VK_DUMP_SHADERS")) {
+    if (const char* folder = Vev::Platform::EnvironmentRaw("PORT_VK_DUMP_SHADERS")) {
         char path[1024];
         std::snprintf(path, sizeof path, "%s/%016" PRIx64 "_%016" PRIx64 ".glsl", folder, combinerId, optionFlags);
         if (FILE* out = std::fopen(path, "w")) {
@@ -299,7 +299,7 @@ void VulkanState::MaybeSavePipelineCache() {
 }
 
 bool VulkanState::StartShaderWarmup(const std::vector<ProgramKey>& list) {
-    if (device == VK_NULL_HANDLE || std::getenv("PORT_VK_NO_PREBUILD") != nullptr) {
+    if (device == VK_NULL_HANDLE || Vev::Platform::EnvironmentHas("PORT_VK_NO_PREBUILD")) {
         return false;
     }
     std::lock_guard lock(prebuildMutex);
@@ -351,8 +351,8 @@ bool VulkanState::StartShaderWarmup(const std::vector<ProgramKey>& list) {
     prebuildThreePoint = textureFilter == 0;
     prebuildSrgb = srgbMode;
     if (prebuildWorkers.empty() && !prebuildQueue.empty()) {
-        const int count =
-            ChoosePrebuildWorkerCount(std::getenv("PORT_SHADER_THREADS"), Vev::Platform::ProcessorCount());
+        const int count = ChoosePrebuildWorkerCount(Vev::Platform::EnvironmentRaw("PORT_SHADER_THREADS"),
+                                                    Vev::Platform::ProcessorCount());
         prebuildStart = std::chrono::steady_clock::now();
         prebuildActive = count;
         for (int i = 0; i < count; i++) {

@@ -7,6 +7,7 @@
 
 #include "VulkanLog.h"
 #include "VulkanState.h"
+#include "vev/platform/Platform.h"
 
 namespace Fast {
 
@@ -150,7 +151,7 @@ void VulkanState::FullBarrier(VkCommandBuffer cmd) {
 
 VkCommandBuffer VulkanState::AllocateCommandBuffer() {
     if (oomAt < 0) {
-        const char* text = std::getenv("PORT_DEBUG_VK_OOM");
+        const char* text = Vev::Platform::EnvironmentRaw("PORT_DEBUG_VK_OOM");
         oomAt = text != nullptr ? std::atoi(text) : 0;
     }
     if (++commandRequests == oomAt) {

@@ -11,6 +11,7 @@
 
 #include "VulkanDispatch.h"
 #include "VulkanLog.h"
+#include "vev/platform/Platform.h"
 
 namespace Fast {
 
@@ -19,7 +20,7 @@ bool Vulkan_LoadLibrary() {
 }
 
 bool Vulkan_IsSupported() {
-    if (std::getenv("PORT_NO_VULKAN") != nullptr) {
+    if (Vev::Platform::EnvironmentHas("PORT_NO_VULKAN")) {
         return false;
     }
     if (!SDL_WasInit(SDL_INIT_VIDEO) && !SDL_InitSubSystem(SDL_INIT_VIDEO)) {
@@ -88,7 +89,7 @@ bool Vulkan_IsSupported() {
     if (!supported) {
         VEV_VK_INFO("Vulkan: no driver with a device, the Vulkan renderer is not offered");
     }
-    if (std::getenv("PORT_VK_SELFTEST") != nullptr) {
+    if (Vev::Platform::EnvironmentHas("PORT_VK_SELFTEST")) {
         std::fprintf(stderr, "[vulkan] driver check: %s (%s)\n", supported ? "available" : "not available",
                      detail.c_str());
     }

@@ -71,6 +71,10 @@ bool EnvironmentHas(const char* name) {
     return std::getenv(name) != nullptr;
 }
 
+const char* EnvironmentRaw(const char* name) {
+    return std::getenv(name);
+}
+
 void SetEnvironment(const char* name, const char* value) {
     if (value != nullptr) {
         ::setenv(name, value, 1);

@@ -2,6 +2,7 @@
 #include <process.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,10 @@ bool EnvironmentHas(const char* name) {
     }
     wide[length] = L'\0';
     return _wgetenv(wide) != nullptr;
+}
+
+const char* EnvironmentRaw(const char* name) {
+    return std::getenv(name);
 }
 
 void SetEnvironment(const char* name, const char* value) {
