@@ -13,6 +13,7 @@
 #include "InterpreterInternal.h"
 #include "WalksInternal.h"
 #include "fast/DryWalks.h"
+#include "vev/platform/Platform.h"
 
 namespace Fast {
 
@@ -29,7 +30,7 @@ RttEnv g_rtt_env;
 
 const RttEnv& Env() {
     if (!g_rtt_env.read) {
-        auto on = [](const char* n) { return std::getenv(n) != nullptr; };
+        auto on = [](const char* n) { return Vev::Platform::EnvironmentRaw(n) != nullptr; };
         RttEnv& e = g_rtt_env;
         e.read = true;
         e.no_rtt = on("PORT_NO_RTT");

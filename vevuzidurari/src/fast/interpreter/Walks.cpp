@@ -11,6 +11,7 @@
 #include "InterpreterInternal.h"
 #include "WalksInternal.h"
 #include "fast/DryWalks.h"
+#include "vev/platform/Platform.h"
 
 namespace Fast {
 
@@ -32,17 +33,17 @@ struct WalkEnv {
 WalkEnv g_env;
 
 bool IntegerOff(const char* name) {
-    const char* v = std::getenv(name);
+    const char* v = Vev::Platform::EnvironmentRaw(name);
     return v != nullptr && std::atoi(v) == 0;
 }
 
 const WalkEnv& Env() {
     if (!g_env.read) {
         g_env.read = true;
-        g_env.trace_fill = std::getenv("PORT_TRACE_FILL") != nullptr;
-        g_env.tile1log = std::getenv("PORT_TILE1LOG") != nullptr;
-        g_env.skip_incremental = std::getenv("PORT_SKIP_INCREMENTAL") != nullptr;
-        g_env.trace_repaint = std::getenv("PORT_TRACE_REPAINT") != nullptr;
+        g_env.trace_fill = Vev::Platform::EnvironmentHas("PORT_TRACE_FILL");
+        g_env.tile1log = Vev::Platform::EnvironmentHas("PORT_TILE1LOG");
+        g_env.skip_incremental = Vev::Platform::EnvironmentHas("PORT_SKIP_INCREMENTAL");
+        g_env.trace_repaint = Vev::Platform::EnvironmentHas("PORT_TRACE_REPAINT");
         g_env.interp_2d = !IntegerOff("PORT_INTERP_2D");
         g_env.interp_incremental = !IntegerOff("PORT_INTERP_INCREMENTAL");
     }

@@ -23,6 +23,7 @@
 #include "vev/controller/MouseStateManager.h"
 #include "vev/controller/controldeck/ControlDeck.h"
 #include "vev/core/Context.h"
+#include "vev/platform/Platform.h"
 #include "vev/resource/ResourceManager.h"
 #include "vev/window/FileDrop.h"
 
@@ -53,7 +54,7 @@ std::map<std::string, double> g_gpuLabels;
 // PORT_TRACE_FRAMETIME: 0 off, 1 on, 2 on with the label lines.
 int TraceFrameTime() {
     static const int mode = [] {
-        const char* value = std::getenv("PORT_TRACE_FRAMETIME");
+        const char* value = Vev::Platform::EnvironmentRaw("PORT_TRACE_FRAMETIME");
         if (value == nullptr) {
             return 0;
         }
@@ -447,7 +448,7 @@ void Fast3dWindow::EndFrame() {
 }
 
 bool Fast3dWindow::IsFrameReady() {
-    static const bool allowDrop = std::getenv("PORT_ALLOW_FRAME_DROP") != nullptr;
+    static const bool allowDrop = Vev::Platform::EnvironmentHas("PORT_ALLOW_FRAME_DROP");
     if (!allowDrop || mWindowBackend == nullptr) {
         return true;
     }

@@ -11,6 +11,7 @@
 //   Memory       MapBuffer, SealBuffer, UnmapBuffer, ReserveLowAddressSpace, MemoryReadable
 //   Threads      MonotonicNanoseconds, SleepUntilNanoseconds, BoostCurrentThreadPriority,
 //                SetCurrentThreadName, CurrentThreadStackTop
+//   Windows      WatchSessionEnd
 //   Faults       Fault, FaultRegisters, FaultFrame, InstallFaultHandler, ChainFaultHandler,
 //                InstallThreadFaultStack, InstallStopHandlers, FaultCodeOfSignal, ReadFaultRegisters,
 //                ProgramBase, PrepareFaultReports, WalkFaultStack, FaultReportMayTearDown, WriteStderr
@@ -140,6 +141,13 @@ void SetCurrentThreadName(const char* name);
 // The highest address of the calling thread's stack (one past its end: stacks grow down from
 // here); 0 when the system cannot tell.
 uintptr_t CurrentThreadStackTop();
+
+// ---- Windows
+
+// Watches a program window for the end of the session (shutdown, log-off) and clears *running
+// then, where the system does not report it through SDL (Windows, where `nativeWindow` is the
+// window's HWND). Does nothing elsewhere or when nativeWindow is null. Main thread, once per window.
+void WatchSessionEnd(void* nativeWindow, bool* running);
 
 // ---- Faults
 //

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "SdlPlatform.h"
 #include "fast/Fast3dGui.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/platform/Platform.h"
 #include "vev/window/FileDrop.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -64,7 +64,8 @@ uint64_t SdlClockTicks(void*) {
 }
 
 void PlatformSleep(void*, uint64_t ticks) {
-    SdlPlatformSleep(ticks);
+    // Ticks of 100 ns.
+    Vev::Platform::SleepUntilNanoseconds(Vev::Platform::MonotonicNanoseconds() + static_cast<int64_t>(ticks) * 100);
 }
 
 }  // namespace
@@ -154,7 +155,11 @@ void GfxWindowBackendSDL::Init(const char* gameName, const char* apiName, bool s
         spdlog::error("Error creating SDL window: {}", SDL_GetError());
         return;
     }
-    SdlPlatformAttachWindow(mWindow, &mRunning);
+    // Where the system does not report the end of the session as SDL_EVENT_TERMINATING (Windows),
+    // the platform watches the window for it.
+    Vev::Platform::WatchSessionEnd(
+        SDL_GetPointerProperty(SDL_GetWindowProperties(mWindow), SDL_PROP_WINDOW_WIN32_HWND_POINTER, nullptr),
+        &mRunning);
 
     if (!vulkan) {
         int w = 0, h = 0;
