@@ -10,12 +10,6 @@
 #include <mutex>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "port/runtime/clock.h"
 #include "port/runtime/rt_env.h"
 #include "port/runtime/runtime_pending.h"
@@ -23,6 +17,7 @@
 #include "port/save/PortFile.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/core/Context.h"
+#include "vev/platform/Platform.h"
 
 namespace {
 
@@ -232,11 +227,7 @@ void open_recording(const std::string& replayPath, const std::string& bootScene)
         line.push_back('\n');
         write_line(line.c_str());
     }
-#ifdef _WIN32
-    g_record_fd.store(_fileno(f));
-#else
-    g_record_fd.store(fileno(f));
-#endif
+    g_record_fd.store(Vev::Platform::StreamDescriptor(f));
 }
 
 void parse_sync(const std::string& value) {
@@ -497,12 +488,7 @@ void replay_write_end() {
     if (n <= 0) {
         return;
     }
-#ifdef _WIN32
-    (void)_write(fd, line, static_cast<unsigned>(n));
-#else
-    ssize_t done = write(fd, line, static_cast<size_t>(n));
-    (void)done;
-#endif
+    Vev::Platform::WriteDescriptor(fd, line, static_cast<size_t>(n));
 }
 
 void sync_point(const char* name) {

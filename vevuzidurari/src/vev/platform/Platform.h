@@ -7,7 +7,8 @@
 // Sections and members:
 //   Process      ExecutableDirectory, ProcessorCount, ProcessId, StartSelf, EnvironmentValue,
 //                EnvironmentHas, EnvironmentRaw, SetEnvironment, ModuleBase, CaptureStack
-//   Files        OpenFile, ReadRegularFile, WriteRegularFile, WriteAndReplace
+//   Files        OpenFile, StreamDescriptor, WriteDescriptor, ReadRegularFile, WriteRegularFile,
+//                WriteAndReplace
 //   Memory       MapBuffer, SealBuffer, UnmapBuffer, ReserveLowAddressSpace, MemoryReadable
 //   Threads      MonotonicNanoseconds, SleepUntilNanoseconds, BoostCurrentThreadPriority,
 //                SetCurrentThreadName, CurrentThreadStackTop
@@ -75,6 +76,13 @@ int CaptureStack(void** frames, int max);
 // Opens a standard I/O stream for a path given in UTF-8 (through the wide-character open on
 // Windows; POSIX paths are bytes and pass through); null when the open fails or an argument is null.
 std::FILE* OpenFile(const char* utf8Path, const char* mode);
+
+// The descriptor under an open stream, for writes that must bypass its buffer.
+int StreamDescriptor(std::FILE* file);
+
+// Writes to a descriptor directly, without buffering or allocation (usable in a fault handler);
+// what cannot be written is dropped.
+void WriteDescriptor(int descriptor, const void* data, size_t size);
 
 // Reads a regular file whole through one handle, never through a link: a link, a pipe, a device or
 // a file of 2 GiB or more is refused (false) without blocking.

@@ -44,6 +44,14 @@ std::FILE* OpenFile(const char* utf8Path, const char* mode) {
     return std::fopen(utf8Path, mode);
 }
 
+int StreamDescriptor(std::FILE* file) {
+    return ::fileno(file);
+}
+
+void WriteDescriptor(int descriptor, const void* data, size_t size) {
+    (void)WriteAll(descriptor, data, size);
+}
+
 bool ReadRegularFile(const std::filesystem::path& path, std::vector<char>& bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {

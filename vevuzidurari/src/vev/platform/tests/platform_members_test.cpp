@@ -88,6 +88,9 @@ __attribute__((noinline)) void CompareWithTheUnwinder(int* count, bool* sameAbov
 }
 
 TEST(Process, CaptureStackStartsAtTheCaller) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's interceptors change what the unwinder stores";
+#endif
     int count = 0;
     bool sameAbove = false;
     CompareWithTheUnwinder(&count, &sameAbove);
@@ -103,6 +106,9 @@ TEST(Process, CaptureStackStartsAtTheCaller) {
 // ---- Memory
 
 TEST(MemoryDeathTest, ASealedBufferKeepsItsBytesAndAWriteFaults) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer reports the fault itself instead of the signal ending the process";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const size_t size = 3 * 4096 + 17;
     auto* buffer = static_cast<unsigned char*>(Platform::MapBuffer(size));

@@ -58,6 +58,23 @@ std::FILE* OpenFile(const char* utf8Path, const char* mode) {
     return _wfopen(wide.c_str(), wideMode.c_str());
 }
 
+int StreamDescriptor(std::FILE* file) {
+    return _fileno(file);
+}
+
+void WriteDescriptor(int descriptor, const void* data, size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const unsigned chunk = size > 0x40000000u ? 0x40000000u : static_cast<unsigned>(size);
+        const int n = _write(descriptor, bytes, chunk);
+        if (n <= 0) {
+            return;
+        }
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
 bool ReadRegularFile(const std::filesystem::path& path, std::vector<char>& bytes) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
