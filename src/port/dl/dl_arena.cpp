@@ -92,7 +92,10 @@ class Scan {
         static_cast<Scan*>(self)->Mark(start, length);
     }
 
-    void Mark(const void* start, size_t length) {
+    // Reads words of memory that others may be touching: a parked thread keeps using the top of
+    // its own stack while it sleeps. A stale word only keeps a chunk one more scan, so these
+    // reads are not checked by the thread sanitizer.
+    __attribute__((no_sanitize("thread"))) void Mark(const void* start, size_t length) {
         if (ranges_.empty() || start == nullptr || length < 8) {
             return;
         }
