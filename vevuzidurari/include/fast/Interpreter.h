@@ -527,7 +527,11 @@ class Interpreter {
     // render-to-texture and port-command code and are empty until it lands. The members that
     // return a bool answer whether they moved the command pointer.
     void SetColorImage(uint32_t fmt, uint32_t siz, uint32_t widthField, uintptr_t address);
+    // On a change of the output or native size: the frame buffers made to follow it.
     void UpdateResizedFramebuffers();
+    // Every frame: the screen frame buffers and the in-between pictures' copies used within the
+    // last 90 frames take the output size; older copies shrink to 1 x 1 and leave the list.
+    void ResizeScreenBuffers();
     void FinishRenderTargets();
     void SetTextureImageByHash(Gfx* cmd, uint32_t fmt, uint32_t siz, uint32_t width, uint64_t hash);
     void SetTextureImageByPath(uint32_t fmt, uint32_t siz, uint32_t width, const char* path);
@@ -698,8 +702,11 @@ class Interpreter {
     bool pending_load = false;
     uintptr_t current_target = 0;
     uint32_t last_cimg_width = 0, last_cimg_siz = 0;
+    // The in-between pictures' copies of screen frame buffers, by address; the frame buffers of
+    // retired copies, made use of again before new ones are made.
     std::unordered_map<uintptr_t, size_t> fb_copy_index;
     std::vector<FramebufferCopy> fb_copies;
+    std::vector<int32_t> retired_fb_copies;
     // Per texture unit: sampling a render target's frame buffer from a row and column of it.
     struct RttSample {
         bool active = false;

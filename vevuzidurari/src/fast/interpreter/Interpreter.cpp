@@ -164,6 +164,7 @@ void Interpreter::BeginFrame() {
     rapi->UpdateFramebufferParameters(game_framebuffer, windowSized ? window_width : current_width,
                                       windowSized ? window_height : current_height, msaa_level, false, true, true,
                                       true);
+    ResizeScreenBuffers();
     if (msaa_level > 1 && !MatchesGameViewport()) {
         rapi->UpdateFramebufferParameters(game_framebuffer_msaa_resolved, current_width, current_height, 1, false,
                                           true, false, false);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -563,7 +564,12 @@ void Interpreter::SetColorImage(uint32_t fmt, uint32_t siz, uint32_t widthField,
             bool invert;
             ScreenBufferShape(this, &w, &h, &invert);
             if (copy.id == 0) {
-                copy.id = rapi->CreateFramebuffer();
+                if (!retired_fb_copies.empty()) {
+                    copy.id = retired_fb_copies.back();
+                    retired_fb_copies.pop_back();
+                } else {
+                    copy.id = rapi->CreateFramebuffer();
+                }
                 copy.msaa = 0;
             }
             if (copy.msaa != msaa_level) {
@@ -615,16 +621,6 @@ void Interpreter::SetColorImage(uint32_t fmt, uint32_t siz, uint32_t widthField,
 // ---- Per frame and per run.
 
 void Interpreter::UpdateResizedFramebuffers() {
-    uint32_t w, h;
-    bool invert;
-    ScreenBufferShape(this, &w, &h, &invert);
-    for (const auto& [address, fb] : screen_framebuffers) {
-        if (fb != game_framebuffer || screen_framebuffers.size() > 1) {
-            if (fb != 0 && fb != game_framebuffer) {
-                rapi->UpdateFramebufferParameters(fb, w, h, msaa_level, invert, true, true, true);
-            }
-        }
-    }
     for (auto& [id, e] : framebuffers) {
         if (e.resize) {
             const double nw = (e.native_width >> 1) * 2.0, nh = (e.native_height >> 1) * 2.0;
@@ -635,6 +631,51 @@ void Interpreter::UpdateResizedFramebuffers() {
                 e.applied_height = rh;
                 rapi->UpdateFramebufferParameters(id, rw, rh, 1, true, true, true, true);
             }
+        }
+    }
+}
+
+void Interpreter::ResizeScreenBuffers() {
+    uint32_t w, h;
+    bool invert;
+    ScreenBufferShape(this, &w, &h, &invert);
+    for (const auto& [address, fb] : screen_framebuffers) {
+        if (fb != 0 && fb != game_framebuffer) {
+            rapi->UpdateFramebufferParameters(fb, w, h, msaa_level, invert, true, true, true);
+        }
+    }
+    if (fb_copies.empty()) {
+        return;
+    }
+    std::vector<size_t> moved(fb_copies.size(), SIZE_MAX);
+    size_t kept = 0;
+    for (size_t i = 0; i < fb_copies.size(); ++i) {
+        FramebufferCopy& c = fb_copies[i];
+        if (g_frame_counter - c.frame > 90) {
+            if (c.id != 0) {
+                rapi->UpdateFramebufferParameters(c.id, 1, 1, 1, invert, true, false, false);
+                retired_fb_copies.push_back(c.id);
+            }
+            continue;
+        }
+        if (c.id != 0) {
+            rapi->UpdateFramebufferParameters(c.id, w, h, msaa_level, invert, true, false, false);
+            c.msaa = msaa_level;
+        }
+        moved[i] = kept;
+        fb_copies[kept++] = c;
+    }
+    if (kept == fb_copies.size()) {
+        return;
+    }
+    fb_copies.resize(kept);
+    for (auto it = fb_copy_index.begin(); it != fb_copy_index.end();) {
+        const size_t to = it->second < moved.size() ? moved[it->second] : SIZE_MAX;
+        if (to == SIZE_MAX) {
+            it = fb_copy_index.erase(it);
+        } else {
+            it->second = to;
+            ++it;
         }
     }
 }

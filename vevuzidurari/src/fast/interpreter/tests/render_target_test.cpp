@@ -225,6 +225,64 @@ TEST_F(RenderTargets, AReselectedTargetOverwrittenByTheCpuIsReloaded) {
     EXPECT_EQ(image[0], 'T');
 }
 
+// ---- Screen frame buffers.
+
+// A second screen address gets its own frame buffer; every frame it takes the output's shape, the
+// MSAA level included, whether or not the output size changed. The in-between pictures' copies
+// follow it while used and are retired after 90 frames without use, their frame buffers made use
+// of again.
+TEST_F(RenderTargets, ScreenBuffersFollowTheOutputAndUnusedCopiesRetireAfter90Frames) {
+    const auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (const std::string& c : log.calls) n += c.rfind(what, 0) == 0;
+        return n;
+    };
+    const auto copiesFrom = [&](uint8_t* other) {
+        gfx_interp_snapshot_begin(interp.get(), true);
+        GfxList l;
+        Screen(l);
+        l.Op(G_SETCIMG, (2u << 19) | 319, P(other));
+        l.End();
+        interp->Run(l.data());
+        interp->EndFrame();
+        gfx_interp_snapshot_end(interp.get());
+    };
+    uint8_t* second = memory.data() + 7000;
+    copiesFrom(second);
+    ASSERT_EQ(interp->screen_framebuffers.size(), 2u);
+    // The first screen address keeps the frame buffer it started with; the game frame buffer is
+    // now the second's.
+    const int32_t fb = interp->screen_framebuffers.at(P(memory.data() + 6000));
+    ASSERT_NE(fb, interp->game_framebuffer);
+    ASSERT_EQ(interp->fb_copies.size(), 2u);
+    const int32_t copy = interp->fb_copies[interp->fb_copy_index.at(P(second))].id;
+
+    log.Clear();
+    interp->msaa_level = 4;
+    interp->BeginFrame();
+    const std::string shaped = "UpdateFramebufferParameters(" + std::to_string(fb) + ",640,480,4,";
+    EXPECT_EQ(count(shaped), 1u) << Calls();
+    EXPECT_EQ(count("UpdateFramebufferParameters(" + std::to_string(copy) + ",640,480,4,"), 1u) << Calls();
+
+    // Used in the frame before these BeginFrame calls: kept through the 90th frame after it.
+    for (int frame = 2; frame <= 90; ++frame) interp->BeginFrame();
+    EXPECT_EQ(interp->fb_copies.size(), 2u);
+    log.Clear();
+    interp->BeginFrame();
+    EXPECT_TRUE(interp->fb_copies.empty());
+    EXPECT_TRUE(interp->fb_copy_index.empty());
+    EXPECT_EQ(count("UpdateFramebufferParameters(" + std::to_string(copy) + ",1,1,1,"), 1u) << Calls();
+    EXPECT_EQ(count(shaped), 1u);  // the screen frame buffer itself stays
+
+    // Copies made again take the retired frame buffers.
+    log.Clear();
+    copiesFrom(second);
+    EXPECT_EQ(count("CreateFramebuffer"), 0u) << Calls();
+    ASSERT_EQ(interp->fb_copies.size(), 2u);
+    EXPECT_NE(interp->fb_copies[0].id, interp->fb_copies[1].id);
+    EXPECT_EQ(count("CopyFramebuffer("), 2u) << Calls();
+}
+
 // ---- The frame-buffer commands.
 
 TEST_F(RenderTargets, FrameBufferCommands) {
