@@ -192,6 +192,21 @@ void BM_SnapshotRound(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotRound)->Unit(benchmark::kMicrosecond);
 
+// The heavy frame as the frame loop draws it: the pre-pass, then the run, whose output is wider
+// than 4:3 so that it starts with the repaint analysis. The budget is 10 % of a 16.7 ms frame.
+void BM_HeavyFrameWithPrePass(benchmark::State& state) {
+    WalkBench b;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(b.interp.MustDrawDisplayList(b.frame.top.data()));
+        b.interp.BeginFrame();
+        b.interp.Run(b.frame.top.data());
+        b.interp.EndFrame();
+    }
+    state.counters["pct_of_frame"] = benchmark::Counter(0.0167 / 100.0, benchmark::Counter::kIsIterationInvariantRate |
+                                                                            benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_HeavyFrameWithPrePass)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 namespace {
