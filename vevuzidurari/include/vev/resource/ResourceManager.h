@@ -132,6 +132,9 @@ class ResourceManager : public Component {
     ResourceIdentifier MakeIdentifier(uint64_t hash) const;
     ResourceFilter MakeFilter(const std::string& searchMask) const;
     std::shared_ptr<WorkerPool> GetPool();
+    // LoadResourceAsync once the name is plain: the identifier moves into the task.
+    ResourceFuture SubmitLoad(ResourceIdentifier&& identifier, bool loadExact, TaskPriority priority,
+                              std::shared_ptr<ResourceInitData> initData);
     // LoadResource without the pool: for batch members, which already run on a worker.
     std::shared_ptr<IResource> LoadResourceNow(const ResourceIdentifier& identifier, bool loadExact);
     static void LogLoadFailure(const ResourceIdentifier& identifier);

@@ -9,8 +9,41 @@
 namespace Vev {
 
 namespace {
+
 thread_local const WorkerPool* tCurrentPool = nullptr;
-}
+
+// A task without a result: what it throws is logged and dropped.
+class DetachedTask final : public Detail::PoolTask {
+  public:
+    explicit DetachedTask(std::function<void()> function) : mFunction(std::move(function)) {}
+
+    void Run() override {
+        // The context shuts the log down before it releases the pool, so queued tasks may still
+        // fail after the default logger is gone.
+        const auto report = [](const char* what) {
+            if (auto* logger = spdlog::default_logger_raw()) {
+                logger->log(spdlog::source_loc{__FILE__, __LINE__, SPDLOG_FUNCTION}, spdlog::level::err,
+                            "Detached pool task failed: {}", what);
+            }
+        };
+        auto function = std::move(mFunction);
+        mFunction = nullptr;
+        try {
+            function();
+        } catch (const std::exception& e) {
+            report(e.what());
+        } catch (...) {
+            report("unknown exception");
+        }
+    }
+
+    void Drop() override { mFunction = nullptr; }
+
+  private:
+    std::function<void()> mFunction;
+};
+
+}  // namespace
 
 WorkerPool::WorkerPool(unsigned threadCount, std::function<void()> threadStart) {
     if (threadCount == 0) {
@@ -31,48 +64,38 @@ WorkerPool::~WorkerPool() {
     for (auto& thread : mThreads) {
         thread.join();
     }
-    // Only a paused pool leaves tasks behind. A future may still hold the task record, so drop the
-    // body itself: that breaks the task's promise and the waiter sees it.
+    // Only a paused pool leaves tasks behind. A future may still hold the task, so its result
+    // reports the drop to the waiter.
     std::lock_guard lock(mMutex);
     while (!mQueue.empty()) {
         std::shared_ptr<Detail::PoolTask> task = mQueue.top();
         mQueue.pop();
         if (task->TryClaim()) {
-            task->body = nullptr;
+            task->Drop();
         }
     }
 }
 
-void WorkerPool::Enqueue(const std::shared_ptr<Detail::PoolTask>& task) {
+void WorkerPool::Enqueue(std::shared_ptr<Detail::PoolTask> task) {
+    bool wake = false;
     {
         std::lock_guard lock(mMutex);
         task->sequence = mNextSequence++;
-        mQueue.push(task);
+        mQueue.push(std::move(task));
+        // A worker that is awake takes the task when it next looks; one already woken passes the
+        // wake on if it finds more than its own.
+        wake = !mPaused && mSleeping > 0 && !mWaking;
+        mWaking = mWaking || wake;
     }
-    mTaskAvailable.notify_one();
+    if (wake) {
+        mTaskAvailable.notify_one();
+    }
 }
 
 void WorkerPool::Detach(std::function<void()> function, TaskPriority priority) {
-    auto task = std::make_shared<Detail::PoolTask>();
-    task->body = [function = std::move(function)]() {
-        // The context shuts the log down before it releases the pool, so queued tasks may still
-        // fail after the default logger is gone.
-        const auto report = [](const char* what) {
-            if (auto* logger = spdlog::default_logger_raw()) {
-                logger->log(spdlog::source_loc{__FILE__, __LINE__, SPDLOG_FUNCTION}, spdlog::level::err,
-                            "Detached pool task failed: {}", what);
-            }
-        };
-        try {
-            function();
-        } catch (const std::exception& e) {
-            report(e.what());
-        } catch (...) {
-            report("unknown exception");
-        }
-    };
+    auto task = std::make_shared<DetachedTask>(std::move(function));
     task->priority = priority;
-    Enqueue(task);
+    Enqueue(std::move(task));
 }
 
 void WorkerPool::Pause() {
@@ -121,11 +144,9 @@ bool WorkerPool::ClaimInline(Detail::PoolTask& task) const {
 }
 
 void WorkerPool::RunClaimed(Detail::PoolTask& task) {
-    // The body of a submitted task stores its own exception in its promise; a detached body
-    // catches its own. Release the body afterwards so captured resources go with the task.
-    auto body = std::move(task.body);
-    task.body = nullptr;
-    body();
+    // A submitted task stores its own exception in its result; a detached one catches its own.
+    // Either lets go of its captures once it has run.
+    task.Run();
 }
 
 void WorkerPool::WorkerLoop(std::function<void()> threadStart) {
@@ -138,7 +159,13 @@ void WorkerPool::WorkerLoop(std::function<void()> threadStart) {
     }
     std::unique_lock lock(mMutex);
     while (true) {
-        mTaskAvailable.wait(lock, [this]() { return mStopping || (!mPaused && !mQueue.empty()); });
+        while (!mStopping && (mPaused || mQueue.empty())) {
+            mSleeping++;
+            mTaskAvailable.wait(lock);
+            mSleeping--;
+            // Whichever worker wakes (the one signalled or not) answers the wake on its way.
+            mWaking = false;
+        }
         if (mPaused || mQueue.empty()) {
             // Stopping: a paused pool leaves its queue unrun, a running one has drained it.
             break;
@@ -150,7 +177,12 @@ void WorkerPool::WorkerLoop(std::function<void()> threadStart) {
             continue;
         }
         mRunning++;
+        const bool wakeAnother = !mQueue.empty() && mSleeping > 0 && !mWaking;
+        mWaking = mWaking || wakeAnother;
         lock.unlock();
+        if (wakeAnother) {
+            mTaskAvailable.notify_one();
+        }
         RunClaimed(*task);
         task.reset();
         lock.lock();

@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
-#include <future>
 #include <stdexcept>
 #include <thread>
 #include <unordered_set>
@@ -31,10 +30,13 @@ ResourceIdentifier WithPath(const ResourceIdentifier& id, std::string path) {
     return ResourceIdentifier(std::move(path), id.Owner, id.SourceArchive);
 }
 
-template <typename T> TaskFuture<T> ReadyFuture(T value) {
-    std::promise<T> promise;
-    promise.set_value(std::move(value));
-    return TaskFuture<T>(promise.get_future().share(), nullptr, nullptr);
+// Runs `load` on the caller, for a manager without a pool: the future still carries its exception.
+template <typename T, typename F> TaskFuture<T> RunHere(F&& load) {
+    try {
+        return TaskFuture<T>::Ready(load());
+    } catch (...) {
+        return TaskFuture<T>::Failed(std::current_exception());
+    }
 }
 
 }  // namespace
@@ -396,30 +398,34 @@ ResourceFuture ResourceManager::LoadResourceAsync(const ResourceIdentifier& iden
         return LoadResourceAsync(WithPath(identifier, identifier.GetPath().substr(kNvrPrefixLength)), loadExact,
                                  priority, nullptr);
     }
+    return SubmitLoad(ResourceIdentifier(identifier), loadExact, priority, std::move(initData));
+}
+
+ResourceFuture ResourceManager::SubmitLoad(ResourceIdentifier&& identifier, bool loadExact, TaskPriority priority,
+                                           std::shared_ptr<ResourceInitData> initData) {
     if (auto cached = GetCachedResource(LookUpCache(identifier, loadExact))) {
-        return ReadyFuture<std::shared_ptr<IResource>>(cached);
+        return ResourceFuture::Ready(std::move(cached));
     }
     auto pool = GetPool();
     if (pool == nullptr) {
-        // Without a pool the load runs on the caller; the future still carries its exception.
-        std::promise<std::shared_ptr<IResource>> promise;
-        try {
-            promise.set_value(LoadResourceProcess(identifier, loadExact, initData));
-        } catch (...) {
-            promise.set_exception(std::current_exception());
-        }
-        return ResourceFuture(promise.get_future().share(), nullptr, nullptr);
+        return RunHere<std::shared_ptr<IResource>>(
+            [&]() { return LoadResourceProcess(identifier, loadExact, initData); });
     }
     ResourceManager* self = this;
     return pool->Submit(
-        [self, identifier, loadExact, initData]() { return self->LoadResourceProcess(identifier, loadExact, initData); },
+        [self, identifier = std::move(identifier), loadExact, initData = std::move(initData)]() {
+            return self->LoadResourceProcess(identifier, loadExact, initData);
+        },
         priority);
 }
 
 ResourceFuture ResourceManager::LoadResourceAsyncAtPath(const std::string& filePath, bool loadExact,
                                                         TaskPriority priority,
                                                         std::shared_ptr<ResourceInitData> initData) {
-    return LoadResourceAsync(MakeIdentifier(filePath), loadExact, priority, std::move(initData));
+    if (HasNvrPrefix(filePath.c_str())) {
+        return LoadResourceAsync(MakeIdentifier(filePath), loadExact, priority, std::move(initData));
+    }
+    return SubmitLoad(MakeIdentifier(filePath), loadExact, priority, std::move(initData));
 }
 
 void ResourceManager::LogLoadFailure(const ResourceIdentifier& identifier) {
@@ -528,13 +534,8 @@ ResourceManager::LoadResourcesProcess(const ResourceFilter& filter, TaskPriority
 ResourceListFuture ResourceManager::LoadResourcesAsync(const ResourceFilter& filter, TaskPriority priority) {
     auto pool = GetPool();
     if (pool == nullptr) {
-        std::promise<std::shared_ptr<std::vector<std::shared_ptr<IResource>>>> promise;
-        try {
-            promise.set_value(LoadResourcesProcess(filter));
-        } catch (...) {
-            promise.set_exception(std::current_exception());
-        }
-        return ResourceListFuture(promise.get_future().share(), nullptr, nullptr);
+        return RunHere<std::shared_ptr<std::vector<std::shared_ptr<IResource>>>>(
+            [&]() { return LoadResourcesProcess(filter); });
     }
     ResourceManager* self = this;
     return pool->Submit([self, filter, priority]() { return self->LoadResourcesProcess(filter, priority); },
