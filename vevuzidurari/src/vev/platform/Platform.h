@@ -7,8 +7,8 @@
 // Sections and members:
 //   Process      ExecutableDirectory, ProcessorCount, ProcessId, StartSelf, EnvironmentValue,
 //                EnvironmentHas, EnvironmentRaw, SetEnvironment, ModuleBase, CaptureStack
-//   Files        OpenFile, StreamDescriptor, WriteDescriptor, ReadRegularFile, WriteRegularFile,
-//                WriteAndReplace
+//   Files        OpenFile, StreamDescriptor, WriteDescriptor, ReadAt, DescriptorSize, ReadRegularFile,
+//                WriteRegularFile, WriteAndReplace
 //   Memory       MapBuffer, SealBuffer, UnmapBuffer, ReserveLowAddressSpace, MemoryReadable
 //   Threads      MonotonicNanoseconds, SleepUntilNanoseconds, BoostCurrentThreadPriority,
 //                SetCurrentThreadName, CurrentThreadStackTop
@@ -83,6 +83,16 @@ int StreamDescriptor(std::FILE* file);
 // Writes to a descriptor directly, without buffering or allocation (usable in a fault handler);
 // what cannot be written is dropped.
 void WriteDescriptor(int descriptor, const void* data, size_t size);
+
+// Reads up to `size` bytes at `offset` of an open descriptor in one call to the system where it
+// can (the bytes and the position are one request); several threads may read one descriptor at
+// once. Returns how many bytes were read, fewer only at the end of the file, or -1 on an error.
+// The descriptor's own position is left alone on POSIX and may move on Windows: read a file
+// opened for this only through it.
+int64_t ReadAt(int descriptor, uint64_t offset, void* into, size_t size);
+
+// The size in bytes of the file open on a descriptor; -1 when it cannot be told.
+int64_t DescriptorSize(int descriptor);
 
 // Reads a regular file whole through one handle, never through a link: a link, a pipe, a device or
 // a file of 2 GiB or more is refused (false) without blocking.

@@ -152,6 +152,50 @@ TEST(WorkerPool, DestructionDrainsARunningPoolAndDropsAPausedOne) {
     }
 }
 
+TEST(WorkerPool, ABurstOfSubmitsBringsEveryWorkerUp) {
+    // Each task holds its worker until all of them run at once: only the wakes that workers pass
+    // on can bring the others up, since the burst itself wakes one.
+    constexpr unsigned kWorkers = 4;
+    Vev::WorkerPool pool(kWorkers);
+    for (int round = 0; round < 20; round++) {
+        std::atomic<unsigned> arrived{0};
+        std::vector<Vev::TaskFuture<bool>> futures;
+        for (unsigned i = 0; i < kWorkers; i++) {
+            futures.push_back(pool.Submit([&]() {
+                arrived++;
+                const auto deadline = std::chrono::steady_clock::now() + 5s;
+                while (arrived.load() < kWorkers && std::chrono::steady_clock::now() < deadline) {
+                    std::this_thread::yield();
+                }
+                return arrived.load() == kWorkers;
+            }));
+        }
+        bool together = true;
+        for (auto& future : futures) {
+            together = future.get() && together;
+        }
+        ASSERT_TRUE(together) << "round " << round << ": the workers did not all come up";
+    }
+    // Many small tasks from several threads at once all run.
+    std::atomic<int> ran{0};
+    std::vector<std::thread> submitters;
+    for (int t = 0; t < 3; t++) {
+        submitters.emplace_back([&]() {
+            std::vector<Vev::TaskFuture<void>> mine;
+            for (int i = 0; i < 2000; i++) {
+                mine.push_back(pool.Submit([&]() { ran++; }));
+            }
+            for (auto& future : mine) {
+                future.wait();
+            }
+        });
+    }
+    for (auto& submitter : submitters) {
+        submitter.join();
+    }
+    EXPECT_EQ(ran.load(), 6000);
+}
+
 TEST(WorkerPool, ThreadCountAndStartHook) {
     std::atomic<int> started{0};
     {

@@ -52,6 +52,33 @@ void WriteDescriptor(int descriptor, const void* data, size_t size) {
     (void)WriteAll(descriptor, data, size);
 }
 
+int64_t ReadAt(int descriptor, uint64_t offset, void* into, size_t size) {
+    char* bytes = static_cast<char*>(into);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(descriptor, bytes + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<int64_t>(done);
+}
+
+int64_t DescriptorSize(int descriptor) {
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0) {
+        return -1;
+    }
+    return static_cast<int64_t>(info.st_size);
+}
+
 bool ReadRegularFile(const std::filesystem::path& path, std::vector<char>& bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -160,6 +162,59 @@ TEST(Files, OpenFileTakesUtf8PathsAndRefusesNull) {
     EXPECT_EQ(Testing::ReadText(path), "ok");
     EXPECT_EQ(Platform::OpenFile(nullptr, "rb"), nullptr);
     EXPECT_EQ(Platform::OpenFile(path.c_str(), nullptr), nullptr);
+}
+
+TEST(Files, ReadAtReadsAtTheOffsetFromSeveralThreadsAndStopsAtTheEnd) {
+    Testing::TempDir dir{"platform-read-at"};
+    const std::filesystem::path path = dir.Path() / "archive.bin";
+    std::string contents;
+    for (int i = 0; i < 4096; i++) {
+        contents.push_back(static_cast<char>(i * 7 + i / 256));
+    }
+    Testing::WriteText(path, contents);
+    std::FILE* file = Platform::OpenFile(path.string().c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    const int fd = Platform::StreamDescriptor(file);
+    EXPECT_EQ(Platform::DescriptorSize(fd), 4096);
+
+    // Threads reading one descriptor each get the bytes of their own offsets.
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; t++) {
+        readers.emplace_back([&, t]() {
+            char got[61];
+            for (int round = 0; round < 200; round++) {
+                const uint64_t at = static_cast<uint64_t>((t * 977 + round * 131) % (4096 - 61));
+                if (Platform::ReadAt(fd, at, got, sizeof got) != 61 ||
+                    std::memcmp(got, contents.data() + at, sizeof got) != 0) {
+                    wrong++;
+                }
+            }
+        });
+    }
+    for (auto& reader : readers) {
+        reader.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
+
+    const struct {
+        uint64_t offset;
+        size_t size;
+        int64_t read;
+    } cases[] = {{0, 0, 0}, {4000, 200, 96}, {4096, 10, 0}, {1u << 20, 10, 0}};
+    for (const auto& c : cases) {
+        std::vector<char> got(c.size + 1);
+        EXPECT_EQ(Platform::ReadAt(fd, c.offset, got.data(), c.size), c.read) << c.offset << "+" << c.size;
+        EXPECT_EQ(std::memcmp(got.data(), contents.data() + std::min<uint64_t>(c.offset, 4096),
+                              static_cast<size_t>(c.read)),
+                  0);
+    }
+    // The stream's own position is where it was.
+    EXPECT_EQ(std::ftell(file), 0);
+    std::fclose(file);
+    char byte = 0;
+    EXPECT_EQ(Platform::ReadAt(-1, 0, &byte, 1), -1);
+    EXPECT_EQ(Platform::DescriptorSize(-1), -1);
 }
 
 // ---- Threads and time

@@ -62,6 +62,44 @@ int StreamDescriptor(std::FILE* file) {
     return _fileno(file);
 }
 
+int64_t ReadAt(int descriptor, uint64_t offset, void* into, size_t size) {
+    const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    if (file == INVALID_HANDLE_VALUE) {
+        return -1;
+    }
+    char* bytes = static_cast<char*>(into);
+    size_t done = 0;
+    while (done < size) {
+        // The offset rides in the request, so threads sharing the handle do not race on its position.
+        const uint64_t at = offset + done;
+        OVERLAPPED request{};
+        request.Offset = static_cast<DWORD>(at);
+        request.OffsetHigh = static_cast<DWORD>(at >> 32);
+        const DWORD chunk = size - done > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size - done);
+        DWORD got = 0;
+        if (!ReadFile(file, bytes + done, chunk, &got, &request)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) {
+                break;
+            }
+            return -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        done += got;
+    }
+    return static_cast<int64_t>(done);
+}
+
+int64_t DescriptorSize(int descriptor) {
+    const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    LARGE_INTEGER size{};
+    if (file == INVALID_HANDLE_VALUE || !GetFileSizeEx(file, &size)) {
+        return -1;
+    }
+    return static_cast<int64_t>(size.QuadPart);
+}
+
 void WriteDescriptor(int descriptor, const void* data, size_t size) {
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {

@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <fstream>
+#include <cstdio>
 #include <unordered_map>
 
 #include "ResourceLog.h"
 #include "ZipDirectory.h"
+#include "vev/platform/Platform.h"
 
 namespace Vev {
 
@@ -37,12 +38,21 @@ struct N2rArchive::Reader {
         if (InflaterReady) {
             inflateEnd(&Inflater);
         }
+        if (Stream != nullptr) {
+            std::fclose(Stream);
+        }
+    }
+
+    // Reads exactly `length` bytes at `offset`, in one call to the system.
+    bool Read(uint64_t offset, void* into, size_t length) const {
+        return Platform::ReadAt(Descriptor, offset, into, length) == static_cast<int64_t>(length);
     }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
     uint64_t Generation;
-    std::filebuf Stream;  // unbuffered: every read is one seek and one read of the bytes wanted
+    std::FILE* Stream = nullptr;  // read only at offsets, never through its buffer
+    int Descriptor = -1;
     z_stream Inflater{};
     bool InflaterReady = false;
     std::vector<unsigned char> Scratch;
@@ -287,7 +297,7 @@ std::shared_ptr<const N2rArchive::Directory> N2rArchive::ReadDirectory() {
         if (reader == nullptr) {
             return nullptr;
         }
-        const auto end = reader->Stream.pubseekoff(0, std::ios::end, std::ios::in);
+        const int64_t end = Platform::DescriptorSize(reader->Descriptor);
         if (end < 0) {
             return nullptr;
         }
@@ -295,10 +305,7 @@ std::shared_ptr<const N2rArchive::Directory> N2rArchive::ReadDirectory() {
         Reader& stream = *reader;
         read = [&stream](uint64_t offset, size_t length, std::vector<unsigned char>& into) {
             into.resize(length);
-            return stream.Stream.pubseekpos(static_cast<std::streamoff>(offset), std::ios::in) ==
-                       std::streampos(static_cast<std::streamoff>(offset)) &&
-                   stream.Stream.sgetn(reinterpret_cast<char*>(into.data()), static_cast<std::streamsize>(length)) ==
-                       static_cast<std::streamsize>(length);
+            return stream.Read(offset, into.data(), length);
         };
     }
     std::vector<Zip::CentralRecord> records;
@@ -367,10 +374,11 @@ void N2rArchive::SetDirectory(std::shared_ptr<const Directory> directory) {
 std::unique_ptr<N2rArchive::Reader> N2rArchive::OpenReader(uint64_t generation) {
     auto reader = std::make_unique<Reader>(generation);
     if (mData == nullptr) {
-        reader->Stream.pubsetbuf(nullptr, 0);
-        if (reader->Stream.open(GetPath(), std::ios::in | std::ios::binary) == nullptr) {
+        reader->Stream = Platform::OpenFile(GetPath().c_str(), "rb");
+        if (reader->Stream == nullptr) {
             return nullptr;
         }
+        reader->Descriptor = Platform::StreamDescriptor(reader->Stream);
     }
     return reader;
 }
@@ -445,10 +453,7 @@ std::shared_ptr<File> N2rArchive::LoadFile(const std::string& filePath) {
             bytes = static_cast<const unsigned char*>(mData) + entry.HeaderOffset;
         } else {
             reader->Scratch.resize(static_cast<size_t>(length));
-            const auto at = static_cast<std::streamoff>(entry.HeaderOffset);
-            if (reader->Stream.pubseekpos(at, std::ios::in) != std::streampos(at) ||
-                reader->Stream.sgetn(reinterpret_cast<char*>(reader->Scratch.data()),
-                                     static_cast<std::streamsize>(length)) != static_cast<std::streamsize>(length)) {
+            if (!reader->Read(entry.HeaderOffset, reader->Scratch.data(), static_cast<size_t>(length))) {
                 return false;
             }
             bytes = reader->Scratch.data();
