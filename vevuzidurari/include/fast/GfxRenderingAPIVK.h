@@ -9,10 +9,10 @@
 // one frame late, Dear ImGui's Vulkan renderer, GLSL from the template
 // "shaders/vulkan/default.shader.glsl" compiled to SPIR-V (disk cache "vulkan-spirv"), programs and
 // pipelines with the driver's pipeline cache saved in `vulkan_pipeline_cache.bin`, the pipeline list
-// `vulkan_pipelines.txt` and the warm-up on worker threads, and the per-60-frames statistics
-// (PORT_VK_STATS).
-// Not built here (empty members, marked below): drawing, textures and frame buffers other than the
-// window's.
+// `vulkan_pipelines.txt` and the warm-up on worker threads, the draw path (pipelines per render
+// state, dynamic depth, one mapped vertex buffer per frame slot), textures uploaded through the
+// slot's staging buffer, off-screen frame buffers with their clears, copies, resolves and
+// read-backs, and the per-60-frames statistics (PORT_VK_STATS).
 //
 // Needs from its partners: the GUI layer calls VulkanInit with the SDL window (created with the
 // Vulkan flag after Vulkan_LoadLibrary, fast/VulkanSupport.h) and an ImGui context, then NewFrame,
@@ -93,7 +93,9 @@ class GfxRenderingAPIVK final : public GfxRenderingAPI, public GuiRendererHooks 
     bool StartProgramPrebuild(const std::vector<ProgramKey>& warmupList) override;
     float GetPrebuildProgress() override;
 
-    // --- Shader programs and draws: not built yet (empty members). ---
+    // --- Shader programs and draws. Programs stay valid until ForgetPrograms marks them stale; the
+    // next lookup of a stale one answers null and retires it. Draws outside a frame, into a frame
+    // buffer that is not a render target, or with a program that failed to build do nothing. ---
     void UnloadProgram(ShaderProgram* program) override;
     void LoadProgram(ShaderProgram* program) override;
     void ForgetPrograms() override;
@@ -108,7 +110,8 @@ class GfxRenderingAPIVK final : public GfxRenderingAPI, public GuiRendererHooks 
     void DrawTriangles(float buffer[], size_t floatCount, size_t triangleCount) override;
     void SetPrimDepth(float depth) override;
 
-    // --- Textures: not built yet (empty members, but the filter mode and sRGB switch are kept). ---
+    // --- Textures. Uploads inside a frame never wait (each gets a new image); outside a frame an
+    // image of the same size is overwritten and the upload waits. ---
     uint32_t NewTexture() override;
     void SelectTexture(int unit, uint32_t textureId) override;
     void UploadTexture(const uint8_t* rgba8, uint32_t width, uint32_t height) override;
@@ -127,8 +130,9 @@ class GfxRenderingAPIVK final : public GfxRenderingAPI, public GuiRendererHooks 
     void FinishRender() override;  // SubmitOffscreen
     void AfterFrame() override;    // nothing on Vulkan
 
-    // --- Frame buffers: only frame buffer 0's read-back (the window's picture, one frame late);
-    // the rest is not built yet (empty members). ---
+    // --- Frame buffers. Ids outside the table are ignored (getters answer 0), except by
+    // WriteFramebufferPixels, which throws std::out_of_range. Copies and clears need an open frame;
+    // copies stay inside both pictures. ---
     int CreateFramebuffer() override;
     void UpdateFramebufferParameters(int id, uint32_t width, uint32_t height, uint32_t msaaLevel, bool upsideDown,
                                      bool renderTarget, bool hasDepth, bool depthReadable) override;
@@ -137,14 +141,19 @@ class GfxRenderingAPIVK final : public GfxRenderingAPI, public GuiRendererHooks 
                                int dstY0, int dstX1, int dstY1) override;
     void CopyFramebuffer(int recording, int destination, int source, int width, int height) override;
     void ClearFramebuffer(bool color, bool depth) override;
+    void ClearDepthRegion(int x, int y, int width, int height) override;
     bool ClearFramebufferColor(float red, float green, float blue, float alpha) override;
     void WriteFramebufferPixels(int id, uint32_t width, uint32_t height, const uint8_t* rgba8) override;
     // Frame buffer 0: answers the capture the previous frame took (untouched output when none) and
-    // asks the next EndFrame for a new one; fills gFullScreenCapture (fast/FrameCapture.h).
+    // asks the next EndFrame for a new one; fills gFullScreenCapture (fast/FrameCapture.h). Other
+    // frame buffers: their colour texture at once (submitting their commands of this frame, or
+    // through a command buffer of its own when they have none).
     void ReadFramebufferPixels(int id, uint32_t width, uint32_t height, uint16_t* rgba5551) override;
     void ResolveFramebuffer(int destination, int source) override;
     DepthPointMap ReadPixelDepths(int id, const std::set<DepthPoint>& points) override;
     uintptr_t GetFramebufferTexture(int id) override;
+    // The same picture with nearest magnification.
+    uintptr_t GetFramebufferDisplayTexture(int id) override;
     void BindFramebufferTexture(int id) override;
 
   private:

@@ -394,4 +394,73 @@ const char* PipelineCacheVerdictText(PipelineCacheVerdict verdict) {
     return "none";
 }
 
+DynamicDepthState ChooseDynamicDepth(bool hasDepth, bool depthTest, bool depthWrite, bool decal) {
+    DynamicDepthState d;
+    d.test = hasDepth && (depthTest || depthWrite);
+    d.write = hasDepth && depthWrite;
+    d.compare = !depthTest ? VK_COMPARE_OP_ALWAYS : decal ? VK_COMPARE_OP_LESS_OR_EQUAL : VK_COMPARE_OP_LESS;
+    return d;
+}
+
+float DecalDepthBiasSlope(int32_t zFightingMode, int32_t height) {
+    switch (zFightingMode) {
+        case 1:
+            return static_cast<float>(height) / -120.0f;
+        case 2:
+            return static_cast<float>(height) / -100.0f;
+        default:
+            return -2.0f;
+    }
+}
+
+namespace {
+// [a0, a0 + length) cut to [0, limit), as a start and a length.
+std::pair<int64_t, int64_t> CutSpan(int64_t a0, int64_t length, int64_t limit) {
+    const int64_t start = std::clamp<int64_t>(a0, 0, limit);
+    const int64_t end = std::clamp<int64_t>(a0 + std::max<int64_t>(length, 0), 0, limit);
+    return {start, std::max<int64_t>(end - start, 0)};
+}
+}  // namespace
+
+VulkanPixelRect ClipScissor(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t textureWidth,
+                            uint32_t textureHeight, int32_t viewHeight) {
+    const auto [x1, w1] = CutSpan(x, width, textureWidth);
+    const auto [y1, h1] = CutSpan(static_cast<int64_t>(viewHeight) - (int64_t{y} + height), height, textureHeight);
+    return {static_cast<int32_t>(x1), static_cast<int32_t>(y1), static_cast<uint32_t>(w1), static_cast<uint32_t>(h1)};
+}
+
+std::optional<VulkanPixelRect> ClipDepthClear(int32_t x, int32_t y, int32_t width, int32_t height, int32_t viewHeight,
+                                              uint32_t fbWidth, uint32_t fbHeight) {
+    const auto [x1, w1] = CutSpan(x, width, fbWidth);
+    const auto [y1, h1] = CutSpan(static_cast<int64_t>(viewHeight) - (int64_t{y} + height), height, fbHeight);
+    if (w1 <= 0 || h1 <= 0) {
+        return std::nullopt;
+    }
+    return VulkanPixelRect{static_cast<int32_t>(x1), static_cast<int32_t>(y1), static_cast<uint32_t>(w1),
+                           static_cast<uint32_t>(h1)};
+}
+
+std::optional<VulkanBlitRegion> KeptPictureBlit(uint32_t oldWidth, uint32_t oldHeight, uint32_t newWidth,
+                                                uint32_t newHeight) {
+    const double w0 = oldWidth, h0 = oldHeight, W = newWidth, H = newHeight;
+    const double r = std::min(0.75 * W, H) / std::min(0.75 * w0, h0);
+    const double sw = r * w0, sh = r * h0;
+    const double ox = (W - sw) / 2, oy = (H - sh) / 2;
+    const double d0x = std::max(ox, 0.0), d0y = std::max(oy, 0.0);
+    const double d1x = std::min(W, ox + sw), d1y = std::min(H, oy + sh);
+    if (d1x - d0x < 1.0 || d1y - d0y < 1.0) {
+        return std::nullopt;
+    }
+    VulkanBlitRegion region;
+    region.src[0] = static_cast<int32_t>((d0x - ox) / r + 0.5);
+    region.src[1] = static_cast<int32_t>((d0y - oy) / r + 0.5);
+    region.src[2] = std::min(static_cast<int32_t>((d1x - ox) / r + 0.5), static_cast<int32_t>(oldWidth));
+    region.src[3] = std::min(static_cast<int32_t>((d1y - oy) / r + 0.5), static_cast<int32_t>(oldHeight));
+    region.dst[0] = static_cast<int32_t>(d0x + 0.5);
+    region.dst[1] = static_cast<int32_t>(d0y + 0.5);
+    region.dst[2] = static_cast<int32_t>(d1x + 0.5);
+    region.dst[3] = static_cast<int32_t>(d1y + 0.5);
+    return region;
+}
+
 }  // namespace Fast

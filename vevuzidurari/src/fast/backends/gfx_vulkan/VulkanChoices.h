@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "VulkanDispatch.h"
@@ -179,6 +180,70 @@ enum class PipelineCacheVerdict { None, Unreadable, Foreign, Matches };
 PipelineCacheVerdict JudgePipelineCache(const std::vector<uint8_t>& data, uint32_t vendorId, uint32_t deviceId,
                                         const uint8_t uuid[VK_UUID_SIZE]);
 const char* PipelineCacheVerdictText(PipelineCacheVerdict verdict);
+
+// ---- draws and frame buffers ----
+
+// The program map's hash: the Cantor pairing of the two words, b + ((a + b)(a + b + 1) >> 1), in
+// wrapping 64-bit arithmetic.
+struct VulkanProgramIdHash {
+    size_t operator()(const std::pair<uint64_t, uint64_t>& id) const noexcept {
+        const uint64_t sum = id.first + id.second;
+        return static_cast<size_t>(id.second + ((sum * (sum + 1)) >> 1));
+    }
+};
+
+// The full render state of a draw (the bits above); the pipeline list records this one.
+inline uint32_t DrawRenderState(uint32_t samples, bool hasDepth, bool test, bool write, bool decal) {
+    return samples | (hasDepth ? 0x10u : 0u) | (test ? 0x20u : 0u) | (write ? 0x40u : 0u) | (decal ? 0x80u : 0u);
+}
+
+// Depth state set on the command buffer with dynamic depth. Without a depth attachment both are
+// off; a write without a test still writes through an always-passing test. `Code` is compare x 4
+// + write x 2 + test.
+struct DynamicDepthState {
+    bool test = false;
+    bool write = false;
+    VkCompareOp compare = VK_COMPARE_OP_ALWAYS;
+    int32_t Code() const { return static_cast<int32_t>(compare) * 4 + (write ? 2 : 0) + (test ? 1 : 0); }
+};
+DynamicDepthState ChooseDynamicDepth(bool hasDepth, bool depthTest, bool depthWrite, bool decal);
+
+// The depth-bias slope of decal draws by "gZFightingMode": 1 height / -120, 2 height / -100,
+// anything else -2.
+float DecalDepthBiasSlope(int32_t zFightingMode, int32_t height);
+
+// A rectangle of a frame buffer, rows from the top.
+struct VulkanPixelRect {
+    int32_t x = 0;
+    int32_t y = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+// The scissor of (x, y, width, height), y from the bottom of a picture `viewHeight` high, cut to a
+// colour texture of `textureWidth` x `textureHeight` (what lies outside is dropped, the rest
+// stays where it was).
+VulkanPixelRect ClipScissor(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t textureWidth,
+                            uint32_t textureHeight, int32_t viewHeight);
+// A depth clear rectangle (y from the bottom of `viewHeight`) cut to a frame buffer of
+// `fbWidth` x `fbHeight`; nothing when nothing remains.
+std::optional<VulkanPixelRect> ClipDepthClear(int32_t x, int32_t y, int32_t width, int32_t height, int32_t viewHeight,
+                                              uint32_t fbWidth, uint32_t fbHeight);
+
+// Corners (x0, y0, x1, y1) of a blit's source and destination.
+struct VulkanBlitRegion {
+    int32_t src[4] = {0, 0, 0, 0};
+    int32_t dst[4] = {0, 0, 0, 0};
+};
+// The old picture of a resized render target (w0 x h0) in the new one (W x H): scaled by
+// min(0.75 W, H) / min(0.75 w0, h0), centred, cut to the new picture. Nothing when less than a
+// pixel remains.
+std::optional<VulkanBlitRegion> KeptPictureBlit(uint32_t oldWidth, uint32_t oldHeight, uint32_t newWidth,
+                                                uint32_t newHeight);
+
+// The RGBA5551 value of an 8-bit pixel.
+inline uint16_t ToRgba5551(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 3) << 6) | ((b >> 3) << 1) | (a >> 7));
+}
 
 // The noise frame after `frame`: 0, 1, ..., 150, 0, ...
 inline int32_t NextNoiseFrame(int32_t frame) { return frame < 150 ? frame + 1 : 0; }

@@ -268,8 +268,12 @@ void VulkanState::StatisticsStep() {
 
 void GfxRenderingAPIVK::ReadFramebufferPixels(int id, uint32_t width, uint32_t height, uint16_t* rgba5551) {
     VulkanState& s = *mVk;
-    if (id != 0 || s.device == VK_NULL_HANDLE || s.framebuffers.empty()) {
-        return;  // other frame buffers: with the frame buffers of the draw path
+    if (s.device == VK_NULL_HANDLE || !s.ValidFramebuffer(id)) {
+        return;
+    }
+    if (id != 0) {
+        s.ReadColourPixels(id, width, height, rgba5551);
+        return;
     }
     const bool bgra = s.swapchainFormat == VK_FORMAT_B8G8R8A8_UNORM;
     if (s.capturePending) {

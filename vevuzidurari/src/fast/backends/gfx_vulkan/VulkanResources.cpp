@@ -2,6 +2,7 @@
 // staging and deferred destruction. Every image lives in layout GENERAL from its first use on;
 // the barriers here move an image there once or only order memory accesses.
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -395,6 +396,11 @@ void VulkanState::BeginFramebufferPass(int id) {
         VK_CHECK(vk.vkBeginCommandBuffer(fb.mCommandBuffer, &bi));
         if (id == 0) {
             MoveSwapchainImageToGeneral(fb.mCommandBuffer);
+        }
+        // Whatever records here is submitted with the frame, also when the frame buffer was not
+        // made current (a copy's recording frame buffer).
+        if (std::find(drawnFramebuffers.begin(), drawnFramebuffers.end(), id) == drawnFramebuffers.end()) {
+            drawnFramebuffers.push_back(id);
         }
     }
     if (fb.mFramebuffer == VK_NULL_HANDLE || fb.mRenderPass == VK_NULL_HANDLE) {

@@ -9,12 +9,16 @@
 //   VulkanPipelines.cpp     programs, pipelines, the pipeline cache and list files, the warm-up
 //   VulkanFrame.cpp         Init, the frame's submissions and present, the window capture,
 //                           the statistics
+//   VulkanDraws.cpp         programs of the draw path, depth, viewport and scissor, DrawTriangles
+//   VulkanTextures.cpp      textures, uploads through the staging buffer, samplers
+//   VulkanFramebuffers.cpp  frame buffers, clears, copies, resolves and read-backs
 //
 // Threads: everything runs on the main thread except BuildProgram, CreatePipeline and
 // GetRenderPass, which the prebuild workers call too (see the members' locks).
 
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -25,6 +29,8 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -152,6 +158,26 @@ struct BuiltProgram {
 using VulkanProgramId = std::pair<uint64_t, uint64_t>;                   // combiner id, option flags
 using VulkanPipelineKey = std::tuple<uint64_t, uint64_t, uint32_t>;      // ... and the render state
 
+// A program of the draw path: the rendering API's program handle.
+struct VulkanProgram : ShaderProgram {
+    uint64_t combinerId = 0;
+    uint64_t optionFlags = 0;
+    uint8_t numInputs = 0;
+    std::array<bool, 6> usedTextures{};  // texture 0, texture 1, mask 0, mask 1, blend 0, blend 1
+    bool stale = false;                  // forgotten: the next lookup retires it
+    std::bitset<256> recordedStates;     // full render states already written to the pipeline list
+    BuiltProgram built;
+};
+
+// What the shaders' push constants hold (fragment stage, offset 0).
+struct VulkanPushConstants {
+    int32_t frameCount = 0;
+    float noiseScale = 1.0f;
+    float primDepth = 0.0f;
+    int32_t textureFiltering[2] = {1, 1};
+};
+static_assert(sizeof(VulkanPushConstants) == 20);
+
 struct PrebuildEntry {
     VulkanProgramId id;
     std::vector<uint32_t> states;
@@ -249,6 +275,15 @@ struct VulkanState {
     std::vector<int32_t> drawnFramebuffers;
     uint64_t vertexOffset = 0;
     uint64_t stagingOffset = 0;
+    int32_t activeUnit = 0;
+    std::array<uint32_t, 6> unitTextures{};
+    int32_t currentFramebuffer = 0;
+    int32_t currentHeight = 0;
+    // Render targets whose images were made anew without their old picture: cleared at their
+    // first draw.
+    std::unordered_set<int32_t> freshFramebuffers;
+    std::unordered_map<VulkanProgramId, VulkanProgram, VulkanProgramIdHash> programs;
+    VulkanProgram* currentProgram = nullptr;
     bool srgbMode = false;
     bool captureRequested = false;
     bool capturePending = false;
@@ -351,6 +386,27 @@ struct VulkanState {
     void SubmitOffscreen();
     void EndFrame();
     void StatisticsStep();
+
+    // ---- VulkanDraws.cpp ----
+    // The program's pipelines and modules go to the slot's deferred lists; the frame buffers'
+    // bound pipelines are forgotten.
+    void RetireProgram(VulkanProgram& program);
+    VkPipeline GetPipelineForDraw(VulkanProgram& program, uint32_t fullState, uint32_t samplesAndDepth);
+
+    // ---- VulkanTextures.cpp ----
+    // Removes the GUI ids and releases the image (onto the slot's deferred lists when `deferred`);
+    // swapchain images stay.
+    void DestroyTexture(TextureRecord& texture, bool deferred);
+    uintptr_t GuiTextureHandle(TextureRecord& texture, bool nearest);
+    void UploadTexture(TextureRecord& texture, const uint8_t* rgba8, uint32_t width, uint32_t height);
+
+    // ---- VulkanFramebuffers.cpp ----
+    bool ValidFramebuffer(int id) const { return id >= 0 && static_cast<size_t>(id) < framebuffers.size(); }
+    // Ends the frame buffer's commands of this frame, submits them (with the frame's uploads so
+    // far) and waits.
+    void SubmitForReadback(int id);
+    // Width x height pixels of the frame buffer's colour texture as RGBA5551, rows from the top.
+    void ReadColourPixels(int id, uint32_t width, uint32_t height, uint16_t* rgba5551);
 };
 
 }  // namespace Fast

@@ -221,4 +221,102 @@ TEST(VulkanFrameRules, NoiseFrameRunsFrom0To150) {
     EXPECT_EQ(frame, 0);
 }
 
+TEST(VulkanDrawRules, RenderStateDepthAndBias) {
+    EXPECT_EQ(DrawRenderState(4, true, true, false, true), 0xB4u);
+    EXPECT_EQ(DrawRenderState(1, false, true, true, false), 0x61u);
+    struct Case {
+        bool hasDepth, test, write, decal;
+        bool onTest, onWrite;
+        VkCompareOp compare;
+    };
+    const Case cases[] = {
+        {true, false, true, false, true, true, VK_COMPARE_OP_ALWAYS},  // a write without a test still writes
+        {true, true, false, false, true, false, VK_COMPARE_OP_LESS},
+        {true, true, true, true, true, true, VK_COMPARE_OP_LESS_OR_EQUAL},
+        {true, false, false, true, false, false, VK_COMPARE_OP_ALWAYS},
+        {false, true, true, false, false, false, VK_COMPARE_OP_LESS},  // no depth attachment
+    };
+    for (const Case& c : cases) {
+        const DynamicDepthState d = ChooseDynamicDepth(c.hasDepth, c.test, c.write, c.decal);
+        EXPECT_EQ(d.test, c.onTest);
+        EXPECT_EQ(d.write, c.onWrite);
+        EXPECT_EQ(d.compare, c.compare);
+        EXPECT_EQ(d.Code(), c.compare * 4 + (c.onWrite ? 2 : 0) + (c.onTest ? 1 : 0));
+    }
+    EXPECT_FLOAT_EQ(DecalDepthBiasSlope(1, 720), -6.0f);
+    EXPECT_FLOAT_EQ(DecalDepthBiasSlope(2, 720), -7.2f);
+    EXPECT_FLOAT_EQ(DecalDepthBiasSlope(0, 720), -2.0f);
+    EXPECT_FLOAT_EQ(DecalDepthBiasSlope(7, 240), -2.0f);
+}
+
+TEST(VulkanDrawRules, ProgramHashIsTheCantorPairing) {
+    const VulkanProgramIdHash hash;
+    EXPECT_EQ(hash({0, 0}), 0u);
+    EXPECT_EQ(hash({3, 4}), 4u + 28u);                   // (7 * 8) / 2
+    EXPECT_EQ(hash({~0ull, 1}), 1u);                       // the sum wraps to 0
+}
+
+TEST(VulkanDrawRules, ScissorAndDepthClearAreCutToThePicture) {
+    struct Case {
+        const char* what;
+        int32_t x, y, w, h;
+        VulkanPixelRect expected;
+    };
+    // A 320 x 240 picture, y from its bottom.
+    const Case cases[] = {
+        {"inside", 10, 20, 100, 50, {10, 170, 100, 50}},
+        {"over the top", 0, 200, 50, 100, {0, 0, 50, 40}},
+        {"below the bottom", 0, -30, 50, 40, {0, 230, 50, 10}},
+        {"left of the picture", -20, 0, 50, 240, {0, 0, 30, 240}},
+        {"x beyond the width", 400, 0, 10, 10, {320, 230, 0, 10}},
+        {"negative size", 10, 10, -5, -5, {10, 235, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const VulkanPixelRect r = ClipScissor(c.x, c.y, c.w, c.h, 320, 240, 240);
+        EXPECT_EQ(r.x, c.expected.x);
+        EXPECT_EQ(r.y, c.expected.y);
+        EXPECT_EQ(r.width, c.expected.width);
+        EXPECT_EQ(r.height, c.expected.height);
+        const auto d = ClipDepthClear(c.x, c.y, c.w, c.h, 240, 320, 240);
+        ASSERT_EQ(d.has_value(), c.expected.width > 0 && c.expected.height > 0);
+        if (d) {
+            EXPECT_EQ(d->x, c.expected.x);
+            EXPECT_EQ(d->y, c.expected.y);
+            EXPECT_EQ(d->width, c.expected.width);
+            EXPECT_EQ(d->height, c.expected.height);
+        }
+    }
+}
+
+TEST(VulkanFramebufferRules, KeptPictureOnAResize) {
+    struct Case {
+        uint32_t w0, h0, w1, h1;
+        bool kept;
+        VulkanBlitRegion region;
+    };
+    const Case cases[] = {
+        {320, 240, 1280, 720, true, {{0, 0, 320, 240}, {160, 0, 1120, 720}}},
+        {320, 240, 640, 480, true, {{0, 0, 320, 240}, {0, 0, 640, 480}}},
+        // Taller: the 4:3 part is kept, letterboxed.
+        {640, 480, 320, 480, true, {{0, 0, 640, 480}, {0, 120, 320, 360}}},
+        // From wide to 4:3: the sides are cut.
+        {1280, 720, 320, 240, true, {{160, 0, 1120, 720}, {0, 0, 320, 240}}},
+        // Less than a pixel high in the new picture.
+        {1000, 2, 1, 1, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w0 << "x" << c.h0 << " to " << c.w1 << "x" << c.h1);
+        const auto r = KeptPictureBlit(c.w0, c.h0, c.w1, c.h1);
+        ASSERT_EQ(r.has_value(), c.kept);
+        if (r) {
+            EXPECT_EQ(std::vector<int32_t>(r->src, r->src + 4), std::vector<int32_t>(c.region.src, c.region.src + 4));
+            EXPECT_EQ(std::vector<int32_t>(r->dst, r->dst + 4), std::vector<int32_t>(c.region.dst, c.region.dst + 4));
+        }
+    }
+    EXPECT_EQ(ToRgba5551(255, 0, 0, 255), 0xF801);
+    EXPECT_EQ(ToRgba5551(8, 16, 24, 127), (1 << 11) | (2 << 6) | (3 << 1));
+}
+
 }  // namespace
+
