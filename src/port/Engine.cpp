@@ -20,6 +20,7 @@
 #include "port/EngineSettings.h"
 #include "port/FatalHandlers.h"
 #include "port/FramePump.h"
+#include "port/Interpolation.h"
 #include "port/MessageBox.h"
 #include "fast/Interpreter.h"
 #include "libultra/os_cont.h"
@@ -216,10 +217,6 @@ bool engine_init_with_archive(const std::string& archiveName, const void* archiv
 
 namespace {
 
-void draw_task_plainly(void* displayList, bool) {
-    engine_draw_frame(displayList);
-}
-
 bool must_draw(void* displayList) {
     return engine_must_draw(displayList);
 }
@@ -253,8 +250,8 @@ void engine_install_runtime_hooks() {
 
     SpDrainHooks drain;
     drain.vi_present = vi_present;
-    // Drawn plainly until the frame interpolation takes the task over.
-    drain.interp_present_task = draw_task_plainly;
+    drain.interp_present_task = interp_present_task;
+    drain.interp_reset = interp_reset;
     drain.engine_must_draw = must_draw;
     drain.engine_draw_frame = draw_frame;
     drain.save_stop_picture = engine_mark_stop_frame;
@@ -264,6 +261,7 @@ void engine_install_runtime_hooks() {
 
     ViHooks vi;
     vi.draw = engine_draw_frame;
+    vi.interp_reset = interp_reset;
     vi_set_hooks(vi);
 
     // The interpreter's render-target test asks the video interface; its repaint cache keys on

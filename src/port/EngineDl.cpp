@@ -2,6 +2,8 @@
 // game heap's, when the game kernel is linked), the address space's invalidation hooks, and the
 // runtime operations the translation arena's scan needs.
 #include "port/Engine.h"
+#include "port/FrameRecording.h"
+#include "port/Interpolation.h"
 #include "port/address/address_hooks.h"
 #include "port/address/dl_address_services.h"
 #include "port/dl/dl.h"
@@ -48,6 +50,8 @@ void engine_install_dl_services() {
     address_set_hooks(hooks);
 
     DlRuntimeHooks runtime{};
+    runtime.interp_record_matrix = interp_record_matrix;
+    runtime.interp_frame_published = interp_frame_published;
     runtime.hold_game = hold_game;
     runtime.release_game = ultra_release_game;
     runtime.visit_roots = visit_roots;

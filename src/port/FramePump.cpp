@@ -13,11 +13,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <memory>
 #include <string>
 
 #include "port/Engine.h"
 #include "port/EngineSettings.h"
 #include "port/MessageBox.h"
+#include "port/Screenshots.h"
 #include "port/platform/PortPlatform.h"
 #include "fast/Interpreter.h"
 #include "port/SoundSettings.h"
@@ -131,6 +133,31 @@ void debug_quit(uint64_t retrace) {
     std::fprintf(stderr, "[quit] window close at frame %llu\n", static_cast<unsigned long long>(retrace));
 }
 
+// The interpreter's flags of an in-between picture (the re-run of a game list and whether its
+// picture is kept for a screenshot), raised for one run; cleared also when the run throws.
+class InBetweenFlags {
+  public:
+    InBetweenFlags(std::shared_ptr<Fast::Interpreter> interpreter, bool shot) : mInterpreter(std::move(interpreter)) {
+        if (mInterpreter) {
+            mInterpreter->redraw_pass = true;
+            mInterpreter->drawing_frame_loop_picture = true;
+            mInterpreter->capture_this_picture = shot;
+        }
+    }
+    ~InBetweenFlags() {
+        if (mInterpreter) {
+            mInterpreter->redraw_pass = false;
+            mInterpreter->drawing_frame_loop_picture = false;
+            mInterpreter->capture_this_picture = false;
+        }
+    }
+    InBetweenFlags(const InBetweenFlags&) = delete;
+    InBetweenFlags& operator=(const InBetweenFlags&) = delete;
+
+  private:
+    std::shared_ptr<Fast::Interpreter> mInterpreter;
+};
+
 int target_fps() {
     int64_t rate = pace_follows_display() ? 64 : 60;
     const double speed = rt_speed_factor();
@@ -217,10 +244,13 @@ bool engine_draw_and_present(const void* displayList, const Fast::MatrixReplacem
             return false;
         }
         window->PrepareFrame();
-        window->RunGraphicsCommands(displayList, used);
-        dl_end_frame();
-        engine_debug_draw_delay();
-        g_presented.fetch_add(1, std::memory_order_relaxed);
+        {
+            InBetweenFlags flags(window->GetInterpreterWeak().lock(), shot);
+            window->RunGraphicsCommands(displayList, used);
+            dl_end_frame();
+            engine_debug_draw_delay();
+            g_presented.fetch_add(1, std::memory_order_relaxed);
+        }
         pacing_record_event(PACING_DRAWN, engine_now_ns());
         engine_update_fps_title();
         return true;
@@ -276,6 +306,7 @@ bool engine_draw_and_present(const void* displayList, const Fast::MatrixReplacem
         g_pump.lastPresent = end;
     }
     g_draw_trace.store(false);
+    engine_picture_diagnostics();
     engine_update_fps_title();
     return true;
 }
@@ -290,6 +321,7 @@ bool engine_draw_extra_picture(const void* displayList, const Fast::MatrixReplac
         return false;
     }
     window->PrepareFrame();
+    InBetweenFlags flags(window->GetInterpreterWeak().lock(), false);
     return window->DrawGraphicsCommands(displayList, replacements);
 }
 

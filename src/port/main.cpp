@@ -12,6 +12,7 @@
 #include "port/Engine.h"
 #include "port/FatalHandlers.h"
 #include "port/FramePump.h"
+#include "port/Interpolation.h"
 #include "port/ShaderWarmup.h"
 #include "port/StartUp.h"
 #include "port/Usage.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
         const int64_t start = steady_ns();
         do {
             sp_task_drain();
+            interp_tick();
         } while (sp_task_wait(1) && steady_ns() - start < kPassBudgetNs);
         if (first && engine_presented_frames() > 0) {
             first = false;

@@ -403,6 +403,10 @@ void rt_request_stop() {
     sp_task_wake_all();
 }
 
+bool rt_freeze_check_enabled() {
+    return g_freeze_check.Get();
+}
+
 void clock_set_retrace_hooks(const ClockRetraceHooks& hooks) {
     g_hooks = hooks;
     run_state_set_frame_hooks(hooks.replay_frame, hooks.write_end);

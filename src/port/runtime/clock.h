@@ -20,6 +20,9 @@ void tpak_timing_wait();
 // Host side.
 int64_t clock_last_retrace_ns();
 int64_t rt_next_retrace_due();
+// Whether the freeze watch is on: PORT_FREEZE_CHECK's integer value when set, else whether
+// PORT_REPLAY or PORT_SCREENSHOT_DIR is set (read once).
+bool rt_freeze_check_enabled();
 // Asks the run to stop: rt_stop_requested() turns true and every waiter of the clock and the task
 // queue wakes.
 void rt_request_stop();

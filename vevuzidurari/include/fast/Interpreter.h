@@ -406,6 +406,19 @@ class Interpreter {
     // Whether the display list has to be drawn even when frames may be dropped (the pre-pass of
     // the dry walks answers it, fast/DryWalks.h).
     virtual bool MustDrawDisplayList(const void* displayList);
+    // What the frame interpolation asks before a series of in-between pictures (the dry walks do
+    // the work, fast/DryWalks.h): whether the list repaints the whole picture by itself, the 2D
+    // rectangle analysis against the previous frame and whether one of the covering rectangles
+    // moves, whether pictures can be drawn on top of the game frame buffer's content; then the
+    // series snapshot: taken at the start (restore: the series draws incrementally), put back
+    // before every picture, and the live state put back at the end.
+    virtual bool NeedsFullRepaint(const void* displayList);
+    virtual void AnalyzeRectangles(const void* displayList);
+    virtual bool CoveringRectangleMoves();
+    virtual bool DrawsIncrementally();
+    virtual void BeginInterpolationSeries(bool restore);
+    virtual void RestoreSeriesSnapshot();
+    virtual void EndInterpolationSeries();
     void SetResolutionMultiplier(float multiplier);
     // The size the GUI's game view asks the next pictures to be drawn at (0 x 0: the view's size
     // times the resolution multiplier).

@@ -132,4 +132,32 @@ bool gfx_interp_series_incremental() {
     return g_series_incremental;
 }
 
+bool Interpreter::NeedsFullRepaint(const void* displayList) {
+    return gfx_repaint_covered(this, static_cast<Gfx*>(const_cast<void*>(displayList)));
+}
+
+void Interpreter::AnalyzeRectangles(const void* displayList) {
+    gfx_interp_2d_prepare(this, static_cast<Gfx*>(const_cast<void*>(displayList)));
+}
+
+bool Interpreter::CoveringRectangleMoves() {
+    return gfx_interp_covering_rect_moves();
+}
+
+bool Interpreter::DrawsIncrementally() {
+    return gfx_interp_incremental_available(this);
+}
+
+void Interpreter::BeginInterpolationSeries(bool restore) {
+    gfx_interp_snapshot_begin(this, restore);
+}
+
+void Interpreter::RestoreSeriesSnapshot() {
+    gfx_interp_snapshot_restore_start(this);
+}
+
+void Interpreter::EndInterpolationSeries() {
+    gfx_interp_snapshot_end(this);
+}
+
 }  // namespace Fast

@@ -1,0 +1,570 @@
+#include "port/Interpolation.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "fast/Fast3dWindow.h"
+#include "fast/Interpreter.h"
+#include "port/Engine.h"
+#include "port/FramePump.h"
+#include "port/FrameRecording.h"
+#include "port/Screenshots.h"
+#include "port/runtime/clock.h"
+#include "port/runtime/host_clock.h"
+#include "port/runtime/pacing.h"
+#include "port/runtime/rt_env.h"
+#include "port/runtime/sp_task.h"
+#include "vev/bridge/consolevariablebridge.h"
+
+namespace {
+
+constexpr int64_t kPeriodNs = 16666667;
+constexpr int kMaxPictures = 8;
+constexpr uint64_t kMaxRetraces = 5;  // a frame that took this many retraces or more starts no series
+constexpr int64_t kLateSlackNs = 2000000;
+constexpr uint64_t kFirstPenalty = 60;
+constexpr uint64_t kHalvingFrames = 1800;
+
+RtCachedSwitch<bool> g_interpolate_set([] { return rt_env_present("PORT_INTERPOLATE"); });
+RtCachedSwitch<int64_t> g_interpolate([] { return rt_env_int("PORT_INTERPOLATE", 0); });
+RtCachedSwitch<bool> g_immediate([] { return rt_env_present("PORT_INTERP_IMMEDIATE"); });
+RtCachedSwitch<bool> g_immediate_late([] {
+    const char* v = rt_env_raw("PORT_INTERP_IMMEDIATE");
+    return v != nullptr && std::strcmp(v, "late") == 0;
+});
+RtCachedSwitch<bool> g_budget_off([] {
+    const char* v = rt_env_raw("PORT_INTERP_BUDGET");
+    return v != nullptr && std::strcmp(v, "0") == 0;
+});
+RtCachedSwitch<bool> g_old_budget([] { return rt_env_present("PORT_INTERP_OLD_BUDGET"); });
+RtCachedSwitch<int64_t> g_lag_limit([] {
+    const char* v = rt_env_raw("PORT_INTERP_LAG_MS");
+    if (v != nullptr) {
+        return static_cast<int64_t>(std::strtod(v, nullptr) * 1e6);
+    }
+    return rt_env_present("PORT_INTERP_OLD_BUDGET") ? int64_t{4000000} : kPeriodNs;
+});
+RtCachedSwitch<bool> g_show_forced([] { return rt_env_present("PORT_INTERP_SHOW_FORCED"); });
+RtCachedSwitch<bool> g_hold([] { return rt_env_present("PORT_DEBUG_INTERP_HOLD"); });
+RtCachedSwitch<const char*> g_shot_dir([] { return rt_env_raw("PORT_SCREENSHOT_DIR"); });
+
+struct ShotRange {
+    uint64_t first = 1;
+    uint64_t last = 0;
+};
+RtCachedSwitch<ShotRange> g_shots([] {
+    ShotRange range;
+    const char* v = rt_env_raw("PORT_INTERP_SHOTS");
+    unsigned long long first = 0;
+    unsigned long long last = 0;
+    if (v != nullptr && std::sscanf(v, "%llu-%llu", &first, &last) == 2) {
+        range.first = first;
+        range.last = last;
+    }
+    return range;
+});
+
+std::shared_ptr<Fast::Interpreter> engine_interpreter() {
+    auto window = engine_get_window();
+    return window ? window->GetInterpreterWeak().lock() : nullptr;
+}
+
+int interpolate_setting() {
+    return CVarGetInteger("gPort.Interpolate", 0);
+}
+
+bool draw_and_present(const void* displayList, const Fast::MatrixReplacements* replacements, bool inBetween,
+                      bool shot) {
+    return engine_draw_and_present(displayList, replacements, inBetween, shot);
+}
+
+InterpServices g_services = interp_engine_services();
+
+struct Series {
+    bool active = false;
+    const void* displayList = nullptr;
+    std::shared_ptr<InterpFrame> previous;
+    std::shared_ptr<InterpFrame> current;
+    InterpBlendPlan plan;
+    int k = 0;
+    int drawn = 0;
+    int64_t start = 0;
+    int64_t period = kPeriodNs;
+    bool restore = false;
+    uint64_t generation = 0;
+    uint64_t retrace = 0;
+    int64_t nextFrameDue = 0;
+    bool late = false;
+};
+
+struct Budget {
+    bool mode = false;
+    bool overrun = false;
+    uint64_t penalty = kFirstPenalty;
+    uint64_t framesLeft = 0;
+    uint64_t framesSinceHalving = 0;
+    int consecutiveDrops = 0;
+    uint32_t history = 0;
+    int historyLength = 0;
+    int consecutiveLate = 0;
+    int hold = 0;
+    uint64_t overruns = 0;
+};
+
+// Main-thread state.
+struct State {
+    std::shared_ptr<InterpFrame> previous;
+    uint64_t previousRetrace = 0;
+    Series series;
+    Budget budget;
+    bool forced = false;     // a forced final picture is being drawn
+    bool taskEntry = false;  // interp_present_task closes the previous series
+    bool extraOpen = false;  // a forced picture left the window's frame open
+    Fast::MatrixReplacements map;
+    InterpCounts counts;
+};
+State g_state;
+
+std::atomic<uint64_t> g_generation{0};
+std::recursive_mutex g_picture_lock;
+
+bool log_on() {
+    return interp_log_level() > 0;
+}
+
+bool budget_enabled() {
+    return !g_immediate.Get() && !g_budget_off.Get();
+}
+
+double ms_since(int64_t start) {
+    return static_cast<double>(g_services.now_ns() - start) / 1e6;
+}
+
+bool shot_frame(uint64_t retrace) {
+    const ShotRange range = g_shots.Get();
+    return retrace >= range.first && retrace <= range.last;
+}
+
+void write_picture(uint64_t retrace, int picture, int k) {
+    if (interp_log_level() > 2) {
+        std::fprintf(stderr, "[picture] frame %llu %d/%d at %.2f ms\n", static_cast<unsigned long long>(retrace),
+                     picture, k, static_cast<double>(g_services.now_ns()) / 1e6);
+    }
+    g_state.counts.pictures++;
+    const char* dir = g_shot_dir.Get();
+    if (dir == nullptr || !shot_frame(retrace) || g_services.screenshot == nullptr) {
+        return;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "/interp_%05llu_%dof%d.ppm", static_cast<unsigned long long>(retrace), picture,
+                  k);
+    g_services.screenshot(dir + std::string(name));
+}
+
+void note_late(const char* reason) {
+    Series& s = g_state.series;
+    if (!budget_enabled() || !s.active) {
+        return;
+    }
+    if (!s.late && log_on()) {
+        std::fprintf(stderr, "[interp] late at frame %llu: %s\n", static_cast<unsigned long long>(s.retrace), reason);
+    }
+    s.late = true;
+}
+
+void note_overrun(const char* reason) {
+    if (!budget_enabled()) {
+        return;
+    }
+    if (!g_state.budget.overrun && log_on()) {
+        std::fprintf(stderr, "[interp] overrun at frame %llu: %s\n",
+                     static_cast<unsigned long long>(g_state.series.retrace), reason);
+    }
+    g_state.budget.overrun = true;
+}
+
+void count_late(const char* reason) {
+    if (g_old_budget.Get()) {
+        note_overrun(reason);
+    } else {
+        note_late(reason);
+    }
+}
+
+void end_series() {
+    Series& s = g_state.series;
+    if (!s.active) {
+        return;
+    }
+    if (auto interpreter = g_services.interpreter()) {
+        interpreter->EndInterpolationSeries();
+    }
+    Budget& b = g_state.budget;
+    if (budget_enabled() && !g_old_budget.Get()) {
+        b.history = ((b.history << 1) | (s.late ? 1u : 0u)) & 0xFFFFu;
+        b.historyLength = std::min(16, b.historyLength + 1);
+        b.consecutiveLate = s.late ? b.consecutiveLate + 1 : 0;
+        const bool holding = b.hold > 0;
+        if (holding) {
+            b.hold--;
+        }
+        const int lateBits = std::popcount(b.history);
+        char reason[96];
+        if (lateBits >= 8) {
+            std::snprintf(reason, sizeof reason, "%d of the last %d series of pictures came late", lateBits,
+                          b.historyLength);
+            note_overrun(reason);
+        } else if (b.consecutiveLate >= (holding ? 2 : 5)) {
+            std::snprintf(reason, sizeof reason, "%d series of pictures in a row came late%s", b.consecutiveLate,
+                          holding ? " (after a hold)" : "");
+            note_overrun(reason);
+        }
+    }
+    s = Series{};
+}
+
+void draw_between() {
+    std::lock_guard<std::recursive_mutex> lock(g_picture_lock);
+    Series& s = g_state.series;
+    if (!s.active) {
+        return;
+    }
+    if (g_generation.load() != s.generation) {
+        end_series();
+        return;
+    }
+    const int i = s.drawn + 1;
+    s.drawn = i;
+    const float x = i < s.k ? static_cast<float>(i) / static_cast<float>(s.k) : 1.0f;
+    interp_build_replacements(s.plan, x, g_state.map);
+    if (auto interpreter = g_services.interpreter()) {
+        interpreter->RestoreSeriesSnapshot();
+        interpreter->interpolation_fraction = x;
+    }
+    if (g_state.forced) {
+        g_state.counts.forced++;
+    }
+    if (g_state.forced && g_state.taskEntry && !g_show_forced.Get()) {
+        g_services.draw_extra(s.displayList, g_state.map);
+        g_state.extraOpen = true;
+    } else {
+        g_services.draw_and_present(s.displayList, &g_state.map, true, shot_frame(s.retrace));
+        write_picture(s.retrace, i, s.k);
+    }
+    if (g_services.now_ns() > s.nextFrameDue + kLateSlackNs) {
+        count_late("a picture ended after the next game frame was due");
+    }
+    if (i >= s.k) {
+        if (!g_state.forced && !g_old_budget.Get()) {
+            g_state.budget.consecutiveDrops = 0;
+        }
+        end_series();
+    }
+}
+
+void draw_rest() {
+    while (g_state.series.active && g_state.series.drawn < g_state.series.k) {
+        draw_between();
+    }
+}
+
+// Finishes the series; due pictures left count as dropped when asked. A series that restores
+// its snapshot still draws its final picture, so the frame itself is what stays on screen.
+void drop_series(bool countDrops, bool behind) {
+    Series& s = g_state.series;
+    Budget& b = g_state.budget;
+    const bool left = s.active && s.drawn < s.k;
+    const bool due = behind || g_old_budget.Get() || g_services.now_ns() >= s.start + s.drawn * s.period;
+    if (left && countDrops && due) {
+        if (g_old_budget.Get()) {
+            if (++b.consecutiveDrops == 3) {
+                note_overrun("pictures dropped in 3 game frames in a row");
+            }
+        } else {
+            note_late(behind ? "an in-between picture dropped: game time behind" : "an in-between picture dropped late");
+        }
+    } else {
+        b.consecutiveDrops = 0;
+    }
+    if (left && s.restore && g_generation.load() == s.generation) {
+        s.drawn = s.k - 1;
+        g_state.forced = true;
+        try {
+            draw_between();
+        } catch (...) {
+            g_state.forced = false;
+            throw;
+        }
+        g_state.forced = false;
+    } else {
+        end_series();
+    }
+}
+
+// The most pictures this task may have.
+int budget_limit() {
+    if (!budget_enabled()) {
+        return kMaxPictures;
+    }
+    Budget& b = g_state.budget;
+    const bool old = g_old_budget.Get();
+    if (b.overrun) {
+        if (!b.mode) {
+            b.framesLeft = b.penalty;
+            b.penalty = std::min<uint64_t>(2 * b.penalty, old ? 9000 : 1800);
+            b.overruns++;
+            if (log_on()) {
+                std::fprintf(stderr, "[interp] budget: one picture per game frame for %llu frames (overrun %llu)\n",
+                             static_cast<unsigned long long>(b.framesLeft), static_cast<unsigned long long>(b.overruns));
+            }
+        }
+        b.mode = true;
+        b.overrun = false;
+        b.framesSinceHalving = 0;
+        b.consecutiveDrops = 0;
+        b.history = 0;
+        b.historyLength = 0;
+        b.consecutiveLate = 0;
+        return 1;
+    }
+    if (b.mode) {
+        if (g_services.pace_lag_ns() > (old ? 4000000 : 33333333)) {
+            b.framesLeft = std::max<uint64_t>(b.framesLeft, 30);
+            return 1;
+        }
+        if (b.framesLeft > 0) {
+            b.framesLeft--;
+            return 1;
+        }
+        b.mode = false;
+        b.hold = 16;
+        return kMaxPictures;
+    }
+    if (++b.framesSinceHalving >= kHalvingFrames) {
+        b.framesSinceHalving = 0;
+        b.penalty = std::max<uint64_t>(kFirstPenalty, b.penalty / 2);
+    }
+    return kMaxPictures;
+}
+
+void trace_task(uint64_t retrace, bool recorded, int k, int repaint, const InterpStats& st) {
+    std::fprintf(stderr,
+                 "[interp] frame %llu: %s k %d repaint %d mats %d matched %d regrouped %d reordered %d ambiguous %d "
+                 "misindexed %d blended %d cuts %d (turn %d move %d projection %d)%s max move %.1f\n",
+                 static_cast<unsigned long long>(retrace), recorded ? "recorded" : "no record", k, repaint, st.mats,
+                 st.matched, st.regrouped, st.reordered, st.ambiguous, st.misindexed, st.blended, st.cuts, st.turn,
+                 st.move, st.projection, st.sceneCut != 0 ? " SCENE CUT" : "", static_cast<double>(st.maxMove));
+}
+
+// Closes the window frame a forced picture left open, also when the task entry is left by an
+// exception.
+struct ExtraPicturesCloser {
+    ~ExtraPicturesCloser() {
+        if (g_state.extraOpen) {
+            g_state.extraOpen = false;
+            g_services.finish_extra();
+        }
+    }
+};
+
+}  // namespace
+
+InterpServices interp_engine_services() {
+    InterpServices s;
+    s.now_ns = engine_now_ns;
+    s.retrace = clock_retrace_count;
+    s.task_pending = sp_task_pending;
+    s.pace_lag_ns = pace_lag_ns;
+    s.speed = rt_speed_factor;
+    s.interpolate_setting = interpolate_setting;
+    s.interpreter = engine_interpreter;
+    s.draw_and_present = draw_and_present;
+    s.draw_frame = engine_draw_frame;
+    s.draw_extra = engine_draw_extra_picture;
+    s.finish_extra = engine_finish_extra_pictures;
+    s.screenshot = engine_screenshot_scale;
+    return s;
+}
+
+void interp_set_services(const InterpServices& services) {
+    g_services = services;
+}
+
+void interp_present_task(void* displayList, bool exact) {
+    ExtraPicturesCloser closer;
+    const int64_t setting = g_interpolate_set.Get() ? g_interpolate.Get() : g_services.interpolate_setting();
+    const bool enabled = setting != 0 && (g_services.speed() == 1.0 || g_immediate.Get());
+    interp_set_recording(enabled);
+
+    Series& s = g_state.series;
+    if (g_immediate_late.Get() && s.active && g_generation.load() == s.generation) {
+        draw_rest();
+    }
+    if (log_on() && s.active && s.drawn < s.k) {
+        std::fprintf(stderr, "[interp] drop at frame %llu picture %d/%d: newer frame (%.1f ms after the first)\n",
+                     static_cast<unsigned long long>(s.retrace), s.drawn + 1, s.k, ms_since(s.start));
+    }
+    g_state.taskEntry = true;
+    try {
+        drop_series(true, false);
+    } catch (...) {
+        g_state.taskEntry = false;
+        throw;
+    }
+    g_state.taskEntry = false;
+
+    const uint64_t retrace = g_services.retrace();
+    if (!enabled) {
+        g_state.previous.reset();
+        g_services.draw_and_present(displayList, nullptr, false, shot_frame(retrace));
+        write_picture(retrace, 1, 1);
+        return;
+    }
+
+    std::shared_ptr<InterpFrame> frame = interp_take_frame(displayList);
+    const std::shared_ptr<InterpFrame>& previous = g_state.previous;
+    int k = 0;
+    if (frame && previous && !exact && previous->sequence < frame->sequence && retrace > g_state.previousRetrace &&
+        retrace - g_state.previousRetrace < kMaxRetraces) {
+        k = static_cast<int>(std::min<uint64_t>(kMaxPictures, retrace - g_state.previousRetrace));
+    }
+    if (!exact) {
+        k = std::min(k, budget_limit());
+    }
+
+    std::shared_ptr<Fast::Interpreter> interpreter = g_services.interpreter();
+    bool planned = false;
+    bool restore = false;
+    bool analysed = false;
+    int repaint = 0;
+    if (k >= 2 && interpreter) {
+        if (interpreter->NeedsFullRepaint(displayList)) {
+            interpreter->AnalyzeRectangles(displayList);
+            analysed = true;
+            if (!interpreter->CoveringRectangleMoves()) {
+                planned = true;
+                repaint = 1;
+            } else if (log_on()) {
+                std::fprintf(stderr, "[interp] frame %llu: a covering rectangle moves: restore\n",
+                             static_cast<unsigned long long>(retrace));
+            }
+        }
+        if (!planned && interpreter->DrawsIncrementally()) {
+            planned = true;
+            restore = true;
+        }
+    }
+
+    InterpStats stats;
+    InterpBlendPlan plan;
+    if (planned) {
+        interp_build_plan(*frame, *previous, plan, stats);
+    }
+    if (log_on()) {
+        trace_task(retrace, frame != nullptr, k, repaint, stats);
+    }
+
+    if (planned) {
+        s.displayList = displayList;
+        s.previous = previous;
+        s.current = frame;
+        s.plan = std::move(plan);
+        s.k = k;
+        s.drawn = 1;
+        s.start = g_services.now_ns();
+        s.period = kPeriodNs;
+        s.restore = restore;
+        s.generation = g_generation.load();
+        s.retrace = retrace;
+        s.nextFrameDue = s.start + static_cast<int64_t>(retrace - g_state.previousRetrace) * kPeriodNs;
+        s.late = false;
+        if (!analysed) {
+            interpreter->AnalyzeRectangles(displayList);
+        }
+        interpreter->BeginInterpolationSeries(restore);
+        interpreter->interpolation_fraction = 1.0f / static_cast<float>(k);
+        interp_build_replacements(s.plan, 1.0f / static_cast<float>(k), g_state.map);
+        s.active = true;
+        g_state.counts.series++;
+        g_services.draw_and_present(displayList, &g_state.map, false, false);
+        write_picture(retrace, 1, k);
+        if (g_services.now_ns() - s.start > 2 * s.period) {
+            count_late("the first picture took two refreshes");
+        }
+        if (g_immediate.Get() && !g_immediate_late.Get()) {
+            draw_rest();
+        }
+    } else {
+        if (interpreter) {
+            interpreter->interpolation_fraction = 1.0f;
+        }
+        g_services.draw_frame(displayList);
+        write_picture(retrace, 1, 1);
+    }
+
+    if (frame) {
+        if (!g_state.previous || g_state.previous->sequence < frame->sequence) {
+            g_state.previous = frame;
+            g_state.previousRetrace = retrace;
+        }
+    } else {
+        g_state.previous.reset();
+    }
+}
+
+void interp_tick() {
+    Series& s = g_state.series;
+    if (!s.active || g_hold.Get()) {
+        return;
+    }
+    if (g_generation.load() != s.generation) {
+        end_series();
+        return;
+    }
+    const int64_t limit = g_lag_limit.Get();
+    const bool pending = g_services.task_pending();
+    const int64_t lag = g_services.pace_lag_ns();
+    if (!pending && lag <= limit) {
+        if (g_services.now_ns() >= s.start + s.drawn * s.period) {
+            draw_between();
+        }
+        return;
+    }
+    if (log_on() && s.drawn < s.k) {
+        std::fprintf(stderr, "[interp] drop at frame %llu picture %d/%d: %s (lag %.1f ms, %.1f ms after the first)\n",
+                     static_cast<unsigned long long>(s.retrace), s.drawn + 1, s.k,
+                     pending ? "next game frame waiting" : "clock lag", static_cast<double>(lag) / 1e6,
+                     ms_since(s.start));
+    }
+    drop_series(true, lag > limit);
+}
+
+void interp_reset() {
+    ExtraPicturesCloser closer;
+    drop_series(false, false);
+    g_state.previous.reset();
+}
+
+void interp_frame_published() {
+    g_generation.fetch_add(1);
+    std::lock_guard<std::recursive_mutex> lock(g_picture_lock);
+}
+
+InterpCounts interp_counts() {
+    InterpCounts c = g_state.counts;
+    c.overruns = g_state.budget.overruns;
+    c.budgetFrames = g_state.budget.mode ? g_state.budget.framesLeft : 0;
+    c.active = g_state.series.active;
+    return c;
+}
+
+void interp_reset_for_tests() {
+    g_state = State{};
+    g_generation.store(0);
+    g_services = interp_engine_services();
+}

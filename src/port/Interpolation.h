@@ -1,0 +1,75 @@
+#pragma once
+
+// Frame interpolation: in-between pictures for the retraces in which the game drew no new frame.
+//
+// The game draws one frame every one to four retraces. For a frame that took k retraces (2 to 4,
+// at most 8 pictures) the task's list is drawn k times, picture i with its recorded matrices
+// blended at i/k between the previous frame's and its own (FrameRecording.h), one picture per
+// retrace; the last picture is the frame itself. The pictures therefore trail the game by up to one
+// game frame. A budget turns in-between pictures off for a while when they keep coming late.
+//
+//   interp_present_task  the task drain, for every graphics task: the first picture, the series
+//   interp_tick          the main loop, between tasks: the next picture when it is due
+//   interp_reset         a skipped frame, the video interface's own pictures: drop the series
+//   interp_frame_published  game threads, before memory the last list may reference is reused:
+//                        advances the generation and waits out a picture being drawn
+//
+// Interpolation is on when PORT_INTERPOLATE (an integer) or else gPort.Interpolate is non-zero,
+// and the speed factor is 1 (any speed with PORT_INTERP_IMMEDIATE).
+// Switches (read once): PORT_INTERPOLATE, PORT_INTERP_IMMEDIATE (all pictures at once; "late":
+// on time, the rest when the next task arrives; no budget), PORT_INTERP_BUDGET ("0": no budget),
+// PORT_INTERP_OLD_BUDGET, PORT_INTERP_LAG_MS (pacing-lag limit, 16.67 ms; 4 with the old
+// budget), PORT_INTERP_LOG (traces; level 3 adds a line per picture), PORT_INTERP_SHOW_FORCED,
+// PORT_DEBUG_INTERP_HOLD (no picture between tasks), PORT_INTERP_SHOTS ("first-last" retraces
+// whose pictures are written to PORT_SCREENSHOT_DIR as interp_<retrace>_<i>of<k>.ppm).
+//
+// Main thread, except interp_frame_published.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "fast/MatrixReplacements.h"
+
+namespace Fast {
+class Interpreter;
+}
+
+void interp_present_task(void* displayList, bool exact);
+void interp_tick();
+void interp_reset();
+void interp_frame_published();
+
+// What the interpolation draws with and asks; the engine's by default, fakes in tests.
+struct InterpServices {
+    int64_t (*now_ns)() = nullptr;
+    uint64_t (*retrace)() = nullptr;
+    bool (*task_pending)() = nullptr;
+    int64_t (*pace_lag_ns)() = nullptr;
+    double (*speed)() = nullptr;
+    // gPort.Interpolate (0 when unset).
+    int (*interpolate_setting)() = nullptr;
+    std::shared_ptr<Fast::Interpreter> (*interpreter)() = nullptr;
+    bool (*draw_and_present)(const void* displayList, const Fast::MatrixReplacements* replacements, bool inBetween,
+                             bool shot) = nullptr;
+    void (*draw_frame)(const void* displayList) = nullptr;
+    bool (*draw_extra)(const void* displayList, const Fast::MatrixReplacements& replacements) = nullptr;
+    void (*finish_extra)() = nullptr;
+    bool (*screenshot)(const std::string& path) = nullptr;
+};
+InterpServices interp_engine_services();
+void interp_set_services(const InterpServices& services);
+
+// Counters for tests and the statistics.
+struct InterpCounts {
+    uint64_t series = 0;        // series started
+    uint64_t pictures = 0;      // pictures presented, first pictures included
+    uint64_t forced = 0;        // forced final pictures
+    uint64_t overruns = 0;      // budget periods started
+    uint64_t budgetFrames = 0;  // frames left in the budget mode
+    bool active = false;        // a series is running
+};
+InterpCounts interp_counts();
+
+// Tests: a fresh state (no series, no previous frame, the first penalty) and the engine's services.
+void interp_reset_for_tests();

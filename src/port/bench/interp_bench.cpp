@@ -1,0 +1,149 @@
+// The frame interpolation's main-thread work per game frame and the picture diagnostics:
+// - the blend plan of 300 matrices (groups of 1, 8 and 96) and the replacement maps of the
+//   frame's in-between pictures, against a plain element-wise blend of the same matrices
+//   (x_plain: how much the matching and the blend tests cost over it);
+// - the diagnostics of one 1920 x 1080 picture (the tracking hash every frame, the change hash
+//   and the file every 15th), against a plain copy of the picture (x_copy).
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <vector>
+
+#include "port/FrameRecording.h"
+#include "port/Screenshots.h"
+#include "port/runtime/rt_env.h"
+
+namespace {
+
+using Fixed = std::array<uint32_t, 16>;
+
+Fixed to_fixed(const InterpMatrix& m) {
+    Fixed f{};
+    for (size_t n = 0; n < 16; n++) {
+        const auto v = static_cast<uint32_t>(static_cast<int32_t>(std::lround(m[n] * 65536.0f)));
+        const uint32_t shift = (n & 1) == 0 ? 16 : 0;
+        f[n / 2] |= (v >> 16) << shift;
+        f[8 + n / 2] |= (v & 0xFFFF) << shift;
+    }
+    return f;
+}
+
+// Two game frames of 300 matrices whose members moved a little and turned a little.
+struct Frames {
+    std::deque<Fixed> memory;
+    int lists[2] = {};
+    std::shared_ptr<InterpFrame> previous, current;
+
+    explicit Frames(int groupSize) {
+        interp_recording_reset_for_tests();
+        interp_set_recording(true);
+        previous = Record(0, groupSize, 0.0f);
+        current = Record(1, groupSize, 1.0f);
+    }
+    std::shared_ptr<InterpFrame> Record(int which, int groupSize, float t) {
+        interp_begin_frame(&lists[which]);
+        for (int i = 0; i < 300; i++) {
+            const float a = 0.05f * t + 0.01f * static_cast<float>(i);
+            // Members spread along a line; the order within a group is kept.
+            const InterpMatrix m = {std::cos(a), std::sin(a), 0, 0, -std::sin(a), std::cos(a), 0, 0, 0, 0, 1, 0,
+                                    40.0f * static_cast<float>(i % groupSize) + 2 * t, 7.0f * static_cast<float>(i / groupSize),
+                                    -3.0f * t, 1};
+            memory.push_back(to_fixed(m));
+            interp_record_matrix(memory.back().data(), 0x1000 + static_cast<uint64_t>(i / groupSize));
+        }
+        interp_begin_frame(nullptr);
+        return interp_take_frame(&lists[which]);
+    }
+};
+
+double seconds_of(const std::chrono::steady_clock::time_point& t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// One game frame of a two-picture series: the plan, then the maps at 1/2 and 1.
+void BM_BlendPlanAndMaps(benchmark::State& state) {
+    Frames frames(static_cast<int>(state.range(0)));
+    InterpBlendPlan plan;
+    Fast::MatrixReplacements map;
+    std::vector<InterpMatrix> plain(300);
+    double ours = 0;
+    double peer = 0;
+    int32_t blended = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        InterpStats stats;
+        interp_build_plan(*frames.current, *frames.previous, plan, stats);
+        interp_build_replacements(plan, 0.5f, map);
+        interp_build_replacements(plan, 1.0f, map);
+        benchmark::DoNotOptimize(map.size());
+        blended = stats.blended;
+        ours += seconds_of(t0);
+
+        t0 = std::chrono::steady_clock::now();
+        for (size_t e = 0; e < 300; e++) {
+            const InterpMatrix& a = frames.previous->entries[e].matrix;
+            const InterpMatrix& b = frames.current->entries[e].matrix;
+            for (size_t k = 0; k < 16; k++) {
+                plain[e][k] = a[k] + (b[k] - a[k]) * 0.5f;
+            }
+        }
+        benchmark::DoNotOptimize(plain.data());
+        peer += seconds_of(t0);
+    }
+    state.counters["blended"] = blended;
+    state.counters["us_per_frame"] = ours * 1e6 / static_cast<double>(state.iterations());
+    state.counters["x_plain"] = ours / peer;
+}
+BENCHMARK(BM_BlendPlanAndMaps)->Arg(1)->Arg(8)->Arg(96)->Unit(benchmark::kMicrosecond);
+
+std::vector<uint16_t> g_picture;
+
+void BM_PictureDiagnostics1080p(benchmark::State& state) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "interp-bench-shots";
+    std::filesystem::create_directories(dir);
+    setenv("PORT_SCREENSHOT_DIR", dir.c_str(), 1);
+    setenv("PORT_SCREENSHOT_NOSTOP", "1", 1);
+    rt_env_reset_for_tests();
+    engine_screenshots_reset_for_tests();
+    g_picture.assign(1920 * 1080, 0);
+    PictureSource source;
+    source.size = [](uint32_t* w, uint32_t* h) {
+        *w = 1920;
+        *h = 1080;
+        return true;
+    };
+    source.read = [](uint32_t, uint32_t, uint16_t* pixels) {
+        std::memcpy(pixels, g_picture.data(), g_picture.size() * 2);
+    };
+    engine_set_picture_source(source);
+    std::vector<uint16_t> copy(g_picture.size());
+    uint16_t frame = 0;
+    double ours = 0;
+    double peer = 0;
+    for (auto _ : state) {
+        frame++;
+        g_picture[static_cast<size_t>(frame) * 97 % g_picture.size()] = frame;  // changes every frame
+        auto t0 = std::chrono::steady_clock::now();
+        engine_picture_diagnostics();
+        ours += seconds_of(t0);
+        t0 = std::chrono::steady_clock::now();
+        std::memcpy(copy.data(), g_picture.data(), g_picture.size() * 2);
+        benchmark::DoNotOptimize(copy.data());
+        peer += seconds_of(t0);
+    }
+    state.counters["ms_per_frame"] = ours * 1e3 / static_cast<double>(state.iterations());
+    state.counters["x_copy"] = ours / peer;
+    std::filesystem::remove_all(dir);
+    unsetenv("PORT_SCREENSHOT_DIR");
+    unsetenv("PORT_SCREENSHOT_NOSTOP");
+    rt_env_reset_for_tests();
+}
+BENCHMARK(BM_PictureDiagnostics1080p)->Iterations(150)->Unit(benchmark::kMillisecond);
+
+}  // namespace
