@@ -53,20 +53,20 @@ RtCachedSwitch<bool> g_show_forced([] { return rt_env_present("PORT_INTERP_SHOW_
 RtCachedSwitch<bool> g_hold([] { return rt_env_present("PORT_DEBUG_INTERP_HOLD"); });
 RtCachedSwitch<const char*> g_shot_dir([] { return rt_env_raw("PORT_SCREENSHOT_DIR"); });
 
-struct ShotRange {
-    uint64_t first = 1;
-    uint64_t last = 0;
-};
-RtCachedSwitch<ShotRange> g_shots([] {
-    ShotRange range;
+// PORT_INTERP_SHOTS "first-last": both numbers or an empty range (first 1, last 0).
+bool parse_shots(unsigned long long* first, unsigned long long* last) {
     const char* v = rt_env_raw("PORT_INTERP_SHOTS");
+    return v != nullptr && std::sscanf(v, "%llu-%llu", first, last) == 2;
+}
+RtCachedSwitch<uint64_t> g_shots_first([] {
     unsigned long long first = 0;
     unsigned long long last = 0;
-    if (v != nullptr && std::sscanf(v, "%llu-%llu", &first, &last) == 2) {
-        range.first = first;
-        range.last = last;
-    }
-    return range;
+    return parse_shots(&first, &last) ? static_cast<uint64_t>(first) : uint64_t{1};
+});
+RtCachedSwitch<uint64_t> g_shots_last([] {
+    unsigned long long first = 0;
+    unsigned long long last = 0;
+    return parse_shots(&first, &last) ? static_cast<uint64_t>(last) : uint64_t{0};
 });
 
 std::shared_ptr<Fast::Interpreter> engine_interpreter() {
@@ -146,8 +146,7 @@ double ms_since(int64_t start) {
 }
 
 bool shot_frame(uint64_t retrace) {
-    const ShotRange range = g_shots.Get();
-    return retrace >= range.first && retrace <= range.last;
+    return retrace >= g_shots_first.Get() && retrace <= g_shots_last.Get();
 }
 
 void write_picture(uint64_t retrace, int picture, int k) {

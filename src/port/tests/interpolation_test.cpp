@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fast/Interpreter.h"
@@ -62,7 +65,6 @@ struct World {
     std::shared_ptr<FakeInterpreter> interpreter = std::make_shared<FakeInterpreter>();
     std::vector<Picture> pictures;
     int finishes = 0;
-    uint64_t matrixAddress = 0;
 };
 World* g_world = nullptr;
 
@@ -70,8 +72,8 @@ float translation_of(const Fast::MatrixReplacements* map) {
     if (map == nullptr) {
         return NAN;
     }
-    auto it = map->find(g_world->matrixAddress);
-    return it != map->end() ? it->second[12] : NAN;
+    // Each frame records one matrix: the map holds only that one.
+    return map->size() == 1 ? map->begin()->second[12] : NAN;
 }
 
 InterpServices fake_services() {
@@ -127,6 +129,7 @@ class Interpolation : public ::testing::Test {
         interp_recording_reset_for_tests();
         engine_screenshots_reset_for_tests();
         interp_set_services(fake_services());
+        interp_set_recording(true);  // as the task before the first one left it
     }
 
     // The game builds a frame (one matrix at x) into the next of its two lists and hands it over as
@@ -136,7 +139,6 @@ class Interpolation : public ::testing::Test {
         memory_[next_ & 1] = Fixed(x);
         interp_begin_frame(list);
         interp_record_matrix(memory_[next_ & 1].data(), 0x1234);
-        world_.matrixAddress = reinterpret_cast<uint64_t>(memory_[next_ & 1].data());
         world_.retrace = r;
         interp_present_task(const_cast<void*>(list), exact);
     }
@@ -258,6 +260,41 @@ TEST_F(Interpolation, ReusedGameMemoryStopsTheSeries) {
     EXPECT_EQ(world_.pictures.size(), 2u);
     EXPECT_FALSE(interp_counts().active);
     EXPECT_EQ(world_.interpreter->ends, 1);
+}
+
+// A game thread that is about to reuse memory waits until the picture being drawn is done.
+std::atomic<int> g_drawing{0};
+std::atomic<bool> g_publishing{false};
+
+TEST_F(Interpolation, PublishingAFrameWaitsOutThePictureBeingDrawn) {
+    Task(10, 0);
+    Task(12, 100);
+    g_drawing.store(0);
+    g_publishing.store(false);
+    InterpServices services = fake_services();
+    services.draw_and_present = [](const void*, const Fast::MatrixReplacements*, bool, bool) {
+        g_drawing.store(1);
+        for (int i = 0; i < 1000 && !g_publishing.load(); i++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        g_drawing.store(0);
+        return true;
+    };
+    interp_set_services(services);
+    std::atomic<int> seenDrawing{-1};
+    std::thread game([&] {
+        for (int i = 0; i < 5000 && g_drawing.load() == 0; i++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        g_publishing.store(true);
+        interp_frame_published();
+        seenDrawing.store(g_drawing.load());
+    });
+    Run(kPeriod + kMs);
+    game.join();
+    EXPECT_EQ(seenDrawing.load(), 0);
+    EXPECT_FALSE(interp_counts().active);
 }
 
 TEST_F(Interpolation, ANewTaskEndsTheSeriesAndCountsItsDuePictures) {
