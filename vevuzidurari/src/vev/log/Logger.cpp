@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <iostream>
+#include <mutex>
+#include <utility>
 
 #include <spdlog/async.h>
 #include <spdlog/async_logger.h>
@@ -11,6 +13,7 @@
 #include <spdlog/spdlog.h>
 
 #include "vev/debug/CrashSignals.h"
+#include "vev/log/LogTap.h"
 
 namespace Vev {
 
@@ -40,13 +43,37 @@ class CountingSink : public spdlog::sinks::sink {
     std::shared_ptr<spdlog::sinks::sink> mInner;
 };
 
+// The tap (SetLogTap). The worker holds the lock while it calls the tap, so that replacing it
+// waits for a call in progress.
+std::mutex gTapMutex;
+LogTapFunction gTap;
+
+// Hands the worker's messages to the tap. It is not one of the direct sinks, and it ignores any
+// other thread, so the crash path never reaches the tap's lock.
+class TapSink : public spdlog::sinks::sink {
+  public:
+    void log(const spdlog::details::log_msg& msg) override {
+        if (!tLogWorker) {
+            return;
+        }
+        std::lock_guard lock(gTapMutex);
+        if (gTap) {
+            gTap(static_cast<int32_t>(msg.level), std::string_view(msg.payload.data(), msg.payload.size()));
+        }
+    }
+    void flush() override {}
+    void set_pattern(const std::string&) override {}
+    void set_formatter(std::unique_ptr<spdlog::formatter>) override {}
+};
+
 // The logger every part of the program logs to: it hands each line to the asynchronous logger
 // behind it (whose worker writes the file) and counts the lines handed on.
 class CountingFront : public spdlog::logger {
   public:
-    CountingFront(std::string name, std::shared_ptr<spdlog::async_logger> backend)
-        : spdlog::logger(std::move(name)), mBackend(std::move(backend)) {}
+    CountingFront(std::string name, std::shared_ptr<spdlog::async_logger> backend, std::vector<spdlog::sink_ptr> direct)
+        : spdlog::logger(std::move(name)), mBackend(std::move(backend)), mDirect(std::move(direct)) {}
     const std::shared_ptr<spdlog::async_logger>& Backend() const { return mBackend; }
+    const std::vector<spdlog::sink_ptr>& DirectSinks() const { return mDirect; }
 
   protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
@@ -60,6 +87,7 @@ class CountingFront : public spdlog::logger {
 
   private:
     std::shared_ptr<spdlog::async_logger> mBackend;
+    std::vector<spdlog::sink_ptr> mDirect;  // the backend's sinks but the tap
 };
 
 }  // namespace
@@ -67,12 +95,21 @@ class CountingFront : public spdlog::logger {
 const std::vector<spdlog::sink_ptr>& LogDirectSinks(spdlog::logger& logger) {
     static const std::vector<spdlog::sink_ptr> none;
     if (auto* front = dynamic_cast<CountingFront*>(&logger)) {
-        return front->Backend()->sinks();
+        return front->DirectSinks();
     }
     if (dynamic_cast<spdlog::async_logger*>(&logger) != nullptr) {
         return logger.sinks();
     }
     return none;
+}
+
+void SetLogTap(LogTapFunction tap) {
+    LogTapFunction previous;
+    {
+        std::lock_guard lock(gTapMutex);
+        previous = std::exchange(gTap, std::move(tap));
+    }
+    // `previous` may own what the old tap captured; it goes outside the lock.
 }
 
 bool LogDrainQueue(std::chrono::milliseconds limit) {
@@ -113,11 +150,13 @@ void Logger::OnInit(const nlohmann::json& args) {
         });
         auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(mLogFilePath, kMaxFileSize, kMaxFiles, false);
         auto sink = std::make_shared<CountingSink>(file);
-        auto backend = std::make_shared<spdlog::async_logger>(mLoggerName, spdlog::sinks_init_list{sink},
+        // The tap before the counting file sink: a drained queue has been through the tap too.
+        auto tap = std::make_shared<TapSink>();
+        auto backend = std::make_shared<spdlog::async_logger>(mLoggerName, spdlog::sinks_init_list{tap, sink},
                                                               spdlog::thread_pool(), spdlog::async_overflow_policy::block);
         backend->set_level(spdlog::level::trace);  // the front filters
         backend->set_pattern(kPattern, spdlog::pattern_time_type::local);
-        auto logger = std::make_shared<CountingFront>(mLoggerName, backend);
+        auto logger = std::make_shared<CountingFront>(mLoggerName, backend, std::vector<spdlog::sink_ptr>{sink});
         logger->set_level(spdlog::level::warn);
         logger->flush_on(spdlog::level::info);
         spdlog::register_logger(logger);

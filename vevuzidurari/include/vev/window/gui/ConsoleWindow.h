@@ -6,6 +6,11 @@
 // clear, unbind, bind and bind-toggle; the key bindings they make live here and fire from
 // UpdateElement every frame, shown or not.
 //
+// While "gSinkEnabled" is not 0, every message of the program's log (see LogTap.h) is copied with
+// its level into the channel "Logs": the log's worker queues it under a lock, and UpdateElement
+// moves the queue into the channel on the main thread each frame. "Logs" keeps the newest
+// kMaxLogLines lines; "Console" keeps every line.
+//
 // Every line that is run is kept in the history and echoed with "> "; echoed lines, command output
 // and usage lines are text, never formats. Main thread only.
 
@@ -14,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vev/utils/PrintfFormat.h"
@@ -22,6 +28,7 @@
 namespace Vev {
 
 class Console;
+struct ConsoleLogQueue;
 
 struct ConsoleOutputLine {
     std::string Text;
@@ -34,6 +41,8 @@ class ConsoleWindow : public GuiWindow {
                   std::shared_ptr<Console> console, std::string visibilityConsoleVariable, const std::string& name,
                   ImVec2 originalSize, ImGuiWindowFlags windowFlags);
     ~ConsoleWindow() override;
+
+    static constexpr size_t kMaxLogLines = 10000;
 
     // One formatted line at the end of a channel (made when new). A format vsnprintf rejects adds
     // nothing but an error line to "Console".
@@ -63,6 +72,10 @@ class ConsoleWindow : public GuiWindow {
     // A completion row chosen: the field's new text.
     std::string ChooseCompletion(const std::string& candidate);
 
+    // The log's tap: queues one message for "Logs" while "gSinkEnabled" was on at the last frame
+    // (or at OnInit). Any thread; at most kMaxLogLines wait, the oldest giving way.
+    void QueueLogLine(int32_t level, std::string_view text);
+
     // What tests and tools read.
     const std::vector<ConsoleOutputLine>& GetLines(const std::string& channel) { return mLog[channel]; }
     const std::vector<std::string>& GetHistory() const { return mHistory; }
@@ -88,6 +101,7 @@ class ConsoleWindow : public GuiWindow {
     // The named key whose name matches in any letter case; ImGuiKey_None when none does.
     static int32_t FindKey(const std::string& name);
     void RegisterCommands();
+    void MoveQueuedLogLines();
 
     int32_t mSelectedId = -1;
     int32_t mHistoryIndex = -1;
@@ -111,6 +125,8 @@ class ConsoleWindow : public GuiWindow {
         ImVec4(1.0f, 0.875f, 0.125f, 1.0f), ImVec4(0.65f, 0.18f, 0.25f, 1.0f), ImVec4(0.95f, 0.11f, 0.25f, 1.0f),
         ImVec4(0.0f, 0.0f, 0.0f, 0.0f)};
     std::shared_ptr<Console> mConsole;
+    // Shared with the log's tap, which may still run on the worker while the window goes.
+    std::shared_ptr<ConsoleLogQueue> mLogQueue;
 };
 
 }  // namespace Vev

@@ -1,17 +1,23 @@
 #include "vev/log/Logger.h"
 
+#include "vev/log/LogTap.h"
+
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/sink.h>
 #include <spdlog/spdlog.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -120,6 +126,49 @@ TEST_F(LoggerTest, DestructionShutsTheLibraryDownOnlyWhenADefaultLoggerExists) {
     EXPECT_EQ(spdlog::default_logger_raw(), nullptr);
     EXPECT_EQ(spdlog::get("keep"), nullptr);
     EXPECT_EQ(spdlog::get("Norvane"), nullptr);
+}
+
+TEST_F(LoggerTest, TheTapSeesEachWrittenMessageWithItsLevelOnTheWorkerOnly) {
+    auto logger = std::make_shared<Vev::Logger>("Norvane", mLogPath.string());
+    logger->Init();
+    struct Seen {
+        int32_t level;
+        std::string text;
+        bool onWriter;
+    };
+    std::mutex mutex;
+    std::vector<Seen> seen;
+    const std::thread::id writer = std::this_thread::get_id();
+    Vev::SetLogTap([&](int32_t level, std::string_view text) {
+        std::lock_guard lock(mutex);
+        seen.push_back({level, std::string(text), std::this_thread::get_id() == writer});
+    });
+    spdlog::info("below the level");
+    spdlog::warn("a warning {}", 1);
+    spdlog::error("an error");
+    spdlog::critical("critical %s");
+    ASSERT_TRUE(Vev::LogDrainQueue(std::chrono::seconds(5)));
+    // The crash path's direct write reaches the file but not the tap.
+    const std::string direct = "written directly";
+    const spdlog::details::log_msg msg(spdlog::source_loc{}, "Norvane", spdlog::level::critical, direct);
+    for (const auto& sink : Vev::LogDirectSinks(*spdlog::default_logger())) {
+        sink->log(msg);
+        sink->flush();
+    }
+    ASSERT_TRUE(WaitForText(mLogPath, direct));
+    Vev::SetLogTap({});
+    spdlog::warn("after the tap was removed");
+    ASSERT_TRUE(WaitForText(mLogPath, "after the tap was removed"));
+
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(seen.size(), 3u);
+    const std::vector<std::pair<int32_t, std::string>> expected = {
+        {3, "a warning 1"}, {4, "an error"}, {5, "critical %s"}};
+    for (size_t i = 0; i < expected.size(); i++) {
+        EXPECT_EQ(seen[i].level, expected[i].first);
+        EXPECT_EQ(seen[i].text, expected[i].second);
+        EXPECT_FALSE(seen[i].onWriter) << "called on the log's worker";
+    }
 }
 
 }  // namespace

@@ -1,20 +1,46 @@
 #include "vev/window/gui/ConsoleWindow.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <iterator>
 #include <limits>
+#include <mutex>
 
 #include <spdlog/spdlog.h>
 
 #include "vev/config/ConsoleVariable.h"
 #include "vev/core/Context.h"
 #include "vev/debug/Console.h"
+#include "vev/log/LogTap.h"
 #include "vev/utils/StringHelper.h"
 
 namespace Vev {
 
+struct ConsoleLogQueue {
+    std::atomic<bool> enabled{false};
+    std::mutex mutex;
+    std::deque<ConsoleOutputLine> lines;
+
+    void Push(int32_t level, std::string_view text) {
+        if (!enabled.load(std::memory_order_relaxed)) {
+            return;
+        }
+        std::lock_guard lock(mutex);
+        if (lines.size() >= ConsoleWindow::kMaxLogLines) {
+            lines.pop_front();
+        }
+        lines.push_back({std::string(text), std::clamp(level, 0, 6)});
+    }
+};
+
 namespace {
+
+// The queue the log's tap feeds (main thread): a window that goes removes the tap only when it is
+// its own.
+ConsoleLogQueue* gTappedQueue = nullptr;
 
 constexpr size_t kBufferSize = 255;
 
@@ -52,10 +78,14 @@ ConsoleWindow::ConsoleWindow(std::shared_ptr<ConsoleVariable> consoleVariables, 
                              const std::string& name, ImVec2 originalSize, ImGuiWindowFlags windowFlags)
     : GuiWindow(std::move(consoleVariables), std::move(window), std::move(visibilityConsoleVariable), false, name,
                 originalSize, windowFlags),
-      mConsole(std::move(console)) {}
+      mConsole(std::move(console)), mLogQueue(std::make_shared<ConsoleLogQueue>()) {}
 
 ConsoleWindow::~ConsoleWindow() {
     spdlog::trace("destruct console window");
+    if (gTappedQueue == mLogQueue.get()) {
+        SetLogTap({});
+        gTappedQueue = nullptr;
+    }
     delete[] mInputBuffer;
     delete[] mFilterBuffer;
 }
@@ -74,6 +104,9 @@ void ConsoleWindow::OnInit(const nlohmann::json& args) {
         mInputBuffer = new char[kBufferSize]();
         mFilterBuffer = new char[kBufferSize]();
     }
+    mLogQueue->enabled.store(mConsoleVariables && mConsoleVariables->GetInteger("gSinkEnabled", 0) != 0);
+    SetLogTap([queue = mLogQueue](int32_t level, std::string_view text) { queue->Push(level, text); });
+    gTappedQueue = mLogQueue.get();
     if (!mConsole) {
         return;
     }
@@ -451,7 +484,45 @@ void ConsoleWindow::ClearKeyBindings() {
     mBindingToggle.clear();
 }
 
+void ConsoleWindow::QueueLogLine(int32_t level, std::string_view text) {
+    mLogQueue->Push(level, text);
+}
+
+void ConsoleWindow::MoveQueuedLogLines() {
+    mLogQueue->enabled.store(mConsoleVariables && mConsoleVariables->GetInteger("gSinkEnabled", 0) != 0,
+                             std::memory_order_relaxed);
+    std::deque<ConsoleOutputLine> queued;
+    {
+        std::lock_guard lock(mLogQueue->mutex);
+        queued.swap(mLogQueue->lines);
+    }
+    if (queued.empty()) {
+        return;
+    }
+    auto& logs = mLog["Logs"];
+    logs.insert(logs.end(), std::make_move_iterator(queued.begin()), std::make_move_iterator(queued.end()));
+    if (logs.size() > kMaxLogLines) {
+        const size_t dropped = logs.size() - kMaxLogLines;
+        logs.erase(logs.begin(), logs.begin() + static_cast<std::ptrdiff_t>(dropped));
+        // Selections are line indices: they follow the lines that stay.
+        if (mCurrentChannel == "Logs") {
+            auto shift = [dropped](int32_t index) {
+                return index >= static_cast<int32_t>(dropped) ? index - static_cast<int32_t>(dropped) : -1;
+            };
+            mSelectedId = mSelectedId >= 0 ? shift(mSelectedId) : -1;
+            std::vector<int32_t> kept;
+            for (int32_t index : mSelectedEntries) {
+                if (shift(index) >= 0) {
+                    kept.push_back(shift(index));
+                }
+            }
+            mSelectedEntries = std::move(kept);
+        }
+    }
+}
+
 void ConsoleWindow::UpdateElement() {
+    MoveQueuedLogLines();
     if (ImGui::GetCurrentContext() == nullptr) {
         return;
     }

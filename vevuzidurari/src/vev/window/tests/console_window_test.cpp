@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <imgui.h>
+#include <imgui_internal.h>
+#include <spdlog/spdlog.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testing/HeadlessGui.h"
 #include "testing/StubWindow.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/log/Logger.h"
 #include "vev/utils/StringHelper.h"
 #include "vev/window/gui/ConsoleWindow.h"
 #include "vev/window/gui/Gui.h"
@@ -256,6 +264,120 @@ TEST_F(ConsoleWindowTest, FilterIsCaseSensitiveAndOffHidesLowerLevels) {
     console->SetLevelFilter(6);
     EXPECT_EQ(console->VisibleLines(), (std::vector<int32_t>{2}));
 
+}
+
+// Clicks the row of line `index` (rows of equal height from the top of "ScrollingRegion", every
+// line shown), with Left Ctrl held when asked, and lets the frame run.
+void ClickRow(const std::function<void()>& frame, int index, bool ctrl) {
+    ImGuiWindow* region = nullptr;
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+        if (std::string(w->Name).rfind("Console/ScrollingRegion", 0) == 0) {
+            region = w;
+        }
+    }
+    ASSERT_NE(region, nullptr);
+    const float rowHeight = ImGui::GetFontSize() + 2.0f * ImGui::GetStyle().CellPadding.y;
+    const ImVec2 at(region->Pos.x + 20.0f,
+                    region->DC.CursorStartPos.y + rowHeight * (static_cast<float>(index) + 0.5f));
+    ImGuiIO& io = ImGui::GetIO();
+    io.AddKeyEvent(ImGuiKey_LeftCtrl, ctrl);
+    io.AddMousePosEvent(at.x, at.y);
+    frame();
+    io.AddMouseButtonEvent(0, true);
+    frame();
+    io.AddMouseButtonEvent(0, false);
+    frame();
+    io.AddKeyEvent(ImGuiKey_LeftCtrl, false);
+    frame();
+}
+
+TEST_F(ConsoleWindowTest, CtrlClickAddsRowsAndAPlainClickOnASelectedRowClearsThem) {
+    Run("clear");
+    for (int i = 0; i < 6; i++) {
+        console->PrintInfo("row " + std::to_string(i));
+    }
+    console->Show();
+    auto frame = [this] { Frame(); };
+    Frame();
+    Frame();
+    ClickRow(frame, 1, true);
+    EXPECT_EQ(console->GetSelectedLine(), 1);
+    ClickRow(frame, 3, true);
+    EXPECT_EQ(console->GetSelectedLine(), 3);
+    EXPECT_EQ(console->GetExtraSelection(), (std::vector<int32_t>{1, 3}));
+    ClickRow(frame, 3, false);
+    EXPECT_EQ(console->GetSelectedLine(), -1);
+    EXPECT_TRUE(console->GetExtraSelection().empty());
+    ClickRow(frame, 4, false);
+    EXPECT_EQ(console->GetSelectedLine(), 4);
+    EXPECT_TRUE(console->GetExtraSelection().empty());
+}
+
+// The program's log with its worker, fed by writer threads while the GUI runs frames.
+TEST_F(ConsoleWindowTest, LogMessagesReachLogsWithTheirLevelsWhileTheSinkIsOn) {
+    Vev::Logger logger("Norvane", env.Dir().File("logs/norvane.log"));
+    logger.Init();
+    spdlog::warn("while the sink is off");
+    ASSERT_TRUE(Vev::LogDrainQueue(std::chrono::seconds(5)));
+    Frame();
+    EXPECT_TRUE(console->GetLines("Logs").empty());
+
+    env.cvars->SetInteger("gSinkEnabled", 1);
+    Frame();
+    constexpr int kWriters = 4;
+    constexpr int kEach = 3000;  // more than "Logs" keeps
+    std::atomic<int> done{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; w++) {
+        writers.emplace_back([w, &done] {
+            for (int i = 0; i < kEach; i++) {
+                if (i % 2 == 0) {
+                    spdlog::warn("w{} {}", w, i);
+                } else {
+                    spdlog::error("w{} {}", w, i);
+                }
+            }
+            done++;
+        });
+    }
+    int frames = 0;
+    while (done.load() < kWriters) {
+        Frame();
+        frames++;
+    }
+    for (auto& t : writers) {
+        t.join();
+    }
+    ASSERT_TRUE(Vev::LogDrainQueue(std::chrono::seconds(5)));
+    Frame();
+    EXPECT_GT(frames, 0);
+
+    // The newest lines stay: of each writer, an unbroken run up to its last message.
+    const auto& logs = console->GetLines("Logs");
+    ASSERT_EQ(logs.size(), Vev::ConsoleWindow::kMaxLogLines);
+    std::vector<int> next(kWriters, -1);
+    for (const auto& line : logs) {
+        int w = -1;
+        int i = -1;
+        ASSERT_EQ(std::sscanf(line.Text.c_str(), "w%d %d", &w, &i), 2) << line.Text;
+        ASSERT_TRUE(w >= 0 && w < kWriters);
+        EXPECT_EQ(line.Priority, i % 2 == 0 ? 3 : 4) << line.Text;
+        if (next[w] >= 0) {
+            ASSERT_EQ(i, next[w]) << "writer " << w;
+        }
+        next[w] = i + 1;
+    }
+    for (int w = 0; w < kWriters; w++) {
+        EXPECT_EQ(next[w], kEach) << "writer " << w;
+    }
+
+    const std::string last = logs.back().Text;
+    env.cvars->SetInteger("gSinkEnabled", 0);
+    Frame();
+    spdlog::warn("after the sink went off");
+    ASSERT_TRUE(Vev::LogDrainQueue(std::chrono::seconds(5)));
+    Frame();
+    EXPECT_EQ(console->GetLines("Logs").back().Text, last);
 }
 
 TEST(ConsoleText, LowerCaseCopyAndSplitOutsideQuotes) {
