@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -225,6 +226,24 @@ void draw_frame(void* displayList) {
     engine_draw_frame(displayList);
 }
 
+// The freeze watch's view of the pictures: while the graphics debugger holds one (the game waits
+// on purpose), the hold counts as a new picture at every retrace, so the watch stays quiet during
+// it and counts afresh from its end.
+bool picture_last_new_or_held(uint64_t* retrace, size_t* repeats) {
+    static std::atomic<uint64_t> heldAt{0};
+    if (Fast::GfxDebuggerHoldsPicture()) {
+        heldAt.store(clock_retrace_count(), std::memory_order_relaxed);
+    }
+    const bool known = picture_last_new(retrace, repeats);
+    const uint64_t held = heldAt.load(std::memory_order_relaxed);
+    if (held != 0 && (!known || held > *retrace)) {
+        *retrace = held;
+        *repeats = 0;
+        return true;
+    }
+    return known;
+}
+
 int frame_skip_setting() {
     return CVarGetInteger("gPort.FrameSkip", 1);
 }
@@ -234,7 +253,7 @@ int frame_skip_setting() {
 void engine_install_runtime_hooks() {
     engine_install_dl_services();
     ClockRetraceHooks retrace = clock_retrace_hooks();
-    retrace.last_new_picture = picture_last_new;
+    retrace.last_new_picture = picture_last_new_or_held;
     clock_set_retrace_hooks(retrace);
     replay_install_clock_hooks();
 

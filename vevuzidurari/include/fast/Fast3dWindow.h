@@ -13,6 +13,13 @@
 // to standard error; with PORT_ALLOW_FRAME_DROP a picture the backend is not ready for and that
 // holds nothing that must be drawn is dropped.
 //
+// The graphics debugger: OnInit creates its state (GetGfxDebugger) and, when the GUI has no "Gfx
+// Debugger" window yet, that window. A picture that RunGraphicsCommands is asked to draw while
+// the debugger's "Debug" request is pending becomes the list under inspection: RunGraphicsCommands
+// holds it, redrawing it every frame up to the breakpoint with events handled and the GUI live,
+// until "Resume Game" (the list is then drawn once in full) or until the window closes. The game's
+// graphics task stays unfinished meanwhile, so the list stays valid and the game waits.
+//
 // Destruction shuts the GUI down first (its renderer glue needs the rendering API), then releases
 // the interpreter's window, then deletes the rendering API and the backend. Main thread only.
 
@@ -58,6 +65,9 @@ std::string FormatFrameTimeReport(const FrameTimeSeries& series, double elapsedS
 size_t FrameTimeP95Index(size_t n);
 // Adds GPU seconds under a label (shown with PORT_TRACE_FRAMETIME=2).
 void RecordGpuTime(const char* label, double seconds);
+// Whether a window holds a picture for the graphics debugger now (any thread; the clock's freeze
+// watch asks).
+bool GfxDebuggerHoldsPicture();
 
 class Fast3dWindow : public Vev::Window {
   public:
@@ -152,6 +162,10 @@ class Fast3dWindow : public Vev::Window {
     // preparation: once per picture.
     void OpenFrame();
     std::shared_ptr<Fast3dGui> GetFastGui();
+    // One picture of the list, opened, drawn and presented.
+    void DrawPicture(const void* displayList, const MatrixReplacements& replacements);
+    // Serves the debugger's request with this list (see above).
+    void HoldForDebugger(const void* displayList, const MatrixReplacements& replacements);
 
     bool mFrameOpen = false;
     GfxRenderingAPI* mRenderingApi = nullptr;

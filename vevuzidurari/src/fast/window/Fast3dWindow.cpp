@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "fast/Fast3dGui.h"
 #include "fast/GfxDebugger.h"
+#include "fast/GfxDebuggerWindow.h"
 #include "fast/GfxRenderingAPI.h"
 #include "fast/GfxRenderingAPIOGL.h"
 #include "fast/GfxWindowBackend.h"
@@ -32,6 +34,7 @@ namespace Fast {
 namespace {
 
 RenderingApiProvider g_vulkan;
+std::atomic<bool> gHoldingForDebugger{false};
 
 uint64_t NowNs() {
     return static_cast<uint64_t>(
@@ -307,7 +310,13 @@ void Fast3dWindow::OnInit(const nlohmann::json& args) {
     mWindowBackend->SetKeyboardCallbacks(&KeyDown, &KeyUp, &AllKeysUp);
     mWindowBackend->SetMouseCallbacks(&MouseButtonDown, &MouseButtonUp);
     mRenderingApi->SetTextureFilter(GetConsoleVariables()->GetInteger("gTextureFilter", 0));
-    // The graphics debugger's window comes with the developer tools; its state is live already.
+
+    auto gui = GetGui();
+    if (gui && !gui->GetGuiWindow("Gfx Debugger")) {
+        auto resourceManager = RequireDependency(resources, "ResourceManager");
+        gui->AddGuiWindow(std::make_shared<LUX::GfxDebuggerWindow>("gGfxDebuggerEnabled", "Gfx Debugger", self,
+                                                                   mGfxDebugger, resourceManager));
+    }
 }
 
 void Fast3dWindow::InitWindowManager() {
@@ -357,13 +366,42 @@ void Fast3dWindow::OpenFrame() {
     mInterpreter->BeginFrame();
 }
 
+bool GfxDebuggerHoldsPicture() {
+    return gHoldingForDebugger.load(std::memory_order_relaxed);
+}
+
 bool Fast3dWindow::RunGraphicsCommands(const void* displayList, const MatrixReplacements& replacements) {
     if (!mInterpreterStarted) {
         return false;
     }
+    if (!mFrameOpen && mGfxDebugger && mGfxDebugger->IsDebuggingRequested()) {
+        HoldForDebugger(displayList, replacements);
+        return true;
+    }
     if (!mFrameOpen && !IsFrameReady() && !mInterpreter->MustDrawDisplayList(displayList)) {
         return false;
     }
+    DrawPicture(displayList, replacements);
+    return true;
+}
+
+void Fast3dWindow::HoldForDebugger(const void* displayList, const MatrixReplacements& replacements) {
+    mGfxDebugger->DebugDisplayList(static_cast<const Gfx*>(displayList));
+    gHoldingForDebugger.store(true, std::memory_order_relaxed);
+    while (mGfxDebugger->IsDebugging()) {
+        DrawPicture(displayList, replacements);
+        HandleEvents();
+        if (!IsRunning()) {
+            break;
+        }
+    }
+    gHoldingForDebugger.store(false, std::memory_order_relaxed);
+    if (!mGfxDebugger->IsDebugging() && IsRunning()) {
+        DrawPicture(displayList, replacements);
+    }
+}
+
+void Fast3dWindow::DrawPicture(const void* displayList, const MatrixReplacements& replacements) {
     const bool trace = TraceFrameTime() != 0;
     const uint64_t t0 = trace ? NowNs() : 0;
     if (!mFrameOpen) {
@@ -395,7 +433,6 @@ bool Fast3dWindow::RunGraphicsCommands(const void* displayList, const MatrixRepl
         g_stats.series.cpu.push_back(static_cast<float>(run + gui + submit));
         ReportFrameTimes(NowNs());
     }
-    return true;
 }
 
 bool Fast3dWindow::DrawGraphicsCommands(const void* displayList, const MatrixReplacements& replacements) {
