@@ -185,10 +185,10 @@ class FakePairWindow : public Fast::Fast3dWindow {
     }
 };
 
-// A window run every frame before the others' contents (by name order): the test's script.
+// A hidden window updated every frame before the others (by name order): the test's script.
 class ScriptWindow : public Vev::GuiWindow {
   public:
-    explicit ScriptWindow(std::function<void(int)> step) : Vev::GuiWindow("", true, "A Script"), mStep(std::move(step)) {}
+    explicit ScriptWindow(std::function<void(int)> step) : Vev::GuiWindow("", false, "A Script"), mStep(std::move(step)) {}
 
   protected:
     void DrawElement() override {}
@@ -329,6 +329,25 @@ TEST_F(GfxDebuggerWindowTest, AClickOnANestedRowStopsTheInterpreterThereAndNotAt
     EXPECT_EQ(debugger->GetBreakPoint(), kept);
     EXPECT_TRUE(debuggerWindow->GetDrawnRows().empty());
     EXPECT_EQ(interpreter->rdp->env_color.r, 3);
+}
+
+TEST_F(GfxDebuggerWindowTest, ABranchRowEndsItsListAndItsTargetsRowsCarryIt) {
+    GfxList target;
+    target.EnvColor(0x07000000).End();
+    GfxList root;
+    root.EnvColor(0x01000000).Branch(target.data()).EnvColor(0x02000000).End();
+    debugger->DebugDisplayList(root.data());
+    Picture(root.data());
+    OpenPath({root.at(1)});
+    Picture(root.data());
+    const std::string branch = "G_DL (branch): " + Hex(target.data()) + " -> " + Hex(target.data());
+    EXPECT_EQ(debuggerWindow->GetDrawnRows(),
+              (std::vector<std::string>{"0|G_SETENVCOLOR", "0|" + branch, "1|G_SETENVCOLOR", "1|G_ENDDL"}));
+    // The interpreter's path through the branch is the window's.
+    debugger->SetBreakPoint({root.at(1), target.at(1)});
+    RunFromCleanColours(root.data());
+    EXPECT_EQ(interpreter->rdp->env_color.r, 7);
+    debugger->ResumeGame();
 }
 
 TEST_F(GfxDebuggerWindowTest, BadListsAreCutWithoutACrash) {

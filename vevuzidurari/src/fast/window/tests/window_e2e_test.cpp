@@ -10,20 +10,25 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "fast/Fast3dGui.h"
 #include "fast/Fast3dWindow.h"
+#include "fast/GfxDebugger.h"
 #include "fast/GfxRenderingAPI.h"
 #include "fast/GfxWindowBackendSDL.h"
 #include "fast/Interpreter.h"
+#include "testing/GfxListBuilder.h"
 #include "testing/HeadlessGui.h"
 #include "vev/controller/controldeck/LuxControlDeck.h"
+#include "vev/window/gui/ConsoleWindow.h"
 #include "vev/window/gui/GameOverlay.h"
 #include "vev/window/gui/GuiWindow.h"
 
@@ -349,6 +354,143 @@ TEST_F(WindowEndToEnd, ScreenshotOfGuiWindowsOverTheGameView) {
     usleep(200000);
     const std::string path = std::string(dir) + "/issue17-gui-over-game-view.png";
     EXPECT_TRUE(CaptureXWindow(sdl, path)) << path;
+}
+
+// A hidden window updated first every frame (by name order): the test's script, given the frame number.
+class ScriptWindow : public Vev::GuiWindow {
+  public:
+    explicit ScriptWindow(std::function<void(int)> step) : Vev::GuiWindow("", false, "A Script"), mStep(std::move(step)) {}
+
+  protected:
+    void DrawElement() override {}
+    void UpdateElement() override { mStep(mFrame++); }
+
+  private:
+    std::function<void(int)> mStep;
+    int mFrame = 0;
+};
+
+ImGuiWindow* FindImGuiWindow(const std::string& prefix) {
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+        if (std::string(w->Name).rfind(prefix, 0) == 0) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+// "Debug", then a click on a row: the game picture stops at that command and stays so while the
+// debugger holds it; "Resume Game" lets the list run to its end.
+TEST_F(WindowEndToEnd, TheGraphicsDebuggerFreezesThePictureAtTheClickedCommand) {
+    // The test list standing for the game's: the picture red, then its left half blue.
+    Testing::GfxList list;
+    list.SetOtherMode(3u << 20, 0)
+        .Scissor(0, 0, 320 * 4, 240 * 4)
+        .FillColor(0xF801F801u)
+        .FillRect(0, 0, 319 * 4, 239 * 4)
+        .FillColor(0x003F003Fu)
+        .FillRect(0, 0, 159 * 4, 239 * 4)
+        .End();
+    auto gui = window->GetGui();
+    auto debugger = window->GetGfxDebugger();
+    auto interpreter = window->GetInterpreterWeak().lock();
+    auto console = gui->GetGuiWindow("Console");
+    console->Show();
+    gui->GetGuiWindow("Gfx Debugger")->Show();
+
+    // The game picture, read back: the colour at a point of its left and of its right half.
+    struct Sample {
+        uint16_t left = 0, right = 0;
+    };
+    auto sample = [&] {
+        uint32_t w = 0, h = 0;
+        interpreter->GetDimensions(&w, &h);
+        std::vector<uint16_t> pixels(static_cast<size_t>(w) * h);
+        window->GetRenderingApi()->ReadFramebufferPixels(interpreter->game_framebuffer, w, h, pixels.data());
+        return Sample{pixels[(h / 2) * w + w / 4], pixels[(h / 2) * w + 3 * w / 4]};
+    };
+    auto press = [&](ImVec2 at, int frame, int start) {
+        ImGuiIO& io = ImGui::GetIO();
+        if (frame == start) {
+            SDL_WarpMouseInWindow(sdl, at.x, at.y);
+            io.AddMousePosEvent(at.x, at.y);
+        } else if (frame == start + 1) {
+            io.AddMouseButtonEvent(0, true);
+        } else if (frame == start + 2) {
+            io.AddMouseButtonEvent(0, false);
+        }
+    };
+    auto button = [] {
+        ImGuiWindow* panel = FindImGuiWindow("Gfx Debugger");
+        return ImVec2(panel->DC.CursorStartPos.x + 12.0f, panel->DC.CursorStartPos.y + 8.0f);
+    };
+    const char* dir = std::getenv("NORVANE_SHOT_DIR");
+    Sample held, atStop;
+    int heldFrames = 0;
+    bool shot = false;
+    gui->AddGuiWindow(std::make_shared<ScriptWindow>([&](int frame) {
+        if (frame == 1) {
+            ImGui::SetWindowPos("Gfx Debugger", ImVec2(10, 10));
+            ImGui::SetWindowSize("Gfx Debugger", ImVec2(980, 470));
+            ImGui::SetWindowPos("Console", ImVec2(10, 490));
+            ImGui::SetWindowSize("Console", ImVec2(980, 200));
+            dynamic_cast<Vev::ConsoleWindow&>(*console).RunCommandLine("set gSinkEnabled 1");
+        }
+        if (frame < 3) {
+            return;
+        }
+        if (frame < 10) {
+            press(button(), frame, 4);  // "Debug"
+            return;
+        }
+        if (!debugger->IsDebugging()) {
+            return;
+        }
+        heldFrames++;
+        ImGuiWindow* tree = FindImGuiWindow("Gfx Debugger/##Disassembler");
+        const float row = ImGui::GetFontSize() + ImGui::GetStyle().ItemSpacing.y;
+        // The row of the second fill colour (the fifth row).
+        press(ImVec2(tree->DC.CursorStartPos.x + 200.0f, tree->DC.CursorStartPos.y + row * 4 + 6.0f), frame, 14);
+        if (frame == 20) {
+            atStop = sample();
+        }
+        if (frame == 26) {
+            held = sample();
+            if (dir != nullptr) {
+                SDL_SyncWindow(sdl);
+                usleep(200000);
+                shot = CaptureXWindow(sdl, std::string(dir) + "/issue31-debugger-and-console.png");
+            }
+        }
+        press(button(), frame, 30);  // "Resume Game"
+    }));
+
+    for (int i = 0; i < 20 && !debugger->IsDebuggingRequested(); i++) {
+        window->PrepareFrame();
+        window->RunGraphicsCommands(list.data(), Fast::MatrixReplacements{});
+        window->HandleEvents();
+    }
+    ASSERT_TRUE(debugger->IsDebuggingRequested());
+    const Sample before = sample();
+    // Held here until "Resume Game".
+    window->PrepareFrame();
+    EXPECT_TRUE(window->RunGraphicsCommands(list.data(), Fast::MatrixReplacements{}));
+    EXPECT_FALSE(debugger->IsDebugging());
+    EXPECT_GE(heldFrames, 20);
+    EXPECT_EQ(debugger->GetBreakPoint(), (std::vector<const Gfx*>{list.at(4)}));
+    const Sample after = sample();
+
+    // RGBA5551: red 0xF801, blue 0x003F.
+    EXPECT_EQ(before.left, 0x003F);
+    EXPECT_EQ(before.right, 0xF801);
+    EXPECT_EQ(atStop.left, 0xF801) << "stopped before the blue half";
+    EXPECT_EQ(atStop.right, 0xF801);
+    EXPECT_EQ(held.left, 0xF801) << "still frozen while held";
+    EXPECT_EQ(after.left, 0x003F) << "the list ran to its end once resumed";
+    EXPECT_EQ(after.right, 0xF801);
+    if (dir != nullptr) {
+        EXPECT_TRUE(shot);
+    }
 }
 
 TEST(WindowFrameTime, TracePrintsPicturesPerSecondEveryTwoSeconds) {
