@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 
 #include "fast/Fast3dGui.h"
 #include "fast/Fast3dWindow.h"
@@ -31,6 +32,39 @@ bool IsHostAddress(uint64_t value) {
     return (value & 1) == 0 && value >= 0x10000 && value < (1ull << 48);
 }
 
+// Which pages can be read, as found during one frame's walk (readability is per page, so one
+// byte tells).
+class PageReader {
+  public:
+    bool Readable(uintptr_t address) {
+        const uintptr_t page = address / kPageSize;
+        if (auto it = mPages.find(page); it != mPages.end()) {
+            return it->second;
+        }
+        const bool readable = Vev::Platform::MemoryReadable(reinterpret_cast<const void*>(page * kPageSize), 1);
+        mPages.emplace(page, readable);
+        return readable;
+    }
+    // Whether the `count` commands from `cmd` can be read.
+    bool CanRead(const Gfx* cmd, size_t count) {
+        const uintptr_t begin = reinterpret_cast<uintptr_t>(cmd);
+        const uintptr_t end = begin + count * sizeof(Gfx);
+        for (uintptr_t at = begin - begin % kPageSize; at < end; at += kPageSize) {
+            if (!Readable(at)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+  private:
+    std::unordered_map<uintptr_t, bool> mPages;
+};
+
+// Kept for one frame's walk only: memory read in one frame may be gone in the next.
+PageReader gReader;
+bool gInWalk = false;
+
 // The NUL-terminated text at a host address, read only from readable memory and cut to the
 // longest text shown; nothing when the value is not a host address or its memory is not readable.
 std::optional<std::string> ReadHostText(uint64_t value) {
@@ -43,7 +77,7 @@ std::optional<std::string> ReadHostText(uint64_t value) {
         const uintptr_t at = reinterpret_cast<uintptr_t>(text + result.size());
         const size_t inPage = kPageSize - (at % kPageSize);
         const size_t n = std::min(inPage, GfxDebuggerWindow::kMaxTextLength - result.size());
-        if (!Vev::Platform::MemoryReadable(reinterpret_cast<const void*>(at), n)) {
+        if (!gReader.Readable(at)) {
             if (result.empty()) {
                 return std::nullopt;
             }
@@ -119,31 +153,6 @@ std::string PlainRow(uint8_t opcode) {
     return name != nullptr ? fmt::format("{}", name) : fmt::format("UNK: 0x{:X}", static_cast<unsigned>(opcode));
 }
 
-// Whether the `count` commands from `cmd` can be read; the page last found readable is kept.
-class CommandReader {
-  public:
-    bool CanRead(const Gfx* cmd, size_t count) {
-        const uintptr_t begin = reinterpret_cast<uintptr_t>(cmd);
-        const uintptr_t end = begin + count * sizeof(Gfx);
-        for (uintptr_t page = begin / kPageSize; page <= (end - 1) / kPageSize; page++) {
-            if (page == mReadablePage) {
-                continue;
-            }
-            if (!Vev::Platform::MemoryReadable(reinterpret_cast<const void*>(page * kPageSize), kPageSize)) {
-                return false;
-            }
-            mReadablePage = page;
-        }
-        return true;
-    }
-
-  private:
-    uintptr_t mReadablePage = 0;
-};
-
-// Reset every frame: memory read in one frame may be gone in the next.
-CommandReader gReader;
-
 // How many commands the opcode occupies (to check they can be read before decoding).
 size_t StepsOf(uint8_t opcode) {
     switch (opcode) {
@@ -162,6 +171,9 @@ size_t StepsOf(uint8_t opcode) {
 }  // namespace
 
 GfxDebuggerRow DescribeGfxCommand(const Gfx* cmd, Fast::Interpreter* interpreter, Vev::ResourceManager* resources) {
+    if (!gInWalk) {
+        gReader = PageReader();
+    }
     GfxDebuggerRow row;
     const uint64_t w0 = cmd->w0;
     const uint64_t w1 = cmd->w1;
@@ -464,7 +476,7 @@ void GfxDebuggerWindow::DrawDisplayList(const Gfx* list, std::vector<const Gfx*>
 
 void GfxDebuggerWindow::DrawElement() {
     mDrawnRows.clear();
-    gReader = CommandReader();
+    gReader = PageReader();
     if (!mDebugger) {
         return;
     }
@@ -549,7 +561,9 @@ void GfxDebuggerWindow::DrawElement() {
         if (list != nullptr) {
             std::vector<const Gfx*> path;
             Walk walk;
+            gInWalk = true;
             DrawDisplayList(list, path, 0.0f, walk);
+            gInWalk = false;
         }
     }
     ImGui::EndChild();
