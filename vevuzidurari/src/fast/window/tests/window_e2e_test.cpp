@@ -511,11 +511,17 @@ TEST(WindowFrameTime, TracePrintsPicturesPerSecondEveryTwoSeconds) {
             env.context->GetChildren().Add(window);
             window->Init();
             window->SetTargetFps(120);
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2300);
-            while (std::chrono::steady_clock::now() < end) {
+            const auto frame = [&] {
                 window->PrepareFrame();
                 window->RunGraphicsCommands(kEndList, Fast::MatrixReplacements{});
                 window->HandleEvents();
+            };
+            // The two-second window opens at the first picture, which on a busy machine can take
+            // long (shader builds on the software driver); count from its end, with a margin.
+            frame();
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
+            while (std::chrono::steady_clock::now() < end) {
+                frame();
             }
             std::fflush(stderr);
             std::_Exit(0);
