@@ -256,6 +256,7 @@ void engine_install_runtime_hooks() {
     retrace.last_new_picture = picture_last_new_or_held;
     clock_set_retrace_hooks(retrace);
     replay_install_clock_hooks();
+    engine_install_tool_hooks();
 
     ContExports cont;
     cont.init = osContInit;

@@ -37,6 +37,9 @@ std::string engine_config_path(const std::string& name);
 void engine_install_runtime_hooks();
 // The display-list code's services and hooks (called by engine_install_runtime_hooks).
 void engine_install_dl_services();
+// The outside drivers' clock steps and state dumps, the cross-check tracer's fragment notice and
+// the game services the system itself provides (called by engine_install_runtime_hooks).
+void engine_install_tool_hooks();
 
 // PORT_TRACE_STARTUP: "[startup] <step> <ms> ms" since the program started.
 void engine_trace_startup(const char* step);

@@ -23,6 +23,7 @@
 #include "port/platform/PortPlatform.h"
 #include "fast/Interpreter.h"
 #include "port/SoundSettings.h"
+#include "port/TouchControls.h"
 #include "port/dl/dl.h"
 #include "port/runtime/clock.h"
 #include "port/runtime/cont.h"
@@ -229,6 +230,8 @@ bool engine_pump_frame() {
         } catch (const std::runtime_error&) {
             // Before the controller start-up the deck has nothing to write: the pads stay clear.
         }
+        const auto window = engine_get_window();
+        touch_controls_update(&pads[0], window ? window->GetGui().get() : nullptr);
         // The clock thread takes these over at the next retrace.
         pad_publish(reinterpret_cast<const uint8_t*>(pads));
     }

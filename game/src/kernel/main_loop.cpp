@@ -9,6 +9,7 @@
 #include "input.h"
 #include "libultra/os_vi.h"
 #include "pending/pending.h"
+#include "port/runtime/boot_scene.h"
 #include "port/runtime/vi.h"
 #include "rom.h"
 #include "sched.h"

@@ -154,9 +154,5 @@ bool port_debug_menu_enabled();
 int32_t port_debug_menu_count();
 void port_debug_menu_run(int32_t row);
 
-// The boot-scene hooks (boot_scene_pending.cpp).
-void boot_scene_log_enter();
-bool boot_scene_log_title_command(uint32_t* out);
-int32_t boot_scene_log_debug_choice();
 
 

@@ -1,5 +1,6 @@
 #include "port/runtime/input_replay.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cinttypes>
@@ -10,7 +11,9 @@
 #include <mutex>
 #include <system_error>
 
+#include "port/runtime/boot_scene.h"
 #include "port/runtime/clock.h"
+#include "port/runtime/drivers.h"
 #include "port/runtime/rt_env.h"
 #include "port/runtime/runtime_pending.h"
 #include "port/runtime/sp_task.h"
@@ -405,9 +408,7 @@ void replay_prepare() {
     if (rt_env_present("PORT_REPLAY")) {
         ReplayFile file;
         if (replay_parse_file(replayPath.c_str(), file)) {
-            if (file.hasBootScene) {
-                boot_scene_check_recorded(file.bootScene);
-            }
+            boot_scene_check_recorded(replayPath.c_str(), file.hasBootScene ? file.bootScene.c_str() : nullptr);
             std::lock_guard<std::mutex> lock(g_replay_mutex);
             g_table = std::move(file.entries);
             g_end = file.end;
@@ -496,6 +497,18 @@ void sync_point(const char* name) {
     if (name != nullptr && cursor < g_sync.size() && g_sync[cursor].name == name) {
         g_sync_reached.store(true);
     }
+    planner_command_point(name);
+}
+
+void replay_insert_press(uint64_t frame, uint16_t buttons) {
+    ReplayEntry e;
+    e.frame = frame;
+    set_pad_button(e.pads, buttons);
+    std::lock_guard<std::mutex> lock(g_replay_mutex);
+    const size_t from = std::min(g_cursor, g_table.size());
+    const auto at = std::upper_bound(g_table.begin() + static_cast<std::ptrdiff_t>(from), g_table.end(), frame,
+                                     [](uint64_t f, const ReplayEntry& entry) { return f < entry.frame; });
+    g_table.insert(at, e);
 }
 
 bool rt_feature_flag(const char* name, const char* line, const char* announcement) {

@@ -39,8 +39,11 @@ uint64_t replay_frame_number();
 // "# end <retrace>" into an open recording. Takes no lock and allocates nothing (the crash filter
 // calls it).
 void replay_write_end();
-// The game passed a named point.
+// The game passed a named point (also a command point of the outside planner).
 void sync_point(const char* name);
+// The planner's press: from frame on, pad 1 holds buttons and every other pad and stick is
+// released. Inserted after the last entry not yet applied whose frame is not greater.
+void replay_insert_press(uint64_t frame, uint16_t buttons);
 
 // Run flags: on when the switch says so; else on without PORT_REPLAY; else on when the replayed
 // file carries the line, otherwise off with a notice.

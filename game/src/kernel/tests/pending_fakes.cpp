@@ -9,6 +9,7 @@
 
 #include "kernel/game_os.h"
 #include "kernel_testing.h"
+#include "port/runtime/boot_scene.h"
 
 namespace KernelTesting {
 
