@@ -4,10 +4,12 @@
 #include "fault.h"
 #include "heap.h"
 #include "main_loop.h"
+#include "libultra/gu.h"
 #include "libultra/os_vi.h"
 #include "pending/pending.h"
 #include "port/StartUp.h"
 #include "port/runtime/cart_rom.h"
+#include "port/runtime/game_services.h"
 #include "port/runtime/input_replay.h"
 #include "port/runtime/ultra_os.h"
 #include "port/runtime/vi.h"
@@ -30,6 +32,12 @@ OSThread* Main_Thread() {
 }
 
 void Boot_Start() {
+    // The system's tools reach the game's mode flow and the guRandom seed through the services.
+    GameServices services = game_services();
+    services.mode_set = Mode_Set;
+    services.gu_random_get_seed = gu_random_get_seed;
+    services.gu_random_set_seed = gu_random_set_seed;
+    game_services_set(services);
     // System initialisation and the clearing call have no work on the host.
     cart_rom_init();
     Boot_InitMemory();

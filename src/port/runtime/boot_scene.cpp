@@ -1,5 +1,6 @@
 #include "port/runtime/boot_scene.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +15,8 @@ namespace {
 constexpr int kDebugRows = 16 + 3;  // the game's rows and the system's own
 
 BootScene g_scene;
-std::once_flag* g_once = new std::once_flag;
+std::mutex g_parse_mutex;
+std::atomic<bool> g_parsed{false};
 
 // A whole text as a base-0 number; false when empty, partly used or out of range.
 bool whole_number(const std::string& text, long& out) {
@@ -88,7 +90,13 @@ const char* or_none(const std::string& text) {
 }  // namespace
 
 BootScene& boot_scene() {
-    std::call_once(*g_once, parse);
+    if (!g_parsed.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(g_parse_mutex);
+        if (!g_parsed.load(std::memory_order_relaxed)) {
+            parse();
+            g_parsed.store(true, std::memory_order_release);
+        }
+    }
     return g_scene;
 }
 
@@ -116,6 +124,7 @@ void boot_scene_check_recorded(const char* path, const char* recorded) {
 }
 
 void boot_scene_reset_for_tests() {
-    g_once = new std::once_flag;  // a used flag cannot be reset; the old one is dropped
+    std::lock_guard<std::mutex> lock(g_parse_mutex);
+    g_parsed.store(false);
     g_scene = BootScene{};
 }

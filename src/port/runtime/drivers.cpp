@@ -13,6 +13,7 @@
 #include "port/runtime/run_state.h"
 #include "port/runtime/sp_task.h"
 #include "port/save/PortFile.h"
+#include "vev/platform/Platform.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ bool open_pair(const char* tag, const char* outName, const char* inName, std::FI
     if (!rt_env_present(outName) || !rt_env_present(inName)) {
         return false;
     }
+    // A driver that goes away must end its protocol ("closed its pipe"), not the program.
+    Vev::Platform::IgnoreBrokenPipes();
     const std::string outPath = env_text(outName);
     const std::string inPath = env_text(inName);
     out = port_fopen(outPath.c_str(), "w");

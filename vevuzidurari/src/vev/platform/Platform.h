@@ -232,6 +232,11 @@ void InstallThreadFaultStack();
 // each with the signal's number.
 void InstallStopHandlers(void (*terminate)(int), void (*interrupt)(int));
 
+// From here on, a write to a pipe or FIFO whose reader has gone fails (EPIPE) instead of ending
+// the process; the outside drivers call it before they open their pipes. (Windows has no such
+// signal: nothing to do.)
+void IgnoreBrokenPipes();
+
 // Fixed mapping of a fatal POSIX signal and its si_code to the exception code the reports print;
 // 0 for anything else (and always on Windows, whose faults carry their code).
 uint32_t FaultCodeOfSignal(int signal, int signalCode);

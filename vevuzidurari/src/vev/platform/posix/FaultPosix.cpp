@@ -416,6 +416,13 @@ void InstallStopHandlers(void (*terminate)(int), void (*interrupt)(int)) {
     }
 }
 
+void IgnoreBrokenPipes() {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGPIPE, &action, nullptr);
+}
+
 uint32_t FaultCodeOfSignal(int signal, int signalCode) {
     switch (signal) {
         case SIGSEGV:

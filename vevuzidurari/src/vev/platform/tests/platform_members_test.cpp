@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +88,34 @@ __attribute__((noinline)) void CompareWithTheUnwinder(int* count, bool* sameAbov
     *count = Platform::CaptureStack(ours, 32);
     const int n = ::backtrace(theirs, 32);
     *sameAbove = *count == n && *count > 1 && std::memcmp(ours + 1, theirs + 1, sizeof(void*) * (n - 1)) == 0;
+}
+
+TEST(PipeDeathTest, AfterIgnoreBrokenPipesAWriteToAPipeWithoutReaderFails) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int ends[2];
+            if (::pipe(ends) != 0) {
+                std::_Exit(4);
+            }
+            ::close(ends[0]);
+            Vev::Platform::IgnoreBrokenPipes();
+            const bool failed = ::write(ends[1], "x", 1) < 0 && errno == EPIPE;
+            std::_Exit(failed ? 0 : 5);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            int ends[2];
+            if (::pipe(ends) != 0) {
+                std::_Exit(4);
+            }
+            ::close(ends[0]);
+            [[maybe_unused]] const ssize_t n = ::write(ends[1], "x", 1);
+            std::_Exit(5);
+        },
+        testing::KilledBySignal(SIGPIPE), "")
+        << "without it the signal ends the process";
 }
 
 TEST(Process, CaptureStackStartsAtTheCaller) {

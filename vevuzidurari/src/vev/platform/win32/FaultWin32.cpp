@@ -75,6 +75,8 @@ void InstallStopHandlers(void (*terminate)(int), void (*interrupt)(int)) {
     std::signal(SIGINT, interrupt);
 }
 
+void IgnoreBrokenPipes() {}
+
 uint32_t FaultCodeOfSignal(int, int) {
     return 0;
 }
