@@ -210,16 +210,16 @@ TEST(DriversFakeGame, ThePlannersPressesPollsAndClosedPipe) {
         DriverPipes driver;
         ASSERT_TRUE(driver.Open(out, in));
         std::string line;
+        std::string request;
         while (driver.ReadLine(line)) {
             requests += line;
             if (line != "?\n") {
+                request = line;
                 continue;
             }
-            const size_t last = requests.rfind('\n', requests.size() - 3);
-            const std::string request = requests.substr(last == std::string::npos ? 0 : last + 1);
-            if (request.rfind("idle 100\n", 0) == 0) {
+            if (request == "idle 100\n") {
                 driver.Write("p 500 32768 3\npoll 900\nok\n");
-            } else if (request.rfind("poll 900\n", 0) == 0) {
+            } else if (request == "poll 900\n") {
                 driver.Write("ok\n");
                 driver.CloseInput();
             } else {

@@ -154,10 +154,19 @@ TEST_F(TouchControls, ATapShorterThanOneFramePressesInTheNextUpdate) {
     std::this_thread::sleep_for(std::chrono::milliseconds(80));
     EXPECT_EQ(Update().button, 0);
     SDL_Event up{};
-    up.type = SDL_EVENT_FINGER_UP;
     up.tfinger = down.tfinger;
+    up.type = SDL_EVENT_FINGER_UP;
     EXPECT_TRUE(touch_controls_on_event(nullptr, &up));
     EXPECT_EQ(Update().button, 0) << "only a finger-down taps";
+}
+
+// The foreground vertices of one GUI frame.
+int foreground_vertices(Testing::HeadlessGui& gui) {
+    gui.BeginGuiFrame();
+    gui.Draw();
+    const int drawn = ImGui::GetForegroundDrawList()->VtxBuffer.Size;
+    gui.FinishGuiFrame();
+    return drawn;
 }
 
 TEST_F(TouchControls, DisabledLeavesThePadAloneButTheWindowExists) {
@@ -169,6 +178,7 @@ TEST_F(TouchControls, DisabledLeavesThePadAloneButTheWindowExists) {
         env.context->GetChildren().Add(window);
         window->Init();
         gui->Init();
+        const int before = foreground_vertices(*gui);
         g_fingers = {at(1, 915, 400), at(2, kStickX + kStick, kStickY)};
         OSContPad pad{};
         pad.button = B_BUTTON;
@@ -186,8 +196,7 @@ TEST_F(TouchControls, DisabledLeavesThePadAloneButTheWindowExists) {
         auto overlay = gui->GetGuiWindow("Touch controls");
         ASSERT_TRUE(overlay) << (value ? value : "unset");
         EXPECT_TRUE(overlay->IsVisible());
-        gui->BeginGuiFrame();
-        gui->FinishGuiFrame();
+        EXPECT_EQ(foreground_vertices(*gui), before) << "nothing drawn";
         gui->ShutdownImGui();
     }
 }
@@ -199,21 +208,12 @@ TEST_F(TouchControls, EnabledDrawsOverThePicture) {
     env.context->GetChildren().Add(window);
     window->Init();
     gui->Init();
-    const auto verticesDrawn = [&] {
-        gui->BeginGuiFrame();
-        const int before = ImGui::GetForegroundDrawList()->VtxBuffer.Size;
-        gui->FinishGuiFrame();
-        return ImGui::GetDrawData() != nullptr ? ImGui::GetDrawData()->TotalVtxCount - before : 0;
-    };
+    const int before = foreground_vertices(*gui);
     OSContPad pad{};
     g_fingers = {at(1, 915, 400)};
     touch_controls_update(&pad, gui.get());
     EXPECT_EQ(pad.button, A_BUTTON);
-    const int enabled = verticesDrawn();
-    Use("0");
-    touch_controls_update(&pad, gui.get());
-    const int disabled = verticesDrawn();
-    EXPECT_GT(enabled, disabled + 100) << "the pad's shapes";
+    EXPECT_GT(foreground_vertices(*gui), before + 100) << "the pad's shapes";
     gui->ShutdownImGui();
 }
 

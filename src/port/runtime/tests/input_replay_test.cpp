@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 const char* const kSwitches[] = {"PORT_REPLAY", "PORT_RECORD", "PORT_SYNC", "PORT_SYNC_LOG", "PORT_STOP_AT",
                                  "PORT_GAME_AUDIO", "PORT_LOAD_WAITS", "PORT_PACED_LOGO_HOLD", "PORT_ZERO_LOGO_HOLD",
-                                 "PORT_TPAK_TIMING", "PORT_CONTROLLERS", "PORT_AUTOSTART", "PORT_REALTIME"};
+                                 "PORT_TPAK_TIMING", "PORT_CONTROLLERS", "PORT_AUTOSTART", "PORT_REALTIME", "PORT_BOOT_SCENE_CHECK"};
 
 std::string read_file(const fs::path& p) {
     std::ifstream in(p);
@@ -295,6 +295,8 @@ TEST_F(InputReplay, ParsingTheReplayFile) {
     // The unsorted line is applied in the same retrace as the one before it; the table ends at 50.
     SetSwitch("PORT_REPLAY", (dir_ / "p.rec").string().c_str());
     SetSwitch("PORT_RECORD", "");
+    // Recorded with a boot scene this run does not have: only a warning here.
+    SetSwitch("PORT_BOOT_SCENE_CHECK", "0");
     testing::internal::CaptureStdout();
     Prepare();
     EXPECT_EQ(button_of(Retrace(9).data(), 0), 0);
