@@ -17,6 +17,7 @@
 #include "fast/GfxDebugger.h"
 #include "fast/GfxDebuggerWindow.h"
 #include "fast/Interpreter.h"
+#include "fast/Texture.h"
 #include "testing/FakeWindowBackend.h"
 #include "testing/GfxListBuilder.h"
 #include "testing/HeadlessGui.h"
@@ -347,6 +348,39 @@ TEST_F(GfxDebuggerWindowTest, ABranchRowEndsItsListAndItsTargetsRowsCarryIt) {
     debugger->SetBreakPoint({root.at(1), target.at(1)});
     RunFromCleanColours(root.data());
     EXPECT_EQ(interpreter->rdp->env_color.r, 7);
+    debugger->ResumeGame();
+}
+
+// A loaded texture's preview is uploaded when the breakpoint moves, and kept between moves.
+TEST_F(GfxDebuggerWindowTest, PreviewsAreUploadedOnlyWhenTheBreakPointMoves) {
+    auto init = std::make_shared<Vev::ResourceInitData>();
+    auto texture = std::make_shared<Fast::Texture>(init);
+    texture->Type = 1;  // RGBA32
+    texture->Width = 2;
+    texture->Height = 2;
+    texture->ImageData.assign(16, 0x80);
+    GfxList root;
+    root.EnvColor(0).EnvColor(0).End();
+    const std::string name = "GfxDebuggerWindowLoadedTexture0";
+    debugger->DebugDisplayList(root.data());
+    Picture(root.data());  // the first breakpoint shown: no texture yet
+    EXPECT_FALSE(gui->HasGuiTexture(name));
+    Fast::RawTextureInfo& slot = interpreter->rdp->loaded_texture[0].info;
+    slot.width = 2;
+    slot.height = 2;
+    slot.type = 1;
+    slot.resource = texture;
+    Picture(root.data());
+    EXPECT_FALSE(gui->HasGuiTexture(name)) << "not moved";
+    debugger->SetBreakPoint({root.at(1)});
+    Picture(root.data());
+    ASSERT_TRUE(gui->HasGuiTexture(name));
+    EXPECT_EQ(gui->GetGuiTextureSize(name).x, 2.0f);
+    const uintptr_t uploaded = gui->GetGuiTextureByName(name);
+    Picture(root.data());
+    EXPECT_EQ(gui->GetGuiTextureByName(name), uploaded) << "kept between moves";
+    EXPECT_FALSE(gui->HasGuiTexture("GfxDebuggerWindowLoadedTexture1")) << "slot 1 has no raw texture";
+    slot = {};
     debugger->ResumeGame();
 }
 
