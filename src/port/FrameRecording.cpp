@@ -142,18 +142,27 @@ void match_group(uint64_t id, const InterpFrame& current, const std::vector<int3
     std::vector<int32_t> nearest(n, -1);
     std::vector<float> d1(n, kFar);
     std::vector<float> d2(n, kFar);
+    // Squared distances in the quadratic loop; the two kept are rooted afterwards.
     for (size_t j = 0; j < n; j++) {
         const float* t = translation(curMatrix(j));
+        float best = kFar;
+        float second = kFar;
         for (size_t i = 0; i < m; i++) {
-            const float d = distance3(t, translation(prevMatrix(i)));
-            if (d < d1[j]) {
-                d2[j] = d1[j];
-                d1[j] = d;
+            const float* u = translation(prevMatrix(i));
+            const float dx = t[0] - u[0];
+            const float dy = t[1] - u[1];
+            const float dz = t[2] - u[2];
+            const float d = dx * dx + dy * dy + dz * dz;
+            if (d < best) {
+                second = best;
+                best = d;
                 nearest[j] = static_cast<int32_t>(i);
-            } else if (d < d2[j]) {
-                d2[j] = d;
+            } else if (d < second) {
+                second = d;
             }
         }
+        d1[j] = best < kFar ? std::sqrt(best) : kFar;
+        d2[j] = second < kFar ? std::sqrt(second) : kFar;
     }
     if (m == n) {
         bool inOrder = true;
@@ -451,17 +460,33 @@ void interp_build_plan(const InterpFrame& current, const InterpFrame& previous, 
     }
 }
 
-void interp_build_replacements(const InterpBlendPlan& plan, float x, Fast::MatrixReplacements& map) {
-    map.clear();
-    map.reserve(plan.size());
+namespace {
+
+void fill_replacements(const InterpBlendPlan& plan, float x, Fast::MatrixReplacements& map) {
     InterpStats scratch;
     for (const InterpBlendRecord& record : plan) {
-        InterpMatrix out;
-        if (x < 1.0f && record.blendable != 0 && interp_blend_matrix(record.previous, record.current, x, out, scratch)) {
-            map[record.address] = out;
-        } else {
-            map[record.address] = record.current;
+        InterpMatrix& value = map[record.address];
+        if (x >= 1.0f || record.blendable == 0 ||
+            !interp_blend_matrix(record.previous, record.current, x, value, scratch)) {
+            value = record.current;
         }
+    }
+}
+
+}  // namespace
+
+void interp_build_replacements(const InterpBlendPlan& plan, float x, Fast::MatrixReplacements& map) {
+    // The pictures of a series share their plan: the map the previous picture left keeps its
+    // entries and only their values change. Keys of another plan show in the size.
+    if (map.size() != plan.size()) {
+        map.clear();
+        map.reserve(plan.size());
+    }
+    fill_replacements(plan, x, map);
+    if (map.size() != plan.size()) {
+        map.clear();
+        map.reserve(plan.size());
+        fill_replacements(plan, x, map);
     }
 }
 
