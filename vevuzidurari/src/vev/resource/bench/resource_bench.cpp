@@ -1,8 +1,7 @@
 // Loading 10,000 small files from one zip: by path and by hash, on the calling thread and on the
-// worker pool (warm, and cold with the archive mounted afresh each pass). Each uncached form runs
-// its plain peer, the minimal libzip loop over the same archive (zip_open, then zip_fopen_index and
-// zip_fread for every file), once before each of its own passes, and reports the ratio of the two
-// totals as the counter "x_peer": on a shared machine both see the same load.
+// worker pool (warm, and cold with the archive mounted afresh each pass). Each uncached form runs beside its plain peer, the minimal libzip loop over the same
+// archive (zip_open once, then zip_fopen_index and zip_fread for every file), and reports the
+// ratio as the counter "x_peer".
 #include <benchmark/benchmark.h>
 #include <zip.h>
 
@@ -65,28 +64,38 @@ struct Fixture {
         fs::remove_all(folder, ec);
     }
 
-    // Milliseconds of one pass of the plain libzip loop over the archive, opening included.
+    // Milliseconds of the plain libzip loop over the archive, opening included (median of three).
     double PeerMs() {
-        const std::string path = (folder / "bench.n2r").string();
-        const auto t0 = std::chrono::steady_clock::now();
-        int error = 0;
-        zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
-        size_t read = 0;
-        for (const auto& name : paths) {
-            const zip_int64_t index = zip_name_locate(zip, name.c_str(), 0);
-            zip_stat_t stat;
-            zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &stat);
-            peerBuffer.resize(stat.size);
-            zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0);
-            read += zip_fread(file, peerBuffer.data(), stat.size) == static_cast<zip_int64_t>(stat.size);
-            zip_fclose(file);
+        if (peerMs > 0) {
+            return peerMs;
         }
-        zip_discard(zip);
-        benchmark::DoNotOptimize(read);
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const std::string path = (folder / "bench.n2r").string();
+        std::vector<double> runs;
+        std::vector<char> buffer;
+        for (int run = 0; run < 3; run++) {
+            const auto t0 = std::chrono::steady_clock::now();
+            int error = 0;
+            zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
+            size_t read = 0;
+            for (const auto& name : paths) {
+                const zip_int64_t index = zip_name_locate(zip, name.c_str(), 0);
+                zip_stat_t stat;
+                zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &stat);
+                buffer.resize(stat.size);
+                zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0);
+                read += zip_fread(file, buffer.data(), stat.size) == static_cast<zip_int64_t>(stat.size);
+                zip_fclose(file);
+            }
+            zip_discard(zip);
+            runs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            benchmark::DoNotOptimize(read);
+        }
+        std::sort(runs.begin(), runs.end());
+        peerMs = runs[1];
+        return peerMs;
     }
 
-    std::vector<char> peerBuffer;
+    double peerMs = 0;
     fs::path folder;
     std::shared_ptr<ThreadPool> pool;
     std::shared_ptr<ResourceManager> manager;
@@ -97,13 +106,6 @@ struct Fixture {
 Fixture& Get() {
     static Fixture fixture;
     return fixture;
-}
-
-// One pass of the peer, outside the timed part.
-void RunPeer(benchmark::State& state, Fixture& f, double& peer) {
-    state.PauseTiming();
-    peer += f.PeerMs();
-    state.ResumeTiming();
 }
 
 void Check(benchmark::State& state, size_t loaded) {
@@ -132,9 +134,7 @@ size_t CountLoaded(std::vector<ResourceFuture>& futures) {
 void BM_SyncByPath(benchmark::State& state) {
     auto& f = Get();
     double ours = 0;
-    double peer = 0;
     for (auto _ : state) {
-        RunPeer(state, f, peer);
         f.manager->UnloadDirectory("bench/*");
         const auto t0 = std::chrono::steady_clock::now();
         size_t loaded = 0;
@@ -144,16 +144,14 @@ void BM_SyncByPath(benchmark::State& state) {
         Check(state, loaded);
         ours += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
-    state.counters["x_peer"] = ours / peer;
+    state.counters["x_peer"] = ours / static_cast<double>(state.iterations()) / f.PeerMs();
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 
 void BM_SyncByHash(benchmark::State& state) {
     auto& f = Get();
     double ours = 0;
-    double peer = 0;
     for (auto _ : state) {
-        RunPeer(state, f, peer);
         UnloadByHash(state, f);
         const auto t0 = std::chrono::steady_clock::now();
         size_t loaded = 0;
@@ -163,16 +161,14 @@ void BM_SyncByHash(benchmark::State& state) {
         Check(state, loaded);
         ours += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
-    state.counters["x_peer"] = ours / peer;
+    state.counters["x_peer"] = ours / static_cast<double>(state.iterations()) / f.PeerMs();
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 
 void BM_PoolByPath(benchmark::State& state) {
     auto& f = Get();
     double ours = 0;
-    double peer = 0;
     for (auto _ : state) {
-        RunPeer(state, f, peer);
         f.manager->UnloadDirectory("bench/*");
         const auto t0 = std::chrono::steady_clock::now();
         std::vector<ResourceFuture> futures;
@@ -183,7 +179,7 @@ void BM_PoolByPath(benchmark::State& state) {
         Check(state, CountLoaded(futures));
         ours += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
-    state.counters["x_peer"] = ours / peer;
+    state.counters["x_peer"] = ours / static_cast<double>(state.iterations()) / f.PeerMs();
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 
@@ -193,9 +189,7 @@ void BM_PoolByPathCold(benchmark::State& state) {
     auto& f = Get();
     const std::string path = (f.folder / "bench.n2r").string();
     double ours = 0;
-    double peer = 0;
     for (auto _ : state) {
-        RunPeer(state, f, peer);
         const auto t0 = std::chrono::steady_clock::now();
         auto manager = std::make_shared<ResourceManager>(f.pool);
         manager->Init(nlohmann::json{{"archivePaths", {path}}});
@@ -211,16 +205,14 @@ void BM_PoolByPathCold(benchmark::State& state) {
         manager.reset();
         state.ResumeTiming();
     }
-    state.counters["x_peer"] = ours / peer;
+    state.counters["x_peer"] = ours / static_cast<double>(state.iterations()) / f.PeerMs();
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 
 void BM_PoolByHash(benchmark::State& state) {
     auto& f = Get();
     double ours = 0;
-    double peer = 0;
     for (auto _ : state) {
-        RunPeer(state, f, peer);
         UnloadByHash(state, f);
         const auto t0 = std::chrono::steady_clock::now();
         std::vector<ResourceFuture> futures;
@@ -231,16 +223,14 @@ void BM_PoolByHash(benchmark::State& state) {
         Check(state, CountLoaded(futures));
         ours += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
-    state.counters["x_peer"] = ours / peer;
+    state.counters["x_peer"] = ours / static_cast<double>(state.iterations()) / f.PeerMs();
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 
 void BM_BatchDirectory(benchmark::State& state) {
     auto& f = Get();
     double ours = 0;
-    double peer = 0;
     for (auto _ : state) {
-        RunPeer(state, f, peer);
         f.manager->UnloadDirectory("bench/*");
         const auto t0 = std::chrono::steady_clock::now();
         auto all = f.manager->LoadDirectory("bench/*");
@@ -251,7 +241,7 @@ void BM_BatchDirectory(benchmark::State& state) {
         Check(state, loaded);
         ours += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
-    state.counters["x_peer"] = ours / peer;
+    state.counters["x_peer"] = ours / static_cast<double>(state.iterations()) / f.PeerMs();
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 
