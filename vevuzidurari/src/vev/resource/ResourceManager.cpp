@@ -267,13 +267,12 @@ std::shared_ptr<IResource> ResourceManager::LoadResourceProcess(const ResourceId
         }
     }
 
-    const auto entry = LookUpCache(identifier, loadExact);
-    if (auto cached = GetCachedResource(entry)) {
-        return cached;
-    }
-    if (!loadExact && alt && mAltAssetsEnabled && entry.index() == 0 &&
-        std::get<ResourceCacheError>(entry) != ResourceCacheError::NoEntry) {
-        return nullptr;
+    // The alternate's entry counts first where there is one (stored since its load above failed);
+    // otherwise the look-up under the lock below is the only one.
+    if (!loadExact && !alt && mAltAssetsEnabled && identifier.IsPath()) {
+        if (auto cached = GetCachedResource(LookUpCache(identifier, loadExact))) {
+            return cached;
+        }
     }
 
     // One load per identifier: a caller that finds a load of it under way waits for that load and
@@ -286,7 +285,12 @@ std::shared_ptr<IResource> ResourceManager::LoadResourceProcess(const ResourceId
         const auto cached = mResourceCache.find(identifier);
         if (cached != mResourceCache.end()) {
             if (auto resource = GetCachedResource(cached->second)) {
-                return resource;  // stored since the look-up above
+                return resource;
+            }
+            // An alternate that failed to load stays failed: the request does not fall through.
+            if (!loadExact && alt && mAltAssetsEnabled && cached->second.index() == 0 &&
+                std::get<ResourceCacheError>(cached->second) != ResourceCacheError::NoEntry) {
+                return nullptr;
             }
         }
         const auto pending = mPendingLoads.find(identifier);
