@@ -409,14 +409,16 @@ TEST_F(WindowEndToEnd, TheGraphicsDebuggerFreezesThePictureAtTheClickedCommand) 
         window->GetRenderingApi()->ReadFramebufferPixels(interpreter->game_framebuffer, w, h, pixels.data());
         return Sample{pixels[(h / 2) * w + w / 4], pixels[(h / 2) * w + 3 * w / 4]};
     };
-    auto press = [&](ImVec2 at, int frame, int start) {
+    // The X server's pointer and keyboard focus are shared with the tests that run beside this
+    // one, so a press places the pointer again on each of its frames (move, down, up, rest) and
+    // repeats until it has taken effect.
+    auto press = [&](ImVec2 at, int frame) {
         ImGuiIO& io = ImGui::GetIO();
-        if (frame == start) {
-            SDL_WarpMouseInWindow(sdl, at.x, at.y);
-            io.AddMousePosEvent(at.x, at.y);
-        } else if (frame == start + 1) {
+        SDL_WarpMouseInWindow(sdl, at.x, at.y);
+        io.AddMousePosEvent(at.x, at.y);
+        if (frame % 4 == 1) {
             io.AddMouseButtonEvent(0, true);
-        } else if (frame == start + 2) {
+        } else if (frame % 4 == 2) {
             io.AddMouseButtonEvent(0, false);
         }
     };
@@ -424,9 +426,11 @@ TEST_F(WindowEndToEnd, TheGraphicsDebuggerFreezesThePictureAtTheClickedCommand) 
         ImGuiWindow* panel = FindImGuiWindow("Gfx Debugger");
         return ImVec2(panel->DC.CursorStartPos.x + 12.0f, panel->DC.CursorStartPos.y + 8.0f);
     };
+    const std::vector<const Gfx*> secondFill{list.at(4)};
     const char* dir = std::getenv("NORVANE_SHOT_DIR");
     Sample held, atStop;
     int heldFrames = 0;
+    int stopFrame = -1;
     bool shot = false;
     gui->AddGuiWindow(std::make_shared<ScriptWindow>([&](int frame) {
         if (frame == 1) {
@@ -436,25 +440,33 @@ TEST_F(WindowEndToEnd, TheGraphicsDebuggerFreezesThePictureAtTheClickedCommand) 
             ImGui::SetWindowSize("Console", ImVec2(980, 200));
             dynamic_cast<Vev::ConsoleWindow&>(*console).RunCommandLine("set gSinkEnabled 1");
         }
-        if (frame < 3) {
-            return;
-        }
-        if (frame < 10) {
-            press(button(), frame, 4);  // "Debug"
+        if (frame < 4) {
             return;
         }
         if (!debugger->IsDebugging()) {
+            if (!debugger->IsDebuggingRequested()) {
+                press(button(), frame);  // "Debug"
+            }
             return;
         }
         heldFrames++;
-        ImGuiWindow* tree = FindImGuiWindow("Gfx Debugger/##Disassembler");
-        const float row = ImGui::GetFontSize() + ImGui::GetStyle().ItemSpacing.y;
-        // The row of the second fill colour (the fifth row).
-        press(ImVec2(tree->DC.CursorStartPos.x + 200.0f, tree->DC.CursorStartPos.y + row * 4 + 6.0f), frame, 14);
-        if (frame == 20) {
+        if (debugger->GetBreakPoint() != secondFill) {
+            ImGuiWindow* tree = FindImGuiWindow("Gfx Debugger/##Disassembler");
+            if (tree == nullptr) {
+                return;  // the command tree appears with the first held picture
+            }
+            const float row = ImGui::GetFontSize() + ImGui::GetStyle().ItemSpacing.y;
+            // The row of the second fill colour (the fifth row).
+            press(ImVec2(tree->DC.CursorStartPos.x + 200.0f, tree->DC.CursorStartPos.y + row * 4 + 6.0f), frame);
+            return;
+        }
+        if (stopFrame < 0) {
+            stopFrame = frame;
+        }
+        if (frame == stopFrame + 6) {
             atStop = sample();
         }
-        if (frame == 26) {
+        if (frame == stopFrame + 12) {
             held = sample();
             if (dir != nullptr) {
                 SDL_SyncWindow(sdl);
@@ -462,10 +474,12 @@ TEST_F(WindowEndToEnd, TheGraphicsDebuggerFreezesThePictureAtTheClickedCommand) 
                 shot = CaptureXWindow(sdl, std::string(dir) + "/issue31-debugger-and-console.png");
             }
         }
-        press(button(), frame, 30);  // "Resume Game"
+        if (frame > stopFrame + 12 && heldFrames >= 20) {
+            press(button(), frame);  // "Resume Game"
+        }
     }));
 
-    for (int i = 0; i < 20 && !debugger->IsDebuggingRequested(); i++) {
+    for (int i = 0; i < 60 && !debugger->IsDebuggingRequested(); i++) {
         window->PrepareFrame();
         window->RunGraphicsCommands(list.data(), Fast::MatrixReplacements{});
         window->HandleEvents();
@@ -477,7 +491,7 @@ TEST_F(WindowEndToEnd, TheGraphicsDebuggerFreezesThePictureAtTheClickedCommand) 
     EXPECT_TRUE(window->RunGraphicsCommands(list.data(), Fast::MatrixReplacements{}));
     EXPECT_FALSE(debugger->IsDebugging());
     EXPECT_GE(heldFrames, 20);
-    EXPECT_EQ(debugger->GetBreakPoint(), (std::vector<const Gfx*>{list.at(4)}));
+    EXPECT_EQ(debugger->GetBreakPoint(), secondFill);
     const Sample after = sample();
 
     // RGBA5551: red 0xF801, blue 0x003F.
