@@ -286,6 +286,8 @@ bool engine_draw_and_present(const void* displayList, const Fast::MatrixReplacem
     if (g_drawlog.Get() && g_stop_frame.load() != 0) {
         g_draw_trace.store(true);
         g_pump.drawTraces++;
+        draw_log_frame = true;
+        draw_log_frames++;
         std::fprintf(stderr, "[draw-frame] route=%llu vi=%llu\n", static_cast<unsigned long long>(rt_replay_frame()),
                      static_cast<unsigned long long>(retrace));
     }
@@ -309,6 +311,7 @@ bool engine_draw_and_present(const void* displayList, const Fast::MatrixReplacem
         g_pump.lastPresent = end;
     }
     g_draw_trace.store(false);
+    draw_log_frame = false;
     engine_picture_diagnostics();
     engine_update_fps_title();
     return true;
@@ -474,4 +477,5 @@ void engine_frame_reset_for_tests() {
     g_presented.store(0);
     g_stop_frame.store(0);
     g_draw_trace.store(false);
+    draw_log_frame = false;
 }

@@ -847,6 +847,9 @@ inline ShaderCreatedHook& ShaderProgramCreatedHook = ::shader_created_hook;
 
 // True while the frame loop draws a frame that the draw log traces.
 extern bool draw_log_frame;
+// The number of traced frames so far (the frame loop counts them): the interpreter's per-frame
+// de-duplication of draw-log lines starts again when it changes.
+extern uint64_t draw_log_frames;
 
 // Set by the interpreter's frame end: the picture just finished is not to be captured.
 extern bool gSkipScreenCapture;

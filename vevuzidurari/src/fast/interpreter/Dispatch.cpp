@@ -100,6 +100,7 @@ const GfxEnv& gfx_env() {
 
 void gfx_env_reset_for_tests() {
     gEnvRead = false;
+    gfx_draw_traces_reset_for_tests();
 }
 
 double gfx_render_spike_threshold_ms() {

@@ -260,6 +260,7 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
     two_d_lock_area = 0;
     wide_backdrop_drawn = false;
     margin_clear_done = false;
+    g_last_settimg = nullptr;
 
     if (env.tile1log) {
         std::fprintf(stderr, "[tile1] -- run begin\n");

@@ -113,6 +113,19 @@ void gfx_run_commands(Interpreter* interp, Gfx* list);
 void gfx_print_context(const Gfx* cmd, int from, int to, const char* format);
 
 uint64_t gfx_clock_ns();
+
+// The last G_SETTIMG command of the run, for the "[badload]" context (null before the first).
+extern const Gfx* g_last_settimg;
+// The draw log's triangle lines and the tile-1 log's floor line: called for a triangle about to
+// be drawn while `draw_log_frame` or PORT_TILE1LOG is on.
+void gfx_trace_triangle(Interpreter& in, const LoadedVertex& first, uint64_t options, bool samplesTexture1);
+// "[tile1] settile" for tile 1 or a tile with a TMEM address, the first 400.
+void gfx_trace_set_tile(uint8_t tile, uint32_t fmt, uint32_t siz, uint32_t line, uint32_t tmem);
+// "[offvp]" when the current render target is 76 pixels wide.
+void gfx_trace_target_viewport(const Interpreter& in, const int16_t vp[8], const ScreenArea& mapped);
+// Counters and sets of the traces back to their start.
+void gfx_draw_traces_reset_for_tests();
+void gfx_tmem_traces_reset_for_tests();
 // Records a G_DL in the jump ring of the "[badop]" report.
 void gfx_note_jump(const Gfx* cmd, uint64_t raw, uintptr_t target);
 // Every 20th run with PORT_OPLOG: the opcode counts.

@@ -562,6 +562,7 @@ bool SetTimg(Gfx** cmd) {
     Interpreter& in = I();
     uintptr_t a = gfx_resolve_address(g_interp, c->w1);
     const uint32_t fmt = GfxBits(c->w0, 23, 21), siz = GfxBits(c->w0, 20, 19);
+    g_last_settimg = c;
     if ((static_cast<uint64_t>(a) >> 32) == 0xFFFFFFFFull && (a & 0xFFFFFFFF) >= 0xA0000000u && gBadTimgRangeReports < 4) {
         gBadTimgRangeReports++;
         std::fprintf(stderr, "[badtimg] w1=0x%lx list %p:\n", static_cast<unsigned long>(c->w1), static_cast<void*>(c));

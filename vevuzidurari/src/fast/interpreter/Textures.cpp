@@ -87,7 +87,20 @@ inline void Rgba16ToRgba8(uint16_t c, uint8_t* out) {
 
 std::vector<uint8_t> gBleedScratch;
 
+// A load may read up to 1 MiB from the texture image: pending read-backs over that are stored
+// first.
+void FinishReadbacksUnderLoad(uintptr_t address) {
+    if (address != 0) {
+        gfx_rtt_finish_readbacks_over(address, address + 0x100000);
+    }
+}
+
 }  // namespace
+
+void gfx_tmem_traces_reset_for_tests() {
+    gBadLoads = 0;
+    gTmemLogs = 0;
+}
 
 // ---- Registries.
 
@@ -202,8 +215,11 @@ const uint8_t* gfx_tmem_load(uint32_t tmem, const uint8_t* source, uint32_t rowB
     }
     if (src >= 0xFFFFFFFF00000000ull && gBadLoads < 3) {
         gBadLoads++;
-        std::fprintf(stderr, "[badload] src=%p tmem=%u len=%llu\n", static_cast<const void*>(source), tmem,
-                     static_cast<unsigned long long>(n64));
+        std::fprintf(stderr, "[badload] src=%p tmem=%u len=%llu, last settimg at %p:\n", static_cast<const void*>(source),
+                     tmem, static_cast<unsigned long long>(n64), static_cast<const void*>(g_last_settimg));
+        if (g_last_settimg != nullptr) {
+            gfx_print_context(g_last_settimg, -6, 4, "    %+3d: %08x %016lx\n");
+        }
     }
     if (rows == 0 || rowBytes == 0 || !IsHostPointer(src) || n64 > 4u * 1024 * 1024) {
         gfx_tmem_carve(b, n64 != 0 && n64 <= 0xFFFFFFFFu ? static_cast<uint32_t>(n64) : 8);
@@ -237,8 +253,11 @@ const uint8_t* gfx_tmem_load(uint32_t tmem, const uint8_t* source, uint32_t rowB
 
 void Interpreter::SetTextureImage(uint32_t fmt, uint32_t siz, uint32_t width, uint32_t texFlags,
                                   const RawTextureInfo& info, const uint8_t* address) {
-    // A read-back of a render target still pending may cover the image: it is stored first.
-    gfx_rtt_finish_readbacks();
+    // A read-back of a render target still pending over the image's first byte is stored first.
+    if (address != nullptr) {
+        const auto a = reinterpret_cast<uintptr_t>(address);
+        gfx_rtt_finish_readbacks_over(a, a + 1);
+    }
     if (gfx_env().texlog) {
         std::fprintf(stderr, "[tex] timg fmt=%u siz=%u w=%u addr=%p\n", fmt, siz, width,
                      static_cast<const void*>(address));
@@ -261,6 +280,9 @@ void Interpreter::SetTile(uint8_t tile, uint32_t fmt, uint32_t siz, uint32_t lin
     }
     if (draw_log_frame) {
         std::fprintf(stderr, "[seq] settile %u fmt=%u siz=%u line=%u tmem=%u\n", tile, fmt, siz, line, tmem);
+    }
+    if (env.tile1log) {
+        gfx_trace_set_tile(tile, fmt, siz, line, tmem);
     }
     TileDescriptor& t = rdp->tiles[tile & 7];
     t.palette = palette;
@@ -294,6 +316,7 @@ void Interpreter::LoadBlock(uint8_t tile, uint32_t, uint32_t, uint32_t lrs, uint
     const GfxEnv& env = gfx_env();
     auto& ti = rdp->texture_image;
     const auto addr = reinterpret_cast<uintptr_t>(ti.addr);
+    FinishReadbacksUnderLoad(addr);
     if (env.texlog) {
         std::fprintf(stderr, "[tex] loadblock t%u siz=%u lrs=%u dxt=%u data:", tile, ti.siz, lrs, dxt);
         if (IsHostPointer(addr)) {
@@ -355,6 +378,7 @@ void Interpreter::LoadBlock(uint8_t tile, uint32_t, uint32_t, uint32_t lrs, uint
 
 void Interpreter::LoadTile(uint8_t tile, uint32_t uls, uint32_t ult, uint32_t lrs, uint32_t lrt) {
     auto& ti = rdp->texture_image;
+    FinishReadbacksUnderLoad(reinterpret_cast<uintptr_t>(ti.addr));
     if (gfx_env().texlog) {
         std::fprintf(stderr, "[tex] loadtile t%u %u %u %u %u\n", tile, uls, ult, lrs, lrt);
     }
@@ -406,6 +430,7 @@ void Interpreter::LoadTile(uint8_t tile, uint32_t uls, uint32_t ult, uint32_t lr
 void Interpreter::LoadTlut(uint8_t tile, uint32_t high) {
     const uint32_t t = rdp->tiles[tile & 7].tmem;
     const uint8_t* source = rdp->texture_image.addr;
+    FinishReadbacksUnderLoad(reinterpret_cast<uintptr_t>(source));
     if (draw_log_frame) {
         std::fprintf(stderr, "[seq] tlut tmem=%u entries=%u src=%p\n", t * 8, high + 1, static_cast<const void*>(source));
     }
@@ -673,6 +698,12 @@ void Interpreter::ImportTexture(int unit, int tileIndex, bool replacement) {
     };
     size_t available = 0;
     const uint8_t* address = texels(rdp->loaded_texture[slotIndex], &available);
+    if (!replacement && address != nullptr) {
+        // Texels read straight from game memory (not a load's copy) may lie under a pending
+        // read-back.
+        const auto a = reinterpret_cast<uintptr_t>(address);
+        gfx_rtt_finish_readbacks_over(a, a + std::max<uint32_t>(rdp->loaded_texture[slotIndex].orig_size_bytes, 1));
+    }
     if (address == nullptr) {
         const int other = slotIndex ^ 1;
         address = texels(rdp->loaded_texture[other], &available);

@@ -179,6 +179,9 @@ void Interpreter::SetViewport(uintptr_t record) {
     a.width = static_cast<uint32_t>(static_cast<int64_t>(width));
     a.height = static_cast<uint32_t>(static_cast<int64_t>(height));
     ScaleAreaToTarget(a);
+    if (draw_log_frame && fb_active) {
+        gfx_trace_target_viewport(*this, vp, a);
+    }
     rdp->viewport = a;
     rdp->viewport_or_scissor_changed = true;
 }
@@ -594,6 +597,9 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
         program_info_for = slot;
     }
     const uint8_t capped = CappedColorSource(ow.options);
+    if (draw_log_frame || env.tile1log) [[unlikely]] {
+        gfx_trace_triangle(*this, *v[0], ow.options, comb->used_textures[1]);
+    }
     // 12. Emission.
     float* out = vertex_buffer.get() + vertex_buffer_floats;
     // Asked per triangle: OpenGL's answer follows the bound frame buffer.
