@@ -103,6 +103,7 @@ struct OptionWordInputs {
     bool api_supports_rgba16_store;  // the API's GetName is "OpenGL" or "Metal"
     uint32_t color_image_fmt;
     uint32_t color_image_siz;
+    bool operator==(const OptionWordInputs&) const = default;
 };
 struct OptionWord {
     uint64_t options;

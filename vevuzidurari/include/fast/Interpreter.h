@@ -609,6 +609,17 @@ class Interpreter {
     uintptr_t game_texture_id = 0;
     int32_t game_texture_fb = -1;
     uint32_t msaa_level = 1;
+    // Whether the rendering API can store RGBA16 blends (its name, asked once at Init), and the
+    // option word of the last triangle with what it was made from: a triangle with the same
+    // inputs reuses it.
+    bool api_supports_rgba16_store = false;
+    struct {
+        OptionWordInputs inputs{};
+        uint8_t texture_bits = 0;  // masked and blended per slot
+        bool store_off = false;    // PORT_NO_RGBA16_BLEND_STORE
+        bool valid = false;
+        OptionWord word{};
+    } option_word_memo;
 
     static constexpr size_t kVertexBufferFloats = 256 * 3 * 48;
     std::unique_ptr<float[]> vertex_buffer;

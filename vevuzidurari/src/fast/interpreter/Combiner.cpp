@@ -239,15 +239,25 @@ OptionWord Interpreter::CurrentOptionWord() {
     in.fb_active = fb_active;
     in.shader_stack_empty = shader_stack.empty();
     in.msaa_level = msaa_level;
-    const char* name = rapi->GetName();
-    in.api_supports_rgba16_store = name != nullptr && (std::strcmp(name, "OpenGL") == 0 || std::strcmp(name, "Metal") == 0);
+    in.api_supports_rgba16_store = api_supports_rgba16_store;
     in.color_image_fmt = rdp->color_image.fmt;
     in.color_image_siz = rdp->color_image.siz;
+    uint8_t textureBits = 0;
+    for (int i = 0; i < 2; i++) {
+        textureBits |= static_cast<uint8_t>((rdp->loaded_texture[i].masked ? 1 : 0) << i);
+        textureBits |= static_cast<uint8_t>((rdp->loaded_texture[i].blended ? 4 : 0) << i);
+    }
+    const bool storeOff = gfx_env().no_rgba16_blend_store;
+    auto& memo = option_word_memo;
+    if (memo.valid && memo.inputs == in && memo.texture_bits == textureBits && memo.store_off == storeOff) {
+        return memo.word;
+    }
     OptionWord w = ComputeOptionWord(in);
     for (int i = 0; i < 2; i++) {
-        if (rdp->loaded_texture[i].masked) w.options |= SHADER_OPT_TEXEL0_MASK << i;
-        if (rdp->loaded_texture[i].blended) w.options |= SHADER_OPT_TEXEL0_BLEND << i;
+        if (textureBits & (1 << i)) w.options |= SHADER_OPT_TEXEL0_MASK << i;
+        if (textureBits & (4 << i)) w.options |= SHADER_OPT_TEXEL0_BLEND << i;
     }
+    memo = {in, textureBits, storeOff, true, w};
     return w;
 }
 

@@ -68,9 +68,13 @@ void Interpreter::Init(GfxWindowBackend* windowBackend, GfxRenderingAPI* renderi
     resource_manager = std::move(resourceManager);
     g_interp = this;
 
-    window_backend->Init(gameName, rapi->GetName(), startFullScreen, width, height, posX, posY);
+    const char* apiName = rapi->GetName();
+    window_backend->Init(gameName, apiName, startFullScreen, width, height, posX, posY);
     rapi->Init();
     rapi->UpdateFramebufferParameters(0, width, height, 1, false, true, true, true);
+    api_supports_rgba16_store =
+        apiName != nullptr && (std::strcmp(apiName, "OpenGL") == 0 || std::strcmp(apiName, "Metal") == 0);
+    option_word_memo.valid = false;
 
     internal_resolution = console_variables ? console_variables->GetFloat("gInternalResolution", 1.0f) : 1.0f;
     const int32_t msaa = console_variables ? console_variables->GetInteger("gMSAAValue", 1) : 1;

@@ -4,6 +4,7 @@
 // and scissor commands and the mapping of native-pixel areas to the output.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -44,6 +45,13 @@ float PlaneDistance(const LoadedVertex& v, int plane) {
         default: return v.w + v.z;
     }
 }
+
+// b / 255 for every byte, as the division gives it.
+constexpr std::array<float, 256> kUnitByte = [] {
+    std::array<float, 256> t{};
+    for (int i = 0; i < 256; i++) t[i] = static_cast<float>(i) / 255.0f;
+    return t;
+}();
 
 uint8_t Lerp8(uint8_t p, uint8_t q, float t) {
     return static_cast<uint8_t>(Nearest((static_cast<float>(q) - static_cast<float>(p)) * t + p));
@@ -600,74 +608,82 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
     if (draw_log_frame || env.tile1log) [[unlikely]] {
         gfx_trace_triangle(*this, *v[0], ow.options, comb->used_textures[1]);
     }
-    // 12. Emission.
-    float* out = vertex_buffer.get() + vertex_buffer_floats;
+    // 12. Emission. What does not depend on the vertex is worked out once per triangle.
     // Asked per triangle: OpenGL's answer follows the bound frame buffer.
     const GfxClipConventions cc = rapi->GetClipConventions();
     const bool pointFilter = !linear;
-    for (int k = 0; k < 3; k++) {
-        const LoadedVertex& p = *v[k];
-        *out++ = p.x;
-        *out++ = cc.upsideDown ? -p.y : p.y;
-        *out++ = cc.depthZeroToOne ? (p.z + p.w) * 0.5f : p.z;
-        *out++ = p.w;
-        for (int i = 0; i < 2; i++) {
-            if (!program_textures[i]) continue;
-            const TileDescriptor& tile = rdp->tiles[units[i].tile & 7];
-            float u = p.u / 32.0f, t = p.v / 32.0f;
-            auto shift = [](float x, uint32_t s) {
-                if (s > 0 && s <= 10) return x / static_cast<float>(1u << s);
-                if (s >= 11) return x * static_cast<float>(1u << (16 - std::min<uint32_t>(s, 16)));
-                return x;
-            };
-            u = shift(u, tile.shifts) - tile.uls * 0.25f;
-            t = shift(t, tile.shiftt) - tile.ult * 0.25f;
-            if (rtt_sample[i].active) {
-                u += rtt_sample[i].column;
-                t += rtt_sample[i].row;
-            }
-            if (!pointFilter && !isRect) {
-                u += 0.5f;
-                t += 0.5f;
-            }
-            *out++ = u / units[i].width;
-            *out++ = t / units[i].height;
-            if (tm & (1u << (2 * i))) *out++ = (units[i].tw - 0.5f) / units[i].width;
-            if (tm & (2u << (2 * i))) *out++ = (units[i].th - 0.5f) / units[i].height;
+    struct UnitCoords {
+        float shiftS, shiftT;  // the tile's shifts as factors (powers of two: exact)
+        float uls, ult;        // subtracted, then the render-target offsets and the filter's half texel added
+        float column, row;
+        float width, height, clampS, clampT;
+        bool on, target, half, emitS, emitT;
+    } uc[2];
+    for (int i = 0; i < 2; i++) {
+        UnitCoords& c = uc[i];
+        c.on = program_textures[i];
+        if (!c.on) continue;
+        const TileDescriptor& tile = rdp->tiles[units[i].tile & 7];
+        auto shift = [](uint32_t s) {
+            if (s > 0 && s <= 10) return 1.0f / static_cast<float>(1u << s);
+            if (s >= 11) return static_cast<float>(1u << (16 - std::min<uint32_t>(s, 16)));
+            return 1.0f;
+        };
+        c.shiftS = shift(tile.shifts) / 32.0f;
+        c.shiftT = shift(tile.shiftt) / 32.0f;
+        c.uls = tile.uls * 0.25f;
+        c.ult = tile.ult * 0.25f;
+        c.target = rtt_sample[i].active;
+        c.column = rtt_sample[i].column;
+        c.row = rtt_sample[i].row;
+        c.half = !pointFilter && !isRect;
+        c.width = units[i].width;
+        c.height = units[i].height;
+        c.emitS = (tm & (1u << (2 * i))) != 0;
+        c.emitT = (tm & (2u << (2 * i))) != 0;
+        c.clampS = (units[i].tw - 0.5f) / units[i].width;
+        c.clampT = (units[i].th - 0.5f) / units[i].height;
+    }
+    float fogFloats[4] = {};
+    if (fogOn) {
+        if (fogSel == 2) {
+            fogFloats[0] = kUnitByte[rdp->blend_color.r];
+            fogFloats[1] = kUnitByte[rdp->blend_color.g];
+            fogFloats[2] = kUnitByte[rdp->blend_color.b];
+            fogFloats[3] = kUnitByte[rdp->fog_color.a];
+        } else {
+            fogFloats[0] = kUnitByte[rdp->fog_color.r];
+            fogFloats[1] = kUnitByte[rdp->fog_color.g];
+            fogFloats[2] = kUnitByte[rdp->fog_color.b];
+            fogFloats[3] = fogFromColor ? kUnitByte[rdp->fog_color.a] : 0.0f;
         }
-        if (fogOn) {
-            if (fogSel == 2) {
-                *out++ = rdp->blend_color.r / 255.0f;
-                *out++ = rdp->blend_color.g / 255.0f;
-                *out++ = rdp->blend_color.b / 255.0f;
-                *out++ = rdp->fog_color.a / 255.0f;
-            } else {
-                *out++ = rdp->fog_color.r / 255.0f;
-                *out++ = rdp->fog_color.g / 255.0f;
-                *out++ = rdp->fog_color.b / 255.0f;
-                *out++ = fogFromColor ? rdp->fog_color.a / 255.0f : isRect ? 0.0f : p.a / 255.0f;
-            }
-        }
-        if (rdp->grayscale) {
-            *out++ = rdp->grayscale_color.r / 255.0f;
-            *out++ = rdp->grayscale_color.g / 255.0f;
-            *out++ = rdp->grayscale_color.b / 255.0f;
-            *out++ = rdp->grayscale_color.a / 255.0f;
-        }
+    }
+    const bool fogFromVertex = fogOn && fogSel != 2 && !fogFromColor && !isRect;
+    const float grayFloats[4] = {kUnitByte[rdp->grayscale_color.r], kUnitByte[rdp->grayscale_color.g],
+                                 kUnitByte[rdp->grayscale_color.b], kUnitByte[rdp->grayscale_color.a]};
+    // The colour inputs: constant floats, or taken from the vertex (kind 1 its colour, kind 2 its
+    // alpha as r, g and b; for alpha, kind 1 its alpha).
+    const int inputs = std::min<int>(program_inputs, 7);
+    const int channels = useAlpha ? 2 : 1;
+    float inputFloats[7][2][3];
+    uint8_t inputKind[7][2];
+    {
         const uint8_t lod = ((rdp->other_mode_h >> 16) & 1)
                                 ? static_cast<uint8_t>(static_cast<int>(std::clamp((v[0]->w - 3000.0f) / 3000.0f, 0.0f, 1.0f) * 255))
                                 : 255;
-        for (int j = 0; j < program_inputs && j < 7; j++) {
-            for (int kk = 0; kk < (useAlpha ? 2 : 1); kk++) {
+        const bool vertexAlphaIsOne = fogOn && !fogFromColor && fogSel != 2;
+        for (int j = 0; j < inputs; j++) {
+            for (int kk = 0; kk < channels; kk++) {
                 const uint8_t code = comb->input_mapping[kk][j];
+                uint8_t kind = 0;
                 RGBA col{0, 0, 0, 0};
                 switch (code) {
                     case 3: col = rdp->prim_color; break;
-                    case 4: col = {p.r, p.g, p.b, p.a}; break;
+                    case 4: kind = 1; break;
                     case 5: col = rdp->env_color; break;
                     case 6: col.a = rdp->prim_lod_fraction; break;
                     case 10: col.r = col.g = col.b = rdp->prim_color.a; break;
-                    case 11: col.r = col.g = col.b = p.a; break;
+                    case 11: kind = kk == 0 ? 2 : 0; break;  // only r, g and b are defined
                     case 12: col.r = col.g = col.b = rdp->env_color.a; break;
                     case 13: col = {lod, lod, lod, lod}; break;
                     case 14: col.r = col.g = col.b = rdp->prim_lod_fraction; break;
@@ -683,12 +699,66 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
                         col.g = std::min<uint8_t>(col.g, 248);
                         col.b = std::min<uint8_t>(col.b, 248);
                     }
-                    *out++ = col.r / 255.0f;
-                    *out++ = col.g / 255.0f;
-                    *out++ = col.b / 255.0f;
+                    inputFloats[j][0][0] = kUnitByte[col.r];
+                    inputFloats[j][0][1] = kUnitByte[col.g];
+                    inputFloats[j][0][2] = kUnitByte[col.b];
+                } else if (kind == 1 && vertexAlphaIsOne) {
+                    kind = 0;
+                    inputFloats[j][1][0] = 1.0f;
                 } else {
-                    *out++ = (code == 4 && fogOn && !fogFromColor && fogSel != 2) ? 1.0f : col.a / 255.0f;
+                    inputFloats[j][1][0] = kUnitByte[col.a];
                 }
+                inputKind[j][kk] = kind;
+            }
+        }
+    }
+    float* out = vertex_buffer.get() + vertex_buffer_floats;
+    for (int k = 0; k < 3; k++) {
+        const LoadedVertex& p = *v[k];
+        *out++ = p.x;
+        *out++ = cc.upsideDown ? -p.y : p.y;
+        *out++ = cc.depthZeroToOne ? (p.z + p.w) * 0.5f : p.z;
+        *out++ = p.w;
+        for (const UnitCoords& c : uc) {
+            if (!c.on) continue;
+            float u = p.u * c.shiftS - c.uls;
+            float t = p.v * c.shiftT - c.ult;
+            if (c.target) {
+                u += c.column;
+                t += c.row;
+            }
+            if (c.half) {
+                u += 0.5f;
+                t += 0.5f;
+            }
+            *out++ = u / c.width;
+            *out++ = t / c.height;
+            if (c.emitS) *out++ = c.clampS;
+            if (c.emitT) *out++ = c.clampT;
+        }
+        if (fogOn) {
+            *out++ = fogFloats[0];
+            *out++ = fogFloats[1];
+            *out++ = fogFloats[2];
+            *out++ = fogFromVertex ? kUnitByte[p.a] : fogFloats[3];
+        }
+        if (rdp->grayscale) {
+            std::memcpy(out, grayFloats, sizeof grayFloats);
+            out += 4;
+        }
+        for (int j = 0; j < inputs; j++) {
+            switch (inputKind[j][0]) {
+                case 1:
+                    out[0] = kUnitByte[p.r];
+                    out[1] = kUnitByte[p.g];
+                    out[2] = kUnitByte[p.b];
+                    break;
+                case 2: out[0] = out[1] = out[2] = kUnitByte[p.a]; break;
+                default: std::memcpy(out, inputFloats[j][0], 3 * sizeof(float)); break;
+            }
+            out += 3;
+            if (channels == 2) {
+                *out++ = inputKind[j][1] == 1 ? kUnitByte[p.a] : inputFloats[j][1][0];
             }
         }
     }

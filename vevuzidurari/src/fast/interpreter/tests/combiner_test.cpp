@@ -198,10 +198,13 @@ TEST_F(InterpreterTest, CombinerCacheAndProgramChoice) {
 }
 
 TEST_F(InterpreterTest, CurrentOptionWordUsesTheStateAndTheApiName) {
-    rdp().other_mode_h = 1u << 20 | 0x40;
-    rdp().other_mode_l = 0xC184000;
-    rdp().color_image = {0, 0, 2, 320};
-    rdp().grayscale = true;
+    auto state = [&] {
+        rdp().other_mode_h = 1u << 20 | 0x40;
+        rdp().other_mode_l = 0xC184000;
+        rdp().color_image = {0, 0, 2, 320};
+        rdp().grayscale = true;
+    };
+    state();
     interp->shader_stack.push_back(7);
     OptionWord w = interp->CurrentOptionWord();
     EXPECT_NE(w.options & SHADER_OPT_GRAYSCALE, 0u);
@@ -209,7 +212,11 @@ TEST_F(InterpreterTest, CurrentOptionWordUsesTheStateAndTheApiName) {
     EXPECT_EQ(w.options & SHADER_OPT_RGBA16_BLEND_STORE, 0u);  // a pushed shader
     interp->shader_stack.clear();
     EXPECT_EQ(interp->CurrentOptionWord().options & SHADER_OPT_RGBA16_BLEND_STORE, 0u);  // not OpenGL
+    // The API's name is asked once, when the interpreter starts on it.
     api.name = "OpenGL";
+    EXPECT_EQ(interp->CurrentOptionWord().options & SHADER_OPT_RGBA16_BLEND_STORE, 0u);
+    interp->Init(&window, &api, "Game", false, 640, 480, 0, 0);
+    state();
     EXPECT_NE(interp->CurrentOptionWord().options & SHADER_OPT_RGBA16_BLEND_STORE, 0u);
     ScopedEnv off("PORT_NO_RGBA16_BLEND_STORE", "1");
     EXPECT_EQ(interp->CurrentOptionWord().options & SHADER_OPT_RGBA16_BLEND_STORE, 0u);
