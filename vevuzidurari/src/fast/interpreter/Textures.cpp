@@ -12,6 +12,10 @@
 
 #include <xxhash.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "InterpreterInternal.h"
 #include "fast/Texture.h"
 #include "vev/resource/ResourceManager.h"
@@ -84,6 +88,45 @@ inline void Rgba16ToRgba8(uint16_t c, uint8_t* out) {
     out[2] = kFiveToEight[(c >> 1) & 0x1F];
     out[3] = (c & 1) ? 255 : 0;
 }
+
+// A row of big-endian RGBA16 texels to RGBA8, eight at a time where the processor allows.
+// v * 255 / 31 = 8v + 7v / 31, and for 7v <= 217 the quotient is (7v * 2115) >> 16 exactly.
+void Rgba16RowToRgba8(const uint8_t* in, uint8_t* out, uint32_t w) {
+    uint32_t x = 0;
+#if defined(__SSE2__)
+    const __m128i five = _mm_set1_epi16(0x1F), one = _mm_set1_epi16(1), byte = _mm_set1_epi16(0xFF);
+    const __m128i reciprocal = _mm_set1_epi16(2115);
+    auto expand = [&](__m128i v) {
+        const __m128i eight = _mm_slli_epi16(v, 3);
+        return _mm_add_epi16(eight, _mm_mulhi_epu16(_mm_sub_epi16(eight, v), reciprocal));
+    };
+    for (; x + 8 <= w; x += 8) {
+        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * x));
+        c = _mm_or_si128(_mm_slli_epi16(c, 8), _mm_srli_epi16(c, 8));
+        const __m128i r = expand(_mm_and_si128(_mm_srli_epi16(c, 11), five));
+        const __m128i g = expand(_mm_and_si128(_mm_srli_epi16(c, 6), five));
+        const __m128i b = expand(_mm_and_si128(_mm_srli_epi16(c, 1), five));
+        const __m128i a = _mm_and_si128(_mm_sub_epi16(_mm_setzero_si128(), _mm_and_si128(c, one)), byte);
+        const __m128i rg = _mm_or_si128(r, _mm_slli_epi16(g, 8));
+        const __m128i ba = _mm_or_si128(b, _mm_slli_epi16(a, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_unpacklo_epi16(rg, ba));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x + 16), _mm_unpackhi_epi16(rg, ba));
+    }
+#endif
+    for (; x < w; x++) Rgba16ToRgba8(Be16(in + 2 * x), out + 4 * x);
+}
+
+// x / k for the sums of up to eight bytes and k from 1 to 8, as (x * kNeighbourReciprocal[k]) >> 16.
+constexpr uint32_t kNeighbourReciprocal[9] = {0, 65536, 32768, 21846, 16384, 13108, 10923, 9363, 8192};
+constexpr bool ReciprocalsAreExact() {
+    for (uint32_t k = 1; k <= 8; k++) {
+        for (uint32_t x = 0; x <= 8 * 255; x++) {
+            if ((x * kNeighbourReciprocal[k]) >> 16 != x / k) return false;
+        }
+    }
+    return true;
+}
+static_assert(ReciprocalsAreExact());
 
 std::vector<uint8_t> gBleedScratch;
 
@@ -561,12 +604,13 @@ void gfx_alpha_bleed(uint8_t* texels, uint32_t w, uint32_t h) {
             const size_t i = static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4;
             if (c[i + 3] != 0) continue;
             uint32_t r = 0, g = 0, b = 0, k = 0;
+            // Without a branch: whether a neighbour is transparent follows no pattern.
             auto add = [&](size_t j) {
-                if (c[j + 3] == 0) return;
-                r += c[j];
-                g += c[j + 1];
-                b += c[j + 2];
-                k++;
+                const uint32_t m = c[j + 3] != 0 ? 1u : 0u;
+                r += c[j] * m;
+                g += c[j + 1] * m;
+                b += c[j + 2] * m;
+                k += m;
             };
             if (innerRow && x > 0 && x + 1 < w) {
                 // All eight neighbours lie inside the image.
@@ -584,9 +628,10 @@ void gfx_alpha_bleed(uint8_t* texels, uint32_t w, uint32_t h) {
                 }
             }
             if (k != 0) {
-                texels[i] = static_cast<uint8_t>(r / k);
-                texels[i + 1] = static_cast<uint8_t>(g / k);
-                texels[i + 2] = static_cast<uint8_t>(b / k);
+                const uint32_t q = kNeighbourReciprocal[k];
+                texels[i] = static_cast<uint8_t>((r * q) >> 16);
+                texels[i + 1] = static_cast<uint8_t>((g * q) >> 16);
+                texels[i + 2] = static_cast<uint8_t>((b * q) >> 16);
             }
         }
     }
@@ -951,9 +996,7 @@ void Interpreter::ImportFromSlot(const TileDescriptor& tile, const TmemSlot& slo
     auto nibble = [](const uint8_t* row, uint32_t x) { return static_cast<uint8_t>((row[x / 2] >> ((x & 1) ? 0 : 4)) & 0xF); };
     switch (kind) {
         case kRgba16:
-            eachRow([&](const uint8_t* row, uint8_t* o) {
-                for (uint32_t x = 0; x < W; x++, o += 4) Rgba16ToRgba8(Be16(row + x * 2), o);
-            });
+            eachRow([&](const uint8_t* row, uint8_t* o) { Rgba16RowToRgba8(row, o, W); });
             break;
         case kRgba32:
             eachRow([&](const uint8_t* row, uint8_t* o) { std::memcpy(o, row, static_cast<size_t>(W) * 4); });

@@ -266,6 +266,35 @@ TEST_F(TextureTest, FormatEdgeValues) {
     }
 }
 
+TEST_F(TextureTest, EveryRgba16ValueConverts) {
+    // All 65,536 values in a 256 x 256 texture (a width the eight-at-a-time rows divide, and a
+    // 253-texel-wide crop of it that they do not).
+    std::vector<uint16_t> values(65536);
+    for (uint32_t i = 0; i < 65536; i++) values[i] = static_cast<uint16_t>(i * 40503u);  // every value once
+    const std::vector<uint8_t> texels = Be16(values);
+    for (uint32_t width : {256u, 253u}) {
+        Image(kRgba, kSiz16, 256, texels.data());
+        interp->SetTile(0, kRgba, kSiz16, width * 2 / 8, 0, 0, 2, 0, 0, 2, 0, 0);
+        interp->LoadTile(0, 0, 0, (width - 1) * 4, 255 * 4);
+        interp->SetTileSize(0, 0, 0, static_cast<uint16_t>((width - 1) * 4), 255 * 4);
+        interp->ImportTexture(0, 0, false);
+        ASSERT_FALSE(api.uploads.empty());
+        const auto& u = api.uploads.back();
+        ASSERT_EQ(u.width, width);
+        ASSERT_EQ(u.height, 256u);
+        size_t wrong = 0;
+        for (uint32_t y = 0; y < 256; y++) {
+            for (uint32_t x = 0; x < u.width; x++) {
+                const uint16_t c = values[y * 256 + x];
+                const uint8_t* p = u.rgba.data() + (static_cast<size_t>(y) * u.width + x) * 4;
+                wrong += p[0] != ((c >> 11) & 31) * 255 / 31 || p[1] != ((c >> 6) & 31) * 255 / 31 ||
+                         p[2] != ((c >> 1) & 31) * 255 / 31 || p[3] != ((c & 1) ? 255 : 0);
+            }
+        }
+        EXPECT_EQ(wrong, 0u) << width;
+    }
+}
+
 TEST_F(TextureTest, Ci4WithoutTlutIsIntensityOfPaletteAndIndex) {
     std::vector<uint8_t> texels(32, 0x3A);
     Image(kCi, kSiz4, 16, texels.data());
