@@ -128,7 +128,7 @@ constexpr bool ReciprocalsAreExact() {
 }
 static_assert(ReciprocalsAreExact());
 
-std::vector<uint8_t> gBleedScratch;
+std::vector<uint64_t> gBleedSums;
 
 // A load may read up to 1 MiB from the texture image: pending read-backs over that are stored
 // first.
@@ -591,48 +591,68 @@ void gfx_alpha_bleed(uint8_t* texels, uint32_t w, uint32_t h) {
     if (transparent == 0) {
         return;  // nothing to colour
     }
-    const size_t n = count * 4;
-    if (gBleedScratch.size() < n) {
-        gBleedScratch.resize(std::max(gBleedScratch.size() * 2, n));
+    // Each texel as four 16-bit fields {r, g, b, 1}, all 0 when it is transparent: the sum of
+    // eight neighbours is then one sum per texel, with the count of opaque ones on top (no field
+    // can carry into the next, 8 x 255 < 2^16).
+    if (gBleedSums.size() < count) {
+        gBleedSums.resize(std::max(gBleedSums.size() * 2, count));
     }
-    std::memcpy(gBleedScratch.data(), texels, n);
-    const uint8_t* c = gBleedScratch.data();
-    const size_t stride = static_cast<size_t>(w) * 4;
+    uint64_t* sums = gBleedSums.data();
+    for (size_t i = 0; i < count; i++) {
+        const uint8_t* t = texels + i * 4;
+        const uint64_t opaque = t[3] != 0 ? ~0ull : 0;
+        sums[i] = (t[0] | static_cast<uint64_t>(t[1]) << 16 | static_cast<uint64_t>(t[2]) << 32 | 1ull << 48) & opaque;
+    }
+    auto colour = [&](size_t i, uint64_t sum) {
+        const uint32_t k = static_cast<uint32_t>(sum >> 48);
+        const uint32_t q = kNeighbourReciprocal[k];
+        uint8_t* t = texels + i * 4;
+        t[0] = static_cast<uint8_t>(((sum & 0xFFFF) * q) >> 16);
+        t[1] = static_cast<uint8_t>((((sum >> 16) & 0xFFFF) * q) >> 16);
+        t[2] = static_cast<uint8_t>((((sum >> 32) & 0xFFFF) * q) >> 16);
+    };
     for (uint32_t y = 0; y < h; y++) {
         const bool innerRow = y > 0 && y + 1 < h;
+        if (innerRow && w > 2) {
+            // Inside the image every texel has eight neighbours; the sums are taken for all of
+            // them and kept only for transparent texels with an opaque neighbour, without a
+            // branch on the texels' alpha.
+            const size_t row = static_cast<size_t>(y) * w;
+            for (uint32_t x = 1; x + 1 < w; x++) {
+                const size_t i = row + x;
+                const uint64_t* above = sums + i - w;
+                const uint64_t* below = sums + i + w;
+                const uint64_t sum =
+                    above[-1] + above[0] + above[1] + sums[i - 1] + sums[i + 1] + below[-1] + below[0] + below[1];
+                const uint32_t k = static_cast<uint32_t>(sum >> 48);
+                const uint32_t q = kNeighbourReciprocal[k];
+                uint8_t* t = texels + i * 4;
+                const bool keep = t[3] != 0 || k == 0;
+                const uint8_t r = static_cast<uint8_t>(((sum & 0xFFFF) * q) >> 16);
+                const uint8_t g = static_cast<uint8_t>((((sum >> 16) & 0xFFFF) * q) >> 16);
+                const uint8_t b = static_cast<uint8_t>((((sum >> 32) & 0xFFFF) * q) >> 16);
+                t[0] = keep ? t[0] : r;
+                t[1] = keep ? t[1] : g;
+                t[2] = keep ? t[2] : b;
+            }
+        }
         for (uint32_t x = 0; x < w; x++) {
-            const size_t i = static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4;
-            if (c[i + 3] != 0) continue;
-            uint32_t r = 0, g = 0, b = 0, k = 0;
-            // Without a branch: whether a neighbour is transparent follows no pattern.
-            auto add = [&](size_t j) {
-                const uint32_t m = c[j + 3] != 0 ? 1u : 0u;
-                r += c[j] * m;
-                g += c[j + 1] * m;
-                b += c[j + 2] * m;
-                k += m;
-            };
-            if (innerRow && x > 0 && x + 1 < w) {
-                // All eight neighbours lie inside the image.
-                add(i - stride - 4), add(i - stride), add(i - stride + 4);
-                add(i - 4), add(i + 4);
-                add(i + stride - 4), add(i + stride), add(i + stride + 4);
-            } else {
-                for (int dy = -1; dy <= 1; dy++) {
-                    for (int dx = -1; dx <= 1; dx++) {
-                        if (dx == 0 && dy == 0) continue;
-                        const int64_t nx = static_cast<int64_t>(x) + dx, ny = static_cast<int64_t>(y) + dy;
-                        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                        add(static_cast<size_t>(ny) * stride + static_cast<size_t>(nx) * 4);
-                    }
+            if (innerRow && w > 2 && x == 1) {
+                x = w - 2;  // the inside of the row is done
+                continue;
+            }
+            const size_t i = static_cast<size_t>(y) * w + x;
+            if (texels[i * 4 + 3] != 0) continue;
+            uint64_t sum = 0;
+            for (int dy = -1; dy <= 1; dy++) {
+                for (int dx = -1; dx <= 1; dx++) {
+                    if (dx == 0 && dy == 0) continue;
+                    const int64_t nx = static_cast<int64_t>(x) + dx, ny = static_cast<int64_t>(y) + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    sum += sums[static_cast<size_t>(ny) * w + static_cast<size_t>(nx)];
                 }
             }
-            if (k != 0) {
-                const uint32_t q = kNeighbourReciprocal[k];
-                texels[i] = static_cast<uint8_t>((r * q) >> 16);
-                texels[i + 1] = static_cast<uint8_t>((g * q) >> 16);
-                texels[i + 2] = static_cast<uint8_t>((b * q) >> 16);
-            }
+            if ((sum >> 48) != 0) colour(i, sum);
         }
     }
 }

@@ -384,6 +384,21 @@ TEST_F(TextureTest, AlphaBleed) {
     uint8_t lone[] = {9, 8, 7, 0, 1, 1, 1, 0};
     gfx_alpha_bleed(lone, 2, 1);
     EXPECT_EQ(lone[0], 9);
+    // 4 x 3, the two inner texels transparent: each averages its opaque neighbours (the other
+    // inner one does not count); an opaque texel keeps its colour.
+    std::vector<uint8_t> grid(4 * 3 * 4);
+    for (int i = 0; i < 12; i++) {
+        grid[i * 4] = static_cast<uint8_t>(10 * i), grid[i * 4 + 1] = 7, grid[i * 4 + 2] = static_cast<uint8_t>(i), grid[i * 4 + 3] = 255;
+    }
+    grid[5 * 4 + 3] = grid[6 * 4 + 3] = 0;
+    gfx_alpha_bleed(grid.data(), 4, 3);
+    // Texel 5's opaque neighbours: 0, 1, 2, 4, 8, 9, 10; texel 6's: 1, 2, 3, 7, 9, 10, 11.
+    EXPECT_EQ(grid[5 * 4], (0 + 10 + 20 + 40 + 80 + 90 + 100) / 7);
+    EXPECT_EQ(grid[5 * 4 + 2], (0 + 1 + 2 + 4 + 8 + 9 + 10) / 7);
+    EXPECT_EQ(grid[6 * 4], (10 + 20 + 30 + 70 + 90 + 100 + 110) / 7);
+    EXPECT_EQ(grid[6 * 4 + 1], 7);
+    EXPECT_EQ(grid[6 * 4 + 3], 0);
+    EXPECT_EQ(grid[4 * 4], 40);
 }
 
 TEST_F(TextureTest, ImportNeverReadsPastTheLoadedBytes) {
