@@ -73,9 +73,80 @@ bool SamplesTexture(uint64_t cm, bool twoCycle) {
 
 }  // namespace
 
-static bool ScalesAreOneSlot(const TmemSlot& s) {
-    return s.info.h_byte_scale == 1.0f && s.info.v_pixel_scale == 1.0f;
+namespace {
+
+// What a texture unit's size and clamping are made from, and what they are.
+struct UnitSizeKey {
+    TileDescriptor tile;
+    uint32_t line, size, full, orig;  // the tile's TMEM slot
+    float hScale, vScale;             // the unit's slot
+    float rttWidth, rttHeight;
+    bool rtt, linear;
+};
+struct UnitSize {
+    float width, height;  // what the coordinates are divided by
+    uint32_t tw, th;      // the tile's size in texels
+    uint32_t tm;          // clamp bits of the unit (1 s, 2 t)
+    uint8_t cms, cmt;     // the sampler's, without the clamps done in the program
+    uint64_t precision;   // the two coordinate precision codes, s then t
+};
+struct UnitSizeMemo {
+    UnitSizeKey key;
+    UnitSize size;
+    bool valid = false;
+};
+UnitSizeMemo gUnitSizes[2];
+
+UnitSize UnitSizeOf(const UnitSizeKey& k) {
+    const TileDescriptor& tile = k.tile;
+    uint32_t line, total;
+    if (k.line != 0 && (k.line != k.size || k.full != k.line)) {
+        total = k.size;
+        line = k.line;
+    } else {
+        line = tile.siz == 3 ? tile.line_size_bytes * 2 : tile.line_size_bytes;
+        total = k.orig;
+    }
+    line = std::max(line, 1u);
+    uint32_t height = total / line;
+    uint32_t width = tile.siz == 0 ? line * 2 : tile.siz == 1 ? line : tile.siz == 2 ? line / 2 : line / 4;
+    const uint32_t tw = tile.uls < tile.lrs ? static_cast<uint32_t>(Nearest((tile.lrs - tile.uls + 4) * 0.25)) : 0;
+    const uint32_t th = tile.ult < tile.lrt ? static_cast<uint32_t>(Nearest((tile.lrt - tile.ult + 4) * 0.25)) : 0;
+    const uint64_t wh = static_cast<uint64_t>(width) * height, tt = static_cast<uint64_t>(tw) * th;
+    const bool fits = tt == 0 || wh <= tt || 8 * wh >= 13 * tt;
+    const bool fitsS = ((tile.cms & 2) || tile.masks == 0) ? fits : (fits || (1u << tile.masks) >= tw);
+    const bool fitsT = ((tile.cmt & 2) || tile.maskt == 0) ? fits : (fits || (1u << tile.maskt) >= th);
+    if (tile.masks != 0 && (1u << tile.masks) >= tw) width = std::min(width, 1u << tile.masks);
+    if (tile.maskt != 0 && (1u << tile.maskt) >= th) height = std::min(height, 1u << tile.maskt);
+    const bool unit = k.hScale == 1.0f && k.vScale == 1.0f;
+    if (!(unit && !(tile.cms & 2) && fitsS) && tw != 0) width = std::min(width, tw);
+    if (!(unit && !(tile.cmt & 2) && fitsT) && th != 0) height = std::min(height, th);
+    UnitSize out{};
+    out.cms = tile.cms;
+    out.cmt = tile.cmt;
+    if ((out.cms & 2) && ((out.cms & 1) || tw != width)) {
+        out.tm |= 1u;
+        out.cms &= ~2;
+    }
+    if ((out.cmt & 2) && ((out.cmt & 1) || th != height)) {
+        out.tm |= 2u;
+        out.cmt &= ~2;
+    }
+    out.width = static_cast<float>(std::max(width, 1u));
+    out.height = static_cast<float>(std::max(height, 1u));
+    if (k.rtt) {
+        out.width = k.rttWidth;
+        out.height = k.rttHeight;
+    }
+    out.tw = tw;
+    out.th = th;
+    const uint64_t cs = TexCoordPrecisionCode(k.linear, tile.shifts, tile.uls);
+    const uint64_t ct = TexCoordPrecisionCode(k.linear, tile.shiftt, tile.ult);
+    out.precision = cs | ct << 5;
+    return out;
 }
+
+}  // namespace
 
 uint8_t Interpreter::CappedColorSource(uint64_t options) const {
     const uint32_t l = rdp->other_mode_l;
@@ -483,7 +554,7 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
     // 10. Texture units.
     const bool linear = (rdp->other_mode_h & 0x3000) != 0;
     uint32_t tm = 0;
-    struct UnitSize {
+    struct {
         float width = 1, height = 1;
         uint32_t tw = 0, th = 0;
         int tile = 0;
@@ -524,38 +595,33 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
             }
             rdp->textures_changed[i] = false;
         }
-        const TmemSlot& s = rdp->loaded_texture[tile.tmem_index];
-        uint32_t line, total;
-        if (s.line_size_bytes != 0 && (s.line_size_bytes != s.size_bytes || s.full_image_line_size_bytes != s.line_size_bytes)) {
-            total = s.size_bytes;
-            line = s.line_size_bytes;
-        } else {
-            line = tile.siz == 3 ? tile.line_size_bytes * 2 : tile.line_size_bytes;
-            total = s.orig_size_bytes;
+        // The texture's size and clamping follow from the tile, the slot and the filter alone:
+        // worked out again only when one of them changed since the unit's last triangle.
+        UnitSizeKey key;
+        std::memset(&key, 0, sizeof key);
+        {
+            const TmemSlot& s = rdp->loaded_texture[tile.tmem_index];
+            std::memcpy(&key.tile, &tile, sizeof tile);
+            key.line = s.line_size_bytes;
+            key.size = s.size_bytes;
+            key.full = s.full_image_line_size_bytes;
+            key.orig = s.orig_size_bytes;
+            key.hScale = rdp->loaded_texture[i].info.h_byte_scale;
+            key.vScale = rdp->loaded_texture[i].info.v_pixel_scale;
+            key.rttWidth = rtt_sample[i].width;
+            key.rttHeight = rtt_sample[i].height;
+            key.rtt = rtt_sample[i].active;
+            key.linear = linear;
         }
-        line = std::max(line, 1u);
-        uint32_t height = total / line;
-        uint32_t width = tile.siz == 0 ? line * 2 : tile.siz == 1 ? line : tile.siz == 2 ? line / 2 : line / 4;
-        const uint32_t tw = tile.uls < tile.lrs ? static_cast<uint32_t>(Nearest((tile.lrs - tile.uls + 4) * 0.25)) : 0;
-        const uint32_t th = tile.ult < tile.lrt ? static_cast<uint32_t>(Nearest((tile.lrt - tile.ult + 4) * 0.25)) : 0;
-        const uint64_t wh = static_cast<uint64_t>(width) * height, tt = static_cast<uint64_t>(tw) * th;
-        const bool fits = tt == 0 || wh <= tt || 8 * wh >= 13 * tt;
-        const bool fitsS = ((tile.cms & 2) || tile.masks == 0) ? fits : (fits || (1u << tile.masks) >= tw);
-        const bool fitsT = ((tile.cmt & 2) || tile.maskt == 0) ? fits : (fits || (1u << tile.maskt) >= th);
-        if (tile.masks != 0 && (1u << tile.masks) >= tw) width = std::min(width, 1u << tile.masks);
-        if (tile.maskt != 0 && (1u << tile.maskt) >= th) height = std::min(height, 1u << tile.maskt);
-        const bool unit = ScalesAreOneSlot(rdp->loaded_texture[i]);
-        if (!(unit && !(tile.cms & 2) && fitsS) && tw != 0) width = std::min(width, tw);
-        if (!(unit && !(tile.cmt & 2) && fitsT) && th != 0) height = std::min(height, th);
-        uint8_t cms = tile.cms, cmt = tile.cmt;
-        if ((cms & 2) && ((cms & 1) || tw != width)) {
-            tm |= 1u << (2 * i);
-            cms &= ~2;
+        UnitSizeMemo& memo = gUnitSizes[i];
+        if (!memo.valid || std::memcmp(&memo.key, &key, sizeof key) != 0) {
+            memo.key = key;
+            memo.valid = true;
+            memo.size = UnitSizeOf(key);
         }
-        if ((cmt & 2) && ((cmt & 1) || th != height)) {
-            tm |= 2u << (2 * i);
-            cmt &= ~2;
-        }
+        const UnitSize& size = memo.size;
+        tm |= size.tm << (2 * i);
+        const uint8_t cms = size.cms, cmt = size.cmt;
         auto& rs = rendering_state.textures[i];
         if (rs.linear != linear || rs.cms != cms || rs.cmt != cmt || rs.entry == nullptr) {
             Flush();
@@ -567,18 +633,11 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
             rs.entry = rendering_state.current_entry[i] != nullptr ? static_cast<const void*>(rendering_state.current_entry[i])
                                                                    : static_cast<const void*>(&rs);
         }
-        units[i].width = static_cast<float>(std::max(width, 1u));
-        units[i].height = static_cast<float>(std::max(height, 1u));
-        if (rtt_sample[i].active) {
-            units[i].width = rtt_sample[i].width;
-            units[i].height = rtt_sample[i].height;
-        }
-        units[i].tw = tw;
-        units[i].th = th;
-        const uint64_t cs = TexCoordPrecisionCode(linear, tile.shifts, tile.uls);
-        const uint64_t ct = TexCoordPrecisionCode(linear, tile.shiftt, tile.ult);
-        precision |= cs << (SHADER_OPT_TEX_COORD_PRECISION_SHIFT + (2 * i) * 5);
-        precision |= ct << (SHADER_OPT_TEX_COORD_PRECISION_SHIFT + (2 * i + 1) * 5);
+        units[i].width = size.width;
+        units[i].height = size.height;
+        units[i].tw = size.tw;
+        units[i].th = size.th;
+        precision |= size.precision << (SHADER_OPT_TEX_COORD_PRECISION_SHIFT + (2 * i) * 5);
     }
     if (precision != 0) {
         comb = LookupColorCombiner({ow.combine_mode, ow.options | precision, 0});
