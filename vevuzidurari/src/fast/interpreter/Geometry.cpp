@@ -273,6 +273,45 @@ void Interpreter::LoadVertices(int32_t n, int32_t firstSlot, uintptr_t address) 
 
     const uint8_t* src = reinterpret_cast<const uint8_t*>(address);
     LoadedVertex* out = &r.vertices[firstSlot];
+#if defined(__SSE2__)
+    const __m128 mpRow[4] = {_mm_loadu_ps(mp[0]), _mm_loadu_ps(mp[1]), _mm_loadu_ps(mp[2]), _mm_loadu_ps(mp[3])};
+    // With directional lights only, four vertices are lit side by side: each lane takes the
+    // steps one vertex takes below, in the same order.
+    float litColour[kGameVertexSlots][3];
+    bool preLit = false;
+    if (lighting) {
+        bool point = false;
+        for (int l = 0; l < directional; l++) point |= lights[l].point;
+        preLit = !point;
+    }
+    if (preLit) {
+        const __m128 zero = _mm_setzero_ps(), divisor = _mm_set1_ps(127.0f), top = _mm_set1_ps(255.0f);
+        for (int32_t first = 0; first < n; first += 4) {
+            alignas(16) float normal[3][4];
+            for (int k = 0; k < 4; k++) {
+                const uint8_t* cn = src + 16 * static_cast<size_t>(std::min(first + k, n - 1)) + 12;
+                for (int c = 0; c < 3; c++) normal[c][k] = static_cast<int8_t>(cn[c]);
+            }
+            const __m128 nx = _mm_load_ps(normal[0]), ny = _mm_load_ps(normal[1]), nz = _mm_load_ps(normal[2]);
+            __m128 sum[3] = {_mm_set1_ps(ambient[0]), _mm_set1_ps(ambient[1]), _mm_set1_ps(ambient[2])};
+            for (int l = 0; l < directional; l++) {
+                const LocalLight& light = lights[l];
+                const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, _mm_set1_ps(light.coeff[0])),
+                                                         _mm_mul_ps(ny, _mm_set1_ps(light.coeff[1]))),
+                                              _mm_mul_ps(nz, _mm_set1_ps(light.coeff[2])));
+                const __m128 in = _mm_max_ps(_mm_div_ps(dot, divisor), zero);
+                for (int c = 0; c < 3; c++) {
+                    sum[c] = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(light.col[c]), in), sum[c])));
+                }
+            }
+            alignas(16) float rgb[3][4];
+            for (int c = 0; c < 3; c++) _mm_store_ps(rgb[c], _mm_min_ps(sum[c], top));
+            for (int k = 0; k < 4 && first + k < n; k++) {
+                for (int c = 0; c < 3; c++) litColour[first + k][c] = rgb[c][k];
+            }
+        }
+    }
+#endif
     for (int32_t i = 0; i < n; i++, src += 16) {
         int16_t pos[3], st[2];
         std::memcpy(pos, src, 6);
@@ -281,10 +320,21 @@ void Interpreter::LoadVertices(int32_t n, int32_t firstSlot, uintptr_t address) 
         LoadedVertex& d = out[i];
 
         const float px = pos[0], py = pos[1], pz = pos[2];
+#if defined(__SSE2__)
+        // The four sums side by side, each in the same order as written out below.
+        float transformed[4];
+        _mm_storeu_ps(transformed, _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(px), mpRow[0]),
+                                                            _mm_mul_ps(_mm_set1_ps(py), mpRow[1])),
+                                                 _mm_mul_ps(_mm_set1_ps(pz), mpRow[2])),
+                                      mpRow[3]));
+        float x = transformed[0];
+        const float y = transformed[1], z = transformed[2], w = transformed[3];
+#else
         float x = ((px * mp[0][0] + py * mp[1][0]) + pz * mp[2][0]) + mp[3][0];
         const float y = ((px * mp[0][1] + py * mp[1][1]) + pz * mp[2][1]) + mp[3][1];
         const float z = ((px * mp[0][2] + py * mp[1][2]) + pz * mp[2][2]) + mp[3][2];
         const float w = ((px * mp[0][3] + py * mp[1][3]) + pz * mp[2][3]) + mp[3][3];
+#endif
 
         if (orthoProjection) {
             d.ortho = w > 0 ? 1 : 0;
@@ -300,57 +350,66 @@ void Interpreter::LoadVertices(int32_t n, int32_t firstSlot, uintptr_t address) 
 
         if (lighting) {
             const float nx = static_cast<int8_t>(cn[0]), ny = static_cast<int8_t>(cn[1]), nz = static_cast<int8_t>(cn[2]);
-            float e[3] = {0, 0, 0};
-            if (positional) {
-                for (int k = 0; k < 3; k++) {
-                    e[k] = ((px * mv[0][k] + py * mv[1][k]) + pz * mv[2][k]) + mv[3][k];
-                }
-            }
 #if defined(__SSE2__)
-            __m128 sum = _mm_setr_ps(ambient[0], ambient[1], ambient[2], 0.0f);
-#else
-            float cr = ambient[0], cg = ambient[1], cb = ambient[2];
+            if (preLit) {
+                d.r = static_cast<uint8_t>(litColour[i][0]);
+                d.g = static_cast<uint8_t>(litColour[i][1]);
+                d.b = static_cast<uint8_t>(litColour[i][2]);
+            } else
 #endif
-            for (int l = 0; l < directional; l++) {
-                const LocalLight& light = lights[l];
-                float intensity;
-                if (light.point) {
-                    const float dx = light.pos[0] - e[0], dy = light.pos[1] - e[1], dz = light.pos[2] - e[2];
-                    const float dist2 = dx * dx + dy * dy + 2 * dz * dz;
-                    float k[3];
-                    for (int row = 0; row < 3; row++) {
-                        const float kk = ((mv[row][0] * dx + mv[row][1] * dy) + mv[row][2] * dz) * 4 / dist2;
-                        k[row] = kk < -1.0f ? -1.0f : kk > 1.0f ? 1.0f : kk;
+            {
+                float e[3] = {0, 0, 0};
+                if (positional) {
+                    for (int k = 0; k < 3; k++) {
+                        e[k] = ((px * mv[0][k] + py * mv[1][k]) + pz * mv[2][k]) + mv[3][k];
                     }
-                    float s = nx * k[0] + ny * k[1] + nz * k[2];
-                    s = s < -1.0f ? -1.0f : s > 1.0f ? 1.0f : s;
-                    const float dd = std::floor(std::sqrt(dist2));
-                    intensity = s / ((2 * light.kl * dd + light.kq * dd * dd / 8) / 65535 + 1);
-                } else {
-                    intensity = (nx * light.coeff[0] + ny * light.coeff[1] + nz * light.coeff[2]) / 127.0f;
                 }
-                // A light facing away (or a NaN) adds nothing: with 0 the sums stay what they were.
 #if defined(__SSE2__)
-                const __m128 in = _mm_max_ps(_mm_set1_ps(intensity), _mm_setzero_ps());
-                sum = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(light.col), in), sum)));
+                __m128 sum = _mm_setr_ps(ambient[0], ambient[1], ambient[2], 0.0f);
 #else
-                intensity = intensity > 0 ? intensity : 0.0f;
-                cr = static_cast<float>(static_cast<int32_t>(light.col[0] * intensity + cr));
-                cg = static_cast<float>(static_cast<int32_t>(light.col[1] * intensity + cg));
-                cb = static_cast<float>(static_cast<int32_t>(light.col[2] * intensity + cb));
+                float cr = ambient[0], cg = ambient[1], cb = ambient[2];
+#endif
+                for (int l = 0; l < directional; l++) {
+                    const LocalLight& light = lights[l];
+                    float intensity;
+                    if (light.point) {
+                        const float dx = light.pos[0] - e[0], dy = light.pos[1] - e[1], dz = light.pos[2] - e[2];
+                        const float dist2 = dx * dx + dy * dy + 2 * dz * dz;
+                        float k[3];
+                        for (int row = 0; row < 3; row++) {
+                            const float kk = ((mv[row][0] * dx + mv[row][1] * dy) + mv[row][2] * dz) * 4 / dist2;
+                            k[row] = kk < -1.0f ? -1.0f : kk > 1.0f ? 1.0f : kk;
+                        }
+                        float s = nx * k[0] + ny * k[1] + nz * k[2];
+                        s = s < -1.0f ? -1.0f : s > 1.0f ? 1.0f : s;
+                        const float dd = std::floor(std::sqrt(dist2));
+                        intensity = s / ((2 * light.kl * dd + light.kq * dd * dd / 8) / 65535 + 1);
+                    } else {
+                        intensity = (nx * light.coeff[0] + ny * light.coeff[1] + nz * light.coeff[2]) / 127.0f;
+                    }
+                    // A light facing away (or a NaN) adds nothing: with 0 the sums stay what they were.
+#if defined(__SSE2__)
+                    const __m128 in = _mm_max_ps(_mm_set1_ps(intensity), _mm_setzero_ps());
+                    sum = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(light.col), in), sum)));
+#else
+                    intensity = intensity > 0 ? intensity : 0.0f;
+                    cr = static_cast<float>(static_cast<int32_t>(light.col[0] * intensity + cr));
+                    cg = static_cast<float>(static_cast<int32_t>(light.col[1] * intensity + cg));
+                    cb = static_cast<float>(static_cast<int32_t>(light.col[2] * intensity + cb));
+#endif
+                }
+#if defined(__SSE2__)
+                float rgb[4];
+                _mm_storeu_ps(rgb, _mm_min_ps(sum, _mm_set1_ps(255.0f)));
+                d.r = static_cast<uint8_t>(rgb[0]);
+                d.g = static_cast<uint8_t>(rgb[1]);
+                d.b = static_cast<uint8_t>(rgb[2]);
+#else
+                d.r = static_cast<uint8_t>(cr > 255 ? 255 : cr);
+                d.g = static_cast<uint8_t>(cg > 255 ? 255 : cg);
+                d.b = static_cast<uint8_t>(cb > 255 ? 255 : cb);
 #endif
             }
-#if defined(__SSE2__)
-            float rgb[4];
-            _mm_storeu_ps(rgb, _mm_min_ps(sum, _mm_set1_ps(255.0f)));
-            d.r = static_cast<uint8_t>(rgb[0]);
-            d.g = static_cast<uint8_t>(rgb[1]);
-            d.b = static_cast<uint8_t>(rgb[2]);
-#else
-            d.r = static_cast<uint8_t>(cr > 255 ? 255 : cr);
-            d.g = static_cast<uint8_t>(cg > 255 ? 255 : cg);
-            d.b = static_cast<uint8_t>(cb > 255 ? 255 : cb);
-#endif
             if (texgen) {
                 float g0 = ((lookat[0][0] * nx + lookat[0][1] * ny) + lookat[0][2] * nz) / 127.0f;
                 float g1 = ((lookat[1][0] * nx + lookat[1][1] * ny) + lookat[1][2] * nz) / 127.0f;
