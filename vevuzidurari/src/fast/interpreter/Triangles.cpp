@@ -83,6 +83,17 @@ struct UnitSizeKey {
     float rttWidth, rttHeight;
     bool rtt, linear;
 };
+// Keys are made zeroed and compared as words.
+constexpr size_t kUnitSizeKeyWords = (sizeof(UnitSizeKey) + 7) / 8;
+union UnitSizeKeyWords {
+    UnitSizeKey key;
+    uint64_t words[kUnitSizeKeyWords];
+};
+bool SameKey(const UnitSizeKeyWords& a, const UnitSizeKeyWords& b) {
+    uint64_t diff = 0;
+    for (size_t i = 0; i < kUnitSizeKeyWords; i++) diff |= a.words[i] ^ b.words[i];
+    return diff == 0;
+}
 struct UnitSize {
     float width, height;  // what the coordinates are divided by
     uint32_t tw, th;      // the tile's size in texels
@@ -91,7 +102,7 @@ struct UnitSize {
     uint64_t precision;   // the two coordinate precision codes, s then t
 };
 struct UnitSizeMemo {
-    UnitSizeKey key;
+    UnitSizeKeyWords key;
     UnitSize size;
     bool valid = false;
 };
@@ -597,8 +608,9 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
         }
         // The texture's size and clamping follow from the tile, the slot and the filter alone:
         // worked out again only when one of them changed since the unit's last triangle.
-        UnitSizeKey key;
-        std::memset(&key, 0, sizeof key);
+        UnitSizeKeyWords words;
+        std::memset(&words, 0, sizeof words);
+        UnitSizeKey& key = words.key;
         {
             const TmemSlot& s = rdp->loaded_texture[tile.tmem_index];
             std::memcpy(&key.tile, &tile, sizeof tile);
@@ -614,8 +626,8 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
             key.linear = linear;
         }
         UnitSizeMemo& memo = gUnitSizes[i];
-        if (!memo.valid || std::memcmp(&memo.key, &key, sizeof key) != 0) {
-            memo.key = key;
+        if (!memo.valid || !SameKey(memo.key, words)) {
+            memo.key = words;
             memo.valid = true;
             memo.size = UnitSizeOf(key);
         }
@@ -700,8 +712,8 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
         c.height = units[i].height;
         c.emitS = (tm & (1u << (2 * i))) != 0;
         c.emitT = (tm & (2u << (2 * i))) != 0;
-        c.clampS = (units[i].tw - 0.5f) / units[i].width;
-        c.clampT = (units[i].th - 0.5f) / units[i].height;
+        c.clampS = c.emitS ? (units[i].tw - 0.5f) / units[i].width : 0.0f;
+        c.clampT = c.emitT ? (units[i].th - 0.5f) / units[i].height : 0.0f;
     }
     float fogFloats[4] = {};
     if (fogOn) {
