@@ -3,7 +3,11 @@
 // - the empty frame (NewFrame, EndFrame) in processor time of the main thread;
 // - one shader stage compiled by glslang against the same stage from the SPIR-V cache;
 // - a pipeline created cold against the same pipeline from the pipeline cache saved by a first run;
-// - the warm-up of the shared combiner table with 1 and with 6 workers.
+// - the warm-up of the shared combiner table with 1 and with 6 workers;
+// - the interpreter's heavy frame on Vulkan: the main thread's processor time per frame for
+//   recording and submission and the draws per frame, against the same frame on the null API;
+// - texture uploads inside a frame in MB/s, against a plain copy of the same bytes;
+// - the latency of reading back a 320 x 240 target drawn in the frame.
 // Each pair prints its ratio. Mesa's own shader cache is switched off, so "cold" is cold.
 //
 //     xvfb-run -a build/vevuzidurari/src/fast/backends/gfx_vulkan/vk_bench
@@ -15,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -22,7 +27,11 @@
 #include "VulkanState.h"
 #include "VulkanTestSupport.h"
 #include "fast/CombinerFeatures.h"
+#include "fast/Interpreter.h"
 #include "testing/CombinerCases.h"
+#include "testing/FakeWindowBackend.h"
+#include "testing/HeavyFrame.h"
+#include "testing/RenderingApiFakes.h"
 
 namespace {
 
@@ -111,6 +120,49 @@ double WarmupMs(int workers) {
     lock.unlock();
     unsetenv("PORT_SHADER_THREADS");
     return ms;
+}
+
+// The heavy frame through the interpreter: main-thread processor time per frame (and draws per
+// frame) on the API given, after a few frames that build its programs and pipelines.
+struct FrameFigures {
+    double cpuMs = 0;
+    double wallMs = 0;
+    double draws = 0;
+};
+FrameFigures HeavyFrameOn(Fast::GfxRenderingAPI& api, Fast::GfxRenderingAPIVK* vulkan, uint32_t width,
+                          uint32_t height) {
+    Testing::FakeWindowBackend window;
+    window.log.enabled = false;
+    window.width = width;
+    window.height = height;
+    Fast::Interpreter interp;
+    interp.Init(&window, &api, "Bench", false, width, height, 0, 0);
+    Testing::HeavyFrame frame;
+    auto run = [&] {
+        if (vulkan != nullptr) {
+            vulkan->NewFrame();
+        }
+        interp.BeginFrame();
+        interp.Run(frame.top.data());
+        interp.EndFrame();
+    };
+    for (int i = 0; i < 10; i++) {
+        run();
+    }
+    constexpr int kFrames = 60;
+    const int draws0 = vulkan != nullptr ? vulkan->State().stats.draws : 0;
+    const double cpu0 = ThreadCpuMs();
+    const auto start = Clock::now();
+    for (int i = 0; i < kFrames; i++) {
+        run();
+    }
+    FrameFigures f;
+    f.cpuMs = (ThreadCpuMs() - cpu0) / kFrames;
+    f.wallMs = Ms(Clock::now() - start) / kFrames;
+    // The statistics window restarts every 60 frames only with PORT_VK_STATS, which is off here.
+    f.draws = vulkan != nullptr ? static_cast<double>(vulkan->State().stats.draws - draws0) / kFrames : 0;
+    interp.Destroy();
+    return f;
 }
 
 }  // namespace
@@ -232,5 +284,82 @@ int main() {
     Line("  with 1 worker", one, "ms");
     Line("  with 6 workers", six, "ms");
     Ratio("warm-up 1 worker / 6 workers", one, six);
+
+    // The heavy frame of the interpreter on Vulkan and on the null API.
+    {
+        VkTest::AppFolder app;
+        VkTest::Harness h(640, 480);
+        h.Available();
+        if (!h.api->VulkanInit(h.window.Window())) {
+            return 1;
+        }
+        const FrameFigures vk = HeavyFrameOn(*h.api, h.api.get(), 640, 480);
+        Testing::NullRenderingAPI null;
+        const FrameFigures peer = HeavyFrameOn(null, nullptr, 640, 480);
+        std::printf("heavy frame (%.0f draws per frame on Vulkan, 640 x 480):\n", vk.draws);
+        Line("  Vulkan, main thread's processor time per frame", vk.cpuMs, "ms");
+        Line("  Vulkan, wall time per frame (lavapipe draws on its threads)", vk.wallMs, "ms");
+        Line("  null API, processor time per frame", peer.cpuMs, "ms");
+        Ratio("heavy frame Vulkan / null API (processor time)", vk.cpuMs, peer.cpuMs);
+    }
+
+    // Uploads inside a frame, and the read-back of a 320 x 240 target.
+    {
+        VkTest::AppFolder app;
+        VkTest::Harness h(160, 120);
+        h.Available();
+        h.Start();
+        Fast::GfxRenderingAPIVK& api = *h.api;
+        constexpr uint32_t kSide = 256, kCount = 64;
+        const std::vector<uint8_t> texels(kSide * kSide * 4, 0x5A);
+        std::vector<uint32_t> ids;
+        for (uint32_t i = 0; i < kCount; i++) {
+            ids.push_back(api.NewTexture());
+        }
+        double uploadMs = 0, copyMs = 0;
+        std::vector<uint8_t> plain(texels.size() * kCount);
+        constexpr int kRounds = 10;
+        for (int round = 0; round < kRounds + 1; round++) {
+            api.NewFrame();
+            api.StartFrame();
+            auto start = Clock::now();
+            for (uint32_t id : ids) {
+                api.SelectTexture(0, id);
+                api.UploadTexture(texels.data(), kSide, kSide);
+            }
+            const double ms = Ms(Clock::now() - start);
+            api.EndFrame();
+            start = Clock::now();
+            for (uint32_t i = 0; i < kCount; i++) {
+                std::memcpy(plain.data() + i * texels.size(), texels.data(), texels.size());
+            }
+            const double plainMs = Ms(Clock::now() - start);
+            if (round > 0) {  // the first round grows the staging buffers
+                uploadMs += ms;
+                copyMs += plainMs;
+            }
+        }
+        const double mb = static_cast<double>(texels.size()) * kCount * kRounds / 1048576.0;
+        Line("uploads inside a frame (64 of 256 x 256)", mb / (uploadMs / 1000.0), "MB/s");
+        Line("plain copy of the same bytes", mb / (copyMs / 1000.0), "MB/s");
+        Ratio("plain copy / uploads (MB/s)", uploadMs, copyMs);
+
+        const int target = api.CreateFramebuffer();
+        api.UpdateFramebufferParameters(target, 320, 240, 1, false, true, true, true);
+        std::vector<uint16_t> pixels(320 * 240);
+        double readMs = 0;
+        constexpr int kReads = 30;
+        for (int i = 0; i < kReads; i++) {
+            api.NewFrame();
+            api.StartFrame();
+            api.StartDrawToFramebuffer(target, 1.0f);
+            api.ClearFramebufferColor(0.2f, 0.4f, 0.6f, 1.0f);
+            const auto start = Clock::now();
+            api.ReadFramebufferPixels(target, 320, 240, pixels.data());
+            readMs += Ms(Clock::now() - start);
+            api.EndFrame();
+        }
+        Line("read-back of a 320 x 240 target drawn in the frame", readMs / kReads, "ms");
+    }
     return 0;
 }

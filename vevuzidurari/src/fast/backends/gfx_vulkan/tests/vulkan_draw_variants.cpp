@@ -141,6 +141,15 @@ struct Draws {
     Fast::VulkanState& s;
 };
 
+// vkCmdClearAttachments that counts its calls.
+PFN_vkCmdClearAttachments gRealClear = nullptr;
+int gClears = 0;
+void VKAPI_CALL CountClears(VkCommandBuffer cmd, uint32_t count, const VkClearAttachment* attachments,
+                            uint32_t rects, const VkClearRect* rect) {
+    gClears++;
+    gRealClear(cmd, count, attachments, rects, rect);
+}
+
 // The largest sample count the device offers that is not above the level (1 below 2).
 uint32_t DeviceSamples(const Fast::VulkanState& s, uint32_t level) {
     uint32_t best = 1;
@@ -259,13 +268,16 @@ TEST(VulkanFramebuffers, ParametersPicturesSamplesAndDepth) {
     EXPECT_EQ(s.textures[d.Fb(kept).mTextureId].image, image);
     EXPECT_EQ(s.stats.imageAllocations, allocations);
 
-    // 320 x 240 to 1280 x 720 keeps the picture in (160, 0)-(1120, 720), the borders black.
+    // 320 x 240 to 1280 x 720 keeps the picture in (160, 0)-(1120, 720), the borders black
+    // (PORT_NO_RESIZE_KEEP: not kept, so fresh).
+    const bool noKeep = std::getenv("PORT_NO_RESIZE_KEEP") != nullptr;
+    const bool noFreshClear = std::getenv("PORT_NO_FRESH_CLEAR") != nullptr;
     d.Begin();
     d.DrawTo(kept);
     ASSERT_TRUE(h.api->ClearFramebufferColor(1, 1, 1, 1));
     d.End();
     h.api->UpdateFramebufferParameters(kept, 1280, 720, 1, false, true, true, true);
-    EXPECT_EQ(s.freshFramebuffers.count(kept), 0u);
+    EXPECT_EQ(s.freshFramebuffers.count(kept), noKeep ? 1u : 0u);
     const auto big = d.Read(kept, 1280, 720);  // outside a frame
     struct Probe {
         int x, y;
@@ -274,7 +286,11 @@ TEST(VulkanFramebuffers, ParametersPicturesSamplesAndDepth) {
     const uint16_t white = To5551(255, 255, 255, true), black = To5551(0, 0, 0, true);
     for (const Probe& p : {Probe{159, 360, false}, Probe{160, 360, true}, Probe{1119, 360, true},
                            Probe{1120, 360, false}, Probe{640, 0, true}, Probe{640, 719, true}}) {
-        EXPECT_EQ(big[static_cast<size_t>(p.y) * 1280 + p.x], p.white ? white : black) << p.x << "," << p.y;
+        if (!noKeep) {
+            EXPECT_EQ(big[static_cast<size_t>(p.y) * 1280 + p.x], p.white ? white : black) << p.x << "," << p.y;
+        } else if (p.white) {
+            EXPECT_NE(big[static_cast<size_t>(p.y) * 1280 + p.x], white) << p.x << "," << p.y;
+        }
     }
 
     // Grown from 1 x 1, or with another sample count: not kept, cleared to opaque black at the
@@ -297,12 +313,19 @@ TEST(VulkanFramebuffers, ParametersPicturesSamplesAndDepth) {
         h.api->UpdateFramebufferParameters(id, 8, 8, c.msaa1, false, true, true, true);
         EXPECT_EQ(s.freshFramebuffers.count(id), 1u);
         d.Begin();
+        gRealClear = s.vk.vkCmdClearAttachments;
+        gClears = 0;
+        s.vk.vkCmdClearAttachments = CountClears;
         d.DrawTo(id);
+        s.vk.vkCmdClearAttachments = gRealClear;
+        EXPECT_EQ(gClears, noFreshClear ? 0 : 1);
         EXPECT_EQ(s.freshFramebuffers.count(id), 0u);
         const auto pixels = d.Read(id, 8, 8);
         d.End();
-        EXPECT_EQ(pixels[0], black);
-        EXPECT_EQ(pixels[63], black);
+        if (!noFreshClear) {
+            EXPECT_EQ(pixels[0], black);
+            EXPECT_EQ(pixels[63], black);
+        }
     }
 
     // Levels 3 and 100 give the device's counts; a multisampled target resolves into a
