@@ -1,7 +1,6 @@
 // The translation arena: chunks handed out under the translation lock, kept in generations aged
 // by frames after the caches that knew them were dropped, freed only when a conservative scan of
 // everything that may point at them finds nothing.
-#include <link.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 
 #include "port/dl/dl_internal.h"
 #include "port/runtime/rt_env.h"
+#include "vev/platform/Platform.h"
 
 using namespace dl_detail;
 
@@ -148,19 +148,6 @@ class Scan {
     uintptr_t lo_ = 0, hi_ = 0;
 };
 
-// The writable load segments of the program itself (its globals), in address order.
-int collect_writable(struct dl_phdr_info* info, size_t, void* out) {
-    auto* ranges = static_cast<std::vector<std::pair<uintptr_t, uintptr_t>>*>(out);
-    for (int i = 0; i < info->dlpi_phnum; ++i) {
-        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
-        if (ph.p_type == PT_LOAD && (ph.p_flags & PF_W) != 0 && ph.p_memsz != 0) {
-            const uintptr_t s = info->dlpi_addr + ph.p_vaddr;
-            ranges->emplace_back(s, s + ph.p_memsz);
-        }
-    }
-    return 1;  // the first object is the program
-}
-
 void visit_range(std::vector<std::pair<uintptr_t, uintptr_t>>& ranges, const void* start, size_t length) {
     if (start != nullptr && length != 0) {
         const auto s = reinterpret_cast<uintptr_t>(start);
@@ -187,7 +174,7 @@ void run_scan(std::vector<Chunk>& chunks) {
             }
         }
     }
-    dl_iterate_phdr(collect_writable, &ranges);
+    Vev::Platform::ProgramDataRanges(ranges);
     if (s.unnamed_copies != nullptr) {
         s.unnamed_copies([](const void* p, size_t n, void* c) {
             visit_range(*static_cast<std::vector<std::pair<uintptr_t, uintptr_t>>*>(c), p, n);

@@ -9,7 +9,8 @@
 //                EnvironmentHas, EnvironmentRaw, SetEnvironment, ModuleBase, CaptureStack
 //   Files        OpenFile, StreamDescriptor, WriteDescriptor, ReadAt, DescriptorSize, ReadRegularFile,
 //                WriteRegularFile, WriteAndReplace
-//   Memory       MapBuffer, SealBuffer, UnmapBuffer, ReserveLowAddressSpace, MemoryReadable
+//   Memory       MapBuffer, SealBuffer, UnmapBuffer, ReserveLowAddressSpace, MemoryReadable,
+//                ProgramDataRanges
 //   Threads      MonotonicNanoseconds, SleepUntilNanoseconds, BoostCurrentThreadPriority,
 //                SetCurrentThreadName, CurrentThreadStackTop
 //   Windows      WatchSessionEnd
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vev::Platform {
@@ -137,6 +139,11 @@ void ReserveLowAddressSpace();
 
 // Whether `size` bytes at `address` can be read now, without faulting (any thread; null is not).
 bool MemoryReadable(const void* address, size_t size);
+
+// Appends the writable parts of the program's own image (its globals: data and bss; not those of
+// shared libraries) to `ranges` as [start, end) address pairs. A scan for pointers held only in
+// globals reads them.
+void ProgramDataRanges(std::vector<std::pair<uintptr_t, uintptr_t>>& ranges);
 
 // ---- Threads and time
 

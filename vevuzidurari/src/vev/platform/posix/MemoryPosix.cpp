@@ -1,7 +1,9 @@
 // Memory on POSIX systems: anonymous mappings, the low-address reservation from /proc/self/maps
-// and the readability probe through process_vm_readv.
+// the readability probe through process_vm_readv and the program's writable segments from the
+// loader's list.
 
 #include <errno.h>
+#include <link.h>
 #include <sys/mman.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -112,6 +114,22 @@ bool MemoryReadable(const void* address, size_t size) {
         size -= n;
     }
     return true;
+}
+
+void ProgramDataRanges(std::vector<std::pair<uintptr_t, uintptr_t>>& ranges) {
+    dl_iterate_phdr(
+        [](struct dl_phdr_info* info, size_t, void* out) {
+            auto* list = static_cast<std::vector<std::pair<uintptr_t, uintptr_t>>*>(out);
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+                if (ph.p_type == PT_LOAD && (ph.p_flags & PF_W) != 0 && ph.p_memsz != 0) {
+                    const uintptr_t start = info->dlpi_addr + ph.p_vaddr;
+                    list->emplace_back(start, start + ph.p_memsz);
+                }
+            }
+            return 1;  // the first object is the program
+        },
+        &ranges);
 }
 
 }  // namespace Vev::Platform

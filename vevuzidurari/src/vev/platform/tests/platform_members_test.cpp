@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,6 +155,30 @@ TEST(MemoryDeathTest, ASealedBufferKeepsItsBytesAndAWriteFaults) {
     Platform::UnmapBuffer(buffer, size);
     EXPECT_EQ(Platform::MapBuffer(0), nullptr);
     Platform::UnmapBuffer(nullptr, 0);
+}
+
+int gInitialisedGlobal = 7;  // in the program's data
+int gZeroGlobal;              // in its bss
+
+TEST(Memory, ProgramDataRangesHoldTheGlobalsAndNotTheStackOrTheHeap) {
+    std::vector<std::pair<uintptr_t, uintptr_t>> ranges;
+    Platform::ProgramDataRanges(ranges);
+    ASSERT_FALSE(ranges.empty());
+    const auto inside = [&](const void* p) {
+        const auto a = reinterpret_cast<uintptr_t>(p);
+        for (const auto& [start, end] : ranges) {
+            if (a >= start && a < end) {
+                return true;
+            }
+        }
+        return false;
+    };
+    int local = 0;
+    auto heap = std::make_unique<int>(0);
+    EXPECT_TRUE(inside(&gInitialisedGlobal));
+    EXPECT_TRUE(inside(&gZeroGlobal));
+    EXPECT_FALSE(inside(&local));
+    EXPECT_FALSE(inside(heap.get()));
 }
 
 // ---- Files

@@ -1,5 +1,6 @@
 // Memory on Windows: virtual allocations, the low-address reservation by walking the address space
-// with VirtualQuery, and the readability probe through ReadProcessMemory.
+// with VirtualQuery, the readability probe through ReadProcessMemory and the program's writable
+// sections from its image headers.
 
 #include <windows.h>
 
@@ -75,6 +76,23 @@ bool MemoryReadable(const void* address, size_t size) {
         size -= n;
     }
     return true;
+}
+
+void ProgramDataRanges(std::vector<std::pair<uintptr_t, uintptr_t>>& ranges) {
+    const auto base = reinterpret_cast<uintptr_t>(GetModuleHandleW(nullptr));
+    if (base == 0) {
+        return;
+    }
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+        const DWORD size = section->Misc.VirtualSize;
+        if ((section->Characteristics & IMAGE_SCN_MEM_WRITE) != 0 && size != 0) {
+            const uintptr_t start = base + section->VirtualAddress;
+            ranges.emplace_back(start, start + size);
+        }
+    }
 }
 
 }  // namespace Vev::Platform
