@@ -12,8 +12,15 @@ if(NORVANE_BUILD_TESTS)
     target_include_directories(norvane_test_support INTERFACE ${CMAKE_SOURCE_DIR}/tests/support)
 endif()
 
-# The test programs the Windows build runs under Wine.
-set(NORVANE_WINDOWS_TEST_PROGRAMS fast_d3d_tests fast_dxgi_tests)
+# The test programs the Windows build runs under Wine. Their files named *_posix_test.cpp test what
+# only POSIX systems have (fork, rlimits, signal handlers) and are not built there; a program with a
+# list NORVANE_WINDOWS_TEST_FILES_<program> is built from those test files only (and its support
+# sources), since its other files still lean on POSIX test helpers (fork, inotify, dlfcn). What is
+# left out is reported as one skipped entry naming the files.
+set(NORVANE_WINDOWS_TEST_PROGRAMS fast_d3d_tests fast_dxgi_tests config_tests port_save_tests port_runtime_tests
+    port_tests)
+set(NORVANE_WINDOWS_TEST_FILES_port_runtime_tests flash_path_test.cpp)
+set(NORVANE_WINDOWS_TEST_FILES_port_tests fatal_handlers_test.cpp)
 
 function(norvane_add_test name)
     if(NOT NORVANE_BUILD_TESTS)
@@ -38,6 +45,26 @@ function(norvane_add_test name)
             "skipped: ${name} uses POSIX test helpers (setenv, mkdtemp, fork, rlimits, alarm) not ported to Windows")
         set_tests_properties(${name}.not_on_windows PROPERTIES LABELS "${T_LABELS}" SKIP_REGULAR_EXPRESSION "skipped:")
         return()
+    endif()
+    if(WIN32)
+        set(kept)
+        set(dropped)
+        foreach(source IN LISTS T_SOURCES)
+            get_filename_component(file ${source} NAME)
+            if(NOT file MATCHES "_test\\.cpp$" OR (NOT file MATCHES "_posix_test\\.cpp$" AND
+                    (NOT DEFINED NORVANE_WINDOWS_TEST_FILES_${name} OR file IN_LIST NORVANE_WINDOWS_TEST_FILES_${name})))
+                list(APPEND kept ${source})
+            else()
+                list(APPEND dropped ${file})
+            endif()
+        endforeach()
+        set(T_SOURCES ${kept})
+        if(dropped)
+            list(JOIN dropped " " dropped)
+            add_test(NAME ${name}.not_on_windows COMMAND ${CMAKE_COMMAND} -E echo
+                "skipped: ${dropped} of ${name} test POSIX-only behaviour or use POSIX test helpers (fork, rlimits, inotify, dlfcn, signals)")
+            set_tests_properties(${name}.not_on_windows PROPERTIES LABELS "${T_LABELS}" SKIP_REGULAR_EXPRESSION "skipped:")
+        endif()
     endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} norvane_test_support GTest::gtest GTest::gmock GTest::gtest_main)

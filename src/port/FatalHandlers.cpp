@@ -123,14 +123,16 @@ void crash_exception_filter(const Vev::CrashException* exception) {
     void* frames[kCrashFrames];
     const int count = Vev::Platform::CaptureStack(frames, kCrashFrames);
     char line[256];
-    std::snprintf(line, sizeof(line), "\n*** crash: exception 0x%08lx at %p, image base 0x%lx, game frame %llu\n",
-                  static_cast<unsigned long>(exception->code), reinterpret_cast<void*>(exception->address),
+    // Addresses as 0x and hexadecimal digits on every system (%p has no 0x under Windows).
+    std::snprintf(line, sizeof(line), "\n*** crash: exception 0x%08lx at 0x%llx, image base 0x%lx, game frame %llu\n",
+                  static_cast<unsigned long>(exception->code), static_cast<unsigned long long>(exception->address),
                   static_cast<unsigned long>(Vev::CrashProgramBase() & 0xFFFFFFFFu),
                   static_cast<unsigned long long>(CurrentFrame()));
     Vev::CrashWriteStderr(line);
     EndRecording();
     for (int i = 0; i < count; ++i) {
-        std::snprintf(line, sizeof(line), "  %p\n", frames[i]);
+        std::snprintf(line, sizeof(line), "  0x%llx\n",
+                      static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(frames[i])));
         Vev::CrashWriteStderr(line);
     }
     std::fflush(stderr);

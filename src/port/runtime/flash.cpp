@@ -57,9 +57,13 @@ struct InitImages {
 
 // The path is UTF-8, as port_fopen takes it; a narrow stat() would read it in the local code page
 // on Windows and miss a save that is there.
+std::filesystem::path utf8_path(const std::string& path) {
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
 bool file_exists(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::exists(std::filesystem::u8path(path), ec);
+    return std::filesystem::exists(utf8_path(path), ec);
 }
 
 // Reads up to size bytes of the file into image. A missing file leaves the image as it is; a file
@@ -103,7 +107,7 @@ void save_file(const char* tag, const std::string& path, const uint8_t* image, s
         message = "The existing save " + path + " could not be read; it was kept unchanged.";
         ok = false;
     } else {
-        ok = WriteSaveFileAtomic(path, image, size, message);
+        ok = WriteSaveFileAtomic(utf8_path(path), image, size, message);
     }
     if (ok) {
         save_written_hook();
@@ -116,8 +120,7 @@ void save_file(const char* tag, const std::string& path, const uint8_t* image, s
 }  // namespace
 
 std::string flash_file_path() {
-    const char* env = rt_env_raw("PORT_FLASH_FILE");
-    return env != nullptr ? std::string(env) : std::string("norvane.flash");
+    return rt_env_present("PORT_FLASH_FILE") ? rt_env_path("PORT_FLASH_FILE") : std::string("norvane.flash");
 }
 
 const char* flash_file_path_c() {
@@ -126,8 +129,8 @@ const char* flash_file_path_c() {
 }
 
 std::string sram_file_path() {
-    if (const char* env = rt_env_raw("PORT_SRAM_FILE")) {
-        return env;
+    if (rt_env_present("PORT_SRAM_FILE")) {
+        return rt_env_path("PORT_SRAM_FILE");
     }
     std::string path = flash_file_path();
     const size_t sep = path.find_last_of("/\\");

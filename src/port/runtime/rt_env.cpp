@@ -17,6 +17,10 @@ bool rt_env_present(const char* name) {
     return Vev::Platform::EnvironmentHas(name);
 }
 
+std::string rt_env_path(const char* name) {
+    return Vev::Platform::EnvironmentValue(name);
+}
+
 int64_t rt_env_int(const char* name, int64_t fallback) {
     const char* v = Vev::Platform::EnvironmentRaw(name);
     if (v == nullptr) {

@@ -4,12 +4,17 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 // The raw value of a switch at this moment (null when absent); no caching.
 const char* rt_env_raw(const char* name);
 
 // Present with any value.
 bool rt_env_present(const char* name);
+
+// The value of a switch that holds a path, in UTF-8 (as the file calls take it; the raw value is
+// in the system's code page on Windows); empty when absent. No caching.
+std::string rt_env_path(const char* name);
 
 // Integer value (base 10, leading part as strtoll reads it); fallback when absent.
 int64_t rt_env_int(const char* name, int64_t fallback);

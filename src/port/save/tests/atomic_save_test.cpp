@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,64 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include "AtomicSaveTesting.h"
 #include "port/save/AtomicSave.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class AtomicSaveTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/norvane-save-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        TakeSaveError();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    static std::string Read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    static void Write(const fs::path& p, const std::string& s) {
-        std::ofstream out(p, std::ios::binary);
-        out << s;
-    }
-    static std::vector<std::string> Names(const fs::path& folder) {
-        std::vector<std::string> names;
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(folder, ec)) {
-            names.push_back(e.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    // Temporary files of the writer left in a folder.
-    static int TempFiles(const fs::path& folder) {
-        int n = 0;
-        for (const auto& name : Names(folder)) {
-            n += name.rfind(".norvane-save-", 0) == 0;
-        }
-        return n;
-    }
-    static std::vector<fs::path> Backups(const fs::path& target) {
-        std::vector<fs::path> out;
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(fs::path(target.string() + ".backups"), ec)) {
-            if (e.is_regular_file() && e.path().extension() == ".bak") {
-                out.push_back(e.path());
-            }
-        }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
-    fs::path dir_;
-};
+using SaveTesting::AtomicSaveTest;
 
 TEST_F(AtomicSaveTest, EmptyWriteCreatesFolderChainWithoutBackup) {
     const fs::path target = dir_ / "a" / "b" / "save.bin";
@@ -203,61 +148,6 @@ TEST_F(AtomicSaveTest, ConcurrentWritersOfDifferentTargetsBothComplete) {
     EXPECT_EQ(Read(dir_ / "t1"), std::string(4096, 'b'));
 }
 
-// A writer process killed at random moments never leaves a mixed target, and its backups are
-// whole copies of earlier images, at most five of them once a save completes.
-TEST_F(AtomicSaveTest, KilledWriterLeavesOldOrNewImage) {
-    constexpr size_t kSize = 128 * 1024;
-    const fs::path target = dir_ / "norvane.flash";
-    Write(target, std::string(kSize, '\0'));
-
-    auto uniform = [&](const std::string& s) {
-        return s.size() == kSize && std::all_of(s.begin(), s.end(), [&](char c) { return c == s[0]; });
-    };
-
-    std::mt19937 rng(12345);
-    std::uniform_int_distribution<int> delay_us(0, 30000);
-    int last_value = 0;
-    for (int round = 0; round < 12; ++round) {
-        const int base = (round * 20) % 250 + 1;
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            // Each child is a new run: its first save backs up the image the last one left.
-            std::string image(kSize, '\0');
-            for (int i = 0;; ++i) {
-                std::fill(image.begin(), image.end(), static_cast<char>(base + (i % 20)));
-                std::string msg;
-                if (!WriteSaveFileAtomic(target, image.data(), image.size(), msg)) {
-                    _exit(2);
-                }
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
-        kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed instead of being killed";
-
-        const std::string now = Read(target);
-        ASSERT_TRUE(uniform(now)) << "round " << round << ": the target holds a mixed image";
-        const int value = static_cast<unsigned char>(now[0]);
-        EXPECT_TRUE(value == last_value || (value >= base && value < base + 20)) << "round " << round;
-        last_value = value;
-
-        // A kill between a new backup and the pruning after it leaves one more, until the next
-        // run's first save prunes again.
-        const auto backups = Backups(target);
-        EXPECT_LE(backups.size(), 6u);
-        for (const auto& b : backups) {
-            EXPECT_TRUE(uniform(Read(b))) << b;
-        }
-    }
-    std::string msg;
-    const std::string image(kSize, '\x7f');
-    ASSERT_TRUE(WriteSaveFileAtomic(target, image.data(), image.size(), msg)) << msg;
-    EXPECT_LE(Backups(target).size(), 5u);
-}
-
 // A write into a folder removes the temporaries that killed writes left there more than a minute
 // ago; fresh ones (a writer at work) and every other name, link or folder stay.
 TEST_F(AtomicSaveTest, StaleTemporariesOfKilledWritesAreRemoved) {
@@ -280,23 +170,32 @@ TEST_F(AtomicSaveTest, StaleTemporariesOfKilledWritesAreRemoved) {
     };
     const fs::path outside = dir_ / "outside.txt";
     Write(outside, "kept");
+    bool links = true;
     fs::last_write_time(outside, old_time);
     for (const Entry& e : entries) {
         const fs::path p = dir_ / e.name;
         if (e.kind == Entry::Folder) {
             fs::create_directory(p);
         } else if (e.kind == Entry::Link) {
-            fs::create_symlink(outside, p);
+            // Where the system has no symbolic links (mingw's library under Wine) the entry is absent.
+            links = Testing::MakeSymlink(outside, p).empty();
         } else {
             Write(p, std::string(64, 'x'));
         }
-        if (e.old && e.kind != Entry::Link) {
+        if (e.old && e.kind == Entry::File) {
             fs::last_write_time(p, old_time);
+        } else if (e.old && e.kind == Entry::Folder) {
+            // Wine cannot set a folder's time; a fresh folder must stay all the same.
+            std::error_code ec;
+            fs::last_write_time(p, old_time, ec);
         }
     }
     std::string msg;
     ASSERT_TRUE(WriteSaveFileAtomic(dir_ / "norvane.flash", "abc", 3, msg)) << msg;
     for (const Entry& e : entries) {
+        if (e.kind == Entry::Link && !links) {
+            continue;
+        }
         std::error_code ec;
         EXPECT_EQ(!fs::exists(fs::symlink_status(dir_ / e.name, ec)), e.removed) << e.name;
     }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
+
+#include "vev/platform/Platform.h"
 
 namespace ConfigTest {
 
@@ -61,10 +61,10 @@ class TempHome : public ::testing::Test {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         mDir = std::filesystem::temp_directory_path() /
                (std::string("norvane-config-") + info->test_suite_name() + "-" + info->name() + "-" +
-                std::to_string(::getpid()));
+                std::to_string(Vev::Platform::ProcessId()));
         std::filesystem::remove_all(mDir);
         std::filesystem::create_directories(mDir);
-        ::setenv("VEV_HOME", mDir.c_str(), 1);
+        Vev::Platform::SetEnvironment("VEV_HOME", reinterpret_cast<const char*>(mDir.u8string().c_str()));
         mSink = std::make_shared<CaptureSink>();
         auto logger = std::make_shared<spdlog::logger>("config-test", mSink);
         logger->set_level(spdlog::level::trace);
@@ -74,7 +74,7 @@ class TempHome : public ::testing::Test {
         spdlog::drop_all();
         spdlog::set_default_logger(nullptr);
         std::filesystem::remove_all(mDir);
-        ::unsetenv("VEV_HOME");
+        Vev::Platform::SetEnvironment("VEV_HOME", nullptr);
     }
 
     std::string ConfigPath() const { return (mDir / "norvane.cfg.json").string(); }
@@ -82,5 +82,8 @@ class TempHome : public ::testing::Test {
     std::filesystem::path mDir;
     std::shared_ptr<CaptureSink> mSink;
 };
+
+// The settings-file tests' fixture (shared by the files of the suite).
+class ConfigFile : public TempHome {};
 
 }  // namespace ConfigTest

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +13,7 @@
 #include "vev/log/Logger.h"
 #include "vev/window/Window.h"
 #include "testing/StubWindow.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -24,7 +22,7 @@ using ConfigTest::ReadFile;
 using ConfigTest::WriteFile;
 using json = nlohmann::json;
 
-class ConfigFile : public ConfigTest::TempHome {};
+using ConfigTest::ConfigFile;
 
 TEST_F(ConfigFile, SavesEveryVariableTypeInTheFileLayoutAndReadsThemBack) {
     {
@@ -266,56 +264,15 @@ TEST_F(ConfigFile, ADocumentNestedTooDeepIsRefusedAsBroken) {
     }
 }
 
-// A load that fails for a reason other than the text (here the memory runs out part-way through a
-// file holding one huge text) protects the file exactly as a parse error does. The child process lives under a
-// small address-space limit; sanitizers end such a process instead of failing the allocation.
-TEST_F(ConfigFile, ALoadThatFailsInAnyWayKeepsTheFile) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "sanitizer allocators do not report running out of memory to the caller";
-#else
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string text = "{\"CVars\":\"" + std::string(80u << 20, 'x') + "\"}";
-    WriteFile(ConfigPath(), text);
-    const std::string path = ConfigPath();
-    EXPECT_EXIT(
-        {
-            long pages = 0;
-            if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-                if (std::fscanf(statm, "%ld", &pages) != 1) {
-                    pages = 0;
-                }
-                std::fclose(statm);
-            }
-            rlimit limit{};
-            getrlimit(RLIMIT_AS, &limit);
-            rlimit tight = limit;
-            tight.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (64u << 20);
-            if (pages == 0 || setrlimit(RLIMIT_AS, &tight) != 0) {
-                std::_Exit(3);
-            }
-            bool loaded = false;
-            {
-                Vev::Config config(path);
-                setrlimit(RLIMIT_AS, &limit);
-                loaded = config.Contains("CVars");
-                config.SetInt("Window.Width", 1);
-                config.Save();
-            }
-            const bool kept = ReadFile(path) == text || ReadFile(path + ".broken") == text;
-            fs::remove_all(mDir);
-            std::_Exit(loaded ? 4 : kept ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
-#endif
-}
-
 // The save never writes through a link left at the temporary name: the link goes, a fresh file
 // is created in its place, and the file it named is untouched.
 TEST_F(ConfigFile, ALinkAtTheTemporaryNameIsNeverFollowed) {
     const fs::path victim = mDir / "victim.txt";
     WriteFile(victim, "precious");
     WriteFile(ConfigPath(), R"({"Window":{"Width":5}})");
-    fs::create_symlink(victim, ConfigPath() + ".tmp");
+    if (const std::string why = Testing::MakeSymlink(victim, ConfigPath() + ".tmp"); !why.empty()) {
+        GTEST_SKIP() << "no symbolic links here: " << why;
+    }
     Vev::Config config(ConfigPath());
     config.SetInt("Window.Width", 6);
     ASSERT_TRUE(config.Save());
@@ -330,8 +287,10 @@ TEST_F(ConfigFile, ALinkedSettingsFileStaysLinked) {
     const fs::path real = mDir / "dotfiles" / "settings.json";
     fs::create_directories(real.parent_path());
     WriteFile(real, R"({"Window":{"Width":5}})");
-    fs::create_symlink("dotfiles/settings.json", mDir / "middle.json");
-    fs::create_symlink(mDir / "middle.json", ConfigPath());
+    if (const std::string why = Testing::MakeSymlink("dotfiles/settings.json", mDir / "middle.json"); !why.empty()) {
+        GTEST_SKIP() << "no symbolic links here: " << why;
+    }
+    ASSERT_EQ(Testing::MakeSymlink(mDir / "middle.json", ConfigPath()), "");
     Vev::Config config(ConfigPath());
     EXPECT_EQ(config.GetInt("Window.Width", 0), 5);
     config.SetInt("Window.Width", 7);

@@ -1,0 +1,39 @@
+// The fatal handlers beside a POSIX signal handler installed by someone else.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "port/FatalHandlers.h"
+#include "vev/debug/CrashSignals.h"
+#include "vev/platform/Platform.h"
+
+namespace {
+
+__attribute__((noinline)) void WriteThroughBadPointer() {
+    volatile uintptr_t bad = 16;
+    *reinterpret_cast<volatile int*>(bad) = 1;
+}
+
+TEST(FatalHandlersDeathTest, SecondInstallKeepsTheHandlerThatWasThereBefore) {
+    // A handler installed between the two installs (as the framework's crash handler is) runs
+    // after the short report; installing twice in a row must not make the filter chain to itself.
+    EXPECT_EXIT(
+        {
+            Vev::Platform::SetEnvironment("SDL_VIDEO_DRIVER", "dummy");
+            fatal_handlers_install();
+            struct sigaction action {};
+            action.sa_flags = SA_SIGINFO;
+            action.sa_sigaction = [](int, siginfo_t*, void*) { Vev::CrashWriteStderr("earlier handler ran\n"); };
+            ::sigaction(SIGSEGV, &action, nullptr);
+            fatal_handlers_install();
+            fatal_handlers_install();
+            WriteThroughBadPointer();
+            std::exit(9);
+        },
+        testing::ExitedWithCode(3), "\\*\\*\\* crash: .*\n(  0x[0-9a-f]+\n)+earlier handler ran\n$");
+}
+
+}  // namespace
