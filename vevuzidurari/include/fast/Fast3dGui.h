@@ -58,7 +58,7 @@ struct GuiTextureEntry {
 
 // What a rendering API that draws the GUI itself provides (the Vulkan API, backend id 4). The
 // Fast3D GUI calls them in place of ImGui's OpenGL renderer: Init once after the ImGui context
-// exists (with the SDL window), NewFrame before every ImGui::NewFrame, Draw with the frame's draw
+// exists (with the SDL window; null for a window that is not SDL's), NewFrame before every ImGui::NewFrame, Draw with the frame's draw
 // data inside the API's frame, Shutdown before the ImGui context is destroyed.
 struct GuiRendererHooks {
     virtual ~GuiRendererHooks() = default;
@@ -66,6 +66,18 @@ struct GuiRendererHooks {
     virtual void NewGuiFrame() = 0;
     virtual void DrawGuiData(ImDrawData* drawData) = 0;
     virtual void ShutdownGuiRenderer() = 0;
+};
+
+// The operating-system side of the GUI where it is not SDL's (the Win32 window of backend id 1):
+// Init once with the backend's handles (true when it started), NewFrame before every
+// ImGui::NewFrame, every native event the backend passes on, Shutdown before the ImGui context is
+// destroyed.
+struct GuiPlatformHooks {
+    virtual ~GuiPlatformHooks() = default;
+    virtual bool InitGuiPlatform(const GuiBackendHandles& handles) = 0;
+    virtual void NewGuiPlatformFrame() = 0;
+    virtual void ProcessGuiEvent(const GuiWindowEvent& event) = 0;
+    virtual void ShutdownGuiPlatform() = 0;
 };
 
 // An N64 texture as the archives keep it (type codes: 1 RGBA32, 2 RGBA16, 3 CI4, 4 CI8, 5 I4,
@@ -151,8 +163,11 @@ class Fast3dGui : public Vev::Gui {
     void LoadGuiTexture(const std::string& name, const N64TextureView& texture, const std::array<float, 4>& tint);
     void UnloadGuiTexture(const std::string& name);
 
-    // Set by the Vulkan rendering API before the window backend starts (backend id 4).
+    // Set before the window backend starts by a rendering API that draws the GUI itself (Vulkan,
+    // backend id 4; Direct3D 11, id 1).
     void SetRendererHooks(GuiRendererHooks* hooks) { mRendererHooks = hooks; }
+    // Set before the GUI starts by a window backend that is not SDL's (DXGI, id 1).
+    void SetPlatformHooks(GuiPlatformHooks* hooks) { mPlatformHooks = hooks; }
 
   protected:
     int32_t BackendId();
@@ -170,6 +185,7 @@ class Fast3dGui : public Vev::Gui {
     std::shared_ptr<Vev::ResourceManager> mFastResourceManager;
     std::unordered_map<std::string, GuiTextureEntry> mGuiTextures;
     GuiRendererHooks* mRendererHooks = nullptr;
+    GuiPlatformHooks* mPlatformHooks = nullptr;
     bool mPlatformStarted = false;
     bool mRendererStarted = false;
 };

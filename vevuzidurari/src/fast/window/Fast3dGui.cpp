@@ -184,6 +184,8 @@ void Fast3dGui::HandleWindowEvent(GuiWindowEvent event) {
     const int32_t id = mFastWindow->GetWindowBackend();
     if (id >= 2 && id <= 4 && event.sdl != nullptr) {
         ImGui_ImplSDL3_ProcessEvent(event.sdl);
+    } else if (mPlatformHooks != nullptr && event.sdl == nullptr) {
+        mPlatformHooks->ProcessGuiEvent(event);
     }
 }
 
@@ -197,6 +199,10 @@ void Fast3dGui::SetupGamepadMode() {
 void Fast3dGui::InitPlatformBackend() {
     if (auto fast = std::dynamic_pointer_cast<Fast3dWindow>(mFastWindow ? mFastWindow : mWindow)) {
         mInterpreter = fast->GetInterpreterWeak();
+    }
+    if (mPlatformHooks != nullptr) {
+        mPlatformStarted = mPlatformHooks->InitGuiPlatform(mHandles);
+        return;
     }
     const int32_t id = BackendId();
     if (id != 2 && id != 4) {
@@ -214,7 +220,11 @@ void Fast3dGui::InitPlatformBackend() {
 
 void Fast3dGui::ShutdownPlatformBackend() {
     if (mPlatformStarted) {
-        ImGui_ImplSDL3_Shutdown();
+        if (mPlatformHooks != nullptr) {
+            mPlatformHooks->ShutdownGuiPlatform();
+        } else {
+            ImGui_ImplSDL3_Shutdown();
+        }
         mPlatformStarted = false;
     }
 }
@@ -223,8 +233,8 @@ void Fast3dGui::InitRendererBackend() {
     const int32_t id = BackendId();
     if (id == 2) {
         mRendererStarted = ImGui_ImplOpenGL3_Init("#version 120");
-    } else if (id == 4 && mRendererHooks != nullptr) {
-        mRendererHooks->InitGuiRenderer(static_cast<SDL_Window*>(mHandles.window));
+    } else if (mRendererHooks != nullptr) {
+        mRendererHooks->InitGuiRenderer(id == 4 ? static_cast<SDL_Window*>(mHandles.window) : nullptr);
         mRendererStarted = true;
     }
 }
@@ -237,7 +247,7 @@ void Fast3dGui::ShutdownRendererBackend() {
     const int32_t id = BackendId();
     if (id == 2) {
         ImGui_ImplOpenGL3_Shutdown();
-    } else if (id == 4 && mRendererHooks != nullptr) {
+    } else if (mRendererHooks != nullptr) {
         mRendererHooks->ShutdownGuiRenderer();
     }
 }
@@ -255,7 +265,11 @@ void Fast3dGui::NewRendererFrame() {
 
 void Fast3dGui::NewPlatformFrame() {
     if (mPlatformStarted) {
-        ImGui_ImplSDL3_NewFrame();
+        if (mPlatformHooks != nullptr) {
+            mPlatformHooks->NewGuiPlatformFrame();
+        } else {
+            ImGui_ImplSDL3_NewFrame();
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "Fast3dWindowPlatform.h"
 #include "fast/Fast3dGui.h"
 #include "fast/GfxDebugger.h"
 #include "fast/GfxDebuggerWindow.h"
@@ -205,7 +206,11 @@ Fast3dWindow::Fast3dWindow(std::shared_ptr<Vev::Gui> gui, std::shared_ptr<Vev::M
     : Vev::Window(std::move(gui), std::move(mouseStateManager), std::move(config)),
       mInterpreter(std::make_shared<Interpreter>()), mConsoleVariables(std::move(consoleVariables)),
       mControlDeck(std::move(controlDeck)) {
-    // Linux offers SDL with OpenGL; Vulkan is added when it was saved and can run.
+    // The platform's own pairs (DirectX 11 on Windows), then SDL with OpenGL; Vulkan is added when
+    // it was saved and can run.
+    for (int32_t id : PlatformWindowBackendIds()) {
+        AddAvailableWindowBackend(id);
+    }
     AddAvailableWindowBackend(2);
 }
 
@@ -305,6 +310,7 @@ void Fast3dWindow::OnInit(const nlohmann::json& args) {
     mInterpreter->Init(mWindowBackend, mRenderingApi, title.c_str(), fullscreen, width, height, posX, posY,
                        GetConsoleVariables(), resources);
     mInterpreterStarted = true;
+    StartPlatformGui(GetWindowBackend(), mWindowBackend, mRenderingApi, GetFastGui().get());
 
     mWindowBackend->SetFullscreenChangedCallback(&OnFullscreenChanged);
     mWindowBackend->SetKeyboardCallbacks(&KeyDown, &KeyUp, &AllKeysUp);
@@ -350,9 +356,13 @@ void Fast3dWindow::CreateWindowBackendPair(int32_t id) {
             mWindowBackend = new GfxWindowBackendSDL(config, fileDrop, GetConsoleVariables(), GetFastGui());
             mRenderingApi = new GfxRenderingAPIOGL(GetConsoleVariables(), resources);
             break;
-        default:
-            spdlog::error("Could not load the correct rendering backend");
+        default: {
+            PlatformPairParts parts{config, fileDrop, GetConsoleVariables(), resources, GetFastGui()};
+            if (!CreatePlatformWindowBackendPair(id, parts, &mWindowBackend, &mRenderingApi)) {
+                spdlog::error("Could not load the correct rendering backend");
+            }
             break;
+        }
     }
 }
 

@@ -1,0 +1,102 @@
+// Backend id 1 on Windows: the DXGI window with the Direct3D 11 rendering API, and the GUI on them
+// through Dear ImGui's Win32 glue (window messages, input, cursor) and DX11 glue (drawn with the
+// API's device and context).
+
+#include <windows.h>
+
+#include <d3d11.h>
+
+#include <imgui.h>
+#include <imgui_impl_dx11.h>
+#include <imgui_impl_win32.h>
+
+#include "Fast3dWindowPlatform.h"
+#include "../backends/gfx_direct3d/GfxRenderingAPIDX11.h"
+#include "GfxWindowBackendDXGI.h"
+#include "fast/Fast3dGui.h"
+
+extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+namespace Fast {
+
+namespace {
+
+constexpr int32_t kDirectX11 = 1;
+
+// Both sides of the GUI for one DirectX 11 pair.
+class Dx11Gui final : public GuiPlatformHooks, public GuiRendererHooks {
+  public:
+    explicit Dx11Gui(GfxRenderingAPIDX11* api) : mApi(api) {}
+
+    bool InitGuiPlatform(const GuiBackendHandles& handles) override { return ImGui_ImplWin32_Init(handles.window); }
+    void NewGuiPlatformFrame() override { ImGui_ImplWin32_NewFrame(); }
+    void ProcessGuiEvent(const GuiWindowEvent& event) override {
+        ImGui_ImplWin32_WndProcHandler(static_cast<HWND>(event.handle), event.message,
+                                       static_cast<WPARAM>(static_cast<uint32_t>(event.wParam)),
+                                       static_cast<LPARAM>(event.lParam));
+    }
+    void ShutdownGuiPlatform() override { ImGui_ImplWin32_Shutdown(); }
+
+    void InitGuiRenderer(SDL_Window*) override { ImGui_ImplDX11_Init(mApi->GetDevice(), mApi->GetContext()); }
+    void NewGuiFrame() override { ImGui_ImplDX11_NewFrame(); }
+    void DrawGuiData(ImDrawData* drawData) override { ImGui_ImplDX11_RenderDrawData(drawData); }
+    void ShutdownGuiRenderer() override { ImGui_ImplDX11_Shutdown(); }
+
+  private:
+    GfxRenderingAPIDX11* mApi;
+};
+
+// The GUI glue of the window's pair; it outlives the pair's shutdown, which still calls it.
+std::unique_ptr<Dx11Gui> gDx11Gui;
+
+}  // namespace
+
+std::vector<int32_t> PlatformWindowBackendIds() {
+    return {kDirectX11};
+}
+
+bool CreatePlatformWindowBackendPair(int32_t id, const PlatformPairParts& parts, GfxWindowBackend** backend,
+                                     GfxRenderingAPI** renderingApi) {
+    *backend = nullptr;
+    *renderingApi = nullptr;
+    if (id != kDirectX11) {
+        return false;
+    }
+    std::weak_ptr<Fast3dGui> gui = parts.gui;
+    auto* window = new GfxWindowBackendDXGI(
+        parts.config, parts.fileDrop, parts.consoleVariables,
+        [gui](HWND handle, UINT message, int32_t wParam, int32_t lParam) {
+            if (auto target = gui.lock()) {
+                GuiWindowEvent event;
+                event.handle = handle;
+                event.message = message;
+                event.wParam = wParam;
+                event.lParam = lParam;
+                target->HandleWindowEvent(event);
+            }
+        });
+    auto* api = new GfxRenderingAPIDX11(window, parts.consoleVariables, parts.resources);
+    gDx11Gui = std::make_unique<Dx11Gui>(api);
+    if (parts.gui) {
+        parts.gui->SetPlatformHooks(gDx11Gui.get());
+        parts.gui->SetRendererHooks(gDx11Gui.get());
+    }
+    *backend = window;
+    *renderingApi = api;
+    return true;
+}
+
+void StartPlatformGui(int32_t id, GfxWindowBackend* backend, GfxRenderingAPI* renderingApi, Fast3dGui* gui) {
+    if (id != kDirectX11 || gui == nullptr) {
+        return;
+    }
+    auto* window = static_cast<GfxWindowBackendDXGI*>(backend);
+    auto* api = static_cast<GfxRenderingAPIDX11*>(renderingApi);
+    GuiBackendHandles handles;
+    handles.window = window->GetWindowHandle();
+    handles.context = api->GetContext();
+    handles.device = api->GetDevice();
+    gui->Init(handles);
+}
+
+}  // namespace Fast
