@@ -19,11 +19,6 @@ check_pie_supported()
 # Bit-exact floating point: no contraction into fused multiply-adds, no fast-math, no -march=native.
 add_compile_options(-ffp-contract=off -fno-fast-math)
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
-if(WIN32)
-    # Function names and line tables for the crash report's traceback, as DWARF 4: Wine's DbgHelp
-    # reads that (not g++ 12's default DWARF 5), and without any -g it finds no names at all.
-    add_compile_options(-g1 -gdwarf-4)
-endif()
 
 find_program(NORVANE_CCACHE ccache)
 if(NORVANE_CCACHE)
