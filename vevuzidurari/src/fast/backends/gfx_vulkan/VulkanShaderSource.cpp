@@ -15,6 +15,7 @@
 #include "VulkanShaderSource.h"
 #include "VulkanState.h"
 #include "backends/common/GlslFormula.h"
+#include "backends/common/CombinerVariables.h"
 #include "facet/facet.h"
 #include "fast/CombinerFeatures.h"
 #include "fast/VulkanErrors.h"
@@ -35,11 +36,6 @@ using facet::VariableTable;
 
 const int32_t kLocTex[2] = {1, 4};
 const int32_t kLocClamp[2][2] = {{2, 3}, {5, 6}};
-
-const char* const kInputNames[16] = {
-    "SHADER_0",       "SHADER_INPUT_1", "SHADER_INPUT_2", "SHADER_INPUT_3", "SHADER_INPUT_4",  "SHADER_INPUT_5",
-    "SHADER_INPUT_6", "SHADER_INPUT_7", "SHADER_TEXEL0",  "SHADER_TEXEL0A", "SHADER_TEXEL1",   "SHADER_TEXEL1A",
-    "SHADER_1",       "SHADER_COMBINED", "SHADER_NOISE",  "SHADER_COMBINEDA"};
 
 std::atomic<bool> gCustomShaderWarned{false};
 
@@ -123,34 +119,9 @@ std::string GenerateVulkanShaderSource(const std::string& templateText, bool isV
                                        bool dualSource, const CombinerFeatures& f) {
     VariableTable table;
     table["VERTEX_SHADER"] = Flag(isVertex);
-    table["o_c"] = Value(IntArray(&f.c[0][0][0], {2, 2, 4}));
-    table["o_alpha"] = Flag(f.alpha);
-    table["o_fog"] = Flag(f.fog);
-    table["o_texture_edge"] = Flag(f.texture_edge);
-    table["o_noise"] = Flag(f.noise);
-    table["o_2cyc"] = Flag(f.two_cycle);
-    table["o_alpha_threshold"] = Flag(f.alpha_threshold);
-    table["o_blend_alpha_twice"] = Flag(f.blend_alpha_twice);
-    table["o_standard_blend_alpha_5bit"] = Flag(f.standard_blend_alpha_5bit);
-    table["o_invisible"] = Flag(f.invisible);
-    table["o_grayscale"] = Flag(f.grayscale);
-    table["o_prim_depth"] = Flag(f.prim_depth);
-    table["o_standard_alpha_dither_pattern"] = Flag((f.alpha_dither & 3) <= 1);
-    table["o_standard_alpha_dither_noise"] = Flag((f.alpha_dither & 3) == 2);
-    table["o_standard_alpha_dither_invert"] = Flag((f.alpha_dither & 3) == 1);
-    table["o_standard_alpha_dither_bayer"] = Flag((f.alpha_dither & 4) != 0);
-    table["o_textures"] = Value(BoolArray(f.used_textures, {2}));
-    table["o_masks"] = Value(BoolArray(f.used_masks, {2}));
-    table["o_blend"] = Value(BoolArray(f.used_blend, {2}));
-    table["o_clamp"] = Value(BoolArray(&f.clamp[0][0], {2, 2}));
-    table["o_tex_coord_precision"] = Value(IntArray(&f.tex_coord_precision[0][0], {2, 2}));
-    table["o_inputs"] = Value(Int(f.num_inputs));
+    AddCombinerVariables(table, f);
     table["loc_tex"] = Value(IntArray(kLocTex, {2}));
     table["loc_clamp"] = Value(IntArray(&kLocClamp[0][0], {2, 2}));
-    table["o_do_single"] = Value(BoolArray(&f.do_single[0][0], {2, 2}));
-    table["o_do_multiply"] = Value(BoolArray(&f.do_multiply[0][0], {2, 2}));
-    table["o_do_mix"] = Value(BoolArray(&f.do_mix[0][0], {2, 2}));
-    table["o_color_alpha_same"] = Value(BoolArray(f.color_alpha_same, {2}));
     table["o_three_point_filtering"] = Flag(threePoint);
     table["FILTER_THREE_POINT"] = Value(Int(0));
     table["FILTER_LINEAR"] = Value(Int(1));
@@ -159,9 +130,6 @@ std::string GenerateVulkanShaderSource(const std::string& templateText, bool isV
     const bool dualOut = f.alpha && dualSource;
     table["dual_out"] = Flag(dualOut);
     table["single_out"] = Flag(!dualOut);
-    for (int i = 0; i < 16; i++) {
-        table[kInputNames[i]] = Value(Int(i));
-    }
     table["append_formula"] = Value(HostFunction(&HostAppendFormula));
     facet::Processor processor;
     facet::FacetSetVariables(processor, table);
