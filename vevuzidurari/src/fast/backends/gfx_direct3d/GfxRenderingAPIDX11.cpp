@@ -20,6 +20,9 @@ namespace Fast {
 
 namespace {
 
+const wchar_t* gD3d11Library = L"d3d11.dll";
+const wchar_t* gCompilerLibrary = L"D3DCompiler_47.dll";
+
 template <class T> void Release(T*& p) {
     if (p != nullptr) {
         p->Release();
@@ -167,13 +170,18 @@ void GfxRenderingAPIDX11::GetProgramInputs(Fast::ShaderProgram* program, uint8_t
     usedTextures[1] = p->usedUnits[1];
 }
 
+void GfxRenderingAPIDX11::SetLibraryNames(const wchar_t* d3d11, const wchar_t* compiler) {
+    gD3d11Library = d3d11;
+    gCompilerLibrary = compiler;
+}
+
 void GfxRenderingAPIDX11::Init() {
     ShaderDiskCacheOpen(mCache, "d3d11");
     mDepthStencilCache.clear();
     mRasterizerCache.clear();
     mVertexPosition = 0x400000;
 
-    mD3d11Module = LoadLibraryW(L"d3d11.dll");
+    mD3d11Module = LoadLibraryW(gD3d11Library);
     if (mD3d11Module == nullptr) {
         ThrowIfFailed(HRESULT_FROM_WIN32(GetLastError()), Window(), "d3d11.dll not found");
     }
@@ -183,7 +191,7 @@ void GfxRenderingAPIDX11::Init() {
         ThrowIfFailed(HRESULT_FROM_WIN32(GetLastError() ? GetLastError() : ERROR_PROC_NOT_FOUND), Window(),
                       "d3d11.dll not found");
     }
-    mCompilerModule = LoadLibraryW(L"D3DCompiler_47.dll");
+    mCompilerModule = LoadLibraryW(gCompilerLibrary);
     if (mCompilerModule == nullptr) {
         ThrowIfFailed(HRESULT_FROM_WIN32(GetLastError()), Window(), "D3DCompiler_47.dll not found");
     }

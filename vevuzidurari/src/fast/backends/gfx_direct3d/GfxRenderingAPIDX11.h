@@ -109,6 +109,9 @@ class GfxRenderingAPIDX11 final : public GfxRenderingAPI {
 
     // The window backend's device creation (hardware first, then the software renderer).
     static bool CreateDeviceFunc(void* self, bool software);
+    // The libraries Init loads ("d3d11.dll" and "D3DCompiler_47.dll"); tests name others. Init
+    // reports a library that is missing or lacks its entry point with "<library> not found".
+    static void SetLibraryNames(const wchar_t* d3d11, const wchar_t* compiler);
     ID3D11Device* GetDevice() const { return mDevice; }
     ID3D11DeviceContext* GetContext() const { return mContext; }
     int GetFeatureLevel() const { return mFeatureLevel; }

@@ -67,6 +67,33 @@ std::string Title(HWND window) {
     return narrow;
 }
 
+// A library that loads but lacks its entry point (here the system's kernel32.dll in place of each)
+// is reported with the missing library's box and an exception, never called through null.
+TEST(Dx11Api, ALibraryWithoutItsEntryPointGetsTheMissingLibrarysBox) {
+    if (std::getenv("NORVANE_WINE_DISPLAY") == nullptr && std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no display for the window";
+    }
+    struct Case {
+        const wchar_t* d3d11;
+        const wchar_t* compiler;
+        const char* box;
+    };
+    const Case cases[] = {
+        {L"kernel32.dll", L"D3DCompiler_47.dll", "d3d11.dll not found\n\nHRESULT: 0x8007007F"},
+        {L"d3d11.dll", L"kernel32.dll", "D3DCompiler_47.dll not found\n\nHRESULT: 0x8007007F"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        Boxes().clear();
+        Fast::GfxRenderingAPIDX11::SetLibraryNames(c.d3d11, c.compiler);
+        Harness h;
+        Fast::GfxRenderingAPIDX11::SetLibraryNames(L"d3d11.dll", L"D3DCompiler_47.dll");
+        EXPECT_FALSE(h.refused.empty());
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes().front(), c.box);
+    }
+}
+
 TEST(Dx11Api, WindowFrameBuffersAndReadBack) {
     if (std::getenv("NORVANE_WINE_DISPLAY") == nullptr && std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "no display for the window";
