@@ -226,6 +226,83 @@ TEST_F(Fast3dWindowTest, IntegerScaleAndGuiTextures) {
     EXPECT_FALSE(gui->HasGuiTexture("Icon"));
 }
 
+// The GUI on a pair whose operating-system and renderer sides are hooks, as the DirectX 11 pair's
+// are: the hooks start with the backend's handles, see every frame and every native event that is
+// not SDL's, and shut down with the GUI. Here they are also the headless glue.
+class HookedGlue : public Fast::GuiPlatformHooks, public Fast::GuiRendererHooks {
+  public:
+    Testing::CallLog log;
+    int windowTag = 0;
+
+    bool InitGuiPlatform(const Fast::GuiBackendHandles& handles) override {
+        log.Add("InitPlatform", handles.window == &windowTag);
+        return true;
+    }
+    void NewGuiPlatformFrame() override {
+        log.Add("NewPlatformFrame");
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(640.0f, 480.0f);
+        io.DeltaTime = 1.0f / 60.0f;
+    }
+    void ProcessGuiEvent(const Fast::GuiWindowEvent& event) override {
+        log.Add("Event", event.message, event.wParam);
+    }
+    void ShutdownGuiPlatform() override { log.Add("ShutdownPlatform"); }
+    void InitGuiRenderer(SDL_Window* window) override {
+        log.Add("InitRenderer", window == nullptr);
+        ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
+    }
+    void NewGuiFrame() override { log.Add("NewRendererFrame"); }
+    void DrawGuiData(ImDrawData*) override {
+        log.Add("Draw");
+        for (ImTextureData* tex : ImGui::GetPlatformIO().Textures) {
+            if (tex->Status == ImTextureStatus_WantCreate || tex->Status == ImTextureStatus_WantUpdates) {
+                tex->SetTexID(static_cast<ImTextureID>(1));
+                tex->SetStatus(ImTextureStatus_OK);
+            }
+        }
+    }
+    void ShutdownGuiRenderer() override { log.Add("ShutdownRenderer"); }
+};
+
+TEST(Fast3dGuiHooks, APairWithItsOwnGlueDrivesTheGuiThroughItsHooks) {
+    Testing::GuiContext env;
+    auto gui = std::make_shared<Fast::Fast3dGui>();
+    auto window = std::make_shared<FakePairWindow>(gui, env.config, env.cvars);
+    env.context->GetChildren().Add(window);
+    window->AddAvailableWindowBackend(1);
+    env.config->SetInt("Window.Backend.Id", 1);
+    window->Init();
+    ASSERT_EQ(window->GetWindowBackend(), 1);
+    EXPECT_EQ(window->GetWindowBackendName(), "DirectX 11");
+
+    HookedGlue glue;
+    gui->SetPlatformHooks(&glue);
+    gui->SetRendererHooks(&glue);
+    Fast::GuiBackendHandles handles;
+    handles.window = &glue.windowTag;
+    gui->Init(handles);
+    EXPECT_TRUE(glue.log.InOrder({"InitPlatform(true)", "InitRenderer(true)"})) << ::testing::PrintToString(glue.log.calls);
+
+    glue.log.Clear();
+    window->PrepareFrame();
+    EXPECT_TRUE(window->RunGraphicsCommands(kEndList, Fast::MatrixReplacements{}));
+    EXPECT_TRUE(glue.log.InOrder({"NewRendererFrame()", "NewPlatformFrame()", "Draw()"}))
+        << ::testing::PrintToString(glue.log.calls);
+
+    glue.log.Clear();
+    Fast::GuiWindowEvent event;
+    event.handle = &glue.windowTag;
+    event.message = 0x0100;  // a key going down
+    event.wParam = 65;
+    gui->HandleWindowEvent(event);
+    EXPECT_EQ(glue.log.calls, (std::vector<std::string>{"Event(256,65)"}));
+
+    glue.log.Clear();
+    gui->ShutdownImGui();
+    EXPECT_EQ(glue.log.calls, (std::vector<std::string>{"ShutdownPlatform()", "ShutdownRenderer()"}));
+}
+
 TEST(Fast3dWindowFrameTime, ReportFormatAndP95) {
     EXPECT_EQ(Fast::FrameTimeP95Index(120), 113u);
     EXPECT_EQ(Fast::FrameTimeP95Index(1), 0u);
