@@ -17,6 +17,7 @@
 #include "fast/Interpreter.h"
 #include "testing/FakeWindowBackend.h"
 #include "testing/GfxListBuilder.h"
+#include "testing/HeavyFrame.h"
 #include "testing/RenderingApiFakes.h"
 
 namespace {
@@ -26,81 +27,8 @@ using Testing::ConsoleMatrix;
 using Testing::ConsoleVertex;
 using Testing::GfxList;
 
-struct Light {
-    uint8_t col[3], kc, colc[3], kl;
-    int8_t dir[3];
-    uint8_t pad[5];
-};
-
-struct HeavyFrame {
-    std::vector<ConsoleMatrix> matrices;
-    std::vector<ConsoleVertex> vertices;
-    Light lights[3];
-    ConsoleMatrix projection;
-    std::deque<GfxList> lists;  // stable addresses
-    GfxList top;
-    size_t commands = 0;
-
-    HeavyFrame() {
-        const float p[4][4] = {{1.2f, 0, 0, 0}, {0, 1.6f, 0, 0}, {0, 0, -1.01f, -1}, {0, 0, -20, 0}};
-        projection = ConsoleMatrix::FromFloats(p);
-        for (int i = 0; i < 500; i++) {
-            const float a = 0.01f * i;
-            const float m[4][4] = {{std::cos(a), 0, -std::sin(a), 0}, {0, 1, 0, 0}, {std::sin(a), 0, std::cos(a), 0},
-                                   {static_cast<float>(i % 7), 2, -300, 1}};
-            matrices.push_back(ConsoleMatrix::FromFloats(m));
-        }
-        for (int i = 0; i < 500 * 32; i++) {
-            const int8_t n = static_cast<int8_t>((i * 37) % 255 - 127);
-            vertices.push_back({static_cast<int16_t>(i % 200 - 100), static_cast<int16_t>((i * 7) % 150 - 75),
-                                static_cast<int16_t>((i * 13) % 90 - 45), 0, static_cast<int16_t>(i % 64 * 32),
-                                static_cast<int16_t>(i % 32 * 32),
-                                {static_cast<uint8_t>(n), static_cast<uint8_t>(127 - (i % 50)), 40, 255}});
-        }
-        lights[0] = {{200, 180, 160}, 0, {200, 180, 160}, 0, {40, 80, 60}, {}};
-        lights[1] = {{30, 60, 90}, 0, {30, 60, 90}, 0, {-90, 10, 20}, {}};
-        lights[2] = {{40, 40, 40}, 0, {40, 40, 40}, 0, {0, 0, 0}, {}};
-
-        // 20 groups, each called through an outer list: 25 matrices and loads with 8 triangles
-        // each (200), 10 combiner and 10 other-mode changes.
-        const uint32_t combiners[2][4] = {{1, 15, 4, 7}, {3, 15, 4, 7}};
-        const uint32_t alpha[4] = {1, 7, 4, 7};
-        int matrix = 0, load = 0;
-        for (int g = 0; g < 20; g++) {
-            GfxList& inner = lists.emplace_back();
-            for (int i = 0; i < 25; i++) {
-                inner.Matrix(&matrices[matrix++], G_MTX_LOAD_F3DEX2 | G_MTX_PUSH_F3DEX2);
-                inner.Vertices(&vertices[32 * load++], 32, 0);
-                for (int t = 0; t < 4; t++) {
-                    const uint32_t b = 4 * t;
-                    inner.Op(G_TRI2, (b * 2) << 16 | ((b + 1) * 2) << 8 | (b + 2) * 2,
-                             ((b + 1) * 2) << 16 | ((b + 3) * 2) << 8 | (b + 2) * 2);
-                }
-                if (i % 5 == 0) {
-                    inner.Combine(combiners[(g + i) % 2], alpha, combiners[(g + i) % 2], alpha);
-                    inner.Combine(combiners[(g + i + 1) % 2], alpha, combiners[(g + i + 1) % 2], alpha);
-                    inner.OtherModeL(3, 29, 0x00442078u + static_cast<uint32_t>(i));
-                    inner.OtherModeH(20, 2, (i % 2) << 20);
-                }
-                inner.PopMatrix(1);
-            }
-            inner.End();
-            GfxList& outer = lists.emplace_back();
-            outer.Call(inner.data()).End();
-        }
-        top.Matrix(&projection, G_MTX_LOAD_F3DEX2 | G_MTX_PROJECTION_F3DEX2);
-        top.GeometryMode(0, G_LIGHTING | 0x4).NumLights(2).Light(0, &lights[0]).Light(1, &lights[1]).Light(2, &lights[2]);
-        top.Texture(0xFFFF, 0xFFFF, 0, true);
-        for (size_t i = 1; i < lists.size(); i += 2) {
-            top.Call(lists[i].data());
-        }
-        top.End();
-        for (const GfxList& l : lists) {
-            commands += l.size();
-        }
-        commands += top.size();
-    }
-};
+using Light = Testing::HeavyFrameLight;
+using Testing::HeavyFrame;
 
 void BM_HeavyFrame(benchmark::State& state) {
     Testing::NullRenderingAPI api;
