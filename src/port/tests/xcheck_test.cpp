@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@
 
 namespace {
 
-const char* const kSwitches[] = {"PORT_XCHECK",        "PORT_XCHECK_RNG",     "PORT_XCHECK_HP1",  "PORT_XCHECK_HP2",
+const char* const kSwitches[] = {"PORT_XCHECK_EFFECT_CLOCK", "PORT_XCHECK_EFFECT_CLOCK_READY", "PORT_XCHECK_VISUAL",
+                                 "PORT_XCHECK",        "PORT_XCHECK_RNG",     "PORT_XCHECK_HP1",  "PORT_XCHECK_HP2",
                                  "PORT_XCHECK_MOVES1", "PORT_XCHECK_SPECIES1", "PORT_XCHECK_ITEM2", "PORT_XCHECK_STATUS1",
                                  "PORT_RETRACES",      "PORT_XCHECK_LOAD"};
 
@@ -33,6 +35,9 @@ struct Fakes {
     std::vector<uint32_t> seeds;
     GameFighter fighters[2];
     std::string fragment = "fragment9";
+    uint16_t clock = 0;
+    std::vector<uint32_t> fxClocks;
+    int derived = 0;
 };
 Fakes g_fakes;
 
@@ -60,6 +65,10 @@ GameServices fake_services() {
     s.team_set_fighter = [](void* team, uint32_t i, const GameFighter& f) {
         static_cast<FakeTeam*>(team)->fighters[i] = f;
     };
+    s.effect_clock = [] { return g_fakes.clock; };
+    s.set_effect_clock = [](uint16_t v) { g_fakes.clock = v; };
+    s.battlefx_set_effect_clock = [](uint32_t v) { g_fakes.fxClocks.push_back(v); };
+    s.clock_update_derived = [] { g_fakes.derived++; };
     s.read_values = [](const char* key, int64_t* values, size_t count) {
         if (std::strncmp(key, "SEL_", 4) == 0) {
             return false;
@@ -230,6 +239,67 @@ TEST_F(XCheck, ExecuteWritesItsLineAndSnapshot) {
               "E side=1 move=33\n"
               "S event=execute side=1 move=33 frame=12 p1=4,30,40,2,33,0,0,0,5,0,0,0 p2=none\n"
               "Q event=execute side=1 move=33 b1=none b2=none\n");
+}
+
+TEST_F(XCheck, PresentationSetsTheEffectClocksOnce) {
+    Start({{"PORT_XCHECK", dir.File("trace.txt").c_str()},
+           {"PORT_XCHECK_RNG", "1"},
+           {"PORT_XCHECK_EFFECT_CLOCK", "0x20"},
+           {"PORT_XCHECK_EFFECT_CLOCK_READY", "7"}});
+    g_fakes.clock = 5;
+    xcheck_present_begin(true);
+    EXPECT_EQ(g_fakes.clock, 0x20);
+    xcheck_trace_load(false);
+    xcheck_trace_load(true);
+    xcheck_trace_load(true);
+    EXPECT_EQ(g_fakes.clock, 7);
+    EXPECT_EQ(g_fakes.fxClocks, (std::vector<uint32_t>{0x20, 7}));
+    EXPECT_EQ(g_fakes.derived, 1);
+    EXPECT_EQ(Trace(),
+              "K effect_clock=5 reset=0x20\nA side=1 move=33\n"
+              "S event=present side=1 move=33 frame=0 p1=0,0,0,0,0,0,0,0,0,0,0,0 p2=none\n"
+              "Q event=present side=1 move=33 b1=none b2=none\n"
+              "K effect_clock_ready=32 reset=7\n");
+
+    // Without forcing the switches change nothing.
+    Start({{"PORT_XCHECK_EFFECT_CLOCK", "0x20"}, {"PORT_XCHECK_EFFECT_CLOCK_READY", "7"}});
+    g_fakes.clock = 5;
+    xcheck_present_begin(false);
+    xcheck_trace_load(true);
+    EXPECT_EQ(g_fakes.clock, 5);
+}
+
+TEST_F(XCheck, VisualProbesReportChangesAndTheEndOnce) {
+    Start({{"PORT_XCHECK", dir.File("trace.txt").c_str()}, {"PORT_XCHECK_VISUAL", "1"}});
+    xcheck_visual_probe(1, 0, 0, 0, 0, 0);
+    EXPECT_FALSE(xcheck_visual_enabled()) << "only in the command phase";
+    xcheck_execute(33);  // side 1 acts
+    ASSERT_TRUE(xcheck_visual_enabled());
+    xcheck_present_begin(false);
+    xcheck_trace_visual_actor(1);
+    xcheck_visual_probe(1, 2, 0, 0, 0, 0);
+    xcheck_visual_probe(1, 2, 0, 0, 0, 0);
+    xcheck_visual_probe(0, 0, 0, 0, 0, 0);  // side 2 has not shown the move: no end yet
+    xcheck_trace_visual_actor(2);
+    xcheck_visual_probe(0, 0, 0, 0, 0, 0);
+    xcheck_visual_probe(0, 0, 0, 0, 3, 0);
+    xcheck_visual_probe(0, 0, 0, 0, 0, 0);
+    std::vector<std::string> lines;
+    std::istringstream in(Trace());
+    for (std::string l; std::getline(in, l);) {
+        if (l[0] == 'V' || l.rfind("S event=visual_end", 0) == 0) {
+            lines.push_back(l);
+        }
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "VACTOR frame=0 side=1 move=33",
+                         "VPROBE frame=0 move=33 update=1 draw=2 script=0 pending=0 particles=0 spawns=0",
+                         "VPROBE frame=0 move=33 update=0 draw=0 script=0 pending=0 particles=0 spawns=0",
+                         "VACTOR frame=0 side=2 move=33",
+                         "S event=visual_end side=2 move=33 frame=0 p1=0,0,0,0,0,0,0,0,0,0,0,0 p2=none",
+                         "VPROBE frame=0 move=33 update=0 draw=0 script=0 pending=0 particles=3 spawns=0",
+                         "VPROBE frame=0 move=33 update=0 draw=0 script=0 pending=0 particles=0 spawns=0",
+                     }));
 }
 
 TEST_F(XCheck, RetraceRecordingHoldsTheMiniGamesFrames) {
