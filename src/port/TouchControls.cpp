@@ -12,12 +12,14 @@
 
 #include "port/runtime/host_clock.h"
 #include "port/runtime/rt_env.h"
+#include "vev/bridge/consolevariablebridge.h"
 #include "vev/window/gui/Gui.h"
 #include "vev/window/gui/GuiWindow.h"
 
 namespace {
 
 constexpr int64_t kTapNs = 70000000;
+constexpr const char* kVisibility = "gTouchControlsOpen";
 
 enum class Shape { Button, Pad, Rect };
 
@@ -188,7 +190,7 @@ void draw_overlay() {
 
 class TouchControlsWindow : public Vev::GuiWindow {
   public:
-    TouchControlsWindow() : Vev::GuiWindow("gTouchControlsOpen", "Touch controls") {}
+    TouchControlsWindow() : Vev::GuiWindow(kVisibility, "Touch controls") {}
 
     void Draw() override {
         if (g.enabled) {
@@ -249,6 +251,9 @@ uint16_t touch_controls_hit(float x, float y, float width, float height) {
 void touch_controls_update(OSContPad* pad, Vev::Gui* gui) {
     if (gui != nullptr && !g.windowCreated) {
         g.windowCreated = true;
+        // Shown from the start: the variable is set first, so that showing the window does not
+        // write the settings file in the middle of the first frames.
+        CVarSetInteger(kVisibility, 1);
         auto window = std::make_shared<TouchControlsWindow>();
         gui->AddGuiWindow(window);
         window->Show();
