@@ -66,6 +66,10 @@ struct GuiRendererHooks {
     virtual void NewGuiFrame() = 0;
     virtual void DrawGuiData(ImDrawData* drawData) = 0;
     virtual void ShutdownGuiRenderer() = 0;
+    // Binds the game view's nearest-magnification sampler, from inside the GUI's draw: a draw
+    // callback just before the game picture (ImGui's reset callback after it restores the GUI's
+    // own). A renderer without one binds nothing.
+    virtual void BindNearestSampler() {}
 };
 
 // The operating-system side of the GUI where it is not SDL's (the Win32 window of backend id 1):

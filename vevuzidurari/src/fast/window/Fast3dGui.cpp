@@ -65,6 +65,10 @@ void UnbindNearestSampler(const ImDrawList*, const ImDrawCmd*) {
     }
 }
 
+void BindHookedNearestSampler(const ImDrawList*, const ImDrawCmd* command) {
+    static_cast<GuiRendererHooks*>(command->UserCallbackData)->BindNearestSampler();
+}
+
 uint32_t RoundHalfAway(float value) {
     const float r = std::round(value);
     return r <= 0.0f ? 0u : static_cast<uint32_t>(r);
@@ -450,9 +454,13 @@ void Fast3dGui::DrawGameView() {
         const bool nearest =
             mConsoleVariables->GetInteger("gAdvancedResolution.NearestUpscale", 0) != 0 && interpreter;
         const bool nearestCallback = nearest && BackendId() == 2;
+        // A renderer of its own (Direct3D 11) binds its sampler through its hooks.
+        const bool hookedNearest = nearest && BackendId() == 1 && mRendererHooks != nullptr;
         ImGui::SetCursorPos(placement.pos);
         if (nearestCallback) {
             ImGui::GetWindowDrawList()->AddCallback(&BindNearestSampler, nullptr);
+        } else if (hookedNearest) {
+            ImGui::GetWindowDrawList()->AddCallback(&BindHookedNearestSampler, mRendererHooks);
         }
         // OpenGL keeps the game's frame buffer bottom row first (the interpreter does not ask it
         // inverted), so the view samples it from the top row down.
@@ -461,6 +469,8 @@ void Fast3dGui::DrawGameView() {
                      ImVec2(0.0f, bottomUp ? 1.0f : 0.0f), ImVec2(1.0f, bottomUp ? 0.0f : 1.0f));
         if (nearestCallback) {
             ImGui::GetWindowDrawList()->AddCallback(&UnbindNearestSampler, nullptr);
+        }
+        if (nearestCallback || hookedNearest) {
             ImGui::GetWindowDrawList()->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
         }
     }

@@ -40,10 +40,42 @@ class Dx11Gui final : public GuiPlatformHooks, public GuiRendererHooks {
     void InitGuiRenderer(SDL_Window*) override { ImGui_ImplDX11_Init(mApi->GetDevice(), mApi->GetContext()); }
     void NewGuiFrame() override { ImGui_ImplDX11_NewFrame(); }
     void DrawGuiData(ImDrawData* drawData) override { ImGui_ImplDX11_RenderDrawData(drawData); }
-    void ShutdownGuiRenderer() override { ImGui_ImplDX11_Shutdown(); }
+    void ShutdownGuiRenderer() override {
+        ImGui_ImplDX11_Shutdown();
+        if (mNearest != nullptr) {
+            mNearest->Release();
+            mNearest = nullptr;
+        }
+    }
+
+    // The game view's nearest-magnification sampler: made once per run (nothing is bound, then or
+    // later, when that fails) and bound to the pixel shader's slot 0.
+    void BindNearestSampler() override {
+        if (!mNearestTried) {
+            mNearestTried = true;
+            D3D11_SAMPLER_DESC desc{};
+            desc.Filter = D3D11_FILTER_MIN_LINEAR_MAG_MIP_POINT;
+            desc.AddressU = D3D11_TEXTURE_ADDRESS_CLAMP;
+            desc.AddressV = D3D11_TEXTURE_ADDRESS_CLAMP;
+            desc.AddressW = D3D11_TEXTURE_ADDRESS_CLAMP;
+            desc.MipLODBias = 0.0f;
+            desc.MaxAnisotropy = 0;
+            desc.ComparisonFunc = D3D11_COMPARISON_ALWAYS;
+            desc.MinLOD = 0.0f;
+            desc.MaxLOD = D3D11_FLOAT32_MAX;
+            if (FAILED(mApi->GetDevice()->CreateSamplerState(&desc, &mNearest))) {
+                mNearest = nullptr;
+            }
+        }
+        if (mNearest != nullptr) {
+            mApi->GetContext()->PSSetSamplers(0, 1, &mNearest);
+        }
+    }
 
   private:
     GfxRenderingAPIDX11* mApi;
+    bool mNearestTried = false;
+    ID3D11SamplerState* mNearest = nullptr;
 };
 
 // The GUI glue of the window's pair; it outlives the pair's shutdown, which still calls it.

@@ -253,8 +253,18 @@ class HookedGlue : public Fast::GuiPlatformHooks, public Fast::GuiRendererHooks 
         ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
     }
     void NewGuiFrame() override { log.Add("NewRendererFrame"); }
-    void DrawGuiData(ImDrawData*) override {
+    void DrawGuiData(ImDrawData* drawData) override {
         log.Add("Draw");
+        // The draw callbacks run where a renderer would run them.
+        for (ImDrawList* list : drawData->CmdLists) {
+            for (const ImDrawCmd& command : list->CmdBuffer) {
+                if (command.UserCallback != nullptr && command.UserCallback != ImDrawCallback_ResetRenderState) {
+                    command.UserCallback(list, &command);
+                } else if (command.UserCallback == ImDrawCallback_ResetRenderState) {
+                    log.Add("ResetRenderState");
+                }
+            }
+        }
         for (ImTextureData* tex : ImGui::GetPlatformIO().Textures) {
             if (tex->Status == ImTextureStatus_WantCreate || tex->Status == ImTextureStatus_WantUpdates) {
                 tex->SetTexID(static_cast<ImTextureID>(1));
@@ -263,6 +273,7 @@ class HookedGlue : public Fast::GuiPlatformHooks, public Fast::GuiRendererHooks 
         }
     }
     void ShutdownGuiRenderer() override { log.Add("ShutdownRenderer"); }
+    void BindNearestSampler() override { log.Add("BindNearestSampler"); }
 };
 
 TEST(Fast3dGuiHooks, APairWithItsOwnGlueDrivesTheGuiThroughItsHooks) {
@@ -289,6 +300,18 @@ TEST(Fast3dGuiHooks, APairWithItsOwnGlueDrivesTheGuiThroughItsHooks) {
     EXPECT_TRUE(window->RunGraphicsCommands(kEndList, Fast::MatrixReplacements{}));
     EXPECT_TRUE(glue.log.InOrder({"NewRendererFrame()", "NewPlatformFrame()", "Draw()"}))
         << ::testing::PrintToString(glue.log.calls);
+
+    // With nearest upscaling the game picture is drawn through the renderer's nearest sampler,
+    // and the GUI's own render state comes back after it.
+    env.cvars->SetInteger("gAdvancedResolution.NearestUpscale", 1);
+    glue.log.Clear();
+    for (int i = 0; i < 2; i++) {
+        window->PrepareFrame();
+        EXPECT_TRUE(window->RunGraphicsCommands(kEndList, Fast::MatrixReplacements{}));
+    }
+    EXPECT_TRUE(glue.log.InOrder({"BindNearestSampler()", "ResetRenderState()"}))
+        << ::testing::PrintToString(glue.log.calls);
+    env.cvars->SetInteger("gAdvancedResolution.NearestUpscale", 0);
 
     glue.log.Clear();
     Fast::GuiWindowEvent event;
