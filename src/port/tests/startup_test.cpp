@@ -71,7 +71,14 @@ TEST_F(StartUp, FakeGamePresentsQuitsAtTheFrameAndLeavesItsFiles) {
     const ChildRun first = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=120 PORT_TRACE_STARTUP=1", "small.z64");
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_NE(first.err.find("[startup] first frame "), std::string::npos) << first.err;
-    EXPECT_NE(first.err.find("[quit] window close at frame 120\n"), std::string::npos) << first.err;
+    // The quit comes at the first pump pass at or past retrace 120; on a busy machine a slow pass
+    // can let the clock move on by a retrace or two first.
+    unsigned long long quitFrame = 0;
+    const size_t quit = first.err.find("[quit] window close at frame ");
+    ASSERT_NE(quit, std::string::npos) << first.err;
+    EXPECT_EQ(std::sscanf(first.err.c_str() + quit, "[quit] window close at frame %llu", &quitFrame), 1);
+    EXPECT_GE(quitFrame, 120u) << first.err;
+    EXPECT_LT(quitFrame, 150u) << first.err;
     EXPECT_TRUE(std::filesystem::exists(home.Path() / "logs/norvane.log"));
     EXPECT_EQ(Testing::ReadText(home.Path() / "gamecontrollerdb.txt").find("# SDL game controller mappings"), 0u);
 
