@@ -409,13 +409,16 @@ void replay_prepare() {
         ReplayFile file;
         if (replay_parse_file(replayPath.c_str(), file)) {
             boot_scene_check_recorded(replayPath.c_str(), file.hasBootScene ? file.bootScene.c_str() : nullptr);
+            // The planner is opened before the table's lock is taken: its replies insert presses
+            // into the table under that lock while the planner's own is held.
+            const bool planned = planner_open();
             std::lock_guard<std::mutex> lock(g_replay_mutex);
             g_table = std::move(file.entries);
             g_end = file.end;
             if (!g_table.empty()) {
                 g_end = std::max(g_end, g_table.back().frame);
             }
-            if (planner_open()) {
+            if (planned) {
                 g_end = static_cast<uint64_t>(INT64_MAX);
             }
             std::printf("[input] replaying %zu input changes from %s (until frame %llu)\n", g_table.size(),
