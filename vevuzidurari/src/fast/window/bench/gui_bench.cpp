@@ -25,6 +25,7 @@
 #include "fast/Fast3dWindow.h"
 #include "fast/GfxDebugger.h"
 #include "fast/GfxDebuggerWindow.h"
+#include "testing/Fast3dGuiFixtures.h"
 #include "testing/FakeWindowBackend.h"
 #include "testing/GfxListBuilder.h"
 #include "testing/HeadlessGui.h"
@@ -38,35 +39,8 @@ constexpr int kLines = 100000;
 constexpr int kCalls = 200;
 constexpr int kSubCommands = 99;
 
-class ProbeGui : public Testing::HeadlessGuiOf<Fast::Fast3dGui> {
-  protected:
-    void InitPlatformBackend() override {
-        if (auto fast = std::dynamic_pointer_cast<Fast::Fast3dWindow>(mFastWindow)) {
-            mInterpreter = fast->GetInterpreterWeak();
-        }
-    }
-
-  public:
-    void LetGoOfTheWindow() {
-        RemoveAllGuiWindows();
-        GetChildren().Remove(mGameOverlay);
-        mGameOverlay.reset();
-        mWindow.reset();
-        mFastWindow.reset();
-    }
-};
-
-class FakePairWindow : public Fast::Fast3dWindow {
-  public:
-    using Fast::Fast3dWindow::Fast3dWindow;
-    Testing::CallLog log;
-
-  protected:
-    void CreateWindowBackendPair(int32_t) override {
-        mWindowBackend = new Testing::FakeWindowBackend(&log);
-        mRenderingApi = new Testing::RecordingRenderingAPI(&log);
-    }
-};
+using Testing::FakePairWindow;
+using Testing::ProbeGui;
 
 // A window whose contents are a function.
 class PlainWindow : public Vev::GuiWindow {

@@ -18,6 +18,7 @@
 #include "fast/GfxDebuggerWindow.h"
 #include "fast/Interpreter.h"
 #include "fast/Texture.h"
+#include "testing/Fast3dGuiFixtures.h"
 #include "testing/FakeWindowBackend.h"
 #include "testing/GfxListBuilder.h"
 #include "testing/HeadlessGui.h"
@@ -156,35 +157,8 @@ TEST(GfxDebuggerState, DebugResumeAndTheBreakPoint) {
 // ---- The window in a headless GUI over a Fast3D window with fake backends and the real
 // interpreter.
 
-class ProbeGui : public Testing::HeadlessGuiOf<Fast::Fast3dGui> {
-  protected:
-    void InitPlatformBackend() override {
-        if (auto fast = std::dynamic_pointer_cast<Fast::Fast3dWindow>(mFastWindow)) {
-            mInterpreter = fast->GetInterpreterWeak();
-        }
-    }
-
-  public:
-    void LetGoOfTheWindow() {
-        RemoveAllGuiWindows();
-        GetChildren().Remove(mGameOverlay);
-        mGameOverlay.reset();
-        mWindow.reset();
-        mFastWindow.reset();
-    }
-};
-
-class FakePairWindow : public Fast::Fast3dWindow {
-  public:
-    using Fast::Fast3dWindow::Fast3dWindow;
-    Testing::CallLog log;
-
-  protected:
-    void CreateWindowBackendPair(int32_t) override {
-        mWindowBackend = new Testing::FakeWindowBackend(&log);
-        mRenderingApi = new Testing::RecordingRenderingAPI(&log);
-    }
-};
+using Testing::FakePairWindow;
+using Testing::ProbeGui;
 
 // A hidden window updated every frame before the others (by name order): the test's script.
 class ScriptWindow : public Vev::GuiWindow {
