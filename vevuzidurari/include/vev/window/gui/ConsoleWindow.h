@@ -100,6 +100,11 @@ class ConsoleWindow : public GuiWindow {
   private:
     // The named key whose name matches in any letter case; ImGuiKey_None when none does.
     static int32_t FindKey(const std::string& name);
+    // The key named by a binding command's first argument. A line shorter than `words` answers
+    // ImGuiKey_None with `status` 1 and `shortLine` added to the output; an unknown key name
+    // answers ImGuiKey_None with `status` 0, since binding commands ignore keys that do not exist.
+    static int32_t BindingKey(const std::vector<std::string>& args, size_t words, const char* shortLine,
+                              std::string* output, int32_t& status);
     void RegisterCommands();
     void MoveQueuedLogLines();
 

@@ -128,6 +128,19 @@ int32_t ConsoleWindow::FindKey(const std::string& name) {
     return ImGuiKey_None;
 }
 
+int32_t ConsoleWindow::BindingKey(const std::vector<std::string>& args, size_t words, const char* shortLine,
+                          std::string* output, int32_t& status) {
+    if (args.size() < words) {
+        if (output != nullptr) {
+            *output += shortLine;
+        }
+        status = 1;
+        return ImGuiKey_None;
+    }
+    status = 0;
+    return FindKey(args[1]);
+}
+
 void ConsoleWindow::RegisterCommands() {
     std::weak_ptr<ConsoleWindow> weak = std::dynamic_pointer_cast<ConsoleWindow>(GetSharedSelf());
     using Args = std::vector<std::string>;
@@ -301,15 +314,10 @@ void ConsoleWindow::RegisterCommands() {
                        if (!self) {
                            return 1;
                        }
-                       if (args.size() < 2) {
-                           if (output != nullptr) {
-                               *output += "Not enough arguments";
-                           }
-                           return 1;
-                       }
-                       const int32_t key = FindKey(args[1]);
+                       int32_t status = 0;
+                       const int32_t key = BindingKey(args, 2, "Not enough arguments", output, status);
                        if (key == ImGuiKey_None) {
-                           return 0;
+                           return status;
                        }
                        std::string answer;
                        if (auto it = self->mBindings.find(key); it != self->mBindings.end()) {
@@ -339,15 +347,11 @@ void ConsoleWindow::RegisterCommands() {
                                       if (!self) {
                                           return 1;
                                       }
-                                      if (args.size() < 3) {
-                                          if (output != nullptr) {
-                                              *output += "Not enough arguments";
-                                          }
-                                          return 1;
-                                      }
-                                      const int32_t key = FindKey(args[1]);
+                                      int32_t status = 0;
+                                      const int32_t key =
+                                          BindingKey(args, 3, "Not enough arguments", output, status);
                                       if (key == ImGuiKey_None) {
-                                          return 0;
+                                          return status;
                                       }
                                       std::string line;
                                       for (size_t i = 2; i < args.size(); i++) {
@@ -368,15 +372,10 @@ void ConsoleWindow::RegisterCommands() {
                               if (!self) {
                                   return 1;
                               }
-                              if (args.size() < 3) {
-                                  if (output != nullptr) {
-                                      *output += "Missing arguments";
-                                  }
-                                  return 1;
-                              }
-                              const int32_t key = FindKey(args[1]);
+                              int32_t status = 0;
+                              const int32_t key = BindingKey(args, 3, "Missing arguments", output, status);
                               if (key == ImGuiKey_None) {
-                                  return 0;
+                                  return status;
                               }
                               self->mBindingToggle[key] = args[2];
                               self->PrintInfo("Binding toggle '%s' to %s", args[1].c_str(), args[2].c_str());
