@@ -219,15 +219,17 @@ TEST(RetracePacing, FreeRunningClock) {
     d0 = s.deadline;
     int64_t before = engine_now_ns();
     display_pacing_wait_at(s, 1.0);
-    EXPECT_LT(engine_now_ns() - before, 5000000);
+    EXPECT_LT(s.deadline, before); // already past: the wait does not sleep
     EXPECT_EQ(s.deadline - d0, 16667000);
     EXPECT_GT(pace_lag_ns(), 30000000);
 
     // 150 ms late: the backlog is dropped and the clock restarts now.
-    s = pacing_state_start(engine_now_ns() - 150000000);
+    before = engine_now_ns();
+    s = pacing_state_start(before - 150000000);
     display_pacing_wait_at(s, 1.0);
     EXPECT_EQ(pace_lag_ns(), 0);
-    EXPECT_GT(s.deadline, engine_now_ns() - 5000000);
+    EXPECT_GE(s.deadline, before);
+    EXPECT_LE(s.deadline, engine_now_ns());
 
     // Speed 2: steps of 8333000 ns; a backlog of more than one step restarts.
     s = pacing_state_start(engine_now_ns());
