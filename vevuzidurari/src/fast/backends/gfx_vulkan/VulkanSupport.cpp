@@ -23,12 +23,11 @@ bool Vulkan_IsSupported() {
     if (Vev::Platform::EnvironmentHas("PORT_NO_VULKAN")) {
         return false;
     }
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && !SDL_InitSubSystem(SDL_INIT_VIDEO)) {
-        return false;
-    }
     bool supported = false;
     std::string detail;
-    if (!SDL_Vulkan_LoadLibrary(nullptr)) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && !SDL_InitSubSystem(SDL_INIT_VIDEO)) {
+        detail = std::string("no video: ") + SDL_GetError();
+    } else if (!SDL_Vulkan_LoadLibrary(nullptr)) {
         detail = std::string("no Vulkan library: ") + SDL_GetError();
     } else {
         detail = "no vkCreateInstance";
