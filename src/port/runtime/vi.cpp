@@ -72,7 +72,7 @@ struct ViGfx {
     uint64_t w0;
     uint64_t w1;
 };
-ViGfx g_list[9 + kStrips * 10 + 2];
+ViGfx g_list[10 + kStrips * 10 + 2];
 alignas(8) uint16_t g_black_strip[kWidth * kStripRows];
 alignas(8) uint16_t g_repeat_strip[kWidth * kStripRows];
 
@@ -119,6 +119,8 @@ void vi_detect_wide_fill(void* fb, bool black, float xScale, bool repeat) {
     size_t n = 0;
     auto put = [&n](uint64_t w0, uint64_t w1) { g_list[n++] = ViGfx{w0, w1}; };
     put(0xE7000000, 0);
+    // The buffer's memory holds the picture: the strips copied from it onto itself are drawn.
+    put(0x00510001, 0);
     put(0xFF10013F, ptr_word(fb));
     put(0xED000000, 0x005003C0);
     put(0xE3000A01, 0);

@@ -1,13 +1,15 @@
 // A stand-in for the game's boot in the start-up tests and the engine benchmark. Console thread 1
 // runs the run set-up (replay_start), starts the controllers, and every retrace reads the pads
 // (FAKE_GAME_PADS: printing "[fake] pads <frame>: ..." to standard error for each read) and hands
-// the retrace on to thread 2, which starts a graphics task holding one G_ENDDL every n-th retrace (FAKE_GAME_EVERY, 1), and with FAKE_GAME_SWAP it also fills a
-// 320 x 240 buffer with the CPU and swaps it (two buffers in turn).
+// the retrace on to thread 2, which starts a graphics task holding one G_ENDDL every n-th retrace
+// (FAKE_GAME_EVERY, 1), and with FAKE_GAME_SWAP it also fills a 320 x 240 buffer with the CPU, in
+// the console's byte order, and swaps it (two buffers in turn; the pattern is FakeGamePattern.h's).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "FakeGamePattern.h"
 #include "port/StartUp.h"
 
 #include "port/runtime/clock.h"
@@ -53,7 +55,11 @@ void graphics_main(void*) {
             uint16_t* fb = g_buffers[count & 1];
             for (int y = 0; y < 240; y++) {
                 for (int x = 0; x < 320; x++) {
-                    fb[y * 320 + x] = static_cast<uint16_t>(((x + count) & 0x1F) << 11 | (y & 0x1F) << 1 | 1);
+                    const uint16_t pixel = fake_game_pattern_pixel(x, y, count);
+                    // Console byte order: high byte first.
+                    auto* bytes = reinterpret_cast<uint8_t*>(&fb[y * 320 + x]);
+                    bytes[0] = static_cast<uint8_t>(pixel >> 8);
+                    bytes[1] = static_cast<uint8_t>(pixel);
                 }
             }
             vi_swap_buffer(fb);

@@ -666,6 +666,9 @@ class Interpreter {
     // Per-run flags.
     bool noop_flag_80 = false;
     bool noop_flag_81 = false;
+    // The screen colour image's memory holds the picture (G_NOOP kind 81 before its G_SETCIMG: the
+    // CPU drew it), so rectangles that copy that memory onto itself are drawn, not skipped.
+    bool screen_memory_current = false;
     int32_t hud_anchor = 0;
     bool scene3d_marked = false;
     bool two_d_lock = false;

@@ -219,7 +219,7 @@ TEST_F(Vi, OneColourBufferAfterAWideFrameIsOneStrip) {
     std::fill(fb.begin(), fb.end(), 0x0841);
     vi_swap_buffer(fb.data());
     vi_present();
-    EXPECT_EQ(seen.lists.back().size(), 9u + 10u + 2u);
+    EXPECT_EQ(seen.lists.back().size(), 10u + 10u + 2u);
     fb[76799] = 0;  // no longer one colour
     vi_swap_buffer(fb.data());
     vi_present();

@@ -258,6 +258,7 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
 
     noop_flag_80 = false;
     noop_flag_81 = false;
+    screen_memory_current = false;
     hud_anchor = 0;
     scene3d_marked = false;
     two_d_lock = false;

@@ -126,9 +126,10 @@ void Interpreter::TextureRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_
     if (lrx + (copy ? 4 : 0) <= ulx || lry + (copy ? 4 : 0) <= uly) {
         return;
     }
-    // The game copying the frame buffer onto itself.
-    if (!env.draw_fb_self_copies && !fb_active && !flip && dtdy == 1024 && s == 0 && t == 0 &&
-        rdp->color_image.address != 0) {
+    // The game copying the frame buffer onto itself: the picture is already there, unless the
+    // CPU drew it into the memory.
+    if (!env.draw_fb_self_copies && !screen_memory_current && !fb_active && !flip && dtdy == 1024 && s == 0 &&
+        t == 0 && rdp->color_image.address != 0) {
         const bool passes = (copy && dsdx == 4096) || (cycle == kOneCycle && dsdx == 1024 && PassesTexel0(rdp->combine_mode));
         const uintptr_t at = rdp->color_image.address +
                              (static_cast<uintptr_t>(uly >> 2) * rdp->color_image.width + static_cast<uintptr_t>(ulx >> 2)) * 2;

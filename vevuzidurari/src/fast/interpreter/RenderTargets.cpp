@@ -130,12 +130,14 @@ float ScreenNoiseScale(const Interpreter* in) {
                                   : 1.0f;
 }
 
-// The size and orientation of a screen frame buffer or its copy.
+// The size and orientation of a screen frame buffer or its copy. Each screen frame buffer becomes
+// the game frame buffer when its colour image is set, and is shown as that is (the GUI's view, the
+// resolve into the window): never upside down.
 void ScreenBufferShape(const Interpreter* in, uint32_t* w, uint32_t* h, bool* invert) {
     const bool viewportSized = in->current_width == in->game_viewport.width && in->current_height == in->game_viewport.height;
     *w = viewportSized ? in->window_width : in->current_width;
     *h = viewportSized ? in->window_height : in->current_height;
-    *invert = !(viewportSized && in->msaa_level >= 2);
+    *invert = false;
 }
 
 }  // namespace
@@ -451,6 +453,7 @@ void Interpreter::SetColorImage(uint32_t fmt, uint32_t siz, uint32_t widthField,
         std::fprintf(stderr, "[cimg] fmt=%u siz=%u w=%u addr=%p\n", fmt, siz, width, reinterpret_cast<void*>(address));
     }
     rdp->color_image = {address, fmt, siz, width};
+    screen_memory_current = false;
     last_cimg_width = width;
     last_cimg_siz = siz;
 
@@ -512,6 +515,7 @@ void Interpreter::SetColorImage(uint32_t fmt, uint32_t siz, uint32_t widthField,
     // The screen.
     discard_draws = false;
     pending_cimg = 0;
+    screen_memory_current = load;
     if (drawing_to_target) {
         StartTargetReadback();
         current_target = 0;
