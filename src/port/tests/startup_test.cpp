@@ -4,11 +4,13 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "fake_game/FakeGamePattern.h"
 #include "port/RomCheck.h"
 #include "port/Sha1.h"
 #include "port/StartUp.h"
@@ -101,6 +103,62 @@ TEST_F(StartUp, FakeGamePresentsQuitsAtTheFrameAndLeavesItsFiles) {
     const ChildRun third = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=5", "small.z64");
     EXPECT_EQ(third.status, 0) << third.err;
     EXPECT_EQ(Testing::ReadText(home.Path() / "norvane.cfg.json"), settled);
+}
+
+// The stop frame of the fake game's CPU-drawn picture is that picture, scaled to the window. The
+// stop frame is taken at its frame's graphics task, before that frame's present, so it shows one of
+// the pictures swapped just before; each graphics task's picture differs (its red ramp moves), and
+// the picture must match one of the last four at the centre of every one of its pixels, within a
+// little more than one step of its 5-bit channels.
+TEST_F(StartUp, TheStopFrameShowsTheCpuDrawnPicture) {
+    const std::filesystem::path shots = home.Path() / "shots";
+    std::filesystem::create_directories(shots);
+    constexpr uint64_t kStop = 90;
+    const ChildRun run = Start(home,
+                               "PORT_ANY_ROM=1 FAKE_GAME_SWAP=1 PORT_SHOT_AT=" + std::to_string(kStop) +
+                                   " PORT_QUIT_AT=" + std::to_string(kStop + 5) + " PORT_SCREENSHOT_DIR='" +
+                                   shots.string() + "'",
+                               "small.z64");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string ppm = Testing::ReadText(shots / "stop_00090.ppm");
+    unsigned width = 0, height = 0, maximum = 0;
+    int header = 0;
+    ASSERT_EQ(std::sscanf(ppm.c_str(), "P6 %u %u %u%n", &width, &height, &maximum, &header), 3) << run.err;
+    ASSERT_EQ(maximum, 255u);
+    ASSERT_GE(width, 320u);
+    ASSERT_GE(height, 240u);
+    ASSERT_EQ(ppm.size(), static_cast<size_t>(header) + 1 + static_cast<size_t>(width) * height * 3);
+    const auto* rgb = reinterpret_cast<const uint8_t*>(ppm.data() + header + 1);
+
+    const auto wrongPixels = [&](uint64_t count) {
+        size_t wrong = 0;
+        for (int y = 0; y < 240; y++) {
+            for (int x = 0; x < 320; x++) {
+                const size_t px = (2 * static_cast<size_t>(x) + 1) * width / 640;
+                const size_t py = (2 * static_cast<size_t>(y) + 1) * height / 480;
+                const uint8_t* got = rgb + (py * width + px) * 3;
+                const uint16_t want = fake_game_pattern_pixel(x, y, count);
+                for (int c = 0; c < 3; c++) {
+                    const int channel = (want >> (11 - 5 * c)) & 0x1F;
+                    if (std::abs(got[c] - channel * 255 / 31) > 12) {
+                        wrong++;
+                        break;
+                    }
+                }
+            }
+        }
+        return wrong;
+    };
+    size_t best = SIZE_MAX;
+    uint64_t shown = 0;
+    for (uint64_t count = kStop - 4; count < kStop; count++) {
+        const size_t wrong = wrongPixels(count);
+        if (wrong < best) {
+            best = wrong;
+            shown = count;
+        }
+    }
+    EXPECT_EQ(best, 0u) << "closest: the picture of graphics task " << shown << "; " << width << " x " << height;
 }
 
 TEST_F(StartUp, VsyncComesBackOnTheStartAfterAFastOne) {

@@ -109,6 +109,12 @@ TEST_F(Vi, BufferNoDisplayListDrewIsPresentedOnEverySwapAndARepeatedStampToo) {
         EXPECT_EQ(seen.lists.size(), static_cast<size_t>(i));
     }
     EXPECT_EQ(seen.resets, 3);
+    // The buffer is its own colour image, marked (G_NOOP kind 81) as holding the picture, so the
+    // renderer draws the strips copied from it onto itself.
+    ASSERT_GE(seen.lists.back().size(), 3u);
+    EXPECT_EQ(seen.lists.back()[1].w0, 0x00510001u);
+    EXPECT_EQ(seen.lists.back()[2].w0, 0xFF10013Fu);
+    EXPECT_EQ(seen.lists.back()[2].w1, reinterpret_cast<uintptr_t>(fb.data()));
     ASSERT_EQ(Images().size(), 40u);
     EXPECT_EQ(Images()[1], fb.data() + 1920);  // strip k starts 6 rows further down
 
