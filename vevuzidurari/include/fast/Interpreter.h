@@ -703,6 +703,57 @@ class Interpreter {
     uint8_t program_inputs = 0;
     bool program_textures[2] = {};
 
+    // What a triangle's vertex floats are made from besides its vertices: worked out from the
+    // state by the triangle that brings the rendering API's state up to date, and reused by the
+    // triangles of the commands that follow it while only triangle, vertex and matrix commands
+    // ran in between (none of them changes that state). Any other command, a run's start, and a
+    // triangle drawn from outside a triangle command (a rectangle, a test) start again from the
+    // state.
+    struct TriangleSetup {
+        struct Unit {
+            float shift_s, shift_t;  // the tile's shifts as factors (powers of two: exact)
+            float uls, ult;
+            float column, row;  // a sampled render target's offsets
+            float width, height, clamp_s, clamp_t;
+            bool on, target, half, emit_s, emit_t;
+        } units[2];
+        float fog[4];
+        float gray[4];
+        // The colour inputs: constant floats, or taken from the vertex (kind 1 its colour, kind 2
+        // its alpha as r, g and b; for alpha, kind 1 its alpha).
+        float input_floats[7][2][3];
+        uint8_t input_kind[7][2];
+        int inputs, channels;
+        bool fog_on, fog_from_vertex, grayscale;
+        // Made under these answers of the 2D clip and backdrop test, which follow the vertices
+        // (a set-up kept for reuse has no 2D clip).
+        bool two_d_clip, backdrop;
+        // An input follows the level of detail of the triangle's first vertex.
+        bool lod_from_vertex;
+        bool valid = false;
+    } triangle_setup;
+    // The command after the last triangle command or the vertex or matrix command that followed
+    // it; whether the triangle being drawn comes from a triangle command.
+    const Gfx* triangle_chain_next = nullptr;
+    bool triangle_command_active = false;
+    // Called by the triangle commands around their triangles, and by the vertex and matrix
+    // commands.
+    void BeginTriangleCommand(const Gfx* cmd) {
+        if (cmd != triangle_chain_next) {
+            triangle_setup.valid = false;
+        }
+        triangle_command_active = true;
+    }
+    void EndTriangleCommand(const Gfx* cmd) {
+        triangle_command_active = false;
+        triangle_chain_next = cmd + 1;
+    }
+    void ContinueTriangleChain(const Gfx* cmd) {
+        if (cmd == triangle_chain_next) {
+            triangle_chain_next = cmd + 1;
+        }
+    }
+
     // Combiner cache.
     std::map<ColorCombinerKey, ColorCombiner> color_combiner_pool;
     std::pair<const ColorCombinerKey, ColorCombiner>* prev_combiner = nullptr;
@@ -746,6 +797,10 @@ class Interpreter {
 
   private:
     void UpdateViewportAndScissor(bool isRect, bool twoDClip);
+    // Brings the rendering API's depth, decal, viewport, scissor, texture, program and blend
+    // state up to the current state for a triangle whose first vertex is `first`, and works out
+    // `triangle_setup` from it.
+    void SetUpTriangle(const LoadedVertex& first, bool isRect, bool twoDClip, bool backdrop);
     // The colour source (3 prim, 5 env) that a 2-cycle pass-through of an opaque prim or env
     // colour into a 16-bit picture reads; its channels are capped at 248. 0 when none.
     uint8_t CappedColorSource(uint64_t options) const;

@@ -290,6 +290,9 @@ void gfx_note_jump(const Gfx* cmd, uint64_t raw, uintptr_t target) {
 void gfx_run_commands(Interpreter* interp, Gfx* list) {
     DisplayListStack& stack = g_dl_stack;
     stack.Start(list);
+    // A run starts from the state: the last run's triangle set-up is not reused.
+    interp->triangle_chain_next = nullptr;
+    interp->triangle_setup.valid = false;
     const GfxEnv& env = gfx_env();
     GfxDebugger* debugger = interp->debugger.get();
     const Gfx* lastValid = nullptr;
@@ -343,6 +346,7 @@ void gfx_run_commands(Interpreter* interp, Gfx* list) {
             ++*cur;
         }
     }
+    interp->triangle_chain_next = nullptr;
 }
 
 void gfx_oplog_report() {

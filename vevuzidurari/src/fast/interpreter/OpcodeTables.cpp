@@ -126,23 +126,28 @@ void VertexLoadFromCommand(const Gfx* c, int32_t n, int32_t first) {
     }
 }
 
+// Vertex and matrix loads change nothing a triangle's state set-up is made from: the triangles
+// after them may reuse the set-up of those before (Interpreter::triangle_setup).
 bool VtxF3dex2(Gfx** cmd) {
     const Gfx* c = *cmd;
     const int32_t n = static_cast<int32_t>(GfxBits(c->w0, 19, 12));
     const int32_t end = static_cast<int32_t>(GfxBits(c->w0, 7, 1));
     VertexLoadFromCommand(c, n, end - n);
+    I().ContinueTriangleChain(c);
     return false;
 }
 
 bool VtxF3d(Gfx** cmd) {
     const Gfx* c = *cmd;
     VertexLoadFromCommand(c, static_cast<int32_t>(GfxBits(c->w0, 15, 4)), static_cast<int32_t>(GfxBits(c->w0, 19, 16)));
+    I().ContinueTriangleChain(c);
     return false;
 }
 
 bool VtxF3dex(Gfx** cmd) {
     const Gfx* c = *cmd;
     VertexLoadFromCommand(c, static_cast<int32_t>(GfxBits(c->w0, 15, 10)), static_cast<int32_t>(GfxBits(c->w0, 23, 17)));
+    I().ContinueTriangleChain(c);
     return false;
 }
 
@@ -159,26 +164,41 @@ bool ModifyVtx(Gfx** cmd) {
 
 // ---- Triangles
 
+// Marks the triangles of one command as drawn from a triangle command.
+class TriangleCommand {
+  public:
+    explicit TriangleCommand(const Gfx* cmd) : mIn(I()), mCmd(cmd) { mIn.BeginTriangleCommand(cmd); }
+    ~TriangleCommand() { mIn.EndTriangleCommand(mCmd); }
+    TriangleCommand(const TriangleCommand&) = delete;
+    TriangleCommand& operator=(const TriangleCommand&) = delete;
+    void Draw(size_t a, size_t b, size_t c) { mIn.DrawTriangle(a, b, c, false); }
+
+  private:
+    Interpreter& mIn;
+    const Gfx* mCmd;
+};
+
 bool Tri1F3dex2(Gfx** cmd) {
     const Gfx* c = *cmd;
-    I().DrawTriangle(GfxBits(c->w0, 23, 17), GfxBits(c->w0, 15, 9), GfxBits(c->w0, 7, 1), false);
+    TriangleCommand(c).Draw(GfxBits(c->w0, 23, 17), GfxBits(c->w0, 15, 9), GfxBits(c->w0, 7, 1));
     return false;
 }
 
 bool Tri2F3dex2(Gfx** cmd) {
     const Gfx* c = *cmd;
-    Interpreter& in = I();
-    in.DrawTriangle(GfxBits(c->w0, 23, 17), GfxBits(c->w0, 15, 9), GfxBits(c->w0, 7, 1), false);
-    in.DrawTriangle(GfxBits(c->w1, 23, 17), GfxBits(c->w1, 15, 9), GfxBits(c->w1, 7, 1), false);
+    TriangleCommand t(c);
+    t.Draw(GfxBits(c->w0, 23, 17), GfxBits(c->w0, 15, 9), GfxBits(c->w0, 7, 1));
+    t.Draw(GfxBits(c->w1, 23, 17), GfxBits(c->w1, 15, 9), GfxBits(c->w1, 7, 1));
     return false;
 }
 
 bool Tri1F3d(Gfx** cmd) {
     const Gfx* c = *cmd;
+    TriangleCommand t(c);
     if (g_ucode <= UCODE_F3DB) {
-        I().DrawTriangle(GfxBits(c->w1, 23, 16) / 10, GfxBits(c->w1, 15, 8) / 10, GfxBits(c->w1, 7, 0) / 10, false);
+        t.Draw(GfxBits(c->w1, 23, 16) / 10, GfxBits(c->w1, 15, 8) / 10, GfxBits(c->w1, 7, 0) / 10);
     } else {
-        I().DrawTriangle(GfxBits(c->w1, 23, 17), GfxBits(c->w1, 15, 9), GfxBits(c->w1, 7, 1), false);
+        t.Draw(GfxBits(c->w1, 23, 17), GfxBits(c->w1, 15, 9), GfxBits(c->w1, 7, 1));
     }
     return false;
 }
@@ -187,14 +207,15 @@ bool QuadF3dex(Gfx** cmd) {
     const Gfx* c = *cmd;
     const uint32_t a = GfxBits(c->w1, 23, 17), b = GfxBits(c->w1, 15, 9), cc = GfxBits(c->w1, 7, 1),
                    d = GfxBits(c->w1, 31, 25);
-    I().DrawTriangle(a, b, cc, false);
-    I().DrawTriangle(a, cc, d, false);
+    TriangleCommand t(c);
+    t.Draw(a, b, cc);
+    t.Draw(a, cc, d);
     return false;
 }
 
 bool Tri1Nvr(Gfx** cmd) {
     const Gfx* c = *cmd;
-    I().DrawTriangle(GfxBits(c->w0, 15, 0), GfxBits(c->w1, 31, 16), GfxBits(c->w1, 15, 0), false);
+    TriangleCommand(c).Draw(GfxBits(c->w0, 15, 0), GfxBits(c->w1, 31, 16), GfxBits(c->w1, 15, 0));
     return false;
 }
 
@@ -216,11 +237,13 @@ bool TextureF3d(Gfx** cmd) {
 
 bool PopMtxF3dex2(Gfx** cmd) {
     I().PopMatrix(static_cast<uint32_t>(Lo((*cmd)->w1) / 64));
+    I().ContinueTriangleChain(*cmd);
     return false;
 }
 
-bool PopMtxF3d(Gfx**) {
+bool PopMtxF3d(Gfx** cmd) {
     I().PopMatrix(1);
+    I().ContinueTriangleChain(*cmd);
     return false;
 }
 
@@ -270,12 +293,14 @@ bool MtxF3dex2(Gfx** cmd) {
         DrawLogMatrixCheck(c, a);
     }
     I().Matrix(static_cast<uint8_t>((c->w0 & 0xFF) ^ G_MTX_PUSH_F3DEX2), a);
+    I().ContinueTriangleChain(c);
     return false;
 }
 
 bool MtxF3d(Gfx** cmd) {
     const Gfx* c = *cmd;
     I().Matrix(static_cast<uint8_t>(GfxBits(c->w0, 23, 16)), gfx_resolve_address(g_interp, c->w1));
+    I().ContinueTriangleChain(c);
     return false;
 }
 

@@ -537,6 +537,76 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
         if (m == front && cross <= 0) return;
         if (m == back && cross >= 0) return;
     }
+    // 7-12. The state brought up to date and what the floats are made from, unless the last
+    // triangle's still holds: nothing but triangle, vertex and matrix commands ran since it was
+    // made, and the 2D clip and backdrop answers and the viewport are unchanged.
+    TriangleSetup& ts = triangle_setup;
+    if (!(ts.valid && triangle_command_active && !isRect && ts.two_d_clip == twoDClip && ts.backdrop == backdrop &&
+          !rdp->viewport_or_scissor_changed)) {
+        SetUpTriangle(*v[0], isRect, twoDClip, backdrop);
+    }
+    // 12. Emission.
+    // Asked per triangle: OpenGL's answer follows the bound frame buffer.
+    const GfxClipConventions cc = rapi->GetClipConventions();
+    float* out = vertex_buffer.get() + vertex_buffer_floats;
+    for (int k = 0; k < 3; k++) {
+        const LoadedVertex& p = *v[k];
+        *out++ = p.x;
+        *out++ = cc.upsideDown ? -p.y : p.y;
+        *out++ = cc.depthZeroToOne ? (p.z + p.w) * 0.5f : p.z;
+        *out++ = p.w;
+        for (const TriangleSetup::Unit& c : ts.units) {
+            if (!c.on) continue;
+            float u = p.u * c.shift_s - c.uls;
+            float t = p.v * c.shift_t - c.ult;
+            if (c.target) {
+                u += c.column;
+                t += c.row;
+            }
+            if (c.half) {
+                u += 0.5f;
+                t += 0.5f;
+            }
+            *out++ = u / c.width;
+            *out++ = t / c.height;
+            if (c.emit_s) *out++ = c.clamp_s;
+            if (c.emit_t) *out++ = c.clamp_t;
+        }
+        if (ts.fog_on) {
+            *out++ = ts.fog[0];
+            *out++ = ts.fog[1];
+            *out++ = ts.fog[2];
+            *out++ = ts.fog_from_vertex ? kUnitByte[p.a] : ts.fog[3];
+        }
+        if (ts.grayscale) {
+            std::memcpy(out, ts.gray, sizeof ts.gray);
+            out += 4;
+        }
+        for (int j = 0; j < ts.inputs; j++) {
+            switch (ts.input_kind[j][0]) {
+                case 1:
+                    out[0] = kUnitByte[p.r];
+                    out[1] = kUnitByte[p.g];
+                    out[2] = kUnitByte[p.b];
+                    break;
+                case 2: out[0] = out[1] = out[2] = kUnitByte[p.a]; break;
+                default: std::memcpy(out, ts.input_floats[j][0], 3 * sizeof(float)); break;
+            }
+            out += 3;
+            if (ts.channels == 2) {
+                *out++ = ts.input_kind[j][1] == 1 ? kUnitByte[p.a] : ts.input_floats[j][1][0];
+            }
+        }
+    }
+    vertex_buffer_floats = static_cast<size_t>(out - vertex_buffer.get());
+    // 13.
+    if (++vertex_buffer_triangles >= 256) {
+        Flush();
+    }
+}
+
+void Interpreter::SetUpTriangle(const LoadedVertex& first, bool isRect, bool twoDClip, bool backdrop) {
+    const GfxEnv& env = gfx_env();
     // 7. Depth and decal.
     const uint32_t l = rdp->other_mode_l;
     const bool test = ((rsp->geometry_mode & 1) || (l & 0x04)) && (l & 0x10);
@@ -677,21 +747,13 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
     }
     const uint8_t capped = CappedColorSource(ow.options);
     if (draw_log_frame || env.tile1log) [[unlikely]] {
-        gfx_trace_triangle(*this, *v[0], ow.options, comb->used_textures[1]);
+        gfx_trace_triangle(*this, first, ow.options, comb->used_textures[1]);
     }
-    // 12. Emission. What does not depend on the vertex is worked out once per triangle.
-    // Asked per triangle: OpenGL's answer follows the bound frame buffer.
-    const GfxClipConventions cc = rapi->GetClipConventions();
+    // 12. What does not depend on the vertex, worked out once.
+    TriangleSetup& ts = triangle_setup;
     const bool pointFilter = !linear;
-    struct UnitCoords {
-        float shiftS, shiftT;  // the tile's shifts as factors (powers of two: exact)
-        float uls, ult;        // subtracted, then the render-target offsets and the filter's half texel added
-        float column, row;
-        float width, height, clampS, clampT;
-        bool on, target, half, emitS, emitT;
-    } uc[2];
     for (int i = 0; i < 2; i++) {
-        UnitCoords& c = uc[i];
+        TriangleSetup::Unit& c = ts.units[i];
         c.on = program_textures[i];
         if (!c.on) continue;
         const TileDescriptor& tile = rdp->tiles[units[i].tile & 7];
@@ -700,8 +762,8 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
             if (s >= 11) return static_cast<float>(1u << (16 - std::min<uint32_t>(s, 16)));
             return 1.0f;
         };
-        c.shiftS = shift(tile.shifts) / 32.0f;
-        c.shiftT = shift(tile.shiftt) / 32.0f;
+        c.shift_s = shift(tile.shifts) / 32.0f;
+        c.shift_t = shift(tile.shiftt) / 32.0f;
         c.uls = tile.uls * 0.25f;
         c.ult = tile.ult * 0.25f;
         c.target = rtt_sample[i].active;
@@ -710,41 +772,43 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
         c.half = !pointFilter && !isRect;
         c.width = units[i].width;
         c.height = units[i].height;
-        c.emitS = (tm & (1u << (2 * i))) != 0;
-        c.emitT = (tm & (2u << (2 * i))) != 0;
-        c.clampS = c.emitS ? (units[i].tw - 0.5f) / units[i].width : 0.0f;
-        c.clampT = c.emitT ? (units[i].th - 0.5f) / units[i].height : 0.0f;
+        c.emit_s = (tm & (1u << (2 * i))) != 0;
+        c.emit_t = (tm & (2u << (2 * i))) != 0;
+        c.clamp_s = c.emit_s ? (units[i].tw - 0.5f) / units[i].width : 0.0f;
+        c.clamp_t = c.emit_t ? (units[i].th - 0.5f) / units[i].height : 0.0f;
     }
-    float fogFloats[4] = {};
+    ts.fog_on = fogOn;
+    std::memset(ts.fog, 0, sizeof ts.fog);
     if (fogOn) {
         if (fogSel == 2) {
-            fogFloats[0] = kUnitByte[rdp->blend_color.r];
-            fogFloats[1] = kUnitByte[rdp->blend_color.g];
-            fogFloats[2] = kUnitByte[rdp->blend_color.b];
-            fogFloats[3] = kUnitByte[rdp->fog_color.a];
+            ts.fog[0] = kUnitByte[rdp->blend_color.r];
+            ts.fog[1] = kUnitByte[rdp->blend_color.g];
+            ts.fog[2] = kUnitByte[rdp->blend_color.b];
+            ts.fog[3] = kUnitByte[rdp->fog_color.a];
         } else {
-            fogFloats[0] = kUnitByte[rdp->fog_color.r];
-            fogFloats[1] = kUnitByte[rdp->fog_color.g];
-            fogFloats[2] = kUnitByte[rdp->fog_color.b];
-            fogFloats[3] = fogFromColor ? kUnitByte[rdp->fog_color.a] : 0.0f;
+            ts.fog[0] = kUnitByte[rdp->fog_color.r];
+            ts.fog[1] = kUnitByte[rdp->fog_color.g];
+            ts.fog[2] = kUnitByte[rdp->fog_color.b];
+            ts.fog[3] = fogFromColor ? kUnitByte[rdp->fog_color.a] : 0.0f;
         }
     }
-    const bool fogFromVertex = fogOn && fogSel != 2 && !fogFromColor && !isRect;
-    const float grayFloats[4] = {kUnitByte[rdp->grayscale_color.r], kUnitByte[rdp->grayscale_color.g],
-                                 kUnitByte[rdp->grayscale_color.b], kUnitByte[rdp->grayscale_color.a]};
-    // The colour inputs: constant floats, or taken from the vertex (kind 1 its colour, kind 2 its
-    // alpha as r, g and b; for alpha, kind 1 its alpha).
-    const int inputs = std::min<int>(program_inputs, 7);
-    const int channels = useAlpha ? 2 : 1;
-    float inputFloats[7][2][3];
-    uint8_t inputKind[7][2];
+    ts.fog_from_vertex = fogOn && fogSel != 2 && !fogFromColor && !isRect;
+    ts.grayscale = rdp->grayscale;
+    ts.gray[0] = kUnitByte[rdp->grayscale_color.r];
+    ts.gray[1] = kUnitByte[rdp->grayscale_color.g];
+    ts.gray[2] = kUnitByte[rdp->grayscale_color.b];
+    ts.gray[3] = kUnitByte[rdp->grayscale_color.a];
+    ts.inputs = std::min<int>(program_inputs, 7);
+    ts.channels = useAlpha ? 2 : 1;
+    const bool lodFromVertex = ((rdp->other_mode_h >> 16) & 1) != 0;
+    bool lodRead = false;
     {
-        const uint8_t lod = ((rdp->other_mode_h >> 16) & 1)
-                                ? static_cast<uint8_t>(static_cast<int>(std::clamp((v[0]->w - 3000.0f) / 3000.0f, 0.0f, 1.0f) * 255))
+        const uint8_t lod = lodFromVertex
+                                ? static_cast<uint8_t>(static_cast<int>(std::clamp((first.w - 3000.0f) / 3000.0f, 0.0f, 1.0f) * 255))
                                 : 255;
         const bool vertexAlphaIsOne = fogOn && !fogFromColor && fogSel != 2;
-        for (int j = 0; j < inputs; j++) {
-            for (int kk = 0; kk < channels; kk++) {
+        for (int j = 0; j < ts.inputs; j++) {
+            for (int kk = 0; kk < ts.channels; kk++) {
                 const uint8_t code = comb->input_mapping[kk][j];
                 uint8_t kind = 0;
                 RGBA col{0, 0, 0, 0};
@@ -756,7 +820,10 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
                     case 10: col.r = col.g = col.b = rdp->prim_color.a; break;
                     case 11: kind = kk == 0 ? 2 : 0; break;  // only r, g and b are defined
                     case 12: col.r = col.g = col.b = rdp->env_color.a; break;
-                    case 13: col = {lod, lod, lod, lod}; break;
+                    case 13:
+                        col = {lod, lod, lod, lod};
+                        lodRead = true;
+                        break;
                     case 14: col.r = col.g = col.b = rdp->prim_lod_fraction; break;
                     case CC_INPUT_KEY_CENTER: col = {rdp->key_center[0], rdp->key_center[1], rdp->key_center[2], 0}; break;
                     case CC_INPUT_KEY_SCALE: col = {rdp->key_scale[0], rdp->key_scale[1], rdp->key_scale[2], 0}; break;
@@ -770,74 +837,27 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
                         col.g = std::min<uint8_t>(col.g, 248);
                         col.b = std::min<uint8_t>(col.b, 248);
                     }
-                    inputFloats[j][0][0] = kUnitByte[col.r];
-                    inputFloats[j][0][1] = kUnitByte[col.g];
-                    inputFloats[j][0][2] = kUnitByte[col.b];
+                    ts.input_floats[j][0][0] = kUnitByte[col.r];
+                    ts.input_floats[j][0][1] = kUnitByte[col.g];
+                    ts.input_floats[j][0][2] = kUnitByte[col.b];
                 } else if (kind == 1 && vertexAlphaIsOne) {
                     kind = 0;
-                    inputFloats[j][1][0] = 1.0f;
+                    ts.input_floats[j][1][0] = 1.0f;
                 } else {
-                    inputFloats[j][1][0] = kUnitByte[col.a];
+                    ts.input_floats[j][1][0] = kUnitByte[col.a];
                 }
-                inputKind[j][kk] = kind;
+                ts.input_kind[j][kk] = kind;
             }
         }
     }
-    float* out = vertex_buffer.get() + vertex_buffer_floats;
-    for (int k = 0; k < 3; k++) {
-        const LoadedVertex& p = *v[k];
-        *out++ = p.x;
-        *out++ = cc.upsideDown ? -p.y : p.y;
-        *out++ = cc.depthZeroToOne ? (p.z + p.w) * 0.5f : p.z;
-        *out++ = p.w;
-        for (const UnitCoords& c : uc) {
-            if (!c.on) continue;
-            float u = p.u * c.shiftS - c.uls;
-            float t = p.v * c.shiftT - c.ult;
-            if (c.target) {
-                u += c.column;
-                t += c.row;
-            }
-            if (c.half) {
-                u += 0.5f;
-                t += 0.5f;
-            }
-            *out++ = u / c.width;
-            *out++ = t / c.height;
-            if (c.emitS) *out++ = c.clampS;
-            if (c.emitT) *out++ = c.clampT;
-        }
-        if (fogOn) {
-            *out++ = fogFloats[0];
-            *out++ = fogFloats[1];
-            *out++ = fogFloats[2];
-            *out++ = fogFromVertex ? kUnitByte[p.a] : fogFloats[3];
-        }
-        if (rdp->grayscale) {
-            std::memcpy(out, grayFloats, sizeof grayFloats);
-            out += 4;
-        }
-        for (int j = 0; j < inputs; j++) {
-            switch (inputKind[j][0]) {
-                case 1:
-                    out[0] = kUnitByte[p.r];
-                    out[1] = kUnitByte[p.g];
-                    out[2] = kUnitByte[p.b];
-                    break;
-                case 2: out[0] = out[1] = out[2] = kUnitByte[p.a]; break;
-                default: std::memcpy(out, inputFloats[j][0], 3 * sizeof(float)); break;
-            }
-            out += 3;
-            if (channels == 2) {
-                *out++ = inputKind[j][1] == 1 ? kUnitByte[p.a] : inputFloats[j][1][0];
-            }
-        }
-    }
-    vertex_buffer_floats = static_cast<size_t>(out - vertex_buffer.get());
-    // 13.
-    if (++vertex_buffer_triangles >= 256) {
-        Flush();
-    }
+    ts.two_d_clip = twoDClip;
+    ts.backdrop = backdrop;
+    ts.lod_from_vertex = lodFromVertex && lodRead;
+    // Kept for the triangles of the following commands only when nothing in it follows this
+    // triangle alone. A 2D-clipped triangle maps the native picture again on every triangle (a
+    // question to the API each time), so its set-up is not kept.
+    ts.valid = triangle_command_active && !isRect && !twoDClip && !ts.lod_from_vertex &&
+               !(draw_log_frame || env.tile1log);
 }
 
 }  // namespace Fast

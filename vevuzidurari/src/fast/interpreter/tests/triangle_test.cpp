@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "InterpreterFixture.h"
 
@@ -194,4 +196,129 @@ TEST_F(TriangleTest, ScissorOfTheUpperHalfClipsToTheUpperHalf) {
     EXPECT_EQ(s.y, 240);
     EXPECT_EQ(s.width, 640u);
     EXPECT_EQ(s.height, 240u);
+}
+
+namespace {
+
+// What one run of a list drew: every API call and every vertex float.
+struct Drawing {
+    std::vector<std::string> calls;
+    std::vector<float> floats;
+    bool operator==(const Drawing&) const = default;
+};
+void PrintTo(const Drawing& d, std::ostream* os) {
+    *os << d.calls.size() << " calls, " << d.floats.size() << " vertex floats";
+}
+
+Drawing DrawList(const Testing::GfxList& list) {
+    Testing::CallLog log;
+    Testing::RecordingRenderingAPI api{&log};
+    Testing::FakeWindowBackend window;
+    window.log.enabled = false;
+    window.width = 854;  // wider than 4:3
+    api.programInputs = 3;
+    api.programTextures[0] = true;
+    Interpreter interp;
+    interp.Init(&window, &api, "Game", false, 854, 480, 0, 0);
+    interp.BeginFrame();
+    interp.Run(const_cast<Gfx*>(list.cmds.data()));
+    interp.Flush();
+    return {log.calls, api.vertexFloats};
+}
+
+}  // namespace
+
+// The triangles of consecutive triangle commands share one state set-up while only vertex and
+// matrix commands lie between them: every other command between two triangles is seen by the
+// second, exactly as when the set-up is made again for it.
+TEST(TriangleSetupTest, ACommandBetweenTwoTrianglesReachesTheSecond) {
+    // A perspective projection (w follows z) that leaves w at 1 for z = 0.
+    const float scale[4][4] = {{0.01f, 0, 0, 0}, {0, 0.01f, 0, 0}, {0, 0, 0.01f, 0.001f}, {0, 0, 0, 1}};
+    const float moved[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {20, 10, 0, 1}};
+    const Testing::ConsoleMatrix projection = Testing::ConsoleMatrix::FromFloats(scale);
+    const Testing::ConsoleMatrix identity = Testing::ConsoleMatrix::Identity();
+    const Testing::ConsoleMatrix shifted = Testing::ConsoleMatrix::FromFloats(moved);
+    const Testing::ConsoleVertex first[3] = {{-50, -50, 0, 0, 0, 0, {255, 0, 0, 255}},
+                                             {50, -50, 0, 0, 1024, 0, {0, 255, 0, 200}},
+                                             {0, 50, 0, 0, 512, 1024, {0, 0, 255, 100}}};
+    const Testing::ConsoleVertex other[3] = {{-40, -30, 0, 0, 64, 64, {10, 20, 30, 40}},
+                                             {45, -50, 0, 0, 900, 32, {50, 60, 70, 80}},
+                                             {5, 40, 0, 0, 300, 700, {90, 100, 110, 120}}};
+    std::vector<uint8_t> texels[2];
+    for (int k = 0; k < 2; k++) {
+        texels[k].resize(32 * 32 * 2);
+        for (size_t i = 0; i < texels[k].size(); i++) texels[k][i] = static_cast<uint8_t>(i * 7 + k * 91);
+    }
+    const int16_t viewport[8] = {320, 240, 511, 0, 320, 240, 511, 0};
+    // (PRIM - ENV) x SHADE + TEXEL0 in colour and alpha: prim, env and shade are the inputs.
+    const uint32_t mix[4] = {3, 5, 4, 1};
+
+    using Edit = void (*)(Testing::GfxList&, const void* const* records);
+    struct Case {
+        const char* what;
+        Edit edit;
+    };
+    // records: 0 other vertices, 1 second texture, 2 viewport, 3 shifted matrix.
+    const Case cases[] = {
+        {"env colour", [](Testing::GfxList& l, const void* const*) { l.EnvColor(0x10203040); }},
+        {"prim colour", [](Testing::GfxList& l, const void* const*) { l.PrimColor(0, 0, 0x80706050); }},
+        {"fog colour", [](Testing::GfxList& l, const void* const*) { l.Op(G_SETFOGCOLOR, 0, 0x000000AA); }},
+        {"blend colour", [](Testing::GfxList& l, const void* const*) { l.Op(G_SETBLENDCOLOR, 0, 0x11223300); }},
+        {"combiner",
+         [](Testing::GfxList& l, const void* const*) {
+             const uint32_t c[4] = {1, 15, 4, 7}, a[4] = {1, 7, 4, 7};
+             l.Combine(c, a, c, a);
+         }},
+        {"depth write", [](Testing::GfxList& l, const void* const*) { l.SetOtherMode(0, 0x80000010); }},
+        {"decal", [](Testing::GfxList& l, const void* const*) { l.OtherModeL(10, 2, 0xC00); }},
+        {"filter", [](Testing::GfxList& l, const void* const*) { l.OtherModeH(12, 2, 0x2000); }},
+        {"two cycles", [](Testing::GfxList& l, const void* const*) { l.OtherModeH(20, 2, 1u << 20); }},
+        {"geometry mode", [](Testing::GfxList& l, const void* const*) { l.GeometryMode(0, 1); }},
+        {"texture tile", [](Testing::GfxList& l, const void* const*) { l.Texture(0xFFFF, 0xFFFF, 1, true); }},
+        {"tile size", [](Testing::GfxList& l, const void* const*) { l.SetTileSize(0, 0, 0, 15 * 4, 15 * 4); }},
+        {"tile clamp", [](Testing::GfxList& l, const void* const*) { l.SetTile(0, 0, 2, 8, 0, 0, 2, 0, 2, 0); }},
+        {"texture load",
+         [](Testing::GfxList& l, const void* const* r) {
+             l.SetTextureImage(0, 2, 1, Testing::GfxList::Ptr(r[1])).SetTile(7, 0, 2, 0, 0).LoadBlock(7, 32 * 32 - 1, 256);
+         }},
+        {"scissor", [](Testing::GfxList& l, const void* const*) { l.Scissor(0, 0, 160 * 4, 120 * 4); }},
+        {"viewport", [](Testing::GfxList& l, const void* const* r) { l.MoveMem(G_MV_VIEWPORT, 0, r[2]); }},
+        {"anchor", [](Testing::GfxList& l, const void* const*) { l.Noop(82, 1); }},
+        {"modified vertex", [](Testing::GfxList& l, const void* const*) { l.ModifyVertex(1, 200, 300); }},
+        {"fill rectangle", [](Testing::GfxList& l, const void* const*) { l.FillRect(40, 40, 200, 200); }},
+        {"texture rectangle",
+         [](Testing::GfxList& l, const void* const*) { l.TexRect(0, 40, 40, 200, 200, 0, 0, 1 << 10, 1 << 10); }},
+        // Vertex and matrix commands keep the set-up; what they load still reaches the triangle.
+        {"vertices", [](Testing::GfxList& l, const void* const* r) { l.Vertices(r[0], 3, 0); }},
+        {"matrix and vertices",
+         [](Testing::GfxList& l, const void* const* r) {
+             l.Matrix(r[3], G_MTX_LOAD_F3DEX2 | G_MTX_PUSH_F3DEX2).Vertices(r[0], 3, 0).PopMatrix(1);
+         }},
+    };
+    const void* records[4] = {other, texels[1].data(), viewport, &shifted};
+    // The list with `edit` between the two triangles; `again` ends the run of triangle commands
+    // after it, so that the second triangle's set-up is made again.
+    auto build = [&](Testing::GfxList& l, Edit edit, bool again) {
+        l.Matrix(&projection, G_MTX_LOAD_F3DEX2 | G_MTX_PROJECTION_F3DEX2);
+        l.Matrix(&identity, G_MTX_LOAD_F3DEX2);
+        l.GeometryMode(G_LIGHTING, 0x4).Texture(0xFFFF, 0xFFFF, 0, true);
+        l.Combine(mix, mix, mix, mix).SetOtherMode(0, 0x80000030);
+        l.EnvColor(0x40404040).PrimColor(0, 0, 0xC0C0C0C0).Op(G_SETFOGCOLOR, 0, 0x55667788).Op(G_SETBLENDCOLOR, 0, 0x99AABBCC);
+        l.SetTextureImage(0, 2, 1, Testing::GfxList::Ptr(texels[0].data())).SetTile(7, 0, 2, 0, 0).LoadBlock(7, 32 * 32 - 1, 256);
+        l.SetTile(0, 0, 2, 8, 0).SetTileSize(0, 0, 0, 31 * 4, 31 * 4);
+        l.SetTile(1, 0, 2, 8, 0).SetTileSize(1, 4, 8, 20 * 4, 24 * 4);
+        l.Vertices(first, 3, 0).Tri1(0, 1, 2);
+        if (edit != nullptr) edit(l, records);
+        if (again) l.Noop(0, 0);
+        l.Tri1(0, 1, 2).End();
+    };
+    for (const Case& c : cases) {
+        Testing::GfxList shared, fresh, without;
+        build(shared, c.edit, false);
+        build(fresh, c.edit, true);
+        build(without, nullptr, true);
+        const Drawing drawn = DrawList(shared);
+        EXPECT_EQ(drawn, DrawList(fresh)) << c.what;
+        EXPECT_NE(drawn, DrawList(without)) << c.what << ": the command changes nothing here";
+    }
 }
