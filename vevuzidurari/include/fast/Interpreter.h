@@ -706,9 +706,9 @@ class Interpreter {
     // What a triangle's vertex floats are made from besides its vertices: worked out from the
     // state by the triangle that brings the rendering API's state up to date, and reused by the
     // triangles of the commands that follow it while only triangle, vertex and matrix commands
-    // ran in between (none of them changes that state). Any other command, a run's start, and a
-    // triangle drawn from outside a triangle command (a rectangle, a test) start again from the
-    // state.
+    // ran in between (none of them changes that state), and by the second triangle of a
+    // rectangle. Any other command, a run's start, and a triangle drawn from outside a triangle
+    // command or a rectangle (a test) start again from the state.
     struct TriangleSetup {
         struct Unit {
             float shift_s, shift_t;  // the tile's shifts as factors (powers of two: exact)
@@ -725,15 +725,15 @@ class Interpreter {
         uint8_t input_kind[7][2];
         int inputs, channels;
         bool fog_on, fog_from_vertex, grayscale;
-        // Made under these answers of the 2D clip and backdrop test, which follow the vertices
-        // (a set-up kept for reuse has no 2D clip).
-        bool two_d_clip, backdrop;
+        // Made for a rectangle's triangle, under these answers of the 2D clip and backdrop test,
+        // which follow the vertices (a set-up kept for reuse has no 2D clip).
+        bool is_rect, two_d_clip, backdrop;
         // An input follows the level of detail of the triangle's first vertex.
         bool lod_from_vertex;
         bool valid = false;
     } triangle_setup;
     // The command after the last triangle command or the vertex or matrix command that followed
-    // it; whether the triangle being drawn comes from a triangle command.
+    // it; whether the triangle being drawn comes from a triangle command or a rectangle.
     const Gfx* triangle_chain_next = nullptr;
     bool triangle_command_active = false;
     // Called by the triangle commands around their triangles, and by the vertex and matrix

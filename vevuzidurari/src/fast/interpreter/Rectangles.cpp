@@ -87,8 +87,14 @@ void Interpreter::DrawRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_t l
     rdp->viewport_or_scissor_changed = true;
     const uint32_t savedGeometry = rsp->geometry_mode;
     rsp->geometry_mode = 0;
+    // The second triangle reuses the first one's state set-up; the rectangle's is not kept.
+    const bool inTriangleCommand = triangle_command_active;
+    triangle_setup.valid = false;
+    triangle_command_active = true;
     DrawTriangle(kCornerUpperLeft, kCornerLowerLeft, kCornerUpperRight, true);
     DrawTriangle(kCornerLowerLeft, kCornerLowerRight, kCornerUpperRight, true);
+    triangle_command_active = inTriangleCommand;
+    triangle_setup.valid = false;
     rsp->geometry_mode = savedGeometry;
     rdp->viewport = savedViewport;
     rdp->other_mode_h = savedOtherModeH;

@@ -53,6 +53,65 @@ constexpr std::array<float, 256> kUnitByte = [] {
     return t;
 }();
 
+// The vertex floats of a triangle: position, then per texture unit the coordinates (and the
+// clamps), fog, the grayscale colour and the colour inputs. `out` aliases nothing else read here.
+float* EmitTriangle(float* __restrict out, const Interpreter::TriangleSetup& ts, const LoadedVertex* const v[3],
+                    GfxClipConventions cc) {
+    for (int k = 0; k < 3; k++) {
+        const LoadedVertex& p = *v[k];
+        out[0] = p.x;
+        out[1] = cc.upsideDown ? -p.y : p.y;
+        out[2] = cc.depthZeroToOne ? (p.z + p.w) * 0.5f : p.z;
+        out[3] = p.w;
+        out += 4;
+        for (const Interpreter::TriangleSetup::Unit& c : ts.units) {
+            if (!c.on) continue;
+            float u = p.u * c.shift_s - c.uls;
+            float t = p.v * c.shift_t - c.ult;
+            if (c.target) {
+                u += c.column;
+                t += c.row;
+            }
+            if (c.half) {
+                u += 0.5f;
+                t += 0.5f;
+            }
+            out[0] = u / c.width;
+            out[1] = t / c.height;
+            out += 2;
+            if (c.emit_s) *out++ = c.clamp_s;
+            if (c.emit_t) *out++ = c.clamp_t;
+        }
+        if (ts.fog_on) {
+            out[0] = ts.fog[0];
+            out[1] = ts.fog[1];
+            out[2] = ts.fog[2];
+            out[3] = ts.fog_from_vertex ? kUnitByte[p.a] : ts.fog[3];
+            out += 4;
+        }
+        if (ts.grayscale) {
+            std::memcpy(out, ts.gray, sizeof ts.gray);
+            out += 4;
+        }
+        for (int j = 0; j < ts.inputs; j++) {
+            switch (ts.input_kind[j][0]) {
+                case 1:
+                    out[0] = kUnitByte[p.r];
+                    out[1] = kUnitByte[p.g];
+                    out[2] = kUnitByte[p.b];
+                    break;
+                case 2: out[0] = out[1] = out[2] = kUnitByte[p.a]; break;
+                default: std::memcpy(out, ts.input_floats[j][0], 3 * sizeof(float)); break;
+            }
+            out += 3;
+            if (ts.channels == 2) {
+                *out++ = ts.input_kind[j][1] == 1 ? kUnitByte[p.a] : ts.input_floats[j][1][0];
+            }
+        }
+    }
+    return out;
+}
+
 uint8_t Lerp8(uint8_t p, uint8_t q, float t) {
     return static_cast<uint8_t>(Nearest((static_cast<float>(q) - static_cast<float>(p)) * t + p));
 }
@@ -539,66 +598,18 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
     }
     // 7-12. The state brought up to date and what the floats are made from, unless the last
     // triangle's still holds: nothing but triangle, vertex and matrix commands ran since it was
-    // made, and the 2D clip and backdrop answers and the viewport are unchanged.
+    // made (or it is the first triangle of the same rectangle), and the 2D clip and backdrop
+    // answers and the viewport are unchanged.
     TriangleSetup& ts = triangle_setup;
-    if (!(ts.valid && triangle_command_active && !isRect && ts.two_d_clip == twoDClip && ts.backdrop == backdrop &&
-          !rdp->viewport_or_scissor_changed)) {
+    if (!(ts.valid && triangle_command_active && ts.is_rect == isRect && ts.two_d_clip == twoDClip &&
+          ts.backdrop == backdrop && !rdp->viewport_or_scissor_changed)) {
         SetUpTriangle(*v[0], isRect, twoDClip, backdrop);
     }
     // 12. Emission.
     // Asked per triangle: OpenGL's answer follows the bound frame buffer.
     const GfxClipConventions cc = rapi->GetClipConventions();
-    float* out = vertex_buffer.get() + vertex_buffer_floats;
-    for (int k = 0; k < 3; k++) {
-        const LoadedVertex& p = *v[k];
-        *out++ = p.x;
-        *out++ = cc.upsideDown ? -p.y : p.y;
-        *out++ = cc.depthZeroToOne ? (p.z + p.w) * 0.5f : p.z;
-        *out++ = p.w;
-        for (const TriangleSetup::Unit& c : ts.units) {
-            if (!c.on) continue;
-            float u = p.u * c.shift_s - c.uls;
-            float t = p.v * c.shift_t - c.ult;
-            if (c.target) {
-                u += c.column;
-                t += c.row;
-            }
-            if (c.half) {
-                u += 0.5f;
-                t += 0.5f;
-            }
-            *out++ = u / c.width;
-            *out++ = t / c.height;
-            if (c.emit_s) *out++ = c.clamp_s;
-            if (c.emit_t) *out++ = c.clamp_t;
-        }
-        if (ts.fog_on) {
-            *out++ = ts.fog[0];
-            *out++ = ts.fog[1];
-            *out++ = ts.fog[2];
-            *out++ = ts.fog_from_vertex ? kUnitByte[p.a] : ts.fog[3];
-        }
-        if (ts.grayscale) {
-            std::memcpy(out, ts.gray, sizeof ts.gray);
-            out += 4;
-        }
-        for (int j = 0; j < ts.inputs; j++) {
-            switch (ts.input_kind[j][0]) {
-                case 1:
-                    out[0] = kUnitByte[p.r];
-                    out[1] = kUnitByte[p.g];
-                    out[2] = kUnitByte[p.b];
-                    break;
-                case 2: out[0] = out[1] = out[2] = kUnitByte[p.a]; break;
-                default: std::memcpy(out, ts.input_floats[j][0], 3 * sizeof(float)); break;
-            }
-            out += 3;
-            if (ts.channels == 2) {
-                *out++ = ts.input_kind[j][1] == 1 ? kUnitByte[p.a] : ts.input_floats[j][1][0];
-            }
-        }
-    }
-    vertex_buffer_floats = static_cast<size_t>(out - vertex_buffer.get());
+    const float* const end = EmitTriangle(vertex_buffer.get() + vertex_buffer_floats, ts, v, cc);
+    vertex_buffer_floats = static_cast<size_t>(end - vertex_buffer.get());
     // 13.
     if (++vertex_buffer_triangles >= 256) {
         Flush();
@@ -850,14 +861,14 @@ void Interpreter::SetUpTriangle(const LoadedVertex& first, bool isRect, bool two
             }
         }
     }
+    ts.is_rect = isRect;
     ts.two_d_clip = twoDClip;
     ts.backdrop = backdrop;
     ts.lod_from_vertex = lodFromVertex && lodRead;
     // Kept for the triangles of the following commands only when nothing in it follows this
     // triangle alone. A 2D-clipped triangle maps the native picture again on every triangle (a
     // question to the API each time), so its set-up is not kept.
-    ts.valid = triangle_command_active && !isRect && !twoDClip && !ts.lod_from_vertex &&
-               !(draw_log_frame || env.tile1log);
+    ts.valid = triangle_command_active && !twoDClip && !ts.lod_from_vertex && !(draw_log_frame || env.tile1log);
 }
 
 }  // namespace Fast
