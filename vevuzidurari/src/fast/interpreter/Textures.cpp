@@ -116,8 +116,9 @@ void Rgba16RowToRgba8(const uint8_t* in, uint8_t* out, uint32_t w) {
     for (; x < w; x++) Rgba16ToRgba8(Be16(in + 2 * x), out + 4 * x);
 }
 
-// x / k for the sums of up to eight bytes and k from 1 to 8, as (x * kNeighbourReciprocal[k]) >> 16.
-constexpr uint32_t kNeighbourReciprocal[9] = {0, 65536, 32768, 21846, 16384, 13108, 10923, 9363, 8192};
+// x / k for the sums of up to eight bytes and k from 1 to 8, as (x * kNeighbourReciprocal[k]) >> 16;
+// 9 is an opaque texel's count among eight opaque neighbours, whose quotient is not used.
+constexpr uint32_t kNeighbourReciprocal[10] = {0, 65536, 32768, 21846, 16384, 13108, 10923, 9363, 8192, 0};
 constexpr bool ReciprocalsAreExact() {
     for (uint32_t k = 1; k <= 8; k++) {
         for (uint32_t x = 0; x <= 8 * 255; x++) {
@@ -129,6 +130,7 @@ constexpr bool ReciprocalsAreExact() {
 static_assert(ReciprocalsAreExact());
 
 std::vector<uint64_t> gBleedSums;
+std::vector<uint8_t> gBleedRows;
 
 // A load may read up to 1 MiB from the texture image: pending read-backs over that are stored
 // first.
@@ -586,73 +588,62 @@ void gfx_alpha_bleed(uint8_t* texels, uint32_t w, uint32_t h) {
         return;
     }
     const size_t count = static_cast<size_t>(w) * h;
-    size_t transparent = 0;
-    for (size_t i = 0; i < count; i++) transparent += texels[i * 4 + 3] == 0 ? 1 : 0;
-    if (transparent == 0) {
-        return;  // nothing to colour
+    // Each texel as four 16-bit fields {r, g, b, 1}, all 0 when it is transparent: the sum over a
+    // neighbourhood is then one sum, with the count of opaque texels on top (no field can carry
+    // into the next, 9 x 255 < 2^16). Per row: whether it has transparent and opaque texels.
+    if (gBleedSums.size() < count + w) {
+        gBleedSums.resize(std::max(gBleedSums.size() * 2, count + w));
     }
-    // Each texel as four 16-bit fields {r, g, b, 1}, all 0 when it is transparent: the sum of
-    // eight neighbours is then one sum per texel, with the count of opaque ones on top (no field
-    // can carry into the next, 8 x 255 < 2^16).
-    if (gBleedSums.size() < count) {
-        gBleedSums.resize(std::max(gBleedSums.size() * 2, count));
+    if (gBleedRows.size() < h) {
+        gBleedRows.resize(std::max<size_t>(gBleedRows.size() * 2, h));
     }
     uint64_t* sums = gBleedSums.data();
-    for (size_t i = 0; i < count; i++) {
-        const uint8_t* t = texels + i * 4;
-        const uint64_t opaque = t[3] != 0 ? ~0ull : 0;
-        sums[i] = (t[0] | static_cast<uint64_t>(t[1]) << 16 | static_cast<uint64_t>(t[2]) << 32 | 1ull << 48) & opaque;
-    }
-    auto colour = [&](size_t i, uint64_t sum) {
-        const uint32_t k = static_cast<uint32_t>(sum >> 48);
-        const uint32_t q = kNeighbourReciprocal[k];
-        uint8_t* t = texels + i * 4;
-        t[0] = static_cast<uint8_t>(((sum & 0xFFFF) * q) >> 16);
-        t[1] = static_cast<uint8_t>((((sum >> 16) & 0xFFFF) * q) >> 16);
-        t[2] = static_cast<uint8_t>((((sum >> 32) & 0xFFFF) * q) >> 16);
-    };
+    uint64_t* columns = sums + count;  // the current row's sums over three rows
+    uint8_t* rows = gBleedRows.data();  // bit 0: a transparent texel, bit 1: an opaque one
+    bool anyTransparent = false;
     for (uint32_t y = 0; y < h; y++) {
-        const bool innerRow = y > 0 && y + 1 < h;
-        if (innerRow && w > 2) {
-            // Inside the image every texel has eight neighbours; the sums are taken for all of
-            // them and kept only for transparent texels with an opaque neighbour, without a
-            // branch on the texels' alpha.
-            const size_t row = static_cast<size_t>(y) * w;
-            for (uint32_t x = 1; x + 1 < w; x++) {
-                const size_t i = row + x;
-                const uint64_t* above = sums + i - w;
-                const uint64_t* below = sums + i + w;
-                const uint64_t sum =
-                    above[-1] + above[0] + above[1] + sums[i - 1] + sums[i + 1] + below[-1] + below[0] + below[1];
-                const uint32_t k = static_cast<uint32_t>(sum >> 48);
-                const uint32_t q = kNeighbourReciprocal[k];
-                uint8_t* t = texels + i * 4;
-                const bool keep = t[3] != 0 || k == 0;
-                const uint8_t r = static_cast<uint8_t>(((sum & 0xFFFF) * q) >> 16);
-                const uint8_t g = static_cast<uint8_t>((((sum >> 16) & 0xFFFF) * q) >> 16);
-                const uint8_t b = static_cast<uint8_t>((((sum >> 32) & 0xFFFF) * q) >> 16);
-                t[0] = keep ? t[0] : r;
-                t[1] = keep ? t[1] : g;
-                t[2] = keep ? t[2] : b;
-            }
-        }
+        uint32_t opaqueCount = 0;
+        const size_t row = static_cast<size_t>(y) * w;
         for (uint32_t x = 0; x < w; x++) {
-            if (innerRow && w > 2 && x == 1) {
-                x = w - 2;  // the inside of the row is done
-                continue;
-            }
-            const size_t i = static_cast<size_t>(y) * w + x;
-            if (texels[i * 4 + 3] != 0) continue;
-            uint64_t sum = 0;
-            for (int dy = -1; dy <= 1; dy++) {
-                for (int dx = -1; dx <= 1; dx++) {
-                    if (dx == 0 && dy == 0) continue;
-                    const int64_t nx = static_cast<int64_t>(x) + dx, ny = static_cast<int64_t>(y) + dy;
-                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                    sum += sums[static_cast<size_t>(ny) * w + static_cast<size_t>(nx)];
-                }
-            }
-            if ((sum >> 48) != 0) colour(i, sum);
+            const uint8_t* t = texels + (row + x) * 4;
+            const uint64_t opaque = t[3] != 0 ? ~0ull : 0;
+            opaqueCount += t[3] != 0 ? 1 : 0;
+            sums[row + x] = (t[0] | static_cast<uint64_t>(t[1]) << 16 | static_cast<uint64_t>(t[2]) << 32 | 1ull << 48) & opaque;
+        }
+        rows[y] = static_cast<uint8_t>((opaqueCount != w ? 1 : 0) | (opaqueCount != 0 ? 2 : 0));
+        anyTransparent |= opaqueCount != w;
+    }
+    if (!anyTransparent) {
+        return;  // nothing to colour
+    }
+    // A transparent texel takes the mean colour of its opaque neighbours (of the eight, those
+    // inside the image), when it has any: the sums over three columns of the sums over three
+    // rows, less its own (0).
+    for (uint32_t y = 0; y < h; y++) {
+        const bool above = y > 0, below = y + 1 < h;
+        const uint8_t near = static_cast<uint8_t>(rows[y] | (above ? rows[y - 1] : 0) | (below ? rows[y + 1] : 0));
+        if ((rows[y] & 1) == 0 || (near & 2) == 0) {
+            continue;  // nothing transparent, or nothing opaque next to it
+        }
+        const uint64_t* mid = sums + static_cast<size_t>(y) * w;
+        const uint64_t* up = above ? mid - w : nullptr;
+        const uint64_t* down = below ? mid + w : nullptr;
+        for (uint32_t x = 0; x < w; x++) {
+            columns[x] = mid[x] + (up != nullptr ? up[x] : 0) + (down != nullptr ? down[x] : 0);
+        }
+        uint8_t* t = texels + static_cast<size_t>(y) * w * 4;
+        for (uint32_t x = 0; x < w; x++, t += 4) {
+            const uint64_t sum = columns[x] + (x > 0 ? columns[x - 1] : 0) + (x + 1 < w ? columns[x + 1] : 0);
+            const uint32_t k = static_cast<uint32_t>(sum >> 48);
+            const uint32_t q = kNeighbourReciprocal[k];
+            // Kept: an opaque texel, or one without an opaque neighbour; no branch on alpha.
+            const bool keep = t[3] != 0 || k == 0;
+            const uint8_t r = static_cast<uint8_t>(((sum & 0xFFFF) * q) >> 16);
+            const uint8_t g = static_cast<uint8_t>((((sum >> 16) & 0xFFFF) * q) >> 16);
+            const uint8_t b = static_cast<uint8_t>((((sum >> 32) & 0xFFFF) * q) >> 16);
+            t[0] = keep ? t[0] : r;
+            t[1] = keep ? t[1] : g;
+            t[2] = keep ? t[2] : b;
         }
     }
 }
