@@ -688,6 +688,8 @@ class Interpreter {
 
     // TMEM regions, newest first.
     std::list<TmemRegion> tmem_regions;
+    // A few regions carved away, kept with their storage for the next loads.
+    std::list<TmemRegion> spare_tmem_regions;
 
     // Triangle pipeline flags kept across triangles.
     bool widening_rect = false;

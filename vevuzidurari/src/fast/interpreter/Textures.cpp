@@ -202,6 +202,14 @@ size_t TextureCacheKeyHash::operator()(const TextureCacheKey& k) const noexcept 
 
 // ---- TMEM regions.
 
+namespace {
+
+// How many regions carved away are kept for reuse, and up to what size.
+constexpr size_t kSpareTmemRegions = 8;
+constexpr size_t kSpareTmemRegionBytes = 64 * 1024;
+
+}  // namespace
+
 TmemRegion* Interpreter::FindTmemRegion(uint32_t b) {
     for (TmemRegion& r : tmem_regions) {
         if (r.tmem_start <= b && b < r.tmem_start + r.length) {
@@ -241,7 +249,13 @@ void gfx_tmem_carve(uint32_t a, uint32_t n) {
             after.bytes.assign(r.bytes.begin() + skip, r.bytes.end());
             in->tmem_regions.insert(it, std::move(after));
         }
-        it = in->tmem_regions.erase(it);
+        if (in->spare_tmem_regions.size() < kSpareTmemRegions && r.bytes.capacity() <= kSpareTmemRegionBytes) {
+            const auto next = std::next(it);
+            in->spare_tmem_regions.splice(in->spare_tmem_regions.begin(), in->tmem_regions, it);
+            it = next;
+        } else {
+            it = in->tmem_regions.erase(it);
+        }
     }
 }
 
@@ -276,7 +290,15 @@ const uint8_t* gfx_tmem_load(uint32_t tmem, const uint8_t* source, uint32_t rowB
     if (in == nullptr) {
         return source;
     }
-    in->tmem_regions.push_front({});
+    if (in->spare_tmem_regions.empty()) {
+        in->tmem_regions.push_front({});
+    } else {
+        in->tmem_regions.splice(in->tmem_regions.begin(), in->spare_tmem_regions, in->spare_tmem_regions.begin());
+        TmemRegion& reused = in->tmem_regions.front();
+        std::vector<uint8_t> storage = std::move(reused.bytes);
+        reused = TmemRegion{};
+        reused.bytes = std::move(storage);
+    }
     TmemRegion& r = in->tmem_regions.front();
     r.tmem_start = b;
     r.length = n;

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "InterpreterInternal.h"
 
 namespace Fast {
@@ -76,8 +80,14 @@ float* EmitTriangle(float* __restrict out, const Interpreter::TriangleSetup& ts,
                 u += 0.5f;
                 t += 0.5f;
             }
+#if defined(__SSE2__)
+            // Both quotients in one division, each as the division of the two floats gives it.
+            const __m128 q = _mm_div_ps(_mm_setr_ps(u, t, 0.0f, 0.0f), _mm_setr_ps(c.width, c.height, 1.0f, 1.0f));
+            _mm_storel_pi(reinterpret_cast<__m64*>(out), q);
+#else
             out[0] = u / c.width;
             out[1] = t / c.height;
+#endif
             out += 2;
             if (c.emit_s) *out++ = c.clamp_s;
             if (c.emit_t) *out++ = c.clamp_t;
@@ -581,7 +591,7 @@ void Interpreter::DrawTriangle(size_t a, size_t b, size_t c, bool isRect) {
         rdp->viewport_or_scissor_changed = true;
     }
     // 6. Cull.
-    const uint32_t ucode = gfx_current_ucode() < 6 ? gfx_current_ucode() : 0;
+    const uint32_t ucode = g_ucode < 6 ? g_ucode : 0;
     const uint32_t front = kCullFront[ucode], back = kCullBack[ucode];
     const uint32_t m = rsp->geometry_mode & (front | back);
     if (m != 0) {
