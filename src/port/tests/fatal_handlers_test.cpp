@@ -55,6 +55,14 @@ void NoDisplay() {
     Vev::Platform::SetEnvironment("SDL_VIDEO_DRIVER", "dummy");
 }
 
+// Under ThreadSanitizer the crash signals reach the sanitizer first, and it stops the report at
+// its first allocation inside the signal handler: the crash tests run in the plain build only.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
 __attribute__((noinline)) void WriteThroughBadPointer() {
     volatile uintptr_t bad = 16;
     *reinterpret_cast<volatile int*>(bad) = 1;
@@ -135,6 +143,9 @@ TEST(FatalHandlersDeathTest, AnUncaughtVulkanFatalErrorEndsThroughTheVulkanExit)
 }
 
 TEST(FatalHandlersDeathTest, CrashPrintsTheShortReportEndsTheRecordingAndExitsThree) {
+    if (kThreadSanitizer) {
+        GTEST_SKIP() << "the crash signals belong to ThreadSanitizer";
+    }
     EXPECT_EXIT(
         {
             NoDisplay();
@@ -150,6 +161,9 @@ TEST(FatalHandlersDeathTest, CrashPrintsTheShortReportEndsTheRecordingAndExitsTh
 }
 
 TEST(FatalHandlersDeathTest, CrashOnASecondThreadUsesItsOwnSignalStack) {
+    if (kThreadSanitizer) {
+        GTEST_SKIP() << "the crash signals belong to ThreadSanitizer";
+    }
     EXPECT_EXIT(
         {
             NoDisplay();
@@ -175,6 +189,9 @@ __attribute__((noinline)) int Recurse(int depth) {
 }
 
 TEST(FatalHandlersDeathTest, StackOverflowIsStillReportedOnTheSignalStack) {
+    if (kThreadSanitizer) {
+        GTEST_SKIP() << "the crash signals belong to ThreadSanitizer";
+    }
 #if defined(_WIN32)
     GTEST_SKIP() << "under Wine the overflowing thread ends without its fault reaching the process's filter";
 #endif
@@ -194,6 +211,9 @@ TEST(FatalHandlersDeathTest, StackOverflowIsStillReportedOnTheSignalStack) {
 // A stack overflow on a thread of the worker pool is reported on that thread's own signal stack,
 // which the pool gives every worker.
 TEST(FatalHandlersDeathTest, StackOverflowOnAPoolWorkerIsReported) {
+    if (kThreadSanitizer) {
+        GTEST_SKIP() << "the crash signals belong to ThreadSanitizer";
+    }
 #if defined(_WIN32)
     GTEST_SKIP() << "under Wine the overflowing thread ends without its fault reaching the process's filter";
 #endif
@@ -215,6 +235,9 @@ TEST(FatalHandlersDeathTest, StackOverflowOnAPoolWorkerIsReported) {
 // The lines the asynchronous log still held when the program crashed reach the file before the
 // report does: all 3,000 warnings, then the report's own entry.
 TEST(FatalHandlersDeathTest, CrashDrainsTheLogQueueBeforeTheReport) {
+    if (kThreadSanitizer) {
+        GTEST_SKIP() << "the crash signals belong to ThreadSanitizer";
+    }
     const std::string log = TempPath("drain/logs/norvane.log");
     std::remove(log.c_str());
     EXPECT_EXIT(
@@ -247,6 +270,9 @@ TEST(FatalHandlersDeathTest, CrashDrainsTheLogQueueBeforeTheReport) {
 }
 
 TEST(FatalHandlersDeathTest, CrashAfterTheFrameworkIsBuiltRunsItsReportAndExitsThree) {
+    if (kThreadSanitizer) {
+        GTEST_SKIP() << "the crash signals belong to ThreadSanitizer";
+    }
     const std::string log = TempPath("framework_crash.log");
     std::remove(log.c_str());
     EXPECT_EXIT(

@@ -145,10 +145,10 @@ TEST_F(FrameRecording, IdsTellCallSitesNodesAndEffectsApart) {
     // A new frame starts with cleared tag words.
     interp_begin_frame(&lists[0]);
     interp_record_matrix(m.data(), 100);
-    frame = interp_take_frame(&lists[0]);
-    ASSERT_TRUE(frame);
-    EXPECT_NE(frame->entries[0].id, e[3].id);
-    EXPECT_EQ(frame->entries[0].id, interp_mix(interp_combine(interp_mix(interp_combine(0, 100)), 0)));
+    const auto next = interp_take_frame(&lists[0]);  // `frame` stays alive: `e` refers into it
+    ASSERT_TRUE(next);
+    EXPECT_NE(next->entries[0].id, e[3].id);
+    EXPECT_EQ(next->entries[0].id, interp_mix(interp_combine(interp_mix(interp_combine(0, 100)), 0)));
 }
 
 TEST_F(FrameRecording, FramesWithoutTagsOrRecordingAreNeverQueued) {
