@@ -287,12 +287,18 @@ void Interpreter::LoadVertices(int32_t n, int32_t firstSlot, uintptr_t address) 
     if (preLit) {
         const __m128 zero = _mm_setzero_ps(), divisor = _mm_set1_ps(127.0f), top = _mm_set1_ps(255.0f);
         for (int32_t first = 0; first < n; first += 4) {
-            alignas(16) float normal[3][4];
+            // The four records' last words side by side; the normal's signed bytes are their
+            // low three bytes.
+            __m128i record[4];
             for (int k = 0; k < 4; k++) {
-                const uint8_t* cn = src + 16 * static_cast<size_t>(std::min(first + k, n - 1)) + 12;
-                for (int c = 0; c < 3; c++) normal[c][k] = static_cast<int8_t>(cn[c]);
+                record[k] = _mm_loadu_si128(
+                    reinterpret_cast<const __m128i*>(src + 16 * static_cast<size_t>(std::min(first + k, n - 1))));
             }
-            const __m128 nx = _mm_load_ps(normal[0]), ny = _mm_load_ps(normal[1]), nz = _mm_load_ps(normal[2]);
+            const __m128i last = _mm_unpackhi_epi64(_mm_unpackhi_epi32(record[0], record[1]),
+                                                    _mm_unpackhi_epi32(record[2], record[3]));
+            const __m128 nx = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(last, 24), 24));
+            const __m128 ny = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(last, 16), 24));
+            const __m128 nz = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(last, 8), 24));
             __m128 sum[3] = {_mm_set1_ps(ambient[0]), _mm_set1_ps(ambient[1]), _mm_set1_ps(ambient[2])};
             for (int l = 0; l < directional; l++) {
                 const LocalLight& light = lights[l];
@@ -349,7 +355,8 @@ void Interpreter::LoadVertices(int32_t n, int32_t firstSlot, uintptr_t address) 
         float v = static_cast<float>(static_cast<int16_t>((scaleT * st[1]) >> 16));
 
         if (lighting) {
-            const float nx = static_cast<int8_t>(cn[0]), ny = static_cast<int8_t>(cn[1]), nz = static_cast<int8_t>(cn[2]);
+            // The normal, converted where it is read (not for colours lit four at a time).
+            auto normal = [cn](int c) { return static_cast<float>(static_cast<int8_t>(cn[c])); };
 #if defined(__SSE2__)
             if (preLit) {
                 d.r = static_cast<uint8_t>(litColour[i][0]);
@@ -358,6 +365,7 @@ void Interpreter::LoadVertices(int32_t n, int32_t firstSlot, uintptr_t address) 
             } else
 #endif
             {
+                const float nx = normal(0), ny = normal(1), nz = normal(2);
                 float e[3] = {0, 0, 0};
                 if (positional) {
                     for (int k = 0; k < 3; k++) {
@@ -411,6 +419,7 @@ void Interpreter::LoadVertices(int32_t n, int32_t firstSlot, uintptr_t address) 
 #endif
             }
             if (texgen) {
+                const float nx = normal(0), ny = normal(1), nz = normal(2);
                 float g0 = ((lookat[0][0] * nx + lookat[0][1] * ny) + lookat[0][2] * nz) / 127.0f;
                 float g1 = ((lookat[1][0] * nx + lookat[1][1] * ny) + lookat[1][2] * nz) / 127.0f;
                 g0 = g0 < -1.0f ? -1.0f : g0 > 1.0f ? 1.0f : g0;
