@@ -717,7 +717,10 @@ class Interpreter {
             float uls, ult;
             float column, row;  // a sampled render target's offsets
             float width, height, clamp_s, clamp_t;
-            bool on, target, half, emit_s, emit_t;
+            // 1 / width and 1 / height when both are powers of two: multiplying by them then
+            // gives exactly the quotients.
+            float inv_width, inv_height;
+            bool on, target, half, emit_s, emit_t, reciprocal;
         } units[2];
         float fog[4];
         float gray[4];

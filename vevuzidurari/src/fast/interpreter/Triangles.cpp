@@ -81,12 +81,14 @@ float* EmitTriangle(float* __restrict out, const Interpreter::TriangleSetup& ts,
                 t += 0.5f;
             }
 #if defined(__SSE2__)
-            // Both quotients in one division, each as the division of the two floats gives it.
-            const __m128 q = _mm_div_ps(_mm_setr_ps(u, t, 0.0f, 0.0f), _mm_setr_ps(c.width, c.height, 1.0f, 1.0f));
+            // Both quotients at once, each as the division of the two floats gives it.
+            const __m128 ut = _mm_setr_ps(u, t, 0.0f, 0.0f);
+            const __m128 q = c.reciprocal ? _mm_mul_ps(ut, _mm_setr_ps(c.inv_width, c.inv_height, 1.0f, 1.0f))
+                                          : _mm_div_ps(ut, _mm_setr_ps(c.width, c.height, 1.0f, 1.0f));
             _mm_storel_pi(reinterpret_cast<__m64*>(out), q);
 #else
-            out[0] = u / c.width;
-            out[1] = t / c.height;
+            out[0] = c.reciprocal ? u * c.inv_width : u / c.width;
+            out[1] = c.reciprocal ? t * c.inv_height : t / c.height;
 #endif
             out += 2;
             if (c.emit_s) *out++ = c.clamp_s;
@@ -120,6 +122,17 @@ float* EmitTriangle(float* __restrict out, const Interpreter::TriangleSetup& ts,
         }
     }
     return out;
+}
+
+// 1 / x when x is a power of two whose reciprocal is a normal float: x * (1 / x) is then exact,
+// and dividing by x and multiplying by its reciprocal round the same value alike.
+bool ExactReciprocal(float x, float* reciprocal) {
+    int exponent = 0;
+    if (!(x > 0.0f) || std::frexp(x, &exponent) != 0.5f || exponent < -120 || exponent > 120) {
+        return false;
+    }
+    *reciprocal = 1.0f / x;
+    return true;
 }
 
 uint8_t Lerp8(uint8_t p, uint8_t q, float t) {
@@ -793,6 +806,7 @@ void Interpreter::SetUpTriangle(const LoadedVertex& first, bool isRect, bool two
         c.half = !pointFilter && !isRect;
         c.width = units[i].width;
         c.height = units[i].height;
+        c.reciprocal = ExactReciprocal(c.width, &c.inv_width) && ExactReciprocal(c.height, &c.inv_height);
         c.emit_s = (tm & (1u << (2 * i))) != 0;
         c.emit_t = (tm & (2u << (2 * i))) != 0;
         c.clamp_s = c.emit_s ? (units[i].tw - 0.5f) / units[i].width : 0.0f;
