@@ -610,43 +610,60 @@ void gfx_alpha_bleed(uint8_t* texels, uint32_t w, uint32_t h) {
         return;
     }
     const size_t count = static_cast<size_t>(w) * h;
-    // Each texel as four 16-bit fields {r, g, b, 1}, all 0 when it is transparent: the sum over a
-    // neighbourhood is then one sum, with the count of opaque texels on top (no field can carry
-    // into the next, 9 x 255 < 2^16). Per row: whether it has transparent and opaque texels.
-    if (gBleedSums.size() < count + w) {
-        gBleedSums.resize(std::max(gBleedSums.size() * 2, count + w));
-    }
+    // Per row: whether it has transparent and opaque texels.
     if (gBleedRows.size() < h) {
         gBleedRows.resize(std::max<size_t>(gBleedRows.size() * 2, h));
     }
-    uint64_t* sums = gBleedSums.data();
-    uint64_t* columns = sums + count;  // the current row's sums over three rows
     uint8_t* rows = gBleedRows.data();  // bit 0: a transparent texel, bit 1: an opaque one
     bool anyTransparent = false;
     for (uint32_t y = 0; y < h; y++) {
+        const uint8_t* t = texels + static_cast<size_t>(y) * w * 4;
         uint32_t opaqueCount = 0;
-        const size_t row = static_cast<size_t>(y) * w;
-        for (uint32_t x = 0; x < w; x++) {
-            const uint8_t* t = texels + (row + x) * 4;
-            const uint64_t opaque = t[3] != 0 ? ~0ull : 0;
-            opaqueCount += t[3] != 0 ? 1 : 0;
-            sums[row + x] = (t[0] | static_cast<uint64_t>(t[1]) << 16 | static_cast<uint64_t>(t[2]) << 32 | 1ull << 48) & opaque;
-        }
+        for (uint32_t x = 0; x < w; x++) opaqueCount += t[x * 4 + 3] != 0 ? 1 : 0;
         rows[y] = static_cast<uint8_t>((opaqueCount != w ? 1 : 0) | (opaqueCount != 0 ? 2 : 0));
         anyTransparent |= opaqueCount != w;
     }
     if (!anyTransparent) {
         return;  // nothing to colour
     }
+    // A row is coloured when it has a transparent texel and an opaque one beside it (bit 2).
+    bool anyColoured = false;
+    for (uint32_t y = 0; y < h; y++) {
+        const uint8_t near = static_cast<uint8_t>(rows[y] | (y > 0 ? rows[y - 1] : 0) | (y + 1 < h ? rows[y + 1] : 0));
+        if ((rows[y] & 1) != 0 && (near & 2) != 0) {
+            rows[y] |= 4;
+            anyColoured = true;
+        }
+    }
+    if (!anyColoured) {
+        return;
+    }
+    // Each texel as four 16-bit fields {r, g, b, 1}, all 0 when it is transparent: the sum over a
+    // neighbourhood is then one sum, with the count of opaque texels on top (no field can carry
+    // into the next, 9 x 255 < 2^16). Made for the rows coloured and their neighbours.
+    if (gBleedSums.size() < count + w) {
+        gBleedSums.resize(std::max(gBleedSums.size() * 2, count + w));
+    }
+    uint64_t* sums = gBleedSums.data();
+    uint64_t* columns = sums + count;  // the current row's sums over three rows
+    for (uint32_t y = 0; y < h; y++) {
+        const bool read = ((rows[y] | (y > 0 ? rows[y - 1] : 0) | (y + 1 < h ? rows[y + 1] : 0)) & 4) != 0;
+        if (!read) continue;
+        const size_t row = static_cast<size_t>(y) * w;
+        for (uint32_t x = 0; x < w; x++) {
+            const uint8_t* t = texels + (row + x) * 4;
+            const uint64_t opaque = t[3] != 0 ? ~0ull : 0;
+            sums[row + x] = (t[0] | static_cast<uint64_t>(t[1]) << 16 | static_cast<uint64_t>(t[2]) << 32 | 1ull << 48) & opaque;
+        }
+    }
     // A transparent texel takes the mean colour of its opaque neighbours (of the eight, those
     // inside the image), when it has any: the sums over three columns of the sums over three
     // rows, less its own (0).
     for (uint32_t y = 0; y < h; y++) {
-        const bool above = y > 0, below = y + 1 < h;
-        const uint8_t near = static_cast<uint8_t>(rows[y] | (above ? rows[y - 1] : 0) | (below ? rows[y + 1] : 0));
-        if ((rows[y] & 1) == 0 || (near & 2) == 0) {
+        if ((rows[y] & 4) == 0) {
             continue;  // nothing transparent, or nothing opaque next to it
         }
+        const bool above = y > 0, below = y + 1 < h;
         const uint64_t* mid = sums + static_cast<size_t>(y) * w;
         const uint64_t* up = above ? mid - w : nullptr;
         const uint64_t* down = below ? mid + w : nullptr;
