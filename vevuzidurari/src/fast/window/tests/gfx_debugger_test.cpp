@@ -21,6 +21,7 @@
 #include "testing/Fast3dGuiFixtures.h"
 #include "testing/FakeWindowBackend.h"
 #include "testing/GfxListBuilder.h"
+#include "testing/GuiScript.h"
 #include "testing/HeadlessGui.h"
 #include "testing/RenderingApiFakes.h"
 #include "vev/controller/controldeck/LuxControlDeck.h"
@@ -160,28 +161,8 @@ TEST(GfxDebuggerState, DebugResumeAndTheBreakPoint) {
 using Testing::FakePairWindow;
 using Testing::ProbeGui;
 
-// A hidden window updated every frame before the others (by name order): the test's script.
-class ScriptWindow : public Vev::GuiWindow {
-  public:
-    explicit ScriptWindow(std::function<void(int)> step) : Vev::GuiWindow("", false, "A Script"), mStep(std::move(step)) {}
-
-  protected:
-    void DrawElement() override {}
-    void UpdateElement() override { mStep(mFrame++); }
-
-  private:
-    std::function<void(int)> mStep;
-    int mFrame = 0;
-};
-
-ImGuiWindow* FindWindow(const std::string& prefix) {
-    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
-        if (std::string(w->Name).rfind(prefix, 0) == 0) {
-            return w;
-        }
-    }
-    return nullptr;
-}
+using Testing::FindImGuiWindow;
+using Testing::ScriptWindow;
 
 class GfxDebuggerWindowTest : public testing::Test {
   protected:
@@ -211,7 +192,7 @@ class GfxDebuggerWindowTest : public testing::Test {
     void Picture(const Gfx* list) {
         window->PrepareFrame();
         window->RunGraphicsCommands(list, Fast::MatrixReplacements{});
-        if (!mPlaced && FindWindow("Gfx Debugger") != nullptr) {
+        if (!mPlaced && FindImGuiWindow("Gfx Debugger") != nullptr) {
             ImGui::SetWindowPos("Gfx Debugger", ImVec2(10, 10));
             ImGui::SetWindowSize("Gfx Debugger", ImVec2(1200, 700));
             mPlaced = true;
@@ -225,7 +206,7 @@ class GfxDebuggerWindowTest : public testing::Test {
         Picture(list);
     }
     // The tree's region and the height of one row.
-    ImGuiWindow* Tree() { return FindWindow("Gfx Debugger/##Disassembler"); }
+    ImGuiWindow* Tree() { return FindImGuiWindow("Gfx Debugger/##Disassembler"); }
     float RowHeight() { return ImGui::GetFontSize() + ImGui::GetStyle().ItemSpacing.y; }
     // A click at (x from the row's left, middle of row `row`) of the tree, over the next pictures.
     void ClickRow(const Gfx* list, int row, float x) {
@@ -422,7 +403,7 @@ TEST_F(GfxDebuggerWindowTest, DebugHoldsTheNextPictureUntilResumeGame) {
     std::vector<std::string> seen;
     int heldFrames = 0;
     gui->AddGuiWindow(std::make_shared<ScriptWindow>([&](int frame) {
-        panel = FindWindow("Gfx Debugger");
+        panel = FindImGuiWindow("Gfx Debugger");
         if (panel == nullptr || frame < 2) {
             return;
         }

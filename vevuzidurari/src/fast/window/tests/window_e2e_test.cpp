@@ -26,6 +26,7 @@
 #include "fast/GfxWindowBackendSDL.h"
 #include "fast/Interpreter.h"
 #include "testing/GfxListBuilder.h"
+#include "testing/GuiScript.h"
 #include "testing/HeadlessGui.h"
 #include "vev/controller/controldeck/LuxControlDeck.h"
 #include "vev/window/gui/ConsoleWindow.h"
@@ -356,28 +357,8 @@ TEST_F(WindowEndToEnd, ScreenshotOfGuiWindowsOverTheGameView) {
     EXPECT_TRUE(CaptureXWindow(sdl, path)) << path;
 }
 
-// A hidden window updated first every frame (by name order): the test's script, given the frame number.
-class ScriptWindow : public Vev::GuiWindow {
-  public:
-    explicit ScriptWindow(std::function<void(int)> step) : Vev::GuiWindow("", false, "A Script"), mStep(std::move(step)) {}
-
-  protected:
-    void DrawElement() override {}
-    void UpdateElement() override { mStep(mFrame++); }
-
-  private:
-    std::function<void(int)> mStep;
-    int mFrame = 0;
-};
-
-ImGuiWindow* FindImGuiWindow(const std::string& prefix) {
-    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
-        if (std::string(w->Name).rfind(prefix, 0) == 0) {
-            return w;
-        }
-    }
-    return nullptr;
-}
+using Testing::FindImGuiWindow;
+using Testing::ScriptWindow;
 
 // "Debug", then a click on a row: the game picture stops at that command and stays so while the
 // debugger holds it; "Resume Game" lets the list run to its end.
