@@ -97,7 +97,7 @@ std::vector<float> Batch(uint64_t options) {
         GlTest::VertexValues v;
         v.color[0] = static_cast<float>(i) / 32.0f;
         const float x = -1.0f + static_cast<float>(i) / 16.0f;
-        const auto quad = GlTest::Quad(kShade, options, v, x, -1.0f, x + 0.0625f, 1.0f);
+        const auto quad = GlTest::QuadFloats(kShade, options, v, x, -1.0f, x + 0.0625f, 1.0f);
         floats.insert(floats.end(), quad.begin(), quad.end());
     }
     return floats;  // 64 triangles

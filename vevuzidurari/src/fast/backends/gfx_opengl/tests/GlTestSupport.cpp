@@ -62,45 +62,6 @@ Harness::~Harness() {
 }
 
 
-std::vector<float> Quad(const Fast::CombinerFeatures& f, const VertexValues& v, float x0, float y0, float x1,
-                        float y1) {
-    const float corners[6][4] = {{x0, y0, v.u0, v.v0}, {x1, y0, v.u1, v.v0}, {x1, y1, v.u1, v.v1},
-                                 {x0, y0, v.u0, v.v0}, {x1, y1, v.u1, v.v1}, {x0, y1, v.u0, v.v1}};
-    std::vector<float> out;
-    for (const auto& c : corners) {
-        out.insert(out.end(), {c[0], c[1], v.z, 1.0f});
-        for (int t = 0; t < 2; t++) {
-            if (!f.used_textures[t]) {
-                continue;
-            }
-            out.insert(out.end(), {c[2], c[3]});
-            if (f.clamp[t][0]) {
-                out.push_back(v.clampS);
-            }
-            if (f.clamp[t][1]) {
-                out.push_back(v.clampT);
-            }
-        }
-        if (f.fog) {
-            out.insert(out.end(), v.fog, v.fog + 4);
-        }
-        if (f.grayscale) {
-            out.insert(out.end(), v.gray, v.gray + 4);
-        }
-        for (int i = 1; i <= f.num_inputs; i++) {
-            out.insert(out.end(), v.color, v.color + (f.alpha ? 4 : 3));
-        }
-    }
-    return out;
-}
-
-std::vector<float> Quad(uint64_t combinerId, uint64_t optionFlags, const VertexValues& values, float x0, float y0,
-                        float x1, float y1) {
-    Fast::CombinerFeatures f;
-    Fast::DecodeCombinerFeatures(combinerId, optionFlags, &f);
-    return Quad(f, values, x0, y0, x1, y1);
-}
-
 void DrawQuad(Fast::GfxRenderingAPIOGL& api, uint64_t combinerId, uint64_t optionFlags, const VertexValues& values,
               float x0, float y0, float x1, float y1) {
     Fast::ShaderProgram* program = api.LookupProgram(combinerId, optionFlags);
@@ -109,7 +70,7 @@ void DrawQuad(Fast::GfxRenderingAPIOGL& api, uint64_t combinerId, uint64_t optio
     } else {
         api.LoadProgram(program);
     }
-    std::vector<float> floats = Quad(combinerId, optionFlags, values, x0, y0, x1, y1);
+    std::vector<float> floats = QuadFloats(combinerId, optionFlags, values, x0, y0, x1, y1);
     api.DrawTriangles(floats.data(), floats.size(), 2);
 }
 

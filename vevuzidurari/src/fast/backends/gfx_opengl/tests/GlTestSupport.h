@@ -14,6 +14,7 @@
 
 #include "fast/CombinerFeatures.h"
 #include "fast/GfxRenderingAPIOGL.h"
+#include "testing/QuadVertices.h"
 #include "testing/SdlTestWindow.h"
 
 namespace Vev {
@@ -48,22 +49,9 @@ class Harness {
     std::unique_ptr<Fast::GfxRenderingAPIOGL> api;
 };
 
-// The value of each vertex attribute of a test draw.
-struct VertexValues {
-    float z = 0.0f;
-    float color[4] = {1, 1, 1, 1};  // every shade input
-    float fog[4] = {0, 0, 0, 0};
-    float gray[4] = {0, 0, 0, 0};
-    float clampS = 1.0f, clampT = 1.0f;
-    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // texture coordinates at the quad's corners
-};
-
-// Two triangles covering clip space from (x0, y0) to (x1, y1), in the vertex layout of the
-// features (the layout the API's CreateProgram declares).
-std::vector<float> Quad(const Fast::CombinerFeatures& features, const VertexValues& values, float x0 = -1, float y0 = -1,
-                        float x1 = 1, float y1 = 1);
-std::vector<float> Quad(uint64_t combinerId, uint64_t optionFlags, const VertexValues& values, float x0 = -1,
-                        float y0 = -1, float x1 = 1, float y1 = 1);
+// The value of each vertex attribute of a test draw, and its quad's floats.
+using VertexValues = Testing::QuadVertex;
+using Testing::QuadFloats;
 
 // Draws a quad with a new program of the pair on the current frame buffer.
 void DrawQuad(Fast::GfxRenderingAPIOGL& api, uint64_t combinerId, uint64_t optionFlags, const VertexValues& values,

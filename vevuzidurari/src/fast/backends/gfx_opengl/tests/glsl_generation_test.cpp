@@ -50,7 +50,7 @@ TEST(GlslGeneration, SharedTableCompilesLinksAndMatchesTheVertexLayout) {
         EXPECT_GE(program->attribLocations[0], 0) << "aVtxPos";
         const int declared = std::accumulate(program->attribSizes, program->attribSizes + program->numAttribs, 0);
         EXPECT_EQ(declared, program->numFloats) << "the template's float count differs from the attribute layout";
-        EXPECT_EQ(GlTest::Quad(f, {}).size(), 6u * program->numFloats);
+        EXPECT_EQ(GlTest::QuadFloats(f, {}).size(), 6u * program->numFloats);
         EXPECT_EQ(program->numInputs, f.num_inputs);
         // The framebuffer-fetch store stays only where the driver can fetch.
         EXPECT_EQ(program->framebufferFetch,

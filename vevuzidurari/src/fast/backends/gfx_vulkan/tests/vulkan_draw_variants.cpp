@@ -19,6 +19,7 @@
 #include "fast/GfxRenderingAPIVK.h"
 #include "testing/CombinerCases.h"
 #include "testing/LogCapture.h"
+#include "testing/QuadVertices.h"
 #include "vev/config/ConsoleVariable.h"
 #include "vev/core/Context.h"
 
@@ -48,42 +49,7 @@ uint16_t To5551(int r, int g, int b, bool a) {
     return Fast::ToRgba5551(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), a ? 255 : 0);
 }
 
-// The value of each vertex attribute of a test quad.
-struct Vertex {
-    float z = 0.0f;
-    float color[4] = {1, 1, 1, 1};  // every shade input
-    float clampS = 1.0f, clampT = 1.0f;
-    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-};
-
-// Two triangles over clip space (x0, y0)-(x1, y1) (y up), in the program's vertex layout.
-std::vector<float> Quad(uint64_t combinerId, uint64_t optionFlags, const Vertex& v, float x0 = -1, float y0 = -1,
-                        float x1 = 1, float y1 = 1) {
-    Fast::CombinerFeatures f;
-    Fast::DecodeCombinerFeatures(combinerId, optionFlags, &f);
-    const float corners[6][4] = {{x0, y0, v.u0, v.v1}, {x1, y0, v.u1, v.v1}, {x1, y1, v.u1, v.v0},
-                                 {x0, y0, v.u0, v.v1}, {x1, y1, v.u1, v.v0}, {x0, y1, v.u0, v.v0}};
-    std::vector<float> out;
-    for (const auto& c : corners) {
-        out.insert(out.end(), {c[0], c[1], v.z, 1.0f});
-        for (int t = 0; t < 2; t++) {
-            if (!f.used_textures[t]) {
-                continue;
-            }
-            out.insert(out.end(), {c[2], c[3]});
-            if (f.clamp[t][0]) {
-                out.push_back(v.clampS);
-            }
-            if (f.clamp[t][1]) {
-                out.push_back(v.clampT);
-            }
-        }
-        for (int i = 1; i <= f.num_inputs; i++) {
-            out.insert(out.end(), v.color, v.color + (f.alpha ? 4 : 3));
-        }
-    }
-    return out;
-}
+using Vertex = Testing::QuadVertex;
 
 // The API with helpers for frames, targets, draws and read-backs.
 struct Draws {
@@ -119,7 +85,7 @@ struct Draws {
     void Quad(uint64_t combinerId, uint64_t optionFlags, const Vertex& v, float x0 = -1, float y0 = -1, float x1 = 1,
               float y1 = 1) {
         Program(combinerId, optionFlags);
-        std::vector<float> floats = ::Quad(combinerId, optionFlags, v, x0, y0, x1, y1);
+        std::vector<float> floats = Testing::QuadFloats(combinerId, optionFlags, v, x0, y0, x1, y1);
         api.DrawTriangles(floats.data(), floats.size(), 2);
     }
     uint32_t Texture(int unit, const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, bool linear) {
