@@ -277,7 +277,8 @@ void Interpreter::LoadVertices(int32_t n, int32_t firstSlot, uintptr_t address) 
     const __m128 mpRow[4] = {_mm_loadu_ps(mp[0]), _mm_loadu_ps(mp[1]), _mm_loadu_ps(mp[2]), _mm_loadu_ps(mp[3])};
     // With directional lights only, four vertices are lit side by side: each lane takes the
     // steps one vertex takes below, in the same order.
-    float litColour[kGameVertexSlots][3];
+    // Each lit colour as the bytes r, g and b of a word (the top byte 0).
+    uint32_t litColour[kGameVertexSlots];
     bool preLit = false;
     if (lighting) {
         bool point = false;
@@ -310,12 +311,97 @@ void Interpreter::LoadVertices(int32_t n, int32_t firstSlot, uintptr_t address) 
                     sum[c] = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(light.col[c]), in), sum[c])));
                 }
             }
-            alignas(16) float rgb[3][4];
-            for (int c = 0; c < 3; c++) _mm_store_ps(rgb[c], _mm_min_ps(sum[c], top));
+            // Each colour's low byte, as a conversion of the float to a byte keeps it.
+            const __m128i byte = _mm_set1_epi32(0xFF);
+            const __m128i packed = _mm_or_si128(
+                _mm_or_si128(_mm_and_si128(_mm_cvttps_epi32(_mm_min_ps(sum[0], top)), byte),
+                             _mm_slli_epi32(_mm_and_si128(_mm_cvttps_epi32(_mm_min_ps(sum[1], top)), byte), 8)),
+                _mm_slli_epi32(_mm_and_si128(_mm_cvttps_epi32(_mm_min_ps(sum[2], top)), byte), 16));
+            alignas(16) uint32_t words[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(words), packed);
+            for (int k = 0; k < 4 && first + k < n; k++) litColour[first + k] = words[k];
+        }
+    }
+    // Without texture generation and point lights, four vertices are transformed side by side:
+    // each lane takes the steps of the loop below, in the same order.
+    if (!texgen && (!lighting || preLit)) {
+        __m128 column[4][4];
+        for (int row = 0; row < 4; row++) {
+            for (int c = 0; c < 4; c++) column[row][c] = _mm_set1_ps(mp[row][c]);
+        }
+        const __m128 scale = _mm_set1_ps(xScale), sign = _mm_set1_ps(-0.0f);
+        for (int32_t first = 0; first < n; first += 4) {
+            __m128i record[4];
+            for (int k = 0; k < 4; k++) {
+                record[k] = _mm_loadu_si128(
+                    reinterpret_cast<const __m128i*>(src + 16 * static_cast<size_t>(std::min(first + k, n - 1))));
+            }
+            // The records' first two words side by side: x and y, z and the padding.
+            const __m128i low = _mm_unpacklo_epi32(record[0], record[1]), low2 = _mm_unpacklo_epi32(record[2], record[3]);
+            const __m128i xy = _mm_unpacklo_epi64(low, low2), zw = _mm_unpackhi_epi64(low, low2);
+            const __m128 px = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(xy, 16), 16));
+            const __m128 py = _mm_cvtepi32_ps(_mm_srai_epi32(xy, 16));
+            const __m128 pz = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(zw, 16), 16));
+            __m128 t[4];
+            for (int c = 0; c < 4; c++) {
+                t[c] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(px, column[0][c]), _mm_mul_ps(py, column[1][c])),
+                                             _mm_mul_ps(pz, column[2][c])),
+                                  column[3][c]);
+            }
+            const __m128 x = _mm_mul_ps(t[0], scale), y = t[1], z = t[2], w = t[3];
+            const __m128 minusW = _mm_xor_ps(w, sign);
+            auto bit = [](__m128 m, int b) { return _mm_and_si128(_mm_castps_si128(m), _mm_set1_epi32(b)); };
+            const __m128i clip = _mm_or_si128(
+                _mm_or_si128(_mm_or_si128(bit(_mm_cmplt_ps(x, minusW), 0x01), bit(_mm_cmpgt_ps(x, w), 0x02)),
+                             _mm_or_si128(bit(_mm_cmplt_ps(y, minusW), 0x04), bit(_mm_cmpgt_ps(y, w), 0x08))),
+                bit(_mm_cmpgt_ps(z, w), 0x20));
+            alignas(16) float unscaled[4], xs[4], ys[4], zs[4], ws[4];
+            alignas(16) int32_t clips[4];
+            _mm_store_ps(unscaled, t[0]);
+            _mm_store_ps(xs, x);
+            _mm_store_ps(ys, y);
+            _mm_store_ps(zs, z);
+            _mm_store_ps(ws, w);
+            _mm_store_si128(reinterpret_cast<__m128i*>(clips), clip);
             for (int k = 0; k < 4 && first + k < n; k++) {
-                for (int c = 0; c < 3; c++) litColour[first + k][c] = rgb[c][k];
+                const int32_t i = first + k;
+                const uint8_t* rec = src + 16 * static_cast<size_t>(i);
+                LoadedVertex& d = out[i];
+                const float wk = ws[k];
+                if (orthoProjection) {
+                    d.ortho = wk > 0 ? 1 : 0;
+                    d.unadjusted_x = (wk > 0 && 0.99f * wk <= std::fabs(unscaled[k])) ? unscaled[k] : NAN;
+                } else {
+                    d.ortho = 0;
+                    d.unadjusted_x = NAN;
+                }
+                int16_t st[2];
+                std::memcpy(st, rec + 8, 4);
+                d.u = static_cast<float>(static_cast<int16_t>((scaleS * st[0]) >> 16));
+                d.v = static_cast<float>(static_cast<int16_t>((scaleT * st[1]) >> 16));
+                uint32_t colour;
+                std::memcpy(&colour, rec + 12, 4);
+                if (lighting) colour = litColour[i] | (colour & 0xFF000000u);
+                if (fog) {
+                    float q = std::fabs(wk) < 0.001f ? 999.99994f : 1.0f / wk;
+                    if (q < 0) {
+                        q = 32767.0f;
+                    }
+                    const float a = fogOffset + fogMul * q * zs[k];
+                    colour = (colour & 0x00FFFFFFu) | static_cast<uint32_t>(static_cast<uint8_t>(a < 0 ? 0 : a > 255 ? 255 : a)) << 24;
+                }
+                d.r = static_cast<uint8_t>(colour);
+                d.g = static_cast<uint8_t>(colour >> 8);
+                d.b = static_cast<uint8_t>(colour >> 16);
+                d.a = static_cast<uint8_t>(colour >> 24);
+                d.clip_rej = static_cast<uint8_t>(clips[k]);
+                d.x = xs[k];
+                d.y = ys[k];
+                d.z = zs[k];
+                d.w = wk;
             }
         }
+        return;
     }
 #endif
     for (int32_t i = 0; i < n; i++, src += 16) {
@@ -359,9 +445,9 @@ void Interpreter::LoadVertices(int32_t n, int32_t firstSlot, uintptr_t address) 
             auto normal = [cn](int c) { return static_cast<float>(static_cast<int8_t>(cn[c])); };
 #if defined(__SSE2__)
             if (preLit) {
-                d.r = static_cast<uint8_t>(litColour[i][0]);
-                d.g = static_cast<uint8_t>(litColour[i][1]);
-                d.b = static_cast<uint8_t>(litColour[i][2]);
+                d.r = static_cast<uint8_t>(litColour[i]);
+                d.g = static_cast<uint8_t>(litColour[i] >> 8);
+                d.b = static_cast<uint8_t>(litColour[i] >> 16);
             } else
 #endif
             {
