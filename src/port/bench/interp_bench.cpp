@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -29,20 +30,15 @@
 #include "port/runtime/clock.h"
 #include "port/runtime/drivers.h"
 #include "port/runtime/rt_env.h"
+#include "testing/GfxListBuilder.h"
 
 namespace {
 
 using Fixed = std::array<uint32_t, 16>;
 
+// The console's fixed-point form of a float matrix.
 Fixed to_fixed(const InterpMatrix& m) {
-    Fixed f{};
-    for (size_t n = 0; n < 16; n++) {
-        const auto v = static_cast<uint32_t>(static_cast<int32_t>(std::lround(m[n] * 65536.0f)));
-        const uint32_t shift = (n & 1) == 0 ? 16 : 0;
-        f[n / 2] |= (v >> 16) << shift;
-        f[8 + n / 2] |= (v & 0xFFFF) << shift;
-    }
-    return f;
+    return std::bit_cast<Fixed>(Testing::ConsoleMatrix::FromRowMajor(m.data()));
 }
 
 // Two game frames of 300 matrices whose members moved a little and turned a little.

@@ -49,6 +49,12 @@ struct ConsoleMatrix {
         }
         return FromFixed(fixed);
     }
+    // From sixteen floats in row-major order.
+    static ConsoleMatrix FromRowMajor(const float* f) {
+        float rows[4][4];
+        std::memcpy(rows, f, sizeof rows);
+        return FromFloats(rows);
+    }
     static ConsoleMatrix Identity() {
         const float id[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
         return FromFloats(id);
