@@ -11,6 +11,7 @@
 #include "fast/GfxDebugger.h"
 #include "fast/Interpreter.h"
 #include "libultra/os_cont.h"
+#include "testing/Fast3dGuiFixtures.h"
 #include "testing/FakeWindowBackend.h"
 #include "testing/HeadlessGui.h"
 #include "testing/RenderingApiFakes.h"
@@ -37,27 +38,11 @@ class ProbeApi : public Testing::RecordingRenderingAPI {
     ~ProbeApi() override { gApiAlive = false; }
 };
 
-// The Fast3D GUI without native glue: it takes the interpreter, and notes whether the rendering API
-// still exists when its renderer shuts down.
-class ProbeGui : public Testing::HeadlessGuiOf<Fast::Fast3dGui> {
+// The headless Fast3D GUI, noting whether the rendering API still exists when its renderer shuts
+// down.
+class ProbeGui : public Testing::ProbeGui {
   protected:
-    void InitPlatformBackend() override {
-        if (auto fast = std::dynamic_pointer_cast<Fast::Fast3dWindow>(mFastWindow)) {
-            mInterpreter = fast->GetInterpreterWeak();
-        }
-    }
     void ShutdownRendererBackend() override { gApiAliveAtGuiShutdown = gApiAlive; }
-
-  public:
-    // The GUI, its windows and its overlay hold the window, as the window holds the GUI; this
-    // lets go of the window so that it can be destroyed.
-    void LetGoOfTheWindow() {
-        RemoveAllGuiWindows();
-        GetChildren().Remove(mGameOverlay);
-        mGameOverlay.reset();
-        mWindow.reset();
-        mFastWindow.reset();
-    }
 };
 
 // A Fast3D window whose backend pair is the two fakes, sharing one call log.
