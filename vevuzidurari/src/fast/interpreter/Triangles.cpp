@@ -61,6 +61,27 @@ constexpr std::array<float, 256> kUnitByte = [] {
 // clamps), fog, the grayscale colour and the colour inputs. `out` aliases nothing else read here.
 float* EmitTriangle(float* __restrict out, const Interpreter::TriangleSetup& ts, const LoadedVertex* const v[3],
                     GfxClipConventions cc) {
+    // What stays the same over the three vertices is settled once: the units that are on, and
+    // where each colour input's floats come from. `shade` holds the vertex's colour and its
+    // alpha three times; a constant input reads its own floats.
+    const Interpreter::TriangleSetup::Unit* units[2];
+    int unitCount = 0;
+    for (const Interpreter::TriangleSetup::Unit& c : ts.units) {
+        if (c.on) units[unitCount++] = &c;
+    }
+    float shade[6];
+    const float* rgbFrom[7];
+    const float* alphaFrom[7];
+    const int inputs = ts.inputs;
+    for (int j = 0; j < inputs; j++) {
+        switch (ts.input_kind[j][0]) {
+            case 1: rgbFrom[j] = shade; break;
+            case 2: rgbFrom[j] = shade + 3; break;
+            default: rgbFrom[j] = ts.input_floats[j][0]; break;
+        }
+        alphaFrom[j] = ts.input_kind[j][1] == 1 ? shade + 3 : ts.input_floats[j][1];
+    }
+    const bool twoChannels = ts.channels == 2;
     for (int k = 0; k < 3; k++) {
         const LoadedVertex& p = *v[k];
         out[0] = p.x;
@@ -68,8 +89,8 @@ float* EmitTriangle(float* __restrict out, const Interpreter::TriangleSetup& ts,
         out[2] = cc.depthZeroToOne ? (p.z + p.w) * 0.5f : p.z;
         out[3] = p.w;
         out += 4;
-        for (const Interpreter::TriangleSetup::Unit& c : ts.units) {
-            if (!c.on) continue;
+        for (int i = 0; i < unitCount; i++) {
+            const Interpreter::TriangleSetup::Unit& c = *units[i];
             float u = p.u * c.shift_s - c.uls;
             float t = p.v * c.shift_t - c.ult;
             if (c.target) {
@@ -94,30 +115,33 @@ float* EmitTriangle(float* __restrict out, const Interpreter::TriangleSetup& ts,
             if (c.emit_s) *out++ = c.clamp_s;
             if (c.emit_t) *out++ = c.clamp_t;
         }
+        const float alpha = kUnitByte[p.a];
         if (ts.fog_on) {
             out[0] = ts.fog[0];
             out[1] = ts.fog[1];
             out[2] = ts.fog[2];
-            out[3] = ts.fog_from_vertex ? kUnitByte[p.a] : ts.fog[3];
+            out[3] = ts.fog_from_vertex ? alpha : ts.fog[3];
             out += 4;
         }
         if (ts.grayscale) {
             std::memcpy(out, ts.gray, sizeof ts.gray);
             out += 4;
         }
-        for (int j = 0; j < ts.inputs; j++) {
-            switch (ts.input_kind[j][0]) {
-                case 1:
-                    out[0] = kUnitByte[p.r];
-                    out[1] = kUnitByte[p.g];
-                    out[2] = kUnitByte[p.b];
-                    break;
-                case 2: out[0] = out[1] = out[2] = kUnitByte[p.a]; break;
-                default: std::memcpy(out, ts.input_floats[j][0], 3 * sizeof(float)); break;
+        if (inputs == 0) continue;
+        shade[0] = kUnitByte[p.r];
+        shade[1] = kUnitByte[p.g];
+        shade[2] = kUnitByte[p.b];
+        shade[3] = shade[4] = shade[5] = alpha;
+        if (twoChannels) {
+            for (int j = 0; j < inputs; j++) {
+                std::memcpy(out, rgbFrom[j], 3 * sizeof(float));
+                out[3] = *alphaFrom[j];
+                out += 4;
             }
-            out += 3;
-            if (ts.channels == 2) {
-                *out++ = ts.input_kind[j][1] == 1 ? kUnitByte[p.a] : ts.input_floats[j][1][0];
+        } else {
+            for (int j = 0; j < inputs; j++) {
+                std::memcpy(out, rgbFrom[j], 3 * sizeof(float));
+                out += 3;
             }
         }
     }
