@@ -20,16 +20,15 @@ struct HeavyFrameLight {
     uint8_t pad[5];
 };
 
-struct HeavyFrame {
+// The console records the heavy frame draws from (and the benchmarks' fuller frames with it): a
+// projection, 500 model matrices, 500 loads of 32 vertices with normals, and three lights.
+struct HeavyFrameRecords {
     std::vector<Testing::ConsoleMatrix> matrices;
     std::vector<Testing::ConsoleVertex> vertices;
     HeavyFrameLight lights[3];
     Testing::ConsoleMatrix projection;
-    std::deque<Testing::GfxList> lists;  // stable addresses
-    Testing::GfxList top;
-    size_t commands = 0;
 
-    HeavyFrame() {
+    HeavyFrameRecords() {
         const float p[4][4] = {{1.2f, 0, 0, 0}, {0, 1.6f, 0, 0}, {0, 0, -1.01f, -1}, {0, 0, -20, 0}};
         projection = Testing::ConsoleMatrix::FromFloats(p);
         for (int i = 0; i < 500; i++) {
@@ -48,7 +47,15 @@ struct HeavyFrame {
         lights[0] = {{200, 180, 160}, 0, {200, 180, 160}, 0, {40, 80, 60}, {}};
         lights[1] = {{30, 60, 90}, 0, {30, 60, 90}, 0, {-90, 10, 20}, {}};
         lights[2] = {{40, 40, 40}, 0, {40, 40, 40}, 0, {0, 0, 0}, {}};
+    }
+};
 
+struct HeavyFrame : HeavyFrameRecords {
+    std::deque<Testing::GfxList> lists;  // stable addresses
+    Testing::GfxList top;
+    size_t commands = 0;
+
+    HeavyFrame() {
         // 20 groups, each called through an outer list: 25 matrices and loads with 8 triangles
         // each (200), 10 combiner and 10 other-mode changes.
         const uint32_t combiners[2][4] = {{1, 15, 4, 7}, {3, 15, 4, 7}};

@@ -27,7 +27,6 @@ using Testing::ConsoleMatrix;
 using Testing::ConsoleVertex;
 using Testing::GfxList;
 
-using Light = Testing::HeavyFrameLight;
 using Testing::HeavyFrame;
 
 void BM_HeavyFrame(benchmark::State& state) {
@@ -176,11 +175,7 @@ namespace {
 // texture loads of 32 x 32 RGBA16 texels (100 of them the same every frame, so cache hits, 100
 // with new content every frame), 100 combiner changes, 200 other-mode changes (the filter
 // alternating between point and bilinear) and 200 texture rectangles. The rendering API reports two colour inputs and texture 0 for every program.
-struct FullFrame {
-    std::vector<ConsoleMatrix> matrices;
-    std::vector<ConsoleVertex> vertices;
-    Light lights[3];
-    ConsoleMatrix projection;
+struct FullFrame : Testing::HeavyFrameRecords {
     int16_t viewport[8] = {640, 480, 511, 0, 640, 480, 511, 0};
     std::vector<std::vector<uint8_t>> textures;  // 200 images of 32 x 32 RGBA16 texels
     std::deque<GfxList> lists;
@@ -191,24 +186,6 @@ struct FullFrame {
     static bool Changing(int k) { return k % 2 == 1; }  // half of them get new content every frame
 
     FullFrame() {
-        const float p[4][4] = {{1.2f, 0, 0, 0}, {0, 1.6f, 0, 0}, {0, 0, -1.01f, -1}, {0, 0, -20, 0}};
-        projection = ConsoleMatrix::FromFloats(p);
-        for (int i = 0; i < 500; i++) {
-            const float a = 0.01f * i;
-            const float m[4][4] = {{std::cos(a), 0, -std::sin(a), 0}, {0, 1, 0, 0}, {std::sin(a), 0, std::cos(a), 0},
-                                   {static_cast<float>(i % 7), 2, -300, 1}};
-            matrices.push_back(ConsoleMatrix::FromFloats(m));
-        }
-        for (int i = 0; i < 500 * 32; i++) {
-            const int8_t n = static_cast<int8_t>((i * 37) % 255 - 127);
-            vertices.push_back({static_cast<int16_t>(i % 200 - 100), static_cast<int16_t>((i * 7) % 150 - 75),
-                                static_cast<int16_t>((i * 13) % 90 - 45), 0, static_cast<int16_t>(i % 64 * 32),
-                                static_cast<int16_t>(i % 32 * 32),
-                                {static_cast<uint8_t>(n), static_cast<uint8_t>(127 - (i % 50)), 40, 255}});
-        }
-        lights[0] = {{200, 180, 160}, 0, {200, 180, 160}, 0, {40, 80, 60}, {}};
-        lights[1] = {{30, 60, 90}, 0, {30, 60, 90}, 0, {-90, 10, 20}, {}};
-        lights[2] = {{40, 40, 40}, 0, {40, 40, 40}, 0, {0, 0, 0}, {}};
         for (int k = 0; k < kTextures; k++) {
             std::vector<uint8_t>& t = textures.emplace_back(32 * 32 * 2);
             for (size_t i = 0; i < t.size(); i++) t[i] = static_cast<uint8_t>(i * 7 + k * 131);
