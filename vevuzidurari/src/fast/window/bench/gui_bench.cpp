@@ -197,6 +197,23 @@ double TimeFrames(Scene& scene, int frames) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / frames;
 }
 
+// Each iteration times `frames` frames showing only our window, then as many showing only its plain
+// peer; the counters give the mean frame time of each and their ratio.
+void TimeAgainstPlain(benchmark::State& state, Scene& scene, const std::shared_ptr<Vev::GuiWindow>& ourWindow,
+                      const std::shared_ptr<Vev::GuiWindow>& plainWindow, int frames) {
+    double ours = 0;
+    double plain = 0;
+    for (auto _ : state) {
+        scene.Only(ourWindow);
+        ours += TimeFrames(scene, frames);
+        scene.Only(plainWindow);
+        plain += TimeFrames(scene, frames);
+    }
+    state.counters["ours_ms"] = ours / static_cast<double>(state.iterations());
+    state.counters["plain_ms"] = plain / static_cast<double>(state.iterations());
+    state.counters["ours_over_plain"] = ours / plain;
+}
+
 void BM_ConsoleFiltered(benchmark::State& state) {
     Scene& scene = TheScene();
     scene.Only(scene.console);
@@ -211,17 +228,7 @@ BENCHMARK(BM_ConsoleFiltered)->Unit(benchmark::kMillisecond);
 void BM_ConsoleFilteredVsPlain(benchmark::State& state) {
     Scene& scene = TheScene();
     scene.console->SetFilter("texture");
-    double ours = 0;
-    double plain = 0;
-    for (auto _ : state) {
-        scene.Only(scene.console);
-        ours += TimeFrames(scene, 20);
-        scene.Only(scene.plainLines);
-        plain += TimeFrames(scene, 20);
-    }
-    state.counters["ours_ms"] = ours / static_cast<double>(state.iterations());
-    state.counters["plain_ms"] = plain / static_cast<double>(state.iterations());
-    state.counters["ours_over_plain"] = ours / plain;
+    TimeAgainstPlain(state, scene, scene.console, scene.plainLines, 20);
 }
 BENCHMARK(BM_ConsoleFilteredVsPlain)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -238,17 +245,7 @@ BENCHMARK(BM_DebuggerTree)->Unit(benchmark::kMillisecond);
 void BM_DebuggerTreeVsPlain(benchmark::State& state) {
     Scene& scene = TheScene();
     scene.StartDebugging();
-    double ours = 0;
-    double plain = 0;
-    for (auto _ : state) {
-        scene.Only(scene.debugger);
-        ours += TimeFrames(scene, 10);
-        scene.Only(scene.plainTree);
-        plain += TimeFrames(scene, 10);
-    }
-    state.counters["ours_ms"] = ours / static_cast<double>(state.iterations());
-    state.counters["plain_ms"] = plain / static_cast<double>(state.iterations());
-    state.counters["ours_over_plain"] = ours / plain;
+    TimeAgainstPlain(state, scene, scene.debugger, scene.plainTree, 10);
 }
 BENCHMARK(BM_DebuggerTreeVsPlain)->Iterations(3)->Unit(benchmark::kMillisecond);
 
