@@ -294,10 +294,53 @@ struct TextureCacheKeyHash {
 struct TextureCacheValue {
     uint32_t texture_id = 0;
     uint32_t width = 0, height = 0;
-    std::list<TextureCacheKey>::iterator lru;  // position in the least-recently-used order
 };
-using TextureCacheMap = std::unordered_map<TextureCacheKey, TextureCacheValue, TextureCacheKeyHash>;
 constexpr size_t kTextureCacheCapacity = 1024;
+
+// Converted textures by key, at most kTextureCacheCapacity of them, in least-recently-used order.
+// Entries live in one pool allocated by `reserve`: an entry's value stays at its address while it
+// is cached, and an entry removed leaves its place to the next one inserted, so neither a lookup
+// nor an eviction allocates. Each key is hashed once per lookup; the entry keeps its hash.
+class TextureCache {
+public:
+    static constexpr int32_t kNone = -1;
+
+    void reserve();  // allocates the pool and the buckets (done by the first insertion otherwise)
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    size_t count(const TextureCacheKey& key) const { return Find(key, TextureCacheKeyHash{}(key)) != kNone ? 1 : 0; }
+    TextureCacheValue& at(const TextureCacheKey& key);  // throws std::out_of_range when absent
+
+    // The entry of `key` (whose hash is `hash`), or kNone.
+    int32_t Find(const TextureCacheKey& key, size_t hash) const;
+    // Adds `key` (absent, the cache not full) as the most recently used entry.
+    int32_t Insert(const TextureCacheKey& key, size_t hash, const TextureCacheValue& value);
+    void Remove(int32_t entry);
+    void MakeNewest(int32_t entry);
+    void Clear();
+
+    int32_t Oldest() const { return oldest_; }
+    int32_t Newer(int32_t entry) const { return entries_[entry].newer; }
+    const TextureCacheKey& Key(int32_t entry) const { return entries_[entry].key; }
+    TextureCacheValue& Value(int32_t entry) { return entries_[entry].value; }
+
+private:
+    struct Entry {
+        TextureCacheKey key;
+        TextureCacheValue value;
+        size_t hash = 0;
+        int32_t next = kNone;                   // in the bucket's chain, or in the free chain
+        int32_t older = kNone, newer = kNone;  // neighbours in the least-recently-used order
+    };
+    void Unlink(int32_t entry);  // from the order only
+    void LinkNewest(int32_t entry);
+
+    std::vector<Entry> entries_;
+    std::vector<int32_t> buckets_;  // a power of two of them
+    int32_t free_ = kNone;          // entries removed, chained through `next`
+    int32_t oldest_ = kNone, newest_ = kNone;
+    size_t count_ = 0;
+};
 
 // A port frame buffer; sized and kept by the render-to-texture code.
 struct FrameBufferEntry {
@@ -677,9 +720,8 @@ class Interpreter {
     bool margin_clear_done = false;
     int32_t margin_inset = 0;
 
-    // Texture cache: key -> texture, least recently used first in `texture_lru`.
-    TextureCacheMap texture_cache;
-    std::list<TextureCacheKey> texture_lru;
+    // Texture cache: key -> texture.
+    TextureCache texture_cache;
     std::vector<uint32_t> free_texture_ids;
     TextureCacheValue* filling_entry = nullptr;  // the entry an upload fills
     int32_t ci_raw_palette = -1;

@@ -95,7 +95,7 @@ void Interpreter::Init(GfxWindowBackend* windowBackend, GfxRenderingAPI* renderi
     tex_upload_buffer_limit = static_cast<size_t>(maxSide) * static_cast<size_t>(maxSide) * 4;
 
     g_ucode = UCODE_F3DEX2;
-    texture_cache.reserve(kTextureCacheCapacity);
+    texture_cache.reserve();
 }
 
 uint8_t* Interpreter::TexUploadBuffer(size_t bytes) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 
 #include <xxhash.h>
 
@@ -189,15 +190,118 @@ uint64_t gfx_xxh64(const void* data, size_t length, uint64_t seed) {
 }
 
 size_t TextureCacheKeyHash::operator()(const TextureCacheKey& k) const noexcept {
-    uint64_t h = kHashStart;
-    h = Fnv(h, k.address);
-    h = Fnv(h, k.palette_addresses[0]);
-    h = Fnv(h, k.palette_addresses[1]);
-    h = Fnv(h, static_cast<uint64_t>(k.fmt) << 16 | static_cast<uint64_t>(k.siz) << 8 | k.palette);
-    h = Fnv(h, k.orig_size_bytes);
-    h = Fnv(h, k.content_hash);
-    h = Fnv(h, k.metadata_hash);
-    return static_cast<size_t>(h ^ (h >> 29));
+    // Whole words, each spread by its own odd multiplier, then mixed down so the low bits (the
+    // bucket) depend on every field.
+    uint64_t h = k.content_hash;
+    h ^= k.address * 0x9E3779B97F4A7C15ull;
+    h ^= k.palette_addresses[0] * 0xC2B2AE3D27D4EB4Full;
+    h ^= k.palette_addresses[1] * 0x165667B19E3779F9ull;
+    h ^= (static_cast<uint64_t>(k.orig_size_bytes) << 32 | static_cast<uint64_t>(k.fmt) << 16 |
+          static_cast<uint64_t>(k.siz) << 8 | k.palette) * 0xD6E8FEB86659FD93ull;
+    h ^= k.metadata_hash * 0x27D4EB2F165667C5ull;
+    h ^= h >> 32;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 29;
+    return static_cast<size_t>(h);
+}
+
+// ---- The texture cache's pool.
+
+void TextureCache::reserve() {
+    if (!buckets_.empty()) {
+        return;
+    }
+    // Once, before the first insertion: the pool never moves.
+    entries_.reserve(kTextureCacheCapacity);
+    size_t n = 1;
+    while (n < 2 * kTextureCacheCapacity) n *= 2;
+    buckets_.assign(n, kNone);
+}
+
+TextureCacheValue& TextureCache::at(const TextureCacheKey& key) {
+    const int32_t e = Find(key, TextureCacheKeyHash{}(key));
+    if (e == kNone) {
+        throw std::out_of_range("texture cache: no such key");
+    }
+    return entries_[e].value;
+}
+
+int32_t TextureCache::Find(const TextureCacheKey& key, size_t hash) const {
+    if (buckets_.empty()) {
+        return kNone;
+    }
+    for (int32_t e = buckets_[hash & (buckets_.size() - 1)]; e != kNone; e = entries_[e].next) {
+        const Entry& x = entries_[e];
+        if (x.hash == hash && x.key == key) {
+            return e;
+        }
+    }
+    return kNone;
+}
+
+int32_t TextureCache::Insert(const TextureCacheKey& key, size_t hash, const TextureCacheValue& value) {
+    reserve();
+    int32_t e;
+    if (free_ != kNone) {
+        e = free_;
+        free_ = entries_[e].next;
+    } else {
+        e = static_cast<int32_t>(entries_.size());
+        entries_.emplace_back();
+    }
+    Entry& x = entries_[e];
+    x.key = key;
+    x.value = value;
+    x.hash = hash;
+    int32_t& bucket = buckets_[hash & (buckets_.size() - 1)];
+    x.next = bucket;
+    bucket = e;
+    LinkNewest(e);
+    count_++;
+    return e;
+}
+
+void TextureCache::Remove(int32_t e) {
+    Entry& x = entries_[e];
+    for (int32_t* p = &buckets_[x.hash & (buckets_.size() - 1)]; *p != kNone; p = &entries_[*p].next) {
+        if (*p == e) {
+            *p = x.next;
+            break;
+        }
+    }
+    Unlink(e);
+    x.next = free_;
+    free_ = e;
+    count_--;
+}
+
+void TextureCache::MakeNewest(int32_t e) {
+    if (e != newest_) {
+        Unlink(e);
+        LinkNewest(e);
+    }
+}
+
+void TextureCache::Clear() {
+    entries_.clear();
+    std::fill(buckets_.begin(), buckets_.end(), kNone);
+    free_ = oldest_ = newest_ = kNone;
+    count_ = 0;
+}
+
+void TextureCache::Unlink(int32_t e) {
+    Entry& x = entries_[e];
+    (x.older != kNone ? entries_[x.older].newer : oldest_) = x.newer;
+    (x.newer != kNone ? entries_[x.newer].older : newest_) = x.older;
+    x.older = x.newer = kNone;
+}
+
+void TextureCache::LinkNewest(int32_t e) {
+    Entry& x = entries_[e];
+    x.older = newest_;
+    x.newer = kNone;
+    (newest_ != kNone ? entries_[newest_].newer : oldest_) = e;
+    newest_ = e;
 }
 
 // ---- TMEM regions.
@@ -543,21 +647,23 @@ void Interpreter::LoadTlut(uint8_t tile, uint32_t high) {
 // ---- Texture cache.
 
 bool Interpreter::TextureCacheLookup(int unit, const TextureCacheKey& key) {
-    auto it = texture_cache.find(key);
-    if (it != texture_cache.end()) {
-        rapi->SelectTexture(unit, it->second.texture_id);
-        rendering_state.current_entry[unit] = &it->second;
-        texture_lru.splice(texture_lru.end(), texture_lru, it->second.lru);
+    const size_t hash = TextureCacheKeyHash{}(key);
+    const int32_t found = texture_cache.Find(key, hash);
+    if (found != TextureCache::kNone) {
+        TextureCacheValue& v = texture_cache.Value(found);
+        rapi->SelectTexture(unit, v.texture_id);
+        rendering_state.current_entry[unit] = &v;
+        texture_cache.MakeNewest(found);
         return true;
     }
     if (texture_cache.size() >= kTextureCacheCapacity) {
-        auto victim = texture_cache.find(texture_lru.front());
-        free_texture_ids.push_back(victim->second.texture_id);
+        const int32_t victim = texture_cache.Oldest();
+        TextureCacheValue* v = &texture_cache.Value(victim);
+        free_texture_ids.push_back(v->texture_id);
         for (auto*& e : rendering_state.current_entry) {
-            if (e == &victim->second) e = nullptr;
+            if (e == v) e = nullptr;
         }
-        texture_lru.pop_front();
-        texture_cache.erase(victim);
+        texture_cache.Remove(victim);
     }
     uint32_t id;
     if (!free_texture_ids.empty()) {
@@ -566,8 +672,7 @@ bool Interpreter::TextureCacheLookup(int unit, const TextureCacheKey& key) {
     } else {
         id = rapi->NewTexture();
     }
-    texture_lru.push_back(key);
-    auto& v = texture_cache.emplace(key, TextureCacheValue{id, 0, 0, std::prev(texture_lru.end())}).first->second;
+    TextureCacheValue& v = texture_cache.Value(texture_cache.Insert(key, hash, TextureCacheValue{id, 0, 0}));
     rapi->SelectTexture(unit, id);
     rapi->SetSamplerParameters(unit, false, 0, 0);
     rendering_state.current_entry[unit] = &v;
@@ -578,27 +683,25 @@ void Interpreter::TextureCacheInvalidate(uintptr_t address) {
     if (address == 0) {
         return;
     }
-    for (auto it = texture_cache.begin(); it != texture_cache.end();) {
-        if (it->first.address != address) {
-            ++it;
-            continue;
+    for (int32_t e = texture_cache.Oldest(); e != TextureCache::kNone;) {
+        const int32_t next = texture_cache.Newer(e);
+        if (texture_cache.Key(e).address == address) {
+            TextureCacheValue* v = &texture_cache.Value(e);
+            for (auto*& c : rendering_state.current_entry) {
+                if (c == v) c = nullptr;
+            }
+            free_texture_ids.push_back(v->texture_id);
+            texture_cache.Remove(e);
         }
-        for (auto*& e : rendering_state.current_entry) {
-            if (e == &it->second) e = nullptr;
-        }
-        texture_lru.erase(it->second.lru);
-        free_texture_ids.push_back(it->second.texture_id);
-        it = texture_cache.erase(it);
+        e = next;
     }
 }
 
 void Interpreter::TextureCacheClear() {
-    for (auto& [key, value] : texture_cache) {
-        free_texture_ids.push_back(value.texture_id);
+    for (int32_t e = texture_cache.Oldest(); e != TextureCache::kNone; e = texture_cache.Newer(e)) {
+        free_texture_ids.push_back(texture_cache.Value(e).texture_id);
     }
-    texture_cache.clear();
-    texture_lru.clear();
-    texture_cache.reserve(kTextureCacheCapacity);
+    texture_cache.Clear();
     for (auto*& e : rendering_state.current_entry) e = nullptr;
     filling_entry = nullptr;
 }

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "InterpreterFixture.h"
@@ -209,6 +211,41 @@ TEST_F(TextureTest, CacheEvictsLeastRecentlyUsedAndReusesItsId) {
     EXPECT_EQ(interp->texture_cache.count(key(2)), 0u);
     EXPECT_EQ(interp->rendering_state.current_entry[1], nullptr);
     (void)secondId;
+}
+
+// Entries freed by an invalidation or an eviction take the next keys: every key still cached is
+// found with the id it was given, and the freed ones are gone.
+TEST_F(TextureTest, CacheEntriesReusedKeepTheirKeysAndIds) {
+    auto key = [](uint64_t n) {
+        TextureCacheKey k;
+        k.address = n;
+        k.content_hash = n * 31;
+        return k;
+    };
+    std::map<uint64_t, uint32_t> ids;
+    auto add = [&](uint64_t n) {
+        EXPECT_FALSE(interp->TextureCacheLookup(0, key(n)));
+        ids[n] = interp->texture_cache.at(key(n)).texture_id;
+    };
+    for (uint64_t i = 1; i <= 1024; i++) add(i);
+    const uint32_t tenth = ids[10], first = ids[1];
+    interp->TextureCacheInvalidate(10);
+    ids.erase(10);
+    add(2000);  // takes key 10's place and id
+    add(3000);  // evicts key 1, the oldest
+    ids.erase(1);
+    EXPECT_EQ(ids[2000], tenth);
+    EXPECT_EQ(ids[3000], first);
+    EXPECT_EQ(interp->texture_cache.count(key(1)) + interp->texture_cache.count(key(10)), 0u);
+    std::set<uint32_t> distinct;
+    for (const auto& [n, id] : ids) {
+        EXPECT_TRUE(interp->TextureCacheLookup(1, key(n))) << n;
+        EXPECT_EQ(interp->rendering_state.current_entry[1], &interp->texture_cache.at(key(n))) << n;
+        EXPECT_EQ(interp->texture_cache.at(key(n)).texture_id, id) << n;
+        distinct.insert(id);
+    }
+    EXPECT_EQ(distinct.size(), 1024u);
+    EXPECT_EQ(interp->texture_cache.size(), 1024u);
 }
 
 TEST_F(TextureTest, InvalidationByAddressAndWhole) {
