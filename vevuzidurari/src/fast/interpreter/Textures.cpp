@@ -131,6 +131,28 @@ constexpr bool ReciprocalsAreExact() {
 static_assert(ReciprocalsAreExact());
 
 std::vector<uint64_t> gBleedSums;
+
+// Of a row of w RGBA8 texels: bit 0 when one is transparent (alpha 0), bit 1 when one is not.
+uint8_t RowAlphaKinds(const uint8_t* t, uint32_t w) {
+    uint32_t x = 0, kinds = 0;
+#if defined(__SSE2__)
+    // Four texels at a time: per byte lane, whether some texel's byte is 0 and whether all are.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i some = zero, all = _mm_cmpeq_epi8(zero, zero);
+    for (; x + 4 <= w; x += 4) {
+        const __m128i z = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 4 * x)), zero);
+        some = _mm_or_si128(some, z);
+        all = _mm_and_si128(all, z);
+    }
+    if (x != 0) {
+        constexpr int kAlphaLanes = 0x8888;
+        kinds = ((_mm_movemask_epi8(some) & kAlphaLanes) != 0 ? 1u : 0u) |
+                ((_mm_movemask_epi8(all) & kAlphaLanes) != kAlphaLanes ? 2u : 0u);
+    }
+#endif
+    for (; x < w; x++) kinds |= t[4 * x + 3] != 0 ? 2u : 1u;
+    return static_cast<uint8_t>(kinds);
+}
 std::vector<uint8_t> gBleedRows;
 
 // A load may read up to 1 MiB from the texture image: pending read-backs over that are stored
@@ -720,11 +742,8 @@ void gfx_alpha_bleed(uint8_t* texels, uint32_t w, uint32_t h) {
     uint8_t* rows = gBleedRows.data();  // bit 0: a transparent texel, bit 1: an opaque one
     bool anyTransparent = false;
     for (uint32_t y = 0; y < h; y++) {
-        const uint8_t* t = texels + static_cast<size_t>(y) * w * 4;
-        uint32_t opaqueCount = 0;
-        for (uint32_t x = 0; x < w; x++) opaqueCount += t[x * 4 + 3] != 0 ? 1 : 0;
-        rows[y] = static_cast<uint8_t>((opaqueCount != w ? 1 : 0) | (opaqueCount != 0 ? 2 : 0));
-        anyTransparent |= opaqueCount != w;
+        rows[y] = RowAlphaKinds(texels + static_cast<size_t>(y) * w * 4, w);
+        anyTransparent |= (rows[y] & 1) != 0;
     }
     if (!anyTransparent) {
         return;  // nothing to colour
