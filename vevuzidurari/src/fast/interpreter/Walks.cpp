@@ -186,6 +186,33 @@ std::unordered_map<RectKey, std::vector<Offset>, RectKeyHash> g_offsets;
 std::vector<MovingRect> g_moving;
 bool g_last_picture_full = false;
 
+// A recording is emptied for the next one without giving back its storage: the keys recorded
+// keep their nodes and vectors (emptied), and those not recorded since the last emptying are
+// dropped, so the maps hold only the rectangles the recent frames draw.
+void Recycle(PosMap& m) {
+    for (auto it = m.begin(); it != m.end();) {
+        if (it->second.empty()) {
+            it = m.erase(it);
+        } else {
+            it->second.clear();
+            ++it;
+        }
+    }
+}
+void Recycle(std::unordered_map<RectKey, uint32_t, RectKeyHash>& m) {
+    for (auto it = m.begin(); it != m.end();) {
+        if (it->second == 0) {
+            it = m.erase(it);
+        } else {
+            it->second = 0;
+            ++it;
+        }
+    }
+}
+bool HasRecords(const PosMap& m) {
+    return std::any_of(m.begin(), m.end(), [](const auto& e) { return !e.second.empty(); });
+}
+
 }  // namespace
 
 // ---- Pre-pass.
@@ -488,8 +515,8 @@ void gfx_interp2d_begin_run(float fraction) {
     if (g_last_picture_full) {
         std::swap(g_recorded, g_previous);
     }
-    g_recorded.clear();
-    g_occurrences.clear();
+    Recycle(g_recorded);
+    Recycle(g_occurrences);
     g_last_picture_full = fraction >= 0.999f;
 }
 
@@ -530,7 +557,7 @@ void gfx_interp_2d_prepare(Interpreter* in, Gfx* list) {
         return;
     }
     const PosMap& previous = g_last_picture_full ? g_recorded : g_previous;
-    if (previous.empty()) {
+    if (!HasRecords(previous)) {
         return;
     }
 
@@ -594,7 +621,7 @@ void gfx_interp_2d_prepare(Interpreter* in, Gfx* list) {
     auto key64 = [](int32_t dx, int32_t dy) { return (uint64_t(uint32_t(dx)) << 32) | uint32_t(dy); };
     for (const auto& [key, cur] : current) {
         auto p = previous.find(key);
-        if (p == previous.end()) {
+        if (p == previous.end() || p->second.empty()) {
             continue;
         }
         const std::vector<Pos>& prev = p->second;

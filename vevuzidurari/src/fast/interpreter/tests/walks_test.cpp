@@ -409,6 +409,23 @@ TEST_F(Interp2d, ACursorSlidesAndAFarJumpDoesNot) {
     EXPECT_TRUE(gfx_interp_moving_rects().empty());
 }
 
+TEST_F(Interp2d, OnlyTheLastGameFrameIsMatched) {
+    // The cursor was drawn before the last two game frames, not in them: it appears, it does
+    // not slide.
+    GfxList a = Frame({{100, 50, 16, 16, 7, false}});
+    Draw(a, 1.0f);
+    GfxList e = Frame({{10, 10, 8, 8, 8, false}});
+    Draw(e, 1.0f);
+    Draw(e, 1.0f);
+    GfxList b = Frame({{110, 50, 16, 16, 7, false}, {12, 10, 8, 8, 8, false}});
+    gfx_interp_2d_prepare(interp.get(), b.data());
+    Draw(b, 0.5f);
+    ASSERT_EQ(adjusted.size(), 2u);
+    EXPECT_EQ(adjusted[0].first, 440);
+    EXPECT_EQ(adjusted[1].first, 48 - 4);  // the other one slides
+    ASSERT_EQ(gfx_interp_moving_rects().size(), 1u);
+}
+
 TEST_F(Interp2d, SharedOffsetsNeedMoreThanThreeRectangles) {
     for (int n : {5, 3}) {
         gfx_interp2d_reset_for_tests();
