@@ -91,25 +91,27 @@ inline void Rgba16ToRgba8(uint16_t c, uint8_t* out) {
 }
 
 // A row of big-endian RGBA16 texels to RGBA8, eight at a time where the processor allows.
-// v * 255 / 31 = 8v + 7v / 31, and for 7v <= 217 the quotient is (7v * 2115) >> 16 exactly.
+// v * 255 / 31 = (v * 1053) >> 7 for every 5-bit v, so each channel is one multiply of its bits
+// where they lie. A texel's 16-bit lane as loaded holds its first byte (RRRRRGGG) low and its
+// second (GGBBBBBA) high, so no byte swap is needed: blue sits at bits 9-13, alpha at bit 8, red
+// at bits 3-7, and green (bits 0-2 above bits 14-15) comes whole from a rotation by two.
 void Rgba16RowToRgba8(const uint8_t* in, uint8_t* out, uint32_t w) {
     uint32_t x = 0;
 #if defined(__SSE2__)
-    const __m128i five = _mm_set1_epi16(0x1F), one = _mm_set1_epi16(1), byte = _mm_set1_epi16(0xFF);
-    const __m128i reciprocal = _mm_set1_epi16(2115);
-    auto expand = [&](__m128i v) {
-        const __m128i eight = _mm_slli_epi16(v, 3);
-        return _mm_add_epi16(eight, _mm_mulhi_epu16(_mm_sub_epi16(eight, v), reciprocal));
-    };
+    const __m128i blueBits = _mm_set1_epi16(0x3E00), alphaBit = _mm_set1_epi16(0x0100), five = _mm_set1_epi16(0x1F);
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF00));
+    const __m128i scale = _mm_set1_epi16(1053), scaleHigh = _mm_set1_epi16(2106), byte = _mm_set1_epi16(0xFF);
     for (; x + 8 <= w; x += 8) {
-        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * x));
-        c = _mm_or_si128(_mm_slli_epi16(c, 8), _mm_srli_epi16(c, 8));
-        const __m128i r = expand(_mm_and_si128(_mm_srli_epi16(c, 11), five));
-        const __m128i g = expand(_mm_and_si128(_mm_srli_epi16(c, 6), five));
-        const __m128i b = expand(_mm_and_si128(_mm_srli_epi16(c, 1), five));
-        const __m128i a = _mm_and_si128(_mm_sub_epi16(_mm_setzero_si128(), _mm_and_si128(c, one)), byte);
-        const __m128i rg = _mm_or_si128(r, _mm_slli_epi16(g, 8));
-        const __m128i ba = _mm_or_si128(b, _mm_slli_epi16(a, 8));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * x));
+        // (v << 9) * 1053 >> 16 = (v * 1053) >> 7: blue and red into the low byte.
+        const __m128i b = _mm_mulhi_epu16(_mm_and_si128(c, blueBits), scale);
+        const __m128i r = _mm_mulhi_epu16(_mm_and_si128(_mm_slli_epi16(c, 6), blueBits), scale);
+        // (v * 2106) & 0xFF00 = ((v * 1053) >> 7) << 8: green and alpha into the high byte.
+        const __m128i green = _mm_and_si128(_mm_or_si128(_mm_slli_epi16(c, 2), _mm_srli_epi16(c, 14)), five);
+        const __m128i g = _mm_and_si128(_mm_mullo_epi16(green, scaleHigh), high);
+        const __m128i a = _mm_mullo_epi16(_mm_and_si128(c, alphaBit), byte);
+        const __m128i rg = _mm_or_si128(r, g);
+        const __m128i ba = _mm_or_si128(b, a);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_unpacklo_epi16(rg, ba));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x + 16), _mm_unpackhi_epi16(rg, ba));
     }
