@@ -16,6 +16,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define NORVANE_AVX2_ROWS 1
+#endif
 
 #include "InterpreterInternal.h"
 #include "fast/Texture.h"
@@ -90,13 +94,47 @@ inline void Rgba16ToRgba8(uint16_t c, uint8_t* out) {
     out[3] = (c & 1) ? 255 : 0;
 }
 
-// A row of big-endian RGBA16 texels to RGBA8, eight at a time where the processor allows.
+// Big-endian RGBA16 texels to RGBA8, eight or sixteen at a time where the processor allows.
 // v * 255 / 31 = (v * 1053) >> 7 for every 5-bit v, so each channel is one multiply of its bits
 // where they lie. A texel's 16-bit lane as loaded holds its first byte (RRRRRGGG) low and its
 // second (GGBBBBBA) high, so no byte swap is needed: blue sits at bits 9-13, alpha at bit 8, red
 // at bits 3-7, and green (bits 0-2 above bits 14-15) comes whole from a rotation by two.
-void Rgba16RowToRgba8(const uint8_t* in, uint8_t* out, uint32_t w) {
-    uint32_t x = 0;
+#if defined(NORVANE_AVX2_ROWS)
+// Sixteen texels at a time, the same operations on twice the lanes, over h rows of w texels
+// (`stride` bytes apart in `in`, packed in `out`); returns how many of each row it did.
+__attribute__((target("avx2"))) uint32_t Rgba16RowsToRgba8Avx2(const uint8_t* in, size_t stride, uint8_t* out,
+                                                               uint32_t w, uint32_t h) {
+    const __m256i blueBits = _mm256_set1_epi16(0x3E00), alphaBit = _mm256_set1_epi16(0x0100);
+    const __m256i five = _mm256_set1_epi16(0x1F), high = _mm256_set1_epi16(static_cast<short>(0xFF00));
+    const __m256i scale = _mm256_set1_epi16(1053), scaleHigh = _mm256_set1_epi16(2106), byte = _mm256_set1_epi16(0xFF);
+    const uint32_t n = w & ~15u;
+    for (uint32_t y = 0; y < h; y++, in += stride, out += static_cast<size_t>(w) * 4) {
+        for (uint32_t x = 0; x < n; x += 16) {
+            const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2 * x));
+            const __m256i b = _mm256_mulhi_epu16(_mm256_and_si256(c, blueBits), scale);
+            const __m256i r = _mm256_mulhi_epu16(_mm256_and_si256(_mm256_slli_epi16(c, 6), blueBits), scale);
+            const __m256i green = _mm256_and_si256(_mm256_or_si256(_mm256_slli_epi16(c, 2), _mm256_srli_epi16(c, 14)), five);
+            const __m256i g = _mm256_and_si256(_mm256_mullo_epi16(green, scaleHigh), high);
+            const __m256i a = _mm256_mullo_epi16(_mm256_and_si256(c, alphaBit), byte);
+            const __m256i rg = _mm256_or_si256(r, g);
+            const __m256i ba = _mm256_or_si256(b, a);
+            // The unpacks work within each half: texels 0-3 and 8-11, then 4-7 and 12-15.
+            const __m256i lo = _mm256_unpacklo_epi16(rg, ba), hi = _mm256_unpackhi_epi16(rg, ba);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), _mm256_permute2x128_si256(lo, hi, 0x20));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x + 32), _mm256_permute2x128_si256(lo, hi, 0x31));
+        }
+    }
+    return n;
+}
+
+const bool gRowsInAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+// A row from texel x on: eight at a time, then one by one.
+void Rgba16RowToRgba8(const uint8_t* in, uint8_t* out, uint32_t w, uint32_t x) {
 #if defined(__SSE2__)
     const __m128i blueBits = _mm_set1_epi16(0x3E00), alphaBit = _mm_set1_epi16(0x0100), five = _mm_set1_epi16(0x1F);
     const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF00));
@@ -117,6 +155,17 @@ void Rgba16RowToRgba8(const uint8_t* in, uint8_t* out, uint32_t w) {
     }
 #endif
     for (; x < w; x++) Rgba16ToRgba8(Be16(in + 2 * x), out + 4 * x);
+}
+
+// h rows of w texels, `stride` bytes apart in `in`, packed in `out`: sixteen at a time where AVX2
+// is there, the rest of each row by the loop above.
+void Rgba16RowsToRgba8(const uint8_t* in, size_t stride, uint8_t* out, uint32_t w, uint32_t h) {
+    uint32_t done = 0;
+#if defined(NORVANE_AVX2_ROWS)
+    if (gRowsInAvx2 && w >= 16) done = Rgba16RowsToRgba8Avx2(in, stride, out, w, h);
+#endif
+    if (done == w) return;
+    for (uint32_t y = 0; y < h; y++) Rgba16RowToRgba8(in + y * stride, out + static_cast<size_t>(y) * w * 4, w, done);
 }
 
 // x / k for the sums of up to eight bytes and k from 1 to 8, as (x * kNeighbourReciprocal[k]) >> 16;
@@ -1170,7 +1219,7 @@ void Interpreter::ImportFromSlot(const TileDescriptor& tile, const TmemSlot& slo
     auto nibble = [](const uint8_t* row, uint32_t x) { return static_cast<uint8_t>((row[x / 2] >> ((x & 1) ? 0 : 4)) & 0xF); };
     switch (kind) {
         case kRgba16:
-            eachRow([&](const uint8_t* row, uint8_t* o) { Rgba16RowToRgba8(row, o, W); });
+            Rgba16RowsToRgba8(src, stride, out, W, H);
             break;
         case kRgba32:
             eachRow([&](const uint8_t* row, uint8_t* o) { std::memcpy(o, row, static_cast<size_t>(W) * 4); });
