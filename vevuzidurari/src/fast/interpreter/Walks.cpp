@@ -180,37 +180,24 @@ struct Offset {
     int32_t dx, dy;
 };
 using PosMap = std::unordered_map<RectKey, std::vector<Pos>, RectKeyHash>;
-PosMap g_recorded, g_previous;
-std::unordered_map<RectKey, uint32_t, RectKeyHash> g_occurrences;
+// Per rectangle key: how often the current run drew it, and its positions in the last two
+// recordings (game frames), the one being made at `g_recording`.
+struct RectRecord {
+    uint32_t occurrences = 0;
+    std::vector<Pos> positions[2];
+};
+std::unordered_map<RectKey, RectRecord, RectKeyHash> g_rects;
+int g_recording = 0;
 std::unordered_map<RectKey, std::vector<Offset>, RectKeyHash> g_offsets;
 std::vector<MovingRect> g_moving;
 bool g_last_picture_full = false;
 
-// A recording is emptied for the next one without giving back its storage: the keys recorded
-// keep their nodes and vectors (emptied), and those not recorded since the last emptying are
-// dropped, so the maps hold only the rectangles the recent frames draw.
-void Recycle(PosMap& m) {
-    for (auto it = m.begin(); it != m.end();) {
-        if (it->second.empty()) {
-            it = m.erase(it);
-        } else {
-            it->second.clear();
-            ++it;
-        }
-    }
+// The last recording when `last` (the last run was a game frame), else the one before.
+const std::vector<Pos>& Recorded(const RectRecord& r, bool last) {
+    return r.positions[last ? g_recording : g_recording ^ 1];
 }
-void Recycle(std::unordered_map<RectKey, uint32_t, RectKeyHash>& m) {
-    for (auto it = m.begin(); it != m.end();) {
-        if (it->second == 0) {
-            it = m.erase(it);
-        } else {
-            it->second = 0;
-            ++it;
-        }
-    }
-}
-bool HasRecords(const PosMap& m) {
-    return std::any_of(m.begin(), m.end(), [](const auto& e) { return !e.second.empty(); });
+bool HasRecords(bool last) {
+    return std::any_of(g_rects.begin(), g_rects.end(), [&](const auto& e) { return !Recorded(e.second, last).empty(); });
 }
 
 }  // namespace
@@ -513,10 +500,20 @@ RectKey gfx_fillrect_key(Interpreter* in, int32_t ulx, int32_t uly, int32_t lrx,
 
 void gfx_interp2d_begin_run(float fraction) {
     if (g_last_picture_full) {
-        std::swap(g_recorded, g_previous);
+        g_recording ^= 1;
     }
-    Recycle(g_recorded);
-    Recycle(g_occurrences);
+    // Emptied without giving back the storage: a rectangle the recent frames drew records
+    // without allocating; one neither drawn in the last run nor in either recording is dropped.
+    for (auto it = g_rects.begin(); it != g_rects.end();) {
+        RectRecord& r = it->second;
+        r.positions[g_recording].clear();
+        if (r.occurrences == 0 && r.positions[g_recording ^ 1].empty()) {
+            it = g_rects.erase(it);
+        } else {
+            r.occurrences = 0;
+            ++it;
+        }
+    }
     g_last_picture_full = fraction >= 0.999f;
 }
 
@@ -525,9 +522,10 @@ void gfx_interp2d_adjust_rect(float fraction, const RectKey& key, int32_t* ulx, 
     if (!Env().interp_2d) {
         return;
     }
-    const uint32_t index = g_occurrences[key]++;
+    RectRecord& record = g_rects[key];
+    const uint32_t index = record.occurrences++;
     if (fraction >= 0.999f) {
-        g_recorded[key].push_back({*ulx, *uly});
+        record.positions[g_recording].push_back({*ulx, *uly});
         return;
     }
     auto it = g_offsets.find(key);
@@ -556,8 +554,7 @@ void gfx_interp_2d_prepare(Interpreter* in, Gfx* list) {
     if (!Env().interp_2d) {
         return;
     }
-    const PosMap& previous = g_last_picture_full ? g_recorded : g_previous;
-    if (!HasRecords(previous)) {
+    if (!HasRecords(g_last_picture_full)) {
         return;
     }
 
@@ -620,11 +617,11 @@ void gfx_interp_2d_prepare(Interpreter* in, Gfx* list) {
     std::unordered_map<uint64_t, Candidate> histogram;
     auto key64 = [](int32_t dx, int32_t dy) { return (uint64_t(uint32_t(dx)) << 32) | uint32_t(dy); };
     for (const auto& [key, cur] : current) {
-        auto p = previous.find(key);
-        if (p == previous.end() || p->second.empty()) {
+        auto p = g_rects.find(key);
+        if (p == g_rects.end() || Recorded(p->second, g_last_picture_full).empty()) {
             continue;
         }
-        const std::vector<Pos>& prev = p->second;
+        const std::vector<Pos>& prev = Recorded(p->second, g_last_picture_full);
         Side& s = sides[key];
         s.cur = &cur;
         s.prev = &prev;
@@ -767,9 +764,8 @@ bool gfx_interp_incremental_available(Interpreter* in) {
 }
 
 void gfx_interp2d_reset_for_tests() {
-    g_recorded.clear();
-    g_previous.clear();
-    g_occurrences.clear();
+    g_rects.clear();
+    g_recording = 0;
     g_offsets.clear();
     g_moving.clear();
     g_last_picture_full = false;
