@@ -127,10 +127,13 @@ __attribute__((target("avx2"))) uint32_t Rgba16RowsToRgba8Avx2(const uint8_t* in
     return n;
 }
 
-const bool gRowsInAvx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
+bool HasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
 #endif
 
 // A row from texel x on: eight at a time, then one by one.
@@ -162,7 +165,7 @@ void Rgba16RowToRgba8(const uint8_t* in, uint8_t* out, uint32_t w, uint32_t x) {
 void Rgba16RowsToRgba8(const uint8_t* in, size_t stride, uint8_t* out, uint32_t w, uint32_t h) {
     uint32_t done = 0;
 #if defined(NORVANE_AVX2_ROWS)
-    if (gRowsInAvx2 && w >= 16) done = Rgba16RowsToRgba8Avx2(in, stride, out, w, h);
+    if (w >= 16 && HasAvx2()) done = Rgba16RowsToRgba8Avx2(in, stride, out, w, h);
 #endif
     if (done == w) return;
     for (uint32_t y = 0; y < h; y++) Rgba16RowToRgba8(in + y * stride, out + static_cast<size_t>(y) * w * 4, w, done);
@@ -204,6 +207,39 @@ uint8_t RowAlphaKinds(const uint8_t* t, uint32_t w) {
     for (; x < w; x++) kinds |= t[4 * x + 3] != 0 ? 2u : 1u;
     return static_cast<uint8_t>(kinds);
 }
+
+#if defined(NORVANE_AVX2_ROWS)
+// The same, eight texels at a time, for h rows of w texels into rows[].
+__attribute__((target("avx2"))) void RowsAlphaKindsAvx2(const uint8_t* t, uint32_t w, uint32_t h, uint8_t* rows) {
+    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_cmpeq_epi8(zero, zero);
+    constexpr uint32_t kAlphaLanes = 0x88888888u;
+    const uint32_t n = w & ~7u;
+    for (uint32_t y = 0; y < h; y++, t += static_cast<size_t>(w) * 4) {
+        __m256i some = zero, all = ones;
+        for (uint32_t x = 0; x < n; x += 8) {
+            const __m256i z = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + 4 * x)), zero);
+            some = _mm256_or_si256(some, z);
+            all = _mm256_and_si256(all, z);
+        }
+        const uint32_t someZero = static_cast<uint32_t>(_mm256_movemask_epi8(some)) & kAlphaLanes;
+        const uint32_t allZero = static_cast<uint32_t>(_mm256_movemask_epi8(all)) & kAlphaLanes;
+        rows[y] = static_cast<uint8_t>((someZero != 0 ? 1u : 0u) | (allZero != kAlphaLanes ? 2u : 0u) |
+                                       (n < w ? RowAlphaKinds(t + 4 * n, w - n) : 0u));
+    }
+}
+#endif
+
+// The kinds of h rows of w texels into rows[].
+void RowsAlphaKinds(const uint8_t* t, uint32_t w, uint32_t h, uint8_t* rows) {
+#if defined(NORVANE_AVX2_ROWS)
+    if (w >= 8 && HasAvx2()) {
+        RowsAlphaKindsAvx2(t, w, h, rows);
+        return;
+    }
+#endif
+    for (uint32_t y = 0; y < h; y++) rows[y] = RowAlphaKinds(t + static_cast<size_t>(y) * w * 4, w);
+}
+
 std::vector<uint8_t> gBleedRows;
 
 // A load may read up to 1 MiB from the texture image: pending read-backs over that are stored
@@ -791,11 +827,9 @@ void gfx_alpha_bleed(uint8_t* texels, uint32_t w, uint32_t h) {
         gBleedRows.resize(std::max<size_t>(gBleedRows.size() * 2, h));
     }
     uint8_t* rows = gBleedRows.data();  // bit 0: a transparent texel, bit 1: an opaque one
+    RowsAlphaKinds(texels, w, h, rows);
     bool anyTransparent = false;
-    for (uint32_t y = 0; y < h; y++) {
-        rows[y] = RowAlphaKinds(texels + static_cast<size_t>(y) * w * 4, w);
-        anyTransparent |= (rows[y] & 1) != 0;
-    }
+    for (uint32_t y = 0; y < h; y++) anyTransparent |= (rows[y] & 1) != 0;
     if (!anyTransparent) {
         return;  // nothing to colour
     }
