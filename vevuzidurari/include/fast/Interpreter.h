@@ -665,6 +665,8 @@ class Interpreter {
     } option_word_memo;
 
     static constexpr size_t kVertexBufferFloats = 256 * 3 * 48;
+    // Emission stores whole groups of four floats, up to three past a vertex's last float.
+    static constexpr size_t kVertexBufferSlack = 4;
     std::unique_ptr<float[]> vertex_buffer;
     size_t vertex_buffer_floats = 0;
     size_t vertex_buffer_triangles = 0;
@@ -755,23 +757,34 @@ class Interpreter {
     // command or a rectangle (a test) start again from the state.
     struct TriangleSetup {
         struct Unit {
-            float shift_s, shift_t;  // the tile's shifts as factors (powers of two: exact)
-            float uls, ult;
-            float column, row;  // a sampled render target's offsets
-            float width, height, clamp_s, clamp_t;
-            // 1 / width and 1 / height when both are powers of two: multiplying by them then
-            // gives exactly the quotients.
-            float inv_width, inv_height;
-            bool on, target, half, emit_s, emit_t, reciprocal;
+            // Lanes s and t, the other two unused: the tile's shifts as factors (powers of two:
+            // exact), its origin, a sampled render target's offsets, and what the coordinates are
+            // divided by, or multiplied by when `reciprocal` (then 1 / width and 1 / height, both
+            // powers of two, so that the products are exactly the quotients).
+            alignas(16) float shift[4];
+            alignas(16) float origin[4];
+            alignas(16) float offset[4];
+            alignas(16) float divisor[4];
+            // The clamps that are emitted, in order, in lanes 2 and 3.
+            alignas(16) float clamps[4];
+            uint8_t floats;  // 2 and the clamps
+            bool target, half, reciprocal;
         } units[2];
-        float fog[4];
-        float gray[4];
-        // The colour inputs: constant floats, or taken from the vertex (kind 1 its colour, kind 2
-        // its alpha as r, g and b; for alpha, kind 1 its alpha).
-        float input_floats[7][2][3];
-        uint8_t input_kind[7][2];
+        uint8_t unit_list[2];  // the units that are on
+        int unit_count;
+        // Fog's floats (the fourth 0 when it is the vertex's alpha) and the lane taken from the
+        // vertex's colour.
+        alignas(16) float fog[4];
+        alignas(16) uint32_t fog_alpha_mask[4];
+        alignas(16) float gray[4];
+        // The colour inputs, four floats each, made per vertex from its colour c (r, g, b, a),
+        // its alpha a (four times) and the constant lanes as
+        // (c & colour_mask) | (a & alpha_mask) | constant. One channel emits the first three.
+        alignas(16) uint32_t input_colour_mask[7][4];
+        alignas(16) uint32_t input_alpha_mask[7][4];
+        alignas(16) float input_constant[7][4];
         int inputs, channels;
-        bool fog_on, fog_from_vertex, grayscale;
+        bool fog_on, grayscale;
         // Made for a rectangle's triangle, under these answers of the 2D clip and backdrop test,
         // which follow the vertices (a set-up kept for reuse has no 2D clip).
         bool is_rect, two_d_clip, backdrop;

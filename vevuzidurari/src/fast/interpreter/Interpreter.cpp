@@ -48,7 +48,7 @@ int32_t gfx_create_framebuffer() {
 Interpreter::Interpreter()
     : rsp(std::make_unique<RspState>()),
       rdp(std::make_unique<RdpState>()),
-      vertex_buffer(std::make_unique<float[]>(kVertexBufferFloats)) {
+      vertex_buffer(std::make_unique<float[]>(kVertexBufferFloats + kVertexBufferSlack)) {
     std::memset(rsp.get(), 0, sizeof(RspState));
 }
 

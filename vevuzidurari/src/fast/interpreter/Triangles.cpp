@@ -31,6 +31,14 @@ int32_t Nearest(double x) {
 }
 
 uint8_t ClipCode(const LoadedVertex& v) {
+#if defined(__SSE2__)
+    // x + 2w, 2w - x, y + 2w and 2w - y side by side: their signs are the first four bits.
+    const __m128 position = _mm_loadu_ps(&v.x);
+    const __m128 w = _mm_shuffle_ps(position, position, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128 xy = _mm_xor_ps(_mm_shuffle_ps(position, position, _MM_SHUFFLE(1, 1, 0, 0)), _mm_setr_ps(0.0f, -0.0f, 0.0f, -0.0f));
+    const int sides = _mm_movemask_ps(_mm_cmplt_ps(_mm_add_ps(_mm_add_ps(w, w), xy), _mm_setzero_ps()));
+    return static_cast<uint8_t>(sides | (v.z + v.w < 0 ? 0x10 : 0));
+#else
     uint8_t c = 0;
     if (v.x + 2 * v.w < 0) c |= 0x01;
     if (2 * v.w - v.x < 0) c |= 0x02;
@@ -38,6 +46,7 @@ uint8_t ClipCode(const LoadedVertex& v) {
     if (2 * v.w - v.y < 0) c |= 0x08;
     if (v.z + v.w < 0) c |= 0x10;
     return c;
+#endif
 }
 
 float PlaneDistance(const LoadedVertex& v, int plane) {
@@ -58,30 +67,73 @@ constexpr std::array<float, 256> kUnitByte = [] {
 }();
 
 // The vertex floats of a triangle: position, then per texture unit the coordinates (and the
-// clamps), fog, the grayscale colour and the colour inputs. `out` aliases nothing else read here.
+// clamps), fog, the grayscale colour and the colour inputs. `out` aliases nothing else read here;
+// whole groups of four floats are stored, the last of them reaching up to three floats past the
+// triangle's (the buffer's slack).
 float* EmitTriangle(float* __restrict out, const Interpreter::TriangleSetup& ts, const LoadedVertex* const v[3],
                     GfxClipConventions cc) {
-    // What stays the same over the three vertices is settled once: the units that are on, and
-    // where each colour input's floats come from. `shade` holds the vertex's colour and its
-    // alpha three times; a constant input reads its own floats.
-    const Interpreter::TriangleSetup::Unit* units[2];
-    int unitCount = 0;
-    for (const Interpreter::TriangleSetup::Unit& c : ts.units) {
-        if (c.on) units[unitCount++] = &c;
-    }
-    float shade[6];
-    const float* rgbFrom[7];
-    const float* alphaFrom[7];
+    const int unitCount = ts.unit_count;
     const int inputs = ts.inputs;
-    for (int j = 0; j < inputs; j++) {
-        switch (ts.input_kind[j][0]) {
-            case 1: rgbFrom[j] = shade; break;
-            case 2: rgbFrom[j] = shade + 3; break;
-            default: rgbFrom[j] = ts.input_floats[j][0]; break;
+    const size_t inputStep = ts.channels == 2 ? 4 : 3;
+#if defined(__SSE2__)
+    const __m128 ySign = _mm_setr_ps(0.0f, cc.upsideDown ? -0.0f : 0.0f, 0.0f, 0.0f);
+    const __m128 depthLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, 0));
+    const __m128 half = _mm_set1_ps(0.5f), clampLanes = _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, -1));
+    const __m128 byteRange = _mm_set1_ps(255.0f);
+    for (int k = 0; k < 3; k++) {
+        const LoadedVertex& p = *v[k];
+        __m128 position = _mm_xor_ps(_mm_loadu_ps(&p.x), ySign);
+        if (cc.depthZeroToOne) {
+            const __m128 w = _mm_shuffle_ps(position, position, _MM_SHUFFLE(3, 3, 3, 3));
+            const __m128 depth = _mm_mul_ps(_mm_add_ps(position, w), half);
+            position = _mm_or_ps(_mm_and_ps(depthLane, depth), _mm_andnot_ps(depthLane, position));
         }
-        alphaFrom[j] = ts.input_kind[j][1] == 1 ? shade + 3 : ts.input_floats[j][1];
+        _mm_storeu_ps(out, position);
+        out += 4;
+        const __m128 coordinates = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&p.u)));
+        for (int i = 0; i < unitCount; i++) {
+            const Interpreter::TriangleSetup::Unit& c = ts.units[ts.unit_list[i]];
+            __m128 st = _mm_sub_ps(_mm_mul_ps(coordinates, _mm_load_ps(c.shift)), _mm_load_ps(c.origin));
+            if (c.target) st = _mm_add_ps(st, _mm_load_ps(c.offset));
+            if (c.half) st = _mm_add_ps(st, half);
+            // Both quotients at once, each as the division of the two floats gives it.
+            st = c.reciprocal ? _mm_mul_ps(st, _mm_load_ps(c.divisor)) : _mm_div_ps(st, _mm_load_ps(c.divisor));
+            _mm_storeu_ps(out, _mm_or_ps(_mm_andnot_ps(clampLanes, st), _mm_load_ps(c.clamps)));
+            out += c.floats;
+        }
+        // r, g, b and a, each divided by 255 as the division of the two floats gives it.
+        uint32_t bytes;
+        std::memcpy(&bytes, &p.r, 4);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128 colour = _mm_div_ps(
+            _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bytes)), zero), zero)),
+            byteRange);
+        if (ts.fog_on) {
+            _mm_storeu_ps(out, _mm_or_ps(_mm_load_ps(ts.fog),
+                                         _mm_and_ps(colour, _mm_load_ps(reinterpret_cast<const float*>(ts.fog_alpha_mask)))));
+            out += 4;
+        }
+        if (ts.grayscale) {
+            _mm_storeu_ps(out, _mm_load_ps(ts.gray));
+            out += 4;
+        }
+        const __m128 alpha = _mm_shuffle_ps(colour, colour, _MM_SHUFFLE(3, 3, 3, 3));
+        for (int j = 0; j < inputs; j++) {
+            const __m128 fromColour =
+                _mm_and_ps(colour, _mm_load_ps(reinterpret_cast<const float*>(ts.input_colour_mask[j])));
+            const __m128 fromAlpha =
+                _mm_and_ps(alpha, _mm_load_ps(reinterpret_cast<const float*>(ts.input_alpha_mask[j])));
+            _mm_storeu_ps(out, _mm_or_ps(_mm_or_ps(fromColour, fromAlpha), _mm_load_ps(ts.input_constant[j])));
+            out += inputStep;
+        }
     }
-    const bool twoChannels = ts.channels == 2;
+#else
+    auto bits = [](float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, 4);
+        return b;
+    };
+    auto put = [&](size_t lane, uint32_t b) { std::memcpy(&out[lane], &b, 4); };
     for (int k = 0; k < 3; k++) {
         const LoadedVertex& p = *v[k];
         out[0] = p.x;
@@ -90,61 +142,34 @@ float* EmitTriangle(float* __restrict out, const Interpreter::TriangleSetup& ts,
         out[3] = p.w;
         out += 4;
         for (int i = 0; i < unitCount; i++) {
-            const Interpreter::TriangleSetup::Unit& c = *units[i];
-            float u = p.u * c.shift_s - c.uls;
-            float t = p.v * c.shift_t - c.ult;
-            if (c.target) {
-                u += c.column;
-                t += c.row;
+            const Interpreter::TriangleSetup::Unit& c = ts.units[ts.unit_list[i]];
+            for (size_t lane = 0; lane < 2; lane++) {
+                float q = (lane == 0 ? p.u : p.v) * c.shift[lane] - c.origin[lane];
+                if (c.target) q += c.offset[lane];
+                if (c.half) q += 0.5f;
+                out[lane] = c.reciprocal ? q * c.divisor[lane] : q / c.divisor[lane];
             }
-            if (c.half) {
-                u += 0.5f;
-                t += 0.5f;
-            }
-#if defined(__SSE2__)
-            // Both quotients at once, each as the division of the two floats gives it.
-            const __m128 ut = _mm_setr_ps(u, t, 0.0f, 0.0f);
-            const __m128 q = c.reciprocal ? _mm_mul_ps(ut, _mm_setr_ps(c.inv_width, c.inv_height, 1.0f, 1.0f))
-                                          : _mm_div_ps(ut, _mm_setr_ps(c.width, c.height, 1.0f, 1.0f));
-            _mm_storel_pi(reinterpret_cast<__m64*>(out), q);
-#else
-            out[0] = c.reciprocal ? u * c.inv_width : u / c.width;
-            out[1] = c.reciprocal ? t * c.inv_height : t / c.height;
-#endif
-            out += 2;
-            if (c.emit_s) *out++ = c.clamp_s;
-            if (c.emit_t) *out++ = c.clamp_t;
+            for (size_t lane = 2; lane < c.floats; lane++) out[lane] = c.clamps[lane];
+            out += c.floats;
         }
-        const float alpha = kUnitByte[p.a];
+        const float colour[4] = {kUnitByte[p.r], kUnitByte[p.g], kUnitByte[p.b], kUnitByte[p.a]};
         if (ts.fog_on) {
-            out[0] = ts.fog[0];
-            out[1] = ts.fog[1];
-            out[2] = ts.fog[2];
-            out[3] = ts.fog_from_vertex ? alpha : ts.fog[3];
+            for (size_t lane = 0; lane < 4; lane++) put(lane, bits(ts.fog[lane]) | (bits(colour[lane]) & ts.fog_alpha_mask[lane]));
             out += 4;
         }
         if (ts.grayscale) {
             std::memcpy(out, ts.gray, sizeof ts.gray);
             out += 4;
         }
-        if (inputs == 0) continue;
-        shade[0] = kUnitByte[p.r];
-        shade[1] = kUnitByte[p.g];
-        shade[2] = kUnitByte[p.b];
-        shade[3] = shade[4] = shade[5] = alpha;
-        if (twoChannels) {
-            for (int j = 0; j < inputs; j++) {
-                std::memcpy(out, rgbFrom[j], 3 * sizeof(float));
-                out[3] = *alphaFrom[j];
-                out += 4;
+        for (int j = 0; j < inputs; j++) {
+            for (size_t lane = 0; lane < inputStep; lane++) {
+                put(lane, (bits(colour[lane]) & ts.input_colour_mask[j][lane]) |
+                              (bits(colour[3]) & ts.input_alpha_mask[j][lane]) | bits(ts.input_constant[j][lane]));
             }
-        } else {
-            for (int j = 0; j < inputs; j++) {
-                std::memcpy(out, rgbFrom[j], 3 * sizeof(float));
-                out += 3;
-            }
+            out += inputStep;
         }
     }
+#endif
     return out;
 }
 
@@ -810,31 +835,44 @@ void Interpreter::SetUpTriangle(const LoadedVertex& first, bool isRect, bool two
     // 12. What does not depend on the vertex, worked out once.
     TriangleSetup& ts = triangle_setup;
     const bool pointFilter = !linear;
+    ts.unit_count = 0;
     for (int i = 0; i < 2; i++) {
+        if (!program_textures[i]) continue;
+        ts.unit_list[ts.unit_count++] = static_cast<uint8_t>(i);
         TriangleSetup::Unit& c = ts.units[i];
-        c.on = program_textures[i];
-        if (!c.on) continue;
         const TileDescriptor& tile = rdp->tiles[units[i].tile & 7];
         auto shift = [](uint32_t s) {
             if (s > 0 && s <= 10) return 1.0f / static_cast<float>(1u << s);
             if (s >= 11) return static_cast<float>(1u << (16 - std::min<uint32_t>(s, 16)));
             return 1.0f;
         };
-        c.shift_s = shift(tile.shifts) / 32.0f;
-        c.shift_t = shift(tile.shiftt) / 32.0f;
-        c.uls = tile.uls * 0.25f;
-        c.ult = tile.ult * 0.25f;
+        auto lanes = [](float* to, float s, float t, float third = 0.0f, float fourth = 0.0f) {
+            to[0] = s;
+            to[1] = t;
+            to[2] = third;
+            to[3] = fourth;
+        };
+        lanes(c.shift, shift(tile.shifts) / 32.0f, shift(tile.shiftt) / 32.0f);
+        lanes(c.origin, tile.uls * 0.25f, tile.ult * 0.25f);
         c.target = rtt_sample[i].active;
-        c.column = rtt_sample[i].column;
-        c.row = rtt_sample[i].row;
+        lanes(c.offset, rtt_sample[i].column, rtt_sample[i].row);
         c.half = !pointFilter && !isRect;
-        c.width = units[i].width;
-        c.height = units[i].height;
-        c.reciprocal = ExactReciprocal(c.width, &c.inv_width) && ExactReciprocal(c.height, &c.inv_height);
-        c.emit_s = (tm & (1u << (2 * i))) != 0;
-        c.emit_t = (tm & (2u << (2 * i))) != 0;
-        c.clamp_s = c.emit_s ? (units[i].tw - 0.5f) / units[i].width : 0.0f;
-        c.clamp_t = c.emit_t ? (units[i].th - 0.5f) / units[i].height : 0.0f;
+        const float width = units[i].width, height = units[i].height;
+        float invWidth = 0, invHeight = 0;
+        c.reciprocal = ExactReciprocal(width, &invWidth) && ExactReciprocal(height, &invHeight);
+        if (c.reciprocal) {
+            lanes(c.divisor, invWidth, invHeight, 1.0f, 1.0f);
+        } else {
+            lanes(c.divisor, width, height, 1.0f, 1.0f);
+        }
+        const bool emitS = (tm & (1u << (2 * i))) != 0, emitT = (tm & (2u << (2 * i))) != 0;
+        const float clampS = (units[i].tw - 0.5f) / width, clampT = (units[i].th - 0.5f) / height;
+        if (emitS) {
+            lanes(c.clamps, 0.0f, 0.0f, clampS, emitT ? clampT : 0.0f);
+        } else {
+            lanes(c.clamps, 0.0f, 0.0f, emitT ? clampT : 0.0f);
+        }
+        c.floats = static_cast<uint8_t>(2 + (emitS ? 1 : 0) + (emitT ? 1 : 0));
     }
     ts.fog_on = fogOn;
     std::memset(ts.fog, 0, sizeof ts.fog);
@@ -851,7 +889,11 @@ void Interpreter::SetUpTriangle(const LoadedVertex& first, bool isRect, bool two
             ts.fog[3] = fogFromColor ? kUnitByte[rdp->fog_color.a] : 0.0f;
         }
     }
-    ts.fog_from_vertex = fogOn && fogSel != 2 && !fogFromColor && !isRect;
+    // Fog's alpha is the vertex's, unless it is set.
+    const bool fogFromVertex = fogOn && fogSel != 2 && !fogFromColor && !isRect;
+    ts.fog_alpha_mask[0] = ts.fog_alpha_mask[1] = ts.fog_alpha_mask[2] = 0;
+    ts.fog_alpha_mask[3] = fogFromVertex ? ~0u : 0;
+    if (fogFromVertex) ts.fog[3] = 0.0f;
     ts.grayscale = rdp->grayscale;
     ts.gray[0] = kUnitByte[rdp->grayscale_color.r];
     ts.gray[1] = kUnitByte[rdp->grayscale_color.g];
@@ -867,6 +909,13 @@ void Interpreter::SetUpTriangle(const LoadedVertex& first, bool isRect, bool two
                                 : 255;
         const bool vertexAlphaIsOne = fogOn && !fogFromColor && fogSel != 2;
         for (int j = 0; j < ts.inputs; j++) {
+            uint32_t* colourMask = ts.input_colour_mask[j];
+            uint32_t* alphaMask = ts.input_alpha_mask[j];
+            float* constant = ts.input_constant[j];
+            for (int lane = 0; lane < 4; lane++) {
+                colourMask[lane] = alphaMask[lane] = 0;
+                constant[lane] = 0.0f;
+            }
             for (int kk = 0; kk < ts.channels; kk++) {
                 const uint8_t code = comb->input_mapping[kk][j];
                 uint8_t kind = 0;
@@ -891,21 +940,27 @@ void Interpreter::SetUpTriangle(const LoadedVertex& first, bool isRect, bool two
                     default: break;
                 }
                 if (kk == 0) {
+                    if (kind != 0) {
+                        // The vertex's r, g and b, or its alpha three times.
+                        uint32_t* mask = kind == 1 ? colourMask : alphaMask;
+                        mask[0] = mask[1] = mask[2] = ~0u;
+                        continue;
+                    }
                     if (code == capped) {
                         col.r = std::min<uint8_t>(col.r, 248);
                         col.g = std::min<uint8_t>(col.g, 248);
                         col.b = std::min<uint8_t>(col.b, 248);
                     }
-                    ts.input_floats[j][0][0] = kUnitByte[col.r];
-                    ts.input_floats[j][0][1] = kUnitByte[col.g];
-                    ts.input_floats[j][0][2] = kUnitByte[col.b];
+                    constant[0] = kUnitByte[col.r];
+                    constant[1] = kUnitByte[col.g];
+                    constant[2] = kUnitByte[col.b];
                 } else if (kind == 1 && vertexAlphaIsOne) {
-                    kind = 0;
-                    ts.input_floats[j][1][0] = 1.0f;
+                    constant[3] = 1.0f;
+                } else if (kind == 1) {
+                    alphaMask[3] = ~0u;
                 } else {
-                    ts.input_floats[j][1][0] = kUnitByte[col.a];
+                    constant[3] = kUnitByte[col.a];
                 }
-                ts.input_kind[j][kk] = kind;
             }
         }
     }
