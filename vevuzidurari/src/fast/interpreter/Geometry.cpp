@@ -278,7 +278,7 @@ void Interpreter::LoadVertices(int32_t n, int32_t firstSlot, uintptr_t address) 
     // With directional lights only, four vertices are lit side by side: each lane takes the
     // steps one vertex takes below, in the same order.
     // Each lit colour as the bytes r, g and b of a word (the top byte 0).
-    uint32_t litColour[kGameVertexSlots];
+    alignas(16) uint32_t litColour[kGameVertexSlots + 3];  // whole groups of four
     bool preLit = false;
     if (lighting) {
         bool point = false;
@@ -317,9 +317,7 @@ void Interpreter::LoadVertices(int32_t n, int32_t firstSlot, uintptr_t address) 
                 _mm_or_si128(_mm_and_si128(_mm_cvttps_epi32(_mm_min_ps(sum[0], top)), byte),
                              _mm_slli_epi32(_mm_and_si128(_mm_cvttps_epi32(_mm_min_ps(sum[1], top)), byte), 8)),
                 _mm_slli_epi32(_mm_and_si128(_mm_cvttps_epi32(_mm_min_ps(sum[2], top)), byte), 16));
-            alignas(16) uint32_t words[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(words), packed);
-            for (int k = 0; k < 4 && first + k < n; k++) litColour[first + k] = words[k];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(litColour + first), packed);
         }
     }
     // Without texture generation and point lights, four vertices are transformed side by side:
@@ -329,7 +327,8 @@ void Interpreter::LoadVertices(int32_t n, int32_t firstSlot, uintptr_t address) 
         for (int row = 0; row < 4; row++) {
             for (int c = 0; c < 4; c++) column[row][c] = _mm_set1_ps(mp[row][c]);
         }
-        const __m128 scale = _mm_set1_ps(xScale), sign = _mm_set1_ps(-0.0f);
+        const __m128 scale = _mm_set1_ps(xScale), sign = _mm_set1_ps(-0.0f), notANumber = _mm_set1_ps(NAN);
+        const __m128i stScale = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(scaleS) | static_cast<uint32_t>(scaleT) << 16));
         for (int32_t first = 0; first < n; first += 4) {
             __m128i record[4];
             for (int k = 0; k < 4; k++) {
@@ -355,50 +354,58 @@ void Interpreter::LoadVertices(int32_t n, int32_t firstSlot, uintptr_t address) 
                 _mm_or_si128(_mm_or_si128(bit(_mm_cmplt_ps(x, minusW), 0x01), bit(_mm_cmpgt_ps(x, w), 0x02)),
                              _mm_or_si128(bit(_mm_cmplt_ps(y, minusW), 0x04), bit(_mm_cmpgt_ps(y, w), 0x08))),
                 bit(_mm_cmpgt_ps(z, w), 0x20));
-            alignas(16) float unscaled[4], xs[4], ys[4], zs[4], ws[4];
-            alignas(16) int32_t clips[4];
-            _mm_store_ps(unscaled, t[0]);
-            _mm_store_ps(xs, x);
-            _mm_store_ps(ys, y);
-            _mm_store_ps(zs, z);
-            _mm_store_ps(ws, w);
-            _mm_store_si128(reinterpret_cast<__m128i*>(clips), clip);
+            // Each record's third word holds s and t, its fourth the colour. u and v are the high
+            // halves of the products of the signed coordinates and the unsigned scales, side by
+            // side as u0, v0, u1, v1 and so on.
+            const __m128i high = _mm_unpackhi_epi32(record[0], record[1]), high2 = _mm_unpackhi_epi32(record[2], record[3]);
+            const __m128i st = _mm_unpacklo_epi64(high, high2);
+            const __m128i product = _mm_sub_epi16(_mm_mulhi_epu16(st, stScale), _mm_and_si128(_mm_srai_epi16(st, 15), stScale));
+            alignas(16) float uv[8];
+            _mm_store_ps(uv, _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(product, product), 16)));
+            _mm_store_ps(uv + 4, _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(product, product), 16)));
+            __m128i colour = _mm_unpackhi_epi64(high, high2);
+            if (lighting) {
+                colour = _mm_or_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(litColour + first)),
+                                      _mm_and_si128(colour, _mm_set1_epi32(static_cast<int>(0xFF000000u))));
+            }
+            // The clip bits and, below them, whether the vertex is drawn in 2D (the byte after).
+            __m128i flags = clip;
+            __m128 unadjusted = notANumber;
+            if (orthoProjection) {
+                const __m128 positive = _mm_cmpgt_ps(w, _mm_setzero_ps());
+                const __m128 keep =
+                    _mm_and_ps(positive, _mm_cmple_ps(_mm_mul_ps(_mm_set1_ps(0.99f), w), _mm_andnot_ps(sign, t[0])));
+                unadjusted = _mm_or_ps(_mm_and_ps(keep, t[0]), _mm_andnot_ps(keep, notANumber));
+                flags = _mm_or_si128(flags, _mm_and_si128(_mm_castps_si128(positive), _mm_set1_epi32(0x100)));
+            }
+            __m128 rows[4] = {x, y, z, w};
+            _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
+            alignas(16) uint32_t colours[4], flagWords[4];
+            alignas(16) float unadjustedX[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(colours), colour);
+            _mm_store_si128(reinterpret_cast<__m128i*>(flagWords), flags);
+            _mm_store_ps(unadjustedX, unadjusted);
             for (int k = 0; k < 4 && first + k < n; k++) {
                 const int32_t i = first + k;
-                const uint8_t* rec = src + 16 * static_cast<size_t>(i);
                 LoadedVertex& d = out[i];
-                const float wk = ws[k];
-                if (orthoProjection) {
-                    d.ortho = wk > 0 ? 1 : 0;
-                    d.unadjusted_x = (wk > 0 && 0.99f * wk <= std::fabs(unscaled[k])) ? unscaled[k] : NAN;
-                } else {
-                    d.ortho = 0;
-                    d.unadjusted_x = NAN;
-                }
-                int16_t st[2];
-                std::memcpy(st, rec + 8, 4);
-                d.u = static_cast<float>(static_cast<int16_t>((scaleS * st[0]) >> 16));
-                d.v = static_cast<float>(static_cast<int16_t>((scaleT * st[1]) >> 16));
-                uint32_t colour;
-                std::memcpy(&colour, rec + 12, 4);
-                if (lighting) colour = litColour[i] | (colour & 0xFF000000u);
+                _mm_storeu_ps(&d.x, rows[k]);
+                std::memcpy(&d.u, uv + 2 * k, 2 * sizeof(float));
+                uint32_t c = colours[k];
                 if (fog) {
+                    alignas(16) float position[4];
+                    _mm_store_ps(position, rows[k]);
+                    const float wk = position[3];
                     float q = std::fabs(wk) < 0.001f ? 999.99994f : 1.0f / wk;
                     if (q < 0) {
                         q = 32767.0f;
                     }
-                    const float a = fogOffset + fogMul * q * zs[k];
-                    colour = (colour & 0x00FFFFFFu) | static_cast<uint32_t>(static_cast<uint8_t>(a < 0 ? 0 : a > 255 ? 255 : a)) << 24;
+                    const float a = fogOffset + fogMul * q * position[2];
+                    c = (c & 0x00FFFFFFu) | static_cast<uint32_t>(static_cast<uint8_t>(a < 0 ? 0 : a > 255 ? 255 : a)) << 24;
                 }
-                d.r = static_cast<uint8_t>(colour);
-                d.g = static_cast<uint8_t>(colour >> 8);
-                d.b = static_cast<uint8_t>(colour >> 16);
-                d.a = static_cast<uint8_t>(colour >> 24);
-                d.clip_rej = static_cast<uint8_t>(clips[k]);
-                d.x = xs[k];
-                d.y = ys[k];
-                d.z = zs[k];
-                d.w = wk;
+                std::memcpy(&d.r, &c, 4);
+                d.clip_rej = static_cast<uint8_t>(flagWords[k]);
+                d.ortho = static_cast<uint8_t>(flagWords[k] >> 8);
+                d.unadjusted_x = unadjustedX[k];
             }
         }
         return;
