@@ -575,6 +575,17 @@ class Interpreter {
     TmemRegion* FindTmemRegion(uint32_t byteAddress);
     // Draws the rectangle in slots 64-67 (two triangles).
     void DrawRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry);
+    // Pieces of one rectangle (the state unchanged between them) are drawn between
+    // BeginRectangle and EndRectangle: the pieces after the first reuse its set-up. The corners'
+    // texture coordinates are set before each piece.
+    void BeginRectangle();
+    void DrawRectanglePiece(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry);
+    void EndRectangle();
+    struct {
+        uint32_t other_mode_h = 0, geometry_mode = 0;
+        ScreenArea viewport{};
+        bool in_triangle_command = false;
+    } rectangle_saved;
     // The texels of a background's image: a host pointer, or the texture resource a path names
     // (with its info and flags). False when there is none.
     bool BackgroundImage(uintptr_t imagePtr, RawTextureInfo* info, uint32_t* texFlags, const uint8_t** address);

@@ -51,11 +51,34 @@ bool gfx_is_resource_path(uintptr_t pointer) {
 }
 
 void Interpreter::DrawRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry) {
-    const uint32_t savedOtherModeH = rdp->other_mode_h;
-    const bool copy = (rdp->other_mode_h & 0x300000) == 0x200000;
-    if (copy) {
-        rdp->other_mode_h &= ~0x3000u;  // point sampling
+    BeginRectangle();
+    DrawRectanglePiece(ulx, uly, lrx, lry);
+    EndRectangle();
+}
+
+void Interpreter::BeginRectangle() {
+    rectangle_saved.other_mode_h = rdp->other_mode_h;
+    if ((rdp->other_mode_h & 0x300000) == 0x200000) {
+        rdp->other_mode_h &= ~0x3000u;  // copy: point sampling
     }
+    const bool target = fb_active && current_fb_entry != nullptr;
+    const uint32_t w = target ? current_fb_entry->orig_width : native_width;
+    const uint32_t h = target ? current_fb_entry->orig_height : native_height;
+    rectangle_saved.viewport = rdp->viewport;
+    ScreenArea area{0, static_cast<int16_t>(h), w, h};
+    ScaleAreaToTarget(area);
+    rdp->viewport = area;
+    rdp->viewport_or_scissor_changed = true;
+    rectangle_saved.geometry_mode = rsp->geometry_mode;
+    rsp->geometry_mode = 0;
+    // The second triangle, and the pieces after the first, reuse the first triangle's state
+    // set-up; the rectangle's is not kept.
+    rectangle_saved.in_triangle_command = triangle_command_active;
+    triangle_setup.valid = false;
+    triangle_command_active = true;
+}
+
+void Interpreter::DrawRectanglePiece(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry) {
     const bool target = fb_active && current_fb_entry != nullptr;
     const uint32_t w = target ? current_fb_entry->orig_width : native_width;
     const uint32_t h = target ? current_fb_entry->orig_height : native_height;
@@ -79,25 +102,16 @@ void Interpreter::DrawRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_t l
     corner(kCornerLowerLeft, left, bottom);
     corner(kCornerLowerRight, right, bottom);
     corner(kCornerUpperRight, right, top);
-
-    const ScreenArea savedViewport = rdp->viewport;
-    ScreenArea area{0, static_cast<int16_t>(h), w, h};
-    ScaleAreaToTarget(area);
-    rdp->viewport = area;
-    rdp->viewport_or_scissor_changed = true;
-    const uint32_t savedGeometry = rsp->geometry_mode;
-    rsp->geometry_mode = 0;
-    // The second triangle reuses the first one's state set-up; the rectangle's is not kept.
-    const bool inTriangleCommand = triangle_command_active;
-    triangle_setup.valid = false;
-    triangle_command_active = true;
     DrawTriangle(kCornerUpperLeft, kCornerLowerLeft, kCornerUpperRight, true);
     DrawTriangle(kCornerLowerLeft, kCornerLowerRight, kCornerUpperRight, true);
-    triangle_command_active = inTriangleCommand;
+}
+
+void Interpreter::EndRectangle() {
+    triangle_command_active = rectangle_saved.in_triangle_command;
     triangle_setup.valid = false;
-    rsp->geometry_mode = savedGeometry;
-    rdp->viewport = savedViewport;
-    rdp->other_mode_h = savedOtherModeH;
+    rsp->geometry_mode = rectangle_saved.geometry_mode;
+    rdp->viewport = rectangle_saved.viewport;
+    rdp->other_mode_h = rectangle_saved.other_mode_h;
     rdp->viewport_or_scissor_changed = true;
 }
 
@@ -293,6 +307,7 @@ void Interpreter::TextureRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_
         const Span rows[3] = {{uly, y1, va + 16, va + 16, lry > uly},
                               {y1, y2, va + 16, vb - 16, y2 > y1},
                               {y2, lry, vb - 16, vb - 16, lry > uly}};
+        BeginRectangle();
         for (const Span& row : rows) {
             if (!row.drawn || row.to <= row.from) continue;
             for (const Span& col : columns) {
@@ -301,9 +316,10 @@ void Interpreter::TextureRectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_
                 SetCornerTexCoords(*rsp, kCornerLowerLeft, col.c0, row.c1);
                 SetCornerTexCoords(*rsp, kCornerLowerRight, col.c1, row.c1);
                 SetCornerTexCoords(*rsp, kCornerUpperRight, col.c1, row.c0);
-                DrawRectangle(col.from, row.from, col.to, row.to);
+                DrawRectanglePiece(col.from, row.from, col.to, row.to);
             }
         }
+        EndRectangle();
     }
     restore();
 }
