@@ -287,6 +287,16 @@ void Interpreter::LoadVertices(int32_t n, int32_t firstSlot, uintptr_t address) 
     }
     if (preLit) {
         const __m128 zero = _mm_setzero_ps(), divisor = _mm_set1_ps(127.0f), top = _mm_set1_ps(255.0f);
+        // Each light's coefficients and colour, four times over.
+        struct LightLanes {
+            __m128 coeff[3], col[3];
+        } lightLanes[32];
+        for (int l = 0; l < directional; l++) {
+            for (int c = 0; c < 3; c++) {
+                lightLanes[l].coeff[c] = _mm_set1_ps(lights[l].coeff[c]);
+                lightLanes[l].col[c] = _mm_set1_ps(lights[l].col[c]);
+            }
+        }
         for (int32_t first = 0; first < n; first += 4) {
             // The four records' last words side by side; the normal's signed bytes are their
             // low three bytes.
@@ -302,13 +312,12 @@ void Interpreter::LoadVertices(int32_t n, int32_t firstSlot, uintptr_t address) 
             const __m128 nz = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(last, 8), 24));
             __m128 sum[3] = {_mm_set1_ps(ambient[0]), _mm_set1_ps(ambient[1]), _mm_set1_ps(ambient[2])};
             for (int l = 0; l < directional; l++) {
-                const LocalLight& light = lights[l];
-                const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, _mm_set1_ps(light.coeff[0])),
-                                                         _mm_mul_ps(ny, _mm_set1_ps(light.coeff[1]))),
-                                              _mm_mul_ps(nz, _mm_set1_ps(light.coeff[2])));
+                const LightLanes& light = lightLanes[l];
+                const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, light.coeff[0]), _mm_mul_ps(ny, light.coeff[1])),
+                                              _mm_mul_ps(nz, light.coeff[2]));
                 const __m128 in = _mm_max_ps(_mm_div_ps(dot, divisor), zero);
                 for (int c = 0; c < 3; c++) {
-                    sum[c] = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(light.col[c]), in), sum[c])));
+                    sum[c] = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(light.col[c], in), sum[c])));
                 }
             }
             // Each colour's low byte, as a conversion of the float to a byte keeps it.
