@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "InterpreterInternal.h"
 
 namespace Fast {
@@ -92,10 +96,16 @@ void Interpreter::DrawRectanglePiece(int32_t ulx, int32_t uly, int32_t lrx, int3
     }
     auto corner = [&](uint8_t slot, float x, float y) {
         LoadedVertex& v = rsp->vertices[slot];
+#if defined(__SSE2__)
+        // One store, as the triangles read the position: four separate ones could not be
+        // forwarded to that read.
+        _mm_storeu_ps(&v.x, _mm_setr_ps(x, y, -1.0f, 1.0f));
+#else
         v.x = x;
         v.y = y;
         v.z = -1.0f;
         v.w = 1.0f;
+#endif
         v.clip_rej = 0;
     };
     corner(kCornerUpperLeft, left, top);
