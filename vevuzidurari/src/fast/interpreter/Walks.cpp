@@ -183,10 +183,81 @@ using PosMap = std::unordered_map<RectKey, std::vector<Pos>, RectKeyHash>;
 // Per rectangle key: how often the current run drew it, and its positions in the last two
 // recordings (game frames), the one being made at `g_recording`.
 struct RectRecord {
+    RectKey key;
+    uint64_t hash = 0;
     uint32_t occurrences = 0;
     std::vector<Pos> positions[2];
 };
-std::unordered_map<RectKey, RectRecord, RectKeyHash> g_rects;
+
+// The records by key: an open-addressed table (linear probing, a power of two of slots, at most
+// half of them used) of indices into the records, so a lookup is one multiply and a probe or two.
+class RectRecords {
+public:
+    static uint64_t Hash(const RectKey& k) {
+        uint64_t h = k.source * 0x9E3779B97F4A7C15ull;
+        h ^= (static_cast<uint64_t>(static_cast<uint32_t>(k.width)) | static_cast<uint64_t>(static_cast<uint32_t>(k.height)) << 32) *
+             0xC2B2AE3D27D4EB4Full;
+        h ^= (k.extra | static_cast<uint64_t>(k.kind) << 32) * 0x165667B19E3779F9ull;
+        return h ^ (h >> 29);
+    }
+    // The record of `key`, made when absent. References stay valid until the next insertion.
+    RectRecord& operator[](const RectKey& key) {
+        const uint64_t h = Hash(key);
+        size_t i = Probe(key, h);
+        if (slots_.empty() || slots_[i] < 0) {
+            if (2 * (records_.size() + 1) > slots_.size()) {
+                Index(std::max<size_t>(64, 2 * slots_.size()));
+                i = Probe(key, h);
+            }
+            slots_[i] = static_cast<int32_t>(records_.size());
+            RectRecord& r = records_.emplace_back();
+            r.key = key;
+            r.hash = h;
+            return r;
+        }
+        return records_[slots_[i]];
+    }
+    const RectRecord* Find(const RectKey& key) const {
+        if (slots_.empty()) {
+            return nullptr;
+        }
+        const int32_t e = slots_[Probe(key, Hash(key))];
+        return e >= 0 ? &records_[e] : nullptr;
+    }
+    std::vector<RectRecord>& Records() { return records_; }
+    // After records were taken out of Records(): the table made again.
+    void Reindex() { Index(slots_.size()); }
+    void Clear() {
+        records_.clear();
+        slots_.clear();
+    }
+
+private:
+    // The slot holding `key`, or the empty one where it would go.
+    size_t Probe(const RectKey& key, uint64_t h) const {
+        if (slots_.empty()) {
+            return 0;
+        }
+        const size_t mask = slots_.size() - 1;
+        size_t i = h & mask;
+        while (slots_[i] >= 0 && !(records_[slots_[i]].hash == h && records_[slots_[i]].key == key)) {
+            i = (i + 1) & mask;
+        }
+        return i;
+    }
+    void Index(size_t n) {
+        slots_.assign(n, -1);
+        for (size_t e = 0; e < records_.size(); e++) {
+            size_t i = records_[e].hash & (n - 1);
+            while (slots_[i] >= 0) i = (i + 1) & (n - 1);
+            slots_[i] = static_cast<int32_t>(e);
+        }
+    }
+
+    std::vector<RectRecord> records_;
+    std::vector<int32_t> slots_;
+};
+RectRecords g_rects;
 int g_recording = 0;
 std::unordered_map<RectKey, std::vector<Offset>, RectKeyHash> g_offsets;
 std::vector<MovingRect> g_moving;
@@ -197,7 +268,8 @@ const std::vector<Pos>& Recorded(const RectRecord& r, bool last) {
     return r.positions[last ? g_recording : g_recording ^ 1];
 }
 bool HasRecords(bool last) {
-    return std::any_of(g_rects.begin(), g_rects.end(), [&](const auto& e) { return !Recorded(e.second, last).empty(); });
+    const std::vector<RectRecord>& r = g_rects.Records();
+    return std::any_of(r.begin(), r.end(), [&](const RectRecord& e) { return !Recorded(e, last).empty(); });
 }
 
 }  // namespace
@@ -504,15 +576,22 @@ void gfx_interp2d_begin_run(float fraction) {
     }
     // Emptied without giving back the storage: a rectangle the recent frames drew records
     // without allocating; one neither drawn in the last run nor in either recording is dropped.
-    for (auto it = g_rects.begin(); it != g_rects.end();) {
-        RectRecord& r = it->second;
+    std::vector<RectRecord>& records = g_rects.Records();
+    size_t kept = 0;
+    for (RectRecord& r : records) {
         r.positions[g_recording].clear();
         if (r.occurrences == 0 && r.positions[g_recording ^ 1].empty()) {
-            it = g_rects.erase(it);
-        } else {
-            r.occurrences = 0;
-            ++it;
+            continue;
         }
+        r.occurrences = 0;
+        if (&records[kept] != &r) {
+            records[kept] = std::move(r);
+        }
+        kept++;
+    }
+    if (kept != records.size()) {
+        records.resize(kept);
+        g_rects.Reindex();
     }
     g_last_picture_full = fraction >= 0.999f;
 }
@@ -617,11 +696,11 @@ void gfx_interp_2d_prepare(Interpreter* in, Gfx* list) {
     std::unordered_map<uint64_t, Candidate> histogram;
     auto key64 = [](int32_t dx, int32_t dy) { return (uint64_t(uint32_t(dx)) << 32) | uint32_t(dy); };
     for (const auto& [key, cur] : current) {
-        auto p = g_rects.find(key);
-        if (p == g_rects.end() || Recorded(p->second, g_last_picture_full).empty()) {
+        const RectRecord* p = g_rects.Find(key);
+        if (p == nullptr || Recorded(*p, g_last_picture_full).empty()) {
             continue;
         }
-        const std::vector<Pos>& prev = Recorded(p->second, g_last_picture_full);
+        const std::vector<Pos>& prev = Recorded(*p, g_last_picture_full);
         Side& s = sides[key];
         s.cur = &cur;
         s.prev = &prev;
@@ -764,7 +843,7 @@ bool gfx_interp_incremental_available(Interpreter* in) {
 }
 
 void gfx_interp2d_reset_for_tests() {
-    g_rects.clear();
+    g_rects.Clear();
     g_recording = 0;
     g_offsets.clear();
     g_moving.clear();

@@ -446,6 +446,25 @@ TEST_F(Interp2d, SharedOffsetsNeedMoreThanThreeRectangles) {
     }
 }
 
+TEST_F(Interp2d, AHundredDifferentRectanglesSlideTogether) {
+    std::vector<Rect> before, after;
+    for (int i = 0; i < 100; ++i) {
+        const int x = 10 + 20 * (i % 10), y = 10 + 20 * (i / 10);
+        before.push_back({x, y, 16, 16, static_cast<uint32_t>(i), false});
+        after.push_back({x, y - 2, 16, 16, static_cast<uint32_t>(i), false});  // (0, -8) quarter pixels
+    }
+    GfxList a = Frame(before);
+    Draw(a, 1.0f);
+    GfxList b = Frame(after);
+    gfx_interp_2d_prepare(interp.get(), b.data());
+    Draw(b, 0.5f);
+    ASSERT_EQ(adjusted.size(), 100u);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(adjusted[i].second, 4 * (10 + 20 * (i / 10) - 2) + 4) << i;
+    }
+    EXPECT_EQ(gfx_interp_moving_rects().size(), 100u);
+}
+
 TEST_F(Interp2d, UnchangedUnexplainedFillsAndOddImages) {
     // An unchanged rectangle: an exact match, no offset.
     GfxList a = Frame({{10, 10, 20, 20, 1, false}});
