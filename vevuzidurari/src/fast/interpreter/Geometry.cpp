@@ -285,48 +285,57 @@ void Interpreter::LoadVertices(int32_t n, int32_t firstSlot, uintptr_t address) 
         for (int l = 0; l < directional; l++) point |= lights[l].point;
         preLit = !point;
     }
+    // Each light's coefficients and colour, four times over.
+    struct LightLanes {
+        __m128 coeff[3], col[3];
+    } lightLanes[32];
     if (preLit) {
-        const __m128 zero = _mm_setzero_ps(), divisor = _mm_set1_ps(127.0f), top = _mm_set1_ps(255.0f);
-        // Each light's coefficients and colour, four times over.
-        struct LightLanes {
-            __m128 coeff[3], col[3];
-        } lightLanes[32];
         for (int l = 0; l < directional; l++) {
             for (int c = 0; c < 3; c++) {
                 lightLanes[l].coeff[c] = _mm_set1_ps(lights[l].coeff[c]);
                 lightLanes[l].col[c] = _mm_set1_ps(lights[l].col[c]);
             }
         }
+    }
+    // The colours of four records lit side by side, as the bytes r, g and b of a word (the top
+    // byte 0).
+    auto lightFour = [&](const __m128i record[4]) {
+        const __m128 zero = _mm_setzero_ps(), divisor = _mm_set1_ps(127.0f), top = _mm_set1_ps(255.0f);
+        // The four records' last words side by side; the normal's signed bytes are their low
+        // three bytes.
+        const __m128i last =
+            _mm_unpackhi_epi64(_mm_unpackhi_epi32(record[0], record[1]), _mm_unpackhi_epi32(record[2], record[3]));
+        const __m128 nx = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(last, 24), 24));
+        const __m128 ny = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(last, 16), 24));
+        const __m128 nz = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(last, 8), 24));
+        __m128 sum[3] = {_mm_set1_ps(ambient[0]), _mm_set1_ps(ambient[1]), _mm_set1_ps(ambient[2])};
+        for (int l = 0; l < directional; l++) {
+            const LightLanes& light = lightLanes[l];
+            const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, light.coeff[0]), _mm_mul_ps(ny, light.coeff[1])),
+                                          _mm_mul_ps(nz, light.coeff[2]));
+            const __m128 in = _mm_max_ps(_mm_div_ps(dot, divisor), zero);
+            for (int c = 0; c < 3; c++) {
+                sum[c] = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(light.col[c], in), sum[c])));
+            }
+        }
+        // Each colour's low byte, as a conversion of the float to a byte keeps it.
+        const __m128i byte = _mm_set1_epi32(0xFF);
+        return _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cvttps_epi32(_mm_min_ps(sum[0], top)), byte),
+                                         _mm_slli_epi32(_mm_and_si128(_mm_cvttps_epi32(_mm_min_ps(sum[1], top)), byte), 8)),
+                            _mm_slli_epi32(_mm_and_si128(_mm_cvttps_epi32(_mm_min_ps(sum[2], top)), byte), 16));
+    };
+    auto loadFour = [&](int32_t first, __m128i record[4]) {
+        for (int k = 0; k < 4; k++) {
+            record[k] =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16 * static_cast<size_t>(std::min(first + k, n - 1))));
+        }
+    };
+    if (preLit && texgen) {
+        // For the one-vertex loop below.
         for (int32_t first = 0; first < n; first += 4) {
-            // The four records' last words side by side; the normal's signed bytes are their
-            // low three bytes.
             __m128i record[4];
-            for (int k = 0; k < 4; k++) {
-                record[k] = _mm_loadu_si128(
-                    reinterpret_cast<const __m128i*>(src + 16 * static_cast<size_t>(std::min(first + k, n - 1))));
-            }
-            const __m128i last = _mm_unpackhi_epi64(_mm_unpackhi_epi32(record[0], record[1]),
-                                                    _mm_unpackhi_epi32(record[2], record[3]));
-            const __m128 nx = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(last, 24), 24));
-            const __m128 ny = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(last, 16), 24));
-            const __m128 nz = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(last, 8), 24));
-            __m128 sum[3] = {_mm_set1_ps(ambient[0]), _mm_set1_ps(ambient[1]), _mm_set1_ps(ambient[2])};
-            for (int l = 0; l < directional; l++) {
-                const LightLanes& light = lightLanes[l];
-                const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, light.coeff[0]), _mm_mul_ps(ny, light.coeff[1])),
-                                              _mm_mul_ps(nz, light.coeff[2]));
-                const __m128 in = _mm_max_ps(_mm_div_ps(dot, divisor), zero);
-                for (int c = 0; c < 3; c++) {
-                    sum[c] = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(light.col[c], in), sum[c])));
-                }
-            }
-            // Each colour's low byte, as a conversion of the float to a byte keeps it.
-            const __m128i byte = _mm_set1_epi32(0xFF);
-            const __m128i packed = _mm_or_si128(
-                _mm_or_si128(_mm_and_si128(_mm_cvttps_epi32(_mm_min_ps(sum[0], top)), byte),
-                             _mm_slli_epi32(_mm_and_si128(_mm_cvttps_epi32(_mm_min_ps(sum[1], top)), byte), 8)),
-                _mm_slli_epi32(_mm_and_si128(_mm_cvttps_epi32(_mm_min_ps(sum[2], top)), byte), 16));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(litColour + first), packed);
+            loadFour(first, record);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(litColour + first), lightFour(record));
         }
     }
     // Without texture generation and point lights, four vertices are transformed side by side:
@@ -340,10 +349,7 @@ void Interpreter::LoadVertices(int32_t n, int32_t firstSlot, uintptr_t address) 
         const __m128i stScale = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(scaleS) | static_cast<uint32_t>(scaleT) << 16));
         for (int32_t first = 0; first < n; first += 4) {
             __m128i record[4];
-            for (int k = 0; k < 4; k++) {
-                record[k] = _mm_loadu_si128(
-                    reinterpret_cast<const __m128i*>(src + 16 * static_cast<size_t>(std::min(first + k, n - 1))));
-            }
+            loadFour(first, record);
             // The records' first two words side by side: x and y, z and the padding.
             const __m128i low = _mm_unpacklo_epi32(record[0], record[1]), low2 = _mm_unpacklo_epi32(record[2], record[3]);
             const __m128i xy = _mm_unpacklo_epi64(low, low2), zw = _mm_unpackhi_epi64(low, low2);
@@ -374,8 +380,7 @@ void Interpreter::LoadVertices(int32_t n, int32_t firstSlot, uintptr_t address) 
             _mm_store_ps(uv + 4, _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(product, product), 16)));
             __m128i colour = _mm_unpackhi_epi64(high, high2);
             if (lighting) {
-                colour = _mm_or_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(litColour + first)),
-                                      _mm_and_si128(colour, _mm_set1_epi32(static_cast<int>(0xFF000000u))));
+                colour = _mm_or_si128(lightFour(record), _mm_and_si128(colour, _mm_set1_epi32(static_cast<int>(0xFF000000u))));
             }
             // The clip bits and, below them, whether the vertex is drawn in 2D (the byte after).
             __m128i flags = clip;
