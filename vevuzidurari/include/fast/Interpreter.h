@@ -586,9 +586,16 @@ class Interpreter {
         ScreenArea viewport{};
         bool in_triangle_command = false;
     } rectangle_saved;
-    // The texels of a background's image: a host pointer, or the texture resource a path names
-    // (with its info and flags). False when there is none.
-    bool BackgroundImage(uintptr_t imagePtr, RawTextureInfo* info, uint32_t* texFlags, const uint8_t** address);
+    // A background's record (read only from host memory) and the texels of its image: a host
+    // pointer, or the texture resource a path names (with its info and flags). False when either
+    // is missing.
+    struct Background {
+        ObjBackground record;
+        RawTextureInfo info;
+        uint32_t tex_flags = 0;
+        const uint8_t* address = nullptr;
+    };
+    bool ReadBackground(uintptr_t record, Background* out);
 
     // --- Render targets and the system's own commands. Decoded here; the bodies belong to the
     // render-to-texture and port-command code and are empty until it lands. The members that

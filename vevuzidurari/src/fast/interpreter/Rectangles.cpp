@@ -457,40 +457,38 @@ void Interpreter::ImageRectangle(int32_t tile, int32_t width, int32_t height, in
 
 // ---- S2DEX
 
-bool Interpreter::BackgroundImage(uintptr_t imagePtr, RawTextureInfo* info, uint32_t* texFlags,
-                                  const uint8_t** address) {
-    *info = RawTextureInfo{};
-    *texFlags = 0;
-    if (gfx_is_resource_path(imagePtr)) {
-        *address = LoadTextureResource(reinterpret_cast<const char*>(imagePtr), info, texFlags);
-        return *address != nullptr;
+bool Interpreter::ReadBackground(uintptr_t record, Background* out) {
+    if (!IsHostPointer(record)) {
+        return false;
     }
-    if (!IsHostPointer(imagePtr)) {
+    std::memcpy(&out->record, reinterpret_cast<const void*>(record), sizeof(out->record));
+    const uintptr_t image = reinterpret_cast<uintptr_t>(out->record.imagePtr);
+    out->info = RawTextureInfo{};
+    out->tex_flags = 0;
+    if (gfx_is_resource_path(image)) {
+        out->address = LoadTextureResource(reinterpret_cast<const char*>(image), &out->info, &out->tex_flags);
+        return out->address != nullptr;
+    }
+    if (!IsHostPointer(image)) {
         return false;  // a console address nothing resolved
     }
-    *address = reinterpret_cast<const uint8_t*>(imagePtr);
+    out->address = reinterpret_cast<const uint8_t*>(image);
     return true;
 }
 
 void Interpreter::DrawBackgroundCopy(uintptr_t record) {
-    if (!IsHostPointer(record)) {
+    Background background;
+    if (!ReadBackground(record, &background)) {
         return;
     }
-    ObjBackground bg;
-    std::memcpy(&bg, reinterpret_cast<const void*>(record), sizeof(bg));
-    RawTextureInfo info;
-    uint32_t flags = 0;
-    const uint8_t* address = nullptr;
-    if (!BackgroundImage(reinterpret_cast<uintptr_t>(bg.imagePtr), &info, &flags, &address)) {
-        return;
-    }
+    const ObjBackground& bg = background.record;
     uint16_t s = bg.imageX;
     int16_t step = 4096;
     if (bg.imageFlip == 1) {
         s = static_cast<uint16_t>(bg.imageW - bg.imageX);
         step = -4096;
     }
-    SetTextureImage(0, 2, 0, flags, info, address);
+    SetTextureImage(0, 2, 0, background.tex_flags, background.info, background.address);
     SetTile(7, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     LoadBlock(7, 0, 0, static_cast<uint32_t>(bg.imageW) * bg.imageH / 16 - 1, 0);
     SetTile(0, bg.imageFmt, 2, bg.imageW >> 4, 0, static_cast<uint8_t>(bg.imagePal), 0, 0, 0, 0, 0, 0);
@@ -500,24 +498,18 @@ void Interpreter::DrawBackgroundCopy(uintptr_t record) {
 }
 
 void Interpreter::DrawBackground1Cycle(uintptr_t record) {
-    if (!IsHostPointer(record)) {
+    Background background;
+    if (!ReadBackground(record, &background)) {
         return;
     }
-    ObjBackground bg;
-    std::memcpy(&bg, reinterpret_cast<const void*>(record), sizeof(bg));
-    RawTextureInfo info;
-    uint32_t flags = 0;
-    const uint8_t* address = nullptr;
-    if (!BackgroundImage(reinterpret_cast<uintptr_t>(bg.imagePtr), &info, &flags, &address)) {
-        return;
-    }
+    const ObjBackground& bg = background.record;
     uint16_t s = bg.imageX;
     int16_t dsdx = 1024;
     if (bg.imageFlip == 1) {
         s = static_cast<uint16_t>(bg.imageW - bg.imageX);
         dsdx = -1024;
     }
-    SetTextureImage(bg.imageFmt, bg.imageSiz, bg.imageW / 4u, flags, info, address);
+    SetTextureImage(bg.imageFmt, bg.imageSiz, bg.imageW / 4u, background.tex_flags, background.info, background.address);
     SetTile(7, bg.imageFmt, bg.imageSiz, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     LoadBlock(7, 0, 0, static_cast<uint32_t>(bg.imageW) * bg.imageH / 16 - 1, 0);
     const uint32_t line = ((static_cast<uint32_t>(bg.imageW / 4 - bg.imageX / 4)) * bg.imageSiz + 7) >> 3;
