@@ -614,6 +614,9 @@ class Interpreter {
     void SetTextureImageFromFramebuffer(int32_t id);
     void LoadVerticesByPath(const char* path, uint32_t n, uint32_t firstSlot, uint32_t offset);
     void LoadVerticesByHash(Gfx* cmd, uint32_t n, int32_t firstSlot, uint64_t hash);
+    // Runs `target` next: a branch replaces the list at `cmd` (true: the handler has moved
+    // `*cmd`), a call returns after the command.
+    bool EnterList(Gfx** cmd, Gfx* target, bool branch);
     bool CallListByPath(Gfx** cmd, const char* path, bool branch);
     bool CallListByHash(Gfx** cmd, bool branch, uint64_t hash);
     bool CallListByIndex(Gfx** cmd, bool branch, uint64_t w1);

@@ -109,14 +109,7 @@ void Interpreter::LoadVerticesByHash(Gfx* cmd, uint32_t n, int32_t firstSlot, ui
     LoadVertices(static_cast<int32_t>(n), firstSlot, vertices);
 }
 
-bool Interpreter::CallListByPath(Gfx** cmd, const char* path, bool branch) {
-    if (!HostString(path) || resource_manager == nullptr) {
-        return false;
-    }
-    auto* target = static_cast<Gfx*>(resource_manager->LoadResourceDataAtPath(path));
-    if (target == nullptr) {
-        return false;
-    }
+bool Interpreter::EnterList(Gfx** cmd, Gfx* target, bool branch) {
     if (branch) {
         Gfx* caller = *cmd;
         *cmd = target;
@@ -127,21 +120,25 @@ bool Interpreter::CallListByPath(Gfx** cmd, const char* path, bool branch) {
     return false;
 }
 
+bool Interpreter::CallListByPath(Gfx** cmd, const char* path, bool branch) {
+    if (!HostString(path) || resource_manager == nullptr) {
+        return false;
+    }
+    auto* target = static_cast<Gfx*>(resource_manager->LoadResourceDataAtPath(path));
+    if (target == nullptr) {
+        return false;
+    }
+    return EnterList(cmd, target, branch);
+}
+
 bool Interpreter::CallListByHash(Gfx** cmd, bool branch, uint64_t hash) {
     auto* target =
         resource_manager != nullptr ? static_cast<Gfx*>(resource_manager->LoadResourceDataByHash(hash)) : nullptr;
     if (target == nullptr) {
         return false;
     }
-    if (branch) {
-        Gfx* caller = *cmd;
-        *cmd = target;
-        g_dl_stack.Branch(caller);
-        return true;
-    }
     // The handler has stepped onto the hash record: the call returns after it.
-    g_dl_stack.Call(*cmd, target);
-    return false;
+    return EnterList(cmd, target, branch);
 }
 
 bool Interpreter::CallListByIndex(Gfx** cmd, bool branch, uint64_t w1) {
@@ -152,17 +149,10 @@ bool Interpreter::CallListByIndex(Gfx** cmd, bool branch, uint64_t w1) {
         base = reinterpret_cast<uintptr_t>(gfx_address_hook(segment << 24));
     }
     Gfx* target = base != 0 ? reinterpret_cast<Gfx*>(base + index * sizeof(Gfx)) : nullptr;
-    if (branch) {
-        Gfx* caller = *cmd;
-        *cmd = target;
-        g_dl_stack.Branch(caller);
-        return true;
-    }
-    if (target == nullptr) {
+    if (!branch && target == nullptr) {
         return false;
     }
-    g_dl_stack.Call(*cmd, target);
-    return false;
+    return EnterList(cmd, target, branch);
 }
 
 bool Interpreter::BranchZByHash(Gfx** cmd, uint32_t slot, uint32_t depth, uint64_t hash) {
@@ -178,10 +168,7 @@ bool Interpreter::BranchZByHash(Gfx** cmd, uint32_t slot, uint32_t depth, uint64
     if (target == nullptr) {
         return false;
     }
-    Gfx* caller = *cmd;
-    *cmd = target;
-    g_dl_stack.Branch(caller);
-    return true;
+    return EnterList(cmd, target, true);
 }
 
 void Interpreter::PushDirectory(const char* path) {
