@@ -334,11 +334,6 @@ void Interpreter::Flush() {
         vertex_buffer_triangles = 0;
         return;
     }
-    if (discard_draws) {
-        vertex_buffer_floats = 0;
-        vertex_buffer_triangles = 0;
-        return;
-    }
     rapi->SetPrimDepth(static_cast<float>(rdp->prim_depth) / 32767.0f);
     {
         RenderTiming& t = gfx_render_timing();
