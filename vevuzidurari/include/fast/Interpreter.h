@@ -585,6 +585,7 @@ class Interpreter {
         uint32_t other_mode_h = 0, geometry_mode = 0;
         ScreenArea viewport{};
         bool in_triangle_command = false;
+        float half_width = 0, half_height = 0;  // of the picture drawn into, in quarter pixels
     } rectangle_saved;
     // A background's record (read only from host memory) and the texels of its image: a host
     // pointer, or the texture resource a path names (with its info and flags). False when either

@@ -68,6 +68,8 @@ void Interpreter::BeginRectangle() {
     const bool target = fb_active && current_fb_entry != nullptr;
     const uint32_t w = target ? current_fb_entry->orig_width : native_width;
     const uint32_t h = target ? current_fb_entry->orig_height : native_height;
+    rectangle_saved.half_width = 4.0f * static_cast<float>(w >> 1);
+    rectangle_saved.half_height = 4.0f * static_cast<float>(h >> 1);
     rectangle_saved.viewport = rdp->viewport;
     ScreenArea area{0, static_cast<int16_t>(h), w, h};
     ScaleAreaToTarget(area);
@@ -83,10 +85,7 @@ void Interpreter::BeginRectangle() {
 }
 
 void Interpreter::DrawRectanglePiece(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry) {
-    const bool target = fb_active && current_fb_entry != nullptr;
-    const uint32_t w = target ? current_fb_entry->orig_width : native_width;
-    const uint32_t h = target ? current_fb_entry->orig_height : native_height;
-    const float halfW = 4.0f * static_cast<float>(w >> 1), halfH = 4.0f * static_cast<float>(h >> 1);
+    const float halfW = rectangle_saved.half_width, halfH = rectangle_saved.half_height;
     float left = halfW != 0 ? ulx / halfW - 1.0f : -1.0f, right = halfW != 0 ? lrx / halfW - 1.0f : 1.0f;
     const float top = halfH != 0 ? 1.0f - uly / halfH : 1.0f, bottom = halfH != 0 ? 1.0f - lry / halfH : -1.0f;
     if (!noop_flag_80) {
