@@ -5,6 +5,7 @@
 
 #include "kernel/heap.h"
 #include "kernel/rom.h"
+#include "synth_cart/Formats.h"
 
 using namespace KernelTesting;
 
@@ -128,6 +129,29 @@ TEST_F(JpegTest, DecodeAndFailures) {
     EXPECT_EQ(cut_entropy, 0u);
     EXPECT_EQ(cut_segment, 0u);
     EXPECT_EQ(loaded_size, 2048u);  // the result block is given back down to what was produced
+}
+
+// The synthetic images' pictures decode to the colours they were made from: one flat colour per
+// macroblock, within one step of each 5-bit channel.
+TEST_F(JpegTest, SyntheticPicturesKeepTheirColours) {
+    static const SynthCart::Rgb kColours[2] = {{200, 100, 48}, {16, 200, 240}};
+    static std::vector<uint8_t> j;
+    j = SynthCart::Jpeg(32, 16, [](int x, int) { return kColours[x / 16]; });
+    FakeCart cart;
+    cart.Load();
+    static uint32_t produced;
+    static std::vector<uint8_t> out(1024 + 256);
+    ASSERT_TRUE(BootAndRun([] { produced = Jpeg_Decode(out.data(), uint32_t(out.size()), j.data(), j.size()); }));
+    ASSERT_EQ(produced, 1024u);
+    for (size_t i = 0; i < 512; i++) {
+        const uint16_t p = uint16_t((out[2 * i] << 8) | out[2 * i + 1]);
+        const SynthCart::Rgb& c = kColours[i / 256];  // macroblock by macroblock, 256 pixels each
+        const uint16_t want = SynthCart::Rgba5551(c.r, c.g, c.b);
+        ASSERT_NEAR(p >> 11, want >> 11, 1) << i;
+        ASSERT_NEAR((p >> 6) & 31, (want >> 6) & 31, 1) << i;
+        ASSERT_NEAR((p >> 1) & 31, (want >> 1) & 31, 1) << i;
+        ASSERT_EQ(p & 1, 1) << i;
+    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Shared pieces of the address-space tests: a fake cartridge image laid out for the test map
-// (tests/map), a PERS-SZP container builder, and a fixture that installs the test tables and
+// (tests/map), the PERS-SZP container builder, and a fixture that installs the test tables and
 // resets every table, switch and cache between cases.
 #pragma once
 
@@ -25,6 +25,7 @@
 #include "port/address/link_tables.h"
 #include "port/runtime/cart_rom.h"
 #include "port/runtime/rt_env.h"
+#include "synth_cart/Formats.h"
 
 namespace AddressTesting {
 
@@ -59,78 +60,7 @@ constexpr uint32_t jump(uint32_t target) {
 }
 
 // A PERS-SZP container: literal bytes and back-references, then patches.
-class SzpBuilder {
-public:
-    SzpBuilder& Literal(uint8_t byte) {
-        bits_.push_back(true);
-        literals_.push_back(byte);
-        length_ += 1;
-        return *this;
-    }
-    SzpBuilder& Literals(const std::vector<uint8_t>& bytes) {
-        for (uint8_t b : bytes) Literal(b);
-        return *this;
-    }
-    // count 3-17 in the short form, 18-273 with the length byte.
-    SzpBuilder& Back(uint32_t distance, uint32_t count) {
-        bits_.push_back(false);
-        const uint32_t d = distance - 1;
-        if (count <= 17) {
-            backs_.push_back(uint8_t(((count - 2) << 4) | (d >> 8)));
-        } else {
-            backs_.push_back(uint8_t(d >> 8));
-            literals_.push_back(uint8_t(count - 18));
-        }
-        backs_.push_back(uint8_t(d));
-        length_ += count;
-        return *this;
-    }
-    SzpBuilder& Patch(uint32_t offset, uint32_t value) {
-        patches_.push_back({offset, value});
-        return *this;
-    }
-    // Overrides: the stream's length word, the container's decompressed and total sizes.
-    uint32_t stream_length = 0, decompressed = 0, total = 0;
-
-    std::vector<uint8_t> Build() const {
-        const uint32_t length = stream_length ? stream_length : length_;
-        std::vector<uint32_t> words((bits_.size() + 31) / 32 + 1, 0);
-        for (size_t i = 0; i < bits_.size(); ++i) {
-            if (bits_[i]) words[i / 32] |= 0x80000000u >> (i % 32);
-        }
-        const uint32_t header = 24 + uint32_t(patches_.size()) * 8;
-        const uint32_t control_end = 16 + uint32_t(words.size()) * 4;
-        const uint32_t back_at = control_end;
-        const uint32_t literal_at = back_at + uint32_t(backs_.size() + 3) / 4 * 4;
-        std::vector<uint8_t> out(header + literal_at + literals_.size() + 4, 0);
-        std::memcpy(out.data(), "PERS-SZP", 8);
-        put32(out, 8, header);
-        put32(out, 12, decompressed ? decompressed : length_);
-        put32(out, 16, total ? total : length_);
-        put32(out, 20, uint32_t(patches_.size()));
-        for (size_t i = 0; i < patches_.size(); ++i) {
-            put32(out, 24 + i * 8, patches_[i].second);
-            put32(out, 28 + i * 8, patches_[i].first);
-        }
-        uint8_t* s = out.data() + header;
-        std::memcpy(s, "Yay0", 4);
-        std::vector<uint8_t> tmp(out.begin() + header, out.end());
-        put32(tmp, 4, length);
-        put32(tmp, 8, back_at);
-        put32(tmp, 12, literal_at);
-        for (size_t i = 0; i < words.size(); ++i) put32(tmp, 16 + i * 4, words[i]);
-        std::memcpy(tmp.data() + back_at, backs_.data(), backs_.size());
-        std::memcpy(tmp.data() + literal_at, literals_.data(), literals_.size());
-        std::memcpy(s, tmp.data(), tmp.size());
-        return out;
-    }
-
-private:
-    std::vector<bool> bits_;
-    std::vector<uint8_t> backs_, literals_;
-    std::vector<std::pair<uint32_t, uint32_t>> patches_;
-    uint32_t length_ = 0;
-};
+using SynthCart::SzpBuilder;
 
 // A cartridge image for the test map; Load() writes it to a temporary file and loads it.
 struct FakeCart {

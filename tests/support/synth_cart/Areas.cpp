@@ -1,0 +1,289 @@
+#include "synth_cart/Areas.h"
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "game_link.h"
+
+namespace SynthCart {
+
+namespace {
+
+// ROM-table archives: 1 sprites, 2 message text, 4, 17 and 18 creature pictures, 8 picture files,
+// 15 images read straight from the cartridge.
+constexpr int kSpriteArchive = 1;
+constexpr int kMessageArchive = 2;
+constexpr int kPictureArchive = 4;
+constexpr int kPictureFileArchive = 8;
+constexpr int kImageArchive = 15;
+constexpr int kAltPictureArchive = 17;
+constexpr int kFormPictureArchive = 18;
+
+constexpr uint32_t kMessageFiles = 66;  // 0 (names) to 65: the two resident files and those between
+constexpr uint32_t kMessageEntries = 8;
+constexpr int kSpecies = 279;
+constexpr int kForms = 28;
+
+// The image's header: the bus settings word the console reads first, clock rate, entry address
+// (the resident image's link address), release, two check words (nothing here checks them), the
+// name, then the media and cartridge code, the country ('E') and the version.
+void HeaderArea(Cart& cart) {
+    Bytes h(0x40, 0);
+    PutBe32(h, 0x00, 0x80371240u);
+    PutBe32(h, 0x04, 0x0000000Fu);
+    PutBe32(h, 0x08, 0x80000400u);
+    const char name[] = "NORVANE SYNTH CART  ";
+    std::memcpy(h.data() + 0x20, name, 20);
+    h[0x3B] = 'N';
+    h[0x3C] = 'Z';
+    h[0x3D] = 'Z';
+    h[0x3E] = 'E';
+    cart.Place(0, std::move(h), "header");
+}
+
+// The graphics task's boot code (0xB70-0xC70), read once at boot; the host never runs it, so it
+// is a recognisable pattern.
+void BootCodeArea(Cart& cart) {
+    Bytes code(256, 0);
+    std::memcpy(code.data(), "SYNTH BOOT CODE", 15);
+    for (size_t i = 16; i < code.size(); i++) {
+        code[i] = uint8_t(i);
+    }
+    cart.Place(0xB70, std::move(code), "boot code");
+}
+
+// Message files of the text archive: file 0 (the names the game looks up by number), file 65
+// and the files between them, each of short texts that say where they come from. File 65 is
+// stored compressed, so the resident files' load goes through the compressed-file path.
+void MessagesArea(Cart& cart) {
+    for (uint32_t f = 0; f < kMessageFiles; f++) {
+        std::vector<std::string> texts;
+        for (uint32_t e = 0; e < kMessageEntries; e++) {
+            texts.push_back(MessageText(f, e));
+        }
+        const Bytes file = MessageFile(texts);
+        cart.SetArchiveFile(kMessageArchive, f, f == 65 ? Compress(file) : file);
+    }
+}
+
+// A fragment image for a range of the link map: J to its entry, its name as text, a table of four
+// words that point into its own window (each with a relocation) and some zero-initialised bytes.
+Bytes FragmentFor(const char* name, uint32_t link) {
+    FragmentSpec spec;
+    spec.link = link;
+    spec.body.assign(0x40, 0);
+    std::snprintf(reinterpret_cast<char*>(spec.body.data()), 0x20, "%s (synthetic)", name);
+    for (uint32_t i = 0; i < 4; i++) {
+        const uint32_t at = 0x20 + 4 * i;  // in the body; the image's offset is 32 more
+        PutBe32(spec.body, at, link + 0x20 + 0x10 * i);
+        spec.relocations.push_back(32 + at);
+    }
+    spec.bss = 0x100;
+    return FragmentImage(spec);
+}
+
+void PlaceFragment(Cart& cart, const char* name, uint32_t start, uint32_t end, Bytes image) {
+    if (start >= end) {
+        return;  // the link map gives no range yet
+    }
+    if (image.size() > end - start) {
+        throw Clash(std::string(name) + " does not fit its range");
+    }
+    cart.Place(start, std::move(image), name);
+}
+
+// The opening's fragment (mode 17, the first mode), stored compressed.
+constexpr const char* kOpening = "fragment67";
+Bytes OpeningImage() {
+    return Compress(FragmentFor(kOpening, kLinkAddress_fragment67));
+}
+
+void OpeningArea(Cart& cart) {
+    PlaceFragment(cart, kOpening, kRomStart_fragment67, kRomEnd_fragment67, OpeningImage());
+}
+
+// The main menu's fragment (mode 2, which the title's answer leads to).
+void MainMenuArea(Cart& cart) {
+    PlaceFragment(cart, "fragment17", kRomStart_fragment17, kRomEnd_fragment17,
+                  FragmentFor("fragment17", kLinkAddress_fragment17));
+}
+
+#define SYNTH_CART_FRAGMENTS(X)                                                                                 \
+    X(1) X(3) X(4) X(6) X(7) X(8) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) X(20) X(21) X(22) \
+    X(23) X(24) X(25) X(26) X(27) X(29) X(30) X(31) X(32) X(33) X(34) X(35) X(36) X(37) X(38) X(39) X(40)      \
+    X(41) X(42) X(43) X(44) X(45) X(46) X(57) X(58) X(64) X(66) X(67) X(68) X(79) X(80) X(81) X(86) X(87) X(88)
+
+// A fragment image in every range the link map knows that no other area filled.
+void FragmentsArea(Cart& cart) {
+#define SYNTH_CART_FRAGMENT(n)                                                                        \
+    if (!cart.Has("fragment" #n)) {                                                                   \
+        PlaceFragment(cart, "fragment" #n, kRomStart_fragment##n, kRomEnd_fragment##n,                \
+                      FragmentFor("fragment" #n, kLinkAddress_fragment##n));                          \
+    }
+    SYNTH_CART_FRAGMENTS(SYNTH_CART_FRAGMENT)
+#undef SYNTH_CART_FRAGMENT
+}
+
+// A 16-bit RGBA image's pixels, big-endian.
+Bytes Pixels16(int width, int height, const std::function<uint16_t(int x, int y)>& texel) {
+    Bytes p;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            const uint16_t t = texel(x, y);
+            p.push_back(uint8_t(t >> 8));
+            p.push_back(uint8_t(t));
+        }
+    }
+    return p;
+}
+
+SpriteImage BarsSprite(uint16_t width, uint16_t height) {
+    SpriteImage s{width, height, 0, 2};
+    s.pixels = Pixels16(width, height, [&](int x, int) {
+        const Rgb c = BarColour(x, width);
+        return Rgba5551(c.r, c.g, c.b);
+    });
+    return s;
+}
+
+// Sprite files (archive 1): file 0 colour bars (64 x 32, 16-bit), file 1 a colour-indexed
+// checker (16 x 16, 4-bit, black and white), file 239 the strip font's image (ten 8 x 8 cells of
+// flat colours); and the images read straight from the cartridge (archive 15): four files of
+// three 64 x 64 images of colour bars.
+void SpritesArea(Cart& cart) {
+    cart.SetArchiveFile(kSpriteArchive, 0, SpriteFile({BarsSprite(64, 32)}));
+    SpriteImage checker{16, 16, 2, 0};
+    for (int y = 0; y < 16; y++) {
+        for (int x = 0; x < 16; x += 2) {
+            const uint8_t a = ((x / 4 + y / 4) & 1) != 0 ? 1 : 0;
+            checker.pixels.push_back(uint8_t(a << 4 | a));
+        }
+    }
+    checker.palette = {0x00, 0x01, 0xFF, 0xFF};
+    cart.SetArchiveFile(kSpriteArchive, 1, SpriteFile({checker}));
+    cart.SetArchiveFile(kSpriteArchive, 239, SpriteFile({BarsSprite(80, 8)}));
+    for (uint32_t f = 0; f < 4; f++) {
+        cart.SetArchiveFile(kImageArchive, f, SpriteFile({BarsSprite(64, 64), BarsSprite(64, 64), BarsSprite(64, 64)}));
+    }
+}
+
+uint16_t SpeciesColour(int species, int variant) {
+    return Rgba5551(uint8_t(species * 37 + variant * 128), uint8_t(species * 71), uint8_t(255 - species * 13));
+}
+
+// Creature pictures: species s at entry s - 1 of archive 4 (normal) and 17 (alternate colours),
+// the forms of species 235 in archive 18; each a flat colour made from the species number.
+void PicturesArea(Cart& cart) {
+    for (int s = 1; s <= kSpecies; s++) {
+        cart.SetArchiveFile(kPictureArchive, uint32_t(s - 1), CreaturePicture([s](int, int) { return SpeciesColour(s, 0); }));
+        cart.SetArchiveFile(kAltPictureArchive, uint32_t(s - 1),
+                            CreaturePicture([s](int, int) { return SpeciesColour(s, 1); }));
+    }
+    for (int form = 0; form < kForms; form++) {
+        cart.SetArchiveFile(kFormPictureArchive, uint32_t(form),
+                            CreaturePicture([form](int, int) { return SpeciesColour(235 + form, 0); }));
+    }
+}
+
+// Picture files (archive 8): eight 320 x 240 JPEG pictures of colour bars, file n rotated by n
+// bars.
+void JpegArea(Cart& cart) {
+    for (uint32_t f = 0; f < 8; f++) {
+        const Bytes jpeg = Jpeg(320, 240, [f](int x, int) { return BarColour((x + int(f) * 40) % 320, 320); });
+        cart.SetArchiveFile(kPictureFileArchive, f, PictureFile(jpeg, 320 * 240 * 2));
+    }
+}
+
+// Damaged images, one per loader, each for the error the kernel reports.
+
+// The message archive at the very end of the image, cut 8 bytes into its file 65.
+void TruncatedArchiveArea(Cart& cart) {
+    cart.CutArchiveAtEnd(kMessageArchive, 65, 8);
+}
+
+// The opening's compressed stream starts with a back-reference that reaches before the output.
+void BadStreamArea(Cart& cart) {
+    const Bytes plain = FragmentFor(kOpening, kLinkAddress_fragment67);
+    SzpBuilder szp;
+    szp.Literal(plain[0]);
+    szp.Back(64, 3);
+    for (size_t i = 4; i < plain.size(); i++) {
+        szp.Literal(plain[i]);
+    }
+    szp.total = uint32_t(plain.size());
+    cart.Replace(kOpening, szp.Build());
+}
+
+// The opening's header declares fewer bytes than it loads.
+void BadFragmentSizeArea(Cart& cart) {
+    Bytes plain = FragmentFor(kOpening, kLinkAddress_fragment67);
+    PutBe32(plain, 28, 0x40);
+    cart.Replace(kOpening, Compress(plain));
+}
+
+}  // namespace
+
+std::string MessageText(uint32_t file, uint32_t entry) {
+    char text[40];
+    if (file == 0) {
+        std::snprintf(text, sizeof text, "NAME %u", entry);
+    } else {
+        std::snprintf(text, sizeof text, "FILE %u ENTRY %u", file, entry);
+    }
+    return text;
+}
+
+Rgb BarColour(int x, int width) {
+    static constexpr Rgb kBars[8] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0},
+                                     {255, 0, 255},   {255, 0, 0},   {0, 0, 255},   {0, 0, 0}};
+    return kBars[(x * 8 / width) & 7];
+}
+
+const std::vector<Area>& BootAreas() {
+    static const std::vector<Area> areas = {
+        {"header", "the image's header", HeaderArea},
+        {"boot-code", "the graphics task's boot code", BootCodeArea},
+        {"messages", "the message archive: files 0 to 65", MessagesArea},
+        {"opening", "fragment67, the opening (compressed)", OpeningArea},
+        {"main-menu", "fragment17, the main menu", MainMenuArea},
+    };
+    return areas;
+}
+
+const std::vector<Area>& OptionalAreas() {
+    static const std::vector<Area> areas = {
+        {"fragments", "a fragment image in every range the link map knows", FragmentsArea},
+        {"sprites", "sprite files (archive 1) and straight images (archive 15)", SpritesArea},
+        {"pictures", "creature pictures (archives 4, 17, 18)", PicturesArea},
+        {"jpeg", "JPEG picture files (archive 8)", JpegArea},
+        {"truncated-archive", "damaged: the message archive cut by the end of the image", TruncatedArchiveArea},
+        {"bad-stream", "damaged: the opening's compressed stream reaches before its output", BadStreamArea},
+        {"bad-fragment-size", "damaged: the opening's header declares fewer bytes than it loads",
+         BadFragmentSizeArea},
+    };
+    return areas;
+}
+
+Cart Build(const std::vector<std::string>& with) {
+    Cart cart;
+    for (const Area& a : BootAreas()) {
+        a.build(cart);
+    }
+    for (const std::string& name : with) {
+        const Area* found = nullptr;
+        for (const Area& a : OptionalAreas()) {
+            if (name == a.name) {
+                found = &a;
+            }
+        }
+        if (found == nullptr) {
+            throw std::invalid_argument("no area named " + name);
+        }
+        found->build(cart);
+    }
+    cart.Finish();
+    return cart;
+}
+
+}  // namespace SynthCart

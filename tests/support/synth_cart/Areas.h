@@ -1,0 +1,41 @@
+// The areas of a synthetic cartridge image: each a function that places its files into the image
+// (Cart.h). The boot areas are in every image: what the game's boot and its first modes read (the
+// header, the graphics task's boot code, the message archive with its two resident files, the
+// fragments of the opening and the main menu). The others are opt-in, named on the tool's command
+// line (`--with NAME`) or in a test's list; later screens add theirs to OptionalAreas().
+//
+// The content is small and easy to recognise: flat colours, colour bars, short ASCII texts that
+// name their file and entry. Nothing comes from a real cartridge image; the same list of areas
+// gives the same bytes every time.
+//
+// The ROM table (0x437720-0x437770) shares bytes with the text code's character map
+// (0x437670-0x437750) and the font archive after it; no image can hold both. These images hold
+// the ROM table; an area for the character map and the fonts needs an image of its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "synth_cart/Cart.h"
+
+namespace SynthCart {
+
+struct Area {
+    const char* name;
+    const char* what;
+    void (*build)(Cart&);
+};
+
+const std::vector<Area>& BootAreas();
+const std::vector<Area>& OptionalAreas();
+
+// The boot areas, then the named optional areas in the order given, then the ROM table; an
+// unknown name throws std::invalid_argument, two areas over the same bytes throw Clash.
+Cart Build(const std::vector<std::string>& with = {});
+
+// What the message archive's texts read: file f, entry e.
+std::string MessageText(uint32_t file, uint32_t entry);
+// The colour of column x of the colour bars (eight bars over the width).
+Rgb BarColour(int x, int width);
+
+}  // namespace SynthCart

@@ -1,0 +1,188 @@
+#include "synth_cart/Cart.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace SynthCart {
+
+namespace {
+
+std::string Hex(uint64_t v) {
+    char b[24];
+    std::snprintf(b, sizeof b, "0x%llx", static_cast<unsigned long long>(v));
+    return b;
+}
+
+}  // namespace
+
+void Cart::Place(uint32_t offset, Bytes bytes, const std::string& what, bool cut) {
+    const uint64_t end = uint64_t(offset) + bytes.size();
+    if (end > kSize) {
+        if (!cut) {
+            throw Clash(what + " at " + Hex(offset) + " runs past the end of the image");
+        }
+        bytes.resize(offset < kSize ? kSize - offset : 0);
+    }
+    if (Has(what)) {
+        throw Clash(what + " is placed twice");
+    }
+    const uint64_t last = uint64_t(offset) + bytes.size();
+    auto next = pieces_.lower_bound(offset);
+    if (next != pieces_.end() && next->first < last) {
+        throw Clash(what + " at " + Hex(offset) + " overlaps " + next->second.what + " at " + Hex(next->first));
+    }
+    if (next != pieces_.begin()) {
+        const Piece& before = std::prev(next)->second;
+        if (uint64_t(before.offset) + before.bytes.size() > offset) {
+            throw Clash(what + " at " + Hex(offset) + " overlaps " + before.what + " at " + Hex(before.offset));
+        }
+    }
+    pieces_[offset] = Piece{offset, std::move(bytes), what};
+}
+
+uint32_t Cart::Allocate(Bytes bytes, const std::string& what) {
+    const uint32_t at = (free_ + 15) & ~15u;
+    const size_t size = bytes.size();
+    Place(at, std::move(bytes), what);
+    free_ = at + uint32_t(size);
+    return at;
+}
+
+void Cart::Replace(const std::string& what, Bytes bytes) {
+    const uint32_t offset = Get(what).offset;
+    Piece old = pieces_.at(offset);
+    pieces_.erase(offset);
+    try {
+        Place(offset, std::move(bytes), what);
+    } catch (...) {
+        pieces_[offset] = std::move(old);
+        throw;
+    }
+}
+
+void Cart::Remove(const std::string& what) {
+    pieces_.erase(Get(what).offset);
+}
+
+bool Cart::Has(const std::string& what) const {
+    for (const auto& [offset, piece] : pieces_) {
+        if (piece.what == what) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const Cart::Piece& Cart::Get(const std::string& what) const {
+    for (const auto& [offset, piece] : pieces_) {
+        if (piece.what == what) {
+            return piece;
+        }
+    }
+    throw std::out_of_range("no piece named " + what);
+}
+
+void Cart::SetArchiveFile(int n, uint32_t entry, Bytes file) {
+    archives_.at(size_t(n)).files[entry] = std::move(file);
+}
+
+bool Cart::HasArchiveFile(int n, uint32_t entry) const {
+    return archives_.at(size_t(n)).files.count(entry) != 0;
+}
+
+void Cart::SetArchiveSlot(int n, uint16_t slot) {
+    archives_.at(size_t(n)).slot = slot;
+}
+
+void Cart::CutArchiveAtEnd(int n, uint32_t entry, uint32_t extra) {
+    PendingArchive& a = archives_.at(size_t(n));
+    a.cut = true;
+    a.cut_entry = entry;
+    a.cut_extra = extra;
+}
+
+std::vector<Bytes> Cart::ArchiveFiles(const PendingArchive& a) const {
+    std::vector<Bytes> files;
+    if (!a.files.empty()) {
+        files.resize(size_t(a.files.rbegin()->first) + 1);
+        for (const auto& [entry, file] : a.files) {
+            files[entry] = file;
+        }
+    }
+    return files;
+}
+
+uint32_t Cart::ArchiveEntryOffset(int n, uint32_t entry) const {
+    const Bytes archive = Archive(ArchiveFiles(archives_.at(size_t(n))));
+    if (uint64_t(entry) * 16 + 32 > archive.size()) {
+        throw std::out_of_range("archive " + std::to_string(n) + " has no entry " + std::to_string(entry));
+    }
+    return Be32(archive.data() + 16 + 16 * size_t(entry));
+}
+
+uint32_t Cart::RomTableEntry(int n) const {
+    return rom_table_.at(size_t(n));
+}
+
+void Cart::Finish() {
+    if (finished_) {
+        throw std::logic_error("the image is finished already");
+    }
+    finished_ = true;
+    uint32_t empty = 0;
+    for (int n = 0; n < kRomTableEntries; n++) {
+        const PendingArchive& a = archives_[size_t(n)];
+        const std::string what = "archive " + std::to_string(n);
+        if (a.files.empty()) {
+            if (empty == 0) {
+                empty = Allocate(Archive({}), "empty archive");
+            }
+            rom_table_[size_t(n)] = empty;
+        } else if (a.cut) {
+            Bytes bytes = Archive(ArchiveFiles(a), a.slot);
+            const uint32_t kept = std::min<uint32_t>(ArchiveEntryOffset(n, a.cut_entry) + a.cut_extra, kSize);
+            const uint32_t at = kSize - kept;
+            Place(at, std::move(bytes), what + " (cut by the end of the image)", true);
+            rom_table_[size_t(n)] = at;
+        } else {
+            rom_table_[size_t(n)] = Allocate(Archive(ArchiveFiles(a), a.slot), what);
+        }
+    }
+    // 19 words, then the 4 bytes of the 80-byte read that follow them.
+    Bytes table(80, 0);
+    for (int n = 0; n < kRomTableEntries; n++) {
+        PutBe32(table, size_t(4 * n), rom_table_[size_t(n)]);
+    }
+    Place(kRomTableOffset, std::move(table), "ROM table");
+}
+
+Bytes Cart::Image() const {
+    Bytes image(kSize, 0);
+    for (const auto& [offset, piece] : pieces_) {
+        std::memcpy(image.data() + offset, piece.bytes.data(), piece.bytes.size());
+    }
+    return image;
+}
+
+bool Cart::Write(const std::string& path) const {
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        for (const auto& [offset, piece] : pieces_) {
+            out.seekp(std::streamoff(offset));
+            out.write(reinterpret_cast<const char*>(piece.bytes.data()), std::streamsize(piece.bytes.size()));
+        }
+        out.close();
+        if (!out) {
+            return false;
+        }
+    }
+    // Growing the file leaves the rest a hole, read as zeros.
+    std::error_code ec;
+    std::filesystem::resize_file(path, kSize, ec);
+    return !ec;
+}
+
+}  // namespace SynthCart

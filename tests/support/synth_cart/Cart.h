@@ -1,0 +1,92 @@
+// A synthetic cartridge image: 64 MiB, zero except for the pieces placed into it. Pieces with a
+// cartridge offset of their own (the header, the boot code, the ROM table, the fragments' ranges
+// in the link map) go where they belong; archives that only the ROM table names go into the free
+// area at the top of the image, one after another. Two pieces never share a byte: placing one
+// over another is refused with both names, which is how clashes between areas show up.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "synth_cart/Formats.h"
+
+namespace SynthCart {
+
+class Clash : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class Cart {
+  public:
+    static constexpr uint32_t kSize = 0x4000000;
+    // Where archives without an offset of their own go: the top 8 MiB, which no area of the
+    // game's own layout uses here.
+    static constexpr uint32_t kFreeStart = 0x3800000;
+    static constexpr uint32_t kRomTableOffset = 0x437720;
+    static constexpr int kRomTableEntries = 19;
+
+    struct Piece {
+        uint32_t offset = 0;
+        Bytes bytes;
+        std::string what;
+    };
+
+    // Places bytes at a fixed offset; a Clash when they overlap a piece or run past the image (a
+    // piece cut by the image's end says so with cut = true).
+    void Place(uint32_t offset, Bytes bytes, const std::string& what, bool cut = false);
+    // Puts bytes in the free area (16-byte aligned) and answers their offset.
+    uint32_t Allocate(Bytes bytes, const std::string& what);
+    // Replaces the bytes of a placed piece, at its offset.
+    void Replace(const std::string& what, Bytes bytes);
+    void Remove(const std::string& what);
+    bool Has(const std::string& what) const;
+    const Piece& Get(const std::string& what) const;
+
+    // File `entry` of ROM-table archive n (0-18), gathered until Finish builds the archive; an
+    // entry no area gives is an empty file. Areas of later screens add their files this way.
+    void SetArchiveFile(int n, uint32_t entry, Bytes file);
+    bool HasArchiveFile(int n, uint32_t entry) const;
+    // The fragment slot archive n's header names for its entries that are fragment images.
+    void SetArchiveSlot(int n, uint16_t slot);
+    // Puts archive n at the very end of the image, cut `extra` bytes into its file `entry` (a
+    // damaged image whose archive is missing its tail).
+    void CutArchiveAtEnd(int n, uint32_t entry, uint32_t extra);
+    // The offset of an archive's entry from the archive's start, as Finish lays it out.
+    uint32_t ArchiveEntryOffset(int n, uint32_t entry) const;
+
+    // Builds the gathered archives into the free area, names one empty archive in every other
+    // entry of the ROM table (a screen that opens one finds no files instead of reading whatever
+    // lies at offset 0) and places the table. Once, after every area.
+    void Finish();
+    uint32_t RomTableEntry(int n) const;
+
+    const std::map<uint32_t, Piece>& Pieces() const { return pieces_; }
+    // The whole image in memory.
+    Bytes Image() const;
+    // Writes the image, sparse where the file system allows (only the pieces are written; the
+    // rest is a hole of zeros); false when the file cannot be written.
+    bool Write(const std::string& path) const;
+
+  private:
+    struct PendingArchive {
+        std::map<uint32_t, Bytes> files;
+        uint16_t slot = 0;
+        bool cut = false;
+        uint32_t cut_entry = 0;
+        uint32_t cut_extra = 0;
+    };
+    std::vector<Bytes> ArchiveFiles(const PendingArchive& a) const;
+
+    std::map<uint32_t, Piece> pieces_;  // by offset
+    uint32_t free_ = kFreeStart;
+    std::array<uint32_t, kRomTableEntries> rom_table_{};
+    std::array<PendingArchive, kRomTableEntries> archives_{};
+    bool finished_ = false;
+};
+
+}  // namespace SynthCart

@@ -1,0 +1,122 @@
+// Writers of the cartridge containers the game's code reads, each from its described layout; every
+// word is big-endian as on the cartridge. The kernel's tests, the address space's tests and the
+// synthetic cartridge image (Cart.h, Areas.h) all build their files with these.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace SynthCart {
+
+using Bytes = std::vector<uint8_t>;
+
+// Big-endian stores that grow the buffer as needed, and a big-endian read.
+void PutBe16(Bytes& b, size_t at, uint16_t v);
+void PutBe32(Bytes& b, size_t at, uint32_t v);
+void AppendBe32(Bytes& b, uint32_t v);
+uint32_t Be32(const uint8_t* p);
+// Pads with zeros to a multiple of n.
+void PadTo(Bytes& b, size_t n);
+
+// The MIPS J instruction to a console address (a fragment header's first word, a jump stub).
+constexpr uint32_t Jump(uint32_t target) {
+    return 0x08000000u | ((target >> 2) & 0x03FFFFFFu);
+}
+
+// An archive: a 16-byte header {u16 flags 0, u16 fragment slot, u32 base 0 (set when opened),
+// u32 0, u32 count} and count 16-byte entries {offset from the archive's start, size, loaded-entry
+// handle 0, 0}, then the files, each at a 16-byte boundary.
+Bytes Archive(const std::vector<Bytes>& files, uint16_t fragment_slot = 0);
+
+// A message file: the entry count, an offset per entry from the file's start, then the entries as
+// zero-terminated texts.
+Bytes MessageFile(const std::vector<std::string>& texts);
+
+// One image of a sprite file. Pixels run top to bottom without padding (SpritePixelBytes of
+// them); a colour-indexed image (format 2) has its palette 8 bytes after the pixels (those 8 bytes
+// hold `gap`).
+struct SpriteImage {
+    uint16_t width = 0;
+    uint16_t height = 0;
+    uint8_t format = 0;  // the RDP format code: 0 RGBA, 2 colour-indexed
+    uint8_t size = 2;    // pixel size: 0 4-bit, 1 8-bit, 2 16-bit, 3 32-bit
+    uint16_t extra = 0;
+    Bytes pixels;
+    Bytes palette;
+    uint8_t gap = 0;
+};
+uint32_t SpritePixelBytes(uint16_t width, uint16_t height, uint8_t size);
+// A sprite file: the image count, an offset per image to its pixels (low 20 bits; `offset_bits`
+// goes into the top 12, which the game clears on load), and per image its 8-byte header {width,
+// height, format, pixel size, further field} at an 8-byte boundary, directly before its pixels.
+// The pixels' offsets come back in offsets.
+Bytes SpriteFile(const std::vector<SpriteImage>& images, std::vector<uint32_t>* offsets = nullptr,
+                 uint32_t offset_bits = 0);
+
+// A 16-bit RGBA (5-5-5-1) colour from 8-bit channels, opaque.
+uint16_t Rgba5551(uint8_t r, uint8_t g, uint8_t b);
+// A creature picture: 40 x 40 texels of 16-bit RGBA, big-endian (3,200 bytes).
+Bytes CreaturePicture(const std::function<uint16_t(int x, int y)>& texel);
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+// A baseline sequential JPEG stream as the game's picture decoder reads it: 8-bit samples, one
+// quantisation segment with the luma and chroma tables, one Huffman segment with its four tables
+// in the order luma DC, chroma DC, luma AC, chroma AC, three components sampled 2x2, 1x1, 1x1, and
+// one scan. Each 8 x 8 luma block takes the luma of the colour at its centre, each 16 x 16
+// macroblock the chroma of the colour at its centre; the transform carries only the DC terms.
+// Luma is stored without the level shift, as the console's picture task expects it. Width and
+// height are multiples of 16.
+Bytes Jpeg(int width, int height, const std::function<Rgb(int x, int y)>& colour);
+// A picture file: "PRES" "JPEG", the offset of the JPEG stream from the file's start (16), the
+// size of the decoded pixels (2 bytes per pixel by default), then the stream.
+Bytes PictureFile(const Bytes& jpeg, uint32_t pixel_size);
+
+// A PERS-SZP container built from literal bytes and back-references (the compressed stream: 4
+// unread bytes, length, back-reference offset, byte-table offset, control words from 16, most
+// significant bit first: 1 a literal from the byte table, 0 a 16-bit back-reference whose count
+// is 2 + its top nibble, or 18 + the next byte of the byte table when the nibble is 0), then
+// patches {4 bytes, offset}.
+class SzpBuilder {
+  public:
+    SzpBuilder& Literal(uint8_t byte);
+    SzpBuilder& Literals(const Bytes& bytes);
+    // count 3-17 in the short form, 18-273 with the length byte; distance 1-4096.
+    SzpBuilder& Back(uint32_t distance, uint32_t count);
+    SzpBuilder& Patch(uint32_t offset, uint32_t value);
+    // Overrides: the stream's length word, the container's decompressed and total sizes.
+    uint32_t stream_length = 0, decompressed = 0, total = 0;
+    Bytes Build() const;
+
+  private:
+    std::vector<bool> bits_;
+    Bytes backs_, literals_;
+    std::vector<std::pair<uint32_t, uint32_t>> patches_;
+    uint32_t length_ = 0;
+};
+// The bytes as a PERS-SZP container whose stream repeats what it can (greedy, the longest
+// back-reference within 4,096 bytes, at least 3 bytes); total_size 0 means the bytes' length.
+Bytes Compress(const Bytes& plain, uint32_t total_size = 0);
+
+// A fragment image: a 32-byte header {J to the entry, 4 bytes, "FRAGMENT", u32, relocation-table
+// offset, u32, memory size} and the loadable bytes, then the relocation table {count, entries};
+// an entry's bits 24-30 are its kind (2: a whole word), bits 0-23 the word's offset in the image.
+struct FragmentSpec {
+    uint32_t link = 0;            // the console address of its window (0x81000000 + slot x 1 MiB)
+    uint32_t entry_offset = 0x20; // where the header's jump goes
+    Bytes body;                   // the loadable bytes after the header
+    std::vector<uint32_t> relocations;  // offsets of words that hold addresses in the window
+    uint32_t bss = 0;             // zero-initialised bytes after the loadable ones
+    uint32_t declared_size = 0;   // 0: loadable bytes + bss
+};
+Bytes FragmentImage(const FragmentSpec& spec);
+// The header alone, over the first 32 bytes of image: J to entry, "FRAGMENT", the
+// relocation-table offset at 20 and the memory size at 28.
+void WriteFragmentHeader(Bytes& image, uint32_t entry, uint32_t relocation_offset, uint32_t memory_size);
+
+}  // namespace SynthCart
