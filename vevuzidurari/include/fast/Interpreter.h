@@ -374,8 +374,9 @@ struct FramebufferCopy {
     uint64_t frame = 0;
 };
 
-// The call stack of display lists during a run. Entries keep stable addresses while a handler
-// holds a `Gfx**` to the top entry during a call that pushes.
+// The call stack of display lists during a run: one entry per list being run, a call nests a
+// list, a branch replaces the current one. Entries keep stable addresses while a handler holds a
+// `Gfx**` to the top entry during a call that pushes.
 class DisplayListStack {
   public:
     struct DispMarker {
@@ -386,26 +387,30 @@ class DisplayListStack {
     void Start(Gfx* list);
     void Stop();
     Gfx*& CurrentCommand() { return mCommands.back(); }
-    bool Empty() const { return mDepth == 0; }
-    size_t Depth() const { return mDepth; }
+    bool Empty() const { return mCommands.empty(); }
+    // Lists nested by calls (branches do not count).
+    size_t Depth() const { return mCommands.size(); }
+    // The first command of the list being run: where it was called or branched into.
+    const Gfx* CurrentListStart() const { return mLists.back().start; }
     void Call(Gfx* caller, Gfx* callee);
     // The top entry has already been replaced by the branch target.
     void Branch(Gfx* caller);
+    // The same for a jump that leaves no call-path entry.
+    void Jump() { mLists.back().start = mCommands.back(); }
+    // Ends the list being run, with the call-path entries of the call and branches that led to it.
     Gfx* Return();
-    // Removes the top entry alone.
-    void PopTop() {
-        mCommands.pop_back();
-        mDepth--;
-    }
     void OpenDisps(const char* file, int32_t line) { mDisps.push_back({file, line}); }
     void CloseDisps() { mDisps.pop_back(); }
     const std::vector<DispMarker>& Disps() const { return mDisps; }
     std::vector<const Gfx*>& CallPath() { return mCallPath; }
-    const std::deque<Gfx*>& Commands() const { return mCommands; }
 
   private:
+    struct ListRecord {
+        const Gfx* start;
+        size_t pathEntries;  // entries of mCallPath this list added: its call, then its branches
+    };
     std::deque<Gfx*> mCommands;
-    size_t mDepth = 0;  // entries of mCommands
+    std::vector<ListRecord> mLists;  // one per entry of mCommands
     std::vector<const Gfx*> mCallPath;
     std::vector<DispMarker> mDisps;
 };
@@ -643,6 +648,8 @@ class Interpreter {
     // Starts the read-back of the current target (deferred until its memory is read).
     void StartTargetReadback();
     void SelectRenderTarget(RenderTarget& target);
+    // Draws into port frame buffer `id` from here on, its depth cleared.
+    void DrawToPortFramebuffer(int32_t id);
     // The first step of G_SETSCISSOR: a pending colour image becomes a target.
     void CreatePendingTarget(int32_t uly, int32_t lry);
 
@@ -703,6 +710,7 @@ class Interpreter {
     uint64_t segments[16] = {};
 
     bool fb_active = false;
+    int32_t active_fb = 0;  // the port frame buffer drawn into while `fb_active`
     FrameBufferEntry* current_fb_entry = nullptr;
     bool renders_to_framebuffer = false;
     std::map<int32_t, FrameBufferEntry> framebuffers;
@@ -713,6 +721,7 @@ class Interpreter {
 
     std::set<DepthPoint> pixel_depth_requests;
     DepthPointMap pixel_depth_results;
+    int32_t pixel_depth_results_fb = 0;  // the frame buffer the results were read from
 
     const MatrixReplacements* mtx_replacements = nullptr;
 

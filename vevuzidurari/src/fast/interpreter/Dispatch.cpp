@@ -1,6 +1,7 @@
 // The command loop: dispatch through the opcode tables, the display-list stack, the address rule
 // and the loop's diagnostics.
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,10 @@
 #include "InterpreterInternal.h"
 #include "fast/GfxDebugger.h"
 #include "vev/platform/Platform.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 GfxAddressHook gfx_address_hook = nullptr;
 ShaderCreatedHook shader_created_hook = nullptr;
@@ -100,6 +105,9 @@ const GfxEnv& gfx_env() {
 
 void gfx_env_reset_for_tests() {
     gEnvRead = false;
+    gBadCmdReports = 0;
+    gBadOpReports = 0;
+    gfx_opcode_reports_reset_for_tests();
     gfx_draw_traces_reset_for_tests();
 }
 
@@ -115,46 +123,38 @@ bool gfx_texlog_enabled() {
 
 void DisplayListStack::Start(Gfx* list) {
     mCommands.clear();
+    mLists.clear();
     mCallPath.clear();
     mCommands.push_back(list);
-    mDepth = 1;
+    mLists.push_back({list, 0});
     mDisps.clear();
 }
 
 void DisplayListStack::Stop() {
     mCommands.clear();
-    mDepth = 0;
+    mLists.clear();
     mCallPath.clear();
 }
 
 void DisplayListStack::Call(Gfx* caller, Gfx* callee) {
     mCommands.push_back(callee);
-    mDepth++;
+    mLists.push_back({callee, 1});
     mCallPath.push_back(caller);
 }
 
 void DisplayListStack::Branch(Gfx* caller) {
-    Gfx* target = mCommands.back();
-    mCommands.back() = nullptr;
-    mCommands.push_back(target);
-    mDepth++;
+    ListRecord& list = mLists.back();
+    list.start = mCommands.back();
+    list.pathEntries++;
     mCallPath.push_back(caller);
 }
 
 Gfx* DisplayListStack::Return() {
     Gfx* top = mCommands.back();
+    const size_t entries = std::min(mLists.back().pathEntries, mCallPath.size());
+    mCallPath.resize(mCallPath.size() - entries);
     mCommands.pop_back();
-    mDepth--;
-    if (!mCallPath.empty()) {
-        mCallPath.pop_back();
-    }
-    while (mDepth != 0 && mCommands.back() == nullptr) {
-        mCommands.pop_back();
-        mDepth--;
-        if (!mCallPath.empty()) {
-            mCallPath.pop_back();
-        }
-    }
+    mLists.pop_back();
     return top;
 }
 
@@ -215,15 +215,57 @@ const char* GfxGetOpcodeName(uint8_t op) {
 
 // ---- Diagnostics
 
-void gfx_print_context(const Gfx* cmd, int from, int to, const char* format) {
-    for (int i = from; i <= to; i++) {
+namespace {
+
+bool CommandReadable(const Gfx* r) {
+    if (!IsHostPointer(reinterpret_cast<uintptr_t>(r))) {
+        return false;
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    // A heap block's guard bytes and freed blocks read fine, but are no list's commands.
+    if (__asan_region_is_poisoned(const_cast<Gfx*>(r), sizeof(Gfx)) != nullptr) {
+        return false;
+    }
+#endif
+    return Vev::Platform::MemoryReadable(r, sizeof(Gfx));
+}
+
+}  // namespace
+
+void gfx_print_context(const Gfx* listStart, const Gfx* cmd, int from, int to, GfxContextLines lines) {
+    if (listStart == nullptr || listStart > cmd) {
+        listStart = cmd;
+    }
+    const ptrdiff_t before = cmd - listStart;
+    for (int i = std::max<ptrdiff_t>(from, -before); i <= to; i++) {
         const Gfx* r = cmd + i;
-        if (!IsHostPointer(reinterpret_cast<uintptr_t>(r))) {
+        if (!CommandReadable(r)) {
+            if (i > 0) {
+                break;
+            }
             continue;
         }
-        std::fprintf(stderr, format, i, static_cast<unsigned long>(r->w0 & 0xFFFFFFFF),
-                     static_cast<unsigned long>(r->w1 & 0xFFFFFFFF));
+        const auto w0 = static_cast<unsigned>(r->w0 & 0xFFFFFFFF);
+        const auto w1 = static_cast<unsigned long>(r->w1 & 0xFFFFFFFF);
+        switch (lines) {
+            case GfxContextLines::Wide:
+                std::fprintf(stderr, "  %+d: %016lx %016lx\n", i, static_cast<unsigned long>(w0), w1);
+                break;
+            case GfxContextLines::Narrow:
+                std::fprintf(stderr, "    %+3d: %08x %016lx\n", i, w0, w1);
+                break;
+            case GfxContextLines::BadCtx:
+                std::fprintf(stderr, "  [badctx] %+3d: %08x %016lx\n", i, w0, static_cast<unsigned long>(r->w1));
+                break;
+        }
     }
+}
+
+const Gfx* gfx_list_start_of(const Gfx* cmd) {
+    if (!g_dl_stack.Empty() && g_dl_stack.CurrentCommand() == cmd && g_dl_stack.CurrentListStart() <= cmd) {
+        return g_dl_stack.CurrentListStart();
+    }
+    return cmd;
 }
 
 namespace {
@@ -248,7 +290,7 @@ void ReportBadOpcode(const Gfx* p) {
     }
     gBadOpReports++;
     std::fprintf(stderr, "[badop] cmd=%p, context:\n", static_cast<const void*>(p));
-    gfx_print_context(p, -6, 2, "  %+d: %016lx %016lx\n");
+    gfx_print_context(gfx_list_start_of(p), p, -6, 2, GfxContextLines::Wide);
     for (int i = 0; i < 16; i++) {
         const JumpRecord& j = gJumpRing[(gJumpCounter + i) % 16];
         if (j.cmd) {
@@ -302,13 +344,13 @@ void gfx_run_commands(Interpreter* interp, Gfx* list) {
         Gfx** cur = &stack.CurrentCommand();
         Gfx* p = *cur;
         if (p == nullptr) {
-            // A branch marker left behind.
-            stack.PopTop();
+            // A list branched into at null: nothing to run.
+            stack.Return();
             continue;
         }
         if (reinterpret_cast<uintptr_t>(p) <= 0xFFFFFFFFull) {
             ReportBadCommand(p, stack.Depth(), lastValid);
-            stack.PopTop();
+            stack.Return();
             continue;
         }
         lastValid = p;

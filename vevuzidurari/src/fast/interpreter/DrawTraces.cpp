@@ -17,6 +17,7 @@ uint64_t draw_log_frames = 0;
 namespace Fast {
 
 const Gfx* g_last_settimg = nullptr;
+const Gfx* g_last_settimg_list = nullptr;
 
 namespace {
 
@@ -229,6 +230,7 @@ void gfx_trace_target_viewport(const Interpreter& in, const int16_t vp[8], const
 void gfx_draw_traces_reset_for_tests() {
     gTrace = TraceState{};
     g_last_settimg = nullptr;
+    g_last_settimg_list = nullptr;
     gfx_tmem_traces_reset_for_tests();
 }
 

@@ -240,6 +240,9 @@ void Interpreter::FinishRun() {
 
 void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
     g_interp = this;
+    // The "[badload]" context never reaches back into a list of an earlier run, freed since.
+    g_last_settimg = nullptr;
+    g_last_settimg_list = nullptr;
     const GfxEnv& env = gfx_env();
     const bool timing = gfx_render_timing_enabled();
     uint64_t runStart = 0;
@@ -265,7 +268,6 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
     two_d_lock_area = 0;
     wide_backdrop_drawn = false;
     margin_clear_done = false;
-    g_last_settimg = nullptr;
 
     if (env.tile1log) {
         std::fprintf(stderr, "[tile1] -- run begin\n");
@@ -277,6 +279,8 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
 
     std::shared_ptr<GfxDebugger> heldDebugger = debugger;
     gfx_run_commands(this, list);
+    g_last_settimg = nullptr;
+    g_last_settimg_list = nullptr;
 
     if (env.oplog) {
         gfx_oplog_report();
@@ -427,11 +431,16 @@ void Interpreter::GetPixelDepthPrepare(float x, float y) {
 
 uint16_t Interpreter::GetPixelDepth(float x, float y) {
     const DepthPoint p = ToFramebufferPoint(*this, x, y);
+    // The frame buffer being drawn: the active port frame buffer, else the game's picture.
+    const int32_t id = fb_active ? active_fb : renders_to_framebuffer ? game_framebuffer : 0;
+    if (id != pixel_depth_results_fb) {
+        pixel_depth_results.clear();
+        pixel_depth_results_fb = id;
+    }
     if (auto it = pixel_depth_results.find(p); it != pixel_depth_results.end()) {
         return it->second;
     }
     pixel_depth_requests.insert(p);
-    const int32_t id = renders_to_framebuffer ? game_framebuffer : 0;
     DepthPointMap results = rapi->ReadPixelDepths(id, pixel_depth_requests);
     for (const auto& [point, depth] : results) {
         pixel_depth_results[point] = depth;

@@ -108,14 +108,25 @@ bool gfx_load_ucode(Gfx** cmd);
 // The command loop of a run.
 void gfx_run_commands(Interpreter* interp, Gfx* list);
 
-// Prints the records at offsets `from`..`to` around `cmd` as "  %+d: %016lx %016lx" lines (low
-// words), stopping at values that are not host pointers.
-void gfx_print_context(const Gfx* cmd, int from, int to, const char* format);
+// How a diagnostic prints the records around a command: "  %+d: %016lx %016lx" with the low words
+// of w0 and w1, "    %+3d: %08x %016lx" with the low words, or "  [badctx] %+3d: %08x %016lx" with
+// the low word of w0 and all of w1.
+enum class GfxContextLines { Wide, Narrow, BadCtx };
+
+// Prints the records at offsets `from`..`to` around `cmd`, of the list that starts at `listStart`:
+// nothing before its start, and after `cmd` only as far as the memory can be read.
+void gfx_print_context(const Gfx* listStart, const Gfx* cmd, int from, int to, GfxContextLines lines);
+
+// Where the list that `cmd` lies in starts: the running list's start while `cmd` is the command
+// being run, else `cmd` itself (nothing before it is known to be the list's).
+const Gfx* gfx_list_start_of(const Gfx* cmd);
 
 uint64_t gfx_clock_ns();
 
-// The last G_SETTIMG command of the run, for the "[badload]" context (null before the first).
+// The last G_SETTIMG command of the run and the start of its list, for the "[badload]" context
+// (null before the first and after the run).
 extern const Gfx* g_last_settimg;
+extern const Gfx* g_last_settimg_list;
 // The draw log's triangle lines and the tile-1 log's floor line: called for a triangle about to
 // be drawn while `draw_log_frame` or PORT_TILE1LOG is on.
 void gfx_trace_triangle(Interpreter& in, const LoadedVertex& first, uint64_t options, bool samplesTexture1);
@@ -126,6 +137,8 @@ void gfx_trace_target_viewport(const Interpreter& in, const int16_t vp[8], const
 // Counters and sets of the traces back to their start.
 void gfx_draw_traces_reset_for_tests();
 void gfx_tmem_traces_reset_for_tests();
+// The counters that limit the bad-command reports of the opcode handlers.
+void gfx_opcode_reports_reset_for_tests();
 // Records a G_DL in the jump ring of the "[badop]" report.
 void gfx_note_jump(const Gfx* cmd, uint64_t raw, uintptr_t target);
 // Every 20th run with PORT_OPLOG: the opcode counts.

@@ -122,7 +122,7 @@ void VertexLoadFromCommand(const Gfx* c, int32_t n, int32_t first) {
         gBadVtxReports++;
         std::fprintf(stderr, "[badvtx] w1=%016lx -> %p, cmd=%p, context:\n", static_cast<unsigned long>(Lo(c->w1)),
                      reinterpret_cast<void*>(a), static_cast<const void*>(c));
-        gfx_print_context(c, -6, 2, "  %+d: %016lx %016lx\n");
+        gfx_print_context(gfx_list_start_of(c), c, -6, 2, GfxContextLines::Wide);
     }
 }
 
@@ -588,10 +588,11 @@ bool SetTimg(Gfx** cmd) {
     uintptr_t a = gfx_resolve_address(g_interp, c->w1);
     const uint32_t fmt = GfxBits(c->w0, 23, 21), siz = GfxBits(c->w0, 20, 19);
     g_last_settimg = c;
+    g_last_settimg_list = gfx_list_start_of(c);
     if ((static_cast<uint64_t>(a) >> 32) == 0xFFFFFFFFull && (a & 0xFFFFFFFF) >= 0xA0000000u && gBadTimgRangeReports < 4) {
         gBadTimgRangeReports++;
         std::fprintf(stderr, "[badtimg] w1=0x%lx list %p:\n", static_cast<unsigned long>(c->w1), static_cast<void*>(c));
-        gfx_print_context(c, -6, 4, "    %+3d: %08x %016lx\n");
+        gfx_print_context(gfx_list_start_of(c), c, -6, 4, GfxContextLines::Narrow);
     }
     if (draw_log_frame) {
         std::fprintf(stderr, "[timg] w1=0x%lx -> %p fmt=%u siz=%u from list %p\n", static_cast<unsigned long>(c->w1),
@@ -608,13 +609,7 @@ bool SetTimg(Gfx** cmd) {
                          static_cast<unsigned long>(c->w1));
             if (gfx_env().badtimg_ctx && gBadTimgCtxReports < 2) {
                 gBadTimgCtxReports++;
-                for (int i = -6; i < 6; i++) {
-                    const Gfx* r = c + i;
-                    if (IsHostPointer(reinterpret_cast<uintptr_t>(r))) {
-                        std::fprintf(stderr, "  [badctx] %+3d: %08x %016lx\n", i, Lo(r->w0),
-                                     static_cast<unsigned long>(r->w1));
-                    }
-                }
+                gfx_print_context(g_last_settimg_list, c, -6, 5, GfxContextLines::BadCtx);
             }
         }
         return false;
@@ -753,6 +748,7 @@ bool PortDlHash(Gfx** cmd) {
     Gfx* c = *cmd;
     if ((c->w0 & (1u << 16)) != 0) {
         *cmd = reinterpret_cast<Gfx*>(gfx_resolve_address(g_interp, c->w1));
+        g_dl_stack.Jump();
         return true;
     }
     *cmd = c + 1;
@@ -1099,5 +1095,12 @@ constinit const GfxOpcodeTable kGfxF3dex2Table = MakeF3dex2Table();
 constinit const GfxOpcodeTable kGfxS2dexTable = MakeS2dexTable();
 constinit const GfxOpcodeTable* const kGfxUcodeTables[6] = {&kGfxF3dTable,   &kGfxF3dTable,    &kGfxF3dexTable,
                                                             &kGfxF3dexTable, &kGfxF3dex2Table, &kGfxS2dexTable};
+
+void gfx_opcode_reports_reset_for_tests() {
+    gBadVtxReports = 0;
+    gBadTimgReports = 0;
+    gBadTimgCtxReports = 0;
+    gBadTimgRangeReports = 0;
+}
 
 }  // namespace Fast

@@ -287,11 +287,7 @@ void Interpreter::SetFramebuffer(int32_t id) {
         current_fb_entry = nullptr;
         return;
     }
-    rapi->StartDrawToFramebuffer(id, 1.0f);
-    rapi->ClearFramebuffer(false, true);
-    auto it = framebuffers.find(id);
-    current_fb_entry = it != framebuffers.end() ? &it->second : nullptr;
-    fb_active = true;
+    DrawToPortFramebuffer(id);
 }
 
 void Interpreter::ResetFramebuffer() {

@@ -246,12 +246,17 @@ void Interpreter::UploadTargetFromMemory(int32_t fb, uintptr_t address, uint32_t
     }
 }
 
-void Interpreter::SelectRenderTarget(RenderTarget& t) {
-    rapi->StartDrawToFramebuffer(t.fb_id, 1.0f);
+void Interpreter::DrawToPortFramebuffer(int32_t id) {
+    rapi->StartDrawToFramebuffer(id, 1.0f);
     rapi->ClearFramebuffer(false, true);
     fb_active = true;
-    auto it = framebuffers.find(t.fb_id);
+    active_fb = id;
+    auto it = framebuffers.find(id);
     current_fb_entry = it != framebuffers.end() ? &it->second : nullptr;
+}
+
+void Interpreter::SelectRenderTarget(RenderTarget& t) {
+    DrawToPortFramebuffer(t.fb_id);
     drawing_to_target = true;
     current_target = t.address;
     pending_cimg = 0;
@@ -419,10 +424,7 @@ void Interpreter::CreatePendingTarget(int32_t uly, int32_t lry) {
     if (pending_load || Env().init_all) {
         UploadTargetFromMemory(fb, address, w, h);
     }
-    rapi->StartDrawToFramebuffer(fb, 1.0f);
-    rapi->ClearFramebuffer(false, true);
-    fb_active = true;
-    current_fb_entry = &framebuffers[fb];
+    DrawToPortFramebuffer(fb);
     drawing_to_target = true;
     ZeroRenderingArea(this);
     if (ReadbackCovers(this, address, end)) {

@@ -490,7 +490,7 @@ const uint8_t* gfx_tmem_load(uint32_t tmem, const uint8_t* source, uint32_t rowB
         std::fprintf(stderr, "[badload] src=%p tmem=%u len=%llu, last settimg at %p:\n", static_cast<const void*>(source),
                      tmem, static_cast<unsigned long long>(n64), static_cast<const void*>(g_last_settimg));
         if (g_last_settimg != nullptr) {
-            gfx_print_context(g_last_settimg, -6, 4, "    %+3d: %08x %016lx\n");
+            gfx_print_context(g_last_settimg_list, g_last_settimg, -6, 4, GfxContextLines::Narrow);
         }
     }
     if (rows == 0 || rowBytes == 0 || !IsHostPointer(src) || n64 > 4u * 1024 * 1024) {

@@ -90,7 +90,10 @@ float* EmitTriangle(float* __restrict out, const Interpreter::TriangleSetup& ts,
         }
         _mm_storeu_ps(out, position);
         out += 4;
-        const __m128 coordinates = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&p.u)));
+        // u and v as one 8-byte load; a vertex holds them at any 4-byte boundary.
+        double uv;
+        std::memcpy(&uv, &p.u, sizeof uv);
+        const __m128 coordinates = _mm_castpd_ps(_mm_set_sd(uv));
         for (int i = 0; i < unitCount; i++) {
             const Interpreter::TriangleSetup::Unit& c = ts.units[ts.unit_list[i]];
             __m128 st = _mm_sub_ps(_mm_mul_ps(coordinates, _mm_load_ps(c.shift)), _mm_load_ps(c.origin));

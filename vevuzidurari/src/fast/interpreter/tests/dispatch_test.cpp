@@ -1,6 +1,14 @@
 // The command loop: calls and branches, microcode switches, the port table's precedence, the
 // skip rule of path commands, unknown opcodes, the address rule and the run limits.
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "InterpreterFixture.h"
@@ -32,6 +40,67 @@ TEST_F(InterpreterTest, CallsResumeAfterTheCallerAndBranchesReturnPastTheirCalle
     Mark(top, 7).End();
 
     Run(top);
+    EXPECT_EQ(rdp().env_color.r, 7);
+    EXPECT_TRUE(gfx_display_list_stack().Empty());
+    EXPECT_TRUE(gfx_display_list_stack().CallPath().empty());
+}
+
+TEST_F(InterpreterTest, AChainOfBranchedListsDrawsWhatOneFlatListDraws) {
+    // 300 lists, each drawing one triangle of its own and branching to the next: a branch replaces
+    // the list, so the chain is one level deep however long it is, and its caller goes on after it.
+    constexpr int kLists = 300;
+    const float scale[4][4] = {{0.01f, 0, 0, 0}, {0, 0.01f, 0, 0}, {0, 0, 0.01f, 0}, {0, 0, 0, 1}};
+    const Testing::ConsoleMatrix projection = Testing::ConsoleMatrix::FromFloats(scale);
+    const Testing::ConsoleMatrix identity = Testing::ConsoleMatrix::Identity();
+    std::vector<Testing::ConsoleVertex> vertices;
+    for (int i = 0; i <= kLists; i++) {
+        const auto x = static_cast<int16_t>(i % 40 - 20);
+        vertices.push_back({x, 0, 0, 0, 0, 0, {255, 255, 255, 255}});
+        vertices.push_back({static_cast<int16_t>(x + 30), 0, 0, 0, 0, 0, {255, 255, 255, 255}});
+        vertices.push_back({x, static_cast<int16_t>(i % 7 * 5 + 10), 0, 0, 0, 0, {255, 255, 255, 255}});
+    }
+    auto begin = [&](GfxList& l) {
+        l.Matrix(&projection, G_MTX_LOAD_F3DEX2 | G_MTX_PROJECTION_F3DEX2).Matrix(&identity, G_MTX_LOAD_F3DEX2);
+    };
+    auto draw = [&](GfxList& l, int i) { l.Vertices(&vertices[3 * static_cast<size_t>(i)], 3, 0).Tri1(0, 1, 2); };
+    auto finish = [&](GfxList& l) {
+        draw(l, kLists);
+        Mark(l, 7).End();
+    };
+
+    std::vector<GfxList> chain(kLists);
+    for (int i = kLists - 1; i >= 0; i--) {
+        draw(chain[size_t(i)], i);
+        if (i + 1 < kLists) {
+            chain[size_t(i)].Branch(chain[size_t(i) + 1].data());
+        } else {
+            chain[size_t(i)].End();
+        }
+    }
+    GfxList chained;
+    begin(chained);
+    chained.Call(chain[0].data());
+    finish(chained);
+    GfxList flat;
+    begin(flat);
+    for (int i = 0; i < kLists; i++) {
+        draw(flat, i);
+    }
+    finish(flat);
+
+    Testing::LogCapture capture;
+    Run(flat);
+    const std::vector<float> flatFloats = api.vertexFloats;
+    const size_t flatTriangles = api.trianglesDrawn;
+    ASSERT_EQ(flatTriangles, size_t(kLists) + 1);
+    api.vertexFloats.clear();
+    api.trianglesDrawn = 0;
+    rdp().env_color.r = 0;
+    interp->BeginFrame();
+    Run(chained);
+    EXPECT_FALSE(capture.Has("abandoned"));
+    EXPECT_EQ(api.trianglesDrawn, flatTriangles);
+    EXPECT_EQ(api.vertexFloats, flatFloats);
     EXPECT_EQ(rdp().env_color.r, 7);
     EXPECT_TRUE(gfx_display_list_stack().Empty());
     EXPECT_TRUE(gfx_display_list_stack().CallPath().empty());
@@ -182,7 +251,7 @@ TEST_F(InterpreterTest, AddressRule) {
 
 TEST_F(InterpreterTest, ALoopingListIsAbandonedByCommandCountAndByDepth) {
     Testing::LogCapture capture;
-    // Branching back: each branch leaves a marker, a long list reaches the command limit first.
+    // Branching back to its own start: the list runs until the command limit.
     GfxList longLoop;
     for (int i = 0; i < 150000; i++) {
         longLoop.Op(G_RDPPIPESYNC, 0, 0);
@@ -200,6 +269,88 @@ TEST_F(InterpreterTest, ALoopingListIsAbandonedByCommandCountAndByDepth) {
     EXPECT_EQ(capture.Count("abandoned"), 2u);
     EXPECT_TRUE(capture.Has("at depth 257"));
     EXPECT_TRUE(gfx_display_list_stack().Empty());
+}
+
+namespace {
+
+// The offsets of the records a diagnostic printed around a command ("  +1: ...", "    -3: ...",
+// "  [badctx]  +0: ...").
+std::vector<int> ContextOffsets(const std::string& err) {
+    std::vector<int> offsets;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) {
+        size_t at = line.find_first_not_of(' ');
+        if (at != std::string::npos && line.compare(at, 9, "[badctx] ") == 0) {
+            at = line.find_first_not_of(' ', at + 9);
+        }
+        if (at == std::string::npos || (line[at] != '+' && line[at] != '-')) {
+            continue;
+        }
+        size_t end = line.find(':', at);
+        if (end == std::string::npos) {
+            continue;
+        }
+        std::string number = line.substr(at, end - at);
+        number.erase(std::remove(number.begin(), number.end(), ' '), number.end());
+        offsets.push_back(std::stoi(number));
+    }
+    return offsets;
+}
+
+}  // namespace
+
+TEST_F(InterpreterTest, BadCommandReportsPrintOnlyTheReadableRecordsOfTheList) {
+    // Each list starts at its bad command, after other readable records, and ends right before a
+    // page that cannot be read: the report shows the list's records from the bad one on, and
+    // nothing of the page or of what lies before the list.
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    auto* pages = static_cast<uint8_t*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(pages + page, page, PROT_NONE), 0);
+    const uint64_t kKseg0 = 0xFFFFFFFF80000000ull, kKseg1 = 0xFFFFFFFFA0000000ull;
+    struct Case {
+        const char* what;
+        const char* tag;
+        const char* env;     // a switch the report needs
+        uint64_t segment6;   // 0: no address hook
+        std::function<void(GfxList&)> build;
+        std::vector<int> offsets;
+    };
+    const Case cases[] = {
+        {"unknown opcode ends the list", "[badop]", nullptr, 0, [](GfxList& l) { l.Raw(0x04000000, 0); }, {0}},
+        {"vertices at an unresolved address", "[badvtx]", nullptr, kKseg0,
+         [](GfxList& l) { l.VerticesRaw(0x06000000, 4, 0).End(); }, {0, 1}},
+        {"texture image in uncached memory", "[badtimg]", nullptr, kKseg1,
+         [](GfxList& l) { l.SetTextureImage(0, 2, 1, 0x06000000).End(); }, {0, 1}},
+        {"texture image at a console address", "[badctx]", "PORT_BADTIMG_CTX", 0,
+         [](GfxList& l) { l.SetTextureImage(0, 2, 1, 0x06000000).End(); }, {0, 1}},
+        {"load from an unresolved texture image", "[badload]", nullptr, kKseg0,
+         [](GfxList& l) { l.SetTextureImage(0, 2, 1, 0x06000000).SetTile(7, 0, 2, 0, 0).LoadBlock(7, 255, 0).End(); },
+         {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<ScopedEnv> env;
+        if (c.env != nullptr) {
+            env.emplace(c.env, "1");
+        }
+        gfx_address_hook = c.segment6 != 0 ? +[](uint32_t) -> void* { return nullptr; } : nullptr;
+        interp->segments[6] = c.segment6;
+        GfxList built;
+        c.build(built);
+        auto* list = reinterpret_cast<Gfx*>(pages + page) - built.size();
+        for (Gfx* r = reinterpret_cast<Gfx*>(pages); r < list; r++) {
+            *r = {(uint64_t(G_SETENVCOLOR) << 24), 0xAB};
+        }
+        std::copy(built.cmds.begin(), built.cmds.end(), list);
+        testing::internal::CaptureStderr();
+        interp->Run(list);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.tag), std::string::npos) << err;
+        EXPECT_EQ(ContextOffsets(err), c.offsets) << err;
+    }
+    interp->segments[6] = 0;
+    munmap(pages, 2 * page);
 }
 
 namespace {

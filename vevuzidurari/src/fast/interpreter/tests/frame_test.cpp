@@ -196,6 +196,29 @@ TEST_F(InterpreterTest, PixelDepthIsReadOnceForAllRequests) {
     EXPECT_TRUE(interp->pixel_depth_requests.empty());
 }
 
+TEST_F(InterpreterTest, PixelDepthIsReadFromThePortFramebufferBeingDrawn) {
+    const int32_t made = interp->CreateFrameBuffer(160, 120, 160, 120, false, false);
+    const std::string fromMade = "ReadPixelDepths(" + std::to_string(made) + ",1)";
+    GfxList into;
+    into.Op(G_SETFB, 0, static_cast<uint64_t>(made)).End();
+    interp->defer_finish = true;  // drawing stays on the frame buffer after the run
+    Run(into);
+    log.Clear();
+    interp->GetPixelDepth(10, 20);
+    EXPECT_EQ(log.calls, std::vector<std::string>{fromMade});
+
+    // Back on the game's picture, the same point is read there, not answered from the port
+    // frame buffer's results.
+    GfxList back;
+    back.Op(G_RESETFB, 0, 0).End();
+    Run(back);
+    interp->defer_finish = false;
+    log.Clear();
+    interp->GetPixelDepth(10, 20);
+    ASSERT_NE(interp->game_framebuffer, made);
+    EXPECT_EQ(log.calls, std::vector<std::string>{"ReadPixelDepths(" + std::to_string(interp->game_framebuffer) + ",1)"});
+}
+
 TEST_F(InterpreterTest, UploadBufferGrowsOnDemandUpToTheLimit) {
     EXPECT_EQ(interp->tex_upload_buffer_limit, 4096u * 4096u * 4u);
     uint8_t* small = interp->TexUploadBuffer(1000);
