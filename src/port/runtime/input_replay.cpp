@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 
 #include "port/runtime/boot_scene.h"
@@ -77,37 +78,54 @@ std::string env_string(const char* name) {
     return v != nullptr ? std::string(v) : std::string();
 }
 
-// Reads one line of at most 255 characters; longer lines are skipped whole. False at the end.
-bool read_line(std::FILE* f, char (&buf)[256], bool& tooLong) {
-    if (std::fgets(buf, sizeof buf, f) == nullptr) {
+// Visits every line of a recording's text that has at most 255 bytes (its "\n" or "\r\n" end not
+// counted), as a C string; longer lines are skipped whole. Lines are told by their bytes: a NUL
+// inside one neither shortens nor ends it.
+template <typename Visit>
+void for_each_line(std::string_view text, Visit visit) {
+    constexpr size_t kMaxLine = 255;
+    char buf[kMaxLine + 1];
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (end != std::string_view::npos && !line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (line.size() > kMaxLine) {
+            continue;
+        }
+        std::memcpy(buf, line.data(), line.size());
+        buf[line.size()] = '\0';
+        visit(static_cast<const char*>(buf));
+    }
+}
+
+// The whole file; false when it cannot be opened or read.
+bool read_recording(const std::string& path, std::string& text) {
+    std::FILE* f = port_fopen(path.c_str(), "rb");
+    if (f == nullptr) {
         return false;
     }
-    tooLong = false;
-    size_t len = std::strlen(buf);
-    if (len == sizeof buf - 1 && buf[len - 1] != '\n') {
-        int c;
-        while ((c = std::fgetc(f)) != EOF && c != '\n') {
-        }
-        tooLong = true;
+    text.clear();
+    char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) != 0) {
+        text.append(chunk, n);
     }
-    return true;
+    const bool ok = std::ferror(f) == 0;
+    std::fclose(f);
+    return ok;
 }
 
 // Visits every line of the replayed file; false when it cannot be opened.
 template <typename Visit>
 bool for_each_replay_line(const std::string& path, Visit visit) {
-    std::FILE* f = port_fopen(path.c_str(), "r");
-    if (f == nullptr) {
+    std::string text;
+    if (!read_recording(path, text)) {
         return false;
     }
-    char buf[256];
-    bool tooLong = false;
-    while (read_line(f, buf, tooLong)) {
-        if (!tooLong) {
-            visit(buf);
-        }
-    }
-    std::fclose(f);
+    for_each_line(text, visit);
     return true;
 }
 
@@ -343,8 +361,18 @@ bool tpak_timing_hook() {
 }  // namespace
 
 bool replay_parse_file(const char* path, ReplayFile& out) {
+    std::string text;
+    if (!read_recording(path, text)) {
+        out = ReplayFile{};
+        return false;
+    }
+    replay_parse_text(text, out);
+    return true;
+}
+
+void replay_parse_text(std::string_view text, ReplayFile& out) {
     out = ReplayFile{};
-    return for_each_replay_line(path, [&](const char* line) {
+    for_each_line(text, [&](const char* line) {
         if (line[0] == '#') {
             unsigned long long end = 0;
             if (std::sscanf(line, "# end %llu", &end) == 1) {

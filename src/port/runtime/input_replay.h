@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "libultra/os_cont.h"
@@ -70,8 +71,10 @@ struct ReplayFile {
     bool hasBootScene = false;
     std::string bootScene;
 };
-// False when the file cannot be opened.
+// False when the file cannot be opened or read.
 bool replay_parse_file(const char* path, ReplayFile& out);
+// The same for the file's bytes: lines of more than 255 bytes are skipped.
+void replay_parse_text(std::string_view text, ReplayFile& out);
 
 // Tests: the enhancements' read tick that pad_read asks (null: the enhancements').
 void pad_set_hold_tick_for_tests(int (*tick)());

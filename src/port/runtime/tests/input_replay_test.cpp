@@ -307,6 +307,42 @@ TEST_F(InputReplay, ParsingTheReplayFile) {
     EXPECT_NE(out.find("(until frame 50)"), std::string::npos) << out;
 }
 
+TEST_F(InputReplay, LinesAreMeasuredInBytesAndOnlyThoseOver255AreSkipped) {
+    // A change line of frame 7 padded with spaces (before its last number) to `length` bytes.
+    auto change = [](size_t length) {
+        std::string line = "7 0 0 0 0 0 0 0 0 0 0 0 ";
+        line.append(length - line.size() - 1, ' ');
+        return line + "1";
+    };
+    // The tail of a long line, were it taken for a line of its own, is a change of frame 9.
+    std::string withNul = "8";
+    withNul.push_back('\0');
+    withNul.append(255 - withNul.size(), 'x');
+    withNul += "9 0 0 0 0 0 0 0 0 0 0 0 0";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<uint64_t> frames;
+    };
+    const Case cases[] = {
+        {"255 bytes", change(255) + "\n", {7}},
+        {"255 bytes and a CR LF end", change(255) + "\r\n", {7}},
+        {"255 bytes at the end of the file", change(255), {7}},
+        {"256 bytes", change(256) + "\n", {}},
+        {"a NUL early in a long line", withNul + "\n" + change(30) + "\n", {7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReplayFile file;
+        replay_parse_text(c.text, file);
+        std::vector<uint64_t> frames;
+        for (const ReplayEntry& e : file.entries) {
+            frames.push_back(e.frame);
+        }
+        EXPECT_EQ(frames, c.frames);
+    }
+}
+
 TEST_F(InputReplay, UnreadableReplayGoesOnWithLiveInput) {
     SetSwitch("PORT_REPLAY", (dir_ / "nope.rec").string().c_str());
     testing::internal::CaptureStdout();
