@@ -6,6 +6,7 @@
 
 #include "address_test_link_full.h"
 #include "address_testing.h"
+#include "LinkGen.h"
 #include "port/address/dl_address_services.h"
 
 using namespace AddressTesting;
@@ -220,6 +221,28 @@ TEST_F(LinkGenTest, BrokenMapsFailNamingFileAndRow) {
          "t.json: types[0].fields[0]", "unknown key \"cout\""},
         {"a type defined twice differently", "", pair.substr(0, pair.size() - 1) + R"(, {"name": "P", "fields": [{"name": "a", "type": "u16"}]}])",
          "t.json: types[1]", "already defined differently"},
+        // Wrong types of values, rows and numbers out of range.
+        {"a command flag that is a string", "",
+         R"([{"name": "C", "command": "yes", "fields": [{"name": "w", "type": "ptrval"}]}])", "t.json: types[0]",
+         "\"command\" is not true or false"},
+        {"a lift_as that is a number", "", R"([{"name": "L", "lift_as": 1, "fields": [{"name": "w", "type": "u16"}]}])",
+         "t.json: types[0]", "\"lift_as\" is not true or false"},
+        {"a field type that is a number", "", R"([{"name": "N", "fields": [{"name": "a", "type": 7}]}])",
+         "t.json: types[0].fields[0]", "\"type\" is not a string"},
+        {"a function row that is not an object", R"(, "functions": ["0x80000410"])", "[]", "resident.json: functions[0]",
+         "not an object"},
+        {"a symbol that is null", R"(, "symbols": [null])", "[]", "resident.json: symbols[0]", "is an address"},
+        {"a bit whose end passes 32 bits", "",
+         R"([{"name": "W", "fields": [{"name": "x", "type": "bits", "unit": "u8", "bit": 4294967295, "width": 2}]}])",
+         "t.json: types[0].fields[0]", "do not fit"},
+        {"a type whose size passes 32 bits", "",
+         R"([{"name": "Big", "fields": [{"name": "b", "type": "bytes", "size": 4294967295}]},
+             {"name": "Many", "fields": [{"name": "m", "type": "Big", "count": 4294967295}]}])",
+         "t.json: types[1].fields[0]", "passes 0xFFFFFFFF bytes"},
+        {"storage whose size passes 32 bits", R"(, "data": [{"name": "gHuge", "type": "u64", "count": "0xFFFFFFFF"}])", "[]",
+         "resident.json: data[0]", "host storage passes 0xFFFFFFFF bytes"},
+        {"a comment nested 100,000 deep", ", \"comment\": " + std::string(100000, '[') + std::string(100000, ']'), "[]",
+         "resident.json: offset ", "nested more than 100 levels deep"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -260,6 +283,24 @@ TEST_F(LinkGenTest, BrokenMapsFailNamingFileAndRow) {
     EXPECT_NE(text.str().find("{0x80000580u, 0x00000010u, 4, 0, 0, 0, 0x00001180u, 0,"), std::string::npos);
     // A valid map passes.
     EXPECT_EQ(run_linkgen({Map("ok", "", pair)}, dir_).status, 0);
+    // A broken one leaves no table behind, not even the last good one: the build stops there.
+    ASSERT_TRUE(fs::exists(dir_ / "t.cpp"));
+    EXPECT_EQ(run_linkgen({Map("broken", R"(, "functions": [17])")}, dir_).status, 1);
+    EXPECT_FALSE(fs::exists(dir_ / "t.cpp"));
+    EXPECT_FALSE(fs::exists(dir_ / "t.h"));
+}
+
+TEST(LinkGenReader, OneFileFromBytes) {
+    EXPECT_EQ(linkgen::check_map_file(R"({"types": [{"name": "P", "fields": [{"name": "a", "type": "u32"}]}]})", true,
+                                      "p.json"),
+              "");
+    EXPECT_EQ(linkgen::check_map_file(R"({"name": "resident", "data": [{"address": 4, "type": "u8", "count": 0}]})",
+                                      false, "r.json"),
+              "r.json: data[0]: count must be at least 1");
+    EXPECT_EQ(linkgen::check_map_file(R"({"name": "resident", "data": [{"name": "g", "type": "u32", "count": "0x40000000"}]})",
+                                      false, "r.json"),
+              "r.json: data[0]: the symbol's host storage passes 0xFFFFFFFF bytes");
+    EXPECT_EQ(linkgen::check_map_file("[[[", false, "x.json").rfind("x.json: not valid JSON", 0), 0u);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 //   norvane_linkgen --name TABLES --cpp OUT.cpp --header OUT.h [--namespace NS] MAP_FOLDER...
 //
 // A later folder adds rows and fills in what an earlier one left unknown; it may not contradict
-// it. Every broken rule ends the run with exit code 1 and one line naming the file and the row.
+// it. Every broken rule (a wrong type, a number out of range, JSON nested too deep) ends the run
+// with exit code 1 and one line naming the file and the row (or the byte offset), and leaves no
+// table behind. main is LinkGenMain.cpp; the reading is a library for the tests and tools.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -21,9 +23,12 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "LinkGen.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -51,9 +56,17 @@ std::string hex(uint64_t v) {
     return buf;
 }
 
+// A row (or the member holding rows' values) must be an object before its members are read.
+void need_object(const json& object, const Where& where) {
+    if (!object.is_object()) {
+        fail(where, "the row is not an object");
+    }
+}
+
 // A number given as a JSON number or a string ("0x80000400", "4096"); nullopt for null/absent.
 std::optional<uint32_t> number(const json& object, const char* key, const Where& where) {
-    if (!object.is_object() || !object.contains(key) || object[key].is_null()) {
+    need_object(object, where);
+    if (!object.contains(key) || object[key].is_null()) {
         return std::nullopt;
     }
     const json& v = object[key];
@@ -83,13 +96,26 @@ std::optional<uint32_t> number(const json& object, const char* key, const Where&
 }
 
 std::optional<std::string> text(const json& object, const char* key, const Where& where) {
-    if (!object.is_object() || !object.contains(key) || object[key].is_null()) {
+    need_object(object, where);
+    if (!object.contains(key) || object[key].is_null()) {
         return std::nullopt;
     }
     if (!object[key].is_string()) {
         fail(where, std::string("\"") + key + "\" is not a string");
     }
     return object[key].get<std::string>();
+}
+
+// true or false; false when absent.
+bool flag(const json& object, const char* key, const Where& where) {
+    need_object(object, where);
+    if (!object.contains(key) || object[key].is_null()) {
+        return false;
+    }
+    if (!object[key].is_boolean()) {
+        fail(where, std::string("\"") + key + "\" is not true or false");
+    }
+    return object[key].get<bool>();
 }
 
 bool is_identifier(const std::string& s) {
@@ -134,8 +160,18 @@ const Scalar* find_scalar(const std::string& name) {
     return nullptr;
 }
 
-uint32_t align_up(uint32_t v, uint32_t a) {
+// Sizes and offsets are worked out in 64 bits and must stay within the 32-bit tables.
+constexpr uint64_t kMaxSize = 0xFFFFFFFFull;
+
+uint64_t align_up(uint64_t v, uint64_t a) {
     return a <= 1 ? v : (v + a - 1) / a * a;
+}
+
+uint32_t checked_size(uint64_t v, const Where& where, const std::string& what) {
+    if (v > kMaxSize) {
+        fail(where, what + " passes 0xFFFFFFFF bytes");
+    }
+    return static_cast<uint32_t>(v);
 }
 
 // ---- Types ----
@@ -270,7 +306,7 @@ Field parse_field(const json& j, const Where& where) {
         }
         f.bit = number(j, "bit", where).value_or(0);
         f.bit_width = number(j, "width", where).value_or(0);
-        if (f.bit_width < 1 || f.bit + f.bit_width > unit->size * 8) {
+        if (f.bit_width < 1 || uint64_t(f.bit) + f.bit_width > unit->size * 8) {
             fail(where, "the bits do not fit their unit");
         }
         if (f.count != 1) {
@@ -306,8 +342,8 @@ void add_type(Map& map, const json& j, const Where& where) {
     t.size = number(j, "size", where);
     t.host = text(j, "host", where).value_or("");
     t.host_header = text(j, "header", where).value_or("");
-    t.command = j.value("command", false);
-    t.lift_as = j.value("lift_as", false);
+    t.command = flag(j, "command", where);
+    t.lift_as = flag(j, "lift_as", where);
     if (!j.contains("fields") || !j["fields"].is_array() || j["fields"].empty()) {
         fail(where, "a type has at least one field");
     }
@@ -332,33 +368,62 @@ void add_type(Map& map, const json& j, const Where& where) {
     map.types.emplace(t.name, std::move(t));
 }
 
-void read_types_file(Map& map, const fs::path& path) {
-    const Where where{path.string(), ""};
-    std::ifstream in(path);
-    json j;
-    try {
-        j = json::parse(in);
-    } catch (const json::exception& e) {
-        fail(where, std::string("not valid JSON: ") + e.what());
+// No map needs more; parsing, comparing and printing a value recurse as deep as it nests.
+constexpr int kMaxNesting = 100;
+
+json parse_map_text(std::string_view text, const std::string& file) {
+    int depth = 0;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting) {
+                fail(Where{file, "offset " + std::to_string(i)},
+                     "nested more than " + std::to_string(kMaxNesting) + " levels deep");
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
     }
+    try {
+        return json::parse(text);
+    } catch (const json::exception& e) {
+        fail(Where{file, ""}, std::string("not valid JSON: ") + e.what());
+    }
+}
+
+json read_map_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    if (!in) {
+        fail(Where{path.string(), ""}, "cannot be read");
+    }
+    return parse_map_text(bytes.str(), path.string());
+}
+
+void read_types(Map& map, const json& j, const std::string& file) {
+    const Where where{file, ""};
     const json& list = j.is_object() && j.contains("types") ? j["types"] : j;
     if (!list.is_array()) {
         fail(where, "a types file holds {\"types\": [...]} or a list of types");
     }
     for (size_t i = 0; i < list.size(); ++i) {
-        add_type(map, list[i], Where{path.string(), "types[" + std::to_string(i) + "]"});
+        add_type(map, list[i], Where{file, "types[" + std::to_string(i) + "]"});
     }
 }
 
-void read_image_file(Map& map, const fs::path& path) {
-    const Where where{path.string(), ""};
-    std::ifstream in(path);
-    json j;
-    try {
-        j = json::parse(in);
-    } catch (const json::exception& e) {
-        fail(where, std::string("not valid JSON: ") + e.what());
-    }
+void read_image(Map& map, const json& j, const std::string& file) {
+    const fs::path path(file);
+    const Where where{file, ""};
     if (!j.is_object()) {
         fail(where, "an image file holds one object");
     }
@@ -381,6 +446,7 @@ void read_image_file(Map& map, const fs::path& path) {
     fill(image.link, number(j, "link", where), Where{path.string(), "link"}, "the link address");
     if (j.contains("rom") && !j["rom"].is_null()) {
         const Where rw{path.string(), "rom"};
+        need_object(j["rom"], rw);
         fill(image.rom_start, number(j["rom"], "start", rw), rw, "the ROM start");
         fill(image.rom_end, number(j["rom"], "end", rw), rw, "the ROM end");
     }
@@ -525,13 +591,25 @@ void read_image_file(Map& map, const fs::path& path) {
     }
     for (size_t i = 0; i < list("symbols").size(); ++i) {
         const Where sw = row_where("symbols", i);
-        const json wrapper = {{"v", list("symbols")[i]}};
-        if (const auto v = number(wrapper, "v", sw)) {
-            image.symbols.push_back(*v);
+        const json wrapper = {{"address", list("symbols")[i]}};
+        const auto v = number(wrapper, "address", sw);
+        if (!v) {
+            fail(sw, "a symbol is an address");
         }
+        image.symbols.push_back(*v);
     }
     for (size_t i = 0; i < list("types").size(); ++i) {
         add_type(map, list("types")[i], row_where("types", i));
+    }
+}
+
+// A value of a type the reading did not expect still ends the run with the file's name.
+template <typename Read>
+void read_guarded(const std::string& file, Read&& read) {
+    try {
+        read();
+    } catch (const json::exception& e) {
+        fail(Where{file, ""}, std::string("unexpected value: ") + e.what());
     }
 }
 
@@ -555,10 +633,10 @@ void read_folder(Map& map, const fs::path& folder) {
     std::sort(images.begin(), images.end());
     std::sort(types.begin(), types.end());
     for (const auto& p : types) {
-        read_types_file(map, p);
+        read_guarded(p.string(), [&] { read_types(map, read_map_file(p), p.string()); });
     }
     for (const auto& p : images) {
-        read_image_file(map, p);
+        read_guarded(p.string(), [&] { read_image(map, read_map_file(p), p.string()); });
     }
 }
 
@@ -638,7 +716,8 @@ void layout(Map& map, Type& t, std::vector<std::string>& order) {
         return;
     }
     t.state = 1;
-    uint32_t ccur = 0, hcur = 0, calign = 1, halign = 1;
+    uint64_t ccur = 0, hcur = 0;
+    uint32_t calign = 1, halign = 1;
     const Field* unit = nullptr;  // the bit field that opened the current unit
     uint32_t unit_bits_end = 0;
     for (size_t i = 0; i < t.fields.size(); ++i) {
@@ -651,18 +730,20 @@ void layout(Map& map, Type& t, std::vector<std::string>& order) {
             f.host_offset = unit->host_offset;
             unit_bits_end = f.bit + f.bit_width;
         } else {
-            uint32_t co = align_up(ccur, ca);
+            uint64_t co = align_up(ccur, ca);
             if (f.offset) {
                 if (*f.offset < ccur) {
                     fail(f.where, "offset " + hex(*f.offset) + " overlaps the field before");
                 }
                 co = *f.offset;
             }
-            f.console_offset = co;
             // Host offsets follow the host's alignment, keeping any gap the console layout has.
-            f.host_offset = align_up(std::max(hcur, co), ha);
-            ccur = co + cs * f.count;
-            hcur = f.host_offset + hs * f.count;
+            const uint64_t ho = align_up(std::max(hcur, co), ha);
+            ccur = co + uint64_t(cs) * f.count;
+            hcur = ho + uint64_t(hs) * f.count;
+            checked_size(std::max(ccur, hcur), f.where, "the type's layout up to this field");
+            f.console_offset = uint32_t(co);
+            f.host_offset = uint32_t(ho);
             unit = f.kind == kBits ? &f : nullptr;
             unit_bits_end = f.kind == kBits ? f.bit + f.bit_width : 0;
         }
@@ -673,19 +754,46 @@ void layout(Map& map, Type& t, std::vector<std::string>& order) {
     }
     t.console_align = calign;
     t.host_align = halign;
-    t.console_size = align_up(ccur, calign);
+    uint64_t console_size = align_up(ccur, calign);
     if (t.size) {
         if (*t.size < ccur) {
             fail(t.where, "size " + hex(*t.size) + " is smaller than its fields (" + hex(ccur) + ")");
         }
-        t.console_size = *t.size;
+        console_size = *t.size;
     }
-    t.host_size = align_up(std::max(hcur, t.console_size), halign);
+    t.console_size = checked_size(console_size, t.where, "the type's console size");
+    t.host_size = checked_size(align_up(std::max(hcur, console_size), halign), t.where, "the type's host size");
     if (t.console_size == 0) {
         fail(t.where, "the type has no size");
     }
     t.state = 2;
     order.push_back(t.name);
+}
+
+// Lays out every named type and every scalar used as a data type; the names in layout order.
+std::vector<std::string> layout_all(Map& map) {
+    for (auto& [name, image] : map.images) {
+        for (const DataRow& d : image.data) {
+            type_of(map, d.type, d.where);
+        }
+    }
+    std::vector<std::string> order;
+    // Laying out may add the synthetic type of a scalar named by a pointer: repeat until none is new.
+    for (bool again = true; again;) {
+        again = false;
+        for (auto& [name, t] : map.types) {
+            if (t.state == 0) {
+                layout(map, t, order);
+                again = true;
+            }
+        }
+    }
+    return order;
+}
+
+// A symbol's host storage is one array of its type.
+void check_storage(const DataRow& d, const Type& t) {
+    checked_size(uint64_t(d.count.value_or(1)) * t.host_size, d.where, "the symbol's host storage");
 }
 
 // ---- The tables ----
@@ -731,6 +839,9 @@ int fragment_number(const std::string& name) {
     int n = 0;
     bool digits = false;
     while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i]))) {
+        if (n > 100000000) {
+            return -1;  // no fragment number; ordered by name
+        }
         n = n * 10 + (name[i] - '0');
         ++i;
         digits = true;
@@ -811,6 +922,8 @@ void emit_struct(std::ostream& h, const Map& map, const Type& t) {
     h << "\n";
 }
 
+void write_if_changed(const std::string& path, const std::string& content);
+
 struct Options {
     std::string name;
     std::string cpp;
@@ -883,23 +996,7 @@ void generate(const Options& options) {
         ordered[i]->index = int32_t(i);
     }
 
-    // Types: every named type and every scalar used as a data type, by name.
-    for (auto& [name, image] : map.images) {
-        for (const DataRow& d : image.data) {
-            type_of(map, d.type, d.where);
-        }
-    }
-    std::vector<std::string> order;
-    // Laying out may add the synthetic type of a scalar named by a pointer: repeat until none is new.
-    for (bool again = true; again;) {
-        again = false;
-        for (auto& [name, t] : map.types) {
-            if (t.state == 0) {
-                layout(map, t, order);
-                again = true;
-            }
-        }
-    }
+    const std::vector<std::string> order = layout_all(map);
     std::vector<Type*> types;
     for (auto& [name, t] : map.types) {
         t.index = uint32_t(types.size());
@@ -947,6 +1044,7 @@ void generate(const Options& options) {
         }
         for (const DataRow& d : image->data) {
             const Type& t = map.types.at(d.type);
+            check_storage(d, t);
             if (!d.address) {
                 unplaced.push_back({&d, &t});
                 continue;
@@ -979,6 +1077,7 @@ void generate(const Options& options) {
     }
     for (const Image* image : without_rom) {
         for (const DataRow& d : image->data) {
+            check_storage(d, map.types.at(d.type));
             unplaced.push_back({&d, &map.types.at(d.type)});
         }
     }
@@ -1246,47 +1345,108 @@ void generate(const Options& options) {
       << "    kUnplaced, " << unplaced_names.size() << ",\n"
       << "};\n";
 
-    auto write_if_changed = [](const std::string& path, const std::string& content) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream old;
-        old << in.rdbuf();
-        if (in && old.str() == content) return;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << content;
-        if (!out) throw MapError(path + ": cannot write");
-    };
     write_if_changed(options.header, h.str());
     write_if_changed(options.cpp, c.str());
 }
 
+// Written whole under a temporary name and then moved over the old file, so that a failed write
+// never leaves part of a table behind.
+void write_if_changed(const std::string& path, const std::string& content) {
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream old;
+        old << in.rdbuf();
+        if (in && old.str() == content) {
+            return;
+        }
+    }
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << content;
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            throw MapError(path + ": cannot write");
+        }
+    }
+    std::error_code ec;
+    fs::rename(temporary, path, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        throw MapError(path + ": cannot write");
+    }
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace linkgen {
+
+std::string check_map_file(std::string_view bytes, bool types, const std::string& file) {
+    try {
+        Map map;
+        read_guarded(file, [&] {
+            const json j = parse_map_text(bytes, file);
+            if (types) {
+                read_types(map, j, file);
+            } else {
+                read_image(map, j, file);
+            }
+        });
+        layout_all(map);
+        for (auto& [name, image] : map.images) {
+            for (const DataRow& d : image.data) {
+                check_storage(d, map.types.at(d.type));
+            }
+        }
+    } catch (const MapError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+int run(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& into) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "norvane_linkgen: %s needs a value\n", arg.c_str());
-                std::exit(2);
+                return false;
             }
             into = argv[++i];
+            return true;
         };
-        if (arg == "--name") value(options.name);
-        else if (arg == "--cpp") value(options.cpp);
-        else if (arg == "--header") value(options.header);
-        else if (arg == "--namespace") value(options.ns);
+        bool ok = true;
+        if (arg == "--name") ok = value(options.name);
+        else if (arg == "--cpp") ok = value(options.cpp);
+        else if (arg == "--header") ok = value(options.header);
+        else if (arg == "--namespace") ok = value(options.ns);
         else options.folders.push_back(arg);
+        if (!ok) {
+            return 2;
+        }
     }
     if (options.name.empty() || options.cpp.empty() || options.header.empty() || options.folders.empty()) {
         std::fprintf(stderr, "usage: norvane_linkgen --name TABLES --cpp OUT.cpp --header OUT.h [--namespace NS] MAP_FOLDER...\n");
         return 2;
     }
+    std::string error;
     try {
         generate(options);
+        return 0;
     } catch (const MapError& e) {
-        std::fprintf(stderr, "norvane_linkgen: %s\n", e.what());
-        return 1;
+        error = e.what();
+    } catch (const std::exception& e) {
+        error = std::string("stopped: ") + e.what();
     }
-    return 0;
+    // No table from a map that failed: the build stops at the generator, now and at the next run.
+    std::fprintf(stderr, "norvane_linkgen: %s\n", error.c_str());
+    std::error_code ignored;
+    fs::remove(options.header, ignored);
+    fs::remove(options.cpp, ignored);
+    return 1;
 }
+
+}  // namespace linkgen
