@@ -244,6 +244,10 @@ bool picture_last_new_or_held(uint64_t* retrace, size_t* repeats) {
     return known;
 }
 
+uint64_t framebuffer_stamp(const void* framebuffer) {
+    return Fast::gfx_cimg_sequence(reinterpret_cast<uintptr_t>(framebuffer));
+}
+
 int frame_skip_setting() {
     return CVarGetInteger("gPort.FrameSkip", 1);
 }
@@ -282,6 +286,8 @@ void engine_install_runtime_hooks() {
     ViHooks vi;
     vi.draw = engine_draw_frame;
     vi.interp_reset = interp_reset;
+    vi.framebuffer_stamp = framebuffer_stamp;
+    vi.last_frame_wide = Fast::gfx_frame_drew_wide;
     vi_set_hooks(vi);
 
     // The interpreter's render-target test asks the video interface; its repaint cache keys on

@@ -1,6 +1,7 @@
 // The engine set-up's part of the display-list code: the address space's services (with the
-// game heap's, when the game kernel is linked), the address space's invalidation hooks, and the
-// runtime operations the translation arena's scan needs.
+// game heap's, when the game kernel is linked), the address space's invalidation hooks and its
+// notice of lifted word arrays to the renderer, and the runtime operations the translation
+// arena's scan needs.
 #include "port/Engine.h"
 #include "port/FrameRecording.h"
 #include "port/Interpolation.h"
@@ -47,6 +48,7 @@ void engine_install_dl_services() {
     AddressHooks hooks = address_hooks();
     hooks.dl_invalidate_caches = dl_invalidate_caches;
     hooks.dl_xlat_segment_base = dl_xlat_segment_base;
+    hooks.gfx_register_word_array = Fast::gfx_register_word_array;
     address_set_hooks(hooks);
 
     DlRuntimeHooks runtime{};

@@ -1059,14 +1059,15 @@ void Mode_RunMobileLink() {
 }
 
 void Mode_RunOptions() {
-    int32_t choice = boot_scene_log_debug_choice();
-    if (!port_debug_menu_enabled() && choice < 0) {
+    if (!port_debug_menu_enabled() && !boot_scene_debug_pending()) {
         Push("optn");
         uint32_t answer = Run(kLinkRange_fragment22);
         Pop("optn");
         Mode_Set(answer != 0 ? 1 : 2);
         return;
     }
+    // A row the boot scene chose is the first answer, without showing the select.
+    int32_t choice = boot_scene_log_debug_choice();
     uint32_t last = 0;
     for (;;) {
         if (choice < 0) {

@@ -158,6 +158,27 @@ TEST_F(ModeTest, MainMenuMapping) {
     EXPECT_EQ(runs[3], "fragment17 2 p @2");  // the cursor is the last answer
 }
 
+// The options mode opens the debug select while a boot-scene row waits: the row is the first
+// answer, without the select; the select then shows with it and its answer 0 leaves for the main
+// menu. Without a waiting row (and the debug menu off) the options screen runs.
+TEST_F(ModeTest, OptionsTakeAWaitingBootSceneRowFirst) {
+    TheFakes().Script("boot_scene_debug_pending", {1, 0});
+    TheFakes().Script("boot_scene_log_debug_choice", {17});
+    TheFakes().Script("fragment68", {0});
+    TheFakes().Script("fragment22", {1});
+    static std::vector<int32_t> modes;
+    ASSERT_TRUE(BootAndRun([] {
+        for (int i = 0; i < 2; i++) {
+            Mode_Set(11);
+            Mode_RunOptions();
+            modes.push_back(Mode_Get());
+        }
+    }));
+    EXPECT_EQ(modes, (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(Filtered({"port_debug_menu_run", "fragment68", "fragment22"}),
+              (std::vector<std::string>{"port_debug_menu_run 0", "fragment68 17 0 @11", "fragment22 0 0 @11"}));
+}
+
 // The rows' after-actions: 19 back to 2, 5 and 10 to 3; 12 stays; the options' answer.
 TEST_F(ModeTest, AfterActions) {
     TheFakes().Script("fragment10", {0xFFFFFFFFu, 0xFFFFFFFFu});

@@ -468,6 +468,9 @@ bool boot_scene_log_title_command(uint32_t* out) {
     *out = uint32_t(v);
     return true;
 }
+bool boot_scene_debug_pending() {
+    return TheFakes().Next("boot_scene_debug_pending", 0) != 0;
+}
 int32_t boot_scene_log_debug_choice() {
     return int32_t(TheFakes().Next("boot_scene_log_debug_choice", -1));
 }

@@ -544,7 +544,9 @@ void Interpreter::SetColorImage(uint32_t fmt, uint32_t siz, uint32_t widthField,
             rapi->UpdateFramebufferParameters(fb, w, h, msaa_level, invert, true, true, true);
             screen_framebuffers[address] = fb;
         }
-        if (!redraw_pass && cimg_sequences.find(address) == cimg_sequences.end()) {
+        // Every list that draws into a screen image gives it a new number: the video interface
+        // tells by it a picture drawn here from one the game's code wrote into the buffer.
+        if (!redraw_pass) {
             cimg_sequences[address] = ++cimg_sequence_counter;
         }
         if (fb != game_framebuffer) {
