@@ -122,9 +122,16 @@ void debug_resize(Fast::Fast3dWindow& window, uint64_t retrace) {
                  static_cast<unsigned long long>(retrace));
 }
 
-void debug_quit(uint64_t retrace) {
+// PORT_QUIT_AT: the quit event once the retrace number is reached. The draw asks at every game
+// frame; the pump asks too, so that a run ends at that retrace even when the game presents no
+// frame (a value of 0 still means the first frame drawn).
+void debug_quit(uint64_t retrace, bool from_pump) {
     const char* at = g_quit_at.Get();
-    if (at == nullptr || g_pump.quitDone || retrace < std::strtoull(at, nullptr, 10)) {
+    if (at == nullptr || g_pump.quitDone) {
+        return;
+    }
+    const unsigned long long quit_at = std::strtoull(at, nullptr, 10);
+    if (retrace < quit_at || (from_pump && quit_at == 0)) {
         return;
     }
     g_pump.quitDone = true;
@@ -206,6 +213,7 @@ bool engine_pump_frame() {
     if (!running) {
         return false;
     }
+    debug_quit(clock_retrace_count(), true);
     const int64_t now = engine_now_ns();
     const int64_t period = static_cast<int64_t>(static_cast<double>(kRetraceNs) / rt_speed_factor());
     if (!engine_pump_due(now, g_pump.lastPump, rt_next_retrace_due(), period)) {
@@ -269,7 +277,7 @@ bool engine_draw_and_present(const void* displayList, const Fast::MatrixReplacem
     const uint64_t retrace = clock_retrace_count();
     engine_debug_minimize(retrace);
     debug_resize(*window, retrace);
-    debug_quit(retrace);
+    debug_quit(retrace, false);
     if (!window->IsFrameOpen() && !window->IsFrameReady() && !engine_must_draw(displayList)) {
         return true;
     }

@@ -161,6 +161,14 @@ uint32_t Frag_RunImage(const uint32_t (&range)[3], uint64_t arg1, uint64_t arg2)
     return Frag_Run(SlotOf(range[2]), range[0], range[1], arg1, arg2);
 }
 
+bool Frag_ImageHasEntry(const uint32_t (&range)[3]) {
+    if (range[0] >= range[1]) {
+        return false;
+    }
+    const FragmentRegistryRow* row = link_registry_find(range[0]);
+    return row != nullptr && row->entry != nullptr;
+}
+
 void frag_reset_for_tests() {
     g_data_only = false;
     g_reported.clear();

@@ -27,5 +27,7 @@ void* Seg_LoadFile(uint32_t segment, uint32_t rom_start, uint32_t rom_end, int s
 // nothing: null and 0.
 FragEntry Frag_LoadImage(const uint32_t (&range)[3]);
 uint32_t Frag_RunImage(const uint32_t (&range)[3], uint64_t arg1, uint64_t arg2);
+// True when the range is known and the fragment registry has a host entry for it.
+bool Frag_ImageHasEntry(const uint32_t (&range)[3]);
 
 void frag_reset_for_tests();

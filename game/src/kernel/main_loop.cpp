@@ -48,7 +48,13 @@ void Renew(const char (&tag)[5]) {
 }
 
 uint32_t Run(const uint32_t (&range)[3], uint64_t a1 = 0, uint64_t a2 = 0) {
-    return Frag_RunImage(range, a1, a2);
+    const uint32_t answer = Frag_RunImage(range, a1, a2);
+    if (!Frag_ImageHasEntry(range)) {
+        // A screen this build does not have answers 0; a frame passes first, so that a mode made
+        // of such screens waits on the retrace (as mode 12 does) instead of spinning for ever.
+        GfxTask_WaitFrames(1);
+    }
+    return answer;
 }
 uint64_t Arg(const void* p) {
     return reinterpret_cast<uint64_t>(p);

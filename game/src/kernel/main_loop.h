@@ -4,7 +4,7 @@
 // them through the session, and finally sets the next mode. The screens live in the fragments.
 //
 // All of it runs on thread 6. A step whose session builder yields no record is retried in a fresh
-// region, one frame later.
+// region, one frame later. A screen that this build does not have answers 0, one frame later.
 #pragma once
 
 #include <cstdint>

@@ -229,3 +229,16 @@ TEST(WrongRomText, LongPathsKeepTheWholeText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A game that presents no frame still ends at the quit retrace.
+TEST_F(StartUp, QuitAtEndsARunThatPresentsNoFrame) {
+    const ChildRun run =
+        Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=30 PORT_TRACE_STARTUP=1 FAKE_GAME_EVERY=1000000", "small.z64");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("[quit] window close at frame 30\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("[startup] first frame"), std::string::npos) << run.err;
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// The real program on synthetic cartridge images, end to end: boot, the DMA thread and the
+// loaders find their files, the main mode loop enters its first mode, frames are presented and
+// captured, and the run ends with exit code 0 at the quit retrace and on SIGTERM.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "testing/SyntheticCartRun.h"
+
+#ifndef NORVANE_EXE
+#error "NORVANE_EXE must name the program under test"
+#endif
+
+namespace {
+
+Testing::ProgramRunOptions Options() {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_EXE;
+    return o;
+}
+
+// Lines that a clean run never prints: transfer and lift errors, the loaders' errors, a thread
+// dump, a freeze.
+void ExpectNoErrorLines(const Testing::ProgramRun& run) {
+    for (const char* prefix : {"[dma", "[lift]", "[rom]", "[resolve]", "[threads]", "[clock]", "[freeze]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    for (const std::string& line : run.Lines("[fragment] ROM ")) {
+        EXPECT_NE(line.find("no host code is linked for it"), std::string::npos) << line;
+    }
+}
+
+// How far the game got, for the test's output: the fragments it loaded, in order.
+void SayHowFar(const Testing::ProgramRun& run) {
+    std::printf("[synth-cart] the first mode's screens (the logo, fragment15, has no cartridge range yet; the "
+                "opening, fragment67, no host code) are not built yet; the kernel's trace shows how far the game "
+                "got:\n");
+    for (const std::string& line : run.Lines("[fragment]")) {
+        std::printf("[synth-cart]   %s\n", line.c_str());
+    }
+}
+
+constexpr uint64_t kQuitAt = 120;
+constexpr uint64_t kShotAt = 60;
+
+TEST(ProgramOnSyntheticCart, BootsIntoTheFirstModeAndPresentsFrames) {
+    Testing::ProgramRunOptions o = Options();
+    o.shots = {kShotAt};
+    o.env = {"PORT_TRACE_VI=1"};
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({}, kQuitAt, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    EXPECT_TRUE(run.Has("[quit] window close at frame " + std::to_string(kQuitAt) + "\n")) << run.log;
+    EXPECT_TRUE(run.Has("[startup] first frame")) << run.log;
+    ExpectNoErrorLines(run);
+
+    // Mode 17 (the first) loads the opening into slot 25; the title's answer then leads to the
+    // main menu (mode 2), whose fragment goes into slot 18.
+    const std::vector<std::string> slots = run.Lines("[fragment] slot ");
+    ASSERT_GE(slots.size(), 2u) << run.log;
+    EXPECT_EQ(slots[0].rfind("[fragment] slot 25: ? (ROM 0x33CB00)", 0), 0u) << slots[0];
+    EXPECT_EQ(slots[1].rfind("[fragment] slot 18: ? (ROM 0x10F9C0)", 0), 0u) << slots[1];
+    SayHowFar(run);
+
+    // The graphics thread shows its solid screen once per frame the game waits: the swaps go on
+    // to the end of the run.
+    const std::vector<std::string> swaps = run.Lines("[vi] swap ");
+    ASSERT_GE(swaps.size(), kQuitAt / 8) << run.log;
+    unsigned long long last = 0;
+    EXPECT_EQ(std::sscanf(swaps.back().c_str() + swaps.back().rfind(" frame ") + 7, "%llu", &last), 1);
+    EXPECT_GE(last, kQuitAt - 10);
+
+    // The frame captured at the first frame drawn from the shot's retrace on is that screen: black.
+    const Testing::Capture* shot = nullptr;
+    for (const Testing::Capture& c : run.captures) {
+        if (c.name.rfind("stop_", 0) == 0) {
+            shot = &c;
+        }
+    }
+    ASSERT_NE(shot, nullptr) << run.log;
+    unsigned long long frame = 0;
+    EXPECT_EQ(std::sscanf(shot->name.c_str(), "stop_%llu.ppm", &frame), 1);
+    EXPECT_GE(frame, kShotAt);
+    EXPECT_LT(frame, kShotAt + 10);
+    size_t lit = 0;
+    for (uint8_t v : shot->rgb) {
+        lit += v != 0;
+    }
+    EXPECT_EQ(lit, 0u) << shot->width << " x " << shot->height;
+}
+
+TEST(ProgramOnSyntheticCart, EndsWithExitCode0OnSigterm) {
+    Testing::ProgramRunOptions o = Options();
+    o.terminate_on = "[startup] first frame";
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({}, 0, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_TRUE(run.terminated) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    ExpectNoErrorLines(run);
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+// Runs the real program on a synthetic cartridge image (tests/support/synth_cart): the image with
+// the areas asked for, a fresh application folder (VEV_HOME), a display (the test's own, or an Xvfb
+// started for the run), and the switches of a test run (any image accepted, no message boxes,
+// SDL's dummy sound, the start-up and fragment traces, pictures written to a folder of the run's,
+// which an unchanged picture does not end). The run ends at the quit retrace, by a
+// SIGTERM once the log shows a given text, or is killed at the time limit. POSIX only.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "synth_cart/Areas.h"
+#include "testing/TempDir.h"
+
+extern char** environ;
+
+namespace Testing {
+
+// A picture the program wrote for PORT_SHOT_AT (or its stop frame): RGB, top row first.
+struct Capture {
+    std::string name;  // the file's name, e.g. "stop_00120.ppm"
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+struct ProgramRun {
+    int exit_code = -1;  // -1 when the program ended by a signal or was killed
+    bool timed_out = false;
+    bool terminated = false;  // the SIGTERM was sent
+    std::string log;          // standard output and standard error
+    std::vector<Capture> captures;  // by file name
+
+    bool Has(const std::string& text) const { return log.find(text) != std::string::npos; }
+    size_t Count(const std::string& text) const {
+        size_t n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) {
+            n++;
+        }
+        return n;
+    }
+    // The log's lines that begin with the prefix, in order.
+    std::vector<std::string> Lines(const std::string& prefix) const {
+        std::vector<std::string> out;
+        size_t at = 0;
+        while (at < log.size()) {
+            const size_t end = std::min(log.find('\n', at), log.size());
+            if (log.compare(at, prefix.size(), prefix) == 0) {
+                out.push_back(log.substr(at, end - at));
+            }
+            at = end + 1;
+        }
+        return out;
+    }
+};
+
+struct ProgramRunOptions {
+    std::string program;            // the program to run (the build's norvane)
+    std::vector<std::string> env;   // further VAR=value for the run
+    std::vector<uint64_t> shots;    // PORT_SHOT_AT frames
+    std::string terminate_on;       // send SIGTERM once the log holds this text
+    std::chrono::milliseconds limit{60000};
+    std::string keep_image;         // also write the image here (for a run by hand)
+};
+
+namespace Detail {
+
+inline bool ReadPpm(const std::filesystem::path& path, Capture* capture) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int max = 0;
+    in >> magic >> capture->width >> capture->height >> max;
+    in.get();
+    if (!in || magic != "P6" || max != 255 || capture->width <= 0 || capture->height <= 0) {
+        return false;
+    }
+    capture->rgb.resize(size_t(capture->width) * size_t(capture->height) * 3);
+    in.read(reinterpret_cast<char*>(capture->rgb.data()), std::streamsize(capture->rgb.size()));
+    return bool(in);
+}
+
+// An Xvfb of the run's own when the test has no display; its number comes back through -displayfd.
+class OwnDisplay {
+  public:
+    OwnDisplay() {
+        if (std::getenv("DISPLAY") != nullptr) {
+            return;
+        }
+        int fds[2];
+        if (pipe(fds) != 0) {
+            return;
+        }
+        const std::string fd = std::to_string(fds[1]);
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char number[16] = {};
+        size_t got = 0;
+        pollfd p{fds[0], POLLIN, 0};
+        while (pid_ > 0 && got < sizeof number - 1 && poll(&p, 1, 10000) > 0) {
+            const ssize_t n = read(fds[0], number + got, sizeof number - 1 - got);
+            if (n <= 0 || std::memchr(number, '\n', got + size_t(n)) != nullptr) {
+                got += n > 0 ? size_t(n) : 0;
+                break;
+            }
+            got += size_t(n);
+        }
+        close(fds[0]);
+        if (got > 0) {
+            display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+        }
+    }
+    ~OwnDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    OwnDisplay(const OwnDisplay&) = delete;
+    OwnDisplay& operator=(const OwnDisplay&) = delete;
+    // Empty when the test's own display is used (or no Xvfb could start).
+    const std::string& Display() const { return display_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+}  // namespace Detail
+
+// Builds the image with the areas, runs the program on it until the quit retrace `frames` (0: no
+// PORT_QUIT_AT) and gathers its log and pictures.
+inline ProgramRun RunProgramOnSyntheticCart(const std::vector<std::string>& areas, uint64_t frames,
+                                            const ProgramRunOptions& options) {
+    ProgramRun run;
+    TempDir home("synth-run");
+    const std::string image = home.File("cart.z64");
+    const SynthCart::Cart cart = SynthCart::Build(areas);
+    if (!cart.Write(image) || (!options.keep_image.empty() && !cart.Write(options.keep_image))) {
+        run.log = "the image could not be written\n";
+        return run;
+    }
+    const std::string shots = home.File("shots");
+    std::filesystem::create_directories(shots);
+    Detail::OwnDisplay display;
+
+    // Everything the child needs is made before the fork.
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; e++) {
+        const std::string v = *e;
+        if (v.rfind("PORT_", 0) != 0 && v.rfind("VEV_HOME=", 0) != 0 && v.rfind("SDL_AUDIO_DRIVER=", 0) != 0 &&
+            (display.Display().empty() || v.rfind("DISPLAY=", 0) != 0)) {
+            env.push_back(v);
+        }
+    }
+    env.push_back("VEV_HOME=" + home.Path().string());
+    env.push_back("SDL_AUDIO_DRIVER=dummy");
+    env.push_back("PORT_ANY_ROM=1");
+    env.push_back("PORT_NO_MESSAGE_BOX=1");
+    env.push_back("PORT_TRACE_STARTUP=1");
+    env.push_back("PORT_TRACE_FRAGMENTS=1");
+    env.push_back("PORT_SCREENSHOT_DIR=" + shots);
+    // A screen that stays the same (black, while the screens are not built) must not end the run.
+    env.push_back("PORT_SCREENSHOT_NOSTOP=1");
+    if (frames > 0) {
+        env.push_back("PORT_QUIT_AT=" + std::to_string(frames));
+    }
+    if (!options.shots.empty()) {
+        std::string list;
+        for (uint64_t f : options.shots) {
+            list += (list.empty() ? "" : ",") + std::to_string(f);
+        }
+        env.push_back("PORT_SHOT_AT=" + list);
+    }
+    if (!display.Display().empty()) {
+        env.push_back("DISPLAY=" + display.Display());
+    }
+    env.insert(env.end(), options.env.begin(), options.env.end());
+    std::vector<char*> envp;
+    for (std::string& v : env) {
+        envp.push_back(v.data());
+    }
+    envp.push_back(nullptr);
+    std::string program = options.program;
+    std::string argument = image;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    const std::string dir = home.Path().string();
+
+    int out[2];
+    if (pipe(out) != 0) {
+        run.log = "no pipe\n";
+        return run;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(out[0]);
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        close(out[1]);
+        if (chdir(dir.c_str()) == 0) {
+            execve(argv[0], argv, envp.data());
+        }
+        _exit(127);
+    }
+    close(out[1]);
+    const auto deadline = std::chrono::steady_clock::now() + options.limit;
+    char buffer[4096];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 && !run.timed_out) {
+            run.timed_out = true;
+            kill(pid, SIGKILL);
+        }
+        pollfd p{out[0], POLLIN, 0};
+        const int ready = poll(&p, 1, int(std::clamp<int64_t>(left.count(), 1, 100)));
+        if (ready > 0) {
+            const ssize_t n = read(out[0], buffer, sizeof buffer);
+            if (n <= 0) {
+                break;
+            }
+            run.log.append(buffer, size_t(n));
+        }
+        if (!options.terminate_on.empty() && !run.terminated && run.Has(options.terminate_on)) {
+            run.terminated = true;
+            kill(pid, SIGTERM);
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(shots)) {
+        if (entry.path().extension() == ".ppm") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        Capture c;
+        c.name = f.filename().string();
+        if (Detail::ReadPpm(f, &c)) {
+            run.captures.push_back(std::move(c));
+        }
+    }
+    return run;
+}
+
+}  // namespace Testing
