@@ -6,27 +6,22 @@
 #include <string>
 
 #include "backends/common/CombinerVariables.h"
+#include "backends/common/ShaderTemplate.h"
 #include "facet/facet.h"
 #include "fast/Interpreter.h"
 #include "fast/ShaderDiskCache.h"
-#include "vev/resource/Resource.h"
-#include "vev/resource/ResourceManager.h"
-#include "vev/resource/type/Shader.h"
 
 namespace Fast {
 
 namespace {
 
 using facet::BoolArray;
-using facet::HostFunction;
 using facet::Int;
 using facet::IntArray;
 using facet::Value;
 using facet::VariableTable;
 
-// The vertex float count of the build under way (raised by the template's update_floats).
-int64_t gFloatCount = 0;
-std::shared_ptr<Vev::ResourceManager> gIncludeResources;
+TemplateIncludes gIncludes;
 
 const char* const kNoise = "random(float3(floor(screenSpace.xy * noise_scale), noise_frame))";
 
@@ -88,21 +83,10 @@ std::string Input(int input, bool firstCycle, bool withAlpha, bool onlyAlpha, bo
     }
 }
 
-// A flag argument counts only when it is the integer 1.
-bool IsOne(const Value* v) {
-    if (v == nullptr) {
-        return false;
-    }
-    const Int* i = std::get_if<Int>(&v->variant());
-    return i != nullptr && *i == 1;
-}
-
-Value* HostAppendFormula(VariableTable*, Value* inputs, Value* single, Value* multiply, Value* mix, Value* withAlpha,
-                         Value* onlyAlpha, Value* inputsHaveAlpha, Value* firstCycle) {
-    const IntArray& rows = std::get<IntArray>(inputs->variant());
-    const bool alphaOnly = IsOne(onlyAlpha);
-    const int32_t row = alphaOnly ? 1 : 0;
-    // Bounds-checked reads of the cycle's row (facet::RuntimeError "Index out of bounds").
+// The cycle's row that the call writes, read with bounds checks (facet::RuntimeError "Index out of
+// bounds").
+std::string WriteFormula(const IntArray& rows, const FormulaFlags& f) {
+    const int32_t row = f.onlyAlpha ? 1 : 0;
     if (rows.dimensions.size() != 2 || rows.dimensions[0] <= static_cast<uint64_t>(row) || rows.dimensions[1] < 4) {
         throw facet::RuntimeError("Index out of bounds");
     }
@@ -110,37 +94,7 @@ Value* HostAppendFormula(VariableTable*, Value* inputs, Value* single, Value* mu
     for (size_t k = 0; k < 4; k++) {
         c[row][k] = rows.data[static_cast<size_t>(row) * rows.dimensions[1] + k];
     }
-    return new Value(AppendHlslFormula(c, IsOne(single), IsOne(multiply), IsOne(mix), IsOne(withAlpha), alphaOnly,
-                                       IsOne(inputsHaveAlpha), IsOne(firstCycle)));
-}
-
-Value* HostUpdateFloats(VariableTable*, Value* count) {
-    gFloatCount += static_cast<int64_t>(std::get<Int>(count->variant()));
-    return nullptr;
-}
-
-std::optional<std::string> LoadText(const std::shared_ptr<Vev::ResourceManager>& resources, const std::string& path) {
-    if (resources == nullptr) {
-        return std::nullopt;
-    }
-    auto init = std::make_shared<Vev::ResourceInitData>();
-    init->Type = static_cast<uint32_t>(Vev::ResourceType::Shader);
-    init->ResourceVersion = 0;
-    const auto resource = resources->LoadResourceAtPath(path, true, init);
-    const auto* shader = dynamic_cast<Vev::Shader*>(resource.get());
-    if (shader == nullptr) {
-        return std::nullopt;
-    }
-    const size_t end = shader->Data.find('\0');
-    return end == std::string::npos ? shader->Data : shader->Data.substr(0, end);
-}
-
-std::optional<std::string> LoadInclude(std::string& path) {
-    return LoadText(gIncludeResources, path);
-}
-
-Value Flag(bool b) {
-    return Value(Int(b ? 1 : 0));
+    return AppendHlslFormula(c, f.single, f.multiply, f.mix, f.withAlpha, f.onlyAlpha, f.alphaInUse, f.firstCycle);
 }
 
 }  // namespace
@@ -165,42 +119,39 @@ std::string AppendHlslFormula(const int32_t inputs[2][4], bool single, bool mult
 
 HlslBuild BuildHlslShader(const CombinerFeatures& f, bool rootSignature, bool threePointFiltering, bool srgb,
                           const std::string& templateText) {
-    gFloatCount = 4;
     VariableTable table;
     table.max_load_factor(1.0f);
     AddCombinerVariables(table, f);
-    table["o_root_signature"] = Flag(rootSignature);
-    table["o_three_point_filtering"] = Flag(threePointFiltering);
-    table["srgb_mode"] = Flag(srgb);
-    table["append_formula"] = Value(HostFunction(&HostAppendFormula));
-    table["update_floats"] = Value(HostFunction(&HostUpdateFloats));
+    table["o_root_signature"] = TemplateFlag(rootSignature);
+    table["o_three_point_filtering"] = TemplateFlag(threePointFiltering);
+    table["srgb_mode"] = TemplateFlag(srgb);
+    table["append_formula"] = AppendFormulaFunction();
+    table["update_floats"] = UpdateFloatsFunction();
 
-    facet::Processor processor;
-    facet::FacetSetVariables(processor, table);
-    facet::FacetLoad(processor, templateText);
-    processor.includeLoader = &LoadInclude;
+    TemplateRun run;
+    run.formula = &WriteFormula;
+    run.includes = &gIncludes.resources;
+    run.floats = 4;  // the position's
     HlslBuild build;
-    build.source = facet::FacetGenerate(processor);
-    build.floatCount = static_cast<uint8_t>(gFloatCount);
+    build.source = RunShaderTemplate(table, templateText, run);
+    build.floatCount = static_cast<uint8_t>(run.floats);
     return build;
 }
 
 std::optional<std::string> LoadHlslTemplate(const std::shared_ptr<Vev::ResourceManager>& resources,
                                             const CombinerFeatures& features) {
     if (const char* custom = gfx_custom_shader_path(features.shader_id)) {
-        return LoadText(resources, std::string(custom) + ".hlsl");
+        return LoadShaderTemplateText(resources, std::string(custom) + ".hlsl");
     }
-    return LoadText(resources, kDefaultHlslTemplate);
+    return LoadShaderTemplateText(resources, kDefaultHlslTemplate);
 }
 
 void SetHlslIncludeResources(std::shared_ptr<Vev::ResourceManager> resources) {
-    gIncludeResources = std::move(resources);
+    gIncludes.Publish(std::move(resources));
 }
 
 void ReleaseHlslIncludeResources(const Vev::ResourceManager* resources) {
-    if (gIncludeResources.get() == resources) {
-        gIncludeResources.reset();
-    }
+    gIncludes.Release(resources);
 }
 
 std::vector<HlslInputElement> HlslInputLayout(const CombinerFeatures& f) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fast/CombinerFeatures.h"
 
@@ -16,6 +17,8 @@ class ResourceManager;
 }
 
 namespace Fast {
+
+struct TemplateInclude;  // backends/common/ShaderTemplate.h
 
 inline constexpr const char* kDefaultGlslTemplate = "shaders/opengl/default.shader.glsl";
 
@@ -32,6 +35,22 @@ std::string BuildFsShader(const GlslBuildSettings& settings, const CombinerFeatu
 // The vertex source; `floatsPerVertex` receives the vertex float count the template declared.
 std::string BuildVsShader(const GlslBuildSettings& settings, const CombinerFeatures& features,
                           const std::string& templateText, size_t* floatsPerVertex);
+
+// Both sources of one program, with what else they depend on.
+struct GlslProgramSources {
+    std::string vertex;
+    std::string fragment;
+    size_t floatsPerVertex = 0;
+    std::vector<TemplateInclude> included;  // the files both stages' @include lines asked for
+};
+// The fragment source, then the vertex source (errors as above).
+GlslProgramSources BuildGlslProgram(const GlslBuildSettings& settings, const CombinerFeatures& features,
+                                    const std::string& templateText);
+
+// The generator's own part in what a source comes out as, for cache keys: raise it whenever the
+// same template and features would give other sources (a variable added or changed here, in the
+// combiner variables, the formula or the template runner).
+inline constexpr const char* kGlslGeneratorVersion = "glsl-generator-1";
 
 // The text of a shader resource through the resource manager (type "SHAD"), or no value.
 std::optional<std::string> LoadShaderText(const std::shared_ptr<Vev::ResourceManager>& resources,

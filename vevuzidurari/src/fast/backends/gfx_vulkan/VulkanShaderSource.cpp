@@ -14,21 +14,17 @@
 #include "VulkanLog.h"
 #include "VulkanShaderSource.h"
 #include "VulkanState.h"
-#include "backends/common/GlslFormula.h"
 #include "backends/common/CombinerVariables.h"
+#include "backends/common/GlslFormula.h"
+#include "backends/common/ShaderTemplate.h"
 #include "facet/facet.h"
 #include "fast/CombinerFeatures.h"
 #include "fast/VulkanErrors.h"
-#include "vev/resource/Resource.h"
-#include "vev/resource/ResourceManager.h"
-#include "vev/resource/type/Shader.h"
 
 namespace Fast {
 
 namespace {
 
-using facet::BoolArray;
-using facet::HostFunction;
 using facet::Int;
 using facet::IntArray;
 using facet::Value;
@@ -39,24 +35,10 @@ const int32_t kLocClamp[2][2] = {{2, 3}, {5, 6}};
 
 std::atomic<bool> gCustomShaderWarned{false};
 
-Value Flag(bool b) {
-    return Value(Int(b ? 1 : 0));
-}
-
-bool IsOne(const Value* v) {
-    return v != nullptr && facet::FacetHolds(*v);
-}
-
-Value* HostAppendFormula(VariableTable*, Value* inputs, Value* single, Value* multiply, Value* mix, Value* withAlpha,
-                         Value* onlyAlpha, Value* alphaInUse, Value* firstCycle) {
-    const IntArray& rows = std::get<IntArray>(inputs->variant());
-    int32_t c[2][4] = {};
-    const size_t count = rows.dimensions.size() == 2 ? rows.dimensions[0] * rows.dimensions[1] : 0;
-    for (size_t i = 0; i < 8 && i < count; i++) {
-        c[i / 4][i % 4] = rows.data[i];
-    }
-    return new Value(AppendGlslFormula(c, IsOne(single), IsOne(multiply), IsOne(mix), IsOne(withAlpha),
-                                       IsOne(onlyAlpha), IsOne(alphaInUse), IsOne(firstCycle), 7));
+std::string WriteFormula(const IntArray& rows, const FormulaFlags& f) {
+    int32_t c[2][4];
+    ReadFormulaRows(rows, c);
+    return AppendGlslFormula(c, f.single, f.multiply, f.mix, f.withAlpha, f.onlyAlpha, f.alphaInUse, f.firstCycle, 7);
 }
 
 std::once_flag gGlslangOnce;
@@ -118,39 +100,26 @@ VulkanVertexLayout VulkanVertexLayoutOf(const CombinerFeatures& f) {
 std::string GenerateVulkanShaderSource(const std::string& templateText, bool isVertex, bool threePoint, bool srgb,
                                        bool dualSource, const CombinerFeatures& f) {
     VariableTable table;
-    table["VERTEX_SHADER"] = Flag(isVertex);
+    table["VERTEX_SHADER"] = TemplateFlag(isVertex);
     AddCombinerVariables(table, f);
     table["loc_tex"] = Value(IntArray(kLocTex, {2}));
     table["loc_clamp"] = Value(IntArray(&kLocClamp[0][0], {2, 2}));
-    table["o_three_point_filtering"] = Flag(threePoint);
+    table["o_three_point_filtering"] = TemplateFlag(threePoint);
     table["FILTER_THREE_POINT"] = Value(Int(0));
     table["FILTER_LINEAR"] = Value(Int(1));
     table["FILTER_NONE"] = Value(Int(2));
-    table["srgb_mode"] = Flag(srgb);
+    table["srgb_mode"] = TemplateFlag(srgb);
     const bool dualOut = f.alpha && dualSource;
-    table["dual_out"] = Flag(dualOut);
-    table["single_out"] = Flag(!dualOut);
-    table["append_formula"] = Value(HostFunction(&HostAppendFormula));
-    facet::Processor processor;
-    facet::FacetSetVariables(processor, table);
-    facet::FacetLoad(processor, templateText);
-    return facet::FacetGenerate(processor);
+    table["dual_out"] = TemplateFlag(dualOut);
+    table["single_out"] = TemplateFlag(!dualOut);
+    table["append_formula"] = AppendFormulaFunction();
+    TemplateRun run;  // without includes
+    run.formula = &WriteFormula;
+    return RunShaderTemplate(table, templateText, run);
 }
 
 std::optional<std::string> LoadVulkanTemplate(const std::shared_ptr<Vev::ResourceManager>& resources) {
-    if (resources == nullptr) {
-        return std::nullopt;
-    }
-    auto init = std::make_shared<Vev::ResourceInitData>();
-    init->Type = static_cast<uint32_t>(Vev::ResourceType::Shader);
-    init->ResourceVersion = 0;
-    const auto resource = resources->LoadResourceAtPath(kVulkanTemplatePath, true, init);
-    const auto* shader = dynamic_cast<Vev::Shader*>(resource.get());
-    if (shader == nullptr) {
-        return std::nullopt;
-    }
-    const size_t end = shader->Data.find('\0');
-    return end == std::string::npos ? shader->Data : shader->Data.substr(0, end);
+    return LoadShaderTemplateText(resources, kVulkanTemplatePath);
 }
 
 std::string VulkanState::BuildShaderSource(bool isVertex, bool threePoint, bool srgb, const CombinerFeatures& f) {
