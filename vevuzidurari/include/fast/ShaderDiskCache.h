@@ -7,11 +7,15 @@
 //   "%016llx.bin": magic "BRVSHDR1" (8 bytes), key (8), checksum of the payload (8), payload
 //   (1 byte to 32 MiB). Numbers little-endian; the checksum is ShaderDiskCacheKey({payload}).
 //
-// Every failure is silent and costs only the compilation: a missing, short, oversized, foreign or
-// corrupted file is a miss, and a store that cannot write or move its file leaves nothing behind.
-// Loads and stores may run on several threads at once: each store writes its own temporary file
-// (named from the process id and a process-wide counter) and moves it over the target in one step,
-// so a reader sees the old complete file or the new complete file.
+// A load checks the entry whole before anything reaches a driver: a regular file (never read
+// through a link) of 25 bytes to the limit, the magic, the key and the payload's checksum. A
+// missing file is a quiet miss; a bad one (short, oversized, foreign, corrupted, a link) is a miss
+// too, removed with one warning in the log, and the caller's rebuild stores it again. A store that
+// cannot write or move its file leaves nothing behind. Loads and stores may run on several threads
+// at once: each store creates its own temporary file exclusively, never through a link (named from
+// the process id and a process-wide counter), and moves it over the target in one step, so a reader
+// sees the old complete file or the new complete file. Stores are not forced to disk: a file that a
+// power loss leaves short fails the checks and is rebuilt.
 //
 // Switches: PORT_NO_SHADER_DISK_CACHE (looked up at every open) keeps the cache off;
 // PORT_TRACE_SHADER_CACHE (read once) prints "[shader-cache]" hit, store and store-failure lines
@@ -54,6 +58,12 @@ inline uint64_t ShaderDiskCacheKey(std::initializer_list<std::string_view> parts
 
 // The path of the key's file in the cache folder.
 std::string ShaderDiskCacheFilePath(const ShaderDiskCache& cache, uint64_t key);
+
+// Reads a cache file whole, as the loads do: a regular file only, never through a link, of
+// `minSize` to `maxSize` bytes (judged before anything is read). Answers null with the bytes; else
+// what is wrong with the file, or kCacheFileAbsent when there is none.
+extern const char* const kCacheFileAbsent;
+const char* ReadCacheFile(const std::string& path, size_t minSize, size_t maxSize, std::vector<uint8_t>& bytes);
 
 // PORT_TRACE_SHADER_CACHE is set (read once).
 bool ShaderDiskCacheTraceEnabled();

@@ -8,7 +8,7 @@
 //   Process      ExecutableDirectory, ProcessorCount, ProcessId, StartSelf, EnvironmentValue,
 //                EnvironmentHas, EnvironmentRaw, SetEnvironment, ModuleBase, CaptureStack
 //   Files        OpenFile, StreamDescriptor, WriteDescriptor, ReadAt, DescriptorSize, ReadRegularFile,
-//                WriteRegularFile, WriteAndReplace
+//                WriteRegularFile, WriteAndReplace, ReplaceCacheFile
 //   Memory       MapBuffer, SealBuffer, UnmapBuffer, ReserveLowAddressSpace, MemoryReadable,
 //                ProgramDataRanges
 //   Threads      MonotonicNanoseconds, SleepUntilNanoseconds, BoostCurrentThreadPriority,
@@ -122,6 +122,12 @@ enum class ReplaceResult {
 ReplaceResult WriteAndReplace(const std::filesystem::path& target, const std::filesystem::path& temp,
                               const void* data, size_t size, const std::function<bool()>& beforeReplace = {},
                               long* errorCode = nullptr);
+
+// As WriteAndReplace (the temporary created exclusively and never through a link, removed on every
+// result but Written, renamed over the target in one step), without forcing anything to disk: for
+// cache files, whose readers check each file whole and rebuild one that a power loss left short.
+ReplaceResult ReplaceCacheFile(const std::filesystem::path& target, const std::filesystem::path& temp,
+                               const void* data, size_t size);
 
 // ---- Memory
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <spdlog/spdlog.h>
+
 #include "vev/core/Context.h"
 #include "vev/platform/Platform.h"
 
@@ -59,7 +61,77 @@ std::filesystem::path FsPath(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+// Reads and checks the entry at the path: the file's kind and size, the magic, the key and the
+// payload's checksum. Answers null with the payload, kCacheFileAbsent, or what is wrong with the file.
+const char* ReadEntry(const std::string& path, uint64_t key, std::vector<uint8_t>& payload) {
+    std::vector<uint8_t> bytes;
+    if (const char* fault = ReadCacheFile(path, kShaderCacheHeaderSize + 1,
+                                          kShaderCacheHeaderSize + kShaderCacheMaxPayload, bytes)) {
+        return fault;
+    }
+    const uint8_t* header = bytes.data();
+    if (std::memcmp(header, kMagic, sizeof kMagic) != 0) {
+        return "not a cache entry of this version";
+    }
+    if (GetLittleEndian(header + 8) != key) {
+        return "holds another key";
+    }
+    if (GetLittleEndian(header + 16) != PayloadChecksum(header + kShaderCacheHeaderSize,
+                                                        bytes.size() - kShaderCacheHeaderSize)) {
+        return "checksum mismatch";
+    }
+    bytes.erase(bytes.begin(), bytes.begin() + kShaderCacheHeaderSize);
+    payload = std::move(bytes);
+    return nullptr;
+}
+
+// A bad entry is removed (the caller rebuilds it and stores it again) with one line in the log.
+void DropBadEntry(const std::string& path, const char* fault) {
+    std::error_code ignored;
+    std::filesystem::remove(FsPath(path), ignored);
+    if (auto* logger = spdlog::default_logger_raw()) {
+        logger->warn("Shader cache: dropped {} ({}); it is rebuilt", path, fault);
+    }
+}
+
 }  // namespace
+
+const char* const kCacheFileAbsent = "absent";
+
+const char* ReadCacheFile(const std::string& path, size_t minSize, size_t maxSize, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(FsPath(path), error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return kCacheFileAbsent;
+    }
+    if (error) {
+        return "cannot be examined";
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
+        return "not a regular file";
+    }
+    // The size is judged before anything is read, so an oversized file costs no allocation.
+    const uintmax_t size = std::filesystem::file_size(FsPath(path), error);
+    if (error) {
+        return "cannot be examined";
+    }
+    if (size < minSize) {
+        return "truncated";
+    }
+    if (size > maxSize) {
+        return "oversized";
+    }
+    std::vector<char> read;
+    if (!Vev::Platform::ReadRegularFile(FsPath(path), read)) {
+        return "cannot be read";
+    }
+    if (read.size() < minSize || read.size() > maxSize) {
+        return "changed while read";
+    }
+    bytes.assign(read.begin(), read.end());
+    return nullptr;
+}
 
 bool ShaderDiskCacheTraceEnabled() {
     static const bool enabled = Vev::Platform::EnvironmentHas("PORT_TRACE_SHADER_CACHE");
@@ -106,27 +178,13 @@ std::vector<uint8_t> ShaderDiskCacheLoad(const ShaderDiskCache& cache, uint64_t 
         return {};
     }
     const std::string path = ShaderDiskCacheFilePath(cache, key);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    std::vector<uint8_t> payload;
+    const char* fault = ReadEntry(path, key, payload);
+    if (fault == kCacheFileAbsent) {
         return {};
     }
-    std::vector<uint8_t> payload;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(file) : -1;
-    ok = ok && size >= static_cast<long>(kShaderCacheHeaderSize + 1) &&
-         static_cast<unsigned long>(size) <= kShaderCacheHeaderSize + kShaderCacheMaxPayload &&
-         std::fseek(file, 0, SEEK_SET) == 0;
-    uint8_t header[kShaderCacheHeaderSize];
-    if (ok) {
-        ok = std::fread(header, 1, sizeof header, file) == sizeof header;
-    }
-    if (ok) {
-        payload.resize(static_cast<size_t>(size) - kShaderCacheHeaderSize);
-        ok = std::fread(payload.data(), 1, payload.size(), file) == payload.size();
-    }
-    std::fclose(file);
-    if (!ok || std::memcmp(header, kMagic, sizeof kMagic) != 0 || GetLittleEndian(header + 8) != key ||
-        GetLittleEndian(header + 16) != PayloadChecksum(payload.data(), payload.size())) {
+    if (fault != nullptr) {
+        DropBadEntry(path, fault);
         return {};
     }
     if (ShaderDiskCacheTraceEnabled()) {
@@ -143,36 +201,22 @@ void ShaderDiskCacheStore(const ShaderDiskCache& cache, uint64_t key, const void
     const std::string target = ShaderDiskCacheFilePath(cache, key);
     const std::string temporary = target + "." + std::to_string(ProcessId()) + "." +
                                   std::to_string(gTemporaryCounter.fetch_add(1)) + ".tmp";
-    uint8_t header[kShaderCacheHeaderSize];
-    std::memcpy(header, kMagic, sizeof kMagic);
-    PutLittleEndian(header + 8, key);
-    PutLittleEndian(header + 16, PayloadChecksum(bytes, size));
+    std::vector<uint8_t> file(kShaderCacheHeaderSize + size);
+    std::memcpy(file.data(), kMagic, sizeof kMagic);
+    PutLittleEndian(file.data() + 8, key);
+    PutLittleEndian(file.data() + 16, PayloadChecksum(bytes, size));
+    std::memcpy(file.data() + kShaderCacheHeaderSize, bytes, size);
 
-    auto fail = [&](const char* step) {
-        std::error_code ignored;
-        std::filesystem::remove(FsPath(temporary), ignored);
+    // The temporary is created exclusively and never through a link; on failure nothing stays.
+    const auto result = Vev::Platform::ReplaceCacheFile(FsPath(target), FsPath(temporary), file.data(), file.size());
+    if (result != Vev::Platform::ReplaceResult::Written) {
         if (ShaderDiskCacheTraceEnabled()) {
+            const char* step = result == Vev::Platform::ReplaceResult::CannotCreate ? "open"
+                               : result == Vev::Platform::ReplaceResult::WriteFailed ? "write"
+                                                                                     : "move";
             std::fprintf(stderr, "[shader-cache] %s %016llx store failed (%s)\n", CacheName(cache).c_str(),
                          static_cast<unsigned long long>(key), step);
         }
-    };
-
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        fail("open");
-        return;
-    }
-    bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
-    ok = ok && std::fwrite(bytes, 1, size, file) == size;
-    ok = (std::fclose(file) == 0) && ok;
-    if (!ok) {
-        fail("write");
-        return;
-    }
-    std::error_code error;
-    std::filesystem::rename(FsPath(temporary), FsPath(target), error);
-    if (error) {
-        fail("move");
         return;
     }
     if (ShaderDiskCacheTraceEnabled()) {

@@ -374,6 +374,10 @@ PipelineCacheVerdict JudgePipelineCache(const std::vector<uint8_t>& data, uint32
         }
         return w;
     };
+    // A header of version one is exactly 32 bytes long; any other length is damage.
+    if (word(0) != 32) {
+        return PipelineCacheVerdict::Unreadable;
+    }
     if (word(4) != 1 || word(8) != vendorId || word(12) != deviceId || std::memcmp(data.data() + 16, uuid, VK_UUID_SIZE) != 0) {
         return PipelineCacheVerdict::Foreign;
     }

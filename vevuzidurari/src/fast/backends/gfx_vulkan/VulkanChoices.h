@@ -175,11 +175,15 @@ uint32_t ChooseWarmupSamples(int msaa, VkSampleCountFlags supported);
 // processors, half of them below twelve, 6 from twelve on.
 int ChoosePrebuildWorkerCount(const char* shaderThreads, int processors);
 
-// The judgement of a saved pipeline cache against the device.
+// The judgement of a saved pipeline cache against the device: Unreadable when shorter than its
+// 32-byte header or when the header's length field is not 32 (the only length of header version
+// one), Foreign when its version, vendor, device or cache UUID differ.
 enum class PipelineCacheVerdict { None, Unreadable, Foreign, Matches };
 PipelineCacheVerdict JudgePipelineCache(const std::vector<uint8_t>& data, uint32_t vendorId, uint32_t deviceId,
                                         const uint8_t uuid[VK_UUID_SIZE]);
 const char* PipelineCacheVerdictText(PipelineCacheVerdict verdict);
+// The largest pipeline cache file that is read; a larger one is damage.
+inline constexpr size_t kPipelineCacheMaxBytes = size_t{256} << 20;
 
 // ---- draws and frame buffers ----
 

@@ -19,6 +19,7 @@
 #include "VulkanShaderSource.h"
 #include "VulkanState.h"
 #include "fast/CombinerFeatures.h"
+#include "fast/ShaderDiskCache.h"
 #include "vev/config/ConsoleVariable.h"
 #include "vev/core/Context.h"
 #include "vev/platform/Platform.h"
@@ -27,34 +28,26 @@
 
 namespace Fast {
 
-namespace {
-
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        return {};
-    }
-    const std::streamoff size = in.tellg();
-    if (size <= 0) {
-        return {};
-    }
-    std::vector<uint8_t> data(static_cast<size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(data.data()), size)) {
-        return {};  // a short read discards what was read
-    }
-    return data;
-}
-
-}  // namespace
-
 void VulkanState::LoadPipelineCaches() {
     pipelineCachePath = Vev::Context::GetPathInAppDirectory("vulkan_pipeline_cache.bin");
     pipelineListPath = Vev::Context::GetPathInAppDirectory("vulkan_pipelines.txt");
 
-    std::vector<uint8_t> data = ReadWholeFile(pipelineCachePath);
-    const PipelineCacheVerdict verdict =
+    // Only a regular file of a bounded size is read; a bad one is removed (the next save writes it
+    // anew) with one line in the log. One from another driver is simply replaced by the next save.
+    std::vector<uint8_t> data;
+    const char* fault = ReadCacheFile(pipelineCachePath, 1, kPipelineCacheMaxBytes, data);
+    PipelineCacheVerdict verdict =
         JudgePipelineCache(data, deviceProperties.vendorID, deviceProperties.deviceID, deviceProperties.pipelineCacheUUID);
+    if (fault != nullptr && fault != kCacheFileAbsent) {
+        verdict = PipelineCacheVerdict::Unreadable;
+    } else if (verdict == PipelineCacheVerdict::Unreadable) {
+        fault = "its header is damaged";
+    }
+    if (verdict == PipelineCacheVerdict::Unreadable) {
+        std::error_code ignored;
+        std::filesystem::remove(pipelineCachePath, ignored);
+        VEV_VK_WARN("Vulkan: dropped the pipeline cache {} ({}); it is rebuilt", pipelineCachePath, fault);
+    }
     if (verdict != PipelineCacheVerdict::Matches) {
         data.clear();
     }

@@ -116,16 +116,17 @@ bool WriteRegularFile(const std::filesystem::path& path, const void* data, size_
     return ok;
 }
 
-ReplaceResult WriteAndReplace(const std::filesystem::path& target, const std::filesystem::path& temp,
-                              const void* data, size_t size, const std::function<bool()>& beforeReplace,
-                              long* errorCode) {
+namespace {
+
+ReplaceResult Replace(const std::filesystem::path& target, const std::filesystem::path& temp, const void* data,
+                      size_t size, bool durable, const std::function<bool()>& beforeReplace, long* errorCode) {
     // Created exclusively without following links, so nothing but a fresh file of our own is written.
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         return ReplaceResult::CannotCreate;
     }
     bool ok = WriteAll(fd, data, size);
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && (!durable || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     if (!ok) {
         RemoveQuietly(temp);
@@ -142,6 +143,9 @@ ReplaceResult WriteAndReplace(const std::filesystem::path& target, const std::fi
         RemoveQuietly(temp);
         return ReplaceResult::CannotReplace;
     }
+    if (!durable) {
+        return ReplaceResult::Written;
+    }
     // The rename itself must reach the disk too, or a crash could bring back the old file. A
     // failure here cannot undo the rename, so the new contents count as in place.
     std::filesystem::path folder = target.parent_path();
@@ -154,6 +158,19 @@ ReplaceResult WriteAndReplace(const std::filesystem::path& target, const std::fi
         ::close(dirFd);
     }
     return ReplaceResult::Written;
+}
+
+}  // namespace
+
+ReplaceResult WriteAndReplace(const std::filesystem::path& target, const std::filesystem::path& temp,
+                              const void* data, size_t size, const std::function<bool()>& beforeReplace,
+                              long* errorCode) {
+    return Replace(target, temp, data, size, true, beforeReplace, errorCode);
+}
+
+ReplaceResult ReplaceCacheFile(const std::filesystem::path& target, const std::filesystem::path& temp,
+                               const void* data, size_t size) {
+    return Replace(target, temp, data, size, false, {}, nullptr);
 }
 
 }  // namespace Vev::Platform

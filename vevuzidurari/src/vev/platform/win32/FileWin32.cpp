@@ -154,9 +154,10 @@ bool WriteRegularFile(const std::filesystem::path& path, const void* data, size_
     return ok;
 }
 
-ReplaceResult WriteAndReplace(const std::filesystem::path& target, const std::filesystem::path& temp,
-                              const void* data, size_t size, const std::function<bool()>& beforeReplace,
-                              long* errorCode) {
+namespace {
+
+ReplaceResult Replace(const std::filesystem::path& target, const std::filesystem::path& temp, const void* data,
+                      size_t size, bool durable, const std::function<bool()>& beforeReplace, long* errorCode) {
     // Created exclusively, so nothing but a fresh file of our own is ever written.
     FILE* file = _wfopen(temp.c_str(), L"wbx");
     if (file == nullptr) {
@@ -164,7 +165,7 @@ ReplaceResult WriteAndReplace(const std::filesystem::path& target, const std::fi
     }
     bool ok = size == 0 || fwrite(data, 1, size, file) == size;
     ok = ok && fflush(file) == 0;
-    ok = ok && _commit(_fileno(file)) == 0;
+    ok = ok && (!durable || _commit(_fileno(file)) == 0);
     ok = (fclose(file) == 0) && ok;
     if (!ok) {
         RemoveQuietly(temp);
@@ -174,7 +175,8 @@ ReplaceResult WriteAndReplace(const std::filesystem::path& target, const std::fi
         RemoveQuietly(temp);
         return ReplaceResult::Aborted;
     }
-    if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0);
+    if (!MoveFileExW(temp.c_str(), target.c_str(), flags)) {
         if (errorCode != nullptr) {
             *errorCode = static_cast<long>(GetLastError());
         }
@@ -182,6 +184,19 @@ ReplaceResult WriteAndReplace(const std::filesystem::path& target, const std::fi
         return ReplaceResult::CannotReplace;
     }
     return ReplaceResult::Written;
+}
+
+}  // namespace
+
+ReplaceResult WriteAndReplace(const std::filesystem::path& target, const std::filesystem::path& temp,
+                              const void* data, size_t size, const std::function<bool()>& beforeReplace,
+                              long* errorCode) {
+    return Replace(target, temp, data, size, true, beforeReplace, errorCode);
+}
+
+ReplaceResult ReplaceCacheFile(const std::filesystem::path& target, const std::filesystem::path& temp,
+                               const void* data, size_t size) {
+    return Replace(target, temp, data, size, false, {}, nullptr);
 }
 
 }  // namespace Vev::Platform

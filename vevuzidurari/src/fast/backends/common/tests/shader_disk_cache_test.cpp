@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "fast/ShaderDiskCache.h"
+#include "testing/CacheFileDamage.h"
+#include "testing/LogCapture.h"
 
 namespace fs = std::filesystem;
 
@@ -122,10 +124,57 @@ TEST_F(ShaderCacheTest, CraftedFiles) {
     for (const Case& c : cases) {
         const std::string path = Fast::ShaderDiskCacheFilePath(mCache, key);
         WriteRaw(path, c.bytes);
+        Testing::LogCapture log;
         const std::vector<uint8_t> loaded = Fast::ShaderDiskCacheLoad(mCache, key);
         EXPECT_EQ(!loaded.empty(), c.hit) << c.what;
-        EXPECT_TRUE(fs::exists(path)) << c.what << ": a miss leaves the file where it is";
+        EXPECT_EQ(fs::exists(path), c.hit) << c.what << ": a bad entry is dropped";
+        EXPECT_EQ(log.Count("Shader cache: dropped " + path + " ("), c.hit ? 0u : 1u) << c.what << log.Text();
     }
+    // A missing entry is a quiet miss.
+    Testing::LogCapture log;
+    EXPECT_TRUE(Fast::ShaderDiskCacheLoad(mCache, key + 7).empty());
+    EXPECT_EQ(log.Text(), "");
+}
+
+// The damage table every cache of this format is checked with: each is refused before its bytes
+// are handed on, dropped with one warning, and the next store of the key is loaded again.
+TEST_F(ShaderCacheTest, DamagedEntriesAreDroppedAndStoredAgain) {
+    const std::string payload(3000, 'p');
+    for (const Testing::CacheFileDamage& damage : Testing::CacheFileDamages()) {
+        const std::string path = Fast::ShaderDiskCacheFilePath(mCache, 21);
+        Fast::ShaderDiskCacheStore(mCache, 21, payload.data(), payload.size());
+        damage.apply(path);
+        Testing::LogCapture log;
+        EXPECT_TRUE(Fast::ShaderDiskCacheLoad(mCache, 21).empty()) << damage.name;
+        EXPECT_EQ(log.Count("Shader cache: dropped " + path + " ("), 1u) << damage.name << log.Text();
+        EXPECT_FALSE(fs::exists(path)) << damage.name;
+        Fast::ShaderDiskCacheStore(mCache, 21, payload.data(), payload.size());
+        EXPECT_EQ(AsText(Fast::ShaderDiskCacheLoad(mCache, 21)), payload) << damage.name;
+    }
+}
+
+// Links in the cache folder are neither read through nor written through: an entry that is a link
+// is dropped (the link, not what it names), and a link waiting at a temporary file's name stops the
+// store instead of receiving its bytes.
+TEST_F(ShaderCacheTest, LinksAreNeitherFollowedNorWrittenThrough) {
+    const fs::path victim = mHome / "victim";
+    WriteRaw(victim.string(), CraftFile(31, "read through a link"));
+    const std::string entry = Fast::ShaderDiskCacheFilePath(mCache, 31);
+    fs::create_symlink(victim, entry);
+    EXPECT_TRUE(Fast::ShaderDiskCacheLoad(mCache, 31).empty());
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(entry)));
+    EXPECT_TRUE(fs::exists(victim));
+
+    // Temporary names are the target's, the process id and a counter: plant links at the next ones.
+    const std::string target = Fast::ShaderDiskCacheFilePath(mCache, 32);
+    for (int n = 0; n < 1000; n++) {
+        fs::create_symlink(victim, target + "." + std::to_string(getpid()) + "." + std::to_string(n) + ".tmp");
+    }
+    Fast::ShaderDiskCacheStore(mCache, 32, "stored", 6);
+    EXPECT_FALSE(fs::exists(target));
+    std::ifstream in(victim, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              CraftFile(31, "read through a link"));
 }
 
 TEST_F(ShaderCacheTest, OversizeFileIsAMissAndOversizeStoreWritesNothing) {

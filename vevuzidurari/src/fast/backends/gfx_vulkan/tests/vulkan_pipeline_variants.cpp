@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "VulkanChoices.h"
 #include "VulkanState.h"
 #include "VulkanTestSupport.h"
 #include "fast/GfxRenderingAPIVK.h"
@@ -153,6 +154,55 @@ TEST(VulkanPipelines, ShortAndForeignCacheFilesAreDiscarded) {
     EXPECT_NE(err.find(": 0 KB from another driver or device (started empty); SPIR-V cache on\n"), std::string::npos)
         << err;
     EXPECT_EQ(h.api->State().pipelineCacheStatus, "from another driver or device (started empty)");
+}
+
+// A damaged cache file never reaches the driver: it is dropped with one warning, the cache starts
+// empty, and the next save writes a sound one, which the run after accepts.
+TEST(VulkanPipelines, DamagedCacheFilesAreDroppedAndRebuilt) {
+    VkTest::AppFolder app;
+    const auto cacheFile = app.Path() / "vulkan_pipeline_cache.bin";
+    const struct {
+        const char* name;
+        void (*apply)(const std::filesystem::path& file);
+    } damages[] = {
+        {"truncated inside its header", [](const std::filesystem::path& f) { std::filesystem::resize_file(f, 20); }},
+        {"empty", [](const std::filesystem::path& f) { std::filesystem::resize_file(f, 0); }},
+        {"a bit flipped in the header's length",
+         [](const std::filesystem::path& f) {
+             std::fstream io(f, std::ios::binary | std::ios::in | std::ios::out);
+             io.seekp(0);
+             io.put(static_cast<char>(32 ^ 0x01));
+         }},
+        {"oversized past the limit",
+         [](const std::filesystem::path& f) { std::filesystem::resize_file(f, Fast::kPipelineCacheMaxBytes + 1); }},
+    };
+    auto saveOne = [&] {
+        VK_TEST_HARNESS(h);
+        ASSERT_TRUE(h.Start());
+        Fast::VulkanState& s = h.api->State();
+        Fast::BuiltProgram program = s.BuildProgram(kTexShade, kNoCustomShader | kAlpha, true, false);
+        ASSERT_NE(s.CreatePipeline(program, 0x31), VK_NULL_HANDLE);
+        s.SavePipelineCache(true);
+    };
+    for (const auto& damage : damages) {
+        saveOne();
+        ASSERT_TRUE(std::filesystem::exists(cacheFile)) << damage.name;
+        damage.apply(cacheFile);
+        {
+            Testing::LogCapture log;
+            VK_TEST_HARNESS(h);
+            ASSERT_TRUE(h.Start());
+            EXPECT_EQ(h.api->State().pipelineCacheStatus, "unreadable (started empty)") << damage.name;
+            EXPECT_EQ(h.api->State().loadedCacheBytes, 0u) << damage.name;
+            EXPECT_EQ(log.Count("Vulkan: dropped the pipeline cache " + cacheFile.string() + " ("), 1u)
+                << damage.name << log.Text();
+            EXPECT_FALSE(std::filesystem::exists(cacheFile)) << damage.name;
+        }
+        saveOne();
+        VK_TEST_HARNESS(again);
+        ASSERT_TRUE(again.Start());
+        EXPECT_EQ(again.api->State().pipelineCacheStatus, "matches this driver") << damage.name;
+    }
 }
 
 // The shipped list (here a test list) and the pipeline list of the last run are built ahead.

@@ -209,6 +209,20 @@ TEST(VulkanPipelineRules, SavedCacheVerdicts) {
                  "from another driver or device (started empty)");
 }
 
+// Header version one is exactly 32 bytes long: a length field that says otherwise is damage, not
+// another driver's file, whatever the fields after it hold.
+TEST(VulkanPipelineRules, AHeaderOfAnotherLengthIsUnreadable) {
+    const uint8_t uuid[VK_UUID_SIZE] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    std::vector<uint8_t> data(64, 0);
+    uint32_t fields[4] = {32, 1, 0x10005, 0x42};
+    std::memcpy(data.data() + 16, uuid, 16);
+    for (const uint32_t length : {0u, 16u, 31u, 33u, 64u, 0x20000020u}) {
+        fields[0] = length;
+        std::memcpy(data.data(), fields, 16);
+        EXPECT_EQ(JudgePipelineCache(data, 0x10005, 0x42, uuid), PipelineCacheVerdict::Unreadable) << length;
+    }
+}
+
 TEST(VulkanFrameRules, NoiseFrameRunsFrom0To150) {
     int32_t frame = 0;
     bool saw150 = false;

@@ -14,6 +14,7 @@
 #include "fast/CombinerFeatures.h"
 #include "fast/GfxRenderingAPIVK.h"
 #include "fast/VulkanErrors.h"
+#include "testing/CacheFileDamage.h"
 #include "testing/CombinerCases.h"
 #include "testing/LogCapture.h"
 #include "vev/resource/ResourceManager.h"
@@ -165,6 +166,30 @@ TEST(VulkanShaderSource, SpirvCacheHitsOnTheSecondRunAndJudgesCachedBytes) {
     EXPECT_EQ(second.CompileGlslToSpirv(source, true), std::vector<uint32_t>(header, header + 5));
     EXPECT_EQ(second.spirvCompiled.load(), 1);
     EXPECT_EQ(Fast::GlslangVersionText(), "12.0.0");
+}
+
+// The damage table of the shader disk cache: a damaged SPIR-V entry never reaches the driver; it
+// is dropped with one warning, compiled again and stored, and the next look-up hits.
+TEST(VulkanShaderSource, DamagedSpirvEntriesAreCompiledAgain) {
+    VkTest::AppFolder app;
+    const std::string source = Fast::GenerateVulkanShaderSource(VkTest::TemplateText(), false, true, false, true,
+                                                                Decode(0, kNoCustomShader | kAlpha));
+    Fast::VulkanState s;
+    Fast::ShaderDiskCacheOpen(s.spirvCache, "vulkan-spirv");
+    const std::vector<uint32_t> words = s.CompileGlslToSpirv(source, false);
+    ASSERT_FALSE(words.empty());
+    const std::string entry = Fast::ShaderDiskCacheFilePath(s.spirvCache, Fast::SpirvCacheKey(source, false));
+    for (const Testing::CacheFileDamage& damage : Testing::CacheFileDamages()) {
+        const int compiled = s.spirvCompiled.load();
+        damage.apply(entry);
+        Testing::LogCapture log;
+        EXPECT_EQ(s.CompileGlslToSpirv(source, false), words) << damage.name;
+        EXPECT_EQ(s.spirvCompiled.load(), compiled + 1) << damage.name;
+        EXPECT_EQ(log.Count("Shader cache: dropped " + entry + " ("), 1u) << damage.name << log.Text();
+        const int hits = s.spirvHits.load();
+        EXPECT_EQ(s.CompileGlslToSpirv(source, false), words) << damage.name;
+        EXPECT_EQ(s.spirvHits.load(), hits + 1) << damage.name << ": stored again";
+    }
 }
 
 TEST(VulkanShaderSource, ACompileFailureGivesNothingAndPrintsTheSource) {
