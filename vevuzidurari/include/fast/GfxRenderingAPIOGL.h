@@ -39,6 +39,10 @@ class ResourceManager;
 
 namespace Fast {
 
+struct CombinerFeatures;
+struct GlslBuildSettings;
+struct TemplateInclude;
+
 class GfxRenderingAPIOGL final : public GfxRenderingAPI {
   public:
     struct TextureInfo {
@@ -139,13 +143,26 @@ class GfxRenderingAPIOGL final : public GfxRenderingAPI {
     bool ProgramBinariesUsable() const { return mBinariesUsable; }
     uint32_t ProgramsLoadedFromBinaries() const { return mBinariesLoaded; }
     uint32_t ProgramsCompiled() const { return mProgramsCompiled; }
+    // A program's key in the shader disk cache, made from what decides its sources and binary
+    // without generating them: the driver's identity, the template's text, the generator's
+    // version, the features (as CreateProgram adjusts them), the settings and the output count.
+    static uint64_t ProgramCacheKey(const std::string& driverIdentity, const std::string& templateText,
+                                    const CombinerFeatures& features, const GlslBuildSettings& settings,
+                                    bool dualOutput);
     // The frame buffer that multisampled copies are resolved through first (0 until needed).
     int GetCopyResolveFramebuffer() const { return mCopyResolveFb; }
     const Framebuffer& GetFramebufferRecord(int id) const { return mFramebuffers.at(static_cast<size_t>(id)); }
 
   private:
-    uint32_t LoadProgramBinary(uint64_t key);
-    void StoreProgramBinary(uint64_t key, uint32_t program);
+    // A cached program: 0 on a miss, else the program with its floats per vertex.
+    uint32_t LoadProgramBinary(uint64_t key, size_t* floatsPerVertex);
+    void StoreProgramBinary(uint64_t key, uint32_t program, size_t floatsPerVertex,
+                            const std::vector<TemplateInclude>& included);
+    // From the cache when it holds the program, else generated, compiled and stored; 0 when the
+    // sources do not compile or link (template errors are thrown).
+    uint32_t BuildProgram(const std::string& templateText, const CombinerFeatures& features,
+                          const GlslBuildSettings& settings, bool dualOutput, uint64_t combinerId,
+                          uint64_t optionFlags, size_t* floatsPerVertex);
     void SetDrawUniforms();
     void ApplyDepthState();
     void ApplyDecalOffset();

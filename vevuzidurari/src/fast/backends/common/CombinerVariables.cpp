@@ -79,4 +79,50 @@ std::vector<VertexAttribute> CombinerVertexAttributes(const CombinerFeatures& f)
     return attributes;
 }
 
+std::string CombinerFeaturesKeyBytes(const CombinerFeatures& f) {
+    std::string out;
+    auto number = [&](int64_t v, int bytes) {
+        for (int i = 0; i < bytes; i++) {
+            out.push_back(static_cast<char>(static_cast<uint64_t>(v) >> (8 * i)));
+        }
+    };
+    auto flag = [&](bool b) { out.push_back(b ? '\1' : '\0'); };
+    for (const auto& cycle : f.c) {
+        for (const auto& channel : cycle) {
+            for (const int32_t operand : channel) {
+                number(operand, 4);
+            }
+        }
+    }
+    for (const bool b : {f.alpha, f.fog, f.texture_edge, f.noise, f.two_cycle, f.alpha_threshold, f.invisible,
+                         f.grayscale, f.prim_depth, f.blend_alpha_twice, f.standard_blend_alpha_5bit}) {
+        flag(b);
+    }
+    number(f.alpha_dither, 1);
+    for (const auto& texture : f.tex_coord_precision) {
+        number(texture[0], 4);
+        number(texture[1], 4);
+    }
+    flag(f.rgba16_blend_store);
+    number(f.rgba16_dither, 1);
+    for (int t = 0; t < 2; t++) {
+        flag(f.used_textures[t]);
+        flag(f.used_masks[t]);
+        flag(f.used_blend[t]);
+        flag(f.clamp[t][0]);
+        flag(f.clamp[t][1]);
+    }
+    number(f.num_inputs, 4);
+    for (int c = 0; c < 2; c++) {
+        for (int ch = 0; ch < 2; ch++) {
+            flag(f.do_single[c][ch]);
+            flag(f.do_multiply[c][ch]);
+            flag(f.do_mix[c][ch]);
+        }
+        flag(f.color_alpha_same[c]);
+    }
+    number(f.shader_id, 2);
+    return out;
+}
+
 }  // namespace Fast

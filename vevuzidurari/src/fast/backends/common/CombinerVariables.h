@@ -14,6 +14,7 @@
 // (4 floats with alpha, else 3). Each backend names them (semantics, locations).
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "facet/facet.h"
@@ -32,5 +33,9 @@ struct VertexAttribute {
 };
 
 std::vector<VertexAttribute> CombinerVertexAttributes(const CombinerFeatures& features);
+
+// Every field of the features as bytes in a fixed order (no padding), for cache keys: two records
+// give the same bytes exactly when they are equal.
+std::string CombinerFeaturesKeyBytes(const CombinerFeatures& features);
 
 }  // namespace Fast

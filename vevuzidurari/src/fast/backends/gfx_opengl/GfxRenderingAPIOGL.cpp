@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 #include "GlLog.h"
 #include "GlSwitches.h"
 #include "GlslShaderGeneration.h"
+#include "backends/common/CombinerVariables.h"
+#include "backends/common/ShaderTemplate.h"
 #include "fast/CombinerFeatures.h"
 #include "fast/Interpreter.h"
 #include "facet/errors.h"
@@ -43,6 +46,89 @@ std::string GlString(GLenum name) {
 }
 
 uint32_t gGlErrorLines = 0;
+
+// A program's entry in the shader disk cache (little-endian): the record's version, the floats per
+// vertex the template declared, the files its @include lines asked for (count, then for each its
+// path's length, the path and its text's identity), the binary's format, then the binary. The key
+// carries the same version, so entries of an older layout are never looked up.
+constexpr const char* kProgramRecordTag = "opengl-program-2";
+constexpr uint32_t kProgramRecordVersion = 2;
+constexpr uint32_t kMaxFloatsPerVertex = 256;
+constexpr uint32_t kMaxIncludes = 1024;
+
+struct ProgramRecord {
+    uint32_t floatsPerVertex = 0;
+    std::vector<TemplateInclude> included;
+    GLenum format = 0;
+    const uint8_t* binary = nullptr;
+    size_t binarySize = 0;
+};
+
+void PutWord(std::vector<uint8_t>& out, uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; i++) {
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+}
+
+std::vector<uint8_t> WriteProgramRecord(size_t floatsPerVertex, const std::vector<TemplateInclude>& included,
+                                        GLenum format, const std::vector<uint8_t>& binary) {
+    std::vector<uint8_t> out;
+    PutWord(out, kProgramRecordVersion, 4);
+    PutWord(out, floatsPerVertex, 4);
+    PutWord(out, included.size(), 4);
+    for (const TemplateInclude& include : included) {
+        PutWord(out, include.path.size(), 4);
+        out.insert(out.end(), include.path.begin(), include.path.end());
+        PutWord(out, include.identity, 8);
+    }
+    PutWord(out, format, 4);
+    out.insert(out.end(), binary.begin(), binary.end());
+    return out;
+}
+
+// False for a payload that is not a whole record of this version (the caller compiles anew and
+// overwrites it).
+bool ReadProgramRecord(const std::vector<uint8_t>& payload, ProgramRecord& record) {
+    size_t at = 0;
+    auto word = [&](int bytes, uint64_t& value) {
+        if (payload.size() - at < static_cast<size_t>(bytes)) {
+            return false;
+        }
+        value = 0;
+        for (int i = 0; i < bytes; i++) {
+            value |= static_cast<uint64_t>(payload[at + static_cast<size_t>(i)]) << (8 * i);
+        }
+        at += static_cast<size_t>(bytes);
+        return true;
+    };
+    uint64_t version = 0, floats = 0, count = 0, format = 0;
+    if (!word(4, version) || version != kProgramRecordVersion || !word(4, floats) || floats > kMaxFloatsPerVertex ||
+        !word(4, count) || count > kMaxIncludes) {
+        return false;
+    }
+    for (uint64_t i = 0; i < count; i++) {
+        uint64_t length = 0, identity = 0;
+        if (!word(4, length) || payload.size() - at < length) {
+            return false;
+        }
+        TemplateInclude include;
+        include.path.assign(reinterpret_cast<const char*>(payload.data() + at), length);
+        at += length;
+        if (!word(8, identity)) {
+            return false;
+        }
+        include.identity = identity;
+        record.included.push_back(std::move(include));
+    }
+    if (!word(4, format) || at >= payload.size()) {
+        return false;
+    }
+    record.floatsPerVertex = static_cast<uint32_t>(floats);
+    record.format = static_cast<GLenum>(format);
+    record.binary = payload.data() + at;
+    record.binarySize = payload.size() - at;
+    return true;
+}
 
 }  // namespace
 
@@ -143,19 +229,22 @@ void GfxRenderingAPIOGL::ForgetPrograms() {
     mAttribProgram = nullptr;
 }
 
-uint32_t GfxRenderingAPIOGL::LoadProgramBinary(uint64_t key) {
+uint32_t GfxRenderingAPIOGL::LoadProgramBinary(uint64_t key, size_t* floatsPerVertex) {
     // With the disk cache off there is nothing to load (nor, below, a reason to fetch binaries).
     if (!mBinariesUsable || mCache.path.empty()) {
         return 0;
     }
     const std::vector<uint8_t> payload = ShaderDiskCacheLoad(mCache, key);
-    if (payload.size() < 5) {
+    ProgramRecord record;
+    if (!ReadProgramRecord(payload, record)) {
         return 0;
     }
-    const GLenum format = static_cast<GLenum>(payload[0] | (payload[1] << 8) | (payload[2] << 16) |
-                                              (static_cast<uint32_t>(payload[3]) << 24));
+    // A file an @include line of the template names may have changed since: build anew.
+    if (!TemplateIncludesUnchanged(mResources, record.included)) {
+        return 0;
+    }
     const GLuint program = glCreateProgram();
-    glProgramBinary(program, format, payload.data() + 4, static_cast<GLsizei>(payload.size() - 4));
+    glProgramBinary(program, record.format, record.binary, static_cast<GLsizei>(record.binarySize));
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {
@@ -164,10 +253,12 @@ uint32_t GfxRenderingAPIOGL::LoadProgramBinary(uint64_t key) {
         }
         return 0;
     }
+    *floatsPerVertex = record.floatsPerVertex;
     return program;
 }
 
-void GfxRenderingAPIOGL::StoreProgramBinary(uint64_t key, uint32_t program) {
+void GfxRenderingAPIOGL::StoreProgramBinary(uint64_t key, uint32_t program, size_t floatsPerVertex,
+                                            const std::vector<TemplateInclude>& included) {
     if (!mBinariesUsable || mCache.path.empty()) {
         return;
     }
@@ -176,16 +267,64 @@ void GfxRenderingAPIOGL::StoreProgramBinary(uint64_t key, uint32_t program) {
     if (length < 1) {
         return;
     }
-    std::vector<uint8_t> buffer(static_cast<size_t>(length) + 4, 0);
+    std::vector<uint8_t> binary(static_cast<size_t>(length), 0);
     GLsizei written = 0;
     GLenum format = 0;
-    glGetProgramBinary(program, length, &written, &format, buffer.data() + 4);
-    for (int i = 0; i < 4; i++) {
-        buffer[static_cast<size_t>(i)] = static_cast<uint8_t>(format >> (8 * i));
-    }
+    glGetProgramBinary(program, length, &written, &format, binary.data());
     if (written > 0) {
-        ShaderDiskCacheStore(mCache, key, buffer.data(), static_cast<size_t>(written) + 4);
+        binary.resize(static_cast<size_t>(written));
+        const std::vector<uint8_t> payload = WriteProgramRecord(floatsPerVertex, included, format, binary);
+        ShaderDiskCacheStore(mCache, key, payload.data(), payload.size());
     }
+}
+
+uint64_t GfxRenderingAPIOGL::ProgramCacheKey(const std::string& driverIdentity, const std::string& templateText,
+                                             const CombinerFeatures& features, const GlslBuildSettings& settings,
+                                             bool dualOutput) {
+    // What decides the sources and their binary: the driver, the template, the generator, the
+    // features and the API's settings. Nothing here needs the sources themselves.
+    char identity[17];
+    std::snprintf(identity, sizeof identity, "%016llx",
+                  static_cast<unsigned long long>(TemplateTextIdentity(templateText)));
+    const std::string featureBytes = CombinerFeaturesKeyBytes(features);
+    const std::string settingsText = std::string(settings.srgbMode ? "srgb" : "linear") + " filter " +
+                                     std::to_string(settings.textureFilter) +
+                                     (settings.dualSource ? " dual-source" : " single-source");
+    return ShaderDiskCacheKey({kProgramRecordTag, driverIdentity, identity, kGlslGeneratorVersion, featureBytes,
+                               settingsText, dualOutput ? "dual" : "single"});
+}
+
+uint32_t GfxRenderingAPIOGL::BuildProgram(const std::string& templateText, const CombinerFeatures& features,
+                                          const GlslBuildSettings& settings, bool dualOutput, uint64_t combinerId,
+                                          uint64_t optionFlags, size_t* floatsPerVertex) {
+    const uint64_t key = ProgramCacheKey(mDriverIdentity, templateText, features, settings, dualOutput);
+    // The dump switch asks for the sources of every program, also of one whose binary is cached.
+    std::optional<GlslProgramSources> sources;
+    if (const char* folder = Vev::Platform::EnvironmentRaw("PORT_GL_DUMP_SHADERS")) {
+        sources = BuildGlslProgram(settings, features, templateText);
+        char name[1024];
+        std::snprintf(name, sizeof name, "%s/%016llx_%016llx.glsl", folder,
+                      static_cast<unsigned long long>(combinerId), static_cast<unsigned long long>(optionFlags));
+        if (std::FILE* dump = std::fopen(name, "w")) {
+            std::fprintf(dump, "// vertex\n%s\n// fragment\n%s\n", sources->vertex.c_str(), sources->fragment.c_str());
+            std::fclose(dump);
+        }
+    }
+    if (const GLuint program = LoadProgramBinary(key, floatsPerVertex)) {
+        mBinariesLoaded++;
+        return program;
+    }
+    if (!sources) {
+        sources = BuildGlslProgram(settings, features, templateText);
+    }
+    const GLuint program = CompileAndLink(sources->vertex, sources->fragment, dualOutput,
+                                          mBinariesUsable && !mCache.path.empty());
+    mProgramsCompiled++;
+    if (program != 0) {
+        StoreProgramBinary(key, program, sources->floatsPerVertex, sources->included);
+    }
+    *floatsPerVertex = sources->floatsPerVertex;
+    return program;
 }
 
 Fast::ShaderProgram* GfxRenderingAPIOGL::CreateProgram(uint64_t combinerId, uint64_t optionFlags) {
@@ -202,17 +341,18 @@ Fast::ShaderProgram* GfxRenderingAPIOGL::CreateProgram(uint64_t combinerId, uint
 
     // A custom shader comes from archives beside the program: one that is missing or broken is
     // logged and drawn with the default template instead.
-    std::string vertexSource;
-    std::string fragmentSource;
     size_t floatsPerVertex = 0;
-    bool custom = false;
+    GLuint program = 0;
     if (const char* path = gfx_custom_shader_path(features.shader_id)) {
         const std::string templatePath = std::string(path) + ".glsl";
         if (auto text = LoadShaderText(mResources, templatePath)) {
             try {
-                fragmentSource = BuildFsShader(settings, features, *text);
-                vertexSource = BuildVsShader(settings, features, *text, &floatsPerVertex);
-                custom = true;
+                program = BuildProgram(*text, features, settings, dualOutput, combinerId, optionFlags,
+                                       &floatsPerVertex);
+                if (program == 0) {
+                    VEV_GL_ERROR("Custom shader {} does not compile or link; drawing with the default shader",
+                                 templatePath);
+                }
             } catch (const std::exception& e) {
                 VEV_GL_ERROR("Custom shader {} could not be generated ({}); drawing with the default shader",
                              templatePath, e.what());
@@ -221,52 +361,14 @@ Fast::ShaderProgram* GfxRenderingAPIOGL::CreateProgram(uint64_t combinerId, uint
             VEV_GL_ERROR("Custom shader {} is missing; drawing with the default shader", templatePath);
         }
     }
-    auto buildDefault = [&] {
+    if (program == 0) {
         auto text = LoadShaderText(mResources, kDefaultGlslTemplate);
         if (!text) {
             DefaultTemplateFailed((std::string("Failed to load default fragment shader, missing ") +
                                    Vev::kBuiltinArchiveName + "?")
                                       .c_str());
         }
-        fragmentSource = BuildFsShader(settings, features, *text);
-        vertexSource = BuildVsShader(settings, features, *text, &floatsPerVertex);
-    };
-    if (!custom) {
-        buildDefault();
-    }
-
-    if (const char* folder = Vev::Platform::EnvironmentRaw("PORT_GL_DUMP_SHADERS")) {
-        char name[1024];
-        std::snprintf(name, sizeof name, "%s/%016llx_%016llx.glsl", folder,
-                      static_cast<unsigned long long>(combinerId), static_cast<unsigned long long>(optionFlags));
-        if (std::FILE* dump = std::fopen(name, "w")) {
-            std::fprintf(dump, "// vertex\n%s\n// fragment\n%s\n", vertexSource.c_str(), fragmentSource.c_str());
-            std::fclose(dump);
-        }
-    }
-
-    auto compile = [&](uint64_t key) {
-        GLuint program = LoadProgramBinary(key);
-        if (program != 0) {
-            mBinariesLoaded++;
-            return program;
-        }
-        program = CompileAndLink(vertexSource, fragmentSource, dualOutput, mBinariesUsable && !mCache.path.empty());
-        mProgramsCompiled++;
-        if (program != 0) {
-            StoreProgramBinary(key, program);
-        }
-        return program;
-    };
-    auto keyOf = [&] {
-        return ShaderDiskCacheKey({mDriverIdentity, vertexSource, fragmentSource, dualOutput ? "dual" : "single"});
-    };
-    GLuint program = compile(keyOf());
-    if (program == 0 && custom) {
-        VEV_GL_ERROR("Custom shader {}.glsl does not compile or link; drawing with the default shader",
-                     gfx_custom_shader_path(features.shader_id));
-        buildDefault();
-        program = compile(keyOf());
+        program = BuildProgram(*text, features, settings, dualOutput, combinerId, optionFlags, &floatsPerVertex);
     }
     if (program == 0) {
         DefaultTemplateFailed("The default OpenGL shader does not compile or link");

@@ -1,5 +1,6 @@
 // OpenGL rendering API benchmark (built, not run by the tests): program creation compiled from
-// source and loaded from a binary, 1,000 batches of 64 triangles, read-back at 320 x 240 and
+// source and loaded from a binary (also as a warm start against the compile path in alternating
+// rounds), 1,000 batches of 64 triangles, read-back at 320 x 240 and
 // 1280 x 960, and a 64 KiB shader-cache store and load. Each is measured next to a plain peer
 // (raw OpenGL calls, plain file writes and reads) and the ratios are printed at the end.
 //
@@ -9,6 +10,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +75,47 @@ void BM_ProgramCompiled(benchmark::State& state) {
 }
 void BM_ProgramFromBinary(benchmark::State& state) {
     ProgramCreation(state, true);
+}
+
+// The warm start against the compile path in alternating rounds: every table program created
+// from the disk cache (binaries stored by an earlier run) and compiled from source with the cache
+// off (Mesa's own cache warm after the first round). The median of the rounds' ratios is what the
+// ratio line prints; the goal is at most 0.5.
+double gWarmOverCompile = 0;
+void BM_WarmStartAgainstCompile(benchmark::State& state) {
+    setenv("PORT_NO_SHADER_DISK_CACHE", "1", 1);
+    Fast::GfxRenderingAPIOGL compiling(gHarness->cvars, gHarness->resources);
+    compiling.Init();
+    unsetenv("PORT_NO_SHADER_DISK_CACHE");
+    Fast::GfxRenderingAPIOGL warm(gHarness->cvars, gHarness->resources);
+    warm.Init();
+    if (!warm.ProgramBinariesUsable()) {
+        state.SkipWithError("the driver offers no program binary format");
+        return;
+    }
+    const auto cases = TableCases();
+    auto createAll = [&](Fast::GfxRenderingAPIOGL& api) {
+        const auto start = std::chrono::steady_clock::now();
+        api.ForgetPrograms();
+        for (const auto* c : cases) {
+            api.CreateProgram(c->combinerId, c->optionFlags);
+        }
+        glFinish();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    createAll(warm);  // stores the binaries (a no-op when an earlier benchmark did)
+    createAll(compiling);
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double compiled = createAll(compiling);
+        const double loaded = createAll(warm);
+        ratios.push_back(loaded / compiled);
+        state.SetIterationTime((compiled + loaded) / 1000.0);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    gWarmOverCompile = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    state.counters["warm_over_compile"] = gWarmOverCompile;
+    state.counters["programs"] = static_cast<double>(cases.size());
 }
 
 // Both sources of every table program, without OpenGL: the part of program creation that a
@@ -206,6 +250,7 @@ void BM_PlainFileWriteAndRead(benchmark::State& state) {
 
 BENCHMARK(BM_ProgramCompiled)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_ProgramFromBinary)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_WarmStartAgainstCompile)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
 BENCHMARK(BM_GenerateSources)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Draw1000Batches)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Draw1000BatchesRawGl)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -260,6 +305,10 @@ int main(int argc, char** argv) {
           "BM_ProgramFromBinary/min_time:2.000/real_time");
     Ratio(reporter, "program loaded from binary / sources only", "BM_ProgramFromBinary/min_time:2.000/real_time",
           "BM_GenerateSources/real_time");
+    if (gWarmOverCompile > 0) {
+        std::printf("ratio %-44s %8.2f  (median of alternating rounds; goal 0.5)\n",
+                    "warm start / compile path", gWarmOverCompile);
+    }
     Ratio(reporter, "1000 batches: API / raw OpenGL", "BM_Draw1000Batches/real_time", "BM_Draw1000BatchesRawGl/real_time");
     Ratio(reporter, "read-back 320x240: API / raw glReadPixels", "BM_ReadBack/320/240/real_time",
           "BM_ReadBackRawGl/320/240/real_time");
