@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "VulkanLog.h"
 #include "VulkanShaderSource.h"
@@ -94,21 +95,38 @@ BuiltProgram VulkanState::BuildProgram(uint64_t combinerId, uint64_t optionFlags
     built.alpha = f.alpha ? 1 : 0;
     built.threePoint = threePoint ? 1 : 0;
     built.srgb = srgb ? 1 : 0;
-    const std::string vertex = BuildShaderSource(true, threePoint, srgb, f);
-    const std::string fragment = BuildShaderSource(false, threePoint, srgb, f);
-    if (const char* folder = Vev::Platform::EnvironmentRaw("PORT_VK_DUMP_SHADERS")) {
-        char path[1024];
-        std::snprintf(path, sizeof path, "%s/%016" PRIx64 "_%016" PRIx64 ".glsl", folder, combinerId, optionFlags);
-        if (FILE* out = std::fopen(path, "w")) {
-            std::fprintf(out, "// vertex\n%s\n// fragment\n%s\n", vertex.c_str(), fragment.c_str());
-            std::fclose(out);
+    // A program whose entry the cache holds is made without generating its sources (the dump
+    // switch asks for them, so it always generates). Without the template the sources' own path
+    // below reports it.
+    const char* dumpFolder = Vev::Platform::EnvironmentRaw("PORT_VK_DUMP_SHADERS");
+    const std::optional<std::string> text = LoadVulkanTemplate(resources);
+    const uint64_t programKey = text ? VulkanProgramCacheKey(*text, f, threePoint, srgb, hasDualSource) : 0;
+    std::vector<uint32_t> vs;
+    std::vector<uint32_t> fs;
+    if (text && dumpFolder == nullptr && LoadCachedProgram(programKey, vs, fs)) {
+        WarnOfCustomShader(f);
+    } else {
+        const std::string vertex = BuildShaderSource(true, threePoint, srgb, f);
+        const std::string fragment = BuildShaderSource(false, threePoint, srgb, f);
+        if (dumpFolder != nullptr) {
+            char path[1024];
+            std::snprintf(path, sizeof path, "%s/%016" PRIx64 "_%016" PRIx64 ".glsl", dumpFolder, combinerId,
+                          optionFlags);
+            if (FILE* out = std::fopen(path, "w")) {
+                std::fprintf(out, "// vertex\n%s\n// fragment\n%s\n", vertex.c_str(), fragment.c_str());
+                std::fclose(out);
+            }
         }
-    }
-    const std::vector<uint32_t> vs = vertex.empty() ? std::vector<uint32_t>() : CompileGlslToSpirv(vertex, true);
-    const std::vector<uint32_t> fs = fragment.empty() ? std::vector<uint32_t>() : CompileGlslToSpirv(fragment, false);
-    if (vs.empty() || fs.empty()) {
-        VEV_VK_ERROR("Vulkan: shader {:016x}/{:016x} does not compile, its draws are skipped", combinerId, optionFlags);
-        return built;
+        vs = vertex.empty() ? std::vector<uint32_t>() : CompileGlslToSpirv(vertex, true);
+        fs = fragment.empty() ? std::vector<uint32_t>() : CompileGlslToSpirv(fragment, false);
+        if (vs.empty() || fs.empty()) {
+            VEV_VK_ERROR("Vulkan: shader {:016x}/{:016x} does not compile, its draws are skipped", combinerId,
+                         optionFlags);
+            return built;
+        }
+        if (text) {
+            StoreCachedProgram(programKey, vertex, fragment);
+        }
     }
     VkShaderModuleCreateInfo smci{};
     smci.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;

@@ -122,10 +122,26 @@ std::optional<std::string> LoadVulkanTemplate(const std::shared_ptr<Vev::Resourc
     return LoadShaderTemplateText(resources, kVulkanTemplatePath);
 }
 
-std::string VulkanState::BuildShaderSource(bool isVertex, bool threePoint, bool srgb, const CombinerFeatures& f) {
+uint64_t VulkanProgramCacheKey(const std::string& templateText, const CombinerFeatures& f, bool threePoint,
+                               bool srgb, bool dualSource) {
+    char identity[17];
+    std::snprintf(identity, sizeof identity, "%016llx",
+                  static_cast<unsigned long long>(TemplateTextIdentity(templateText)));
+    const std::string featureBytes = CombinerFeaturesKeyBytes(f);
+    const std::string flags = std::string(threePoint ? "three-point" : "plain") + (srgb ? " srgb" : " linear") +
+                              (dualSource ? " dual-source" : " single-source");
+    return ShaderDiskCacheKey({"vulkan-program-1", identity, kVulkanGeneratorVersion, featureBytes, flags,
+                               GlslangVersionText(), "vulkan1.1-spv1.3-default-v1"});
+}
+
+void VulkanState::WarnOfCustomShader(const CombinerFeatures& f) {
     if (f.shader_id != 0xFFFF && !gCustomShaderWarned.exchange(true)) {
         VEV_VK_WARN("Vulkan: custom shaders are not supported, drawing with the default shader");
     }
+}
+
+std::string VulkanState::BuildShaderSource(bool isVertex, bool threePoint, bool srgb, const CombinerFeatures& f) {
+    WarnOfCustomShader(f);
     const auto text = LoadVulkanTemplate(resources);
     if (!text) {
         VEV_VK_LOG(spdlog::level::critical, "Vulkan: {} is missing from the n2r", kVulkanTemplatePath);
@@ -179,14 +195,48 @@ std::vector<uint32_t> CompileGlslWithGlslang(const std::string& source, bool isV
     return words;
 }
 
+std::vector<uint32_t> VulkanState::LoadCachedSpirv(uint64_t key) {
+    const std::vector<uint8_t> cached = ShaderDiskCacheLoad(spirvCache, key);
+    if (!IsPlausibleSpirv(cached.data(), cached.size())) {
+        return {};
+    }
+    std::vector<uint32_t> words(cached.size() / 4);
+    std::memcpy(words.data(), cached.data(), cached.size());
+    return words;
+}
+
+bool VulkanState::LoadCachedProgram(uint64_t programKey, std::vector<uint32_t>& vs, std::vector<uint32_t>& fs) {
+    const std::vector<uint8_t> entry = ShaderDiskCacheLoad(spirvCache, programKey);
+    if (entry.size() != 16) {
+        return false;
+    }
+    uint64_t keys[2] = {};
+    for (size_t i = 0; i < 16; i++) {
+        keys[i / 8] |= static_cast<uint64_t>(entry[i]) << (8 * (i % 8));
+    }
+    vs = LoadCachedSpirv(keys[0]);
+    fs = vs.empty() ? std::vector<uint32_t>() : LoadCachedSpirv(keys[1]);
+    if (fs.empty()) {
+        return false;
+    }
+    spirvHits += 2;
+    return true;
+}
+
+void VulkanState::StoreCachedProgram(uint64_t programKey, const std::string& vertex, const std::string& fragment) {
+    const uint64_t keys[2] = {SpirvCacheKey(vertex, true), SpirvCacheKey(fragment, false)};
+    uint8_t entry[16];
+    for (size_t i = 0; i < 16; i++) {
+        entry[i] = static_cast<uint8_t>(keys[i / 8] >> (8 * (i % 8)));
+    }
+    ShaderDiskCacheStore(spirvCache, programKey, entry, sizeof entry);
+}
+
 std::vector<uint32_t> VulkanState::CompileGlslToSpirv(const std::string& source, bool isVertex) {
     const uint64_t key = SpirvCacheKey(source, isVertex);
-    const std::vector<uint8_t> cached = ShaderDiskCacheLoad(spirvCache, key);
-    if (IsPlausibleSpirv(cached.data(), cached.size())) {
+    if (std::vector<uint32_t> cached = LoadCachedSpirv(key); !cached.empty()) {
         spirvHits++;
-        std::vector<uint32_t> words(cached.size() / 4);
-        std::memcpy(words.data(), cached.data(), cached.size());
-        return words;
+        return cached;
     }
     spirvCompiled++;
     std::vector<uint32_t> words = CompileGlslWithGlslang(source, isVertex);

@@ -365,6 +365,12 @@ struct VulkanState {
     // ---- VulkanShaderSource.cpp ----
     std::string BuildShaderSource(bool isVertex, bool threePoint, bool srgb, const struct CombinerFeatures& features);
     std::vector<uint32_t> CompileGlslToSpirv(const std::string& source, bool isVertex);
+    // The program's entry in the SPIR-V cache (the keys of its stages' SPIR-V): both stages, or
+    // false on any miss; StoreCachedProgram writes the entry after a build from sources.
+    bool LoadCachedProgram(uint64_t programKey, std::vector<uint32_t>& vs, std::vector<uint32_t>& fs);
+    void StoreCachedProgram(uint64_t programKey, const std::string& vertex, const std::string& fragment);
+    std::vector<uint32_t> LoadCachedSpirv(uint64_t key);  // empty unless plausible SPIR-V
+    void WarnOfCustomShader(const struct CombinerFeatures& features);  // once per process
 
     // ---- VulkanPipelines.cpp ----
     void LoadPipelineCaches();

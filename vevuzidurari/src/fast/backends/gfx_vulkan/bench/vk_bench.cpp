@@ -248,16 +248,19 @@ int main() {
     // A pipeline cold, then from the saved pipeline cache in a new run.
     {
         VkTest::AppFolder app;
-        double cold = 0, warm = 0;
+        double cold = 0, warm = 0, programsCold = 0, programsWarm = 0;
         for (int run = 0; run < 2; run++) {
             VkTest::Harness h;
             h.Available();
             h.Start();
             Fast::VulkanState& s = h.api->State();
             std::vector<Fast::BuiltProgram> built;
+            const auto buildStart = Clock::now();
             for (const auto& [combiner, options] : programs) {
                 built.push_back(s.BuildProgram(combiner, options, true, false));
             }
+            // The second run finds every program's entry and generates no sources.
+            (run == 0 ? programsCold : programsWarm) = Ms(Clock::now() - buildStart) / built.size();
             s.CreatePipeline(built.front(), 0x11);  // the driver's own start-up, outside the timing
             const int hitsBefore = s.pipelineCacheHits.load();
             const auto start = Clock::now();
@@ -272,6 +275,9 @@ int main() {
             }
             s.SavePipelineCache(true);
         }
+        Line("program built from its sources (glslang)", programsCold, "ms");
+        Line("program from the SPIR-V cache's program entry", programsWarm, "ms");
+        Ratio("program from sources / from its cache entry", programsCold, programsWarm);
         Line("pipeline created cold", cold, "ms");
         Line("pipeline from the saved pipeline cache", warm, "ms");
         Ratio("cold / from the saved pipeline cache", cold, warm);

@@ -12,6 +12,7 @@
 
 #include "VulkanChoices.h"
 #include "VulkanState.h"
+#include "backends/common/ShaderTemplate.h"
 #include "VulkanTestSupport.h"
 #include "fast/GfxRenderingAPIVK.h"
 #include "testing/CombinerCases.h"
@@ -203,6 +204,33 @@ TEST(VulkanPipelines, DamagedCacheFilesAreDroppedAndRebuilt) {
         ASSERT_TRUE(again.Start());
         EXPECT_EQ(again.api->State().pipelineCacheStatus, "matches this driver") << damage.name;
     }
+}
+
+// A program whose entry the SPIR-V cache holds is built without generating its sources; other
+// flags make another program, generated anew.
+TEST(VulkanPipelines, AWarmStartBuildsProgramsWithoutGeneratingSources) {
+    VkTest::AppFolder app;
+    {
+        VK_TEST_HARNESS(h);
+        ASSERT_TRUE(h.Start());
+        Fast::BuiltProgram cold = h.api->State().BuildProgram(kTexShade, kNoCustomShader | kAlpha, true, false);
+        ASSERT_NE(cold.vs, VK_NULL_HANDLE);
+    }
+    VK_TEST_HARNESS(h);
+    ASSERT_TRUE(h.Start());
+    Fast::VulkanState& s = h.api->State();
+    const uint64_t generations = Fast::ShaderTemplateGenerations();
+    Fast::BuiltProgram warm = s.BuildProgram(kTexShade, kNoCustomShader | kAlpha, true, false);
+    ASSERT_NE(warm.vs, VK_NULL_HANDLE);
+    ASSERT_NE(warm.fs, VK_NULL_HANDLE);
+    EXPECT_EQ(Fast::ShaderTemplateGenerations(), generations);
+    EXPECT_EQ(s.spirvHits.load(), 2);
+    EXPECT_EQ(s.spirvCompiled.load(), 0);
+    EXPECT_NE(s.CreatePipeline(warm, 0x31), VK_NULL_HANDLE);
+
+    Fast::BuiltProgram srgb = s.BuildProgram(kTexShade, kNoCustomShader | kAlpha, true, true);
+    EXPECT_NE(srgb.fs, VK_NULL_HANDLE);
+    EXPECT_EQ(Fast::ShaderTemplateGenerations(), generations + 2);
 }
 
 // The shipped list (here a test list) and the pipeline list of the last run are built ahead.
