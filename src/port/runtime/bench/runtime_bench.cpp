@@ -1,5 +1,5 @@
 // Message round trip between two console threads, beside its plain peers in the same run (two
-// std::threads ping-ponging through a mutex and condition variable, and through std::atomic
+// std::threads ping-ponging through one mutex and one condition variable, and through std::atomic
 // wait/notify; the counters x_cv and x_atomic are the ratios), and one retrace of an idle fake
 // game under the frame clock (paced at speed 1, and unpaced at "max" to show the clock thread's
 // own cost).
@@ -52,27 +52,31 @@ void ping_main(void* arg) {
 
 constexpr int64_t kRounds = 20000;
 
-// Nanoseconds per round trip between two std::threads handing a turn over through a mutex and a
-// condition variable each.
+// Nanoseconds per round trip between two std::threads handing a turn over through one mutex and
+// one condition variable, each notifying after it has let go of the mutex.
 double CvPingPongNs() {
     std::mutex mutex;
-    std::condition_variable pingCv;
-    std::condition_variable pongCv;
+    std::condition_variable turnChanged;
     int turn = 0;  // 0 ping's, 1 pong's
     std::thread pong([&] {
         for (int64_t i = 0; i < kRounds; i++) {
-            std::unique_lock<std::mutex> lock(mutex);
-            pongCv.wait(lock, [&] { return turn == 1; });
-            turn = 0;
-            pingCv.notify_one();
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                turnChanged.wait(lock, [&] { return turn == 1; });
+                turn = 0;
+            }
+            turnChanged.notify_one();
         }
     });
     const auto t0 = std::chrono::steady_clock::now();
     for (int64_t i = 0; i < kRounds; i++) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            turn = 1;
+        }
+        turnChanged.notify_one();
         std::unique_lock<std::mutex> lock(mutex);
-        turn = 1;
-        pongCv.notify_one();
-        pingCv.wait(lock, [&] { return turn == 0; });
+        turnChanged.wait(lock, [&] { return turn == 0; });
     }
     const auto t1 = std::chrono::steady_clock::now();
     pong.join();

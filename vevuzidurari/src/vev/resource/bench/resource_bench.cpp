@@ -1,7 +1,10 @@
 // Loading 10,000 small files from one zip: by path and by hash, on the calling thread and on the
-// worker pool (warm, and cold with the archive mounted afresh each pass). Each uncached form runs beside its plain peer, the minimal libzip loop over the same
-// archive (zip_open once, then zip_fopen_index and zip_fread for every file), and reports the
-// ratio as the counter "x_peer".
+// worker pool (warm, and cold with the archive mounted afresh each pass). Each form runs in rounds
+// beside its plain peer, the minimal libzip loop over the same archive (zip_name_locate, then
+// zip_fopen_index and zip_fread of every file). The warm peer's archive is opened once, before any
+// round; the cold peer opens it in every round, as the cold pass mounts it. The two alternate,
+// first one then the other going first, and the counter "x_peer" is the median of the rounds'
+// ratios. The pooled load by path also runs the synchronous one in its rounds: "x_sync".
 #include <benchmark/benchmark.h>
 #include <zip.h>
 
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -60,42 +64,59 @@ struct Fixture {
         }
     }
     ~Fixture() {
+        if (peerZip != nullptr) {
+            zip_discard(peerZip);
+        }
         std::error_code ec;
         fs::remove_all(folder, ec);
     }
 
-    // Milliseconds of the plain libzip loop over the archive, opening included (median of three).
-    double PeerMs() {
-        if (peerMs > 0) {
-            return peerMs;
+    std::string ArchivePath() const { return (folder / "bench.n2r").string(); }
+
+    // Milliseconds of the plain libzip loop over every file of an open archive.
+    double PeerPassMs(zip_t* zip) {
+        const auto t0 = std::chrono::steady_clock::now();
+        size_t read = 0;
+        for (const auto& name : paths) {
+            const zip_int64_t index = zip_name_locate(zip, name.c_str(), 0);
+            zip_stat_t stat;
+            zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &stat);
+            peerBuffer.resize(stat.size);
+            zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0);
+            read += zip_fread(file, peerBuffer.data(), stat.size) == static_cast<zip_int64_t>(stat.size);
+            zip_fclose(file);
         }
-        const std::string path = (folder / "bench.n2r").string();
-        std::vector<double> runs;
-        std::vector<char> buffer;
-        for (int run = 0; run < 3; run++) {
-            const auto t0 = std::chrono::steady_clock::now();
-            int error = 0;
-            zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
-            size_t read = 0;
-            for (const auto& name : paths) {
-                const zip_int64_t index = zip_name_locate(zip, name.c_str(), 0);
-                zip_stat_t stat;
-                zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &stat);
-                buffer.resize(stat.size);
-                zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0);
-                read += zip_fread(file, buffer.data(), stat.size) == static_cast<zip_int64_t>(stat.size);
-                zip_fclose(file);
-            }
-            zip_discard(zip);
-            runs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-            benchmark::DoNotOptimize(read);
-        }
-        std::sort(runs.begin(), runs.end());
-        peerMs = runs[1];
-        return peerMs;
+        benchmark::DoNotOptimize(read);
+        const double ms = Ms(t0);
+        return read == kFiles ? ms : 0;
     }
 
-    double peerMs = 0;
+    // The warm peer: the archive opened once, outside every timed pass.
+    double WarmPeerMs() {
+        if (peerZip == nullptr) {
+            int error = 0;
+            peerZip = zip_open(ArchivePath().c_str(), ZIP_RDONLY, &error);
+        }
+        return PeerPassMs(peerZip);
+    }
+
+    // The cold peer: opening the archive is part of the pass.
+    double ColdPeerMs() {
+        const auto t0 = std::chrono::steady_clock::now();
+        int error = 0;
+        zip_t* zip = zip_open(ArchivePath().c_str(), ZIP_RDONLY, &error);
+        const bool read = PeerPassMs(zip) > 0;
+        const double ms = Ms(t0);
+        zip_discard(zip);
+        return read ? ms : 0;
+    }
+
+    static double Ms(std::chrono::steady_clock::time_point t0) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+
+    zip_t* peerZip = nullptr;
+    std::vector<char> peerBuffer;
     fs::path folder;
     std::shared_ptr<ThreadPool> pool;
     std::shared_ptr<ResourceManager> manager;
@@ -108,19 +129,19 @@ Fixture& Get() {
     return fixture;
 }
 
-void Check(benchmark::State& state, size_t loaded) {
-    if (loaded != kFiles) {
-        state.SkipWithError("not every file loaded");
-    }
+double Ms(std::chrono::steady_clock::time_point t0) {
+    return Fixture::Ms(t0);
 }
 
-// Drops the cached resources of every hash, outside the timed part.
-void UnloadByHash(benchmark::State& state, Fixture& f) {
-    state.PauseTiming();
+// The milliseconds of a pass that loaded every file, else 0.
+double IfAllLoaded(double ms, size_t loaded) {
+    return loaded == kFiles ? ms : 0;
+}
+
+void UnloadByHash(Fixture& f) {
     for (uint64_t hash : f.hashes) {
         f.manager->UnloadResource(ResourceIdentifier(hash));
     }
-    state.ResumeTiming();
 }
 
 size_t CountLoaded(std::vector<ResourceFuture>& futures) {
@@ -131,118 +152,154 @@ size_t CountLoaded(std::vector<ResourceFuture>& futures) {
     return loaded;
 }
 
-void BM_SyncByPath(benchmark::State& state) {
-    auto& f = Get();
-    double ours = 0;
-    for (auto _ : state) {
-        f.manager->UnloadDirectory("bench/*");
-        const auto t0 = std::chrono::steady_clock::now();
-        size_t loaded = 0;
-        for (const auto& path : f.paths) {
-            loaded += f.manager->LoadResourceProcessSync(path) != nullptr;
-        }
-        Check(state, loaded);
-        ours += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+// Each pass drops what the one before cached, untimed, and gives the milliseconds of its loads (0
+// when a file did not load).
+double SyncByPathPass(Fixture& f) {
+    f.manager->UnloadDirectory("bench/*");
+    const auto t0 = std::chrono::steady_clock::now();
+    size_t loaded = 0;
+    for (const auto& path : f.paths) {
+        loaded += f.manager->LoadResourceProcessSync(path) != nullptr;
     }
-    state.counters["x_peer"] = ours / static_cast<double>(state.iterations()) / f.PeerMs();
+    return IfAllLoaded(Ms(t0), loaded);
+}
+
+double SyncByHashPass(Fixture& f) {
+    UnloadByHash(f);
+    const auto t0 = std::chrono::steady_clock::now();
+    size_t loaded = 0;
+    for (uint64_t hash : f.hashes) {
+        loaded += f.manager->LoadResourceProcess(ResourceIdentifier(hash)) != nullptr;
+    }
+    return IfAllLoaded(Ms(t0), loaded);
+}
+
+double PoolByPathPass(Fixture& f) {
+    f.manager->UnloadDirectory("bench/*");
+    std::vector<ResourceFuture> futures;
+    futures.reserve(kFiles);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (const auto& path : f.paths) {
+        futures.push_back(f.manager->LoadResourceAsyncAtPath(path, false, 1));
+    }
+    const size_t loaded = CountLoaded(futures);
+    return IfAllLoaded(Ms(t0), loaded);
+}
+
+double PoolByHashPass(Fixture& f) {
+    UnloadByHash(f);
+    std::vector<ResourceFuture> futures;
+    futures.reserve(kFiles);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (uint64_t hash : f.hashes) {
+        futures.push_back(f.manager->LoadResourceAsync(ResourceIdentifier(hash), false, 1));
+    }
+    const size_t loaded = CountLoaded(futures);
+    return IfAllLoaded(Ms(t0), loaded);
+}
+
+// Cold: the archive is mounted afresh (a new manager reads its directory) before the pooled loads.
+double PoolByPathColdPass(Fixture& f) {
+    std::vector<ResourceFuture> futures;
+    futures.reserve(kFiles);
+    const auto t0 = std::chrono::steady_clock::now();
+    auto manager = std::make_shared<ResourceManager>(f.pool);
+    manager->Init(nlohmann::json{{"archivePaths", {f.ArchivePath()}}});
+    for (const auto& file : f.paths) {
+        futures.push_back(manager->LoadResourceAsyncAtPath(file, false, 1));
+    }
+    const size_t loaded = CountLoaded(futures);
+    return IfAllLoaded(Ms(t0), loaded);
+}
+
+double BatchDirectoryPass(Fixture& f) {
+    f.manager->UnloadDirectory("bench/*");
+    const auto t0 = std::chrono::steady_clock::now();
+    auto all = f.manager->LoadDirectory("bench/*");
+    size_t loaded = 0;
+    for (const auto& resource : *all) {
+        loaded += resource != nullptr;
+    }
+    return IfAllLoaded(Ms(t0), loaded);
+}
+
+struct Peer {
+    const char* counter;
+    double (*pass)(Fixture&);
+};
+
+double WarmPeer(Fixture& f) {
+    return f.WarmPeerMs();
+}
+
+double ColdPeer(Fixture& f) {
+    return f.ColdPeerMs();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One round per iteration: our pass and each peer's, the peers first in even rounds and last in
+// odd ones. The iteration time is ours; each peer's counter is the median of the rounds' ratios.
+void Rounds(benchmark::State& state, double (*ours)(Fixture&), std::initializer_list<Peer> peers) {
+    auto& f = Get();
+    std::vector<std::vector<double>> ratios(peers.size());
+    std::vector<double> peerMs(peers.size());
+    size_t round = 0;
+    for (auto _ : state) {
+        double mine = 0;
+        if (round % 2 == 1) {
+            mine = ours(f);
+        }
+        size_t i = 0;
+        for (const Peer& peer : peers) {
+            peerMs[i++] = peer.pass(f);
+        }
+        if (round % 2 == 0) {
+            mine = ours(f);
+        }
+        round++;
+        if (mine <= 0 || std::find(peerMs.begin(), peerMs.end(), 0.0) != peerMs.end()) {
+            state.SkipWithError("not every file loaded");
+            break;
+        }
+        state.SetIterationTime(mine / 1e3);
+        for (i = 0; i < peers.size(); i++) {
+            ratios[i].push_back(mine / peerMs[i]);
+        }
+    }
+    size_t i = 0;
+    for (const Peer& peer : peers) {
+        state.counters[peer.counter] = Median(ratios[i++]);
+    }
     state.SetItemsProcessed(state.iterations() * kFiles);
+}
+
+void BM_SyncByPath(benchmark::State& state) {
+    Rounds(state, SyncByPathPass, {{"x_peer", WarmPeer}});
 }
 
 void BM_SyncByHash(benchmark::State& state) {
-    auto& f = Get();
-    double ours = 0;
-    for (auto _ : state) {
-        UnloadByHash(state, f);
-        const auto t0 = std::chrono::steady_clock::now();
-        size_t loaded = 0;
-        for (uint64_t hash : f.hashes) {
-            loaded += f.manager->LoadResourceProcess(ResourceIdentifier(hash)) != nullptr;
-        }
-        Check(state, loaded);
-        ours += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    }
-    state.counters["x_peer"] = ours / static_cast<double>(state.iterations()) / f.PeerMs();
-    state.SetItemsProcessed(state.iterations() * kFiles);
+    Rounds(state, SyncByHashPass, {{"x_peer", WarmPeer}});
 }
 
 void BM_PoolByPath(benchmark::State& state) {
-    auto& f = Get();
-    double ours = 0;
-    for (auto _ : state) {
-        f.manager->UnloadDirectory("bench/*");
-        const auto t0 = std::chrono::steady_clock::now();
-        std::vector<ResourceFuture> futures;
-        futures.reserve(kFiles);
-        for (const auto& path : f.paths) {
-            futures.push_back(f.manager->LoadResourceAsyncAtPath(path, false, 1));
-        }
-        Check(state, CountLoaded(futures));
-        ours += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    }
-    state.counters["x_peer"] = ours / static_cast<double>(state.iterations()) / f.PeerMs();
-    state.SetItemsProcessed(state.iterations() * kFiles);
+    Rounds(state, PoolByPathPass, {{"x_peer", WarmPeer}, {"x_sync", SyncByPathPass}});
 }
 
-// Cold: every pass mounts the archive afresh (a new manager reads its directory) before the
-// pooled loads, as the peer's time includes its zip_open.
 void BM_PoolByPathCold(benchmark::State& state) {
-    auto& f = Get();
-    const std::string path = (f.folder / "bench.n2r").string();
-    double ours = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        auto manager = std::make_shared<ResourceManager>(f.pool);
-        manager->Init(nlohmann::json{{"archivePaths", {path}}});
-        std::vector<ResourceFuture> futures;
-        futures.reserve(kFiles);
-        for (const auto& file : f.paths) {
-            futures.push_back(manager->LoadResourceAsyncAtPath(file, false, 1));
-        }
-        Check(state, CountLoaded(futures));
-        ours += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        state.PauseTiming();
-        futures.clear();
-        manager.reset();
-        state.ResumeTiming();
-    }
-    state.counters["x_peer"] = ours / static_cast<double>(state.iterations()) / f.PeerMs();
-    state.SetItemsProcessed(state.iterations() * kFiles);
+    Rounds(state, PoolByPathColdPass, {{"x_peer", ColdPeer}});
 }
 
 void BM_PoolByHash(benchmark::State& state) {
-    auto& f = Get();
-    double ours = 0;
-    for (auto _ : state) {
-        UnloadByHash(state, f);
-        const auto t0 = std::chrono::steady_clock::now();
-        std::vector<ResourceFuture> futures;
-        futures.reserve(kFiles);
-        for (uint64_t hash : f.hashes) {
-            futures.push_back(f.manager->LoadResourceAsync(ResourceIdentifier(hash), false, 1));
-        }
-        Check(state, CountLoaded(futures));
-        ours += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    }
-    state.counters["x_peer"] = ours / static_cast<double>(state.iterations()) / f.PeerMs();
-    state.SetItemsProcessed(state.iterations() * kFiles);
+    Rounds(state, PoolByHashPass, {{"x_peer", WarmPeer}});
 }
 
 void BM_BatchDirectory(benchmark::State& state) {
-    auto& f = Get();
-    double ours = 0;
-    for (auto _ : state) {
-        f.manager->UnloadDirectory("bench/*");
-        const auto t0 = std::chrono::steady_clock::now();
-        auto all = f.manager->LoadDirectory("bench/*");
-        size_t loaded = 0;
-        for (const auto& resource : *all) {
-            loaded += resource != nullptr;
-        }
-        Check(state, loaded);
-        ours += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    }
-    state.counters["x_peer"] = ours / static_cast<double>(state.iterations()) / f.PeerMs();
-    state.SetItemsProcessed(state.iterations() * kFiles);
+    Rounds(state, BatchDirectoryPass, {{"x_peer", WarmPeer}});
 }
 
 void BM_CachedByPath(benchmark::State& state) {
@@ -255,17 +312,19 @@ void BM_CachedByPath(benchmark::State& state) {
         for (const auto& path : f.paths) {
             loaded += f.manager->LoadResourceAtPath(path) != nullptr;
         }
-        Check(state, loaded);
+        if (loaded != kFiles) {
+            state.SkipWithError("not every file loaded");
+        }
     }
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 
 }  // namespace
 
-BENCHMARK(BM_SyncByPath)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SyncByHash)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PoolByPath)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PoolByPathCold)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PoolByHash)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BatchDirectory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SyncByPath)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncByHash)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PoolByPath)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PoolByPathCold)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PoolByHash)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchDirectory)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CachedByPath)->Unit(benchmark::kMillisecond);
