@@ -5,13 +5,13 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <queue>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -38,7 +38,6 @@ struct PoolTask {
     virtual void Drop() {}
 
     TaskPriority priority = 0;
-    uint64_t sequence = 0;
     std::atomic<bool> claimed{false};
 
     bool TryClaim() { return !claimed.exchange(true, std::memory_order_acq_rel); }
@@ -256,13 +255,26 @@ class WorkerPool {
     static void RunClaimed(Detail::PoolTask& task);
 
   private:
-    struct TaskOrder {
-        bool operator()(const std::shared_ptr<Detail::PoolTask>& a, const std::shared_ptr<Detail::PoolTask>& b) const {
-            if (a->priority != b->priority) {
-                return a->priority < b->priority;
-            }
-            return a->sequence > b->sequence;
-        }
+    // The waiting tasks: a first-in, first-out lane per priority, the highest priority first.
+    // Taking the next task is one step at the front of a lane however many wait, and orders tasks
+    // without looking into them.
+    class TaskQueue {
+      public:
+        void Push(std::shared_ptr<Detail::PoolTask> task);
+        // The queue must not be empty.
+        std::shared_ptr<Detail::PoolTask> Pop();
+        bool Empty() const { return mSize == 0; }
+        size_t Size() const { return mSize; }
+
+      private:
+        struct Lane {
+            TaskPriority priority;
+            std::deque<std::shared_ptr<Detail::PoolTask>> tasks;
+        };
+        // By priority, highest first. A few lanes stay when they empty, so that a pool fed one
+        // task at a time does not make and free a lane for every task.
+        std::vector<Lane> mLanes;
+        size_t mSize = 0;
     };
 
     void Enqueue(std::shared_ptr<Detail::PoolTask> task);
@@ -270,9 +282,7 @@ class WorkerPool {
 
     mutable std::mutex mMutex;
     std::condition_variable mTaskAvailable;
-    std::priority_queue<std::shared_ptr<Detail::PoolTask>, std::vector<std::shared_ptr<Detail::PoolTask>>, TaskOrder>
-        mQueue;
-    uint64_t mNextSequence = 0;
+    TaskQueue mQueue;
     mutable size_t mInlineClaimed = 0;  // queued entries already run by a waiting task
     size_t mRunning = 0;
     size_t mSleeping = 0;  // workers waiting for a task

@@ -43,7 +43,37 @@ class DetachedTask final : public Detail::PoolTask {
     std::function<void()> mFunction;
 };
 
+// Lanes kept for reuse when they empty; beyond these an empty lane goes.
+constexpr size_t kKeptLanes = 4;
+
 }  // namespace
+
+void WorkerPool::TaskQueue::Push(std::shared_ptr<Detail::PoolTask> task) {
+    const TaskPriority priority = task->priority;
+    auto lane = mLanes.begin();
+    while (lane != mLanes.end() && lane->priority > priority) {
+        ++lane;
+    }
+    if (lane == mLanes.end() || lane->priority != priority) {
+        lane = mLanes.insert(lane, Lane{priority, {}});
+    }
+    lane->tasks.push_back(std::move(task));
+    mSize++;
+}
+
+std::shared_ptr<Detail::PoolTask> WorkerPool::TaskQueue::Pop() {
+    auto lane = mLanes.begin();
+    while (lane->tasks.empty()) {
+        ++lane;
+    }
+    std::shared_ptr<Detail::PoolTask> task = std::move(lane->tasks.front());
+    lane->tasks.pop_front();
+    mSize--;
+    if (lane->tasks.empty() && mLanes.size() > kKeptLanes) {
+        mLanes.erase(lane);
+    }
+    return task;
+}
 
 WorkerPool::WorkerPool(unsigned threadCount, std::function<void()> threadStart) {
     if (threadCount == 0) {
@@ -67,9 +97,8 @@ WorkerPool::~WorkerPool() {
     // Only a paused pool leaves tasks behind. A future may still hold the task, so its result
     // reports the drop to the waiter.
     std::lock_guard lock(mMutex);
-    while (!mQueue.empty()) {
-        std::shared_ptr<Detail::PoolTask> task = mQueue.top();
-        mQueue.pop();
+    while (!mQueue.Empty()) {
+        std::shared_ptr<Detail::PoolTask> task = mQueue.Pop();
         if (task->TryClaim()) {
             task->Drop();
         }
@@ -80,8 +109,7 @@ void WorkerPool::Enqueue(std::shared_ptr<Detail::PoolTask> task) {
     bool wake = false;
     {
         std::lock_guard lock(mMutex);
-        task->sequence = mNextSequence++;
-        mQueue.push(std::move(task));
+        mQueue.Push(std::move(task));
         // A worker that is awake takes the task when it next looks; one already woken passes the
         // wake on if it finds more than its own.
         wake = !mPaused && mSleeping > 0 && !mWaking;
@@ -118,7 +146,7 @@ bool WorkerPool::IsPaused() const {
 
 size_t WorkerPool::GetTasksQueued() const {
     std::lock_guard lock(mMutex);
-    return mQueue.size() - mInlineClaimed;
+    return mQueue.Size() - mInlineClaimed;
 }
 
 size_t WorkerPool::GetTasksRunning() const {
@@ -159,25 +187,24 @@ void WorkerPool::WorkerLoop(std::function<void()> threadStart) {
     }
     std::unique_lock lock(mMutex);
     while (true) {
-        while (!mStopping && (mPaused || mQueue.empty())) {
+        while (!mStopping && (mPaused || mQueue.Empty())) {
             mSleeping++;
             mTaskAvailable.wait(lock);
             mSleeping--;
             // Whichever worker wakes (the one signalled or not) answers the wake on its way.
             mWaking = false;
         }
-        if (mPaused || mQueue.empty()) {
+        if (mPaused || mQueue.Empty()) {
             // Stopping: a paused pool leaves its queue unrun, a running one has drained it.
             break;
         }
-        std::shared_ptr<Detail::PoolTask> task = mQueue.top();
-        mQueue.pop();
+        std::shared_ptr<Detail::PoolTask> task = mQueue.Pop();
         if (!task->TryClaim()) {
             mInlineClaimed--;
             continue;
         }
         mRunning++;
-        const bool wakeAnother = !mQueue.empty() && mSleeping > 0 && !mWaking;
+        const bool wakeAnother = !mQueue.Empty() && mSleeping > 0 && !mWaking;
         mWaking = mWaking || wakeAnother;
         lock.unlock();
         if (wakeAnother) {

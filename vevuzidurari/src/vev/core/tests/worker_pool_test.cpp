@@ -39,6 +39,48 @@ TEST(WorkerPool, RunsWaitingTasksByPriorityThenSubmissionOrder) {
     EXPECT_EQ(order, (std::vector<int>{4, 2, 5, 1, 7, 3, 6}));
 }
 
+// The queue keeps one lane per priority and lets most of them go once they empty: priorities
+// that come back later, and a long run of one priority, still start in the right order.
+TEST(WorkerPool, OrderHoldsAsPrioritiesComeAndGo) {
+    Vev::WorkerPool pool(1);
+    std::mutex mutex;
+    std::vector<int> order;
+    const auto run = [&](const std::vector<std::pair<Vev::TaskPriority, int>>& tasks) {
+        order.clear();
+        pool.Pause();
+        std::vector<Vev::TaskFuture<void>> futures;
+        for (auto [priority, tag] : tasks) {
+            futures.push_back(pool.Submit(
+                [&, tag = tag]() {
+                    std::lock_guard lock(mutex);
+                    order.push_back(tag);
+                },
+                priority));
+        }
+        pool.Unpause();
+        for (auto& future : futures) {
+            future.wait();
+        }
+        return order;
+    };
+    EXPECT_EQ(run({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}}), (std::vector<int>{6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(run({{3, 1}, {6, 2}, {-1, 3}, {3, 4}, {6, 5}, {9, 6}}), (std::vector<int>{6, 2, 5, 1, 4, 3}));
+    std::vector<std::pair<Vev::TaskPriority, int>> many;
+    std::vector<int> expected;
+    for (int i = 0; i < 1000; i++) {
+        many.emplace_back(i % 3 == 0 ? 7 : 0, i);
+    }
+    for (int lane : {7, 0}) {
+        for (int i = 0; i < 1000; i++) {
+            if ((i % 3 == 0 ? 7 : 0) == lane) {
+                expected.push_back(i);
+            }
+        }
+    }
+    EXPECT_EQ(run(many), expected);
+    EXPECT_EQ(pool.GetTasksQueued(), 0u);
+}
+
 TEST(WorkerPool, PausedPoolStartsNothingButLetsRunningTasksFinish) {
     Vev::WorkerPool pool(2);
     std::atomic<bool> release{false};
