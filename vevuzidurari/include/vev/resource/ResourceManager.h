@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -143,14 +145,32 @@ class ResourceManager : public Component {
     std::shared_ptr<IResource> LoadUncached(const ResourceIdentifier& identifier,
                                             std::shared_ptr<ResourceInitData> initData);
 
-    std::unordered_map<ResourceIdentifier, ResourceCacheEntry, ResourceIdentifierHash> mResourceCache;
-    // One load per identifier at a time: a second caller waits for the first's result and shares
-    // it. Guarded by mCacheMutex, as the cache.
+    // What callers that wait for another thread's load of an identifier share; made by the first
+    // of them, so that a load nobody waits for allocates nothing for it.
     struct PendingLoad;
-    std::unordered_map<ResourceIdentifier, std::shared_ptr<PendingLoad>, ResourceIdentifierHash> mPendingLoads;
+    // The cache's entry for one identifier, and the load of it under way, if any: one load per
+    // identifier at a time, a second caller waits for the first's result and shares it. A slot
+    // with a load under way stays in the map (an unload only empties its entry), so the loader
+    // stores its result through the slot it registered in, without looking the identifier up again.
+    struct CacheSlot {
+        ResourceCacheEntry Entry = ResourceCacheError::NoEntry;  // NoEntry: nothing stored yet
+        std::thread::id Loader;                                   // none when no load is under way
+        std::shared_ptr<PendingLoad> Waiting;
+    };
+    // The cache, in shards that each have their own lock: an identifier lives in the shard its hash
+    // picks, so that pool workers loading different resources seldom wait for each other's
+    // look-ups. Each lock is held only for one map operation or the store into a slot.
+    struct alignas(64) CacheShard {
+        CacheShard() { Slots.max_load_factor(1.0f); }
+        std::mutex Mutex;
+        std::unordered_map<ResourceIdentifier, CacheSlot, ResourceIdentifierHash> Slots;
+    };
+    static constexpr size_t kCacheShards = 32;
+    CacheShard& ShardOf(const ResourceIdentifier& identifier);
+
+    std::array<CacheShard, kCacheShards> mCache;
     std::shared_ptr<ResourceLoader> mResourceLoader;
     std::shared_ptr<ArchiveManager> mArchiveManager;
-    std::mutex mCacheMutex;
     bool mAltAssetsEnabled = false;
     uintptr_t mDefaultOwner = 0;
     std::shared_ptr<Archive> mDefaultArchive;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 #include <unordered_set>
+#include <utility>
 
 #include "ResourceLog.h"
 #include "vev/core/ThreadPool.h"
@@ -41,10 +42,9 @@ template <typename T, typename F> TaskFuture<T> RunHere(F&& load) {
 
 }  // namespace
 
-// A load under way, for the callers that arrive meanwhile. A plain mutex and condition variable:
-// every load makes one, and most are never waited for.
+// A load under way, for the callers that wait for it. A plain mutex and condition variable, made
+// only once a second caller comes.
 struct ResourceManager::PendingLoad {
-    std::thread::id loader;
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
@@ -72,9 +72,7 @@ struct ResourceManager::PendingLoad {
 };
 
 ResourceManager::ResourceManager(std::shared_ptr<ThreadPool> threadPool)
-    : Component("ResourceManager", nullptr), mThreadPool(std::move(threadPool)) {
-    mResourceCache.max_load_factor(1.0f);
-}
+    : Component("ResourceManager", nullptr), mThreadPool(std::move(threadPool)) {}
 
 ResourceManager::~ResourceManager() {
     if (spdlog::default_logger_raw() != nullptr) {
@@ -159,6 +157,11 @@ ResourceFilter ResourceManager::MakeFilter(const std::string& searchMask) const 
     return ResourceFilter({searchMask}, {}, mDefaultOwner, mDefaultArchive);
 }
 
+ResourceManager::CacheShard& ResourceManager::ShardOf(const ResourceIdentifier& identifier) {
+    const uint64_t hash = ResourceIdentifierHash{}(identifier);
+    return mCache[(hash ^ (hash >> 32)) % kCacheShards];
+}
+
 ResourceCacheEntry ResourceManager::LookUpCache(const ResourceIdentifier& identifier, bool loadExact) {
     if (!loadExact && mAltAssetsEnabled && identifier.IsPath() && !HasAltPrefix(identifier)) {
         const auto alt = LookUpCache(WithPath(identifier, kAltPrefix + identifier.GetPath()), false);
@@ -166,12 +169,13 @@ ResourceCacheEntry ResourceManager::LookUpCache(const ResourceIdentifier& identi
             return alt;
         }
     }
-    std::lock_guard<std::mutex> lock(mCacheMutex);
-    const auto it = mResourceCache.find(identifier);
-    if (it == mResourceCache.end()) {
+    CacheShard& shard = ShardOf(identifier);
+    std::lock_guard<std::mutex> lock(shard.Mutex);
+    const auto it = shard.Slots.find(identifier);
+    if (it == shard.Slots.end()) {
         return ResourceCacheError::NoEntry;
     }
-    return it->second;
+    return it->second.Entry;
 }
 
 ResourceCacheEntry ResourceManager::LookUpCache(const std::string& filePath, bool loadExact) {
@@ -277,29 +281,34 @@ std::shared_ptr<IResource> ResourceManager::LoadResourceProcess(const ResourceId
 
     // One load per identifier: a caller that finds a load of it under way waits for that load and
     // shares its result. A load that needs its own identifier again (on the same thread) loads it
-    // once more instead of waiting for itself.
-    std::shared_ptr<PendingLoad> mine;
+    // once more instead of waiting for itself. The slot of a load under way stays put until the
+    // load has stored its result there.
+    CacheShard& shard = ShardOf(identifier);
+    CacheSlot* slot = nullptr;
+    bool mine = false;
     std::shared_ptr<PendingLoad> other;
     {
-        std::lock_guard<std::mutex> lock(mCacheMutex);
-        const auto cached = mResourceCache.find(identifier);
-        if (cached != mResourceCache.end()) {
-            if (auto resource = GetCachedResource(cached->second)) {
+        std::lock_guard<std::mutex> lock(shard.Mutex);
+        auto [it, inserted] = shard.Slots.try_emplace(identifier);
+        slot = &it->second;
+        if (!inserted) {
+            if (auto resource = GetCachedResource(slot->Entry)) {
                 return resource;
             }
             // An alternate that failed to load stays failed: the request does not fall through.
-            if (!loadExact && alt && mAltAssetsEnabled && cached->second.index() == 0 &&
-                std::get<ResourceCacheError>(cached->second) != ResourceCacheError::NoEntry) {
+            if (!loadExact && alt && mAltAssetsEnabled && slot->Entry.index() == 0 &&
+                std::get<ResourceCacheError>(slot->Entry) != ResourceCacheError::NoEntry) {
                 return nullptr;
             }
         }
-        const auto pending = mPendingLoads.find(identifier);
-        if (pending == mPendingLoads.end()) {
-            mine = std::make_shared<PendingLoad>();
-            mine->loader = std::this_thread::get_id();
-            mPendingLoads.emplace(identifier, mine);
-        } else if (pending->second->loader != std::this_thread::get_id()) {
-            other = pending->second;
+        if (slot->Loader == std::thread::id()) {
+            slot->Loader = std::this_thread::get_id();
+            mine = true;
+        } else if (slot->Loader != std::this_thread::get_id()) {
+            if (slot->Waiting == nullptr) {
+                slot->Waiting = std::make_shared<PendingLoad>();
+            }
+            other = slot->Waiting;
         }
     }
     if (other != nullptr) {
@@ -307,36 +316,44 @@ std::shared_ptr<IResource> ResourceManager::LoadResourceProcess(const ResourceId
     }
 
     std::shared_ptr<IResource> resource;
+    std::shared_ptr<PendingLoad> waiting;
     try {
         resource = LoadUncached(identifier, initData);
     } catch (...) {
-        if (mine != nullptr) {
+        if (mine) {
             {
-                std::lock_guard<std::mutex> lock(mCacheMutex);
-                mPendingLoads.erase(identifier);
+                // The cache is left as it was: a slot made for this load goes again.
+                std::lock_guard<std::mutex> lock(shard.Mutex);
+                slot->Loader = std::thread::id();
+                waiting = std::move(slot->Waiting);
+                if (slot->Entry.index() == 0 &&
+                    std::get<ResourceCacheError>(slot->Entry) == ResourceCacheError::NoEntry) {
+                    shard.Slots.erase(shard.Slots.find(identifier));
+                }
             }
-            mine->Finish(nullptr, std::current_exception());
+            if (waiting != nullptr) {
+                waiting->Finish(nullptr, std::current_exception());
+            }
         }
         throw;
     }
+    // What the store replaces is let go of after the lock.
+    ResourceCacheEntry replaced;
     {
-        std::lock_guard<std::mutex> lock(mCacheMutex);
-        const auto it = mResourceCache.find(identifier);
+        std::lock_guard<std::mutex> lock(shard.Mutex);
         // Stored meanwhile (cached by hand, or by a nested load of the same identifier): share it.
-        if (auto earlier = it != mResourceCache.end() ? GetCachedResource(it->second) : nullptr) {
+        if (auto earlier = GetCachedResource(slot->Entry)) {
             resource = earlier;
         }
-        if (resource != nullptr) {
-            mResourceCache[identifier] = resource;
-        } else {
-            mResourceCache[identifier] = ResourceCacheError::LoadFailed;
-        }
-        if (mine != nullptr) {
-            mPendingLoads.erase(identifier);
+        replaced = std::exchange(slot->Entry, resource != nullptr ? ResourceCacheEntry(resource)
+                                                                  : ResourceCacheEntry(ResourceCacheError::LoadFailed));
+        if (mine) {
+            slot->Loader = std::thread::id();
+            waiting = std::move(slot->Waiting);
         }
     }
-    if (mine != nullptr) {
-        mine->Finish(resource, nullptr);
+    if (waiting != nullptr) {
+        waiting->Finish(resource, nullptr);
     }
 
     if (resource != nullptr) {
@@ -378,10 +395,18 @@ std::shared_ptr<IResource> ResourceManager::LoadResourceProcessSync(const std::s
 }
 
 void ResourceManager::UnloadResource(const ResourceIdentifier& identifier) {
-    std::lock_guard<std::mutex> lock(mCacheMutex);
-    const auto it = mResourceCache.find(identifier);
-    if (it != mResourceCache.end()) {
-        mResourceCache.erase(it);
+    // The resource is let go of after the lock.
+    ResourceCacheEntry dropped;
+    CacheShard& shard = ShardOf(identifier);
+    std::lock_guard<std::mutex> lock(shard.Mutex);
+    const auto it = shard.Slots.find(identifier);
+    if (it == shard.Slots.end()) {
+        return;
+    }
+    dropped = std::exchange(it->second.Entry, ResourceCacheError::NoEntry);
+    // A slot with a load under way stays for that load to store into.
+    if (it->second.Loader == std::thread::id()) {
+        shard.Slots.erase(it);
     }
 }
 
@@ -390,8 +415,11 @@ void ResourceManager::UnloadResource(const std::string& filePath) {
 }
 
 void ResourceManager::CacheResource(const std::string& filePath, std::shared_ptr<IResource> resource) {
-    std::lock_guard<std::mutex> lock(mCacheMutex);
-    mResourceCache[MakeIdentifier(filePath)] = std::move(resource);
+    ResourceIdentifier identifier = MakeIdentifier(filePath);
+    CacheShard& shard = ShardOf(identifier);
+    ResourceCacheEntry replaced;
+    std::lock_guard<std::mutex> lock(shard.Mutex);
+    replaced = std::exchange(shard.Slots[std::move(identifier)].Entry, std::move(resource));
 }
 
 // ---- Asynchronous and bulk operations ----

@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "ManagerSupport.h"
 #include "vev/resource/factory/ShaderFactory.h"
@@ -285,6 +288,88 @@ TEST(ManagerConcurrency, OneLoadPerIdentifier) {
         EXPECT_EQ(resource, got[0]);
     }
     EXPECT_EQ(manager->GetCachedResource("s/slow"), got[0]);
+}
+
+namespace {
+
+// A shader factory that holds each load until the test lets it go, then makes the shader or, when
+// told to, throws.
+class GatedShaderFactory : public ResourceFactoryBinaryShaderV0 {
+  public:
+    std::shared_ptr<IResource> ReadResource(std::shared_ptr<File> file,
+                                            std::shared_ptr<ResourceInitData> initData) override {
+        Entered++;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!Release && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (Fail) {
+            throw std::runtime_error("decoder failed");
+        }
+        return ResourceFactoryBinaryShaderV0::ReadResource(file, initData);
+    }
+    void WaitUntilEntered(int count) const {
+        while (Entered.load() < count) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    std::atomic<int> Entered{0};
+    std::atomic<bool> Release{false};
+    std::atomic<bool> Fail{false};
+};
+
+}  // namespace
+
+// The cache entry of a load under way is where that load stores its result, whatever happens to
+// the identifier meanwhile: an unload does not lose the result, and a load that throws leaves no
+// entry behind and hands its exception to the callers that waited for it.
+TEST(ManagerConcurrency, ALoadUnderWayOutlivesUnloadsAndFailures) {
+    constexpr uint32_t kGated = 0x47415445;  // "GATE"
+    TempDir dir;
+    MakeZip(dir / "a.n2r", {{"s/gated", WithHeader(kGated, "gated")}});
+    auto manager = MakeManager({{dir / "a.n2r"}});
+    auto factory = std::make_shared<GatedShaderFactory>();
+    ASSERT_TRUE(manager->GetResourceLoader()->RegisterResourceFactory(
+        factory, static_cast<int32_t>(ResourceFormat::Binary), "Gated", kGated, 0));
+
+    std::shared_ptr<IResource> loaded;
+    std::thread loader([&] { loaded = manager->LoadResourceProcessSync("s/gated"); });
+    factory->WaitUntilEntered(1);
+    manager->UnloadResource("s/gated");
+    EXPECT_TRUE(IsNoEntry(manager->LookUpCache("s/gated")));
+    factory->Release = true;
+    loader.join();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(manager->GetCachedResource("s/gated"), loaded);
+
+    manager->UnloadResource("s/gated");
+    factory->Release = false;
+    factory->Fail = true;
+    const int entered = factory->Entered.load();
+    std::atomic<int> failures{0};
+    std::vector<std::thread> callers;
+    for (int i = 0; i < 3; i++) {
+        callers.emplace_back([&] {
+            try {
+                manager->LoadResourceProcessSync("s/gated");
+            } catch (const std::runtime_error& e) {
+                failures += std::string(e.what()) == "decoder failed";
+            }
+        });
+    }
+    factory->WaitUntilEntered(entered + 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    factory->Release = true;
+    for (auto& caller : callers) {
+        caller.join();
+    }
+    EXPECT_EQ(failures.load(), 3);
+    EXPECT_TRUE(IsNoEntry(manager->LookUpCache("s/gated")));
+
+    factory->Fail = false;
+    auto again = manager->LoadResourceProcessSync("s/gated");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(TextOf(again), "gated");
 }
 
 // A zip whose version entry claims 4 GiB fails alone: the archive beside it still mounts and
