@@ -71,6 +71,9 @@ class ResourceLoader {
 
   private:
     std::shared_ptr<ResourceManager> GetOwner() const { return mOwner.lock(); }
+    // The registration of a factory, or null (logged). Registrations are never taken back, so the
+    // pointer stays valid while the loader lives and a load need not copy the factory's pointer.
+    const std::shared_ptr<ResourceFactory>* FindFactory(int32_t format, uint32_t type, int32_t version);
 
     // Held weakly: the manager owns the loader.
     std::weak_ptr<ResourceManager> mOwner;

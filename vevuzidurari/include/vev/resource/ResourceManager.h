@@ -58,8 +58,9 @@ class ResourceManager : public Component {
     // Takes effect only before Init. The image is not copied: it must outlive the manager.
     void SetBuiltInArchive(const std::string& name, const void* data, size_t size);
 
-    std::shared_ptr<ArchiveManager> GetArchiveManager();
-    std::shared_ptr<ResourceLoader> GetResourceLoader();
+    // Set once by Init; a caller that only uses them while it holds the manager need not copy them.
+    const std::shared_ptr<ArchiveManager>& GetArchiveManager();
+    const std::shared_ptr<ResourceLoader>& GetResourceLoader();
     std::shared_ptr<ThreadPool> GetThreadPool();
     bool IsAltAssetsEnabled();
     void SetAltAssetsEnabled(bool isEnabled);

@@ -82,11 +82,16 @@ bool ResourceLoader::RegisterResourceFactory(std::shared_ptr<ResourceFactory> fa
 }
 
 std::shared_ptr<ResourceFactory> ResourceLoader::GetFactory(int32_t format, uint32_t type, int32_t version) {
+    const auto* factory = FindFactory(format, type, version);
+    return factory != nullptr ? *factory : nullptr;
+}
+
+const std::shared_ptr<ResourceFactory>* ResourceLoader::FindFactory(int32_t format, uint32_t type, int32_t version) {
     {
         std::shared_lock lock(mTablesMutex);
         const auto it = mFactories.find(ResourceFactoryKey{format, type, version});
         if (it != mFactories.end()) {
-            return it->second;
+            return &it->second;
         }
     }
     VEV_RES_ERROR("GetFactory failed to find an import factory for resource of type {} as hex: 0x{:X}. Format: {}, "
@@ -140,7 +145,8 @@ std::shared_ptr<IResource> ResourceLoader::LoadResource(const ResourceIdentifier
                                                         std::shared_ptr<ResourceInitData> initData) {
     const bool callerInitData = initData != nullptr;
     if (initData == nullptr && file != nullptr) {
-        initData = ReadResourceInitDataLegacy(GetIdentifierPath(identifier), file);
+        initData = identifier.IsPath() ? ReadResourceInitDataLegacy(identifier.GetPath(), file)
+                                       : ReadResourceInitDataLegacy(GetIdentifierPath(identifier), file);
     }
     if (initData == nullptr) {
         VEV_RES_ERROR("Failed to load resource: initData is null");
@@ -181,12 +187,12 @@ std::shared_ptr<IResource> ResourceLoader::LoadResource(const ResourceIdentifier
         file->Reader = CreateBinaryReader(file, initData);
     }
 
-    auto factory = GetFactory(initData->Format, initData->Type, initData->ResourceVersion);
+    const auto* factory = FindFactory(initData->Format, initData->Type, initData->ResourceVersion);
     if (factory == nullptr) {
         VEV_RES_ERROR("LoadResource failed to find factory for resource {}", GetIdentifierPath(initData->Identifier));
         return nullptr;
     }
-    return factory->ReadResource(file, initData);
+    return (*factory)->ReadResource(file, initData);
 }
 
 std::shared_ptr<ResourceInitData> ResourceLoader::ReadResourceInitDataLegacy(const std::string& filePath,

@@ -117,11 +117,11 @@ void ResourceManager::OnInit(const nlohmann::json& initArgs) {
     }
 }
 
-std::shared_ptr<ArchiveManager> ResourceManager::GetArchiveManager() {
+const std::shared_ptr<ArchiveManager>& ResourceManager::GetArchiveManager() {
     return mArchiveManager;
 }
 
-std::shared_ptr<ResourceLoader> ResourceManager::GetResourceLoader() {
+const std::shared_ptr<ResourceLoader>& ResourceManager::GetResourceLoader() {
     return mResourceLoader;
 }
 
@@ -219,15 +219,12 @@ std::shared_ptr<ResourceInitData> ResourceManager::ResolveMetaAlias(const Resour
     if (mArchiveManager == nullptr || mResourceLoader == nullptr) {
         return nullptr;
     }
-    std::string requestedPath;
-    if (identifier.IsPath()) {
-        requestedPath = identifier.GetPath();
-    } else if (auto path = mArchiveManager->HashToPath(identifier.GetHash())) {
-        requestedPath = *path;
-    }
-    if (requestedPath.empty()) {
+    const std::string* known =
+        identifier.IsPath() ? &identifier.GetPath() : mArchiveManager->FindPath(identifier.GetHash());
+    if (known == nullptr || known->empty()) {
         return nullptr;
     }
+    const std::string& requestedPath = *known;
 
     auto metaFile = LoadFileProcess(WithPath(identifier, requestedPath + ".meta"));
     if (metaFile == nullptr) {

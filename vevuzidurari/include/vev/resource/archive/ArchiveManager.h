@@ -35,6 +35,8 @@ class ArchiveManager : public Component {
     std::shared_ptr<File> LoadFileByHash(uint64_t hash);
     std::optional<std::string> HashToPath(uint64_t hash);
     const char* PathForHash(uint64_t hash);
+    // The stored path of a hash, or null; valid until the archives change.
+    const std::string* FindPath(uint64_t hash) const;
     bool HasFile(const std::string& filePath);
     bool HasFile(uint64_t hash);
     std::shared_ptr<Archive> GetArchiveFromFile(const std::string& filePath);

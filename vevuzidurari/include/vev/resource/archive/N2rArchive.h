@@ -44,7 +44,8 @@ class N2rArchive : virtual public Archive {
     // Reads the central directory of the archive as it now is; null when it cannot be shared.
     std::shared_ptr<const Directory> ReadDirectory();
     void SetDirectory(std::shared_ptr<const Directory> directory);
-    std::unique_ptr<Reader> AcquireReader(std::shared_ptr<const Directory>& directory);
+    // A reader of the current directory; null when there is none to share or no reader opens.
+    std::unique_ptr<Reader> AcquireReader();
     void ReleaseReader(std::unique_ptr<Reader> reader);
     std::unique_ptr<Reader> OpenReader(uint64_t generation);
 

@@ -134,16 +134,17 @@ bool Archive::HasFile(uint64_t hash) {
 }
 
 std::shared_ptr<File> Archive::LoadFileThroughManager(uint64_t hash) {
+    // Held for the read: the manager owns the table the path is read from.
     auto owner = GetCreator();
     if (owner == nullptr) {
         return nullptr;
     }
-    auto manager = owner->GetArchiveManager();
+    const auto& manager = owner->GetArchiveManager();
     if (manager == nullptr) {
         return nullptr;
     }
-    auto path = manager->HashToPath(hash);
-    if (!path.has_value()) {
+    const std::string* path = manager->FindPath(hash);
+    if (path == nullptr) {
         return nullptr;
     }
     return LoadFile(*path);

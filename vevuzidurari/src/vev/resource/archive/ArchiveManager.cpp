@@ -177,8 +177,13 @@ std::optional<std::string> ArchiveManager::HashToPath(uint64_t hash) {
 }
 
 const char* ArchiveManager::PathForHash(uint64_t hash) {
+    const std::string* path = FindPath(hash);
+    return path != nullptr ? path->c_str() : nullptr;
+}
+
+const std::string* ArchiveManager::FindPath(uint64_t hash) const {
     const auto it = mFilePaths.find(hash);
-    return it == mFilePaths.end() ? nullptr : it->second.c_str();
+    return it == mFilePaths.end() ? nullptr : &it->second;
 }
 
 bool ArchiveManager::HasFile(const std::string& filePath) {

@@ -51,6 +51,8 @@ struct N2rArchive::Reader {
     Reader& operator=(const Reader&) = delete;
 
     uint64_t Generation;
+    // The directory of its generation: a read looks entries up through the reader it holds.
+    std::shared_ptr<const Directory> Entries;
     std::FILE* Stream = nullptr;  // read only at offsets, never through its buffer
     int Descriptor = -1;
     z_stream Inflater{};
@@ -351,6 +353,7 @@ std::shared_ptr<const N2rArchive::Directory> N2rArchive::ReadDirectory() {
     }
     if (reader != nullptr) {
         // The reader that read the directory serves the first load; SetDirectory starts its generation.
+        reader->Entries = directory;
         std::lock_guard<std::mutex> lock(mHandlePoolMutex);
         reader->Generation = mGeneration + 1;
         mReaders.push_back(std::move(reader));
@@ -383,22 +386,28 @@ std::unique_ptr<N2rArchive::Reader> N2rArchive::OpenReader(uint64_t generation) 
     return reader;
 }
 
-std::unique_ptr<N2rArchive::Reader> N2rArchive::AcquireReader(std::shared_ptr<const Directory>& directory) {
+std::unique_ptr<N2rArchive::Reader> N2rArchive::AcquireReader() {
+    std::shared_ptr<const Directory> directory;
     uint64_t generation = 0;
     {
         std::lock_guard<std::mutex> lock(mHandlePoolMutex);
-        directory = mDirectory;
-        if (directory == nullptr) {
+        if (mDirectory == nullptr) {
             return nullptr;
         }
+        // A pooled reader is of the current generation: SetDirectory drops the others.
         if (!mReaders.empty()) {
             auto reader = std::move(mReaders.back());
             mReaders.pop_back();
             return reader;
         }
+        directory = mDirectory;
         generation = mGeneration;
     }
-    return OpenReader(generation);
+    auto reader = OpenReader(generation);
+    if (reader != nullptr) {
+        reader->Entries = std::move(directory);
+    }
+    return reader;
 }
 
 void N2rArchive::ReleaseReader(std::unique_ptr<Reader> reader) {
@@ -412,13 +421,14 @@ void N2rArchive::ReleaseReader(std::unique_ptr<Reader> reader) {
 }
 
 std::shared_ptr<File> N2rArchive::LoadFile(const std::string& filePath) {
-    std::shared_ptr<const Directory> directory;
-    std::unique_ptr<Reader> reader = AcquireReader(directory);
-    if (directory == nullptr) {
+    // Without a shared directory, or without a reader for it, libzip reads the file.
+    std::unique_ptr<Reader> reader = AcquireReader();
+    if (reader == nullptr) {
         return LoadFileWithLibzip(filePath);
     }
-    const auto found = directory->Entries.find(filePath);
-    if (found == directory->Entries.end()) {
+    const Directory& directory = *reader->Entries;
+    const auto found = directory.Entries.find(filePath);
+    if (found == directory.Entries.end()) {
         VEV_RES_TRACE("Failed to find file {} in zip archive  {}.", filePath, GetPath());
         ReleaseReader(std::move(reader));
         return nullptr;
@@ -435,7 +445,7 @@ std::shared_ptr<File> N2rArchive::LoadFile(const std::string& filePath) {
         ReleaseReader(std::move(reader));
         return nullptr;
     }
-    if (!entry.Readable || reader == nullptr) {
+    if (!entry.Readable) {
         ReleaseReader(std::move(reader));
         return LoadFileWithLibzip(filePath);
     }
@@ -445,10 +455,10 @@ std::shared_ptr<File> N2rArchive::LoadFile(const std::string& filePath) {
     const unsigned char* bytes = nullptr;
     uint64_t available = 0;
     const auto view = [&](uint64_t length) {
-        if (entry.HeaderOffset > directory->ArchiveSize) {
+        if (entry.HeaderOffset > directory.ArchiveSize) {
             return false;
         }
-        length = std::min(length, directory->ArchiveSize - entry.HeaderOffset);
+        length = std::min(length, directory.ArchiveSize - entry.HeaderOffset);
         if (mData != nullptr) {
             bytes = static_cast<const unsigned char*>(mData) + entry.HeaderOffset;
         } else {
