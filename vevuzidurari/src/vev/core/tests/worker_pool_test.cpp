@@ -14,14 +14,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(WorkerPool, RunsWaitingTasksByPriorityThenSubmissionOrder) {
-    Vev::WorkerPool pool(1);
+using Tagged = std::vector<std::pair<Vev::TaskPriority, int>>;
+
+// Queues the tagged tasks on the paused one-worker pool, then lets it run them: the tags in the
+// order the tasks ran.
+std::vector<int> RunOrder(Vev::WorkerPool& pool, const Tagged& tasks) {
     pool.Pause();
     std::mutex mutex;
     std::vector<int> order;
-    const std::vector<std::pair<Vev::TaskPriority, int>> tasks = {
-        {0, 1}, {5, 2}, {-3, 3}, {32767, 4}, {5, 5}, {-32768, 6}, {0, 7},
-    };
     std::vector<Vev::TaskFuture<void>> futures;
     for (auto [priority, tag] : tasks) {
         futures.push_back(pool.Submit(
@@ -36,36 +36,22 @@ TEST(WorkerPool, RunsWaitingTasksByPriorityThenSubmissionOrder) {
     for (auto& future : futures) {
         future.wait();
     }
-    EXPECT_EQ(order, (std::vector<int>{4, 2, 5, 1, 7, 3, 6}));
+    return order;
+}
+
+TEST(WorkerPool, RunsWaitingTasksByPriorityThenSubmissionOrder) {
+    Vev::WorkerPool pool(1);
+    EXPECT_EQ(RunOrder(pool, {{0, 1}, {5, 2}, {-3, 3}, {32767, 4}, {5, 5}, {-32768, 6}, {0, 7}}),
+              (std::vector<int>{4, 2, 5, 1, 7, 3, 6}));
 }
 
 // The queue keeps one lane per priority and lets most of them go once they empty: priorities
 // that come back later, and a long run of one priority, still start in the right order.
 TEST(WorkerPool, OrderHoldsAsPrioritiesComeAndGo) {
     Vev::WorkerPool pool(1);
-    std::mutex mutex;
-    std::vector<int> order;
-    const auto run = [&](const std::vector<std::pair<Vev::TaskPriority, int>>& tasks) {
-        order.clear();
-        pool.Pause();
-        std::vector<Vev::TaskFuture<void>> futures;
-        for (auto [priority, tag] : tasks) {
-            futures.push_back(pool.Submit(
-                [&, tag = tag]() {
-                    std::lock_guard lock(mutex);
-                    order.push_back(tag);
-                },
-                priority));
-        }
-        pool.Unpause();
-        for (auto& future : futures) {
-            future.wait();
-        }
-        return order;
-    };
-    EXPECT_EQ(run({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}}), (std::vector<int>{6, 5, 4, 3, 2, 1}));
-    EXPECT_EQ(run({{3, 1}, {6, 2}, {-1, 3}, {3, 4}, {6, 5}, {9, 6}}), (std::vector<int>{6, 2, 5, 1, 4, 3}));
-    std::vector<std::pair<Vev::TaskPriority, int>> many;
+    EXPECT_EQ(RunOrder(pool, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}}), (std::vector<int>{6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(RunOrder(pool, {{3, 1}, {6, 2}, {-1, 3}, {3, 4}, {6, 5}, {9, 6}}), (std::vector<int>{6, 2, 5, 1, 4, 3}));
+    Tagged many;
     std::vector<int> expected;
     for (int i = 0; i < 1000; i++) {
         many.emplace_back(i % 3 == 0 ? 7 : 0, i);
@@ -77,7 +63,7 @@ TEST(WorkerPool, OrderHoldsAsPrioritiesComeAndGo) {
             }
         }
     }
-    EXPECT_EQ(run(many), expected);
+    EXPECT_EQ(RunOrder(pool, many), expected);
     EXPECT_EQ(pool.GetTasksQueued(), 0u);
 }
 

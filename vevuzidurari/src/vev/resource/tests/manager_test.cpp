@@ -248,6 +248,18 @@ TEST(ManagerSetUp, StartUpOutcomes) {
 
 namespace {
 
+// A manager over one zip with one file at `path`, of a type of its own that only `factory` reads;
+// the file's text is the path's last part.
+std::shared_ptr<ResourceManager> ManagerWithFactory(const TempDir& dir, const std::string& path, uint32_t type,
+                                                    const std::string& typeName,
+                                                    std::shared_ptr<ResourceFactory> factory) {
+    MakeZip(dir / "a.n2r", {{path, WithHeader(type, path.substr(path.rfind('/') + 1))}});
+    auto manager = MakeManager({{dir / "a.n2r"}});
+    EXPECT_TRUE(manager->GetResourceLoader()->RegisterResourceFactory(
+        std::move(factory), static_cast<int32_t>(ResourceFormat::Binary), typeName, type, 0));
+    return manager;
+}
+
 // A shader factory that takes its time and counts its loads.
 class SlowShaderFactory : public ResourceFactoryBinaryShaderV0 {
   public:
@@ -265,13 +277,9 @@ class SlowShaderFactory : public ResourceFactoryBinaryShaderV0 {
 // Callers that load one uncached resource at the same time get one object from one load: the
 // later ones wait for the first and share its result.
 TEST(ManagerConcurrency, OneLoadPerIdentifier) {
-    constexpr uint32_t kSlow = 0x534C4F57;  // "SLOW"
     TempDir dir;
-    MakeZip(dir / "a.n2r", {{"s/slow", WithHeader(kSlow, "slow")}});
-    auto manager = MakeManager({{dir / "a.n2r"}});
     auto factory = std::make_shared<SlowShaderFactory>();
-    ASSERT_TRUE(manager->GetResourceLoader()->RegisterResourceFactory(
-        factory, static_cast<int32_t>(ResourceFormat::Binary), "Slow", kSlow, 0));
+    auto manager = ManagerWithFactory(dir, "s/slow", 0x534C4F57 /* SLOW */, "Slow", factory);
 
     constexpr int kCallers = 4;
     std::vector<std::shared_ptr<IResource>> got(kCallers);
@@ -324,13 +332,9 @@ class GatedShaderFactory : public ResourceFactoryBinaryShaderV0 {
 // the identifier meanwhile: an unload does not lose the result, and a load that throws leaves no
 // entry behind and hands its exception to the callers that waited for it.
 TEST(ManagerConcurrency, ALoadUnderWayOutlivesUnloadsAndFailures) {
-    constexpr uint32_t kGated = 0x47415445;  // "GATE"
     TempDir dir;
-    MakeZip(dir / "a.n2r", {{"s/gated", WithHeader(kGated, "gated")}});
-    auto manager = MakeManager({{dir / "a.n2r"}});
     auto factory = std::make_shared<GatedShaderFactory>();
-    ASSERT_TRUE(manager->GetResourceLoader()->RegisterResourceFactory(
-        factory, static_cast<int32_t>(ResourceFormat::Binary), "Gated", kGated, 0));
+    auto manager = ManagerWithFactory(dir, "s/gated", 0x47415445 /* GATE */, "Gated", factory);
 
     std::shared_ptr<IResource> loaded;
     std::thread loader([&] { loaded = manager->LoadResourceProcessSync("s/gated"); });
