@@ -46,6 +46,10 @@ std::string utf8(const fs::path& p) {
     return std::string(s.begin(), s.end());
 }
 
+std::string not_regular(const fs::path& target) {
+    return "Cannot replace " + utf8(target) + ": it is not a regular file and was left alone.";
+}
+
 // Copies the target into the backups folder as "<token>.bak". The copy is made under a name that
 // does not end in ".bak" and renamed when complete, so a process killed half-way through never
 // leaves a truncated backup among the kept ones.
@@ -180,6 +184,10 @@ bool WriteSaveFileAtomic(const fs::path& target_in, const void* data, size_t siz
         if (st_ec || !fs::exists(st)) {
             return true;
         }
+        if (!fs::is_regular_file(st) && !fs::is_directory(st)) {
+            refusal = not_regular(target);
+            return false;
+        }
         fs::path backups = target;
         backups += ".backups";
         std::error_code bk_ec;
@@ -209,6 +217,8 @@ bool WriteSaveFileAtomic(const fs::path& target_in, const void* data, size_t siz
             return fail(message, refusal);
         case Vev::Platform::ReplaceResult::CannotReplace:
             return fail(message, "Could not replace save; the previous file was preserved.");
+        case Vev::Platform::ReplaceResult::NotRegularFile:
+            return fail(message, not_regular(target));
     }
     g_replaced_this_run.insert(key);
     return true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,27 @@ namespace fs = std::filesystem;
 namespace {
 
 using SaveTesting::AtomicSaveTest;
+
+// A save whose target is a FIFO, a device or a link to a device never replaces it (and never
+// blocks on it): the sentence names the target; a second try in the same run says the same.
+TEST_F(AtomicSaveTest, OnlyRegularFilesAreReplaced) {
+    const fs::path fifo = dir_ / "fifo.flash";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path device_link = dir_ / "device.flash";
+    fs::create_symlink("/dev/null", device_link);
+    const std::pair<fs::path, fs::file_type> cases[] = {{fifo, fs::file_type::fifo},
+                                                        {device_link, fs::file_type::symlink}};
+    for (const auto& [target, type] : cases) {
+        SCOPED_TRACE(target.string());
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            std::string msg;
+            EXPECT_FALSE(WriteSaveFileAtomic(target, "data", 4, msg));
+            EXPECT_EQ(msg, "Cannot replace " + target.string() + ": it is not a regular file and was left alone.");
+        }
+        EXPECT_EQ(fs::symlink_status(target).type(), type);
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
 
 // A writer process killed at random moments never leaves a mixed target, and its backups are
 // whole copies of earlier images, at most five of them once a save completes.

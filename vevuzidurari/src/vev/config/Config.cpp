@@ -312,6 +312,12 @@ bool Config::Save() {
                            "Failed to save config file {}: cannot replace it (error {}); the previous file was kept",
                            mPath, errorCode);
             return false;
+        case Platform::ReplaceResult::NotRegularFile:
+            VEV_CONFIG_LOG(spdlog::level::err,
+                           "Failed to save config file {}: {} is not a regular file and is left alone; the "
+                           "settings are kept in memory",
+                           mPath, target);
+            return false;
     }
     return false;
 }

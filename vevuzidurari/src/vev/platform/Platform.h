@@ -7,8 +7,9 @@
 // Sections and members:
 //   Process      ExecutableDirectory, ProcessorCount, ProcessId, StartSelf, EnvironmentValue,
 //                EnvironmentHas, EnvironmentRaw, SetEnvironment, ModuleBase, CaptureStack
-//   Files        OpenFile, StreamDescriptor, WriteDescriptor, ReadAt, DescriptorSize, ReadRegularFile,
-//                WriteRegularFile, WriteAndReplace, ReplaceCacheFile
+//   Files        OpenFile, OpenRegularFileForReading, StreamDescriptor, WriteDescriptor, ReadAt,
+//                DescriptorSize, ReadRegularFile, WriteRegularFile, WriteAndReplace, ReplaceCacheFile,
+//                CopyStandardError, SetStandardErrorCopy
 //   Memory       MapBuffer, SealBuffer, UnmapBuffer, ReserveLowAddressSpace, MemoryReadable,
 //                ProgramDataRanges
 //   Threads      MonotonicNanoseconds, SleepUntilNanoseconds, BoostCurrentThreadPriority,
@@ -79,6 +80,12 @@ int CaptureStack(void** frames, int max);
 // Windows; POSIX paths are bytes and pass through); null when the open fails or an argument is null.
 std::FILE* OpenFile(const char* utf8Path, const char* mode);
 
+// Opens a file for binary reading only when it is a regular file (a link to one is followed): a
+// folder, a pipe or a device is refused at once, without waiting on it. On failure returns null and
+// sets `reason` to a short lower-case text: "is a folder", "not a regular file", or the system's
+// message for the error ("no such file or directory", "permission denied").
+std::FILE* OpenRegularFileForReading(const char* utf8Path, std::string& reason);
+
 // The descriptor under an open stream, for writes that must bypass its buffer.
 int StreamDescriptor(std::FILE* file);
 
@@ -110,11 +117,14 @@ enum class ReplaceResult {
     WriteFailed,    // writing or flushing the temporary failed
     Aborted,        // the caller's check before the replace refused
     CannotReplace,  // the temporary could not be renamed over the target
+    NotRegularFile, // the target exists and is no regular file (a folder, a device, a pipe, a link to one)
 };
 
 // Writes `size` bytes of `data` to `temp` and moves it over `target` durably: the temporary is
 // created exclusively and never through a link, its bytes are forced to disk, it is renamed over
-// the target in one step, and the folder is flushed so the rename survives a power loss.
+// the target in one step, and the folder is flushed so the rename survives a power loss. Only a
+// regular file is replaced: a target that is a link must name one (the rename then replaces the
+// link; callers that save through links resolve them first), and anything else is left alone.
 // `beforeReplace`, when given, runs once the temporary is on disk and before the rename; returning
 // false aborts. On every result but Written the temporary is removed and the target is left exactly
 // as it was. `errorCode`, when given, receives the system's error number of a failed replace.
@@ -128,6 +138,17 @@ ReplaceResult WriteAndReplace(const std::filesystem::path& target, const std::fi
 // cache files, whose readers check each file whole and rebuild one that a power loss left short.
 ReplaceResult ReplaceCacheFile(const std::filesystem::path& target, const std::filesystem::path& temp,
                                const void* data, size_t size);
+
+// From here on every line the program writes to standard error through the C library's stream
+// (`stderr`: its own messages and those of the libraries it uses) is also handed to the copy set
+// with SetStandardErrorCopy, once its end of line is written and after it reached standard error
+// itself. Until a copy is set the lines are kept (the first 64 KiB) and handed over when it is.
+// Raw writes to the descriptor (the fault reports') are not copied. False where the system
+// cannot do it (Windows); nothing changes then. Main thread, before other threads write.
+bool CopyStandardError();
+// The copy (null: none). It runs on the writing thread, must not write to standard error itself,
+// and is called for one line at a time, without its end of line.
+void SetStandardErrorCopy(void (*copy)(const char* line, size_t size));
 
 // ---- Memory
 

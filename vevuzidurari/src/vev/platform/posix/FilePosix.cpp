@@ -5,7 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <string>
 #include <system_error>
 
 #include "vev/platform/Platform.h"
@@ -35,13 +39,140 @@ bool WriteAll(int fd, const void* data, size_t size) {
     return true;
 }
 
+std::string LowerFirst(std::string text) {
+    if (!text.empty()) {
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    }
+    return text;
+}
+
+// Whether a replace may go over what is at `target` now: nothing, a regular file, or a link to a
+// regular file (or to nothing).
+bool MayReplace(const std::filesystem::path& target) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0) {
+        return errno == ENOENT;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        if (::stat(target.c_str(), &info) != 0) {
+            return errno == ENOENT;
+        }
+    }
+    return S_ISREG(info.st_mode);
+}
+
+// The standard-error copy: the C library's stderr becomes a stream of ours that writes each piece
+// to descriptor 2 at once (nothing waits in a buffer, so an immediate exit loses nothing) and hands
+// complete lines to the copy.
+constexpr size_t kEarlyLimit = 64 * 1024;
+std::mutex gCopyMutex;
+void (*gCopy)(const char*, size_t) = nullptr;
+std::string gPartialLine;  // the line being written, until its end of line
+std::string gEarlyLines;   // complete lines from before the copy was set, each with its end of line
+thread_local bool tInCopy = false;
+
+void HandLines(const char* data, size_t size) {
+    if (tInCopy) {
+        return;  // the copy wrote to standard error itself: not copied again
+    }
+    std::lock_guard lock(gCopyMutex);
+    for (size_t i = 0; i < size; i++) {
+        if (data[i] != '\n') {
+            gPartialLine.push_back(data[i]);
+            continue;
+        }
+        if (gCopy != nullptr) {
+            tInCopy = true;
+            gCopy(gPartialLine.data(), gPartialLine.size());
+            tInCopy = false;
+        } else if (gEarlyLines.size() + gPartialLine.size() < kEarlyLimit) {
+            gEarlyLines += gPartialLine;
+            gEarlyLines.push_back('\n');
+        }
+        gPartialLine.clear();
+    }
+}
+
+ssize_t CopyingWrite(void*, const char* data, size_t size) {
+    (void)WriteAll(STDERR_FILENO, data, size);
+    HandLines(data, size);
+    return static_cast<ssize_t>(size);
+}
+
 }  // namespace
+
+bool CopyStandardError() {
+    static std::FILE* copying = nullptr;
+    if (copying != nullptr) {
+        return true;
+    }
+    cookie_io_functions_t functions{};
+    functions.write = CopyingWrite;
+    std::FILE* stream = ::fopencookie(nullptr, "w", functions);
+    if (stream == nullptr) {
+        return false;
+    }
+    std::setvbuf(stream, nullptr, _IONBF, 0);
+    std::fflush(stderr);
+    copying = stream;
+    stderr = stream;
+    return true;
+}
+
+void SetStandardErrorCopy(void (*copy)(const char* line, size_t size)) {
+    std::lock_guard lock(gCopyMutex);
+    gCopy = copy;
+    if (copy == nullptr) {
+        return;
+    }
+    size_t start = 0;
+    while (start < gEarlyLines.size()) {
+        const size_t end = gEarlyLines.find('\n', start);
+        copy(gEarlyLines.data() + start, end - start);
+        start = end + 1;
+    }
+    gEarlyLines.clear();
+}
 
 std::FILE* OpenFile(const char* utf8Path, const char* mode) {
     if (utf8Path == nullptr || mode == nullptr) {
         return nullptr;
     }
     return std::fopen(utf8Path, mode);
+}
+
+std::FILE* OpenRegularFileForReading(const char* utf8Path, std::string& reason) {
+    if (utf8Path == nullptr) {
+        reason = "no path";
+        return nullptr;
+    }
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer for ever.
+    const int fd = ::open(utf8Path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        reason = LowerFirst(std::strerror(errno));
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        reason = LowerFirst(std::strerror(errno));
+        ::close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = S_ISDIR(info.st_mode) ? "is a folder" : "not a regular file";
+        ::close(fd);
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        reason = LowerFirst(std::strerror(errno));
+        ::close(fd);
+    }
+    return file;
 }
 
 int StreamDescriptor(std::FILE* file) {
@@ -135,6 +266,12 @@ ReplaceResult Replace(const std::filesystem::path& target, const std::filesystem
     if (beforeReplace && !beforeReplace()) {
         RemoveQuietly(temp);
         return ReplaceResult::Aborted;
+    }
+    // Checked last, just before the rename: a folder, a device node or a pipe at the target's name
+    // (say a settings file linked to /dev/null) is never replaced by a file.
+    if (!MayReplace(target)) {
+        RemoveQuietly(temp);
+        return ReplaceResult::NotRegularFile;
     }
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         if (errorCode != nullptr) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -89,15 +93,96 @@ TEST_F(WriteAndReplaceTest, ARefusalBeforeTheReplaceKeepsTheTarget) {
 }
 
 TEST_F(WriteAndReplaceTest, AFailedRenameKeepsTheTargetAndReportsTheError) {
-    // A folder with an entry in it cannot be replaced by a file.
-    const std::filesystem::path folder = mDir.Path() / "folder";
-    std::filesystem::create_directories(folder / "inside");
+    // The target's folder is gone: the temporary cannot be renamed into it.
+    const std::filesystem::path target = mDir.Path() / "gone" / "file.json";
     const std::string text = "new contents";
     long error = 0;
-    EXPECT_EQ(WriteAndReplace(folder, mTemp, text.data(), text.size(), {}, &error), ReplaceResult::CannotReplace);
-    EXPECT_NE(error, 0);
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "inside"));
+    EXPECT_EQ(WriteAndReplace(target, mTemp, text.data(), text.size(), {}, &error), ReplaceResult::CannotReplace);
+    EXPECT_EQ(error, ENOENT);
     ExpectTargetKept();
+}
+
+// Only a regular file (or a link to one, or nothing) is replaced: a folder, a FIFO, a device node
+// and a link to a device stay what they are, and no temporary is left.
+TEST_F(WriteAndReplaceTest, ReplacesOnlyRegularFiles) {
+    const std::filesystem::path folder = mDir.Path() / "folder";
+    std::filesystem::create_directories(folder / "inside");
+    const std::filesystem::path fifo = mDir.Path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path deviceLink = mDir.Path() / "device-link";
+    std::filesystem::create_symlink("/dev/null", deviceLink);
+    const std::filesystem::path fileLink = mDir.Path() / "file-link";
+    const std::filesystem::path linked = mDir.Path() / "linked";
+    Testing::WriteText(linked, "linked");
+    std::filesystem::create_symlink(linked, fileLink);
+    const std::filesystem::path dangling = mDir.Path() / "dangling";
+    std::filesystem::create_symlink(mDir.Path() / "nowhere", dangling);
+    struct Case {
+        std::filesystem::path target;
+        ReplaceResult result;
+        std::filesystem::file_type after;  // what is at the target's name afterwards (not following links)
+    };
+    const Case cases[] = {
+        {folder, ReplaceResult::NotRegularFile, std::filesystem::file_type::directory},
+        {fifo, ReplaceResult::NotRegularFile, std::filesystem::file_type::fifo},
+        {"/dev/null", ReplaceResult::NotRegularFile, std::filesystem::file_type::character},
+        {deviceLink, ReplaceResult::NotRegularFile, std::filesystem::file_type::symlink},
+        {fileLink, ReplaceResult::Written, std::filesystem::file_type::regular},
+        {dangling, ReplaceResult::Written, std::filesystem::file_type::regular},
+        {mDir.Path() / "new", ReplaceResult::Written, std::filesystem::file_type::regular},
+    };
+    const std::string text = "new contents";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.string());
+        EXPECT_EQ(WriteAndReplace(c.target, mTemp, text.data(), text.size()), c.result);
+        EXPECT_EQ(std::filesystem::symlink_status(c.target).type(), c.after);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(mTemp)));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "inside"));
+    EXPECT_EQ(Testing::ReadText(linked), "linked");  // the link itself was replaced, not what it named
+}
+
+// Reading refuses what is not a regular file at once (a FIFO without a writer would otherwise wait
+// for ever) and names the reason.
+TEST(OpenRegularFileForReading, RefusesWithTheReason) {
+    Testing::TempDir dir{"platform-read"};
+    const std::filesystem::path fifo = dir.Path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path file = dir.Path() / "file";
+    Testing::WriteText(file, "bytes");
+    const std::filesystem::path link = dir.Path() / "link";
+    std::filesystem::create_symlink(file, link);
+    const std::filesystem::path locked = dir.Path() / "locked";
+    Testing::WriteText(locked, "bytes");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        std::filesystem::path path;
+        const char* reason;  // empty: opens
+    };
+    const Case cases[] = {
+        {file, ""},
+        {link, ""},
+        {dir.Path(), "is a folder"},
+        {fifo, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {dir.Path() / "missing", "no such file or directory"},
+        {locked, root ? "" : "permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        std::string reason;
+        std::FILE* opened = Vev::Platform::OpenRegularFileForReading(c.path.c_str(), reason);
+        if (c.reason[0] == '\0') {
+            ASSERT_NE(opened, nullptr) << reason;
+            char bytes[8] = {};
+            EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, opened), 5u);
+            std::fclose(opened);
+        } else {
+            EXPECT_EQ(opened, nullptr);
+            EXPECT_EQ(reason, c.reason);
+        }
+    }
 }
 
 TEST_F(WriteAndReplaceTest, NeverWritesThroughAnExistingTemporaryOrALinkAtItsName) {
@@ -110,6 +195,37 @@ TEST_F(WriteAndReplaceTest, NeverWritesThroughAnExistingTemporaryOrALinkAtItsNam
     EXPECT_EQ(Testing::ReadText(mTarget), "old contents");
     // The caller's link is its own: it stays.
     EXPECT_TRUE(std::filesystem::is_symlink(mTemp));
+}
+
+}  // namespace
+
+namespace {
+
+std::string gCopied;
+
+void CopyInto(const char* line, size_t size) {
+    gCopied.append("<").append(line, size).append(">");
+}
+
+// Standard error still gets every byte at once; the copy gets whole lines, those from before it
+// was set first.
+TEST(CopyStandardErrorDeathTest, HandsEveryLineToTheCopy) {
+    EXPECT_EXIT(
+        {
+            if (!Vev::Platform::CopyStandardError()) {
+                std::_Exit(5);
+            }
+            std::fprintf(stderr, "early\n");
+            Vev::Platform::SetStandardErrorCopy(CopyInto);
+            std::fprintf(stderr, "a");
+            std::fputs("b\nc\n", stderr);
+            std::fprintf(stderr, "%s", "unfinished");
+            Vev::Platform::SetStandardErrorCopy(nullptr);
+            const std::string report = "|" + gCopied + "\n";
+            ::write(STDERR_FILENO, report.data(), report.size());
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), testing::MatchesRegex("^early\nab\nc\nunfinished\\|<early><ab><c>\n$"));
 }
 
 }  // namespace

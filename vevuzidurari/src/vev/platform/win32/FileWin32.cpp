@@ -41,6 +41,34 @@ bool IsRegularFile(HANDLE file) {
            (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
 }
 
+std::string LowerFirst(std::string text) {
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') {
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    }
+    return text;
+}
+
+// Whether a replace may go over what is at `target` now: nothing or a plain file (a link is
+// followed to what it names).
+bool MayReplace(const std::filesystem::path& target) {
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return false;
+    }
+    const HANDLE file = CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return true;  // a file we may not open is still a file; the replace reports its own error
+    }
+    const bool disk = GetFileType(file) == FILE_TYPE_DISK;
+    CloseHandle(file);
+    return disk;
+}
+
 }  // namespace
 
 std::FILE* OpenFile(const char* utf8Path, const char* mode) {
@@ -57,6 +85,38 @@ std::FILE* OpenFile(const char* utf8Path, const char* mode) {
     }
     return _wfopen(wide.c_str(), wideMode.c_str());
 }
+
+std::FILE* OpenRegularFileForReading(const char* utf8Path, std::string& reason) {
+    if (utf8Path == nullptr) {
+        reason = "no path";
+        return nullptr;
+    }
+    const std::wstring wide = Widen(utf8Path);
+    const DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        reason = "is a folder";
+        return nullptr;
+    }
+    std::FILE* file = OpenFile(utf8Path, "rb");
+    if (file == nullptr) {
+        reason = LowerFirst(std::generic_category().message(errno));
+        return nullptr;
+    }
+    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) != FILE_TYPE_DISK) {
+        reason = "not a regular file";
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+// Not done on Windows: its C library has no way to put a stream of the program's own in
+// stderr's place.
+bool CopyStandardError() {
+    return false;
+}
+
+void SetStandardErrorCopy(void (*)(const char*, size_t)) {}
 
 int StreamDescriptor(std::FILE* file) {
     return _fileno(file);
@@ -174,6 +234,10 @@ ReplaceResult Replace(const std::filesystem::path& target, const std::filesystem
     if (beforeReplace && !beforeReplace()) {
         RemoveQuietly(temp);
         return ReplaceResult::Aborted;
+    }
+    if (!MayReplace(target)) {
+        RemoveQuietly(temp);
+        return ReplaceResult::NotRegularFile;
     }
     const DWORD flags = MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0);
     if (!MoveFileExW(temp.c_str(), target.c_str(), flags)) {
