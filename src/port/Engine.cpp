@@ -5,11 +5,14 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "fast/DryWalks.h"
@@ -51,6 +54,7 @@
 #include "vev/debug/Console.h"
 #include "vev/debug/CrashHandler.h"
 #include "vev/log/Logger.h"
+#include "vev/platform/Platform.h"
 #include "vev/resource/BuiltinArchive.h"
 #include "vev/resource/ResourceManager.h"
 #include "vev/resource/archive/ArchiveManager.h"
@@ -71,6 +75,13 @@ void write_gamepad_database() {
                "# SDL knows the common controllers already: add a line here only for a controller it does not.\n",
                file);
     std::fclose(file);
+}
+
+std::string lower_first(std::string text) {
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') {
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    }
+    return text;
 }
 
 // The interpreter's addresses are 32-bit console values.
@@ -95,6 +106,34 @@ void for_each_sdl_window(Apply apply) {
 
 }  // namespace
 
+std::string engine_folder_problem(const std::string& folder) {
+    std::error_code error;
+    const std::filesystem::path base(std::u8string(folder.begin(), folder.end()));
+    std::filesystem::create_directories(base / "logs", error);
+    if (error) {
+        return lower_first(error.message());
+    }
+    // The folder itself takes the settings and saves, logs/ the log.
+    for (const char* name : {".norvane-write-test", "logs/.norvane-write-test"}) {
+        const std::u8string wide = (base / name).u8string();
+        const std::string probe(wide.begin(), wide.end());
+        errno = 0;
+        std::FILE* file = port_fopen(probe.c_str(), "wb");
+        if (file == nullptr) {
+            return lower_first(std::generic_category().message(errno != 0 ? errno : EACCES));
+        }
+        std::fclose(file);
+        std::filesystem::remove(base / name, error);
+    }
+    return {};
+}
+
+std::string engine_folder_notice(const std::string& folder, const std::string& reason) {
+    return "Norvane cannot write to its folder " + folder + " (" + reason +
+           ").\n\nSettings, saves and the log cannot be kept there: this run's log goes to standard error. "
+           "Start Norvane from a folder you can write to, or set VEV_HOME to one.";
+}
+
 bool Init() {
     return engine_init_with_archive(Vev::kBuiltinArchiveName, Vev::GetBuiltinArchiveData(),
                                     Vev::GetBuiltinArchiveSize());
@@ -111,9 +150,20 @@ bool engine_init_with_archive(const std::string& archiveName, const void* archiv
     context->Init(nlohmann::json::object());
     engine_trace_startup("context");
 
-    auto logger = std::make_shared<Vev::Logger>("Norvane", Vev::Context::GetPathInAppDirectory("logs/norvane.log"));
+    // A program folder that cannot be written (read-only, another user's, a file) does not stop
+    // the start: the log goes to standard error and the player is told once that nothing is kept.
+    const std::string folder = Vev::Context::GetAppDirectory();
+    const std::string unwritable = engine_folder_problem(folder);
+    auto logger = std::make_shared<Vev::Logger>(
+        "Norvane", unwritable.empty() ? Vev::Context::GetPathInAppDirectory("logs/norvane.log") : std::string());
     context->GetChildren().Add(logger);
     logger->Init(nlohmann::json::object());
+    if (unwritable.empty()) {
+        // From now on the lines of standard error reach the log too (with those written so far).
+        Vev::Platform::SetStandardErrorCopy(Vev::LogCopyLine);
+    } else {
+        port_message_box("Norvane: folder not writable", engine_folder_notice(folder, unwritable));
+    }
     engine_trace_startup("logger");
 
     write_gamepad_database();
@@ -253,6 +303,21 @@ int frame_skip_setting() {
 }
 
 }  // namespace
+
+void engine_finish() {
+    static bool finished = false;
+    if (finished) {
+        return;
+    }
+    finished = true;
+    if (auto window = engine_get_window()) {
+        window->SaveSettingsOnClose();
+    }
+    if (auto* log = spdlog::default_logger_raw()) {
+        log->flush();
+    }
+    Vev::LogDrainQueue(std::chrono::milliseconds(1000));
+}
 
 void engine_install_runtime_hooks() {
     engine_install_dl_services();

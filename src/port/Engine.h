@@ -21,12 +21,22 @@ class Fast3dWindow;
 // and in a message box titled "Norvane").
 bool Init();
 
+// Why the program folder cannot take the log, the settings and the saves (the system's reason, in
+// lower case); empty when it can. The probe leaves the folder and its logs/ folder behind.
+std::string engine_folder_problem(const std::string& folder);
+// The one notice of a program folder that cannot be written, naming it and the reason.
+std::string engine_folder_notice(const std::string& folder, const std::string& reason);
+
 // Copies of the engine globals; empty before Init made them.
 std::shared_ptr<Fast::Fast3dWindow> engine_get_window();
 std::shared_ptr<Vev::Context> engine_get_context();
 // Tests: replace the globals.
 void engine_set_window(std::shared_ptr<Fast::Fast3dWindow> window);
 void engine_set_context(std::shared_ptr<Vev::Context> context);
+
+// The orderly end's last steps before the process ends: the window's teardown (its placement,
+// imgui.ini and the configuration file) and the log written out. Once; later calls do nothing.
+void engine_finish();
 
 // The path of a file in the application folder.
 std::string engine_config_path(const std::string& name);

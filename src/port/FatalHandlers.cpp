@@ -13,6 +13,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "fast/Direct3DErrors.h"
 #include "fast/VulkanErrors.h"
 #include "port/runtime/rt_env.h"
 #include "vev/config/Config.h"
@@ -151,6 +152,9 @@ void TerminateHandler() {
         } catch (const Fast::VulkanFatalError& e) {
             // The Vulkan API ran out of memory, failed or lost its device: OpenGL next time.
             ExitAfterVulkanFailure(e.what());
+        } catch (const Fast::Direct3DFatalError& e) {
+            // The same for Direct3D 11 (under Wine its shader compiler refuses the programs).
+            ExitAfterDirect3DFailure(e.what());
         } catch (const std::exception& e) {
             text = e.what();
         } catch (...) {
@@ -166,37 +170,73 @@ void TerminateHandler() {
     std::_Exit(3);
 }
 
-void on_sigterm(int) {
+namespace {
+
+std::atomic<bool> gStopOrderly{false};
+std::atomic<bool> gStopRequested{false};
+
+void stop_signal() {
+    if (gStopOrderly.load() && !gStopRequested.exchange(true)) {
+        return;
+    }
     std::_Exit(0);
+}
+
+}  // namespace
+
+void fatal_stop_orderly(bool on) {
+    gStopOrderly.store(on);
+}
+
+bool fatal_stop_requested() {
+    return gStopRequested.load(std::memory_order_relaxed);
+}
+
+void on_sigterm(int) {
+    stop_signal();
 }
 
 void on_sigint(int) {
-    std::_Exit(0);
+    stop_signal();
 }
 
-void ExitAfterVulkanFailure(const std::string& message) {
+namespace {
+
+// The end after a renderer failed: OpenGL is stored for the next start when it can be, the player
+// is told in a box (unless PORT_HIDDEN_WINDOW), and the process ends with 1.
+[[noreturn]] void exit_after_renderer_failure(const char* renderer, const char* title, const char* otherChoice,
+                                              const char* function, const std::string& message) {
     constexpr const char* kSelected = "\n\nOpenGL has been selected for the next launch. Please restart the game.";
-    constexpr const char* kSelect = "\n\nPlease select OpenGL or DirectX 11 in norvane.cfg.json before restarting.";
-    std::string advice = kSelect;
+    std::string advice = std::string("\n\nPlease select OpenGL") + otherChoice + " in norvane.cfg.json before restarting.";
     try {
         if (SelectOpenGlForNextLaunch()) {
             advice = kSelected;
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Could not save the renderer fallback: %s\n", e.what());
-        advice = kSelect;
     }
-    const std::string report = "The Vulkan renderer stopped working.\n\n" + message + advice;
+    const std::string report = std::string("The ") + renderer + " renderer stopped working.\n\n" + message + advice;
     if (auto* logger = spdlog::default_logger_raw()) {
-        logger->log(spdlog::source_loc{__FILE__, __LINE__, "ExitAfterVulkanFailure"}, spdlog::level::err, "{}",
-                    report);
+        logger->log(spdlog::source_loc{__FILE__, __LINE__, function}, spdlog::level::err, "{}", report);
         logger->flush();
     }
     if (!rt_env_present("PORT_HIDDEN_WINDOW")) {
-        port_message_box("Norvane: Vulkan error", report);
+        port_message_box(title, report);
     } else {
         std::fprintf(stderr, "%s\n", report.c_str());
     }
+    Vev::LogDrainQueue(std::chrono::milliseconds(1000));
     std::fflush(nullptr);
     std::_Exit(1);
+}
+
+}  // namespace
+
+void ExitAfterVulkanFailure(const std::string& message) {
+    exit_after_renderer_failure("Vulkan", "Norvane: Vulkan error", " or DirectX 11", "ExitAfterVulkanFailure", message);
+}
+
+void ExitAfterDirect3DFailure(const std::string& message) {
+    exit_after_renderer_failure("Direct3D 11", "Norvane: Direct3D 11 error", "", "ExitAfterDirect3DFailure",
+                                message);
 }

@@ -2,7 +2,7 @@
 
 // The program's fatal-error handlers. Each prints a short diagnosis to standard error and ends the
 // process at once with a fixed exit code: 3 for a crash or an uncaught exception, 0 for SIGINT and
-// SIGTERM, 1 for a fatal Vulkan failure.
+// SIGTERM (in the main loop an orderly end, see fatal_stop_orderly), 1 for a fatal Vulkan failure.
 
 #include <cstdint>
 #include <memory>
@@ -26,12 +26,23 @@ void fatal_handlers_install();
 [[noreturn]] void crash_exception_filter(const Vev::CrashException* exception);
 
 [[noreturn]] void TerminateHandler();
-[[noreturn]] void on_sigterm(int signal);
-[[noreturn]] void on_sigint(int signal);
+// End the process at once with 0, except while the orderly end is on (fatal_stop_orderly): then
+// the first of them only raises the stop request, and a second one ends the process at once.
+void on_sigterm(int signal);
+void on_sigint(int signal);
+
+// While on, SIGTERM and SIGINT ask the frame loop to end as if the window had closed, so that the
+// program's orderly end (the window's settings, the log) runs. main turns it on for its main loop.
+void fatal_stop_orderly(bool on);
+// Whether SIGTERM or SIGINT asked for the orderly end.
+bool fatal_stop_requested();
 
 // Called with the message of a caught fatal Vulkan error: selects OpenGL for the next launch when
 // it can, tells the user (standard error, log, message box unless PORT_HIDDEN_WINDOW) and exits 1.
 [[noreturn]] void ExitAfterVulkanFailure(const std::string& message);
+// The same for a fatal Direct3D 11 failure (Fast::Direct3DFatalError reaching the terminate
+// handler): "The Direct3D 11 renderer stopped working." in a box titled "Norvane: Direct3D 11 error".
+[[noreturn]] void ExitAfterDirect3DFailure(const std::string& message);
 
 // The console runtime's parts of the crash report. Both may be left unset; they are called from the
 // crash filter, so they must not take locks that the crashing thread may hold.

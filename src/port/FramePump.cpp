@@ -18,6 +18,7 @@
 
 #include "port/Engine.h"
 #include "port/EngineSettings.h"
+#include "port/FatalHandlers.h"
 #include "port/MessageBox.h"
 #include "port/Screenshots.h"
 #include "port/platform/PortPlatform.h"
@@ -207,6 +208,12 @@ bool engine_pump_frame() {
             port_message_box("Save failed",
                              error + "\n\nProgress could not be saved. Free disk space or restore write access "
                                      "before continuing. The previous on-disk save was preserved.");
+        }
+    }
+    if (fatal_stop_requested()) {
+        // SIGTERM or SIGINT: the loop ends as if the window had closed.
+        if (auto window = engine_get_window()) {
+            window->Close();
         }
     }
     const bool running = WindowIsRunning();

@@ -67,6 +67,10 @@ std::string rom_check_image(const void* data, size_t size) {
     return Port::RomCheckImageAgainst(data, size, Port::RomExpectedDigests());
 }
 
+bool rom_size_accepted(uint64_t size) {
+    return any_rom() || size == Port::kRomImageSize;
+}
+
 std::string rom_check_file(const std::string& path) {
     if (any_rom()) {
         return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 // without reading it.
 std::string rom_check_image(const void* data, size_t size);
 std::string rom_check_file(const std::string& path);
+// Whether a file of this size may be the image (always with PORT_ANY_ROM): the start-up asks
+// before it reads the file.
+bool rom_size_accepted(uint64_t size);
 
 namespace Port {
 

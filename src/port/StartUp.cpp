@@ -13,10 +13,10 @@
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/platform/Platform.h"
 
-std::string rom_refusal_text(const std::string& path, const std::string& digest, size_t size) {
-    return path + " is not the original Vintari Brevast 2 (USA) ROM.\n\nSHA-1 " + digest + " (" +
-           std::to_string(size) + " bytes)\nexpected " + Port::RomExpectedDigests().front() + " (" +
-           std::to_string(Port::kRomImageSize) +
+std::string rom_refusal_text(const std::string& path, const std::string& digest, uint64_t size) {
+    const std::string found = (digest.empty() ? "(" : "SHA-1 " + digest + " (") + std::to_string(size) + " bytes)";
+    return path + " is not the original Vintari Brevast 2 (USA) ROM.\n\n" + found + "\nexpected " +
+           Port::RomExpectedDigests().front() + " (" + std::to_string(Port::kRomImageSize) +
            " bytes, .z64)\n\nA different revision, a patched or translated ROM or a damaged dump does not work "
            "with the port.";
 }
@@ -28,6 +28,28 @@ bool rom_check_loaded(const std::string& path) {
     // The whole text, however long the path: it is built as a string, not in a fixed buffer.
     port_message_box("Norvane: wrong ROM",
                      rom_refusal_text(path, sha1_digest(cart_rom_data(), cart_rom_size()), cart_rom_size()));
+    return false;
+}
+
+std::string rom_unreadable_text(const std::string& path, const std::string& reason) {
+    return "Could not read ROM '" + path + "'\nReason: " + reason;
+}
+
+bool rom_load_for_start(const std::string& path) {
+    std::string reason;
+    uint64_t size = 0;
+    switch (cart_rom_read(path.c_str(), rom_size_accepted, &reason, &size)) {
+        case CartRomRead::Loaded:
+            return rom_check_loaded(path);
+        case CartRomRead::SizeRefused:
+            // The size alone rules the file out: no digest, so a file of gigabytes is never read.
+            port_message_box("Norvane: wrong ROM", rom_refusal_text(path, "", size));
+            return false;
+        case CartRomRead::Unreadable:
+            break;
+    }
+    port_message_box("Norvane: cannot read ROM", rom_unreadable_text(path, reason));
+    std::fputs("Usage: norvane [path to Vintari Brevast 2 (USA) .z64]\n", stderr);
     return false;
 }
 

@@ -2,13 +2,23 @@
 
 // Pieces of the program's start-up that main calls.
 
+#include <cstdint>
 #include <string>
 
 // Checks the loaded cartridge image; on refusal prints the reason with the image's digest and
 // size, shows it in a box titled "Norvane: wrong ROM" and returns false.
 bool rom_check_loaded(const std::string& path);
-// The refusal text for an image (path, its SHA-1 and size against the expected digest).
-std::string rom_refusal_text(const std::string& path, const std::string& digest, size_t size);
+// The refusal text for an image (path, its SHA-1 and size against the expected digest). An empty
+// digest leaves the digest out: a file of the wrong size is refused without being read.
+std::string rom_refusal_text(const std::string& path, const std::string& digest, uint64_t size);
+
+// Loads and checks the cartridge image named on the command line. A file that cannot be read is
+// reported with its reason ("Could not read ROM '<path>'", the reason, the usage line) on standard
+// error and in a box titled "Norvane: cannot read ROM"; one of the wrong size is refused as the
+// wrong image before it is read; the rest is rom_check_loaded. False ends the start with 1.
+bool rom_load_for_start(const std::string& path);
+// The text of the cannot-read report (without the usage line).
+std::string rom_unreadable_text(const std::string& path, const std::string& reason);
 
 // Starts the program again with "--launcher" and ends this process; returns only when the new
 // process could not be started.

@@ -1,8 +1,24 @@
 #pragma once
 
+#include <string>
+
 namespace Port {
 
 // The text that "--help" prints.
 extern const char* const kUsageText;
+
+// The command line as the start-up reads it: only the first argument counts.
+struct CommandLine {
+    enum class Action { Start, Help, UnknownOption };
+    Action action = Action::Start;
+    std::string path;       // the cartridge image; empty when none was given
+    std::string option;     // the unknown option, for its message
+    bool launcher = false;  // "--launcher" or "--safe-mode"
+    bool safeMode = false;  // "--safe-mode"
+};
+
+// "-h" and "--help" ask for the usage, "--launcher" and "--safe-mode" for the launcher; any other
+// argument beginning with "-" is an unknown option; anything else is the cartridge image's path.
+CommandLine ReadCommandLine(int argc, char** argv);
 
 }  // namespace Port

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "game_link.h"
@@ -17,7 +16,6 @@
 #include "port/StartUp.h"
 #include "port/Usage.h"
 #include "port/platform/PortPlatform.h"
-#include "port/runtime/cart_rom.h"
 #include "port/runtime/clock.h"
 #include "port/runtime/sp_task.h"
 #include "vev/platform/Platform.h"
@@ -26,7 +24,9 @@ namespace {
 
 constexpr int64_t kPassBudgetNs = 4000000;
 
+// The orderly end: the window closed (by the player, the system, SIGTERM or SIGINT).
 [[noreturn]] void end_now() {
+    engine_finish();
     std::fflush(nullptr);
     std::_Exit(0);
 }
@@ -39,24 +39,27 @@ int64_t steady_ns() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string path;
-    if (argc > 1) {
-        if (std::strcmp(argv[1], "--help") == 0) {
-            std::puts(Port::kUsageText);
-            return 0;
-        }
-        if (std::strcmp(argv[1], "--launcher") == 0 || std::strcmp(argv[1], "--safe-mode") == 0) {
-            Vev::Platform::SetEnvironment("PORT_FORCE_LAUNCHER", "1");
-            if (std::strcmp(argv[1], "--safe-mode") == 0) {
-                Vev::Platform::SetEnvironment("PORT_SAFE_MODE", "1");
-            }
-        } else {
-            path = argv[1];
+    const Port::CommandLine line = Port::ReadCommandLine(argc, argv);
+    if (line.action == Port::CommandLine::Action::Help) {
+        std::puts(Port::kUsageText);
+        return 0;
+    }
+    if (line.action == Port::CommandLine::Action::UnknownOption) {
+        std::fprintf(stderr, "unknown option '%s'\n%s\n", line.option.c_str(), Port::kUsageText);
+        return 2;
+    }
+    if (line.launcher) {
+        Vev::Platform::SetEnvironment("PORT_FORCE_LAUNCHER", "1");
+        if (line.safeMode) {
+            Vev::Platform::SetEnvironment("PORT_SAFE_MODE", "1");
         }
     }
+    const std::string& path = line.path;
     engine_trace_startup("entry");
     reserve_low_address_space();
     fatal_handlers_install();
+    // Every line of standard error from here on also reaches the log once it is open.
+    Vev::Platform::CopyStandardError();
     engine_trace_startup("reservation");
 
     if (path.empty()) {
@@ -64,12 +67,7 @@ int main(int argc, char** argv) {
                      Port::kUsageText);
         return 1;
     }
-    if (!cart_rom_load(path.c_str())) {
-        std::fprintf(stderr, "Could not read ROM '%s'\nUsage: norvane [path to Vintari Brevast 2 (USA) .z64]\n",
-                     path.c_str());
-        return 1;
-    }
-    if (!rom_check_loaded(path)) {
+    if (!rom_load_for_start(path)) {
         return 1;
     }
     engine_trace_startup("cartridge");
@@ -91,6 +89,7 @@ int main(int argc, char** argv) {
     engine_trace_startup("boot");
 
     bool first = true;
+    fatal_stop_orderly(true);
     while (engine_pump_frame()) {
         const int64_t start = steady_ns();
         do {

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 #include "port/runtime/cart_lang.h"
 #include "port/runtime/flash.h"
 #include "port/runtime/rt_env.h"
 #include "port/runtime/ultra_os.h"
-#include "port/save/PortFile.h"
 #include "vev/platform/Platform.h"
 
 #ifdef _MSC_VER
@@ -57,32 +58,62 @@ uintptr_t image_load_base() {
 
 }  // namespace
 
-bool cart_rom_load(const char* path) {
-    std::FILE* f = port_fopen(path, "rb");
+CartRomRead cart_rom_read(const char* path, bool (*accept_size)(uint64_t size), std::string* reason,
+                          uint64_t* size_out) {
+    std::string why;
+    std::FILE* f = Vev::Platform::OpenRegularFileForReading(path, why);
     if (f == nullptr) {
-        return false;
+        if (reason != nullptr) {
+            *reason = why;
+        }
+        return CartRomRead::Unreadable;
     }
-    long length = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        length = std::ftell(f);
-    }
-    if (length < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
+    const int64_t length = Vev::Platform::DescriptorSize(Vev::Platform::StreamDescriptor(f));
+    if (length < 0 || static_cast<uint64_t>(length) > SIZE_MAX) {
         std::fclose(f);
-        return false;
+        if (reason != nullptr) {
+            *reason = "its size cannot be told";
+        }
+        return CartRomRead::Unreadable;
+    }
+    const auto size = static_cast<size_t>(length);
+    if (size_out != nullptr) {
+        *size_out = size;
+    }
+    // Before anything is allocated or read: a file of gigabytes is refused by its size alone.
+    if (accept_size != nullptr && !accept_size(size)) {
+        std::fclose(f);
+        return CartRomRead::SizeRefused;
     }
     image_release();
-    const size_t size = static_cast<size_t>(length);
     uint8_t* data = image_allocate(size);
     if (data == nullptr && size != 0) {
         std::fclose(f);
-        return false;
+        if (reason != nullptr) {
+            *reason = "not enough memory for " + std::to_string(size) + " bytes";
+        }
+        return CartRomRead::Unreadable;
     }
     g_image.data = data;
     g_image.size = size;
     const size_t read = size == 0 ? 0 : std::fread(data, 1, size, f);
+    const bool failed = std::ferror(f) != 0;
+    const int error = errno;
     std::fclose(f);
     image_seal();
-    return read == size;
+    if (read != size) {
+        if (reason != nullptr) {
+            *reason = failed ? "a read failed: " + std::generic_category().message(error)
+                             : "the file ended after " + std::to_string(read) + " of " + std::to_string(size) +
+                                   " bytes";
+        }
+        return CartRomRead::Unreadable;
+    }
+    return CartRomRead::Loaded;
+}
+
+bool cart_rom_load(const char* path) {
+    return cart_rom_read(path, nullptr, nullptr, nullptr) == CartRomRead::Loaded;
 }
 
 const uint8_t* cart_rom_data() {

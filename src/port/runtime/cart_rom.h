@@ -5,12 +5,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "libultra/os_pi.h"
 
 // Reads the whole file (UTF-8 path) into the image; true only when every byte was read. When the
 // file cannot be opened the image stays as it was.
 bool cart_rom_load(const char* path);
+
+enum class CartRomRead { Loaded, Unreadable, SizeRefused };
+// cart_rom_load for the start-up: the file must be a regular file (a folder, a pipe or a device is
+// refused at once, never waited on), and `accept_size`, when given, is asked about its size before
+// anything is read. Unreadable: *reason says why ("no such file or directory", "is a folder",
+// "not a regular file", "a read failed: ..."). SizeRefused: nothing was read and the image stays
+// as it was. *size (when given) receives the file's size once it is known.
+CartRomRead cart_rom_read(const char* path, bool (*accept_size)(uint64_t size), std::string* reason,
+                          uint64_t* size);
 const uint8_t* cart_rom_data();
 size_t cart_rom_size();
 

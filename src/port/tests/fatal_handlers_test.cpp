@@ -14,6 +14,7 @@
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/spdlog.h>
 
+#include "fast/Direct3DErrors.h"
 #include "fast/VulkanErrors.h"
 #include "port/FatalHandlers.h"
 #include "vev/config/Config.h"
@@ -89,6 +90,24 @@ TEST(FatalHandlersDeathTest, SigintAndSigtermEndWithZero) {
                 std::exit(9);
             },
             testing::ExitedWithCode(0), Testing::StderrMatches("^$"))
+            << "signal " << signal;
+    }
+}
+
+// In the main loop the first signal only asks for the orderly end; a second one ends at once.
+TEST(FatalHandlersDeathTest, InTheMainLoopTheFirstSignalAsksForTheOrderlyEnd) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        EXPECT_EXIT(
+            {
+                fatal_handlers_install();
+                fatal_stop_orderly(true);
+                std::raise(signal);
+                std::fprintf(stderr, fatal_stop_requested() ? "requested\n" : "not requested\n");
+                std::raise(signal);
+                std::fprintf(stderr, "still running\n");
+                std::exit(9);
+            },
+            testing::ExitedWithCode(0), Testing::StderrMatches("^requested\n$"))
             << "signal " << signal;
     }
 }
@@ -364,6 +383,32 @@ TEST(FatalHandlersDeathTest, VulkanFailureTellsTheAdviceAndEndsWithOne) {
         }
         std::remove(config.c_str());
     }
+}
+
+// A Direct3D 11 failure that nothing caught (under Wine its shader compiler refuses the programs)
+// ends like a Vulkan one: OpenGL is stored for the next start, the player is told, exit code 1.
+TEST(FatalHandlersDeathTest, Direct3DFailureStoresOpenGlAndEndsWithOne) {
+    const std::string config = TempPath("direct3d.cfg.json");
+    std::remove(config.c_str());
+    EXPECT_EXIT(
+        {
+            NoDisplay();
+            Vev::Platform::SetEnvironment("PORT_HIDDEN_WINDOW", "1");
+            BuildEngine(config, true);
+            fatal_handlers_install();
+            std::thread([] {
+                throw Fast::Direct3DFatalError(static_cast<int32_t>(0x80004005u), "Compiling a pixel shader failed:\nE5000");
+            }).join();
+            std::exit(9);
+        },
+        testing::ExitedWithCode(1),
+        Testing::StderrMatches("The Direct3D 11 renderer stopped working.\n\nCompiling a pixel shader failed:\nE5000 "
+                               "HRESULT failure: 0x80004005\n\nOpenGL has been selected for the next launch. Please "
+                               "restart the game.\n"));
+    const std::string written = ReadFile(config);
+    EXPECT_NE(written.find("\"Id\": 2"), std::string::npos) << written;
+    EXPECT_NE(written.find("\"Name\": \"OpenGL\""), std::string::npos) << written;
+    std::remove(config.c_str());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The program's start-up end to end: the test program with a fake game in place of the game's
 // boot, run as a child in a fresh application folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -9,6 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "fake_game/FakeGamePattern.h"
 #include "port/RomCheck.h"
@@ -29,10 +34,12 @@ struct ChildRun {
 
 // Runs the fake-game program with the environment given (VAR=value ...) and the argument; the
 // application folder is the temporary folder.
-ChildRun Start(const Testing::TempDir& home, const std::string& env, const std::string& argument) {
-    const std::string command = "cd '" + home.Path().string() + "' && env VEV_HOME='" + home.Path().string() +
-                                "' PORT_NO_MESSAGE_BOX=1 SDL_AUDIO_DRIVER=dummy " + env + " '" + NORVANE_FAKE_GAME +
-                                "' " + argument + " 2>&1 >/dev/null";
+// A time limit (seconds), when given, ends a child that hangs (status 124).
+ChildRun Start(const Testing::TempDir& home, const std::string& env, const std::string& argument, int limit = 0) {
+    const std::string timeout = limit > 0 ? "timeout " + std::to_string(limit) + " " : "";
+    const std::string command = "cd '" + home.Path().string() + "' && " + timeout + "env VEV_HOME='" +
+                                home.Path().string() + "' PORT_NO_MESSAGE_BOX=1 SDL_AUDIO_DRIVER=dummy " + env + " '" +
+                                NORVANE_FAKE_GAME + "' " + argument + " 2>&1 >/dev/null";
     ChildRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -58,6 +65,11 @@ void MakeImage(const std::filesystem::path& path, size_t size) {
     std::fclose(file);
 }
 
+std::filesystem::path MakeEmpty(const std::filesystem::path& path) {
+    std::fclose(std::fopen(path.c_str(), "wb"));
+    return path;
+}
+
 class StartUp : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -81,7 +93,12 @@ TEST_F(StartUp, FakeGamePresentsQuitsAtTheFrameAndLeavesItsFiles) {
     EXPECT_EQ(std::sscanf(first.err.c_str() + quit, "[quit] window close at frame %llu", &quitFrame), 1);
     EXPECT_GE(quitFrame, 120u) << first.err;
     EXPECT_LT(quitFrame, 150u) << first.err;
-    EXPECT_TRUE(std::filesystem::exists(home.Path() / "logs/norvane.log"));
+    // The lines of standard error reach the log too, those from before it opened included.
+    const std::string log = Testing::ReadText(home.Path() / "logs/norvane.log");
+    for (const char* line : {"] [] [info] [startup] first frame ", "] [] [info] [quit] window close at frame ",
+                             "] [] [info] [startup] reservation "}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
+    }
     EXPECT_EQ(Testing::ReadText(home.Path() / "gamecontrollerdb.txt").find("# SDL game controller mappings"), 0u);
 
     const std::string config = Testing::ReadText(home.Path() / "norvane.cfg.json");
@@ -130,25 +147,7 @@ TEST_F(StartUp, TheStopFrameShowsTheCpuDrawnPicture) {
     ASSERT_EQ(ppm.size(), static_cast<size_t>(header) + 1 + static_cast<size_t>(width) * height * 3);
     const auto* rgb = reinterpret_cast<const uint8_t*>(ppm.data() + header + 1);
 
-    const auto wrongPixels = [&](uint64_t count) {
-        size_t wrong = 0;
-        for (int y = 0; y < 240; y++) {
-            for (int x = 0; x < 320; x++) {
-                const size_t px = (2 * static_cast<size_t>(x) + 1) * width / 640;
-                const size_t py = (2 * static_cast<size_t>(y) + 1) * height / 480;
-                const uint8_t* got = rgb + (py * width + px) * 3;
-                const uint16_t want = fake_game_pattern_pixel(x, y, count);
-                for (int c = 0; c < 3; c++) {
-                    const int channel = (want >> (11 - 5 * c)) & 0x1F;
-                    if (std::abs(got[c] - channel * 255 / 31) > 12) {
-                        wrong++;
-                        break;
-                    }
-                }
-            }
-        }
-        return wrong;
-    };
+    const auto wrongPixels = [&](uint64_t count) { return fake_game_pattern_misses(rgb, width, height, count); };
     size_t best = SIZE_MAX;
     uint64_t shown = 0;
     for (uint64_t count = kStop - 4; count < kStop; count++) {
@@ -178,6 +177,81 @@ TEST_F(StartUp, VsyncComesBackOnTheStartAfterAFastOne) {
     EXPECT_EQ(config.find("VsyncSaved"), std::string::npos) << config;
 }
 
+// The window's size and position are written when the window closes, and when SIGTERM ends the
+// run; a stored size far beyond the display opens a window that fits it; the GUI's imgui.ini is
+// written too, and the rest of the settings file stays.
+TEST_F(StartUp, TheWindowsPlacementOutlivesTheRun) {
+    const std::filesystem::path config = home.Path() / "norvane.cfg.json";
+    Testing::WriteText(config, R"({"Window":{"Width":100000,"Height":100000},"Mine":{"Kept":7}})");
+    const ChildRun huge = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=20", "small.z64", 120);
+    EXPECT_EQ(huge.status, 0) << huge.err;
+    std::string saved = Testing::ReadText(config);
+    int width = 0, height = 0;
+    const auto readSize = [&](const std::string& text) {
+        const nlohmann::json window = nlohmann::json::parse(text, nullptr, false).value("Window", nlohmann::json());
+        width = window.is_object() ? window.value("Width", -1) : -1;
+        height = window.is_object() ? window.value("Height", -1) : -1;
+    };
+    readSize(saved);
+    EXPECT_GE(width, 320) << saved;
+    EXPECT_LE(width, 1280) << saved;
+    EXPECT_GE(height, 240) << saved;
+    EXPECT_LE(height, 1024) << saved;
+    EXPECT_NE(saved.find("\"Kept\": 7"), std::string::npos) << saved;
+    EXPECT_TRUE(std::filesystem::exists(home.Path() / "imgui.ini"));
+
+    const ChildRun resized = Start(home, "PORT_ANY_ROM=1 PORT_DEBUG_RESIZE=5:500x400 PORT_QUIT_AT=40", "small.z64", 120);
+    EXPECT_EQ(resized.status, 0) << resized.err;
+    saved = Testing::ReadText(config);
+    readSize(saved);
+    EXPECT_EQ(width, 500) << saved;
+    EXPECT_EQ(height, 400) << saved;
+
+    // SIGTERM once the window has its new size: an orderly end with 0 that keeps it.
+    const std::string script = "cd '" + home.Path().string() + "' && (env VEV_HOME='" + home.Path().string() +
+                               "' PORT_NO_MESSAGE_BOX=1 SDL_AUDIO_DRIVER=dummy PORT_ANY_ROM=1 "
+                               "PORT_DEBUG_RESIZE=5:520x410 '" NORVANE_FAKE_GAME "' small.z64 >/dev/null 2>term.err & "
+                               "pid=$!; for i in $(seq 600); do grep -q resize term.err && break; sleep 0.1; done; "
+                               "sleep 1; kill -TERM $pid; wait $pid; echo status=$?)";
+    FILE* pipe = popen(script.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[64] = {};
+    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    pclose(pipe);
+    EXPECT_TRUE(read);
+    EXPECT_STREQ(line, "status=0\n") << Testing::ReadText(home.Path() / "term.err");
+    saved = Testing::ReadText(config);
+    readSize(saved);
+    EXPECT_EQ(width, 520) << saved;
+    EXPECT_EQ(height, 410) << saved;
+}
+
+// A program folder that cannot be written does not stop the start: one notice names it and the
+// reason, the log goes to standard error, and the run ends as usual.
+TEST_F(StartUp, AnUnwritableFolderStartsWithTheLogOnStandardError) {
+    const std::filesystem::path file = home.Path() / "not-a-folder";
+    Testing::WriteText(file, "a file");
+    std::vector<std::pair<std::filesystem::path, std::string>> cases = {{file, "not a directory"}};
+    const std::filesystem::path readOnly = home.Path() / "read-only";
+    std::filesystem::create_directories(readOnly);
+    if (::geteuid() != 0) {  // root writes anywhere
+        std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        cases.push_back({readOnly, "permission denied"});
+    }
+    for (const auto& [folder, reason] : cases) {
+        SCOPED_TRACE(folder.string());
+        const ChildRun run = Start(home, "VEV_HOME='" + folder.string() + "' PORT_ANY_ROM=1 PORT_QUIT_AT=20",
+                                   "small.z64", 120);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::string notice = "Norvane cannot write to its folder " + folder.string() + " (" + reason +
+                                   ").\n\nSettings, saves and the log cannot be kept there";
+        EXPECT_NE(run.err.find(notice), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("terminate"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("[quit] window close at frame "), std::string::npos) << run.err;
+    }
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
+}
+
 TEST_F(StartUp, BootStepInstallsTheLinkTablesBeforeTheGameStarts) {
     const ChildRun audit = Start(home, "PORT_ANY_ROM=1 PORT_LIFT_AUDIT=1", "small.z64");
     EXPECT_EQ(audit.status, 0) << audit.err;
@@ -185,29 +259,49 @@ TEST_F(StartUp, BootStepInstallsTheLinkTablesBeforeTheGameStarts) {
 }
 
 TEST_F(StartUp, RefusedStartsEndWithOneBeforeAnyWindow) {
+    MakeImage(home.Path() / "image.z64", Port::kRomImageSize);
+    const std::string digest = sha1_file((home.Path() / "image.z64").string());
+    const auto wrongRom = [](const std::string& name, const std::string& found) {
+        return name + " is not the original Vintari Brevast 2 (USA) ROM.\n\n" + found + "\nexpected " +
+               Port::RomExpectedDigests().front() +
+               " (67108864 bytes, .z64)\n\nA different revision, a patched or translated ROM or a damaged dump does "
+               "not work with the port.\n";
+    };
+    // A wrong size is refused without reading the file: a 4 GiB file (sparse here) is never hashed.
     MakeImage(home.Path() / "short.z64", 67108863);
-    const std::string digest = sha1_file((home.Path() / "short.z64").string());
-    const std::string wrongRom =
-        "short.z64 is not the original Vintari Brevast 2 (USA) ROM.\n\nSHA-1 " + digest +
-        " (67108863 bytes)\nexpected " + Port::RomExpectedDigests().front() +
-        " (67108864 bytes, .z64)\n\nA different revision, a patched or translated ROM or a damaged dump does not "
-        "work with the port.\n";
+    std::filesystem::resize_file(MakeEmpty(home.Path() / "huge.z64"), uint64_t{4} << 30);
+    std::filesystem::create_directories(home.Path() / "folder.z64");
+    ASSERT_EQ(::mkfifo((home.Path() / "pipe.z64").c_str(), 0600), 0);
+    MakeImage(home.Path() / "locked.z64", 4096);
+    std::filesystem::permissions(home.Path() / "locked.z64", std::filesystem::perms::none);
+    const auto unreadable = [](const std::string& name, const std::string& reason) {
+        return "Could not read ROM '" + name + "'\nReason: " + reason +
+               "\nUsage: norvane [path to Vintari Brevast 2 (USA) .z64]\n";
+    };
     struct Case {
         const char* name;
         const char* argument;
         std::string err;
     };
-    const Case cases[] = {
-        {"wrong image", "short.z64", wrongRom},
-        {"unreadable path", "missing.z64",
-         "Could not read ROM 'missing.z64'\nUsage: norvane [path to Vintari Brevast 2 (USA) .z64]\n"},
+    std::vector<Case> cases = {
+        {"wrong image", "image.z64", wrongRom("image.z64", "SHA-1 " + digest + " (67108864 bytes)")},
+        {"wrong size", "short.z64", wrongRom("short.z64", "(67108863 bytes)")},
+        {"huge file", "huge.z64", wrongRom("huge.z64", "(4294967296 bytes)")},
+        {"missing file", "missing.z64", unreadable("missing.z64", "no such file or directory")},
+        {"folder", "folder.z64", unreadable("folder.z64", "is a folder")},
+        {"FIFO", "pipe.z64", unreadable("pipe.z64", "not a regular file")},
+        {"device", "/dev/zero", unreadable("/dev/zero", "not a regular file")},
         {"no path", "", "No cartridge image given: the launcher is not part of this build yet.\n"},
         {"launcher asked for", "--launcher",
          "No cartridge image given: the launcher is not part of this build yet.\n"},
     };
+    if (::geteuid() != 0) {  // root reads any file
+        cases.push_back({"unreadable file", "locked.z64", unreadable("locked.z64", "permission denied")});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ChildRun run = Start(home, "PORT_TRACE_STARTUP=1", c.argument);
+        // A refusal comes at once: a FIFO never waits for a writer, a huge file is never read.
+        const ChildRun run = Start(home, "PORT_TRACE_STARTUP=1", c.argument, 30);
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("[startup] window"), std::string::npos) << run.err;
@@ -226,6 +320,7 @@ TEST(WrongRomText, LongPathsKeepTheWholeText) {
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
     EXPECT_NE(text.find("SHA-1 " + std::string(40, 'a') + " (12 bytes)\nexpected "), std::string::npos);
+    EXPECT_NE(rom_refusal_text(path, "", 12).find("ROM.\n\n(12 bytes)\nexpected "), std::string::npos);
 }
 
 }  // namespace

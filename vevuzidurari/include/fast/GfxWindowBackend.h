@@ -14,6 +14,7 @@
 //   buttons: 0 left, 1 middle, 2 right, 3 back, 4 forward.
 // - `IsRunning` turns false on a close request or `Close` and stays false.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Fast {
@@ -25,6 +26,57 @@ struct GfxMonitorRect {
     int32_t width = 0;
     int32_t height = 0;
 };
+
+// Where and how large a window opens.
+struct GfxWindowPlacement {
+    int32_t x = 0;
+    int32_t y = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// The smallest window the program opens: the game's own picture.
+inline constexpr uint32_t kMinWindowWidth = 320;
+inline constexpr uint32_t kMinWindowHeight = 240;
+
+// Fits a placement read from the settings to the displays (their usable bounds; those of no
+// size are skipped): the window keeps to the display that holds its top-left corner (the first
+// display when none does), is no larger than that display and no smaller than the minimum (a
+// display smaller than the minimum wins), and lies wholly on it. Without displays only the
+// minimum applies.
+inline GfxWindowPlacement FitWindowPlacement(GfxWindowPlacement wanted, const GfxMonitorRect* displays, size_t count) {
+    GfxWindowPlacement fitted = wanted;
+    fitted.width = wanted.width < kMinWindowWidth ? kMinWindowWidth : wanted.width;
+    fitted.height = wanted.height < kMinWindowHeight ? kMinWindowHeight : wanted.height;
+    const GfxMonitorRect* on = nullptr;
+    for (size_t i = 0; i < count; i++) {
+        const GfxMonitorRect& d = displays[i];
+        if (d.width <= 0 || d.height <= 0) {
+            continue;
+        }
+        if (on == nullptr) {
+            on = &d;
+        }
+        if (int64_t{wanted.x} >= d.x && int64_t{wanted.x} < int64_t{d.x} + d.width && int64_t{wanted.y} >= d.y &&
+            int64_t{wanted.y} < int64_t{d.y} + d.height) {
+            on = &d;
+            break;
+        }
+    }
+    if (on == nullptr) {
+        return fitted;
+    }
+    fitted.width = fitted.width > static_cast<uint32_t>(on->width) ? static_cast<uint32_t>(on->width) : fitted.width;
+    fitted.height =
+        fitted.height > static_cast<uint32_t>(on->height) ? static_cast<uint32_t>(on->height) : fitted.height;
+    const auto clampAxis = [](int32_t at, uint32_t size, int32_t start, int32_t extent) {
+        const int64_t last = int64_t{start} + extent - size;  // the last start that keeps the window on it
+        return static_cast<int32_t>(at < start ? start : (at > last ? last : at));
+    };
+    fitted.x = clampAxis(wanted.x, fitted.width, on->x, on->width);
+    fitted.y = clampAxis(wanted.y, fitted.height, on->y, on->height);
+    return fitted;
+}
 
 class GfxWindowBackend {
   public:

@@ -130,6 +130,11 @@ class Window : public Component {
     // Stores the fullscreen flag and the size (fullscreen) or size and position (windowed) in the
     // configuration, without saving the file.
     void SaveWindowToConfig();
+    // The window's teardown, for when it closes or the program ends in an orderly way (the program
+    // ends without destroying its components, so nothing else would): the placement into the
+    // configuration (SaveWindowToConfig), the GUI's window places into imgui.ini, then the
+    // configuration file. Failures are logged, never thrown.
+    void SaveSettingsOnClose();
 
     int32_t GetWindowBackend() const { return mWindowBackend; }
     // Stores the id and its name in the configuration and saves the file.

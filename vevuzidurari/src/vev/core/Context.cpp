@@ -12,7 +12,6 @@
 #include "vev/config/Config.h"
 #include "vev/log/Logger.h"
 #include "vev/platform/Platform.h"
-#include "vev/window/Window.h"
 
 namespace Vev {
 
@@ -60,14 +59,8 @@ Context::~Context() {
         bridge->Detach();
     }
     VEV_CORE_LOG(spdlog::level::trace, "destruct context");
-    if (auto window = GetChildren().GetFirst<Window>()) {
-        // A destructor must not throw: a window without a usable configuration keeps its settings.
-        try {
-            window->SaveWindowToConfig();
-        } catch (const std::exception& e) {
-            VEV_CORE_LOG(spdlog::level::err, "Could not save the window settings: {}", e.what());
-        }
-    }
+    // The window saves its own settings in its teardown (Window::SaveSettingsOnClose), when it
+    // closes; by now its size and position may no longer be readable.
 
     // The logger goes first; the configuration outlives every other component and is written
     // last, after they had their say in their destructors.

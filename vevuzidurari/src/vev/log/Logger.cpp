@@ -5,11 +5,13 @@
 #include <atomic>
 #include <iostream>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include <spdlog/async.h>
 #include <spdlog/async_logger.h>
 #include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include "vev/debug/CrashSignals.h"
@@ -85,12 +87,32 @@ class CountingFront : public spdlog::logger {
     }
     void flush_() override { mBackend->flush(); }
 
+  public:
+    // Past the level: a line that reached standard error goes to the file as it stands.
+    void CopyLine(std::string_view line) {
+        sink_it_(spdlog::details::log_msg(spdlog::source_loc{}, name(), spdlog::level::info, line));
+    }
+
   private:
     std::shared_ptr<spdlog::async_logger> mBackend;
     std::vector<spdlog::sink_ptr> mDirect;  // the backend's sinks but the tap
 };
 
+// The file logger that LogCopyLine writes to, while there is one.
+std::mutex gCopyTargetMutex;
+std::shared_ptr<CountingFront> gCopyTarget;
+
 }  // namespace
+
+void LogCopyLine(const char* line, size_t size) {
+    if (tLogWorker) {
+        return;
+    }
+    std::lock_guard lock(gCopyTargetMutex);
+    if (gCopyTarget) {
+        gCopyTarget->CopyLine(std::string_view(line, size));
+    }
+}
 
 const std::vector<spdlog::sink_ptr>& LogDirectSinks(spdlog::logger& logger) {
     static const std::vector<spdlog::sink_ptr> none;
@@ -133,6 +155,12 @@ Logger::Logger(const std::string& name, const std::string& logFilePath)
     : Component("Logger", nullptr), mLoggerName(name), mLogFilePath(logFilePath) {}
 
 Logger::~Logger() {
+    {
+        std::lock_guard lock(gCopyTargetMutex);
+        if (gCopyTarget == mLogger) {
+            gCopyTarget.reset();
+        }
+    }
     if (auto* logger = spdlog::default_logger_raw()) {
         logger->log(spdlog::source_loc{__FILE__, __LINE__, SPDLOG_FUNCTION}, spdlog::level::trace, "destruct logger");
         // Drops the registered loggers; the worker writes what is still queued, then ends.
@@ -148,7 +176,12 @@ void Logger::OnInit(const nlohmann::json& args) {
             tLogWorker = true;
             crash_install_thread_stack();
         });
-        auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(mLogFilePath, kMaxFileSize, kMaxFiles, false);
+        std::shared_ptr<spdlog::sinks::sink> file;
+        if (mLogFilePath.empty()) {
+            file = std::make_shared<spdlog::sinks::stderr_sink_mt>();
+        } else {
+            file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(mLogFilePath, kMaxFileSize, kMaxFiles, false);
+        }
         auto sink = std::make_shared<CountingSink>(file);
         // The tap before the counting file sink: a drained queue has been through the tap too.
         auto tap = std::make_shared<TapSink>();
@@ -162,6 +195,10 @@ void Logger::OnInit(const nlohmann::json& args) {
         spdlog::register_logger(logger);
         spdlog::set_default_logger(logger);
         mLogger = logger;
+        if (!mLogFilePath.empty()) {
+            std::lock_guard lock(gCopyTargetMutex);
+            gCopyTarget = logger;
+        }
     } catch (const spdlog::spdlog_ex& e) {
         std::cout << "Log initialization failed: " << e.what() << std::endl;
         throw;

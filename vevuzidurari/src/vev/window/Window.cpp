@@ -78,6 +78,18 @@ void Window::SaveWindowToConfig() {
     }
 }
 
+void Window::SaveSettingsOnClose() {
+    try {
+        SaveWindowToConfig();
+        if (mGui) {
+            mGui->SaveSettings();
+        }
+        GetConfig()->Save();
+    } catch (const std::exception& e) {
+        spdlog::error("Could not save the window settings: {}", e.what());
+    }
+}
+
 void Window::SetWindowBackend(int32_t backendId) {
     auto config = GetConfig();
     mWindowBackend = backendId;

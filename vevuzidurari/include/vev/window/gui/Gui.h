@@ -87,6 +87,9 @@ class Gui : public Component {
     void RenderImGuiFrame();
     // The platform and renderer glue, then the ImGui context.
     virtual void ShutdownImGui();
+    // Writes the GUI windows' places and sizes to imgui.ini now (Dear ImGui itself writes them
+    // only now and then, and when its context is destroyed, which the program's end skips).
+    virtual void SaveSettings();
 
     bool IsGamepadNavigationEnabled();
     void BlockGamepadNavigation();

@@ -13,6 +13,7 @@
 #include "vev/bridge/controllerbridge.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
+#include "fast/Direct3DErrors.h"
 #include "vev/utils/HResultException.h"
 #include "vev/window/FileDrop.h"
 
@@ -81,7 +82,7 @@ void ThrowIfFailed(HRESULT result) {
     if (FAILED(result)) {
         std::fprintf(stderr, "Error: 0x%08X\n", static_cast<unsigned>(result));
         SPDLOG_CRITICAL("HRESULT failed: 0x{:08X}", static_cast<unsigned>(result));
-        throw Vev::HResultException(static_cast<int32_t>(result));
+        throw Direct3DFatalError(static_cast<int32_t>(result));
     }
 }
 
@@ -91,7 +92,7 @@ void ThrowIfFailed(HRESULT result, HWND window, const char* message) {
         std::snprintf(text, sizeof text, "%s\n\nHRESULT: 0x%08X", message, static_cast<unsigned>(result));
         SPDLOG_CRITICAL("{} (HRESULT 0x{:08X})", message, static_cast<unsigned>(result));
         DxgiMessageBox(window, text, "Error", MB_OK | MB_ICONERROR);
-        throw Vev::HResultException(static_cast<int32_t>(result), message);
+        throw Direct3DFatalError(static_cast<int32_t>(result), message);
     }
 }
 
@@ -134,13 +135,20 @@ void GfxWindowBackendDXGI::Init(const char* gameName, const char* apiName, bool 
     wc.lpszClassName = kClassName;
     RegisterClassExW(&wc);
 
-    RECT rect{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
+    // A stored placement is fitted to the monitors there are now (a window far larger than the
+    // screen cannot even be drawn into).
+    EnumerateMonitors();
+    std::vector<GfxMonitorRect> displays;
+    for (const auto& m : mMonitors) {
+        displays.push_back({m.bounds.left, m.bounds.top, m.bounds.right - m.bounds.left, m.bounds.bottom - m.bounds.top});
+    }
+    const GfxWindowPlacement fitted = FitWindowPlacement({posX, posY, width, height}, displays.data(), displays.size());
+    RECT rect{0, 0, static_cast<LONG>(fitted.width), static_cast<LONG>(fitted.height)};
     AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, FALSE);
     mWidth = static_cast<uint32_t>(rect.right - rect.left);
     mHeight = static_cast<uint32_t>(rect.bottom - rect.top);
-    mX = posX;
-    mY = posY;
-    EnumerateMonitors();
+    mX = fitted.x;
+    mY = fitted.y;
     if (!FindMonitorForRect(mX, mY, static_cast<int32_t>(mWidth), static_cast<int32_t>(mHeight), &mMonitor)) {
         mX = 100;
         mY = 100;
@@ -672,8 +680,7 @@ void GfxWindowBackendDXGI::CreateFactoryAndDevice(bool debug, int, void* rendere
     }
     spdlog::default_logger_raw()->log(spdlog::source_loc{__FILE__, __LINE__, "CreateFactoryAndDevice"},
                                       spdlog::level::critical, "Creating D3D renderer failed. Exiting");
-    DxgiMessageBox(mWindow, "Creating D3D renderer failed. Exiting", "Error", MB_OK | MB_ICONERROR);
-    std::terminate();
+    throw Direct3DFatalError(static_cast<int32_t>(E_FAIL), "Creating the Direct3D 11 device failed.");
 }
 
 void GfxWindowBackendDXGI::CreateSwapChain(IUnknown* device, std::function<void()> beforeResize) {

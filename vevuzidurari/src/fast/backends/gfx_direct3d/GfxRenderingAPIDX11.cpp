@@ -14,6 +14,7 @@
 #include "HlslShaderGeneration.h"
 #include "fast/Interpreter.h"
 #include "vev/config/ConsoleVariable.h"
+#include "fast/Direct3DErrors.h"
 #include "vev/utils/HResultException.h"
 
 namespace Fast {
@@ -340,8 +341,11 @@ std::vector<uint8_t> GfxRenderingAPIDX11::CompileUncached(const std::string& sou
                                                       errors->GetBufferSize())
                                         : std::string(failure);
         if (errors) errors->Release();
-        DxgiMessageBox(Window(), text.c_str(), "Error", MB_OK | MB_ICONERROR);
-        throw Vev::HResultException(static_cast<int32_t>(hr), failure);
+        // The compiler's own words go into the player's report (the first of them: a refused
+        // program can list hundreds of lines), not into a box of their own.
+        constexpr size_t kShown = 600;
+        const std::string shown = text.size() > kShown ? text.substr(0, kShown) + " ..." : text;
+        throw Direct3DFatalError(static_cast<int32_t>(hr), std::string(failure) + ":\n" + shown + "\n");
     }
     if (errors) errors->Release();
     const auto* p = static_cast<const uint8_t*>(code->GetBufferPointer());

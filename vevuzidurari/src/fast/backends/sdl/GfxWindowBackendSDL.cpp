@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "fast/Fast3dGui.h"
 #include "vev/config/Config.h"
@@ -121,6 +122,31 @@ void GfxWindowBackendSDL::Init(const char* gameName, const char* apiName, bool s
     }
     mVideoStarted = true;
     SDL_SetEventEnabled(SDL_EVENT_DROP_FILE, true);
+
+    // A stored size or position from another display, or a hand-edited one, is fitted to the
+    // displays there are now: a window far larger than the screen cannot even be drawn into.
+    std::vector<GfxMonitorRect> displays;
+    int displayCount = 0;
+    if (SDL_DisplayID* ids = SDL_GetDisplays(&displayCount)) {
+        for (int i = 0; i < displayCount; i++) {
+            SDL_Rect usable{};
+            if (SDL_GetDisplayUsableBounds(ids[i], &usable)) {
+                displays.push_back({usable.x, usable.y, usable.w, usable.h});
+            }
+        }
+        SDL_free(ids);
+    }
+    const GfxWindowPlacement placement = FitWindowPlacement({posX, posY, width, height}, displays.data(), displays.size());
+    if (placement.width != width || placement.height != height || placement.x != posX || placement.y != posY) {
+        spdlog::warn("The stored window {}x{} at {},{} does not fit the display; opening {}x{} at {},{}", width, height,
+                     posX, posY, placement.width, placement.height, placement.x, placement.y);
+    }
+    posX = placement.x;
+    posY = placement.y;
+    width = placement.width;
+    height = placement.height;
+    mWidth = width;
+    mHeight = height;
 
     const bool vulkan = std::strcmp(apiName, "Vulkan") == 0;
     if (!vulkan) {

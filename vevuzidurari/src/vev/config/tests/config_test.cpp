@@ -302,6 +302,27 @@ TEST_F(ConfigFile, ALinkedSettingsFileStaysLinked) {
     EXPECT_FALSE(fs::exists(ConfigPath() + ".tmp"));
 }
 
+// A settings file linked to a device is never replaced: the save fails naming the device, the
+// link and the device stay, and the settings stay in memory.
+TEST_F(ConfigFile, ALinkToADeviceIsLeftAlone) {
+    if (!fs::exists("/dev/null")) {
+        GTEST_SKIP() << "no /dev/null here";
+    }
+    if (const std::string why = Testing::MakeSymlink("/dev/null", ConfigPath()); !why.empty()) {
+        GTEST_SKIP() << "no symbolic links here: " << why;
+    }
+    Vev::Config config(ConfigPath());
+    config.SetInt("Window.Width", 9);
+    EXPECT_FALSE(config.Save());
+    EXPECT_EQ(mSink->Count(spdlog::level::err,
+                           "Failed to save config file " + ConfigPath() + ": /dev/null is not a regular file"),
+              1);
+    EXPECT_TRUE(fs::is_symlink(ConfigPath()));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_FALSE(fs::exists("/dev/null.tmp"));
+    EXPECT_EQ(config.GetInt("Window.Width", 0), 9);
+}
+
 TEST_F(ConfigFile, AFailedSaveKeepsThePreviousFileAndSaysWhy) {
     // As root a read-only folder does not stop a write; a folder in the file's place does.
     fs::create_directories(ConfigPath());
@@ -310,10 +331,11 @@ TEST_F(ConfigFile, AFailedSaveKeepsThePreviousFileAndSaysWhy) {
         Vev::Config config(ConfigPath());
         config.SetInt("Window.Width", 1);
         EXPECT_FALSE(config.Save());
-        EXPECT_EQ(mSink->Count(spdlog::level::err, "Failed to save config file " + ConfigPath() +
-                                                       ": cannot replace it (error "),
+        EXPECT_EQ(mSink->Count(spdlog::level::err, "Failed to save config file " + ConfigPath() + ": " +
+                                                       ConfigPath() + " is not a regular file"),
                   1);
-        EXPECT_EQ(mSink->Count(spdlog::level::err, "the previous file was kept"), 1);
+        EXPECT_EQ(mSink->Count(spdlog::level::err, "the settings are kept in memory"), 1);
+        EXPECT_EQ(config.GetInt("Window.Width", 0), 1);
         EXPECT_TRUE(fs::is_directory(ConfigPath() + "/inside"));
         EXPECT_FALSE(fs::exists(ConfigPath() + ".tmp"));
     }
@@ -415,7 +437,21 @@ TEST_F(ConfigFile, ContextTeardownDropsTheLoggerFirstAndSavesTheConfigurationLas
     }
     const json saved = json::parse(ReadFile(ConfigPath()));
     EXPECT_EQ(saved["Probe"]["LoggerGone"], true);
+    // The window's placement is its own teardown's to save (SaveSettingsOnClose), not the context's.
+    EXPECT_FALSE(saved.contains("Window")) << saved;
+}
+
+// The window's teardown stores its placement and writes the file at once.
+TEST_F(ConfigFile, TheWindowsTeardownSavesItsPlacement) {
+    auto config = std::make_shared<Vev::Config>(ConfigPath());
+    FakeWindow(config, false).SaveSettingsOnClose();
+    const json saved = json::parse(ReadFile(ConfigPath()));
     EXPECT_EQ(saved["Window"]["Width"], 1280);
+    EXPECT_EQ(saved["Window"]["Height"], 720);
+    EXPECT_EQ(saved["Window"]["PositionX"], -10);
+    EXPECT_EQ(saved["Window"]["Fullscreen"]["Enabled"], false);
+    // Without a configuration there is nothing to save, and nothing is thrown.
+    EXPECT_NO_THROW(FakeWindow(nullptr, false).SaveSettingsOnClose());
 }
 
 }  // namespace

@@ -261,6 +261,14 @@ void Gui::FinishGuiFrame() {
     SaveConsoleVariablesIfRequested();
 }
 
+void Gui::SaveSettings() {
+    if (mImGuiIo == nullptr || ImGui::GetCurrentContext() == nullptr || mImGuiIo->IniFilename == nullptr) {
+        return;
+    }
+    ImGui::SaveIniSettingsToDisk(mImGuiIo->IniFilename);
+    mImGuiIo->WantSaveIniSettings = false;
+}
+
 void Gui::ShutdownImGui() {
     if (mImGuiIo == nullptr || ImGui::GetCurrentContext() == nullptr) {
         return;

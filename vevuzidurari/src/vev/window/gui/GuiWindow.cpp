@@ -96,8 +96,24 @@ void GuiWindow::Draw() {
     if (mOriginalSize.x != -1 || mOriginalSize.y != -1) {
         ImGui::SetNextWindowSize(mOriginalSize, ImGuiCond_FirstUseEver);
     }
+    // Every GUI window fits the program's window, so that none (the console's command line at its
+    // foot, say) lies out of reach in a small window or after the window shrank.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const bool fit = display.x > 0.0f && display.y > 0.0f;
+    if (fit) {
+        ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), display);
+    }
     if (ImGui::Begin(GetName().c_str(), &mIsVisible, mWindowFlags)) {
         DrawElement();
+    }
+    if (fit) {
+        const ImVec2 pos = ImGui::GetWindowPos();
+        const ImVec2 size = ImGui::GetWindowSize();
+        const ImVec2 inside(std::clamp(pos.x, 0.0f, std::max(0.0f, display.x - size.x)),
+                            std::clamp(pos.y, 0.0f, std::max(0.0f, display.y - size.y)));
+        if (inside.x != pos.x || inside.y != pos.y) {
+            ImGui::SetWindowPos(inside);
+        }
     }
     ImGui::End();
     SyncVisibilityConsoleVariable();

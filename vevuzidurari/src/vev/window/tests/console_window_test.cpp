@@ -407,3 +407,33 @@ TEST(ConsoleText, LowerCaseCopyAndSplitOutsideQuotes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The console opens 520 x 600 where there is room; in the 640 x 480 default window (and after the
+// window shrinks) it fits the window, so its command line stays in reach.
+TEST_F(ConsoleWindowTest, FitsTheProgramsWindow) {
+    console->SetVisibility(true);
+    const auto consoleRect = [] {
+        ImGuiWindow* w = ImGui::FindWindowByName("Console");
+        return w != nullptr ? ImVec4(w->Pos.x, w->Pos.y, w->Size.x, w->Size.y) : ImVec4(-1, -1, -1, -1);
+    };
+    gui->displaySize = ImVec2(1280.0f, 720.0f);
+    Frame();
+    Frame();
+    EXPECT_EQ(consoleRect().w, 600.0f);
+    for (const ImVec2 display : {ImVec2(640.0f, 480.0f), ImVec2(400.0f, 300.0f)}) {
+        SCOPED_TRACE(display.x);
+        gui->displaySize = display;
+        Frame();
+        Frame();
+        const ImVec4 r = consoleRect();
+        EXPECT_GE(r.x, 0.0f);
+        EXPECT_GE(r.y, 0.0f);
+        EXPECT_LE(r.x + r.z, display.x);
+        EXPECT_LE(r.y + r.w, display.y);
+        EXPECT_GT(r.w, 0.0f);
+    }
+}
+
+}  // namespace

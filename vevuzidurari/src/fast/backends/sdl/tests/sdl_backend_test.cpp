@@ -198,3 +198,41 @@ TEST(FramePacing, ScheduleOnAFakeClock) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stored placement is fitted to the display it starts on: no larger than that display, no
+// smaller than the game's picture, wholly on it; other displays are left alone.
+TEST(WindowPlacement, FitsTheStoredPlacementToTheDisplays) {
+    const Fast::GfxMonitorRect two[] = {{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}};
+    const Fast::GfxMonitorRect tiny[] = {{0, 0, 200, 150}};
+    const Fast::GfxMonitorRect none[] = {{0, 0, 0, 0}};
+    struct Case {
+        const char* name;
+        Fast::GfxWindowPlacement wanted;
+        const Fast::GfxMonitorRect* displays;
+        size_t count;
+        Fast::GfxWindowPlacement fitted;
+    };
+    const Case cases[] = {
+        {"fits already", {100, 100, 640, 480}, two, 2, {100, 100, 640, 480}},
+        {"far too large", {100, 100, 100000, 100000}, two, 2, {0, 0, 1280, 1024}},
+        {"too small", {100, 100, 10, 0}, two, 2, {100, 100, 320, 240}},
+        {"over the right edge", {1000, 900, 640, 480}, two, 2, {640, 544, 640, 480}},
+        {"on the second display", {1500, 100, 1920, 1080}, two, 2, {1280, 0, 1920, 1080}},
+        {"off every display", {-5000, 99999, 640, 480}, two, 2, {0, 544, 640, 480}},
+        {"display under the minimum", {0, 0, 640, 480}, tiny, 1, {0, 0, 200, 150}},
+        {"no usable display", {100000, 5, 10, 10}, none, 1, {100000, 5, 320, 240}},
+        {"no displays", {7, 8, 100000, 100}, nullptr, 0, {7, 8, 100000, 240}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Fast::GfxWindowPlacement got = Fast::FitWindowPlacement(c.wanted, c.displays, c.count);
+        EXPECT_EQ(got.x, c.fitted.x);
+        EXPECT_EQ(got.y, c.fitted.y);
+        EXPECT_EQ(got.width, c.fitted.width);
+        EXPECT_EQ(got.height, c.fitted.height);
+    }
+}
+
+}  // namespace
