@@ -129,9 +129,10 @@ std::string engine_folder_problem(const std::string& folder) {
 }
 
 std::string engine_folder_notice(const std::string& folder, const std::string& reason) {
-    return "Norvane cannot write to its folder " + folder + " (" + reason +
-           ").\n\nSettings, saves and the log cannot be kept there: this run's log goes to standard error. "
-           "Start Norvane from a folder you can write to, or set VEV_HOME to one.";
+    // Short lines: a message box does not wrap them everywhere.
+    return "Norvane cannot write to its folder\n" + folder + "\n(" + reason +
+           ").\n\nSettings, saves and the log cannot be kept there;\nthis run's log goes to standard error.\n"
+           "Start Norvane from a folder you can write to,\nor set VEV_HOME to one.";
 }
 
 bool Init() {

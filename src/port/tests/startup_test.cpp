@@ -243,8 +243,8 @@ TEST_F(StartUp, AnUnwritableFolderStartsWithTheLogOnStandardError) {
         const ChildRun run = Start(home, "VEV_HOME='" + folder.string() + "' PORT_ANY_ROM=1 PORT_QUIT_AT=20",
                                    "small.z64", 120);
         EXPECT_EQ(run.status, 0) << run.err;
-        const std::string notice = "Norvane cannot write to its folder " + folder.string() + " (" + reason +
-                                   ").\n\nSettings, saves and the log cannot be kept there";
+        const std::string notice = "Norvane cannot write to its folder\n" + folder.string() + "\n(" + reason +
+                                   ").\n\nSettings, saves and the log cannot be kept there;";
         EXPECT_NE(run.err.find(notice), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("terminate"), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("[quit] window close at frame "), std::string::npos) << run.err;
