@@ -221,18 +221,6 @@ class GfxRenderingAPIOGL final : public GfxRenderingAPI {
 
     std::vector<uint8_t> mReadBuffer;  // colour read-back, kept between reads
 
-    // The window's picture as its frame ended, before the swap: what the back buffer holds after a
-    // swap is undefined (some drivers, Wine's among them, leave it black), so a read of frame
-    // buffer 0 between a frame's end and the next frame's start is served from here. Taken at the
-    // frame ends that follow a read (the frames left count down), RGBA rows bottom first as OpenGL
-    // reads them.
-    void KeepWindowPicture();
-    int mWindowPictureFrames = 0;
-    bool mWindowPictureKept = false;
-    uint32_t mWindowPictureWidth = 0;
-    uint32_t mWindowPictureHeight = 0;
-    std::vector<uint8_t> mWindowPicture;
-
     // Multisampled copies whose rectangles differ resolve first into this API-owned buffer.
     int mCopyResolveFb = 0;
 };

@@ -708,8 +708,6 @@ void GfxRenderingAPIOGL::OnResize() {}
 
 void GfxRenderingAPIOGL::StartFrame() {
     mFrameCount++;
-    // A read from now on sees the picture being drawn, in the back buffer.
-    mWindowPictureKept = false;
 }
 
 void GfxRenderingAPIOGL::EndFrame() {
@@ -720,10 +718,6 @@ void GfxRenderingAPIOGL::EndFrame() {
                 std::fprintf(stderr, "[gl] error 0x%04x\n", error);
             }
         }
-    }
-    if (mWindowPictureFrames > 0 && !gSkipScreenCapture) {
-        mWindowPictureFrames--;
-        KeepWindowPicture();
     }
     glFlush();
 }

@@ -361,23 +361,12 @@ void GfxRenderingAPIOGL::ReadFramebufferPixels(int id, uint32_t width, uint32_t 
         return;
     }
     const Framebuffer& fb = mFramebuffers[static_cast<size_t>(id)];
+    glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
     const size_t row = static_cast<size_t>(width) * 4;
-    if (id == 0) {
-        // The window's picture comes from the frame ends from now on; this first read takes the
-        // back buffer as it is.
-        mWindowPictureFrames = 2;
-        mWindowPictureWidth = width;
-        mWindowPictureHeight = height;
-    }
-    if (id == 0 && mWindowPictureKept && mWindowPicture.size() == row * height) {
-        mReadBuffer = mWindowPicture;
-    } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
-        mReadBuffer.resize(row * height);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
-                     mReadBuffer.data());
-    }
+    mReadBuffer.resize(row * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
+                 mReadBuffer.data());
     if (id == 0) {
         gFullScreenCapture.resize(mReadBuffer.size());
         gFullScreenCaptureWidth = width;
@@ -403,19 +392,6 @@ void GfxRenderingAPIOGL::ReadFramebufferPixels(int id, uint32_t width, uint32_t 
             }
         }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffers[mCurrentFramebuffer].fbo);
-}
-
-void GfxRenderingAPIOGL::KeepWindowPicture() {
-    if (mFramebuffers.empty() || mWindowPictureWidth == 0 || mWindowPictureHeight == 0) {
-        return;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffers[0].fbo);
-    mWindowPicture.resize(static_cast<size_t>(mWindowPictureWidth) * mWindowPictureHeight * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, static_cast<GLsizei>(mWindowPictureWidth), static_cast<GLsizei>(mWindowPictureHeight), GL_RGBA,
-                 GL_UNSIGNED_BYTE, mWindowPicture.data());
-    mWindowPictureKept = true;
     glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffers[mCurrentFramebuffer].fbo);
 }
 
