@@ -90,7 +90,9 @@ class StartUpRenderer : public ::testing::Test {
 
 TEST_F(StartUpRenderer, ADirect3DThatCannotStartStoresOpenGlAndEndsWithOne) {
     const int first = StartFakeGame(home.Path(), {{"PORT_ANY_ROM", "1"}, {"PORT_QUIT_AT", "30"}});
-    const std::string err = ReadAll(home.Path() / "err.txt");
+    std::string err = ReadAll(home.Path() / "err.txt");
+    // Standard error in a file is in text mode on Windows: lines end in CR LF.
+    err.erase(std::remove(err.begin(), err.end(), '\r'), err.end());
     if (first == 0) {
         GTEST_SKIP() << "Direct3D 11 starts here";
     }

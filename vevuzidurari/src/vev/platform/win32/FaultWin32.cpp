@@ -195,9 +195,34 @@ void InstallThreadFaultStack() {
     // The filter runs on the faulting thread's own stack; there is nothing to set up.
 }
 
+namespace {
+
+// The C library puts a signal back to its default before it calls the handler: the trampolines
+// install themselves again first, so a handler that returns still gets the next signal.
+std::atomic<void (*)(int)> gTerminate{nullptr};
+std::atomic<void (*)(int)> gInterrupt{nullptr};
+
+void TerminateTrampoline(int signal) {
+    std::signal(SIGTERM, &TerminateTrampoline);
+    if (auto* handler = gTerminate.load()) {
+        handler(signal);
+    }
+}
+
+void InterruptTrampoline(int signal) {
+    std::signal(SIGINT, &InterruptTrampoline);
+    if (auto* handler = gInterrupt.load()) {
+        handler(signal);
+    }
+}
+
+}  // namespace
+
 void InstallStopHandlers(void (*terminate)(int), void (*interrupt)(int)) {
-    std::signal(SIGTERM, terminate);
-    std::signal(SIGINT, interrupt);
+    gTerminate.store(terminate);
+    gInterrupt.store(interrupt);
+    std::signal(SIGTERM, &TerminateTrampoline);
+    std::signal(SIGINT, &InterruptTrampoline);
 }
 
 void IgnoreBrokenPipes() {}
