@@ -27,7 +27,36 @@ void Report(uint32_t rom_start, const char* why) {
     }
 }
 
+uint32_t HeaderWord(const uint8_t* image, size_t at) {
+    if (fragment_header_swapped(image)) {
+        uint32_t v;
+        std::memcpy(&v, image + at, 4);
+        return v;
+    }
+    return (uint32_t(image[at]) << 24) | (uint32_t(image[at + 1]) << 16) | (uint32_t(image[at + 2]) << 8) |
+           image[at + 3];
+}
+
 } // namespace
+
+std::string Frag_HeaderFault(const uint8_t* image, uint32_t held) {
+    if (image == nullptr || held < 32 || std::memcmp(image + 8, "FRAGMENT", 8) != 0) {
+        return "it has no fragment header";
+    }
+    const uint32_t loadable = HeaderWord(image, 20);
+    const uint32_t declared = HeaderWord(image, 28);
+    char text[96];
+    if (declared > 0x100000u) {
+        std::snprintf(text, sizeof text, "its header declares 0x%x bytes, more than a slot's 1 MiB", declared);
+        return text;
+    }
+    if (loadable > declared) {
+        std::snprintf(text, sizeof text, "its header declares 0x%x bytes, fewer than its 0x%x loadable bytes",
+                      declared, loadable);
+        return text;
+    }
+    return {};
+}
 
 void Frag_SetDataOnly(bool on) {
     g_data_only = on;
@@ -70,10 +99,16 @@ void Frag_InstallInArena(HeapArena* arena, uint32_t slot, uint8_t* image) {
 namespace {
 
 // Loads and installs the image and notes its slot and block; null when the file could not be
-// loaded.
+// loaded or its header does not fit it (reported).
 uint8_t* LoadAndInstall(uint32_t slot, uint32_t rom_start, uint32_t rom_end) {
     auto* image = static_cast<uint8_t*>(Rom_LoadFile(rom_start, rom_end, 0, 0));
     if (image == nullptr) {
+        return nullptr;
+    }
+    const std::string fault = Frag_HeaderFault(image, Heap_GetBlockSize(image));
+    if (!fault.empty()) {
+        Report(rom_start, fault.c_str());
+        Heap_Free(image);
         return nullptr;
     }
     Frag_Install(slot, image);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "heap.h"
 
@@ -15,6 +16,10 @@ FragEntry Frag_LoadToSlot(uint32_t slot, uint32_t rom_start, uint32_t rom_end);
 // Loads, runs, frees. A failed load or an unknown fragment answers 0, with one "[fragment]" line
 // per cartridge offset.
 uint32_t Frag_Run(uint32_t slot, uint32_t rom_start, uint32_t rom_end, uint64_t arg1, uint64_t arg2);
+// Why a loaded image's header cannot describe a fragment in its held bytes (a missing header, a
+// memory size above a slot's 1 MiB window or below its loadable bytes), for a report line; empty
+// when it can. The loaders check this before installing and load nothing else.
+std::string Frag_HeaderFault(const uint8_t* image, uint32_t held);
 void Frag_Install(uint32_t slot, uint8_t* image);
 void Frag_InstallInArena(HeapArena* arena, uint32_t slot, uint8_t* image);
 void Frag_SetDataOnly(bool on);

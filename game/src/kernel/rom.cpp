@@ -225,6 +225,7 @@ bool Szp_Decompress(void* file, void* destination) {
     SzpStatus status = szp_decode_stream(bytes + f->stream_offset, held - f->stream_offset, out, room, length,
                                          &produced);
     if (status != SzpStatus::Ok) {
+        std::fprintf(stderr, "[rom] compressed file: %s\n", szp_status_text(status));
         return false;
     }
     if (uint64_t(24) + uint64_t(f->patch_count) * 8 > held) {
@@ -444,6 +445,15 @@ void* Archive_LoadEntry(HeapArena* arena, RomArchive* archive, uint32_t n) {
     }
     auto* bytes = static_cast<uint8_t*>(data);
     if (e.size >= 32 && std::memcmp(bytes + 8, "FRAGMENT", 8) == 0) {
+        const uint32_t held = arena != nullptr ? e.size : Heap_GetBlockSize(data);
+        const std::string fault = Frag_HeaderFault(bytes, held);
+        if (!fault.empty()) {
+            std::fprintf(stderr, "[rom] archive entry %u at 0x%x: %s; not loaded\n", n, start, fault.c_str());
+            if (arena == nullptr) {
+                Heap_Free(data);
+            }
+            return nullptr;
+        }
         Frag_SetDataOnly(true);
         if (arena != nullptr) {
             Frag_InstallInArena(arena, archive->fragment_slot, bytes);

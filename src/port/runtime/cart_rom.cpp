@@ -33,6 +33,8 @@ CartRomImage g_image;
 OSPiHandle g_cart_handle;
 OSPiHandle* g_linked_head = nullptr;
 std::atomic<uint64_t> g_bad_dram{0};
+std::atomic<uint64_t> g_past_end{0};
+constexpr uint64_t kReportedPastEnd = 4;
 
 RtCachedSwitch<bool> g_trace_dma([] { return rt_env_present("PORT_TRACE"); });
 
@@ -169,6 +171,10 @@ uint64_t pi_bad_dram_count() {
     return g_bad_dram.load(std::memory_order_relaxed);
 }
 
+uint64_t pi_past_end_count() {
+    return g_past_end.load(std::memory_order_relaxed);
+}
+
 s32 pi_start_dma(OSPiHandle* handle, OSIoMesg* mb, s32 direction) {
     if (mb == nullptr) {
         return 0;
@@ -197,7 +203,16 @@ s32 pi_start_dma(OSPiHandle* handle, OSIoMesg* mb, s32 direction) {
                     const uint32_t offset = mb->devAddr & 0x0FFFFFFFu;
                     const size_t size = static_cast<size_t>(mb->size);
                     if (lang_rom_dma_read(offset, mb->dramAddr, size) == 0) {
-                        cart_rom_copy(offset, mb->dramAddr, size);
+                        const size_t copied = cart_rom_copy(offset, mb->dramAddr, size);
+                        // A damaged or cut image: the destination keeps what it held past the
+                        // copied bytes; the first few such reads are reported.
+                        if (copied < size && g_image.data != nullptr &&
+                            g_past_end.fetch_add(1, std::memory_order_relaxed) < kReportedPastEnd) {
+                            std::fprintf(stderr,
+                                         "[dma] cartridge read at 0x%x of 0x%zx bytes runs past the end of the "
+                                         "image (0x%zx bytes); 0x%zx bytes read\n",
+                                         offset, size, g_image.size, copied);
+                        }
                     }
                 }
                 break;

@@ -42,6 +42,9 @@ bool port_debug_menu_enabled();
 
 // Refused transfers to destinations below 4 GiB so far (their first four are reported).
 uint64_t pi_bad_dram_count();
+// Cartridge reads that ran past the end of the loaded image so far (their first four are
+// reported as "[dma] cartridge read at ... runs past the end of the image").
+uint64_t pi_past_end_count();
 
 // Lookups into the image for the data lifting and the game's own code: the same image under the
 // names those callers use. rom_image_data is null when no image is loaded.

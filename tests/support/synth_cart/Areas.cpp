@@ -168,10 +168,6 @@ void SpritesArea(Cart& cart) {
     }
 }
 
-uint16_t SpeciesColour(int species, int variant) {
-    return Rgba5551(uint8_t(species * 37 + variant * 128), uint8_t(species * 71), uint8_t(255 - species * 13));
-}
-
 // Creature pictures: species s at entry s - 1 of archive 4 (normal) and 17 (alternate colours),
 // the forms of species 235 in archive 18; each a flat colour made from the species number.
 void PicturesArea(Cart& cart) {
@@ -232,6 +228,10 @@ std::string MessageText(uint32_t file, uint32_t entry) {
         std::snprintf(text, sizeof text, "FILE %u ENTRY %u", file, entry);
     }
     return text;
+}
+
+uint16_t SpeciesColour(int species, int variant) {
+    return Rgba5551(uint8_t(species * 37 + variant * 128), uint8_t(species * 71), uint8_t(255 - species * 13));
 }
 
 Rgb BarColour(int x, int width) {

@@ -37,5 +37,7 @@ Cart Build(const std::vector<std::string>& with = {});
 std::string MessageText(uint32_t file, uint32_t entry);
 // The colour of column x of the colour bars (eight bars over the width).
 Rgb BarColour(int x, int width);
+// The flat colour of a creature picture: variant 0 normal, 1 alternate colours.
+uint16_t SpeciesColour(int species, int variant);
 
 }  // namespace SynthCart

@@ -263,6 +263,54 @@ TEST_F(LoaderTest, FragmentsRunAndFail) {
     EXPECT_EQ(after, before);
 }
 
+// A header that cannot describe its file is refused before anything is installed: the call
+// answers 0 (an archive entry null) with one line naming the fault, and no slot or block stays.
+TEST_F(LoaderTest, FragmentHeadersThatDoNotFitAreRefused) {
+    cart.Put(0x80000, Fragment(0x81900000, 0x100, 0x200000));  // more than a slot's window
+    cart.Put(0x90000, Fragment(0x81900000, 0x100, 0x80));      // fewer bytes than it loads
+    std::vector<uint8_t> ar = Be({0x0000000B, 0, 0, 1, 32, 0x100, 0, 0});
+    ar.resize(32, 0);
+    cart.Put(0xB0000, ar);
+    cart.Put(0xB0020, Fragment(0x81B00000, 0x100, 0x40));
+    cart.Load();
+    static uint32_t answers[3];
+    static void* entry = reinterpret_cast<void*>(1);
+    static uint64_t slots[2];
+    static int32_t before, after;
+    static std::string err;
+    ASSERT_TRUE(BootAndRun([] {
+        before = Heap_GetFreeSize();
+        testing::internal::CaptureStderr();
+        answers[0] = Frag_Run(9, 0x80000, 0x80100, 0, 0);
+        answers[1] = Frag_Run(9, 0x90000, 0x90100, 0, 0);
+        answers[2] = Frag_Run(9, 0xA0000, 0xA0100, 0, 0);  // zeros: no header at all
+        RomArchive* a = Archive_Open(0xB0000, 0xB0020, 1, 0);
+        entry = Archive_GetEntry(a, 0);
+        slots[0] = Frag_GetSlotBase(9);
+        slots[1] = Frag_GetSlotBase(11);
+        Archive_Close(a);
+        err = testing::internal::GetCapturedStderr();
+        after = Heap_GetFreeSize();
+    }));
+    EXPECT_EQ(answers[0], 0u);
+    EXPECT_EQ(answers[1], 0u);
+    EXPECT_EQ(answers[2], 0u);
+    EXPECT_EQ(entry, nullptr);
+    EXPECT_EQ(slots[0], 0u);
+    EXPECT_EQ(slots[1], 0u);
+    EXPECT_EQ(after, before);
+    for (const char* line : {
+             "[fragment] ROM 0x80000: its header declares 0x200000 bytes, more than a slot's 1 MiB; the call answers 0\n",
+             "[fragment] ROM 0x90000: its header declares 0x80 bytes, fewer than its 0x100 loadable bytes; the call "
+             "answers 0\n",
+             "[fragment] ROM 0xa0000: it has no fragment header; the call answers 0\n",
+             "[rom] archive entry 0 at 0xb0020: its header declares 0x40 bytes, fewer than its 0x100 loadable bytes; "
+             "not loaded\n"}) {
+        EXPECT_NE(err.find(line), std::string::npos) << line << " in:\n" << err;
+    }
+    EXPECT_EQ(err.find("could not be loaded"), std::string::npos) << err;
+}
+
 // Segments: segment 0 loads but records nothing; a freed block clears its segment, a slot or
 // segment loaded again meanwhile keeps its new block; a data-only archive entry lands in a blob
 // window.

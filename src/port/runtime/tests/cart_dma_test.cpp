@@ -97,6 +97,8 @@ TEST_F(CartDmaTest, CartridgeReadsClampAtTheImageEnd) {
         {kImageSize - 1, ~0ull, OS_READ, 1},
         {0x100, 32, OS_WRITE, 0},                         // cartridge writes do nothing
     };
+    const uint64_t before = pi_past_end_count();
+    testing::internal::CaptureStderr();
     for (const auto& c : cases) {
         std::vector<uint8_t> dst(64, 0xEE);
         Dma(cart, dst.data(), c.dev, c.size, c.direction);
@@ -105,6 +107,16 @@ TEST_F(CartDmaTest, CartridgeReadsClampAtTheImageEnd) {
             const uint8_t want = i < c.copied ? pattern(offset + i) : 0xEE;
             ASSERT_EQ(dst[i], want) << "dev 0x" << std::hex << c.dev << " byte " << std::dec << i;
         }
+    }
+    // The five reads that ran past the end are counted, the first four reported.
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(pi_past_end_count(), before + 5);
+    if (before == 0) {
+        EXPECT_NE(err.find("[dma] cartridge read at 0xfff0 of 0x20 bytes runs past the end of the image (0x10000 "
+                           "bytes); 0x10 bytes read\n"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(err.find("[dma] cartridge read at 0xffff "), std::string::npos) << err;
     }
 }
 

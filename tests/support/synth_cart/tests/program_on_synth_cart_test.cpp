@@ -1,9 +1,11 @@
 // The real program on synthetic cartridge images, end to end: boot, the DMA thread and the
 // loaders find their files, the main mode loop enters its first mode, frames are presented and
-// captured, and the run ends with exit code 0 at the quit retrace and on SIGTERM.
+// captured, and the run ends with exit code 0 at the quit retrace and on SIGTERM. Damaged images,
+// one per loader, end in the kernel's error line and still end at the quit retrace.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,15 @@ void SayHowFar(const Testing::ProgramRun& run) {
 constexpr uint64_t kQuitAt = 120;
 constexpr uint64_t kShotAt = 60;
 
+// The run ended at the quit retrace: the pump or the draw that first sees it pushes the quit.
+void ExpectQuitAtItsRetrace(const Testing::ProgramRun& run) {
+    const std::vector<std::string> quit = run.Lines("[quit] window close at frame ");
+    ASSERT_EQ(quit.size(), 1u) << run.log;
+    const unsigned long long frame = std::strtoull(quit[0].c_str() + 29, nullptr, 10);
+    EXPECT_GE(frame, kQuitAt) << quit[0];
+    EXPECT_LT(frame, kQuitAt + 10) << quit[0];
+}
+
 TEST(ProgramOnSyntheticCart, BootsIntoTheFirstModeAndPresentsFrames) {
     Testing::ProgramRunOptions o = Options();
     o.shots = {kShotAt};
@@ -52,7 +63,7 @@ TEST(ProgramOnSyntheticCart, BootsIntoTheFirstModeAndPresentsFrames) {
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({}, kQuitAt, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
-    EXPECT_TRUE(run.Has("[quit] window close at frame " + std::to_string(kQuitAt) + "\n")) << run.log;
+    ExpectQuitAtItsRetrace(run);
     EXPECT_TRUE(run.Has("[startup] first frame")) << run.log;
     ExpectNoErrorLines(run);
 
@@ -99,6 +110,31 @@ TEST(ProgramOnSyntheticCart, EndsWithExitCode0OnSigterm) {
     EXPECT_TRUE(run.terminated) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
     ExpectNoErrorLines(run);
+}
+
+// One damaged area per loader: the line the kernel reports it with.
+TEST(ProgramOnSyntheticCart, DamagedAreasEndInTheKernelsErrorLines) {
+    struct Case {
+        const char* area;
+        const char* line;
+    } cases[] = {
+        {"truncated-archive", "runs past the end of the image (0x4000000 bytes)"},
+        {"bad-stream", "[rom] compressed file: a back-reference reaches before the output\n"},
+        {"bad-fragment-size",
+         "[fragment] ROM 0x33cb00: its header declares 0x40 bytes, fewer than its 0x60 loadable bytes; the call "
+         "answers 0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.area);
+        const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({c.area}, kQuitAt, Options());
+        ASSERT_FALSE(run.timed_out) << run.log;
+        EXPECT_EQ(run.exit_code, 0) << run.log;
+        EXPECT_TRUE(run.Has(c.line)) << run.log;
+        ExpectQuitAtItsRetrace(run);
+        for (const char* prefix : {"[threads]", "[clock]", "[freeze]"}) {
+            EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+        }
+    }
 }
 
 }  // namespace
