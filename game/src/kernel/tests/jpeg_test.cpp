@@ -50,16 +50,6 @@ std::vector<uint8_t> FlatJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
     return out;
 }
 
-std::vector<uint8_t> PicFileOf(const std::vector<uint8_t>& jpeg, uint32_t pixel_size) {
-    std::vector<uint8_t> f = {'P', 'R', 'E', 'S', 'J', 'P', 'E', 'G', 0, 0, 0, 16};
-    f.push_back(uint8_t(pixel_size >> 24));
-    f.push_back(uint8_t(pixel_size >> 16));
-    f.push_back(uint8_t(pixel_size >> 8));
-    f.push_back(uint8_t(pixel_size));
-    f.insert(f.end(), jpeg.begin(), jpeg.end());
-    return f;
-}
-
 size_t FindDht(const std::vector<uint8_t>& j) {
     for (size_t i = 0; i + 1 < j.size(); i++) {
         if (j[i] == 0xFF && j[i + 1] == 0xC4) {
@@ -88,7 +78,7 @@ TEST_F(JpegTest, DecodeAndFailures) {
     auto too_many = jpeg;
     too_many[FindDht(jpeg) + 5 + 15] = 20;  // the luma DC table claims 20 more symbols
     FakeCart cart;
-    cart.Put(0x300000, PicFileOf(jpeg, 2048));
+    cart.Put(0x300000, SynthCart::PictureFile(jpeg, 2048));
     cart.Load();
     static std::vector<uint8_t> j, bad_table;
     j = jpeg;
