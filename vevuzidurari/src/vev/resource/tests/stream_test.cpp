@@ -114,6 +114,12 @@ TEST(BinaryReader, Strings) {
     EXPECT_EQ(cstring.GetPosition(), 3u);
     EXPECT_EQ(cstring.ReadCString(), "c");
     EXPECT_EQ(cstring.ReadCString(), "");
+    // Longer than the reader's block: the position still ends just past the zero.
+    const std::string text(150, 'x');
+    BinaryReader longer(StreamOf(text + std::string(1, '\0') + "tail"));
+    EXPECT_EQ(longer.ReadCString(), text + std::string(1, '\0'));
+    EXPECT_EQ(longer.GetPosition(), 151u);
+    EXPECT_EQ(longer.ReadCString(), "tail");
 
     for (int32_t length : {0, -5}) {
         std::string bytes(4, '\0');

@@ -93,13 +93,23 @@ std::string BinaryReader::ReadString() {
 }
 
 std::string BinaryReader::ReadCString() {
+    // A block at a time rather than byte by byte; what was read past the zero is given back, so
+    // the position ends just after the zero (which the text keeps) or at the stream's end.
     std::string result;
+    char block[64];
     while (mStream->GetPosition() < mStream->GetLength()) {
-        const char c = static_cast<char>(mStream->ReadByte());
-        result += c;
-        if (c == '\0') {
-            break;
+        const size_t take =
+            static_cast<size_t>(std::min<uint64_t>(sizeof(block), mStream->GetLength() - mStream->GetPosition()));
+        mStream->Read(block, take);
+        const auto* zero = static_cast<const char*>(std::memchr(block, '\0', take));
+        if (zero == nullptr) {
+            result.append(block, take);
+            continue;
         }
+        const size_t used = static_cast<size_t>(zero - block) + 1;
+        result.append(block, used);
+        mStream->Seek(-static_cast<int32_t>(take - used), Stream::SeekOffsetType::Current);
+        break;
     }
     return result;
 }
