@@ -13,7 +13,7 @@ namespace Vev {
 
 // An archive over a zip file, or over a zip image held in memory (the built-in archive). The
 // central directory is read once when the archive opens and shared by every read; a read borrows
-// a reader (an open stream on the file, an inflater and a scratch buffer) from a pool, so
+// a reader (an open stream on the file, an inflater and the bytes it read ahead) from a pool, so
 // concurrent reads never share one and none re-reads the directory. Entries this reader does not
 // take on itself (encrypted ones, other compression methods) are read through libzip handles,
 // pooled the same way.

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <cstdio>
+#include <memory>
 #include <unordered_map>
 
 #include "ResourceLog.h"
@@ -47,8 +49,38 @@ struct N2rArchive::Reader {
     bool Read(uint64_t offset, void* into, size_t length) const {
         return Platform::ReadAt(Descriptor, offset, into, length) == static_cast<int64_t>(length);
     }
+
+    // The bytes [offset, offset + length) of the file, or null when they are not there. A reader
+    // asked for one file after another in the archive's order reads ahead of what it was asked
+    // for (never past `end`), so that the next files come from what it already holds; asked for
+    // a file elsewhere it reads only that again. Each call reads from the system at most once.
+    const unsigned char* View(uint64_t offset, size_t length, uint64_t end) {
+        const bool onward = offset >= LastEnd && offset - LastEnd <= kMaxReadAhead;
+        LastEnd = offset + length;
+        if (offset >= WindowStart && length <= WindowLength && offset - WindowStart <= WindowLength - length) {
+            return Window.get() + (offset - WindowStart);
+        }
+        ReadAhead = onward ? std::clamp<size_t>(ReadAhead * 2, kMinReadAhead, kMaxReadAhead) : 0;
+        const uint64_t room = end > offset ? end - offset : 0;
+        const size_t want = static_cast<size_t>(std::max<uint64_t>(std::min<uint64_t>(length + ReadAhead, room), length));
+        if (want > WindowCapacity) {
+            Window = std::make_unique<unsigned char[]>(want);
+            WindowCapacity = want;
+        }
+        const int64_t got = Platform::ReadAt(Descriptor, offset, Window.get(), want);
+        if (got < static_cast<int64_t>(length)) {
+            WindowLength = 0;
+            return nullptr;
+        }
+        WindowStart = offset;
+        WindowLength = static_cast<size_t>(got);
+        return Window.get();
+    }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
+
+    static constexpr size_t kMinReadAhead = 4 * 1024;
+    static constexpr size_t kMaxReadAhead = 64 * 1024;
 
     uint64_t Generation;
     // The directory of its generation: a read looks entries up through the reader it holds.
@@ -57,7 +89,13 @@ struct N2rArchive::Reader {
     int Descriptor = -1;
     z_stream Inflater{};
     bool InflaterReady = false;
-    std::vector<unsigned char> Scratch;
+    // What the last read from the system brought: the file's bytes from WindowStart on.
+    std::unique_ptr<unsigned char[]> Window;
+    size_t WindowCapacity = 0;
+    size_t WindowLength = 0;
+    uint64_t WindowStart = 0;
+    uint64_t LastEnd = UINT64_MAX;  // where the last range asked for ended
+    size_t ReadAhead = 0;
 };
 
 N2rArchive::N2rArchive(const std::string& archivePath, std::shared_ptr<ResourceManager> owner)
@@ -450,8 +488,8 @@ std::shared_ptr<File> N2rArchive::LoadFile(const std::string& filePath) {
         return LoadFileWithLibzip(filePath);
     }
 
-    // The local header, then the entry's bytes: from the image in memory, or read into the
-    // reader's scratch buffer with one read when the local extra field is no longer than guessed.
+    // The local header, then the entry's bytes: from the image in memory, or from the reader, with
+    // one read when the local extra field is no longer than guessed.
     const unsigned char* bytes = nullptr;
     uint64_t available = 0;
     const auto view = [&](uint64_t length) {
@@ -462,11 +500,10 @@ std::shared_ptr<File> N2rArchive::LoadFile(const std::string& filePath) {
         if (mData != nullptr) {
             bytes = static_cast<const unsigned char*>(mData) + entry.HeaderOffset;
         } else {
-            reader->Scratch.resize(static_cast<size_t>(length));
-            if (!reader->Read(entry.HeaderOffset, reader->Scratch.data(), static_cast<size_t>(length))) {
+            bytes = reader->View(entry.HeaderOffset, static_cast<size_t>(length), directory.ArchiveSize);
+            if (bytes == nullptr) {
                 return false;
             }
-            bytes = reader->Scratch.data();
         }
         available = length;
         return true;

@@ -3,12 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <numeric>
 #include <optional>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "TestSupport.h"
 #include "vev/core/Context.h"
@@ -229,6 +232,46 @@ TEST(N2rArchive, ConcurrentReadsKeepTheHandlePoolBounded) {
         EXPECT_TRUE(archive->Close());
         EXPECT_EQ(archive->GetPooledHandleCount(), 0u);
     }
+}
+
+// A reader asked for one file after another reads ahead of the file it was asked for: files that
+// end beyond what it holds, files larger than it reads ahead, and reads in order, backwards and
+// in strides all give each file its own bytes, from the reader itself.
+TEST(N2rArchive, ReadingAheadGivesEachFileItsOwnBytes) {
+    TempDir dir;
+    Entries entries;
+    uint32_t seed = 1;
+    for (int i = 0; i < 120; i++) {
+        std::string content(i % 17 == 0 ? 100000 + i : 50 + (i * 977) % 3000, '\0');
+        for (char& c : content) {
+            seed = seed * 1103515245u + 12345u;
+            c = static_cast<char>(seed >> 24);
+        }
+        entries.push_back({"f" + std::to_string(i), content});
+    }
+    MakeZip(dir / "r.n2r", entries);
+    auto archive = std::make_shared<N2rArchive>(dir / "r.n2r", nullptr);
+    archive->Load();
+    ASSERT_TRUE(archive->IsLoaded());
+    std::vector<size_t> forward(entries.size());
+    std::iota(forward.begin(), forward.end(), 0);
+    std::vector<size_t> strided;
+    for (size_t start = 0; start < 3; start++) {
+        for (size_t i = start; i < entries.size(); i += 3) {
+            strided.push_back(i);
+        }
+    }
+    for (const auto& order : {forward, std::vector<size_t>(forward.rbegin(), forward.rend()), strided}) {
+        for (size_t i : order) {
+            auto file = archive->LoadFile(entries[i].first);
+            ASSERT_NE(file, nullptr) << entries[i].first;
+            EXPECT_TRUE(std::equal(file->Buffer->begin(), file->Buffer->end(), entries[i].second.begin(),
+                                   entries[i].second.end()))
+                << entries[i].first;
+        }
+    }
+    // One reader served every read: none fell back to a libzip handle.
+    EXPECT_EQ(archive->GetPooledHandleCount(), 1u);
 }
 
 // The shared directory and the archive's own readers give what libzip gives, also where the
