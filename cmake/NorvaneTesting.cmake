@@ -80,14 +80,22 @@ function(norvane_add_test name)
         DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# norvane_add_benchmark(<name> SOURCES <file>... [LIBS <target>...]): a Google Benchmark program
-# that is built, not run by CTest.
+# norvane_add_benchmark(<name> SOURCES <file>... [LIBS <target>...] [ENVIRONMENT <VAR=value>...]): a
+# Google Benchmark program. The tests run it once as a smoke run (CTest entry bench.<name>, label
+# "bench": a tiny minimum time and NORVANE_BENCH_SMOKE set, testing/BenchSmoke.h), so that every
+# benchmark keeps ending by itself; measuring is done by hand.
 function(norvane_add_benchmark name)
     if(NOT NORVANE_BUILD_BENCHMARKS)
         return()
     endif()
     find_package(benchmark REQUIRED)
-    cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(B "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
     add_executable(${name} ${B_SOURCES})
     target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+    if(NORVANE_BUILD_TESTS)
+        add_test(NAME bench.${name} COMMAND ${name} --benchmark_min_time=0.001)
+        set(environment NORVANE_BENCH_SMOKE=1 ${B_ENVIRONMENT})
+        set_tests_properties(bench.${name} PROPERTIES LABELS bench TIMEOUT 300 ENVIRONMENT "${environment}")
+    endif()
 endfunction()

@@ -1,16 +1,25 @@
 // The engine's start-up and frame loop, timed on the program with the fake game (run as a child
 // under the current display) and, in this process, one CPU present through the video interface.
+#include <GL/glew.h>
 #include <SDL3/SDL.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fast/Fast3dWindow.h"
@@ -25,6 +34,7 @@
 #include "vev/debug/Console.h"
 #include "vev/resource/BuiltinArchive.h"
 #include "vev/resource/ResourceManager.h"
+#include "testing/BenchSmoke.h"
 
 #ifndef NORVANE_FAKE_GAME
 #error "NORVANE_FAKE_GAME must name the program under test"
@@ -114,7 +124,7 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     }
     fs::remove_all(home);
 }
-BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Testing::BenchAmount(5, 1));
 
 // The "[pacing] total <kind> ... p50 .. p95 .. p99 .. max .. ms" line of the last report.
 bool Percentiles(const std::string& err, const std::string& kind, double* p) {
@@ -132,12 +142,15 @@ bool Percentiles(const std::string& err, const std::string& kind, double* p) {
 }
 
 // 1,200 retraces with a graphics task on every one (drawn) or on none (idle; the run is ended
-// with SIGINT, which the program takes as an orderly end).
+// with SIGINT, which the program takes as an orderly end). The pacing report comes every 600
+// retraces, so the smoke run goes to the first.
 void RetraceIntervals(benchmark::State& state, bool idle) {
     const fs::path home = MakeHome();
     for (auto _ : state) {
-        const std::string err = idle ? RunFakeGame(home, "PORT_TRACE_PACING=1 FAKE_GAME_EVERY=1000000 timeout -s INT 21")
-                                     : RunFakeGame(home, "PORT_TRACE_PACING=1 PORT_QUIT_AT=1201");
+        const std::string err =
+            idle ? RunFakeGame(home, std::string("PORT_TRACE_PACING=1 FAKE_GAME_EVERY=1000000 timeout -s INT ") +
+                                         Testing::BenchAmount("21", "11"))
+                 : RunFakeGame(home, std::string("PORT_TRACE_PACING=1 PORT_QUIT_AT=") + Testing::BenchAmount("1201", "601"));
         double retrace[4] = {};
         double drawn[4] = {};
         if (!Percentiles(err, "retrace", retrace) || (!idle && !Percentiles(err, "drawn", drawn))) {
@@ -166,6 +179,212 @@ void BM_RetraceIntervalsIdle(benchmark::State& state) {
 BENCHMARK(BM_RetraceIntervalsIdle)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_RetraceAndDrawIntervals)->Unit(benchmark::kSecond)->Iterations(1);
 
+// ---- The idle frame pump against a plain SDL3 + OpenGL loop
+
+// A child process started with extra environment, its output thrown away.
+struct Child {
+    pid_t pid = -1;
+
+    Child(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+        pid = fork();
+        if (pid == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            for (const std::string& e : env) {
+                putenv(const_cast<char*>(e.c_str()));
+            }
+            std::vector<char*> argv;
+            for (const std::string& a : args) {
+                argv.push_back(const_cast<char*>(a.c_str()));
+            }
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    // Processor seconds of every thread so far (user and system), from /proc.
+    double CpuSeconds() const {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t close = text.rfind(')');  // the name may hold spaces
+        if (close == std::string::npos) {
+            return -1.0;
+        }
+        unsigned long long utime = 0, stime = 0;
+        // Fields after the name: state (3), ..., utime (14), stime (15).
+        if (std::sscanf(text.c_str() + close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime,
+                        &stime) != 2) {
+            return -1.0;
+        }
+        return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+    // True while it runs.
+    bool Running() const { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
+    ~Child() {
+        if (pid > 0) {
+            kill(pid, SIGINT);
+            for (int i = 0; i < 200 && waitpid(pid, nullptr, WNOHANG) == 0; i++) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+// Cores the child uses over `seconds` after `warm` seconds; negative when it ended early.
+double CoresOf(const Child& child, double warm, double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(warm));
+    const double c0 = child.CpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const double c1 = child.CpuSeconds();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (!child.Running() || c0 < 0 || c1 < 0) {
+        return -1.0;
+    }
+    return (c1 - c0) / wall;
+}
+
+// The plain peer (this program started with --plain-loop <window w> <h> <internal w> <h> <samples>):
+// 60 times a second, clear a frame buffer of the internal size and sample count (colour and
+// depth), resolve it onto the window (through a single-sample copy of the internal size when the
+// sizes differ, scaled with linear filtering), present, and sleep until the next sixtieth.
+int PlainLoop(int width, int height, int internalW, int internalH, int samples) {
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11");
+    if (!SDL_Init(SDL_INIT_VIDEO)) {
+        return 1;
+    }
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_Window* window = SDL_CreateWindow("Plain loop", width, height, SDL_WINDOW_OPENGL);
+    SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
+    if (context == nullptr || glewInit() != GLEW_OK) {
+        return 1;
+    }
+    SDL_GL_SetSwapInterval(1);
+    auto target = [](int w, int h, int n, bool texture) {
+        GLuint fbo = 0, color = 0, depth = 0;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        if (texture) {
+            glGenTextures(1, &color);
+            glBindTexture(GL_TEXTURE_2D, color);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+            return fbo;
+        }
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH24_STENCIL8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        return fbo;
+    };
+    const GLuint picture = target(internalW, internalH, samples > 1 ? samples : 0, false);
+    const bool sameSize = internalW == width && internalH == height;
+    const GLuint resolved = samples > 1 && !sameSize ? target(internalW, internalH, 0, true) : 0;
+    const auto period = std::chrono::nanoseconds(16666667);
+    auto next = std::chrono::steady_clock::now();
+    for (;;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_EVENT_QUIT) {
+                return 0;
+            }
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, picture);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        GLuint source = picture;
+        if (resolved != 0) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, picture);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
+            glBlitFramebuffer(0, 0, internalW, internalH, 0, 0, internalW, internalH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            source = resolved;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, internalW, internalH, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          sameSize ? GL_NEAREST : GL_LINEAR);
+        SDL_GL_SwapWindow(window);
+        next += period;
+        std::this_thread::sleep_until(next);
+    }
+}
+
+// The fake game idle at 60 pictures a second (an empty list on every retrace) against the plain
+// peer at the same window size (640 x 480), internal size and sample count, each a child process
+// measured in alternating rounds: processor time of all its threads (the software driver's too)
+// over a stretch after its start. Cases: 0 the configuration's defaults (the window's size,
+// 4 samples), 1 an internal height of 1080 (1440 x 1080, 4 samples), 2 the window's size without
+// multisampling. Counters: cores of ours and of the peer (medians), x_peer (median of the rounds'
+// ratios).
+void BM_IdleFramePumpVsPlainLoop(benchmark::State& state) {
+    const fs::path home = MakeHome();
+    struct Case {
+        const char* resolution;
+        int internalW, internalH, samples;
+    };
+    static const Case cases[] = {{nullptr, 640, 480, 4}, {"1080p", 1440, 1080, 4}, {nullptr, 640, 480, 1}};
+    const Case& c = cases[state.range(0)];
+    const int rounds = Testing::BenchAmount(5, 1);
+    const double warm = Testing::BenchAmount(3.0, 1.0);
+    const double seconds = Testing::BenchAmount(5.0, 1.0);
+    std::vector<double> ours, peer, ratios;
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; round++) {
+            fs::remove(home / "norvane.cfg.json");
+            if (c.samples == 1) {
+                std::ofstream(home / "norvane.cfg.json") << R"({"CVars": {"gMSAAValue": 1}})";
+            }
+            std::vector<std::string> env = {"VEV_HOME=" + home.string(), "PORT_ANY_ROM=1", "PORT_NO_MESSAGE_BOX=1",
+                                            "SDL_AUDIO_DRIVER=dummy"};
+            if (c.resolution != nullptr) {
+                env.push_back(std::string("PORT_RESOLUTION=") + c.resolution);
+            }
+            double a = -1.0, b = -1.0;
+            {
+                Child game({NORVANE_FAKE_GAME, (home / "image.z64").string()}, env);
+                a = CoresOf(game, warm, seconds);
+            }
+            {
+                Child plain({"/proc/self/exe", "--plain-loop", "640", "480", std::to_string(c.internalW),
+                             std::to_string(c.internalH), std::to_string(c.samples)},
+                            {});
+                b = CoresOf(plain, warm, seconds);
+            }
+            if (a <= 0.0 || b <= 0.0) {
+                state.SkipWithError("a child ended early (is there a display?)");
+                fs::remove_all(home);
+                return;
+            }
+            ours.push_back(a);
+            peer.push_back(b);
+            ratios.push_back(a / b);
+        }
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
+    };
+    state.counters["internal_w"] = c.internalW;
+    state.counters["internal_h"] = c.internalH;
+    state.counters["samples"] = c.samples;
+    state.counters["cores_ours"] = median(ours);
+    state.counters["cores_peer"] = median(peer);
+    state.counters["x_peer"] = median(ratios);
+    fs::remove_all(home);
+}
+BENCHMARK(BM_IdleFramePumpVsPlainLoop)->DenseRange(0, 2)->Unit(benchmark::kSecond)->Iterations(1);
+
 // One CPU-drawn buffer through the video interface: swap, hash, strips, draw and present on the
 // plain window; beside it the window's own present alone (the peer).
 struct PresentFixture {
@@ -183,6 +402,7 @@ struct PresentFixture {
         std::filesystem::create_directories(home);
         setenv("VEV_HOME", home.c_str(), 1);
         context = Vev::Context::CreateInstance("Norvane Bench", "nb");
+        context->Init(nlohmann::json::object());
         auto config = std::make_shared<Vev::Config>(home + "/norvane.cfg.json");
         context->GetChildren().Add(config);
         auto cvars = std::make_shared<Vev::ConsoleVariable>(config);
@@ -220,7 +440,9 @@ struct PresentFixture {
         return true;
     }
 };
-PresentFixture g_present;
+// Never destroyed: like the program, the benchmark ends without tearing the window down (its
+// components log as they go, and the logger may be gone by then).
+PresentFixture& g_present = *new PresentFixture;
 
 // The video interface's own work (taking the swap, the frame hash, building the 40 strips and the
 // draw call) and the window's picture under its GUI.
@@ -252,3 +474,17 @@ void BM_PlainSurfacePresent(benchmark::State& state) {
 BENCHMARK(BM_PlainSurfacePresent)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 7 && std::strcmp(argv[1], "--plain-loop") == 0) {
+        return PlainLoop(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                         std::atoi(argv[6]));
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -37,10 +37,13 @@ const SdlKeyTable& SdlScancodeToKeyCode();
 // 0 for a scancode outside 0-511.
 int32_t SdlTranslateScancode(int32_t scancode);
 
-// Paces pictures to a target rate in 100-nanosecond ticks: sleeps until 1.5 ms before the target,
-// then spins with a pause hint. The schedule advances by exactly one period when the sleep woke
-// less than 1 ms late; a late picture restarts it from its actual time. The clock and the sleep
-// are replaceable for tests.
+// Paces pictures to a target rate in 100-nanosecond ticks: sleeps until a margin before the
+// target, then spins with a pause hint for that margin. The margin is how late the last 32 sleeps
+// woke, the second latest of them (so one stray wake-up does not raise it), plus 20 us, between
+// 50 us and 1.5 ms; it starts at 1.5 ms. The spin thus covers the system's usual wake-up delay and
+// little more. The schedule advances by exactly one period when the sleep woke less than 1 ms
+// late; a late picture restarts it from its actual time. The clock and the sleep are replaceable
+// for tests.
 class FramePacer {
   public:
     using Clock = uint64_t (*)(void* user);
@@ -55,16 +58,24 @@ class FramePacer {
     // Waits for the next picture of `fps` (at least 1) pictures per second.
     void Sync(int32_t fps);
     uint64_t PreviousTarget() const { return mPreviousTarget; }
+    // How long before the target the sleep ends and the spin begins.
+    uint64_t SpinMargin() const;
 
     static constexpr uint64_t kTicksPerSecond = 10000000;
-    static constexpr uint64_t kSpinTicks = 15000;    // 1.5 ms
-    static constexpr uint64_t kOnTimeTicks = 10000;  // 1 ms
+    static constexpr uint64_t kSpinTicks = 15000;     // 1.5 ms: the largest margin, and the first
+    static constexpr uint64_t kMinSpinTicks = 500;    // 50 us
+    static constexpr uint64_t kSpinSlackTicks = 200;  // 20 us above the wake-ups' delay
+    static constexpr uint64_t kOnTimeTicks = 10000;   // 1 ms
+    static constexpr size_t kWakeSamples = 32;
 
   private:
     Clock mClock;
     Sleep mSleep;
     void* mUser = nullptr;
     uint64_t mPreviousTarget = 0;
+    // How late the last sleeps woke, in turn.
+    std::array<uint64_t, kWakeSamples> mWakeDelays;
+    size_t mNextWake = 0;
 };
 
 class GfxWindowBackendSDL : public GfxWindowBackend {

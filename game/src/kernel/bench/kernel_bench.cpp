@@ -30,7 +30,9 @@
 #include "port/address/link_tables.h"
 #include "port/runtime/cart_rom.h"
 #include "port/runtime/clock.h"
+#include "port/runtime/cont.h"
 #include "port/runtime/rt_env.h"
+#include "testing/BenchSmoke.h"
 
 namespace {
 
@@ -58,6 +60,9 @@ void RunOnGame(std::function<void()> job) {
     int before = g_done.load();
     ultra_post_mesg(&g_jobs, nullptr);
     while (g_done.load() == before) {
+        // This thread stands in for the host's main thread, which answers the controller start-up
+        // that the input layer asks for (Input_Init).
+        cont_init_serve();
         std::this_thread::yield();
     }
 }
@@ -136,7 +141,7 @@ int main(int argc, char** argv) {
         std::this_thread::yield();
     }
 
-    const int reps = 20;
+    static const int reps = Testing::BenchAmount(20, 1);
     double read_s = Seconds([] { RunOnGame([] { Rom_Read(g_destination.data(), 0x100000, 0x100000 + kReadSize, 0); }); },
                             reps);
     if (std::memcmp(g_destination.data(), cart_rom_data() + 0x100000, kReadSize) != 0) {
@@ -152,7 +157,7 @@ int main(int argc, char** argv) {
                 mb / read_s, read_s * 1000.0 / mb, mb / copy_s, read_s / copy_s);
 
     // The same heap operations on the main game thread, where the game makes them.
-    const int ops = 100000;
+    static const int ops = Testing::BenchAmount(100000, 100);
     double alloc_s = Seconds([] {
         RunOnGame([] {
             for (int i = 0; i < ops; i++) {
@@ -179,7 +184,7 @@ int main(int argc, char** argv) {
         text += std::string(27, 'a' + v) + "#" + (v < 10 ? "0" + std::to_string(v) : std::string("10"));
     }
     text.resize(300, 'z');
-    const int formats = 200000;
+    static const int formats = Testing::BenchAmount(200000, 100);
     double format_s = Seconds([] {
         RunOnGame([] {
             RomTable_Load();
@@ -200,7 +205,7 @@ int main(int argc, char** argv) {
     std::printf("Msg_Format 300 characters, 10 variables: %.0f ns\n", format_s * 1e9 / formats);
 
     // The input layer's read of four pads (the pad read itself is the runtime's).
-    const int reads = 200000;
+    static const int reads = Testing::BenchAmount(200000, 100);
     double read_pads_s = Seconds([] {
         RunOnGame([] {
             Input_Init();
@@ -218,7 +223,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 4096; i++) {
         vectors.push_back({std::cos(float(i) * 0.0137f) * 50.0f, std::sin(float(i) * 0.0137f) * 50.0f});
     }
-    const int rounds = 200;
+    static const int rounds = Testing::BenchAmount(200, 1);
     static uint32_t sink;
     double atan_s = Seconds([] {
         RunOnGame([] {
@@ -246,7 +251,7 @@ int main(int argc, char** argv) {
     static std::vector<uint8_t> sprite(8 + 320 * 240 * 2);
     SpriteImage header{320, 240, 0, 2, 0};
     std::memcpy(sprite.data(), &header, sizeof header);
-    const int draws = 200000;
+    static const int draws = Testing::BenchAmount(200000, 100);
     double draw_s = Seconds([] {
         RunOnGame([] {
             for (int i = 0; i < draws; i++) {

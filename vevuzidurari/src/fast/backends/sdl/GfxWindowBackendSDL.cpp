@@ -3,6 +3,7 @@
 #include <SDL3/SDL_vulkan.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -83,7 +84,15 @@ int32_t SdlTranslateScancode(int32_t scancode) {
     return SdlScancodeToKeyCode()[static_cast<size_t>(scancode)];
 }
 
-FramePacer::FramePacer() : mClock(&SdlClockTicks), mSleep(&PlatformSleep) {}
+FramePacer::FramePacer() : mClock(&SdlClockTicks), mSleep(&PlatformSleep) {
+    mWakeDelays.fill(kSpinTicks);
+}
+
+uint64_t FramePacer::SpinMargin() const {
+    std::array<uint64_t, kWakeSamples> delays = mWakeDelays;
+    std::nth_element(delays.begin(), delays.end() - 2, delays.end());
+    return std::clamp(delays[kWakeSamples - 2] + kSpinSlackTicks, kMinSpinTicks, kSpinTicks);
+}
 
 void FramePacer::Sync(int32_t fps) {
     if (fps < 1) {
@@ -91,12 +100,16 @@ void FramePacer::Sync(int32_t fps) {
     }
     uint64_t now = mClock(mUser);
     const uint64_t target = mPreviousTarget + kTicksPerSecond / static_cast<uint64_t>(fps);
+    const uint64_t margin = SpinMargin();
     bool slept = false;
-    if (target > now && target - now > kSpinTicks) {
-        mSleep(mUser, target - now - kSpinTicks);
+    if (target > now && target - now > margin) {
+        const uint64_t wake = target - margin;
+        mSleep(mUser, wake - now);
         slept = true;
+        now = mClock(mUser);
+        mWakeDelays[mNextWake] = now > wake ? now - wake : 0;
+        mNextWake = (mNextWake + 1) % kWakeSamples;
     }
-    now = mClock(mUser);
     while (now < target) {
         NORVANE_PAUSE();
         now = mClock(mUser);

@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "fast/GfxWindowBackendSDL.h"
+#include "testing/BenchSmoke.h"
 
 namespace {
 
 constexpr int kFps = 60;
-constexpr double kSeconds = 5.0;
+const double kSeconds = Testing::BenchAmount(5.0, 0.5);
 
 double CpuSeconds() {
     timespec t{};

@@ -197,6 +197,46 @@ TEST(FramePacing, ScheduleOnAFakeClock) {
     EXPECT_EQ(pacer.PreviousTarget(), clock.now);
 }
 
+// The spin margin follows how late the sleeps wake: precise sleeps bring it down to the floor
+// (a spin of 50 us, not 1.5 ms); one stray late wake-up leaves it there (that picture is still
+// on schedule), while sleeps that keep waking late raise it until the pictures are on time again;
+// it falls back once the sleeps are precise again.
+TEST(FramePacing, TheSpinMarginFollowsTheWakeUps) {
+    FakeClock clock;
+    FramePacer pacer;
+    pacer.SetClock(&FakeClock::Read, &FakeClock::Sleep, &clock);
+    EXPECT_EQ(pacer.SpinMargin(), FramePacer::kSpinTicks);
+    clock.now = 10'000'000;
+    pacer.Sync(60);
+    // One picture that is ready early; answers how late it was shown.
+    auto frame = [&] {
+        clock.now = pacer.PreviousTarget() + 1'000;
+        const uint64_t target = pacer.PreviousTarget() + 166'666;
+        pacer.Sync(60);
+        return clock.now - target;
+    };
+    for (int i = 0; i < 40; i++) {
+        frame();
+    }
+    EXPECT_EQ(pacer.SpinMargin(), FramePacer::kMinSpinTicks);
+    EXPECT_LT(frame(), 100u);
+
+    clock.oversleep = 4'000;  // 0.4 ms
+    const uint64_t onSchedule = pacer.PreviousTarget() + 166'666;
+    EXPECT_GE(frame(), 3'000u);
+    EXPECT_EQ(pacer.PreviousTarget(), onSchedule);
+    EXPECT_EQ(pacer.SpinMargin(), FramePacer::kMinSpinTicks);
+    frame();
+    EXPECT_GE(pacer.SpinMargin(), 4'000u);
+    EXPECT_LT(frame(), 100u);
+
+    clock.oversleep = 0;
+    for (int i = 0; i < 40; i++) {
+        frame();
+    }
+    EXPECT_EQ(pacer.SpinMargin(), FramePacer::kMinSpinTicks);
+}
+
 }  // namespace
 
 namespace {
