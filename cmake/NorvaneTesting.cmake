@@ -83,7 +83,7 @@ endfunction()
 # norvane_add_benchmark(<name> SOURCES <file>... [LIBS <target>...] [ENVIRONMENT <VAR=value>...]): a
 # Google Benchmark program. The tests run it once as a smoke run (CTest entry bench.<name>, label
 # "bench": a tiny minimum time and NORVANE_BENCH_SMOKE set, testing/BenchSmoke.h), so that every
-# benchmark keeps ending by itself; measuring is done by hand.
+# benchmark keeps ending by itself and doing its work; measuring is done by hand.
 function(norvane_add_benchmark name)
     if(NOT NORVANE_BUILD_BENCHMARKS)
         return()
@@ -96,6 +96,8 @@ function(norvane_add_benchmark name)
     if(NORVANE_BUILD_TESTS)
         add_test(NAME bench.${name} COMMAND ${name} --benchmark_min_time=0.001)
         set(environment NORVANE_BENCH_SMOKE=1 ${B_ENVIRONMENT})
-        set_tests_properties(bench.${name} PROPERTIES LABELS bench TIMEOUT 300 ENVIRONMENT "${environment}")
+        # A benchmark that can no longer do its work reports an error: that fails the smoke run.
+        set_tests_properties(bench.${name} PROPERTIES LABELS bench TIMEOUT 300 ENVIRONMENT "${environment}"
+            FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
     endif()
 endfunction()

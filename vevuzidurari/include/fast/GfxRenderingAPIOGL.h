@@ -79,6 +79,12 @@ class GfxRenderingAPIOGL final : public GfxRenderingAPI {
         uint32_t msaaColorBuffer = 0;
         uint32_t depthBuffer = 0;    // the record's own single-sample depth buffer
         uint32_t attachedDepth = 0;  // what the depth-stencil attachment holds now
+        // Counts the changes to the colour picture; the last resolve into this record: from
+        // which record, at which of its counts, and this record's count after it.
+        uint64_t colorVersion = 1;
+        int resolvedFrom = -1;
+        uint64_t resolvedFromVersion = 0;
+        uint64_t resolvedVersion = 0;
     };
 
     GfxRenderingAPIOGL(std::shared_ptr<Vev::ConsoleVariable> cvars, std::shared_ptr<Vev::ResourceManager> resources);
@@ -177,6 +183,12 @@ class GfxRenderingAPIOGL final : public GfxRenderingAPI {
                            uint32_t tempTexture, bool scissorWasOn);
     int CopyResolveTarget(uint32_t width, uint32_t height);
     uint32_t CurrentFramebufferHeight() const;
+    // Depth clears wait until something reads the depth buffer (a draw that tests or writes depth,
+    // a depth read-back): a frame that draws nothing with depth never clears it. They are kept by
+    // depth buffer, since frame buffers of one size and sample count share a pooled one.
+    uint32_t DepthKey(size_t id) const;
+    bool DepthClearWaits(size_t id) const;
+    void ClearPendingDepth(size_t id);
 
     std::shared_ptr<Vev::ConsoleVariable> mCvars;
     std::shared_ptr<Vev::ResourceManager> mResources;
@@ -206,6 +218,7 @@ class GfxRenderingAPIOGL final : public GfxRenderingAPI {
     std::vector<Framebuffer> mFramebuffers;
     std::map<std::tuple<uint32_t, uint32_t, uint32_t>, uint32_t> mMsaaDepthPool;
     std::unordered_set<int> mFreshFramebuffers;
+    std::vector<uint32_t> mPendingDepthClears;  // by DepthKey
     uint64_t mCurrentFramebuffer = 0;
     float mNoiseScale = 0.0f;
     int mTextureFilter = 0;

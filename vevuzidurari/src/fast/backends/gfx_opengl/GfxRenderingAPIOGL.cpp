@@ -640,11 +640,17 @@ void GfxRenderingAPIOGL::DrawTriangles(float buffer[], size_t floatCount, size_t
         blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
         mAppliedBlend = blend;
     }
+    if ((mDepthTest || mDepthWrite) && !mPendingDepthClears.empty()) {
+        ClearPendingDepth(mCurrentFramebuffer);
+    }
     ApplyDepthState();
     ApplyDecalOffset();
     SetDrawUniforms();
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(floatCount * sizeof(float)), buffer, GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(3 * triangleCount));
+    if (mCurrentFramebuffer < mFramebuffers.size()) {
+        mFramebuffers[mCurrentFramebuffer].colorVersion++;
+    }
 }
 
 void GfxRenderingAPIOGL::Init() {
@@ -720,6 +726,9 @@ void GfxRenderingAPIOGL::EndFrame() {
         }
     }
     glFlush();
+    if (!mFramebuffers.empty()) {
+        mFramebuffers[0].colorVersion++;  // the next picture goes into another buffer of the window
+    }
 }
 
 void GfxRenderingAPIOGL::AfterFrame() {}

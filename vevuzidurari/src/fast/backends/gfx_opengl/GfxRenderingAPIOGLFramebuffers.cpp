@@ -27,6 +27,40 @@ void GfxRenderingAPIOGL::ScissorOn() {
     }
 }
 
+namespace {
+
+// The window's own depth buffer among the pending depth clears (a renderbuffer name is never 0,
+// and never all ones in practice).
+constexpr uint32_t kWindowDepthKey = 0xFFFFFFFFu;
+
+}  // namespace
+
+uint32_t GfxRenderingAPIOGL::DepthKey(size_t id) const {
+    return id == 0 ? kWindowDepthKey : mFramebuffers[id].attachedDepth;
+}
+
+bool GfxRenderingAPIOGL::DepthClearWaits(size_t id) const {
+    return std::find(mPendingDepthClears.begin(), mPendingDepthClears.end(), DepthKey(id)) != mPendingDepthClears.end();
+}
+
+void GfxRenderingAPIOGL::ClearPendingDepth(size_t id) {
+    if (!DepthClearWaits(id)) {
+        return;
+    }
+    mPendingDepthClears.erase(std::find(mPendingDepthClears.begin(), mPendingDepthClears.end(), DepthKey(id)));
+    if (id != mCurrentFramebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffers[id].fbo);
+    }
+    ScissorOff();
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    RestoreDepthMask();
+    ScissorOn();
+    if (id != mCurrentFramebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffers[mCurrentFramebuffer].fbo);
+    }
+}
+
 // After a clear the depth mask goes back to what the draw path last applied, so that its cache
 // stays true: restoring the request instead would leave a later draw with the same request
 // writing no depth.
@@ -60,6 +94,8 @@ uint32_t GfxRenderingAPIOGL::PooledMsaaDepth(uint32_t width, uint32_t height, ui
         const bool attached = std::any_of(mFramebuffers.begin(), mFramebuffers.end(),
                                           [&](const Framebuffer& fb) { return fb.attachedDepth == it->second; });
         if (!attached) {
+            mPendingDepthClears.erase(std::remove(mPendingDepthClears.begin(), mPendingDepthClears.end(), it->second),
+                                      mPendingDepthClears.end());
             glDeleteRenderbuffers(1, &it->second);
             it = mMsaaDepthPool.erase(it);
         } else {
@@ -189,6 +225,7 @@ void GfxRenderingAPIOGL::UpdateFramebufferParameters(int id, uint32_t width, uin
                     mFreshFramebuffers.insert(id);
                 }
             }
+            fb.colorVersion++;
         }
         if (hasDepth) {
             uint32_t want = 0;
@@ -286,6 +323,8 @@ void GfxRenderingAPIOGL::CopyFramebufferRegion(int destination, int source, int 
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst.fbo);
     glReadBuffer(read == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
     glBlitFramebuffer(srcX0, y0, srcX1, y1, dstX0, dstY0, dstX1, dstY1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    mFramebuffers[static_cast<size_t>(read)].colorVersion++;
+    mFramebuffers[static_cast<size_t>(destination)].colorVersion++;
     glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffers[mCurrentFramebuffer].fbo);
     if (mCurrentFramebuffer == 0) {
         glReadBuffer(GL_BACK);
@@ -298,15 +337,24 @@ void GfxRenderingAPIOGL::CopyFramebuffer(int, int destination, int source, int w
 }
 
 void GfxRenderingAPIOGL::ClearFramebuffer(bool color, bool depth) {
+    if (depth && DepthKey(mCurrentFramebuffer) != 0 && !DepthClearWaits(mCurrentFramebuffer)) {
+        mPendingDepthClears.push_back(DepthKey(mCurrentFramebuffer));
+    }
+    if (!color) {
+        return;
+    }
     ScissorOff();
-    glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear((color ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0));
-    RestoreDepthMask();
+    glClear(GL_COLOR_BUFFER_BIT);
     ScissorOn();
+    mFramebuffers[mCurrentFramebuffer].colorVersion++;
 }
 
 void GfxRenderingAPIOGL::ClearDepthRegion(int x, int y, int width, int height) {
+    if (DepthClearWaits(mCurrentFramebuffer)) {
+        ClearPendingDepth(mCurrentFramebuffer);  // the whole buffer, so the region too
+        return;
+    }
     const bool wasOn = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
     GLint box[4] = {};
     glGetIntegerv(GL_SCISSOR_BOX, box);
@@ -329,6 +377,7 @@ bool GfxRenderingAPIOGL::ClearFramebufferColor(float red, float green, float blu
     glClearColor(red, green, blue, alpha);
     glClear(GL_COLOR_BUFFER_BIT);
     ScissorOn();
+    mFramebuffers[mCurrentFramebuffer].colorVersion++;
     return true;
 }
 
@@ -354,6 +403,7 @@ void GfxRenderingAPIOGL::WriteFramebufferPixels(int id, uint32_t width, uint32_t
     }
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     mFreshFramebuffers.erase(id);
+    mFramebuffers[static_cast<size_t>(id)].colorVersion++;
 }
 
 void GfxRenderingAPIOGL::ReadFramebufferPixels(int id, uint32_t width, uint32_t height, uint16_t* rgba5551) {
@@ -396,8 +446,14 @@ void GfxRenderingAPIOGL::ReadFramebufferPixels(int id, uint32_t width, uint32_t 
 }
 
 void GfxRenderingAPIOGL::ResolveFramebuffer(int destination, int source) {
-    const Framebuffer& dst = mFramebuffers.at(static_cast<size_t>(destination));
+    Framebuffer& dst = mFramebuffers.at(static_cast<size_t>(destination));
     const Framebuffer& src = mFramebuffers.at(static_cast<size_t>(source));
+    // A resolve of the same picture into a buffer that has not changed since would change
+    // nothing. The window's buffer is another one after every present, so it is always drawn.
+    if (destination != 0 && dst.resolvedFrom == source && dst.resolvedFromVersion == src.colorVersion &&
+        dst.resolvedVersion == dst.colorVersion) {
+        return;
+    }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst.fbo);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, src.fbo);
     ScissorOff();
@@ -405,11 +461,16 @@ void GfxRenderingAPIOGL::ResolveFramebuffer(int destination, int source) {
                       static_cast<GLint>(dst.width), static_cast<GLint>(dst.height), GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffers[mCurrentFramebuffer].fbo);
     ScissorOn();
+    dst.colorVersion++;
+    dst.resolvedFrom = source;
+    dst.resolvedFromVersion = src.colorVersion;
+    dst.resolvedVersion = dst.colorVersion;
 }
 
 DepthPointMap GfxRenderingAPIOGL::ReadPixelDepths(int id, const std::set<DepthPoint>& points) {
     DepthPointMap depths;
     const Framebuffer& fb = mFramebuffers.at(static_cast<size_t>(id));
+    ClearPendingDepth(static_cast<size_t>(id));
     // Rows of an upside-down picture run from the top: row y of OpenGL is row height - 1 - y.
     auto place = [&](const DepthPoint& p) {
         const int x = static_cast<int>(p.first);

@@ -6,19 +6,40 @@
 // ratio to the heavy one (its plain peer). BM_ImportMiss64x64: texture cache misses of 64 x 64
 // RGBA16 texels (load, hash, conversion, upload); BM_ImportMissVsPlainConversion prints their ratio
 // to a plain conversion loop of the same texels.
+//
+// On OpenGL (under a display: xvfb-run -a ...): BM_HeavyFrameVsPlainPeer runs the heavy frame
+// against a plain peer that does the same vertex transforms and lighting in a scalar loop and
+// submits the same triangles straight to OpenGL in batches, in alternating rounds, and prints the
+// ratios of the processor time of the whole process (the software driver's threads too): on the
+// null rendering API against the peer without submission (x_peer_null), and on OpenGL against the
+// peer with it (x_peer_gl), at 320 x 240 and 1440 x 1080 with 1 and 4 samples. BM_EmptyListOnOpenGL
+// times a frame whose list draws nothing.
 
 #include <benchmark/benchmark.h>
 
+#include <GL/glew.h>
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <deque>
+#include <memory>
+#include <vector>
 
 #include "fast/DryWalks.h"
+#include "fast/GfxRenderingAPIOGL.h"
 #include "fast/Interpreter.h"
+#include "testing/BenchSmoke.h"
 #include "testing/FakeWindowBackend.h"
 #include "testing/GfxListBuilder.h"
 #include "testing/HeavyFrame.h"
 #include "testing/RenderingApiFakes.h"
+#include "testing/SdlTestWindow.h"
+#include "vev/config/ConsoleVariable.h"
+#include "vev/resource/BuiltinArchive.h"
+#include "vev/resource/ResourceManager.h"
 
 namespace {
 
@@ -379,3 +400,377 @@ BENCHMARK(BM_ImportMissVsPlainConversion)->Iterations(5)->Unit(benchmark::kMilli
 
 }  // namespace
 
+namespace {
+
+// ---- On OpenGL
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
+}
+
+// A hidden window of the given size with the OpenGL rendering API on its context, and the
+// interpreter drawing into it through a window backend that reports that size.
+struct GlRig {
+    Testing::SdlTestWindow window;
+    std::shared_ptr<Vev::ResourceManager> resources = std::make_shared<Vev::ResourceManager>(nullptr);
+    std::shared_ptr<Vev::ConsoleVariable> cvars = std::make_shared<Vev::ConsoleVariable>(nullptr);
+    std::unique_ptr<GfxRenderingAPIOGL> api;
+    Testing::FakeWindowBackend backend;
+    Interpreter interp;
+
+    GlRig(uint32_t width, uint32_t height, uint32_t samples)
+        : window(Testing::SdlTestWindow::Api::OpenGL, static_cast<int>(width), static_cast<int>(height)) {
+        if (!window.Ok()) {
+            return;
+        }
+        resources->SetBuiltInArchive(Vev::kBuiltinArchiveName, Vev::GetBuiltinArchiveData(),
+                                     Vev::GetBuiltinArchiveSize());
+        resources->Init(nlohmann::json::object());
+        api = std::make_unique<GfxRenderingAPIOGL>(cvars, resources);
+        backend.log.enabled = false;
+        backend.width = width;
+        backend.height = height;
+        interp.Init(&backend, api.get(), "Bench", false, width, height, 0, 0);
+        interp.SetMsaaLevel(samples);
+    }
+    bool Ok() const { return api != nullptr; }
+    void Frame(Gfx* list) {
+        window.MakeCurrent();
+        interp.BeginFrame();
+        interp.Run(list);
+        interp.EndFrame();
+        glFinish();
+    }
+};
+
+// The plain peer of the heavy frame: the same 500 console matrices decoded and multiplied by the
+// projection, the light directions brought into each model's space, the same 16,000 vertices
+// transformed (with the 4:3 correction) and lit by two directional lights and the ambient one in
+// a scalar loop, and the same 4,000 triangles written as positions, colours and texture
+// coordinates into a buffer that goes to OpenGL in batches of at most 256 triangles, and at the
+// frame's combiner changes, where the peer too switches between two programs (shade, shade times
+// a primitive colour). It draws into a frame buffer of its own of the same size, sample count and
+// depth, cleared at the start of the frame and, with samples, resolved onto the window at its end;
+// on a window and context of its own, so that neither side's state caches see the other's calls.
+class PlainHeavyFrame {
+  public:
+    PlainHeavyFrame(const Testing::HeavyFrameRecords& records, uint32_t width, uint32_t height, uint32_t samples)
+        : mRecords(records),
+          mWidth(width),
+          mHeight(height),
+          mSamples(samples),
+          mWindow(Testing::SdlTestWindow::Api::OpenGL, static_cast<int>(width), static_cast<int>(height)) {}
+
+    ~PlainHeavyFrame() {
+        if (mFbo != 0) {
+            mWindow.MakeCurrent();
+            glDeleteFramebuffers(1, &mFbo);
+            glDeleteRenderbuffers(2, mRenderbuffers);
+            glDeleteBuffers(1, &mBuffer);
+            glDeleteProgram(mPrograms[0]);
+            glDeleteProgram(mPrograms[1]);
+        }
+    }
+
+    // One frame; without submission only the CPU's part (transforms, lighting, the buffer).
+    void Frame(bool submit) {
+        if (submit) {
+            Begin();
+        }
+        const Testing::ConsoleVertex* vertices = mRecords.vertices.data();
+        float projection[4][4];
+        Decode(mRecords.projection, projection);
+        const float xScale = 1.3333334f / (static_cast<float>(mWidth) / static_cast<float>(mHeight));
+        int program = -1;
+        size_t matrix = 0;
+        for (int g = 0; g < 20; g++) {
+            for (int i = 0; i < 25; i++, matrix++) {
+                if (i % 5 == 0 && program != (g + i + 1) % 2) {  // the frame's combiner change
+                    Flush(submit);
+                    program = (g + i + 1) % 2;
+                    if (submit) {
+                        glUseProgram(mPrograms[program]);
+                    }
+                }
+                float model[4][4], mp[4][4];
+                Decode(mRecords.matrices[matrix], model);
+                for (int r = 0; r < 4; r++) {
+                    for (int c = 0; c < 4; c++) {
+                        mp[r][c] = model[r][0] * projection[0][c] + model[r][1] * projection[1][c] +
+                                   model[r][2] * projection[2][c] + model[r][3] * projection[3][c];
+                    }
+                }
+                float coeff[2][3];
+                for (int l = 0; l < 2; l++) {
+                    const int8_t* d = mRecords.lights[l].dir;
+                    float v[3];
+                    for (int k = 0; k < 3; k++) {
+                        v[k] = model[k][0] * (d[0] / 127.0f) + model[k][1] * (d[1] / 127.0f) + model[k][2] * (d[2] / 127.0f);
+                    }
+                    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+                    for (int k = 0; k < 3; k++) {
+                        coeff[l][k] = v[k] / length;
+                    }
+                }
+                Vertex loaded[32];
+                for (int v = 0; v < 32; v++) {
+                    const Testing::ConsoleVertex& in = vertices[32 * matrix + v];
+                    Vertex& out = loaded[v];
+                    const float x = in.x, y = in.y, z = in.z;
+                    for (int c = 0; c < 4; c++) {
+                        out.position[c] = x * mp[0][c] + y * mp[1][c] + z * mp[2][c] + mp[3][c];
+                    }
+                    out.position[0] *= xScale;
+                    float colour[3] = {static_cast<float>(mRecords.lights[2].col[0]),
+                                       static_cast<float>(mRecords.lights[2].col[1]),
+                                       static_cast<float>(mRecords.lights[2].col[2])};
+                    const float n[3] = {static_cast<int8_t>(in.cn[0]) * 1.0f, static_cast<int8_t>(in.cn[1]) * 1.0f,
+                                        static_cast<int8_t>(in.cn[2]) * 1.0f};
+                    for (int l = 0; l < 2; l++) {
+                        const float lit = std::max((n[0] * coeff[l][0] + n[1] * coeff[l][1] + n[2] * coeff[l][2]) / 127.0f, 0.0f);
+                        for (int c = 0; c < 3; c++) {
+                            colour[c] = std::trunc(mRecords.lights[l].col[c] * lit + colour[c]);
+                        }
+                    }
+                    for (int c = 0; c < 3; c++) {
+                        out.colour[c] = std::min(colour[c], 255.0f) / 255.0f;
+                    }
+                    out.colour[3] = in.cn[3] / 255.0f;
+                    out.uv[0] = static_cast<float>((in.s * 0xFFFF) >> 16);
+                    out.uv[1] = static_cast<float>((in.t * 0xFFFF) >> 16);
+                }
+                for (int t = 0; t < 4; t++) {
+                    const int b = 4 * t;
+                    Triangle(loaded[b], loaded[b + 1], loaded[b + 2], submit);
+                    Triangle(loaded[b + 1], loaded[b + 3], loaded[b + 2], submit);
+                }
+            }
+        }
+        Flush(submit);
+        if (submit) {
+            End();
+        }
+    }
+
+  private:
+    struct Vertex {
+        float position[4], colour[4], uv[2];
+    };
+    static constexpr size_t kBatch = 256;
+
+    static void Decode(const Testing::ConsoleMatrix& console, float out[4][4]) {
+        for (int r = 0; r < 4; r++) {
+            for (int c = 0; c < 4; c++) {
+                const int k = 2 * r + c / 2;
+                const uint32_t v = c % 2 == 0 ? (console.words[k] & 0xFFFF0000u) | (console.words[k + 8] >> 16)
+                                              : (console.words[k] << 16) | (console.words[k + 8] & 0xFFFFu);
+                out[r][c] = static_cast<float>(static_cast<int32_t>(v)) / 65536.0f;
+            }
+        }
+    }
+
+    void Triangle(const Vertex& a, const Vertex& b, const Vertex& c, bool submit) {
+        for (const Vertex* v : {&a, &b, &c}) {
+            mFloats.insert(mFloats.end(), v->position, v->position + 4);
+            mFloats.insert(mFloats.end(), v->colour, v->colour + 4);
+            mFloats.insert(mFloats.end(), v->uv, v->uv + 2);
+        }
+        if (mFloats.size() >= kBatch * 3 * 10) {
+            Flush(submit);
+        }
+    }
+
+    void Flush(bool submit) {
+        if (submit && !mFloats.empty()) {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mFloats.size() * sizeof(float)), mFloats.data(),
+                         GL_STREAM_DRAW);
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(mFloats.size() / 10));
+        }
+        benchmark::DoNotOptimize(mFloats.data());
+        mFloats.clear();
+    }
+
+    void Begin() {
+        mWindow.MakeCurrent();
+        if (mFbo == 0) {
+            Create();
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
+        glViewport(0, 0, static_cast<GLsizei>(mWidth), static_cast<GLsizei>(mHeight));
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 10 * sizeof(float), nullptr);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 10 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 10 * sizeof(float), reinterpret_cast<void*>(8 * sizeof(float)));
+    }
+
+    void End() {
+        if (mSamples > 1) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, mFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            const auto w = static_cast<GLint>(mWidth), h = static_cast<GLint>(mHeight);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        glFinish();
+    }
+
+    static GLuint Program(const char* fragment) {
+        static const char* vertex =
+            "#version 130\nin vec4 aPosition; in vec4 aColour; in vec2 aUv; out vec4 vColour; out vec2 vUv;\n"
+            "void main() { gl_Position = aPosition; vColour = aColour; vUv = aUv; }\n";
+        const GLuint program = glCreateProgram();
+        for (const auto& [type, text] : {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}}) {
+            const GLuint shader = glCreateShader(type);
+            glShaderSource(shader, 1, &text, nullptr);
+            glCompileShader(shader);
+            glAttachShader(program, shader);
+            glDeleteShader(shader);
+        }
+        glBindAttribLocation(program, 0, "aPosition");
+        glBindAttribLocation(program, 1, "aColour");
+        glBindAttribLocation(program, 2, "aUv");
+        glLinkProgram(program);
+        return program;
+    }
+
+    void Create() {
+        mPrograms[0] = Program("#version 130\nin vec4 vColour; in vec2 vUv; out vec4 oColour;\n"
+                               "void main() { oColour = vColour; }\n");
+        mPrograms[1] = Program("#version 130\nin vec4 vColour; in vec2 vUv; out vec4 oColour;\n"
+                               "void main() { oColour = vColour * vec4(0.8, 0.6, 0.4, 1.0); }\n");
+        glGenBuffers(1, &mBuffer);
+        glGenFramebuffers(1, &mFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
+        glGenRenderbuffers(2, mRenderbuffers);
+        const auto samples = static_cast<GLsizei>(mSamples > 1 ? mSamples : 0);
+        const auto w = static_cast<GLsizei>(mWidth), h = static_cast<GLsizei>(mHeight);
+        glBindRenderbuffer(GL_RENDERBUFFER, mRenderbuffers[0]);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mRenderbuffers[0]);
+        glBindRenderbuffer(GL_RENDERBUFFER, mRenderbuffers[1]);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mRenderbuffers[1]);
+    }
+
+    const Testing::HeavyFrameRecords& mRecords;
+    uint32_t mWidth, mHeight, mSamples;
+    Testing::SdlTestWindow mWindow;
+    std::vector<float> mFloats;
+    GLuint mFbo = 0, mRenderbuffers[2] = {}, mBuffer = 0, mPrograms[2] = {};
+};
+
+// Processor time of the whole process per call of `frame`, over `count` calls.
+template <typename F>
+double CpuPerFrame(int count, F&& frame) {
+    const double c0 = ProcessCpuSeconds();
+    for (int i = 0; i < count; i++) {
+        frame();
+    }
+    return (ProcessCpuSeconds() - c0) / count;
+}
+
+// Arguments: width, height, samples. The interpreter draws into the window at its size (the game
+// frame buffer has the window's size, and with samples is resolved onto the window).
+void BM_HeavyFrameVsPlainPeer(benchmark::State& state) {
+    const auto width = static_cast<uint32_t>(state.range(0));
+    const auto height = static_cast<uint32_t>(state.range(1));
+    const auto samples = static_cast<uint32_t>(state.range(2));
+    GlRig gl(width, height, samples);
+    if (!gl.Ok()) {
+        state.SkipWithError(gl.window.Error().c_str());
+        return;
+    }
+    Testing::NullRenderingAPI nullApi;
+    Testing::FakeWindowBackend nullWindow;
+    nullWindow.log.enabled = false;
+    Interpreter onNull;
+    onNull.Init(&nullWindow, &nullApi, "Bench", false, width, height, 0, 0);
+    nullWindow.width = width;
+    nullWindow.height = height;
+    HeavyFrame heavy;
+    PlainHeavyFrame plain(heavy, width, height, samples);
+    const int frames = Testing::BenchAmount(20, 2);
+    const int rounds = Testing::BenchAmount(7, 1);
+    gl.Frame(heavy.top.data());  // programs made before the timing
+    plain.Frame(true);
+    std::vector<double> oursGl, peerGl, oursNull, peerNull, ratioGl, ratioNull;
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; round++) {
+            oursGl.push_back(CpuPerFrame(frames, [&] { gl.Frame(heavy.top.data()); }));
+            peerGl.push_back(CpuPerFrame(frames, [&] { plain.Frame(true); }));
+            oursNull.push_back(CpuPerFrame(frames, [&] {
+                onNull.BeginFrame();
+                onNull.Run(heavy.top.data());
+                onNull.EndFrame();
+            }));
+            peerNull.push_back(CpuPerFrame(frames, [&] { plain.Frame(false); }));
+            ratioGl.push_back(oursGl.back() / peerGl.back());
+            ratioNull.push_back(oursNull.back() / peerNull.back());
+        }
+    }
+    state.counters["gl_ms"] = Median(oursGl) * 1e3;
+    state.counters["peer_gl_ms"] = Median(peerGl) * 1e3;
+    state.counters["null_ms"] = Median(oursNull) * 1e3;
+    state.counters["peer_null_ms"] = Median(peerNull) * 1e3;
+    state.counters["x_peer_gl"] = Median(ratioGl);
+    state.counters["x_peer_null"] = Median(ratioNull);
+    gl.window.MakeCurrent();
+    gl.interp.Destroy();
+}
+BENCHMARK(BM_HeavyFrameVsPlainPeer)
+    ->Args({320, 240, 1})
+    ->Args({1440, 1080, 1})
+    ->Args({1440, 1080, 4})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// A frame whose list draws nothing (a lone G_ENDDL): what the frame cycle's own passes cost.
+// Arguments: width, height, samples. Counters: wall and whole-process processor milliseconds per
+// frame (medians of the rounds).
+void BM_EmptyListOnOpenGL(benchmark::State& state) {
+    GlRig gl(static_cast<uint32_t>(state.range(0)), static_cast<uint32_t>(state.range(1)),
+             static_cast<uint32_t>(state.range(2)));
+    if (!gl.Ok()) {
+        state.SkipWithError(gl.window.Error().c_str());
+        return;
+    }
+    GfxList empty;
+    empty.End();
+    gl.Frame(empty.data());
+    const int frames = Testing::BenchAmount(50, 2);
+    std::vector<double> wall, cpu;
+    for (auto _ : state) {
+        for (int round = 0; round < Testing::BenchAmount(7, 1); round++) {
+            const auto t0 = std::chrono::steady_clock::now();
+            cpu.push_back(CpuPerFrame(frames, [&] { gl.Frame(empty.data()); }));
+            wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / frames);
+        }
+    }
+    state.counters["wall_ms"] = Median(wall) * 1e3;
+    state.counters["cpu_ms"] = Median(cpu) * 1e3;
+    gl.interp.Destroy();
+}
+BENCHMARK(BM_EmptyListOnOpenGL)
+    ->Args({320, 240, 1})
+    ->Args({1440, 1080, 1})
+    ->Args({1440, 1080, 4})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -156,6 +156,75 @@ TEST_F(GlApi, ClearDepthRegionClearsOnlyItsRectangle) {
     EXPECT_LT(api->ReadPixelDepths(fb, {{6, 3}}).at({6, 3}), 0xBFFC);
 }
 
+// A depth clear waits until the depth is used (a draw that tests or writes depth, a read-back), but
+// every use sees it: also one through another frame buffer that shares its pooled multisampled
+// depth buffer, and a region clear after it. Draws without depth leave it waiting.
+TEST_F(GlApi, WaitingDepthClearsReachEveryUseOfTheDepth) {
+    GlTest::VertexValues half;
+    half.z = 0.5f;
+    auto drawLeftHalf = [&](float z) {
+        GlTest::VertexValues v;
+        v.z = z;
+        api->SetDepthTestAndMask(true, true);
+        GlTest::DrawQuad(*api, kShade, kNone, v, -1, -1, 0, 1);
+        api->SetDepthTestAndMask(false, false);
+    };
+    const int fb = GlTest::MakeTarget(*api, 8, 8);
+    api->SetDepthTestAndMask(true, true);
+    GlTest::DrawQuad(*api, kShade, kNone, half);
+    api->ClearFramebuffer(false, true);
+    GlTest::DrawQuad(*api, kShade, kNone, half);  // depth on: after the clear, so it passes and writes
+    api->ClearFramebuffer(false, true);
+    api->SetDepthTestAndMask(false, false);
+    GlTest::DrawQuad(*api, kShade, kNone, GlTest::VertexValues{});  // no depth: the clear still waits
+    EXPECT_EQ(api->ReadPixelDepths(fb, {{2, 2}}).at({2, 2}), 0xFFFC);
+    drawLeftHalf(0.75f);  // the left half at 0.875 (passes against the cleared 1.0), the right half cleared
+    const auto depths = api->ReadPixelDepths(fb, {{2, 2}, {6, 2}});
+    EXPECT_EQ(depths.at({2, 2}), 0xDFFC);
+    EXPECT_EQ(depths.at({6, 2}), 0xFFFC);
+    api->ClearFramebuffer(false, true);
+    api->ClearDepthRegion(0, 0, 2, 2);
+    EXPECT_EQ(api->ReadPixelDepths(fb, {{2, 2}}).at({2, 2}), 0xFFFC) << "the whole clear, not only the region";
+
+    // Two multisampled frame buffers of one size share a depth buffer: a clear through one is seen
+    // by a depth read of the other.
+    const int a = GlTest::MakeTarget(*api, 8, 8, 4);
+    const int b = GlTest::MakeTarget(*api, 8, 8, 4);
+    ASSERT_EQ(api->GetFramebufferRecord(a).attachedDepth, api->GetFramebufferRecord(b).attachedDepth);
+    drawLeftHalf(0.0f);
+    api->StartDrawToFramebuffer(a, 1.0f);
+    api->ClearFramebuffer(false, true);
+    api->StartDrawToFramebuffer(b, 1.0f);
+    EXPECT_EQ(api->ReadPixelDepths(b, {{2, 2}}).at({2, 2}), 0xFFFC);
+}
+
+// A resolve of a picture that changed neither in its source nor in its destination since the last
+// one is skipped; a change on either side resolves again.
+TEST_F(GlApi, ResolvesFollowChangesOnBothSides) {
+    const int destination = GlTest::MakeTarget(*api, 8, 8, 1, false, false);
+    const int source = GlTest::MakeTarget(*api, 8, 8, 4);
+    auto fill = [&](uint8_t r, uint8_t g, uint8_t b) {
+        GlTest::VertexValues v;
+        v.color[0] = U8(r), v.color[1] = U8(g), v.color[2] = U8(b), v.color[3] = 1.0f;
+        GlTest::DrawQuad(*api, kShade, kNone, v);
+    };
+    fill(255, 0, 0);
+    api->ResolveFramebuffer(destination, source);
+    api->ResolveFramebuffer(destination, source);
+    EXPECT_TRUE(All(GlTest::Read5551(*api, destination), To5551(255, 0, 0, true)));
+    api->StartDrawToFramebuffer(destination, 1.0f);
+    api->ClearFramebufferColor(0, 0, 1, 1);
+    api->ResolveFramebuffer(destination, source);
+    EXPECT_TRUE(All(GlTest::Read5551(*api, destination), To5551(255, 0, 0, true))) << "the destination changed";
+    api->StartDrawToFramebuffer(source, 1.0f);
+    fill(0, 255, 0);
+    api->ResolveFramebuffer(destination, source);
+    EXPECT_TRUE(All(GlTest::Read5551(*api, destination), To5551(0, 255, 0, true))) << "the source changed";
+    api->ClearFramebuffer(true, false);
+    api->ResolveFramebuffer(destination, source);
+    EXPECT_TRUE(All(GlTest::Read5551(*api, destination), To5551(0, 0, 0, true))) << "the source was cleared";
+}
+
 TEST_F(GlApi, ResizedRenderTargetKeepsItsPictureCentred) {
     const int fb = GlTest::MakeTarget(*api, 640, 480);
     api->ClearFramebufferColor(1, 0, 0, 1);
