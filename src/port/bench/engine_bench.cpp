@@ -141,16 +141,15 @@ bool Percentiles(const std::string& err, const std::string& kind, double* p) {
                        &p[3]) == 5;
 }
 
-// 1,200 retraces with a graphics task on every one (drawn) or on none (idle; the run is ended
-// with SIGINT, which the program takes as an orderly end). The pacing report comes every 600
-// retraces, so the smoke run goes to the first.
+// 1,200 retraces with a graphics task on every one (drawn) or on none (idle; the frame pump ends
+// that run at the quit retrace too). The pacing report comes every 600 retraces, so the smoke run
+// goes to the first.
 void RetraceIntervals(benchmark::State& state, bool idle) {
     const fs::path home = MakeHome();
     for (auto _ : state) {
-        const std::string err =
-            idle ? RunFakeGame(home, std::string("PORT_TRACE_PACING=1 FAKE_GAME_EVERY=1000000 timeout -s INT ") +
-                                         Testing::BenchAmount("21", "11"))
-                 : RunFakeGame(home, std::string("PORT_TRACE_PACING=1 PORT_QUIT_AT=") + Testing::BenchAmount("1201", "601"));
+        const std::string err = RunFakeGame(home, std::string(idle ? "FAKE_GAME_EVERY=1000000 " : "") +
+                                                      "PORT_TRACE_PACING=1 PORT_QUIT_AT=" +
+                                                      Testing::BenchAmount("1201", "601"));
         double retrace[4] = {};
         double drawn[4] = {};
         if (!Percentiles(err, "retrace", retrace) || (!idle && !Percentiles(err, "drawn", drawn))) {
