@@ -34,5 +34,15 @@ if(NORVANE_SANITIZE)
     add_compile_definitions(NORVANE_SANITIZER_BUILD=1)
 endif()
 
+# norvane_without_vptr_check(<target> <source>...): the sources of <target> that call into glslang
+# are built without UndefinedBehaviorSanitizer's vptr check. Debian builds glslang without RTTI,
+# so the type information the check compares against (typeinfo for glslang::TShader, ...) exists
+# nowhere and those units would not link. The rest of the target keeps the check.
+function(norvane_without_vptr_check target)
+    if(NORVANE_SANITIZE MATCHES "undefined")
+        set_property(SOURCE ${ARGN} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=vptr)
+    endif()
+endfunction()
+
 option(NORVANE_BUILD_TESTS "Build the tests" ON)
 option(NORVANE_BUILD_BENCHMARKS "Build the benchmarks" ON)

@@ -24,7 +24,9 @@ namespace Platform = Vev::Platform;
 
 // ---- Faults
 
-__attribute__((noinline)) void FaultThroughNull() {
+// The store is the fault under test: UndefinedBehaviorSanitizer would report it (and stop) before
+// the signal is raised, so the sanitizer leaves this function alone.
+__attribute__((noinline, no_sanitize("undefined"))) void FaultThroughNull() {
     volatile int* volatile target = nullptr;
     *target = 1;
 }
