@@ -94,8 +94,10 @@ class Scan {
 
     // Reads words of memory that others may be touching: a parked thread keeps using the top of
     // its own stack while it sleeps. A stale word only keeps a chunk one more scan, so these
-    // reads are not checked by the thread sanitizer.
-    __attribute__((no_sanitize("thread"))) void Mark(const void* start, size_t length) {
+    // reads are not checked by the thread sanitizer. The ranges are whole stacks and data
+    // sections, gaps between variables included (where the address sanitizer keeps its guard
+    // bytes), so they are not checked by that one either.
+    __attribute__((no_sanitize("thread", "address"))) void Mark(const void* start, size_t length) {
         if (ranges_.empty() || start == nullptr || length < 8) {
             return;
         }
