@@ -45,11 +45,16 @@ class ProbeGui : public Testing::ProbeGui {
     void ShutdownRendererBackend() override { gApiAliveAtGuiShutdown = gApiAlive; }
 };
 
+// The fakes' call log, a base of the window so that it outlives the window's own teardown (which
+// still reaches the rendering API).
+struct CallLogHolder {
+    Testing::CallLog log;
+};
+
 // A Fast3D window whose backend pair is the two fakes, sharing one call log.
-class FakePairWindow : public Fast::Fast3dWindow {
+class FakePairWindow : public CallLogHolder, public Fast::Fast3dWindow {
   public:
     using Fast::Fast3dWindow::Fast3dWindow;
-    Testing::CallLog log;
     ProbeBackend* backend = nullptr;
     ProbeApi* api = nullptr;
 
