@@ -55,6 +55,8 @@ class GfxDebuggerWindow : public Vev::GuiWindow {
   public:
     static constexpr size_t kMaxTextLength = 255;
     static constexpr size_t kMaxWalkDepth = 64;
+    // Rows down to this depth are ImGui tree levels; deeper ones are indented by hand.
+    static constexpr size_t kTreeLevels = 24;
     static constexpr size_t kMaxWalkCommands = 400000;
     static constexpr const char* kCutRow = "\xE2\x80\xA6 list cut here";
 

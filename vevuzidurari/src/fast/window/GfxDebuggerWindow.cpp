@@ -438,6 +438,13 @@ void GfxDebuggerWindow::DrawDisplayList(const Gfx* list, std::vector<const Gfx*>
         if (row.child == nullptr) {
             flags |= ImGuiTreeNodeFlags_Leaf;
         }
+        // ImGui keeps the state of each tree level of a window in 32-bit masks, fewer levels than a
+        // walk goes down: a deeper row opens without a tree level of its own, indented and inside
+        // an id scope of its own (the same ids a tree level would give).
+        const bool treeLevel = path.size() <= kTreeLevels;
+        if (!treeLevel) {
+            flags |= ImGuiTreeNodeFlags_NoTreePushOnOpen;
+        }
         if (selected) {
             flags |= ImGuiTreeNodeFlags_Selected;
         }
@@ -460,10 +467,19 @@ void GfxDebuggerWindow::DrawDisplayList(const Gfx* list, std::vector<const Gfx*>
             ImGui::EndPopup();
         }
         if (open) {
+            if (!treeLevel) {
+                ImGui::Indent();
+                ImGui::PushID(cmd);
+            }
             if (row.child != nullptr) {
                 DrawDisplayList(row.child, path, position, walk);
             }
-            ImGui::TreePop();
+            if (treeLevel) {
+                ImGui::TreePop();
+            } else {
+                ImGui::PopID();
+                ImGui::Unindent();
+            }
         }
         path.pop_back();
 
