@@ -63,6 +63,14 @@ constexpr bool kThreadSanitizer = true;
 #else
 constexpr bool kThreadSanitizer = false;
 #endif
+// Under AddressSanitizer a real fault (a bad store, a stack overflow) goes on from our report to
+// the handler ours replaced, the sanitizer's, which reports it again and exits with its own code:
+// those crash tests run without it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 __attribute__((noinline)) void WriteThroughBadPointer() {
     volatile uintptr_t bad = 16;
@@ -165,6 +173,9 @@ TEST(FatalHandlersDeathTest, CrashPrintsTheShortReportEndsTheRecordingAndExitsTh
     if (kThreadSanitizer) {
         GTEST_SKIP() << "the crash signals belong to ThreadSanitizer";
     }
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "after our report the fault reaches AddressSanitizer's handler, which ends the process its own way";
+    }
     EXPECT_EXIT(
         {
             NoDisplay();
@@ -182,6 +193,9 @@ TEST(FatalHandlersDeathTest, CrashPrintsTheShortReportEndsTheRecordingAndExitsTh
 TEST(FatalHandlersDeathTest, CrashOnASecondThreadUsesItsOwnSignalStack) {
     if (kThreadSanitizer) {
         GTEST_SKIP() << "the crash signals belong to ThreadSanitizer";
+    }
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "after our report the fault reaches AddressSanitizer's handler, which ends the process its own way";
     }
     EXPECT_EXIT(
         {
@@ -211,6 +225,9 @@ TEST(FatalHandlersDeathTest, StackOverflowIsStillReportedOnTheSignalStack) {
     if (kThreadSanitizer) {
         GTEST_SKIP() << "the crash signals belong to ThreadSanitizer";
     }
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "after our report the fault reaches AddressSanitizer's handler, which ends the process its own way";
+    }
 #if defined(_WIN32)
     GTEST_SKIP() << "under Wine the overflowing thread ends without its fault reaching the process's filter";
 #endif
@@ -232,6 +249,9 @@ TEST(FatalHandlersDeathTest, StackOverflowIsStillReportedOnTheSignalStack) {
 TEST(FatalHandlersDeathTest, StackOverflowOnAPoolWorkerIsReported) {
     if (kThreadSanitizer) {
         GTEST_SKIP() << "the crash signals belong to ThreadSanitizer";
+    }
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "after our report the fault reaches AddressSanitizer's handler, which ends the process its own way";
     }
 #if defined(_WIN32)
     GTEST_SKIP() << "under Wine the overflowing thread ends without its fault reaching the process's filter";

@@ -333,7 +333,9 @@ TEST_F(TextureTest, EveryRgba16ValueConverts) {
 }
 
 TEST_F(TextureTest, Ci4WithoutTlutIsIntensityOfPaletteAndIndex) {
-    std::vector<uint8_t> texels(32, 0x3A);
+    // A tile load counts a 4-bit image's width in bytes (a game loads such an image as 8-bit at half
+    // the width): the load below reads four rows of 16 bytes.
+    std::vector<uint8_t> texels(64, 0x3A);
     Image(kCi, kSiz4, 16, texels.data());
     interp->SetTile(0, kCi, kSiz4, 1, 0, 5, 2, 0, 0, 2, 0, 0);
     interp->SetTileSize(0, 0, 0, 15 * 4, 3 * 4);
