@@ -14,6 +14,9 @@ NORVANE_PREFIX=$NORVANE_CACHE/prefix
 NORVANE_IMGUI_DIR=$NORVANE_CACHE/imgui
 NORVANE_BUILD_DIR=${NORVANE_BUILD_DIR:-$NORVANE_ROOT/build}
 export CCACHE_DIR=${CCACHE_DIR:-$NORVANE_CACHE/ccache}
+# Room for the objects of every build a CI run makes (plain, ThreadSanitizer, AddressSanitizer,
+# fuzz, Windows), so that the next run finds them all.
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-15G}
 
 # How many build and test jobs run at once: NORVANE_JOBS, or one per processor.
 norvane_jobs() {
