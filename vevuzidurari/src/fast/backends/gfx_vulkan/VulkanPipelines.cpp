@@ -290,8 +290,15 @@ void VulkanState::SavePipelineCache(bool wait) {
         pipelineCacheDirty = true;
         return;
     }
-    const auto written = Vev::Platform::WriteAndReplace(pipelineCachePath, pipelineCachePath + ".tmp", data.data(),
-                                                        data.size());
+    // A temporary left at its name by a run that ended mid-save would refuse every later save: a file
+    // or a link there (never what it names) is removed first; a folder there still makes the save fail.
+    const std::filesystem::path temporary = pipelineCachePath + ".tmp";
+    std::error_code staleError;
+    const auto stale = std::filesystem::symlink_status(temporary, staleError).type();
+    if (stale != std::filesystem::file_type::not_found && stale != std::filesystem::file_type::directory) {
+        std::filesystem::remove(temporary, staleError);
+    }
+    const auto written = Vev::Platform::WriteAndReplace(pipelineCachePath, temporary, data.data(), data.size());
     if (written != Vev::Platform::ReplaceResult::Written) {
         VEV_VK_WARN("Vulkan: could not save the pipeline cache to {}; the previous file was kept", pipelineCachePath);
         pipelineCacheDirty = true;

@@ -17,6 +17,7 @@
 #include "fast/GfxRenderingAPIVK.h"
 #include "testing/CombinerCases.h"
 #include "testing/LogCapture.h"
+#include "testing/TempDir.h"
 #include "vev/config/ConsoleVariable.h"
 
 namespace {
@@ -125,6 +126,35 @@ TEST(VulkanPipelines, AFailedSaveKeepsTheOldFile) {
     EXPECT_TRUE(s.pipelineCacheDirty.load());  // the next due save tries again
     EXPECT_EQ(s.cacheSaves.load(), 1);
     EXPECT_TRUE(std::filesystem::is_directory(app.Path() / "vulkan_pipeline_cache.bin.tmp" / "inside"));
+}
+
+// A temporary that a run ending mid-save left behind, a file or a link, does not stop later saves;
+// what a link names is left alone.
+TEST(VulkanPipelines, AStaleTemporaryDoesNotStopTheSave) {
+    VkTest::AppFolder app;
+    const auto cacheFile = app.Path() / "vulkan_pipeline_cache.bin";
+    const auto temporary = app.Path() / "vulkan_pipeline_cache.bin.tmp";
+    const auto named = app.Path() / "named.bin";
+    Testing::WriteText(named, "keep");
+    for (const bool asLink : {false, true}) {
+        SCOPED_TRACE(asLink ? "link" : "file");
+        std::filesystem::remove(temporary);
+        if (!asLink) {
+            Testing::WriteText(temporary, "half a cache");
+        } else if (!Testing::MakeSymlink(named, temporary).empty()) {
+            continue;
+        }
+        VK_TEST_HARNESS(h);
+        ASSERT_TRUE(h.Start());
+        Fast::VulkanState& s = h.api->State();
+        Fast::BuiltProgram program = s.BuildProgram(kTexShade, kNoCustomShader | kAlpha, true, false);
+        ASSERT_NE(s.CreatePipeline(program, asLink ? 0x71 : 0x31), VK_NULL_HANDLE);
+        s.SavePipelineCache(true);
+        EXPECT_EQ(s.cacheSaves.load(), 1);
+        EXPECT_FALSE(ReadFile(cacheFile).empty());
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+    }
+    EXPECT_EQ(Testing::ReadText(named), "keep");
 }
 
 // PORT_VK_STATS turns the cache trace on.
