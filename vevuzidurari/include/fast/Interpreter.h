@@ -974,7 +974,11 @@ bool gfx_render_timing_enabled();
 RenderTiming& gfx_render_timing();
 uint64_t gfx_now_ns();
 bool gfx_texlog_enabled();
+// Whether the last run drew a backdrop over the whole wide picture (the video interface's fill
+// test asks).
 bool gfx_frame_drew_wide();
+// A number that changes whenever a list (or the frame-skip pre-pass) draws into the screen image
+// at `address`; 0 when none ever did. The video interface's render stamp of a frame buffer.
 uint64_t gfx_cimg_sequence(uintptr_t address);
 
 // Spike threshold in milliseconds (PORT_RENDER_SPIKE_MS; missing, zero or negative: 50).
