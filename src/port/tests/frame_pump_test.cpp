@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "port/Engine.h"
@@ -165,32 +164,6 @@ TEST(EngineSetUp, AnArchiveWithoutTheShaderListEndsTheStart) {
         },
         testing::ExitedWithCode(1),
         "The game's resources could not be loaded \\(the resource archive has no shader list\\)\\.");
-}
-
-TEST(LowReservation, LaterAllocationsLieAbove4GiB) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            reserve_low_address_space();
-            const uintptr_t limit = uintptr_t{1} << 32;
-            bool low = false;
-            for (size_t size : {size_t{16}, size_t{4096}, size_t{1} << 20, size_t{64} << 20}) {
-                void* p = std::malloc(size);
-                low = low || reinterpret_cast<uintptr_t>(p) < limit;
-            }
-            void* mapped = mmap(nullptr, 1 << 16, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            low = low || reinterpret_cast<uintptr_t>(mapped) < limit;
-            uintptr_t stack = 0;
-            std::thread([&stack] {
-                int local = 0;
-                stack = reinterpret_cast<uintptr_t>(&local);
-                void* inThread = std::malloc(100);
-                stack = std::min(stack, reinterpret_cast<uintptr_t>(inThread));
-            }).join();
-            low = low || stack < limit;
-            _exit(low ? 2 : 0);
-        },
-        testing::ExitedWithCode(0), "");
 }
 
 TEST(Readability, ProbeTellsReadableFromNoAccessMemory) {

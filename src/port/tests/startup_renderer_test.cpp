@@ -110,11 +110,10 @@ TEST_F(StartUpRenderer, ADirect3DThatCannotStartStoresOpenGlAndEndsWithOne) {
     EXPECT_EQ(second, 0) << ReadAll(home.Path() / "err.txt");
 }
 
-// Under Wine 8 the OpenGL window shows the GUI but the fake game's CPU picture stays black, in the
-// window as in the capture, although the picture is presented with the right pixels (PORT_TRACE_VI);
-// the cause is not found yet, so this case does not run by default
-// (--gtest_also_run_disabled_tests runs it).
-TEST_F(StartUpRenderer, DISABLED_OpenGlShowsTheFakeGamesPicture) {
+// The fake game's CPU-drawn picture on OpenGL, read back from the window. (It stayed black on
+// Windows while the interpreter's copies of the loaded texels lay below 4 GiB, in room the heaps
+// had before the low-address reservation, and were taken for console addresses.)
+TEST_F(StartUpRenderer, OpenGlShowsTheFakeGamesPicture) {
     WriteAll(config, R"({"Window":{"Backend":{"Id":2,"Name":"OpenGL"}}})");
     constexpr uint64_t kStop = 90;
     const std::filesystem::path shots = home.Path() / "shots";

@@ -161,7 +161,9 @@ void UnmapBuffer(void* buffer, size_t size);
 
 // Reserves, with no access, every free region of the address space between 64 KiB and 4 GiB, so
 // that every later host allocation lies at or above 4 GiB (a 32-bit value is then a console
-// address, never a host pointer). Call before any thread starts.
+// address, never a host pointer); on Windows it also uses up the room the existing heaps have
+// below 4 GiB, which malloc and new would hand out first. The calling thread's stack stays where
+// it is. Call before any thread starts.
 void ReserveLowAddressSpace();
 
 // Whether `size` bytes at `address` can be read now, without faulting (any thread; null is not).

@@ -1,5 +1,5 @@
 // Memory on Windows: virtual allocations, the low-address reservation by walking the address space
-// with VirtualQuery, the readability probe through ReadProcessMemory and the program's writable
+// with VirtualQuery and using up what the heaps already hold below 4 GiB, the readability probe through ReadProcessMemory and the program's writable
 // sections from its image headers.
 
 #include <windows.h>
@@ -15,6 +15,42 @@ namespace {
 constexpr uint64_t kLow = 0x10000;
 constexpr uint64_t kLimit = 0x100000000ull;
 constexpr uint64_t kGranule = 0x10000;  // the allocation granularity
+
+// The heaps made before the reservation (the process heap, the C runtime's behind malloc and new)
+// keep the segments they already have below 4 GiB and serve small blocks from them first. Each is
+// asked for blocks of every size, from 1 MiB down to its smallest, until one comes from above 4 GiB;
+// the blocks below are kept for good, so the heap grows only above from then on. The first block
+// from above of each size is held until the end (handing each back at once made the heap give its
+// pages back and take them again, 35 ms a heap under Wine).
+constexpr size_t kLargeSizes = 6;            // 1 MiB down to 32 KiB
+constexpr size_t kBucketSizes = 16384 / 16;  // 16 KiB down to 16 bytes, 16 apart
+void* gAbove[kLargeSizes + kBucketSizes];
+
+void UseUpLowHeap(HANDLE heap) {
+    size_t above = 0;
+    auto takeLow = [heap, &above](size_t size) {
+        for (;;) {
+            void* block = HeapAlloc(heap, 0, size);
+            if (block == nullptr) {
+                return;
+            }
+            if (reinterpret_cast<uint64_t>(block) >= kLimit) {
+                gAbove[above++] = block;
+                return;
+            }
+        }
+    };
+    for (size_t size = size_t{1} << 20; size > 16384; size /= 2) {
+        takeLow(size);
+    }
+    // Below 16 KiB a heap keeps blocks in buckets by size (16 bytes apart): every bucket's own.
+    for (size_t size = 16384; size >= 16; size -= 16) {
+        takeLow(size);
+    }
+    for (size_t i = 0; i < above; i++) {
+        HeapFree(heap, 0, gAbove[i]);
+    }
+}
 
 }  // namespace
 
@@ -41,7 +77,7 @@ void ReserveLowAddressSpace() {
     while (cursor < kLimit) {
         MEMORY_BASIC_INFORMATION region{};
         if (VirtualQuery(reinterpret_cast<void*>(cursor), &region, sizeof(region)) == 0) {
-            return;
+            break;
         }
         const uint64_t base = reinterpret_cast<uint64_t>(region.BaseAddress);
         uint64_t end = base + region.RegionSize;
@@ -55,9 +91,14 @@ void ReserveLowAddressSpace() {
             }
         }
         if (end <= cursor) {
-            return;
+            break;
         }
         cursor = end;
+    }
+    HANDLE heaps[64];
+    const DWORD count = GetProcessHeaps(64, heaps);
+    for (DWORD i = 0; i < count && i < 64; i++) {
+        UseUpLowHeap(heaps[i]);
     }
 }
 
