@@ -371,6 +371,8 @@ int32_t RunFrame(const FrameRequest& r) {
     return count + 1;
 }
 
+int32_t (*g_frame_runner)(const FrameRequest* request) = nullptr;
+
 void GfxEntry(void*) {
     Kernel_SetFpuControl();
     Sched_InitClient(&g_gfx_client, 0, 4);
@@ -402,7 +404,7 @@ void GfxEntry(void*) {
         Meter_Cpu(2);
         FrameRequest r = request != nullptr ? *request : g_last;
         g_in_flight = true;
-        g_last_retraces = RunFrame(r);
+        g_last_retraces = g_frame_runner != nullptr ? g_frame_runner(request) : RunFrame(r);
         g_in_flight = false;
         Os_SendMesg(&g_done, M(kMsgDone), OS_MESG_NOBLOCK);
     }
@@ -418,6 +420,10 @@ OSMesgQueue* GfxTask_RequestQueue() {
 }
 OSMesgQueue* GfxTask_DoneQueue() {
     return &g_done;
+}
+
+void GfxTask_SetFrameRunnerForTests(int32_t (*runner)(const FrameRequest* request)) {
+    g_frame_runner = runner;
 }
 
 void GfxTask_Start() {

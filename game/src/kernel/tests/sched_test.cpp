@@ -1,3 +1,4 @@
+#include "fake_gfx_thread.h"
 #include "kernel_testing.h"
 
 #include "kernel/game_os.h"
@@ -113,6 +114,40 @@ TEST_F(SchedTest, PreResetFade) {
     EXPECT_EQ(step14, uint16_t((1 << 11) | (1 << 6) | (1 << 1) | 1));
     EXPECT_EQ(last, 0x0001);
     EXPECT_EQ(Recorder::Get().Count("audio-prereset"), 1);
+}
+
+// The tests' graphics thread answers each request at once, logs it with a copy of its list and
+// reports the retrace count the test sets.
+TEST_F(SchedTest, FakeGraphicsThreadLogsRequestsWithTheirLists) {
+    FakeCart().Load();
+    FakeGfxThread fake;
+    fake.SetRetraces(3);
+    static int32_t retraces;
+    static Gfx list[2];
+    ASSERT_TRUE(BootAndRun([] {
+        list[0] = Gfx{0xE7000000, 0};
+        list[1] = Gfx{0xDF000000, 0};
+        static FrameRequest request;
+        request.min_retraces = 2;
+        request.display_list = list;
+        request.display_list_size = sizeof list;
+        func_80001F34(&request);
+        func_80001F08();
+        list[0].w0 = 0;  // the log keeps its own copy
+        retraces = Video_GetLastFrameRetraces();
+        GfxTask_WaitFrames(1);
+    }));
+    EXPECT_EQ(retraces, 3);
+    auto frames = fake.Frames();
+    // Boot's own empty frames may come first; the request and the empty frame after it come last.
+    ASSERT_GE(frames.size(), 2u);
+    const LoggedFrame& drawn = frames[frames.size() - 2];
+    EXPECT_FALSE(drawn.empty);
+    EXPECT_EQ(drawn.request.min_retraces, 2);
+    ASSERT_EQ(drawn.list.size(), 2u);
+    EXPECT_EQ(drawn.list[0].w0, 0xE7000000u);
+    EXPECT_TRUE(frames.back().empty);
+    EXPECT_EQ(fake.ListFrames().size(), 1u);
 }
 
 } // namespace

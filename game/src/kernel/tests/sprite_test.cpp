@@ -131,7 +131,7 @@ TEST_F(SpriteTest, Strips) {
         TheFakes().gfx.clear();
         Sprite_Draw(10, 20, Sprite_Get(1, 1), 0, kSpriteCopyMode);
         indexed = TheFakes().gfx;
-        palette.assign(TheFakes().list.data(), TheFakes().head);
+        palette.assign(TheFakes().list.data(), gGfxWritePos);
         palette_at = Sprite_GetPalette(Sprite_Get(1, 1));
     }));
     ASSERT_EQ(direct.size(), 4u);

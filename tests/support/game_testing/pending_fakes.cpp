@@ -83,9 +83,6 @@ using KernelTesting::Note;
 using KernelTesting::TheFakes;
 
 // The screen layer.
-Gfx** Gfx_DisplayListHead() {
-    return &TheFakes().head;
-}
 void Gfx_LoadTextureBlock(const void* pixels, int32_t format, int32_t size, int32_t width, int32_t height,
                           int32_t flag, int32_t palette, int32_t cms, int32_t cmt, int32_t masks, int32_t maskt,
                           int32_t shifts, int32_t shiftt) {
@@ -111,13 +108,6 @@ uint16_t Color_ShiftHue16(uint16_t color, int32_t shift) {
 }
 void Text_LoadCharMaps() {
     Note("Text_LoadCharMaps");
-}
-void* Gfx_AllocDisplayLists(uint32_t size, int32_t) {
-    Note("Gfx_AllocDisplayLists %u", size);
-    return nullptr;
-}
-void Gfx_FreeDisplayLists(void*) {
-    Note("Gfx_FreeDisplayLists");
 }
 void* Screen_Create(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
     Note("Screen_Create");

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "kernel/boot.h"
+#include "kernel/heap.h"
 #include "port/runtime/cart_rom.h"
 #include "port/runtime/clock.h"
 #include "port/runtime/rt_env.h"
@@ -113,52 +114,75 @@ struct FakeCart {
     }
 };
 
+// The game heap over a buffer of its own, fresh for each test that makes one (no boot needed: the
+// heap's lock is a message queue that works from the test thread).
+class SmallHeap {
+public:
+    explicit SmallHeap(size_t bytes = 1u << 20) : buffer_(bytes, 0) {
+        Heap_Init(buffer_.data(), buffer_.data() + buffer_.size());
+    }
+    // Takes one block from the bottom so that exactly `bytes` (a multiple of 16) stay free;
+    // false when fewer are free already.
+    bool LeaveFree(uint32_t bytes) {
+        const int32_t before = Heap_GetFreeSize();
+        void* probe = Heap_Alloc(16, 0);
+        if (probe == nullptr) {
+            return false;
+        }
+        const int32_t header = before - Heap_GetFreeSize() - 16;
+        Heap_Free(probe);
+        const int64_t take = int64_t(before) - int64_t(bytes) - header;
+        if (take < 0) {
+            return false;
+        }
+        if (take > 0 && Heap_Alloc(uint32_t(take), 0) == nullptr) {
+            return false;
+        }
+        return Heap_GetFreeSize() == int32_t(bytes);
+    }
+
+private:
+    std::vector<uint8_t> buffer_;
+};
+
 inline void SetEnv(const char* name, const char* value) {
     setenv(name, value, 1);
     rt_env_reset_for_tests();
+}
+
+// Boots the kernel with the given main entry (null: the game's own) and drains the
+// signal-processor tasks on this thread until the main thread is done; false, with a thread
+// dump, after the time limit.
+inline bool BootAndDrain(void (*main_entry)(void*), std::chrono::milliseconds limit) {
+    MainDone() = false;
+    SpDrainHooks hooks;
+    hooks.vi_present = vi_present;
+    sp_set_drain_hooks(hooks);
+    Boot_SetMainEntryForTests(main_entry);
+    Boot_Start();
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!MainDone()) {
+        if (std::chrono::steady_clock::now() > end) {
+            ultra_dump_threads();
+            return false;
+        }
+        sp_task_wait(1);
+        sp_task_drain();
+    }
+    return true;
 }
 
 // Boots the kernel with the body as the main thread's work; drains tasks on this thread until
 // the body is done (false after the time limit).
 inline bool BootAndRun(std::function<void()> body, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
     MainBody() = std::move(body);
-    MainDone() = false;
-    SpDrainHooks hooks;
-    hooks.vi_present = vi_present;
-    sp_set_drain_hooks(hooks);
-    Boot_SetMainEntryForTests(TestMainEntry);
-    Boot_Start();
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (!MainDone()) {
-        if (std::chrono::steady_clock::now() > end) {
-            ultra_dump_threads();
-            return false;
-        }
-        sp_task_wait(1);
-        sp_task_drain();
-    }
-    return true;
+    return BootAndDrain(TestMainEntry, limit);
 }
 
 // Boots the kernel with the game's own main thread (Main_ThreadEntry); drains tasks until a test
 // screen ends the test (EndTest), false after the time limit.
 inline bool BootMain(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    MainDone() = false;
-    SpDrainHooks hooks;
-    hooks.vi_present = vi_present;
-    sp_set_drain_hooks(hooks);
-    Boot_SetMainEntryForTests(nullptr);
-    Boot_Start();
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (!MainDone()) {
-        if (std::chrono::steady_clock::now() > end) {
-            ultra_dump_threads();
-            return false;
-        }
-        sp_task_wait(1);
-        sp_task_drain();
-    }
-    return true;
+    return BootAndDrain(nullptr, limit);
 }
 
 // Keeps draining for a while (work the game threads do after the body returned).

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "libultra/os_cont.h"
+#include "graphics/display_list.h"
 #include "pending/pending.h"
 
 namespace KernelTesting {
@@ -26,9 +27,8 @@ struct Fakes {
     // Answers by function name, taken in order; the fallback when none is left.
     std::map<std::string, std::deque<int64_t>> answers;
     std::vector<GfxCall> gfx;
-    // The display list the screen layer's head points at (palette loads land here).
+    // A display list for the game's write pointer (palette loads land here).
     std::vector<Gfx> list = std::vector<Gfx>(4096);
-    Gfx* head = nullptr;
     // Controller start-up: the status records and the mask it reports.
     std::array<OSContStatus, 4> status{};
     uint8_t mask = 1;
@@ -51,10 +51,10 @@ struct Fakes {
     int64_t Next(const std::string& name, int64_t fallback);
     void Script(const std::string& name, std::initializer_list<int64_t> values);
     void ResetList() {
-        head = list.data();
+        gGfxWritePos = list.data();
     }
     size_t ListCount() const {
-        return size_t(head - list.data());
+        return size_t(gGfxWritePos - list.data());
     }
 };
 Fakes& TheFakes();

@@ -1,0 +1,155 @@
+// The game tests' common part: the recorder, the main thread's test entry, the quick exit once the
+// results are written, and recording fakes of the parts of the game the kernel calls but that
+// are not built yet.
+#include "kernel_testing.h"
+
+#include "kernel/dma.h"
+#include "kernel/fault.h"
+#include "kernel/sched.h"
+
+#include "kernel/game_os.h"
+#include "port/FrameRecording.h"
+#include "pending_fakes.h"
+#include "pending/pending.h"
+
+namespace KernelTesting {
+
+Recorder& Recorder::Get() {
+    static Recorder r;
+    return r;
+}
+
+std::function<void()>& MainBody() {
+    static std::function<void()> body;
+    return body;
+}
+
+std::atomic<bool>& MainDone() {
+    static std::atomic<bool> done{false};
+    return done;
+}
+
+OSThread g_audio_thread;
+
+} // namespace KernelTesting
+
+using KernelTesting::Recorder;
+
+namespace {
+
+// A test boots console threads that stay parked for good; the process ends without running the
+// static destructors of the runtime those threads still use (its condition variables and
+// queues), once the results are written.
+class QuickExit : public ::testing::EmptyTestEventListener {
+    void OnTestProgramEnd(const ::testing::UnitTest& unit) override {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(unit.Passed() ? 0 : 1);
+    }
+};
+
+const bool g_quick_exit = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new QuickExit);
+    return true;
+}();
+
+} // namespace
+
+namespace {
+
+OSMesgQueue g_audio_queue;
+OSMesg g_audio_slot[1];
+
+void BlockForever(OSMesgQueue* q) {
+    for (;;) {
+        Os_RecvMesg(q, nullptr, OS_MESG_BLOCK);
+    }
+}
+
+} // namespace
+
+void Meter_StartFrame() {
+    Recorder::Get().Add("meter-frame");
+}
+void Meter_Tick() {
+    Recorder::Get().Add("meter-tick");
+}
+void Meter_Mark() {
+    Recorder::Get().Add("meter-mark");
+}
+void Meter_Cpu(int) {}
+int32_t Image_Width(const void*) {
+    return 320;
+}
+
+void AudioThread_Start() {
+    Recorder::Get().Add("audio-start");
+    Os_CreateMesgQueue(&g_audio_queue, g_audio_slot, 1);
+    ultra_create_thread(&KernelTesting::g_audio_thread, 4,
+                        [](void*) {
+                            KernelTesting::NoteRounding(4);
+                            BlockForever(&g_audio_queue);
+                        },
+                        nullptr, nullptr, 80);
+    ultra_start_thread(&KernelTesting::g_audio_thread);
+}
+void AudioThread_PreReset() {
+    Recorder::Get().Add("audio-prereset");
+}
+
+void interp_begin_frame(const void*) {
+    Recorder::Get().Add("interp-begin-frame");
+}
+
+void replay_start() {
+    Recorder::Get().Add("replay-start");
+    clock_start();
+}
+
+void KernelTesting::EndTest() {
+    KernelTesting::MainDone() = true;
+    OSMesgQueue never;
+    OSMesg slot[1];
+    Os_CreateMesgQueue(&never, slot, 1);
+    BlockForever(&never);
+    for (;;) {
+    }
+}
+
+void KernelTesting::TestMainEntry(void*) {
+    Recorder::Get().Add("main-first-run");
+    KernelTesting::NoteFirstMainRun();
+    KernelTesting::NoteRounding(6);
+    if (KernelTesting::MainBody()) {
+        KernelTesting::MainBody()();
+    }
+    KernelTesting::MainDone() = true;
+    OSMesgQueue never;
+    OSMesg slot[1];
+    Os_CreateMesgQueue(&never, slot, 1);
+    BlockForever(&never);
+}
+
+namespace KernelTesting {
+
+OSThread* ThreadById(int id) {
+    switch (id) {
+        case 2: return Fault_Thread();
+        case 3: return Sched_Thread();
+        case 4: return &g_audio_thread;
+        case 5: return GfxTask_Thread();
+        case 20: return Dma_Thread();
+        case 21: return ResetFade_Thread();
+        default: return nullptr;
+    }
+}
+
+void NoteFirstMainRun() {
+    FirstRun& r = FirstMainRun();
+    r.boot_priority = ultra_get_thread_pri(Boot_Thread());
+    for (int id : {2, 3, 4, 5, 20, 21}) {
+        r.states[id] = ultra_thread_state(ThreadById(id));
+    }
+}
+
+} // namespace KernelTesting
