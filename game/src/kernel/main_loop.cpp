@@ -5,6 +5,7 @@
 #include "assets.h"
 #include "fragment.h"
 #include "game_link.h"
+#include "graphics/display_list.h"
 #include "heap.h"
 #include "input.h"
 #include "libultra/os_vi.h"
@@ -696,7 +697,7 @@ void Mode_RunMyrm() {
 }
 
 int32_t Mode_RunCupSelect(int32_t state, int32_t cursor) {
-    void* lists = Gfx_AllocDisplayLists(100352, 0);
+    Gfx_AllocDisplayLists(100352, 0);
     void* screen = Screen_Create(1, 0, 2, 0, 2, 1);
     int32_t next = 0;
     Push("cslp");
@@ -716,7 +717,7 @@ int32_t Mode_RunCupSelect(int32_t state, int32_t cursor) {
     }
     Pop("cslp");
     Screen_Close(screen);
-    Gfx_FreeDisplayLists(lists);
+    Gfx_FreeDisplayLists();
     return next;
 }
 

@@ -7,6 +7,7 @@
 
 #include "assets.h"
 #include "game_link.h"
+#include "graphics/display_list.h"
 #include "heap.h"
 #include "pending/pending.h"
 #include "rom.h"
@@ -108,13 +109,9 @@ void LoadStrip(SpriteImage* image, int32_t first_row, int32_t rows) {
 }
 
 void Emit(uint32_t w0, uint64_t w1) {
-    Gfx** head = Gfx_DisplayListHead();
-    if (head == nullptr || *head == nullptr) {
-        return;
+    if (gGfxWritePos != nullptr) {
+        Gfx_Append(&gGfxWritePos, w0, w1);
     }
-    (*head)->w0 = w0;
-    (*head)->w1 = w1;
-    (*head)++;
 }
 
 void LoadPalette(SpriteImage* image) {

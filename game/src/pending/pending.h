@@ -18,8 +18,6 @@ void Meter_Tick();
 void Meter_Mark();
 void Meter_Cpu(int mark);
 int32_t Image_Width(const void* image);
-// The address of the screen layer's current command pointer (null or pointing at null: no list).
-Gfx** Gfx_DisplayListHead();
 void Gfx_LoadTextureBlock(const void* pixels, int32_t format, int32_t size, int32_t width, int32_t height,
                           int32_t flag, int32_t palette, int32_t cms, int32_t cmt, int32_t masks, int32_t maskt,
                           int32_t shifts, int32_t shiftt);
@@ -32,8 +30,6 @@ void Gfx_DrawImageRGBA16(int32_t x, int32_t y, int32_t width, int32_t height, co
                          int32_t line_width, uint32_t cycle);
 uint16_t Color_ShiftHue16(uint16_t color, int32_t shift);
 void Text_LoadCharMaps();
-void* Gfx_AllocDisplayLists(uint32_t size, int32_t flags);
-void Gfx_FreeDisplayLists(void* lists);
 void* Screen_Create(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f);
 void Screen_Close(void* screen);
 

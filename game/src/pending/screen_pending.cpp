@@ -7,9 +7,6 @@ void Meter_Cpu(int) {}
 int32_t Image_Width(const void*) {
     return 320;
 }
-Gfx** Gfx_DisplayListHead() {
-    return nullptr;
-}
 void Gfx_LoadTextureBlock(const void*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                           int32_t, int32_t, int32_t, int32_t) {}
 void Gfx_LoadTextureBlockTmem(const void*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
@@ -20,10 +17,6 @@ uint16_t Color_ShiftHue16(uint16_t color, int32_t) {
     return color;
 }
 void Text_LoadCharMaps() {}
-void* Gfx_AllocDisplayLists(uint32_t, int32_t) {
-    return nullptr;
-}
-void Gfx_FreeDisplayLists(void*) {}
 void* Screen_Create(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
     return nullptr;
 }
