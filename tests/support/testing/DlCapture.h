@@ -134,7 +134,7 @@ private:
             if (op == Fast::G_DL) {
                 const Gfx* target = reinterpret_cast<const Gfx*>(uintptr_t(cmd->w1));
                 Read(target, nullptr, depth + 1);
-                if (w0 & 0x10000u) {
+                if (truncated_ || (w0 & 0x10000u)) {
                     return;
                 }
                 continue;
