@@ -6,6 +6,7 @@
 #include "fragment.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
+#include "graphics/screen.h"
 #include "heap.h"
 #include "input.h"
 #include "libultra/os_vi.h"
@@ -698,7 +699,7 @@ void Mode_RunMyrm() {
 
 int32_t Mode_RunCupSelect(int32_t state, int32_t cursor) {
     Gfx_AllocDisplayLists(100352, 0);
-    void* screen = Screen_Create(1, 0, 2, 0, 2, 1);
+    Screen_Create(1, 0, 2, 0, 2, 1);
     int32_t next = 0;
     Push("cslp");
     Load(kLinkRange_fragment18);
@@ -716,7 +717,7 @@ int32_t Mode_RunCupSelect(int32_t state, int32_t cursor) {
         next = RunEntrySelection() == 1 ? 4 : 3;
     }
     Pop("cslp");
-    Screen_Close(screen);
+    Screen_Close();
     Gfx_FreeDisplayLists();
     return next;
 }

@@ -1,6 +1,7 @@
 #include "pending/pending.h"
 
 void AudioThread_Start() {}
+void func_8003539C() {}
 void AudioThread_PreReset() {}
 void Sound_SetScene(int32_t, int32_t, int32_t) {}
 void Music_Play(int32_t) {}

@@ -26,3 +26,4 @@ int32_t port_debug_menu_count() {
     return 0;
 }
 void port_debug_menu_run(int32_t) {}
+void subtitles_draw_overlay(Gfx**, int32_t) {}

@@ -30,8 +30,11 @@ void Gfx_DrawImageRGBA16(int32_t x, int32_t y, int32_t width, int32_t height, co
                          int32_t line_width, uint32_t cycle);
 uint16_t Color_ShiftHue16(uint16_t color, int32_t shift);
 void Text_LoadCharMaps();
-void* Screen_Create(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f);
-void Screen_Close(void* screen);
+// The frame end's meters and debug texts.
+void Meter_DrawText();
+void Meter_Draw(int32_t mode);
+void Meter_DrawHeap();
+void DebugText_Draw(int32_t hi_res);
 
 // Models and geo layouts (model_pending.cpp).
 int32_t Model_GetHueShift(const void* record);
@@ -105,6 +108,8 @@ void Game_SetLanguage(int32_t language);
 int32_t Creature_GetDisplaySpecies(const void* record);
 
 // Sound (audio_pending.cpp).
+// The sound step of every presented frame.
+void func_8003539C();
 void AudioThread_Start();
 void AudioThread_PreReset();
 void Sound_SetScene(int32_t scene, int32_t a, int32_t b);
@@ -138,6 +143,8 @@ int32_t lang_copy_message_file(int32_t n, void* destination);
 uint32_t lang_message_file_size(int32_t n);
 
 // Enhancements and the debug menu (enhancements_pending.cpp).
+// The subtitle box and text over a frame's end.
+void subtitles_draw_overlay(Gfx** list, int32_t hi_res);
 const char* enh_message_override(int32_t file, int32_t entry);
 int32_t enh_message_file_entries(int32_t file);
 void* enh_sprite_override(void* buffer, int32_t file, int32_t unused, int32_t* handled);

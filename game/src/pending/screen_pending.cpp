@@ -17,7 +17,7 @@ uint16_t Color_ShiftHue16(uint16_t color, int32_t) {
     return color;
 }
 void Text_LoadCharMaps() {}
-void* Screen_Create(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
-    return nullptr;
-}
-void Screen_Close(void*) {}
+void Meter_DrawText() {}
+void Meter_Draw(int32_t) {}
+void Meter_DrawHeap() {}
+void DebugText_Draw(int32_t) {}

@@ -109,13 +109,12 @@ uint16_t Color_ShiftHue16(uint16_t color, int32_t shift) {
 void Text_LoadCharMaps() {
     Note("Text_LoadCharMaps");
 }
-void* Screen_Create(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
-    Note("Screen_Create");
-    return nullptr;
-}
-void Screen_Close(void*) {
-    Note("Screen_Close");
-}
+void Meter_DrawText() {}
+void Meter_Draw(int32_t) {}
+void Meter_DrawHeap() {}
+void DebugText_Draw(int32_t) {}
+void subtitles_draw_overlay(Gfx**, int32_t) {}
+void func_8003539C() {}
 
 // Models and geo layouts.
 int32_t Model_GetHueShift(const void*) {

@@ -54,7 +54,12 @@ public:
     static constexpr int kMaxDepth = 18;
     static constexpr size_t kMaxCommands = 1u << 20;
 
-    DlCapture(const Gfx* start, const Gfx* end = nullptr) { Read(start, end, 0); }
+    enum class Calls { kFollow, kKeep };
+    // With Calls::kKeep a G_DL is kept as a command and not followed (for lists whose calls point
+    // at what a test cannot read).
+    DlCapture(const Gfx* start, const Gfx* end = nullptr, Calls calls = Calls::kFollow) : follow_(calls == Calls::kFollow) {
+        Read(start, end, 0);
+    }
 
     const std::vector<DlCommand>& Commands() const { return commands_; }
     size_t size() const { return commands_.size(); }
@@ -131,7 +136,7 @@ private:
             if (op == Fast::G_ENDDL) {
                 return;
             }
-            if (op == Fast::G_DL) {
+            if (op == Fast::G_DL && follow_) {
                 const Gfx* target = reinterpret_cast<const Gfx*>(uintptr_t(cmd->w1));
                 Read(target, nullptr, depth + 1);
                 if (truncated_ || (w0 & 0x10000u)) {
@@ -144,6 +149,7 @@ private:
     }
 
     std::vector<DlCommand> commands_;
+    bool follow_ = true;
     bool truncated_ = false;
 };
 

@@ -1,0 +1,202 @@
+// Screens on the booted kernel with the tests' graphics thread: open, fades, presents and close,
+// with the frames' lists as the graphics thread got them.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fake_gfx_thread.h"
+#include "graphics/display_list.h"
+#include "graphics/screen.h"
+#include "kernel/heap.h"
+#include "kernel_testing.h"
+#include "testing/DlCapture.h"
+
+using namespace KernelTesting;
+
+namespace {
+
+class ScreenTest : public KernelTest {};
+
+// The fade colour commands (FB) of a frame's list, by their second word.
+std::vector<uint32_t> FadeColors(const LoggedFrame& frame) {
+    std::vector<uint32_t> out;
+    Testing::DlCapture list(frame.list.data(), frame.list.data() + frame.list.size(), Testing::DlCapture::Calls::kKeep);
+    for (const auto& c : list.Commands()) {
+        if ((c.w0 >> 24) == 0xFB) {
+            out.push_back(uint32_t(c.w1));
+        }
+    }
+    return out;
+}
+
+struct Seen {
+    void* dyn0 = nullptr;
+    void* dyn1 = nullptr;
+    void* write_after_alloc = nullptr;
+    int32_t open_state = -1;
+    int32_t state_after[4] = {};
+    int32_t fade_in_on_clear = -1;
+    int32_t fade_out_on_black = -1;
+    bool closed = false;
+    uint8_t indices[4] = {};
+};
+Seen g_seen;
+
+TEST_F(ScreenTest, OpenFadeInPresentAndClose) {
+    FakeCart().Load();
+    FakeGfxThread fake;
+    fake.SetRetraces(2);
+    g_seen = Seen{};
+    ASSERT_TRUE(BootAndRun([] {
+        Gfx_AllocDisplayLists(100352, 0);
+        g_seen.dyn0 = Gfx_GetDisplayListBuffer()->buffers[0];
+        g_seen.dyn1 = Gfx_GetDisplayListBuffer()->buffers[1];
+        g_seen.write_after_alloc = gGfxWritePos;
+        ScreenContext* screen = Screen_Create(1, 0, 2, 0, 2, 1);
+        Screen_SetFillColor(0xF800);  // no context yet: nothing
+        Screen_Open(screen);
+        g_seen.open_state = Screen_GetFadeState();
+        g_seen.fade_out_on_black = Screen_FadeOut(4);
+        Screen_SetFillColor(0xF800);  // red, the alpha bit forced
+        Screen_FadeIn(2);
+        for (int i = 0; i < 3; i++) {
+            g_seen.indices[i] = uint8_t(screen->frame_buffer_index);
+            Screen_BeginDraw();
+            Screen_PresentFrame();
+            g_seen.state_after[i] = Screen_GetFadeState();
+        }
+        g_seen.fade_in_on_clear = Screen_FadeIn(2);
+        Screen_Close();
+        g_seen.closed = Screen_GetCurrent() == nullptr;
+        Screen_Close();  // no context: nothing
+        Gfx_FreeDisplayLists();
+    }));
+    EXPECT_EQ(g_seen.open_state, 1);
+    EXPECT_EQ(g_seen.fade_out_on_black, 0);
+    EXPECT_EQ(g_seen.fade_in_on_clear, 0);
+    EXPECT_EQ(g_seen.state_after[0], 2);
+    EXPECT_EQ(g_seen.state_after[1], 0);
+    EXPECT_EQ(g_seen.state_after[2], 0);
+    EXPECT_TRUE(g_seen.closed);
+    EXPECT_EQ(g_seen.indices[0], 0);
+    EXPECT_EQ(g_seen.indices[1], 1);
+    EXPECT_EQ(g_seen.indices[2], 0);
+
+    const auto frames = fake.ListFrames();
+    ASSERT_EQ(frames.size(), 4u);  // three presents and the close
+    // The lists start in "DYN1" and the open switches once more: the frames alternate from "DYN0".
+    EXPECT_EQ(g_seen.write_after_alloc, g_seen.dyn1);
+    EXPECT_EQ(frames[0].request.display_list, g_seen.dyn0);
+    EXPECT_EQ(frames[1].request.display_list, g_seen.dyn1);
+    EXPECT_EQ(frames[2].request.display_list, g_seen.dyn0);
+    EXPECT_EQ(frames[0].request.min_retraces, 2);
+    EXPECT_EQ(frames[0].request.resolution, 1);
+    // Fade-in of 2: fully black, then half, then clear; red widened to 8 bits.
+    EXPECT_EQ(FadeColors(frames[0]), (std::vector<uint32_t>{0xFF0000FF}));
+    EXPECT_EQ(FadeColors(frames[1]), (std::vector<uint32_t>{0xFF000080}));
+    EXPECT_TRUE(FadeColors(frames[2]).empty());
+    // Every list ends with the full sync and the end of the list.
+    for (const LoggedFrame& f : frames) {
+        ASSERT_GE(f.list.size(), 2u);
+        EXPECT_EQ(uint32_t(f.list[f.list.size() - 2].w0), 0xE9000000u);
+        EXPECT_EQ(uint32_t(f.list.back().w0), 0xDF000000u);
+    }
+    // The close clears the frame with the fill colour.
+    Testing::DlCapture close(frames[3].list.data(), frames[3].list.data() + frames[3].list.size(),
+                             Testing::DlCapture::Calls::kKeep);
+    bool cleared = false;
+    for (const auto& c : close.Commands()) {
+        cleared = cleared || (c.w0 == 0xF7000000 && c.w1 == 0xF801F801);
+    }
+    EXPECT_TRUE(cleared);
+}
+
+int32_t g_calls;
+int32_t ReturnFiveFirst(int32_t) {
+    return ++g_calls == 1 ? 5 : 0;
+}
+int32_t Never(int32_t) {
+    ++g_calls;
+    return 0;
+}
+// Answers 7 on its second frame, while the fade-in still runs.
+int32_t EarlyResult(int32_t) {
+    return ++g_calls == 2 ? 7 : 0;
+}
+
+struct RunSeen {
+    int32_t three = -1, first = -1, faded = -1;
+    int32_t three_calls = 0, first_calls = 0, faded_calls = 0;
+    int32_t no_context_fade = -1;
+    void* no_context_state = reinterpret_cast<void*>(1);
+};
+RunSeen g_run;
+
+TEST_F(ScreenTest, RunFramesAndRunWithFades) {
+    FakeCart().Load();
+    FakeGfxThread fake;
+    g_run = RunSeen{};
+    ASSERT_TRUE(BootAndRun([] {
+        g_run.no_context_fade = Screen_FadeIn(3);
+        g_run.no_context_state = Screen_SetFadeState(2);
+        Gfx_AllocDisplayLists(100352, 0);
+        ScreenContext* screen = Screen_Create(0, 0, 3, 1, 1, 1);
+        Screen_Open(screen);
+        g_calls = 0;
+        g_run.three = Screen_RunFrames(3, Never);
+        g_run.three_calls = g_calls;
+        g_calls = 0;
+        g_run.first = Screen_RunFrames(0, ReturnFiveFirst);
+        g_run.first_calls = g_calls;
+        // Latched during a fade-in of 4: the fade-out of 2 starts once the screen is clear.
+        g_calls = 0;
+        Screen_SetFadeState(1);
+        g_run.faded = Screen_RunWithFades(EarlyResult, 4, 2);
+        g_run.faded_calls = g_calls;
+        Screen_Close();
+        Gfx_FreeDisplayLists();
+    }));
+    EXPECT_EQ(g_run.no_context_fade, 0);
+    EXPECT_EQ(g_run.no_context_state, nullptr);
+    EXPECT_EQ(g_run.three, 0);
+    EXPECT_EQ(g_run.three_calls, 3);
+    EXPECT_EQ(g_run.first, 5);
+    EXPECT_EQ(g_run.first_calls, 1);
+    EXPECT_EQ(g_run.faded, 7);
+    // Four frames of fade-in, then two of fade-out, and the frame that finds it black.
+    EXPECT_EQ(g_run.faded_calls, 4 + 2 + 1);
+    const auto frames = fake.ListFrames();
+    // Three frame buffers in turn.
+    ASSERT_GE(frames.size(), 4u);
+    EXPECT_EQ(frames[0].request.frame_id, 0);
+    EXPECT_EQ(frames[1].request.frame_id, 1);
+    EXPECT_EQ(frames[2].request.frame_id, 2);
+    EXPECT_EQ(frames[3].request.frame_id, 0);
+}
+
+// A fade of length 0 ends at the next frame end instead of dividing by zero.
+TEST_F(ScreenTest, AZeroLengthFadeEndsAtTheNextFrame) {
+    FakeCart().Load();
+    FakeGfxThread fake;
+    static int32_t after_in = -1, after_out = -1;
+    ASSERT_TRUE(BootAndRun([] {
+        Gfx_AllocDisplayLists(100352, 0);
+        Screen_Open(Screen_Create(0, 0, 1, 0, 1, 1));
+        Screen_FadeIn(0);
+        Screen_PresentFrame();
+        after_in = Screen_GetFadeState();
+        Screen_SetFadeState(3);
+        Screen_PresentFrame();
+        after_out = Screen_GetFadeState();
+        Screen_Close();
+        Gfx_FreeDisplayLists();
+    }));
+    EXPECT_EQ(after_in, 0);
+    EXPECT_EQ(after_out, 1);
+    const auto frames = fake.ListFrames();
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_TRUE(FadeColors(frames[0]).empty());
+    EXPECT_EQ(FadeColors(frames[1]), (std::vector<uint32_t>{0x000000FF}));
+}
+
+} // namespace
