@@ -1,5 +1,7 @@
 #include "graphics/screen.h"
 
+#include "graphics/utilities.h"
+
 #include <cstring>
 
 #include "game_link.h"
@@ -238,7 +240,7 @@ void* Screen_FinishFrameList() {
     if (gMeterMode != 0) {
         Meter_DrawText();
     }
-    DebugText_Draw(hi_res ? 1 : 0);
+    DebugText_Draw(&gGfxWritePos, hi_res ? 1 : 0);
     subtitles_draw_overlay(&gGfxWritePos, hi_res ? 1 : 0);
     if (gMeterMode != 0) {
         Meter_Draw(gMeterMode - 1);

@@ -30,11 +30,10 @@ void Gfx_DrawImageRGBA16(int32_t x, int32_t y, int32_t width, int32_t height, co
                          int32_t line_width, uint32_t cycle);
 uint16_t Color_ShiftHue16(uint16_t color, int32_t shift);
 void Text_LoadCharMaps();
-// The frame end's meters and debug texts.
+// The frame end's meters.
 void Meter_DrawText();
 void Meter_Draw(int32_t mode);
 void Meter_DrawHeap();
-void DebugText_Draw(int32_t hi_res);
 
 // Models and geo layouts (model_pending.cpp).
 int32_t Model_GetHueShift(const void* record);

@@ -20,4 +20,3 @@ void Text_LoadCharMaps() {}
 void Meter_DrawText() {}
 void Meter_Draw(int32_t) {}
 void Meter_DrawHeap() {}
-void DebugText_Draw(int32_t) {}

@@ -112,7 +112,6 @@ void Text_LoadCharMaps() {
 void Meter_DrawText() {}
 void Meter_Draw(int32_t) {}
 void Meter_DrawHeap() {}
-void DebugText_Draw(int32_t) {}
 void subtitles_draw_overlay(Gfx**, int32_t) {}
 void func_8003539C() {}
 
