@@ -237,6 +237,8 @@ void* Screen_FinishFrameList() {
         Gfx_SetScissor(&gGfxWritePos, 0, 0, c->width, c->height);
     }
     Screen_DrawFade();
+    // The overlays draw as any drawing does, short of the margin, so the end always fits.
+    Gfx_SetFrameEndWrites(false);
     if (gMeterMode != 0) {
         Meter_DrawText();
     }
@@ -248,6 +250,7 @@ void* Screen_FinishFrameList() {
             Meter_DrawHeap();
         }
     }
+    Gfx_SetFrameEndWrites(true);
     Emit(0xE9000000, 0);
     Emit(0xDF000000, 0);
     Gfx_SetFrameEndWrites(false);
