@@ -70,6 +70,9 @@ void FillMode(Gfx** list) {
 
 bool Gfx_Append(Gfx** list, uint32_t w0, uint64_t w1) {
     Gfx* at = *list;
+    if (at == nullptr) {
+        return false;  // no list (none allocated, or the heap had no room): nothing is drawn
+    }
     if (InCurrentBuffer(at)) {
         const uint8_t* limit = g_lists.tail - (g_frame_end ? 0 : kGfxFrameEndMargin * sizeof(Gfx));
         if (limit < reinterpret_cast<const uint8_t*>(CurrentStart()) ||
@@ -146,6 +149,9 @@ void* Gfx_AllocListTail(uint32_t bytes) {
 }
 
 uint32_t Gfx_GetDisplayListFree() {
+    if (g_lists.tail == nullptr || g_lists.tail < reinterpret_cast<uint8_t*>(gGfxWritePos)) {
+        return 0;
+    }
     return uint32_t(g_lists.tail - reinterpret_cast<uint8_t*>(gGfxWritePos));
 }
 

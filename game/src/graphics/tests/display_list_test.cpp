@@ -172,6 +172,17 @@ TEST_F(DisplayListTest, FillsClearTheDepthImageFirst) {
     EXPECT_EQ(fill.size(), 11u);
 }
 
+// Without buffers (the heap had no room) the lists stay empty and nothing is written.
+TEST_F(DisplayListTest, WithoutBuffersNothingIsWritten) {
+    ASSERT_TRUE(heap_.LeaveFree(1024));
+    Gfx_AllocDisplayLists(4096, 0);
+    EXPECT_EQ(Gfx_GetDisplayListBuffer()->buffers[1], nullptr);
+    EXPECT_EQ(gGfxWritePos, nullptr);
+    EXPECT_FALSE(Gfx_Append(&gGfxWritePos, 0xE7000000, 0));
+    EXPECT_EQ(Gfx_AllocListTail(8), nullptr);
+    EXPECT_EQ(Gfx_GetDisplayListFree(), 0u);
+}
+
 TEST_F(DisplayListTest, WithoutAColorImageNothingIsDrawn) {
     std::vector<Gfx> list(16);
     gGfxWritePos = list.data();
