@@ -342,6 +342,9 @@ void Screen_WaitGfxReady() {
 
 void Screen_FinishFrame() {
     ScreenContext* c = gScreenCurrent;
+    if (c == nullptr) {
+        return;
+    }
     Screen_FinishFrameList();
     gFrameRequest.min_retraces = c->retraces_per_frame;
     gFrameRequest.resolution = c->hi_res;
@@ -368,7 +371,7 @@ int32_t Screen_PresentFrame() {
 }
 
 void Screen_PresentBlankFrames(int32_t count) {
-    for (int32_t i = 0; i < count; i++) {
+    for (int32_t i = 0; i < count && gScreenCurrent != nullptr; i++) {
         Screen_ClearFrame();
         Screen_PresentFrame();
     }
