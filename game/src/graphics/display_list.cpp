@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "kernel/heap.h"
-#include "port/FrameRecording.h"
+#include "port/dl/dl.h"
 
 Gfx* gGfxWritePos;
 
@@ -112,7 +112,7 @@ void Gfx_SwapDisplayList() {
     gGfxWritePos = start;
     g_lists.tail = start != nullptr ? reinterpret_cast<uint8_t*>(start) + g_lists.size : nullptr;
     g_full_reported = false;
-    interp_begin_frame(start);
+    dl_begin_frame_list(start);
 }
 
 void Gfx_FreeDisplayLists() {

@@ -42,6 +42,8 @@ struct DlRuntimeHooks {
     // Called with the game held: visits further memory that may hold pointers (the parked console
     // threads' stacks, the lists the main thread keeps).
     void (*visit_roots)(void (*visit)(const void* start, size_t length, void* context), void* context);
+    // Tells the frame interpolation that the game begins a new display list there.
+    void (*interp_begin_frame)(const void* display_list);
 };
 
 // Installed by the engine set-up before the game boots (tests install fakes). Installing drops
@@ -49,6 +51,8 @@ struct DlRuntimeHooks {
 void dl_set_services(const DlAddressServices& services);
 const DlAddressServices& dl_services();
 void dl_set_runtime_hooks(const DlRuntimeHooks& hooks);
+// The game's display-list buffers call this at every swap (the interpolation hook, when set).
+void dl_begin_frame_list(const void* display_list);
 
 // ---- Resolution. A value whose upper 32 bits are all ones is taken as its lower 32 bits (by the
 // list, vertex and matrix resolvers); a value below 2^32 goes through the address resolver and

@@ -211,6 +211,12 @@ void dl_set_runtime_hooks(const DlRuntimeHooks& hooks) {
     g_hooks = hooks;
 }
 
+void dl_begin_frame_list(const void* display_list) {
+    if (g_hooks.interp_begin_frame != nullptr) {
+        g_hooks.interp_begin_frame(display_list);
+    }
+}
+
 uint64_t dl_xlat_segment_base(uint32_t segment) {
     return segment < 16 ? g_xlat_segments[segment].load(std::memory_order_relaxed) : 0;
 }

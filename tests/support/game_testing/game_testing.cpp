@@ -8,7 +8,6 @@
 #include "kernel/sched.h"
 
 #include "kernel/game_os.h"
-#include "port/FrameRecording.h"
 #include "pending_fakes.h"
 #include "pending/pending.h"
 
@@ -95,10 +94,6 @@ void AudioThread_Start() {
 }
 void AudioThread_PreReset() {
     Recorder::Get().Add("audio-prereset");
-}
-
-void interp_begin_frame(const void*) {
-    Recorder::Get().Add("interp-begin-frame");
 }
 
 void replay_start() {
