@@ -7,7 +7,6 @@
 #include "port/MessageBox.h"
 #include "port/RomCheck.h"
 #include "port/Sha1.h"
-#include "port/platform/PortPlatform.h"
 #include "port/runtime/cart_rom.h"
 #include "port/runtime/rt_env.h"
 #include "vev/bridge/consolevariablebridge.h"
@@ -57,7 +56,7 @@ void restart_with_launcher() {
     std::fflush(nullptr);
     Vev::Platform::SetEnvironment("PORT_SAFE_MODE", nullptr);
     unsigned long error = 0;
-    if (platform_start_self("--launcher", &error)) {
+    if (Vev::Platform::StartSelf("--launcher", &error)) {
         std::_Exit(0);
     }
     if (error != 0) {

@@ -10,7 +10,7 @@
 #include "port/Engine.h"
 #include "port/EngineInternal.h"
 #include "port/FramePump.h"
-#include "port/platform/PortPlatform.h"
+#include "vev/platform/Platform.h"
 #include "port/runtime/clock.h"
 #include "port/runtime/rt_env.h"
 #include "testing/StubWindow.h"
@@ -171,9 +171,9 @@ TEST(Readability, ProbeTellsReadableFromNoAccessMemory) {
     void* p = mmap(nullptr, page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(p, MAP_FAILED);
     int local = 5;
-    EXPECT_TRUE(platform_memory_readable(&local, sizeof local));
-    EXPECT_FALSE(platform_memory_readable(p, 1));
-    EXPECT_FALSE(platform_memory_readable(nullptr, 1));
+    EXPECT_TRUE(Vev::Platform::MemoryReadable(&local, sizeof local));
+    EXPECT_FALSE(Vev::Platform::MemoryReadable(p, 1));
+    EXPECT_FALSE(Vev::Platform::MemoryReadable(nullptr, 1));
     munmap(p, page);
 }
 
@@ -267,7 +267,7 @@ TEST(StartSelf, TheProgramStartsAgainWithTheArgument) {
     // This test program started again with an argument that only lists its tests.
     unsigned long error = 99;
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(platform_start_self("--gtest_list_tests", &error));
+    EXPECT_TRUE(Vev::Platform::StartSelf("--gtest_list_tests", &error));
     int status = 0;
     EXPECT_GT(wait(&status), 0);
     const std::string listed = testing::internal::GetCapturedStdout();
