@@ -241,6 +241,9 @@ bool engine_init_with_archive(const std::string& archiveName, const void* archiv
     console->Init(nlohmann::json::object());
 
     auto crashHandler = std::make_shared<Vev::CrashHandler>();
+    crashHandler->SetErrorBox([](const char* title, const char* text) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
+    });
     context->GetChildren().Add(crashHandler);
     CrashHandlerBridgeSetInstance(crashHandler);
 

@@ -11,10 +11,8 @@
 // FinishGuiFrame shows it (DrawGameView: the overlay, then the picture placed pixel-perfect,
 // low-resolution 4:3 or aspect-corrected in the view).
 //
-// The Vulkan rendering API reaches ImGui through the four hooks of GuiRendererHooks (see there).
+// The Vulkan rendering API reaches ImGui through the four hooks of GuiRendererHooks (fast/GuiHooks.h).
 // Main thread only.
-
-#include <SDL3/SDL_events.h>
 
 #include <array>
 #include <cstdint>
@@ -23,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fast/GuiHooks.h"
 #include "vev/window/gui/Gui.h"
 
 namespace Vev {
@@ -33,55 +32,10 @@ namespace Fast {
 
 class Interpreter;
 
-// Native handles of the window backend. OpenGL and Vulkan: the SDL window, the GL context (none for
-// Vulkan). Direct3D 11: the window handle, the device context and the device.
-struct GuiBackendHandles {
-    void* window = nullptr;
-    void* context = nullptr;
-    void* device = nullptr;
-};
-
-// One native event: the SDL event, or a Win32 message with its two parameters.
-struct GuiWindowEvent {
-    const SDL_Event* sdl = nullptr;
-    void* handle = nullptr;
-    uint32_t message = 0;
-    int32_t wParam = 0;
-    int32_t lParam = 0;
-};
-
 struct GuiTextureEntry {
     uint32_t id = 0;
     uint32_t width = 0;
     uint32_t height = 0;
-};
-
-// What a rendering API that draws the GUI itself provides (the Vulkan API, backend id 4). The
-// Fast3D GUI calls them in place of ImGui's OpenGL renderer: Init once after the ImGui context
-// exists (with the SDL window; null for a window that is not SDL's), NewFrame before every ImGui::NewFrame, Draw with the frame's draw
-// data inside the API's frame, Shutdown before the ImGui context is destroyed.
-struct GuiRendererHooks {
-    virtual ~GuiRendererHooks() = default;
-    virtual void InitGuiRenderer(SDL_Window* window) = 0;
-    virtual void NewGuiFrame() = 0;
-    virtual void DrawGuiData(ImDrawData* drawData) = 0;
-    virtual void ShutdownGuiRenderer() = 0;
-    // Binds the game view's nearest-magnification sampler, from inside the GUI's draw: a draw
-    // callback just before the game picture (ImGui's reset callback after it restores the GUI's
-    // own). A renderer without one binds nothing.
-    virtual void BindNearestSampler() {}
-};
-
-// The operating-system side of the GUI where it is not SDL's (the Win32 window of backend id 1):
-// Init once with the backend's handles (true when it started), NewFrame before every
-// ImGui::NewFrame, every native event the backend passes on, Shutdown before the ImGui context is
-// destroyed.
-struct GuiPlatformHooks {
-    virtual ~GuiPlatformHooks() = default;
-    virtual bool InitGuiPlatform(const GuiBackendHandles& handles) = 0;
-    virtual void NewGuiPlatformFrame() = 0;
-    virtual void ProcessGuiEvent(const GuiWindowEvent& event) = 0;
-    virtual void ShutdownGuiPlatform() = 0;
 };
 
 // An N64 texture as the archives keep it (type codes: 1 RGBA32, 2 RGBA16, 3 CI4, 4 CI8, 5 I4,
@@ -129,7 +83,7 @@ struct GameViewPlacement {
 GameViewPlacement ComputeGameViewPlacement(const GameViewSettings& settings, ImVec2 avail, float fbScale,
                                            uint32_t renderW, uint32_t renderH);
 
-class Fast3dGui : public Vev::Gui {
+class Fast3dGui : public Vev::Gui, public WindowBackendGui {
   public:
     Fast3dGui();
     explicit Fast3dGui(std::vector<std::shared_ptr<Vev::GuiWindow>> guiWindows);
@@ -137,9 +91,9 @@ class Fast3dGui : public Vev::Gui {
 
     // Once, from the window backend's start-up; throws std::runtime_error when the context, the
     // window, the console variables or the resource manager is missing.
-    void Init(GuiBackendHandles handles);
+    void Init(GuiBackendHandles handles) override;
     // Every native event, before the backend handles it.
-    void HandleWindowEvent(GuiWindowEvent event);
+    void HandleWindowEvent(GuiWindowEvent event) override;
 
     bool SupportsViewports() override { return false; }
     void SetupGamepadMode() override;

@@ -53,6 +53,9 @@ struct RenderingApiProvider {
                                std::shared_ptr<Vev::ResourceManager> resourceManager) = nullptr;
 };
 void RegisterVulkanRenderingApi(RenderingApiProvider provider);
+// Registers the Vulkan API (GfxRenderingAPIVK) with its probe, Vulkan_IsSupported; does nothing in
+// a build without the Vulkan API.
+void RegisterVulkanApiWithWindow();
 
 // The frame-time report of one reporting window (exposed for tests and the benchmark).
 struct FrameTimeSeries {

@@ -17,9 +17,9 @@
 // Needs from its partners: the GUI layer calls VulkanInit with the SDL window (created with the
 // Vulkan flag after Vulkan_LoadLibrary, fast/VulkanSupport.h) and an ImGui context, then NewFrame,
 // RenderImGuiDrawData and ShutdownImGui from its frame, draw-data and shutdown steps (through the
-// GuiRendererHooks of fast/Fast3dGui.h); the rendering API's Init runs after VulkanInit, and throws
-// VulkanFatalError when VulkanInit left no device. RegisterVulkanApiWithWindow hands the probe and
-// the factory to the Fast3D window.
+// GuiRendererHooks of fast/GuiHooks.h); the rendering API's Init runs after VulkanInit, and throws
+// VulkanFatalError when VulkanInit left no device. The Fast3D window's RegisterVulkanApiWithWindow
+// (fast/Fast3dWindow.h) offers it with its probe.
 //
 // Threads: the main thread (the one that ran Init) for everything; prebuild workers build programs
 // and pipelines. Failures: a checked Vulkan call that fails with out-of-memory, initialisation
@@ -36,8 +36,8 @@
 #include <string>
 #include <vector>
 
-#include "fast/Fast3dGui.h"
 #include "fast/GfxRenderingAPI.h"
+#include "fast/GuiHooks.h"
 
 struct SDL_Window;
 struct ImDrawData;
@@ -72,7 +72,7 @@ class GfxRenderingAPIVK final : public GfxRenderingAPI, public GuiRendererHooks 
     void RenderImGuiDrawData(ImDrawData* drawData);
     void ShutdownImGui();
 
-    // The same four steps as the GUI layer's renderer hooks (fast/Fast3dGui.h).
+    // The same four steps as the GUI layer's renderer hooks (fast/GuiHooks.h).
     void InitGuiRenderer(SDL_Window* window) override;
     void NewGuiFrame() override { NewFrame(); }
     void DrawGuiData(ImDrawData* drawData) override { RenderImGuiDrawData(drawData); }
@@ -159,8 +159,5 @@ class GfxRenderingAPIVK final : public GfxRenderingAPI, public GuiRendererHooks 
   private:
     std::unique_ptr<VulkanState> mVk;
 };
-
-// Registers Vulkan_IsSupported and a factory of this API with the Fast3D window (backend id 4).
-void RegisterVulkanApiWithWindow();
 
 }  // namespace Fast

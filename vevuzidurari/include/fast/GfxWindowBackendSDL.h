@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "fast/GfxWindowBackend.h"
+#include "fast/GuiHooks.h"
 
 namespace Vev {
 class Config;
@@ -28,8 +29,6 @@ class FileDrop;
 }  // namespace Vev
 
 namespace Fast {
-
-class Fast3dGui;
 
 // SDL scancode -> key code, built from the set-1 table.
 using SdlKeyTable = std::array<int32_t, 512>;
@@ -81,7 +80,7 @@ class FramePacer {
 class GfxWindowBackendSDL : public GfxWindowBackend {
   public:
     GfxWindowBackendSDL(std::shared_ptr<Vev::Config> config, std::shared_ptr<Vev::FileDrop> fileDrop,
-                        std::shared_ptr<Vev::ConsoleVariable> consoleVariables, std::shared_ptr<Fast3dGui> gui);
+                        std::shared_ptr<Vev::ConsoleVariable> consoleVariables, std::shared_ptr<WindowBackendGui> gui);
     ~GfxWindowBackendSDL() override;
 
     void Init(const char* gameName, const char* apiName, bool startFullScreen, uint32_t width, uint32_t height,
@@ -140,7 +139,7 @@ class GfxWindowBackendSDL : public GfxWindowBackend {
     std::shared_ptr<Vev::ConsoleVariable> mConsoleVariables;
     std::shared_ptr<Vev::Config> mConfig;
     std::shared_ptr<Vev::FileDrop> mFileDrop;
-    std::shared_ptr<Fast3dGui> mGui;
+    std::shared_ptr<WindowBackendGui> mGui;
     FramePacer mPacer;
 };
 

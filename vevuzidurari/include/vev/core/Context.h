@@ -7,13 +7,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "vev/audio/AudioSettings.h"
 #include "vev/core/Component.h"
 #include "vev/core/TickableComponent.h"
 
 namespace Vev {
-
-class ControlDeck;
 
 // The root of the component graph, one per process. Services are its children and are found by
 // type (GetChildren().GetFirst<T>()). It also keeps the program's names, its tickable components
@@ -26,21 +23,6 @@ class Context : public Component {
     static std::shared_ptr<Context> CreateInstance(const std::string& name, const std::string& shortName);
     static std::shared_ptr<Context> CreateInstance(const std::string& name, const std::string& shortName,
                                                    const std::vector<std::shared_ptr<Component>>& components);
-
-    // The framework's complete set-up in one call (defined with the audio component, vev_audio):
-    // logger, configuration (at configFilePath in the application folder), console variables,
-    // thread pool, resource manager, the given control deck, crash handler, developer console, the
-    // given window, audio, event system and file drop, in this order; then the archives (archivePaths,
-    // or the configured "Game.Main Archive" and "Game.Patches Archive") are opened. A missing deck or
-    // window, or archives that cannot be opened, are logged (and shown in an error message box,
-    // also written to standard error) and give an empty pointer. The window must be a Vev::Window.
-    static std::shared_ptr<Context> CreateDefaultInstance(const std::string& name, const std::string& shortName,
-                                                          const std::string& configFilePath,
-                                                          const std::vector<std::string>& archivePaths,
-                                                          const std::unordered_set<uint32_t>& validHashes,
-                                                          uint32_t reservedThreadCount, AudioSettings audioSettings,
-                                                          std::shared_ptr<Component> window,
-                                                          std::shared_ptr<ControlDeck> controlDeck);
 
     void AttachBridge();
 

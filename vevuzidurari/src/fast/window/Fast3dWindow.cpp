@@ -12,14 +12,12 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "Fast3dWindowPlatform.h"
+#include "WindowBackends.h"
 #include "fast/Fast3dGui.h"
 #include "fast/GfxDebugger.h"
 #include "fast/GfxDebuggerWindow.h"
 #include "fast/GfxRenderingAPI.h"
-#include "fast/GfxRenderingAPIOGL.h"
 #include "fast/GfxWindowBackend.h"
-#include "fast/GfxWindowBackendSDL.h"
 #include "fast/Interpreter.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
@@ -34,7 +32,6 @@ namespace Fast {
 
 namespace {
 
-RenderingApiProvider g_vulkan;
 std::atomic<bool> gHoldingForDebugger{false};
 
 uint64_t NowNs() {
@@ -150,10 +147,6 @@ bool MouseButtonUp(int32_t button) {
 
 }  // namespace
 
-void RegisterVulkanRenderingApi(RenderingApiProvider provider) {
-    g_vulkan = provider;
-}
-
 size_t FrameTimeP95Index(size_t n) {
     if (n == 0) {
         return 0;
@@ -206,12 +199,13 @@ Fast3dWindow::Fast3dWindow(std::shared_ptr<Vev::Gui> gui, std::shared_ptr<Vev::M
     : Vev::Window(std::move(gui), std::move(mouseStateManager), std::move(config)),
       mInterpreter(std::make_shared<Interpreter>()), mConsoleVariables(std::move(consoleVariables)),
       mControlDeck(std::move(controlDeck)) {
-    // The platform's own pairs (DirectX 11 on Windows), then SDL with OpenGL; Vulkan is added when
-    // it was saved and can run.
-    for (int32_t id : PlatformWindowBackendIds()) {
-        AddAvailableWindowBackend(id);
+    // The pairs this build makes (DirectX 11 on Windows, then SDL with OpenGL); Vulkan is added
+    // when it was saved and can run.
+    for (const WindowBackendKind& kind : WindowBackendKinds()) {
+        if (kind.create != nullptr && kind.canRun == nullptr) {
+            AddAvailableWindowBackend(kind.id);
+        }
     }
-    AddAvailableWindowBackend(2);
 }
 
 namespace {
@@ -310,7 +304,9 @@ void Fast3dWindow::OnInit(const nlohmann::json& args) {
     mInterpreter->Init(mWindowBackend, mRenderingApi, title.c_str(), fullscreen, width, height, posX, posY,
                        GetConsoleVariables(), resources);
     mInterpreterStarted = true;
-    StartPlatformGui(GetWindowBackend(), mWindowBackend, mRenderingApi, GetFastGui().get());
+    if (const WindowBackendKind* kind = FindWindowBackendKind(GetWindowBackend()); kind && kind->startGui) {
+        kind->startGui(WindowBackendPair{mWindowBackend, mRenderingApi}, GetFastGui().get());
+    }
 
     mWindowBackend->SetFullscreenChangedCallback(&OnFullscreenChanged);
     mWindowBackend->SetKeyboardCallbacks(&KeyDown, &KeyUp, &AllKeysUp);
@@ -327,9 +323,10 @@ void Fast3dWindow::OnInit(const nlohmann::json& args) {
 
 void Fast3dWindow::InitWindowManager() {
     auto config = GetConfig();
-    if (config->GetInt("Window.Backend.Id", -1) == 4 && g_vulkan.isSupported != nullptr &&
-        g_vulkan.create != nullptr && g_vulkan.isSupported()) {
-        AddAvailableWindowBackend(4);
+    const int32_t saved = config->GetInt("Window.Backend.Id", -1);
+    if (const WindowBackendKind* kind = FindWindowBackendKind(saved);
+        kind && kind->create != nullptr && kind->canRun != nullptr && kind->canRun()) {
+        AddAvailableWindowBackend(saved);
     }
     SetWindowBackend(GetSavedWindowBackend());
     CreateWindowBackendPair(GetWindowBackend());
@@ -340,30 +337,15 @@ void Fast3dWindow::CreateWindowBackendPair(int32_t id) {
     auto context = GetContext();
     auto fileDrop = context ? context->GetChildren().GetFirst<Vev::FileDrop>() : nullptr;
     auto resources = context ? context->GetChildren().GetFirst<Vev::ResourceManager>() : nullptr;
-    switch (id) {
-        case 4: {
-            mWindowBackend = new GfxWindowBackendSDL(config, fileDrop, GetConsoleVariables(), GetFastGui());
-            mRenderingApi = g_vulkan.create(GetConsoleVariables(), resources);
-            // The Vulkan API draws the GUI itself.
-            if (auto* hooks = dynamic_cast<GuiRendererHooks*>(mRenderingApi)) {
-                if (auto gui = GetFastGui()) {
-                    gui->SetRendererHooks(hooks);
-                }
-            }
-            break;
-        }
-        case 2:
-            mWindowBackend = new GfxWindowBackendSDL(config, fileDrop, GetConsoleVariables(), GetFastGui());
-            mRenderingApi = new GfxRenderingAPIOGL(GetConsoleVariables(), resources);
-            break;
-        default: {
-            PlatformPairParts parts{config, fileDrop, GetConsoleVariables(), resources, GetFastGui()};
-            if (!CreatePlatformWindowBackendPair(id, parts, &mWindowBackend, &mRenderingApi)) {
-                spdlog::error("Could not load the correct rendering backend");
-            }
-            break;
-        }
+    const WindowBackendKind* kind = FindWindowBackendKind(id);
+    if (kind == nullptr || kind->create == nullptr) {
+        spdlog::error("Could not load the correct rendering backend");
+        return;
     }
+    const WindowBackendPair pair =
+        kind->create(WindowBackendParts{config, fileDrop, GetConsoleVariables(), resources, GetFastGui()});
+    mWindowBackend = pair.window;
+    mRenderingApi = pair.api;
 }
 
 void Fast3dWindow::OpenFrame() {
@@ -607,7 +589,8 @@ uint32_t Fast3dWindow::GetCurrentRefreshRate() {
 }
 
 bool Fast3dWindow::SupportsWindowedFullscreen() {
-    return GetWindowBackend() == 2 || GetWindowBackend() == 4;
+    const WindowBackendKind* kind = FindWindowBackendKind(GetWindowBackend());
+    return kind != nullptr && kind->windowedFullscreen;
 }
 
 bool Fast3dWindow::CanDisableVerticalSync() {
@@ -677,16 +660,8 @@ Vev::Rect Fast3dWindow::GetPrimaryMonitorRect() {
 }
 
 std::string Fast3dWindow::GetWindowBackendName() {
-    switch (GetWindowBackend()) {
-        case 1:
-            return "DirectX 11";
-        case 2:
-            return "OpenGL";
-        case 4:
-            return "Vulkan";
-        default:
-            return "";
-    }
+    const WindowBackendKind* kind = FindWindowBackendKind(GetWindowBackend());
+    return kind != nullptr ? kind->name : "";
 }
 
 void Fast3dWindow::SetTextureFilter(int32_t filter) {

@@ -1,20 +1,14 @@
-// POSIX systems have only SDL's pairs.
+// POSIX systems have only SDL's pairs: the Direct3D 11 entry is there for its name only.
 
-#include "Fast3dWindowPlatform.h"
+#include "WindowBackends.h"
 
 namespace Fast {
 
-std::vector<int32_t> PlatformWindowBackendIds() {
-    return {};
+WindowBackendKind Direct3DWindowBackendKind() {
+    WindowBackendKind kind;
+    kind.id = 1;
+    kind.name = "DirectX 11";
+    return kind;
 }
-
-bool CreatePlatformWindowBackendPair(int32_t, const PlatformPairParts&, GfxWindowBackend** backend,
-                                     GfxRenderingAPI** renderingApi) {
-    *backend = nullptr;
-    *renderingApi = nullptr;
-    return false;
-}
-
-void StartPlatformGui(int32_t, GfxWindowBackend*, GfxRenderingAPI*, Fast3dGui*) {}
 
 }  // namespace Fast

@@ -10,9 +10,9 @@
 #include <imgui_impl_dx11.h>
 #include <imgui_impl_win32.h>
 
-#include "Fast3dWindowPlatform.h"
+#include "../backends/dxgi/GfxWindowBackendDXGI.h"
 #include "../backends/gfx_direct3d/GfxRenderingAPIDX11.h"
-#include "GfxWindowBackendDXGI.h"
+#include "WindowBackends.h"
 #include "fast/Fast3dGui.h"
 
 extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -20,8 +20,6 @@ extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND hWnd, UINT msg
 namespace Fast {
 
 namespace {
-
-constexpr int32_t kDirectX11 = 1;
 
 // Both sides of the GUI for one DirectX 11 pair.
 class Dx11Gui final : public GuiPlatformHooks, public GuiRendererHooks {
@@ -81,19 +79,7 @@ class Dx11Gui final : public GuiPlatformHooks, public GuiRendererHooks {
 // The GUI glue of the window's pair; it outlives the pair's shutdown, which still calls it.
 std::unique_ptr<Dx11Gui> gDx11Gui;
 
-}  // namespace
-
-std::vector<int32_t> PlatformWindowBackendIds() {
-    return {kDirectX11};
-}
-
-bool CreatePlatformWindowBackendPair(int32_t id, const PlatformPairParts& parts, GfxWindowBackend** backend,
-                                     GfxRenderingAPI** renderingApi) {
-    *backend = nullptr;
-    *renderingApi = nullptr;
-    if (id != kDirectX11) {
-        return false;
-    }
+WindowBackendPair CreateDirect3DPair(const WindowBackendParts& parts) {
     std::weak_ptr<Fast3dGui> gui = parts.gui;
     auto* window = new GfxWindowBackendDXGI(
         parts.config, parts.fileDrop, parts.consoleVariables,
@@ -113,22 +99,31 @@ bool CreatePlatformWindowBackendPair(int32_t id, const PlatformPairParts& parts,
         parts.gui->SetPlatformHooks(gDx11Gui.get());
         parts.gui->SetRendererHooks(gDx11Gui.get());
     }
-    *backend = window;
-    *renderingApi = api;
-    return true;
+    return WindowBackendPair{window, api};
 }
 
-void StartPlatformGui(int32_t id, GfxWindowBackend* backend, GfxRenderingAPI* renderingApi, Fast3dGui* gui) {
-    if (id != kDirectX11 || gui == nullptr) {
+void StartDirect3DGui(const WindowBackendPair& pair, Fast3dGui* gui) {
+    if (gui == nullptr) {
         return;
     }
-    auto* window = static_cast<GfxWindowBackendDXGI*>(backend);
-    auto* api = static_cast<GfxRenderingAPIDX11*>(renderingApi);
+    auto* window = static_cast<GfxWindowBackendDXGI*>(pair.window);
+    auto* api = static_cast<GfxRenderingAPIDX11*>(pair.api);
     GuiBackendHandles handles;
     handles.window = window->GetWindowHandle();
     handles.context = api->GetContext();
     handles.device = api->GetDevice();
     gui->Init(handles);
+}
+
+}  // namespace
+
+WindowBackendKind Direct3DWindowBackendKind() {
+    WindowBackendKind kind;
+    kind.id = 1;
+    kind.name = "DirectX 11";
+    kind.create = &CreateDirect3DPair;
+    kind.startGui = &StartDirect3DGui;
+    return kind;
 }
 
 }  // namespace Fast

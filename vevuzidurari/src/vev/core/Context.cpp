@@ -6,8 +6,6 @@
 #include <stdexcept>
 #include <system_error>
 
-#include <SDL3/SDL.h>
-
 #include "CoreLog.h"
 #include "vev/config/Config.h"
 #include "vev/log/Logger.h"
@@ -140,9 +138,7 @@ std::filesystem::path Context::ResolveAppDirectory(const std::string& vevHome, c
 }
 
 std::string Context::GetAppDirectory() {
-    const char* basePath = SDL_GetBasePath();
-    const std::filesystem::path executableFolder =
-        basePath != nullptr ? PathFromUtf8(basePath) : std::filesystem::path();
+    const std::filesystem::path executableFolder = PathFromUtf8(Platform::ExecutableDirectory());
 
     std::string home = EnvOrEmpty("HOME");
     if (home.empty()) {

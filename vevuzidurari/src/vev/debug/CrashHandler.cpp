@@ -7,7 +7,6 @@
 #include <mutex>
 #include <string>
 
-#include <SDL3/SDL_messagebox.h>
 #include <spdlog/async_logger.h>
 #include <spdlog/sinks/sink.h>
 #include <spdlog/spdlog.h>
@@ -139,8 +138,8 @@ void CrashHandler::Report(const CrashException& exception) {
         application + " has crashed. Please upload the logs to the support channel in discord.";
     CrashWriteStderr(("Crash: " + text + "\n").c_str());
     // PORT_NO_MESSAGE_BOX: nobody can answer a box (a virtual display, a test run).
-    if (!Platform::EnvironmentHas("PORT_NO_MESSAGE_BOX")) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Crash", text.c_str(), nullptr);
+    if (mErrorBox != nullptr && !Platform::EnvironmentHas("PORT_NO_MESSAGE_BOX")) {
+        mErrorBox("Crash", text.c_str());
     }
 }
 

@@ -20,7 +20,6 @@
 #include "VulkanLog.h"
 #include "VulkanShaderSource.h"
 #include "VulkanState.h"
-#include "fast/Fast3dWindow.h"
 #include "fast/VulkanErrors.h"
 #include "fast/VulkanSupport.h"
 #include "vev/config/ConsoleVariable.h"
@@ -392,16 +391,6 @@ bool GfxRenderingAPIVK::VulkanInit(SDL_Window* sdlWindow) {
 void GfxRenderingAPIVK::InitGuiRenderer(SDL_Window* window) {
     // A failure is logged; the rendering API's Init then ends the program through VulkanFatalError.
     VulkanInit(window);
-}
-
-void RegisterVulkanApiWithWindow() {
-    RenderingApiProvider provider;
-    provider.isSupported = &Vulkan_IsSupported;
-    provider.create = [](std::shared_ptr<Vev::ConsoleVariable> cvars,
-                         std::shared_ptr<Vev::ResourceManager> resources) -> GfxRenderingAPI* {
-        return new GfxRenderingAPIVK(std::move(cvars), std::move(resources));
-    };
-    RegisterVulkanRenderingApi(provider);
 }
 
 void GfxRenderingAPIVK::CreateSwapchain(uint32_t width, uint32_t height) {

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <vector>
 
-#include "fast/Fast3dGui.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
 #include "vev/platform/Platform.h"
@@ -119,7 +118,7 @@ void FramePacer::Sync(int32_t fps) {
 
 GfxWindowBackendSDL::GfxWindowBackendSDL(std::shared_ptr<Vev::Config> config, std::shared_ptr<Vev::FileDrop> fileDrop,
                                          std::shared_ptr<Vev::ConsoleVariable> consoleVariables,
-                                         std::shared_ptr<Fast3dGui> gui)
+                                         std::shared_ptr<WindowBackendGui> gui)
     : mConsoleVariables(std::move(consoleVariables)), mConfig(std::move(config)), mFileDrop(std::move(fileDrop)),
       mGui(std::move(gui)) {}
 

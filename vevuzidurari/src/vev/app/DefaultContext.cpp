@@ -1,5 +1,7 @@
-// Vev::Context::CreateDefaultInstance: the framework's one-call set-up. It lives here, with the
-// audio component, because it builds every framework area (the audio library sits above them all).
+// Vev::CreateDefaultInstance: the framework's one-call set-up. It builds every framework area, so it
+// lives in the library above them all (vev_app).
+#include "vev/app/DefaultContext.h"
+
 #include <SDL3/SDL.h>
 
 #include <algorithm>
@@ -7,7 +9,7 @@
 #include <exception>
 #include <iostream>
 
-#include "AudioLog.h"
+#include "AppLog.h"
 #include "vev/audio/Audio.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
@@ -39,18 +41,18 @@ void ShowErrorBox(const char* title, const char* text) {
 
 }  // namespace
 
-std::shared_ptr<Context> Context::CreateDefaultInstance(const std::string& name, const std::string& shortName,
-                                                        const std::string& configFilePath,
-                                                        const std::vector<std::string>& archivePaths,
-                                                        const std::unordered_set<uint32_t>& validHashes,
-                                                        uint32_t reservedThreadCount, AudioSettings audioSettings,
-                                                        std::shared_ptr<Component> window,
-                                                        std::shared_ptr<ControlDeck> controlDeck) {
-    auto context = CreateInstance(name, shortName);
+std::shared_ptr<Context> CreateDefaultInstance(const std::string& name, const std::string& shortName,
+                                               const std::string& configFilePath,
+                                               const std::vector<std::string>& archivePaths,
+                                               const std::unordered_set<uint32_t>& validHashes,
+                                               uint32_t reservedThreadCount, AudioSettings audioSettings,
+                                               std::shared_ptr<Component> window,
+                                               std::shared_ptr<ControlDeck> controlDeck) {
+    auto context = Context::CreateInstance(name, shortName);
     auto& children = context->GetChildren();
 
     try {
-        auto logger = std::make_shared<Logger>(name, GetPathInAppDirectory("logs/" + name + ".log"));
+        auto logger = std::make_shared<Logger>(name, Context::GetPathInAppDirectory("logs/" + name + ".log"));
         (void)children.Add(logger, false);
         logger->Init(nlohmann::json::object());
     } catch (const std::exception& e) {
@@ -59,16 +61,16 @@ std::shared_ptr<Context> Context::CreateDefaultInstance(const std::string& name,
     }
 
     auto asWindow = std::dynamic_pointer_cast<Window>(window);
-    auto config = std::make_shared<Config>(GetPathInAppDirectory(configFilePath), asWindow);
+    auto config = std::make_shared<Config>(Context::GetPathInAppDirectory(configFilePath), asWindow);
     (void)children.Add(config, false);
 
     std::string mainArchive = config->GetString("Game.Main Archive", "");
     if (mainArchive.empty()) {
-        mainArchive = GetAppDirectory();
+        mainArchive = Context::GetAppDirectory();
     }
     std::string patchesArchive = config->GetString("Game.Patches Archive", "");
     if (patchesArchive.empty()) {
-        patchesArchive = GetAppDirectory() + "/mods";
+        patchesArchive = Context::GetAppDirectory() + "/mods";
     }
 
     (void)children.Add(std::make_shared<ConsoleVariable>(config), false);
@@ -79,16 +81,20 @@ std::shared_ptr<Context> Context::CreateDefaultInstance(const std::string& name,
     (void)children.Add(resourceManager, false);
 
     if (controlDeck == nullptr) {
-        VEV_AUDIO_LOG(spdlog::level::err, "Failed to initialize control deck");
+        VEV_APP_LOG(spdlog::level::err, "Failed to initialize control deck");
         return nullptr;
     }
     (void)children.Add(controlDeck, false);
-    (void)children.Add(std::make_shared<CrashHandler>(), false);
+    auto crashHandler = std::make_shared<CrashHandler>();
+    crashHandler->SetErrorBox([](const char* title, const char* text) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
+    });
+    (void)children.Add(crashHandler, false);
     auto console = std::make_shared<Console>();
     (void)children.Add(console, false);
 
     if (window == nullptr) {
-        VEV_AUDIO_LOG(spdlog::level::err, "Failed to initialize window");
+        VEV_APP_LOG(spdlog::level::err, "Failed to initialize window");
         return nullptr;
     }
     (void)children.Add(window, false);
@@ -106,13 +112,13 @@ std::shared_ptr<Context> Context::CreateDefaultInstance(const std::string& name,
         resourceManager->Init(resourceArgs);
     } catch (const std::exception& e) {
         ShowErrorBox(kArchiveBoxTitle, kArchiveBoxText);
-        VEV_AUDIO_LOG(spdlog::level::err, "Failed to initialize ResourceManager: {}", e.what());
+        VEV_APP_LOG(spdlog::level::err, "Failed to initialize ResourceManager: {}", e.what());
         return nullptr;
     }
     auto archiveManager = resourceManager->GetArchiveManager();
     if (archiveManager == nullptr || !archiveManager->IsInitialized()) {
         ShowErrorBox(kArchiveBoxTitle, kArchiveBoxText);
-        VEV_AUDIO_LOG(spdlog::level::err, "Main NVR file not found!");
+        VEV_APP_LOG(spdlog::level::err, "Main NVR file not found!");
         return nullptr;
     }
 

@@ -1,4 +1,4 @@
-// Vev::Context::CreateDefaultInstance. The logger it installs is process-wide, so every case runs
+// Vev::CreateDefaultInstance. The logger it installs is process-wide, so every case runs
 // in a child process (a death test that exits with 0 when all its checks held).
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 
 #include "AudioTestSupport.h"
 #include "testing/StubWindow.h"
+#include "vev/app/DefaultContext.h"
 #include "vev/audio/Audio.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
@@ -89,7 +90,7 @@ class DefaultContext : public ::testing::Test {
 
     std::shared_ptr<Vev::Context> Create(std::vector<std::string> archives, std::shared_ptr<Vev::Component> window,
                                          std::shared_ptr<Vev::ControlDeck> deck) {
-        return Vev::Context::CreateDefaultInstance("Norvane Test", "nvtest", "test.cfg.json", archives, {}, 1,
+        return Vev::CreateDefaultInstance("Norvane Test", "nvtest", "test.cfg.json", archives, {}, 1,
                                                    Vev::AudioSettings{}, std::move(window), std::move(deck));
     }
     std::string Log() { return ReadFile(home_.Path() / "logs" / "Norvane Test.log"); }
