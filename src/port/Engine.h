@@ -7,15 +7,7 @@
 //   engine_install_runtime_hooks(); // before the game boots
 //   auto window = engine_get_window();
 
-#include <memory>
-#include <string>
-
-namespace Vev {
-class Context;
-}
-namespace Fast {
-class Fast3dWindow;
-}
+#include "port/EngineState.h"
 
 // False only when the game's resources cannot be loaded (reported on standard error, in the log
 // and in a message box titled "Norvane").
@@ -27,19 +19,9 @@ std::string engine_folder_problem(const std::string& folder);
 // The one notice of a program folder that cannot be written, naming it and the reason.
 std::string engine_folder_notice(const std::string& folder, const std::string& reason);
 
-// Copies of the engine globals; empty before Init made them.
-std::shared_ptr<Fast::Fast3dWindow> engine_get_window();
-std::shared_ptr<Vev::Context> engine_get_context();
-// Tests: replace the globals.
-void engine_set_window(std::shared_ptr<Fast::Fast3dWindow> window);
-void engine_set_context(std::shared_ptr<Vev::Context> context);
-
 // The orderly end's last steps before the process ends: the window's teardown (its placement,
 // imgui.ini and the configuration file) and the log written out. Once; later calls do nothing.
 void engine_finish();
-
-// The path of a file in the application folder.
-std::string engine_config_path(const std::string& name);
 
 // Fills the console runtime's retrace and drain hooks (picture tracking, the present, the draws,
 // the stop and shot frames, the frame-skip setting) and the video interface's hooks. Called once,
@@ -50,6 +32,3 @@ void engine_install_dl_services();
 // The outside drivers' clock steps and state dumps, the cross-check tracer's fragment notice and
 // the game services the system itself provides (called by engine_install_runtime_hooks).
 void engine_install_tool_hooks();
-
-// PORT_TRACE_STARTUP: "[startup] <step> <ms> ms" since the program started.
-void engine_trace_startup(const char* step);

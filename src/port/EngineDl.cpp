@@ -1,22 +1,17 @@
 // The engine set-up's part of the display-list code: the address space's services (with the
-// game heap's, when the game kernel is linked), the address space's invalidation hooks and its
-// notice of lifted word arrays to the renderer, and the runtime operations the translation
-// arena's scan needs.
+// game heap's, when the game installed them: port/runtime/game_hooks.h), the address space's
+// invalidation hooks and its notice of lifted word arrays to the renderer, and the runtime
+// operations the translation arena's scan needs.
 #include "port/Engine.h"
 #include "port/FrameRecording.h"
 #include "port/Interpolation.h"
 #include "port/address/address_hooks.h"
 #include "port/address/dl_address_services.h"
 #include "port/dl/dl.h"
+#include "port/runtime/game_hooks.h"
 #include "port/runtime/sp_task.h"
 #include "port/runtime/ultra_os.h"
 #include "fast/Interpreter.h"
-#include "kernel/heap.h"
-
-// The game kernel's heap adds its block sizes and its buffer, and tells the renderer of memory it
-// hands out again; weak, so that programs without the game kernel (the fake game) link.
-void Heap_AddDlServices(DlAddressServices* services) __attribute__((weak));
-void Heap_SetHooks(const HeapHooks& hooks) __attribute__((weak));
 
 namespace {
 
@@ -40,8 +35,11 @@ void visit_roots(void (*visit)(const void*, size_t, void*), void* context) {
 
 void engine_install_dl_services() {
     DlAddressServices services = address_dl_services();
-    if (&Heap_AddDlServices != nullptr) {
-        Heap_AddDlServices(&services);
+    // The game kernel's heap adds its block sizes and its buffer, and is told of the renderer's
+    // call for memory it hands out again (programs without the kernel, the fake game, have none).
+    const GameHooks& game = game_hooks();
+    if (game.add_dl_services != nullptr) {
+        game.add_dl_services(&services);
     }
     dl_set_services(services);
 
@@ -60,9 +58,7 @@ void engine_install_dl_services() {
     runtime.visit_roots = visit_roots;
     dl_set_runtime_hooks(runtime);
 
-    if (&Heap_SetHooks != nullptr) {
-        HeapHooks heap{};
-        heap.gfx_forget_rtt_range = forget_rtt_range;
-        Heap_SetHooks(heap);
+    if (game.set_forget_rtt_range != nullptr) {
+        game.set_forget_rtt_range(forget_rtt_range);
     }
 }

@@ -10,7 +10,7 @@
 
 #include "fast/Fast3dWindow.h"
 #include "fast/Interpreter.h"
-#include "port/Engine.h"
+#include "port/EngineState.h"
 #include "port/SoundSettings.h"
 #include "port/runtime/rt_env.h"
 #include "vev/bridge/consolevariablebridge.h"

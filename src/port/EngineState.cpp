@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "fast/Fast3dWindow.h"
-#include "port/Engine.h"
+#include "port/EngineState.h"
 #include "port/runtime/rt_env.h"
 #include "vev/core/Context.h"
 

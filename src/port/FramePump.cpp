@@ -16,12 +16,12 @@
 #include <memory>
 #include <string>
 
-#include "port/Engine.h"
 #include "port/EngineSettings.h"
+#include "port/EngineState.h"
 #include "port/FatalHandlers.h"
 #include "port/MessageBox.h"
 #include "port/Screenshots.h"
-#include "port/platform/PortPlatform.h"
+#include "vev/platform/Platform.h"
 #include "fast/Interpreter.h"
 #include "port/SoundSettings.h"
 #include "port/TouchControls.h"
@@ -66,7 +66,6 @@ struct PumpState {
 PumpState g_pump;
 
 std::atomic<uint64_t> g_presented{0};
-std::atomic<uint64_t> g_stop_frame{0};
 std::atomic<bool> g_draw_trace{false};
 const Fast::MatrixReplacements g_no_replacements;
 
@@ -298,7 +297,7 @@ bool engine_draw_and_present(const void* displayList, const Fast::MatrixReplacem
     }
     window->PrepareFrame();
     window->SetTargetFps(target_fps());
-    if (g_drawlog.Get() && g_stop_frame.load() != 0) {
+    if (g_drawlog.Get() && engine_pending_stop_frame() != 0) {
         g_draw_trace.store(true);
         g_pump.drawTraces++;
         draw_log_frame = true;
@@ -366,14 +365,6 @@ uint64_t engine_presented_frames() {
     return g_presented.load(std::memory_order_relaxed);
 }
 
-void engine_mark_stop_frame(uint64_t frame) {
-    g_stop_frame.store(frame);
-}
-
-uint64_t engine_pending_stop_frame() {
-    return g_stop_frame.load();
-}
-
 bool engine_draw_trace_active() {
     return g_draw_trace.load(std::memory_order_relaxed);
 }
@@ -386,7 +377,7 @@ void engine_check_display_list(const void* displayList, int depth) {
     uintptr_t readablePage = 0;  // one probe per page of commands
     for (int i = 0; i < kCheckMaxCommands; i++, cmd++) {
         const uintptr_t page = reinterpret_cast<uintptr_t>(cmd) & ~uintptr_t{4095};
-        if (page != readablePage && !platform_memory_readable(cmd, sizeof *cmd)) {
+        if (page != readablePage && !Vev::Platform::MemoryReadable(cmd, sizeof *cmd)) {
             check_message("[dlcheck] unreadable command at %p depth %d\n", static_cast<const void*>(cmd), depth);
             return;
         }
@@ -414,7 +405,7 @@ void engine_check_display_list(const void* displayList, int depth) {
         if (cmd->w1 <= 0xFFFFFFFFu) {
             continue;  // a console address: not checked here
         }
-        if (!platform_memory_readable(target, 1)) {
+        if (!Vev::Platform::MemoryReadable(target, 1)) {
             check_message("[dlcheck] unreadable pointer %p in cmd %02x (w0=%08x) at %p depth %d (%s)\n", target, op,
                           w0, static_cast<const void*>(cmd), depth, "frame");
             return;
@@ -490,7 +481,7 @@ void engine_debug_minimize(uint64_t retrace) {
 void engine_frame_reset_for_tests() {
     g_pump = PumpState{};
     g_presented.store(0);
-    g_stop_frame.store(0);
+    engine_mark_stop_frame(0);
     g_draw_trace.store(false);
     draw_log_frame = false;
 }

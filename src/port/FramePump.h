@@ -36,8 +36,6 @@ void engine_finish_extra_pictures();
 bool engine_must_draw(const void* displayList);
 
 uint64_t engine_presented_frames();
-void engine_mark_stop_frame(uint64_t frame);
-uint64_t engine_pending_stop_frame();
 // Raised for one drawn frame by PORT_DRAWLOG with a pending stop frame; read by the interpreter.
 bool engine_draw_trace_active();
 

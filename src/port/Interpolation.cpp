@@ -10,7 +10,7 @@
 
 #include "fast/Fast3dWindow.h"
 #include "fast/Interpreter.h"
-#include "port/Engine.h"
+#include "port/EngineState.h"
 #include "port/FramePump.h"
 #include "port/FrameRecording.h"
 #include "port/Screenshots.h"

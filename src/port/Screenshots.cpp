@@ -2,6 +2,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -10,8 +11,7 @@
 #include "fast/Fast3dWindow.h"
 #include "fast/GfxRenderingAPI.h"
 #include "fast/Interpreter.h"
-#include "port/Engine.h"
-#include "port/FramePump.h"
+#include "port/EngineState.h"
 #include "port/runtime/clock.h"
 #include "port/runtime/rt_env.h"
 #include "port/runtime/vi.h"
@@ -48,6 +48,7 @@ struct Diagnostics {
     bool limitPrinted = false;
 };
 Diagnostics g_diag;
+std::atomic<uint64_t> g_stop_frame{0};
 
 bool window_size(uint32_t* width, uint32_t* height) {
     auto window = engine_get_window();
@@ -177,6 +178,14 @@ uint64_t engine_picture_hash(const uint16_t* pixels, size_t count, bool masked, 
         *nonzeroSamples = nonzero;
     }
     return h;
+}
+
+void engine_mark_stop_frame(uint64_t frame) {
+    g_stop_frame.store(frame);
+}
+
+uint64_t engine_pending_stop_frame() {
+    return g_stop_frame.load();
 }
 
 void engine_picture_diagnostics() {

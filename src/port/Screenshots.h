@@ -52,6 +52,9 @@ uint64_t engine_picture_hash(const uint16_t* pixels, size_t count, bool masked, 
 
 // The diagnostics after a drawn game frame (see above).
 void engine_picture_diagnostics();
+// The frame whose picture the diagnostics save (0: none pending); any thread.
+void engine_mark_stop_frame(uint64_t frame);
+uint64_t engine_pending_stop_frame();
 
 // Tests: fresh diagnostics state and the window's picture source.
 void engine_screenshots_reset_for_tests();

@@ -13,7 +13,7 @@
 
 #include "fast/Fast3dWindow.h"
 #include "fast/Interpreter.h"
-#include "port/Engine.h"
+#include "port/EngineState.h"
 #include "port/runtime/rt_env.h"
 #include "port/save/PortFile.h"
 #include "vev/bridge/resourcebridge.h"

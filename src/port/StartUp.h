@@ -32,8 +32,5 @@ struct LinkTables;
 
 // The boot step: installs the game's link tables, lifts the resident image (image 0), patches its
 // language block, runs the lift audit (which ends the process itself when PORT_LIFT_AUDIT is set),
-// then starts the game through its entry.
+// then starts the game through the entry it installed (game_hooks().start).
 void engine_boot_game(const LinkTables* tables);
-
-// The game's entry, beside the game's code: starts the game's threads.
-void port_boot_game();

@@ -15,8 +15,8 @@
 #include "port/ShaderWarmup.h"
 #include "port/StartUp.h"
 #include "port/Usage.h"
-#include "port/platform/PortPlatform.h"
 #include "port/runtime/clock.h"
+#include "port/runtime/game_hooks.h"
 #include "port/runtime/sp_task.h"
 #include "vev/platform/Platform.h"
 
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     }
     const std::string& path = line.path;
     engine_trace_startup("entry");
-    reserve_low_address_space();
+    Vev::Platform::ReserveLowAddressSpace();
     fatal_handlers_install();
     // Every line of standard error from here on also reaches the log once it is open.
     Vev::Platform::CopyStandardError();
@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     }
     engine_trace_startup("warm-up");
 
+    game_install_hooks();
     engine_install_runtime_hooks();
     engine_boot_game(&game_link);
     engine_trace_startup("boot");

@@ -7,8 +7,8 @@
 #include "libultra/gu.h"
 #include "libultra/os_vi.h"
 #include "pending/pending.h"
-#include "port/StartUp.h"
 #include "port/runtime/cart_rom.h"
+#include "port/runtime/game_hooks.h"
 #include "port/runtime/game_services.h"
 #include "port/runtime/input_replay.h"
 #include "port/runtime/ultra_os.h"
@@ -68,6 +68,14 @@ void Boot_SetMainEntryForTests(void (*entry)(void*)) {
     g_main_entry = entry;
 }
 
-void port_boot_game() {
-    Boot_Start();
+void game_install_hooks() {
+    GameHooks hooks;
+    hooks.start = Boot_Start;
+    hooks.add_dl_services = Heap_AddDlServices;
+    hooks.set_forget_rtt_range = [](void (*forget)(const void* data, size_t length)) {
+        HeapHooks heap{};
+        heap.gfx_forget_rtt_range = forget;
+        Heap_SetHooks(heap);
+    };
+    game_hooks_set(hooks);
 }

@@ -6,7 +6,6 @@
 #include "game_os.h"
 #include "heap.h"
 #include "port/runtime/cart_rom.h"
-#include "rom.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "port/runtime/clock.h"
 #include "port/runtime/ultra_os.h"
 #include "port/runtime/vi.h"
-#include "sched.h"
+#include "video.h"
 
 namespace {
 

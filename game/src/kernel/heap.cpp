@@ -5,7 +5,6 @@
 #include "game_os.h"
 #include "port/address/address.h"
 #include "port/address/address_hooks.h"
-#include "rom.h"
 
 namespace {
 
@@ -17,6 +16,8 @@ constexpr uint32_t kPoolHeader = sizeof(HeapPoolBlock);
 alignas(16) uint8_t g_buffer[kHeapBufferSize];
 HeapState g_heap;
 HeapHooks g_hooks;
+OSMesgQueue g_reply;
+OSMesg g_reply_slot[1];
 HeapPool* g_scratch;
 uint32_t g_mem_size;
 uint32_t g_mem_upper;
@@ -122,6 +123,14 @@ void HeapFreeHook(void* block) {
 }
 
 } // namespace
+
+void Rom_InitReplyQueue() {
+    Os_CreateMesgQueue(&g_reply, g_reply_slot, 1);
+}
+
+OSMesgQueue* Rom_ReplyQueue() {
+    return &g_reply;
+}
 
 void Heap_SetHooks(const HeapHooks& hooks) {
     g_hooks = hooks;

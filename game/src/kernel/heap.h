@@ -79,6 +79,10 @@ void Heap_SetHooks(const HeapHooks& hooks);
 // again), the loaders' reply queue, the scratch pool; installs Heap_Free as the address space's
 // free hook.
 void Boot_InitMemory();
+// The loaders' shared reply queue (one slot), made by Boot_InitMemory: the cartridge loaders
+// (rom.h) and the DMA helpers (dma.h) wait on it for each piece they post.
+void Rom_InitReplyQueue();
+OSMesgQueue* Rom_ReplyQueue();
 uint8_t* Heap_Buffer();
 uint32_t Mem_GetSize();
 uint32_t Mem_GetUpperBase();

@@ -12,8 +12,6 @@
 
 namespace {
 
-OSMesgQueue g_reply;
-OSMesg g_reply_slot[1];
 constexpr int kPostTries = 8;
 
 uint32_t Be32(const uint8_t* p) {
@@ -53,21 +51,13 @@ size_t HeldBytes(const void* p) {
 
 } // namespace
 
-void Rom_InitReplyQueue() {
-    Os_CreateMesgQueue(&g_reply, g_reply_slot, 1);
-}
-
-OSMesgQueue* Rom_ReplyQueue() {
-    return &g_reply;
-}
-
 bool Rom_Read(void* destination, uint32_t start, uint32_t end, uint32_t) {
     auto* p = static_cast<uint8_t*>(destination);
     for (uint32_t at = start; at < end;) {
         int32_t n = int32_t(end - at < kDmaChunk ? end - at : kDmaChunk);
         bool posted = false;
         for (int i = 0; i < kPostTries && !posted; i++) {
-            posted = !Dma_PostRead(0, p, at, n, &g_reply, 0);
+            posted = !Dma_PostRead(0, p, at, n, Rom_ReplyQueue(), 0);
             if (!posted) {
                 ultra_yield_thread();
             }
@@ -76,7 +66,7 @@ bool Rom_Read(void* destination, uint32_t start, uint32_t end, uint32_t) {
             std::fprintf(stderr, "[dma] cartridge read at 0x%x: no request could be posted (scratch pool empty)\n", at);
             return false;
         }
-        Os_RecvMesg(&g_reply, nullptr, OS_MESG_BLOCK);
+        Os_RecvMesg(Rom_ReplyQueue(), nullptr, OS_MESG_BLOCK);
         p += n;
         at += uint32_t(n);
     }

@@ -11,9 +11,6 @@
 #include "heap.h"
 #include "libultra/os_message.h"
 
-void Rom_InitReplyQueue();
-OSMesgQueue* Rom_ReplyQueue();
-
 // False (with one "[dma]" line) when a piece could not be posted.
 bool Rom_Read(void* destination, uint32_t start, uint32_t end, uint32_t ignored);
 void* Rom_ReadInto(HeapArena* arena, uint32_t start, uint32_t end, uint32_t ignored, uint32_t size, int side);

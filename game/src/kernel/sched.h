@@ -10,6 +10,7 @@
 #include "libultra/os_message.h"
 #include "libultra/os_task.h"
 #include "libultra/os_thread.h"
+#include "video.h"
 
 constexpr uintptr_t kSchedTaskDone = 100;
 constexpr uintptr_t kSchedRdpDone = 101;
@@ -82,19 +83,6 @@ void GfxTask_SetFrameRunnerForTests(int32_t (*runner)(const FrameRequest* reques
 void func_80001F34(FrameRequest* request);
 // Waits for the answer of the last frame request.
 void func_80001F08();
-
-// The Y scale the graphics thread applies when it shows a frame buffer.
-float Video_GetYScale();
-int32_t Video_GetFrameRate();
-int32_t Video_GetLastFrameRetraces();
-bool Video_IsIdle();
-void Video_SetMode(int resolution, int second_flag);
-void Video_SetBlackout();
-void Video_ClearBlackout();
-void Video_SetFillColor(uint16_t color);
-uint16_t Video_GetFillColor();
-bool Video_IsShowingFill();
-const uint16_t* Video_FillBuffer();
 
 void ResetFade_Start();
 OSThread* ResetFade_Thread();

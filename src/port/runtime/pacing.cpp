@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "port/runtime/clock.h"
 #include "port/runtime/host_clock.h"
 #include "port/runtime/pacing_stats.h"
 #include "port/runtime/rt_env.h"
+#include "port/runtime/run_state.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "port/runtime/clock.h"
 #include "port/runtime/host_clock.h"
 #include "port/runtime/rt_env.h"
+#include "port/runtime/run_state.h"
 
 namespace {
 

@@ -10,10 +10,9 @@
 #include <cstring>
 
 #include "FakeGamePattern.h"
-#include "port/StartUp.h"
-
 #include "port/runtime/clock.h"
 #include "port/runtime/cont.h"
+#include "port/runtime/game_hooks.h"
 #include "port/runtime/input_replay.h"
 #include "port/runtime/sp_task.h"
 #include "port/runtime/ultra_os.h"
@@ -101,7 +100,11 @@ void idle_main(void*) {
 
 }  // namespace
 
-void port_boot_game() {
-    ultra_create_thread(&g_idle, 1, idle_main, nullptr, nullptr, 10);
-    ultra_start_thread(&g_idle);
+void game_install_hooks() {
+    GameHooks hooks;
+    hooks.start = [] {
+        ultra_create_thread(&g_idle, 1, idle_main, nullptr, nullptr, 10);
+        ultra_start_thread(&g_idle);
+    };
+    game_hooks_set(hooks);
 }

@@ -1,0 +1,19 @@
+// The graphics thread's video state (sched.cpp): the mode, the Y scale and frame rate of the
+// frame buffers it shows, the blackout and the fill picture. Apart from sched.h so that the crash
+// display (fault.cpp), which the scheduler feeds, can read it.
+#pragma once
+
+#include <cstdint>
+
+// The Y scale the graphics thread applies when it shows a frame buffer.
+float Video_GetYScale();
+int32_t Video_GetFrameRate();
+int32_t Video_GetLastFrameRetraces();
+bool Video_IsIdle();
+void Video_SetMode(int resolution, int second_flag);
+void Video_SetBlackout();
+void Video_ClearBlackout();
+void Video_SetFillColor(uint16_t color);
+uint16_t Video_GetFillColor();
+bool Video_IsShowingFill();
+const uint16_t* Video_FillBuffer();
