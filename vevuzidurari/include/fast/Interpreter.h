@@ -531,8 +531,7 @@ class Interpreter {
     virtual void SetWarmupList(std::vector<ProgramKey>&& list) { SetShaderWarmupList(std::move(list)); }
     virtual float GetWarmupProgress() { return ShaderWarmupProgress(); }
 
-    // --- Textures, tiles, triangles and rectangles. Their decoding is done; the bodies belong to
-    // the texture and triangle code and are empty until it lands.
+    // --- Textures, tiles, triangles and rectangles (Textures.cpp, Triangles.cpp, Rectangles.cpp).
     void SetTextureImage(uint32_t fmt, uint32_t siz, uint32_t width, uint32_t texFlags, const RawTextureInfo& info,
                          const uint8_t* address);
     void SetTile(uint8_t tile, uint32_t fmt, uint32_t siz, uint32_t line, uint32_t tmem, uint8_t palette,
@@ -603,9 +602,8 @@ class Interpreter {
     };
     bool ReadBackground(uintptr_t record, Background* out);
 
-    // --- Render targets and the system's own commands. Decoded here; the bodies belong to the
-    // render-to-texture and port-command code and are empty until it lands. The members that
-    // return a bool answer whether they moved the command pointer.
+    // --- Render targets and the system's own commands (RenderTargets.cpp, PortCommands.cpp). The
+    // members that return a bool answer whether they moved the command pointer.
     void SetColorImage(uint32_t fmt, uint32_t siz, uint32_t widthField, uintptr_t address);
     // On a change of the output or native size: the frame buffers made to follow it.
     void UpdateResizedFramebuffers();

@@ -1,0 +1,221 @@
+#!/usr/bin/env bash
+# The layering of the sources and of the libraries. Fails, naming the includes or links at fault,
+# when
+#   - the modules include each other in a cycle. A module is a library (SOURCES_FILE, written by the
+#     build: one "target: files" line per library); a header belongs to the library of the one
+#     source of its name (include/fast/Interpreter.h to fast_interpreter), else to the library
+#     that builds the most sources in its folder (include/vev/core/ for src/vev/core/), else below
+#     it, else in the nearest folder above; include/libultra/ (the console's interface) and a
+#     folder of headers only (vev/utils) are modules of their own;
+#   - two units of the system's own code or of the game (a source and its header, Engine.cpp with
+#     Engine.h) include each other;
+#   - a library links a library of its own layer or of a higher one (LINKS_FILE, written by the
+#     build: one "target: linked targets" line per library of the project).
+#
+#   structure_test.sh SOURCE_ROOT LINKS_FILE SOURCES_FILE
+#   STRUCTURE_DUMP=1 structure_test.sh ...    also lists every module include edge
+set -uo pipefail
+root=$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../..}" && pwd)
+links=$(realpath "${2:?links.txt of the build}") && [ -r "$links" ] || { echo "FAIL: cannot read $2"; exit 2; }
+sources=$(realpath "${3:?sources.txt of the build}") && [ -r "$sources" ] || { echo "FAIL: cannot read $3"; exit 2; }
+cd "$root" || exit 2
+
+# The libraries' layers, lowest first; a library links only libraries of lower layers. Libraries
+# that are not the project's (SDKs, imgui, the test support, the generated link tables) are not
+# checked, but every vev_*, fast_* and port* library must have a layer here.
+layers=(
+    "facet vev_resource_builtin vev_platform"
+    "vev_core"
+    "vev_resource vev_window_base vev_bridge_cvar vev_bridge_events vev_bridge_crash"
+    "fast_interpreter vev_controller vev_bridge_resource vev_bridge_window port_save"
+    "fast_common vev_window vev_audio vev_bridge_controller port_runtime"
+    "fast_sdl fast_dxgi vev_app ultra port_address port_dl"
+    "fast_opengl fast_vulkan fast_direct3d"
+    "fast_window"
+    "vev_bridge_gfx"
+    "port"
+    "game"
+)
+
+# What is still to be untangled, each line "from to": module include edges that close a cycle,
+# unit pairs that include each other, and library links that go up. Each is ignored here; remove a
+# line once its cause is gone, and never add one.
+known=(
+    # The context's destructor saves the window's settings, until the window does it at its own
+    # teardown (then the core no longer links the window base).
+    "vev_core vev_window_base"
+    # The window base, the mouse-state manager and the control deck ask the GUI component whether
+    # its menu is up, for its game view and overlay.
+    "vev_window_base vev_window"
+    "vev_controller vev_window"
+    # Units that call each other.
+    "game/kernel:rom game/kernel:fragment"
+    "game/kernel:sprite game/kernel:assets"
+    "port/address:fragments port/address:address"
+    "port/address:link_tables port/address:image_bytes"
+    "port/runtime:input_replay port/runtime:drivers"
+)
+
+# Every source and header of the libraries (not their tests, benchmarks or tools) with its quoted
+# includes, "file<TAB>include" (a file without includes as "file<TAB>").
+scan() {
+    find vevuzidurari/include vevuzidurari/src src/port game/src -type f \
+        \( -name '*.cpp' -o -name '*.c' -o -name '*.h' \) \
+        -not -path '*/tests/*' -not -path '*/bench/*' -not -path '*/tools/*' | sort | while IFS= read -r f; do
+        printf '%s\t\n' "$f"
+    done
+    find vevuzidurari/include vevuzidurari/src src/port game/src -type f \
+        \( -name '*.cpp' -o -name '*.c' -o -name '*.h' \) \
+        -not -path '*/tests/*' -not -path '*/bench/*' -not -path '*/tools/*' -print0 |
+        xargs -0 grep -H '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' |
+        sed 's/^\([^:]*\):[^"]*"\([^"]*\)".*/\1\t\2/'
+}
+
+report=$(scan | awk -F'\t' -v layers="$(printf '%s\n' "${layers[@]}")" -v knownlist="$(printf '%s\n' "${known[@]}")" \
+    -v links="$links" -v sources="$sources" -v dump="${STRUCTURE_DUMP:-}" '
+function dirname(p) { sub(/\/[^\/]*$/, "", p); return p }
+function basename(p) { sub(/^.*\//, "", p); sub(/\.[^.]*$/, "", p); return p }
+function normal(p,    n, parts, out, i, k) {
+    n = split(p, parts, "/"); k = 0
+    for (i = 1; i <= n; i++) {
+        if (parts[i] == "." || parts[i] == "") continue
+        if (parts[i] == ".." && k > 0 && out[k] != "..") { k--; continue }
+        out[++k] = parts[i]
+    }
+    p = out[1]; for (i = 2; i <= k; i++) p = p "/" out[i]
+    return p
+}
+function first(p, n,    parts, i, out) {
+    split(p, parts, "/"); out = parts[1]
+    for (i = 2; i <= n && parts[i] != ""; i++) out = out "/" parts[i]
+    return out
+}
+# The module of a file: its folder, cut to the library part it belongs to.
+function folder_module(p,    d) {
+    d = dirname(p)
+    if (d ~ /^vevuzidurari\/include\/vev\//) return first(substr(d, 22), 2)
+    if (d ~ /^vevuzidurari\/include\//) return first(substr(d, 22), 1)
+    if (d ~ /^vevuzidurari\/src\/vev\//) return first(substr(d, 18), 2)
+    if (d ~ /^vevuzidurari\/src\/vevuzidurari\//) return first(substr(d, 31), 1)
+    if (d ~ /^vevuzidurari\/src\/fast\/backends\//) return first(substr(d, 18), 3)
+    if (d ~ /^vevuzidurari\/src\/fast/) return first(substr(d, 18), 2)
+    if (d ~ /^src\/port/) return first(substr(d, 5), 2)
+    if (d ~ /^game\/src\//) return "game/" first(substr(d, 10), 1)
+    return d
+}
+BEGIN {
+    roots[1] = "vevuzidurari/include"; roots[2] = "src"; roots[3] = "game/src"; nroots = 3
+    nl = split(layers, lines, "\n")
+    for (i = 1; i <= nl; i++) { k = split(lines[i], names, " "); for (j = 1; j <= k; j++) layer[names[j]] = i }
+    n = split(knownlist, lines, "\n")
+    for (i = 1; i <= n; i++) if (lines[i] != "") { allowed[lines[i]] = 1; split(lines[i], pair, " "); allowed[pair[2] " " pair[1] " unit"] = 1 }
+}
+{
+    if (!($1 in known)) { known[$1] = 1; files[++nfiles] = $1 }
+    if ($2 != "") { includes[$1] = includes[$1] SUBSEP $2 }
+}
+END {
+    # The library of every source the build names, and how many sources each builds per folder.
+    while ((getline line < sources) > 0) {
+        lib = line; sub(/:.*/, "", lib); rest = line; sub(/^[^:]*: */, "", rest)
+        k = split(rest, names, " ")
+        # A program (its tests among them) owns its own sources only.
+        if (lib ~ / \(program\)$/) {
+            sub(/ \(program\)$/, "", lib)
+            for (j = 1; j <= k; j++) if (!(names[j] in library_of)) library_of[names[j]] = lib
+            continue
+        }
+        for (j = 1; j <= k; j++) {
+            library_of[names[j]] = lib; d = dirname(names[j])
+            if (++in_folder[d, lib] > direct_count[d]) { direct_count[d] = in_folder[d, lib]; direct_of[d] = lib }
+            for (; d ~ /\//; d = dirname(d))
+                if (++below[d, lib] > below_count[d]) { below_count[d] = below[d, lib]; below_of[d] = lib }
+            b = basename(names[j]); named[b]++; named_library[b] = lib
+        }
+    }
+    for (i = 1; i <= nfiles; i++) {
+        f = files[i]; b = basename(f)
+        if (f in library_of) module[f] = library_of[f]
+        else if (f ~ /^vevuzidurari\/include\/libultra\//) module[f] = "libultra"
+        else if (f ~ /\.h$/ && named[b] == 1) module[f] = named_library[b]
+        else {
+            d = dirname(f)
+            if (d ~ /^vevuzidurari\/include\/fast/) d = "vevuzidurari/src/fast/interpreter"
+            else if (d ~ /^vevuzidurari\/include\/vev\//) d = "vevuzidurari/src/vev/" substr(d, 26)
+            if (!(d in direct_of) && (d in below_of)) module[f] = below_of[d]
+            else {
+                while (!(d in direct_of) && d ~ /\//) d = dirname(d)
+                module[f] = (d in direct_of) ? direct_of[d] : folder_module(f)
+            }
+        }
+        unit[f] = folder_module(f) ":" b
+    }
+    for (i = 1; i <= nfiles; i++) {
+        f = files[i]
+        n = split(substr(includes[f], 2), incs, SUBSEP)
+        for (j = 1; j <= n; j++) {
+            target = normal(dirname(f) "/" incs[j])
+            for (r = 1; !(target in known) && r <= nroots; r++) target = normal(roots[r] "/" incs[j])
+            if (!(target in known)) continue
+            a = module[f]; b = module[target]
+            if (a != b) {
+                modules[a]; modules[b]
+                if ((a " " b) in allowed) used[a " " b] = 1
+                else if (!((a, b) in medge)) { medge[a, b] = f " -> " target; mout[a] = mout[a] SUBSEP b }
+            }
+            a = unit[f]; b = unit[target]
+            if (a != b && f !~ /^vevuzidurari\// && target !~ /^vevuzidurari\//) {
+                if ((b, a) in uedge) {
+                    if ((a " " b) in allowed || (b " " a) in allowed) used[(a " " b) in allowed ? a " " b : b " " a] = 1
+                    else print "FAIL: " a " and " b " include each other: " uedge[b, a] "; " f " -> " target
+                }
+                uedge[a, b] = f " -> " target
+            }
+        }
+    }
+    # STRUCTURE_DUMP=1: every module include edge, "edge <from> <to> <one include>".
+    if (dump != "") for (e in medge) { split(e, ft, SUBSEP); print "edge " ft[1] " " ft[2] " " medge[e] }
+    # Module cycles: the strongly connected parts of the module graph (Tarjan), each named with
+    # the includes that close it.
+    for (m in modules) if (!(m in index_of)) strong(m)
+    # Links: every library of the project must have a layer, and link only lower ones.
+    if (links != "") {
+        while ((getline line < links) > 0) {
+            t = line; sub(/:.*/, "", t); deps = line; sub(/^[^:]*:/, "", deps)
+            if (!(t in layer)) {
+                if (t ~ /^(vev|fast|port)_/ || t ~ /^(port|ultra|game)$/) print "FAIL: the library " t " has no layer in structure_test.sh"
+                continue
+            }
+            k = split(deps, names, " ")
+            for (j = 1; j <= k; j++) if ((names[j] in layer) && layer[names[j]] >= layer[t]) {
+                if ((t " " names[j]) in allowed) used[t " " names[j]] = 1
+                else print "FAIL: " t " links " names[j] ", which is not below it"
+            }
+        }
+    }
+    for (k in allowed) if (k !~ / unit$/ && !(k in used)) print "note: \"" k "\" is no longer needed in the known list"
+    nm = 0; for (m in modules) nm++
+    print "checked: " nfiles " files, " nm " modules"
+}
+function strong(v,    w, n, list, j, comp, c, x, y) {
+    index_of[v] = low[v] = ++counter; stack[++sp] = v; on[v] = 1
+    n = split(substr(mout[v], 2), list, SUBSEP)
+    for (j = 1; j <= n; j++) {
+        w = list[j]
+        if (!(w in index_of)) { strong(w); if (low[w] < low[v]) low[v] = low[w] }
+        else if (on[w] && index_of[w] < low[v]) low[v] = index_of[w]
+    }
+    if (low[v] == index_of[v]) {
+        c = 0
+        do { w = stack[sp--]; on[w] = 0; comp[++c] = w } while (w != v)
+        if (c > 1) {
+            print "FAIL: " c " modules include each other in a cycle (\"up\": against the layers):"
+            for (x = 1; x <= c; x++) for (y = 1; y <= c; y++)
+                if ((comp[x], comp[y]) in medge)
+                    print ((comp[x] in layer) && (comp[y] in layer) && layer[comp[y]] >= layer[comp[x]] ? "  up " : "     ") \
+                        comp[x] " -> " comp[y] " (" medge[comp[x], comp[y]] ")"
+        }
+    }
+}')
+echo "$report"
+! grep -q '^FAIL' <<<"$report"
