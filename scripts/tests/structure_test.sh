@@ -41,9 +41,6 @@ layers=(
 # unit pairs that include each other, and library links that go up. Each is ignored here; remove a
 # line once its cause is gone, and never add one.
 known=(
-    # The context's destructor saves the window's settings, until the window does it at its own
-    # teardown (then the core no longer links the window base).
-    "vev_core vev_window_base"
     # The window base, the mouse-state manager and the control deck ask the GUI component whether
     # its menu is up, for its game view and overlay.
     "vev_window_base vev_window"
