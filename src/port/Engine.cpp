@@ -28,6 +28,7 @@
 #include "port/MessageBox.h"
 #include "fast/Interpreter.h"
 #include "libultra/os_cont.h"
+#include "port/Screenshots.h"
 #include "port/SoundSettings.h"
 #include "port/address/console_address.h"
 #include "port/runtime/ai.h"
