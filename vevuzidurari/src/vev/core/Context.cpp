@@ -138,7 +138,8 @@ std::filesystem::path Context::ResolveAppDirectory(const std::string& vevHome, c
 }
 
 std::string Context::GetAppDirectory() {
-    const std::filesystem::path executableFolder = PathFromUtf8(Platform::ExecutableDirectory());
+    // With a separator at the end, as the application folder is given.
+    const std::filesystem::path executableFolder = PathFromUtf8(Platform::ExecutableDirectory()) / "";
 
     std::string home = EnvOrEmpty("HOME");
     if (home.empty()) {
