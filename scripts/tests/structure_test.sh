@@ -130,9 +130,13 @@ END {
             b = basename(names[j]); named[b]++; named_library[b] = lib
         }
     }
+    # A folder with sources that this build compiles into no library (the Vulkan API in the
+    # Windows build) is a module of its own.
+    for (i = 1; i <= nfiles; i++) if (files[i] ~ /\.(cpp|c)$/) has_sources[dirname(files[i])] = 1
     for (i = 1; i <= nfiles; i++) {
         f = files[i]; b = basename(f)
         if (f in library_of) module[f] = library_of[f]
+        else if ((dirname(f) in has_sources) && !(dirname(f) in direct_of)) module[f] = folder_module(f)
         else if (f ~ /^vevuzidurari\/include\/libultra\//) module[f] = "libultra"
         else if (f ~ /\.h$/ && named[b] == 1) module[f] = named_library[b]
         else {
