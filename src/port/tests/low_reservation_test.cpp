@@ -11,14 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "port/platform/PortPlatform.h"
 #include "vev/platform/Platform.h"
 
 TEST(LowReservation, LaterAllocationsLieAbove4GiB) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            reserve_low_address_space();
+            Vev::Platform::ReserveLowAddressSpace();
             const uintptr_t limit = uintptr_t{1} << 32;
             uintptr_t lowest = UINTPTR_MAX;
             auto see = [&lowest](const void* p) { lowest = std::min(lowest, reinterpret_cast<uintptr_t>(p)); };
