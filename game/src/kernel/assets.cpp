@@ -7,7 +7,8 @@
 #include "game_link.h"
 #include "heap.h"
 #include "pending/pending.h"
-#include "sprite.h"
+#include "rom.h"
+#include "sprite_font.h"
 
 namespace {
 

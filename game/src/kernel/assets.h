@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "rom.h"
+#include "archive.h"
 
 // Open flags.
 constexpr uint16_t kAssetSprites = 0x0001;     // archive 1

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "archive.h"
 #include "assets.h"
 #include "pending/pending.h"
 #include "port/address/address.h"

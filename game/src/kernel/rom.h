@@ -1,8 +1,8 @@
 // Cartridge loaders: range reads in 4,096-byte pieces through the DMA thread, file loads that
 // recognise compressed files ("PERS-SZP") and pictures ("PRES-JPEG") by their first eight bytes,
-// archives with a cached index, the handle table for 32-bit fields that refer to host memory, and
-// the ROM table of the main archives. Every loader answers null on heap exhaustion, freeing what
-// it made.
+// the handle table for 32-bit fields that refer to host memory, and the ROM table of the main
+// archives (the archives themselves are archive.h). Every loader answers null on heap exhaustion,
+// freeing what it made.
 #pragma once
 
 #include <cstddef>
@@ -43,32 +43,6 @@ void Jpeg_SwapHeader(void* file);
 // Bytes produced (512 per 16x16 macroblock), or 0. stream_size bounds every read.
 uint32_t Jpeg_Decode(void* destination, uint32_t length, const void* stream, size_t stream_size);
 void* Jpeg_DecodeInto(HeapArena* arena, void* file_block, void* file, int side);
-
-struct RomArchiveEntry {
-    uint32_t offset;
-    uint32_t size;
-    uint32_t handle;
-    uint32_t kept;
-};
-struct RomArchive {
-    uint16_t flags;
-    uint16_t fragment_slot;
-    uint32_t base;
-    uint32_t kept;
-    uint32_t count;
-    RomArchiveEntry entries[1];
-};
-constexpr uint16_t kArchiveInMemory = 1;
-constexpr uint16_t kArchiveIndexOnly = 2;
-constexpr uint16_t kArchiveNeverCache = 4;
-
-RomArchive* Archive_Open(uint32_t start, uint32_t end, int mode, int never_cache);
-void Archive_Close(RomArchive* archive);
-void* Archive_ReadRange(HeapArena* arena, RomArchive* archive, uint32_t n);
-void* Archive_LoadEntry(HeapArena* arena, RomArchive* archive, uint32_t n);
-void* Archive_GetEntry(RomArchive* archive, uint32_t n);
-void* Archive_GetEntryInArena(HeapArena* arena, RomArchive* archive, uint32_t n);
-void* Archive_PeekEntry(RomArchive* archive, uint32_t n);
 
 // Handles from 1; 0 for null or when all 65,535 are taken. A released handle is given out again.
 uint32_t handle_from_pointer(void* pointer);

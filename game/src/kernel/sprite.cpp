@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "archive.h"
 #include "assets.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -13,8 +14,6 @@
 #include "rom.h"
 
 namespace {
-
-SpriteFontState g_font = {-1, 0, nullptr};
 
 uint32_t Be32(const void* p) {
     const auto* b = static_cast<const uint8_t*>(p);
@@ -145,15 +144,15 @@ int32_t FontCell(int32_t font) {
 }
 
 void DrawGlyphs(int32_t x, int32_t y, const char* text) {
-    int32_t cell = FontCell(g_font.font);
-    const char* order = FontOrder(g_font.font);
-    int32_t height = g_font.image != nullptr ? g_font.image->height : 0;
+    int32_t cell = FontCell(gSpriteFont.font);
+    const char* order = FontOrder(gSpriteFont.font);
+    int32_t height = gSpriteFont.image != nullptr ? gSpriteFont.image->height : 0;
     for (const char* p = text; *p != 0; p++) {
         int32_t g = LastIndex(order, uint8_t(*p));
         if (g >= 0) {
             Gfx_TexRect(x, y, cell, height, int32_t(uint16_t(g * cell * 32)), 0, 1024, 1024, 0);
         }
-        x += cell + g_font.spacing;
+        x += cell + gSpriteFont.spacing;
     }
 }
 
@@ -390,12 +389,12 @@ void* Sprite_ReadFromRom(void* buffer, int32_t n, int32_t i) {
 int32_t SpriteText_SelectFont(int32_t f, int32_t i) {
     SpriteImage* image = Archive_GetCommon() != nullptr ? Sprite_Get(f, i) : nullptr;
     if (image == nullptr) {
-        g_font.image = nullptr;
+        gSpriteFont.image = nullptr;
         return 0;
     }
-    g_font.image = image;
-    g_font.font = int16_t(SpriteText_GetFontIndex(f, i));
-    if (g_font.font != 0) {
+    gSpriteFont.image = image;
+    gSpriteFont.font = int16_t(SpriteText_GetFontIndex(f, i));
+    if (gSpriteFont.font != 0) {
         return 0;
     }
     Sprite_LoadTexture(image);
@@ -403,11 +402,11 @@ int32_t SpriteText_SelectFont(int32_t f, int32_t i) {
 }
 
 void SpriteText_SetSpacing(int16_t pixels) {
-    g_font.spacing = pixels;
+    gSpriteFont.spacing = pixels;
 }
 
 void SpriteText_PrintF(int32_t x, int32_t y, int32_t alignment, const char* format, ...) {
-    if (g_font.font < 0) {
+    if (gSpriteFont.font < 0) {
         return;
     }
     char text[256];
@@ -422,7 +421,7 @@ void SpriteText_PrintF(int32_t x, int32_t y, int32_t alignment, const char* form
         n = 255;
     }
     text[n] = 0;
-    int32_t width = TextWidth(FontCell(g_font.font), g_font.spacing, n);
+    int32_t width = TextWidth(FontCell(gSpriteFont.font), gSpriteFont.spacing, n);
     if (alignment == 1) {
         x -= width / 2;
     } else if (alignment == 2) {
@@ -436,7 +435,7 @@ int32_t SpriteText_MeasureString(int32_t font, int32_t spacing, const char* text
 }
 
 void SpriteText_DrawString(int32_t x, int32_t y, const char* text) {
-    if (g_font.font < 0) {
+    if (gSpriteFont.font < 0) {
         return;
     }
     DrawGlyphs(x, y, text);
@@ -448,14 +447,6 @@ int32_t SpriteText_FindGlyph(int32_t font, int32_t c) {
 
 int32_t SpriteText_GetFontIndex(int32_t file, int32_t image) {
     return file == 239 && image == 0 ? 0 : -1;
-}
-
-void SpriteText_ResetFont() {
-    g_font = {-1, 0, nullptr};
-}
-
-const SpriteFontState* SpriteText_State() {
-    return &g_font;
 }
 
 // Creature pictures.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "sprite_font.h"
 #include "vev/utils/PrintfFormat.h"
 
 struct SpriteImage {
@@ -17,12 +18,6 @@ struct SpriteImage {
     uint16_t extra;
 };
 static_assert(sizeof(SpriteImage) == 8);
-
-struct SpriteFontState {
-    int16_t font;  // -1: no strip font
-    int16_t spacing;
-    const SpriteImage* image;
-};
 
 constexpr uint32_t kSpriteCopyMode = 0x200000;
 constexpr int32_t kSpriteFlipX = 0x1;
@@ -63,9 +58,6 @@ int32_t SpriteText_MeasureString(int32_t font, int32_t spacing, const char* text
 void SpriteText_DrawString(int32_t x, int32_t y, const char* text);
 int32_t SpriteText_FindGlyph(int32_t font, int32_t c);
 int32_t SpriteText_GetFontIndex(int32_t file, int32_t image);
-// Font -1, spacing 0, no image (Archive_OpenCommon).
-void SpriteText_ResetFont();
-const SpriteFontState* SpriteText_State();
 
 void* Picture_LoadCreature(void* buffer, int32_t species, int32_t alternate, int32_t form);
 void* Picture_LoadForCreature(void* buffer, int32_t species, const void* record);

@@ -1,5 +1,6 @@
 #include "kernel_testing.h"
 
+#include "kernel/archive.h"
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "kernel/rom.h"
