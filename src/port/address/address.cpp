@@ -6,8 +6,9 @@
 #include <cstring>
 
 #include "port/address/address_hooks.h"
-#include "port/address/fragments.h"
+#include "port/address/fragment_header.h"
 #include "port/address/lift.h"
+#include "port/address/link_tables.h"
 #include "port/runtime/rt_env.h"
 
 namespace {
@@ -16,6 +17,7 @@ constexpr uint64_t k4GiB = 0x100000000ull;
 
 GameSegment g_segments[kSegmentCount];
 FragmentSlot g_slots[kFragmentSlotCount];
+uint32_t g_slot_rom[kFragmentSlotCount];
 BlobSlot g_blobs[kBlobSlotCount];
 // One past the highest slot ever taken: slots are taken lowest first, so the scans that visit
 // the table stop here instead of at 512.
@@ -192,6 +194,24 @@ uint32_t Frag_PointerToAddress(uint64_t pointer) {
         }
     }
     return 0;
+}
+
+void fragment_set_slot_rom(uint32_t slot, uint32_t rom_offset) {
+    if (slot < kFragmentSlotCount) {
+        g_slot_rom[slot] = rom_offset;
+    }
+}
+
+uint32_t fragment_slot_rom(uint32_t slot) {
+    return slot < kFragmentSlotCount ? g_slot_rom[slot] : 0;
+}
+
+bool fragment_slot_is_unlinked(uint32_t slot) {
+    if (slot >= kFragmentSlotCount || g_slots[slot].base == 0) {
+        return false;
+    }
+    const uint32_t rom = g_slot_rom[slot];
+    return link_registry_find(rom) == nullptr && !link_image_has_code(rom);
 }
 
 uint32_t vblob_alloc(const void* pointer, uint32_t size, uint32_t link_address) {

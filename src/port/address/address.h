@@ -67,6 +67,14 @@ uint32_t Frag_SlotPointerToAddress(uint32_t slot, uint64_t pointer);
 void Frag_ClearSlot(uint32_t slot);
 uint32_t Frag_PointerToAddress(uint64_t pointer);
 
+// The ROM offset of the image the fragment bookkeeping noted in each slot (0: none, the resident
+// code). A slot is unlinked when it holds an image and its ROM offset has neither a registry row
+// nor host code: addresses in its window then resolve into the image's own bytes, not the lift.
+void fragment_set_slot_rom(uint32_t slot, uint32_t rom_offset);
+// The ROM offset last noted for a slot (0 for none or an index of 240 and more).
+uint32_t fragment_slot_rom(uint32_t slot);
+bool fragment_slot_is_unlinked(uint32_t slot);
+
 // ---- Blob slots ----
 // 0 for a size above 1 MiB or when all slots are taken; forgets overlapping slots first.
 uint32_t vblob_alloc(const void* pointer, uint32_t size, uint32_t link_address);

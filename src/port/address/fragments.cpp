@@ -11,7 +11,6 @@
 
 namespace {
 
-uint32_t g_slot_rom[kFragmentSlotCount];
 FragmentBlock g_blocks[kFragmentBlockCount];
 CurrentFragmentRecord g_current{};
 int g_resolve_nesting = 0;
@@ -34,14 +33,6 @@ uint32_t host32(const uint8_t* p) {
     uint32_t v;
     std::memcpy(&v, p, 4);
     return v;
-}
-
-void swap_words(uint8_t* image) {
-    for (int at = 16; at < 32; at += 4) {
-        const uint32_t v = be32(image + at);
-        std::memcpy(image + at, &v, 4);
-    }
-    std::memcpy(image + 4, "STRP", 4);
 }
 
 // The name of the ROM offset's image is exempt from the missing-entry message: the model library
@@ -81,30 +72,6 @@ bool read_code_word(uint64_t v, uint32_t* word) {
 
 }  // namespace
 
-bool fragment_header_swapped(const uint8_t* image) {
-    return image != nullptr && std::memcmp(image + 4, "STRP", 4) == 0;
-}
-
-void fragment_swap_header(uint8_t* image) {
-    if (image != nullptr && !fragment_header_swapped(image)) {
-        swap_words(image);
-    }
-}
-
-uint32_t fragment_header_slot(const uint8_t* image, uint32_t default_slot) {
-    if (image == nullptr) {
-        return default_slot;
-    }
-    const uint32_t word = be32(image);
-    if (link_is_jump_stub(word)) {
-        const uint32_t window = (((word & 0x03FFFFFFu) << 2) >> 20) & 0xFF;
-        if (window >= 0x10) {
-            return window - 16;
-        }
-    }
-    return default_slot;
-}
-
 LinkFunction fragment_find_entry(uint32_t rom_offset) {
     if (const FragmentRegistryRow* row = link_registry_find(rom_offset)) {
         return row->entry;
@@ -123,9 +90,7 @@ void fragment_note_slot(uint32_t slot, uint32_t rom_offset) {
                      row != nullptr && row->name != nullptr ? row->name : "?", rom_offset,
                      static_cast<unsigned long long>(retrace));
     }
-    if (slot < kFragmentSlotCount) {
-        g_slot_rom[slot] = rom_offset;
-    }
+    fragment_set_slot_rom(slot, rom_offset);
     if (row != nullptr && row->name != nullptr) {
         g_current = {rom_offset, row->name, retrace};
     }
@@ -146,18 +111,6 @@ void fragment_note_slot(uint32_t slot, uint32_t rom_offset) {
     }
 }
 
-bool fragment_slot_is_unlinked(uint32_t slot) {
-    if (slot >= kFragmentSlotCount || fragment_slot_table()[slot].base == 0) {
-        return false;
-    }
-    const uint32_t rom = g_slot_rom[slot];
-    return link_registry_find(rom) == nullptr && !link_image_has_code(rom);
-}
-
-uint32_t fragment_slot_rom(uint32_t slot) {
-    return slot < kFragmentSlotCount ? g_slot_rom[slot] : 0;
-}
-
 uint64_t fragment_resolve_code(uint64_t v) {
     if (v == 0 || v >= 0x100000000ull) {
         return v;
@@ -166,7 +119,7 @@ uint64_t fragment_resolve_code(uint64_t v) {
     const uint32_t link = blob_link != 0 ? blob_link : uint32_t(v);
     uint32_t rom = 0;
     if (link >= 0x81000000u && link <= 0x8FFFFFFFu) {
-        rom = g_slot_rom[((link >> 20) & 0xFF) - 16];
+        rom = fragment_slot_rom(((link >> 20) & 0xFF) - 16);
     }
     if (LinkFunction f = link_find_linked(rom, link)) {
         return reinterpret_cast<uint64_t>(f);
@@ -226,9 +179,7 @@ uint32_t vblob_map_fragment(uint8_t* image, size_t held) {
     if (size > held || size < kFragmentHeaderSize) {
         return 0;
     }
-    if (!swapped) {
-        swap_words(image);
-    }
+    fragment_swap_header(image);
     const uint32_t target = (be32(image) & 0x03FFFFFFu) << 2;
     const uint32_t link = 0x80000000u | (((target >> 20) & 0xFF) << 20);
     const uint32_t window = vblob_alloc(image, size, link);
@@ -264,7 +215,9 @@ uint32_t vblob_map_fragment(uint8_t* image, size_t held) {
 }
 
 void fragment_reset_for_tests() {
-    std::memset(g_slot_rom, 0, sizeof g_slot_rom);
+    for (uint32_t slot = 0; slot < kFragmentSlotCount; ++slot) {
+        fragment_set_slot_rom(slot, 0);
+    }
     std::memset(g_blocks, 0, sizeof g_blocks);
     g_current = {};
     g_resolve_nesting = 0;

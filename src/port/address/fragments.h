@@ -7,30 +7,23 @@
 // All of it runs on the game thread that loads or calls a fragment, under the run token.
 // Switches (read once): PORT_TRACE_FRAGMENTS, PORT_TRACE_GEO, PORT_TRACE_BLOB.
 //
-// The fragment header (first 32 bytes): 0 a J to the entry (its target's bits 20-27 name the
-// window); 4 "STRP" once swapped; 8 "FRAGMENT"; 16-31 four words swapped to host order once,
-// of which 20 is the relocation table's offset (where the loadable bytes end) and 28 the memory
-// size of the loaded fragment.
+// The header format is fragment_header.h; the ROM offset noted for each slot is kept with the
+// slot table (address.h), whose resolution asks it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "port/address/fragment_header.h"
 #include "port/address/link_tables.h"
 
-constexpr size_t kFragmentHeaderSize = 32;
-
-void fragment_swap_header(uint8_t* image);
-bool fragment_header_swapped(const uint8_t* image);
-uint32_t fragment_header_slot(const uint8_t* image, uint32_t default_slot);
 LinkFunction fragment_find_entry(uint32_t rom_offset);
+// Notes the slot's ROM offset (fragment_slot_rom), names the current fragment and lifts the data
+// of an image with host code.
 void fragment_note_slot(uint32_t slot, uint32_t rom_offset);
-bool fragment_slot_is_unlinked(uint32_t slot);
 uint64_t fragment_resolve_code(uint64_t value);
 void fragment_remember_block(uint32_t rom_offset, void* block);
 void fragment_release_rom(uint32_t rom_offset);
-// The ROM offset last noted for a slot (0 for none or an index of 240 and more).
-uint32_t fragment_slot_rom(uint32_t slot);
 
 struct FragmentBlock {
     void* block;

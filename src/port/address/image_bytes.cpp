@@ -17,6 +17,7 @@ struct ImageBytes {
 };
 
 std::vector<ImageBytes> g_cache;
+uint64_t g_cache_install = 0;  // the link_install_count the cache was filled under
 // Decompressed buffers live for the whole run; kept here so leak checkers see them owned.
 std::vector<uint8_t*> g_buffers;
 
@@ -37,6 +38,10 @@ const uint8_t* lift_get_image_data(int32_t image, uint64_t* length) {
     const uint64_t rom_size = cart_rom_size();
     if (image < 0 || static_cast<uint32_t>(image) >= t.image_count || rom == nullptr) {
         return nullptr;
+    }
+    if (g_cache_install != link_install_count()) {
+        g_cache.clear();
+        g_cache_install = link_install_count();
     }
     if (g_cache.size() != t.image_count) {
         g_cache.assign(t.image_count, ImageBytes{});
@@ -105,4 +110,25 @@ const uint8_t* lift_get_image_bytes(uint32_t address, uint32_t length) {
         return nullptr;
     }
     return bytes + at;
+}
+
+LinkFunction lift_find_code(uint32_t address) {
+    if (LinkFunction f = lift_find_function(address)) {
+        return f;
+    }
+    const DataRangeRow* range = link_find_range(address);
+    if (range == nullptr) {
+        return nullptr;
+    }
+    uint64_t length = 0;
+    const uint8_t* bytes = lift_get_image_data(static_cast<int32_t>(range->image), &length);
+    const uint64_t offset = uint64_t(range->image_offset) + (address - range->start);
+    if (bytes == nullptr || offset + 4 > length) {
+        return nullptr;
+    }
+    const uint32_t word = be32(bytes + offset);
+    if (!link_is_jump_stub(word)) {
+        return nullptr;
+    }
+    return lift_find_function(link_jump_target(address, word));
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "port/address/link_tables.h"
+
 // The bytes of image n and their length; null and 0 while no cartridge image is loaded or for an
 // index outside the image table.
 const uint8_t* lift_get_image_data(int32_t image, uint64_t* length);
@@ -21,5 +23,9 @@ uint64_t lift_usable_length(int32_t image, const uint8_t* bytes, uint64_t length
 // address lies below the link address, or the bytes pass the usable length.
 const uint8_t* lift_get_image_bytes(uint32_t address, uint32_t length);
 
-// Drops the cache (link_install does, since image indices change with the tables).
+// Table A exact, else one J stub at the address in its image's bytes followed through table A.
+LinkFunction lift_find_code(uint32_t address);
+
+// Drops the cache. It is dropped by itself after a link_install too, since image indices change
+// with the tables.
 void lift_image_cache_reset();

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "port/address/image_bytes.h"
-
 namespace {
 
 const GameImageRow kNoImages[1] = {};
@@ -24,6 +22,7 @@ std::vector<LinkStorageRange> g_storage;
 std::vector<uint32_t> g_block_keys;
 std::vector<uint32_t> g_function_keys;
 uint64_t g_blocks_end = 0;  // the end of the last block (blocks do not overlap)
+uint64_t g_install_count = 0;
 
 // First index in [0, count) whose key is not less than (lower) or greater than (upper) the key.
 template <typename Key>
@@ -84,10 +83,6 @@ uint32_t upper_bound_keys(const uint32_t* keys, uint32_t count, uint32_t key) {
     return uint32_t(base - keys) + (*base <= key);
 }
 
-uint32_t read_be32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
 }  // namespace
 
 void link_install(const LinkTables* tables) {
@@ -117,7 +112,11 @@ void link_install(const LinkTables* tables) {
     }
     std::sort(g_storage.begin(), g_storage.end(),
               [](const LinkStorageRange& a, const LinkStorageRange& b) { return a.begin < b.begin; });
-    lift_image_cache_reset();
+    ++g_install_count;
+}
+
+uint64_t link_install_count() {
+    return g_install_count;
 }
 
 const LinkTables& link_tables() {
@@ -280,27 +279,6 @@ LinkFunction link_find_linked(uint32_t rom_offset, uint32_t address) {
         }
     }
     return nullptr;
-}
-
-LinkFunction lift_find_code(uint32_t address) {
-    if (LinkFunction f = lift_find_function(address)) {
-        return f;
-    }
-    const DataRangeRow* range = link_find_range(address);
-    if (range == nullptr) {
-        return nullptr;
-    }
-    uint64_t length = 0;
-    const uint8_t* bytes = lift_get_image_data(static_cast<int32_t>(range->image), &length);
-    const uint64_t offset = uint64_t(range->image_offset) + (address - range->start);
-    if (bytes == nullptr || offset + 4 > length) {
-        return nullptr;
-    }
-    const uint32_t word = read_be32(bytes + offset);
-    if (!link_is_jump_stub(word)) {
-        return nullptr;
-    }
-    return lift_find_function(link_jump_target(address, word));
 }
 
 const char* link_image_name(int32_t image) {

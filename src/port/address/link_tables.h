@@ -140,6 +140,9 @@ struct LinkTables {
 void link_install(const LinkTables* tables);
 // The installed set; never null (an empty set until link_install).
 const LinkTables& link_tables();
+// How many times link_install has run: what is kept from one set (the image bytes' cache) is
+// stale once this changes.
+uint64_t link_install_count();
 
 // The display-list command type (first type index word), or -1.
 int32_t link_command_type();
@@ -170,8 +173,6 @@ const FragmentRegistryRow* link_registry_find(uint32_t rom_offset);
 bool link_image_has_code(uint32_t rom_offset);
 // Table B exact.
 LinkFunction link_find_linked(uint32_t rom_offset, uint32_t address);
-// Table A exact, else one J stub at the address in its image's bytes followed through table A.
-LinkFunction lift_find_code(uint32_t address);
 
 // The image name of an index, null outside the table.
 const char* link_image_name(int32_t image);
