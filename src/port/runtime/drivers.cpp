@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "port/runtime/input_replay.h"
+#include "port/runtime/replay_table.h"
 #include "port/runtime/rt_env.h"
 #include "port/runtime/run_state.h"
 #include "port/runtime/sp_task.h"
@@ -216,8 +216,7 @@ void bot_pads(uint8_t* pads) {
         if (r == Reply::Line && std::sscanf(line.c_str(), "pad %d %d %d %d", &pad, &buttons, &x, &y) == 4 &&
             pad >= 1 && pad <= 4) {
             uint8_t* record = pads + (pad - 1) * 20;
-            const uint16_t b = static_cast<uint16_t>(buttons);
-            std::memcpy(record, &b, sizeof b);
+            pad_record_set_buttons(record, static_cast<uint16_t>(buttons));
             record[2] = static_cast<uint8_t>(x);
             record[3] = static_cast<uint8_t>(y);
         } else if (r == Reply::Line && line.compare(0, 4, "stop") == 0) {

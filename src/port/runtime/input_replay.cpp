@@ -15,6 +15,7 @@
 #include "port/runtime/boot_scene.h"
 #include "port/runtime/clock.h"
 #include "port/runtime/drivers.h"
+#include "port/runtime/replay_table.h"
 #include "port/runtime/rt_env.h"
 #include "port/runtime/runtime_pending.h"
 #include "port/runtime/sp_task.h"
@@ -36,13 +37,6 @@ uint8_t g_retrace_snapshot[kPadSnapshotBytes];
 uint8_t g_edges[4];
 bool g_had_extra[4];
 
-std::mutex g_replay_mutex;
-std::vector<ReplayEntry> g_table;
-size_t g_cursor = 0;
-uint8_t g_current[kPadSnapshotBytes];
-uint64_t g_end = 0;
-bool g_finished_printed = false;
-
 struct SyncItem {
     uint64_t frame;
     std::string name;
@@ -62,16 +56,6 @@ uint8_t g_record_last[kPadSnapshotBytes];
 
 std::atomic<bool> g_started{false};
 std::atomic<int (*)()> g_hold_tick{nullptr};
-
-uint16_t pad_button(const uint8_t* pad) {
-    uint16_t b;
-    std::memcpy(&b, pad, sizeof b);
-    return b;
-}
-
-void set_pad_button(uint8_t* pad, uint16_t b) {
-    std::memcpy(pad, &b, sizeof b);
-}
 
 std::string env_string(const char* name) {
     const char* v = rt_env_raw(name);
@@ -280,21 +264,7 @@ void publish_pads(const uint8_t* pads) {
 }
 
 void replay_pads(uint8_t* pads) {
-    const uint64_t f = replay_frame_number();
-    std::lock_guard<std::mutex> lock(g_replay_mutex);
-    if (f > g_end || (g_end == 0 && g_table.empty())) {
-        return;
-    }
-    while (g_cursor < g_table.size() && g_table[g_cursor].frame <= f) {
-        std::memcpy(g_current, g_table[g_cursor].pads, kPadSnapshotBytes);
-        g_cursor++;
-    }
-    std::memcpy(pads, g_current, kPadSnapshotBytes);
-    if (f == g_end && !g_finished_printed) {
-        g_finished_printed = true;
-        std::printf("[input] replay finished at frame %llu, live input from here\n", static_cast<unsigned long long>(f));
-        std::fflush(stdout);
-    }
+    replay_table_pads(replay_frame_number(), pads);
 }
 
 bool pads_differ(const uint8_t* a, const uint8_t* b) {
@@ -318,7 +288,7 @@ void record_pads(const uint8_t* pads) {
         int n = std::snprintf(line, sizeof line, "%llu", static_cast<unsigned long long>(f));
         for (int i = 0; i < 4; i++) {
             const uint8_t* pad = pads + i * 20;
-            n += std::snprintf(line + n, sizeof line - n, " %d %d %d", static_cast<int>(pad_button(pad)),
+            n += std::snprintf(line + n, sizeof line - n, " %d %d %d", static_cast<int>(pad_record_buttons(pad)),
                                static_cast<int>(static_cast<int8_t>(pad[2])), static_cast<int>(static_cast<int8_t>(pad[3])));
         }
         std::snprintf(line + n, sizeof line - n, "\n");
@@ -412,7 +382,7 @@ void replay_parse_text(std::string_view text, ReplayFile& out) {
         e.frame = frame;
         for (int i = 0; i < 4; i++) {
             uint8_t* pad = e.pads + i * 20;
-            set_pad_button(pad, static_cast<uint16_t>(v[i * 3]));
+            pad_record_set_buttons(pad, static_cast<uint16_t>(v[i * 3]));
             pad[2] = static_cast<uint8_t>(static_cast<int8_t>(v[i * 3 + 1]));
             pad[3] = static_cast<uint8_t>(static_cast<int8_t>(v[i * 3 + 2]));
         }
@@ -437,20 +407,20 @@ void replay_prepare() {
         ReplayFile file;
         if (replay_parse_file(replayPath.c_str(), file)) {
             boot_scene_check_recorded(replayPath.c_str(), file.hasBootScene ? file.bootScene.c_str() : nullptr);
-            // The planner is opened before the table's lock is taken: its replies insert presses
-            // into the table under that lock while the planner's own is held.
+            // The planner is opened before the table is set: its replies insert presses into
+            // the table under the table's lock while the planner's own is held.
             const bool planned = planner_open();
-            std::lock_guard<std::mutex> lock(g_replay_mutex);
-            g_table = std::move(file.entries);
-            g_end = file.end;
-            if (!g_table.empty()) {
-                g_end = std::max(g_end, g_table.back().frame);
+            uint64_t end = file.end;
+            if (!file.entries.empty()) {
+                end = std::max(end, file.entries.back().frame);
             }
             if (planned) {
-                g_end = static_cast<uint64_t>(INT64_MAX);
+                end = static_cast<uint64_t>(INT64_MAX);
             }
-            std::printf("[input] replaying %zu input changes from %s (until frame %llu)\n", g_table.size(),
-                        replayPath.c_str(), static_cast<unsigned long long>(g_end));
+            const size_t count = file.entries.size();
+            replay_table_set(std::move(file.entries), end);
+            std::printf("[input] replaying %zu input changes from %s (until frame %llu)\n", count,
+                        replayPath.c_str(), static_cast<unsigned long long>(end));
         } else {
             std::printf("[input] cannot read replay file %s\n", replayPath.c_str());
         }
@@ -483,14 +453,14 @@ void pad_read(OSContPad* pads) {
     std::memcpy(bytes, rt_realtime() ? g_published : g_retrace_snapshot, kPadSnapshotBytes);
     for (int i = 0; i < 4; i++) {
         uint8_t* pad = bytes + i * 20;
-        uint16_t b = pad_button(pad);
+        uint16_t b = pad_record_buttons(pad);
         const bool extra = (b & kExtraButton) != 0;
         if (extra) {
             b &= static_cast<uint16_t>(~kExtraButton);
             if (!hold) {
                 b |= Z_TRIG;
             }
-            set_pad_button(pad, b);
+            pad_record_set_buttons(pad, b);
         }
         g_edges[i] = extra && !g_had_extra[i] ? 1 : 0;
         g_had_extra[i] = extra;
@@ -529,17 +499,6 @@ void sync_point(const char* name) {
         g_sync_reached.store(true);
     }
     planner_command_point(name);
-}
-
-void replay_insert_press(uint64_t frame, uint16_t buttons) {
-    ReplayEntry e;
-    e.frame = frame;
-    set_pad_button(e.pads, buttons);
-    std::lock_guard<std::mutex> lock(g_replay_mutex);
-    const size_t from = std::min(g_cursor, g_table.size());
-    const auto at = std::upper_bound(g_table.begin() + static_cast<std::ptrdiff_t>(from), g_table.end(), frame,
-                                     [](uint64_t f, const ReplayEntry& entry) { return f < entry.frame; });
-    g_table.insert(at, e);
 }
 
 bool rt_feature_flag(const char* name, const char* line, const char* announcement) {
@@ -603,14 +562,7 @@ void replay_reset_for_tests() {
         std::memset(g_edges, 0, sizeof g_edges);
         std::memset(g_had_extra, 0, sizeof g_had_extra);
     }
-    {
-        std::lock_guard<std::mutex> lock(g_replay_mutex);
-        g_table.clear();
-        g_cursor = 0;
-        std::memset(g_current, 0, sizeof g_current);
-        g_end = 0;
-        g_finished_printed = false;
-    }
+    replay_table_reset();
     g_sync.clear();
     g_sync_cursor.store(0);
     g_sync_reached.store(false);

@@ -5,7 +5,8 @@
 // PORT_SYNC items ("frame:name,...") hold the replay frame until the game passes the named point.
 //
 // The pad snapshot travels main thread (pad_publish) -> clock thread (take over, replay, record,
-// publish) -> the game's read (pad_read). Four 20-byte pad records make one snapshot.
+// publish) -> the game's read (pad_read). Four 20-byte pad records make one snapshot. The replayed
+// pad changes, with the outside planner's presses, are the replay table (replay_table.h).
 //
 // Locks: the pad mutex guards the snapshots and press edges, the replay mutex the replay table.
 // Neither is held while the OS mutex is taken.
@@ -18,8 +19,7 @@
 #include <vector>
 
 #include "libultra/os_cont.h"
-
-constexpr size_t kPadSnapshotBytes = 80;
+#include "port/runtime/replay_table.h"
 
 // The run set-up on the game's idle thread: replay, recording, sync points, stop frame, then the
 // clock thread. A second call returns at once.
@@ -42,9 +42,6 @@ uint64_t replay_frame_number();
 void replay_write_end();
 // The game passed a named point (also a command point of the outside planner).
 void sync_point(const char* name);
-// The planner's press: from frame on, pad 1 holds buttons and every other pad and stick is
-// released. Inserted after the last entry not yet applied whose frame is not greater.
-void replay_insert_press(uint64_t frame, uint16_t buttons);
 
 // Run flags: on when the switch says so; else on without PORT_REPLAY; else on when the replayed
 // file carries the line, otherwise off with a notice.
@@ -61,10 +58,6 @@ unsigned rt_controllers_mask();
 void replay_install_clock_hooks();
 
 // A parsed recording.
-struct ReplayEntry {
-    uint64_t frame = 0;
-    uint8_t pads[kPadSnapshotBytes] = {};
-};
 struct ReplayFile {
     std::vector<ReplayEntry> entries;
     uint64_t end = 0;
