@@ -45,12 +45,6 @@ known=(
     # its menu is up, for its game view and overlay.
     "vev_window_base vev_window"
     "vev_controller vev_window"
-    # Units that call each other.
-    "game/kernel:rom game/kernel:fragment"
-    "game/kernel:sprite game/kernel:assets"
-    "port/address:fragments port/address:address"
-    "port/address:link_tables port/address:image_bytes"
-    "port/runtime:input_replay port/runtime:drivers"
 )
 
 # Every source and header of the libraries (not their tests, benchmarks or tools) with its quoted
