@@ -59,12 +59,20 @@ TEST(SaveFormat, DefaultsOfEachType) {
         {20, 0x03, {{5, 0x01}, {12, 0x00}, {13, 0x00}, {14, 0x80}, {15, 0x1F}}},
         {21, 0x03, {{2, 0xFF}, {3, 0xFF}}},
         {22, 0x03, {}},
-        {27, 0x03, {{4, 0x50}, {4 + 376 * 7, 0x50}}},
-        {28, 0x03, {{10, 0x50}, {10 + 20 * 49, 0x50}}},
-        {29, 0x03, {{6, 0x50}, {6 + 16 * 99, 0x50}}},
         {30, 0x03, {}},
     };
-    for (const Case& c : cases) {
+    // The list types with names: every entry's name is empty.
+    auto names = [](int type, uint32_t first, uint32_t stride, uint32_t count) {
+        Case c{type, 0x03, {}};
+        for (uint32_t k = 0; k < count; k++) {
+            c.bytes.push_back({first + stride * k, 0x50});
+        }
+        return c;
+    };
+    const Case lists[] = {names(27, 4, 376, 8), names(28, 10, 20, 50), names(29, 6, 16, 100)};
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.insert(all.end(), std::begin(lists), std::end(lists));
+    for (const Case& c : all) {
         const SaveBlockLayout* l = Save_GetBlockLayout(c.type);
         ASSERT_NE(l, nullptr);
         std::vector<uint8_t> e(l->size, 0xAA);
