@@ -270,6 +270,10 @@ int32_t gfx_set_wide_margin(int32_t margin, int32_t width) {
     return g_wide_margin;
 }
 
+int32_t Gfx_GetWideMargin() {
+    return g_wide_margin;
+}
+
 void Gfx_FillRect(Gfx** list, int32_t x, int32_t y, int32_t width, int32_t height, uint16_t color) {
     if (g_color_image == nullptr) {
         return;

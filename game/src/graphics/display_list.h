@@ -69,6 +69,7 @@ void Gfx_RestoreScissor(Gfx** list);
 void Rect_SetCorners(GfxRect* rect, int16_t x0, int16_t y0, int16_t x1, int16_t y1);
 int32_t Gfx_ClipRect(GfxRect* rect);
 int32_t gfx_set_wide_margin(int32_t margin, int32_t width);
+int32_t Gfx_GetWideMargin();
 
 void Gfx_FillRect(Gfx** list, int32_t x, int32_t y, int32_t width, int32_t height, uint16_t color);
 void Gfx_ClearDepthRect(Gfx** list, int32_t x, int32_t y, int32_t width, int32_t height);

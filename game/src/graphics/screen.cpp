@@ -1,5 +1,6 @@
 #include "graphics/screen.h"
 
+#include "graphics/meter.h"
 #include "graphics/utilities.h"
 
 #include <cstring>

@@ -1,10 +1,12 @@
 #include "graphics/vectors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "game_link.h"
 #include "kernel/game_math.h"
+#include "pending/pending.h"
 
 namespace {
 
@@ -398,7 +400,8 @@ uint32_t Bits_ReadField(const void* words, int32_t index, int32_t width) {
     const auto* units = static_cast<const uint16_t*>(words) + bit / 16;
     const uint32_t word = uint32_t(units[0]) << 16 | units[1];
     const int32_t shifted = int32_t(word << (bit % 16));
-    return uint32_t(shifted >> ((32 - width) % 32)) >> 16;
+    // The field, sign-extended from its top bit, kept to 16 bits.
+    return uint16_t(shifted >> ((32 - width) % 32));
 }
 
 int32_t Color_RGBToHSL(float r, float g, float b, ColorHsl* out) {
@@ -490,4 +493,55 @@ void Color_HSLToRGBA32(uint8_t bytes[4], ColorHsl* hsl, uint8_t alpha) {
     bytes[1] = ToByte(b);
     bytes[2] = ToByte(g);
     bytes[3] = ToByte(r);
+}
+
+namespace {
+
+// Steps 4-6 of the hue shift on an HSL triple.
+void ShiftHsl(ColorHsl* hsl, int32_t value) {
+    const int32_t hue = value >> 16;
+    if (hue != 0) {
+        hsl->hue += float(hue) / 64.0f;
+    }
+    const int32_t k = int8_t(value >> 8);
+    if (k != 0) {
+        hsl->saturation += (k > 0 ? float(k) * (1.0f - hsl->saturation) : float(k) * hsl->saturation) * 0.125f;
+    }
+    const int32_t t = int8_t(value);
+    if (t != 0) {
+        const int32_t row = 8 + (t > 0 ? t - 1 : t);
+        const int32_t column = int32_t((hsl->lightness + 1.0f) / 2.0f * 255.0f);
+        const uint16_t entry = LightnessCurves[row * 256 + std::clamp(column, 0, 255)];
+        hsl->lightness = 2.0f * float(entry) / LightnessCurveDivisor - 1.0f;
+    }
+}
+
+}  // namespace
+
+uint16_t Color_ShiftHue16(uint16_t color, int32_t value) {
+    if (const int32_t variant = color_variant_index(value); variant != 0) {
+        return color_variant_shift16(color, variant);
+    }
+    if ((color & 1) == 0) {
+        return color;
+    }
+    ColorHsl hsl;
+    Color_RGBA16ToHSL(color, &hsl);
+    ShiftHsl(&hsl, value);
+    return Color_HSLToRGBA16(&hsl);
+}
+
+uint32_t Color_ShiftHue32(uint32_t color, int32_t value) {
+    if (const int32_t variant = color_variant_index(value); variant != 0) {
+        return color_variant_shift32(color, variant);
+    }
+    if ((color & 0xFF) == 0) {
+        return color;
+    }
+    ColorHsl hsl;
+    Color_RGBA32ToHSL(color, &hsl);
+    ShiftHsl(&hsl, value);
+    uint8_t bytes[4];
+    Color_HSLToRGBA32(bytes, &hsl, uint8_t(color));
+    return uint32_t(bytes[3]) << 24 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[1]) << 8 | bytes[0];
 }

@@ -85,7 +85,8 @@ void Mtx_ToFixed(uint32_t dst[16], const MtxF src);
 int32_t Math_StepToward(int32_t value, int32_t target, int32_t up, int32_t down);
 float Math_StepTowardF(float value, float target, float up, float down);
 int16_t Math_ClampAngleNear(int16_t center, int16_t value, int16_t range);
-// A field of `width` bits at field `index`, read over 16-bit units (console order).
+// Field `index` of `width` bits (1-16) over 16-bit units in console order, the first field in the
+// top bits; sign-extended from its top bit and kept to 16 bits.
 uint32_t Bits_ReadField(const void* words, int32_t index, int32_t width);
 
 struct ColorHsl {
@@ -104,3 +105,8 @@ void Color_HSLToRGB(float* r, float* g, float* b, ColorHsl* hsl);
 uint16_t Color_HSLToRGBA16(ColorHsl* hsl);
 // Writes alpha, B, G, R: the host value R << 24 | G << 16 | B << 8 | alpha.
 void Color_HSLToRGBA32(uint8_t bytes[4], ColorHsl* hsl, uint8_t alpha);
+// The hue value: bits 16-31 a signed hue shift in 1/64 degree, bits 8-15 a signed saturation
+// step, bits 0-7 a lightness curve (-8..8, 0 none). The system's colour-variant marker gives the
+// variant's own colour; colours with alpha 0 stay as they are.
+uint16_t Color_ShiftHue16(uint16_t color, int32_t value);
+uint32_t Color_ShiftHue32(uint32_t color, int32_t value);

@@ -4,6 +4,8 @@
 
 #include "fault.h"
 #include "game_os.h"
+#include "graphics/display_list.h"
+#include "graphics/meter.h"
 #include "pending/pending.h"
 #include "port/runtime/clock.h"
 #include "port/runtime/rt_services.h"
@@ -18,6 +20,7 @@ OSThread g_sched_thread;
 OSMesgQueue g_sched_queue;
 OSMesg g_sched_slots[16];
 SchedState g_state;
+uint64_t g_retrace_time;
 bool g_running;
 
 OSMesg M(uintptr_t v) {
@@ -34,12 +37,12 @@ SchedTask* StartTask(SchedTask* task) {
     }
     if (task->state == 0) {
         if (task->task.t.type == M_GFXTASK) {
-            Meter_StartFrame();
+            Meter_MarkGfx(0);
             task->rdp_state = 1;
         } else if (task->task.t.type == M_NJPEGTASK) {
             task->rdp_state = 2;
         } else {
-            Meter_Tick();
+            Meter_AddGfxTick();
         }
     } else if (task->state != 2) {
         return nullptr;
@@ -57,7 +60,7 @@ bool FinishTask(SchedTask* task) {
         if (type == M_NJPEGTASK) {
             Post(task, kMsgDone);
         } else if (type == M_GFXTASK) {
-            Meter_Mark();
+            Meter_MarkGfx(1);
             if (task->rdp_state == 2) {
                 Post(task, kMsgDone);
             }
@@ -66,14 +69,14 @@ bool FinishTask(SchedTask* task) {
     }
     if (task->state == 1) {
         if (type == M_GFXTASK) {
-            Meter_Mark();
+            Meter_MarkGfx(1);
             if (task->rdp_state == 2) {
                 Post(task, kMsgDone);
             }
         } else if (type == M_NJPEGTASK) {
             Post(task, kMsgDone);
         } else {
-            Meter_Tick();
+            Meter_AddGfxTick();
             Post(task, kMsgDone);
         }
         task->state = 3;
@@ -83,6 +86,7 @@ bool FinishTask(SchedTask* task) {
 
 void Retrace() {
     g_state.retraces++;
+    g_retrace_time = clock_get_time();
     if (g_state.pre_reset >= 1 && g_state.pre_reset <= 29) {
         g_state.pre_reset++;
     }
@@ -154,7 +158,7 @@ void SchedEntry(void*) {
                 if (t == nullptr) {
                     break;
                 }
-                Meter_Mark();
+                Meter_MarkGfx(2);
                 if (t->state == 3) {
                     Post(t, kMsgDone);
                 }
@@ -200,6 +204,10 @@ OSThread* Sched_Thread() {
 
 SchedState* Sched_GetState() {
     return &g_state;
+}
+
+uint64_t Sched_GetLastRetraceTime() {
+    return g_retrace_time;
 }
 
 void Sched_Start() {
@@ -306,9 +314,11 @@ bool g_fill_shown;
 uint8_t g_mode_flags[2] = {0, 1};
 
 void* ImagePixels(void* image) {
-    void* pixels = nullptr;
-    std::memcpy(&pixels, image, sizeof pixels);
-    return pixels;
+    return static_cast<GfxImage*>(image)->pixels;
+}
+
+int32_t Image_Width(void* image) {
+    return static_cast<GfxImage*>(image)->width;
 }
 
 void ShowFill() {
@@ -366,7 +376,7 @@ int32_t RunFrame(const FrameRequest& r) {
         Sched_SubmitTask(&g_gfx_task, 0);
     }
     g_last = r;
-    Meter_Cpu(3);
+    Meter_MarkCpu(3);
     Sched_WaitMessage(&g_gfx_client);
     return count + 1;
 }
@@ -397,11 +407,11 @@ void GfxEntry(void*) {
             Sched_WaitMessage(&g_gfx_client);
             continue;
         }
-        Meter_Cpu(0);
+        Meter_MarkCpu(0);
         FrameRequest* request = nullptr;
         Os_RecvMesg(&g_requests, &request, OS_MESG_BLOCK);
-        Meter_Cpu(1);
-        Meter_Cpu(2);
+        Meter_MarkCpu(1);
+        Meter_MarkCpu(2);
         FrameRequest r = request != nullptr ? *request : g_last;
         g_in_flight = true;
         g_last_retraces = g_frame_runner != nullptr ? g_frame_runner(request) : RunFrame(r);

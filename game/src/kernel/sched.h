@@ -44,7 +44,7 @@ struct FrameRequest {
     uint8_t frame_id;
     void* display_list;
     uint32_t display_list_size;
-    void* image;  // frame-buffer image (its pixels pointer comes first), or null
+    void* image;  // the frame buffer's GfxImage, or null
 };
 
 struct SchedState {
@@ -63,6 +63,8 @@ void Sched_Start();
 bool Sched_IsRunning();
 OSThread* Sched_Thread();
 SchedState* Sched_GetState();
+// The clock at the last retrace the scheduler saw.
+uint64_t Sched_GetLastRetraceTime();
 void Sched_InitClient(SchedClient* client, int32_t id, int32_t slots);
 void Sched_AddClient(SchedClient* client);
 void Sched_RemoveClient(SchedClient* client);

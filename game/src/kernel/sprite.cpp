@@ -9,6 +9,8 @@
 #include "assets.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
+#include "graphics/texture.h"
+#include "graphics/vectors.h"
 #include "heap.h"
 #include "pending/pending.h"
 #include "rom.h"

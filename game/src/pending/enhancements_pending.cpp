@@ -13,6 +13,15 @@ void* enh_sprite_override(void*, int32_t, int32_t, int32_t* handled) {
 bool hue_is_shiny(const void*) {
     return false;
 }
+int32_t color_variant_index(int32_t) {
+    return 0;
+}
+uint16_t color_variant_shift16(uint16_t color, int32_t) {
+    return color;
+}
+uint32_t color_variant_shift32(uint32_t color, int32_t) {
+    return color;
+}
 int32_t enh_analog_to_digital_axes() {
     return 0;
 }

@@ -11,29 +11,8 @@
 
 struct HeapArena;
 
-// The screen layer: timing-meter marks, frame-buffer images, the current display list and the
-// texture and rectangle emitters (screen_pending.cpp).
-void Meter_StartFrame();
-void Meter_Tick();
-void Meter_Mark();
-void Meter_Cpu(int mark);
-int32_t Image_Width(const void* image);
-void Gfx_LoadTextureBlock(const void* pixels, int32_t format, int32_t size, int32_t width, int32_t height,
-                          int32_t flag, int32_t palette, int32_t cms, int32_t cmt, int32_t masks, int32_t maskt,
-                          int32_t shifts, int32_t shiftt);
-void Gfx_LoadTextureBlockTmem(const void* pixels, int32_t tmem, int32_t tile, int32_t format, int32_t size,
-                              int32_t width, int32_t height, int32_t flag, int32_t palette, int32_t cms, int32_t cmt,
-                              int32_t masks, int32_t maskt, int32_t shifts, int32_t shiftt);
-void Gfx_TexRect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t s, int32_t t, int32_t dsdx,
-                 int32_t dtdy, uint32_t cycle);
-void Gfx_DrawImageRGBA16(int32_t x, int32_t y, int32_t width, int32_t height, const void* pixels,
-                         int32_t line_width, uint32_t cycle);
-uint16_t Color_ShiftHue16(uint16_t color, int32_t shift);
+// The text printer's character maps (screen_pending.cpp).
 void Text_LoadCharMaps();
-// The frame end's meters.
-void Meter_DrawText();
-void Meter_Draw(int32_t mode);
-void Meter_DrawHeap();
 
 // Models and geo layouts (model_pending.cpp).
 int32_t Model_GetHueShift(const void* record);
@@ -148,6 +127,10 @@ const char* enh_message_override(int32_t file, int32_t entry);
 int32_t enh_message_file_entries(int32_t file);
 void* enh_sprite_override(void* buffer, int32_t file, int32_t unused, int32_t* handled);
 bool hue_is_shiny(const void* record);
+// The system's colour variants: the variant a hue value names (0 none) and its colours.
+int32_t color_variant_index(int32_t hue);
+uint16_t color_variant_shift16(uint16_t color, int32_t variant);
+uint32_t color_variant_shift32(uint32_t color, int32_t variant);
 int32_t enh_analog_to_digital_axes();
 bool enh_mobile_brevast_enabled();
 // The program's 4:3 presentation switch (the engine settings define it).

@@ -67,20 +67,6 @@ void BlockForever(OSMesgQueue* q) {
 
 } // namespace
 
-void Meter_StartFrame() {
-    Recorder::Get().Add("meter-frame");
-}
-void Meter_Tick() {
-    Recorder::Get().Add("meter-tick");
-}
-void Meter_Mark() {
-    Recorder::Get().Add("meter-mark");
-}
-void Meter_Cpu(int) {}
-int32_t Image_Width(const void*) {
-    return 320;
-}
-
 void AudioThread_Start() {
     Recorder::Get().Add("audio-start");
     Os_CreateMesgQueue(&g_audio_queue, g_audio_slot, 1);

@@ -76,6 +76,64 @@ OSContPad Pad(uint16_t buttons, int8_t x, int8_t y) {
     return p;
 }
 
+std::vector<GfxCall> DrawnCalls(const Gfx* start, const Gfx* end) {
+    std::vector<GfxCall> out;
+    const void* image = nullptr;
+    bool loading = false;
+    uint32_t format = 0, dxt = 0, render0 = 0, render1 = 0;
+    for (const Gfx* g = start; g < end; g++) {
+        const uint32_t w0 = uint32_t(g->w0);
+        const uint32_t w1 = uint32_t(g->w1);
+        switch (w0 >> 24) {
+            case 0xFD:
+                image = reinterpret_cast<const void*>(uintptr_t(g->w1));
+                format = (w0 >> 21) & 7;
+                loading = true;
+                break;
+            case 0xF0: loading = false; break;  // a palette load
+            case 0xF3: dxt = w1 & 0xFFF; break;
+            case 0xF5:
+                if ((w1 >> 24) != 7) {
+                    render0 = w0;
+                    render1 = w1;
+                }
+                break;
+            case 0xF2: {
+                if (!loading) {
+                    break;
+                }
+                loading = false;
+                std::vector<int64_t> args = {format, (render0 >> 19) & 3, ((w1 >> 14) & 0x3FF) + 1, ((w1 >> 2) & 0x3FF) + 1,
+                                             dxt == 0 ? 1 : 0, (render1 >> 20) & 15, (render1 >> 8) & 3,
+                                             (render1 >> 18) & 3, (render1 >> 4) & 15, (render1 >> 14) & 15,
+                                             render1 & 15, (render1 >> 10) & 15};
+                const uint32_t tmem = render0 & 0x1FF, tile = (render1 >> 24) & 7;
+                if (tmem != 0 || tile != 0) {
+                    args.insert(args.begin(), {tmem, tile});
+                    out.push_back({"tmem", image, args});
+                } else {
+                    out.push_back({"block", image, args});
+                }
+                break;
+            }
+            case 0xE4: {
+                if (g + 2 >= end) {
+                    break;
+                }
+                const int64_t right = (w0 >> 14) & 0x3FF, bottom = (w0 >> 2) & 0x3FF;
+                const int64_t left = (w1 >> 14) & 0x3FF, top = (w1 >> 2) & 0x3FF;
+                const uint32_t st = uint32_t(g[1].w1), steps = uint32_t(g[2].w1);
+                out.push_back({"rect", nullptr,
+                               {left, top, right - left, bottom - top, st >> 16, st & 0xFFFF, steps >> 16, steps & 0xFFFF, 0}});
+                g += 2;
+                break;
+            }
+            default: break;
+        }
+    }
+    return out;
+}
+
 }  // namespace KernelTesting
 
 using KernelTesting::Fakes;
@@ -83,35 +141,9 @@ using KernelTesting::Note;
 using KernelTesting::TheFakes;
 
 // The screen layer.
-void Gfx_LoadTextureBlock(const void* pixels, int32_t format, int32_t size, int32_t width, int32_t height,
-                          int32_t flag, int32_t palette, int32_t cms, int32_t cmt, int32_t masks, int32_t maskt,
-                          int32_t shifts, int32_t shiftt) {
-    TheFakes().gfx.push_back({"block", pixels, {format, size, width, height, flag, palette, cms, cmt, masks, maskt, shifts, shiftt}});
-}
-void Gfx_LoadTextureBlockTmem(const void* pixels, int32_t tmem, int32_t tile, int32_t format, int32_t size,
-                              int32_t width, int32_t height, int32_t flag, int32_t palette, int32_t cms, int32_t cmt,
-                              int32_t masks, int32_t maskt, int32_t shifts, int32_t shiftt) {
-    TheFakes().gfx.push_back(
-        {"tmem", pixels, {tmem, tile, format, size, width, height, flag, palette, cms, cmt, masks, maskt, shifts, shiftt}});
-}
-void Gfx_TexRect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t s, int32_t t, int32_t dsdx,
-                 int32_t dtdy, uint32_t cycle) {
-    TheFakes().gfx.push_back({"rect", nullptr, {x, y, width, height, s, t, dsdx, dtdy, cycle}});
-}
-void Gfx_DrawImageRGBA16(int32_t x, int32_t y, int32_t width, int32_t height, const void* pixels,
-                         int32_t line_width, uint32_t cycle) {
-    TheFakes().gfx.push_back({"image", pixels, {x, y, width, height, line_width, cycle}});
-}
-uint16_t Color_ShiftHue16(uint16_t color, int32_t shift) {
-    // A recognisable stand-in: the shift added to the colour.
-    return uint16_t(color + shift);
-}
 void Text_LoadCharMaps() {
     Note("Text_LoadCharMaps");
 }
-void Meter_DrawText() {}
-void Meter_Draw(int32_t) {}
-void Meter_DrawHeap() {}
 void subtitles_draw_overlay(Gfx**, int32_t) {}
 void func_8003539C() {}
 
@@ -423,6 +455,16 @@ void* enh_sprite_override(void* buffer, int32_t file, int32_t, int32_t* handled)
 }
 bool hue_is_shiny(const void*) {
     return TheFakes().Next("hue_is_shiny", 0) != 0;
+}
+// A variant's colours: the colour with the variant number mixed in.
+int32_t color_variant_index(int32_t) {
+    return int32_t(TheFakes().Next("color_variant_index", 0));
+}
+uint16_t color_variant_shift16(uint16_t color, int32_t variant) {
+    return uint16_t(color ^ variant);
+}
+uint32_t color_variant_shift32(uint32_t color, int32_t variant) {
+    return color ^ uint32_t(variant);
 }
 int32_t enh_analog_to_digital_axes() {
     return int32_t(TheFakes().Next("enh_analog_to_digital_axes", 0));

@@ -1,6 +1,6 @@
 // Recording fakes of the game parts the kernel calls (pending/pending.h): every call is recorded
-// by name and arguments in Recorder, answers come from scripts the test sets, and the texture and
-// rectangle emitters are kept as structured calls.
+// by name and arguments in Recorder and answers come from scripts the test sets. DrawnCalls reads
+// the texture loads and rectangles of a list back as structured calls.
 #pragma once
 
 #include <array>
@@ -17,16 +17,21 @@
 
 namespace KernelTesting {
 
+// A texture load or rectangle read back from its commands:
+//   "block": format, size, width, height, no-dxt, palette, cms, cmt, masks, maskt, shifts, shiftt
+//   "tmem":  the same after the TMEM address and the render tile
+//   "rect":  x, y, width, height, s, t, dsdx, dtdy, 0 (width and height from the exclusive corner
+//            that every mode but copy mode writes)
 struct GfxCall {
-    std::string kind;  // "block", "tmem", "rect", "image"
+    std::string kind;
     const void* pixels = nullptr;
     std::vector<int64_t> args;
 };
+std::vector<GfxCall> DrawnCalls(const Gfx* start, const Gfx* end);
 
 struct Fakes {
     // Answers by function name, taken in order; the fallback when none is left.
     std::map<std::string, std::deque<int64_t>> answers;
-    std::vector<GfxCall> gfx;
     // A display list for the game's write pointer (palette loads land here).
     std::vector<Gfx> list = std::vector<Gfx>(4096);
     // Controller start-up: the status records and the mask it reports.
@@ -55,6 +60,10 @@ struct Fakes {
     }
     size_t ListCount() const {
         return size_t(gGfxWritePos - list.data());
+    }
+    // The loads and rectangles written to the list since ResetList.
+    std::vector<GfxCall> Drawn() const {
+        return DrawnCalls(list.data(), gGfxWritePos);
     }
 };
 Fakes& TheFakes();

@@ -39,7 +39,8 @@ protected:
         Gfx* at = list_.data();
         DebugText_Draw(&at, hi_res);
         std::vector<uint32_t> rects;
-        for (const auto& c : Testing::DlCapture(list_.data(), at).Commands()) {
+        const Testing::DlCapture written(list_.data(), at);
+        for (const auto& c : written.Commands()) {
             if ((c.w0 >> 24) == 0xE4) {
                 rects.push_back(c.w1);
             }

@@ -7,6 +7,7 @@
 #include "game_link.h"
 #include "graphics/vector_ops.h"
 #include "graphics/vectors.h"
+#include "pending_fakes.h"
 
 namespace {
 
@@ -211,3 +212,63 @@ TEST_F(VectorsTest, CombineModePacking) {
 }
 
 } // namespace
+
+namespace {
+
+// Fields over 16-bit units, the first in the top bits, sign-extended from their own top bit.
+TEST(BitsTest, FieldsAcrossUnits) {
+    const uint16_t units[3] = {0xABCD, 0x1234, 0x5678};
+    struct Case {
+        int32_t index, width;
+        uint32_t value;
+    };
+    for (Case c : {Case{0, 4, 0xFFFA}, Case{1, 4, 0xFFFB}, Case{4, 4, 0x0001}, Case{1, 8, 0xFFCD},
+                   Case{1, 16, 0x1234}, Case{2, 16, 0x5678}, Case{5, 3, 0xFFFC}, Case{2, 7, 0x0022}}) {
+        EXPECT_EQ(Bits_ReadField(units, c.index, c.width), c.value) << c.index << " x " << c.width;
+    }
+}
+
+class HueShiftTest : public VectorsTest {};
+
+TEST_F(HueShiftTest, SixteenBitColours) {
+    constexpr int32_t kHue120 = 120 * 64 << 16;
+    struct Case {
+        const char* what;
+        uint16_t color;
+        int32_t value;
+        uint16_t want;
+    };
+    for (Case c : {Case{"alpha 0 stays", 0xF800, kHue120, 0xF800}, Case{"red to green", 0xF801, kHue120, 0x07C1},
+                   Case{"red back to blue", 0xF801, -kHue120, 0x003F},
+                   Case{"saturation -8: grey", 0xF801, 0xF800, 0x8421},
+                   Case{"saturation +8 on grey: red, hue 0", 0x8421, 0x0800, 0xF843}}) {
+        EXPECT_EQ(Color_ShiftHue16(c.color, c.value), c.want) << c.what;
+    }
+    // Value 0: one pass through HSL and back.
+    ColorHsl hsl;
+    Color_RGBA16ToHSL(0x5A53, &hsl);
+    EXPECT_EQ(Color_ShiftHue16(0x5A53, 0), Color_HSLToRGBA16(&hsl));
+}
+
+TEST_F(HueShiftTest, LightnessCurvesAndThirtyTwoBits) {
+    // Curve 1 is row 8: every entry at the divisor makes white; curve -8 (row 0) zeros black.
+    LightnessCurveDivisor = 1000.0f;
+    for (int i = 0; i < 256; i++) {
+        LightnessCurves[8 * 256 + i] = 1000;
+        LightnessCurves[i] = 0;
+    }
+    EXPECT_EQ(Color_ShiftHue16(0xF801, 1), 0xFFFF);
+    EXPECT_EQ(Color_ShiftHue16(0xF801, int8_t(-8) & 0xFF), 0x0001);
+    EXPECT_EQ(Color_ShiftHue32(0xFF000080, 120 * 64 << 16), 0x00FF0080u);
+    EXPECT_EQ(Color_ShiftHue32(0xFF000000, 120 * 64 << 16), 0xFF000000u);
+    EXPECT_EQ(Color_ShiftHue32(0x00FF00FF, 1), 0xFFFFFFFFu);
+}
+
+TEST_F(HueShiftTest, VariantMarkerUsesTheSystemsColours) {
+    // The fakes' variant colours are the colour with the variant number mixed in.
+    KernelTesting::TheFakes().Script("color_variant_index", {3, 3});
+    EXPECT_EQ(Color_ShiftHue16(0xF800, 0x00058047), 0xF803);
+    EXPECT_EQ(Color_ShiftHue32(0x11223300, 0x00058047), 0x11223303u);
+}
+
+}  // namespace

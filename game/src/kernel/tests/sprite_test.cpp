@@ -1,3 +1,4 @@
+#include "graphics/vectors.h"
 #include "kernel_testing.h"
 
 #include "cart_builders.h"
@@ -37,7 +38,7 @@ protected:
         tables.Put(1, kSprites, Archive(files));
         auto picture = [](uint8_t tag) { return std::vector<uint8_t>(3200, tag); };
         std::vector<std::vector<uint8_t>> normal(279, picture(0x11)), alt(279, picture(0x22)), forms(9, picture(0x33));
-        normal[24] = picture(0x44);
+        normal[24] = picture(0x45);  // 0x4545: opaque
         tables.Put(4, kPictures, Archive(normal));
         tables.Put(17, kAltPictures, Archive(alt));
         tables.Put(18, kFormPictures, Archive(forms));
@@ -48,7 +49,11 @@ protected:
         w.PutText(0x80004DA0, "0123456789-0");
         cart.Load();
         InstallGameTables();
-        TheFakes().gfx.clear();
+        // Rectangles are clipped to the colour image.
+        TheFakes().ResetList();
+        static GfxImage screen;
+        Gfx_InitImage(&screen, 0, 2, 320, 240, TheFakes().list.data());
+        Gfx_SetColorImage(&gGfxWritePos, &screen);
         TheFakes().ResetList();
     }
     static uint32_t Be32(const std::vector<uint8_t>& v, size_t at) {
@@ -127,11 +132,11 @@ TEST_F(SpriteTest, Strips) {
         Open();
         base = static_cast<uint8_t*>(Archive_PeekLoaded(archive_common_slot(kSlotSprites), 1));
         Sprite_Draw(10, 20, Sprite_Get(1, 0), 0, 0);
-        direct = TheFakes().gfx;
-        TheFakes().gfx.clear();
+        direct = TheFakes().Drawn();
+        TheFakes().ResetList();
         Sprite_Draw(10, 20, Sprite_Get(1, 1), 0, kSpriteCopyMode);
-        indexed = TheFakes().gfx;
-        palette.assign(TheFakes().list.data(), gGfxWritePos);
+        indexed = TheFakes().Drawn();
+        palette.assign(TheFakes().list.data(), TheFakes().list.data() + std::min<size_t>(6, TheFakes().ListCount()));
         palette_at = Sprite_GetPalette(Sprite_Get(1, 1));
     }));
     ASSERT_EQ(direct.size(), 4u);
@@ -145,7 +150,8 @@ TEST_F(SpriteTest, Strips) {
     ASSERT_EQ(indexed.size(), 4u);
     EXPECT_EQ(indexed[0].args[3], 64);
     EXPECT_EQ(indexed[2].pixels, base + offsets[1] + 64 * 32);
-    EXPECT_EQ(indexed[3].args, Rect(10, 84, 32, 36, 0, 0, 1024, 1024, kSpriteCopyMode));
+    // Copy mode: inclusive corners and the step times four.
+    EXPECT_EQ(indexed[3].args, Rect(10, 84, 31, 35, 0, 0, 4096, 1024));
     ASSERT_EQ(palette.size(), 6u);
     EXPECT_EQ(palette_at, base + offsets[1] + 32 * 100 + 8);
     const uint64_t words[6][2] = {{0xFD100000u, uint64_t(reinterpret_cast<uintptr_t>(palette_at))},
@@ -185,21 +191,22 @@ TEST_F(SpriteTest, Placement) {
     ASSERT_TRUE(BootAndRun([] {
         Open();
         for (const auto& c : cases) {
-            TheFakes().gfx.clear();
+            TheFakes().ResetList();
             Sprite_DrawEx(c.x, c.y, c.cx, c.cy, Sprite_Get(1, c.image), c.alignment, c.flags, 0);
             std::vector<std::vector<int64_t>> rects;
-            for (const auto& g : TheFakes().gfx) {
+            for (const auto& g : TheFakes().Drawn()) {
                 if (g.kind == "rect") {
                     rects.push_back(g.args);
                 }
             }
             seen.push_back(rects);
         }
-        TheFakes().gfx.clear();
+        TheFakes().ResetList();
         TheFakes().ResetList();
         wide = Sprite_Draw(0, 0, Sprite_Get(1, 3), 0, 0);
-        wide_calls = int32_t(TheFakes().gfx.size() + TheFakes().ListCount());
+        wide_calls = int32_t(TheFakes().ListCount());
         all_rows = Sprite_DrawClipped(0, 0, 0, 10, Sprite_Get(1, 2), 0, 0);
+        TheFakes().ResetList();
         Sprite_Draw(0, 0, Sprite_Get(1, 4), 0, 0);
         tlut = TheFakes().list[4].w1;
     }));
@@ -222,11 +229,11 @@ TEST_F(SpriteTest, StripFont) {
         Open();
         Sprite_LoadFile(239);
         selected = SpriteText_SelectFont(239, 0);
-        loads = TheFakes().gfx;
-        TheFakes().gfx.clear();
+        loads = TheFakes().Drawn();
+        TheFakes().ResetList();
         SpriteText_SetSpacing(1);
         SpriteText_PrintF(100, 40, 2, "%d%c%d", 1, 'x', 0);
-        printed = TheFakes().gfx;
+        printed = TheFakes().Drawn();
         measured = SpriteText_MeasureString(0, 1, "123");
         empty = SpriteText_MeasureString(0, 1, "");
         glyphs[0] = SpriteText_FindGlyph(0, '0');
@@ -239,9 +246,9 @@ TEST_F(SpriteTest, StripFont) {
         Sprite_LoadFile(239);
         other = SpriteText_SelectFont(1, 0);
         font_after_other = SpriteText_State()->font;
-        TheFakes().gfx.clear();
+        TheFakes().ResetList();
         SpriteText_PrintF(0, 0, 0, "12");
-        printed_after_other = TheFakes().gfx;
+        printed_after_other = TheFakes().Drawn();
     }));
     EXPECT_EQ(selected, 1);
     ASSERT_EQ(loads.size(), 1u);
@@ -296,6 +303,7 @@ TEST_F(SpriteTest, ReadFromRom) {
 // Pictures: the normal one, the alternate one for a shiny creature of kind 1 (not recoloured),
 // the recoloured one for kind 2, the form picture of species 235.
 TEST_F(SpriteTest, CreaturePictures) {
+    constexpr int32_t kHalfTurn = 180 * 64 << 16;
     static uint8_t normal[3200], shiny1[3200], shiny2[3200], form[3200];
     static void* out_of_range;
     static std::vector<GfxCall> drawn;
@@ -305,7 +313,7 @@ TEST_F(SpriteTest, CreaturePictures) {
         Picture_LoadCreature(normal, 25, 0, 0);
         TheFakes().Script("hue_is_shiny", {1, 1});
         TheFakes().Script("ModelDb_GetAltColorKind", {1, 2});
-        TheFakes().Script("ModelDb_GetAltColorId", {3});
+        TheFakes().Script("ModelDb_GetAltColorId", {kHalfTurn});
         TheFakes().Script("Creature_GetDisplaySpecies", {25, 25, 235});
         Picture_LoadForCreature(shiny1, 0, record);
         Picture_LoadForCreature(shiny2, 0, record);
@@ -313,18 +321,22 @@ TEST_F(SpriteTest, CreaturePictures) {
         Picture_LoadForCreature(form, 0, record);
         out_of_range = Picture_LoadCreature(normal, 280, 0, 0);
         Picture_Draw(50, 60, normal, 1, 0);
-        drawn = TheFakes().gfx;
+        drawn = TheFakes().Drawn();
     }));
-    EXPECT_EQ(normal[0], 0x44);
+    EXPECT_EQ(normal[0], 0x45);
     EXPECT_EQ(shiny1[0], 0x22);
     EXPECT_EQ(shiny1[1], 0x22);
-    // Kind 2 recolours the normal picture by the variant's value (the fake adds the shift).
-    EXPECT_EQ(shiny2[0], 0x44);
-    EXPECT_EQ(shiny2[1], 0x47);
+    // Kind 2 recolours the normal picture by the variant's hue value.
+    const uint16_t shifted = Color_ShiftHue16(0x4545, kHalfTurn);
+    EXPECT_NE(shifted, 0x4545);
+    EXPECT_EQ(shiny2[0], shifted >> 8);
+    EXPECT_EQ(shiny2[1], shifted & 0xFF);
     EXPECT_EQ(form[0], 0x33);
     EXPECT_EQ(out_of_range, nullptr);
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].args, (std::vector<int64_t>{30, 60, 40, 40, 40, 0}));
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].pixels, normal);
+    EXPECT_EQ(drawn[0].args, (std::vector<int64_t>{0, 2, 40, 40, 0, 0, 2, 2, 0, 0, 0, 0}));
+    EXPECT_EQ(drawn[1].args, Rect(30, 60, 40, 40, 0, 0, 1024, 1024));
 }
 
 // A UI script has the files it names loaded; a failed load makes the answer 0 but the walk goes

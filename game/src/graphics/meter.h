@@ -1,0 +1,55 @@
+// The timing meter: time stamps the graphics thread and the game's threads take per frame into a
+// ring of three frame records, and the bars the frame end draws from the last finished records
+// (mode 1 a summary, mode 2 the detail), with a read-out in debug texts and an optional heap
+// meter. Durations are console clock counts (46.875 MHz); n counts are n * 64 / 3000 us.
+#pragma once
+
+#include <cstdint>
+
+#include "fast/Gfx.h"
+
+struct MeterFrame {
+    int16_t cpu_tick_count;
+    int16_t gfx_tick_count;
+    uint64_t cpu_marks[5];
+    uint64_t gfx_marks[3];
+    uint64_t cpu_ticks[8];
+    uint64_t gfx_ticks[8];
+};
+static_assert(sizeof(MeterFrame) == 8 + 8 * 24);
+
+struct MeterPeak {
+    int16_t x;
+    int16_t frames;
+};
+
+// The ring and the indices of the records each side fills.
+MeterFrame* Meter_GetRing();
+int32_t Meter_GetCpuIndex();
+int32_t Meter_GetGfxIndex();
+
+void Meter_Init();
+void Meter_MarkCpu(int32_t mark);
+void Meter_AddCpuTick();
+void Meter_MarkGfx(int32_t mark);
+void Meter_AddGfxTick();
+void Meter_ResetMax();
+// Kind 1 starts the stopwatch (0); kind 2 answers the microseconds since; others 0.
+uint32_t Meter_Stopwatch(int32_t kind);
+
+// X of a duration: 3 pixels per millisecond from x = 30.
+int32_t Meter_TimeToX(int64_t counts);
+void Meter_Draw(int32_t detail);
+void Meter_DrawSummary();
+void Meter_DrawDetail();
+void Meter_DrawBar(int32_t x0, int32_t x1, int32_t y, uint16_t color);
+void Meter_DrawSpan(uint64_t origin, uint64_t t0, uint64_t t1, int32_t y, uint16_t color);
+void Meter_DrawPeak(uint64_t origin, uint64_t t, int32_t y, MeterPeak* peak);
+void Meter_DrawScale();
+void Meter_DrawText();
+void Meter_DrawHeap();
+void Meter_DrawHeapBar(Gfx** list, int32_t x0, int32_t x1, uint16_t color);
+MeterPeak* Meter_GetPeak(int32_t which);
+
+void Mem_FillOnes(uint64_t* words, int32_t count);
+int32_t Mem_CountPattern(const uint64_t* words);
