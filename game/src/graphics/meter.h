@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "fast/Gfx.h"
+#include "graphics/screen.h"
+#include "kernel/sched.h"
 
 struct MeterFrame {
     int16_t cpu_tick_count;
@@ -28,26 +30,21 @@ MeterFrame* Meter_GetRing();
 int32_t Meter_GetCpuIndex();
 int32_t Meter_GetGfxIndex();
 
+// The marks are declared with the scheduler that takes them (kernel/sched.h), the frame end's
+// drawing calls with the screen (graphics/screen.h).
 void Meter_Init();
-void Meter_MarkCpu(int32_t mark);
-void Meter_AddCpuTick();
-void Meter_MarkGfx(int32_t mark);
-void Meter_AddGfxTick();
 void Meter_ResetMax();
 // Kind 1 starts the stopwatch (0); kind 2 answers the microseconds since; others 0.
 uint32_t Meter_Stopwatch(int32_t kind);
 
 // X of a duration: 3 pixels per millisecond from x = 30.
 int32_t Meter_TimeToX(int64_t counts);
-void Meter_Draw(int32_t detail);
 void Meter_DrawSummary();
 void Meter_DrawDetail();
 void Meter_DrawBar(int32_t x0, int32_t x1, int32_t y, uint16_t color);
 void Meter_DrawSpan(uint64_t origin, uint64_t t0, uint64_t t1, int32_t y, uint16_t color);
 void Meter_DrawPeak(uint64_t origin, uint64_t t, int32_t y, MeterPeak* peak);
 void Meter_DrawScale();
-void Meter_DrawText();
-void Meter_DrawHeap();
 void Meter_DrawHeapBar(Gfx** list, int32_t x0, int32_t x1, uint16_t color);
 MeterPeak* Meter_GetPeak(int32_t which);
 

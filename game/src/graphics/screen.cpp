@@ -1,6 +1,5 @@
 #include "graphics/screen.h"
 
-#include "graphics/meter.h"
 #include "graphics/utilities.h"
 
 #include <cstring>

@@ -49,6 +49,11 @@ int32_t Screen_IsHiRes();
 GfxImage* Screen_GetFrameBuffer();
 int32_t Screen_GetFrameCounter();
 void Meter_SetMode(uint32_t mode, uint32_t heap_switch);
+// The timing meter the frame end draws (graphics/meter.cpp): its read-out texts, its bars (detail
+// for mode 2) and the heap meter.
+void Meter_DrawText();
+void Meter_Draw(int32_t detail);
+void Meter_DrawHeap();
 void Screen_SetFillColor(uint16_t color);
 
 int32_t Screen_FadeIn(int32_t frames);

@@ -65,6 +65,13 @@ OSThread* Sched_Thread();
 SchedState* Sched_GetState();
 // The clock at the last retrace the scheduler saw.
 uint64_t Sched_GetLastRetraceTime();
+// The timing meter's marks (graphics/meter.cpp): the CPU marks 0-3 and ticks the graphics thread
+// takes around each frame request, the graphics marks 0-2 (task start, signal processor done,
+// drawing done) and the audio tasks' start and end as graphics ticks.
+void Meter_MarkCpu(int32_t mark);
+void Meter_AddCpuTick();
+void Meter_MarkGfx(int32_t mark);
+void Meter_AddGfxTick();
 void Sched_InitClient(SchedClient* client, int32_t id, int32_t slots);
 void Sched_AddClient(SchedClient* client);
 void Sched_RemoveClient(SchedClient* client);
