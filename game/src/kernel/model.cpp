@@ -4,6 +4,7 @@
 
 #include "archive.h"
 #include "assets.h"
+#include "models/geo.h"
 #include "pending/pending.h"
 #include "port/address/address.h"
 #include "port/address/fragments.h"

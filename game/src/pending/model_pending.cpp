@@ -12,9 +12,6 @@ int32_t ModelDb_GetAltColorKind(int32_t) {
 int32_t ModelDb_GetAltColorId(int32_t) {
     return 0;
 }
-void* Geo_BuildGraph(HeapArena*, uint32_t) {
-    return nullptr;
-}
 void ModelDescriptor_Register(HeapArena*, void*) {}
 void GraphNode_SetImage(void*, void*) {}
 void Model_ApplyHueShift(void*, int32_t) {}

@@ -19,7 +19,6 @@ int32_t Model_GetHueShift(const void* record);
 int32_t Model_GetFormIndex(uint16_t value);
 int32_t ModelDb_GetAltColorKind(int32_t species);
 int32_t ModelDb_GetAltColorId(int32_t species);
-void* Geo_BuildGraph(HeapArena* arena, uint32_t geo_address);
 void ModelDescriptor_Register(HeapArena* arena, void* file);
 void GraphNode_SetImage(void* node, void* file);
 void Model_ApplyHueShift(void* node, int32_t shift);

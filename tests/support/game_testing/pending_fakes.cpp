@@ -160,10 +160,6 @@ int32_t ModelDb_GetAltColorKind(int32_t) {
 int32_t ModelDb_GetAltColorId(int32_t) {
     return int32_t(TheFakes().Next("ModelDb_GetAltColorId", 0));
 }
-void* Geo_BuildGraph(HeapArena* arena, uint32_t geo_address) {
-    Note("Geo_BuildGraph 0x%x", geo_address);
-    return TheFakes().build_graph ? TheFakes().build_graph(arena, geo_address) : nullptr;
-}
 void ModelDescriptor_Register(HeapArena*, void*) {
     Note("ModelDescriptor_Register");
 }

@@ -46,7 +46,6 @@ struct Fakes {
     std::function<void*(void*, int32_t, int32_t*)> sprite_override;
     std::function<int32_t(int32_t, void*)> copy_message_file;
     std::function<uint32_t(int32_t)> message_file_size;
-    std::function<void*(HeapArena*, uint32_t)> build_graph;
     std::function<void(int32_t)> mini_games;
     // The test screens (mode_test.cpp): the hook answers in place of the scripts; the test ends
     // at the screen that brings screens_left to 0 (none when it starts at 0).

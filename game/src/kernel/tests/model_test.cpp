@@ -5,6 +5,8 @@
 #include "kernel/heap.h"
 #include "kernel/model.h"
 #include "kernel/rom.h"
+#include "models/geo.h"
+#include "port/address/address.h"
 #include "pending_fakes.h"
 #include "resident_data.h"
 
@@ -32,6 +34,9 @@ std::vector<uint8_t> ModelFile(uint32_t first, uint32_t second, uint32_t table_o
     return f;
 }
 
+// Segment 6 holds a one-group layout at each offset the model files name (native words).
+uint32_t g_layouts[0x90];
+
 class ModelTest : public KernelTest {
 protected:
     void SetUp() override {
@@ -45,11 +50,15 @@ protected:
         cart.Put(kLinkRange_fragment26[0], FragmentImage(0x81000000, 0x100));
         cart.Load();
         InstallGameTables();
-        TheFakes().build_graph = [](HeapArena* arena, uint32_t) { return Heap_ArenaAlloc(arena, 0x200, 4); };
+        for (uint32_t offset : {0x10u, 0x20u, 0x30u, 0x40u, 0x100u, 0x200u}) {
+            g_layouts[offset / 4] = 0x09000000;      // group
+            g_layouts[offset / 4 + 1] = 0x01000000;  // return: the end at the outermost level
+        }
     }
     static void Open() {
         RomTable_Load();
         Heap_PushRegion(HeapTag("TEST"));
+        Seg_SetSegment(6, reinterpret_cast<uint64_t>(g_layouts), sizeof g_layouts);
         Archive_OpenCommon(kAssetModels);
     }
     FakeCart cart;
@@ -92,12 +101,9 @@ TEST_F(ModelTest, LoadLookUpAndBuild) {
     EXPECT_EQ(beyond, 0u);
     EXPECT_EQ(outside, 0u);
     EXPECT_EQ(none, 0u);
-    EXPECT_NE(root, nullptr);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(static_cast<GraphNode*>(root)->kind, kNodeGroup);
     EXPECT_NE(tinted, nullptr);
-    auto rec = Recorder::Get().Entries();
-    std::vector<std::string> geo(rec.begin(), rec.end());
-    EXPECT_EQ(Recorder::Get().Count("Geo_BuildGraph 0x6000010"), 1);
-    EXPECT_EQ(Recorder::Get().Count("Geo_BuildGraph 0x6000020"), 1);
     EXPECT_EQ(Recorder::Get().Count("ModelDescriptor_Register"), 2);
     EXPECT_EQ(Recorder::Get().Count("GraphNode_SetImage"), 2);
     EXPECT_EQ(Recorder::Get().Count("Model_ApplyHueShift 5"), 1);
@@ -135,7 +141,7 @@ TEST_F(ModelTest, Preload) {
     EXPECT_EQ(table->rows[1].heap_used, uint32_t(drops[1]));
     EXPECT_EQ(table->rows[3].heap_used, uint32_t(drops[2]));
     EXPECT_EQ(table->total, uint32_t(drops[0] + drops[1] + drops[2]));
-    EXPECT_GT(drops[0], 0x200);
+    EXPECT_GT(drops[0], drops[2]);  // the same file size, and a graph built
     EXPECT_NE(Preload_GetModel(table, 0), nullptr);
     EXPECT_EQ(Preload_GetGeoAddress(table, 0), 0x06000010u);
     EXPECT_EQ(Preload_GetGeoAddress(table, 1), 0x06000030u);
