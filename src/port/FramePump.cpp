@@ -38,6 +38,7 @@
 #include "vev/bridge/controllerbridge.h"
 #include "vev/controller/controldeck/ControlDeck.h"
 #include "vev/bridge/windowbridge.h"
+#include "vev/window/gui/Gui.h"
 
 namespace {
 

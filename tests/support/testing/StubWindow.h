@@ -17,7 +17,9 @@ class StubWindowOf : public Base {
   public:
     using Base::Base;
     StubWindowOf() : Base(nullptr) {}
-    explicit StubWindowOf(std::shared_ptr<Vev::Gui> gui) : Base(std::move(gui), nullptr) {}
+    // Any GUI type Base takes (the window base takes a GuiBase, Fast3dWindow a Gui).
+    template <typename G>
+    explicit StubWindowOf(std::shared_ptr<G> gui) : Base(std::move(gui), nullptr) {}
 
     uint32_t width = 640;
     uint32_t height = 480;
@@ -95,7 +97,7 @@ class StubWindowOf : public Base {
         return mKeyName;
     }
 
-    void SetGui(std::shared_ptr<Vev::Gui> gui) { this->mGui = std::move(gui); }
+    void SetGui(std::shared_ptr<Vev::GuiBase> gui) { this->mGui = std::move(gui); }
 
   private:
     char mKeyName[32] = {};

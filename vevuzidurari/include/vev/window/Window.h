@@ -24,6 +24,7 @@
 namespace Vev {
 
 class Gui;
+class GuiBase;
 class GuiWindow;
 class Config;
 class MouseStateManager;
@@ -50,10 +51,10 @@ struct Rect {
 
 class Window : public Component {
   public:
-    Window(std::shared_ptr<Gui> gui, std::shared_ptr<MouseStateManager> mouseStateManager,
+    Window(std::shared_ptr<GuiBase> gui, std::shared_ptr<MouseStateManager> mouseStateManager,
            std::shared_ptr<Config> config);
     // A plain mouse-state manager.
-    Window(std::shared_ptr<Gui> gui, std::shared_ptr<Config> config);
+    Window(std::shared_ptr<GuiBase> gui, std::shared_ptr<Config> config);
     // No GUI and a plain mouse-state manager.
     explicit Window(std::shared_ptr<Config> config = nullptr);
     // Shuts the GUI down for this window first.
@@ -123,7 +124,14 @@ class Window : public Component {
     float GetAspectRatio() { return static_cast<float>(GetWidth()) / static_cast<float>(GetHeight()); }
     int32_t GetLastScancode() const { return mLastScancode; }
     void SetLastScancode(int32_t scancode) { mLastScancode = scancode; }
-    std::shared_ptr<Gui> GetGui() const { return mGui; }
+    // The GUI as the window base and the input layer see it.
+    std::shared_ptr<GuiBase> GetGuiBase() const { return mGui; }
+    // The GUI with its full type, for the layers above the window base (where Gui.h is known;
+    // every GUI is a Gui).
+    template <typename G = Gui>
+    std::shared_ptr<G> GetGui() const {
+        return std::static_pointer_cast<G>(mGui);
+    }
     std::shared_ptr<MouseStateManager> GetMouseStateManager() const { return mMouseStateManager; }
     std::shared_ptr<Config> GetConfig() const;
 
@@ -160,7 +168,7 @@ class Window : public Component {
     // std::bad_weak_ptr when the window is not owned by a shared pointer.
     void OnInit(const nlohmann::json& args) override;
 
-    std::shared_ptr<Gui> mGui;
+    std::shared_ptr<GuiBase> mGui;
     int32_t mLastScancode = -1;
     int32_t mWindowBackend = -1;
     std::shared_ptr<MouseStateManager> mMouseStateManager;

@@ -352,8 +352,8 @@ void Fast3dWindow::OpenFrame() {
     if (mMouseStateManager) {
         mMouseStateManager->UpdateCursorVisibility();
     }
-    if (mGui) {
-        mGui->BeginGuiFrame();
+    if (auto gui = GetGui()) {
+        gui->BeginGuiFrame();
     }
     mInterpreter->BeginFrame();
 }
@@ -403,8 +403,8 @@ void Fast3dWindow::DrawPicture(const void* displayList, const MatrixReplacements
     const uint64_t t1 = trace ? NowNs() : 0;
     mInterpreter->Run(static_cast<Gfx*>(const_cast<void*>(displayList)), &replacements);
     const uint64_t t2 = trace ? NowNs() : 0;
-    if (mGui) {
-        mGui->FinishGuiFrame();
+    if (auto gui = GetGui()) {
+        gui->FinishGuiFrame();
     }
     const uint64_t t3 = trace ? NowNs() : 0;
     mInterpreter->EndFrame();
@@ -447,8 +447,8 @@ void Fast3dWindow::FinishFrame() {
         return;
     }
     mFrameOpen = false;
-    if (mGui) {
-        mGui->FinishGuiFrame();
+    if (auto gui = GetGui()) {
+        gui->FinishGuiFrame();
     }
     mInterpreter->EndFrame();
 }

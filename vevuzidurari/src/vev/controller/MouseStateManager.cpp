@@ -1,7 +1,7 @@
 #include "vev/controller/MouseStateManager.h"
 
 #include "vev/window/Window.h"
-#include "vev/window/gui/Gui.h"
+#include "vev/window/gui/GuiBase.h"
 
 namespace Vev {
 
@@ -36,7 +36,7 @@ void MouseStateManager::ToggleMouseCapture() {
 }
 
 void MouseStateManager::UpdateMouseCapture() {
-    auto gui = mWindow->GetGui();
+    auto gui = mWindow->GetGuiBase();
     if (gui && gui->IsMenuShown()) {
         mWindow->SetMouseCapture(false);
         ResetCursorHideTimer();

@@ -7,8 +7,7 @@
 #include <spdlog/spdlog.h>
 
 #include "vev/window/Window.h"
-#include "vev/window/gui/GameOverlay.h"
-#include "vev/window/gui/Gui.h"
+#include "vev/window/gui/GuiBase.h"
 
 namespace Vev {
 
@@ -40,10 +39,8 @@ bool FileDrop::CallHandlers() {
     }
     SPDLOG_WARN("Dropped file {} not handled by any registered.", mDroppedFile != nullptr ? mDroppedFile : "");
     std::shared_ptr<Window> window = GetWindow();
-    if (auto gui = window->GetGui()) {
-        if (auto overlay = gui->GetGameOverlay()) {
-            overlay->AddNotification(30.0f, true, "Unsupported file dropped, ignoring");
-        }
+    if (auto gui = window->GetGuiBase()) {
+        gui->ShowNotification(30.0f, "Unsupported file dropped, ignoring");
     }
     return false;
 }

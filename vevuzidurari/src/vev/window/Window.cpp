@@ -6,16 +6,16 @@
 
 #include "vev/config/Config.h"
 #include "vev/controller/MouseStateManager.h"
-#include "vev/window/gui/Gui.h"
+#include "vev/window/gui/GuiBase.h"
 
 namespace Vev {
 
-Window::Window(std::shared_ptr<Gui> gui, std::shared_ptr<MouseStateManager> mouseStateManager,
+Window::Window(std::shared_ptr<GuiBase> gui, std::shared_ptr<MouseStateManager> mouseStateManager,
                std::shared_ptr<Config> config)
     : Component("Window", nullptr), mGui(std::move(gui)), mMouseStateManager(std::move(mouseStateManager)),
       mAvailableWindowBackends(std::make_shared<std::vector<int32_t>>()), mConfig(std::move(config)) {}
 
-Window::Window(std::shared_ptr<Gui> gui, std::shared_ptr<Config> config)
+Window::Window(std::shared_ptr<GuiBase> gui, std::shared_ptr<Config> config)
     : Window(std::move(gui), std::make_shared<MouseStateManager>(), std::move(config)) {}
 
 Window::Window(std::shared_ptr<Config> config) : Window(nullptr, std::move(config)) {}

@@ -12,7 +12,8 @@
 //
 // The render-backend glue (platform and renderer back ends, game-view size and picture) are
 // virtual operations that do nothing here; Fast::Fast3dGui provides them. The window component
-// owns the GUI and calls ShutdownImGui from its destructor.
+// owns the GUI (as its GuiBase, what the window base and the input layer ask of it) and calls
+// ShutdownImGui from its destructor.
 //
 // Frame: BeginGuiFrame (mouse-capture flags, new frames, layout and windows, game-view size), the
 // game's picture, FinishGuiFrame (game view, render, save). Main thread only.
@@ -25,7 +26,7 @@
 
 #include <imgui.h>
 
-#include "vev/core/Component.h"
+#include "vev/window/gui/GuiBase.h"
 
 namespace Vev {
 
@@ -36,7 +37,7 @@ class GuiWindow;
 class ResourceManager;
 class Window;
 
-class Gui : public Component {
+class Gui : public GuiBase {
   public:
     Gui();
     // Builds the game overlay at once when none is given, then registers the windows in order.
@@ -75,9 +76,10 @@ class Gui : public Component {
     std::shared_ptr<GuiWindow> GetMenuBar() { return mMenuBar; }
     std::shared_ptr<GuiWindow> GetMenu() { return mMenu; }
     virtual std::shared_ptr<GameOverlay> GetGameOverlay() { return mGameOverlay; }
+    // Through GetGameOverlay.
+    void ShowNotification(float seconds, const std::string& text) override;
     bool IsMenuOrMenuBarVisible();
 
-    void SaveConsoleVariablesNextFrame() { mNeedsConsoleVariableSave = true; }
     void SaveConsoleVariablesIfRequested();
 
     void BeginGuiFrame();
@@ -86,10 +88,10 @@ class Gui : public Component {
     void BeginImGuiFrame();
     void RenderImGuiFrame();
     // The platform and renderer glue, then the ImGui context.
-    virtual void ShutdownImGui();
+    void ShutdownImGui() override;
     // Writes the GUI windows' places and sizes to imgui.ini now (Dear ImGui itself writes them
     // only now and then, and when its context is destroyed, which the program's end skips).
-    virtual void SaveSettings();
+    void SaveSettings() override;
 
     bool IsGamepadNavigationEnabled();
     void BlockGamepadNavigation();
@@ -98,16 +100,16 @@ class Gui : public Component {
     // ImGui's id of "Main Game"; 0 until it exists, then kept.
     uint32_t GetMainGameWindowId();
     // An item is hovered in this frame or the previous one.
-    virtual bool IsMouseOverAnyGuiItem();
+    bool IsMouseOverAnyGuiItem() override;
     // A pop-up is open and the mouse is over the most recently opened one.
     bool IsMouseOverTopPopup();
 
     // The input layer's names of the queries above.
-    virtual bool IsMenuShown();
-    virtual uint32_t GetGameViewWindowId();
-    virtual bool IsMouseOverActivePopup();
+    bool IsMenuShown() override;
+    uint32_t GetGameViewWindowId() override;
+    bool IsMouseOverActivePopup() override;
     // Makes the GUI take the connected gamepads again for its navigation.
-    virtual void RefreshGamepads();
+    void RefreshGamepads() override;
 
     // The deck's screen position, recorded by every Draw.
     ImVec2 GetMainWindowPos() const { return mMainWindowPos; }
@@ -130,7 +132,6 @@ class Gui : public Component {
     ImVec2 mMainWindowPos{0.0f, 0.0f};
     ImGuiIO* mImGuiIo = nullptr;
     std::map<std::string, std::shared_ptr<GuiWindow>> mGuiWindows;
-    bool mNeedsConsoleVariableSave = false;
     std::string mImGuiIniPath;
     std::string mImGuiLogPath;
     std::shared_ptr<GameOverlay> mGameOverlay;

@@ -14,7 +14,7 @@
 #include "vev/controller/physicaldevice/ConnectedPhysicalDeviceManager.h"
 #include "vev/controller/physicaldevice/GlobalSDLDeviceSettings.h"
 #include "vev/window/Window.h"
-#include "vev/window/gui/Gui.h"
+#include "vev/window/gui/GuiBase.h"
 
 namespace Vev {
 
@@ -106,7 +106,7 @@ bool ControlDeck::GamepadGameInputBlocked() {
     if (AllGameInputBlocked()) {
         return true;
     }
-    auto gui = GetWindow()->GetGui();
+    auto gui = GetWindow()->GetGuiBase();
     if (gui && gui->IsMenuShown()) {
         return GetConsoleVariables()->GetInteger("gControlNav", 0) != 0;
     }
@@ -122,7 +122,7 @@ bool ControlDeck::KeyboardGameInputBlocked() {
         return false;
     }
     if (imgui->ActiveIdWindow != nullptr) {
-        auto gui = GetWindow()->GetGui();
+        auto gui = GetWindow()->GetGuiBase();
         const uint32_t gameView = gui ? gui->GetGameViewWindowId() : 0;
         if (imgui->ActiveIdWindow->ID != gameView) {
             return true;
@@ -139,7 +139,7 @@ bool ControlDeck::MouseGameInputBlocked() {
     if (AllGameInputBlocked()) {
         return true;
     }
-    auto gui = GetWindow()->GetGui();
+    auto gui = GetWindow()->GetGuiBase();
     const uint32_t gameView = gui ? gui->GetGameViewWindowId() : 0;
     return imgui->HoveredWindow->ID != gameView;
 }

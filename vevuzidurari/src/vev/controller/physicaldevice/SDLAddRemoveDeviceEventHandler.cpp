@@ -5,7 +5,7 @@
 #include "vev/controller/controldeck/ControlDeck.h"
 #include "vev/controller/physicaldevice/ConnectedPhysicalDeviceManager.h"
 #include "vev/window/Window.h"
-#include "vev/window/gui/Gui.h"
+#include "vev/window/gui/GuiBase.h"
 
 namespace Vev {
 
@@ -36,7 +36,7 @@ void SDLAddRemoveDeviceEventHandler::UpdateElement() {
     }
     if (changed) {
         if (auto window = GetWindow()) {
-            if (auto gui = window->GetGui()) {
+            if (auto gui = window->GetGuiBase()) {
                 gui->RefreshGamepads();
             }
         }

@@ -96,7 +96,7 @@ TEST(Window, AspectRatio) {
     window.height = 1080;
     EXPECT_FLOAT_EQ(window.GetAspectRatio(), 1920.0f / 1080.0f);
     EXPECT_EQ(window.GetName(), "Window");
-    EXPECT_EQ(window.GetGui(), nullptr);
+    EXPECT_EQ(window.GetGuiBase(), nullptr);
 }
 
 TEST(Crc64, Vectors) {

@@ -43,7 +43,7 @@ Gui::Gui(std::vector<std::shared_ptr<GuiWindow>> guiWindows, std::shared_ptr<Con
          std::shared_ptr<ConsoleVariable> consoleVariables, std::shared_ptr<Window> window,
          std::shared_ptr<Config> config, std::shared_ptr<ResourceManager> resourceManager,
          std::shared_ptr<GameOverlay> gameOverlay)
-    : Component("Gui", context), mGameOverlay(std::move(gameOverlay)), mConsoleVariables(std::move(consoleVariables)),
+    : GuiBase("Gui", context), mGameOverlay(std::move(gameOverlay)), mConsoleVariables(std::move(consoleVariables)),
       mWindow(std::move(window)), mConfig(std::move(config)), mResourceManager(std::move(resourceManager)) {
     if (!mGameOverlay) {
         mGameOverlay = std::make_shared<GameOverlay>(context, mResourceManager, mConsoleVariables, mWindow);
@@ -200,6 +200,12 @@ void Gui::SetMenu(std::shared_ptr<GuiWindow> menu) {
     mMenu = std::move(menu);
     if (mMenu) {
         mMenu->Init(nlohmann::json::object());
+    }
+}
+
+void Gui::ShowNotification(float seconds, const std::string& text) {
+    if (auto overlay = GetGameOverlay()) {
+        overlay->AddNotification(seconds, true, "%s", text.c_str());
     }
 }
 

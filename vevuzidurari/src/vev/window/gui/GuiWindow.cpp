@@ -11,7 +11,7 @@
 #include "vev/config/ConsoleVariable.h"
 #include "vev/core/Context.h"
 #include "vev/window/Window.h"
-#include "vev/window/gui/Gui.h"
+#include "vev/window/gui/GuiBase.h"
 
 namespace Vev {
 
@@ -78,7 +78,7 @@ void GuiWindow::SyncVisibilityConsoleVariable() {
         mConsoleVariables->ClearVariable(name);
     }
     if (previous != (mIsVisible ? 1 : 0)) {
-        if (auto gui = mWindow->GetGui()) {
+        if (auto gui = mWindow->GetGuiBase()) {
             gui->SaveConsoleVariablesNextFrame();
         }
     }

@@ -10,7 +10,7 @@
 #include "vev/controller/controldevice/controller/mapping/mouse/MouseMappings.h"
 #include "vev/utils/StringHelper.h"
 #include "vev/window/Window.h"
-#include "vev/window/gui/Gui.h"
+#include "vev/window/gui/GuiBase.h"
 
 namespace Vev {
 
@@ -208,7 +208,7 @@ bool ControllerButton::AddOrEditButtonMappingFromRawPress(uint16_t bitmask, cons
     if (mKeyboardScancodeForNewMapping != 0) {
         mapping = std::make_shared<KeyboardKeyToButtonMapping>(mPortIndex, bitmask, mKeyboardScancodeForNewMapping, deck,
                                                                mWindow, mConsoleVariables);
-    } else if (auto gui = mWindow ? mWindow->GetGui() : nullptr;
+    } else if (auto gui = mWindow ? mWindow->GetGuiBase() : nullptr;
                gui && !gui->IsMouseOverAnyGuiItem() && gui->IsMouseOverActivePopup()) {
         if (mMouseButtonForNewMapping == static_cast<int32_t>(MouseButton::Unknown)) {
             mapping = ButtonMappingFactory::CreateButtonMappingFromMouseWheelInput(mPortIndex, bitmask,

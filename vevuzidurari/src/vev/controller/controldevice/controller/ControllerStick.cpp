@@ -12,7 +12,7 @@
 #include "vev/controller/controldevice/controller/mapping/mouse/MouseMappings.h"
 #include "vev/utils/StringHelper.h"
 #include "vev/window/Window.h"
-#include "vev/window/gui/Gui.h"
+#include "vev/window/gui/GuiBase.h"
 
 namespace Vev {
 
@@ -349,7 +349,7 @@ bool ControllerStick::AddOrEditAxisDirectionMappingFromRawPress(Direction direct
     if (mKeyboardScancodeForNewMapping != 0) {
         mapping = std::make_shared<KeyboardKeyToAxisDirectionMapping>(
             mPortIndex, mStick, direction, mKeyboardScancodeForNewMapping, deck, mWindow, mConsoleVariables);
-    } else if (auto gui = mWindow ? mWindow->GetGui() : nullptr;
+    } else if (auto gui = mWindow ? mWindow->GetGuiBase() : nullptr;
                gui && !gui->IsMouseOverAnyGuiItem() && gui->IsMouseOverActivePopup()) {
         if (mMouseButtonForNewMapping == static_cast<int32_t>(MouseButton::Unknown)) {
             mapping = AxisDirectionMappingFactory::CreateAxisDirectionMappingFromMouseWheelInput(
