@@ -40,12 +40,7 @@ layers=(
 # What is still to be untangled, each line "from to": module include edges that close a cycle,
 # unit pairs that include each other, and library links that go up. Each is ignored here; remove a
 # line once its cause is gone, and never add one.
-known=(
-    # The window base, the mouse-state manager and the control deck ask the GUI component whether
-    # its menu is up, for its game view and overlay.
-    "vev_window_base vev_window"
-    "vev_controller vev_window"
-)
+known=()
 
 # Every source and header of the libraries (not their tests, benchmarks or tools) with its quoted
 # includes, "file<TAB>include" (a file without includes as "file<TAB>").
