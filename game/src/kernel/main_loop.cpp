@@ -10,6 +10,7 @@
 #include "heap.h"
 #include "input.h"
 #include "libultra/os_vi.h"
+#include "graphics/text.h"
 #include "pending/pending.h"
 #include "port/runtime/boot_scene.h"
 #include "port/runtime/vi.h"

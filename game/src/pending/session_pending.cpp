@@ -79,7 +79,6 @@ void Settings_SetProgress(const void*) {}
 void Save_UpdateBlockChecksum(int32_t) {}
 void Save_WriteBank(int32_t) {}
 void Save_InitAndApplyOptions() {}
-void Game_SetLanguage(int32_t) {}
 int32_t Creature_GetDisplaySpecies(const void*) {
     return 0;
 }

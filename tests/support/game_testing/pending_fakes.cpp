@@ -141,9 +141,6 @@ using KernelTesting::Note;
 using KernelTesting::TheFakes;
 
 // The screen layer.
-void Text_LoadCharMaps() {
-    Note("Text_LoadCharMaps");
-}
 void subtitles_draw_overlay(Gfx**, int32_t) {}
 void func_8003539C() {}
 
@@ -353,9 +350,6 @@ void Save_WriteBank(int32_t bank) {
 void Save_InitAndApplyOptions() {
     Note("Save_InitAndApplyOptions");
 }
-void Game_SetLanguage(int32_t language) {
-    Note("Game_SetLanguage %d", language);
-}
 int32_t Creature_GetDisplaySpecies(const void*) {
     return int32_t(TheFakes().Next("Creature_GetDisplaySpecies", 1));
 }
@@ -433,6 +427,19 @@ int32_t lang_copy_message_file(int32_t n, void* destination) {
 }
 uint32_t lang_message_file_size(int32_t n) {
     return TheFakes().message_file_size ? TheFakes().message_file_size(n) : 0;
+}
+uint32_t lang_rom_font_offset(int index, uint32_t fallback) {
+    return TheFakes().rom_font_offset ? TheFakes().rom_font_offset(index, fallback) : fallback;
+}
+int lang_needs_port_glyphs() {
+    return int(TheFakes().Next("lang_needs_port_glyphs", 0));
+}
+uint32_t lang_wide_char_code_point(uint32_t lead, uint32_t trail) {
+    return TheFakes().wide_char ? TheFakes().wide_char(lead, trail) : 0;
+}
+const uint8_t* port_font_glyph(uint32_t code_point, int32_t size, int32_t* row_width, int32_t* width,
+                               int32_t* advance) {
+    return TheFakes().font_glyph ? TheFakes().font_glyph(code_point, size, row_width, width, advance) : nullptr;
 }
 
 // Enhancements and the debug menu.

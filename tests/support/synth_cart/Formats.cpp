@@ -61,6 +61,30 @@ Bytes MessageFile(const std::vector<std::string>& texts) {
     return f;
 }
 
+Bytes CharMapFile(const CharMap& map) {
+    Bytes f(16, 0);
+    f[0] = map.single_byte;
+    f[1] = map.extra_count;
+    PutBe16(f, 2, map.glyph_count);
+    const Bytes* tables[3] = {&map.ascii, &map.extended, &map.kana};
+    for (int i = 0; i < 3; i++) {
+        if (!tables[i]->empty()) {
+            PutBe32(f, 4 + 4 * size_t(i), uint32_t(f.size()));
+            f.insert(f.end(), tables[i]->begin(), tables[i]->end());
+        }
+    }
+    return f;
+}
+
+Bytes FontEntry(const Bytes& widths, uint16_t cell_width, uint16_t cell_height, uint8_t texel_base) {
+    Bytes f = widths;
+    const size_t cell = size_t(cell_width) * cell_height;
+    for (size_t g = 0; g <= widths.size(); g++) {
+        f.insert(f.end(), cell, uint8_t(texel_base + g));
+    }
+    return f;
+}
+
 uint32_t SpritePixelBytes(uint16_t width, uint16_t height, uint8_t size) {
     const uint32_t t = uint32_t(width) * height;
     switch (size) {

@@ -36,6 +36,20 @@ Bytes Archive(const std::vector<Bytes>& files, uint16_t fragment_slot = 0);
 // zero-terminated texts.
 Bytes MessageFile(const std::vector<std::string>& texts);
 
+// The text printer's character map: {single-byte flag, extra count, u16 glyph count} and the
+// offsets of the ASCII (96 bytes), extended and kana (83 bytes) glyph tables, each 0 when the
+// table is empty here, then the tables in that order.
+struct CharMap {
+    uint8_t single_byte = 1;
+    uint8_t extra_count = 0;
+    uint16_t glyph_count = 0;
+    Bytes ascii, extended, kana;
+};
+Bytes CharMapFile(const CharMap& map);
+// One font of the font archive: the advance widths of the glyphs, then each glyph's cell of
+// width x height bytes (IA 8-bit texels) and the pattern cell after the last glyph.
+Bytes FontEntry(const Bytes& widths, uint16_t cell_width, uint16_t cell_height, uint8_t texel_base = 0);
+
 // One image of a sprite file. Pixels run top to bottom without padding (SpritePixelBytes of
 // them); a colour-indexed image (format 2) has its palette 8 bytes after the pixels (those 8 bytes
 // hold `gap`).

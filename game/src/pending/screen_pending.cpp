@@ -1,3 +1,0 @@
-#include "pending/pending.h"
-
-void Text_LoadCharMaps() {}
