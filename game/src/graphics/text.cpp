@@ -7,6 +7,7 @@
 #include "graphics/display_list.h"
 #include "graphics/texture.h"
 #include "kernel/heap.h"
+#include "kernel/archive.h"
 #include "kernel/rom.h"
 #include "pending/pending.h"
 #include "port/dl/dl.h"

@@ -11,7 +11,7 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "kernel/rom.h"
+#include "kernel/archive.h"
 #include "kernel/sprite.h"
 #include "vev/utils/PrintfFormat.h"
 
