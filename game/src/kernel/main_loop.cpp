@@ -11,6 +11,7 @@
 #include "input.h"
 #include "libultra/os_vi.h"
 #include "graphics/text.h"
+#include "models/model_loader.h"
 #include "pending/pending.h"
 #include "port/runtime/boot_scene.h"
 #include "port/runtime/vi.h"

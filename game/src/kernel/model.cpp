@@ -5,6 +5,7 @@
 #include "archive.h"
 #include "assets.h"
 #include "models/geo.h"
+#include "models/model_loader.h"
 #include "pending/pending.h"
 #include "port/address/address.h"
 #include "port/address/fragments.h"
@@ -99,12 +100,12 @@ void* ModelArchive_BuildGeo(HeapArena* arena, int32_t n, int32_t i) {
     if (address == 0) {
         return nullptr;
     }
-    void* root = Geo_BuildGraph(arena, address);
+    GraphNode* root = Geo_BuildGraph(arena, address);
     if (root == nullptr) {
         return nullptr;
     }
-    ModelDescriptor_Register(arena, file);
-    GraphNode_SetImage(root, file);
+    model_desc_register(arena, file);
+    node_set_model_image(root, file);
     return root;
 }
 
@@ -115,7 +116,7 @@ void* ModelArchive_BuildFirstGeo(HeapArena* arena, int32_t n) {
 void* ModelArchive_BuildGeoTinted(HeapArena* arena, int32_t n, int32_t i, int32_t shift) {
     void* root = ModelArchive_BuildGeo(arena, n, i);
     if (root != nullptr && shift != 0) {
-        Model_ApplyHueShift(root, shift);
+        Model_ApplyHueShift(static_cast<GraphNode*>(root), shift);
     }
     return root;
 }

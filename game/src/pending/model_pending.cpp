@@ -12,15 +12,7 @@ int32_t ModelDb_GetAltColorKind(int32_t) {
 int32_t ModelDb_GetAltColorId(int32_t) {
     return 0;
 }
-void ModelDescriptor_Register(HeapArena*, void*) {}
-void GraphNode_SetImage(void*, void*) {}
-void Model_ApplyHueShift(void*, int32_t) {}
-void ModelLoader_StartThread() {}
 void ModelDb_Load() {}
-void* ModelLoader_Create(int32_t) {
-    return nullptr;
-}
-void ModelLoader_Init() {}
 uint32_t Ui_GetCommandCode(const void*) {
     return 0;
 }

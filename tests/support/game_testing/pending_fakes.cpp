@@ -157,29 +157,9 @@ int32_t ModelDb_GetAltColorKind(int32_t) {
 int32_t ModelDb_GetAltColorId(int32_t) {
     return int32_t(TheFakes().Next("ModelDb_GetAltColorId", 0));
 }
-void ModelDescriptor_Register(HeapArena*, void*) {
-    Note("ModelDescriptor_Register");
-}
-void GraphNode_SetImage(void*, void*) {
-    Note("GraphNode_SetImage");
-}
-void Model_ApplyHueShift(void*, int32_t shift) {
-    Note("Model_ApplyHueShift %d", shift);
-}
-void ModelLoader_StartThread() {
-    Note("ModelLoader_StartThread");
-}
 void ModelDb_Load() {
     Note("ModelDb_Load");
 }
-void* ModelLoader_Create(int32_t flags) {
-    Note("ModelLoader_Create %d", flags);
-    return nullptr;
-}
-void ModelLoader_Init() {
-    Note("ModelLoader_Init");
-}
-// UI commands: big-endian code at 0, length at 2.
 uint32_t Ui_GetCommandCode(const void* command) {
     auto* b = static_cast<const uint8_t*>(command);
     return uint32_t(b[0] << 8 | b[1]);

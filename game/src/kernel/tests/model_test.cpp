@@ -6,6 +6,7 @@
 #include "kernel/model.h"
 #include "kernel/rom.h"
 #include "models/geo.h"
+#include "models/model_loader.h"
 #include "port/address/address.h"
 #include "pending_fakes.h"
 #include "resident_data.h"
@@ -23,8 +24,9 @@ std::vector<uint8_t> ModelFile(uint32_t first, uint32_t second, uint32_t table_o
     auto f = FragmentImage(kWindow, 0x100, 0xC0);
     const uint32_t header = kWindow + 0x40;
     PutBe32(f, 0x20, 0x3C020000u | (header >> 16));                       // lui v0, hi
-    PutBe32(f, 0x24, 0x03E00008u);                                          // jr ra
-    PutBe32(f, 0x28, 0x24420000u | (header & 0xFFFF));                      // addiu v0, v0, lo
+    PutBe32(f, 0x24, 0x24420000u | (header & 0xFFFF));                      // addiu v0, v0, lo
+    PutBe32(f, 0x28, 0x03E00008u);                                          // jr ra
+    PutBe32(f, 0x40, 0x12340000);
     PutBe32(f, 0x48, kWindow + table_offset);
     PutBe32(f, 0x60, first);
     PutBe32(f, 0x64, second);
@@ -104,9 +106,9 @@ TEST_F(ModelTest, LoadLookUpAndBuild) {
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(static_cast<GraphNode*>(root)->kind, kNodeGroup);
     EXPECT_NE(tinted, nullptr);
-    EXPECT_EQ(Recorder::Get().Count("ModelDescriptor_Register"), 2);
-    EXPECT_EQ(Recorder::Get().Count("GraphNode_SetImage"), 2);
-    EXPECT_EQ(Recorder::Get().Count("Model_ApplyHueShift 5"), 1);
+    // The builds registered the loaded copy's descriptor (its model number 0x1234).
+    ASSERT_NE(model_desc_cache_find(peek), nullptr);
+    EXPECT_EQ(model_desc_cache_find(peek)->model, 0x1234);
 }
 
 // Preloading a list: each row's heap-used field is the drop in free heap over its load and
