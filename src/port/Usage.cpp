@@ -4,14 +4,11 @@
 
 namespace Port {
 
-// What the program does in this build: it plays from a cartridge image given on the command line.
-// The launcher's options are still read, but there is no launcher yet to show.
 const char* const kUsageText =
     "norvane [path to Vintari Brevast 2 (USA) .z64]\n"
-    "Plays the game from your own US cartridge image (.z64, exactly 64 MiB).\n"
-    "-h, --help: this text\n"
-    "The launcher is not part of this build yet: without a cartridge image (and with --launcher or\n"
-    "--safe-mode) Norvane ends at once.";
+    "Without a ROM the launcher shows (ROM, save, Transfer Pak cartridges, graphics, sound, controls).\n"
+    "--launcher: show the launcher even when Auto-play is on\n"
+    "--safe-mode: the launcher, with the safest renderer selected";
 
 CommandLine ReadCommandLine(int argc, char** argv) {
     CommandLine line;

@@ -1,5 +1,6 @@
 // The program's entry on the main thread, which is also the window thread: arguments, the
-// low-address reservation, the fatal-error handlers, the cartridge image, the engine set-up, the
+// low-address reservation, the fatal-error handlers, the cartridge image (without one: the
+// configuration repair, then the launcher after the engine set-up), the engine set-up, the
 // language, the shader warm-up, the game's boot, then the main loop until the window closes. The
 // process ends with std::_Exit: game threads are never joined.
 #include <chrono>
@@ -15,6 +16,8 @@
 #include "port/ShaderWarmup.h"
 #include "port/StartUp.h"
 #include "port/Usage.h"
+#include "port/launcher/Launcher.h"
+#include "port/launcher/LauncherFiles.h"
 #include "port/runtime/clock.h"
 #include "port/runtime/game_hooks.h"
 #include "port/runtime/sp_task.h"
@@ -54,7 +57,6 @@ int main(int argc, char** argv) {
             Vev::Platform::SetEnvironment("PORT_SAFE_MODE", "1");
         }
     }
-    const std::string& path = line.path;
     engine_trace_startup("entry");
     Vev::Platform::ReserveLowAddressSpace();
     fatal_handlers_install();
@@ -62,21 +64,42 @@ int main(int argc, char** argv) {
     Vev::Platform::CopyStandardError();
     engine_trace_startup("reservation");
 
+    std::string path = line.path;
     if (path.empty()) {
-        std::fprintf(stderr, "%s\nNo cartridge image given: the launcher is not part of this build yet.\n",
-                     Port::kUsageText);
-        return 1;
+        // The launcher's start: the save defaults into the application folder, and a damaged
+        // configuration is set aside before anything reads it.
+        set_default_flash_file();
+        const std::string note = Port::RepairConfigAtStartup(engine_config_path("norvane.cfg.json"));
+        if (!note.empty()) {
+            std::fprintf(stderr, "[config] %s\n", note.c_str());
+        }
+    } else {
+        if (!rom_load_for_start(path)) {
+            return 1;
+        }
+        engine_trace_startup("cartridge");
     }
-    if (!rom_load_for_start(path)) {
-        return 1;
-    }
-    engine_trace_startup("cartridge");
 
     if (!Init()) {
         return 1;
     }
     fatal_handlers_install();
     engine_trace_startup("engine");
+
+    if (path.empty()) {
+        bool restart = false;
+        path = launcher_run(engine_get_window(), restart);
+        if (path.empty()) {
+            if (restart) {
+                restart_with_launcher();
+            }
+            end_now();
+        }
+        if (!rom_load_for_start(path)) {
+            return 1;
+        }
+        engine_trace_startup("cartridge");
+    }
 
     startup_language();
     if (!shader_warmup_run()) {

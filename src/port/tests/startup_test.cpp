@@ -291,9 +291,6 @@ TEST_F(StartUp, RefusedStartsEndWithOneBeforeAnyWindow) {
         {"folder", "folder.z64", unreadable("folder.z64", "is a folder")},
         {"FIFO", "pipe.z64", unreadable("pipe.z64", "not a regular file")},
         {"device", "/dev/zero", unreadable("/dev/zero", "not a regular file")},
-        {"no path", "", "No cartridge image given: the launcher is not part of this build yet.\n"},
-        {"launcher asked for", "--launcher",
-         "No cartridge image given: the launcher is not part of this build yet.\n"},
     };
     if (::geteuid() != 0) {  // root reads any file
         cases.push_back({"unreadable file", "locked.z64", unreadable("locked.z64", "permission denied")});

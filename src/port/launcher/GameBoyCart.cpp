@@ -1,0 +1,177 @@
+#include "port/launcher/GameBoyCart.h"
+
+#include <cstring>
+
+#include "vev/bridge/consolevariablebridge.h"
+
+namespace Port {
+
+namespace {
+
+struct EditionTag {
+    const char* tag;
+    GbEdition edition;
+    const char* word;
+};
+
+constexpr EditionTag kTags[] = {
+    {"VINTARI TAMBER", GbEdition::Tamber, "tamber"}, {"VINTARI LINTOR", GbEdition::Lintor, "lintor"},
+    {"VINTARI VOSKEL", GbEdition::Voskel, "voskel"}, {"VINTARI PAR", GbEdition::Parsel, "parsel"},
+    {"VINTARI_HML", GbEdition::Hemlar, "hemlar"},    {"VINTARI_DVR", GbEdition::Dovrin, "dovrin"},
+    {"VX_QUESSEL", GbEdition::Quessel, "quessel"},
+};
+
+}  // namespace
+
+GbEdition GbEditionOfTitle(const uint8_t* title) {
+    for (const EditionTag& t : kTags) {
+        if (std::memcmp(title, t.tag, std::strlen(t.tag)) == 0) {
+            return t.edition;
+        }
+    }
+    return GbEdition::None;
+}
+
+bool GbEditionIsSecondGeneration(GbEdition edition) {
+    return edition == GbEdition::Hemlar || edition == GbEdition::Dovrin || edition == GbEdition::Quessel;
+}
+
+const char* GbEditionWord(GbEdition edition) {
+    for (const EditionTag& t : kTags) {
+        if (t.edition == edition) {
+            return t.word;
+        }
+    }
+    return "";
+}
+
+GbEdition GbEditionOfWord(const std::string& word) {
+    for (const EditionTag& t : kTags) {
+        if (word == t.word) {
+            return t.edition;
+        }
+    }
+    return GbEdition::None;
+}
+
+const std::vector<uint8_t>& EditionPicture::FrameAt(int64_t tick) const {
+    if (script.empty() || total <= 0) {
+        return base;
+    }
+    int64_t at = tick % total;
+    for (const Step& step : script) {
+        if (at < step.ticks) {
+            if (step.frame > 0 && static_cast<size_t>(step.frame) <= frames.size()) {
+                return frames[step.frame - 1];
+            }
+            return base;
+        }
+        at -= step.ticks;
+    }
+    return base;
+}
+
+void ExtractEditionPicture(const uint8_t*, size_t, EditionPicture& picture, bool) {
+    picture.width = 0;
+    picture.height = 0;
+}
+
+}  // namespace Port
+
+std::string gbcart_edition_from_rom_header(const uint8_t* image, size_t size) {
+    if (image == nullptr || size < 0x150) {
+        return "";
+    }
+    return Port::GbEditionWord(Port::GbEditionOfTitle(image + 0x134));
+}
+
+namespace {
+
+constexpr const char* kBattleCheats[] = {"InfiniteHp", "InfinitePp",   "NoStatus",     "NeverMiss",
+                                         "FoeNeverHits", "MoveFirst", "PerfectStats", "FoeMinStats"};
+
+std::string CheatKey(const char* name) {
+    return std::string("gCheats.") + name;
+}
+
+std::string CodesKey(int pak) {
+    return "gCheats.Gb" + std::to_string(pak + 1) + ".Codes";
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::vector<GbCheatCode> parse_gameshark_codes(const std::string& text, std::vector<std::string>* rejected) {
+    std::vector<GbCheatCode> codes;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find_first_of(" \t\r\n,;", at);
+        const std::string token = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        if (token.empty()) {
+            continue;
+        }
+        std::string digits;
+        for (char c : token) {
+            if (c != '-') {
+                digits += c;
+            }
+        }
+        uint32_t word = 0;
+        bool hex = digits.size() == 8;
+        for (char c : digits) {
+            const int d = HexDigit(c);
+            hex = hex && d >= 0;
+            word = word << 4 | static_cast<uint32_t>(d < 0 ? 0 : d);
+        }
+        const uint16_t address = static_cast<uint16_t>((word & 0xFF) << 8 | (word >> 8 & 0xFF));
+        const bool accepted = hex && (word >> 24) == 0x01 && address >= 0xC000 && address <= 0xDFFF;
+        if (!accepted) {
+            if (rejected != nullptr) {
+                rejected->push_back(token);
+            }
+        } else if (codes.size() >= 32) {
+            if (rejected != nullptr) {
+                rejected->push_back(token + " (more than 32 codes)");
+            }
+        } else {
+            codes.push_back({address, static_cast<uint8_t>(word >> 16 & 0xFF)});
+        }
+    }
+    return codes;
+}
+
+bool cheats_any_active() {
+    for (const char* name : kBattleCheats) {
+        if ((CVarGetInteger(CheatKey(name).c_str(), 0) & 0xF) != 0) {
+            return true;
+        }
+    }
+    for (int pak = 0; pak < 4; pak++) {
+        if (!parse_gameshark_codes(CVarGetString(CodesKey(pak).c_str(), ""), nullptr).empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void cheats_clear_all() {
+    for (const char* name : kBattleCheats) {
+        CVarClear(CheatKey(name).c_str());
+    }
+    for (int pak = 0; pak < 4; pak++) {
+        CVarClear(CodesKey(pak).c_str());
+    }
+}

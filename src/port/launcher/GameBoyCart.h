@@ -1,0 +1,64 @@
+#pragma once
+
+// What the launcher needs to know of Game Boy cartridges and the battle cheats: the edition a
+// cartridge header names (one title table for the set-up check and the cartridge card), the
+// creature picture of an edition, and whether any cheat is on.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Port {
+
+enum class GbEdition { None, Tamber, Lintor, Voskel, Parsel, Hemlar, Dovrin, Quessel };
+
+// The edition whose tag the 16 title bytes begin with.
+GbEdition GbEditionOfTitle(const uint8_t* title);
+bool GbEditionIsSecondGeneration(GbEdition edition);
+// "tamber" ... "quessel"; empty for None.
+const char* GbEditionWord(GbEdition edition);
+GbEdition GbEditionOfWord(const std::string& word);
+
+// A creature picture taken from a cartridge image: palette indices row by row, four colours
+// (0xRRGGBB), further frames and an animation script of {frame, ticks} with its total length.
+struct EditionPicture {
+    int width = 0;  // 0: nothing to show
+    int height = 0;
+    std::vector<uint8_t> base;
+    uint32_t palette[4] = {0xE0F8D0, 0x88C070, 0x346856, 0x081820};
+    std::vector<std::vector<uint8_t>> frames;
+    struct Step {
+        int frame;
+        int ticks;
+    };
+    std::vector<Step> script;
+    int total = 0;
+
+    // The frame shown at a tick (taken modulo the script's length); the base frame without one.
+    const std::vector<uint8_t>& FrameAt(int64_t tick) const;
+};
+
+// Fills the picture from a whole cartridge image (at most 8 MiB). No picture data is known for
+// any edition, so the width stays 0.
+void ExtractEditionPicture(const uint8_t* image, size_t size, EditionPicture& picture, bool shiny);
+
+}  // namespace Port
+
+// The edition word of a known cartridge from the title at 0x134; empty when the image is shorter
+// than 336 bytes or the title is unknown.
+std::string gbcart_edition_from_rom_header(const uint8_t* image, size_t size);
+
+// True when a battle cheat variable has one of its low four bits set, or a Transfer Pak's code
+// text yields an accepted code.
+bool cheats_any_active();
+// Removes the eight battle cheat variables and the four Transfer Pak code lists.
+void cheats_clear_all();
+
+struct GbCheatCode {
+    uint16_t address;
+    uint8_t value;
+};
+// Tokens at blanks, tabs, line ends, commas and semicolons, dashes dropped: eight hexadecimal
+// digits beginning 01 whose address lies in C000-DFFF; at most 32 codes.
+std::vector<GbCheatCode> parse_gameshark_codes(const std::string& text, std::vector<std::string>* rejected);

@@ -1,0 +1,69 @@
+#pragma once
+
+// The launcher's record of the user's choices, backed by console variables (gLauncher.* and the
+// shared gPort.TextLanguage, gPort.Interpolate, gPort.Aspect). Paths are absolute in memory and
+// stored relative to the application folder where they lie inside it. Main thread only.
+//
+//   LauncherSettings settings = launcher_settings_load();
+//   settings.autoPlay = true;
+//   launcher_settings_save(settings);
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "port/launcher/LauncherFiles.h"
+
+struct TransferPakSlot {
+    bool enabled = false;
+    std::string rom;   // Game Boy cartridge image
+    std::string save;  // its battery save; empty: the image's path with ".sav"
+};
+
+struct LauncherSettings {
+    std::string rom;
+    std::string save;
+    std::string languageRom;
+    std::string textLanguage;  // a language code; empty for English
+    bool languagePrompted = false;
+    std::array<TransferPakSlot, 4> slots;
+    bool autoPlay = false;
+    bool debug = false;
+    bool smoothMotion = false;
+    int32_t aspect = 0;    // 0 4:3, 1 16:9
+    int32_t renderer = 0;  // 1 DirectX 11, 2 OpenGL, 3 Metal, 4 Vulkan
+    std::string systemLanguage;
+};
+
+// Loads every field; under PORT_SAFE_MODE the renderer is OpenGL (2). Battle cheats and Game Boy
+// codes are cleared while Debug is off.
+LauncherSettings launcher_settings_load();
+// Writes every field, then "Window.Backend.Id"/"Window.Backend.Name" when the renderer changed,
+// then the console variables.
+void launcher_settings_save(const LauncherSettings& settings);
+// "gLauncher.Gb<index + 1>.<name>".
+std::string launcher_gb_key(int index, const char* name);
+
+// The window's backends in its order with Vulkan (4) appended when missing; never empty.
+std::vector<int32_t> renderer_choices();
+// "DX11", "OpenGL", "Metal", "Vulkan"; "?" for any other id.
+const char* renderer_short_name(int32_t id);
+// "DirectX 11", "OpenGL", "Metal", "Vulkan"; "?" for any other id (the configuration's names).
+const char* renderer_config_name(int32_t id);
+
+// The application folder's "saves/norvane.flash".
+std::string default_flash_save_path();
+// When PORT_FLASH_FILE is not set: creates the saves folder and sets it to the default path.
+void set_default_flash_file();
+
+// The slot's save, or its image's path with the last extension replaced by ".sav".
+std::string transfer_pak_save_path(const TransferPakSlot& slot);
+// The four slots as the set-up check takes them (effective save paths).
+std::vector<Port::CartridgeSlot> transfer_pak_choices(const LauncherSettings& settings);
+// The set-up check of the settings' files, against the application folder.
+Port::CartridgeSetupReport launcher_check_setup(const LauncherSettings& settings);
+
+// The system language: PORT_LOCALE, else SDL's first preferred locale; one of the program's codes
+// ("en" when unknown). Worked out once per run.
+const std::string& launcher_system_language();

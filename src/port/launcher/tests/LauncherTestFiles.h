@@ -1,0 +1,65 @@
+#pragma once
+
+// Small files the launcher's tests build: whole-file read and write, a Game Boy cartridge image
+// with a valid header, an N64 save with a valid settings block.
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace Testing::LauncherFiles {
+
+using Bytes = std::vector<uint8_t>;
+
+inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline Bytes ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A cartridge image of 0x8000 << sizeCode bytes: the title at 0x134, the region letter at 0x142,
+// the size and RAM codes, the destination code and a matching header checksum.
+inline Bytes GbRom(const std::string& title, uint8_t ramCode, uint8_t sizeCode, uint8_t destination, char region) {
+    Bytes rom(size_t{0x8000} << sizeCode, 0);
+    std::memcpy(rom.data() + 0x134, title.data(), std::min<size_t>(title.size(), 16));
+    rom[0x142] = static_cast<uint8_t>(region);
+    rom[0x148] = sizeCode;
+    rom[0x149] = ramCode;
+    rom[0x14A] = destination;
+    uint8_t x = 0;
+    for (size_t i = 0x134; i <= 0x14C; i++) {
+        x = static_cast<uint8_t>(x - rom[i] - 1);
+    }
+    rom[0x14D] = x;
+    return rom;
+}
+
+// A 128 KiB save of 0xFF bytes with a valid 96-byte settings block at the offset.
+inline Bytes FlashWithSettings(size_t offset) {
+    Bytes image(0x20000, 0xFF);
+    uint8_t* block = image.data() + offset;
+    for (size_t i = 0; i < 90; i++) {
+        block[i] = static_cast<uint8_t>(i * 7 + 1);
+    }
+    const uint32_t marker = 0x76305033;
+    for (int i = 0; i < 4; i++) {
+        block[90 + i] = static_cast<uint8_t>(marker >> (8 * i));
+    }
+    uint16_t sum = 0;
+    for (size_t i = 0; i < 94; i++) {
+        sum = static_cast<uint16_t>(sum + block[i]);
+    }
+    block[94] = static_cast<uint8_t>(sum);
+    block[95] = static_cast<uint8_t>(sum >> 8);
+    return image;
+}
+
+}  // namespace Testing::LauncherFiles

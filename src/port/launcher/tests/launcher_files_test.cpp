@@ -1,0 +1,426 @@
+// The launcher's file services on real files in a temporary folder: the configuration repair,
+// the write and save checks, stored paths, the raw save import and the set-up check with
+// synthetic Game Boy cartridges.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "port/launcher/GameBoyCart.h"
+#include "port/launcher/LauncherFiles.h"
+#include "port/launcher/tests/LauncherTestFiles.h"
+#include "testing/TempDir.h"
+
+namespace fs = std::filesystem;
+using namespace Port;
+using Testing::LauncherFiles::GbRom;
+using Testing::LauncherFiles::ReadBytes;
+using Testing::LauncherFiles::WriteBytes;
+
+namespace {
+
+Bytes Text(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+}  // namespace
+
+TEST(LauncherRepair, GoodOrAbsentConfigurationSaysNothingAndKeepsTheBackupCurrent) {
+    Testing::TempDir dir;
+    const fs::path config = dir.Path() / "norvane.cfg.json";
+    const fs::path bak = dir.Path() / "norvane.cfg.json.bak";
+    EXPECT_EQ(RepairConfigAtStartup(config), "");
+    EXPECT_FALSE(fs::exists(bak));
+
+    WriteBytes(config, Text("{\"a\":1}"));
+    EXPECT_EQ(RepairConfigAtStartup(config), "");
+    EXPECT_EQ(ReadBytes(bak), Text("{\"a\":1}"));
+
+    // A backup one byte off, or damaged, is written again from the configuration.
+    for (const char* stale : {"{\"a\":2}", "{"}) {
+        WriteBytes(bak, Text(stale));
+        EXPECT_EQ(RepairConfigAtStartup(config), "");
+        EXPECT_EQ(ReadBytes(bak), Text("{\"a\":1}"));
+    }
+    // A stale temporary of an interrupted start is left alone.
+    WriteBytes(dir.Path() / ".norvane-config-1-0", Text("x"));
+    EXPECT_EQ(RepairConfigAtStartup(config), "");
+    EXPECT_TRUE(fs::exists(dir.Path() / ".norvane-config-1-0"));
+}
+
+TEST(LauncherRepair, VerdictsOfDamagedFiles) {
+    Testing::TempDir dir;
+    const fs::path file = dir.Path() / "c.json";
+    struct Case {
+        std::string bytes;
+        std::string verdict;
+    };
+    const Case cases[] = {
+        {"[1,2]", "not a JSON object"},
+        {"42", "not a JSON object"},
+        {"", "empty (0 bytes)"},
+        {"{}", ""},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(file, Text(c.bytes));
+        Bytes read;
+        EXPECT_EQ(CheckConfigFile(file, read), c.verdict) << c.bytes;
+        EXPECT_EQ(read, Text(c.bytes));
+    }
+    WriteBytes(file, Text("// note\n{}"));
+    Bytes read;
+    EXPECT_EQ(CheckConfigFile(file, read).rfind("10 bytes, not valid JSON (", 0), 0u);
+    EXPECT_EQ(CheckConfigFile(dir.Path() / "none", read), "missing");
+    EXPECT_EQ(CheckConfigFile(dir.Path(), read), "missing");
+
+    // One byte over 64 MiB cannot be read; exactly 64 MiB is read whole.
+    fs::resize_file(file, kConfigReadLimit + 1);
+    EXPECT_EQ(CheckConfigFile(file, read), "cannot be read");
+    fs::resize_file(file, kConfigReadLimit);
+    EXPECT_TRUE(ReadWholeFile(file, read, kConfigReadLimit));
+    EXPECT_EQ(read.size(), kConfigReadLimit);
+}
+
+TEST(LauncherRepair, DamagedConfigurationIsSetAsideAndTheBackupDecides) {
+    struct Case {
+        const char* backup;  // nullptr: none
+        std::string message;
+        bool restored;
+    };
+    const std::string head = "norvane.cfg.json is empty (0 bytes); kept it as norvane.cfg.json.broken";
+    const Case cases[] = {
+        {"{\"good\":true}", head + "; restored the settings from norvane.cfg.json.bak.", true},
+        {"", head + "; norvane.cfg.json.bak is empty (0 bytes), starting with default settings.", false},
+        {nullptr, head + "; no norvane.cfg.json.bak, starting with default settings.", false},
+    };
+    for (const Case& c : cases) {
+        Testing::TempDir dir;
+        const fs::path config = dir.Path() / "norvane.cfg.json";
+        const fs::path bak = dir.Path() / "norvane.cfg.json.bak";
+        WriteBytes(config, {});
+        WriteBytes(dir.Path() / "norvane.cfg.json.broken", Text("older"));
+        if (c.backup != nullptr) {
+            WriteBytes(bak, Text(c.backup));
+        }
+        EXPECT_EQ(RepairConfigAtStartup(config), c.message);
+        EXPECT_EQ(ReadBytes(dir.Path() / "norvane.cfg.json.broken"), Bytes{});
+        EXPECT_EQ(fs::exists(config), c.restored);
+        if (c.restored) {
+            EXPECT_EQ(ReadBytes(config), Text(c.backup));
+            EXPECT_EQ(ReadBytes(bak), Text(c.backup));
+            // The next start finds them equal and writes nothing.
+            EXPECT_EQ(RepairConfigAtStartup(config), "");
+        }
+    }
+    // A folder in the configuration's place is "missing" and is moved aside whole.
+    Testing::TempDir dir;
+    const fs::path config = dir.Path() / "norvane.cfg.json";
+    fs::create_directories(config / "inner");
+    EXPECT_EQ(RepairConfigAtStartup(config),
+              "norvane.cfg.json is missing; kept it as norvane.cfg.json.broken; no norvane.cfg.json.bak, starting "
+              "with default settings.");
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "norvane.cfg.json.broken" / "inner"));
+}
+
+TEST(LauncherFileOps, NewFilesAreExclusiveAndSuffixesUnique) {
+    Testing::TempDir dir;
+    const fs::path file = dir.Path() / "new.bin";
+    std::string error = "kept";
+    EXPECT_TRUE(WriteNewFile(file, "abc", 3, error));
+    EXPECT_EQ(error, "kept");
+    EXPECT_EQ(ReadBytes(file), Text("abc"));
+    EXPECT_FALSE(WriteNewFile(file, "x", 1, error));
+    EXPECT_EQ(error, "Cannot create file: " + file.string());
+    EXPECT_EQ(ReadBytes(file), Text("abc"));
+    EXPECT_NE(MakeUniqueSuffix(), MakeUniqueSuffix());
+}
+
+TEST(LauncherWriteCheck, FoldersAreMadeAndAFileInTheFolderPlaceIsReported) {
+    Testing::TempDir dir;
+    std::string error;
+    EXPECT_TRUE(CheckWritable(dir.Path() / "a" / "b" / "save.flash", error));
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "a" / "b"));
+    EXPECT_TRUE(fs::is_empty(dir.Path() / "a" / "b"));
+    // A file where the folder belongs stops the check, whoever runs it (root included).
+    WriteBytes(dir.Path() / "blocker", Text("x"));
+    EXPECT_FALSE(CheckWritable(dir.Path() / "blocker" / "save.flash", error));
+    EXPECT_EQ(error, "Cannot create folder: " + (dir.Path() / "blocker").string());
+}
+
+TEST(LauncherSaveCheck, SaveLocations) {
+    Testing::TempDir dir;
+    Bytes gen1Zero(0x8000, 0);
+    Bytes gen1Good = gen1Zero;
+    gen1Good[0x3523] = 0xFF;
+    Bytes gen2(0x8000, 0);
+    for (size_t i = 0x2009; i <= 0x2D68; i++) {
+        gen2[i] = 1;
+    }
+    gen2[0x2D69] = 0x60;
+    gen2[0x2D6A] = 0x0D;
+    Bytes gen2Bad = gen2;
+    gen2Bad[0x2D69] = 0;
+
+    const std::string checksum = "P: Trainer checksum is not valid; the save may be blank, damaged or incompatible "
+                                 "with this cartridge.";
+    struct Case {
+        const char* what;
+        const Bytes* bytes;  // nullptr: no file
+        SaveLocation save;
+        std::vector<std::string> errors;
+        std::vector<std::string> notices;
+    };
+    const std::string p = (dir.Path() / "new" / "s.sav").string();
+    const Case cases[] = {
+        {"empty location", nullptr, {"", "P: ", false, 0x8000}, {"P: Choose a save location."}, {}},
+        {"missing Game Boy save",
+         nullptr,
+         {p, "P: ", false, 0x8000},
+         {},
+         {"P: No battery save yet; a new game will start. Transfer Pak features require saved progress."}},
+        {"missing N64 save", nullptr, {p, "P: ", true, kFlashImageSize}, {}, {}},
+        {"first generation, zero sum", &gen1Zero, {p, "P: ", false, 0x8000, false, 1}, {}, {checksum}},
+        {"first generation, good", &gen1Good, {p, "P: ", false, 0x8000, false, 1}, {}, {}},
+        {"second generation, good", &gen2, {p, "P: ", false, 0x8000, false, 2}, {}, {}},
+        {"second generation, bad", &gen2Bad, {p, "P: ", false, 0x8000, false, 2}, {}, {checksum}},
+        {"Japanese second generation", &gen2Bad, {p, "P: ", false, 0x8000, true, 2}, {}, {}},
+        {"wrong size", &gen1Good, {p, "P: ", false, 0x10000, false, 1},
+         {"P: Save has the wrong size or cannot be read: " + p}, {}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir.Path() / "new");
+        if (c.bytes != nullptr) {
+            fs::create_directories(dir.Path() / "new");
+            WriteBytes(p, *c.bytes);
+        }
+        CartridgeSetupReport report;
+        std::string scratch;
+        CheckBatterySave(report, scratch, c.save);
+        EXPECT_EQ(report.errors, c.errors) << c.what;
+        EXPECT_EQ(report.notices, c.notices) << c.what;
+    }
+    // A folder in the save's place: it exists, cannot be read, and is not writable as a file.
+    fs::create_directories(dir.Path() / "folder.sav");
+    CartridgeSetupReport report;
+    std::string scratch;
+    CheckBatterySave(report, scratch, {(dir.Path() / "folder.sav").string(), "P: ", false, 0x8000});
+    ASSERT_EQ(report.errors.size(), 2u);
+    EXPECT_EQ(report.errors[1], "P: Save has the wrong size or cannot be read: " + (dir.Path() / "folder.sav").string());
+}
+
+TEST(LauncherStoredPaths, FormsInMemoryAndOnDisk) {
+    const std::string folder = "/home/u/app";
+    struct Case {
+        std::string stored;
+        std::string resolved;
+        std::string storedBack;
+    };
+    const Case cases[] = {
+        {"", "", ""},
+        {"saves/norvane.flash", "/home/u/app/saves/norvane.flash", "saves/norvane.flash"},
+        {"./saves/../saves/a.z64", "/home/u/app/saves/a.z64", "saves/a.z64"},
+        {"../other/a.z64", "/home/u/other/a.z64", "/home/u/other/a.z64"},
+        {"/mnt/roms/a.z64", "/mnt/roms/a.z64", "/mnt/roms/a.z64"},
+        // A network path is never joined to the folder (POSIX folds its two slashes).
+        {"//server/share/a.z64", fs::path("//server/share/a.z64").lexically_normal().string(),
+         fs::path("//server/share/a.z64").lexically_normal().string()},
+        // On POSIX a backslash is part of the file's name.
+        {"saves/a\\b.flash", "/home/u/app/saves/a\\b.flash", "saves/a\\b.flash"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ResolveStoredPath(c.stored, folder), c.resolved) << c.stored;
+        EXPECT_EQ(StoredPathForm(c.resolved, folder), c.storedBack) << c.stored;
+    }
+}
+
+TEST(LauncherRawSave, SwappedSettingsBlocksAreRefused) {
+    Bytes blank(kFlashImageSize, 0xFF);
+    Bytes valid = Testing::LauncherFiles::FlashWithSettings(0xC1A0);
+    Bytes backupOnly = Testing::LauncherFiles::FlashWithSettings(0x1C1A0);
+    auto swapped = [](Bytes image, size_t width) {
+        for (size_t i = 0; i < image.size(); i += width) {
+            for (size_t j = 0; j < width / 2; j++) {
+                std::swap(image[i + j], image[i + width - 1 - j]);
+            }
+        }
+        return image;
+    };
+    struct Case {
+        const char* what;
+        Bytes image;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"blank", blank, true},
+        {"valid", valid, true},
+        {"valid backup copy", backupOnly, true},
+        {"16-bit pairs swapped", swapped(valid, 2), false},
+        {"32-bit words swapped", swapped(backupOnly, 4), false},
+        {"one byte short", Bytes(kFlashImageSize - 1), false},
+    };
+    Testing::TempDir dir;
+    for (const Case& c : cases) {
+        Bytes out;
+        std::string message;
+        EXPECT_EQ(AcceptRawFlashImage(c.image, out, message), c.accepted) << c.what;
+        EXPECT_EQ(out == c.image, c.accepted) << c.what;
+        EXPECT_EQ(message.empty(), c.accepted) << c.what;
+
+        // The save check names the save so the user can import a working copy.
+        const std::string path = (dir.Path() / "n64.flash").string();
+        WriteBytes(path, c.image);
+        CartridgeSetupReport report;
+        std::string scratch;
+        CheckBatterySave(report, scratch, {path, "Brevast save: ", true, kFlashImageSize});
+        const std::string expected =
+            c.image.size() != kFlashImageSize
+                ? "Brevast save: Save has the wrong size or cannot be read: " + path
+                : "Brevast save: Invalid or byte-swapped cartridge save. Use Import save to select a working copy. " + path;
+        EXPECT_EQ(report.errors, c.accepted ? std::vector<std::string>{} : std::vector<std::string>{expected}) << c.what;
+    }
+}
+
+TEST(LauncherImport, WorkingCopiesGetFreshNames) {
+    Testing::TempDir dir;
+    const std::string folder = (dir.Path() / "app").string();
+    const fs::path source = dir.Path() / "My Save.fla";
+    const Bytes image = Testing::LauncherFiles::FlashWithSettings(0xC1A0);
+    WriteBytes(source, image);
+    std::string path;
+    std::string message;
+    for (const char* name : {"My Save-imported.flash", "My Save-imported-2.flash", "My Save-imported-3.flash"}) {
+        ASSERT_TRUE(ImportRawSave(source, folder, path, message)) << message;
+        EXPECT_EQ(path, (fs::path(folder) / "saves" / name).string());
+        EXPECT_EQ(ReadBytes(path), image);
+    }
+
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"one byte too many", Bytes(kFlashImageSize + 1), "Cannot read a raw 128 KiB Brevast 2 cartridge save from that file."},
+        {"empty", Bytes{}, "Cannot read a raw 128 KiB Brevast 2 cartridge save from that file."},
+    };
+    for (const Case& c : cases) {
+        const fs::path other = dir.Path() / "other.sav";
+        WriteBytes(other, c.bytes);
+        EXPECT_FALSE(ImportRawSave(other, folder, path, message)) << c.what;
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(path, "");
+        EXPECT_FALSE(fs::exists(fs::path(folder) / "saves" / "other-imported.flash"));
+    }
+    // A file where the saves folder belongs.
+    const std::string blocked = (dir.Path() / "blocked").string();
+    fs::create_directories(blocked);
+    WriteBytes(fs::path(blocked) / "saves", Text("x"));
+    EXPECT_FALSE(ImportRawSave(source, blocked, path, message));
+    EXPECT_EQ(message.rfind("Cannot create the saves folder beside the launcher: ", 0), 0u);
+}
+
+TEST(LauncherSetupCheck, GameBoyCartridgesAndSaves) {
+    Testing::TempDir dir;
+    const std::string folder = (dir.Path() / "app").string();
+    const std::string n64 = (dir.Path() / "app" / "saves" / "norvane.flash").string();
+    auto rom = [&](const std::string& name, const Bytes& bytes) {
+        const std::string path = (dir.Path() / name).string();
+        WriteBytes(path, bytes);
+        return path;
+    };
+    const std::string tamber = rom("tamber.gb", GbRom("VINTARI TAMBER", 3, 5, 1, 'A'));
+    const std::string tamberJp = rom("tamber-jp.gb", GbRom("VINTARI TAMBER", 3, 5, 0, 'A'));
+    const std::string unknown = rom("other.gb", GbRom("SOMETHING", 0, 0, 0, 'A'));
+    const std::string noRam = rom("noram.gb", GbRom("VINTARI LINTOR", 0, 5, 1, 'A'));
+    const std::string short1 = rom("short.gb", Bytes(0x7FFF));
+    Bytes oversized = GbRom("VINTARI LINTOR", 3, 4, 1, 'A');
+    oversized.resize(0x100000);
+    const std::string big = rom("big.gb", oversized);
+    Bytes damaged = GbRom("VINTARI LINTOR", 3, 5, 1, 'A');
+    damaged[0x14D] ^= 1;
+    const std::string bad = rom("bad.gb", damaged);
+    const std::string koreanGen2 = rom("k.gbc", GbRom("VINTARI_HML", 3, 5, 1, 'K'));
+
+    const std::string noSave = "No battery save yet; a new game will start. Transfer Pak features require saved progress.";
+    const std::string shared = "Two active cartridges share the same save file. Choose separate saves.";
+    struct Case {
+        const char* what;
+        std::vector<CartridgeSlot> slots;
+        std::vector<std::string> errors;
+        std::vector<std::string> notices;
+    };
+    const Case cases[] = {
+        {"nothing enabled", {{false, short1, ""}, {false, "", ""}}, {}, {}},
+        {"short image", {{true, short1, ""}}, {"Player 1: Choose a readable Game Boy ROM."}, {}},
+        {"no image", {{true, "", ""}}, {"Player 1: Choose a readable Game Boy ROM."}, {}},
+        {"size code against size",
+         {{true, big, ""}},
+         {"Player 1: Game Boy ROM header or size is invalid. Choose a complete cartridge dump."},
+         {}},
+        {"header checksum",
+         {{true, bad, ""}},
+         {"Player 1: Game Boy ROM header or size is invalid. Choose a complete cartridge dump."},
+         {}},
+        {"known edition, new save", {{true, tamber, tamber + ".sav"}}, {}, {"Player 1: " + noSave}},
+        {"Japanese first generation",
+         {{true, tamberJp, (dir.Path() / "jp.sav").string()}},
+         {},
+         {"Player 1: Japanese and Korean cartridges are for the Japanese Brevast 2; the USA release may not read them.",
+          "Player 1: " + noSave}},
+        {"Korean second generation",
+         {{true, koreanGen2, (dir.Path() / "k.sav").string()}},
+         {},
+         {"Player 1: Japanese and Korean cartridges are for the Japanese Brevast 2; the USA release may not read them.",
+          "Player 1: " + noSave}},
+        {"unrecognised title, no battery",
+         {{true, unknown, ""}},
+         {"Player 1: Cartridge has no supported battery RAM."},
+         {"Player 1: This cartridge is not a recognized Vintari Tamber, Lintor, Parsel, Hemlar, Dovrin or Quessel "
+          "release; Brevast 2 compatibility is not assured."}},
+        {"no battery RAM", {{true, noRam, ""}}, {"Player 1: Cartridge has no supported battery RAM."}, {}},
+        {"two players, one save",
+         {{true, tamber, (dir.Path() / "a.sav").string()}, {false, "", ""}, {true, tamber, (dir.Path() / "x/../a.sav").string()}},
+         {"Player 3: " + shared},
+         {"Player 1: " + noSave, "Player 3: " + noSave}},
+        {"same image, separate saves",
+         {{true, tamber, (dir.Path() / "a.sav").string()}, {true, tamber, (dir.Path() / "b.sav").string()}},
+         {},
+         {"Player 1: " + noSave, "Player 2: " + noSave}},
+        {"the N64 save", {{true, tamber, n64}}, {"Player 1: Save has the wrong size or cannot be read: " + n64, "Player 1: " + shared}, {}},
+        {"the image itself",
+         {{true, tamber, tamber}},
+         {"Player 1: Save has the wrong size or cannot be read: " + tamber,
+          "Player 1: The save points to the ROM itself. Choose a separate .sav file."},
+         {}},
+    };
+    fs::create_directories(fs::path(n64).parent_path());
+    WriteBytes(n64, Testing::LauncherFiles::FlashWithSettings(0xC1A0));
+    for (const Case& c : cases) {
+        const CartridgeSetupReport report = CheckCartridgeSetup(folder, n64, c.slots);
+        EXPECT_EQ(report.errors, c.errors) << c.what;
+        EXPECT_EQ(report.notices, c.notices) << c.what;
+    }
+    // No N64 save chosen, and a settings folder that cannot be made.
+    WriteBytes(dir.Path() / "file", Text("x"));
+    const CartridgeSetupReport report = CheckCartridgeSetup((dir.Path() / "file").string(), "", {});
+    EXPECT_EQ(report.errors, (std::vector<std::string>{"Settings: Cannot create folder: " + (dir.Path() / "file").string(),
+                                                       "Brevast save: Choose a save location."}));
+}
+
+TEST(LauncherGameBoy, EditionWordsFromTheHeaderTitle) {
+    struct Case {
+        const char* title;
+        const char* word;
+    };
+    const Case cases[] = {{"VINTARI TAMBER", "tamber"}, {"VINTARI PARSEL", "parsel"}, {"VINTARI_HMLX", "hemlar"},
+                          {"VX_QUESSEL", "quessel"},   {"VINTARI", ""},           {"TAMBER", ""}};
+    for (const Case& c : cases) {
+        const Bytes rom = GbRom(c.title, 3, 0, 1, 'A');
+        EXPECT_EQ(gbcart_edition_from_rom_header(rom.data(), rom.size()), c.word) << c.title;
+    }
+    const Bytes rom = GbRom("VINTARI TAMBER", 3, 0, 1, 'A');
+    EXPECT_EQ(gbcart_edition_from_rom_header(rom.data(), 335), "");
+}

@@ -1,0 +1,224 @@
+// The launcher's settings record over console variables, the cartridge image's verdict and the
+// readiness gate before the game starts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "port/launcher/LauncherSettings.h"
+#include "port/launcher/Readiness.h"
+#include "port/launcher/RomVerdict.h"
+#include "port/launcher/tests/LauncherFixture.h"
+#include "port/launcher/tests/LauncherTestFiles.h"
+#include "vev/config/Config.h"
+
+namespace fs = std::filesystem;
+using Testing::LauncherFiles::Bytes;
+using Testing::LauncherFiles::WriteBytes;
+
+namespace {
+
+class LauncherSettingsTest : public Testing::LauncherTest {
+  protected:
+    std::string S(const char* name) { return CVarGetString(name, "?"); }
+    int I(const char* name) { return CVarGetInteger(name, -9); }
+};
+
+}  // namespace
+
+TEST_F(LauncherSettingsTest, PathsLoadAbsoluteAndStoreRelativeInsideTheFolder) {
+    const std::string folder = Folder();
+    LauncherSettings s = launcher_settings_load();
+    EXPECT_EQ(s.save, (fs::path(folder) / "saves" / "norvane.flash").string());
+    EXPECT_EQ(s.rom, "");
+
+    CVarSetString("gLauncher.Save", "saves/norvane.flash");
+    CVarSetString("gLauncher.Rom", "../elsewhere/./game.z64");
+    CVarSetString("gLauncher.LanguageRom", "/mnt/roms/fr.z64");
+    s = launcher_settings_load();
+    EXPECT_EQ(s.save, (fs::path(folder) / "saves" / "norvane.flash").string());
+    EXPECT_EQ(s.rom, (fs::path(folder).parent_path() / "elsewhere" / "game.z64").string());
+    launcher_settings_save(s);
+    EXPECT_EQ(S("gLauncher.Save"), "saves/norvane.flash");
+    EXPECT_EQ(S("gLauncher.Rom"), s.rom);
+    EXPECT_EQ(S("gLauncher.LanguageRom"), "/mnt/roms/fr.z64");
+}
+
+TEST_F(LauncherSettingsTest, SlotsNeedAnImageToBeOn) {
+    CVarSetInteger("gLauncher.Gb2.Enabled", 1);
+    CVarSetInteger("gLauncher.Gb3.Enabled", 1);
+    CVarSetString("gLauncher.Gb3.Rom", "carts/cart.gb");
+    LauncherSettings s = launcher_settings_load();
+    EXPECT_FALSE(s.slots[1].enabled);
+    EXPECT_TRUE(s.slots[2].enabled);
+    launcher_settings_save(s);
+    EXPECT_EQ(I("gLauncher.Gb2.Enabled"), 0);
+    EXPECT_EQ(S("gLauncher.Gb3.Rom"), "carts/cart.gb");
+
+    const std::vector<Port::CartridgeSlot> slots = transfer_pak_choices(s);
+    EXPECT_EQ(slots[2].save, (fs::path(Folder()) / "carts" / "cart.sav").string());
+    EXPECT_EQ(slots[1].save, "");
+    s.slots[2].save = "/x/own.sav";
+    EXPECT_EQ(transfer_pak_choices(s)[2].save, "/x/own.sav");
+}
+
+TEST_F(LauncherSettingsTest, RendererFallsBackToTheRunningOne) {
+    struct Case {
+        int stored;  // -1: none
+        bool safeMode;
+        int loaded;
+    };
+    const Case cases[] = {{-1, false, 2}, {4, false, 4}, {3, false, 2}, {1, false, 2}, {4, true, 2}};
+    for (const Case& c : cases) {
+        if (c.stored < 0) {
+            CVarClear("gLauncher.Renderer");
+        } else {
+            CVarSetInteger("gLauncher.Renderer", c.stored);
+        }
+        if (c.safeMode) {
+            Env("PORT_SAFE_MODE", "1");
+        }
+        EXPECT_EQ(launcher_settings_load().renderer, c.loaded) << c.stored;
+    }
+    EXPECT_EQ(renderer_choices(), (std::vector<int32_t>{2, 4}));
+    window->SetBackends(2, {2});
+    EXPECT_EQ(renderer_choices(), (std::vector<int32_t>{2, 4}));
+}
+
+TEST_F(LauncherSettingsTest, ARendererChangeRewritesTheWindowBackendBeforeTheVariables) {
+    unsetenv("PORT_SAFE_MODE");
+    rt_env_reset_for_tests();
+    gui.config->SetInt("Window.Backend.Id", 2);
+    LauncherSettings s = launcher_settings_load();
+    s.renderer = 4;
+    launcher_settings_save(s);
+    Vev::Config onDisk(gui.Dir().File("norvane.cfg.json"));
+    EXPECT_EQ(onDisk.GetInt("Window.Backend.Id", 0), 4);
+    EXPECT_EQ(onDisk.GetString("Window.Backend.Name", ""), "Vulkan");
+    EXPECT_EQ(onDisk.GetInt("CVars.gLauncher.Renderer", 0), 4);
+}
+
+TEST_F(LauncherSettingsTest, CheatsLastOnlyWhileDebugIsOn) {
+    CVarSetInteger("gCheats.InfiniteHp", 1);
+    CVarSetInteger("gLauncher.Debug", 1);
+    launcher_settings_load();
+    EXPECT_EQ(I("gCheats.InfiniteHp"), 1);
+    CVarSetInteger("gLauncher.Debug", 0);
+    launcher_settings_load();
+    EXPECT_EQ(I("gCheats.InfiniteHp"), -9);
+    CVarSetString("gCheats.Gb2.Codes", "01FF12C0");
+    launcher_settings_load();
+    EXPECT_EQ(S("gCheats.Gb2.Codes"), "?");
+}
+
+TEST_F(LauncherSettingsTest, AspectComesFromTheEngineSwitch) {
+    Env("PORT_ASPECT", "16:9");
+    LauncherSettings s = launcher_settings_load();
+    EXPECT_EQ(s.aspect, 1);
+    launcher_settings_save(s);
+    EXPECT_EQ(I("gPort.Aspect"), 1);
+}
+
+TEST_F(LauncherSettingsTest, DefaultFlashFileOnlyWhenUnset) {
+    set_default_flash_file();
+    EXPECT_EQ(rt_env_path("PORT_FLASH_FILE"), (fs::path(Folder()) / "saves" / "norvane.flash").string());
+    EXPECT_TRUE(fs::is_directory(fs::path(Folder()) / "saves"));
+    Env("PORT_FLASH_FILE", "mine.flash");
+    set_default_flash_file();
+    EXPECT_EQ(rt_env_path("PORT_FLASH_FILE"), "mine.flash");
+}
+
+namespace {
+
+Bytes N64Header(uint8_t first, uint8_t second, const char* title, size_t size = 64) {
+    Bytes image(size, 0);
+    image[0] = first;
+    image[1] = second;
+    std::memcpy(image.data() + 0x20, title, std::strlen(title));
+    return image;
+}
+
+}  // namespace
+
+TEST_F(LauncherSettingsTest, CartridgeImageVerdicts) {
+    const fs::path file = fs::path(Folder()) / "game.z64";
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* verdict;
+    };
+    const Case cases[] = {
+        {"empty", {}, "Cannot open the file"},
+        {"63 bytes", Bytes(63, 0x80), "Not an N64 ROM"},
+        {"v64", N64Header(0x37, 0x80, ""), "Byte-swapped (.v64): use .z64"},
+        {"n64", N64Header(0x40, 0x12, ""), "Little-endian (.n64): use .z64"},
+        {"0x80 without partner", N64Header(0x80, 0x12, "VINTARI BREVAST 2"), "Not an N64 ROM"},
+        {"other game", N64Header(0x80, 0x37, "VINTARI BREVAST 1"), "Not Vintari Brevast 2"},
+        {"right title, wrong size", N64Header(0x80, 0x37, "VINTARI BREVAST 2"), "Not the original dump"},
+        {"anything else", N64Header(0x12, 0x34, ""), "Not an N64 ROM"},
+    };
+    LauncherSettings s;
+    EXPECT_EQ(launcher_rom_verdict(s), "No ROM loaded");
+    s.rom = file.string();
+    EXPECT_EQ(launcher_rom_verdict(s), "Cannot open the file");
+    for (const Case& c : cases) {
+        WriteBytes(file, c.bytes);
+        EXPECT_EQ(launcher_rom_verdict(s), c.verdict) << c.what;
+    }
+}
+
+TEST_F(LauncherSettingsTest, IdentityIsHashedOncePerFileVersion) {
+    const fs::path file = fs::path(Folder()) / "game.z64";
+    LauncherSettings s;
+    s.rom = file.string();
+    WriteBytes(file, N64Header(0x80, 0x37, "VINTARI BREVAST 2", 4096));
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(launcher_rom_verdict(s), "Not the original dump");
+    }
+    EXPECT_EQ(launcher_rom_identity_checks(), 1);
+    // The same size with a newer write time is looked at again.
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+    EXPECT_EQ(launcher_rom_verdict(s), "Not the original dump");
+    EXPECT_EQ(launcher_rom_identity_checks(), 2);
+
+    Env("PORT_ANY_ROM", "1");
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+    EXPECT_EQ(launcher_rom_verdict(s), "");
+    EXPECT_EQ(language_rom_code((fs::path(Folder()) / "none.z64").string()), "");
+    EXPECT_EQ(language_rom_code(""), "");
+}
+
+TEST_F(LauncherSettingsTest, ReadinessAsksOnlyWhenThereIsSomethingToSay) {
+    LauncherSettings s = launcher_settings_load();
+    EXPECT_TRUE(confirm_ready_to_play(s));
+    EXPECT_TRUE(boxes.empty());
+
+    // Warnings only: the answer decides.
+    const std::string cart = (fs::path(Folder()) / "cart.gb").string();
+    WriteBytes(cart, Testing::LauncherFiles::GbRom("VINTARI TAMBER", 3, 0, 1, 'A'));
+    s.slots[0] = {true, cart, ""};
+    for (int answer : {-1, 0, 1}) {
+        boxes.clear();
+        boxAnswer = answer;
+        EXPECT_EQ(confirm_ready_to_play(s), answer == 1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, LauncherBox::Warning);
+        EXPECT_EQ(boxes[0].title, "Check cartridge saves");
+    }
+    // One problem and two warnings: the error box, whatever would be answered.
+    const std::string unknown = (fs::path(Folder()) / "x.gb").string();
+    WriteBytes(unknown, Testing::LauncherFiles::GbRom("SOMETHING", 0, 0, 1, 'A'));
+    s.slots[1] = {true, unknown, ""};
+    boxes.clear();
+    boxAnswer = 1;
+    EXPECT_FALSE(confirm_ready_to_play(s));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, LauncherBox::Error);
+    EXPECT_EQ(boxes[0].title, "Check launcher settings");
+    EXPECT_EQ(boxes[0].text,
+              "Error: Player 2: Cartridge has no supported battery RAM.\n\n"
+              "Notice: Player 1: No battery save yet; a new game will start. Transfer Pak features require saved "
+              "progress.\n\n"
+              "Notice: Player 2: This cartridge is not a recognized Vintari Tamber, Lintor, Parsel, Hemlar, Dovrin or "
+              "Quessel release; Brevast 2 compatibility is not assured.\n\n");
+}

@@ -1,0 +1,488 @@
+// The launcher window on a headless GUI: what the bottom bar and the cards draw (the text drawer's
+// record), the canvas, clicks, the pending file dialog with the path entry that stands in for
+// SDL's, and the small helpers the pages share.
+#include <gtest/gtest.h>
+
+#include <imgui_internal.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include <SDL3/SDL_hints.h>
+
+#include "port/launcher/FileDialog.h"
+#include "port/launcher/Launcher.h"
+#include "port/launcher/LauncherCards.h"
+#include "port/launcher/LauncherWindow.h"
+#include "port/launcher/tests/LauncherFixture.h"
+#include "port/launcher/tests/LauncherTestFiles.h"
+#include "testing/GuiScript.h"
+
+namespace fs = std::filesystem;
+using Testing::LauncherFiles::Bytes;
+using Testing::LauncherFiles::GbRom;
+using Testing::LauncherFiles::WriteBytes;
+
+namespace {
+
+class LauncherWindowTest : public Testing::LauncherTest {
+  protected:
+    void SetUp() override {
+        LauncherTest::SetUp();
+        // No dialog can be shown: every request opens the launcher's own path entry.
+        SDL_SetHint(SDL_HINT_FILE_DIALOG_DRIVER, "none");
+        Port::launcher_dialog_reset_for_tests();
+        Port::launcher_card_cache_reset_for_tests();
+        headless = std::make_shared<Testing::HeadlessGui>();
+        headless->displaySize = ImVec2(1060.0f, 556.0f);
+        stub = std::make_shared<Testing::LauncherStubWindow>(headless, gui.config, gui.cvars);
+        stub->SetBackends(2, {2, 4});
+        gui.context->GetChildren().Add(stub);
+        stub->Init();
+        headless->Init();
+        engine_set_window(stub);
+        settings = launcher_settings_load();
+    }
+    void TearDown() override {
+        if (launcher) {
+            headless->RemoveGuiWindow(launcher->GetName());
+        }
+        Port::launcher_set_picture_extractor({});
+        headless->ShutdownImGui();
+        Port::launcher_dialog_reset_for_tests();
+        LauncherTest::TearDown();
+    }
+    void Open() {
+        launcher = std::make_shared<Port::LauncherWindow>(
+            Port::LauncherWindow::Links{&settings, &play, &quit, &restart, nullptr, stub});
+        launcher->Init(nlohmann::json::object());
+        launcher->Show();
+        headless->AddGuiWindow(launcher);
+    }
+    // One GUI frame (which draws every window once).
+    void Frame() {
+        headless->BeginGuiFrame();
+        headless->FinishGuiFrame();
+    }
+    // Moves the mouse to a design point, then presses and releases it over two frames.
+    void Click(float x, float y) {
+        const ImVec2 at = launcher->ToScreen(x, y);
+        ImGui::GetIO().AddMousePosEvent(at.x, at.y);
+        Frame();
+        ImGui::GetIO().AddMouseButtonEvent(0, true);
+        Frame();
+        ImGui::GetIO().AddMouseButtonEvent(0, false);
+        Frame();
+    }
+    const Port::DrawnText* Text(const std::string& text) const {
+        for (const Port::DrawnText& t : launcher->DrawnTexts()) {
+            if (t.text == text) {
+                return &t;
+            }
+        }
+        return nullptr;
+    }
+    int Count(const std::string& text) const {
+        int n = 0;
+        for (const Port::DrawnText& t : launcher->DrawnTexts()) {
+            n += t.text == text ? 1 : 0;
+        }
+        return n;
+    }
+    std::string File(const std::string& name) const { return (gui.Dir().Path() / name).string(); }
+    // Types into the focused field (a frame first: a field focused in this frame takes keys from the next).
+    void Type(const std::string& text) {
+        Frame();
+        ImGui::GetIO().AddInputCharactersUTF8(text.c_str());
+        Frame();
+        Testing::Press(ImGuiKey_Enter);
+        Frame();
+        Testing::Release(ImGuiKey_Enter);
+        Frame();
+    }
+
+    std::shared_ptr<Testing::HeadlessGui> headless;
+    std::shared_ptr<Testing::LauncherStubWindow> stub;
+    std::shared_ptr<Port::LauncherWindow> launcher;
+    LauncherSettings settings;
+    bool play = false;
+    bool quit = false;
+    bool restart = false;
+};
+
+Bytes Z64(const char* title) {
+    Bytes image(4096, 0);
+    image[0] = 0x80;
+    image[1] = 0x37;
+    image[2] = 0x12;
+    image[3] = 0x40;
+    std::memcpy(image.data() + 0x20, title, std::strlen(title));
+    return image;
+}
+
+// A first-generation save whose trainer is "ASH" with ID 1234 and a valid checksum.
+Bytes Gen1Save() {
+    Bytes save(0x8000, 0);
+    const uint8_t name[] = {0x80, 0x92, 0x87, 0x50};
+    std::memcpy(save.data() + 0x2598, name, sizeof(name));
+    save[0x2605] = 0x04;
+    save[0x2606] = 0xD2;
+    uint8_t sum = 0;
+    for (size_t i = 0x2598; i <= 0x3522; i++) {
+        sum = static_cast<uint8_t>(sum + save[i]);
+    }
+    save[0x3523] = static_cast<uint8_t>(~sum);
+    return save;
+}
+
+}  // namespace
+
+TEST_F(LauncherWindowTest, EmptyLauncherShowsNoRomAndADisabledPlay) {
+    Open();
+    Frame();
+    const Port::DrawnText* title = Text("No Brevast 2 ROM");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->x, 168.0f);
+    EXPECT_EQ(title->y, 462.0f);
+    const Port::DrawnText* verdict = Text("No ROM loaded");
+    ASSERT_NE(verdict, nullptr);
+    EXPECT_EQ(verdict->colour, 0xE5484Du);
+    EXPECT_NE(Text("Save: norvane.flash"), nullptr);
+    EXPECT_EQ(Count("No cartridge"), 4);
+    EXPECT_NE(Text("PLAYER 4"), nullptr);
+    EXPECT_EQ(Count("Transfer Pak · controller 1"), 1);
+    Click(1060.0f - 206.0f + 91.0f, 452.0f + 33.0f);
+    EXPECT_FALSE(play);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(LauncherWindowTest, AnAcceptedImageCanBePlayedByButtonOrEnter) {
+    Env("PORT_ANY_ROM", "1");
+    settings.rom = File("game.z64");
+    WriteBytes(settings.rom, Z64("VINTARI BREVAST 2"));
+    Open();
+    Frame();
+    const Port::DrawnText* ok = Text("ROM OK");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->colour, 0x2EA043u);
+    EXPECT_NE(Text("Vintari Brevast 2 (USA)"), nullptr);
+    Click(1060.0f - 206.0f + 91.0f, 452.0f + 33.0f);
+    EXPECT_TRUE(play);
+
+    play = false;
+    Testing::Press(ImGuiKey_Enter);
+    Frame();
+    Testing::Release(ImGuiKey_Enter);
+    Frame();
+    EXPECT_TRUE(play);
+    // With a page open, Enter does not start the game.
+    play = false;
+    Click(234.0f + 48.0f, 526.0f + 13.0f);
+    EXPECT_TRUE(launcher->PageOpen());
+    Testing::Press(ImGuiKey_Enter);
+    Frame();
+    Testing::Release(ImGuiKey_Enter);
+    Frame();
+    EXPECT_FALSE(play);
+}
+
+TEST_F(LauncherWindowTest, RefusedImagesShowTheirVerdict) {
+    struct Case {
+        Bytes bytes;
+        const char* verdict;
+    };
+    const Case cases[] = {{Z64("VINTARI BREVAST 2"), "Not the original dump"},
+                          {[] { Bytes b = Z64(""); b[0] = 0x37; b[1] = 0x80; return b; }(), "Byte-swapped (.v64): use .z64"}};
+    Open();
+    for (const Case& c : cases) {
+        settings.rom = File("x.z64");
+        WriteBytes(settings.rom, c.bytes);
+        fs::last_write_time(settings.rom, fs::last_write_time(settings.rom) + std::chrono::seconds(3));
+        Frame();
+        EXPECT_NE(Text(c.verdict), nullptr) << c.verdict;
+        EXPECT_NE(Text("x.z64"), nullptr);
+    }
+}
+
+TEST_F(LauncherWindowTest, CanvasFitsAndCentres) {
+    Open();
+    struct Case {
+        ImVec2 display;
+        float scale;
+        ImVec2 origin;
+    };
+    const Case cases[] = {{{2120, 1112}, 2.0f, {0, 0}}, {{2120, 1500}, 2.0f, {0, 194}}, {{1060, 1000}, 1.0f, {0, 222}}};
+    for (const Case& c : cases) {
+        headless->displaySize = c.display;
+        Frame();
+        EXPECT_FLOAT_EQ(launcher->Scale(), c.scale);
+        EXPECT_FLOAT_EQ(launcher->ToScreen(0, 0).x, c.origin.x);
+        EXPECT_FLOAT_EQ(launcher->ToScreen(0, 0).y, c.origin.y);
+    }
+    // A global font scale set elsewhere changes nothing of the launcher's own sizes.
+    ImGui::GetStyle().FontScaleMain = 1.5f;
+    Frame();
+    EXPECT_FLOAT_EQ(launcher->Scale(), 1.0f);
+    EXPECT_FLOAT_EQ(launcher->ToScreen(0, 0).y, 222.0f);
+    EXPECT_FLOAT_EQ(ImGui::GetStyle().FontScaleMain, 1.5f);
+    ImGui::GetStyle().FontScaleMain = 1.0f;
+}
+
+TEST_F(LauncherWindowTest, PathEntryStandsInForTheDialogAndEnablesTheSlot) {
+    Open();
+    Frame();
+    Click(16.0f + 246.5f / 2.0f, 58.0f + 182.0f + 13.0f);  // player 1's "Load ROM"
+    Frame();
+    ASSERT_NE(Testing::FindImGuiWindow("Open a file##launcher-path"), nullptr);
+    // A name that is not there keeps the entry open.
+    const std::string missing = File("missing.gb");
+    Type(missing);
+    ASSERT_NE(Testing::FindImGuiWindow("Open a file##launcher-path"), nullptr);
+    EXPECT_EQ(settings.slots[0].rom, "");
+
+    const std::string cart = File("Vintari Tamber (G).gb");
+    WriteBytes(cart, GbRom("VINTARI TAMBER", 3, 0, 1, 'A'));
+    // The refused path is selected: typing replaces it.
+    Type(cart);
+    Frame();
+    EXPECT_EQ(settings.slots[0].rom, cart);
+    EXPECT_TRUE(settings.slots[0].enabled);
+    EXPECT_EQ(std::string(CVarGetString("gLauncher.Gb1.Rom", "")), "Vintari Tamber (G).gb");
+    EXPECT_NE(Text("Vintari Tambra"), nullptr);
+}
+
+TEST_F(LauncherWindowTest, DialogAnswersReachTheirTargetOnce) {
+    Open();
+    Frame();
+    settings.slots[1].rom = File("old.gb");
+    settings.slots[1].enabled = false;
+    const Port::FileFilter filters[2] = {{"a", "a"}, {"b", "*"}};
+    ASSERT_TRUE(Port::OpenFileDialog(&settings.slots[1].rom, filters, "", 0));
+    EXPECT_FALSE(Port::OpenFileDialog(&settings.rom, filters, "", 0)) << "one dialog at a time";
+    Port::launcher_dialog_answer(File("new.gb"));
+    Frame();
+    EXPECT_EQ(settings.slots[1].rom, File("new.gb"));
+    EXPECT_FALSE(settings.slots[1].enabled) << "a slot that had an image keeps its switch";
+    EXPECT_TRUE(launcher->SettingsChangedThisFrame());
+    Frame();
+    EXPECT_FALSE(launcher->SettingsChangedThisFrame());
+
+    // An import copies the save beside the launcher; a refused one keeps the old save.
+    const std::string raw = File("Raw Save.fla");
+    WriteBytes(raw, Testing::LauncherFiles::FlashWithSettings(0xC1A0));
+    ASSERT_TRUE(Port::OpenFileDialog(&settings.save, filters, "", 1));
+    Port::launcher_dialog_answer(raw);
+    Frame();
+    EXPECT_EQ(settings.save, (fs::path(Folder()) / "saves" / "Raw Save-imported.flash").string());
+    const std::string before = settings.save;
+    WriteBytes(raw, Bytes(10));
+    ASSERT_TRUE(Port::OpenFileDialog(&settings.save, filters, "", 1));
+    Port::launcher_dialog_answer(raw);
+    Frame();
+    EXPECT_EQ(settings.save, before);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Could not import Brevast 2 save");
+    EXPECT_EQ(boxes[0].text, "Cannot read a raw 128 KiB Brevast 2 cartridge save from that file.");
+}
+
+TEST_F(LauncherWindowTest, DialogRecordTakesAnswersFromAnotherThread) {
+    Open();
+    const Port::FileFilter filters[2] = {{"a", "a"}, {"b", "*"}};
+    for (int round = 0; round < 20; round++) {
+        while (!Port::OpenFileDialog(&settings.languageRom, filters, "", 0)) {
+            Frame();
+        }
+        std::thread answer([&] { Port::launcher_dialog_answer("/r/" + std::to_string(round)); });
+        while (settings.languageRom != "/r/" + std::to_string(round)) {
+            Frame();
+        }
+        answer.join();
+    }
+}
+
+TEST_F(LauncherWindowTest, BottomBarTextsAndRenderer) {
+    // "Save: " + 24 characters is exactly 30 and shown whole; one more is cut at a code point.
+    const std::string whole = std::string("\xC3\xA9") + std::string(17, 'a') + ".flash";
+    settings.save = File(whole);
+    Open();
+    Frame();
+    EXPECT_NE(Text("Save: " + whole), nullptr);
+    const std::string longer = std::string(20, 'a') + "\xC3\xA9\xC3\xA9" + ".flash";
+    settings.save = File(longer);
+    Frame();
+    EXPECT_NE(Text("Save: " + std::string(20, 'a') + "\xC3\xA9..."), nullptr);
+
+    // The renderer button walks the offered list and wraps; a change offers a restart.
+    Click(716.0f + 64.0f, 456.0f + 12.0f);
+    EXPECT_EQ(settings.renderer, 4);
+    EXPECT_EQ(CVarGetInteger("gLauncher.Renderer", 0), 4);
+    Click(716.0f + 64.0f, 486.0f + 12.0f);
+    EXPECT_TRUE(restart);
+    settings.renderer = 3;
+    Click(716.0f + 64.0f, 456.0f + 12.0f);
+    EXPECT_EQ(settings.renderer, 2);
+
+    // A renderer that failed at this start is named, with the one in use; no restart for it.
+    settings.renderer = 4;
+    launcher->SetRendererNotice(4, "Vulkan could not start: the Vulkan driver lists no graphics device.");
+    Frame();
+    EXPECT_NE(Text("Vulkan unavailable"), nullptr);
+    EXPECT_NE(Text("Active: OpenGL"), nullptr);
+}
+
+TEST_F(LauncherWindowTest, CardShowsTheCartridgeAndItsTrainer) {
+    settings.debug = true;
+    const std::string german = File("Tamber (G).gb");
+    WriteBytes(german, GbRom("VINTARI TAMBER", 3, 0, 1, 'A'));
+    WriteBytes(File("Tamber (G).sav"), Gen1Save());
+    settings.slots[0] = {true, german, ""};
+    const std::string korean = File("k.gbc");
+    WriteBytes(korean, GbRom("VINTARI_HML", 3, 0, 1, 'K'));
+    settings.slots[1] = {false, korean, ""};
+    const std::string junk = File("junk.gb");
+    WriteBytes(junk, Bytes(100));
+    settings.slots[2] = {true, junk, File("eighteen-chars.sav")};
+    settings.slots[3] = {true, junk, File("nineteen-chars1.sav")};
+
+    // A synthetic picture: 4 x 2 pixels, index 2 in colour 0x112233.
+    Port::launcher_set_picture_extractor([](const std::vector<uint8_t>&, Port::EditionPicture& p, bool) {
+        p.width = 4;
+        p.height = 2;
+        p.base = {0, 2, 2, 0, 1, 1, 1, 1};
+        p.palette[2] = 0x112233;
+    });
+    Open();
+    Frame();
+    EXPECT_NE(Text("Vintari Tambra"), nullptr);
+    EXPECT_NE(Text("ASH"), nullptr);
+    EXPECT_NE(Text("01234"), nullptr);
+    EXPECT_NE(Text("Controller 1"), nullptr);
+    EXPECT_NE(Text("Vintari Hemlar (Korea)"), nullptr);
+    EXPECT_NE(Text("Transfer Pak · controller 2"), nullptr);
+    EXPECT_EQ(Count("Not a Game Boy ROM"), 2);
+    EXPECT_NE(Text("eighteen-chars.sav"), nullptr);
+    EXPECT_NE(Text("nineteen-chars1..."), nullptr);
+
+    // The picture's runs are drawn in their palette colours.
+    ImGuiWindow* window = Testing::FindImGuiWindow("##launcher");
+    ASSERT_NE(window, nullptr);
+    int coloured = 0;
+    for (const ImDrawVert& v : window->DrawList->VtxBuffer) {
+        coloured += v.col == IM_COL32(0x11, 0x22, 0x33, 255) ? 1 : 0;
+    }
+    EXPECT_EQ(coloured, 3 * 4) << "one rectangle for the run of two, on each of the three opaque cards";
+
+    // "x" takes the cartridge out.
+    Click(16.0f + 246.5f / 2.0f + 36.0f + 17.0f, 58.0f + 182.0f + 13.0f);
+    EXPECT_EQ(settings.slots[0].rom, "");
+    EXPECT_FALSE(settings.slots[0].enabled);
+}
+
+TEST_F(LauncherWindowTest, TurningAnEmptySlotOnAsksForAnImage) {
+    Open();
+    Frame();
+    Click(16.0f + 246.5f - 56.0f + 8.0f, 58.0f + 11.0f + 8.0f);
+    EXPECT_FALSE(settings.slots[0].enabled);
+    EXPECT_NE(Testing::FindImGuiWindow("Open a file##launcher-path"), nullptr);
+    Testing::Press(ImGuiKey_Escape);
+    Frame();
+    Testing::Release(ImGuiKey_Escape);
+    Frame();
+    Frame();
+    EXPECT_EQ(settings.slots[0].rom, "");
+    EXPECT_FALSE(settings.slots[0].enabled);
+}
+
+TEST(LauncherHelpers, NamesUrlsAndCuts) {
+    EXPECT_EQ(Port::PathFileName(""), "-");
+    EXPECT_EQ(Port::PathFileName("/a/b/c.flash"), "c.flash");
+    EXPECT_EQ(Port::PathFileName("/a/b/"), "");
+    EXPECT_EQ(Port::FolderUrl("/home/u/My Saves"), "file:///home/u/My%20Saves");
+    EXPECT_EQ(Port::FolderUrl("C:\\Users\\u"), "file:///C:/Users/u");
+    EXPECT_EQ(Port::FolderUrl("/t/\xC3\xA9~_.-"), "file:///t/%C3%A9~_.-");
+    struct Cut {
+        std::string text;
+        std::string shown;
+    };
+    const Cut cuts[] = {{std::string(18, 'x'), std::string(18, 'x')},
+                        {std::string(19, 'x'), std::string(15, 'x') + "..."},
+                        {std::string(14, 'x') + "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", std::string(14, 'x') + "\xC3\xA9..."}};
+    for (const Cut& c : cuts) {
+        EXPECT_EQ(Port::CutText(c.text, 18, 15), c.shown);
+    }
+    EXPECT_EQ(Port::LanguageNativeName("de"), "Deutsch");
+    EXPECT_EQ(Port::LanguageNativeName("xx"), "LANGUAGE_NATIVE_XX");
+}
+
+TEST(LauncherHelpers, PadNavigationScoresDistanceNotRows) {
+    const std::vector<ImVec2> items = {{100, 100}, {300, 100}, {150, 160}};
+    EXPECT_EQ(Port::PadNavigationTarget(items, 0, 1, 0), 2);
+    EXPECT_EQ(Port::PadNavigationTarget(items, 0, -1, 0), -1);
+    EXPECT_EQ(Port::PadNavigationTarget(items, 0, 0, 1), 2);
+    EXPECT_EQ(Port::PadNavigationTarget(items, 2, 0, -1), 0);
+}
+
+TEST(LauncherHelpers, CardTextFromHeaderAndSave) {
+    struct Case {
+        const char* what;
+        Bytes header;
+        std::string path;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"first generation", GbRom("VINTARI LINTOR", 3, 0, 1, 'A'), "/c/lintor.gb", "Vintari Lintor"},
+        {"German by name", GbRom("VINTARI LINTOR", 3, 0, 1, 'A'), "/c/Lintor (Germany).gb", "Vintari Lintra"},
+        {"Japanese first generation", GbRom("VINTARI PARSEL", 3, 0, 0, 'A'), "/c/p.gb", "Vintari Parsel (Japan)"},
+        {"German second generation", GbRom("VINTARI_DVR", 3, 0, 1, 'D'), "/c/d.gbc", "Vintari Dovra"},
+        {"unknown title", GbRom("OTHER GAME", 3, 0, 1, 0), "/c/o.gb", "OTHER GAME"},
+        {"blank title", GbRom("", 3, 0, 1, ' '), "/c/o.gb", "Unknown cartridge"},
+    };
+    for (const Case& c : cases) {
+        const Bytes head(c.header.begin(), c.header.begin() + 0x150);
+        EXPECT_EQ(Port::CartridgeCardText(c.path, head, {}).name, c.name) << c.what;
+    }
+    const Bytes head = GbRom("VINTARI TAMBER", 3, 0, 1, 'A');
+    const Port::CardText text = Port::CartridgeCardText("/c/t.gb", Bytes(head.begin(), head.begin() + 0x150), Gen1Save());
+    EXPECT_EQ(text.trainer, "ASH");
+    EXPECT_EQ(text.id, "01234");
+    Bytes broken = Gen1Save();
+    broken[0x3523] ^= 1;
+    EXPECT_EQ(Port::CartridgeCardText("/c/t.gb", Bytes(head.begin(), head.begin() + 0x150), broken).trainer, "");
+}
+
+TEST(LauncherHelpers, ScriptLines) {
+    const std::vector<LauncherScriptEntry> entries = launcher_parse_script(
+        "# comment\n\n10 click 100 200\r\n12 key Ctrl+S   \nnoblank\n3x text hello world\n20 quit\n");
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].pass, 10);
+    EXPECT_EQ(entries[0].command, "click");
+    EXPECT_EQ(entries[0].argument, "100 200");
+    EXPECT_EQ(entries[1].argument, "Ctrl+S");
+    EXPECT_EQ(entries[2].pass, 3);
+    EXPECT_EQ(entries[2].argument, "hello world");
+    EXPECT_EQ(entries[3].command, "quit");
+    EXPECT_EQ(entries[3].argument, "");
+}
+
+TEST_F(LauncherWindowTest, HandOverSetsTheGameVariables) {
+    for (const char* name : {"PORT_GB_ROM", "PORT_GB_SAVE", "PORT_GB_ROM2", "PORT_GB_SAVE2", "PORT_GB_ROM3"}) {
+        unsetenv(name);
+    }
+    Env("PORT_LANGUAGE_ROM", "/kept.z64");
+    settings.save = File("deep/saves/n.flash");
+    settings.slots[1] = {true, "/carts/cart.gb", ""};
+    settings.slots[2] = {true, "", ""};
+    settings.languageRom = "/other.z64";
+    launcher_hand_over(settings);
+    EXPECT_EQ(rt_env_path("PORT_FLASH_FILE"), settings.save);
+    EXPECT_TRUE(fs::is_directory(File("deep/saves")));
+    EXPECT_EQ(rt_env_path("PORT_GB_ROM2"), "/carts/cart.gb");
+    EXPECT_EQ(rt_env_path("PORT_GB_SAVE2"), "/carts/cart.sav");
+    EXPECT_EQ(rt_env_raw("PORT_GB_ROM"), nullptr);
+    EXPECT_EQ(rt_env_raw("PORT_GB_ROM3"), nullptr);
+    EXPECT_EQ(rt_env_path("PORT_LANGUAGE_ROM"), "/kept.z64");
+    unsetenv("PORT_LANGUAGE_ROM");
+    unsetenv("PORT_GB_ROM2");
+    unsetenv("PORT_GB_SAVE2");
+}
