@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -140,6 +141,18 @@ std::vector<LauncherScriptEntry> LoadScript(const std::string& path) {
     return launcher_parse_script(text.str());
 }
 
+// A UTF-8 title: some window systems convert it through the character type of the current locale,
+// which in the "C" locale has no em dash, so a UTF-8 one stands in while the title is set.
+void SetTitle(SDL_Window* window, const char* title) {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string previous = current != nullptr ? current : "C";
+    const bool switched = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    SDL_SetWindowTitle(window, title);
+    if (switched) {
+        std::setlocale(LC_CTYPE, previous.c_str());
+    }
+}
+
 struct WindowGeometry {
     SDL_Window* sdl = nullptr;
     int width = 0;
@@ -166,7 +179,7 @@ WindowGeometry FitLauncherWindow(Fast::Fast3dWindow& window) {
             SDL_SetWindowPosition(geometry.sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
     }
-    SDL_SetWindowTitle(geometry.sdl, "Norvane \xE2\x80\x94 Launcher");
+    SetTitle(geometry.sdl, "Norvane \xE2\x80\x94 Launcher");
     return geometry;
 }
 
@@ -178,7 +191,7 @@ void RestoreGameWindow(Fast::Fast3dWindow& window, const WindowGeometry& geometr
         }
         SDL_SetWindowSize(geometry.sdl, width, geometry.height);
         SDL_SetWindowPosition(geometry.sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        SDL_SetWindowTitle(geometry.sdl, "Norvane");
+        SetTitle(geometry.sdl, "Norvane");
     }
     if (auto config = window.GetConfig()) {
         const bool fullscreen = config->GetBool("Window.Fullscreen.Enabled", false);
@@ -309,7 +322,7 @@ std::string launcher_run(std::shared_ptr<Fast::Fast3dWindow> window, bool& resta
     const std::vector<LauncherScriptEntry> script = scriptPath.empty() ? std::vector<LauncherScriptEntry>{}
                                                                        : LoadScript(scriptPath);
     std::vector<PendingShot> shots;
-    static const uint8_t kEndList[16] = {0xDF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    static constexpr uint64_t kEndList[2] = {0xdf000000ull, 0};
     auto previous = std::chrono::steady_clock::now();
 
     for (int32_t pass = 0; !play && !quit && !restart; pass++) {

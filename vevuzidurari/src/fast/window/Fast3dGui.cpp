@@ -553,6 +553,7 @@ void Fast3dGui::UploadGuiTexture(const std::string& name, const uint8_t* rgba, u
 void Fast3dGui::LoadGuiTexture(const std::string& name, const std::string& path) {
     auto initData = std::make_shared<Vev::ResourceInitData>();
     initData->Type = static_cast<uint32_t>(Vev::ResourceType::GuiTexture);
+    initData->ResourceVersion = 0;  // the version the GUI's picture factory is registered under
     initData->Identifier = Vev::ResourceIdentifier(path);
     auto resource = mFastResourceManager ? mFastResourceManager->LoadResourceAtPath(path, false, initData) : nullptr;
     auto texture = std::dynamic_pointer_cast<Vev::GuiTexture>(resource);
