@@ -1,6 +1,7 @@
 #include "port/launcher/LauncherSettings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
