@@ -34,7 +34,7 @@ layers=(
     "fast_window"
     "vev_bridge_gfx"
     "port"
-    "game"
+    "game port_launcher"
 )
 
 # What is still to be untangled, each line "from to": module include edges that close a cycle,

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -50,6 +51,17 @@ double ProcessSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// The peers' read: one fread of the whole file.
+std::vector<char> PlainRead(const std::string& path) {
+    std::vector<char> bytes(static_cast<size_t>(fs::file_size(path)));
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file != nullptr) {
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+        std::fclose(file);
+    }
+    return bytes;
+}
+
 // Four Game Boy cartridges of 8 MiB with saves, in the folder.
 std::vector<std::string> FourCartridges(const fs::path& folder) {
     std::vector<std::string> paths;
@@ -69,7 +81,7 @@ void BM_FrameWithFourCards(benchmark::State& state) {
     engine_set_context(env.context);
     auto gui = std::make_shared<Testing::HeadlessGui>();
     gui->displaySize = ImVec2(1060.0f, 556.0f);
-    auto window = std::make_shared<BenchWindow>(gui);
+    auto window = std::make_shared<BenchWindow>(gui, env.config, env.cvars);
     env.context->GetChildren().Add(window);
     window->Init();
     gui->Init();
@@ -123,8 +135,7 @@ void BM_VerdictFirstAgainstPlainSha1(benchmark::State& state) {
         auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(launcher_rom_verdict(settings));
         auto t1 = std::chrono::steady_clock::now();
-        std::ifstream in(path, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<char> bytes = PlainRead(path);
         unsigned char digest[SHA_DIGEST_LENGTH];
         SHA1(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
         benchmark::DoNotOptimize(digest);
@@ -160,9 +171,7 @@ void BM_SetupCheckFourCartridges(benchmark::State& state) {
         benchmark::DoNotOptimize(Port::CheckCartridgeSetup(folder, dir.File("app/n.flash"), slots));
         auto t1 = std::chrono::steady_clock::now();
         for (const std::string& cart : carts) {
-            std::ifstream in(cart, std::ios::binary);
-            std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            benchmark::DoNotOptimize(bytes.data());
+            benchmark::DoNotOptimize(PlainRead(cart).data());
         }
         auto t2 = std::chrono::steady_clock::now();
         ours += std::chrono::duration<double>(t1 - t0).count();
