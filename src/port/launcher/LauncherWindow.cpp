@@ -553,6 +553,8 @@ void LauncherWindow::DrawPathEntry() {
     if (!ImGui::BeginPopupModal("Open a file##launcher-path", nullptr, ImGuiWindowFlags_NoSavedSettings)) {
         return;
     }
+    // Over the launcher's window, which goes to the front every frame.
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     ImGui::TextWrapped("No file dialog could be shown (%s). Type the file's path:", reason.c_str());
     ImGui::TextUnformatted(("Start folder: " + (folder.empty() ? std::string("-") : folder)).c_str());
     ImGui::TextUnformatted(("Files: " + filters).c_str());

@@ -4,6 +4,7 @@
 // the retrace on to thread 2, which starts a graphics task holding one G_ENDDL every n-th retrace
 // (FAKE_GAME_EVERY, 1), and with FAKE_GAME_SWAP it also fills a 320 x 240 buffer with the CPU, in
 // the console's byte order, and swaps it (two buffers in turn; the pattern is FakeGamePattern.h's).
+// At its start it prints "[fake] NAME=value" for each of the launcher's hand-over variables that is set.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +104,13 @@ void idle_main(void*) {
 void game_install_hooks() {
     GameHooks hooks;
     hooks.start = [] {
+        // What the launcher handed over, as the game's readers will find it.
+        for (const char* name : {"PORT_FLASH_FILE", "PORT_GB_ROM", "PORT_GB_SAVE", "PORT_GB_ROM2", "PORT_GB_SAVE2",
+                                 "PORT_GB_ROM3", "PORT_GB_SAVE3", "PORT_GB_ROM4", "PORT_GB_SAVE4", "PORT_LANGUAGE_ROM"}) {
+            if (const char* value = std::getenv(name)) {
+                std::fprintf(stderr, "[fake] %s=%s\n", name, value);
+            }
+        }
         ultra_create_thread(&g_idle, 1, idle_main, nullptr, nullptr, 10);
         ultra_start_thread(&g_idle);
     };

@@ -33,7 +33,9 @@ void HeaderArea(Cart& cart) {
     PutBe32(h, 0x00, 0x80371240u);
     PutBe32(h, 0x04, 0x0000000Fu);
     PutBe32(h, 0x08, 0x80000400u);
-    const char name[] = "NORVANE SYNTH CART  ";
+    // The game's own title, so that the launcher takes the image for the game (its digest still
+    // tells it apart: "Not the original dump" unless any image is accepted).
+    const char name[] = "VINTARI BREVAST 2   ";
     std::memcpy(h.data() + 0x20, name, 20);
     h[0x3B] = 'N';
     h[0x3C] = 'Z';

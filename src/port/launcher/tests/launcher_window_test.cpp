@@ -234,7 +234,12 @@ TEST_F(LauncherWindowTest, PathEntryStandsInForTheDialogAndEnablesTheSlot) {
     Frame();
     Click(16.0f + 246.5f / 2.0f, 58.0f + 182.0f + 13.0f);  // player 1's "Load ROM"
     Frame();
-    ASSERT_NE(Testing::FindImGuiWindow("Open a file##launcher-path"), nullptr);
+    ImGuiWindow* entry = Testing::FindImGuiWindow("Open a file##launcher-path");
+    ASSERT_NE(entry, nullptr);
+    // Shown over the launcher's own window, which goes to the front every frame.
+    const ImVector<ImGuiWindow*>& order = ImGui::GetCurrentContext()->Windows;
+    EXPECT_GT(order.index_from_ptr(std::find(order.begin(), order.end(), entry)),
+              order.index_from_ptr(std::find(order.begin(), order.end(), Testing::FindImGuiWindow("##launcher"))));
     // A name that is not there keeps the entry open.
     const std::string missing = File("missing.gb");
     Type(missing);
