@@ -240,10 +240,17 @@ std::string launcher_renderer_notice(int32_t requested) {
         return "Vulkan could not start on this computer.";
     }
     std::string notice;
-    if (SDL_Vulkan_LoadLibrary(nullptr)) {
+    const bool loaded = SDL_Vulkan_LoadLibrary(nullptr);
+    const std::string error = loaded ? std::string() : SDL_GetError();
+    if (loaded) {
         SDL_Vulkan_UnloadLibrary();
+    }
+    // A library that loads but offers no window surface (no driver behind the loader) counts as
+    // loaded: it is there, with nothing to draw on.
+    if (loaded || error.find("doesn't implement") != std::string::npos ||
+        error.find("already loaded") != std::string::npos) {
         notice = "Vulkan could not start: the Vulkan driver lists no graphics device.";
-    } else if (std::string(SDL_GetError()).find("not configured") != std::string::npos) {
+    } else if (error.find("not configured") != std::string::npos) {
         notice = "Vulkan could not start: this build has no Vulkan support (its SDL library was built without it); "
                  "rebuild SDL with its Vulkan feature.";
     } else {
