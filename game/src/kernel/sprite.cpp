@@ -526,7 +526,7 @@ void Picture_Draw(int32_t x, int32_t y, void* pixels, int32_t alignment, uint32_
 
 int32_t Archive_PreloadUiText(const void* command, uint32_t* font_mask) {
     const auto* c = static_cast<const uint8_t*>(command);
-    uint32_t bit = Ui_FontBit(int32_t(Be32(c + 16)));
+    uint32_t bit = Ui_FontBitFromNumber(int32_t(Be32(c + 16)));
     int32_t ok = Msg_LoadFile(Be16(c + 32));
     if (font_mask != nullptr) {
         *font_mask |= bit;

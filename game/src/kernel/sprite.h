@@ -69,3 +69,9 @@ int32_t Archive_PreloadUiScriptAssets(const void* script, uint32_t* font_mask);
 int32_t Archive_PreloadUiSprite(const void* command);
 int32_t Archive_PreloadUiWindow(const void* command);
 int32_t Archive_PreloadUiText(const void* command, uint32_t* font_mask);
+
+// The UI scripts' command number and byte length (0 for no command), and the font bit of a
+// script's font number (graphics/ui.cpp).
+uint32_t Ui_GetCommandCode(const void* command);
+uint32_t Ui_GetCommandLength(const void* command);
+uint32_t Ui_FontBitFromNumber(int32_t n);

@@ -13,12 +13,3 @@ int32_t ModelDb_GetAltColorId(int32_t) {
     return 0;
 }
 void ModelDb_Load() {}
-uint32_t Ui_GetCommandCode(const void*) {
-    return 0;
-}
-uint32_t Ui_GetCommandLength(const void*) {
-    return 0;
-}
-uint32_t Ui_FontBit(int32_t n) {
-    return n > 0 ? 1u << (n - 1) : uint32_t(n);
-}

@@ -17,9 +17,6 @@ int32_t Model_GetFormIndex(uint16_t value);
 int32_t ModelDb_GetAltColorKind(int32_t species);
 int32_t ModelDb_GetAltColorId(int32_t species);
 void ModelDb_Load();
-uint32_t Ui_GetCommandCode(const void* command);
-uint32_t Ui_GetCommandLength(const void* command);
-uint32_t Ui_FontBit(int32_t n);
 
 // The session and save (session_pending.cpp). Builders answer null until their record exists.
 void Session_Create(int32_t flags);
@@ -73,6 +70,10 @@ void Save_UpdateBlockChecksum(int32_t type);
 void Save_WriteBank(int32_t bank);
 void Save_InitAndApplyOptions();
 int32_t Creature_GetDisplaySpecies(const void* record);
+
+// The picture archive beside the sprite files: picture n's 16x16 RGBA16 tiles, row by row, or
+// null (picture_pending.cpp).
+void* Sprite_GetPicture(int32_t number);
 
 // Sound (audio_pending.cpp).
 // The sound step of every presented frame.

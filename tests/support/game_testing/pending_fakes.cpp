@@ -160,16 +160,10 @@ int32_t ModelDb_GetAltColorId(int32_t) {
 void ModelDb_Load() {
     Note("ModelDb_Load");
 }
-uint32_t Ui_GetCommandCode(const void* command) {
-    auto* b = static_cast<const uint8_t*>(command);
-    return uint32_t(b[0] << 8 | b[1]);
-}
-uint32_t Ui_GetCommandLength(const void* command) {
-    auto* b = static_cast<const uint8_t*>(command);
-    return uint32_t(b[2] << 8 | b[3]);
-}
-uint32_t Ui_FontBit(int32_t n) {
-    return n > 0 ? 1u << (n - 1) : uint32_t(n);
+
+// The picture archive.
+void* Sprite_GetPicture(int32_t number) {
+    return TheFakes().picture ? TheFakes().picture(number) : nullptr;
 }
 
 // The session and save.

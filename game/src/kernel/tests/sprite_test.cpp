@@ -355,11 +355,11 @@ TEST_F(SpriteTest, UiScriptPreload) {
             s.resize(at + length, 0);
             return at;
         };
-        size_t text = command(0x0013, 40);
+        size_t text = command(0x0013, 36);
         PutBe32(s, text + 16, 3);
         size_t window = command(0x0012, 24);
         PutBe16(s, window + 16, 5);
-        size_t sprite = command(0x0011, 40);
+        size_t sprite = command(0x0011, 52);
         for (int at : {24, 28, 32, 36}) {
             PutBe16(s, sprite + at, 7);
         }

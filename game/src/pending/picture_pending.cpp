@@ -1,0 +1,5 @@
+#include "pending/pending.h"
+
+void* Sprite_GetPicture(int32_t) {
+    return nullptr;
+}
