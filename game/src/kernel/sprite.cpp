@@ -12,6 +12,7 @@
 #include "graphics/texture.h"
 #include "graphics/vectors.h"
 #include "heap.h"
+#include "models/objects.h"
 #include "pending/pending.h"
 #include "rom.h"
 
@@ -473,11 +474,11 @@ void* Picture_LoadForCreature(void* buffer, int32_t s, const void* record) {
         }
         return s == 235 ? ReadPicture(buffer, kSlotFormPictures, 0) : ReadPicture(buffer, kSlotPictures, s - 1);
     }
-    int32_t shift = Model_GetHueShift(record);
+    int32_t shift = Model_GetHueShift(static_cast<const CreatureRecord*>(record));
     s = Creature_GetDisplaySpecies(record);
     int32_t form = 0;
     if (s == 235) {
-        form = Model_GetFormIndex(Be16(static_cast<const uint8_t*>(record) + 22));
+        form = Pattern_FromValue(Be16(static_cast<const uint8_t*>(record) + 22));
     }
     bool alternate = false;
     if (hue_is_shiny(record)) {

@@ -13,6 +13,9 @@ void* enh_sprite_override(void*, int32_t, int32_t, int32_t* handled) {
 bool hue_is_shiny(const void*) {
     return false;
 }
+int32_t hue_for_creature(const void*, int32_t, int32_t game_hue) {
+    return game_hue;
+}
 int32_t color_variant_index(int32_t) {
     return 0;
 }

@@ -1,11 +1,5 @@
 #include "pending/pending.h"
 
-int32_t Model_GetHueShift(const void*) {
-    return 0;
-}
-int32_t Model_GetFormIndex(uint16_t value) {
-    return value % 9;
-}
 int32_t ModelDb_GetAltColorKind(int32_t) {
     return 1;
 }
@@ -13,3 +7,12 @@ int32_t ModelDb_GetAltColorId(int32_t) {
     return 0;
 }
 void ModelDb_Load() {}
+int32_t SoftBody_ResetModel(void*) {
+    return 0;
+}
+int32_t ModelDb_GetRange(int32_t, int32_t) {
+    return 0;
+}
+const char* Text_GetSpeciesName(int32_t) {
+    return nullptr;
+}

@@ -12,11 +12,14 @@
 struct HeapArena;
 
 // Models and geo layouts (model_pending.cpp).
-int32_t Model_GetHueShift(const void* record);
-int32_t Model_GetFormIndex(uint16_t value);
 int32_t ModelDb_GetAltColorKind(int32_t species);
 int32_t ModelDb_GetAltColorId(int32_t species);
 void ModelDb_Load();
+// The effect set-up of a model object that a model is attached to (the soft-body meshes).
+int32_t SoftBody_ResetModel(void* object);
+// The model table's colour range of a species (which 0: low, 1: high) and its name text.
+int32_t ModelDb_GetRange(int32_t species, int32_t which);
+const char* Text_GetSpeciesName(int32_t species);
 
 // The session and save (session_pending.cpp). Builders answer null until their record exists.
 void Session_Create(int32_t flags);
@@ -126,6 +129,8 @@ const char* enh_message_override(int32_t file, int32_t entry);
 int32_t enh_message_file_entries(int32_t file);
 void* enh_sprite_override(void* buffer, int32_t file, int32_t unused, int32_t* handled);
 bool hue_is_shiny(const void* record);
+// The hue a creature shows: the stored colour choice, or the game's hue.
+int32_t hue_for_creature(const void* record, int32_t species, int32_t game_hue);
 // The system's colour variants: the variant a hue value names (0 none) and its colours.
 int32_t color_variant_index(int32_t hue);
 uint16_t color_variant_shift16(uint16_t color, int32_t variant);

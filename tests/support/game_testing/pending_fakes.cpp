@@ -145,17 +145,20 @@ void subtitles_draw_overlay(Gfx**, int32_t) {}
 void func_8003539C() {}
 
 // Models and geo layouts.
-int32_t Model_GetHueShift(const void*) {
-    return int32_t(TheFakes().Next("Model_GetHueShift", 0));
-}
-int32_t Model_GetFormIndex(uint16_t value) {
-    return value % 9;
-}
 int32_t ModelDb_GetAltColorKind(int32_t) {
     return int32_t(TheFakes().Next("ModelDb_GetAltColorKind", 1));
 }
 int32_t ModelDb_GetAltColorId(int32_t) {
     return int32_t(TheFakes().Next("ModelDb_GetAltColorId", 0));
+}
+int32_t ModelDb_GetRange(int32_t, int32_t which) {
+    return int32_t(TheFakes().Next(which == 0 ? "ModelDb_GetRange low" : "ModelDb_GetRange high", 0));
+}
+const char* Text_GetSpeciesName(int32_t) {
+    return TheFakes().species_name.c_str();
+}
+int32_t SoftBody_ResetModel(void*) {
+    return int32_t(TheFakes().Next("SoftBody_ResetModel", 0));
 }
 void ModelDb_Load() {
     Note("ModelDb_Load");
@@ -432,6 +435,9 @@ void* enh_sprite_override(void* buffer, int32_t file, int32_t, int32_t* handled)
 }
 bool hue_is_shiny(const void*) {
     return TheFakes().Next("hue_is_shiny", 0) != 0;
+}
+int32_t hue_for_creature(const void*, int32_t, int32_t game_hue) {
+    return int32_t(TheFakes().Next("hue_for_creature", game_hue));
 }
 // A variant's colours: the colour with the variant number mixed in.
 int32_t color_variant_index(int32_t) {

@@ -41,6 +41,8 @@ struct Fakes {
     std::deque<std::array<OSContPad, 4>> pads;
     std::array<OSContPad, 4> last_pads{};
     int pad_reads = 0;
+    // The species name text the model table answers.
+    std::string species_name;
     std::function<const char*(int32_t, int32_t)> message_override;
     std::function<int32_t(int32_t)> message_file_entries;
     std::function<void*(void*, int32_t, int32_t*)> sprite_override;

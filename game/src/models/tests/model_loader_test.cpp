@@ -10,9 +10,11 @@
 #include "kernel/archive.h"
 #include "kernel/heap.h"
 #include "kernel/rom.h"
+#include "kernel/sched.h"
 #include "kernel_testing.h"
 #include "models/animation.h"
 #include "models/model_loader.h"
+#include "models/objects.h"
 #include "pending_fakes.h"
 
 using namespace KernelTesting;
@@ -27,7 +29,8 @@ constexpr uint32_t kPaletteColors[2] = {0x4211, 0xFFFF};
 
 // A model file: lui/addiu at 32 load the descriptor's address (0x40); one geo layout, a skeleton
 // with one 16-bit texture of four colours and one palette of two; `animations` curve entries.
-std::vector<uint8_t> ModelFile(uint16_t model, uint8_t animations, uint32_t size = 0x140) {
+std::vector<uint8_t> ModelFile(uint16_t model, uint8_t animations, uint16_t first_color = uint16_t(kTextureColors[0])) {
+    const uint32_t size = 0x140;
     auto f = FragmentImage(kWindow, size, 0x100);
     const uint32_t w = kWindow;
     PutBe32(f, 0x20, 0x3C020000u | ((w + 0x40) >> 16));     // lui v0
@@ -51,7 +54,7 @@ std::vector<uint8_t> ModelFile(uint16_t model, uint8_t animations, uint32_t size
     PutBe32(f, 0xD0, 2);
     PutBe32(f, 0xD4, w + 0xF0);
     for (int i = 0; i < 4; i++) {
-        PutBe16(f, 0xE0 + 2 * i, uint16_t(kTextureColors[i]));
+        PutBe16(f, 0xE0 + 2 * i, i == 0 ? first_color : uint16_t(kTextureColors[i]));
     }
     for (int i = 0; i < 2; i++) {
         PutBe16(f, 0xF0 + 2 * i, uint16_t(kPaletteColors[i]));
@@ -62,6 +65,47 @@ std::vector<uint8_t> ModelFile(uint16_t model, uint8_t animations, uint32_t size
         PutBe32(f, 0x104 + 4 * uint32_t(i), (2u << 24) | words[i]);
     }
     return f;
+}
+
+// A parts file: a fragment header, then a record whose geo layout (a group) follows the
+// records, one plain record and the end.
+std::vector<uint8_t> PartsFile() {
+    constexpr uint32_t window = 0x84900000;  // fragment slot 57
+    auto f = FragmentImage(window, 0x80, 0x60);
+    f[0x20] = 3;
+    PutBe16(f, 0x22, 5);
+    PutBe32(f, 0x24, window + 0x40);
+    f[0x28] = 1;
+    PutBe16(f, 0x2A, 7);
+    PutBe32(f, 0x2C, 0x1234);
+    PutBe32(f, 0x40, 0x09000000);
+    PutBe32(f, 0x44, 0x01000000);
+    PutBe32(f, 0x60, 1);
+    PutBe32(f, 0x64, (2u << 24) | 0x24);
+    return f;
+}
+
+// A colour whose hue shift comes out differently when rounding to nearest and toward zero, and
+// the two results; none (0) when every colour agrees.
+struct RoundingProbe {
+    uint16_t color = 0;
+    uint16_t toward_zero = 0;
+    uint16_t nearest = 0;
+};
+RoundingProbe FindRoundingProbe() {
+    const int saved = std::fegetround();
+    RoundingProbe p;
+    for (uint32_t c = 0x0843; c <= 0xFFFF && p.color == 0; c += 2) {
+        std::fesetround(FE_TOWARDZERO);
+        const uint16_t zero = Color_ShiftHue16(uint16_t(c), int32_t(kHue));
+        std::fesetround(FE_TONEAREST);
+        const uint16_t near = Color_ShiftHue16(uint16_t(c), int32_t(kHue));
+        if (zero != near) {
+            p = {uint16_t(c), zero, near};
+        }
+    }
+    std::fesetround(saved);
+    return p;
 }
 
 // A model's curve archive: one curve file whose first word names its header at offset 16; the
@@ -80,8 +124,9 @@ protected:
     void SetUp() override {
         KernelTest::SetUp();
         std::vector<std::vector<uint8_t>> models(kModels, ModelFile(1, 0));
+        probe_ = FindRoundingProbe();
         for (int i = 0; i < kModels; i++) {
-            models[i] = ModelFile(uint16_t(i), i == 3 || i == 4 ? 1 : 0);
+            models[i] = ModelFile(uint16_t(i), i == 3 || i == 4 ? 1 : 0, i == 11 ? probe_.color : kTextureColors[0]);
         }
         models[5] = std::vector<uint8_t>(0x40, 0);  // no lui/addiu pair
         RomTable table{cart_};
@@ -91,6 +136,7 @@ protected:
         table.Put(7, 0x340000, Archive(curves));
         std::vector<std::vector<uint8_t>> colors(kModels, std::vector<uint8_t>(8, 0xAB));
         table.Put(14, 0x360000, Archive(colors));
+        table.Put(5, 0x370000, Archive({PartsFile(), PartsFile()}, 57));
         std::vector<uint8_t> big(61440, 0x11), bigger(61441, 0x22);
         cart_.Put(0x380000, big);
         cart_.Put(0x3A0000, bigger);
@@ -107,7 +153,9 @@ protected:
         ModelLoader_Init();
     }
     FakeCart cart_;
+    static RoundingProbe probe_;
 };
+RoundingProbe ModelLoaderTest::probe_;
 
 uint16_t TextureColor(const ModelLoader* loader, int i) {
     const auto* skeleton = reinterpret_cast<const SkeletonNode*>(ModelLoader_GetModelGraph(loader));
@@ -272,6 +320,66 @@ TEST_F(ModelLoaderTest, PoppingAContextWaitsForItsReplies) {
         Heap_PopRegion(HeapTag("MODL"));
     }));
     EXPECT_EQ(free_after, free_before);
+}
+
+TEST_F(ModelLoaderTest, TheLoaderThreadRoundsTowardZero) {
+    if (probe_.color == 0) {
+        GTEST_SKIP() << "no colour whose hue shift depends on the rounding";
+    }
+    static uint16_t shifted;
+    ASSERT_TRUE(BootAndRun([] {
+        std::fesetround(FE_TONEAREST);  // the posting thread's own mode does not matter
+        Start();
+        ModelLoader* loader = ModelLoader_Create(kLoaderModels);
+        ModelLoader_RequestModel(loader, 11, kHue);
+        ModelLoader_WaitModel(loader);
+        shifted = TextureColor(loader, 0);
+        Heap_PopRegion(HeapTag("MODL"));
+    }));
+    EXPECT_EQ(shifted, probe_.toward_zero) << std::hex << probe_.color << " to nearest " << probe_.nearest;
+}
+
+TEST_F(ModelLoaderTest, PartsListsBuildTheirLayouts) {
+    static PartsEntry* lists[4];
+    static uint8_t waited_state, polled_state;
+    static int32_t refused;
+    static PartsEntry* second[4];
+    ASSERT_TRUE(BootAndRun([] {
+        Start();
+        ModelLoader* loader = ModelLoader_Create(kLoaderParts);
+        static const int16_t ids[] = {0, 1, -1};
+        static const int16_t stops[] = {1, 9, 0, -1};
+        ModelPartsRequest request;
+        ModelParts_Init(&request, loader);
+        ModelParts_SetRequest(&request, ids, lists);
+        request.state |= 0x20;
+        ModelParts_Issue(&request);
+        waited_state = request.state;
+        ModelParts_SetRequest(&request, stops, second);
+        ModelParts_Issue(&request);
+        refused = ModelLoader_RequestParts(loader, stops, second);
+        // A screen polls once a frame; the loader runs while the frames are waited for.
+        for (int frame = 0; frame < 100 && (polled_state = uint8_t(ModelParts_Poll(&request))) == 0; frame++) {
+            GfxTask_WaitFrames(1);
+        }
+        Heap_PopRegion(HeapTag("MODL"));
+    }));
+    EXPECT_EQ(waited_state, 0);
+    ASSERT_NE(lists[0], nullptr);
+    ASSERT_NE(lists[1], nullptr);
+    EXPECT_EQ(lists[2], nullptr);
+    EXPECT_EQ(lists[0][0].kind, 3);
+    EXPECT_EQ(lists[0][0].value, 5);
+    ASSERT_NE(lists[0][0].address, 0u);
+    EXPECT_EQ(reinterpret_cast<GraphNode*>(lists[0][0].address)->kind, kNodeGroup);
+    EXPECT_EQ(lists[0][1].kind, 1);
+    EXPECT_EQ(lists[0][1].address, 0x1234u);
+    EXPECT_EQ(lists[0][2].kind, 0);
+    // The list stops at the first id that does not load.
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(polled_state, 0x10);
+    EXPECT_NE(second[0], nullptr);
+    EXPECT_EQ(second[1], nullptr);
 }
 
 }  // namespace

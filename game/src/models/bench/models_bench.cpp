@@ -1,0 +1,271 @@
+// Models benchmark: one model's animation step (AnimStack_Push and AnimStack_EvalJoint over 40
+// joints, sampled and keyframed channels) in ns per joint; Geo_BuildGraph of a 300-command
+// layout, native and big-endian; and on the booted kernel a 60 KiB model from its request to the
+// installed reply, beside Rom_Read of the same bytes (x_rom_read: loader time over read time).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "game_link.h"
+#include "kernel/boot.h"
+#include "kernel/game_os.h"
+#include "kernel/heap.h"
+#include "kernel/rom.h"
+#include "models/animation.h"
+#include "models/geo.h"
+#include "models/model_loader.h"
+#include "port/address/address.h"
+#include "port/address/link_tables.h"
+#include "port/runtime/cart_rom.h"
+#include "port/runtime/cont.h"
+#include "testing/BenchSmoke.h"
+
+namespace {
+
+constexpr int kJoints = 40;
+constexpr uint32_t kModelSize = 60 * 1024;
+constexpr uint32_t kArchive = 0x300000;
+
+void Put16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v >> 8);
+    p[1] = uint8_t(v);
+}
+void Put32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; i++) {
+        p[i] = uint8_t(v >> (24 - 8 * i));
+    }
+}
+
+// An animation of 40 joints in a blob slot (big-endian, as curves arrive): sampled channels
+// over 60 frames, or keyframed ones with four keys each.
+struct Animation {
+    alignas(16) std::vector<uint8_t> bytes = std::vector<uint8_t>(0x10000, 0);
+    ModelObject object{};
+
+    explicit Animation(bool keyed) {
+        const uint32_t base = vblob_alloc(bytes.data(), uint32_t(bytes.size()), 0);
+        uint8_t* h = bytes.data();
+        Put16(h, keyed ? kAnimKeyframed : 0);
+        Put16(h + 8, 3 * kJoints);
+        Put16(h + 10, 60);
+        Put32(h + 12, base + 0x100);
+        Put32(h + 16, base + 0x1000);
+        Put32(h + 20, base + 0x4000);
+        Put32(h + 24, base + 0x8000);
+        for (int c = 0; c < 3 * kJoints; c++) {
+            uint8_t* r = h + 0x100 + 10 * c;
+            const uint8_t count = keyed ? 4 : 60;
+            r[0] = count;
+            r[1] = count;
+            r[2] = count;
+            const uint16_t at = keyed ? uint16_t(12 * c) : uint16_t(60 * c);
+            Put16(r + 4, at);
+            Put16(r + 6, at);
+            Put16(r + 8, at);
+        }
+        for (uint32_t i = 0x1000; i < 0xC000; i += 2) {
+            Put16(h + i, uint16_t((i * 7) & 0x3FF));
+        }
+        if (keyed) {
+            for (int c = 0; c < 3 * kJoints; c++) {
+                for (int k = 0; k < 4; k++) {
+                    for (uint32_t array : {0x1000u, 0x4000u, 0x8000u}) {
+                        Put16(h + array + 2 * (12 * c + 3 * k), uint16_t(k * 20));
+                    }
+                }
+            }
+        }
+        object.anim.id = -1;
+        Anim_Start(&object, 0, reinterpret_cast<uint64_t>(h), 0x10000);
+    }
+};
+
+void BM_AnimationStep(benchmark::State& state) {
+    Animation animation(state.range(0) != 0);
+    int tick = 0;
+    float t[3], s[3];
+    uint16_t r[3];
+    for (auto _ : state) {
+        AnimStack_Reset();
+        AnimStack_Push(&animation.object.anim, ++tick, 1);
+        for (int j = 0; j < kJoints; j++) {
+            AnimStack_EvalJoint(t, r, s, 3 * j);
+        }
+        AnimStack_Pop();
+        benchmark::DoNotOptimize(t);
+    }
+    state.counters["ns_per_joint"] =
+        benchmark::Counter(double(kJoints) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AnimationStep)->Arg(0)->Arg(1)->ArgName("keyframed");
+
+// 300 commands: groups, transforms, joints and lists at levels that open and close.
+std::vector<uint32_t> Layout300() {
+    std::vector<uint32_t> w;
+    for (int i = 0; i < 60; i++) {
+        w.insert(w.end(), {0x09000000, 0x05000000, 0x1B000000, 0x0005000A, 0x00140001, 0x00020003});
+        w.insert(w.end(), {0x1D000100, 0x00010002, 0x00030004, 0x00050006, 0x10000, 0x10000, 0x10000});
+        w.insert(w.end(), {0x22010000, 0x06000000, 0x06000000});
+    }
+    w.push_back(0x01000000);
+    return w;
+}
+
+void BM_GeoBuild(benchmark::State& state) {
+    static std::vector<uint32_t> native = Layout300();
+    static std::vector<uint32_t> swapped = [] {
+        std::vector<uint32_t> s = native;
+        for (uint32_t& v : s) {
+            v = __builtin_bswap32(v);
+        }
+        return s;
+    }();
+    static uint32_t window = vblob_alloc(swapped.data(), uint32_t(swapped.size() * 4), 0);
+    std::vector<uint8_t> memory(1 << 20);
+    const uint64_t layout = state.range(0) ? window : reinterpret_cast<uint64_t>(native.data());
+    for (auto _ : state) {
+        HeapArena* arena = Heap_InitArena(memory.data(), uint32_t(memory.size()));
+        benchmark::DoNotOptimize(Geo_BuildGraph(arena, layout));
+    }
+}
+BENCHMARK(BM_GeoBuild)->Arg(0)->Arg(1)->ArgName("big_endian");
+
+OSMesgQueue g_jobs;
+OSMesg g_job_slots[1];
+std::atomic<bool> g_ready{false};
+std::atomic<int> g_done{0};
+std::function<void()> g_job;
+
+void Serve() {
+    Os_CreateMesgQueue(&g_jobs, g_job_slots, 1);
+    g_ready = true;
+    for (;;) {
+        OSMesg m = nullptr;
+        Os_RecvMesg(&g_jobs, &m, OS_MESG_BLOCK);
+        g_job();
+        g_done++;
+    }
+}
+
+void RunOnGame(std::function<void()> job) {
+    g_job = std::move(job);
+    const int before = g_done.load();
+    ultra_post_mesg(&g_jobs, nullptr);
+    while (g_done.load() == before) {
+        cont_init_serve();
+        std::this_thread::yield();
+    }
+}
+
+double Seconds(const std::function<void()>& f, int reps) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < reps; i++) {
+        f();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
+}
+
+// A model file of 60 KiB: a fragment image whose descriptor names one one-node layout.
+std::vector<uint8_t> ModelFile() {
+    std::vector<uint8_t> f(kModelSize, 0x5A);
+    std::memset(f.data(), 0, 0x100);
+    const uint32_t w = 0x84800000;
+    Put32(f.data(), 0x08000000u | (((w + 0x20) >> 2) & 0x03FFFFFFu));
+    std::memcpy(f.data() + 8, "FRAGMENT", 8);
+    Put32(f.data() + 20, kModelSize - 16);
+    Put32(f.data() + 28, kModelSize);
+    Put32(f.data() + 0x20, 0x3C020000u | ((w + 0x40) >> 16));
+    Put32(f.data() + 0x24, 0x24420000u | ((w + 0x40) & 0xFFFF));
+    Put32(f.data() + 0x28, 0x03E00008u);
+    f[0x43] = 1;
+    Put32(f.data() + 0x48, w + 0x60);
+    Put32(f.data() + 0x60, w + 0x80);
+    Put32(f.data() + 0x80, 0x09000000);
+    Put32(f.data() + 0x84, 0x01000000);
+    std::memset(f.data() + kModelSize - 16, 0, 16);
+    Put32(f.data() + kModelSize - 16, 2);
+    Put32(f.data() + kModelSize - 12, (2u << 24) | 0x48);
+    Put32(f.data() + kModelSize - 8, (2u << 24) | 0x60);
+    return f;
+}
+
+}  // namespace
+
+// The program's presentation switch, which the benchmark does not link.
+int engine_set_forced_4x3(int) {
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    setenv("PORT_SPEED", "max", 1);
+    std::vector<uint8_t> image(0x480000, 0);
+    const std::vector<uint8_t> model = ModelFile();
+    // The ROM table names archive 6 at kArchive: two copies of the model file.
+    Put32(image.data() + 0x437720 + 4 * 6, kArchive);
+    Put16(image.data() + kArchive + 2, 56);
+    Put32(image.data() + kArchive + 12, 2);
+    for (uint32_t i = 0; i < 2; i++) {
+        const uint32_t at = 48 + i * kModelSize;
+        Put32(image.data() + kArchive + 16 + 16 * i, at);
+        Put32(image.data() + kArchive + 20 + 16 * i, kModelSize);
+        std::memcpy(image.data() + kArchive + at, model.data(), kModelSize);
+    }
+    char path[] = "/tmp/norvane-models-bench-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0 || write(fd, image.data(), image.size()) != ssize_t(image.size())) {
+        std::fprintf(stderr, "cannot write the test image\n");
+        return 1;
+    }
+    close(fd);
+    cart_rom_load(path);
+    unlink(path);
+    link_install(&game_link);
+    Boot_SetMainEntryForTests([](void*) { Serve(); });
+    Boot_Start();
+    while (!g_ready) {
+        std::this_thread::yield();
+    }
+
+    static ModelLoader* loader;
+    static std::vector<uint8_t> destination(kModelSize);
+    static int model_number = 0;
+    RunOnGame([] {
+        RomTable_Load();
+        ModelLoader_StartThread();
+        Heap_PushRegion(HeapTag("BNCH"));
+        ModelLoader_Init();
+        loader = ModelLoader_Create(kLoaderModels | kLoaderDouble);
+    });
+    static const int reps = Testing::BenchAmount(200, 2);
+    const double load_s = Seconds([] {
+        RunOnGame([] {
+            ModelLoader_RequestModel(loader, model_number ^= 1, 0);
+            ModelLoader_WaitModel(loader);
+        });
+    }, reps);
+    const double read_s = Seconds([] {
+        RunOnGame([] { Rom_Read(destination.data(), kArchive + 48, kArchive + 48 + kModelSize, 0); });
+    }, reps);
+    if (loader->model == nullptr) {
+        std::fprintf(stderr, "the model did not load\n");
+        return 1;
+    }
+    std::printf("60 KiB model, request to installed reply: %.1f us; Rom_Read of its bytes: %.1f us; x_rom_read %.2f; "
+                "%.1f %% of a 16.7 ms frame\n",
+                load_s * 1e6, read_s * 1e6, load_s / read_s, load_s / 0.0167 * 100.0);
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::fflush(stdout);
+    _exit(0);
+}
