@@ -193,6 +193,66 @@ void JpegArea(Cart& cart) {
     }
 }
 
+// The model loader's archives. Models (archive 6): data-only fragment images for slot 56 whose
+// entry routine loads the descriptor's address with lui/addiu at offset 32; the descriptor names
+// one geo layout, a skeleton with one 16-bit texture of four flat colours. Parts lists (archive
+// 5): one list whose record builds a group layout. Curves (archive 7): per model an archive of
+// one curve file, its animation header at offset 16. Colour tables (archive 14): four colours.
+Bytes ModelFile(uint16_t model, uint16_t colour) {
+    constexpr uint32_t w = 0x84800000;
+    Bytes image(0x100, 0);
+    PutBe32(image, 0x20, 0x3C020000u | ((w + 0x40) >> 16));     // lui v0
+    PutBe32(image, 0x24, 0x24420000u | ((w + 0x40) & 0xFFFF));  // addiu v0, v0
+    PutBe32(image, 0x28, 0x03E00008u);                          // jr ra
+    PutBe16(image, 0x40, model);
+    image[0x43] = 1;
+    PutBe32(image, 0x48, w + 0x60);
+    PutBe32(image, 0x60, w + 0x80);
+    const uint32_t layout[] = {0x17000001, 0, w + 0xC0, 0, 0, 0x01000000};
+    for (size_t i = 0; i < std::size(layout); i++) {
+        PutBe32(image, 0x80 + 4 * uint32_t(i), layout[i]);
+    }
+    image[0xC1] = 2;
+    PutBe16(image, 0xC6, 4);
+    PutBe32(image, 0xC8, w + 0xE0);
+    for (uint32_t i = 0; i < 4; i++) {
+        PutBe16(image, 0xE0 + 2 * i, colour);
+    }
+    FragmentSpec spec;
+    spec.link = w;
+    spec.body.assign(image.begin() + 32, image.end());
+    spec.relocations = {0x48, 0x60, 0x88, 0xC8};
+    return FragmentImage(spec);
+}
+
+void ModelsArea(Cart& cart) {
+    for (uint16_t n = 0; n < 4; n++) {
+        const Rgb c = BarColour(int(n) * 40, 320);
+        cart.SetArchiveFile(6, n, ModelFile(n, Rgba5551(c.r, c.g, c.b)));
+        Bytes curve(0x40, 0);
+        PutBe32(curve, 0, 16);
+        PutBe16(curve, 16 + 8, 3);
+        PutBe16(curve, 16 + 10, 10);
+        cart.SetArchiveFile(7, n, Archive({curve}));
+        Bytes colours(8, 0);
+        for (uint32_t i = 0; i < 4; i++) {
+            PutBe16(colours, 2 * i, 0x07C1);
+        }
+        cart.SetArchiveFile(14, n, colours);
+    }
+    constexpr uint32_t parts = 0x84900000;
+    Bytes list(0x30, 0);
+    list[0] = 3;
+    PutBe32(list, 4, parts + 0x40);
+    PutBe32(list, 0x20, 0x09000000);
+    PutBe32(list, 0x24, 0x01000000);
+    FragmentSpec spec;
+    spec.link = parts;
+    spec.body = list;
+    spec.relocations = {0x24};
+    cart.SetArchiveFile(5, 0, FragmentImage(spec));
+}
+
 // Damaged images, one per loader, each for the error the kernel reports.
 
 // The message archive at the very end of the image, cut 8 bytes into its file 65.
@@ -259,6 +319,7 @@ const std::vector<Area>& OptionalAreas() {
         {"sprites", "sprite files (archive 1) and straight images (archive 15)", SpritesArea},
         {"pictures", "creature pictures (archives 4, 17, 18)", PicturesArea},
         {"jpeg", "JPEG picture files (archive 8)", JpegArea},
+        {"models", "model files, parts lists, curves and colour tables (archives 6, 5, 7, 14)", ModelsArea},
         {"truncated-archive", "damaged: the message archive cut by the end of the image", TruncatedArchiveArea},
         {"bad-stream", "damaged: the opening's compressed stream reaches before its output", BadStreamArea},
         {"bad-fragment-size", "damaged: the opening's header declares fewer bytes than it loads",

@@ -112,6 +112,26 @@ TEST(ProgramOnSyntheticCart, EndsWithExitCode0OnSigterm) {
     ExpectNoErrorLines(run);
 }
 
+// The lab (PORT_BOOT_SCENE=state:5): its screens have no host code yet, but its start-up opens
+// the model loader's archives and loads the model library into slot 0, with the loader thread
+// that Main_Init started; no loader line, no geo line.
+TEST(ProgramOnSyntheticCart, TheLabOpensTheModelArchivesAndLoadsTheLibrary) {
+    Testing::ProgramRunOptions o = Options();
+    o.env = {"PORT_BOOT_SCENE=state:5", "PORT_TRACE_FRAGMENTS=1"};
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({"fragments", "models"}, kQuitAt, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    ExpectQuitAtItsRetrace(run);
+    ExpectNoErrorLines(run);
+    bool library = false;
+    for (const std::string& line : run.Lines("[fragment] slot 0: ")) {
+        library = library || line.find("(ROM 0x15E8B0)") != std::string::npos;
+    }
+    EXPECT_TRUE(library) << run.log;
+    EXPECT_TRUE(run.Lines("[animation-load]").empty()) << run.log;
+    EXPECT_TRUE(run.Lines("[geo]").empty()) << run.log;
+}
+
 // One damaged area per loader: the line the kernel reports it with.
 TEST(ProgramOnSyntheticCart, DamagedAreasEndInTheKernelsErrorLines) {
     struct Case {
