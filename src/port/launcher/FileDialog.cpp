@@ -6,17 +6,17 @@
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_video.h>
 
-namespace Port {
-
-namespace {
-
-SDL_Window* FirstSdlWindow() {
+SDL_Window* first_sdl_window() {
     int count = 0;
     SDL_Window** windows = SDL_GetWindows(&count);
     SDL_Window* first = windows != nullptr && count > 0 ? windows[0] : nullptr;
     SDL_free(windows);
     return first;
 }
+
+namespace Port {
+
+namespace {
 
 void SDLCALL DialogDone(void*, const char* const* files, int) {
     if (files == nullptr) {
@@ -63,7 +63,7 @@ bool OpenFileDialog(std::string* target, const FileFilter (&filters)[2], const s
     // when no dialog can be shown), so the lock is not held here.
     const SDL_DialogFileFilter sdlFilters[2] = {{filters[0].name, filters[0].pattern},
                                                 {filters[1].name, filters[1].pattern}};
-    SDL_ShowOpenFileDialog(DialogDone, nullptr, FirstSdlWindow(), sdlFilters, 2,
+    SDL_ShowOpenFileDialog(DialogDone, nullptr, first_sdl_window(), sdlFilters, 2,
                            folder.empty() ? nullptr : folder.c_str(), false);
     return true;
 }

@@ -9,6 +9,11 @@
 #include <mutex>
 #include <string>
 
+struct SDL_Window;
+
+// The first of SDL's windows, or none.
+SDL_Window* first_sdl_window();
+
 namespace Port {
 
 struct FileFilter {

@@ -23,6 +23,7 @@
 #include "port/FramePump.h"
 #include "port/Pads.h"
 #include "port/Screenshots.h"
+#include "port/launcher/FileDialog.h"
 #include "port/launcher/Launcher.h"
 #include "port/launcher/LauncherWindow.h"
 #include "port/launcher/Readiness.h"
@@ -36,14 +37,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-SDL_Window* FirstSdlWindow() {
-    int count = 0;
-    SDL_Window** windows = SDL_GetWindows(&count);
-    SDL_Window* first = windows != nullptr && count > 0 ? windows[0] : nullptr;
-    SDL_free(windows);
-    return first;
-}
 
 void MakeParentFolder(const std::string& path) {
     std::error_code ignored;
@@ -109,7 +102,7 @@ void RunScriptEntry(const LauncherScriptEntry& entry, bool& quit, std::vector<Pe
         std::istringstream(entry.argument) >> x >> y;
         const ImVec2 at = CanvasToScreen(x, y);
         // The real pointer goes there too, so that the platform's own mouse reading agrees.
-        if (SDL_Window* window = FirstSdlWindow()) {
+        if (SDL_Window* window = first_sdl_window()) {
             SDL_WarpMouseInWindow(window, at.x, at.y);
         }
         io.AddMousePosEvent(at.x, at.y);
@@ -161,7 +154,7 @@ struct WindowGeometry {
 
 WindowGeometry FitLauncherWindow(Fast::Fast3dWindow& window) {
     WindowGeometry geometry;
-    geometry.sdl = FirstSdlWindow();
+    geometry.sdl = first_sdl_window();
     if (geometry.sdl == nullptr) {
         return geometry;
     }

@@ -57,14 +57,6 @@ ImVec4 ColourVec(uint32_t rgb) {
     return ImGui::ColorConvertU32ToFloat4(Colour(rgb));
 }
 
-SDL_Window* FirstSdlWindow() {
-    int count = 0;
-    SDL_Window** windows = SDL_GetWindows(&count);
-    SDL_Window* first = windows != nullptr && count > 0 ? windows[0] : nullptr;
-    SDL_free(windows);
-    return first;
-}
-
 fs::path FromUtf8(const std::string& text) {
     return fs::path(std::u8string(text.begin(), text.end()));
 }
@@ -439,7 +431,7 @@ void LauncherWindow::DrawFrame() {
     mScale = std::min(viewport->Size.y / h, viewport->Size.x / w);
     mOrigin = ImVec2(viewport->Pos.x + (viewport->Size.x - w * mScale) / 2.0f,
                      viewport->Pos.y + (viewport->Size.y - h * mScale) / 2.0f);
-    SDL_Window* sdl = FirstSdlWindow();
+    SDL_Window* sdl = first_sdl_window();
     mDensity = sdl != nullptr ? std::max(SDL_GetWindowPixelDensity(sdl), 1.0f) : 1.0f;
 
     ImGui::PushFont(nullptr, 13.0f * mScale);

@@ -21,11 +21,11 @@
 #include "port/launcher/LauncherSettings.h"
 #include "port/launcher/LauncherWindow.h"
 #include "port/launcher/RomVerdict.h"
+#include "port/launcher/tests/LauncherStubWindow.h"
 #include "port/launcher/tests/LauncherTestFiles.h"
 #include "port/runtime/rt_env.h"
 #include "testing/BenchSmoke.h"
 #include "testing/HeadlessGui.h"
-#include "testing/StubWindow.h"
 #include "testing/TempDir.h"
 #include "vev/bridge/consolevariablebridge.h"
 
@@ -35,15 +35,6 @@ using Testing::LauncherFiles::GbRom;
 using Testing::LauncherFiles::WriteBytes;
 
 namespace {
-
-class BenchWindow : public Testing::StubWindowOf<Fast::Fast3dWindow> {
-  public:
-    using StubWindowOf<Fast::Fast3dWindow>::StubWindowOf;
-    std::weak_ptr<Fast::Interpreter> GetInterpreterWeak() override { return {}; }
-    void GetPixelDepthPrepare(float, float) override {}
-    uint16_t GetPixelDepth(float, float) override { return 0; }
-    int32_t GetTargetFps() override { return 60; }
-};
 
 double ProcessSeconds() {
     timespec t{};
@@ -81,7 +72,7 @@ void BM_FrameWithFourCards(benchmark::State& state) {
     engine_set_context(env.context);
     auto gui = std::make_shared<Testing::HeadlessGui>();
     gui->displaySize = ImVec2(1060.0f, 556.0f);
-    auto window = std::make_shared<BenchWindow>(gui, env.config, env.cvars);
+    auto window = std::make_shared<Testing::LauncherStubWindow>(gui, env.config, env.cvars);
     env.context->GetChildren().Add(window);
     window->Init();
     gui->Init();

@@ -1,8 +1,8 @@
 #pragma once
 
 // The launcher's tests run over a context of their own (configuration, console variables and the
-// built-in archive in a temporary VEV_HOME) and a stub Fast3D window whose backend ids are plain
-// fields: OpenGL (2) and Vulkan (4) offered, OpenGL running.
+// built-in archive in a temporary VEV_HOME) and a stub Fast3D window (LauncherStubWindow.h):
+// OpenGL (2) and Vulkan (4) offered, OpenGL running.
 
 #include <gtest/gtest.h>
 
@@ -17,23 +17,10 @@
 #include "port/launcher/RomVerdict.h"
 #include "port/runtime/rt_env.h"
 #include "testing/HeadlessGui.h"
-#include "testing/StubWindow.h"
+#include "port/launcher/tests/LauncherStubWindow.h"
 #include "vev/bridge/consolevariablebridge.h"
 
 namespace Testing {
-
-class LauncherStubWindow : public StubWindowOf<Fast::Fast3dWindow> {
-  public:
-    using StubWindowOf<Fast::Fast3dWindow>::StubWindowOf;
-    std::weak_ptr<Fast::Interpreter> GetInterpreterWeak() override { return {}; }
-    void GetPixelDepthPrepare(float, float) override {}
-    uint16_t GetPixelDepth(float, float) override { return 0; }
-    int32_t GetTargetFps() override { return 60; }
-    void SetBackends(int32_t active, const std::vector<int32_t>& offered) {
-        Vev::Window::mWindowBackend = active;
-        *mAvailableWindowBackends = offered;
-    }
-};
 
 class LauncherTest : public ::testing::Test {
   protected:

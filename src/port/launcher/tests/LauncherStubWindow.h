@@ -1,0 +1,27 @@
+#pragma once
+
+// A Fast3D window for the launcher's tests and benchmark: no backend, no interpreter, and its
+// running and offered backend ids are plain fields.
+
+#include <memory>
+#include <vector>
+
+#include "fast/Fast3dWindow.h"
+#include "testing/StubWindow.h"
+
+namespace Testing {
+
+class LauncherStubWindow : public StubWindowOf<Fast::Fast3dWindow> {
+  public:
+    using StubWindowOf<Fast::Fast3dWindow>::StubWindowOf;
+    std::weak_ptr<Fast::Interpreter> GetInterpreterWeak() override { return {}; }
+    void GetPixelDepthPrepare(float, float) override {}
+    uint16_t GetPixelDepth(float, float) override { return 0; }
+    int32_t GetTargetFps() override { return 60; }
+    void SetBackends(int32_t active, const std::vector<int32_t>& offered) {
+        Vev::Window::mWindowBackend = active;
+        *mAvailableWindowBackends = offered;
+    }
+};
+
+}  // namespace Testing
