@@ -54,7 +54,9 @@ void RemoveQuietly(const fs::path& path) {
 // ---- File operations
 
 bool ReadWholeFile(const fs::path& path, Bytes& out, uint64_t maxSize) {
-    std::FILE* file = Vev::Platform::OpenFile(Utf8(path).c_str(), "rb");
+    // Only regular files: a pipe or a device named in the settings must not stop the launcher.
+    std::string reason;
+    std::FILE* file = Vev::Platform::OpenRegularFileForReading(Utf8(path).c_str(), reason);
     if (file == nullptr) {
         return false;
     }

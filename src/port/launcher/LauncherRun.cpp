@@ -20,6 +20,7 @@
 #include "fast/Fast3dGui.h"
 #include "fast/Fast3dWindow.h"
 #include "libultra/os_cont.h"
+#include "port/EngineState.h"
 #include "port/FramePump.h"
 #include "port/Pads.h"
 #include "port/Screenshots.h"
@@ -342,6 +343,9 @@ std::string launcher_run(std::shared_ptr<Fast::Fast3dWindow> window, bool& resta
             }
         }
         window->RunGraphicsCommands(kEndList, Fast::MatrixReplacements{});
+        if (pass == 0) {
+            engine_trace_startup("launcher frame");
+        }
         const auto now = std::chrono::steady_clock::now();
         const double gap = std::chrono::duration<double, std::milli>(now - previous).count();
         if (tracePacing && pass > 0 && gap > 40.0) {

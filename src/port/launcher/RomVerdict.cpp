@@ -59,7 +59,9 @@ int gIdentityChecks = 0;
 
 std::vector<uint8_t> read_file_prefix(const std::string& path, size_t n) {
     std::vector<uint8_t> bytes;
-    std::FILE* file = Vev::Platform::OpenFile(path.c_str(), "rb");
+    // Only regular files: a pipe or a device named in the settings must not stop the launcher.
+    std::string reason;
+    std::FILE* file = Vev::Platform::OpenRegularFileForReading(path.c_str(), reason);
     if (file == nullptr) {
         return bytes;
     }

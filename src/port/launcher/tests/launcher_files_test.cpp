@@ -3,6 +3,8 @@
 // synthetic Game Boy cartridges.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -202,6 +204,12 @@ TEST(LauncherSaveCheck, SaveLocations) {
         EXPECT_EQ(report.errors, c.errors) << c.what;
         EXPECT_EQ(report.notices, c.notices) << c.what;
     }
+    // A pipe in the save's place is never waited on.
+    ASSERT_EQ(::mkfifo((dir.Path() / "pipe.sav").c_str(), 0600), 0);
+    CartridgeSetupReport piped;
+    std::string pipedScratch;
+    CheckBatterySave(piped, pipedScratch, {(dir.Path() / "pipe.sav").string(), "P: ", false, 0x8000});
+    EXPECT_EQ(piped.errors.back(), "P: Save has the wrong size or cannot be read: " + (dir.Path() / "pipe.sav").string());
     // A folder in the save's place: it exists, cannot be read, and is not writable as a file.
     fs::create_directories(dir.Path() / "folder.sav");
     CartridgeSetupReport report;

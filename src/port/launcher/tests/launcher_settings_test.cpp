@@ -2,6 +2,8 @@
 // readiness gate before the game starts.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <thread>
 
@@ -161,6 +163,14 @@ TEST_F(LauncherSettingsTest, CartridgeImageVerdicts) {
     EXPECT_EQ(launcher_rom_verdict(s), "No ROM loaded");
     s.rom = file.string();
     EXPECT_EQ(launcher_rom_verdict(s), "Cannot open the file");
+    // A pipe or a folder is refused at once, never waited on.
+    const fs::path pipe = fs::path(Folder()) / "pipe.z64";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const fs::path& odd : {pipe, fs::path(Folder())}) {
+        s.rom = odd.string();
+        EXPECT_EQ(launcher_rom_verdict(s), "Cannot open the file") << odd;
+    }
+    s.rom = file.string();
     for (const Case& c : cases) {
         WriteBytes(file, c.bytes);
         EXPECT_EQ(launcher_rom_verdict(s), c.verdict) << c.what;
