@@ -182,16 +182,31 @@ int32_t Obj3D_SetPatternVariant(ModelObject* o, int32_t species, int32_t value) 
     return 1;
 }
 
-int32_t Obj3D_SetAnimation(ModelObject* o, int32_t n) {
-    const DescriptorView d = Describe(o);
-    if (!d.found) {
-        return 0;
+namespace {
+
+// The common start of the animation operations: the model's descriptor (none: 0), -1 stops the
+// animation (0), a number beyond the list gives 0. True when n may start.
+bool MayStart(ModelObject* o, int32_t n, bool texture, DescriptorView* d) {
+    *d = Describe(o);
+    if (!d->found) {
+        return false;
     }
     if (n == -1) {
-        Anim_Stop(o);
-        return 0;
+        if (texture) {
+            TexAnim_Stop(o);
+        } else {
+            Anim_Stop(o);
+        }
+        return false;
     }
-    if (n < 0 || n >= d.anim_count) {
+    return n >= 0 && n < (texture ? d->tex_anim_count : d->anim_count);
+}
+
+}  // namespace
+
+int32_t Obj3D_SetAnimation(ModelObject* o, int32_t n) {
+    DescriptorView d;
+    if (!MayStart(o, n, false, &d)) {
         return 0;
     }
     Anim_Start(o, n, d.Anim(n), 0x10000);
@@ -199,15 +214,8 @@ int32_t Obj3D_SetAnimation(ModelObject* o, int32_t n) {
 }
 
 int32_t Obj3D_LoadAnimation(ModelLoader* loader, ModelObject* o, int32_t n) {
-    const DescriptorView d = Describe(o);
-    if (!d.found) {
-        return 0;
-    }
-    if (n == -1) {
-        Anim_Stop(o);
-        return 0;
-    }
-    if (n < 0 || n >= d.anim_count) {
+    DescriptorView d;
+    if (!MayStart(o, n, false, &d)) {
         return 0;
     }
     if (!(o->anim.header == loader->curves && o->anim.header != nullptr && o->anim.id == n)) {
@@ -229,15 +237,8 @@ int32_t Obj3D_LoadAnimation(ModelLoader* loader, ModelObject* o, int32_t n) {
 }
 
 int32_t Obj3D_SetTexAnim(ModelObject* o, int32_t n) {
-    const DescriptorView d = Describe(o);
-    if (!d.found) {
-        return 0;
-    }
-    if (n == -1) {
-        TexAnim_Stop(o);
-        return 0;
-    }
-    if (n < 0 || n >= d.tex_anim_count) {
+    DescriptorView d;
+    if (!MayStart(o, n, true, &d)) {
         return 0;
     }
     TexAnim_Start(o, n, d.TexAnim(n));

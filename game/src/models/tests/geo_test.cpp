@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "kernel_testing.h"
 #include "models/geo.h"
 #include "models_testing.h"
+#include "port/address/lift.h"
+#include "port/address/link_tables.h"
 
 namespace {
 
@@ -223,6 +226,29 @@ TEST_F(GeoTest, NativeAndBigEndianLayoutsBuildTheSameGraph) {
     ASSERT_NE(last->first_child, nullptr);
     EXPECT_EQ(last->first_child->kind, kNodeGroup);
     EXPECT_EQ(last->first_child->first_child->kind, kNodePlain);
+}
+
+// The same words in lifted resident data converted to host words (the tests' overlay map puts a
+// word array at 0x80000800): read natively, they build the same graph.
+TEST_F(GeoTest, LiftedWordArraysBuildTheSameGraph) {
+    constexpr uint32_t kLifted = 0x80000800;
+    const std::vector<uint32_t> words = FullLayout(kLifted);
+    ASSERT_LE(words.size(), 256u);
+    KernelTesting::FakeCart cart;
+    for (size_t i = 0; i < words.size(); i++) {
+        cart.Put32(kLifted - 0x80000400 + 0x1000 + 4 * i, words[i]);  // the resident image's bytes
+    }
+    cart.Load();
+    link_install(&game_link);
+    lift_reset_for_tests();
+    lift_image(kLinkImage_resident);
+    ModelsTesting::FillSineTable();
+    ASSERT_EQ(lift_get_swap_width(reinterpret_cast<const void*>(Seg_ToPointer(kLifted))), 4u);
+
+    GraphNode* native = Geo_BuildGraph(arena_, Native(FullLayout));
+    GraphNode* lifted = Geo_BuildGraph(arena_, kLifted);
+    ASSERT_NE(lifted, nullptr);
+    ExpectSameGraph(native, lifted);
 }
 
 TEST_F(GeoTest, LevelsDecideTheParents) {
