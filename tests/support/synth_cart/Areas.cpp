@@ -1,5 +1,6 @@
 #include "synth_cart/Areas.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -125,6 +126,69 @@ void FragmentsArea(Cart& cart) {
     }
     SYNTH_CART_FRAGMENTS(SYNTH_CART_FRAGMENT)
 #undef SYNTH_CART_FRAGMENT
+}
+
+// The resident tables the drawing layer reads, at their console addresses in the resident
+// image (cartridge offset = address - 0x80000400 + 0x1000): its static display lists (pipe syncs,
+// then the end of the list), the sine table, the lightness curves (curve n lifts or lowers the
+// lightness by n / 8 of the way) with their divisor, and the 2D model-view matrix (identity).
+uint32_t ResidentOffset(uint32_t address) {
+    return address - 0x80000400u + 0x1000u;
+}
+
+void PutFloat(Bytes& b, size_t at, float f) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    PutBe32(b, at, bits);
+}
+
+void GraphicsTablesArea(Cart& cart) {
+    struct List {
+        uint32_t address;
+        int commands;
+        const char* what;
+    };
+    const List lists[] = {
+        {0x80094DB8, 5, "translucent fill set-up list"}, {0x80094DE0, 11, "fill set-up list"},
+        {0x80094E38, 35, "sprite set-up list"},           {0x80094F50, 4, "sprite end list"},
+        {0x80094F70, 6, "2D set-up list"},                {0x80094FB8, 9, "text set-up list"},
+        {0x80095000, 3, "text closing list"},             {0x80095018, 5, "two-texture list"},
+        {0x80095040, 5, "single-texture list"},           {0x80095068, 6, "second-colour reset list"},
+        {0x80095098, 7, "auxiliary text list"},           {0x800950D8, 7, "corner set-up list"},
+        {0x80097218, 7, "frame set-up list"},             {0x80097250, 5, "image set-up list"},
+        {0x80097278, 7, "tiled set-up list"},
+    };
+    for (const List& l : lists) {
+        Bytes b(size_t(l.commands) * 8, 0);
+        for (int i = 0; i + 1 < l.commands; i++) {
+            PutBe32(b, size_t(i) * 8, 0xE7000000u);
+        }
+        PutBe32(b, size_t(l.commands - 1) * 8, 0xDF000000u);
+        cart.Place(ResidentOffset(l.address), std::move(b), l.what);
+    }
+    Bytes sine(5120 * 4, 0);
+    for (int i = 0; i < 5120; i++) {
+        PutFloat(sine, size_t(i) * 4, float(std::sin(2.0 * M_PI * i / 4096.0)));
+    }
+    cart.Place(ResidentOffset(0x80087E50), std::move(sine), "sine table");
+    Bytes curves(16 * 256 * 2, 0);
+    for (int row = 0; row < 16; row++) {
+        const int n = row < 8 ? row - 8 : row - 7;  // rows 0-7: curves -8..-1, rows 8-15: 1..8
+        for (int c = 0; c < 256; c++) {
+            const int target = n > 0 ? 255 : 0;
+            const int v = c + (target - c) * std::abs(n) / 8;
+            PutBe16(curves, size_t(row * 256 + c) * 2, uint16_t(v));
+        }
+    }
+    cart.Place(ResidentOffset(0x80095120), std::move(curves), "lightness curves");
+    Bytes divisor(4, 0);
+    PutFloat(divisor, 0, 255.0f);
+    cart.Place(ResidentOffset(0x800A42B0), std::move(divisor), "lightness divisor");
+    Bytes identity(64, 0);
+    for (int i = 0; i < 4; i++) {
+        PutBe16(identity, size_t(i) * 10, 1);  // the integer half of the diagonal
+    }
+    cart.Place(ResidentOffset(0x80094890), std::move(identity), "2D model-view matrix");
 }
 
 // A 16-bit RGBA image's pixels, big-endian.
@@ -316,6 +380,8 @@ const std::vector<Area>& BootAreas() {
 const std::vector<Area>& OptionalAreas() {
     static const std::vector<Area> areas = {
         {"fragments", "a fragment image in every range the link map knows", FragmentsArea},
+        {"graphics-tables", "the drawing layer's resident display lists, sine table and lightness curves",
+         GraphicsTablesArea},
         {"sprites", "sprite files (archive 1) and straight images (archive 15)", SpritesArea},
         {"pictures", "creature pictures (archives 4, 17, 18)", PicturesArea},
         {"jpeg", "JPEG picture files (archive 8)", JpegArea},

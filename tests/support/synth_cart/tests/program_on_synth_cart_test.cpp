@@ -132,6 +132,34 @@ TEST(ProgramOnSyntheticCart, TheLabOpensTheModelArchivesAndLoadsTheLibrary) {
     EXPECT_TRUE(run.Lines("[geo]").empty()) << run.log;
 }
 
+// The cups mode booted straight away: it creates its screen, loads the cup-select fragment (no
+// host code yet, so it answers 0), closes the screen and the game goes on to the main menu; the
+// drawing layer reports nothing on the way and the run ends as the first one does.
+TEST(ProgramOnSyntheticCart, CupsModeRunsAroundTheCupSelectFragment) {
+    Testing::ProgramRunOptions o = Options();
+    o.env = {"PORT_BOOT_SCENE=state:8"};
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({"fragments", "graphics-tables"}, kQuitAt, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    ExpectQuitAtItsRetrace(run);
+    ExpectNoErrorLines(run);
+    for (const char* prefix : {"[gfx]", "[ui]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    EXPECT_TRUE(run.Has("[boot-scene] frame")) << run.log;
+    const std::vector<std::string> slots = run.Lines("[fragment] slot ");
+    bool cup_select = false, main_menu_after = false;
+    for (const std::string& line : slots) {
+        cup_select = cup_select || line.rfind("[fragment] slot 19: ? (ROM 0x1210E0)", 0) == 0;
+        main_menu_after = main_menu_after || (cup_select && line.rfind("[fragment] slot 17: ? (ROM 0x15A040)", 0) == 0);
+    }
+    EXPECT_TRUE(cup_select) << run.log;
+    EXPECT_TRUE(main_menu_after) << run.log;
+    for (const std::string& line : run.Lines("[fragment]")) {
+        std::printf("[synth-cart]   %s\n", line.c_str());
+    }
+}
+
 // One damaged area per loader: the line the kernel reports it with.
 TEST(ProgramOnSyntheticCart, DamagedAreasEndInTheKernelsErrorLines) {
     struct Case {

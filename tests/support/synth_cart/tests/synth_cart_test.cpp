@@ -145,3 +145,25 @@ TEST(SynthCart, CompressedFilesDecodeToTheirBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The drawing layer's tables: each static list ends with the end of the list after its pipe
+// syncs, the sine table's quarter turn is 1.0, lightness curve 8 (row 15) reaches white.
+TEST(SynthCart, GraphicsTablesAtTheirResidentAddresses) {
+    const Bytes image = SynthCart::Build({"graphics-tables"}).Image();
+    auto offset = [](uint32_t address) { return size_t(address - 0x80000400u + 0x1000u); };
+    struct List {
+        uint32_t address;
+        int commands;
+    };
+    for (List l : {List{0x80094FB8, 9}, List{0x80094E38, 35}, List{0x80097278, 7}}) {
+        EXPECT_EQ(At32(image, offset(l.address)), 0xE7000000u) << std::hex << l.address;
+        EXPECT_EQ(At32(image, offset(l.address) + size_t(l.commands - 1) * 8), 0xDF000000u) << std::hex << l.address;
+    }
+    EXPECT_EQ(At32(image, offset(0x80087E50) + 1024 * 4), 0x3F800000u);
+    EXPECT_EQ(uint16_t(image[offset(0x80095120) + (15 * 256 + 10) * 2] << 8 | image[offset(0x80095120) + (15 * 256 + 10) * 2 + 1]),
+              255);
+}
+
+}  // namespace
