@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "game_link.h"
 
@@ -129,9 +131,8 @@ void FragmentsArea(Cart& cart) {
 }
 
 // The resident tables the drawing layer reads, at their console addresses in the resident
-// image (cartridge offset = address - 0x80000400 + 0x1000): its static display lists (pipe syncs,
-// then the end of the list), the sine table, the lightness curves (curve n lifts or lowers the
-// lightness by n / 8 of the way) with their divisor, and the 2D model-view matrix (identity).
+// image (cartridge offset = address - 0x80000400 + 0x1000): its static display lists, the sine table, the lightness curves (curve n lifts or lowers the
+// lightness by n / 8 of the way) with their divisor, and the model-view matrices (identity).
 uint32_t ResidentOffset(uint32_t address) {
     return address - 0x80000400u + 0x1000u;
 }
@@ -142,29 +143,62 @@ void PutFloat(Bytes& b, size_t at, float f) {
     PutBe32(b, at, bits);
 }
 
+// A static display list: its commands (w0, w1), then pipe syncs up to the list's length, the
+// last being the end of the list.
+Bytes StaticList(int commands, const std::vector<std::pair<uint32_t, uint32_t>>& words) {
+    Bytes b(size_t(commands) * 8, 0);
+    size_t i = 0;
+    for (const auto& [w0, w1] : words) {
+        PutBe32(b, i * 8, w0);
+        PutBe32(b, i * 8 + 4, w1);
+        i++;
+    }
+    for (; i + 1 < size_t(commands); i++) {
+        PutBe32(b, i * 8, 0xE7000000u);
+    }
+    PutBe32(b, size_t(commands - 1) * 8, 0xDF000000u);
+    return b;
+}
+
 void GraphicsTablesArea(Cart& cart) {
+    // Render states a screen of the synthetic image can be drawn with: fills in fill mode, the
+    // fade as a translucent rectangle in the environment colour, textures through their texels
+    // (text and sprites modulated by the primitive colour).
+    constexpr std::pair<uint32_t, uint32_t> kSync{0xE7000000u, 0};
+    constexpr std::pair<uint32_t, uint32_t> kOneCycle{0xE3000A01u, 0};
+    constexpr std::pair<uint32_t, uint32_t> kFillMode{0xE3000A01u, 0x00300000u};
+    constexpr std::pair<uint32_t, uint32_t> kTranslucent{0xE200001Cu, 0x00504240u};
+    constexpr std::pair<uint32_t, uint32_t> kTextureOn{0xD7000002u, 0xFFFFFFFFu};
+    constexpr std::pair<uint32_t, uint32_t> kTextureOff{0xD7000000u, 0};
+    constexpr std::pair<uint32_t, uint32_t> kTexelTimesPrim{0xFC119623u, 0xFF2FFFFFu};
+    constexpr std::pair<uint32_t, uint32_t> kWhitePrim{0xFA000000u, 0xFFFFFFFFu};
     struct List {
         uint32_t address;
         int commands;
         const char* what;
+        std::vector<std::pair<uint32_t, uint32_t>> words;
     };
     const List lists[] = {
-        {0x80094DB8, 5, "translucent fill set-up list"}, {0x80094DE0, 11, "fill set-up list"},
-        {0x80094E38, 35, "sprite set-up list"},           {0x80094F50, 4, "sprite end list"},
-        {0x80094F70, 6, "2D set-up list"},                {0x80094FB8, 9, "text set-up list"},
-        {0x80095000, 3, "text closing list"},             {0x80095018, 5, "two-texture list"},
-        {0x80095040, 5, "single-texture list"},           {0x80095068, 6, "second-colour reset list"},
-        {0x80095098, 7, "auxiliary text list"},           {0x800950D8, 7, "corner set-up list"},
-        {0x80097218, 7, "frame set-up list"},             {0x80097250, 5, "image set-up list"},
-        {0x80097278, 7, "tiled set-up list"},
+        {0x800872D8, 8, "fade list",
+         {kSync, kOneCycle, {0xFCFFFFFFu, 0xFFFEFB7Du}, kTranslucent, {0xF6000000u | 320u << 14 | 240u << 2, 0}}},
+        {0x80094DB8, 5, "translucent fill set-up list", {kSync, kOneCycle, kTranslucent}},
+        {0x80094DE0, 11, "fill set-up list", {kSync, kFillMode, {0xE200001Cu, 0}}},
+        {0x80094E38, 35, "sprite set-up list", {kSync, kOneCycle, kTextureOn, kTexelTimesPrim, kWhitePrim, kTranslucent}},
+        {0x80094F50, 4, "sprite end list", {kSync, kTextureOff}},
+        {0x80094F70, 6, "2D set-up list", {kSync, kOneCycle}},
+        {0x80094FB8, 9, "text set-up list", {kSync, kOneCycle, kTextureOn, kTexelTimesPrim, kWhitePrim, kTranslucent}},
+        {0x80095000, 3, "text closing list", {kSync}},
+        {0x80095018, 5, "two-texture list", {kSync}},
+        {0x80095040, 5, "single-texture list", {kSync}},
+        {0x80095068, 6, "second-colour reset list", {kSync}},
+        {0x80095098, 7, "auxiliary text list", {kSync}},
+        {0x800950D8, 7, "corner set-up list", {kSync, kOneCycle, kTextureOn, kTranslucent}},
+        {0x80097218, 7, "frame set-up list", {kSync, kOneCycle, kTextureOn, kTranslucent}},
+        {0x80097250, 5, "image set-up list", {kSync, kOneCycle, kTextureOn}},
+        {0x80097278, 7, "tiled set-up list", {kSync, kOneCycle, kTextureOn, kTexelTimesPrim, kWhitePrim}},
     };
     for (const List& l : lists) {
-        Bytes b(size_t(l.commands) * 8, 0);
-        for (int i = 0; i + 1 < l.commands; i++) {
-            PutBe32(b, size_t(i) * 8, 0xE7000000u);
-        }
-        PutBe32(b, size_t(l.commands - 1) * 8, 0xDF000000u);
-        cart.Place(ResidentOffset(l.address), std::move(b), l.what);
+        cart.Place(ResidentOffset(l.address), StaticList(l.commands, l.words), l.what);
     }
     Bytes sine(5120 * 4, 0);
     for (int i = 0; i < 5120; i++) {
@@ -188,7 +222,8 @@ void GraphicsTablesArea(Cart& cart) {
     for (int i = 0; i < 4; i++) {
         PutBe16(identity, size_t(i) * 10, 1);  // the integer half of the diagonal
     }
-    cart.Place(ResidentOffset(0x80094890), std::move(identity), "2D model-view matrix");
+    cart.Place(ResidentOffset(0x80094890), identity, "gradient model-view matrix");
+    cart.Place(ResidentOffset(0x80087238), std::move(identity), "2D model-view matrix");
 }
 
 // A 16-bit RGBA image's pixels, big-endian.

@@ -149,14 +149,12 @@ class OwnDisplay {
 
 }  // namespace Detail
 
-// Builds the image with the areas, runs the program on it until the quit retrace `frames` (0: no
-// PORT_QUIT_AT) and gathers its log and pictures.
-inline ProgramRun RunProgramOnSyntheticCart(const std::vector<std::string>& areas, uint64_t frames,
-                                            const ProgramRunOptions& options) {
+// Runs the program on the image until the quit retrace `frames` (0: no PORT_QUIT_AT) and gathers
+// its log and pictures.
+inline ProgramRun RunProgramOnCart(const SynthCart::Cart& cart, uint64_t frames, const ProgramRunOptions& options) {
     ProgramRun run;
     TempDir home("synth-run");
     const std::string image = home.File("cart.z64");
-    const SynthCart::Cart cart = SynthCart::Build(areas);
     if (!cart.Write(image) || (!options.keep_image.empty() && !cart.Write(options.keep_image))) {
         run.log = "the image could not be written\n";
         return run;
@@ -266,6 +264,12 @@ inline ProgramRun RunProgramOnSyntheticCart(const std::vector<std::string>& area
         }
     }
     return run;
+}
+
+// Builds the image with the areas (SynthCart::Build) and runs the program on it.
+inline ProgramRun RunProgramOnSyntheticCart(const std::vector<std::string>& areas, uint64_t frames,
+                                            const ProgramRunOptions& options) {
+    return RunProgramOnCart(SynthCart::Build(areas), frames, options);
 }
 
 }  // namespace Testing
