@@ -32,40 +32,13 @@
 #include "port/runtime/clock.h"
 #include "port/runtime/cont.h"
 #include "port/runtime/rt_env.h"
+#include "game_testing/game_thread_jobs.h"
 #include "testing/BenchSmoke.h"
 
 namespace {
 
 constexpr uint32_t kReadSize = 4u << 20;
-OSMesgQueue g_jobs;
-OSMesg g_job_slots[1];
-std::atomic<bool> g_ready{false};
-std::atomic<int> g_done{0};
-std::function<void()> g_job;
-
-// The main game thread serves jobs posted from the benchmark's thread.
-void Serve() {
-    Os_CreateMesgQueue(&g_jobs, g_job_slots, 1);
-    g_ready = true;
-    for (;;) {
-        OSMesg m = nullptr;
-        Os_RecvMesg(&g_jobs, &m, OS_MESG_BLOCK);
-        g_job();
-        g_done++;
-    }
-}
-
-void RunOnGame(std::function<void()> job) {
-    g_job = std::move(job);
-    int before = g_done.load();
-    ultra_post_mesg(&g_jobs, nullptr);
-    while (g_done.load() == before) {
-        // This thread stands in for the host's main thread, which answers the controller start-up
-        // that the input layer asks for (Input_Init).
-        cont_init_serve();
-        std::this_thread::yield();
-    }
-}
+using GameTesting::RunOnGame;
 
 std::vector<uint8_t> g_destination(kReadSize);
 
@@ -135,11 +108,9 @@ int main(int argc, char** argv) {
     cart_rom_load(path);
     unlink(path);
     link_install(&game_link);
-    Boot_SetMainEntryForTests([](void*) { Serve(); });
+    Boot_SetMainEntryForTests(GameTesting::ServeGameJobs);
     Boot_Start();
-    while (!g_ready) {
-        std::this_thread::yield();
-    }
+    GameTesting::WaitForGameJobs();
 
     static const int reps = Testing::BenchAmount(20, 1);
     double read_s = Seconds([] { RunOnGame([] { Rom_Read(g_destination.data(), 0x100000, 0x100000 + kReadSize, 0); }); },
