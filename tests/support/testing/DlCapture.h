@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fast/Gfx.h"
@@ -61,7 +62,10 @@ public:
         Read(start, end, 0);
     }
 
-    const std::vector<DlCommand>& Commands() const { return commands_; }
+    // A temporary capture hands its commands over, so that `for (c : DlCapture(...).Commands())`
+    // does not iterate a vector that died with the capture.
+    const std::vector<DlCommand>& Commands() const& { return commands_; }
+    std::vector<DlCommand> Commands() && { return std::move(commands_); }
     size_t size() const { return commands_.size(); }
     const DlCommand& operator[](size_t i) const { return commands_[i]; }
     // True when a list went deeper than kMaxDepth or longer than kMaxCommands.
