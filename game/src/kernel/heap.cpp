@@ -12,6 +12,9 @@ constexpr uint32_t kHeader = sizeof(HeapBlockHeader);
 constexpr uint32_t kMarkData = 32;
 constexpr uint32_t kPoolRecord = sizeof(HeapPool);
 constexpr uint32_t kPoolHeader = sizeof(HeapPoolBlock);
+// Pool blocks are carved in steps of the block header's alignment, which is that of a host pointer
+// (8): each header, and the data after it, stays aligned for the pointers stored there.
+constexpr uint64_t kPoolStep = alignof(HeapPoolBlock);
 
 alignas(16) uint8_t g_buffer[kHeapBufferSize];
 HeapState g_heap;
@@ -467,7 +470,7 @@ HeapPool* Heap_InitPool(void* memory, uint32_t size) {
 }
 
 void* Heap_PoolAlloc(HeapPool* pool, uint32_t size) {
-    uint64_t len = ((uint64_t(size) + 3) & ~uint64_t(3)) + kPoolHeader;
+    uint64_t len = ((uint64_t(size) + kPoolStep - 1) & ~(kPoolStep - 1)) + kPoolHeader;
     Lock(&pool->lock);
     HeapPoolBlock** link = &pool->free_list;
     HeapPoolBlock* block = pool->free_list;

@@ -230,6 +230,25 @@ TEST_F(HeapTest, PoolsSplitAndMerge) {
     Heap_PoolFree(pool, nullptr);
 }
 
+TEST_F(HeapTest, PoolBlocksStayAlignedForPointers) {
+    HeapPool* pool = Heap_CreatePool(80 + 256, 0);
+    ASSERT_NE(pool, nullptr);
+    // Each request takes its size rounded up to 8, plus the 16-byte header.
+    struct Case {
+        uint32_t size, taken;
+    };
+    auto* at = reinterpret_cast<uint8_t*>(pool->first) + 16;
+    for (const Case c : {Case{1, 24}, Case{5, 24}, Case{13, 32}, Case{8, 24}, Case{20, 40}}) {
+        SCOPED_TRACE(c.size);
+        auto* data = static_cast<uint8_t*>(Heap_PoolAlloc(pool, c.size));
+        ASSERT_EQ(data, at);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % 8, 0u);
+        EXPECT_EQ(reinterpret_cast<HeapPoolBlock*>(data - 16)->size, c.taken);
+        at += c.taken;
+    }
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(pool->free_list) % 8, 0u);
+}
+
 } // namespace
 
 namespace {
