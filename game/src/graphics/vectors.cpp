@@ -398,8 +398,12 @@ uint32_t Bits_ReadField(const void* words, int32_t index, int32_t width) {
     const int32_t bit = index * width;
     // Two 16-bit units in console order make the 32-bit word the field is read from.
     const auto* units = static_cast<const uint16_t*>(words) + bit / 16;
-    const uint32_t word = uint32_t(units[0]) << 16 | units[1];
-    const int32_t shifted = int32_t(word << (bit % 16));
+    // The second unit is read only when the field reaches into it: a field in the last unit of the
+    // caller's words reads nothing past them.
+    const int32_t skip = bit % 16;
+    const bool second = width <= 0 || width > 16 - skip;
+    const uint32_t word = uint32_t(units[0]) << 16 | (second ? units[1] : 0u);
+    const int32_t shifted = int32_t(word << skip);
     // The field, sign-extended from its top bit, kept to 16 bits.
     return uint16_t(shifted >> ((32 - width) % 32));
 }

@@ -223,7 +223,8 @@ TEST(BitsTest, FieldsAcrossUnits) {
         uint32_t value;
     };
     for (Case c : {Case{0, 4, 0xFFFA}, Case{1, 4, 0xFFFB}, Case{4, 4, 0x0001}, Case{1, 8, 0xFFCD},
-                   Case{1, 16, 0x1234}, Case{2, 16, 0x5678}, Case{5, 3, 0xFFFC}, Case{2, 7, 0x0022}}) {
+                   Case{1, 16, 0x1234}, Case{2, 16, 0x5678}, Case{5, 3, 0xFFFC}, Case{2, 7, 0x0022},
+                   Case{11, 4, 0xFFF8}}) {
         EXPECT_EQ(Bits_ReadField(units, c.index, c.width), c.value) << c.index << " x " << c.width;
     }
 }
