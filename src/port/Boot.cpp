@@ -1,15 +1,15 @@
 // The boot step, apart from the rest of the start-up: it calls the game's entry, which the game
 // installed (the game's code or a test's fake game: port/runtime/game_hooks.h).
-#include "port/Language.h"
 #include "port/StartUp.h"
 #include "port/address/lift.h"
 #include "port/address/link_tables.h"
+#include "port/lang/lang.h"
 #include "port/runtime/game_hooks.h"
 
 void engine_boot_game(const LinkTables* tables) {
     link_install(tables);
     lift_image(0);
-    language_patch_resident();
+    lang_patch_resident_data();
     lift_audit();
     if (game_hooks().start != nullptr) {
         game_hooks().start();

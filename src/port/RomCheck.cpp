@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "port/Sha1.h"
+#include "port/runtime/Sha1.h"
 #include "port/runtime/rt_env.h"
 #include "port/save/PortFile.h"
 

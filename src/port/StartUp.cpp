@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "port/Language.h"
 #include "port/MessageBox.h"
 #include "port/RomCheck.h"
-#include "port/Sha1.h"
+#include "port/runtime/Sha1.h"
+#include "port/lang/lang.h"
 #include "port/runtime/cart_rom.h"
 #include "port/runtime/rt_env.h"
 #include "vev/bridge/consolevariablebridge.h"
@@ -64,26 +64,23 @@ void restart_with_launcher() {
     }
 }
 
-void startup_language() {
-    std::string error;
+void startup_language(const std::string& rom_path) {
+    cart_set_window_reader(lang_cart_window_read);
     const char* rom = rt_env_raw("PORT_LANGUAGE_ROM");
     if (rom != nullptr && rom[0] != '\0') {
-        language_rom_load(rom, &error);
-        if (!error.empty()) {
-            std::fprintf(stderr, "[language] %s %s: the game stays in English\n", rom, error.c_str());
+        const std::string path = rt_env_path("PORT_LANGUAGE_ROM");
+        if (std::string error = lang_load_language_rom(path); !error.empty()) {
+            std::fprintf(stderr, "[language] %s %s: the game stays in English\n", path.c_str(), error.c_str());
         }
     }
-    language_setup_announcer();
-    if (language_rom_active()) {
+    announcer_setup(rom_path);
+    if (lang_rom_loaded() != 0) {
         return;
     }
     const char* chosen = rt_env_raw("PORT_TEXT_LANGUAGE");
     const std::string name = chosen != nullptr ? chosen : CVarGetString("gPort.TextLanguage", "");
-    error.clear();
-    language_set_text(name, &error);
-    if (!error.empty()) {
+    if (std::string error = lang_build_game_text(name.c_str()); !error.empty()) {
         std::fprintf(stderr, "[language] text %s: %s; English instead\n", name.c_str(), error.c_str());
-        std::string ignored;
-        language_set_text("", &ignored);
+        lang_build_game_text("");
     }
 }

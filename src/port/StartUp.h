@@ -24,9 +24,11 @@ std::string rom_unreadable_text(const std::string& path, const std::string& reas
 // process could not be started.
 void restart_with_launcher();
 
-// The text language: a regional image from PORT_LANGUAGE_ROM, else PORT_TEXT_LANGUAGE or
-// gPort.TextLanguage; failures are reported and the game stays in English.
-void startup_language();
+// The language set-up: installs the cartridge windows, loads a regional image from
+// PORT_LANGUAGE_ROM, the announcer voices beside the US image (rom_path), then, without a regional
+// image, builds the text of PORT_TEXT_LANGUAGE or gPort.TextLanguage; failures are reported and
+// the game stays in English.
+void startup_language(const std::string& rom_path);
 
 struct LinkTables;
 

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         engine_trace_startup("cartridge");
     }
 
-    startup_language();
+    startup_language(path);
     if (!shader_warmup_run()) {
         end_now();
     }

@@ -7,6 +7,7 @@
 #include "game_link.h"
 #include "heap.h"
 #include "pending/pending.h"
+#include "port/lang/lang.h"
 #include "rom.h"
 #include "sprite_font.h"
 
@@ -128,7 +129,7 @@ void RefreshFile(int32_t n, void* destination) {
     if (size == 0 || size > Heap_GetBlockSize(destination)) {
         return;
     }
-    lang_copy_message_file(n, destination);
+    lang_copy_text_table(uint32_t(n), destination);
 }
 
 }  // namespace

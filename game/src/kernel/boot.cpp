@@ -4,9 +4,12 @@
 #include "fault.h"
 #include "heap.h"
 #include "main_loop.h"
+#include "assets.h"
+#include "rom.h"
 #include "libultra/gu.h"
 #include "libultra/os_vi.h"
 #include "pending/pending.h"
+#include "port/lang/lang.h"
 #include "port/runtime/cart_rom.h"
 #include "port/runtime/game_hooks.h"
 #include "port/runtime/game_services.h"
@@ -77,5 +80,7 @@ void game_install_hooks() {
         heap.gfx_forget_rtt_range = forget;
         Heap_SetHooks(heap);
     };
+    hooks.refresh_message_tables = msg_refresh_language;
     game_hooks_set(hooks);
+    RomTable_SetLanguageHook(lang_patch_rom_table);
 }

@@ -108,17 +108,8 @@ void GbEmu_Stop(void* settings);
 // Mini-games (minigame_pending.cpp).
 void Mode_RunMiniGames(int32_t kind);
 
-// Language (language_pending.cpp): the copy of message file n of the current language over
-// destination (1 when copied), and that file's size (0 when there is none).
-int32_t lang_copy_message_file(int32_t n, void* destination);
-uint32_t lang_message_file_size(int32_t n);
-// The text resources' cartridge offsets (index 0 the character map, 1 the font archive, 2 its
-// end; the US offset when no language image supplies them), whether the text language needs the
-// system's glyphs, the code point of a two-byte character of the system's texts (0 none), and a
-// system glyph's texels (rows of `row_width`, one byte a texel; null when there is none).
-uint32_t lang_rom_font_offset(int index, uint32_t fallback);
-int lang_needs_port_glyphs();
-uint32_t lang_wide_char_code_point(uint32_t lead, uint32_t trail);
+// Language (language_pending.cpp): a system glyph's texels (rows of `row_width`, one byte a
+// texel; null when there is none).
 const uint8_t* port_font_glyph(uint32_t code_point, int32_t size, int32_t* row_width, int32_t* width,
                                int32_t* advance);
 

@@ -27,7 +27,7 @@
 #include "port/launcher/Readiness.h"
 #include "port/launcher/RomVerdict.h"
 #include "port/launcher/SaveEditorPending.h"
-#include "port/launcher/TextPending.h"
+#include "port/lang/lang.h"
 #include "port/runtime/rt_env.h"
 #include "vev/core/Context.h"
 

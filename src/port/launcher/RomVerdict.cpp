@@ -7,7 +7,7 @@
 
 #include "port/RomCheck.h"
 #include "port/launcher/LauncherSettings.h"
-#include "port/launcher/TextPending.h"
+#include "port/lang/lang.h"
 #include "vev/platform/Platform.h"
 
 namespace fs = std::filesystem;

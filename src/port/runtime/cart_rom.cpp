@@ -7,7 +7,6 @@
 #include <cstring>
 #include <system_error>
 
-#include "port/runtime/cart_lang.h"
 #include "port/runtime/flash.h"
 #include "port/runtime/rt_env.h"
 #include "port/runtime/ultra_os.h"
@@ -19,6 +18,21 @@
 #else
 #define CART_CALLER_ADDRESS() __builtin_return_address(0)
 #endif
+
+namespace {
+
+std::atomic<CartWindowReader> g_window_reader{nullptr};
+
+int window_read(uint32_t offset, void* dst, size_t length) {
+    const CartWindowReader reader = g_window_reader.load(std::memory_order_acquire);
+    return reader != nullptr ? reader(offset, dst, length) : 0;
+}
+
+}  // namespace
+
+void cart_set_window_reader(CartWindowReader reader) {
+    g_window_reader.store(reader, std::memory_order_release);
+}
 
 namespace {
 
@@ -202,7 +216,7 @@ s32 pi_start_dma(OSPiHandle* handle, OSIoMesg* mb, s32 direction) {
                 if (direction == OS_READ) {
                     const uint32_t offset = mb->devAddr & 0x0FFFFFFFu;
                     const size_t size = static_cast<size_t>(mb->size);
-                    if (lang_rom_dma_read(offset, mb->dramAddr, size) == 0) {
+                    if (window_read(offset, mb->dramAddr, size) == 0) {
                         const size_t copied = cart_rom_copy(offset, mb->dramAddr, size);
                         // A damaged or cut image: the destination keeps what it held past the
                         // copied bytes; the first few such reads are reported.

@@ -32,6 +32,12 @@ s32 pi_link_handle(OSPiHandle* handle);
 // retQueue. Always 0.
 s32 pi_start_dma(OSPiHandle* handle, OSIoMesg* mb, s32 direction);
 
+// The reader of the cartridge windows past the US image (the language library's, installed by the
+// start-up): every cartridge read is offered to it first, and the image is read only when it
+// answers 0.
+using CartWindowReader = int (*)(uint32_t offset, void* dst, size_t length);
+void cart_set_window_reader(CartWindowReader reader);
+
 // Copies at most length bytes of the image from offset to dst, never past the image's end;
 // returns the number of bytes copied. Every copy out of the image goes through here.
 size_t cart_rom_copy(uint32_t offset, void* dst, size_t length);

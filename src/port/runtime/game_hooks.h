@@ -15,6 +15,8 @@ struct GameHooks {
     void (*add_dl_services)(DlAddressServices* services) = nullptr;
     // Tells the renderer of heap memory handed out again (the engine set-up passes its call).
     void (*set_forget_rtt_range)(void (*forget)(const void* data, size_t length)) = nullptr;
+    // Copies the message tables the game holds again out of the rebuilt text (a language switch).
+    void (*refresh_message_tables)() = nullptr;
 };
 
 void game_hooks_set(const GameHooks& hooks);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "port/RomCheck.h"
-#include "port/Sha1.h"
+#include "port/runtime/Sha1.h"
 
 namespace fs = std::filesystem;
 

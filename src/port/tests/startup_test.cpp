@@ -17,7 +17,7 @@
 
 #include "fake_game/FakeGamePattern.h"
 #include "port/RomCheck.h"
-#include "port/Sha1.h"
+#include "port/runtime/Sha1.h"
 #include "port/StartUp.h"
 #include "testing/TempDir.h"
 

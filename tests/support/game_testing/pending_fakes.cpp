@@ -9,6 +9,7 @@
 
 #include "kernel/game_os.h"
 #include "kernel_testing.h"
+#include "port/lang/lang.h"
 #include "port/runtime/boot_scene.h"
 
 namespace KernelTesting {
@@ -399,8 +400,8 @@ void Mode_RunMiniGames(int32_t kind) {
 }
 
 // Language.
-int32_t lang_copy_message_file(int32_t n, void* destination) {
-    return TheFakes().copy_message_file ? TheFakes().copy_message_file(n, destination) : 0;
+int32_t lang_copy_text_table(uint32_t n, void* destination) {
+    return TheFakes().copy_message_file ? TheFakes().copy_message_file(int32_t(n), destination) : 0;
 }
 uint32_t lang_message_file_size(int32_t n) {
     return TheFakes().message_file_size ? TheFakes().message_file_size(n) : 0;

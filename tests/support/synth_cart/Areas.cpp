@@ -25,6 +25,8 @@ constexpr int kFormPictureArchive = 18;
 
 constexpr uint32_t kMessageFiles = 66;  // 0 (names) to 65: the two resident files and those between
 constexpr uint32_t kMessageEntries = 8;
+constexpr uint32_t kTextFiles = 331;
+constexpr uint32_t kTextArchiveOffset = 0x1D70000;
 constexpr int kSpecies = 279;
 constexpr int kForms = 28;
 
@@ -70,6 +72,19 @@ void MessagesArea(Cart& cart) {
         const Bytes file = MessageFile(texts);
         cart.SetArchiveFile(kMessageArchive, f, f == 65 ? Compress(file) : file);
     }
+}
+
+// The whole message text archive where the US cartridge keeps it (0x1D70000): its 331 files, the
+// resident file 65 stored plain, so that a rebuilt text can replace every file's entries.
+void TextArchiveArea(Cart& cart) {
+    for (uint32_t f = 65; f < kTextFiles; f++) {
+        std::vector<std::string> texts;
+        for (uint32_t e = 0; e < kMessageEntries; e++) {
+            texts.push_back(MessageText(f, e));
+        }
+        cart.SetArchiveFile(kMessageArchive, f, MessageFile(texts));
+    }
+    cart.SetArchiveOffset(kMessageArchive, kTextArchiveOffset);
 }
 
 // A fragment image for a range of the link map: J to its entry, its name as text, a table of four
@@ -421,6 +436,7 @@ const std::vector<Area>& OptionalAreas() {
         {"pictures", "creature pictures (archives 4, 17, 18)", PicturesArea},
         {"jpeg", "JPEG picture files (archive 8)", JpegArea},
         {"models", "model files, parts lists, curves and colour tables (archives 6, 5, 7, 14)", ModelsArea},
+        {"text-archive", "the message archive at its own offset with all 331 files", TextArchiveArea},
         {"truncated-archive", "damaged: the message archive cut by the end of the image", TruncatedArchiveArea},
         {"bad-stream", "damaged: the opening's compressed stream reaches before its output", BadStreamArea},
         {"bad-fragment-size", "damaged: the opening's header declares fewer bytes than it loads",

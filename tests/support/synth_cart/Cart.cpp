@@ -127,6 +127,10 @@ uint32_t Cart::RomTableEntry(int n) const {
     return rom_table_.at(size_t(n));
 }
 
+void Cart::SetArchiveOffset(int n, uint32_t offset) {
+    archives_.at(size_t(n)).offset = offset;
+}
+
 void Cart::Finish() {
     if (finished_) {
         throw std::logic_error("the image is finished already");
@@ -147,6 +151,9 @@ void Cart::Finish() {
             const uint32_t at = kSize - kept;
             Place(at, std::move(bytes), what + " (cut by the end of the image)", true);
             rom_table_[size_t(n)] = at;
+        } else if (a.offset != 0) {
+            Place(a.offset, Archive(ArchiveFiles(a), a.slot), what);
+            rom_table_[size_t(n)] = a.offset;
         } else {
             rom_table_[size_t(n)] = Allocate(Archive(ArchiveFiles(a), a.slot), what);
         }

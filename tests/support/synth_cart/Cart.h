@@ -51,6 +51,8 @@ class Cart {
     // entry no area gives is an empty file. Areas of later screens add their files this way.
     void SetArchiveFile(int n, uint32_t entry, Bytes file);
     bool HasArchiveFile(int n, uint32_t entry) const;
+    // Archive n goes to this cartridge offset instead of the free area.
+    void SetArchiveOffset(int n, uint32_t offset);
     // The fragment slot archive n's header names for its entries that are fragment images.
     void SetArchiveSlot(int n, uint16_t slot);
     // Puts archive n at the very end of the image, cut `extra` bytes into its file `entry` (a
@@ -76,6 +78,7 @@ class Cart {
     struct PendingArchive {
         std::map<uint32_t, Bytes> files;
         uint16_t slot = 0;
+        uint32_t offset = 0;  // 0: the free area
         bool cut = false;
         uint32_t cut_entry = 0;
         uint32_t cut_extra = 0;

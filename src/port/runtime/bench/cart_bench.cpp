@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "port/Sha1.h"
+#include "port/runtime/Sha1.h"
 #include "port/runtime/flash.h"
 #include "port/save/AtomicSave.h"
 

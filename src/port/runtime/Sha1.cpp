@@ -1,4 +1,4 @@
-#include "port/Sha1.h"
+#include "port/runtime/Sha1.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,0 +1,23 @@
+#include "port/address/lift.h"
+#include "port/lang/lang.h"
+#include "port/lang/lang_internal.h"
+
+void lang_reset_for_tests() {
+    lang_game_text_reset();
+    lang_rom_reset();
+    lang_name_orders_reset();
+    lang_resident_reset();
+    lang_announcer_reset();
+}
+
+namespace {
+void* (*g_pointer)(uint32_t) = nullptr;
+}  // namespace
+
+void* lang_pointer(uint32_t address) {
+    return g_pointer != nullptr ? g_pointer(address) : lift_pointer(address);
+}
+
+void lang_set_pointer_for_tests(void* (*pointer)(uint32_t address)) {
+    g_pointer = pointer;
+}
