@@ -30,7 +30,7 @@ layers=(
     "fast_interpreter vev_controller vev_bridge_resource vev_bridge_window port_save"
     "fast_common vev_window vev_audio vev_bridge_controller port_runtime"
     "fast_sdl fast_dxgi vev_app ultra port_address port_dl"
-    "fast_opengl fast_vulkan fast_direct3d"
+    "fast_opengl fast_vulkan fast_direct3d port_lang"
     "fast_window"
     "vev_bridge_gfx"
     "port"
