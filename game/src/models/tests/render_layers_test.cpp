@@ -156,6 +156,22 @@ TEST_F(RenderLayersTest, NothingIsDrawnOutsideAGroupOrWithoutGeometry) {
     }
 }
 
+TEST_F(RenderLayersTest, GroupModesWithoutARowUseModeZerosRenderModes) {
+    struct Case {
+        int mode;
+        uint32_t row;
+    };
+    for (Case c : {Case{2, 2}, Case{5, 5}, Case{6, 0}, Case{7, 0}}) {
+        Render_BeginLayers(c.mode, 0);
+        Render_BeginDraw(4, matrix_);
+        // The fog reset of the layer's first draw: G_SETOTHERMODE_L with the layer's render mode.
+        DlCapture got(gRenderLayers[4].list_start, gGfxWritePos, DlCapture::Calls::kKeep);
+        ASSERT_GE(got.size(), 3u);
+        EXPECT_EQ(got[2].w1, RenderModes[c.row * 11 + 4] + 0x0C080000u) << c.mode;
+        Render_EndLayers();
+    }
+}
+
 TEST_F(RenderLayersTest, CombineWordsKeepTheirBitPositions) {
     // a0 b0 c0 d0 Aa0 Ab0 Ac0 Ad0 a1 b1 c1 d1 Aa1 Ac1 Ab1 Ad1
     const uint8_t d[16] = {1, 2, 3, 4, 5, 6, 7, 1, 8, 9, 10, 3, 4, 2, 6, 5};
