@@ -340,17 +340,27 @@ void* Model_FindColorData(const GraphNode* node) {
 }
 
 PartsEntry* parts_list_convert(HeapArena* arena, const uint8_t* records) {
-    int32_t count = 1;
-    while (records[8 * (count - 1)] != 0) {
+    // Records up to and including the end record, and none past the memory that holds them: a
+    // list that runs out of it gets an end of its own.
+    const uint8_t *begin = nullptr, *end = nullptr;
+    const bool bounded = Region(records, &begin, &end);
+    int32_t count = 0;
+    bool ended = false;
+    while (!ended && (!bounded || records + 8 * count + 8 <= end)) {
+        ended = records[8 * count] == 0;
         count++;
     }
-    auto* list = static_cast<PartsEntry*>(Heap_ArenaAlloc(arena, count * int32_t(sizeof(PartsEntry)), 8));
+    const int32_t entries = ended ? count : count + 1;
+    auto* list = static_cast<PartsEntry*>(Heap_ArenaAlloc(arena, entries * int32_t(sizeof(PartsEntry)), 8));
     if (list == nullptr) {
         return nullptr;
     }
     for (int32_t i = 0; i < count; i++) {
         const uint8_t* r = records + 8 * i;
         list[i] = PartsEntry{r[0], Be16(r + 2), Be32(r + 4)};
+    }
+    if (!ended) {
+        list[count] = PartsEntry{};
     }
     return list;
 }

@@ -330,15 +330,16 @@ int32_t ModelLoader_IsAlwaysReload(int32_t model) {
 }
 
 int32_t ModelLoader_RequestModelEx(ModelLoader* loader, int32_t model, uint32_t hue, int32_t color_flag) {
+    const int32_t index = loader->current ^ ((loader->flags >> 2) & 1);
+    // A context made in place without its buffers has none to load into.
     if ((loader->fixed && model != 252 && model != 280) || (loader->flags & kLoaderModels) == 0 ||
-        (loader->pending & kRequestModel) != 0) {
+        (loader->pending & kRequestModel) != 0 || loader->model_buffers[index] == nullptr) {
         return 0;
     }
     LoaderRequest* r = NewRequest(loader, kRequestModel);
     if (r == nullptr) {
         return 0;
     }
-    const int32_t index = loader->current ^ ((loader->flags >> 2) & 1);
     r->number = int16_t(model);
     r->index = int16_t(index);
     r->destination = loader->model_buffers[index];
@@ -367,7 +368,8 @@ int32_t ModelLoader_RequestModel(ModelLoader* loader, int32_t model, uint32_t hu
 }
 
 int32_t ModelLoader_RequestParts(ModelLoader* loader, const int16_t* ids, PartsEntry** output) {
-    if ((loader->flags & kLoaderParts) == 0 || (loader->pending & kRequestParts) != 0) {
+    if ((loader->flags & kLoaderParts) == 0 || (loader->pending & kRequestParts) != 0 ||
+        loader->parts_buffer == nullptr) {
         return 0;
     }
     LoaderRequest* r = NewRequest(loader, kRequestParts);
@@ -400,14 +402,15 @@ int32_t ModelLoader_RequestCurves(ModelLoader* loader, int32_t buffer, int32_t m
 }
 
 int32_t ModelLoader_RequestExtra(ModelLoader* loader, int32_t model) {
-    if ((loader->flags & kLoaderExtra) == 0 || (loader->pending & kRequestExtra) != 0) {
+    const int32_t index = loader->current ^ ((loader->flags >> 2) & 1);
+    if ((loader->flags & kLoaderExtra) == 0 || (loader->pending & kRequestExtra) != 0 ||
+        loader->extra_buffers[index] == nullptr) {
         return 0;
     }
     LoaderRequest* r = NewRequest(loader, kRequestExtra);
     if (r == nullptr) {
         return 0;
     }
-    const int32_t index = loader->current ^ ((loader->flags >> 2) & 1);
     r->number = int16_t(model);
     r->index = int16_t(index);
     r->destination = loader->extra_buffers[index];

@@ -156,4 +156,33 @@ TEST_F(ObjectsTest, ARefusedCurveLoadPrintsTheRejection) {
     EXPECT_EQ(Obj3D_LoadAnimation(&loader, o, 1), 0);  // beyond the list: no line
 }
 
+TEST_F(ObjectsTest, PartsRecordsStayInsideTheirMemory) {
+    // Two records without an end record, in a blob slot of 16 bytes: the list gets an end.
+    alignas(16) static uint8_t records[32];
+    std::memset(records, 0, sizeof records);
+    records[0] = 1;
+    records[3] = 5;
+    records[8] = 2;
+    records[16] = 9;  // past the slot
+    ASSERT_NE(vblob_alloc(records, 16, 0), 0u);
+    PartsEntry* list = parts_list_convert(arena_, records);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list[0].kind, 1);
+    EXPECT_EQ(list[0].value, 5);
+    EXPECT_EQ(list[1].kind, 2);
+    EXPECT_EQ(list[2].kind, 0);
+}
+
+TEST_F(ObjectsTest, AContextWithoutBuffersRefusesRequests) {
+    ModelLoader loader;
+    ModelLoader_InitInPlace(&loader, kLoaderModels | kLoaderParts | kLoaderExtra, 0x4C000);
+    PartsEntry* out[2];
+    static const int16_t ids[] = {0, -1};
+    EXPECT_EQ(ModelLoader_RequestModel(&loader, 1, 0), 0);
+    EXPECT_EQ(ModelLoader_RequestParts(&loader, ids, out), 0);
+    EXPECT_EQ(ModelLoader_RequestExtra(&loader, 1), 0);
+    EXPECT_EQ(ModelLoader_RequestCurves(&loader, 0, 1, 0), 0);
+    EXPECT_EQ(loader.pending, 0);
+}
+
 }  // namespace
