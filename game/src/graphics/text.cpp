@@ -10,6 +10,7 @@
 #include "kernel/archive.h"
 #include "kernel/rom.h"
 #include "pending/pending.h"
+#include "port/lang/glyphs.h"
 #include "port/lang/lang.h"
 #include "port/dl/dl.h"
 

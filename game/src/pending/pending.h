@@ -108,11 +108,6 @@ void GbEmu_Stop(void* settings);
 // Mini-games (minigame_pending.cpp).
 void Mode_RunMiniGames(int32_t kind);
 
-// Language (language_pending.cpp): a system glyph's texels (rows of `row_width`, one byte a
-// texel; null when there is none).
-const uint8_t* port_font_glyph(uint32_t code_point, int32_t size, int32_t* row_width, int32_t* width,
-                               int32_t* advance);
-
 // Enhancements and the debug menu (enhancements_pending.cpp).
 // The subtitle box and text over a frame's end.
 void subtitles_draw_overlay(Gfx** list, int32_t hi_res);

@@ -9,6 +9,7 @@
 
 #include "kernel/game_os.h"
 #include "kernel_testing.h"
+#include "port/lang/glyphs.h"
 #include "port/lang/lang.h"
 #include "port/runtime/boot_scene.h"
 
