@@ -344,6 +344,14 @@ void LauncherWindow::SectionHeading(float x, float y, float width, const std::st
     ImGui::GetWindowDrawList()->AddRectFilled(ToScreen(x, y + 18.0f), ToScreen(x + width, y + 19.0f), Colour(kLine));
 }
 
+bool LauncherWindow::ActionRow(ActionCursor& cursor, const char* label, const std::string& description) {
+    const bool pressed = ButtonAt(label, cursor.x, cursor.y, 170.0f, cursor.rowHeight);
+    const float lower = description.find('\n') != std::string::npos ? 0.0f : (cursor.rowHeight - 14.0f) / 2.0f;
+    TextAt(cursor.x + 180.0f, cursor.y + lower, cursor.width - 180.0f, description, LauncherFont::Small, kDimText);
+    cursor.y += cursor.rowHeight + 8.0f;
+    return pressed;
+}
+
 void LauncherWindow::FillRect(float x0, float y0, float x1, float y1, uint32_t colour, float rounding, float alpha) {
     ImGui::GetWindowDrawList()->AddRectFilled(ToScreen(x0, y0), ToScreen(x1, y1), Colour(colour, alpha),
                                               rounding * mScale);

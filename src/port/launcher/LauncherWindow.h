@@ -109,6 +109,15 @@ class LauncherWindow : public Vev::GuiWindow {
     void SectionHeading(float x, float y, float width, const std::string& title);
     void DrawN64Picture(float x, float y, float w, float h);
     bool HandheldFocus();
+    // A page's column of action rows: a 170-unit button at the cursor with its description beside
+    // it (centred on the row when it is one line); each row moves the cursor down by its height + 8.
+    struct ActionCursor {
+        float x;
+        float y;
+        float rowHeight;
+        float width;
+    };
+    bool ActionRow(ActionCursor& cursor, const char* label, const std::string& description);
 
   protected:
     void DrawElement() override;

@@ -491,3 +491,30 @@ TEST_F(LauncherWindowTest, HandOverSetsTheGameVariables) {
     unsetenv("PORT_GB_ROM2");
     unsetenv("PORT_GB_SAVE2");
 }
+
+TEST_F(LauncherWindowTest, ActionRowsPlaceTheirDescriptionsAndMoveDown) {
+    Open();
+    std::vector<Port::DrawnText> drawn;
+    float after = 0.0f;
+    auto script = std::make_shared<Testing::ScriptWindow>([&](int frame) {
+        if (frame != 1) {
+            return;
+        }
+        Port::LauncherWindow::ActionCursor cursor{100.0f, 50.0f, 34.0f, 600.0f};
+        launcher->ActionRow(cursor, "One", "A single line");
+        launcher->ActionRow(cursor, "Two", "First line\nsecond line");
+        after = cursor.y;
+        drawn.assign(launcher->DrawnTexts().end() - 2, launcher->DrawnTexts().end());
+    });
+    script->Init(nlohmann::json::object());
+    headless->AddGuiWindow(script);
+    Frame();
+    Frame();
+    headless->RemoveGuiWindow(script->GetName());
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].x, 280.0f);
+    EXPECT_EQ(drawn[0].y, 50.0f + (34.0f - 14.0f) / 2.0f);
+    EXPECT_EQ(drawn[1].y, 50.0f + 34.0f + 8.0f);
+    EXPECT_EQ(drawn[1].colour, 0x8B95A3u);
+    EXPECT_EQ(after, 50.0f + 2.0f * (34.0f + 8.0f));
+}
