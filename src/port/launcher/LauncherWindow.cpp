@@ -215,6 +215,40 @@ std::string LauncherLanguage(const LauncherSettings& settings) {
     return HasLauncherTranslation(settings.systemLanguage) ? settings.systemLanguage : "en";
 }
 
+namespace {
+
+std::string LanguageName(const std::string& code, const std::string& language) {
+    std::string id = "LANGUAGE_NAME_";
+    for (char c : code) {
+        id += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return port_text(id.c_str(), language.c_str());
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+}  // namespace
+
+std::string LanguagePromptText(const PromptLanguages& languages, const char* id, const std::string& language) {
+    std::string text = port_text(id, language.c_str());
+    const std::string rom = LanguageName(languages.rom, language);
+    const bool vowel = !rom.empty() && std::strchr("AEIOUaeiou", rom[0]) != nullptr;
+    ReplaceAll(text, "{a_rom}", (vowel ? "an " : "a ") + rom);
+    ReplaceAll(text, "{rom}", rom);
+    ReplaceAll(text, "{locale}", LanguageName(languages.system, language));
+    return text;
+}
+
+std::string BilingualPromptText(const PromptLanguages& languages, const char* id) {
+    const std::string first = LanguagePromptText(languages, id, languages.system);
+    const std::string second = LanguagePromptText(languages, id, languages.rom);
+    return first == second ? first : first + "\n" + second;
+}
+
 int PadNavigationTarget(const std::vector<ImVec2>& centres, int focused, int h, int v) {
     if (focused < 0 || focused >= static_cast<int>(centres.size()) || (h == 0 && v == 0)) {
         return -1;

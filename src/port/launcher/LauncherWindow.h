@@ -61,6 +61,17 @@ std::string CutText(const std::string& text, size_t max, size_t keep);
 std::string LanguageNativeName(const std::string& code);
 bool HasLauncherTranslation(const std::string& code);
 std::string LauncherLanguage(const LauncherSettings& settings);
+// The prompt's two languages: the system's and the cartridge image's.
+struct PromptLanguages {
+    std::string system;
+    std::string rom;
+};
+// The port text `id` in `language` with "{a_rom}" ("a "/"an " and the image's language name),
+// "{rom}" and "{locale}" (the system language's name) filled in, names taken in `language`.
+std::string LanguagePromptText(const PromptLanguages& languages, const char* id, const std::string& language);
+// The text in the system language, and a line break and the text in the image's language when that
+// differs.
+std::string BilingualPromptText(const PromptLanguages& languages, const char* id);
 
 // The item a pad direction moves the focus to among the item centres: ahead by more than one unit,
 // the least 2 x sideways + forward distance (the first on a tie); -1 when none.

@@ -518,3 +518,13 @@ TEST_F(LauncherWindowTest, ActionRowsPlaceTheirDescriptionsAndMoveDown) {
     EXPECT_EQ(drawn[1].colour, 0x8B95A3u);
     EXPECT_EQ(after, 50.0f + 2.0f * (34.0f + 8.0f));
 }
+
+TEST(LauncherHelpers, PromptTextsFillTheLanguageNames) {
+    // The stand-in texts are English and an unknown id comes back as itself, so the id carries the
+    // placeholders here.
+    const Port::PromptLanguages pair{"de", "it"};
+    EXPECT_EQ(Port::LanguagePromptText(pair, "Use {a_rom} image in {locale}? {rom}", "en"),
+              "Use an Italian image in German? Italian");
+    EXPECT_EQ(Port::LanguagePromptText({"fr", "de"}, "{a_rom}", "en"), "a German");
+    EXPECT_EQ(Port::BilingualPromptText(pair, "{rom}"), "Italian") << "the same in both languages: one line";
+}
