@@ -9,6 +9,7 @@
 #include "graphics/meter.h"
 #include "graphics/utilities.h"
 #include "kernel/heap.h"
+#include "resident_data.h"
 #include "testing/DlCapture.h"
 
 namespace {
@@ -187,6 +188,24 @@ TEST(MeterFormatTest, CartridgeFormatsNeedExactlyTheirArguments) {
                    Case{"%99999d", "d", false}, Case{"%", "d", false}}) {
         EXPECT_EQ(Str_FormatTakes(c.format, c.kinds), c.ok) << c.format;
     }
+}
+
+// The read-out's formats come from the cartridge only when they take exactly one double; the
+// others are the built-in "%.2f" (all values are 0 here).
+TEST_F(MeterTest, ReadOutFormatsFromTheCartridgeOnlyWithTheirConversions) {
+    KernelTesting::FakeCart cart(0x100000);
+    KernelTesting::ResidentWriter w{cart, 0x800A6100};
+    w.PutText(0x800A6010, "%.1f");     // "0.0"
+    w.PutText(0x800A6014, "%d");       // built in: "0.00"
+    w.PutText(0x800A6018, "[%5.3f]");  // "[0.000]"
+    cart.Load();
+    KernelTesting::InstallGameTables();
+    Boot_InitMemory();
+    Meter_DrawText();
+    Gfx* at = list_.data();
+    DebugText_Draw(&at, 0);
+    const Testing::DlCapture drawn(list_.data(), at, Testing::DlCapture::Calls::kKeep);
+    EXPECT_EQ(drawn.Count(0xE4), 3 + 4 + 7);
 }
 
 TEST_F(MeterTest, HeapMeterMeasuresFromTheHeapStart) {
