@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "graphics/display_list.h"
@@ -256,6 +257,8 @@ TEST_F(TextTest, MeasuringGivesTheWidestLine) {
             g_widths.push_back(Text_MeasureString(0, c.spacing, c.text));
         }
         g_widths.push_back(Text_MeasureFormat(4, 0, "%c%c", 'A', 'B'));
+        // A formatted text keeps 511 characters.
+        g_widths.push_back(Text_MeasureFormat(4, 0, "%s", std::string(600, 'A').c_str()));
         g_widths.push_back(Text_CountLines("a\nb\nc"));
         g_widths.push_back(int32_t(Written().size()));  // measuring draws nothing
     });
@@ -266,8 +269,9 @@ TEST_F(TextTest, MeasuringGivesTheWidestLine) {
         EXPECT_EQ(g_widths[i], want) << c.text;
     }
     EXPECT_EQ(g_widths[std::size(kMeasures)], 15);
-    EXPECT_EQ(g_widths[std::size(kMeasures) + 1], 3);
-    EXPECT_EQ(g_widths[std::size(kMeasures) + 2], 0);
+    EXPECT_EQ(g_widths[std::size(kMeasures) + 1], 511 * (9 - 2));
+    EXPECT_EQ(g_widths[std::size(kMeasures) + 2], 3);
+    EXPECT_EQ(g_widths[std::size(kMeasures) + 3], 0);
 }
 
 std::vector<DlCapture> g_lists;

@@ -162,7 +162,14 @@ TEST_F(WindowTest, GradientInteriorUnderTheFrame) {
     const auto* vp = reinterpret_cast<const GfxViewport*>(uintptr_t(got[0].w1));
     EXPECT_EQ(vp->scale[0], 1280);
     EXPECT_EQ(vp->translation[1], 960);
-    // Without a colour image nothing is drawn.
+    // Without room for its records at the list's top, or without a colour image, nothing is drawn.
+    while (Gfx_AllocListTail(16) != nullptr) {
+    }
+    Window_DrawGradientRect(0, 0, 10, 10, top, bottom);
+    EXPECT_EQ(Written().size(), 0u);
+    Gfx_FreeDisplayLists();
+    Gfx_AllocDisplayLists(65536, 0);
+    start_ = gGfxWritePos;
     Gfx_ResetColorImage();
     Window_DrawGradientRect(0, 0, 10, 10, top, bottom);
     EXPECT_EQ(Written().size(), 0u);
