@@ -29,36 +29,13 @@
 #include "port/runtime/cart_rom.h"
 #include "port/runtime/cont.h"
 #include "synth_cart/Formats.h"
+#include "game_testing/game_thread_jobs.h"
 #include "testing/BenchSmoke.h"
 
 namespace {
 
-OSMesgQueue g_jobs;
-OSMesg g_job_slots[1];
-std::atomic<bool> g_ready{false};
-std::atomic<int> g_done{0};
-std::function<void()> g_job;
+using GameTesting::RunOnGame;
 
-void Serve() {
-    Os_CreateMesgQueue(&g_jobs, g_job_slots, 1);
-    g_ready = true;
-    for (;;) {
-        OSMesg m = nullptr;
-        Os_RecvMesg(&g_jobs, &m, OS_MESG_BLOCK);
-        g_job();
-        g_done++;
-    }
-}
-
-void RunOnGame(std::function<void()> job) {
-    g_job = std::move(job);
-    const int before = g_done.load();
-    ultra_post_mesg(&g_jobs, nullptr);
-    while (g_done.load() == before) {
-        cont_init_serve();
-        std::this_thread::yield();
-    }
-}
 
 double Seconds(const std::function<void()>& f, int reps) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -164,11 +141,9 @@ int main(int argc, char** argv) {
     cart_rom_load(path);
     unlink(path);
     link_install(&game_link);
-    Boot_SetMainEntryForTests([](void*) { Serve(); });
+    Boot_SetMainEntryForTests(GameTesting::ServeGameJobs);
     Boot_Start();
-    while (!g_ready) {
-        std::this_thread::yield();
-    }
+    GameTesting::WaitForGameJobs();
 
     static SynthCart::Bytes script = MenuScript();
     static UiNode* tree = nullptr;
