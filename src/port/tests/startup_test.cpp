@@ -333,4 +333,45 @@ TEST_F(StartUp, QuitAtEndsARunThatPresentsNoFrame) {
     EXPECT_EQ(run.err.find("[startup] first frame"), std::string::npos) << run.err;
 }
 
+// Without an image the launcher opens: a damaged configuration is set aside with one line first,
+// the shot switch ends it with 0 after pass 60, and PLAY hands its choices to the game.
+TEST_F(StartUp, WithoutAnImageTheLauncherRunsAndHandsOver) {
+    {
+        FILE* config = std::fopen((home.Path() / "norvane.cfg.json").c_str(), "wb");
+        std::fputs("{", config);
+        std::fclose(config);
+    }
+    const ChildRun shot =
+        Start(home, "PORT_TRACE_STARTUP=1 PORT_LAUNCHER_SHOT='" + (home.Path() / "l.ppm").string() + "'", "", 60);
+    EXPECT_EQ(shot.status, 0) << shot.err;
+    size_t lines = 0;
+    for (size_t at = shot.err.find("[config] "); at != std::string::npos; at = shot.err.find("[config] ", at + 1)) {
+        lines++;
+    }
+    EXPECT_EQ(lines, 1u) << shot.err;
+    EXPECT_NE(shot.err.find("[config] norvane.cfg.json is 1 bytes, not valid JSON ("), std::string::npos) << shot.err;
+    EXPECT_TRUE(std::filesystem::exists(home.Path() / "norvane.cfg.json.broken"));
+    EXPECT_NE(shot.err.find("[startup] launcher frame"), std::string::npos) << shot.err;
+    EXPECT_EQ(shot.err.find("[startup] first frame"), std::string::npos) << "no game frame";
+
+    // An image with the game's header, accepted whatever its digest, is played from pass 2.
+    std::vector<char> image(4096, 0);
+    const char head[] = {'\x80', '\x37', '\x12', '\x40'};
+    std::copy(head, head + 4, image.begin());
+    const std::string title = "VINTARI BREVAST 2";
+    std::copy(title.begin(), title.end(), image.begin() + 0x20);
+    FILE* file = std::fopen((home.Path() / "game.z64").c_str(), "wb");
+    std::fwrite(image.data(), 1, image.size(), file);
+    std::fclose(file);
+    nlohmann::json config = {{"CVars", {{"gLauncher", {{"Rom", "game.z64"}}}}}};
+    FILE* out = std::fopen((home.Path() / "norvane.cfg.json").c_str(), "wb");
+    std::fputs(config.dump().c_str(), out);
+    std::fclose(out);
+    const ChildRun play = Start(home, "PORT_ANY_ROM=1 PORT_LAUNCHER_PLAY_AFTER=2 PORT_QUIT_AT=30", "", 60);
+    EXPECT_EQ(play.status, 0) << play.err;
+    EXPECT_NE(play.err.find("[fake] PORT_FLASH_FILE=" + (home.Path() / "saves" / "norvane.flash").string() + "\n"),
+              std::string::npos)
+        << play.err;
+}
+
 }  // namespace
