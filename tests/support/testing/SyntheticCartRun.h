@@ -74,6 +74,8 @@ struct ProgramRunOptions {
     std::string terminate_on;       // send SIGTERM once the log holds this text
     std::chrono::milliseconds limit{60000};
     std::string keep_image;         // also write the image here (for a run by hand)
+    // Files written into the application folder before the run: (relative path, bytes).
+    std::vector<std::pair<std::string, std::string>> files;
 };
 
 namespace Detail {
@@ -158,6 +160,11 @@ inline ProgramRun RunProgramOnCart(const SynthCart::Cart& cart, uint64_t frames,
     if (!cart.Write(image) || (!options.keep_image.empty() && !cart.Write(options.keep_image))) {
         run.log = "the image could not be written\n";
         return run;
+    }
+    for (const auto& [relative, bytes] : options.files) {
+        const std::filesystem::path file = home.Path() / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << bytes;
     }
     const std::string shots = home.File("shots");
     std::filesystem::create_directories(shots);
