@@ -104,31 +104,36 @@ int port_font_ttf_render(const PortTtfFont* font, uint32_t cp, int32_t size, int
             auto& next = dilated[size_t(k)];
             next.resize(prev.size());
             for (int y = 0; y < ch; y++) {
-                for (int x = 0; x < cw; x++) {
-                    uint8_t v = prev[size_t(y) * cw + x];
-                    if (x > 0) {
-                        v = std::max(v, prev[size_t(y) * cw + x - 1]);
-                    }
-                    if (x + 1 < cw) {
-                        v = std::max(v, prev[size_t(y) * cw + x + 1]);
-                    }
-                    next[size_t(y) * cw + x] = v;
+                const uint8_t* from = prev.data() + size_t(y) * cw;
+                uint8_t* to = next.data() + size_t(y) * cw;
+                to[0] = cw > 1 ? std::max(from[0], from[1]) : from[0];
+                for (int x = 1; x + 1 < cw; x++) {
+                    to[x] = std::max(from[x], std::max(from[x - 1], from[x + 1]));
+                }
+                if (cw > 1) {
+                    to[cw - 1] = std::max(from[cw - 1], from[cw - 2]);
                 }
             }
         }
+        // Row offset dy takes the dilation by its half-width h(dy), the largest dx with
+        // dx * dx + dy * dy <= r * (r + 1); the mask is the largest of them, row by row.
         const int bound = r * (r + 1);
-        for (int y = 0; y < ch; y++) {
-            for (int x = 0; x < cw; x++) {
-                uint8_t v = 0;
-                for (int dy = -r; dy <= r; dy++) {
-                    const int ny = y + dy;
-                    if (dy * dy > bound || ny < 0 || ny >= ch) {
-                        continue;
-                    }
-                    const int h = int(std::floor(std::sqrt(double(bound - dy * dy))));
-                    v = std::max(v, dilated[size_t(std::min(h, r))][size_t(ny) * cw + x]);
+        std::fill(mask.begin(), mask.end(), 0);
+        for (int dy = -r; dy <= r; dy++) {
+            if (dy * dy > bound) {
+                continue;
+            }
+            int h = 0;
+            while ((h + 1) * (h + 1) + dy * dy <= bound) {
+                h++;
+            }
+            const auto& source = dilated[size_t(std::min(h, r))];
+            for (int y = std::max(0, -dy); y < ch && y + dy < ch; y++) {
+                const uint8_t* from = source.data() + size_t(y + dy) * cw;
+                uint8_t* to = mask.data() + size_t(y) * cw;
+                for (int x = 0; x < cw; x++) {
+                    to[x] = std::max(to[x], from[x]);
                 }
-                mask[size_t(y) * cw + x] = v;
             }
         }
     }

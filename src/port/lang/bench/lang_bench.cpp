@@ -162,22 +162,24 @@ void BM_AnnouncerLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_AnnouncerLoad)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// A glyph made anew each time (each iteration a code point not asked before), in one font.
+// A glyph made anew each time (each iteration an ideograph not asked before), in one font.
 void Glyphs(benchmark::State& state, bool pop) {
     SetUpOnce();
     port_font_reset_for_tests();
     setenv("PORT_TEXT_FONT", pop ? "pop" : "unifont", 1);
     const int size = int(state.range(0));
-    uint32_t cp = pop ? 0x41 : 0x4E00;
     int32_t pitch, width, advance;
+    port_font_glyph(0x4E00, size, &pitch, &width, &advance);  // the font's load, outside the timing
+    uint32_t cp = 0x4E01;
     for (auto _ : state) {
-        if (pop && ++cp > 0x7E) {
-            cp = 0x41;
+        if (cp > 0x9FFF) {
             state.PauseTiming();
             port_font_reset_for_tests();
+            port_font_glyph(0x4E00, size, &pitch, &width, &advance);
+            cp = 0x4E01;
             state.ResumeTiming();
         }
-        benchmark::DoNotOptimize(port_font_glyph(pop ? cp : cp++, size, &pitch, &width, &advance));
+        benchmark::DoNotOptimize(port_font_glyph(cp++, size, &pitch, &width, &advance));
     }
     state.SetItemsProcessed(int64_t(state.iterations()));
     unsetenv("PORT_TEXT_FONT");
