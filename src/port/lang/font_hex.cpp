@@ -6,12 +6,10 @@
 #include <cstring>
 
 #include "port/lang/glyphs.h"
+#include "port/lang/lang_internal.h"
 
 namespace {
 
-int hex(char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-}
 
 // One well-formed line into an entry; false for anything else.
 bool parse_line(const char* p, size_t n, PortHexGlyph* out) {
@@ -21,10 +19,10 @@ bool parse_line(const char* p, size_t n, PortHexGlyph* out) {
     }
     uint32_t cp = 0;
     for (const char* c = p; c < colon; c++) {
-        if (hex(*c) < 0) {
+        if (lang_hex_digit(*c) < 0) {
             return false;
         }
-        cp = cp << 4 | uint32_t(hex(*c));
+        cp = cp << 4 | uint32_t(lang_hex_digit(*c));
     }
     const char* digits = colon + 1;
     const size_t count = size_t(p + n - digits);
@@ -37,7 +35,7 @@ bool parse_line(const char* p, size_t n, PortHexGlyph* out) {
     for (int r = 0; r < 16; r++) {
         uint16_t row = 0;
         for (int d = 0; d < per_row; d++) {
-            const int v = hex(digits[r * per_row + d]);
+            const int v = lang_hex_digit(digits[r * per_row + d]);
             if (v < 0) {
                 return false;
             }

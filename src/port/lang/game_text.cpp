@@ -35,18 +35,6 @@ GameText& state() {
     return s;
 }
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // "T" + 1-3 hex digits + "_" + 1-3 decimal digits; the rest of the cell is ignored.
 bool parse_id(const std::string& id, uint32_t* file, uint32_t* entry) {
@@ -55,8 +43,8 @@ bool parse_id(const std::string& id, uint32_t* file, uint32_t* entry) {
     }
     size_t i = 1;
     uint32_t f = 0;
-    while (i < id.size() && i <= 3 && hex_digit(id[i]) >= 0) {
-        f = f * 16 + uint32_t(hex_digit(id[i]));
+    while (i < id.size() && i <= 3 && lang_hex_digit(id[i]) >= 0) {
+        f = f * 16 + uint32_t(lang_hex_digit(id[i]));
         i++;
     }
     if (i == 1 || i >= id.size() || id[i] != '_') {
@@ -76,7 +64,9 @@ bool parse_id(const std::string& id, uint32_t* file, uint32_t* entry) {
     return true;
 }
 
-const uint8_t* us_archive(size_t* available) {
+}  // namespace
+
+const uint8_t* lang_us_text_archive(size_t* available) {
     const uint8_t* rom = cart_rom_data();
     const size_t size = cart_rom_size();
     if (rom == nullptr || size < kArchiveOffset + kHeaderSize || lang_be32(rom + kArchiveOffset + 12) != kFiles) {
@@ -85,6 +75,8 @@ const uint8_t* us_archive(size_t* available) {
     *available = size - kArchiveOffset;
     return rom + kArchiveOffset;
 }
+
+namespace {
 
 std::string load_translations(GameText& s) {
     std::string bytes;
@@ -219,9 +211,9 @@ std::string lang_encode_game_text(const std::string& text, bool port_glyphs, boo
     std::string out;
     size_t at = 0;
     while (at < text.size()) {
-        if (text[at] == '\\' && at + 3 < text.size() && text[at + 1] == 'x' && hex_digit(text[at + 2]) >= 0 &&
-            hex_digit(text[at + 3]) >= 0) {
-            out += char(hex_digit(text[at + 2]) * 16 + hex_digit(text[at + 3]));
+        if (text[at] == '\\' && at + 3 < text.size() && text[at + 1] == 'x' && lang_hex_digit(text[at + 2]) >= 0 &&
+            lang_hex_digit(text[at + 3]) >= 0) {
+            out += char(lang_hex_digit(text[at + 2]) * 16 + lang_hex_digit(text[at + 3]));
             at += 4;
             continue;
         }
@@ -318,7 +310,7 @@ std::string lang_build_game_text(const char* code_text) {
     GameText& s = state();
     const std::string code = code_text != nullptr ? code_text : "";
     size_t available = 0;
-    const uint8_t* archive = us_archive(&available);
+    const uint8_t* archive = lang_us_text_archive(&available);
     if (archive == nullptr) {
         return "the US text archive was not found";
     }

@@ -23,6 +23,15 @@ inline void lang_put_be16(uint8_t* p, uint16_t v) {
     p[1] = uint8_t(v);
 }
 
+// The value of a hexadecimal digit (either case), -1 for any other character.
+inline int lang_hex_digit(char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+// The US message text archive in the loaded cartridge image (its 331-file header checked), with
+// the bytes readable from its start; null when there is none.
+const uint8_t* lang_us_text_archive(size_t* available);
+
 // "ES" for "es": the code in upper case.
 std::string lang_upper(std::string code);
 // Whether the chosen text code draws with the system's glyphs (pt, jp, ko).

@@ -8,13 +8,11 @@
 
 #include "port/lang/lang.h"
 #include "port/lang/lang_internal.h"
-#include "port/runtime/cart_rom.h"
 
 namespace {
 
 constexpr uint32_t kBlockAddress = 0x8009F87F;
 constexpr uint32_t kBlockSize = 2024;
-constexpr uint32_t kUsArchive = 0x1D70000;
 
 struct NameOrderRow {
     uint32_t first;
@@ -130,13 +128,11 @@ Key collation_key(const std::vector<uint32_t>& name, bool japanese) {
 // game's character set; empty when it cannot be found.
 std::vector<uint32_t> us_name(int file, uint32_t entry) {
     std::vector<uint32_t> out;
-    const uint8_t* rom = cart_rom_data();
-    const size_t size = cart_rom_size();
-    if (rom == nullptr || size < kUsArchive + 16 + 16 * 331 || lang_be32(rom + kUsArchive + 12) != 331) {
+    size_t available = 0;
+    const uint8_t* archive = lang_us_text_archive(&available);
+    if (archive == nullptr) {
         return out;
     }
-    const uint8_t* archive = rom + kUsArchive;
-    const size_t available = size - kUsArchive;
     const uint64_t offset = lang_be32(archive + 16 + 16 * file);
     const uint64_t length = lang_be32(archive + 20 + 16 * file);
     if (length < 4 || offset + length > available) {
@@ -152,17 +148,14 @@ std::vector<uint32_t> us_name(int file, uint32_t entry) {
     return out;
 }
 
-int hex_value(char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-}
 
 std::vector<uint32_t> decode_translation(const std::string& text) {
     std::vector<uint32_t> out;
     size_t at = 0;
     while (at < text.size()) {
-        if (text[at] == '\\' && at + 3 < text.size() && text[at + 1] == 'x' && hex_value(text[at + 2]) >= 0 &&
-            hex_value(text[at + 3]) >= 0) {
-            out.push_back(uint32_t(hex_value(text[at + 2]) * 16 + hex_value(text[at + 3])));
+        if (text[at] == '\\' && at + 3 < text.size() && text[at + 1] == 'x' && lang_hex_digit(text[at + 2]) >= 0 &&
+            lang_hex_digit(text[at + 3]) >= 0) {
+            out.push_back(uint32_t(lang_hex_digit(text[at + 2]) * 16 + lang_hex_digit(text[at + 3])));
             at += 4;
             continue;
         }
