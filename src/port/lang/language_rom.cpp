@@ -1,5 +1,6 @@
 // Other regions' cartridge images for official text, recognised by their SHA-1 digest.
 #include <cstdio>
+#include <filesystem>
 
 #include "port/runtime/Sha1.h"
 #include "port/lang/lang.h"
@@ -43,14 +44,11 @@ const LanguageRomInfo* row_for_digest(const std::string& digest) {
     return nullptr;
 }
 
-// The file's size by seeking to its end; -1 when that fails.
-int64_t file_size(std::FILE* f) {
-    if (std::fseek(f, 0, SEEK_END) != 0) {
-        return -1;
-    }
-    const long size = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    return size;
+// The size of the file at a UTF-8 path; -1 when it cannot be had.
+int64_t file_size(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(std::filesystem::path(std::u8string(path.begin(), path.end())), ec);
+    return ec ? -1 : int64_t(size);
 }
 
 }  // namespace
@@ -64,7 +62,7 @@ std::string lang_load_language_rom(const std::string& path) {
     if (f == nullptr) {
         return "cannot be read";
     }
-    const int64_t size = file_size(f);
+    const int64_t size = file_size(path);
     if (size < 1) {
         std::fclose(f);
         return size < 0 ? "cannot be read" : "is empty";
@@ -96,8 +94,8 @@ std::string lang_rom_language(const std::string& path) {
     if (f == nullptr) {
         return {};
     }
-    const int64_t size = file_size(f);
     std::fclose(f);
+    const int64_t size = file_size(path);
     if (size < 0 || uint64_t(size) != kLangRomSize) {
         return {};
     }
