@@ -220,3 +220,29 @@ TEST(Utf8, EncodesAndDecodesByTheSharedRule) {
 }
 
 }  // namespace
+
+namespace {
+
+// A US archive of the test's own: file 0 a normal file, file 1 too short for its entry table (a
+// compressed file, say), file 2 with an entry that runs past the readable bytes, file 3 past them.
+TEST(MessageFile, StaysInsideTheImage) {
+    std::vector<uint8_t> archive(16 + 16 * 331, 0);
+    const auto add = [&](uint32_t file, const std::vector<uint8_t>& bytes, uint32_t declared) {
+        lang_put_be32(archive.data() + 16 + 16 * file, uint32_t(archive.size()));
+        lang_put_be32(archive.data() + 20 + 16 * file, declared);
+        archive.insert(archive.end(), bytes.begin(), bytes.end());
+    };
+    add(0, {0, 0, 0, 1, 0, 0, 0, 8, 'h', 'i', 0}, 11);
+    add(1, {'P', 'E', 'R', 'S', 1, 2, 3}, 7);
+    add(2, {0, 0, 0, 1, 0, 0, 0, 8, 'c', 'u', 't'}, 0x1000);
+    lang_put_be32(archive.data() + 16 + 16 * 3, 0x7FFFFFF0);
+    lang_put_be32(archive.data() + 20 + 16 * 3, 16);
+    const size_t n = archive.size();
+    EXPECT_EQ(lang_build_message_file(archive.data(), n, 0, -1, false), std::string("\0\0\0\1\0\0\0\x08hi\0", 11));
+    EXPECT_EQ(lang_build_message_file(archive.data(), n, 1, -1, false), "PERS\x01\x02\x03");
+    EXPECT_EQ(lang_build_message_file(archive.data(), n, 2, -1, false), std::string("\0\0\0\1\0\0\0\x08" "cut\0", 12));
+    EXPECT_EQ(lang_build_message_file(archive.data(), n, 3, -1, false), "");
+    EXPECT_EQ(lang_build_message_file(archive.data(), n, 331, -1, false), "");
+}
+
+}  // namespace
