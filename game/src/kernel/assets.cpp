@@ -398,6 +398,12 @@ void msg_refresh_language() {
     }
 }
 
+void assets_set_for_tests(CommonAssets* common, void* file0, void* file65) {
+    g_common = common;
+    g_resident0 = file0;
+    g_resident65 = file65;
+}
+
 void assets_reset_for_tests() {
     g_common = nullptr;
     g_resident0 = g_resident65 = nullptr;

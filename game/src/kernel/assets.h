@@ -80,3 +80,6 @@ void msg_refresh_language();
 // The resident message files (null before Msg_LoadFixedFiles).
 void* Msg_ResidentFile(int32_t file);
 void assets_reset_for_tests();
+// Tests: the two resident message files and the asset context (its message variables) without a
+// cartridge; null leaves that one unset.
+void assets_set_for_tests(CommonAssets* common, void* file0, void* file65);

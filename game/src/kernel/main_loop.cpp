@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "assets.h"
+#include "data/save.h"
+#include "data/save_records.h"
 #include "fragment.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -367,6 +369,7 @@ void Main_RunMode(int32_t mode) {
 
 void Main_ThreadEntry(void*) {
     Main_Init();
+    Main_InitOnce();
     for (;;) {
         Main_RunMode(Mode_Get());
     }
@@ -538,10 +541,10 @@ void Mode_RunGbEmulation() {
         GbCart_ReloadSlot(port);
     }
     for (int i = 0; i < 3; i++) {
-        Save_UpdateBlockChecksum(i);
+        Save_UpdateBlockChecksum(20, i);
     }
     Settings_SetProgress(progress);
-    Save_UpdateBlockChecksum(20);
+    Save_UpdateBlockChecksum(20, 0);
     Save_WriteBank(3);
     Pop("embk");
     Mode_Set(3);

@@ -7,6 +7,7 @@
 
 #include "archive.h"
 #include "assets.h"
+#include "data/creature.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/texture.h"

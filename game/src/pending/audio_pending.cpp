@@ -11,3 +11,8 @@ void Sound_WaitIdle() {}
 void Sound_SetEnabled(int32_t) {}
 void Sound_SetStageMusicIndex(int32_t) {}
 void Sound_Reset() {}
+int32_t Sound_GetOutputModeForOption(int32_t option) {
+    return option;
+}
+void Sound_SetOutputMode(int32_t) {}
+void Announcer_SetCommentaryEnabled(int32_t) {}

@@ -66,13 +66,6 @@ void Session_CopyEventRules(void* event);
 void Session_StoreEventResult(void* event, int32_t result);
 // A battle from the mobile-link request (kind 3) or the mobile record (other kinds).
 void Session_SetupMobileBattle(void* request, int32_t kind);
-void Save_OpenBank(int32_t bank);
-void Settings_GetProgress(void* record);
-void Settings_SetProgress(const void* record);
-void Save_UpdateBlockChecksum(int32_t type);
-void Save_WriteBank(int32_t bank);
-void Save_InitAndApplyOptions();
-int32_t Creature_GetDisplaySpecies(const void* record);
 
 // The picture archive beside the sprite files: picture n's 16x16 RGBA16 tiles, row by row, or
 // null (picture_pending.cpp).
@@ -91,6 +84,10 @@ void Sound_WaitIdle();
 void Sound_SetEnabled(int32_t flag);
 void Sound_SetStageMusicIndex(int32_t stage);
 void Sound_Reset();
+// The audio output mode of a saved output option, setting it, and the battle commentary switch.
+int32_t Sound_GetOutputModeForOption(int32_t option);
+void Sound_SetOutputMode(int32_t mode);
+void Announcer_SetCommentaryEnabled(int32_t flag);
 
 // Transfer Pak slots and the emulator (cart_pending.cpp).
 void GbCart_InitAllSlots();

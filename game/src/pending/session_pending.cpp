@@ -73,15 +73,6 @@ void* Session_GetEventRecord() {
 void* Session_GetSceneRecord() {
     return nullptr;
 }
-void Save_OpenBank(int32_t) {}
-void Settings_GetProgress(void*) {}
-void Settings_SetProgress(const void*) {}
-void Save_UpdateBlockChecksum(int32_t) {}
-void Save_WriteBank(int32_t) {}
-void Save_InitAndApplyOptions() {}
-int32_t Creature_GetDisplaySpecies(const void*) {
-    return 0;
-}
 void Session_PrepareDemo(void*, void*) {}
 uint8_t* Session_GetAcademyRecord() {
     return nullptr;

@@ -778,6 +778,18 @@ bool lift_is_lifted(const void* pointer) {
     return unnamed_holding(pointer) != nullptr || block_holding(pointer) != nullptr;
 }
 
+uint64_t lift_bytes_from(const void* pointer) {
+    const auto* p = static_cast<const uint8_t*>(pointer);
+    if (const UnnamedBlock* u = unnamed_holding(pointer)) {
+        return uint64_t(u->copy + u->host_length - p);
+    }
+    if (const DataBlockRow* b = block_holding(pointer)) {
+        const uint64_t host_size = uint64_t(b->count) * link_tables().types[b->type].host_size;
+        return uint64_t(static_cast<const uint8_t*>(b->storage) + host_size - p);
+    }
+    return 0;
+}
+
 bool lift_is_raw_data(const void* pointer) {
     if (const UnnamedBlock* u = unnamed_holding(pointer)) {
         return u->type < 0 || lift_type_is_plain(u->type);

@@ -34,6 +34,8 @@ bool lift_type_is_plain(int32_t type);
 bool lift_type_has_pointers(int32_t type);
 
 bool lift_is_lifted(const void* pointer);
+// Bytes of the lifted copy from pointer to the end of the copy that holds it; 0 outside every copy.
+uint64_t lift_bytes_from(const void* pointer);
 bool lift_is_raw_data(const void* pointer);
 uint32_t lift_get_swap_width(const void* pointer);
 uint32_t lift_to_n64_address(const void* pointer);

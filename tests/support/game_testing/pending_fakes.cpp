@@ -311,27 +311,6 @@ void Session_StoreEventResult(void*, int32_t result) {
 void Session_SetupMobileBattle(void*, int32_t kind) {
     Note("Session_SetupMobileBattle %d", kind);
 }
-void Save_OpenBank(int32_t bank) {
-    Note("Save_OpenBank %d", bank);
-}
-void Settings_GetProgress(void*) {
-    Note("Settings_GetProgress");
-}
-void Settings_SetProgress(const void*) {
-    Note("Settings_SetProgress");
-}
-void Save_UpdateBlockChecksum(int32_t type) {
-    Note("Save_UpdateBlockChecksum %d", type);
-}
-void Save_WriteBank(int32_t bank) {
-    Note("Save_WriteBank %d", bank);
-}
-void Save_InitAndApplyOptions() {
-    Note("Save_InitAndApplyOptions");
-}
-int32_t Creature_GetDisplaySpecies(const void*) {
-    return int32_t(TheFakes().Next("Creature_GetDisplaySpecies", 1));
-}
 
 // Sound.
 void Sound_SetScene(int32_t scene, int32_t a, int32_t b) {
@@ -357,6 +336,16 @@ void Sound_SetStageMusicIndex(int32_t stage) {
 }
 void Sound_Reset() {
     Note("Sound_Reset");
+}
+int32_t Sound_GetOutputModeForOption(int32_t option) {
+    Note("Sound_GetOutputModeForOption %d", option);
+    return int32_t(TheFakes().Next("Sound_GetOutputModeForOption", option));
+}
+void Sound_SetOutputMode(int32_t mode) {
+    Note("Sound_SetOutputMode %d", mode);
+}
+void Announcer_SetCommentaryEnabled(int32_t flag) {
+    Note("Announcer_SetCommentaryEnabled %d", flag);
 }
 
 // Transfer Pak slots and the emulator.
