@@ -87,6 +87,34 @@ void TextArchiveArea(Cart& cart) {
     cart.SetArchiveOffset(kMessageArchive, kTextArchiveOffset);
 }
 
+// The save layer's resident tables: the four bank sizes (one 16 KiB sector each) and the first
+// handheld character table, named by the current-table pointer: codes 0x80-0x99 'A'-'Z',
+// 0xA0-0xB9 'a'-'z', 0xF6-0xFF '0'-'9', 0x7F ' ', every other code '?'.
+constexpr uint32_t kResidentLink = 0x80000400;
+constexpr uint32_t kResidentOffset = 0x1000;
+constexpr uint32_t kSaveTablesStart = 0x800972B0;  // bank sizes
+constexpr uint32_t kCharTable1 = 0x80097380;
+constexpr uint32_t kCurrentCharTable = 0x80097680;
+
+void SaveTablesArea(Cart& cart) {
+    Bytes t(kCurrentCharTable + 4 - kSaveTablesStart, 0);
+    for (uint32_t bank = 0; bank < 4; bank++) {
+        PutBe32(t, 4 * bank, 0x4000);
+    }
+    uint8_t* table = t.data() + (kCharTable1 - kSaveTablesStart);
+    std::memset(table, '?', 256);
+    for (int i = 0; i < 26; i++) {
+        table[0x80 + i] = uint8_t('A' + i);
+        table[0xA0 + i] = uint8_t('a' + i);
+    }
+    for (int i = 0; i < 10; i++) {
+        table[0xF6 + i] = uint8_t('0' + i);
+    }
+    table[0x7F] = ' ';
+    PutBe32(t, kCurrentCharTable - kSaveTablesStart, kCharTable1);
+    cart.Place(kSaveTablesStart - kResidentLink + kResidentOffset, std::move(t), "save tables");
+}
+
 // A fragment image for a range of the link map: J to its entry, its name as text, a table of four
 // words that point into its own window (each with a relocation) and some zero-initialised bytes.
 Bytes FragmentFor(const char* name, uint32_t link) {
@@ -400,6 +428,10 @@ std::string MessageText(uint32_t file, uint32_t entry) {
     char text[40];
     if (file == 0) {
         std::snprintf(text, sizeof text, "NAME %u", entry);
+    } else if (file == 65 && entry == 1) {
+        return "BOX #02";  // the default box name, with the box number in variable 2
+    } else if (file == 65 && entry == 2) {
+        return "SYNTH";  // the fixed trainer name
     } else {
         std::snprintf(text, sizeof text, "FILE %u ENTRY %u", file, entry);
     }
@@ -421,6 +453,7 @@ const std::vector<Area>& BootAreas() {
         {"header", "the image's header", HeaderArea},
         {"boot-code", "the graphics task's boot code", BootCodeArea},
         {"messages", "the message archive: files 0 to 65", MessagesArea},
+        {"save-tables", "the save layer's bank sizes and handheld character table (resident data)", SaveTablesArea},
         {"opening", "fragment67, the opening (compressed)", OpeningArea},
         {"main-menu", "fragment17, the main menu", MainMenuArea},
     };

@@ -1,7 +1,7 @@
 // The areas of a synthetic cartridge image: each a function that places its files into the image
 // (Cart.h). The boot areas are in every image: what the game's boot and its first modes read (the
 // header, the graphics task's boot code, the message archive with its two resident files, the
-// fragments of the opening and the main menu). The others are opt-in, named on the tool's command
+// save layer's resident tables, the fragments of the opening and the main menu). The others are opt-in, named on the tool's command
 // line (`--with NAME`) or in a test's list; later screens add theirs to OptionalAreas().
 //
 // The content is small and easy to recognise: flat colours, colour bars, short ASCII texts that
@@ -33,7 +33,8 @@ const std::vector<Area>& OptionalAreas();
 // unknown name throws std::invalid_argument, two areas over the same bytes throw Clash.
 Cart Build(const std::vector<std::string>& with = {});
 
-// What the message archive's texts read: file f, entry e.
+// What the message archive's texts read: file f, entry e (file 65: entry 1 the default box name
+// "BOX #02", entry 2 the fixed trainer name "SYNTH").
 std::string MessageText(uint32_t file, uint32_t entry);
 // The colour of column x of the colour bars (eight bars over the width).
 Rgb BarColour(int x, int width);

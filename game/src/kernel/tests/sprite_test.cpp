@@ -309,14 +309,14 @@ TEST_F(SpriteTest, CreaturePictures) {
     static std::vector<GfxCall> drawn;
     ASSERT_TRUE(BootAndRun([] {
         Open();
-        uint8_t record[32] = {};
+        uint8_t record[88] = {25};  // a creature record: its species displays as itself
         Picture_LoadCreature(normal, 25, 0, 0);
         TheFakes().Script("hue_is_shiny", {1, 1});
         TheFakes().Script("ModelDb_GetAltColorKind", {1, 2});
         TheFakes().Script("ModelDb_GetAltColorId", {kHalfTurn});
-        TheFakes().Script("Creature_GetDisplaySpecies", {25, 25, 235});
         Picture_LoadForCreature(shiny1, 0, record);
         Picture_LoadForCreature(shiny2, 0, record);
+        record[0] = 235;
         record[23] = 12;  // form 12 mod 9 = 3
         Picture_LoadForCreature(form, 0, record);
         out_of_range = Picture_LoadCreature(normal, 280, 0, 0);

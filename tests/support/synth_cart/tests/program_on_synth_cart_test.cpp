@@ -6,10 +6,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "data/save_format/save_format.h"
 #include "testing/SyntheticCartRun.h"
+#include "testing/TempDir.h"
 
 #ifndef NORVANE_EXE
 #error "NORVANE_EXE must name the program under test"
@@ -183,6 +187,54 @@ TEST(ProgramOnSyntheticCart, DamagedAreasEndInTheKernelsErrorLines) {
             EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
         }
     }
+}
+
+// The save layer: the start-up opens bank 3 of a blank flash (its pages are read) and writes
+// nothing; the Game Boy mode's progress step then writes bank 3 through the bank writer, and the
+// file holds bank 3's elements valid in both areas, the other banks still blank.
+TEST(ProgramOnSyntheticCart, TheStartUpWritesNothingAndTheProgressStepWritesBank3) {
+    Testing::TempDir dir("synth-save");
+    const std::string flash = dir.File("game.flash");
+    Testing::ProgramRunOptions o = Options();
+    o.env = {"PORT_FLASH_FILE=" + flash, "PORT_TRACE_FLASH=1"};
+    const Testing::ProgramRun start = Testing::RunProgramOnSyntheticCart({}, 60, o);
+    ASSERT_FALSE(start.timed_out) << start.log;
+    EXPECT_EQ(start.exit_code, 0) << start.log;
+    EXPECT_TRUE(start.Has("[flash] dma dir=0 dev=0x6000 size=0x80")) << start.log;  // bank 3's first page
+    EXPECT_FALSE(std::filesystem::exists(flash));
+
+    o.env.push_back("PORT_BOOT_SCENE=state:4");
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({"fragments"}, kQuitAt, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    ExpectQuitAtItsRetrace(run);
+    ExpectNoErrorLines(run);
+    EXPECT_TRUE(run.Has("[boot-scene] frame 6: entering state:4")) << run.log;
+    std::ifstream in(flash, std::ios::binary);
+    std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(image.size(), size_t(kSaveImageSize));
+    for (int32_t copy = 0; copy < 2; copy++) {
+        uint32_t first = 0, count = 0;
+        Save_BankElements(3, &first, &count);
+        for (uint32_t n = first; n < first + count; n++) {
+            const SaveElement& e = Save_ElementInCheckOrder(n);
+            EXPECT_TRUE(Save_IsBlockValid(image.data() + Save_ImageOffset(e, copy), e.size)) << int(e.type);
+        }
+        const uint32_t bank0 = copy != 0 ? kSaveBackupOffset : 0;
+        EXPECT_EQ(image[bank0], 0xFF);
+        EXPECT_EQ(image[bank0 + 3 * kSaveBankSize - 1], 0xFF);
+    }
+    // For the test's output: the sector erases (each the erase command 0x4B with the sector's first
+    // page, then 0x78) and how many pages were programmed.
+    std::printf("[synth-cart] the progress step's erases and programs:\n");
+    size_t programmed = 0;
+    for (const std::string& line : run.Lines("[flash]")) {
+        if (line.find("data=0x4b") != std::string::npos || line.find("data=0x78") != std::string::npos) {
+            std::printf("[synth-cart]   %s\n", line.c_str());
+        }
+        programmed += line.find("dma dir=1") != std::string::npos;
+    }
+    std::printf("[synth-cart]   %zu pages programmed\n", programmed);
 }
 
 }  // namespace
