@@ -109,6 +109,18 @@ void* MessageFile(int32_t f) {
     return Archive_PeekLoaded(a, f);
 }
 
+// Bytes from a file's start to the end of the heap block that holds it: 0 for a file in the
+// heap's range that no live block holds (a damaged load's leftover), none outside the heap.
+constexpr uint64_t kOutsideHeap = ~uint64_t(0);
+uint64_t FileExtent(const uint8_t* file) {
+    const HeapState* heap = Heap_GetState();
+    if (file < heap->data_start || file >= reinterpret_cast<const uint8_t*>(heap->top_sentinel)) {
+        return kOutsideHeap;
+    }
+    auto* block = static_cast<const uint8_t*>(Heap_FindBlock(file, nullptr));
+    return block != nullptr ? uint64_t(block + Heap_GetBlockSize(block) - file) : 0;
+}
+
 const char* Lookup(int32_t f, int32_t e) {
     if (const char* text = enh_message_override(f, e)) {
         return text;
@@ -116,6 +128,17 @@ const char* Lookup(int32_t f, int32_t e) {
     auto* file = static_cast<const uint8_t*>(MessageFile(f));
     if (file == nullptr || e < 0 || uint32_t(e) >= Be32(file)) {
         return nullptr;
+    }
+    // A file in a heap block (every file the loaders read) answers only texts that lie whole
+    // inside its block: a damaged file's count or offsets never lead past it.
+    if (const uint64_t size = FileExtent(file); size != kOutsideHeap) {
+        if (4 + 4 * uint64_t(e) + 4 > size) {
+            return nullptr;
+        }
+        const uint32_t at = Be32(file + 4 + 4 * e);
+        if (at >= size || std::memchr(file + at, 0, size - at) == nullptr) {
+            return nullptr;
+        }
     }
     return reinterpret_cast<const char*>(file + Be32(file + 4 + 4 * e));
 }

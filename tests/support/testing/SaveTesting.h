@@ -178,8 +178,7 @@ class SaveHarness {
         std::memset(&common_, 0, sizeof common_);
         std::memset(&archive_, 0, sizeof archive_);
         common_.archives[kSlotMessages] = &archive_;
-        file65_ = SynthCart::MessageFile({"FILE 65 ENTRY 0", kTestBoxNameFormat, kTestTrainerName});
-        assets_set_for_tests(&common_, nullptr, file65_.data());
+        SetMessages65({"FILE 65 ENTRY 0", kTestBoxNameFormat, kTestTrainerName});
     }
     ~SaveHarness() {
         save_reset_for_tests();
@@ -189,9 +188,12 @@ class SaveHarness {
     SaveHarness& operator=(const SaveHarness&) = delete;
 
     // Message file 65's entries in place of the harness's (entry 0 first).
-    void SetMessages65(const std::vector<std::string>& texts) {
-        file65_ = SynthCart::MessageFile(texts);
-        assets_set_for_tests(&common_, nullptr, file65_.data());
+    void SetMessages65(const std::vector<std::string>& texts) { SetFile65(SynthCart::MessageFile(texts)); }
+    // Message file 65 as these bytes, in a block at the top of the heap as the loaders leave it.
+    void SetFile65(const std::vector<uint8_t>& bytes) {
+        void* block = Heap_Alloc(uint32_t(bytes.size()), 1);
+        std::memcpy(block, bytes.data(), bytes.size());
+        assets_set_for_tests(&common_, nullptr, block);
     }
 
     FakeFlash flash;
@@ -200,7 +202,6 @@ class SaveHarness {
     std::vector<uint8_t> heap_;
     CommonAssets common_;
     RomArchive archive_;
-    std::vector<uint8_t> file65_;
 };
 
 }  // namespace Testing

@@ -196,11 +196,11 @@ uint16_t Save_SumBlockBytes(const uint8_t* bytes, uint32_t size) {
     if (size < 3) {
         return 0;
     }
-    uint32_t sum = 0;
+    uint16_t sum = 0;  // wraps at 65,536 as it goes, which the compiler vectorises best
     for (uint32_t i = 0; i < size - 2; i++) {
-        sum += bytes[i];
+        sum = uint16_t(sum + bytes[i]);
     }
-    return uint16_t(sum);
+    return sum;
 }
 
 bool Save_IsBlockValid(const uint8_t* bytes, uint32_t size) {

@@ -8,6 +8,7 @@
 
 #include "data/handheld_text.h"
 #include "game_link.h"
+#include "graphics/text.h"
 #include "kernel_testing.h"
 #include "pending_fakes.h"
 #include "testing/SaveTesting.h"
@@ -94,7 +95,7 @@ TEST_F(HandheldTextTest, TablesByLanguage) {
     };
     for (const Case& c : {Case{3, gCharTable2}, Case{0, gCharTable2}, Case{6, gCharTable2}, Case{1, gCharTable1},
                           Case{4, gCharTable3}}) {
-        KernelTesting::TheFakes().Script("Game_GetLanguage", {c.language});
+        Game_SetLanguage(c.language);
         Charset_SelectForLanguage();
         EXPECT_EQ(gCurrentCharTable.bytes, c.table) << c.language;
     }
@@ -104,6 +105,7 @@ TEST_F(HandheldTextTest, TablesByLanguage) {
     EXPECT_EQ(Charset_DecodeChar(0x80), 0);
     EXPECT_EQ(Charset_EncodeChar('A'), 0);
     gCurrentCharTable.bytes = gCharTable1;
+    Game_SetLanguage(1);
 }
 
 TEST_F(HandheldTextTest, BigEndianFieldsAndSmallRoutines) {

@@ -9,6 +9,8 @@
 #include "data/creature.h"
 #include "data/save.h"
 #include "data/save_records.h"
+#include "kernel/assets.h"
+#include "kernel/heap.h"
 #include "kernel_testing.h"
 #include "pending_fakes.h"
 #include "testing/SaveTesting.h"
@@ -89,6 +91,29 @@ TEST(BoxNames, DefaultsComeFromMessage65AndAreEncodedIntoResetBoxes) {
     EXPECT_EQ(func_800532C4(17), 14);
     EXPECT_EQ(func_800532C4(16), 1);
     EXPECT_EQ(func_800532C4(18), 0);
+}
+
+// A damaged message file (its count or an offset past its block, or its block gone) answers no
+// texts, and the box names are empty.
+TEST(BoxNames, ADamagedMessageFileGivesEmptyNames) {
+    SaveHarness save;
+    std::vector<uint8_t> file = SynthCart::MessageFile({"A", "BOX #02", "RIVAL"});
+    file[4] = 0x7F;  // entry 0's offset far past the file
+    save.SetFile65(file);
+    EXPECT_EQ(Msg_Get(65, 0), nullptr);
+    EXPECT_STREQ(Msg_Get(65, 1), "BOX #02");
+    file[0] = 0x10;  // a count of 0x10000000 entries
+    save.SetFile65(file);
+    EXPECT_EQ(Msg_Get(65, 1000), nullptr);
+    Heap_Free(Msg_ResidentFile(65));
+    EXPECT_EQ(Msg_Get(65, 1), nullptr);  // a file whose block is gone answers nothing
+    file[0] = 0;
+    file[8] = 0x7F;  // entry 1 out of the file
+    save.SetFile65(file);
+    Save_InitAndApplyOptions();
+    EXPECT_STREQ(Save_GetDefaultBoxName(0), "");
+    ASSERT_EQ(Save_OpenBank(2), 1);
+    EXPECT_EQ(Save_GetBoxAddress(0, 1)[16], 0x50);
 }
 
 TEST(BoxNames, NamesStayInsideTheirField) {
