@@ -83,9 +83,10 @@ void ReadBank(int32_t bank) {
     g_flash.transfer_pages(g_banks[bank].backup, kBackupFirstPage + kPagesPerBank * bank, pages, 0);
 }
 
-// Checks (reset 0) or resets every element of the bank in the check order; the current team box
-// is set to each box in turn and restored.
-void CheckOrResetBank(int32_t bank, int32_t reset) {
+// Calls visit(type, index) for every element of the bank in the check order, with the current
+// team box set to each team slot's box in turn and restored afterwards.
+template <typename Visit>
+void ForEachElement(int32_t bank, Visit visit) {
     const int32_t saved_box = gCurrentTeamBox;
     uint32_t first = 0, count = 0;
     Save_BankElements(uint32_t(bank), &first, &count);
@@ -94,13 +95,14 @@ void CheckOrResetBank(int32_t bank, int32_t reset) {
         if (e.type == 16) {
             gCurrentTeamBox = e.box;
         }
-        if (reset != 0) {
-            Save_ResetBlock(e.type, e.index);
-        } else {
-            Save_CheckBlock(e.type, e.index);
-        }
+        visit(e.type, e.index);
     }
     gCurrentTeamBox = saved_box;
+}
+
+// Checks (reset 0) or resets every element of the bank.
+void CheckOrResetBank(int32_t bank, int32_t reset) {
+    ForEachElement(bank, reset != 0 ? Save_ResetBlock : Save_CheckBlock);
 }
 
 // Up to four tries of one flash step.
@@ -202,17 +204,7 @@ void Save_SealBank(int32_t bank) {
     if (!ValidBank(bank) || (g_banks[bank].flags & kSaveBankOpen) == 0) {
         return;
     }
-    const int32_t saved_box = gCurrentTeamBox;
-    uint32_t first = 0, count = 0;
-    Save_BankElements(uint32_t(bank), &first, &count);
-    for (uint32_t n = first; n < first + count; n++) {
-        const SaveElement& e = Save_ElementInCheckOrder(n);
-        if (e.type == 16) {
-            gCurrentTeamBox = e.box;
-        }
-        Save_UpdateBlockChecksum(e.type, e.index);
-    }
-    gCurrentTeamBox = saved_box;
+    ForEachElement(bank, Save_UpdateBlockChecksum);
 }
 
 void Save_SealAllBanks() {

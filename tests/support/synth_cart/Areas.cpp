@@ -88,8 +88,7 @@ void TextArchiveArea(Cart& cart) {
 }
 
 // The save layer's resident tables: the four bank sizes (one 16 KiB sector each) and the first
-// handheld character table, named by the current-table pointer: codes 0x80-0x99 'A'-'Z',
-// 0xA0-0xB9 'a'-'z', 0xF6-0xFF '0'-'9', 0x7F ' ', every other code '?'.
+// handheld character table (FillHandheldCharTable), named by the current-table pointer.
 constexpr uint32_t kResidentLink = 0x80000400;
 constexpr uint32_t kResidentOffset = 0x1000;
 constexpr uint32_t kSaveTablesStart = 0x800972B0;  // bank sizes
@@ -101,16 +100,7 @@ void SaveTablesArea(Cart& cart) {
     for (uint32_t bank = 0; bank < 4; bank++) {
         PutBe32(t, 4 * bank, 0x4000);
     }
-    uint8_t* table = t.data() + (kCharTable1 - kSaveTablesStart);
-    std::memset(table, '?', 256);
-    for (int i = 0; i < 26; i++) {
-        table[0x80 + i] = uint8_t('A' + i);
-        table[0xA0 + i] = uint8_t('a' + i);
-    }
-    for (int i = 0; i < 10; i++) {
-        table[0xF6 + i] = uint8_t('0' + i);
-    }
-    table[0x7F] = ' ';
+    FillHandheldCharTable(t.data() + (kCharTable1 - kSaveTablesStart));
     PutBe32(t, kCurrentCharTable - kSaveTablesStart, kCharTable1);
     cart.Place(kSaveTablesStart - kResidentLink + kResidentOffset, std::move(t), "save tables");
 }
@@ -436,6 +426,18 @@ std::string MessageText(uint32_t file, uint32_t entry) {
         std::snprintf(text, sizeof text, "FILE %u ENTRY %u", file, entry);
     }
     return text;
+}
+
+void FillHandheldCharTable(uint8_t* table) {
+    std::memset(table, '?', 256);
+    for (int i = 0; i < 26; i++) {
+        table[0x80 + i] = uint8_t('A' + i);
+        table[0xA0 + i] = uint8_t('a' + i);
+    }
+    for (int i = 0; i < 10; i++) {
+        table[0xF6 + i] = uint8_t('0' + i);
+    }
+    table[0x7F] = ' ';
 }
 
 uint16_t SpeciesColour(int species, int variant) {

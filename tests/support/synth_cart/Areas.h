@@ -38,6 +38,9 @@ Cart Build(const std::vector<std::string>& with = {});
 std::string MessageText(uint32_t file, uint32_t entry);
 // The colour of column x of the colour bars (eight bars over the width).
 Rgb BarColour(int x, int width);
+// The handheld character table of these images and of the save tests: codes 0x80-0x99 'A'-'Z',
+// 0xA0-0xB9 'a'-'z', 0xF6-0xFF '0'-'9', 0x7F ' ', every other code '?' (256 bytes).
+void FillHandheldCharTable(uint8_t* table);
 // The flat colour of a creature picture: variant 0 normal, 1 alternate colours.
 uint16_t SpeciesColour(int species, int variant);
 

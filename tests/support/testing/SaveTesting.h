@@ -1,7 +1,8 @@
 // What the tests of the game's save layer and of the code above it (session, save model) build
 // on: a fake flash device behind the save layer's flash seam, and a harness that puts the game
-// heap on a buffer of its own, the resident save data (bank sizes, current team box), a handheld
-// character table and message file 65 in place, without a cartridge or a boot.
+// heap on a buffer of its own, the resident save data (bank sizes, current team box), the
+// synthetic images' handheld character table and message file 65 in place, without a cartridge
+// or a boot.
 //
 //     Testing::SaveHarness save;          // blank flash, every bank one sector
 //     ASSERT_EQ(Save_OpenBank(3), 1);
@@ -23,6 +24,7 @@
 #include "kernel/archive.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
+#include "synth_cart/Areas.h"
 #include "synth_cart/Formats.h"
 
 namespace Testing {
@@ -129,21 +131,8 @@ class FakeFlash {
     bool changed_ = false;
 };
 
-// The handheld character table the harness installs: codes 0x80-0x99 'A'-'Z', 0xA0-0xB9
-// 'a'-'z', 0xF6-0xFF '0'-'9', 0x7F ' ', everything else '?' (so '?' encodes as code 0).
-inline void FillTestCharTable(uint8_t* table) {
-    std::memset(table, '?', 256);
-    for (int i = 0; i < 26; i++) {
-        table[0x80 + i] = uint8_t('A' + i);
-        table[0xA0 + i] = uint8_t('a' + i);
-    }
-    for (int i = 0; i < 10; i++) {
-        table[0xF6 + i] = uint8_t('0' + i);
-    }
-    table[0x7F] = ' ';
-}
-
-// Codes of a text in the test table (letters, digits, space), then 0x50.
+// Codes of a text in the handheld table of SynthCart::FillHandheldCharTable (letters, digits,
+// space), then 0x50.
 inline std::vector<uint8_t> TestCodes(const std::string& text) {
     std::vector<uint8_t> codes;
     for (char c : text) {
@@ -171,9 +160,9 @@ class SaveHarness {
             size = kSaveBankSize;
         }
         gCurrentTeamBox = 0;
-        FillTestCharTable(gCharTable1);
-        FillTestCharTable(gCharTable2);
-        FillTestCharTable(gCharTable3);
+        SynthCart::FillHandheldCharTable(gCharTable1);
+        SynthCart::FillHandheldCharTable(gCharTable2);
+        SynthCart::FillHandheldCharTable(gCharTable3);
         gCurrentCharTable.bytes = gCharTable1;
         std::memset(&common_, 0, sizeof common_);
         std::memset(&archive_, 0, sizeof archive_);
