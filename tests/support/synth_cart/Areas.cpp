@@ -87,24 +87,6 @@ void TextArchiveArea(Cart& cart) {
     cart.SetArchiveOffset(kMessageArchive, kTextArchiveOffset);
 }
 
-// The save layer's resident tables: the four bank sizes (one 16 KiB sector each) and the first
-// handheld character table (FillHandheldCharTable), named by the current-table pointer.
-constexpr uint32_t kResidentLink = 0x80000400;
-constexpr uint32_t kResidentOffset = 0x1000;
-constexpr uint32_t kSaveTablesStart = 0x800972B0;  // bank sizes
-constexpr uint32_t kCharTable1 = 0x80097380;
-constexpr uint32_t kCurrentCharTable = 0x80097680;
-
-void SaveTablesArea(Cart& cart) {
-    Bytes t(kCurrentCharTable + 4 - kSaveTablesStart, 0);
-    for (uint32_t bank = 0; bank < 4; bank++) {
-        PutBe32(t, 4 * bank, 0x4000);
-    }
-    FillHandheldCharTable(t.data() + (kCharTable1 - kSaveTablesStart));
-    PutBe32(t, kCurrentCharTable - kSaveTablesStart, kCharTable1);
-    cart.Place(kSaveTablesStart - kResidentLink + kResidentOffset, std::move(t), "save tables");
-}
-
 // A fragment image for a range of the link map: J to its entry, its name as text, a table of four
 // words that point into its own window (each with a relocation) and some zero-initialised bytes.
 Bytes FragmentFor(const char* name, uint32_t link) {
@@ -257,6 +239,22 @@ void GraphicsTablesArea(Cart& cart) {
     }
     cart.Place(ResidentOffset(0x80094890), identity, "gradient model-view matrix");
     cart.Place(ResidentOffset(0x80087238), std::move(identity), "2D model-view matrix");
+}
+
+// The save layer's resident tables: the four bank sizes (one 16 KiB sector each) and the first
+// handheld character table (FillHandheldCharTable), named by the current-table pointer.
+constexpr uint32_t kSaveTablesStart = 0x800972B0;  // bank sizes
+constexpr uint32_t kCharTable1 = 0x80097380;
+constexpr uint32_t kCurrentCharTable = 0x80097680;
+
+void SaveTablesArea(Cart& cart) {
+    Bytes t(kCurrentCharTable + 4 - kSaveTablesStart, 0);
+    for (uint32_t bank = 0; bank < 4; bank++) {
+        PutBe32(t, 4 * bank, 0x4000);
+    }
+    FillHandheldCharTable(t.data() + (kCharTable1 - kSaveTablesStart));
+    PutBe32(t, kCurrentCharTable - kSaveTablesStart, kCharTable1);
+    cart.Place(ResidentOffset(kSaveTablesStart), std::move(t), "save tables");
 }
 
 // A 16-bit RGBA image's pixels, big-endian.

@@ -125,9 +125,9 @@ TEST_F(HandheldTextTest, BigEndianFieldsAndSmallRoutines) {
     EXPECT_TRUE(Text_IsValidHandheldName(a));
     char name[16] = "junk";
     EXPECT_STREQ(Species_CopyName(name, 12), "");
-    KernelTesting::TheFakes().species_name = [](int32_t model) { return model == 12 ? "FLUTTER" : nullptr; };
+    KernelTesting::TheFakes().species_name = "FLUTTER";
     EXPECT_STREQ(Species_CopyName(name, 12), "FLUTTER");
-    KernelTesting::TheFakes().species_name = nullptr;
+    KernelTesting::TheFakes().species_name.clear();
 }
 
 }  // namespace
