@@ -1,5 +1,6 @@
 #include "data/handheld_text.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "game_link.h"
@@ -15,29 +16,33 @@ constexpr uint32_t kTableSize = 256;
 constexpr uint32_t kNameCodes = 10;
 constexpr uint32_t kShortNameCodes = 8;
 
+// Host pointers lie at or above 4 GiB; a lifted pointer below names no data.
+constexpr uintptr_t kHostPointerFloor = uintptr_t(1) << 32;
+
+// The resident tables: the first, second and third 256 bytes of RegionCharTables.
 const uint8_t* LanguageTable(int32_t language) {
     switch (language) {
-        case 1: return gCharTable1;
+        case 1: return RegionCharTables;
         case 2:
-        case 3: return gCharTable2;
+        case 3: return RegionCharTables + kTableSize;
         case 4:
-        case 5: return gCharTable3;
+        case 5: return RegionCharTables + 2 * kTableSize;
         default: return nullptr;
     }
 }
 
-// The current table when its pointer names 256 bytes of lifted data, else null.
+// The current table: a host pointer, and when it points into lifted data, 256 bytes of it
+// (the language layer may name a table of its own); else null.
 const uint8_t* CurrentTable() {
-    static const uint8_t* checked = nullptr;
-    const uint8_t* p = gCurrentCharTable.bytes;
-    if (p == gCharTable1 || p == gCharTable2 || p == gCharTable3 || (p != nullptr && p == checked)) {
-        return p;
-    }
-    if (p != nullptr && lift_bytes_from(p) >= kTableSize) {
+    static const void* checked = nullptr;
+    static bool usable = false;
+    const void* p = gCharTable.text;
+    if (p != checked) {
         checked = p;
-        return p;
+        usable = reinterpret_cast<uintptr_t>(p) >= kHostPointerFloor &&
+                 (!lift_is_lifted(p) || lift_bytes_from(p) >= kTableSize);
     }
-    return nullptr;
+    return usable ? static_cast<const uint8_t*>(p) : nullptr;
 }
 
 const uint8_t* TableFor(int32_t language) {
@@ -109,7 +114,7 @@ uint8_t Charset_EncodeCharForLanguage(uint8_t character, int32_t language) {
 
 void Charset_SelectForLanguage() {
     if (const uint8_t* t = LanguageTable(Game_GetLanguage())) {
-        gCurrentCharTable.bytes = const_cast<uint8_t*>(t);
+        gCharTable.text = const_cast<uint8_t*>(t);
     }
 }
 

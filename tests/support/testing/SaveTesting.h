@@ -160,10 +160,10 @@ class SaveHarness {
             size = kSaveBankSize;
         }
         gCurrentTeamBox = 0;
-        SynthCart::FillHandheldCharTable(gCharTable1);
-        SynthCart::FillHandheldCharTable(gCharTable2);
-        SynthCart::FillHandheldCharTable(gCharTable3);
-        gCurrentCharTable.bytes = gCharTable1;
+        for (uint32_t t = 0; t < 3; t++) {
+            SynthCart::FillHandheldCharTable(RegionCharTables + 256 * t);
+        }
+        gCharTable.text = RegionCharTables;
         std::memset(&common_, 0, sizeof common_);
         std::memset(&archive_, 0, sizeof archive_);
         common_.archives[kSlotMessages] = &archive_;

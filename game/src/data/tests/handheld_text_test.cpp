@@ -8,6 +8,7 @@
 
 #include "data/handheld_text.h"
 #include "game_link.h"
+#include "port/address/link_tables.h"
 #include "graphics/text.h"
 #include "kernel_testing.h"
 #include "pending_fakes.h"
@@ -19,6 +20,7 @@ using Testing::TestCodes;
 
 class HandheldTextTest : public ::testing::Test {
   protected:
+    void SetUp() override { link_install(&game_link); }
     Testing::SaveHarness save;  // the test character table and message file 65
 };
 
@@ -50,7 +52,7 @@ TEST_F(HandheldTextTest, DecodingStopsAtTheEndCodeOrTheFieldsLength) {
 
 TEST_F(HandheldTextTest, EncodingTakesTheLowestCodeAndAppendsTheEndCode) {
     uint8_t codes[40];
-    gCharTable1[0xE0] = 'A';  // 'A' is also at 0x80
+    RegionCharTables[0xE0] = 'A';  // 'A' is also at 0x80
     Text_EncodeHandheld(codes, "AB!");
     EXPECT_EQ(std::vector<uint8_t>(codes, codes + 4), (std::vector<uint8_t>{0x80, 0x81, 0x00, 0x50}));
     Text_EncodeHandheldName(codes, "RIVAL");
@@ -83,8 +85,10 @@ TEST_F(HandheldTextTest, EncodingTakesTheLowestCodeAndAppendsTheEndCode) {
 }
 
 TEST_F(HandheldTextTest, TablesByLanguage) {
-    std::memset(gCharTable2, 'x', 256);
-    std::memset(gCharTable3, 'y', 256);
+    uint8_t* second = RegionCharTables + 256;
+    uint8_t* third = RegionCharTables + 512;
+    std::memset(second, 'x', 256);
+    std::memset(third, 'y', 256);
     EXPECT_EQ(Charset_DecodeCharForLanguage(0x80, 3), 'x');
     EXPECT_EQ(Charset_DecodeCharForLanguage(0x80, 5), 'y');
     EXPECT_EQ(Charset_DecodeCharForLanguage(0x80, 6), 'A');  // the current table
@@ -93,18 +97,24 @@ TEST_F(HandheldTextTest, TablesByLanguage) {
         int language;
         const uint8_t* table;
     };
-    for (const Case& c : {Case{3, gCharTable2}, Case{0, gCharTable2}, Case{6, gCharTable2}, Case{1, gCharTable1},
-                          Case{4, gCharTable3}}) {
+    for (const Case& c : {Case{3, second}, Case{0, second}, Case{6, second}, Case{1, RegionCharTables},
+                          Case{4, third}}) {
         Game_SetLanguage(c.language);
         Charset_SelectForLanguage();
-        EXPECT_EQ(gCurrentCharTable.bytes, c.table) << c.language;
+        EXPECT_EQ(gCharTable.text, c.table) << c.language;
     }
-    // A current table that names no lifted data reads as none.
+    // A table pointer that resolved to no data, or to fewer than 256 lifted bytes, reads as none;
+    // a host table of the language layer's own is used.
+    for (uintptr_t p : {uintptr_t(0x80097380), reinterpret_cast<uintptr_t>(gDataTestLists + sizeof gDataTestLists - 100)}) {
+        gCharTable.text = reinterpret_cast<void*>(p);
+        EXPECT_EQ(Charset_DecodeChar(0x80), 0) << std::hex << p;
+        EXPECT_EQ(Charset_EncodeChar('A'), 0) << std::hex << p;
+    }
     static uint8_t own[256];
-    gCurrentCharTable.bytes = own;
-    EXPECT_EQ(Charset_DecodeChar(0x80), 0);
-    EXPECT_EQ(Charset_EncodeChar('A'), 0);
-    gCurrentCharTable.bytes = gCharTable1;
+    own[0x80] = 'Q';
+    gCharTable.text = own;
+    EXPECT_EQ(Charset_DecodeChar(0x80), 'Q');
+    gCharTable.text = RegionCharTables;
     Game_SetLanguage(1);
 }
 
