@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "data/handheld_text.h"
-#include "data/save_records.h"
 #include "game_link.h"
 #include "kernel/dma.h"
 #include "kernel/heap.h"
@@ -13,6 +12,7 @@
 namespace {
 
 SaveBank g_banks[kSaveBankCount];
+char g_default_box_names[kSaveBoxes][kSaveDefaultBoxNameSize];
 bool g_size_reported[kSaveBankCount];
 
 int32_t KernelTransfer(void* buffer, int32_t first_page, int32_t count, int32_t write) {
@@ -117,6 +117,14 @@ bool Try(Step step) {
 }
 
 }  // namespace
+
+const char* Save_GetDefaultBoxName(int32_t box) {
+    return Save_DefaultBoxNameBuffer(box);
+}
+
+char* Save_DefaultBoxNameBuffer(int32_t box) {
+    return box >= 0 && box < int32_t(kSaveBoxes) ? g_default_box_names[box] : nullptr;
+}
 
 SaveBank* Save_GetBank(int32_t bank) {
     return ValidBank(bank) ? &g_banks[bank] : nullptr;

@@ -40,6 +40,12 @@ void Save_SetFlashServicesForTests(const SaveFlashServices* services);
 // Closes every bank (without freeing) and forgets the size reports, for tests.
 void save_reset_for_tests();
 
+// Default box names: one 32-byte text buffer per creature box (filled at start-up); box i's reset
+// name is buffer i. Null for other numbers.
+constexpr uint32_t kSaveDefaultBoxNameSize = 32;
+const char* Save_GetDefaultBoxName(int32_t box);
+char* Save_DefaultBoxNameBuffer(int32_t box);
+
 // Banks.
 int32_t Save_OpenBank(int32_t bank);
 int32_t Save_OpenAllBanks();

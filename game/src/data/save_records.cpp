@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kBoxNameBuffer = 32;
-char g_default_box_names[kSaveBoxes][kBoxNameBuffer];
-
 constexpr int32_t kSettingsBank = 3;
 
 bool BankOpen(int32_t bank) {
@@ -157,10 +154,6 @@ int32_t Box_CompactSlots() {
 }
 
 // Creature box names.
-
-const char* Save_GetDefaultBoxName(int32_t box) {
-    return box >= 0 && box < int32_t(kSaveBoxes) ? g_default_box_names[box] : nullptr;
-}
 
 char* func_80053524(int32_t box, char* text) {
     text[0] = 0;
@@ -411,9 +404,10 @@ void Gift_SetExtraFlag(int32_t i, int32_t value) {
 void Save_InitAndApplyOptions() {
     Heap_PushRegion(HeapTag("BKUP"));
     for (int32_t i = 0; i < int32_t(kSaveBoxes); i++) {
-        g_default_box_names[i][0] = 0;
+        char* name = Save_DefaultBoxNameBuffer(i);
+        name[0] = 0;
         Msg_SetNumberVar(2, i + 1);
-        Msg_FormatInto(g_default_box_names[i], int32_t(kBoxNameBuffer), 65, 1);
+        Msg_FormatInto(name, int32_t(kSaveDefaultBoxNameSize), 65, 1);
     }
     if (Save_OpenBank(kSettingsBank) != 0) {
         uint8_t options[kSaveOptionsSize] = {};

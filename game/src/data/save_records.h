@@ -21,7 +21,6 @@ int32_t Box_FindFreeSlot();
 int32_t Box_CompactSlots();
 
 // Creature box names.
-const char* Save_GetDefaultBoxName(int32_t box);
 // The box's name decoded into text (17 bytes) when the box is used, else null; the text is
 // emptied first in every case.
 char* func_80053524(int32_t box, char* text);
