@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "port/lang/lang.h"
 #include "vev/bridge/consolevariablebridge.h"
 
 namespace Port {
@@ -87,11 +88,9 @@ std::string gbcart_edition_from_rom_header(const uint8_t* image, size_t size) {
 
 namespace {
 
-constexpr const char* kBattleCheats[] = {"InfiniteHp", "InfinitePp",   "NoStatus",     "NeverMiss",
-                                         "FoeNeverHits", "MoveFirst", "PerfectStats", "FoeMinStats"};
-
-std::string CheatKey(const char* name) {
-    return std::string("gCheats.") + name;
+// "gCheats." and the key word of battle cheat row n (0-7).
+std::string CheatKey(int n) {
+    return std::string("gCheats.") + cheat_list_row(n)->key;
 }
 
 std::string CodesKey(int pak) {
@@ -154,8 +153,8 @@ std::vector<GbCheatCode> parse_gameshark_codes(const std::string& text, std::vec
 }
 
 bool cheats_any_active() {
-    for (const char* name : kBattleCheats) {
-        if ((CVarGetInteger(CheatKey(name).c_str(), 0) & 0xF) != 0) {
+    for (int n = 0; n < 8; n++) {
+        if ((CVarGetInteger(CheatKey(n).c_str(), 0) & 0xF) != 0) {
             return true;
         }
     }
@@ -168,8 +167,8 @@ bool cheats_any_active() {
 }
 
 void cheats_clear_all() {
-    for (const char* name : kBattleCheats) {
-        CVarClear(CheatKey(name).c_str());
+    for (int n = 0; n < 8; n++) {
+        CVarClear(CheatKey(n).c_str());
     }
     for (int pak = 0; pak < 4; pak++) {
         CVarClear(CodesKey(pak).c_str());
