@@ -9,6 +9,7 @@
 
 #include "graphics/display_list.h"
 #include "graphics/text.h"
+#include "graphics/ui.h"
 #include "kernel/heap.h"
 #include "kernel_testing.h"
 #include "pending_fakes.h"
@@ -471,6 +472,33 @@ TEST_F(TextTest, SystemGlyphsForLatinAndTheSystemsTexts) {
     // One texture load (the same texels every time), four rectangles of the drawn width.
     EXPECT_EQ(Count(g_lists[0], 0xFD), 1u);
     EXPECT_EQ(Count(g_lists[0], 0xE4), 4u);
+}
+
+// A UI text node draws its message as text: a doubled percent sign shows as one, nothing else
+// is formatted; alignment 1 ends the text at the node's x.
+TEST_F(TextTest, UiTextNodesDrawTheirMessageAligned) {
+    TheFakes().message_override = [](int32_t file, int32_t entry) -> const char* {
+        return file == 3 && entry == 4 ? "AB%%C %s" : nullptr;
+    };
+    g_widths.clear();
+    WithPrinter(4, [] {
+        static const uint8_t white[4] = {255, 255, 255, 255};
+        static UiTextNode node;
+        Ui_InitTextNode(nullptr, &node, HeapTag("TEXT"), 0, 0, 0, 0, 3, white, white, 1, 0, 3, 4);
+        g_widths.push_back(Text_MeasureString(4, 0, "AB%C %s"));
+        Ui_DrawText(&node.head, 200, 30);
+        g_lists.assign(1, Written());
+    });
+    TheFakes().message_override = nullptr;
+    std::vector<uint64_t> rects;
+    for (const auto& c : g_lists[0].Commands()) {
+        if ((c.w0 >> 24) == 0xE4) {
+            rects.push_back(c.w1);
+        }
+    }
+    EXPECT_EQ(rects.size(), 7u);  // A, B, %, C, space, %, s
+    ASSERT_FALSE(rects.empty());
+    EXPECT_EQ(rects[0], uint64_t(At(200 - g_widths[0] - 1, 30)));
 }
 
 TEST_F(TextTest, ScanningCollectsFacesAndEvents) {
