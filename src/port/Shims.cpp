@@ -125,14 +125,6 @@ void port_boot_noop(void* arg) {
     (void)arg;
 }
 
-bool port_audio_enabled() {
-    static const bool enabled = [] {
-        const char* v = rt_env_raw("PORT_AUDIO");
-        return !(v != nullptr && v[0] == '0');
-    }();
-    return enabled;
-}
-
 size_t port_planner_state_dump(char* buffer, size_t size) {
     (void)buffer;
     (void)size;

@@ -36,8 +36,8 @@ void port_vi_repeat_line(uint8_t flag);
 void port_rmon_printf_noop(const char* format, ...);
 void port_os_initialize_noop();
 void port_boot_noop(void* arg);
-// False only when PORT_AUDIO is set and begins with "0" (read once).
-bool port_audio_enabled();
+// port_audio_enabled (the game's sound driver asks it too) is the runtime's.
+#include "port/runtime/rt_env.h"
 
 // The outside planner's state dump: this system has none. Writes nothing, returns 0.
 size_t port_planner_state_dump(char* buffer, size_t size);

@@ -8,6 +8,7 @@
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "pending/pending.h"
+#include "sound/driver.h"
 
 namespace {
 

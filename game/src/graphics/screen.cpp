@@ -8,6 +8,7 @@
 #include "kernel/heap.h"
 #include "libultra/gu.h"
 #include "pending/pending.h"
+#include "sound/driver.h"
 #include "port/address/address.h"
 #include "port/dl/dl.h"
 

@@ -17,6 +17,7 @@
 #include "port/runtime/ultra_os.h"
 #include "port/runtime/vi.h"
 #include "sched.h"
+#include "sound/driver.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "port/runtime/vi.h"
 #include "rom.h"
 #include "sched.h"
+#include "sound/driver.h"
 
 namespace {
 
@@ -334,7 +335,7 @@ void Main_RunMode(int32_t mode) {
             Sound_SetScene(6, 0, 0);
             Mode_RunMiniGames(0);
             Mode_Set(3);
-            Music_Forget();
+            Music_ForgetTrack();
             break;
         case 11:
             Sound_SetScene(2, 0, 0);
@@ -395,7 +396,7 @@ void Mode_RunTitle() {
             case 1: Mode_RunAttractStep(counter++); break;
             case 2:
                 Mode_RunDebugEntry(int32_t((command >> 8) & 0xFF), int32_t((command >> 16) & 0xFF));
-                Music_Forget();
+                Music_ForgetTrack();
                 break;
             default: Mode_Set(2); break;
         }
@@ -406,12 +407,12 @@ void Mode_RunTitle() {
 void Mode_RunAttractStep(int32_t i) {
     if (i % 2 == 0) {
         Mode_RunDemoBattle(i / 2);
-        Music_Forget();
+        Music_ForgetTrack();
         return;
     }
     Sound_SetScene(6, 0, 0);
     Mode_RunMiniGames(1);
-    Music_Forget();
+    Music_ForgetTrack();
     if ((i / 2) % 3 == 2) {
         Sound_SetScene(0, 0, 0);
         Run(kLinkRange_fragment15);
@@ -517,17 +518,17 @@ void Mode_RunGbEmulation() {
     uint8_t progress[8] = {};
     Settings_GetProgress(progress);
     Push("emul");
-    Sound_WaitIdle();
+    Sound_WaitVoicesSilent();
     Video_SetFillColor(1);
     GfxTask_WaitFrames(3);
-    Sound_SetEnabled(0);
+    AudioThread_SetPaused(1);
     uint8_t settings[16] = {};
     GbEmu_Start(settings);
     int32_t code = GbEmu_WaitForExit();
     GbEmu_Stop(settings);
     Video_SetFillColor(1);
     GfxTask_WaitFrames(3);
-    Sound_SetEnabled(1);
+    AudioThread_SetPaused(0);
     if (code != 0) {
         GameFlow_RunCartFatalError(port, code);
     }

@@ -12,6 +12,7 @@
 #include "port/runtime/vi.h"
 #include "libultra/os_vi.h"
 #include "rom.h"
+#include "sound/driver.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ void SchedEntry(void*) {
                     }
                 }
                 g_state.pre_reset = 1;
-                AudioThread_PreReset();
+                Sound_OnPreReset();
                 break;
             default: break;
         }

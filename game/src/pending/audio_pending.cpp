@@ -1,18 +1,27 @@
 #include "pending/pending.h"
+#include "sound/driver.h"
 
-void AudioThread_Start() {}
-void func_8003539C() {}
-void AudioThread_PreReset() {}
-void Sound_SetScene(int32_t, int32_t, int32_t) {}
-void Music_Play(int32_t) {}
-void Music_Forget() {}
-void Sound_ForgetScene() {}
-void Sound_WaitIdle() {}
-void Sound_SetEnabled(int32_t) {}
 void Sound_SetStageMusicIndex(int32_t) {}
-void Sound_Reset() {}
-int32_t Sound_GetOutputModeForOption(int32_t option) {
-    return option;
-}
 void Sound_SetOutputMode(int32_t) {}
+void Sound_SetMoveSoundMode(int32_t) {}
+void Sound_UpdateEffectSlots() {}
+void Sound_UpdateMoveFade() {}
+void Sound_StartScene(int32_t, int32_t, int32_t) {}
+bool Sound_IsSceneLoaded() {
+    return true;
+}
+void Sound_ApplySceneVolumes() {}
+void Sound_FadeOutAll(int32_t) {}
+void Sound_PrepareReset() {
+    AudioCmd_PreReset();
+}
+void Music_Start(int32_t) {}
+void Announcer_PumpQueue() {}
+void Cry_InitTable() {}
+void* GbCry_FeedSamples(const void*, int32_t, int32_t, int32_t) {
+    return nullptr;
+}
+bool GbCry_IsRunning() {
+    return false;
+}
 void Announcer_SetCommentaryEnabled(int32_t) {}

@@ -71,22 +71,28 @@ void Session_SetupMobileBattle(void* request, int32_t kind);
 // null (picture_pending.cpp).
 void* Sprite_GetPicture(int32_t number);
 
-// Sound (audio_pending.cpp).
-// The sound step of every presented frame.
-void func_8003539C();
-void AudioThread_Start();
-void AudioThread_PreReset();
-void Sound_SetScene(int32_t scene, int32_t a, int32_t b);
-void Music_Play(int32_t track);
-void Music_Forget();
-void Sound_ForgetScene();
-void Sound_WaitIdle();
-void Sound_SetEnabled(int32_t flag);
+// The game's sound front end (audio_pending.cpp): the request layer, scene music and volumes,
+// cries and the commentary queue, as the sound driver calls them.
 void Sound_SetStageMusicIndex(int32_t stage);
-void Sound_Reset();
-// The audio output mode of a saved output option, setting it, and the battle commentary switch.
-int32_t Sound_GetOutputModeForOption(int32_t option);
 void Sound_SetOutputMode(int32_t mode);
+void Sound_SetMoveSoundMode(int32_t on);
+void Sound_UpdateEffectSlots();
+void Sound_UpdateMoveFade();
+void Sound_StartScene(int32_t scene, int32_t a, int32_t b);
+bool Sound_IsSceneLoaded();
+void Sound_ApplySceneVolumes();
+void Sound_FadeOutAll(int32_t frames);
+// Forwards to the command queue's pre-reset.
+void Sound_PrepareReset();
+void Music_Start(int32_t track);
+void Announcer_PumpQueue();
+void Cry_InitTable();
+// The sample provider of external PCM voices (the Game Boy cry stream).
+void* GbCry_FeedSamples(const void* sample, int32_t count, int32_t initialising, int32_t voice);
+bool GbCry_IsRunning();
+// The Game Boy cry driver's tick (sound_engine_pending.cpp).
+void GbCry_DriverTick();
+// The battle commentary switch.
 void Announcer_SetCommentaryEnabled(int32_t flag);
 
 // Transfer Pak slots and the emulator (cart_pending.cpp).
@@ -108,6 +114,8 @@ void Mode_RunMiniGames(int32_t kind);
 // Enhancements and the debug menu (enhancements_pending.cpp).
 // The subtitle box and text over a frame's end.
 void subtitles_draw_overlay(Gfx** list, int32_t hi_res);
+// The announcer's line for the subtitles: lines 0x2000-0x3FFF become the current subtitle.
+void subtitle_note_line(int32_t line);
 const char* enh_message_override(int32_t file, int32_t entry);
 int32_t enh_message_file_entries(int32_t file);
 void* enh_sprite_override(void* buffer, int32_t file, int32_t unused, int32_t* handled);

@@ -36,3 +36,11 @@ uint32_t rt_env_epoch() {
 void rt_env_reset_for_tests() {
     g_epoch.fetch_add(1, std::memory_order_acq_rel);
 }
+
+bool port_audio_enabled() {
+    static const bool enabled = [] {
+        const char* v = rt_env_raw("PORT_AUDIO");
+        return !(v != nullptr && v[0] == '0');
+    }();
+    return enabled;
+}

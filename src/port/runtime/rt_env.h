@@ -19,6 +19,10 @@ std::string rt_env_path(const char* name);
 // Integer value (base 10, leading part as strtoll reads it); fallback when absent.
 int64_t rt_env_int(const char* name, int64_t fallback);
 
+// False only when PORT_AUDIO is set and begins with "0" (read once per process): the game's sound
+// code then builds no audio tasks.
+bool port_audio_enabled();
+
 // The epoch of cached switches; bumped by the test reset.
 uint32_t rt_env_epoch();
 void rt_env_reset_for_tests();

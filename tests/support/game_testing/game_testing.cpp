@@ -56,9 +56,6 @@ const bool g_quick_exit = [] {
 
 namespace {
 
-OSMesgQueue g_audio_queue;
-OSMesg g_audio_slot[1];
-
 void BlockForever(OSMesgQueue* q) {
     for (;;) {
         Os_RecvMesg(q, nullptr, OS_MESG_BLOCK);
@@ -66,21 +63,6 @@ void BlockForever(OSMesgQueue* q) {
 }
 
 } // namespace
-
-void AudioThread_Start() {
-    Recorder::Get().Add("audio-start");
-    Os_CreateMesgQueue(&g_audio_queue, g_audio_slot, 1);
-    ultra_create_thread(&KernelTesting::g_audio_thread, 4,
-                        [](void*) {
-                            KernelTesting::NoteRounding(4);
-                            BlockForever(&g_audio_queue);
-                        },
-                        nullptr, nullptr, 80);
-    ultra_start_thread(&KernelTesting::g_audio_thread);
-}
-void AudioThread_PreReset() {
-    Recorder::Get().Add("audio-prereset");
-}
 
 void replay_start() {
     Recorder::Get().Add("replay-start");

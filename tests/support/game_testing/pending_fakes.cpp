@@ -144,7 +144,6 @@ using KernelTesting::TheFakes;
 
 // The screen layer.
 void subtitles_draw_overlay(Gfx**, int32_t) {}
-void func_8003539C() {}
 
 // Models and geo layouts.
 int32_t ModelDb_GetAltColorKind(int32_t) {
@@ -312,42 +311,6 @@ void Session_SetupMobileBattle(void*, int32_t kind) {
     Note("Session_SetupMobileBattle %d", kind);
 }
 
-// Sound.
-void Sound_SetScene(int32_t scene, int32_t a, int32_t b) {
-    Note("Sound_SetScene %d %d %d", scene, a, b);
-}
-void Music_Play(int32_t track) {
-    Note("Music_Play %d", track);
-}
-void Music_Forget() {
-    Note("Music_Forget");
-}
-void Sound_ForgetScene() {
-    Note("Sound_ForgetScene");
-}
-void Sound_WaitIdle() {
-    Note("Sound_WaitIdle");
-}
-void Sound_SetEnabled(int32_t flag) {
-    Note("Sound_SetEnabled %d", flag);
-}
-void Sound_SetStageMusicIndex(int32_t stage) {
-    Note("Sound_SetStageMusicIndex %d", stage);
-}
-void Sound_Reset() {
-    Note("Sound_Reset");
-}
-int32_t Sound_GetOutputModeForOption(int32_t option) {
-    Note("Sound_GetOutputModeForOption %d", option);
-    return int32_t(TheFakes().Next("Sound_GetOutputModeForOption", option));
-}
-void Sound_SetOutputMode(int32_t mode) {
-    Note("Sound_SetOutputMode %d", mode);
-}
-void Announcer_SetCommentaryEnabled(int32_t flag) {
-    Note("Announcer_SetCommentaryEnabled %d", flag);
-}
-
 // Transfer Pak slots and the emulator.
 void GbCart_InitAllSlots() {
     Note("GbCart_InitAllSlots");
@@ -411,6 +374,9 @@ const uint8_t* port_font_glyph(uint32_t code_point, int32_t size, int32_t* row_w
 }
 
 // Enhancements and the debug menu.
+void subtitle_note_line(int32_t line) {
+    Note("subtitle_note_line %X", uint32_t(line));
+}
 const char* enh_message_override(int32_t file, int32_t entry) {
     return TheFakes().message_override ? TheFakes().message_override(file, entry) : nullptr;
 }

@@ -1,4 +1,5 @@
 #include "synth_cart/Areas.h"
+#include "synth_cart/Sound.h"
 
 #include <cmath>
 #include <cstdio>
@@ -470,6 +471,7 @@ const std::vector<Area>& OptionalAreas() {
         {"jpeg", "JPEG picture files (archive 8)", JpegArea},
         {"models", "model files, parts lists, curves and colour tables (archives 6, 5, 7, 14)", ModelsArea},
         {"text-archive", "the message archive at its own offset with all 331 files", TextArchiveArea},
+        {"sound", "sound fonts, sample banks and sequences at the sound data's bases", SoundArea},
         {"truncated-archive", "damaged: the message archive cut by the end of the image", TruncatedArchiveArea},
         {"bad-stream", "damaged: the opening's compressed stream reaches before its output", BadStreamArea},
         {"bad-fragment-size", "damaged: the opening's header declares fewer bytes than it loads",

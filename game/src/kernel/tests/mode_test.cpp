@@ -194,10 +194,10 @@ TEST_F(ModeTest, AfterActions) {
     EXPECT_EQ(modes, (std::vector<int32_t>{2, 3, 3, 12, 1, 2}));
     EXPECT_EQ(Recorder::Get().Count("Mode_RunMiniGames 0"), 1);
     EXPECT_EQ(Recorder::Get().Count("Sound_SetScene 30 0 0"), 1);
-    EXPECT_EQ(Filtered({"Music_Play 68", "fragment10", "Mode_RunMiniGames", "Music_Forget"}),
+    EXPECT_EQ(Filtered({"Music_Play 68", "fragment10", "Mode_RunMiniGames", "Music_ForgetTrack"}),
               (std::vector<std::string>{"Music_Play 68", "fragment10 18446744073709551615 p @19",
                                         "fragment10 18446744073709551615 p @5", "Mode_RunMiniGames 0",
-                                        "Music_Forget"}));
+                                        "Music_ForgetTrack"}));
 }
 
 // The title's attract steps: demo battles on even steps (stage byte n mod 6), demonstration

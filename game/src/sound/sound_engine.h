@@ -1,0 +1,578 @@
+// The sound driver's records: the one engine state (output parameters, pools, caches, loaders,
+// the command ring, the task double buffer), the sequence players with their channels and
+// layers, the voices, and the host records built from the big-endian font images.
+//
+// Only the audio thread changes these records. Game threads write the command ring and flush it
+// (audio_cmd.h) and read a few answers through the queries there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "libultra/os_message.h"
+#include "libultra/os_pi.h"
+#include "libultra/os_task.h"
+#include "port/runtime/rsp_tasks.h"
+
+// A bump allocator; every size is rounded up to a multiple of 16.
+struct AudioPool {
+    uint8_t* start;
+    uint8_t* current;
+    int32_t size;
+    int32_t count;
+};
+
+// One entry of the command ring: the command word (opcode << 24 | player << 16 | channel << 8 |
+// argument) and a value slot that holds an integer, a byte, float bits or a host pointer.
+struct AudioCmd {
+    uint32_t word;
+    uint32_t pad;
+    uint64_t value;
+};
+
+// The sound data tables, converted to host order at the first initialisation: a 16-byte header,
+// then 16-byte entries.
+struct SoundDataTableEntry {
+    uint32_t rom_offset;  // after initialisation the cartridge offset; an alias's real id
+    uint32_t size;        // 0: alias entry
+    uint8_t medium;       // 0 memory, 1 memory without transfer, 2 cartridge, 3 disk, 5 not present
+    uint8_t cache_policy; // 0 permanent, 1 persistent, 2 temporary, 3 and 4 either
+    uint16_t short_data1;
+    uint16_t short_data2;
+    uint16_t short_data3;
+};
+static_assert(sizeof(SoundDataTableEntry) == 16);
+
+struct SoundDataTableHeader {
+    int16_t count;
+    uint16_t medium_param;
+    uint32_t rom_base;
+    uint8_t reserved[8];
+};
+static_assert(sizeof(SoundDataTableHeader) == 16);
+
+enum SoundTableKind : int32_t { kSeqTable = 0, kFontTable = 1, kBankTable = 2 };
+enum SoundMedium : uint8_t { kMediumRam = 0, kMediumUnk = 1, kMediumCart = 2, kMediumDisk = 3, kMediumNone = 5 };
+enum SoundLoadState : uint8_t {
+    kLoadNone = 0,
+    kLoadLoading = 1,
+    kLoadComplete = 2,
+    kLoadDiscardable = 3,
+    kLoadMaybeDiscardable = 4,
+    kLoadPermanent = 5,
+};
+
+constexpr int kSequenceIds = 140;
+constexpr int kFontIds = 100;
+constexpr int kBankIds = 100;
+
+// Host records of one font (font_reloc.cpp builds them in the font's arena).
+struct SampleLoop {
+    uint32_t start;
+    uint32_t end;
+    uint32_t count;
+    uint32_t sample_end;
+    int16_t state[16];  // big-endian, as in the image
+};
+static_assert(sizeof(SampleLoop) == 48);
+
+struct AdpcmCodebook {
+    int32_t order;
+    int32_t predictors;
+    int16_t book[1];  // order x predictors x 8 values, big-endian, as in the image
+};
+
+// bits: flagA (bit 0), codec (bits 1-3), medium (bits 4-5), preload (bit 6), relocated (bit 7),
+// size (bits 8-31).
+struct SampleRecord {
+    uint32_t bits;
+    uint64_t address;  // cartridge offset while on its medium, host pointer once in memory
+    SampleLoop* loop;
+    AdpcmCodebook* book;
+
+    uint32_t Codec() const { return (bits >> 1) & 7; }
+    uint32_t Medium() const { return (bits >> 4) & 3; }
+    bool Preload() const { return (bits >> 6) & 1; }
+    bool Relocated() const { return (bits >> 7) & 1; }
+    uint32_t Size() const { return bits >> 8; }
+    void SetMedium(uint32_t m) { bits = (bits & ~(3u << 4)) | ((m & 3) << 4); }
+};
+static_assert(sizeof(SampleRecord) == 32);
+
+struct PitchedSample {
+    SampleRecord* sample;
+    float tuning;
+};
+
+struct FontInstrument {
+    uint8_t relocated;
+    uint8_t range_lo;
+    uint8_t range_hi;
+    uint8_t release;
+    const uint8_t* envelope;  // big-endian points in the raw image
+    PitchedSample low;
+    PitchedSample normal;
+    PitchedSample high;
+};
+static_assert(sizeof(FontInstrument) == 64);
+
+struct FontDrum {
+    uint8_t release;
+    uint8_t pan;
+    uint8_t relocated;
+    PitchedSample sample;
+    const uint8_t* envelope;
+};
+static_assert(sizeof(FontDrum) == 32);
+
+struct FontEffect {
+    PitchedSample sample;
+};
+static_assert(sizeof(FontEffect) == 16);
+
+struct SoundFont {
+    uint8_t instrument_count;
+    uint8_t drum_count;
+    uint8_t bank1;
+    uint8_t bank2;
+    uint16_t effect_count;
+    FontInstrument** instruments;
+    FontDrum** drums;
+    FontEffect* effects;
+};
+
+struct SampleRelocInfo {
+    int32_t bank1;
+    int32_t bank2;
+    uint64_t base1;
+    uint64_t base2;
+    int32_t medium1;
+    int32_t medium2;
+};
+
+// Caches (sound_cache.cpp).
+struct CacheEntry {
+    uint8_t* address;
+    uint32_t size;
+    int16_t kind;
+    int16_t id;
+};
+
+constexpr int kPersistentEntries = 16;
+constexpr int kPermanentEntries = 32;
+
+struct PersistentCache {
+    int32_t count;
+    AudioPool pool;
+    CacheEntry entries[kPersistentEntries];
+};
+
+struct TemporaryCache {
+    int32_t next;
+    AudioPool pool;
+    CacheEntry entries[2];
+};
+
+struct SoundCache {
+    PersistentCache persistent;
+    TemporaryCache temporary;
+};
+
+struct PermanentCache {
+    AudioPool pool;
+    CacheEntry entries[kPermanentEntries];
+};
+
+struct SampleCacheEntry {
+    uint8_t in_use;
+    uint8_t medium;
+    uint8_t bank;
+    uint8_t* cached;
+    uint64_t source;
+    uint32_t size;
+};
+
+struct SampleCache {
+    AudioPool pool;
+    SampleCacheEntry entries[1];
+    int32_t count;
+};
+
+// Loaders (sound_load.cpp).
+struct AsyncLoad {
+    uint8_t status;
+    uint8_t delay;
+    uint8_t medium;
+    uint32_t dev_addr;
+    uint8_t* cur_ram;
+    uint8_t* ram;
+    uint32_t remaining;
+    int32_t chunk;
+    int32_t medium_param;
+    uint32_t ret_msg;
+    OSMesgQueue* ret_queue;
+    OSMesgQueue queue;
+    OSMesg slot[1];
+    OSIoMesg request;
+};
+
+struct SlowLoad {
+    uint8_t medium;
+    uint8_t id;
+    uint16_t inst_id;
+    int32_t medium_param;
+    uint32_t dev_addr;
+    uint8_t* cur_ram;
+    uint8_t* ram;
+    int32_t state;  // 0 idle, 1 started, 2 loading, 3 done
+    int32_t remaining;
+    int8_t* is_done;
+    SampleRecord sample;
+    SampleRecord* live;
+    OSMesgQueue queue;
+    OSMesg slot[1];
+    OSIoMesg request;
+};
+
+struct SampleDmaBuffer {
+    uint8_t* ram;
+    uint32_t dev_addr;
+    uint16_t size;
+    uint8_t reuse_index;
+    uint8_t ttl;
+};
+
+struct DeferredTransfer {
+    uint32_t dev_addr;
+    uint8_t* dest;
+    uint32_t size;
+    int32_t medium;
+};
+
+struct PreloadEntry {
+    uint64_t key;
+    SampleRecord* sample;
+    uint8_t* ram;
+    uint32_t message;
+    uint8_t done;
+};
+
+// Sequence players, channels, layers and voices. The sequence player and the voices read and
+// write most of these fields; the driver's commands and queries use the ones named here.
+struct SequenceLayer;
+struct SequenceChannel;
+struct SequencePlayer;
+struct Voice;
+
+struct VoiceList {
+    VoiceList* prev;
+    VoiceList* next;
+    Voice* voice;  // null for a head node
+    void* pool;
+    int32_t count;
+};
+
+struct VibratoSettings {
+    uint16_t rate_target;
+    uint16_t rate_change_time;
+    uint16_t depth_target;
+    uint16_t depth_change_time;
+    uint16_t delay;
+};
+
+struct SequenceLayer {
+    uint8_t enabled;
+    uint8_t finished;
+    uint8_t flags;
+    Voice* voice;
+    SequenceChannel* channel;
+};
+
+struct SequenceChannel {
+    uint8_t enabled;
+    uint8_t flags;  // bit 3 muted
+    uint8_t changes;  // bit 0 volume, bit 1 pan, bit 2 frequency
+    uint8_t mute_behaviour;
+    uint8_t reverb_volume;
+    uint8_t reverb_index;
+    uint8_t surround_effect;
+    uint8_t gain;
+    uint8_t stereo_mode;
+    int8_t pan;
+    int8_t pan_weight;
+    uint8_t font_id;
+    int16_t transposition;
+    float volume_scale;
+    float volume;
+    float frequency_scale;
+    uint32_t sample_start;
+    void* sound_state;
+    int16_t* filter;
+    VibratoSettings vibrato;
+    int8_t ports[8];
+    SequencePlayer* player;
+    SequenceLayer* layers[4];
+};
+
+enum SequenceChannelChange : uint8_t { kChangeVolume = 1, kChangePan = 2, kChangeFrequency = 4 };
+
+struct SequencePlayer {
+    uint8_t enabled;
+    uint8_t finished;
+    uint8_t muted;
+    uint8_t recompute_volume;
+    uint8_t flags;  // bit 7: frequency scale not 1
+    uint8_t fade_state;  // 0 normal, 1 fading in, 2 fading out
+    uint8_t seq_id;
+    uint8_t default_font;
+    uint8_t number;
+    int8_t transposition;
+    uint16_t tempo;
+    int16_t tempo_change;
+    uint16_t fade_timer;
+    uint16_t stored_fade_time;
+    int32_t skip_ticks;
+    float fade_volume;
+    float fade_velocity;
+    float saved_fade_volume;
+    float volume;
+    float frequency_scale;
+    const uint8_t* seq_data;
+    const uint8_t* pc;
+    int8_t ports[8];
+    SequenceChannel* channels[16];
+};
+
+struct EnvelopeState {
+    uint8_t state;  // low nibble: 0 disabled, ...; bit 4 release, bit 5 decay, bit 7 mark
+    uint8_t index;
+    int16_t timer;
+    float sustain;
+    float step;
+    float release_rate;
+    float level;
+    const uint8_t* points;
+};
+
+// What the synthesis reads of a voice for one update.
+struct VoiceTickAttributes {
+    uint8_t flags_a;  // bit 0 enabled, bit 1 needs initialisation, bit 2 finished
+    uint8_t flags_b;  // bit 5 synthetic wave
+    uint8_t gain;
+    uint8_t headset_left;
+    uint8_t headset_right;
+    uint8_t reverb_volume;
+    uint8_t surround_effect;
+    uint16_t target_left;
+    uint16_t target_right;
+    uint16_t rate;
+    PitchedSample* sample;
+    int16_t* filter;
+};
+
+struct Voice {
+    VoiceList link;
+    uint8_t priority;
+    uint8_t font_id;
+    uint8_t playback_state;  // 0 playing for its layer, 1 released, 2 taken over
+    uint8_t headset;
+    SequenceLayer* layer;
+    SequenceLayer* prev_layer;
+    SequenceLayer* wanted_layer;
+    EnvelopeState envelope;
+    uint32_t sample_start;
+    uint32_t sample_position;
+    uint8_t release_flag;
+    VoiceTickAttributes attributes;
+    uint8_t* synth_buffers;
+};
+
+struct VoicePool {
+    VoiceList free;
+    VoiceList releasing;
+    VoiceList taken_over;
+    VoiceList active;
+};
+
+// A driver task: the console task in host form with its reply queue and message.
+struct AudioTask {
+    OSTask task;
+    OSMesgQueue* reply;
+    OSMesg message;
+};
+
+struct AudioSpec;
+struct SpeechStream;
+
+constexpr int kAiBufferBytes = 2688;
+constexpr int kCommandRing = 256;
+constexpr int kAsyncLoads = 32;
+constexpr int kSpeechSlots = 7;
+
+// The speech streams' slots (speech_voice.cpp).
+struct SpeechSlot {
+    SpeechStream* context;
+    int32_t in_use;
+    int32_t state;  // 0 idle, 1 starting, 2 buffering, 3 playing
+    int16_t* copy;
+    int32_t copy_capacity;  // samples
+    int32_t voice;
+    int16_t* ring;
+};
+
+struct SoundEngineState {
+    // Output parameters (audio_heap.cpp).
+    uint16_t frequency;
+    uint16_t ai_rate;
+    int32_t refresh_rate;
+    float frame_period;
+    int16_t samples_per_frame_target;
+    int16_t updates_per_frame;
+    int16_t samples_per_tick;
+    int16_t samples_per_tick_max;
+    int16_t samples_per_tick_min;
+    int16_t target;
+    int16_t max_ai_length;
+    int16_t min_ai_length;
+    int16_t updates_per_task;
+    uint8_t frames_per_task;
+    float resample_factor;
+    float updates_per_frame_inv;
+    float updates_per_frame_scaled;
+    float updates_per_frame_quarter;
+    int16_t tempo_conversion;
+    float tempo_scale;
+    int16_t player_count;
+    int32_t voice_count;
+    uint8_t reverb_count;
+    int32_t command_capacity;
+    int32_t max_command_count;
+    uint8_t output_mode;
+    // The specification refused at the last reset (frequency 0 or an unknown id): the driver acts
+    // as without host audio.
+    uint8_t spec_refused;
+
+    // Reset.
+    uint8_t reset_status;
+    uint8_t spec_to_load;
+    int32_t reset_frames_left;
+    int32_t reset_timer;  // pre-reset: counts audio frames once the console's reset is announced
+
+    // Pools.
+    uint8_t* heap;
+    uint32_t heap_size;
+    AudioPool init_pool;
+    AudioPool working_pool;
+    AudioPool external_pool;
+    AudioPool misc_pool;
+    AudioPool cache_pool;
+    AudioPool persistent_part;
+    AudioPool temporary_part;
+    SoundCache caches[3];  // sequences, fonts, sample banks
+    PermanentCache permanent;
+    SampleCache persistent_samples;
+    SampleCache temporary_samples;
+
+    // Load states.
+    uint8_t seq_state[kSequenceIds];
+    uint8_t font_state[kFontIds];
+    uint8_t bank_state[kBankIds];
+
+    // Tables.
+    SoundDataTableHeader* seq_table;
+    SoundDataTableHeader* font_table;
+    SoundDataTableHeader* bank_table;
+    const uint8_t* seq_font_map;
+    SoundFont* fonts;
+    int32_t font_count;
+
+    // Voices, players, synthesis buffers.
+    Voice* voices;
+    VoicePool global_pool;
+    VoiceTickAttributes* tick_attributes;
+    Acmd* command_lists[2];
+    float* decay_table;
+    SequencePlayer players[5];
+    SequenceChannel* channel_pool;
+
+    // The audio frame.
+    int32_t total_tasks;
+    int32_t task_index;
+    AudioTask tasks[2];
+    AudioTask* current_task;
+    AudioTask* waiting_task;
+    Acmd* list_position;
+    int16_t* ai_buffers[3];
+    int16_t ai_lengths[3];
+    int32_t ai_index;
+    int32_t transfer_count;
+    uint32_t random;
+    void (*frame_callback)();
+
+    // Command ring (audio_cmd.cpp).
+    AudioCmd commands[kCommandRing];
+    uint8_t write_index;
+    uint8_t sent_index;
+    uint8_t marker;
+    uint8_t saved_position;
+    uint16_t channel_masks[6];
+    OSMesgQueue process_queue;
+    OSMesg process_slots[4];
+    OSMesgQueue task_start_queue;
+    OSMesg task_start_slot[1];
+    OSMesgQueue reset_done_queue;
+    OSMesg reset_done_slot[1];
+    OSMesgQueue external_load_queue;
+    OSMesg external_load_slots[16];
+    void* custom_functions[4];
+    void* external_pcm_provider;
+    void* synthesis_hook;
+
+    // Loaders (sound_load.cpp).
+    OSPiHandle* cart_handle;
+    OSMesgQueue sync_queue;
+    OSMesg sync_slot[1];
+    OSIoMesg sync_request;
+    OSMesgQueue transfer_queue;
+    OSMesg transfer_slots[64];
+    OSIoMesg transfer_requests[64];
+    OSMesgQueue async_return_queue;
+    OSMesg async_return_slots[32];
+    OSMesgQueue preload_queue;
+    OSMesg preload_slots[32];
+    OSMesgQueue script_queue;
+    OSMesg script_slots[16];
+    AsyncLoad async_loads[kAsyncLoads];
+    SlowLoad slow_loads[2];
+    int32_t slow_load_current;
+    int8_t* script_ring[16];
+    int32_t script_index;
+    SampleDmaBuffer* short_buffers;
+    SampleDmaBuffer* long_buffers;
+    int32_t short_count;
+    int32_t long_count;
+    uint8_t short_queue[256];
+    uint8_t long_queue[256];
+    uint8_t short_read, short_write;
+    uint8_t long_read, long_write;
+    DeferredTransfer deferred[64];
+    int32_t deferred_count;
+    SampleRecord* used_samples[640];
+    int32_t used_sample_count;
+    PreloadEntry preloads[120];
+    int32_t preload_count;
+    uint8_t initialised;
+
+    // Speech streams (speech_voice.cpp).
+    SpeechSlot speech[kSpeechSlots];
+    int32_t speech_count;
+};
+
+extern SoundEngineState gSoundEngine;
+// Player 5: a record of the same layout outside the array.
+extern SequencePlayer gSoundPlayer5;
+
+// Player n (0-5) of the state record.
+SequencePlayer* Sound_Player(int32_t n);
+// The host has audio and the last reset found a usable specification.
+bool Sound_AudioOn();

@@ -1,0 +1,84 @@
+// Recording fakes of the sound driver's calls for the tests of the game's other parts: the audio
+// thread only blocks, and every other call is recorded by name. Sound tests link the real driver
+// and leave this file out (game_testing_base).
+#include "kernel_testing.h"
+
+#include <cstdio>
+
+#include "kernel/game_os.h"
+#include "pending_fakes.h"
+#include "sound/driver.h"
+
+using KernelTesting::Recorder;
+
+namespace {
+
+OSMesgQueue g_audio_queue;
+OSMesg g_audio_slot[1];
+
+void Note(const char* format, int32_t a = 0, int32_t b = 0, int32_t c = 0) {
+    char line[128];
+    std::snprintf(line, sizeof line, format, a, b, c);
+    Recorder::Get().Add(line);
+}
+
+} // namespace
+
+void AudioThread_Start() {
+    Recorder::Get().Add("audio-start");
+    Os_CreateMesgQueue(&g_audio_queue, g_audio_slot, 1);
+    ultra_create_thread(&KernelTesting::g_audio_thread, 4,
+                        [](void*) {
+                            KernelTesting::NoteRounding(4);
+                            for (;;) {
+                                Os_RecvMesg(&g_audio_queue, nullptr, OS_MESG_BLOCK);
+                            }
+                        },
+                        nullptr, nullptr, 80);
+    ultra_start_thread(&KernelTesting::g_audio_thread);
+}
+int32_t Sound_OnPreReset() {
+    Recorder::Get().Add("audio-prereset");
+    return 0;
+}
+int32_t func_8003539C() {
+    return 0;
+}
+int32_t Sound_SetScene(int32_t scene, int32_t a, int32_t b) {
+    Note("Sound_SetScene %d %d %d", scene, a, b);
+    return 1;
+}
+int32_t Music_Play(int32_t track) {
+    Note("Music_Play %d", track);
+    return 0;
+}
+void Music_ForgetTrack() {
+    Note("Music_ForgetTrack");
+}
+void Sound_ForgetScene() {
+    Note("Sound_ForgetScene");
+}
+int32_t Sound_WaitVoicesSilent() {
+    Note("Sound_WaitVoicesSilent");
+    return 0;
+}
+int32_t AudioThread_SetPaused(int32_t flag) {
+    Note("AudioThread_SetPaused %d", flag);
+    return flag == 0;
+}
+void Sound_SetStageMusicIndex(int32_t stage) {
+    Note("Sound_SetStageMusicIndex %d", stage);
+}
+void Sound_Reset() {
+    Note("Sound_Reset");
+}
+int32_t Sound_GetOutputModeForOption(int32_t option) {
+    Note("Sound_GetOutputModeForOption %d", option);
+    return int32_t(KernelTesting::TheFakes().Next("Sound_GetOutputModeForOption", option));
+}
+void Sound_SetOutputMode(int32_t mode) {
+    Note("Sound_SetOutputMode %d", mode);
+}
+void Announcer_SetCommentaryEnabled(int32_t flag) {
+    Note("Announcer_SetCommentaryEnabled %d", flag);
+}
