@@ -404,6 +404,11 @@ void Gift_SetExtraFlag(int32_t i, int32_t value) {
 
 void Save_InitAndApplyOptions() {
     Heap_PushRegion(HeapTag("BKUP"));
+    // The number variable needs the message context; at boot none is open yet, so the region
+    // holds one for the names and drops it again.
+    if (Archive_GetCommon() == nullptr) {
+        Archive_OpenCommon(kAssetMessages);
+    }
     for (int32_t i = 0; i < int32_t(kSaveBoxes); i++) {
         char* name = Save_DefaultBoxNameBuffer(i);
         name[0] = 0;

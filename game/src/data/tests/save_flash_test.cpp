@@ -6,10 +6,15 @@
 #include <cstdio>
 #include <vector>
 
+#include "cart_builders.h"
 #include "data/save.h"
 #include "data/save_format/save_format.h"
 #include "game_link.h"
+#include "data/save_records.h"
+#include "kernel/assets.h"
 #include "kernel/dma.h"
+#include "kernel/heap.h"
+#include "kernel/rom.h"
 #include "kernel_testing.h"
 #include "port/address/link_tables.h"
 #include "port/runtime/flash.h"
@@ -58,7 +63,6 @@ class SaveFlashTest : public KernelTest {
         link_install(&game_link);
         flash_reset_for_tests();
         save_reset_for_tests();
-        cart.Load();
         g_road = Road{};
         g_road.path = dir_ + "/test.flash";
         static constexpr SaveFlashServices kCounted = {Transfer, Erase, flash_defer_begin, DeferEnd};
@@ -72,6 +76,7 @@ class SaveFlashTest : public KernelTest {
 };
 
 TEST_F(SaveFlashTest, ABankWriteStoresTheFileOnceAndRetriesTheFirstErase) {
+    cart.Load();
     static int32_t opened, written, again;
     ASSERT_TRUE(BootAndRun([] {
         for (uint32_t& size : gSaveBankSizes) {
@@ -103,6 +108,32 @@ TEST_F(SaveFlashTest, ABankWriteStoresTheFileOnceAndRetriesTheFirstErase) {
         }
     }
     EXPECT_EQ(image[0], 0xFF);  // bank 0 untouched
+}
+
+// At boot no message context is open: the start-up opens one for the box names' number variable
+// inside its region, so every box gets its own number, and drops it with the region.
+TEST_F(SaveFlashTest, TheStartUpNumbersTheDefaultBoxNames) {
+    std::vector<std::vector<uint8_t>> files(66, MessageFile({"x"}));
+    files[65] = MessageFile({"", "BOX #02", "RIVAL"});
+    RomTable{cart}.Put(2, 0x300000, Archive(files));
+    cart.Load();
+    static std::string first, last;
+    static void* context_after = reinterpret_cast<void*>(1);
+    ASSERT_TRUE(BootAndRun([] {
+        for (uint32_t& size : gSaveBankSizes) {
+            size = kSaveBankSize;
+        }
+        RomTable_Load();
+        Msg_LoadFixedFiles();
+        Save_InitAndApplyOptions();
+        first = Save_GetDefaultBoxName(0);
+        last = Save_GetDefaultBoxName(13);
+        context_after = Archive_GetCommon();
+    }));
+    EXPECT_EQ(first, "BOX 1");
+    EXPECT_EQ(last, "BOX 14");
+    EXPECT_EQ(context_after, nullptr);
+    EXPECT_EQ(g_road.file_writes, 0);
 }
 
 }  // namespace
