@@ -2,6 +2,7 @@
 // screen context of the test's own), with no sprite files loaded.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "graphics/display_list.h"
@@ -9,7 +10,14 @@
 #include "graphics/texture.h"
 #include "graphics/window.h"
 #include "kernel/heap.h"
+#include "cart_builders.h"
+#include "graphics/vectors.h"
+#include "kernel/archive.h"
+#include "kernel/assets.h"
+#include "kernel/rom.h"
+#include "kernel/sprite.h"
 #include "kernel_testing.h"
+#include "resident_data.h"
 #include "testing/DlCapture.h"
 
 namespace {
@@ -211,6 +219,86 @@ TEST_F(WindowTest, PointerAndBracketsWithoutTheirSprites) {
     EXPECT_EQ(Window_DrawCursorCorners(0, 0, 40, 40), 0);
     EXPECT_EQ(counters[2], 0x1234);
     EXPECT_EQ(Written().size(), 0u);
+}
+
+// With the sprite files loaded (the brackets 27, the lo-res pointer 122): the pointer bobs
+// 0..6..1 pixels, the brackets pulse by twice the sine of their phase and eight draws bring the
+// phase back.
+class WindowSpritesTest : public KernelTesting::KernelTest {};
+
+struct SpriteSeen {
+    std::vector<uint64_t> pointer_lefts;
+    std::vector<uint64_t> bracket_rects;
+    uint16_t phase_before = 0, phase_after = 0;
+    int32_t drawn = 0;
+};
+SpriteSeen g_sprite_seen;
+
+TEST_F(WindowSpritesTest, PointerBobsAndBracketsPulse) {
+    using namespace KernelTesting;
+    FakeCart cart;  // the ROM table lies at 0x437720
+    std::vector<std::vector<uint8_t>> files(123);
+    files[27] = SpriteFile({{64, 15, 0, 2}});
+    files[122] = SpriteFile({{8, 8, 0, 2}});
+    RomTable tables{cart};
+    tables.Put(1, 0x300000, Archive(files));
+    cart.Load();
+    InstallGameTables();
+    for (int i = 0; i < 5120; i++) {
+        SineTable[i] = float(std::sin(2.0 * M_PI * i / 4096.0));
+    }
+    g_sprite_seen = {};
+    ASSERT_TRUE(BootAndRun([] {
+        RomTable_Load();
+        Heap_PushRegion(HeapTag("TEST"));
+        Archive_OpenCommon(kAssetSprites);
+        Sprite_LoadFile(27);
+        Sprite_LoadFile(122);
+        static std::vector<Gfx> list(8192);
+        static GfxImage screen;
+        static uint8_t pixels[64];
+        Gfx_InitImage(&screen, 0, 2, 320, 240, pixels);
+        gGfxWritePos = list.data();
+        Gfx_SetColorImage(&gGfxWritePos, &screen);
+        auto rects = [] {
+            std::vector<uint64_t> lefts;
+            for (const Gfx* g = list.data(); g < gGfxWritePos; g++) {
+                if ((uint32_t(g->w0) >> 24) == 0xE4) {
+                    lefts.push_back(uint32_t(g->w1));
+                }
+            }
+            gGfxWritePos = list.data();
+            return lefts;
+        };
+        rects();
+        Window_GetCounters()[0] = 0;
+        for (int i = 0; i < 12; i++) {
+            Window_DrawBobbingPointer(100, 10);
+            const std::vector<uint64_t> r = rects();
+            g_sprite_seen.pointer_lefts.push_back(r.empty() ? 0 : r[0]);
+        }
+        uint16_t* phase = &Window_GetCounters()[2];
+        *phase = 0x2000;  // o = 2 sin(45 degrees) = 1
+        g_sprite_seen.phase_before = *phase;
+        g_sprite_seen.drawn = Window_DrawCursorCorners(10, 20, 40, 30);
+        g_sprite_seen.bracket_rects = rects();
+        for (int i = 0; i < 7; i++) {
+            Window_DrawCursorCorners(10, 20, 40, 30);
+        }
+        g_sprite_seen.phase_after = *phase;
+        gGfxWritePos = nullptr;
+        Gfx_ResetColorImage();
+        Heap_PopRegion(HeapTag("TEST"));
+    }));
+    std::vector<uint64_t> want;
+    for (int x : {100, 101, 102, 103, 104, 105, 106, 105, 104, 103, 102, 101}) {
+        want.push_back(At(x, 10));
+    }
+    EXPECT_EQ(g_sprite_seen.pointer_lefts, want);
+    EXPECT_EQ(g_sprite_seen.drawn, 1);
+    EXPECT_EQ(g_sprite_seen.bracket_rects,
+              (std::vector<uint64_t>{At(11, 21), At(10 + 40 - 1 - 16, 21), At(11, 20 + 30 - 1 - 15), At(33, 34)}));
+    EXPECT_EQ(g_sprite_seen.phase_after, g_sprite_seen.phase_before);
 }
 
 }  // namespace
