@@ -1,0 +1,105 @@
+#pragma once
+
+// Flash images made by the game's own save code over the save harness's fake flash, for the save
+// model's tests and benchmark.
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/creature.h"
+#include "data/save.h"
+#include "data/save_records.h"
+#include "game_link.h"
+#include "kernel/heap.h"
+#include "port/address/link_tables.h"
+#include "port/save/SaveValue.h"
+#include "testing/SaveTesting.h"
+
+namespace SaveModelTesting {
+
+using brevast_save::Bytes;
+using Testing::SaveHarness;
+using Testing::TestCodes;
+
+inline constexpr uint32_t kRegion = HeapTag("SMDL");
+
+inline CreatureRecord Member(uint8_t species, const char* nickname) {
+    CreatureRecord r{};
+    r.species = species;
+    r.experience = 1000u * species;
+    r.moves[0] = uint8_t(species + 1);
+    r.dv = 0x1234;
+    std::strcpy(r.nickname, nickname);
+    const std::vector<uint8_t> trainer = TestCodes("ASH");
+    std::memcpy(r.trainer_handheld, trainer.data(), trainer.size());
+    return r;
+}
+
+// A blank flash reset and written by the game, then filled through its accessors, sealed and
+// written again; `after` may damage the flash image afterwards.
+inline Bytes GameImage(const std::function<void(Bytes&)>& after = nullptr) {
+    link_install(&game_link);
+    SaveHarness save;
+    Heap_PushRegion(kRegion);
+    Save_OpenAllBanks();
+    Save_WriteAllBanks();
+    for (int32_t box = 0; box < int32_t(kSaveTeamBoxes); box++) {
+        Box_SelectCurrent(box);
+        for (int32_t slot : {0, 3}) {
+            uint8_t bytes[kSaveTeamSlotSize] = {};
+            bytes[0] = kSaveFlagUsed;
+            bytes[1] = 2;
+            Save_Write16(bytes + kSaveHeaderValue, uint16_t(100 + box));
+            const std::vector<uint8_t> name = TestCodes("TEAM" + std::to_string(box));
+            std::memcpy(bytes + kSaveHeaderName, name.data(), name.size());
+            for (int k = 0; k < 2; k++) {
+                const CreatureRecord r = Member(uint8_t(10 * box + slot + k + 1), "PIKA");
+                Creature_ToStored(&r, reinterpret_cast<CreatureStored*>(bytes + kSaveTeamSlotMembers + 60 * k));
+            }
+            bytes[kSaveTeamSlotValueByte] = uint8_t(slot);
+            Box_WriteSlot(bytes, slot);
+            Save_UpdateBlockChecksum(16, slot);
+        }
+    }
+    Box_SelectCurrent(0);
+    Box_SetName(2, "FAVES");
+    Save_UpdateBlockChecksum(17, 2);
+    uint8_t* box5 = Save_GetBoxAddress(0, 5);  // a box with members, as the list layer writes it
+    box5[0] |= kSaveFlagDirty;
+    box5[1] = 1;
+    const CreatureRecord boxed = Member(77, "EMBER");
+    Creature_ToStored(&boxed, reinterpret_cast<CreatureStored*>(box5 + kSaveBoxMembers));
+    Save_UpdateBlockChecksum(17, 5);
+    uint8_t* items = Save_GetBlockAddress(0, 18, 0);
+    items[0] |= kSaveFlagDirty;
+    items[1] = 2;
+    items[16] = 4;
+    items[17] = 10;
+    items[18] = 9;
+    items[19] = 1;
+    Save_UpdateBlockChecksum(18, 0);
+    uint8_t options[kSaveOptionsSize] = {};
+    Settings_GetOptions(options);
+    options[kSaveOptionsOutput] = 1;
+    options[kSaveOptionsFlags] = 1;
+    Settings_SetOptions(options);
+    Settings_SetFlag(5);
+    Save_UpdateBlockChecksum(20, 0);
+    uint8_t header[kSavePartyHeaderSize] = {0x01, 0x02, 0x03};
+    std::memcpy(header + 10, "RED", 4);
+    const CreatureRecord party[3] = {Member(25, "SPARKY"), Member(4, "CHAR"), Member(7, "SQUIRT")};
+    Save_StoreSuspendedParty(header, party, 3);
+    Save_UpdateBlockChecksum(21, 0);
+    Save_SealAllBanks();
+    Save_WriteAllBanks();
+    Heap_PopRegion(kRegion);
+    Bytes image = save.flash.image;
+    if (after) {
+        after(image);
+    }
+    return image;
+}
+
+}  // namespace SaveModelTesting
