@@ -106,6 +106,39 @@ TEST_F(SoundThreadTest, ScenesAndTheAlternateSceneTwo) {
     EXPECT_EQ(g_counts.end.building, 1);
 }
 
+// A voice that sounds holds the scene switch and the wait for silence until the audio frame
+// (here the driver's frame callback, after a few frames) lets it go.
+int g_sounding_frames;
+void ReleaseAfterFrames() {
+    if (--g_sounding_frames == 0) {
+        gSoundEngine.voices[0].envelope.state = 0;
+    }
+}
+
+TEST_F(SoundThreadTest, TheSceneSwitchWaitsUntilTheVoicesAreSilent) {
+    PlaceSoundData();
+    LoadSoundCart();
+    ASSERT_TRUE(BootAndRun([] {
+        Voice& v = gSoundEngine.voices[0];
+        v.attributes.flags_a = 1;
+        v.envelope.state = 4;
+        g_sounding_frames = 6;
+        gSoundEngine.frame_callback = ReleaseAfterFrames;
+        g_counts.start = AudioThread_Counts();
+        g_counts.scene_first = Sound_SetScene(4, 0, 0);
+        g_counts.end = AudioThread_Counts();
+        v.envelope.state = 4;
+        g_sounding_frames = 3;
+        g_counts.silent_wait = Sound_WaitVoicesSilent();
+        gSoundEngine.frame_callback = nullptr;
+    }));
+    EXPECT_EQ(g_counts.scene_first, 1);
+    EXPECT_GE(g_counts.end.frames - g_counts.start.frames, 6);
+    EXPECT_EQ(g_counts.end.scene, 4);
+    EXPECT_GE(g_counts.silent_wait, 1);
+    EXPECT_LE(g_counts.silent_wait, 4);
+}
+
 // Without audio, or with a specification the data does not give, the thread only counts frames.
 void ExpectOnlyCounting(SoundThreadTest* test) {
     ASSERT_TRUE(BootAndRun([] {
