@@ -147,6 +147,11 @@ struct ElementView {
         if (!now.is_object()) {
             throw Error(path + " must be an object");
         }
+        for (const char* own : {"_flag", "_entries"}) {
+            if (now.contains(own)) {
+                throw Error("unknown member " + path + "/" + own);
+            }
+        }
         const Json used = ValueOr(now, "used", before.at("used"));
         const Json entries = entry ? ValueOr(now, "entries", before.at("entries")) : Json();
         Json plain = before;
@@ -431,6 +436,14 @@ FlashModel FlashModel::Import(const Json& document) {
         if (key != "image" && key != "format" && key != "version" && key != "valid_elements" &&
             (!value.is_structured() || value.size() != own.at(key).size())) {
             throw Error(key + " must hold " + std::to_string(own.at(key).size()) + " elements");
+        }
+    }
+    if (const auto teams = document.find("teams"); teams != document.end()) {
+        for (size_t box = 0; box < teams->size(); box++) {
+            if (!(*teams)[box].is_array() || (*teams)[box].size() != kSaveSlotsPerTeamBox) {
+                throw Error("teams/" + std::to_string(box) + " must hold " + std::to_string(kSaveSlotsPerTeamBox) +
+                            " elements");
+            }
         }
     }
     for (uint32_t n = 0; n < kSaveElementCount; n++) {

@@ -188,6 +188,9 @@ TEST(FlashModel, RefusalsLeaveNothingChanged) {
     } cases[] = {
         {"unknown member", [](Json& d) { d["boxes"][1]["colour"] = 3; }, "unknown member boxes/1/colour"},
         {"unknown top member", [](Json& d) { d["extra"] = 1; }, "unknown member extra"},
+        {"view's own member", [](Json& d) { d["boxes"][1]["_flag"] = 3; }, "unknown member boxes/1/_flag"},
+        {"eleven team slots", [](Json& d) { d["teams"][4].push_back(d["teams"][4][0]); }, "teams/4 must hold 10 elements"},
+        {"missing box", [](Json& d) { d["boxes"].erase(13); }, "boxes must hold 14 elements"},
         {"creature member", [](Json& d) { d["saved_party"]["entries"] = {{{"shiny", 1}}}; },
          "unknown member saved_party/entries/0/shiny"},
         {"status", [](Json& d) { d["boxes"][1]["status"]["primary"] = "invalid"; }, "boxes/1/status is read-only"},
