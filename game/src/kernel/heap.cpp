@@ -155,7 +155,7 @@ void Boot_InitMemory() {
     std::memset(g_buffer, 0, sizeof g_buffer);
     Heap_Init(g_buffer, g_buffer + kHeapBufferSize);
     Rom_InitReplyQueue();
-    g_scratch = Heap_CreatePool(kScratchPoolSize, 0);
+    Heap_CreateScratchPool();
     AddressHooks hooks = address_hooks();
     hooks.heap_free = HeapFreeHook;
     address_set_hooks(hooks);
@@ -553,4 +553,8 @@ void Heap_FreeScratch(void* data) {
 
 HeapPool* Heap_ScratchPool() {
     return g_scratch;
+}
+
+void Heap_CreateScratchPool() {
+    g_scratch = Heap_CreatePool(kScratchPoolSize, 0);
 }

@@ -122,3 +122,5 @@ void Heap_PoolFree(HeapPool* pool, void* data);
 void* Heap_AllocScratch(uint32_t size);
 void Heap_FreeScratch(void* data);
 HeapPool* Heap_ScratchPool();
+// A new scratch pool from the current heap's bottom (for a heap set up with Heap_Init alone).
+void Heap_CreateScratchPool();

@@ -13,3 +13,17 @@ int32_t GbEmu_WaitForExit() {
     return 0;
 }
 void GbEmu_Stop(void*) {}
+// No cartridge in any slot.
+bool GbCart_IsFirstGen(int32_t) {
+    return false;
+}
+int32_t GbCart_GetListLength(int32_t, int32_t, int32_t) {
+    return 0;
+}
+void GbCart_TruncateList(int32_t, int32_t, int32_t, int32_t) {}
+int32_t GbCart_ReadListEntry(int32_t, int32_t, int32_t, int32_t, void*) {
+    return 0;
+}
+int32_t GbCart_WriteListEntry(int32_t, int32_t, int32_t, int32_t, const void*) {
+    return 0;
+}

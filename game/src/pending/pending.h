@@ -107,6 +107,22 @@ void GbCart_PollRemoval();
 void GbEmu_Start(void* settings);
 int32_t GbEmu_WaitForExit();
 void GbEmu_Stop(void* settings);
+// The slot's cartridge data lists (kinds 0x20-0x2D; box number and the like as index): whether the
+// slot holds a first-generation cartridge, a list's length, capacity and in-memory element size,
+// cutting it, and one entry read or written in its in-memory form (1 when done).
+constexpr uint8_t kGbCartListCapacities[14] = {6, 20, 50, 1, 10, 6, 5, 3, 1, 0, 57, 20, 25, 12};
+constexpr uint16_t kGbCartListElementSizes[9] = {88, 88, 2, 152, 118, 118, 68, 1168, 544};
+inline int32_t GbCart_GetListCapacity(int32_t kind) {
+    return kind >= 0x20 && kind <= 0x2D ? kGbCartListCapacities[kind - 0x20] : 0;
+}
+inline int32_t GbCart_GetListElementSize(int32_t kind) {
+    return kind >= 0x20 && kind <= 0x28 ? kGbCartListElementSizes[kind - 0x20] : 0;
+}
+bool GbCart_IsFirstGen(int32_t slot);
+int32_t GbCart_GetListLength(int32_t kind, int32_t slot, int32_t index);
+void GbCart_TruncateList(int32_t kind, int32_t slot, int32_t index, int32_t length);
+int32_t GbCart_ReadListEntry(int32_t kind, int32_t slot, int32_t index, int32_t entry, void* destination);
+int32_t GbCart_WriteListEntry(int32_t kind, int32_t slot, int32_t index, int32_t entry, const void* source);
 
 // Mini-games (minigame_pending.cpp).
 void Mode_RunMiniGames(int32_t kind);

@@ -29,6 +29,16 @@ struct GfxCall {
 };
 std::vector<GfxCall> DrawnCalls(const Gfx* start, const Gfx* end);
 
+// The Game Boy cartridges in the Transfer Paks: per slot its generation and its data lists, entries kept in their
+// in-memory form (the kind's element size), keyed by kind, slot and index.
+struct FakeCartridges {
+    bool first_gen[4] = {};
+    std::map<std::array<int32_t, 3>, std::vector<std::vector<uint8_t>>> lists;
+    std::vector<std::vector<uint8_t>>& List(int32_t kind, int32_t slot, int32_t index) {
+        return lists[{kind, slot, index}];
+    }
+};
+
 struct Fakes {
     // Answers by function name, taken in order; the fallback when none is left.
     std::map<std::string, std::deque<int64_t>> answers;
@@ -53,6 +63,7 @@ struct Fakes {
     std::function<uint32_t(uint32_t, uint32_t)> wide_char;
     std::function<const uint8_t*(uint32_t, int32_t, int32_t*, int32_t*, int32_t*)> font_glyph;
     std::function<void(int32_t)> mini_games;
+    FakeCartridges cart;
     // The test screens (mode_test.cpp): the hook answers in place of the scripts; the test ends
     // at the screen that brings screens_left to 0 (none when it starts at 0).
     std::function<uint32_t(const char*, uint64_t, uint64_t)> screen;

@@ -155,6 +155,7 @@ class SaveHarness {
   public:
     explicit SaveHarness(size_t heap_bytes = 1u << 20) : heap_(heap_bytes, 0) {
         Heap_Init(heap_.data(), heap_.data() + heap_.size());
+        Heap_CreateScratchPool();
         save_reset_for_tests();
         for (uint32_t& size : gSaveBankSizes) {
             size = kSaveBankSize;
