@@ -1,10 +1,12 @@
 #include "main_loop.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "assets.h"
 #include "data/save.h"
 #include "data/save_records.h"
+#include "data/session.h"
 #include "fragment.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -84,17 +86,18 @@ void ClearAllSlotMarks() {
     }
 }
 
-uint16_t Be16(const uint8_t* p) {
-    return uint16_t(p[0] << 8 | p[1]);
-}
-
-// Waits for a session builder's record, each try in a fresh region one frame after the last.
+// Waits for a session builder's record, each try in a fresh region one frame after the last; a
+// missing session is reported once.
 template <typename Builder>
 void* UntilRecord(const char (&tag)[5], Builder build) {
-    for (;;) {
+    for (bool told = false;;) {
         Renew(tag);
         if (void* r = build()) {
             return r;
+        }
+        if (!told && Session_GetCurrent() == nullptr) {
+            std::fprintf(stderr, "[session] no session\n");
+            told = true;
         }
         GfxTask_WaitFrames(1);
     }
@@ -109,12 +112,11 @@ void ChainBefore(bool random_teams) {
         Load(kLinkRange_fragment81);
     }
     Sound_SetScene(9, 0, 0);
-    if (void* record = Session_BuildMatchRecord()) {
+    if (MatchRecord* record = Session_BuildMatchRecord()) {
         Run(kLinkRange_fragment20, 1, Arg(record));
-        auto* b = static_cast<const uint8_t*>(record);
-        int32_t match = Be16(b + 136);
+        int32_t match = record->match_index;
         Session_SetMatch(match);
-        Session_SetMatchCount(Be16(b + 138));
+        Session_SetMatchCount(record->match_count);
         Session_SetStage(Session_ModeToStage(Session_GetMode(), Session_GetRoom(), match));
     }
 }
@@ -733,7 +735,7 @@ void Mode_RunCups() {
     Session_CreateForMode(1);
     int32_t state = 1;
     int32_t cursor = 0;
-    bool resume = Session_HasFlags(4);
+    bool resume = Session_TestFlags(kSessionResumed);
     if (resume) {
         uint16_t mode_word = Session_GetMode();
         int32_t room = Session_GetRoom();

@@ -61,3 +61,6 @@ void subtitle_note_line(int32_t line) {
         std::fprintf(stderr, "[subtitles] line %04X: %s\n", uint32_t(g_subtitle_line), text != nullptr ? text : "(none)");
     }
 }
+int32_t enh_glc_cup_table(uint16_t, int32_t, int32_t) {
+    return -1;
+}

@@ -21,40 +21,8 @@ int32_t SoftBody_ResetModel(void* object);
 int32_t ModelDb_GetRange(int32_t species, int32_t which);
 const char* Text_GetSpeciesName(int32_t species);
 
-// The session and save (session_pending.cpp). Builders answer null until their record exists.
-void Session_Create(int32_t flags);
-void Session_CreateForMode(int32_t mode);
-void Session_Forget();
+// The session's flows not built yet (session_pending.cpp); the session itself is data/session.h.
 void Session_Prepare();
-void Session_SetMode(uint16_t mode_word);
-uint16_t Session_GetMode();
-void Session_SetRoom(int32_t room);
-int32_t Session_GetRoom();
-void Session_SetRulesIndex(int32_t index);
-int32_t Session_GetRulesIndex();
-int32_t Session_ModeToRulesIndex(uint16_t mode_word, int32_t room, int32_t second_round);
-void Session_SetOpponentTable(uint16_t mode_word, int32_t room, int32_t second_round);
-void Session_SetParticipants(int32_t a, int32_t b, int32_t c, int32_t d);
-void Session_SetMatch(int32_t match);
-int32_t Session_GetMatch();
-void Session_SetMatchCount(int32_t count);
-bool Session_IsLastMatch();
-int32_t Session_ModeToStage(uint16_t mode_word, int32_t room, int32_t match);
-void Session_SetStage(int32_t stage);
-int32_t Session_GetStage();
-void Session_SetFlags(uint16_t bits);
-void Session_ClearFlags(uint16_t bits);
-bool Session_HasFlags(uint16_t bits);
-bool Session_IsSecondRound();
-void* Session_GetEntrySetup();
-void Session_ClearEntrySetup();
-void* Session_BuildMatchRecord();
-void* Session_BuildBattleParams();
-void* Session_BuildMatchRecordAlt();
-void* Session_GetTeamRecords();
-void Session_ApplyMatchChoices();
-int32_t Session_RulesToSceneArg(int32_t rules);
-int32_t Session_RoomToGroup(int32_t room);
 void* Session_GetEventRecord();
 void* Session_GetSceneRecord();
 // The demonstration battle's records: the team records marked as a demonstration, their rules
@@ -128,6 +96,9 @@ int32_t GbCart_WriteListEntry(int32_t kind, int32_t slot, int32_t index, int32_t
 void Mode_RunMiniGames(int32_t kind);
 
 // Enhancements and the debug menu (enhancements_pending.cpp).
+// The castle-continues addition's opponent table for a castle mode word and room while its Cup
+// mode runs; -1 otherwise.
+int32_t enh_glc_cup_table(uint16_t mode, int32_t room, int32_t second_round);
 // The subtitle box and text over a frame's end.
 void subtitles_draw_overlay(Gfx** list, int32_t hi_res);
 // The announcer's line for the subtitles: lines 0x2000-0x3FFF become the current subtitle.

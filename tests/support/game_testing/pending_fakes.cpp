@@ -170,125 +170,18 @@ void* Sprite_GetPicture(int32_t number) {
     return TheFakes().picture ? TheFakes().picture(number) : nullptr;
 }
 
-// The session and save.
-void Session_Create(int32_t flags) {
-    Note("Session_Create %d", flags);
-}
-void Session_CreateForMode(int32_t mode) {
-    Note("Session_CreateForMode %d", mode);
-}
-void Session_Forget() {
-    Note("Session_Forget");
-}
+// The session's flows not built yet.
 void Session_Prepare() {
     Note("Session_Prepare");
 }
-void Session_SetMode(uint16_t mode_word) {
-    Note("Session_SetMode 0x%x", mode_word);
-}
-uint16_t Session_GetMode() {
-    return uint16_t(TheFakes().Next("Session_GetMode", 0x100));
-}
-void Session_SetRoom(int32_t room) {
-    Note("Session_SetRoom %d", room);
-}
-int32_t Session_GetRoom() {
-    return int32_t(TheFakes().Next("Session_GetRoom", 1));
-}
-void Session_SetRulesIndex(int32_t index) {
-    Note("Session_SetRulesIndex %d", index);
-}
-int32_t Session_GetRulesIndex() {
-    return int32_t(TheFakes().Next("Session_GetRulesIndex", 0));
-}
-int32_t Session_ModeToRulesIndex(uint16_t mode_word, int32_t room, int32_t second) {
-    Note("Session_ModeToRulesIndex 0x%x %d %d", mode_word, room, second);
-    return 3;
-}
-void Session_SetOpponentTable(uint16_t mode_word, int32_t room, int32_t second) {
-    Note("Session_SetOpponentTable 0x%x %d %d", mode_word, room, second);
-}
-void Session_SetParticipants(int32_t a, int32_t b, int32_t c, int32_t d) {
-    Note("Session_SetParticipants %d %d %d %d", a, b, c, d);
-}
-void Session_SetMatch(int32_t match) {
-    Note("Session_SetMatch %d", match);
-}
-int32_t Session_GetMatch() {
-    return int32_t(TheFakes().Next("Session_GetMatch", 0));
-}
-void Session_SetMatchCount(int32_t count) {
-    Note("Session_SetMatchCount %d", count);
-}
-bool Session_IsLastMatch() {
-    return TheFakes().Next("Session_IsLastMatch", 1) != 0;
-}
-int32_t Session_ModeToStage(uint16_t mode_word, int32_t room, int32_t match) {
-    Note("Session_ModeToStage 0x%x %d %d", mode_word, room, match);
-    return 7;
-}
-void Session_SetStage(int32_t stage) {
-    Note("Session_SetStage %d", stage);
-}
-int32_t Session_GetStage() {
-    return int32_t(TheFakes().Next("Session_GetStage", 7));
-}
-void Session_SetFlags(uint16_t bits) {
-    Note("Session_SetFlags %d", bits);
-}
-void Session_ClearFlags(uint16_t bits) {
-    Note("Session_ClearFlags %d", bits);
-}
-bool Session_HasFlags(uint16_t bits) {
-    return TheFakes().Next("Session_HasFlags " + std::to_string(bits), 0) != 0;
-}
-bool Session_IsSecondRound() {
-    return TheFakes().Next("Session_IsSecondRound", 0) != 0;
-}
 namespace {
-alignas(16) uint8_t g_records[4][2560];
+alignas(16) uint8_t g_records[1][2560];
 void* Record(const char* name, int index) {
     int64_t yes = TheFakes().Next(name, 1);
     Note("%s%s", name, yes ? "" : " null");
     return yes ? g_records[index] : nullptr;
 }
 }  // namespace
-void* Session_GetEntrySetup() {
-    return Record("Session_GetEntrySetup", 0);
-}
-void Session_ClearEntrySetup() {
-    Note("Session_ClearEntrySetup");
-}
-void* Session_BuildMatchRecord() {
-    void* r = Record("Session_BuildMatchRecord", 1);
-    if (r != nullptr) {
-        auto* b = static_cast<uint8_t*>(r);
-        b[136] = 0;
-        b[137] = uint8_t(TheFakes().Next("match index", 0));
-        b[138] = 0;
-        b[139] = uint8_t(TheFakes().Next("match count", 3));
-    }
-    return r;
-}
-void* Session_BuildBattleParams() {
-    return Record("Session_BuildBattleParams", 2);
-}
-void* Session_BuildMatchRecordAlt() {
-    return Record("Session_BuildMatchRecordAlt", 3);
-}
-void* Session_GetTeamRecords() {
-    Note("Session_GetTeamRecords");
-    return g_records[3];
-}
-void Session_ApplyMatchChoices() {
-    Note("Session_ApplyMatchChoices");
-}
-int32_t Session_RulesToSceneArg(int32_t rules) {
-    return 20 + rules;
-}
-int32_t Session_RoomToGroup(int32_t) {
-    return 0;
-}
 void* Session_GetEventRecord() {
     return Record("Session_GetEventRecord", 0);
 }
@@ -423,6 +316,9 @@ void* enh_sprite_override(void* buffer, int32_t file, int32_t, int32_t* handled)
     }
     *handled = 0;
     return nullptr;
+}
+int32_t enh_glc_cup_table(uint16_t, int32_t, int32_t) {
+    return int32_t(TheFakes().Next("enh_glc_cup_table", -1));
 }
 bool hue_is_shiny(const void*) {
     return TheFakes().Next("hue_is_shiny", 0) != 0;

@@ -1,6 +1,7 @@
 #include "kernel_testing.h"
 
 #include "cart_builders.h"
+#include "data/session.h"
 #include "kernel/heap.h"
 #include "kernel/main_loop.h"
 #include "mode_screens.h"
@@ -219,29 +220,41 @@ TEST_F(ModeTest, AttractCounter) {
     EXPECT_EQ(Recorder::Get().Count("Sound_SetScene 8 19 0"), 4);
 }
 
-// The battle chain of mode 14, call by call: the screen before, the match and the stage, the
-// battle parameters retried until there are some, the order select, the battle, the screen
-// after; then the match choices.
+// The battle chain of mode 14 on the session: the screen before the battle hands back the match
+// and its count, the stage follows from the mode word, the order select gets the battle
+// parameters, the battle the stage and the team records, the screen after the match record.
 TEST_F(ModeTest, BattleChainInOrder) {
-    TheFakes().Script("fragment12", {1});
-    TheFakes().Script("Session_BuildBattleParams", {0, 0});
-    TheFakes().Script("match index", {2});
     static int32_t mode;
+    static std::vector<std::string> seen;
+    seen.clear();
+    TheFakes().screen = [](const char* name, uint64_t a1, uint64_t a2) -> uint32_t {
+        const std::string n = name;
+        if (n == "fragment20" && a1 == 1) {
+            auto* record = reinterpret_cast<MatchRecord*>(a2);
+            record->match_index = 2;
+            record->match_count = 3;
+        } else if (n == "fragment12") {
+            seen.push_back(reinterpret_cast<void*>(a2) == Session_BuildBattleParams() ? "params" : "other");
+            seen.push_back("match " + std::to_string(Session_GetMatch()) + " of " +
+                           std::to_string(Session_GetMatchCount()) + " stage " + std::to_string(Session_GetStage()));
+            return 1;
+        } else if (n == "fragment79") {
+            seen.push_back(reinterpret_cast<void*>(a2) == Session_PeekTeamRecords() ? "teams" : "other");
+        }
+        return 0;
+    };
     ASSERT_TRUE(BootAndRun([] {
         Mode_Set(14);
         Mode_RunMode14();
         mode = Mode_Get();
     }));
     EXPECT_EQ(mode, 2);
-    EXPECT_EQ(Filtered({"fragment", "Sound_", "Music_", "Session_Build", "Session_SetStage", "Session_SetMatch",
-                        "Session_ApplyMatchChoices", "Session_ModeToStage"}),
-              (std::vector<std::string>{
-                  "Sound_SetScene 9 0 0", "Session_BuildMatchRecord", "fragment20 1 p @14", "Session_SetMatch 2",
-                  "Session_SetMatchCount 3", "Session_ModeToStage 0x100 1 2", "Session_SetStage 7",
-                  "Session_BuildBattleParams null", "Session_BuildBattleParams null", "Session_BuildBattleParams",
-                  "fragment12 0 p @14", "Sound_SetStageMusicIndex 7", "Sound_SetScene 8 20 40", "Music_Play 90",
-                  "fragment79 7 p @14", "Sound_SetScene 10 0 0", "Session_BuildMatchRecordAlt",
-                  "fragment20 2 p @14", "Session_ApplyMatchChoices"}));
+    EXPECT_EQ(Session_GetCurrent(), nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"params", "match 2 of 3 stage 28", "teams"}));
+    EXPECT_EQ(Filtered({"fragment", "Sound_", "Music_"}),
+              (std::vector<std::string>{"Sound_SetScene 9 0 0", "fragment20 1 p @14", "fragment12 0 p @14",
+                                        "Sound_SetStageMusicIndex 28", "Sound_SetScene 8 8 40", "Music_Play 90",
+                                        "fragment79 28 p @14", "Sound_SetScene 10 0 0", "fragment20 2 p @14"}));
 }
 
 // A Transfer Pak fault during the emulator: the slots powered off, every region of the game
