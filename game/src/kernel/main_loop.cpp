@@ -732,11 +732,17 @@ int32_t Mode_RunCupSelect(int32_t state, int32_t cursor) {
 
 void Mode_RunCups() {
     Push("btpc");
-    Session_CreateForMode(1);
+    // The saved party of an interrupted cup, which the session restores when resuming.
+    auto* saved = static_cast<SuspendedHeader*>(Zeroed(sizeof(SuspendedHeader)));
+    auto* creatures = static_cast<CreatureRecord*>(Zeroed(6 * sizeof(CreatureRecord)));
+    Session_Create(1, saved, creatures);
     int32_t state = 1;
     int32_t cursor = 0;
     bool resume = Session_TestFlags(kSessionResumed);
     if (resume) {
+        if (saved != nullptr && creatures != nullptr) {
+            Session_RestoreSuspended(saved, creatures);
+        }
         uint16_t mode_word = Session_GetMode();
         int32_t room = Session_GetRoom();
         Session_SetRulesIndex(Session_ModeToRulesIndex(mode_word, room, Session_IsSecondRound()));
