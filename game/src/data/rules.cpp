@@ -28,9 +28,11 @@ bool LevelInRange(const RulesRecord* r, int32_t level) {
     return level >= r->min_level && level <= r->max_level;
 }
 
-// Entry a - 1 of an order table for 1 <= a <= last.
-int32_t OrderEntry(const uint8_t* table, int32_t a, int32_t last) {
-    return a >= 1 && a <= last ? table[a - 1] : 0;
+// The eight species order tables lie in one resident block (NameOrderBlock, from 0x8009F87F);
+// entry a - 1 of the table at a console address, for 1 <= a <= last.
+constexpr uint32_t kOrderBlock = 0x8009F87F;
+int32_t OrderEntry(uint32_t table, int32_t a, int32_t last) {
+    return a >= 1 && a <= last ? NameOrderBlock[table - kOrderBlock + uint32_t(a - 1)] : 0;
 }
 
 // Leading members with a species (at most six).
@@ -210,28 +212,28 @@ uint16_t OpponentMember_ToCreature(CreatureRecord* c, const uint8_t* m) {
 }
 
 int32_t SpeciesOrder_AtPosition(int32_t a) {
-    return OrderEntry(gOrderByPosition, a, 253);
+    return OrderEntry(0x8009F880, a, 253);
 }
 int32_t SpeciesOrder_PositionOf(int32_t a) {
-    return OrderEntry(gOrderPositionOf, a, 253);
+    return OrderEntry(0x8009F980, a, 253);
 }
 int32_t SpeciesOrder2_AtPosition(int32_t a) {
-    return OrderEntry(gOrder2ByPosition, a, 251);
+    return OrderEntry(0x8009FA80, a, 251);
 }
 int32_t SpeciesOrder2_PlaceOf(int32_t a) {
-    return OrderEntry(gOrder2PlaceOf, a, 251);
+    return OrderEntry(0x8009FB7C, a, 251);
 }
 int32_t SpeciesOrder3_AtPosition(int32_t a) {
-    return OrderEntry(gOrder3ByPosition, a, 250);
+    return OrderEntry(0x8009FC78, a, 250);
 }
 int32_t SpeciesOrder2_PositionOf(int32_t a) {
-    return OrderEntry(gOrder2PositionOf, a, 250);
+    return OrderEntry(0x8009FD74, a, 250);
 }
 int32_t SpeciesOrder4_AtPosition(int32_t a) {
-    return OrderEntry(gOrder4ByPosition, a, 250);
+    return OrderEntry(0x8009FE70, a, 250);
 }
 int32_t SpeciesOrder4_PlaceOf(int32_t a) {
-    return OrderEntry(gOrder4PlaceOf, a, 250);
+    return OrderEntry(0x8009FF6C, a, 250);
 }
 
 int32_t SpeciesOrder_AtPositionSkip(int32_t a) {

@@ -6,6 +6,7 @@
 #include "assets.h"
 #include "data/save.h"
 #include "data/save_records.h"
+#include "data/minigame.h"
 #include "data/session.h"
 #include "fragment.h"
 #include "game_link.h"
@@ -335,7 +336,7 @@ void Main_RunMode(int32_t mode) {
         case 9: Mode_RunCastle(); break;
         case 10:
             Sound_SetScene(6, 0, 0);
-            Mode_RunMiniGames(0);
+            Mg_BootMiniGames(0);
             Mode_Set(3);
             Music_ForgetTrack();
             break;
@@ -413,7 +414,7 @@ void Mode_RunAttractStep(int32_t i) {
         return;
     }
     Sound_SetScene(6, 0, 0);
-    Mode_RunMiniGames(1);
+    Mg_BootMiniGames(1);
     Music_ForgetTrack();
     if ((i / 2) % 3 == 2) {
         Sound_SetScene(0, 0, 0);

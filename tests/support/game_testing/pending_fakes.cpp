@@ -271,14 +271,6 @@ int32_t GbCart_WriteListEntry(int32_t kind, int32_t slot, int32_t index, int32_t
     return 0;
 }
 
-// Mini-games.
-void Mode_RunMiniGames(int32_t kind) {
-    Note("Mode_RunMiniGames %d", kind);
-    if (TheFakes().mini_games) {
-        TheFakes().mini_games(kind);
-    }
-}
-
 // Language.
 int32_t lang_copy_text_table(uint32_t n, void* destination) {
     return TheFakes().copy_message_file ? TheFakes().copy_message_file(int32_t(n), destination) : 0;
@@ -373,6 +365,9 @@ bool boot_scene_debug_pending() {
 }
 int32_t boot_scene_log_debug_choice() {
     return int32_t(TheFakes().Next("boot_scene_log_debug_choice", -1));
+}
+int32_t boot_scene_log_minigame(int32_t fallback) {
+    return int32_t(TheFakes().Next("boot_scene_log_minigame", fallback));
 }
 
 // Controller start-up and reads.

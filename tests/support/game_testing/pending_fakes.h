@@ -62,7 +62,6 @@ struct Fakes {
     std::function<uint32_t(int, uint32_t)> rom_font_offset;
     std::function<uint32_t(uint32_t, uint32_t)> wide_char;
     std::function<const uint8_t*(uint32_t, int32_t, int32_t*, int32_t*, int32_t*)> font_glyph;
-    std::function<void(int32_t)> mini_games;
     FakeCartridges cart;
     // The test screens (mode_test.cpp): the hook answers in place of the scripts; the test ends
     // at the screen that brings screens_left to 0 (none when it starts at 0).

@@ -179,9 +179,11 @@ TEST_F(RulesTest, OpponentTeamsBecomeCreatureRecords) {
 }
 
 TEST_F(RulesTest, SpeciesOrdersSkipTheEggsPlace) {
+    uint8_t* by_position = NameOrderBlock + 1;  // the tables at 0x8009F880 and 0x8009F980
+    uint8_t* position_of = NameOrderBlock + 0x101;
     for (int i = 0; i < 253; i++) {
-        gOrderByPosition[i] = uint8_t(253 - i);  // position a holds species 254 - a
-        gOrderPositionOf[i] = uint8_t(253 - i);
+        by_position[i] = uint8_t(253 - i);  // position a holds species 254 - a
+        position_of[i] = uint8_t(253 - i);
     }
     EXPECT_EQ(SpeciesOrder_AtPosition(1), 253);
     EXPECT_EQ(SpeciesOrder_AtPosition(0), 0);

@@ -1,6 +1,7 @@
 #include "kernel_testing.h"
 
 #include "cart_builders.h"
+#include "data/minigame.h"
 #include "data/session.h"
 #include "kernel/heap.h"
 #include "kernel/main_loop.h"
@@ -184,6 +185,7 @@ TEST_F(ModeTest, OptionsTakeAWaitingBootSceneRowFirst) {
 TEST_F(ModeTest, AfterActions) {
     TheFakes().Script("fragment10", {0xFFFFFFFFu, 0xFFFFFFFFu});
     TheFakes().Script("fragment22", {1, 0});
+    TheFakes().Script("fragment63", {255});  // the mini-game hub leaves at once
     static std::vector<int32_t> modes;
     ASSERT_TRUE(BootAndRun([] {
         for (int m : {19, 5, 10, 12, 11, 11}) {
@@ -193,16 +195,15 @@ TEST_F(ModeTest, AfterActions) {
         }
     }));
     EXPECT_EQ(modes, (std::vector<int32_t>{2, 3, 3, 12, 1, 2}));
-    EXPECT_EQ(Recorder::Get().Count("Mode_RunMiniGames 0"), 1);
     EXPECT_EQ(Recorder::Get().Count("Sound_SetScene 30 0 0"), 1);
-    EXPECT_EQ(Filtered({"Music_Play 68", "fragment10", "Mode_RunMiniGames", "Music_ForgetTrack"}),
+    EXPECT_EQ(Filtered({"Music_Play 68", "fragment10", "fragment63", "Music_ForgetTrack"}),
               (std::vector<std::string>{"Music_Play 68", "fragment10 18446744073709551615 p @19",
-                                        "fragment10 18446744073709551615 p @5", "Mode_RunMiniGames 0",
+                                        "fragment10 18446744073709551615 p @5", "fragment63 0 p @10",
                                         "Music_ForgetTrack"}));
 }
 
 // The title's attract steps: demo battles on even steps (stage byte n mod 6), demonstration
-// games on odd ones, the logo and opening again on every sixth; the counter restarts at 0 each
+// games on odd ones (the next game of the demo counter each time), the logo and opening again on every sixth; the counter restarts at 0 each
 // time the title is entered.
 TEST_F(ModeTest, AttractCounter) {
     TheFakes().Script("boot_scene_log_title_command", {1, 1, 1, 1, 1, 1, 0, 1, 0});
@@ -212,9 +213,10 @@ TEST_F(ModeTest, AttractCounter) {
         Mode_Set(1);
         Mode_RunTitle();
     }));
-    EXPECT_EQ(Filtered({"fragment79", "fragment15", "fragment67", "Mode_RunMiniGames", "boot_scene_log_enter"}),
-              (std::vector<std::string>{"fragment79 30 p @1", "Mode_RunMiniGames 1", "fragment79 31 p @1",
-                                        "Mode_RunMiniGames 1", "fragment79 32 p @1", "Mode_RunMiniGames 1",
+    EXPECT_EQ(Filtered({"fragment79", "fragment15", "fragment67", "fragment49", "fragment50", "fragment51",
+                        "boot_scene_log_enter"}),
+              (std::vector<std::string>{"fragment79 30 p @1", "fragment49 0 p @1", "fragment79 31 p @1",
+                                        "fragment50 0 p @1", "fragment79 32 p @1", "fragment51 0 p @1",
                                         "fragment15 0 0 @1", "fragment67 0 0 @1", "boot_scene_log_enter",
                                         "fragment79 30 p @1"}));
     EXPECT_EQ(Recorder::Get().Count("Sound_SetScene 8 19 0"), 4);
@@ -281,9 +283,115 @@ TEST_F(ModeTest, CartFatalErrorPopsGame) {
                                               "fragment23 2 1 @4"}));
 }
 
+// The mini-game mode's loop: the hub's answers pick the games (their fragments, the humans
+// registered before some), the quiz as a mini-game, a step it does not know (back to the hub) and
+// the end, with the library's cartridge calls around it.
+TEST_F(ModeTest, MiniGameStepLoop) {
+    TheFakes().Script("fragment63", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 254, 300, 255});
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(BootAndRun([] { Mg_BootMiniGames(0); }));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[minigame] step 300\n"), std::string::npos) << err;
+    std::vector<std::string> games;
+    for (const std::string& e : Filtered({"fragment", "MgTest_RegisterHumans"})) {
+        if (e.rfind("fragment63", 0) != 0) {
+            games.push_back(e.substr(0, e.find(' ')) + (e.rfind("Mg", 0) == 0 ? e.substr(e.find(' ')) : ""));
+        }
+    }
+    EXPECT_EQ(games, (std::vector<std::string>{
+                         "MgTest_RegisterHumans 1", "fragment49", "fragment47", "MgTest_RegisterHumans 1",
+                         "fragment53", "MgTest_RegisterHumans 1", "fragment50", "fragment51",
+                         "MgTest_RegisterHumans 1", "fragment54", "fragment52", "MgTest_RegisterHumans 1",
+                         "fragment59", "MgTest_RegisterHumans 1", "fragment55", "fragment60", "fragment56",
+                         "fragment61", "fragment45"}));
+    EXPECT_EQ(Filtered({"fragment63 0 p"}).size(), 15u);
+    EXPECT_EQ(Filtered({"MgTest_InitSlots", "MgTest_OpenCartridges", "MgTest_CloseCartridges"}),
+              (std::vector<std::string>{"MgTest_InitSlots", "MgTest_OpenCartridges", "MgTest_CloseCartridges"}));
+    EXPECT_EQ(gMgContext.goal, 7u);
+    EXPECT_EQ(gQuizRequest.kind, 6);
+}
+
+// The attract demo plays the game at the next counter position (11 wraps to 0) and ends.
+TEST_F(ModeTest, MiniGameDemoCounter) {
+    gMgDemoCounter = 10;
+    ASSERT_TRUE(BootAndRun([] {
+        Mg_BootMiniGames(1);
+        Mg_BootMiniGames(1);
+        Mg_BootMiniGames(1);
+    }));
+    EXPECT_EQ(gMgDemoCounter, 1);
+    std::vector<std::string> runs;
+    for (const std::string& e : Filtered({"fragment6", "fragment4", "fragment5", "MgTest_SetHumans"})) {
+        runs.push_back(e.rfind("fragment", 0) == 0 ? e.substr(0, e.find(' ')) : e);
+    }
+    EXPECT_EQ(runs,
+              (std::vector<std::string>{"MgTest_SetHumans 15 0", "fragment61", "MgTest_SetHumans 15 0", "fragment47",
+                                        "MgTest_SetHumans 15 0", "fragment49"}));
+    EXPECT_EQ(gMgContext.kind, kMgKindDemo);
+}
+
+// A game of a series ends: one winner is credited at once; without one the quiz breaks the tie
+// for all four players and its winner is the one credited. The series goes on (nothing reset).
+TEST_F(ModeTest, MiniGameWinnersAndTheTieQuiz) {
+    static int winners;
+    static std::vector<std::string> seen;
+    TheFakes().Script("fragment63", {0, 255, 0, 255});
+    TheFakes().screen = [](const char* name, uint64_t, uint64_t) -> uint32_t {
+        const std::string n = name;
+        if (n == "fragment49") {
+            gMgContext.state = 2;
+            for (int k = 0; k < 4; k++) {
+                gMgContext.players[k].flags = k == 1 && winners == 1 ? kMgWinner : 0;
+            }
+            return 2;
+        }
+        if (n == "fragment45") {
+            seen.push_back("quiz kind " + std::to_string(gQuizRequest.kind) + " players " +
+                           std::to_string(gQuizRequest.players) + " game " + std::to_string(gQuizRequest.game));
+            gQuizRequest.winner = 2;
+            return 0;
+        }
+        return uint32_t(TheFakes().Next(n, 255));
+    };
+    ASSERT_TRUE(BootAndRun([] {
+        for (int w : {1, 0}) {
+            winners = w;
+            Mg_BootMiniGames(0);
+            std::string flags = "state " + std::to_string(gMgContext.state) + " winners";
+            for (int k = 0; k < 4; k++) {
+                flags += (gMgContext.players[k].flags & kMgWinner) != 0 ? " " + std::to_string(k) : "";
+            }
+            seen.push_back(flags);
+        }
+    }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"state 2 winners 1", "quiz kind 8 players 225 game 5",
+                                              "state 2 winners 2"}));
+    EXPECT_EQ(Filtered({"MgTest_CreditWinners"}),
+              (std::vector<std::string>{"MgTest_CreditWinners 5", "MgTest_CreditWinners 5"}));
+}
+
 }  // namespace
 
 #define MODE_SCREEN_DEFINE(n) \
     uint32_t ModeScreen_fragment##n(uint64_t a1, uint64_t a2) { return Screen("fragment" #n, a1, a2); }
 MODE_SCREENS(MODE_SCREEN_DEFINE)
 #undef MODE_SCREEN_DEFINE
+
+void MgTest_InitSlots(void*) {
+    Recorder::Get().Add("MgTest_InitSlots");
+}
+void MgTest_SetHumans(void*, int32_t mask, int32_t flag) {
+    Recorder::Get().Add("MgTest_SetHumans " + std::to_string(mask) + " " + std::to_string(flag));
+}
+void MgTest_RegisterHumans(void*, int32_t mask) {
+    Recorder::Get().Add("MgTest_RegisterHumans " + std::to_string(mask));
+}
+void MgTest_OpenCartridges(void*) {
+    Recorder::Get().Add("MgTest_OpenCartridges");
+}
+void MgTest_CloseCartridges(void*) {
+    Recorder::Get().Add("MgTest_CloseCartridges");
+}
+void MgTest_CreditWinners(void*, int32_t game) {
+    Recorder::Get().Add("MgTest_CreditWinners " + std::to_string(game));
+}

@@ -1,3 +1,0 @@
-#include "pending/pending.h"
-
-void Mode_RunMiniGames(int32_t) {}
