@@ -6,15 +6,11 @@
 #include "game_link.h"
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
-#include "kernel/main_loop.h"
 #include "kernel/sched.h"
 #include "pending/pending.h"
 #include "port/address/link_tables.h"
 #include "port/runtime/boot_scene.h"
 #include "sound/driver.h"
-
-MgContext gMgContext;
-QuizRequest gQuizRequest;
 
 namespace {
 
@@ -349,13 +345,4 @@ void Mg_BootMiniGames(int32_t demo) {
     Mg_CallCloseCartridges(c);
     Sound_FadeOutAllInFrames(2);
     Heap_PopRegion(HeapTag("mini"));
-}
-
-void func_80069E80() {
-    Heap_PushRegion(HeapTag("prst"));
-    Music_Play(68);
-    Load(29);
-    Run(40, 0, 0);
-    Heap_PopRegion(HeapTag("prst"));
-    Mode_Set(2);
 }

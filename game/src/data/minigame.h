@@ -95,5 +95,3 @@ void Mg_CallInitSlots();
 void Mg_CallOpenCartridges(MgContext* context);
 void Mg_CallCloseCartridges(MgContext* context);
 void func_80072738();
-// Fragment 40 with the library fragment 29, then main mode 2.
-void func_80069E80();

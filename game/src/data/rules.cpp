@@ -11,8 +11,6 @@
 #include "kernel/assets.h"
 #include "pending/pending.h"
 
-char gShiftJisBuffer[kShiftJisBufferSize];
-
 namespace {
 
 constexpr int32_t kPartySize = 6;

@@ -9,7 +9,7 @@
 #include "game_link.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
-#include "kernel/main_loop.h"
+#include "kernel/selection.h"
 #include "pending/pending.h"
 
 namespace {

@@ -31,7 +31,6 @@ uint8_t g_previous;
 uint8_t g_selected_port = 0xFF;
 int32_t g_select_cursor;
 int32_t g_menu_cursor;
-uint16_t g_choice_a, g_choice_b;
 int32_t g_title_answer;
 bool g_init_once_done;
 uint8_t g_flags[8][2];
@@ -216,18 +215,6 @@ int32_t Mode_GetSelectCursor() {
 }
 int32_t Mode_GetMenuCursor() {
     return g_menu_cursor;
-}
-void Mode_SetBattleChoiceA(uint16_t value) {
-    g_choice_a = value;
-}
-void Mode_SetBattleChoiceB(uint16_t value) {
-    g_choice_b = value;
-}
-uint16_t Mode_GetBattleChoiceA() {
-    return g_choice_a;
-}
-uint16_t Mode_GetBattleChoiceB() {
-    return g_choice_b;
 }
 int32_t Mode_GetTitleAnswer() {
     return g_title_answer;
@@ -465,8 +452,8 @@ void Mode_RunMainMenu() {
     Pop("gbch");
     switch (choice) {
         case 1:
-            g_choice_a = kept.choice_a;
-            g_choice_b = kept.choice_b;
+            Mode_SetBattleChoiceA(kept.choice_a);
+            Mode_SetBattleChoiceB(kept.choice_b);
             Mode_Set(14);
             break;
         case 2:
@@ -635,6 +622,15 @@ void Mode_RunLab() {
     Pop("GBMO");
     Pop("LABC");
     Pop("CSEL");
+}
+
+void func_80069E80() {
+    Push("prst");
+    Music_Play(68);
+    Load(kLinkRange_fragment29);
+    Run(kLinkRange_fragment40);
+    Pop("prst");
+    Mode_Set(2);
 }
 
 void Mode_RunGift() {
@@ -942,7 +938,7 @@ void Mode_RunMode14() {
     Session_CreateForMode(1);
     Session_SetMode(0x500);
     Session_SetRulesIndex(12);
-    Session_SetParticipants(gMode14Participants[0], g_choice_a != 0 ? 1 : -1, gMode14Participants[2],
+    Session_SetParticipants(gMode14Participants[0], Mode_GetBattleChoiceA() != 0 ? 1 : -1, gMode14Participants[2],
                             gMode14Participants[3]);
     for (bool again = true; again;) {
         again = false;
@@ -1215,7 +1211,8 @@ void mode_reset_for_tests() {
     g_previous = 0;
     g_selected_port = 0xFF;
     g_select_cursor = g_menu_cursor = 0;
-    g_choice_a = g_choice_b = 0;
+    Mode_SetBattleChoiceA(0);
+    Mode_SetBattleChoiceB(0);
     g_init_once_done = false;
     GameFlags_Clear();
 }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "selection.h"
+
 // Mode state.
 bool Mode_Set(int32_t mode);  // false when already current
 int32_t Mode_Get();
@@ -18,10 +20,6 @@ int32_t Mode_GetSelectedPort();
 void Mode_SetSelectCursor(int32_t cursor);
 int32_t Mode_GetSelectCursor();
 int32_t Mode_GetMenuCursor();
-void Mode_SetBattleChoiceA(uint16_t value);
-void Mode_SetBattleChoiceB(uint16_t value);
-uint16_t Mode_GetBattleChoiceA();
-uint16_t Mode_GetBattleChoiceB();
 // Bits 16-23 of the last title command.
 int32_t Mode_GetTitleAnswer();
 
@@ -80,6 +78,8 @@ void Mode_RunModeSelect();
 void Mode_RunGbEmulation();
 void Mode_RunLab();
 void Mode_RunGift();
+// Fragment 40 with its library (fragment 29) under music 68, then main mode 2.
+void func_80069E80();
 void Mode_RunAcademy();
 void Mode_RunMyrm();
 void Mode_RunCups();

@@ -164,6 +164,30 @@ TEST(ProgramOnSyntheticCart, CupsModeRunsAroundTheCupSelectFragment) {
     }
 }
 
+// The mini-game mode booted on game 0: it loads the library fragments, runs game 0 (no host code
+// yet, so it answers 0), and goes back and forth between the hub and game 0 until the quit.
+TEST(ProgramOnSyntheticCart, MiniGameModeRunsItsStepLoop) {
+    Testing::ProgramRunOptions o = Options();
+    o.env = {"PORT_BOOT_SCENE=minigame:0", "PORT_TRACE_FRAGMENTS=1"};
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({"fragments"}, kQuitAt, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    ExpectQuitAtItsRetrace(run);
+    ExpectNoErrorLines(run);
+    EXPECT_TRUE(run.Has("[boot-scene] frame")) << run.log;
+    EXPECT_TRUE(run.Has(": mini-game 0")) << run.log;
+    bool library = false, game = false, hub = false;
+    for (const std::string& line : run.Lines("[fragment] slot ")) {
+        library = library || line.find("(ROM 0x322C70)") != std::string::npos;
+        game = game || (library && line.find("(ROM 0x25A670)") != std::string::npos);
+        hub = hub || (game && line.find("(ROM 0x303970)") != std::string::npos);
+    }
+    EXPECT_TRUE(library && game && hub) << run.log;
+    for (const std::string& line : run.Lines("[fragment]")) {
+        std::printf("[synth-cart]   %s\n", line.c_str());
+    }
+}
+
 // One damaged area per loader: the line the kernel reports it with.
 TEST(ProgramOnSyntheticCart, DamagedAreasEndInTheKernelsErrorLines) {
     struct Case {
