@@ -92,7 +92,6 @@ void GbCart_TruncateList(int32_t kind, int32_t slot, int32_t index, int32_t leng
 int32_t GbCart_ReadListEntry(int32_t kind, int32_t slot, int32_t index, int32_t entry, void* destination);
 int32_t GbCart_WriteListEntry(int32_t kind, int32_t slot, int32_t index, int32_t entry, const void* source);
 
-
 // Enhancements and the debug menu (enhancements_pending.cpp).
 // The castle-continues addition's opponent table for a castle mode word and room while its Cup
 // mode runs; -1 otherwise.

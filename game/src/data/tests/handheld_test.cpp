@@ -191,7 +191,7 @@ TEST_F(HandheldTest, RepairFindsTheLevelAndBoundsPartyStats) {
 }
 
 TEST_F(HandheldTest, MailKeepsItsMessageBytesAndReadsTheAuthorFromItsOwnField) {
-    gCharTable2[0x80] = 'X';  // the language 2 and 3 table
+    RegionCharTables[256 + 0x80] = 'X';  // the language 2 and 3 table
     HandheldMail mail{};
     const std::vector<uint8_t> message = Testing::TestCodes("AB");
     std::memcpy(mail.bytes, message.data(), message.size());
