@@ -55,6 +55,9 @@ int32_t Music_Play(int32_t track) {
 void Music_ForgetTrack() {
     Note("Music_ForgetTrack");
 }
+void Sound_FadeOutAllInFrames(int32_t frames) {
+    Note("Sound_FadeOutAllInFrames %d", frames);
+}
 void Sound_ForgetScene() {
     Note("Sound_ForgetScene");
 }

@@ -305,8 +305,10 @@ TEST_F(ModeTest, MiniGameStepLoop) {
                          "fragment59", "MgTest_RegisterHumans 1", "fragment55", "fragment60", "fragment56",
                          "fragment61", "fragment45"}));
     EXPECT_EQ(Filtered({"fragment63 0 p"}).size(), 15u);
-    EXPECT_EQ(Filtered({"MgTest_InitSlots", "MgTest_OpenCartridges", "MgTest_CloseCartridges"}),
-              (std::vector<std::string>{"MgTest_InitSlots", "MgTest_OpenCartridges", "MgTest_CloseCartridges"}));
+    EXPECT_EQ(Filtered({"MgTest_InitSlots", "MgTest_OpenCartridges", "MgTest_CloseCartridges",
+                        "Sound_FadeOutAllInFrames"}),
+              (std::vector<std::string>{"MgTest_InitSlots", "MgTest_OpenCartridges", "MgTest_CloseCartridges",
+                                        "Sound_FadeOutAllInFrames 2"}));
     EXPECT_EQ(gMgContext.goal, 7u);
     EXPECT_EQ(gQuizRequest.kind, 6);
 }
