@@ -10,6 +10,7 @@
 
 #include "data/creature.h"
 #include "data/save.h"
+#include "data/save_entries.h"
 #include "data/save_records.h"
 #include "game_link.h"
 #include "kernel/heap.h"
@@ -66,20 +67,29 @@ inline Bytes GameImage(const std::function<void(Bytes&)>& after = nullptr) {
     Box_SelectCurrent(0);
     Box_SetName(2, "FAVES");
     Save_UpdateBlockChecksum(17, 2);
-    uint8_t* box5 = Save_GetBoxAddress(0, 5);  // a box with members, as the list layer writes it
-    box5[0] |= kSaveFlagDirty;
-    box5[1] = 1;
-    const CreatureRecord boxed = Member(77, "EMBER");
-    Creature_ToStored(&boxed, reinterpret_cast<CreatureStored*>(box5 + kSaveBoxMembers));
+    // Creature-list writes into box 5, items, mail and a custom rule set through the entry layer.
+    Save_SetBlockHeader(17, 5, 0, "BOXED", 9);
+    for (int k = 0; k < 2; k++) {
+        const CreatureRecord boxed = Member(uint8_t(77 + k), "EMBER");
+        Save_WriteBlockEntry(17, 5, k, &boxed);
+    }
     Save_UpdateBlockChecksum(17, 5);
-    uint8_t* items = Save_GetBlockAddress(0, 18, 0);
-    items[0] |= kSaveFlagDirty;
-    items[1] = 2;
-    items[16] = 4;
-    items[17] = 10;
-    items[18] = 9;
-    items[19] = 1;
+    const uint8_t pairs[2][2] = {{4, 10}, {9, 1}};
+    for (int k = 0; k < 2; k++) {
+        Save_WriteBlockEntry(18, 0, k, pairs[k]);
+    }
     Save_UpdateBlockChecksum(18, 0);
+    MailRecord mail{};
+    std::strcpy(mail.message, "HELLO");
+    std::strcpy(mail.author, "ASH");
+    mail.author_id = 1234;
+    mail.species = 25;
+    Save_WriteBlockEntry(22, 0, 0, &mail);
+    Save_UpdateBlockChecksum(22, 0);
+    RulesRecord rules{};
+    std::memcpy(&rules, "CUP", 4);
+    Save_WriteBlockEntry(24, 0, 0, &rules);
+    Save_UpdateBlockChecksum(24, 0);
     uint8_t options[kSaveOptionsSize] = {};
     Settings_GetOptions(options);
     options[kSaveOptionsOutput] = 1;

@@ -11,6 +11,7 @@
 
 #include "data/creature.h"
 #include "data/save.h"
+#include "data/save_entries.h"
 #include "data/save_records.h"
 #include "game_link.h"
 #include "kernel/heap.h"
@@ -69,7 +70,10 @@ TEST(FlashModelOnGameImages, EveryByteSurvivesTheDocument) {
     EXPECT_EQ(doc["teams"][3][0]["name"], "TEAM3");
     EXPECT_EQ(doc["teams"][3][0]["entries"][1]["nickname"], "PIKA");
     EXPECT_EQ(doc["boxes"][2]["box_name"], "FAVES");
-    EXPECT_EQ(doc["boxes"][5]["entries"][0]["species"], 77);
+    EXPECT_EQ(doc["boxes"][5]["entries"][1]["species"], 78);
+    EXPECT_EQ(doc["boxes"][5]["name"], "BOXED");
+    EXPECT_EQ(doc["boxes"][5]["used"], true);
+    EXPECT_EQ(doc["other"]["type_22"]["status"]["primary"], "valid");
     EXPECT_EQ(doc["item_lists"][0]["entries"][1], (Json{{"item", 9}, {"quantity", 1}}));
     EXPECT_EQ(doc["settings"]["options"]["output"], 1);
     EXPECT_EQ(doc["saved_party"]["header"]["name"], "RED");
@@ -109,6 +113,13 @@ TEST(FlashModelOnGameImages, TheGameReadsTheEditsBack) {
                    }}},
         {"nickname", {[](Json& d) { d["teams"][5][3]["entries"][0]["nickname"] = "ZAPPY"; }, 16, 5, 3,
                       [&] { EXPECT_STREQ(member(5, 3, 0).nickname, "ZAPPY"); }}},
+        {"box member", {[](Json& d) { d["boxes"][5]["entries"][1]["experience"] = 54321; }, 17, 0, 5,
+                        [] {
+                            CreatureRecord r{};
+                            ASSERT_EQ(Save_ReadBlockEntry(17, 5, 1, &r), 1);
+                            EXPECT_EQ(r.experience, 54321u);
+                            EXPECT_STREQ(r.nickname, "EMBER");
+                        }}},
         {"box name", {[](Json& d) { d["boxes"][7]["box_name"] = "KEEP"; }, 17, 0, 7,
                       [] {
                           char text[17];
