@@ -17,6 +17,7 @@ void Sound_PrepareReset() {
 }
 void Music_Start(int32_t) {}
 void Announcer_PumpQueue() {}
+void Announcer_NoteChosenMove(int32_t, int32_t) {}
 void Cry_InitTable() {}
 void* GbCry_FeedSamples(const void*, int32_t, int32_t, int32_t) {
     return nullptr;

@@ -62,6 +62,8 @@ bool GbCry_IsRunning();
 void GbCry_DriverTick();
 // The battle commentary switch.
 void Announcer_SetCommentaryEnabled(int32_t flag);
+// The commentary's note of a side's move for the turn (-1 none).
+void Announcer_NoteChosenMove(int32_t side, int32_t move);
 
 // Transfer Pak slots and the emulator (cart_pending.cpp).
 void GbCart_InitAllSlots();

@@ -85,3 +85,6 @@ void Sound_SetOutputMode(int32_t mode) {
 void Announcer_SetCommentaryEnabled(int32_t flag) {
     Note("Announcer_SetCommentaryEnabled %d", flag);
 }
+void Announcer_NoteChosenMove(int32_t side, int32_t move) {
+    Note("Announcer_NoteChosenMove %d %d", side, move);
+}

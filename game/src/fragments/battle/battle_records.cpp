@@ -1,0 +1,66 @@
+// The battle's bindings and the small accessors of its records.
+#include "fragments/battle/battle_records.h"
+
+BattleBindings gBattle;
+
+void Battle_Bind(BattleSetupFields* setup) {
+    gBattle.setup = setup;
+    for (int32_t side = 0; side < 2; side++) {
+        BattleTeamFields* team = &setup->teams[side];
+        gBattle.team[side] = team;
+        gBattle.member[side] = &team->members[team->activeIndex % 12];
+        gBattle.fighter[side] = &team->fighter;
+    }
+}
+
+BattleCard* BattleCard_Get(int32_t side) { return &gBattle.card[side & 1]; }
+
+float BattleCard_GetHp(int32_t side) { return gBattle.card[side & 1].hp; }
+
+uint8_t BattleInput_GetByte(int32_t side, int32_t n) {
+    const BattleSideInput& input = gBattle.input[side & 1];
+    const uint8_t bytes[5] = {input.firstPort, input.secondPort, input.inputEnabled, input.menuState,
+                              input.commandKind};
+    return n >= 0 && n < 5 ? bytes[n] : 0;
+}
+
+void BattleInput_SetEnabled(int32_t side, uint8_t value) { gBattle.input[side & 1].inputEnabled = value; }
+
+namespace {
+
+bool HasMoveWithPp(int32_t side, bool skip_disabled) {
+    const BattleFighter* fighter = gBattle.fighter[side & 1];
+    for (int32_t slot = 0; slot < 4 && fighter->moves[slot] != 0; slot++) {
+        if (skip_disabled && fighter->moves[slot] == fighter->disabledMove) continue;
+        if ((fighter->pp[slot] & 0x3F) != 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool BattleFighter_HasUsableMove(int32_t side) { return HasMoveWithPp(side, false); }
+
+bool BattleFighter_HasChoosableMove(int32_t side) { return HasMoveWithPp(side, true); }
+
+bool BattleInput_CanSwitchTo(int32_t side, int32_t member) {
+    const BattleTeamFields* team = gBattle.team[side & 1];
+    if (team->crossSwitchOnly == 0) return true;
+    bool active_first = team->activeIndex < team->firstGroupSize;
+    bool member_first = member < team->firstGroupSize;
+    return active_first != member_first;
+}
+
+void BattleReplay_PutCommand(int32_t side, uint8_t command) {
+    int32_t turn = gBattle.turnCounter;
+    if (turn < 0 || turn > 102) return;
+    uint8_t& byte = gBattle.setup->replayRecord->commands[turn];
+    byte = side == 0 ? uint8_t((byte & 0x0F) | (command << 4)) : uint8_t((byte & 0xF0) | (command & 0x0F));
+}
+
+uint8_t BattleReplay_GetCommand(int32_t side) {
+    int32_t turn = gBattle.turnCounter;
+    if (turn < 0 || turn > 102) return 0xFF;
+    uint8_t byte = gBattle.setup->replayRecord->commands[turn];
+    return side == 0 ? byte >> 4 : byte & 0x0F;
+}

@@ -1,0 +1,297 @@
+// The battle's records, turn records, command scripts and random list on synthetic teams.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "fragments/battle/battle_records.h"
+#include "fragments/battle/move_state.h"
+#include "fragments/battle/turn_records.h"
+#include "game_link.h"
+
+namespace {
+
+class BattleRulesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        link_install(&game_link);
+        std::memset(gMoveRecords, 0, sizeof gMoveRecords);
+        setup_ = std::make_unique<BattleSetupFields>();
+        std::memset(setup_.get(), 0, sizeof(BattleSetupFields));
+        std::memset(setup_->faintLog, 0xFF, sizeof setup_->faintLog);
+        std::memset(&replay_, 0xFF, sizeof replay_);
+        setup_->replayRecord = &replay_;
+        for (BattleTeamFields& team : setup_->teams) {
+            team.command = 255;
+            team.members[0].species = 4;
+            team.members[0].hp = 100;
+            team.members[0].max_hp = 200;
+            team.fighter.moves[0] = 33;
+            team.fighter.pp[0] = 10;
+        }
+        Battle_Bind(setup_.get());
+        gBattle.turnCounter = 0;
+        std::memset(&gBattleMove, 0, sizeof gBattleMove);
+        TurnRec_Reset();
+        TurnRec_SetFullWait(nullptr);
+    }
+    BattleTeamFields& Team(int side) { return setup_->teams[side]; }
+    std::unique_ptr<BattleSetupFields> setup_;
+    BattleReplayRecord replay_;
+};
+
+TEST_F(BattleRulesTest, SwitchTargetsAndChoosableMoves) {
+    Team(0).crossSwitchOnly = 1;
+    Team(0).firstGroupSize = 3;
+    Team(0).activeIndex = 1;
+    for (int member = 0; member < 6; member++) EXPECT_EQ(BattleInput_CanSwitchTo(0, member), member >= 3) << member;
+    Team(0).crossSwitchOnly = 0;
+    EXPECT_TRUE(BattleInput_CanSwitchTo(0, 2));
+
+    BattleFighter& fighter = Team(1).fighter;
+    fighter.moves[1] = 40;
+    fighter.pp[0] = 0xC0;  // raises only, no points
+    fighter.pp[1] = 3;
+    fighter.disabledMove = 40;
+    EXPECT_TRUE(BattleFighter_HasUsableMove(1));
+    EXPECT_FALSE(BattleFighter_HasChoosableMove(1));
+    fighter.moves[1] = 0;  // an empty slot ends the search
+    fighter.moves[2] = 41;
+    fighter.pp[2] = 5;
+    EXPECT_FALSE(BattleFighter_HasUsableMove(1));
+}
+
+TEST_F(BattleRulesTest, ReplayNibblesOnlyForTheRecordedTurns) {
+    BattleReplay_PutCommand(0, 5);
+    BattleReplay_PutCommand(1, 2);
+    EXPECT_EQ(replay_.commands[0], 0x52);
+    EXPECT_EQ(BattleReplay_GetCommand(0), 5);
+    EXPECT_EQ(BattleReplay_GetCommand(1), 2);
+    gBattle.turnCounter = 103;
+    BattleReplay_PutCommand(0, 1);
+    EXPECT_EQ(replay_.turnCount, 0xFF);  // the byte after the last turn is untouched
+    EXPECT_EQ(BattleReplay_GetCommand(0), 0xFF);
+}
+
+TEST_F(BattleRulesTest, ScriptCopyAndNavigation) {
+    uint8_t full[40];
+    for (int i = 0; i < 40; i++) full[i] = uint8_t(i + 1);
+    Battle_CopyScript(full);
+    EXPECT_EQ(0, std::memcmp(gBattleMove.script, full, 30));
+    const uint8_t short_script[] = {3, 7, 9, 255, 42};
+    Battle_CopyScript(short_script);
+    EXPECT_EQ(gBattleMove.script[3], 255);
+    EXPECT_EQ(gBattleMove.script[4], 255);  // nothing past the end mark
+    Battle_CopyScript(nullptr);
+    EXPECT_EQ(gBattleMove.script[0], 255);
+
+    const uint8_t script[] = {1, 2, 3, 2, 4, 255};
+    Battle_CopyScript(script);
+    struct Case {
+        const char* name;
+        int32_t start;
+        bool skip;
+        uint8_t command;
+        int32_t end;
+    } cases[] = {
+        {"skip already there", 1, true, 2, 1},
+        {"skip forward", 0, true, 4, 4},
+        {"skip stops at the end mark", 2, true, 9, 5},
+        {"jump back to the nearest", 4, false, 2, 2},
+        {"jump back not found restarts", 4, false, 1, -1},
+    };
+    for (const Case& c : cases) {
+        gBattleMove.scriptPos = c.start;
+        if (c.skip) Battle_SkipToCommand(c.command);
+        else Battle_JumpBackToCommand(c.command);
+        EXPECT_EQ(gBattleMove.scriptPos, c.end) << c.name;
+    }
+}
+
+TEST_F(BattleRulesTest, EndingAScriptStaysInsideItsThirtyBytes) {
+    uint8_t script[30];
+    std::memset(script, 8, sizeof script);
+    Battle_CopyScript(script);
+    gBattleMove.scriptPos = 1;
+    Battle_EndScript();
+    EXPECT_EQ(gBattleMove.script[1], 8);
+    EXPECT_EQ(gBattleMove.script[2], 255);
+    EXPECT_EQ(gBattleMove.script[4], 255);
+    EXPECT_EQ(gBattleMove.script[5], 8);
+    // Near the end only index 29 is written; the field after the script keeps its value.
+    gBattleMove.scriptPos = 28;
+    Battle_EndScript();
+    EXPECT_EQ(gBattleMove.script[29], 255);
+    EXPECT_EQ(gBattleMove.scriptPos, 28);
+    // A skip that finds nothing stops at the last byte.
+    std::memset(gBattleMove.script, 8, sizeof gBattleMove.script);
+    gBattleMove.scriptPos = 0;
+    Battle_SkipToCommand(9);
+    EXPECT_EQ(gBattleMove.scriptPos, 29);
+}
+
+TEST_F(BattleRulesTest, ACommandWithoutAHandlerEndsTheScript) {
+    // No overlay is loaded here, so no command has a handler.
+    for (uint8_t command : {uint8_t(5), uint8_t(200)}) {
+        const uint8_t script[] = {254, command, 7, 255};
+        Battle_CopyScript(script);
+        testing::internal::CaptureStderr();
+        Battle_RunScript();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "[battle] command " + std::to_string(command) + " has no handler\n");
+        EXPECT_EQ(gBattleMove.scriptPos, 1);
+    }
+    EXPECT_EQ(Battle_GetCommandHandler(168), nullptr);
+}
+
+TEST_F(BattleRulesTest, RandomListRegeneratesOnTheEleventhDraw) {
+    Battle_SeedRandomList(0x12345678);
+    uint8_t first[10];
+    std::memcpy(first, gBattleRandomBytes, 10);
+    Battle_SeedRandomList(0x12345678);
+    EXPECT_EQ(0, std::memcmp(first, gBattleRandomBytes, 10));  // the same seed, the same list
+    for (int i = 0; i < 10; i++) EXPECT_EQ(Battle_RandomByte(), first[i]);
+    EXPECT_EQ(Battle_GetRandomIndex(), 10);
+    EXPECT_EQ(Battle_RandomByte(), uint8_t(5 * first[0] + 1));
+    EXPECT_EQ(Battle_GetRandomIndex(), 1);
+    EXPECT_EQ(Battle_RandomByte(), uint8_t(5 * first[1] + 1));
+    EXPECT_EQ(Battle_PeekRandomByte(9), uint8_t(5 * first[9] + 1));
+    EXPECT_EQ(Battle_GetRandomIndex(), 2);
+}
+
+TEST_F(BattleRulesTest, TurnStartResolvesEachSidesMove) {
+    BattleFighter& fighter = Team(0).fighter;
+    struct Case {
+        const char* name;
+        uint8_t command, pp, sub15, sub17, expected;
+    } cases[] = {
+        {"slot with points", 0, 10, 0, 0, 33},
+        {"no points left", 0, 0x40, 0, 0, 165},
+        {"forced repeat without points", 0, 0, 0, 0x10, 77},
+        {"storing energy", 0, 10, 0x01, 0, 117},
+        {"a switch", 5, 10, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Team(0).command = c.command;
+        fighter.pp[0] = c.pp;
+        fighter.substatus15 = c.sub15;
+        fighter.substatus17 = c.sub17;
+        fighter.lastMoveUsed = 77;
+        Team(1).chosenMove = 99;
+        Battle_ResolveChosenMoves();
+        EXPECT_EQ(Team(0).chosenMove, c.expected) << c.name;
+        EXPECT_EQ(Team(1).chosenMove, 99) << c.name;  // no command yet: unchanged
+    }
+    // Anger survives only the effect that keeps it; the chain only effect 119.
+    gMoveRecords[(33 - 1) * 6] = 81;
+    Team(0).command = 0;
+    fighter.pp[0] = 5;
+    fighter.substatus15 = 0;
+    fighter.substatus17 = 0;
+    fighter.substatus16 = 0x40;
+    fighter.chainCount = 2;
+    fighter.guardChain = 3;
+    fighter.calledMove = 1;
+    Battle_ResolveChosenMoves();
+    EXPECT_EQ(fighter.substatus16, 0x40);
+    EXPECT_EQ(fighter.chainCount, 0);
+    EXPECT_EQ(fighter.guardChain, 0);
+    EXPECT_EQ(fighter.calledMove, 0);
+}
+
+TEST_F(BattleRulesTest, FaintLogFillsInOrderThenTheLastEntry) {
+    Battle_LogFaint(1, 2);
+    Battle_LogFaint(0, 17);
+    EXPECT_EQ(setup_->faintLog[0], 0x12);
+    EXPECT_EQ(setup_->faintLog[1], 0x01);
+    std::memset(setup_->faintLog, 0, 11);
+    Battle_LogFaint(1, 5);
+    Battle_LogFaint(0, 4);
+    EXPECT_EQ(setup_->faintLog[11], 0x04);
+}
+
+TEST_F(BattleRulesTest, SmallPredicates) {
+    EXPECT_EQ(Battle_SwapNibbles(0x1A5), 0x15A);
+    const uint8_t list[] = {3, 9, 255};
+    EXPECT_EQ(Battle_ListContains(9, list), 1);
+    EXPECT_EQ(Battle_ListContains(255, list), 0);
+    Team(1).fighter.moves[1] = 50;
+    EXPECT_EQ(Battle_FindMoveSlot(1, 50), 2);
+    EXPECT_EQ(Battle_FindMoveSlot(1, 60), 0);
+    Team(1).trainerSpeech = 255;
+    EXPECT_EQ(Battle_IsTrainerSpeechArmed(1), 0);
+    Team(1).trainerSpeech = 3;
+    EXPECT_EQ(Battle_IsTrainerSpeechArmed(1), 1);
+    Team(1).speechBlocked = 1;
+    EXPECT_EQ(Battle_IsTrainerSpeechArmed(1), 0);
+}
+
+TEST_F(BattleRulesTest, HpChangeFramesAndTheHpBefore) {
+    struct Case {
+        const char* name;
+        uint16_t max_hp;
+        float amount;
+        int32_t kind;
+        uint16_t frames;
+    } cases[] = {
+        {"-13 on 200", 200, -13.0f, 1, 5},
+        {"-1 on 200 is never 0", 200, -1.0f, 1, 1},
+        {"kind 3 is faster", 200, -100.0f, 3, 10},
+        {"no change", 200, 0.0f, 2, 0},
+        {"maximum HP 0 counts as 1, capped", 0, -30.0f, 1, 90},
+        {"kind 3 capped", 0, -30.0f, 3, 20},
+        {"send-out", 200, 2.0f, 4, 1},
+    };
+    for (const Case& c : cases) {
+        Team(0).members[0].max_hp = c.max_hp;
+        TurnRec_AddHpChange(0, 0, c.amount, c.kind);
+        EXPECT_EQ(TurnRec_GetCurrent()->hpChange[0].frames, c.frames) << c.name;
+    }
+    Team(0).members[0].max_hp = 200;
+    TurnRec_AddHpChange(0, -1, -30.0f, 1);
+    TurnRec_SetEvent(1, 33);
+    const BattleTurnRecord* record = TurnRec_GetCurrent();
+    EXPECT_EQ(record->card[0].hp, 130);
+    EXPECT_EQ(record->card[1].hp, 100);
+    EXPECT_EQ(record->pending, 1);
+}
+
+TEST_F(BattleRulesTest, RingWritersAndAFullRing) {
+    EXPECT_EQ(TurnRec_PrevIndex(0), 29);
+    EXPECT_EQ(TurnRec_NextIndex(29), 0);
+    TurnRec_SetFlags(0x18);
+    TurnRec_SetMotion(5);
+    EXPECT_EQ(TurnRec_GetCurrent()->flags, 0x1D);
+    TurnRec_Remember(0);
+    TurnRec_Next();
+    TurnRec_SetFlagsRemembered(0, 0x40);
+    TurnRec_SetFlagsRemembered(4, 0x80);  // beyond the slots: nothing
+    TurnRec_SetHitCountsPrev(2, 3);
+    EXPECT_EQ(gTurnRing.records[0].flags, 0x5D);
+    EXPECT_EQ(gTurnRing.records[0].hitLast, 3);
+    EXPECT_EQ(TurnRec_GetCurrent(), &gTurnRing.records[1]);
+
+    // 29 unplayed records fill the ring: the next publish waits, and without a presentation the
+    // record stays where it is instead of overwriting the unplayed one at the read index.
+    gTurnRing.records[0].event = 7;
+    for (int i = 0; i < 28; i++) TurnRec_Next();
+    EXPECT_EQ(gTurnRing.writeIndex, 29);
+    static int waits;
+    waits = 0;
+    TurnRec_SetFullWait([] { waits++; });
+    testing::internal::CaptureStderr();
+    TurnRec_Next();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[battle] turn-record ring full\n");
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(gTurnRing.writeIndex, 29);
+    EXPECT_EQ(gTurnRing.records[0].event, 7);
+    // The presentation played one: the publish goes through.
+    TurnRec_SetFullWait([] { gTurnRing.readIndex = 1; });
+    testing::internal::CaptureStderr();
+    TurnRec_Next();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gTurnRing.writeIndex, 0);
+}
+
+}  // namespace
