@@ -9,7 +9,6 @@
 #include "graphics/vectors.h"
 #include "kernel/assets.h"
 #include "pending/pending.h"
-#include "port/XCheck.h"
 #include "port/address/fragments.h"
 #include "port/address/lift.h"
 
@@ -94,7 +93,6 @@ void Battle_CopyScript(const uint8_t* source) {
 }
 
 void Battle_LoadMove(int32_t move) {
-    xcheck_execute(uint32_t(move));
     BattleMoveState& state = gBattleMove;
     state.moveId = uint8_t(move);
     state.moveSlot = 0;

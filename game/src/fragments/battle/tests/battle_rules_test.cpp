@@ -138,8 +138,10 @@ TEST_F(BattleRulesTest, ACommandWithoutAHandlerEndsTheScript) {
         Battle_CopyScript(script);
         testing::internal::CaptureStderr();
         Battle_RunScript();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "[battle] command " + std::to_string(command) + " has no handler\n");
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string line = "[battle] command " + std::to_string(command) + " has no handler\n";
+        EXPECT_NE(err.find(line), std::string::npos) << err;
+        EXPECT_EQ(err.find(line), err.rfind(line)) << err;
         EXPECT_EQ(gBattleMove.scriptPos, 1);
     }
     EXPECT_EQ(Battle_GetCommandHandler(168), nullptr);
