@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "data/creature.h"
+#include "data/session.h"
 
 // The member in play as the rules see it (filled at every send-out).
 struct BattleFighter {
@@ -130,6 +131,18 @@ static_assert(sizeof(BattleSetupFields) == 2536);
 static_assert(offsetof(BattleSetupFields, battleTimeMinutes) == 2496 && offsetof(BattleSetupFields, weather) == 2500);
 static_assert(offsetof(BattleSetupFields, faintLog) == 2504 && offsetof(BattleSetupFields, rules) == 2520);
 static_assert(offsetof(BattleSetupFields, replayRecord) == 2528);
+// The same bytes as the session's records.
+static_assert(sizeof(BattleTeamFields) == sizeof(BattleTeam) && sizeof(BattleSetupFields) == sizeof(BattleSetup));
+static_assert(offsetof(BattleTeam, members) == offsetof(BattleTeamFields, members));
+static_assert(offsetof(BattleTeam, name) == offsetof(BattleTeamFields, trainerName));
+static_assert(offsetof(BattleTeam, available) == offsetof(BattleTeamFields, memberCount));
+static_assert(offsetof(BattleTeam, member_count) == offsetof(BattleTeamFields, broughtCount));
+static_assert(offsetof(BattleSetup, battle_result) == offsetof(BattleSetupFields, outcome));
+static_assert(offsetof(BattleSetup, rules) == offsetof(BattleSetupFields, rules));
+static_assert(offsetof(BattleSetup, stored_pair_tail) == offsetof(BattleSetupFields, replayRecord));
+
+// The battle's view of the session's setup.
+inline BattleSetupFields* Battle_Fields(BattleSetup* setup) { return reinterpret_cast<BattleSetupFields*>(setup); }
 
 // What the HUD shows of a side.
 struct BattleCard {
