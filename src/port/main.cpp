@@ -18,6 +18,7 @@
 #include "port/Usage.h"
 #include "port/launcher/Launcher.h"
 #include "port/launcher/LauncherFiles.h"
+#include "port/launcher/LauncherFonts.h"
 #include "port/runtime/clock.h"
 #include "port/runtime/game_hooks.h"
 #include "port/runtime/sp_task.h"
@@ -102,6 +103,8 @@ int main(int argc, char** argv) {
     }
 
     startup_language(path);
+    // The game's overlays draw with the launcher's fonts, also when the launcher was not shown.
+    ensure_launcher_fonts();
     if (!shader_warmup_run()) {
         end_now();
     }

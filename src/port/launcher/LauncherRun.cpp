@@ -294,6 +294,9 @@ std::string launcher_run(std::shared_ptr<Fast::Fast3dWindow> window, bool& resta
 
     const WindowGeometry geometry = FitLauncherWindow(*window);
     auto gui = std::dynamic_pointer_cast<Fast::Fast3dGui>(window->GetGui());
+    if (launcher_font_table().empty()) {
+        build_launcher_fonts();
+    }
     uint8_t pattern = 0;
     OSContStatus status[4] = {};
     osContInit(nullptr, &pattern, status);

@@ -1,5 +1,7 @@
 #include "port/launcher/LauncherSettings.h"
 
+#include "port/enhancements/LanguageCodes.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -119,19 +121,9 @@ Port::CartridgeSetupReport launcher_check_setup(const LauncherSettings& settings
 
 namespace {
 
-std::string LanguageCodeOf(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    text = text.substr(0, text.find_first_of("-_."));
-    if (text == "ja") {
-        return "jp";
-    }
-    static const char* const known[] = {"en", "es", "fr", "de", "it", "pt", "jp", "ko"};
-    for (const char* code : known) {
-        if (text == code) {
-            return code;
-        }
-    }
-    return "en";
+std::string LanguageCodeOf(const std::string& text) {
+    const std::string code = locale_code(text.c_str());
+    return code.empty() ? "en" : code;
 }
 
 }  // namespace

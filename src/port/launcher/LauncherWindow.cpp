@@ -22,40 +22,23 @@
 #include "fast/Fast3dWindow.h"
 #include "port/Pads.h"
 #include "port/launcher/FileDialog.h"
+#include "port/enhancements/LanguageCodes.h"
 #include "port/launcher/GameBoyCart.h"
 #include "port/launcher/LauncherCards.h"
+#include "port/launcher/LauncherStyle.h"
 #include "port/launcher/Readiness.h"
 #include "port/launcher/RomVerdict.h"
 #include "port/launcher/SaveEditorPending.h"
 #include "port/lang/lang.h"
 #include "port/runtime/rt_env.h"
 #include "vev/core/Context.h"
+#include "vev/platform/Platform.h"
 
 namespace fs = std::filesystem;
 
 namespace Port {
 
 namespace {
-
-constexpr uint32_t kBackground = 0x12161D;
-constexpr uint32_t kMainText = 0xE6E9EE;
-constexpr uint32_t kDimText = 0x8B95A3;
-constexpr uint32_t kPanel = 0x1A1F27;
-constexpr uint32_t kLine = 0x2A313C;
-constexpr uint32_t kHover = 0x353D4A;
-constexpr uint32_t kSelected = 0x23406B;
-constexpr uint32_t kSuccess = 0x2EA043;
-constexpr uint32_t kSuccessHover = 0x37B24D;
-constexpr uint32_t kError = 0xE5484D;
-
-ImU32 Colour(uint32_t rgb, float alpha = 1.0f) {
-    const int a = static_cast<int>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
-    return IM_COL32(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF, a);
-}
-
-ImVec4 ColourVec(uint32_t rgb) {
-    return ImGui::ColorConvertU32ToFloat4(Colour(rgb));
-}
 
 fs::path FromUtf8(const std::string& text) {
     return fs::path(std::u8string(text.begin(), text.end()));
@@ -207,6 +190,14 @@ bool HasLauncherTranslation(const std::string& code) {
     return false;
 }
 
+std::string launcher_current_language(const LauncherSettings& settings) {
+    const std::string code = language_rom_code(settings.languageRom);
+    if (!code.empty()) {
+        return code;
+    }
+    return HasLauncherTranslation(settings.textLanguage) ? settings.textLanguage : "en";
+}
+
 std::string LauncherLanguage(const LauncherSettings& settings) {
     const std::string code = language_rom_code(settings.languageRom);
     if (!code.empty()) {
@@ -309,12 +300,18 @@ float FontUnits(LauncherFont font) {
     return font == LauncherFont::None ? 13.0f : static_cast<float>(font);
 }
 
+// The launcher's font for a size, or the GUI's current one while the launcher has none.
+ImFont* FontFor(LauncherFont font) {
+    ImFont* face = launcher_current_font(font).font;
+    return face != nullptr ? face : ImGui::GetFont();
+}
+
 }  // namespace
 
 float LauncherWindow::TextAt(float x, float y, float wrap, const std::string& text, LauncherFont font,
                              uint32_t colour) {
     const float size = FontUnits(font) * mScale;
-    ImFont* face = ImGui::GetFont();
+    ImFont* face = FontFor(font);
     const float wrapPx = wrap > 0.0f ? wrap * mScale : 0.0f;
     ImGui::GetWindowDrawList()->AddText(face, size, ToScreen(x, y), Colour(colour), text.c_str(), nullptr, wrapPx);
     mTexts.push_back({text, x, y, colour});
@@ -324,7 +321,7 @@ float LauncherWindow::TextAt(float x, float y, float wrap, const std::string& te
 
 bool LauncherWindow::ButtonAt(const char* label, float x, float y, float w, float h, LauncherFont font) {
     ImGui::SetCursorScreenPos(ToScreen(x, y));
-    ImGui::PushFont(nullptr, FontUnits(font) * mScale);
+    ImGui::PushFont(FontFor(font), FontUnits(font) * mScale);
     const bool pressed = ImGui::Button(label, ImVec2(w * mScale, h * mScale));
     ImGui::PopFont();
     return HandheldFocus() || pressed;
@@ -341,7 +338,7 @@ bool LauncherWindow::ColourButtonAt(const char* label, float x, float y, float w
 
 bool LauncherWindow::CheckboxAt(const char* label, bool* flag, float x, float y) {
     ImGui::SetCursorScreenPos(ToScreen(x, y));
-    ImGui::PushFont(nullptr, 13.0f * mScale);
+    ImGui::PushFont(FontFor(LauncherFont::Body), 13.0f * mScale);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2.0f * mScale, 2.0f * mScale));
     bool changed = ImGui::Checkbox(label, flag);
     ImGui::PopStyleVar();
@@ -476,7 +473,8 @@ void LauncherWindow::DrawFrame() {
     SDL_Window* sdl = first_sdl_window();
     mDensity = sdl != nullptr ? std::max(SDL_GetWindowPixelDensity(sdl), 1.0f) : 1.0f;
 
-    ImGui::PushFont(nullptr, 13.0f * mScale);
+    choose_launcher_fonts(mScale * mDensity);
+    ImGui::PushFont(FontFor(LauncherFont::Body), 13.0f * mScale);
     const std::pair<ImGuiCol, uint32_t> colours[] = {
         {ImGuiCol_Text, kMainText},   {ImGuiCol_FrameBg, kLine},     {ImGuiCol_FrameBgHovered, kHover},
         {ImGuiCol_Button, kLine},     {ImGuiCol_ButtonHovered, kHover}, {ImGuiCol_ButtonActive, kLine},
@@ -497,21 +495,47 @@ void LauncherWindow::DrawFrame() {
 
 void LauncherWindow::DrawElement() {
     mTexts.clear();
+    if (!mStarted) {
+        mStarted = true;
+        ApplyFirstRunGraphics();
+        mPageGraphics = Vev::Platform::EnvironmentHas("PORT_LAUNCHER_OPEN_GRAPHICS");
+        static bool resolutionOpened = false;
+        if (!resolutionOpened && Vev::Platform::EnvironmentHas("PORT_LAUNCHER_OPEN_RESOLUTION")) {
+            resolutionOpened = true;
+            mOpenResolutionFrames = 2;
+        }
+    }
     ApplyDialogAnswer();
+    const bool prompt = LanguagePromptPending();
     if (launcher_handheld()) {
         ReadPadNavigation();
-        for (int i = 0; i < 4; i++) {
-            DrawCartridgeCard(i, 16.0f + static_cast<float>(i) * 236.0f, 62.0f, 222.0f);
+        if (prompt) {
+            DrawLanguagePrompt();
+        } else if (mPageGraphics) {
+            DrawGraphicsPage(62.0f, 928.0f);
+        } else {
+            for (int i = 0; i < 4; i++) {
+                DrawCartridgeCard(i, 16.0f + static_cast<float>(i) * 236.0f, 62.0f, 222.0f);
+            }
         }
         CommitPadItems();
     } else {
+        ImGui::BeginDisabled(prompt);
         DrawHeader();
-        for (int i = 0; i < 4; i++) {
-            DrawCartridgeCard(i, 16.0f + static_cast<float>(i) * (246.5f + 14.0f), 58.0f, 246.5f);
+        if (mPageGraphics) {
+            DrawGraphicsPage(58.0f, launcher_width() - 32.0f);
+        } else {
+            for (int i = 0; i < 4; i++) {
+                DrawCartridgeCard(i, 16.0f + static_cast<float>(i) * (246.5f + 14.0f), 58.0f, 246.5f);
+            }
         }
         ImGui::BeginDisabled(mModal != -1 || mCaptureRow >= 0);
         DrawBottomBar(launcher_width());
         ImGui::EndDisabled();
+        ImGui::EndDisabled();
+        if (prompt) {
+            DrawLanguagePrompt();
+        }
     }
     DrawPathEntry();
     if (mSettingsChanged) {
@@ -1110,6 +1134,99 @@ void LauncherWindow::CommitPadItems() {
     if (mFocused == -1 && !mPreviousItems.empty()) {
         mFocused = mDefaultItem;
     }
+}
+
+}  // namespace Port
+
+// ---- Language prompt
+
+namespace Port {
+
+bool LauncherWindow::LanguagePromptPending() {
+    if (mPromptState >= 0 || mSettings->languagePrompted) {
+        return mPromptState > 0;
+    }
+    if (!mChecked) {
+        RecheckFiles();
+    }
+    if (!mVerdict.empty()) {
+        return false;  // asked again once an accepted image is chosen
+    }
+    const std::string& system = mSettings->systemLanguage;
+    const std::string second = launcher_current_language(*mSettings);
+    if (system == "en") {
+        mPromptState = 0;
+    } else {
+        const int kind = language_prompt_kind(system.c_str(), second.c_str(), system != "jp");
+        mPromptState = kind != 0 ? 1 : 0;
+    }
+    return mPromptState > 0;
+}
+
+void LauncherWindow::DrawLanguagePrompt() {
+    const std::string& system = mSettings->systemLanguage;
+    if (mPromptState != 2) {
+        mPromptSecond = launcher_current_language(*mSettings);
+        mPromptKind = system == "en" ? 0 : language_prompt_kind(system.c_str(), mPromptSecond.c_str(), system != "jp");
+        if (mPromptKind == 0) {
+            mPromptState = 0;
+            return;
+        }
+    }
+    const PromptLanguages languages{system, mPromptSecond};
+    std::vector<std::string> texts;
+    std::vector<std::pair<std::string, int>> buttons;
+    const auto label = [&](const char* id) { return BilingualPromptText(languages, id); };
+    if (mPromptState == 1) {
+        for (const std::string& language : {system, mPromptSecond}) {
+            texts.push_back(LanguagePromptText(languages, language_prompt_id(mPromptKind), language) + "\n" +
+                            LanguagePromptText(languages, "LANGUAGE_PROMPT_QUESTION", language));
+        }
+        buttons = {{label("LANGUAGE_PROMPT_NO"), 0}, {label("LANGUAGE_PROMPT_YES"), 1}};
+    } else {
+        texts = {LanguagePromptText(languages, "LANGUAGE_PROMPT_AFTER", system),
+                 LanguagePromptText(languages, "LANGUAGE_PROMPT_AFTER", mPromptSecond)};
+        buttons = {{label("LANGUAGE_PROMPT_OK"), 2}};
+    }
+
+    const float x0 = launcher_handheld() ? 150.0f : 200.0f;
+    const LauncherFontChoice sub{FontFor(LauncherFont::Sub), 16.0f};
+    std::vector<float> heights;
+    float h = 38.0f + 52.0f * static_cast<float>(buttons.size());
+    for (const std::string& text : texts) {
+        heights.push_back(sub.font->CalcTextSizeA(sub.size, FLT_MAX, 612.0f, text.c_str()).y);
+        h += heights.back() + 18.0f;
+    }
+    const float y0 = std::max(12.0f, (556.0f - h) / 2.0f);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddRectFilled(ToScreen(0.0f, 0.0f), ToScreen(launcher_width(), 556.0f), IM_COL32(0, 0, 0, 0xB0));
+    FillRect(x0, y0, x0 + 660.0f, y0 + h, 0x1A1F27, 8.0f);
+    list->AddRect(ToScreen(x0, y0), ToScreen(x0 + 660.0f, y0 + h), Colour(0x2A313C), 8.0f * mScale, 0, 1.0f);
+    float y = y0 + 24.0f;
+    for (size_t i = 0; i < texts.size(); i++) {
+        TextAt(x0 + 24.0f, y, 612.0f, texts[i], LauncherFont::Sub, i == 0 ? kMainText : kDimText);
+        y += heights[i] + 18.0f;
+    }
+    int answer = -1;
+    for (size_t i = 0; i < buttons.size(); i++) {
+        const std::string id = buttons[i].first + "##language-prompt" + std::to_string(i);
+        const bool single = buttons.size() == 1;
+        const float bx = single ? x0 + 660.0f - 24.0f - 160.0f : x0 + 24.0f;
+        if (ButtonAt(id.c_str(), bx, y + 52.0f * static_cast<float>(i), single ? 160.0f : 612.0f, 42.0f,
+                     LauncherFont::Body)) {
+            answer = buttons[i].second;
+        }
+    }
+    if (answer < 0) {
+        return;
+    }
+    if (answer == 1) {
+        mSettings->textLanguage = system;
+    }
+    mSettings->languagePrompted = true;
+    mSettingsChanged = true;
+    mPromptState = answer == 2 ? 0 : 2;
+    mFocusReset = true;
 }
 
 }  // namespace Port

@@ -22,7 +22,10 @@
 
 #include <imgui.h>
 
+#include "port/EngineSettings.h"
 #include "port/launcher/GameBoyCart.h"
+#include "port/launcher/GpuClassification.h"
+#include "port/launcher/LauncherFonts.h"
 #include "port/launcher/LauncherSettings.h"
 #include "vev/window/gui/GuiWindow.h"
 
@@ -32,9 +35,6 @@ class Fast3dWindow;
 }  // namespace Fast
 
 namespace Port {
-
-// The launcher's fonts, by design size in units (ImGui's default font at that size).
-enum class LauncherFont { None = 0, Small = 11, Body = 13, Sub = 16, Heading = 20, Title = 32 };
 
 // A text the window drew this frame, in design units (tests read the record).
 struct DrawnText {
@@ -61,6 +61,9 @@ std::string CutText(const std::string& text, size_t max, size_t keep);
 std::string LanguageNativeName(const std::string& code);
 bool HasLauncherTranslation(const std::string& code);
 std::string LauncherLanguage(const LauncherSettings& settings);
+// The language the launcher runs in for the prompt: the language image's code when a known one is
+// chosen, else the text language when it is one of the seven others, else "en".
+std::string launcher_current_language(const LauncherSettings& settings);
 // The prompt's two languages: the system's and the cartridge image's.
 struct PromptLanguages {
     std::string system;
@@ -72,6 +75,12 @@ std::string LanguagePromptText(const PromptLanguages& languages, const char* id,
 // The text in the system language, and a line break and the text in the image's language when that
 // differs.
 std::string BilingualPromptText(const PromptLanguages& languages, const char* id);
+
+// The index of the resolution settings among the graphics page's twelve choices; -1 for Custom.
+int ResolutionChoiceIndex(const ResolutionSettings& settings);
+// Changes the resolution settings to a choice (mode 1 from another mode turns Integer scaling on;
+// leaving mode 1 from Integer scaling turns Smooth on) and writes them.
+void ApplyResolutionChoice(int mode, int value);
 
 // The item a pad direction moves the focus to among the item centres: ahead by more than one unit,
 // the least 2 x sideways + forward distance (the first on a tie); -1 when none.
@@ -101,6 +110,18 @@ class LauncherWindow : public Vev::GuiWindow {
     const CartridgeSetupReport& SetupReport() const { return mReport; }
     const std::string& RomVerdictText() const { return mVerdict; }
     bool PageOpen() const;
+    // Whether the language prompt is shown this frame (decided once per window, with an accepted
+    // cartridge image and a supported system language the current language does not use).
+    bool LanguagePromptPending();
+    // The recommendation for the current window, aspect and adapter (the adapter kept from the
+    // first call serves the summary line).
+    const GraphicsDefaults& GraphicsRecommendation();
+    // A preset: the resolution choice with Smooth scaling, the samples (also live), VSync and Keep
+    // full speed on, smooth motion.
+    void ApplyGraphicsPreset(int mode, int value, int samples, bool smooth);
+    // When gPort.Graphics.TunePending is set: applies the recommendation once, reports it and
+    // removes the variable.
+    void ApplyFirstRunGraphics();
     // Runs the file checks again and keeps their findings.
     void RecheckFiles();
 
@@ -140,6 +161,12 @@ class LauncherWindow : public Vev::GuiWindow {
     void DrawPathEntry();
     void DrawHeader();
     void DrawBottomBar(float width);
+    void DrawLanguagePrompt();
+    void DrawGraphicsPage(float top, float width);
+    void DrawPictureRows(float top, float width);
+    void DrawResolutionControl(float y, const ResolutionSettings& resolution);
+    void RowCaption(float y, const char* label, const std::string& description);
+    int OnOffRow(const char* id, bool on, float y);
     void DrawLanguageMenu(const std::string& code);
     void DrawCartridgeCard(int player, float x, float y, float w);
     void DrawCartridgeShape(float x, float y, float w, uint32_t colour, float alpha, const EditionPicture* picture);
@@ -169,6 +196,15 @@ class LauncherWindow : public Vev::GuiWindow {
     bool mPageProgress = false;
     bool mPageCheats = false;
 
+    bool mStarted = false;  // the first frame's switches and first-run step are done
+    int mGraphicsTab = 0;   // 0 Picture, 1 Font
+    bool mGraphicsTabApplied = false;
+    bool mGraphicsChanged = false;
+    int mOpenResolutionFrames = 0;
+    bool mGpuKnown = false;
+    GpuInfo mGpu;
+    GraphicsDefaults mAdvice;
+
     int32_t mFailedRenderer = 0;
     std::string mRendererNotice;
     std::vector<std::pair<std::string, std::string>> mRegionalImages;
@@ -194,6 +230,12 @@ class LauncherWindow : public Vev::GuiWindow {
     std::string mEntryProblem;
     bool mEntryShown = false;
     int mEntryRefocus = 0;  // frames left of focusing the field again after a refused path
+
+    // Language prompt: -1 undecided, 0 none, 1 asking, 2 the closing note; its kind and second
+    // language are kept from the answer.
+    int mPromptState = -1;
+    int mPromptKind = 0;
+    std::string mPromptSecond;
 
     std::vector<DrawnText> mTexts;
     CartridgeSetupReport mReport;

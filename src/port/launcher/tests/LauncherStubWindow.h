@@ -18,6 +18,8 @@ class LauncherStubWindow : public StubWindowOf<Fast::Fast3dWindow> {
     void GetPixelDepthPrepare(float, float) override {}
     uint16_t GetPixelDepth(float, float) override { return 0; }
     int32_t GetTargetFps() override { return 60; }
+    void SetMsaaLevel(int32_t level) override { msaa = level; }
+    int32_t msaa = 0;  // the live anti-aliasing last set
     void SetBackends(int32_t active, const std::vector<int32_t>& offered) {
         Vev::Window::mWindowBackend = active;
         *mAvailableWindowBackends = offered;

@@ -14,7 +14,9 @@
 #include "port/launcher/FileDialog.h"
 #include "port/launcher/Launcher.h"
 #include "port/launcher/LauncherCards.h"
+#include "port/launcher/LauncherFonts.h"
 #include "port/launcher/LauncherWindow.h"
+#include "port/lang/lang.h"
 #include "port/launcher/tests/LauncherFixture.h"
 #include "port/launcher/tests/LauncherTestFiles.h"
 #include "testing/GuiScript.h"
@@ -41,6 +43,8 @@ class LauncherWindowTest : public Testing::LauncherTest {
         gui.context->GetChildren().Add(stub);
         stub->Init();
         headless->Init();
+        launcher_fonts_reset_for_tests();
+        build_launcher_fonts();
         engine_set_window(stub);
         settings = launcher_settings_load();
     }
@@ -50,6 +54,7 @@ class LauncherWindowTest : public Testing::LauncherTest {
         }
         Port::launcher_set_picture_extractor({});
         headless->ShutdownImGui();
+        launcher_fonts_reset_for_tests();
         Port::launcher_dialog_reset_for_tests();
         LauncherTest::TearDown();
     }
@@ -527,4 +532,217 @@ TEST(LauncherHelpers, PromptTextsFillTheLanguageNames) {
               "Use an Italian image in German? Italian");
     EXPECT_EQ(Port::LanguagePromptText({"fr", "de"}, "{a_rom}", "en"), "a German");
     EXPECT_EQ(Port::BilingualPromptText(pair, "{rom}"), "Italian") << "the same in both languages: one line";
+}
+
+TEST_F(LauncherWindowTest, FontChoiceFollowsTheScaleAndTheHeight) {
+    ASSERT_EQ(launcher_font_table().size(), 8u);
+    const struct {
+        float wanted;
+        float scale;
+    } choices[] = {{1.1f, 1.0f}, {0.0f, 0.625f}, {1.375f, 1.25f}, {9.0f, 3.0f}, {0.7f, 0.75f}};
+    for (const auto& c : choices) {
+        choose_launcher_fonts(c.wanted);
+        EXPECT_FLOAT_EQ(launcher_current_font(Port::LauncherFont::Body).size, 13.0f * c.scale) << c.wanted;
+        EXPECT_FLOAT_EQ(launcher_current_font(Port::LauncherFont::Title).size, 32.0f * c.scale) << c.wanted;
+    }
+    EXPECT_NE(launcher_current_font(Port::LauncherFont::Small).font, nullptr);
+    const struct {
+        float height;
+        float size;
+    } heights[] = {{20.0f, 20.0f}, {5.0f, 10.0f}, {15.3f, 16.0f}, {100.0f, 48.0f}};
+    for (const auto& c : heights) {
+        EXPECT_FLOAT_EQ(launcher_font_for_height(c.height).size, c.size) << c.height;
+    }
+    launcher_fonts_reset_for_tests();
+    EXPECT_EQ(launcher_font_for_height(20.0f).font, nullptr);
+}
+
+TEST_F(LauncherWindowTest, FontsHaveTheSignsAndLanguageNamesAndKeepTheirUnits) {
+    Open();
+    Frame();
+    ImFont* sub = launcher_current_font(Port::LauncherFont::Sub).font;
+    ASSERT_NE(sub, nullptr);
+    std::string names = "\u2640\u2642";
+    for (const char* code : {"EN", "ES", "FR", "DE", "IT", "PT", "JP", "KO"}) {
+        names += port_text((std::string("LANGUAGE_NATIVE_") + code).c_str(), "en");
+    }
+    for (const char* at = names.c_str(); *at != '\0';) {
+        unsigned int c = 0;
+        at += ImTextCharFromUtf8(&c, at, nullptr);
+        EXPECT_TRUE(sub->IsGlyphInFont(static_cast<ImWchar>(c))) << std::hex << c;
+    }
+    // The same text measures the same design width at every scale.
+    float width = 0.0f;
+    for (float s : {1.0f, 0.8f, 2.3f}) {
+        headless->displaySize = ImVec2(1060.0f * s, 556.0f * s);
+        Frame();
+        Frame();
+        ASSERT_FLOAT_EQ(launcher->Scale(), s);
+        const Port::LauncherFontChoice body = launcher_current_font(Port::LauncherFont::Body);
+        const float w = body.font->CalcTextSizeA(13.0f * s, FLT_MAX, 0.0f, "Transfer Pak cartridge").x / s;
+        if (width == 0.0f) {
+            width = w;
+        }
+        EXPECT_NEAR(w, width, width * 0.04f) << s;
+    }
+}
+
+namespace {
+
+// The prompt's buttons lie under its texts: 18 units below the last one, 52 apart.
+float PromptButtonTop(const Port::LauncherWindow& launcher) {
+    const Port::DrawnText& last = launcher.DrawnTexts().back();
+    ImFont* sub = launcher_current_font(Port::LauncherFont::Sub).font;
+    return last.y + sub->CalcTextSizeA(16.0f, FLT_MAX, 612.0f, last.text.c_str()).y + 18.0f;
+}
+
+}  // namespace
+
+TEST_F(LauncherWindowTest, LanguagePromptAsksOnceWithAnAcceptedImage) {
+    const struct {
+        const char* system;
+        const char* text;
+        const char* opening;
+    } cases[] = {
+        {"de", "", "You have loaded an English ROM, but your system language is set to German. An AI"},
+        {"jp", "", "You have loaded an English ROM, but your system language is set to Japanese. An AI"},
+        {"ko", "", "Your system language is set to Korean."},
+        {"pt", "es", "Your system language is set to Portuguese."},
+        {"en", "", nullptr},
+        {"de", "de", nullptr},
+        {"nl", "", nullptr},
+    };
+    Env("PORT_ANY_ROM", "1");
+    const std::string rom = File("game.z64");
+    WriteBytes(rom, Z64("VINTARI BREVAST 2"));
+    for (const auto& c : cases) {
+        settings = launcher_settings_load();
+        settings.rom = rom;
+        settings.systemLanguage = c.system;
+        settings.textLanguage = c.text;
+        settings.languagePrompted = false;
+        if (launcher) {
+            headless->RemoveGuiWindow(launcher->GetName());
+        }
+        Open();
+        Frame();
+        EXPECT_EQ(launcher->LanguagePromptPending(), c.opening != nullptr) << c.system;
+        if (c.opening != nullptr) {
+            ASSERT_FALSE(launcher->DrawnTexts().empty());
+            EXPECT_EQ(launcher->DrawnTexts().back().text.rfind(c.opening, 0), 0u) << c.system;
+        }
+    }
+    if (launcher) {
+        headless->RemoveGuiWindow(launcher->GetName());
+    }
+
+    // German: no image yet, no prompt; once one is accepted, Yes, then the closing note and OK.
+    settings = launcher_settings_load();
+    settings.systemLanguage = "de";
+    Open();
+    Frame();
+    EXPECT_FALSE(launcher->LanguagePromptPending());
+    settings.rom = rom;
+    launcher->RecheckFiles();
+    Frame();
+    ASSERT_TRUE(launcher->LanguagePromptPending());
+    const Port::DrawnText& question = launcher->DrawnTexts().back();
+    EXPECT_EQ(question.x, 224.0f);
+    EXPECT_NE(question.text.find("\nWould you like to use the AI-generated translation?"), std::string::npos);
+    Click(224.0f + 306.0f, PromptButtonTop(*launcher) + 52.0f + 21.0f);
+    EXPECT_EQ(settings.textLanguage, "de");
+    EXPECT_TRUE(settings.languagePrompted);
+    EXPECT_TRUE(launcher->LanguagePromptPending());
+    EXPECT_EQ(launcher->DrawnTexts().back().text.rfind("You can change this at any time", 0), 0u);
+    Click(200.0f + 660.0f - 24.0f - 80.0f, PromptButtonTop(*launcher) + 21.0f);
+    EXPECT_FALSE(launcher->LanguagePromptPending());
+    EXPECT_NE(Text("ROM OK"), nullptr) << "the launcher is back";
+
+    const LauncherSettings stored = launcher_settings_load();
+    EXPECT_EQ(stored.textLanguage, "de");
+    EXPECT_TRUE(stored.languagePrompted) << "the next start asks nothing";
+}
+
+TEST_F(LauncherWindowTest, ResolutionChoicesSwitchTheScaling) {
+    const struct {
+        ResolutionSettings from;
+        int mode;
+        int value;
+        ResolutionSettings to;
+    } cases[] = {
+        {{0, 1, 1080, 1.0f, 2}, 1, 2, {1, 2, 1080, 1.0f, 0}},   // into a multiple: Integer
+        {{1, 3, 1080, 1.0f, 0}, 2, 1080, {2, 3, 1080, 1.0f, 2}}, // out of Integer: Smooth
+        {{1, 3, 720, 1.0f, 1}, 2, 1080, {2, 3, 1080, 1.0f, 1}},  // Sharp stays
+        {{1, 3, 720, 1.0f, 1}, 1, 5, {1, 5, 720, 1.0f, 1}},
+        {{2, 2, 720, 1.0f, 1}, 0, 0, {0, 2, 720, 1.0f, 1}},
+    };
+    for (const auto& c : cases) {
+        engine_store_resolution(c.from);
+        Port::ApplyResolutionChoice(c.mode, c.value);
+        const ResolutionSettings r = engine_read_resolution();
+        EXPECT_EQ(r.mode, c.to.mode) << c.mode << " " << c.value;
+        EXPECT_EQ(r.multiple, c.to.multiple) << c.mode << " " << c.value;
+        EXPECT_EQ(r.height, c.to.height) << c.mode << " " << c.value;
+        EXPECT_EQ(r.upscale, c.to.upscale) << c.mode << " " << c.value;
+    }
+    const struct {
+        ResolutionSettings r;
+        int index;
+    } indices[] = {{{0, 8, 100, 1.0f, 2}, 0}, {{1, 6, 0, 1.0f, 2}, 6}, {{1, 8, 0, 1.0f, 2}, -1},
+                   {{2, 1, 1440, 1.0f, 2}, 10}, {{2, 1, 1200, 1.0f, 2}, -1}};
+    for (const auto& c : indices) {
+        EXPECT_EQ(Port::ResolutionChoiceIndex(c.r), c.index);
+    }
+}
+
+TEST_F(LauncherWindowTest, GraphicsPagePresetsAndWritesOnlyOnChange) {
+    engine_store_resolution({0, 1, 1080, 1.0f, 2});
+    CVarSetInteger("gMSAAValue", 4);
+    Open();
+    Frame();
+    Click(340.0f + 50.0f, 526.0f + 13.0f);
+    ASSERT_NE(Text("GRAPHICS"), nullptr);
+    EXPECT_NE(Text("Current: Custom"), nullptr);
+    Click(222.0f + 55.0f, 58.0f + 326.0f + 14.0f);
+    const ResolutionSettings r = engine_read_resolution();
+    EXPECT_EQ(r.mode, 1);
+    EXPECT_EQ(r.multiple, 2);
+    EXPECT_EQ(r.upscale, 2);
+    EXPECT_EQ(CVarGetInteger("gMSAAValue", 0), 1);
+    EXPECT_EQ(stub->msaa, 1);
+    EXPECT_EQ(CVarGetInteger("gVsyncEnabled", 0), 1);
+    EXPECT_FALSE(settings.smoothMotion);
+    Frame();
+    EXPECT_NE(Text("Current: Low-power"), nullptr);
+
+    // Frames without a choice leave the file alone; a choice writes it.
+    const fs::path config = gui.Dir().Path() / "norvane.cfg.json";
+    fs::remove(config);
+    Frame();
+    Frame();
+    EXPECT_FALSE(fs::exists(config));
+    Click(206.0f + 2.0f * 68.0f + 32.0f, 58.0f + 58.0f + 3.0f * 37.0f + 13.0f);  // 4x
+    EXPECT_EQ(CVarGetInteger("gMSAAValue", 0), 4);
+    EXPECT_EQ(stub->msaa, 4);
+    EXPECT_TRUE(fs::exists(config));
+
+    Click(16.0f + 1028.0f - 108.0f + 47.0f, 58.0f + 9.0f + 13.0f);
+    EXPECT_FALSE(launcher->PageOpen());
+}
+
+TEST_F(LauncherWindowTest, FirstRunAppliesTheRecommendationOnce) {
+    Env("PORT_DEBUG_GPU", "llvmpipe (LLVM 15.0.7, 256 bits)");
+    CVarSetInteger("gPort.Graphics.TunePending", 1);
+    settings.smoothMotion = true;
+    Open();
+    Frame();
+    unsetenv("PORT_DEBUG_GPU");
+    EXPECT_EQ(CVarGetInteger("gPort.Graphics.TunePending", -1), -1) << "removed";
+    const ResolutionSettings r = engine_read_resolution();
+    EXPECT_EQ(r.mode, 1);
+    EXPECT_EQ(r.multiple, 1);
+    EXPECT_EQ(r.upscale, 2);
+    EXPECT_EQ(CVarGetInteger("gMSAAValue", 0), 2);
+    EXPECT_EQ(stub->msaa, 2);
+    EXPECT_FALSE(settings.smoothMotion);
 }
