@@ -13,14 +13,31 @@ namespace {
 constexpr float kScales[] = {0.625f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f, 2.5f, 3.0f};
 constexpr float kUnits[] = {13.0f, 11.0f, 16.0f, 20.0f, 32.0f};
 
-std::vector<Port::LauncherFontSet>& Table() {
-    static std::vector<Port::LauncherFontSet> table;
-    return table;
-}
-
 int& Current() {
     static int current = -1;
     return current;
+}
+
+bool InAtlas(const ImFontAtlas* atlas, const ImFont* font) {
+    for (const ImFont* f : atlas->Fonts) {
+        if (f == font) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The table, forgotten when its fonts are not in the current GUI's atlas (a GUI made again).
+std::vector<Port::LauncherFontSet>& Table() {
+    static std::vector<Port::LauncherFontSet> table;
+    if (!table.empty() && ImGui::GetCurrentContext() != nullptr) {
+        const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+        if (!InAtlas(atlas, table.front().plain) || !InAtlas(atlas, table.front().merged)) {
+            table.clear();
+            Current() = -1;
+        }
+    }
+    return table;
 }
 
 // Kept for the life of the program: the atlas reads the merged font from these bytes.
@@ -32,15 +49,21 @@ std::string& UnifontBytes() {
 }  // namespace
 
 void build_launcher_fonts() {
+    if (ImGui::GetCurrentContext() == nullptr) {
+        return;  // no GUI: nothing to draw with
+    }
     std::string& bytes = UnifontBytes();
     if (bytes.empty() && !port_read_file_or_archive("fonts/unifont_subset.otf", &bytes)) {
         bytes.clear();
     }
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-    ImFont* plain = atlas->AddFontDefault();
+    // Advances are not snapped to whole pixels, so that text keeps its design width at any size.
+    ImFontConfig base;
+    base.PixelSnapH = false;
+    ImFont* plain = atlas->AddFontDefault(&base);
     ImFont* merged = plain;
     if (!bytes.empty()) {
-        merged = atlas->AddFontDefault();
+        merged = atlas->AddFontDefault(&base);
         ImFontConfig config;
         config.MergeMode = true;
         config.FontDataOwnedByAtlas = false;

@@ -35,7 +35,7 @@ struct LauncherFontChoice {
 }  // namespace Port
 
 // Adds the fonts to the current GUI's atlas (the Unifont bytes are read once per run) and appends
-// the eight entries.
+// the eight entries; nothing without a GUI.
 void build_launcher_fonts();
 // When the table is empty: loads the launcher settings once (their effect on the cheats included)
 // and builds the fonts, so that the game's overlays have them when the launcher was not shown.

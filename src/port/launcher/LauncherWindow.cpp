@@ -499,6 +499,8 @@ void LauncherWindow::DrawElement() {
         mStarted = true;
         ApplyFirstRunGraphics();
         mPageGraphics = Vev::Platform::EnvironmentHas("PORT_LAUNCHER_OPEN_GRAPHICS");
+        mPageSound = !mPageGraphics && Vev::Platform::EnvironmentHas("PORT_LAUNCHER_OPEN_SOUND");
+        mPageEnhancements = !mPageGraphics && !mPageSound && Vev::Platform::EnvironmentHas("PORT_LAUNCHER_OPEN_ENHANCEMENTS");
         static bool resolutionOpened = false;
         if (!resolutionOpened && Vev::Platform::EnvironmentHas("PORT_LAUNCHER_OPEN_RESOLUTION")) {
             resolutionOpened = true;
@@ -513,6 +515,10 @@ void LauncherWindow::DrawElement() {
             DrawLanguagePrompt();
         } else if (mPageGraphics) {
             DrawGraphicsPage(62.0f, 928.0f);
+        } else if (mPageSound) {
+            DrawSoundPage(62.0f, 928.0f);
+        } else if (mPageEnhancements) {
+            DrawEnhancementsPage(62.0f, 928.0f);
         } else {
             for (int i = 0; i < 4; i++) {
                 DrawCartridgeCard(i, 16.0f + static_cast<float>(i) * 236.0f, 62.0f, 222.0f);
@@ -524,6 +530,10 @@ void LauncherWindow::DrawElement() {
         DrawHeader();
         if (mPageGraphics) {
             DrawGraphicsPage(58.0f, launcher_width() - 32.0f);
+        } else if (mPageSound) {
+            DrawSoundPage(58.0f, launcher_width() - 32.0f);
+        } else if (mPageEnhancements) {
+            DrawEnhancementsPage(58.0f, launcher_width() - 32.0f);
         } else {
             for (int i = 0; i < 4; i++) {
                 DrawCartridgeCard(i, 16.0f + static_cast<float>(i) * (246.5f + 14.0f), 58.0f, 246.5f);

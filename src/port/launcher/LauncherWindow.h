@@ -167,6 +167,14 @@ class LauncherWindow : public Vev::GuiWindow {
     void DrawResolutionControl(float y, const ResolutionSettings& resolution);
     void RowCaption(float y, const char* label, const std::string& description);
     int OnOffRow(const char* id, bool on, float y);
+    void DrawSoundPage(float top, float width);
+    void DrawEnhancementsPage(float top, float width);
+    void DrawGameplayRows(float& y);
+    void DrawContinuesWarning(float top);
+    int AdditionRow(float& y, float pitch, const char* label, const char* id, const std::string& description, bool on);
+    void VolumeRow(float& y, const char* label, const char* variable, const char* description);
+    int SoundChoiceRow(float& y, const char* label, const char* description, const char* id,
+                       const std::vector<std::string>& options, int selected, float width);
     void DrawLanguageMenu(const std::string& code);
     void DrawCartridgeCard(int player, float x, float y, float w);
     void DrawCartridgeShape(float x, float y, float w, uint32_t colour, float alpha, const EditionPicture* picture);
@@ -201,6 +209,11 @@ class LauncherWindow : public Vev::GuiWindow {
     bool mGraphicsTabApplied = false;
     bool mGraphicsChanged = false;
     int mOpenResolutionFrames = 0;
+    int mAdditionsTab = 0;
+    bool mAdditionsTabApplied = false;
+    bool mContinuesWarning = false;
+    bool mSoundApply = false;  // this frame: a sound setting changed
+    bool mSoundSave = false;   // this frame: the file is to be written
     bool mGpuKnown = false;
     GpuInfo mGpu;
     GraphicsDefaults mAdvice;

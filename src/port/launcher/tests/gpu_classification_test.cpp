@@ -58,14 +58,15 @@ TEST(GpuClassification, NamesGiveTheirTier) {
     byVendor.vendorId = 0x10DE;
     EXPECT_EQ(Port::ClassifyGpu(byVendor), 3);
     Port::GpuInfo byText = Gpu("Card", false, false, 0);
-    byText.vendorName = "ATI Technologies Inc.";
-    EXPECT_EQ(Port::ClassifyGpu(byText), 1) << "the vendor text is part of the key (lower case is not asked)";
+    byText.vendorName = "ati technologies inc.";
+    EXPECT_EQ(Port::ClassifyGpu(byText), 3) << "the vendor text is part of the key";
 }
 
 TEST(GpuClassification, NamesAndNumbers) {
     EXPECT_EQ(Port::NormalizeGpuName("Intel(R) Iris(R) Xe Graphics"), "intel iris xe graphics");
     EXPECT_EQ(Port::NormalizeGpuName("Radeon\u2122 (TM)X\u00AE"), "radeon x");
-    EXPECT_EQ(Port::NumberAfterWord("adreno (tm) 650", "adreno"), 650);
+    EXPECT_EQ(Port::NumberAfterWord(Port::NormalizeGpuName("Adreno (TM) 650"), "adreno"), 650);
+    EXPECT_EQ(Port::NumberAfterWord("adreno (x) 650", "adreno"), -1) << "a letter comes first";
     EXPECT_EQ(Port::NumberAfterWord("apple m2 pro", "apple m"), 2);
     EXPECT_EQ(Port::NumberAfterWord("apple max", "apple m"), -1);
     EXPECT_EQ(Port::NumberAfterWord("adreno -", "adreno"), -1);

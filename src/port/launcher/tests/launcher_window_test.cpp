@@ -17,6 +17,7 @@
 #include "port/launcher/LauncherFonts.h"
 #include "port/launcher/LauncherWindow.h"
 #include "port/lang/lang.h"
+#include "port/SoundSettings.h"
 #include "port/launcher/tests/LauncherFixture.h"
 #include "port/launcher/tests/LauncherTestFiles.h"
 #include "testing/GuiScript.h"
@@ -539,7 +540,7 @@ TEST_F(LauncherWindowTest, FontChoiceFollowsTheScaleAndTheHeight) {
     const struct {
         float wanted;
         float scale;
-    } choices[] = {{1.1f, 1.0f}, {0.0f, 0.625f}, {1.375f, 1.25f}, {9.0f, 3.0f}, {0.7f, 0.75f}};
+    } choices[] = {{1.1f, 1.0f}, {0.0f, 0.625f}, {1.3f, 1.25f}, {1.4f, 1.5f}, {9.0f, 3.0f}, {0.7f, 0.75f}};
     for (const auto& c : choices) {
         choose_launcher_fonts(c.wanted);
         EXPECT_FLOAT_EQ(launcher_current_font(Port::LauncherFont::Body).size, 13.0f * c.scale) << c.wanted;
@@ -650,11 +651,13 @@ TEST_F(LauncherWindowTest, LanguagePromptAsksOnceWithAnAcceptedImage) {
     EXPECT_EQ(question.x, 224.0f);
     EXPECT_NE(question.text.find("\nWould you like to use the AI-generated translation?"), std::string::npos);
     Click(224.0f + 306.0f, PromptButtonTop(*launcher) + 52.0f + 21.0f);
+    Frame();
     EXPECT_EQ(settings.textLanguage, "de");
     EXPECT_TRUE(settings.languagePrompted);
     EXPECT_TRUE(launcher->LanguagePromptPending());
     EXPECT_EQ(launcher->DrawnTexts().back().text.rfind("You can change this at any time", 0), 0u);
     Click(200.0f + 660.0f - 24.0f - 80.0f, PromptButtonTop(*launcher) + 21.0f);
+    Frame();
     EXPECT_FALSE(launcher->LanguagePromptPending());
     EXPECT_NE(Text("ROM OK"), nullptr) << "the launcher is back";
 
@@ -701,6 +704,7 @@ TEST_F(LauncherWindowTest, GraphicsPagePresetsAndWritesOnlyOnChange) {
     Open();
     Frame();
     Click(340.0f + 50.0f, 526.0f + 13.0f);
+    Frame();
     ASSERT_NE(Text("GRAPHICS"), nullptr);
     EXPECT_NE(Text("Current: Custom"), nullptr);
     Click(222.0f + 55.0f, 58.0f + 326.0f + 14.0f);
@@ -731,7 +735,7 @@ TEST_F(LauncherWindowTest, GraphicsPagePresetsAndWritesOnlyOnChange) {
 }
 
 TEST_F(LauncherWindowTest, FirstRunAppliesTheRecommendationOnce) {
-    Env("PORT_DEBUG_GPU", "llvmpipe (LLVM 15.0.7, 256 bits)");
+    Env("PORT_DEBUG_GPU", "llvmpipe (LLVM 15.0.7)");  // a comma would start the memory field
     CVarSetInteger("gPort.Graphics.TunePending", 1);
     settings.smoothMotion = true;
     Open();
@@ -745,4 +749,55 @@ TEST_F(LauncherWindowTest, FirstRunAppliesTheRecommendationOnce) {
     EXPECT_EQ(CVarGetInteger("gMSAAValue", 0), 2);
     EXPECT_EQ(stub->msaa, 2);
     EXPECT_FALSE(settings.smoothMotion);
+}
+
+TEST_F(LauncherWindowTest, SoundPageAppliesAtOnceAndWritesOncePerChange) {
+    CVarSetInteger("gSound.Master", 150);
+    CVarSetInteger("gSound.Music", 0);
+    CVarSetInteger("gSound.Delay", 7);
+    Open();
+    Frame();
+    Click(234.0f + 48.0f, 526.0f + 13.0f);
+    Frame();
+    ASSERT_NE(Text("SOUND"), nullptr);
+    EXPECT_EQ(CVarGetInteger("gSound.Master", 0), 150) << "shown as 100, kept until moved";
+    const fs::path config = gui.Dir().Path() / "norvane.cfg.json";
+    fs::remove(config);
+    Frame();
+    EXPECT_FALSE(fs::exists(config)) << "a frame without a change writes nothing";
+
+    // A click on the Master slider's left end: the value reaches the sound output in that frame.
+    Click(166.0f + 2.0f, 58.0f + 60.0f + 13.0f);
+    EXPECT_EQ(CVarGetInteger("gSound.Master", -1), 0);
+    EXPECT_EQ(sound_settings_current().master, 0);
+    EXPECT_TRUE(fs::exists(config));
+
+    const struct {
+        float x;
+        float y;
+        const char* variable;
+        int value;
+    } choices[] = {
+        {656.0f + 68.0f + 32.0f, 60.0f, "gSound.On", 0},                    // Off
+        {656.0f + 36.0f, 60.0f + 2.0f * 74.0f, "gSound.Delay", 1},              // Short (7 showed as Long)
+        {656.0f + 68.0f + 32.0f, 60.0f + 74.0f, "gSound.MuteInBackground", 1},  // Mute
+    };
+    for (const auto& c : choices) {
+        fs::remove(config);
+        Click(c.x, 58.0f + c.y + 13.0f);
+        EXPECT_EQ(CVarGetInteger(c.variable, -1), c.value) << c.variable;
+        EXPECT_TRUE(fs::exists(config)) << c.variable;
+    }
+    EXPECT_FALSE(sound_settings_current().on);
+    EXPECT_EQ(sound_settings_current().delay, 1);
+
+    Click(30.0f + 45.0f, 58.0f + 326.0f + 14.0f);  // Defaults
+    const SoundSettings now = sound_settings_current();
+    EXPECT_EQ(now.master, 100);
+    EXPECT_EQ(now.music, 100);
+    EXPECT_TRUE(now.on);
+    EXPECT_FALSE(now.muteInBackground);
+    EXPECT_EQ(now.delay, 0);
+    Frame();
+    EXPECT_NE(Text("Stereo or mono: the game's own Options menu."), nullptr);
 }
