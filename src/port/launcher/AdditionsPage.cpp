@@ -58,6 +58,14 @@ int LauncherWindow::AdditionRow(float& y, float pitch, const char* label, const 
     return chosen;
 }
 
+void LauncherWindow::FlagRow(float& y, float pitch, const char* label, const char* id, const EnhancementFlag& flag,
+                             const char* description) {
+    const int chosen = AdditionRow(y, pitch, label, id, description, enh_flag_enabled(flag) != 0);
+    if (chosen >= 0) {
+        enh_set_flag(flag, chosen == 0 ? 1 : 0);
+    }
+}
+
 void LauncherWindow::DrawContinuesWarning(float top) {
     for (size_t i = 0; i < std::size(kWarning); i++) {
         DrawText(40.0f, top + 63.0f + 20.0f * static_cast<float>(i), kWarning[i], LauncherFont::Small, kMainText);
@@ -75,18 +83,11 @@ void LauncherWindow::DrawContinuesWarning(float top) {
 }
 
 void LauncherWindow::DrawEnhancementsPage(float top, float width) {
-    FillRect(16.0f, top, 16.0f + width, top + 366.0f, kPanel, 8.0f);
-    ImGui::GetWindowDrawList()->AddRect(ToScreen(16.0f, top), ToScreen(16.0f + width, top + 366.0f), Colour(kLine),
-                                        8.0f * mScale);
-    DrawText(30.0f, top + 14.0f, "ENHANCEMENTS", LauncherFont::Body, kMainText);
-    DrawText(156.0f, top + 15.0f, "Additions to the original game. Turn off any you do not want.", LauncherFont::Small,
-             kDimText);
-    if (ButtonAt("Done##enhancements", 16.0f + width - 108.0f, top + 9.0f, 94.0f, 26.0f)) {
+    if (PageFrame(top, width, "ENHANCEMENTS", 156.0f, "Additions to the original game. Turn off any you do not want.")) {
         mPageEnhancements = false;
         mContinuesWarning = false;
         return;
     }
-    FillRect(16.0f, top + 44.0f, 16.0f + width, top + 45.0f, kLine);
     if (mContinuesWarning) {
         DrawContinuesWarning(top);
         return;
@@ -103,16 +104,9 @@ void LauncherWindow::DrawEnhancementsPage(float top, float width) {
         mAdditionsTab = tab;
     }
     float y = top + 98.0f;
-    const auto plain = [&](const Addition& a, float pitch) {
-        const bool on = enh_flag_enabled(*a.flag) != 0;
-        const int chosen = AdditionRow(y, pitch, a.label, a.id, a.description, on);
-        if (chosen >= 0) {
-            enh_set_flag(*a.flag, chosen == 0 ? 1 : 0);
-        }
-    };
     if (mAdditionsTab == 0) {
         for (const Addition& a : kQualityOfLife) {
-            plain(a, 52.0f);
+            FlagRow(y, 52.0f, a.label, a.id, *a.flag, a.description);
         }
     } else if (mAdditionsTab == 1) {
         DrawGameplayRows(y);
@@ -136,12 +130,11 @@ void LauncherWindow::DrawEnhancementsPage(float top, float width) {
             CVarSave();
         }
         y += 72.0f;
-        plain({"HDQ shiny colours\n(experimental)", "hdq-shiny", &kHdqShiny,
+        FlagRow(y, 52.0f, "HDQ shiny colours\n(experimental)", "hdq-shiny", kHdqShiny,
                "EXPERIMENTAL: shiny Vintari take their colours from the shiny palettes of the three Game Boy\n"
                "editions of the second generation instead of the game's own hue turn.\n"
                "Some look wrong, as a Game Boy palette has two colours. Needs a cartridge of one of those\n"
-               "editions in a Transfer Pak slot. Off by default."},
-              52.0f);
+                "editions in a Transfer Pak slot. Off by default.");
     }
 }
 
@@ -191,10 +184,7 @@ void LauncherWindow::DrawGameplayRows(float& y) {
          "original checks the item of the last move's target that turn instead."},
     };
     for (const Addition& a : rows) {
-        const int c = AdditionRow(y, 44.0f, a.label, a.id, a.description, enh_flag_enabled(*a.flag) != 0);
-        if (c >= 0) {
-            enh_set_flag(*a.flag, c == 0 ? 1 : 0);
-        }
+        FlagRow(y, 44.0f, a.label, a.id, *a.flag, a.description);
     }
 }
 

@@ -232,14 +232,21 @@ void LauncherWindow::DrawResolutionControl(float y, const ResolutionSettings& r)
     }
 }
 
-void LauncherWindow::DrawGraphicsPage(float top, float width) {
-    mGraphicsChanged = false;
+bool LauncherWindow::PageFrame(float top, float width, const char* title, float subtitleX, const char* subtitle) {
     FillRect(16.0f, top, 16.0f + width, top + 366.0f, kPanel, 8.0f);
     ImGui::GetWindowDrawList()->AddRect(ToScreen(16.0f, top), ToScreen(16.0f + width, top + 366.0f), Colour(kLine),
                                         8.0f * mScale);
-    DrawText(30.0f, top + 14.0f, "GRAPHICS", LauncherFont::Body, kMainText);
-    DrawText(126.0f, top + 15.0f, "Changes apply at once and are kept for the next start.", LauncherFont::Small, kDimText);
-    if (ButtonAt("Done##graphics", 16.0f + width - 108.0f, top + 9.0f, 94.0f, 26.0f)) {
+    DrawText(30.0f, top + 14.0f, title, LauncherFont::Body, kMainText);
+    DrawText(subtitleX, top + 15.0f, subtitle, LauncherFont::Small, kDimText);
+    const std::string done = std::string("Done##") + title;
+    const bool pressed = ButtonAt(done.c_str(), 16.0f + width - 108.0f, top + 9.0f, 94.0f, 26.0f);
+    FillRect(16.0f, top + 44.0f, 16.0f + width, top + 45.0f, kLine);
+    return pressed;
+}
+
+void LauncherWindow::DrawGraphicsPage(float top, float width) {
+    mGraphicsChanged = false;
+    if (PageFrame(top, width, "GRAPHICS", 126.0f, "Changes apply at once and are kept for the next start.")) {
         mPageGraphics = false;
         mGraphicsTab = 0;
         return;
@@ -250,7 +257,6 @@ void LauncherWindow::DrawGraphicsPage(float top, float width) {
             mGraphicsTab = std::atoi(Vev::Platform::EnvironmentValue("PORT_LAUNCHER_GRAPHICS_TAB").c_str()) != 0 ? 1 : 0;
         }
     }
-    FillRect(16.0f, top + 44.0f, 16.0f + width, top + 45.0f, kLine);
     const char* tabs[] = {"Picture", "Font"};
     for (int i = 0; i < 2; i++) {
         const bool on = mGraphicsTab == i;

@@ -29,6 +29,8 @@
 #include "port/launcher/LauncherSettings.h"
 #include "vev/window/gui/GuiWindow.h"
 
+struct EnhancementFlag;
+
 namespace Fast {
 class Fast3dGui;
 class Fast3dWindow;
@@ -162,6 +164,8 @@ class LauncherWindow : public Vev::GuiWindow {
     void DrawHeader();
     void DrawBottomBar(float width);
     void DrawLanguagePrompt();
+    // A page's panel, title, subtitle, separator and "Done" button; whether "Done" was pressed.
+    bool PageFrame(float top, float width, const char* title, float subtitleX, const char* subtitle);
     void DrawGraphicsPage(float top, float width);
     void DrawPictureRows(float top, float width);
     void DrawResolutionControl(float y, const ResolutionSettings& resolution);
@@ -172,6 +176,9 @@ class LauncherWindow : public Vev::GuiWindow {
     void DrawGameplayRows(float& y);
     void DrawContinuesWarning(float top);
     int AdditionRow(float& y, float pitch, const char* label, const char* id, const std::string& description, bool on);
+    // An addition's On/Off row, stored through its setter.
+    void FlagRow(float& y, float pitch, const char* label, const char* id, const EnhancementFlag& flag,
+                 const char* description);
     void VolumeRow(float& y, const char* label, const char* variable, const char* description);
     int SoundChoiceRow(float& y, const char* label, const char* description, const char* id,
                        const std::vector<std::string>& options, int selected, float width);

@@ -82,16 +82,10 @@ int LauncherWindow::SoundChoiceRow(float& y, const char* label, const char* desc
 void LauncherWindow::DrawSoundPage(float top, float width) {
     mSoundApply = false;
     mSoundSave = false;
-    FillRect(16.0f, top, 16.0f + width, top + 366.0f, kPanel, 8.0f);
-    ImGui::GetWindowDrawList()->AddRect(ToScreen(16.0f, top), ToScreen(16.0f + width, top + 366.0f), Colour(kLine),
-                                        8.0f * mScale);
-    DrawText(30.0f, top + 14.0f, "SOUND", LauncherFont::Body, kMainText);
-    DrawText(106.0f, top + 15.0f, "Changes apply at once and are kept for the next start.", LauncherFont::Small, kDimText);
-    if (ButtonAt("Done##sound", 16.0f + width - 108.0f, top + 9.0f, 94.0f, 26.0f)) {
+    if (PageFrame(top, width, "SOUND", 106.0f, "Changes apply at once and are kept for the next start.")) {
         mPageSound = false;
         return;
     }
-    FillRect(16.0f, top + 44.0f, 16.0f + width, top + 45.0f, kLine);
 
     float left = top + 60.0f;
     VolumeRow(left, "Master", "gSound.Master", "All sound, the Game Boy included");

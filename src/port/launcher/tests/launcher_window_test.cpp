@@ -18,6 +18,7 @@
 #include "port/launcher/LauncherWindow.h"
 #include "port/lang/lang.h"
 #include "port/SoundSettings.h"
+#include "port/enhancements/EnhancementSettings.h"
 #include "port/launcher/tests/LauncherFixture.h"
 #include "port/launcher/tests/LauncherTestFiles.h"
 #include "testing/GuiScript.h"
@@ -800,4 +801,63 @@ TEST_F(LauncherWindowTest, SoundPageAppliesAtOnceAndWritesOncePerChange) {
     EXPECT_EQ(now.delay, 0);
     Frame();
     EXPECT_NE(Text("Stereo or mono: the game's own Options menu."), nullptr);
+}
+
+TEST_F(LauncherWindowTest, ContinuesGlitchAsksBeforeItComesBack) {
+    Open();
+    Frame();
+    Click(560.0f + 62.0f, 526.0f + 13.0f);
+    Click(30.0f + 114.0f + 55.0f, 58.0f + 56.0f + 13.0f);  // Gameplay
+    const float off = 206.0f + 68.0f + 32.0f;
+    const float row = 58.0f + 98.0f + 13.0f;
+    Click(off, row);
+    Frame();
+    ASSERT_NE(Text("Are you sure you want to re-enable the infinite continues glitch?"), nullptr);
+    EXPECT_EQ(enh_continue_glitch_fix_enabled(), 1) << "nothing changes yet";
+    Click(144.0f + 47.0f, 58.0f + 239.0f + 14.0f);  // No
+    Frame();
+    EXPECT_EQ(enh_continue_glitch_fix_enabled(), 1);
+    Click(off, row);
+    Click(40.0f + 47.0f, 58.0f + 239.0f + 14.0f);  // Yes
+    EXPECT_EQ(enh_continue_glitch_fix_enabled(), 0);
+    EXPECT_EQ(CVarGetInteger("gEnhancements.ContinueGlitchWarned", 0), 1);
+    Click(206.0f + 32.0f, row);  // On
+    EXPECT_EQ(enh_continue_glitch_fix_enabled(), 1);
+    Click(off, row);
+    EXPECT_EQ(enh_continue_glitch_fix_enabled(), 0) << "once warned, Off takes effect at once";
+    Frame();
+    EXPECT_EQ(Text("Are you sure you want to re-enable the infinite continues glitch?"), nullptr);
+}
+
+TEST_F(LauncherWindowTest, AdditionsOpenOnTheirTabAndFollowTheirSwitches) {
+    CVarSetInteger("gEnhancements.HueChoice", 5);
+    const struct {
+        const char* tab;
+        const char* shown;
+    } cases[] = {{"7", "Hue choice"}, {"-2", "Order queueing"}, {"1", "Continues in castle"}};
+    for (const auto& c : cases) {
+        Env("PORT_LAUNCHER_OPEN_ENHANCEMENTS", "1");
+        Env("PORT_LAUNCHER_ENHANCEMENTS_PAGE", c.tab);
+        if (launcher) {
+            headless->RemoveGuiWindow(launcher->GetName());
+        }
+        Open();
+        Frame();
+        Frame();
+        EXPECT_NE(Text(c.shown), nullptr) << c.tab;
+    }
+    unsetenv("PORT_LAUNCHER_OPEN_ENHANCEMENTS");
+    unsetenv("PORT_LAUNCHER_ENHANCEMENTS_PAGE");
+
+    // A set switch wins over the stored choice, which is still written.
+    Env("PORT_HARDER_RIVAL", "1");
+    EXPECT_EQ(enh_harder_rival_enabled(), 1);
+    enh_set_harder_rival(0);
+    EXPECT_EQ(enh_harder_rival_enabled(), 1);
+    EXPECT_EQ(CVarGetInteger("gEnhancements.HarderRival", -1), 0);
+    Env("PORT_HARDER_RIVAL", "");
+    EXPECT_EQ(enh_harder_rival_enabled(), 0) << "an empty switch does not count";
+    unsetenv("PORT_HARDER_RIVAL");
+    CVarSetInteger("gEnhancements.GlcContinues", 5);
+    EXPECT_EQ(enh_glc_continues_mode(), 1);
 }
