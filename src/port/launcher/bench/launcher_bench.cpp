@@ -1,5 +1,6 @@
 // The launcher's per-frame costs: one desktop frame with four loaded Transfer Pak cards on a
-// headless GUI (median and p95 processor time per frame), the cartridge image's verdict the first
+// headless GUI (median and p95 processor time per frame, and the font atlas's texture memory), the
+// same with the graphics page open, the cartridge image's verdict the first
 // time (the whole image hashed) against a plain SHA-1 of the same file, the cached verdict, and the
 // set-up check with four 8 MiB cartridges against plain whole-file reads of the same files.
 #include <benchmark/benchmark.h>
@@ -18,6 +19,7 @@
 #include "fast/Fast3dWindow.h"
 #include "port/EngineState.h"
 #include "port/launcher/LauncherCards.h"
+#include "port/launcher/LauncherFonts.h"
 #include "port/launcher/LauncherSettings.h"
 #include "port/launcher/LauncherWindow.h"
 #include "port/launcher/RomVerdict.h"
@@ -66,7 +68,12 @@ std::vector<std::string> FourCartridges(const fs::path& folder) {
     return paths;
 }
 
-void BM_FrameWithFourCards(benchmark::State& state) {
+// One launcher frame after another: the four cards, or the page that `openSwitch` opens. The
+// launcher's fonts are built, and the texture memory the GUI's atlas holds at the end is reported.
+void LauncherFrames(benchmark::State& state, const char* openSwitch) {
+    if (openSwitch != nullptr) {
+        setenv(openSwitch, "1", 1);
+    }
     Testing::GuiContext env;
     CVarBridgeSetInstance(env.cvars);
     engine_set_context(env.context);
@@ -76,6 +83,8 @@ void BM_FrameWithFourCards(benchmark::State& state) {
     env.context->GetChildren().Add(window);
     window->Init();
     gui->Init();
+    launcher_fonts_reset_for_tests();
+    build_launcher_fonts();
     engine_set_window(window);
     LauncherSettings settings = launcher_settings_load();
     const std::vector<std::string> carts = FourCartridges(env.Dir().Path());
@@ -98,13 +107,31 @@ void BM_FrameWithFourCards(benchmark::State& state) {
     std::sort(times.begin(), times.end());
     state.counters["median_us"] = times[times.size() / 2] * 1e6;
     state.counters["p95_us"] = times[std::min(times.size() - 1, times.size() * 95 / 100)] * 1e6;
+    double atlasBytes = 0.0;
+    for (const ImTextureData* tex : ImGui::GetPlatformIO().Textures) {
+        atlasBytes += static_cast<double>(tex->Width) * tex->Height * tex->BytesPerPixel;
+    }
+    state.counters["atlas_KiB"] = atlasBytes / 1024.0;
+    if (openSwitch != nullptr) {
+        unsetenv(openSwitch);
+    }
     gui->RemoveGuiWindow(launcher->GetName());
     gui->ShutdownImGui();
     engine_set_window(nullptr);
     engine_set_context(nullptr);
     CVarBridgeSetInstance(nullptr);
 }
+void BM_FrameWithFourCards(benchmark::State& state) {
+    LauncherFrames(state, nullptr);
+}
 BENCHMARK(BM_FrameWithFourCards)->Unit(benchmark::kMicrosecond);
+
+// The graphics page recommends settings in every frame (the adapter asked again each time); its
+// peer is the four-card frame above.
+void BM_GraphicsPageFrame(benchmark::State& state) {
+    LauncherFrames(state, "PORT_LAUNCHER_OPEN_GRAPHICS");
+}
+BENCHMARK(BM_GraphicsPageFrame)->Unit(benchmark::kMicrosecond);
 
 // A 64 MiB image with the right title, hashed whole the first time it is judged.
 void BM_VerdictFirstAgainstPlainSha1(benchmark::State& state) {
