@@ -27,7 +27,7 @@ layers=(
     "facet vev_resource_builtin vev_platform"
     "vev_core"
     "vev_resource vev_window_base vev_bridge_cvar vev_bridge_events vev_bridge_crash"
-    "fast_interpreter vev_controller vev_bridge_resource vev_bridge_window port_save"
+    "fast_interpreter vev_controller vev_bridge_resource vev_bridge_window port_save port_enhancements"
     "fast_common vev_window vev_audio vev_bridge_controller port_runtime"
     "fast_sdl fast_dxgi vev_app ultra port_address port_dl"
     "fast_opengl fast_vulkan fast_direct3d port_lang"
