@@ -78,7 +78,8 @@ struct PendingShot {
 };
 
 void RunScriptEntry(const LauncherScriptEntry& entry, bool& quit, std::vector<PendingShot>& shots) {
-    ImGuiIO& io = ImGui::GetIO();
+    // Only the entries that feed the GUI's input ask for it: "quit", "vpad" and "shot" run without one.
+    const auto io = []() -> ImGuiIO& { return ImGui::GetIO(); };
     if (entry.command == "key") {
         std::string name = entry.argument;
         const bool ctrl = name.rfind("Ctrl+", 0) == 0;
@@ -90,12 +91,12 @@ void RunScriptEntry(const LauncherScriptEntry& entry, bool& quit, std::vector<Pe
             return;
         }
         if (ctrl) {
-            io.AddKeyEvent(ImGuiMod_Ctrl, true);
+            io().AddKeyEvent(ImGuiMod_Ctrl, true);
         }
-        io.AddKeyEvent(key, true);
-        io.AddKeyEvent(key, false);
+        io().AddKeyEvent(key, true);
+        io().AddKeyEvent(key, false);
         if (ctrl) {
-            io.AddKeyEvent(ImGuiMod_Ctrl, false);
+            io().AddKeyEvent(ImGuiMod_Ctrl, false);
         }
     } else if (entry.command == "move" || entry.command == "click") {
         float x = 0.0f;
@@ -106,15 +107,15 @@ void RunScriptEntry(const LauncherScriptEntry& entry, bool& quit, std::vector<Pe
         if (SDL_Window* window = first_sdl_window()) {
             SDL_WarpMouseInWindow(window, at.x, at.y);
         }
-        io.AddMousePosEvent(at.x, at.y);
+        io().AddMousePosEvent(at.x, at.y);
         if (entry.command == "click") {
-            io.AddMouseButtonEvent(0, true);
-            io.AddMouseButtonEvent(0, false);
+            io().AddMouseButtonEvent(0, true);
+            io().AddMouseButtonEvent(0, false);
         }
     } else if (entry.command == "wheel") {
-        io.AddMouseWheelEvent(0.0f, std::strtof(entry.argument.c_str(), nullptr));
+        io().AddMouseWheelEvent(0.0f, std::strtof(entry.argument.c_str(), nullptr));
     } else if (entry.command == "text") {
-        io.AddInputCharactersUTF8(entry.argument.c_str());
+        io().AddInputCharactersUTF8(entry.argument.c_str());
     } else if (entry.command == "vpad") {
         pads_press_test_button(entry.argument == "-" ? -1 : std::atoi(entry.argument.c_str()));
     } else if (entry.command == "quit") {
