@@ -107,7 +107,8 @@ TEST_F(Announcer, FindsTheVoicesBesideTheUsImageInLanguageOrder) {
     Voice("b-es.z64", 'S', "es", us_sizes_);
     Voice("a-es.z64", 'S', "es", us_sizes_);
     Voice("us-copy.z64", 'E', "es", us_sizes_);  // no language
-    std::ofstream(dir_.File("short.z64")) << std::string(Header('F').begin(), Header('F').end());
+    const Bytes header_only = Header('F');
+    std::ofstream(dir_.File("short.z64")) << std::string(header_only.begin(), header_only.end());
     const auto found = announcer_find_roms(us_);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0], (std::pair<std::string, std::string>{"es", dir_.File("a-es.z64")}));
