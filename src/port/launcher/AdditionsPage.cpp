@@ -111,10 +111,7 @@ void LauncherWindow::DrawEnhancementsPage(float top, float width) {
     } else if (mAdditionsTab == 1) {
         DrawGameplayRows(y);
     } else if (mAdditionsTab == 2) {
-        DrawText(30.0f, top + 98.0f,
-                 "Holds each Vintari's Stat Exp (0-65535 per stat, Gen 2's EVs) between a Minimum and a Maximum.\n"
-                 "Vanilla leaves the game's own values. Not used in Free Battle.",
-                 LauncherFont::Small, kDimText);
+        DrawStatExpTab(top);
     } else {
         DrawText(30.0f, y + 5.0f, "Hue choice", LauncherFont::Body, kMainText);
         const int hue = CVarGetInteger("gEnhancements.HueChoice", 2);

@@ -175,6 +175,9 @@ class LauncherWindow : public Vev::GuiWindow {
     void DrawEnhancementsPage(float top, float width);
     void DrawGameplayRows(float& y);
     void DrawContinuesWarning(float top);
+    void DrawStatExpTab(float top);
+    // One bound's preset list and, for Custom, its value; whether the bound changed.
+    bool StatExpBoundRow(const std::string& id, uint16_t& level, uint16_t& custom, int kind, bool lower, float y);
     int AdditionRow(float& y, float pitch, const char* label, const char* id, const std::string& description, bool on);
     // An addition's On/Off row, stored through its setter.
     void FlagRow(float& y, float pitch, const char* label, const char* id, const EnhancementFlag& flag,

@@ -19,6 +19,7 @@
 #include "port/lang/lang.h"
 #include "port/SoundSettings.h"
 #include "port/enhancements/EnhancementSettings.h"
+#include "port/enhancements/StatExp.h"
 #include "port/launcher/tests/LauncherFixture.h"
 #include "port/launcher/tests/LauncherTestFiles.h"
 #include "testing/GuiScript.h"
@@ -860,4 +861,27 @@ TEST_F(LauncherWindowTest, AdditionsOpenOnTheirTabAndFollowTheirSwitches) {
     unsetenv("PORT_HARDER_RIVAL");
     CVarSetInteger("gEnhancements.GlcContinues", 5);
     EXPECT_EQ(enh_glc_continues_mode(), 1);
+}
+
+TEST_F(LauncherWindowTest, StatExpTabShowsTheBoundsAndResetsToVanilla) {
+    enh_stat_exp_set(1, {0, 0, 4, 65535});     // rental: no floor, ceiling Hard (4096)
+    enh_stat_exp_set(0, {6, 1000, 0, 65535});  // opponent: a custom floor
+    Env("PORT_LAUNCHER_OPEN_ENHANCEMENTS", "1");
+    Env("PORT_LAUNCHER_ENHANCEMENTS_PAGE", "2");
+    Open();
+    Frame();
+    unsetenv("PORT_LAUNCHER_OPEN_ENHANCEMENTS");
+    unsetenv("PORT_LAUNCHER_ENHANCEMENTS_PAGE");
+    EXPECT_NE(Text("no floor"), nullptr);
+    EXPECT_NE(Text("4096"), nullptr);
+    EXPECT_NE(Text("no ceiling"), nullptr) << "the opponent's upper bound";
+    Click(30.0f + 60.0f, 58.0f + 320.0f + 13.0f);  // All Vanilla
+    for (int kind : {0, 1}) {
+        StatExpLimits range{};
+        enh_stat_exp_get(kind, &range);
+        EXPECT_EQ(range.lowerLevel, 0);
+        EXPECT_EQ(range.upperLevel, 0);
+        EXPECT_EQ(range.lowerCustom, 0);
+        EXPECT_EQ(range.upperCustom, 65535);
+    }
 }
