@@ -23,7 +23,6 @@ constexpr uint32_t kConsumedHeldEffects = 0x8418549C;
 constexpr uint32_t kCommandHandlerTable = 0x84185EB0;
 constexpr int32_t kCommandHandlerCount = 168;
 
-// Bytes of the overlay at a console address, or null when no loaded image holds them.
 const uint8_t* OverlayBytes(uint32_t address) {
     void* pointer = lift_pointer(address);
     if (pointer == nullptr || reinterpret_cast<uintptr_t>(pointer) == address) return nullptr;
@@ -46,11 +45,13 @@ int32_t FirstSlotOf(const BattleFighter* fighter, int32_t move) {
 }  // namespace
 
 // Entry n of a table of big-endian console addresses in the overlay (0 when not loaded).
-uint32_t OverlayWord(uint32_t table, int32_t n) {
+static uint32_t OverlayWord(uint32_t table, int32_t n) {
     const uint8_t* entry = OverlayBytes(table + uint32_t(n) * 4);
     if (entry == nullptr) return 0;
     return uint32_t(entry[0]) << 24 | uint32_t(entry[1]) << 16 | uint32_t(entry[2]) << 8 | entry[3];
 }
+
+const uint8_t* Battle_OverlayBytes(uint32_t address) { return OverlayBytes(address); }
 
 const uint8_t* Battle_GetEffectScript(int32_t effect) {
     if (effect < 0 || effect >= kEffectScriptCount) return nullptr;
@@ -67,19 +68,26 @@ BattleCommandHandler Battle_GetCommandHandler(int32_t command) {
     return reinterpret_cast<BattleCommandHandler>(resolved);
 }
 
-void Battle_RunScript() {
+void Battle_RunScript() { Battle_RunScriptWith(Battle_GetCommandHandler); }
+
+void Battle_RunScriptWith(BattleCommandHandler (*lookup)(int32_t command)) {
     BattleMoveState& state = gBattleMove;
-    // A handler that jumps back or restarts leaves the position one before the next command.
-    for (state.scriptPos = 0; state.scriptPos < kBattleScriptLength; state.scriptPos++) {
+    // A handler that jumps back or restarts leaves the position one before the next command; a
+    // skip that found no command leaves it on the end mark, which ends the script. At most the
+    // commands up to position 26 run.
+    for (state.scriptPos = 0; state.scriptPos < kBattleScriptMaxCommands; state.scriptPos++) {
         uint8_t command = state.script[state.scriptPos];
-        if (command == kBattleScriptEnd) return;
-        if (command == 254) continue;
-        BattleCommandHandler handler = Battle_GetCommandHandler(command);
+        if (command >= 254) return;
+        BattleCommandHandler handler = lookup(command);
         if (handler == nullptr) {
             std::fprintf(stderr, "[battle] command %d has no handler\n", command);
             return;
         }
         handler();
+        if (state.scriptPos >= 0 && state.scriptPos < kBattleScriptLength &&
+            state.script[state.scriptPos] == kBattleScriptEnd) {
+            return;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 
 constexpr int32_t kBattleScriptLength = 30;
 constexpr uint8_t kBattleScriptEnd = 255;
+constexpr int32_t kBattleScriptMaxCommands = 27;
 
 struct BattleMoveState {
     uint8_t randomIndex;  // 0-10; 10: regenerate before the next draw
@@ -48,6 +49,9 @@ struct BattleMoveState {
 extern BattleMoveState gBattleMove;
 extern uint8_t gBattleRandomBytes[10];
 
+// Bytes of the battle overlay at a console address (big-endian, as loaded), or null when no
+// loaded image holds them.
+const uint8_t* Battle_OverlayBytes(uint32_t address);
 // The effect script of an effect id from the overlay's table (null when the id or its address
 // has none).
 const uint8_t* Battle_GetEffectScript(int32_t effect);
@@ -60,13 +64,16 @@ void Battle_LoadChosenMove();
 void Battle_ResolveChosenMoves();
 
 // Runs the script from its first command: each byte below 254 runs its handler from the
-// overlay's table, then the position moves on; 255 or the end of the buffer ends it. A byte of
+// overlay's table, then the position moves on; 254 or 255 ends it, and so does the command at
+// position 26. A byte of
 // 168-253, or a table entry with no handler, ends the script with one "[battle] command %d has no
 // handler" line.
 void Battle_RunScript();
 // The handler of a command byte (null for 168 and above, or an entry with no host code).
 using BattleCommandHandler = void (*)();
 BattleCommandHandler Battle_GetCommandHandler(int32_t command);
+// The same loop with the handlers of another lookup.
+void Battle_RunScriptWith(BattleCommandHandler (*lookup)(int32_t command));
 
 void Battle_SkipToCommand(uint8_t command);
 void Battle_JumpBackToCommand(uint8_t command);

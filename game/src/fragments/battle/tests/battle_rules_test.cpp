@@ -4,9 +4,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fragments/battle/battle_records.h"
 #include "fragments/battle/move_state.h"
+#include "fragments/battle/turn_order.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
 
@@ -134,7 +137,7 @@ TEST_F(BattleRulesTest, EndingAScriptStaysInsideItsThirtyBytes) {
 TEST_F(BattleRulesTest, ACommandWithoutAHandlerEndsTheScript) {
     // No overlay is loaded here, so no command has a handler.
     for (uint8_t command : {uint8_t(5), uint8_t(200)}) {
-        const uint8_t script[] = {254, command, 7, 255};
+        const uint8_t script[] = {command, 7, 255};
         Battle_CopyScript(script);
         testing::internal::CaptureStderr();
         Battle_RunScript();
@@ -142,7 +145,7 @@ TEST_F(BattleRulesTest, ACommandWithoutAHandlerEndsTheScript) {
         const std::string line = "[battle] command " + std::to_string(command) + " has no handler\n";
         EXPECT_NE(err.find(line), std::string::npos) << err;
         EXPECT_EQ(err.find(line), err.rfind(line)) << err;
-        EXPECT_EQ(gBattleMove.scriptPos, 1);
+        EXPECT_EQ(gBattleMove.scriptPos, 0);
     }
     EXPECT_EQ(Battle_GetCommandHandler(168), nullptr);
 }
@@ -294,6 +297,95 @@ TEST_F(BattleRulesTest, RingWritersAndAFullRing) {
     TurnRec_Next();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(gTurnRing.writeIndex, 0);
+}
+
+TEST_F(BattleRulesTest, ScriptDriverLimitsAndEnds) {
+    static int runs;
+    static std::string seen;
+    auto lookup = [](int32_t command) -> BattleCommandHandler {
+        switch (command) {
+            case 1: return [] { runs++; };
+            case 2: return [] { runs++; Battle_SkipToCommand(9); };  // finds no 9: stops on the end mark
+            case 3: return [] { runs++; Battle_EndScript(); };
+            default: return nullptr;
+        }
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> script;
+        int expected_runs;
+    } cases[] = {
+        {"27 commands at most", std::vector<uint8_t>(30, 1), 27},
+        {"a skip that finds nothing ends it", {1, 2, 255, 1, 1, 255}, 2},
+        {"ended by a command", {3, 1, 1, 1, 1, 255}, 1},
+        {"254 ends it", {1, 254, 1, 255}, 1},
+    };
+    for (const Case& c : cases) {
+        runs = 0;
+        Battle_CopyScript(c.script.data());
+        Battle_RunScriptWith(lookup);
+        EXPECT_EQ(runs, c.expected_runs) << c.name;
+    }
+}
+
+TEST_F(BattleRulesTest, TurnOrder) {
+    auto order = [&](uint8_t command0, uint8_t command1) {
+        Team(0).command = command0;
+        Team(1).command = command1;
+        return Battle_DecideOrder();
+    };
+    EXPECT_EQ(order(4, 5), 5);
+    EXPECT_EQ(order(6, 0), 3);
+    EXPECT_EQ(order(1, 9), 4);
+    // Move 233 always goes after the others (no overlay here: every other move has priority 1).
+    Team(0).chosenMove = 233;
+    Team(1).chosenMove = 33;
+    EXPECT_EQ(order(0, 0), 2);
+    EXPECT_EQ(Battle_GetChosenPriority(0), 0);
+    EXPECT_EQ(Battle_ComparePriority(), 2);
+    Team(0).chosenMove = 33;
+    Team(0).fighter.stats[2] = 50;
+    Team(1).fighter.stats[2] = 40;
+    EXPECT_EQ(order(0, 0), 1);
+    Team(1).fighter.stats[2] = 60;
+    EXPECT_EQ(order(0, 0), 2);
+    // Equal speed: the item-order byte, then the tie byte decides.
+    Team(1).fighter.stats[2] = 50;
+    for (auto [tie, expected] : {std::pair{0x7F, 1}, std::pair{0x80, 2}}) {
+        gBattleRandomBytes[0] = 0x01;
+        gBattleRandomBytes[1] = uint8_t(tie);
+        gBattleMove.randomIndex = 0;
+        EXPECT_EQ(order(0, 0), expected) << tie;
+        EXPECT_EQ(Battle_GetRandomIndex(), 2);
+    }
+}
+
+TEST_F(BattleRulesTest, ChoicePreparation) {
+    struct Case {
+        const char* name;
+        uint8_t sub13, sub15, sub16;
+        int32_t mode;
+        bool counters_cleared;
+    } cases[] = {
+        {"free", 0, 0, 0, 1, false},
+        {"free but storing", 0, 0x01, 0, 1, true},
+        {"recharging", 0, 0, 0x20, 12, true},
+        {"rampaging", 0, 0x02, 0, 12, true},
+        {"rolling", 0x40, 0, 0, 12, true},
+    };
+    for (const Case& c : cases) {
+        BattleFighter& fighter = Team(1).fighter;
+        fighter.substatus13 = c.sub13;
+        fighter.substatus15 = uint8_t(c.sub15 | 0x08);
+        fighter.substatus16 = uint8_t(c.sub16 | 0x40);
+        fighter.chainCount = 3;
+        Team(1).command = 2;
+        EXPECT_EQ(Battle_PrepareChoice(1), c.mode) << c.name;
+        EXPECT_EQ(Team(1).command, 255) << c.name;
+        EXPECT_EQ(fighter.chainCount == 0, c.counters_cleared) << c.name;
+        EXPECT_EQ((fighter.substatus16 & 0x40) == 0, c.counters_cleared) << c.name;
+        EXPECT_EQ((fighter.substatus15 & 0x08) != 0, c.sub16 != 0) << c.name;  // flinch stays while recharging
+    }
 }
 
 }  // namespace
