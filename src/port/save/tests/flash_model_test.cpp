@@ -2,6 +2,8 @@
 // statuses, the edit path, refusals, repair, the self-check and the write.
 #include <gtest/gtest.h>
 
+#include "ErrorText.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -44,14 +46,7 @@ Bytes ThroughText(const Bytes& image) {
     return FlashModel::Import(Json::parse(text)).Image();
 }
 
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using SaveModelTesting::ErrorOf;
 
 // Bytes that differ between two images, as the elements (or "tail") they fall in.
 std::set<std::string> ChangedElements(const Bytes& a, const Bytes& b) {

@@ -2,6 +2,8 @@
 // structures and arrays, and patching only what changed.
 #include <gtest/gtest.h>
 
+#include "ErrorText.h"
+
 #include <functional>
 #include <string>
 
@@ -11,14 +13,7 @@ namespace {
 
 using namespace brevast_save;
 
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using SaveModelTesting::ErrorOf;
 
 TEST(SaveCodecs, Integers) {
     const auto s16be = IntCodec(2, true, ByteOrder::Big);

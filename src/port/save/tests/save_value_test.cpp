@@ -1,6 +1,8 @@
 // The save model's value layer and its text encodings.
 #include <gtest/gtest.h>
 
+#include "ErrorText.h"
+
 #include <string>
 #include <vector>
 
@@ -11,14 +13,7 @@ namespace {
 
 using namespace brevast_save;
 
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using SaveModelTesting::ErrorOf;
 
 TEST(SaveValue, RawTextAndParseRaw) {
     EXPECT_EQ(RawText(Bytes{}), "");
