@@ -36,7 +36,7 @@ void StepFade(CameraTransition* t) {
 
 // A transition without frames would divide by its count: it ends as one of a single frame.
 void EndWithoutFrames(CameraTransition* t) {
-    if (t->frames == 0 && t->state != 1) {
+    if (t->frames == 0 && t->state != 0 && t->state != 1) {
         t->state = (t->state == 2 || t->state == 4) ? 0 : 1;
     }
 }

@@ -129,7 +129,7 @@ TEST_F(TransitionTest, NoFramesEndsAtOnceAndNoRoomStillSteps) {
     struct Case {
         int state, expected;
     };
-    for (Case c : {Case{2, 0}, Case{3, 1}, Case{4, 0}, Case{6, 1}}) {
+    for (Case c : {Case{0, 0}, Case{2, 0}, Case{3, 1}, Case{4, 0}, Case{6, 1}}) {  // an idle camera stays off
         camera_->transition = CameraTransition{};
         camera_->transition.state = int16_t(c.state);
         camera_->transition.frames = 0;
