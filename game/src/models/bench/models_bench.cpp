@@ -1,7 +1,9 @@
 // Models benchmark: one model's animation step (AnimStack_Push and AnimStack_EvalJoint over 40
 // joints, sampled and keyframed channels) in ns per joint; Geo_BuildGraph of a 300-command
 // layout, native and big-endian; and on the booted kernel a 60 KiB model from its request to the
-// installed reply, beside Rom_Read of the same bytes (x_rom_read: loader time over read time).
+// installed reply, beside Rom_Read of the same bytes (x_rom_read: loader time over read time);
+// and Scene_DrawRoot of a battle-like scene (two skinned 41-joint models with materials and
+// shadows under three lights) in us and commands per frame.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -19,6 +21,9 @@
 #include "kernel/game_os.h"
 #include "kernel/heap.h"
 #include "kernel/rom.h"
+#include "graphics/display_list.h"
+#include "models/render_layers.h"
+#include "models/scene_draw.h"
 #include "models/animation.h"
 #include "models/geo.h"
 #include "models/model_loader.h"
@@ -174,6 +179,65 @@ std::vector<uint8_t> ModelFile() {
     return f;
 }
 
+// root > scene > camera > perspective layers > three lights, ambient and two models; each model
+// an object with a shadow over a skeleton of a root joint and four limbs of ten joints, every
+// joint drawing one skinned list through a material.
+struct BattleScene {
+    std::vector<uint8_t> memory = std::vector<uint8_t>(1u << 20, 0);
+    Gfx list[1] = {{0xDF000000u, 0}};
+    GraphNode* root = nullptr;
+
+    BattleScene() {
+        HeapArena* arena = Heap_InitArena(memory.data(), uint32_t(memory.size()));
+        root = GraphNode_InitGroup(arena, nullptr);
+        SceneNode* scene = GraphNode_InitScene(arena, nullptr, 0);
+        CameraNode* camera = Camera_Init(arena, nullptr, 0, 0, 320, 240);
+        Camera_SetPerspective(camera, 45.0f, 10.0f, 5000.0f);
+        camera->eye = {0, 200, 800};
+        camera->up = {0, 1, 0};
+        GraphNode* layers = GraphNode_InitPerspLayers(arena, nullptr, 0);
+        GraphNode_AddChild(root, &scene->node);
+        GraphNode_AddChild(&scene->node, &camera->node);
+        GraphNode_AddChild(&camera->node, layers);
+        for (int i = 0; i < 3; i++) {
+            GraphNode_AddChild(layers, &GraphNode_InitLight(arena, nullptr, 0x1000 * i, 0x2000 * i, 200, 200, 200, 255)->node);
+        }
+        GraphNode_AddChild(layers, &GraphNode_InitAmbient(arena, nullptr, 60, 60, 60)->node);
+        const Vec3s zero = {0, 0, 0};
+        const Vec3f one = {1, 1, 1};
+        const Vec3s step = {0, 20, 0};
+        const Vec3s turn = {0x100, 0x200, 0};
+        for (int m = 0; m < 2; m++) {
+            const Vec3f at = {m == 0 ? -200.0f : 200.0f, 0, 0};
+            ModelObject* object = GraphNode_InitObject(arena, nullptr, -1, &at, &zero, &one);
+            object->scene_id = 10;
+            object->fade = 255;
+            object->tint = 0xFFFFFFFFu;
+            object->node.option = 0x40;
+            GraphNode_AddChild(layers, &object->node);
+            GraphNode_AddChild(&object->node, &GraphNode_InitShadow(arena, nullptr, 0, 100, 0, 0, 0, 0, 100, 0, 0, 0, 0, 255)->node);
+            SkeletonNode* skeleton = GraphNode_InitSkeleton(arena, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+            GraphNode_AddChild(&object->node, &skeleton->node);
+            int index = 0;
+            JointNode* body = GraphNode_InitJoint(arena, nullptr, index++, 0, -1, &step, &turn, &one);
+            GraphNode_AddChild(&skeleton->node, &body->node);
+            for (int limb = 0; limb < 4; limb++) {
+                GraphNode* parent = &body->node;
+                for (int j = 0; j < 10; j++) {
+                    JointNode* joint = GraphNode_InitJoint(arena, nullptr, index, 0, -1, &step, &turn, &one);
+                    MaterialNode* material = GraphNode_InitMaterial(arena, nullptr, 2, -1, 0, -1, -1, 255, 200, 100, 255);
+                    SkinnedListNode* skin = GraphNode_InitSkinnedList(arena, nullptr, 1, reinterpret_cast<uint64_t>(list), index);
+                    GraphNode_AddChild(parent, &joint->node);
+                    GraphNode_AddChild(&joint->node, &material->node);
+                    GraphNode_AddChild(&material->node, &skin->node);
+                    parent = &joint->node;
+                    index++;
+                }
+            }
+        }
+    }
+};
+
 }  // namespace
 
 // The program's presentation switch, which the benchmark does not link.
@@ -236,6 +300,24 @@ int main(int argc, char** argv) {
     std::printf("60 KiB model, request to installed reply: %.1f us; Rom_Read of its bytes: %.1f us; x_rom_read %.2f; "
                 "%.1f %% of a 16.7 ms frame\n",
                 load_s * 1e6, read_s * 1e6, load_s / read_s, load_s / 0.0167 * 100.0);
+
+    static double draw_s = 0;
+    static uint32_t commands = 0;
+    RunOnGame([] {
+        static BattleScene battle;
+        Gfx_AllocDisplayLists(0x40000, 0);
+        gRenderMaterial.fade = 255;
+        const int frames = Testing::BenchAmount(2000, 2);
+        draw_s = Seconds([] {
+            Gfx_SwapDisplayList();
+            Gfx* start = gGfxWritePos;
+            Scene_NextFrame();
+            Scene_DrawRoot(battle.root);
+            commands = uint32_t(gGfxWritePos - start);
+        }, frames);
+    });
+    std::printf("Scene_DrawRoot of a battle-like scene: %.1f us, %u commands per frame; %.1f %% of a 16.7 ms frame\n",
+                draw_s * 1e6, commands, draw_s / 0.0167 * 100.0);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
