@@ -1,5 +1,6 @@
 // What the models tests share: the sine table filled as the game's data holds it, an arena over a
-// buffer of the test's own, and the address tables reset after each test.
+// buffer of the test's own, the address tables reset after each test, and the drawing state the
+// scene tests start from.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 
 #include "game_link.h"
 #include "kernel/heap.h"
+#include "models/objects.h"
+#include "models/render_layers.h"
 #include "port/address/address.h"
 
 namespace ModelsTesting {
@@ -33,6 +36,18 @@ protected:
     std::vector<uint8_t> arena_memory_;
     HeapArena* arena_ = nullptr;
 };
+
+// Unit default scale, opaque material, no camera, scene or object being drawn.
+inline void ResetDrawState() {
+    for (int i = 0; i < 3; i++) {
+        ObjectDefaultScale[i] = 1.0f;
+    }
+    gRenderMaterial = {};
+    gRenderMaterial.fade = 255;
+    gSceneCurrentCamera = nullptr;
+    gSceneCurrentScene = nullptr;
+    gSceneCurrentObject = nullptr;
+}
 
 inline uint32_t Swap32(uint32_t v) {
     return __builtin_bswap32(v);

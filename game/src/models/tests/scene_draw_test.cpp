@@ -24,14 +24,7 @@ protected:
         ModelsTest::SetUp();
         Gfx_AllocDisplayLists(0x8000, 0);
         start_ = gGfxWritePos;
-        for (int i = 0; i < 3; i++) {
-            ObjectDefaultScale[i] = 1.0f;
-        }
-        gRenderMaterial = {};
-        gRenderMaterial.fade = 255;
-        gSceneCurrentCamera = nullptr;
-        gSceneCurrentScene = nullptr;
-        gSceneCurrentObject = nullptr;
+        ModelsTesting::ResetDrawState();
         for (int i = 0; i < 4; i++) {
             marked_[i][0] = {0x00000000, uint64_t(0xA0 + i)};
             marked_[i][1] = {0xDF000000, 0};

@@ -23,17 +23,11 @@ protected:
         ModelsTest::SetUp();
         Gfx_AllocDisplayLists(0x8000, 0);
         start_ = gGfxWritePos;
-        for (int i = 0; i < 3; i++) {
-            ObjectDefaultScale[i] = 1.0f;
-        }
-        gRenderMaterial = {};
-        gRenderMaterial.fade = 255;
+        ModelsTesting::ResetDrawState();
         scene_ = GraphNode_InitScene(arena_, nullptr, 4);
         std::memset(lights_, 0, sizeof lights_);
         scene_->light_buffer = lights_;
         gSceneCurrentScene = scene_;
-        gSceneCurrentCamera = nullptr;
-        gSceneCurrentObject = nullptr;
         gSceneCurrentSkeleton = nullptr;
         MtxStack_Reset(nullptr);
         ScaleStack_Reset();
