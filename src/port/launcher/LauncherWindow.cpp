@@ -111,8 +111,7 @@ float launcher_height() {
 }
 
 bool launcher_handheld() {
-    static const bool handheld = rt_env_present("PORT_LAUNCHER_HANDHELD");
-    return handheld;
+    return rt_env_present("PORT_LAUNCHER_HANDHELD");  // read at each call, so that tests can change it
 }
 
 std::string PathFileName(const std::string& path) {

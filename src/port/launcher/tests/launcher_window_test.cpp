@@ -885,3 +885,42 @@ TEST_F(LauncherWindowTest, StatExpTabShowsTheBoundsAndResetsToVanilla) {
         EXPECT_EQ(range.upperCustom, 65535);
     }
 }
+
+TEST_F(LauncherWindowTest, HandheldStepsVolumesAndResolutions) {
+    Env("PORT_LAUNCHER_HANDHELD", "1");
+    Env("PORT_LAUNCHER_OPEN_SOUND", "1");
+    const struct {
+        int from;
+        bool plus;
+        int to;
+    } steps[] = {{5, false, 0}, {95, true, 100}, {100, true, 100}, {0, false, 0}};
+    Open();
+    Frame();
+    unsetenv("PORT_LAUNCHER_OPEN_SOUND");
+    for (const auto& c : steps) {
+        CVarSetInteger("gSound.Music", c.from);
+        Click(c.plus ? 382.0f + 17.0f : 166.0f + 17.0f, 62.0f + 60.0f + 44.0f + 13.0f);
+        EXPECT_EQ(CVarGetInteger("gSound.Music", -1), c.to) << c.from << (c.plus ? " +" : " -");
+    }
+    Frame();
+    EXPECT_NE(Text("off"), nullptr) << "a volume of 0";
+
+    // The resolution stepper: Custom (a multiple of 8) goes to Match window, "<" stops at the first.
+    engine_store_resolution({1, 8, 1080, 1.0f, 2});
+    headless->RemoveGuiWindow(launcher->GetName());
+    Env("PORT_LAUNCHER_OPEN_GRAPHICS", "1");
+    Open();
+    Frame();
+    unsetenv("PORT_LAUNCHER_OPEN_GRAPHICS");
+    EXPECT_NE(Text("Custom"), nullptr);
+    const float row = 62.0f + 58.0f + 37.0f + 13.0f;
+    Click(440.0f + 17.0f, row);
+    EXPECT_EQ(engine_read_resolution().mode, 0);
+    Click(206.0f + 17.0f, row);
+    EXPECT_EQ(engine_read_resolution().mode, 0) << "nothing before the first choice";
+    Click(440.0f + 17.0f, row);
+    const ResolutionSettings native = engine_read_resolution();
+    EXPECT_EQ(native.mode, 1);
+    EXPECT_EQ(native.multiple, 1);
+    EXPECT_EQ(native.upscale, 0) << "into a multiple: Integer";
+}
