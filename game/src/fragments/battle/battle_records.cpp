@@ -1,6 +1,8 @@
 // The battle's bindings and the small accessors of its records.
 #include "fragments/battle/battle_records.h"
 
+#include "kernel/rom.h"
+
 BattleBindings gBattle;
 
 void Battle_Bind(BattleSetupFields* setup) {
@@ -16,6 +18,17 @@ void Battle_Bind(BattleSetupFields* setup) {
 BattleCard* BattleCard_Get(int32_t side) { return &gBattle.card[side & 1]; }
 
 float BattleCard_GetHp(int32_t side) { return gBattle.card[side & 1].hp; }
+
+void BattleCard_SetFromMember(int32_t side, CreatureRecord* member) {
+    BattleCard& card = gBattle.card[side & 1];
+    card.nameHandle = handle_from_pointer(member->nickname);
+    card.hp = float(member->hp);
+    card.maxHp = member->max_hp;
+    card.status = member->status;
+    card.dvs = member->dv;
+    card.species = member->species;
+    card.level = member->level;
+}
 
 uint8_t BattleInput_GetByte(int32_t side, int32_t n) {
     const BattleSideInput& input = gBattle.input[side & 1];

@@ -191,6 +191,8 @@ void Battle_Bind(BattleSetupFields* setup);
 
 BattleCard* BattleCard_Get(int32_t side);
 float BattleCard_GetHp(int32_t side);
+// Name handle, HP, maximum HP, status, DV word, species and level of a member.
+void BattleCard_SetFromMember(int32_t side, CreatureRecord* member);
 uint8_t BattleInput_GetByte(int32_t side, int32_t n);
 void BattleInput_SetEnabled(int32_t side, uint8_t value);
 bool BattleFighter_HasUsableMove(int32_t side);

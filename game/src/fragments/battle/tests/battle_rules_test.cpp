@@ -65,6 +65,19 @@ TEST_F(BattleRulesTest, SwitchTargetsAndChoosableMoves) {
     EXPECT_FALSE(BattleFighter_HasUsableMove(1));
 }
 
+TEST_F(BattleRulesTest, CardFromAMember) {
+    CreatureRecord& member = Team(1).members[0];
+    member.status = 0x20;
+    member.level = 42;
+    BattleCard_SetFromMember(1, &member);
+    EXPECT_EQ(BattleCard_GetHp(1), 100.0f);
+    EXPECT_EQ(BattleCard_Get(1)->maxHp, 200);
+    EXPECT_EQ(BattleCard_Get(1)->status, 0x20);
+    EXPECT_EQ(BattleCard_Get(1)->level, 42);
+    EXPECT_EQ(BattleCard_Get(1)->species, 4);
+    EXPECT_EQ(BattleCard_Get(0)->level, 0);
+}
+
 TEST_F(BattleRulesTest, ReplayNibblesOnlyForTheRecordedTurns) {
     BattleReplay_PutCommand(0, 5);
     BattleReplay_PutCommand(1, 2);
