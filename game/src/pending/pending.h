@@ -120,5 +120,6 @@ bool port_debug_menu_enabled();
 int32_t port_debug_menu_count();
 void port_debug_menu_run(int32_t row);
 
-
-
+// The battle rules not built yet (battle_pending.cpp): a send-out's announcement closes the record
+// that carries it.
+void Battle_AnnounceSendOut(int32_t side, int32_t fainted, int32_t variant);

@@ -1,10 +1,14 @@
 // Turn order and the preparation of the sides' choices.
 #include "fragments/battle/turn_order.h"
 
+#include <cstring>
+
 #include "data/session.h"
 #include "data/species.h"
 #include "fragments/battle/battle_records.h"
 #include "fragments/battle/move_state.h"
+#include "fragments/battle/turn_records.h"
+#include "pending/pending.h"
 
 namespace {
 
@@ -113,3 +117,40 @@ void Battle_ClearChoice(int32_t side) {
 }
 
 void Battle_SetCrossSwitchRules() { ApplyCrossSwitchRule(); }
+
+void Battle_ResetForStart() {
+    BattleSetupFields* setup = gBattle.setup;
+    Battle_SeedRandomList(setup->replayRecord->seed);
+    ApplyCrossSwitchRule();
+    setup->weather = 0;
+    setup->weatherTurns = 0;
+    setup->outcome = 0;
+    setup->openingFlag = 1;
+    std::memset(setup->faintLog, 0xFF, sizeof setup->faintLog);
+    for (int32_t side = 0; side < 2; side++) {
+        Battle_ClearChoice(side);
+        BattleFighter* fighter = gBattle.fighter[side];
+        BattleFighter* other = gBattle.fighter[1 - side];
+        fighter->lastMoveTaken = 0;
+        fighter->lastMoveUsed = 0;
+        fighter->substatus13 = fighter->substatus14 = fighter->substatus15 = 0;
+        fighter->substatus16 = fighter->substatus17 = 0;
+        fighter->multiHitLeft = fighter->confusionTurns = fighter->badPoisonCount = 0;
+        fighter->disableTurns = fighter->repeatLockTurns = fighter->faintCountdown = 0;
+        fighter->chainCount = fighter->guardChain = fighter->delayedTurns = 0;
+        fighter->trapTurns = fighter->angerCount = fighter->disabledMove = fighter->shrunk = 0;
+        other->lastMoveTaken = 0;
+        other->trapTurns = 0;
+        other->substatus17 &= 0x7F;
+        fighter->hpAtEntry = gBattle.member[side]->hp;
+        std::memset(fighter->statStages, 7, sizeof fighter->statStages);
+    }
+    if (setup->demoFlag == 0) {
+        for (int32_t side = 0; side < 2; side++) {
+            TurnRec_AddHpChange(side, 0, float(gBattle.team[side]->activeIndex), 4);
+            Battle_AnnounceSendOut(side, 0, 0);
+        }
+    }
+    gBattle.fighter[0]->substatus13 &= 0x7F;
+    gBattle.fighter[1]->substatus13 &= 0x7F;
+}

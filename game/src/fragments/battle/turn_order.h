@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+// Both sides' reset when the battle starts: the random list from the replay record's seed, the
+// cross-switch rule, the setup's weather, outcome and faint log, the teams' and fighters' per-battle
+// fields and, outside the demo, the opening send-out records of side 0 then side 1.
+void Battle_ResetForStart();
+
 // 1 side 0 moves first, 2 side 1 first, 3 side 0 switches, 4 side 1 switches, 5 both switch.
 int32_t Battle_DecideOrder();
 // 1 when side 0 is faster (a random byte below 0x80 breaks a tie), else 2.

@@ -373,6 +373,43 @@ TEST_F(BattleRulesTest, TurnOrder) {
     }
 }
 
+TEST_F(BattleRulesTest, ResetForStart) {
+    replay_.seed = 0x12345678;
+    Battle_SeedRandomList(0x12345678);
+    uint8_t seeded[10];
+    std::memcpy(seeded, gBattleRandomBytes, 10);
+    std::memset(gBattleRandomBytes, 0, 10);
+    setup_->weather = 2;
+    setup_->faintLog[3] = 1;
+    Team(1).command = 2;
+    Team(1).physicalScreenTurns = 4;
+    Team(0).fighter.substatus17 = 0x81;
+    Team(0).fighter.statStages[6] = 13;
+    Team(1).activeIndex = 0;
+    Team(1).members[0].hp = 77;
+    Battle_Bind(setup_.get());
+    Battle_ResetForStart();
+    EXPECT_EQ(0, std::memcmp(seeded, gBattleRandomBytes, 10));
+    EXPECT_EQ(setup_->weather, 0);
+    EXPECT_EQ(setup_->openingFlag, 1);
+    EXPECT_EQ(setup_->faintLog[3], 0xFF);
+    EXPECT_EQ(Team(1).command, 255);
+    EXPECT_EQ(Team(1).physicalScreenTurns, 0);
+    EXPECT_EQ(Team(0).fighter.substatus17, 0);
+    EXPECT_EQ(Team(0).fighter.statStages[6], 7);
+    EXPECT_EQ(Team(1).fighter.hpAtEntry, 77);
+    // The two opening send-outs, side 0 then side 1, each in a record of its own.
+    EXPECT_EQ(gTurnRing.writeIndex, 2);
+    EXPECT_EQ(gTurnRing.records[0].hpChange[0].kind, 4);
+    EXPECT_EQ(gTurnRing.records[1].hpChange[1].kind, 4);
+    EXPECT_EQ(gTurnRing.records[1].hpChange[1].hp, 77);
+    // The demo opens without them.
+    TurnRec_Reset();
+    setup_->demoFlag = 1;
+    Battle_ResetForStart();
+    EXPECT_EQ(gTurnRing.writeIndex, 0);
+}
+
 TEST_F(BattleRulesTest, ChoicePreparation) {
     struct Case {
         const char* name;
