@@ -1,0 +1,102 @@
+#include "models/model_table.h"
+
+#include <cmath>
+
+ModelTableRow gModelTable[kModelTableRows];
+float gModelDefaultOffset[3];
+
+namespace {
+
+ModelTableRow* Row(int32_t model) {
+    const int32_t i = Species_ToTableIndex(model);
+    return i >= 0 ? &gModelTable[i] : nullptr;
+}
+
+int32_t RoundHalfAway(float v) {
+    return int32_t(std::round(v));
+}
+
+}  // namespace
+
+int32_t Species_ToTableIndex(int32_t model) {
+    if (model >= 1 && model <= 253) {
+        return model - 1;
+    }
+    if (model >= 254 && model <= 278) {
+        return 200;
+    }
+    return model == 279 ? 24 : -1;
+}
+
+void ModelDb_UnpackOffset(uint32_t word, float out[3]) {
+    const auto v = int32_t(word);
+    out[0] = float(v >> 22);
+    out[1] = float(int32_t(word << 10) >> 20);
+    out[2] = float(int32_t(word << 22) >> 22);
+}
+
+uint32_t ModelDb_PackOffset(const float offset[3]) {
+    const auto x = uint32_t(RoundHalfAway(offset[0]));
+    const auto y = uint32_t(RoundHalfAway(offset[1]));
+    const auto z = uint32_t(RoundHalfAway(offset[2]));
+    return (x << 22) | ((y << 10) & 0x3FFFFFu) | (z & 0x3FFu);
+}
+
+float ModelDb_GetScale(int32_t model) {
+    const ModelTableRow* r = Row(model);
+    return r != nullptr ? float(r->scale) / 100.0f : 1.0f;
+}
+
+int32_t ModelDb_GetOffset(int32_t model, float out[3]) {
+    const ModelTableRow* r = Row(model);
+    if (r == nullptr) {
+        for (int i = 0; i < 3; i++) {
+            out[i] = gModelDefaultOffset[i];
+        }
+        return 0;
+    }
+    ModelDb_UnpackOffset(r->offset, out);
+    return 1;
+}
+
+int32_t ModelDb_GetHeightByte(int32_t model) {
+    const ModelTableRow* r = Row(model);
+    return r != nullptr ? r->height : 0;
+}
+
+int32_t ModelDb_GetPoseFrame(int32_t model) {
+    const ModelTableRow* r = Row(model);
+    return r != nullptr ? r->pose_frame : 0;
+}
+
+void ModelDb_SetScale(int32_t model, float scale) {
+    if (ModelTableRow* r = Row(model)) {
+        r->scale = int16_t(int32_t(scale * 100.0f));
+    }
+}
+
+void ModelDb_SetOffset(int32_t model, const float offset[3]) {
+    if (ModelTableRow* r = Row(model)) {
+        r->offset = ModelDb_PackOffset(offset);
+    }
+}
+
+void ModelDb_SetPoseFrame(int32_t model, int32_t frame) {
+    if (ModelTableRow* r = Row(model)) {
+        r->pose_frame = uint8_t(frame);
+    }
+}
+
+void ModelDb_SetRange(int32_t model, int32_t which, int32_t value) {
+    ModelTableRow* r = Row(model);
+    if (r == nullptr || which < 0 || which > 1) {
+        return;
+    }
+    (which == 0 ? r->range_low : r->range_high) = uint16_t(value);
+}
+
+void ModelDb_SetAltColorId(int32_t model, int32_t hue) {
+    if (ModelTableRow* r = Row(model)) {
+        r->alt_hue = hue;
+    }
+}
