@@ -218,6 +218,31 @@ TEST_F(BattleRulesTest, TurnStartResolvesEachSidesMove) {
     EXPECT_EQ(fighter.calledMove, 0);
 }
 
+TEST_F(BattleRulesTest, LoadingTheChosenMove) {
+    std::memcpy(gMoveRecords + (50 - 1) * 6, std::vector<uint8_t>{3, 80, 21, 230, 10, 0}.data(), 6);
+    BattleFighter& fighter = Team(1).fighter;
+    fighter.moves[1] = 50;
+    fighter.moves[2] = 50;  // the first match counts
+    fighter.moveSlot = 3;
+    Team(1).chosenMove = 50;
+    gBattleMove.attacker = 1;
+    Battle_LoadChosenMove();
+    EXPECT_EQ(fighter.moveInUse, 50);
+    EXPECT_EQ(fighter.moveSlot, 1);
+    EXPECT_EQ(gBattleMove.moveSlot, 1);
+    EXPECT_EQ(gBattleMove.moveEffect, 3);
+    EXPECT_EQ(gBattleMove.movePower, 80);
+    EXPECT_EQ(gBattleMove.moveType, 21);
+    EXPECT_EQ(gBattleMove.moveAccuracy, 230);
+    EXPECT_EQ(Battle_IsSpecialMove(50), 1);
+    EXPECT_EQ(gBattleMove.script[0], 255);  // no overlay: an empty script
+    // A move the fighter does not know keeps the fighter's slot and loads slot 0.
+    Team(1).chosenMove = 60;
+    Battle_LoadChosenMove();
+    EXPECT_EQ(fighter.moveSlot, 1);
+    EXPECT_EQ(gBattleMove.moveSlot, 0);
+}
+
 TEST_F(BattleRulesTest, FaintLogFillsInOrderThenTheLastEntry) {
     Battle_LogFaint(1, 2);
     Battle_LogFaint(0, 17);
