@@ -553,8 +553,8 @@ bool FlashModel::Write(const std::string& path, std::string& message) const {
         message = "The save was not written: " + problems.front() + ".";
         return false;
     }
-    std::ifstream disk(path, std::ios::binary);
-    if (disk) {
+    // The file is closed again before the atomic write: Windows cannot replace a file that is open.
+    if (std::ifstream disk(path, std::ios::binary); disk) {
         const Bytes on_disk{std::istreambuf_iterator<char>(disk), std::istreambuf_iterator<char>()};
         if (on_disk != base_) {
             message = "The save file changed on disk since it was read; nothing was written.";
