@@ -6,6 +6,7 @@
 
 #include "game_link.h"
 #include "graphics/display_list.h"
+#include "kernel/format_check.h"
 #include "kernel/heap.h"
 
 namespace {
@@ -76,40 +77,7 @@ void Glyph(int32_t x, int32_t y, int32_t n, int32_t scale) {
 }  // namespace
 
 bool Str_FormatTakes(const char* format, const char* kinds) {
-    const char* want = kinds;
-    for (const char* p = format; *p != 0; p++) {
-        if (*p != '%') {
-            continue;
-        }
-        p++;
-        if (*p == '%') {
-            continue;
-        }
-        while (*p != 0 && std::strchr("-+ #0", *p) != nullptr) {
-            p++;
-        }
-        int digits = 0;
-        while (*p >= '0' && *p <= '9') {
-            p++;
-            digits++;
-        }
-        if (*p == '.') {
-            p++;
-            while (*p >= '0' && *p <= '9') {
-                p++;
-                digits++;
-            }
-        }
-        if (*p == 0 || digits > 4 || *want == 0) {
-            return false;
-        }
-        const char* set = *want == 'f' ? "feEgG" : "diuxXoc";
-        if (std::strchr(set, *p) == nullptr) {
-            return false;
-        }
-        want++;
-    }
-    return *want == 0;
+    return Format_Takes(format, kinds, 4);
 }
 
 char* Str_Copy(char* dst, const char* src) {

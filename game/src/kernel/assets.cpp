@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "format_check.h"
 #include "fragment.h"
 #include "game_link.h"
 #include "heap.h"
@@ -51,45 +52,9 @@ void* GetOrLoad(RomArchive* archive, int32_t n) {
     return block;
 }
 
-// A number format the game's data supplies is used only when it holds exactly one integer
-// conversion of an int (flags and a width or precision of digits allowed) and nothing else
-// that formats.
-bool OneIntConversion(const char* f) {
-    int conversions = 0;
-    for (const char* p = f; *p != 0; p++) {
-        if (*p != '%') {
-            continue;
-        }
-        p++;
-        if (*p == '%') {
-            continue;
-        }
-        while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0') {
-            p++;
-        }
-        int digits = 0;
-        while (*p >= '0' && *p <= '9') {
-            p++;
-            digits++;
-        }
-        if (*p == '.') {
-            p++;
-            while (*p >= '0' && *p <= '9') {
-                p++;
-                digits++;
-            }
-        }
-        if (digits > 2 || std::strchr("diuxXo", *p) == nullptr || *p == 0) {
-            return false;
-        }
-        conversions++;
-    }
-    return conversions == 1;
-}
-
 const char* NumberFormat() {
     const char* f = static_cast<const char*>(gMsgNumberFormat.text);
-    return f != nullptr && OneIntConversion(f) ? f : "%d";
+    return f != nullptr && Format_Takes(f, "d", 2) ? f : "%d";
 }
 
 void* MessageFile(int32_t f) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -53,6 +54,15 @@ inline void RunOnGame(std::function<void()> job) {
         cont_init_serve();
         std::this_thread::yield();
     }
+}
+
+// Mean seconds per call of f over reps calls, for the benchmarks' ratios against a plain peer.
+inline double Seconds(const std::function<void()>& f, int reps) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < reps; i++) {
+        f();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
 }
 
 }  // namespace GameTesting

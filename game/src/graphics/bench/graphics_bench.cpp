@@ -35,15 +35,9 @@
 namespace {
 
 using GameTesting::RunOnGame;
+using GameTesting::Seconds;
 
 
-double Seconds(const std::function<void()>& f, int reps) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < reps; i++) {
-        f();
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
-}
 
 // The character map and six fonts where the cartridge keeps them: 96 glyphs, printable ASCII.
 std::vector<uint8_t> CartImage() {

@@ -39,16 +39,10 @@ namespace {
 
 constexpr uint32_t kReadSize = 4u << 20;
 using GameTesting::RunOnGame;
+using GameTesting::Seconds;
 
 std::vector<uint8_t> g_destination(kReadSize);
 
-double Seconds(std::function<void()> f, int reps) {
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < reps; i++) {
-        f();
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
-}
 
 void BM_HeapAllocFree(benchmark::State& state) {
     for (auto _ : state) {

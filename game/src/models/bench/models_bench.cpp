@@ -146,14 +146,8 @@ void BM_GeoBuild(benchmark::State& state) {
 BENCHMARK(BM_GeoBuild)->Arg(0)->Arg(1)->ArgName("big_endian");
 
 using GameTesting::RunOnGame;
+using GameTesting::Seconds;
 
-double Seconds(const std::function<void()>& f, int reps) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < reps; i++) {
-        f();
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
-}
 
 // A model file of 60 KiB: a fragment image whose descriptor names one one-node layout.
 std::vector<uint8_t> ModelFile() {
