@@ -424,7 +424,8 @@ FlashModel FlashModel::Import(const Json& document) {
     }
     static const char* const kMembers[] = {"format", "version", "image", "valid_elements", "teams",
                                            "boxes", "item_lists", "settings", "saved_party", "other"};
-    for (const auto& [key, value] : document.items()) {
+    for (const auto& item : document.items()) {
+        const std::string& key = item.key();
         if (std::find_if(std::begin(kMembers), std::end(kMembers), [&](const char* m) { return key == m; }) ==
             std::end(kMembers)) {
             throw Error("unknown member " + key);
