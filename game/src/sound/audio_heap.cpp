@@ -1,5 +1,5 @@
 // The audio heap: bump pools carved from one block, the output parameters derived from the
-// output specification at every driver reset, the reset's steps and the envelope decay table.
+// output profile at every driver reset, the reset's steps and the envelope decay table.
 #include <cstdio>
 #include <cstring>
 
@@ -155,7 +155,7 @@ bool AudioHeap_ApplySpec() {
     const AudioSpec* spec = s.spec_to_load < sizeof gAudioSpecs / sizeof gAudioSpecs[0] ? &gAudioSpecs[s.spec_to_load] : nullptr;
     if (spec == nullptr || spec->frequency == 0) {
         // Unknown game data reads as zeros: no rate can be derived from it.
-        std::fprintf(stderr, "[audio] no output specification %d\n", s.spec_to_load);
+        std::fprintf(stderr, "[audio] no output profile %d\n", s.spec_to_load);
         s.spec_refused = 1;
         return false;
     }

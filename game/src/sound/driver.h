@@ -30,7 +30,7 @@ int32_t Sound_WaitVoicesSilent();
 int32_t AudioThread_SetPaused(int32_t flag);
 int32_t Sound_OnPreReset();
 int32_t Sound_GetOutputModeForOption(int32_t option);
-// The cartridge-fault path: a reset to specification 0.
+// The cartridge-fault path: a reset to profile 0.
 void Sound_Reset();
 // Marks the effect player for a restart at the next game frame (sequences 0 and 6).
 void Sound_RequestEffectRestart();
@@ -59,7 +59,7 @@ void AudioPool_Reset(AudioPool* pool);
 void AudioPool_SetExternal(void* address, uint32_t size);
 void AudioPool_ClearExternal();
 void AudioHeap_InitMainPools(uint32_t init_size);
-// Applies the specification with the id to load; false when it was refused.
+// Applies the profile with the id to load; false when it was refused.
 bool AudioHeap_ApplySpec();
 bool AudioHeap_ResetStep();
 void AudioHeap_ClearCurrentAiBuffer();

@@ -448,7 +448,7 @@ struct SoundEngineState {
     int32_t command_capacity;
     int32_t max_command_count;
     uint8_t output_mode;
-    // The specification refused at the last reset (frequency 0 or an unknown id): the driver acts
+    // The profile refused at the last reset (frequency 0 or an unknown id): the driver acts
     // as without host audio.
     uint8_t spec_refused;
 
@@ -574,5 +574,5 @@ extern SequencePlayer gSoundPlayer5;
 
 // Player n (0-5) of the state record.
 SequencePlayer* Sound_Player(int32_t n);
-// The host has audio and the last reset found a usable specification.
+// The host has audio and the last reset found a usable profile.
 bool Sound_AudioOn();

@@ -18,7 +18,7 @@ void FlushAndApply() {
     AudioCmd_ProcessQueue();
 }
 
-TEST(SoundHeap, OutputParametersFollowTheSpecification) {
+TEST(SoundHeap, OutputParametersFollowTheProfile) {
     struct Case {
         uint32_t frequency;
         uint8_t frames_per_task;
@@ -114,7 +114,7 @@ TEST(SoundHeap, AFrequencyOfZeroIsRefusedWithOneLine) {
     StderrCapture capture;
     SoundData_Init(nullptr, 0);
     const std::string err = capture.Take();
-    EXPECT_NE(err.find("[audio] no output specification 0\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("[audio] no output profile 0\n"), std::string::npos) << err;
     EXPECT_TRUE(gSoundEngine.spec_refused);
     EXPECT_FALSE(Sound_AudioOn());
     // Without audio the commands are dropped and the voice query answers 1.

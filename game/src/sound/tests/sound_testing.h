@@ -1,4 +1,4 @@
-// What the sound tests share: an output specification and the driver's constants placed in the
+// What the sound tests share: an output profile and the driver's constants placed in the
 // resident data, the sound area's tables written there big-endian, and the synthetic image with
 // the sound area loaded as the cartridge.
 #pragma once
@@ -59,7 +59,7 @@ void PutTable(uint8_t (&storage)[N], const SynthCart::Bytes& bytes) {
     std::memcpy(storage, bytes.data(), bytes.size() < N ? bytes.size() : N);
 }
 
-// The driver's data with specification 0 as given and the sound area's tables; a fresh driver.
+// The driver's data with profile 0 as given and the sound area's tables; a fresh driver.
 inline void PlaceSoundData(const Spec& spec = Spec{}) {
     sound_reset_for_tests();
     PlaceSpec(0, spec);

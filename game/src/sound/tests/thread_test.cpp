@@ -139,7 +139,7 @@ TEST_F(SoundThreadTest, TheSceneSwitchWaitsUntilTheVoicesAreSilent) {
     EXPECT_LE(g_counts.silent_wait, 4);
 }
 
-// Without audio, or with a specification the data does not give, the thread only counts frames.
+// Without audio, or with a profile the data does not give, the thread only counts frames.
 void ExpectOnlyCounting(SoundThreadTest* test) {
     ASSERT_TRUE(BootAndRun([] {
         RunFrames(10);
@@ -166,14 +166,14 @@ TEST_F(SoundThreadTest, WithPortAudioZeroTheThreadOnlyCounts) {
     EXPECT_TRUE(Buffers().empty());
 }
 
-TEST_F(SoundThreadTest, WithoutAnOutputSpecificationTheThreadOnlyCounts) {
+TEST_F(SoundThreadTest, WithoutAnOutputProfileTheThreadOnlyCounts) {
     Spec spec;
     spec.frequency = 0;
     PlaceSoundData(spec);
     LoadSoundCart();
     StderrCapture capture;
     ExpectOnlyCounting(this);
-    EXPECT_NE(capture.Take().find("[audio] no output specification 0\n"), std::string::npos);
+    EXPECT_NE(capture.Take().find("[audio] no output profile 0\n"), std::string::npos);
     EXPECT_TRUE(Buffers().empty());
 }
 
