@@ -25,6 +25,7 @@ inline std::shared_ptr<const brevast_save::GameData> TestGameData() {
     d.move_names[2] = "SIDE CHOP";
     d.move_names[3] = "TWIN-SLAP";
     d.move_names[200] = "LATE MOVE";
+    d.move_names[15] = "SLICE";
     d.moves[1] = {40, 0, 35};
     d.moves[2] = {50, 1, 25};
     d.moves[3] = {15, 0, 10};
@@ -41,15 +42,20 @@ inline std::shared_ptr<const brevast_save::GameData> TestGameData() {
     return std::make_shared<const GameData>(std::move(d));
 }
 
-// Installs data for the lifetime of the object (none: runs without game data).
+// Installs data for the lifetime of the object (none: runs without game data), then puts back
+// what was installed before.
 class WithGameData {
   public:
-    explicit WithGameData(std::shared_ptr<const brevast_save::GameData> data = TestGameData()) {
+    explicit WithGameData(std::shared_ptr<const brevast_save::GameData> data = TestGameData())
+        : before_(brevast_save::CurrentGameData()) {
         brevast_save::SetGameData(std::move(data));
     }
-    ~WithGameData() { brevast_save::SetGameData(nullptr); }
+    ~WithGameData() { brevast_save::SetGameData(before_); }
     WithGameData(const WithGameData&) = delete;
     WithGameData& operator=(const WithGameData&) = delete;
+
+  private:
+    std::shared_ptr<const brevast_save::GameData> before_;
 };
 
 }  // namespace SaveModelTesting
