@@ -31,6 +31,7 @@
 #include "port/Screenshots.h"
 #include "port/SoundSettings.h"
 #include "port/address/console_address.h"
+#include "port/enhancements/EnhInput.h"
 #include "port/runtime/ai.h"
 #include "port/runtime/clock.h"
 #include "port/runtime/cont.h"
@@ -330,6 +331,7 @@ void engine_install_runtime_hooks() {
     retrace.last_new_picture = picture_last_new_or_held;
     clock_set_retrace_hooks(retrace);
     replay_install_clock_hooks();
+    pad_set_hold_tick(enh_pad_hold_tick);
     engine_install_tool_hooks();
 
     ContExports cont;

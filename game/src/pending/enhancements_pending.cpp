@@ -29,12 +29,6 @@ uint16_t color_variant_shift16(uint16_t color, int32_t) {
 uint32_t color_variant_shift32(uint32_t color, int32_t) {
     return color;
 }
-int32_t enh_analog_to_digital_axes() {
-    return 0;
-}
-bool enh_mobile_brevast_enabled() {
-    return false;
-}
 bool port_debug_menu_enabled() {
     return false;
 }

@@ -1,33 +1,60 @@
 #include "port/enhancements/EnhancementSettings.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
 
+#include "port/enhancements/EnhSwitch.h"
 #include "vev/bridge/consolevariablebridge.h"
+
+int64_t enh_switch_int(const char* text) {
+    return text != nullptr && text[0] != '\0' ? int64_t(std::atoi(text)) : kEnhSwitchUnset;
+}
 
 namespace {
 
-// The switch's text when it is set and not empty, else null.
-const char* SwitchText(const char* env) {
-    const char* value = std::getenv(env);
-    return value != nullptr && value[0] != '\0' ? value : nullptr;
+EnhSwitch<int64_t> g_orderQueue("PORT_ORDER_QUEUE", enh_switch_int);
+EnhSwitch<int64_t> g_summaryBars("PORT_SUMMARY_BARS", enh_switch_int);
+EnhSwitch<int64_t> g_trainerMemory("PORT_TRAINER_MEMORY", enh_switch_int);
+EnhSwitch<int64_t> g_analogToDigital("PORT_ANALOG_TO_DIGITAL", enh_switch_int);
+EnhSwitch<int64_t> g_continueGlitchFix("PORT_CONTINUE_GLITCH_FIX", enh_switch_int);
+EnhSwitch<int64_t> g_harderRival("PORT_HARDER_RIVAL", enh_switch_int);
+EnhSwitch<int64_t> g_seededCup("PORT_SEEDED_CUP", enh_switch_int);
+EnhSwitch<int64_t> g_mobileBrevast("PORT_MOBILE_BREVAST", enh_switch_int);
+EnhSwitch<int64_t> g_grevletOmbraneFix("PORT_GREVLET_OMBRANE_FIX", enh_switch_int);
+EnhSwitch<int64_t> g_hdqShiny("PORT_HDQ_SHINY", enh_switch_int);
+EnhSwitch<int64_t> g_glcContinues("PORT_GLC_CONTINUES", enh_switch_int);
+EnhSwitch<int64_t> g_glcCupProgress("PORT_GLC_CUP_PROGRESS", enh_switch_int);
+
+// The Cup progress under PORT_GLC_CUP_PROGRESS, one word per round; negative until first read.
+std::mutex g_cupMutex;
+int64_t g_cupWords[2] = {-1, -1};
+
+uint32_t CupWordFromSwitch(int64_t v) {
+    const int64_t n = v < 0 ? 0 : v > 5 ? 5 : v;
+    return ((uint32_t(1) << n) - 1) | (v >= 2 ? 0x100u : 0u) | (v >= 3 ? 0x400u : 0u) | (v >= 4 ? 0xA00u : 0u);
 }
 
 }  // namespace
 
-const EnhancementFlag kOrderQueue{"gEnhancements.OrderQueue", "PORT_ORDER_QUEUE", 1};
-const EnhancementFlag kSummaryBars{"gEnhancements.SummaryBars", "PORT_SUMMARY_BARS", 1};
-const EnhancementFlag kTrainerMemory{"gEnhancements.TrainerMemory", "PORT_TRAINER_MEMORY", 1};
-const EnhancementFlag kAnalogToDigital{"gEnhancements.AnalogToDigital", "PORT_ANALOG_TO_DIGITAL", 1};
-const EnhancementFlag kContinueGlitchFix{"gEnhancements.ContinueGlitchFix", "PORT_CONTINUE_GLITCH_FIX", 1};
-const EnhancementFlag kHarderRival{"gEnhancements.HarderRival", "PORT_HARDER_RIVAL", 0};
-const EnhancementFlag kSeededCup{"gEnhancements.SeededChallengeCup", "PORT_SEEDED_CUP", 0};
-const EnhancementFlag kMobileBrevast{"gEnhancements.MobileBrevast", "PORT_MOBILE_BREVAST", 0};
-const EnhancementFlag kGrevletOmbraneFix{"gEnhancements.GrevletOmbraneFix", "PORT_GREVLET_OMBRANE_FIX", 1};
-const EnhancementFlag kHdqShiny{"gEnhancements.HdqShinyColors", "PORT_HDQ_SHINY", 0};
+const EnhancementFlag kOrderQueue{"gEnhancements.OrderQueue", "PORT_ORDER_QUEUE", 1, &g_orderQueue};
+const EnhancementFlag kSummaryBars{"gEnhancements.SummaryBars", "PORT_SUMMARY_BARS", 1, &g_summaryBars};
+const EnhancementFlag kTrainerMemory{"gEnhancements.TrainerMemory", "PORT_TRAINER_MEMORY", 1, &g_trainerMemory};
+const EnhancementFlag kAnalogToDigital{"gEnhancements.AnalogToDigital", "PORT_ANALOG_TO_DIGITAL", 1,
+                                       &g_analogToDigital};
+const EnhancementFlag kContinueGlitchFix{"gEnhancements.ContinueGlitchFix", "PORT_CONTINUE_GLITCH_FIX", 1,
+                                         &g_continueGlitchFix};
+const EnhancementFlag kHarderRival{"gEnhancements.HarderRival", "PORT_HARDER_RIVAL", 0, &g_harderRival};
+const EnhancementFlag kSeededCup{"gEnhancements.SeededChallengeCup", "PORT_SEEDED_CUP", 0, &g_seededCup};
+const EnhancementFlag kMobileBrevast{"gEnhancements.MobileBrevast", "PORT_MOBILE_BREVAST", 0, &g_mobileBrevast};
+const EnhancementFlag kGrevletOmbraneFix{"gEnhancements.GrevletOmbraneFix", "PORT_GREVLET_OMBRANE_FIX", 1,
+                                         &g_grevletOmbraneFix};
+const EnhancementFlag kHdqShiny{"gEnhancements.HdqShinyColors", "PORT_HDQ_SHINY", 0, &g_hdqShiny};
 
 int32_t enh_flag_enabled(const EnhancementFlag& flag) {
-    if (const char* text = SwitchText(flag.env)) {
-        return std::atoi(text) != 0 ? 1 : 0;
+    const int64_t value = flag.cached->Get();
+    if (value != kEnhSwitchUnset) {
+        return value != 0 ? 1 : 0;
     }
     return CVarGetInteger(flag.variable, flag.defaultValue) != 0 ? 1 : 0;
 }
@@ -56,18 +83,61 @@ ENH_FLAG(enh_trainer_memory_enabled, enh_set_trainer_memory, kTrainerMemory)
 ENH_FLAG(enh_hdq_shiny_enabled, enh_set_hdq_shiny, kHdqShiny)
 #undef ENH_FLAG
 
-// The game's code still links its own stand-in getter for this one.
 void enh_set_mobile_brevast(int32_t on) {
     enh_set_flag(kMobileBrevast, on);
 }
 
+int32_t enh_hue_choice() {
+    return CVarGetInteger("gEnhancements.HueChoice", 2);
+}
+
+int32_t enh_log_enabled() {
+    static const int32_t on = [] {
+        const char* text = rt_env_raw("PORT_ENH_LOG");
+        return text != nullptr && text[0] != '\0' && text[0] != '0' ? 1 : 0;
+    }();
+    return on;
+}
+
 int32_t enh_glc_continues_mode() {
-    const char* text = SwitchText("PORT_GLC_CONTINUES");
-    const int32_t mode = text != nullptr ? std::atoi(text) : CVarGetInteger("gEnhancements.GlcContinues", 1);
-    return mode >= 0 && mode <= 2 ? mode : 1;
+    const int64_t value = g_glcContinues.Get();
+    const int64_t mode = value != kEnhSwitchUnset ? value : CVarGetInteger("gEnhancements.GlcContinues", 1);
+    return mode >= 0 && mode <= 2 ? int32_t(mode) : 1;
 }
 
 void enh_set_glc_continues_mode(int32_t mode) {
     CVarSetInteger("gEnhancements.GlcContinues", mode);
     CVarSave();
+}
+
+uint32_t enh_glc_cup_progress(int32_t round2) {
+    const int64_t v = g_glcCupProgress.Get();
+    if (v == kEnhSwitchUnset) {
+        return uint32_t(CVarGetInteger(round2 != 0 ? "gEnhancements.GlcCup.Round2" : "gEnhancements.GlcCup.Round1", 0));
+    }
+    std::lock_guard<std::mutex> lock(g_cupMutex);
+    int64_t& word = g_cupWords[round2 != 0 ? 1 : 0];
+    if (word < 0) {
+        word = CupWordFromSwitch(v);
+    }
+    return uint32_t(word);
+}
+
+void enh_set_glc_cup_progress(int32_t round2, uint32_t word) {
+    if (g_glcCupProgress.Get() != kEnhSwitchUnset) {
+        std::lock_guard<std::mutex> lock(g_cupMutex);
+        g_cupWords[round2 != 0 ? 1 : 0] = word;
+        return;
+    }
+    CVarSetInteger(round2 != 0 ? "gEnhancements.GlcCup.Round2" : "gEnhancements.GlcCup.Round1", int32_t(word));
+    CVarSave();
+}
+
+uint32_t enh_summary_bars_dyn_extra() {
+    return enh_summary_bars_enabled() != 0 ? 0x30000u : 0u;
+}
+
+void enh_settings_reset_for_tests() {
+    std::lock_guard<std::mutex> lock(g_cupMutex);
+    g_cupWords[0] = g_cupWords[1] = -1;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "port/enhancements/EnhSwitch.h"
 #include "vev/bridge/consolevariablebridge.h"
 
 namespace {
@@ -100,32 +101,51 @@ uint16_t stat_exp_clamp(const StatExpLimits& limits, int kind, uint16_t values[5
     return lower;
 }
 
-void enh_stat_exp_get(int kind, StatExpLimits* limits) {
-    *limits = stat_exp_limits_default();
-    const char* text = std::getenv("PORT_STATEXP");
-    if (text != nullptr && text[0] != '\0') {
-        StatExpLimits slots[2] = {stat_exp_limits_default(), stat_exp_limits_default()};
-        std::string list = text;
-        for (int i = 0; i < 4 && !list.empty(); i++) {
-            const size_t comma = list.find(',');
-            const std::string item = list.substr(0, comma);
-            list = comma == std::string::npos ? std::string() : list.substr(comma + 1);
-            uint16_t level = 0;
-            uint16_t custom = i % 2 == 0 ? 0 : 65535;
-            if (!item.empty() && (item[0] == 'C' || item[0] == 'c')) {
-                level = 6;
-                custom = Custom(std::strtol(item.c_str() + 1, nullptr, 10));
-            } else {
-                level = Level(std::atoi(item.c_str()));
-            }
-            StatExpLimits& slot = slots[i / 2];
-            (i % 2 == 0 ? slot.lowerLevel : slot.upperLevel) = level;
-            (i % 2 == 0 ? slot.lowerCustom : slot.upperCustom) = custom;
-            if (comma == std::string::npos) {
-                break;
-            }
+namespace {
+
+// PORT_STATEXP's four slots: rental lower, rental upper, opponent lower, opponent upper.
+struct StatExpSwitch {
+    bool set;
+    StatExpLimits kinds[2];  // rental, opponent
+};
+
+StatExpSwitch ParseStatExp(const char* text) {
+    StatExpSwitch result{false, {stat_exp_limits_default(), stat_exp_limits_default()}};
+    if (text == nullptr || text[0] == '\0') {
+        return result;
+    }
+    result.set = true;
+    std::string list = text;
+    for (int i = 0; i < 4; i++) {
+        const size_t comma = list.find(',');
+        const std::string item = list.substr(0, comma);
+        uint16_t level = 0;
+        uint16_t custom = i % 2 == 0 ? 0 : 65535;
+        if (!item.empty() && (item[0] == 'C' || item[0] == 'c')) {
+            level = 6;
+            custom = Custom(std::strtol(item.c_str() + 1, nullptr, 10));
+        } else {
+            level = Level(std::atoi(item.c_str()));
         }
-        *limits = slots[kind == 1 ? 0 : 1];
+        StatExpLimits& slot = result.kinds[i / 2];
+        (i % 2 == 0 ? slot.lowerLevel : slot.upperLevel) = level;
+        (i % 2 == 0 ? slot.lowerCustom : slot.upperCustom) = custom;
+        if (comma == std::string::npos) {
+            break;
+        }
+        list = list.substr(comma + 1);
+    }
+    return result;
+}
+
+EnhSwitch<StatExpSwitch> g_statExp("PORT_STATEXP", ParseStatExp);
+
+}  // namespace
+
+void enh_stat_exp_get(int kind, StatExpLimits* limits) {
+    const StatExpSwitch given = g_statExp.Get();
+    if (given.set) {
+        *limits = given.kinds[kind == 1 ? 0 : 1];
         return;
     }
     limits->lowerLevel = Level(CVarGetInteger(Variable(kind, "Min").c_str(), 0));

@@ -17,7 +17,6 @@
 #include "port/runtime/drivers.h"
 #include "port/runtime/replay_table.h"
 #include "port/runtime/rt_env.h"
-#include "port/runtime/runtime_pending.h"
 #include "port/runtime/sp_task.h"
 #include "port/save/PortFile.h"
 #include "vev/bridge/consolevariablebridge.h"
@@ -447,7 +446,7 @@ void pad_publish(const uint8_t* snapshot) {
 
 void pad_read(OSContPad* pads) {
     int (*tick)() = g_hold_tick.load();
-    const bool hold = (tick != nullptr ? tick() : enh_pad_hold_tick()) != 0;
+    const bool hold = tick != nullptr && tick() != 0;
     uint8_t bytes[kPadSnapshotBytes];
     std::lock_guard<std::mutex> lock(g_pad_mutex);
     std::memcpy(bytes, rt_realtime() ? g_published : g_retrace_snapshot, kPadSnapshotBytes);
@@ -548,7 +547,7 @@ void replay_install_clock_hooks() {
     clock_set_retrace_hooks(hooks);
 }
 
-void pad_set_hold_tick_for_tests(int (*tick)()) {
+void pad_set_hold_tick(int (*tick)()) {
     g_hold_tick.store(tick);
 }
 

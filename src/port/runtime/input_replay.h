@@ -69,7 +69,10 @@ bool replay_parse_file(const char* path, ReplayFile& out);
 // The same for the file's bytes: lines of more than 255 bytes are skipped.
 void replay_parse_text(std::string_view text, ReplayFile& out);
 
-// Tests: the enhancements' read tick that pad_read asks (null: the enhancements').
-void pad_set_hold_tick_for_tests(int (*tick)());
+// The enhancements' read tick, asked once per pad_read before the pads are copied: 1 drops the
+// extra button in that read instead of turning it into Z. The engine set-up installs it (the
+// runtime cannot link the enhancements); null, the default and after replay_reset_for_tests,
+// never drops it.
+void pad_set_hold_tick(int (*tick)());
 // Tests: forget every switch, table, file and snapshot (the clock thread must not run).
 void replay_reset_for_tests();

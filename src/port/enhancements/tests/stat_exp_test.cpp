@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "port/enhancements/StatExp.h"
+#include "port/runtime/rt_env.h"
 
 TEST(StatExp, LevelsBoundsAndOrder) {
     EXPECT_STREQ(stat_exp_level_name(5), "Kaizo");
@@ -56,6 +57,7 @@ TEST(StatExp, SwitchListFillsBothKinds) {
     };
     for (const auto& c : cases) {
         setenv("PORT_STATEXP", c.text, 1);
+        rt_env_reset_for_tests();
         StatExpLimits got{};
         enh_stat_exp_get(c.kind, &got);
         EXPECT_EQ(got.lowerLevel, c.expected.lowerLevel) << c.text << " " << c.kind;
@@ -64,4 +66,5 @@ TEST(StatExp, SwitchListFillsBothKinds) {
         EXPECT_EQ(got.upperCustom, c.expected.upperCustom) << c.text << " " << c.kind;
     }
     unsetenv("PORT_STATEXP");
+    rt_env_reset_for_tests();
 }

@@ -414,7 +414,7 @@ TEST_F(InputReplay, ExtraButtonReadsAsZWithAnEdgeOnTheFirstRead) {
     EXPECT_EQ(pad_press_edge(-1), 0);
 
     // While the enhancements hold the read tick, the extra button is dropped, not turned into Z.
-    pad_set_hold_tick_for_tests([] { return 1; });
+    pad_set_hold_tick([] { return 1; });
     Retrace(5);
     pads = Retrace(6, live);
     EXPECT_EQ(button_of(pads.data(), 1), A_BUTTON);

@@ -1,0 +1,66 @@
+#include "port/enhancements/EnhFiles.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "vev/platform/Platform.h"
+
+namespace fs = std::filesystem;
+
+int enh_read_file(const char* utf8Path, std::vector<uint8_t>& data, uint64_t limit) {
+    data.clear();
+    std::string reason;
+    std::FILE* file = Vev::Platform::OpenRegularFileForReading(utf8Path, reason);
+    if (file == nullptr) {
+        return 1;
+    }
+    const int64_t size = Vev::Platform::DescriptorSize(Vev::Platform::StreamDescriptor(file));
+    int result = 0;
+    if (size < 0) {
+        result = -1;
+    } else if (uint64_t(size) > limit) {
+        result = -2;
+    } else {
+        try {
+            data.resize(size_t(size));
+        } catch (const std::bad_alloc&) {
+            result = -1;
+        }
+        if (result == 0 && size > 0 && std::fread(data.data(), 1, data.size(), file) != data.size()) {
+            result = -1;
+        }
+    }
+    std::fclose(file);
+    if (result != 0) {
+        data.clear();
+    }
+    return result;
+}
+
+int enh_write_file_atomic(const char* utf8Path, const void* data, size_t length) {
+    const fs::path target = fs::u8path(utf8Path);
+    fs::path temp = target;
+    temp += ".tmp";
+    // A temporary left by an interrupted run would block the exclusive create.
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    return Vev::Platform::WriteAndReplace(target, temp, data, length) == Vev::Platform::ReplaceResult::Written ? 0 : -1;
+}
+
+uint32_t enh_crc32(const void* data, size_t length) {
+    uint32_t crc = 0;
+    const auto* bytes = static_cast<const Bytef*>(data);
+    // zlib takes the length in pieces of its own unsigned type.
+    while (length > 0) {
+        const uInt piece = uInt(std::min<size_t>(length, 1u << 30));
+        crc = uint32_t(crc32(crc, bytes, piece));
+        bytes += piece;
+        length -= piece;
+    }
+    return crc;
+}
