@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -50,7 +51,8 @@ TEST_F(Mailboxes, PostAndTakeFromTwoThreads) {
     });
     int seen = 0;
     SummarySnapshot got;
-    for (int i = 0; i < 2000; i++) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (seen < 500 && std::chrono::steady_clock::now() < until) {
         if (enh_take_summary(&got) != 0) {
             seen++;
             const auto* bytes = reinterpret_cast<const uint8_t*>(&got);
@@ -61,7 +63,7 @@ TEST_F(Mailboxes, PostAndTakeFromTwoThreads) {
     }
     stop = true;
     poster.join();
-    EXPECT_GT(seen, 0);
+    EXPECT_EQ(seen, 500);
 }
 
 TEST_F(Mailboxes, PictureStoreKeepsTheFirstAndRefusesBadSizes) {

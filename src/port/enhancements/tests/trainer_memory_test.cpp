@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -166,6 +163,8 @@ TEST_F(TrainerMemory, SaveAndLoadRoundTrip) {
         tm_set_speed(&store, key, 25, 90, stat_range_make(100, 120), 300, 4000);
         tm_set_name(&store, key, "RIVAL");
     }
+    EXPECT_EQ(tm_save(&store, dir.File("no-folder/m.memory").c_str()), -1);
+    EXPECT_TRUE(tm_dirty(&store));
     ASSERT_EQ(tm_save(&store, path.c_str()), 0);
     EXPECT_FALSE(tm_dirty(&store));
     EXPECT_EQ(fs::file_size(path), 12u + 40 * 172 + 4);
@@ -283,20 +282,21 @@ TEST_F(TrainerMemory, ProcessStoreLoadsBesideTheSaveAndReportsFailuresOnce) {
     const TrainerKey key{2, 0, 0, 0, 1};
     tm_add_creature(enh_memory(), key, 25, 30);
 
-    // An unwritable folder: one line until a save succeeds; the store stays dirty.
-    if (::geteuid() != 0) {
-        ::chmod(dir.Path().c_str(), 0555);
-        testing::internal::CaptureStderr();
-        enh_memory_save();
-        enh_memory_save();
-        const std::string text = testing::internal::GetCapturedStderr();
-        ::chmod(dir.Path().c_str(), 0755);
-        const std::string line = "[enhancements] could not write " + flash + ".memory\n";
-        EXPECT_NE(text.find(line), std::string::npos) << text;
-        EXPECT_EQ(text.find(line), text.rfind(line)) << "written once: " << text;
-        EXPECT_TRUE(tm_dirty(enh_memory()));
-        EXPECT_EQ(Read(flash + ".memory").size(), 3u) << "the old file stays";
-    }
+    // A save that cannot be written (its temporary's place is taken by a folder that holds a file,
+    // which stops root too): one line until a save succeeds; the store stays dirty.
+    const std::string temp = flash + ".memory.tmp";
+    fs::create_directory(temp);
+    Write(temp + "/kept", {1});
+    testing::internal::CaptureStderr();
+    enh_memory_save();
+    enh_memory_save();
+    const std::string text = testing::internal::GetCapturedStderr();
+    const std::string line = "[enhancements] could not write " + flash + ".memory\n";
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_EQ(text.find(line), text.rfind(line)) << "written once: " << text;
+    EXPECT_TRUE(tm_dirty(enh_memory()));
+    EXPECT_EQ(Read(flash + ".memory").size(), 3u) << "the old file stays";
+    fs::remove_all(temp);
     enh_memory_save();
     EXPECT_FALSE(tm_dirty(enh_memory()));
     EXPECT_EQ(Read(flash + ".memory").size(), 12u + 172 + 4);
