@@ -93,10 +93,6 @@ std::string CheatKey(int n) {
     return std::string("gCheats.") + cheat_list_row(n)->key;
 }
 
-std::string CodesKey(int pak) {
-    return "gCheats.Gb" + std::to_string(pak + 1) + ".Codes";
-}
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -152,6 +148,14 @@ std::vector<GbCheatCode> parse_gameshark_codes(const std::string& text, std::vec
     return codes;
 }
 
+const BattleCheat* battle_cheat_row(int32_t index) {
+    return cheat_list_row(index);
+}
+
+std::string gb_cheat_codes_key(int32_t pak) {
+    return "gCheats.Gb" + std::to_string(pak + 1) + ".Codes";
+}
+
 bool cheats_any_active() {
     for (int n = 0; n < 8; n++) {
         if ((CVarGetInteger(CheatKey(n).c_str(), 0) & 0xF) != 0) {
@@ -159,7 +163,7 @@ bool cheats_any_active() {
         }
     }
     for (int pak = 0; pak < 4; pak++) {
-        if (!parse_gameshark_codes(CVarGetString(CodesKey(pak).c_str(), ""), nullptr).empty()) {
+        if (!parse_gameshark_codes(CVarGetString(gb_cheat_codes_key(pak).c_str(), ""), nullptr).empty()) {
             return true;
         }
     }
@@ -171,6 +175,6 @@ void cheats_clear_all() {
         CVarClear(CheatKey(n).c_str());
     }
     for (int pak = 0; pak < 4; pak++) {
-        CVarClear(CodesKey(pak).c_str());
+        CVarClear(gb_cheat_codes_key(pak).c_str());
     }
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "port/lang/lang.h"
+
 namespace Port {
 
 enum class GbEdition { None, Tamber, Lintor, Voskel, Parsel, Hemlar, Dovrin, Quessel };
@@ -48,6 +50,12 @@ void ExtractEditionPicture(const uint8_t* image, size_t size, EditionPicture& pi
 // The edition word of a known cartridge from the title at 0x134; empty when the image is shorter
 // than 336 bytes or the title is unknown.
 std::string gbcart_edition_from_rom_header(const uint8_t* image, size_t size);
+
+// The battle cheats' table {key word, label, description}, rows 0-7 (null outside); the variable
+// of row n is "gCheats." + its key word, a mask of players by controller port.
+const BattleCheat* battle_cheat_row(int32_t index);
+// "gCheats.Gb<pak + 1>.Codes": the GameShark codes of the cartridge in Transfer Pak pak (0-3).
+std::string gb_cheat_codes_key(int32_t pak);
 
 // True when a battle cheat variable has one of its low four bits set, or a Transfer Pak's code
 // text yields an accepted code.

@@ -272,6 +272,14 @@ LauncherWindow::LauncherWindow(Links links)
       mSettings(links.settings), mPlay(links.play), mQuit(links.quit), mRestart(links.restart),
       mGui(std::move(links.gui)), mWindow(std::move(links.window)) {}
 
+LauncherWindow::~LauncherWindow() {
+    GamepadSetupClose(mSetup);
+}
+
+std::vector<std::pair<std::string, std::string>> LauncherWindow::RegionalImages() const {
+    return RegionalImagesBesideRom(*mSettings);
+}
+
 void LauncherWindow::SetRendererNotice(int32_t failed, std::string notice) {
     mFailedRenderer = failed;
     mRendererNotice = std::move(notice);
@@ -500,6 +508,8 @@ void LauncherWindow::DrawElement() {
         mPageGraphics = Vev::Platform::EnvironmentHas("PORT_LAUNCHER_OPEN_GRAPHICS");
         mPageSound = !mPageGraphics && Vev::Platform::EnvironmentHas("PORT_LAUNCHER_OPEN_SOUND");
         mPageEnhancements = !mPageGraphics && !mPageSound && Vev::Platform::EnvironmentHas("PORT_LAUNCHER_OPEN_ENHANCEMENTS");
+        mPageCheats = !launcher_handheld() && !mPageGraphics && !mPageSound && !mPageEnhancements &&
+                      Vev::Platform::EnvironmentHas("PORT_LAUNCHER_OPEN_CHEATS");
         static bool resolutionOpened = false;
         if (!resolutionOpened && Vev::Platform::EnvironmentHas("PORT_LAUNCHER_OPEN_RESOLUTION")) {
             resolutionOpened = true;
@@ -512,33 +522,35 @@ void LauncherWindow::DrawElement() {
         ReadPadNavigation();
         if (prompt) {
             DrawLanguagePrompt();
-        } else if (mPageGraphics) {
-            DrawGraphicsPage(62.0f, 928.0f);
-        } else if (mPageSound) {
-            DrawSoundPage(62.0f, 928.0f);
-        } else if (mPageEnhancements) {
-            DrawEnhancementsPage(62.0f, 928.0f);
         } else {
-            for (int i = 0; i < 4; i++) {
-                DrawCartridgeCard(i, 16.0f + static_cast<float>(i) * 236.0f, 62.0f, 222.0f);
-            }
+            DrawHandheldPages();
         }
         CommitPadItems();
     } else {
         ImGui::BeginDisabled(prompt);
         DrawHeader();
-        if (mPageGraphics) {
-            DrawGraphicsPage(58.0f, launcher_width() - 32.0f);
+        DrawToolsMenu();
+        const float width = launcher_width() - 32.0f;
+        if (mPageTools) {
+            DrawFilesPage(58.0f, width, 366.0f);
+        } else if (mPageCheats) {
+            DrawCheatsPage(58.0f, width);
+        } else if (mPageProgress) {
+            DrawProgressPage(58.0f, width);
+        } else if (mPageControls) {
+            DrawPlayersPage(58.0f, width);
+        } else if (mPageGraphics) {
+            DrawGraphicsPage(58.0f, width);
         } else if (mPageSound) {
-            DrawSoundPage(58.0f, launcher_width() - 32.0f);
+            DrawSoundPage(58.0f, width);
         } else if (mPageEnhancements) {
-            DrawEnhancementsPage(58.0f, launcher_width() - 32.0f);
+            DrawEnhancementsPage(58.0f, width);
         } else {
             for (int i = 0; i < 4; i++) {
                 DrawCartridgeCard(i, 16.0f + static_cast<float>(i) * (246.5f + 14.0f), 58.0f, 246.5f);
             }
         }
-        ImGui::BeginDisabled(mModal != -1 || mCaptureRow >= 0);
+        ImGui::BeginDisabled(mModal != -1 || mCaptureRow >= 0 || mSetup.joystick != nullptr);
         DrawBottomBar(launcher_width());
         ImGui::EndDisabled();
         ImGui::EndDisabled();
@@ -759,8 +771,7 @@ void LauncherWindow::DrawBottomBar(float width) {
         const std::string text = std::string(*page.flag ? "Players" : page.label) + "##" + page.label;
         if (ButtonAt(text.c_str(), page.x, 526.0f, page.w, 26.0f)) {
             const bool open = !*page.flag;
-            mPageSound = mPageGraphics = mPageControls = mPageEnhancements = false;
-            mPageTools = mPageProgress = mPageCheats = false;
+            CloseDesktopPages();
             *page.flag = open;
         }
         if (page.tip != nullptr && ImGui::IsItemHovered()) {
@@ -1068,6 +1079,11 @@ void LauncherWindow::ReadPadNavigation() {
     bool right = ImGui::IsKeyDown(ImGuiKey_RightArrow);
     bool confirm = ImGui::IsKeyDown(ImGuiKey_Enter) || ImGui::IsKeyDown(ImGuiKey_Space);
     bool back = ImGui::IsKeyDown(ImGuiKey_Escape) || ImGui::IsKeyDown(ImGuiKey_AppBack);
+    // Any key, click or touch counts as input too (it stops the Auto-play count-down).
+    bool any = ImGui::IsMouseClicked(ImGuiMouseButton_Left);
+    for (int key = ImGuiKey_NamedKey_BEGIN; key < ImGuiKey_MouseLeft && !any; key++) {
+        any = ImGui::IsKeyPressed(static_cast<ImGuiKey>(key), false);
+    }
     int count = 0;
     SDL_JoystickID* ids = SDL_GetGamepads(&count);
     for (int i = 0; ids != nullptr && i < count; i++) {
@@ -1087,8 +1103,21 @@ void LauncherWindow::ReadPadNavigation() {
         confirm = confirm || SDL_GetGamepadButton(pad, SDL_GAMEPAD_BUTTON_SOUTH) ||
                   SDL_GetGamepadButton(pad, SDL_GAMEPAD_BUTTON_START);
         back = back || SDL_GetGamepadButton(pad, SDL_GAMEPAD_BUTTON_EAST);
+        for (int b = 0; b < SDL_GAMEPAD_BUTTON_COUNT; b++) {
+            any = any || SDL_GetGamepadButton(pad, static_cast<SDL_GamepadButton>(b));
+        }
     }
     SDL_free(ids);
+    // Joysticks that are no gamepads (one being set up) count as input too.
+    ids = SDL_GetJoysticks(&count);
+    for (int i = 0; ids != nullptr && i < count && !any; i++) {
+        SDL_Joystick* joystick = SDL_GetJoystickFromID(ids[i]);
+        for (int b = 0, n = joystick != nullptr ? SDL_GetNumJoystickButtons(joystick) : 0; b < n && !any; b++) {
+            any = SDL_GetJoystickButton(joystick, b);
+        }
+    }
+    SDL_free(ids);
+    mAnyInput = any || up || down || left || right || confirm || back;
     if (!(up || down || left || right || confirm || back)) {
         mConfirm = mBack = mConfirmHeld = mBackHeld = false;
     } else {

@@ -23,6 +23,7 @@
 #include <imgui.h>
 
 #include "port/EngineSettings.h"
+#include "port/launcher/ControlsBinding.h"
 #include "port/launcher/GameBoyCart.h"
 #include "port/launcher/GpuClassification.h"
 #include "port/launcher/LauncherFonts.h"
@@ -88,6 +89,12 @@ void ApplyResolutionChoice(int mode, int value);
 // the least 2 x sideways + forward distance (the first on a tie); -1 when none.
 int PadNavigationTarget(const std::vector<ImVec2>& centres, int focused, int h, int v);
 
+// The handheld main page's status line: "Screen 4:3  ·  <resolution>  ·  Smooth motion off", the
+// resolution named by its preset ("Custom" for none).
+std::string HandheldStatusLine(const LauncherSettings& settings, const ResolutionSettings& resolution);
+// "Transfer Pak · off", or the number of slots on with a cartridge: "Transfer Pak · 2 on".
+std::string TransferPakTileText(const LauncherSettings& settings);
+
 class LauncherWindow : public Vev::GuiWindow {
   public:
     struct Links {
@@ -99,6 +106,7 @@ class LauncherWindow : public Vev::GuiWindow {
         std::shared_ptr<Fast::Fast3dWindow> window;      // may be empty
     };
     explicit LauncherWindow(Links links);
+    ~LauncherWindow() override;
 
     void Draw() override;
 
@@ -126,6 +134,11 @@ class LauncherWindow : public Vev::GuiWindow {
     void ApplyFirstRunGraphics();
     // Runs the file checks again and keeps their findings.
     void RecheckFiles();
+    // Tests: the handheld page index, the pages' status message, the capture and the set-up.
+    int HandheldPage() const { return mHandheldPage; }
+    const std::string& StatusMessage() const { return mStatus; }
+    int CaptureRow() const { return mCaptureRow; }
+    const GamepadSetup& Setup() const { return mSetup; }
 
     // Canvas: a design point to screen, a design length to screen.
     ImVec2 ToScreen(float x, float y) const;
@@ -187,6 +200,24 @@ class LauncherWindow : public Vev::GuiWindow {
                        const std::vector<std::string>& options, int selected, float width);
     void DrawLanguageMenu(const std::string& code);
     void DrawCartridgeCard(int player, float x, float y, float w);
+    // The Files & help, cheats, players and progress pages.
+    void DrawFilesPage(float top, float width, float height);
+    void DrawCheatsPage(float top, float width);
+    void DrawPlayersPage(float top, float width);
+    void DrawBindingRows(float top);
+    void StartCapture(int32_t row, const std::string& replaced);
+    void CaptureStep();
+    void SetupStep();
+    void DrawProgressPage(float top, float width);
+    // The header's "Files & help" and, with Debug on the desktop, "Cheats" and "Save editor".
+    void DrawToolsMenu();
+    void CloseDesktopPages();
+    // The handheld layout: one page at a time, by index (0 the main page).
+    void DrawHandheldPages();
+    void DrawMainPage(const std::string& verdict);
+    void DrawLanguagePage();
+    void SwitchHandheldPage(int page);
+    std::vector<std::pair<std::string, std::string>> RegionalImages() const;
     void DrawCartridgeShape(float x, float y, float w, uint32_t colour, float alpha, const EditionPicture* picture);
     void ReadPadNavigation();
     void CommitPadItems();
@@ -205,7 +236,7 @@ class LauncherWindow : public Vev::GuiWindow {
     ImVec2 mOrigin{0.0f, 0.0f};
     bool mSettingsChanged = false;
 
-    // Pages of the desktop layout; none is built yet, so the cards always show.
+    // Pages of the desktop layout; the four Transfer Pak cards show while none is open.
     bool mPageSound = false;
     bool mPageGraphics = false;
     bool mPageControls = false;
@@ -231,8 +262,27 @@ class LauncherWindow : public Vev::GuiWindow {
     int32_t mFailedRenderer = 0;
     std::string mRendererNotice;
     std::vector<std::pair<std::string, std::string>> mRegionalImages;
-    int mCaptureRow = -1;
     int mModal = -1;
+
+    // Pages of the tools: the status message they share, the cheats page's code buffers.
+    std::string mStatus;
+    char mCheatCodes[4][512] = {};
+    bool mCheatBuffersLoaded = false;
+    bool mProgressLoaded = false;
+    bool mOpenToolsHonoured = false;
+
+    // Controls: the selected player, the binding capture (row -1: none) and the pad set-up.
+    int32_t mPlayer = 0;
+    int mCaptureRow = -1;
+    std::string mCaptureReplaced;
+    bool mCaptureArmed = false;
+    GamepadSetup mSetup;
+
+    // Handheld pages: the page shown, the Auto-play deadline (-1 undecided, 0 none) and whether any
+    // pad, key, click or touch came this frame.
+    int mHandheldPage = 0;
+    double mAutoPlayDeadline = -1.0;
+    bool mAnyInput = false;
 
     // Handheld navigation.
     std::vector<ImVec4> mFocusItems;

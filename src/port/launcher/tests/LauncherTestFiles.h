@@ -25,6 +25,17 @@ inline Bytes ReadBytes(const std::filesystem::path& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The start of an N64 cartridge image in its native byte order, with the title at 0x20.
+inline Bytes Z64(const char* title) {
+    Bytes image(4096, 0);
+    image[0] = 0x80;
+    image[1] = 0x37;
+    image[2] = 0x12;
+    image[3] = 0x40;
+    std::memcpy(image.data() + 0x20, title, std::strlen(title));
+    return image;
+}
+
 // A cartridge image of 0x8000 << sizeCode bytes: the title at 0x134, the region letter at 0x142,
 // the size and RAM codes, the destination code and a matching header checksum.
 inline Bytes GbRom(const std::string& title, uint8_t ramCode, uint8_t sizeCode, uint8_t destination, char region) {
