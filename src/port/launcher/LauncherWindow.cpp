@@ -510,6 +510,9 @@ void LauncherWindow::DrawElement() {
         mPageEnhancements = !mPageGraphics && !mPageSound && Vev::Platform::EnvironmentHas("PORT_LAUNCHER_OPEN_ENHANCEMENTS");
         mPageCheats = !launcher_handheld() && !mPageGraphics && !mPageSound && !mPageEnhancements &&
                       Vev::Platform::EnvironmentHas("PORT_LAUNCHER_OPEN_CHEATS");
+        if (launcher_handheld()) {
+            SwitchHandheldPage(mPageGraphics ? 5 : mPageSound ? 6 : mPageEnhancements ? 7 : 0);
+        }
         static bool resolutionOpened = false;
         if (!resolutionOpened && Vev::Platform::EnvironmentHas("PORT_LAUNCHER_OPEN_RESOLUTION")) {
             resolutionOpened = true;

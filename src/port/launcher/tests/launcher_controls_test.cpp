@@ -63,8 +63,8 @@ TEST(LauncherControls, ChipsOrderAndCuts) {
         {"A pad of 20 bytes ok", 21, 18, "A pad of 20 bytes ok"},
         {"A pad of 21 bytes now", 21, 18, "A pad of 21 bytes ..."},
         // A cut inside a two-byte letter keeps the letter out.
-        {"Manette Lumi\xC3\xA8re 2", 21, 13, "Manette Lumi..."},
-        {"Manette Lumi\xC3\xA8re 2", 21, 14, "Manette Lumi\xC3\xA8..."},
+        {"Manette Lumi\xC3\xA8re 2", 13, 13, "Manette Lumi..."},
+        {"Manette Lumi\xC3\xA8re 2", 13, 14, "Manette Lumi\xC3\xA8..."},
     };
     for (const auto& c : cuts) {
         EXPECT_EQ(CutBytes(c.text, c.limit, c.keep), c.shown) << c.text;
@@ -118,7 +118,10 @@ class LauncherControlsTest : public Testing::LauncherWindowTest {
   protected:
     void SetUp() override {
         LauncherWindowTest::SetUp();
-        ASSERT_TRUE(Testing::VirtualPads::StartSdl()) << SDL_GetError();
+        // Gamepads only: the window tests that follow keep their video driver. Other programs'
+        // windows may have the display's focus, which must not hide the virtual pads' input.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_GAMEPAD)) << SDL_GetError();
         deck = std::make_shared<LUX::ControlDeck>(stub, gui.cvars);
         deck->Init(nullptr);
         ControllerBridgeSetInstance(deck);
@@ -134,7 +137,6 @@ class LauncherControlsTest : public Testing::LauncherWindowTest {
         deck.reset();
         pads.Close();
         SDL_QuitSubSystem(SDL_INIT_GAMEPAD);
-        SDL_Quit();
         LauncherWindowTest::TearDown();
     }
     SDL_JoystickID Attach(const char* name) {
@@ -146,6 +148,7 @@ class LauncherControlsTest : public Testing::LauncherWindowTest {
         Open();
         Frame();
         Click(450.0f + 50.0f, 526.0f + 13.0f);  // the bottom bar's "Controls"
+        Frame();
     }
     std::vector<std::string> ChipIds(int32_t player, int row) {
         std::vector<std::string> ids;

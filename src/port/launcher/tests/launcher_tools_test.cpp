@@ -221,12 +221,13 @@ TEST_F(LauncherToolsTest, HandheldMainPageNavigatesByPad) {
         int page;
         const char* title;
     } tiles[] = {
-        {{ImGuiKey_DownArrow}, 2, "Controls"},
-        {{ImGuiKey_DownArrow, ImGuiKey_LeftArrow}, 1, "Transfer Pak"},
-        {{ImGuiKey_DownArrow, ImGuiKey_DownArrow}, 6, "Sound"},
-        {{ImGuiKey_DownArrow, ImGuiKey_DownArrow, ImGuiKey_LeftArrow}, 5, "Graphics"},
-        {{ImGuiKey_DownArrow, ImGuiKey_DownArrow, ImGuiKey_DownArrow}, 11, "Language"},
-        {{ImGuiKey_DownArrow, ImGuiKey_DownArrow, ImGuiKey_DownArrow, ImGuiKey_LeftArrow}, 7, "Enhancements"},
+        // Below PLAY the two tiles are equally near: the first one wins.
+        {{ImGuiKey_DownArrow}, 1, "Transfer Pak"},
+        {{ImGuiKey_DownArrow, ImGuiKey_RightArrow}, 2, "Controls"},
+        {{ImGuiKey_DownArrow, ImGuiKey_DownArrow}, 5, "Graphics"},
+        {{ImGuiKey_DownArrow, ImGuiKey_DownArrow, ImGuiKey_RightArrow}, 6, "Sound"},
+        {{ImGuiKey_DownArrow, ImGuiKey_DownArrow, ImGuiKey_DownArrow}, 7, "Enhancements"},
+        {{ImGuiKey_DownArrow, ImGuiKey_DownArrow, ImGuiKey_DownArrow, ImGuiKey_RightArrow}, 11, "Language"},
     };
     for (const auto& t : tiles) {
         for (ImGuiKey key : t.path) {
