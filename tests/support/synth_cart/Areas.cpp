@@ -259,6 +259,96 @@ void SaveTablesArea(Cart& cart) {
     cart.Place(ResidentOffset(kSaveTablesStart), std::move(t), "save tables");
 }
 
+// The species and move tables of the resident data that the save model reads (cartridge offset =
+// address - 0x7FFFF400): the first generation's index maps, the move records, the species base
+// records with the first generation's special, and the families' learnsets, which only species 1
+// has (its handheld level-up moves, the second generation's with source bits 2, the first's at
+// level 1 with bit 0). Rows 1-3 of the moves and 1, 25 and 151 of the species hold the handheld
+// games' values; the others are made up. Message file 6 (the move names) is stored compressed.
+constexpr uint8_t kBookToIndex[152] = {
+    0, 153, 9, 154, 176, 178, 180, 177, 179, 28, 123, 124, 125, 112, 113, 114,
+    36, 150, 151, 165, 166, 5, 35, 108, 45, 84, 85, 96, 97, 15, 168, 16,
+    3, 167, 7, 4, 142, 82, 83, 100, 101, 107, 130, 185, 186, 187, 109, 46,
+    65, 119, 59, 118, 77, 144, 47, 128, 57, 117, 33, 20, 71, 110, 111, 148,
+    38, 149, 106, 41, 126, 188, 189, 190, 24, 155, 169, 39, 49, 163, 164, 37,
+    8, 173, 54, 64, 70, 116, 58, 120, 13, 136, 23, 139, 25, 147, 14, 34,
+    48, 129, 78, 138, 6, 141, 12, 10, 17, 145, 43, 44, 11, 55, 143, 18,
+    1, 40, 30, 2, 92, 93, 157, 158, 27, 152, 42, 26, 72, 53, 51, 29,
+    60, 133, 22, 19, 76, 102, 105, 104, 103, 170, 98, 99, 90, 91, 171, 132,
+    74, 75, 73, 88, 89, 66, 131, 21,
+};
+constexpr uint32_t kSpeciesTables = 0x800976D8;   // the book-to-index map's entry 1
+constexpr uint32_t kIndexToBook = 0x8009776F;
+constexpr uint32_t kMoveRecords = 0x8009782A;
+constexpr uint32_t kSpeciesBase = 0x8009830A;
+constexpr uint32_t kGen1Species = 0x800998AB;
+constexpr uint32_t kFamilies = 0x8009D278;
+constexpr uint32_t kLearnset = 0x8009DE50;
+
+void SpeciesTablesArea(Cart& cart) {
+    Bytes maps(kMoveRecords + 6 - kSpeciesTables, 0);
+    for (int book = 1; book <= 151; book++) {
+        maps[size_t(book - 1)] = kBookToIndex[book];
+        maps[kIndexToBook + kBookToIndex[book] - kSpeciesTables] = uint8_t(book);
+    }
+    cart.Place(ResidentOffset(kSpeciesTables), std::move(maps), "species index maps");
+
+    Bytes moves(6 * 251, 0);
+    for (int m = 1; m <= 251; m++) {
+        const uint8_t row[6] = {uint8_t(m % 7), uint8_t(10 + m % 150), uint8_t(m % 18), 255, uint8_t(5 + m % 36), 0};
+        std::memcpy(moves.data() + 6 * (m - 1), row, 6);
+    }
+    const uint8_t known_moves[3][6] = {{0, 40, 0, 255, 35, 0}, {0, 50, 1, 255, 25, 0}, {0, 15, 0, 217, 10, 0}};
+    std::memcpy(moves.data(), known_moves, sizeof known_moves);
+    cart.Place(ResidentOffset(kMoveRecords + 6), std::move(moves), "move records");
+
+    Bytes base(22 * 251, 0);
+    Bytes gen1(9 * 151, 0);
+    for (int s = 1; s <= 251; s++) {
+        uint8_t* r = base.data() + 22 * (s - 1);
+        for (int i = 1; i <= 6; i++) {
+            r[i] = uint8_t(20 + (s * i) % 100);
+        }
+        r[7] = uint8_t(s % 18);
+        r[8] = uint8_t((s + 3) % 18);
+        r[12] = uint8_t(s % 6);
+        if (s <= 151) {
+            gen1[size_t(9 * (s - 1))] = uint8_t(30 + s % 90);
+        }
+    }
+    const struct {
+        int species;
+        uint8_t stats[6], type1, type2, growth, special;
+    } known_species[] = {{1, {45, 49, 49, 45, 65, 65}, 22, 3, 3, 65},
+                         {25, {35, 55, 30, 90, 50, 40}, 23, 23, 0, 50},
+                         {151, {100, 100, 100, 100, 100, 100}, 24, 24, 3, 100}};
+    for (const auto& k : known_species) {
+        uint8_t* r = base.data() + 22 * (k.species - 1);
+        std::memcpy(r + 1, k.stats, 6);
+        r[7] = k.type1;
+        r[8] = k.type2;
+        r[12] = k.growth;
+        gen1[size_t(9 * (k.species - 1))] = k.special;
+    }
+    cart.Place(ResidentOffset(kSpeciesBase + 22), std::move(base), "species base records");
+    cart.Place(ResidentOffset(kGen1Species + 9), std::move(gen1), "first-generation species records");
+
+    Bytes families(12 * 251, 0);
+    PutBe32(families, 8, kLearnset);
+    cart.Place(ResidentOffset(kFamilies + 12), std::move(families), "species families");
+    const uint8_t learnset[][3] = {{1, 33, 0x05}, {1, 45, 0x01}, {1, 99, 0x10}, {4, 45, 0x04}, {7, 73, 0x0C},
+                                   {10, 22, 0x04}, {15, 77, 0x04}, {15, 79, 0x08}, {20, 75, 0x04},
+                                   {25, 230, 0x04}, {32, 74, 0x04}, {39, 235, 0x04}, {46, 76, 0x04},
+                                   {48, 88, 0x01}, {0, 0, 0}};
+    cart.Place(ResidentOffset(kLearnset), Bytes(&learnset[0][0], &learnset[0][0] + sizeof learnset), "learnset of species 1");
+
+    std::vector<std::string> move_names;
+    for (uint32_t e = 0; e < kMessageEntries; e++) {
+        move_names.push_back(MessageText(6, e));
+    }
+    cart.SetArchiveFile(kMessageArchive, 6, Compress(MessageFile(move_names)));
+}
+
 // A 16-bit RGBA image's pixels, big-endian.
 Bytes Pixels16(int width, int height, const std::function<uint16_t(int x, int y)>& texel) {
     Bytes p;
@@ -473,6 +563,8 @@ const std::vector<Area>& OptionalAreas() {
         {"models", "model files, parts lists, curves and colour tables (archives 6, 5, 7, 14)", ModelsArea},
         {"text-archive", "the message archive at its own offset with all 331 files", TextArchiveArea},
         {"sound", "sound fonts, sample banks and sequences at the sound data's bases", SoundArea},
+        {"species-tables", "the resident species, move and index tables and compressed move names (message file 6)",
+         SpeciesTablesArea},
         {"truncated-archive", "damaged: the message archive cut by the end of the image", TruncatedArchiveArea},
         {"bad-stream", "damaged: the opening's compressed stream reaches before its output", BadStreamArea},
         {"bad-fragment-size", "damaged: the opening's header declares fewer bytes than it loads",

@@ -1,0 +1,28 @@
+#pragma once
+
+// Reading the save model's GameData from the user's N64 cartridge image: the species base records,
+// the first generation's special, the move records, the level-up learnsets and the index maps from
+// the resident tables, and the species, move and item names from the message archive (files 0,
+// 6 and 8) named by the ROM table. Every offset is checked against the image and compressed files
+// are decoded with the bounded decoder, so a damaged or cut image is refused without a read past
+// its end. No game code runs.
+//
+//     std::string error;
+//     if (auto data = brevast_save::LoadGameData(rom_path, &error)) {
+//         brevast_save::SetGameData(data);
+//     }
+
+#include <memory>
+#include <string>
+
+#include "port/save/GameData.h"
+
+namespace brevast_save {
+
+// The file must pass the cartridge image check (PORT_ANY_ROM accepts any). Null with the reason
+// in `error` (when given).
+std::shared_ptr<const GameData> LoadGameData(const std::string& path, std::string* error = nullptr);
+// The same over the image's bytes, without the check.
+std::shared_ptr<const GameData> GameDataFromImage(const Bytes& image, std::string* error = nullptr);
+
+}  // namespace brevast_save
