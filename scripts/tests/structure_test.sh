@@ -34,7 +34,7 @@ layers=(
     "fast_window port_enh"
     "vev_bridge_gfx"
     "port"
-    "game port_launcher"
+    "game port_launcher port_save_rom"
 )
 
 # What is still to be untangled, each line "from to": module include edges that close a cycle,

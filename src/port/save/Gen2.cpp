@@ -147,7 +147,7 @@ int Gen2SpeciesCount() {
 
 std::string Gen2SpeciesName(int64_t species) {
     const auto data = CurrentGameData();
-    return data && species >= 1 && species <= kGen2SpeciesCount ? UpperCase(data->SpeciesName(species)) : std::string();
+    return data && species >= 1 && species <= kGen2SpeciesCount ? data->SpeciesName(species) : std::string();
 }
 
 uint32_t Gen2SpeciesIndex(const Json& value) {
@@ -156,7 +156,7 @@ uint32_t Gen2SpeciesIndex(const Json& value) {
 
 std::string Gen2MoveName(int64_t move) {
     const auto data = CurrentGameData();
-    return data && move >= 1 && move <= kGen2MoveCount ? UpperCase(data->MoveName(move)) : std::string();
+    return data && move >= 1 && move <= kGen2MoveCount ? data->MoveName(move) : std::string();
 }
 
 uint32_t Gen2MoveIndex(const Json& value) {
@@ -198,7 +198,7 @@ std::string Gen2ItemName(int64_t item) {
     if (!data || !IsItem(item)) {
         return {};
     }
-    const std::string name = UpperCase(data->ItemName(item));
+    const std::string& name = data->ItemName(item);
     return name == "?" ? std::string() : name;
 }
 

@@ -260,25 +260,13 @@ void SaveTablesArea(Cart& cart) {
 }
 
 // The species and move tables of the resident data that the save model reads (cartridge offset =
-// address - 0x7FFFF400): the first generation's index maps, the move records, the species base
-// records with the first generation's special, and the families' learnsets, which only species 1
+// address - 0x7FFFF400): the move records, the species base records with the first generation's
+// special, and the families' learnsets, which only species 1
 // has (its handheld level-up moves, the second generation's with source bits 2, the first's at
 // level 1 with bit 0). Rows 1-3 of the moves and 1, 25 and 151 of the species hold the handheld
 // games' values; the others are made up. Message file 6 (the move names) is stored compressed.
-constexpr uint8_t kBookToIndex[152] = {
-    0, 153, 9, 154, 176, 178, 180, 177, 179, 28, 123, 124, 125, 112, 113, 114,
-    36, 150, 151, 165, 166, 5, 35, 108, 45, 84, 85, 96, 97, 15, 168, 16,
-    3, 167, 7, 4, 142, 82, 83, 100, 101, 107, 130, 185, 186, 187, 109, 46,
-    65, 119, 59, 118, 77, 144, 47, 128, 57, 117, 33, 20, 71, 110, 111, 148,
-    38, 149, 106, 41, 126, 188, 189, 190, 24, 155, 169, 39, 49, 163, 164, 37,
-    8, 173, 54, 64, 70, 116, 58, 120, 13, 136, 23, 139, 25, 147, 14, 34,
-    48, 129, 78, 138, 6, 141, 12, 10, 17, 145, 43, 44, 11, 55, 143, 18,
-    1, 40, 30, 2, 92, 93, 157, 158, 27, 152, 42, 26, 72, 53, 51, 29,
-    60, 133, 22, 19, 76, 102, 105, 104, 103, 170, 98, 99, 90, 91, 171, 132,
-    74, 75, 73, 88, 89, 66, 131, 21,
-};
-constexpr uint32_t kSpeciesTables = 0x800976D8;   // the book-to-index map's entry 1
-constexpr uint32_t kIndexToBook = 0x8009776F;
+// The first generation's index maps (from 0x800976D8) are left to the save model's tests, which
+// place the model's own table there.
 constexpr uint32_t kMoveRecords = 0x8009782A;
 constexpr uint32_t kSpeciesBase = 0x8009830A;
 constexpr uint32_t kGen1Species = 0x800998AB;
@@ -286,13 +274,6 @@ constexpr uint32_t kFamilies = 0x8009D278;
 constexpr uint32_t kLearnset = 0x8009DE50;
 
 void SpeciesTablesArea(Cart& cart) {
-    Bytes maps(kMoveRecords + 6 - kSpeciesTables, 0);
-    for (int book = 1; book <= 151; book++) {
-        maps[size_t(book - 1)] = kBookToIndex[book];
-        maps[kIndexToBook + kBookToIndex[book] - kSpeciesTables] = uint8_t(book);
-    }
-    cart.Place(ResidentOffset(kSpeciesTables), std::move(maps), "species index maps");
-
     Bytes moves(6 * 251, 0);
     for (int m = 1; m <= 251; m++) {
         const uint8_t row[6] = {uint8_t(m % 7), uint8_t(10 + m % 150), uint8_t(m % 18), 255, uint8_t(5 + m % 36), 0};
@@ -563,7 +544,7 @@ const std::vector<Area>& OptionalAreas() {
         {"models", "model files, parts lists, curves and colour tables (archives 6, 5, 7, 14)", ModelsArea},
         {"text-archive", "the message archive at its own offset with all 331 files", TextArchiveArea},
         {"sound", "sound fonts, sample banks and sequences at the sound data's bases", SoundArea},
-        {"species-tables", "the resident species, move and index tables and compressed move names (message file 6)",
+        {"species-tables", "the resident species and move tables and compressed move names (message file 6)",
          SpeciesTablesArea},
         {"truncated-archive", "damaged: the message archive cut by the end of the image", TruncatedArchiveArea},
         {"bad-stream", "damaged: the opening's compressed stream reaches before its output", BadStreamArea},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "port/RomCheck.h"
 #include "port/address/szp.h"
@@ -252,6 +253,25 @@ std::shared_ptr<const GameData> LoadGameData(const std::string& path, std::strin
         return fail(verdict);
     }
     return GameDataFromImage(image, error);
+}
+
+bool EnsureGameData(const std::string& path, std::string* error) {
+    static std::mutex lock;
+    static std::string loaded_from;
+    static std::weak_ptr<const GameData> loaded;
+    std::lock_guard<std::mutex> hold(lock);
+    const auto current = CurrentGameData();
+    if (current && current == loaded.lock() && loaded_from == path) {
+        return true;
+    }
+    const auto data = LoadGameData(path, error);
+    if (!data) {
+        return false;
+    }
+    SetGameData(data);
+    loaded = data;
+    loaded_from = path;
+    return true;
 }
 
 }  // namespace brevast_save

@@ -8,8 +8,8 @@
 // its end. No game code runs.
 //
 //     std::string error;
-//     if (auto data = brevast_save::LoadGameData(rom_path, &error)) {
-//         brevast_save::SetGameData(data);
+//     if (!brevast_save::EnsureGameData(rom_path, &error)) {
+//         show(error);   // the documents show numbers
 //     }
 
 #include <memory>
@@ -22,6 +22,9 @@ namespace brevast_save {
 // The file must pass the cartridge image check (PORT_ANY_ROM accepts any). Null with the reason
 // in `error` (when given).
 std::shared_ptr<const GameData> LoadGameData(const std::string& path, std::string* error = nullptr);
+// LoadGameData once per cartridge path: installs the data (SetGameData) unless data read from that
+// path is installed already. False with the reason in `error` (the installed data stays).
+bool EnsureGameData(const std::string& path, std::string* error = nullptr);
 // The same over the image's bytes, without the check.
 std::shared_ptr<const GameData> GameDataFromImage(const Bytes& image, std::string* error = nullptr);
 

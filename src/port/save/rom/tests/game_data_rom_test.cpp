@@ -16,13 +16,24 @@ namespace {
 
 using namespace brevast_save;
 
-const SynthCart::Cart& Cart() {
-    static const SynthCart::Cart cart = SynthCart::Build({"species-tables"});
-    return cart;
-}
-
 uint32_t Resident(uint32_t address) {
     return address - 0x7FFFF400u;
+}
+
+// The image with the species tables and, from 0x800976D8, the first generation's index maps.
+const SynthCart::Cart& Cart() {
+    static const SynthCart::Cart cart = [] {
+        SynthCart::Cart c = SynthCart::Build({"species-tables"});
+        Bytes maps(0x80097830 - 0x800976D8, 0);
+        for (int book = 1; book <= vintari::kBookCount; book++) {
+            const uint8_t index = vintari::BookToIndex[book];
+            maps[size_t(book - 1)] = index;
+            maps[0x8009776F + index - 0x800976D8] = uint8_t(book);
+        }
+        c.Place(Resident(0x800976D8), std::move(maps), "species index maps");
+        return c;
+    }();
+    return cart;
 }
 
 TEST(GameDataFromTheCartridge, FillsTheTables) {
@@ -107,6 +118,14 @@ TEST(GameDataFromTheCartridge, LoadsOnlyAcceptedImages) {
     const auto data = LoadGameData(path, &error);
     ASSERT_TRUE(data) << error;
     EXPECT_EQ(data->Move(1)->pp, 35);
+    // Installed once per path: a second call keeps the same data.
+    ASSERT_TRUE(EnsureGameData(path, &error)) << error;
+    const auto installed = CurrentGameData();
+    ASSERT_TRUE(EnsureGameData(path, &error));
+    EXPECT_EQ(CurrentGameData(), installed);
+    EXPECT_FALSE(EnsureGameData((dir.Path() / "none.z64").string(), &error));
+    EXPECT_EQ(CurrentGameData(), installed);
+    SetGameData(nullptr);
     EXPECT_FALSE(LoadGameData((dir.Path() / "none.z64").string(), &error));
     EXPECT_EQ(error, "Cannot open the file");
     unsetenv("PORT_ANY_ROM");
