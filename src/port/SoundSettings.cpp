@@ -66,6 +66,19 @@ float sound_output_gain(bool gameBoy) {
     return fraction * fraction;
 }
 
+int port_sound_volume_scale(int category) {
+    Block& b = block();
+    int percent = 100;
+    switch (category) {
+        case 0: percent = b.music.load(); break;
+        case 1: percent = b.effects.load(); break;
+        case 2: percent = b.voices.load(); break;
+        default: break;
+    }
+    percent = std::max(percent, 0);
+    return percent < 100 ? percent * 0x8000 / 100 : 0x8000;
+}
+
 double sound_queue_target(double seconds) {
     switch (block().delay.load()) {
         case 1:

@@ -27,6 +27,11 @@ void sound_set_window_focus(bool focused);
 // focus; else (master / 100)^2, the fraction first multiplied by (gameBoy / 100) for Game Boy sound.
 float sound_output_gain(bool gameBoy);
 
+// The host volume scale of a sound category for the game's sequence players: 0 music, 1 effects,
+// 2 voices; percent x 0x8000 / 100 (toward zero) for a volume below 100, else 0x8000. Any other
+// category gives 0x8000. Player 2 (menus, battle effects, ambience) takes category 0.
+int port_sound_volume_scale(int category);
+
 // The queue target for a wanted latency in seconds, by the delay mode: 0 unchanged,
 // 1 max(0.6 x seconds, 0.02), 2 max(seconds, 0.12).
 double sound_queue_target(double seconds);

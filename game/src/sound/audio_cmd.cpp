@@ -119,7 +119,7 @@ void ApplyChannel(SequenceChannel* c, uint32_t op, uint32_t word, uint64_t value
     switch (op) {
         case 0x01: SetChanged(c->volume_scale, AsFloat(value), c, kChangeVolume); break;
         case 0x02: SetChanged(c->volume, AsFloat(value), c, kChangeVolume); break;
-        case 0x03: SetChanged(c->pan, int8_t(value), c, kChangePan); break;
+        case 0x03: SetChanged(c->pan, uint8_t(value), c, kChangePan); break;
         case 0x04: SetChanged(c->frequency_scale, AsFloat(value), c, kChangeFrequency); break;
         case 0x05: c->reverb_volume = uint8_t(value); break;
         case 0x06:
@@ -127,7 +127,7 @@ void ApplyChannel(SequenceChannel* c, uint32_t op, uint32_t word, uint64_t value
                 c->ports[b0] = int8_t(value);
             }
             break;
-        case 0x07: SetChanged(c->pan_weight, int8_t(value), c, kChangePan); break;
+        case 0x07: SetChanged(c->pan_weight, uint8_t(value), c, kChangePan); break;
         case 0x08: c->flags = uint8_t((c->flags & ~8u) | ((value & 1) << 3)); break;
         case 0x09: c->mute_behaviour = uint8_t(value); break;
         case 0x0A:
@@ -538,7 +538,7 @@ const Voice* LayerVoice(int32_t player, int32_t channel, int32_t layer) {
 
 uint32_t AudioDriver_GetLayerSamplePos(int32_t player, int32_t channel, int32_t layer) {
     const Voice* v = LayerVoice(player, channel, layer);
-    return v != nullptr ? v->sample_position : 0;
+    return v != nullptr ? v->synth.position : 0;
 }
 
 int32_t AudioDriver_GetLayerSampleEnd(int32_t player, int32_t channel, int32_t layer, uint32_t* end, uint32_t* pos) {
@@ -548,7 +548,7 @@ int32_t AudioDriver_GetLayerSampleEnd(int32_t player, int32_t channel, int32_t l
         return 0;
     }
     *end = loop->end;
-    *pos = v->sample_position;
+    *pos = v->synth.position;
     return 1;
 }
 

@@ -257,8 +257,9 @@ struct PreloadEntry {
     uint8_t done;
 };
 
-// Sequence players, channels, layers and voices. The sequence player and the voices read and
-// write most of these fields; the driver's commands and queries use the ones named here.
+// Sequence players, channels, layers and voices. The sequence player (seq_player.cpp,
+// seq_channel.cpp), the voices (voice.cpp) and the synthesis (synthesis.cpp) own these records;
+// the driver's commands and queries use the fields named in audio_cmd.cpp.
 struct SequenceLayer;
 struct SequenceChannel;
 struct SequencePlayer;
@@ -272,46 +273,125 @@ struct VoiceList {
     int32_t count;
 };
 
+struct VoicePool {
+    VoiceList free;
+    VoiceList releasing;
+    VoiceList taken_over;
+    VoiceList active;
+};
+
 struct VibratoSettings {
+    uint16_t rate_start;
+    uint16_t depth_start;
     uint16_t rate_target;
-    uint16_t rate_change_time;
     uint16_t depth_target;
+    uint16_t rate_change_time;
     uint16_t depth_change_time;
     uint16_t delay;
+};
+
+// One script's machine state (players, channels and layers alike).
+struct SeqScriptState {
+    uint8_t* pc;
+    uint8_t* stack[4];
+    uint8_t loop_count[4];
+    uint8_t depth;
+    int8_t value;  // -1: none, to the table commands
+    uint8_t outside;  // the script left its sequence's data
+};
+
+struct PortamentoState {
+    uint8_t mode;  // bit 7 speed follows the tempo; low bits the kind, 0 off
+    uint16_t position;
+    uint16_t speed;
+    float extent;
+};
+
+struct EnvelopeSettings {
+    uint8_t release;
+    uint8_t sustain;
+    const uint8_t* points;  // big-endian {delay, argument} pairs
 };
 
 struct SequenceLayer {
     uint8_t enabled;
     uint8_t finished;
-    uint8_t flags;
+    uint8_t flags;  // bit 2 note off, 3 legato, 4 voice set up, 5 ignore drum pan, 6 voice ended, 7 note read
+    uint8_t stereo_mode;
+    uint8_t instrument_id;  // 0xFF the channel's
+    uint8_t gate_time;
+    uint8_t note;
+    uint8_t portamento_target;
+    uint8_t pan;
+    uint8_t mixed_pan;
+    uint8_t surround_effect;  // 128: the channel's
+    uint8_t reverb_volume;
+    uint8_t on_free_list;
+    uint16_t inherit;
+    VibratoSettings vibrato;
+    int16_t delay;
+    int16_t gate_duration;
+    uint16_t portamento_time;
+    int16_t transposition;
+    int16_t short_note_delay;
+    int16_t last_delay;
+    EnvelopeSettings envelope;
+    PortamentoState portamento;
     Voice* voice;
+    float note_frequency;
+    float bend;
+    float velocity;
+    float base_velocity;
+    float applied_velocity;
+    float applied_frequency;
+    FontInstrument* instrument;
+    PitchedSample* sample;
     SequenceChannel* channel;
+    SeqScriptState script;
 };
 
 struct SequenceChannel {
     uint8_t enabled;
-    uint8_t flags;  // bit 3 muted
-    uint8_t changes;  // bit 0 volume, bit 1 pan, bit 2 frequency
+    uint8_t finished;
+    uint8_t flags;    // bit 2 script stopped, 3 muted, 4 has an instrument, 5 stereo headset, 6 large notes
+    uint8_t changes;  // kChangeVolume, kChangePan, kChangeFrequency
+    uint8_t policy;
     uint8_t mute_behaviour;
     uint8_t reverb_volume;
-    uint8_t reverb_index;
-    uint8_t surround_effect;
-    uint8_t gain;
-    uint8_t stereo_mode;
-    int8_t pan;
-    int8_t pan_weight;
+    uint8_t note_priority;
+    uint8_t release_priority;
     uint8_t font_id;
+    uint8_t reverb_index;
+    uint8_t codebook;
+    uint8_t pan;
+    uint8_t pan_weight;
+    uint8_t gain;
+    uint8_t velocity_spread;
+    uint8_t gate_spread;
+    uint8_t surround_effect;
+    uint8_t index;
+    uint8_t stereo_mode;  // default stereo mode of the layers
+    VibratoSettings vibrato;
+    uint16_t delay;
+    uint16_t reg;
+    uint16_t instrument_id;
     int16_t transposition;
     float volume_scale;
     float volume;
+    float applied_volume;
+    int32_t applied_pan;
     float frequency_scale;
-    uint32_t sample_start;
-    void* sound_state;
-    int16_t* filter;
-    VibratoSettings vibrato;
-    int8_t ports[8];
+    uint8_t* dynamic_table;
+    FontInstrument* instrument;  // or the values 1 (drums) and 2 (sound effects)
     SequencePlayer* player;
-    SequenceLayer* layers[4];
+    SequenceLayer* layers[6];
+    SeqScriptState script;
+    EnvelopeSettings envelope;
+    VoicePool pool;
+    int8_t ports[8];
+    void* sound_state;  // an EffectChannelState the command queue attached
+    int16_t* filter;
+    uint32_t sample_start;
 };
 
 enum SequenceChannelChange : uint8_t { kChangeVolume = 1, kChangePan = 2, kChangeFrequency = 4 };
@@ -321,24 +401,36 @@ struct SequencePlayer {
     uint8_t finished;
     uint8_t muted;
     uint8_t recompute_volume;
-    uint8_t flags;  // bit 7: frequency scale not 1
-    uint8_t fade_state;  // 0 normal, 1 fading in, 2 fading out
+    uint8_t flags;  // bit 6 script stopped, bit 7 frequency scale not 1
+    uint8_t fade_state;  // 0 none, 1 waiting for a volume target, 2 fading out
+    uint8_t policy;
+    uint8_t mute_behaviour;
     uint8_t seq_id;
     uint8_t default_font;
     uint8_t number;
-    int8_t transposition;
+    int16_t transposition;
     uint16_t tempo;
+    uint16_t tempo_accumulator;
     int16_t tempo_change;
+    uint16_t delay;
     uint16_t fade_timer;
     uint16_t stored_fade_time;
     int32_t skip_ticks;
+    uint32_t tick_count;
     float fade_volume;
     float fade_velocity;
     float saved_fade_volume;
+    float mute_volume_scale;
     float volume;
+    float applied_volume;
     float frequency_scale;
-    const uint8_t* seq_data;
-    const uint8_t* pc;
+    int32_t host_scale;
+    uint8_t* seq_data;
+    uint32_t seq_size;
+    SeqScriptState script;
+    const uint8_t* velocity_table;
+    const uint8_t* gate_table;
+    VoicePool pool;
     int8_t ports[8];
     SequenceChannel* channels[16];
 };
@@ -356,17 +448,58 @@ struct EnvelopeState {
 
 // What the synthesis reads of a voice for one update.
 struct VoiceTickAttributes {
-    uint8_t flags_a;  // bit 0 enabled, bit 1 needs initialisation, bit 2 finished
-    uint8_t flags_b;  // bit 5 synthetic wave
+    uint8_t flags_a;  // bit 0 enabled, 1 needs initialisation, 2 finished; 4-5 side bits; 6-7 stereo mode
+    uint8_t flags_b;  // bits 0-2 reverb unit, 3-4 codebook, 5 synthetic wave, 6 half rate, 7 headset delays
     uint8_t gain;
     uint8_t headset_left;
     uint8_t headset_right;
     uint8_t reverb_volume;
     uint8_t surround_effect;
-    uint16_t target_left;
-    uint16_t target_right;
+    int16_t target_left;
+    int16_t target_right;
     uint16_t rate;
     PitchedSample* sample;
+    int16_t* filter;
+};
+
+// A voice's state kept from one update of the synthesis to the next.
+struct VoiceSynthState {
+    uint8_t flags;  // bit 0 at loop start, bit 1 stop looping
+    uint8_t transfer_slot;
+    uint8_t prev_headset_left;
+    uint8_t prev_headset_right;
+    uint8_t reverb_volume;
+    uint8_t passes;
+    uint8_t copied;
+    uint16_t fraction;
+    uint16_t surround_gain;
+    uint32_t position;
+    int16_t current_left;
+    int16_t current_right;
+};
+
+struct VibratoState {
+    const VibratoSettings* settings;
+    uint32_t position;
+    const int16_t* curve;
+    float depth;
+    float rate;
+    uint8_t active;
+    uint16_t rate_timer;
+    uint16_t depth_timer;
+    uint16_t delay;
+};
+
+// What a released voice keeps of its layer.
+struct VoiceSavedAttributes {
+    uint8_t reverb_volume;
+    uint8_t gain;
+    uint8_t pan;
+    uint8_t surround_effect;
+    uint8_t stereo_mode;
+    uint8_t codebook;
+    float frequency;
+    float velocity;
     int16_t* filter;
 };
 
@@ -376,23 +509,24 @@ struct Voice {
     uint8_t font_id;
     uint8_t playback_state;  // 0 playing for its layer, 1 released, 2 taken over
     uint8_t headset;
-    SequenceLayer* layer;
+    float portamento_factor;
+    float vibrato_factor;
     SequenceLayer* prev_layer;
+    SequenceLayer* layer;
     SequenceLayer* wanted_layer;
+    VoiceSavedAttributes saved;
     EnvelopeState envelope;
+    PortamentoState portamento;
+    VibratoState vibrato;
     uint32_t sample_start;
-    uint32_t sample_position;
     uint8_t release_flag;
     VoiceTickAttributes attributes;
-    uint8_t* synth_buffers;
+    VoiceSynthState synth;
+    uint8_t* synth_buffers;  // 480 bytes: decoder 0, resampler 32, filter 64, headset 160, surround 224
 };
 
-struct VoicePool {
-    VoiceList free;
-    VoiceList releasing;
-    VoiceList taken_over;
-    VoiceList active;
-};
+// "No layer" for a voice (distinct from null).
+extern SequenceLayer gSoundNoLayer;
 
 // A driver task: the console task in host form with its reply queue and message.
 struct AudioTask {
@@ -418,6 +552,61 @@ struct SpeechSlot {
     int32_t copy_capacity;  // samples
     int32_t voice;
     int16_t* ring;
+};
+
+// One update's stretch of a reverb ring.
+struct ReverbRingItem {
+    uint16_t samples;  // to move, at the unit's rate
+    uint16_t chunk;
+    uint32_t start;
+    uint16_t before;  // bytes before the ring's end
+    uint16_t after;   // bytes after the wrap
+    uint16_t read_pitch;
+    uint16_t write_pitch;
+    uint16_t effect_samples;
+};
+
+// A reverb unit (reverb.cpp): a stereo delay line that the synthesis reads, decays and writes back.
+struct ReverbUnit {
+    uint8_t resample_flags;
+    uint8_t in_use;
+    uint8_t frames_to_ignore;
+    uint8_t current_frame;
+    uint8_t downsample_rate;
+    int8_t mix_unit;
+    uint16_t window;
+    uint16_t mix_gain;
+    uint16_t volume;
+    uint16_t decay_ratio;
+    uint16_t resample_pitch;
+    uint16_t leak_rtl;
+    uint16_t leak_ltr;
+    uint16_t second_delay;
+    uint16_t second_gain;
+    uint8_t pitch_effect;
+    int8_t pitch_delta;
+    uint16_t read_fraction;
+    uint16_t write_fraction;
+    uint8_t capacity;
+    int32_t next_position;
+    int32_t second_position;
+    int16_t* ring_left;
+    int16_t* ring_right;
+    int16_t* read_state_left;
+    int16_t* read_state_right;
+    int16_t* write_state_left;
+    int16_t* write_state_right;
+    ReverbRingItem items[2][5];
+    ReverbRingItem second_items[2][5];
+    int16_t* filter_left;
+    int16_t* filter_right;
+    int16_t* filter_buffer_left;
+    int16_t* filter_buffer_right;
+    int16_t* filter_state_left;
+    int16_t* filter_state_right;
+    PitchedSample ring_sample;
+    SampleRecord ring_record;
+    SampleLoop ring_loop;
 };
 
 struct SoundEngineState {
@@ -494,6 +683,19 @@ struct SoundEngineState {
     float* decay_table;
     SequencePlayer players[5];
     SequenceChannel* channel_pool;
+
+    // The engine's own records (voice.cpp, seq_player.cpp, seq_channel.cpp, synthesis.cpp,
+    // reverb.cpp).
+    SequencePlayer builtin_player;
+    SequenceChannel builtin_channel;
+    SequenceChannel inert_channel;
+    SequenceLayer layers[64];
+    SequenceLayer* layer_free[64];
+    int32_t layer_free_count;
+    uint32_t last_error;
+    const void* last_codebook;
+    ReverbUnit reverbs[3];
+    bool list_full_reported;
 
     // The audio frame.
     int32_t total_tasks;

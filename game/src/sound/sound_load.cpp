@@ -594,7 +594,10 @@ void StartSequence(int32_t player, int32_t seq) {
     p->seq_id = uint8_t(seq);
     p->default_font = count > 0 ? uint8_t(SoundData_ResolveId(kFontTable, fonts[count - 1])) : 255;
     p->seq_data = data;
-    p->pc = data;
+    const SoundDataTableEntry* entry = SoundData_Entry(kSeqTable, seq);
+    p->seq_size = entry != nullptr ? entry->size : 0;
+    p->script = SeqScriptState{};
+    p->script.pc = data;
     p->enabled = 1;
     p->number = uint8_t(player);
 }

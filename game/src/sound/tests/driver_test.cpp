@@ -150,7 +150,7 @@ TEST(SoundQueue, AMarkerHoldsTheRestUntilTheNextFrame) {
     AudioCmd_QueueInt(0x46000001u, 2);  // port 1
     FlushAndApply();
     EXPECT_EQ(Sound_Player(0)->ports[0], 1);
-    EXPECT_EQ(Sound_Player(0)->ports[1], 0);
+    EXPECT_EQ(Sound_Player(0)->ports[1], -1);
     // No further flush: the next frame resends the range itself and applies the rest.
     AudioCmd_ProcessQueue();
     AudioCmd_ProcessQueue();
@@ -202,7 +202,7 @@ TEST(SoundQueue, PlayerCommands) {
     StartDriver(four);
     AudioCmd_QueueInt(0x46040000u, 9);
     FlushAndApply();
-    EXPECT_EQ(Sound_Player(4)->ports[0], 0);
+    EXPECT_EQ(Sound_Player(4)->ports[0], -1);
 }
 
 TEST(SoundQueue, ChannelCommandsReachTheMaskedChannels) {
