@@ -119,6 +119,22 @@ bool Seq_ChannelIsReal(const SequenceChannel* channel);
 Acmd* AudioSynth_RenderUpdate(int16_t* ai_buffer, int32_t chunk, Acmd* list, int32_t update);
 
 // ---- Reverb (reverb.cpp) ----
+// The settings record of a unit, as the profile's data holds it (host order).
+struct ReverbSettings {
+    uint8_t downsample_rate;
+    uint16_t window;
+    uint16_t decay_ratio;
+    uint16_t second_delay;
+    uint16_t second_gain;
+    uint16_t volume;
+    uint16_t leak_rtl;
+    uint16_t leak_ltr;
+    int8_t mix_unit;
+    uint16_t mix_gain;
+    int16_t left_filter;
+    int16_t right_filter;
+};
+static_assert(sizeof(ReverbSettings) == 24);
 void Reverb_PrepareRing(int32_t chunk, int32_t update, int32_t unit);
 Acmd* Reverb_ReadPhase(Acmd* cmd, int32_t unit, int32_t chunk, int32_t update);
 Acmd* Reverb_WritePhase(Acmd* cmd, int32_t unit, int32_t chunk, int32_t update);

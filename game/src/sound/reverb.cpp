@@ -13,22 +13,6 @@
 
 namespace {
 
-// The settings record of a unit, as the profile's data holds it (host order).
-struct ReverbSettings {
-    uint8_t downsample_rate;
-    uint16_t window;
-    uint16_t decay_ratio;
-    uint16_t second_delay;
-    uint16_t second_gain;
-    uint16_t volume;
-    uint16_t leak_rtl;
-    uint16_t leak_ltr;
-    int8_t mix_unit;
-    uint16_t mix_gain;
-    int16_t left_filter;
-    int16_t right_filter;
-};
-static_assert(sizeof(ReverbSettings) == 24);
 
 constexpr uint32_t kHalfRate = 0x3D0;
 constexpr uint32_t kRight = 0x570;

@@ -83,6 +83,7 @@ inline uint32_t Round16(uint32_t n) {
 struct Frame {
     Acmd* limit;
     int32_t updates;
+    bool full;  // a voice was left out of this task's list
 };
 Frame g_frame;
 
@@ -466,10 +467,11 @@ Acmd* RenderVoices(Acmd* cmd, const int32_t* order, int32_t n, VoiceTickAttribut
     const int32_t reserve = (g_frame.updates - u) * (kUpdateCommands + kReverbCommands * s.reverb_count);
     for (int32_t k = 0; k < n; k++) {
         if (cmd + kVoiceCommands + reserve > g_frame.limit) {
-            if (!s.list_full_reported) {
+            // One line for a run of full lists.
+            if (!g_frame.full && !s.list_full_reported) {
                 std::fprintf(stderr, "[audio] command list full\n");
-                s.list_full_reported = true;
             }
+            g_frame.full = true;
             return cmd;
         }
         cmd = ProcessVoice(cmd, order[k], &row[order[k]], chunk, u);
@@ -523,6 +525,7 @@ Acmd* AudioSynth_Update(Acmd* list, int32_t* count, int16_t* ai_buffer, int32_t 
     const int32_t n = s.voice_count;
     g_frame.limit = list + s.command_capacity;
     g_frame.updates = updates;
+    g_frame.full = false;
     for (int32_t u = 0; u < updates; u++) {
         Seq_ProcessPlayers();
         for (int32_t i = 0; i < n; i++) {
@@ -565,6 +568,7 @@ Acmd* AudioSynth_Update(Acmd* list, int32_t* count, int16_t* ai_buffer, int32_t 
         }
         r.current_frame ^= 1;
     }
+    s.list_full_reported = g_frame.full;
     *count = int32_t(cmd - list);
     return cmd;
 }
