@@ -24,7 +24,7 @@ cd "$root" || exit 2
 # that are not the project's (SDKs, imgui, the test support, the generated link tables) are not
 # checked, but every vev_*, fast_* and port* library must have a layer here.
 layers=(
-    "facet vev_resource_builtin vev_platform"
+    "facet vev_resource_builtin vev_platform port_sound_settings"
     "vev_core"
     "vev_resource vev_window_base vev_bridge_cvar vev_bridge_events vev_bridge_crash"
     "fast_interpreter vev_controller vev_bridge_resource vev_bridge_window port_save"
