@@ -67,6 +67,10 @@ add_library(imgui STATIC
     ${NORVANE_IMGUI_DIR}/backends/imgui_impl_opengl3.cpp)
 target_include_directories(imgui SYSTEM PUBLIC "${NORVANE_IMGUI_DIR}" "${NORVANE_IMGUI_DIR}/backends")
 target_compile_options(imgui PRIVATE -w)
+# One build for the program and the tests: the test interface's item hooks are compiled in (as
+# no-ops unless a test turns them on), so a GUI test can find an item by its label and click it.
+target_sources(imgui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/imgui_test_hooks.cpp)
+target_compile_definitions(imgui PUBLIC IMGUI_ENABLE_TEST_ENGINE)
 if(WIN32)
     # The DXGI window and the Direct3D 11 renderer's GUI glue.
     target_sources(imgui PRIVATE

@@ -28,7 +28,7 @@ layers=(
     "vev_core"
     "vev_resource vev_window_base vev_bridge_cvar vev_bridge_events vev_bridge_crash"
     "fast_interpreter vev_controller vev_bridge_resource vev_bridge_window port_save"
-    "fast_common vev_window vev_audio vev_bridge_controller port_runtime"
+    "fast_common vev_window vev_audio vev_bridge_controller port_runtime port_save_editor"
     "fast_sdl fast_dxgi vev_app ultra port_address port_dl"
     "fast_opengl fast_vulkan fast_direct3d port_lang"
     "fast_window port_enh"

@@ -15,8 +15,8 @@
 #include "port/launcher/LauncherWindow.h"
 #include "port/launcher/Readiness.h"
 #include "port/launcher/RomVerdict.h"
-#include "port/launcher/SaveEditorPending.h"
 #include "port/lang/lang.h"
+#include "port/save_editor/SaveEditor.h"
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/platform/Platform.h"
 
@@ -250,7 +250,7 @@ void LauncherWindow::DrawHandheldPages() {
             break;
         case 10:
             mDefaultItem = 0;
-            SaveEditor::Instance().Draw(ToScreen(16.0f, 62.0f), ToScreen(w - 16.0f, 62.0f + 438.0f));
+            SaveEditor::Instance().Draw(EditorHostStyle{}, ToScreen(16.0f, 62.0f), ToScreen(w - 16.0f, 62.0f + 438.0f));
             break;
         case 11:
             DrawLanguagePage();

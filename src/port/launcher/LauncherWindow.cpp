@@ -28,9 +28,9 @@
 #include "port/launcher/LauncherStyle.h"
 #include "port/launcher/Readiness.h"
 #include "port/launcher/RomVerdict.h"
-#include "port/launcher/SaveEditorPending.h"
 #include "port/lang/lang.h"
 #include "port/runtime/rt_env.h"
+#include "port/save_editor/SaveEditor.h"
 #include "vev/core/Context.h"
 #include "vev/platform/Platform.h"
 
