@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <random>
 
 #include "ErrorText.h"
 #include "TestGameData.h"
@@ -277,6 +278,27 @@ TEST(Gen1Save, NamesTheCartridgeByItsTitle) {
     for (const auto& c : cases) {
         EXPECT_EQ(IdentifyGbRom(c.path, c.other), (Json{{"title", c.title}, {"kind", c.kind}, {"lang", c.lang}}))
             << c.path;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Gen1Save, AnyBytesDecodeAndComeBackWithOnlyTheMainChecksumMended) {
+    std::mt19937 random(50);
+    for (int round = 0; round < 4; round++) {
+        Bytes b(kGbSaveSize);
+        for (uint8_t& byte : b) {
+            byte = uint8_t(random());
+        }
+        // Lists of every length, the long ones read as empty.
+        b[0x2F2C] = uint8_t(round * 3);
+        WithGameData data(round % 2 ? SaveModelTesting::TestGameData() : nullptr);
+        const Json doc = DecodeGen1Save(Gen1Save(b));
+        Gen1Save mended(b);
+        mended.FixChecksums({});
+        EXPECT_EQ(EncodeGen1Save(b, doc, Json::parse(doc.dump())), mended.bytes()) << round;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 
 #include "ErrorText.h"
 #include "TestGameData.h"
@@ -317,6 +318,26 @@ TEST(Gen2Save, TheEditionOfACartridgeImage) {
     EXPECT_EQ(Gen2RomEdition(rom("VINTARI_HML   J", 1, 0x150)), "");
     EXPECT_EQ(Gen2RomEdition(rom("VINTARI_HML", 1, 0x14F)), "");
     EXPECT_EQ(Gen2RomEdition((dir.Path() / "none.gbc").string()), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Gen2Save, AnyBytesDecodeAndComeBackWithOnlyTheChecksumsMended) {
+    std::mt19937 random(50);
+    for (int round = 0; round < 4; round++) {
+        Bytes b(0x8000);
+        for (uint8_t& byte : b) {
+            byte = uint8_t(random());
+        }
+        const bool quessel = round >= 2;
+        WithGameData data(round % 2 ? SaveModelTesting::TestGameData() : nullptr);
+        const Json doc = DecodeGen2Save(Gen2Save(b, quessel));
+        Gen2Save mended(b, quessel);
+        mended.FixChecksums();
+        EXPECT_EQ(Gen2Save(b, quessel).ApplyEdit(doc, Json::parse(doc.dump())).bytes, mended.bytes) << round;
+    }
 }
 
 }  // namespace
