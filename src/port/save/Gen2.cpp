@@ -412,6 +412,14 @@ Bytes EncodeGen2Mon(const Json& mon, bool party) {
         std::array<int, 6> stats{};
         if (const auto computed = ComputeGen2Stats(species, level, held_dvs, stat_exp)) {
             stats = *computed;
+        } else if (const Json raw = ValueOr(mon, "_raw", nullptr); raw.is_string()) {
+            // Without the species' base values a party creature keeps the stats it was read with.
+            const Bytes before = FromHex(raw.get<std::string>());
+            if (before.size() == kGen2PartyRecord + 2 * kNameField) {
+                for (int i = 0; i < 6; i++) {
+                    stats[size_t(i)] = int(Be(before.data() + 36 + 2 * i, 2));
+                }
+            }
         }
         for (int i = 0; i < 6; i++) {
             PutBe(r + 36 + 2 * i, uint32_t(stats[size_t(i)]), 2);

@@ -298,6 +298,15 @@ TEST(Gen2Save, WithoutGameDataTheDocumentRoundTripsWithNumbers) {
         const Bytes out = Apply(b, p.quessel, doc, edited);
         EXPECT_EQ(Doc(out, p.quessel)["boxes"][5][0]["level"], 41);
         EXPECT_EQ(Doc(out, p.quessel)["boxes"][5][0]["species"], 151);
+        // A party creature changed without game data keeps the stats it was read with.
+        edited = doc;
+        edited["party"][0]["nickname"] = "VOLT";
+        const Bytes renamed = Apply(b, p.quessel, doc, edited);
+        const size_t stats = p.party + 8 + 36;
+        EXPECT_TRUE(std::equal(b.begin() + ptrdiff_t(stats), b.begin() + ptrdiff_t(stats + 12),
+                               renamed.begin() + ptrdiff_t(stats)));
+        EXPECT_NE((b[stats] << 8) | b[stats + 1], 0);
+        EXPECT_EQ(DecodeGbText(renamed.data() + p.party + 362, 11), "VOLT");
     }
 }
 
