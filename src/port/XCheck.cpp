@@ -687,7 +687,7 @@ void xcheck_reseed_c() {
     }
 }
 
-void xcheck_reseed_p() {
+void xcheck_party_draw() {
     xcheck_init();
     if (g.forcing) {
         reseed();

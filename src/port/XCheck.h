@@ -55,7 +55,7 @@ void xcheck_trace_visual_actor(uint32_t side);
 void xcheck_visual_probe(uint32_t update, uint32_t draw, uint32_t script, uint32_t pending, uint32_t particles,
                          uint32_t spawns);
 void xcheck_reseed_c();
-void xcheck_reseed_p();
+void xcheck_party_draw();
 // The fragment loader, for every code image registered in a fragment slot (the address space's
 // xcheck_fragment_mapped hook).
 void xcheck_fragment_mapped(uint32_t slot);

@@ -574,12 +574,12 @@ MatchRecord* BuildMatchRecord(bool after) {
     m->battle_result = from_battle ? teams->battle_result : 0;
     m->mode = s->mode;
     m->room = uint16_t(s->room);
-    m->selection = -1;
+    m->level_choice = -1;
     const int32_t group = Group(s->mode);
     if (group == 2 || group == 5 || (group == 7 && s->link_choice == 3)) {
-        m->selection = Mode_GetBattleChoiceA() != 0 ? -1 : int16_t(Mode_GetBattleChoiceB());
+        m->level_choice = Mode_GetBattleChoiceA() != 0 ? -1 : int16_t(Mode_GetBattleChoiceB());
     }
-    m->repeat = (s->flags & kSessionRepeatMatch) != 0 ? 1 : 0;
+    m->parties_kept = (s->flags & kSessionRepeatMatch) != 0 ? 1 : 0;
     m->second_round = (s->flags & kSessionSecondRound) != 0 ? 1 : 0;
     if (from_battle) {
         std::memcpy(m->battle_bytes, teams->battle_bytes, sizeof m->battle_bytes);
@@ -588,21 +588,21 @@ MatchRecord* BuildMatchRecord(bool after) {
         std::memset(m->battle_bytes, 0, sizeof m->battle_bytes);
         m->last_battle_byte = 0;
     }
-    std::memset(m->labels, 0, sizeof m->labels);
-    std::memset(m->label_a, 0xFF, sizeof m->label_a);
-    std::memset(m->label_b, 0xFF, sizeof m->label_b);
-    m->link_choice = s->link_choice;
-    m->resumed = (s->flags & kSessionResumed) != 0 ? 1 : 0;
+    std::memset(m->name_texts, 0, sizeof m->name_texts);
+    std::memset(m->picture_files, 0xFF, sizeof m->picture_files);
+    std::memset(m->picture_images, 0xFF, sizeof m->picture_images);
+    m->sub_mode = s->link_choice;
+    m->human_parties_kept = (s->flags & kSessionResumed) != 0 ? 1 : 0;
     m->match_index = uint16_t(s->match);
     if (after) {
         m->match_count = uint16_t(s->match_count);
     }
-    m->result_word = uint16_t(s->result_word);
-    m->participant_mask = 0;
+    m->continues = uint16_t(s->result_word);
+    m->picture_variants = 0;
     for (int j = 0; j < 4; j++) {
         const int32_t b = BlockOf(s->participants[j], computer);
         if (b >= 0 && (e->entry_mask & (1 << b)) != 0) {
-            m->participant_mask |= uint8_t(1 << j);
+            m->picture_variants |= uint8_t(1 << j);
         }
     }
     if (!from_battle) {
@@ -626,7 +626,7 @@ MatchRecord* BuildMatchRecord(bool after) {
         CopyMembers(m->parties[3], teams->teams[1], 6);
     }
     std::memcpy(m->names, e->names, sizeof m->names);
-    m->tail = 0;
+    std::memset(m->win_counters, 0, sizeof m->win_counters);
     return m;
 }
 
@@ -646,9 +646,9 @@ int32_t Session_SetMatchLabel(int32_t participant, const uint8_t* label, uint8_t
         return 0;
     }
     MatchRecord* m = s->match_record;
-    std::memcpy(m->labels[participant], label, sizeof m->labels[participant]);
-    m->label_a[participant] = a;
-    m->label_b[participant] = b;
+    std::memcpy(m->name_texts[participant], label, sizeof m->name_texts[participant]);
+    m->picture_files[participant] = a;
+    m->picture_images[participant] = b;
     return 1;
 }
 
@@ -673,7 +673,7 @@ BattleParams* Session_BuildBattleParams() {
     CopyName(p->names[at], m->names[1]);
     p->entry_words[at] = e->entry_words[at];
     if (s->team_mode == 0) {
-        std::memcpy(p->values, m->values, sizeof p->values);
+        std::memcpy(p->values, m->pictures, sizeof p->values);
     }
     p->academy = Group(s->mode) == 4 ? 1 : 0;
     p->from_stored_pair = s->team_source == 2 ? 1 : 0;
@@ -724,6 +724,14 @@ int32_t SetTeamValue(int32_t team, const uint32_t* value, bool mark) {
 }
 
 }  // namespace
+
+void Trainer_LoadParty(CreatureRecord* party, const uint8_t* row) {
+    OpponentTeam_ToParty(party, row);
+}
+
+void Trainer_ConvertMember(CreatureRecord* record, const uint8_t* stored) {
+    OpponentMember_ToCreature(record, stored);
+}
 
 int32_t func_8006AED4(int32_t team, const uint32_t* value) {
     return SetTeamValue(team, value, false);

@@ -51,31 +51,33 @@ struct EntrySetup {
 };
 static_assert(sizeof(EntrySetup) == 2408);
 
+// The record of one match that the battle flows hand to the match screen, which writes back the
+// match index and count, the continues count and the resolved trainer pictures.
 struct MatchRecord {
-    int8_t participants[4];
-    int16_t opponent_table;
-    uint8_t team_mode;
+    int8_t participants[4];     // 0-3 a human's controller, -1 (0xFF) a computer, -2 (0xFE) none
+    int16_t opponent_table;     // -1 none
+    uint8_t team_mode;          // pair mode: two participants a side
     uint8_t battle_result;
     uint16_t mode;
     uint16_t room;
-    int16_t selection;
-    uint8_t repeat;
+    int16_t level_choice;       // -1, or 0-2
+    uint8_t parties_kept;
     uint8_t second_round;
-    uint8_t battle_bytes[11];
+    uint8_t battle_bytes[11];   // the battle order with last_battle_byte: side << 4 | member, 0xFF ends
     uint8_t last_battle_byte;
-    uint8_t labels[4][22];
-    uint8_t label_a[4];
-    uint8_t label_b[4];
-    uint8_t link_choice;
-    uint8_t resumed;
-    uint8_t participant_mask;
-    uint16_t values[4];
+    uint8_t name_texts[4][22];
+    uint8_t picture_files[4];   // signed; -1 chooses by itself
+    uint8_t picture_images[4];  // signed
+    uint8_t sub_mode;
+    uint8_t human_parties_kept;
+    uint8_t picture_variants;   // bit n for participant n
+    uint16_t pictures[4];       // resolved: side 1 file, image, side 2 file, image
     uint16_t match_index;
     uint16_t match_count;
-    uint16_t result_word;
+    uint16_t continues;         // grows with flawless wins
     CreatureRecord parties[4][6];
     char names[4][12];
-    uint32_t tail;
+    uint16_t win_counters[2];
 };
 static_assert(sizeof(MatchRecord) == 2308);
 static_assert(offsetof(MatchRecord, match_index) == 136 && offsetof(MatchRecord, parties) == 144);
@@ -319,6 +321,11 @@ int32_t Session_SetMatchLabel(int32_t participant, const uint8_t* label, uint8_t
 BattleParams* Session_BuildBattleParams();
 BattleSetup* Session_GetTeamRecords();
 BattleSetup* Session_PeekTeamRecords();
+// Trainer rows of the trainer tables (big-endian): a six-member party from a row (its member
+// count at byte 4, the stored 24-byte members from byte 8; the remaining slots cleared), and one
+// creature from a stored member (the opponent-team member reader).
+void Trainer_LoadParty(CreatureRecord* party, const uint8_t* row);
+void Trainer_ConvertMember(CreatureRecord* record, const uint8_t* stored);
 int32_t func_8006AED4(int32_t team, const uint32_t* value);
 int32_t Session_SetTeamValueMarked(int32_t team, const uint32_t* value);
 void TeamPair_Reset(TeamPairRecord* pair);

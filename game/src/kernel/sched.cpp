@@ -1,5 +1,6 @@
 #include "sched.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "fault.h"
@@ -464,8 +465,17 @@ float Video_GetYScale() {
     return g_y_scale;
 }
 
+namespace {
+// The US image runs at 60; tests may ask for the 50 of PAL video.
+std::atomic<int32_t> g_frame_rate_for_tests{0};
+}  // namespace
+
 int32_t Video_GetFrameRate() {
-    return 60;
+    const int32_t rate = g_frame_rate_for_tests.load(std::memory_order_relaxed);
+    return rate != 0 ? rate : 60;
+}
+void Video_SetFrameRateForTests(int32_t rate) {
+    g_frame_rate_for_tests.store(rate == 50 ? 50 : 0, std::memory_order_relaxed);
 }
 int32_t Video_GetLastFrameRetraces() {
     return g_last_retraces;

@@ -8,6 +8,8 @@
 // The Y scale the graphics thread applies when it shows a frame buffer.
 float Video_GetYScale();
 int32_t Video_GetFrameRate();
+// Tests: 50 makes Video_GetFrameRate answer 50 (PAL video), anything else returns to 60.
+void Video_SetFrameRateForTests(int32_t rate);
 int32_t Video_GetLastFrameRetraces();
 bool Video_IsIdle();
 void Video_SetMode(int resolution, int second_flag);

@@ -26,3 +26,4 @@ bool GbCry_IsRunning() {
     return false;
 }
 void Announcer_SetCommentaryEnabled(int32_t) {}
+void Sound_PlayEventEffect(int32_t) {}

@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "kernel/archive.h"
 #include "pending/pending.h"
 #include "port/lang/lang.h"
 #include "port/runtime/rt_env.h"
@@ -57,4 +58,17 @@ void subtitle_note_line(int32_t line) {
 }
 int32_t enh_glc_cup_table(uint16_t, int32_t, int32_t) {
     return -1;
+}
+
+void* dbg_battle_table(RomArchive* archive, int32_t n) {
+    return n >= 0 ? Archive_GetEntry(archive, uint32_t(n)) : nullptr;
+}
+int32_t enh_harder_rival_apply(void*, uint16_t, int32_t) {
+    return 0;
+}
+int32_t enh_glc_extra_trainer_apply(void*, int32_t) {
+    return 0;
+}
+bool enh_glc_cup_mode() {
+    return false;
 }

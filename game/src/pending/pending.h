@@ -10,6 +10,8 @@
 #include "libultra/os_message.h"
 
 struct HeapArena;
+struct MatchScreenContext;
+struct RomArchive;
 
 // Models and geo layouts (model_pending.cpp).
 int32_t ModelDb_GetAltColorKind(int32_t species);
@@ -114,8 +116,6 @@ uint16_t color_variant_shift16(uint16_t color, int32_t variant);
 uint32_t color_variant_shift32(uint32_t color, int32_t variant);
 int32_t enh_analog_to_digital_axes();
 bool enh_mobile_brevast_enabled();
-// The program's 4:3 presentation switch (the engine settings define it).
-int engine_set_forced_4x3(int flag);
 bool port_debug_menu_enabled();
 int32_t port_debug_menu_count();
 void port_debug_menu_run(int32_t row);
@@ -123,3 +123,43 @@ void port_debug_menu_run(int32_t row);
 // The battle rules not built yet (battle_pending.cpp): a send-out's announcement closes the record
 // that carries it.
 void Battle_AnnounceSendOut(int32_t side, int32_t fainted, int32_t variant);
+
+// The sound front end's event effects (audio_pending.cpp): the sound of a game event number.
+void Sound_PlayEventEffect(int32_t event);
+
+// The portrait sets of the models' library (portrait_pending.cpp): rendered creature portraits in
+// slots, each drawn by the model loader into its own image. The first byte holds flags, the second
+// the slot count.
+struct PortraitSet {
+    uint8_t flags;
+    uint8_t slot_count;
+};
+void* Portrait_Create(void* loader, int32_t slots, int32_t width, int32_t height);
+void Portrait_SetCreature(void* set, int32_t slot, const void* creature);
+void Portrait_SetPose(void* set, int32_t slot, void* pose_table, int32_t species);
+void Portrait_SetCallback(void* set, int32_t slot, void (*routine)(int32_t slot));
+
+// The match screen's two sequences (match_sequences_pending.cpp): the before-battle set-up and
+// loop, the after-battle set-up and loop, run inside the screen's "mprc" region.
+void MatchScreen_BeforeSequence(MatchScreenContext* context);
+void MatchScreen_AfterSequence(MatchScreenContext* context);
+
+// The random teams' builder (random_teams_pending.cpp): the six members of a party drawn for the
+// session's mode and the match index, from the computer's draw set when `computer` is set.
+void func_84302148(void* party, int32_t match_index, int32_t computer);
+
+// The match screen's enhancement hooks (enhancements_pending.cpp). The trainer table n of the
+// trainer archive, loaded whole (a debug battle may bring its own); the harder-rival and extra
+// castle trainer changes of row 0; the castle continues' Cup mode.
+void* dbg_battle_table(RomArchive* archive, int32_t n);
+int32_t enh_harder_rival_apply(void* table, uint16_t mode, int32_t second_round);
+int32_t enh_glc_extra_trainer_apply(void* table, int32_t n);
+bool enh_glc_cup_mode();
+
+// The system's hooks the game calls (system_pending.cpp answers for builds without the system's
+// library: benchmarks and tools; the program's own definitions are linked first). The 16:9
+// margin in 320-wide units (54, or 0); the 4:3 presentation switch; the cross-check tracer told of
+// a rental party draw.
+int engine_widescreen_margin_px();
+int engine_set_forced_4x3(int flag);
+void xcheck_party_draw();

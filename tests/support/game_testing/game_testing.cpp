@@ -64,11 +64,6 @@ void BlockForever(OSMesgQueue* q) {
 
 } // namespace
 
-void replay_start() {
-    Recorder::Get().Add("replay-start");
-    clock_start();
-}
-
 void KernelTesting::EndTest() {
     KernelTesting::MainDone() = true;
     OSMesgQueue never;

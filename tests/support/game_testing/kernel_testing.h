@@ -153,7 +153,9 @@ inline void SetEnv(const char* name, const char* value) {
 // Boots the kernel with the given main entry (null: the game's own) and drains the
 // signal-processor tasks on this thread until the main thread is done; false, with a thread
 // dump, after the time limit.
-inline bool BootAndDrain(void (*main_entry)(void*), std::chrono::milliseconds limit) {
+// `serve`, when given, runs on this thread at every turn (the screen harness serves the
+// controller start-up there, as the host's main thread does).
+inline bool BootAndDrain(void (*main_entry)(void*), std::chrono::milliseconds limit, void (*serve)() = nullptr) {
     MainDone() = false;
     SpDrainHooks hooks;
     hooks.vi_present = vi_present;
@@ -165,6 +167,9 @@ inline bool BootAndDrain(void (*main_entry)(void*), std::chrono::milliseconds li
         if (std::chrono::steady_clock::now() > end) {
             ultra_dump_threads();
             return false;
+        }
+        if (serve != nullptr) {
+            serve();
         }
         sp_task_wait(1);
         sp_task_drain();

@@ -7,11 +7,14 @@
 
 #include "vev/utils/PrintfFormat.h"
 
+#include "kernel/archive.h"
 #include "kernel/game_os.h"
+#include "kernel/heap.h"
 #include "kernel_testing.h"
 #include "port/lang/glyphs.h"
 #include "port/lang/lang.h"
 #include "port/runtime/boot_scene.h"
+#include "port/runtime/rt_env.h"
 
 namespace KernelTesting {
 
@@ -334,6 +337,64 @@ int32_t enh_analog_to_digital_axes() {
 bool enh_mobile_brevast_enabled() {
     return TheFakes().Next("enh_mobile_brevast_enabled", 0) != 0;
 }
+void* dbg_battle_table(RomArchive* archive, int32_t n) {
+    Note("dbg_battle_table %d", n);
+    return n >= 0 ? Archive_GetEntry(archive, uint32_t(n)) : nullptr;
+}
+int32_t enh_harder_rival_apply(void*, uint16_t mode, int32_t second_round) {
+    Note("enh_harder_rival_apply 0x%X %d", mode, second_round);
+    return 0;
+}
+int32_t enh_glc_extra_trainer_apply(void*, int32_t n) {
+    Note("enh_glc_extra_trainer_apply %d", n);
+    return 0;
+}
+bool enh_glc_cup_mode() {
+    return TheFakes().Next("enh_glc_cup_mode", 0) != 0;
+}
+// The 16:9 margin as the engine settings give it from PORT_ASPECT.
+int engine_widescreen_margin_px() {
+    const char* aspect = rt_env_raw("PORT_ASPECT");
+    return aspect != nullptr && std::strcmp(aspect, "16:9") == 0 ? 54 : 0;
+}
+void xcheck_party_draw() {
+    Note("xcheck_party_draw");
+}
+void* Portrait_Create(void*, int32_t slots, int32_t, int32_t) {
+    auto* set = static_cast<PortraitSet*>(Heap_Alloc(sizeof(PortraitSet), 0));
+    if (set != nullptr) {
+        set->flags = 0;
+        set->slot_count = uint8_t(slots);
+    }
+    return set;
+}
+void Portrait_SetCreature(void*, int32_t slot, const void*) {
+    Note("Portrait_SetCreature %d", slot);
+}
+void Portrait_SetPose(void*, int32_t slot, void*, int32_t species) {
+    Note("Portrait_SetPose %d %d", slot, species);
+}
+void Portrait_SetCallback(void*, int32_t slot, void (*)(int32_t)) {
+    Note("Portrait_SetCallback %d", slot);
+}
+void MatchScreen_BeforeSequence(MatchScreenContext* context) {
+    Note("MatchScreen_BeforeSequence");
+    if (TheFakes().before_sequence) {
+        TheFakes().before_sequence(context);
+    }
+}
+void MatchScreen_AfterSequence(MatchScreenContext* context) {
+    Note("MatchScreen_AfterSequence");
+    if (TheFakes().after_sequence) {
+        TheFakes().after_sequence(context);
+    }
+}
+void func_84302148(void* party, int32_t match_index, int32_t computer) {
+    Note("func_84302148 %d %d", match_index, computer);
+    if (TheFakes().random_team) {
+        TheFakes().random_team(party, match_index, computer);
+    }
+}
 int engine_set_forced_4x3(int flag) {
     Note("engine_set_forced_4x3 %d", flag);
     return 0;
@@ -370,26 +431,3 @@ int32_t boot_scene_log_minigame(int32_t fallback) {
     return int32_t(TheFakes().Next("boot_scene_log_minigame", fallback));
 }
 
-// Controller start-up and reads.
-int cont_init_request(OSMesgQueue*, u8* pattern, OSContStatus* status) {
-    Fakes& f = TheFakes();
-    *pattern = f.mask;
-    std::memcpy(status, f.status.data(), sizeof(OSContStatus) * 4);
-    return 0;
-}
-int pad_start_read(OSMesgQueue* queue) {
-    Os_SendMesg(queue, nullptr, OS_MESG_NOBLOCK);
-    return 0;
-}
-void pad_read(OSContPad* pads) {
-    Fakes& f = TheFakes();
-    {
-        std::lock_guard<std::mutex> lock(KernelTesting::g_mutex);
-        if (!f.pads.empty()) {
-            f.last_pads = f.pads.front();
-            f.pads.pop_front();
-        }
-        f.pad_reads++;
-    }
-    std::memcpy(pads, f.last_pads.data(), sizeof(OSContPad) * 4);
-}

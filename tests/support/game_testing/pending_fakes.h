@@ -67,6 +67,10 @@ struct Fakes {
     // at the screen that brings screens_left to 0 (none when it starts at 0).
     std::function<uint32_t(const char*, uint64_t, uint64_t)> screen;
     int screens_left = 0;
+    // The match screen's sequences and the random team builder, in place of their stand-ins.
+    std::function<void(MatchScreenContext*)> before_sequence;
+    std::function<void(MatchScreenContext*)> after_sequence;
+    std::function<void(void*, int32_t, int32_t)> random_team;
 
     int64_t Next(const std::string& name, int64_t fallback);
     void Script(const std::string& name, std::initializer_list<int64_t> values);

@@ -69,6 +69,9 @@ int32_t AudioThread_SetPaused(int32_t flag) {
     Note("AudioThread_SetPaused %d", flag);
     return flag == 0;
 }
+void Sound_PlayEventEffect(int32_t event) {
+    Note("Sound_PlayEventEffect %d", event);
+}
 void Sound_SetStageMusicIndex(int32_t stage) {
     Note("Sound_SetStageMusicIndex %d", stage);
 }

@@ -521,6 +521,121 @@ Rgb BarColour(int x, int width) {
     return kBars[(x * 8 / width) & 7];
 }
 
+// The match screen: its fragment window (MatchScreenWindow), trainer tables 0-3 and 10 of archive
+// 11 (three rows; table 10 seven rows), the sparkle sprites (file 307, three 8 x 8 images), the
+// label sprites (file 102) and the medal's spin frames (file 85, ten 32 x 32 images), the side
+// pictures of archive 15 (files 64 and 65, two 64 x 64 images each) and the per-side species
+// names and class labels (message files 70, 71, 72) and the first dialogue file (76).
+constexpr int kTrainerArchive = 11;
+
+FragmentWindow MatchScreenWindow() {
+    FragmentWindow w(kLinkAddress_fragment20, 0x15800);
+    static constexpr uint16_t kHeights[12] = {0, 96, 64, 64, 180, 100, 196, 100, 200, 150, 120, 300};
+    for (int i = 0; i < 12; i++) {
+        w.Put16(0x82615504 + 2 * i, kHeights[i]);
+    }
+    for (int i = 0; i < 15; i++) {
+        w.Put16(0x82615532 + 2 * i, uint16_t(i));
+    }
+    const uint32_t orders[6] = {0x82615550, 0x8261555C, 0x82615568, 0x82615580, 0x82615598, 0x826155A4};
+    const int lengths[6] = {6, 6, 12, 12, 6, 6};
+    const int firsts[6] = {0, 6, 0, 12, 0, 6};
+    for (int t = 0; t < 6; t++) {
+        for (int i = 0; i < lengths[t]; i++) {
+            w.Put16(orders[t] + 2 * uint32_t(i), uint16_t(firsts[t] + i));
+        }
+    }
+    for (uint32_t row = 0; row < 19; row++) {
+        const uint32_t at = 0x82615420 + 12 * row;
+        w.Put16(at, 1);
+        w.Put16(at + 2, row == 6 || row == 10 ? 1 : 0);
+        w.Put16(at + 4, uint16_t(row));
+    }
+    for (uint32_t i = 0; i < 8; i++) {
+        w.Put16(0x826153E0 + 8 * i, 1);
+        w.Put16(0x826153E4 + 8 * i, 0);
+        w.Put16(0x826153E6 + 8 * i, 1);
+    }
+    for (uint32_t i = 0; i < 3; i++) {
+        w.Put32(0x82615348 + 4 * i, 40 + i);
+    }
+    w.Put16(0x82615600, 8);
+    w.Put16(0x82615604, 8);
+    for (uint32_t i = 0; i < 56; i++) {
+        w.Put8(0x82615608 + i, uint8_t(16 + 4 * i));
+    }
+    for (uint32_t i = 0; i < 28; i++) {
+        w.Put8(0x82615640 + i, uint8_t(200 - i));
+    }
+    w.PutBytes(0x8261565C, {255, 240, 160, 0});
+    for (uint32_t i = 0; i < 72; i++) {
+        w.Put8(0x82615660 + i, uint8_t(i * 3));
+    }
+    w.Put16(0x8261575C, 10);
+    w.Put32(0x826153C8, 20);
+    w.Put16(0x82615760, 16);
+    w.Put32(0x826153CC, 12);
+    w.Put16(0x82615764, 10);
+    for (uint32_t i = 0; i < 10; i++) {
+        w.Put16(0x826157B8 + 2 * i, uint16_t(i));
+    }
+    w.PutFloat(0x826153B0, -4.0f);
+    w.PutFloat(0x826153B4, 0.5f);
+    w.PutFloat(0x826153B8, 700.0f);
+    w.PutText(0x826157D0, "%s %s");
+    w.PutText(0x826157D8, "SEED %08X");
+    return w;
+}
+
+std::vector<TrainerRow> MatchTrainerRows(int rows) {
+    std::vector<TrainerRow> out;
+    for (int r = 0; r < rows; r++) {
+        TrainerRow row;
+        row.trainer_class = uint8_t(r + 1);
+        row.name = uint8_t(r + 1);
+        for (int m = 0; m < 3; m++) {
+            TrainerMember member;
+            member.level = uint8_t(10 + r);
+            member.species = uint8_t(r + 1 + m);
+            member.moves[0] = 1;
+            member.stat_exp[0] = 4000;
+            row.members.push_back(member);
+        }
+        out.push_back(row);
+    }
+    return out;
+}
+
+void MatchScreenArea(Cart& cart) {
+    Bytes image = MatchScreenWindow().Image(0x8000);
+    if (cart.Has("fragment20")) {
+        cart.Replace("fragment20", std::move(image));
+    } else {
+        PlaceFragment(cart, "fragment20", kRomStart_fragment20, kRomEnd_fragment20, std::move(image));
+    }
+    for (uint32_t n : {0u, 1u, 2u, 3u}) {
+        cart.SetArchiveFile(kTrainerArchive, n, TrainerTable(MatchTrainerRows(3)));
+    }
+    cart.SetArchiveFile(kTrainerArchive, 10, TrainerTable(MatchTrainerRows(7)));
+    cart.SetArchiveFile(kSpriteArchive, 307, SpriteFile({BarsSprite(8, 8), BarsSprite(8, 8), BarsSprite(8, 8)}));
+    cart.SetArchiveFile(kSpriteArchive, 102, SpriteFile({BarsSprite(16, 16), BarsSprite(16, 16)}));
+    std::vector<SpriteImage> spins;
+    for (int i = 0; i < 10; i++) {
+        spins.push_back(BarsSprite(32, 32));
+    }
+    cart.SetArchiveFile(kSpriteArchive, 85, SpriteFile(spins));
+    for (uint32_t f : {64u, 65u}) {
+        cart.SetArchiveFile(kImageArchive, f, SpriteFile({BarsSprite(64, 64), BarsSprite(64, 64)}));
+    }
+    for (uint32_t f : {70u, 71u, 72u, 76u}) {
+        std::vector<std::string> texts;
+        for (uint32_t e = 0; e < 100; e++) {
+            texts.push_back(MessageText(f, e));
+        }
+        cart.SetArchiveFile(kMessageArchive, f, MessageFile(texts));
+    }
+}
+
 const std::vector<Area>& BootAreas() {
     static const std::vector<Area> areas = {
         {"header", "the image's header", HeaderArea},
@@ -536,6 +651,7 @@ const std::vector<Area>& BootAreas() {
 const std::vector<Area>& OptionalAreas() {
     static const std::vector<Area> areas = {
         {"fragments", "a fragment image in every range the link map knows", FragmentsArea},
+        {"match-screen", "the match screen: its fragment's tables, trainer tables, sparkle, label and medal sprites, side pictures, its message files", MatchScreenArea},
         {"graphics-tables", "the drawing layer's resident display lists, sine table and lightness curves",
          GraphicsTablesArea},
         {"sprites", "sprite files (archive 1) and straight images (archive 15)", SpritesArea},

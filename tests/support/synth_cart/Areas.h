@@ -44,4 +44,16 @@ void FillHandheldCharTable(uint8_t* table);
 // The flat colour of a creature picture: variant 0 normal, 1 alternate colours.
 uint16_t SpeciesColour(int species, int variant);
 
+// The match screen's fragment (fragment20) window with the tables its code reads: element
+// heights 0, 96, 64, 64, 180, 100, 196, 100, 200, 150, 120, 300 by kind; slot orders 0, 1, 2, ...
+// for side 1 and 6, 7, ... (12, 13, ... for twelve) for side 2; menu options enabled, option 1
+// of the four- and three-option tables of a lost cup needing a continue; move and leave lengths
+// 8; a frame palette of counting bytes; medal timings fade-in 10, wait 20, flight 16, slowest
+// speed 12, fade-out 10, sprite entries 0-9; trail velocity (-4, 0.5) from x 700; the formats
+// "%s %s" and "SEED %08X". Tests change values before they place it.
+FragmentWindow MatchScreenWindow();
+// The match screen's trainer tables (archive 11): entry n of these images' tables; rows of
+// class r + 1, name r + 1, dialogue file 0 and three members of level 10 + r of species r + 1..3.
+std::vector<TrainerRow> MatchTrainerRows(int rows);
+
 }  // namespace SynthCart

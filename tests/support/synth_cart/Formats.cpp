@@ -402,4 +402,76 @@ Bytes FragmentImage(const FragmentSpec& spec) {
     return image;
 }
 
+Bytes TrainerTable(const std::vector<TrainerRow>& rows, int count_byte) {
+    Bytes b(4 + rows.size() * kTrainerRowSize, 0);
+    b[0] = uint8_t(count_byte >= 0 ? count_byte : int(rows.size()));
+    for (size_t r = 0; r < rows.size(); r++) {
+        const TrainerRow& row = rows[r];
+        const size_t at = 4 + r * kTrainerRowSize;
+        b[at] = row.trainer_class;
+        b[at + 1] = row.name;
+        b[at + 2] = row.extra;
+        b[at + 3] = row.dialogue_file;
+        b[at + 4] = uint8_t(row.members.size());
+        for (size_t m = 0; m < row.members.size() && m < 6; m++) {
+            const TrainerMember& t = row.members[m];
+            const size_t p = at + 8 + m * 24;
+            b[p] = t.level;
+            b[p + 1] = t.species;
+            b[p + 2] = t.item;
+            std::memcpy(&b[p + 4], t.moves, 4);
+            b[p + 9] = t.friendship;
+            for (int i = 0; i < 5; i++) {
+                PutBe16(b, p + 10 + 2 * size_t(i), t.stat_exp[i]);
+            }
+            PutBe16(b, p + 20, t.dv);
+        }
+    }
+    return b;
+}
+
+size_t FragmentWindow::At(uint32_t address, size_t length) const {
+    if (address < link_ + 32 || uint64_t(address - link_ - 32) + length > body_.size()) {
+        throw std::invalid_argument("a value lies outside the fragment's loadable bytes");
+    }
+    return address - link_ - 32;
+}
+
+void FragmentWindow::Put8(uint32_t address, uint8_t v) {
+    body_[At(address, 1)] = v;
+}
+
+void FragmentWindow::Put16(uint32_t address, uint16_t v) {
+    PutBe16(body_, At(address, 2), v);
+}
+
+void FragmentWindow::Put32(uint32_t address, uint32_t v) {
+    PutBe32(body_, At(address, 4), v);
+}
+
+void FragmentWindow::PutFloat(uint32_t address, float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    Put32(address, bits);
+}
+
+void FragmentWindow::PutBytes(uint32_t address, const Bytes& bytes) {
+    const size_t at = At(address, bytes.size());
+    std::copy(bytes.begin(), bytes.end(), body_.begin() + ptrdiff_t(at));
+}
+
+void FragmentWindow::PutText(uint32_t address, const std::string& text) {
+    Bytes bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    PutBytes(address, bytes);
+}
+
+Bytes FragmentWindow::Image(uint32_t bss) const {
+    FragmentSpec spec;
+    spec.link = link_;
+    spec.body = body_;
+    spec.bss = bss;
+    return FragmentImage(spec);
+}
+
 }  // namespace SynthCart

@@ -133,4 +133,50 @@ Bytes FragmentImage(const FragmentSpec& spec);
 // relocation-table offset at 20 and the memory size at 28.
 void WriteFragmentHeader(Bytes& image, uint32_t entry, uint32_t relocation_offset, uint32_t memory_size);
 
+// A trainer row of a trainer table: class, name, a byte, the dialogue file (message file 76 + it),
+// the member count and six stored 24-byte members {level, species, item, a byte, four moves, a
+// byte, friendship, five stat-experience words, the DV word}, big-endian.
+struct TrainerMember {
+    uint8_t level = 0;
+    uint8_t species = 0;
+    uint8_t item = 0;
+    uint8_t moves[4] = {};
+    uint8_t friendship = 0;
+    uint16_t stat_exp[5] = {};
+    uint16_t dv = 0;
+};
+struct TrainerRow {
+    uint8_t trainer_class = 1;
+    uint8_t name = 1;
+    uint8_t extra = 0;
+    uint8_t dialogue_file = 0;
+    std::vector<TrainerMember> members;
+};
+constexpr uint32_t kTrainerRowSize = 152;
+// A trainer table (an entry of archive 11): the row count byte (or `count_byte` when it is not
+// -1), three bytes, then the 152-byte rows.
+Bytes TrainerTable(const std::vector<TrainerRow>& rows, int count_byte = -1);
+
+// A fragment's loadable bytes by console address: the values its code reads, written big-endian
+// where they lie in its window (the 32-byte header first, so addresses start 32 bytes in), then
+// made into the fragment's image. An address outside the bytes is refused.
+class FragmentWindow {
+  public:
+    FragmentWindow(uint32_t link, uint32_t loadable) : link_(link), body_(loadable > 32 ? loadable - 32 : 0, 0) {}
+    void Put8(uint32_t address, uint8_t v);
+    void Put16(uint32_t address, uint16_t v);
+    void Put32(uint32_t address, uint32_t v);
+    void PutFloat(uint32_t address, float v);
+    void PutBytes(uint32_t address, const Bytes& bytes);
+    // The text and its terminator.
+    void PutText(uint32_t address, const std::string& text);
+    uint32_t Link() const { return link_; }
+    Bytes Image(uint32_t bss = 0) const;
+
+  private:
+    size_t At(uint32_t address, size_t length) const;
+    uint32_t link_;
+    Bytes body_;
+};
+
 }  // namespace SynthCart

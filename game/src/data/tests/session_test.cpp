@@ -181,8 +181,8 @@ TEST_F(SessionTest, ParticipantMapsAndTheComputersBlock) {
     EXPECT_EQ(m->parties[0][0].species, 44);
     EXPECT_EQ(m->parties[1][0].species, 33);
     EXPECT_EQ(m->parties[2][0].species, 0);
-    EXPECT_EQ(m->participant_mask, 0x01);
-    EXPECT_EQ(m->label_a[3], 0xFF);
+    EXPECT_EQ(m->picture_variants, 0x01);
+    EXPECT_EQ(m->picture_files[3], 0xFF);
 }
 
 TEST_F(SessionTest, BattleParamsAndTheAfterBattleRecordFollowTheTeamMode) {
@@ -197,7 +197,7 @@ TEST_F(SessionTest, BattleParamsAndTheAfterBattleRecordFollowTheTeamMode) {
         MatchRecord* m = Session_BuildMatchRecord();
         std::strcpy(m->names[0], "FIRST");
         std::strcpy(m->names[1], "SECOND");
-        m->values[1] = 9;
+        m->pictures[1] = 9;
         BattleParams* p = Session_BuildBattleParams();
         ASSERT_NE(p, nullptr);
         const int at = team_mode != 0 ? 2 : 1;

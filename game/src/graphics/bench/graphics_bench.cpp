@@ -117,11 +117,6 @@ BENCHMARK(BM_ShiftHue16);
 
 }  // namespace
 
-// The program's presentation switch, which the benchmark does not link.
-int engine_set_forced_4x3(int) {
-    return 0;
-}
-
 int main(int argc, char** argv) {
     setenv("PORT_SPEED", "max", 1);
     char path[] = "/tmp/norvane-graphics-bench-XXXXXX";

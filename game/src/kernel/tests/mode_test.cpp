@@ -3,6 +3,7 @@
 #include "cart_builders.h"
 #include "data/minigame.h"
 #include "data/session.h"
+#include "fragments/match_screen/match_screen.h"
 #include "kernel/heap.h"
 #include "kernel/main_loop.h"
 #include "mode_screens.h"
@@ -378,6 +379,12 @@ TEST_F(ModeTest, MiniGameWinnersAndTheTieQuiz) {
     uint32_t ModeScreen_fragment##n(uint64_t a1, uint64_t a2) { return Screen("fragment" #n, a1, a2); }
 MODE_SCREENS(MODE_SCREEN_DEFINE)
 #undef MODE_SCREEN_DEFINE
+
+// fragment20's entry is the game's own match screen (game/link/fragment20.json); these tests
+// define it in its place, so that the battle chain meets the test screen.
+uint32_t MatchScreen_Run(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment20(a1, a2);
+}
 
 void MgTest_InitSlots(void*) {
     Recorder::Get().Add("MgTest_InitSlots");

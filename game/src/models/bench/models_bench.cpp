@@ -234,11 +234,6 @@ struct BattleScene {
 
 }  // namespace
 
-// The program's presentation switch, which the benchmark does not link.
-int engine_set_forced_4x3(int) {
-    return 0;
-}
-
 int main(int argc, char** argv) {
     setenv("PORT_SPEED", "max", 1);
     std::vector<uint8_t> image(0x480000, 0);

@@ -1,0 +1,13 @@
+// The system's hooks for builds that link the game without the system's library (benchmarks and
+// tools): no 16:9 margin, no 4:3 switch, no cross-check trace. The program links the system's
+// library first, so its definitions are the ones it uses and this file is never taken in (were it
+// taken in beside them, the link would fail on the doubled names).
+#include "pending/pending.h"
+
+int engine_widescreen_margin_px() {
+    return 0;
+}
+int engine_set_forced_4x3(int) {
+    return 0;
+}
+void xcheck_party_draw() {}

@@ -1,0 +1,180 @@
+#include "testing/ScreenHarness.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "data/creature_list.h"
+#include "data/save.h"
+#include "data/save_records.h"
+#include "kernel/assets.h"
+#include "kernel/fragment.h"
+#include "kernel/rom.h"
+#include "pending_fakes.h"
+#include "port/runtime/cont.h"
+#include "port/runtime/input_replay.h"
+#include "port/runtime/replay_table.h"
+#include "resident_data.h"
+
+namespace Testing {
+
+namespace {
+
+constexpr const char* kRecordingHeader =
+    "# vintabrevast input recording v1: frame, then button stick_x stick_y for pads 1-4\n";
+
+struct PadState {
+    uint16_t buttons = 0;
+    int8_t x = 0;
+    int8_t y = 0;
+};
+
+}  // namespace
+
+std::vector<PadRow> Presses(std::initializer_list<std::pair<uint64_t, uint16_t>> presses, uint64_t hold) {
+    std::vector<PadRow> rows;
+    for (const auto& [frame, buttons] : presses) {
+        rows.push_back({frame, 1, buttons});
+        rows.push_back({frame + hold, 1, 0});
+    }
+    return rows;
+}
+
+std::string PadRecording(const std::vector<PadRow>& rows, uint64_t first) {
+    std::string text = kRecordingHeader;
+    PadState pads[4];
+    for (const PadRow& row : rows) {
+        if (row.pad < 1 || row.pad > 4) {
+            continue;
+        }
+        pads[row.pad - 1] = {row.buttons, row.x, row.y};
+        char line[160];
+        std::snprintf(line, sizeof line, "%llu", static_cast<unsigned long long>(first + row.frame));
+        text += line;
+        for (const PadState& p : pads) {
+            std::snprintf(line, sizeof line, " %u %d %d", p.buttons, p.x, p.y);
+            text += line;
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+void PlayPadScript(const std::vector<PadRow>& rows) {
+    ReplayFile file;
+    replay_parse_text(PadRecording(rows, replay_frame_number() + 1), file);
+    const uint64_t end = file.entries.empty() ? 0 : file.entries.back().frame;
+    replay_table_set(std::move(file.entries), end);
+}
+
+SynthCart::Cart ScreenCart(const std::vector<std::string>& areas) {
+    SynthCart::Cart cart;
+    for (const SynthCart::Area& a : SynthCart::BootAreas()) {
+        a.build(cart);
+    }
+    for (const std::string& name : areas) {
+        for (const SynthCart::Area& a : SynthCart::OptionalAreas()) {
+            if (name == a.name) {
+                a.build(cart);
+            }
+        }
+    }
+    return cart;
+}
+
+bool LoadFragment(const uint32_t (&range)[3]) {
+    return Frag_LoadImage(range) != nullptr;
+}
+
+CreatureRecord Creature(uint8_t species, uint8_t level, uint16_t dv, uint16_t hp) {
+    CreatureRecord c{};
+    c.species = species;
+    c.level = level;
+    c.dv = dv;
+    c.hp = hp;
+    c.max_hp = hp;
+    return c;
+}
+
+MatchRecord MakeMatchRecord(const MatchRecordSpec& spec) {
+    MatchRecord r{};
+    std::memcpy(r.participants, spec.participants, 4);
+    r.opponent_table = spec.table;
+    r.team_mode = spec.pair_mode ? 1 : 0;
+    r.battle_result = spec.battle_result;
+    r.mode = spec.mode;
+    r.room = spec.room;
+    r.level_choice = spec.level_choice;
+    r.parties_kept = spec.parties_kept;
+    r.second_round = spec.second_round ? 1 : 0;
+    std::memset(r.battle_bytes, 0xFF, sizeof r.battle_bytes);
+    r.last_battle_byte = 0xFF;
+    std::memset(r.picture_files, 0xFF, sizeof r.picture_files);
+    std::memset(r.picture_images, 0xFF, sizeof r.picture_images);
+    r.picture_variants = spec.picture_variants;
+    r.match_index = spec.match_index;
+    r.match_count = spec.match_count;
+    return r;
+}
+
+void WriteBank3(const Bank3& bank) {
+    Save_OpenBank(3);
+    Settings_SetPlayerRecord(bank.player_records[0], 0);
+    Settings_SetPlayerRecord(bank.player_records[1], 1);
+    Save_UpdateBlockChecksum(20, 0);
+    if (bank.saved_header[0] != 0xFF || bank.saved_header[1] != 0xFF) {
+        Save_StoreSuspendedParty(bank.saved_header, bank.saved_party.data(), int32_t(bank.saved_party.size()));
+        Save_UpdateBlockChecksum(21, 0);
+    }
+    if (!bank.rule_sets.empty()) {
+        if (CreatureList* list = CreatureList_Open(24, 0, 0, 1)) {
+            CreatureList_Write(bank.rule_sets.data(), int32_t(bank.rule_sets.size()), list);
+            CreatureList_Close(list);
+        }
+    }
+    Save_WriteBank(3);
+}
+
+std::vector<std::string> Recorded(const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& e : KernelTesting::Recorder::Get().Entries()) {
+        if (e.compare(0, prefix.size(), prefix) == 0) {
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
+void ScreenTest::SetUp() {
+    KernelTest::SetUp();
+    KernelTesting::SetEnv("PORT_PADS", "1");
+    KernelTesting::SetEnv("PORT_RECORD", "");
+    cont_reset_for_tests();
+    replay_install_clock_hooks();
+    replay_table_reset();
+    flash = new FakeFlash;
+}
+
+void ScreenTest::TearDown() {
+    delete flash;
+    flash = nullptr;
+    KernelTest::TearDown();
+}
+
+void ScreenTest::LoadCart(SynthCart::Cart& cart) {
+    cart.Finish();
+    KernelTesting::FakeCart image(0);
+    image.bytes = cart.Image();
+    image.Load();
+    KernelTesting::InstallGameTables();
+}
+
+bool ScreenTest::RunOnGame(std::function<void()> body, std::chrono::milliseconds limit) {
+    KernelTesting::MainBody() = [body = std::move(body)] {
+        RomTable_Load();
+        Msg_LoadFixedFiles();
+        body();
+    };
+    return KernelTesting::BootAndDrain(KernelTesting::TestMainEntry, limit, cont_init_serve);
+}
+
+}  // namespace Testing

@@ -1,0 +1,121 @@
+// The harness of the game's screen fragments (the screens around the battles and the menus): the
+// kernel booted on the real runtime (console threads, run token, frame clock at PORT_SPEED=max)
+// over a synthetic cartridge image held in memory, the screen run on the main game thread, its
+// pads played by the runtime's input replay from a pad script, the flash behind a counting fake,
+// and builders of the records the screens are handed and read.
+//
+//     class MatchFlow : public Testing::ScreenTest {};
+//     TEST_F(MatchFlow, Something) {
+//         SynthCart::Cart cart = Testing::ScreenCart({"match-screen"});
+//         cart.SetArchiveFile(11, 69, SynthCart::TrainerTable(SynthCart::MatchTrainerRows(7)));
+//         LoadCart(cart);
+//         ASSERT_TRUE(RunOnGame([] {
+//             Testing::PlayPadScript(Testing::Presses({{4, 0x0400}, {20, 0x8000}}));
+//             ...MatchScreen_Run(1, address of a record)...
+//         }));
+//     }
+//
+// The fragment's own tables come from its window in the image (SynthCart::FragmentWindow), lifted
+// when the kernel installs the fragment; a screen that needs routines at console addresses gives
+// them in a test overlay of the link map. Neighbours not built yet answer from the recording fakes
+// of tests/support/game_testing/ (KernelTesting::TheFakes(), the Recorder).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/creature.h"
+#include "data/session.h"
+#include "kernel_testing.h"
+#include "synth_cart/Areas.h"
+#include "testing/SaveTesting.h"
+
+namespace Testing {
+
+// ---- Pad scripts ----
+
+// From replay frame `frame` of the script on, pad `pad` (1-4) holds `buttons` with the stick at
+// (x, y); the other pads keep what the rows before gave them (nothing at the start).
+struct PadRow {
+    uint64_t frame = 0;
+    int pad = 1;
+    uint16_t buttons = 0;
+    int8_t x = 0;
+    int8_t y = 0;
+};
+// Pad 1 presses: each (frame, buttons) held for `hold` frames, then released.
+std::vector<PadRow> Presses(std::initializer_list<std::pair<uint64_t, uint16_t>> presses, uint64_t hold = 4);
+// The rows as an input recording (the replay's own format: its header line, then one line per
+// change with the four pads), frames counted from `first`.
+std::string PadRecording(const std::vector<PadRow>& rows, uint64_t first = 0);
+// On the game thread: the script's recording, read by the input replay, plays from the next
+// replay frame on (its frames counted from there).
+void PlayPadScript(const std::vector<PadRow>& rows);
+
+// ---- The cartridge ----
+
+// The boot areas and the named optional areas; the test adds its files, then LoadCart.
+SynthCart::Cart ScreenCart(const std::vector<std::string>& areas);
+
+// On the game thread: loads a screen's fragment into its slot as a mode flow would (its data
+// lifted) without running it, so that a test calls the screen's routines one by one; false when
+// it could not be loaded. The fragment stays until the heap region it was loaded in is popped.
+bool LoadFragment(const uint32_t (&range)[3]);
+
+// ---- Records ----
+
+// A creature record with its level, stats left for the game to compute, HP as given.
+CreatureRecord Creature(uint8_t species, uint8_t level, uint16_t dv = 0, uint16_t hp = 1);
+
+// A match record as the session hands it: participants (0-3 a human's pad, 0xFF computer, 0xFE
+// none), the mode word and room, the opponent table, no pictures set (-1).
+struct MatchRecordSpec {
+    uint8_t participants[4] = {0, 0xFF, 0xFE, 0xFE};
+    uint16_t mode = 0x000;
+    uint16_t room = 1;
+    int16_t table = 0;
+    int16_t level_choice = -1;
+    uint16_t match_index = 0;
+    uint16_t match_count = 0;
+    bool pair_mode = false;
+    bool second_round = false;
+    uint8_t battle_result = 0;
+    uint8_t parties_kept = 0;
+    uint8_t picture_variants = 0;
+};
+MatchRecord MakeMatchRecord(const MatchRecordSpec& spec);
+
+// What bank 3 holds before a screen runs: the two player records of the settings block (type 20),
+// the saved party's header (type 21; its first word 0xFFFF: none) and the custom rule sets (type
+// 24). WriteBank3 stores them on the game thread and writes the bank.
+struct Bank3 {
+    uint8_t player_records[2][24] = {};
+    uint8_t saved_header[32] = {0xFF, 0xFF};
+    std::vector<CreatureRecord> saved_party;
+    std::vector<RulesRecord> rule_sets;
+};
+void WriteBank3(const Bank3& bank);
+
+// ---- The fixture ----
+
+class ScreenTest : public KernelTesting::KernelTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Loads the image as the cartridge and installs the game's tables.
+    void LoadCart(SynthCart::Cart& cart);
+    // Boots the kernel and runs the body on the main game thread (the message files the boot
+    // loads and the ROM table read first); false after the time limit.
+    bool RunOnGame(std::function<void()> body, std::chrono::milliseconds limit = std::chrono::seconds(30));
+    // The flash behind the save layer (blank at the start; file_writes counts bank writes).
+    FakeFlash* flash = nullptr;
+};
+
+// The recorded calls that begin with the prefix.
+std::vector<std::string> Recorded(const std::string& prefix);
+
+}  // namespace Testing
