@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -19,6 +20,10 @@ void replay_table_set(std::vector<ReplayEntry> entries, uint64_t end) {
     std::lock_guard<std::mutex> lock(g_replay_mutex);
     g_table = std::move(entries);
     g_end = end;
+    // A new table plays from its first entry, from released pads.
+    g_cursor = 0;
+    std::memset(g_current, 0, sizeof g_current);
+    g_finished_printed = false;
 }
 
 void replay_table_pads(uint64_t f, uint8_t* pads) {

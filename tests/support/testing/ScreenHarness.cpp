@@ -8,6 +8,7 @@
 #include "data/save_records.h"
 #include "kernel/assets.h"
 #include "kernel/fragment.h"
+#include "kernel/input.h"
 #include "kernel/rom.h"
 #include "pending_fakes.h"
 #include "port/runtime/cont.h"
@@ -172,6 +173,9 @@ bool ScreenTest::RunOnGame(std::function<void()> body, std::chrono::milliseconds
     KernelTesting::MainBody() = [body = std::move(body)] {
         RomTable_Load();
         Msg_LoadFixedFiles();
+        Input_Init();
+        // The repeat timing of the game's resident data (these images leave it 0: every held frame).
+        Input_SetRepeatTiming(10, 2);
         body();
     };
     return KernelTesting::BootAndDrain(KernelTesting::TestMainEntry, limit, cont_init_serve);

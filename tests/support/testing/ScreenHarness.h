@@ -108,8 +108,9 @@ protected:
     void TearDown() override;
     // Loads the image as the cartridge and installs the game's tables.
     void LoadCart(SynthCart::Cart& cart);
-    // Boots the kernel and runs the body on the main game thread (the message files the boot
-    // loads and the ROM table read first); false after the time limit.
+    // Boots the kernel and runs the body on the main game thread (the ROM table, the message files
+    // the boot loads and the controller start-up first, as the main thread's set-up does); false
+    // after the time limit.
     bool RunOnGame(std::function<void()> body, std::chrono::milliseconds limit = std::chrono::seconds(30));
     // The flash behind the save layer (blank at the start; file_writes counts bank writes).
     FakeFlash* flash = nullptr;

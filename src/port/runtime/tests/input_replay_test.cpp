@@ -10,6 +10,7 @@
 
 #include "fake_threads.h"
 #include "port/runtime/input_replay.h"
+#include "port/runtime/replay_table.h"
 #include "port/runtime/rt_env.h"
 
 using fake::SetSwitch;
@@ -422,3 +423,27 @@ TEST_F(InputReplay, ExtraButtonReadsAsZWithAnEdgeOnTheFirstRead) {
 }
 
 }  // namespace
+
+// A table set again (a test's second pad script) plays from its own first entry.
+TEST_F(InputReplay, ASecondTablePlaysFromItsFirstEntry) {
+    auto entry = [](uint64_t frame, uint16_t buttons) {
+        ReplayEntry e;
+        e.frame = frame;
+        pad_record_set_buttons(e.pads, buttons);
+        return e;
+    };
+    uint8_t pads[kPadSnapshotBytes] = {};
+    replay_table_set({entry(1, 0x8000), entry(2, 0x4000), entry(3, 0)}, 3);
+    for (uint64_t f = 1; f <= 3; f++) {
+        replay_table_pads(f, pads);
+    }
+    replay_table_set({entry(10, 0x2000), entry(12, 0x1000)}, 12);
+    std::memset(pads, 0xAA, sizeof pads);
+    replay_table_pads(9, pads);
+    EXPECT_EQ(pad_record_buttons(pads), 0);  // released until its first entry
+    replay_table_pads(10, pads);
+    EXPECT_EQ(pad_record_buttons(pads), 0x2000);
+    replay_table_pads(12, pads);
+    EXPECT_EQ(pad_record_buttons(pads), 0x1000);
+    replay_table_reset();
+}
