@@ -57,6 +57,16 @@ protected:
     }
 };
 
+// A 640 x 480 colour image as the current one, which also sets the rectangles' clip; the list
+// starts afresh after its commands.
+const Gfx* UseScreenImage() {
+    static uint16_t pixels[4];
+    static GfxImage image{0, 2, 640, 480, pixels, nullptr};
+    KernelTesting::TheFakes().ResetList();
+    Gfx_SetColorImage(&gGfxWritePos, &image);
+    return gGfxWritePos;
+}
+
 BoardElement Element(int16_t kind, int16_t instance = 0) {
     BoardElement e{};
     e.kind = kind;
@@ -345,11 +355,7 @@ TEST_F(MatchElements, BandsFillAroundTheWindowRectangle) {
         bool operator==(const Fill&) const = default;
     };
     auto fills = [](MatchScreenContext& c) {
-        static uint16_t pixels[4];
-        static GfxImage image{0, 2, 640, 480, pixels, nullptr};
-        KernelTesting::TheFakes().ResetList();
-        Gfx_SetColorImage(&gGfxWritePos, &image);
-        const Gfx* start = gGfxWritePos;
+        const Gfx* start = UseScreenImage();
         MatchScreen_FillBands(&c);
         std::vector<Fill> out;
         for (const Gfx* g = start; g < gGfxWritePos; g++) {
@@ -454,11 +460,11 @@ TEST_F(MatchElements, TrailPointsFadeWithTheirAgeAndTheOldestIsLeftOut) {
         t.x[i] = 100.0f + 10.0f * float(i);
         t.y[i] = 50.0f;
     }
-    KernelTesting::TheFakes().ResetList();
+    const Gfx* start = UseScreenImage();
     MatchScreen_DrawTrailRects(16, 16);
-    const auto drawn = KernelTesting::TheFakes().Drawn();
+    const auto drawn = KernelTesting::DrawnCalls(start, gGfxWritePos);
     std::vector<uint32_t> env;
-    for (const Gfx* g = KernelTesting::TheFakes().list.data(); g < gGfxWritePos; g++) {
+    for (const Gfx* g = start; g < gGfxWritePos; g++) {
         if ((uint32_t(g->w0) >> 24) == 0xFB) {
             env.push_back(uint32_t(g->w1));
         }
