@@ -152,6 +152,10 @@ void ScreenTest::SetUp() {
     cont_reset_for_tests();
     replay_install_clock_hooks();
     replay_table_reset();
+    // Each test boots a fresh heap: the game's records of what it opened and loaded start afresh.
+    save_reset_for_tests();
+    assets_reset_for_tests();
+    frag_reset_for_tests();
     flash = new FakeFlash;
 }
 
