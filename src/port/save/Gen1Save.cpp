@@ -334,6 +334,22 @@ Json DecodeMonList(const MonListLayout& layout, const uint8_t* bytes) {
     return list;
 }
 
+namespace {
+
+// The record of the old list whose first 33 bytes are these, or null.
+const uint8_t* SameRecord(const MonListLayout& layout, const Bytes& old_bytes, const uint8_t* first33) {
+    const size_t count = old_bytes.empty() ? 0 : old_bytes[0];
+    for (size_t j = 0; j < count && j < layout.capacity; j++) {
+        const size_t at = layout.records + j * layout.record_size;
+        if (at + layout.record_size <= old_bytes.size() && std::equal(first33, first33 + 33, old_bytes.begin() + ptrdiff_t(at))) {
+            return old_bytes.data() + at;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 Bytes EncodeMonList(const MonListLayout& layout, const Bytes& old_bytes, const Json& list) {
     const size_t count = CountOf(list);
     if (count > layout.capacity) {
@@ -360,7 +376,6 @@ Bytes EncodeMonList(const MonListLayout& layout, const Bytes& old_bytes, const J
                 throw Error("byte must be in range(0, 256)");
             }
             record[33] = uint8_t(level);
-            // Without the species' base values the stats stay as they were.
             if (const auto stats = vintari::ComputeStats(*book, level, ValueOr(entry, "dvs", Json::object()),
                                                          ValueOr(entry, "stat_exp", Json::object()))) {
                 const char* names[5] = {"hp", "atk", "def", "spd", "spc"};
@@ -369,6 +384,9 @@ Bytes EncodeMonList(const MonListLayout& layout, const Bytes& old_bytes, const J
                     record[34 + 2 * s] = uint8_t(v >> 8);
                     record[35 + 2 * s] = uint8_t(v);
                 }
+            } else if (const uint8_t* same = SameRecord(layout, old_bytes, form.data())) {
+                // Without the species' base values a creature keeps the stats it was read with.
+                std::copy(same + 34, same + 44, record + 34);
             }
         }
         PutName(out.data() + layout.ot_names + 11 * i, form.data() + 44);

@@ -172,6 +172,17 @@ TEST(Gen1Save, ItemListsAndTheParty) {
     edited["party"].push_back(doc["party"][1]);
     edited["party"].push_back(doc["party"][1]);
     EXPECT_EQ(ErrorOf([&] { EncodeGen1Save(b, doc, edited); }), "at most 6 Vintari");
+    // Without game data a creature moved within the party keeps the stats it was read with.
+    const size_t records = 0x2F2C + 8;
+    Bytes b2 = b;
+    b2[records + 34] = 0x01;  // a stat no formula gives, to tell the records apart
+    b2[records + 44 + 34] = 0x02;
+    const Json doc2 = Doc(b2);
+    edited = doc2;
+    std::swap(edited["party"][0], edited["party"][1]);
+    const Bytes swapped = EncodeGen1Save(b2, doc2, edited);
+    EXPECT_EQ(swapped[records + 34], 0x02);
+    EXPECT_EQ(swapped[records + 44 + 34], 0x01);
     // A party creature's stats come from its values.
     WithGameData data;
     const Json named = Doc(b);
