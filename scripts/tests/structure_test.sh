@@ -35,6 +35,7 @@ layers=(
     "vev_bridge_gfx"
     "port"
     "game port_launcher port_save_rom"
+    "port_enh_gui"
 )
 
 # What is still to be untangled, each line "from to": module include edges that close a cycle,

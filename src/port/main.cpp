@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fast/Fast3dWindow.h"
 #include "game_link.h"
 #include "port/Engine.h"
 #include "port/FatalHandlers.h"
@@ -16,6 +17,7 @@
 #include "port/ShaderWarmup.h"
 #include "port/StartUp.h"
 #include "port/Usage.h"
+#include "port/enhancements/gui/Overlays.h"
 #include "port/launcher/Launcher.h"
 #include "port/launcher/LauncherFiles.h"
 #include "port/launcher/LauncherFonts.h"
@@ -23,6 +25,7 @@
 #include "port/runtime/game_hooks.h"
 #include "port/runtime/sp_task.h"
 #include "vev/platform/Platform.h"
+#include "vev/window/gui/Gui.h"
 
 namespace {
 
@@ -105,6 +108,10 @@ int main(int argc, char** argv) {
     startup_language(path);
     // The game's overlays draw with the launcher's fonts, also when the launcher was not shown.
     ensure_launcher_fonts();
+    // The additions' overlays over the game picture, once their fonts exist.
+    if (auto window = engine_get_window()) {
+        enh_create_overlays(window->GetGui().get());
+    }
     if (!shader_warmup_run()) {
         end_now();
     }

@@ -1,5 +1,7 @@
 #include "boot.h"
 
+#include "data/creature.h"
+
 #include "dma.h"
 #include "fault.h"
 #include "heap.h"
@@ -82,6 +84,7 @@ void game_install_hooks() {
         Heap_SetHooks(heap);
     };
     hooks.refresh_message_tables = msg_refresh_language;
+    hooks.hp_bar_color = Creature_GetHpBarColor;
     game_hooks_set(hooks);
     RomTable_SetLanguageHook(lang_patch_rom_table);
 }

@@ -11,6 +11,7 @@
 namespace {
 
 std::atomic<int64_t> g_setClock{-1};
+std::atomic<int32_t> g_cardFrameBuffers[2] = {0, 0};
 
 template <typename T>
 class Mailbox {
@@ -69,6 +70,16 @@ int64_t enh_clock_ns() {
 
 void enh_clock_set_for_tests(int64_t ns) {
     g_setClock.store(ns, std::memory_order_relaxed);
+}
+
+int32_t enh_card_frame_buffer(int32_t side) {
+    return side == 0 || side == 1 ? g_cardFrameBuffers[side].load() : 0;
+}
+
+void enh_set_card_frame_buffer(int32_t side, int32_t id) {
+    if (side == 0 || side == 1) {
+        g_cardFrameBuffers[side].exchange(id);
+    }
 }
 
 void enh_post_summary(const SummarySnapshot& snapshot) {

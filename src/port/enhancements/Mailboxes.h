@@ -44,6 +44,11 @@ int enh_picture_known(int32_t key);
 void enh_picture_put(int32_t key, const uint32_t* pixels, int32_t width, int32_t height);
 const uint32_t* enh_picture_get(int32_t key, int32_t* width, int32_t* height);
 
+// The summary bars' two card frame buffers (960 x 160, six 160 x 160 cells), side 0 and 1: 0 until
+// the overlay has made them (main thread); the card portraits read them on the game thread.
+int32_t enh_card_frame_buffer(int32_t side);  // 0 for a side above 1
+void enh_set_card_frame_buffer(int32_t side, int32_t id);
+
 // The mailboxes' steady clock in nanoseconds. Tests set it (a negative value: the real clock again).
 int64_t enh_clock_ns();
 void enh_clock_set_for_tests(int64_t ns);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 struct DlAddressServices;
 
@@ -17,6 +18,8 @@ struct GameHooks {
     void (*set_forget_rtt_range)(void (*forget)(const void* data, size_t length)) = nullptr;
     // Copies the message tables the game holds again out of the rebuilt text (a language switch).
     void (*refresh_message_tables)() = nullptr;
+    // The colour class of an HP bar (0 green, 1 yellow, 2 red, 3 empty), for the summary bars.
+    int32_t (*hp_bar_color)(uint16_t hp, uint16_t maxHp) = nullptr;
 };
 
 void game_hooks_set(const GameHooks& hooks);

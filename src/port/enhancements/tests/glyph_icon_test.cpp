@@ -3,64 +3,17 @@
 #include <cstring>
 #include <vector>
 
+#include "GlyphImage.h"
 #include "port/enhancements/GlyphIcon.h"
 
 namespace {
 
-void Be32(std::vector<uint8_t>& image, size_t at, uint32_t v) {
-    image[at] = uint8_t(v >> 24);
-    image[at + 1] = uint8_t(v >> 16);
-    image[at + 2] = uint8_t(v >> 8);
-    image[at + 3] = uint8_t(v);
-}
-
-// A stream of only literals: every control bit 1.
-std::vector<uint8_t> LiteralStream(const std::vector<uint8_t>& out) {
-    const size_t words = (out.size() + 31) / 32;
-    const size_t literals = 16 + 4 * words;
-    std::vector<uint8_t> s(literals + out.size(), 0);
-    std::memcpy(s.data(), "Yay0", 4);
-    Be32(s, 4, uint32_t(out.size()));
-    Be32(s, 8, uint32_t(literals));
-    Be32(s, 12, uint32_t(literals));
-    for (size_t w = 0; w < words; w++) {
-        Be32(s, 16 + 4 * w, 0xFFFFFFFFu);
-    }
-    std::memcpy(s.data() + literals, out.data(), out.size());
-    return s;
-}
-
-// An image with the glyph table and a block of two glyphs after a base of 64 bytes: glyph 1 (code
-// 169 with the first index 8) inks columns 5-9 with grey 0xA, alpha 0xF.
-struct Image {
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(0x438000, 0);
-    std::vector<uint8_t> glyphs = std::vector<uint8_t>(64 + 2 * 576, 0);
-    void Build(const std::vector<uint8_t>& stream) {
-        const size_t block = 0x437750 + 0x100;  // past the fixed words at 0x43775C-0x4377A7
-        bytes[0x437670] = 1;
-        bytes[0x437672] = 0;
-        bytes[0x437673] = 64;
-        Be32(bytes, 0x437678, 8);
-        bytes[0x437670 + 8 + 169 - 144] = 1;
-        Be32(bytes, 0x43775C, 5);
-        Be32(bytes, 0x4377A0, 0x100);
-        Be32(bytes, 0x4377A4, uint32_t(0x10 + stream.size()));
-        std::memcpy(&bytes[block], "PERS-SZP", 8);
-        Be32(bytes, block + 8, 0x10);
-        std::memcpy(&bytes[block + 0x10], stream.data(), stream.size());
-    }
-    Image() {
-        for (int y = 0; y < 24; y++) {
-            for (int x = 5; x <= 9; x++) {
-                glyphs[64 + 576 + y * 24 + x] = 0xAF;
-            }
-        }
-        Build(LiteralStream(glyphs));
-    }
-};
+using Testing::Be32;
+using Testing::GlyphImage;
+using Testing::LiteralStream;
 
 TEST(GlyphIcon, CutsTheInkedColumns) {
-    Image image;
+    GlyphImage image;
     std::vector<uint8_t> rgba;
     int width = 0;
     ASSERT_TRUE(enh_glyph_icon_pixels(image.bytes.data(), image.bytes.size(), 169, rgba, &width));
@@ -77,48 +30,48 @@ TEST(GlyphIcon, CutsTheInkedColumns) {
 TEST(GlyphIcon, DamagedDataGivesNoIcon) {
     std::vector<uint8_t> rgba;
     int width = 0;
-    const auto refused = [&](Image& image, const char* what) {
+    const auto refused = [&](GlyphImage& image, const char* what) {
         EXPECT_FALSE(enh_glyph_icon_pixels(image.bytes.data(), image.bytes.size(), 169, rgba, &width)) << what;
         EXPECT_TRUE(rgba.empty()) << what;
     };
     {
-        Image image;
+        GlyphImage image;
         image.bytes.resize(0x4377AF);
         refused(image, "image too short");
     }
     {
-        Image image;
+        GlyphImage image;
         Be32(image.bytes, 0x437678, 0xFFFFFFF0u);  // the index wraps in 32 bits
         refused(image, "index out of the table");
     }
     {
-        Image image;
+        GlyphImage image;
         Be32(image.bytes, 0x4377A0, 0xFFFFFFF0u);  // the block's offset wraps in 32 bits
         refused(image, "block past the image");
     }
     {
-        Image image;
+        GlyphImage image;
         std::vector<uint8_t> stream = LiteralStream(image.glyphs);
         Be32(stream, 4, (1u << 20) + 1);
         image.Build(stream);
         refused(image, "output above 1 MiB");
     }
     {
-        Image image;
+        GlyphImage image;
         std::vector<uint8_t> stream = LiteralStream(image.glyphs);
         stream[16] = 0x7F;  // the first command is a back-reference, before any output
         image.Build(stream);
         refused(image, "back-reference before the output");
     }
     {
-        Image image;
+        GlyphImage image;
         std::vector<uint8_t> stream = LiteralStream(image.glyphs);
         image.Build(stream);
         Be32(image.bytes, 0x4377A4, uint32_t(0x10 + stream.size() - 100));  // the block ends early
         refused(image, "stream past the block's end");
     }
     {
-        Image image;
+        GlyphImage image;
         image.bytes[0x437673] = 0xFF;  // the glyph lies past the output
         image.bytes[0x437672] = 0xFF;
         refused(image, "glyph outside the output");
