@@ -245,12 +245,7 @@ public:
         ImGui::SetNextWindowSize(ImVec2(W, H));
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
         ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-        constexpr ImGuiWindowFlags kFlags =
-            ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-            ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground |
-            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMouseInputs | ImGuiWindowFlags_NoFocusOnAppearing |
-            ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus;
-        ImGui::Begin("##summarybars", nullptr, kFlags);
+        ImGui::Begin("##summarybars", nullptr, kOverlayWindowFlags);
         ImGui::PopStyleVar(2);
         // Just above the game view: this window and then the game view's root to the back.
         ImGui::BringWindowToDisplayBack(ImGui::GetCurrentWindow());

@@ -1,0 +1,78 @@
+#pragma once
+
+// The program's window for real (the SDL backend with OpenGL on the X server), able to take a
+// test picture as the game's and to read the window's pixels back, GUI included, before they are
+// presented; with the helpers its tests read pixels with.
+//
+// Needs fast_window and SDL3; include before X11's headers.
+
+#include <GL/gl.h>
+#include <SDL3/SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "fast/Fast3dGui.h"
+#include "fast/Fast3dWindow.h"
+#include "fast/GfxRenderingAPI.h"
+#include "fast/Interpreter.h"
+
+namespace Testing {
+
+// One command: the end of the list.
+inline const uint64_t kEndList[2] = {0xDF000000ull, 0};
+
+// A window whose pictures can hold a test picture and be read back before they are presented.
+class ReadBackWindow : public Fast::Fast3dWindow {
+  public:
+    using Fast::Fast3dWindow::Fast3dWindow;
+
+    // One picture: the list runs, the game picture becomes `picture` (render size, RGBA rows from
+    // the top; empty: left as drawn), the GUI draws over it, then the window's pixels are read.
+    std::vector<uint8_t> Picture(const std::vector<uint8_t>& picture, uint32_t* renderW, uint32_t* renderH) {
+        PrepareFrame();
+        DrawGraphicsCommands(kEndList, Fast::MatrixReplacements{});
+        auto interpreter = GetInterpreterWeak().lock();
+        interpreter->GetDimensions(renderW, renderH);
+        Fast::GfxRenderingAPI* api = GetRenderingApi();
+        if (!picture.empty()) {
+            api->WriteFramebufferPixels(interpreter->game_framebuffer, *renderW, *renderH, picture.data());
+        }
+        interpreter->game_texture_id = api->GetFramebufferTexture(interpreter->game_framebuffer);
+        api->StartDrawToFramebuffer(0, 1.0f);
+        api->ClearFramebuffer(true, true);
+        mFrameOpen = false;
+        GetGui()->FinishGuiFrame();
+        const uint32_t w = GetWidth(), h = GetHeight();
+        std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+        glBindFramebuffer_(0);
+        glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        interpreter->EndFrame();
+        return pixels;
+    }
+
+  private:
+    static void glBindFramebuffer_(unsigned int fbo) {
+        using Bind = void (*)(unsigned int, unsigned int);
+        static auto bind = reinterpret_cast<Bind>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+        bind(0x8D40 /* GL_FRAMEBUFFER */, fbo);
+    }
+};
+
+// Pixel (x, y) from the top of a bottom-up read-back of width w and height h.
+inline const uint8_t* At(const std::vector<uint8_t>& pixels, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+    return &pixels[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
+}
+
+inline std::vector<uint8_t> Solid(uint32_t w, uint32_t h, uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> p(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < p.size(); i += 4) {
+        p[i] = r;
+        p[i + 1] = g;
+        p[i + 2] = b;
+        p[i + 3] = 255;
+    }
+    return p;
+}
+
+}  // namespace Testing
