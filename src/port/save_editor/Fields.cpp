@@ -63,7 +63,7 @@ std::vector<ChoiceOption> SpeciesChoices(bool with_none) {
     const int last = CurrentGeneration() == 2 ? 251 : 151;
     for (int k = 1; k <= last; k++) {
         const std::string name = SpeciesNameOf(k);
-        rows.push_back({k, "#" + ZeroPad(k, 3) + (name.empty() ? "" : " " + DisplayName(name))});
+        rows.push_back({k, NumberLabel(k) + (name.empty() ? "" : std::string(" ").append(DisplayName(name)))});
     }
     return rows;
 }
@@ -80,7 +80,7 @@ std::vector<ChoiceOption> ItemChoices(int kind_filter) {
     if (rows.empty() && kind_filter < 0) {
         // Without names every number is offered as it stands.
         for (int i = 1; i <= last; i++) {
-            rows.push_back({i, "#" + ZeroPad(i, 3)});
+            rows.push_back({i, NumberLabel(i)});
         }
     }
     return rows;
@@ -92,14 +92,14 @@ std::vector<ChoiceOption> MoveChoices() {
     for (int m = 1; m <= last; m++) {
         const MoveInfo move = MoveInfoOf(m);
         if (move.name.empty()) {
-            rows.push_back({m, "#" + ZeroPad(m, 3)});
+            rows.push_back({m, NumberLabel(m)});
             continue;
         }
         std::string label = move.name + "   " + move.type;
         if (move.power != 0) {
-            label += " " + std::to_string(move.power);
+            label.append(" ").append(std::to_string(move.power));
         }
-        label += "  " + std::to_string(move.pp) + " PP";
+        label.append("  ").append(std::to_string(move.pp)).append(" PP");
         rows.push_back({m, label});
     }
     std::stable_sort(rows.begin(), rows.end(),
@@ -114,7 +114,7 @@ std::string ItemName(int64_t item) {
         return name;
     }
     return brevast_save::CurrentGameData() && CurrentGeneration() == 2 ? "Unknown item " + std::to_string(item)
-                                                                      : "#" + ZeroPad(item, 3);
+                                                                      : NumberLabel(item);
 }
 
 // ---- Fields
@@ -233,7 +233,7 @@ std::optional<std::string> SaveEditor::Impl::NameField(const char* label, const 
         error.clear();
         return canonical;
     } catch (const std::exception&) {
-        ShowError("\"" + EditableName(*candidate) + "\" cannot be written in the Game Boy alphabet or is too long (" +
+        ShowError(std::string("\"").append(EditableName(*candidate)) + "\" cannot be written in the Game Boy alphabet or is too long (" +
                   std::to_string(capacity - 1) +
                   " characters at most). Letters, digits and the Symbols button's characters work; <PK>, <MN>, <M>, "
                   "<F> and <xx> (a byte in hex) can be typed.");

@@ -27,7 +27,7 @@ Json NameOrNumber(const std::string& name, int number) {
 
 std::string SpeciesText(int species) {
     const std::string name = SpeciesNameOf(species);
-    return "#" + ZeroPad(species, 3) + (name.empty() ? "" : " " + DisplayName(name));
+    return NumberLabel(species) + (name.empty() ? "" : std::string(" ").append(DisplayName(name)));
 }
 
 }  // namespace
@@ -264,7 +264,7 @@ void SaveEditor::Impl::DrawMonDialog() {
             const float row_x = ImGui::GetCursorPosX();
             const MoveInfo move = MoveInfoOf(d.moves[i]);
             const std::string move_label =
-                d.moves[i] == 0 ? "- no move -" : !move.name.empty() ? move.name : "#" + ZeroPad(d.moves[i], 3);
+                d.moves[i] == 0 ? "- no move -" : !move.name.empty() ? move.name : NumberLabel(d.moves[i]);
             PickerButton("move", move_label, 190.0f, [this, i] {
                 OpenChooser("Move " + std::to_string(i + 1), MoveChoices(), mon_dialog->moves[i], [this, i](int m) {
                     if (mon_dialog) {

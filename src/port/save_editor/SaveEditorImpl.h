@@ -56,6 +56,8 @@ std::string DisplayName(const std::string& text);
 // The name as the name field edits it: the gender signs as "<F>" / "<M>".
 std::string EditableName(const std::string& text);
 std::string ZeroPad(int64_t n, int width);
+// "#025": a number where the game data gives no name.
+std::string NumberLabel(int64_t n);
 // A creature's species number in the current generation (0: none or unknown).
 int SpeciesNumber(const Json& record);
 // "#025 NAME", "#025" without a name, "Unknown #0" for a record without a species.

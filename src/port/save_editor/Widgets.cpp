@@ -78,6 +78,10 @@ std::string ZeroPad(int64_t n, int width) {
     return text;
 }
 
+std::string NumberLabel(int64_t n) {
+    return std::string("#").append(ZeroPad(n, 3));
+}
+
 int SpeciesNumber(const Json& record) {
     if (!record.is_object() || !record.contains("species")) {
         return 0;
@@ -110,7 +114,7 @@ std::string SpeciesLabel(const Json& record) {
         if (const std::string name = SpeciesNameOf(n); !name.empty()) {
             return DisplayName(name);
         }
-        return std::string("#").append(ZeroPad(n, 3));
+        return NumberLabel(n);
     }
     int64_t number = 0;
     if (record.is_object()) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The save editor's tests: flash images laid out and sealed by the game's own save format, and the
-// editor drawn on a headless GUI whose items are found by label and clicked with the mouse.
+// The save editor's tests: the editor drawn on a headless GUI whose items are found by label and
+// clicked with the mouse, over the files of EditorFiles.h.
 
 #include <gtest/gtest.h>
 
@@ -11,89 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "data/save_format/save_format.h"
-#include "port/save/FlashModel.h"
-#include "port/save/GameData.h"
-#include "port/save/Gen1Save.h"
-#include "port/save/Gen2Save.h"
-#include "port/save/SaveText.h"
+#include "EditorFiles.h"
 #include "port/save_editor/SaveEditorImpl.h"
 #include "testing/GuiItems.h"
 #include "testing/HeadlessGui.h"
 #include "testing/StubWindow.h"
 
 namespace EditorTesting {
-
-using brevast_save::Bytes;
-using brevast_save::Json;
-
-inline uint8_t* ElementIn(Bytes& image, int32_t type, int32_t box, int32_t index, int copy) {
-    SaveElement e{};
-    EXPECT_TRUE(Save_FindElement(type, box, index, &e));
-    return image.data() + Save_ImageOffset(e, copy);
-}
-
-inline uint32_t ElementSize(int32_t type) {
-    return Save_GetBlockLayout(type)->size;
-}
-
-// Every element reset to the game's defaults and sealed in both copies, as after its first start.
-inline Bytes ResetImage() {
-    Bytes image(kSaveImageSize, 0xFF);
-    for (uint32_t n = 0; n < kSaveElementCount; n++) {
-        const SaveElement& e = Save_ElementInCheckOrder(n);
-        uint8_t* p = image.data() + Save_ImageOffset(e, 0);
-        Save_WriteDefaultBytes(p, e.type, nullptr);
-        Save_SealBytes(p, e.size, 1);
-        std::memcpy(image.data() + Save_ImageOffset(e, 1), p, e.size);
-    }
-    return image;
-}
-
-// Changes one copy of an element and seals it again (valid) or breaks its sum.
-inline void Damage(Bytes& image, int32_t type, int32_t box, int32_t index, int copy) {
-    uint8_t* p = ElementIn(image, type, box, index, copy);
-    p[ElementSize(type) - 1] ^= 0x5A;
-}
-
-inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-inline Bytes ReadFile(const std::filesystem::path& path) {
-    return brevast_save::ReadFileBytes(path.string());
-}
-
-// A first-generation battery save with a trainer's name and one creature in the party, checksums
-// right.
-inline Bytes Gen1SaveBytes(const std::string& trainer) {
-    Bytes b(brevast_save::kGbSaveSize, 0);
-    const Bytes name = brevast_save::EncodeGbText(trainer, 11, 0);
-    std::copy(name.begin(), name.end(), b.begin() + 0x2598);
-    const Json party = {{{"species", 25}, {"level", 10}, {"moves", {1}}, {"nickname", "ZAP"}, {"ot_name", trainer}}};
-    const Bytes list = brevast_save::EncodeMonList(brevast_save::kGen1PartyLayout,
-                                                   Bytes(brevast_save::kGen1PartyLayout.total, 0), party);
-    std::copy(list.begin(), list.end(), b.begin() + 0x2F2C);
-    brevast_save::Gen1Save save(b);
-    save.FixChecksums({0, 1});
-    return save.bytes();
-}
-
-// A second-generation battery save (Hemlar/Dovrin layout) with its checksums right.
-inline Bytes Gen2SaveBytes() {
-    brevast_save::Gen2Save save(Bytes(brevast_save::kGbSaveSize, 0), false);
-    save.FixChecksums();
-    return save.bytes;
-}
-
-// A cartridge image whose header title names an edition (empty: none).
-inline Bytes CartridgeBytes(const std::string& title) {
-    Bytes b(0x150, 0);
-    std::copy(title.begin(), title.end(), b.begin() + 0x134);
-    b[0x14A] = 1;  // not the Japanese release
-    return b;
-}
 
 class EditorTest : public ::testing::Test {
   protected:
@@ -201,33 +125,5 @@ class EditorTest : public ::testing::Test {
     Port::EditorHostStyle style;
     uint64_t clock = 1000;
 };
-
-}  // namespace EditorTesting
-
-namespace EditorTesting {
-
-// Synthetic game data: species 1, 25, 151 and 251 named, three moves, five items.
-inline std::shared_ptr<const brevast_save::GameData> SyntheticGameData() {
-    brevast_save::GameData d = brevast_save::GameData::Empty();
-    d.species_names[1] = "SPROUTLE";
-    d.species[1].level1_moves = {1, 2, 0, 0};
-    d.species[1].type1 = 22;  // Grass
-    d.species[1].type2 = 3;   // Poison
-    d.species_names[25] = "ZAPLET";
-    d.species[25].type1 = d.species[25].type2 = 23;  // Electric
-    d.species_names[151] = "LASTONE";
-    d.species_names[251] = "FINALIS";
-    d.move_names[1] = "TAP";
-    d.moves[1] = {40, 0, 35};
-    d.move_names[2] = "CHOP";
-    d.moves[2] = {50, 1, 25};
-    d.move_names[3] = "BUZZ";
-    d.moves[3] = {0, 23, 20};
-    for (const auto& [number, name] : {std::pair{1, "ORB"}, std::pair{4, "BALL"}, std::pair{40, "TONIC"},
-                                       std::pair{200, "KEYCARD"}, std::pair{201, "DISC"}}) {
-        d.item_names[size_t(number)] = name;
-    }
-    return std::make_shared<const brevast_save::GameData>(std::move(d));
-}
 
 }  // namespace EditorTesting
