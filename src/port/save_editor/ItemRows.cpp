@@ -2,18 +2,6 @@
 
 namespace Port {
 
-namespace {
-
-int64_t IntOr(const Json& value) {
-    try {
-        return brevast_save::ToInt(value);
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
-}  // namespace
-
 void SaveEditor::Impl::ItemRows(const char* id, const Json& entries, size_t capacity,
                                 const std::function<void(ListEdit)>& edit, const std::string& empty_text,
                                 int kind_filter) {
@@ -25,7 +13,7 @@ void SaveEditor::Impl::ItemRows(const char* id, const Json& entries, size_t capa
     for (int64_t i = 0; i < count && entries.is_array(); i++) {
         const Json& entry = entries[size_t(i)];
         ImGui::PushID(int(i));
-        const int64_t item = IntOr(brevast_save::ValueOr(entry, "item", 0));
+        const int64_t item = MemberInt(entry, "item");
         const size_t at = size_t(i);
         PickerButton("item", ItemName(item), 200.0f, [&, at, item] {
             OpenChooser("Item", ItemChoices(kind_filter), int(item), [edit, at](int picked) {
@@ -36,7 +24,7 @@ void SaveEditor::Impl::ItemRows(const char* id, const Json& entries, size_t capa
         });
         ImGui::SameLine();
         if (const std::optional<int64_t> quantity =
-                NumberField("q", IntOr(brevast_save::ValueOr(entry, "quantity", 0)), 1, 99, 40.0f, 1)) {
+                NumberField("q", MemberInt(entry, "quantity"), 1, 99, 40.0f, 1)) {
             edit([at, q = *quantity](Json& list) {
                 list[at] = Json{{"item", list[at].value("item", Json(0))}, {"quantity", q}};
             });

@@ -9,14 +9,6 @@ namespace Port {
 
 namespace {
 
-int64_t IntOr(const Json& object, const char* key, int64_t fallback) {
-    try {
-        return object.is_object() && object.contains(key) ? brevast_save::ToInt(object.at(key)) : fallback;
-    } catch (const std::exception&) {
-        return fallback;
-    }
-}
-
 const char* const kDvKeys[4] = {"atk", "def", "spd", "spc"};
 const char* const kStatExpKeys[5] = {"hp", "atk", "def", "spd", "spc"};
 
@@ -39,31 +31,31 @@ void SaveEditor::Impl::OpenMonDialog(MonCtx request) {
     if (!record.is_null()) {
         state.species = SpeciesNumber(record);
         if (state.generation == 2) {
-            state.held_item = int32_t(IntOr(record, "item", 0));
-            state.friendship = int32_t(IntOr(record, "happiness", 70));
-            state.virus = int32_t(IntOr(record, "vintarus", 0));
-            state.caught = int32_t(IntOr(record, "caught", 0));
+            state.held_item = int32_t(MemberInt(record, "item", 0));
+            state.friendship = int32_t(MemberInt(record, "happiness", 70));
+            state.virus = int32_t(MemberInt(record, "vintarus", 0));
+            state.caught = int32_t(MemberInt(record, "caught", 0));
             state.egg = brevast_save::Truthy(brevast_save::ValueOr(record, "egg", false));
         }
         state.nickname = brevast_save::ValueOr(record, "nickname", "");
-        state.level = int32_t(IntOr(record, "level", 0));
+        state.level = int32_t(MemberInt(record, "level", 0));
         const Json moves = brevast_save::ValueOr(record, "moves", nullptr);
         for (size_t i = 0; i < 4; i++) {
             if (!moves.is_array() || i >= moves.size() || !moves[i].is_object()) {
                 continue;
             }
             state.moves[i] = MoveNumber(brevast_save::ValueOr(moves[i], "move", 0));
-            state.pp_ups[i] = int(IntOr(moves[i], "pp_up", 0));
+            state.pp_ups[i] = int(MemberInt(moves[i], "pp_up", 0));
         }
         state.trainer_name = brevast_save::ValueOr(record, "ot_name", "");
-        state.trainer_id = int32_t(IntOr(record, "ot_id", 0));
+        state.trainer_id = int32_t(MemberInt(record, "ot_id", 0));
         const Json dvs = brevast_save::ValueOr(record, "dvs", nullptr);
         for (size_t i = 0; i < 4; i++) {
-            state.dvs[i] = int32_t(IntOr(dvs, kDvKeys[i], 0));
+            state.dvs[i] = int32_t(MemberInt(dvs, kDvKeys[i], 0));
         }
         const Json stat_exp = brevast_save::ValueOr(record, "stat_exp", nullptr);
         for (size_t i = 0; i < 5; i++) {
-            state.stat_exp[i] = int32_t(IntOr(stat_exp, kStatExpKeys[i], 0));
+            state.stat_exp[i] = int32_t(MemberInt(stat_exp, kStatExpKeys[i], 0));
         }
         state.preview = record;
     } else {
@@ -347,9 +339,9 @@ void SaveEditor::Impl::DrawMonDialog() {
                 if (!have_stats) {
                     ImGui::TextUnformatted("-");
                 } else if (row == 4 && second) {
-                    ImGui::Text("%d / %d", int(IntOr(stats, "sat", 0)), int(IntOr(stats, "sdf", 0)));
+                    ImGui::Text("%d / %d", int(MemberInt(stats, "sat", 0)), int(MemberInt(stats, "sdf", 0)));
                 } else {
-                    ImGui::Text("%d", int(IntOr(stats, kStatExpKeys[row], 0)));
+                    ImGui::Text("%d", int(MemberInt(stats, kStatExpKeys[row], 0)));
                 }
                 ImGui::PopID();
             }

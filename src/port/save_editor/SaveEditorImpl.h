@@ -46,6 +46,11 @@ void SetCurrentGeneration(int generation);
 
 // ---- Plain functions (no editor state)
 
+// A document value by the save model's integer rule; `fallback` when it cannot be read.
+int64_t IntOf(const Json& value, int64_t fallback = 0);
+// An object's member by that rule; `fallback` when it is missing or cannot be read.
+int64_t MemberInt(const Json& object, const char* key, int64_t fallback = 0);
+
 struct ChoiceOption {
     int id;
     std::string label;

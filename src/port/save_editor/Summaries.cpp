@@ -2,23 +2,12 @@
 
 #include <imgui_internal.h>
 
+#include "port/save/Gen1.h"
 #include "port/save_editor/SaveEditorImpl.h"
 
 namespace Port {
 
 namespace {
-
-int64_t IntOr(const Json& value, int64_t fallback) {
-    try {
-        return brevast_save::ToInt(value);
-    } catch (const std::exception&) {
-        return fallback;
-    }
-}
-
-int64_t MemberInt(const Json& object, const char* key) {
-    return IntOr(brevast_save::ValueOr(object, key, 0), 0);
-}
 
 const Json& Member(const Json& object, const char* key) {
     static const Json null;
@@ -60,11 +49,6 @@ int CountEntries(const Json& group) {
     return count;
 }
 
-// The saved run's mode names by mode number.
-const char* const kModeNames[] = {"Free Battle",      "Vinta Cup (hidden copy 1)", "Vinta Cup (hidden copy 2)",
-                                  "Vinta Cup",        "Petit Cup",                 "Spark Cup",
-                                  "Prime Cup",        "Gym Leader Castle",         "Vs. Zenith",
-                                  "None",             "Event Battle"};
 const char* const kDivisions[] = {"Vinta Ball", "Ember Ball", "Storm Ball", "Crown Ball"};
 // The castle's stages: its eight gyms (the save keeps no names for them), then the last two fights.
 const char* const kStages[] = {"Gym 1", "Gym 2", "Gym 3", "Gym 4", "Gym 5",
@@ -139,7 +123,7 @@ int CountItems(const Json& document) {
 // The game keeps a party while the header's first word is set (not 0xFFFF, the reset value).
 bool HasSavedRun(const Json& document) {
     const Json& party = Member(document, "saved_party");
-    return ElementEditable(party) && IntOr(brevast_save::ValueOr(Member(party, "header"), "mode", 0xFFFF), 0xFFFF) != 0xFFFF;
+    return ElementEditable(party) && MemberInt(Member(party, "header"), "mode", 0xFFFF) != 0xFFFF;
 }
 
 // The game's own test of a round record: the first and last cup bytes' bit 0 and the two middle
@@ -149,7 +133,7 @@ bool RoundComplete(const Json& round) {
     if (!completion.is_array() || completion.size() != 4) {
         return false;
     }
-    const auto byte = [&](size_t i) { return IntOr(completion[i], 0); };
+    const auto byte = [&](size_t i) { return IntOf(completion[i], 0); };
     return (byte(0) & 1) != 0 && (byte(3) & 1) != 0 && (byte(1) & 0x0F) == 0x0F && (byte(2) & 0x0F) == 0x0F;
 }
 
@@ -168,7 +152,7 @@ std::string RoundStatus(const Json& round) {
     const Json& completion = Member(round, "completion");
     if (completion.is_array()) {
         for (const Json& byte : completion) {
-            started = started || IntOr(byte, 0) != 0;
+            started = started || IntOf(byte, 0) != 0;
         }
     }
     return started ? "In progress" : "Not started";
@@ -184,7 +168,8 @@ std::string ClearedRoomsText(const Json& round) {
 
 std::string RunModeLine(const Json& header) {
     const int64_t mode = MemberInt(header, "mode");
-    std::string line = mode >= 0 && mode <= 10 ? kModeNames[mode] : "Mode " + std::to_string(mode);
+    const char* name = brevast_save::ModeName(mode);
+    std::string line = name != nullptr ? name : "Mode " + std::to_string(mode);
     const int64_t selection = MemberInt(header, "room");
     if (mode == 3 || mode == 6) {
         line += std::string(" \xC2\xB7 ") + kDivisions[((selection % 4) + 4) % 4] + " division";

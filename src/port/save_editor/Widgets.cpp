@@ -12,14 +12,6 @@ namespace {
 
 int g_generation = 1;
 
-int64_t IntOr(const Json& value, int64_t fallback) {
-    try {
-        return brevast_save::ToInt(value);
-    } catch (const std::exception&) {
-        return fallback;
-    }
-}
-
 // Replaces each `from` in `text` by its `to`, left to right, skipping replaced runs whole.
 std::string ReplaceAll(const std::string& text, const std::vector<std::pair<std::string, std::string>>& pairs) {
     std::string out;
@@ -41,6 +33,18 @@ std::string ReplaceAll(const std::string& text, const std::vector<std::pair<std:
 }
 
 }  // namespace
+
+int64_t IntOf(const Json& value, int64_t fallback) {
+    try {
+        return brevast_save::ToInt(value);
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
+
+int64_t MemberInt(const Json& object, const char* key, int64_t fallback) {
+    return object.is_object() && object.contains(key) ? IntOf(object.at(key), fallback) : fallback;
+}
 
 ImU32 Packed(uint32_t rgb, uint8_t alpha) {
     return IM_COL32((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, alpha);
@@ -118,7 +122,7 @@ std::string SpeciesLabel(const Json& record) {
     }
     int64_t number = 0;
     if (record.is_object()) {
-        number = IntOr(brevast_save::ValueOr(record, "species", brevast_save::ValueOr(record, "species_index", 0)), 0);
+        number = IntOf(brevast_save::ValueOr(record, "species", brevast_save::ValueOr(record, "species_index", 0)), 0);
     }
     return "Unknown #" + std::to_string(number);
 }
@@ -228,7 +232,7 @@ bool SaveEditor::Impl::MonCard(const char* id, const Json& record, float width) 
     const std::string nickname = DisplayName(brevast_save::TextOf(brevast_save::ValueOr(record, "nickname", "")));
     const std::string species = SpeciesLabel(record);
     const std::string first = nickname.empty() ? species : nickname;
-    std::string second = "Lv " + std::to_string(record.is_object() ? IntOr(brevast_save::ValueOr(record, "level", 0), 0) : 0);
+    std::string second = "Lv " + std::to_string(MemberInt(record, "level"));
     if (!nickname.empty() && nickname != species) {
         second = species + " \xC2\xB7 " + second;
     }

@@ -13,6 +13,7 @@
 
 #include <imgui.h>
 
+#include "testing/GuiTextures.h"
 #include "testing/TempDir.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
@@ -45,15 +46,7 @@ class HeadlessGuiOf : public Base {
     }
     void RenderDrawData(ImDrawData*) override {
         // Textures the backend would create are marked as made, so ImGui does not ask again.
-        for (ImTextureData* tex : ImGui::GetPlatformIO().Textures) {
-            if (tex->Status == ImTextureStatus_WantCreate || tex->Status == ImTextureStatus_WantUpdates) {
-                tex->SetTexID(static_cast<ImTextureID>(1));
-                tex->SetStatus(ImTextureStatus_OK);
-            } else if (tex->Status == ImTextureStatus_WantDestroy) {
-                tex->SetTexID(ImTextureID_Invalid);
-                tex->SetStatus(ImTextureStatus_Destroyed);
-            }
-        }
+        MarkGuiTexturesMade();
         renders++;
     }
     void ShutdownPlatformBackend() override { platformShutdowns++; }

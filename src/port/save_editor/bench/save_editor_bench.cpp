@@ -13,6 +13,7 @@
 #include "port/save/AtomicSave.h"
 #include "port/save_editor/SaveEditorImpl.h"
 #include "port/save_editor/tests/EditorFiles.h"
+#include "testing/GuiTextures.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -128,15 +129,7 @@ void EditorFrame(Port::SaveEditor& editor, const Port::EditorHostStyle& style) {
     editor.Draw(style, ImVec2(0, 0), io.DisplaySize);
     ImGui::End();
     ImGui::Render();
-    for (ImTextureData* tex : ImGui::GetPlatformIO().Textures) {
-        if (tex->Status == ImTextureStatus_WantCreate || tex->Status == ImTextureStatus_WantUpdates) {
-            tex->SetTexID(static_cast<ImTextureID>(1));
-            tex->SetStatus(ImTextureStatus_OK);
-        } else if (tex->Status == ImTextureStatus_WantDestroy) {
-            tex->SetTexID(ImTextureID_Invalid);
-            tex->SetStatus(ImTextureStatus_Destroyed);
-        }
-    }
+    Testing::MarkGuiTexturesMade();
 }
 
 void BM_ChooserFrame(benchmark::State& state) {

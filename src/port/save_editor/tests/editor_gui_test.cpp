@@ -43,6 +43,27 @@ TEST_F(EditorGui, ShellListsTheFlashSectionsWithTheirBadges) {
     EXPECT_EQ(impl().status_until, clock + 3000);
 }
 
+TEST_F(EditorGui, WithoutAFlashSaveOnlyTheGameBoySectionsAreListed) {
+    std::string error;
+    ASSERT_TRUE(editor.Open("", {GbSlot("Player 1", "red.sav", "RED", "VINTARI TAMBER"),
+                                 GbSlot("Player 2", "gold.sav", "GOLD", "VINTARI LINTOR")},
+                            -1, error))
+        << error;
+    Frame();
+    EXPECT_EQ(items->Find("Overview"), nullptr);
+    EXPECT_NE(items->Find("Player 1 \xC2\xB7 Vintari Tamber"), nullptr);
+    impl().gb_saves[1].document["trainer"]["name"] = "SILVER";
+    impl().RefreshDirty();
+    Frame();
+    EXPECT_NE(items->Find("Player 2 \xC2\xB7 Vintari Lintor  (*)"), nullptr);
+    EXPECT_NE(items->Find("Player 1 \xC2\xB7 Vintari Tamber"), nullptr);
+    // A page key past the entries draws an empty page.
+    impl().SelectPage("gb7");
+    Frame();
+    EXPECT_NE(items->Find("Save"), nullptr);
+    EXPECT_FALSE(items->Find("Save")->disabled);
+}
+
 TEST_F(EditorGui, OverviewRepairsABadElement) {
     Bytes image = ResetImage();
     Damage(image, 17, 0, 6, 0);
