@@ -18,48 +18,6 @@
 
 namespace Testing {
 
-namespace {
-
-constexpr const char* kRecordingHeader =
-    "# vintabrevast input recording v1: frame, then button stick_x stick_y for pads 1-4\n";
-
-struct PadState {
-    uint16_t buttons = 0;
-    int8_t x = 0;
-    int8_t y = 0;
-};
-
-}  // namespace
-
-std::vector<PadRow> Presses(std::initializer_list<std::pair<uint64_t, uint16_t>> presses, uint64_t hold) {
-    std::vector<PadRow> rows;
-    for (const auto& [frame, buttons] : presses) {
-        rows.push_back({frame, 1, buttons});
-        rows.push_back({frame + hold, 1, 0});
-    }
-    return rows;
-}
-
-std::string PadRecording(const std::vector<PadRow>& rows, uint64_t first) {
-    std::string text = kRecordingHeader;
-    PadState pads[4];
-    for (const PadRow& row : rows) {
-        if (row.pad < 1 || row.pad > 4) {
-            continue;
-        }
-        pads[row.pad - 1] = {row.buttons, row.x, row.y};
-        char line[160];
-        std::snprintf(line, sizeof line, "%llu", static_cast<unsigned long long>(first + row.frame));
-        text += line;
-        for (const PadState& p : pads) {
-            std::snprintf(line, sizeof line, " %u %d %d", p.buttons, p.x, p.y);
-            text += line;
-        }
-        text += "\n";
-    }
-    return text;
-}
-
 void PlayPadScript(const std::vector<PadRow>& rows) {
     ReplayFile file;
     replay_parse_text(PadRecording(rows, replay_frame_number() + 1), file);

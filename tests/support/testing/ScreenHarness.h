@@ -32,26 +32,13 @@
 #include "data/session.h"
 #include "kernel_testing.h"
 #include "synth_cart/Areas.h"
+#include "testing/PadScript.h"
 #include "testing/SaveTesting.h"
 
 namespace Testing {
 
-// ---- Pad scripts ----
+// ---- Pad scripts (PadScript.h: PadRow, Presses, PadRecording) ----
 
-// From replay frame `frame` of the script on, pad `pad` (1-4) holds `buttons` with the stick at
-// (x, y); the other pads keep what the rows before gave them (nothing at the start).
-struct PadRow {
-    uint64_t frame = 0;
-    int pad = 1;
-    uint16_t buttons = 0;
-    int8_t x = 0;
-    int8_t y = 0;
-};
-// Pad 1 presses: each (frame, buttons) held for `hold` frames, then released.
-std::vector<PadRow> Presses(std::initializer_list<std::pair<uint64_t, uint16_t>> presses, uint64_t hold = 4);
-// The rows as an input recording (the replay's own format: its header line, then one line per
-// change with the four pads), frames counted from `first`.
-std::string PadRecording(const std::vector<PadRow>& rows, uint64_t first = 0);
 // On the game thread: the script's recording, read by the input replay, plays from the next
 // replay frame on (its frames counted from there).
 void PlayPadScript(const std::vector<PadRow>& rows);

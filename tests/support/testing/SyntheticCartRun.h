@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "synth_cart/Areas.h"
+#include "testing/PadScript.h"
 #include "testing/TempDir.h"
 
 extern char** environ;
@@ -76,6 +77,10 @@ struct ProgramRunOptions {
     std::string keep_image;         // also write the image here (for a run by hand)
     // Files written into the application folder before the run: (relative path, bytes).
     std::vector<std::pair<std::string, std::string>> files;
+    // A pad script the run replays (PORT_REPLAY, with the run's PORT_BOOT_SCENE in its recording),
+    // and the pads plugged (PORT_CONTROLLERS, e.g. "1" or "13"; empty: the default).
+    std::vector<PadRow> pads;
+    std::string controllers;
 };
 
 namespace Detail {
@@ -200,6 +205,20 @@ inline ProgramRun RunProgramOnCart(const SynthCart::Cart& cart, uint64_t frames,
     }
     if (!display.Display().empty()) {
         env.push_back("DISPLAY=" + display.Display());
+    }
+    if (!options.pads.empty()) {
+        std::string scene;
+        for (const std::string& v : options.env) {
+            if (v.rfind("PORT_BOOT_SCENE=", 0) == 0) {
+                scene = v.substr(16);
+            }
+        }
+        const std::string script = home.File("pads.rec");
+        std::ofstream(script, std::ios::binary) << PadRecording(options.pads, 0, scene);
+        env.push_back("PORT_REPLAY=" + script);
+    }
+    if (!options.controllers.empty()) {
+        env.push_back("PORT_CONTROLLERS=" + options.controllers);
     }
     env.insert(env.end(), options.env.begin(), options.env.end());
     std::vector<char*> envp;

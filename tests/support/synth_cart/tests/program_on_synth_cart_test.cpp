@@ -159,9 +159,29 @@ TEST(ProgramOnSyntheticCart, CupsModeRunsAroundTheCupSelectFragment) {
     }
     EXPECT_TRUE(cup_select) << run.log;
     EXPECT_TRUE(main_menu_after) << run.log;
-    for (const std::string& line : run.Lines("[fragment]")) {
-        std::printf("[synth-cart]   %s\n", line.c_str());
+}
+
+// Mode 14 (the rentals' battle) runs the battle chain at once: the match screen before the battle
+// (fragment20, host code), then the order select, which has no range yet and so ends the chain;
+// the game goes on to the main menu (fragment17). The run replays a pad script.
+TEST(ProgramOnSyntheticCart, TheRentalModeRunsTheMatchScreenBeforeItsBattle) {
+    Testing::ProgramRunOptions o = Options();
+    o.env = {"PORT_BOOT_SCENE=state:14"};
+    o.pads = Testing::Presses({{40, 0x8000}, {60, 0x8000}});
+    o.controllers = "1";
+    const Testing::ProgramRun run =
+        Testing::RunProgramOnSyntheticCart({"fragments", "graphics-tables", "match-screen"}, kQuitAt, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    ExpectNoErrorLines(run);
+    EXPECT_TRUE(run.Has("[input] replaying 4 input changes")) << run.log;
+    bool match_screen = false, main_menu_after = false;
+    for (const std::string& line : run.Lines("[fragment] slot ")) {
+        match_screen = match_screen || line.rfind("[fragment] slot 22: fragment20 (ROM 0x1280D0)", 0) == 0;
+        main_menu_after = main_menu_after || (match_screen && line.find("(ROM 0x10F9C0)") != std::string::npos);
     }
+    EXPECT_TRUE(match_screen) << run.log;
+    EXPECT_TRUE(main_menu_after) << run.log;
 }
 
 // The mini-game mode booted on game 0: it loads the library fragments, runs game 0 (no host code

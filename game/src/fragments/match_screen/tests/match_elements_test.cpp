@@ -10,6 +10,7 @@
 #include "fragments/match_screen/match_screen.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
+#include "kernel/video.h"
 #include "kernel_testing.h"
 #include "pending_fakes.h"
 
@@ -65,6 +66,18 @@ const Gfx* UseScreenImage() {
     KernelTesting::TheFakes().ResetList();
     Gfx_SetColorImage(&gGfxWritePos, &image);
     return gGfxWritePos;
+}
+
+// The trails as their start leaves them when the sparkle sprites load: on, every trail free.
+MatchTrailState* TrailsOn(int16_t steps) {
+    MatchTrailState* s = MatchScreen_Trails();
+    std::memset(s, 0, sizeof *s);
+    s->flags = 1;
+    s->steps = steps;
+    for (MatchTrail& t : s->trails) {
+        t.head = -1;
+    }
+    return s;
 }
 
 BoardElement Element(int16_t kind, int16_t instance = 0) {
@@ -407,13 +420,7 @@ TEST_F(MatchElements, TheBandCommandsAnchorOnlyWithTheWideScreen) {
 }
 
 TEST_F(MatchElements, TrailsStartOneEveryTwoFramesAndLeaveBeyondTheArea) {
-    MatchTrailState* s = MatchScreen_Trails();
-    std::memset(s, 0, sizeof *s);
-    s->flags = 1;
-    s->steps = 32;
-    for (MatchTrail& t : s->trails) {
-        t.head = -1;
-    }
+    MatchTrailState* s = TrailsOn(32);
     auto busy = [s] {
         int n = 0;
         for (const MatchTrail& t : s->trails) {
@@ -437,23 +444,13 @@ TEST_F(MatchElements, TrailsStartOneEveryTwoFramesAndLeaveBeyondTheArea) {
     EXPECT_EQ(first.head, -1);  // x -644: removed at once
     // With the wide screen the trails start the margin further left.
     KernelTesting::SetEnv("PORT_ASPECT", "16:9");
-    std::memset(s, 0, sizeof *s);
-    s->flags = 1;
-    s->steps = 1;
-    for (MatchTrail& t : s->trails) {
-        t.head = -1;
-    }
+    TrailsOn(1);
     MatchScreen_StepTrails();
     EXPECT_FLOAT_EQ(s->trails[0].x[0], 592.0f);
 }
 
 TEST_F(MatchElements, TrailPointsFadeWithTheirAgeAndTheOldestIsLeftOut) {
-    MatchTrailState* s = MatchScreen_Trails();
-    std::memset(s, 0, sizeof *s);
-    for (MatchTrail& t : s->trails) {
-        t.head = -1;
-    }
-    MatchTrail& t = s->trails[0];
+    MatchTrail& t = TrailsOn(32)->trails[0];
     t.head = 3;
     t.length = 4;
     for (int i = 0; i < 4; i++) {
@@ -479,6 +476,14 @@ TEST_F(MatchElements, TrailPointsFadeWithTheirAgeAndTheOldestIsLeftOut) {
     EXPECT_EQ(drawn[2].args[6], 1024 * 16 / 14);
 }
 
+TEST_F(MatchElements, TheFrameRateSwitchOfTheTestsGivesPalVideo) {
+    EXPECT_EQ(Video_GetFrameRate(), 60);
+    Video_SetFrameRateForTests(50);
+    EXPECT_EQ(Video_GetFrameRate(), 50);
+    Video_SetFrameRateForTests(0);
+    EXPECT_EQ(Video_GetFrameRate(), 60);
+}
+
 TEST_F(MatchElements, BannersMarksAndTitlesByModeAndRoom) {
     struct Banner {
         uint16_t mode;
@@ -494,6 +499,21 @@ TEST_F(MatchElements, BannersMarksAndTitlesByModeAndRoom) {
         const MatchSprite s = MatchScreen_GetBannerFile(b.mode, b.room);
         EXPECT_EQ(s.file, b.file) << std::hex << b.mode << " room " << std::dec << b.room;
         EXPECT_EQ(s.frame, b.frame) << std::hex << b.mode << " room " << std::dec << b.room;
+    }
+    // Every castle room: its banner and its title.
+    struct Room {
+        int16_t file, frame;
+        uint16_t title;
+    };
+    const Room rooms[20] = {{96, 5, 57},  {96, 4, 58},  {96, 6, 59}, {96, 2, 60}, {96, 7, 61}, {96, 0, 62},
+                            {107, 1, 63}, {96, 1, 64},  {96, 3, 65}, {94, 0, 66}, {114, 0, 79}, {98, 2, 69},
+                            {98, 7, 72},  {98, 1, 68},  {98, 5, 70}, {98, 4, 71}, {98, 3, 67}, {98, 0, 73},
+                            {98, 6, 74},  {106, 0, 82}};
+    for (int room = 5; room <= 24; room++) {
+        const MatchSprite s = MatchScreen_GetBannerFile(0x300, room);
+        EXPECT_EQ(s.file, rooms[room - 5].file) << room;
+        EXPECT_EQ(s.frame, rooms[room - 5].frame) << room;
+        EXPECT_EQ(MatchScreen_GetTitleEntry(0x300, room), rooms[room - 5].title) << room;
     }
     MatchSprite list[4];
     EXPECT_EQ(MatchScreen_GetBannerSprites(list, 0x005, 1, true), 0);  // no banner: not even the round mark

@@ -1,0 +1,98 @@
+// Screens benchmark: the match screen's eight sparkle trails at full length stepped and drawn once
+// a frame (2,040 texture rectangles: each trail's oldest point is faded out), in microseconds and
+// commands per frame and as a share of a 16.7 ms frame, beside a plain loop writing as many
+// commands into the same list (x_plain: ours over the plain loop's time, both in this run).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "fragments/match_screen/match_screen.h"
+#include "game_link.h"
+#include "graphics/display_list.h"
+#include "graphics/vectors.h"
+
+namespace {
+
+constexpr int kSparkle = 8;  // the sparkle image's width and height
+
+// Eight full trails that stand still (velocity 0), so that every frame does the same work.
+void FillTrails() {
+    for (int i = 0; i < 5120; i++) {
+        SineTable[i] = float(i % 4096) / 4096.0f;
+    }
+    gMatchTrailVelocity[0] = 0.0f;
+    gMatchTrailVelocity[1] = 0.0f;
+    gMatchTrailStartX = 320.0f;
+    MatchTrailState* s = MatchScreen_Trails();
+    std::memset(s, 0, sizeof *s);
+    s->flags = 1;
+    s->steps = 32;
+    for (MatchTrail& t : s->trails) {
+        t.head = -1;
+    }
+    for (int i = 0; i < 32; i++) {
+        MatchScreen_StepTrails();
+    }
+}
+
+struct List {
+    std::vector<Gfx> commands = std::vector<Gfx>(16384);
+    uint16_t pixels[4] = {};
+    GfxImage image{0, 2, 640, 480, pixels, nullptr};
+    void Begin() {
+        gGfxWritePos = commands.data();
+        Gfx_SetColorImage(&gGfxWritePos, &image);
+        gGfxWritePos = commands.data();
+    }
+    size_t Count() const { return size_t(gGfxWritePos - commands.data()); }
+};
+
+// As many commands as a frame of trails, written by a plain loop of the same shape: two colour
+// commands and a rectangle's three per point.
+void PlainFrame(List& list, size_t count) {
+    Gfx* g = list.commands.data();
+    for (size_t i = 0; i < count; i++) {
+        g[i].w0 = uintptr_t(0xE4000000u | uint32_t(i & 0x3FF) << 12 | uint32_t(i & 0x3FF));
+        g[i].w1 = uintptr_t(i * 4);
+    }
+    gGfxWritePos = g + count;
+}
+
+void BM_MatchTrailsFrame(benchmark::State& state) {
+    FillTrails();
+    List list;
+    size_t commands = 0;
+    int64_t frames = 0;
+    const auto ours_start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        list.Begin();
+        MatchScreen_StepTrails();
+        MatchScreen_DrawTrailRects(kSparkle, kSparkle);
+        commands = list.Count();
+        benchmark::DoNotOptimize(list.commands.data());
+        benchmark::ClobberMemory();
+        frames++;
+    }
+    const double ours_us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - ours_start).count() / double(frames);
+    const auto plain_start = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < frames; i++) {
+        PlainFrame(list, commands);
+        benchmark::DoNotOptimize(list.commands.data());
+        benchmark::ClobberMemory();
+    }
+    const double plain_us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - plain_start).count() / double(frames);
+    state.counters["commands"] = double(commands);
+    state.counters["us"] = ours_us;
+    state.counters["plain_us"] = plain_us;
+    state.counters["x_plain"] = plain_us > 0 ? ours_us / plain_us : 0.0;
+    state.counters["frame_pct"] = ours_us / 16667.0 * 100.0;
+}
+BENCHMARK(BM_MatchTrailsFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
