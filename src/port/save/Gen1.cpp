@@ -54,17 +54,10 @@ const char* ModeName(int64_t mode) {
 }
 
 void CollectSpecies(std::set<int64_t>& out, const Json& list) {
-    const auto take = [&](const Json& e) {
+    for (const Json& e : ListEntries(list)) {
         if (e.is_object() && e.contains("species")) {
             out.insert(vintari::SpeciesIndex(e["species"]));
         }
-    };
-    if (list.is_array() || list.is_object()) {
-        for (const Json& e : list) {
-            take(e);
-        }
-    } else if (!list.is_null()) {
-        take(list);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "port/save/GbSaveParts.h"
 #include "port/save/Gen1.h"
 #include "port/save/PortFile.h"
 #include "port/save/SaveCodecs.h"
@@ -63,52 +64,8 @@ Bytes EmptyBox() {
     return box;
 }
 
-// The entry count of a list value: 0 for null, the size of an array or object, 1 for a scalar.
-size_t CountOf(const Json& list) {
-    if (list.is_null()) {
-        return 0;
-    }
-    return list.is_array() || list.is_object() ? list.size() : 1;
-}
-
-std::vector<Json> EntriesOf(const Json& list) {
-    std::vector<Json> out;
-    if (list.is_array() || list.is_object()) {
-        for (const Json& e : list) {
-            out.push_back(e);
-        }
-    } else if (!list.is_null()) {
-        out.push_back(list);
-    }
-    return out;
-}
-
 void PutFlags(uint8_t* flags, const std::set<int64_t>& numbers) {
-    std::memset(flags, 0, kFlagBytes);
-    for (int64_t n : numbers) {
-        // Only 1-151 have a bit; anything else would land outside the field or on nothing.
-        if (n >= 1 && n <= vintari::kBookCount) {
-            flags[(n - 1) >> 3] |= uint8_t(1u << ((n - 1) & 7));
-        }
-    }
-}
-
-// The bytes of a name up to and including its terminator (all of them without one).
-void PutName(uint8_t* slot, const uint8_t* name) {
-    for (size_t i = 0; i < 11; i++) {
-        slot[i] = name[i];
-        if (name[i] == 0x50) {
-            break;
-        }
-    }
-}
-
-void CheckShape(const Json& now) {
-    const Json& boxes = now.at("boxes");
-    if (!boxes.is_array() || boxes.size() != size_t(kBoxCount) ||
-        !std::all_of(boxes.begin(), boxes.end(), [](const Json& b) { return b.is_array(); })) {
-        throw Error("boxes must be a list of " + std::to_string(kBoxCount) + " lists");
-    }
+    PutFlagSet(flags, kFlagBytes, vintari::kBookCount, numbers);
 }
 
 }  // namespace
@@ -172,7 +129,7 @@ void Gen1Save::WriteBox(int box, const Json& entries) {
 }
 
 void Gen1Save::ApplyEdit(const Json& before, const Json& now) {
-    CheckShape(now);
+    CheckBoxes(now, kBoxCount);
     // Every step works on a copy, so a refused edit leaves the save as it was.
     const Bytes original = bytes_;
     touched_.clear();
@@ -224,7 +181,7 @@ void Gen1Save::ApplyEdit(const Json& before, const Json& now) {
         }
         if (before.at("party") != now.at("party")) {
             const Json& party = now.at("party");
-            if (CountOf(party) == 0) {
+            if (ListSize(party) == 0) {
                 throw Error("the party needs at least one Vintari");
             }
             const Bytes old(bytes_.begin() + kParty, bytes_.begin() + kParty + kGen1PartyLayout.total);
@@ -351,7 +308,7 @@ const uint8_t* SameRecord(const MonListLayout& layout, const Bytes& old_bytes, c
 }  // namespace
 
 Bytes EncodeMonList(const MonListLayout& layout, const Bytes& old_bytes, const Json& list) {
-    const size_t count = CountOf(list);
+    const size_t count = ListSize(list);
     if (count > layout.capacity) {
         throw Error("at most " + std::to_string(layout.capacity) + " Vintari");
     }
@@ -359,7 +316,7 @@ Bytes EncodeMonList(const MonListLayout& layout, const Bytes& old_bytes, const J
     out.resize(layout.total, 0);
     out[0] = uint8_t(count);
     out[1 + count] = 0xFF;
-    const std::vector<Json> entries = EntriesOf(list);
+    const std::vector<Json> entries = ListEntries(list);
     for (size_t i = 0; i < entries.size(); i++) {
         const Json& entry = entries[i];
         const Bytes form = vintari::SharedMonCodec().Encode(entry);
@@ -389,8 +346,8 @@ Bytes EncodeMonList(const MonListLayout& layout, const Bytes& old_bytes, const J
                 std::copy(same + 34, same + 44, record + 34);
             }
         }
-        PutName(out.data() + layout.ot_names + 11 * i, form.data() + 44);
-        PutName(out.data() + layout.nicknames + 11 * i, form.data() + 33);
+        PutNameUpToEnd(out.data() + layout.ot_names + 11 * i, form.data() + 44, 11);
+        PutNameUpToEnd(out.data() + layout.nicknames + 11 * i, form.data() + 33, 11);
     }
     return out;
 }
@@ -408,13 +365,13 @@ Json DecodeItemList(const uint8_t* bytes, size_t capacity) {
 }
 
 void EncodeItemList(uint8_t* bytes, const Json& list, size_t capacity) {
-    const size_t count = CountOf(list);
+    const size_t count = ListSize(list);
     if (count > capacity) {
         throw Error("there is room for " + std::to_string(capacity) + " items at most");
     }
     // Every entry is checked before the list is written.
     std::vector<std::pair<uint8_t, uint8_t>> pairs;
-    for (const Json& entry : EntriesOf(list)) {
+    for (const Json& entry : ListEntries(list)) {
         const int64_t item = ToInt(entry.at("item"));
         if (item < 0 || item > 255) {
             throw Error("byte must be in range(0, 256)");
@@ -430,18 +387,12 @@ void EncodeItemList(uint8_t* bytes, const Json& list, size_t capacity) {
 }
 
 Json DecodeFlagSet(const uint8_t* flags) {
-    Json list = Json::array();
-    for (int n = 1; n <= vintari::kBookCount; n++) {
-        if (flags[(n - 1) >> 3] & (1u << ((n - 1) & 7))) {
-            list.push_back(n);
-        }
-    }
-    return list;
+    return DecodeFlags(flags, vintari::kBookCount);
 }
 
 std::vector<int64_t> SortedInts(const Json& list) {
     std::vector<int64_t> out;
-    for (const Json& e : EntriesOf(list)) {
+    for (const Json& e : ListEntries(list)) {
         out.push_back(ToInt(e));
     }
     std::sort(out.begin(), out.end());

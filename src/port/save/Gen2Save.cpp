@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "port/save/GbSaveParts.h"
 #include "port/save/Gen2.h"
 #include "port/save/PortFile.h"
 
@@ -75,55 +76,17 @@ int64_t IntOrZero(const Json& v) {
     }
 }
 
-size_t CountOf(const Json& list) {
-    if (list.is_null()) {
-        return 0;
-    }
-    return list.is_array() || list.is_object() ? list.size() : 1;
-}
-
-std::vector<Json> EntriesOf(const Json& list) {
-    std::vector<Json> out;
-    if (list.is_array() || list.is_object()) {
-        for (const Json& e : list) {
-            out.push_back(e);
-        }
-    } else if (!list.is_null()) {
-        out.push_back(list);
-    }
-    return out;
-}
-
 int CurrentBoxOf(const Bytes& b, const Layout& l) {
     const int box = b[l.current_box];
     return box < kBoxes ? box : 0;
 }
 
 void PutFlags(uint8_t* flags, const std::set<int64_t>& numbers) {
-    std::memset(flags, 0, kFlagBytes);
-    for (int64_t n : numbers) {
-        if (n >= 1 && n <= vintari::kGen2SpeciesCount) {
-            flags[(n - 1) >> 3] |= uint8_t(1u << ((n - 1) & 7));
-        }
-    }
-}
-
-// The bytes of a name up to and including its terminator, at most a field's 11.
-void PutName(uint8_t* field, const uint8_t* name, size_t size) {
-    for (size_t i = 0; i < size && i < 11; i++) {
-        field[i] = name[i];
-        if (name[i] == 0x50) {
-            break;
-        }
-    }
+    PutFlagSet(flags, kFlagBytes, vintari::kGen2SpeciesCount, numbers);
 }
 
 void CheckShape(const Json& now) {
-    const Json& boxes = now.at("boxes");
-    if (!boxes.is_array() || boxes.size() != size_t(kBoxes) ||
-        !std::all_of(boxes.begin(), boxes.end(), [](const Json& b) { return b.is_array(); })) {
-        throw Error("boxes must be a list of 14 lists");
-    }
+    CheckBoxes(now, kBoxes);
     const Json& tmhm = now.at("tmhm");
     if (!tmhm.is_array() || tmhm.size() != kTmHmCount) {
         throw Error("tmhm must be a list of 57 counts");
@@ -174,7 +137,7 @@ Gen2Save& Gen2Save::ApplyEdit(const Json& before, const Json& now) {
     for (const auto& [key, at] : {std::pair{"name", l.name}, std::pair{"rival", l.rival}}) {
         if (t0.at(key) != t1.at(key)) {
             const Bytes name = EncodeGen2Text(t1.at(key), 8);
-            PutName(b.data() + at, name.data(), name.size());
+            PutNameUpToEnd(b.data() + at, name.data(), name.size());
         }
     }
     if (t0.at("id") != t1.at("id")) {
@@ -213,7 +176,7 @@ Gen2Save& Gen2Save::ApplyEdit(const Json& before, const Json& now) {
         }
     }
     if (before.at("party") != now.at("party")) {
-        if (CountOf(now["party"]) == 0) {
+        if (ListSize(now["party"]) == 0) {
             throw Error("the party needs at least one Vintari");
         }
         EncodeGen2MonList(kGen2PartyLayout, b.data() + l.party, now["party"]);
@@ -333,12 +296,12 @@ Bytes CreatureBytes(const Gen2MonListLayout& layout, const Json& mon) {
 }  // namespace
 
 void EncodeGen2MonList(const Gen2MonListLayout& layout, uint8_t* bytes, const Json& list) {
-    const size_t count = CountOf(list);
+    const size_t count = ListSize(list);
     if (count > layout.capacity) {
         throw Error("at most " + std::to_string(layout.capacity) + " Vintari");
     }
     // Every creature is encoded before the list changes.
-    const std::vector<Json> entries = EntriesOf(list);
+    const std::vector<Json> entries = ListEntries(list);
     std::vector<Bytes> encoded;
     for (const Json& mon : entries) {
         encoded.push_back(CreatureBytes(layout, mon));
@@ -348,8 +311,8 @@ void EncodeGen2MonList(const Gen2MonListLayout& layout, uint8_t* bytes, const Js
         const Bytes& e = encoded[i];
         bytes[1 + i] = IsEgg(entries[i]) ? 0xFD : e[0];
         std::copy(e.begin(), e.begin() + ptrdiff_t(layout.record_size), bytes + layout.records + i * layout.record_size);
-        PutName(bytes + layout.ot_names + 11 * i, e.data() + layout.record_size, 11);
-        PutName(bytes + layout.nicknames + 11 * i, e.data() + layout.record_size + 11, 11);
+        PutNameUpToEnd(bytes + layout.ot_names + 11 * i, e.data() + layout.record_size, 11);
+        PutNameUpToEnd(bytes + layout.nicknames + 11 * i, e.data() + layout.record_size + 11, 11);
     }
     bytes[1 + count] = 0xFF;
 }
@@ -368,12 +331,12 @@ Json DecodeGen2ItemList(const uint8_t* bytes, size_t capacity, bool quantities) 
 }
 
 void EncodeGen2ItemList(uint8_t* bytes, const Json& list, size_t capacity, bool quantities) {
-    const size_t count = CountOf(list);
+    const size_t count = ListSize(list);
     if (count > capacity) {
         throw Error("there is room for " + std::to_string(capacity) + " items at most");
     }
     std::vector<std::pair<uint8_t, uint8_t>> pairs;
-    for (const Json& entry : EntriesOf(list)) {
+    for (const Json& entry : ListEntries(list)) {
         const Json& item = entry.at("item");
         int64_t number = 0;
         if (item.is_string()) {
@@ -408,18 +371,12 @@ void EncodeGen2ItemList(uint8_t* bytes, const Json& list, size_t capacity, bool 
 }
 
 Json DecodeGen2FlagSet(const uint8_t* flags) {
-    Json list = Json::array();
-    for (int n = 1; n <= vintari::kGen2SpeciesCount; n++) {
-        if (flags[(n - 1) >> 3] & (1u << ((n - 1) & 7))) {
-            list.push_back(n);
-        }
-    }
-    return list;
+    return DecodeFlags(flags, vintari::kGen2SpeciesCount);
 }
 
 std::set<int64_t> Gen2IntSet(const Json& list) {
     std::set<int64_t> out;
-    for (const Json& e : EntriesOf(list)) {
+    for (const Json& e : ListEntries(list)) {
         out.insert(IntOrZero(e));
     }
     return out;
@@ -428,7 +385,7 @@ std::set<int64_t> Gen2IntSet(const Json& list) {
 std::set<int64_t> Gen2SpeciesInDocument(const Json& document) {
     std::set<int64_t> out;
     const auto take = [&](const Json& list) {
-        for (const Json& mon : EntriesOf(list)) {
+        for (const Json& mon : ListEntries(list)) {
             if (mon.is_object() && mon.contains("species") && !IsEgg(mon)) {
                 if (const uint32_t s = vintari::Gen2SpeciesIndex(mon["species"])) {
                     out.insert(s);

@@ -17,26 +17,6 @@ void Codec::Patch(uint8_t* bytes, const Json& before, const Json& now, const std
 
 namespace {
 
-size_t ElementCount(const Json& value) {
-    if (value.is_array() || value.is_object()) {
-        return value.size();
-    }
-    return value.is_null() ? 0 : 1;
-}
-
-// The elements of an array, the values of an object in key order, a lone scalar as itself.
-std::vector<Json> Elements(const Json& value) {
-    std::vector<Json> elements;
-    if (value.is_array() || value.is_object()) {
-        for (const Json& e : value) {
-            elements.push_back(e);
-        }
-    } else if (!value.is_null()) {
-        elements.push_back(value);
-    }
-    return elements;
-}
-
 class Int final : public Codec {
   public:
     Int(size_t length, bool is_signed, ByteOrder order) : Codec(length), is_signed_(is_signed), order_(order) {}
@@ -93,11 +73,11 @@ class ByteArray final : public Codec {
         return array;
     }
     Bytes Encode(const Json& value) const override {
-        if (ElementCount(value) != length) {
+        if (ListSize(value) != length) {
             throw Error("expected " + std::to_string(length) + " values");
         }
         Bytes bytes;
-        for (const Json& e : Elements(value)) {
+        for (const Json& e : ListEntries(value)) {
             const int64_t v = ToInt(e);
             if (v < 0 || v > 255) {
                 throw Error("byte must be in range(0, 256)");
@@ -296,12 +276,12 @@ class Array final : public Codec {
         return array;
     }
     Bytes Encode(const Json& value) const override {
-        const size_t n = ElementCount(value);
+        const size_t n = ListSize(value);
         if (n != count_) {
             throw Error("expected " + std::to_string(count_) + " entries, got " + std::to_string(n));
         }
         Bytes bytes;
-        for (const Json& e : Elements(value)) {
+        for (const Json& e : ListEntries(value)) {
             const Bytes encoded = element_->Encode(e);
             bytes.insert(bytes.end(), encoded.begin(), encoded.begin() + ptrdiff_t(element_->length));
         }

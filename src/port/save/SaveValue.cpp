@@ -277,4 +277,23 @@ Json ValueOr(const Json& object, const std::string& key, const Json& fallback) {
     return it == object.end() ? fallback : *it;
 }
 
+size_t ListSize(const Json& list) {
+    if (list.is_array() || list.is_object()) {
+        return list.size();
+    }
+    return list.is_null() ? 0 : 1;
+}
+
+std::vector<Json> ListEntries(const Json& list) {
+    std::vector<Json> entries;
+    if (list.is_array() || list.is_object()) {
+        for (const Json& e : list) {
+            entries.push_back(e);
+        }
+    } else if (!list.is_null()) {
+        entries.push_back(list);
+    }
+    return entries;
+}
+
 }  // namespace brevast_save

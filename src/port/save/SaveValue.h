@@ -52,6 +52,10 @@ std::string EncodeUtf8(uint32_t code_point);
 bool Truthy(const Json& value);
 // "a/3/b" for the key path ["a", 3, "b"].
 std::string JoinPath(const Json& path);
+// The entry count of a list value: 0 for null, the size of an array or object, 1 for a scalar.
+size_t ListSize(const Json& list);
+// Its entries: an array's elements, an object's values in key order, a lone scalar as itself.
+std::vector<Json> ListEntries(const Json& list);
 // A copy of the object's member, or the default when the value is no object or lacks it.
 Json ValueOr(const Json& object, const std::string& key, const Json& fallback);
 
