@@ -4,7 +4,7 @@
 // test picture as the game's and to read the window's pixels back, GUI included, before they are
 // presented; with the helpers its tests read pixels with.
 //
-// Needs fast_window and SDL3; include before X11's headers.
+// Needs fast_window, vev_resource_builtin and SDL3; include before X11's headers.
 
 #include <GL/gl.h>
 #include <SDL3/SDL.h>
@@ -16,6 +16,8 @@
 #include "fast/Fast3dWindow.h"
 #include "fast/GfxRenderingAPI.h"
 #include "fast/Interpreter.h"
+#include "testing/HeadlessGui.h"
+#include "vev/controller/controldeck/LuxControlDeck.h"
 
 namespace Testing {
 
@@ -73,6 +75,47 @@ inline std::vector<uint8_t> Solid(uint32_t w, uint32_t h, uint8_t r, uint8_t g, 
         p[i + 3] = 255;
     }
     return p;
+}
+
+// The window with its control deck on OpenGL (SDL's X11 driver), width x height at (0, 0), added
+// to the context; both empty when no OpenGL window opens here.
+struct OpenGlTestWindow {
+    std::shared_ptr<ReadBackWindow> window;
+    std::shared_ptr<LUX::ControlDeck> deck;
+};
+inline void CloseReadBackWindow(GuiContext& env, OpenGlTestWindow& made);
+inline OpenGlTestWindow OpenReadBackWindow(GuiContext& env, int width, int height) {
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11");
+    env.config->SetInt("Window.Backend.Id", 2);
+    env.config->SetInt("Window.Width", width);
+    env.config->SetInt("Window.Height", height);
+    env.config->SetInt("Window.PositionX", 0);
+    env.config->SetInt("Window.PositionY", 0);
+    env.cvars->SetInteger("gVsyncEnabled", 0);
+    OpenGlTestWindow made;
+    made.window = std::make_shared<ReadBackWindow>(std::vector<std::shared_ptr<Vev::GuiWindow>>{}, env.config,
+                                                   env.cvars, nullptr);
+    env.context->GetChildren().Add(made.window);
+    made.deck = std::make_shared<LUX::ControlDeck>(made.window, env.cvars);
+    env.context->GetChildren().Add(made.deck);
+    made.window->Init();
+    if (!made.window->IsRunning() || made.window->GetRenderingApi() == nullptr) {
+        CloseReadBackWindow(env, made);
+        return made;
+    }
+    made.deck->Init(nullptr);
+    made.window->SetTargetFps(1000);
+    return made;
+}
+inline void CloseReadBackWindow(GuiContext& env, OpenGlTestWindow& made) {
+    if (made.window != nullptr) {
+        env.context->GetChildren().Remove(made.window);
+    }
+    if (made.deck != nullptr) {
+        env.context->GetChildren().Remove(made.deck);
+    }
+    made.deck.reset();
+    made.window.reset();
 }
 
 }  // namespace Testing

@@ -8,9 +8,8 @@
 
 namespace {
 
-using Testing::Be32;
+using SynthCart::PutBe32;
 using Testing::GlyphImage;
-using Testing::LiteralStream;
 
 TEST(GlyphIcon, CutsTheInkedColumns) {
     GlyphImage image;
@@ -41,33 +40,36 @@ TEST(GlyphIcon, DamagedDataGivesNoIcon) {
     }
     {
         GlyphImage image;
-        Be32(image.bytes, 0x437678, 0xFFFFFFF0u);  // the index wraps in 32 bits
+        PutBe32(image.bytes, 0x437678, 0xFFFFFFF0u);  // the index wraps in 32 bits
         refused(image, "index out of the table");
     }
     {
         GlyphImage image;
-        Be32(image.bytes, 0x4377A0, 0xFFFFFFF0u);  // the block's offset wraps in 32 bits
+        PutBe32(image.bytes, 0x4377A0, 0xFFFFFFF0u);  // the block's offset wraps in 32 bits
         refused(image, "block past the image");
     }
     {
         GlyphImage image;
-        std::vector<uint8_t> stream = LiteralStream(image.glyphs);
-        Be32(stream, 4, (1u << 20) + 1);
-        image.Build(stream);
+        SynthCart::SzpBuilder block;
+        block.Literals(image.glyphs);
+        block.stream_length = (1u << 20) + 1;
+        image.Place(block.Build());
         refused(image, "output above 1 MiB");
     }
     {
         GlyphImage image;
-        std::vector<uint8_t> stream = LiteralStream(image.glyphs);
-        stream[16] = 0x7F;  // the first command is a back-reference, before any output
-        image.Build(stream);
+        SynthCart::SzpBuilder block;
+        block.Back(1, 3).Literals(image.glyphs);  // before any output
+        image.Place(block.Build());
         refused(image, "back-reference before the output");
     }
     {
         GlyphImage image;
-        std::vector<uint8_t> stream = LiteralStream(image.glyphs);
-        image.Build(stream);
-        Be32(image.bytes, 0x4377A4, uint32_t(0x10 + stream.size() - 100));  // the block ends early
+        SynthCart::SzpBuilder block;
+        block.Literals(image.glyphs);
+        const SynthCart::Bytes container = block.Build();
+        image.Place(container);
+        PutBe32(image.bytes, 0x4377A4, uint32_t(container.size() - 100));  // the block ends early
         refused(image, "stream past the block's end");
     }
     {

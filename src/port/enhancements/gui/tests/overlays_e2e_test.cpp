@@ -28,7 +28,6 @@
 #include "testing/HeadlessGui.h"
 #include "testing/ReadBackWindow.h"
 #include "vev/bridge/consolevariablebridge.h"
-#include "vev/controller/controldeck/LuxControlDeck.h"
 
 // Last: Xlib's macros (None, Status, ...) would clash with the headers above.
 #include <X11/Xlib.h>
@@ -109,27 +108,15 @@ protected:
         if (!serverStarted && std::getenv("DISPLAY") == nullptr) {
             GTEST_SKIP() << "no X server";
         }
-        SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11");
-        env.config->SetInt("Window.Backend.Id", 2);
-        env.config->SetInt("Window.Width", int(kW));
-        env.config->SetInt("Window.Height", int(kH));
-        env.config->SetInt("Window.PositionX", 0);
-        env.config->SetInt("Window.PositionY", 0);
-        env.cvars->SetInteger("gVsyncEnabled", 0);
         // The 320 x 240 picture shown 4:3 at full height.
         env.cvars->SetInteger("gLowResMode", 1);
         CVarBridgeSetInstance(env.cvars);
-        window = std::make_shared<Testing::ReadBackWindow>(std::vector<std::shared_ptr<Vev::GuiWindow>>{}, env.config,
-                                                           env.cvars, nullptr);
-        env.context->GetChildren().Add(window);
-        deck = std::make_shared<LUX::ControlDeck>(window, env.cvars);
-        env.context->GetChildren().Add(deck);
-        window->Init();
-        if (!window->IsRunning() || window->GetRenderingApi() == nullptr) {
+        Testing::OpenGlTestWindow made = Testing::OpenReadBackWindow(env, int(kW), int(kH));
+        window = made.window;
+        deck = made.deck;
+        if (window == nullptr) {
             GTEST_SKIP() << "no OpenGL window";
         }
-        deck->Init(nullptr);
-        window->SetTargetFps(1000);
         if (window->GetWidth() != kW || window->GetHeight() != kH) {
             GTEST_SKIP() << "the X screen holds no 1920 x 1080 window (" << window->GetWidth() << " x "
                          << window->GetHeight() << ")";
@@ -159,10 +146,8 @@ protected:
         unsetenv("PORT_SEEDED_CUP");
         rt_env_reset_for_tests();
         CVarBridgeSetInstance(nullptr);
-        if (window != nullptr) {
-            env.context->GetChildren().Remove(window);
-            env.context->GetChildren().Remove(deck);
-        }
+        Testing::OpenGlTestWindow made{window, deck};
+        Testing::CloseReadBackWindow(env, made);
         deck.reset();
         window.reset();
     }

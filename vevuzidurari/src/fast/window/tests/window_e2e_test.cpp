@@ -51,29 +51,17 @@ class WindowEndToEnd : public testing::Test {
         if (std::getenv("DISPLAY") == nullptr) {
             GTEST_SKIP() << "no X display";
         }
-        SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11");
-        env.config->SetInt("Window.Backend.Id", 2);
-        env.config->SetInt("Window.Width", 1000);
-        env.config->SetInt("Window.Height", 700);
-        env.config->SetInt("Window.PositionX", 0);
-        env.config->SetInt("Window.PositionY", 0);
-        env.cvars->SetInteger("gVsyncEnabled", 0);
-        window = std::make_shared<ReadBackWindow>(std::vector<std::shared_ptr<Vev::GuiWindow>>{}, env.config,
-                                                  env.cvars, nullptr);
-        env.context->GetChildren().Add(window);
-        deck = std::make_shared<LUX::ControlDeck>(window, env.cvars);
-        env.context->GetChildren().Add(deck);
-        window->Init();
-        if (!window->IsRunning() || window->GetRenderingApi() == nullptr) {
+        Testing::OpenGlTestWindow made = Testing::OpenReadBackWindow(env, 1000, 700);
+        window = made.window;
+        deck = made.deck;
+        if (window == nullptr) {
             GTEST_SKIP() << "no OpenGL window";
         }
-        deck->Init(nullptr);
-        window->SetTargetFps(1000);
         sdl = static_cast<Fast::GfxWindowBackendSDL*>(window->GetWindowBackendObject())->GetSdlWindow();
     }
     void TearDown() override {
-        env.context->GetChildren().Remove(window);
-        env.context->GetChildren().Remove(deck);
+        Testing::OpenGlTestWindow made{window, deck};
+        Testing::CloseReadBackWindow(env, made);
         deck.reset();
         window.reset();
     }
