@@ -30,7 +30,7 @@ bool Format_Takes(const char* format, const char* kinds, int max_digits) {
         if (*p == 0 || digits > max_digits || *want == 0) {
             return false;
         }
-        const char* set = *want == 'f' ? "feEgG" : "diuxXoc";
+        const char* set = *want == 'f' ? "feEgG" : (*want == 's' ? "s" : "diuxXoc");
         if (std::strchr(set, *p) == nullptr) {
             return false;
         }

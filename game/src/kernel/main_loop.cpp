@@ -143,8 +143,12 @@ void ChainBattle(int32_t second_value) {
 // 5: the screen after the battle; its answer decides the next step.
 uint32_t ChainAfter() {
     Sound_SetScene(10, 0, 0);
-    void* result = UntilRecord("btlp", Session_BuildMatchRecordAlt);
-    return Run(kLinkRange_fragment20, 2, Arg(result));
+    auto* record = static_cast<MatchRecord*>(UntilRecord("btlp", Session_BuildMatchRecordAlt));
+    const uint32_t answer = Run(kLinkRange_fragment20, 2, Arg(record));
+    if (record != nullptr) {
+        func_8006B7D8(record->continues);
+    }
+    return answer;
 }
 
 constexpr uint32_t kChainLeft = 0xFFFFFFFFu;

@@ -14,6 +14,7 @@
 #include "graphics/window.h"
 #include "kernel/archive.h"
 #include "kernel/assets.h"
+#include "kernel/format_check.h"
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -78,11 +79,12 @@ int32_t RoundSelectStep(MatchScreenContext* c, int32_t step) {
     return (pressed & 0x8000) != 0 ? 3 : 1;
 }
 
-// A format string of the fragment's data, cut at its end.
-const char* Format(const uint8_t* bytes, size_t size, char* out) {
+// A format string of the fragment's data, cut at its end, taken only when it asks for exactly the
+// arguments given (`kinds`, Format_Takes); else the screen's own.
+const char* Format(const uint8_t* bytes, size_t size, char* out, const char* kinds, const char* builtin) {
     std::memcpy(out, bytes, size);
     out[size] = '\0';
-    return out;
+    return Format_Takes(out, kinds, 4) ? out : builtin;
 }
 
 MatchPicture ResolvePicture(const MatchScreenContext* c, int side) {
@@ -200,9 +202,10 @@ void MatchScreen_DrawRoundSelect(MatchScreenContext* c) {
     Text_SetColor(255, 255, 255, 255);
     char format[17];
     if (c->record->mode == 0x500) {
-        Text_DrawFormat(120, 220, Format(gMatchSeedFormat, sizeof gMatchSeedFormat, format), c->draw_seed);
+        Text_DrawFormat(120, 220, Format(gMatchSeedFormat, sizeof gMatchSeedFormat, format, "d", "%08X"),
+                        c->draw_seed);
     } else {
-        Format(gMatchRowFormat, sizeof gMatchRowFormat, format);
+        const char* row_format = Format(gMatchRowFormat, sizeof gMatchRowFormat, format, "ss", "%s %s");
         for (int32_t i = 0; i < c->shown_rows; i++) {
             const uint8_t* row = MatchScreen_TableRow(c, c->row_order[i]);
             const char* trainer_class = row != nullptr ? Msg_Get(41, row[0] - 1) : nullptr;
@@ -212,7 +215,7 @@ void MatchScreen_DrawRoundSelect(MatchScreenContext* c) {
             } else {
                 Text_SetColor(255, 255, 255, 255);
             }
-            Text_DrawFormat(120, 220 + 20 * i, format, trainer_class != nullptr ? trainer_class : "",
+            Text_DrawFormat(120, 220 + 20 * i, row_format, trainer_class != nullptr ? trainer_class : "",
                             name != nullptr ? name : "");
         }
     }

@@ -185,7 +185,8 @@ TEST(MeterFormatTest, CartridgeFormatsNeedExactlyTheirArguments) {
     for (Case c : {Case{"%.2f ms", "f", true}, Case{"%5.1f%%", "f", true}, Case{"%d", "f", false},
                    Case{"%f %f", "f", false}, Case{"no value", "f", false}, Case{"%s", "d", false},
                    Case{"%u (%uK)", "dd", true}, Case{"%n", "d", false}, Case{"%123d", "d", true},
-                   Case{"%99999d", "d", false}, Case{"%", "d", false}}) {
+                   Case{"%99999d", "d", false}, Case{"%", "d", false}, Case{"%s %s", "ss", true},
+                   Case{"%s %s %s", "ss", false}, Case{"%d %s", "ss", false}}) {
         EXPECT_EQ(Str_FormatTakes(c.format, c.kinds), c.ok) << c.format;
     }
 }

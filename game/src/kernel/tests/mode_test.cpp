@@ -260,6 +260,31 @@ TEST_F(ModeTest, BattleChainInOrder) {
                                         "fragment79 28 p @14", "Sound_SetScene 10 0 0", "fragment20 2 p @14"}));
 }
 
+// The screen after the battle hands the continues count back through the record's host-order
+// field; the next match's record carries it.
+TEST_F(ModeTest, TheContinuesCountComesBackFromTheScreenAfterTheBattle) {
+    static std::vector<int> seen;
+    seen.clear();
+    TheFakes().screen = [](const char* name, uint64_t a1, uint64_t a2) -> uint32_t {
+        const std::string n = name;
+        auto* record = reinterpret_cast<MatchRecord*>(a2);
+        if (n == "fragment20" && a1 == 1) {
+            seen.push_back(record->continues);
+        } else if (n == "fragment20" && a1 == 2) {
+            record->continues = 4;
+            return seen.size() == 1 ? 1 : 0;
+        } else if (n == "fragment12") {
+            return 1;
+        }
+        return 0;
+    };
+    ASSERT_TRUE(BootAndRun([] {
+        Mode_Set(14);
+        Mode_RunMode14();
+    }));
+    EXPECT_EQ(seen, (std::vector<int>{0, 4}));
+}
+
 // A Transfer Pak fault during the emulator: the slots powered off, every region of the game
 // popped with "GAME", then the cartridge error screen with the port and the code.
 TEST_F(ModeTest, CartFatalErrorPopsGame) {

@@ -80,6 +80,28 @@ TEST_F(MatchFlow, TheRoundSelectMovesWrapsAndClearsKeptPartiesOnlyForANewRow) {
     EXPECT_EQ(seed, 2u);
 }
 
+// The window's formats come from the cartridge: one that asks for more than the two names (here
+// a write through a third argument) is not used; the screen's own takes its place.
+TEST_F(MatchFlow, TheRoundSelectTakesOnlyFormatsThatAskForItsArguments) {
+    SynthCart::FragmentWindow window = SynthCart::MatchScreenWindow();
+    window.PutText(0x826157D0, "%s%s%n");
+    cart.Replace("fragment20", window.Image(0x8000));
+    cart.SetArchiveFile(11, 10, SynthCart::TrainerTable(SynthCart::MatchTrainerRows(3)));
+    LoadCart(cart);
+    static uint16_t index;
+    ASSERT_TRUE(RunOnGame([] {
+        EnableRoundSelect();
+        MatchRecordSpec spec;
+        spec.table = 10;
+        static MatchRecord record;
+        record = MakeMatchRecord(spec);
+        Testing::PlayPadScript(Testing::Presses({{40, kDown}, {70, kA}}));
+        RunScreen(1, &record);
+        index = record.match_index;
+    }));
+    EXPECT_EQ(index, 1);
+}
+
 TEST_F(MatchFlow, GroupsTwoAndFourAndAClearSwitchNeverPreScreen) {
     cart.SetArchiveFile(11, 10, SynthCart::TrainerTable(SynthCart::MatchTrainerRows(7)));
     LoadCart(cart);
