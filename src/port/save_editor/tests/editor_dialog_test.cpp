@@ -96,6 +96,10 @@ TEST_F(EditorDialog, ChoosingASpeciesNamesItAndFillsItsStartingMoves) {
     Click("Vintari");
     Type("", "150", nullptr, 1);  // the nickname's box, then the level's
     EXPECT_EQ(dialog().level, 100);
+    Type("", "", nullptr, 0);
+    EXPECT_EQ(dialog().nickname, "SPROUTLE") << "an empty nickname is the species' name";
+    Type("", "0", nullptr, 1);
+    EXPECT_EQ(dialog().level, 1);
 }
 
 TEST_F(EditorDialog, ARecordOpensWithItsValuesAndTheSecondGenerationsExtras) {

@@ -136,13 +136,15 @@ TEST_F(EditorGui, NumberFieldClampsAndIgnoresWhatItCannotRead) {
     const struct {
         const char* typed;
         int64_t value;
-    } cases[] = {{"150", 100}, {"0", 1}, {"12.7", 12}, {"-", 12}, {"", 1}, {"99999999", 9999999 > 100 ? 100 : 0}};
+    } cases[] = {{"150", 100}, {"0", 1}, {"12.7", 12}, {"-", 12}, {"", 1}, {"99999999", 100}, {"a1b2", 12}};
     for (const auto& c : cases) {
         Type("", c.typed, draw);
         EXPECT_EQ(value, c.value) << c.typed;
     }
+    value = 100;
+    changes = 0;
     Click("+", draw);
-    EXPECT_EQ(value, 100) << "at the maximum";
+    EXPECT_EQ(changes, 0) << "at the maximum";
     minimum = 0;
     maximum = 65535;
     step = 256;
@@ -193,6 +195,19 @@ TEST_F(EditorGui, NameFieldReturnsOnlyWhatTheFieldCanHold) {
             EXPECT_EQ(impl().error, "");
         }
     }
+    // Leaving the box without a change returns nothing, even for a stored name not in its canonical
+    // form.
+    name = Json{{"text", "ASH"}, {"raw", "80929250"}};
+    got.reset();
+    Click("", draw);
+    ImGui::GetIO().AddMousePosEvent(1200, 700);
+    Frame(draw);
+    ImGui::GetIO().AddMouseButtonEvent(0, true);
+    Frame(draw);
+    ImGui::GetIO().AddMouseButtonEvent(0, false);
+    Frame(draw);
+    EXPECT_FALSE(got.has_value());
+
     // The female sign is edited as <F>; a byte escape keeps its byte.
     capacity = 11;
     name = "\xE2\x99\x80";
