@@ -1,5 +1,7 @@
 #include "synth_cart/Sound.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -162,14 +164,15 @@ Bytes FontImage(const FontSpec& spec) {
         PutBe32(b, extra + 8, s.loop_count);
         PutBe32(b, extra + 12, s.size / 9 * 16);
         for (int k = 0; k < 16 && s.loop_count != 0; k++) {
-            PutBe16(b, extra + 16 + 2 * k, uint16_t(s.loop_state + k));
+            const int16_t v = s.loop_samples.empty() ? int16_t(s.loop_state + k) : s.loop_samples[size_t(k)];
+            PutBe16(b, extra + 16 + 2 * k, uint16_t(v));
         }
         extra += 48;
         PutBe32(b, at + 12, extra);
         PutBe32(b, extra, s.order);
         PutBe32(b, extra + 4, s.predictors);
         for (uint32_t k = 0; k < 8 * s.order * s.predictors; k++) {
-            PutBe16(b, extra + 8 + 2 * k, uint16_t(0x100 + k));
+            PutBe16(b, extra + 8 + 2 * k, s.zero_book ? 0 : uint16_t(0x100 + k));
         }
         extra += 8 + 16 * s.order * s.predictors;
     }
@@ -358,6 +361,135 @@ void SoundArea(Cart& cart) {
         seq[i] = uint8_t(0xA0 + i);
     }
     cart.Place(kSequenceData, seq, "sound sequences");
+}
+
+namespace {
+
+constexpr uint32_t kSineBankSize = 0x100;
+constexpr uint32_t kResamplerAt = 0x1600000;
+
+// One cycle of a sine at 3/4 of full scale, as 16-bit samples.
+std::vector<int16_t> SineCycle() {
+    std::vector<int16_t> v(kSineCycle);
+    for (int i = 0; i < kSineCycle; i++) {
+        v[size_t(i)] = int16_t(std::lround(24576.0 * std::sin(6.283185307179586 * i / kSineCycle)));
+    }
+    return v;
+}
+
+// With a codebook of zeros a frame decodes to its nibbles x 4096 (scale 12): the header byte
+// 0xC0, then two nibbles a byte, high first.
+Bytes AdpcmSine() {
+    const std::vector<int16_t> v = SineCycle();
+    Bytes b;
+    for (int frame = 0; frame < kSineCycle / 16; frame++) {
+        b.push_back(0xC0);
+        for (int k = 0; k < 16; k += 2) {
+            auto nibble = [&](int i) {
+                const long q = std::lround(v[size_t(16 * frame + i)] / 4096.0);
+                return uint8_t(std::clamp(q, -8L, 7L) & 15);
+            };
+            b.push_back(uint8_t(nibble(k) << 4 | nibble(k + 1)));
+        }
+    }
+    return b;
+}
+
+// The 16 values an ADPCM loop starts from: the first frame as it decodes.
+std::vector<int16_t> AdpcmLoopState() {
+    const std::vector<int16_t> v = SineCycle();
+    std::vector<int16_t> s(16);
+    for (int i = 0; i < 16; i++) {
+        s[size_t(i)] = int16_t(std::clamp(std::lround(v[size_t(i)] / 4096.0), -8L, 7L) * 4096);
+    }
+    return s;
+}
+
+Bytes PcmSine() {
+    Bytes b;
+    for (int16_t x : SineCycle()) {
+        b.push_back(uint8_t(int8_t(x >> 8)));
+    }
+    return b;
+}
+
+FontSpec SineFont() {
+    FontSpec f;
+    FontSample adpcm;
+    adpcm.codec = 0;
+    adpcm.size = uint32_t(AdpcmSine().size());
+    adpcm.offset = 0;
+    adpcm.loop_count = 1;
+    adpcm.loop_start = 0;
+    adpcm.loop_end = kSineCycle;
+    adpcm.order = 2;
+    adpcm.predictors = 1;
+    adpcm.zero_book = true;
+    adpcm.loop_samples = AdpcmLoopState();
+    FontSample pcm = adpcm;
+    pcm.codec = 1;
+    pcm.size = uint32_t(kSineCycle);
+    pcm.offset = 0x80;
+    std::vector<int16_t> first(16);
+    const Bytes bytes = PcmSine();
+    for (int i = 0; i < 16; i++) {
+        first[size_t(i)] = int16_t(int8_t(bytes[size_t(i)]) * 256);
+    }
+    pcm.loop_samples = first;
+    f.samples = {adpcm, pcm};
+    FontInstrumentSpec i0;
+    i0.tuning = 0.75f;  // the normal sample's tuning is this + 0.25
+    i0.release = 240;   // a short release
+    FontInstrumentSpec i1 = i0;
+    i1.normal = 1;
+    f.instruments = {i0, i1};
+    return f;
+}
+
+}  // namespace
+
+Bytes ResamplerTable() {
+    static const uint16_t kFirst[8] = {0x0C39, 0x66AD, 0x0D46, 0xFFDF, 0x0B39, 0x6696, 0x0E5F, 0xFFD8};
+    Bytes b(512, 0);
+    for (int i = 0; i < 8; i++) {
+        PutBe16(b, size_t(2 * i), kFirst[i]);
+    }
+    for (int e = 2; e < 64; e++) {
+        const double f = e / 64.0;
+        PutBe16(b, size_t(8 * e + 2), uint16_t(std::lround(32767.0 * (1.0 - f))));
+        PutBe16(b, size_t(8 * e + 4), uint16_t(std::lround(32767.0 * f)));
+    }
+    return b;
+}
+
+SoundTables SineAreaTables(uint32_t sequence_size) {
+    SoundTables t;
+    const Bytes font = FontImage(SineFont());
+    t.fonts = SoundTable({FontEntry(0, uint32_t(font.size()), 0, 255, 2, 0, 0)});
+    SoundEntry bank;
+    bank.offset = 0;
+    bank.size = kSineBankSize;
+    t.banks = SoundTable({bank});
+    SoundEntry seq;
+    seq.offset = 0;
+    seq.size = (sequence_size + 15) & ~15u;
+    t.sequences = SoundTable({seq});
+    t.map = SequenceFontMap({{0}});
+    return t;
+}
+
+void SineArea(Cart& cart, const Bytes& sequence) {
+    cart.Place(kFontData, FontImage(SineFont()), "sine font");
+    Bytes bank(kSineBankSize, 0);
+    const Bytes adpcm = AdpcmSine();
+    const Bytes pcm = PcmSine();
+    std::copy(adpcm.begin(), adpcm.end(), bank.begin());
+    std::copy(pcm.begin(), pcm.end(), bank.begin() + 0x80);
+    cart.Place(kBankData, bank, "sine bank");
+    Bytes seq = sequence;
+    seq.resize((seq.size() + 15) & ~size_t(15), 0);
+    cart.Place(kSequenceData, seq, "sine sequence");
+    cart.Place(kResamplerAt, ResamplerTable(), "resampler table");
 }
 
 }  // namespace SynthCart

@@ -50,6 +50,9 @@ struct FontSample {
     int16_t loop_state = 0x1234;  // the 16 predictor values when the count is not 0
     uint32_t order = 2;
     uint32_t predictors = 2;
+    // A codebook of zeros (else 0x100 + k), and the loop state's 16 values (else loop_state + k).
+    bool zero_book = false;
+    std::vector<int16_t> loop_samples;
 };
 struct FontInstrumentSpec {
     bool present = true;
@@ -97,5 +100,16 @@ SoundTables SoundAreaTables();
 FontSpec SoundAreaFont0();
 // The bytes of sample bank n of the sound area.
 Bytes SoundAreaBank(int n);
+
+// The sine area (a sound area of its own for the engine's tests): font 0 with two instruments
+// that each play one looping sine cycle of 64 samples (instrument 0 ADPCM with a codebook of
+// zeros, instrument 1 8-bit PCM; normal tuning 1.0) from sample bank 0, sequence 0 (the given
+// bytes, default font 0; release index 240), and the resampler table that the audio executor looks for.
+void SineArea(Cart& cart, const Bytes& sequence);
+SoundTables SineAreaTables(uint32_t sequence_size);
+constexpr int kSineCycle = 64;
+// The executor's resampler table: its 16-byte signature as entries 0 and 1, then linear
+// interpolation (big-endian, 512 bytes).
+Bytes ResamplerTable();
 
 }  // namespace SynthCart

@@ -253,6 +253,19 @@ TEST(SoundQueue, GlobalCommands) {
     EXPECT_EQ(gSoundEngine.reset_status, 5);
 }
 
+// The save's output byte indexes the eight output modes; any other value gives mode 0.
+TEST(SoundQueue, TheOutputModeOfASavedOptionStaysInsideItsTable) {
+    for (int i = 0; i < 8; i++) {
+        gAudioOutputModes[i] = 10 + i;
+    }
+    const struct {
+        int32_t option, mode;
+    } cases[] = {{0, 10}, {7, 17}, {8, 0}, {255, 0}, {-1, 0}, {0x7FFFFFFF, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Sound_GetOutputModeForOption(c.option), c.mode) << c.option;
+    }
+}
+
 TEST(SoundQueue, AResetRequestForTheIdAlreadyLoadingQueuesNothing) {
     StartDriver();
     SoundEngineState& s = gSoundEngine;
