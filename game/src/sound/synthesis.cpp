@@ -32,9 +32,11 @@ constexpr uint32_t kDryRight = 0xAD0;
 constexpr uint32_t kWetLeft = 0xC70;
 constexpr uint32_t kWetRight = 0xE10;
 
-// Commands one voice of one update can take at most, and what every update needs besides its
-// voices (clear, interleave, save) plus the reverb phases of its units.
-constexpr int32_t kVoiceCommands = 64;
+// The commands a voice writes after its decoding at most (resampling, gain, filter, surround,
+// envelope mix, headset delay), those of one decoded segment, and what every update needs
+// besides its voices (clear, interleave, save) plus the reverb phases of each unit.
+constexpr int32_t kVoiceTail = 32;
+constexpr int32_t kSegmentCommands = 8;
 constexpr int32_t kUpdateCommands = 4;
 constexpr int32_t kReverbCommands = 48;
 
@@ -82,10 +84,21 @@ inline uint32_t Round16(uint32_t n) {
 
 struct Frame {
     Acmd* limit;
+    Acmd* stop;  // the voices of this update end here: the rest of the task still fits after it
     int32_t updates;
-    bool full;  // a voice was left out of this task's list
+    bool overflow;  // the voice being written did not fit
+    bool full;      // a voice was left out of this task's list
 };
 Frame g_frame;
+
+// True (and the voice marked as not fitting) when n more commands at cmd pass the stop.
+bool NoRoom(const Acmd* cmd, int32_t n) {
+    if (cmd + n + kVoiceTail > g_frame.stop) {
+        g_frame.overflow = true;
+        return true;
+    }
+    return false;
+}
 
 // Clears the enable bit of voice i in the rows after update u, up to the next row that starts it
 // again.
@@ -171,6 +184,10 @@ PassResult DecodePass(Acmd* cmd, int32_t i, VoiceTickAttributes* a, int32_t samp
     uint32_t produced = 0;  // q
     uint32_t end = 0;       // h
     for (int32_t segment = 0; produced < uint32_t(samples); segment++) {
+        if (NoRoom(res.cmd, kSegmentCommands)) {
+            res.abandoned = true;
+            return res;
+        }
         uint32_t k = st->position % 16;
         if (k == 0) {
             k = (st->flags & 1) != 0 ? 0 : 16;
@@ -366,6 +383,9 @@ Acmd* ProcessVoice(Acmd* cmd, int32_t i, VoiceTickAttributes* a, int32_t chunk, 
         return cmd;
     }
     SampleRecord* sample = a->sample->sample;
+    if (NoRoom(cmd, 2 * kSegmentCommands)) {
+        return cmd;
+    }
     const bool init = (a->flags_a & 2) != 0;
     if (init) {
         st->flags = 0;
@@ -461,20 +481,24 @@ Acmd* ProcessVoice(Acmd* cmd, int32_t i, VoiceTickAttributes* a, int32_t chunk, 
     return cmd;
 }
 
-// Renders the listed voices while the list has room for them.
+// Renders the listed voices while the list has room for them; a voice that does not fit is
+// taken back out, and the rest of the update's voices are left out.
 Acmd* RenderVoices(Acmd* cmd, const int32_t* order, int32_t n, VoiceTickAttributes* row, int32_t chunk, int32_t u) {
     SoundEngineState& s = gSoundEngine;
     const int32_t reserve = (g_frame.updates - u) * (kUpdateCommands + kReverbCommands * s.reverb_count);
+    g_frame.stop = g_frame.limit - reserve;
     for (int32_t k = 0; k < n; k++) {
-        if (cmd + kVoiceCommands + reserve > g_frame.limit) {
+        Acmd* start = cmd;
+        g_frame.overflow = false;
+        cmd = ProcessVoice(cmd, order[k], &row[order[k]], chunk, u);
+        if (g_frame.overflow) {
             // One line for a run of full lists.
             if (!g_frame.full && !s.list_full_reported) {
                 std::fprintf(stderr, "[audio] command list full\n");
             }
             g_frame.full = true;
-            return cmd;
+            return start;
         }
-        cmd = ProcessVoice(cmd, order[k], &row[order[k]], chunk, u);
     }
     return cmd;
 }

@@ -436,13 +436,21 @@ FontSpec SineFont() {
         first[size_t(i)] = int16_t(int8_t(bytes[size_t(i)]) * 256);
     }
     pcm.loop_samples = first;
-    f.samples = {adpcm, pcm};
+    FontSample outside = adpcm;  // its samples come from the outside PCM provider
+    outside.codec = 4;
+    outside.size = 0x100;
+    outside.offset = 0;
+    outside.loop_samples.clear();
+    outside.loop_count = 0;
+    f.samples = {adpcm, pcm, outside};
     FontInstrumentSpec i0;
     i0.tuning = 0.75f;  // the normal sample's tuning is this + 0.25
     i0.release = 240;   // a short release
     FontInstrumentSpec i1 = i0;
     i1.normal = 1;
-    f.instruments = {i0, i1};
+    FontInstrumentSpec i2 = i0;
+    i2.normal = 2;
+    f.instruments = {i0, i1, i2};
     return f;
 }
 
@@ -465,7 +473,7 @@ Bytes ResamplerTable() {
 SoundTables SineAreaTables(uint32_t sequence_size) {
     SoundTables t;
     const Bytes font = FontImage(SineFont());
-    t.fonts = SoundTable({FontEntry(0, uint32_t(font.size()), 0, 255, 2, 0, 0)});
+    t.fonts = SoundTable({FontEntry(0, uint32_t(font.size()), 0, 255, 3, 0, 0)});
     SoundEntry bank;
     bank.offset = 0;
     bank.size = kSineBankSize;

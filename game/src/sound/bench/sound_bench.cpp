@@ -1,17 +1,29 @@
 // Sound driver benchmark: a 64 KiB font of 256 samples turned into host records (against a plain
 // memcpy of the image, x_memcpy), 255 commands queued, flushed and applied, a sample fetch that
-// hits a transfer buffer, and speech frames decoded in multiples of real time against the
-// reference GSM decoder on the same frames (x_gsm: our time over its time).
+// hits a transfer buffer, speech frames decoded in multiples of real time against the
+// reference GSM decoder on the same frames (x_gsm: our time over its time), a busy scene (the
+// audio update with its synthesis in multiples of real time beside the executor on the same
+// lists, x_executor: our time over its time, and the sum), and the Game Boy render in
+// multiples of real time.
 #include <benchmark/benchmark.h>
 #include <gsm.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "game_link.h"
+#include "kernel/game_os.h"
+#include "port/runtime/cart_rom.h"
+#include "port/runtime/rsp_tasks.h"
 #include "sound/driver.h"
+#include "sound/engine.h"
+#include "sound/gb_sound.h"
 #include "sound/speech.h"
+#include "synth_cart/Cart.h"
 #include "synth_cart/Sound.h"
 #include "testing/BenchSmoke.h"
 
@@ -149,5 +161,212 @@ void BM_SpeechFrames(benchmark::State& state) {
     state.counters["x_gsm"] = peer > 0 ? ours / peer : 0;
 }
 BENCHMARK(BM_SpeechFrames)->Unit(benchmark::kMicrosecond);
+
+// ---- The busy scene ----
+
+// A sequence of n channels, each holding one long note of its own pitch on instrument 0 or 1
+// (alternating) and, for the last one, instrument 2 (the Game Boy cry through the outside PCM
+// provider); the channels send to reverb units 0 and 1 in turn.
+std::vector<uint8_t> BusySequence(int n) {
+    std::vector<uint8_t> b = {0xD7, 0xFF, 0xFF, 0xDD, 0xFF};
+    const size_t starts = b.size();
+    b.resize(starts + 3 * size_t(n));
+    const size_t idle = b.size();
+    b.insert(b.end(), {0xFE, 0xFB, uint8_t(idle >> 8), uint8_t(idle)});
+    for (int c = 0; c < n; c++) {
+        const size_t channel = b.size();
+        b[starts + 3 * size_t(c)] = uint8_t(0x90 | c);
+        b[starts + 3 * size_t(c) + 1] = uint8_t(channel >> 8);
+        b[starts + 3 * size_t(c) + 2] = uint8_t(channel);
+        const int instrument = c == n - 1 ? 2 : c & 1;
+        const size_t layer = channel + 16;
+        b.insert(b.end(), {0xC1, uint8_t(instrument), 0xDF, 0x50, 0xDD, uint8_t(8 * c), 0xD4, 0x40, 0xE5, uint8_t(c & 1),
+                           0x88, uint8_t(layer >> 8), uint8_t(layer)});
+        const size_t wait = b.size();
+        b.insert(b.end(), {0x0F, 0xFB, uint8_t(wait >> 8), uint8_t(wait)});
+        b.insert(b.end(), {0xC1, 0x7F, 0xC9, 0x00, uint8_t(30 + 2 * c), 0xFF, 0xFF, 0xFF});
+    }
+    return b;
+}
+
+alignas(16) uint8_t g_gb_work[9088 + 4096];
+int16_t g_gb_out[4096];
+
+void* FeedCry(const void*, int32_t count, int32_t, int32_t) {
+    GbSnd_Render(g_gb_out, count > 4096 ? 4096 : count);
+    return g_gb_out;
+}
+
+// A square note held on the Game Boy registers.
+void StartSquare() {
+    GbSnd_Init(32000, g_gb_work);
+    const uint32_t writes[][2] = {{0xFF26, 0x80}, {0xFF24, 0x77}, {0xFF25, 0x03}, {0xFF11, 0x80}, {0xFF12, 0xF0},
+                                  {0xFF13, 0x00}, {0xFF14, 0x87}, {0xFF16, 0x40}, {0xFF17, 0xA0}, {0xFF18, 0x40},
+                                  {0xFF19, 0x86}};
+    for (const auto& w : writes) {
+        GbSnd_QueueWrite(w[0], uint8_t(w[1]), 0);
+    }
+}
+
+struct ReverbRecord {
+    ReverbSettings units[2];
+};
+ReverbRecord g_reverbs;
+
+void StartBusyScene() {
+    sound_reset_for_tests();
+    const std::vector<uint8_t> seq = BusySequence(12);
+    AudioSpec& a = gAudioSpecs[0];
+    a = AudioSpec{};
+    a.frequency = 32000;
+    a.frames_per_task = 1;
+    a.voice_count = 24;
+    a.player_count = 5;
+    a.dma_sizes[0] = 0x100;
+    a.dma_sizes[1] = 0x400;
+    a.persistent_sizes[0] = 0x1000;
+    a.persistent_sizes[1] = 0x2000;
+    a.persistent_sizes[2] = 0x1000;
+    a.temporary_sizes[0] = 0x1000;
+    a.temporary_sizes[1] = 0x2000;
+    a.temporary_sizes[2] = 0x1000;
+    a.sample_cache_sizes[0] = 0x1000;
+    a.sample_cache_sizes[1] = 0x1000;
+    for (ReverbSettings& r : g_reverbs.units) {
+        r = ReverbSettings{};
+        r.downsample_rate = 1;
+        r.window = 40;
+        r.decay_ratio = 0x5000;
+        r.volume = 0x3000;
+        r.leak_rtl = 0x1000;
+        r.leak_ltr = 0x1000;
+        r.mix_unit = -1;
+    }
+    g_reverbs.units[1].downsample_rate = 2;
+    g_reverbs.units[1].left_filter = 3;
+    a.reverb_count = 2;
+    a.reverb_settings = g_reverbs.units;
+    gAudioHeapSize = 0x60000;
+    gAudioInitPoolSize = 0x3000;
+    gAudioPermanentPoolSize = 0x2000;
+    gAudioTicksPerBeat = 48;
+    // The channel commands of the scene take one byte; the jumps an address; waits and ends none.
+    for (int i = 0; i < 96; i++) {
+        gSeqArgumentTable[i] = 1;
+    }
+    for (int op : {0xF5, 0xF9, 0xFA, 0xFB, 0xFC}) {
+        gSeqArgumentTable[op - 0xA0] = 0x81;
+    }
+    for (int op : {0xF6, 0xF7, 0xFD, 0xFE, 0xFF}) {
+        gSeqArgumentTable[op - 0xA0] = 0;
+    }
+    for (int n = 0; n < 128; n++) {
+        gAudioNoteFrequencies[n] = std::pow(2.0f, float(n - 39) / 12.0f);
+        gAudioPanDefault[n] = std::cos(float(n) * 3.14159265f / 254.0f);
+        gAudioPanStereo[n] = gAudioPanDefault[n];
+    }
+    const uint8_t envelope[8] = {0x00, 0x01, 0x7F, 0xFF, 0xFF, 0xFF, 0x00, 0x00};
+    std::memcpy(gAudioDefaultEnvelope, envelope, sizeof envelope);
+    const uint8_t builtin[4] = {0xFE, 0xFB, 0x00, 0x00};
+    std::memcpy(gSeqBuiltInSequence, builtin, sizeof builtin);
+    gSeqFullChangeSet = 0xE0;
+    gAudioDefaultAttributes[6] = 0xFF;
+    gAudioEnvMixerBase = 0x13000000u;
+    gAudioEnvMixerBuses[0] = 0x5BADC7E1u;
+    gAudioEnvMixerBuses[1] = 0x935BC7E1u;
+    gAudioEnvMixerBuses[2] = 0x93ADC7E1u;
+    for (int i = 0; i < 128; i++) {
+        gAudioLowPassTable[i] = int16_t(i % 8 == 0 ? 0x4000 : 0x0800);
+    }
+    const SynthCart::SoundTables t = SynthCart::SineAreaTables(uint32_t(seq.size()));
+    std::memset(gSoundSequenceTable, 0, sizeof gSoundSequenceTable);
+    std::memcpy(gSoundSequenceTable, t.sequences.data(), t.sequences.size());
+    std::memset(gSoundFontTable, 0, sizeof gSoundFontTable);
+    std::memcpy(gSoundFontTable, t.fonts.data(), t.fonts.size());
+    std::memset(gSoundBankTable, 0, sizeof gSoundBankTable);
+    std::memcpy(gSoundBankTable, t.banks.data(), t.banks.size());
+    std::memset(gSequenceFontMap, 0, sizeof gSequenceFontMap);
+    std::memcpy(gSequenceFontMap, t.map.data(), t.map.size());
+    SynthCart::Cart cart;
+    SynthCart::SineArea(cart, seq);
+    char path[] = "/tmp/norvane-sound-bench-XXXXXX";
+    const int fd = mkstemp(path);
+    close(fd);
+    cart.Write(path);
+    cart_rom_load(path);
+    unlink(path);
+    SoundData_Init(nullptr, 0);
+    AudioRom_Init(2);
+    StartSquare();
+    gSoundEngine.external_pcm_provider = reinterpret_cast<void*>(&FeedCry);
+    SoundData_StartSequence(0, 0);  // music
+    SoundData_StartSequence(2, 0);  // effects and the cry
+}
+
+// One audio update of the driver: the transfer buffers aged, the synthesis with every player and
+// voice, the deferred transfers started and their replies taken.
+int32_t AudioUpdate(Acmd* list, int16_t* ai) {
+    SoundEngineState& s = gSoundEngine;
+    SampleDma_AgeBuffers();
+    int32_t count = 0;
+    AudioSynth_Update(list, &count, ai, 544);
+    SoundData_FlushDeferredTransfers();
+    while (Os_RecvMesg(&s.transfer_queue, nullptr, OS_MESG_NOBLOCK) != -1) {
+    }
+    s.transfer_count = 0;
+    return count;
+}
+
+void BM_BusyScene(benchmark::State& state) {
+    StartBusyScene();
+    std::vector<Acmd> list(size_t(gSoundEngine.command_capacity));
+    std::vector<int16_t> ai(2 * 600);
+    for (int i = 0; i < 10; i++) {
+        const int32_t n = AudioUpdate(list.data(), ai.data());
+        acmd_run_list(list.data(), uint32_t(n) * 8);
+    }
+    int32_t active = 0;
+    for (int i = 0; i < gSoundEngine.voice_count; i++) {
+        active += (gSoundEngine.voices[i].attributes.flags_a & 1) != 0;
+    }
+    double ours = 0;
+    double peer = 0;
+    int64_t commands = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const int32_t n = AudioUpdate(list.data(), ai.data());
+        const auto t1 = Clock::now();
+        acmd_run_list(list.data(), uint32_t(n) * 8);
+        const auto t2 = Clock::now();
+        ours += Seconds(t1 - t0);
+        peer += Seconds(t2 - t1);
+        commands += n;
+    }
+    const double audio = double(state.iterations()) * 544.0 / 32000.0;
+    state.counters["voices"] = active;
+    state.counters["commands"] = double(commands) / double(state.iterations());
+    state.counters["x_realtime"] = ours > 0 ? audio / ours : 0;
+    state.counters["executor_x_realtime"] = peer > 0 ? audio / peer : 0;
+    state.counters["both_x_realtime"] = ours + peer > 0 ? audio / (ours + peer) : 0;
+    state.counters["x_executor"] = peer > 0 ? ours / peer : 0;
+}
+BENCHMARK(BM_BusyScene)->Unit(benchmark::kMicrosecond);
+
+void BM_GameBoyRender(benchmark::State& state) {
+    sound_reset_for_tests();
+    StartSquare();
+    double seconds = 0;
+    int64_t samples = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        GbSnd_Render(g_gb_out, 4096);
+        benchmark::DoNotOptimize(g_gb_out);
+        seconds += Seconds(Clock::now() - t0);
+        samples += 4096;
+    }
+    // The stream plays at half speed: 16,000 rendered samples a second.
+    state.counters["x_realtime"] = seconds > 0 ? double(samples) / 16000.0 / seconds : 0;
+}
+BENCHMARK(BM_GameBoyRender)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
