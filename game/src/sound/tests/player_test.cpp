@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine_testing.h"
+#include "port/SoundSettings.h"
 
 using namespace SoundTesting;
 
@@ -306,6 +307,34 @@ TEST_F(SoundPlayer, AScriptOutsideItsDataEndsWithOneLine) {
         EXPECT_EQ(capture.Take(), "[audio] sequence 255: script outside its data\n");
         EXPECT_EQ(p_->enabled, 0);
     }
+}
+
+// The host's volume settings scale the players by category: music for players 0 and 2, effects
+// for 1 and 5, voices for 3 and 4; the built-in player keeps full scale.
+TEST(SoundVolumes, PlayersTakeTheVolumeOfTheirCategory) {
+    StartDriver();
+    SoundSettings settings;
+    settings.music = 50;
+    settings.effects = 150;
+    settings.voices = 25;
+    sound_settings_publish(settings);
+    EXPECT_EQ(port_sound_volume_scale(0), 0x4000);
+    EXPECT_EQ(port_sound_volume_scale(1), 0x8000);
+    EXPECT_EQ(port_sound_volume_scale(2), 0x2000);
+    EXPECT_EQ(port_sound_volume_scale(3), 0x8000);
+    const int32_t expected[6] = {0x4000, 0x8000, 0x4000, 0x2000, 0x2000, 0x8000};
+    for (int i = 0; i < 6; i++) {
+        SequencePlayer* p = Sound_Player(i);
+        p->volume = 1.0f;
+        p->fade_volume = 1.0f;
+        p->recompute_volume = 1;
+        Seq_UpdatePlayerVolume(p);
+        EXPECT_EQ(p->host_scale, expected[i]) << i;
+        EXPECT_FLOAT_EQ(p->applied_volume, float(expected[i]) / 32768.0f) << i;
+    }
+    Seq_UpdatePlayerVolume(Seq_BuiltInPlayer());
+    EXPECT_EQ(Seq_BuiltInPlayer()->host_scale, 0x8000);
+    sound_settings_publish(SoundSettings{});
 }
 
 }  // namespace
