@@ -215,7 +215,7 @@ ReverbRecord g_reverbs;
 
 void StartBusyScene() {
     sound_reset_for_tests();
-    const std::vector<uint8_t> seq = BusySequence(12);
+    const std::vector<uint8_t> seq = BusySequence(13);
     AudioSpec& a = gAudioSpecs[0];
     a = AudioSpec{};
     a.frequency = 32000;
@@ -299,8 +299,8 @@ void StartBusyScene() {
     AudioRom_Init(2);
     StartSquare();
     gSoundEngine.external_pcm_provider = reinterpret_cast<void*>(&FeedCry);
-    SoundData_StartSequence(0, 0);  // music
-    SoundData_StartSequence(2, 0);  // effects and the cry
+    SoundData_StartSequence(0, 0);  // music on 12 channels and the cry
+    SoundData_StartSequence(2, 0);  // effects: the same notes on 11 channels
 }
 
 // One audio update of the driver: the transfer buffers aged, the synthesis with every player and
@@ -321,7 +321,11 @@ void BM_BusyScene(benchmark::State& state) {
     StartBusyScene();
     std::vector<Acmd> list(size_t(gSoundEngine.command_capacity));
     std::vector<int16_t> ai(2 * 600);
-    for (int i = 0; i < 10; i++) {
+    for (int i = 0; i < 30; i++) {
+        if (i == 2) {
+            Seq_DisableChannel(Sound_Player(2)->channels[11]);
+            Seq_DisableChannel(Sound_Player(2)->channels[12]);
+        }
         const int32_t n = AudioUpdate(list.data(), ai.data());
         acmd_run_list(list.data(), uint32_t(n) * 8);
     }
