@@ -700,6 +700,29 @@ void ApplyEffects(int32_t n) {
     }
 }
 
+// A rest of the channel whose registers start at base: its NR52 status bit cleared through the
+// mask, then {0, 0, 0x08, 0, 0x80} from base on.
+void QueueRest(uint32_t base, uint8_t mask) {
+    GbSnd_QueueWrite(NR52, uint8_t(GbSnd_ReadShadow(NR52) & mask), 0);
+    static const uint8_t kRest[5] = {0, 0, 0x08, 0, 0x80};
+    for (uint32_t i = 0; i < 5; i++) {
+        GbSnd_QueueWrite(base + i, kRest[i], 0);
+    }
+}
+
+// A new note of a square whose registers start at base (NRx1 to NRx4 follow it).
+void QueueSquareNote(uint32_t base, uint8_t lo, uint8_t hi) {
+    const Driver& d = g_drv;
+    GbSnd_QueueWrite(base + 1, uint8_t(d.frame_duty | 0x3F), 0);
+    GbSnd_QueueWrite(base + 2, d.frame_envelope, 0);
+    GbSnd_QueueWrite(base + 3, lo, 0);
+    GbSnd_QueueWrite(base + 4, uint8_t(hi | 0x80), 0);
+}
+
+void QueueDuty(uint32_t reg) {
+    GbSnd_QueueWrite(reg, uint8_t((GbSnd_ReadShadow(reg) & 0x3F) | g_drv.frame_duty), 0);
+}
+
 void WriteRegisters(int32_t n) {
     GbDrvChannel& c = g_drv.channels[n];
     const Driver& d = g_drv;
@@ -712,55 +735,34 @@ void WriteRegisters(int32_t n) {
                 GbSnd_QueueWrite(NR10, d.sweep, 0);
             }
             if ((f & 0x20) != 0) {
-                GbSnd_QueueWrite(NR52, uint8_t(GbSnd_ReadShadow(NR52) & 0x8E), 0);
-                GbSnd_QueueWrite(NR10, 0, 0);
-                GbSnd_QueueWrite(NR11, 0, 0);
-                GbSnd_QueueWrite(NR12, 0x08, 0);
-                GbSnd_QueueWrite(NR13, 0, 0);
-                GbSnd_QueueWrite(NR14, 0x80, 0);
+                QueueRest(NR10, 0x8E);
             } else if ((f & 0x10) != 0) {
-                GbSnd_QueueWrite(NR11, uint8_t(d.frame_duty | 0x3F), 0);
-                GbSnd_QueueWrite(NR12, d.frame_envelope, 0);
-                GbSnd_QueueWrite(NR13, lo, 0);
-                GbSnd_QueueWrite(NR14, uint8_t(hi | 0x80), 0);
+                QueueSquareNote(NR10, lo, hi);
             } else {
                 if ((f & 0x02) != 0) {
                     GbSnd_QueueWrite(NR13, lo, 0);
                     GbSnd_QueueWrite(NR14, hi, 0);
                 }
                 if ((f & 0x01) != 0) {
-                    GbSnd_QueueWrite(NR11, uint8_t((GbSnd_ReadShadow(NR11) & 0x3F) | d.frame_duty), 0);
+                    QueueDuty(NR11);
                 }
             }
             break;
         case 1:
             if ((f & 0x20) != 0) {
-                GbSnd_QueueWrite(NR52, uint8_t(GbSnd_ReadShadow(NR52) & 0x8D), 0);
-                GbSnd_QueueWrite(NR20, 0, 0);
-                GbSnd_QueueWrite(NR21, 0, 0);
-                GbSnd_QueueWrite(NR22, 0x08, 0);
-                GbSnd_QueueWrite(NR23, 0, 0);
-                GbSnd_QueueWrite(NR24, 0x80, 0);
+                QueueRest(NR20, 0x8D);
             } else if ((f & 0x10) != 0) {
-                GbSnd_QueueWrite(NR21, uint8_t(d.frame_duty | 0x3F), 0);
-                GbSnd_QueueWrite(NR22, d.frame_envelope, 0);
-                GbSnd_QueueWrite(NR23, lo, 0);
-                GbSnd_QueueWrite(NR24, uint8_t(hi | 0x80), 0);
+                QueueSquareNote(NR20, lo, hi);
             } else if ((f & 0x40) != 0) {
-                GbSnd_QueueWrite(NR21, uint8_t((GbSnd_ReadShadow(NR21) & 0x3F) | d.frame_duty), 0);
+                QueueDuty(NR21);
                 GbSnd_QueueWrite(NR23, lo, 0);
             } else if ((f & 0x01) != 0) {
-                GbSnd_QueueWrite(NR21, uint8_t((GbSnd_ReadShadow(NR21) & 0x3F) | d.frame_duty), 0);
+                QueueDuty(NR21);
             }
             break;
         case 3:
             if ((f & 0x20) != 0) {
-                GbSnd_QueueWrite(NR52, uint8_t(GbSnd_ReadShadow(NR52) & 0x87), 0);
-                GbSnd_QueueWrite(NR40, 0, 0);
-                GbSnd_QueueWrite(NR41, 0, 0);
-                GbSnd_QueueWrite(NR42, 0x08, 0);
-                GbSnd_QueueWrite(NR43, 0, 0);
-                GbSnd_QueueWrite(NR44, 0x80, 0);
+                QueueRest(NR40, 0x87);
             } else if ((f & 0x10) != 0) {
                 GbSnd_QueueWrite(NR41, 0x3F, 0);
                 GbSnd_QueueWrite(NR42, d.frame_envelope, 0);

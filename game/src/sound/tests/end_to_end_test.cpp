@@ -57,13 +57,7 @@ void PlaceSine(const std::vector<uint8_t>& sequence) {
     gAudioSpecs[0].reverb_settings = &g_reverb;
     SynthCart::Cart cart;
     SynthCart::SineArea(cart, sequence);
-    char path[] = "/tmp/norvane-sine-cart-XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    ASSERT_TRUE(cart.Write(path));
-    ASSERT_TRUE(cart_rom_load(path));
-    unlink(path);
+    LoadCart(cart);
 }
 
 void WriteWav(const std::string& path, const std::vector<int16_t>& stereo) {

@@ -153,13 +153,8 @@ inline void PlaceSoundData(const Spec& spec = Spec{}) {
     PlaceEngineTables();
 }
 
-// The synthetic image with the sound area (and what a test adds) as the cartridge.
-inline void LoadSoundCart(void (*add)(SynthCart::Cart&) = nullptr) {
-    SynthCart::Cart cart;
-    SynthCart::SoundArea(cart);
-    if (add != nullptr) {
-        add(cart);
-    }
+// A synthetic image as the cartridge.
+inline void LoadCart(const SynthCart::Cart& cart) {
     char path[] = "/tmp/norvane-sound-cart-XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
@@ -167,6 +162,16 @@ inline void LoadSoundCart(void (*add)(SynthCart::Cart&) = nullptr) {
     ASSERT_TRUE(cart.Write(path));
     ASSERT_TRUE(cart_rom_load(path));
     unlink(path);
+}
+
+// The synthetic image with the sound area (and what a test adds) as the cartridge.
+inline void LoadSoundCart(void (*add)(SynthCart::Cart&) = nullptr) {
+    SynthCart::Cart cart;
+    SynthCart::SoundArea(cart);
+    if (add != nullptr) {
+        add(cart);
+    }
+    LoadCart(cart);
 }
 
 // Data and cartridge in place, the driver initialised on this thread.
