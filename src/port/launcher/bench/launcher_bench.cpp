@@ -1,8 +1,10 @@
 // The launcher's per-frame costs: one desktop frame with four loaded Transfer Pak cards on a
 // headless GUI (median and p95 processor time per frame, and the font atlas's texture memory), the
-// same with the graphics page open, the cartridge image's verdict the first
-// time (the whole image hashed) against a plain SHA-1 of the same file, the cached verdict, and the
-// set-up check with four 8 MiB cartridges against plain whole-file reads of the same files.
+// same with the graphics page open, with the Controls page (two virtual gamepads, nineteen rows of
+// chips) and the handheld main page, each against the four-card frame; the cartridge image's
+// verdict the first time (the whole image hashed) against a plain SHA-1 of the same file, the
+// cached verdict, the set-up check with four 8 MiB cartridges against plain whole-file reads of the
+// same files, and a diagnostics export with two 16 KiB logs against a plain copy of the two logs.
 #include <benchmark/benchmark.h>
 
 #include <openssl/sha.h>
@@ -12,13 +14,16 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "fast/Fast3dWindow.h"
 #include "port/EngineState.h"
+#include "port/Pads.h"
 #include "port/launcher/LauncherCards.h"
+#include "port/launcher/LauncherExports.h"
 #include "port/launcher/LauncherFonts.h"
 #include "port/launcher/LauncherSettings.h"
 #include "port/launcher/LauncherWindow.h"
@@ -29,7 +34,11 @@
 #include "testing/BenchSmoke.h"
 #include "testing/HeadlessGui.h"
 #include "testing/TempDir.h"
+#include "testing/VirtualPads.h"
 #include "vev/bridge/consolevariablebridge.h"
+#include "vev/bridge/controllerbridge.h"
+#include "vev/controller/controldeck/LuxControlDeck.h"
+#include "vev/controller/physicaldevice/ConnectedPhysicalDeviceManager.h"
 
 namespace fs = std::filesystem;
 using Testing::LauncherFiles::Bytes;
@@ -68,11 +77,24 @@ std::vector<std::string> FourCartridges(const fs::path& folder) {
     return paths;
 }
 
-// One launcher frame after another: the four cards, or the page that `openSwitch` opens. The
+// The median frame time of the last LauncherFrames run, the peer of the pages' ratios.
+double g_cardsMedian = 0.0;
+
+struct FrameSetup {
+    const char* openSwitch = nullptr;  // a switch that opens a page
+    bool handheld = false;
+    bool controls = false;  // the Controls page with two virtual gamepads on a started deck
+};
+
+// One launcher frame after another: the four cards, or the page the set-up asks for. The
 // launcher's fonts are built, and the texture memory the GUI's atlas holds at the end is reported.
-void LauncherFrames(benchmark::State& state, const char* openSwitch) {
+void LauncherFrames(benchmark::State& state, const FrameSetup& setup) {
+    const char* openSwitch = setup.openSwitch;
     if (openSwitch != nullptr) {
         setenv(openSwitch, "1", 1);
+    }
+    if (setup.handheld) {
+        setenv("PORT_LAUNCHER_HANDHELD", "1", 1);
     }
     Testing::GuiContext env;
     CVarBridgeSetInstance(env.cvars);
@@ -97,6 +119,34 @@ void LauncherFrames(benchmark::State& state, const char* openSwitch) {
     launcher->Init(nlohmann::json::object());
     launcher->Show();
     gui->AddGuiWindow(launcher);
+    std::shared_ptr<LUX::ControlDeck> deck;
+    Testing::VirtualPads pads;
+    if (setup.controls) {
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        SDL_InitSubSystem(SDL_INIT_GAMEPAD);
+        deck = std::make_shared<LUX::ControlDeck>(window, env.cvars);
+        deck->Init(nullptr);
+        ControllerBridgeSetInstance(deck);
+        pads.Attach({.name = "Pad One"});
+        pads.Attach({.name = "Pad Two"});
+        deck->GetConnectedPhysicalDeviceManager()->RefreshConnectedSDLGamepads();
+        // The bottom bar's "Controls".
+        const ImVec2 at = launcher->ToScreen(500.0f, 539.0f);
+        ImGui::GetIO().AddMousePosEvent(at.x, at.y);
+        for (bool down : {false, true, false}) {
+            if (down) {
+                ImGui::GetIO().AddMouseButtonEvent(0, true);
+            } else {
+                ImGui::GetIO().AddMouseButtonEvent(0, false);
+            }
+            gui->BeginGuiFrame();
+            gui->FinishGuiFrame();
+        }
+        ImGui::GetIO().AddMousePosEvent(-1.0f, -1.0f);
+        if (!launcher->PageOpen()) {
+            state.SkipWithError("the Controls page did not open");
+        }
+    }
     std::vector<double> times;
     for (auto _ : state) {
         const double start = ProcessSeconds();
@@ -112,26 +162,52 @@ void LauncherFrames(benchmark::State& state, const char* openSwitch) {
         atlasBytes += static_cast<double>(tex->Width) * tex->Height * tex->BytesPerPixel;
     }
     state.counters["atlas_KiB"] = atlasBytes / 1024.0;
+    const double median = times[times.size() / 2];
+    if (openSwitch == nullptr && !setup.handheld && !setup.controls) {
+        g_cardsMedian = median;
+    } else if (g_cardsMedian > 0.0) {
+        state.counters["x_cards"] = median / g_cardsMedian;
+    }
     if (openSwitch != nullptr) {
         unsetenv(openSwitch);
     }
+    unsetenv("PORT_LAUNCHER_HANDHELD");
     gui->RemoveGuiWindow(launcher->GetName());
+    launcher.reset();
+    if (setup.controls) {
+        pads_reset_for_tests();
+        ControllerBridgeSetInstance(nullptr);
+        deck.reset();
+        pads.Close();
+        SDL_QuitSubSystem(SDL_INIT_GAMEPAD);
+    }
     gui->ShutdownImGui();
     engine_set_window(nullptr);
     engine_set_context(nullptr);
     CVarBridgeSetInstance(nullptr);
 }
 void BM_FrameWithFourCards(benchmark::State& state) {
-    LauncherFrames(state, nullptr);
+    LauncherFrames(state, {});
 }
 BENCHMARK(BM_FrameWithFourCards)->Unit(benchmark::kMicrosecond);
 
 // The graphics page recommends settings in every frame (the adapter asked again each time); its
 // peer is the four-card frame above.
 void BM_GraphicsPageFrame(benchmark::State& state) {
-    LauncherFrames(state, "PORT_LAUNCHER_OPEN_GRAPHICS");
+    LauncherFrames(state, {"PORT_LAUNCHER_OPEN_GRAPHICS"});
 }
 BENCHMARK(BM_GraphicsPageFrame)->Unit(benchmark::kMicrosecond);
+
+// The Controls page reads the deck's mappings of nineteen rows and the pads in every frame.
+void BM_ControlsPageFrame(benchmark::State& state) {
+    LauncherFrames(state, {nullptr, false, true});
+}
+BENCHMARK(BM_ControlsPageFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_HandheldMainPageFrame(benchmark::State& state) {
+    LauncherFrames(state, {nullptr, true, false});
+}
+BENCHMARK(BM_HandheldMainPageFrame)->Unit(benchmark::kMicrosecond);
 
 // A 64 MiB image with the right title, hashed whole the first time it is judged.
 void BM_VerdictFirstAgainstPlainSha1(benchmark::State& state) {
@@ -198,5 +274,51 @@ void BM_SetupCheckFourCartridges(benchmark::State& state) {
     state.counters["x_peer"] = peer > 0.0 ? ours / peer : 0.0;
 }
 BENCHMARK(BM_SetupCheckFourCartridges)->Unit(benchmark::kMillisecond);
+
+// One diagnostics report from two 16 KiB logs (read, redacted, written as a new file); the peer
+// reads the same two logs and writes them into one new file.
+void BM_DiagnosticsExportTwoLogs(benchmark::State& state) {
+    Testing::TempDir dir;
+    fs::create_directories(dir.Path() / "logs");
+    fs::create_directories(dir.Path() / "saves");
+    std::string log;
+    for (int i = 0; log.size() < 16384; i++) {
+        log += "[2026-12-28 03:00:00.123] [src/port/Engine.cpp:88] [info] frame " + std::to_string(i) +
+               " took 16.6 ms in /home/user/norvane\n";
+    }
+    log.resize(16384);
+    const fs::path logs[] = {dir.Path() / "logs" / "norvane.log", dir.Path() / "saves" / "last_run.log"};
+    for (const fs::path& path : logs) {
+        WriteBytes(path, Bytes(log.begin(), log.end()));
+    }
+    double ours = 0.0;
+    double peer = 0.0;
+    int n = 0;
+    for (auto _ : state) {
+        std::string path;
+        std::string error;
+        auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(
+            Port::ExportDiagnostics(dir.Path().string(), "bench", "OpenGL", "OpenGL", path, error));
+        auto t1 = std::chrono::steady_clock::now();
+        std::vector<char> both;
+        for (const fs::path& source : logs) {
+            const std::vector<char> bytes = PlainRead(source.string());
+            both.insert(both.end(), bytes.begin(), bytes.end());
+        }
+        std::FILE* out = std::fopen(dir.File("plain-" + std::to_string(n++) + ".txt").c_str(), "wbx");
+        if (out != nullptr) {
+            std::fwrite(both.data(), 1, both.size(), out);
+            std::fflush(out);
+            fsync(fileno(out));
+            std::fclose(out);
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        ours += std::chrono::duration<double>(t1 - t0).count();
+        peer += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["x_peer"] = peer > 0.0 ? ours / peer : 0.0;
+}
+BENCHMARK(BM_DiagnosticsExportTwoLogs)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
