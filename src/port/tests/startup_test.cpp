@@ -374,4 +374,66 @@ TEST_F(StartUp, WithoutAnImageTheLauncherRunsAndHandsOver) {
         << play.err;
 }
 
+
+// A walk through the launcher as a person makes it, by its developer script: the cartridge image
+// and the save typed into the path entry (no file dialog can be shown), a Game Boy cartridge for
+// Transfer Pak 1, the graphics, sound, Controls and Files & help pages opened and closed, then
+// PLAY: every choice reaches the game.
+TEST_F(StartUp, ALauncherWalkHandsEveryChoiceToTheGame) {
+    const std::filesystem::path dir = home.Path();
+    auto write = [](const std::filesystem::path& path, const std::string& bytes) {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    };
+    std::string image(4096, '\0');
+    image.replace(0, 4, "\x80\x37\x12\x40");
+    image.replace(0x20, 17, "VINTARI BREVAST 2");
+    write(dir / "game.z64", image);
+    write(dir / "mine.fla", std::string(0x20000, '\xFF'));
+    // A first-generation cartridge and a battery save with a valid trainer checksum.
+    std::string rom(0x10000, '\0');
+    rom.replace(0x134, 14, "VINTARI TAMBER");
+    rom[0x142] = 'E';
+    rom[0x148] = 1;
+    rom[0x149] = 3;
+    rom[0x14A] = 1;
+    uint8_t x = 0;
+    for (size_t i = 0x134; i <= 0x14C; i++) {
+        x = static_cast<uint8_t>(x - static_cast<uint8_t>(rom[i]) - 1);
+    }
+    rom[0x14D] = static_cast<char>(x);
+    write(dir / "tamber.gb", rom);
+    std::string save(0x8000, '\0');
+    save.replace(0x2598, 4, "\x80\x92\x87\x50");
+    uint8_t sum = 0;
+    for (size_t i = 0x2598; i <= 0x3522; i++) {
+        sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(save[i]));
+    }
+    save[0x3523] = static_cast<char>(~sum);
+    write(dir / "tamber.sav", save);
+
+    const std::string d = dir.string();
+    const std::string script = "20 click 202 509\n40 text " + d + "/game.z64\n50 key Enter\n"  // ROM
+                               "80 click 500 509\n100 key Ctrl+A\n110 text " + d + "/mine.fla\n120 key Enter\n"
+                               "140 click 139 253\n160 text " + d + "/tamber.gb\n170 key Enter\n"  // Pak 1
+                               "200 click 390 539\n230 click 983 80\n"                             // Graphics
+                               "260 click 282 539\n290 click 983 80\n"                             // Sound
+                               "300 click 500 539\n330 click 983 80\n"                             // Controls
+                               "340 click 972 23\n370 click 983 80\n"                              // Files & help
+                               "400 click 945 485\n";                                              // PLAY
+    write(dir / "walk.txt", script);
+    const ChildRun run = Start(home,
+                               "PORT_ANY_ROM=1 SDL_FILE_DIALOG_DRIVER=none PORT_QUIT_AT=30 PORT_LAUNCHER_SCRIPT='" +
+                                   (dir / "walk.txt").string() + "'",
+                               "", 120);
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const std::string line : {"[fake] PORT_FLASH_FILE=" + d + "/saves/mine-imported.flash\n",
+                                   "[fake] PORT_GB_ROM=" + d + "/tamber.gb\n",
+                                   "[fake] PORT_GB_SAVE=" + d + "/tamber.sav\n"}) {
+        EXPECT_NE(run.err.find(line), std::string::npos) << line << run.err;
+    }
+}
+
 }  // namespace
