@@ -27,15 +27,6 @@ namespace {
 
 constexpr uint32_t kWarning = 0xE0A030;
 
-fs::path FromUtf8(const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string Utf8(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 }  // namespace
 
 std::vector<CheckLine> SetupCheckLines(const std::string& verdict, const std::string& romPath,

@@ -329,18 +329,7 @@ void LauncherWindow::DrawMainPage(const std::string& verdict) {
     }
 
     mDefaultItem = verdict.empty() ? static_cast<int>(mFocusItems.size()) : romItem;
-    ImGui::BeginDisabled(!verdict.empty());
-    ImGui::PushStyleColor(ImGuiCol_Button, ColourVec(kSuccess));
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ColourVec(kSuccessHover));
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ColourVec(0x268A39));
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
-    ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(1.0f, 1.0f, 1.0f, 0.85f));
-    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 10.0f * mScale);
-    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 2.0f * mScale);
-    const bool play = ButtonAt("PLAY##handheld", 488.0f, 66.0f, w - 512.0f, 150.0f, LauncherFont::Title);
-    ImGui::PopStyleVar(2);
-    ImGui::PopStyleColor(5);
-    ImGui::EndDisabled();
+    const bool play = PlayButton("PLAY##handheld", 488.0f, 66.0f, w - 512.0f, 150.0f, 10.0f, verdict.empty());
     if (play && verdict.empty() && confirm_ready_to_play(s)) {
         *mPlay = true;
     }

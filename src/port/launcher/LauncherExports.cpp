@@ -19,15 +19,6 @@ namespace Port {
 
 namespace {
 
-fs::path FromUtf8(const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string Utf8(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 // Creates the folder with its parents; false with the system's text when it cannot be made (also
 // when a file holds its place).
 bool MakeFolder(const fs::path& folder, std::string& reason) {

@@ -17,15 +17,6 @@ namespace Port {
 
 namespace {
 
-std::string Utf8(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-fs::path FromUtf8(const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
-
 std::string FileNameOf(const fs::path& path) {
     return Utf8(path.filename());
 }

@@ -22,6 +22,15 @@ namespace Port {
 
 using Bytes = std::vector<uint8_t>;
 
+// Paths from and to their UTF-8 text, the form every launcher text holds.
+inline std::filesystem::path FromUtf8(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+inline std::string Utf8(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 constexpr uint64_t kConfigReadLimit = 0x4000000;  // 64 MiB
 constexpr uint64_t kGbRomReadLimit = 0x800000;    // 8 MiB
 constexpr size_t kFlashImageSize = 0x20000;       // 128 KiB

@@ -20,6 +20,7 @@
 #include "vev/platform/Platform.h"
 
 namespace fs = std::filesystem;
+using Port::FromUtf8;
 
 namespace {
 
@@ -39,10 +40,6 @@ bool GetFlag(const std::string& key) {
 int32_t ActiveBackend() {
     auto window = engine_get_window();
     return window ? window->GetWindowBackend() : 0;
-}
-
-fs::path FromUtf8(const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
 }
 
 }  // namespace

@@ -40,15 +40,6 @@ namespace Port {
 
 namespace {
 
-fs::path FromUtf8(const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string Utf8(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 size_t CodePoints(const std::string& text) {
     size_t n = 0;
     for (unsigned char c : text) {
@@ -375,6 +366,22 @@ int LauncherWindow::ChoiceRow(const char* id, const std::vector<std::string>& op
     }
     ImGui::PopID();
     return chosen;
+}
+
+bool LauncherWindow::PlayButton(const char* label, float x, float y, float w, float h, float rounding, bool enabled) {
+    ImGui::BeginDisabled(!enabled);
+    ImGui::PushStyleColor(ImGuiCol_Button, ColourVec(kSuccess));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ColourVec(kSuccessHover));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ColourVec(0x268A39));
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(1.0f, 1.0f, 1.0f, 0.85f));
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, rounding * mScale);
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 2.0f * mScale);
+    const bool pressed = ButtonAt(label, x, y, w, h, LauncherFont::Title);
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor(5);
+    ImGui::EndDisabled();
+    return pressed;
 }
 
 void LauncherWindow::SectionHeading(float x, float y, float width, const std::string& title) {
@@ -830,19 +837,7 @@ void LauncherWindow::DrawBottomBar(float width) {
         }
     }
 
-    // PLAY.
-    ImGui::BeginDisabled(!verdict.empty());
-    ImGui::PushStyleColor(ImGuiCol_Button, ColourVec(kSuccess));
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ColourVec(kSuccessHover));
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ColourVec(0x268A39));
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
-    ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(1.0f, 1.0f, 1.0f, 0.85f));
-    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 8.0f * mScale);
-    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 2.0f * mScale);
-    const bool play = ButtonAt("PLAY", width - 206.0f, 452.0f, 182.0f, 66.0f, LauncherFont::Title);
-    ImGui::PopStyleVar(2);
-    ImGui::PopStyleColor(5);
-    ImGui::EndDisabled();
+    const bool play = PlayButton("PLAY", width - 206.0f, 452.0f, 182.0f, 66.0f, 8.0f, verdict.empty());
     if (play && verdict.empty()) {
         StartIfReady();
     }

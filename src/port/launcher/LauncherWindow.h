@@ -152,6 +152,8 @@ class LauncherWindow : public Vev::GuiWindow {
     bool ButtonAt(const char* label, float x, float y, float w, float h, LauncherFont font = LauncherFont::None);
     bool ColourButtonAt(const char* label, float x, float y, float w, float h, uint32_t fill, uint32_t hover);
     bool CheckboxAt(const char* label, bool* flag, float x, float y);
+    // PLAY in its own colours, disabled unless enabled.
+    bool PlayButton(const char* label, float x, float y, float w, float h, float rounding, bool enabled);
     int ChoiceRow(const char* id, const std::vector<std::string>& options, int selected, float x, float y, float width);
     void SectionHeading(float x, float y, float width, const std::string& title);
     void DrawN64Picture(float x, float y, float w, float h);

@@ -6,14 +6,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <SDL3/SDL.h>
 
 #include "port/Pads.h"
 #include "port/launcher/ControlsBinding.h"
 #include "port/launcher/tests/LauncherWindowFixture.h"
+#include "testing/TempDir.h"
 #include "testing/VirtualPads.h"
 #include "vev/bridge/controllerbridge.h"
 #include "vev/controller/controldeck/LuxControlDeck.h"
@@ -161,12 +160,7 @@ class LauncherControlsTest : public Testing::LauncherWindowTest {
         const auto ids = ChipIds(player, row);
         return std::find(ids.begin(), ids.end(), id) != ids.end();
     }
-    std::string Database() {
-        std::ifstream in(gui.Dir().Path() / "gamecontrollerdb.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string Database() { return Testing::ReadText(gui.Dir().Path() / "gamecontrollerdb.txt"); }
     static constexpr float kTop = 58.0f;
     std::shared_ptr<LUX::ControlDeck> deck;
     Testing::VirtualPads pads;
@@ -195,10 +189,7 @@ TEST_F(LauncherControlsTest, PadsChangeHandsAndAbsentControllersCanBePluggedIn) 
     Click(126.0f + 84.0f * 2.0f + 39.0f, kTop + 9.0f + 13.0f);
     Click(474.0f + 8.0f, kTop + 11.0f + 8.0f);
     EXPECT_EQ(CVarGetInteger("gPort.Controller3.PluggedIn", 0), 1);
-    std::ifstream file(gui.Dir().Path() / "norvane.cfg.json");
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_NE(text.str().find("\"PluggedIn\": 1"), std::string::npos);
+    EXPECT_NE(Testing::ReadText(gui.Dir().Path() / "norvane.cfg.json").find("\"PluggedIn\": 1"), std::string::npos);
 }
 
 TEST_F(LauncherControlsTest, CapturedKeysBecomeChipsAndEscapeKeepsEverything) {

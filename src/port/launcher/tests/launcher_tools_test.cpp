@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "port/launcher/LauncherExports.h"
 #include "port/launcher/LauncherPages.h"
 #include "port/launcher/tests/LauncherTestFiles.h"
 #include "port/launcher/tests/LauncherWindowFixture.h"
+#include "testing/TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace Port;
@@ -112,12 +111,7 @@ class LauncherToolsTest : public LauncherWindowTest {
         Testing::Release(key);
         Frame();
     }
-    std::string Config() {
-        std::ifstream in(gui.Dir().Path() / "norvane.cfg.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string Config() { return Testing::ReadText(gui.Dir().Path() / "norvane.cfg.json"); }
     static constexpr float kTop = 58.0f;
 };
 
