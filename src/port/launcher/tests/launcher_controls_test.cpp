@@ -225,6 +225,16 @@ TEST_F(LauncherControlsTest, CapturedKeysBecomeChipsAndEscapeKeepsEverything) {
     EXPECT_EQ(std::count(ids.begin(), ids.end(), key), 1);
     EXPECT_EQ(ids.size(), before.size() + 1) << "no gamepad chip came with it";
 
+    // Five chips in row Z show as three and "+2".
+    for (int32_t key = 0x10; ChipIds(0, 2).size() < 5 && key < 0x20; key++) {
+        stub->SetLastScancode(key);
+        EXPECT_TRUE(CaptureBinding(0, launcher_binding_rows()[2], "", stub, true));
+    }
+    stub->SetLastScancode(-1);
+    Frame();
+    EXPECT_EQ(ChipIds(0, 2).size(), 5u);
+    EXPECT_NE(Text("+2"), nullptr);
+
     // Escape cancels a capture and changes nothing.
     Click(30.0f + 412.0f + 13.0f, kTop + 56.0f + 29.0f + 12.0f);  // "+" on row B
     ASSERT_EQ(launcher->CaptureRow(), 1);

@@ -166,6 +166,15 @@ TEST_F(LauncherToolsTest, FilesPageExportsAndTroubleshoots) {
     // "Files & help" again closes the page.
     Click(1060.0f - 160.0f + 72.0f, 8.0f + 15.0f);
     EXPECT_FALSE(launcher->PageOpen());
+
+    // With one renderer to choose from there is no safe one to fall back to.
+    const char* safe = "If the game window stays black or crashes:\nswitches to the most compatible one.";
+    Click(1060.0f - 160.0f + 72.0f, 8.0f + 15.0f);
+    Frame();
+    EXPECT_NE(Text(safe), nullptr);
+    stub->SetBackends(4, {4});
+    Frame();
+    EXPECT_EQ(Text(safe), nullptr);
 }
 
 TEST_F(LauncherToolsTest, CheatsLastWhileDebugIsOn) {
