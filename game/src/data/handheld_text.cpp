@@ -7,6 +7,7 @@
 #include "graphics/text.h"
 #include "graphics/utilities.h"
 #include "kernel/assets.h"
+#include "models/model_table.h"
 #include "pending/pending.h"
 #include "port/address/lift.h"
 

@@ -9,6 +9,7 @@
 #include "graphics/utilities.h"
 #include "kernel/archive.h"
 #include "kernel/assets.h"
+#include "models/model_table.h"
 #include "pending/pending.h"
 
 namespace {

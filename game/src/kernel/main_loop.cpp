@@ -17,6 +17,7 @@
 #include "libultra/os_vi.h"
 #include "graphics/text.h"
 #include "models/model_loader.h"
+#include "models/model_table.h"
 #include "pending/pending.h"
 #include "port/runtime/boot_scene.h"
 #include "port/runtime/vi.h"
@@ -34,7 +35,6 @@ int32_t g_menu_cursor;
 int32_t g_title_answer;
 bool g_init_once_done;
 uint8_t g_flags[8][2];
-EffectClock g_clock;
 SelectRequest g_selection;  // the mode-16 selection persists across rounds
 
 constexpr int32_t kModeSelectModes[10] = {2, 8, 16, 5, 9, 10, 15, 7, 4, 6};
@@ -233,29 +233,6 @@ uint8_t* GameFlags_GetByte(int32_t id) {
 bool GameFlags_Test(uint32_t code) {
     uint8_t* word = GameFlags_GetByte(int32_t(code >> 8));
     return word != nullptr && (word[0] & (code & 0xFF)) != 0;
-}
-
-void Clock_UpdateDerived(uint32_t c) {
-    EffectClock& k = g_clock;
-    k.mask63 = c & 0x3F;
-    k.mask31 = c & 0x1F;
-    k.mask15 = c & 0xF;
-    k.mask7 = c & 7;
-    k.mask3 = c & 3;
-    k.mod3 = c % 3;
-    k.mask1 = c & 1;
-    for (int i = 0; i < 6; i++) {
-        k.shift[i] = c >> (6 - i);
-    }
-    k.third = c / 3;
-    for (int i = 0; i < 5; i++) {
-        k.bit_shift[i] = (c >> (6 - i)) & 1;
-    }
-    k.bit_third = (c / 3) & 1;
-    k.bit_half = (c >> 1) & 1;
-}
-const EffectClock* Clock_GetDerived() {
-    return &g_clock;
 }
 
 void Mode_SelectionRow(int32_t index, uint16_t* mode_word, int32_t* room) {

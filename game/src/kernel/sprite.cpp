@@ -14,6 +14,7 @@
 #include "graphics/vectors.h"
 #include "heap.h"
 #include "models/objects.h"
+#include "models/model_table.h"
 #include "pending/pending.h"
 #include "rom.h"
 

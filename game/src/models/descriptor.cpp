@@ -8,6 +8,7 @@
 #include "kernel/heap.h"
 #include "models/geo.h"
 #include "models/model_loader.h"
+#include "models/model_table.h"
 #include "pending/pending.h"
 #include "port/address/address.h"
 #include "port/address/fragments.h"

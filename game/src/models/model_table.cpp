@@ -1,6 +1,13 @@
 #include "models/model_table.h"
 
 #include <cmath>
+#include <cstring>
+
+#include "kernel/assets.h"
+#include "kernel/dma.h"
+#include "kernel/heap.h"
+#include "kernel/rom.h"
+#include "pending/pending.h"
 
 ModelTableRow gModelTable[kModelTableRows];
 float gModelDefaultOffset[3];
@@ -14,6 +21,19 @@ ModelTableRow* Row(int32_t model) {
 
 int32_t RoundHalfAway(float v) {
     return int32_t(std::round(v));
+}
+
+// Between the cartridge's big-endian rows and host order (the same swap both ways; the height
+// and pose bytes are single bytes).
+void SwapRows(ModelTableRow* rows) {
+    for (int32_t i = 0; i < kModelTableRows; i++) {
+        ModelTableRow& r = rows[i];
+        r.scale = int16_t(__builtin_bswap16(uint16_t(r.scale)));
+        r.alt_hue = int32_t(__builtin_bswap32(uint32_t(r.alt_hue)));
+        r.range_low = __builtin_bswap16(r.range_low);
+        r.range_high = __builtin_bswap16(r.range_high);
+        r.offset = __builtin_bswap32(r.offset);
+    }
 }
 
 }  // namespace
@@ -99,4 +119,53 @@ void ModelDb_SetAltColorId(int32_t model, int32_t hue) {
     if (ModelTableRow* r = Row(model)) {
         r->alt_hue = hue;
     }
+}
+
+int32_t ModelDb_GetRange(int32_t model, int32_t which) {
+    const ModelTableRow* r = Row(model);
+    if (r == nullptr || which < 0 || which > 1) {
+        return 0;
+    }
+    return which == 0 ? r->range_low : r->range_high;
+}
+
+int32_t ModelDb_GetAltColorKind(int32_t model) {
+    const ModelTableRow* r = Row(model);
+    if (r == nullptr) {
+        return 0;
+    }
+    return r->alt_hue != -1 ? 2 : 1;
+}
+
+int32_t ModelDb_GetAltColorId(int32_t model) {
+    const int32_t i = Species_ToTableIndex(model);
+    return i >= 0 ? hdq_shiny_hue(i + 1, gModelTable[i].alt_hue) : 0;
+}
+
+void ModelDb_Load() {
+    const uint32_t tag = HeapTag("VXDB");
+    Heap_PushRegion(tag);
+    const uint32_t start = RomTable_GetOffset(kModelTableArchive);
+    void* block = start != 0 ? Rom_LoadFile(start, start + kModelTableBytes, 0, 0) : nullptr;
+    if (block != nullptr && Heap_GetBlockSize(block) >= kModelTableBytes) {
+        std::memcpy(gModelTable, block, kModelTableBytes);
+        SwapRows(gModelTable);
+    }
+    Heap_PopRegion(tag);
+}
+
+void ModelDb_Save() {
+    const uint32_t start = RomTable_GetOffset(kModelTableArchive);
+    if (start == 0) {
+        return;
+    }
+    alignas(16) static ModelTableRow cartridge[kModelTableRows];
+    std::memcpy(cartridge, gModelTable, sizeof cartridge);
+    SwapRows(cartridge);
+    Dma_WriteCart(cartridge, start, start + kModelTableBytes);
+}
+
+const char* Text_GetSpeciesName(int32_t model) {
+    const int32_t i = Species_ToTableIndex(model);
+    return i >= 0 ? Msg_Get(0, i) : nullptr;
 }

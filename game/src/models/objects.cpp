@@ -1,10 +1,13 @@
 #include "models/objects.h"
 
+#include "models/soft_body.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "game_link.h"
 #include "models/animation.h"
+#include "models/soft_body.h"
 #include "pending/pending.h"
 #include "port/address/address.h"
 #include "port/address/fragments.h"

@@ -9,6 +9,7 @@
 #include "models/objects.h"
 #include "models/render_layers.h"
 #include "models/scene_draw.h"
+#include "models/soft_body.h"
 #include "port/address/address.h"
 #include "port/dl/dl.h"
 
@@ -230,7 +231,13 @@ void Scene_DrawObject(GraphNode* node) {
             ModelObject* outer = gSceneCurrentObject;
             gSceneCurrentObject = o;
             Render_SetObjectParams(o->blend_color, o->fade, o->env_mode);
+            if (o->model >= 0) {
+                SoftBody_BeginFrame(o);
+            }
             Scene_DrawChildren(node);
+            if (o->model >= 0) {
+                SoftBody_CountFrame();
+            }
             Render_SetObjectParams(0xFFFFFF00u, 255, 0);
             gSceneCurrentObject = outer;
             MtxStack_Pop();

@@ -18,6 +18,9 @@ void* enh_sprite_override(void*, int32_t, int32_t, int32_t* handled) {
 bool hue_is_shiny(const void*) {
     return false;
 }
+int32_t hdq_shiny_hue(int32_t, int32_t stored) {
+    return stored;
+}
 int32_t hue_for_creature(const void*, int32_t, int32_t game_hue) {
     return game_hue;
 }

@@ -13,16 +13,6 @@ struct HeapArena;
 struct MatchScreenContext;
 struct RomArchive;
 
-// Models and geo layouts (model_pending.cpp).
-int32_t ModelDb_GetAltColorKind(int32_t species);
-int32_t ModelDb_GetAltColorId(int32_t species);
-void ModelDb_Load();
-// The effect set-up of a model object that a model is attached to (the soft-body meshes).
-int32_t SoftBody_ResetModel(void* object);
-// The model table's colour range of a species (which 0: low, 1: high) and its name text.
-int32_t ModelDb_GetRange(int32_t species, int32_t which);
-const char* Text_GetSpeciesName(int32_t species);
-
 // The session's flows not built yet (session_pending.cpp); the session itself is data/session.h.
 void Session_Prepare();
 void* Session_GetEventRecord();
@@ -108,6 +98,9 @@ const char* enh_message_override(int32_t file, int32_t entry);
 int32_t enh_message_file_entries(int32_t file);
 void* enh_sprite_override(void* buffer, int32_t file, int32_t unused, int32_t* handled);
 bool hue_is_shiny(const void* record);
+// The alternate-colour hue of a model-table row (row + 1 given) as the enhancements choose it
+// from the stored value.
+int32_t hdq_shiny_hue(int32_t row_number, int32_t stored);
 // The hue a creature shows: the stored colour choice, or the game's hue.
 int32_t hue_for_creature(const void* record, int32_t species, int32_t game_hue);
 // The system's colour variants: the variant a hue value names (0 none) and its colours.
@@ -119,6 +112,16 @@ bool enh_mobile_brevast_enabled();
 bool port_debug_menu_enabled();
 int32_t port_debug_menu_count();
 void port_debug_menu_run(int32_t row);
+
+// The battle objects that battle effects draw models with (battle_object_pending.cpp): the flag word
+// (0x4 primitive colour, 0x8 environment colour, 0x10 primitive alpha, 0x20 environment alpha,
+// 0x40 multiply the alpha, 0x100 frames from the counter), the two colours as RGBA and the frame
+// counter. A model object drawn for a battle keeps its battle object as its callback value.
+uint32_t BattleObj_GetFlags(const void* object);
+int32_t BattleObj_TestFlags(const void* object, uint32_t mask);
+uint32_t BattleObj_GetPrimColor(const void* object);
+uint32_t BattleObj_GetEnvColor(const void* object);
+int32_t BattleObj_GetFrameCounter(const void* object);
 
 // The battle rules not built yet (battle_pending.cpp): a send-out's announcement closes the record
 // that carries it.

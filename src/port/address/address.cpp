@@ -19,6 +19,7 @@ GameSegment g_segments[kSegmentCount];
 FragmentSlot g_slots[kFragmentSlotCount];
 uint32_t g_slot_rom[kFragmentSlotCount];
 BlobSlot g_blobs[kBlobSlotCount];
+uint32_t g_blob_mappings[kBlobSlotCount];  // never reset: a count seen once is never seen again
 // One past the highest slot ever taken: slots are taken lowest first, so the scans that visit
 // the table stop here instead of at 512.
 uint32_t g_blob_top = 0;
@@ -214,6 +215,10 @@ bool fragment_slot_is_unlinked(uint32_t slot) {
     return link_registry_find(rom) == nullptr && !link_image_has_code(rom);
 }
 
+uint32_t vblob_slot_mapping(int32_t slot) {
+    return slot >= 0 && uint32_t(slot) < kBlobSlotCount ? g_blob_mappings[slot] : 0;
+}
+
 uint32_t vblob_alloc(const void* pointer, uint32_t size, uint32_t link_address) {
     if (size > 0x100000u) {
         return 0;
@@ -222,6 +227,7 @@ uint32_t vblob_alloc(const void* pointer, uint32_t size, uint32_t link_address) 
     for (uint32_t n = 0; n < kBlobSlotCount; ++n) {
         if (g_blobs[n].host == 0) {
             g_blobs[n] = {reinterpret_cast<uint64_t>(pointer), size, link_address};
+            g_blob_mappings[n]++;
             g_blob_top = std::max(g_blob_top, n + 1);
             if (g_trace_vblob.Get()) {
                 std::fprintf(stderr, "[vblob] alloc slot %d host %p size 0x%x link 0x%08x\n", int(n), pointer, size,

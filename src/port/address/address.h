@@ -86,6 +86,9 @@ uint32_t vblob_to_link_address(uint64_t value);
 uint32_t vblob_from_host(const void* slot_host, uint32_t offset);
 // The slot index whose host pointer is exactly host (searched from slot 511 down), -1 when none.
 int32_t vblob_slot_of(const void* host);
+// How many times the slot was given out (0 for an index outside 0-511); what was made from a
+// slot's bytes is stale once this changes.
+uint32_t vblob_slot_mapping(int32_t slot);
 
 // ---- The display-list resolver ----
 // value: a 32-bit console address. Returns the host pointer and sets *resolved, or null.

@@ -148,24 +148,27 @@ using KernelTesting::TheFakes;
 // The screen layer.
 void subtitles_draw_overlay(Gfx**, int32_t) {}
 
-// Models and geo layouts.
-int32_t ModelDb_GetAltColorKind(int32_t) {
-    return int32_t(TheFakes().Next("ModelDb_GetAltColorKind", 1));
+// Battle objects.
+namespace {
+const KernelTesting::FakeBattleObject& BattleObject(const void* object) {
+    static const KernelTesting::FakeBattleObject none;
+    return object != nullptr ? *static_cast<const KernelTesting::FakeBattleObject*>(object) : none;
 }
-int32_t ModelDb_GetAltColorId(int32_t) {
-    return int32_t(TheFakes().Next("ModelDb_GetAltColorId", 0));
+}  // namespace
+uint32_t BattleObj_GetFlags(const void* object) {
+    return BattleObject(object).flags;
 }
-int32_t ModelDb_GetRange(int32_t, int32_t which) {
-    return int32_t(TheFakes().Next(which == 0 ? "ModelDb_GetRange low" : "ModelDb_GetRange high", 0));
+int32_t BattleObj_TestFlags(const void* object, uint32_t mask) {
+    return (BattleObject(object).flags & mask) != 0 ? 1 : 0;
 }
-const char* Text_GetSpeciesName(int32_t) {
-    return TheFakes().species_name.c_str();
+uint32_t BattleObj_GetPrimColor(const void* object) {
+    return BattleObject(object).prim;
 }
-int32_t SoftBody_ResetModel(void*) {
-    return int32_t(TheFakes().Next("SoftBody_ResetModel", 0));
+uint32_t BattleObj_GetEnvColor(const void* object) {
+    return BattleObject(object).env;
 }
-void ModelDb_Load() {
-    Note("ModelDb_Load");
+int32_t BattleObj_GetFrameCounter(const void* object) {
+    return BattleObject(object).counter;
 }
 
 // The picture archive.
@@ -317,6 +320,9 @@ int32_t enh_glc_cup_table(uint16_t, int32_t, int32_t) {
 }
 bool hue_is_shiny(const void*) {
     return TheFakes().Next("hue_is_shiny", 0) != 0;
+}
+int32_t hdq_shiny_hue(int32_t, int32_t stored) {
+    return int32_t(TheFakes().Next("hdq_shiny_hue", stored));
 }
 int32_t hue_for_creature(const void*, int32_t, int32_t game_hue) {
     return int32_t(TheFakes().Next("hue_for_creature", game_hue));

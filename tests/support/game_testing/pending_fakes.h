@@ -39,6 +39,14 @@ struct FakeCartridges {
     }
 };
 
+// A battle object as the fakes of its accessors read it (the object's address is a pointer to one).
+struct FakeBattleObject {
+    uint32_t flags = 0;
+    uint32_t prim = 0xFFFFFFFFu;  // RGBA
+    uint32_t env = 0xFFFFFFFFu;
+    int32_t counter = 0;
+};
+
 struct Fakes {
     // Answers by function name, taken in order; the fallback when none is left.
     std::map<std::string, std::deque<int64_t>> answers;
@@ -51,9 +59,17 @@ struct Fakes {
     std::deque<std::array<OSContPad, 4>> pads;
     std::array<OSContPad, 4> last_pads{};
     int pad_reads = 0;
-    // The species name text the model table answers.
-    std::string species_name;
     std::function<const char*(int32_t, int32_t)> message_override;
+    std::string species_names_;
+    // Every species name (message file 0) reads as this text; empty: the files' own texts.
+    void NameEverySpecies(const std::string& name) {
+        if (name.empty()) {
+            message_override = nullptr;
+            return;
+        }
+        species_names_ = name;
+        message_override = [this](int32_t file, int32_t) { return file == 0 ? species_names_.c_str() : nullptr; };
+    }
     std::function<int32_t(int32_t)> message_file_entries;
     std::function<void*(void*, int32_t, int32_t*)> sprite_override;
     std::function<int32_t(int32_t, void*)> copy_message_file;

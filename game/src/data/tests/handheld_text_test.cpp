@@ -135,9 +135,9 @@ TEST_F(HandheldTextTest, BigEndianFieldsAndSmallRoutines) {
     EXPECT_TRUE(Text_IsValidHandheldName(a));
     char name[16] = "junk";
     EXPECT_STREQ(Species_CopyName(name, 12), "");
-    KernelTesting::TheFakes().species_name = "FLUTTER";
+    KernelTesting::TheFakes().NameEverySpecies("FLUTTER");
     EXPECT_STREQ(Species_CopyName(name, 12), "FLUTTER");
-    KernelTesting::TheFakes().species_name.clear();
+    KernelTesting::TheFakes().NameEverySpecies("");
 }
 
 }  // namespace

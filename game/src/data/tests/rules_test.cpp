@@ -146,7 +146,7 @@ TEST_F(RulesTest, OpponentTeamsBecomeCreatureRecords) {
     m[18] = 0x12;  // special stat experience 0x1234
     m[19] = 0x34;
     m[20] = 0xF0;  // DV word
-    KernelTesting::TheFakes().species_name = "NAMETOOLONGFORIT";
+    KernelTesting::TheFakes().NameEverySpecies("NAMETOOLONGFORIT");
 
     EXPECT_EQ(OpponentTeams_GetTeam(archive, 0, 0), team);
     EXPECT_EQ(OpponentTeams_GetTeam(archive, 0, 1), nullptr);  // would end past the entry
@@ -160,7 +160,7 @@ TEST_F(RulesTest, OpponentTeamsBecomeCreatureRecords) {
         c.species = 99;
     }
     OpponentTeam_ToParty(party.data(), team);
-    KernelTesting::TheFakes().species_name.clear();
+    KernelTesting::TheFakes().NameEverySpecies("");
     EXPECT_EQ(party[0].species, 9);
     EXPECT_EQ(party[0].experience, Creature_ExpForLevel(9, 30));
     EXPECT_EQ(party[0].stat_exp[4], 0x1234);

@@ -6,6 +6,7 @@
 #include "kernel/heap.h"
 #include "kernel/rom.h"
 #include "kernel/sprite.h"
+#include "models/model_table.h"
 #include "pending_fakes.h"
 #include "resident_data.h"
 
@@ -312,9 +313,9 @@ TEST_F(SpriteTest, CreaturePictures) {
         uint8_t record[88] = {25};  // a creature record: its species displays as itself
         Picture_LoadCreature(normal, 25, 0, 0);
         TheFakes().Script("hue_is_shiny", {1, 1});
-        TheFakes().Script("ModelDb_GetAltColorKind", {1, 2});
-        TheFakes().Script("ModelDb_GetAltColorId", {kHalfTurn});
+        ModelDb_SetAltColorId(25, -1);  // kind 1: the alternate picture
         Picture_LoadForCreature(shiny1, 0, record);
+        ModelDb_SetAltColorId(25, kHalfTurn);  // kind 2: the normal one recoloured
         Picture_LoadForCreature(shiny2, 0, record);
         record[0] = 235;
         record[23] = 12;  // form 12 mod 9 = 3

@@ -6,6 +6,7 @@
 
 #include "data/creature.h"
 #include "models/model_loader.h"
+#include "models/model_table.h"
 #include "pending_fakes.h"
 
 namespace {
@@ -22,13 +23,13 @@ CreatureRecord Creature(uint8_t species, uint16_t trainer_id, const char* nickna
 }
 
 int32_t HueOf(const CreatureRecord& r, int16_t lo, int16_t hi) {
-    TheFakes().Script("ModelDb_GetRange low", {lo});
-    TheFakes().Script("ModelDb_GetRange high", {hi});
+    ModelDb_SetRange(r.species, 0, lo);
+    ModelDb_SetRange(r.species, 1, hi);
     return Model_GetHueShift(&r);
 }
 
 TEST(HueTest, FromTheRangeAndTheNames) {
-    TheFakes().species_name = "SPARKY";
+    TheFakes().NameEverySpecies("SPARKY");
     const CreatureRecord a = Creature(25, 0x0102, "AB", "C");
     // 1 + 2 + 'A' + 'B' + 'C' = 201; 2 * 64 + (8 * 201 * 64) / 255 = 531.
     EXPECT_EQ(HueOf(a, 2, 10), 531 << 16);
@@ -45,7 +46,7 @@ TEST(HueTest, FromTheRangeAndTheNames) {
     // The colour choice of the enhancements replaces the game's hue.
     TheFakes().Script("hue_for_creature", {77});
     EXPECT_EQ(HueOf(a, 2, 10), 77 << 16);
-    TheFakes().species_name.clear();
+    TheFakes().NameEverySpecies("");
 }
 
 }  // namespace

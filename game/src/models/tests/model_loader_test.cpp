@@ -14,6 +14,7 @@
 #include "kernel_testing.h"
 #include "models/animation.h"
 #include "models/model_loader.h"
+#include "models/model_table.h"
 #include "models/objects.h"
 #include "pending_fakes.h"
 
@@ -220,11 +221,11 @@ TEST_F(ModelLoaderTest, ColourKinds) {
     ASSERT_TRUE(BootAndRun([] {
         Start();
         ModelLoader* loader = ModelLoader_Create(kLoaderModels | kLoaderDouble);
-        TheFakes().Script("ModelDb_GetAltColorKind", {1, 2});
-        TheFakes().Script("ModelDb_GetAltColorId", {int64_t(kHue)});
+        ModelDb_SetAltColorId(8, -1);  // kind 1: the colour tables are replaced
         ModelLoader_RequestModelEx(loader, 8, 0x123, 1);
         ModelLoader_WaitModel(loader);
         kinds[0] = loader->color_kind;
+        ModelDb_SetAltColorId(8, int32_t(kHue));  // kind 2: the hue
         for (int i = 0; i < 4; i++) {
             replaced[i] = TextureColor(loader, i);
         }
