@@ -60,6 +60,29 @@ void Drop(HostCopy& c) {
     c = {};
 }
 
+// The bytes that may be read at a console address resolved to p: to the end of its blob slot or
+// of the lifted copy holding it; host memory is taken as it is.
+uint64_t Available(uint32_t address, const void* p) {
+    if (address >= 0x30000000u && address <= 0x4FFFFFFFu) {
+        const BlobSlot& b = blob_slot_table()[(address - 0x30000000u) >> 20];
+        const uint32_t offset = address & 0xFFFFFu;
+        return b.host != 0 && offset < b.size ? b.size - offset : 0;
+    }
+    if (lift_is_lifted(p)) {
+        return lift_bytes_from(p);
+    }
+    return ~0ull;
+}
+
+// The host pointer of bytes at a console address when all of them can be read; null otherwise.
+const uint8_t* Span(uint32_t address, uint64_t bytes) {
+    const auto* p = address != 0 ? reinterpret_cast<const uint8_t*>(Seg_ToPointer(address)) : nullptr;
+    if (p == nullptr || uint64_t(reinterpret_cast<uintptr_t>(p)) == address || Available(address, p) < bytes) {
+        return nullptr;
+    }
+    return p;
+}
+
 bool ReadsBigEndian(const void* p) {
     return vblob_contains(p) || lift_is_raw_data(p);
 }
@@ -72,8 +95,8 @@ uint16_t Read16(const uint8_t* p, bool big) {
 
 // A host-order copy of count 16-bit values at the address; null when nothing is there.
 uint16_t* Copy16(uint32_t address, uint32_t count) {
-    const auto* p = reinterpret_cast<const uint8_t*>(Seg_ToPointer(address));
-    if (address == 0 || count == 0 || p == nullptr || uint64_t(reinterpret_cast<uintptr_t>(p)) == address) {
+    const uint8_t* p = Span(address, 2ull * count);
+    if (count == 0 || p == nullptr) {
         return nullptr;
     }
     auto* out = static_cast<uint16_t*>(std::malloc(count * 2));
@@ -89,14 +112,15 @@ uint16_t* Copy16(uint32_t address, uint32_t count) {
 
 // The adjacency lists: as many entries as it takes to pass vertex-count ends (at most 1,024).
 uint32_t AdjacencyLength(uint32_t address, int32_t vertices) {
-    const auto* p = reinterpret_cast<const uint8_t*>(Seg_ToPointer(address));
-    if (address == 0 || p == nullptr) {
+    const uint8_t* p = Span(address, 2);
+    if (p == nullptr) {
         return 0;
     }
+    const uint64_t readable = Available(address, p) / 2;
     const bool big = ReadsBigEndian(p) && lift_get_swap_width(p) != 2;
     int32_t ends = 0;
     uint32_t n = 0;
-    while (ends < vertices && n <= uint32_t(kSoftBodyMaxAdjacency)) {
+    while (ends < vertices && n <= uint32_t(kSoftBodyMaxAdjacency) && n < readable) {
         if (Read16(p + 2 * n, big) == kListEnd) {
             ends++;
         }
@@ -116,8 +140,8 @@ struct HostVertex {
 static_assert(sizeof(HostVertex) == 16);
 
 HostVertex* CopyVertices(uint32_t address, uint32_t count) {
-    const auto* p = reinterpret_cast<const uint8_t*>(Seg_ToPointer(address));
-    if (address == 0 || count == 0 || p == nullptr) {
+    const uint8_t* p = Span(address, 16ull * count);
+    if (count == 0 || p == nullptr) {
         return nullptr;
     }
     auto* out = static_cast<HostVertex*>(std::malloc(count * sizeof(HostVertex)));
@@ -153,7 +177,8 @@ bool IsRegistered(uint32_t address) {
 
 // Copies the mesh's arrays once; false when one of them could not be registered.
 bool RegisterArrays(const SoftBodyMesh* m) {
-    if (IsRegistered(m->groups) && mesh_lookup_host_copy(m->groups) != nullptr) {
+    mesh_lookup_host_copy(m->groups);  // drops a copy made from a replaced model image
+    if (IsRegistered(m->groups)) {
         return true;
     }
     bool ok = true;
@@ -540,12 +565,11 @@ uint32_t MeshAddress(const SoftBodyRecord* r, int32_t index) {
 }
 
 SoftBodyMesh* MeshAt(uint32_t address) {
-    auto* m = reinterpret_cast<SoftBodyMesh*>(Seg_ToPointer(address));
-    if (address == 0 || m == nullptr || uint64_t(reinterpret_cast<uintptr_t>(m)) == address ||
-        (reinterpret_cast<uintptr_t>(m) & 3) != 0) {
+    const uint8_t* m = Span(address, sizeof(SoftBodyMesh));
+    if (m == nullptr || (reinterpret_cast<uintptr_t>(m) & 3) != 0) {
         return nullptr;
     }
-    return m;
+    return reinterpret_cast<SoftBodyMesh*>(const_cast<uint8_t*>(m));
 }
 
 SoftBodyMesh* CurrentMesh(SoftBodyRecord** record) {
