@@ -213,6 +213,19 @@ void* model_get_descriptor(const GraphNode* node, int32_t index) {
     return Resolve(vblob_run_entry(static_cast<const uint8_t*>(image), uint32_t(index), 0));
 }
 
+void* model_get_effect_table(const GraphNode* root) {
+    if (root == nullptr || root->kind != kNodeSkeleton) {
+        return nullptr;
+    }
+    const auto* image = static_cast<const uint8_t*>(reinterpret_cast<const SkeletonNode*>(root)->image);
+    if (image == nullptr || !vblob_contains(image)) {
+        return nullptr;  // model files lie in blob slots; host routines are not run here
+    }
+    const uint8_t* d = static_cast<const uint8_t*>(Resolve(vblob_run_entry(image, 0, 0)));
+    const uint32_t table = d != nullptr ? Be32(d + 24) : 0;
+    return const_cast<uint8_t*>(Resolve(table));
+}
+
 void node_set_model_image(GraphNode* node, void* image) {
     if (node != nullptr && node->kind == kNodeSkeleton) {
         reinterpret_cast<SkeletonNode*>(node)->image = image;

@@ -143,6 +143,9 @@ ModelDescriptor* model_desc_cache_find(const void* image);
 // Index 0 of a cached image: the host descriptor; otherwise the model entry routine's record in
 // the cartridge's form.
 void* model_get_descriptor(const GraphNode* node, int32_t index);
+// The model's effect table (word 24 of its descriptor's cartridge form: particles and soft-body
+// meshes), from a model graph's root; null without one.
+void* model_get_effect_table(const GraphNode* node);
 void node_set_model_image(GraphNode* node, void* image);
 void Model_ApplyHueShift(GraphNode* node, int32_t hue);
 void* Model_FindColorData(const GraphNode* node);

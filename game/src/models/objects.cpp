@@ -139,17 +139,7 @@ void* Obj3D_GetModelInfo(ModelObject* o, int32_t index) {
 }
 
 void* Obj3D_GetEffectTable(ModelObject* o) {
-    const GraphNode* root = o != nullptr ? o->node.first_child : nullptr;
-    if (root == nullptr || root->kind != kNodeSkeleton) {
-        return nullptr;
-    }
-    const auto* image = static_cast<const uint8_t*>(reinterpret_cast<const SkeletonNode*>(root)->image);
-    if (image == nullptr || !vblob_contains(image)) {
-        return nullptr;  // model files lie in blob slots; host routines are not run here
-    }
-    const uint8_t* d = Resolve(vblob_run_entry(image, 0, 0));
-    const uint32_t table = d != nullptr ? Be32(d + 24) : 0;
-    return const_cast<uint8_t*>(Resolve(table));
+    return o != nullptr ? model_get_effect_table(o->node.first_child) : nullptr;
 }
 
 int32_t Obj3D_SetColor(ModelObject* o, int32_t r, int32_t g, int32_t b, int32_t a) {

@@ -37,8 +37,6 @@ int32_t Obj3D_SetAnimation(ModelObject* object, int32_t n);
 int32_t Obj3D_LoadAnimation(ModelLoader* loader, ModelObject* object, int32_t n);
 int32_t Obj3D_SetTexAnim(ModelObject* object, int32_t n);
 
-// The model object being drawn (the scene drawing sets it).
-extern ModelObject* gSceneCurrentObject;
 
 struct ModelPartsRequest {
     ModelLoader* loader;

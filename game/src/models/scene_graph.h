@@ -351,8 +351,9 @@ void Light_SetPoint(LightNode* light, const int16_t position[4], int32_t constan
                     int32_t quadratic);
 void Light_SetDirection(LightNode* light, int32_t pitch, int32_t yaw);
 
-// The drawing context: the camera and the scene being drawn (none between draws).
+// The drawing context: the camera, the scene and the model object being drawn (none between draws).
 extern CameraNode* gSceneCurrentCamera;
 extern SceneNode* gSceneCurrentScene;
+extern ModelObject* gSceneCurrentObject;
 // m = R * m, R the rotation of the current camera's view matrix with its rows' scale.
 void Mtx_MulViewRotation(MtxF m);

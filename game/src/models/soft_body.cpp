@@ -12,7 +12,8 @@
 #include "graphics/vector_ops.h"
 #include "libultra/gu.h"
 #include "models/list_writer.h"
-#include "models/objects.h"
+#include "models/model_data.h"
+#include "models/model_loader.h"
 #include "models/scene_draw.h"
 #include "port/address/address.h"
 #include "port/address/lift.h"
@@ -60,31 +61,12 @@ void Drop(HostCopy& c) {
     c = {};
 }
 
-// The bytes that may be read at a console address resolved to p: to the end of its blob slot or
-// of the lifted copy holding it; host memory is taken as it is.
-uint64_t Available(uint32_t address, const void* p) {
-    if (address >= 0x30000000u && address <= 0x4FFFFFFFu) {
-        const BlobSlot& b = blob_slot_table()[(address - 0x30000000u) >> 20];
-        const uint32_t offset = address & 0xFFFFFu;
-        return b.host != 0 && offset < b.size ? b.size - offset : 0;
-    }
-    if (lift_is_lifted(p)) {
-        return lift_bytes_from(p);
-    }
-    return ~0ull;
-}
-
-// The host pointer of bytes at a console address when all of them can be read; null otherwise.
 const uint8_t* Span(uint32_t address, uint64_t bytes) {
-    const auto* p = address != 0 ? reinterpret_cast<const uint8_t*>(Seg_ToPointer(address)) : nullptr;
-    if (p == nullptr || uint64_t(reinterpret_cast<uintptr_t>(p)) == address || Available(address, p) < bytes) {
-        return nullptr;
-    }
-    return p;
+    return ModelData_Span(address, bytes);
 }
 
 bool ReadsBigEndian(const void* p) {
-    return vblob_contains(p) || lift_is_raw_data(p);
+    return ModelData_IsBigEndian(p);
 }
 
 uint16_t Read16(const uint8_t* p, bool big) {
@@ -116,7 +98,7 @@ uint32_t AdjacencyLength(uint32_t address, int32_t vertices) {
     if (p == nullptr) {
         return 0;
     }
-    const uint64_t readable = Available(address, p) / 2;
+    const uint64_t readable = ModelData_Available(address) / 2;
     const bool big = ReadsBigEndian(p) && lift_get_swap_width(p) != 2;
     int32_t ends = 0;
     uint32_t n = 0;
@@ -557,7 +539,7 @@ void CopyRepresentatives(const MeshView& v) {
 
 SoftBodyRecord* CurrentRecord() {
     ModelObject* o = gSceneCurrentObject;
-    return o != nullptr ? static_cast<SoftBodyRecord*>(Obj3D_GetEffectTable(o)) : nullptr;
+    return o != nullptr ? static_cast<SoftBodyRecord*>(model_get_effect_table(o->node.first_child)) : nullptr;
 }
 
 uint32_t MeshAddress(const SoftBodyRecord* r, int32_t index) {
@@ -894,7 +876,7 @@ Gfx* SoftBody_Draw(Gfx* list, Gfx* end) {
 }
 
 int32_t SoftBody_ResetModel(ModelObject* object) {
-    auto* r = static_cast<SoftBodyRecord*>(Obj3D_GetEffectTable(object));
+    auto* r = static_cast<SoftBodyRecord*>(model_get_effect_table(object->node.first_child));
     if (r == nullptr || object->model == kNoSoftBodyModel) {
         return 0;
     }
@@ -910,7 +892,7 @@ int32_t SoftBody_ResetModel(ModelObject* object) {
 }
 
 void SoftBody_BeginFrame(ModelObject* object) {
-    auto* r = static_cast<SoftBodyRecord*>(Obj3D_GetEffectTable(object));
+    auto* r = static_cast<SoftBodyRecord*>(model_get_effect_table(object->node.first_child));
     if (r == nullptr || object->model == kNoSoftBodyModel) {
         return;
     }

@@ -92,20 +92,93 @@ extern ModelParticle* gModelLibParticleBlock;
 extern int32_t gModelLibEmitterCount;
 extern int32_t gModelLibParticlesDrawn;
 
-// Animated materials (materials.cpp).
+// Animated materials (materials.cpp): the host form of a material record in the conversion
+// buffer (16,384 bytes, restarted by every conversion; a part that does not fit, or whose address
+// is 0 or unresolvable, is absent).
+struct MaterialTextureDesc {
+    uint8_t fields[8];  // format, size, cms, cmt, masks, maskt, shifts, shiftt
+    uint16_t width, height;
+};
+struct MaterialTexture {
+    uint32_t image;
+    uint32_t palette;  // non-zero: an RGBA16 palette
+    const MaterialTextureDesc* descriptor;
+};
+struct MaterialScroll {
+    int16_t values[6];  // start s, start t, step s, step t, width, height
+};
+struct MaterialTextureList {
+    int32_t count;
+    const uint32_t* images;
+};
+struct MaterialTrack {
+    uint16_t interpolation;  // 0 step, 1 straight lines, 2 one polynomial through all keys
+    int32_t keys;
+    int32_t entries;
+    const uint16_t* frames;
+    const uint8_t* prim;  // 5 bytes a key: r, g, b, a, LOD fraction
+    const uint8_t* env;   // 4 bytes a key
+};
+struct MaterialAnim {
+    uint16_t divisor;
+    uint16_t mode;  // 0 the clock, wrapping; 1 the animation frame, clamped; others wrapping
+    const MaterialScroll* scroll;
+    const MaterialTrack* track;
+    const MaterialTextureList* list;
+};
+struct MaterialColour {
+    const uint8_t* combiner;  // 16 bytes
+    const uint8_t* prim;
+    const uint8_t* env;
+};
+struct MaterialGeometry {
+    uint32_t bits;
+    uint16_t scale_s, scale_t;
+};
+struct MaterialLayer {
+    const MaterialTexture* texture;
+    const MaterialAnim* anim;
+    const MaterialColour* colour;
+    const MaterialGeometry* geometry;
+};
+struct Material {
+    const MaterialLayer* layers[2];
+};
+const Material* material_convert(uint32_t address);
+const MaterialLayer* material_convert_layer(uint32_t address);
+// Converts into the buffer after what is there (material_convert restarts it).
+const MaterialTrack* material_convert_track(uint32_t address);
+
 int32_t ModelLib_CbMaterial0(int32_t event, GraphNode* node);
 int32_t ModelLib_CbMaterial1(int32_t event, GraphNode* node);
 int32_t ModelLib_CbMaterial2(int32_t event, GraphNode* node);
 int32_t ModelLib_CbMaterial4(int32_t event, GraphNode* node);
 void ModelLib_EmitBattleMaterial(const void* battle_object, uint32_t material);
-Gfx* ModelLib_EmitMaterial(Gfx* list, Gfx* end, uint32_t material, int32_t kind, const void* battle_object,
-                           int32_t layer_byte);
+// Appends the material's commands at *list (kinds 0, 1, 2 and 4; a null battle object with kind 0
+// takes the drawn object's).
+void ModelLib_EmitMaterial(Gfx** list, uint32_t material, int32_t kind, const void* battle_object, int32_t layer_byte);
 int32_t ModelLib_ClockDiv(int32_t n);
+int32_t ModelLib_MaterialFrame(const MaterialAnim* anim, const void* battle_object, const ModelObject* object);
 void ModelLib_ScrollTile0(Gfx* command, int32_t s0, int32_t t0, int32_t ds, int32_t dt, int32_t width, int32_t height,
                           int32_t frame);
 void ModelLib_ScrollTile1(Gfx* command, int32_t s0, int32_t t0, int32_t ds, int32_t dt, int32_t width, int32_t height,
                           int32_t frame);
+// The 4-bit texture-block loads into tile 0 (seven commands from command on).
 Gfx* ModelLib_LoadBlock4b(Gfx* command, uint64_t image, int32_t format, int32_t width, int32_t height, int32_t cms,
                           int32_t cmt, int32_t masks, int32_t maskt, int32_t shifts, int32_t shiftt);
 Gfx* ModelLib_LoadBlockI4(Gfx* command, uint64_t image, int32_t width, int32_t height);
+// y0 at x0, y1 when x1 equals x0, else the straight line through both (bytes, truncated).
 uint8_t ModelLib_LerpByte(uint8_t x0, uint8_t x1, uint8_t y0, uint8_t y1, uint8_t x);
+int32_t ModelLib_FindKeySegment(const MaterialTrack* track, int32_t frame);
+void ModelLib_LerpPrimKeys(uint8_t* out, const MaterialTrack* track, int32_t frame);
+void ModelLib_LerpEnvKeys(uint8_t* out, const MaterialTrack* track, int32_t frame);
+// The polynomial through the n points at x, clamped to 0-255 and truncated; a repeated x keeps
+// its first point.
+float ModelLib_Lagrange(int32_t n, const float* xs, const float* ys, float x);
+void ModelLib_LagrangePrimKeys(uint8_t* out, const MaterialTrack* track, int32_t frame);
+void ModelLib_LagrangeEnvKeys(uint8_t* out, const MaterialTrack* track, int32_t frame);
+Gfx* ModelLib_LoadTexture(Gfx* list, Gfx* end, uint64_t image, const MaterialTextureDesc* descriptor, int32_t tmem,
+                          int32_t tile);
+Gfx* ModelLib_EmitLayerTexture(Gfx* list, Gfx* end, const MaterialLayer* layer, int32_t tmem, int32_t tile,
+                               int32_t frame);
+Gfx* ModelLib_EmitCombine(Gfx* list, Gfx* end, const uint8_t* combiner, int32_t kind, int32_t layer_byte);

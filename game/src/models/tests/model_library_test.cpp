@@ -115,11 +115,24 @@ TEST_F(ModelLibraryTest, EveryRoutineResolvesByItsConsoleAddress) {
         {0x81003F58, f(ModelLib_ParticleSpawn)},     {0x810045C4, f(ModelLib_ParticlesMaybeSpawn)},
         {0x81004818, f(ModelLib_ParticleDraw)},      {0x81005480, f(ModelLib_ParticlesDrawAll)},
         {0x81005524, f(ModelLib_CbParticles)},       {0x81005628, f(ModelLib_ParticlesSave)},
-        {0x81005758, f(ModelLib_ParticlesLoad)},
+        {0x81005758, f(ModelLib_ParticlesLoad)},     {0x8100338C, f(ModelLib_CbMaterial0)},
+        {0x810033DC, f(ModelLib_CbMaterial1)},       {0x8100343C, f(ModelLib_CbMaterial2)},
+        {0x810034C0, f(ModelLib_CbMaterial4)},       {0x8100348C, f(ModelLib_EmitBattleMaterial)},
+        {0x810024E0, f(ModelLib_EmitMaterial)},      {0x81000180, f(ModelLib_ClockDiv)},
+        {0x810001D4, f(ModelLib_ScrollTile0)},       {0x81000248, f(ModelLib_ScrollTile1)},
+        {0x810002C4, f(ModelLib_LoadBlock4b)},       {0x810004FC, f(ModelLib_LoadBlockI4)},
+        {0x81000550, f(ModelLib_LerpByte)},          {0x810006C4, f(ModelLib_FindKeySegment)},
+        {0x8100072C, f(ModelLib_LerpPrimKeys)},      {0x81000894, f(ModelLib_LerpEnvKeys)},
+        {0x810009C0, f(ModelLib_Lagrange)},          {0x81000E54, f(ModelLib_LagrangePrimKeys)},
+        {0x8100107C, f(ModelLib_LagrangeEnvKeys)},   {0x8100124C, f(ModelLib_LoadTexture)},
+        {0x81001F14, f(ModelLib_EmitLayerTexture)},  {0x810020E0, f(ModelLib_EmitCombine)},
+        {0x810023AC, f(ModelLib_MaterialFrame)},     {0x81003680, f(ModelLib_CbLightColorCycle)},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(fragment_resolve_code(r.address), reinterpret_cast<uint64_t>(r.function)) << std::hex << r.address;
     }
+    // Every routine row of the image has its host code.
+    EXPECT_EQ(std::size(rows), 66u);
     // A geo layout's callback address reaches the host routine when the node is given it.
     GraphNode n;
     GraphNode_Init(&n, kNodeGroup);
