@@ -524,8 +524,9 @@ Rgb BarColour(int x, int width) {
 // The match screen: its fragment window (MatchScreenWindow), trainer tables 0-3 and 10 of archive
 // 11 (three rows; table 10 seven rows), the sparkle sprites (file 307, three 8 x 8 images), the
 // label sprites (file 102) and the medal's spin frames (file 85, ten 32 x 32 images), the side
-// pictures of archive 15 (files 64 and 65, two 64 x 64 images each) and the per-side species
-// names and class labels (message files 70, 71, 72) and the first dialogue file (76).
+// pictures of archive 15 (files 64 and 65, two 64 x 64 images each) and its message files with
+// 100 entries each: mode and room names (18), classes and names (41, 42), the per-side species
+// names and class labels (70, 71, 72) and the first dialogue file (76).
 constexpr int kTrainerArchive = 11;
 
 FragmentWindow MatchScreenWindow() {
@@ -627,7 +628,7 @@ void MatchScreenArea(Cart& cart) {
     for (uint32_t f : {64u, 65u}) {
         cart.SetArchiveFile(kImageArchive, f, SpriteFile({BarsSprite(64, 64), BarsSprite(64, 64)}));
     }
-    for (uint32_t f : {70u, 71u, 72u, 76u}) {
+    for (uint32_t f : {18u, 41u, 42u, 70u, 71u, 72u, 76u}) {
         std::vector<std::string> texts;
         for (uint32_t e = 0; e < 100; e++) {
             texts.push_back(MessageText(f, e));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/assets.h"
 #include "match_testing.h"
 
 using MatchTesting::MatchTest;
@@ -229,6 +230,39 @@ TEST_F(MatchBoardTest, BeforeBoardsLayOutTheLineUp) {
     // A human opponent: no opponent rows.
     EXPECT_EQ(seen[3].rows, 0);
     EXPECT_EQ(seen[3].kinds, (std::vector<int>{20, 30, 40, 41, 50}));
+}
+
+// The title box's round line from message file 18 (these images' texts hold no variables, so the
+// line is the chosen entry's text).
+TEST_F(MatchBoardTest, TheRoundLineByGroupRoomAndMatch) {
+    LoadCart(cart);
+    struct Case {
+        uint16_t mode;
+        int32_t room, index, count;
+        int expected;  // the entry of file 18, -1: the buffer left as it was
+    };
+    static const std::vector<Case> cases = {
+        {0x300, 11, 2, 5, 75}, {0x300, 14, 0, 5, 78}, {0x300, 15, 3, 5, 80}, {0x300, 24, 0, 1, 81},
+        {0x300, 6, 4, 5, 77},  {0x300, 6, 1, 5, 76},  {0x000, 2, 6, 8, 56},  {0x000, 0, 7, 8, 87},
+        {0x000, 0, 6, 8, 88},  {0x000, 0, 2, 8, 75},  {0x100, 1, 0, 1, -1},
+    };
+    static std::vector<std::string> lines;
+    lines.clear();
+    ASSERT_TRUE(RunOnGame([] {
+        Archive_OpenCommon(kAssetMessages);
+        Msg_LoadFile(18);
+        for (const Case& c : cases) {
+            char line[64] = "unchanged";
+            MatchScreen_FormatRoundLine(line, int32_t(sizeof line), c.mode, c.room, c.index, c.count);
+            lines.push_back(line);
+        }
+    }));
+    ASSERT_EQ(lines.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); i++) {
+        const std::string want =
+            cases[i].expected < 0 ? "unchanged" : SynthCart::MessageText(18, uint32_t(cases[i].expected));
+        EXPECT_EQ(lines[i], want) << i;
+    }
 }
 
 TEST_F(MatchBoardTest, ATwentyFirstElementIsRefusedAndAMissingSidePictureLeavesTheBoardOff) {

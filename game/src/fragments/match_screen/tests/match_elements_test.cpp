@@ -279,6 +279,71 @@ TEST_F(MatchElements, TheStarBurstEndsWhenItsLastParticleAgesOutThenShinesOnce) 
     EXPECT_EQ(Count(SoundsSince(mark), kMatchSoundShine), 1);
 }
 
+TEST_F(MatchElements, PanelCoversLiftInTurnAndAStatusPanelClosesThemByItsDrains) {
+    // A party panel of six on side 0: six frames a cover, four apart; one sound as each starts.
+    BoardElement panel = Element(kBoardPartyPanel);
+    panel.state = 2;
+    panel.panel.portrait_count = 6;
+    for (int16_t& c : panel.panel.cover) {
+        c = 255;
+    }
+    const size_t mark = Mark();
+    std::vector<int> first, last;
+    for (int i = 0; i < 27; i++) {
+        MatchScreen_StepElement(&panel);
+        first.push_back(panel.panel.cover[0]);
+        last.push_back(panel.panel.cover[5]);
+    }
+    EXPECT_EQ(std::vector<int>(first.begin(), first.begin() + 7), (std::vector<int>{213, 170, 128, 85, 43, 0, 0}));
+    EXPECT_EQ(last[19], 255);  // timer 20: slot 5 starts at 4 x 5
+    EXPECT_EQ(last[20], 213);
+    EXPECT_EQ(last[25], 0);
+    EXPECT_EQ(Count(SoundsSince(mark), kMatchSoundShutter), 6);
+    // The large layout: three frames, two apart; side 1 plays nothing.
+    BoardElement large = Element(kBoardPartyPanel, 1);
+    large.state = 2;
+    large.panel.large = 1;
+    large.panel.portrait_count = 12;
+    const size_t quiet = Mark();
+    for (int i = 0; i < 3; i++) {
+        MatchScreen_StepElement(&large);
+    }
+    EXPECT_EQ(large.panel.cover[0], 0);
+    EXPECT_EQ(large.panel.cover[1], 170);
+    EXPECT_TRUE(SoundsSince(quiet).empty());
+
+    // A status panel opens while flag bit 1 is set and clears it once every cover is open; then,
+    // with its closing word set, the covers whose drain word is started close again.
+    BoardElement status = Element(kBoardStatusPanel, 1);
+    status.state = 2;
+    status.flags = 0x6;
+    status.panel.portrait_count = 3;
+    for (int i = 0; i < 6; i++) {
+        status.panel.drain[i] = -1;
+    }
+    int steps = 0;
+    while ((status.flags & 0x2) != 0 && steps < 40) {
+        MatchScreen_StepElement(&status);
+        steps++;
+    }
+    EXPECT_EQ(steps, 14);  // the third cover starts at 8 and takes 6
+    status.panel.cover_closing = 1;
+    status.panel.drain[0] = 0;
+    status.panel.drain[2] = 0;
+    for (int i = 0; i < 3; i++) {
+        MatchScreen_StepElement(&status);
+    }
+    EXPECT_EQ(status.panel.cover[0], 127);
+    EXPECT_EQ(status.panel.cover[1], 0);
+    EXPECT_EQ(status.flags & 0x4, 0x4);  // slot 1's drain never started: still closing
+    status.panel.drain[1] = 6;
+    for (int i = 0; i < 3; i++) {
+        MatchScreen_StepElement(&status);
+    }
+    EXPECT_EQ(status.panel.cover[2], 255);
+    EXPECT_EQ(status.flags & 0x4, 0);
+}
+
 TEST_F(MatchElements, TheFlashRisesInFourFramesAndFadesOverSixteen) {
     BoardElement e = Element(kBoardRecordBox);
     e.state = 2;
