@@ -313,11 +313,7 @@ void LauncherWindow::DrawMainPage(const std::string& verdict) {
     const uint32_t status = verdict.empty() ? kSuccess : kError;
     draw->AddCircleFilled(ToScreen(54.0f, 338.0f), 5.0f * mScale, Colour(status));
     DrawText(66.0f, 329.0f, verdict.empty() ? "ROM OK" : verdict, LauncherFont::Sub, status);
-    std::string saveLine = "Save: " + PathFileName(s.save);
-    if (saveLine.size() > 40) {
-        saveLine = saveLine.substr(0, 37) + "...";
-    }
-    DrawText(48.0f, 362.0f, saveLine, LauncherFont::Body, kDimText);
+    DrawText(48.0f, 362.0f, CutText("Save: " + PathFileName(s.save), 40, 37), LauncherFont::Body, kDimText);
 
     const int romItem = static_cast<int>(mFocusItems.size());
     if (ButtonAt(s.rom.empty() ? "Load ROM##handheld" : "Change ROM##handheld", 48.0f, 406.0f, 190.0f, 56.0f,

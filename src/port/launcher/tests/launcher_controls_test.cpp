@@ -190,10 +190,20 @@ TEST_F(LauncherControlsTest, PadsChangeHandsAndAbsentControllersCanBePluggedIn) 
     Click(474.0f + 8.0f, kTop + 11.0f + 8.0f);
     EXPECT_EQ(CVarGetInteger("gPort.Controller3.PluggedIn", 0), 1);
     EXPECT_NE(Testing::ReadText(gui.Dir().Path() / "norvane.cfg.json").find("\"PluggedIn\": 1"), std::string::npos);
+
+    // "Reset to defaults" gives player 3 the controller defaults only: the keyboard plays player 1.
+    Click(1044.0f - 246.0f + 65.0f, kTop + 9.0f + 13.0f);
+    const auto chips = launcher_binding_chips(2, launcher_binding_rows()[0]);
+    ASSERT_FALSE(chips.empty());
+    for (const BindingChip& chip : chips) {
+        EXPECT_TRUE(chip.gamepad) << chip.id;
+    }
 }
 
 TEST_F(LauncherControlsTest, CapturedKeysBecomeChipsAndEscapeKeepsEverything) {
     OpenControls();
+    EXPECT_NE(Text("Keyboard"), nullptr) << "player 1 without a pad";
+    EXPECT_NE(Text("no controller connected"), nullptr);
     const std::string key = "P0-B32768-KB31";  // S on row A
     const auto before = ChipIds(0, 0);
     ASSERT_FALSE(HasChip(0, 0, key));
@@ -319,4 +329,18 @@ TEST_F(LauncherControlsTest, SetupLinesOfSkippedStepsAndOddNames) {
                               ",\n03000000341200007856000000000000,Evil Name  x,platform:" + SDL_GetPlatform() +
                               ",\n")
         << "one line each, whatever the name holds";
+}
+
+TEST_F(LauncherControlsTest, SetupEndsWhenThePadGoes) {
+    pads_attach_test_pad();
+    OpenControls();
+    Click(1044.0f - 124.0f + 55.0f, kTop + 366.0f - 28.0f + 12.0f);  // "Set it up"
+    ASSERT_NE(launcher->Setup().joystick, nullptr);
+    pads_reset_for_tests();  // the test pad is unplugged
+    Frame();
+    EXPECT_EQ(launcher->Setup().joystick, nullptr);
+    EXPECT_EQ(launcher->Setup().message, "The controller was disconnected.");
+    Frame();
+    EXPECT_NE(Text("The controller was disconnected."), nullptr);
+    EXPECT_EQ(Database(), "") << "nothing written";
 }

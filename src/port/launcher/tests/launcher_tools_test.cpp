@@ -68,6 +68,27 @@ TEST(LauncherFilesPage, CheckLines) {
     EXPECT_EQ(BackupsText(5), "5 earlier copies kept (one per game start, the last five).");
 }
 
+TEST(LauncherHandheldPages, StatusLineAndTransferPakTile) {
+    LauncherSettings settings;
+    const struct {
+        ResolutionSettings resolution;
+        const char* text;
+    } lines[] = {
+        {{0, 1, 1080, 1.0f, 2}, "Screen 4:3  \xC2\xB7  Match window  \xC2\xB7  Smooth motion off"},
+        {{2, 1, 720, 1.0f, 2}, "Screen 4:3  \xC2\xB7  720p 960 x 720  \xC2\xB7  Smooth motion off"},
+        {{2, 1, 900, 1.0f, 2}, "Screen 4:3  \xC2\xB7  Custom  \xC2\xB7  Smooth motion off"},
+        {{1, 7, 1080, 1.0f, 2}, "Screen 4:3  \xC2\xB7  Custom  \xC2\xB7  Smooth motion off"},
+    };
+    for (const auto& l : lines) {
+        EXPECT_EQ(HandheldStatusLine(settings, l.resolution), l.text);
+    }
+    EXPECT_EQ(TransferPakTileText(settings), "Transfer Pak \xC2\xB7 off");
+    settings.slots[0] = {true, "a.gb", ""};
+    settings.slots[1] = {true, "", ""};  // on without a cartridge
+    settings.slots[3] = {true, "b.gb", ""};
+    EXPECT_EQ(TransferPakTileText(settings), "Transfer Pak \xC2\xB7 2 on");
+}
+
 TEST(LauncherCheatsPage, CodeNotes) {
     std::string many;
     for (int i = 0; i < 33; i++) {
@@ -212,6 +233,7 @@ TEST_F(LauncherToolsTest, CheatsLastWhileDebugIsOn) {
 TEST_F(LauncherToolsTest, HandheldMainPageNavigatesByPad) {
     Env("PORT_LAUNCHER_HANDHELD", "1");
     AcceptedRom();
+    settings.save = File(std::string(41, 's') + ".fla");  // a name of 45 characters
     Open();
     Frame();
     Frame();
@@ -219,6 +241,7 @@ TEST_F(LauncherToolsTest, HandheldMainPageNavigatesByPad) {
     EXPECT_NE(Text("Vintari Brevast 2 (USA)"), nullptr);
     EXPECT_NE(Text("A  select     D-pad  move     touch works too"), nullptr);
     EXPECT_NE(Text("Screen 4:3  \xC2\xB7  Match window  \xC2\xB7  Smooth motion off"), nullptr);
+    EXPECT_NE(Text("Save: " + std::string(31, 's') + "..."), nullptr) << "the line is cut to 40 characters";
     const struct {
         std::vector<ImGuiKey> path;
         int page;
