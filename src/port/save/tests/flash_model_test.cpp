@@ -15,6 +15,7 @@
 #include "AtomicSaveTesting.h"
 #include "data/save_format/save_format.h"
 #include "port/save/FlashModel.h"
+#include "testing/FlashImages.h"
 
 namespace {
 
@@ -25,19 +26,6 @@ uint8_t* ElementIn(Bytes& image, int32_t type, int32_t box, int32_t index, int c
     SaveElement e{};
     EXPECT_TRUE(Save_FindElement(type, box, index, &e));
     return image.data() + Save_ImageOffset(e, copy);
-}
-
-// Every element reset to its defaults and sealed in both copies, as after the game's first start.
-Bytes ResetImage() {
-    Bytes image(kSaveImageSize, 0xFF);
-    for (uint32_t n = 0; n < kSaveElementCount; n++) {
-        const SaveElement& e = Save_ElementInCheckOrder(n);
-        uint8_t* p = image.data() + Save_ImageOffset(e, 0);
-        Save_WriteDefaultBytes(p, e.type, nullptr);
-        Save_SealBytes(p, e.size, 1);
-        std::memcpy(image.data() + Save_ImageOffset(e, 1), p, e.size);
-    }
-    return image;
 }
 
 // Export, JSON text, parse, import.
@@ -77,7 +65,7 @@ TEST(FlashModel, ImagesRoundTripThroughTheDocument) {
     for (uint8_t& b : noise) {
         b = uint8_t(random());
     }
-    Bytes damaged = ResetImage();
+    Bytes damaged = Testing::ResetFlashImage();
     ElementIn(damaged, 17, 0, 4, 0)[40] ^= 1;                          // one copy damaged
     Save_SealBytes(ElementIn(damaged, 20, 0, 0, 1), kSaveSettingsSize, 0);  // a pending copy
     for (uint32_t bank = 0; bank < kSaveBankCount; bank++) {           // random bank tails
@@ -88,7 +76,7 @@ TEST(FlashModel, ImagesRoundTripThroughTheDocument) {
     const std::pair<const char*, Bytes> images[] = {{"blank", Bytes(kSaveImageSize, 0xFF)},
                                                     {"zeros", Bytes(kSaveImageSize, 0)},
                                                     {"random", noise},
-                                                    {"reset", ResetImage()},
+                                                    {"reset", Testing::ResetFlashImage()},
                                                     {"damaged", damaged}};
     for (const auto& [name, image] : images) {
         EXPECT_EQ(ThroughText(image), image) << name;
@@ -113,7 +101,7 @@ TEST(FlashModel, ImagesRoundTripThroughTheDocument) {
         }
     }
     EXPECT_EQ(FlashModel::FromImage(damaged).Export()["settings"]["status"]["backup"], "pending");
-    EXPECT_EQ(FlashModel::FromImage(ResetImage()).ValidElementCount(), 88);
+    EXPECT_EQ(FlashModel::FromImage(Testing::ResetFlashImage()).ValidElementCount(), 88);
     EXPECT_EQ(FlashModel::Blank().ValidElementCount(), 0);
 }
 
@@ -153,7 +141,7 @@ TEST(FlashModel, EditsChangeOnlyTheirElementsTwoCopies) {
         {"saved party header", [](Json& d) { d["saved_party"]["header"]["name"] = "\u00c9TOILE"; }, 21, 0, 0,
          [](const uint8_t* p) { EXPECT_EQ(p[kSavePartyHeader + 10], 0xC9); }},
     };
-    const Bytes base = ResetImage();
+    const Bytes base = Testing::ResetFlashImage();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Json doc = FlashModel::FromImage(base).Export();
@@ -211,7 +199,7 @@ TEST(FlashModel, RefusalsLeaveNothingChanged) {
          "save documents of version 1 describe another layout; export the save again"},
         {"short image", [](Json& d) { d["image"][7] = "00"; }, "raw field must be 16384 bytes, got 1"},
     };
-    const Bytes base = ResetImage();
+    const Bytes base = Testing::ResetFlashImage();
     const Json doc = FlashModel::FromImage(base).Export();
     for (const auto& c : cases) {
         Json edited = doc;
@@ -236,7 +224,7 @@ TEST(FlashModel, RefusalsLeaveNothingChanged) {
 }
 
 TEST(FlashModel, BackupServesWhenThePrimaryIsDamaged) {
-    Bytes base = ResetImage();
+    Bytes base = Testing::ResetFlashImage();
     uint8_t* backup = ElementIn(base, 17, 0, 2, 1);
     backup[kSaveBoxName] = 0x81;  // the backup's own name "B"
     backup[kSaveBoxName + 1] = 0x50;
@@ -258,7 +246,7 @@ TEST(FlashModel, BackupServesWhenThePrimaryIsDamaged) {
 }
 
 TEST(FlashModel, RepairCopiesAValidCopyOverAnInvalidOne) {
-    Bytes base = ResetImage();
+    Bytes base = Testing::ResetFlashImage();
     ElementIn(base, 16, 1, 1, 0)[20] ^= 1;  // primary damaged
     ElementIn(base, 19, 0, 0, 1)[9] ^= 1;   // backup damaged
     for (int copy = 0; copy < 2; copy++) {
@@ -275,7 +263,7 @@ TEST(FlashModel, RepairCopiesAValidCopyOverAnInvalidOne) {
 class FlashWrite : public SaveTesting::AtomicSaveTest {};
 
 TEST_F(FlashWrite, SelfCheckAndDiskCheckGuardTheFile) {
-    const Bytes base = ResetImage();
+    const Bytes base = Testing::ResetFlashImage();
     const fs::path target = dir_ / "norvane.flash";
     Write(target, std::string(base.begin(), base.end()));
     // An edit whose patch writes outside its element trips the self-check: nothing is written.
@@ -305,7 +293,7 @@ TEST_F(FlashWrite, SelfCheckAndDiskCheckGuardTheFile) {
 }
 
 TEST_F(FlashWrite, AFailedWriteKeepsTheFileAndItsBackups) {
-    const Bytes base = ResetImage();
+    const Bytes base = Testing::ResetFlashImage();
     const fs::path target = dir_ / "kept.flash";
     Write(target, std::string(base.begin(), base.end()));
     Write(target.string() + ".backups", "in the way");  // the backup folder cannot be made

@@ -17,6 +17,7 @@
 #include "port/save/Gen1Save.h"
 #include "port/save/Gen2Save.h"
 #include "port/save/SaveText.h"
+#include "testing/FlashImages.h"
 
 namespace EditorTesting {
 
@@ -37,15 +38,7 @@ inline uint32_t ElementSize(int32_t type) {
 
 // Every element reset to the game's defaults and sealed in both copies, as after its first start.
 inline Bytes ResetImage() {
-    Bytes image(kSaveImageSize, 0xFF);
-    for (uint32_t n = 0; n < kSaveElementCount; n++) {
-        const SaveElement& e = Save_ElementInCheckOrder(n);
-        uint8_t* p = image.data() + Save_ImageOffset(e, 0);
-        Save_WriteDefaultBytes(p, e.type, nullptr);
-        Save_SealBytes(p, e.size, 1);
-        std::memcpy(image.data() + Save_ImageOffset(e, 1), p, e.size);
-    }
-    return image;
+    return Testing::ResetFlashImage();
 }
 
 // Breaks the sum of one copy of an element.
