@@ -43,6 +43,24 @@ TEST_F(EditorGui, ShellListsTheFlashSectionsWithTheirBadges) {
     EXPECT_EQ(impl().status_until, clock + 3000);
 }
 
+TEST_F(EditorGui, TheSaveShortcutWaitsForChangesAndForModalViewsToClose) {
+    const std::string path = OpenFlash(ResetImage());
+    Key(ImGuiKey_S, true);
+    EXPECT_EQ(impl().status, "") << "nothing changed";
+    impl().EditElement(impl().document["boxes"][2], [](Json& b) { b["box_name"] = "HELD"; });
+    impl().OpenChooser("Pick", {{1, "A"}}, -1, [](int) {});
+    impl().chooser->focus_filter = false;  // no text box has the keyboard
+    Frame();
+    ASSERT_FALSE(ImGui::GetIO().WantTextInput);
+    Key(ImGuiKey_S, true);
+    EXPECT_TRUE(impl().dirty) << "a chooser is open";
+    impl().chooser.reset();
+    Frame();
+    Key(ImGuiKey_S, true);
+    EXPECT_FALSE(impl().dirty);
+    EXPECT_EQ(brevast_save::TextOf(brevast_save::FlashModel::FromFile(path).Export()["boxes"][2]["box_name"]), "HELD");
+}
+
 TEST_F(EditorGui, WithoutAFlashSaveOnlyTheGameBoySectionsAreListed) {
     std::string error;
     ASSERT_TRUE(editor.Open("", {GbSlot("Player 1", "red.sav", "RED", "VINTARI TAMBER"),
