@@ -5,6 +5,7 @@
 #include "port/Engine.h"
 #include "port/FrameRecording.h"
 #include "port/Interpolation.h"
+#include "port/XCheck.h"
 #include "port/address/address_hooks.h"
 #include "port/address/dl_address_services.h"
 #include "port/dl/dl.h"
@@ -60,5 +61,13 @@ void engine_install_dl_services() {
 
     if (game.set_forget_rtt_range != nullptr) {
         game.set_forget_rtt_range(forget_rtt_range);
+    }
+    if (game.set_trace_calls != nullptr) {
+        GameTraceCalls calls;
+        calls.tag_context = interp_set_tag_context;
+        calls.camera = xcheck_trace_camera;
+        calls.words = xcheck_trace_words;
+        calls.mesh = xcheck_trace_mesh;
+        game.set_trace_calls(calls);
     }
 }

@@ -13,6 +13,7 @@
 #include "pending/pending.h"
 #include "port/lang/lang.h"
 #include "port/runtime/cart_rom.h"
+#include "models/scene_draw.h"
 #include "port/runtime/game_hooks.h"
 #include "port/runtime/game_services.h"
 #include "port/runtime/input_replay.h"
@@ -84,6 +85,14 @@ void game_install_hooks() {
         Heap_SetHooks(heap);
     };
     hooks.refresh_message_tables = msg_refresh_language;
+    hooks.set_trace_calls = [](const GameTraceCalls& calls) {
+        SceneTraceHooks scene;
+        scene.tag_context = calls.tag_context;
+        scene.camera = calls.camera;
+        scene.projection = calls.words;
+        scene.object = calls.mesh;
+        Scene_SetTraceHooks(scene);
+    };
     hooks.hp_bar_color = Creature_GetHpBarColor;
     game_hooks_set(hooks);
     RomTable_SetLanguageHook(lang_patch_rom_table);

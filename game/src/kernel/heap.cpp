@@ -135,6 +135,10 @@ OSMesgQueue* Rom_ReplyQueue() {
     return &g_reply;
 }
 
+void Heap_ForgetRenderCopies(const void* data, size_t length) {
+    ForgetRtt(data, length);
+}
+
 void Heap_SetHooks(const HeapHooks& hooks) {
     g_hooks = hooks;
 }

@@ -74,6 +74,8 @@ struct HeapHooks {
     void (*gfx_forget_rtt_range)(const void* data, size_t length);
 };
 void Heap_SetHooks(const HeapHooks& hooks);
+// Tells the renderer that the game rewrote memory it may hold a render-target copy of.
+void Heap_ForgetRenderCopies(const void* data, size_t length);
 
 // Memory set-up of the boot path: memory-size words, the heap over the host buffer (zeroed
 // again), the loaders' reply queue, the scratch pool; installs Heap_Free as the address space's

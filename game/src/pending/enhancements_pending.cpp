@@ -18,6 +18,9 @@ void* enh_sprite_override(void*, int32_t, int32_t, int32_t* handled) {
 bool hue_is_shiny(const void*) {
     return false;
 }
+bool hue_shiny_choice(const void*, int32_t game_flag) {
+    return game_flag != 0;
+}
 int32_t hdq_shiny_hue(int32_t, int32_t stored) {
     return stored;
 }

@@ -98,6 +98,8 @@ const char* enh_message_override(int32_t file, int32_t entry);
 int32_t enh_message_file_entries(int32_t file);
 void* enh_sprite_override(void* buffer, int32_t file, int32_t unused, int32_t* handled);
 bool hue_is_shiny(const void* record);
+// Whether a creature shows its alternate colours: the stored choice, or the game's flag given.
+bool hue_shiny_choice(const void* record, int32_t game_flag);
 // The alternate-colour hue of a model-table row (row + 1 given) as the enhancements choose it
 // from the stored value.
 int32_t hdq_shiny_hue(int32_t row_number, int32_t stored);
@@ -129,18 +131,6 @@ void Battle_AnnounceSendOut(int32_t side, int32_t fainted, int32_t variant);
 
 // The sound front end's event effects (audio_pending.cpp): the sound of a game event number.
 void Sound_PlayEventEffect(int32_t event);
-
-// The portrait sets of the models' library (portrait_pending.cpp): rendered creature portraits in
-// slots, each drawn by the model loader into its own image. The first byte holds flags, the second
-// the slot count.
-struct PortraitSet {
-    uint8_t flags;
-    uint8_t slot_count;
-};
-void* Portrait_Create(void* loader, int32_t slots, int32_t width, int32_t height);
-void Portrait_SetCreature(void* set, int32_t slot, const void* creature);
-void Portrait_SetPose(void* set, int32_t slot, void* pose_table, int32_t species);
-void Portrait_SetCallback(void* set, int32_t slot, void (*routine)(int32_t slot));
 
 // The match screen's two sequences (match_sequences_pending.cpp): the before-battle set-up and
 // loop, the after-battle set-up and loop, run inside the screen's "mprc" region.

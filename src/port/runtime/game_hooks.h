@@ -6,8 +6,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdint>
 
 struct DlAddressServices;
+
+// What the game's scene drawing reports to the frame interpolation (the node being drawn) and to
+// the cross-check tracer (camera records of 5, 3 and 6 words, projection and view words, model
+// objects); the program hands its own functions over.
+struct GameTraceCalls {
+    void (*tag_context)(uint64_t node) = nullptr;
+    void (*camera)(uint32_t side, const uint32_t* first, const uint32_t* second, const uint32_t* third) = nullptr;
+    void (*words)(const uint32_t* first16, const uint32_t* next16) = nullptr;
+    void (*mesh)(uint16_t id, uint32_t flags, uint32_t anim, const int16_t* first, const uint32_t* second,
+                 const uint32_t* third) = nullptr;
+};
 
 struct GameHooks {
     // The game's entry: starts its threads (the boot step's last act).
@@ -18,6 +30,8 @@ struct GameHooks {
     void (*set_forget_rtt_range)(void (*forget)(const void* data, size_t length)) = nullptr;
     // Copies the message tables the game holds again out of the rebuilt text (a language switch).
     void (*refresh_message_tables)() = nullptr;
+    // Takes the program's trace calls for the scene drawing (the engine set-up passes them).
+    void (*set_trace_calls)(const GameTraceCalls& calls) = nullptr;
     // The colour class of an HP bar (0 green, 1 yellow, 2 red, 3 empty), for the summary bars.
     int32_t (*hp_bar_color)(uint16_t hp, uint16_t maxHp) = nullptr;
 };

@@ -321,6 +321,9 @@ int32_t enh_glc_cup_table(uint16_t, int32_t, int32_t) {
 bool hue_is_shiny(const void*) {
     return TheFakes().Next("hue_is_shiny", 0) != 0;
 }
+bool hue_shiny_choice(const void*, int32_t game_flag) {
+    return TheFakes().Next("hue_shiny_choice", game_flag) != 0;
+}
 int32_t hdq_shiny_hue(int32_t, int32_t stored) {
     return int32_t(TheFakes().Next("hdq_shiny_hue", stored));
 }
@@ -365,23 +368,6 @@ int engine_widescreen_margin_px() {
 }
 void xcheck_party_draw() {
     Note("xcheck_party_draw");
-}
-void* Portrait_Create(void*, int32_t slots, int32_t, int32_t) {
-    auto* set = static_cast<PortraitSet*>(Heap_Alloc(sizeof(PortraitSet), 0));
-    if (set != nullptr) {
-        set->flags = 0;
-        set->slot_count = uint8_t(slots);
-    }
-    return set;
-}
-void Portrait_SetCreature(void*, int32_t slot, const void*) {
-    Note("Portrait_SetCreature %d", slot);
-}
-void Portrait_SetPose(void*, int32_t slot, void*, int32_t species) {
-    Note("Portrait_SetPose %d %d", slot, species);
-}
-void Portrait_SetCallback(void*, int32_t slot, void (*)(int32_t)) {
-    Note("Portrait_SetCallback %d", slot);
 }
 void MatchScreen_BeforeSequence(MatchScreenContext* context) {
     Note("MatchScreen_BeforeSequence");

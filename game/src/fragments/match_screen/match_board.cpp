@@ -9,6 +9,7 @@
 #include "graphics/text.h"
 #include "kernel/assets.h"
 #include "kernel/sprite.h"
+#include "models/portraits.h"
 #include "pending/pending.h"
 #include "port/enhancements/EnhancementSettings.h"
 
@@ -78,7 +79,7 @@ int32_t PortraitSlots(const MatchScreenContext* c) {
     if (set == nullptr) {
         return 0;
     }
-    return set->slot_count < kBoardPortraitSlots ? set->slot_count : kBoardPortraitSlots;
+    return set->count < kBoardPortraitSlots ? set->count : kBoardPortraitSlots;
 }
 
 void SetUpPortrait(MatchBoard* b, int32_t slot, CreatureRecord* creature) {
@@ -93,9 +94,10 @@ void SetUpPortrait(MatchBoard* b, int32_t slot, CreatureRecord* creature) {
         b->shared_slot[slot] = int16_t(same);
         return;
     }
-    Portrait_SetCreature(c->portraits, slot, creature);
-    Portrait_SetPose(c->portraits, slot, c->pose_table, creature->species);
-    Portrait_SetCallback(c->portraits, slot, MatchScreen_PortraitBackdrop);
+    auto* set = static_cast<PortraitSet*>(c->portraits);
+    Portrait_SetCreature(set, slot, creature);
+    Portrait_SetPose(set, slot, c->pose_table, creature->species);
+    Portrait_SetCallback(set, slot, MatchScreen_PortraitBackdrop);
 }
 
 const char* PanelName(const MatchBoard* b, int side) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cart_builders.h"
+#include "game_link.h"
 #include "graphics/vectors.h"
 #include "kernel/archive.h"
 #include "kernel/heap.h"
@@ -16,6 +17,8 @@
 #include "models/model_loader.h"
 #include "models/model_table.h"
 #include "models/objects.h"
+#include "models/portraits.h"
+#include "port/address/link_tables.h"
 #include "pending_fakes.h"
 
 using namespace KernelTesting;
@@ -23,6 +26,9 @@ using namespace KernelTesting;
 namespace {
 
 constexpr uint32_t kWindow = 0x84800000;  // fragment slot 56
+// The capture callbacks' console addresses in the tests' overlay map.
+constexpr uint32_t kPortraitCaptureAddress = 0x80001000;
+constexpr uint32_t kViewCaptureAddress = 0x80001008;
 constexpr uint32_t kHue = 0x00400000;
 constexpr int kModels = 30;
 constexpr uint32_t kTextureColors[4] = {0xF801, 0x07C1, 0x003F, 0x8421};
@@ -381,6 +387,62 @@ TEST_F(ModelLoaderTest, PartsListsBuildTheirLayouts) {
     EXPECT_EQ(polled_state, 0x10);
     EXPECT_NE(second[0], nullptr);
     EXPECT_EQ(second[1], nullptr);
+}
+
+// The portrait layout of these tests: a root group, its camera, a scene 0 with a perspective
+// layer group holding the model object that the capture callback hands over.
+void UsePortraitLayouts() {
+    const uint32_t object[] = {0x1F000000, 0, 0, 0, (100u << 16) | 100, 100u << 16};
+    std::vector<uint32_t> w = {0x09000000, 0x05000000, 0x0B00001E, 0, (32u << 16) | 32, 0, 0, 0,
+                               0x05000000, 0x0D000000, 0x05000000, 0x0F000000, 0x05000000};
+    w.insert(w.end(), std::begin(object), std::end(object));
+    const size_t callback_at = w.size();
+    w.insert(w.end(), {0x08000000, 0, 0, 0x06000000, 0x06000000, 0x06000000, 0x06000000, 0x01000000});
+    w[callback_at + 1] = kPortraitCaptureAddress;
+    std::copy(w.begin(), w.end(), PortraitGeoLayout);
+    w[callback_at + 1] = kViewCaptureAddress;
+    std::copy(w.begin(), w.end(), ModelViewGeoLayout);
+}
+
+TEST_F(ModelLoaderTest, PortraitsRenderPendingSlotsInOrderThenIdle) {
+    static std::vector<int32_t> finished;
+    static std::vector<int32_t> patterns;
+    static int32_t idle_before, idle_after, refused;
+    static bool had_object;
+    ASSERT_TRUE(BootAndRun([] {
+        Start();
+        link_install(&game_link);
+        UsePortraitLayouts();
+        PortraitSettleCount = 0;  // counts as 2
+        Gfx_AllocDisplayLists(0x10000, 0);
+        ModelLoader* loader = ModelLoader_Create(kLoaderModels);
+        PortraitSet* set = Portrait_Create(loader, 4, 32, 32);
+        had_object = set != nullptr && set->object != nullptr;
+        if (!had_object) {
+            return;
+        }
+        idle_before = Portrait_IsIdle(set);
+        Portrait_SetSpecies(set, 1, 8);
+        Portrait_SetSpecies(set, 3, 9);
+        refused = Portrait_SetSpecies(set, 4, 9);
+        Portrait_SetNextPattern(5);
+        for (int step = 0; step < 20 && !Portrait_IsIdle(set); step++) {
+            const int32_t slot = Portrait_Update(set, 1);
+            if (slot >= 0) {
+                finished.push_back(slot);
+                patterns.push_back(set->object->pattern);
+            }
+        }
+        idle_after = Portrait_IsIdle(set);
+        Heap_PopRegion(HeapTag("MODL"));
+    }));
+    ASSERT_TRUE(had_object);
+    EXPECT_EQ(idle_before, 1);
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(finished, (std::vector<int32_t>{1, 3}));
+    // The next pattern served one portrait only.
+    EXPECT_EQ(patterns, (std::vector<int32_t>{5, 0}));
+    EXPECT_EQ(idle_after, 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "kernel/assets.h"
 #include "match_testing.h"
+#include "models/portraits.h"
 
 using MatchTesting::MatchTest;
 using MatchTesting::RunAfter;
@@ -300,6 +301,7 @@ TEST_F(MatchBoardTest, ATwentyFirstElementIsRefusedAndAMissingSidePictureLeavesT
 TEST_F(MatchBoardTest, IdenticalCreaturesShareAPortraitAndAShinyOneDoesNot) {
     LoadCart(cart);
     static std::vector<int16_t> shared;
+    static std::vector<int32_t> portrayed;
     ASSERT_TRUE(RunOnGame([] {
         static MatchRecord record;
         record = MakeMatchRecord(MatchRecordSpec{});
@@ -313,11 +315,16 @@ TEST_F(MatchBoardTest, IdenticalCreaturesShareAPortraitAndAShinyOneDoesNot) {
             MatchScreen_BuildBoard(context, 0);
             const MatchBoard* b = MatchScreen_Board();
             shared.assign(b->shared_slot, b->shared_slot + 8);
+            const auto* set = static_cast<const PortraitSet*>(context->portraits);
+            for (int32_t i = 0; i < set->count; i++) {
+                if (set->slots[i].bits == 3) {  // pending for a creature record
+                    portrayed.push_back(i);
+                }
+            }
         });
     }));
     EXPECT_EQ(shared, (std::vector<int16_t>{0, 0, 2, 3, 4, 5, 0, 7}));
-    EXPECT_EQ(Testing::Recorded("Portrait_SetCreature"),
-              (std::vector<std::string>{"Portrait_SetCreature 0", "Portrait_SetCreature 2", "Portrait_SetCreature 7"}));
+    EXPECT_EQ(portrayed, (std::vector<int32_t>{0, 2, 7}));
 }
 
 }  // namespace
