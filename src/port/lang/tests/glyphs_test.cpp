@@ -370,7 +370,7 @@ TEST_F(Provider, ShippedFontsDrawALineInBothFonts) {
         EXPECT_EQ(drawn, 12);
     }
     if (const char* dir = std::getenv("NORVANE_SHOT_DIR")) {
-        const std::string path = std::string(dir) + "/issue44-glyphs.png";
+        const std::string path = std::string(dir) + "/lang-glyphs.png";
         EXPECT_NE(stbi_write_png(path.c_str(), kWidth, kRow * 2, 3, rgb.data(), kWidth * 3), 0) << path;
     }
 }

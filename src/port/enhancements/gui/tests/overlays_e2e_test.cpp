@@ -1,7 +1,7 @@
 // The overlays over the game picture for real: the program's window with OpenGL on an X server of
 // its own (Xvfb at 1920 x 1080: the one scripts/test starts is smaller), a 4:3 game picture,
 // synthetic snapshots, and the window's pixels read back with the GUI drawn. With NORVANE_SHOT_DIR set, the pictures are
-// written there as issue82-summary-bars.png, issue82-seed-hint.png and issue82-seed-entry.png.
+// written there as overlay-summary-bars.png, overlay-seed-hint.png and overlay-seed-entry.png.
 #include <gtest/gtest.h>
 
 #include <stb/stb_image_write.h>
@@ -266,7 +266,7 @@ TEST_F(OverlaysOnOpenGl, CardsSeedHintAndPanelOverThePicture) {
     window->GetRenderingApi()->WriteFramebufferPixels(target, 960, 160, cells.data());
     enh_post_summary(Battle());
     const std::vector<uint8_t> pixels = Frame();
-    Shot(pixels, "issue82-summary-bars.png");
+    Shot(pixels, "overlay-summary-bars.png");
 
     EXPECT_TRUE(Near(At(pixels, kW / 2.0f, kH / 2.0f), {200, 0, 0})) << "the game picture in the middle";
     // Both margins hold cards; the out card has its yellow border.
@@ -351,7 +351,7 @@ void OverlaysOnOpenGl::SeedHintAndPanel() {
 
     enh_post_seed_entry({0, 0.0f, 0, 0, 1, 0});
     const std::vector<uint8_t> hint = Frame();
-    Shot(hint, "issue82-seed-hint.png");
+    Shot(hint, "overlay-seed-hint.png");
     EXPECT_TRUE(Near(at(hint, 618, 472), {78, 0, 0}, 12)) << Describe(at(hint, 618, 472));
     EXPECT_GT(Count(hint, left + 500 * k, 452 * k, left + 620 * k, 474 * k,
                     [](const uint8_t* p) { return p[1] > 200 && p[2] > 200; }),
@@ -360,7 +360,7 @@ void OverlaysOnOpenGl::SeedHintAndPanel() {
 
     enh_post_seed_entry({1, 1.0f, 4, 0x0000A1F0, 0, 0});
     const std::vector<uint8_t> panel = Frame();
-    Shot(panel, "issue82-seed-entry.png");
+    Shot(panel, "overlay-seed-entry.png");
     EXPECT_TRUE(Near(at(panel, 325, 247), {48, 80, 144}, 8)) << "the chosen digit " << Describe(at(panel, 325, 247));
     EXPECT_TRUE(Near(at(panel, 181, 247), {32, 40, 64}, 8)) << Describe(at(panel, 181, 247));
     EXPECT_TRUE(Near(at(panel, 338, 207), {248, 216, 48}, 12)) << "the triangle above";

@@ -291,7 +291,7 @@ TEST_F(WindowEndToEnd, ScreenshotOfGuiWindowsOverTheGameView) {
     window->FinishFrame();
     SDL_SyncWindow(sdl);
     usleep(200000);
-    const std::string path = std::string(dir) + "/issue17-gui-over-game-view.png";
+    const std::string path = std::string(dir) + "/gui-over-game-view.png";
     EXPECT_TRUE(CaptureXWindow(sdl, path)) << path;
 }
 
@@ -390,7 +390,7 @@ TEST_F(WindowEndToEnd, TheGraphicsDebuggerFreezesThePictureAtTheClickedCommand) 
             if (dir != nullptr) {
                 SDL_SyncWindow(sdl);
                 usleep(200000);
-                shot = CaptureXWindow(sdl, std::string(dir) + "/issue31-debugger-and-console.png");
+                shot = CaptureXWindow(sdl, std::string(dir) + "/debugger-and-console.png");
             }
         }
         if (frame > stopFrame + 12 && heldFrames >= 20) {
