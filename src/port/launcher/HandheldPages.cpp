@@ -332,25 +332,26 @@ void LauncherWindow::DrawMainPage(const std::string& verdict) {
 
     const float t = (w - 512.0f - 14.0f) / 2.0f;
     const float x2 = 488.0f + t + 14.0f;
-    if (ButtonAt((TransferPakTileText(s) + "##tile").c_str(), 488.0f, 236.0f, t, 60.0f, LauncherFont::Sub)) {
-        SwitchHandheldPage(1);
-    }
-    if (ButtonAt("Controls##tile", x2, 236.0f, t, 60.0f, LauncherFont::Sub)) {
-        SwitchHandheldPage(2);
-    }
-    if (ButtonAt("Graphics##tile", 488.0f, 310.0f, t, 60.0f, LauncherFont::Sub)) {
-        SwitchHandheldPage(5);
-    }
-    const char* sound = CVarGetInteger("gSound.On", 1) == 0 ? "Sound \xC2\xB7 off##tile" : "Sound##tile";
-    if (ButtonAt(sound, x2, 310.0f, t, 60.0f, LauncherFont::Sub)) {
-        SwitchHandheldPage(6);
-    }
-    if (ButtonAt("Enhancements##tile", 488.0f, 384.0f, t, 60.0f, LauncherFont::Sub)) {
-        SwitchHandheldPage(7);
-    }
-    if (ButtonAt("Language##tile", x2, 384.0f, t, 60.0f, LauncherFont::Sub)) {
-        mRegionalImages = RegionalImages();
-        SwitchHandheldPage(11);
+    const struct {
+        std::string label;
+        float x;
+        float y;
+        int page;
+    } tiles[] = {
+        {TransferPakTileText(s), 488.0f, 236.0f, 1},
+        {"Controls", x2, 236.0f, 2},
+        {"Graphics", 488.0f, 310.0f, 5},
+        {CVarGetInteger("gSound.On", 1) == 0 ? "Sound \xC2\xB7 off" : "Sound", x2, 310.0f, 6},
+        {"Enhancements", 488.0f, 384.0f, 7},
+        {"Language", x2, 384.0f, 11},
+    };
+    for (const auto& tile : tiles) {
+        if (ButtonAt((tile.label + "##tile").c_str(), tile.x, tile.y, t, 60.0f, LauncherFont::Sub)) {
+            if (tile.page == 11) {
+                mRegionalImages = RegionalImages();
+            }
+            SwitchHandheldPage(tile.page);
+        }
     }
     DrawText(492.0f, 466.0f, HandheldStatusLine(s, engine_read_resolution()), LauncherFont::Small, kDimText);
     DrawText(492.0f, 486.0f, "Setup check and exports: Files & help.", LauncherFont::Small, kDimText);

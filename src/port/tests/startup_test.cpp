@@ -415,14 +415,16 @@ TEST_F(StartUp, ALauncherWalkHandsEveryChoiceToTheGame) {
     write(dir / "tamber.sav", save);
 
     const std::string d = dir.string();
-    const std::string script = "20 click 202 509\n40 text " + d + "/game.z64\n50 key Enter\n"  // ROM
-                               "80 click 500 509\n100 key Ctrl+A\n110 text " + d + "/mine.fla\n120 key Enter\n"
-                               "140 click 139 253\n160 text " + d + "/tamber.gb\n170 key Enter\n"  // Pak 1
-                               "200 click 390 539\n230 click 983 80\n"                             // Graphics
-                               "260 click 282 539\n290 click 983 80\n"                             // Sound
-                               "300 click 500 539\n330 click 983 80\n"                             // Controls
-                               "340 click 972 23\n370 click 983 80\n"                              // Files & help
-                               "400 click 945 485\n";                                              // PLAY
+    // Each step takes a few passes: a click is pressed in one frame and released in the next, and
+    // the path entry takes the keyboard a frame after it opens.
+    const std::string script = "10 click 202 509\n20 text " + d + "/game.z64\n25 key Enter\n"  // ROM
+                               "40 click 500 509\n50 key Ctrl+A\n55 text " + d + "/mine.fla\n60 key Enter\n"
+                               "75 click 139 253\n85 text " + d + "/tamber.gb\n90 key Enter\n"  // Pak 1
+                               "105 click 390 539\n115 click 983 80\n"                           // Graphics
+                               "125 click 282 539\n135 click 983 80\n"                           // Sound
+                               "145 click 500 539\n155 click 983 80\n"                           // Controls
+                               "165 click 972 23\n175 click 983 80\n"                            // Files & help
+                               "190 click 945 485\n";                                             // PLAY
     write(dir / "walk.txt", script);
     const ChildRun run = Start(home,
                                "PORT_ANY_ROM=1 SDL_FILE_DIALOG_DRIVER=none PORT_QUIT_AT=30 PORT_LAUNCHER_SCRIPT='" +
