@@ -365,7 +365,22 @@ void SoundArea(Cart& cart) {
 
 namespace {
 
-constexpr uint32_t kSineBankSize = 0x100;
+constexpr uint32_t kSpeechAt = 0x100;  // the speech sample's place in the sine bank
+
+// The speech fixture said over and over (a minute of speech).
+Bytes LongSpeech() {
+    const std::vector<GsmFrame> once = SpeechFixture(false);
+    std::vector<GsmFrame> frames;
+    while (frames.size() < 3000) {
+        frames.insert(frames.end(), once.begin(), once.end());
+    }
+    frames.resize(3000);
+    return SpeechContainer(frames);
+}
+
+uint32_t SineBankSize() {
+    return (kSpeechAt + uint32_t(LongSpeech().size()) + 15) & ~15u;
+}
 constexpr uint32_t kResamplerAt = 0x1600000;
 
 // One cycle of a sine at 3/4 of full scale, as 16-bit samples.
@@ -442,7 +457,11 @@ FontSpec SineFont() {
     outside.offset = 0;
     outside.loop_samples.clear();
     outside.loop_count = 0;
-    f.samples = {adpcm, pcm, outside};
+    FontSample speech = outside;  // a speech stream
+    speech.codec = 5;
+    speech.offset = kSpeechAt;
+    speech.size = uint32_t(LongSpeech().size());
+    f.samples = {adpcm, pcm, outside, speech};
     FontInstrumentSpec i0;
     i0.tuning = 0.75f;  // the normal sample's tuning is this + 0.25
     i0.release = 240;   // a short release
@@ -450,7 +469,9 @@ FontSpec SineFont() {
     i1.normal = 1;
     FontInstrumentSpec i2 = i0;
     i2.normal = 2;
-    f.instruments = {i0, i1, i2};
+    FontInstrumentSpec i3 = i0;
+    i3.normal = 3;
+    f.instruments = {i0, i1, i2, i3};
     return f;
 }
 
@@ -473,10 +494,10 @@ Bytes ResamplerTable() {
 SoundTables SineAreaTables(uint32_t sequence_size) {
     SoundTables t;
     const Bytes font = FontImage(SineFont());
-    t.fonts = SoundTable({FontEntry(0, uint32_t(font.size()), 0, 255, 3, 0, 0)});
+    t.fonts = SoundTable({FontEntry(0, uint32_t(font.size()), 0, 255, 4, 0, 0)});
     SoundEntry bank;
     bank.offset = 0;
-    bank.size = kSineBankSize;
+    bank.size = SineBankSize();
     t.banks = SoundTable({bank});
     SoundEntry seq;
     seq.offset = 0;
@@ -488,11 +509,13 @@ SoundTables SineAreaTables(uint32_t sequence_size) {
 
 void SineArea(Cart& cart, const Bytes& sequence) {
     cart.Place(kFontData, FontImage(SineFont()), "sine font");
-    Bytes bank(kSineBankSize, 0);
+    Bytes bank(SineBankSize(), 0);
     const Bytes adpcm = AdpcmSine();
     const Bytes pcm = PcmSine();
+    const Bytes speech = LongSpeech();
     std::copy(adpcm.begin(), adpcm.end(), bank.begin());
     std::copy(pcm.begin(), pcm.end(), bank.begin() + 0x80);
+    std::copy(speech.begin(), speech.end(), bank.begin() + kSpeechAt);
     cart.Place(kBankData, bank, "sine bank");
     Bytes seq = sequence;
     seq.resize((seq.size() + 15) & ~size_t(15), 0);

@@ -103,8 +103,9 @@ Bytes SoundAreaBank(int n);
 
 // The sine area (a sound area of its own for the engine's tests): font 0 with two instruments
 // that each play one looping sine cycle of 64 samples (instrument 0 ADPCM with a codebook of
-// zeros, instrument 1 8-bit PCM; normal tuning 1.0) from sample bank 0 and a third whose
-// samples come from the outside PCM provider (codec 4), sequence 0 (the given
+// zeros, instrument 1 8-bit PCM; normal tuning 1.0) from sample bank 0, a third whose samples
+// come from the outside PCM provider (codec 4) and a fourth that streams a minute of speech
+// (codec 5), sequence 0 (the given
 // bytes, default font 0; release index 240), and the resampler table that the audio executor looks for.
 void SineArea(Cart& cart, const Bytes& sequence);
 SoundTables SineAreaTables(uint32_t sequence_size);

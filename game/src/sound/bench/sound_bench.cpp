@@ -3,8 +3,9 @@
 // hits a transfer buffer, speech frames decoded in multiples of real time against the
 // reference GSM decoder on the same frames (x_gsm: our time over its time), a busy scene (the
 // audio update with its synthesis in multiples of real time beside the executor on the same
-// lists, x_executor: our time over its time, and the sum), and the Game Boy render in
-// multiples of real time.
+// lists, x_executor: our time over its time, and the sum; music on 12 channels, effects, a Game
+// Boy cry, a speech stream, two reverb units, 24 voices), and the Game Boy render in multiples
+// of real time.
 #include <benchmark/benchmark.h>
 #include <gsm.h>
 
@@ -165,8 +166,9 @@ BENCHMARK(BM_SpeechFrames)->Unit(benchmark::kMicrosecond);
 // ---- The busy scene ----
 
 // A sequence of n channels, each holding one long note of its own pitch on instrument 0 or 1
-// (alternating) and, for the last one, instrument 2 (the Game Boy cry through the outside PCM
-// provider); the channels send to reverb units 0 and 1 in turn.
+// (alternating), the last but one on instrument 2 (the Game Boy cry through the outside PCM
+// provider) and the last on instrument 3 (a speech stream); the channels send to reverb units 0
+// and 1 in turn.
 std::vector<uint8_t> BusySequence(int n) {
     std::vector<uint8_t> b = {0xD7, 0xFF, 0xFF, 0xDD, 0xFF};
     const size_t starts = b.size();
@@ -178,13 +180,15 @@ std::vector<uint8_t> BusySequence(int n) {
         b[starts + 3 * size_t(c)] = uint8_t(0x90 | c);
         b[starts + 3 * size_t(c) + 1] = uint8_t(channel >> 8);
         b[starts + 3 * size_t(c) + 2] = uint8_t(channel);
-        const int instrument = c == n - 1 ? 2 : c & 1;
+        const int instrument = c == n - 1 ? 3 : c == n - 2 ? 2 : c & 1;
         const size_t layer = channel + 16;
         b.insert(b.end(), {0xC1, uint8_t(instrument), 0xDF, 0x50, 0xDD, uint8_t(8 * c), 0xD4, 0x40, 0xE5, uint8_t(c & 1),
                            0x88, uint8_t(layer >> 8), uint8_t(layer)});
         const size_t wait = b.size();
         b.insert(b.end(), {0x0F, 0xFB, uint8_t(wait >> 8), uint8_t(wait)});
-        b.insert(b.end(), {0xC1, 0x7F, 0xC9, 0x00, uint8_t(30 + 2 * c), 0xFF, 0xFF, 0xFF});
+        // Speech plays at a quarter of the output rate (two octaves below the note of ratio 1).
+        const int note = c == n - 1 ? 15 : 30 + 2 * c;
+        b.insert(b.end(), {0xC1, 0x7F, 0xC9, 0x00, uint8_t(note), 0xFF, 0xFF, 0xFF});
     }
     return b;
 }
@@ -215,13 +219,14 @@ ReverbRecord g_reverbs;
 
 void StartBusyScene() {
     sound_reset_for_tests();
-    const std::vector<uint8_t> seq = BusySequence(13);
+    const std::vector<uint8_t> seq = BusySequence(14);
     AudioSpec& a = gAudioSpecs[0];
     a = AudioSpec{};
     a.frequency = 32000;
     a.frames_per_task = 1;
     a.voice_count = 24;
     a.player_count = 5;
+    a.speech_streams = 1;
     a.dma_sizes[0] = 0x100;
     a.dma_sizes[1] = 0x400;
     a.persistent_sizes[0] = 0x1000;
@@ -299,15 +304,17 @@ void StartBusyScene() {
     AudioRom_Init(2);
     StartSquare();
     gSoundEngine.external_pcm_provider = reinterpret_cast<void*>(&FeedCry);
-    SoundData_StartSequence(0, 0);  // music on 12 channels and the cry
-    SoundData_StartSequence(2, 0);  // effects: the same notes on 11 channels
+    SoundData_StartSequence(0, 0);  // music on 12 channels, the cry and the speech
+    SoundData_StartSequence(2, 0);  // effects: the same notes on 10 channels
 }
 
-// One audio update of the driver: the transfer buffers aged, the synthesis with every player and
-// voice, the deferred transfers started and their replies taken.
+// One audio update of the driver: the transfer buffers aged, the speech streams decoded ahead,
+// the synthesis with every player and voice, the deferred transfers started and their replies
+// taken.
 int32_t AudioUpdate(Acmd* list, int16_t* ai) {
     SoundEngineState& s = gSoundEngine;
     SampleDma_AgeBuffers();
+    SpeechVoice_StepAll();
     int32_t count = 0;
     AudioSynth_Update(list, &count, ai, 544);
     SoundData_FlushDeferredTransfers();
@@ -323,8 +330,9 @@ void BM_BusyScene(benchmark::State& state) {
     std::vector<int16_t> ai(2 * 600);
     for (int i = 0; i < 30; i++) {
         if (i == 2) {
-            Seq_DisableChannel(Sound_Player(2)->channels[11]);
-            Seq_DisableChannel(Sound_Player(2)->channels[12]);
+            for (int c = 10; c < 14; c++) {
+                Seq_DisableChannel(Sound_Player(2)->channels[c]);
+            }
         }
         const int32_t n = AudioUpdate(list.data(), ai.data());
         acmd_run_list(list.data(), uint32_t(n) * 8);
@@ -332,6 +340,10 @@ void BM_BusyScene(benchmark::State& state) {
     int32_t active = 0;
     for (int i = 0; i < gSoundEngine.voice_count; i++) {
         active += (gSoundEngine.voices[i].attributes.flags_a & 1) != 0;
+    }
+    int32_t speaking = 0;
+    for (int i = 0; i < gSoundEngine.speech_count; i++) {
+        speaking += gSoundEngine.speech[i].state == 3;
     }
     double ours = 0;
     double peer = 0;
@@ -348,6 +360,7 @@ void BM_BusyScene(benchmark::State& state) {
     }
     const double audio = double(state.iterations()) * 544.0 / 32000.0;
     state.counters["voices"] = active;
+    state.counters["speech"] = speaking;
     state.counters["commands"] = double(commands) / double(state.iterations());
     state.counters["x_realtime"] = ours > 0 ? audio / ours : 0;
     state.counters["executor_x_realtime"] = peer > 0 ? audio / peer : 0;
