@@ -2,6 +2,7 @@
 // joints, sampled and keyframed channels) in ns per joint; Geo_BuildGraph of a 300-command
 // layout, native and big-endian; and on the booted kernel a 60 KiB model from its request to the
 // installed reply, beside Rom_Read of the same bytes (x_rom_read: loader time over read time);
+// SoftBody_Step of a 10-vertex mesh, one portrait render,
 // and Scene_DrawRoot of a battle-like scene (two skinned 41-joint models with materials and
 // shadows under three lights) in us and commands per frame.
 #include <benchmark/benchmark.h>
@@ -16,6 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "../tests/effect_model.h"
+#include "fragments/model_library/model_library.h"
+#include "models/portraits.h"
+#include "models/soft_body.h"
 #include "game_link.h"
 #include "kernel/boot.h"
 #include "kernel/game_os.h"
@@ -173,15 +178,49 @@ std::vector<uint8_t> ModelFile() {
     return f;
 }
 
+// A chain of ten vertices whose first is rigid and the others hang free from it in one body
+// part, with eight triangles.
+void SetTenVertexMesh(ModelsTesting::EffectModel& m) {
+    using ModelsTesting::Role;
+    Role(3, 10) = 1;  // rigid
+    Role(7, 11) = 1;  // free
+    Role(0, 11) = 1;  // the free ones after the rigid one
+    Role(1, 10) = Role(1, 11) = 1;
+    std::vector<Vec3f> vertices;
+    std::vector<uint16_t> triangles, groups;
+    std::vector<std::vector<uint16_t>> adjacency(10);
+    for (uint16_t i = 0; i < 10; i++) {
+        vertices.push_back({float(10 * i), float((i & 1) * 10), 0});
+        groups.push_back(i == 0 ? 10 : 11);
+        if (i > 0) {
+            adjacency[i - 1].push_back(i);
+            adjacency[i].push_back(uint16_t(i - 1));
+        }
+        if (i >= 2) {
+            triangles.insert(triangles.end(), {uint16_t(i - 2), uint16_t(i - 1), i});
+        }
+    }
+    for (float& f : SoftBodyLagFactors) {
+        f = 0.5f;
+    }
+    m.SetMesh(3, vertices, triangles, adjacency, groups);
+}
+
 // root > scene > camera > perspective layers > three lights, ambient and two models; each model
 // an object with a shadow over a skeleton of a root joint and four limbs of ten joints, every
-// joint drawing one skinned list through a material.
+// joint drawing one skinned list through a material, with a particle emitter (model 92's three
+// particles) and a soft-body mesh.
 struct BattleScene {
     std::vector<uint8_t> memory = std::vector<uint8_t>(1u << 20, 0);
     Gfx list[1] = {{0xDF000000u, 0}};
     GraphNode* root = nullptr;
+    // Both models' effect table: model 92's particles and one 10-vertex soft-body mesh.
+    ModelsTesting::EffectModel effects;
+    uint32_t parameters[10] = {0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
 
     BattleScene() {
+        effects.Install(92);
+        SetTenVertexMesh(effects);
         HeapArena* arena = Heap_InitArena(memory.data(), uint32_t(memory.size()));
         root = GraphNode_InitGroup(arena, nullptr);
         SceneNode* scene = GraphNode_InitScene(arena, nullptr, 0);
@@ -212,6 +251,14 @@ struct BattleScene {
             GraphNode_AddChild(&object->node, &GraphNode_InitShadow(arena, nullptr, 0, 100, 0, 0, 0, 0, 100, 0, 0, 0, 0, 255)->node);
             SkeletonNode* skeleton = GraphNode_InitSkeleton(arena, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
             GraphNode_AddChild(&object->node, &skeleton->node);
+            object->model = 92;
+            node_set_model_image(&skeleton->node, effects.bytes);
+            for (GraphCallback effect : {ModelLib_CbParticles, ModelLib_CbEffectMesh}) {
+                ListNode* n = GraphNode_InitList(arena, nullptr, 1, 0);
+                n->node.callback = effect;
+                n->node.callback_value = reinterpret_cast<uint64_t>(parameters);
+                GraphNode_AddChild(&skeleton->node, &n->node);
+            }
             int index = 0;
             JointNode* body = GraphNode_InitJoint(arena, nullptr, index++, 0, -1, &step, &turn, &one);
             GraphNode_AddChild(&skeleton->node, &body->node);
@@ -300,13 +347,63 @@ int main(int argc, char** argv) {
         draw_s = Seconds([] {
             Gfx_SwapDisplayList();
             Gfx* start = gGfxWritePos;
+            gGameFrameNumber++;  // the effects advance every frame
             Scene_NextFrame();
             Scene_DrawRoot(battle.root);
             commands = uint32_t(gGfxWritePos - start);
         }, frames);
     });
-    std::printf("Scene_DrawRoot of a battle-like scene: %.1f us, %u commands per frame; %.1f %% of a 16.7 ms frame\n",
+    std::printf("Scene_DrawRoot of a battle-like scene (particles and a soft-body mesh included): %.1f us, %u commands "
+                "per frame; %.1f %% of a 16.7 ms frame\n",
                 draw_s * 1e6, commands, draw_s / 0.0167 * 100.0);
+
+    // SoftBody_Step of the 10-vertex mesh (springs included), set up once.
+    static double step_s = 0;
+    RunOnGame([] {
+        static ModelsTesting::EffectModel single;
+        single.Install(5);
+        SetTenVertexMesh(single);
+        MtxF identity;
+        Mtx_Identity(identity);
+        SoftBody_Setup(single.Mesh(), gSoftBodyAccumulators, identity, SoftBodyMeshDefinition, identity);
+        static MtxF moving;
+        Mtx_Identity(moving);
+        step_s = Seconds([] {
+            moving[3][1] += 0.5f;
+            SoftBody_Step(single.Mesh(), moving);
+        }, Testing::BenchAmount(100000, 2));
+    });
+    std::printf("SoftBody_Step of a 10-vertex mesh: %.2f us; %.3f %% of a 16.7 ms frame\n", step_s * 1e6,
+                step_s / 0.0167 * 100.0);
+
+    // One portrait of 64 x 64: the object posed, the scene drawn twice into the slot's image.
+    static double portrait_s = 0;
+    static uint32_t portrait_commands = 0;
+    RunOnGame([] {
+        const uint32_t layout[] = {0x09000000, 0x05000000, 0x0B00001E, 0, (64u << 16) | 64, 0, 0, 0,
+                                   0x05000000, 0x0D000000, 0x05000000, 0x0F000000, 0x05000000,
+                                   0x1F000000, 0, 0, 0, (100u << 16) | 100, 100u << 16,
+                                   0x06000000, 0x06000000, 0x06000000, 0x06000000, 0x01000000};
+        std::copy(std::begin(layout), std::end(layout), PortraitGeoLayout);
+        PortraitSet* set = Portrait_Create(loader, 1, 64, 64);
+        // The layout has no capture callback here (its console address is the game's): take the object.
+        GraphNode* n = set != nullptr && set->root != nullptr ? set->root->first_child : nullptr;
+        while (n != nullptr && n->kind != kNodeObject) {
+            n = n->first_child;
+        }
+        set->object = reinterpret_cast<ModelObject*>(n);
+        Portrait_SetSpecies(set, 0, 1);
+        static PortraitSet* s_set;
+        s_set = set;
+        portrait_s = Seconds([] {
+            Gfx_SwapDisplayList();
+            Gfx* start = gGfxWritePos;
+            Portrait_Render(s_set, 0);
+            portrait_commands = uint32_t(gGfxWritePos - start);
+        }, Testing::BenchAmount(2000, 2));
+    });
+    std::printf("One portrait render (64 x 64): %.1f us, %u commands; %.1f %% of a 16.7 ms frame\n", portrait_s * 1e6,
+                portrait_commands, portrait_s / 0.0167 * 100.0);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
