@@ -456,6 +456,23 @@ void ModelsArea(Cart& cart) {
     cart.SetArchiveFile(5, 0, FragmentImage(spec));
 }
 
+// The model table (ROM-table entry 10, read whole at start-up): 253 big-endian rows of 16 bytes,
+// row r with scale 100 + r, pose frame 3, no alternate hue (-1), colour range (r, 1000 + r) and
+// offset (0, -r, 0).
+void ModelTableArea(Cart& cart) {
+    Bytes table(253 * 16, 0);
+    for (uint32_t r = 0; r < 253; r++) {
+        const size_t at = 16 * r;
+        PutBe16(table, at, uint16_t(100 + r));
+        table[at + 3] = 3;
+        PutBe32(table, at + 4, 0xFFFFFFFFu);
+        PutBe16(table, at + 8, uint16_t(r));
+        PutBe16(table, at + 10, uint16_t(1000 + r));
+        PutBe32(table, at + 12, ((0u - r) << 10) & 0x3FFFFFu);
+    }
+    cart.SetRawArchive(10, table);
+}
+
 // Damaged images, one per loader, each for the error the kernel reports.
 
 // The message archive at the very end of the image, cut 8 bytes into its file 65.
@@ -659,6 +676,7 @@ const std::vector<Area>& OptionalAreas() {
         {"pictures", "creature pictures (archives 4, 17, 18)", PicturesArea},
         {"jpeg", "JPEG picture files (archive 8)", JpegArea},
         {"models", "model files, parts lists, curves and colour tables (archives 6, 5, 7, 14)", ModelsArea},
+        {"model-table", "the model table (ROM-table entry 10, 253 rows)", ModelTableArea},
         {"text-archive", "the message archive at its own offset with all 331 files", TextArchiveArea},
         {"sound", "sound fonts, sample banks and sequences at the sound data's bases", SoundArea},
         {"species-tables", "the resident species and move tables and compressed move names (message file 6)",

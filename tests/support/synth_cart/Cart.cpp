@@ -131,6 +131,12 @@ void Cart::SetArchiveOffset(int n, uint32_t offset) {
     archives_.at(size_t(n)).offset = offset;
 }
 
+void Cart::SetRawArchive(int n, Bytes bytes) {
+    PendingArchive& a = archives_.at(size_t(n));
+    a.raw = true;
+    a.raw_bytes = std::move(bytes);
+}
+
 void Cart::Finish() {
     if (finished_) {
         throw std::logic_error("the image is finished already");
@@ -140,7 +146,9 @@ void Cart::Finish() {
     for (int n = 0; n < kRomTableEntries; n++) {
         const PendingArchive& a = archives_[size_t(n)];
         const std::string what = "archive " + std::to_string(n);
-        if (a.files.empty()) {
+        if (a.raw) {
+            rom_table_[size_t(n)] = Allocate(a.raw_bytes, what);
+        } else if (a.files.empty()) {
             if (empty == 0) {
                 empty = Allocate(Archive({}), "empty archive");
             }

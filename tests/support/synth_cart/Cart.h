@@ -53,6 +53,8 @@ class Cart {
     bool HasArchiveFile(int n, uint32_t entry) const;
     // Archive n goes to this cartridge offset instead of the free area.
     void SetArchiveOffset(int n, uint32_t offset);
+    // ROM-table entry n names these bytes as they stand (a table read whole, no archive index).
+    void SetRawArchive(int n, Bytes bytes);
     // The fragment slot archive n's header names for its entries that are fragment images.
     void SetArchiveSlot(int n, uint16_t slot);
     // Puts archive n at the very end of the image, cut `extra` bytes into its file `entry` (a
@@ -82,6 +84,8 @@ class Cart {
         bool cut = false;
         uint32_t cut_entry = 0;
         uint32_t cut_extra = 0;
+        bool raw = false;
+        Bytes raw_bytes;
     };
     std::vector<Bytes> ArchiveFiles(const PendingArchive& a) const;
 

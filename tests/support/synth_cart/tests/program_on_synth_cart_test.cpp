@@ -136,6 +136,41 @@ TEST(ProgramOnSyntheticCart, TheLabOpensTheModelArchivesAndLoadsTheLibrary) {
     EXPECT_TRUE(run.Lines("[geo]").empty()) << run.log;
 }
 
+// Mode 7 (PORT_BOOT_SCENE=state:7) on an image with the model table: the start-up reads the
+// table (Main_InitOnce), the mode loads the model library into slot 0, and the link report on the
+// same image lists no routine of the library without host code.
+TEST(ProgramOnSyntheticCart, ModeSevenLoadsTheModelLibraryWithItsHostRoutines) {
+    Testing::TempDir dir;
+    Testing::ProgramRunOptions o = Options();
+    o.env = {"PORT_BOOT_SCENE=state:7", "PORT_TRACE_FRAGMENTS=1"};
+    o.keep_image = dir.File("cart.z64");
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({"fragments", "models", "model-table"}, kQuitAt, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    ExpectQuitAtItsRetrace(run);
+    ExpectNoErrorLines(run);
+    EXPECT_TRUE(run.Lines("[softbody]").empty()) << run.log;
+    bool library = false;
+    for (const std::string& line : run.Lines("[fragment] slot 0: ")) {
+        library = library || line.find("(ROM 0x15E8B0)") != std::string::npos;
+    }
+    EXPECT_TRUE(library) << run.log;
+    SayHowFar(run);
+
+    const std::string report = dir.File("report.txt");
+    const std::string command = std::string(NORVANE_LINK_REPORT) + " " + o.keep_image + " > " + report + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(report);
+    std::string line;
+    size_t rows = 0;
+    while (std::getline(in, line)) {
+        EXPECT_EQ(line.find("no host code: function 0x81"), std::string::npos) << line;
+        EXPECT_EQ(line.find("(fragment26)"), std::string::npos) << line;
+        rows++;
+    }
+    EXPECT_GT(rows, 0u);
+}
+
 // The cups mode booted straight away: it creates its screen, loads the cup-select fragment (no
 // host code yet, so it answers 0), closes the screen and the game goes on to the main menu; the
 // drawing layer reports nothing on the way and the run ends as the first one does.
