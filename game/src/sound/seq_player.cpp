@@ -76,10 +76,10 @@ uint8_t* Seq_DataAt(SequencePlayer* player, uint32_t address, uint32_t bytes) {
 }
 
 uint8_t* Seq_TableTarget(SequencePlayer* player, const uint8_t* table, int32_t index) {
-    const uint8_t* entry = table + 2 * index;
-    if (table == nullptr || index < 0 || !InData(player, entry, 2)) {
+    if (table == nullptr || index < 0 || !InData(player, table + 2 * index, 2)) {
         return nullptr;
     }
+    const uint8_t* entry = table + 2 * index;
     return Seq_DataAt(player, uint32_t(entry[0]) << 8 | entry[1], 1);
 }
 
