@@ -27,3 +27,16 @@ bool GbCry_IsRunning() {
 }
 void Announcer_SetCommentaryEnabled(int32_t) {}
 void Sound_PlayEventEffect(int32_t) {}
+void Sound_SendStageEvent(int32_t, int32_t) {}
+void Announcer_BindBattle(void*) {}
+void Announcer_SetTimer(int32_t, int32_t) {}
+void Announcer_TurnEvent(int32_t) {}
+void Announcer_OnPresentationStart() {}
+bool Announcer_IsBusyAtEnd() {
+    return false;
+}
+void Announcer_OnSendOut(int32_t, int32_t) {}
+void Announcer_OnRecall(int32_t) {}
+void Announcer_OnFaint(int32_t) {}
+void Announcer_CollectMessage(int32_t) {}
+void Announcer_ReactToMessages(int32_t) {}

@@ -27,3 +27,7 @@ int32_t GbCart_ReadListEntry(int32_t, int32_t, int32_t, int32_t, void*) {
 int32_t GbCart_WriteListEntry(int32_t, int32_t, int32_t, int32_t, const void*) {
     return 0;
 }
+uint32_t GbCart_GetUsableMask() {
+    return 0;
+}
+void GbCart_LoadMainBlock(int32_t) {}

@@ -78,3 +78,50 @@ int32_t enh_glc_extra_trainer_apply(void*, int32_t) {
 bool enh_glc_cup_mode() {
     return false;
 }
+
+// The system's battle hooks: no cheat acts, the log and the bookkeeping do nothing.
+int32_t cheat_move_first(int32_t order_case) {
+    return order_case;
+}
+void cheat_no_status(int32_t) {}
+void cheat_battle_stats(int32_t) {}
+void cheat_status_cure_reset() {}
+void stat_exp_apply(void**) {}
+bool battle_quit_requested() {
+    return false;
+}
+bool move_is_legal(int32_t, int32_t, int32_t) {
+    return true;
+}
+void reader_turn_order(int32_t) {}
+void reader_note_speed_compare() {}
+void reader_note_move_row(int32_t, int32_t, int32_t) {}
+void battle_log_begin() {}
+void battle_log_end() {}
+void battle_log_frame() {}
+void battle_log_sent_out(int32_t, int32_t) {}
+void battle_log_play_slot(int32_t) {}
+void battle_log_item_message(int32_t, int32_t, const char*) {}
+void battle_log_faints() {}
+void hue_battle_clear(int32_t) {}
+void hue_battle_record(int32_t, int32_t, const void*) {}
+void hue_battle_select(int32_t) {}
+void status_fix_on_played(int32_t) {}
+void status_fix_frame() {}
+void order_queue_init() {}
+void order_queue_poll() {}
+void order_queue_command_input(int32_t) {}
+bool enh_is_academy_host(int32_t trainer) {
+    return trainer == 255;
+}
+bool enh_host_has_line(int32_t, int32_t, int32_t) {
+    return true;
+}
+bool enh_host_line_filter(int32_t trainer, int32_t kind, int32_t condition, int32_t move_type, int32_t type1,
+                          int32_t type2) {
+    if (trainer != 255 || kind != 5) {
+        return true;
+    }
+    bool typed = move_type != 255 && (move_type == type1 || move_type == type2);
+    return typed && condition >= 1 && condition <= 6;
+}

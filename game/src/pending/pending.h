@@ -156,3 +156,89 @@ bool enh_glc_cup_mode();
 int engine_widescreen_margin_px();
 int engine_set_forced_4x3(int flag);
 void xcheck_party_draw();
+
+// The battle rules of the next battle issues (battle_pending.cpp): every move acts, no residual or
+// end-of-turn effect, a faint ends the battle, a switch loads the chosen member, the computer plans
+// move slot 0 and there are no demo teams.
+void Battle_CheckCanAct();
+// 1 while the side's member keeps HP.
+int32_t Battle_ApplyResidualDamage(int32_t side);
+// `stays` is the side whose member did not faint.
+void Battle_HandleFaint(int32_t stays);
+void Battle_WithdrawFighter(int32_t side);
+void Battle_SendInChosen(int32_t side);
+void Battle_RunEndOfTurn();
+void BattleAi_Reset();
+void BattleAi_Decide(int32_t side);
+void DemoTeams_Build(void* setup, int32_t arg);
+
+// The battle's presentation (battle_fx_pending.cpp): without a 3D scene; the HUD keeps each
+// element's last value and flags (bit 0 hidden), so the battle reads back what it set.
+// 1 when a 3D scene is there.
+int32_t BattleFx_InitScene(void* screen, int32_t arg, void* current_record);
+void BattleFx_UpdateScene();
+void BattleFx_DrawScene();
+void BattleFx_StepSceneMode();
+void BattleFx_DrawSceneMode();
+void BattleHud_Init(int32_t demo);
+void BattleHud_ApplyToElement(int32_t type, int32_t side, int32_t index, int32_t command, int32_t value);
+uint32_t BattleHud_GetElementValue(int32_t type, int32_t side, int32_t index);
+bool BattleHud_TestElementFlag(int32_t type, int32_t side, int32_t index, int32_t flag);
+// Steps the elements; both sides' input is enabled again.
+void BattleHud_UpdateFrame();
+void BattleHud_Draw(int32_t demo);
+void BattleHud_DrawEnd();
+void BattleHud_LoadEndSprites();
+int32_t BattleHud_GetPartyPage(int32_t side);
+
+// The battle's sound requests and commentary (audio_pending.cpp).
+void Sound_SendStageEvent(int32_t event, int32_t value);
+void Announcer_BindBattle(void* setup);
+void Announcer_SetTimer(int32_t elapsed_seconds, int32_t battle_seconds);
+void Announcer_TurnEvent(int32_t kind);
+void Announcer_OnPresentationStart();
+bool Announcer_IsBusyAtEnd();
+void Announcer_OnSendOut(int32_t side, int32_t species);
+void Announcer_OnRecall(int32_t side);
+void Announcer_OnFaint(int32_t side);
+void Announcer_CollectMessage(int32_t message);
+void Announcer_ReactToMessages(int32_t side);
+
+// The Transfer Pak slots as the battle reads them (cart_pending.cpp): bit n, slot n has a usable
+// cartridge.
+uint32_t GbCart_GetUsableMask();
+void GbCart_LoadMainBlock(int32_t slot);
+
+// The system's battle hooks (enhancements_pending.cpp): no cheat acts, the log and the bookkeeping
+// do nothing, every move is legal.
+int32_t cheat_move_first(int32_t order_case);
+void cheat_no_status(int32_t side);
+void cheat_battle_stats(int32_t side);
+void cheat_status_cure_reset();
+void stat_exp_apply(void* teams[2]);
+bool battle_quit_requested();
+bool move_is_legal(int32_t species, int32_t move, int32_t level);
+void reader_turn_order(int32_t order_case);
+void reader_note_speed_compare();
+void reader_note_move_row(int32_t slot, int32_t side, int32_t move);
+void battle_log_begin();
+void battle_log_end();
+void battle_log_frame();
+void battle_log_sent_out(int32_t side, int32_t member);
+void battle_log_play_slot(int32_t slot);
+void battle_log_item_message(int32_t side, int32_t message, const char* text);
+void battle_log_faints();
+void hue_battle_clear(int32_t slot);
+void hue_battle_record(int32_t slot, int32_t side, const void* member);
+void hue_battle_select(int32_t slot);
+void status_fix_on_played(int32_t slot);
+void status_fix_frame();
+void order_queue_init();
+void order_queue_poll();
+void order_queue_command_input(int32_t side);
+// The academy lesson trainer (255) and its lines: a line of another trainer is always allowed; the
+// lesson trainer's kind-5 lines need the move's type among the fighter's and a condition of 1-6.
+bool enh_is_academy_host(int32_t trainer);
+bool enh_host_has_line(int32_t side, int32_t trainer, int32_t line);
+bool enh_host_line_filter(int32_t trainer, int32_t kind, int32_t condition, int32_t move_type, int32_t type1,
+                          int32_t type2);

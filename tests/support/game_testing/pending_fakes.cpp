@@ -233,6 +233,12 @@ void GbCart_PowerOffAll() {
     Note("GbCart_PowerOffAll");
 }
 void GbCart_PollRemoval() {}
+uint32_t GbCart_GetUsableMask() {
+    return uint32_t(TheFakes().Next("GbCart_GetUsableMask", 0));
+}
+void GbCart_LoadMainBlock(int32_t slot) {
+    Note("GbCart_LoadMainBlock %d", slot);
+}
 void GbEmu_Start(void*) {
     Note("GbEmu_Start");
 }
@@ -423,3 +429,58 @@ int32_t boot_scene_log_minigame(int32_t fallback) {
     return int32_t(TheFakes().Next("boot_scene_log_minigame", fallback));
 }
 
+// The system's battle hooks: no cheat acts; the quit request comes from the script.
+int32_t cheat_move_first(int32_t order_case) {
+    return order_case;
+}
+void cheat_no_status(int32_t) {}
+void cheat_battle_stats(int32_t side) {
+    Note("cheat_battle_stats %d", side);
+}
+void cheat_status_cure_reset() {}
+void stat_exp_apply(void**) {
+    Note("stat_exp_apply");
+}
+bool battle_quit_requested() {
+    return TheFakes().Next("battle_quit_requested", 0) != 0;
+}
+bool move_is_legal(int32_t species, int32_t move, int32_t level) {
+    return TheFakes().Next("move_is_legal " + std::to_string(species) + " " + std::to_string(move) + " " +
+                               std::to_string(level),
+                           1) != 0;
+}
+void reader_turn_order(int32_t) {}
+void reader_note_speed_compare() {}
+void reader_note_move_row(int32_t, int32_t, int32_t) {}
+void battle_log_begin() {}
+void battle_log_end() {}
+void battle_log_frame() {}
+void battle_log_sent_out(int32_t, int32_t) {}
+void battle_log_play_slot(int32_t slot) {
+    if (TheFakes().battle_play_slot) {
+        TheFakes().battle_play_slot(slot);
+    }
+}
+void battle_log_item_message(int32_t, int32_t, const char*) {}
+void battle_log_faints() {}
+void hue_battle_clear(int32_t) {}
+void hue_battle_record(int32_t, int32_t, const void*) {}
+void hue_battle_select(int32_t) {}
+void status_fix_on_played(int32_t) {}
+void status_fix_frame() {}
+void order_queue_init() {}
+void order_queue_poll() {}
+void order_queue_command_input(int32_t) {}
+bool enh_is_academy_host(int32_t trainer) {
+    return trainer == 255;
+}
+bool enh_host_has_line(int32_t, int32_t, int32_t) {
+    return true;
+}
+bool enh_host_line_filter(int32_t trainer, int32_t kind, int32_t condition, int32_t move_type, int32_t type1,
+                          int32_t type2) {
+    if (trainer != 255 || kind != 5) {
+        return true;
+    }
+    return move_type != 255 && (move_type == type1 || move_type == type2) && condition >= 1 && condition <= 6;
+}

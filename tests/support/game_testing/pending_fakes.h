@@ -79,6 +79,8 @@ struct Fakes {
     std::function<uint32_t(uint32_t, uint32_t)> wide_char;
     std::function<const uint8_t*(uint32_t, int32_t, int32_t*, int32_t*, int32_t*)> font_glyph;
     FakeCartridges cart;
+    // Told of every turn-record slot the battle's presentation plays.
+    std::function<void(int32_t)> battle_play_slot;
     // The test screens (mode_test.cpp): the hook answers in place of the scripts; the test ends
     // at the screen that brings screens_left to 0 (none when it starts at 0).
     std::function<uint32_t(const char*, uint64_t, uint64_t)> screen;

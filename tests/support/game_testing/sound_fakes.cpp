@@ -91,3 +91,32 @@ void Announcer_SetCommentaryEnabled(int32_t flag) {
 void Announcer_NoteChosenMove(int32_t side, int32_t move) {
     Note("Announcer_NoteChosenMove %d %d", side, move);
 }
+void Sound_SendStageEvent(int32_t event, int32_t value) {
+    Note("Sound_SendStageEvent %d %d", event, value);
+}
+void Announcer_BindBattle(void*) {
+    Note("Announcer_BindBattle");
+}
+void Announcer_SetTimer(int32_t, int32_t) {}
+void Announcer_TurnEvent(int32_t kind) {
+    Note("Announcer_TurnEvent %d", kind);
+}
+void Announcer_OnPresentationStart() {
+    Note("Announcer_OnPresentationStart");
+}
+bool Announcer_IsBusyAtEnd() {
+    return KernelTesting::TheFakes().Next("Announcer_IsBusyAtEnd", 0) != 0;
+}
+void Announcer_OnSendOut(int32_t side, int32_t species) {
+    Note("Announcer_OnSendOut %d %d", side, species);
+}
+void Announcer_OnRecall(int32_t side) {
+    Note("Announcer_OnRecall %d", side);
+}
+void Announcer_OnFaint(int32_t side) {
+    Note("Announcer_OnFaint %d", side);
+}
+void Announcer_CollectMessage(int32_t message) {
+    Note("Announcer_CollectMessage %d", message);
+}
+void Announcer_ReactToMessages(int32_t) {}

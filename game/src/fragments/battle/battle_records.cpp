@@ -4,6 +4,7 @@
 #include "kernel/rom.h"
 
 BattleBindings gBattle;
+uint8_t gBattlePhase;
 
 void Battle_Bind(BattleSetupFields* setup) {
     gBattle.setup = setup;
@@ -13,6 +14,7 @@ void Battle_Bind(BattleSetupFields* setup) {
         gBattle.member[side] = &team->members[team->activeIndex % 12];
         gBattle.fighter[side] = &team->fighter;
     }
+    gBattle.replay = setup->replayRecord != nullptr ? setup->replayRecord : &gBattle.ownReplay;
 }
 
 BattleCard* BattleCard_Get(int32_t side) { return &gBattle.card[side & 1]; }
@@ -67,13 +69,13 @@ bool BattleInput_CanSwitchTo(int32_t side, int32_t member) {
 void BattleReplay_PutCommand(int32_t side, uint8_t command) {
     int32_t turn = gBattle.turnCounter;
     if (turn < 0 || turn > 102) return;
-    uint8_t& byte = gBattle.setup->replayRecord->commands[turn];
+    uint8_t& byte = gBattle.replay->commands[turn];
     byte = side == 0 ? uint8_t((byte & 0x0F) | (command << 4)) : uint8_t((byte & 0xF0) | (command & 0x0F));
 }
 
 uint8_t BattleReplay_GetCommand(int32_t side) {
     int32_t turn = gBattle.turnCounter;
     if (turn < 0 || turn > 102) return 0xFF;
-    uint8_t byte = gBattle.setup->replayRecord->commands[turn];
+    uint8_t byte = gBattle.replay->commands[turn];
     return side == 0 ? byte >> 4 : byte & 0x0F;
 }

@@ -173,8 +173,23 @@ struct BattleSideInput {
     uint32_t word;
 };
 
+// The battle clocks, in frames.
+struct BattleTimers {
+    uint32_t battleLimit;
+    uint32_t commandLimit;
+    uint32_t elapsed;
+    uint16_t commandElapsed;
+    uint16_t shownElapsedSeconds;
+    uint16_t shownBattleSeconds;
+    uint8_t flags;  // bit 0 whole-battle limit on, bit 1 command limit on, bit 2 the clocks wait for the first command
+};
+constexpr uint8_t kTimerBattle = 1;
+constexpr uint8_t kTimerCommand = 2;
+constexpr uint8_t kTimerNotStarted = 4;
+
 // Bindings: the setup and, per side, its team and its fighter; the member in play is the team's
-// member at activeIndex.
+// member at activeIndex. Then the battle's globals: the presentation's view, its flags, the
+// clocks and the flag words.
 struct BattleBindings {
     BattleSetupFields* setup;
     BattleTeamFields* team[2];
@@ -183,10 +198,41 @@ struct BattleBindings {
     BattleCard card[2];
     BattleSideInput input[2];
     int32_t turnCounter;  // saturates at 255
+    uint8_t phaseAfter;   // the byte after the presentation phase
+    uint8_t turnsPlayed;
+    uint8_t computerInput[2];
+    // Presentation flags.
+    uint8_t speechWait;
+    uint8_t released;
+    uint8_t idleStep;  // 0-11; the loop of steps 2-11 repeats
+    uint8_t idleVariant;
+    BattleTimers timers;
+    // Flag words.
+    uint32_t battleOver;    // set by the rules: ends the battle thread's loop
+    uint32_t timedOut;      // the command time ran out: the menus choose by themselves
+    uint32_t limitReached;  // turn or time limit: the battle is decided by the remaining HP
+    uint32_t running;       // the presentation loop runs while nonzero
+    uint32_t scenePresent;  // the 3D scene is there
+    uint32_t hudDrawing;
+    uint32_t sureHit;  // every move that reaches the last hit rules hits (the demo)
+    uint8_t demoFlag;
+    uint8_t demoGuard;  // frames before the demo may be left
+    uint8_t result;     // the overlay's answer: 1 when a replay was stopped with START
+    uint8_t demoTeams;  // the demo team builder made the teams
+    uint8_t skipPrompt;  // the turn's commands need no prompt
+    uint8_t firstFrame;  // the presentation has not run a frame yet
+    // The replay record: the stored pair's, or, for a setup without one, the battle's own.
+    BattleReplayRecord* replay;
+    BattleReplayRecord ownReplay;
 };
 extern BattleBindings gBattle;
 
-// Points the bindings at a setup (team, member in play and fighter of both sides).
+// Presentation phases: 1 commands being chosen, 2 records being played, 3 commands settled,
+// 4 the battle thread asked for commands, 5 prompt set-up, 6 decided, 7 ending, 8 scene only.
+extern uint8_t gBattlePhase;
+
+// Points the bindings at a setup (team, member in play and fighter of both sides, and the replay
+// record: the battle's own when the setup has none).
 void Battle_Bind(BattleSetupFields* setup);
 
 BattleCard* BattleCard_Get(int32_t side);

@@ -9,9 +9,6 @@
 constexpr uint32_t kBattleMesgPlayed = 0x4D564544;  // "MVED": every published record was played
 constexpr uint32_t kBattleMesgInput = 0x4B495054;   // "KIPT": both sides' commands are settled
 
-// Presentation phases: 1 commands being chosen, 2 records being played, 3 commands settled,
-// 4 the battle thread asked for commands, 5 prompt set-up, 6 decided, 7 ending, 8 scene only.
-extern uint8_t gBattlePhase;
 
 // Creates the thread (not started) with its queue; a full turn-record ring then waits for the
 // presentation.
@@ -24,5 +21,15 @@ void Battle_PostToThread(uint32_t message);
 
 // Returns at once when every published record was played; else phase 2 and block until posted.
 void Battle_WaitForPresentation();
-// Each side's menu state and command kind, phase 4, then block until the commands are posted.
+// Each side's menu state and command kind, phase 4, the command prompt unless skipped (or the
+// demo's first turn), then block until the commands are posted.
 void Battle_WaitForCommands(uint8_t kind0, uint8_t kind1, uint8_t skip_prompt);
+
+// Writes the outcome and the end record (103 while a member in play has HP, else 105), then
+// blocks for good: the presentation destroys the thread.
+[[noreturn]] void Battle_Finish(uint8_t outcome);
+// The end of the battle thread: blocked on its queue until the presentation destroys it.
+[[noreturn]] void Battle_WaitForever();
+// The end screen's set-up, for outcomes 0-2 the published end record, phase 6 and, when recording,
+// the replay's turn count (both threads: the presentation writes it at a turn or time limit).
+void Battle_WriteEndRecord(uint8_t outcome, uint8_t event);

@@ -6,9 +6,12 @@
 
 #include "data/species.h"
 #include "fragments/battle/battle_records.h"
+#include "fragments/battle/battle_trace.h"
 #include "graphics/vectors.h"
 #include "kernel/assets.h"
 #include "pending/pending.h"
+#include "game_link.h"
+#include "port/address/address.h"
 #include "port/address/fragments.h"
 #include "port/address/lift.h"
 
@@ -23,7 +26,10 @@ constexpr uint32_t kConsumedHeldEffects = 0x8418549C;
 constexpr uint32_t kCommandHandlerTable = 0x84185EB0;
 constexpr int32_t kCommandHandlerCount = 168;
 
+// The overlay's tables are there only while the overlay is loaded in its slot.
 const uint8_t* OverlayBytes(uint32_t address) {
+    uint32_t rom = kLinkRange_fragment79[0];
+    if (rom == 0 || fragment_slot_rom(((kLinkAddress_fragment79 >> 20) & 0xFF) - 16) != rom) return nullptr;
     void* pointer = lift_pointer(address);
     if (pointer == nullptr || reinterpret_cast<uintptr_t>(pointer) == address) return nullptr;
     return static_cast<const uint8_t*>(pointer);
@@ -102,6 +108,7 @@ void Battle_CopyScript(const uint8_t* source) {
 
 void Battle_LoadMove(int32_t move) {
     BattleMoveState& state = gBattleMove;
+    if (const auto execute = Battle_GetTraceHooks().execute) execute(uint32_t(move));
     state.moveId = uint8_t(move);
     state.moveSlot = 0;
     state.moveType = uint8_t(Move_GetType(move));

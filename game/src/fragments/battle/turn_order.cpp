@@ -6,6 +6,7 @@
 #include "data/session.h"
 #include "data/species.h"
 #include "fragments/battle/battle_records.h"
+#include "fragments/battle/battle_trace.h"
 #include "fragments/battle/move_state.h"
 #include "fragments/battle/turn_records.h"
 #include "pending/pending.h"
@@ -60,6 +61,7 @@ int32_t Battle_ComparePriority() {
 }
 
 int32_t Battle_CompareSpeed() {
+    reader_note_speed_compare();
     uint16_t speed0 = gBattle.fighter[0]->stats[2];
     uint16_t speed1 = gBattle.fighter[1]->stats[2];
     if (speed0 != speed1) return speed0 > speed1 ? 1 : 2;
@@ -85,6 +87,10 @@ int32_t Battle_DecideOrder() {
 
 int32_t Battle_PrepareChoice(int32_t side) {
     side &= 1;
+    if (side == 0) {
+        if (const auto command = Battle_GetTraceHooks().command) command();
+    }
+    cheat_no_status(side);
     BattleFighter* fighter = gBattle.fighter[side];
     gBattle.team[side]->command = 255;
     if ((fighter->substatus16 & kSub16Recharge) == 0) fighter->substatus15 &= uint8_t(~kSub15Flinched);
@@ -120,7 +126,7 @@ void Battle_SetCrossSwitchRules() { ApplyCrossSwitchRule(); }
 
 void Battle_ResetForStart() {
     BattleSetupFields* setup = gBattle.setup;
-    Battle_SeedRandomList(setup->replayRecord->seed);
+    Battle_SeedRandomList(gBattle.replay->seed);
     ApplyCrossSwitchRule();
     setup->weather = 0;
     setup->weatherTurns = 0;

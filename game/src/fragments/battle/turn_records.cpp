@@ -9,6 +9,7 @@
 #include "fragments/battle/battle_records.h"
 #include "kernel/rom.h"
 #include "models/model_loader.h"
+#include "pending/pending.h"
 
 BattleTurnRing gTurnRing;
 
@@ -37,6 +38,16 @@ uint16_t FighterFlags(const BattleFighter* fighter) {
     if (fighter->substatus15 & 0x20) flags |= 4;
     if (fighter->shrunk) flags |= 8;
     return flags;
+}
+
+// A record's position for the system's bookkeeping: its ring index, -1 the presentation's copy,
+// -2 any other record.
+int32_t RingPosition(const BattleTurnRecord* record) {
+    if (record == &gTurnRing.playing) return -1;
+    if (record >= gTurnRing.records && record < gTurnRing.records + kTurnRingSize) {
+        return int32_t(record - gTurnRing.records);
+    }
+    return -2;
 }
 
 }  // namespace
@@ -77,6 +88,7 @@ void TurnRec_SetCardIn(BattleTurnRecord* record, int32_t side, int32_t member) {
     card.hp = HpBefore(record, side, creature->hp);
     card.status = creature->status;
     card.zero = 0;
+    hue_battle_record(RingPosition(record), side, creature);
 }
 
 void TurnRec_SetCard(int32_t side, int32_t member) { TurnRec_SetCardIn(Current(), side, member); }
@@ -230,6 +242,8 @@ void TurnRec_Next() {
     }
     gTurnRing.writeIndex = uint8_t(next);
     std::memset(Current(), 0, sizeof(BattleTurnRecord));
+    reader_note_move_row(next, 0, 0);
+    hue_battle_clear(next);
 }
 
 void TurnRec_Nop() {}

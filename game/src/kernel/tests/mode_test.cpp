@@ -411,6 +411,12 @@ uint32_t MatchScreen_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment20(a1, a2);
 }
 
+// The battle overlay's entry is registered under the game's own name; the test screen takes its
+// place here (the library's entry stays out of this program).
+uint32_t fragment79(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment79(a1, a2);
+}
+
 void MgTest_InitSlots(void*) {
     Recorder::Get().Add("MgTest_InitSlots");
 }

@@ -1,0 +1,19 @@
+// The program's cross-check of a battle: notes at the battle's start, at each command, move and
+// menu choice, and the seed. The host side sets the hooks; each may be null.
+#pragma once
+
+#include <cstdint>
+
+struct BattleTraceHooks {
+    void (*begin)();
+    void (*applyOverrides)(void* team0, void* team1);
+    uint32_t (*random)(uint32_t index, const char* label, uint32_t value);
+    void (*command)();
+    void (*execute)(uint32_t move);
+    void (*party)(uint32_t row);
+    void (*partyChoice)(uint32_t row);
+    uint32_t (*hit)(uint32_t value);
+};
+void Battle_SetTraceHooks(const BattleTraceHooks& hooks);
+const BattleTraceHooks& Battle_GetTraceHooks();
+

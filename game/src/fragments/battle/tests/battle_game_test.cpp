@@ -1,0 +1,229 @@
+// Whole battles on the booted kernel: the overlay's entry runs through the fragment runner from a
+// synthetic overlay at its ROM offset (its tables in the loaded image, composed scripts of fixed
+// damage whose command handlers are this file's), with pads from a script and the computer on
+// side 1. A battle ends by a faint, by a give-up and by the replay's turn limit, and the published
+// turn records of a recorded battle and of its replays are the same bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "battle_test_overlay.h"
+#include "cart_builders.h"
+#include "fake_gfx_thread.h"
+#include "fragments/battle/battle_records.h"
+#include "fragments/battle/command_input.h"
+#include "fragments/battle/move_state.h"
+#include "fragments/battle/turn_records.h"
+#include "game_link.h"
+#include "kernel/fragment.h"
+#include "kernel/input.h"
+#include "kernel_testing.h"
+#include "pending_fakes.h"
+#include "resident_data.h"
+
+using namespace KernelTesting;
+
+constexpr int32_t kStrikeDamage = 40;
+
+void BattleTest_Strike() {
+    int32_t attacker = gBattleMove.attacker & 1;
+    int32_t defender = 1 - attacker;
+    CreatureRecord* target = gBattle.member[defender];
+    int32_t damage = std::min<int32_t>(kStrikeDamage, target->hp);
+    TurnRec_SetEvent(attacker, 10);
+    TurnRec_SetMoveArg(gBattleMove.moveId);
+    TurnRec_AddHpChange(defender, 0, float(-damage), 2);
+    target->hp = uint16_t(target->hp - damage);
+    TurnRec_Next();
+}
+
+void BattleTest_Announce() {
+    TurnRec_SetEvent(gBattleMove.attacker, 11);
+    TurnRec_Next();
+}
+
+namespace {
+
+constexpr uint32_t kOverlayLink = 0x84100000;
+constexpr uint32_t kRomStart = 0x36F890;
+constexpr uint32_t kRomEnd = 0x3F8000;
+constexpr uint8_t kMove = 33;
+constexpr uint8_t kEffect = 1;
+
+// The overlay image: the effect script of effect 1 {announce, strike, end}, the command table's
+// entries 0 and 1, an empty priority table.
+std::vector<uint8_t> OverlayImage() {
+    std::vector<uint8_t> image = FragmentImage(kOverlayLink, kRomEnd - kRomStart);
+    auto put32 = [&](uint32_t address, uint32_t value) {
+        uint32_t at = address - kOverlayLink;
+        for (int i = 0; i < 4; i++) image[at + i] = uint8_t(value >> (24 - 8 * i));
+    };
+    const uint32_t script = 0x84102000;
+    put32(0x84185C3C + 4 * kEffect, script);
+    image[script - kOverlayLink] = 1;
+    image[script - kOverlayLink + 1] = 0;
+    image[script - kOverlayLink + 2] = 255;
+    put32(0x84185EB0, 0x84101000);
+    put32(0x84185EB0 + 4, 0x84101010);
+    image[0x8418545C - kOverlayLink] = 255;
+    return image;
+}
+
+// Every battle runs on the same setup record, so that the name handles of its members (host
+// pointers) are the same in each; a battle keeps a copy of what it left there.
+BattleSetupFields* SharedSetup() {
+    static auto* setup = new BattleSetupFields;
+    return setup;
+}
+
+struct Battle {
+    std::unique_ptr<BattleSetupFields> setup = std::make_unique<BattleSetupFields>();
+    BattleReplayRecord replay{};
+    uint8_t replayMode = 0;
+    uint32_t result = 0xFF;
+    std::vector<std::vector<uint8_t>> played;  // published records as they were played
+};
+
+// Side 0 one member faster than side 1's; side 1 a speaking computer trainer.
+void PrepareTeams(Battle& battle, uint8_t replay_mode) {
+    battle.replayMode = replay_mode;
+}
+
+void FillSetup(Battle& battle) {
+    BattleSetupFields* setup = SharedSetup();
+    std::memset(setup, 0, sizeof(BattleSetupFields));
+    setup->replayRecord = &battle.replay;
+    uint8_t replay_mode = battle.replayMode;
+    setup->replayMode = replay_mode;
+    for (int side = 0; side < 2; side++) {
+        BattleTeamFields& team = setup->teams[side];
+        team.controllerCount = 1;
+        team.memberCount = team.broughtCount = team.ableCount = team.firstGroupSize = 1;
+        team.firstPort = uint8_t(side);
+        team.trainerSpeech = uint8_t(side);
+        CreatureRecord& member = team.members[0];
+        member.species = uint8_t(30 + side);
+        member.moves[0] = kMove;
+        member.pp[0] = 20;
+        member.hp = member.max_hp = 100;
+        member.speed = uint16_t(side == 0 ? 60 : 50);
+        member.level = 50;
+    }
+}
+
+void RunBattle(Battle& battle) {
+    gMoveRecords[(kMove - 1) * 6 + 0] = kEffect;
+    TheFakes().battle_play_slot = [&battle](int32_t slot) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&gTurnRing.records[slot]);
+        battle.played.emplace_back(bytes, bytes + sizeof(BattleTurnRecord));
+    };
+    FillSetup(battle);
+    battle.result = Frag_RunImage(kLinkRange_fragment79, 5, reinterpret_cast<uint64_t>(SharedSetup()));
+    std::memcpy(battle.setup.get(), SharedSetup(), sizeof(BattleSetupFields));
+    TheFakes().battle_play_slot = nullptr;
+}
+
+// Pad 1 presses these buttons in turn, one read each, with a read at rest between them.
+void QueuePresses(std::initializer_list<uint16_t> buttons, int repeats) {
+    for (int r = 0; r < repeats; r++) {
+        for (uint16_t b : buttons) {
+            std::array<OSContPad, 4> pads{};
+            pads[0] = Pad(b);
+            TheFakes().pads.push_back(pads);
+            TheFakes().pads.push_back(std::array<OSContPad, 4>{});
+        }
+    }
+}
+
+std::vector<std::vector<uint8_t>> WithoutOpening(const std::vector<std::vector<uint8_t>>& records) {
+    std::vector<std::vector<uint8_t>> out;
+    for (const auto& r : records) {
+        const auto* record = reinterpret_cast<const BattleTurnRecord*>(r.data());
+        if (record->event != 101) out.push_back(r);
+    }
+    return out;
+}
+
+class BattleGameTest : public KernelTest {
+  protected:
+    void SetUp() override {
+        KernelTest::SetUp();
+        FakeCart cart;
+        cart.Put(kRomStart, OverlayImage());
+        cart.Load();
+        InstallGameTables();
+        PlugPads(0x3);
+        TheFakes().pads.clear();
+    }
+    FakeGfxThread gfx_;
+};
+
+Battle g_faint, g_give_up, g_replayed, g_limited, g_again;
+std::vector<std::string> g_thread_states;
+
+TEST_F(BattleGameTest, AFaintEndsTheBattleItsReplaysPlayTheSameRecordsAndATurnLimitDecidesByHp) {
+    QueuePresses({kPadA, kPadCUp}, 4000);
+    g_faint = Battle{};
+    g_replayed = Battle{};
+    g_again = Battle{};
+    g_limited = Battle{};
+    ASSERT_TRUE(BootAndRun([] {
+        Input_Init();
+        PrepareTeams(g_faint, 1);
+        RunBattle(g_faint);
+        // The recorded battle replayed twice from its record: no pads, the same seed.
+        PrepareTeams(g_replayed, 2);
+        g_replayed.replay = g_faint.replay;
+        RunBattle(g_replayed);
+        PrepareTeams(g_again, 2);
+        g_again.replay = g_faint.replay;
+        RunBattle(g_again);
+        // A replay whose record ends after two turns is decided by HP: 20 of 100 each, a draw.
+        PrepareTeams(g_limited, 2);
+        g_limited.replay.seed = 77;
+        std::memset(g_limited.replay.commands, 0, sizeof g_limited.replay.commands);
+        g_limited.replay.turnCount = 2;
+        RunBattle(g_limited);
+    }, std::chrono::seconds(60)));
+    const BattleSetupFields& setup = *g_faint.setup;
+    EXPECT_EQ(g_faint.result, 0u);
+    EXPECT_EQ(setup.outcome, 0);  // side 0 moves first and lands the third hit
+    EXPECT_EQ(setup.teams[1].members[0].hp, 0);
+    EXPECT_EQ(setup.teams[0].members[0].hp, 100 - 2 * kStrikeDamage);
+    EXPECT_EQ(g_faint.replay.turnCount, 3);
+    EXPECT_EQ(g_faint.replay.commands[0], 0x00);  // both used move slot 0
+    EXPECT_EQ(g_faint.replay.commands[3], 0xFF);
+    ASSERT_FALSE(g_faint.played.empty());
+    const auto* last = reinterpret_cast<const BattleTurnRecord*>(g_faint.played.back().data());
+    EXPECT_EQ(last->event, 103);
+    // The opening record is the recording battle's own; everything after it is the same bytes.
+    EXPECT_EQ(WithoutOpening(g_faint.played), g_replayed.played);
+    EXPECT_EQ(g_replayed.played, g_again.played);
+    EXPECT_EQ(g_replayed.setup->outcome, 0);
+    EXPECT_EQ(g_replayed.result, 0u);
+
+    EXPECT_EQ(g_limited.setup->outcome, 2);
+    EXPECT_EQ(g_limited.setup->teams[0].members[0].hp, 100 - 2 * kStrikeDamage);
+    ASSERT_FALSE(g_limited.played.empty());
+    const auto* limit_end = reinterpret_cast<const BattleTurnRecord*>(g_limited.played.back().data());
+    EXPECT_EQ(limit_end->event, 104);
+}
+
+TEST_F(BattleGameTest, GivingUpEndsTheBattleAtOnce) {
+    QueuePresses({kPadStart, kPadRight, kPadA, kPadL}, 1500);
+    g_give_up = Battle{};
+    ASSERT_TRUE(BootAndRun([] {
+        Input_Init();
+        PrepareTeams(g_give_up, 1);
+        RunBattle(g_give_up);
+    }, std::chrono::seconds(60)));
+    EXPECT_EQ(g_give_up.setup->outcome, 3);
+    EXPECT_EQ(g_give_up.replay.turnCount, 0);
+    EXPECT_EQ(g_give_up.setup->teams[1].members[0].hp, 100);
+}
+
+}  // namespace
