@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cart_builders.h"
+#include "data/creature.h"
 #include "game_link.h"
 #include "graphics/vectors.h"
 #include "kernel/archive.h"
@@ -443,6 +444,53 @@ TEST_F(ModelLoaderTest, PortraitsRenderPendingSlotsInOrderThenIdle) {
     // The next pattern served one portrait only.
     EXPECT_EQ(patterns, (std::vector<int32_t>{5, 0}));
     EXPECT_EQ(idle_after, 1);
+}
+
+TEST_F(ModelLoaderTest, APortraitsHueGoesIntoTheImageOrNowhere) {
+    static uint32_t loaded_hue[2];
+    static uint16_t pixel[2];
+    static int32_t hue;
+    ASSERT_TRUE(BootAndRun([] {
+        Start();
+        link_install(&game_link);
+        UsePortraitLayouts();
+        Gfx_AllocDisplayLists(0x10000, 0);
+        ModelDb_SetRange(8, 0, 2);
+        ModelDb_SetRange(8, 1, 10);
+        TheFakes().NameEverySpecies("EIGHT");
+        static CreatureRecord record{};
+        record.species = 8;
+        record.trainer_id = 0x0102;
+        std::strcpy(record.nickname, "AB");
+        std::strcpy(record.trainer_name, "C");
+        hue = Model_GetHueShift(&record);
+        ModelLoader* loader = ModelLoader_Create(kLoaderModels);
+        for (int c = 0; c < 2; c++) {
+            PortraitSet* set = Portrait_Create(loader, 1, 32, 32);
+            set->bits |= c == 0 ? kPortraitHueAfter : kPortraitNoHue;
+            Portrait_SetCreature(set, 0, &record);
+            for (int step = 0; step < 20 && !Portrait_IsIdle(set); step++) {
+                if (set->countdown > 0) {  // rendered: the frame's list would fill the image now
+                    auto* p = static_cast<uint8_t*>(Portrait_GetImage(set, 0));
+                    p[0] = 0x45;
+                    p[1] = 0x45;
+                }
+                Portrait_Update(set, 1);
+            }
+            loaded_hue[c] = loader->hue;
+            const auto* p = static_cast<const uint8_t*>(Portrait_GetImage(set, 0));
+            pixel[c] = uint16_t(p[0] << 8 | p[1]);
+        }
+        TheFakes().NameEverySpecies("");
+        Heap_PopRegion(HeapTag("MODL"));
+    }));
+    ASSERT_NE(hue, 0);
+    // Shifted after rendering: the model is loaded with hue 0 and the image takes the hue.
+    EXPECT_EQ(loaded_hue[0], 0u);
+    EXPECT_EQ(pixel[0], Color_ShiftHue16(0x4545, hue));
+    // No colour variation at all.
+    EXPECT_EQ(loaded_hue[1], 0u);
+    EXPECT_EQ(pixel[1], 0x4545);
 }
 
 }  // namespace
