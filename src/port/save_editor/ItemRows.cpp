@@ -4,7 +4,7 @@ namespace Port {
 
 void SaveEditor::Impl::ItemRows(const char* id, const Json& entries, size_t capacity,
                                 const std::function<void(ListEdit)>& edit, const std::string& empty_text,
-                                int kind_filter) {
+                                int kind_filter, int64_t max_quantity) {
     ImGui::PushID(id);
     const int64_t count = EntryCount(entries);
     if (count == 0) {
@@ -24,7 +24,7 @@ void SaveEditor::Impl::ItemRows(const char* id, const Json& entries, size_t capa
         });
         ImGui::SameLine();
         if (const std::optional<int64_t> quantity =
-                NumberField("q", MemberInt(entry, "quantity"), 1, 99, 40.0f, 1)) {
+                NumberField("q", MemberInt(entry, "quantity"), 1, max_quantity, 40.0f, 1)) {
             edit([at, q = *quantity](Json& list) {
                 list[at] = Json{{"item", list[at].value("item", Json(0))}, {"quantity", q}};
             });

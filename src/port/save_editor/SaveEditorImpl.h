@@ -134,6 +134,9 @@ std::string ClearedRoomsText(const Json& round);
 // The saved party's header in one line.
 std::string RunModeLine(const Json& header);
 
+// A shared box index as one save uses it: inside 0 to box_count - 1 (0 without boxes).
+int ClampBoxIndex(int index, size_t box_count);
+
 // ---- The editor
 
 struct SaveEditor::Impl {
@@ -227,6 +230,10 @@ struct SaveEditor::Impl {
     EditorHostStyle style;
     const EditorHostStyle* style_ref = &style;
     std::string scroll_reset;
+    int team_box = 0;  // the registered teams page's box
+    int lab_box = 0;   // the Lab boxes page's box
+    int gb_box = 0;    // the Game Boy PC box, shared by the Game Boy pages: each clamps it to its own count
+    int gb_tab = 0;
     // The tick clock in milliseconds; tests may replace it.
     std::function<uint64_t()> now_ms;
 
@@ -299,10 +306,27 @@ struct SaveEditor::Impl {
                      float width);
     void PageOverview();
 
+    // The flash save's pages.
+    void PageProgress();
+    void PageTeams();
+    void PageBoxes();
+    void PageItems();
+    void PageRun();
+    // A Game Boy save's page and its tabs; the tabs say whether they changed the document.
+    void PageGameBoy(size_t index);
+    bool GbTrainerTab(GbSaveEntry& entry);
+    bool GbMonsTab(GbSaveEntry& entry, Json& list, size_t capacity, const char* id);
+    bool GbItemsTab(GbSaveEntry& entry);
+    bool GbTmHmTab(GbSaveEntry& entry);
+    // The health line of an element with no readable copy, then true; false when it can be edited.
+    bool ElementReadOnly(const Json& element);
+    // A row of creature cards, empty slots up to `capacity`.
+    void CreatureCards(const char* id, const Json& entries, size_t capacity);
+
     // An editable list of {"item", "quantity"} entries; every change goes to `edit`.
     using ListEdit = std::function<void(Json& entries)>;
     void ItemRows(const char* id, const Json& entries, size_t capacity, const std::function<void(ListEdit)>& edit,
-                  const std::string& empty_text, int kind_filter);
+                  const std::string& empty_text, int kind_filter, int64_t max_quantity = 99);
 };
 
 // The names of a save editor page's messages that tests compare.

@@ -213,6 +213,21 @@ void SaveEditor::Impl::Draw(ImVec2 top_left, ImVec2 bottom_right) {
                     SetCurrentGeneration(2);
                     if (key == "overview") {
                         PageOverview();
+                    } else if (key == "progress") {
+                        PageProgress();
+                    } else if (key == "teams") {
+                        PageTeams();
+                    } else if (key == "boxes") {
+                        PageBoxes();
+                    } else if (key == "items") {
+                        PageItems();
+                    } else if (key == "run") {
+                        PageRun();
+                    }
+                } else if (key.rfind("gb", 0) == 0 && key.size() > 2) {
+                    const size_t index = size_t(std::strtoul(key.c_str() + 2, nullptr, 10));
+                    if (index < gb_saves.size()) {
+                        PageGameBoy(index);
                     }
                 }
                 ImGui::PopID();

@@ -1,0 +1,279 @@
+// A Game Boy save's page: trainer, party, items (and the second generation's TM/HM pocket) and the
+// PC boxes, on the save model's document of that generation. Edits change the page's document;
+// Save writes it through the model.
+
+#include <algorithm>
+
+#include "port/save/Gen2.h"
+#include "port/save/SaveText.h"
+#include "port/save_editor/SaveEditorImpl.h"
+
+namespace Port {
+
+namespace {
+
+constexpr int kBadgesPerGroup = 8;
+constexpr size_t kPartyCapacity = 6;
+constexpr size_t kBoxCapacity = 20;
+constexpr size_t kNameSize = 11;  // 10 characters and the end code
+
+Json& MemberRef(Json& object, const char* key) {
+    if (!object.is_object()) {
+        object = Json::object();
+    }
+    return object[key];
+}
+
+}  // namespace
+
+int ClampBoxIndex(int index, size_t box_count) {
+    if (box_count == 0) {
+        return 0;
+    }
+    return std::clamp(index, 0, int(box_count) - 1);
+}
+
+void SaveEditor::Impl::PageGameBoy(size_t index) {
+    GbSaveEntry& entry = gb_saves[index];
+    SetCurrentGeneration(entry.generation);
+    Heading(entry.label + " \xC2\xB7 " + entry.title);
+    GreyWrapped(entry.display_path);
+    if (!brevast_save::Truthy(brevast_save::ValueOr(entry.document, "valid", true))) {
+        ColoredWrapped(EditorColor::kWarning, "The save's checksum does not match: Save writes a new one.");
+    }
+    std::vector<std::string> tabs = {"Trainer", "Party", "Items", "PC boxes"};
+    if (entry.generation == 2) {
+        tabs.push_back("TM/HM");
+    }
+    gb_tab = std::clamp(gb_tab, 0, int(tabs.size()) - 1);
+    if (const int picked = ChoiceRow("tabs", tabs, gb_tab, 0.0f); picked >= 0) {
+        gb_tab = picked;
+    }
+    ImGui::Separator();
+    bool changed = false;
+    Json& doc = entry.document;
+    switch (gb_tab) {
+        case 0: changed = GbTrainerTab(entry); break;
+        case 1: changed = GbMonsTab(entry, doc["party"], kPartyCapacity, "party"); break;
+        case 2: changed = GbItemsTab(entry); break;
+        case 3: {
+            Json& boxes = doc["boxes"];
+            const size_t count = boxes.is_array() ? boxes.size() : 0;
+            if (count == 0) {
+                GreyWrapped("This save has no PC boxes.");
+                break;
+            }
+            gb_box = ClampBoxIndex(gb_box, count);
+            std::vector<std::string> chips;
+            for (size_t b = 0; b < count; b++) {
+                chips.push_back("Box " + std::to_string(b + 1));
+            }
+            if (const int picked = ChoiceRow("gb-boxes", chips, gb_box, 0.0f); picked >= 0) {
+                gb_box = picked;
+            }
+            changed = GbMonsTab(entry, boxes[size_t(gb_box)], kBoxCapacity, "box");
+            break;
+        }
+        case 4: changed = GbTmHmTab(entry); break;
+        default: break;
+    }
+    if (changed) {
+        RefreshDirty();
+    }
+}
+
+bool SaveEditor::Impl::GbTrainerTab(GbSaveEntry& entry) {
+    Json& trainer = MemberRef(entry.document, "trainer");
+    bool changed = false;
+    for (const auto& [key, label] : {std::pair{"name", "Name"}, std::pair{"rival", "Rival"}}) {
+        if (const std::optional<std::string> name =
+                NameField(label, brevast_save::ValueOr(trainer, key, ""), kNameSize, 160.0f)) {
+            trainer[key] = *name;
+            changed = true;
+        }
+    }
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Trainer ID");
+    ImGui::SameLine();
+    if (const std::optional<int64_t> id = NumberField("id", MemberInt(trainer, "id"), 0, 65535, 70.0f, 1)) {
+        trainer["id"] = *id;
+        changed = true;
+    }
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Money");
+    ImGui::SameLine();
+    if (const std::optional<int64_t> money =
+            NumberField("money", MemberInt(trainer, "money"), 0, 999999, 90.0f, 1000)) {
+        trainer["money"] = *money;
+        changed = true;
+    }
+    const int groups = entry.generation == 2 ? 2 : 1;
+    const int64_t badges = MemberInt(trainer, "badges");
+    for (int g = 0; g < groups; g++) {
+        ImGui::TextUnformatted(groups == 1 ? "Badges" : g == 0 ? "Badges, first region" : "Badges, second region");
+        ImGui::PushID(g);
+        for (int b = 0; b < kBadgesPerGroup; b++) {
+            if (b > 0) {
+                ImGui::SameLine();
+            }
+            const int bit = g * kBadgesPerGroup + b;
+            bool on = (badges >> bit & 1) != 0;
+            if (CheckBox(("Badge " + std::to_string(b + 1)).c_str(), on)) {
+                trainer["badges"] = on ? (badges | (int64_t(1) << bit)) : (badges & ~(int64_t(1) << bit));
+                changed = true;
+            }
+        }
+        ImGui::PopID();
+    }
+    const Json log = brevast_save::ValueOr(entry.document, "vintalog", nullptr);
+    ImGui::Text("Vintalog: %lld owned, %lld seen", (long long)EntryCount(brevast_save::ValueOr(log, "owned", nullptr)),
+                (long long)EntryCount(brevast_save::ValueOr(log, "seen", nullptr)));
+    return changed;
+}
+
+bool SaveEditor::Impl::GbMonsTab(GbSaveEntry& entry, Json& list, size_t capacity, const char* id) {
+    if (!list.is_array()) {
+        list = Json::array();
+    }
+    const bool party = std::string(id) == "party";
+    ImGui::PushID(id);
+    const float s = S();
+    const float w = 210.0f;
+    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+    const size_t gb = size_t(&entry - gb_saves.data());
+    // The list is found again when the dialog ends: the pages may have been redrawn meanwhile.
+    const std::function<Json*()> find = [this, gb, party, box = gb_box]() -> Json* {
+        if (gb >= gb_saves.size()) {
+            return nullptr;
+        }
+        Json& doc = gb_saves[gb].document;
+        Json* at = party ? &doc["party"] : &doc["boxes"][size_t(box)];
+        return at->is_array() ? at : nullptr;
+    };
+    for (size_t i = 0; i < capacity; i++) {
+        if (i > 0) {
+            ImGui::SameLine();
+            if (ImGui::GetCursorScreenPos().x + w * s > right) {
+                ImGui::NewLine();
+            }
+        }
+        ImGui::PushID(int(i));
+        MonCtx request;
+        request.default_trainer_name = brevast_save::ValueOr(brevast_save::ValueOr(entry.document, "trainer", nullptr),
+                                                            "name", "TAMBER");
+        request.default_trainer_id =
+            int32_t(MemberInt(brevast_save::ValueOr(entry.document, "trainer", nullptr), "id"));
+        request.default_level = 5;
+        bool open = false;
+        if (i < list.size()) {
+            open = MonCard("mon", list[i], w);
+            request.title = "Edit creature";
+            request.record = list[i];
+            request.on_done = [find, i](const Json& record) {
+                if (Json* at = find(); at != nullptr && i < at->size()) {
+                    (*at)[i] = record;
+                }
+            };
+            if (!party || list.size() > 1) {
+                request.on_remove = [find, i] {
+                    if (Json* at = find(); at != nullptr && i < at->size()) {
+                        at->erase(i);
+                    }
+                };
+            }
+        } else if (i == list.size()) {
+            open = SlotButton("add", "+ Add", w, true);
+            request.title = "New creature";
+            request.on_done = [find, capacity](const Json& record) {
+                if (Json* at = find(); at != nullptr && at->size() < capacity) {
+                    at->push_back(record);
+                }
+            };
+        } else {
+            SlotButton("empty", "", w, false);
+        }
+        ImGui::PopID();
+        if (open) {
+            const int generation = entry.generation;
+            const std::function<void(const Json&)> done = request.on_done;
+            request.on_done = [this, done, generation](const Json& record) {
+                SetCurrentGeneration(generation);
+                done(record);
+                RefreshDirty();
+            };
+            if (request.on_remove) {
+                const std::function<void()> remove = request.on_remove;
+                request.on_remove = [this, remove] {
+                    remove();
+                    RefreshDirty();
+                };
+            }
+            OpenMonDialog(std::move(request));
+        }
+    }
+    ImGui::PopID();
+    return false;
+}
+
+bool SaveEditor::Impl::GbItemsTab(GbSaveEntry& entry) {
+    bool changed = false;
+    const std::vector<std::pair<const char*, const char*>> pockets =
+        entry.generation == 2 ? std::vector<std::pair<const char*, const char*>>{{"bag", "Items"},
+                                                                                  {"balls", "Balls"},
+                                                                                  {"key_items", "Key items"},
+                                                                                  {"pc_items", "PC items"}}
+                              : std::vector<std::pair<const char*, const char*>>{{"bag", "Bag"}, {"pc_items", "PC items"}};
+    const size_t gen1_capacity[] = {20, 50};
+    const size_t gen2_capacity[] = {20, 12, 25, 50};
+    const int kinds[] = {0, 1, 2, -1};
+    for (size_t p = 0; p < pockets.size(); p++) {
+        const auto& [key, label] = pockets[p];
+        ImGui::TextUnformatted(label);
+        const size_t capacity = entry.generation == 2 ? gen2_capacity[p] : gen1_capacity[p];
+        const int kind = entry.generation == 2 ? kinds[p] : -1;
+        Json& list = entry.document[key];
+        ItemRows(key, list, capacity,
+                 [&list, &changed](const ListEdit& edit) {
+                     edit(list);
+                     changed = true;
+                 },
+                 "Empty.", kind);
+        ImGui::Separator();
+    }
+    return changed;
+}
+
+bool SaveEditor::Impl::GbTmHmTab(GbSaveEntry& entry) {
+    Json& tmhm = entry.document["tmhm"];
+    if (!tmhm.is_array()) {
+        GreyWrapped("This save has no TM/HM pocket.");
+        return false;
+    }
+    bool changed = false;
+    const float s = S();
+    const float cell = 200.0f * s;
+    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+    for (size_t i = 0; i < tmhm.size(); i++) {
+        if (i > 0) {
+            ImGui::SameLine();
+            if (ImGui::GetCursorScreenPos().x + cell > right) {
+                ImGui::NewLine();
+            }
+        }
+        ImGui::PushID(int(i));
+        ImGui::BeginGroup();
+        const std::string name = brevast_save::Gen2TmHmName(int64_t(i));
+        ImGui::AlignTextToFramePadding();
+        ImGui::Text("%-5s", name.c_str());
+        ImGui::SameLine();
+        if (const std::optional<int64_t> q = NumberField("q", IntOf(tmhm[i]), 0, 99, 36.0f, 1)) {
+            tmhm[i] = *q;
+            changed = true;
+        }
+        ImGui::EndGroup();
+        ImGui::PopID();
+    }
+    return changed;
+}
+
+}  // namespace Port

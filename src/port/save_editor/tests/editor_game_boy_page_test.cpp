@@ -1,0 +1,82 @@
+// A Game Boy save's page driven with clicks and typing, saved and read again by the save model.
+#include "EditorFixture.h"
+
+#include "port/save/Gen1Save.h"
+#include "port/save/Gen2Save.h"
+#include "port/save/SaveText.h"
+
+namespace {
+
+using namespace EditorTesting;
+
+using EditorGameBoyPage = EditorTest;
+
+Json ReadGen1(const std::filesystem::path& path) {
+    return brevast_save::DecodeGen1Save(brevast_save::Gen1Save(ReadFile(path)));
+}
+
+Json ReadGen2(const std::filesystem::path& path) {
+    return brevast_save::DecodeGen2Save(brevast_save::Gen2Save(ReadFile(path), false));
+}
+
+TEST_F(EditorGameBoyPage, FirstGenerationTrainerEditsAreSavedWithAValidChecksum) {
+    const Port::GameBoySlot slot = GbSlot("Player 1", "red.sav", "RED", "VINTARI TAMBER");
+    std::string error;
+    ASSERT_TRUE(editor.Open("", {slot}, 0, error)) << error;
+    impl().SelectPage("gb0");
+    Type("Name", "ASH");
+    Type("", "123456", nullptr, 1);  // the money field; the trainer ID's is the first
+    Click("Badge 1");
+    Click("Badge 8");
+    Frame();
+    EXPECT_EQ(items->Find("Badge 9"), nullptr) << "one group of eight in the first generation";
+    impl().Save();
+    ASSERT_EQ(impl().error, "");
+
+    const Json written = ReadGen1(slot.save_path);
+    EXPECT_TRUE(written["valid"]);
+    EXPECT_EQ(brevast_save::TextOf(written["trainer"]["name"]), "ASH");
+    EXPECT_EQ(written["trainer"]["money"], 123456);
+    EXPECT_EQ(written["trainer"]["badges"], 0x81);
+}
+
+TEST_F(EditorGameBoyPage, SecondGenerationBadgesAreTwoGroupsAndTheTmHmPocketIsSaved) {
+    WriteFile(File("gold.sav"), Gen2SaveBytes());
+    WriteFile(File("gold.gbc"), CartridgeBytes("VINTARI_HML"));
+    std::string error;
+    ASSERT_TRUE(editor.Open("", {{"Player 1", File("gold.sav").string(), File("gold.gbc").string()}}, 0, error))
+        << error;
+    impl().SelectPage("gb0");
+    Click("Badge 3", nullptr, 1);  // the second group's third
+    Click("TM/HM");
+    Type("", "7", nullptr, 0);
+    impl().Save();
+    ASSERT_EQ(impl().error, "");
+
+    const Json written = ReadGen2(File("gold.sav"));
+    EXPECT_TRUE(written["valid"]);
+    EXPECT_EQ(written["trainer"]["badges"], 1 << 10);
+    EXPECT_EQ(written["tmhm"][0], 7);
+}
+
+TEST_F(EditorGameBoyPage, TheSharedBoxIndexIsClampedToEachSavesBoxes) {
+    const struct {
+        int index;
+        size_t count;
+        int used;
+    } cases[] = {{13, 12, 11}, {12, 12, 11}, {11, 12, 11}, {13, 14, 13}, {-1, 14, 0}, {5, 0, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Port::ClampBoxIndex(c.index, c.count), c.used) << c.index << " of " << c.count;
+    }
+
+    const Port::GameBoySlot slot = GbSlot("Player 1", "red.sav", "RED", "VINTARI TAMBER");
+    std::string error;
+    ASSERT_TRUE(editor.Open("", {slot}, 0, error)) << error;
+    impl().SelectPage("gb0");
+    impl().gb_box = 13;  // left there by a second-generation page
+    Click("PC boxes");
+    EXPECT_EQ(impl().gb_box, int(impl().gb_saves[0].document["boxes"].size()) - 1);
+    EXPECT_FALSE(impl().dirty) << "looking at a box adds none";
+}
+
+}  // namespace
