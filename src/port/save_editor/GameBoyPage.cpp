@@ -262,7 +262,7 @@ bool SaveEditor::Impl::GbTmHmTab(GbSaveEntry& entry) {
         }
         ImGui::PushID(int(i));
         ImGui::BeginGroup();
-        const std::string name = brevast_save::Gen2TmHmName(int64_t(i));
+        const std::string name = brevast_save::vintari::Gen2TmHmName(int64_t(i));
         ImGui::AlignTextToFramePadding();
         ImGui::Text("%-5s", name.c_str());
         ImGui::SameLine();

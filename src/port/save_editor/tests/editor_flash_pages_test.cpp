@@ -21,9 +21,11 @@ void PatchBoth(Bytes& image, ElementRef e, const std::function<void(uint8_t*)>& 
     }
 }
 
-// A reset image with a saved run of one creature and one item in the first item list.
+// A reset image with commentary off, a saved run of one creature and one item in the first item
+// list.
 Bytes PagesImage() {
     Bytes image = ResetImage();
+    PatchBoth(image, {20, 0, 0}, [](uint8_t* p) { p[kSaveSettingsOptions + kSaveOptionsFlags] = 0; });
     PatchBoth(image, {21, 0, 0}, [](uint8_t* p) {
         Save_Write16(p + kSavePartyHeader, 3);
         Save_Write16(p + kSavePartyCount, 1);
@@ -58,25 +60,25 @@ TEST_F(EditorFlashPages, EachEditChangesOnlyItsElementAndReadsBack) {
         const char* name;
         const char* page;
         ElementRef element;
-        std::function<void(EditorFlashPages&)> act;
+        std::function<void()> act;
         std::function<void(const Json& saved)> check;
     } cases[] = {
-        {"team name", "teams", {16, 0, 0}, [](EditorFlashPages& t) { t.Type("Team name", "ROCKETS", nullptr, 0); },
+        {"team name", "teams", {16, 0, 0}, [this] { Type("Team name", "ROCKETS", nullptr, 0); },
          [](const Json& doc) {
              EXPECT_EQ(brevast_save::TextOf(doc["teams"][0][0]["name"]), "ROCKETS");
          }},
-        {"box name", "boxes", {17, 0, 0}, [](EditorFlashPages& t) { t.Type("Box name", "FAVES"); },
+        {"box name", "boxes", {17, 0, 0}, [this] { Type("Box name", "FAVES"); },
          [](const Json& doc) { EXPECT_EQ(brevast_save::TextOf(doc["boxes"][0]["box_name"]), "FAVES"); }},
-        {"item quantity", "items", {18, 0, 0}, [](EditorFlashPages& t) { t.Type("", "200", nullptr, 0); },
+        {"item quantity", "items", {18, 0, 0}, [this] { Type("", "200", nullptr, 0); },
          [](const Json& doc) {
              EXPECT_EQ(doc["item_lists"][0]["entries"], Json::parse(R"([{"item": 5, "quantity": 200}])"));
          }},
-        {"commentary", "progress", {20, 0, 0}, [](EditorFlashPages& t) { t.Click("Commentary"); },
+        {"commentary", "progress", {20, 0, 0}, [this] { Click("Commentary"); },
          [](const Json& doc) { EXPECT_EQ(IntOfFlags(doc) & 1, 1); }},
         {"delete run", "run", {21, 0, 0},
-         [](EditorFlashPages& t) {
-             t.Click("Delete saved run");
-             t.Click("Delete");
+         [this] {
+             Click("Delete saved run");
+             Click("Delete");
          },
          [](const Json& doc) {
              EXPECT_EQ(doc["saved_party"]["header"]["mode"], 0xFFFF);
@@ -90,7 +92,7 @@ TEST_F(EditorFlashPages, EachEditChangesOnlyItsElementAndReadsBack) {
         const std::string path = OpenFlash(original);
         impl().SelectPage(c.page);
         Frame();
-        c.act(*this);
+        c.act();
         ASSERT_TRUE(impl().dirty);
         impl().Save();
         ASSERT_EQ(impl().error, "");

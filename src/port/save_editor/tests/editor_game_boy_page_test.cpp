@@ -54,7 +54,9 @@ TEST_F(EditorGameBoyPage, SecondGenerationBadgesAreTwoGroupsAndTheTmHmPocketIsSa
     ASSERT_EQ(impl().error, "");
 
     const Json written = ReadGen2(File("gold.sav"));
-    EXPECT_TRUE(written["valid"]);
+    brevast_save::Gen2Save resealed(ReadFile(File("gold.sav")), false);
+    resealed.FixChecksums();
+    EXPECT_EQ(resealed.bytes, ReadFile(File("gold.sav"))) << "the checksums were already right";
     EXPECT_EQ(written["trainer"]["badges"], 1 << 10);
     EXPECT_EQ(written["tmhm"][0], 7);
 }
