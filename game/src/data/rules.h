@@ -34,12 +34,12 @@ enum class RulesFlag : uint32_t {
     FullParty = 1u << 31,      // six members required; the level sum counts all of them
     SameSpecies = 1u << 30,    // members may share a species
     SameItem = 1u << 29,       // members may hold the same item
-    Bit28 = 1u << 28,
-    Bit27 = 1u << 27,
-    Bit26 = 1u << 26,
+    RuleFlagD = 1u << 28,      // stored and carried; nothing reads it
+    RuleFlagE = 1u << 27,      // while clear the rule viewer lists one more line
+    HeldItemsAllowed = 1u << 26,  // held items take part; SameItem is offered only under it
 };
 constexpr RulesFlag kRulesStoredFlags[] = {RulesFlag::FullParty, RulesFlag::SameSpecies, RulesFlag::SameItem,
-                                           RulesFlag::Bit28,     RulesFlag::Bit27,       RulesFlag::Bit26};
+                                           RulesFlag::RuleFlagD, RulesFlag::RuleFlagE,   RulesFlag::HeldItemsAllowed};
 inline bool Rules_TestFlag(const RulesRecord* rules, RulesFlag flag) {
     return (rules->flags & uint32_t(flag)) != 0;
 }
