@@ -1,6 +1,8 @@
 // The species grid's rows, scrolling, pictures and hold repeat.
 #include "fragments/rules_common/species_grid.h"
 
+#include <initializer_list>
+
 #include "fragments/rules_common/rules_common.h"
 #include "libultra/os_cont.h"
 

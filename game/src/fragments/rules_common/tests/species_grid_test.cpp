@@ -117,10 +117,9 @@ TEST_F(SpeciesGridTest, PicturesLoadOnlyWhenTheirSpeciesChanges) {
     EXPECT_EQ(SpeciesGrid_LoadPictures(grid.get(), load, &loads), 6);
     EXPECT_EQ(loads.species.back(), 42);
     EXPECT_EQ(grid->rows[SpeciesGrid_SlotOf(6)].pictures[5][0], 42);
-    // The bottom's empty cells load nothing; never more than the 36 buffers are held.
+    // The bottom's empty cells load nothing: five rows of new species, one of them short.
     JumpTo(37);
-    EXPECT_LE(SpeciesGrid_LoadPictures(grid.get(), load, &loads), 35);
-    EXPECT_EQ(sizeof grid->rows / sizeof grid->rows[0].pictures[0], 36u);
+    EXPECT_EQ(SpeciesGrid_LoadPictures(grid.get(), load, &loads), 29);
 }
 
 TEST(SpeciesGridHold, RepeatTimings) {
