@@ -3,6 +3,7 @@
 // Save writes it through the model.
 
 #include <algorithm>
+#include <set>
 
 #include "port/save/Gen2.h"
 #include "port/save/SaveText.h"
@@ -15,6 +16,8 @@ namespace {
 constexpr int kBadgesPerGroup = 8;
 constexpr size_t kPartyCapacity = 6;
 constexpr size_t kBoxCapacity = 20;
+constexpr int kGen1Species = 151;
+constexpr int kGen2Species = 251;
 constexpr size_t kNameSize = 11;  // 10 characters and the end code
 
 Json& MemberRef(Json& object, const char* key) {
@@ -41,7 +44,7 @@ void SaveEditor::Impl::PageGameBoy(size_t index) {
     if (!brevast_save::Truthy(brevast_save::ValueOr(entry.document, "valid", true))) {
         ColoredWrapped(EditorColor::kWarning, "The save's checksum does not match: Save writes a new one.");
     }
-    std::vector<std::string> tabs = {"Trainer", "Party", "Items", "PC boxes"};
+    std::vector<std::string> tabs = {"Trainer", "Party", "Items", "PC boxes", "Vintalog"};
     if (entry.generation == 2) {
         tabs.push_back("TM/HM");
     }
@@ -74,7 +77,8 @@ void SaveEditor::Impl::PageGameBoy(size_t index) {
             changed = GbMonsTab(entry, boxes[size_t(gb_box)], kBoxCapacity, "box");
             break;
         }
-        case 4: changed = GbTmHmTab(entry); break;
+        case 4: changed = GbVintalogTab(entry); break;
+        case 5: changed = GbTmHmTab(entry); break;
         default: break;
     }
     if (changed) {
@@ -241,6 +245,62 @@ bool SaveEditor::Impl::GbItemsTab(GbSaveEntry& entry) {
         ImGui::Separator();
     }
     return changed;
+}
+
+bool SaveEditor::Impl::GbVintalogTab(GbSaveEntry& entry) {
+    Json& log = MemberRef(entry.document, "vintalog");
+    std::set<int64_t> owned;
+    std::set<int64_t> seen;
+    for (const auto& [key, set] : {std::pair{"owned", &owned}, std::pair{"seen", &seen}}) {
+        const Json list = brevast_save::ValueOr(log, key, nullptr);
+        if (list.is_array()) {
+            for (const Json& n : list) {
+                set->insert(IntOf(n));
+            }
+        }
+    }
+    GreyWrapped(std::to_string(owned.size()) + " owned, " + std::to_string(seen.size()) +
+                " seen. A click turns a species from unseen to seen, to owned, to unseen.");
+    const int count = entry.generation == 2 ? kGen2Species : kGen1Species;
+    const float s = S();
+    const float cell = 64.0f;
+    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+    std::optional<int64_t> clicked;
+    for (int n = 1; n <= count; n++) {
+        if (n > 1) {
+            ImGui::SameLine(0.0f, 3.0f * s);
+            if (ImGui::GetCursorScreenPos().x + cell * s > right) {
+                ImGui::NewLine();
+            }
+        }
+        const uint32_t colour = owned.count(n) != 0  ? EditorColor::kSuccess
+                                : seen.count(n) != 0 ? EditorColor::kAccent
+                                                     : EditorColor::kNeutral;
+        ImGui::PushID(n);
+        if (ColorButton(ZeroPad(n, 3).c_str(), colour, cell, 0.0f)) {
+            clicked = n;
+        }
+        if (ImGui::IsItemHovered()) {
+            const std::string name = SpeciesNameOf(n);
+            ImGui::SetTooltip("%s", name.empty() ? NumberLabel(n).c_str() : name.c_str());
+        }
+        ImGui::PopID();
+    }
+    if (!clicked) {
+        return false;
+    }
+    const int64_t n = *clicked;
+    if (owned.count(n) != 0) {
+        owned.erase(n);
+        seen.erase(n);
+    } else if (seen.count(n) != 0) {
+        owned.insert(n);
+    } else {
+        seen.insert(n);
+    }
+    log["owned"] = Json(std::vector<int64_t>(owned.begin(), owned.end()));
+    log["seen"] = Json(std::vector<int64_t>(seen.begin(), seen.end()));
+    return true;
 }
 
 bool SaveEditor::Impl::GbTmHmTab(GbSaveEntry& entry) {

@@ -317,6 +317,7 @@ struct SaveEditor::Impl {
     bool GbTrainerTab(GbSaveEntry& entry);
     bool GbMonsTab(GbSaveEntry& entry, Json& list, size_t capacity, const char* id);
     bool GbItemsTab(GbSaveEntry& entry);
+    bool GbVintalogTab(GbSaveEntry& entry);
     bool GbTmHmTab(GbSaveEntry& entry);
     // The health line of an element with no readable copy, then true; false when it can be edited.
     bool ElementReadOnly(const Json& element);

@@ -30,6 +30,12 @@ TEST_F(EditorGameBoyPage, FirstGenerationTrainerEditsAreSavedWithAValidChecksum)
     Click("Badge 8");
     Frame();
     EXPECT_EQ(items->Find("Badge 9"), nullptr) << "one group of eight in the first generation";
+    Click("Vintalog");
+    EXPECT_NE(items->Find("151"), nullptr);
+    EXPECT_EQ(items->Find("152"), nullptr) << "151 species in the first generation";
+    Click("025");  // seen
+    Click("025");  // owned
+    Click("007");  // seen
     impl().Save();
     ASSERT_EQ(impl().error, "");
 
@@ -38,6 +44,8 @@ TEST_F(EditorGameBoyPage, FirstGenerationTrainerEditsAreSavedWithAValidChecksum)
     EXPECT_EQ(brevast_save::TextOf(written["trainer"]["name"]), "ASH");
     EXPECT_EQ(written["trainer"]["money"], 123456);
     EXPECT_EQ(written["trainer"]["badges"], 0x81);
+    EXPECT_EQ(written["vintalog"]["owned"], Json::array({25}));
+    EXPECT_EQ(written["vintalog"]["seen"], Json::array({7, 25}));
 }
 
 TEST_F(EditorGameBoyPage, SecondGenerationBadgesAreTwoGroupsAndTheTmHmPocketIsSaved) {
