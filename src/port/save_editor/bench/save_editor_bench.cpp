@@ -1,7 +1,8 @@
 // Save editor benchmark on a 128 KiB flash image and two Game Boy saves (first and second
 // generation): Open (against reading the three files), Save of an edit of each (against the atomic
-// writer on the same bytes), RefreshDirty, and a frame of the 252-row species chooser (against a
-// frame of the overview).
+// writer on the same bytes), RefreshDirty, a frame of the 252-row species chooser, of the 251-cell
+// Vintalog and of a full PC box (against a frame of the overview), and Save of a second-generation
+// save (against the atomic writer).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -158,5 +159,73 @@ void BM_ChooserFrame(benchmark::State& state) {
     ImGui::DestroyContext();
 }
 BENCHMARK(BM_ChooserFrame)->Unit(benchmark::kMicrosecond);
+
+// A frame of the second-generation page's 251-cell Vintalog and one of a full PC box of the
+// first-generation page (against a frame of the overview).
+void BM_GameBoyPageFrames(benchmark::State& state) {
+    Files& files = TheFiles();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
+    ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
+    brevast_save::SetGameData(SyntheticGameData());
+    Port::SaveEditor editor;
+    Port::SaveEditor::Impl& impl = editor.ImplForTests();
+    Port::EditorHostStyle style;
+    std::string error;
+    editor.Open(files.flash, files.slots, -1, error);
+    Json& box = impl.gb_saves[0].document["boxes"][0];
+    box = Json::array();
+    for (int i = 0; i < 20; i++) {
+        box.push_back(impl.gb_saves[0].document["party"][0]);
+    }
+    EditorFrame(editor, style);
+    double vintalog = 0;
+    double full_box = 0;
+    double overview = 0;
+    for (auto _ : state) {
+        impl.page = "gb1";
+        impl.gb_tab = 4;
+        vintalog += Seconds([&] { EditorFrame(editor, style); });
+        impl.page = "gb0";
+        impl.gb_tab = 3;
+        impl.gb_box = 0;
+        full_box += Seconds([&] { EditorFrame(editor, style); });
+        impl.page = "overview";
+        overview += Seconds([&] { EditorFrame(editor, style); });
+    }
+    state.counters["vintalog_x_overview"] = overview > 0 ? vintalog / overview : 0;
+    state.counters["box_x_overview"] = overview > 0 ? full_box / overview : 0;
+    brevast_save::SetGameData(nullptr);
+    ImGui::DestroyContext();
+}
+BENCHMARK(BM_GameBoyPageFrames)->Unit(benchmark::kMicrosecond);
+
+// Save of an edited second-generation save (against the atomic writer on the same bytes).
+void BM_SaveGen2(benchmark::State& state) {
+    Files& files = TheFiles();
+    Port::SaveEditor editor;
+    Port::SaveEditor::Impl& impl = editor.ImplForTests();
+    std::string error;
+    editor.Open("", {files.slots[1]}, 0, error);
+    double ours = 0;
+    double peer = 0;
+    int64_t money = 0;
+    for (auto _ : state) {
+        impl.gb_saves[0].document["trainer"]["money"] = ++money % 999999;
+        impl.RefreshDirty();
+        ours += Seconds([&] { impl.Save(); });
+        if (!impl.error.empty()) {
+            state.SkipWithError(impl.error.c_str());
+            break;
+        }
+        peer += Seconds([&] {
+            const brevast_save::Bytes bytes = brevast_save::ReadFileBytes(files.slots[1].save_path);
+            std::string message;
+            WriteSaveFileAtomic(fs::u8path(files.slots[1].save_path + ".peer"), bytes.data(), bytes.size(), message);
+        });
+    }
+    state.counters["x_peer"] = peer > 0 ? ours / peer : 0;
+}
+BENCHMARK(BM_SaveGen2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
