@@ -133,12 +133,25 @@ void EditorFrame(Port::SaveEditor& editor, const Port::EditorHostStyle& style) {
     Testing::MarkGuiTexturesMade();
 }
 
+// A bare GUI context and the synthetic game data for the frames of one benchmark.
+struct FrameContext {
+    FrameContext() {
+        ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;
+        ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
+        brevast_save::SetGameData(SyntheticGameData());
+    }
+    ~FrameContext() {
+        brevast_save::SetGameData(nullptr);
+        ImGui::DestroyContext();
+    }
+    FrameContext(const FrameContext&) = delete;
+    FrameContext& operator=(const FrameContext&) = delete;
+};
+
 void BM_ChooserFrame(benchmark::State& state) {
     Files& files = TheFiles();
-    ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;
-    ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
-    brevast_save::SetGameData(SyntheticGameData());
+    const FrameContext context;
     Port::SaveEditor editor;
     Port::EditorHostStyle style;
     std::string error;
@@ -155,8 +168,6 @@ void BM_ChooserFrame(benchmark::State& state) {
         overview += Seconds([&] { EditorFrame(editor, style); });
     }
     state.counters["x_overview"] = overview > 0 ? chooser / overview : 0;
-    brevast_save::SetGameData(nullptr);
-    ImGui::DestroyContext();
 }
 BENCHMARK(BM_ChooserFrame)->Unit(benchmark::kMicrosecond);
 
@@ -164,10 +175,7 @@ BENCHMARK(BM_ChooserFrame)->Unit(benchmark::kMicrosecond);
 // first-generation page (against a frame of the overview).
 void BM_GameBoyPageFrames(benchmark::State& state) {
     Files& files = TheFiles();
-    ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;
-    ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
-    brevast_save::SetGameData(SyntheticGameData());
+    const FrameContext context;
     Port::SaveEditor editor;
     Port::SaveEditor::Impl& impl = editor.ImplForTests();
     Port::EditorHostStyle style;
@@ -195,8 +203,6 @@ void BM_GameBoyPageFrames(benchmark::State& state) {
     }
     state.counters["vintalog_x_overview"] = overview > 0 ? vintalog / overview : 0;
     state.counters["box_x_overview"] = overview > 0 ? full_box / overview : 0;
-    brevast_save::SetGameData(nullptr);
-    ImGui::DestroyContext();
 }
 BENCHMARK(BM_GameBoyPageFrames)->Unit(benchmark::kMicrosecond);
 
