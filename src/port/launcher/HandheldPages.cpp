@@ -149,15 +149,6 @@ void LauncherWindow::CloseDesktopPages() {
     mProgressLoaded = false;
 }
 
-void LauncherWindow::DrawProgressPage(float top, float width) {
-    const std::string subtitle =
-        "Progress in " + PathFileName(mSettings->save) + " (the debug ROM's Back Up Editor fields)";
-    if (PageFrame(top, width, "SAVE EDITOR", 146.0f, subtitle.c_str())) {
-        mPageProgress = false;
-        mProgressLoaded = false;
-    }
-}
-
 void LauncherWindow::DrawHandheldPages() {
     LauncherSettings& s = *mSettings;
     const float w = launcher_width();
@@ -250,7 +241,7 @@ void LauncherWindow::DrawHandheldPages() {
             break;
         case 10:
             mDefaultItem = 0;
-            SaveEditor::Instance().Draw(EditorHostStyle{}, ToScreen(16.0f, 62.0f), ToScreen(w - 16.0f, 62.0f + 438.0f));
+            EditorPanel(62.0f, w - 32.0f, 438.0f);
             break;
         case 11:
             DrawLanguagePage();

@@ -30,6 +30,7 @@
 #include "port/launcher/RomVerdict.h"
 #include "port/lang/lang.h"
 #include "port/runtime/rt_env.h"
+#include "port/save/rom/GameDataRom.h"
 #include "port/save_editor/SaveEditor.h"
 #include "vev/core/Context.h"
 #include "vev/platform/Platform.h"
@@ -538,10 +539,15 @@ void LauncherWindow::DrawElement() {
         CommitPadItems();
     } else {
         ImGui::BeginDisabled(prompt);
+        // While the save editor is open it takes the page area and the bottom bar's place; the
+        // tools menu stays, disabled.
+        const bool editor = SaveEditor::Instance().IsOpen();
         DrawHeader();
         DrawToolsMenu();
         const float width = launcher_width() - 32.0f;
-        if (mPageTools) {
+        if (editor) {
+            EditorPanel(58.0f, width, 482.0f);
+        } else if (mPageTools) {
             DrawFilesPage(58.0f, width, 366.0f);
         } else if (mPageCheats) {
             DrawCheatsPage(58.0f, width);
@@ -560,9 +566,11 @@ void LauncherWindow::DrawElement() {
                 DrawCartridgeCard(i, 16.0f + static_cast<float>(i) * (246.5f + 14.0f), 58.0f, 246.5f);
             }
         }
-        ImGui::BeginDisabled(mModal != -1 || mCaptureRow >= 0 || mSetup.joystick != nullptr);
-        DrawBottomBar(launcher_width());
-        ImGui::EndDisabled();
+        if (!editor) {
+            ImGui::BeginDisabled(mModal != -1 || mCaptureRow >= 0 || mSetup.joystick != nullptr);
+            DrawBottomBar(launcher_width());
+            ImGui::EndDisabled();
+        }
         ImGui::EndDisabled();
         if (prompt) {
             DrawLanguagePrompt();
@@ -1061,6 +1069,12 @@ void LauncherWindow::DrawCartridgeCard(int player, float x, float y, float w) {
                              mSettings->slots[i].rom});
         }
         std::string error;
+        // The editor names species, moves and items from the N64 cartridge image's tables (read
+        // once per image); without them it shows numbers.
+        if (!mSettings->rom.empty() && !brevast_save::EnsureGameData(mSettings->rom, &error)) {
+            SDL_Log("save editor: no names from the cartridge image: %s", error.c_str());
+            error.clear();
+        }
         if (!SaveEditor::Instance().Open("", slots, player, error)) {
             SDL_Log("save editor: cannot open the Game Boy save: %s", error.c_str());
         }

@@ -28,6 +28,7 @@
 #include "port/launcher/GpuClassification.h"
 #include "port/launcher/LauncherFonts.h"
 #include "port/launcher/LauncherSettings.h"
+#include "port/save/FlashSaveImage.h"
 #include "vev/window/gui/GuiWindow.h"
 
 struct EnhancementFlag;
@@ -94,6 +95,8 @@ int PadNavigationTarget(const std::vector<ImVec2>& centres, int focused, int h, 
 std::string HandheldStatusLine(const LauncherSettings& settings, const ResolutionSettings& resolution);
 // "Transfer Pak · off", or the number of slots on with a cartridge: "Transfer Pak · 2 on".
 std::string TransferPakTileText(const LauncherSettings& settings);
+// The Free Battle stages set among the 30 the game has (bits 0-29).
+int FreeBattleStageCount(uint32_t stages);
 
 class LauncherWindow : public Vev::GuiWindow {
   public:
@@ -138,6 +141,8 @@ class LauncherWindow : public Vev::GuiWindow {
     int HandheldPage() const { return mHandheldPage; }
     const std::string& StatusMessage() const { return mStatus; }
     int CaptureRow() const { return mCaptureRow; }
+    // Tests: the progress page's working record.
+    brevast_save::SaveProgress& ProgressForTests() { return mProgress; }
     const GamepadSetup& Setup() const { return mSetup; }
 
     // Canvas: a design point to screen, a design length to screen.
@@ -211,6 +216,11 @@ class LauncherWindow : public Vev::GuiWindow {
     void CaptureStep();
     void SetupStep();
     void DrawProgressPage(float top, float width);
+    // One round's editor (0 or 1) of the progress page's working record.
+    void DrawProgressRound(int round, float x, float y, float width);
+    // The save editor in the design rectangle (16, top)-(16 + width, top + height), in the
+    // launcher's scale and fonts, its items part of the handheld navigation.
+    void EditorPanel(float top, float width, float height);
     // The header's "Files & help" and, with Debug on the desktop, "Cheats" and "Save editor".
     void DrawToolsMenu();
     void CloseDesktopPages();
@@ -270,7 +280,13 @@ class LauncherWindow : public Vev::GuiWindow {
     std::string mStatus;
     char mCheatCodes[4][512] = {};
     bool mCheatBuffersLoaded = false;
+    // The progress page: the save read when it opened (mProgressLoaded), whether that worked, the
+    // working record and the record as read.
     bool mProgressLoaded = false;
+    bool mProgressLoadOk = false;
+    brevast_save::FlashSaveImage mProgressImage;
+    brevast_save::SaveProgress mProgress;
+    brevast_save::SaveProgress mProgressAsLoaded;
     bool mOpenToolsHonoured = false;
 
     // Controls: the selected player, the binding capture (row -1: none) and the pad set-up.

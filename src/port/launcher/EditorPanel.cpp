@@ -1,0 +1,25 @@
+// The save editor's panel: the launcher gives the one editor a rectangle of its canvas in place
+// of the page and hands it its scale, fonts and the handheld navigation's hooks, so that the
+// editor looks and moves like a launcher page.
+
+#include "port/launcher/LauncherWindow.h"
+#include "port/save_editor/SaveEditor.h"
+
+namespace Port {
+
+void LauncherWindow::EditorPanel(float top, float width, float height) {
+    EditorHostStyle style;
+    style.scale = mScale;
+    style.heading_font = launcher_current_font(LauncherFont::Sub).font;
+    style.large = launcher_handheld();
+    style.activated = [this] { return HandheldFocus(); };
+    style.focus_here = [this] { mDefaultItem = static_cast<int>(mFocusItems.size()); };
+    style.modal_changed = [this] { mFocusReset = true; };
+    // The editor's body text is in the font current when it draws: the launcher's 13-unit one.
+    ImFont* body = launcher_current_font(LauncherFont::Body).font;
+    ImGui::PushFont(body != nullptr ? body : ImGui::GetFont(), 13.0f * mScale);
+    SaveEditor::Instance().Draw(style, ToScreen(16.0f, top), ToScreen(16.0f + width, top + height));
+    ImGui::PopFont();
+}
+
+}  // namespace Port
