@@ -4,10 +4,12 @@
 // the desktop panel, named from the cartridge image's tables.
 #include <filesystem>
 
+#include "port/launcher/LauncherStyle.h"
 #include "port/launcher/tests/LauncherTestFiles.h"
 #include "port/launcher/tests/LauncherWindowFixture.h"
 #include "port/save/FlashSaveImage.h"
 #include "port/save/rom/GameDataRom.h"
+#include "port/save/rom/tests/GameDataCart.h"
 #include "port/save_editor/SaveEditor.h"
 #include "port/save_editor/tests/EditorFiles.h"
 #include "synth_cart/Areas.h"
@@ -36,11 +38,13 @@ class LauncherProgress : public Testing::LauncherWindowTest {
         items.reset();
         LauncherWindowTest::TearDown();
     }
+    // Through the save model's image, but not through the atomic writer: the page's Save is then
+    // the first replacement of the file in this run, which keeps a backup.
     void WriteSave(const SaveProgress& progress) {
         FlashSaveImage image;
         ASSERT_TRUE(image.Load(settings.save));
         image.SetProgress(progress);
-        ASSERT_TRUE(image.Save(settings.save));
+        Testing::LauncherFiles::WriteBytes(settings.save, image.image);
     }
     SaveProgress ReadSave() {
         FlashSaveImage image;
@@ -59,6 +63,7 @@ class LauncherProgress : public Testing::LauncherWindowTest {
         Frame();
         ImGui::GetIO().AddMouseButtonEvent(0, false);
         Frame();
+        Frame();  // the texts drawn before the item show the change from this frame
     }
     void OpenPage() {
         Open();
@@ -222,8 +227,7 @@ TEST_F(LauncherProgress, RoundEditorFieldsAndPresets) {
 TEST_F(LauncherProgress, SaveEditorTakesTheDesktopPanelWithNamesFromTheCartridge) {
     Env("PORT_ANY_ROM", "1");
     settings.rom = File("game.z64");
-    const SynthCart::Cart cart = SynthCart::Build({"species-tables"});
-    Testing::LauncherFiles::WriteBytes(settings.rom, cart.Image());
+    Testing::LauncherFiles::WriteBytes(settings.rom, SaveRomTesting::GameDataCart().Image());
     EditorTesting::WriteFile(File("red.gb"), EditorTesting::CartridgeBytes("VINTARI TAMBER"));
     EditorTesting::WriteFile(File("red.sav"), EditorTesting::Gen1SaveBytes("RED"));
     settings.slots[0] = {true, File("red.gb"), File("red.sav")};

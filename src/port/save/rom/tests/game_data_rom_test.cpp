@@ -9,6 +9,7 @@
 #include "port/save/Gen1.h"
 #include "port/save/Gen2.h"
 #include "port/save/rom/GameDataRom.h"
+#include "port/save/rom/tests/GameDataCart.h"
 #include "synth_cart/Areas.h"
 #include "testing/TempDir.h"
 
@@ -20,20 +21,8 @@ uint32_t Resident(uint32_t address) {
     return address - 0x7FFFF400u;
 }
 
-// The image with the species tables and, from 0x800976D8, the first generation's index maps.
 const SynthCart::Cart& Cart() {
-    static const SynthCart::Cart cart = [] {
-        SynthCart::Cart c = SynthCart::Build({"species-tables"});
-        Bytes maps(0x80097830 - 0x800976D8, 0);
-        for (int book = 1; book <= vintari::kBookCount; book++) {
-            const uint8_t index = vintari::BookToIndex[book];
-            maps[size_t(book - 1)] = index;
-            maps[0x8009776F + index - 0x800976D8] = uint8_t(book);
-        }
-        c.Place(Resident(0x800976D8), std::move(maps), "species index maps");
-        return c;
-    }();
-    return cart;
+    return SaveRomTesting::GameDataCart();
 }
 
 TEST(GameDataFromTheCartridge, FillsTheTables) {
