@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "data/creature.h"
 #include "data/session.h"
@@ -347,6 +348,9 @@ struct MatchBoard {
     BoardElement elements[kBoardElementCount];
     BoardLayoutEntry layout[kBoardElementCount];
     MatchMedal medal;
+    // The elements the current step waits on (moving_count entries; an absent one is null).
+    BoardElement* moving[kBoardElementCount];
+    int16_t prompt_cursor;  // the suspend prompt's choice: 0 suspend, 1 continue without
 };
 
 MatchBoard* MatchScreen_Board();
@@ -362,6 +366,18 @@ int32_t MatchScreen_WinnerSide(const MatchRecord* record);
 int16_t MatchScreen_ElementHeight(int32_t kind);
 // The portrait backdrop routine the board's other half draws with (a stand-in until it exists).
 void MatchScreen_PortraitBackdrop(int32_t slot);
+
+// ---- The follow-up menu and the suspend prompt ----
+
+// Steps 14 (the menu: choose a follow-up), 15 (the chosen option flashes, then everything leaves)
+// and 16 (a suspended game exists: replace it or go on without suspending).
+void MatchScreen_StepFollowUpMenu(MatchBoard* board);
+void MatchScreen_StepMenuClose(MatchBoard* board);
+void MatchScreen_StepSuspendPrompt(MatchBoard* board);
+// Whether no element of the moving list is in a state other than 0 (hidden).
+bool MatchScreen_IsMovingIdle(const MatchBoard* board);
+// Sets the moving list to the elements given (nulls kept as empty entries).
+void MatchScreen_SetMoving(MatchBoard* board, std::initializer_list<BoardElement*> elements);
 
 // ---- Element animation ----
 
