@@ -568,7 +568,10 @@ FragmentWindow MatchScreenWindow() {
         w.Put16(at, 1);
         w.Put16(at + 2, row == 6 || row == 10 ? 1 : 0);
         w.Put16(at + 4, uint16_t(row));
+        w.Put16(at + 6, uint16_t(1 + row % 7));
+        w.Put32(at + 8, 140 + row);
     }
+    w.Put16(0x826157B0, 6);
     for (uint32_t i = 0; i < 8; i++) {
         w.Put16(0x826153E0 + 8 * i, 1);
         w.Put16(0x826153E4 + 8 * i, 0);
