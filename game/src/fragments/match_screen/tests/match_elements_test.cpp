@@ -12,27 +12,14 @@
 #include "graphics/display_list.h"
 #include "kernel/video.h"
 #include "kernel_testing.h"
+#include "match_sounds.h"
 #include "pending_fakes.h"
 
-using KernelTesting::Recorder;
+using MatchTesting::Mark;
+using MatchTesting::SoundsSince;
 
 namespace {
 
-// The sounds played since the mark (an index into the recorder).
-std::vector<int> SoundsSince(size_t mark) {
-    std::vector<int> out;
-    const auto entries = Recorder::Get().Entries();
-    for (size_t i = mark; i < entries.size(); i++) {
-        int event = 0;
-        if (std::sscanf(entries[i].c_str(), "Sound_PlayEventEffect %d", &event) == 1) {
-            out.push_back(event);
-        }
-    }
-    return out;
-}
-size_t Mark() {
-    return Recorder::Get().Entries().size();
-}
 int Count(const std::vector<int>& v, int x) {
     return int(std::count(v.begin(), v.end(), x));
 }

@@ -13,10 +13,12 @@
 #include "game_link.h"
 #include "kernel/input.h"
 #include "kernel_testing.h"
+#include "match_sounds.h"
 #include "port/runtime/rt_env.h"
 #include "testing/SaveTesting.h"
 
-using KernelTesting::Recorder;
+using MatchTesting::Mark;
+using MatchTesting::SoundsSince;
 
 namespace {
 
@@ -24,20 +26,6 @@ constexpr uint16_t kUp = 0x0800;
 constexpr uint16_t kDown = 0x0400;
 constexpr uint16_t kA = 0x8000;
 
-std::vector<int> SoundsSince(size_t mark) {
-    std::vector<int> out;
-    const auto entries = Recorder::Get().Entries();
-    for (size_t i = mark; i < entries.size(); i++) {
-        int event = 0;
-        if (std::sscanf(entries[i].c_str(), "Sound_PlayEventEffect %d", &event) == 1) {
-            out.push_back(event);
-        }
-    }
-    return out;
-}
-size_t Mark() {
-    return Recorder::Get().Entries().size();
-}
 
 class MatchMenus : public ::testing::Test {
 protected:
