@@ -52,6 +52,9 @@ int32_t Music_Play(int32_t track) {
     Note("Music_Play %d", track);
     return 0;
 }
+void Music_Start(int32_t track) {
+    Note("Music_Start %d", track);
+}
 void Music_ForgetTrack() {
     Note("Music_ForgetTrack");
 }

@@ -351,6 +351,7 @@ struct MatchBoard {
     // The elements the current step waits on (moving_count entries; an absent one is null).
     BoardElement* moving[kBoardElementCount];
     int16_t prompt_cursor;  // the suspend prompt's choice: 0 suspend, 1 continue without
+    int16_t hold;           // frames a step has held (the medal's wait)
 };
 
 MatchBoard* MatchScreen_Board();
@@ -366,6 +367,26 @@ int32_t MatchScreen_WinnerSide(const MatchRecord* record);
 int16_t MatchScreen_ElementHeight(int32_t kind);
 // The portrait backdrop routine the board's other half draws with (a stand-in until it exists).
 void MatchScreen_PortraitBackdrop(int32_t slot);
+
+// ---- The step machine ----
+
+// One frame of the board (0 when it is off): the step's handler, every element's motion, the
+// medal. StartBoard begins the show (0 when off or running); BoardDone answers 1 once it is over.
+int32_t MatchScreen_UpdateMenus();
+int32_t MatchScreen_StartBoard();
+int32_t MatchScreen_BoardDone();
+void MatchScreen_StepIntro(MatchBoard* board);
+void MatchScreen_StepClearRows(MatchBoard* board);
+void MatchScreen_StepCentreRow(MatchBoard* board);
+void MatchScreen_StepOpponentMessage(MatchBoard* board);
+void MatchScreen_StepMedalSlots(MatchBoard* board);
+void MatchScreen_StepMarkDefeated(MatchBoard* board);
+void MatchScreen_StepCupTitle(MatchBoard* board);
+void MatchScreen_StepSettle(MatchBoard* board);
+void MatchScreen_StepFinish(MatchBoard* board);
+bool MatchScreen_AreShuttersOpen(const MatchBoard* board);
+bool MatchScreen_AreStatusCoversOpen();
+int32_t MatchScreen_IndexOf(int16_t value, int32_t count, const int16_t* list);
 
 // ---- The follow-up menu and the suspend prompt ----
 

@@ -1,0 +1,364 @@
+// The board's step machine: its frame (the step's handler, then every element's motion and the
+// medal), its start and end, and the steps that need no banner or panel drawing state: the
+// before-battle opening (rows, the opponent's message), the medal slots, the defeat marks, the
+// mode title and the two closing steps. The follow-up menu and the prompt are in match_menus.cpp.
+#include "fragments/match_screen/match_screen.h"
+#include "game_link.h"
+#include "kernel/input.h"
+#include "kernel/video.h"
+#include "pending/pending.h"
+#include "sound/driver.h"
+
+namespace {
+
+constexpr int16_t kHidden = 0;
+constexpr int16_t kShown = 2;
+constexpr uint16_t kPadA = 0x8000;
+constexpr uint32_t kResultNextRound = 2;
+
+constexpr int32_t kSoundLeave = 105;
+constexpr int32_t kSoundRowsLeave = 106;
+constexpr int32_t kSoundDefeated = 119;
+constexpr int32_t kMusicLastMedal = 96;
+constexpr int32_t kMusicTitle = 83;
+
+bool APressed() {
+    const InputPad* pad = Input_PlayerPad[0];
+    return pad != nullptr && (pad->pressed & kPadA) != 0;
+}
+
+void Next(MatchBoard* b, int16_t step) {
+    b->step = step;
+    b->frame = 0;
+}
+
+void Append(MatchBoard* b, BoardElement* e) {
+    if (b->moving_count < kBoardElementCount) {
+        b->moving[b->moving_count++] = e;
+    }
+}
+
+// The listed elements leave, with one sound for all of them.
+void Depart(MatchBoard* b, int32_t sound = kSoundLeave) {
+    for (int i = 0; i < b->moving_count; i++) {
+        MatchScreen_StartLeave(b->moving[i]);
+    }
+    Sound_PlayEventEffect(sound);
+}
+
+BoardElement* Row(int32_t n) {
+    return MatchScreen_FindElement(kBoardOpponentRow, int16_t(n));
+}
+
+// The row holding the current opponent: the first whose current entry is not -1.
+BoardElement* CurrentRow(const MatchBoard* b) {
+    for (int i = 0; i < b->opponent_rows; i++) {
+        BoardElement* row = Row(i);
+        if (row != nullptr && row->row.current_entry != -1) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+int16_t Height(const BoardElement* e) {
+    return e != nullptr ? e->height : 0;
+}
+
+}  // namespace
+
+bool MatchScreen_AreShuttersOpen(const MatchBoard* b) {
+    for (int i = 0; i < b->opponent_rows; i++) {
+        const BoardElement* row = Row(i);
+        if (row == nullptr) {
+            continue;
+        }
+        for (int k = 0; k < row->row.entry_count && k < 4; k++) {
+            if (row->row.entries[k].shutter > 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool MatchScreen_AreStatusCoversOpen() {
+    for (int16_t side = 0; side < 2; side++) {
+        const BoardElement* panel = MatchScreen_FindElement(kBoardStatusPanel, side);
+        if (panel == nullptr) {
+            continue;
+        }
+        for (int16_t cover : panel->panel.cover) {
+            if (cover > 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+int32_t MatchScreen_IndexOf(int16_t value, int32_t count, const int16_t* list) {
+    for (int32_t i = 0; i < count; i++) {
+        if (list[i] == value) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int32_t MatchScreen_StartBoard() {
+    MatchBoard* b = MatchScreen_Board();
+    if ((b->flags & kBoardOn) == 0 || b->step != 0) {
+        return 0;
+    }
+    Next(b, 1);
+    MatchScreen_SetMoving(b, {});
+    if (b->mode == 0) {
+        for (int i = 0; i < b->opponent_rows; i++) {
+            Append(b, Row(i));
+        }
+        Append(b, MatchScreen_FindElement(kBoardModeTitle, 0));
+        Append(b, MatchScreen_FindElement(kBoardRoundTitle, 0));
+    } else {
+        Append(b, MatchScreen_FindElement(kBoardStatusPanel, 0));
+        Append(b, MatchScreen_FindElement(kBoardStatusPanel, 1));
+    }
+    for (int i = 0; i < b->moving_count; i++) {
+        MatchScreen_StartEnter(b->moving[i]);
+    }
+    return 1;
+}
+
+int32_t MatchScreen_BoardDone() {
+    const MatchBoard* b = MatchScreen_Board();
+    return (b->flags & kBoardOn) != 0 && b->step == 0 ? 1 : 0;
+}
+
+void MatchScreen_StepIntro(MatchBoard* b) {
+    if (b->mode == 0) {
+        b->frame++;
+        const int32_t least = int32_t(float(Video_GetFrameRate()) * 0.75f + 0.5f);
+        if (MatchScreen_AreShuttersOpen(b) && b->frame >= least) {
+            Next(b, 2);
+        }
+        return;
+    }
+    if (MatchScreen_AreStatusCoversOpen()) {
+        Next(b, 7);
+    }
+}
+
+void MatchScreen_StepClearRows(MatchBoard* b) {
+    if (++b->frame <= gMatchRowClearDelay) {
+        return;
+    }
+    MatchScreen_SetMoving(b, {});
+    if (b->opponent_rows > 0) {
+        Next(b, 3);
+        for (int i = 0; i < b->opponent_rows; i++) {
+            BoardElement* row = Row(i);
+            if (row != nullptr && row->row.current_entry == -1) {
+                Append(b, row);
+            }
+        }
+    } else {
+        Next(b, 5);
+    }
+    Append(b, MatchScreen_FindElement(kBoardModeTitle, 0));
+    Append(b, MatchScreen_FindElement(kBoardRoundTitle, 0));
+    Depart(b);
+}
+
+void MatchScreen_StepCentreRow(MatchBoard* b) {
+    if (!MatchScreen_IsMovingIdle(b)) {
+        return;
+    }
+    Next(b, 4);
+    BoardElement* row = CurrentRow(b);
+    if (row != nullptr) {
+        Append(b, row);
+        MatchScreen_StartMove(row, int16_t(Height(MatchScreen_FindElement(kBoardMessageBox, 0)) / 2));
+    }
+}
+
+void MatchScreen_StepOpponentMessage(MatchBoard* b) {
+    BoardElement* box = MatchScreen_FindElement(kBoardMessageBox, 0);
+    BoardElement* row = CurrentRow(b);
+    if (box == nullptr) {
+        // No message to show: the opening goes on to the banner.
+        Next(b, 5);
+        MatchScreen_SetMoving(b, {row});
+        Depart(b);
+        return;
+    }
+    if (box->state == kShown) {
+        if (++b->frame >= gMatchMessageFrames || APressed()) {
+            Next(b, 5);
+            MatchScreen_SetMoving(b, {row, box});
+            Depart(b);
+        }
+        return;
+    }
+    if (box->state == kHidden && row != nullptr && row->state == kShown) {
+        const int32_t e = row->row.current_entry;
+        MatchScreen_StartGrow(box, int16_t(row->home_x + 134 * e + 11),
+                              int16_t(row->home_x + (row->width - box->width) / 2), int16_t(row->home_y + row->height));
+    }
+}
+
+void MatchScreen_StepMedalSlots(MatchBoard* b) {
+    if (!MatchScreen_IsMovingIdle(b)) {
+        return;
+    }
+    BoardElement* first = MatchScreen_FindElement(kBoardProgressPanel, 0);
+    BoardElement* second = MatchScreen_FindElement(kBoardProgressPanel, 1);
+    if (first != nullptr) {
+        if (first->state == kHidden) {
+            MatchScreen_StartEnter(first);
+            MatchScreen_StartEnter(second);
+            if (b->context->record->match_index == 7) {
+                Music_Start(kMusicLastMedal);
+            }
+            return;
+        }
+        if (first->state != kShown) {
+            return;
+        }
+        if (b->medal.state == 0) {
+            b->medal.state = 1;
+            b->medal.counter = 0;
+            Sound_PlayEventEffect(kMatchSoundSpin);
+            b->hold = 0;
+            return;
+        }
+        if (b->medal.state != 6 || ++b->hold < gMatchMedalAfterFrames) {
+            return;
+        }
+    }
+    // Without the panels there is no medal to wait for.
+    if ((b->flags & kBoardMenu) != 0) {
+        Next(b, 14);
+    } else {
+        Next(b, 19);
+        b->context->result = kResultNextRound;
+    }
+    MatchScreen_SetMoving(b, {first, second});
+    Depart(b);
+}
+
+void MatchScreen_StepMarkDefeated(MatchBoard* b) {
+    if (!MatchScreen_IsMovingIdle(b)) {
+        return;
+    }
+    const BoardElement* first = Row(0);
+    if (first == nullptr || b->opponent_rows <= 0) {
+        // A board without the opponents' rows has nothing to mark.
+        Next(b, (b->flags & kBoardTitleStep) != 0 ? 17 : 14);
+        MatchScreen_SetMoving(b, {});
+        return;
+    }
+    if (first->state == kHidden) {
+        for (int i = 0; i < b->opponent_rows; i++) {
+            MatchScreen_StartEnter(Row(i));
+        }
+        return;
+    }
+    if (first->state != kShown) {
+        return;
+    }
+    if (b->frame == 0) {
+        Sound_PlayEventEffect(kMatchSoundMoved);
+    }
+    const int32_t n = ++b->frame;
+    if (n == gMatchMarkDelay) {
+        for (int i = 0; i < b->opponent_rows; i++) {
+            BoardElement* row = Row(i);
+            const int32_t e = row != nullptr ? row->row.current_entry : -1;
+            if (e >= 0 && e < 4) {
+                row->row.entries[e].later = 0;
+                row->row.entries[e].defeated = 1;
+                Sound_PlayEventEffect(kSoundDefeated);
+            }
+        }
+    }
+    if (n >= gMatchMarkDelay + gMatchMarkTail) {
+        Next(b, (b->flags & kBoardTitleStep) != 0 ? 17 : 14);
+        MatchScreen_SetMoving(b, {});
+        for (int i = 0; i < b->opponent_rows; i++) {
+            Append(b, Row(i));
+        }
+        Depart(b, kSoundRowsLeave);
+    }
+}
+
+void MatchScreen_StepCupTitle(MatchBoard* b) {
+    if (!MatchScreen_IsMovingIdle(b)) {
+        return;
+    }
+    BoardElement* title = MatchScreen_FindElement(kBoardModeTitle, 0);
+    BoardElement* round = MatchScreen_FindElement(kBoardRoundTitle, 0);
+    const int32_t group = MatchScreen_Group(b->context->record->mode);
+    if (title != nullptr) {
+        if (title->state == kHidden) {
+            MatchScreen_StartEnter(title);
+            MatchScreen_StartEnter(round);
+            if (group == 6 || group == 3) {
+                Music_Play(kMusicTitle);
+            }
+            return;
+        }
+        const int32_t frames = Video_GetFrameRate() * (group == 6 ? 130 : 90) / 60;
+        if (title->state != kShown || ++b->frame < frames) {
+            return;
+        }
+    }
+    Next(b, 19);
+    MatchScreen_SetMoving(b, {title, round});
+    Depart(b);
+    b->context->result = kResultNextRound;
+}
+
+void MatchScreen_StepSettle(MatchBoard* b) {
+    if (!MatchScreen_IsMovingIdle(b)) {
+        return;
+    }
+    if (++b->frame >= 8) {
+        Next(b, 19);
+        b->moving_count = 0;
+    }
+}
+
+void MatchScreen_StepFinish(MatchBoard* b) {
+    if (MatchScreen_IsMovingIdle(b)) {
+        Next(b, 0);
+    }
+}
+
+int32_t MatchScreen_UpdateMenus() {
+    MatchBoard* b = MatchScreen_Board();
+    if ((b->flags & kBoardOn) == 0) {
+        return 0;
+    }
+    switch (b->step) {
+        case 1: MatchScreen_StepIntro(b); break;
+        case 2: MatchScreen_StepClearRows(b); break;
+        case 3: MatchScreen_StepCentreRow(b); break;
+        case 4: MatchScreen_StepOpponentMessage(b); break;
+        case 12: MatchScreen_StepMedalSlots(b); break;
+        case 13: MatchScreen_StepMarkDefeated(b); break;
+        case 14: MatchScreen_StepFollowUpMenu(b); break;
+        case 15: MatchScreen_StepMenuClose(b); break;
+        case 16: MatchScreen_StepSuspendPrompt(b); break;
+        case 17: MatchScreen_StepCupTitle(b); break;
+        case 18: MatchScreen_StepSettle(b); break;
+        case 19: MatchScreen_StepFinish(b); break;
+        default: break;
+    }
+    for (BoardElement& e : b->elements) {
+        if (e.kind != 0) {
+            MatchScreen_StepElement(&e);
+        }
+    }
+    MatchScreen_StepMedal(&b->medal);
+    return 1;
+}
