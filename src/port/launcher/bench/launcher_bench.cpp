@@ -1,6 +1,6 @@
 // The launcher's per-frame costs: one desktop frame with four loaded Transfer Pak cards on a
 // headless GUI (median and p95 processor time per frame, and the font atlas's texture memory), the
-// same with the graphics page open, with the Controls page (two virtual gamepads, nineteen rows of
+// same with the graphics page open, with the progress page, with the Controls page (two virtual gamepads, nineteen rows of
 // chips) and the handheld main page, each against the four-card frame; the cartridge image's
 // verdict the first time (the whole image hashed) against a plain SHA-1 of the same file, the
 // cached verdict, the set-up check with four 8 MiB cartridges against plain whole-file reads of the
@@ -84,6 +84,7 @@ struct FrameSetup {
     const char* openSwitch = nullptr;  // a switch that opens a page
     bool handheld = false;
     bool controls = false;  // the Controls page with two virtual gamepads on a started deck
+    bool progress = false;  // the progress page (Debug on, the tools menu's "Save editor")
 };
 
 // One launcher frame after another: the four cards, or the page the set-up asks for. The
@@ -130,8 +131,13 @@ void LauncherFrames(benchmark::State& state, const FrameSetup& setup) {
         pads.Attach({.name = "Pad One"});
         pads.Attach({.name = "Pad Two"});
         deck->GetConnectedPhysicalDeviceManager()->RefreshConnectedSDLGamepads();
-        // The bottom bar's "Controls".
-        const ImVec2 at = launcher->ToScreen(500.0f, 539.0f);
+    }
+    if (setup.progress) {
+        settings.debug = true;
+    }
+    if (setup.controls || setup.progress) {
+        // The bottom bar's "Controls", or the header's "Save editor".
+        const ImVec2 at = setup.controls ? launcher->ToScreen(500.0f, 539.0f) : launcher->ToScreen(725.0f, 23.0f);
         ImGui::GetIO().AddMousePosEvent(at.x, at.y);
         for (bool down : {false, true, false}) {
             if (down) {
@@ -144,7 +150,7 @@ void LauncherFrames(benchmark::State& state, const FrameSetup& setup) {
         }
         ImGui::GetIO().AddMousePosEvent(-1.0f, -1.0f);
         if (!launcher->PageOpen()) {
-            state.SkipWithError("the Controls page did not open");
+            state.SkipWithError("the page did not open");
         }
     }
     std::vector<double> times;
@@ -163,7 +169,7 @@ void LauncherFrames(benchmark::State& state, const FrameSetup& setup) {
     }
     state.counters["atlas_KiB"] = atlasBytes / 1024.0;
     const double median = times[times.size() / 2];
-    if (openSwitch == nullptr && !setup.handheld && !setup.controls) {
+    if (openSwitch == nullptr && !setup.handheld && !setup.controls && !setup.progress) {
         g_cardsMedian = median;
     } else if (g_cardsMedian > 0.0) {
         state.counters["x_cards"] = median / g_cardsMedian;
@@ -197,6 +203,12 @@ void BM_GraphicsPageFrame(benchmark::State& state) {
     LauncherFrames(state, {"PORT_LAUNCHER_OPEN_GRAPHICS"});
 }
 BENCHMARK(BM_GraphicsPageFrame)->Unit(benchmark::kMicrosecond);
+
+// The progress page: both rounds' editors and the whole save's column over a save read once.
+void BM_ProgressPageFrame(benchmark::State& state) {
+    LauncherFrames(state, {.progress = true});
+}
+BENCHMARK(BM_ProgressPageFrame)->Unit(benchmark::kMicrosecond);
 
 // The Controls page reads the deck's mappings of nineteen rows and the pads in every frame.
 void BM_ControlsPageFrame(benchmark::State& state) {
