@@ -263,4 +263,34 @@ TEST_F(LauncherProgress, SaveEditorTakesTheDesktopPanelWithNamesFromTheCartridge
     EXPECT_NE(Item("PLAY"), nullptr);
 }
 
+TEST_F(LauncherProgress, HandheldEditorPageUsesTheLargeLayoutAndBackCloses) {
+    Env("PORT_LAUNCHER_HANDHELD", "1");
+    headless->displaySize = ImVec2(960.0f, 540.0f);
+    EditorTesting::WriteFile(File("red.gb"), EditorTesting::CartridgeBytes("VINTARI TAMBER"));
+    EditorTesting::WriteFile(File("red.sav"), EditorTesting::Gen1SaveBytes("RED"));
+    Open();
+    Frame();
+    std::string error;
+    ASSERT_TRUE(Port::SaveEditor::Instance().Open(
+        "", {{"Player 1", File("red.sav"), File("red.gb")}}, 0, error))
+        << error;
+    Frame();
+    EXPECT_EQ(launcher->HandheldPage(), 10);
+    const Testing::GuiItem* close = Item("Close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_NEAR(close->rect.GetHeight(), 38.0f * launcher->Scale(), 1.0f) << "the editor's large rows, scaled";
+    const ImVec2 min = launcher->ToScreen(16.0f, 62.0f);
+    const ImVec2 max = launcher->ToScreen(944.0f, 500.0f);
+    EXPECT_TRUE(close->rect.Min.x >= min.x && close->rect.Max.x <= max.x && close->rect.Min.y >= min.y &&
+                close->rect.Max.y <= max.y);
+
+    Testing::Press(ImGuiKey_Escape);
+    Frame();
+    Testing::Release(ImGuiKey_Escape);
+    Frame();
+    Frame();
+    EXPECT_FALSE(Port::SaveEditor::Instance().IsOpen()) << "back asks the editor to close";
+    EXPECT_EQ(launcher->HandheldPage(), 1);
+}
+
 }  // namespace
