@@ -351,7 +351,11 @@ struct MatchBoard {
     // The elements the current step waits on (moving_count entries; an absent one is null).
     BoardElement* moving[kBoardElementCount];
     int16_t prompt_cursor;  // the suspend prompt's choice: 0 suspend, 1 continue without
-    int16_t hold;           // frames a step has held (the medal's wait)
+    int16_t hold;           // frames a step has held (the banner at full strength, the medal's wait)
+    int16_t banner_ramp;    // the battle banner's colour ramp and alpha, 0-255
+    int16_t banner_alpha;
+    int16_t tie_ramp;       // the tie banner's
+    int16_t tie_alpha;
 };
 
 MatchBoard* MatchScreen_Board();
@@ -379,6 +383,10 @@ void MatchScreen_StepIntro(MatchBoard* board);
 void MatchScreen_StepClearRows(MatchBoard* board);
 void MatchScreen_StepCentreRow(MatchBoard* board);
 void MatchScreen_StepOpponentMessage(MatchBoard* board);
+void MatchScreen_StepBattleBanner(MatchBoard* board);
+void MatchScreen_StepCentrePanel(MatchBoard* board);
+void MatchScreen_StepTieBanner(MatchBoard* board);
+void MatchScreen_StepAfterMessage(MatchBoard* board);
 void MatchScreen_StepMedalSlots(MatchBoard* board);
 void MatchScreen_StepMarkDefeated(MatchBoard* board);
 void MatchScreen_StepCupTitle(MatchBoard* board);

@@ -65,6 +65,83 @@ int16_t Height(const BoardElement* e) {
     return e != nullptr ? e->height : 0;
 }
 
+constexpr int32_t kSoundBannerFlash = 112;
+constexpr int32_t kSoundTieFlash = 118;
+
+// A banner's ramp and alpha at phase t of its fade-in, flash and fade-out (each may be 0 frames
+// long: that phase ends at once). The ramp dips to 0 and back over the flash.
+struct BannerPhase {
+    int16_t ramp;
+    int16_t alpha;
+};
+BannerPhase Banner(int32_t t, int32_t in, int32_t flash, int32_t out) {
+    if (t < in) {
+        return {255, int16_t(t * 255 / in)};
+    }
+    if (t < in + flash) {
+        const int32_t h = flash / 2;
+        const int32_t into = t - in;
+        if (h <= 0) {
+            return {255, 255};
+        }
+        return {int16_t(into < h ? 255 - into * 255 / h : (into - h) * 255 / h), 255};
+    }
+    const int32_t past = t - in - flash;
+    const int32_t alpha = out > 0 ? 255 - past * 255 / out : 0;
+    return {255, int16_t(alpha > 0 ? alpha : 0)};
+}
+
+bool CoversOpen(const BoardElement* panel) {
+    if (panel == nullptr) {
+        return true;
+    }
+    for (int16_t cover : panel->panel.cover) {
+        if (cover > 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void BandOf(MatchScreenContext* c, const BoardElement* panel) {
+    if (panel == nullptr) {
+        MatchScreen_ClearBandRect(c);
+        return;
+    }
+    MatchScreen_SetBandRect(c, int16_t(panel->home_x + panel->offset_x), int16_t(panel->home_y + panel->offset_y),
+                            panel->width, int16_t(2 * panel->height));
+}
+
+// After the result (the badges or the tie banner): the centred panel and the opponent's message,
+// or, with bit 11 or without a trainer table, the menu or the end with both panels leaving.
+void AfterResult(MatchBoard* b) {
+    BoardElement* side1 = MatchScreen_FindElement(kBoardStatusPanel, 0);
+    BoardElement* side2 = MatchScreen_FindElement(kBoardStatusPanel, 1);
+    if ((b->flags & kBoardNoCentredMessage) != 0 || b->context->trainer_table == nullptr) {
+        Next(b, (b->flags & kBoardMenu) != 0 ? 14 : 19);
+        MatchScreen_SetMoving(b, {side1, side2});
+    } else {
+        Next(b, 9);
+        MatchScreen_SetMoving(b, {side1});
+    }
+    Depart(b);
+}
+
+// The step after the opponent's message after the battle.
+int16_t AfterMessageStep(const MatchBoard* b) {
+    const uint16_t f = b->flags;
+    if ((f & kBoardTitleStep) != 0) {
+        return 17;
+    }
+    if ((f & kBoardMedal) != 0) {
+        return 12;
+    }
+    if ((f & kBoardCastleRows) != 0) {
+        return 13;
+    }
+    return (f & kBoardMenu) != 0 ? 14 : 19;
+}
+
 }  // namespace
 
 bool MatchScreen_AreShuttersOpen(const MatchBoard* b) {
@@ -206,6 +283,112 @@ void MatchScreen_StepOpponentMessage(MatchBoard* b) {
     }
 }
 
+void MatchScreen_StepBattleBanner(MatchBoard* b) {
+    const BoardElement* box = MatchScreen_FindElement(kBoardMessageBox, 0);
+    if (box != nullptr && box->state != kHidden) {
+        return;
+    }
+    BoardElement* first = MatchScreen_FindElement(kBoardPartyPanel, 0);
+    BoardElement* second = MatchScreen_FindElement(kBoardPartyPanel, 1);
+    const bool both_shown = first != nullptr && second != nullptr && first->state == kShown && second->state == kShown;
+    MatchScreen_StartEnter(first);
+    MatchScreen_StartEnter(second);
+
+    const int16_t before = b->frame;
+    const int32_t n = ++b->frame;
+    const int32_t in = gMatchBannerTimes[1];
+    const int32_t flash = gMatchBannerTimes[2];
+    const int32_t out = gMatchBannerTimes[3];
+    const int32_t g = n - gMatchBannerTimes[0];
+    const int32_t t = g < 0 ? 0 : (g < in + flash + out ? g : in + flash + out);
+    const BannerPhase p = Banner(t, in, flash, out);
+    if (b->banner_ramp == 255 && p.ramp < 255 && t >= in) {
+        Sound_PlayEventEffect(kSoundBannerFlash);
+    }
+    b->banner_ramp = p.ramp;
+    b->banner_alpha = p.alpha;
+    if (t == in + flash && !APressed() && b->hold < gMatchBannerLongestHold) {
+        b->hold++;
+        b->frame = before;
+    }
+
+    if (CoversOpen(first) && CoversOpen(second) && b->banner_alpha == 0) {
+        Next(b, 19);
+        MatchScreen_SetMoving(b, {first, second});
+        for (BoardElement* e : {first, second}) {
+            if (e != nullptr && e->state == kShown) {
+                MatchScreen_StartLeave(e);
+                Sound_PlayEventEffect(kSoundLeave);
+            }
+        }
+    }
+    if (both_shown && b->step == 5) {
+        BandOf(b->context, first);
+    } else {
+        MatchScreen_ClearBandRect(b->context);
+    }
+}
+
+void MatchScreen_StepCentrePanel(MatchBoard* b) {
+    if (!MatchScreen_IsMovingIdle(b)) {
+        return;
+    }
+    Next(b, 11);
+    BoardElement* panel = MatchScreen_FindElement(kBoardStatusPanel, 1);
+    if (panel != nullptr) {
+        MatchScreen_StartMove(panel, int16_t(Height(MatchScreen_FindElement(kBoardMessageBox, 0)) / 2));
+        for (int16_t& pending : panel->panel.drain) {
+            pending = 0;
+        }
+    }
+}
+
+void MatchScreen_StepTieBanner(MatchBoard* b) {
+    const int32_t n = ++b->frame;
+    const int32_t in = gMatchTieTimes[0];
+    const int32_t flash = gMatchTieTimes[1];
+    const int32_t out = gMatchTieTimes[2];
+    const int32_t total = in + flash + out;
+    const int32_t t = n < 0 ? 0 : (n < total ? n : total);
+    const BannerPhase p = Banner(t, in, flash, out);
+    if (b->tie_ramp == 255 && p.ramp < 255 && t >= in) {
+        Sound_PlayEventEffect(kSoundTieFlash);
+    }
+    b->tie_ramp = p.ramp;
+    b->tie_alpha = p.alpha;
+    if (t == in + flash && (b->flags & kBoardWaitForA) != 0 && !APressed()) {
+        b->frame = int16_t(n - 1);
+    } else if (n >= total) {
+        AfterResult(b);
+    }
+    if (b->step != 10) {
+        MatchScreen_ClearBandRect(b->context);
+    }
+}
+
+void MatchScreen_StepAfterMessage(MatchBoard* b) {
+    BoardElement* box = MatchScreen_FindElement(kBoardMessageBox, 0);
+    BoardElement* panel = MatchScreen_FindElement(kBoardStatusPanel, 1);
+    if (box != nullptr && box->state == kHidden) {
+        if (panel != nullptr && panel->state == kShown) {
+            MatchScreen_StartGrow(box, int16_t(panel->home_x + 416),
+                                  int16_t(panel->home_x + (panel->width - box->width) / 2),
+                                  int16_t(panel->home_y + panel->height));
+        }
+        return;
+    }
+    if (box != nullptr && (box->state != kShown || (++b->frame < gMatchMessageFrames && !APressed()))) {
+        return;
+    }
+    // The message is over (or there is none to show).
+    Next(b, AfterMessageStep(b));
+    if (b->step == 19) {
+        b->context->result = kResultNextRound;
+    }
+    MatchScreen_SetMoving(b, {panel, box});
+    Depart(b);
+}
+
 void MatchScreen_StepMedalSlots(MatchBoard* b) {
     if (!MatchScreen_IsMovingIdle(b)) {
         return;
@@ -344,6 +527,10 @@ int32_t MatchScreen_UpdateMenus() {
         case 2: MatchScreen_StepClearRows(b); break;
         case 3: MatchScreen_StepCentreRow(b); break;
         case 4: MatchScreen_StepOpponentMessage(b); break;
+        case 5: MatchScreen_StepBattleBanner(b); break;
+        case 9: MatchScreen_StepCentrePanel(b); break;
+        case 10: MatchScreen_StepTieBanner(b); break;
+        case 11: MatchScreen_StepAfterMessage(b); break;
         case 12: MatchScreen_StepMedalSlots(b); break;
         case 13: MatchScreen_StepMarkDefeated(b); break;
         case 14: MatchScreen_StepFollowUpMenu(b); break;

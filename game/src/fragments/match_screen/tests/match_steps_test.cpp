@@ -264,3 +264,159 @@ TEST_F(MatchSteps, TheClosingStepsWaitForTheListedElements) {
 }
 
 }  // namespace
+
+namespace {
+
+class MatchBanners : public MatchSteps {
+protected:
+    void SetUp() override {
+        MatchSteps::SetUp();
+        party1 = Element(kBoardPartyPanel, 0, 2);
+        party2 = Element(kBoardPartyPanel, 1, 2);
+        party1->width = 600;
+        party1->height = 90;
+        gMatchBannerLongestHold = 3;
+    }
+    // Frames of step 5 until it ends (A pressed on every frame when asked), with the sounds; the
+    // panel's covers open after the first frame (before the banner shows its alpha is 0 too).
+    int RunBattleBanner(bool press, std::vector<int>* sounds) {
+        party1->panel.cover[3] = 1;
+        board->step = 5;
+        board->frame = 0;
+        board->hold = 0;
+        Press(press ? 0x8000 : 0);
+        const size_t mark = Mark();
+        int n = 0;
+        while (board->step == 5 && n < 200) {
+            MatchScreen_StepBattleBanner(board);
+            party1->panel.cover[3] = 0;
+            n++;
+        }
+        *sounds = SoundsSince(mark);
+        return n;
+    }
+    BoardElement* party1 = nullptr;
+    BoardElement* party2 = nullptr;
+};
+
+TEST_F(MatchBanners, TheBattleBannerHoldsAtFullStrengthUntilAOrItsLongestHold) {
+    const int32_t times[4] = {1, 2, 4, 2};
+    std::memcpy(gMatchBannerTimes, times, sizeof times);
+    std::vector<int> sounds;
+    EXPECT_EQ(RunBattleBanner(false, &sounds), 1 + 2 + 4 + 2 + 3);
+    EXPECT_EQ(sounds, (std::vector<int>{112, 105, 105}));
+    EXPECT_EQ(board->step, 19);
+    EXPECT_EQ(party1->state, 4);
+    EXPECT_EQ(party2->state, 4);
+    EXPECT_EQ(context.band_enabled, 0);
+
+    party1->state = party2->state = 2;
+    EXPECT_EQ(RunBattleBanner(true, &sounds), 1 + 2 + 4 + 2);
+}
+
+TEST_F(MatchBanners, TheBandFollowsTheShownPartyPanelsWhileTheBannerRuns) {
+    const int32_t times[4] = {0, 4, 4, 4};
+    std::memcpy(gMatchBannerTimes, times, sizeof times);
+    board->step = 5;
+    party1->home_x = 20;
+    party1->home_y = 40;
+    MatchScreen_StepBattleBanner(board);
+    EXPECT_EQ(context.band_enabled, 1);
+    EXPECT_EQ(context.band_x, 20);
+    EXPECT_EQ(context.band_y, 40);
+    EXPECT_EQ(context.band_width, 600);
+    EXPECT_EQ(context.band_height, 180);
+    party2->state = 1;
+    MatchScreen_StepBattleBanner(board);
+    EXPECT_EQ(context.band_enabled, 0);
+}
+
+TEST_F(MatchBanners, BannerPhasesOfZeroFramesEndAtOnce) {
+    for (const int32_t flash : {0, 1}) {
+        const int32_t times[4] = {0, 0, flash, 0};
+        std::memcpy(gMatchBannerTimes, times, sizeof times);
+        party1->state = party2->state = 2;
+        std::vector<int> sounds;
+        EXPECT_LE(RunBattleBanner(true, &sounds), 2) << flash;
+        EXPECT_EQ(board->step, 19);
+    }
+    const int32_t tie[3] = {0, 0, 0};
+    std::memcpy(gMatchTieTimes, tie, sizeof tie);
+    board->step = 10;
+    board->frame = 0;
+    MatchScreen_StepTieBanner(board);
+    EXPECT_EQ(board->step, 19);  // no trainer table, no menu
+    EXPECT_EQ(context.result, 99u);
+}
+
+TEST_F(MatchBanners, TheTieBannerWaitsForAWithFlagBitFiveThenGoesOnAsTheBadgesDo) {
+    const int32_t tie[3] = {2, 2, 2};
+    std::memcpy(gMatchTieTimes, tie, sizeof tie);
+    BoardElement* side1 = Element(kBoardStatusPanel, 0, 2);
+    BoardElement* side2 = Element(kBoardStatusPanel, 1, 2);
+    const uint8_t table[4] = {1, 0, 0, 0};
+    struct Case {
+        uint16_t flags;
+        const uint8_t* table;
+        int16_t next;
+        bool side2_leaves;
+    } cases[] = {
+        {kBoardOn, table, 9, false},
+        {kBoardOn | kBoardMenu, nullptr, 14, true},
+        {kBoardOn | kBoardNoCentredMessage, table, 19, true},
+    };
+    for (const Case& c : cases) {
+        board->flags = uint16_t(c.flags | kBoardWaitForA);
+        context.trainer_table = c.table;
+        side1->state = side2->state = 2;
+        board->step = 10;
+        board->frame = 0;
+        Press(0);
+        for (int i = 0; i < 50; i++) {
+            MatchScreen_StepTieBanner(board);
+        }
+        EXPECT_EQ(board->step, 10);
+        EXPECT_EQ(board->tie_alpha, 255);
+        Press(0x8000);
+        for (int i = 0; i < 3; i++) {
+            MatchScreen_StepTieBanner(board);
+        }
+        EXPECT_EQ(board->step, c.next) << c.flags;
+        EXPECT_EQ(side1->state, 4);
+        EXPECT_EQ(side2->state, c.side2_leaves ? 4 : 2);
+    }
+}
+
+TEST_F(MatchBanners, TheAfterMessageGoesOnByTheBoardFlags) {
+    BoardElement* box = Element(kBoardMessageBox, 0, 2);
+    Element(kBoardStatusPanel, 1, 2);
+    struct Case {
+        uint16_t flags;
+        int16_t next;
+        uint32_t result;
+    } cases[] = {
+        {kBoardTitleStep | kBoardMedal, 17, 99},
+        {kBoardMedal | kBoardCastleRows, 12, 99},
+        {kBoardCastleRows | kBoardMenu, 13, 99},
+        {kBoardMenu, 14, 99},
+        {0, 19, 2},
+    };
+    for (const Case& c : cases) {
+        board->flags = uint16_t(kBoardOn | c.flags);
+        board->step = 11;
+        board->frame = 0;
+        box->state = 2;
+        context.result = 99;
+        Press(0);
+        for (int i = 0; i < 4; i++) {
+            MatchScreen_StepAfterMessage(board);
+        }
+        EXPECT_EQ(board->step, 11);
+        MatchScreen_StepAfterMessage(board);
+        EXPECT_EQ(board->step, c.next) << c.flags;
+        EXPECT_EQ(context.result, c.result) << c.flags;
+        EXPECT_EQ(box->state, 4);
+    }
+}
+
+}  // namespace
