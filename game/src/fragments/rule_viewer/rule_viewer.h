@@ -1,11 +1,13 @@
 // The rule viewer (fragment83): a rules record summed up in lines, each with a label for the list
 // and a detail text for its box, or for a record that does not allow every species, the species
-// grid. The texts are messages of message file 21.
+// grid. The texts are messages of message file 21. The states below run the list, the detail
+// boxes and the grid from pad 1's words; drawing and the entry come with the menu library.
 #pragma once
 
 #include <cstdint>
 
 #include "data/rules.h"
+#include "fragments/rules_common/species_grid.h"
 
 constexpr int32_t kRuleViewerMessageFile = 21;
 constexpr int32_t kRuleViewerMaxLines = 16;
@@ -57,3 +59,55 @@ void RuleViewer_BuildLines(RuleViewerLines* lines, const RulesRecord* rules, uin
 // Each detail box: 519 wide at x 61, 26 pixels per text line plus 58, centred on y 262; the
 // current rectangle starts as a copy.
 void RuleViewer_LayoutDetailBoxes(RuleViewerLines* lines);
+
+// ---- The viewer's states ----
+
+constexpr uint8_t kRuleViewerOpening = 0;
+constexpr uint8_t kRuleViewerChoosing = 1;
+constexpr uint8_t kRuleViewerBoxOpening = 2;
+constexpr uint8_t kRuleViewerBoxShown = 3;
+constexpr uint8_t kRuleViewerBoxClosing = 4;
+constexpr uint8_t kRuleViewerToGrid = 5;
+constexpr uint8_t kRuleViewerGrid = 6;
+constexpr uint8_t kRuleViewerFromGrid = 7;
+constexpr uint8_t kRuleViewerFinished = 9;
+
+constexpr uint16_t kRuleViewerGridBottom = 2257;  // 37 rows of 61 pixels
+
+// What the viewer reads from its fragment's data: the initial clip, window and grid-clip
+// rectangles (host order), the open/close and slide frame counts.
+struct RuleViewerData {
+    RuleViewerRect rects[3];
+    uint8_t open_frames;
+    uint8_t slide_frames;
+};
+
+struct RuleViewer {
+    uint8_t state;
+    uint8_t cursor;
+    uint8_t frames;
+    uint8_t alpha;
+    uint32_t context;
+    const RulesRecord* rules;
+    RuleViewerRect rects[3];
+    RuleViewerRect window;
+    RuleViewerRect clip;
+    int16_t slide[2];
+    RuleViewerLines lines;
+    char title[50];
+    char count_text[60];
+    uint8_t open_count;   // at least 1
+    uint8_t slide_count;  // at least 1
+    uint8_t repeat_counter;
+    uint16_t held, pressed, repeat;
+    SpeciesGrid grid;
+};
+
+// Everything the entry sets up but the assets: state, counts (a count of 0 from the image counts
+// as 1, so every animation ends), rectangles, the lines with their boxes, title and count texts.
+void RuleViewer_Setup(RuleViewer* viewer, uint32_t context, const RulesRecord* rules, const RuleViewerData* data);
+// One frame of input from the pad words set in the viewer, then one frame of animation.
+void RuleViewer_Input(RuleViewer* viewer);
+void RuleViewer_SelectLine(RuleViewer* viewer);
+void RuleViewer_SpeciesGridInput(RuleViewer* viewer);
+void RuleViewer_Animate(RuleViewer* viewer);
