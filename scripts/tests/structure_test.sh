@@ -34,7 +34,8 @@ layers=(
     "fast_window port_enh"
     "vev_bridge_gfx"
     "port"
-    "game port_launcher port_save_rom"
+    "game port_save_rom"
+    "port_launcher"
     "port_enh_gui"
 )
 
