@@ -9,6 +9,7 @@
 #include "graphics/text.h"
 #include "graphics/vectors.h"
 #include "kernel/assets.h"
+#include "pending/pending.h"
 
 BattleSpeechTable gBattleSpeech[2];
 
@@ -110,13 +111,12 @@ bool BattleSpeech_UseEntry(BattleSpeechEntry* entry) {
     }
 }
 
-bool TurnRec_AddSpeechIn(BattleTurnRecord* record, int32_t side, int32_t delay, int32_t frames, int32_t kind,
-                         int32_t condition) {
-    side &= 1;
-    if (gBattle.team[side]->trainerSpeech == 0) return false;
-    BattleSpeechEntry* entry = BattleSpeech_PickTrigger(side, kind, condition);
-    if (entry == nullptr || !BattleSpeech_UseEntry(entry)) return false;
-    if (Msg_FormatInto(record->speechText, kTurnTextLength, SpeechFile(side), entry->entry) == nullptr) return false;
+namespace {
+
+// Line `entry` of the side's speech file into a record with its tag values, side, delay and
+// frames; false (nothing written) when the file lacks the line.
+bool WriteLine(BattleTurnRecord* record, int32_t side, int32_t delay, int32_t frames, int32_t entry) {
+    if (Msg_FormatInto(record->speechText, kTurnTextLength, SpeechFile(side), entry) == nullptr) return false;
     int32_t first = -1, second = -1;
     Text_ScanTags(&first, &second, record->speechText);
     record->speechTag1 = uint8_t(first);
@@ -126,6 +126,40 @@ bool TurnRec_AddSpeechIn(BattleTurnRecord* record, int32_t side, int32_t delay, 
     record->speechDelay = int16_t(delay);
     record->speechFrames = int16_t(frames);
     return true;
+}
+
+}  // namespace
+
+bool TurnRec_AddSpeechIn(BattleTurnRecord* record, int32_t side, int32_t delay, int32_t frames, int32_t kind,
+                         int32_t condition) {
+    side &= 1;
+    const BattleTeamFields* team = gBattle.team[side];
+    if (team->trainerSpeech == 0) return false;
+    BattleSpeechEntry* entry = BattleSpeech_PickTrigger(side, kind, condition);
+    if (entry == nullptr) return false;
+    const BattleFighter* fighter = gBattle.fighter[side];
+    if (!enh_host_line_filter(team->trainerId, kind, condition, gBattleMove.moveType, fighter->type1, fighter->type2) ||
+        !enh_host_has_line(side, team->trainerId, entry->entry)) {
+        return false;
+    }
+    if (!BattleSpeech_UseEntry(entry)) return false;
+    return WriteLine(record, side, delay, frames, entry->entry);
+}
+
+uint8_t TurnRec_AddAcademyRemarkIn(BattleTurnRecord* record, int32_t side, int32_t delay, int32_t frames, int32_t entry) {
+    side &= 1;
+    WriteLine(record, side, delay, frames, entry);
+    return record->speechTag2;
+}
+
+uint8_t TurnRec_AddAcademyRemark(int32_t side, int32_t delay, int32_t frames, int32_t entry) {
+    BattleTurnRecord* record = TurnRec_GetCurrent();
+    if (!enh_host_has_line(side & 1, gBattle.team[side & 1]->trainerId, entry)) return record->speechTag2;
+    return TurnRec_AddAcademyRemarkIn(record, side, delay, frames, entry);
+}
+
+uint8_t TurnRec_AddAcademyRemarkPrev(int32_t side, int32_t delay, int32_t frames, int32_t entry) {
+    return TurnRec_AddAcademyRemarkIn(TurnRec_GetPrev(), side, delay, frames, entry);
 }
 
 bool TurnRec_AddSpeech(int32_t side, int32_t delay, int32_t frames, int32_t kind, int32_t condition) {

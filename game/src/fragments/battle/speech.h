@@ -48,3 +48,10 @@ bool TurnRec_AddSpeechIn(BattleTurnRecord* record, int32_t side, int32_t delay, 
                          int32_t condition);
 bool TurnRec_AddSpeech(int32_t side, int32_t delay, int32_t frames, int32_t kind, int32_t condition);
 bool TurnRec_AddSpeechPrev(int32_t side, int32_t delay, int32_t frames, int32_t kind, int32_t condition);
+
+// Line `entry` of the side's speech file, straight into a record: into the current one when the
+// system's line switch allows it, into the previous or a given one without asking. Answers the
+// record's second tag value.
+uint8_t TurnRec_AddAcademyRemark(int32_t side, int32_t delay, int32_t frames, int32_t entry);
+uint8_t TurnRec_AddAcademyRemarkPrev(int32_t side, int32_t delay, int32_t frames, int32_t entry);
+uint8_t TurnRec_AddAcademyRemarkIn(BattleTurnRecord* record, int32_t side, int32_t delay, int32_t frames, int32_t entry);

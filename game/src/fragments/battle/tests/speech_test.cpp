@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "fragments/battle/battle_records.h"
+#include "fragments/battle/move_state.h"
 #include "fragments/battle/speech.h"
 #include "fragments/battle/turn_records.h"
 #include "graphics/vectors.h"
@@ -91,6 +92,32 @@ TEST_F(BattleSpeechTest, AFirstTimeLineIsSaidThenOnlyHalfOfTheTime) {
     BattleSpeech_AddTrigger(1, 8, 1, 0, 40);
     gBattleSpeech[1].armed = 1u << 8;
     EXPECT_FALSE(TurnRec_AddSpeechPrev(1, -1, 60, 8, 0));
+}
+
+TEST_F(BattleSpeechTest, TheLessonTrainersLinesFollowTheMovesType) {
+    setup_->teams[1].trainerId = 255;
+    KernelTesting::TheFakes().message_override = [](int32_t file, int32_t entry) -> const char* {
+        return file == 76 + 255 && entry == 16 ? "LESSON" : file == 76 + 255 && entry == 23 ? "REMARK" : nullptr;
+    };
+    BattleSpeech_InitTriggers();
+    setup_->teams[1].fighter.type1 = 9;
+    setup_->teams[1].fighter.type2 = 9;
+    gBattleMove.moveType = 3;  // not the fighter's type: no lesson line
+    gBattleSpeech[1].armed = 1u << 5;
+    EXPECT_FALSE(TurnRec_AddSpeech(1, -1, 60, 5, 2));
+    gBattleMove.moveType = 9;
+    gBattleSpeech[1].armed = 1u << 5;
+    ASSERT_TRUE(TurnRec_AddSpeech(1, -1, 60, 5, 2));
+    EXPECT_STREQ(TurnRec_GetCurrent()->speechText, "LESSON");
+
+    // A remark goes straight into the record; a line missing from the file writes nothing.
+    TurnRec_Next();
+    EXPECT_EQ(TurnRec_AddAcademyRemark(1, -1, 60, 23), TurnRec_GetCurrent()->speechTag2);
+    EXPECT_STREQ(TurnRec_GetCurrent()->speechText, "REMARK");
+    EXPECT_EQ(TurnRec_GetCurrent()->speechFrames, 60);
+    TurnRec_Next();
+    TurnRec_AddAcademyRemark(1, -1, 60, 24);
+    EXPECT_STREQ(TurnRec_GetCurrent()->speechText, "");
 }
 
 }  // namespace
