@@ -572,6 +572,23 @@ FragmentWindow MatchScreenWindow() {
         w.Put32(at + 8, 140 + row);
     }
     w.Put16(0x826157B0, 6);
+    // The step machine's timings.
+    w.Put32(0x826153C0, 60);
+    w.Put32(0x826153C4, 90);
+    w.Put32(0x826153D0, 30);
+    const uint32_t drain[3] = {8, 30, 10};
+    const uint32_t banner[4] = {10, 15, 20, 15};
+    const uint32_t tie[3] = {15, 20, 15};
+    for (uint32_t i = 0; i < 4; i++) {
+        if (i < 3) {
+            w.Put32(0x826153D4 + 4 * i, drain[i]);
+            w.Put32(0x82615794 + 4 * i, tie[i]);
+        }
+        w.Put32(0x8261576C + 4 * i, banner[i]);
+    }
+    w.Put32(0x82615768, 20);
+    w.Put16(0x826157A8, 20);
+    w.Put16(0x826157AC, 30);
     for (uint32_t i = 0; i < 8; i++) {
         w.Put16(0x826153E0 + 8 * i, 1);
         w.Put16(0x826153E4 + 8 * i, 0);

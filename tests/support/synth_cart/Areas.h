@@ -48,7 +48,9 @@ uint16_t SpeciesColour(int species, int variant);
 // heights 0, 96, 64, 64, 180, 100, 196, 100, 200, 150, 120, 300 by kind; slot orders 0, 1, 2, ...
 // for side 1 and 6, 7, ... (12, 13, ... for twelve) for side 2; menu options enabled, option 1
 // of the four- and three-option tables of a lost cup needing a continue, row n giving result
-// 1 + n mod 7 and sound event 140 + n; the menu's close wait 6 frames; move and leave lengths
+// 1 + n mod 7 and sound event 140 + n; the menu's close wait 6 frames; the steps' timings
+// (banner hold 60, message 90, after the medal 30, drain reveal 8 / frames 30 / tail 10, row
+// clear 20, battle banner 10/15/20/15, tie banner 15/20/15, defeat marks 20 then 30); move and leave lengths
 // 8; a frame palette of counting bytes; medal timings fade-in 10, wait 20, flight 16, slowest
 // speed 12, fade-out 10, sprite entries 0-9; trail velocity (-4, 0.5) from x 700; the formats
 // "%s %s" and "SEED %08X". Tests change values before they place it.

@@ -222,6 +222,9 @@ struct PanelData {
     int16_t burst_timer;
     int16_t sparkle;
     int16_t star_alpha;
+    int16_t badge_state;    // the result badge: 0-7, 7 finished
+    int16_t badge_counter;
+    int16_t badge_alpha;
     StarParticle particles[40];
 };
 
@@ -356,6 +359,7 @@ struct MatchBoard {
     int16_t banner_alpha;
     int16_t tie_ramp;       // the tie banner's
     int16_t tie_alpha;
+    int16_t reveal_count;   // the drain: members of the portrait order revealed so far
 };
 
 MatchBoard* MatchScreen_Board();
@@ -384,6 +388,8 @@ void MatchScreen_StepClearRows(MatchBoard* board);
 void MatchScreen_StepCentreRow(MatchBoard* board);
 void MatchScreen_StepOpponentMessage(MatchBoard* board);
 void MatchScreen_StepBattleBanner(MatchBoard* board);
+void MatchScreen_StepHpDrain(MatchBoard* board);
+void MatchScreen_StepResultBadges(MatchBoard* board);
 void MatchScreen_StepCentrePanel(MatchBoard* board);
 void MatchScreen_StepTieBanner(MatchBoard* board);
 void MatchScreen_StepAfterMessage(MatchBoard* board);

@@ -6,6 +6,7 @@
 #include "game_link.h"
 #include "kernel/input.h"
 #include "kernel/video.h"
+#include "models/portraits.h"
 #include "pending/pending.h"
 #include "sound/driver.h"
 
@@ -67,6 +68,9 @@ int16_t Height(const BoardElement* e) {
 
 constexpr int32_t kSoundBannerFlash = 112;
 constexpr int32_t kSoundTieFlash = 118;
+constexpr int32_t kSoundDrain = 113;
+constexpr int32_t kSoundBadge = 116;
+constexpr int32_t kSoundSparkles = 287;
 
 // A banner's ramp and alpha at phase t of its fade-in, flash and fade-out (each may be 0 frames
 // long: that phase ends at once). The ramp dips to 0 and back over the flash.
@@ -140,6 +144,62 @@ int16_t AfterMessageStep(const MatchBoard* b) {
         return 13;
     }
     return (f & kBoardMenu) != 0 ? 14 : 19;
+}
+
+// One frame of a status panel's result badge; `other_left` tells that the other panel left its
+// wait this frame.
+bool StepBadge(PanelData& d, bool wait_for_a, bool other_left) {
+    const int16_t state = d.badge_state;
+    const auto to = [&d](int16_t next, int16_t alpha) {
+        d.badge_state = next;
+        d.badge_counter = 0;
+        d.badge_alpha = alpha;
+    };
+    switch (state) {
+        case 0:
+            to(1, 0);
+            Sound_PlayEventEffect(kSoundBadge);
+            break;
+        case 1:
+            d.badge_counter++;
+            d.badge_alpha = int16_t(51 * d.badge_counter / 2);
+            if (d.badge_counter >= 10) {
+                to(2, 255);
+            }
+            break;
+        case 2:
+            d.badge_alpha = 255;
+            if (++d.badge_counter >= 20) {
+                to(3, 255);
+            }
+            break;
+        case 3:
+            d.badge_counter++;
+            d.badge_alpha = int16_t(255 - 15 * d.badge_counter / 2);
+            if (d.badge_counter >= 10) {
+                to(4, 180);
+            }
+            break;
+        case 4:
+            if (!wait_for_a || APressed() || other_left) {
+                to(5, 180);
+                return true;
+            }
+            break;
+        case 5:
+            d.badge_alpha = int16_t(162 - 18 * d.badge_counter);
+            if (++d.badge_counter >= 10) {
+                to(6, 0);
+            }
+            break;
+        case 6:
+            if (++d.badge_counter >= 15) {
+                to(7, 0);
+            }
+            break;
+        default: break;
+    }
+    return false;
 }
 
 }  // namespace
@@ -325,6 +385,89 @@ void MatchScreen_StepBattleBanner(MatchBoard* b) {
     if (both_shown && b->step == 5) {
         BandOf(b->context, first);
     } else {
+        MatchScreen_ClearBandRect(b->context);
+    }
+}
+
+void MatchScreen_StepHpDrain(MatchBoard* b) {
+    if (b->frame < 30000) {
+        b->frame++;
+    }
+    const auto* set = static_cast<const PortraitSet*>(b->context->portraits);
+    const int32_t slots = set != nullptr ? set->count : 12;
+    const int32_t interval = gMatchDrainTimes[0];
+    // An interval of 0 frames reveals every member at once.
+    if ((interval <= 0 || b->frame % interval == 0) && b->reveal_count < slots) {
+        b->reveal_count = int16_t(interval > 0 && b->order_count > b->reveal_count ? b->reveal_count + 1 : slots);
+    }
+    const int32_t frames = gMatchDrainTimes[1];
+    const int32_t tail = gMatchDrainTimes[2];
+    const int32_t shown = b->reveal_count < 12 ? b->reveal_count : 12;
+    bool pending = false;
+    for (int16_t side = 0; side < 2; side++) {
+        BoardElement* panel = MatchScreen_FindElement(kBoardStatusPanel, side);
+        if (panel == nullptr) {
+            continue;
+        }
+        PanelData& d = panel->panel;
+        for (int i = 0; i < d.member_count && i < 6; i++) {
+            if (d.drain[i] >= 0) {
+                continue;
+            }
+            if (MatchScreen_IndexOf(int16_t(d.first_slot + i), shown, b->portrait_order) < 0) {
+                pending = true;
+                continue;
+            }
+            const int32_t k = d.drain_counter[i];
+            if (k < frames + tail) {
+                d.drain_counter[i] = int16_t(k + 1);
+                if (k == 0 && d.end_hp[i] < d.start_hp[i]) {
+                    Sound_PlayEventEffect(kSoundDrain);
+                }
+                const int32_t done = k + 1 < frames ? k + 1 : frames;
+                d.shown_hp[i] = frames > 0 ? uint16_t(d.start_hp[i] + done * (int32_t(d.end_hp[i]) - d.start_hp[i]) / frames)
+                                           : d.end_hp[i];
+                pending = true;
+            } else {
+                d.drain[i] = 0;
+                d.shown_hp[i] = d.end_hp[i];
+            }
+            if (d.start_hp[i] != 0 && d.shown_hp[i] == 0 && d.fainted[i] == 0) {
+                d.fainted[i] = 1;
+                Sound_PlayEventEffect(kSoundDefeated);
+            }
+        }
+    }
+    if (!pending) {
+        Next(b, b->context->record->battle_result == 2 ? 10 : 8);
+    }
+    BandOf(b->context, MatchScreen_FindElement(kBoardStatusPanel, 0));
+}
+
+void MatchScreen_StepResultBadges(MatchBoard* b) {
+    BoardElement* side1 = MatchScreen_FindElement(kBoardStatusPanel, 0);
+    BoardElement* side2 = MatchScreen_FindElement(kBoardStatusPanel, 1);
+    if ((b->flags & kBoardFlawless) != 0 && side1 != nullptr && side1->panel.flawless_mark != 0 &&
+        side1->panel.burst_state != 3) {
+        if (side1->panel.burst_state == 0) {
+            side1->panel.burst_state = 1;
+            Sound_PlayEventEffect(kSoundSparkles);
+        }
+        return;
+    }
+    const bool wait_for_a = (b->flags & kBoardWaitForA) != 0;
+    bool left = false;
+    for (BoardElement* panel : {side1, side2}) {
+        if (panel != nullptr) {
+            left = StepBadge(panel->panel, wait_for_a, left) || left;
+        }
+    }
+    const bool done = (side1 == nullptr || side1->panel.badge_state >= 7) &&
+                      (side2 == nullptr || side2->panel.badge_state >= 7);
+    if (done && ++b->frame >= 10) {
+        AfterResult(b);
+    }
+    if (b->step != 8) {
         MatchScreen_ClearBandRect(b->context);
     }
 }
@@ -528,6 +671,8 @@ int32_t MatchScreen_UpdateMenus() {
         case 3: MatchScreen_StepCentreRow(b); break;
         case 4: MatchScreen_StepOpponentMessage(b); break;
         case 5: MatchScreen_StepBattleBanner(b); break;
+        case 7: MatchScreen_StepHpDrain(b); break;
+        case 8: MatchScreen_StepResultBadges(b); break;
         case 9: MatchScreen_StepCentrePanel(b); break;
         case 10: MatchScreen_StepTieBanner(b); break;
         case 11: MatchScreen_StepAfterMessage(b); break;
