@@ -8,32 +8,24 @@
 #include "game_link.h"
 #include "kernel/input.h"
 #include "kernel_testing.h"
-#include "match_sounds.h"
+#include "match_step_testing.h"
 
 using MatchTesting::Mark;
 using MatchTesting::SoundsSince;
 
 namespace {
 
-class MatchDrain : public ::testing::Test {
+class MatchDrain : public MatchTesting::BoardTest {
 protected:
     void SetUp() override {
-        board = MatchScreen_Board();
-        std::memset(board, 0, sizeof(MatchBoard));
-        context.record = &record;
-        context.result = 99;
-        board->context = &context;
-        board->flags = kBoardOn;
+        BoardTest::SetUp();
         side1 = &board->elements[0];
         side2 = &board->elements[1];
         side1->kind = side2->kind = kBoardStatusPanel;
         side1->instance = 0;
         side2->instance = 1;
         side1->state = side2->state = 2;
-        saved_pad = Input_PlayerPad[0];
-        Input_PlayerPad[0] = &pad;
     }
-    void TearDown() override { Input_PlayerPad[0] = saved_pad; }
     void Member(BoardElement* panel, int i, uint16_t start, uint16_t end) {
         PanelData& d = panel->panel;
         d.member_count = int16_t(i + 1 > d.member_count ? i + 1 : d.member_count);
@@ -42,13 +34,8 @@ protected:
         d.end_hp[i] = end;
     }
 
-    MatchBoard* board = nullptr;
     BoardElement* side1 = nullptr;
     BoardElement* side2 = nullptr;
-    MatchScreenContext context{};
-    MatchRecord record{};
-    InputPad pad{};
-    InputPad* saved_pad = nullptr;
 };
 
 TEST_F(MatchDrain, MembersDrainInBattleOrderThenTheRestTogether) {

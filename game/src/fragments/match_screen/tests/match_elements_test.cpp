@@ -12,7 +12,7 @@
 #include "graphics/display_list.h"
 #include "kernel/video.h"
 #include "kernel_testing.h"
-#include "match_sounds.h"
+#include "match_step_testing.h"
 #include "pending_fakes.h"
 
 using MatchTesting::Mark;

@@ -13,7 +13,7 @@
 #include "game_link.h"
 #include "kernel/input.h"
 #include "kernel_testing.h"
-#include "match_sounds.h"
+#include "match_step_testing.h"
 #include "port/runtime/rt_env.h"
 #include "testing/SaveTesting.h"
 

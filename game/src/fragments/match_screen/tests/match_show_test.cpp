@@ -11,10 +11,11 @@
 #include "graphics/vectors.h"
 #include "kernel/input.h"
 #include "kernel_testing.h"
+#include "match_step_testing.h"
 
 namespace {
 
-class MatchShow : public ::testing::Test {
+class MatchShow : public MatchTesting::BoardTest {
 protected:
     void SetUp() override {
         for (int i = 0; i < 5120; i++) {
@@ -27,12 +28,7 @@ protected:
         std::memcpy(gMatchDrainTimes, drain, sizeof drain);
         std::memcpy(gMatchTieTimes, tie, sizeof tie);
         KernelTesting::SetEnv("PORT_ASPECT", "4:3");
-        board = MatchScreen_Board();
-        std::memset(board, 0, sizeof(MatchBoard));
-        context.record = &record;
-        context.result = 99;
-        board->context = &context;
-        board->flags = kBoardOn;
+        BoardTest::SetUp();
         board->mode = 1;
         for (int16_t side = 0; side < 2; side++) {
             BoardElement& e = board->elements[side];
@@ -51,10 +47,7 @@ protected:
         for (int i = 0; i < 12; i++) {
             board->portrait_order[i] = int16_t(i);
         }
-        saved_pad = Input_PlayerPad[0];
-        Input_PlayerPad[0] = &pad;
     }
-    void TearDown() override { Input_PlayerPad[0] = saved_pad; }
 
     // The steps the show passes through, in order, until it is done.
     std::vector<int> Steps() {
@@ -69,11 +62,6 @@ protected:
         return steps;
     }
 
-    MatchBoard* board = nullptr;
-    MatchScreenContext context{};
-    MatchRecord record{};
-    InputPad pad{};
-    InputPad* saved_pad = nullptr;
 };
 
 TEST_F(MatchShow, ADrawRunsTheDrainAndTheTieBannerAndNeverTheBadges) {

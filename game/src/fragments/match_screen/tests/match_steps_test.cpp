@@ -10,14 +10,14 @@
 #include "kernel/input.h"
 #include "kernel/video.h"
 #include "kernel_testing.h"
-#include "match_sounds.h"
+#include "match_step_testing.h"
 
 using MatchTesting::Mark;
 using MatchTesting::SoundsSince;
 
 namespace {
 
-class MatchSteps : public ::testing::Test {
+class MatchSteps : public MatchTesting::BoardTest {
 protected:
     void SetUp() override {
         gMatchRowClearDelay = 3;
@@ -25,18 +25,10 @@ protected:
         gMatchMedalAfterFrames = 4;
         gMatchMarkDelay = 2;
         gMatchMarkTail = 3;
-        board = MatchScreen_Board();
-        std::memset(board, 0, sizeof(MatchBoard));
-        record.battle_result = 0;
-        context.record = &record;
-        context.result = 99;
-        board->context = &context;
-        board->flags = kBoardOn;
-        saved_pad = Input_PlayerPad[0];
-        Input_PlayerPad[0] = &pad;
+        BoardTest::SetUp();
     }
     void TearDown() override {
-        Input_PlayerPad[0] = saved_pad;
+        BoardTest::TearDown();
         Video_SetFrameRateForTests(60);
     }
     BoardElement* Element(int16_t kind, int16_t instance, int16_t state) {
@@ -48,11 +40,6 @@ protected:
     }
     void Press(uint16_t pressed) { pad.pressed = pressed; }
 
-    MatchBoard* board = nullptr;
-    MatchScreenContext context{};
-    MatchRecord record{};
-    InputPad pad{};
-    InputPad* saved_pad = nullptr;
     int used = 0;
 };
 

@@ -1,0 +1,54 @@
+// What the tests of the board's steps share: the sounds read back from the recorder of the fakes,
+// and a cleared board that is on, with its context, record and the first pad set by the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "fragments/match_screen/match_screen.h"
+#include "kernel/input.h"
+#include "kernel_testing.h"
+
+namespace MatchTesting {
+
+// The sound events played since the mark (an index into the recorder).
+inline std::vector<int> SoundsSince(size_t mark) {
+    std::vector<int> out;
+    const auto entries = KernelTesting::Recorder::Get().Entries();
+    for (size_t i = mark; i < entries.size(); i++) {
+        int event = 0;
+        if (std::sscanf(entries[i].c_str(), "Sound_PlayEventEffect %d", &event) == 1) {
+            out.push_back(event);
+        }
+    }
+    return out;
+}
+inline size_t Mark() {
+    return KernelTesting::Recorder::Get().Entries().size();
+}
+
+class BoardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        board = MatchScreen_Board();
+        std::memset(board, 0, sizeof(MatchBoard));
+        context.record = &record;
+        context.result = 99;
+        board->context = &context;
+        board->flags = kBoardOn;
+        saved_pad = Input_PlayerPad[0];
+        Input_PlayerPad[0] = &pad;
+    }
+    void TearDown() override { Input_PlayerPad[0] = saved_pad; }
+
+    MatchBoard* board = nullptr;
+    MatchScreenContext context{};
+    MatchRecord record{};
+    InputPad pad{};
+    InputPad* saved_pad = nullptr;
+};
+
+}  // namespace MatchTesting
