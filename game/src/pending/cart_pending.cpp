@@ -31,3 +31,37 @@ uint32_t GbCart_GetUsableMask() {
     return 0;
 }
 void GbCart_LoadMainBlock(int32_t) {}
+// No Transfer Pak in any slot; a slot's load error 1 keeps it from passing as a good cartridge.
+int32_t GbCart_GetPakState(int32_t) {
+    return 1;
+}
+int32_t GbCart_GetKind(int32_t) {
+    return 0;
+}
+int32_t GbCart_GetLoadError(int32_t) {
+    return 1;
+}
+int32_t func_8005D948(int32_t) {
+    return 0;
+}
+int32_t func_800606F4(int32_t) {
+    return 0;
+}
+int32_t GbCart_ReadGameClock(int32_t, void*) {
+    return 1;
+}
+bool GbCart_TestSlotFlag8(int32_t) {
+    return false;
+}
+bool GbCart_TestSlotFlag9(int32_t) {
+    return false;
+}
+bool GbCart_TestSlotFlag12(int32_t) {
+    return false;
+}
+bool GbCart_TestSlotFlag18(int32_t) {
+    return false;
+}
+bool GbCart_IsSlotFlag13Clear(int32_t) {
+    return true;
+}

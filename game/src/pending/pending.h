@@ -85,6 +85,22 @@ int32_t GbCart_GetListLength(int32_t kind, int32_t slot, int32_t index);
 void GbCart_TruncateList(int32_t kind, int32_t slot, int32_t index, int32_t length);
 int32_t GbCart_ReadListEntry(int32_t kind, int32_t slot, int32_t index, int32_t entry, void* destination);
 int32_t GbCart_WriteListEntry(int32_t kind, int32_t slot, int32_t index, int32_t entry, const void* source);
+// The slot's state as the menu library's slot checks read it: pak state (0 a recognised cartridge,
+// 1 no Transfer Pak, 2 no usable cartridge), kind (0 none, 1-7 the editions), the load error (0
+// loaded), the party count, slot flag bits 8, 9, 12, 13 and 18, the clock read (non-zero when it
+// fails) and the extra byte of the seventh kind. Until the cartridge layer is built no slot holds
+// a cartridge: pak state 1, kind 0, load error 1, no party, flags clear, the clock read failing.
+int32_t GbCart_GetPakState(int32_t slot);
+int32_t GbCart_GetKind(int32_t slot);
+int32_t GbCart_GetLoadError(int32_t slot);
+int32_t func_8005D948(int32_t slot);
+int32_t func_800606F4(int32_t slot);
+int32_t GbCart_ReadGameClock(int32_t slot, void* out);
+bool GbCart_TestSlotFlag8(int32_t slot);
+bool GbCart_TestSlotFlag9(int32_t slot);
+bool GbCart_TestSlotFlag12(int32_t slot);
+bool GbCart_TestSlotFlag18(int32_t slot);
+bool GbCart_IsSlotFlag13Clear(int32_t slot);
 
 // Enhancements and the debug menu (enhancements_pending.cpp).
 // The castle-continues addition's opponent table for a castle mode word and room while its Cup

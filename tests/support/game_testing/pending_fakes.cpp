@@ -251,6 +251,44 @@ void GbEmu_Stop(void*) {
 bool GbCart_IsFirstGen(int32_t slot) {
     return slot >= 0 && slot < 4 && TheFakes().cart.first_gen[slot];
 }
+namespace {
+bool CartSlot(int32_t slot) {
+    return slot >= 0 && slot < 4;
+}
+}  // namespace
+int32_t GbCart_GetPakState(int32_t slot) {
+    return CartSlot(slot) ? TheFakes().cart.pak_state[slot] : 1;
+}
+int32_t GbCart_GetKind(int32_t slot) {
+    return CartSlot(slot) ? TheFakes().cart.kind[slot] : 0;
+}
+int32_t GbCart_GetLoadError(int32_t slot) {
+    return CartSlot(slot) ? TheFakes().cart.load_error[slot] : 1;
+}
+int32_t func_8005D948(int32_t slot) {
+    return CartSlot(slot) ? TheFakes().cart.party_count[slot] : 0;
+}
+int32_t func_800606F4(int32_t) {
+    return 0;
+}
+int32_t GbCart_ReadGameClock(int32_t slot, void*) {
+    return !CartSlot(slot) || TheFakes().cart.clock_fails[slot] ? 1 : 0;
+}
+bool GbCart_TestSlotFlag8(int32_t slot) {
+    return CartSlot(slot) && (TheFakes().cart.flags[slot] & 1u << 8) != 0;
+}
+bool GbCart_TestSlotFlag9(int32_t slot) {
+    return CartSlot(slot) && (TheFakes().cart.flags[slot] & 1u << 9) != 0;
+}
+bool GbCart_TestSlotFlag12(int32_t slot) {
+    return CartSlot(slot) && (TheFakes().cart.flags[slot] & 1u << 12) != 0;
+}
+bool GbCart_TestSlotFlag18(int32_t slot) {
+    return CartSlot(slot) && (TheFakes().cart.flags[slot] & 1u << 18) != 0;
+}
+bool GbCart_IsSlotFlag13Clear(int32_t slot) {
+    return !CartSlot(slot) || (TheFakes().cart.flags[slot] & 1u << 13) == 0;
+}
 int32_t GbCart_GetListLength(int32_t kind, int32_t slot, int32_t index) {
     return int32_t(TheFakes().cart.List(kind, slot, index).size());
 }

@@ -33,6 +33,13 @@ std::vector<GfxCall> DrawnCalls(const Gfx* start, const Gfx* end);
 // in-memory form (the kind's element size), keyed by kind, slot and index.
 struct FakeCartridges {
     bool first_gen[4] = {};
+    // The slot state the menu library's checks read; the defaults are the stand-ins' (no pak).
+    int32_t pak_state[4] = {1, 1, 1, 1};
+    int32_t kind[4] = {};
+    int32_t load_error[4] = {1, 1, 1, 1};
+    int32_t party_count[4] = {};
+    uint32_t flags[4] = {};  // bit n: slot flag n
+    bool clock_fails[4] = {true, true, true, true};
     std::map<std::array<int32_t, 3>, std::vector<std::vector<uint8_t>>> lists;
     std::vector<std::vector<uint8_t>>& List(int32_t kind, int32_t slot, int32_t index) {
         return lists[{kind, slot, index}];

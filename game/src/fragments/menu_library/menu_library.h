@@ -1,0 +1,235 @@
+// The shared menu library (fragment11): the routines the front-end screens (the party, rules and
+// cartridge screens, the cup and castle screens, the main menu) draw their windows and panels
+// with, the sprite and message files those need, the slot checks of the Game Boy cartridge
+// screens, the per-frame rectangle lists of partial redraw and the easing curves.
+//
+// Everything appends at gGfxWritePos and runs on the game's main thread while a screen builds its
+// frame. Coordinates are pixels of the 640x480 screen. The library's data tables are lifted rows of
+// game/link/fragment11.json; the tables its code holds are constants here.
+#pragma once
+
+#include <cstdint>
+
+#include "data/creature.h"
+
+struct SpriteImage;
+
+// ---- Screen rectangles (x, y, width, height) ----
+
+struct ScreenRect {
+    int16_t x;
+    int16_t y;
+    int16_t width;
+    int16_t height;
+};
+static_assert(sizeof(ScreenRect) == 8);
+
+constexpr int32_t kMenuScreenWidth = 640;
+constexpr int32_t kMenuScreenHeight = 480;
+
+// ---- Drawing primitives ----
+
+void MenuLib_DrawTexRectClipped(float x, float y, float width, float height, int16_t s, int16_t t, float dsdx,
+                                float dtdy);
+void MenuLib_SetScissorNonNegative(int32_t x, int32_t y, int32_t width, int32_t height);
+void MenuLib_SetScissorOnScreen(int32_t x, int32_t y, int32_t width, int32_t height, int32_t hi_res);
+void MenuLib_SetFullScreenScissor();
+void MenuLib_SetScissorToRect(const ScreenRect* rect);
+void MenuLib_SetScissorInsideFrame(const ScreenRect* rect);
+
+void MenuLib_ClipRectToRect(ScreenRect* rect, const ScreenRect* bound);
+void MenuLib_CollapseTinyRect(ScreenRect* rect);
+void MenuLib_GetFrameInnerRect(ScreenRect* destination, const ScreenRect* source);
+void MenuLib_LerpRect(ScreenRect* destination, const ScreenRect* from, const ScreenRect* to, float f);
+// Row index of the preset window rectangles; null above 10.
+const ScreenRect* MenuLib_GetStyleEntry(uint32_t index);
+
+// Window edge events: bits of the edge-event word for a window that moved from before to after;
+// the low byte of the result is 1 when before lay inside the safe area.
+int32_t func_81609A90(const ScreenRect* before, const ScreenRect* after);
+void MenuLib_PlayEdgeSounds();
+
+// The last frame's length in sixtieths of a second.
+float MenuLib_GetTime60();
+bool MenuLib_StepColorToward(uint8_t* current, const uint8_t* target);
+uintptr_t MenuLib_SwapLastColorImage();
+void MenuLib_Nop();
+
+// ---- Windows and panels ----
+
+void MenuLib_DrawWindowFrame(int32_t x, int32_t y, int32_t width, int32_t height);
+void MenuLib_FillRectShaded(int32_t x, int32_t y, int32_t width, int32_t height, float k, const uint8_t* colour);
+void MenuLib_DrawFilledWindow(int32_t x, int32_t y, int32_t width, int32_t height);
+void MenuLib_DrawSmallFrame(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* a, const uint8_t* b);
+void MenuLib_DrawRampFill(int32_t vertical, int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* a,
+                          const uint8_t* b);
+void MenuLib_DrawSmallPanel(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* a, const uint8_t* b);
+void MenuLib_DrawDefaultSmallPanel(int32_t x, int32_t y, int32_t width, int32_t height);
+void MenuLib_DrawBevelPanel(int32_t x, int32_t y, int32_t width, int32_t height, int32_t vertical);
+void MenuLib_DrawBevelPanelVertical(int32_t x, int32_t y, int32_t width, int32_t height);
+void MenuLib_DrawBevelPanelHorizontal(int32_t x, int32_t y, int32_t width, int32_t height);
+void MenuLib_DrawScrollPanel(int32_t x, int32_t y, int32_t width, int32_t height, float f);
+void MenuLib_DrawPictureFrame(int32_t x, int32_t y, int32_t width, int32_t height, int32_t keep_scissor,
+                              const uint8_t* colour);
+void MenuLib_LoadDiscTexture32();
+void MenuLib_DrawDisc(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
+void MenuLib_DrawDiscLoaded(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
+void MenuLib_LoadCornerTexture16();
+void MenuLib_DrawRoundedBox(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
+void MenuLib_DrawRoundedBoxLoaded(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
+void MenuLib_DrawOpenFrame(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* colour);
+// Both take their records from the display-list tail and draw nothing when it has no room.
+bool MenuLib_SetScreenOrtho();
+void MenuLib_DrawGradientQuad(int32_t x, int32_t y, int32_t width, int32_t height, int32_t ignored, uint32_t top,
+                              uint32_t bottom);
+void MenuLib_DrawGradientQuadOpaque(int32_t x, int32_t y, int32_t width, int32_t height, int32_t ignored,
+                                    uint32_t top, uint32_t bottom);
+void MenuLib_DrawDividerLines(int32_t x, int32_t y, int32_t flags, float alpha);
+void MenuLib_TileScreen(SpriteImage* sprite, const uint8_t* colour);
+
+// ---- Assets, icons and slot checks ----
+
+void MenuLib_LoadCommonAssets();
+void MenuLib_LoadAssetsWithPictures();
+void MenuLib_LoadAssetsForCartScreens();
+void MenuLib_LoadAssetsForPartyScreens();
+
+// The cached handles (null while their file is not loaded).
+enum MenuSprite : int32_t {
+    kMenuSpriteUnnamed,
+    kMenuSpriteWindowFrame,
+    kMenuSpriteSmallFrame,
+    kMenuSpriteRamp,
+    kMenuSpriteBevel,
+    kMenuSpriteDisc,
+    kMenuSpriteCorner,
+    kMenuSpriteOpenFrame,
+    kMenuSpriteBadgeNoSide,
+    kMenuSpriteBadge0,
+    kMenuSpriteCellCap = kMenuSpriteBadge0 + 4,
+    kMenuSpriteCell,
+    kMenuSpriteScrollMarkB,
+    kMenuSpriteScrollMarkA,
+    kMenuSpriteDigits,
+    kMenuSpriteCellLeftIcon,
+    kMenuSpriteCellRightIcon,
+    kMenuSpriteArrowUp,
+    kMenuSpriteArrowDown,
+    kMenuSpriteArrowSpare,
+    kMenuSpriteCursorArrow,
+    kMenuSpriteTick,
+    kMenuSpriteMarker,
+    kMenuSpritePictureFrame,
+    kMenuSpritePicture,
+    kMenuSpriteIcon0,
+    kMenuSpriteCount = kMenuSpriteIcon0 + 10,
+};
+SpriteImage* MenuLib_GetCachedSprite(int32_t role);
+
+SpriteImage* MenuLib_GetTypeLabelSprite(int32_t type);
+void MenuLib_DrawTypeLabel(int32_t x, int32_t y, int32_t type);
+// The sprite index in file 332 and the colour row of a type number.
+int32_t MenuLib_GetTypeLabelIndex(int32_t type);
+int32_t MenuLib_GetTypeColorRow(int32_t type);
+const uint8_t* MenuLib_GetTypeColor(int32_t type);
+void MenuLib_SetTextTypeColor(int32_t type);
+const uint8_t* MenuLib_GetSideColor(int32_t side);
+
+void MenuLib_DrawIconFaded(int32_t x, int32_t y, int32_t icon, int32_t badge, float alpha);
+void MenuLib_DrawBadge(int32_t x, int32_t y, int32_t index, const uint8_t* colour, float alpha);
+void MenuLib_BeginTintedSprite(float alpha);
+void MenuLib_DrawMarkerSprite(int32_t x, int32_t y);
+void MenuLib_LoadTickTexture();
+void MenuLib_DrawTick(int32_t x, int32_t y, int32_t shown, int32_t highlighted, float alpha);
+void MenuLib_DrawTickLoaded(int32_t x, int32_t y, int32_t shown, int32_t highlighted, float alpha);
+// The sprite index of file 159 for a fill f.
+int32_t MenuLib_GetRingGaugeIndex(float f);
+void MenuLib_DrawRingGauge(int32_t x, int32_t y, int32_t ignored, float f);
+
+const char* MenuLib_GetGenderSign(const CreatureRecord* creature);
+void MenuLib_DrawGenderSign(int32_t x, int32_t y, const CreatureRecord* creature);
+
+int32_t MenuLib_GetSlotCartIconIndex(int32_t slot);
+int32_t MenuLib_CheckSlotCartError(int32_t slot, int32_t mask);
+
+// ---- Text panels and cell bars ----
+
+void MenuLib_DrawMoveInfoWindow(int32_t x, int32_t y, int32_t width, int32_t height, int32_t move);
+void MenuLib_DrawSideLabel(int32_t x, int32_t y, int32_t with_mark, int32_t letter, int32_t side, int32_t current);
+void MenuLib_DrawPulsingPrompt(int32_t x, int32_t y, int32_t n);
+void MenuLib_DrawCountBubble(int32_t x, int32_t y, int32_t n, float alpha);
+
+void MenuLib_DrawCellBar9(int32_t x, int32_t y, uint16_t flags, int32_t count);
+void MenuLib_DrawCellBar16(int32_t x, int32_t y, uint16_t flags, int32_t count);
+void MenuLib_EmitDigitRect(int32_t x, int32_t y, int32_t digit);
+void MenuLib_SetCellHighlight(int32_t lit, int32_t force);
+// The colour row (0 lit, 1 normal, 2 beyond the count, 3 first cell marked) of cell n.
+int32_t MenuLib_GetCellRow(int32_t n, uint16_t flags, int32_t count);
+const uint8_t* MenuLib_GetCellColor(int32_t n, uint16_t flags, int32_t count);
+uint32_t MenuLib_GetCellWord(int32_t n, uint16_t flags, int32_t count);
+void MenuLib_SetCellColor(int32_t n, uint16_t flags, int32_t count);
+void MenuLib_SetCellEnvColor(int32_t n, uint16_t flags, int32_t count);
+
+float MenuLib_GetCellX(float p, int32_t uniform);
+void MenuLib_GetCellCursorRect(ScreenRect* out, int32_t x0, int32_t y0, float p, int32_t uniform);
+void MenuLib_DrawCellCursorFrame(int32_t x0, int32_t y0, float p, int32_t uniform);
+void MenuLib_DrawCellCursorArrow(int32_t x0, int32_t y0, float p, int32_t uniform);
+
+float MenuLib_GetScrollFraction(int32_t position, int32_t count, int32_t* more_above, int32_t* more_below);
+void MenuLib_DrawScrollArrowA(int32_t x, int32_t y);
+void MenuLib_DrawScrollArrowB(int32_t x, int32_t y);
+// The pointer's x offset (0-6) after the phase advanced.
+float MenuLib_DrawBobbingPointer(int32_t x, int32_t y, float* phase);
+
+// ---- Rectangle lists, flags, easing ----
+
+struct MenuRect {
+    uint32_t key;  // 0: a free entry
+    int16_t mark;
+    int16_t x;
+    int16_t y;
+    int16_t width;
+    int16_t height;
+    int16_t carried;  // last frame's entry of the key was marked (the other frame buffer)
+};
+static_assert(sizeof(MenuRect) == 16);
+
+// The current frame's list and last frame's; each holds 4n + 1 entries.
+struct MenuRectList {
+    MenuRect* lists[2];
+    int32_t capacity;
+    int32_t counts[2];
+    int16_t current;
+    int16_t full_reported;
+};
+
+// From the arena (a HeapArena; null: the heap); null when there is no room. A full list drops
+// further keys (one line a frame). A frame: swap, add the elements, diff, then draw the marked.
+MenuRectList* MenuLib_CreateRectLists(void* arena, int32_t a, int32_t n);
+void MenuLib_SwapRectLists(MenuRectList* lists);
+void MenuLib_AddRect(MenuRectList* lists, uint32_t key, int32_t changed, int32_t x, int32_t y, int32_t width,
+                     int32_t height);
+void MenuLib_MarkRect(MenuRectList* lists, uint32_t key, int32_t on);
+int32_t MenuLib_IsRectMarked(const MenuRectList* lists, uint32_t key);
+void MenuLib_DiffRectLists(MenuRectList* lists);
+// Redraws (x, y, width, height), clamped to the screen, from a tiled 640-wide RGBA16 picture.
+void MenuLib_DrawBackgroundRect(const uint16_t* picture, int32_t x, int32_t y, int32_t width, int32_t height);
+
+void MenuLib_SetAllFlags(uint32_t* block, int32_t on);
+float MenuLib_FloatRemainder(float value, float divisor);
+
+// The eight curves (0 below 0, 1 above 1).
+float MenuLib_CurveLinear(float t);
+float MenuLib_CurveSine(float t);
+float MenuLib_CurveCosine(float t);
+float MenuLib_CurveSmooth(float t);
+float MenuLib_CurveSquare(float t);
+float MenuLib_CurveSquareRoot(float t);
+float MenuLib_CurveCube(float t);
+float MenuLib_CurveCentredCube(float t);
+// The curves the library's data names: the first entry of the four-entry table, the two pointers
+// and the five entries of the curve table. A pointer without a host routine is linear.
+float MenuLib_EaseCurve(float t);
+float MenuLib_EaseX(float t);
+float MenuLib_EaseY(float t);
+float MenuLib_Ease(int32_t n, float t);
