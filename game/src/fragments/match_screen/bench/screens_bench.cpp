@@ -1,7 +1,10 @@
 // Screens benchmark: the match screen's eight sparkle trails at full length stepped and drawn once
-// a frame (2,040 texture rectangles: each trail's oldest point is faded out), in microseconds and
-// commands per frame and as a share of a 16.7 ms frame, beside a plain loop writing as many
-// commands into the same list (x_plain: ours over the plain loop's time, both in this run).
+// a frame (2,040 texture rectangles: each trail's oldest point is faded out), and a menu frame of
+// the menu library's pieces (50 framed windows, 10 nine-cell bars, 5 move windows without their
+// text, which needs the text printer), in microseconds and commands per frame and as a share of a
+// 16.7 ms frame, beside a plain loop writing as many commands into the same list (x_plain: ours
+// over the plain loop's time, both in this run). Without sprite files the library's textures are
+// not loaded; every piece's commands are written.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "fragments/match_screen/match_screen.h"
+#include "fragments/menu_library/menu_library.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/vectors.h"
@@ -60,16 +64,15 @@ void PlainFrame(List& list, size_t count) {
     gGfxWritePos = g + count;
 }
 
-void BM_MatchTrailsFrame(benchmark::State& state) {
-    FillTrails();
-    List list;
+// Times frame() once a benchmark step, then the plain loop over as many commands, and reports both.
+template <typename Frame>
+void TimeAgainstPlain(benchmark::State& state, List& list, Frame frame) {
     size_t commands = 0;
     int64_t frames = 0;
     const auto ours_start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         list.Begin();
-        MatchScreen_StepTrails();
-        MatchScreen_DrawTrailRects(kSparkle, kSparkle);
+        frame();
         commands = list.Count();
         benchmark::DoNotOptimize(list.commands.data());
         benchmark::ClobberMemory();
@@ -91,7 +94,34 @@ void BM_MatchTrailsFrame(benchmark::State& state) {
     state.counters["x_plain"] = plain_us > 0 ? ours_us / plain_us : 0.0;
     state.counters["frame_pct"] = ours_us / 16667.0 * 100.0;
 }
+
+void BM_MatchTrailsFrame(benchmark::State& state) {
+    FillTrails();
+    List list;
+    TimeAgainstPlain(state, list, [] {
+        MatchScreen_StepTrails();
+        MatchScreen_DrawTrailRects(kSparkle, kSparkle);
+    });
+}
 BENCHMARK(BM_MatchTrailsFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_MenuWindowsFrame(benchmark::State& state) {
+    const uint8_t fill[3] = {40, 60, 120};
+    std::memcpy(gMenuWindowFill, fill, sizeof fill);
+    List list;
+    TimeAgainstPlain(state, list, [] {
+        for (int i = 0; i < 50; i++) {
+            MenuLib_DrawFilledWindow(-40 + 13 * i, 20 + 8 * i, 120, 80);
+        }
+        for (int i = 0; i < 10; i++) {
+            MenuLib_DrawCellBar9(100, 20 + 44 * i, uint16_t(0x155 << (i & 1)), 9);
+        }
+        for (int i = 0; i < 5; i++) {
+            MenuLib_DrawMoveInfoWindow(20 + 60 * i, 300, 302, 120, 0);
+        }
+    });
+}
+BENCHMARK(BM_MenuWindowsFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
