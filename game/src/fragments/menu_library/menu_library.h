@@ -8,6 +8,7 @@
 // game/link/fragment11.json; the tables its code holds are constants here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "data/creature.h"
@@ -155,6 +156,10 @@ int32_t MenuLib_CheckSlotCartError(int32_t slot, int32_t mask);
 // ---- Text panels and cell bars ----
 
 void MenuLib_DrawMoveInfoWindow(int32_t x, int32_t y, int32_t width, int32_t height, int32_t move);
+// The window's text shows once it is almost at its full width of 302.
+bool MenuLib_MoveWindowShowsText(int32_t width);
+// The number parts of its power line ("---" for a power of 0 or 1) and accuracy line.
+void MenuLib_FormatMoveNumbers(int32_t power, int32_t accuracy, char* power_text, char* accuracy_text, size_t size);
 void MenuLib_DrawSideLabel(int32_t x, int32_t y, int32_t with_mark, int32_t letter, int32_t side, int32_t current);
 void MenuLib_DrawPulsingPrompt(int32_t x, int32_t y, int32_t n);
 void MenuLib_DrawCountBubble(int32_t x, int32_t y, int32_t n, float alpha);

@@ -55,13 +55,27 @@ void Digit(int32_t x, int32_t y, int32_t digit, int32_t cell, uint16_t flags) {
 
 }  // namespace
 
+bool MenuLib_MoveWindowShowsText(int32_t width) {
+    return 1.0f - float(width) / 302.0f <= 0.1f;
+}
+
+void MenuLib_FormatMoveNumbers(int32_t power, int32_t accuracy, char* power_text, char* accuracy_text, size_t size) {
+    power &= 0xFF;
+    if (power > 1) {
+        std::snprintf(power_text, size, "%3d", power);
+    } else {
+        std::snprintf(power_text, size, "---");
+    }
+    std::snprintf(accuracy_text, size, "%3.0f", double(accuracy & 0xFF) * 100.0 / 255.0);
+}
+
 void MenuLib_DrawMoveInfoWindow(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t move) {
     if (W < 16 || H < 16) {
         return;
     }
     MenuLib_DrawWindowFrame(X, Y, W, H);
     MenuLib_FillRectShaded(X + 8, Y + 8, W - 19, H - 19, 0.0f, gMenuWindowFill);
-    if (move == 0 || 1.0f - float(W) / 302.0f > 0.1f) {
+    if (move == 0 || !MenuLib_MoveWindowShowsText(W)) {
         return;
     }
     auto size = [](int32_t v) { return v >= 1 && v <= 32767 ? v : 0; };
@@ -77,14 +91,11 @@ void MenuLib_DrawMoveInfoWindow(int32_t X, int32_t Y, int32_t W, int32_t H, int3
     Text_DrawFormat(X + label_width + 164, Y + 18, "%s", Type_GetName(Move_GetType(move)));
     Text_SetColor(255, 255, 255, 255);
     Text_DrawFormat(X + 164, Y + 18, "%s%s", type_label, colon);
-    const int32_t power = Move_GetPower(move) & 0xFF;
-    if (power > 1) {
-        Text_DrawFormat(X + 14, Y + 38, "%s%s%3d", Msg_Get(13, 15), colon, power);
-    } else {
-        Text_DrawFormat(X + 14, Y + 38, "%s%s---", Msg_Get(13, 15), colon);
-    }
-    const double accuracy = double(Move_GetAccuracy(move) & 0xFF) * 100.0 / 255.0;
-    Text_DrawFormat(X + 149, Y + 38, "%s%s%3.0f", Msg_Get(13, 16), colon, accuracy);
+    char power[16];
+    char accuracy[16];
+    MenuLib_FormatMoveNumbers(Move_GetPower(move), Move_GetAccuracy(move), power, accuracy, sizeof power);
+    Text_DrawFormat(X + 14, Y + 38, "%s%s%s", Msg_Get(13, 15), colon, power);
+    Text_DrawFormat(X + 149, Y + 38, "%s%s%s", Msg_Get(13, 16), colon, accuracy);
     Text_SetLineSpacing(20);
     Text_DrawFormat(X + 14, Y + 62, "%s", Msg_Get(7, move - 1));
     Text_End();

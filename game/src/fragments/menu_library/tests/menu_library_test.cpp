@@ -100,6 +100,31 @@ TEST_F(MenuLibrary, GenderSignKeepsTheTwoSpeciesWhoseNameCarriesIt) {
     KernelTesting::TheFakes().message_override = nullptr;
 }
 
+TEST_F(MenuLibrary, MoveWindowNumbersAndWidth) {
+    struct Case {
+        int power, accuracy;
+        const char* power_text;
+        const char* accuracy_text;
+    };
+    for (const Case& c : {Case{1, 255, "---", "100"}, Case{0, 230, "---", " 90"}, Case{40, 0, " 40", "  0"},
+                          Case{250, 128, "250", " 50"}}) {
+        char power[16], accuracy[16];
+        MenuLib_FormatMoveNumbers(c.power, c.accuracy, power, accuracy, sizeof power);
+        EXPECT_STREQ(power, c.power_text) << c.power;
+        EXPECT_STREQ(accuracy, c.accuracy_text) << c.accuracy;
+    }
+    EXPECT_FALSE(MenuLib_MoveWindowShowsText(271));
+    EXPECT_TRUE(MenuLib_MoveWindowShowsText(272));
+    // Too narrow for text, a move given: the frame and the fill only, no scissor.
+    Start();
+    MenuLib_DrawMoveInfoWindow(10, 10, 271, 120, 5);
+    EXPECT_EQ(TexRects().size(), 9u);
+    EXPECT_TRUE(WordsOf(0xED).empty());
+    Start();
+    MenuLib_DrawMoveInfoWindow(10, 10, 302, 15, 5);
+    EXPECT_TRUE(Words().empty());
+}
+
 TEST_F(MenuLibrary, CellRuleDigitsAndCursor) {
     struct Case {
         int n;
