@@ -35,13 +35,13 @@ uint32_t host32(const uint8_t* p) {
     return v;
 }
 
-// The name of the ROM offset's image is exempt from the missing-entry message: the model library
-// has host code but no entry function.
-bool is_model_library(uint32_t rom_offset) {
+// The libraries that screens load beside their own fragment are exempt from the missing-entry
+// message: the model library and the menu library have host code but no entry function.
+bool is_library_image(uint32_t rom_offset) {
     const LinkTables& t = link_tables();
     for (uint32_t i = 0; i < t.image_count; ++i) {
         if (t.images[i].rom_offset == rom_offset && t.images[i].name != nullptr &&
-            std::strcmp(t.images[i].name, "fragment26") == 0) {
+            (std::strcmp(t.images[i].name, "fragment26") == 0 || std::strcmp(t.images[i].name, "fragment11") == 0)) {
             return true;
         }
     }
@@ -76,7 +76,7 @@ LinkFunction fragment_find_entry(uint32_t rom_offset) {
     if (const FragmentRegistryRow* row = link_registry_find(rom_offset)) {
         return row->entry;
     }
-    if (!is_model_library(rom_offset)) {
+    if (!is_library_image(rom_offset)) {
         std::fprintf(stderr, "[fragment] no statically linked fragment at ROM 0x%X\n", rom_offset);
     }
     return nullptr;

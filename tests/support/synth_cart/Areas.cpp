@@ -625,6 +625,48 @@ FragmentWindow MatchScreenWindow() {
     return w;
 }
 
+// The menu library's fragment (fragment11) window: the curve table's first entry 0x81600500, the
+// pointers 0x81600200 and 0x81600300-0x81600700, where the menu library tests' map places its
+// curves (linear 0x100, sine 0x200, one minus cosine 0x300, half-cosine 0x400, square 0x500,
+// square root 0x600, cube 0x700, centred cube 0x800); panel colours (10, 20, 30) and (40, 50, 60),
+// window fill (40, 60, 120), type colour row n (n, 2n, 3n), side colours (200 + side, 0, 0) then
+// the default (90, 90, 90), cell colour rows (64 r, 32, 16), cell words 0x100 + r, the prompt's
+// phase 0 and period 60.
+FragmentWindow MenuLibraryWindow() {
+    FragmentWindow w(kLinkAddress_fragment11, 0xC200);
+    w.Put32(0x8160BD08, 0x81600500);
+    w.Put32(0x8160BD18, 0x81600200);
+    for (uint32_t i = 0; i < 5; i++) {
+        w.Put32(0x8160BD1C + 4 * i, 0x81600300 + 0x100 * i);
+    }
+    w.PutBytes(0x8160BDC4, {10, 20, 30});
+    w.PutBytes(0x8160BDC8, {40, 50, 60});
+    for (uint32_t r = 0; r < 18; r++) {
+        w.PutBytes(0x8160BDF8 + 4 * r, {uint8_t(r), uint8_t(2 * r), uint8_t(3 * r), 255});
+    }
+    for (uint32_t side = 0; side < 4; side++) {
+        w.PutBytes(0x8160BE40 + 3 * side, {uint8_t(200 + side), 0, 0});
+    }
+    w.PutBytes(0x8160BE4C, {90, 90, 90});
+    w.PutBytes(0x8160BE50, {40, 60, 120});
+    for (uint32_t r = 0; r < 4; r++) {
+        w.PutBytes(0x8160BE60 + 4 * r, {uint8_t(64 * r), 32, 16, 255});
+        w.Put32(0x8160BE70 + 4 * r, 0x100 + r);
+    }
+    w.Put32(0x8160BE8C, 0);
+    w.Put32(0x8160BE90, 60);
+    return w;
+}
+
+void MenuLibraryArea(Cart& cart) {
+    Bytes image = MenuLibraryWindow().Image(0x1000);
+    if (cart.Has("fragment11")) {
+        cart.Replace("fragment11", std::move(image));
+    } else {
+        PlaceFragment(cart, "fragment11", kRomStart_fragment11, kRomEnd_fragment11, std::move(image));
+    }
+}
+
 std::vector<TrainerRow> MatchTrainerRows(int rows) {
     std::vector<TrainerRow> out;
     for (int r = 0; r < rows; r++) {
@@ -690,6 +732,7 @@ const std::vector<Area>& OptionalAreas() {
     static const std::vector<Area> areas = {
         {"fragments", "a fragment image in every range the link map knows", FragmentsArea},
         {"match-screen", "the match screen: its fragment's tables, trainer tables, sparkle, label and medal sprites, side pictures, its message files", MatchScreenArea},
+        {"menu-library", "the menu library: its fragment's colours, curve pointers and prompt timing", MenuLibraryArea},
         {"graphics-tables", "the drawing layer's resident display lists, sine table and lightness curves",
          GraphicsTablesArea},
         {"sprites", "sprite files (archive 1) and straight images (archive 15)", SpritesArea},

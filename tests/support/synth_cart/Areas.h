@@ -55,6 +55,9 @@ uint16_t SpeciesColour(int species, int variant);
 // speed 12, fade-out 10, sprite entries 0-9; trail velocity (-4, 0.5) from x 700; the formats
 // "%s %s" and "SEED %08X". Tests change values before they place it.
 FragmentWindow MatchScreenWindow();
+// The menu library's fragment (fragment11) window with its data tables (see Areas.cpp for the
+// values); the "menu-library" area places it.
+FragmentWindow MenuLibraryWindow();
 // The match screen's trainer tables (archive 11): entry n of these images' tables; rows of
 // class r + 1, name r + 1, dialogue file 0 and three members of level 10 + r of species r + 1..3.
 std::vector<TrainerRow> MatchTrainerRows(int rows);

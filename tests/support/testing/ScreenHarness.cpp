@@ -10,6 +10,7 @@
 #include "kernel/fragment.h"
 #include "kernel/input.h"
 #include "kernel/rom.h"
+#include "port/address/address.h"
 #include "pending_fakes.h"
 #include "port/runtime/cont.h"
 #include "port/runtime/input_replay.h"
@@ -41,7 +42,9 @@ SynthCart::Cart ScreenCart(const std::vector<std::string>& areas) {
 }
 
 bool LoadFragment(const uint32_t (&range)[3]) {
-    return Frag_LoadImage(range) != nullptr;
+    // A library (no entry routine) answers null but holds its slot once loaded.
+    const uint32_t window = (range[2] >> 20) & 0xFF;
+    return Frag_LoadImage(range) != nullptr || (window >= 16 && Frag_GetSlotBase(window - 16) != 0);
 }
 
 CreatureRecord Creature(uint8_t species, uint8_t level, uint16_t dv, uint16_t hp) {
