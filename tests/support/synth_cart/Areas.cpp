@@ -724,6 +724,8 @@ const std::vector<Area>& BootAreas() {
         {"save-tables", "the save layer's bank sizes and handheld character table (resident data)", SaveTablesArea},
         {"opening", "fragment67, the opening (compressed)", OpeningArea},
         {"main-menu", "fragment17, the main menu", MainMenuArea},
+        {"menu-library", "fragment11, the menu library the menu flows load: its colours, curve pointers and prompt timing",
+         MenuLibraryArea},
     };
     return areas;
 }
@@ -732,7 +734,6 @@ const std::vector<Area>& OptionalAreas() {
     static const std::vector<Area> areas = {
         {"fragments", "a fragment image in every range the link map knows", FragmentsArea},
         {"match-screen", "the match screen: its fragment's tables, trainer tables, sparkle, label and medal sprites, side pictures, its message files", MatchScreenArea},
-        {"menu-library", "the menu library: its fragment's colours, curve pointers and prompt timing", MenuLibraryArea},
         {"graphics-tables", "the drawing layer's resident display lists, sine table and lightness curves",
          GraphicsTablesArea},
         {"sprites", "sprite files (archive 1) and straight images (archive 15)", SpritesArea},

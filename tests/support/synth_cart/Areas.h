@@ -56,7 +56,7 @@ uint16_t SpeciesColour(int species, int variant);
 // "%s %s" and "SEED %08X". Tests change values before they place it.
 FragmentWindow MatchScreenWindow();
 // The menu library's fragment (fragment11) window with its data tables (see Areas.cpp for the
-// values); the "menu-library" area places it.
+// values); the "menu-library" boot area places it (the menu flows load the library).
 FragmentWindow MenuLibraryWindow();
 // The match screen's trainer tables (archive 11): entry n of these images' tables; rows of
 // class r + 1, name r + 1, dialogue file 0 and three members of level 10 + r of species r + 1..3.

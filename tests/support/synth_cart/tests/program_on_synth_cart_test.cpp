@@ -72,11 +72,12 @@ TEST(ProgramOnSyntheticCart, BootsIntoTheFirstModeAndPresentsFrames) {
     ExpectNoErrorLines(run);
 
     // Mode 17 (the first) loads the opening into slot 25; the title's answer then leads to the
-    // main menu (mode 2), whose fragment goes into slot 18.
+    // main menu (mode 2), which loads the menu library into slot 6 and its own fragment into 18.
     const std::vector<std::string> slots = run.Lines("[fragment] slot ");
-    ASSERT_GE(slots.size(), 2u) << run.log;
+    ASSERT_GE(slots.size(), 3u) << run.log;
     EXPECT_EQ(slots[0].rfind("[fragment] slot 25: ? (ROM 0x33CB00)", 0), 0u) << slots[0];
-    EXPECT_EQ(slots[1].rfind("[fragment] slot 18: ? (ROM 0x10F9C0)", 0), 0u) << slots[1];
+    EXPECT_EQ(slots[1].rfind("[fragment] slot 6: ? (ROM 0xD7BA0)", 0), 0u) << slots[1];
+    EXPECT_EQ(slots[2].rfind("[fragment] slot 18: ? (ROM 0x10F9C0)", 0), 0u) << slots[2];
     SayHowFar(run);
 
     // The graphics thread shows its solid screen once per frame the game waits: the swaps go on

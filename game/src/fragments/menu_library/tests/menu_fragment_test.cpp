@@ -17,7 +17,7 @@ namespace {
 class MenuFragment : public Testing::ScreenTest {};
 
 TEST_F(MenuFragment, LoadsItsTablesAndResolvesTheCurvePointers) {
-    SynthCart::Cart cart = Testing::ScreenCart({"menu-library"});
+    SynthCart::Cart cart = Testing::ScreenCart({});
     LoadCart(cart);
     static bool loaded;
     static uint8_t fill[3], side[3], fallback[3];
