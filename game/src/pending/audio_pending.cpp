@@ -26,7 +26,6 @@ bool GbCry_IsRunning() {
     return false;
 }
 void Announcer_SetCommentaryEnabled(int32_t) {}
-void Sound_PlayEventEffect(int32_t) {}
 void Sound_SendStageEvent(int32_t, int32_t) {}
 void Announcer_BindBattle(void*) {}
 void Announcer_SetTimer(int32_t, int32_t) {}

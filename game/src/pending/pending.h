@@ -145,9 +145,6 @@ int32_t BattleObj_GetFrameCounter(const void* object);
 // that carries it.
 void Battle_AnnounceSendOut(int32_t side, int32_t fainted, int32_t variant);
 
-// The sound front end's event effects (audio_pending.cpp): the sound of a game event number.
-void Sound_PlayEventEffect(int32_t event);
-
 // The match screen's two sequences (match_sequences_pending.cpp): the before-battle set-up and
 // loop, the after-battle set-up and loop, run inside the screen's "mprc" region.
 void MatchScreen_BeforeSequence(MatchScreenContext* context);

@@ -8,6 +8,7 @@
 #include "kernel/game_os.h"
 #include "pending_fakes.h"
 #include "sound/driver.h"
+#include "sound/game_sound.h"
 
 using KernelTesting::Recorder;
 

@@ -7,6 +7,7 @@
 #include "graphics/vectors.h"
 #include "kernel/input.h"
 #include "pending/pending.h"
+#include "sound/game_sound.h"
 
 namespace {
 

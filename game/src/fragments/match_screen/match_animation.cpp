@@ -5,6 +5,7 @@
 #include "game_link.h"
 #include "graphics/vectors.h"
 #include "pending/pending.h"
+#include "sound/game_sound.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "kernel/sprite.h"
 #include "pending/pending.h"
 #include "port/dl/dl.h"
+#include "sound/game_sound.h"
 
 namespace {
 

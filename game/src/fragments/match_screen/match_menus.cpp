@@ -10,6 +10,7 @@
 #include "kernel/input.h"
 #include "pending/pending.h"
 #include "port/enhancements/EnhancementSettings.h"
+#include "sound/game_sound.h"
 
 namespace {
 

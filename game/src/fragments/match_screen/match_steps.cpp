@@ -9,6 +9,7 @@
 #include "models/portraits.h"
 #include "pending/pending.h"
 #include "sound/driver.h"
+#include "sound/game_sound.h"
 
 namespace {
 

@@ -13,21 +13,12 @@ using KernelTesting::Recorder;
 
 namespace {
 
-struct PortWrite {
-    uint32_t word;
-    uint64_t value;
-    bool operator==(const PortWrite& o) const { return word == o.word && value == o.value; }
-};
+using PortWrite = Queued;
 
 // The channel-port commands queued since the last call.
 std::vector<PortWrite> Taken() {
-    static uint8_t read = 0;
-    SoundEngineState& s = gSoundEngine;
-    std::vector<PortWrite> out;
-    for (; read != s.write_index; read++) {
-        out.push_back({s.commands[read].word, s.commands[read].value});
-    }
-    return out;
+    static CommandTap tap;
+    return tap.Take();
 }
 
 class SoundLines : public ::testing::Test {

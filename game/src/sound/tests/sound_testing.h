@@ -16,6 +16,7 @@
 #include "game_link.h"
 #include "port/runtime/cart_rom.h"
 #include "sound/driver.h"
+#include "sound/sound_engine.h"
 #include "synth_cart/Cart.h"
 #include "synth_cart/Sound.h"
 
@@ -179,6 +180,35 @@ inline void StartDriver(const Spec& spec = Spec{}) {
     PlaceSoundData(spec);
     LoadSoundCart();
     SoundData_Init(nullptr, 0);
+}
+
+// A queued audio command as the game's side left it in the ring.
+struct Queued {
+    uint32_t word;
+    uint64_t value;
+    bool operator==(const Queued& o) const { return word == o.word && value == o.value; }
+};
+
+// The commands queued since the last Take (or since the tap was made).
+class CommandTap {
+public:
+    std::vector<Queued> Take() {
+        const SoundEngineState& s = gSoundEngine;
+        std::vector<Queued> out;
+        for (; read_ != s.write_index; read_++) {
+            out.push_back({s.commands[read_].word, s.commands[read_].value});
+        }
+        return out;
+    }
+
+private:
+    uint8_t read_ = gSoundEngine.write_index;
+};
+
+inline uint64_t FloatBits(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
 }
 
 }  // namespace SoundTesting

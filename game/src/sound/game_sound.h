@@ -1,0 +1,39 @@
+// The game's sound front end: event numbers and effect numbers on the effect player (player 2),
+// jingles and inputs of player 4, the cry player's inputs (player 3), the ambience sets, the
+// indexed effects and player 1's event sequence. Everything goes out as queued audio commands.
+#pragma once
+
+#include <cstdint>
+
+// What the event and effect layer keeps between calls (toggles and latches live for the whole run).
+struct EventEffectState {
+    uint8_t effect_toggle;      // the effect player channel (0/1) of the alternating effects
+    uint8_t rotation;           // 0-2, the counter of the rotating effects
+    uint8_t rotating_channel;   // 3-5, the channel the last rotating effect used
+    int32_t last_effect;
+    uint8_t effect42_latch;     // effect 42 started by event 120; cleared by events 112 and 121
+    uint8_t pitch_latch;        // set by effect 62, cleared by effects 60 and 61
+    uint8_t effect107_flag;
+    uint8_t jingle_toggle;      // the player 4 channel (0/1) of the next jingle
+    uint8_t player1_mode;       // 1 event sequence, 2 move sounds
+    uint8_t event_toggle;       // player 1's channel (0/1) for events
+    int32_t last_event;
+    uint8_t event271_count;     // Music_Start sets it to 0 or 3, event 1 to 2
+    uint8_t player4_toggle;     // player 4 channels 4 and 5
+    uint8_t player4_running;    // channel 6 of player 4 started
+    uint8_t cry_line_flag;      // set by cry player input 1
+    uint8_t port_event_toggle;
+    int32_t last_port_event;
+};
+extern EventEffectState gEventEffects;
+
+void Sound_PlayEventEffect(int32_t event);
+void Sound_StartEffect(int32_t effect, int32_t flag, int32_t kind);
+void Sound_StopEffect(int32_t effect);
+void Sound_PlayJingle(int32_t n);
+void Sound_StartAmbience(int32_t set);
+void Sound_StopAmbience(int32_t set);
+void Sound_SendCryPlayerInput(int32_t n);
+void Sound_SendJinglePlayerInput(int32_t value, int32_t channel, int32_t variant);
+void Sound_PlayIndexedEffect(int32_t kind, int32_t index, int32_t side);
+void Sound_PlayPortEventEffect(int32_t event);
