@@ -4,7 +4,6 @@
 void Sound_SetStageMusicIndex(int32_t) {}
 void Sound_SetOutputMode(int32_t) {}
 void Sound_SetMoveSoundMode(int32_t) {}
-void Sound_UpdateEffectSlots() {}
 void Sound_UpdateMoveFade() {}
 void Sound_StartScene(int32_t, int32_t, int32_t) {}
 bool Sound_IsSceneLoaded() {

@@ -36,7 +36,6 @@ void* Sprite_GetPicture(int32_t number);
 void Sound_SetStageMusicIndex(int32_t stage);
 void Sound_SetOutputMode(int32_t mode);
 void Sound_SetMoveSoundMode(int32_t on);
-void Sound_UpdateEffectSlots();
 void Sound_UpdateMoveFade();
 void Sound_StartScene(int32_t scene, int32_t a, int32_t b);
 bool Sound_IsSceneLoaded();

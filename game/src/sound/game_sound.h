@@ -37,3 +37,54 @@ void Sound_SendCryPlayerInput(int32_t n);
 void Sound_SendJinglePlayerInput(int32_t value, int32_t channel, int32_t variant);
 void Sound_PlayIndexedEffect(int32_t kind, int32_t index, int32_t side);
 void Sound_PlayPortEventEffect(int32_t event);
+
+// The request layer: 16-bit sound ids (bits 12-15 bank, 8-11 channel or slot, 0-7 index) turned into
+// input for the effect player's channels, 15 slots for sounds requested every frame, the control
+// ids 4093-4095 and the music player's tempo ramp.
+struct EffectChannelState {
+    uint8_t byte0;
+    uint8_t byte1;
+    uint8_t pan;
+    float pitch;
+    uint8_t busy;      // the channel's input port 2 as last read: 1 while it sounds
+    uint8_t priority;
+};
+struct ActiveSoundSlot {
+    uint8_t state;     // 0 free, 1 started, 2 running, 3 requested again, 4 held
+    uint8_t channel;
+    uint8_t hold_count;
+    uint8_t hold_limit;
+    uint16_t entry;
+    uint8_t touched;   // requested this frame
+};
+struct SoundRequestState {
+    EffectChannelState channels[16];
+    ActiveSoundSlot slots[15];
+    uint8_t next_channel;
+    uint8_t effect_player_running;
+    uint8_t tempo_request;
+    uint16_t ramp_counter;
+    uint8_t ramp_step;
+};
+extern SoundRequestState gSoundRequests;
+
+void Sound_Play(int32_t id);
+void Sound_PlayWithOption(int32_t id, int32_t option);
+void Sound_PlayVariantAt(int32_t id, int32_t variant, const void* position);
+void Sound_PlayAt(int32_t id, const void* position);
+void Sound_PlayPitchedAt(int32_t id, int32_t variant, const void* position, float pitch);
+void Sound_PlayForSide(int32_t id, int32_t side);
+int32_t Sound_HandleControlId(int32_t id);
+void Sound_RestartEffectPlayer();
+void Sound_StopEffectPlayer();
+void Sound_ResetEffectState();
+void Sound_StopEffectsAndSilenceMusic();
+void Sound_RestartEffectsAndRestoreMusic();
+void Sound_RestartEffectsAndPlayCue();
+void Sound_UnmuteAll();
+int32_t Music_GetCurrentTrack();
+void Sound_RequestTempoRamp(int32_t level);
+// The per-frame step: the tempo ramp, the busy bytes and the slots' lifetimes.
+void Sound_UpdateEffectSlots();
+void Sound_StopMusic(int32_t time);
+float Sound_RandomPitchFactor(int32_t kind);
