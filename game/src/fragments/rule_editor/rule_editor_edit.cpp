@@ -5,6 +5,7 @@
 #include "fragments/rule_editor/rule_editor.h"
 #include "libultra/os_cont.h"
 #include "pending/pending.h"
+#include "sound/game_sound.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "kernel/assets.h"
 #include "libultra/os_cont.h"
 #include "pending/pending.h"
+#include "sound/game_sound.h"
 
 namespace {
 
