@@ -13,6 +13,7 @@
 #include "kernel/video.h"
 #include "pending/pending.h"
 #include "port/dl/dl.h"
+#include "sound/game_sound.h"
 
 namespace {
 
