@@ -68,6 +68,14 @@ void engine_install_dl_services() {
         calls.camera = xcheck_trace_camera;
         calls.words = xcheck_trace_words;
         calls.mesh = xcheck_trace_mesh;
+        calls.battle_begin = xcheck_battle_begin;
+        calls.battle_overrides = xcheck_apply_overrides;
+        calls.battle_random = xcheck_random;
+        calls.battle_command = xcheck_command;
+        calls.battle_execute = xcheck_execute;
+        calls.battle_party = xcheck_party;
+        calls.battle_party_choice = xcheck_party_choice;
+        calls.battle_hit = xcheck_hit;
         game.set_trace_calls(calls);
     }
 }

@@ -13,6 +13,7 @@
 #include "pending/pending.h"
 #include "port/lang/lang.h"
 #include "port/runtime/cart_rom.h"
+#include "fragments/battle/battle_trace.h"
 #include "models/scene_draw.h"
 #include "port/runtime/game_hooks.h"
 #include "port/runtime/game_services.h"
@@ -92,6 +93,16 @@ void game_install_hooks() {
         scene.projection = calls.words;
         scene.object = calls.mesh;
         Scene_SetTraceHooks(scene);
+        BattleTraceHooks battle{};
+        battle.begin = calls.battle_begin;
+        battle.applyOverrides = calls.battle_overrides;
+        battle.random = calls.battle_random;
+        battle.command = calls.battle_command;
+        battle.execute = calls.battle_execute;
+        battle.party = calls.battle_party;
+        battle.partyChoice = calls.battle_party_choice;
+        battle.hit = calls.battle_hit;
+        Battle_SetTraceHooks(battle);
     };
     hooks.hp_bar_color = Creature_GetHpBarColor;
     game_hooks_set(hooks);

@@ -12,13 +12,22 @@ struct DlAddressServices;
 
 // What the game's scene drawing reports to the frame interpolation (the node being drawn) and to
 // the cross-check tracer (camera records of 5, 3 and 6 words, projection and view words, model
-// objects); the program hands its own functions over.
+// objects), and what its battle reports to the tracer (the start, team overrides, each random draw
+// and hit roll, commands, moves and party rows); the program hands its own functions over.
 struct GameTraceCalls {
     void (*tag_context)(uint64_t node) = nullptr;
     void (*camera)(uint32_t side, const uint32_t* first, const uint32_t* second, const uint32_t* third) = nullptr;
     void (*words)(const uint32_t* first16, const uint32_t* next16) = nullptr;
     void (*mesh)(uint16_t id, uint32_t flags, uint32_t anim, const int16_t* first, const uint32_t* second,
                  const uint32_t* third) = nullptr;
+    void (*battle_begin)() = nullptr;
+    void (*battle_overrides)(void* team0, void* team1) = nullptr;
+    uint32_t (*battle_random)(uint32_t index, const char* label, uint32_t value) = nullptr;
+    void (*battle_command)() = nullptr;
+    void (*battle_execute)(uint32_t move) = nullptr;
+    void (*battle_party)(uint32_t row) = nullptr;
+    void (*battle_party_choice)(uint32_t row) = nullptr;
+    uint32_t (*battle_hit)(uint32_t value) = nullptr;
 };
 
 struct GameHooks {
@@ -30,7 +39,8 @@ struct GameHooks {
     void (*set_forget_rtt_range)(void (*forget)(const void* data, size_t length)) = nullptr;
     // Copies the message tables the game holds again out of the rebuilt text (a language switch).
     void (*refresh_message_tables)() = nullptr;
-    // Takes the program's trace calls for the scene drawing (the engine set-up passes them).
+    // Takes the program's trace calls for the scene drawing and the battle (the engine set-up
+    // passes them).
     void (*set_trace_calls)(const GameTraceCalls& calls) = nullptr;
     // The colour class of an HP bar (0 green, 1 yellow, 2 red, 3 empty), for the summary bars.
     int32_t (*hp_bar_color)(uint16_t hp, uint16_t maxHp) = nullptr;

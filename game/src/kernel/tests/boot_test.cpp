@@ -2,9 +2,12 @@
 
 #include <regex>
 
+#include "fragments/battle/battle_trace.h"
 #include "kernel/dma.h"
 #include "kernel/sched.h"
 #include "libultra/os_thread.h"
+#include "models/scene_draw.h"
+#include "port/runtime/game_hooks.h"
 
 using namespace KernelTesting;
 
@@ -89,3 +92,35 @@ TEST_F(BootTest, ThreadEntryPoints) {
 }
 
 } // namespace
+
+namespace {
+
+uint32_t TraceRandom(uint32_t, const char*, uint32_t value) { return value + 1; }
+uint32_t TraceHit(uint32_t value) { return value ^ 1; }
+void TraceExecute(uint32_t) {}
+void TraceTag(uint64_t) {}
+
+// The program's trace calls handed over through the game's hooks reach both the scene drawing
+// and the battle; calls the program leaves null stay null.
+TEST(GameHooksTest, TraceCallsReachTheSceneAndTheBattle) {
+    game_install_hooks();
+    ASSERT_NE(game_hooks().set_trace_calls, nullptr);
+    GameTraceCalls calls;
+    calls.tag_context = TraceTag;
+    calls.battle_random = TraceRandom;
+    calls.battle_hit = TraceHit;
+    calls.battle_execute = TraceExecute;
+    game_hooks().set_trace_calls(calls);
+    EXPECT_EQ(Scene_TraceHooks().tag_context, &TraceTag);
+    const BattleTraceHooks& battle = Battle_GetTraceHooks();
+    EXPECT_EQ(battle.random, &TraceRandom);
+    EXPECT_EQ(battle.hit, &TraceHit);
+    EXPECT_EQ(battle.execute, &TraceExecute);
+    EXPECT_EQ(battle.begin, nullptr);
+    EXPECT_EQ(battle.party, nullptr);
+    game_hooks().set_trace_calls(GameTraceCalls{});
+    EXPECT_EQ(Battle_GetTraceHooks().random, nullptr);
+    EXPECT_EQ(Scene_TraceHooks().tag_context, nullptr);
+}
+
+}  // namespace
