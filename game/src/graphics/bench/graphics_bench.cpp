@@ -29,6 +29,7 @@
 #include "port/runtime/cart_rom.h"
 #include "port/runtime/cont.h"
 #include "synth_cart/Formats.h"
+#include "game_testing/bench_boot.h"
 #include "game_testing/game_thread_jobs.h"
 #include "testing/BenchSmoke.h"
 
@@ -119,20 +120,9 @@ BENCHMARK(BM_ShiftHue16);
 
 int main(int argc, char** argv) {
     setenv("PORT_SPEED", "max", 1);
-    char path[] = "/tmp/norvane-graphics-bench-XXXXXX";
-    const int fd = mkstemp(path);
-    const std::vector<uint8_t> image = CartImage();
-    if (fd < 0 || write(fd, image.data(), image.size()) != ssize_t(image.size())) {
-        std::fprintf(stderr, "cannot write the test image\n");
+    if (!GameTesting::BootBenchOnImage(CartImage(), "graphics")) {
         return 1;
     }
-    close(fd);
-    cart_rom_load(path);
-    unlink(path);
-    link_install(&game_link);
-    Boot_SetMainEntryForTests(GameTesting::ServeGameJobs);
-    Boot_Start();
-    GameTesting::WaitForGameJobs();
 
     static SynthCart::Bytes script = MenuScript();
     static UiNode* tree = nullptr;

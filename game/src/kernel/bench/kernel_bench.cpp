@@ -32,6 +32,7 @@
 #include "port/runtime/clock.h"
 #include "port/runtime/cont.h"
 #include "port/runtime/rt_env.h"
+#include "game_testing/bench_boot.h"
 #include "game_testing/game_thread_jobs.h"
 #include "testing/BenchSmoke.h"
 
@@ -67,15 +68,9 @@ BENCHMARK(BM_HeapRegionPushPop);
 
 int main(int argc, char** argv) {
     setenv("PORT_SPEED", "max", 1);
-    char path[] = "/tmp/norvane-kernel-bench-XXXXXX";
-    int fd = mkstemp(path);
     std::vector<uint8_t> image(kReadSize + 0x100000);
     for (size_t i = 0; i < image.size(); i++) {
         image[i] = uint8_t(i * 31 + (i >> 12));
-    }
-    if (fd < 0 || write(fd, image.data(), image.size()) != ssize_t(image.size())) {
-        std::fprintf(stderr, "cannot write the test image\n");
-        return 1;
     }
     // A ROM table naming a message archive of one file at 0x480000 (archive 2).
     auto put32 = [&](size_t at, uint32_t v) {
@@ -90,16 +85,9 @@ int main(int argc, char** argv) {
     put32(0x480000 + 12, 1);
     put32(0x480000 + 16, 32);
     put32(0x480000 + 20, 16);
-    if (write(fd, image.data(), image.size()) != ssize_t(image.size())) {
+    if (!GameTesting::BootBenchOnImage(image, "kernel")) {
         return 1;
     }
-    close(fd);
-    cart_rom_load(path);
-    unlink(path);
-    link_install(&game_link);
-    Boot_SetMainEntryForTests(GameTesting::ServeGameJobs);
-    Boot_Start();
-    GameTesting::WaitForGameJobs();
 
     static const int reps = Testing::BenchAmount(20, 1);
     double read_s = Seconds([] { RunOnGame([] { Rom_Read(g_destination.data(), 0x100000, 0x100000 + kReadSize, 0); }); },

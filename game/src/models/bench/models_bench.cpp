@@ -36,6 +36,7 @@
 #include "port/address/link_tables.h"
 #include "port/runtime/cart_rom.h"
 #include "port/runtime/cont.h"
+#include "game_testing/bench_boot.h"
 #include "game_testing/game_thread_jobs.h"
 #include "testing/BenchSmoke.h"
 
@@ -295,19 +296,9 @@ int main(int argc, char** argv) {
         Put32(image.data() + kArchive + 20 + 16 * i, kModelSize);
         std::memcpy(image.data() + kArchive + at, model.data(), kModelSize);
     }
-    char path[] = "/tmp/norvane-models-bench-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0 || write(fd, image.data(), image.size()) != ssize_t(image.size())) {
-        std::fprintf(stderr, "cannot write the test image\n");
+    if (!GameTesting::BootBenchOnImage(image, "models")) {
         return 1;
     }
-    close(fd);
-    cart_rom_load(path);
-    unlink(path);
-    link_install(&game_link);
-    Boot_SetMainEntryForTests(GameTesting::ServeGameJobs);
-    Boot_Start();
-    GameTesting::WaitForGameJobs();
 
     static ModelLoader* loader;
     static std::vector<uint8_t> destination(kModelSize);

@@ -20,6 +20,7 @@
 #include "fragments/battle/turn_execution.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
+#include "game_testing/bench_boot.h"
 #include "game_testing/game_thread_jobs.h"
 #include "kernel/boot.h"
 #include "kernel/game_os.h"
@@ -177,20 +178,9 @@ BENCHMARK(BM_PresentationFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     setenv("PORT_SPEED", "max", 1);
-    char path[] = "/tmp/norvane-battle-bench-XXXXXX";
-    const int fd = mkstemp(path);
-    const std::vector<uint8_t> image(0x480000, 0);
-    if (fd < 0 || write(fd, image.data(), image.size()) != ssize_t(image.size())) {
-        std::fprintf(stderr, "cannot write the test image\n");
+    if (!GameTesting::BootBenchOnImage(std::vector<uint8_t>(0x480000, 0), "battle")) {
         return 1;
     }
-    close(fd);
-    cart_rom_load(path);
-    unlink(path);
-    link_install(&game_link);
-    Boot_SetMainEntryForTests(GameTesting::ServeGameJobs);
-    Boot_Start();
-    GameTesting::WaitForGameJobs();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
