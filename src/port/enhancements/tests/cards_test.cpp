@@ -60,12 +60,13 @@ TEST(Cards, FillActiveFormAndFainting) {
     CardSet set;
     card_set_init(&set, 2, 2, 1);
     card_fill(&set, 0, 25, 50, 0, 100, kMoves, 90, 0);
-    EXPECT_EQ(set.cards[0].speed, stat_range_base(90, 50));
+    // The cards are packed: their four-byte fields are compared by value, never by reference.
+    EXPECT_EQ(StatRange(set.cards[0].speed), stat_range_base(90, 50));
     EXPECT_EQ(set.cards[0].revealed, 0) << "an opponent's moves come one by one";
     EXPECT_EQ(card_state(set.cards[0]), 3);
     EXPECT_EQ(set.cards[0].faintFrames, 65535);
     card_fill(&set, 1, 6, 50, 80, 100, kMoves, 90, 140);
-    EXPECT_EQ(set.cards[1].speed, stat_range_exact(140));
+    EXPECT_EQ(StatRange(set.cards[1].speed), stat_range_exact(140));
     EXPECT_EQ(card_move_revealed(set.cards[1], 0), 0);
     card_reveal_move(&set, 1, 0);
     card_reveal_move(&set, 1, 2);
