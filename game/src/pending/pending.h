@@ -8,9 +8,6 @@
 #include "fast/Gfx.h"
 #include "libultra/os_cont.h"
 #include "libultra/os_message.h"
-// The sound front end was once answered here; parts that reach its event effects through this
-// header keep them.
-#include "sound/game_sound.h"
 
 struct HeapArena;
 struct MatchScreenContext;
