@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "port/save/AtomicSave.h"
+#include "port/save/FlashCreature.h"
 #include "port/save/SaveCodecs.h"
 
 namespace brevast_save {
@@ -44,8 +45,8 @@ CodecPtr Name(size_t size, size_t codes) {
     return TextCodec(size, TextEncoding::Handheld, codes);
 }
 
-// The 60-byte stored creature.
-CodecPtr CreatureCodec() {
+// The 60-byte stored creature's fields.
+CodecPtr CreatureFields() {
     static const CodecPtr c = StructCodec(kCreatureStoredSize,
                                           {{0, "species", U8()},
                                            {1, "held_item", U8()},
@@ -56,14 +57,57 @@ CodecPtr CreatureCodec() {
                                            {22, "dv", U16()},
                                            {24, "pp", BytesCodec(4)},
                                            {28, "friendship", U8()},
-                                           // The game recomputes the level from the experience.
-                                           {29, "level", ReadOnly(U8())},
+                                           {29, "level", U8()},
                                            {30, "flags", U8()},
                                            {32, "virus", U8()},
                                            {33, "caught", BytesCodec(2)},
                                            {kCreatureStoredNickname, "nickname", Name(kCreatureStoredNicknameSize, 10)},
                                            {kCreatureStoredTrainer, "trainer_name", Name(kCreatureStoredTrainerSize, 10)}},
                                           false);
+    return c;
+}
+
+// The stored creature: its level follows its experience as the game recomputes it (where the game
+// data gives the species' growth), so "level" changes only with them, to the level they give.
+class StoredCreatureCodec final : public Codec {
+  public:
+    StoredCreatureCodec() : Codec(kCreatureStoredSize) {}
+    Json Decode(const uint8_t* bytes) const override { return CreatureFields()->Decode(bytes); }
+    Bytes Encode(const Json& value) const override {
+        Bytes bytes = CreatureFields()->Encode(value);
+        FollowExperience(bytes.data());
+        return bytes;
+    }
+    void Patch(uint8_t* bytes, const Json& before, const Json& now, const std::string& path) const override {
+        Json fields = now;
+        if (now.is_object() && before.is_object() && now.contains("level")) {
+            const Json level = now.at("level");
+            fields["level"] = ValueOr(before, "level", level);
+            if (level != fields["level"]) {
+                const std::optional<int64_t> follows =
+                    StoredLevelForExp(ToInt(ValueOr(now, "species", 0)), ToInt(ValueOr(now, "experience", 0)));
+                if (!follows || level != Json(*follows)) {
+                    throw Error(path + "/level follows the experience");
+                }
+            }
+        }
+        CreatureFields()->Patch(bytes, before, fields, path);
+        if (ValueOr(before, "species", nullptr) != ValueOr(now, "species", nullptr) ||
+            ValueOr(before, "experience", nullptr) != ValueOr(now, "experience", nullptr)) {
+            FollowExperience(bytes);
+        }
+    }
+
+  private:
+    static void FollowExperience(uint8_t* bytes) {
+        if (const std::optional<int64_t> level = StoredLevelForExp(bytes[0], Save_Read32(bytes + 8))) {
+            bytes[29] = uint8_t(*level);
+        }
+    }
+};
+
+CodecPtr CreatureCodec() {
+    static const CodecPtr c = std::make_shared<StoredCreatureCodec>();
     return c;
 }
 

@@ -211,7 +211,7 @@ TEST(FlashModel, RefusalsLeaveNothingChanged) {
     with_member["boxes"][1]["entries"] = {{{"species", 1}, {"level", 5}}};
     with_member = FlashModel::Import(with_member).Export();
     with_member["boxes"][1]["entries"][0]["level"] = 51;
-    EXPECT_EQ(ErrorOf([&] { FlashModel::Import(with_member); }), "boxes/1/entries/0/level is read-only");
+    EXPECT_EQ(ErrorOf([&] { FlashModel::Import(with_member); }), "boxes/1/entries/0/level follows the experience");
     // No live copy: refused, the image unchanged.
     FlashModel blank = FlashModel::Blank();
     Json blank_doc = blank.Export();
