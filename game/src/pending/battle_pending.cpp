@@ -10,10 +10,6 @@
 
 void Battle_AnnounceSendOut(int32_t, int32_t, int32_t) { TurnRec_Next(); }
 
-void Battle_CheckCanAct() {
-    gBattleMove.moveCancelled = gBattle.team[gBattleMove.attacker & 1]->chosenMove == 0 ? 1 : 0;
-}
-
 int32_t Battle_ApplyResidualDamage(int32_t side) { return gBattle.member[side & 1]->hp != 0 ? 1 : 0; }
 
 void Battle_HandleFaint(int32_t stays) { Battle_Finish(uint8_t(stays & 1)); }
@@ -41,3 +37,20 @@ void BattleAi_Decide(int32_t side) {
 }
 
 void DemoTeams_Build(void*, int32_t) {}
+
+// The knowledge the rules note: kept per member, read by nothing yet.
+namespace {
+AiKnowledgeEntry gKnowledge[2][12];
+}
+
+AiKnowledgeEntry* BattleAi_GetKnowledgeEntry(int32_t side, int32_t member) {
+    return &gKnowledge[side & 1][member >= 0 && member < 12 ? member : 0];
+}
+
+void BattleAi_ClearKnowledgeFlags(int32_t side, int32_t member, int32_t bits) {
+    BattleAi_GetKnowledgeEntry(side, member)->flags &= uint8_t(~bits);
+}
+
+void BattleAi_NoteMoveSlotUsed(int32_t, int32_t) {}
+
+void BattleAi_NoteFighterLoaded(int32_t, int32_t) {}

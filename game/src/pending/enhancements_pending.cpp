@@ -125,3 +125,28 @@ bool enh_host_line_filter(int32_t trainer, int32_t kind, int32_t condition, int3
     bool typed = move_type != 255 && (move_type == type1 || move_type == type2);
     return typed && condition >= 1 && condition <= 6;
 }
+int32_t cheat_infinite_hp(int32_t, int32_t) {
+    return 0;
+}
+int32_t cheat_infinite_pp(int32_t) {
+    return 0;
+}
+int32_t cheat_foe_never_hits(int32_t, int32_t) {
+    return 0;
+}
+int32_t cheat_never_miss(int32_t) {
+    return 0;
+}
+void battle_log_note_switch(int32_t, int32_t) {}
+int32_t academy_remark_for_move(int32_t attacker_trainer, int32_t defender_trainer, int32_t move, int32_t type1,
+                                int32_t type2, int32_t failing, int32_t* side_flag) {
+    int32_t remark = -1;
+    if (attacker_trainer == 255 && move == 153 && (type1 == 5 || type1 == 8 || type1 == 9 || type2 == 5 ||
+                                                   type2 == 8 || type2 == 9)) {
+        remark = 23;
+    } else if (defender_trainer == 255 && failing == 1) {
+        remark = 24;
+    }
+    if (remark >= 0 && side_flag != nullptr) *side_flag = remark & 1;
+    return remark;
+}

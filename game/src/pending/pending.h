@@ -172,7 +172,6 @@ void xcheck_party_draw();
 // The battle rules of the next battle issues (battle_pending.cpp): every move acts, no residual or
 // end-of-turn effect, a faint ends the battle, a switch loads the chosen member, the computer plans
 // move slot 0 and there are no demo teams.
-void Battle_CheckCanAct();
 // 1 while the side's member keeps HP.
 int32_t Battle_ApplyResidualDamage(int32_t side);
 // `stays` is the side whose member did not faint.
@@ -182,6 +181,22 @@ void Battle_SendInChosen(int32_t side);
 void Battle_RunEndOfTurn();
 void BattleAi_Reset();
 void BattleAi_Decide(int32_t side);
+// The computer player's knowledge as the rules reach it (battle_pending.cpp until the computer
+// player is built): an entry per member of each side.
+struct AiKnowledgeEntry {
+    uint8_t flags;
+    uint8_t moves[4];
+    uint8_t usedAgainst[6];
+    uint8_t item;
+    uint8_t friendship;
+    uint8_t sleepTurns;
+    uint16_t stats[5];
+};
+AiKnowledgeEntry* BattleAi_GetKnowledgeEntry(int32_t side, int32_t member);
+void BattleAi_ClearKnowledgeFlags(int32_t side, int32_t member, int32_t bits);
+void BattleAi_NoteMoveSlotUsed(int32_t side, int32_t slot);
+// A fighter was loaded: the side's header flag bit 0 cleared, the member's seen moves copied.
+void BattleAi_NoteFighterLoaded(int32_t side, int32_t member);
 void DemoTeams_Build(void* setup, int32_t arg);
 
 // The battle's presentation (battle_fx_pending.cpp): without a 3D scene; the HUD keeps each
@@ -254,3 +269,13 @@ bool enh_is_academy_host(int32_t trainer);
 bool enh_host_has_line(int32_t side, int32_t trainer, int32_t line);
 bool enh_host_line_filter(int32_t trainer, int32_t kind, int32_t condition, int32_t move_type, int32_t type1,
                           int32_t type2);
+// The battle rules' cheats (1: the cheat acts): damage to the side cancelled, no PP spent, the
+// move misses, the accuracy roll skipped; the log of a withdrawal; the academy's remark on a move
+// (-1 none; *side_flag 1 the attacker's remark, 0 the defender's).
+int32_t cheat_infinite_hp(int32_t side, int32_t damage);
+int32_t cheat_infinite_pp(int32_t side);
+int32_t cheat_foe_never_hits(int32_t attacker, int32_t defender);
+int32_t cheat_never_miss(int32_t side);
+void battle_log_note_switch(int32_t side, int32_t has_hp);
+int32_t academy_remark_for_move(int32_t attacker_trainer, int32_t defender_trainer, int32_t move, int32_t type1,
+                                int32_t type2, int32_t failing, int32_t* side_flag);

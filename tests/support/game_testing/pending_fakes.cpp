@@ -522,3 +522,30 @@ bool enh_host_line_filter(int32_t trainer, int32_t kind, int32_t condition, int3
     }
     return move_type != 255 && (move_type == type1 || move_type == type2) && condition >= 1 && condition <= 6;
 }
+// The battle rules' cheats: every call is recorded; a cheat acts when the test scripts a 1.
+int32_t cheat_infinite_hp(int32_t side, int32_t damage) {
+    Note("cheat_infinite_hp %d %d", side, damage);
+    return damage != 0 ? int32_t(TheFakes().Next("cheat_infinite_hp", 0)) : 0;
+}
+int32_t cheat_infinite_pp(int32_t side) {
+    Note("cheat_infinite_pp %d", side);
+    return int32_t(TheFakes().Next("cheat_infinite_pp", 0));
+}
+int32_t cheat_foe_never_hits(int32_t attacker, int32_t defender) {
+    Note("cheat_foe_never_hits %d %d", attacker, defender);
+    return attacker != defender ? int32_t(TheFakes().Next("cheat_foe_never_hits", 0)) : 0;
+}
+int32_t cheat_never_miss(int32_t side) {
+    Note("cheat_never_miss %d", side);
+    return int32_t(TheFakes().Next("cheat_never_miss", 0));
+}
+void battle_log_note_switch(int32_t side, int32_t has_hp) {
+    Note("battle_log_note_switch %d %d", side, has_hp);
+}
+int32_t academy_remark_for_move(int32_t attacker_trainer, int32_t defender_trainer, int32_t move, int32_t, int32_t,
+                                int32_t failing, int32_t* side_flag) {
+    Note("academy_remark_for_move %d %d %d %d", attacker_trainer, defender_trainer, move, failing);
+    int32_t remark = int32_t(TheFakes().Next("academy_remark_for_move", -1));
+    if (remark >= 0 && side_flag != nullptr) *side_flag = remark & 1;
+    return remark;
+}

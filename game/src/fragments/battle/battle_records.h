@@ -70,6 +70,41 @@ constexpr uint8_t kSub16Recharge = 0x20;
 constexpr uint8_t kSub16Anger = 0x40;
 constexpr uint8_t kSub17ForcedRepeat = 0x10;
 
+// The rest of the rules' bits. A creature's status: sleep counter, poison, burn, freeze, paralysis.
+constexpr uint8_t kStatusSleep = 0x07;
+constexpr uint8_t kStatusPoison = 0x08;
+constexpr uint8_t kStatusBurn = 0x10;
+constexpr uint8_t kStatusFreeze = 0x20;
+constexpr uint8_t kStatusParalysis = 0x40;
+constexpr uint8_t kStatusAny = 0x7F;
+constexpr uint8_t kSub13TroubledSleep = 0x01;
+constexpr uint8_t kSub13Hexed = 0x02;
+constexpr uint8_t kSub13Shielded = 0x04;
+constexpr uint8_t kSub13Identified = 0x08;
+constexpr uint8_t kSub13FaintCountdown = 0x10;
+constexpr uint8_t kSub13Braced = 0x20;
+constexpr uint8_t kSub13Infatuated = 0x80;
+constexpr uint8_t kSub15MultiHit = 0x04;
+constexpr uint8_t kSub15Flinched = 0x08;
+constexpr uint8_t kSub15Underground = 0x20;
+constexpr uint8_t kSub15Airborne = 0x40;
+constexpr uint8_t kSub15Confused = 0x80;
+constexpr uint8_t kSub16SureHit = 0x01;
+constexpr uint8_t kSub16StatGuard = 0x02;
+constexpr uint8_t kSub16Focused = 0x04;
+constexpr uint8_t kSub16Decoy = 0x10;
+constexpr uint8_t kSub16Seeded = 0x80;
+constexpr uint8_t kSub17BadPoison = 0x01;
+constexpr uint8_t kSub17Copied = 0x08;
+constexpr uint8_t kSub17Marked = 0x20;
+constexpr uint8_t kSub17Bonded = 0x40;
+constexpr uint8_t kSub17HoldsFoe = 0x80;
+// Side conditions.
+constexpr uint8_t kSideHazard = 0x01;
+constexpr uint8_t kSideStatusGuard = 0x04;
+constexpr uint8_t kSideSpecialScreen = 0x08;
+constexpr uint8_t kSidePhysicalScreen = 0x10;
+
 // One side of the battle: the bytes of the session's team block as the battle names them.
 struct BattleTeamFields {
     uint8_t command;          // 0-3 move slot, 4 + n switch to member n, 255 none yet

@@ -26,8 +26,15 @@ constexpr uint32_t kConsumedHeldEffects = 0x8418549C;
 constexpr uint32_t kCommandHandlerTable = 0x84185EB0;
 constexpr int32_t kCommandHandlerCount = 168;
 
+const uint8_t* gTestImage;
+uint32_t gTestImageSize;
+
 // The overlay's tables are there only while the overlay is loaded in its slot.
 const uint8_t* OverlayBytes(uint32_t address) {
+    if (gTestImage != nullptr) {
+        uint32_t offset = address - kLinkAddress_fragment79;
+        return address >= kLinkAddress_fragment79 && offset < gTestImageSize ? gTestImage + offset : nullptr;
+    }
     uint32_t rom = kLinkRange_fragment79[0];
     if (rom == 0 || fragment_slot_rom(((kLinkAddress_fragment79 >> 20) & 0xFF) - 16) != rom) return nullptr;
     void* pointer = lift_pointer(address);
@@ -58,6 +65,11 @@ static uint32_t OverlayWord(uint32_t table, int32_t n) {
 }
 
 const uint8_t* Battle_OverlayBytes(uint32_t address) { return OverlayBytes(address); }
+
+void Battle_SetOverlayImageForTests(const uint8_t* image, uint32_t size) {
+    gTestImage = image;
+    gTestImageSize = size;
+}
 
 const uint8_t* Battle_GetEffectScript(int32_t effect) {
     if (effect < 0 || effect >= kEffectScriptCount) return nullptr;

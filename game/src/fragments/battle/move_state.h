@@ -52,6 +52,9 @@ extern uint8_t gBattleRandomBytes[10];
 // Bytes of the battle overlay at a console address (big-endian, as loaded), or null when no
 // loaded image holds them.
 const uint8_t* Battle_OverlayBytes(uint32_t address);
+// Tests without a loaded overlay: the overlay's bytes from an image at its link address (null
+// goes back to the loaded overlay).
+void Battle_SetOverlayImageForTests(const uint8_t* image, uint32_t size);
 // The effect script of an effect id from the overlay's table (null when the id or its address
 // has none).
 const uint8_t* Battle_GetEffectScript(int32_t effect);

@@ -6,7 +6,9 @@
 #include "fragments/battle/battle_thread.h"
 #include "fragments/battle/messages.h"
 #include "fragments/battle/move_state.h"
+#include "fragments/battle/pre_move.h"
 #include "fragments/battle/speech.h"
+#include "fragments/battle/stat_stages.h"
 #include "fragments/battle/turn_order.h"
 #include "fragments/battle/turn_records.h"
 #include "kernel/assets.h"
@@ -14,13 +16,7 @@
 
 namespace {
 
-constexpr uint32_t kStageMultipliers = 0x84185410;
 constexpr uint8_t kItemBerserkGene = 152;
-constexpr uint8_t kStatusSleep = 0x07;
-constexpr uint8_t kStatusBurn = 0x10;
-constexpr uint8_t kStatusFreeze = 0x20;
-constexpr uint8_t kStatusParalysis = 0x40;
-constexpr uint8_t kSub15Confused = 0x80;
 
 bool Alive(int32_t side) { return gBattle.member[side]->hp != 0; }
 
@@ -140,29 +136,9 @@ void ConsumeBerserkGene(int32_t side) {
 
 }  // namespace
 
-void Battle_RecomputeStat(int32_t side, int32_t index) {
-    if (index < 0 || index > 4) return;
-    BattleFighter* fighter = gBattle.fighter[side & 1];
-    int32_t stage = fighter->statStages[index];
-    stage = stage < 1 ? 1 : stage > 13 ? 13 : stage;
-    int32_t numerator = 1;
-    int32_t denominator = 1;
-    if (const uint8_t* table = Battle_OverlayBytes(kStageMultipliers)) {
-        numerator = table[(stage - 1) * 2];
-        denominator = table[(stage - 1) * 2 + 1] != 0 ? table[(stage - 1) * 2 + 1] : 1;
-    }
-    int32_t value = int32_t(fighter->baseStats[index]) * numerator / denominator;
-    fighter->stats[index] = uint16_t(value < 1 ? 1 : value > 999 ? 999 : value);
-}
+void Battle_RecomputeStat(int32_t side, int32_t index) { Battle_RecalcStat(side, index); }
 
-void Battle_RecomputeStats(int32_t side) {
-    side &= 1;
-    for (int32_t i = 0; i < 5; i++) Battle_RecomputeStat(side, i);
-    BattleFighter* fighter = gBattle.fighter[side];
-    uint8_t status = gBattle.member[side]->status;
-    if (status & kStatusParalysis) fighter->stats[2] = uint16_t(fighter->stats[2] / 4);
-    if (status & kStatusBurn) fighter->stats[0] = uint16_t(fighter->stats[0] / 2);
-}
+void Battle_RecomputeStats(int32_t side) { Battle_RecalcFighterStats(side); }
 
 void Battle_CheckTurnStartItems() {
     for (int32_t side = 0; side < 2; side++) {

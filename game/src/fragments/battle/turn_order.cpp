@@ -16,7 +16,6 @@ namespace {
 constexpr uint32_t kPriorityTable = 0x8418545C;
 constexpr int32_t kMoveAlwaysLast = 233;
 constexpr int32_t kEffectQuickItem = 74;
-constexpr uint8_t kSub15Flinched = 0x08;
 
 bool Switching(int32_t side) {
     uint8_t command = gBattle.team[side]->command;
