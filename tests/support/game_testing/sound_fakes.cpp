@@ -75,6 +75,9 @@ int32_t AudioThread_SetPaused(int32_t flag) {
 }
 void Sound_PlayEventEffect(int32_t event) {
     Note("Sound_PlayEventEffect %d", event);
+    if (const auto& hook = KernelTesting::TheFakes().on_sound_effect) {
+        hook(event);
+    }
 }
 void Sound_SetStageMusicIndex(int32_t stage) {
     Note("Sound_SetStageMusicIndex %d", stage);

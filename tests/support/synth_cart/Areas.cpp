@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -716,6 +717,152 @@ void MatchScreenArea(Cart& cart) {
     }
 }
 
+// The rule screens (fragments 83 and 82): their windows' tables, set-up lists, sprites and
+// message files (19, 21 and 67 with 70 entries each). Sprites are opaque white, so what they show
+// is the colour they are drawn in.
+SpriteImage WhiteSprite(uint16_t width, uint16_t height) {
+    SpriteImage s{width, height, 0, 2};
+    s.pixels = Pixels16(width, height, [](int, int) { return uint16_t(0xFFFF); });
+    return s;
+}
+
+// A set-up list of seven commands: primitive-colour fills, or texels times the primitive colour.
+Bytes RuleScreenList(bool textured) {
+    std::vector<std::pair<uint32_t, uint32_t>> words = {{0xE7000000u, 0}, {0xE3000A01u, 0}};
+    if (textured) {
+        words.push_back({0xD7000002u, 0xFFFFFFFFu});
+        words.push_back({0xFC119623u, 0xFF2FFFFFu});
+    } else {
+        words.push_back({0xD7000000u, 0});
+        words.push_back({0xFCFFFFFFu, 0xFFFDF6FBu});
+    }
+    words.push_back({0xE200001Cu, 0x00504240u});
+    return StaticList(7, words);
+}
+
+void PutColour(FragmentWindow& w, uint32_t address, RuleScreenColour c) {
+    w.PutBytes(address, {c.r, c.g, c.b, c.a});
+}
+
+FragmentWindow RuleViewerWindow() {
+    FragmentWindow w(kLinkAddress_fragment83, 0x4A40);
+    const int16_t rects[12] = {0, 0, 640, 480, 45, 50, 550, 360, 45, 50, 550, 360};
+    for (uint32_t i = 0; i < 12; i++) {
+        w.Put16(0x82C04900 + 2 * i, uint16_t(rects[i]));
+    }
+    const RuleScreenColours& c = RuleViewerColours();
+    PutColour(w, 0x82C04918, c.fill);
+    PutColour(w, 0x82C0491C, c.other);
+    PutColour(w, 0x82C04920, c.lines);
+    PutColour(w, 0x82C04924, c.text);
+    PutColour(w, 0x82C04928, c.selected);
+    PutColour(w, 0x82C0492C, c.header);
+    w.PutBytes(0x82C04968, RuleScreenList(false));
+    w.PutBytes(0x82C049A0, RuleScreenList(true));
+    w.PutBytes(0x82C049D8, RuleScreenList(true));
+    w.Put8(0x82C04A10, 1);
+    w.Put8(0x82C04A14, 4);
+    w.Put8(0x82C04A18, 4);
+    return w;
+}
+
+FragmentWindow RuleEditorWindow() {
+    FragmentWindow w(kLinkAddress_fragment82, 0x7400);
+    const RuleScreenColours& c = RuleEditorColours();
+    PutColour(w, 0x82D06F90, c.background);
+    PutColour(w, 0x82D06F94, c.text);
+    PutColour(w, 0x82D06F98, c.selected);
+    PutColour(w, 0x82D06F9C, c.fill);
+    PutColour(w, 0x82D06FA4, c.allowed);
+    PutColour(w, 0x82D06FA8, c.other);
+    PutColour(w, 0x82D06FAC, c.lines);
+    PutColour(w, 0x82D06FB0, c.header);
+    struct Row {
+        uint8_t kind, item;
+        int16_t x, y, w, h;
+    };
+    const Row rows[11] = {{0, 0, 0, 0, 640, 480},     {1, 0, 40, 20, 560, 40},    {2, 0, 40, 80, 240, 40},
+                          {2, 1, 40, 130, 240, 40},   {2, 2, 40, 180, 240, 40},   {2, 3, 40, 230, 240, 40},
+                          {2, 4, 40, 280, 240, 40},   {3, 0, 0, 380, 640, 94},    {4, 0, 300, 80, 300, 280},
+                          {5, 0, 45, 50, 550, 370},   {6, 0, 0, 0, 0, 0}};
+    for (uint32_t i = 0; i < 11; i++) {
+        const uint32_t at = 0x82D06FB4 + 40 * i;
+        const Row& r = rows[i];
+        w.Put8(at, r.kind);
+        w.Put8(at + 1, r.item);
+        const int16_t v[4] = {r.x, r.y, r.w, r.h};
+        for (uint32_t k = 0; k < 4; k++) {
+            w.Put16(at + 2 + 2 * k, uint16_t(v[k]));
+            w.Put16(at + 20 + 2 * k, uint16_t(v[k]));
+        }
+        w.Put8(at + 39, 255);
+    }
+    const int16_t panels[12] = {300, 80, 300, 280, 40, 70, 560, 300, 40, 40, 560, 300};
+    for (uint32_t i = 0; i < 12; i++) {
+        w.Put16(0x82D0716C + 2 * i, uint16_t(panels[i]));
+    }
+    for (uint32_t i = 0; i < 5; i++) {
+        w.Put8(0x82D07184 + 4 * i, 4);
+    }
+    const int16_t scissor[4] = {0, 0, 640, 480};
+    for (uint32_t i = 0; i < 4; i++) {
+        w.Put16(0x82D07198 + 2 * i, uint16_t(scissor[i]));
+    }
+    w.PutBytes(0x82D071D8, RuleScreenList(false));
+    w.PutBytes(0x82D07210, RuleScreenList(true));
+    w.PutBytes(0x82D07248, RuleScreenList(true));
+    w.PutText(0x82D07310, "%3d");
+    w.PutText(0x82D07318, "%3d");
+    w.PutText(0x82D07320, "-");
+    w.PutText(0x82D07324, "%3d");
+    w.PutText(0x82D0732C, "%3d");
+    return w;
+}
+
+const RuleScreenColours& RuleViewerColours() {
+    static const RuleScreenColours c = {
+        {20, 40, 100, 255}, {200, 200, 200, 255}, {100, 30, 30, 255}, {0, 0, 0, 255}, {30, 30, 30, 255},
+        {255, 255, 0, 255}, {200, 160, 40, 255}, {20, 40, 100, 255}};
+    return c;
+}
+
+const RuleScreenColours& RuleEditorColours() {
+    static const RuleScreenColours c = {
+        {30, 80, 160, 255}, {40, 40, 120, 255}, {120, 40, 40, 255}, {0, 0, 0, 255}, {20, 20, 60, 255},
+        {200, 120, 40, 255}, {200, 200, 60, 255}, {60, 200, 60, 255}};
+    return c;
+}
+
+void RuleScreensArea(Cart& cart) {
+    for (auto [name, start, end, image] :
+         {std::tuple{"fragment83", kRomStart_fragment83, kRomEnd_fragment83, RuleViewerWindow().Image(0x800)},
+          std::tuple{"fragment82", kRomStart_fragment82, kRomEnd_fragment82, RuleEditorWindow().Image(0x800)}}) {
+        if (cart.Has(name)) {
+            cart.Replace(name, std::move(image));
+        } else {
+            PlaceFragment(cart, name, start, end, std::move(image));
+        }
+    }
+    const std::pair<uint32_t, std::vector<std::pair<uint16_t, uint16_t>>> sprites[] = {
+        {257, {{16, 16}, {13, 10}, {13, 10}, {16, 16}, {16, 16}, {3, 3}}},
+        {258, {{16, 16}}}, {51, {{24, 24}}}, {121, {{16, 16}}}, {27, {{64, 15}}}, {28, {{32, 10}, {32, 10}}},
+        {291, {{24, 20}}}, {339, {{640, 64}}}, {247, {{64, 40}, {128, 94}}}, {124, {{24, 24}}}, {175, {{32, 32}}}};
+    for (const auto& [file, sizes] : sprites) {
+        std::vector<SpriteImage> images;
+        for (const auto& [width, height] : sizes) {
+            images.push_back(WhiteSprite(width, height));
+        }
+        cart.SetArchiveFile(kSpriteArchive, file, SpriteFile(images));
+    }
+    for (uint32_t f : {19u, 21u, 67u}) {
+        std::vector<std::string> texts;
+        for (uint32_t e = 0; e < 70; e++) {
+            texts.push_back(MessageText(f, e));
+        }
+        cart.SetArchiveFile(kMessageArchive, f, MessageFile(texts));
+    }
+}
+
 const std::vector<Area>& BootAreas() {
     static const std::vector<Area> areas = {
         {"header", "the image's header", HeaderArea},
@@ -733,6 +880,7 @@ const std::vector<Area>& BootAreas() {
 const std::vector<Area>& OptionalAreas() {
     static const std::vector<Area> areas = {
         {"fragments", "a fragment image in every range the link map knows", FragmentsArea},
+        {"rule-screens", "the rule viewer and editor: their fragments' tables and set-up lists, white sprites, message files 19, 21 and 67", RuleScreensArea},
         {"match-screen", "the match screen: its fragment's tables, trainer tables, sparkle, label and medal sprites, side pictures, its message files", MatchScreenArea},
         {"graphics-tables", "the drawing layer's resident display lists, sine table and lightness curves",
          GraphicsTablesArea},

@@ -58,6 +58,23 @@ FragmentWindow MatchScreenWindow();
 // The menu library's fragment (fragment11) window with its data tables (see Areas.cpp for the
 // values); the "menu-library" boot area places it (the menu flows load the library).
 FragmentWindow MenuLibraryWindow();
+// The rule screens' colours as their fragments hold them. The viewer's: fill (the window, and its
+// grid's allowed cells: allowed is the same), text (the lines), other (cells), lines (of the grid),
+// selected (line), header; background unused. The editor's: fill (the panel), text (the other
+// windows), other, lines, background, selected (the menu items), header, allowed.
+struct RuleScreenColour {
+    uint8_t r, g, b, a;
+};
+struct RuleScreenColours {
+    RuleScreenColour fill, text, other, lines, background, selected, header, allowed;
+};
+const RuleScreenColours& RuleViewerColours();
+const RuleScreenColours& RuleEditorColours();
+// The rule viewer's (fragment83) and the rule editor's (fragment82) windows: the viewer's rectangles
+// (clip 0, 0, 640, 480; window and grid clip 45, 50, 550, 360), frame counts 4, input on; the
+// editor's eleven windows, panel rectangles, counts A-E 4, full scissor and "%3d" formats.
+FragmentWindow RuleViewerWindow();
+FragmentWindow RuleEditorWindow();
 // The match screen's trainer tables (archive 11): entry n of these images' tables; rows of
 // class r + 1, name r + 1, dialogue file 0 and three members of level 10 + r of species r + 1..3.
 std::vector<TrainerRow> MatchTrainerRows(int rows);

@@ -1,7 +1,7 @@
 // The rule viewer (fragment83): a rules record summed up in lines, each with a label for the list
 // and a detail text for its box, or for a record that does not allow every species, the species
 // grid. The texts are messages of message file 21. The states below run the list, the detail
-// boxes and the grid from pad 1's words; drawing and the entry come with the menu library.
+// boxes and the grid from pad 1's words; the entry draws each frame on the caller's screen.
 #pragma once
 
 #include <cstdint>
@@ -111,3 +111,13 @@ void RuleViewer_Input(RuleViewer* viewer);
 void RuleViewer_SelectLine(RuleViewer* viewer);
 void RuleViewer_SpeciesGridInput(RuleViewer* viewer);
 void RuleViewer_Animate(RuleViewer* viewer);
+
+// ---- The entry and the drawing ----
+
+// The entry (context word, rules record): the viewer on the caller's screen, display lists and
+// text printer; a null record returns at once, drawing nothing. Returns 0.
+uint32_t RuleViewer_Run(uint64_t context_word, uint64_t record);
+// The assets, then the set-up from the fragment's data.
+void RuleViewer_Init(RuleViewer* viewer, uint32_t context, const RulesRecord* rules);
+// One frame: begin, the window and its contents by state, present.
+void RuleViewer_DrawFrame(RuleViewer* viewer);
