@@ -176,6 +176,33 @@ void* Sprite_GetPicture(int32_t number) {
     return TheFakes().picture ? TheFakes().picture(number) : nullptr;
 }
 
+// The naming keyboard: finishes at its first step, with the fakes' text when one is set.
+namespace {
+char* g_keyboard_buffer = nullptr;
+NameKeyboardFinish g_keyboard_finish = nullptr;
+}  // namespace
+void NameKeyboard_Open(int32_t kind, char* buffer, NameKeyboardFinish finish) {
+    Note("NameKeyboard_Open %d", kind);
+    g_keyboard_buffer = buffer;
+    g_keyboard_finish = finish;
+}
+void NameKeyboard_Update() {
+    NameKeyboardFinish finish = g_keyboard_finish;
+    if (finish == nullptr) {
+        return;
+    }
+    g_keyboard_finish = nullptr;
+    if (TheFakes().keyboard_types && g_keyboard_buffer != nullptr) {
+        std::snprintf(g_keyboard_buffer, 20, "%s", TheFakes().keyboard_text.c_str());
+    }
+    finish();
+}
+void NameKeyboard_Draw() {}
+void NameKeyboard_Close() {
+    Note("NameKeyboard_Close");
+    g_keyboard_finish = nullptr;
+}
+
 // The session's flows not built yet.
 void Session_Prepare() {
     Note("Session_Prepare");

@@ -78,6 +78,12 @@ struct Fakes {
         message_override = [this](int32_t file, int32_t) { return file == 0 ? species_names_.c_str() : nullptr; };
     }
     std::function<int32_t(int32_t)> message_file_entries;
+    // Called with every event effect the sound front end is asked to play (on the game thread).
+    std::function<void(int32_t)> on_sound_effect;
+    // The naming keyboard: at its first step it writes this text into its buffer (cut to the
+    // buffer's 20 bytes) and finishes; unset: the text stays.
+    bool keyboard_types = false;
+    std::string keyboard_text;
     std::function<void*(void*, int32_t, int32_t*)> sprite_override;
     std::function<int32_t(int32_t, void*)> copy_message_file;
     std::function<uint32_t(int32_t)> message_file_size;

@@ -1,13 +1,14 @@
 // The rule editor (fragment82): the player's custom rule sets (block type 24 of save bank 3),
-// listed, created, moved, deleted and edited. Here: the editing of one set, on a working copy,
-// through the edit menu, the level digits, the level-sum digits, the name and the species grid.
-// The windows, the set list and the entry come with the menu library.
+// listed, created, moved, deleted and edited: the editing of one set on a working copy (edit
+// menu, level digits, level-sum digits, name, species grid), the whole editor's states over the
+// set list, its eleven animated windows and the entry.
 #pragma once
 
 #include <cstdint>
 
 #include "data/rules.h"
 #include "fragments/rules_common/rules_common.h"
+#include "fragments/rules_common/rules_draw.h"
 #include "fragments/rules_common/species_grid.h"
 
 // The editor states this part runs.
@@ -62,3 +63,104 @@ void RuleEditor_NameEntered(RuleEditorEdit* editor, const char* text);
 // One frame of the species grid: cursor moves with hold repeat, toggles, invert, order, leaving
 // (with 5 or fewer allowed species the warning instead), keeping the cursor row in view, scroll.
 void RuleEditor_SpeciesGridInput(RuleEditorEdit* editor);
+
+// ---- The whole editor ----
+
+constexpr uint8_t kRuleEditorChooseSet = 7;
+constexpr uint8_t kRuleEditorDeleteConfirm = 8;
+constexpr uint8_t kRuleEditorMoveTarget = 9;
+constexpr uint8_t kRuleEditorMessage = 10;
+constexpr uint8_t kRuleEditorSaved = 12;
+constexpr uint8_t kRuleEditorFinished = 13;
+
+// Panel modes.
+constexpr uint8_t kPanelNone = 0;
+constexpr uint8_t kPanelList = 1;
+constexpr uint8_t kPanelMoveTarget = 2;
+constexpr uint8_t kPanelDelete = 3;
+constexpr uint8_t kPanelEdit = 4;
+constexpr uint8_t kPanelNaming = 5;
+constexpr uint8_t kPanelSpecies = 6;
+constexpr uint8_t kPanelLevels = 7;
+constexpr uint8_t kPanelLevelSum = 8;
+
+// Windows and their animations.
+constexpr int32_t kRuleEditorWindowCount = 11;
+constexpr int32_t kWindowBackground = 0;
+constexpr int32_t kWindowTitle = 1;
+constexpr int32_t kWindowTopFirst = 2;  // 2-6: the top-menu items 0-4
+constexpr int32_t kWindowHelp = 7;
+constexpr int32_t kWindowPanel = 8;
+constexpr int32_t kWindowGrid = 9;
+constexpr int32_t kWindowWarning = 10;
+constexpr uint8_t kWindowVisible = 0x1;
+constexpr uint8_t kWindowAnimating = 0x2;
+constexpr uint8_t kAnimOpen = 1;
+constexpr uint8_t kAnimClose = 2;
+constexpr uint8_t kAnimPanel1To2 = 3;
+constexpr uint8_t kAnimPanel2To1 = 4;
+constexpr uint8_t kAnimPanel2To3 = 5;
+constexpr uint8_t kAnimPanel3To2 = 6;
+constexpr uint8_t kAnimHide = 7;
+
+struct RuleEditorRect {
+    int16_t x, y, w, h;
+};
+
+struct RuleEditorWindow {
+    uint8_t kind;
+    uint8_t item;
+    RuleEditorRect rest;
+    uint8_t flags;
+    uint8_t animation;
+    uint8_t frames;
+    RuleEditorRect current;
+    RulesColour colour;
+    uint8_t base_alpha;  // the colour's alpha when fully shown
+    uint8_t alpha;       // of its text
+};
+
+struct RuleEditor {
+    CustomRuleWork work;
+    RuleEditorEdit edit;  // the state, the panel mode, the edit-menu cursor, the working record, the grid
+    uint8_t input_on;
+    uint8_t menu_inactive;
+    uint8_t menu_cursor;
+    uint8_t help_mode;
+    uint8_t help_choice;
+    int16_t help_first;
+    int16_t help_second;
+    uint8_t list_cursor;
+    uint8_t second;  // the move target
+    uint8_t first;   // the first and last selectable rows
+    uint8_t last;
+    uint8_t panel_count;
+    char name_buffer[kRuleNameSize];  // lent to the naming keyboard
+    RuleEditorWindow windows[kRuleEditorWindowCount];
+    uint8_t counts[5];  // A-E, each at least 1
+    RuleEditorRect panel_rects[3];
+    RuleEditorRect scissor;
+    int16_t sum_x, sum_prefix_x, sum_suffix_x, help_second_x;
+    uint16_t arrow_phase;
+};
+
+// The editor's start: state 1 on the top menu with help line 23, the windows' data and opening
+// delays, the set list read from block type 24.
+void RuleEditor_Init(RuleEditor* editor);
+// The window records, panel rectangles, scissor and frame counts A-E from the fragment's data (a
+// count of 0 counts as 1).
+void RuleEditor_LoadWindowTable(RuleEditor* editor);
+// The assets, every window's current rectangle and colour, the warning window's size and the
+// measured positions.
+void RuleEditor_InitWindows(RuleEditor* editor);
+// One frame of input by state.
+void RuleEditor_HandleInput(RuleEditor* editor);
+void RuleEditor_AnimateWindow(RuleEditor* editor, int32_t window, uint8_t animation, int32_t delay);
+// Every window one frame on; input is enabled only when none is animating.
+void RuleEditor_UpdateWindows(RuleEditor* editor);
+void RuleEditor_DrawWindows(RuleEditor* editor);
+// The entry (both arguments unused): the editor on the caller's screen, display lists and text
+// printer; 1 when the custom rule sets differ from the copy read at the start, else 0.
+uint32_t RuleEditor_Run(uint64_t unused_a, uint64_t unused_b);
+// The editor of the running entry; null outside it.
+RuleEditor* RuleEditor_Current();
