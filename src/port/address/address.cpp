@@ -207,12 +207,28 @@ uint32_t fragment_slot_rom(uint32_t slot) {
     return slot < kFragmentSlotCount ? g_slot_rom[slot] : 0;
 }
 
+bool fragment_is_library_image(uint32_t rom_offset) {
+    const LinkTables& t = link_tables();
+    for (uint32_t i = 0; i < t.image_count; ++i) {
+        if (t.images[i].rom_offset == rom_offset && t.images[i].name != nullptr &&
+            (std::strcmp(t.images[i].name, "fragment26") == 0 || std::strcmp(t.images[i].name, "fragment11") == 0)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool fragment_image_has_host_code(uint32_t rom_offset) {
+    return link_registry_find(rom_offset) != nullptr || link_image_has_code(rom_offset) ||
+           fragment_is_library_image(rom_offset);
+}
+
 bool fragment_slot_is_unlinked(uint32_t slot) {
     if (slot >= kFragmentSlotCount || g_slots[slot].base == 0) {
         return false;
     }
     const uint32_t rom = g_slot_rom[slot];
-    return link_registry_find(rom) == nullptr && !link_image_has_code(rom);
+    return !fragment_image_has_host_code(rom);
 }
 
 uint32_t vblob_slot_mapping(int32_t slot) {

@@ -74,6 +74,12 @@ void fragment_set_slot_rom(uint32_t slot, uint32_t rom_offset);
 // The ROM offset last noted for a slot (0 for none or an index of 240 and more).
 uint32_t fragment_slot_rom(uint32_t slot);
 bool fragment_slot_is_unlinked(uint32_t slot);
+// A library that screens load beside their own fragment (the model library, the menu library): host
+// code without an entry function, whose routines may have no console address at all, so that its
+// image holds host code whether or not the link tables place any of it.
+bool fragment_is_library_image(uint32_t rom_offset);
+// Host code for the image at this ROM offset: an entry, a placed routine or a library.
+bool fragment_image_has_host_code(uint32_t rom_offset);
 
 // ---- Blob slots ----
 // 0 for a size above 1 MiB or when all slots are taken; forgets overlapping slots first.

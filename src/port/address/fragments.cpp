@@ -35,19 +35,6 @@ uint32_t host32(const uint8_t* p) {
     return v;
 }
 
-// The libraries that screens load beside their own fragment are exempt from the missing-entry
-// message: the model library and the menu library have host code but no entry function.
-bool is_library_image(uint32_t rom_offset) {
-    const LinkTables& t = link_tables();
-    for (uint32_t i = 0; i < t.image_count; ++i) {
-        if (t.images[i].rom_offset == rom_offset && t.images[i].name != nullptr &&
-            (std::strcmp(t.images[i].name, "fragment26") == 0 || std::strcmp(t.images[i].name, "fragment11") == 0)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The big-endian word that the game's conversion finds at v, bounded by the slot or segment it
 // lies in.
 bool read_code_word(uint64_t v, uint32_t* word) {
@@ -76,7 +63,7 @@ LinkFunction fragment_find_entry(uint32_t rom_offset) {
     if (const FragmentRegistryRow* row = link_registry_find(rom_offset)) {
         return row->entry;
     }
-    if (!is_library_image(rom_offset)) {
+    if (!fragment_is_library_image(rom_offset)) {
         std::fprintf(stderr, "[fragment] no statically linked fragment at ROM 0x%X\n", rom_offset);
     }
     return nullptr;
@@ -95,7 +82,7 @@ void fragment_note_slot(uint32_t slot, uint32_t rom_offset) {
         g_current = {rom_offset, row->name, retrace};
     }
     const int32_t image = link_image_by_rom(rom_offset);
-    if (image < 0 || (row == nullptr && !link_image_has_code(rom_offset))) {
+    if (image < 0 || !fragment_image_has_host_code(rom_offset)) {
         return;
     }
     lift_image(image);

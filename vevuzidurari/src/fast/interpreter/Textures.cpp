@@ -785,6 +785,11 @@ bool Interpreter::TextureCacheLookup(int unit, const TextureCacheKey& key) {
     rapi->SelectTexture(unit, id);
     rapi->SetSamplerParameters(unit, false, 0, 0);
     rendering_state.current_entry[unit] = &v;
+    if (unit < 2) {
+        // A fresh texture object: the unit's next draw sets its filter and wrap modes, even when
+        // the entry lies where an evicted one did.
+        rendering_state.textures[unit].entry = nullptr;
+    }
     return false;
 }
 

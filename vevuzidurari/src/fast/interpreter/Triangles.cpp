@@ -786,15 +786,19 @@ void Interpreter::SetUpTriangle(const LoadedVertex& first, bool isRect, bool two
         tm |= size.tm << (2 * i);
         const uint8_t cms = size.cms, cmt = size.cmt;
         auto& rs = rendering_state.textures[i];
-        if (rs.linear != linear || rs.cms != cms || rs.cmt != cmt || rs.entry == nullptr) {
+        // The filter and the wrap modes belong to the texture object: a texture the unit has not
+        // sampled before gets them set even when they equal the last one's.
+        const void* entry = rendering_state.current_entry[i] != nullptr
+                                ? static_cast<const void*>(rendering_state.current_entry[i])
+                                : static_cast<const void*>(&rs);
+        if (rs.linear != linear || rs.cms != cms || rs.cmt != cmt || rs.entry != entry) {
             Flush();
             if (rdp->loaded_texture[i].blended) rapi->SetSamplerParameters(i + 4, linear, cms, cmt);
             rapi->SetSamplerParameters(i, linear, cms, cmt);
             rs.linear = linear;
             rs.cms = cms;
             rs.cmt = cmt;
-            rs.entry = rendering_state.current_entry[i] != nullptr ? static_cast<const void*>(rendering_state.current_entry[i])
-                                                                   : static_cast<const void*>(&rs);
+            rs.entry = entry;
         }
         units[i].width = size.width;
         units[i].height = size.height;

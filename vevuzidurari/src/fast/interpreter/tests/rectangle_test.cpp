@@ -225,3 +225,32 @@ TEST_F(RectangleTest, S2dexIgnoresRecordsAndImagesOutsideHostMemory) {
     EXPECT_EQ(rdp().texture_image.addr, nullptr);
     EXPECT_TRUE(interp->tmem_regions.empty());
 }
+
+TEST_F(RectangleTest, EveryNewTextureGetsTheTilesWrapModes) {
+    // Two mirrored textures in turn: the second texture object starts repeating, so its mirror
+    // must be set although the unit's last texture had the same modes.
+    api.programTextures[0] = true;
+    Mode(kOneCycle);
+    const uint32_t tex0[4] = {15, 15, 31, 1}, alpha0[4] = {7, 7, 7, 1};
+    Testing::GfxList list;
+    list.Combine(tex0, alpha0, tex0, alpha0).End();
+    Run(list);
+    std::vector<uint8_t> second(image.size(), 0xFF);
+    for (const uint8_t* pixels : {image.data(), second.data()}) {
+        interp->SetTextureImage(0, 2, 16, 0, RawTextureInfo{}, pixels);
+        interp->SetTile(0, 0, 2, 4, 0, 0, 1, 4, 0, 1, 4, 0);
+        interp->SetTileSize(0, 0, 0, 15 * 4, 15 * 4);
+        interp->LoadTile(0, 0, 0, 15 * 4, 15 * 4);
+        log.Clear();
+        // 32 texels over 32 pixels: the second half mirrored.
+        interp->TextureRectangle(40, 40, 40 + 128, 40 + 128, 0, 0, 0, 1024, 1024, false);
+        interp->Flush();
+        ASSERT_EQ(log.Count("NewTexture"), 1u);
+        bool created = false, mirrored = false;
+        for (const std::string& c : log.calls) {
+            created = created || c == "NewTexture()";
+            mirrored = mirrored || (created && c.rfind("SetSamplerParameters(0,", 0) == 0 && c.find(",1,1)") != std::string::npos);
+        }
+        EXPECT_TRUE(mirrored) << (pixels == image.data() ? "first" : "second") << " texture";
+    }
+}
