@@ -148,10 +148,6 @@ uint32_t BattleObj_GetPrimColor(const void* object);
 uint32_t BattleObj_GetEnvColor(const void* object);
 int32_t BattleObj_GetFrameCounter(const void* object);
 
-// The battle rules not built yet (battle_pending.cpp): a send-out's announcement closes the record
-// that carries it.
-void Battle_AnnounceSendOut(int32_t side, int32_t fainted, int32_t variant);
-
 // The match screen's two sequences (match_sequences_pending.cpp): the before-battle set-up and
 // loop, the after-battle set-up and loop, run inside the screen's "mprc" region.
 void MatchScreen_BeforeSequence(MatchScreenContext* context);
@@ -177,16 +173,8 @@ int engine_widescreen_margin_px();
 int engine_set_forced_4x3(int flag);
 void xcheck_party_draw();
 
-// The battle rules of the next battle issues (battle_pending.cpp): every move acts, no residual or
-// end-of-turn effect, a faint ends the battle, a switch loads the chosen member, the computer plans
-// move slot 0 and there are no demo teams.
-// 1 while the side's member keeps HP.
-int32_t Battle_ApplyResidualDamage(int32_t side);
-// `stays` is the side whose member did not faint.
-void Battle_HandleFaint(int32_t stays);
-void Battle_WithdrawFighter(int32_t side);
-void Battle_SendInChosen(int32_t side);
-void Battle_RunEndOfTurn();
+// The battle parts of the next battle issues (battle_pending.cpp): the computer plans move slot 0
+// and there are no demo teams.
 void BattleAi_Reset();
 void BattleAi_Decide(int32_t side);
 // The computer player's knowledge as the rules reach it (battle_pending.cpp until the computer

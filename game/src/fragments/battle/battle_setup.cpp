@@ -61,8 +61,7 @@ void StartTimers(BattleSetupFields* setup) {
 
 }  // namespace
 
-void BattleFighter_Init(BattleFighter* fighter, CreatureRecord* member) {
-    std::memset(fighter, 0, sizeof *fighter);
+void BattleFighter_CopyMember(BattleFighter* fighter, CreatureRecord* member) {
     fighter->species = member->species;
     fighter->displaySpecies = uint16_t(Creature_GetDisplaySpecies(member));
     fighter->type1 = uint8_t(Species_GetType1(member->species));
@@ -74,8 +73,13 @@ void BattleFighter_Init(BattleFighter* fighter, CreatureRecord* member) {
                                member->special_defence};
     std::memcpy(fighter->baseStats, stats, sizeof stats);
     std::memcpy(fighter->stats, stats, sizeof stats);
-    std::memset(fighter->statStages, 7, sizeof fighter->statStages);
     fighter->hueShift = uint32_t(Model_GetHueShift(member));
+}
+
+void BattleFighter_Init(BattleFighter* fighter, CreatureRecord* member) {
+    std::memset(fighter, 0, sizeof *fighter);
+    BattleFighter_CopyMember(fighter, member);
+    std::memset(fighter->statStages, 7, sizeof fighter->statStages);
 }
 
 void Battle_BuildDefaultTeam(uint8_t side) {

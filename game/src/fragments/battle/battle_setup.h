@@ -19,6 +19,8 @@ void Battle_LoadCartridgeTeam(uint8_t side);
 // Six members of species 6 + 3 x side + k at level 100 with full PP and stat experience.
 void Battle_BuildDefaultTeam(uint8_t side);
 void BattleFighter_Init(BattleFighter* fighter, CreatureRecord* member);
+// Species, types, moves, PP, DV word, stats and hue of a member; stages and sub-statuses untouched.
+void BattleFighter_CopyMember(BattleFighter* fighter, CreatureRecord* member);
 void BattleInput_InitSides();
 // Empties the ring and writes the opening card blocks of the presentation's current record.
 void TurnRec_InitRing();

@@ -4,6 +4,8 @@
 #include "data/species.h"
 #include "fragments/battle/battle_records.h"
 #include "fragments/battle/battle_thread.h"
+#include "fragments/battle/end_of_turn.h"
+#include "fragments/battle/fighter_switching.h"
 #include "fragments/battle/messages.h"
 #include "fragments/battle/move_state.h"
 #include "fragments/battle/pre_move.h"
@@ -51,11 +53,7 @@ void Act(int32_t side) {
     gBattle.fighter[other]->substatus17 &= uint8_t(~0x40);
 }
 
-void Switch(int32_t side) {
-    gBattle.team[side]->switchedThisTurn = 1;
-    Battle_WithdrawFighter(side);
-    Battle_SendInChosen(side);
-}
+void Switch(int32_t side) { Battle_SwitchFighter(side); }
 
 // Side `first` has acted; `second` acts when both still stand. The action counts are side 0's
 // after the first action and side 1's after the second, whoever moved.

@@ -6,6 +6,7 @@
 #include "data/session.h"
 #include "data/species.h"
 #include "fragments/battle/battle_records.h"
+#include "fragments/battle/fighter_switching.h"
 #include "fragments/battle/battle_trace.h"
 #include "fragments/battle/move_state.h"
 #include "fragments/battle/turn_records.h"
