@@ -31,19 +31,23 @@ bool InFirstGroup(const BattleTeamFields* team) { return team->activeIndex < tea
 
 bool Speaks(int32_t side) { return Battle_IsTrainerSpeechArmed(side) != 0; }
 
-// What a fainted fighter loses, and the other fighter's links to it.
-void ClearFainted(int32_t l, int32_t w) {
-    gBattle.fighter[w]->substatus15 &= uint8_t(~kSub15MultiHit);
-    BattleFighter* f = gBattle.fighter[l];
-    f->storedDamage = 0;
+// What a fighter leaving play loses, the other fighter's links to it and the side's action count.
+void ClearLeaving(int32_t side) {
+    BattleFighter* f = gBattle.fighter[side];
     f->lastMoveTaken = f->lastMoveUsed = 0;
     f->substatus13 = f->substatus14 = f->substatus15 = f->substatus16 = f->substatus17 = 0;
     f->disableTurns = f->chainCount = f->guardChain = f->angerCount = f->disabledMove = 0;
     f->shrunk = f->trapTurns = 0;
-    BattleFighter* other = gBattle.fighter[w];
+    BattleFighter* other = gBattle.fighter[1 - side];
     other->lastMoveTaken = other->trapTurns = 0;
     other->substatus17 &= uint8_t(~kSub17HoldsFoe);
-    gBattle.team[l]->actionCount = 0;
+    gBattle.team[side]->actionCount = 0;
+}
+
+void ClearFainted(int32_t l, int32_t w) {
+    gBattle.fighter[w]->substatus15 &= uint8_t(~kSub15MultiHit);
+    gBattle.fighter[l]->storedDamage = 0;
+    ClearLeaving(l);
 }
 
 void ReportFaint(int32_t l, int32_t w) {
@@ -187,21 +191,12 @@ void Battle_AnnounceSendOut(int32_t side, int32_t fainted, int32_t variant) {
 
 void Battle_SendInChosen(int32_t side) {
     side &= 1;
-    int32_t other = 1 - side;
     gBattle.fighter[side]->substatus16 &= uint8_t(~kSub16Anger);
     bool had_hp = gBattle.member[side]->hp != 0;
     Battle_LoadChosenFighter(side);
     Battle_ResetStatStages(side);
     Battle_AnnounceSendOut(side, had_hp ? 0 : 1, 0);
-    BattleFighter* f = gBattle.fighter[side];
-    f->lastMoveTaken = f->lastMoveUsed = 0;
-    f->substatus13 = f->substatus14 = f->substatus15 = f->substatus16 = f->substatus17 = 0;
-    f->disableTurns = f->chainCount = f->guardChain = f->angerCount = f->disabledMove = 0;
-    f->shrunk = f->trapTurns = 0;
-    BattleFighter* foe = gBattle.fighter[other];
-    foe->lastMoveTaken = foe->trapTurns = 0;
-    foe->substatus17 &= uint8_t(~kSub17HoldsFoe);
-    gBattle.team[side]->actionCount = 0;
+    ClearLeaving(side);
     Battle_ClearInfatuation();
     gBattle.team[side]->chosenMove = 0;
     gBattleMove.effectiveness = 0;
