@@ -43,6 +43,14 @@ void BattleInput_SetEnabled(int32_t side, uint8_t value) { gBattle.input[side & 
 
 namespace {
 
+int32_t CountAlive(const BattleTeamFields* team, int32_t from, int32_t to) {
+    int32_t count = 0;
+    for (int32_t i = from; i < to && i < 12; i++) count += team->members[i].hp != 0 ? 1 : 0;
+    return count;
+}
+
+bool InFirstGroup(const BattleTeamFields* team) { return team->activeIndex < team->firstGroupSize; }
+
 bool HasMoveWithPp(int32_t side, bool skip_disabled) {
     const BattleFighter* fighter = gBattle.fighter[side & 1];
     for (int32_t slot = 0; slot < 4 && fighter->moves[slot] != 0; slot++) {
@@ -61,9 +69,7 @@ bool BattleFighter_HasChoosableMove(int32_t side) { return HasMoveWithPp(side, t
 bool BattleInput_CanSwitchTo(int32_t side, int32_t member) {
     const BattleTeamFields* team = gBattle.team[side & 1];
     if (team->crossSwitchOnly == 0) return true;
-    bool active_first = team->activeIndex < team->firstGroupSize;
-    bool member_first = member < team->firstGroupSize;
-    return active_first != member_first;
+    return InFirstGroup(team) != (member < team->firstGroupSize);
 }
 
 void BattleReplay_PutCommand(int32_t side, uint8_t command) {
@@ -78,4 +84,21 @@ uint8_t BattleReplay_GetCommand(int32_t side) {
     if (turn < 0 || turn > 102) return 0xFF;
     uint8_t byte = gBattle.replay->commands[turn];
     return side == 0 ? byte >> 4 : byte & 0x0F;
+}
+
+int32_t Battle_AbleCount(int32_t side) {
+    BattleTeamFields* team = gBattle.team[side & 1];
+    if (team->crossSwitchOnly != 0) {
+        return InFirstGroup(team) ? CountAlive(team, 0, team->firstGroupSize)
+                                  : CountAlive(team, team->firstGroupSize, team->broughtCount);
+    }
+    team->ableCount = uint8_t(CountAlive(team, 0, team->broughtCount));
+    return team->ableCount;
+}
+
+int32_t Battle_OtherGroupAbleCount(int32_t side) {
+    const BattleTeamFields* team = gBattle.team[side & 1];
+    if (team->crossSwitchOnly == 0) return Battle_AbleCount(side);
+    return InFirstGroup(team) ? CountAlive(team, team->firstGroupSize, team->broughtCount)
+                              : CountAlive(team, 0, team->firstGroupSize);
 }

@@ -279,6 +279,12 @@ void BattleInput_SetEnabled(int32_t side, uint8_t value);
 bool BattleFighter_HasUsableMove(int32_t side);
 bool BattleFighter_HasChoosableMove(int32_t side);
 bool BattleInput_CanSwitchTo(int32_t side, int32_t member);
+// Members with HP the side can still send: its active group only under the cross-switch rule,
+// else every member brought (then also stored in ableCount).
+int32_t Battle_AbleCount(int32_t side);
+// Under the cross-switch rule the group without the active member; else the same as above.
+int32_t Battle_OtherGroupAbleCount(int32_t side);
+
 // The side's nibble of the current turn's replay byte (side 0 the high nibble); turns 0-102 only.
 void BattleReplay_PutCommand(int32_t side, uint8_t command);
 uint8_t BattleReplay_GetCommand(int32_t side);

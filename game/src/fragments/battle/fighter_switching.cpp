@@ -14,20 +14,12 @@
 #include "fragments/battle/speech.h"
 #include "fragments/battle/stat_stages.h"
 #include "fragments/battle/status_conditions.h"
-#include "fragments/battle/turn_execution.h"
+#include "fragments/battle/move_execution.h"
 #include "fragments/battle/turn_records.h"
 #include "kernel/assets.h"
 #include "pending/pending.h"
 
 namespace {
-
-int32_t CountAlive(const BattleTeamFields* team, int32_t from, int32_t to) {
-    int32_t count = 0;
-    for (int32_t i = from; i < to && i < 12; i++) count += team->members[i].hp != 0 ? 1 : 0;
-    return count;
-}
-
-bool InFirstGroup(const BattleTeamFields* team) { return team->activeIndex < team->firstGroupSize; }
 
 bool Speaks(int32_t side) { return Battle_IsTrainerSpeechArmed(side) != 0; }
 
@@ -67,23 +59,6 @@ void AskReplacement(int32_t side, uint8_t flag) {
 }
 
 }  // namespace
-
-int32_t Battle_AbleCount(int32_t side) {
-    BattleTeamFields* team = gBattle.team[side & 1];
-    if (team->crossSwitchOnly != 0) {
-        return InFirstGroup(team) ? CountAlive(team, 0, team->firstGroupSize)
-                                  : CountAlive(team, team->firstGroupSize, team->broughtCount);
-    }
-    team->ableCount = uint8_t(CountAlive(team, 0, team->broughtCount));
-    return team->ableCount;
-}
-
-int32_t Battle_OtherGroupAbleCount(int32_t side) {
-    const BattleTeamFields* team = gBattle.team[side & 1];
-    if (team->crossSwitchOnly == 0) return Battle_AbleCount(side);
-    return InFirstGroup(team) ? CountAlive(team, team->firstGroupSize, team->broughtCount)
-                              : CountAlive(team, 0, team->firstGroupSize);
-}
 
 void Battle_LoadFighter(int32_t side, int32_t n) {
     side &= 1;

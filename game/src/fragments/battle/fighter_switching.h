@@ -1,15 +1,9 @@
 // The fighter in play of a side: loading a member, withdrawing (with the strike on a leaving
 // fighter), announcing the new one, a faint (the faint log, the replacement or the end of the
-// battle), the switch that keeps the stages, and the able counts. Battle thread only.
+// battle) and the switch that keeps the stages. Battle thread only.
 #pragma once
 
 #include <cstdint>
-
-// Members with HP the side can still send: its active group only under the cross-switch rule,
-// else every member brought (then also stored in ableCount).
-int32_t Battle_AbleCount(int32_t side);
-// Under the cross-switch rule the group without the active member; else the same as above.
-int32_t Battle_OtherGroupAbleCount(int32_t side);
 
 void Battle_LoadFighter(int32_t side, int32_t member);
 void Battle_LoadChosenFighter(int32_t side);

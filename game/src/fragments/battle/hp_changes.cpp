@@ -3,7 +3,6 @@
 
 #include "data/species.h"
 #include "fragments/battle/battle_records.h"
-#include "fragments/battle/fighter_switching.h"
 #include "fragments/battle/messages.h"
 #include "fragments/battle/move_messages.h"
 #include "fragments/battle/move_state.h"

@@ -7,8 +7,8 @@
 #include "fragments/battle/end_of_turn.h"
 #include "fragments/battle/fighter_switching.h"
 #include "fragments/battle/messages.h"
+#include "fragments/battle/move_execution.h"
 #include "fragments/battle/move_state.h"
-#include "fragments/battle/pre_move.h"
 #include "fragments/battle/speech.h"
 #include "fragments/battle/stat_stages.h"
 #include "fragments/battle/turn_order.h"
@@ -142,29 +142,6 @@ void Battle_CheckTurnStartItems() {
     for (int32_t side = 0; side < 2; side++) {
         if (gBattle.member[side]->held_item == kItemBerserkGene) ConsumeBerserkGene(side);
     }
-}
-
-void Battle_ExecuteMove(int32_t side) {
-    side &= 1;
-    if (gBattle.team[side]->switchedThisTurn != 0) return;
-    int32_t other = 1 - side;
-    BattleMoveState& state = gBattleMove;
-    state.attacker = uint8_t(side);
-    state.defender = uint8_t(other);
-    const CreatureRecord* attacker = gBattle.member[side];
-    const CreatureRecord* defender = gBattle.member[other];
-    state.attackerItem = attacker->held_item;
-    state.defenderItem = defender->held_item;
-    Msg_SetStringVar(25, Species_GetName(attacker->species));
-    Msg_SetStringVar(26, attacker->nickname);
-    Msg_SetStringVar(27, Species_GetName(defender->species));
-    Msg_SetStringVar(28, defender->nickname);
-    Msg_SetStringVar(42, Item_GetName(defender->held_item));
-    state.moveCancelled = 0;
-    Battle_CheckCanAct();
-    if (state.moveCancelled != 0) return;
-    Battle_LoadChosenMove();
-    Battle_RunScript();
 }
 
 void Battle_RunTurn() {

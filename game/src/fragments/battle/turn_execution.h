@@ -5,15 +5,14 @@
 
 #include <cstdint>
 
+#include "fragments/battle/move_execution.h"
+
 // The battle thread's body: the reset and opening send-outs, then turn after turn until the rules
 // decide the battle.
 void Battle_ThreadMain(void*);
 
 void Battle_CheckTurnStartItems();
 void Battle_RunTurn();
-// The side's move: nothing when the side switched this turn, else the pre-move checks, the load of
-// the chosen move and its script.
-void Battle_ExecuteMove(int32_t side);
 // The side's action and the faint checks after it; 1 when a faint was handled.
 int32_t Battle_ExecuteMoveAndResolve(int32_t side);
 void Battle_CheckFaints();
