@@ -8,6 +8,7 @@
 #include "kernel/heap.h"
 #include "kernel/sched.h"
 #include "pending/pending.h"
+#include "sound/game_sound.h"
 #include "port/address/link_tables.h"
 #include "port/runtime/boot_scene.h"
 #include "sound/driver.h"

@@ -19,6 +19,7 @@
 #include "models/model_loader.h"
 #include "models/model_table.h"
 #include "pending/pending.h"
+#include "sound/game_sound.h"
 #include "port/runtime/boot_scene.h"
 #include "port/runtime/vi.h"
 #include "rom.h"

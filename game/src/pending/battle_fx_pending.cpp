@@ -28,6 +28,7 @@ HudElement* Element(int32_t type, int32_t side, int32_t index) {
 }  // namespace
 
 int32_t BattleFx_InitScene(void*, int32_t, void*) { return 0; }
+void beam_predict_set_phase(uint32_t, uint32_t) {}
 void BattleFx_UpdateScene() {}
 void BattleFx_DrawScene() {}
 void BattleFx_StepSceneMode() {}

@@ -5,6 +5,9 @@
 #include "port/lang/lang.h"
 #include "port/runtime/rt_env.h"
 
+int32_t enh_extra_stage_take() {
+    return 0;
+}
 const char* enh_message_override(int32_t, int32_t) {
     return nullptr;
 }

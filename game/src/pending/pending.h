@@ -39,30 +39,8 @@ void NameKeyboard_Close();
 // null (picture_pending.cpp).
 void* Sprite_GetPicture(int32_t number);
 
-// The game's sound front end (audio_pending.cpp): the request layer, scene music and volumes,
-// cries and the commentary queue, as the sound driver calls them.
-void Sound_SetStageMusicIndex(int32_t stage);
-void Sound_SetOutputMode(int32_t mode);
-void Sound_SetMoveSoundMode(int32_t on);
-void Sound_UpdateMoveFade();
-void Sound_StartScene(int32_t scene, int32_t a, int32_t b);
-bool Sound_IsSceneLoaded();
-void Sound_ApplySceneVolumes();
-void Sound_FadeOutAll(int32_t frames);
-// Forwards to the command queue's pre-reset.
-void Sound_PrepareReset();
-void Music_Start(int32_t track);
-void Announcer_PumpQueue();
-void Cry_InitTable();
-// The sample provider of external PCM voices (the Game Boy cry stream).
-void* GbCry_FeedSamples(const void* sample, int32_t count, int32_t initialising, int32_t voice);
-bool GbCry_IsRunning();
-// The Game Boy cry driver's tick (sound_engine_pending.cpp).
+// The Game Boy cry driver's tick (gb_sound.cpp).
 void GbCry_DriverTick();
-// The battle commentary switch.
-void Announcer_SetCommentaryEnabled(int32_t flag);
-// The commentary's note of a side's move for the turn (-1 none).
-void Announcer_NoteChosenMove(int32_t side, int32_t move);
 
 // Transfer Pak slots and the emulator (cart_pending.cpp).
 void GbCart_InitAllSlots();
@@ -110,6 +88,9 @@ bool GbCart_TestSlotFlag18(int32_t slot);
 bool GbCart_IsSlotFlag13Clear(int32_t slot);
 
 // Enhancements and the debug menu (enhancements_pending.cpp).
+// The castle addition's one-shot flag of a final-stage battle start, taken (and cleared) by the
+// announcer's intro: 0 until the addition is built.
+int32_t enh_extra_stage_take();
 // The castle-continues addition's opponent table for a castle mode word and room while its Cup
 // mode runs; -1 otherwise.
 int32_t enh_glc_cup_table(uint16_t mode, int32_t room, int32_t second_round);
@@ -199,6 +180,8 @@ void DemoTeams_Build(void* setup, int32_t arg);
 // element's last value and flags (bit 0 hidden), so the battle reads back what it set.
 // 1 when a 3D scene is there.
 int32_t BattleFx_InitScene(void* screen, int32_t arg, void* current_record);
+// The system's beam trace log is told a beam effect's phase (angle bits, console address).
+void beam_predict_set_phase(uint32_t angle_bits, uint32_t address);
 void BattleFx_UpdateScene();
 void BattleFx_DrawScene();
 void BattleFx_StepSceneMode();
@@ -213,19 +196,6 @@ void BattleHud_Draw(int32_t demo);
 void BattleHud_DrawEnd();
 void BattleHud_LoadEndSprites();
 int32_t BattleHud_GetPartyPage(int32_t side);
-
-// The battle's sound requests and commentary (audio_pending.cpp).
-void Sound_SendStageEvent(int32_t event, int32_t value);
-void Announcer_BindBattle(void* setup);
-void Announcer_SetTimer(int32_t elapsed_seconds, int32_t battle_seconds);
-void Announcer_TurnEvent(int32_t kind);
-void Announcer_OnPresentationStart();
-bool Announcer_IsBusyAtEnd();
-void Announcer_OnSendOut(int32_t side, int32_t species);
-void Announcer_OnRecall(int32_t side);
-void Announcer_OnFaint(int32_t side);
-void Announcer_CollectMessage(int32_t message);
-void Announcer_ReactToMessages(int32_t side);
 
 // The Transfer Pak slots as the battle reads them (cart_pending.cpp): bit n, slot n has a usable
 // cartridge.

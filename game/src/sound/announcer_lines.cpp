@@ -6,6 +6,7 @@
 #include "pending/pending.h"
 #include "port/runtime/cart_rom.h"
 #include "sound/driver.h"
+#include "sound/game_sound.h"
 
 namespace {
 
@@ -56,6 +57,10 @@ void Announcer_QueueLine(int32_t line, int32_t delay, int32_t volume) {
     g_delay[slot] = delay == 0 ? 2 : delay;
     g_volume[slot] = uint8_t(volume);
     g_bank[slot] = bank;
+}
+
+bool Announcer_LinePending(int32_t slot) {
+    return slot >= 0 && slot < 2 && g_line[slot] != -1;
 }
 
 void Announcer_StopLines() {

@@ -202,6 +202,8 @@ uint8_t* SoundData_States(int32_t table);
 void Announcer_ResetLines();
 void Announcer_QueueLine(int32_t line, int32_t delay, int32_t volume);
 void Announcer_StopLines();
+// A line waits in the voice slot (0 species names, 1 commentary).
+bool Announcer_LinePending(int32_t slot);
 void Announcer_UpdateLines();
 void AudioRom_Init(int32_t mode);
 void AudioRom_Read(uint32_t address, void* destination, uint32_t length);

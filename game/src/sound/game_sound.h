@@ -86,5 +86,106 @@ int32_t Music_GetCurrentTrack();
 void Sound_RequestTempoRamp(int32_t level);
 // The per-frame step: the tempo ramp, the busy bytes and the slots' lifetimes.
 void Sound_UpdateEffectSlots();
-void Sound_StopMusic(int32_t time);
 float Sound_RandomPitchFactor(int32_t kind);
+
+// Audio scenes and music (scene_music.cpp): the scene's heap settings and fixed players, music
+// tracks on player 0 with the layered tracks 62, 7 and 76, the battle music by stage.
+struct SceneMusicState {
+    int32_t sceneKind;
+    int32_t currentSet = -1;     // the audio heap settings last requested
+    uint8_t sceneLoading;
+    uint8_t applyFixedPlayers;
+    uint8_t ambienceStarted;
+    int16_t stageKind;
+    int32_t stageType;
+    int32_t stageArg;
+    int16_t musicOverride = -1;
+    int16_t ambienceOverride = -1;
+    uint8_t stageEventVariant;   // output mode 4
+    uint8_t layer62, layer7, layer76;
+    uint8_t layer83Alt;          // a battle on stage type 15: track 83 plays track 97
+};
+extern SceneMusicState gSceneMusic;
+
+void Sound_StartScene(int32_t kind, int32_t stageType, int32_t stageArg);
+bool Sound_IsSceneLoaded();
+void Sound_ApplySceneVolumes();
+int32_t Sound_StageRecordIndex(int32_t stageType, int32_t stageArg);
+// The stage music index of a stage (may be negative); Music_StageTrack reads entry 0 for an index
+// outside its table.
+int32_t Sound_StageMusicIndex(int32_t stageType, int32_t stageArg);
+int32_t Music_StageTrack(int32_t index);
+int32_t Sound_SetStageMusicIndex(int32_t index);
+void Music_Start(int32_t track);
+void Music_PreviewTrack(int32_t track);
+int32_t Music_GetLastTrack();
+void Music_StartSequence1();
+float Music_GetTrackVolume(int32_t track);
+void Sound_StopMusic(int32_t time);
+void Sound_FadeOutAll(int32_t time);
+void Sound_SetOutputMode(int32_t mode);
+void Sound_SetJinglePlayer(int32_t state);
+void Sound_SetMuted(int32_t on);
+bool Sound_IsJinglePlaying();
+void Sound_PrepareReset();
+int32_t Audio_CountActiveVoices();
+// Player 1's mode: 1 the event sequence, 2 move sounds.
+void Sound_SetMoveSoundMode(int32_t mode);
+void sound_scene_reset_for_tests();
+
+// Move sounds, cries and stage events (move_sounds.cpp): move sounds on player 1, sampled cries
+// from the cartridge's cry block and Game Boy cries on player 3, the stage's events on player 2,
+// species lines for the announcer and the positioned effect source.
+struct MoveSoundState {
+    uint32_t speciesTable;       // absolute cartridge offset of the cry species table
+    uint8_t cache[2][160];
+    uint16_t cacheSpecies[2];    // 0 empty
+    uint8_t cacheNext;
+    uint8_t lastCrySide = 255;
+    int32_t loadedCrySequence;
+    int32_t announcerVariant;
+    int32_t loadedMoveSequence = -1;
+    int32_t fadeDelay = -1;
+    int32_t fadeTime;
+    uint8_t stageFlag;
+    uint8_t gbRunning;
+    uint8_t gbBuffer;
+};
+extern MoveSoundState gMoveSounds;
+
+void Cry_InitTable();
+void Cry_Play(int32_t side, int32_t species, int32_t variant, int32_t kind, int32_t value);
+void Cry_Stop(int32_t time);
+void Cry_ResetCache();
+void Cry_SetLoadedSequence(int32_t sequence);
+int32_t Cry_FindCached(int32_t species);
+int32_t Cry_ReserveCacheEntry(int32_t species);
+void Cry_PlayAnnouncerVariant(int32_t variant);
+void Sound_PlayMoveEffect(int32_t move, int32_t species, int32_t kind);
+void Sound_StopMoveEffect();
+void Sound_UpdateMoveFade();
+void Sound_SetMoveFade(int32_t delay, int32_t time);
+void Sound_FadeOutMoveEffect(int32_t time);
+void Sound_SendMoveStop();
+bool Sound_MoveOverlapsCry(int32_t move);
+// The Game Boy cry feed's work area: the emulation's state, then three 8 KiB output buffers.
+constexpr uint32_t kGbCryStateSize = 9088;
+constexpr uint32_t kGbCryBufferSize = 8192;
+void* GbCry_WorkArea();
+void GbCry_Start(void* workArea);
+void GbCry_Stop();
+void GbCry_PlaySpecies(int32_t species);
+int32_t GbCry_IsPlaying();
+bool GbCry_IsRunning();
+// The synthesis' sample provider for the Game Boy cry instrument (custom function 255).
+void* GbCry_FeedSamples(const void* sample, int32_t count, int32_t restart, int32_t voice);
+void GbCry_InstallInstrument();
+void Sound_SendStageEvent(int32_t kind, int32_t value);
+void Sound_StopStageEvent(int32_t kind);
+void Announcer_PlaySpeciesLine(int32_t species, int32_t kind);
+int32_t Sound_GetSpeciesStageByte(int32_t species, int32_t index);
+struct EffectSourceResult {
+    int32_t pan, depth;
+};
+EffectSourceResult Sound_SetEffectSource(int32_t index, int32_t angle, int32_t distance);
+void sound_moves_reset_for_tests();

@@ -410,12 +410,6 @@ void Sound_RequestTempoRamp(int32_t level) {
     R().tempo_request = uint8_t(level + 1);
 }
 
-// Stops the music: player 0 fades out over three times the given time.
-void Sound_StopMusic(int32_t time) {
-    AudioCmd_QueueInt(0x83000000u, uint32_t(time * 3));
-    AudioCmd_Flush();
-}
-
 void Sound_UpdateEffectSlots() {
     SoundRequestState& r = R();
     if (r.effect_player_running == 0) {

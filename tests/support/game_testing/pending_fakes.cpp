@@ -373,6 +373,9 @@ const uint8_t* port_font_glyph(uint32_t code_point, int32_t size, int32_t* row_w
 void subtitle_note_line(int32_t line) {
     Note("subtitle_note_line %X", uint32_t(line));
 }
+int32_t enh_extra_stage_take() {
+    return int32_t(TheFakes().Next("enh_extra_stage_take", 0));
+}
 const char* enh_message_override(int32_t file, int32_t entry) {
     return TheFakes().message_override ? TheFakes().message_override(file, entry) : nullptr;
 }

@@ -79,8 +79,9 @@ void Sound_PlayEventEffect(int32_t event) {
         hook(event);
     }
 }
-void Sound_SetStageMusicIndex(int32_t stage) {
+int32_t Sound_SetStageMusicIndex(int32_t stage) {
     Note("Sound_SetStageMusicIndex %d", stage);
+    return 0;
 }
 void Sound_Reset() {
     Note("Sound_Reset");

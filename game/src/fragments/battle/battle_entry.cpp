@@ -15,6 +15,7 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "pending/pending.h"
+#include "sound/game_sound.h"
 #include "port/enhancements/EnhancementSettings.h"
 #include "sound/driver.h"
 

@@ -18,6 +18,7 @@
 #include "kernel/video.h"
 #include "models/model_loader.h"
 #include "pending/pending.h"
+#include "sound/announcer.h"
 #include "port/runtime/clock.h"
 
 namespace {

@@ -14,6 +14,8 @@
 #include "kernel/input.h"
 #include "kernel/video.h"
 #include "pending/pending.h"
+#include "sound/announcer.h"
+#include "sound/game_sound.h"
 
 namespace {
 

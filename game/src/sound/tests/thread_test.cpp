@@ -12,6 +12,7 @@
 #include "port/runtime/ai.h"
 #include "port/runtime/clock.h"
 #include "sound/engine.h"
+#include "sound/game_sound.h"
 #include "sound_testing.h"
 
 using namespace SoundTesting;
@@ -124,6 +125,7 @@ TEST_F(SoundThreadTest, TheSceneSwitchWaitsUntilTheVoicesAreSilent) {
         v.envelope.state = 4;
         g_sounding_frames = 6;
         gSoundEngine.frame_callback = ReleaseAfterFrames;
+        gSceneMusic.currentSet = 5;  // the heap already holds scene 4's settings: no reset
         g_counts.start = AudioThread_Counts();
         g_counts.scene_first = Sound_SetScene(4, 0, 0);
         g_counts.end = AudioThread_Counts();
