@@ -14,6 +14,7 @@ namespace {
 constexpr const char* kDvKeys[4] = {"atk", "def", "spd", "spc"};
 constexpr const char* kStatExpKeys[5] = {"hp", "atk", "def", "spd", "spc"};
 constexpr uint8_t kEggFlag = 0x01;
+constexpr size_t kGbNameField = 11;
 
 int64_t IntAt(const Json& object, const char* key, int64_t fallback = 0) {
     try {
@@ -126,8 +127,11 @@ Json Gen2MonFromStored(const Json& stored) {
     mon["vintarus"] = Held(IntAt(stored, "virus"), 0, 255);
     mon["caught"] = caught[0].get<int64_t>() << 8 | caught[1].get<int64_t>();
     mon["level"] = Held(IntAt(stored, "level", 1), 1, 100);
-    mon["nickname"] = TextOf(ValueOr(stored, "nickname", ""));
-    mon["ot_name"] = TextOf(ValueOr(stored, "trainer_name", ""));
+    // A name a Game Boy field cannot hold (bytes the game never wrote there) is left empty.
+    for (const auto& [own, theirs] : {std::pair{"nickname", "nickname"}, std::pair{"trainer_name", "ot_name"}}) {
+        const std::string text = TextOf(ValueOr(stored, own, ""));
+        mon[theirs] = GbTextFits(text, kGbNameField, nullptr) ? text : std::string();
+    }
     return mon;
 }
 

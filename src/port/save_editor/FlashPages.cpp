@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "port/save/FlashCreature.h"
 #include "port/save/SaveText.h"
 #include "port/save_editor/SaveEditorImpl.h"
 
@@ -62,29 +63,6 @@ bool SaveEditor::Impl::ElementReadOnly(const Json& element) {
     return true;
 }
 
-void SaveEditor::Impl::CreatureCards(const char* id, const Json& entries, size_t capacity) {
-    ImGui::PushID(id);
-    const float s = S();
-    const float w = 210.0f;
-    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
-    for (size_t i = 0; i < capacity; i++) {
-        if (i > 0) {
-            ImGui::SameLine();
-            if (ImGui::GetCursorScreenPos().x + w * s > right) {
-                ImGui::NewLine();
-            }
-        }
-        ImGui::PushID(int(i));
-        if (entries.is_array() && i < entries.size()) {
-            MonCard("mon", entries[i], w);
-        } else {
-            SlotButton("empty", "(empty)", w, false);
-        }
-        ImGui::PopID();
-    }
-    ImGui::PopID();
-}
-
 void SaveEditor::Impl::PageProgress() {
     Heading("Progress & options");
     Json* settings = ElementAt(document, "settings");
@@ -129,65 +107,171 @@ void SaveEditor::Impl::PageProgress() {
     }
 }
 
+namespace {
+
+// The creature editor's form of the game's stored creature: the record of the second generation.
+const SaveEditor::Impl::CellForm& StoredForm() {
+    static const SaveEditor::Impl::CellForm form{
+        [](const Json& record) { return brevast_save::Gen2MonFromStored(record); },
+        [](const Json& finished, const Json& before) { return brevast_save::StoredFromGen2Mon(finished, before); }};
+    return form;
+}
+
+std::string TeamSlotLabel(const Json* team, int slot) {
+    std::string label = std::to_string(slot + 1) + "  ";
+    const Json entries = team != nullptr ? brevast_save::ValueOr(*team, "entries", nullptr) : Json();
+    if (team == nullptr || !ElementEditable(*team) || EntryCount(entries) == 0) {
+        return label + "empty";
+    }
+    const std::string name = DisplayName(brevast_save::TextOf(brevast_save::ValueOr(*team, "name", "")));
+    return label + (name.empty() ? "(no name)" : name) + " \xC2\xB7 " + std::to_string(EntryCount(entries));
+}
+
+}  // namespace
+
 void SaveEditor::Impl::PageTeams() {
     Heading("Registered teams");
+    GreyWrapped("Teams saved with Register. The save keeps six team boxes of 10 slots; which cup uses which box is "
+                "not known.");
+    ImGui::Spacing();
     std::vector<std::string> chips;
     for (int b = 0; b < kTeamBoxes; b++) {
         chips.push_back("Team box " + std::to_string(b + 1));
     }
     team_box = std::clamp(team_box, 0, kTeamBoxes - 1);
-    if (const int picked = ChoiceRow("team-boxes", chips, team_box, 0.0f); picked >= 0) {
+    if (const int picked = ChoiceRow("team-boxes", chips, team_box, 0.0f); picked >= 0 && picked != team_box) {
         team_box = picked;
+        team_slot = 0;
     }
     ImGui::Spacing();
+    team_slot = std::clamp(team_slot, 0, kTeamSlots - 1);
+    ImGui::PushID("slots");
     for (int slot = 0; slot < kTeamSlots; slot++) {
-        Json* team = ElementAt(document, "teams", team_box, slot);
-        ImGui::PushID(slot);
-        ImGui::Separator();
-        ImGui::Text("Slot %d", slot + 1);
-        if (team == nullptr) {
-            GreyWrapped("Not in this save.");
-        } else if (!ElementReadOnly(*team)) {
+        if (slot % 5 != 0) {
             ImGui::SameLine();
-            if (const std::optional<std::string> name =
-                    NameField("Team name", brevast_save::ValueOr(*team, "name", ""), kTeamNameSize, 160.0f)) {
-                EditElement(*team, [&name](Json& e) { e["name"] = *name; });
-            }
-            CreatureCards("team", brevast_save::ValueOr(*team, "entries", nullptr), kTeamCapacity);
+        }
+        ImGui::PushID(slot);
+        if (ColorButton(TeamSlotLabel(ElementAt(document, "teams", team_box, slot), slot).c_str(),
+                        slot == team_slot ? EditorColor::kAccent : EditorColor::kNeutral, 150.0f, 0.0f)) {
+            team_slot = slot;
         }
         ImGui::PopID();
     }
-}
-
-void SaveEditor::Impl::PageBoxes() {
-    Heading("Lab boxes");
-    std::vector<std::string> chips;
-    for (int b = 0; b < kLabBoxes; b++) {
-        const Json* box = ElementAt(document, "boxes", b);
-        const std::string name =
-            box != nullptr ? DisplayName(brevast_save::TextOf(brevast_save::ValueOr(*box, "box_name", ""))) : "";
-        chips.push_back((name.empty() ? "Box " + std::to_string(b + 1) : name) + "##box" + std::to_string(b));
+    ImGui::PopID();
+    ImGui::Spacing();
+    ImGui::Separator();
+    Json* team = ElementAt(document, "teams", team_box, team_slot);
+    if (team == nullptr) {
+        GreyWrapped("This slot is not in this save.");
+        return;
     }
-    lab_box = std::clamp(lab_box, 0, kLabBoxes - 1);
-    if (const int picked = ChoiceRow("lab-boxes", chips, lab_box, 0.0f); picked >= 0) {
-        lab_box = picked;
+    if (ElementReadOnly(*team)) {
+        return;
+    }
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Team name");
+    ImGui::SameLine(160.0f * S());
+    if (const std::optional<std::string> name =
+            NameField("##tname", brevast_save::ValueOr(*team, "name", ""), kTeamNameSize, 150.0f)) {
+        EditElement(*team, [&name](Json& e) { e["name"] = *name; });
     }
     ImGui::Spacing();
+    MonCtx request;
+    request.title = "Team box " + std::to_string(team_box + 1) + " team";
+    request.default_trainer_name = "TAMBER";
+    request.default_level = 50;
+    // The element is found again when the creature editor ends; its used bit follows whether the
+    // slot holds creatures.
+    const auto edit = [this, box = team_box, slot = team_slot](const ListEdit& change) {
+        if (Json* at = ElementAt(document, "teams", box, slot)) {
+            EditElement(*at, [&change](Json& e) {
+                change(e["entries"]);
+                e["used"] = EntryCount(e["entries"]) > 0;
+            });
+        }
+    };
+    BoxCells("team", brevast_save::ValueOr(*team, "entries", nullptr), kTeamCapacity, request, true, edit, nullptr,
+             190.0f, StoredForm());
+    ImGui::Spacing();
+    GreyWrapped("Up to 6 Vintari per team. New ones start at level 50.");
+}
+
+namespace {
+
+std::string LabBoxLabel(const Json& document, int b) {
+    Json& doc = const_cast<Json&>(document);
+    const Json* box = ElementAt(doc, "boxes", b);
+    const std::string name =
+        box != nullptr ? DisplayName(brevast_save::TextOf(brevast_save::ValueOr(*box, "box_name", ""))) : "";
+    const int64_t count = box != nullptr ? EntryCount(brevast_save::ValueOr(*box, "entries", nullptr)) : 0;
+    return (name.empty() ? "Box " + std::to_string(b + 1) : name) + "  (" + std::to_string(count) + "/" +
+           std::to_string(kLabBoxCapacity) + ")";
+}
+
+}  // namespace
+
+void SaveEditor::Impl::PageBoxes() {
+    Heading("Vintari Lab boxes");
+    lab_box = std::clamp(lab_box, 0, kLabBoxes - 1);
+    const bool two_panes = !gb_saves.empty();
+    const float s = S();
+    float pane_w = 0.0f;
+    float pane_h = 0.0f;
+    if (two_panes) {
+        GreyWrapped("Use the arrow next to a Vintari to move it between the Lab and a Game Boy game in a Transfer "
+                    "Pak, as the Lab PC does.");
+        pane_w = (ImGui::GetContentRegionAvail().x - 12.0f * s) / 2.0f;
+        pane_h = std::max(ImGui::GetContentRegionAvail().y, 200.0f * s);
+        ImGui::BeginChild("lab-pane", ImVec2(pane_w, pane_h), false);
+        Heading("Vintari Lab");
+    } else {
+        GreyWrapped("The Vintari stored in the Vintari Lab's PC: 14 boxes with room for 20 each.");
+    }
+    BoxSelector("box", kLabBoxes, lab_box, [this](int b) { return LabBoxLabel(document, b); });
     Json* box = ElementAt(document, "boxes", lab_box);
     if (box == nullptr) {
         GreyWrapped("This box is not in this save.");
-        return;
+    } else if (!ElementReadOnly(*box)) {
+        const Json entries = brevast_save::ValueOr(*box, "entries", nullptr);
+        if (!two_panes && EntryCount(entries) > 0) {
+            ImGui::SameLine();
+            if (ColorButton("Empty this box", EditorColor::kNeutral, 0.0f, 0.0f)) {
+                AskConfirm("Empty box " + std::to_string(lab_box + 1) + "?", "Empty", [this, b = lab_box] {
+                    if (Json* at = ElementAt(document, "boxes", b)) {
+                        EditElement(*at, [](Json& e) { e["entries"] = Json::array(); });
+                    }
+                });
+            }
+        }
+        if (const std::optional<std::string> name =
+                NameField("Box name", brevast_save::ValueOr(*box, "box_name", ""), kBoxNameSize, 220.0f)) {
+            EditElement(*box, [&name](Json& e) { e["box_name"] = *name; });
+        }
+        ImGui::Spacing();
+        MonCtx request;
+        request.title = "Box " + std::to_string(lab_box + 1);
+        const Json first = entries.is_array() && !entries.empty() ? entries[0] : Json();
+        const std::string trainer = brevast_save::TextOf(brevast_save::ValueOr(first, "trainer_name", ""));
+        request.default_trainer_name = trainer.empty() ? Json("TAMBER") : Json(trainer);
+        request.default_trainer_id = int32_t(MemberInt(first, "trainer_id"));
+        request.default_level = 50;
+        const auto edit = [this, b = lab_box](const ListEdit& change) {
+            if (Json* at = ElementAt(document, "boxes", b)) {
+                EditElement(*at, [&change](Json& e) { change(e["entries"]); });
+            }
+        };
+        MoveControl move;
+        if (two_panes) {
+            move = [this](size_t i, const Json& record) { return MoveLabToGameBoy(i, record); };
+        }
+        BoxCells("lab", entries, kLabBoxCapacity, request, true, edit, move, two_panes ? 150.0f : 190.0f,
+                 StoredForm());
     }
-    if (ElementReadOnly(*box)) {
-        return;
+    if (two_panes) {
+        ImGui::EndChild();
+        ImGui::SameLine(0.0f, 12.0f * s);
+        LabGameBoyPane(pane_w, pane_h);
     }
-    if (const std::optional<std::string> name =
-            NameField("Box name", brevast_save::ValueOr(*box, "box_name", ""), kBoxNameSize, 220.0f)) {
-        EditElement(*box, [&name](Json& e) { e["box_name"] = *name; });
-    }
-    const Json entries = brevast_save::ValueOr(*box, "entries", nullptr);
-    GreyWrapped(std::to_string(EntryCount(entries)) + " of " + std::to_string(kLabBoxCapacity));
-    CreatureCards("box", entries, kLabBoxCapacity);
 }
 
 void SaveEditor::Impl::PageItems() {
@@ -238,7 +322,22 @@ void SaveEditor::Impl::PageRun() {
         ImGui::Text("Name: %s", name.c_str());
     }
     ImGui::Spacing();
-    CreatureCards("run", brevast_save::ValueOr(*party, "entries", nullptr), kTeamCapacity);
+    Heading("Team in this run");
+    MonCtx request;
+    request.title = "Saved run";
+    request.default_trainer_name = "TAMBER";
+    request.default_level = 50;
+    // The run keeps at least one creature: "Delete saved run" is the way to clear it.
+    const auto edit = [this](const ListEdit& change) {
+        if (Json* at = ElementAt(document, "saved_party")) {
+            EditElement(*at, [&change](Json& e) { change(e["entries"]); });
+        }
+    };
+    const Json entries = brevast_save::ValueOr(*party, "entries", nullptr);
+    BoxCells("run", entries, kTeamCapacity, request, false, edit, nullptr, 190.0f, StoredForm());
+    if (EntryCount(entries) == 0) {
+        ColoredWrapped(EditorColor::kWarning, "A saved run needs at least one Vintari.");
+    }
     ImGui::Spacing();
     if (ColorButton("Delete saved run", EditorColor::kError, 160.0f, 0.0f)) {
         AskConfirm("Delete the saved cup run? The game then has nothing to continue.", "Delete", [this] {
@@ -250,6 +349,169 @@ void SaveEditor::Impl::PageRun() {
             }
         });
     }
+}
+
+// ---- The Lab page's Game Boy pane
+
+namespace {
+
+constexpr size_t kGbPartyCapacity = 6;
+constexpr size_t kGbBoxCapacity = 20;
+constexpr int kGbPaneBoxes = 12;
+
+const char* const kNoGen1Conversion =
+    "The save model has no conversion between the Lab's records and first-generation ones, so this Vintari "
+    "cannot move.";
+
+}  // namespace
+
+Json* SaveEditor::Impl::LabGameBoyList() {
+    if (gb_saves.empty()) {
+        return nullptr;
+    }
+    lab_gb_save = std::clamp(lab_gb_save, 0, int(gb_saves.size()) - 1);
+    Json& doc = gb_saves[size_t(lab_gb_save)].document;
+    if (lab_gb_side < 0) {
+        return doc.is_object() && doc.contains("party") && doc["party"].is_array() ? &doc["party"] : nullptr;
+    }
+    if (!doc.is_object() || !doc.contains("boxes") || !doc["boxes"].is_array() ||
+        size_t(lab_gb_side) >= doc["boxes"].size() || !doc["boxes"][size_t(lab_gb_side)].is_array()) {
+        return nullptr;
+    }
+    return &doc["boxes"][size_t(lab_gb_side)];
+}
+
+bool SaveEditor::Impl::MoveLabToGameBoy(size_t index, const Json& shown) {
+    const Json record = shown;  // the list it stands in changes below
+    Json* list = LabGameBoyList();
+    const GbSaveEntry& entry = gb_saves[size_t(lab_gb_save)];
+    const size_t capacity = lab_gb_side < 0 ? kGbPartyCapacity : kGbBoxCapacity;
+    const bool convertible = entry.generation == 2;
+    const bool room = list != nullptr && list->size() < capacity;
+    if (!MoveArrow("->", convertible && room,
+                   !convertible ? kNoGen1Conversion : "The Game Boy save has no room here.")) {
+        return false;
+    }
+    const Json moved = brevast_save::Gen2MonFromStored(record);
+    Json* box = ElementAt(document, "boxes", lab_box);
+    const bool taken = box != nullptr && EditElement(*box, [index](Json& e) {
+                           if (e["entries"].is_array() && index < e["entries"].size()) {
+                               e["entries"].erase(index);
+                           }
+                       });
+    if (!taken) {
+        return false;
+    }
+    list->push_back(moved);
+    RefreshDirty();
+    Notify(DisplayName(brevast_save::TextOf(brevast_save::ValueOr(record, "nickname", ""))) + " moved to " +
+           entry.label + "'s " + (lab_gb_side < 0 ? std::string("party") : "box " + std::to_string(lab_gb_side + 1)));
+    return true;
+}
+
+bool SaveEditor::Impl::MoveGameBoyToLab(size_t index, const Json& shown) {
+    const Json record = shown;  // the list it stands in changes below
+    Json* list = LabGameBoyList();
+    const GbSaveEntry& entry = gb_saves[size_t(lab_gb_save)];
+    Json* box = ElementAt(document, "boxes", lab_box);
+    const bool convertible = entry.generation == 2;
+    const bool lab_room = box != nullptr && ElementEditable(*box) &&
+                          EntryCount(brevast_save::ValueOr(*box, "entries", nullptr)) < int64_t(kLabBoxCapacity);
+    const bool keeps_one = lab_gb_side >= 0 || (list != nullptr && list->size() >= 2);
+    const char* why = !convertible ? kNoGen1Conversion
+                      : !lab_room  ? "The Lab box is full."
+                                   : "The party always keeps at least one Vintari.";
+    if (!MoveArrow("<-", convertible && lab_room && keeps_one, why)) {
+        return false;
+    }
+    // Stored first: the Game Boy save gives the creature up only once the Lab holds it.
+    const Json moved = brevast_save::StoredFromGen2Mon(record, nullptr);
+    if (!EditElement(*box, [&moved](Json& e) {
+            if (!e["entries"].is_array()) {
+                e["entries"] = Json::array();
+            }
+            e["entries"].push_back(moved);
+        })) {
+        return false;
+    }
+    if (list != nullptr && index < list->size()) {
+        list->erase(index);
+    }
+    RefreshDirty();
+    Notify(DisplayName(brevast_save::TextOf(brevast_save::ValueOr(record, "nickname", ""))) + " moved to Lab box " +
+           std::to_string(lab_box + 1));
+    return true;
+}
+
+void SaveEditor::Impl::LabGameBoyPane(float width, float height) {
+    ImGui::BeginChild("gb-pane", ImVec2(width, height), false);
+    Heading("Game Boy");
+    lab_gb_save = std::clamp(lab_gb_save, 0, int(gb_saves.size()) - 1);
+    if (gb_saves.size() == 1) {
+        const GbSaveEntry& only = gb_saves.front();
+        GreyWrapped(only.label + " \xC2\xB7 " +
+                    DisplayName(brevast_save::TextOf(
+                        brevast_save::ValueOr(brevast_save::ValueOr(only.document, "trainer", nullptr), "name", ""))));
+    } else {
+        std::vector<std::string> labels;
+        for (const GbSaveEntry& e : gb_saves) {
+            labels.push_back(e.label);
+        }
+        if (const int picked = ChoiceRow("gbsel", labels, lab_gb_save, 0.0f); picked >= 0) {
+            lab_gb_save = picked;
+            lab_gb_side = -1;
+        }
+    }
+    GbSaveEntry& entry = gb_saves[size_t(lab_gb_save)];
+    const Json party = brevast_save::ValueOr(entry.document, "party", nullptr);
+    if (ColorButton(("Party (" + std::to_string(EntryCount(party)) + "/6)").c_str(),
+                    lab_gb_side < 0 ? EditorColor::kAccent : EditorColor::kNeutral, 0.0f, 0.0f)) {
+        lab_gb_side = -1;
+    }
+    ImGui::SameLine();
+    if (ColorButton("PC boxes", lab_gb_side >= 0 ? EditorColor::kAccent : EditorColor::kNeutral, 0.0f, 0.0f)) {
+        lab_gb_side = std::max(gb_box, 0);
+    }
+    const Json boxes = brevast_save::ValueOr(entry.document, "boxes", nullptr);
+    const int box_count = int(std::min<int64_t>(kGbPaneBoxes, boxes.is_array() ? int64_t(boxes.size()) : 0));
+    if (lab_gb_side < 0) {
+        GreyWrapped("The party always keeps at least one Vintari.");
+    } else if (box_count > 0) {
+        BoxSelector("gbbox", box_count, lab_gb_side, [&boxes](int g) {
+            return "Box " + std::to_string(g + 1) + " (" + std::to_string(EntryCount(boxes[size_t(g)])) + "/20)";
+        });
+        gb_box = lab_gb_side;
+    }
+    if (entry.generation != 2) {
+        ColoredWrapped(EditorColor::kWarning, kNoGen1Conversion);
+    }
+    Json* list = LabGameBoyList();
+    if (list != nullptr) {
+        MonCtx request;
+        request.title = entry.label + " \xC2\xB7 " +
+                        (lab_gb_side < 0 ? std::string("party") : "box " + std::to_string(lab_gb_side + 1));
+        const Json trainer = brevast_save::ValueOr(entry.document, "trainer", nullptr);
+        request.default_trainer_name = brevast_save::TextOf(brevast_save::ValueOr(trainer, "name", ""));
+        request.default_trainer_id = int32_t(MemberInt(trainer, "id"));
+        request.default_level = 5;
+        const auto edit = [this, gb = lab_gb_save, side = lab_gb_side](const ListEdit& change) {
+            const int keep_save = lab_gb_save;
+            const int keep_side = lab_gb_side;
+            lab_gb_save = gb;
+            lab_gb_side = side;
+            if (Json* at = LabGameBoyList()) {
+                change(*at);
+                RefreshDirty();
+            }
+            lab_gb_save = keep_save;
+            lab_gb_side = keep_side;
+        };
+        SetCurrentGeneration(entry.generation);
+        BoxCells("gb", *list, lab_gb_side < 0 ? kGbPartyCapacity : kGbBoxCapacity, request, lab_gb_side >= 0, edit,
+                 [this](size_t i, const Json& record) { return MoveGameBoyToLab(i, record); }, 150.0f);
+        SetCurrentGeneration(2);
+    }
+    ImGui::EndChild();
 }
 
 }  // namespace Port

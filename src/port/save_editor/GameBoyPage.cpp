@@ -57,24 +57,44 @@ void SaveEditor::Impl::PageGameBoy(size_t index) {
     Json& doc = entry.document;
     switch (gb_tab) {
         case 0: changed = GbTrainerTab(entry); break;
-        case 1: changed = GbMonsTab(entry, doc["party"], kPartyCapacity, "party"); break;
+        case 1:
+            GbMonsTab(index, -1);
+            GreyWrapped(entry.generation == 2
+                            ? "Up to 6 Vintari; the party always keeps at least one. Stats are recalculated for a "
+                              "Vintari you change."
+                            : "Up to 6 Vintari; the party always keeps at least one. Level and stats are "
+                              "recalculated when saving.");
+            break;
         case 2: changed = GbItemsTab(entry); break;
         case 3: {
-            Json& boxes = doc["boxes"];
+            const Json boxes = brevast_save::ValueOr(doc, "boxes", nullptr);
             const size_t count = boxes.is_array() ? boxes.size() : 0;
             if (count == 0) {
                 GreyWrapped("This save has no PC boxes.");
                 break;
             }
             gb_box = ClampBoxIndex(gb_box, count);
-            std::vector<std::string> chips;
-            for (size_t b = 0; b < count; b++) {
-                chips.push_back("Box " + std::to_string(b + 1));
+            const int64_t current = MemberInt(doc, "current_box");
+            BoxSelector("box", int(count), gb_box, [&boxes, current](int b) {
+                return "Box " + std::to_string(b + 1) + "  (" + std::to_string(EntryCount(boxes[size_t(b)])) +
+                       "/20)" + (b == current ? "  \xC2\xB7 current" : "");
+            });
+            if (EntryCount(boxes[size_t(gb_box)]) > 0) {
+                ImGui::SameLine();
+                if (ColorButton("Empty this box", EditorColor::kNeutral, 0.0f, 0.0f)) {
+                    AskConfirm("Empty PC box " + std::to_string(gb_box + 1) + "?", "Empty", [this, index, b = gb_box] {
+                        if (index < gb_saves.size()) {
+                            Json& all = gb_saves[index].document["boxes"];
+                            if (all.is_array() && size_t(b) < all.size()) {
+                                all[size_t(b)] = Json::array();
+                                RefreshDirty();
+                            }
+                        }
+                    });
+                }
             }
-            if (const int picked = ChoiceRow("gb-boxes", chips, gb_box, 0.0f); picked >= 0) {
-                gb_box = picked;
-            }
-            changed = GbMonsTab(entry, boxes[size_t(gb_box)], kBoxCapacity, "box");
+            ImGui::Spacing();
+            GbMonsTab(index, gb_box);
             break;
         }
         case 4: changed = GbVintalogTab(entry); break;
@@ -135,88 +155,33 @@ bool SaveEditor::Impl::GbTrainerTab(GbSaveEntry& entry) {
     return changed;
 }
 
-bool SaveEditor::Impl::GbMonsTab(GbSaveEntry& entry, Json& list, size_t capacity, const char* id) {
-    if (!list.is_array()) {
-        list = Json::array();
-    }
-    const bool party = std::string(id) == "party";
-    ImGui::PushID(id);
-    const float s = S();
-    const float w = 210.0f;
-    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
-    const size_t gb = size_t(&entry - gb_saves.data());
-    // The list is found again when the dialog ends: the pages may have been redrawn meanwhile.
-    const std::function<Json*()> find = [this, gb, party, box = gb_box]() -> Json* {
-        if (gb >= gb_saves.size()) {
-            return nullptr;
+void SaveEditor::Impl::GbMonsTab(size_t index, int box) {
+    const GbSaveEntry& entry = gb_saves[index];
+    const Json trainer = brevast_save::ValueOr(entry.document, "trainer", nullptr);
+    MonCtx request;
+    request.title = entry.label;
+    request.default_trainer_name = brevast_save::TextOf(brevast_save::ValueOr(trainer, "name", ""));
+    request.default_trainer_id = int32_t(MemberInt(trainer, "id"));
+    request.default_level = 5;
+    // The list is found again when the creature editor ends: the pages may have been redrawn meanwhile.
+    const auto edit = [this, index, box](const ListEdit& change) {
+        if (index >= gb_saves.size()) {
+            return;
         }
-        Json& doc = gb_saves[gb].document;
-        Json* at = party ? &doc["party"] : &doc["boxes"][size_t(box)];
-        return at->is_array() ? at : nullptr;
-    };
-    for (size_t i = 0; i < capacity; i++) {
-        if (i > 0) {
-            ImGui::SameLine();
-            if (ImGui::GetCursorScreenPos().x + w * s > right) {
-                ImGui::NewLine();
-            }
-        }
-        ImGui::PushID(int(i));
-        MonCtx request;
-        request.default_trainer_name = brevast_save::ValueOr(brevast_save::ValueOr(entry.document, "trainer", nullptr),
-                                                            "name", "TAMBER");
-        request.default_trainer_id =
-            int32_t(MemberInt(brevast_save::ValueOr(entry.document, "trainer", nullptr), "id"));
-        request.default_level = 5;
-        bool open = false;
-        if (i < list.size()) {
-            open = MonCard("mon", list[i], w);
-            request.title = "Edit creature";
-            request.record = list[i];
-            request.on_done = [find, i](const Json& record) {
-                if (Json* at = find(); at != nullptr && i < at->size()) {
-                    (*at)[i] = record;
-                }
-            };
-            if (!party || list.size() > 1) {
-                request.on_remove = [find, i] {
-                    if (Json* at = find(); at != nullptr && i < at->size()) {
-                        at->erase(i);
-                    }
-                };
-            }
-        } else if (i == list.size()) {
-            open = SlotButton("add", "+ Add", w, true);
-            request.title = "New creature";
-            request.on_done = [find, capacity](const Json& record) {
-                if (Json* at = find(); at != nullptr && at->size() < capacity) {
-                    at->push_back(record);
-                }
-            };
+        Json& doc = gb_saves[index].document;
+        if (box < 0) {
+            change(doc["party"]);
+        } else if (Json& boxes = doc["boxes"]; boxes.is_array() && size_t(box) < boxes.size()) {
+            change(boxes[size_t(box)]);
         } else {
-            SlotButton("empty", "", w, false);
+            return;
         }
-        ImGui::PopID();
-        if (open) {
-            const int generation = entry.generation;
-            const std::function<void(const Json&)> done = request.on_done;
-            request.on_done = [this, done, generation](const Json& record) {
-                SetCurrentGeneration(generation);
-                done(record);
-                RefreshDirty();
-            };
-            if (request.on_remove) {
-                const std::function<void()> remove = request.on_remove;
-                request.on_remove = [this, remove] {
-                    remove();
-                    RefreshDirty();
-                };
-            }
-            OpenMonDialog(std::move(request));
-        }
-    }
-    ImGui::PopID();
-    return false;
+        RefreshDirty();
+    };
+    const Json list = box < 0 ? brevast_save::ValueOr(entry.document, "party", nullptr)
+                              : brevast_save::ValueOr(entry.document, "boxes", nullptr)[size_t(box)];
+    BoxCells(box < 0 ? "party" : "box", list, box < 0 ? kPartyCapacity : kBoxCapacity, request, box >= 0, edit,
+             nullptr, 190.0f);
 }
 
 bool SaveEditor::Impl::GbItemsTab(GbSaveEntry& entry) {

@@ -231,8 +231,11 @@ struct SaveEditor::Impl {
     const EditorHostStyle* style_ref = &style;
     std::string scroll_reset;
     int team_box = 0;  // the registered teams page's box
+    int team_slot = 0; // and its slot
     int lab_box = 0;   // the Lab boxes page's box
     int gb_box = 0;    // the Game Boy PC box, shared by the Game Boy pages: each clamps it to its own count
+    int lab_gb_save = 0;   // the Lab page's Game Boy save
+    int lab_gb_side = -1;  // and its side: -1 the party, else that PC box
     int gb_tab = 0;
     // The tick clock in milliseconds; tests may replace it.
     std::function<uint64_t()> now_ms;
@@ -315,17 +318,40 @@ struct SaveEditor::Impl {
     // A Game Boy save's page and its tabs; the tabs say whether they changed the document.
     void PageGameBoy(size_t index);
     bool GbTrainerTab(GbSaveEntry& entry);
-    bool GbMonsTab(GbSaveEntry& entry, Json& list, size_t capacity, const char* id);
+    // The party (box < 0) or a PC box through the box grid.
+    void GbMonsTab(size_t index, int box);
     bool GbItemsTab(GbSaveEntry& entry);
     bool GbVintalogTab(GbSaveEntry& entry);
     bool GbTmHmTab(GbSaveEntry& entry);
     // The health line of an element with no readable copy, then true; false when it can be edited.
     bool ElementReadOnly(const Json& element);
-    // A row of creature cards, empty slots up to `capacity`.
-    void CreatureCards(const char* id, const Json& entries, size_t capacity);
 
     // An editable list of {"item", "quantity"} entries; every change goes to `edit`.
     using ListEdit = std::function<void(Json& entries)>;
+
+    // The box grid. `move` draws a filled cell's move control and answers whether it moved the
+    // creature away; `form` turns a grid's records into the creature editor's and back (empty: the
+    // records are the editor's own).
+    using MoveControl = std::function<bool(size_t index, const Json& record)>;
+    struct CellForm {
+        std::function<Json(const Json& record)> to_editor;
+        // The record to store from the editor's result and the record it replaces (null: a new one).
+        std::function<Json(const Json& finished, const Json& before)> from_editor;
+    };
+    void BoxCells(const char* id, const Json& entries, size_t capacity, const MonCtx& request,
+                  bool allow_removing_last, const std::function<void(ListEdit)>& edit, const MoveControl& move,
+                  float cell_width, const CellForm& form = {});
+    // "<" label ">": steps `index` through `count` boxes, wrapping; the index is clamped first.
+    void BoxSelector(const char* id, int count, int& index, const std::function<std::string(int)>& label);
+    // A move control of the card's height; a disabled one says why in its tooltip.
+    bool MoveArrow(const char* label, bool enabled, const std::string& why_not);
+    // The Lab page's Game Boy pane beside the Lab box, and the two moves, each converting the
+    // record into the other form or refused where the model has no conversion.
+    void LabGameBoyPane(float width, float height);
+    bool MoveLabToGameBoy(size_t index, const Json& record);
+    bool MoveGameBoyToLab(size_t index, const Json& record);
+    // The list the Lab page's Game Boy pane shows (null: none), its capacity and place name.
+    Json* LabGameBoyList();
     void ItemRows(const char* id, const Json& entries, size_t capacity, const std::function<void(ListEdit)>& edit,
                   const std::string& empty_text, int kind_filter, int64_t max_quantity = 99);
 };

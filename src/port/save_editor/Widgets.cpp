@@ -288,21 +288,12 @@ bool SaveEditor::Impl::EditElement(Json& element, const std::function<void(Json&
                   "cannot be edited here.");
         return false;
     }
-    // The model derives the member count from the entries and a creature's level from its
-    // experience: whatever the edit did to them, they stay as the model gave them.
+    // The model derives the member count from the entries: whatever the edit did to it, it stays
+    // as the model gave it.
     const Json before = element;
     edit(element);
     if (before.contains("count")) {
         element["count"] = before.at("count");
-    }
-    const Json old_entries = brevast_save::ValueOr(before, "entries", nullptr);
-    if (old_entries.is_array() && element.contains("entries") && element.at("entries").is_array()) {
-        Json& entries = element.at("entries");
-        for (size_t i = 0; i < std::min(entries.size(), old_entries.size()); i++) {
-            if (entries[i].is_object() && old_entries[i].is_object() && old_entries[i].contains("level")) {
-                entries[i]["level"] = old_entries[i].at("level");
-            }
-        }
     }
     RefreshDirty();
     return true;

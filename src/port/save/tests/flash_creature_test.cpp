@@ -82,6 +82,9 @@ TEST(FlashCreature, FieldsCarryBothWaysAndOtherBytesStay) {
     EXPECT_EQ(again["flags"], 0x03);
     EXPECT_EQ(again["_raw_001F"], "5A");
     EXPECT_TRUE(Gen2MonFromStored(again)["egg"]);
+    // Bytes no Game Boy name field holds give an empty name.
+    before["nickname"] = {{"text", "<00><00><00><00><00><00><00><00><00><00><00><00>"}, {"raw", "00"}};
+    EXPECT_EQ(Gen2MonFromStored(before)["nickname"], "");
     // The game reads the moves up to the first empty one, and 24 bits of experience go to a Game Boy.
     before["moves"] = {5, 0, 6, 0};
     before["experience"] = 0x01000010;

@@ -30,6 +30,7 @@ Bytes PagesImage() {
         Save_Write16(p + kSavePartyHeader, 3);
         Save_Write16(p + kSavePartyCount, 1);
         p[kSavePartyMembers] = 25;  // species
+        p[kSavePartyMembers + 2] = 1;    // a move
         p[kSavePartyMembers + 29] = 50;  // level
     });
     PatchBoth(image, {18, 0, 0}, [](uint8_t* p) {
@@ -63,9 +64,40 @@ TEST_F(EditorFlashPages, EachEditChangesOnlyItsElementAndReadsBack) {
         std::function<void()> act;
         std::function<void(const Json& saved)> check;
     } cases[] = {
-        {"team name", "teams", {16, 0, 0}, [this] { Type("Team name", "ROCKETS", nullptr, 0); },
+        {"team name", "teams", {16, 0, 0}, [this] { Type("", "ROCKETS", nullptr, 0); },
          [](const Json& doc) {
              EXPECT_EQ(brevast_save::TextOf(doc["teams"][0][0]["name"]), "ROCKETS");
+         }},
+        {"a new team creature", "teams", {16, 0, 0},
+         [this] {
+             Click("+ Add");
+             Click("Choose a species  v");
+             Click("#025");
+             Click("Add");
+         },
+         [](const Json& doc) {
+             const Json& team = doc["teams"][0][0];
+             ASSERT_EQ(team["entries"].size(), 1u);
+             EXPECT_EQ(team["entries"][0]["species"], 25);
+             EXPECT_EQ(team["entries"][0]["level"], 50);
+             EXPECT_EQ(brevast_save::TextOf(team["entries"][0]["trainer_name"]), "TAMBER");
+             EXPECT_EQ(team["used"], true);
+         }},
+        {"a run creature", "run", {21, 0, 0},
+         [this] {
+             Click("m");
+             ASSERT_TRUE(impl().mon_dialog.has_value());
+             Frame();
+             EXPECT_EQ(items->Find("Remove"), nullptr) << "the run keeps its last creature";
+             impl().mon_dialog->held_item = 7;
+             Click("Done");
+         },
+         [](const Json& doc) {
+             const Json& mon = doc["saved_party"]["entries"][0];
+             EXPECT_EQ(mon["held_item"], 7);
+             EXPECT_EQ(mon["species"], 25);
+             EXPECT_EQ(mon["level"], 50) << "without game data the level stands";
+             EXPECT_EQ(doc["saved_party"]["count"], 1);
          }},
         {"box name", "boxes", {17, 0, 0}, [this] { Type("Box name", "FAVES"); },
          [](const Json& doc) { EXPECT_EQ(brevast_save::TextOf(doc["boxes"][0]["box_name"]), "FAVES"); }},

@@ -1,0 +1,204 @@
+// The box grid on the Game Boy pages and the Lab page's two panes: the add place, removal of a
+// list's last creature, the box stepper, emptying a box, and moving creatures between the Lab and a
+// Game Boy save, converted into the other form or refused.
+#include "EditorFixture.h"
+
+#include "port/save/FlashCreature.h"
+#include "port/save/Gen2Save.h"
+#include "port/save/SaveText.h"
+
+namespace {
+
+using namespace EditorTesting;
+
+// A stored creature in a Lab box.
+Json LabCreature(int species, const std::string& nickname) {
+    return brevast_save::StoredFromGen2Mon(
+        {{"species", species}, {"moves", {{{"move", 1}, {"pp", 35}, {"pp_up", 0}}}}, {"ot_id", 777}, {"exp", 1000},
+         {"dvs", {{"atk", 10}, {"def", 5}, {"spd", 3}, {"spc", 12}}}, {"level", 10}, {"nickname", nickname},
+         {"ot_name", "LAB"}},
+        nullptr);
+}
+
+// A reset flash image whose first Lab box holds the creatures.
+Bytes LabImage(const std::vector<Json>& creatures) {
+    Json doc = brevast_save::FlashModel::FromImage(ResetImage()).Export();
+    doc["boxes"][0]["entries"] = Json(creatures);
+    return brevast_save::FlashModel::Import(doc).Image();
+}
+
+class EditorBoxGrid : public EditorTest {
+  protected:
+    int Count(const std::string& label) {
+        int n = 0;
+        while (items->FindNth(label, n) != nullptr) {
+            n++;
+        }
+        return n;
+    }
+    // The flash image and a second-generation save in a Transfer Pak slot, on the Lab page.
+    void OpenLabWithGen2(const std::vector<Json>& creatures) {
+        WriteFile(File("norvane.flash"), LabImage(creatures));
+        WriteFile(File("gold.sav"), Gen2SaveBytes());
+        WriteFile(File("gold.gbc"), CartridgeBytes("VINTARI_HML"));
+        std::string error;
+        ASSERT_TRUE(editor.Open(File("norvane.flash").string(),
+                                {{"Player 1", File("gold.sav").string(), File("gold.gbc").string()}}, 0, error))
+            << error;
+        impl().SelectPage("boxes");
+        Frame();
+    }
+    Json& GbParty() { return impl().gb_saves[0].document["party"]; }
+};
+
+TEST_F(EditorBoxGrid, GameBoyPartyAndBoxesThroughTheGrid) {
+    const Port::GameBoySlot slot = GbSlot("Player 1", "red.sav", "RED", "VINTARI TAMBER");
+    std::string error;
+    ASSERT_TRUE(editor.Open("", {slot}, 0, error)) << error;
+    impl().SelectPage("gb0");
+    Click("Party");
+    // A party of one: its creature editor offers no "Remove".
+    EXPECT_EQ(Count("m"), 1);
+    Click("m");
+    ASSERT_TRUE(impl().mon_dialog.has_value());
+    Frame();
+    EXPECT_EQ(items->Find("Remove"), nullptr);
+    Click("Cancel");
+    Click("+ Add");
+    Click("Choose a species  v");
+    Click("#007");
+    Click("Add");
+    ASSERT_EQ(impl().gb_saves[0].document["party"].size(), 2u);
+    EXPECT_EQ(impl().gb_saves[0].document["party"][1]["level"], 5) << "a Game Boy save's new creatures";
+    Click("m", nullptr, 0);
+    Frame();
+    EXPECT_NE(items->Find("Remove"), nullptr) << "with two it can go";
+    Click("Cancel");
+
+    // The PC boxes: an empty box has the add place first; the stepper wraps both ways.
+    Click("PC boxes");
+    EXPECT_EQ(Count("m"), 0);
+    EXPECT_NE(items->Find("+ Add"), nullptr);
+    EXPECT_EQ(items->Find("Empty this box"), nullptr);
+    Click("<");
+    EXPECT_EQ(impl().gb_box, 11);
+    Click(">");
+    EXPECT_EQ(impl().gb_box, 0);
+    // A full box shows 20 cards and no add place; emptying it asks first and touches that box alone.
+    Json& boxes = impl().gb_saves[0].document["boxes"];
+    boxes[0] = Json::array();
+    for (int i = 0; i < 20; i++) {
+        boxes[0].push_back(impl().gb_saves[0].document["party"][0]);
+    }
+    boxes[3].push_back(impl().gb_saves[0].document["party"][0]);
+    Frame();
+    EXPECT_EQ(Count("m"), 20);
+    EXPECT_EQ(items->Find("+ Add"), nullptr);
+    Click("Empty this box");
+    ASSERT_TRUE(impl().confirm.has_value());
+    EXPECT_EQ(impl().confirm->message, "Empty PC box 1?");
+    Click("Empty");
+    EXPECT_EQ(boxes[0], Json::array());
+    EXPECT_EQ(boxes[3].size(), 1u);
+    // A box's last creature may be removed.
+    impl().gb_box = 3;
+    Click("m");
+    Frame();
+    EXPECT_NE(items->Find("Remove"), nullptr);
+    Click("Remove");
+    EXPECT_EQ(boxes[3], Json::array());
+}
+
+TEST_F(EditorBoxGrid, LabMovesConvertIntoTheOtherForm) {
+    brevast_save::SetGameData(SyntheticGameData());
+    OpenLabWithGen2({LabCreature(25, "ZAP"), LabCreature(1, "LEAF")});
+    ASSERT_NE(items->Find("->"), nullptr);
+    EXPECT_FALSE(items->Find("->")->disabled);
+    Click("->", nullptr, 0);
+    ASSERT_EQ(GbParty().size(), 1u);
+    EXPECT_EQ(impl().status, "ZAP moved to Player 1's party");
+    const Json moved = GbParty()[0];
+    EXPECT_EQ(moved["species"], "ZAPLET");
+    EXPECT_EQ(moved["dvs"], (Json{{"atk", 10}, {"def", 5}, {"spd", 3}, {"spc", 12}}));
+    EXPECT_EQ(moved["ot_id"], 777);
+    EXPECT_EQ(moved["exp"], 1000);
+    EXPECT_EQ(impl().document["boxes"][0]["entries"].size(), 1u);
+    // The party's last creature stays.
+    Frame();
+    ASSERT_NE(items->Find("<-"), nullptr);
+    EXPECT_TRUE(items->Find("<-")->disabled);
+
+    // A full party takes none.
+    for (int i = 0; i < 5; i++) {
+        GbParty().push_back(moved);
+    }
+    Frame();
+    EXPECT_TRUE(items->Find("->")->disabled);
+    // From a PC box of the Game Boy save back into the Lab, as the game stores it.
+    GbParty().erase(5);
+    Click("PC boxes");
+    Json& box = impl().gb_saves[0].document["boxes"][0];
+    box.push_back(moved);
+    Frame();
+    Click("<-");
+    EXPECT_EQ(box, Json::array());
+    const Json lab = impl().document["boxes"][0]["entries"];
+    ASSERT_EQ(lab.size(), 2u);
+    EXPECT_EQ(lab[1]["species"], 25);
+    EXPECT_EQ(lab[1]["dv"], 0xA53C);
+    EXPECT_EQ(lab[1]["trainer_id"], 777);
+    EXPECT_EQ(brevast_save::TextOf(lab[1]["nickname"]), "ZAP");
+    EXPECT_EQ(impl().status, "ZAP moved to Lab box 1");
+
+    // Saved: both files, the Game Boy save with its checksums right.
+    impl().Save();
+    ASSERT_EQ(impl().error, "");
+    const Bytes gold = ReadFile(File("gold.sav"));
+    brevast_save::Gen2Save resealed(gold, false);
+    resealed.FixChecksums();
+    EXPECT_EQ(resealed.bytes, gold);
+    const Json written = brevast_save::DecodeGen2Save(brevast_save::Gen2Save(gold, false));
+    EXPECT_EQ(written["party"].size(), 5u);
+    EXPECT_EQ(written["party"][0]["dvs"], (Json{{"atk", 10}, {"def", 5}, {"spd", 3}, {"spc", 12}}));
+    const Json flash = brevast_save::FlashModel::FromFile(File("norvane.flash").string()).Export();
+    EXPECT_EQ(flash["boxes"][0]["entries"].size(), 2u);
+}
+
+TEST_F(EditorBoxGrid, MovesAcrossToTheFirstGenerationAreRefused) {
+    WriteFile(File("norvane.flash"), LabImage({LabCreature(25, "ZAP")}));
+    const Port::GameBoySlot slot = GbSlot("Player 1", "red.sav", "RED", "VINTARI TAMBER");
+    std::string error;
+    ASSERT_TRUE(editor.Open(File("norvane.flash").string(), {slot}, 0, error)) << error;
+    impl().SelectPage("boxes");
+    Frame();
+    ASSERT_NE(items->Find("->"), nullptr);
+    EXPECT_TRUE(items->Find("->")->disabled);
+    Click("PC boxes");
+    impl().gb_saves[0].document["boxes"][0].push_back(impl().gb_saves[0].document["party"][0]);
+    Frame();
+    ASSERT_NE(items->Find("<-"), nullptr);
+    EXPECT_TRUE(items->Find("<-")->disabled);
+    Click("->");
+    Click("<-");
+    EXPECT_EQ(impl().document["boxes"][0]["entries"].size(), 1u);
+    EXPECT_EQ(impl().gb_saves[0].document["boxes"][0].size(), 1u);
+}
+
+TEST_F(EditorBoxGrid, TheLabBoxIsChosenWithTheStepperAndShowsItsName) {
+    OpenFlash(LabImage({LabCreature(25, "ZAP")}));
+    impl().SelectPage("boxes");
+    Frame();
+    EXPECT_EQ(items->Find("->"), nullptr) << "no Game Boy save: one column, no arrows";
+    EXPECT_NE(items->Find("Empty this box"), nullptr);
+    Click("<");
+    EXPECT_EQ(impl().lab_box, 13) << "14 Lab boxes";
+    Click(">");
+    Type("Box name", "FAVES");
+    Frame();
+    EXPECT_EQ(brevast_save::TextOf(impl().document["boxes"][0]["box_name"]), "FAVES");
+    Click("Empty this box");
+    Click("Empty");
+    EXPECT_EQ(impl().document["boxes"][0]["entries"], Json::array());
+}
+
+}  // namespace
