@@ -19,6 +19,7 @@ constexpr size_t kBoxCapacity = 20;
 constexpr int kGen1Species = 151;
 constexpr int kGen2Species = 251;
 constexpr size_t kNameSize = 11;  // 10 characters and the end code
+constexpr size_t kTmRows = 50;    // then the seven HMs
 
 Json& MemberRef(Json& object, const char* key) {
     if (!object.is_object()) {
@@ -40,9 +41,12 @@ void SaveEditor::Impl::PageGameBoy(size_t index) {
     GbSaveEntry& entry = gb_saves[index];
     SetCurrentGeneration(entry.generation);
     Heading(entry.label + " \xC2\xB7 " + entry.title);
-    GreyWrapped(entry.display_path);
+    const Json trainer = brevast_save::ValueOr(entry.document, "trainer", nullptr);
+    GreyWrapped(DisplayName(brevast_save::TextOf(brevast_save::ValueOr(trainer, "name", ""))) + " (ID " +
+                ZeroPad(MemberInt(trainer, "id"), 5) + ") \xC2\xB7 " + entry.display_path);
     if (!brevast_save::Truthy(brevast_save::ValueOr(entry.document, "valid", true))) {
-        ColoredWrapped(EditorColor::kWarning, "The save's checksum does not match: Save writes a new one.");
+        ColoredWrapped(EditorColor::kWarning, "The Game Boy game will report this save as corrupted: its checksum does "
+                                              "not match. Saving here rewrites the checksum.");
     }
     std::vector<std::string> tabs = {"Trainer", "Party", "Items", "PC boxes", "Vintalog"};
     if (entry.generation == 2) {
@@ -131,6 +135,21 @@ bool SaveEditor::Impl::GbTrainerTab(GbSaveEntry& entry) {
         trainer["money"] = *money;
         changed = true;
     }
+    if (entry.kind == "parsel") {
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted("Mascot's friendship");
+        ImGui::SameLine();
+        if (const std::optional<int64_t> v =
+                NumberField("spark", MemberInt(trainer, "mascot_happiness"), 0, 255, 40.0f, 10)) {
+            trainer["mascot_happiness"] = *v;
+            changed = true;
+        }
+    }
+    const Json playtime = brevast_save::ValueOr(trainer, "playtime", nullptr);
+    ImGui::Text("Play time  %lld:%s:%s", (long long)MemberInt(playtime, "hours"),
+                ZeroPad(MemberInt(playtime, "minutes"), 2).c_str(), ZeroPad(MemberInt(playtime, "seconds"), 2).c_str());
+    GreyWrapped("Changing the trainer ID makes the game treat your own Vintari as traded ones (they obey only with the "
+                "right badges).");
     const int groups = entry.generation == 2 ? 2 : 1;
     const int64_t badges = MemberInt(trainer, "badges");
     for (int g = 0; g < groups; g++) {
@@ -148,6 +167,15 @@ bool SaveEditor::Impl::GbTrainerTab(GbSaveEntry& entry) {
             }
         }
         ImGui::PopID();
+    }
+    if (PlainButton("All badges")) {
+        trainer["badges"] = groups == 2 ? 0xFFFF : 0xFF;
+        changed = true;
+    }
+    ImGui::SameLine();
+    if (PlainButton("No badges")) {
+        trainer["badges"] = 0;
+        changed = true;
     }
     const Json log = brevast_save::ValueOr(entry.document, "vintalog", nullptr);
     ImGui::Text("Vintalog: %lld owned, %lld seen", (long long)EntryCount(brevast_save::ValueOr(log, "owned", nullptr)),
@@ -227,6 +255,27 @@ bool SaveEditor::Impl::GbVintalogTab(GbSaveEntry& entry) {
     GreyWrapped(std::to_string(owned.size()) + " owned, " + std::to_string(seen.size()) +
                 " seen. A click turns a species from unseen to seen, to owned, to unseen.");
     const int count = entry.generation == 2 ? kGen2Species : kGen1Species;
+    if (PlainButton("Mark all caught")) {
+        std::vector<int64_t> all;
+        for (int n = 1; n <= count; n++) {
+            all.push_back(n);
+        }
+        log["owned"] = Json(all);
+        log["seen"] = Json(all);
+        return true;
+    }
+    ImGui::SameLine();
+    if (ColorButton("Clear Vintalog", EditorColor::kNeutral, 0.0f, 0.0f)) {
+        const size_t index = size_t(&entry - gb_saves.data());
+        AskConfirm("Clear the whole Vintalog?", "Clear", [this, index] {
+            if (index < gb_saves.size()) {
+                Json& target = MemberRef(gb_saves[index].document, "vintalog");
+                target["owned"] = Json::array();
+                target["seen"] = Json::array();
+                RefreshDirty();
+            }
+        });
+    }
     const float s = S();
     const float cell = 64.0f;
     const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
@@ -275,6 +324,19 @@ bool SaveEditor::Impl::GbTmHmTab(GbSaveEntry& entry) {
         return false;
     }
     bool changed = false;
+    if (PlainButton("All TMs and HMs")) {
+        for (size_t i = 0; i < tmhm.size(); i++) {
+            tmhm[i] = i < kTmRows ? std::max<int64_t>(1, IntOf(tmhm[i])) : 1;
+        }
+        return true;
+    }
+    ImGui::SameLine();
+    if (PlainButton("None")) {
+        for (Json& row : tmhm) {
+            row = 0;
+        }
+        return true;
+    }
     const float s = S();
     const float cell = 200.0f * s;
     const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
@@ -291,7 +353,13 @@ bool SaveEditor::Impl::GbTmHmTab(GbSaveEntry& entry) {
         ImGui::AlignTextToFramePadding();
         ImGui::Text("%-5s", name.c_str());
         ImGui::SameLine();
-        if (const std::optional<int64_t> q = NumberField("q", IntOf(tmhm[i]), 0, 99, 36.0f, 1)) {
+        if (i >= kTmRows) {
+            bool held = IntOf(tmhm[i]) != 0;
+            if (CheckBox("##hm", held)) {
+                tmhm[i] = held ? 1 : 0;
+                changed = true;
+            }
+        } else if (const std::optional<int64_t> q = NumberField("q", IntOf(tmhm[i]), 0, 99, 36.0f, 1)) {
             tmhm[i] = *q;
             changed = true;
         }

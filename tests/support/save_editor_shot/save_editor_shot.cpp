@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "port/save/FlashCreature.h"
 #include "port/save_editor/SaveEditor.h"
 #include "port/save_editor/tests/EditorFiles.h"
 #include "port/save_editor/SaveEditorImpl.h"
@@ -124,15 +125,46 @@ struct Shot {
     }
 };
 
+// A stored creature of the flash save, from a second-generation record.
+brevast_save::Json Stored(int species, const std::string& nickname, int64_t exp) {
+    return brevast_save::StoredFromGen2Mon({{"species", species},
+                                            {"moves", {{{"move", 1}, {"pp", 35}, {"pp_up", 0}}}},
+                                            {"ot_id", 4321},
+                                            {"exp", exp},
+                                            {"dvs", {{"atk", 12}, {"def", 9}, {"spd", 15}, {"spc", 6}}},
+                                            {"level", 30},
+                                            {"nickname", nickname},
+                                            {"ot_name", "TAMBER"}},
+                                           nullptr);
+}
+
 void WriteFixtures(const std::filesystem::path& dir) {
     using namespace EditorTesting;
     std::filesystem::create_directories(dir);
+    brevast_save::SetGameData(SyntheticGameData());  // the stored levels follow the experience
     Bytes flash = ResetImage();
     Damage(flash, 17, 0, 6, 0);
-    WriteFile(dir / "norvane.flash", flash);
+    // A registered team and two Lab creatures.
+    brevast_save::Json doc = brevast_save::FlashModel::FromImage(flash).Export();
+    doc["teams"][0][0]["name"] = "SPARKS";
+    doc["teams"][0][0]["used"] = true;
+    doc["teams"][0][0]["entries"] = brevast_save::Json::array({Stored(25, "ZAPPY", 27000), Stored(1, "LEAFY", 8000), Stored(251, "", 125000)});
+    doc["boxes"][0]["box_name"] = "FAVOURITES";
+    doc["boxes"][0]["entries"] = brevast_save::Json::array({Stored(25, "ZIPPER", 27000), Stored(151, "MEW", 64000)});
+    WriteFile(dir / "norvane.flash", brevast_save::FlashModel::Import(doc).Image());
     WriteFile(dir / "red.sav", Gen1SaveBytes("RED"));
     WriteFile(dir / "red.gb", CartridgeBytes("VINTARI TAMBER"));
-    WriteFile(dir / "gold.sav", Gen2SaveBytes());
+    // A second-generation save with a creature in its party and a few TMs.
+    const Bytes gold = Gen2SaveBytes();
+    const brevast_save::Json loaded = brevast_save::DecodeGen2Save(brevast_save::Gen2Save(gold, false));
+    brevast_save::Json edited = loaded;
+    edited["party"] = {{{"species", 25}, {"level", 12}, {"moves", {{{"move", 1}, {"pp", 35}, {"pp_up", 0}}}},
+                        {"ot_id", 1111}, {"exp", 1728}, {"stat_exp", {{"hp", 0}, {"atk", 0}, {"def", 0}, {"spd", 0}, {"spc", 0}}},
+                        {"dvs", {{"atk", 8}, {"def", 8}, {"spd", 8}, {"spc", 8}}}, {"nickname", "BOLT"}, {"ot_name", "GOLD"}}};
+    edited["tmhm"][0] = 3;
+    edited["tmhm"][5] = 1;
+    edited["tmhm"][50] = 1;
+    WriteFile(dir / "gold.sav", brevast_save::Gen2Save(gold, false).ApplyEdit(loaded, edited).bytes);
     WriteFile(dir / "gold.gbc", CartridgeBytes("VINTARI_HML"));
 }
 

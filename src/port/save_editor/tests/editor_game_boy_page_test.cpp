@@ -69,6 +69,51 @@ TEST_F(EditorGameBoyPage, SecondGenerationBadgesAreTwoGroupsAndTheTmHmPocketIsSa
     EXPECT_EQ(written["tmhm"][0], 7);
 }
 
+TEST_F(EditorGameBoyPage, TheAllAndNoneButtons) {
+    const Port::GameBoySlot red = GbSlot("Player 1", "red.sav", "RED", "VINTARI TAMBER");
+    WriteFile(File("gold.sav"), Gen2SaveBytes());
+    WriteFile(File("gold.gbc"), CartridgeBytes("VINTARI_HML"));
+    std::string error;
+    ASSERT_TRUE(editor.Open("", {red, {"Player 2", File("gold.sav").string(), File("gold.gbc").string()}}, 0, error))
+        << error;
+    const struct {
+        const char* page;
+        int generation_badges;
+        size_t species;
+    } saves[] = {{"gb0", 0xFF, 151}, {"gb1", 0xFFFF, 251}};
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.page);
+        impl().SelectPage(save.page);
+        Json& doc = impl().gb_saves[save.page == std::string("gb0") ? 0 : 1].document;
+        Click("Trainer");
+        Click("All badges");
+        EXPECT_EQ(doc["trainer"]["badges"], save.generation_badges);
+        Click("No badges");
+        EXPECT_EQ(doc["trainer"]["badges"], 0);
+        Click("Vintalog");
+        Click("Mark all caught");
+        EXPECT_EQ(doc["vintalog"]["owned"].size(), save.species);
+        EXPECT_EQ(doc["vintalog"]["seen"], doc["vintalog"]["owned"]);
+        Click("Clear Vintalog");
+        ASSERT_TRUE(impl().confirm.has_value());
+        EXPECT_EQ(impl().confirm->message, "Clear the whole Vintalog?");
+        Click("Clear");
+        EXPECT_EQ(doc["vintalog"]["owned"], Json::array());
+        EXPECT_EQ(doc["vintalog"]["seen"], Json::array());
+    }
+    // The TM/HM pocket: a TM held keeps its count, one not held gets 1, every HM 1; "None" clears all 57.
+    Json& tmhm = impl().gb_saves[1].document["tmhm"];
+    tmhm[0] = 5;
+    Click("TM/HM");
+    Click("All TMs and HMs");
+    EXPECT_EQ(tmhm[0], 5);
+    EXPECT_EQ(tmhm[1], 1);
+    EXPECT_EQ(tmhm[56], 1);
+    Click("None");
+    EXPECT_EQ(tmhm, Json(std::vector<int>(57, 0)));
+    EXPECT_FALSE(impl().dirty) << "every value is back as it was read";
+}
+
 TEST_F(EditorGameBoyPage, TheSharedBoxIndexIsClampedToEachSavesBoxes) {
     const struct {
         int index;
