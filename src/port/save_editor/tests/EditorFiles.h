@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -39,6 +40,40 @@ inline uint32_t ElementSize(int32_t type) {
 // Every element reset to the game's defaults and sealed in both copies, as after its first start.
 inline Bytes ResetImage() {
     return Testing::ResetFlashImage();
+}
+
+struct ElementRef {
+    int32_t type, box, index;
+};
+
+// Writes one copy's bytes through `patch` and seals it again.
+inline void PatchBoth(Bytes& image, ElementRef e, const std::function<void(uint8_t*)>& patch) {
+    for (int copy = 0; copy < 2; copy++) {
+        uint8_t* p = ElementIn(image, e.type, e.box, e.index, copy);
+        patch(p);
+        Save_SealBytes(p, ElementSize(e.type), 1);
+    }
+}
+
+// A reset image with commentary off, a saved run of one creature and one item in the first item
+// list.
+inline Bytes PagesImage() {
+    Bytes image = ResetImage();
+    PatchBoth(image, {20, 0, 0}, [](uint8_t* p) { p[kSaveSettingsOptions + kSaveOptionsFlags] = 0; });
+    PatchBoth(image, {21, 0, 0}, [](uint8_t* p) {
+        Save_Write16(p + kSavePartyHeader, 3);
+        Save_Write16(p + kSavePartyCount, 1);
+        p[kSavePartyMembers] = 25;  // species
+        p[kSavePartyMembers + 2] = 1;    // a move
+        p[kSavePartyMembers + 29] = 50;  // level
+    });
+    PatchBoth(image, {18, 0, 0}, [](uint8_t* p) {
+        p[1] = 1;
+        const uint32_t first = Save_GetBlockLayout(18)->first_entry;
+        p[first] = 5;
+        p[first + 1] = 3;
+    });
+    return image;
 }
 
 // Breaks the sum of one copy of an element.
