@@ -106,10 +106,13 @@ inline Bytes Gen1SaveBytes(const std::string& trainer) {
     return save.bytes();
 }
 
-// A second-generation battery save (Hemlar/Dovrin layout) with a trainer's name and its checksums
-// right.
+// A second-generation battery save (Hemlar/Dovrin layout) with a trainer's name, its check bytes and
+// its checksums right.
 inline Bytes Gen2SaveBytes(const std::string& trainer = "GOLD") {
-    brevast_save::Gen2Save blank(Bytes(brevast_save::kGbSaveSize, 0), false);
+    Bytes bytes(brevast_save::kGbSaveSize, 0);
+    bytes[0x2008] = 99;
+    bytes[0x2D6B] = 0x7F;
+    brevast_save::Gen2Save blank(bytes, false);
     blank.FixChecksums();
     const Json doc = brevast_save::DecodeGen2Save(blank);
     Json named = doc;
