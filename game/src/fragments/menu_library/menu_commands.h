@@ -23,6 +23,9 @@ constexpr uint32_t kCombineTinted[2] = {0xFC119623, 0xFF2FFFFF};
 constexpr uint32_t kCombineShadedFill[2] = {0xFC71FFFF, 0xFFFEFC38};
 constexpr uint32_t kCombineVertexColour[2] = {0xFC71FEE3, 0x44FE793C};
 constexpr uint32_t kCombineCells[2] = {0xFC30B261, 0x5566FF7F};
+constexpr uint32_t kCombineWarpSetUp[2] = {0xFCFFFFFF, 0xFFFF7C38};
+// Texel 0 in the first cycle, passed on by the second.
+constexpr uint32_t kCombineTexelTwoCycle[2] = {0xFCFFFFFF, 0xFFFCF238};
 
 inline void Emit(uint32_t w0, uint32_t w1) {
     Gfx_Append(&gGfxWritePos, w0, w1);

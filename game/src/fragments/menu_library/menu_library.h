@@ -1,7 +1,8 @@
 // The shared menu library (fragment11): the routines the front-end screens (the party, rules and
 // cartridge screens, the cup and castle screens, the main menu) draw their windows and panels
 // with, the sprite and message files those need, the slot checks of the Game Boy cartridge
-// screens, the per-frame rectangle lists of partial redraw and the easing curves.
+// screens, the per-frame rectangle lists of partial redraw, the box-team loader and the easing
+// curves.
 //
 // Everything appends at gGfxWritePos and runs on the game's main thread while a screen builds its
 // frame. Coordinates are pixels of the 640x480 screen. The library's data tables are lifted rows of
@@ -13,6 +14,7 @@
 
 #include "data/creature.h"
 
+struct EntryMember;
 struct SpriteImage;
 
 // ---- Screen rectangles (x, y, width, height) ----
@@ -87,6 +89,12 @@ void MenuLib_DrawGradientQuadOpaque(int32_t x, int32_t y, int32_t width, int32_t
                                     uint32_t top, uint32_t bottom);
 void MenuLib_DrawDividerLines(int32_t x, int32_t y, int32_t flags, float alpha);
 void MenuLib_TileScreen(SpriteImage* sprite, const uint8_t* colour);
+// Moves a grid point (x, y) of the picture to where it is drawn.
+using MenuWarpCallback = void (*)(int32_t x, int32_t y, float* out_x, float* out_y, int32_t value);
+// A 640x480 RGBA16 picture drawn through a grid of triangles whose points the callback moves: five
+// strips of 128 pixels, each in bands of 5 x 4 points 32 pixels apart, a 32 x 32 tile loaded for
+// each cell. Takes the ortho records and the points from the list tail; nothing without room.
+void MenuLib_DrawWarpedImage(MenuWarpCallback callback, const uint16_t* picture, int32_t value);
 
 // ---- Assets, icons and slot checks ----
 
@@ -160,9 +168,16 @@ void MenuLib_DrawMoveInfoWindow(int32_t x, int32_t y, int32_t width, int32_t hei
 bool MenuLib_MoveWindowShowsText(int32_t width);
 // The number parts of its power line ("---" for a power of 0 or 1) and accuracy line.
 void MenuLib_FormatMoveNumbers(int32_t power, int32_t accuracy, char* power_text, char* accuracy_text, size_t size);
+// The side label's text: the side's label (the current side's own), then message 15/91 with the
+// player letter 1-4 as its variable 20 (empty for any other letter).
+void MenuLib_FormatSideLabel(char* text, size_t size, int32_t letter, int32_t side, int32_t current);
 void MenuLib_DrawSideLabel(int32_t x, int32_t y, int32_t with_mark, int32_t letter, int32_t side, int32_t current);
 void MenuLib_DrawPulsingPrompt(int32_t x, int32_t y, int32_t n);
 void MenuLib_DrawCountBubble(int32_t x, int32_t y, int32_t n, float alpha);
+// The text centred on x in a gradient box that scale grows about the text block's middle; the
+// text shows once scale passes 0.1.
+void MenuLib_DrawPopupText(int32_t x, int32_t y, int32_t font, int32_t spacing, int32_t line_spacing, int32_t pad_x,
+                           int32_t pad_y, float scale, const char* text);
 
 void MenuLib_DrawCellBar9(int32_t x, int32_t y, uint16_t flags, int32_t count);
 void MenuLib_DrawCellBar16(int32_t x, int32_t y, uint16_t flags, int32_t count);
@@ -221,6 +236,10 @@ void MenuLib_DiffRectLists(MenuRectList* lists);
 void MenuLib_DrawBackgroundRect(const uint16_t* picture, int32_t x, int32_t y, int32_t width, int32_t height);
 
 void MenuLib_SetAllFlags(uint32_t* block, int32_t on);
+// Team n (0-9) of team box `box` (0-5) into a participant's six member slots (empty slots past
+// the team's count) and its 12-byte name; answers the team's flag byte. A box or team outside the
+// box (an unused slot, a closed bank included) loads nothing and answers 0.
+int32_t MenuLib_LoadBoxTeamInto(EntryMember* team, char* name, int32_t box, int32_t n);
 float MenuLib_FloatRemainder(float value, float divisor);
 
 // The eight curves (0 below 0, 1 above 1).

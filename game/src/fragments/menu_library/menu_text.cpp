@@ -1,5 +1,6 @@
 // The menu library's composite elements: the move information window with its number formats,
-// the side labels with a player letter, the pulsing prompt, the count bubble, the bars of numbered
+// the side labels with a player letter, the pulsing prompt, the count bubble, the popup text in its
+// gradient box, the bars of numbered
 // cells with their cursor, the scroll marks and the pointer that bobs at one speed at any frame
 // rate.
 #include <algorithm>
@@ -22,6 +23,9 @@ namespace {
 constexpr int16_t kCellX[13] = {0, 60, 88, 116, 144, 172, 200, 228, 256, 284, 312, 372, 432};
 constexpr int32_t kFontSmall = 4;
 constexpr int32_t kFontLarge = 8;
+// The popup box's gradient, top and bottom.
+constexpr uint32_t kPopupTop = 0x303890FF;
+constexpr uint32_t kPopupBottom = 0x101840FF;
 
 // The remembered state of the digits' inverted colours.
 int32_t g_cell_lit = 0;
@@ -102,13 +106,21 @@ void MenuLib_DrawMoveInfoWindow(int32_t X, int32_t Y, int32_t W, int32_t H, int3
     MenuLib_SetFullScreenScissor();
 }
 
-void MenuLib_DrawSideLabel(int32_t x, int32_t y, int32_t with_mark, int32_t letter, int32_t side, int32_t current) {
+void MenuLib_FormatSideLabel(char* text, size_t size, int32_t letter, int32_t side, int32_t current) {
     static constexpr int16_t kLetterEntries[4] = {90, 87, 88, 89};
     const char* a = Msg_Get(15, side == current ? 25 : side + 10);
     Msg_SetStringVar(20, letter >= 1 && letter <= 4 ? Msg_Get(15, kLetterEntries[letter - 1]) : "");
     char b[128];
-    Msg_FormatInto(b, sizeof b, 15, 91);
-    const int32_t w = Text_MeasureFormat(kFontSmall, 1, "%s%s", a, b);
+    if (Msg_FormatInto(b, sizeof b, 15, 91) == nullptr) {
+        b[0] = 0;
+    }
+    std::snprintf(text, size, "%s%s", a != nullptr ? a : "", b);
+}
+
+void MenuLib_DrawSideLabel(int32_t x, int32_t y, int32_t with_mark, int32_t letter, int32_t side, int32_t current) {
+    char text[256];
+    MenuLib_FormatSideLabel(text, sizeof text, letter, side, current);
+    const int32_t w = Text_MeasureFormat(kFontSmall, 1, "%s", text);
     x -= with_mark != 0 ? (w + 16) / 2 : w / 2;
     if (with_mark != 0) {
         BeginTextures();
@@ -119,7 +131,7 @@ void MenuLib_DrawSideLabel(int32_t x, int32_t y, int32_t with_mark, int32_t lett
     Text_Begin();
     Text_SetFont(kFontSmall, 1);
     RenderMode(kRenderPieces);
-    Text_DrawAlignedFormat(x, y, 0, "%s%s", a, b);
+    Text_DrawAlignedFormat(x, y, 0, "%s", text);
     Text_End();
 }
 
@@ -147,6 +159,23 @@ void MenuLib_DrawCountBubble(int32_t x, int32_t y, int32_t n, float alpha) {
     Text_SetColor(255, 255, 255, AlphaByte(alpha));
     Text_DrawFormat(x - 6, y - 17, "%d", n);
     Text_End();
+}
+
+void MenuLib_DrawPopupText(int32_t x, int32_t y, int32_t font, int32_t spacing, int32_t line_spacing, int32_t pad_x,
+                           int32_t pad_y, float scale, const char* text) {
+    const int32_t w = Text_MeasureFormat(font, spacing, "%s", text) + 2 * pad_x;
+    const int32_t h = line_spacing * Text_CountLines(text) + 2 * pad_y;
+    // The box grows about the middle of the text block (y to y + h), so that at full size it holds
+    // the text with its padding.
+    MenuLib_DrawGradientQuad(int32_t(float(x) - scale * float(w / 2)), int32_t(float(y + h / 2) - scale * float(h / 2)),
+                             int32_t(scale * float(w)), int32_t(scale * float(h)), 0, kPopupTop, kPopupBottom);
+    if (scale > 0.1f) {
+        Text_Begin();
+        Text_SetFont(font, spacing);
+        Text_SetLineSpacing(line_spacing);
+        Text_DrawAlignedFormat(x, y + pad_y, 1, "%s", text);
+        Text_End();
+    }
 }
 
 int32_t MenuLib_GetCellRow(int32_t n, uint16_t flags, int32_t count) {

@@ -1,6 +1,7 @@
 // The menu library's windows and panels, drawn piece by piece from small textures: the 16-pixel
 // window frame, the 8-pixel frame, the bevel, the colour ramp, the disc and the rounded corner;
-// the screen's 2D triangle set-up with the gradient quads, the divider lines and screen tiling.
+// the screen's 2D triangle set-up with the gradient quads and the warped picture, the divider lines
+// and screen tiling.
 #include <algorithm>
 #include <cmath>
 
@@ -394,4 +395,51 @@ void MenuLib_TileScreen(SpriteImage* sprite, const uint8_t* colour) {
         }
     }
     EndTextures();
+}
+
+void MenuLib_DrawWarpedImage(MenuWarpCallback callback, const uint16_t* picture, int32_t value) {
+    // Five strips of 128 pixels, each in five bands of 96: a band is 5 x 4 grid points 32 pixels
+    // apart, loaded at once, and its 4 x 3 cells each draw with their own 32 x 32 tile. A point's
+    // texture coordinates are its place in the picture, which the tile's corner offsets.
+    constexpr int32_t kCell = 32, kColumns = 5, kRows = 4, kStrips = 5, kBands = 5;
+    constexpr int32_t kPoints = kColumns * kRows;
+    auto* v = static_cast<GfxVertex*>(Gfx_AllocListTail(kStrips * kBands * kPoints * sizeof(GfxVertex)));
+    if (v == nullptr || picture == nullptr || callback == nullptr || !MenuLib_SetScreenOrtho()) {
+        return;
+    }
+    Sync();
+    Emit(0xE3000A01, 0x00100000);
+    Emit(0xD9000000, 0);
+    Combine(kCombineWarpSetUp);
+    RenderMode(kRenderFills);
+    // The strips' own list: textures on, each cell's texel through both cycles.
+    Emit(0xD7000002, 0xFFFFFFFF);
+    Combine(kCombineTexelTwoCycle);
+    for (int32_t strip = 0; strip < kStrips; strip++) {
+        for (int32_t band = 0; band < kBands; band++, v += kPoints) {
+            const int32_t x0 = strip * (kColumns - 1) * kCell;
+            const int32_t y0 = band * (kRows - 1) * kCell;
+            for (int32_t j = 0; j < kRows; j++) {
+                for (int32_t i = 0; i < kColumns; i++) {
+                    const int32_t x = x0 + i * kCell, y = y0 + j * kCell;
+                    float out_x = float(x), out_y = float(y);
+                    callback(x, y, &out_x, &out_y, value);
+                    Gfx_SetVertex(&v[j * kColumns + i], int32_t(std::lround(out_x)), int32_t(std::lround(out_y)), -1,
+                                  x * 32, y * 32, 255, 255, 255, 255);
+                }
+            }
+            Gfx_Append(&gGfxWritePos, 0x01000000 | uint32_t(kPoints) << 12 | uint32_t(kPoints) << 1,
+                       uint64_t(reinterpret_cast<uintptr_t>(v)));
+            for (int32_t j = 0; j + 1 < kRows; j++) {
+                for (int32_t i = 0; i + 1 < kColumns; i++) {
+                    const int32_t x = x0 + i * kCell, y = y0 + j * kCell;
+                    Gfx_LoadTextureTile(picture, 0, 2, kMenuScreenWidth, kMenuScreenHeight, x, y, x + kCell - 1,
+                                        y + kCell - 1, 0, 2, 2, 0, 0, 0, 0);
+                    const uint32_t tl = uint32_t(j * kColumns + i), tr = tl + 1, bl = tl + kColumns, br = bl + 1;
+                    Emit(0x06000000 | (tl * 2) << 16 | (bl * 2) << 8 | br * 2, (tl * 2) << 16 | (br * 2) << 8 | tr * 2);
+                }
+            }
+        }
+    }
+    Emit(0xD7000000, 0);
 }

@@ -1,6 +1,7 @@
 // The menu library's primitives and windows as the command words they write: the clipped texture
 // rectangle, the scissors, the rectangle routines, the edge events and their sounds, the time
-// routines, the window frames, fills, panels and round shapes, and the gradient quads.
+// routines, the window frames, fills, panels and round shapes, the gradient quads and the warped
+// picture.
 #include <cstring>
 
 #include "fragments/menu_library/tests/menu_testing.h"
@@ -292,6 +293,82 @@ TEST_F(MenuDraw, GradientQuadWordsAndAFullListTail) {
     }
     EXPECT_FALSE(MenuLib_SetScreenOrtho());
     EXPECT_EQ(gGfxWritePos, before);
+    Gfx_SetFrameEndWrites(false);
+    Gfx_FreeDisplayLists();
+}
+
+// The warp the tests draw with: every point 3 pixels to the right, the calls counted.
+int g_warp_calls = 0;
+void ShiftRight(int32_t x, int32_t y, float* out_x, float* out_y, int32_t value) {
+    g_warp_calls++;
+    *out_x = float(x + value);
+    *out_y = float(y);
+}
+
+TEST_F(MenuDraw, WarpedPictureInStripsOfTilesAndAFullListTail) {
+    KernelTesting::SmallHeap heap;
+    Gfx_AllocDisplayLists(0x8000, 0);
+    std::vector<uint16_t> picture(640 * 480, 0xFFFF);
+    Gfx* start = gGfxWritePos;
+    g_warp_calls = 0;
+    MenuLib_DrawWarpedImage(ShiftRight, picture.data(), 3);
+    std::vector<Word> words;
+    for (const Gfx* g = start; g < gGfxWritePos; g++) {
+        words.push_back({uint32_t(g->w0), uint32_t(g->w1)});
+    }
+    // The ortho set-up, then two-cycle mode, geometry cleared, the combiner and the fill mode.
+    ASSERT_GT(words.size(), 9u);
+    EXPECT_EQ(words[0].w0, 0xDC080008u);
+    const Word setup[] = {{0xE7000000, 0}, {0xE3000A01, 0x00100000}, {0xD9000000, 0}, {0xFCFFFFFF, 0xFFFF7C38},
+                          {0xE200001C, 0x0F0A4000}};
+    for (size_t i = 0; i < 5; i++) {
+        EXPECT_EQ(words[4 + i], setup[i]) << i;
+    }
+    // 5 strips x 5 bands of 20 points, each point moved by the callback; a tile and two
+    // triangles for each of a band's 12 cells.
+    EXPECT_EQ(g_warp_calls, 500);
+    size_t points = 0, tiles = 0, triangles = 0;
+    const Gfx* first_points = nullptr;
+    std::vector<Word> first_triangles;
+    for (const Gfx* g = start; g < gGfxWritePos; g++) {
+        const uint32_t w0 = uint32_t(g->w0);
+        if (w0 == 0x01014028) {
+            points++;
+            first_points = first_points != nullptr ? first_points : g;
+        } else if (w0 == 0xFD10027F) {
+            EXPECT_EQ(reinterpret_cast<const uint16_t*>(uintptr_t(g->w1)), picture.data());
+            tiles++;
+        } else if (w0 >> 24 == 0x06) {
+            triangles++;
+            if (first_triangles.size() < 2) {
+                first_triangles.push_back({w0, uint32_t(g->w1)});
+            }
+        }
+    }
+    EXPECT_EQ(points, 25u);
+    EXPECT_EQ(tiles, 300u);
+    EXPECT_EQ(triangles, 300u);
+    ASSERT_NE(first_points, nullptr);
+    const auto* v = reinterpret_cast<const GfxVertex*>(uintptr_t(first_points->w1));
+    EXPECT_EQ(v[6].x, 32 + 3);  // grid point (32, 32), moved
+    EXPECT_EQ(v[6].y, 32);
+    EXPECT_EQ(v[6].s, 32 * 32);  // its place in the picture
+    EXPECT_EQ(v[19].t, 96 * 32);
+    // Cell (0, 0): points 0, 5, 6 and 0, 6, 1; the next cell starts at point 1.
+    ASSERT_EQ(first_triangles.size(), 2u);
+    EXPECT_EQ(first_triangles[0], (Word{0x06000A0C, 0x000C02}));
+    EXPECT_EQ(first_triangles[1].w0, 0x06020C0Eu);
+
+    // No room for the points or the ortho records: nothing drawn, the list as it was.
+    Gfx_SetFrameEndWrites(true);
+    while (Gfx_GetDisplayListFree() >= 4096) {
+        Gfx_AllocListTail(16);
+    }
+    Gfx* before = gGfxWritePos;
+    g_warp_calls = 0;
+    MenuLib_DrawWarpedImage(ShiftRight, picture.data(), 3);
+    EXPECT_EQ(gGfxWritePos, before);
+    EXPECT_EQ(g_warp_calls, 0);
     Gfx_SetFrameEndWrites(false);
     Gfx_FreeDisplayLists();
 }

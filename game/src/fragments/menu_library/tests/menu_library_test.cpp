@@ -7,8 +7,10 @@
 
 #include "fragments/menu_library/tests/menu_testing.h"
 #include "data/species.h"
+#include "graphics/texture.h"
 #include "kernel/heap.h"
 #include "pending_fakes.h"
+#include "testing/SaveTesting.h"
 
 using MenuTesting::TexRect;
 using MenuTesting::Word;
@@ -84,6 +86,27 @@ TEST_F(MenuLibrary, SlotIconsAndErrorCodesInOrder) {
     cart = saved;
 }
 
+TEST_F(MenuLibrary, BadgesOnlyOnCartridgeIconsAndForSides0To3) {
+    struct Case {
+        int icon, badge;
+        bool drawn;
+    };
+    // The badge's render mode is written only when a badge goes on the icon.
+    for (const Case& c : {Case{3, 0, true}, Case{7, 3, true}, Case{8, 0, false}, Case{9, 2, false},
+                          Case{3, 4, false}, Case{3, -1, false}}) {
+        Start();
+        MenuLib_DrawIconFaded(10, 10, c.icon, c.badge, 1.0f);
+        bool badge = false;
+        for (const Word& w : Words()) {
+            badge = badge || w == Word{0xE200001C, 0x00504240};
+        }
+        EXPECT_EQ(badge, c.drawn) << c.icon << " " << c.badge;
+    }
+    Start();
+    MenuLib_DrawIconFaded(10, 10, -1, 0, 1.0f);
+    EXPECT_TRUE(Words().empty());
+}
+
 TEST_F(MenuLibrary, GenderSignKeepsTheTwoSpeciesWhoseNameCarriesIt) {
     KernelTesting::TheFakes().message_override = [](int32_t file, int32_t entry) -> const char* {
         return file == 13 && entry == 29 ? "M" : file == 13 && entry == 30 ? "F" : "?";
@@ -123,6 +146,61 @@ TEST_F(MenuLibrary, MoveWindowNumbersAndWidth) {
     Start();
     MenuLib_DrawMoveInfoWindow(10, 10, 302, 15, 5);
     EXPECT_TRUE(Words().empty());
+}
+
+TEST_F(MenuLibrary, PopupBoxGrowsAboutTheTextBlock) {
+    KernelTesting::SmallHeap heap;
+    Gfx_AllocDisplayLists(0x4000, 0);
+    struct Case {
+        float scale;
+        int x, y, w, h;
+    };
+    // No font loaded: the text measures 0, so the box is the padding wide (2 x 10) and two lines
+    // of 20 plus the padding high (52).
+    for (const Case& c : {Case{1.0f, 310, 100, 20, 52}, Case{0.5f, 315, 113, 10, 26}}) {
+        Gfx* start = gGfxWritePos;
+        MenuLib_DrawPopupText(320, 100, 4, 0, 20, 10, 6, c.scale, "AB\nCD");
+        const GfxVertex* v = nullptr;
+        for (const Gfx* g = start; g < gGfxWritePos; g++) {
+            if (uint32_t(g->w0) == 0x01004008) {
+                v = reinterpret_cast<const GfxVertex*>(uintptr_t(g->w1));
+            }
+        }
+        ASSERT_NE(v, nullptr) << c.scale;
+        EXPECT_EQ(v[0].x, c.x) << c.scale;
+        EXPECT_EQ(v[0].y, c.y) << c.scale;
+        EXPECT_EQ(v[3].x - v[0].x, c.w) << c.scale;
+        EXPECT_EQ(v[3].y - v[0].y, c.h) << c.scale;
+    }
+    Gfx_FreeDisplayLists();
+}
+
+TEST_F(MenuLibrary, SideLabelTakesThePlayerLetterAsItsVariable) {
+    Testing::SaveHarness messages;  // the message variables
+    KernelTesting::TheFakes().message_override = [](int32_t file, int32_t entry) -> const char* {
+        if (file != 15) {
+            return nullptr;
+        }
+        switch (entry) {
+            case 25: return "YOU";
+            case 12: return "SIDE2";
+            case 91: return " P#20";
+            case 90: return "1";
+            case 89: return "4";
+            default: return "?";
+        }
+    };
+    struct Case {
+        int letter, side, current;
+        const char* text;
+    };
+    for (const Case& c : {Case{1, 0, 0, "YOU P1"}, Case{4, 2, 0, "SIDE2 P4"}, Case{5, 0, 0, "YOU P"},
+                          Case{0, 2, 0, "SIDE2 P"}}) {
+        char text[64];
+        MenuLib_FormatSideLabel(text, sizeof text, c.letter, c.side, c.current);
+        EXPECT_STREQ(text, c.text) << c.letter;
+    }
+    KernelTesting::TheFakes().message_override = nullptr;
 }
 
 TEST_F(MenuLibrary, CellRuleDigitsAndCursor) {

@@ -1,0 +1,36 @@
+// The menu library's box-team loader: a registered team of a team box read into a participant's
+// six member slots and name, as the team selection screen takes it.
+#include <cstring>
+
+#include "data/handheld_text.h"
+#include "data/save_format/save_format.h"
+#include "data/save_records.h"
+#include "data/session.h"
+#include "fragments/menu_library/menu_library.h"
+
+int32_t MenuLib_LoadBoxTeamInto(EntryMember* team, char* name, int32_t box, int32_t n) {
+    if (box < 0 || box >= int32_t(kSaveTeamBoxes) || n < 0 || n >= int32_t(kSaveSlotsPerTeamBox)) {
+        return 0;
+    }
+    uint8_t slot[kSaveTeamSlotSize];
+    const int32_t previous = Box_SelectCurrent(box);
+    const int32_t read = Box_ReadSlot(slot, n);
+    Box_SelectCurrent(previous);
+    // A slot that holds no team (or a bank that is not open) lies outside the box's teams.
+    if (read == 0 || (slot[0] & kSaveFlagUsed) == 0) {
+        return 0;
+    }
+    const int32_t count = slot[kSaveTeamSlotCount] < 6 ? slot[kSaveTeamSlotCount] : 6;
+    for (int32_t k = 0; k < 6; k++) {
+        std::memset(&team[k], 0, sizeof team[k]);
+        if (k < count) {
+            Creature_FromStoredWithStats(&team[k].creature, reinterpret_cast<const CreatureStored*>(
+                                                                slot + kSaveTeamSlotMembers + uint32_t(k) * kCreatureStoredSize));
+        }
+    }
+    char text[kSaveHeaderNameSize + 1];
+    Text_DecodeHandheldField(text, slot + kSaveHeaderName, kSaveHeaderNameSize);
+    std::strncpy(name, text, 11);
+    name[11] = 0;
+    return slot[kSaveTeamSlotValueByte];
+}
