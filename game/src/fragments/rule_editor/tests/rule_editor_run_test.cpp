@@ -3,7 +3,9 @@
 // species grid's warning, presses while windows animate, and the result by the byte comparison.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "data/creature_list.h"
@@ -221,6 +223,61 @@ TEST_F(RuleEditorRun, FiveAllowedSpeciesWarnAndSixLetThePlayerOut) {
             EXPECT_EQ(run.result, 0u);
         }
     }
+}
+
+// Frames 20 apart from frame 30 on, one press each.
+std::vector<Testing::PadRow> Steps(std::initializer_list<uint16_t> buttons) {
+    std::vector<std::pair<uint64_t, uint16_t>> presses;
+    uint64_t frame = 30;
+    for (uint16_t b : buttons) {
+        presses.push_back({frame, b});
+        frame += 20;
+    }
+    std::vector<Testing::PadRow> rows;
+    for (const auto& [f, b] : presses) {
+        rows.push_back({f, 1, b});
+        rows.push_back({f + 4, 1, 0});
+    }
+    return rows;
+}
+
+TEST_F(RuleEditorRun, AMoveTargetNeverRestsOnTheSource) {
+    // Move the first of three: the target starts on the second; up skips the first for the third.
+    const EditorRun run = Play({Set("A"), Set("B"), Set("C")},
+                               Steps({D_JPAD, D_JPAD, D_JPAD, A_BUTTON, A_BUTTON, U_JPAD, A_BUTTON, B_BUTTON, B_BUTTON}));
+    ASSERT_EQ(run.sets.size(), 3u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(run.sets[0].name), "C");
+    EXPECT_STREQ(reinterpret_cast<const char*>(run.sets[1].name), "B");
+    EXPECT_STREQ(reinterpret_cast<const char*>(run.sets[2].name), "A");
+    EXPECT_EQ(run.result, 1u);
+}
+
+TEST_F(RuleEditorRun, TheEditCursorSkipsTheSameItemEntryWhileHeldItemsAreOff) {
+    RulesRecord set = Set("NO ITEMS");
+    Rules_SetFlag(&set, RulesFlag::HeldItemsAllowed, false);
+    // Edit the set; five steps down reach "done" past the same-item entry; A there finishes.
+    const EditorRun run = Play({set}, Steps({D_JPAD, A_BUTTON, A_BUTTON, D_JPAD, D_JPAD, D_JPAD, D_JPAD, D_JPAD, A_BUTTON,
+                                            B_BUTTON, B_BUTTON}));
+    EXPECT_FALSE(Contains(run.effects, 18));  // nothing toggled
+    EXPECT_EQ(run.StateAt(17, 0), kRuleEditorChooseSet);
+    EXPECT_EQ(run.result, 0u);
+}
+
+TEST_F(RuleEditorRun, LevelDigitsKeepTheirBoundsAndPullTheOtherLevelAndTheSum) {
+    // Levels 1-100, limit 300. The min's hundreds up: 100 (max stays 100, the limit 300); the
+    // max's hundreds down: 1, pulling the min to 1 and the limit to 3; the limit's ones up stays 3.
+    const EditorRun run = Play({Set("LEVELS")}, Steps({D_JPAD, A_BUTTON, A_BUTTON,             // edit the set
+                                                       D_JPAD, D_JPAD, A_BUTTON,               // its levels
+                                                       L_JPAD, L_JPAD, U_JPAD,                 // min 100
+                                                       R_JPAD, R_JPAD, R_JPAD, D_JPAD,         // max 1
+                                                       A_BUTTON, D_JPAD, A_BUTTON, U_JPAD,     // the limit
+                                                       A_BUTTON, B_BUTTON, B_BUTTON, B_BUTTON}));
+    ASSERT_EQ(run.sets.size(), 1u);
+    EXPECT_EQ(run.sets[0].min_level, 1);
+    EXPECT_EQ(run.sets[0].max_level, 1);
+    EXPECT_EQ(run.sets[0].level_sum_limit, 3);
+    EXPECT_EQ(std::count(run.effects.begin(), run.effects.end(), 19), 2);
+    EXPECT_EQ(run.result, 1u);
 }
 
 TEST_F(RuleEditorRun, PressesWhileWindowsAnimateDoNothing) {
