@@ -81,6 +81,9 @@ int32_t enh_glc_extra_trainer_apply(void*, int32_t) {
 bool enh_glc_cup_mode() {
     return false;
 }
+bool port_debug_battle_running() {
+    return false;
+}
 
 // The system's battle hooks: no cheat acts, the log and the bookkeeping do nothing.
 int32_t cheat_move_first(int32_t order_case) {

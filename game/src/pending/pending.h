@@ -129,11 +129,6 @@ uint32_t BattleObj_GetPrimColor(const void* object);
 uint32_t BattleObj_GetEnvColor(const void* object);
 int32_t BattleObj_GetFrameCounter(const void* object);
 
-// The match screen's two sequences (match_sequences_pending.cpp): the before-battle set-up and
-// loop, the after-battle set-up and loop, run inside the screen's "mprc" region.
-void MatchScreen_BeforeSequence(MatchScreenContext* context);
-void MatchScreen_AfterSequence(MatchScreenContext* context);
-
 // The random teams' builder (random_teams_pending.cpp): the six members of a party drawn for the
 // session's mode and the match index, from the computer's draw set when `computer` is set.
 void func_84302148(void* party, int32_t match_index, int32_t computer);
@@ -145,6 +140,8 @@ void* dbg_battle_table(RomArchive* archive, int32_t n);
 int32_t enh_harder_rival_apply(void* table, uint16_t mode, int32_t second_round);
 int32_t enh_glc_extra_trainer_apply(void* table, int32_t n);
 bool enh_glc_cup_mode();
+// True while a battle started from the debug menu runs.
+bool port_debug_battle_running();
 
 // The system's hooks the game calls (system_pending.cpp answers for builds without the system's
 // library: benchmarks and tools; the program's own definitions are linked first). The 16:9

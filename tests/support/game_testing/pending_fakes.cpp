@@ -7,6 +7,7 @@
 
 #include "vev/utils/PrintfFormat.h"
 
+#include "fragments/match_screen/match_screen.h"
 #include "kernel/archive.h"
 #include "kernel/game_os.h"
 #include "kernel/heap.h"
@@ -434,6 +435,9 @@ int32_t enh_glc_extra_trainer_apply(void*, int32_t n) {
 }
 bool enh_glc_cup_mode() {
     return TheFakes().Next("enh_glc_cup_mode", 0) != 0;
+}
+bool port_debug_battle_running() {
+    return TheFakes().Next("port_debug_battle_running", 0) != 0;
 }
 // The 16:9 margin as the engine settings give it from PORT_ASPECT.
 int engine_widescreen_margin_px() {

@@ -99,6 +99,8 @@ struct Fakes {
     std::function<uint32_t(const char*, uint64_t, uint64_t)> screen;
     int screens_left = 0;
     // The match screen's sequences and the random team builder, in place of their stand-ins.
+    // Without a hook a sequence shows nothing; the match screen's tests hand the screen's own
+    // set-up and loop to run it whole.
     std::function<void(MatchScreenContext*)> before_sequence;
     std::function<void(MatchScreenContext*)> after_sequence;
     std::function<void(void*, int32_t, int32_t)> random_team;

@@ -97,7 +97,7 @@ void SetUpPortrait(MatchBoard* b, int32_t slot, CreatureRecord* creature) {
     auto* set = static_cast<PortraitSet*>(c->portraits);
     Portrait_SetCreature(set, slot, creature);
     Portrait_SetPose(set, slot, c->pose_table, creature->species);
-    Portrait_SetCallback(set, slot, MatchScreen_PortraitBackdrop);
+    Portrait_SetCallback(set, slot, MatchScreen_DrawPortraitBackdrop);
 }
 
 const char* PanelName(const MatchBoard* b, int side) {
@@ -630,8 +630,6 @@ int32_t MatchScreen_WinnerSide(const MatchRecord* record) {
         default: return -1;
     }
 }
-
-void MatchScreen_PortraitBackdrop(int32_t) {}
 
 BoardElement* MatchScreen_NewElement(MatchBoard* board, int16_t kind, int16_t instance) {
     for (BoardElement& e : board->elements) {

@@ -373,8 +373,6 @@ void MatchScreen_OrderPortraits(MatchBoard* board, int32_t per_side);
 int32_t MatchScreen_WinnerSide(const MatchRecord* record);
 // The element height of a kind (the fragment's table; 0 outside 0-11).
 int16_t MatchScreen_ElementHeight(int32_t kind);
-// The portrait backdrop routine the board's other half draws with (a stand-in until it exists).
-void MatchScreen_PortraitBackdrop(int32_t slot);
 
 // ---- The step machine ----
 
@@ -401,6 +399,89 @@ void MatchScreen_StepFinish(MatchBoard* board);
 bool MatchScreen_AreShuttersOpen(const MatchBoard* board);
 bool MatchScreen_AreStatusCoversOpen();
 int32_t MatchScreen_IndexOf(int16_t value, int32_t count, const int16_t* list);
+
+// ---- The sequences before and after the battle ----
+
+// What the entry runs for arguments 0 and 1 (before) and 2 (after): the set-up, then the loop.
+void MatchScreen_BeforeSequence(MatchScreenContext* context);
+void MatchScreen_AfterSequence(MatchScreenContext* context);
+void MatchScreen_BeforeSetup(MatchScreenContext* context);
+void MatchScreen_BeforeLoop();
+int32_t MatchScreen_BeforeStep(int32_t step);
+// In the castle groups: marks the match's stage as seen in the settings block (once).
+void MatchScreen_MarkStageSeen(const MatchRecord* record);
+void MatchScreen_AfterSetup(MatchScreenContext* context);
+void MatchScreen_AfterLoop();
+int32_t MatchScreen_AfterStep(int32_t step);
+// The steps the after loop has run (every step of it counts).
+int32_t MatchScreen_AfterStepCount();
+void MatchScreen_PickAfterDialogue(MatchScreenContext* context);
+void MatchScreen_RecordRoomClear(const MatchRecord* record);
+void MatchScreen_RecordFinalClear(const MatchRecord* record);
+bool MatchScreen_HasComputerParticipant();
+
+// ---- Drawing ----
+
+// The whole board, once a frame between the frame's begin and its present: 0 and nothing drawn
+// while it is off. The passes walk the elements in table order (states other than 0), each
+// drawing one layer of the kinds it serves; the first element a pass draws writes its set-up.
+int32_t MatchScreen_DrawBoard();
+void MatchScreen_PassFills(MatchBoard* board);
+void MatchScreen_PassFrames(MatchBoard* board);
+void MatchScreen_PassSpriteRows(MatchBoard* board);
+void MatchScreen_PassProgressSlots(MatchBoard* board);
+void MatchScreen_PassPictures(MatchBoard* board);
+void MatchScreen_PassPortraits(MatchBoard* board);
+void MatchScreen_PassProgressIcons(MatchBoard* board);
+void MatchScreen_PassBacks(MatchBoard* board);
+void MatchScreen_PassCellFrames(MatchBoard* board);
+void MatchScreen_PassProgressBars(MatchBoard* board);
+void MatchScreen_PassHpBars(MatchBoard* board);
+void MatchScreen_PassHighlight(MatchBoard* board);
+void MatchScreen_PassMarks(MatchBoard* board);
+void MatchScreen_PassShutters(MatchBoard* board);
+void MatchScreen_PassCovers(MatchBoard* board);
+void MatchScreen_PassLabels(MatchBoard* board);
+void MatchScreen_PassBadges(MatchBoard* board);
+void MatchScreen_PassPointers(MatchBoard* board);
+void MatchScreen_PassTexts(MatchBoard* board);
+void MatchScreen_PassSparkles(MatchBoard* board);
+// The opponent rows' highlight pulse: advanced once a frame in which the highlight pass draws.
+int32_t& MatchScreen_PulseCounter();
+
+void MatchScreen_DrawBoxFrame(int32_t x, int32_t y, int32_t width, int32_t height);
+// A 64-row 16-bit trainer picture at twice its size, tinted: 1 the current colour, 0 beaten.
+void MatchScreen_DrawTrainerPicture(int32_t x, int32_t y, void* picture, int32_t tint);
+void MatchScreen_DrawSidePicture(BoardElement* element, bool first, void* picture);
+// An RGBA16 image loaded and drawn strip by strip (the last strip holds the remaining rows).
+void MatchScreen_DrawImageStrips(int32_t x, int32_t y, const void* pixels, int32_t width, int32_t height,
+                                 int32_t strip_rows);
+void MatchScreen_DrawRecordBacks(BoardElement* element);
+void MatchScreen_DrawPromptBacks(BoardElement* element);
+void MatchScreen_DrawBattleBanner(const MatchBoard* board);
+void MatchScreen_DrawTieBanner(const MatchBoard* board);
+// The portrait slots' background: sprite 104/0 over the slot image (nothing without it).
+void MatchScreen_DrawPortraitBackdrop(int32_t slot);
+
+// The party panel (kind 4) and the status panel (kind 6).
+SpriteImage* MatchScreen_GetCoverSprite(int32_t large);
+void MatchScreen_DrawTeamPortraits(BoardElement* element, bool first);
+void MatchScreen_DrawTeamCellFrames(BoardElement* element, bool first);
+void MatchScreen_DrawTeamCovers(BoardElement* element, bool first);
+void MatchScreen_DrawStatusPortraits(BoardElement* element, bool first);
+void MatchScreen_DrawStatusCellFrames(BoardElement* element, bool first);
+// The HP bar's length in pixels: 116 at full HP, cut to a multiple of 4 unless it is draining.
+int32_t MatchScreen_HpBarLength(uint16_t shown, uint16_t start, uint16_t end);
+void MatchScreen_DrawHpBars(BoardElement* element, bool first);
+void MatchScreen_DrawFaintMarks(BoardElement* element, bool first);
+void MatchScreen_DrawStatusCovers(BoardElement* element, bool first);
+void MatchScreen_DrawResultBadge(BoardElement* element, bool first);
+void MatchScreen_DrawSparkles(BoardElement* element, bool first);
+
+// Texts and pointers.
+void MatchScreen_DrawTeamNames(const BoardElement* element, const char* label, const char* name, int32_t alpha);
+void MatchScreen_DrawMenuPointer(const BoardElement* element);
+void MatchScreen_DrawPromptPointer(const BoardElement* element);
 
 // ---- The follow-up menu and the suspend prompt ----
 
