@@ -541,7 +541,8 @@ Rgb BarColour(int x, int width) {
 
 // The match screen: its fragment window (MatchScreenWindow), trainer tables 0-3 and 10 of archive
 // 11 (three rows; table 10 seven rows), the sparkle sprites (file 307, three 8 x 8 images), the
-// label sprites (file 102) and the medal's spin frames (file 85, ten 32 x 32 images), the side
+// label sprites (file 102), the medal's spin frames (file 85, ten 32 x 32 images), the board's
+// frames, bars, banners, marks, badges, covers and icons (files 81-109, 284, 285), the side
 // pictures of archive 15 (files 64 and 65, two 64 x 64 images each) and its message files with
 // 100 entries each: mode and room names (18), classes and names (41, 42), the per-side species
 // names and class labels (70, 71, 72) and the first dialogue file (76).
@@ -623,6 +624,36 @@ FragmentWindow MatchScreenWindow() {
     w.PutFloat(0x826153B8, 700.0f);
     w.PutText(0x826157D0, "%s %s");
     w.PutText(0x826157D8, "SEED %08X");
+    // The drawing's colours and places: banner targets, prompt choices, the after-battle lines,
+    // progress icons, picture tints, the panels' per-side offsets, HP bar, badge and caption colours.
+    w.PutBytes(0x8261551C, {250, 10, 10, 0, 10, 250, 10, 0, 10, 10, 250, 0, 200, 200, 10, 0});
+    w.Put16(0x8261552C, 53);
+    w.Put16(0x8261552E, 54);
+    for (uint32_t i = 0; i < 9; i++) {
+        w.Put32(0x82615378 + 4 * i, 43 + i);
+    }
+    for (uint32_t i = 0; i < 8; i++) {
+        w.Put16(0x826156A8 + 2 * i, uint16_t(i));
+    }
+    w.PutBytes(0x826156B8, {255, 255, 255, 0, 90, 90, 90, 0});
+    static constexpr uint16_t kPanel[24] = {8,   420, 20,  20,  150, 10,  150, 10,  150, 10,  150, 10,
+                                            146, 6,   146, 6,   146, 6,   146, 6,   151, 11,  151, 11};
+    for (uint32_t i = 0; i < 24; i++) {
+        w.Put16(0x826156C0 + 2 * i, kPanel[i]);
+    }
+    w.PutBytes(0x826156F0, {0, 200, 0, 0, 200, 200, 0, 0, 200, 0, 0, 0});
+    static constexpr uint16_t kMarks[12] = {160, 20, 160, 20, 150, 10, 150, 10, 150, 10, 150, 10};
+    for (uint32_t i = 0; i < 12; i++) {
+        w.Put16(0x82615708 + 2 * i, kMarks[i]);
+    }
+    w.PutBytes(0x82615720, {255, 215, 0, 0, 255, 255, 255, 0, 80, 80, 200, 0, 40, 40, 40, 0});
+    static constexpr uint16_t kNames[10] = {400, 260, 400, 260, 12, 420, 150, 150, 170, 170};
+    for (uint32_t i = 0; i < 10; i++) {
+        w.Put16(0x82615730 + 2 * i, kNames[i]);
+    }
+    for (uint32_t i = 0; i < 24; i++) {
+        w.Put8(0x82615744 + i, uint8_t(100 + i));
+    }
     return w;
 }
 
@@ -705,6 +736,32 @@ void MatchScreenArea(Cart& cart) {
         spins.push_back(BarsSprite(32, 32));
     }
     cart.SetArchiveFile(kSpriteArchive, 85, SpriteFile(spins));
+    // The board's sprites: frames (81/0 small, 81/1 window) and the 4-bit shutter (81/2, 124 rows),
+    // the HP bar and the window fill (82), the highlight frame and the battle banner (83/1, 83/3),
+    // the progress slot half and icons (84, 86), faint and defeat marks (88), the tie banner (95),
+    // the badges (97), the sparkle (103), the portrait backdrop (104), the covers (109), the
+    // second-round icon (284) and the saved game's mark (285).
+    SpriteImage shutter{128, 124, 4, 0};
+    shutter.pixels.assign(size_t(128) * 124 / 2, 0x77);
+    cart.SetArchiveFile(kSpriteArchive, 81, SpriteFile({BarsSprite(32, 8), BarsSprite(32, 8), shutter}));
+    cart.SetArchiveFile(kSpriteArchive, 82, SpriteFile({BarsSprite(8, 12), BarsSprite(16, 16)}));
+    cart.SetArchiveFile(kSpriteArchive, 83,
+                        SpriteFile({BarsSprite(8, 8), BarsSprite(32, 8), BarsSprite(8, 8), BarsSprite(64, 32)}));
+    cart.SetArchiveFile(kSpriteArchive, 84, SpriteFile({BarsSprite(16, 32)}));
+    std::vector<SpriteImage> icons;
+    for (int i = 0; i < 8; i++) {
+        icons.push_back(BarsSprite(16, 16));
+    }
+    cart.SetArchiveFile(kSpriteArchive, 86, SpriteFile(icons));
+    cart.SetArchiveFile(kSpriteArchive, 88, SpriteFile({BarsSprite(16, 16), BarsSprite(32, 32)}));
+    cart.SetArchiveFile(kSpriteArchive, 95, SpriteFile({BarsSprite(64, 32)}));
+    cart.SetArchiveFile(kSpriteArchive, 97, SpriteFile({BarsSprite(32, 16), BarsSprite(32, 16)}));
+    cart.SetArchiveFile(kSpriteArchive, 103, SpriteFile({BarsSprite(8, 8)}));
+    cart.SetArchiveFile(kSpriteArchive, 104, SpriteFile({BarsSprite(16, 16)}));
+    cart.SetArchiveFile(kSpriteArchive, 109,
+                        SpriteFile({BarsSprite(120, 148), BarsSprite(120, 80), BarsSprite(90, 50)}));
+    cart.SetArchiveFile(kSpriteArchive, 284, SpriteFile({BarsSprite(16, 16)}));
+    cart.SetArchiveFile(kSpriteArchive, 285, SpriteFile({BarsSprite(32, 32)}));
     for (uint32_t f : {64u, 65u}) {
         cart.SetArchiveFile(kImageArchive, f, SpriteFile({BarsSprite(64, 64), BarsSprite(64, 64)}));
     }
