@@ -100,8 +100,9 @@ bool CoversOpen(const BoardElement* panel) {
     if (panel == nullptr) {
         return true;
     }
-    for (int16_t cover : panel->panel.cover) {
-        if (cover > 0) {
+    const int32_t n = panel->panel.portrait_count < 12 ? panel->panel.portrait_count : 12;
+    for (int32_t i = 0; i < n; i++) {
+        if (panel->panel.cover[i] > 0) {
             return false;
         }
     }

@@ -198,19 +198,21 @@ TEST(ProgramOnSyntheticCart, CupsModeRunsAroundTheCupSelectFragment) {
 }
 
 // Mode 14 (the rentals' battle) runs the battle chain at once: the match screen before the battle
-// (fragment20, host code), then the order select, which has no range yet and so ends the chain;
-// the game goes on to the main menu (fragment17). The run replays a pad script.
+// (fragment20, host code: its whole show, A ending the message and the banner), then the order
+// select, which has no range yet and so ends the chain; the game goes on to the main menu
+// (fragment17). The run replays a pad script.
 TEST(ProgramOnSyntheticCart, TheRentalModeRunsTheMatchScreenBeforeItsBattle) {
     Testing::ProgramRunOptions o = Options();
     o.env = {"PORT_BOOT_SCENE=state:14"};
-    o.pads = Testing::Presses({{40, 0x8000}, {60, 0x8000}});
+    o.pads = Testing::Presses({{40, 0x8000}, {60, 0x8000}, {200, 0x8000}, {260, 0x8000}, {320, 0x8000},
+                               {380, 0x8000}, {440, 0x8000}});
     o.controllers = "1";
     const Testing::ProgramRun run =
-        Testing::RunProgramOnSyntheticCart({"fragments", "graphics-tables", "match-screen"}, kQuitAt, o);
+        Testing::RunProgramOnSyntheticCart({"fragments", "graphics-tables", "match-screen"}, 600, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
     ExpectNoErrorLines(run);
-    EXPECT_TRUE(run.Has("[input] replaying 4 input changes")) << run.log;
+    EXPECT_TRUE(run.Has("[input] replaying 14 input changes")) << run.log;
     bool match_screen = false, main_menu_after = false;
     for (const std::string& line : run.Lines("[fragment] slot ")) {
         match_screen = match_screen || line.rfind("[fragment] slot 22: fragment20 (ROM 0x1280D0)", 0) == 0;

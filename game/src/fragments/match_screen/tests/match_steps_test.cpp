@@ -262,6 +262,7 @@ protected:
         party2 = Element(kBoardPartyPanel, 1, 2);
         party1->width = 600;
         party1->height = 90;
+        party1->panel.portrait_count = 6;
         gMatchBannerLongestHold = 3;
     }
     // Frames of step 5 until it ends (A pressed on every frame when asked), with the sounds; the
