@@ -103,9 +103,7 @@ constexpr uint8_t kAnimPanel2To3 = 5;
 constexpr uint8_t kAnimPanel3To2 = 6;
 constexpr uint8_t kAnimHide = 7;
 
-struct RuleEditorRect {
-    int16_t x, y, w, h;
-};
+using RuleEditorRect = RulesRect;
 
 struct RuleEditorWindow {
     uint8_t kind;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "data/rules.h"
+#include "fragments/rules_common/rules_draw.h"
 #include "fragments/rules_common/species_grid.h"
 
 constexpr int32_t kRuleViewerMessageFile = 21;
@@ -18,9 +19,7 @@ constexpr uint32_t kRuleViewerDetailSize = 360;
 constexpr int32_t kRuleLineDetail = 0;
 constexpr int32_t kRuleLineSpeciesGrid = 1;
 
-struct RuleViewerRect {
-    int16_t x, y, w, h;
-};
+using RuleViewerRect = RulesRect;
 
 struct RuleViewerLine {
     int32_t kind;

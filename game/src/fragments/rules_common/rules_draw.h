@@ -11,6 +11,11 @@
 
 struct SpriteImage;
 
+// A rectangle of the rule screens' windows: x, y, width, height in screen pixels.
+struct RulesRect {
+    int16_t x, y, w, h;
+};
+
 // An RGBA colour as the fragments store it: bytes R, G, B, A.
 struct RulesColour {
     uint8_t r, g, b, a;
