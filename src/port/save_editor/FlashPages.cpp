@@ -175,6 +175,20 @@ void SaveEditor::Impl::PageTeams() {
             NameField("##tname", brevast_save::ValueOr(*team, "name", ""), kTeamNameSize, 150.0f)) {
         EditElement(*team, [&name](Json& e) { e["name"] = *name; });
     }
+    if (EntryCount(brevast_save::ValueOr(*team, "entries", nullptr)) > 0) {
+        ImGui::SameLine();
+        if (ColorButton("Delete team", EditorColor::kNeutral, 0.0f, 0.0f)) {
+            AskConfirm("Delete this team?", "Delete", [this, box = team_box, slot = team_slot] {
+                if (Json* at = ElementAt(document, "teams", box, slot)) {
+                    // The name stays: the game's header setter marks a slot used whenever its name changes.
+                    EditElement(*at, [](Json& e) {
+                        e["entries"] = Json::array();
+                        e["used"] = false;
+                    });
+                }
+            });
+        }
+    }
     ImGui::Spacing();
     MonCtx request;
     request.title = "Team box " + std::to_string(team_box + 1) + " team";
@@ -288,9 +302,27 @@ void SaveEditor::Impl::PageItems() {
                     NameField("Owner", brevast_save::ValueOr(*list, "name", ""), kOwnerNameSize, 160.0f)) {
                 EditElement(*list, [&name](Json& e) { e["name"] = *name; });
             }
+            if (EntryCount(brevast_save::ValueOr(*list, "entries", nullptr)) > 0) {
+                ImGui::SameLine();
+                if (ColorButton("Empty this list", EditorColor::kNeutral, 0.0f, 0.0f)) {
+                    AskConfirm("Empty item list " + std::to_string(l + 1) + "?", "Empty", [this, l] {
+                        if (Json* at = ElementAt(document, "item_lists", l)) {
+                            EditElement(*at, [](Json& e) { e["entries"] = Json::array(); });
+                        }
+                    });
+                }
+            }
+            // A list that gets its first items without an owner's name is the player's.
             ItemRows("items", brevast_save::ValueOr(*list, "entries", nullptr), kItemListCapacity,
-                     [this, list](const ListEdit& edit) {
-                         EditElement(*list, [&edit](Json& e) { edit(e["entries"]); });
+                     [this, l](const ListEdit& edit) {
+                         if (Json* at = ElementAt(document, "item_lists", l)) {
+                             EditElement(*at, [&edit](Json& e) {
+                                 edit(e["entries"]);
+                                 if (EntryCount(e["entries"]) > 0 && brevast_save::TextOf(e["name"]).empty()) {
+                                     e["name"] = "TAMBER";
+                                 }
+                             });
+                         }
                      },
                      "No items in this list.", -1, kMaxItemQuantity);
         }
@@ -374,6 +406,9 @@ Json* SaveEditor::Impl::LabGameBoyList() {
     if (lab_gb_side < 0) {
         return doc.is_object() && doc.contains("party") && doc["party"].is_array() ? &doc["party"] : nullptr;
     }
+    // The side may come from the shared PC box index, which a second-generation page leaves up to 13.
+    const size_t boxes = doc.is_object() && doc.contains("boxes") && doc["boxes"].is_array() ? doc["boxes"].size() : 0;
+    lab_gb_side = ClampBoxIndex(lab_gb_side, std::min<size_t>(boxes, kGbPaneBoxes));
     if (!doc.is_object() || !doc.contains("boxes") || !doc["boxes"].is_array() ||
         size_t(lab_gb_side) >= doc["boxes"].size() || !doc["boxes"][size_t(lab_gb_side)].is_array()) {
         return nullptr;

@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 
 #include "port/save/FlashCreature.h"
+#include "port/save/Gen1Save.h"
 #include "port/save/Gen2Save.h"
 #include "port/save/SaveText.h"
 
@@ -109,6 +110,50 @@ TEST_F(EditorBoxGrid, GameBoyPartyAndBoxesThroughTheGrid) {
     EXPECT_EQ(boxes[3], Json::array());
 }
 
+TEST_F(EditorBoxGrid, GridEditsOfBothGenerationsAreSavedWithValidChecksums) {
+    WriteFile(File("red.sav"), Gen1SaveBytes("RED"));
+    WriteFile(File("red.gb"), CartridgeBytes("VINTARI TAMBER"));
+    WriteFile(File("gold.sav"), Gen2SaveBytes());
+    WriteFile(File("gold.gbc"), CartridgeBytes("VINTARI_HML"));
+    const struct {
+        const char* save;
+        const char* cartridge;
+        size_t party;  // creatures before the edit
+    } saves[] = {{"red.sav", "red.gb", 1}, {"gold.sav", "gold.gbc", 0}};
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.save);
+        std::string error;
+        ASSERT_TRUE(editor.Open("", {{"Player 1", File(save.save).string(), File(save.cartridge).string()}}, 0, error))
+            << error;
+        impl().SelectPage("gb0");
+        Click("Trainer");
+        Type("", "4321", nullptr, 1);  // the money field; the trainer ID's is the first
+        for (const char* tab : {"PC boxes", "Party"}) {
+            Click(tab);
+            Click("+ Add");
+            Click("Choose a species  v");
+            Click("#025");
+            Click("Add");
+        }
+        impl().Save();
+        ASSERT_EQ(impl().error, "");
+
+        const Bytes bytes = ReadFile(File(save.save));
+        const Json doc = std::string(save.save) == "red.sav"
+                             ? brevast_save::DecodeGen1Save(brevast_save::Gen1Save(bytes))
+                             : brevast_save::DecodeGen2Save(brevast_save::Gen2Save(bytes, false));
+        EXPECT_TRUE(doc["valid"]);
+        EXPECT_EQ(doc["trainer"]["money"], 4321);
+        ASSERT_EQ(doc["boxes"][0].size(), 1u);
+        EXPECT_EQ(brevast_save::ToInt(doc["boxes"][0][0]["level"]), 5);
+        ASSERT_EQ(doc["party"].size(), save.party + 1);
+        Port::SetCurrentGeneration(std::string(save.save) == "red.sav" ? 1 : 2);
+        EXPECT_EQ(Port::SpeciesNumber(doc["boxes"][0][0]), 25);
+        EXPECT_EQ(Port::SpeciesNumber(doc["party"][save.party]), 25);
+        editor.Close();
+    }
+}
+
 TEST_F(EditorBoxGrid, LabMovesConvertIntoTheOtherForm) {
     brevast_save::SetGameData(SyntheticGameData());
     OpenLabWithGen2({LabCreature(25, "ZAP"), LabCreature(1, "LEAF")});
@@ -162,6 +207,17 @@ TEST_F(EditorBoxGrid, LabMovesConvertIntoTheOtherForm) {
     EXPECT_EQ(written["party"][0]["dvs"], (Json{{"atk", 10}, {"def", 5}, {"spd", 3}, {"spc", 12}}));
     const Json flash = brevast_save::FlashModel::FromFile(File("norvane.flash").string()).Export();
     EXPECT_EQ(flash["boxes"][0]["entries"].size(), 2u);
+}
+
+TEST_F(EditorBoxGrid, TheGameBoyPaneClampsTheSharedBoxIndex) {
+    OpenLabWithGen2({LabCreature(25, "ZAP")});
+    impl().gb_box = 13;  // left there by the second-generation page, which has 14 boxes
+    Click("PC boxes");
+    EXPECT_EQ(impl().lab_gb_side, 11) << "the pane shows 12 boxes";
+    impl().lab_gb_side = 13;
+    Frame();
+    EXPECT_EQ(impl().lab_gb_side, 11);
+    EXPECT_FALSE(impl().dirty);
 }
 
 TEST_F(EditorBoxGrid, MovesAcrossToTheFirstGenerationAreRefused) {

@@ -2,6 +2,7 @@
 // absence. Each kind of edit saved and read by the game is in game/flash_pages_game_test.cpp.
 #include "EditorFixture.h"
 
+#include "port/save/FlashCreature.h"
 #include "port/save/SaveText.h"
 
 namespace {
@@ -43,6 +44,44 @@ TEST_F(EditorFlashPages, AnElementBadInBothCopiesIsShownReadOnly) {
     impl().SelectPage("boxes");
     Frame();
     EXPECT_NE(items->Find("Box name"), nullptr) << "the next box is readable";
+}
+
+TEST_F(EditorFlashPages, DeletingATeamEmptiesItsSlot) {
+    Json doc = brevast_save::FlashModel::FromImage(ResetImage()).Export();
+    doc["teams"][2][4]["name"] = "ACES";
+    doc["teams"][2][4]["entries"] = Json::array({brevast_save::StoredFromGen2Mon({{"species", 25}, {"level", 9}}, nullptr)});
+    doc["teams"][2][4]["used"] = true;
+    const std::string path = OpenFlash(brevast_save::FlashModel::Import(doc).Image());
+    impl().SelectPage("teams");
+    impl().team_box = 2;
+    impl().team_slot = 4;
+    Click("Delete team");
+    ASSERT_TRUE(impl().confirm.has_value());
+    Click("Delete");
+    impl().Save();
+    ASSERT_EQ(impl().error, "");
+    const Json team = brevast_save::FlashModel::FromFile(path).Export()["teams"][2][4];
+    EXPECT_EQ(team["entries"], Json::array());
+    EXPECT_EQ(team["used"], false);
+    Frame();
+    EXPECT_EQ(items->Find("Delete team"), nullptr) << "an empty slot has nothing to delete";
+}
+
+TEST_F(EditorFlashPages, ItemListsGetTheirOwnerAndEmpty) {
+    OpenFlash(ResetImage());
+    impl().SelectPage("items");
+    Frame();
+    EXPECT_EQ(items->Find("Empty this list"), nullptr);
+    Click("+ Add item", nullptr, 1);
+    const Json& list = impl().document["item_lists"][1];
+    ASSERT_EQ(list["entries"].size(), 1u);
+    EXPECT_EQ(brevast_save::TextOf(list["name"]), "TAMBER") << "a list without an owner gets the player's name";
+    Click("Empty this list");
+    ASSERT_TRUE(impl().confirm.has_value());
+    EXPECT_EQ(impl().confirm->message, "Empty item list 2?");
+    Click("Empty");
+    EXPECT_EQ(impl().document["item_lists"][1]["entries"], Json::array());
+    EXPECT_EQ(impl().document["item_lists"][0]["entries"], Json::array());
 }
 
 TEST_F(EditorFlashPages, WithoutASavedRunThereIsNothingToDelete) {
