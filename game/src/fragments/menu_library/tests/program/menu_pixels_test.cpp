@@ -1,6 +1,7 @@
 // The menu library on the engine set-up: the menu demo program (the real kernel with its graphics
 // thread and the OpenGL interpreter) draws its hi-res menu screen under a display, and the captured
-// picture holds the RGBA5551 colours of its fills, gradient, rounded box, disc and cells. With
+// picture holds the RGBA5551 colours of its warped backdrop, fills, gradient, rounded box, disc,
+// ramp, arrows and cells. With
 // NORVANE_SHOT_DIR set, the picture is written there as menu-library-pieces.png.
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
@@ -124,8 +125,18 @@ TEST(MenuProgram, DrawsTheMenuPiecesInTheirColours) {
         EXPECT_NE(stbi_write_png(path.c_str(), shot->width, shot->height, 3, shot->rgb.data(), shot->width * 3), 0)
             << path;
     }
-    const Rgb black = Stored(0, 0, 0), white = Stored(255, 255, 255);
-    ExpectNear(At(*shot, 5, 5), black, "the cleared background");
+    const Rgb white = Stored(255, 255, 255);
+    // The warped backdrop: squares of 80 x 60 in two greys (RGBA16 0x8C63 and 0x4211), each point
+    // pulled left by y / 60 pixels, so that at y 470 the edge at x 560 lies near 552.
+    const Rgb light = Stored(140, 140, 140), dark = Stored(66, 66, 66);
+    auto backdrop = [&](int x, int y) {
+        const int column = int(float(x) + float(y) / 60.0f) / 80;
+        return (column + y / 60) % 2 == 0 ? light : dark;
+    };
+    ExpectNear(At(*shot, 5, 5), light, "the backdrop's first square");
+    ExpectNear(At(*shot, 5, 65), dark, "the backdrop's second row");
+    ExpectNear(At(*shot, 550, 470), dark, "the leaning backdrop left of its edge");
+    ExpectNear(At(*shot, 555, 470), light, "the leaning backdrop right of its edge");
     // The windows: white frames, the window fill of the library's data (40, 60, 120) inside.
     ExpectNear(At(*shot, 42, 100), white, "the filled window's frame");
     ExpectNear(At(*shot, 140, 100), Stored(40, 60, 120), "the filled window's inside");
@@ -137,13 +148,13 @@ TEST(MenuProgram, DrawsTheMenuPiecesInTheirColours) {
     // The rounded box and the disc: their corners are cut round, the disc's four mirrored quarters
     // meet in its centre.
     ExpectNear(At(*shot, 100, 240), Stored(0, 255, 0), "the rounded box's centre");
-    ExpectNear(At(*shot, 41, 201), black, "the rounded box's corner");
-    ExpectNear(At(*shot, 159, 279), black, "the rounded box's opposite corner");
+    ExpectNear(At(*shot, 41, 201), backdrop(41, 201), "the rounded box's corner");
+    ExpectNear(At(*shot, 159, 279), backdrop(159, 279), "the rounded box's opposite corner");
     for (const auto& [x, y] : {std::pair{236, 236}, {244, 236}, {236, 244}, {244, 244}}) {
         ExpectNear(At(*shot, x, y), Stored(255, 255, 0), "the disc's centre");
     }
-    ExpectNear(At(*shot, 202, 202), black, "outside the disc");
-    ExpectNear(At(*shot, 278, 278), black, "outside the disc");
+    ExpectNear(At(*shot, 202, 202), backdrop(202, 202), "outside the disc");
+    ExpectNear(At(*shot, 278, 278), backdrop(278, 278), "outside the disc");
     // The small panel's ramp from its primitive colour (black) to its environment colour (white),
     // 64 texels over its inside from x 325, 107 pixels wide; the ramp's texel t is t * 31 / 63.
     for (int x : {330, 380, 430}) {
