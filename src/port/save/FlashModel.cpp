@@ -15,6 +15,7 @@ namespace brevast_save {
 namespace {
 
 constexpr ByteOrder kLe = ByteOrder::Little;
+constexpr int64_t kNoSavedRun = 0xFFFF;  // the saved party's header word without a run
 
 // A member the view computes itself (flag byte, entry area): decodes as null, never patched.
 class Hidden final : public Codec {
@@ -523,6 +524,11 @@ FlashModel FlashModel::Import(const Json& document) {
         old_fields.erase("live");
         if (fields == old_fields) {
             continue;
+        }
+        // A saved run is cleared with its header word, never by emptying its team.
+        if (e.type == 21 && ValueOr(ValueOr(fields, "header", nullptr), "mode", kNoSavedRun) != Json(kNoSavedRun) &&
+            ValueOr(fields, "entries", nullptr).is_array() && fields.at("entries").empty()) {
+            throw Error(name + ": a saved run keeps at least one creature");
         }
         model.Edit(e.type, e.box, e.index, [&](uint8_t* bytes, uint32_t) {
             view->Patch(bytes, old_fields, fields, name);

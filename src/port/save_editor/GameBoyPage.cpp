@@ -18,7 +18,7 @@ constexpr size_t kPartyCapacity = 6;
 constexpr size_t kBoxCapacity = 20;
 constexpr int kGen1Species = 151;
 constexpr int kGen2Species = 251;
-constexpr size_t kNameSize = 11;  // 10 characters and the end code
+constexpr size_t kNameSize = 8;  // the games take 7 characters and the end code
 constexpr size_t kTmRows = 50;    // then the seven HMs
 
 Json& MemberRef(Json& object, const char* key) {

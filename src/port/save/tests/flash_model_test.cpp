@@ -206,6 +206,16 @@ TEST(FlashModel, RefusalsLeaveNothingChanged) {
         c.edit(edited);
         EXPECT_EQ(ErrorOf([&] { FlashModel::Import(edited); }), c.error) << c.name;
     }
+    // A saved run keeps a creature; its header word clears it.
+    Json run = doc;
+    run["saved_party"]["header"]["mode"] = 3;
+    run["saved_party"]["entries"] = {{{"species", 25}, {"level", 5}}};
+    run = FlashModel::Import(run).Export();
+    Json emptied = run;
+    emptied["saved_party"]["entries"] = Json::array();
+    EXPECT_EQ(ErrorOf([&] { FlashModel::Import(emptied); }), "saved_party: a saved run keeps at least one creature");
+    emptied["saved_party"]["header"]["mode"] = 0xFFFF;
+    EXPECT_EQ(FlashModel::Import(emptied).Export()["saved_party"]["count"], 0);
     // A stored creature's level follows its experience.
     Json with_member = doc;
     with_member["boxes"][1]["entries"] = {{{"species", 1}, {"level", 5}}};
