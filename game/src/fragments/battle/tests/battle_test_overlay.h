@@ -5,3 +5,8 @@
 void BattleTest_Strike();
 // A record of the attacker's move with nothing else.
 void BattleTest_Announce();
+// The base formula as a command.
+void BattleTest_CalcDamage();
+// The hit's record: the attacker's move with its motion, then the defender's hurt pose with the HP
+// change and the critical, effectiveness and survival messages.
+void BattleTest_ShowHit();

@@ -1,0 +1,298 @@
+// Whole battles on the booted kernel with scripts composed of the rules' own commands (the
+// synthetic overlay's command table holds their console addresses; the base formula and the hit's
+// record are the tests' two glue commands), replayed from scripted records or played on the
+// pads: a faint win in each order case, a draw and the self-knock-out's double faint, a forced
+// replacement chosen on the pads, the cross-switch groups, and the end-of-turn steps in order.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "battle_test_overlay.h"
+#include "cart_builders.h"
+#include "fake_gfx_thread.h"
+#include "fragments/battle/battle_records.h"
+#include "fragments/battle/damage.h"
+#include "fragments/battle/move_messages.h"
+#include "fragments/battle/move_state.h"
+#include "fragments/battle/turn_records.h"
+#include "game_link.h"
+#include "kernel/fragment.h"
+#include "kernel/input.h"
+#include "kernel_testing.h"
+#include "pending_fakes.h"
+#include "resident_data.h"
+
+using namespace KernelTesting;
+
+void BattleTest_CalcDamage() { Battle_CalcDamage(); }
+
+void BattleTest_ShowHit() {
+    const BattleMoveState& state = gBattleMove;
+    TurnRec_SetEvent(state.attacker, 0);
+    TurnRec_SetMoveArg(state.moveId);
+    Battle_SetHitMotion();
+    TurnRec_Remember(0);
+    TurnRec_Next();
+    Battle_SetHurtPose(state.defender);
+    TurnRec_AddHpChange(state.defender, -1, float(-state.damageDealt), 2);
+    Battle_PostCriticalMessage(state.attacker);
+    Battle_PostEffectivenessMessage(state.attacker);
+    Battle_PostSurvivalMessage(state.defender);
+    TurnRec_Next();
+}
+
+namespace {
+
+constexpr uint32_t kOverlayLink = 0x84100000;
+constexpr uint32_t kRomStart = 0x36F890;
+constexpr uint32_t kRomEnd = 0x3F8000;
+
+// Command bytes of the synthetic overlay and the console addresses its table gives them.
+enum Command : uint8_t {
+    kAnnounce = 2, kDeductPp, kCritical, kStats, kFormula, kTypeMods, kSpread, kShowEffect, kCheckHit,
+    kFailure, kApplyDamage, kShowHit, kDefenderFainted, kUserFaints, kPoisonTarget,
+};
+constexpr std::pair<uint8_t, uint32_t> kHandlers[] = {
+    {kAnnounce, 0x841278E4}, {kDeductPp, 0x84127B00}, {kCritical, 0x84127C88}, {kStats, 0x84127DB8},
+    {kFormula, 0x84101020}, {kTypeMods, 0x841280D8}, {kSpread, 0x84128204}, {kShowEffect, 0x84128B30},
+    {kCheckHit, 0x841284A4}, {kFailure, 0x84128664}, {kApplyDamage, 0x84128954}, {kShowHit, 0x84101030},
+    {kDefenderFainted, 0x84128B4C}, {kUserFaints, 0x84129A80}, {kPoisonTarget, 0x84128D48},
+};
+
+// Moves: 33 a plain hit, 34 a hit that may poison, 35 the self-knock-out of effect 7, 36 the same
+// under another effect.
+constexpr uint8_t kHit = 33, kPoisonHit = 34, kSelfKnockOut = 35, kBothFaint = 36;
+
+std::vector<uint8_t> HitScript(std::initializer_list<uint8_t> before_damage, std::initializer_list<uint8_t> after) {
+    std::vector<uint8_t> s = {kAnnounce, kDeductPp, kCritical, kStats, kFormula, kTypeMods, kSpread, kShowEffect,
+                              kCheckHit, kFailure};
+    s.insert(s.end(), before_damage);
+    s.insert(s.end(), {kApplyDamage, kShowHit});
+    s.insert(s.end(), after);
+    s.insert(s.end(), {kDefenderFainted, 255});
+    return s;
+}
+
+std::vector<uint8_t> OverlayImage() {
+    std::vector<uint8_t> image = FragmentImage(kOverlayLink, kRomEnd - kRomStart);
+    auto put32 = [&](uint32_t address, uint32_t value) {
+        uint32_t at = address - kOverlayLink;
+        for (int i = 0; i < 4; i++) image[at + i] = uint8_t(value >> (24 - 8 * i));
+    };
+    auto put = [&](uint32_t address, const std::vector<uint8_t>& bytes) {
+        std::memcpy(image.data() + (address - kOverlayLink), bytes.data(), bytes.size());
+    };
+    const std::pair<uint8_t, std::vector<uint8_t>> scripts[] = {
+        {1, HitScript({}, {})}, {2, HitScript({}, {kPoisonTarget})}, {7, HitScript({kUserFaints}, {})},
+        {3, HitScript({kUserFaints}, {})}};
+    uint32_t at = 0x84102000;
+    for (const auto& [effect, script] : scripts) {
+        put32(0x84185C3C + 4 * effect, at);
+        put(at, script);
+        at += 0x40;
+    }
+    for (const auto& [command, address] : kHandlers) put32(0x84185EB0 + 4 * command, address);
+    image[0x8418545C - kOverlayLink] = 255;                      // no priorities
+    put(0x84185400, {255});                                        // no condition factors
+    put(0x84185410, {25, 100, 28, 100, 33, 100, 40, 100, 50, 100, 66, 100, 1, 1, 15, 10, 2, 1, 25, 10, 3, 1,
+                     35, 10, 4, 1});
+    put(0x8418542C, {33, 100, 36, 100, 43, 100, 50, 100, 60, 100, 75, 100, 1, 1, 133, 100, 166, 100, 2, 1,
+                     233, 100, 133, 50, 3, 1});
+    put(0x8418547C, {255});
+    put(0x8418549C, {255});
+    for (uint32_t list : {0x841854B4u, 0x841854D4u, 0x841854DCu, 0x841854E8u}) put(list, {255});
+    return image;
+}
+
+void SetMove(uint8_t move, uint8_t effect, uint8_t power) {
+    uint8_t* r = gMoveRecords + (move - 1) * 6;
+    r[0] = effect;
+    r[1] = power;
+    r[2] = 0;
+    r[3] = 255;
+    r[4] = 30;
+    r[5] = effect == 2 ? 255 : 0;
+}
+
+struct Member {
+    uint16_t hp = 100;
+    uint16_t speed = 50;
+    uint8_t move = kHit;
+    uint16_t attack = 50;
+};
+
+struct Battle {
+    std::vector<Member> teams[2];
+    uint8_t controllers[2] = {1, 1};
+    uint8_t first_group[2] = {6, 6};
+    uint8_t replay_mode = 2;
+    std::vector<uint8_t> commands;  // the first replayed turns (side 0 the high nibble)
+    std::unique_ptr<BattleSetupFields> after = std::make_unique<BattleSetupFields>();
+    BattleReplayRecord replay{};
+    std::vector<BattleTurnRecord> played;
+    uint32_t result = 0xFF;
+};
+
+BattleSetupFields* SharedSetup() {
+    static auto* setup = new BattleSetupFields;
+    return setup;
+}
+
+void Fill(Battle& battle) {
+    BattleSetupFields* setup = SharedSetup();
+    std::memset(setup, 0, sizeof(BattleSetupFields));
+    std::memset(&battle.replay, 0, sizeof battle.replay);  // unscripted turns: both use move slot 0
+    battle.replay.seed = 1234;
+    for (size_t i = 0; i < battle.commands.size(); i++) battle.replay.commands[i] = battle.commands[i];
+    battle.replay.turnCount = 100;
+    setup->replayRecord = &battle.replay;
+    setup->replayMode = battle.replay_mode;
+    for (int side = 0; side < 2; side++) {
+        BattleTeamFields& team = setup->teams[side];
+        team.controllerCount = battle.controllers[side];
+        team.memberCount = team.broughtCount = team.ableCount = uint8_t(battle.teams[side].size());
+        team.firstGroupSize = std::min<uint8_t>(battle.first_group[side], team.broughtCount);
+        team.firstPort = uint8_t(side);
+        team.secondPort = uint8_t(side + 2);
+        team.trainerSpeech = uint8_t(side);
+        for (size_t m = 0; m < battle.teams[side].size(); m++) {
+            const Member& want = battle.teams[side][m];
+            CreatureRecord& member = team.members[m];
+            member.species = uint8_t(30 + side);
+            member.moves[0] = want.move;
+            member.pp[0] = 20;
+            member.hp = want.hp;
+            member.max_hp = 100;
+            member.attack = want.attack;
+            member.defence = member.special_attack = member.special_defence = 50;
+            member.speed = want.speed;
+            member.level = 50;
+        }
+    }
+}
+
+// The moves and an empty type chart go into the resident tables once the kernel has booted (the
+// boot lifts them).
+void RunBattle(Battle& battle) {
+    gTypeChart[0] = 0xFF;
+    SetMove(kHit, 1, 40);
+    SetMove(kPoisonHit, 2, 40);
+    SetMove(kSelfKnockOut, 7, 250);
+    SetMove(kBothFaint, 3, 250);
+    TheFakes().battle_play_slot = [&battle](int32_t slot) { battle.played.push_back(gTurnRing.records[slot]); };
+    Fill(battle);
+    battle.result = Frag_RunImage(kLinkRange_fragment79, 5, reinterpret_cast<uint64_t>(SharedSetup()));
+    std::memcpy(battle.after.get(), SharedSetup(), sizeof(BattleSetupFields));
+    TheFakes().battle_play_slot = nullptr;
+}
+
+bool PlayedMessage(const Battle& battle, int message) {
+    for (const BattleTurnRecord& r : battle.played) {
+        for (int m = 0; m < r.messageCount; m++) {
+            if (r.messageIds[m] == message) return true;
+        }
+    }
+    return false;
+}
+
+class BattleRulesGameTest : public KernelTest {
+  protected:
+    void SetUp() override {
+        KernelTest::SetUp();
+        FakeCart cart;
+        cart.Put(kRomStart, OverlayImage());
+        cart.Load();
+        InstallGameTables();
+        PlugPads(0x3);
+        TheFakes().pads.clear();
+        TheFakes().message_override = [](int32_t file, int32_t) -> const char* { return file == 16 ? "x" : nullptr; };
+    }
+    void TearDown() override {
+        TheFakes().message_override = nullptr;
+        KernelTest::TearDown();
+    }
+    FakeGfxThread gfx_;
+};
+
+Battle g_orders[5], g_draw, g_self_ko, g_groups, g_end_steps, g_replacement;
+
+TEST_F(BattleRulesGameTest, AFaintWinInEachOrderCaseADrawAndTheSelfKnockOut) {
+    // 1 and 2: the faster side knocks the other out.
+    g_orders[0].teams[0] = {{100, 60}};
+    g_orders[0].teams[1] = {{100, 50}};
+    g_orders[1].teams[0] = {{100, 50}};
+    g_orders[1].teams[1] = {{100, 60}};
+    // 3 and 4: a weak poisoning hit in the first turn; in the second one side switches and the
+    // other attacks and falls to its poison. Statuses are cleared at the set-up, so the battle
+    // poisons.
+    g_orders[2].teams[0] = {{100, 60, kPoisonHit, 5}, {100, 50}};
+    g_orders[2].teams[1] = {{20, 50}};
+    g_orders[2].commands = {0x00, 0x50};
+    g_orders[3].teams[0] = {{20, 50}};
+    g_orders[3].teams[1] = {{100, 60, kPoisonHit, 5}, {100, 50}};
+    g_orders[3].commands = {0x00, 0x05};
+    // 5: the poisoned member comes back in a turn where both switch and falls; its side's
+    // replacement is chosen from the next record and loses later.
+    g_orders[4].teams[0] = {{100, 60, kPoisonHit, 5}, {100, 50}};
+    g_orders[4].teams[1] = {{20, 50}, {100, 50}};
+    g_orders[4].commands = {0x00, 0x05, 0x54, 0x05};
+    g_draw.teams[0] = {{100, 60, kBothFaint}};
+    g_draw.teams[1] = {{20, 50}};
+    g_self_ko.teams[0] = {{100, 60, kSelfKnockOut}};
+    g_self_ko.teams[1] = {{20, 50}};
+    ASSERT_TRUE(BootAndRun([] {
+        Input_Init();
+        for (Battle& b : g_orders) RunBattle(b);
+        RunBattle(g_draw);
+        RunBattle(g_self_ko);
+    }, std::chrono::seconds(120)));
+    const uint8_t winners[5] = {0, 1, 0, 1, 0};
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(g_orders[i].after->outcome, winners[i]) << "order case " << i + 1;
+        EXPECT_EQ(g_orders[i].result, 0u) << i + 1;
+        EXPECT_TRUE(PlayedMessage(g_orders[i], 111)) << i + 1;  // the faint
+    }
+    EXPECT_EQ(g_orders[0].after->teams[1].members[0].hp, 0);
+    EXPECT_EQ(g_orders[0].after->faintLog[0], 0x10);
+    for (int i : {2, 3, 4}) EXPECT_TRUE(PlayedMessage(g_orders[i], 44)) << i + 1;  // the poison
+    EXPECT_EQ(g_orders[2].after->teams[0].activeIndex, 1);
+    EXPECT_LT(g_orders[2].after->teams[0].members[1].hp, 100);  // the member switched in took the hit
+    EXPECT_EQ(g_orders[3].after->teams[1].activeIndex, 1);
+    EXPECT_EQ(g_orders[4].after->faintLog[0], 0x10);
+    EXPECT_EQ(g_orders[4].after->faintLog[1], 0x11);
+    EXPECT_EQ(g_draw.after->outcome, 2);
+    EXPECT_EQ(g_self_ko.after->outcome, 1);
+    EXPECT_EQ(g_self_ko.after->teams[0].members[0].hp, 0);
+    EXPECT_EQ(g_self_ko.after->teams[1].members[0].hp, 0);
+}
+
+TEST_F(BattleRulesGameTest, CrossSwitchGroupsAndTheEndOfTurnInOrder) {
+    // Side 1 is shared by two players: its active group empties, the other group's member stays out.
+    g_groups.teams[0] = {{100, 60}};
+    g_groups.teams[1] = {{30, 50}, {100, 50}};
+    g_groups.controllers[1] = 2;
+    g_groups.first_group[1] = 1;
+    // A poisoning hit, then the poison after each of the defender's own actions.
+    g_end_steps.teams[0] = {{100, 60, kPoisonHit}};
+    g_end_steps.teams[1] = {{100, 50}};
+    ASSERT_TRUE(BootAndRun([] {
+        Input_Init();
+        RunBattle(g_groups);
+        RunBattle(g_end_steps);
+    }, std::chrono::seconds(120)));
+    EXPECT_EQ(g_groups.after->teams[1].crossSwitchOnly, 1);
+    EXPECT_EQ(g_groups.after->outcome, 0);
+    EXPECT_EQ(g_groups.after->teams[1].members[1].hp, 100);
+    // Poisoned on the first hit: the residual damage follows each of its own actions.
+    const BattleSetupFields& after = *g_end_steps.after;
+    EXPECT_EQ(after.teams[1].members[0].status, kStatusPoison);
+    EXPECT_TRUE(PlayedMessage(g_end_steps, 148));
+    EXPECT_TRUE(PlayedMessage(g_end_steps, 44));
+}
+
+}  // namespace
