@@ -1,6 +1,12 @@
 // Damage, hit checks, HP changes, pre-move checks and the end of a turn on synthetic fighters.
 #include "rules_fixture.h"
 
+#include <cstdlib>
+
+#include "port/address/address.h"
+#include "port/enhancements/EnhancementSettings.h"
+#include "port/runtime/rt_env.h"
+
 #include "fragments/battle/battle_trace.h"
 #include "fragments/battle/damage.h"
 #include "fragments/battle/end_of_turn.h"
@@ -326,6 +332,87 @@ TEST_F(EndOfTurnTest, WeatherEndingDealsNothing) {
     Battle_EndTurnWeather();
     EXPECT_EQ(setup_->weather, 0);
     EXPECT_EQ(Member(0).hp, 175);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EndOfTurnTest, TheStepsInTheirOrder) {
+    SetItem(80, 3, 0);   // heal each turn
+    SetItem(81, 6, 0);   // restore PP
+    SetItem(82, 1, 30);  // restore HP below half
+    setup_->weather = 1;
+    setup_->weatherTurns = 3;
+    Fighter(0).trapTurns = 3;
+    Fighter(0).trapMove = 83;
+    Fighter(1).substatus13 = kSub13FaintCountdown;
+    Fighter(1).faintCountdown = 3;
+    Member(0).held_item = 80;
+    Member(0).hp = 150;
+    Member(1).held_item = 81;
+    Fighter(1).moves[0] = 33;
+    Fighter(1).pp[0] = 0x40;
+    Member(1).moves[0] = 33;
+    Member(1).pp[0] = 0x40;
+    Member(0).status = kStatusFreeze;
+    Random({10});
+    Team(0).sideConditions = kSideStatusGuard | kSideSpecialScreen | kSidePhysicalScreen;
+    Team(0).statusGuardTurns = Team(0).specialScreenTurns = Team(0).physicalScreenTurns = 1;
+    Team(1).members[0].hp = 200;
+    Fighter(1).substatus17 = kSub17ForcedRepeat;
+    Fighter(1).repeatLockTurns = 1;
+    Battle_RunEndOfTurn();
+    // Weather, trap, countdown, healing item, PP item, thaw, guard, screens, repeat lock.
+    EXPECT_EQ(Messages(), (std::vector<int>{34, 161, 40, 64, 153, 119, 89, 74, 155, 49}));
+    EXPECT_EQ(Member(1).held_item, 0);
+    EXPECT_EQ(Fighter(1).pp[0], 0x45);
+    EXPECT_EQ(Member(1).pp[0], 0x45);
+    EXPECT_EQ(Member(0).status, 0);
+    EXPECT_EQ(Team(0).sideConditions, 0);
+}
+
+// The delayed move's script holds the held flinch, which reads the attacker's item copy: the
+// current held item with the rule fix, the last move's copy without it.
+TEST_F(EndOfTurnTest, TheDelayedMoveAtCountOneWithAndWithoutTheRuleFix) {
+    const uint32_t slot = ((kLinkAddress_fragment79 >> 20) & 0xFF) - 16;
+    fragment_set_slot_rom(slot, kLinkRange_fragment79[0]);
+    SetMove(248, 5, 0, 0);
+    Put(0x84185C3C + 4 * 5, {0x84, 0x10, 0x20, 0x00});
+    Put(0x84102000, {0, 255});
+    Put(0x84185EB0, {0x84, 0x12, 0xDA, 0xF4});
+    SetItem(95, 75, 255);
+    for (int fix : {0, 1}) {
+        setenv("PORT_GREVLET_OMBRANE_FIX", fix != 0 ? "1" : "0", 1);
+        rt_env_reset_for_tests();
+        enh_settings_reset_for_tests();
+        Fighter(0).delayedTurns = 3;
+        Fighter(1).substatus15 = 0;
+        Member(0).held_item = 95;
+        gBattleMove.attackerItem = 7;  // the last move's copy
+        gBattleMove.defenderItem = 8;
+        Battle_EndTurnDelayedMove();
+        EXPECT_EQ(Fighter(0).delayedTurns, 2) << fix;  // not yet
+        EXPECT_EQ(Fighter(1).substatus15, 0) << fix;
+        Random({0});
+        Battle_EndTurnDelayedMove();
+        EXPECT_EQ(gBattleMove.moveId, 248) << fix;
+        EXPECT_EQ((Fighter(1).substatus15 & kSub15Flinched) != 0, fix == 1) << fix;
+        EXPECT_EQ(gBattleMove.attackerItem, 7) << fix;  // restored after the strike
+        EXPECT_EQ(Team(0).chosenMove, 0) << fix;
+    }
+    unsetenv("PORT_GREVLET_OMBRANE_FIX");
+    rt_env_reset_for_tests();
+    enh_settings_reset_for_tests();
+    fragment_set_slot_rom(slot, 0);
+}
+
+TEST_F(EndOfTurnTest, ACountdownFaintsInTheChecksThatFollow) {
+    Fighter(1).substatus13 = kSub13FaintCountdown;
+    Fighter(1).faintCountdown = 1;
+    Battle_EndTurnFaintCountdown();
+    EXPECT_EQ(Member(1).hp, 0);
+    EXPECT_EQ(Events(1).back(), 87);
 }
 
 }  // namespace
