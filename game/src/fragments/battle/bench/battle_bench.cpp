@@ -1,9 +1,13 @@
 // Battle benchmark: battle-thread turns per second against a presentation that releases the thread
 // at once; one "KIPT" hand-off to the battle thread and back beside a message round trip between
-// two plain console threads (x_pingpong: the hand-off's time over the round trip's); and one
-// headless presentation frame (the frame's steps without the scene, drawing or present) in µs.
-// The battle runs on synthetic teams with no overlay loaded, so the moves do nothing and the
-// battle never ends by itself.
+// two plain console threads (x_pingpong: the hand-off's time over the round trip's); one
+// headless presentation frame (the frame's steps without the scene, drawing or present) in µs;
+// the damage chain of one hit in ns; and turns per second with the rules' own commands (two
+// damaging hits that poison, the residual damage and the end of turn) beside the composed turns
+// of moves that do nothing (x_composed: the rule turns' time over the composed turns').
+// The composed turns run on synthetic teams with no overlay loaded, so the moves do nothing and
+// the battle never ends by itself; the rule turns read an overlay image of the rules' tables and
+// scripts, and the presentation stand-in restores HP and PP between turns.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -16,6 +20,10 @@
 #include "fragments/battle/battle_records.h"
 #include "fragments/battle/battle_setup.h"
 #include "fragments/battle/battle_thread.h"
+#include "fragments/battle/damage.h"
+#include "fragments/battle/hit_checks.h"
+#include "fragments/battle/hp_changes.h"
+#include "fragments/battle/move_state.h"
 #include "fragments/battle/presentation.h"
 #include "fragments/battle/turn_execution.h"
 #include "fragments/battle/turn_records.h"
@@ -25,6 +33,7 @@
 #include "kernel/boot.h"
 #include "kernel/game_os.h"
 #include "kernel/heap.h"
+#include "port/address/address.h"
 #include "port/address/link_tables.h"
 #include "port/runtime/cart_rom.h"
 #include "port/runtime/ultra_os.h"
@@ -51,15 +60,73 @@ BattleSetupFields* Setup() {
         member.pp[0] = 30;
         member.hp = member.max_hp = 500;
         member.speed = uint16_t(100 - side);
+        member.attack = member.defence = member.special_attack = member.special_defence = 100;
+        member.level = 50;
     }
     return setup;
 }
 
+// An overlay image at the overlay's link address: the rules' tables and effect 99's script of
+// the rules' commands (the low-HP power runs the stats and the base formula), poisoning the target.
+std::vector<uint8_t>& RulesImage() {
+    static std::vector<uint8_t> image = [] {
+        std::vector<uint8_t> bytes(0x88000, 0);
+        auto put = [&](uint32_t address, std::initializer_list<uint8_t> values) {
+            std::memcpy(bytes.data() + (address - 0x84100000), values.begin(), values.size());
+        };
+        auto put32 = [&](uint32_t address, uint32_t value) {
+            put(address, {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)});
+        };
+        put(0x84185400, {255});
+        put(0x84185410, {25, 100, 28, 100, 33, 100, 40, 100, 50, 100, 66, 100, 1, 1, 15, 10, 2, 1, 25, 10, 3, 1,
+                         35, 10, 4, 1});
+        put(0x8418542C, {33, 100, 36, 100, 43, 100, 50, 100, 60, 100, 75, 100, 1, 1, 133, 100, 166, 100, 2, 1,
+                         233, 100, 133, 50, 3, 1});
+        put(0x84185448, {1, 200, 4, 150, 9, 100, 16, 80, 32, 40, 48, 20});
+        put(0x8418545C, {255});
+        put(0x8418547C, {255});
+        put(0x84185484, {17, 32, 64, 85, 128});
+        put(0x8418549C, {255});
+        for (uint32_t list : {0x841854B4u, 0x841854D4u, 0x841854DCu, 0x841854E8u}) put(list, {255});
+        const uint32_t handlers[] = {0x841278E4, 0x84127B00, 0x84127C88, 0x8412C95C, 0x841280D8, 0x84128204,
+                                     0x84128B30, 0x841284A4, 0x84128664, 0x84128954, 0x84128D48, 0x84128B4C};
+        for (uint32_t i = 0; i < std::size(handlers); i++) put32(0x84185EB0 + 4 * i, handlers[i]);
+        put32(0x84185C3C + 4 * 99, 0x84102000);
+        put(0x84102000, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 255});
+        return bytes;
+    }();
+    return image;
+}
+
+// The overlay's ROM offset, which its command rows are linked under.
+constexpr uint32_t kOverlayRom = 0x36F890;
+
+// Rule turns: the overlay image in place and move 1 of effect 99 on a type chart without entries.
+void UseRules(bool on) {
+    const uint32_t slot = ((kLinkAddress_fragment79 >> 20) & 0xFF) - 16;
+    Battle_SetOverlayImageForTests(on ? RulesImage().data() : nullptr, uint32_t(RulesImage().size()));
+    fragment_set_slot_rom(slot, on ? kOverlayRom : 0);
+    gTypeChart[0] = 0xFF;
+    gMoveRecords[0] = on ? 99 : 0;
+    gMoveRecords[1] = on ? 60 : 0;
+    gMoveRecords[3] = 255;
+}
+
+// Between turns the rule battle's members get their HP and PP back, so it never ends.
+void Restore() {
+    for (int side = 0; side < 2; side++) {
+        CreatureRecord* member = gBattle.member[side];
+        member->hp = member->max_hp;
+        member->pp[0] = gBattle.fighter[side]->pp[0] = 30;
+    }
+}
+
 // A presentation that plays every record at once and settles both commands at once.
-void ReleaseUntilTurns(int32_t turns) {
+void ReleaseUntilTurns(int32_t turns, bool restore = false) {
     int32_t asked = 0;
     while (asked < turns) {
         if (gBattlePhase == 4) {
+            if (restore) Restore();
             for (int side = 0; side < 2; side++) {
                 gBattle.team[side]->command = 0;
                 gBattle.input[side].menuState = 11;
@@ -89,6 +156,70 @@ void BM_BattleTurns(benchmark::State& state) {
     state.counters["turns_per_s"] = turns / seconds;
 }
 BENCHMARK(BM_BattleTurns)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_RuleTurns(benchmark::State& state) {
+    const int32_t turns = Testing::BenchAmount(20000, 50);
+    double rule_seconds = 0, composed_seconds = 0;
+    for (auto _ : state) {
+        RunOnGame([&] {
+            for (bool rules : {false, true}) {
+                UseRules(rules);
+                Battle_InitState(0, reinterpret_cast<BattleSetup*>(Setup()));
+                Battle_StartThread();
+                const auto t0 = Clock::now();
+                ReleaseUntilTurns(turns, rules);
+                (rules ? rule_seconds : composed_seconds) = std::chrono::duration<double>(Clock::now() - t0).count();
+                Battle_DestroyThread();
+            }
+            UseRules(false);
+        });
+    }
+    state.counters["rule_turns_per_s"] = turns / rule_seconds;
+    state.counters["composed_turns_per_s"] = turns / composed_seconds;
+    state.counters["x_composed"] = rule_seconds / composed_seconds;
+}
+BENCHMARK(BM_RuleTurns)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One hit's chain: critical roll, stats, base formula, type modifiers, spread, hit check and the
+// damage taken.
+void BM_DamageChain(benchmark::State& state) {
+    const int32_t hits = Testing::BenchAmount(2000000, 1000);
+    double hit_ns = 0;
+    int64_t dealt = 0;
+    for (auto _ : state) {
+        RunOnGame([&] {
+            UseRules(true);
+            BattleSetupFields* setup = Setup();
+            Battle_Bind(setup);
+            for (int side = 0; side < 2; side++) BattleFighter_Init(gBattle.fighter[side], gBattle.member[side]);
+            BattleMoveState& move = gBattleMove;
+            move.attacker = 0;
+            move.defender = 1;
+            Battle_LoadMove(1);
+            move.movePower = 60;
+            const auto t0 = Clock::now();
+            for (int32_t i = 0; i < hits; i++) {
+                move.effectiveness = 10;
+                move.moveFailed = 0;
+                move.moveAccuracy = 230;
+                BattleCmd_CriticalRoll();
+                BattleCmd_SelectDamageStats();
+                Battle_CalcDamage();
+                BattleCmd_ApplyTypeModifiers();
+                BattleCmd_RandomSpread();
+                BattleCmd_CheckHit();
+                BattleCmd_ApplyDamage();
+                dealt += move.damageDealt;
+                gBattle.member[1]->hp = gBattle.member[1]->max_hp;
+            }
+            hit_ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / hits;
+            UseRules(false);
+        });
+    }
+    benchmark::DoNotOptimize(dealt);
+    state.counters["hit_ns"] = hit_ns;
+}
+BENCHMARK(BM_DamageChain)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The plain peer of the hand-off: a message to a console thread of the battle thread's priority
 // and its answer.
