@@ -5,6 +5,7 @@
 // replacement chosen on the pads, the cross-switch groups, and the end-of-turn steps in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <initializer_list>
@@ -16,6 +17,7 @@
 #include "cart_builders.h"
 #include "fake_gfx_thread.h"
 #include "fragments/battle/battle_records.h"
+#include "fragments/battle/command_input.h"
 #include "fragments/battle/damage.h"
 #include "fragments/battle/move_messages.h"
 #include "fragments/battle/move_state.h"
@@ -200,6 +202,18 @@ bool PlayedMessage(const Battle& battle, int message) {
     return false;
 }
 
+// Pad 1 presses these buttons in turn, one read each, with a read at rest between them.
+void QueuePresses(std::initializer_list<uint16_t> buttons, int repeats) {
+    for (int r = 0; r < repeats; r++) {
+        for (uint16_t b : buttons) {
+            std::array<OSContPad, 4> pads{};
+            pads[0] = Pad(b);
+            TheFakes().pads.push_back(pads);
+            TheFakes().pads.push_back(std::array<OSContPad, 4>{});
+        }
+    }
+}
+
 class BattleRulesGameTest : public KernelTest {
   protected:
     void SetUp() override {
@@ -293,6 +307,26 @@ TEST_F(BattleRulesGameTest, CrossSwitchGroupsAndTheEndOfTurnInOrder) {
     EXPECT_EQ(after.teams[1].members[0].status, kStatusPoison);
     EXPECT_TRUE(PlayedMessage(g_end_steps, 148));
     EXPECT_TRUE(PlayedMessage(g_end_steps, 44));
+}
+
+// The player's first member falls to the faster computer; the party menu asks for its
+// replacement and the pads choose the second member (A and C-Up: the move menu and slot 0 in a
+// turn, member 2 of a three-place party menu).
+TEST_F(BattleRulesGameTest, AForcedReplacementChosenOnThePads) {
+    QueuePresses({kPadA, kPadCUp}, 4000);
+    g_replacement.replay_mode = 1;
+    g_replacement.teams[0] = {{10, 50}, {100, 50}};
+    g_replacement.teams[1] = {{100, 60, kHit, 200}};
+    ASSERT_TRUE(BootAndRun([] {
+        Input_Init();
+        RunBattle(g_replacement);
+    }, std::chrono::seconds(120)));
+    const BattleSetupFields& after = *g_replacement.after;
+    EXPECT_EQ(after.faintLog[0], 0x00);
+    EXPECT_EQ(after.faintLog[1], 0x01);
+    EXPECT_EQ(after.outcome, 1);
+    EXPECT_EQ(after.teams[0].activeIndex, 1);
+    EXPECT_EQ(g_replacement.replay.commands[1] >> 4, 5);  // the replacement, recorded as member 1
 }
 
 }  // namespace
