@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "data/rules.h"
 #include "port/address/address.h"
 #include "port/enhancements/EnhancementSettings.h"
 #include "port/runtime/rt_env.h"
@@ -127,6 +128,29 @@ TEST_F(DamageTest, ConditionFactorAndLowHpFaults) {
     Random({0, 2, 1});
     BattleCmd_SpecialDamage();
     EXPECT_EQ(gBattleMove.damage, 1);  // a level of 0 counts as 1
+}
+
+// Fixed damage: moves 82 and 49 do theirs only under the rules' flag (bit 27 of the flag word).
+TEST_F(DamageTest, FixedDamageUnderTheRulesFlag) {
+    RulesRecord rules{};
+    setup_->rules = &rules;
+    struct Case {
+        uint8_t move;
+        bool flag;
+        int32_t damage;
+        uint8_t failed;
+    } cases[] = {{82, false, 0, 1}, {49, false, 0, 1}, {82, true, 40, 0}, {50, false, 40, 0}};
+    for (const Case& c : cases) {
+        rules.flags = c.flag ? 1u << 27 : 0;
+        gBattleMove.moveEffect = 41;
+        gBattleMove.moveId = c.move;
+        gBattleMove.movePower = 40;
+        gBattleMove.moveFailed = 0;
+        BattleCmd_SpecialDamage();
+        EXPECT_EQ(gBattleMove.damage, c.damage) << int(c.move) << c.flag;
+        EXPECT_EQ(gBattleMove.moveFailed, c.failed) << int(c.move) << c.flag;
+    }
+    setup_->rules = nullptr;
 }
 
 using HitTest = RulesTest;
