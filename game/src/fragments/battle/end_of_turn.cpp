@@ -198,8 +198,7 @@ void Battle_EndTurnFaintCountdown() {
         TurnRec_AddMessage(40);
         if (f->faintCountdown == 0) {
             f->substatus13 &= uint8_t(~kSub13FaintCountdown);
-            TurnRec_AddHpChange(side, -1, float(-Member(side)->hp), 1);
-            Member(side)->hp = 0;
+            TurnRec_AddHpChange(side, -1, float(-Battle_TakeHp(side, Member(side)->hp)), 1);
             TurnRec_SetEvent(side, 87);
         } else {
             TurnRec_SetEvent(side, 73);
