@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "battle_kernel_harness.h"
 #include "battle_test_overlay.h"
 #include "cart_builders.h"
 #include "fake_gfx_thread.h"
@@ -48,9 +49,9 @@ void BattleTest_Announce() {
 
 namespace {
 
-constexpr uint32_t kOverlayLink = 0x84100000;
-constexpr uint32_t kRomStart = 0x36F890;
-constexpr uint32_t kRomEnd = 0x3F8000;
+constexpr uint32_t kOverlayLink = kBattleOverlayLink;
+constexpr uint32_t kRomStart = kBattleOverlayRom;
+constexpr uint32_t kRomEnd = kBattleOverlayRomEnd;
 constexpr uint8_t kMove = 33;
 constexpr uint8_t kEffect = 1;
 
@@ -127,18 +128,6 @@ void RunBattle(Battle& battle) {
     TheFakes().battle_play_slot = nullptr;
 }
 
-// Pad 1 presses these buttons in turn, one read each, with a read at rest between them.
-void QueuePresses(std::initializer_list<uint16_t> buttons, int repeats) {
-    for (int r = 0; r < repeats; r++) {
-        for (uint16_t b : buttons) {
-            std::array<OSContPad, 4> pads{};
-            pads[0] = Pad(b);
-            TheFakes().pads.push_back(pads);
-            TheFakes().pads.push_back(std::array<OSContPad, 4>{});
-        }
-    }
-}
-
 std::vector<std::vector<uint8_t>> WithoutOpening(const std::vector<std::vector<uint8_t>>& records) {
     std::vector<std::vector<uint8_t>> out;
     for (const auto& r : records) {
@@ -148,18 +137,11 @@ std::vector<std::vector<uint8_t>> WithoutOpening(const std::vector<std::vector<u
     return out;
 }
 
-class BattleGameTest : public KernelTest {
+class BattleGameTest : public BattleKernelTest {
   protected:
     void SetUp() override {
-        KernelTest::SetUp();
-        FakeCart cart;
-        cart.Put(kRomStart, OverlayImage());
-        cart.Load();
-        InstallGameTables();
-        PlugPads(0x3);
-        TheFakes().pads.clear();
+        LoadOverlay(OverlayImage());
     }
-    FakeGfxThread gfx_;
 };
 
 Battle g_faint, g_give_up, g_replayed, g_limited, g_again;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle_kernel_harness.h"
 #include "battle_test_overlay.h"
 #include "cart_builders.h"
 #include "fake_gfx_thread.h"
@@ -50,9 +51,9 @@ void BattleTest_ShowHit() {
 
 namespace {
 
-constexpr uint32_t kOverlayLink = 0x84100000;
-constexpr uint32_t kRomStart = 0x36F890;
-constexpr uint32_t kRomEnd = 0x3F8000;
+constexpr uint32_t kOverlayLink = kBattleOverlayLink;
+constexpr uint32_t kRomStart = kBattleOverlayRom;
+constexpr uint32_t kRomEnd = kBattleOverlayRomEnd;
 
 // Command bytes of the synthetic overlay and the console addresses its table gives them.
 enum Command : uint8_t {
@@ -202,35 +203,16 @@ bool PlayedMessage(const Battle& battle, int message) {
     return false;
 }
 
-// Pad 1 presses these buttons in turn, one read each, with a read at rest between them.
-void QueuePresses(std::initializer_list<uint16_t> buttons, int repeats) {
-    for (int r = 0; r < repeats; r++) {
-        for (uint16_t b : buttons) {
-            std::array<OSContPad, 4> pads{};
-            pads[0] = Pad(b);
-            TheFakes().pads.push_back(pads);
-            TheFakes().pads.push_back(std::array<OSContPad, 4>{});
-        }
-    }
-}
-
-class BattleRulesGameTest : public KernelTest {
+class BattleRulesGameTest : public BattleKernelTest {
   protected:
     void SetUp() override {
-        KernelTest::SetUp();
-        FakeCart cart;
-        cart.Put(kRomStart, OverlayImage());
-        cart.Load();
-        InstallGameTables();
-        PlugPads(0x3);
-        TheFakes().pads.clear();
+        LoadOverlay(OverlayImage());
         TheFakes().message_override = [](int32_t file, int32_t) -> const char* { return file == 16 ? "x" : nullptr; };
     }
     void TearDown() override {
         TheFakes().message_override = nullptr;
         KernelTest::TearDown();
     }
-    FakeGfxThread gfx_;
 };
 
 Battle g_orders[5], g_draw, g_self_ko, g_groups, g_end_steps, g_replacement;
