@@ -46,6 +46,16 @@ struct ProgramRun {
     std::vector<Capture> captures;  // by file name
 
     bool Has(const std::string& text) const { return log.find(text) != std::string::npos; }
+    // The last picture taken at a PORT_SHOT_AT frame ("stop_<frame>.ppm"), null when none was.
+    const Capture* StopShot() const {
+        const Capture* shot = nullptr;
+        for (const Capture& c : captures) {
+            if (c.name.rfind("stop_", 0) == 0) {
+                shot = &c;
+            }
+        }
+        return shot;
+    }
     size_t Count(const std::string& text) const {
         size_t n = 0;
         for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) {

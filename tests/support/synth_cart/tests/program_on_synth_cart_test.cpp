@@ -89,12 +89,7 @@ TEST(ProgramOnSyntheticCart, BootsIntoTheFirstModeAndPresentsFrames) {
     EXPECT_GE(last, kQuitAt - 10);
 
     // The frame captured at the first frame drawn from the shot's retrace on is that screen: black.
-    const Testing::Capture* shot = nullptr;
-    for (const Testing::Capture& c : run.captures) {
-        if (c.name.rfind("stop_", 0) == 0) {
-            shot = &c;
-        }
-    }
+    const Testing::Capture* shot = run.StopShot();
     ASSERT_NE(shot, nullptr) << run.log;
     unsigned long long frame = 0;
     EXPECT_EQ(std::sscanf(shot->name.c_str(), "stop_%llu.ppm", &frame), 1);

@@ -78,12 +78,7 @@ TEST(ScreenProgram, DrawsTheLoResScreenItsColoursHalfFaded) {
     for (const char* prefix : {"[gfx]", "[ui]", "[rom]", "[dma", "[threads]", "[freeze]"}) {
         EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
     }
-    const Testing::Capture* shot = nullptr;
-    for (const Testing::Capture& c : run.captures) {
-        if (c.name.rfind("stop_", 0) == 0) {
-            shot = &c;
-        }
-    }
+    const Testing::Capture* shot = run.StopShot();
     ASSERT_NE(shot, nullptr) << run.log;
     std::printf("[screen] picture %d x %d\n", shot->width, shot->height);
     // NORVANE_KEEP_SHOT=<file.ppm> keeps the picture (for a look by hand).

@@ -113,12 +113,7 @@ TEST(MenuProgram, DrawsTheMenuPiecesInTheirColours) {
     for (const char* prefix : {"[gfx]", "[ui]", "[rom]", "[dma", "[threads]", "[freeze]", "[menu]"}) {
         EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
     }
-    const Testing::Capture* shot = nullptr;
-    for (const Testing::Capture& c : run.captures) {
-        if (c.name.rfind("stop_", 0) == 0) {
-            shot = &c;
-        }
-    }
+    const Testing::Capture* shot = run.StopShot();
     ASSERT_NE(shot, nullptr) << run.log;
     if (const char* dir = std::getenv("NORVANE_SHOT_DIR")) {
         const std::string path = std::string(dir) + "/menu-library-pieces.png";
