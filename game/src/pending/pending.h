@@ -119,15 +119,6 @@ bool port_debug_menu_enabled();
 int32_t port_debug_menu_count();
 void port_debug_menu_run(int32_t row);
 
-// The battle objects that battle effects draw models with (battle_object_pending.cpp): the flag word
-// (0x4 primitive colour, 0x8 environment colour, 0x10 primitive alpha, 0x20 environment alpha,
-// 0x40 multiply the alpha, 0x100 frames from the counter), the two colours as RGBA and the frame
-// counter. A model object drawn for a battle keeps its battle object as its callback value.
-uint32_t BattleObj_GetFlags(const void* object);
-int32_t BattleObj_TestFlags(const void* object, uint32_t mask);
-uint32_t BattleObj_GetPrimColor(const void* object);
-uint32_t BattleObj_GetEnvColor(const void* object);
-int32_t BattleObj_GetFrameCounter(const void* object);
 
 // The random teams' builder (random_teams_pending.cpp): the six members of a party drawn for the
 // session's mode and the match index, from the computer's draw set when `computer` is set.
@@ -150,6 +141,9 @@ bool port_debug_battle_running();
 int engine_widescreen_margin_px();
 int engine_set_forced_4x3(int flag);
 void xcheck_party_draw();
+// x 1.45 in 16:9 (unchanged here); the frame interpolation's tag of an effect object's matrices.
+float engine_widescreen_scale_wide(float x);
+void interp_set_object_tag(const void* pointer, uint64_t a, uint32_t b);
 
 // The battle parts of the next battle issues (battle_pending.cpp): the computer plans move slot 0
 // and there are no demo teams.
@@ -193,6 +187,32 @@ void BattleHud_Draw(int32_t demo);
 void BattleHud_DrawEnd();
 void BattleHud_LoadEndSprites();
 int32_t BattleHud_GetPartyPage(int32_t side);
+
+// The battle presentation's effect services (battle_effects_pending.cpp): no fighters, no camera,
+// no shapes; a model's size is 100 %. The effect objects call them.
+struct ModelObject;
+struct Vec3f;
+ModelObject* BattleFx_GetFighterModel(int32_t side);
+// Stores the scene's screen colour and returns it (four words).
+const uint32_t* BattleFx_SetScreenColor(int32_t r, int32_t g, int32_t b, int32_t a);
+void BattleFx_ReleaseObjectShape(void* object);
+int32_t BattleFx_GetModelSize(const ModelObject* model);
+int32_t BattleFx_GetModelPartValue(const ModelObject* model, int32_t index);
+void BattleFx_PlaceAtOrigin(void* object);
+void BattleFx_PointAlongView(Vec3f* vector, float distance);
+void BattleFx_FaceCameraYaw(int16_t* angle);
+// The model matrix of an effect object by billboard kind.
+void BattleFx_MatrixKind0(void* object, void* camera);
+void BattleFx_MatrixKind1(void* object, void* camera);
+void BattleFx_MatrixKind2(void* object, void* camera);
+void BattleFx_MatrixKind3(void* object, void* camera);
+void BattleFx_MatrixKind4(void* object, void* camera);
+void BattleFx_MatrixKind5(void* object, void* camera);
+void BattleFx_MatrixKind6(void* object, void* camera);
+// The picture record of the other side's fighter (texture, width, height), or null.
+const void* BattleFx_GetFoePicture(const ModelObject* model);
+// Appends a mesh part's material at the write position.
+void Gfx_ApplyMaterial(uint32_t material, const void* part);
 
 // The Transfer Pak slots as the battle reads them (cart_pending.cpp): bit n, slot n has a usable
 // cartridge.

@@ -11,3 +11,7 @@ int engine_set_forced_4x3(int) {
     return 0;
 }
 void xcheck_party_draw() {}
+float engine_widescreen_scale_wide(float x) {
+    return x;
+}
+void interp_set_object_tag(const void*, uint64_t, uint32_t) {}

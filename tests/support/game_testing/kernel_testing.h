@@ -43,6 +43,10 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return entries_;
     }
+    void Clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        entries_.clear();
+    }
     int Count(const std::string& s) {
         int n = 0;
         for (auto& e : Entries()) {

@@ -7,6 +7,7 @@
 
 #include "vev/utils/PrintfFormat.h"
 
+#include "fragments/battle/effect_objects.h"
 #include "fragments/match_screen/match_screen.h"
 #include "kernel/archive.h"
 #include "kernel/game_os.h"
@@ -162,6 +163,9 @@ uint32_t BattleObj_GetFlags(const void* object) {
 int32_t BattleObj_TestFlags(const void* object, uint32_t mask) {
     return (BattleObject(object).flags & mask) != 0 ? 1 : 0;
 }
+int32_t BattleObj_TestNoFlags(const void* object, uint32_t mask) {
+    return (BattleObject(object).flags & mask) == 0 ? 1 : 0;
+}
 uint32_t BattleObj_GetPrimColor(const void* object) {
     return BattleObject(object).prim;
 }
@@ -170,6 +174,54 @@ uint32_t BattleObj_GetEnvColor(const void* object) {
 }
 int32_t BattleObj_GetFrameCounter(const void* object) {
     return BattleObject(object).counter;
+}
+
+// The battle presentation's effect services: every call recorded; a model's size and part value
+// come from the scripts (100 and 0 by default).
+ModelObject* BattleFx_GetFighterModel(int32_t side) {
+    return TheFakes().fighter_models[side != 0 ? 1 : 0];
+}
+const uint32_t* BattleFx_SetScreenColor(int32_t r, int32_t g, int32_t b, int32_t a) {
+    static uint32_t color[4];
+    Note("BattleFx_SetScreenColor %d %d %d %d", r, g, b, a);
+    color[0] = uint32_t(r), color[1] = uint32_t(g), color[2] = uint32_t(b), color[3] = uint32_t(a);
+    return color;
+}
+void BattleFx_ReleaseObjectShape(void* object) {
+    Note("BattleFx_ReleaseObjectShape %p", object);
+}
+int32_t BattleFx_GetModelSize(const ModelObject*) {
+    return int32_t(TheFakes().Next("BattleFx_GetModelSize", 100));
+}
+int32_t BattleFx_GetModelPartValue(const ModelObject*, int32_t index) {
+    Note("BattleFx_GetModelPartValue %d", index);
+    return int32_t(TheFakes().Next("BattleFx_GetModelPartValue", 0));
+}
+void BattleFx_PlaceAtOrigin(void*) {
+    Note("BattleFx_PlaceAtOrigin");
+}
+void BattleFx_PointAlongView(Vec3f*, float distance) {
+    Note("BattleFx_PointAlongView %g", double(distance));
+}
+void BattleFx_FaceCameraYaw(int16_t* angle) {
+    *angle = int16_t(TheFakes().Next("BattleFx_FaceCameraYaw", 0));
+}
+#define FAKE_MATRIX_KIND(n) \
+    void BattleFx_MatrixKind##n(void*, void*) { Note("BattleFx_MatrixKind%d", n); }
+FAKE_MATRIX_KIND(0)
+FAKE_MATRIX_KIND(1)
+FAKE_MATRIX_KIND(2)
+FAKE_MATRIX_KIND(3)
+FAKE_MATRIX_KIND(4)
+FAKE_MATRIX_KIND(5)
+FAKE_MATRIX_KIND(6)
+#undef FAKE_MATRIX_KIND
+const void* BattleFx_GetFoePicture(const ModelObject*) {
+    Note("BattleFx_GetFoePicture");
+    return nullptr;
+}
+void Gfx_ApplyMaterial(uint32_t material, const void*) {
+    Note("Gfx_ApplyMaterial 0x%08X", material);
 }
 
 // The picture archive.
@@ -468,6 +520,12 @@ void func_84302148(void* party, int32_t match_index, int32_t computer) {
 int engine_set_forced_4x3(int flag) {
     Note("engine_set_forced_4x3 %d", flag);
     return 0;
+}
+float engine_widescreen_scale_wide(float x) {
+    return x;
+}
+void interp_set_object_tag(const void* pointer, uint64_t, uint32_t) {
+    Note("interp_set_object_tag %s", pointer != nullptr ? "object" : "end");
 }
 bool port_debug_menu_enabled() {
     return TheFakes().Next("port_debug_menu_enabled", 0) != 0;

@@ -105,6 +105,9 @@ struct Fakes {
     std::function<void(MatchScreenContext*)> after_sequence;
     std::function<void(void*, int32_t, int32_t)> random_team;
 
+    // The battle presentation's fighter models (side 0, side 1) for the effect objects.
+    ModelObject* fighter_models[2] = {};
+
     int64_t Next(const std::string& name, int64_t fallback);
     void Script(const std::string& name, std::initializer_list<int64_t> values);
     void ResetList() {

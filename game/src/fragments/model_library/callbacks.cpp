@@ -4,6 +4,7 @@
 // markers and the effect meshes.
 #include <cstring>
 
+#include "fragments/battle/effect_objects.h"
 #include "fragments/model_library/library_internal.h"
 #include "fragments/model_library/model_library.h"
 #include "game_link.h"

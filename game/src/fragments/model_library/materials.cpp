@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fragments/battle/effect_objects.h"
 #include "fragments/model_library/library_internal.h"
 #include "fragments/model_library/model_library.h"
 #include "graphics/display_list.h"
