@@ -1,5 +1,5 @@
-// The battle parts not built yet: the computer plans move slot 0, there are no demo teams, and the
-// computer player's knowledge is kept but read by nothing.
+// The battle parts not built yet: the computer plans move slot 0, and the computer player's
+// knowledge is kept but read by nothing.
 #include "fragments/battle/battle_records.h"
 #include "pending/pending.h"
 
@@ -9,8 +9,6 @@ void BattleAi_Decide(int32_t side) {
     gBattle.input[side & 1].plannedMenu = 0x20;
     gBattle.input[side & 1].plannedChoice = 0x00;
 }
-
-void DemoTeams_Build(void*, int32_t) {}
 
 // The knowledge the rules note: kept per member, read by nothing yet.
 namespace {

@@ -10,6 +10,7 @@
 #include "fragments/battle/battle_trace.h"
 #include "fragments/battle/turn_execution.h"
 #include "fragments/battle/turn_records.h"
+#include "fragments/demo_teams/demo_teams.h"
 #include "game_link.h"
 #include "graphics/vectors.h"
 #include "kernel/heap.h"
