@@ -1,6 +1,7 @@
 #include "models/model_table.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "kernel/assets.h"
@@ -8,11 +9,14 @@
 #include "kernel/heap.h"
 #include "kernel/rom.h"
 #include "pending/pending.h"
+#include "port/runtime/rt_env.h"
 
 ModelTableRow gModelTable[kModelTableRows];
 float gModelDefaultOffset[3];
 
 namespace {
+
+RtCachedSwitch<bool> g_trace_models([] { return rt_env_present("PORT_TRACE_MODELS"); });
 
 ModelTableRow* Row(int32_t model) {
     const int32_t i = Species_ToTableIndex(model);
@@ -147,11 +151,24 @@ void ModelDb_Load() {
     Heap_PushRegion(tag);
     const uint32_t start = RomTable_GetOffset(kModelTableArchive);
     void* block = start != 0 ? Rom_LoadFile(start, start + kModelTableBytes, 0, 0) : nullptr;
-    if (block != nullptr && Heap_GetBlockSize(block) >= kModelTableBytes) {
+    const bool read = block != nullptr && Heap_GetBlockSize(block) >= kModelTableBytes;
+    if (read) {
         std::memcpy(gModelTable, block, kModelTableBytes);
         SwapRows(gModelTable);
     }
     Heap_PopRegion(tag);
+    if (g_trace_models.Get()) {
+        const ModelTableRow& first = gModelTable[0];
+        if (read) {
+            std::fprintf(stderr,
+                         "[models] model table: %d rows from ROM 0x%X; model 1: scale %d, pose frame %u, range %u-%u\n",
+                         kModelTableRows, unsigned(start), int(first.scale), unsigned(first.pose_frame),
+                         unsigned(first.range_low), unsigned(first.range_high));
+        } else {
+            std::fprintf(stderr, "[models] model table: not read (ROM-table entry %d at 0x%X)\n", kModelTableArchive,
+                         unsigned(start));
+        }
+    }
 }
 
 void ModelDb_Save() {

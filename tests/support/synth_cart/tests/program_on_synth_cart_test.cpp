@@ -133,18 +133,24 @@ TEST(ProgramOnSyntheticCart, TheLabOpensTheModelArchivesAndLoadsTheLibrary) {
 }
 
 // Mode 7 (PORT_BOOT_SCENE=state:7) on an image with the model table: the start-up reads the
-// table (Main_InitOnce), the mode loads the model library into slot 0, and the link report on the
+// table (Main_InitOnce; its trace line gives row 0 as the area writes it: scale 100, pose frame
+// 3, range 0-1000), the mode loads the model library into slot 0, and the link report on the
 // same image lists no routine of the library without host code.
 TEST(ProgramOnSyntheticCart, ModeSevenLoadsTheModelLibraryWithItsHostRoutines) {
     Testing::TempDir dir;
     Testing::ProgramRunOptions o = Options();
-    o.env = {"PORT_BOOT_SCENE=state:7", "PORT_TRACE_FRAGMENTS=1"};
+    o.env = {"PORT_BOOT_SCENE=state:7", "PORT_TRACE_FRAGMENTS=1", "PORT_TRACE_MODELS=1"};
     o.keep_image = dir.File("cart.z64");
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({"fragments", "models", "model-table"}, kQuitAt, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
     ExpectQuitAtItsRetrace(run);
     ExpectNoErrorLines(run);
+    const std::vector<std::string> table = run.Lines("[models] model table: ");
+    ASSERT_EQ(table.size(), 1u) << run.log;
+    EXPECT_NE(table[0].find("253 rows from ROM 0x"), std::string::npos) << table[0];
+    EXPECT_NE(table[0].find("; model 1: scale 100, pose frame 3, range 0-1000"), std::string::npos) << table[0];
+    std::printf("[synth-cart] %s\n", table[0].c_str());
     EXPECT_TRUE(run.Lines("[softbody]").empty()) << run.log;
     bool library = false;
     for (const std::string& line : run.Lines("[fragment] slot 0: ")) {
