@@ -335,7 +335,9 @@ void Scene_DrawOrthoLayers(GraphNode* node) {
     }
     const void* ortho = gSceneCurrentCamera != nullptr ? gSceneCurrentCamera->ortho_matrix : nullptr;
     Emit(0xDB0E0000u, 0xFFFF);
-    Emit(0xDA380007u, MatrixWord(ortho));
+    if (ortho != nullptr) {
+        Emit(0xDA380007u, MatrixWord(ortho));
+    }
     Scene_DrawLayerChildren(node);
 }
 
@@ -347,12 +349,17 @@ void Scene_DrawPerspLayers(GraphNode* node) {
     if (gSceneCurrentLayerGroup != nullptr || node->first_child == nullptr || c == nullptr) {
         return;
     }
-    const uint64_t look_at = Host(c->look_at);
-    Emit(0xDC08000Au, look_at);
-    Emit(0xDC08030Au, look_at != 0 ? look_at + 16 : 0);
+    // Records the list's tail had no room for are left out (the projection only as a pair).
+    if (c->look_at != nullptr) {
+        const uint64_t look_at = Host(c->look_at);
+        Emit(0xDC08000Au, look_at);
+        Emit(0xDC08030Au, look_at + 16);
+    }
     Emit(0xDB0E0000u, c->persp_normal);
-    Emit(0xDA380007u, MatrixWord(c->persp_matrix));
-    Emit(0xDA380005u, MatrixWord(c->view_fixed));
+    if (c->persp_matrix != nullptr && c->view_fixed != nullptr) {
+        Emit(0xDA380007u, MatrixWord(c->persp_matrix));
+        Emit(0xDA380005u, MatrixWord(c->view_fixed));
+    }
     Scene_DrawLayerChildren(node);
 }
 

@@ -397,6 +397,29 @@ TEST_F(ParticlesTest, TwoEmittersBothSpawnOnlyTheFirstDraws) {
     EXPECT_EQ(first->list, 0u);
 }
 
+// Without a list tail (a list written outside the display-list buffers) the faded vertex copy and
+// the particles' matrices are left out, and the emitter's node gets no list.
+TEST_F(ParticlesTest, WithoutATailFadedVerticesAndParticlesAreLeftOut) {
+    uint8_t* v = model_.bytes + 0xE00;
+    skeleton_->third = v;
+    skeleton_->third_value = 2;
+    gSceneCurrentSkeleton = skeleton_;
+    object_->model = 92;
+    ModelLib_CbParticlesReset(object_);
+    ModelLib_ParticleSpawn(Block());
+    Gfx_FreeDisplayLists();
+    std::vector<Gfx> own(64);
+    gGfxWritePos = own.data();
+    ModelLib_CbFadeVertices(5, &object_->node);
+    EXPECT_EQ(gGfxWritePos, own.data());
+    EXPECT_EQ(ModelLib_ParticleDraw(own.data(), own.data() + own.size(), &Block()[0], params_), own.data());
+    ListNode* emitter = Node(ModelLib_CbParticles, params_);
+    Frame({emitter});
+    EXPECT_EQ(emitter->list, 0u);
+    gSceneCurrentSkeleton = nullptr;
+    gGfxWritePos = nullptr;
+}
+
 TEST_F(ParticlesTest, SavedStatePacksAgeAndTenthsOfUnits) {
     object_->model = 77;
     ModelLib_CbParticlesReset(object_);

@@ -233,6 +233,45 @@ TEST_F(SceneDrawTest, InactiveChildrenAndMissingCamerasDrawNothing) {
     EXPECT_EQ(gGfxWritePos, start_);
 }
 
+// Without a list tail to take records from (a list written outside the display-list buffers), the
+// camera's records, the scene's lights and the shadow's list are left out: no command names a
+// record that was not made, and the stacks come back balanced.
+TEST_F(SceneDrawTest, WithoutATailTheCameraRecordsLightsAndShadowAreLeftOut) {
+    GraphNode* layers = BuildScene();
+    GraphNode_AddChild(layers, &GraphNode_InitLight(arena_, nullptr, 0, 0, 200, 100, 50, 255)->node);
+    GraphNode_AddChild(layers, &GraphNode_InitAmbient(arena_, nullptr, 40, 50, 60)->node);
+    const Vec3f at = {0, 0, 0}, one = {1, 1, 1};
+    const Vec3s turn = {0, 0, 0};
+    ModelObject* object = GraphNode_InitObject(arena_, nullptr, -1, &at, &turn, &one);
+    object->node.option = 0x40;  // casts a shadow
+    GraphNode_AddChild(layers, &object->node);
+    GraphNode_AddChild(&object->node,
+                       &GraphNode_InitShadow(arena_, nullptr, 0, 100, 0, 0, 0, 0, 100, 0, 0, 0, 0, 255)->node);
+    Gfx_FreeDisplayLists();
+    std::vector<Gfx> own(512);
+    gGfxWritePos = start_ = own.data();
+    ASSERT_EQ(Gfx_AllocListTail(8), nullptr);
+    Scene_DrawRoot(root_);
+    ASSERT_GT(gGfxWritePos - start_, 20);
+    EXPECT_EQ(camera_->viewport, nullptr);
+    EXPECT_EQ(scene_->light_buffer, nullptr);
+    // Viewport, look-at, projection, level-0 matrix, light count, and the shadow's colours.
+    for (uint32_t w0 : {0xDC080008u, 0xDC08000Au, 0xDC08030Au, 0xDA380007u, 0xDA380005u, 0xDA380003u, 0xDB020000u,
+                        0xF8000000u}) {
+        EXPECT_EQ(Count(w0), 0) << std::hex << w0;
+    }
+    for (const Gfx* c = start_; c < gGfxWritePos; c++) {
+        const uint32_t op = uint32_t(c->w0) >> 24;
+        if (op == 0xDA || op == 0xDC || op == 0xDE) {
+            EXPECT_NE(c->w1, 0u) << std::hex << uint32_t(c->w0);
+        }
+    }
+    EXPECT_EQ(object->attach_count, 1);  // the shadow's attach point needs no tail
+    EXPECT_EQ(gMatrixStack.index, 0);
+    EXPECT_EQ(gScaleStack.index, 0);
+    EXPECT_EQ(gSceneCurrentCamera, nullptr);
+}
+
 TEST_F(SceneDrawTest, NestingPastTheLastMatrixLevelSkipsTheSubtree) {
     for (int depth : {31, 32}) {
         GraphNode* layers = BuildScene();

@@ -189,6 +189,17 @@ TEST_F(SoftBodyTest, DrawsTheMeshThroughSegment14) {
     EXPECT_EQ(list[3].w1, 0xB4200000u - 3u * 0x0A000000u);
 }
 
+// Without a list tail the mesh's vertex copy cannot be made: the mesh is left out of the list and
+// the next mesh is drawn next.
+TEST_F(SoftBodyTest, WithoutATailTheMeshIsLeftOut) {
+    SoftBody_Update();  // set up
+    ASSERT_EQ(model_.Mesh()->setup_mark, 1);
+    Gfx_FreeDisplayLists();
+    std::vector<Gfx> list(64);
+    EXPECT_EQ(SoftBody_Draw(list.data(), list.data() + list.size()), list.data());
+    EXPECT_EQ(model_.Record()->mesh_index, 1);
+}
+
 TEST_F(SoftBodyTest, StepsOnlyInFramesWhereTheGameFrameAdvanced) {
     SoftBody_ResetModel(object_);
     gGameFrameNumber = 1;
