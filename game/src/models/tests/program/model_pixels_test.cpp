@@ -154,12 +154,7 @@ TEST(ModelProgram, DrawsTheLitSkinnedModelOnTheScreenAndIntoAModelView) {
     }
 
     // The screen: the 320 x 240 viewport scaled to the window.
-    const Testing::Capture* shot = nullptr;
-    for (const Testing::Capture& c : run.captures) {
-        if (c.name.rfind("stop_", 0) == 0) {
-            shot = &c;
-        }
-    }
+    const Testing::Capture* shot = run.StopShot();
     ASSERT_NE(shot, nullptr) << run.log;
     std::printf("[models] screen picture %d x %d\n", shot->width, shot->height);
     WritePng("models-lit-skinned-two-joint-model.png", shot->width, shot->height, shot->rgb);
