@@ -20,6 +20,7 @@ constexpr int kGen1Species = 151;
 constexpr int kGen2Species = 251;
 constexpr size_t kNameSize = 8;  // the games take 7 characters and the end code
 constexpr size_t kTmRows = 50;    // then the seven HMs
+constexpr size_t kTmLabelLength = 18;
 
 Json& MemberRef(Json& object, const char* key) {
     if (!object.is_object()) {
@@ -48,13 +49,24 @@ void SaveEditor::Impl::PageGameBoy(size_t index) {
         ColoredWrapped(EditorColor::kWarning, "The Game Boy game will report this save as corrupted: its checksum does "
                                               "not match. Saving here rewrites the checksum.");
     }
-    std::vector<std::string> tabs = {"Trainer", "Party", "Items", "PC boxes", "Vintalog"};
+    int64_t boxed = 0;
+    for (const Json& box : brevast_save::ListEntries(brevast_save::ValueOr(entry.document, "boxes", nullptr))) {
+        boxed += EntryCount(box);
+    }
+    const Json log = brevast_save::ValueOr(entry.document, "vintalog", nullptr);
+    std::vector<std::string> tabs = {
+        "Trainer", "Party (" + std::to_string(EntryCount(brevast_save::ValueOr(entry.document, "party", nullptr))) + ")",
+        "PC boxes (" + std::to_string(boxed) + ")", "Items",
+        "Vintalog (" + std::to_string(EntryCount(brevast_save::ValueOr(log, "owned", nullptr))) + ")"};
     if (entry.generation == 2) {
         tabs.push_back("TM/HM");
     }
     gb_tab = std::clamp(gb_tab, 0, int(tabs.size()) - 1);
-    if (const int picked = ChoiceRow("tabs", tabs, gb_tab, 0.0f); picked >= 0) {
+    if (const int picked = ChoiceRow("tabs", tabs, gb_tab, 0.0f); picked >= 0 && picked != gb_tab) {
         gb_tab = picked;
+        if (style_ref->modal_changed) {
+            style_ref->modal_changed();
+        }
     }
     ImGui::Separator();
     bool changed = false;
@@ -69,8 +81,8 @@ void SaveEditor::Impl::PageGameBoy(size_t index) {
                             : "Up to 6 Vintari; the party always keeps at least one. Level and stats are "
                               "recalculated when saving.");
             break;
-        case 2: changed = GbItemsTab(entry); break;
-        case 3: {
+        case 3: changed = GbItemsTab(entry); break;
+        case 2: {
             const Json boxes = brevast_save::ValueOr(doc, "boxes", nullptr);
             const size_t count = boxes.is_array() ? boxes.size() : 0;
             if (count == 0) {
@@ -349,7 +361,14 @@ bool SaveEditor::Impl::GbTmHmTab(GbSaveEntry& entry) {
         }
         ImGui::PushID(int(i));
         ImGui::BeginGroup();
-        const std::string name = brevast_save::vintari::Gen2TmHmName(int64_t(i));
+        std::string name = brevast_save::vintari::Gen2TmHmName(int64_t(i));
+        if (name.size() > kTmLabelLength) {
+            size_t cut = kTmLabelLength;
+            while (cut > 0 && (uint8_t(name[cut]) & 0xC0) == 0x80) {
+                cut--;  // not inside a character
+            }
+            name.resize(cut);
+        }
         ImGui::AlignTextToFramePadding();
         ImGui::Text("%-5s", name.c_str());
         ImGui::SameLine();

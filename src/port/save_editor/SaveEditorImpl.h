@@ -236,7 +236,7 @@ struct SaveEditor::Impl {
     int gb_box = 0;    // the Game Boy PC box, shared by the Game Boy pages: each clamps it to its own count
     int lab_gb_save = 0;   // the Lab page's Game Boy save
     int lab_gb_side = -1;  // and its side: -1 the party, else that PC box
-    int gb_tab = 0;
+    int gb_tab = 1;    // the Game Boy pages' tab: 0 trainer, 1 party, 2 PC boxes, 3 items, 4 Vintalog, 5 TM/HM
     // The tick clock in milliseconds; tests may replace it.
     std::function<uint64_t()> now_ms;
 

@@ -152,7 +152,11 @@ void WriteFixtures(const std::filesystem::path& dir) {
     doc["boxes"][0]["box_name"] = "FAVOURITES";
     doc["boxes"][0]["entries"] = brevast_save::Json::array({Stored(25, "ZIPPER", 27000), Stored(151, "MEW", 64000)});
     WriteFile(dir / "norvane.flash", brevast_save::FlashModel::Import(doc).Image());
-    WriteFile(dir / "red.sav", Gen1SaveBytes("RED"));
+    const Bytes red = Gen1SaveBytes("RED");
+    const brevast_save::Json red_loaded = brevast_save::DecodeGen1Save(brevast_save::Gen1Save(red));
+    brevast_save::Json red_edited = red_loaded;
+    red_edited["trainer"]["rival"] = "BLUE";
+    WriteFile(dir / "red.sav", brevast_save::EncodeGen1Save(red, red_loaded, red_edited));
     WriteFile(dir / "red.gb", CartridgeBytes("VINTARI TAMBER"));
     // A second-generation save with a creature in its party and a few TMs.
     const Bytes gold = Gen2SaveBytes();
@@ -161,6 +165,7 @@ void WriteFixtures(const std::filesystem::path& dir) {
     edited["party"] = {{{"species", 25}, {"level", 12}, {"moves", {{{"move", 1}, {"pp", 35}, {"pp_up", 0}}}},
                         {"ot_id", 1111}, {"exp", 1728}, {"stat_exp", {{"hp", 0}, {"atk", 0}, {"def", 0}, {"spd", 0}, {"spc", 0}}},
                         {"dvs", {{"atk", 8}, {"def", 8}, {"spd", 8}, {"spc", 8}}}, {"nickname", "BOLT"}, {"ot_name", "GOLD"}}};
+    edited["trainer"]["rival"] = "SILVER";
     edited["tmhm"][0] = 3;
     edited["tmhm"][5] = 1;
     edited["tmhm"][50] = 1;

@@ -195,7 +195,7 @@ void BM_GameBoyPageFrames(benchmark::State& state) {
         impl.gb_tab = 4;
         vintalog += Seconds([&] { EditorFrame(editor, style); });
         impl.page = "gb0";
-        impl.gb_tab = 3;
+        impl.gb_tab = 2;
         impl.gb_box = 0;
         full_box += Seconds([&] { EditorFrame(editor, style); });
         impl.page = "overview";

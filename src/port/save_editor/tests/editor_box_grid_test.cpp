@@ -57,7 +57,7 @@ TEST_F(EditorBoxGrid, GameBoyPartyAndBoxesThroughTheGrid) {
     std::string error;
     ASSERT_TRUE(editor.Open("", {slot}, 0, error)) << error;
     impl().SelectPage("gb0");
-    Click("Party");
+    Click("Party (1)");
     // A party of one: its creature editor offers no "Remove".
     EXPECT_EQ(Count("m"), 1);
     Click("m");
@@ -77,7 +77,7 @@ TEST_F(EditorBoxGrid, GameBoyPartyAndBoxesThroughTheGrid) {
     Click("Cancel");
 
     // The PC boxes: an empty box has the add place first; the stepper wraps both ways.
-    Click("PC boxes");
+    Click("PC boxes (0)");
     EXPECT_EQ(Count("m"), 0);
     EXPECT_NE(items->Find("+ Add"), nullptr);
     EXPECT_EQ(items->Find("Empty this box"), nullptr);
@@ -128,7 +128,7 @@ TEST_F(EditorBoxGrid, GridEditsOfBothGenerationsAreSavedWithValidChecksums) {
         impl().SelectPage("gb0");
         Click("Trainer");
         Type("", "4321", nullptr, 1);  // the money field; the trainer ID's is the first
-        for (const char* tab : {"PC boxes", "Party"}) {
+        for (const std::string& tab : {std::string("PC boxes (0)"), "Party (" + std::to_string(save.party) + ")"}) {
             Click(tab);
             Click("+ Add");
             Click("Choose a species  v");

@@ -24,13 +24,14 @@ TEST_F(EditorGameBoyPage, FirstGenerationTrainerEditsAreSavedWithAValidChecksum)
     std::string error;
     ASSERT_TRUE(editor.Open("", {slot}, 0, error)) << error;
     impl().SelectPage("gb0");
+    Click("Trainer");
     Type("Name", "ASH");
     Type("", "123456", nullptr, 1);  // the money field; the trainer ID's is the first
     Click("Badge 1");
     Click("Badge 8");
     Frame();
     EXPECT_EQ(items->Find("Badge 9"), nullptr) << "one group of eight in the first generation";
-    Click("Vintalog");
+    Click("Vintalog (0)");
     EXPECT_NE(items->Find("151"), nullptr);
     EXPECT_EQ(items->Find("152"), nullptr) << "151 species in the first generation";
     Click("025");  // seen
@@ -55,6 +56,7 @@ TEST_F(EditorGameBoyPage, SecondGenerationBadgesAreTwoGroupsAndTheTmHmPocketIsSa
     ASSERT_TRUE(editor.Open("", {{"Player 1", File("gold.sav").string(), File("gold.gbc").string()}}, 0, error))
         << error;
     impl().SelectPage("gb0");
+    Click("Trainer");
     Click("Badge 3", nullptr, 1);  // the second group's third
     Click("TM/HM");
     Type("", "7", nullptr, 0);
@@ -90,10 +92,12 @@ TEST_F(EditorGameBoyPage, TheAllAndNoneButtons) {
         EXPECT_EQ(doc["trainer"]["badges"], save.generation_badges);
         Click("No badges");
         EXPECT_EQ(doc["trainer"]["badges"], 0);
-        Click("Vintalog");
+        Click("Vintalog (0)");
         Click("Mark all caught");
         EXPECT_EQ(doc["vintalog"]["owned"].size(), save.species);
         EXPECT_EQ(doc["vintalog"]["seen"], doc["vintalog"]["owned"]);
+        Frame();
+        EXPECT_NE(items->Find("Vintalog (" + std::to_string(save.species) + ")"), nullptr) << "the tab counts them";
         Click("Clear Vintalog");
         ASSERT_TRUE(impl().confirm.has_value());
         EXPECT_EQ(impl().confirm->message, "Clear the whole Vintalog?");
@@ -129,7 +133,7 @@ TEST_F(EditorGameBoyPage, TheSharedBoxIndexIsClampedToEachSavesBoxes) {
     ASSERT_TRUE(editor.Open("", {slot}, 0, error)) << error;
     impl().SelectPage("gb0");
     impl().gb_box = 13;  // left there by a second-generation page
-    Click("PC boxes");
+    Click("PC boxes (0)");
     EXPECT_EQ(impl().gb_box, int(impl().gb_saves[0].document["boxes"].size()) - 1);
     EXPECT_FALSE(impl().dirty) << "looking at a box adds none";
 }
