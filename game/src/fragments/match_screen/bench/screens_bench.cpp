@@ -4,7 +4,8 @@
 // text, which needs the text printer), in microseconds and commands per frame and as a share of a
 // 16.7 ms frame, beside a plain loop writing as many commands into the same list (x_plain: ours
 // over the plain loop's time, both in this run). Without sprite files the library's textures are
-// not loaded; every piece's commands are written.
+// not loaded; every piece's commands are written. The match screen's heaviest after-battle frame
+// is timed in match_board_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
