@@ -273,6 +273,26 @@ void Loop(MatchScreenContext* c, Step step) {
     }
 }
 
+// Step 1 of both loops: the board starts once every portrait is rendered.
+bool StartWhenIdle(const Show& show) {
+    if (Portrait_IsIdle(static_cast<const PortraitSet*>(show.context->portraits)) == 0) {
+        return false;
+    }
+    MatchScreen_StartBoard();
+    return true;
+}
+
+// Step 2 of both loops: once the board is done, the screen fades out to black.
+bool FadeWhenDone() {
+    if (MatchScreen_BoardDone() == 0) {
+        return false;
+    }
+    Screen_SetFillColor(1);
+    Screen_FadeOut(5);
+    Sound_PlayEventEffect(101);
+    return true;
+}
+
 // Steps 0 and 3 of both loops: the fade-in's end and the fade-out's black.
 int32_t FadeStep(int32_t step) {
     if (step == 0) {
@@ -314,20 +334,12 @@ void MatchScreen_BeforeSetup(MatchScreenContext* c) {
 int32_t MatchScreen_BeforeStep(int32_t step) {
     switch (step) {
         case 1:
-            if (Portrait_IsIdle(static_cast<const PortraitSet*>(g_before.context->portraits)) == 0) {
+            if (!StartWhenIdle(g_before)) {
                 return 1;
             }
-            MatchScreen_StartBoard();
             Music_Play(40);
             return 2;
-        case 2:
-            if (MatchScreen_BoardDone() == 0) {
-                return 2;
-            }
-            Screen_SetFillColor(1);
-            Screen_FadeOut(5);
-            Sound_PlayEventEffect(101);
-            return 3;
+        case 2: return FadeWhenDone() ? 3 : 2;
         case 0:
         case 3: return FadeStep(step);
         default: return 4;
@@ -428,21 +440,17 @@ int32_t MatchScreen_AfterStep(int32_t step) {
     const MatchScreenContext* c = g_after.context;
     switch (step) {
         case 1: {
-            if (Portrait_IsIdle(static_cast<const PortraitSet*>(c->portraits)) == 0) {
+            if (!StartWhenIdle(g_after)) {
                 return 1;
             }
-            MatchScreen_StartBoard();
             const bool lost = MatchScreen_WinnerSide(c->record) != 0;
             Music_Play(MatchScreen_HasComputerParticipant() && lost ? 78 : 39);
             return 2;
         }
         case 2:
-            if (MatchScreen_BoardDone() == 0) {
+            if (!FadeWhenDone()) {
                 return 2;
             }
-            Screen_SetFillColor(1);
-            Screen_FadeOut(5);
-            Sound_PlayEventEffect(101);
             Sound_FadeOutAllInFrames(10);
             return 3;
         case 0:
