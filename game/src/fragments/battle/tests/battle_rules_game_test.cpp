@@ -20,6 +20,7 @@
 #include "fragments/battle/battle_records.h"
 #include "fragments/battle/command_input.h"
 #include "fragments/battle/damage.h"
+#include "fragments/battle/fighter_switching.h"
 #include "fragments/battle/move_messages.h"
 #include "fragments/battle/move_state.h"
 #include "fragments/battle/turn_records.h"
@@ -49,6 +50,16 @@ void BattleTest_ShowHit() {
     TurnRec_Next();
 }
 
+uint8_t gPassStages[7];
+uint8_t gPassMember = 0xFF;
+
+void BattleTest_PassSwitch() {
+    int32_t side = gBattleMove.attacker & 1;
+    Battle_PassSwitchIn(side);
+    std::memcpy(gPassStages, gBattle.fighter[side]->statStages, sizeof gPassStages);
+    gPassMember = gBattle.team[side]->activeIndex;
+}
+
 namespace {
 
 constexpr uint32_t kOverlayLink = kBattleOverlayLink;
@@ -58,18 +69,20 @@ constexpr uint32_t kRomEnd = kBattleOverlayRomEnd;
 // Command bytes of the synthetic overlay and the console addresses its table gives them.
 enum Command : uint8_t {
     kAnnounce = 2, kDeductPp, kCritical, kStats, kFormula, kTypeMods, kSpread, kShowEffect, kCheckHit,
-    kFailure, kApplyDamage, kShowHit, kDefenderFainted, kUserFaints, kPoisonTarget,
+    kFailure, kApplyDamage, kShowHit, kDefenderFainted, kUserFaints, kPoisonTarget, kHexOrFortify, kPassSwitch,
 };
 constexpr std::pair<uint8_t, uint32_t> kHandlers[] = {
     {kAnnounce, 0x841278E4}, {kDeductPp, 0x84127B00}, {kCritical, 0x84127C88}, {kStats, 0x84127DB8},
     {kFormula, 0x84101020}, {kTypeMods, 0x841280D8}, {kSpread, 0x84128204}, {kShowEffect, 0x84128B30},
     {kCheckHit, 0x841284A4}, {kFailure, 0x84128664}, {kApplyDamage, 0x84128954}, {kShowHit, 0x84101030},
     {kDefenderFainted, 0x84128B4C}, {kUserFaints, 0x84129A80}, {kPoisonTarget, 0x84128D48},
+    {kHexOrFortify, 0x8412DE98}, {kPassSwitch, 0x84101040},
 };
 
 // Moves: 33 a plain hit, 34 a hit that may poison, 35 the self-knock-out of effect 7, 36 the same
-// under another effect.
-constexpr uint8_t kHit = 33, kPoisonHit = 34, kSelfKnockOut = 35, kBothFaint = 36;
+// under another effect, 37 the user's fortifying trade of speed for attack and defence, then the
+// pass switch.
+constexpr uint8_t kHit = 33, kPoisonHit = 34, kSelfKnockOut = 35, kBothFaint = 36, kFortifyPass = 37;
 
 std::vector<uint8_t> HitScript(std::initializer_list<uint8_t> before_damage, std::initializer_list<uint8_t> after) {
     std::vector<uint8_t> s = {kAnnounce, kDeductPp, kCritical, kStats, kFormula, kTypeMods, kSpread, kShowEffect,
@@ -92,7 +105,7 @@ std::vector<uint8_t> OverlayImage() {
     };
     const std::pair<uint8_t, std::vector<uint8_t>> scripts[] = {
         {1, HitScript({}, {})}, {2, HitScript({}, {kPoisonTarget})}, {7, HitScript({kUserFaints}, {})},
-        {3, HitScript({kUserFaints}, {})}};
+        {3, HitScript({kUserFaints}, {})}, {4, {kAnnounce, kDeductPp, kHexOrFortify, kPassSwitch, 255}}};
     uint32_t at = 0x84102000;
     for (const auto& [effect, script] : scripts) {
         put32(0x84185C3C + 4 * effect, at);
@@ -187,6 +200,7 @@ void RunBattle(Battle& battle) {
     SetMove(kPoisonHit, 2, 40);
     SetMove(kSelfKnockOut, 7, 250);
     SetMove(kBothFaint, 3, 250);
+    SetMove(kFortifyPass, 4, 0);
     TheFakes().battle_play_slot = [&battle](int32_t slot) { battle.played.push_back(gTurnRing.records[slot]); };
     Fill(battle);
     battle.result = Frag_RunImage(kLinkRange_fragment79, 5, reinterpret_cast<uint64_t>(SharedSetup()));
@@ -215,7 +229,7 @@ class BattleRulesGameTest : public BattleKernelTest {
     }
 };
 
-Battle g_orders[5], g_draw, g_self_ko, g_groups, g_end_steps, g_replacement;
+Battle g_orders[5], g_draw, g_self_ko, g_groups, g_end_steps, g_replacement, g_pass;
 
 TEST_F(BattleRulesGameTest, AFaintWinInEachOrderCaseADrawAndTheSelfKnockOut) {
     // 1 and 2: the faster side knocks the other out.
@@ -309,6 +323,23 @@ TEST_F(BattleRulesGameTest, AForcedReplacementChosenOnThePads) {
     EXPECT_EQ(after.outcome, 1);
     EXPECT_EQ(after.teams[0].activeIndex, 1);
     EXPECT_EQ(g_replacement.replay.commands[1] >> 4, 5);  // the replacement, recorded as member 1
+}
+
+// The pass switch brings the second member in with the first one's stages: the trade raised
+// attack and defence and lowered speed, and the replacement came from the replay's next record.
+TEST_F(BattleRulesGameTest, ThePassSwitchKeepsTheStages) {
+    g_pass.teams[0] = {{100, 60, kFortifyPass}, {100, 50}};
+    g_pass.teams[1] = {{100, 50}};
+    g_pass.commands = {0x00, 0x50};
+    ASSERT_TRUE(BootAndRun([] {
+        Input_Init();
+        RunBattle(g_pass);
+    }, std::chrono::seconds(120)));
+    EXPECT_EQ(gPassMember, 1);
+    const uint8_t expected[7] = {8, 8, 6, 7, 7, 7, 7};
+    EXPECT_EQ(0, std::memcmp(gPassStages, expected, 7));
+    EXPECT_TRUE(PlayedMessage(g_pass, 141));
+    EXPECT_TRUE(PlayedMessage(g_pass, 143));
 }
 
 }  // namespace

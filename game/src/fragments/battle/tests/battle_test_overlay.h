@@ -10,3 +10,5 @@ void BattleTest_CalcDamage();
 // The hit's record: the attacker's move with its motion, then the defender's hurt pose with the HP
 // change and the critical, effectiveness and survival messages.
 void BattleTest_ShowHit();
+// The pass switch of the attacker's side, noting the stages and member it brought in.
+void BattleTest_PassSwitch();
