@@ -248,7 +248,9 @@ TEST_F(HpTest, SurvivalDecoyAndStoredDamage) {
         EXPECT_EQ(Member(1).hp, c.hp_after) << c.name;
         EXPECT_EQ(gBattleMove.survivalKind, c.survival) << c.name;
         EXPECT_EQ(gBattleMove.decoyResult, c.decoy) << c.name;
-        if (c.critical == 2) EXPECT_EQ(gBattleMove.critical, 0) << c.name;
+        if (c.critical == 2) {
+            EXPECT_EQ(gBattleMove.critical, 0) << c.name;
+        }
         EXPECT_EQ(Battle_GetRandomIndex(), c.item != 0 ? 1 : 0) << c.name;  // drawn on every hit
     }
     // Infinite HP: nothing taken, the stored damage still grows.
@@ -317,7 +319,9 @@ TEST_F(PreMoveTest, SleepFreezeConfusionParalysisAndDisable) {
         Battle_CheckCanAct();
         EXPECT_EQ(gBattleMove.moveCancelled == 0, c.acts) << c.name;
         EXPECT_EQ(Battle_GetRandomIndex(), c.draws) << c.name;
-        if (c.status == 3) EXPECT_EQ(Member(0).status, 2) << c.name;
+        if (c.status == 3) {
+            EXPECT_EQ(Member(0).status, 2) << c.name;
+        }
         EXPECT_EQ(Member(0).hp, 200) << c.name;
     }
 }

@@ -83,7 +83,7 @@ class RulesTest : public ::testing::Test {
     // The next draws of the random list (the rest 0).
     void Random(std::initializer_list<uint8_t> bytes) {
         std::memset(gBattleRandomBytes, 0, sizeof gBattleRandomBytes);
-        std::memcpy(gBattleRandomBytes, bytes.begin(), bytes.size());
+        if (bytes.size() != 0) std::memcpy(gBattleRandomBytes, bytes.begin(), bytes.size());
         gBattleMove.randomIndex = 0;
     }
     void SetMove(int move, int effect, int power, int type, int accuracy = 255) {

@@ -37,7 +37,9 @@ TEST_F(StagesTest, StageChangesClampAndReportTheirResult) {
         EXPECT_EQ(gBattleMove.moveFailed, c.result == kStageChanged ? 0 : 1) << c.name;
         EXPECT_EQ(gBattleMove.statCode, c.stat | (c.amount * 16 - 16)) << c.name;
         EXPECT_EQ(f.statStages[c.stat], c.stage_after) << c.name;
-        if (c.stat <= kStatSpecialDefence) EXPECT_EQ(f.stats[c.stat], c.value_after) << c.name;
+        if (c.stat <= kStatSpecialDefence) {
+            EXPECT_EQ(f.stats[c.stat], c.value_after) << c.name;
+        }
     }
 }
 
@@ -148,7 +150,9 @@ TEST_F(StatusTest, SecondaryBurnAndFreezeRules) {
             else BattleCmd_BurnTarget();
             bool expected = freeze ? c.freezes : c.burns;
             EXPECT_EQ(Member(1).status, expected ? (freeze ? kStatusFreeze : kStatusBurn) : 0) << c.name << freeze;
-            if (!freeze) EXPECT_EQ(Fighter(1).stats[kStatAttack], expected ? 50 : 100) << c.name;
+            if (!freeze) {
+                EXPECT_EQ(Fighter(1).stats[kStatAttack], expected ? 50 : 100) << c.name;
+            }
         }
     }
     // A burning hit thaws a frozen defender whatever its types.
