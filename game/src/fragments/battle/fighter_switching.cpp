@@ -185,6 +185,8 @@ void Battle_SwitchFighter(int32_t side) {
     Battle_SendInChosen(side);
 }
 
+void Battle_ClearFighterOnLeave(int32_t side) { ClearLeaving(side & 1); }
+
 void Battle_ClearFighterLinks(int32_t side) {
     side &= 1;
     BattleFighter* f = gBattle.fighter[side];

@@ -15,4 +15,6 @@ void Battle_SwitchFighter(int32_t side);
 // `stays` is the side whose member did not faint.
 void Battle_HandleFaint(int32_t stays);
 void Battle_ClearFighterLinks(int32_t side);
+// What a fighter leaving play loses, the other fighter's links to it and the side's action count.
+void Battle_ClearFighterOnLeave(int32_t side);
 void Battle_PassSwitchIn(int32_t side);
