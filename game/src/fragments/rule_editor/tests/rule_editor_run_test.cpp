@@ -48,6 +48,7 @@ struct EditorRun {
     };
     std::vector<Seen> seen;
     bool unchanged = false;
+    bool flash_untouched = false;  // no page written or sector erased while the editor ran
     int16_t HelpAt(int32_t effect) const {
         for (const Seen& s : seen) {
             if (s.effect == effect) {
@@ -75,6 +76,8 @@ class RuleEditorRun : public RuleScreenTesting::RuleScreenTest {
         static EditorRun run;
         static std::vector<RulesRecord> sets;
         static std::vector<Testing::PadRow> rows;
+        static Testing::FakeFlash* fake_flash;
+        fake_flash = flash;
         run = EditorRun{};
         sets = stored;
         rows = script;
@@ -97,7 +100,9 @@ class RuleEditorRun : public RuleScreenTesting::RuleScreenTest {
             CallerScreen caller;
             caller.Open();
             Testing::PlayPadScript(rows);
+            const int flash_before = fake_flash->pages_written + fake_flash->erases;
             run.effects = EffectsDuring([] { run.result = RunEditor(); });
+            run.flash_untouched = fake_flash->pages_written + fake_flash->erases == flash_before;
             run.unchanged = caller.Unchanged();
             caller.Close();
             RulesRecord read[kCustomRuleSetMax] = {};
@@ -112,6 +117,22 @@ class RuleEditorRun : public RuleScreenTesting::RuleScreenTest {
     }
     bool loaded_ = false;
 };
+
+// Frames 20 apart from frame 30 on, one press each.
+std::vector<Testing::PadRow> Steps(std::initializer_list<uint16_t> buttons) {
+    std::vector<std::pair<uint64_t, uint16_t>> presses;
+    uint64_t frame = 30;
+    for (uint16_t b : buttons) {
+        presses.push_back({frame, b});
+        frame += 20;
+    }
+    std::vector<Testing::PadRow> rows;
+    for (const auto& [f, b] : presses) {
+        rows.push_back({f, 1, b});
+        rows.push_back({f + 4, 1, 0});
+    }
+    return rows;
+}
 
 TEST_F(RuleEditorRun, NewWithEightSetsIsRefusedAndLeavingUnchangedGivesZero) {
     std::vector<RulesRecord> eight;
@@ -144,7 +165,21 @@ TEST_F(RuleEditorRun, MoveWithOneSetIsRefusedAndDeletingTheLastSetReturnsToTheTo
     EXPECT_EQ(run.StateAt(67), kRuleEditorTopMenu);
     EXPECT_EQ(run.HelpAt(67), kHelpTopMenu);
     EXPECT_EQ(run.result, 1u);
+    // Saved into the bank's memory, sealed; the flash is written by a later save.
     EXPECT_TRUE(run.sets.empty());
+    EXPECT_TRUE(run.flash_untouched);
+}
+
+TEST_F(RuleEditorRun, FrameCountsOfZeroStillEndEveryAnimation) {
+    SynthCart::FragmentWindow window = SynthCart::RuleEditorWindow();
+    for (uint32_t i = 0; i < 5; i++) {
+        window.Put8(0x82D07184 + 4 * i, 0);
+    }
+    cart.Replace("fragment82", window.Image(0x800));
+    // New, a set made, done, then save and leave: every window opens, moves and closes.
+    const EditorRun run = Play({}, Steps({A_BUTTON, A_BUTTON, B_BUTTON, B_BUTTON, B_BUTTON}));
+    EXPECT_EQ(run.result, 1u);
+    EXPECT_EQ(run.sets.size(), 1u);
 }
 
 TEST_F(RuleEditorRun, TheEighthNewSetGoesStraightToTheTopMenu) {
@@ -223,22 +258,6 @@ TEST_F(RuleEditorRun, FiveAllowedSpeciesWarnAndSixLetThePlayerOut) {
             EXPECT_EQ(run.result, 0u);
         }
     }
-}
-
-// Frames 20 apart from frame 30 on, one press each.
-std::vector<Testing::PadRow> Steps(std::initializer_list<uint16_t> buttons) {
-    std::vector<std::pair<uint64_t, uint16_t>> presses;
-    uint64_t frame = 30;
-    for (uint16_t b : buttons) {
-        presses.push_back({frame, b});
-        frame += 20;
-    }
-    std::vector<Testing::PadRow> rows;
-    for (const auto& [f, b] : presses) {
-        rows.push_back({f, 1, b});
-        rows.push_back({f + 4, 1, 0});
-    }
-    return rows;
 }
 
 TEST_F(RuleEditorRun, AMoveTargetNeverRestsOnTheSource) {
