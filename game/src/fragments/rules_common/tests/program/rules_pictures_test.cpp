@@ -25,11 +25,12 @@ struct Rgb {
 
 struct Picture {
     Testing::ProgramRun run;
-    const Testing::Capture* shot = nullptr;
+    Testing::Capture shot;  // the picture at the shot frame
+    bool taken = false;
     // The 640 x 480 screen's pixel (x, y) in the picture.
     Rgb At(int x, int y) const {
-        const size_t px = size_t(x) * size_t(shot->width) / 640, py = size_t(y) * size_t(shot->height) / 480;
-        const uint8_t* p = &shot->rgb[(py * size_t(shot->width) + px) * 3];
+        const size_t px = size_t(x) * size_t(shot.width) / 640, py = size_t(y) * size_t(shot.height) / 480;
+        const uint8_t* p = &shot.rgb[(py * size_t(shot.width) + px) * 3];
         return {p[0], p[1], p[2]};
     }
 };
@@ -43,16 +44,12 @@ Picture Take(const char* screen, const std::vector<Testing::PadRow>& pads, uint6
     o.pads = pads;
     o.controllers = "1";
     p.run = Testing::RunProgramOnCart(SynthCart::Build({"rule-screens", "graphics-tables"}), frame + 10, o);
-    for (const Testing::Capture& c : p.run.captures) {
-        if (c.name.rfind("shot_", 0) == 0 || c.name.rfind("stop_", 0) == 0) {
-            p.shot = &c;
-            break;
-        }
-    }
-    if (p.shot != nullptr) {
+    if (const Testing::Capture* stop = p.run.StopShot()) {
+        p.shot = *stop;
+        p.taken = true;
         if (const char* dir = std::getenv("NORVANE_SHOT_DIR")) {
             const std::string path = std::string(dir) + "/" + name;
-            stbi_write_png(path.c_str(), p.shot->width, p.shot->height, 3, p.shot->rgb.data(), p.shot->width * 3);
+            stbi_write_png(path.c_str(), p.shot.width, p.shot.height, 3, p.shot.rgb.data(), p.shot.width * 3);
         }
     }
     return p;
@@ -68,7 +65,7 @@ void ExpectNear(const Rgb& got, const SynthCart::RuleScreenColour& want, const c
 // windows, bars, bullets, cells and frames show in their colours.
 TEST(RulePictures, TheViewerShowsItsTitleBarAndLines) {
     const Picture p = Take("viewer", {}, 150, "rule-viewer-lines.png");
-    ASSERT_NE(p.shot, nullptr) << p.run.log;
+    ASSERT_TRUE(p.taken) << p.run.log;
     const auto& c = SynthCart::RuleViewerColours();
     ExpectNear(p.At(300, 200), c.fill, "the window's fill");
     ExpectNear(p.At(300, 70), c.header, "the title bar");
@@ -80,7 +77,7 @@ TEST(RulePictures, TheViewerShowsItsTitleBarAndLines) {
 
 TEST(RulePictures, TheViewerShowsADetailBox) {
     const Picture p = Take("viewer", Testing::Presses({{100, D_JPAD}, {120, A_BUTTON}}), 170, "rule-viewer-detail-box.png");
-    ASSERT_NE(p.shot, nullptr) << p.run.log;
+    ASSERT_TRUE(p.taken) << p.run.log;
     const auto& c = SynthCart::RuleViewerColours();
     // The second line's box: one text line, 84 high, centred on y 262.
     ExpectNear(p.At(300, 275), c.fill, "the box's fill");
@@ -91,7 +88,7 @@ TEST(RulePictures, TheViewerShowsTheSpeciesGrid) {
     // The grid line, then two orders on: species by id, species 2 the one not allowed.
     const Picture p = Take("viewer", Testing::Presses({{100, A_BUTTON}, {130, R_CBUTTONS}, {150, R_CBUTTONS}}), 200,
                            "rule-viewer-species-grid.png");
-    ASSERT_NE(p.shot, nullptr) << p.run.log;
+    ASSERT_TRUE(p.taken) << p.run.log;
     const auto& c = SynthCart::RuleViewerColours();
     ExpectNear(p.At(76, 96), c.fill, "species 1's cell");
     ExpectNear(p.At(159, 96), c.other, "species 2's cell");
@@ -104,7 +101,7 @@ TEST(RulePictures, TheEditorShowsItsEditPanel) {
                            Testing::Presses({{100, D_JPAD}, {120, A_BUTTON}, {140, A_BUTTON}, {170, D_JPAD},
                                              {185, D_JPAD}, {200, A_BUTTON}}),
                            250, "rule-editor-edit-panel.png");
-    ASSERT_NE(p.shot, nullptr) << p.run.log;
+    ASSERT_TRUE(p.taken) << p.run.log;
     const auto& c = SynthCart::RuleEditorColours();
     ExpectNear(p.At(300, 300), c.fill, "the edit panel's fill");
     ExpectNear(p.At(10, 460), c.background, "the background");
