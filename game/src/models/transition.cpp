@@ -2,6 +2,7 @@
 
 #include "game_link.h"
 #include "graphics/display_list.h"
+#include "graphics/identity.h"
 #include "graphics/vectors.h"
 #include "port/dl/dl.h"
 
@@ -152,7 +153,7 @@ void Transition_Draw(CameraTransition* t, const OrthoParams* ortho) {
     Emit(0xDB0E0000u, 0xFFFF);
     const void* ortho_matrix = gSceneCurrentCamera != nullptr ? gSceneCurrentCamera->ortho_matrix : nullptr;
     Emit(0xDA380007u, Host(dl_resolve_matrix(Host(ortho_matrix))));
-    Emit(0xDA380003u, Host(dl_resolve_matrix(Host(IdentityMatrixFixed))));
+    Emit(0xDA380003u, Host(dl_resolve_matrix(Host(Gfx_IdentityMatrix()))));
     if (t->state <= 3) {
         Transition_DrawFade(t, ortho);
     } else {

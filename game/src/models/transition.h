@@ -2,7 +2,7 @@
 // cover of one colour, a fade to or from it, or a shape wipe in which the screen's texture grows
 // or shrinks and turns while the rest of the viewport is covered. One step per drawn frame. The
 // orthographic matrix is the current camera's (scene_graph.h); the model-view matrix is the
-// game's fixed-point identity (IdentityMatrixFixed). A transition whose frame count is 0 ends at
+// fixed-point identity (Gfx_IdentityMatrix). A transition whose frame count is 0 ends at
 // once, as one of a single frame does. Vertices come from the display-list buffer's tail; when
 // it has no room the frame's geometry is left out and the transition still steps.
 #pragma once

@@ -8,6 +8,7 @@
 #include "fragments/menu_library/menu_commands.h"
 #include "fragments/menu_library/menu_library.h"
 #include "game_link.h"
+#include "graphics/identity.h"
 #include "graphics/texture.h"
 #include "kernel/sprite.h"
 #include "libultra/gu.h"
@@ -53,17 +54,6 @@ void SmallFrame(int32_t X, int32_t Y, int32_t W, int32_t H, const uint8_t* a, co
     };
     DrawPieces(pieces, 8);
     EndTextures();
-}
-
-// The fixed-point identity the ortho set-up loads as the model-view. The resident row of that name
-// has no console address, so nothing fills it from the image; this one is made here.
-const Mtx* IdentityModelView() {
-    static const Mtx identity = [] {
-        Mtx m;
-        guMtxIdent(&m);
-        return m;
-    }();
-    return &identity;
 }
 
 void GradientQuad(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t top, uint32_t bottom, uint32_t mode) {
@@ -346,7 +336,7 @@ bool MenuLib_SetScreenOrtho() {
     Emit(0xDB0E0000, 0xFFFF);
     Gfx_Append(&gGfxWritePos, 0xDA380007, uint64_t(reinterpret_cast<uintptr_t>(matrix)));
     Gfx_Append(&gGfxWritePos, 0xDA380003,
-               uint64_t(reinterpret_cast<uintptr_t>(dl_resolve_matrix(reinterpret_cast<uintptr_t>(IdentityModelView())))));
+               uint64_t(reinterpret_cast<uintptr_t>(dl_resolve_matrix(reinterpret_cast<uintptr_t>(Gfx_IdentityMatrix())))));
     return true;
 }
 

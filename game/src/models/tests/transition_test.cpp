@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/display_list.h"
+#include "libultra/gu.h"
 #include "kernel_testing.h"
 #include "models/transition.h"
 #include "models_testing.h"
@@ -81,6 +82,12 @@ TEST_F(TransitionTest, CoverQuadWords) {
                              {0x06000204, 0x406},
                              {0xE7000000, 0},
                              {0xE3000A01, 0x100000}}));
+    // The model-view is an identity, or the interpreter would collapse every vertex.
+    float model_view[4][4];
+    guMtxL2F(model_view, reinterpret_cast<Mtx*>(got[5].w1));
+    for (int r = 0; r < 4; r++) {
+        for (int c = 0; c < 4; c++) EXPECT_EQ(model_view[r][c], r == c ? 1.0f : 0.0f) << r << "," << c;
+    }
     const auto* v = reinterpret_cast<const GameVertex*>(got[8].w1);
     EXPECT_EQ(v[0].a, 9);  // (246 ^ 0xFF)
     EXPECT_EQ(v[0].x, -160);
