@@ -60,6 +60,27 @@ void BattleTest_PassSwitch() {
     gPassMember = gBattle.team[side]->activeIndex;
 }
 
+bool gTurnEndSet;
+
+void BattleTest_SetTurnEndConditions() {
+    if (gTurnEndSet) return;
+    gTurnEndSet = true;
+    BattleSetupFields* setup = gBattle.setup;
+    setup->weather = 1;
+    setup->weatherTurns = 3;
+    gBattle.fighter[1]->trapTurns = 3;
+    gBattle.fighter[1]->trapMove = 83;
+    gBattle.fighter[1]->substatus13 |= kSub13FaintCountdown;
+    gBattle.fighter[1]->faintCountdown = 3;
+    gBattle.member[0]->hp = 90;
+    gBattle.member[1]->hp = 40;
+    BattleTeamFields* team = gBattle.team[0];
+    team->sideConditions = kSideStatusGuard | kSideSpecialScreen | kSidePhysicalScreen;
+    team->statusGuardTurns = team->specialScreenTurns = team->physicalScreenTurns = 1;
+    gBattle.fighter[1]->substatus17 |= kSub17ForcedRepeat;
+    gBattle.fighter[1]->repeatLockTurns = 1;
+}
+
 namespace {
 
 constexpr uint32_t kOverlayLink = kBattleOverlayLink;
@@ -70,19 +91,21 @@ constexpr uint32_t kRomEnd = kBattleOverlayRomEnd;
 enum Command : uint8_t {
     kAnnounce = 2, kDeductPp, kCritical, kStats, kFormula, kTypeMods, kSpread, kShowEffect, kCheckHit,
     kFailure, kApplyDamage, kShowHit, kDefenderFainted, kUserFaints, kPoisonTarget, kHexOrFortify, kPassSwitch,
+    kTurnEnd,
 };
 constexpr std::pair<uint8_t, uint32_t> kHandlers[] = {
     {kAnnounce, 0x841278E4}, {kDeductPp, 0x84127B00}, {kCritical, 0x84127C88}, {kStats, 0x84127DB8},
     {kFormula, 0x84101020}, {kTypeMods, 0x841280D8}, {kSpread, 0x84128204}, {kShowEffect, 0x84128B30},
     {kCheckHit, 0x841284A4}, {kFailure, 0x84128664}, {kApplyDamage, 0x84128954}, {kShowHit, 0x84101030},
     {kDefenderFainted, 0x84128B4C}, {kUserFaints, 0x84129A80}, {kPoisonTarget, 0x84128D48},
-    {kHexOrFortify, 0x8412DE98}, {kPassSwitch, 0x84101040},
+    {kHexOrFortify, 0x8412DE98}, {kPassSwitch, 0x84101040}, {kTurnEnd, 0x84101050},
 };
 
 // Moves: 33 a plain hit, 34 a hit that may poison, 35 the self-knock-out of effect 7, 36 the same
 // under another effect, 37 the user's fortifying trade of speed for attack and defence, then the
-// pass switch.
-constexpr uint8_t kHit = 33, kPoisonHit = 34, kSelfKnockOut = 35, kBothFaint = 36, kFortifyPass = 37;
+// pass switch, 38 the conditions of the end of a turn.
+constexpr uint8_t kHit = 33, kPoisonHit = 34, kSelfKnockOut = 35, kBothFaint = 36, kFortifyPass = 37,
+                  kTurnEndMove = 38;
 
 std::vector<uint8_t> HitScript(std::initializer_list<uint8_t> before_damage, std::initializer_list<uint8_t> after) {
     std::vector<uint8_t> s = {kAnnounce, kDeductPp, kCritical, kStats, kFormula, kTypeMods, kSpread, kShowEffect,
@@ -105,7 +128,8 @@ std::vector<uint8_t> OverlayImage() {
     };
     const std::pair<uint8_t, std::vector<uint8_t>> scripts[] = {
         {1, HitScript({}, {})}, {2, HitScript({}, {kPoisonTarget})}, {7, HitScript({kUserFaints}, {})},
-        {3, HitScript({kUserFaints}, {})}, {4, {kAnnounce, kDeductPp, kHexOrFortify, kPassSwitch, 255}}};
+        {3, HitScript({kUserFaints}, {})}, {4, {kAnnounce, kDeductPp, kHexOrFortify, kPassSwitch, 255}},
+        {5, {kAnnounce, kDeductPp, kTurnEnd, 255}}};
     uint32_t at = 0x84102000;
     for (const auto& [effect, script] : scripts) {
         put32(0x84185C3C + 4 * effect, at);
@@ -120,7 +144,7 @@ std::vector<uint8_t> OverlayImage() {
     put(0x8418542C, {33, 100, 36, 100, 43, 100, 50, 100, 60, 100, 75, 100, 1, 1, 133, 100, 166, 100, 2, 1,
                      233, 100, 133, 50, 3, 1});
     put(0x8418547C, {255});
-    put(0x8418549C, {255});
+    put(0x8418549C, {1, 255});  // the HP item is used up
     for (uint32_t list : {0x841854B4u, 0x841854D4u, 0x841854DCu, 0x841854E8u}) put(list, {255});
     return image;
 }
@@ -194,15 +218,17 @@ void Fill(Battle& battle) {
 
 // The moves and an empty type chart go into the resident tables once the kernel has booted (the
 // boot lifts them).
-void RunBattle(Battle& battle) {
+void RunBattle(Battle& battle, void (*after_fill)(BattleSetupFields*) = nullptr) {
     gTypeChart[0] = 0xFF;
     SetMove(kHit, 1, 40);
     SetMove(kPoisonHit, 2, 40);
     SetMove(kSelfKnockOut, 7, 250);
     SetMove(kBothFaint, 3, 250);
     SetMove(kFortifyPass, 4, 0);
+    SetMove(kTurnEndMove, 5, 0);
     TheFakes().battle_play_slot = [&battle](int32_t slot) { battle.played.push_back(gTurnRing.records[slot]); };
     Fill(battle);
+    if (after_fill != nullptr) after_fill(SharedSetup());
     battle.result = Frag_RunImage(kLinkRange_fragment79, 5, reinterpret_cast<uint64_t>(SharedSetup()));
     std::memcpy(battle.after.get(), SharedSetup(), sizeof(BattleSetupFields));
     TheFakes().battle_play_slot = nullptr;
@@ -229,7 +255,7 @@ class BattleRulesGameTest : public BattleKernelTest {
     }
 };
 
-Battle g_orders[5], g_draw, g_self_ko, g_groups, g_end_steps, g_replacement, g_pass;
+Battle g_orders[5], g_draw, g_self_ko, g_groups, g_end_steps, g_replacement, g_pass, g_turn_end;
 
 TEST_F(BattleRulesGameTest, AFaintWinInEachOrderCaseADrawAndTheSelfKnockOut) {
     // 1 and 2: the faster side knocks the other out.
@@ -340,6 +366,38 @@ TEST_F(BattleRulesGameTest, ThePassSwitchKeepsTheStages) {
     EXPECT_EQ(0, std::memcmp(gPassStages, expected, 7));
     EXPECT_TRUE(PlayedMessage(g_pass, 141));
     EXPECT_TRUE(PlayedMessage(g_pass, 143));
+}
+
+// The end of the turn's steps in their order in the played records: weather, trap, faint
+// countdown, healing item, status guard, screens, HP item, repeat lock; the countdown ends the
+// battle two turns later.
+TEST_F(BattleRulesGameTest, TheEndOfTurnStepsInOrderInTheRecords) {
+    g_turn_end.teams[0] = {{100, 60, kTurnEndMove}};
+    g_turn_end.teams[1] = {{100, 50}};
+    gTurnEndSet = false;
+    ASSERT_TRUE(BootAndRun([] {
+        Input_Init();
+        RunBattle(g_turn_end, [](BattleSetupFields* setup) {
+            gItemRecords[(90 - 1) * 3] = 3;  // heals each turn
+            gItemRecords[(91 - 1) * 3] = 1;  // heals below half, used up
+            gItemRecords[(91 - 1) * 3 + 1] = 20;
+            setup->teams[0].members[0].held_item = 90;
+            setup->teams[1].members[0].held_item = 91;
+        });
+    }, std::chrono::seconds(120)));
+    std::vector<int> messages;
+    for (const BattleTurnRecord& r : g_turn_end.played) {
+        for (int m = 0; m < r.messageCount; m++) messages.push_back(r.messageIds[m]);
+    }
+    const int steps[] = {34, 161, 40, 64, 89, 74, 155, 72, 49};
+    size_t at = 0;
+    for (int step : steps) {
+        while (at < messages.size() && messages[at] != step) at++;
+        EXPECT_LT(at, messages.size()) << step;
+    }
+    EXPECT_EQ(g_turn_end.after->outcome, 0);
+    EXPECT_EQ(g_turn_end.after->teams[1].members[0].hp, 0);
+    EXPECT_EQ(g_turn_end.after->teams[1].members[0].held_item, 0);  // the HP item is used up
 }
 
 }  // namespace

@@ -12,3 +12,6 @@ void BattleTest_CalcDamage();
 void BattleTest_ShowHit();
 // The pass switch of the attacker's side, noting the stages and member it brought in.
 void BattleTest_PassSwitch();
+// Once per battle: weather, a trap, a faint countdown, held items, the status guard, both
+// screens and a repeat lock, for the end of the turn to count down.
+void BattleTest_SetTurnEndConditions();
