@@ -7,7 +7,9 @@
 // of moves that do nothing (x_composed: the rule turns' time over the composed turns').
 // The composed turns run on synthetic teams with no overlay loaded, so the moves do nothing and
 // the battle never ends by itself; the rule turns read an overlay image of the rules' tables and
-// scripts, and the presentation stand-in restores HP and PP between turns.
+// scripts, and the presentation stand-in restores HP and PP between turns. Then the effects:
+// BattleObj_UpdateAll over 300 live objects with colour tracks and motion in µs (frame_pct: per
+// cent of a 16.7 ms frame), one effect strip in ns, and one demo-team build in ms.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -21,6 +23,10 @@
 #include "fragments/battle/battle_setup.h"
 #include "fragments/battle/battle_thread.h"
 #include "fragments/battle/damage.h"
+#include "fragments/battle/effect_objects.h"
+#include "fragments/battle/effect_strip.h"
+#include "fragments/demo_teams/demo_teams.h"
+#include "graphics/display_list.h"
 #include "fragments/battle/hit_checks.h"
 #include "fragments/battle/hp_changes.h"
 #include "fragments/battle/move_state.h"
@@ -304,6 +310,97 @@ void BM_PresentationFrame(benchmark::State& state) {
     state.counters["frame_us"] = frame_us;
 }
 BENCHMARK(BM_PresentationFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 300 moving objects, each sampling two linear colour tracks of three keys from effect data in a
+// segment, turning and stepping along its own angles.
+void BM_EffectObjectUpdate(benchmark::State& state) {
+    const int32_t frames = Testing::BenchAmount(20000, 20);
+    double update_us = 0;
+    for (auto _ : state) {
+        RunOnGame([&] {
+            static std::vector<uint8_t> data(0x200, 0);
+            auto put32 = [](uint32_t at, uint32_t v) {
+                for (int i = 0; i < 4; i++) data[at + i] = uint8_t(v >> (24 - 8 * i));
+            };
+            Seg_SetSegment(7, reinterpret_cast<uint64_t>(data.data()), data.size());
+            // The track: linear, wrapping, length 60, three keys at 0, 20, 40.
+            data[0] = 1, data[2] = 60, data[3] = 3;
+            put32(4, 0x07000040);
+            put32(8, 0x07000080);
+            for (int k = 0; k < 3; k++) data[0x41 + 2 * k] = uint8_t(20 * k);
+            for (int k = 0; k < 3; k++) put32(0x80 + 4 * k, 0x40608000u + uint32_t(k) * 0x10101010u);
+            static EffectTemplate templ{};
+            templ.colorTrack = templ.envTrack = 0x07000000;
+            templ.direction = 6;
+            static bool pooled = false;
+            if (!pooled) BattleObj_InitPool();
+            pooled = true;
+            BattleObj_ClearAll(true);
+            for (int i = 0; i < kBattleObjCount; i++) {
+                EffectParticle* object = BattleObj_Alloc();
+                object->kind = 1;
+                object->templ = &templ;
+                object->speed = 1.5f;
+                object->angleSteps[1] = 300;
+                object->flags = kObjKeep;
+            }
+            const auto t0 = Clock::now();
+            for (int32_t f = 0; f < frames; f++) BattleObj_UpdateAll();
+            update_us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / frames;
+            benchmark::DoNotOptimize(gBattleObjects.objects[299].position);
+            BattleObj_ClearAll(true);
+            Seg_ClearSegment(7);
+        });
+    }
+    state.counters["update_us"] = update_us;
+    state.counters["frame_pct"] = update_us / 16700.0 * 100.0;
+}
+BENCHMARK(BM_EffectObjectUpdate)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_EffectStrip(benchmark::State& state) {
+    const int32_t strips = Testing::BenchAmount(2000000, 1000);
+    double strip_ns = 0;
+    for (auto _ : state) {
+        RunOnGame([&] {
+            static bool lists = false;
+            if (!lists) Gfx_AllocDisplayLists(0x20000, 0);
+            lists = true;
+            const Vec3f p{-40.0f, 10.0f, 5.0f}, q{60.0f, 30.0f, -5.0f}, eye{0.0f, 50.0f, -300.0f};
+            const auto t0 = Clock::now();
+            for (int32_t i = 0; i < strips; i++) {
+                if ((i & 255) == 0) Gfx_SwapDisplayList();  // 256 strips fit in a buffer
+                gGfxWritePos = BattleFx_BuildStrip(gGfxWritePos, &p, &q, &eye, 20.0f, 255, 200, 100, 255);
+            }
+            strip_ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / strips;
+        });
+    }
+    state.counters["strip_ns"] = strip_ns;
+}
+BENCHMARK(BM_EffectStrip)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Both demo teams from a pool whose first species learns every freely learnable move.
+void BM_DemoTeamBuild(benchmark::State& state) {
+    const int32_t builds = Testing::BenchAmount(2000, 5);
+    double build_ms = 0;
+    for (auto _ : state) {
+        RunOnGame([&] {
+            const uint8_t pool[] = {6, 235, 1, 2, 3, 4, 5};
+            std::memcpy(&DemoTeamPools[256 * 5], pool, sizeof pool);
+            for (int m = 1; m < 252; m++) {
+                gMoveRecords[(m - 1) * 6] = uint8_t(m % 160);
+                gMoveRecords[(m - 1) * 6 + 2] = uint8_t(m % 10);
+                gMoveRecords[(m - 1) * 6 + 4] = 10;
+                DemoMoveClasses[m] = uint8_t(((m % 5) << 5) | (m % 32));
+            }
+            BattleSetupFields* setup = Setup();
+            const auto t0 = Clock::now();
+            for (int32_t i = 0; i < builds; i++) DemoTeams_Build(setup, 40);
+            build_ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / builds;
+        });
+    }
+    state.counters["build_ms"] = build_ms;
+}
+BENCHMARK(BM_DemoTeamBuild)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -361,7 +361,9 @@ TEST_F(EffectCommandsTest, TwoTurnMovesAndTheRampagesConfusion) {
         BattleCmd_ContinueRampage();
         EXPECT_EQ(Fighter(0).substatus15 & kSub15Rampaging, 0);
         EXPECT_EQ((Fighter(0).substatus15 & kSub15Confused) != 0, !guarded);
-        if (!guarded) EXPECT_EQ(Fighter(0).confusionTurns, 3);
+        if (!guarded) {
+            EXPECT_EQ(Fighter(0).confusionTurns, 3);
+        }
         EXPECT_EQ(gBattleMove.script[gBattleMove.scriptPos], 52);
     }
 }
