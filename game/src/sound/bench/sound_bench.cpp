@@ -4,8 +4,10 @@
 // reference GSM decoder on the same frames (x_gsm: our time over its time), a busy scene (the
 // audio update with its synthesis in multiples of real time beside the executor on the same
 // lists, x_executor: our time over its time, and the sum; music on 12 channels, effects, a Game
-// Boy cry, a speech stream, two reverb units, 24 voices), and the Game Boy render in multiples
-// of real time.
+// Boy cry, a speech stream, two reverb units, 24 voices), the Game Boy render in multiples of
+// real time, and the game's sound front end of a busy battle frame (sound requests, event effects
+// and a move sound, the per-frame step, the commentary's reactions to a ten-message step and a
+// pick from a 30-line set) in microseconds and per cent of a 16.7 ms frame.
 #include <benchmark/benchmark.h>
 #include <gsm.h>
 
@@ -20,7 +22,10 @@
 #include "kernel/game_os.h"
 #include "port/runtime/cart_rom.h"
 #include "port/runtime/rsp_tasks.h"
+#include "fragments/battle/battle_records.h"
+#include "sound/announcer.h"
 #include "sound/driver.h"
+#include "sound/game_sound.h"
 #include "sound/engine.h"
 #include "sound/gb_sound.h"
 #include "sound/speech.h"
@@ -385,5 +390,81 @@ void BM_GameBoyRender(benchmark::State& state) {
     state.counters["x_realtime"] = seconds > 0 ? double(samples) / 16000.0 / seconds : 0;
 }
 BENCHMARK(BM_GameBoyRender)->Unit(benchmark::kMicrosecond);
+
+// A battle bound to the commentary: two teams of three, the comment block with one-line sets at
+// every fourth offset and a set of 30 lines at 1,000.
+BattleSetupFields g_battle;
+
+void StartBattleFrontEnd() {
+    StartDriver(SynthCart::FontImage(SynthCart::SoundAreaFont0()));
+    sound_scene_reset_for_tests();
+    sound_moves_reset_for_tests();
+    sound_commentary_reset_for_tests();
+    gEventEffects = EventEffectState{};
+    for (int set = 0; set + 4 <= 1404; set += 4) {
+        AnnouncerCommentTable[set + 1] = 1;
+        AnnouncerCommentTable[set + 2] = uint8_t(0x50 + set / 256);
+        AnnouncerCommentTable[set + 3] = uint8_t(set);
+    }
+    AnnouncerCommentTable[1001] = 30;
+    for (int i = 0; i < 30; i++) {
+        AnnouncerCommentTable[1002 + 2 * i] = 0x21;
+        AnnouncerCommentTable[1003 + 2 * i] = uint8_t(i + 1);
+    }
+    g_battle = BattleSetupFields{};
+    for (BattleTeamFields& t : g_battle.teams) {
+        t.memberCount = t.broughtCount = t.ableCount = t.firstGroupSize = 3;
+        for (int i = 0; i < 3; i++) {
+            t.members[i].species = uint8_t(10 + i);
+            t.members[i].hp = t.members[i].max_hp = 100;
+            t.members[i].level = 50;
+        }
+        std::fill(std::begin(t.fighter.statStages), std::end(t.fighter.statStages), uint8_t(7));
+    }
+    gCommentary.commentaryOn = gCommentary.sceneCommentary = 1;
+    Announcer_BindBattle(&g_battle);
+    Announcer_TurnEvent(1);
+    Announcer_TurnEvent(0);
+}
+
+// One busy battle frame of the front end; what it queued is dropped afterwards, as the audio
+// thread would have taken it.
+void BattleFrontEndFrame(int frame) {
+    for (int i = 0; i < 6; i++) {
+        Sound_Play(0x1000 + (i << 8) + (frame & 3));
+    }
+    Sound_PlayEventEffect(2 + (frame & 1));
+    Sound_PlayEventEffect(70);
+    Sound_PlayMoveEffect(11 + (frame & 7), 25, 0);
+    Sound_SendStageEvent(27, 0);
+    static constexpr int32_t kStep[10] = {37, 38, 93, 94, 68, 187, 189, 175, 77, 41};
+    g_battle.teams[1].members[0].hp = uint16_t(100 - (frame & 31));
+    for (int32_t m : kStep) {
+        Announcer_CollectMessage(m);
+    }
+    Announcer_ReactToMessages(1);
+    benchmark::DoNotOptimize(Announcer_PickFromSet(1000));
+    Sound_UpdateEffectSlots();
+    Announcer_UpdateLines();
+    Announcer_PumpQueue();
+    Sound_UpdateMoveFade();
+    AudioCmd_DiscardUnsent();
+    Announcer_ClearQueue();
+}
+
+void BM_BattleFrontEnd(benchmark::State& state) {
+    StartBattleFrontEnd();
+    int frame = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        BattleFrontEndFrame(frame++);
+        seconds += Seconds(Clock::now() - t0);
+    }
+    const double us = frame > 0 ? seconds / frame * 1e6 : 0;
+    state.counters["us_per_frame"] = us;
+    state.counters["pct_of_frame"] = us / 16700.0 * 100.0;
+}
+BENCHMARK(BM_BattleFrontEnd)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
