@@ -2,8 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
+#include "engine_testing.h"
+#include "kernel_testing.h"
+#include "port/runtime/ai.h"
+#include "port/runtime/clock.h"
 #include "sound/announcer.h"
 #include "sound/game_sound.h"
 #include "sound/gb_sound.h"
@@ -302,6 +309,77 @@ TEST_F(SoundMoves, TheGameBoyCryFeed) {
     EXPECT_TRUE(std::any_of(buffers[3], buffers[3] + 256, [](int16_t s) { return s != 0; }));
     GbCry_Stop();
     EXPECT_EQ(GbCry_FeedSamples(nullptr, 64, 0, 0), nullptr);
+}
+
+}  // namespace
+
+// A Game Boy cry on the booted kernel: the cry sequence on player 3 plays instrument 0 of font 7,
+// which the cry start replaced by the Game Boy instrument, so the synthesis takes its samples
+// from the feed, which renders a square note held on the registers.
+namespace {
+
+struct GbRun {
+    bool silent_before = false;
+    int32_t voices = 0;
+};
+GbRun g_gb;
+
+class SoundGameBoyCryOnTheEngine : public KernelTesting::KernelTest {
+protected:
+    void SetUp() override {
+        KernelTest::SetUp();
+        KernelTesting::SetEnv("SDL_AUDIO_DRIVER", "dummy");
+        KernelTesting::SetEnv("PORT_AUDIO_DUMP", (dir_ + "/dump.pcm").c_str());
+        ai_reset_for_tests(nullptr);
+        g_gb = GbRun{};
+    }
+};
+
+TEST_F(SoundGameBoyCryOnTheEngine, ACryIsHeardOnPlayerThreeThroughTheFeed) {
+    PlaceSoundData();
+    SeqAssembler a;
+    a.B({0xD7}).U16(0xFFFF).B({0xDD, 255, 0x90}).Addr("channel");
+    a.Label("idle").B({0xFE, 0xFB}).Addr("idle");
+    a.Label("channel").B({0xC1, 0, 0xDF, 127, 0xDD, 64, 0x88}).Addr("layer");
+    a.Label("wait").B({0x0F, 0xFB}).Addr("wait");
+    a.Label("layer").B({0xC1, 127, 0xC9, 0, 39}).Var(400).B({0xFF});
+    const std::vector<uint8_t> seq = a.Build();
+    std::vector<SynthCart::SoundEntry> entries(4);
+    for (SynthCart::SoundEntry& e : entries) {
+        e.size = uint32_t(seq.size());
+    }
+    PutTable(gSoundSequenceTable, SynthCart::SoundTable(entries));
+    PutTable(gSequenceFontMap, SynthCart::SequenceFontMap({{}, {}, {}, {7}}));
+    SynthCart::Cart cart;
+    SynthCart::SoundArea(cart);
+    CryBlock(cart);
+    cart.Place(0x1600000, SynthCart::ResamplerTable(), "resampler table");  // where the executor finds it
+    cart.Replace("sound sequences", seq);
+    LoadCart(cart);
+    ASSERT_TRUE(KernelTesting::BootAndRun([] {
+        GbCry_Start(GbCry_WorkArea());
+        Sound_UpdateGameFrame();
+        clock_wait_frame();
+        clock_wait_frame();
+        // The feed has restarted the emulation at the voice's start: now a note on the registers.
+        g_gb.silent_before = GbSnd_RegisterValue(0xFF26) == 0;
+        for (const auto& w : std::vector<std::pair<uint32_t, uint8_t>>{
+                 {0xFF26, 0x80}, {0xFF24, 0x77}, {0xFF25, 0x01}, {0xFF11, 0x80}, {0xFF12, 0xF0}, {0xFF13, 0x00}, {0xFF14, 0x87}}) {
+            GbSnd_QueueWrite(w.first, w.second, 0);
+        }
+        for (int i = 0; i < 20; i++) {
+            Sound_UpdateGameFrame();
+            clock_wait_frame();
+        }
+        g_gb.voices = AudioDriver_CountActiveVoices();
+    }));
+    EXPECT_TRUE(g_gb.silent_before);
+    EXPECT_GE(g_gb.voices, 1);
+    std::ifstream in(dir_ + "/dump.pcm", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> pcm(bytes.size() / 2);
+    std::memcpy(pcm.data(), bytes.data(), pcm.size() * 2);
+    EXPECT_TRUE(std::any_of(pcm.begin(), pcm.end(), [](int16_t s) { return s > 200 || s < -200; }));
 }
 
 }  // namespace

@@ -4,7 +4,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine_testing.h"
+#include "kernel_testing.h"
+#include "port/runtime/ai.h"
+#include "port/runtime/clock.h"
 #include "sound/announcer.h"
+#include "sound/driver.h"
 #include "sound/game_sound.h"
 #include "sound_testing.h"
 
@@ -169,6 +174,66 @@ TEST_F(SoundScenes, TheBattleScenesFixedPlayers) {
     // A second application starts only player 1's event sequence.
     Sound_ApplySceneVolumes();
     EXPECT_EQ(Count(Take(), 0x82032300u), 0u);
+}
+
+}  // namespace
+
+// The battle scene on the booted kernel: the scene switch waits for its settings and then starts
+// the fixed players, which the audio thread runs: player 1 on the event sequence, 2 on sequence 1,
+// 3 on the first cry sequence and 4 on sequence 2. Every sequence of the table is one that waits
+// for ever.
+namespace {
+
+struct SceneRun {
+    int32_t switched = -1;
+    uint8_t enabled[5] = {};
+    uint8_t sequence[5] = {};
+};
+SceneRun g_run;
+
+class SoundSceneOnTheEngine : public KernelTesting::KernelTest {
+protected:
+    void SetUp() override {
+        KernelTest::SetUp();
+        KernelTesting::SetEnv("SDL_AUDIO_DRIVER", "dummy");
+        ai_reset_for_tests(nullptr);
+        g_run = SceneRun{};
+    }
+};
+
+TEST_F(SoundSceneOnTheEngine, ABattleSceneEndsWithItsFixedPlayersRunning) {
+    PlaceSoundData();
+    SeqAssembler a;
+    a.Label("idle").B({0xFE, 0xFB}).Addr("idle");
+    const std::vector<uint8_t> idle = a.Build();
+    std::vector<SynthCart::SoundEntry> entries(40);
+    for (size_t i = 0; i < entries.size(); i++) {
+        entries[i].size = uint32_t(idle.size());  // every sequence on the same bytes
+        entries[i].policy = i <= 2 ? 1 : 2;       // the scene's own sequences kept, the others in the two temporary slots
+    }
+    PutTable(gSoundSequenceTable, SynthCart::SoundTable(entries));
+    PutTable(gSequenceFontMap, SynthCart::SequenceFontMap(std::vector<std::vector<uint8_t>>(40)));
+    SynthCart::Cart cart;
+    SynthCart::SoundArea(cart);
+    cart.Replace("sound sequences", idle);
+    LoadCart(cart);
+    ASSERT_TRUE(KernelTesting::BootAndRun([] {
+        g_run.switched = Sound_SetScene(8, 0, 0);
+        for (int i = 0; i < 30; i++) {
+            Sound_UpdateGameFrame();
+            clock_wait_frame();
+        }
+        for (int p = 0; p < 5; p++) {
+            g_run.enabled[p] = Sound_Player(p)->enabled;
+            g_run.sequence[p] = Sound_Player(p)->seq_id;
+        }
+    }));
+    EXPECT_EQ(g_run.switched, 1);
+    EXPECT_EQ(g_run.enabled[0], 0);
+    for (const auto& [player, sequence] : {std::pair{1, 0}, {2, 1}, {3, 35}, {4, 2}}) {
+        EXPECT_EQ(g_run.enabled[player], 1) << player;
+        EXPECT_EQ(g_run.sequence[player], sequence) << player;
+    }
 }
 
 }  // namespace
