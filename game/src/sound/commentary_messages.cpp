@@ -7,7 +7,10 @@
 #include <initializer_list>
 
 #include "sound/announcer.h"
+#include "sound/commentary_view.h"
 #include "sound/game_sound.h"
+
+using namespace CommentaryView;
 
 namespace {
 
@@ -15,36 +18,6 @@ CommentaryState& C() {
     return gCommentary;
 }
 
-const CreatureRecord* Member(int32_t side) {
-    return C().member[side & 1];
-}
-uint32_t Hp(int32_t side) {
-    return Member(side) != nullptr ? Member(side)->hp : 0;
-}
-uint32_t MaxHp(int32_t side) {
-    return Member(side) != nullptr ? Member(side)->max_hp : 0;
-}
-uint32_t Level(int32_t side) {
-    return Member(side) != nullptr ? Member(side)->level : 0;
-}
-uint8_t Status(int32_t side) {
-    return Member(side) != nullptr ? Member(side)->status : 0;
-}
-uint8_t HeldItem(int32_t side) {
-    return Member(side) != nullptr ? Member(side)->held_item : 0;
-}
-uint8_t ChosenMove(int32_t side) {
-    const BattleTeamFields* t = C().team[side & 1];
-    return t != nullptr ? t->chosenMove : 0;
-}
-uint8_t AbleCount(int32_t side) {
-    const BattleTeamFields* t = C().team[side & 1];
-    return t != nullptr ? t->ableCount : 0;
-}
-uint8_t BroughtCount(int32_t side) {
-    const BattleTeamFields* t = C().team[side & 1];
-    return t != nullptr ? t->broughtCount : 0;
-}
 bool HasType(int32_t side, uint8_t type) {
     const BattleFighter& f = C().fighterCopy[side & 1];
     return f.type1 == type || f.type2 == type;

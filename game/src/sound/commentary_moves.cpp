@@ -7,7 +7,10 @@
 #include "data/species.h"
 #include "game_link.h"
 #include "sound/announcer.h"
+#include "sound/commentary_view.h"
 #include "sound/game_sound.h"
+
+using namespace CommentaryView;
 
 namespace {
 
@@ -19,32 +22,8 @@ bool In(int32_t v, std::initializer_list<int32_t> list) {
     return std::find(list.begin(), list.end(), v) != list.end();
 }
 
-uint32_t Hp(int32_t side) {
-    const CreatureRecord* m = C().member[side & 1];
-    return m != nullptr ? m->hp : 0;
-}
-uint32_t MaxHp(int32_t side) {
-    const CreatureRecord* m = C().member[side & 1];
-    return m != nullptr ? m->max_hp : 0;
-}
-uint32_t Level(int32_t side) {
-    const CreatureRecord* m = C().member[side & 1];
-    return m != nullptr ? m->level : 0;
-}
-uint8_t ChosenMove(int32_t side) {
-    const BattleTeamFields* t = C().team[side & 1];
-    return t != nullptr ? t->chosenMove : 0;
-}
-
 void StageEvent(int32_t n) {
     Sound_SendStageEvent(n, 0);
-}
-
-// A species for the commentary's filters: 300 and 279 as 25, 254-278 as 201; 0 outside 1-251.
-int32_t MapSpecies(int32_t species) {
-    if (species == 300 || species == 279) return 25;
-    if (species >= 254 && species <= 278) return 201;
-    return species >= 1 && species <= 251 ? species : 0;
 }
 
 int32_t Formula(int32_t side, int32_t move, int32_t power, float factor = 1.0f) {
@@ -231,7 +210,7 @@ void Announcer_EvaluateMove(int32_t side, int32_t move, int32_t species) {
 
 void Announcer_ReactToEvent(int32_t side, int32_t move, int32_t species, int32_t kind) {
     CommentaryState& c = C();
-    if (move == 300 || MapSpecies(species) == 0) {
+    if (move == 300 || TableSpecies(species) == 0) {
         return;
     }
     side &= 1;
@@ -242,7 +221,7 @@ void Announcer_ReactToEvent(int32_t side, int32_t move, int32_t species, int32_t
             if (c.evaluationToggle) {
                 c.evaluationToggle = 0;
             } else {
-                Announcer_EvaluateMove(side, move, MapSpecies(species));
+                Announcer_EvaluateMove(side, move, TableSpecies(species));
                 c.evaluationToggle = 1;
             }
             return;
@@ -326,12 +305,12 @@ void Announcer_ReactToEvent(int32_t side, int32_t move, int32_t species, int32_t
 
 void Announcer_OnMoveSound(int32_t side, int32_t move, int32_t species) {
     CommentaryState& c = C();
-    if (move == 300 || MapSpecies(species) == 0) {
+    if (move == 300 || TableSpecies(species) == 0) {
         return;
     }
     side &= 1;
     if (!c.evaluationToggle) {
-        Announcer_EvaluateMove(side, move, MapSpecies(species));
+        Announcer_EvaluateMove(side, move, TableSpecies(species));
         c.evaluationToggle = 1;
     } else {
         c.evaluationToggle = 0;

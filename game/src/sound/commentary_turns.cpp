@@ -7,8 +7,11 @@
 #include "game_link.h"
 #include "pending/pending.h"
 #include "sound/announcer.h"
+#include "sound/commentary_view.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"
+
+using namespace CommentaryView;
 
 namespace {
 
@@ -16,26 +19,6 @@ CommentaryState& C() {
     return gCommentary;
 }
 
-const CreatureRecord* Member(int32_t side) {
-    return C().member[side & 1];
-}
-uint32_t Hp(int32_t side) {
-    return Member(side) != nullptr ? Member(side)->hp : 0;
-}
-uint32_t MaxHp(int32_t side) {
-    return Member(side) != nullptr ? Member(side)->max_hp : 0;
-}
-uint32_t Level(int32_t side) {
-    return Member(side) != nullptr ? Member(side)->level : 0;
-}
-int32_t Able(int32_t side) {
-    const BattleTeamFields* t = C().team[side & 1];
-    return t != nullptr ? t->ableCount : 0;
-}
-int32_t Brought(int32_t side) {
-    const BattleTeamFields* t = C().team[side & 1];
-    return t != nullptr ? t->broughtCount : 0;
-}
 // HP as a percentage of the maximum (a maximum of 0 counts as 1).
 int32_t Percent(int32_t side) {
     const uint32_t max = std::max<uint32_t>(MaxHp(side), 1);
@@ -106,7 +89,7 @@ void ReplacedRemark() {
         {{0x2134, 0x213A}, {0x2133, 0x213F}, {0x2132, 0x213B}},
         {{0x2131, 0x2139}, {0x2130, 0x2138}, {0, 0}},
     };
-    const int32_t r0 = Able(0), r1 = Able(1);
+    const int32_t r0 = AbleCount(0), r1 = AbleCount(1);
     if (r0 < 1 || r0 > 3) {
         SharedSidesRemark();
     } else if (r1 >= 1 && r1 <= 3 && kPairs[r0 - 1][r1 - 1][0] != 0) {
@@ -129,16 +112,17 @@ void FaintedRemark(int32_t leading, int32_t trailing) {
     const int32_t d = Hp(0) == 0 ? 0 : 1;
     if (c.side[d].lowSaid && c.side[d].fullSaid) {
         Set(336);
-    } else if (Able(leading) == 1) {
+    } else if (AbleCount(leading) == 1) {
         Set(280);
     } else {
-        const int32_t f = Brought(0) - Able(0) < Brought(1) - Able(1) ? 0 : 1;
+        const int32_t f = BroughtCount(0) - AbleCount(0) < BroughtCount(1) - AbleCount(1) ? 0 : 1;
         const int32_t g = f ^ 1;
-        if (Able(f) != Brought(f) || Brought(g) - Able(g) < 2 || c.turnCount > 6 || c.turnsOut[f] < c.turnCount - 2) {
-            if (Able(trailing) == 1 && Hp(trailing) == 0) {
+        if (AbleCount(f) != BroughtCount(f) || BroughtCount(g) - AbleCount(g) < 2 || c.turnCount > 6 ||
+            c.turnsOut[f] < c.turnCount - 2) {
+            if (AbleCount(trailing) == 1 && Hp(trailing) == 0) {
                 Set(272);
             } else {
-                Set(Able(leading) - Able(trailing) < 2 ? 140 : 256);
+                Set(AbleCount(leading) - AbleCount(trailing) < 2 ? 140 : 256);
             }
         } else {
             Set(328);
@@ -161,7 +145,7 @@ void HealthyRemark(int32_t trailing) {
         const int32_t h = p0 < p1 ? 1 : 0, k = h ^ 1;
         const int32_t ph = h == 0 ? p0 : p1, pk = k == 0 ? p0 : p1;
         if (ph > 70 && pk <= 19 && float(Hp(k)) < 0.3f * float(Hp(h))) {
-            Set(Able(trailing) == 1 && (p0 < p1) == (Able(0) < Able(1)) ? 264 : 216);
+            Set(AbleCount(trailing) == 1 && (p0 < p1) == (AbleCount(0) < AbleCount(1)) ? 264 : 216);
         } else if (p0 > 19 || p1 > 19) {
             switch (c.pendingRemark) {
                 case 1: Say(0x2164); break;
@@ -191,7 +175,7 @@ void HealthyRemark(int32_t trailing) {
                     break;
             }
         } else {
-            const bool last = Able(0) == 1 && Able(1) == 1 && Member(0) != nullptr && Member(1) != nullptr &&
+            const bool last = AbleCount(0) == 1 && AbleCount(1) == 1 && Member(0) != nullptr && Member(1) != nullptr &&
                               Member(0)->status == 0 && Member(1)->status == 0;
             Set(last ? 232 : 224);
         }
@@ -208,7 +192,7 @@ void Announcer_BetweenTurns() {
     }
     Pause(15);
     if (!c.switchByMove && c.turnCount != 0) {
-        const int32_t leading = Able(0) < Able(1) ? 1 : 0, trailing = leading ^ 1;
+        const int32_t leading = AbleCount(0) < AbleCount(1) ? 1 : 0, trailing = leading ^ 1;
         if (Hp(0) == 0 || Hp(1) == 0) {
             FaintedRemark(leading, trailing);
         } else if (c.faintSeen) {
@@ -257,7 +241,7 @@ void Announcer_TurnEvent(int32_t commandsOpen) {
             c.sharedSides = c.team[0]->crossSwitchOnly != 0 || c.team[1]->crossSwitchOnly != 0;
         }
         for (int s = 0; s < 2; s++) {
-            c.remaining[s] = uint8_t(Able(s));
+            c.remaining[s] = uint8_t(AbleCount(s));
             if (c.sharedSides) {
                 c.groupRemaining[s] = uint8_t(Announcer_CountAble(c.team[s]));
             }
@@ -366,7 +350,7 @@ void Announcer_OnBattleWon() {
         Music_Start(38);
     }
     uint32_t line = 0x20A6;
-    if (Able(0) != 0) {
+    if (AbleCount(0) != 0) {
         if (t >= 0 && t <= 9) {
             line = a == 8 ? 0x20A7 : 0x20A6;
         } else if (t == 10) {

@@ -12,6 +12,7 @@
 #include "pending/pending.h"
 #include "port/runtime/rt_env.h"
 #include "sound/announcer.h"
+#include "sound/commentary_view.h"
 #include "sound/driver.h"
 #include "sound/engine.h"
 #include "sound/game_sound.h"
@@ -82,17 +83,6 @@ void MoveInput(uint32_t channel, uint32_t value) {
 
 void StageInput(uint32_t channel, uint32_t value) {
     Port(2, channel, 0, value);
-}
-
-// A species for the stage tables: 300 and 279 as 25, 254-278 as 201; 0 when outside 1-251.
-int32_t StageSpecies(int32_t species) {
-    if (species == 300 || species == 279) {
-        return 25;
-    }
-    if (species >= 254 && species <= 278) {
-        return 201;
-    }
-    return species >= 1 && species <= 251 ? species : 0;
 }
 
 // Reads a species' cry record (at most 160 bytes) into a cache buffer; the size read.
@@ -500,15 +490,13 @@ void Sound_SendStageEvent(int32_t kind, int32_t value) {
     MoveSoundState& m = M();
     const int32_t k = gSceneMusic.stageKind;
     const bool variant = gSceneMusic.stageEventVariant != 0;
-    auto stage_entry = [&](const int16_t (&with)[9], const int16_t (&without)[9]) {
-        StageInput(0, uint32_t((variant ? with : without)[k >= 1 && k <= 9 ? k - 1 : 0]));
-    };
     switch (kind) {
-        case 0: {
-            static constexpr int16_t kWith[9] = {7, 8, 62, 63, 64, 65, 66, 67, 68};
-            static constexpr int16_t kWithout[9] = {1, 2, 62, 63, 64, 65, 66, 67, 68};
+        case 0:
+        case 3: {
+            // Stage kinds 1 and 2 have their own values (with the output-mode-4 variant or not); 3-9 62-68.
+            static constexpr int16_t kFirstKinds[2][2][2] = {{{1, 2}, {7, 8}}, {{52, 53}, {54, 55}}};
             if (k >= 1 && k <= 9) {
-                stage_entry(kWith, kWithout);
+                StageInput(0, uint32_t(k >= 3 ? 59 + k : kFirstKinds[kind == 3][variant][k - 1]));
             }
             return;
         }
@@ -520,14 +508,6 @@ void Sound_SendStageEvent(int32_t kind, int32_t value) {
             if (k == 1) StageInput(0, variant ? 9 : 5);
             if (k == 2) StageInput(0, variant ? 10 : 6);
             return;
-        case 3: {
-            static constexpr int16_t kWith[9] = {54, 55, 62, 63, 64, 65, 66, 67, 68};
-            static constexpr int16_t kWithout[9] = {52, 53, 62, 63, 64, 65, 66, 67, 68};
-            if (k >= 1 && k <= 9) {
-                stage_entry(kWith, kWithout);
-            }
-            return;
-        }
         case 4:
             if (value != 0) {
                 StageInput(1, 12);
@@ -542,7 +522,7 @@ void Sound_SendStageEvent(int32_t kind, int32_t value) {
                 StageInput(1, 25);
                 return;
             }
-            const int32_t species = StageSpecies(value);
+            const int32_t species = CommentaryView::TableSpecies(value);
             if (species == 0) {
                 return;
             }

@@ -55,31 +55,25 @@ void SendMutes(std::initializer_list<int> muted, std::initializer_list<int> unmu
     }
 }
 
-void Layered62(bool variant_b) {
+// A layered track: started once (its flag set, the other layers' flags cleared), then only its
+// channels' mutes change; variant B swaps the muted and the sounding groups.
+void Layered(uint8_t SceneMusicState::*flag, int32_t track, bool variant_b, std::initializer_list<int> muted,
+             std::initializer_list<int> sounding) {
     SceneMusicState& s = S();
-    s.layer7 = s.layer76 = 0;
-    if (!s.layer62) {
-        PlayTrack(62, gMusicVolumeFactor);
-        s.layer62 = 1;
+    using Flag = uint8_t SceneMusicState::*;
+    for (Flag f : {&SceneMusicState::layer62, &SceneMusicState::layer7, &SceneMusicState::layer76}) {
+        if (f != flag) {
+            s.*f = 0;
+        }
+    }
+    if (!(s.*flag)) {
+        PlayTrack(track, gMusicVolumeFactor);
+        s.*flag = 1;
     }
     if (variant_b) {
-        SendMutes({0, 1, 2, 3, 4, 9}, {8, 10, 11, 12, 13, 14, 15});
+        SendMutes(sounding, muted);
     } else {
-        SendMutes({8, 10, 11, 12, 13, 14, 15}, {0, 1, 2, 3, 4, 9});
-    }
-}
-
-void Layered7(bool variant_b) {
-    SceneMusicState& s = S();
-    s.layer62 = s.layer76 = 0;
-    if (!s.layer7) {
-        PlayTrack(7, gMusicVolumeFactor);
-        s.layer7 = 1;
-    }
-    if (variant_b) {
-        SendMutes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {12, 13});
-    } else {
-        SendMutes({12, 13}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+        SendMutes(muted, sounding);
     }
 }
 
@@ -333,8 +327,12 @@ void Music_Start(int32_t track) {
     }
     const float f = gMusicVolumeFactor;
     switch (track) {
-        case 62: case 102: Layered62(track == 102); return;
-        case 7: case 103: Layered7(track == 103); return;
+        case 62: case 102:
+            Layered(&SceneMusicState::layer62, 62, track == 102, {8, 10, 11, 12, 13, 14, 15}, {0, 1, 2, 3, 4, 9});
+            return;
+        case 7: case 103:
+            Layered(&SceneMusicState::layer7, 7, track == 103, {12, 13}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+            return;
         case 76: Layered76(0, false); return;
         case 104: Layered76(20, true); return;
         default: break;

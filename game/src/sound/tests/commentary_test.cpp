@@ -146,7 +146,8 @@ TEST_F(Commentary, TheQueueRingPausesAndThePump) {
     EXPECT_EQ(c.queueRead, 2);
     for (int i = 0; i < 3; i++) Announcer_UpdateLines();
     const std::vector<Queued> sent = tap.Take();
-    EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const Queued& q) { return (q.word & 0xFFFFFF00u) == 0x06040100u; }));
+    EXPECT_TRUE(std::any_of(sent.begin(), sent.end(),
+                            [](const Queued& q) { return (q.word & 0xFFFFFF00u) == 0x06040100u; }));
     // With the option off nothing is queued, but the bookkeeping goes on.
     Announcer_ClearQueue();
     Announcer_SetCommentaryEnabled(0);
@@ -293,9 +294,10 @@ TEST_F(Commentary, TheMessagesOfAStep) {
     // Two stat stages falling in one step, whichever they are.
     for (const auto& [a, b] : {std::pair{0, 2}, {4, 1}}) {
         c.side[0].cooldownC = 0;
-        std::fill(std::begin(setup_.teams[0].fighter.statStages), std::end(setup_.teams[0].fighter.statStages), uint8_t(7));
-        setup_.teams[0].fighter.statStages[a] = 6;
-        setup_.teams[0].fighter.statStages[b] = 5;
+        uint8_t* stages = setup_.teams[0].fighter.statStages;
+        std::fill(stages, stages + 7, uint8_t(7));
+        stages[a] = 6;
+        stages[b] = 5;
         Announcer_RefreshSide(0);
         std::fill(&c.statSnapshot[0][0], &c.statSnapshot[0][0] + 7, uint8_t(7));
         step({141}, 0);

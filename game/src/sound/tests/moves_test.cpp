@@ -62,6 +62,15 @@ void CryBlock(SynthCart::Cart& cart) {
     cart.Place(kCryBlock, b, "cry block");
 }
 
+// A square note held on the Game Boy registers: channel 1 routed, full volume.
+void HoldSquareNote() {
+    static constexpr uint32_t kWrites[][2] = {{0xFF26, 0x80}, {0xFF24, 0x77}, {0xFF25, 0x01}, {0xFF11, 0x80},
+                                              {0xFF12, 0xF0}, {0xFF13, 0x00}, {0xFF14, 0x87}};
+    for (const auto& w : kWrites) {
+        GbSnd_QueueWrite(w[0], uint8_t(w[1]), 0);
+    }
+}
+
 class SoundMoves : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -291,11 +300,7 @@ TEST_F(SoundMoves, TheGameBoyCryFeed) {
     EXPECT_EQ(instrument->normal.sample->Size(), 512u);
     EXPECT_FLOAT_EQ(instrument->normal.tuning, 0.5f);
     EXPECT_TRUE(GbCry_IsRunning());
-    // A square note on the registers: channel 1 routed, full volume.
-    for (const auto& w : std::vector<std::pair<uint32_t, uint8_t>>{
-             {0xFF26, 0x80}, {0xFF24, 0x77}, {0xFF25, 0x01}, {0xFF11, 0x80}, {0xFF12, 0xF0}, {0xFF13, 0x00}, {0xFF14, 0x87}}) {
-        GbSnd_QueueWrite(w.first, w.second, 0);
-    }
+    HoldSquareNote();
     std::vector<const int16_t*> buffers;
     for (int i = 0; i < 4; i++) {
         buffers.push_back(static_cast<const int16_t*>(GbCry_FeedSamples(nullptr, 256, 0, 0)));
@@ -363,10 +368,7 @@ TEST_F(SoundGameBoyCryOnTheEngine, ACryIsHeardOnPlayerThreeThroughTheFeed) {
         clock_wait_frame();
         // The feed has restarted the emulation at the voice's start: now a note on the registers.
         g_gb.silent_before = GbSnd_RegisterValue(0xFF26) == 0;
-        for (const auto& w : std::vector<std::pair<uint32_t, uint8_t>>{
-                 {0xFF26, 0x80}, {0xFF24, 0x77}, {0xFF25, 0x01}, {0xFF11, 0x80}, {0xFF12, 0xF0}, {0xFF13, 0x00}, {0xFF14, 0x87}}) {
-            GbSnd_QueueWrite(w.first, w.second, 0);
-        }
+        HoldSquareNote();
         for (int i = 0; i < 20; i++) {
             Sound_UpdateGameFrame();
             clock_wait_frame();

@@ -209,7 +209,8 @@ TEST_F(SoundSceneOnTheEngine, ABattleSceneEndsWithItsFixedPlayersRunning) {
     std::vector<SynthCart::SoundEntry> entries(40);
     for (size_t i = 0; i < entries.size(); i++) {
         entries[i].size = uint32_t(idle.size());  // every sequence on the same bytes
-        entries[i].policy = i <= 2 ? 1 : 2;       // the scene's own sequences kept, the others in the two temporary slots
+        // The scene's own sequences kept, the others in the two temporary slots.
+        entries[i].policy = i <= 2 ? 1 : 2;
     }
     PutTable(gSoundSequenceTable, SynthCart::SoundTable(entries));
     PutTable(gSequenceFontMap, SynthCart::SequenceFontMap(std::vector<std::vector<uint8_t>>(40)));

@@ -1,7 +1,7 @@
 // Whole battles on the booted kernel: the overlay's entry runs through the fragment runner from a
-// synthetic overlay at its ROM offset (its tables in the loaded image, composed scripts of fixed
-// damage whose command handlers are this file's), with pads from a script and the computer on
-// side 1. A battle ends by a faint, by a give-up and by the replay's turn limit, and the published
+// synthetic overlay at its ROM offset (battle_game_overlay.h: its tables in the loaded image, a
+// composed script of fixed damage and its command handlers), with pads from a script and the
+// computer on side 1. A battle ends by a faint, by a give-up and by the replay's turn limit, and the published
 // turn records of a recorded battle and of its replays are the same bytes.
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "battle_game_overlay.h"
 #include "battle_kernel_harness.h"
-#include "battle_test_overlay.h"
 #include "cart_builders.h"
 #include "fake_gfx_thread.h"
 #include "fragments/battle/battle_records.h"
@@ -28,51 +28,11 @@
 
 using namespace KernelTesting;
 
-constexpr int32_t kStrikeDamage = 40;
-
-void BattleTest_Strike() {
-    int32_t attacker = gBattleMove.attacker & 1;
-    int32_t defender = 1 - attacker;
-    CreatureRecord* target = gBattle.member[defender];
-    int32_t damage = std::min<int32_t>(kStrikeDamage, target->hp);
-    TurnRec_SetEvent(attacker, 10);
-    TurnRec_SetMoveArg(gBattleMove.moveId);
-    TurnRec_AddHpChange(defender, 0, float(-damage), 2);
-    target->hp = uint16_t(target->hp - damage);
-    TurnRec_Next();
-}
-
-void BattleTest_Announce() {
-    TurnRec_SetEvent(gBattleMove.attacker, 11);
-    TurnRec_Next();
-}
+using BattleGameOverlay::kEffect;
+using BattleGameOverlay::kMove;
+using BattleGameOverlay::kStrikeDamage;
 
 namespace {
-
-constexpr uint32_t kOverlayLink = kBattleOverlayLink;
-constexpr uint32_t kRomStart = kBattleOverlayRom;
-constexpr uint32_t kRomEnd = kBattleOverlayRomEnd;
-constexpr uint8_t kMove = 33;
-constexpr uint8_t kEffect = 1;
-
-// The overlay image: the effect script of effect 1 {announce, strike, end}, the command table's
-// entries 0 and 1, an empty priority table.
-std::vector<uint8_t> OverlayImage() {
-    std::vector<uint8_t> image = FragmentImage(kOverlayLink, kRomEnd - kRomStart);
-    auto put32 = [&](uint32_t address, uint32_t value) {
-        uint32_t at = address - kOverlayLink;
-        for (int i = 0; i < 4; i++) image[at + i] = uint8_t(value >> (24 - 8 * i));
-    };
-    const uint32_t script = 0x84102000;
-    put32(0x84185C3C + 4 * kEffect, script);
-    image[script - kOverlayLink] = 1;
-    image[script - kOverlayLink + 1] = 0;
-    image[script - kOverlayLink + 2] = 255;
-    put32(0x84185EB0, 0x84101000);
-    put32(0x84185EB0 + 4, 0x84101010);
-    image[0x8418545C - kOverlayLink] = 255;
-    return image;
-}
 
 // Every battle runs on the same setup record, so that the name handles of its members (host
 // pointers) are the same in each; a battle keeps a copy of what it left there.
@@ -140,7 +100,7 @@ std::vector<std::vector<uint8_t>> WithoutOpening(const std::vector<std::vector<u
 class BattleGameTest : public BattleKernelTest {
   protected:
     void SetUp() override {
-        LoadOverlay(OverlayImage());
+        LoadOverlay(BattleGameOverlay::Image());
     }
 };
 

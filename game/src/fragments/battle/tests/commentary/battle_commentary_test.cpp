@@ -1,7 +1,8 @@
-// A commentated battle: the battle tests' synthetic overlay (two single members, a move of fixed
-// damage) runs on the booted kernel with the real sound driver and the commentary on. The lines
-// the commentary hands to the announcer reach player 4's commentary channel as 0x060401nn
-// command words: the battle's intro first, then the comments of the turns carried out.
+// A commentated battle: the battle tests' synthetic overlay (battle_game_overlay.h: two single
+// members, a move of fixed damage) runs on the booted kernel with the real sound driver and the
+// commentary on. The lines the commentary hands to the announcer reach player 4's commentary
+// channel as 0x060401nn command words: the battle's intro first, then the comments of the turns
+// carried out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "battle_test_overlay.h"
-#include "cart_builders.h"
+#include "battle_game_overlay.h"
+#include "battle_kernel_harness.h"
 #include "engine_testing.h"
 #include "fake_gfx_thread.h"
 #include "fragments/battle/battle_records.h"
@@ -32,50 +33,11 @@
 
 using namespace KernelTesting;
 
-void BattleTest_Strike() {
-    const int32_t attacker = gBattleMove.attacker & 1;
-    const int32_t defender = 1 - attacker;
-    CreatureRecord* target = gBattle.member[defender];
-    const int32_t damage = std::min<int32_t>(40, target->hp);
-    TurnRec_SetEvent(attacker, 10);
-    TurnRec_SetMoveArg(gBattleMove.moveId);
-    TurnRec_AddHpChange(defender, 0, float(-damage), 2);
-    target->hp = uint16_t(target->hp - damage);
-    TurnRec_Next();
-}
-
-void BattleTest_Announce() {
-    TurnRec_SetEvent(gBattleMove.attacker, 11);
-    TurnRec_Next();
-}
-
 namespace {
 
-constexpr uint32_t kOverlayLink = 0x84100000;
-constexpr uint32_t kRomStart = 0x36F890;
-constexpr uint32_t kRomEnd = 0x3F8000;
-constexpr uint8_t kMove = 33;
-constexpr uint8_t kEffect = 1;
+using BattleGameOverlay::kEffect;
+using BattleGameOverlay::kMove;
 constexpr uint16_t kIntro = 0x3101;
-
-// The overlay image: effect 1's script {announce, strike, end}, the command table's entries 0 and
-// 1, an empty priority table.
-std::vector<uint8_t> OverlayImage() {
-    std::vector<uint8_t> image = FragmentImage(kOverlayLink, kRomEnd - kRomStart);
-    auto put32 = [&](uint32_t address, uint32_t value) {
-        const uint32_t at = address - kOverlayLink;
-        for (int i = 0; i < 4; i++) image[at + i] = uint8_t(value >> (24 - 8 * i));
-    };
-    const uint32_t script = 0x84102000;
-    put32(0x84185C3C + 4 * kEffect, script);
-    image[script - kOverlayLink] = 1;
-    image[script - kOverlayLink + 1] = 0;
-    image[script - kOverlayLink + 2] = 255;
-    put32(0x84185EB0, 0x84101000);
-    put32(0x84185EB0 + 4, 0x84101010);
-    image[0x8418545C - kOverlayLink] = 255;
-    return image;
-}
 
 BattleSetupFields* SharedSetup() {
     static auto* setup = new BattleSetupFields;
@@ -162,21 +124,14 @@ class BattleCommentary : public KernelTest {
         SynthCart::Cart cart;
         SynthCart::SoundArea(cart);
         cart.Replace("sound sequences", idle);
-        cart.Place(kRomStart, OverlayImage(), "battle overlay");
+        cart.Place(kBattleOverlayRom, BattleGameOverlay::Image(), "battle overlay");
         SoundTesting::LoadCart(cart);
         InstallGameTables();
         PlaceCommentary();
         gMoveRecords[(kMove - 1) * 6 + 0] = kEffect;
         PlugPads(0x3);
         TheFakes().pads.clear();
-        for (int r = 0; r < 4000; r++) {
-            for (uint16_t b : {uint16_t(kPadA), uint16_t(kPadCUp)}) {
-                std::array<OSContPad, 4> pads{};
-                pads[0] = Pad(b);
-                TheFakes().pads.push_back(pads);
-                TheFakes().pads.push_back(std::array<OSContPad, 4>{});
-            }
-        }
+        QueuePresses({kPadA, kPadCUp}, 4000);
         g_lines.clear();
     }
     FakeGfxThread gfx_;
