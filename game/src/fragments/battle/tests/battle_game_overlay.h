@@ -1,7 +1,7 @@
 // The whole-battle tests' synthetic overlay at the battle overlay's ROM offset: effect 1's script
 // {announce, strike, end} with its two command handlers (battle_test_overlay.h), the command
 // table's entries 0 and 1 and an empty priority table. Shared by the battle tests and the
-// commentated battle.
+// commentated battle (which links a map of these two handlers only, commentary/map/).
 #pragma once
 
 #include <cstdint>
