@@ -8,7 +8,7 @@
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "pending/pending.h"
-#include "sound/announcer.h"
+#include "sound/commentary.h"
 #include "sound/game_sound.h"
 #include "sound/driver.h"
 

@@ -15,7 +15,7 @@
 #include "port/runtime/rt_services.h"
 #include "sound/driver.h"
 #include "sound/engine.h"
-#include "sound/announcer.h"
+#include "sound/commentary.h"
 #include "sound/game_sound.h"
 #include "sound/speech.h"
 

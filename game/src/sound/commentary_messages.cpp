@@ -6,7 +6,7 @@
 #include <iterator>
 #include <initializer_list>
 
-#include "sound/announcer.h"
+#include "sound/commentary.h"
 #include "sound/commentary_view.h"
 #include "sound/game_sound.h"
 

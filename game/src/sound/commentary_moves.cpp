@@ -6,7 +6,7 @@
 
 #include "data/species.h"
 #include "game_link.h"
-#include "sound/announcer.h"
+#include "sound/commentary.h"
 #include "sound/commentary_view.h"
 #include "sound/game_sound.h"
 

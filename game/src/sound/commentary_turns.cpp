@@ -6,7 +6,7 @@
 
 #include "game_link.h"
 #include "pending/pending.h"
-#include "sound/announcer.h"
+#include "sound/commentary.h"
 #include "sound/commentary_view.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"

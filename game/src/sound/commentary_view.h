@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "sound/announcer.h"
+#include "sound/commentary.h"
 
 namespace CommentaryView {
 

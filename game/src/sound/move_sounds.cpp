@@ -11,7 +11,7 @@
 #include "game_link.h"
 #include "pending/pending.h"
 #include "port/runtime/rt_env.h"
-#include "sound/announcer.h"
+#include "sound/commentary.h"
 #include "sound/commentary_view.h"
 #include "sound/driver.h"
 #include "sound/engine.h"

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "game_link.h"
-#include "sound/announcer.h"
+#include "sound/commentary.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"
 #include "sound/sound_commands.h"

@@ -19,7 +19,7 @@
 #include "kernel/video.h"
 #include "models/model_loader.h"
 #include "pending/pending.h"
-#include "sound/announcer.h"
+#include "sound/commentary.h"
 #include "port/runtime/clock.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "kernel/game_os.h"
 #include "libultra/os_thread.h"
 #include "pending/pending.h"
-#include "sound/announcer.h"
+#include "sound/commentary.h"
 #include "sound/game_sound.h"
 
 namespace {

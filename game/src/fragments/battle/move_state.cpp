@@ -10,7 +10,7 @@
 #include "graphics/vectors.h"
 #include "kernel/assets.h"
 #include "pending/pending.h"
-#include "sound/announcer.h"
+#include "sound/commentary.h"
 #include "game_link.h"
 #include "port/address/address.h"
 #include "port/address/fragments.h"

@@ -14,7 +14,7 @@
 #include "kernel/input.h"
 #include "kernel/video.h"
 #include "pending/pending.h"
-#include "sound/announcer.h"
+#include "sound/commentary.h"
 #include "sound/game_sound.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "port/runtime/cart_rom.h"
 #include "port/runtime/rsp_tasks.h"
 #include "fragments/battle/battle_records.h"
-#include "sound/announcer.h"
+#include "sound/commentary.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"
 #include "sound/engine.h"

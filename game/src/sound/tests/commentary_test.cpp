@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game_link.h"
-#include "sound/announcer.h"
+#include "sound/commentary.h"
 #include "sound/game_sound.h"
 #include "sound_testing.h"
 

@@ -11,7 +11,7 @@
 #include "kernel_testing.h"
 #include "port/runtime/ai.h"
 #include "port/runtime/clock.h"
-#include "sound/announcer.h"
+#include "sound/commentary.h"
 #include "sound/game_sound.h"
 #include "sound/gb_sound.h"
 #include "sound_testing.h"

@@ -8,7 +8,7 @@
 #include "kernel_testing.h"
 #include "port/runtime/ai.h"
 #include "port/runtime/clock.h"
-#include "sound/announcer.h"
+#include "sound/commentary.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"
 #include "sound_testing.h"

@@ -27,7 +27,7 @@
 #include "port/runtime/ai.h"
 #include "port/runtime/clock.h"
 #include "resident_data.h"
-#include "sound/announcer.h"
+#include "sound/commentary.h"
 #include "sound/game_sound.h"
 #include "sound_testing.h"
 
