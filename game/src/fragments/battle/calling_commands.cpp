@@ -20,14 +20,6 @@ namespace {
 
 constexpr uint32_t kRandomMoveExclusions = 0x8418548C;
 
-void Say(int32_t side, int32_t message) {
-    TurnRec_SetMessageSide(side, -1);
-    TurnRec_AddMessage(message);
-}
-void SayPrev(int32_t side, int32_t message) {
-    TurnRec_SetMessageSidePrev(side, -1);
-    TurnRec_AddMessagePrev(message);
-}
 // A message of the attacker, its idle pose, the record closed.
 void SayIdle(int32_t message) {
     Say(A(), message);

@@ -6,6 +6,7 @@
 
 #include "fragments/battle/battle_records.h"
 #include "fragments/battle/effect_commands.h"
+#include "fragments/battle/messages.h"
 #include "fragments/battle/move_state.h"
 
 namespace effect_commands {
@@ -19,6 +20,16 @@ inline CreatureRecord* Md() { return gBattle.member[D()]; }
 inline bool Asleep(int32_t side) { return (gBattle.member[side & 1]->status & kStatusSleep) != 0; }
 inline bool HasDecoy(const BattleFighter* f) { return (f->substatus16 & kSub16Decoy) != 0; }
 inline bool OutOfReach(const BattleFighter* f) { return (f->substatus15 & (kSub15Airborne | kSub15Underground)) != 0; }
+
+// A message about `side` in the current record, or in the previous one.
+inline void Say(int32_t side, int32_t message) {
+    TurnRec_SetMessageSide(side, -1);
+    TurnRec_AddMessage(message);
+}
+inline void SayPrev(int32_t side, int32_t message) {
+    TurnRec_SetMessageSidePrev(side, -1);
+    TurnRec_AddMessagePrev(message);
+}
 
 inline uint8_t CurrentCommand() {
     int32_t pos = gBattleMove.scriptPos;

@@ -27,14 +27,6 @@ constexpr int32_t kGiftPairs = 4;
 constexpr uint32_t kLevelTable = 0x8418546C;
 constexpr int32_t kLevelPairs = 8;
 
-void Say(int32_t side, int32_t message) {
-    TurnRec_SetMessageSide(side, -1);
-    TurnRec_AddMessage(message);
-}
-void SayPrev(int32_t side, int32_t message) {
-    TurnRec_SetMessageSidePrev(side, -1);
-    TurnRec_AddMessagePrev(message);
-}
 int32_t HitPose(int32_t side) { return Battle_StatusEvent(side, 11, 13, 10); }
 void DecoyFlag(int32_t side) {
     if (gBattleMove.decoyResult != 0) TurnRec_SetSideFlag(side, 1);
