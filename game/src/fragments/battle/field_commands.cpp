@@ -598,6 +598,18 @@ void BattleCmd_ShowHit() {
             BattleSpeech_Arm(D(), 1);
         }
     }
+    // A computer side learns the real stat the hit was computed against.
+    if (state.damageDealt > 0) {
+        const bool physical = func_800630C0(state.moveId);
+        if (gBattle.team[A()]->trainerSpeech != 0) {
+            BattleAi_GetKnowledgeEntry(D(), gBattle.team[D()]->activeIndex)->stats[physical ? 1 : 4] =
+                physical ? Md()->defence : Md()->special_defence;
+        }
+        if (gBattle.team[D()]->trainerSpeech != 0) {
+            BattleAi_GetKnowledgeEntry(A(), gBattle.team[A()]->activeIndex)->stats[physical ? 0 : 3] =
+                physical ? Ma()->attack : Ma()->special_attack;
+        }
+    }
     ShowHitClose();
 }
 
