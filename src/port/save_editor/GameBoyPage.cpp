@@ -240,13 +240,19 @@ bool SaveEditor::Impl::GbItemsTab(GbSaveEntry& entry) {
         ImGui::TextUnformatted(label);
         const size_t capacity = entry.generation == 2 ? gen2_capacity[p] : gen1_capacity[p];
         const int kind = entry.generation == 2 ? kinds[p] : -1;
-        Json& list = entry.document[key];
-        ItemRows(key, list, capacity,
-                 [&list, &changed](const ListEdit& edit) {
-                     edit(list);
-                     changed = true;
-                 },
-                 "Empty.", kind);
+        const Json& list = entry.document[key];
+        // The chooser calls this in a later frame: it finds the save's list again.
+        const auto edit = [this, index = size_t(&entry - gb_saves.data()), key = std::string(key)](const ListEdit& change) {
+            if (index < gb_saves.size()) {
+                change(gb_saves[index].document[key]);
+                RefreshDirty();
+            }
+        };
+        if (std::string(key) == "key_items") {
+            KeyItemRows(list, edit);
+        } else {
+            ItemRows(key, list, capacity, edit, "Empty.", kind);
+        }
         ImGui::Separator();
     }
     return changed;

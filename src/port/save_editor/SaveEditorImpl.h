@@ -354,6 +354,8 @@ struct SaveEditor::Impl {
     Json* LabGameBoyList();
     void ItemRows(const char* id, const Json& entries, size_t capacity, const std::function<void(ListEdit)>& edit,
                   const std::string& empty_text, int kind_filter, int64_t max_quantity = 99);
+    // The second generation's key item pocket: items without quantities, at most 25.
+    void KeyItemRows(const Json& entries, const std::function<void(ListEdit)>& edit);
 };
 
 // The names of a save editor page's messages that tests compare.

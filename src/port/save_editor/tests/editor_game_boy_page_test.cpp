@@ -118,6 +118,46 @@ TEST_F(EditorGameBoyPage, TheAllAndNoneButtons) {
     EXPECT_FALSE(impl().dirty) << "every value is back as it was read";
 }
 
+TEST_F(EditorGameBoyPage, PocketsTakeTheChoosersPickAndKeyItemsHaveNoQuantity) {
+    WriteFile(File("gold.sav"), Gen2SaveBytes());
+    WriteFile(File("gold.gbc"), CartridgeBytes("VINTARI_HML"));
+    std::string error;
+    ASSERT_TRUE(editor.Open("", {{"Player 1", File("gold.sav").string(), File("gold.gbc").string()}}, 0, error))
+        << error;
+    brevast_save::SetGameData(SyntheticGameData());
+    impl().SelectPage("gb0");
+    Click("Items");
+    Click("+ Add item", nullptr, 2);  // the PC's items, of every kind
+    Json& doc = impl().gb_saves[0].document;
+    ASSERT_EQ(doc["pc_items"].size(), 1u);
+    // The chooser answers in a later frame, after the page that opened it has returned.
+    Click(Port::ItemName(Port::MemberInt(doc["pc_items"][0], "item")) + "  v");
+    ASSERT_TRUE(impl().chooser.has_value());
+    ASSERT_GE(impl().chooser->options.size(), 2u);
+    const Port::ChoiceOption second = impl().chooser->options[1];
+    Click(second.label);
+    EXPECT_EQ(doc["pc_items"][0], (Json{{"item", second.id}, {"quantity", 1}}));
+    EXPECT_TRUE(impl().dirty);
+
+    Click("+ Add key item");
+    EXPECT_EQ(doc["key_items"], Json::parse(R"([{"item": 7, "quantity": 1}])"));
+    for (int i = 0; i < 24; i++) {
+        doc["key_items"].push_back(doc["key_items"][0]);
+    }
+    // The 25 rows push the button below the window: scroll the page down to it.
+    ImGui::GetIO().AddMousePosEvent(640, 400);
+    for (int i = 0; i < 10; i++) {
+        ImGui::GetIO().AddMouseWheelEvent(0.0f, -5.0f);
+        Frame();
+    }
+    Frame();
+    ASSERT_NE(items->Find("+ Add key item"), nullptr);
+    EXPECT_TRUE(items->Find("+ Add key item")->disabled) << "25 at most";
+    doc["key_items"].erase(0);
+    Frame();
+    EXPECT_FALSE(items->Find("+ Add key item")->disabled);
+}
+
 TEST_F(EditorGameBoyPage, TheSharedBoxIndexIsClampedToEachSavesBoxes) {
     const struct {
         int index;
