@@ -29,6 +29,7 @@ MatchRecord* g_record;
 MatchScreenContext* g_round_select;
 int32_t g_round_window = 1;
 
+constexpr uint32_t kMatchDisplayListBytes = 0x20000;
 constexpr int32_t kArgumentRoundSelect = 0;
 constexpr int32_t kArgumentBefore = 1;
 constexpr int32_t kArgumentAfter = 2;
@@ -265,7 +266,8 @@ uint32_t MatchScreen_Run(uint64_t argument_word, uint64_t match_record) {
     if (group != 2 && group != 4 && argument == kArgumentBefore && GameFlags_Test(0x101)) {
         argument = kArgumentRoundSelect;
     }
-    Gfx_AllocDisplayLists(0x10000, 0);
+    // Room for the heaviest frame (about 14,300 commands: eight full trails and a full board).
+    Gfx_AllocDisplayLists(kMatchDisplayListBytes, 0);
     ScreenContext* screen = Screen_Create(1, 0, 2, 0, 2, 1);
     Archive_OpenCommon(0x43);
     for (int32_t file : {41, 72, 42, 18, 70, 71}) {

@@ -1,0 +1,115 @@
+// The match screen on the engine set-up: the match demo program (the real kernel with its
+// graphics thread, the model loader and the OpenGL interpreter) runs the screen after a won cup
+// battle under a display; the picture read back while the HP bars drain holds the side pictures,
+// the HP bars and the flashing frames. The run is a process of its own under a display of its own.
+// With NORVANE_SHOT_DIR set, the picture is written there as a PNG.
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "synth_cart/Areas.h"
+#include "synth_cart/Formats.h"
+#include "testing/SyntheticCartRun.h"
+
+#ifndef NORVANE_MATCH_DEMO
+#error "NORVANE_MATCH_DEMO must name the program under test"
+#endif
+
+namespace {
+
+// The header, the drawing layer's tables, the message files and the match screen's area (no
+// fonts: the texts are not drawn).
+SynthCart::Cart MatchImage() {
+    SynthCart::Cart cart;
+    for (const auto* areas : {&SynthCart::BootAreas(), &SynthCart::OptionalAreas()}) {
+        for (const SynthCart::Area& a : *areas) {
+            const std::string name = a.name;
+            if (name == "header" || name == "graphics-tables" || name == "match-screen" || name == "messages" ||
+                name == "models" || name == "model-table") {
+                a.build(cart);
+            }
+        }
+    }
+    cart.Finish();
+    return cart;
+}
+
+const Testing::Capture* Shot(const Testing::ProgramRun& run, const std::string& name) {
+    for (const Testing::Capture& c : run.captures) {
+        if (c.name.rfind(name, 0) == 0) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+void Keep(const Testing::Capture& shot, const char* name) {
+    if (const char* dir = std::getenv("NORVANE_SHOT_DIR")) {
+        const std::string path = std::string(dir) + "/" + name;
+        EXPECT_NE(stbi_write_png(path.c_str(), shot.width, shot.height, 3, shot.rgb.data(), shot.width * 3), 0)
+            << path;
+    }
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The picture's pixel at (x, y) of the 640 x 480 screen.
+Rgb At(const Testing::Capture& shot, int x, int y) {
+    const size_t px = size_t(x) * size_t(shot.width) / 640;
+    const size_t py = size_t(y) * size_t(shot.height) / 480;
+    const uint8_t* p = &shot.rgb[(py * size_t(shot.width) + px) * 3];
+    return {p[0], p[1], p[2]};
+}
+
+bool Black(const Rgb& c) {
+    return c.r < 16 && c.g < 16 && c.b < 16;
+}
+
+void ExpectNear(const Rgb& got, const Rgb& want, const char* what) {
+    EXPECT_NEAR(got.r, want.r, 12) << what;
+    EXPECT_NEAR(got.g, want.g, 12) << what;
+    EXPECT_NEAR(got.b, want.b, 12) << what;
+}
+
+Testing::ProgramRun RunDemo(std::vector<std::string> env) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_MATCH_DEMO;
+    o.env = std::move(env);
+    o.shots = {102, 201};
+    return Testing::RunProgramOnCart(MatchImage(), 240, o);
+}
+
+TEST(MatchProgram, TheStatusPanelsWhileTheHpBarsDrain) {
+    const Testing::ProgramRun run = RunDemo({});
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    for (const char* prefix : {"[gfx]", "[rom]", "[dma", "[freeze]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    const Testing::Capture* drain = Shot(run, "stop_00102");
+    const Testing::Capture* later = Shot(run, "stop_00201");
+    ASSERT_NE(drain, nullptr) << run.log;
+    ASSERT_NE(later, nullptr) << run.log;
+    Keep(*drain, "match-screen-after-battle-status-panels.png");
+    // The side pictures at twice their size: the colour bars of the synthetic images.
+    ExpectNear(At(*drain, 55, 100), {255, 255, 255}, "side 1's picture, its first bar");
+    ExpectNear(At(*drain, 80, 100), {255, 255, 0}, "side 1's picture, its second bar");
+    ExpectNear(At(*drain, 160, 100), {0, 0, 255}, "side 1's picture, its last bar");
+    ExpectNear(At(*drain, 470, 300), {255, 255, 255}, "side 2's picture");
+    // The HP bars under the first portraits; nothing between the cells.
+    EXPECT_FALSE(Black(At(*drain, 195, 222))) << "the first member's HP bar";
+    EXPECT_FALSE(Black(At(*drain, 300, 222))) << "the first member's HP bar, further on";
+    EXPECT_TRUE(Black(At(*drain, 5, 5))) << "the band fill";
+    // The status panel's frame in the palette colour, blended toward the highlight target while
+    // it flashes: brighter during the drain than later.
+    const Rgb flash = At(*drain, 250, 56), settled = At(*later, 250, 56);
+    EXPECT_FALSE(Black(flash));
+    EXPECT_GT(flash.g, settled.g);
+}
+
+}  // namespace
