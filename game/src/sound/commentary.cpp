@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "game_link.h"
+#include "port/address/lift.h"
 #include "sound/commentary.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"
@@ -74,8 +75,7 @@ int32_t Announcer_PickFromSet(int32_t set) {
             for (int32_t i = 1; r != 0 && i <= n; i++) {
                 if (line(i) == r) {
                     chosen = r;
-                    std::memmove(c.recentLines + 1, c.recentLines, sizeof c.recentLines[0] * size_t(k));
-                    c.recentLines[0] = 0;
+                    Announcer_ForgetRecent(k);
                     break;
                 }
             }
@@ -281,6 +281,115 @@ void Announcer_PumpQueue() {
         default: c.idleFrames++; break;
     }
 }
+
+// ---- Progression lists (kept in the comment block; no reaction uses them) ----
+
+namespace {
+
+constexpr int32_t kProgressionRunLimit = 64;  // a run longer than this is cut (a chain that loops)
+
+uint32_t Be32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+void PutBe32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
+}
+
+// A node {threshold, set address, next node} at a console address; null when the address does not
+// name 12 lifted bytes.
+const uint8_t* Node(uint32_t address) {
+    const auto* p = static_cast<const uint8_t*>(lift_pointer(address));
+    return p != nullptr && lift_bytes_from(p) >= 12 ? p : nullptr;
+}
+
+// A set's console address as its offset in the comment block (-1 outside it).
+int32_t SetOffset(uint32_t address) {
+    const auto* p = static_cast<const uint8_t*>(lift_pointer(address));
+    if (p == nullptr || p < AnnouncerCommentTable || p >= AnnouncerCommentTable + kCommentBlockSize) {
+        return -1;
+    }
+    return int32_t(p - AnnouncerCommentTable);
+}
+
+}  // namespace
+
+uint32_t Announcer_ProgressionNode(uint32_t list, int32_t k) {
+    uint32_t address = list;
+    for (int32_t i = 0; i < k && i < kProgressionRunLimit; i++) {
+        const uint8_t* node = Node(address);
+        if (node == nullptr || Be32(node + 8) == 0) {
+            break;
+        }
+        address = Be32(node + 8);
+    }
+    return address;
+}
+
+void Announcer_PickFromProgression(uint8_t* cursor) {
+    if (cursor == nullptr) {
+        return;
+    }
+    uint32_t run[kProgressionRunLimit];
+    int32_t k = 0;
+    for (uint32_t address = Be32(cursor + 4); address != 0 && k < kProgressionRunLimit;) {
+        const uint8_t* node = Node(address);
+        if (node == nullptr) {
+            break;
+        }
+        run[k++] = address;
+        if (Be32(node) != 0) {
+            break;
+        }
+        address = Be32(node + 8);
+    }
+    if (k == 0) {
+        return;
+    }
+    const uint8_t* drawn = Node(run[Announcer_Random() % uint32_t(k)]);
+    if (const uint32_t set = Be32(drawn + 4); set != 0 && SetOffset(set) >= 0) {
+        Announcer_SayFromSet(SetOffset(set));
+    }
+    const uint32_t uses = Be32(cursor) + 1;
+    PutBe32(cursor, uses);
+    const uint8_t* last = Node(run[k - 1]);
+    if (Be32(last + 8) != 0 && uses >= Be32(last)) {
+        PutBe32(cursor + 4, Be32(last + 8));
+    }
+}
+
+void Announcer_PickFromFirstProgression() {
+    Announcer_PickFromProgression(AnnouncerCommentTable);
+}
+
+uint32_t Announcer_IsRecent(uint32_t line) {
+    return IsRecent(line) ? 0 : line;
+}
+
+void Announcer_RememberLine(uint32_t line) {
+    Remember(line);
+}
+
+void Announcer_ForgetRecent(int32_t k) {
+    CommentaryState& c = C();
+    if (k < 0 || k >= 24) {
+        return;
+    }
+    std::memmove(c.recentLines + 1, c.recentLines, sizeof c.recentLines[0] * size_t(k));
+    c.recentLines[0] = 0;
+}
+
+void Announcer_SwapBytes(uint8_t* a, uint8_t* b) {
+    std::swap(*a, *b);
+}
+
+// The parties' trace goes to the game's debug print, which prints nothing.
+void Announcer_TraceParties() {}
+void func_80028CD8() {}
+void func_80028CE0() {}
+void func_8003155C() {}
 
 void sound_commentary_reset_for_tests() {
     gCommentary = CommentaryState{};

@@ -124,6 +124,22 @@ bool Announcer_WasMoveNamed(int32_t move);
 bool Announcer_IsSpeaking();
 // The set picker's random draw (the driver's random value).
 uint32_t Announcer_Random();
+// Progression lists: a cursor {uses, node address} (big-endian, console addresses) into a chain of
+// nodes {threshold, set address, next node}; a line is drawn from one node of the cursor's run and
+// the cursor moves on once the run's threshold of uses is reached. No reaction uses them.
+void Announcer_PickFromProgression(uint8_t* cursor);
+void Announcer_PickFromFirstProgression();
+uint32_t Announcer_ProgressionNode(uint32_t list, int32_t k);
+// The line, or 0 when it is among the last 24 drawn.
+uint32_t Announcer_IsRecent(uint32_t line);
+void Announcer_RememberLine(uint32_t line);
+// Removes history entry k (0 the oldest); the older entries move up one place.
+void Announcer_ForgetRecent(int32_t k);
+void Announcer_SwapBytes(uint8_t* a, uint8_t* b);
+void Announcer_TraceParties();
+void func_80028CD8();
+void func_80028CE0();
+void func_8003155C();
 
 // Switches and binding.
 void Announcer_SetCommentaryEnabled(int32_t on);

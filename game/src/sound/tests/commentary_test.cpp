@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game_link.h"
+#include "resident_data.h"
 #include "sound/commentary.h"
 #include "sound/game_sound.h"
 #include "sound_testing.h"
@@ -407,6 +408,47 @@ TEST_F(Commentary, TheIntroAndTheWinningLine) {
     setup_.teams[0].ableCount = 0;
     Announcer_OnBattleWon();
     EXPECT_EQ(Queue(), (std::vector<uint32_t>{0x20A6}));
+}
+
+// A progression cursor at the block's start: its run is the nodes up to the first with a
+// threshold; after that many uses it moves on to the next node.
+TEST_F(Commentary, ProgressionLists) {
+    KernelTesting::InstallGameTables();
+    std::memset(AnnouncerCommentTable, 0, 64);
+    for (int32_t set : {100, 104, 108}) PutSet(set, {uint16_t(SetLine(set))});
+    constexpr uint32_t kBlock = 0x80091B90;
+    auto put32 = [](int32_t at, uint32_t v) {
+        for (int i = 0; i < 4; i++) AnnouncerCommentTable[at + i] = uint8_t(v >> (24 - 8 * i));
+    };
+    put32(4, kBlock + 8);  // the cursor: 0 uses, node 8
+    const uint32_t nodes[3][4] = {{8, 0, 100, 20}, {20, 2, 104, 32}, {32, 0, 108, 0}};
+    for (const auto& n : nodes) {
+        put32(int32_t(n[0]), n[1]);
+        put32(int32_t(n[0]) + 4, kBlock + n[2]);
+        put32(int32_t(n[0]) + 8, n[3] != 0 ? kBlock + n[3] : 0);
+    }
+    EXPECT_EQ(Announcer_ProgressionNode(kBlock + 8, 1), kBlock + 20);
+    EXPECT_EQ(Announcer_ProgressionNode(kBlock + 8, 5), kBlock + 32);
+    for (int i = 0; i < 2; i++) {
+        Announcer_ClearQueue();
+        Announcer_PickFromFirstProgression();
+        ASSERT_EQ(Queue().size(), 1u);
+        EXPECT_TRUE(Queue()[0] == SetLine(100) || Queue()[0] == SetLine(104)) << Queue()[0];
+    }
+    Announcer_ClearQueue();
+    Announcer_PickFromFirstProgression();
+    EXPECT_EQ(Queue(), (std::vector<uint32_t>{SetLine(108)}));
+    EXPECT_EQ(AnnouncerCommentTable[3], 3);  // three uses
+    // A cursor whose node lies outside the lifted data draws nothing.
+    uint8_t cursor[8] = {0, 0, 0, 0, 0x80, 0x7F, 0, 0};
+    Announcer_ClearQueue();
+    Announcer_PickFromProgression(cursor);
+    EXPECT_TRUE(Queue().empty());
+    // The history helpers.
+    Announcer_RememberLine(0x2345);
+    EXPECT_EQ(Announcer_IsRecent(0x2345), 0u);
+    Announcer_ForgetRecent(23);
+    EXPECT_EQ(Announcer_IsRecent(0x2345), 0x2345u);
 }
 
 }  // namespace
