@@ -27,15 +27,6 @@ bool Below(uint32_t hp, uint32_t max, uint32_t pct) {
     return hp * 100 < max * pct;
 }
 
-void Say(uint32_t line) {
-    Announcer_SayLine(line);
-}
-void Set(int32_t set) {
-    Announcer_SayFromSet(set);
-}
-void Pause(int32_t frames) {
-    Announcer_SayPause(frames);
-}
 void E2() {
     Sound_SendStageEvent(2, 0);
 }

@@ -25,15 +25,6 @@ int32_t Percent(int32_t side) {
     return int32_t(Hp(side) * 100 / max);
 }
 
-void Say(uint32_t line) {
-    Announcer_SayLine(line);
-}
-void Set(int32_t set) {
-    Announcer_SayFromSet(set);
-}
-void Pause(int32_t frames) {
-    Announcer_SayPause(frames);
-}
 void Pair(uint32_t a, uint32_t b, int32_t pause = 6) {
     Say(a);
     Pause(pause);

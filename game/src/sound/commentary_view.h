@@ -39,6 +39,17 @@ inline int32_t BroughtCount(int32_t side) {
     return Team(side) != nullptr ? Team(side)->broughtCount : 0;
 }
 
+// The reactions' shorthands: a line, a line drawn from the set at a block offset, a pause.
+inline void Say(uint32_t line) {
+    Announcer_SayLine(line);
+}
+inline void Set(int32_t set) {
+    Announcer_SayFromSet(set);
+}
+inline void Pause(int32_t frames) {
+    Announcer_SayPause(frames);
+}
+
 // A species as the battle's sound tables take it: 300 and 279 as 25, 254-278 as 201; 0 outside
 // 1-251.
 inline int32_t TableSpecies(int32_t species) {

@@ -30,6 +30,24 @@ void BattleTest_Announce() {
 
 namespace BattleGameOverlay {
 
+void FillTeams(BattleSetupFields* setup) {
+    for (int side = 0; side < 2; side++) {
+        BattleTeamFields& team = setup->teams[side];
+        team.controllerCount = 1;
+        team.memberCount = team.broughtCount = team.ableCount = team.firstGroupSize = 1;
+        team.firstPort = uint8_t(side);
+        team.trainerSpeech = uint8_t(side);
+        CreatureRecord& member = team.members[0];
+        member.species = uint8_t(30 + side);
+        member.moves[0] = kMove;
+        member.pp[0] = 20;
+        member.hp = member.max_hp = 100;
+        member.speed = uint16_t(side == 0 ? 60 : 50);
+        member.level = 50;
+    }
+}
+
+
 std::vector<uint8_t> Image() {
     constexpr uint32_t kLink = kBattleOverlayLink;
     std::vector<uint8_t> image = FragmentImage(kLink, kBattleOverlayRomEnd - kBattleOverlayRom);

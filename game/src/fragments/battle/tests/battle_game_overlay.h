@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "fragments/battle/battle_records.h"
+
 namespace BattleGameOverlay {
 
 constexpr int32_t kStrikeDamage = 40;  // what the strike takes from the defender
@@ -14,5 +16,7 @@ constexpr uint8_t kMove = 33;  // the move whose effect runs the script
 constexpr uint8_t kEffect = 1;
 
 std::vector<uint8_t> Image();
+// One member a side, each with the move: side 0 faster; side 1 a speaking computer trainer.
+void FillTeams(BattleSetupFields* setup);
 
 }  // namespace BattleGameOverlay

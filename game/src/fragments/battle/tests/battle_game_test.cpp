@@ -60,20 +60,7 @@ void FillSetup(Battle& battle) {
     setup->replayRecord = &battle.replay;
     uint8_t replay_mode = battle.replayMode;
     setup->replayMode = replay_mode;
-    for (int side = 0; side < 2; side++) {
-        BattleTeamFields& team = setup->teams[side];
-        team.controllerCount = 1;
-        team.memberCount = team.broughtCount = team.ableCount = team.firstGroupSize = 1;
-        team.firstPort = uint8_t(side);
-        team.trainerSpeech = uint8_t(side);
-        CreatureRecord& member = team.members[0];
-        member.species = uint8_t(30 + side);
-        member.moves[0] = kMove;
-        member.pp[0] = 20;
-        member.hp = member.max_hp = 100;
-        member.speed = uint16_t(side == 0 ? 60 : 50);
-        member.level = 50;
-    }
+    BattleGameOverlay::FillTeams(setup);
 }
 
 void RunBattle(Battle& battle) {
