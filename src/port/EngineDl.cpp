@@ -76,6 +76,8 @@ void engine_install_dl_services() {
         calls.battle_party = xcheck_party;
         calls.battle_party_choice = xcheck_party_choice;
         calls.battle_hit = xcheck_hit;
+        calls.battle_present_begin = xcheck_present_begin;
+        calls.battle_visual_actor = xcheck_trace_visual_actor;
         game.set_trace_calls(calls);
     }
 }

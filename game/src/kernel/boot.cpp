@@ -102,6 +102,8 @@ void game_install_hooks() {
         battle.party = calls.battle_party;
         battle.partyChoice = calls.battle_party_choice;
         battle.hit = calls.battle_hit;
+        battle.presentBegin = calls.battle_present_begin;
+        battle.visualActor = calls.battle_visual_actor;
         Battle_SetTraceHooks(battle);
     };
     hooks.hp_bar_color = Creature_GetHpBarColor;

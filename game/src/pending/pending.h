@@ -234,6 +234,8 @@ void battle_log_end();
 void battle_log_frame();
 void battle_log_sent_out(int32_t side, int32_t member);
 void battle_log_play_slot(int32_t slot);
+// A fighter starts using a move (side, the played record's move byte).
+void battle_log_note_use(int32_t side, int32_t move);
 void battle_log_item_message(int32_t side, int32_t message, const char* text);
 void battle_log_faints();
 void hue_battle_clear(int32_t slot);

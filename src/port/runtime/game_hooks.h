@@ -28,6 +28,8 @@ struct GameTraceCalls {
     void (*battle_party)(uint32_t row) = nullptr;
     void (*battle_party_choice)(uint32_t row) = nullptr;
     uint32_t (*battle_hit)(uint32_t value) = nullptr;
+    void (*battle_present_begin)(bool firstSide) = nullptr;
+    void (*battle_visual_actor)(uint32_t side) = nullptr;
 };
 
 struct GameHooks {

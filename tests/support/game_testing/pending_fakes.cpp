@@ -591,6 +591,7 @@ void battle_log_play_slot(int32_t slot) {
         TheFakes().battle_play_slot(slot);
     }
 }
+void battle_log_note_use(int32_t, int32_t) {}
 void battle_log_item_message(int32_t, int32_t, const char*) {}
 void battle_log_faints() {}
 void hue_battle_clear(int32_t) {}

@@ -13,6 +13,9 @@ struct BattleTraceHooks {
     void (*party)(uint32_t row);
     void (*partyChoice)(uint32_t row);
     uint32_t (*hit)(uint32_t value);
+    // The presentation: a fighter starts a move (true for side 0), an action begins (1 or 2).
+    void (*presentBegin)(bool firstSide);
+    void (*visualActor)(uint32_t side);
 };
 void Battle_SetTraceHooks(const BattleTraceHooks& hooks);
 const BattleTraceHooks& Battle_GetTraceHooks();

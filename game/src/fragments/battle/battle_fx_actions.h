@@ -1,0 +1,68 @@
+// Fighter actions: an action is a row of seven handler routines that run one after another every
+// frame. The turn record being played names an event, and the event starts an action of a side's
+// fighter; the handlers switch actions on their own as a move unfolds. Main game thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "fragments/battle/battle_fx_scene.h"
+
+constexpr int32_t kFxActionSlots = 7;
+constexpr int32_t kFxActionCount = 35;
+
+using FxActionRow = FighterSlot[kFxActionSlots];
+
+// The action table the switch copies rows from (the overlay's rows once lifted); rows past the
+// count, and an empty table, start nothing. A null slot of a row runs as the idle handler.
+struct FxActionTable {
+    const FxActionRow* rows;
+    int32_t count;
+};
+extern FxActionTable gBattleFxActions;
+
+// The slot being run; a handler may change it (the runner goes on with the slot after it).
+extern int32_t gBattleFxSlotIndex;
+
+// The routine every idle slot holds.
+void BattleFx_IdleSlot(BattleFxFighter* fighter);
+
+void BattleFx_SetFighterAction(BattleFxFighter* fighter, int32_t action);
+void BattleFx_RunFighterAction(BattleFxFighter* fighter);
+// The action for the event of the played record, once per frame before the slots run.
+void BattleFx_StartTurnEvent();
+// The action an event (and move, for event 0) starts; -1 for none, -2 for the events whose start
+// is a routine of its own (send out, return, stop and idle).
+int32_t BattleFx_ActionForEvent(BattleFxFighter* fighter, int32_t event, int32_t move);
+
+void BattleFx_StartSendOut(int32_t side);
+void BattleFx_StartReturn(int32_t side);
+void BattleFx_StopAndIdle(int32_t side);
+void BattleFx_SetAllSlots(BattleFxFighter* fighter);
+void BattleFx_StepOtherToIdle(BattleFxFighter* fighter);
+
+// The camera curve set loaded for the battle (set 5 changes events 34 and 101).
+extern int32_t gBattleFxCurveSet;
+
+void BattleFx_ActionSide2(int32_t side);
+void BattleFx_ActionSide3(int32_t side);
+void BattleFx_ActionSide4(int32_t side);
+void BattleFx_ActionSide5(int32_t side);
+void BattleFx_ActionSide6(int32_t side);
+void BattleFx_ActionSide7(int32_t side);
+void BattleFx_ActionSide8(int32_t side);
+void BattleFx_ActionSide9(int32_t side);
+void BattleFx_ActionSide11(int32_t side);
+void BattleFx_ActionSide12(int32_t side);
+void BattleFx_ActionSide13(int32_t side);
+void BattleFx_ActionSide15(int32_t side);
+void BattleFx_ActionSide16(int32_t side);
+void BattleFx_ActionSide17(int32_t side);
+void BattleFx_ActionSide18(int32_t side);
+void BattleFx_ActionSide19(int32_t side);
+void BattleFx_ActionSide20(int32_t side);
+void BattleFx_ActionSide21(int32_t side);
+void BattleFx_ActionSide22(int32_t side);
+void BattleFx_ActionSide23(int32_t side);
+void BattleFx_ActionSide25(int32_t side);
+void BattleFx_ActionSide28(int32_t side);
+void BattleFx_ActionIdleByCurveSet(int32_t side);
