@@ -172,6 +172,7 @@ class EffectCommandsGameTest : public BattleKernelTest {
 };
 
 Battle g_first, g_second, g_demo, g_left;
+uint8_t g_demo_turns = 0, g_left_turns = 0;
 
 TEST_F(EffectCommandsGameTest, MultiHitsAndRaisesReplayToTheSameRecords) {
     ASSERT_TRUE(BootAndRun([] {
@@ -193,6 +194,7 @@ TEST_F(EffectCommandsGameTest, ADemoRunsToItsEndAfterTwoTurnsAndEarlierOnA) {
     ASSERT_TRUE(BootAndRun([] {
         Input_Init();
         RunDemo(g_demo);
+        g_demo_turns = gBattle.turnsPlayed;
         // A held from the first frame counts once the guard has passed.
         std::array<OSContPad, 4> pressed{};
         pressed[0] = Pad(kPadA);
@@ -201,12 +203,16 @@ TEST_F(EffectCommandsGameTest, ADemoRunsToItsEndAfterTwoTurnsAndEarlierOnA) {
             TheFakes().pads.push_back(pressed);
         }
         RunDemo(g_left);
+        g_left_turns = gBattle.turnsPlayed;
     }, std::chrono::seconds(120)));
     const BattleSetupFields& demo = *g_demo.after;
     EXPECT_EQ(demo.teams[0].broughtCount, 3);
     EXPECT_EQ(demo.teams[1].members[2].species != 0, true);
     EXPECT_EQ(demo.teams[0].members[0].moves[0], kHit);
     EXPECT_GE(g_demo.played.size(), 4u);
+    EXPECT_EQ(g_demo_turns, 2);  // ended by its two turns, no faint
+    EXPECT_EQ(demo.teams[0].members[0].hp != 0 && demo.teams[1].members[0].hp != 0, true);
+    EXPECT_LT(g_left_turns, 2);
     // Left with A: far fewer records played than the two turns need.
     EXPECT_LT(g_left.played.size(), g_demo.played.size());
 }
