@@ -377,7 +377,7 @@ void BattleCmd_ChainDamage() {
         a->chainCount = 0;
         return;
     }
-    if (a->chainCount < 5) a->chainCount++;
+    a->chainCount = uint8_t(a->chainCount < 5 ? a->chainCount + 1 : 5);
     gBattleMove.damage = Capped(int64_t(gBattleMove.damage) << (a->chainCount - 1));
 }
 
