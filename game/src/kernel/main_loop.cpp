@@ -425,17 +425,17 @@ void Mode_RunMainMenu() {
     if (Mode_GetPrevious() == 1) {
         g_menu_cursor = 0;
     }
-    auto* answer = static_cast<MainMenuAnswer*>(Zeroed(sizeof(MainMenuAnswer)));
-    uint32_t choice = Run(kLinkRange_fragment17, uint64_t(g_menu_cursor), Arg(answer));
+    auto* request = static_cast<MainMenuRequest*>(Zeroed(sizeof(MainMenuRequest)));
+    uint32_t choice = Run(kLinkRange_fragment17, uint64_t(g_menu_cursor), Arg(request));
     if (choice != 0) {
         g_menu_cursor = int32_t(choice);
     }
-    MainMenuAnswer kept = answer != nullptr ? *answer : MainMenuAnswer{};
+    MainMenuRequest kept = request != nullptr ? *request : MainMenuRequest{};
     Pop("gbch");
     switch (choice) {
         case 1:
-            Mode_SetBattleChoiceA(kept.choice_a);
-            Mode_SetBattleChoiceB(kept.choice_b);
+            Mode_SetBattleChoiceA(kept.player_choice);
+            Mode_SetBattleChoiceB(kept.strength);
             Mode_Set(14);
             break;
         case 2:
@@ -447,10 +447,11 @@ void Mode_RunMainMenu() {
         case 5: Mode_Set(11); break;
         case 6: Mode_Set(enh_mobile_brevast_enabled() ? 18 : 1); break;
         case 7:
-            if (kept.sub_choice == 3) {
+            // The saved mode word's high byte: 3 the castle, 0 the cups.
+            if (kept.suspended_header[0] == 3) {
                 Session_Prepare();
                 Mode_Set(9);
-            } else if (kept.sub_choice == 0) {
+            } else if (kept.suspended_header[0] == 0) {
                 Session_Prepare();
                 Mode_Set(8);
             } else {

@@ -40,14 +40,18 @@ struct EffectClock {
 void Clock_UpdateDerived(uint32_t c);
 const EffectClock* Clock_GetDerived();
 
-// The main menu's answer record (40 bytes): the battle choice words, the sub-choice of answer 7.
-struct MainMenuAnswer {
-    uint16_t choice_a;
-    uint16_t choice_b;
-    int32_t sub_choice;
-    uint8_t rest[32];
+// The main menu's request (40 bytes), which the flow keeps across the run: the round flag, the
+// player choice (0 one player, 1 two), the strength (0-2), a word the menu leaves alone, and the
+// suspended party's header as the save holds it (big-endian; its first word, the saved mode word,
+// is 0xFFFF when none is suspended).
+struct MainMenuRequest {
+    uint16_t round_flag;
+    uint16_t player_choice;
+    uint16_t strength;
+    uint16_t unused;
+    uint8_t suspended_header[32];
 };
-static_assert(sizeof(MainMenuAnswer) == 40);
+static_assert(sizeof(MainMenuRequest) == 40);
 
 // The selection screen's request of mode 16 (92 bytes): the selection that persists across rounds
 // (9 bytes), then the chosen row of the mode-word table (0-14; 0xFF backs out).

@@ -62,6 +62,9 @@ void Music_ForgetTrack() {
 void Sound_FadeOutAllInFrames(int32_t frames) {
     Note("Sound_FadeOutAllInFrames %d", frames);
 }
+void Sound_StopMusic(int32_t time) {
+    Note("Sound_StopMusic %d", time);
+}
 void Sound_ForgetScene() {
     Note("Sound_ForgetScene");
 }

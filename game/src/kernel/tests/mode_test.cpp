@@ -110,7 +110,7 @@ struct MenuCase {
     int32_t mode;
 };
 
-// Main-menu answers, with the answer record's battle choice words and sub-choice; the cursor
+// Main-menu answers, with the request's player choice and strength and the saved mode word; the cursor
 // restarts at 0 coming from the title.
 TEST_F(ModeTest, MainMenuMapping) {
     static const MenuCase cases[] = {
@@ -123,10 +123,11 @@ TEST_F(ModeTest, MainMenuMapping) {
         if (std::string(name) != "fragment17") {
             return 0;
         }
-        auto* answer = reinterpret_cast<MainMenuAnswer*>(a2);
-        answer->choice_a = 5;
-        answer->choice_b = 6;
-        answer->sub_choice = cases[index].sub;
+        auto* request = reinterpret_cast<MainMenuRequest*>(a2);
+        request->player_choice = 5;
+        request->strength = 6;
+        request->suspended_header[0] = uint8_t(cases[index].sub);  // the saved mode word's high byte
+        request->suspended_header[1] = 0x01;
         return cases[index].answer;
     };
     static std::vector<int32_t> modes;

@@ -1,0 +1,180 @@
+// The main menu (fragment17): the item table and the pointer that drops onto the items and hops
+// when one is chosen, the sparkles and the burst, the resume dialog's flow, and the menu's state
+// machine with its player-count window and answer. The tables of the fragment's data are read in
+// place, big-endian; the routines here take them as host pointers so that they also run on tables a
+// test lays out.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/main_loop.h"
+
+constexpr int32_t kMainMenuItemCount = 6;
+constexpr int32_t kMainMenuItemRowSize = 28;
+constexpr int32_t kMainMenuEffectsRowSize = 52;
+
+// Pointer states.
+enum : uint16_t {
+    kPointerWaiting = 0,
+    kPointerDrop = 1,
+    kPointerSquash = 2,
+    kPointerIdle = 3,
+    kPointerMove = 4,
+    kPointerHop = 5,
+    kPointerFly = 6,
+    kPointerGone = 7,
+};
+
+struct MainMenuEffects;
+
+struct MainMenuPointer {
+    uint8_t* items = nullptr;  // six 28-byte rows, big-endian
+    MainMenuEffects* effects = nullptr;  // where the landing's sparkle shows
+    float acceleration = 0.0f;  // of the drop
+    uint16_t state = 0;
+    uint16_t counter = 0;
+    int16_t item = 0;
+    int16_t choice = -1;  // -1 none, -2 cancel, 0-5 the chosen item
+    uint32_t flags = 0;   // bit 0: the current item's side
+    uint16_t breathing = 0;
+    uint16_t bob = 0;
+    float scale_x = 0.0f;
+    float scale_y = 0.0f;
+    int16_t x = 0, y = 0;
+    int16_t offset_x = 0, offset_y = 0;
+    int16_t start_x = 0, start_y = 0;
+    int16_t initial = -1;
+};
+
+// The item table's fields.
+bool MainMenuItem_Enabled(const uint8_t* items, int32_t item);
+bool MainMenuItem_Side(const uint8_t* items, int32_t item);
+// The neighbour of an item in a direction (0 up, 1 down, 2 left, 3 right): -1 when the reference
+// says none or names no item of the table.
+int32_t MainMenuItem_Neighbour(const uint8_t* items, int32_t item, int32_t direction);
+
+void MainMenu_InitItems(MainMenuPointer* p, int32_t initial, int32_t mobile_option);
+void MainMenu_InitPointer(MainMenuPointer* p);
+// One frame of the pointer with pad 1's buttons pressed this frame and auto-repeated.
+void MainMenu_StepPointer(MainMenuPointer* p, uint16_t pressed, uint16_t repeated);
+void MainMenu_MovePointer(MainMenuPointer* p, int32_t direction);
+int32_t MainMenu_StartPointer(MainMenuPointer* p);
+int32_t MainMenu_StartPointerHop(MainMenuPointer* p);
+bool MainMenu_IsItemSpecial(const MainMenuPointer* p, int32_t item);
+void MainMenu_GetItemPos(const MainMenuPointer* p, int32_t item, int16_t* x, int16_t* y);
+void MainMenu_SetItemPos(MainMenuPointer* p, int32_t item, int16_t x, int16_t y);
+void MainMenu_SetItemOffset(MainMenuPointer* p, int32_t item, int16_t dx, int16_t dy);
+inline float MainMenu_Complement15(float v) {
+    return 1.5f - v;
+}
+int32_t MainMenu_Round(float v);
+
+// ---- Sparkles and the burst ----
+
+struct MainMenuSparkle {
+    uint16_t active = 0;
+    uint16_t age = 0;
+    int16_t alpha = 0;
+    int16_t sprite = -1;  // the index in bank 159, -1 none yet
+    int16_t x = 0, y = 0;
+    float scale_x = 0.0f, scale_y = 0.0f;
+};
+
+struct MainMenuBurst {
+    int32_t active = 0;
+    int16_t x = 0, y = 0;
+    int16_t alpha = 0;
+    uint8_t colour1[3] = {};
+    uint8_t colour2[3] = {};
+    uint16_t age = 0;
+    float origin[16][2] = {};
+    float velocity[16][2] = {};
+};
+
+struct MainMenuEffects {
+    const uint8_t* sparkle_table = nullptr;  // 20 rows of 12 bytes, one per age 1-20
+    const uint8_t* items = nullptr;          // six 52-byte rows
+    float speed = 0.0f, launch = 0.0f, gravity = 0.0f, fade = 1.0f;
+    MainMenuSparkle sparkles[8];
+    MainMenuBurst burst;
+};
+
+void MainMenu_InitSparkles(MainMenuEffects* e);
+int32_t MainMenu_FindFreeSparkle(const MainMenuEffects* e);
+void MainMenu_SpawnSparkle(MainMenuEffects* e, int32_t x, int32_t y);
+void MainMenu_StepSparkles(MainMenuEffects* e);
+int32_t MainMenu_StartBurst(MainMenuEffects* e, int32_t x, int32_t y, const uint8_t* colour1, const uint8_t* colour2);
+void MainMenu_StepBurst(MainMenuEffects* e);
+// The item effects row's fields.
+uint16_t MainMenuEffect_SoundKind(const uint8_t* rows, int32_t item);
+uint16_t MainMenuEffect_Message(const uint8_t* rows, int32_t item);
+bool MainMenuEffect_HasBurst(const uint8_t* rows, int32_t item);
+
+// ---- The resume dialog ----
+
+struct MainMenuDialogWindow {
+    int16_t id = 0;
+    int16_t state = 0;  // 0 closed, 1 opening, 2 open, 3 closing
+    int16_t w = 0, h = 0;
+    int16_t offset_x = 0, offset_y = 0;
+    int16_t start_x = 0, start_y = 0;
+    int16_t x = 0, y = 0;
+    int32_t counter = 0;
+};
+
+struct MainMenuDialog {
+    int16_t shown = 0;
+    int16_t flow = 0;  // 0 idle, 1 opening, 2 choosing, 3 confirming, 4 answered
+    int16_t sub = 0;
+    int16_t focus = -1;
+    int16_t answer = -1;  // 1 resume, 0 start anew
+    int16_t cursor = 0;
+    int16_t confirm = 0;
+    MainMenuDialogWindow windows[2];
+    int32_t open_time = 1, close_time = 1;
+};
+
+void MainMenu_InitResumeDialog(MainMenuDialog* d, const uint8_t* header, int32_t open_time, int32_t close_time);
+void MainMenu_OpenResumeDialog(MainMenuDialog* d);
+bool MainMenu_IsResumeDialogShown(const MainMenuDialog* d);
+bool MainMenu_IsResumeDialogBusy(const MainMenuDialog* d);
+void MainMenu_UpdateResumeDialog(MainMenuDialog* d, uint16_t pressed);
+
+// ---- The menu's state machine ----
+
+struct MainMenuFlow {
+    MainMenuRequest* request = nullptr;
+    MainMenuPointer pointer;
+    MainMenuEffects effects;
+    MainMenuDialog dialog;
+    int16_t chosen = -1;
+    int16_t initial = -1;
+    bool running = false;
+    bool record0_filled = false;
+    bool resume_answer = false;
+    bool title_slide = false;
+    int32_t exit_counter = 0;
+    uint16_t entry_round = 0;
+    int16_t window_step = 0;   // 0 closed, 1 player count, 2 strength
+    int32_t window_anim = 0;   // 3 opens, 4 closes, 1 open, 0 closed
+    int32_t window_frame = 0;  // steps of the window animation
+    int32_t full_redraw = 0;   // frames of full redraw, -1 every frame
+    int32_t redraw_list = 0;
+    int32_t fade_alpha = 0;
+    int32_t fade_steps = 0;
+};
+
+// The initial item for an entry kind: -1 for kind 0 (after the opening), 8 and above.
+int32_t MainMenu_InitialItemForKind(int32_t kind);
+// One frame of the menu's state machine with pad 1's buttons pressed this frame.
+int32_t MainMenu_Step(MainMenuFlow* f, int32_t state, uint16_t pressed);
+// -1 closed with B, 1 decided, 0 otherwise.
+int32_t MainMenu_UpdatePlayerCountWindow(MainMenuFlow* f, uint16_t pressed, uint8_t connected);
+void MainMenu_StartBurstAtPointer(MainMenuFlow* f, int32_t item);
+uint32_t MainMenu_GetResult(const MainMenuFlow* f);
+// The player-count window's rectangle as it opens (3) and closes (4) over four steps.
+void MainMenu_SetWindowAnimation(MainMenuFlow* f, int32_t state);
+void MainMenu_StepWindowAnimation(MainMenuFlow* f, int16_t rect[4]);
+inline int32_t MainMenu_CeilDiv(int32_t a, int32_t b) {
+    return a / b + (a % b > 0 ? 1 : 0);
+}
