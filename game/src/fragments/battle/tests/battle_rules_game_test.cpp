@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "battle_kernel_harness.h"
+#include "battle_rules_overlay.h"
 #include "battle_test_overlay.h"
 #include "cart_builders.h"
 #include "fake_gfx_thread.h"
@@ -32,23 +33,6 @@
 #include "resident_data.h"
 
 using namespace KernelTesting;
-
-void BattleTest_CalcDamage() { Battle_CalcDamage(); }
-
-void BattleTest_ShowHit() {
-    const BattleMoveState& state = gBattleMove;
-    TurnRec_SetEvent(state.attacker, 0);
-    TurnRec_SetMoveArg(state.moveId);
-    Battle_SetHitMotion();
-    TurnRec_Remember(0);
-    TurnRec_Next();
-    Battle_SetHurtPose(state.defender);
-    TurnRec_AddHpChange(state.defender, -1, float(-state.damageDealt), 2);
-    Battle_PostCriticalMessage(state.attacker);
-    Battle_PostEffectivenessMessage(state.attacker);
-    Battle_PostSurvivalMessage(state.defender);
-    TurnRec_Next();
-}
 
 uint8_t gPassStages[7];
 uint8_t gPassMember = 0xFF;
@@ -83,23 +67,7 @@ void BattleTest_SetTurnEndConditions() {
 
 namespace {
 
-constexpr uint32_t kOverlayLink = kBattleOverlayLink;
-constexpr uint32_t kRomStart = kBattleOverlayRom;
-constexpr uint32_t kRomEnd = kBattleOverlayRomEnd;
-
-// Command bytes of the synthetic overlay and the console addresses its table gives them.
-enum Command : uint8_t {
-    kAnnounce = 2, kDeductPp, kCritical, kStats, kFormula, kTypeMods, kSpread, kShowEffect, kCheckHit,
-    kFailure, kApplyDamage, kShowHit, kDefenderFainted, kUserFaints, kPoisonTarget, kHexOrFortify, kPassSwitch,
-    kTurnEnd,
-};
-constexpr std::pair<uint8_t, uint32_t> kHandlers[] = {
-    {kAnnounce, 0x841278E4}, {kDeductPp, 0x84127B00}, {kCritical, 0x84127C88}, {kStats, 0x84127DB8},
-    {kFormula, 0x84101020}, {kTypeMods, 0x841280D8}, {kSpread, 0x84128204}, {kShowEffect, 0x84128B30},
-    {kCheckHit, 0x841284A4}, {kFailure, 0x84128664}, {kApplyDamage, 0x84128954}, {kShowHit, 0x84101030},
-    {kDefenderFainted, 0x84128B4C}, {kUserFaints, 0x84129A80}, {kPoisonTarget, 0x84128D48},
-    {kHexOrFortify, 0x8412DE98}, {kPassSwitch, 0x84101040}, {kTurnEnd, 0x84101050},
-};
+using namespace RulesOverlay;
 
 // Moves: 33 a plain hit, 34 a hit that may poison, 35 the self-knock-out of effect 7, 36 the same
 // under another effect, 37 the user's fortifying trade of speed for attack and defence, then the
@@ -107,56 +75,11 @@ constexpr std::pair<uint8_t, uint32_t> kHandlers[] = {
 constexpr uint8_t kHit = 33, kPoisonHit = 34, kSelfKnockOut = 35, kBothFaint = 36, kFortifyPass = 37,
                   kTurnEndMove = 38;
 
-std::vector<uint8_t> HitScript(std::initializer_list<uint8_t> before_damage, std::initializer_list<uint8_t> after) {
-    std::vector<uint8_t> s = {kAnnounce, kDeductPp, kCritical, kStats, kFormula, kTypeMods, kSpread, kShowEffect,
-                              kCheckHit, kFailure};
-    s.insert(s.end(), before_damage);
-    s.insert(s.end(), {kApplyDamage, kShowHit});
-    s.insert(s.end(), after);
-    s.insert(s.end(), {kDefenderFainted, 255});
-    return s;
-}
-
 std::vector<uint8_t> OverlayImage() {
-    std::vector<uint8_t> image = FragmentImage(kOverlayLink, kRomEnd - kRomStart);
-    auto put32 = [&](uint32_t address, uint32_t value) {
-        uint32_t at = address - kOverlayLink;
-        for (int i = 0; i < 4; i++) image[at + i] = uint8_t(value >> (24 - 8 * i));
-    };
-    auto put = [&](uint32_t address, const std::vector<uint8_t>& bytes) {
-        std::memcpy(image.data() + (address - kOverlayLink), bytes.data(), bytes.size());
-    };
-    const std::pair<uint8_t, std::vector<uint8_t>> scripts[] = {
-        {1, HitScript({}, {})}, {2, HitScript({}, {kPoisonTarget})}, {7, HitScript({kUserFaints}, {})},
-        {3, HitScript({kUserFaints}, {})}, {4, {kAnnounce, kDeductPp, kHexOrFortify, kPassSwitch, 255}},
-        {5, {kAnnounce, kDeductPp, kTurnEnd, 255}}};
-    uint32_t at = 0x84102000;
-    for (const auto& [effect, script] : scripts) {
-        put32(0x84185C3C + 4 * effect, at);
-        put(at, script);
-        at += 0x40;
-    }
-    for (const auto& [command, address] : kHandlers) put32(0x84185EB0 + 4 * command, address);
-    image[0x8418545C - kOverlayLink] = 255;                      // no priorities
-    put(0x84185400, {255});                                        // no condition factors
-    put(0x84185410, {25, 100, 28, 100, 33, 100, 40, 100, 50, 100, 66, 100, 1, 1, 15, 10, 2, 1, 25, 10, 3, 1,
-                     35, 10, 4, 1});
-    put(0x8418542C, {33, 100, 36, 100, 43, 100, 50, 100, 60, 100, 75, 100, 1, 1, 133, 100, 166, 100, 2, 1,
-                     233, 100, 133, 50, 3, 1});
-    put(0x8418547C, {255});
-    put(0x8418549C, {1, 255});  // the HP item is used up
-    for (uint32_t list : {0x841854B4u, 0x841854D4u, 0x841854DCu, 0x841854E8u}) put(list, {255});
-    return image;
-}
-
-void SetMove(uint8_t move, uint8_t effect, uint8_t power) {
-    uint8_t* r = gMoveRecords + (move - 1) * 6;
-    r[0] = effect;
-    r[1] = power;
-    r[2] = 0;
-    r[3] = 255;
-    r[4] = 30;
-    r[5] = effect == 2 ? 255 : 0;
+    return RulesOverlay::Image({{1, HitScript({}, {})}, {2, HitScript({}, {kPoisonTarget})},
+                                {7, HitScript({kUserFaints}, {})}, {3, HitScript({kUserFaints}, {})},
+                                {4, {kAnnounce, kDeductPp, kHexOrFortify, kPassSwitch, 255}},
+                                {5, {kAnnounce, kDeductPp, kTurnEnd, 255}}});
 }
 
 struct Member {

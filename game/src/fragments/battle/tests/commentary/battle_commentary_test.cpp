@@ -1,8 +1,8 @@
-// A commentated battle: the battle tests' synthetic overlay (battle_game_overlay.h: two single
-// members, a move of fixed damage) runs on the booted kernel with the real sound driver and the
-// commentary on. The lines the commentary hands to the announcer reach player 4's commentary
-// channel as 0x060401nn command words: the battle's intro first, then the comments of the turns
-// carried out.
+// Commentated battles: the battle tests' synthetic overlays (battle_game_overlay.h: a move of
+// fixed damage; battle_rules_overlay.h: the rules' own commands) run on the booted kernel with the
+// real sound driver and the commentary on. The lines the commentary hands to the announcer reach
+// player 4's commentary channel as 0x060401nn command words: the battle's intro first, then the
+// comments of the turns carried out and of the faint.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 
 #include "battle_game_overlay.h"
 #include "battle_kernel_harness.h"
+#include "battle_rules_overlay.h"
 #include "engine_testing.h"
 #include "fake_gfx_thread.h"
 #include "fragments/battle/battle_records.h"
@@ -45,6 +46,7 @@ BattleSetupFields* SharedSetup() {
 }
 
 void FillSetup() {
+    gMoveRecords[(kMove - 1) * 6 + 0] = kEffect;
     BattleSetupFields* setup = SharedSetup();
     std::memset(setup, 0, sizeof(BattleSetupFields));
     static BattleReplayRecord replay;
@@ -94,9 +96,13 @@ class BattleCommentary : public KernelTest {
     void SetUp() override {
         KernelTest::SetUp();
         SetEnv("SDL_AUDIO_DRIVER", "dummy");
+        g_lines.clear();
+        g_turns = -1;
+    }
+    // The cartridge: the sound area with sequences that wait for ever (the scene's own three kept,
+    // the others in the two temporary slots) and the overlay given; the comment block, the pads.
+    void Load(const std::vector<uint8_t>& overlay) {
         ai_reset_for_tests(nullptr);
-        // Every sequence waits for ever (the scene's own three kept, the others in the two
-        // temporary slots).
         SoundTesting::PlaceSoundData();
         SoundTesting::SeqAssembler a;
         a.Label("idle").B({0xFE, 0xFB}).Addr("idle");
@@ -111,36 +117,40 @@ class BattleCommentary : public KernelTest {
         SynthCart::Cart cart;
         SynthCart::SoundArea(cart);
         cart.Replace("sound sequences", idle);
-        cart.Place(kBattleOverlayRom, BattleGameOverlay::Image(), "battle overlay");
+        cart.Place(kBattleOverlayRom, overlay, "battle overlay");
         SoundTesting::LoadCart(cart);
         InstallGameTables();
         PlaceCommentary();
-        gMoveRecords[(kMove - 1) * 6 + 0] = kEffect;
         PlugPads(0x3);
         TheFakes().pads.clear();
         QueuePresses({kPadA, kPadCUp}, 4000);
-        g_lines.clear();
     }
     FakeGfxThread gfx_;
 };
 
 uint32_t g_result = 0xFF;
 
+// The battle with the commentary on, from the battle scene's start to 400 frames after its end.
+void RunCommentatedBattle() {
+    Input_Init();
+    Announcer_SetCommentaryEnabled(1);
+    Sound_SetScene(8, 0, 0);
+    g_tap_read = gSoundEngine.write_index;
+    TheFakes().battle_play_slot = [](int32_t) { TapPlayerFour(); };
+    g_result = Frag_RunImage(kLinkRange_fragment79, 5, reinterpret_cast<uint64_t>(SharedSetup()));
+    for (int i = 0; i < 400; i++) {
+        Sound_UpdateGameFrame();
+        TapPlayerFour();
+        clock_wait_frame();
+    }
+    TheFakes().battle_play_slot = nullptr;
+}
+
 TEST_F(BattleCommentary, TheBattlesLinesReachPlayerFourInOrder) {
+    Load(BattleGameOverlay::Image());
     ASSERT_TRUE(BootAndRun([] {
-        Input_Init();
-        Announcer_SetCommentaryEnabled(1);
-        Sound_SetScene(8, 0, 0);
-        g_tap_read = gSoundEngine.write_index;
-        TheFakes().battle_play_slot = [](int32_t) { TapPlayerFour(); };
         FillSetup();
-        g_result = Frag_RunImage(kLinkRange_fragment79, 5, reinterpret_cast<uint64_t>(SharedSetup()));
-        for (int i = 0; i < 400; i++) {
-            Sound_UpdateGameFrame();
-            TapPlayerFour();
-            clock_wait_frame();
-        }
-        TheFakes().battle_play_slot = nullptr;
+        RunCommentatedBattle();
     }, std::chrono::seconds(90)));
     EXPECT_EQ(g_result, 0u);
     EXPECT_EQ(SharedSetup()->teams[1].members[0].hp, 0);
@@ -153,6 +163,43 @@ TEST_F(BattleCommentary, TheBattlesLinesReachPlayerFourInOrder) {
     for (size_t i = 1; i < g_lines.size(); i++) {
         EXPECT_TRUE(g_lines[i] == 0x2000u + 16 / 4 || g_lines[i] == 0x2000u + 32 / 4) << std::hex << g_lines[i];
     }
+}
+
+// The rules' own commands: side 0's hit of 40 power knocks side 1's member of 20 HP out. Side 0's
+// member is announced by its species line when it is sent out after the first turn was carried
+// out (the turn carried out empties the queue, the intro with it), with the last member's set
+// +912; the faint's comment (set +792: a member that started its turn below its maximum) closes.
+TEST_F(BattleCommentary, TheRulesFaintIsCommentedAfterTheIntro) {
+    using namespace RulesOverlay;
+    Load(RulesOverlay::Image({{1, HitScript({}, {})}}));
+    TheFakes().message_override = [](int32_t file, int32_t) -> const char* { return file == 16 ? "x" : nullptr; };
+    ASSERT_TRUE(BootAndRun([] {
+        gTypeChart[0] = 0xFF;
+        RulesOverlay::SetMove(kMove, 1, 40);
+        BattleSetupFields* setup = SharedSetup();
+        std::memset(setup, 0, sizeof(BattleSetupFields));
+        static BattleReplayRecord replay;
+        replay = BattleReplayRecord{};
+        replay.seed = 1234;
+        replay.turnCount = 100;  // every turn replayed: both use move slot 0
+        setup->replayRecord = &replay;
+        setup->replayMode = 2;
+        BattleGameOverlay::FillTeams(setup);
+        for (BattleTeamFields& team : setup->teams) {
+            CreatureRecord& m = team.members[0];
+            m.attack = m.defence = m.special_attack = m.special_defence = 50;
+        }
+        setup->teams[1].members[0].hp = 20;
+        RunCommentatedBattle();
+    }, std::chrono::seconds(90)));
+    TheFakes().message_override = nullptr;
+    EXPECT_EQ(g_result, 0u);
+    EXPECT_EQ(SharedSetup()->teams[1].members[0].hp, 0);
+    const auto species_line = std::find(g_lines.begin(), g_lines.end(), 0x313Fu + 30);
+    ASSERT_NE(species_line, g_lines.end());
+    ASSERT_NE(species_line + 1, g_lines.end());
+    EXPECT_EQ(*(species_line + 1), 0x2000u + 912 / 4);
+    EXPECT_EQ(g_lines.back(), 0x2000u + 792 / 4);
 }
 
 }  // namespace
