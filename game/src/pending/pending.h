@@ -145,26 +145,6 @@ void xcheck_party_draw();
 float engine_widescreen_scale_wide(float x);
 void interp_set_object_tag(const void* pointer, uint64_t a, uint32_t b);
 
-// The battle parts of the next battle issues (battle_pending.cpp): the computer plans move slot 0.
-void BattleAi_Reset();
-void BattleAi_Decide(int32_t side);
-// The computer player's knowledge as the rules reach it (battle_pending.cpp until the computer
-// player is built): an entry per member of each side.
-struct AiKnowledgeEntry {
-    uint8_t flags;
-    uint8_t moves[4];
-    uint8_t usedAgainst[6];
-    uint8_t item;
-    uint8_t friendship;
-    uint8_t sleepTurns;
-    uint16_t stats[5];
-};
-AiKnowledgeEntry* BattleAi_GetKnowledgeEntry(int32_t side, int32_t member);
-void BattleAi_ClearKnowledgeFlags(int32_t side, int32_t member, int32_t bits);
-void BattleAi_NoteMoveSlotUsed(int32_t side, int32_t slot);
-// A fighter was loaded: the side's header flag bit 0 cleared, the member's seen moves copied.
-void BattleAi_NoteFighterLoaded(int32_t side, int32_t member);
-
 // The battle's presentation (battle_fx_pending.cpp): without a 3D scene; the HUD keeps each
 // element's last value and flags (bit 0 hidden), so the battle reads back what it set.
 // 1 when a 3D scene is there.

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "data/species.h"
+#include "fragments/battle/battle_ai.h"
 #include "fragments/battle/effect_commands_internal.h"
 #include "fragments/battle/fighter_switching.h"
 #include "fragments/battle/hp_changes.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "data/species.h"
+#include "fragments/battle/battle_ai.h"
 #include "fragments/battle/battle_records.h"
 #include "fragments/battle/battle_setup.h"
 #include "fragments/battle/battle_thread.h"

@@ -2,6 +2,7 @@
 #include "fragments/battle/held_items.h"
 
 #include "data/species.h"
+#include "fragments/battle/battle_ai.h"
 #include "fragments/battle/battle_records.h"
 #include "fragments/battle/messages.h"
 #include "fragments/battle/move_state.h"

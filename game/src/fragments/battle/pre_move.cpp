@@ -2,6 +2,7 @@
 #include "fragments/battle/pre_move.h"
 
 #include "data/species.h"
+#include "fragments/battle/battle_ai.h"
 #include "fragments/battle/battle_records.h"
 #include "fragments/battle/damage.h"
 #include "fragments/battle/messages.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "fragments/battle/battle_ai.h"
 #include "fragments/battle/battle_hud.h"
 #include "fragments/battle/battle_records.h"
 #include "fragments/battle/battle_thread.h"

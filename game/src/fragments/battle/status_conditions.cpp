@@ -2,6 +2,7 @@
 #include "fragments/battle/status_conditions.h"
 
 #include "data/species.h"
+#include "fragments/battle/battle_ai.h"
 #include "fragments/battle/battle_records.h"
 #include "fragments/battle/held_items.h"
 #include "fragments/battle/messages.h"
