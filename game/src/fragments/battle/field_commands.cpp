@@ -4,6 +4,7 @@
 
 #include "data/creature.h"
 #include "data/species.h"
+#include "fragments/battle/battle_ai.h"
 #include "fragments/battle/effect_commands_internal.h"
 #include "fragments/battle/damage.h"
 #include "fragments/battle/fighter_switching.h"
