@@ -1,8 +1,11 @@
 #include "port/Screenshots.h"
 
 #include <SDL3/SDL.h>
+#include <stb_image_write.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -113,25 +116,62 @@ void pixel_rgb(const std::vector<uint16_t>& pixels, size_t i, bool fullColour, u
     rgb[2] = engine_channel_8((p >> 1) & 31);
 }
 
-// Every scale-th column and row from 0 (scale 1: all). False unless opened, written and closed.
-bool write_ppm(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint16_t>& pixels,
-               uint32_t scale, bool fullColourAllowed) {
+// The picture's every scale-th column and row from 0 (scale 1: all) as 8-bit RGB rows.
+std::vector<uint8_t> scaled_rgb(uint32_t width, uint32_t height, const std::vector<uint16_t>& pixels, uint32_t scale,
+                                bool fullColourAllowed, uint32_t* outWidth, uint32_t* outHeight) {
+    *outWidth = width / scale;
+    *outHeight = height / scale;
+    const bool fullColour = fullColourAllowed && full_colour_usable(width, height);
+    std::vector<uint8_t> rgb(static_cast<size_t>(*outWidth) * *outHeight * 3);
+    for (uint32_t oy = 0; oy < *outHeight; oy++) {
+        const size_t y = static_cast<size_t>(oy) * scale;
+        uint8_t* row = rgb.data() + static_cast<size_t>(oy) * *outWidth * 3;
+        for (uint32_t ox = 0; ox < *outWidth; ox++) {
+            pixel_rgb(pixels, y * width + static_cast<size_t>(ox) * scale, fullColour, &row[3 * ox]);
+        }
+    }
+    return rgb;
+}
+
+bool names_png(const std::string& path) {
+    if (path.size() < 4) {
+        return false;
+    }
+    std::string ending = path.substr(path.size() - 4);
+    std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ending == ".png";
+}
+
+void append_bytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+// A PNG for a path ending in ".png" (any case), else binary PPM. False unless the file was opened,
+// written and closed.
+bool write_picture(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint16_t>& pixels,
+                   uint32_t scale, bool fullColourAllowed) {
+    uint32_t outWidth = 0;
+    uint32_t outHeight = 0;
+    const std::vector<uint8_t> rgb = scaled_rgb(width, height, pixels, scale, fullColourAllowed, &outWidth, &outHeight);
+    std::vector<uint8_t> bytes;
+    if (names_png(path)) {
+        if (outWidth == 0 || outHeight == 0 ||
+            stbi_write_png_to_func(append_bytes, &bytes, static_cast<int>(outWidth), static_cast<int>(outHeight), 3,
+                                   rgb.data(), static_cast<int>(outWidth) * 3) == 0) {
+            return false;
+        }
+    } else {
+        const std::string head = "P6\n" + std::to_string(outWidth) + " " + std::to_string(outHeight) + "\n255\n";
+        bytes.assign(head.begin(), head.end());
+        bytes.insert(bytes.end(), rgb.begin(), rgb.end());
+    }
     std::FILE* file = port_fopen(path.c_str(), "wb");
     if (file == nullptr) {
         return false;
     }
-    const uint32_t outWidth = width / scale;
-    const uint32_t outHeight = height / scale;
-    const bool fullColour = fullColourAllowed && full_colour_usable(width, height);
-    bool ok = std::fprintf(file, "P6\n%u %u\n255\n", outWidth, outHeight) > 0;
-    std::vector<uint8_t> row(static_cast<size_t>(outWidth) * 3);
-    for (uint32_t oy = 0; ok && oy < outHeight; oy++) {
-        const size_t y = static_cast<size_t>(oy) * scale;
-        for (uint32_t ox = 0; ox < outWidth; ox++) {
-            pixel_rgb(pixels, y * width + static_cast<size_t>(ox) * scale, fullColour, &row[3 * ox]);
-        }
-        ok = row.empty() || std::fwrite(row.data(), row.size(), 1, file) == 1;
-    }
+    bool ok = std::fwrite(bytes.data(), bytes.size(), 1, file) == 1;
     ok = std::fflush(file) == 0 && ok;
     return std::fclose(file) == 0 && ok;
 }
@@ -156,14 +196,14 @@ bool engine_screenshot_scale(const std::string& path) {
     if (!read_picture(&width, &height, pixels)) {
         return false;
     }
-    return write_ppm(path, width, height, pixels, static_cast<uint32_t>(g_shot_scale.Get()), true);
+    return write_picture(path, width, height, pixels, static_cast<uint32_t>(g_shot_scale.Get()), true);
 }
 
 bool engine_write_ppm(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint16_t>& pixels) {
     if (pixels.size() < static_cast<size_t>(width) * height) {
         return false;
     }
-    return write_ppm(path, width, height, pixels, 1, true);
+    return write_picture(path, width, height, pixels, 1, true);
 }
 
 uint64_t engine_picture_hash(const uint16_t* pixels, size_t count, bool masked, size_t* nonzeroSamples) {
@@ -230,7 +270,7 @@ void engine_picture_diagnostics() {
             g_diag.bytesWritten += size;
             std::fprintf(stderr, "[shot] frame %llu changed (nonzero samples %zu)\n", n, nonzero);
             std::snprintf(name, sizeof name, "/frame_%05llu.ppm", n);
-            write_ppm(dir + std::string(name), width, height, pixels, 1, false);
+            write_picture(dir + std::string(name), width, height, pixels, 1, false);
         } else if (!g_diag.limitPrinted) {
             g_diag.limitPrinted = true;
             std::fprintf(stderr,

@@ -5,7 +5,8 @@
 // The presented picture is read back from the window's frame buffer 0 as 16-bit pixels (red in
 // bits 11-15, green 6-10, blue 1-5); the same read leaves the full-colour capture
 // (Fast::gFullScreenCapture, blue, green, red, unused), which a file uses instead when it has
-// exactly the picture's size. Files are binary PPM ("P6", 8 bits per channel).
+// exactly the picture's size. A file whose name ends in ".png" (any case) is PNG, any other binary PPM
+// ("P6"); both 8 bits per channel.
 //
 // The diagnostics (engine_picture_diagnostics, run by the draw after every drawn game frame)
 // hand a picture hash to the video interface's tracking, and with PORT_SCREENSHOT_DIR write the
@@ -39,8 +40,8 @@ PictureSource engine_window_picture_source();
 // was no picture or the file could not be written completely.
 bool engine_screenshot_scale(const std::string& path);
 
-// Writes a full-size PPM of pixels (the full-colour capture when it has this size). True only
-// when the file was opened, written and closed without an error.
+// Writes a full-size picture of pixels, PNG or PPM by the name (the full-colour capture when it has
+// this size). True only when the file was opened, written and closed without an error.
 bool engine_write_ppm(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint16_t>& pixels);
 
 // 5-bit channel to 8 bits: floor(x * 255 / 31).

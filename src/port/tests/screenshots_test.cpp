@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -154,6 +157,42 @@ TEST_F(Screenshots, ScaledShotTakesEveryThirdColumnAndRowFromZero) {
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(Screenshots, APngNameGetsAPngFileAndOtherNamesPpm) {
+    setenv("PORT_SHOT_SCALE", "2", 1);
+    rt_env_reset_for_tests();
+    fill(40, 30, coded);
+    for (const char* name : {"shot.png", "SHOT.PNG"}) {
+        const std::string path = mDir.File(name);
+        ASSERT_TRUE(engine_screenshot_scale(path)) << name;
+        int w = 0;
+        int h = 0;
+        int channels = 0;
+        std::unique_ptr<uint8_t, void (*)(void*)> rgb(stbi_load(path.c_str(), &w, &h, &channels, 3), stbi_image_free);
+        ASSERT_NE(rgb, nullptr) << name << ": " << stbi_failure_reason();
+        std::ifstream file(path, std::ios::binary);
+        std::string signature(8, '\0');
+        file.read(signature.data(), 8);
+        EXPECT_EQ(signature, std::string("\x89PNG\r\n\x1a\n", 8)) << name;
+        ASSERT_EQ(w, 20) << name;
+        ASSERT_EQ(h, 15) << name;
+        int wrong = 0;
+        for (int oy = 0; oy < h; oy++) {
+            for (int ox = 0; ox < w; ox++) {
+                const uint16_t p = coded(uint32_t(2 * ox), uint32_t(2 * oy));
+                const uint8_t* px = rgb.get() + 3 * (oy * w + ox);
+                wrong += px[0] != engine_channel_8((p >> 11) & 31) || px[1] != engine_channel_8((p >> 6) & 31) ||
+                         px[2] != engine_channel_8((p >> 1) & 31);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << name;
+    }
+    // Any other name keeps the PPM form.
+    const std::string ppm_path = mDir.File("shot.png.ppm");
+    ASSERT_TRUE(engine_screenshot_scale(ppm_path));
+    EXPECT_TRUE(read_ppm(ppm_path).ok);
+    EXPECT_FALSE(engine_screenshot_scale(mDir.File("missing/shot.png")));
 }
 
 TEST_F(Screenshots, ChannelsWidenToEightBits) {
