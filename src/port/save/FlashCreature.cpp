@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "port/save/GameData.h"
+#include "port/save/Gen1.h"
 #include "port/save/Gen2.h"
 #include "port/save/SaveText.h"
 
@@ -46,6 +47,19 @@ Json ByteArray(const Json& value, size_t count) {
 
 Json NameOrNumber(const std::string& name, int64_t n) {
     return name.empty() ? Json(n) : Json(name);
+}
+
+// The friendship the game gives a creature read from a first-generation record.
+constexpr int64_t kGen1Friendship = 70;
+
+const char* const kNoCatchRateItems =
+    "The cartridge's first-generation item table is not loaded, so first-generation records cannot be converted.";
+
+Json Refused(std::string* why, const std::string& reason) {
+    if (why != nullptr) {
+        *why = reason;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -185,6 +199,86 @@ Json StoredFromGen2Mon(const Json& mon, const Json& before) {
         }
     }
     return stored;
+}
+
+Json Gen1MonFromStored(const Json& stored, std::string* why) {
+    const auto data = CurrentGameData();
+    if (!data || !data->catch_rate_items) {
+        return Refused(why, kNoCatchRateItems);
+    }
+    const int64_t species = IntAt(stored, "species");
+    const SpeciesRow* row = data->Species(species);
+    if (species < 1 || species > vintari::kBookCount || row == nullptr) {
+        return Refused(why, "Only Vintari #001-#151 have a first-generation form.");
+    }
+    const Json gen2 = Gen2MonFromStored(stored);
+    const int64_t level = gen2["level"].get<int64_t>();
+    const auto stats = vintari::ComputeStats(species, level, gen2["dvs"], gen2["stat_exp"]);
+    Json mon = Json::object();
+    mon["species"] = NameOrNumber(vintari::SpeciesName(species), species);
+    mon["hp"] = stats ? (*stats)["hp"] : Json(0);
+    mon["level"] = level;
+    mon["status"] = 0;
+    mon["type1"] = row->type1;
+    mon["type2"] = row->type2;
+    mon["catch_rate"] = Held(gen2["item"].get<int64_t>(), 0, 255);
+    Json moves = Json::array();
+    for (const Json& entry : gen2["moves"]) {
+        if (entry.is_null()) {
+            moves.push_back(nullptr);
+            continue;
+        }
+        const int64_t move = vintari::Gen2MoveIndex(entry["move"]);
+        moves.push_back({{"move", NameOrNumber(vintari::MoveName(move), move)}, {"pp", entry["pp"]}, {"pp_up", entry["pp_up"]}});
+    }
+    mon["moves"] = moves;
+    for (const char* key : {"ot_id", "exp", "stat_exp", "dvs", "nickname", "ot_name"}) {
+        mon[key] = gen2[key];
+    }
+    return mon;
+}
+
+Json StoredFromGen1Mon(const Json& mon, const Json& before, std::string* why) {
+    const auto data = CurrentGameData();
+    if (!data || !data->catch_rate_items) {
+        return Refused(why, kNoCatchRateItems);
+    }
+    int64_t species = 0;
+    try {
+        species = mon.is_object() && mon.contains("species") ? vintari::SpeciesIndex(mon["species"]) : 0;
+    } catch (const std::exception&) {
+    }
+    if (species < 1 || species > vintari::kBookCount) {
+        return Refused(why, "This record's species is not one of the first generation's.");
+    }
+    Json gen2 = Json::object();
+    gen2["species"] = species;
+    gen2["item"] = *data->ItemFromGen1CatchRate(uint8_t(Held(IntAt(mon, "catch_rate"), 0, 255)));
+    // As the game reads moves: the first empty slot ends the list.
+    Json moves = Json::array();
+    const Json list = ValueOr(mon, "moves", nullptr);
+    for (size_t i = 0; list.is_array() && i < list.size() && i < 4; i++) {
+        int64_t move = 0;
+        try {
+            move = list[i].is_object() ? vintari::MoveIndex(list[i]["move"]) : 0;
+        } catch (const std::exception&) {
+        }
+        if (move == 0) {
+            break;
+        }
+        moves.push_back({{"move", move}, {"pp", IntAt(list[i], "pp")}, {"pp_up", IntAt(list[i], "pp_up")}});
+    }
+    gen2["moves"] = moves;
+    for (const char* key : {"ot_id", "exp", "stat_exp", "dvs", "level", "nickname", "ot_name"}) {
+        if (mon.contains(key)) {
+            gen2[key] = mon[key];
+        }
+    }
+    gen2["happiness"] = kGen1Friendship;
+    gen2["vintarus"] = 0;
+    gen2["caught"] = 0;
+    gen2["egg"] = false;
+    return StoredFromGen2Mon(gen2, before);
 }
 
 }  // namespace brevast_save

@@ -2,7 +2,8 @@
 
 // The N64 game's 60-byte stored creature as the flash document shows it, and its conversion to and
 // from the second-generation record that the creature editor builds and the Game Boy saves of that
-// generation hold: the same fields the game's Lab PC carries between the two forms.
+// generation hold, and to and from the first generation's record: the same fields the game's Lab PC
+// carries between the forms.
 //
 //     Json gb = brevast_save::Gen2MonFromStored(doc["boxes"][0]["entries"][3]);
 //     gb["item"] = 7;
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "port/save/SaveValue.h"
 
@@ -36,5 +38,19 @@ Json Gen2MonFromStored(const Json& stored);
 // the experience (the record's level without game data) and every other member of `before` stays
 // (null `before`: a new creature, those bytes zero).
 Json StoredFromGen2Mon(const Json& mon, const Json& before);
+
+// The first-generation record (the document of the 55-byte codec, port/save/Gen1.h) of a stored
+// creature, as the game writes one: the species (1-151), HP at its maximum, the level, status 0, the
+// species' two types, the held item unmapped in the catch-rate byte, moves and PP as they are,
+// trainer ID, experience (its low 24 bits), stat experience, DVs and the two names. Null, with the
+// reason in `why` (when given), without the installed game data's catch-rate items or the
+// species' row, or for a species above 151.
+Json Gen1MonFromStored(const Json& stored, std::string* why = nullptr);
+// A stored creature from a first-generation record, as the game reads one: the species, the held
+// item the catch-rate byte maps to (GameData::ItemFromGen1CatchRate), moves and PP up to the first
+// empty slot, trainer ID, experience, stat experience, DVs, friendship 70, no virus, no caught data
+// and no egg flag; the level follows the experience and every other member of `before` stays.
+// Null, with the reason, without the catch-rate items or for a record of no known species.
+Json StoredFromGen1Mon(const Json& mon, const Json& before, std::string* why = nullptr);
 
 }  // namespace brevast_save

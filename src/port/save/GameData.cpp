@@ -72,6 +72,21 @@ std::vector<LearnsetPair> GameData::Learnset(int64_t s) const {
     return std::vector<LearnsetPair>(learnset.begin() + ptrdiff_t(first), learnset.begin() + ptrdiff_t(end));
 }
 
+std::optional<uint8_t> GameData::ItemFromGen1CatchRate(uint8_t catch_rate) const {
+    if (!catch_rate_items) {
+        return std::nullopt;
+    }
+    if (catch_rate == 0) {
+        return uint8_t(0);
+    }
+    for (const auto& [rate, item] : *catch_rate_items) {
+        if (rate == catch_rate) {
+            return item;
+        }
+    }
+    return catch_rate;
+}
+
 std::shared_ptr<const GameData> CurrentGameData() {
     std::lock_guard<std::mutex> hold(DataLock());
     return Installed();

@@ -1,7 +1,7 @@
 #pragma once
 
 // The game data that the Game Boy save documents show: species, move and item names, species base
-// values, move records and learnsets. None of it ships with the program: it is read once from the
+// values, move records, learnsets and the first generation's catch-rate items. None of it ships with the program: it is read once from the
 // user's N64 cartridge image (LoadGameData, port/save/rom/GameDataRom.h) and installed for the
 // process (SetGameData). Without
 // it the documents show numbers where names would be, leave out what needs the tables, and still
@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,9 @@ struct GameData {
     // learnset_start[s + 1]) in table order; 253 starts for species 0-252.
     std::vector<uint16_t> learnset_start;
     std::vector<LearnsetPair> learnset;
+    // The cartridge's pairs {first-generation catch-rate byte, held item} in table order, which the
+    // game reads as a first-generation creature's item; none until read from a cartridge.
+    std::optional<std::vector<std::array<uint8_t, 2>>> catch_rate_items;
 
     // Empty tables of the right sizes, to be filled.
     static GameData Empty();
@@ -80,6 +84,9 @@ struct GameData {
     const MoveRow* Move(int64_t move) const;
     // The pairs of a species in table order; empty outside the table or for starts out of order.
     std::vector<LearnsetPair> Learnset(int64_t species) const;
+    // The held item of a first-generation catch-rate byte as the game maps it: 0 for 0, the item of
+    // the first pair with that byte, else the byte itself; none without the cartridge's pairs.
+    std::optional<uint8_t> ItemFromGen1CatchRate(uint8_t catch_rate) const;
 };
 
 // The data installed for the process; null when none is.

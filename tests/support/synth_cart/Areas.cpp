@@ -266,8 +266,10 @@ void SaveTablesArea(Cart& cart) {
 // has (its handheld level-up moves, the second generation's with source bits 2, the first's at
 // level 1 with bit 0). Rows 1-3 of the moves and 1, 25 and 151 of the species hold the handheld
 // games' values; the others are made up. Message file 6 (the move names) is stored compressed.
+// The first generation's catch-rate items are made-up pairs (kSynthCatchRateItems), ended by a 0.
 // The first generation's index maps (from 0x800976D8) are left to the save model's tests, which
 // place the model's own table there.
+constexpr uint32_t kCatchRateItems = 0x80097684;
 constexpr uint32_t kMoveRecords = 0x8009782A;
 constexpr uint32_t kSpeciesBase = 0x8009830A;
 constexpr uint32_t kGen1Species = 0x800998AB;
@@ -275,6 +277,14 @@ constexpr uint32_t kFamilies = 0x8009D278;
 constexpr uint32_t kLearnset = 0x8009DE50;
 
 void SpeciesTablesArea(Cart& cart) {
+    Bytes pairs;
+    for (const auto& [rate, item] : kSynthCatchRateItems) {
+        pairs.push_back(rate);
+        pairs.push_back(item);
+    }
+    pairs.push_back(0);
+    cart.Place(ResidentOffset(kCatchRateItems), std::move(pairs), "first-generation catch-rate items");
+
     Bytes moves(6 * 251, 0);
     for (int m = 1; m <= 251; m++) {
         const uint8_t row[6] = {uint8_t(m % 7), uint8_t(10 + m % 150), uint8_t(m % 18), 255, uint8_t(5 + m % 36), 0};

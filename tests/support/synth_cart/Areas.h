@@ -13,12 +13,19 @@
 // the ROM table; an area for the character map and the fonts needs an image of its own.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "synth_cart/Cart.h"
 
 namespace SynthCart {
+
+// The species tables' first-generation catch-rate items, {catch-rate byte, held item} in table
+// order (made up; rate 0x2D is listed twice, so the first pair must win).
+inline constexpr std::array<std::array<uint8_t, 2>, 4> kSynthCatchRateItems{
+    {{0x19, 0x92}, {0x2D, 0x53}, {0x2D, 0x07}, {0xFF, 0xAD}}};
 
 struct Area {
     const char* name;

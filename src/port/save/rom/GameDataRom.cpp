@@ -37,6 +37,9 @@ constexpr uint32_t kFamilies = Resident(0x8009D278);
 constexpr uint32_t kFamilySize = 12;
 constexpr uint32_t kBookToIndex = Resident(0x800976D7);
 constexpr uint32_t kIndexToBook = Resident(0x8009776F);
+// Pairs {catch-rate byte, item}, ended by a first byte of 0 or by the 28 bytes the table has.
+constexpr uint32_t kCatchRateItems = Resident(0x80097684);
+constexpr uint32_t kCatchRateItemsSize = 28;
 // A learnset longer than this is no learnset: the walk stops there.
 constexpr size_t kMaxLearnset = 128;
 // No message file is near this size; a larger claim is a damaged header.
@@ -148,6 +151,12 @@ GameData Read(const Image& image) {
         if (to_index[book] != vintari::BookToIndex[book] || to_book[vintari::BookToIndex[book]] != book) {
             throw Refused{"the cartridge's first-generation species numbers are not the known ones"};
         }
+    }
+
+    const uint8_t* pairs = image.At(kCatchRateItems, kCatchRateItemsSize, "the catch-rate items");
+    d.catch_rate_items.emplace();
+    for (uint32_t i = 0; i + 1 < kCatchRateItemsSize && pairs[i] != 0; i += 2) {
+        d.catch_rate_items->push_back({pairs[i], pairs[i + 1]});
     }
 
     const uint8_t* moves = image.At(kMoveRecords, uint64_t(kMoveRecordSize) * (GameData::kMoves + 1), "the move records");

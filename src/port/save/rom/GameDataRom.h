@@ -1,8 +1,8 @@
 #pragma once
 
 // Reading the save model's GameData from the user's N64 cartridge image: the species base records,
-// the first generation's special, the move records, the level-up learnsets and the index maps from
-// the resident tables, and the species, move and item names from the message archive (files 0,
+// the first generation's special, the move records, the level-up learnsets, the index maps and the
+// first generation's catch-rate items from the resident tables, and the species, move and item names from the message archive (files 0,
 // 6 and 8) named by the ROM table. Every offset is checked against the image and compressed files
 // are decoded with the bounded decoder, so a damaged or cut image is refused without a read past
 // its end. No game code runs.

@@ -1,5 +1,6 @@
-// The N64 save's stored creature and the second-generation record: the DV word's byte order, the
-// fields carried each way, the level that follows the experience in the model's edits.
+// The N64 save's stored creature and the Game Boy records: the DV word's byte order, the fields
+// carried each way, the level that follows the experience in the model's edits, and what a
+// first-generation conversion refuses.
 #include <gtest/gtest.h>
 
 #include "ErrorText.h"
@@ -129,6 +130,39 @@ TEST(FlashCreature, TheLevelFollowsTheExperience) {
     EXPECT_EQ(saved["boxes"][0]["entries"][0]["level"], 9);
     saved["boxes"][0]["entries"][0]["experience"] = 5;
     EXPECT_EQ(FlashModel::Import(saved).Export()["boxes"][0]["entries"][0]["level"], 9);
+}
+
+TEST(FlashCreature, FirstGenerationConversionsRefuseWhatTheyCannotCarry) {
+    const Json stored = StoredFromGen2Mon(Gen2Record(), nullptr);
+    const Json gen1 = {{"species", 25}, {"catch_rate", 0x19}, {"moves", {{{"move", 1}, {"pp", 30}, {"pp_up", 0}}}},
+                       {"exp", 1000}, {"nickname", "ZAP"}, {"ot_name", "LAB"}};
+    const char* const no_items =
+        "The cartridge's first-generation item table is not loaded, so first-generation records cannot be converted.";
+    std::string why;
+    {
+        WithGameData data;  // names and rows, but no catch-rate pairs from a cartridge
+        EXPECT_TRUE(Gen1MonFromStored(stored, &why).is_null());
+        EXPECT_EQ(why, no_items);
+        EXPECT_TRUE(StoredFromGen1Mon(gen1, nullptr, &why).is_null());
+        EXPECT_EQ(why, no_items);
+    }
+    GameData with_items = *SaveModelTesting::TestGameData();
+    with_items.catch_rate_items = {{{0x19, 9}}};
+    WithGameData data(std::make_shared<const GameData>(std::move(with_items)));
+    Json late = stored;
+    late["species"] = 152;
+    EXPECT_TRUE(Gen1MonFromStored(late, &why).is_null());
+    EXPECT_EQ(why, "Only Vintari #001-#151 have a first-generation form.");
+    for (const Json& record : {Json{{"species_index", 0}}, Json{{"species", 152}}, Json{{"species", "NOBODY"}}}) {
+        EXPECT_TRUE(StoredFromGen1Mon(record, nullptr, &why).is_null()) << record.dump();
+        EXPECT_EQ(why, "This record's species is not one of the first generation's.");
+    }
+    const Json read = StoredFromGen1Mon(gen1, nullptr, &why);
+    ASSERT_TRUE(read.is_object()) << why;
+    EXPECT_EQ(read["held_item"], 9);
+    EXPECT_EQ(read["friendship"], 70);
+    EXPECT_EQ(read["virus"], 0);
+    EXPECT_EQ(read["flags"], 0);
 }
 
 }  // namespace

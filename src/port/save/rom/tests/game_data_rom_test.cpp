@@ -53,6 +53,16 @@ TEST(GameDataFromTheCartridge, FillsTheTables) {
     EXPECT_EQ(pairs[0].move, 33);
     EXPECT_EQ(pairs[10].level, 46);
     EXPECT_TRUE(data->Learnset(2).empty());
+    // The catch-rate pairs up to the first byte 0; a rate's first pair wins.
+    ASSERT_TRUE(data->catch_rate_items.has_value());
+    const std::vector<std::array<uint8_t, 2>> pairs_placed(SynthCart::kSynthCatchRateItems.begin(),
+                                                            SynthCart::kSynthCatchRateItems.end());
+    EXPECT_EQ(*data->catch_rate_items, pairs_placed);
+    const std::pair<uint8_t, uint8_t> items[] = {{0, 0}, {0x19, 0x92}, {0x2D, 0x53}, {0xFF, 0xAD}, {0x77, 0x77}};
+    for (const auto& [rate, item] : items) {
+        EXPECT_EQ(data->ItemFromGen1CatchRate(rate), item) << int(rate);
+    }
+    EXPECT_EQ(GameData::Empty().ItemFromGen1CatchRate(0x19), std::nullopt) << "no pairs read";
 
     SetGameData(data);
     uint8_t moves[4];
