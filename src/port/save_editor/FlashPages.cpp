@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "port/save/FlashCreature.h"
+#include "port/save/GameData.h"
+#include "port/save/Gen1.h"
 #include "port/save/SaveText.h"
 #include "port/save_editor/SaveEditorImpl.h"
 
@@ -392,8 +394,54 @@ constexpr size_t kGbBoxCapacity = 20;
 constexpr int kGbPaneBoxes = 12;
 
 const char* const kNoGen1Conversion =
-    "The save model has no conversion between the Lab's records and first-generation ones, so this Vintari "
-    "cannot move.";
+    "Converting first-generation records needs the N64 cartridge's game data, which is not loaded, so this "
+    "Vintari cannot move.";
+
+bool Gen1ConversionReady() {
+    const auto data = brevast_save::CurrentGameData();
+    return data && data->catch_rate_items;
+}
+
+// A Lab creature in the form of the Game Boy save's generation, or null with the reason.
+Json GameBoyFormOf(const Json& stored, int generation, std::string& why) {
+    if (generation == 2) {
+        return brevast_save::Gen2MonFromStored(stored);
+    }
+    if (!Gen1ConversionReady()) {
+        why = kNoGen1Conversion;
+        return nullptr;
+    }
+    Json mon = brevast_save::Gen1MonFromStored(stored, &why);
+    // The game would write such moves as they are; a first-generation game has no use for them.
+    const Json moves = brevast_save::ValueOr(stored, "moves", nullptr);
+    for (size_t i = 0; mon.is_object() && moves.is_array() && i < moves.size(); i++) {
+        int64_t move = 0;
+        try {
+            move = brevast_save::ToInt(moves[i]);
+        } catch (const std::exception&) {
+        }
+        if (move == 0) {
+            break;
+        }
+        if (move > brevast_save::vintari::kMoveCount) {
+            why = "It knows a move the first generation does not have.";
+            return nullptr;
+        }
+    }
+    return mon;
+}
+
+// A Game Boy record in the Lab's stored form, or null with the reason.
+Json StoredFormOf(const Json& mon, int generation, std::string& why) {
+    if (generation == 2) {
+        return brevast_save::StoredFromGen2Mon(mon, nullptr);
+    }
+    if (!Gen1ConversionReady()) {
+        why = kNoGen1Conversion;
+        return nullptr;
+    }
+    return brevast_save::StoredFromGen1Mon(mon, nullptr, &why);
+}
 
 }  // namespace
 
@@ -421,13 +469,13 @@ bool SaveEditor::Impl::MoveLabToGameBoy(size_t index, const Json& shown) {
     Json* list = LabGameBoyList();
     const GbSaveEntry& entry = gb_saves[size_t(lab_gb_save)];
     const size_t capacity = lab_gb_side < 0 ? kGbPartyCapacity : kGbBoxCapacity;
-    const bool convertible = entry.generation == 2;
+    std::string why;
+    const Json moved = GameBoyFormOf(record, entry.generation, why);
+    const bool convertible = moved.is_object();
     const bool room = list != nullptr && list->size() < capacity;
-    if (!MoveArrow("->", convertible && room,
-                   !convertible ? kNoGen1Conversion : "The Game Boy save has no room here.")) {
+    if (!MoveArrow("->", convertible && room, !convertible ? why : "The Game Boy save has no room here.")) {
         return false;
     }
-    const Json moved = brevast_save::Gen2MonFromStored(record);
     Json* box = ElementAt(document, "boxes", lab_box);
     const bool taken = box != nullptr && EditElement(*box, [index](Json& e) {
                            if (e["entries"].is_array() && index < e["entries"].size()) {
@@ -449,18 +497,19 @@ bool SaveEditor::Impl::MoveGameBoyToLab(size_t index, const Json& shown) {
     Json* list = LabGameBoyList();
     const GbSaveEntry& entry = gb_saves[size_t(lab_gb_save)];
     Json* box = ElementAt(document, "boxes", lab_box);
-    const bool convertible = entry.generation == 2;
+    std::string why;
+    const Json moved = StoredFormOf(record, entry.generation, why);
+    const bool convertible = moved.is_object();
     const bool lab_room = box != nullptr && ElementEditable(*box) &&
                           EntryCount(brevast_save::ValueOr(*box, "entries", nullptr)) < int64_t(kLabBoxCapacity);
     const bool keeps_one = lab_gb_side >= 0 || (list != nullptr && list->size() >= 2);
-    const char* why = !convertible ? kNoGen1Conversion
-                      : !lab_room  ? "The Lab box is full."
-                                   : "The party always keeps at least one Vintari.";
+    if (convertible) {
+        why = !lab_room ? "The Lab box is full." : "The party always keeps at least one Vintari.";
+    }
     if (!MoveArrow("<-", convertible && lab_room && keeps_one, why)) {
         return false;
     }
     // Stored first: the Game Boy save gives the creature up only once the Lab holds it.
-    const Json moved = brevast_save::StoredFromGen2Mon(record, nullptr);
     if (!EditElement(*box, [&moved](Json& e) {
             if (!e["entries"].is_array()) {
                 e["entries"] = Json::array();
@@ -517,7 +566,7 @@ void SaveEditor::Impl::LabGameBoyPane(float width, float height) {
         });
         gb_box = lab_gb_side;
     }
-    if (entry.generation != 2) {
+    if (entry.generation != 2 && !Gen1ConversionReady()) {
         ColoredWrapped(EditorColor::kWarning, kNoGen1Conversion);
     }
     Json* list = LabGameBoyList();

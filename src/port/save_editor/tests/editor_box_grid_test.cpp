@@ -220,6 +220,7 @@ TEST_F(EditorBoxGrid, TheGameBoyPaneClampsTheSharedBoxIndex) {
     EXPECT_FALSE(impl().dirty);
 }
 
+// Without the cartridge's game data a first-generation record cannot be converted.
 TEST_F(EditorBoxGrid, MovesAcrossToTheFirstGenerationAreRefused) {
     WriteFile(File("norvane.flash"), LabImage({LabCreature(25, "ZAP")}));
     const Port::GameBoySlot slot = GbSlot("Player 1", "red.sav", "RED", "VINTARI TAMBER");
@@ -238,6 +239,68 @@ TEST_F(EditorBoxGrid, MovesAcrossToTheFirstGenerationAreRefused) {
     Click("<-");
     EXPECT_EQ(impl().document["boxes"][0]["entries"].size(), 1u);
     EXPECT_EQ(impl().gb_saves[0].document["boxes"][0].size(), 1u);
+}
+
+TEST_F(EditorBoxGrid, LabMovesConvertToAndFromTheFirstGenerationWithTheCartridgesItems) {
+    brevast_save::GameData data = *SyntheticGameData();
+    data.catch_rate_items = {{{0x19, 40}, {0x2D, 4}}};
+    brevast_save::SetGameData(std::make_shared<const brevast_save::GameData>(std::move(data)));
+    Json zap = LabCreature(25, "ZAP");
+    zap["held_item"] = 0x2D;
+    Json late = LabCreature(25, "LATE");
+    late["moves"] = Json::array({1, 200, 0, 0});
+    WriteFile(File("norvane.flash"), LabImage({zap, LabCreature(251, "FIN"), late}));
+    const Port::GameBoySlot slot = GbSlot("Player 1", "red.sav", "RED", "VINTARI TAMBER");
+    std::string error;
+    ASSERT_TRUE(editor.Open(File("norvane.flash").string(), {slot}, 0, error)) << error;
+    impl().SelectPage("boxes");
+    Frame();
+    ASSERT_NE(items->FindNth("->", 2), nullptr);
+    EXPECT_FALSE(items->FindNth("->", 0)->disabled);
+    EXPECT_TRUE(items->FindNth("->", 1)->disabled) << "species 251 has no first-generation form";
+    EXPECT_TRUE(items->FindNth("->", 2)->disabled) << "move 200 is not a first-generation move";
+
+    // Into the party as the game writes it: the held item unmapped in the catch-rate byte, the
+    // species' types, HP at its maximum.
+    Click("->", nullptr, 0);
+    Json& party = impl().gb_saves[0].document["party"];
+    ASSERT_EQ(party.size(), 2u);
+    EXPECT_EQ(impl().status, "ZAP moved to Player 1's party");
+    const Json moved = party[1];
+    EXPECT_EQ(moved["species"], "ZAPLET");
+    EXPECT_EQ(moved["catch_rate"], 0x2D);
+    EXPECT_EQ(moved["type1"], 23);
+    EXPECT_EQ(moved["dvs"], (Json{{"atk", 10}, {"def", 5}, {"spd", 3}, {"spc", 12}}));
+    EXPECT_EQ(moved["ot_id"], 777);
+    EXPECT_EQ(moved["exp"], 1000);
+    EXPECT_EQ(impl().document["boxes"][0]["entries"].size(), 2u);
+
+    // Back from a PC box: the catch-rate byte read through the cartridge's pairs.
+    Click("PC boxes");
+    Json& box = impl().gb_saves[0].document["boxes"][0];
+    Json caught = moved;
+    caught["catch_rate"] = 0x19;
+    box.push_back(caught);
+    Frame();
+    Click("<-");
+    EXPECT_EQ(box, Json::array());
+    const Json lab = impl().document["boxes"][0]["entries"];
+    ASSERT_EQ(lab.size(), 3u);
+    EXPECT_EQ(lab[2]["species"], 25);
+    EXPECT_EQ(lab[2]["held_item"], 40);
+    EXPECT_EQ(lab[2]["friendship"], 70);
+    EXPECT_EQ(lab[2]["dv"], 0xA53C);
+    EXPECT_EQ(brevast_save::TextOf(lab[2]["nickname"]), "ZAP");
+
+    // Saved: the first-generation save with its checksum right.
+    impl().Save();
+    ASSERT_EQ(impl().error, "");
+    const brevast_save::Gen1Save red(ReadFile(File("red.sav")));
+    EXPECT_TRUE(red.ChecksumValid());
+    const Json written = brevast_save::DecodeGen1Save(red);
+    ASSERT_EQ(written["party"].size(), 2u);
+    EXPECT_EQ(written["party"][1]["catch_rate"], 0x2D);
+    EXPECT_EQ(written["party"][1]["exp"], 1000);
 }
 
 TEST_F(EditorBoxGrid, TheLabBoxIsChosenWithTheStepperAndShowsItsName) {
