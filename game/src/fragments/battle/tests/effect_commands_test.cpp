@@ -654,4 +654,46 @@ TEST_F(EffectCommandsTest, CountdownsDelayedMovesWeatherAndPowers) {
     EXPECT_EQ(gBattleMove.movePower, 31);
 }
 
+TEST_F(EffectCommandsTest, GrowingDamageIsCappedAndFailuresResetTheChains) {
+    // The chain: 1, 2, 4, 8, 16 times, then stays; a failure starts it again.
+    for (auto [count, damage] : {std::pair{0, 100}, {1, 200}, {2, 400}, {3, 800}, {4, 1600}, {5, 1600}, {9, 1600}}) {
+        Fighter(0).chainCount = uint8_t(count);
+        gBattleMove.damage = 100;
+        BattleCmd_ChainDamage();
+        EXPECT_EQ(gBattleMove.damage, damage) << count;
+    }
+    gBattleMove.moveFailed = 1;
+    BattleCmd_ChainDamage();
+    EXPECT_EQ(Fighter(0).chainCount, 0);
+    gBattleMove.moveFailed = 0;
+
+    // The roll doubles each turn (once more with the boost), locked until its fifth turn.
+    Fighter(0).substatus14 = 1;
+    for (int turn = 1; turn <= 5; turn++) {
+        Fighter(0).multiHitLeft = uint8_t(turn - 1);
+        gBattleMove.damage = 30;
+        BattleCmd_RollingDamage();
+        EXPECT_EQ(gBattleMove.damage, 30 << turn) << turn;
+        EXPECT_EQ((Fighter(0).substatus13 & kSub13Rolling) != 0, turn < 5) << turn;
+    }
+    gBattleMove.damage = 40000;
+    BattleCmd_RollingDamage();
+    EXPECT_EQ(gBattleMove.damage, 65535);
+
+    // Anger and the doubling commands stop at 65535.
+    Fighter(0).angerCount = 3;
+    gBattleMove.damage = 20000;
+    BattleCmd_AngerDamage();
+    EXPECT_EQ(gBattleMove.damage, 65535);
+    Fighter(1).substatus15 = kSub15Underground;
+    gBattleMove.damage = 70;
+    BattleCmd_DoubleIfUnderground();
+    BattleCmd_DoubleIfAirborne();
+    EXPECT_EQ(gBattleMove.damage, 140);
+    Team(1).switchedThisTurn = 1;
+    BattleCmd_DoubleOnSwitch();
+    EXPECT_EQ(gBattleMove.damage, 280);
+    EXPECT_EQ(Team(1).switchedThisTurn, 0);
+}
+
 }  // namespace
