@@ -1,13 +1,15 @@
 // The launcher's loop over a stub window that counts the frames it is asked to present: when
 // Auto-play skips the launcher, what shows it anyway, the test switches that play or shoot and
-// quit, and what a start hands over.
+// quit, a script's shot, and what a start hands over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include <SDL3/SDL_keyboard.h>
 
+#include "port/Screenshots.h"
 #include "port/launcher/Launcher.h"
 #include "port/launcher/tests/LauncherFixture.h"
 #include "port/launcher/tests/LauncherTestFiles.h"
@@ -141,4 +143,23 @@ TEST_F(LauncherRunTest, ShotSwitchQuitsAfterPassSixty) {
     Env("PORT_LAUNCHER_SHOT", gui.Dir().File("shot.ppm").c_str());
     EXPECT_EQ(Run(), "");
     EXPECT_EQ(counting->frames, 61);
+}
+
+TEST_F(LauncherRunTest, AScriptShotNamedPngIsAPngFile) {
+    CVarSetInteger("gLauncher.AutoPlay", 0);
+    PictureSource grey;
+    grey.size = [](uint32_t* w, uint32_t* h) {
+        *w = 8;
+        *h = 4;
+        return true;
+    };
+    grey.read = [](uint32_t w, uint32_t h, uint16_t* pixels) { std::fill(pixels, pixels + size_t(w) * h, 0x8421); };
+    engine_set_picture_source(grey);
+    const std::string path = gui.Dir().File("launcher.png");
+    Script("1 shot " + path + "\n4 quit\n");
+    EXPECT_EQ(Run(), "");
+    engine_set_picture_source(engine_window_picture_source());
+    const Bytes file = ReadBytes(path);
+    ASSERT_GE(file.size(), 8u);
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 8), (Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
 }
