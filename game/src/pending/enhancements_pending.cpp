@@ -85,14 +85,7 @@ bool port_debug_battle_running() {
     return false;
 }
 
-// The system's battle hooks: no cheat acts, the log and the bookkeeping do nothing.
-int32_t cheat_move_first(int32_t order_case) {
-    return order_case;
-}
-void cheat_no_status(int32_t) {}
-void cheat_battle_stats(int32_t) {}
-void cheat_status_cure_reset() {}
-void stat_exp_apply(void**) {}
+// The system's battle hooks: the log and the bookkeeping do nothing.
 bool battle_quit_requested() {
     return false;
 }
@@ -113,8 +106,6 @@ void battle_log_faints() {}
 void hue_battle_clear(int32_t) {}
 void hue_battle_record(int32_t, int32_t, const void*) {}
 void hue_battle_select(int32_t) {}
-void status_fix_on_played(int32_t) {}
-void status_fix_frame() {}
 void order_queue_init() {}
 void order_queue_poll() {}
 void order_queue_command_input(int32_t) {}
@@ -131,18 +122,6 @@ bool enh_host_line_filter(int32_t trainer, int32_t kind, int32_t condition, int3
     }
     bool typed = move_type != 255 && (move_type == type1 || move_type == type2);
     return typed && condition >= 1 && condition <= 6;
-}
-int32_t cheat_infinite_hp(int32_t, int32_t) {
-    return 0;
-}
-int32_t cheat_infinite_pp(int32_t) {
-    return 0;
-}
-int32_t cheat_foe_never_hits(int32_t, int32_t) {
-    return 0;
-}
-int32_t cheat_never_miss(int32_t) {
-    return 0;
 }
 void battle_log_note_switch(int32_t, int32_t) {}
 int32_t academy_remark_for_move(int32_t attacker_trainer, int32_t defender_trainer, int32_t move, int32_t type1,

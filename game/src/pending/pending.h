@@ -197,13 +197,8 @@ void Gfx_ApplyMaterial(uint32_t material, const void* part);
 uint32_t GbCart_GetUsableMask();
 void GbCart_LoadMainBlock(int32_t slot);
 
-// The system's battle hooks (enhancements_pending.cpp): no cheat acts, the log and the bookkeeping
-// do nothing, every move is legal.
-int32_t cheat_move_first(int32_t order_case);
-void cheat_no_status(int32_t side);
-void cheat_battle_stats(int32_t side);
-void cheat_status_cure_reset();
-void stat_exp_apply(void* teams[2]);
+// The system's battle hooks (enhancements_pending.cpp): the log and the bookkeeping do nothing,
+// every move is legal.
 bool battle_quit_requested();
 bool move_is_legal(int32_t species, int32_t move, int32_t level);
 void reader_turn_order(int32_t order_case);
@@ -221,8 +216,6 @@ void battle_log_faints();
 void hue_battle_clear(int32_t slot);
 void hue_battle_record(int32_t slot, int32_t side, const void* member);
 void hue_battle_select(int32_t slot);
-void status_fix_on_played(int32_t slot);
-void status_fix_frame();
 void order_queue_init();
 void order_queue_poll();
 void order_queue_command_input(int32_t side);
@@ -232,13 +225,8 @@ bool enh_is_academy_host(int32_t trainer);
 bool enh_host_has_line(int32_t side, int32_t trainer, int32_t line);
 bool enh_host_line_filter(int32_t trainer, int32_t kind, int32_t condition, int32_t move_type, int32_t type1,
                           int32_t type2);
-// The battle rules' cheats (1: the cheat acts): damage to the side cancelled, no PP spent, the
-// move misses, the accuracy roll skipped; the log of a withdrawal; the academy's remark on a move
-// (-1 none; *side_flag 1 the attacker's remark, 0 the defender's).
-int32_t cheat_infinite_hp(int32_t side, int32_t damage);
-int32_t cheat_infinite_pp(int32_t side);
-int32_t cheat_foe_never_hits(int32_t attacker, int32_t defender);
-int32_t cheat_never_miss(int32_t side);
+// The log of a withdrawal; the academy's remark on a move (-1 none; *side_flag 1 the attacker's
+// remark, 0 the defender's).
 void battle_log_note_switch(int32_t side, int32_t has_hp);
 int32_t academy_remark_for_move(int32_t attacker_trainer, int32_t defender_trainer, int32_t move, int32_t type1,
                                 int32_t type2, int32_t failing, int32_t* side_flag);

@@ -7,6 +7,8 @@
 
 #include "vev/utils/PrintfFormat.h"
 
+#include "enhancements/battle_cheats.h"
+#include "enhancements/battle_stat_exp.h"
 #include "fragments/battle/effect_objects.h"
 #include "fragments/match_screen/match_screen.h"
 #include "kernel/archive.h"
@@ -559,16 +561,17 @@ int32_t boot_scene_log_minigame(int32_t fallback) {
     return int32_t(TheFakes().Next("boot_scene_log_minigame", fallback));
 }
 
-// The system's battle hooks: no cheat acts; the quit request comes from the script.
-int32_t cheat_move_first(int32_t order_case) {
+// The system's battle hooks: no cheat acts; the quit request comes from the script. The cheat and
+// stat experience hooks are weak: a test of the hooks themselves links the real ones.
+[[gnu::weak]] int32_t cheat_move_first(int32_t order_case) {
     return order_case;
 }
-void cheat_no_status(int32_t) {}
-void cheat_battle_stats(int32_t side) {
+[[gnu::weak]] void cheat_no_status(int32_t) {}
+[[gnu::weak]] void cheat_battle_stats(int32_t side) {
     Note("cheat_battle_stats %d", side);
 }
-void cheat_status_cure_reset() {}
-void stat_exp_apply(void**) {
+[[gnu::weak]] void cheat_status_cure_reset() {}
+[[gnu::weak]] void stat_exp_apply(void**) {
     Note("stat_exp_apply");
 }
 bool battle_quit_requested() {
@@ -597,8 +600,8 @@ void battle_log_faints() {}
 void hue_battle_clear(int32_t) {}
 void hue_battle_record(int32_t, int32_t, const void*) {}
 void hue_battle_select(int32_t) {}
-void status_fix_on_played(int32_t) {}
-void status_fix_frame() {}
+[[gnu::weak]] void cheat_status_cure_played(int32_t) {}
+[[gnu::weak]] void cheat_status_cure_sync() {}
 void order_queue_init() {}
 void order_queue_poll() {}
 void order_queue_command_input(int32_t) {}
@@ -616,19 +619,19 @@ bool enh_host_line_filter(int32_t trainer, int32_t kind, int32_t condition, int3
     return move_type != 255 && (move_type == type1 || move_type == type2) && condition >= 1 && condition <= 6;
 }
 // The battle rules' cheats: every call is recorded; a cheat acts when the test scripts a 1.
-int32_t cheat_infinite_hp(int32_t side, int32_t damage) {
+[[gnu::weak]] int32_t cheat_infinite_hp(int32_t side, int32_t damage) {
     Note("cheat_infinite_hp %d %d", side, damage);
     return damage != 0 ? int32_t(TheFakes().Next("cheat_infinite_hp", 0)) : 0;
 }
-int32_t cheat_infinite_pp(int32_t side) {
+[[gnu::weak]] int32_t cheat_infinite_pp(int32_t side) {
     Note("cheat_infinite_pp %d", side);
     return int32_t(TheFakes().Next("cheat_infinite_pp", 0));
 }
-int32_t cheat_foe_never_hits(int32_t attacker, int32_t defender) {
+[[gnu::weak]] int32_t cheat_foe_never_hits(int32_t attacker, int32_t defender) {
     Note("cheat_foe_never_hits %d %d", attacker, defender);
     return attacker != defender ? int32_t(TheFakes().Next("cheat_foe_never_hits", 0)) : 0;
 }
-int32_t cheat_never_miss(int32_t side) {
+[[gnu::weak]] int32_t cheat_never_miss(int32_t side) {
     Note("cheat_never_miss %d", side);
     return int32_t(TheFakes().Next("cheat_never_miss", 0));
 }

@@ -1,4 +1,5 @@
 // Residual damage and the end of a turn.
+#include "enhancements/battle_cheats.h"
 #include "fragments/battle/end_of_turn.h"
 
 #include "data/species.h"

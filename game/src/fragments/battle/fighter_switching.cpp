@@ -1,4 +1,5 @@
 // Fainting, withdrawing and sending out.
+#include "enhancements/battle_cheats.h"
 #include "fragments/battle/fighter_switching.h"
 
 #include <cstring>

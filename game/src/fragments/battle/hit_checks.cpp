@@ -1,4 +1,5 @@
 // Accuracy, evasion and hit checks.
+#include "enhancements/battle_cheats.h"
 #include "fragments/battle/hit_checks.h"
 
 #include "data/species.h"

@@ -1,4 +1,5 @@
 // HP changes.
+#include "enhancements/battle_cheats.h"
 #include "fragments/battle/hp_changes.h"
 
 #include "data/species.h"

@@ -1,4 +1,5 @@
 // The battle's presentation loop.
+#include "enhancements/battle_cheats.h"
 #include "fragments/battle/presentation.h"
 
 #include <cmath>
@@ -162,7 +163,7 @@ void PlayRecord() {
     std::memcpy(&Playing(), &gTurnRing.records[slot], sizeof(BattleTurnRecord));
     battle_log_play_slot(slot);
     hue_battle_select(slot);
-    status_fix_on_played(slot);
+    cheat_status_cure_played(slot);
     if (Playing().pending != 0 && BattleFx_CheckIdleReset(&Playing())) gBattle.idleStep = 0;
     gTurnRing.readIndex = uint8_t(TurnRec_NextIndex(slot));
     gBattle.speechWait = 0;
@@ -539,7 +540,7 @@ void BattleFx_RunFrame() {
     BattleFx_StepPhase();
     order_queue_poll();
     battle_log_faints();
-    status_fix_frame();
+    cheat_status_cure_sync();
     if (gBattle.firstFrame != 0) {
         Announcer_OnPresentationStart();
         gBattle.firstFrame = 0;

@@ -1,4 +1,5 @@
 // Stat stages.
+#include "enhancements/battle_cheats.h"
 #include "fragments/battle/stat_stages.h"
 
 #include "fragments/battle/battle_records.h"
