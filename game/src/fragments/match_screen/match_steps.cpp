@@ -212,7 +212,10 @@ bool MatchScreen_AreShuttersOpen(const MatchBoard* b) {
         if (row == nullptr) {
             continue;
         }
-        for (int k = 0; k < row->row.entry_count && k < 4; k++) {
+        // Entries past the revealed count stay shut (later opponents): only the revealed ones open.
+        const int n = row->row.reveal != 0 && row->row.revealed < row->row.entry_count ? row->row.revealed
+                                                                                         : row->row.entry_count;
+        for (int k = 0; k < n && k < 4; k++) {
             if (row->row.entries[k].shutter > 0) {
                 return false;
             }
@@ -223,14 +226,8 @@ bool MatchScreen_AreShuttersOpen(const MatchBoard* b) {
 
 bool MatchScreen_AreStatusCoversOpen() {
     for (int16_t side = 0; side < 2; side++) {
-        const BoardElement* panel = MatchScreen_FindElement(kBoardStatusPanel, side);
-        if (panel == nullptr) {
-            continue;
-        }
-        for (int16_t cover : panel->panel.cover) {
-            if (cover > 0) {
-                return false;
-            }
+        if (!CoversOpen(MatchScreen_FindElement(kBoardStatusPanel, side))) {
+            return false;
         }
     }
     return true;

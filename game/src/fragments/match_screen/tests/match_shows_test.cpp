@@ -5,10 +5,12 @@
 
 #include <vector>
 
+#include "data/save.h"
 #include "data/save_records.h"
 #include "fragments/match_screen/match_screen.h"
 #include "kernel/assets.h"
 #include "match_testing.h"
+#include "models/model_loader.h"
 #include "models/portraits.h"
 
 using MatchTesting::MatchTest;
@@ -127,6 +129,107 @@ TEST_F(MatchShows, AfterTheBattleTheWinCountersAndTheFlawlessContinue) {
     EXPECT_EQ(draw.record.win_counters[0], 0);
     EXPECT_EQ(draw.record.win_counters[1], 0);
     EXPECT_EQ(draw.record.continues, 0);
+}
+
+}  // namespace
+
+// The whole shows, their pads from a pad script (A every 8 frames), the portraits rendered from the
+// synthetic models by the model loader's thread.
+namespace {
+
+void WholeBefore(MatchScreenContext* c) {
+    MatchScreen_BeforeSetup(c);
+    MatchScreen_BeforeLoop();
+}
+void WholeAfter(MatchScreenContext* c) {
+    MatchScreen_AfterSetup(c);
+    MatchScreen_AfterLoop();
+}
+
+struct Whole {
+    uint32_t answer = 0;
+    int after_steps = 0;
+    uint8_t player_record[24] = {};
+    MatchRecord record{};
+};
+
+class MatchWholeShows : public MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        KernelTesting::SetEnv("PORT_GLC_CONTINUES", "0");
+        cart = Testing::ScreenCart({"match-screen", "models", "model-table"});
+        LoadCart(cart);
+    }
+    void TearDown() override {
+        unsetenv("PORT_GLC_CONTINUES");
+        MatchTest::TearDown();
+    }
+    Whole Run(uint32_t argument, const MatchRecordSpec& spec) {
+        static Whole out;
+        static MatchRecordSpec s;
+        static uint32_t arg;
+        s = spec;
+        arg = argument;
+        out = Whole{};
+        EXPECT_TRUE(RunOnGame([] {
+            static MatchRecord r;
+            r = MakeMatchRecord(s);
+            for (int i = 0; i < 3; i++) {
+                r.parties[0][i] = Testing::Creature(uint8_t(1 + i), 20, 0, 20);
+                r.parties[1][i] = Testing::Creature(uint8_t(3 - i), 20, 0, 0);
+            }
+            ModelLoader_StartThread();
+            KernelTesting::TheFakes().before_sequence = WholeBefore;
+            KernelTesting::TheFakes().after_sequence = WholeAfter;
+            std::vector<Testing::PadRow> rows;
+            for (uint64_t f = 4; f < 40000; f += 8) {
+                rows.push_back({f, 1, 0x8000});
+                rows.push_back({f + 4, 1, 0});
+            }
+            Testing::PlayPadScript(rows);
+            out.answer = MatchTesting::RunScreen(arg, &r);
+            out.after_steps = MatchScreen_AfterStepCount();
+            out.record = r;
+            Save_OpenBank(3);
+            Settings_GetPlayerRecord(out.player_record, 0);
+        }));
+        return out;
+    }
+};
+
+TEST_F(MatchWholeShows, BeforeAndAfterTheBattleByGroup) {
+    for (uint16_t mode : {0x000, 0x200, 0x300, 0x500, 0x600}) {
+        SCOPED_TRACE(testing::Message() << "mode 0x" << std::hex << mode);
+        MatchRecordSpec spec;
+        spec.mode = mode;
+        spec.room = mode == 0x300 ? 5 : 1;
+        Run(1, spec);
+        const Whole after = Run(2, spec);
+        EXPECT_GT(after.after_steps, 4) << "every step of the after loop counts";
+        EXPECT_EQ(after.record.win_counters[0], 1);
+    }
+    MatchRecordSpec cup;
+    EXPECT_EQ(Run(2, cup).answer, 4u) << "A takes the won menu's first option (lifted row 3)";
+    cup.battle_result = 1;
+    EXPECT_EQ(Run(2, cup).answer, 6u) << "the lost menu's first option (row 5)";
+}
+
+TEST_F(MatchWholeShows, TheCastlesLastWinWritesTheRoomClearExceptInCupModeOrWithoutAWinner) {
+    MatchRecordSpec spec;
+    spec.mode = 0x300;
+    spec.room = 5;
+    spec.match_index = 2;
+    EXPECT_EQ(Run(2, spec).player_record[1] & 1, 1) << "room 5's bit in the first clear word";
+    KernelTesting::TheFakes().Script("enh_glc_cup_mode", {1, 1, 1, 1, 1, 1, 1, 1});
+    EXPECT_EQ(Run(2, spec).player_record[1] & 1, 0) << "the castle's Cup mode";
+    spec.battle_result = 2;
+    EXPECT_EQ(Run(2, spec).player_record[1] & 1, 0) << "no winner";
+    spec.mode = 0x600;
+    spec.room = 1;
+    spec.battle_result = 0;
+    spec.match_index = 0;
+    EXPECT_EQ(Run(2, spec).player_record[10], 1) << "group 6's final clear";
 }
 
 }  // namespace
