@@ -141,6 +141,8 @@ bool port_debug_battle_running();
 int engine_widescreen_margin_px();
 int engine_set_forced_4x3(int flag);
 void xcheck_party_draw();
+// The cross-check's random source: value itself unless the tracer forces its draws.
+uint32_t xcheck_random(uint32_t index, const char* label, uint32_t value);
 // x 1.45 in 16:9 (unchanged here); the frame interpolation's tag of an effect object's matrices.
 float engine_widescreen_scale_wide(float x);
 void interp_set_object_tag(const void* pointer, uint64_t a, uint32_t b);

@@ -11,6 +11,9 @@ int engine_set_forced_4x3(int) {
     return 0;
 }
 void xcheck_party_draw() {}
+uint32_t xcheck_random(uint32_t, const char*, uint32_t value) {
+    return value;
+}
 float engine_widescreen_scale_wide(float x) {
     return x;
 }

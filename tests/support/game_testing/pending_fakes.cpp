@@ -501,6 +501,9 @@ int engine_widescreen_margin_px() {
 void xcheck_party_draw() {
     Note("xcheck_party_draw");
 }
+uint32_t xcheck_random(uint32_t, const char*, uint32_t value) {
+    return value;
+}
 void MatchScreen_BeforeSequence(MatchScreenContext* context) {
     Note("MatchScreen_BeforeSequence");
     if (TheFakes().before_sequence) {
