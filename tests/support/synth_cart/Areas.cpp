@@ -125,10 +125,46 @@ void OpeningArea(Cart& cart) {
     PlaceFragment(cart, kOpening, kRomStart_fragment67, kRomEnd_fragment67, OpeningImage());
 }
 
-// The main menu's fragment (mode 2, which the title's answer leads to).
+// The main menu's fragment (mode 2, which the title's answer leads to): its item table (two rows
+// of three items, the upper at y 320, the lower at y 420; item 2 special, the right column
+// mirrored) and a drop acceleration of 4.
+FragmentWindow MainMenuWindow() {
+    FragmentWindow w(kLinkAddress_fragment17, 0xE000);
+    w.PutFloat(0x8220DEF0, 4.0f);
+    constexpr uint8_t kNone = 0x80;
+    const uint8_t links[6][4] = {{kNone, 3, kNone, 1}, {kNone, 4, 0, 2}, {kNone, 5, 1, kNone},
+                                 {0, kNone, kNone, 4}, {1, kNone, 3, 5}, {2, kNone, 4, kNone}};
+    for (uint32_t i = 0; i < 6; i++) {
+        const uint32_t row = 0x8220DEF4 + 28 * i;
+        w.Put32(row + 4, i == 2 ? 1 : 0);
+        w.Put32(row + 8, i % 3 == 2 ? 1 : 0);
+        w.Put16(row + 12, uint16_t(120 + 200 * (i % 3)));
+        w.Put16(row + 14, uint16_t(320 + 100 * (i / 3)));
+        w.Put16(row + 18, uint16_t(-40));
+        for (uint32_t d = 0; d < 4; d++) {
+            w.Put8(row + 20 + 2 * d, links[i][d] == kNone ? kNone : 0);
+            w.Put8(row + 21 + 2 * d, links[i][d] == kNone ? 0 : links[i][d]);
+        }
+    }
+    return w;
+}
+
 void MainMenuArea(Cart& cart) {
-    PlaceFragment(cart, "fragment17", kRomStart_fragment17, kRomEnd_fragment17,
-                  FragmentFor("fragment17", kLinkAddress_fragment17));
+    PlaceFragment(cart, "fragment17", kRomStart_fragment17, kRomEnd_fragment17, MainMenuWindow().Image(0x800));
+}
+
+// The front end's pictures (archive 8): the main menu's backdrop (file 7, a blue ramp with a light
+// band where the items stand), its cross-fade picture (file 6) and the mode select's background
+// (file 2, a green ramp).
+void FrontEndArea(Cart& cart) {
+    const Bytes backdrop = Jpeg(320, 240, [](int, int y) {
+        const uint8_t band = y >= 140 && y < 230 ? 60 : 0;
+        return Rgb{uint8_t(20 + band), uint8_t(40 + band), uint8_t(120 + y / 3)};
+    });
+    cart.SetArchiveFile(kPictureFileArchive, 7, PictureFile(backdrop, 320 * 240 * 2));
+    cart.SetArchiveFile(kPictureFileArchive, 6, PictureFile(backdrop, 320 * 240 * 2));
+    const Bytes modes = Jpeg(320, 240, [](int, int y) { return Rgb{20, uint8_t(80 + y / 2), 40}; });
+    cart.SetArchiveFile(kPictureFileArchive, 2, PictureFile(modes, 320 * 240 * 2));
 }
 
 #define SYNTH_CART_FRAGMENTS(X)                                                                                 \
@@ -203,7 +239,7 @@ void GraphicsTablesArea(Cart& cart) {
         {0x80094DE0, 11, "fill set-up list", {kSync, kFillMode, {0xE200001Cu, 0}}},
         {0x80094E38, 35, "sprite set-up list", {kSync, kOneCycle, kTextureOn, kTexelTimesPrim, kWhitePrim, kTranslucent}},
         {0x80094F50, 4, "sprite end list", {kSync, kTextureOff}},
-        {0x80094F70, 6, "2D set-up list", {kSync, kOneCycle}},
+        {0x80094F70, 6, "2D set-up list", {kSync, kOneCycle, kTextureOn, kTexelTimesPrim, kWhitePrim, kTranslucent}},
         {0x80094FB8, 9, "text set-up list", {kSync, kOneCycle, kTextureOn, kTexelTimesPrim, kWhitePrim, kTranslucent}},
         {0x80095000, 3, "text closing list", {kSync}},
         {0x80095018, 5, "two-texture list", {kSync}},
@@ -947,6 +983,7 @@ const std::vector<Area>& BootAreas() {
 const std::vector<Area>& OptionalAreas() {
     static const std::vector<Area> areas = {
         {"fragments", "a fragment image in every range the link map knows", FragmentsArea},
+        {"front-end", "the main menu's backdrop and cross-fade pictures and the mode select's background (archive 8 files 7, 6 and 2)", FrontEndArea},
         {"rule-screens", "the rule viewer and editor: their fragments' tables and set-up lists, white sprites, message files 19, 21 and 67", RuleScreensArea},
         {"match-screen", "the match screen: its fragment's tables, trainer tables, sparkle, label and medal sprites, side pictures, its message files", MatchScreenArea},
         {"graphics-tables", "the drawing layer's resident display lists, sine table and lightness curves",

@@ -178,3 +178,6 @@ void MainMenu_StepWindowAnimation(MainMenuFlow* f, int16_t rect[4]);
 inline int32_t MainMenu_CeilDiv(int32_t a, int32_t b) {
     return a / b + (a % b > 0 ? 1 : 0);
 }
+
+// The entry: kind 0-7 (see MainMenu_InitialItemForKind), the request the flow keeps.
+uint32_t MainMenu_Run(uint64_t kind, uint64_t request);

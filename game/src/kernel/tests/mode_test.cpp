@@ -412,6 +412,12 @@ uint32_t MatchScreen_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment20(a1, a2);
 }
 
+// fragment17's entry is the game's own main menu (game/link/fragment17.json); the test screen takes
+// its place here too.
+uint32_t MainMenu_Run(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment17(a1, a2);
+}
+
 // The battle overlay's entry is registered under the game's own name; the test screen takes its
 // place here (the library's entry stays out of this program).
 uint32_t fragment79(uint64_t a1, uint64_t a2) {

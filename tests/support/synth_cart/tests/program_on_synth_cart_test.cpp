@@ -72,12 +72,13 @@ TEST(ProgramOnSyntheticCart, BootsIntoTheFirstModeAndPresentsFrames) {
     ExpectNoErrorLines(run);
 
     // Mode 17 (the first) loads the opening into slot 25; the title's answer then leads to the
-    // main menu (mode 2), which loads the menu library into slot 6 and its own fragment into 18.
+    // main menu (mode 2), which loads the menu library into slot 6 and its own fragment, with host
+    // code, into 18.
     const std::vector<std::string> slots = run.Lines("[fragment] slot ");
     ASSERT_GE(slots.size(), 3u) << run.log;
     EXPECT_EQ(slots[0].rfind("[fragment] slot 25: ? (ROM 0x33CB00)", 0), 0u) << slots[0];
     EXPECT_EQ(slots[1].rfind("[fragment] slot 6: ? (ROM 0xD7BA0)", 0), 0u) << slots[1];
-    EXPECT_EQ(slots[2].rfind("[fragment] slot 18: ? (ROM 0x10F9C0)", 0), 0u) << slots[2];
+    EXPECT_EQ(slots[2].rfind("[fragment] slot 18: fragment17 (ROM 0x10F9C0)", 0), 0u) << slots[2];
     SayHowFar(run);
 
     // The graphics thread shows its solid screen once per frame the game waits: the swaps go on
@@ -88,7 +89,9 @@ TEST(ProgramOnSyntheticCart, BootsIntoTheFirstModeAndPresentsFrames) {
     EXPECT_EQ(std::sscanf(swaps.back().c_str() + swaps.back().rfind(" frame ") + 7, "%llu", &last), 1);
     EXPECT_GE(last, kQuitAt - 10);
 
-    // The frame captured at the first frame drawn from the shot's retrace on is that screen: black.
+    // The frame captured at the first frame drawn from the shot's retrace on is the main menu's:
+    // without the drawing layer's tables and the pictures in the image, only its pointer's marker
+    // is lit, a small part of the screen.
     const Testing::Capture* shot = run.StopShot();
     ASSERT_NE(shot, nullptr) << run.log;
     unsigned long long frame = 0;
@@ -99,7 +102,8 @@ TEST(ProgramOnSyntheticCart, BootsIntoTheFirstModeAndPresentsFrames) {
     for (uint8_t v : shot->rgb) {
         lit += v != 0;
     }
-    EXPECT_EQ(lit, 0u) << shot->width << " x " << shot->height;
+    EXPECT_GT(lit, 0u) << shot->width << " x " << shot->height;
+    EXPECT_LT(lit, shot->rgb.size() / 20) << shot->width << " x " << shot->height;
 }
 
 TEST(ProgramOnSyntheticCart, EndsWithExitCode0OnSigterm) {

@@ -1,0 +1,104 @@
+// The real program on the synthetic image boots through the opening and the title to the main
+// menu: its backdrop and the pointer's marker on item 1, on item 2 after a right press; A on item
+// 1 leaves for the mode select. With NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "testing/SyntheticCartRun.h"
+
+#ifndef NORVANE_EXE
+#error "NORVANE_EXE must name the program under test"
+#endif
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb At(const Testing::Capture& shot, int x, int y) {
+    const size_t px = size_t(x) * size_t(shot.width) / 640;
+    const size_t py = size_t(y) * size_t(shot.height) / 480;
+    const uint8_t* p = &shot.rgb[(py * size_t(shot.width) + px) * 3];
+    return {p[0], p[1], p[2]};
+}
+
+// The pointer's marker is yellow: red and green high, blue low.
+bool Marker(const Rgb& c) {
+    return c.r > 200 && c.g > 170 && c.b < 100;
+}
+
+// The backdrop: a blue ramp.
+bool Backdrop(const Rgb& c) {
+    return c.b > 100 && c.b > c.r + 40;
+}
+
+const Testing::Capture* Shot(const Testing::ProgramRun& run, uint64_t frame_from) {
+    for (const Testing::Capture& c : run.captures) {
+        unsigned long long frame = 0;
+        if (std::sscanf(c.name.c_str(), "stop_%llu.ppm", &frame) == 1 && frame >= frame_from && frame < frame_from + 10) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+void Keep(const Testing::Capture& shot, const char* name) {
+    if (const char* dir = std::getenv("NORVANE_SHOT_DIR")) {
+        const std::string path = std::string(dir) + "/" + name;
+        EXPECT_NE(stbi_write_png(path.c_str(), shot.width, shot.height, 3, shot.rgb.data(), shot.width * 3), 0)
+            << path;
+    }
+}
+
+// The marker stands on an item's point (x, and above the item's y): looks along that column.
+bool MarkerNear(const Testing::Capture& shot, int x, int y) {
+    for (int dy = 0; dy < 40; dy += 2) {
+        for (int dx = -14; dx <= 14; dx += 2) {
+            if (Marker(At(shot, x + dx, y - dy))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(MainMenuProgram, BootsToTheMainMenuWhosePointerMovesAndChoosesTheModeSelect) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_EXE;
+    o.shots = {80, 120};
+    o.pads = Testing::Presses({{90, 0x0100}, {140, 0x0200}, {170, 0x8000}});
+    o.controllers = "1";
+    o.env = {"PORT_TRACE_FRAGMENTS=1"};
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({"fragments", "graphics-tables", "front-end"}, 600, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    for (const std::string& line : run.Lines("[fragment] ROM 0x10f9c0")) {
+        ADD_FAILURE() << line;
+    }
+
+    const Testing::Capture* on_1 = Shot(run, 80);
+    const Testing::Capture* on_2 = Shot(run, 120);
+    ASSERT_NE(on_1, nullptr) << run.log;
+    ASSERT_NE(on_2, nullptr) << run.log;
+    Keep(*on_1, "main-menu-pointer-on-item-1.png");
+    Keep(*on_2, "main-menu-pointer-on-item-2.png");
+    EXPECT_TRUE(Backdrop(At(*on_1, 40, 40)));
+    EXPECT_TRUE(MarkerNear(*on_1, 320, 320));
+    EXPECT_FALSE(MarkerNear(*on_1, 520, 320));
+    EXPECT_TRUE(MarkerNear(*on_2, 520, 320));
+    EXPECT_FALSE(MarkerNear(*on_2, 320, 320));
+
+    // A on item 1 (back there with the left press): the mode select's fragment is loaded next.
+    bool menu = false, mode_select = false;
+    for (const std::string& line : run.Lines("[fragment] slot ")) {
+        menu = menu || line.find("(ROM 0x10F9C0)") != std::string::npos;
+        mode_select = mode_select || (menu && line.find("(ROM 0x15A040)") != std::string::npos);
+    }
+    EXPECT_TRUE(mode_select) << run.log;
+}
+
+}  // namespace
