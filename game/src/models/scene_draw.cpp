@@ -17,7 +17,6 @@
 MatrixStack gMatrixStack;
 ScaleStack gScaleStack;
 void* gJointMatrices[kJointMatrices];
-uint16_t gSceneFrame;
 uint32_t gSceneDrawMode;
 GraphNode* gSceneCurrentLayerGroup;
 GraphNode* gSceneVisitCamera;
@@ -186,7 +185,7 @@ void Scene_DrawRoot(GraphNode* root) {
 }
 
 void Scene_NextFrame() {
-    gSceneFrame++;
+    gGameFrameNumber++;
 }
 
 void Scene_SetDrawMode(uint32_t word) {
@@ -197,7 +196,7 @@ int32_t Scene_IsSceneStamped() {
     if (gSceneCurrentScene == nullptr) {
         return 1;
     }
-    return gSceneCurrentScene->frame_stamp == gSceneFrame ? 1 : 0;
+    return gSceneCurrentScene->frame_stamp == gGameFrameNumber ? 1 : 0;
 }
 
 void Scene_VisitTree(GraphNode* node, int32_t event) {
@@ -268,7 +267,7 @@ void Scene_DrawScene(GraphNode* node) {
         Scene_DrawChildren(node);
         gSceneCurrentScene = nullptr;
     }
-    scene->frame_stamp = gSceneFrame;
+    scene->frame_stamp = gGameFrameNumber;
 }
 
 void Scene_DrawCamera(GraphNode* node) {

@@ -1,4 +1,5 @@
-// Drawing the scene graph: each frame a screen advances the frame counter and draws its roots.
+// Drawing the scene graph: each frame a screen advances the frame counter (the resident
+// gGameFrameNumber, which the effect clock and the battle objects read too) and draws its roots.
 // The walk is depth-first; every active node is turned into display-list commands at the write
 // position of the current display-list buffer. Cameras set the viewport, scissor and
 // projections, layer groups open the render layers (render_layers.h), transform nodes push
@@ -35,7 +36,6 @@ struct ScaleStack {
 extern MatrixStack gMatrixStack;
 extern ScaleStack gScaleStack;
 extern void* gJointMatrices[kJointMatrices];
-extern uint16_t gSceneFrame;
 extern uint32_t gSceneDrawMode;
 extern GraphNode* gSceneCurrentLayerGroup;
 // The nearest enclosing camera, scene, perspective layer group and model object of a visit.

@@ -201,8 +201,8 @@ void Scene_DrawObject(GraphNode* node) {
     }
     o->attach_count = 0;
     const int32_t advance = (node->option >> 5) & 1;
-    AnimStack_Push(&o->anim, gSceneFrame, advance);
-    TexAnimStack_Push(&o->tex_anim, gSceneFrame, advance);
+    AnimStack_Push(&o->anim, gGameFrameNumber, advance);
+    TexAnimStack_Push(&o->tex_anim, gGameFrameNumber, advance);
     const MatrixStack& s = gMatrixStack;
     MtxF local;
     bool placed = true;

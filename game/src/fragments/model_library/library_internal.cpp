@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fragments/model_library/model_library.h"
+#include "game_link.h"
 #include "graphics/display_list.h"
 #include "models/model_loader.h"
 #include "models/objects.h"
@@ -57,7 +58,7 @@ int32_t DescriptorFlags(const ModelObject* object) {
 }
 
 uint32_t Clock() {
-    return gSceneFrame;
+    return gGameFrameNumber;
 }
 
 ListWriter NodeList(GraphNode* node, uint32_t bytes) {

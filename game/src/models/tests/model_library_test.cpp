@@ -40,7 +40,7 @@ protected:
         object_ = GraphNode_InitObject(arena_, nullptr, 5, &at, &turn, &one);
         GraphNode_AddChild(&object_->node, &skeleton_->node);
         gSceneCurrentObject = object_;
-        gSceneFrame = 0;
+        gGameFrameNumber = 0;
         MtxStack_Reset(nullptr);
         for (uint32_t i = 0; i < 10; i++) {
             params_[i] = 0x06000000u + 0x100 * i;  // lists 0 and 1, textures 0-7
@@ -143,7 +143,7 @@ TEST_F(ModelLibraryTest, EveryRoutineResolvesByItsConsoleAddress) {
 }
 
 TEST_F(ModelLibraryTest, TextureSwapsFollowTheClockAndTheAnimationFrame) {
-    gSceneFrame = 13;
+    gGameFrameNumber = 13;
     ListNode* ia = Node(ModelLib_CbTextureSwapIA, params_);
     ia->node.callback(2, &ia->node);
     const std::vector<Gfx> a = ListOf(ia);
@@ -182,7 +182,7 @@ TEST_F(ModelLibraryTest, ListChoicesByEnvironmentModeAndScrolls) {
     }
     // The scrolling texture: c = 0x4000 - clock x speed (16 bits) in the tile's s.
     object_->env_mode = 0;
-    gSceneFrame = 3;
+    gGameFrameNumber = 3;
     params_[0] = 0x10;
     scroll->node.callback(2, &scroll->node);
     const std::vector<Gfx> s = ListOf(scroll);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "effect_model.h"
+#include "game_link.h"
 #include "fragments/model_library/model_library.h"
 #include "graphics/display_list.h"
 #include "kernel/heap.h"
@@ -67,7 +68,7 @@ protected:
         const Vec3s turn = {0, 0, 0};
         object_ = GraphNode_InitObject(arena_, nullptr, 5, &at, &turn, &one);
         gSceneCurrentObject = object_;
-        gSceneFrame = 0;
+        gGameFrameNumber = 0;
         Clock_UpdateDerived(0);
     }
     void TearDown() override {
@@ -126,7 +127,7 @@ protected:
 TEST_F(MaterialsTest, TextureListsByClockAndByAnimationFrame) {
     const uint32_t by_clock = Material(Layer(TexturePart(0x2000), ListAnim(0), 0));
     const uint32_t by_frame = Material(Layer(TexturePart(0x2000), ListAnim(1), 0));
-    gSceneFrame = 9;
+    gGameFrameNumber = 9;
     Clock_UpdateDerived(9);
     EXPECT_EQ(Words(Emit(by_clock, 0), 0xFD), (std::vector<uint64_t>{0x1001}));
     static const uint8_t header[16] = {};
@@ -248,7 +249,7 @@ TEST_F(MaterialsTest, SecondLayerSharesTmemOnlyWithTheSameImage) {
     // A palette flag sets the RGBA16 palette mode; a scroll record moves the tile by the frame.
     const uint32_t scroll = w_.Halves({1, 2, 3, 4, 32, 32});
     const uint32_t anim = w_.Words({1u << 16, scroll, 0, 0});
-    gSceneFrame = 5;
+    gGameFrameNumber = 5;
     Clock_UpdateDerived(5);
     const std::vector<Gfx> l = Emit(Material(Layer(TexturePart(0x3000, 1), anim, 0)), 0);
     EXPECT_EQ(Words(l, 0xE3), (std::vector<uint64_t>{0x8000}));
@@ -268,7 +269,7 @@ TEST_F(MaterialsTest, TheLightCycleColoursTheLightNode) {
     LightNode* light = GraphNode_InitLight(arena_, nullptr, 0, 0, 255, 255, 255, 0x7F);
     light->node.callback_value = t;
     object_->rotation = {0x100, 0x1000, 0};
-    gSceneFrame = 3;  // key frame 3 mod 2 = 1
+    gGameFrameNumber = 3;  // key frame 3 mod 2 = 1
     ModelLib_CbLightColorCycle(2, &light->node);
     EXPECT_EQ(light->pitch, 0xE900);
     EXPECT_EQ(light->yaw, 0x3000);

@@ -111,7 +111,7 @@ TEST_F(SceneDrawTest, SceneWithoutChildrenOnlyStampsItsFrame) {
     Scene_NextFrame();
     Scene_DrawScene(&scene->node);
     EXPECT_EQ(gGfxWritePos, start_);
-    EXPECT_EQ(scene->frame_stamp, gSceneFrame);
+    EXPECT_EQ(scene->frame_stamp, gGameFrameNumber);
     EXPECT_EQ(Scene_IsSceneStamped(), 1);  // no scene being drawn
 }
 
@@ -136,7 +136,7 @@ TEST_F(SceneDrawTest, CameraSetsViewportScissorAndProjections) {
     EXPECT_EQ(Count(0xDA380005u), 1);  // multiply by the view
     EXPECT_EQ(gSceneCurrentCamera, nullptr);
     EXPECT_EQ(gSceneCurrentScene, nullptr);
-    EXPECT_EQ(scene_->frame_stamp, gSceneFrame);
+    EXPECT_EQ(scene_->frame_stamp, gGameFrameNumber);
 }
 
 TEST_F(SceneDrawTest, CoveredCameraDrawsOnlyItsTransition) {
