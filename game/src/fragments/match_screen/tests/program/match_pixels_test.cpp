@@ -1,7 +1,7 @@
 // The match screen on the engine set-up: the match demo program (the real kernel with its
 // graphics thread, the model loader and the OpenGL interpreter) runs the screen after a won cup
 // battle under a display; the picture read back while the HP bars drain holds the side pictures,
-// the HP bars and the flashing frames. The run is a process of its own under a display of its own.
+// the HP bars and the flashing frames, the one after the drain the faint marks of side 2. The run is a process of its own under a display of its own.
 // With NORVANE_SHOT_DIR set, the picture is written there as a PNG.
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
@@ -80,8 +80,8 @@ Testing::ProgramRun RunDemo(std::vector<std::string> env) {
     Testing::ProgramRunOptions o;
     o.program = NORVANE_MATCH_DEMO;
     o.env = std::move(env);
-    o.shots = {102, 201};
-    return Testing::RunProgramOnCart(MatchImage(), 240, o);
+    o.shots = {102, 201, 450};
+    return Testing::RunProgramOnCart(MatchImage(), 480, o);
 }
 
 TEST(MatchProgram, TheStatusPanelsWhileTheHpBarsDrain) {
@@ -96,6 +96,16 @@ TEST(MatchProgram, TheStatusPanelsWhileTheHpBarsDrain) {
     ASSERT_NE(drain, nullptr) << run.log;
     ASSERT_NE(later, nullptr) << run.log;
     Keep(*drain, "match-screen-after-battle-status-panels.png");
+    // Once the drain is over: side 2's fainted members show their marks in the mark colour
+    // (0x32, 0, 0) and their HP bars are gone.
+    const Testing::Capture* drained = Shot(run, "stop_00450");
+    ASSERT_NE(drained, nullptr) << run.log;
+    Keep(*drained, "match-screen-after-battle-drained.png");
+    EXPECT_GT(At(*drain, 60, 420).r, 200) << "side 2's first HP bar before the drain";
+    EXPECT_LT(At(*drained, 60, 420).r, 40) << "side 2's first HP bar drained";
+    for (int x : {66, 80}) {
+        ExpectNear(At(*drained, x, 300), {0x32, 0, 0}, "a faint mark");
+    }
     // The side pictures at twice their size: the colour bars of the synthetic images.
     ExpectNear(At(*drain, 55, 100), {255, 255, 255}, "side 1's picture, its first bar");
     ExpectNear(At(*drain, 80, 100), {255, 255, 0}, "side 1's picture, its second bar");
