@@ -7,54 +7,6 @@
 
 namespace Port {
 
-namespace {
-
-struct EditionTag {
-    const char* tag;
-    GbEdition edition;
-    const char* word;
-};
-
-constexpr EditionTag kTags[] = {
-    {"VINTARI TAMBER", GbEdition::Tamber, "tamber"}, {"VINTARI LINTOR", GbEdition::Lintor, "lintor"},
-    {"VINTARI VOSKEL", GbEdition::Voskel, "voskel"}, {"VINTARI PAR", GbEdition::Parsel, "parsel"},
-    {"VINTARI_HML", GbEdition::Hemlar, "hemlar"},    {"VINTARI_DVR", GbEdition::Dovrin, "dovrin"},
-    {"VX_QUESSEL", GbEdition::Quessel, "quessel"},
-};
-
-}  // namespace
-
-GbEdition GbEditionOfTitle(const uint8_t* title) {
-    for (const EditionTag& t : kTags) {
-        if (std::memcmp(title, t.tag, std::strlen(t.tag)) == 0) {
-            return t.edition;
-        }
-    }
-    return GbEdition::None;
-}
-
-bool GbEditionIsSecondGeneration(GbEdition edition) {
-    return edition == GbEdition::Hemlar || edition == GbEdition::Dovrin || edition == GbEdition::Quessel;
-}
-
-const char* GbEditionWord(GbEdition edition) {
-    for (const EditionTag& t : kTags) {
-        if (t.edition == edition) {
-            return t.word;
-        }
-    }
-    return "";
-}
-
-GbEdition GbEditionOfWord(const std::string& word) {
-    for (const EditionTag& t : kTags) {
-        if (word == t.word) {
-            return t.edition;
-        }
-    }
-    return GbEdition::None;
-}
-
 const std::vector<uint8_t>& EditionPicture::FrameAt(int64_t tick) const {
     if (script.empty() || total <= 0) {
         return base;
@@ -78,13 +30,6 @@ void ExtractEditionPicture(const uint8_t*, size_t, EditionPicture& picture, bool
 }
 
 }  // namespace Port
-
-std::string gbcart_edition_from_rom_header(const uint8_t* image, size_t size) {
-    if (image == nullptr || size < 0x150) {
-        return "";
-    }
-    return Port::GbEditionWord(Port::GbEditionOfTitle(image + 0x134));
-}
 
 namespace {
 

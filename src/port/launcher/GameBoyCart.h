@@ -1,26 +1,19 @@
 #pragma once
 
 // What the launcher needs to know of Game Boy cartridges and the battle cheats: the edition a
-// cartridge header names (one title table for the set-up check and the cartridge card), the
-// creature picture of an edition, and whether any cheat is on.
+// cartridge header names (GbEditions.h of port_enh, one title table for the set-up check, the
+// cartridge card and the shiny palettes), the creature picture of an edition, and whether any
+// cheat is on.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "port/enhancements/GbEditions.h"
 #include "port/lang/lang.h"
 
 namespace Port {
-
-enum class GbEdition { None, Tamber, Lintor, Voskel, Parsel, Hemlar, Dovrin, Quessel };
-
-// The edition whose tag the 16 title bytes begin with.
-GbEdition GbEditionOfTitle(const uint8_t* title);
-bool GbEditionIsSecondGeneration(GbEdition edition);
-// "tamber" ... "quessel"; empty for None.
-const char* GbEditionWord(GbEdition edition);
-GbEdition GbEditionOfWord(const std::string& word);
 
 // A creature picture taken from a cartridge image: palette indices row by row, four colours
 // (0xRRGGBB), further frames and an animation script of {frame, ticks} with its total length.
@@ -46,10 +39,6 @@ struct EditionPicture {
 void ExtractEditionPicture(const uint8_t* image, size_t size, EditionPicture& picture, bool shiny);
 
 }  // namespace Port
-
-// The edition word of a known cartridge from the title at 0x134; empty when the image is shorter
-// than 336 bytes or the title is unknown.
-std::string gbcart_edition_from_rom_header(const uint8_t* image, size_t size);
 
 // The battle cheats' table {key word, label, description}, rows 0-7 (null outside); the variable
 // of row n is "gCheats." + its key word, a mask of players by controller port.

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "EnhFixture.h"
+#include "port/enhancements/HdqShiny.h"
+
+namespace {
+
+// A handheld image with the palette block: species 5 red/green -> blue/yellow, species 6 alike.
+std::vector<uint8_t> Image(const char* title, size_t size = 0x1000) {
+    std::vector<uint8_t> image(size, 0);
+    std::memcpy(image.data() + 0x134, title, std::strlen(title));
+    const uint8_t anchor[8] = {0xDE, 0x46, 0xD0, 0x4D, 0xDE, 0x46, 0xD0, 0x4D};
+    std::memcpy(image.data() + 0x400, anchor, 8);
+    auto put = [&](int species, const uint16_t colors[4]) {
+        for (int i = 0; i < 4; i++) {
+            image[0x400 + 8 * species + 2 * i] = uint8_t(colors[i]);
+            image[0x400 + 8 * species + 2 * i + 1] = uint8_t(colors[i] >> 8);
+        }
+    };
+    const uint16_t five[4] = {0x001F, 0x03E0, 0x7C00, 0x03FF};
+    const uint16_t six[4] = {0x001F, 0x03E0, 0x001F, 0x03E0};
+    put(5, five);
+    put(6, six);
+    return image;
+}
+
+class HdqShiny : public EnhFixture {
+protected:
+    void SetUp() override {
+        EnhFixture::SetUp();
+        for (const char* name : kRoms) unsetenv(name);
+        Env("PORT_HDQ_SHINY", "1");
+        enh_hdq_reset_for_tests();
+    }
+    void TearDown() override {
+        for (const char* name : kRoms) unsetenv(name);
+        enh_hdq_reset_for_tests();
+        EnhFixture::TearDown();
+    }
+    std::string Write(const char* name, const std::vector<uint8_t>& bytes) {
+        const std::string path = (dir.Path() / name).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return path;
+    }
+    static constexpr const char* kRoms[] = {"PORT_HDQ_SHINY_ROM", "PORT_GB_ROM", "PORT_GB_ROM2", "PORT_GB_ROM3",
+                                            "PORT_GB_ROM4"};
+};
+
+TEST_F(HdqShiny, LoadsOnceAndRecoloursTowardTheShinyPalette) {
+    const std::string path = Write("hemlar.gbc", Image("VINTARI_HML"));
+    Env("PORT_GB_ROM2", path.c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(enh_hdq_shiny_color_id(5, 0x1234), 0x58047u);
+    EXPECT_EQ(enh_hdq_shiny_color_id(5, 0x1234), 0x58047u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[hdq-shiny] palettes from " + path + " (hemlar)\n");
+    EXPECT_EQ(enh_hdq_shiny_color_id(6, 0x1234), 0x1234u) << "equal palettes keep the game's shift";
+    EXPECT_EQ(enh_hdq_shiny_color_id(252, 0x1234), 0x1234u);
+    EXPECT_EQ(enh_hdq_marker_species(0x58047), 5);
+    EXPECT_EQ(enh_hdq_marker_species(0x68047), 0);
+    EXPECT_EQ(enh_hdq_marker_species(0x58048), 0);
+
+    EXPECT_EQ(enh_hdq_recolor16(0xF801, 5), 0x003F) << "red becomes blue";
+    EXPECT_EQ(enh_hdq_recolor16(0xF800, 5), 0xF800) << "alpha bit clear";
+    EXPECT_EQ(enh_hdq_recolor32(0xFF000080, 5), 0x0000FF80u);
+    EXPECT_EQ(enh_hdq_recolor32(0xFF000000, 5), 0xFF000000u) << "alpha 0";
+    EXPECT_EQ(enh_hdq_recolor32(0x404040FF, 5), 0x404040FFu) << "grey, far from both";
+    const uint32_t green = enh_hdq_recolor32(0x00FF00FF, 5);
+    EXPECT_GE(green >> 24, 0xF0u) << std::hex << green << ": green becomes yellow";
+    EXPECT_GE((green >> 16) & 255, 0xF0u) << std::hex << green;
+
+    Env("PORT_HDQ_SHINY", "0");
+    EXPECT_EQ(enh_hdq_shiny_color_id(5, 0x1234), 0x1234u) << "off: the game's id";
+}
+
+TEST_F(HdqShiny, FirstGenerationAndOversizedImagesGiveNoPalettes) {
+    const std::string tamber = Write("tamber.gb", Image("VINTARI TAMBER"));
+    Env("PORT_GB_ROM", tamber.c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(enh_hdq_shiny_color_id(5, 0x1234), 0x1234u);
+    EXPECT_EQ(enh_hdq_shiny_color_id(7, 0x99), 0x99u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[hdq-shiny] no Hemlar/Dovrin/Quessel ROM given: the game's own shiny colours stay\n");
+    EXPECT_EQ(enh_hdq_recolor16(0xF801, 5), 0xF801);
+
+    enh_hdq_reset_for_tests();
+    const std::string big = Write("big.gbc", Image("VINTARI_DVR", 0x800001));
+    const std::string quessel = Write("quessel.gbc", Image("VX_QUESSEL"));
+    std::vector<uint8_t> short_block = Image("VINTARI_DVR", 0x400 + 2015);
+    const std::string cut = Write("cut.gbc", short_block);
+    Env("PORT_HDQ_SHINY_ROM", big.c_str());
+    Env("PORT_GB_ROM", cut.c_str());
+    Env("PORT_GB_ROM3", quessel.c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(enh_hdq_shiny_color_id(5, 0), 0x58047u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[hdq-shiny] palettes from " + quessel + " (quessel)\n");
+}
+
+}  // namespace
