@@ -33,7 +33,36 @@ bool FixedDamageAllowed() {
 
 int32_t Ratio(uint32_t v, uint32_t base) { return BattleAi_RatioTo255(v, base); }
 
+// The learnable moves of a species at a level, walked once per decision: the searches ask the same
+// few fighters many times. A full cache starts again from its first slot.
+struct LearnableMoves {
+    uint8_t species, level;
+    uint64_t bits[4];
+};
+LearnableMoves gLearnable[16];
+int32_t gLearnableCount;
+int32_t gLearnableNext;
+
+const LearnableMoves& Learnable(int32_t species, int32_t level) {
+    for (int32_t i = 0; i < gLearnableCount; i++) {
+        if (gLearnable[i].species == species && gLearnable[i].level == level) return gLearnable[i];
+    }
+    LearnableMoves& slot = gLearnable[gLearnableNext];
+    gLearnableNext = (gLearnableNext + 1) % 16;
+    if (gLearnableCount < 16) gLearnableCount++;
+    slot = LearnableMoves{uint8_t(species), uint8_t(level), {}};
+    for (int32_t m = 1; m <= kLastMove; m++) {
+        if (Species_CanLearnMoveAny(species, m, level)) slot.bits[m >> 6] |= uint64_t(1) << (m & 63);
+    }
+    return slot;
+}
+
 }  // namespace
+
+void BattleAi_ForgetLearnableMoves() {
+    gLearnableCount = 0;
+    gLearnableNext = 0;
+}
 
 void BattleAi_InitDamageEstimate(AiEstimate* e, int32_t side, int32_t move) {
     side &= 1;
@@ -256,8 +285,9 @@ void BattleAi_EstimateMove(AiBestMove* best) {
 
 void BattleAi_BestLearnableMove(AiBestMove* best) {
     const AiFighter& f = F(best->side);
+    const LearnableMoves learnable = Learnable(f.species, f.level);
     for (int32_t m = 1; m <= kLastMove; m++) {
-        if (!Species_CanLearnMoveAny(f.species, m, f.level)) continue;
+        if ((learnable.bits[m >> 6] >> (m & 63) & 1) == 0) continue;
         best->move = uint8_t(m);
         BattleAi_EstimateMove(best);
     }

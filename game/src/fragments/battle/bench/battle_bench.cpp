@@ -9,7 +9,9 @@
 // the battle never ends by itself; the rule turns read an overlay image of the rules' tables and
 // scripts, and the presentation stand-in restores HP and PP between turns. Then the effects:
 // BattleObj_UpdateAll over 300 live objects with colour tracks and motion in µs (frame_pct: per
-// cent of a 16.7 ms frame), one effect strip in ns, and one demo-team build in ms.
+// cent of a 16.7 ms frame), one effect strip in ns, and one demo-team build in ms. Last the
+// computer player: one decision of 24 candidates with two rounds each and the searches over 251
+// moves in µs (frame_pct), and the team choice of six against six in ms.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fragments/battle/battle_ai.h"
 #include "fragments/battle/battle_records.h"
 #include "fragments/battle/battle_setup.h"
 #include "fragments/battle/battle_thread.h"
@@ -26,6 +29,7 @@
 #include "fragments/battle/effect_objects.h"
 #include "fragments/battle/effect_strip.h"
 #include "fragments/demo_teams/demo_teams.h"
+#include "fragments/team_pick/team_pick.h"
 #include "graphics/display_list.h"
 #include "fragments/battle/hit_checks.h"
 #include "fragments/battle/hp_changes.h"
@@ -401,6 +405,94 @@ void BM_DemoTeamBuild(benchmark::State& state) {
     state.counters["build_ms"] = build_ms;
 }
 BENCHMARK(BM_DemoTeamBuild)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Six entries of four moves per side of the species that learns every freely learnable move, so
+// that every prediction searches all 251 moves; the opponent predicted to switch (two rounds).
+BattleSetupFields* ComputerSetup() {
+    BattleSetupFields* setup = Setup();
+    for (int m = 1; m < 252; m++) {
+        gMoveRecords[(m - 1) * 6] = uint8_t(m % 160);
+        gMoveRecords[(m - 1) * 6 + 1] = uint8_t(20 + m % 100);
+        gMoveRecords[(m - 1) * 6 + 2] = uint8_t(m % 10);
+        gMoveRecords[(m - 1) * 6 + 3] = 230;
+        gMoveRecords[(m - 1) * 6 + 4] = 10;
+    }
+    for (uint8_t& w : BattleAiWeights) w = 3;
+    BattleAiStayScale[0] = 2;
+    BattleAiDamageScale[0] = 1.0;
+    for (uint8_t& w : TeamPickWeights) w = 2;
+    for (int side = 0; side < 2; side++) {
+        BattleTeamFields& team = setup->teams[side];
+        team.memberCount = team.broughtCount = team.ableCount = team.firstGroupSize = 6;
+        team.trainerSpeech = 255;
+        for (int n = 4; n < 68; n++) team.personality[n] = uint8_t(100 + n);
+        team.personality[0] = team.personality[1] = team.personality[2] = team.personality[3] = 0;
+        for (int i = 0; i < 6; i++) {
+            CreatureRecord& member = team.members[i];
+            member = team.members[0];
+            member.species = 235;
+            member.hp = uint16_t(300 + 30 * i);
+            member.speed = uint16_t(90 + i + side);
+            for (int slot = 0; slot < 4; slot++) {
+                member.moves[slot] = uint8_t(1 + (17 * i + 5 * slot + 40 * side) % 251);
+                member.pp[slot] = 20;
+            }
+        }
+    }
+    Battle_Bind(setup);
+    for (int side = 0; side < 2; side++) BattleFighter_Init(gBattle.fighter[side], gBattle.member[side]);
+    return setup;
+}
+
+void BM_ComputerDecision(benchmark::State& state) {
+    const int32_t decisions = Testing::BenchAmount(300, 2);
+    double decision_us = 0;
+    int32_t candidates = 0, rounds = 0;
+    for (auto _ : state) {
+        RunOnGame([&] {
+            ComputerSetup();
+            BattleAi_Reset();
+            const auto t0 = Clock::now();
+            for (int32_t i = 0; i < decisions; i++) {
+                BattleAi_SetSwitchPrediction(1, 120);
+                BattleAi_Decide(0);
+            }
+            decision_us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / decisions;
+            candidates = rounds = 0;
+            for (int32_t n = 0; n < 24; n++) {
+                const AiCandidate* c = BattleAi_GetCandidate(n);
+                if (c->flags & kAiEnabled) candidates++;
+                rounds += c->roundCount;
+            }
+        });
+    }
+    state.counters["decision_us"] = decision_us;
+    state.counters["frame_pct"] = decision_us / 16683.0 * 100.0;
+    state.counters["candidates"] = candidates;
+    state.counters["rounds"] = rounds;
+}
+BENCHMARK(BM_ComputerDecision)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_TeamPick(benchmark::State& state) {
+    const int32_t picks = Testing::BenchAmount(20, 1);
+    double pick_ms = 0;
+    for (auto _ : state) {
+        RunOnGame([&] {
+            static RulesRecord rules{};
+            rules.level_sum_limit = 1000;
+            const auto t0 = Clock::now();
+            for (int32_t i = 0; i < picks; i++) {
+                BattleSetupFields* setup = ComputerSetup();
+                setup->teams[0].broughtCount = 3;
+                func_842033EC(setup->teams, &rules);
+                TeamPick_Choose(0);
+            }
+            pick_ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / picks;
+        });
+    }
+    state.counters["pick_ms"] = pick_ms;
+}
+BENCHMARK(BM_TeamPick)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
