@@ -32,6 +32,12 @@ int32_t& V(const Ctx& c) { return c.t->value[c.s]; }
 void Add(const Ctx& c, uint32_t v) { V(c) = int32_t(uint32_t(V(c)) + v); }
 void Flag(const Ctx& c) { c.t->effectFlags |= 0x02; }
 void Chance(const Ctx& c, uint32_t chance) { c.t->effectChance[c.s] = uint8_t(chance); }
+// A sure effect: chance 255, the value added and the flag set.
+void Grant(const Ctx& c, uint32_t v) {
+    Chance(c, 255);
+    Add(c, v);
+    Flag(c);
+}
 
 bool Guard(const Ctx& c) { return (c.foeSide->sideFlags & kSideStatusGuard) != 0; }
 bool Decoy(const AiFighter* f) { return (f->volatiles[3] & kSub16Decoy) != 0; }
@@ -332,9 +338,7 @@ void BattleAi_ValueSecondaryEffect(AiRound* t, int32_t s) {
         }
         case 35:
             if (c.mySide->sideFlags & kSideSpecialScreen) return;
-            Chance(c, 255);
-            Add(c, Wg() * P(c, 37));
-            Flag(c);
+            Grant(c, Wg() * P(c, 37));
             return;
         case 42:
             if (c.foe->trapTurns != 0 || Decoy(c.foe)) return;
@@ -342,45 +346,33 @@ void BattleAi_ValueSecondaryEffect(AiRound* t, int32_t s) {
             return;
         case 46:
             if (c.me->volatiles[3] & kSub16StatGuard) return;
-            Chance(c, 255);
-            Add(c, Wg() * P(c, 38));
-            Flag(c);
+            Grant(c, Wg() * P(c, 38));
             return;
         case 47:
             if (c.me->volatiles[3] & kSub16Focused) return;
-            Chance(c, 255);
-            Add(c, Wg() * P(c, 39));
-            Flag(c);
+            Grant(c, Wg() * P(c, 39));
             return;
         case 49: Confuse(c, 255, false); return;
         case 76: Confuse(c, c.ch, false); return;
         case 118: Confuse(c, c.ch, true); return;
         case 57:
             if (c.foe->volatiles[4] & kSub17Copied) return;
-            Chance(c, 255);
-            Flag(c);
+            Grant(c, 0);
             return;
         case 65:
             if (c.mySide->sideFlags & kSidePhysicalScreen) return;
-            Chance(c, 255);
-            Add(c, Wg() * P(c, 40));
-            Flag(c);
+            Grant(c, Wg() * P(c, 40));
             return;
         case 79:
             if (c.me->decoyHp != 0 || Decoy(c.me) || c.me->hp <= c.me->maxHp / 4) return;
-            Chance(c, 255);
-            Flag(c);
+            Grant(c, 0);
             return;
         case 82:
             if (c.foe->lastMove == 0 || c.foe->lastMove == 165 || BattleAi_KnowsMove(c.me, c.foe->lastMove)) return;
-            Chance(c, 255);
-            Add(c, Wg() * P(c, 62));
-            Flag(c);
+            Grant(c, Wg() * P(c, 62));
             return;
         case 83:
-            Chance(c, 255);
-            Add(c, Wg() * P(c, 47));
-            Flag(c);
+            Grant(c, Wg() * P(c, 47));
             return;
         case 84: {
             if ((c.foe->volatiles[3] & kSub16Seeded) != 0 || Decoy(c.foe) || BattleAi_FighterHasType(c.foe, 22)) return;
@@ -393,16 +385,12 @@ void BattleAi_ValueSecondaryEffect(AiRound* t, int32_t s) {
         }
         case 86:
             if (c.foe->lastMove == 0 || c.foe->lastMove == 165 || c.foe->volatiles[8] != 0) return;
-            Chance(c, 255);
-            Add(c, Wg() * P(c, 41));
-            Flag(c);
+            Grant(c, Wg() * P(c, 41));
             return;
         case 90: {
             int32_t m = c.foe->lastMoveUsed;
             if (m == 0 || m == 119 || m == 165 || m == 227 || (c.foe->volatiles[4] & kSub17ForcedRepeat) != 0) return;
-            Chance(c, 255);
-            Add(c, Wv() * P(c, 20));
-            Flag(c);
+            Grant(c, Wv() * P(c, 20));
             return;
         }
         case 93: {
@@ -417,26 +405,19 @@ void BattleAi_ValueSecondaryEffect(AiRound* t, int32_t s) {
         }
         case 94:
             if (Decoy(c.foe) || (c.foe->volatiles[4] & kSub17Marked) != 0) return;
-            Chance(c, 255);
-            Add(c, Wg() * P(c, 50));
-            Flag(c);
+            Grant(c, Wg() * P(c, 50));
             return;
         case 97:
             if (!Asleep(c.me)) return;
-            Chance(c, 255);
-            Add(c, Wg() * P(c, 54));
-            Flag(c);
+            Grant(c, Wg() * P(c, 54));
             return;
         case 98:
             if (gBattle.team[s]->ableCount < 2) return;
-            Chance(c, 255);
-            Flag(c);
+            Grant(c, 0);
             return;
         case 100:
             if (c.foe->lastMove == 0 || c.foe->lastMove == 165) return;
-            Chance(c, 255);
-            Add(c, W(kAiWeightDelay) * P(c, 51));
-            Flag(c);
+            Grant(c, W(kAiWeightDelay) * P(c, 51));
             return;
         case 102: {
             const BattleTeamFields& team = *gBattle.team[s];
@@ -445,16 +426,12 @@ void BattleAi_ValueSecondaryEffect(AiRound* t, int32_t s) {
                 if (team.members[i].hp > 0 && (team.members[i].status & kStatusAny) != 0) n++;
             }
             if (n == 0 && (c.me->volatiles[2] & kSub15Confused) == 0) return;
-            Chance(c, 255);
-            Add(c, Wg() * P(c, 52) * n);
-            Flag(c);
+            Grant(c, Wg() * P(c, 52) * n);
             return;
         }
         case 105:
             if (c.me->item != 0 || c.foe->item == 0 || Item_IsMail(c.foe->item)) return;
-            Chance(c, 255);
-            Add(c, Wg() * P(c, 53));
-            Flag(c);
+            Grant(c, Wg() * P(c, 53));
             return;
         case 106:
             if ((c.me->volatiles[4] & kSub17HoldsFoe) != 0 || gBattle.team[1 - s]->ableCount < 2 ||
@@ -498,9 +475,7 @@ void BattleAi_ValueSecondaryEffect(AiRound* t, int32_t s) {
         }
         case 112:
             if (c.foeSide->sideFlags & kSideHazard) return;
-            Chance(c, 255);
-            Add(c, Wg() * P(c, 56));
-            Flag(c);
+            Grant(c, Wg() * P(c, 56));
             return;
         case 113: {
             if (c.foe->volatiles[0] & kSub13Identified) return;
@@ -559,9 +534,7 @@ void BattleAi_ValueSecondaryEffect(AiRound* t, int32_t s) {
             int32_t g1 = Species_GetGenderFromDv(c.me->species, c.me->dvs);
             int32_t g2 = Species_GetGenderFromDv(c.foe->species, c.foe->dvs);
             if (g1 == 0 || g2 == 0 || g1 == g2) return;
-            Chance(c, 255);
-            Add(c, Wv() * P(c, 21));
-            Flag(c);
+            Grant(c, Wv() * P(c, 21));
             return;
         }
         case 124:
@@ -616,9 +589,7 @@ void BattleAi_ValueSecondaryEffect(AiRound* t, int32_t s) {
         }
         case 148:
             if (c.me->delayedTurns != 0) return;
-            Chance(c, 255);
-            Add(c, W(kAiWeightDelay) * P(c, 60));
-            Flag(c);
+            Grant(c, W(kAiWeightDelay) * P(c, 60));
             return;
         default:
             return;
