@@ -531,4 +531,27 @@ TEST_F(ComputerPlayerTest, DecisionChoosesTheKnockOutAndAllocatesNothing) {
     EXPECT_GT(BattleAi_GetCandidate(1)->total, BattleAi_GetCandidate(0)->total);
 }
 
+TEST_F(ComputerPlayerTest, AMaximumHpOfZeroCountsAsOne) {
+    // The stay values and effect 116's HP share divide by the maximum HP.
+    AddMember(0, 1, 100);
+    Member(0).max_hp = 0;
+    Team(0).members[1].max_hp = 0;
+    for (int n = 0; n < 24; n++) *BattleAi_GetCandidate(n) = AiCandidate{};
+    BattleAi_GetCandidate(0)->flags = kAiEnabled;
+    BattleAi_GetCandidate(4)->flags = kAiEnabled | kAiSwitch;
+    BattleAi_AddStayValues(0);
+    EXPECT_EQ(BattleAi_GetCandidate(0)->scoreStay, 0);  // no division by zero, nothing to add
+
+    SetMove(kTackle, 116, 0, 0);
+    FighterMoves(0, {kTackle, kStrong});
+    SetMove(kStrong, 99, 0, 0);
+    BattleAi_BuildView(0);
+    BattleAi_GetFighter(0)->maxHp = 0;
+    AiRound t{};
+    t.move[0] = kTackle;
+    BattleAi_ValueSecondaryEffect(&t, 0);
+    EXPECT_EQ(t.effectChance[0], 255);
+    EXPECT_GT(t.value[0], 0);
+}
+
 }  // namespace
