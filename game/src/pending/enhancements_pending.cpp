@@ -136,3 +136,9 @@ int32_t academy_remark_for_move(int32_t attacker_trainer, int32_t defender_train
     if (remark >= 0 && side_flag != nullptr) *side_flag = remark & 1;
     return remark;
 }
+int32_t seeded_cup_input(int32_t, uint16_t, uint16_t) {
+    return 0;
+}
+void seeded_cup_publish() {}
+void seeded_cup_division_start(int32_t) {}
+void seeded_cup_reset() {}

@@ -232,3 +232,23 @@ bool enh_host_line_filter(int32_t trainer, int32_t kind, int32_t condition, int3
 void battle_log_note_switch(int32_t side, int32_t has_hp);
 int32_t academy_remark_for_move(int32_t attacker_trainer, int32_t defender_trainer, int32_t move, int32_t type1,
                                 int32_t type2, int32_t failing, int32_t* side_flag);
+
+// The text balloons, fragment18 (balloon_pending.cpp): four slots placed, opened, closed, given
+// texts, stepped and drawn. The stand-ins do nothing; a text never changes.
+void Balloon_Init();
+void Balloon_Setup(int32_t slot, int32_t x, int32_t y, int32_t font_size, const char* text, const uint8_t* text_colour,
+                   const uint8_t* background_colour, int32_t pointer);
+void Balloon_ShowNow(int32_t slot);
+void Balloon_StartOpen(int32_t slot);
+void Balloon_StartClose(int32_t slot);
+void Balloon_Restart(int32_t slot);
+bool Balloon_SetText(int32_t slot, const char* text);
+void Balloon_Update();
+void Balloon_DrawAll();
+
+// The seeded cup hooks of the cup select (enhancements_pending.cpp): the division input's entry
+// (1 when it took the buttons), its publish, the division start and the reset at the entry.
+int32_t seeded_cup_input(int32_t is_challenge_cup, uint16_t pressed, uint16_t repeated);
+void seeded_cup_publish();
+void seeded_cup_division_start(int32_t is_challenge_cup);
+void seeded_cup_reset();

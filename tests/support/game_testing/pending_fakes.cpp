@@ -648,3 +648,48 @@ int32_t academy_remark_for_move(int32_t attacker_trainer, int32_t defender_train
     if (remark >= 0 && side_flag != nullptr) *side_flag = remark & 1;
     return remark;
 }
+
+// The text balloons: recorded; a text changes when it differs from the slot's last one.
+void Balloon_Init() {
+    Note("Balloon_Init");
+}
+void Balloon_Setup(int32_t slot, int32_t x, int32_t y, int32_t font_size, const char*, const uint8_t*, const uint8_t*,
+                   int32_t pointer) {
+    Note("Balloon_Setup %d %d %d %d %d", slot, x, y, font_size, pointer);
+}
+void Balloon_ShowNow(int32_t slot) {
+    Note("Balloon_ShowNow %d", slot);
+}
+void Balloon_StartOpen(int32_t slot) {
+    Note("Balloon_StartOpen %d", slot);
+}
+void Balloon_StartClose(int32_t slot) {
+    Note("Balloon_StartClose %d", slot);
+}
+void Balloon_Restart(int32_t slot) {
+    Note("Balloon_Restart %d", slot);
+}
+bool Balloon_SetText(int32_t slot, const char* text) {
+    static std::string last[4];
+    if (text == nullptr || slot < 0 || slot > 3 || last[slot] == text) {
+        return false;
+    }
+    last[slot] = text;
+    Note("Balloon_SetText %d %s", slot, text);
+    return true;
+}
+void Balloon_Update() {}
+void Balloon_DrawAll() {}
+
+// The seeded cup hooks: the input's answers from the script (0 by default).
+int32_t seeded_cup_input(int32_t is_challenge_cup, uint16_t, uint16_t) {
+    Note("seeded_cup_input %d", is_challenge_cup);
+    return int32_t(TheFakes().Next("seeded_cup_input", 0));
+}
+void seeded_cup_publish() {}
+void seeded_cup_division_start(int32_t is_challenge_cup) {
+    Note("seeded_cup_division_start %d", is_challenge_cup);
+}
+void seeded_cup_reset() {
+    Note("seeded_cup_reset");
+}

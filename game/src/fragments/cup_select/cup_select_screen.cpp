@@ -1,0 +1,202 @@
+// The cup select's entry and drawing: the fragment's tables, the screen loop with its pictures,
+// the rule viewer between runs, and each frame's background, sparkles, cards and wipe.
+#include <cstring>
+#include <new>
+
+#include "data/save.h"
+#include "data/save_records.h"
+#include "fragments/cup_select/cup_select.h"
+#include "game_link.h"
+#include "graphics/display_list.h"
+#include "graphics/screen.h"
+#include "graphics/text.h"
+#include "graphics/texture.h"
+#include "kernel/assets.h"
+#include "kernel/fragment.h"
+#include "kernel/heap.h"
+#include "kernel/input.h"
+#include "kernel/sprite.h"
+#include "pending/pending.h"
+
+namespace {
+
+constexpr int32_t kMessageFile = 46;
+constexpr int32_t kSelectBackground = 12;
+
+CupSelectTables gTables;
+
+// The picture and its block's length (0 when missing).
+void LoadPicture(CupSelectState* s, int32_t cup) {
+    const int32_t file = s->tables->cups[cup].background_file;
+    s->cup_picture = Archive_GetRomt8File(file);
+    s->cup_picture_bytes = s->cup_picture != nullptr ? Heap_GetBlockSize(s->cup_picture) : 0;
+    s->cup_background_loaded = true;
+}
+
+void DrawSparkles(CupSelectState* s) {
+    const bool frozen = (s->flags & kCupFlagFrozen) != 0;
+    for (SparkleSlot& slot : s->sparkles) {
+        if (slot.shown != 0) {
+            CupSelect_StepSparkle(&slot, frozen);
+        }
+    }
+}
+
+void DrawFrame(CupSelectState* s) {
+    Screen_BeginDraw();
+    if (s->wipe.state == kWipeCovered) {
+        if (s->cup_picture != nullptr) {
+            Gfx_DrawBackground(s->cup_picture);
+        }
+    } else if (s->wipe.state == kWipeRunning && s->wipe.direction == kWipeCover) {
+        CupSelect_DrawWipe(&s->wipe, s->cup_picture, s->cup_picture_bytes);
+    } else {
+        if (s->select_picture != nullptr) {
+            Gfx_DrawBackground(s->select_picture);
+        }
+        Balloon_DrawAll();
+        Text_Begin();
+        Text_SetFont(8, 0);
+        Text_SetColor(0, 255, 255, 255);
+        Text_End();
+        for (ClearMark& mark : s->marks) {
+            if (mark.sparkle != nullptr) {
+                mark.sparkle->shown = s->slide.alpha[mark.cup] == 255 && s->slide.offset[mark.cup] == 0;
+            }
+        }
+        DrawSparkles(s);
+        if (s->wipe.state == kWipeRunning) {
+            CupSelect_DrawWipe(&s->wipe, s->cup_picture, s->cup_picture_bytes);
+        }
+    }
+    Screen_PresentFrame();
+}
+
+}  // namespace
+
+void CupSelect_ReadTables(CupSelectTables* t) {
+    for (int32_t c = 0; c < kCupCount; c++) {
+        static_assert(sizeof(CupDefinition) == 36);
+        std::memcpy(&t->cups[c], &gCupTable[18 * c], sizeof(CupDefinition));
+    }
+    t->fade_in = gCupFadeInFrames;
+    t->fade_out = gCupFadeOutFrames;
+}
+
+void CupSelect_LoadCupBackground(CupSelectState* s, int32_t cup) {
+    Screen_WaitGfxReady();
+    CupSelect_ForgetCupBackground(s);
+    Heap_PopRegion(HeapTag("cwlp"));
+    Heap_PushRegion(HeapTag("cwlp"));
+    LoadPicture(s, cup);
+    Screen_EmitSegments();
+}
+
+void CupSelect_ForgetCupBackground(CupSelectState* s) {
+    if (s->cup_background_loaded) {
+        Archive_FreeRomt8File(s->tables->cups[s->chosen >= 0 ? s->chosen : s->cursor].background_file);
+    }
+    s->cup_picture = nullptr;
+    s->cup_picture_bytes = 0;
+    s->cup_background_loaded = false;
+}
+
+const char* CupSelect_CupName(const CupSelectState* s, int32_t cup) {
+    return Msg_Get(s->name_file[cup], s->name_entry[cup]);
+}
+
+int32_t CupSelect_RunScreen(CupSelectState* s, uint32_t last_choice, bool first_time) {
+    CupSelectArgument* argument = s->argument;
+    const bool returning = argument != nullptr && argument->value != 0;
+    uint8_t record[24] = {};
+    Settings_GetPlayerRecord(record, argument != nullptr && argument->second_round != 0 ? 1 : 0);
+    Archive_OpenCommon(263);
+    const void* select = Archive_GetRomt8File(kSelectBackground);
+    CupSelect_Setup(s, &gTables, last_choice, argument, record);
+    s->select_picture = select;
+    for (uint16_t file : {73, 77, 75, 44, 147}) {
+        Sprite_LoadFile(file);
+    }
+    Msg_LoadFile(kMessageFile);
+    for (int32_t c = 0; c < kCupCount; c++) {
+        s->name_file[c] = kMessageFile;
+        s->name_entry[c] = uint16_t(c);
+    }
+    CupSelect_SetupMarks(s);
+    const int16_t bases[kCupCards][2] = {{gCupCardPositions[0], gCupCardPositions[1]},
+                                         {gCupCardPositions[2], gCupCardPositions[3]},
+                                         {gCupCardPositions[4], gCupCardPositions[5]},
+                                         {gCupCardPositions[6], gCupCardPositions[7]}};
+    CupSelect_PanelSetup(&s->panel, PanelTimings{gCupCardFlyIn, gCupCardFlyBack, gCupCardFlyOff, gCupCardOpenInterval,
+                                                 gCupCardCloseInterval},
+                         bases);
+    Balloon_Init();
+    const int32_t second = argument != nullptr ? argument->second_round : 0;
+    Balloon_Setup(0, 0, 48, 16, Msg_Get(kMessageFile, 13), gCupBalloonTextColour, gCupBalloonColours, second);
+    Balloon_Setup(2, 0, 96, 8, nullptr, gCupBalloonTextColour, gCupBalloonColours, 0);
+    if (!first_time) {
+        Balloon_ShowNow(0);
+    }
+    Heap_PushRegion(HeapTag("cwlp"));
+    LoadPicture(s, s->cursor);
+    Screen_EmitSegments();
+    if (Screen_GetFadeState() != 0) {
+        Screen_PresentBlankFrames(2);
+        Screen_FadeIn(5);
+    }
+    int32_t state = returning ? kCupReturning : kCupOpening;
+    while (state != kCupDone) {
+        Input_ReadPads();
+        const InputPad* pad = Input_PlayerPad[0];
+        s->pressed = pad != nullptr ? pad->pressed : 0;
+        s->repeat = pad != nullptr ? pad->repeat : 0;
+        CupSelect_UpdateFrame(s);
+        DrawFrame(s);
+        state = CupSelect_Step(s, state, first_time);
+    }
+    Screen_WaitGfxReady();
+    Heap_PopRegion(HeapTag("cwlp"));
+    return s->chosen == -2 ? 2 : 0;
+}
+
+uint32_t CupSelect_Run(uint64_t last_choice_word, uint64_t argument_word) {
+    auto* argument = reinterpret_cast<CupSelectArgument*>(static_cast<uintptr_t>(argument_word));
+    uint32_t last_choice = uint32_t(last_choice_word);
+    seeded_cup_reset();
+    Heap_PushRegion(HeapTag("CPSL"));
+    Text_CreatePrinter(28, 0);
+    Seg_LoadFile(1, 0x446E30, 0x447D00, 0);
+    Save_OpenBank(3);
+    Screen_EmitSegments();
+    CupSelect_ReadTables(&gTables);
+    uint32_t result = 0;
+    void* block = Heap_Alloc(sizeof(CupSelectState), 0);
+    if (block != nullptr) {
+        auto* s = new (block) CupSelectState{};
+        s->argument = argument;
+        int32_t c = 1;
+        bool first_time = true;
+        while (c != 0) {
+            Heap_PushRegion(HeapTag("loop"));
+            if (c == 1) {
+                s->argument = argument;
+                c = CupSelect_RunScreen(s, last_choice, first_time);
+                Archive_ForgetCommon();
+                first_time = false;
+            }
+            if (c == 2) {
+                if (s->rules != nullptr) {
+                    Frag_RunImage(kLinkRange_fragment83, 0, uint64_t(reinterpret_cast<uintptr_t>(s->rules)));
+                }
+                c = 1;
+                last_choice = uint32_t(s->cursor + 1);
+            }
+            Heap_PopRegion(HeapTag("loop"));
+        }
+        result = CupSelect_Result(s->chosen, s->chosen_division);
+    }
+    Screen_WaitGfxReady();
+    Text_FreePrinter();
+    Heap_PopRegion(HeapTag("CPSL"));
+    return result;
+}
