@@ -685,15 +685,22 @@ void Mode_RunMyrm() {
     Mode_Set(3);
 }
 
-int32_t Mode_RunCupSelect(int32_t state, int32_t cursor) {
+int32_t Mode_RunCupSelect(int32_t* last_choice) {
     Gfx_AllocDisplayLists(100352, 0);
     Screen_Create(1, 0, 2, 0, 2, 1);
     int32_t next = 0;
+    // The argument outlives the renewals of "cslp": the returning flag is set after the entry
+    // select was left backwards, and the cup select runs again.
+    CupSelectArgs* argument = Session_CreateCupSelectArgs(0);
     Push("cslp");
     Load(kLinkRange_fragment18);
     Load(kLinkRange_fragment11);
-    uint32_t answer = Run(kLinkRange_fragment19, uint64_t(cursor), uint64_t(state));
-    if (answer != 0) {
+    for (;;) {
+        uint32_t answer = Run(kLinkRange_fragment19, uint64_t(*last_choice), Arg(argument));
+        *last_choice = int32_t(answer & 0xFFFF);
+        if ((answer & 0xFFFF) == 0) {
+            break;
+        }
         uint32_t cup = (answer & 0xFFFF) - 1;
         int32_t room = int32_t(answer >> 16);
         uint16_t mode_word = cup < 4 ? kCupModeWords[cup] : 0;
@@ -701,10 +708,21 @@ int32_t Mode_RunCupSelect(int32_t state, int32_t cursor) {
         Session_SetRoom(room);
         Session_SetRulesIndex(Session_ModeToRulesIndex(mode_word, room, Session_IsSecondRound()));
         Session_SetOpponentTable(mode_word, room, Session_IsSecondRound());
+        if (mode_word == 2) {
+            next = 4;
+            break;
+        }
         Renew("cslp");
-        next = RunEntrySelection() == 1 ? 4 : 3;
+        if (RunEntrySelection() == 1) {
+            next = 4;
+            break;
+        }
+        if (argument != nullptr) {
+            argument->value = 1;
+        }
     }
     Pop("cslp");
+    Session_FreeCupSelectArgs(argument);
     Screen_Close();
     Gfx_FreeDisplayLists();
     return next;
@@ -735,7 +753,7 @@ void Mode_RunCups() {
     while (state != 0 && !to_title) {
         switch (state) {
             case 1:
-            case 3: state = Mode_RunCupSelect(state, cursor); break;
+            case 3: state = Mode_RunCupSelect(&cursor); break;
             case 4:
                 ChainBefore(true);
                 if ((Session_GetMode() >> 8) == 2) {

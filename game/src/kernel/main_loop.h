@@ -87,7 +87,10 @@ void func_80069E80();
 void Mode_RunAcademy();
 void Mode_RunMyrm();
 void Mode_RunCups();
-int32_t Mode_RunCupSelect(int32_t state, int32_t cursor);
+// The cup select (fragment19) with (*lastChoice, argument) until a cup is chosen (then the entry
+// select unless the mode word is 2; left backwards, the cup select again, returning) or the player
+// backs out. Keeps the answer's low half in *lastChoice; 4 for the battle chain, 0 to leave.
+int32_t Mode_RunCupSelect(int32_t* last_choice);
 void Mode_RunCastle();
 void Mode_RunEventSelect();
 void Mode_RunMode14();

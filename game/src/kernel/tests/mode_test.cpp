@@ -3,6 +3,7 @@
 #include "cart_builders.h"
 #include "data/minigame.h"
 #include "data/session.h"
+#include "fragments/cup_select/cup_select.h"
 #include "fragments/match_screen/match_screen.h"
 #include "kernel/heap.h"
 #include "kernel/main_loop.h"
@@ -410,6 +411,10 @@ MODE_SCREENS(MODE_SCREEN_DEFINE)
 // define it in its place, so that the battle chain meets the test screen.
 uint32_t MatchScreen_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment20(a1, a2);
+}
+// The same for fragment19's entry, the cup select (game/link/fragment19.json).
+uint32_t CupSelect_Run(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment19(a1, a2);
 }
 
 // fragment17's entry is the game's own main menu (game/link/fragment17.json); the test screen takes
