@@ -687,7 +687,8 @@ void Mode_RunMyrm() {
 
 int32_t Mode_RunCupSelect(int32_t* last_choice) {
     Gfx_AllocDisplayLists(100352, 0);
-    Screen_Create(1, 0, 2, 0, 2, 1);
+    // The cup select draws on this screen: open it, so that its frames are presented.
+    Screen_Open(Screen_Create(1, 0, 2, 0, 2, 1));
     int32_t next = 0;
     // The argument outlives the renewals of "cslp": the returning flag is set after the entry
     // select was left backwards, and the cup select runs again.

@@ -177,10 +177,10 @@ TEST(ProgramOnSyntheticCart, ModeSevenLoadsTheModelLibraryWithItsHostRoutines) {
     EXPECT_GT(rows, 0u);
 }
 
-// The cups mode booted straight away: it creates its screen, loads the cup-select fragment (no
-// host code yet, so it answers 0), closes the screen and the game goes on to the main menu; the
+// The cups mode booted straight away: it creates and opens its screen and runs the cup select's
+// host code over the image's blank tables, which waits for the player to the end of the run; the
 // drawing layer reports nothing on the way and the run ends as the first one does.
-TEST(ProgramOnSyntheticCart, CupsModeRunsAroundTheCupSelectFragment) {
+TEST(ProgramOnSyntheticCart, CupsModeRunsTheCupSelect) {
     Testing::ProgramRunOptions o = Options();
     o.env = {"PORT_BOOT_SCENE=state:8"};
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({"fragments", "graphics-tables"}, kQuitAt, o);
@@ -192,14 +192,12 @@ TEST(ProgramOnSyntheticCart, CupsModeRunsAroundTheCupSelectFragment) {
         EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
     }
     EXPECT_TRUE(run.Has("[boot-scene] frame")) << run.log;
-    const std::vector<std::string> slots = run.Lines("[fragment] slot ");
-    bool cup_select = false, main_menu_after = false;
-    for (const std::string& line : slots) {
-        cup_select = cup_select || line.rfind("[fragment] slot 19: ? (ROM 0x1210E0)", 0) == 0;
-        main_menu_after = main_menu_after || (cup_select && line.rfind("[fragment] slot 17: ? (ROM 0x15A040)", 0) == 0);
+    bool cup_select = false;
+    for (const std::string& line : run.Lines("[fragment] slot ")) {
+        cup_select = cup_select || line.rfind("[fragment] slot 19: fragment19 (ROM 0x1210E0)", 0) == 0;
     }
     EXPECT_TRUE(cup_select) << run.log;
-    EXPECT_TRUE(main_menu_after) << run.log;
+    EXPECT_TRUE(run.Lines("[fragment] ROM 0x1210e0").empty()) << run.log;  // its host code is linked
 }
 
 // Mode 14 (the rentals' battle) runs the battle chain at once: the match screen before the battle
