@@ -825,19 +825,19 @@ void Mode_RunCastle() {
     Session_CreateForMode(1);
     Session_SetRulesIndex(6);
     bool leave = false;
-    int32_t cursor = 0;
+    // The castle's argument keeps its view and cursors between runs of the castle screen.
+    CastleArgs* argument = Session_CreateCastleArgs(1, 0, 0, 0, -1, Session_GetRoom());
     while (!leave) {
         Push("cslp");
         Load(kLinkRange_fragment18);
         Load(kLinkRange_fragment11);
-        uint32_t request[4] = {0, 0, uint32_t(cursor), 0};
-        uint32_t answer = Run(kLinkRange_fragment21, 0, Arg(request));
+        uint32_t answer = Run(kLinkRange_fragment21, 0, Arg(argument));
         Pop("cslp");
-        if (answer == 100) {
+        if (answer == 0) {
             break;
         }
-        if (answer == 0) {
-            // The clear scene.
+        if (answer == 100) {
+            // The finale step.
             Push("cslp");
             uint8_t clear[8] = {1, uint8_t(Session_IsSecondRound() ? 1 : 0), 0};
             Load(kLinkRange_fragment64);
@@ -845,8 +845,10 @@ void Mode_RunCastle() {
             Pop("cslp");
             break;
         }
-        cursor = int32_t(answer);
         int32_t room = int32_t(answer) + 4;
+        if (argument != nullptr) {
+            argument->values_a[0] = uint16_t(room);
+        }
         Session_SetRoom(room);
         Session_SetOpponentTable(Session_GetMode(), room, Session_IsSecondRound());
         Session_SetMatch(0);
@@ -877,6 +879,7 @@ void Mode_RunCastle() {
             }
         }
     }
+    Session_FreeCastleArgs(argument);
     Session_Forget();
     Pop("btpc");
     Mode_Set(3);

@@ -252,3 +252,33 @@ int32_t seeded_cup_input(int32_t is_challenge_cup, uint16_t pressed, uint16_t re
 void seeded_cup_publish();
 void seeded_cup_division_start(int32_t is_challenge_cup);
 void seeded_cup_reset();
+
+// The rest of the castle, fragment21 (castle_pending.cpp): the castle data, the room screen's
+// set-up, input, panel, overlay and drawing. The stand-ins keep the program moving: the room input
+// answers -1 (back), the panel and overlay are idle, no row needs a pause or a confirmation.
+void Castle_LoadData(int32_t view);
+int32_t Castle_RunSideScreen(void* record);
+void Castle_SetupRoomScreen(int32_t view, int32_t from_rules);
+void Castle_UpdateActors();
+void Castle_UpdateOverlay();
+void Castle_DrawFrame();
+int32_t Castle_HandleRoomInput();
+int32_t Castle_HandleConfirmInput();
+int32_t Castle_NeedsEntryPause(int32_t view, int32_t row, int32_t last_room);
+// The chosen row's fields: result value, next view (-1 none), confirmation entry (-1 from the
+// trainer data), castle slot, and its trainer data's party count; whether the castle data asks
+// for confirmation.
+int32_t Castle_RowValue(int32_t row);
+int32_t Castle_RowNextView(int32_t row);
+int32_t Castle_RowConfirmEntry(int32_t row);
+int32_t Castle_RowSlot(int32_t row);
+int32_t Castle_RowPartyCount(int32_t row);
+int32_t Castle_AsksConfirmation();
+void Castle_PrepareEntry(int32_t row);
+int32_t Castle_EntryMessageIndex(int32_t row);
+void Castle_PanelOpen();
+void Castle_PanelAsk(int32_t file, int32_t entry);
+void Castle_PanelLeave();
+int32_t Castle_PanelIsIdle();
+int32_t Castle_OverlayIsIdle();
+int32_t Castle_OverlayResult();

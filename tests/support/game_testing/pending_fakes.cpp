@@ -11,6 +11,7 @@
 #include "enhancements/battle_stat_exp.h"
 #include "fragments/battle/effect_objects.h"
 #include "fragments/match_screen/match_screen.h"
+#include "graphics/screen.h"
 #include "kernel/archive.h"
 #include "kernel/game_os.h"
 #include "kernel/heap.h"
@@ -692,4 +693,73 @@ void seeded_cup_division_start(int32_t is_challenge_cup) {
 }
 void seeded_cup_reset() {
     Note("seeded_cup_reset");
+}
+
+// The rest of the castle: recorded; answers from the scripts, the stand-ins' by default.
+void Castle_LoadData(int32_t view) {
+    Note("Castle_LoadData %d", view);
+}
+int32_t Castle_RunSideScreen(void*) {
+    Note("Castle_RunSideScreen");
+    return int32_t(TheFakes().Next("Castle_RunSideScreen", 5));
+}
+void Castle_SetupRoomScreen(int32_t view, int32_t from_rules) {
+    Note("Castle_SetupRoomScreen %d %d", view, from_rules);
+}
+void Castle_UpdateActors() {}
+void Castle_UpdateOverlay() {}
+void Castle_DrawFrame() {
+    Screen_BeginDraw();
+    Screen_PresentFrame();
+}
+int32_t Castle_HandleRoomInput() {
+    return int32_t(TheFakes().Next("Castle_HandleRoomInput", -1));
+}
+int32_t Castle_HandleConfirmInput() {
+    return int32_t(TheFakes().Next("Castle_HandleConfirmInput", -1));
+}
+int32_t Castle_NeedsEntryPause(int32_t, int32_t, int32_t) {
+    return int32_t(TheFakes().Next("Castle_NeedsEntryPause", 0));
+}
+int32_t Castle_RowValue(int32_t row) {
+    return int32_t(TheFakes().Next("Castle_RowValue", row + 1));
+}
+int32_t Castle_RowNextView(int32_t) {
+    return int32_t(TheFakes().Next("Castle_RowNextView", -1));
+}
+int32_t Castle_RowConfirmEntry(int32_t) {
+    return int32_t(TheFakes().Next("Castle_RowConfirmEntry", -1));
+}
+int32_t Castle_RowSlot(int32_t) {
+    return int32_t(TheFakes().Next("Castle_RowSlot", 5));
+}
+int32_t Castle_RowPartyCount(int32_t) {
+    return int32_t(TheFakes().Next("Castle_RowPartyCount", 1));
+}
+int32_t Castle_AsksConfirmation() {
+    return int32_t(TheFakes().Next("Castle_AsksConfirmation", 0));
+}
+void Castle_PrepareEntry(int32_t row) {
+    Note("Castle_PrepareEntry %d", row);
+}
+int32_t Castle_EntryMessageIndex(int32_t) {
+    return int32_t(TheFakes().Next("Castle_EntryMessageIndex", 0));
+}
+void Castle_PanelOpen() {
+    Note("Castle_PanelOpen");
+}
+void Castle_PanelAsk(int32_t file, int32_t entry) {
+    Note("Castle_PanelAsk %d %d", file, entry);
+}
+void Castle_PanelLeave() {
+    Note("Castle_PanelLeave");
+}
+int32_t Castle_PanelIsIdle() {
+    return int32_t(TheFakes().Next("Castle_PanelIsIdle", 1));
+}
+int32_t Castle_OverlayIsIdle() {
+    return int32_t(TheFakes().Next("Castle_OverlayIsIdle", 1));
+}
+int32_t Castle_OverlayResult() {
+    return int32_t(TheFakes().Next("Castle_OverlayResult", 0));
 }

@@ -4,6 +4,7 @@
 #include "data/minigame.h"
 #include "data/session.h"
 #include "fragments/cup_select/cup_select.h"
+#include "fragments/gym_leader_castle/castle.h"
 #include "fragments/match_screen/match_screen.h"
 #include "kernel/heap.h"
 #include "kernel/main_loop.h"
@@ -415,6 +416,10 @@ uint32_t MatchScreen_Run(uint64_t a1, uint64_t a2) {
 // The same for fragment19's entry, the cup select (game/link/fragment19.json).
 uint32_t CupSelect_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment19(a1, a2);
+}
+// And for fragment21's, the castle (game/link/fragment21.json).
+uint32_t Castle_Run(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment21(a1, a2);
 }
 
 // fragment17's entry is the game's own main menu (game/link/fragment17.json); the test screen takes
