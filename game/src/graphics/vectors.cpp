@@ -7,6 +7,7 @@
 #include "game_link.h"
 #include "kernel/game_math.h"
 #include "pending/pending.h"
+#include "port/enhancements/HdqShiny.h"
 
 namespace {
 
@@ -523,8 +524,8 @@ void ShiftHsl(ColorHsl* hsl, int32_t value) {
 }  // namespace
 
 uint16_t Color_ShiftHue16(uint16_t color, int32_t value) {
-    if (const int32_t variant = color_variant_index(value); variant != 0) {
-        return color_variant_shift16(color, variant);
+    if (const int32_t species = enh_hdq_marker_species(uint32_t(value)); species != 0) {
+        return enh_hdq_recolor16(color, species);
     }
     if ((color & 1) == 0) {
         return color;
@@ -536,8 +537,8 @@ uint16_t Color_ShiftHue16(uint16_t color, int32_t value) {
 }
 
 uint32_t Color_ShiftHue32(uint32_t color, int32_t value) {
-    if (const int32_t variant = color_variant_index(value); variant != 0) {
-        return color_variant_shift32(color, variant);
+    if (const int32_t species = enh_hdq_marker_species(uint32_t(value)); species != 0) {
+        return enh_hdq_recolor32(color, species);
     }
     if ((color & 0xFF) == 0) {
         return color;

@@ -9,6 +9,7 @@
 #include "kernel/heap.h"
 #include "kernel/rom.h"
 #include "pending/pending.h"
+#include "port/enhancements/HdqShiny.h"
 #include "port/runtime/rt_env.h"
 
 ModelTableRow gModelTable[kModelTableRows];
@@ -143,7 +144,7 @@ int32_t ModelDb_GetAltColorKind(int32_t model) {
 
 int32_t ModelDb_GetAltColorId(int32_t model) {
     const int32_t i = Species_ToTableIndex(model);
-    return i >= 0 ? hdq_shiny_hue(i + 1, gModelTable[i].alt_hue) : 0;
+    return i >= 0 ? int32_t(enh_hdq_shiny_color_id(i + 1, uint32_t(gModelTable[i].alt_hue))) : 0;
 }
 
 void ModelDb_Load() {

@@ -38,7 +38,7 @@ int32_t ModelDb_GetPoseFrame(int32_t model);
 int32_t ModelDb_GetRange(int32_t model, int32_t which);
 // 2 when the model has an alternate-colour hue, 1 when its colour tables are replaced, 0 without a row.
 int32_t ModelDb_GetAltColorKind(int32_t model);
-// The alternate-colour hue as the enhancements choose it (hdq_shiny_hue).
+// The alternate-colour hue as the enhancements choose it (enh_hdq_shiny_color_id).
 int32_t ModelDb_GetAltColorId(int32_t model);
 void ModelDb_SetScale(int32_t model, float scale);
 void ModelDb_SetOffset(int32_t model, const float offset[3]);

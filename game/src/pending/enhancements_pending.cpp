@@ -24,20 +24,8 @@ bool hue_is_shiny(const void*) {
 bool hue_shiny_choice(const void*, int32_t game_flag) {
     return game_flag != 0;
 }
-int32_t hdq_shiny_hue(int32_t, int32_t stored) {
-    return stored;
-}
 int32_t hue_for_creature(const void*, int32_t, int32_t game_hue) {
     return game_hue;
-}
-int32_t color_variant_index(int32_t) {
-    return 0;
-}
-uint16_t color_variant_shift16(uint16_t color, int32_t) {
-    return color;
-}
-uint32_t color_variant_shift32(uint32_t color, int32_t) {
-    return color;
 }
 bool port_debug_menu_enabled() {
     return false;

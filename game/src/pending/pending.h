@@ -104,15 +104,8 @@ void* enh_sprite_override(void* buffer, int32_t file, int32_t unused, int32_t* h
 bool hue_is_shiny(const void* record);
 // Whether a creature shows its alternate colours: the stored choice, or the game's flag given.
 bool hue_shiny_choice(const void* record, int32_t game_flag);
-// The alternate-colour hue of a model-table row (row + 1 given) as the enhancements choose it
-// from the stored value.
-int32_t hdq_shiny_hue(int32_t row_number, int32_t stored);
 // The hue a creature shows: the stored colour choice, or the game's hue.
 int32_t hue_for_creature(const void* record, int32_t species, int32_t game_hue);
-// The system's colour variants: the variant a hue value names (0 none) and its colours.
-int32_t color_variant_index(int32_t hue);
-uint16_t color_variant_shift16(uint16_t color, int32_t variant);
-uint32_t color_variant_shift32(uint32_t color, int32_t variant);
 int32_t enh_analog_to_digital_axes();
 bool enh_mobile_brevast_enabled();
 bool port_debug_menu_enabled();

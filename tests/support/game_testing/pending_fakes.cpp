@@ -16,6 +16,7 @@
 #include "kernel/game_os.h"
 #include "kernel/heap.h"
 #include "kernel_testing.h"
+#include "port/enhancements/HdqShiny.h"
 #include "port/lang/glyphs.h"
 #include "port/lang/lang.h"
 #include "port/runtime/boot_scene.h"
@@ -454,21 +455,21 @@ bool hue_is_shiny(const void*) {
 bool hue_shiny_choice(const void*, int32_t game_flag) {
     return TheFakes().Next("hue_shiny_choice", game_flag) != 0;
 }
-int32_t hdq_shiny_hue(int32_t, int32_t stored) {
-    return int32_t(TheFakes().Next("hdq_shiny_hue", stored));
+uint32_t enh_hdq_shiny_color_id(int32_t, uint32_t game_id) {
+    return uint32_t(TheFakes().Next("enh_hdq_shiny_color_id", game_id));
 }
 int32_t hue_for_creature(const void*, int32_t, int32_t game_hue) {
     return int32_t(TheFakes().Next("hue_for_creature", game_hue));
 }
-// A variant's colours: the colour with the variant number mixed in.
-int32_t color_variant_index(int32_t) {
-    return int32_t(TheFakes().Next("color_variant_index", 0));
+// A marker's colours: the colour with the marker's species mixed in.
+int32_t enh_hdq_marker_species(uint32_t) {
+    return int32_t(TheFakes().Next("enh_hdq_marker_species", 0));
 }
-uint16_t color_variant_shift16(uint16_t color, int32_t variant) {
-    return uint16_t(color ^ variant);
+uint16_t enh_hdq_recolor16(uint16_t color, int32_t species) {
+    return uint16_t(color ^ species);
 }
-uint32_t color_variant_shift32(uint32_t color, int32_t variant) {
-    return color ^ uint32_t(variant);
+uint32_t enh_hdq_recolor32(uint32_t color, int32_t species) {
+    return color ^ uint32_t(species);
 }
 int32_t enh_analog_to_digital_axes() {
     return int32_t(TheFakes().Next("enh_analog_to_digital_axes", 0));

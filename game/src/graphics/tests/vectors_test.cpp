@@ -266,8 +266,8 @@ TEST_F(HueShiftTest, LightnessCurvesAndThirtyTwoBits) {
 }
 
 TEST_F(HueShiftTest, VariantMarkerUsesTheSystemsColours) {
-    // The fakes' variant colours are the colour with the variant number mixed in.
-    KernelTesting::TheFakes().Script("color_variant_index", {3, 3});
+    // The fakes' marker colours are the colour with the marker's species mixed in.
+    KernelTesting::TheFakes().Script("enh_hdq_marker_species", {3, 3});
     EXPECT_EQ(Color_ShiftHue16(0xF800, 0x00058047), 0xF803);
     EXPECT_EQ(Color_ShiftHue32(0x11223300, 0x00058047), 0x11223303u);
 }

@@ -174,7 +174,7 @@ TEST(ModelTableColours, AlternateColoursAndNames) {
     EXPECT_EQ(ModelDb_GetAltColorKind(0), 0);
     // The hue passes through the enhancements' choice, which is given the row number + 1.
     EXPECT_EQ(ModelDb_GetAltColorId(6), 0x120000);
-    TheFakes().Script("hdq_shiny_hue", {0x58047});
+    TheFakes().Script("enh_hdq_shiny_color_id", {0x58047});
     EXPECT_EQ(ModelDb_GetAltColorId(6), 0x58047);
     EXPECT_EQ(ModelDb_GetAltColorId(280), 0);
 
