@@ -65,6 +65,9 @@ void Sound_FadeOutAllInFrames(int32_t frames) {
 void Sound_StopMusic(int32_t time) {
     Note("Sound_StopMusic %d", time);
 }
+void Sound_FadeOutAll(int32_t time) {
+    Note("Sound_FadeOutAll %d", time);
+}
 void Sound_ForgetScene() {
     Note("Sound_ForgetScene");
 }
