@@ -60,6 +60,18 @@ private:
     std::vector<std::string> entries_;
 };
 
+// The event effects recorded so far (the sound fakes' "Sound_PlayEventEffect n"), in order.
+inline std::vector<int32_t> RecordedEffects() {
+    std::vector<int32_t> out;
+    const std::string prefix = "Sound_PlayEventEffect ";
+    for (const std::string& e : Recorder::Get().Entries()) {
+        if (e.rfind(prefix, 0) == 0) {
+            out.push_back(std::stoi(e.substr(prefix.size())));
+        }
+    }
+    return out;
+}
+
 std::function<void()>& MainBody();
 std::atomic<bool>& MainDone();
 extern OSThread g_audio_thread;

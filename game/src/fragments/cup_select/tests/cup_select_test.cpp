@@ -37,16 +37,7 @@ CupSelectTables Tables() {
     return t;
 }
 
-std::vector<int32_t> Effects() {
-    std::vector<int32_t> out;
-    const std::string prefix = "Sound_PlayEventEffect ";
-    for (const std::string& e : KernelTesting::Recorder::Get().Entries()) {
-        if (e.rfind(prefix, 0) == 0) {
-            out.push_back(std::stoi(e.substr(prefix.size())));
-        }
-    }
-    return out;
-}
+using KernelTesting::RecordedEffects;
 
 class CupSelectTest : public ::testing::Test {
   protected:
@@ -105,12 +96,12 @@ TEST_F(CupSelectTest, TwoDirectionsInOneFrameMoveUpOrDownFirst) {
     s.pressed = kDown | kRight;
     EXPECT_FALSE(CupSelect_HandleCupInput(&s));
     EXPECT_EQ(s.cursor, 3);  // down to 2, then right to 3
-    EXPECT_EQ(Effects(), (std::vector<int32_t>{1}));
+    EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{1}));
     KernelTesting::Recorder::Get().Clear();
     s.pressed = kRight;  // no neighbour: no move, no sound
     EXPECT_FALSE(CupSelect_HandleCupInput(&s));
     EXPECT_EQ(s.cursor, 3);
-    EXPECT_TRUE(Effects().empty());
+    EXPECT_TRUE(RecordedEffects().empty());
 }
 
 TEST_F(CupSelectTest, ANeighbourAboveThreeIsNoMove) {
@@ -126,13 +117,13 @@ TEST_F(CupSelectTest, ABeatsBAndBBeatsR) {
     s.pressed = kA | kB | kR;
     EXPECT_TRUE(CupSelect_HandleCupInput(&s));
     EXPECT_EQ(s.chosen, 2);
-    EXPECT_EQ(Effects(), (std::vector<int32_t>{140}));
+    EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{140}));
     Shown(3);
     s.pressed = kB | kR;
     EXPECT_TRUE(CupSelect_HandleCupInput(&s));
     EXPECT_EQ(s.chosen, -1);
     EXPECT_EQ(s.rules, nullptr);
-    EXPECT_EQ(Effects(), (std::vector<int32_t>{3}));
+    EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{3}));
 }
 
 TEST_F(CupSelectTest, NoCupInputWhileSlidingOrWhileThePanelIsUp) {
@@ -168,11 +159,11 @@ TEST_F(DivisionInput, TheEndsAreSilent) {
     s.pressed = kLeft;
     EXPECT_FALSE(CupSelect_HandleDivisionInput(&s));
     EXPECT_EQ(s.division_cursor, 0);
-    EXPECT_TRUE(Effects().empty());
+    EXPECT_TRUE(RecordedEffects().empty());
     s.pressed = kRight;
     CupSelect_HandleDivisionInput(&s);
     EXPECT_EQ(s.division_cursor, 1);
-    EXPECT_EQ(Effects(), (std::vector<int32_t>{1}));
+    EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{1}));
 }
 
 TEST_F(DivisionInput, ASeededCupEntryConsumesTheFrame) {
@@ -182,7 +173,7 @@ TEST_F(DivisionInput, ASeededCupEntryConsumesTheFrame) {
     EXPECT_FALSE(CupSelect_HandleDivisionInput(&s));
     EXPECT_EQ(s.division_cursor, 1);
     EXPECT_EQ(s.chosen_division, -1);
-    EXPECT_TRUE(Effects().empty());
+    EXPECT_TRUE(RecordedEffects().empty());
     EXPECT_EQ(KernelTesting::Recorder::Get().Count("seeded_cup_input 1"), 1);
     // The next frame the hook lets go: A chooses and starts the division.
     EXPECT_TRUE(CupSelect_HandleDivisionInput(&s));
@@ -200,7 +191,7 @@ TEST_F(DivisionInput, NothingUntilThePanelIsOpenAndTheFadeHidden) {
     EXPECT_FALSE(CupSelect_HandleDivisionInput(&s));
     s.fade.mode = 0;
     EXPECT_TRUE(CupSelect_HandleDivisionInput(&s));
-    EXPECT_EQ(Effects(), (std::vector<int32_t>{3}));
+    EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{3}));
 }
 
 TEST_F(CupSelectTest, TheSlideInShowsTheCupsAndTheSlideOutHidesThem) {
@@ -217,7 +208,7 @@ TEST_F(CupSelectTest, TheSlideInShowsTheCupsAndTheSlideOutHidesThem) {
         EXPECT_EQ(s.slide.offset[c], 0);
         EXPECT_EQ(s.slide.alpha[c], 255);
     }
-    EXPECT_EQ(Effects(), (std::vector<int32_t>{165, 166, 165, 166}));
+    EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{165, 166, 165, 166}));
     CupSelect_StartSlideOut(&s);
     for (int i = 0; i < 5; i++) {
         CupSelect_UpdateSlide(&s);
@@ -377,13 +368,13 @@ TEST_F(Panel, TwoDivisionsShowFourCardsTheLastTwoDimmed) {
     EXPECT_EQ(panel.cards[1].scale, 1.05f);
     EXPECT_EQ(panel.cursor_position[0], 200);
     // Cards 0 and 3 fly in silently at their end: 176 for cards 1-3 only.
-    std::vector<int32_t> effects = Effects();
+    std::vector<int32_t> effects = RecordedEffects();
     EXPECT_EQ(std::count(effects.begin(), effects.end(), 175), 4);
     EXPECT_EQ(std::count(effects.begin(), effects.end(), 176), 3);
     KernelTesting::Recorder::Get().Clear();
     CupSelect_PanelLeave(&panel);
     Run(kPanelIdle);
-    effects = Effects();
+    effects = RecordedEffects();
     EXPECT_EQ(effects, (std::vector<int32_t>{178}));
     EXPECT_EQ(panel.cards[1].offset[0], 640);
     EXPECT_EQ(panel.cards[0].offset[0], -640);

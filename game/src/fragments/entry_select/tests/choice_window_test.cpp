@@ -32,16 +32,7 @@ Definition Lines(int16_t a, int16_t b, int16_t c) {
     return d;
 }
 
-std::vector<int32_t> Effects() {
-    std::vector<int32_t> out;
-    const std::string prefix = "Sound_PlayEventEffect ";
-    for (const std::string& e : KernelTesting::Recorder::Get().Entries()) {
-        if (e.rfind(prefix, 0) == 0) {
-            out.push_back(std::stoi(e.substr(prefix.size())));
-        }
-    }
-    return out;
-}
+using KernelTesting::RecordedEffects;
 
 class ChoiceWindowTest : public ::testing::Test {
   protected:
@@ -91,7 +82,7 @@ TEST_F(ChoiceWindowTest, LinesOfOneValueHaveNoCursorAndAAnswersIt) {
     EntrySelect_ChoiceStep(&w, 4.0f, kDown);
     EntrySelect_ChoiceStep(&w, 4.0f, kUp);
     EXPECT_EQ(w.cursor, -1);
-    EXPECT_TRUE(Effects().empty());
+    EXPECT_TRUE(RecordedEffects().empty());
     EXPECT_EQ(Answer(d, kA), 5);
     EXPECT_EQ(w.state, kChoiceClosed);
 }
@@ -109,7 +100,7 @@ TEST_F(ChoiceWindowTest, TheCursorWrapsAndAAnswersItsLine) {
     EXPECT_EQ(w.cursor, 0);
     EntrySelect_ChoiceStep(&w, 4.0f, kDown);
     EXPECT_EQ(Answer(d, kA), 2);
-    EXPECT_EQ(Effects(), (std::vector<int32_t>{1, 1, 1, 11}));
+    EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{1, 1, 1, 11}));
 }
 
 TEST_F(ChoiceWindowTest, ReopeningAnOpenWindowKeepsItOpen) {
@@ -140,7 +131,7 @@ TEST_F(ChoiceWindowTest, BAnswersTheCancelValueAfterTheClosing) {
     int frames = 0;
     EXPECT_EQ(Answer(d, 0, &frames), -7);
     EXPECT_EQ(frames, 4);  // 16 sixtieths of closing
-    EXPECT_EQ(Effects(), (std::vector<int32_t>{3}));
+    EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{3}));
 }
 
 TEST_F(ChoiceWindowTest, ADefinitionPastTheDataIsRefused) {
