@@ -1,5 +1,4 @@
-// The battle's presentation not built yet: no 3D scene (the loop takes its step without one) and
-// a HUD that keeps, per element, the last value, side, sub-index and flags the battle gave it, so
+// The battle's presentation not built yet: a HUD that keeps, per element, the last value, side, sub-index and flags the battle gave it, so
 // that what the battle reads back (a refusal's reason, the give-up cursor, the clocks, whether an
 // element is hidden) is what it set.
 #include <cstring>
@@ -27,12 +26,7 @@ HudElement* Element(int32_t type, int32_t side, int32_t index) {
 
 }  // namespace
 
-int32_t BattleFx_InitScene(void*, int32_t, void*) { return 0; }
 void beam_predict_set_phase(uint32_t, uint32_t) {}
-void BattleFx_UpdateScene() {}
-void BattleFx_DrawScene() {}
-void BattleFx_StepSceneMode() {}
-void BattleFx_DrawSceneMode() {}
 
 void BattleHud_Init(int32_t) {
     for (auto& type : gHud) {

@@ -140,16 +140,10 @@ uint32_t xcheck_random(uint32_t index, const char* label, uint32_t value);
 float engine_widescreen_scale_wide(float x);
 void interp_set_object_tag(const void* pointer, uint64_t a, uint32_t b);
 
-// The battle's presentation (battle_fx_pending.cpp): without a 3D scene; the HUD keeps each
-// element's last value and flags (bit 0 hidden), so the battle reads back what it set.
-// 1 when a 3D scene is there.
-int32_t BattleFx_InitScene(void* screen, int32_t arg, void* current_record);
+// The battle's HUD (battle_fx_pending.cpp): it keeps each element's last value and flags (bit 0
+// hidden), so the battle reads back what it set.
 // The system's beam trace log is told a beam effect's phase (angle bits, console address).
 void beam_predict_set_phase(uint32_t angle_bits, uint32_t address);
-void BattleFx_UpdateScene();
-void BattleFx_DrawScene();
-void BattleFx_StepSceneMode();
-void BattleFx_DrawSceneMode();
 void BattleHud_Init(int32_t demo);
 void BattleHud_ApplyToElement(int32_t type, int32_t side, int32_t index, int32_t command, int32_t value);
 uint32_t BattleHud_GetElementValue(int32_t type, int32_t side, int32_t index);
@@ -206,6 +200,8 @@ void battle_log_sent_out(int32_t side, int32_t member);
 void battle_log_play_slot(int32_t slot);
 // A fighter starts using a move (side, the played record's move byte).
 void battle_log_note_use(int32_t side, int32_t move);
+// The colour choice of a side's model: the shiny flag as it stands.
+int32_t hue_battle_shiny(int32_t side, int32_t shiny);
 void battle_log_item_message(int32_t side, int32_t message, const char* text);
 void battle_log_faints();
 void hue_battle_clear(int32_t slot);

@@ -600,6 +600,7 @@ void battle_log_play_slot(int32_t slot) {
     }
 }
 void battle_log_note_use(int32_t, int32_t) {}
+int32_t hue_battle_shiny(int32_t, int32_t shiny) { return shiny; }
 void battle_log_item_message(int32_t, int32_t, const char*) {}
 void battle_log_faints() {}
 void hue_battle_clear(int32_t) {}

@@ -79,6 +79,14 @@ int32_t AudioThread_SetPaused(int32_t flag) {
     Note("AudioThread_SetPaused %d", flag);
     return flag == 0;
 }
+void Sound_StopMoveEffect() {
+    Note("Sound_StopMoveEffect");
+}
+void Cry_Play(int32_t side, int32_t species, int32_t variant, int32_t kind, int32_t value) {
+    Note("Cry_Play %d %d %d", side, species, variant);
+    (void)kind;
+    (void)value;
+}
 void Sound_PlayEventEffect(int32_t event) {
     Note("Sound_PlayEventEffect %d", event);
     if (const auto& hook = KernelTesting::TheFakes().on_sound_effect) {

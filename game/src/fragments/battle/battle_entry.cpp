@@ -3,6 +3,7 @@
 #include "fragments/battle/battle_entry.h"
 
 #include "data/session.h"
+#include "fragments/battle/battle_fx_frame.h"
 #include "fragments/battle/battle_records.h"
 #include "fragments/battle/battle_setup.h"
 #include "fragments/battle/presentation.h"
@@ -39,7 +40,7 @@ uint32_t fragment79(uint64_t arg, uint64_t setup_pointer) {
     Archive_OpenCommon(kBattleArchive);
     Battle_InitState(stage, setup);
     if (gBattle.setup != nullptr) {
-        gBattle.scenePresent = uint32_t(BattleFx_InitScene(screen, stage, &gTurnRing.playing) != 0);
+        gBattle.scenePresent = uint32_t(BattleFx_BuildScene(screen, stage, &gTurnRing.playing) != 0);
         BattleHud_Init(gBattle.demoFlag);
         BattleSpeech_InitTriggers();
         Screen_Open(screen);

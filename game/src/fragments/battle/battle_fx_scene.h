@@ -16,6 +16,7 @@
 struct BattleTurnRecord;
 struct ModelLoader;
 struct CameraNode;
+struct GfxImage;
 
 constexpr int32_t kSpeciesRecordRows = 280;
 constexpr int32_t kSpeciesRecordRowSize = 20;
@@ -122,6 +123,7 @@ struct BattleScene {
     CameraNode* secondView;
     GraphNode* stageGraphs[2];
     uint16_t* iconImages[2];  // 32 x 32, 16-bit
+    GfxImage* iconImageRecords[2];
     uint16_t* iconDepth;
     CameraNode* iconCameras[2];
     GraphNode* iconGraphs[2];
@@ -139,6 +141,7 @@ struct BattleScene {
     uint8_t pauseSwitch;
     uint8_t stepFlag;
     BattleTurnRecord* record;  // the copy of the record being played
+    uint8_t built;             // 0 until the scene was built whole: steps and draw do nothing
 };
 extern BattleScene gBattleScene;
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "fragments/battle/battle_ai.h"
+#include "fragments/battle/battle_fx_frame.h"
 #include "fragments/battle/battle_hud.h"
 #include "fragments/battle/battle_records.h"
 #include "fragments/battle/battle_thread.h"
@@ -180,7 +181,7 @@ void DrawHud() {
             if (gBattle.hudDrawing) BattleHud_Draw(gBattle.demoFlag);
             break;
         case 6: BattleHud_DrawEnd(); break;
-        case 8: BattleFx_DrawSceneMode(); break;
+        case 8: BattleFx_StepFightersLate(); break;
         default: break;
     }
 }
@@ -528,7 +529,7 @@ void BattleFx_StepPhase() {
         case 7:
             if (BothEnabled()) gBattle.running = 0;
             break;
-        case 8: BattleFx_StepSceneMode(); break;
+        case 8: BattleFx_StepScenePausable(); break;
         default: break;
     }
 }
@@ -545,7 +546,7 @@ void BattleFx_RunFrame() {
         Announcer_OnPresentationStart();
         gBattle.firstFrame = 0;
     }
-    if (gBattlePhase != 8 && gBattle.scenePresent != 0) BattleFx_UpdateScene();
+    if (gBattlePhase != 8 && gBattle.scenePresent != 0) BattleFx_StepScene();
     BattleFx_AdvanceByPhase();
     BattleFx_UpdateTexts();
     BattleFx_UpdateHpBars();

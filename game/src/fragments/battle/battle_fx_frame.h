@@ -1,0 +1,37 @@
+// The battle scene's set-up, its per-frame update and draw, the pause switch of the move-playing
+// state and the two side icons (32 x 32 pictures of each fighter that the HUD shows). Main game
+// thread; the presentation loop calls one step and one draw per frame.
+#pragma once
+
+#include <cstdint>
+
+#include "fragments/battle/battle_fx_scene.h"
+
+struct GfxImage;
+struct Gfx;
+
+// The second view's rectangle of the battle cameras: its y (not 0: a horizontal divider at y - 1),
+// else its x (a vertical divider at x - 1).
+struct FxViewRect {
+    int16_t x, y;
+};
+extern FxViewRect gBattleFxSecondViewRect;
+
+// 1 when the scene was built; 0 after a failed allocation (steps and draw then do nothing).
+int32_t BattleFx_BuildScene(void* screen, int32_t stage, BattleTurnRecord* record);
+void BattleFx_StepScene();
+void BattleFx_StepScenePausable();
+void BattleFx_DrawScene();
+void BattleFx_StepFightersLate();
+bool BattleFx_SceneReady();
+
+int32_t BattleFx_IconViews(int32_t event, CameraNode* camera0, CameraNode* camera1);
+void BattleFx_AllocIconObjects();
+void BattleFx_SetUpIconModel(BattleFxFighter* fighter);
+void BattleFx_AimIconCamera(CameraNode* camera, BattleFxFighter* fighter);
+void BattleFx_RenderIcon(GraphNode* root, GfxImage* image);
+// The side's icon image record (32 x 32, 16-bit).
+GfxImage* BattleFx_GetIconImageRecord(int32_t side);
+
+// Frame n of the side's 16-bit icon image as a texture load into render tile 0.
+Gfx* BattleFx_LoadIconFrame(Gfx* commands, int32_t side, int32_t frame);
