@@ -13,6 +13,7 @@
 #include "pending/pending.h"
 #include "port/lang/lang.h"
 #include "port/runtime/cart_rom.h"
+#include "fragments/battle/battle_fx_services.h"
 #include "fragments/battle/battle_trace.h"
 #include "models/scene_draw.h"
 #include "port/runtime/game_hooks.h"
@@ -46,6 +47,7 @@ void Boot_Start() {
     services.gu_random_get_seed = gu_random_get_seed;
     services.gu_random_set_seed = gu_random_set_seed;
     game_services_set(services);
+    BattleFx_InstallServices();
     // System initialisation and the clearing call have no work on the host.
     cart_rom_init();
     Boot_InitMemory();

@@ -140,6 +140,13 @@ uint32_t xcheck_random(uint32_t index, const char* label, uint32_t value);
 float engine_widescreen_scale_wide(float x);
 void interp_set_object_tag(const void* pointer, uint64_t a, uint32_t b);
 
+// The battle cameras and the effects' end (battle_cameras_pending.cpp): nothing moves, no effect
+// runs.
+void BattleCam_Shake(int32_t amount);
+void BattleCam_SingleFullScreen();
+void BattleCam_LoadFirst(int32_t program, void* fighter);
+void BattleFx_EndEffects(int32_t mode);
+
 // The battle's HUD (battle_fx_pending.cpp): it keeps each element's last value and flags (bit 0
 // hidden), so the battle reads back what it set.
 // The system's beam trace log is told a beam effect's phase (angle bits, console address).

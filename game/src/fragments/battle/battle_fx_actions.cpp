@@ -2,8 +2,11 @@
 #include "fragments/battle/battle_fx_actions.h"
 
 #include "fragments/battle/turn_records.h"
+#include "game_link.h"
 #include "pending/pending.h"
+#include "fragments/battle/battle_fx_fighters.h"
 #include "fragments/battle/battle_trace.h"
+#include "graphics/vectors.h"
 #include "sound/game_sound.h"
 
 FxActionTable gBattleFxActions{};
@@ -96,42 +99,59 @@ void BattleFx_StartTurnEvent() {
     BattleTurnRecord* record = gBattleScene.record;
     if (record == nullptr || record->pending == 0) return;
     record->pending = 0;
-    // The first camera's shake is the cameras' (0 once they are there).
+    BattleCam_Shake(0);
     record->busyFrames = 100;
     const int32_t event = record->event;
     if (event > 105) return;
     const int32_t side = record->actor != 0 ? 1 : 0;
     BattleFxFighter* fighter = Battle_GetFighterByFlag(side);
     const int32_t action = BattleFx_ActionForEvent(fighter, event, record->moveId);
-    // Side conditions and running effects, and the models brought up to date, come with their
-    // own modules; the order of the switch stays as the events give it.
     switch (event) {
-        case 90: BattleFx_StartSendOut(side); return;
-        case 91: BattleFx_StartReturn(side); return;
+        case 41: case 42: case 43: case 56: case 57: case 58:
+            gBattleFxSideConditionShown = 0;
+            BattleFx_EndEffects(1);
+            break;
+        case 48: case 49: case 50: case 51: case 52: case 53: BattleFx_UpdateBothModels(); break;
+        case 90:
+            gBattleFxSideConditionShown = 0;
+            BattleFx_UpdateBothModels();
+            BattleFx_StartSendOut(side);
+            return;
+        case 91:
+            // The condition particles' clears belong to the effect pool.
+            BattleFx_UpdateBothModels();
+            BattleFx_StartReturn(side);
+            return;
         case 102: BattleFx_SetFighterAction(&gBattleScene.fighters[0], 29); return;
         default: break;
     }
     if (action == -2) {
+        BattleFx_UpdateBothModels();
         BattleFx_StopAndIdle(side);
         return;
     }
     if (action >= 0) BattleFx_SetFighterAction(fighter, action);
 }
 
-void BattleFx_StartSendOut(int32_t) {
+void BattleFx_StartSendOut(int32_t side) {
     BattleFx_SetTurnDelay(100);
     BattleFx_SetFighterAction(&gBattleScene.fighters[0], 0);
     BattleFx_SetFighterAction(&gBattleScene.fighters[1], 0);
+    // The main view's preset is the cameras' once they are there; the draw keeps the stream.
+    (void)BattleFxSendOutPresets[Rand_Next() % 5];
+    BattleCam_LoadFirst(10, Battle_GetFighterByFlag(side));
 }
 
-void BattleFx_StartReturn(int32_t) {
+void BattleFx_StartReturn(int32_t side) {
     BattleFx_SetTurnDelay(300);
     BattleFx_SetFighterAction(&gBattleScene.fighters[0], 27);
     BattleFx_SetFighterAction(&gBattleScene.fighters[1], 27);
     BattleFx_MarkTurnFlag1(nullptr);
+    BattleCam_LoadFirst(18, Battle_GetFighterByFlag(side));
 }
 
 void BattleFx_StopAndIdle(int32_t side) {
+    BattleCam_SingleFullScreen();
     Sound_StopMoveEffect();
     SetSideAction(side, 31);
 }

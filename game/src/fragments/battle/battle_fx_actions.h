@@ -40,6 +40,19 @@ void BattleFx_StopAndIdle(int32_t side);
 void BattleFx_SetAllSlots(BattleFxFighter* fighter);
 void BattleFx_StepOtherToIdle(BattleFxFighter* fighter);
 
+// Step routines of the action rows (locked: bit 0 of the model's texture-animation pause byte;
+// blinks: the model has texture animations; lists A and B are the overlay's species lists).
+void BattleFx_StepBeginAction(BattleFxFighter* fighter);
+void BattleFx_StepStopEffects(BattleFxFighter* fighter);
+void BattleFx_StepStopEffectsAndSound(BattleFxFighter* fighter);
+void BattleFx_StepStopEffectsQuiet(BattleFxFighter* fighter);
+int32_t BattleFx_HasNoBlinkA(BattleFxFighter* fighter);
+int32_t BattleFx_HasNoBlinkB(ModelObject* model);
+void BattleFx_StartAnimation(BattleFxFighter* fighter, int32_t animation);
+void BattleFx_StartBlink(BattleFxFighter* fighter, int32_t n);
+int32_t BattleFx_BlinkDone(ModelObject* model);
+void BattleFx_PauseBlink(ModelObject* model);
+
 // The camera curve set loaded for the battle (set 5 changes events 34 and 101).
 extern int32_t gBattleFxCurveSet;
 
