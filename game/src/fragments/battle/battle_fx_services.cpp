@@ -5,6 +5,7 @@
 
 #include "fragments/battle/battle_fx_scene.h"
 #include "fragments/battle/turn_records.h"
+#include "game_link.h"
 #include "models/scene_draw.h"
 #include "port/runtime/game_services.h"
 
@@ -16,9 +17,9 @@ bool HasMove() { return gBattleScene.record != nullptr && gBattleScene.record->m
 
 uint32_t CurrentMove() { return gBattleScene.record != nullptr ? gBattleScene.record->moveId : 0; }
 
-uint16_t EffectClock() { return gSceneFrame; }
+uint16_t EffectClock() { return gGameFrameNumber; }
 
-void SetEffectClock(uint16_t value) { gSceneFrame = value; }
+void SetEffectClock(uint16_t value) { gGameFrameNumber = value; }
 
 void SetFighterClocks(uint32_t value) { BattleFx_SetFighterClocks(value); }
 

@@ -118,17 +118,17 @@ TEST_F(BattleFxFrameTest, APausedPassStartsThePendingEventButRunsNoSlotsAndNoDel
 }
 
 TEST_F(BattleFxFrameTest, APausedDrawHoldsTheFrameCounter) {
-    const uint16_t before = gSceneFrame;
+    const auto before = gGameFrameNumber;
     BattleFx_DrawScene();
-    EXPECT_EQ(gSceneFrame, uint16_t(before + 1));
+    EXPECT_EQ(gGameFrameNumber, decltype(before)(before + 1));
     gBattleScene.pauseSwitch = 1;
     BattleFx_DrawScene();
-    EXPECT_EQ(gSceneFrame, uint16_t(before + 1));
+    EXPECT_EQ(gGameFrameNumber, decltype(before)(before + 1));
     gBattleScene.built = 0;  // a scene that failed to build draws nothing
     gBattleScene.pauseSwitch = 0;
     const Gfx* start = Mark();
     BattleFx_DrawScene();
-    EXPECT_EQ(gSceneFrame, uint16_t(before + 1));
+    EXPECT_EQ(gGameFrameNumber, decltype(before)(before + 1));
     EXPECT_EQ(Mark(), start);
 }
 

@@ -281,31 +281,19 @@ class BattleFxEventTest : public BattleFxTest {
 };
 
 TEST_F(BattleFxEventTest, EventsToActions) {
-    auto expected = [](int event) {
-        if (event == 1) return 16;
-        if ((event >= 2 && event <= 5) || (event >= 7 && event <= 9) || event == 44) return 17;
-        if ((event >= 10 && event <= 21) || event == 59 || event == 75) return 4;
-        if (event >= 22 && event <= 25) return 8;
-        switch (event) {
-            case 26: return 6;
-            case 27: return 7;
-            case 28: return 5;
-            case 29: return 19;
-            case 30: case 31: case 32: return 18;
-            case 33: case 35: case 36: case 41: case 42: case 43: case 56: case 57: case 58: return 12;
-            case 34: return 24;
-            case 37: return 3;
-            case 38: return 20;
-            case 39: return 21;
-            case 40: return 23;
-            case 45: case 46: case 47: return 25;
-            case 55: return 32;
-            case 101: return 26;
-            case 103: return 30;
-            default: break;
+    // Runs of events and their action; every event up to 105 not listed starts action 9.
+    struct Run {
+        int first, last, action;
+    };
+    const Run runs[] = {{1, 1, 16},   {2, 5, 17},   {7, 9, 17},   {44, 44, 17}, {10, 21, 4},  {59, 59, 4},
+                        {75, 75, 4},  {22, 25, 8},  {26, 26, 6},  {27, 27, 7},  {28, 28, 5},  {29, 29, 19},
+                        {30, 32, 18}, {33, 33, 12}, {35, 36, 12}, {41, 43, 12}, {56, 58, 12}, {34, 34, 24},
+                        {37, 37, 3},  {38, 38, 20}, {39, 39, 21}, {40, 40, 23}, {45, 47, 25}, {48, 54, 28},
+                        {55, 55, 32}, {92, 100, 31}, {104, 105, 31}, {101, 101, 26}, {103, 103, 30}};
+    auto expected = [&runs](int event) {
+        for (const Run& run : runs) {
+            if (event >= run.first && event <= run.last) return run.action;
         }
-        if (event >= 48 && event <= 54) return 28;
-        if ((event >= 92 && event <= 100) || event == 104 || event == 105) return 31;
         return 9;
     };
     for (int event = 1; event <= 105; event++) {
