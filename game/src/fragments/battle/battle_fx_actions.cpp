@@ -4,7 +4,6 @@
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
 #include "pending/pending.h"
-#include "fragments/battle/battle_fx_fighters.h"
 #include "fragments/battle/battle_trace.h"
 #include "graphics/vectors.h"
 #include "sound/game_sound.h"

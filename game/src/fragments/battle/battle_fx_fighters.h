@@ -15,8 +15,6 @@ struct FighterModuleRecord {
     int16_t moduleAnim;
 };
 extern FighterModuleRecord gFighterModule;
-// The side-condition-shown flag of the idle poses.
-extern uint8_t gBattleFxSideConditionShown;
 
 int32_t BattleFx_FighterModule(int32_t event);
 void BattleFx_RunFighterSlots(BattleFxFighter* fighter);
@@ -39,7 +37,6 @@ void BattleFx_CopyPlacement(BattleFxFighter* fighter);
 void BattleFx_ShowDecoy(BattleFxFighter* fighter);
 void BattleFx_SwitchModel(BattleFxFighter* fighter);
 void BattleFx_InitFighterModel(BattleFxFighter* fighter);
-void BattleFx_UpdateBothModels();
 void BattleFx_UpdateModel(BattleFxFighter* fighter);
 void BattleFx_LeaveDecoy(BattleFxFighter* fighter);
 void BattleFx_StartRow(BattleFxFighter* fighter, int32_t row);

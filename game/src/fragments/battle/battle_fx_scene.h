@@ -212,6 +212,11 @@ int32_t BattleFx_GetContextAnchor(BattleFxFighter* fighter, int32_t context);
 // a lifted image).
 int32_t BattleFx_ListHasValue(int32_t value, const void* list, int32_t length);
 
+// The side-condition-shown flag of the idle poses.
+extern uint8_t gBattleFxSideConditionShown;
+// Both fighters' models brought up to date with their sides' flags (the decoy, or the wanted model).
+void BattleFx_UpdateBothModels();
+
 // Fillers of the game's tables: do nothing, or answer 0.
 void BattleFx_Nothing();
 int32_t BattleFx_ReturnZero();
