@@ -38,6 +38,18 @@ struct Capture {
     std::vector<uint8_t> rgb;
 };
 
+struct Rgb {
+    int r, g, b;
+};
+
+// The picture's pixel at (x, y) of the game's 640 x 480 screen, whatever the capture's size.
+inline Rgb ScreenPixel(const Capture& shot, int x, int y) {
+    const size_t px = size_t(x) * size_t(shot.width) / 640;
+    const size_t py = size_t(y) * size_t(shot.height) / 480;
+    const uint8_t* p = &shot.rgb[(py * size_t(shot.width) + px) * 3];
+    return {p[0], p[1], p[2]};
+}
+
 struct ProgramRun {
     int exit_code = -1;  // -1 when the program ended by a signal or was killed
     bool timed_out = false;

@@ -15,16 +15,8 @@
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb At(const Testing::Capture& shot, int x, int y) {
-    const size_t px = size_t(x) * size_t(shot.width) / 640;
-    const size_t py = size_t(y) * size_t(shot.height) / 480;
-    const uint8_t* p = &shot.rgb[(py * size_t(shot.width) + px) * 3];
-    return {p[0], p[1], p[2]};
-}
+using Testing::Rgb;
+constexpr auto At = Testing::ScreenPixel;
 
 // The pointer's marker is yellow: red and green high, blue low.
 bool Marker(const Rgb& c) {

@@ -54,17 +54,8 @@ void Keep(const Testing::Capture& shot, const char* name) {
     }
 }
 
-struct Rgb {
-    int r, g, b;
-};
-
-// The picture's pixel at (x, y) of the 640 x 480 screen.
-Rgb At(const Testing::Capture& shot, int x, int y) {
-    const size_t px = size_t(x) * size_t(shot.width) / 640;
-    const size_t py = size_t(y) * size_t(shot.height) / 480;
-    const uint8_t* p = &shot.rgb[(py * size_t(shot.width) + px) * 3];
-    return {p[0], p[1], p[2]};
-}
+using Testing::Rgb;
+constexpr auto At = Testing::ScreenPixel;
 
 bool Black(const Rgb& c) {
     return c.r < 16 && c.g < 16 && c.b < 16;
