@@ -5,6 +5,8 @@
 // SoftBody_Step of a 10-vertex mesh, one portrait render,
 // and Scene_DrawRoot of a battle-like scene (two skinned 41-joint models with materials and
 // shadows under three lights) in us and commands per frame.
+#include <algorithm>
+#include <iterator>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -133,9 +135,21 @@ std::vector<uint32_t> Layout300() {
 }
 
 void BM_GeoBuild(benchmark::State& state) {
-    static std::vector<uint32_t> native = Layout300();
+    // The host-order layout lives in static storage: the heap may hand out memory that an earlier
+    // boot in this process registered as console data, and the walk would then read the layout
+    // byte-swapped.
+    static uint32_t native[961];
+    static const bool filled = [] {
+        const std::vector<uint32_t> words = Layout300();
+        std::copy(words.begin(), words.end(), native);
+        return words.size() == std::size(native);
+    }();
+    if (!filled) {
+        state.SkipWithError("the layout does not fill its storage");
+        return;
+    }
     static std::vector<uint32_t> swapped = [] {
-        std::vector<uint32_t> s = native;
+        std::vector<uint32_t> s(std::begin(native), std::end(native));
         for (uint32_t& v : s) {
             v = __builtin_bswap32(v);
         }
@@ -143,7 +157,7 @@ void BM_GeoBuild(benchmark::State& state) {
     }();
     static uint32_t window = vblob_alloc(swapped.data(), uint32_t(swapped.size() * 4), 0);
     std::vector<uint8_t> memory(1 << 20);
-    const uint64_t layout = state.range(0) ? window : reinterpret_cast<uint64_t>(native.data());
+    const uint64_t layout = state.range(0) ? window : reinterpret_cast<uint64_t>(native);
     for (auto _ : state) {
         HeapArena* arena = Heap_InitArena(memory.data(), uint32_t(memory.size()));
         benchmark::DoNotOptimize(Geo_BuildGraph(arena, layout));
