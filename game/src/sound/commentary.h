@@ -15,7 +15,10 @@
 
 constexpr uint32_t kCommentPause = 0x10000000u;  // + frames
 constexpr uint32_t kCommentEnd = 0x20000000u;
+// The comment sets' block. Its HP-power table (seven pairs from offset 1404) runs two bytes past
+// the block's end, so the resident row holds those two bytes as well (kCommentTableSize).
 constexpr int kCommentBlockSize = 1416;
+constexpr int kCommentTableSize = 1418;
 
 struct CommentarySide {
     uint8_t secondGroup;

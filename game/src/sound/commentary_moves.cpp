@@ -49,6 +49,8 @@ int32_t Formula(int32_t side, int32_t move, int32_t power, float factor = 1.0f) 
 
 }  // namespace
 
+static_assert(sizeof AnnouncerCommentTable == kCommentTableSize, "the HP-power table's last pair is in the row");
+
 uint8_t Announcer_HpPower(uint32_t hp, uint32_t maxHp) {
     const uint32_t r = hp * 48 / (maxHp == 0 ? 1 : maxHp);
     const uint8_t* pairs = AnnouncerCommentTable + 1404;
