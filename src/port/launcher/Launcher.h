@@ -13,7 +13,8 @@
 //
 // Switches: PORT_FORCE_LAUNCHER (no Auto-play), PORT_LAUNCHER_HANDHELD, PORT_LAUNCHER_PLAY_AFTER
 // (pass from which it plays by itself), PORT_LAUNCHER_SHOT (screenshots at passes 58-60, then it
-// quits), PORT_LAUNCHER_SCRIPT (timed input), PORT_TEST_UNKNOWN_PAD, PORT_TRACE_PACING; the
+// quits), PORT_LAUNCHER_SCRIPT (timed input, the launcher's only input while it runs; 600 passes
+// after its last line, a launcher that has not played quits), PORT_TEST_UNKNOWN_PAD, PORT_TRACE_PACING; the
 // window's PORT_LAUNCHER_OPEN_GRAPHICS, _SOUND, _ENHANCEMENTS, _TOOLS (Files & help) and _CHEATS
 // open a page at the start.
 

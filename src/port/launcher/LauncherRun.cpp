@@ -13,7 +13,6 @@
 
 #include <SDL3/SDL_init.h>
 #include <SDL3/SDL_keyboard.h>
-#include <SDL3/SDL_mouse.h>
 #include <SDL3/SDL_video.h>
 #include <SDL3/SDL_vulkan.h>
 
@@ -38,6 +37,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Passes a finished script waits for the launcher to play.
+constexpr int32_t kScriptGrace = 600;
 
 void MakeParentFolder(const std::string& path) {
     std::error_code ignored;
@@ -103,10 +105,6 @@ void RunScriptEntry(const LauncherScriptEntry& entry, bool& quit, std::vector<Pe
         float y = 0.0f;
         std::istringstream(entry.argument) >> x >> y;
         const ImVec2 at = CanvasToScreen(x, y);
-        // The real pointer goes there too, so that the platform's own mouse reading agrees.
-        if (SDL_Window* window = first_sdl_window()) {
-            SDL_WarpMouseInWindow(window, at.x, at.y);
-        }
         io().AddMousePosEvent(at.x, at.y);
         if (entry.command == "click") {
             io().AddMouseButtonEvent(0, true);
@@ -326,6 +324,17 @@ std::string launcher_run(std::shared_ptr<Fast::Fast3dWindow> window, bool& resta
     const std::string scriptPath = rt_env_path("PORT_LAUNCHER_SCRIPT");
     const std::vector<LauncherScriptEntry> script = scriptPath.empty() ? std::vector<LauncherScriptEntry>{}
                                                                        : LoadScript(scriptPath);
+    // A script's input is the only input: the desktop's pointer and focus (another program's window
+    // on the same display) cannot click or type into the launcher while it runs.
+    if (gui && !script.empty()) {
+        gui->SetInputFromScript(true);
+    }
+    // A script that is done and has neither played nor quit ends the launcher a little later, so
+    // that a walk that missed its mark ends with a line instead of waiting for ever.
+    int32_t scriptEnd = -1;
+    for (const LauncherScriptEntry& entry : script) {
+        scriptEnd = std::max(scriptEnd, entry.pass + kScriptGrace);
+    }
     std::vector<PendingShot> shots;
     static constexpr uint64_t kEndList[2] = {0xdf000000ull, 0};
     auto previous = std::chrono::steady_clock::now();
@@ -366,9 +375,15 @@ std::string launcher_run(std::shared_ptr<Fast::Fast3dWindow> window, bool& resta
             }
         }
         previous = now;
+        if (scriptEnd >= 0 && pass >= scriptEnd && !play) {
+            std::fprintf(stderr, "[launcher] the script ended at pass %d and nothing was played\n",
+                         scriptEnd - kScriptGrace);
+            quit = true;
+        }
     }
 
     if (gui) {
+        gui->SetInputFromScript(false);
         gui->RemoveGuiWindow(launcher->GetName());
     }
     Port::SaveEditor::Instance().Close();

@@ -126,6 +126,12 @@ class Fast3dGui : public Vev::Gui, public WindowBackendGui {
     void SetRendererHooks(GuiRendererHooks* hooks) { mRendererHooks = hooks; }
     // Set before the GUI starts by a window backend that is not SDL's (DXGI, id 1).
     void SetPlatformHooks(GuiPlatformHooks* hooks) { mPlatformHooks = hooks; }
+    // While on, SDL's pointer, keyboard, text and focus events are kept from ImGui, and so is what
+    // the SDL platform's frame start reads of the desktop (the pointer's place, a pending leave,
+    // gamepad navigation): a script feeds the GUI's input instead, and nothing else on the desktop
+    // (a pointer moved or a window focused by another program on the same display) can move, end
+    // or type into what it does. Every other event passes as usual. Off by default.
+    void SetInputFromScript(bool fromScript) { mInputFromScript = fromScript; }
 
   protected:
     int32_t BackendId();
@@ -146,6 +152,7 @@ class Fast3dGui : public Vev::Gui, public WindowBackendGui {
     GuiPlatformHooks* mPlatformHooks = nullptr;
     bool mPlatformStarted = false;
     bool mRendererStarted = false;
+    bool mInputFromScript = false;
 };
 
 }  // namespace Fast

@@ -163,3 +163,15 @@ TEST_F(LauncherRunTest, AScriptShotNamedPngIsAPngFile) {
     ASSERT_GE(file.size(), 8u);
     EXPECT_EQ(Bytes(file.begin(), file.begin() + 8), (Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
 }
+
+// A script that is done without playing or quitting ends the launcher 600 passes after its last
+// line, with a line that says so, instead of leaving it open.
+TEST_F(LauncherRunTest, AFinishedScriptThatNeverPlaysEndsTheLauncher) {
+    CVarSetInteger("gLauncher.AutoPlay", 0);
+    Script("4 vpad -\n9 vpad -\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(), "");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(counting->frames, 610);
+    EXPECT_NE(err.find("[launcher] the script ended at pass 9 and nothing was played\n"), std::string::npos) << err;
+}

@@ -175,6 +175,31 @@ void Fast3dGui::Init(GuiBackendHandles handles) {
     MarkInitialized();
 }
 
+namespace {
+
+// The events a script's input stands in for.
+bool IsUserInput(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_EVENT_MOUSE_MOTION:
+        case SDL_EVENT_MOUSE_BUTTON_DOWN:
+        case SDL_EVENT_MOUSE_BUTTON_UP:
+        case SDL_EVENT_MOUSE_WHEEL:
+        case SDL_EVENT_KEY_DOWN:
+        case SDL_EVENT_KEY_UP:
+        case SDL_EVENT_TEXT_INPUT:
+        case SDL_EVENT_TEXT_EDITING:
+        case SDL_EVENT_WINDOW_MOUSE_ENTER:
+        case SDL_EVENT_WINDOW_MOUSE_LEAVE:
+        case SDL_EVENT_WINDOW_FOCUS_GAINED:
+        case SDL_EVENT_WINDOW_FOCUS_LOST:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 void Fast3dGui::HandleWindowEvent(GuiWindowEvent event) {
     if (!mFastWindow) {
         if (auto context = GetContext()) {
@@ -187,6 +212,9 @@ void Fast3dGui::HandleWindowEvent(GuiWindowEvent event) {
     }
     const int32_t id = mFastWindow->GetWindowBackend();
     if (id >= 2 && id <= 4 && event.sdl != nullptr) {
+        if (mInputFromScript && IsUserInput(*event.sdl)) {
+            return;
+        }
         ImGui_ImplSDL3_ProcessEvent(event.sdl);
     } else if (mPlatformHooks != nullptr && event.sdl == nullptr) {
         mPlatformHooks->ProcessGuiEvent(event);
@@ -272,7 +300,14 @@ void Fast3dGui::NewPlatformFrame() {
         if (mPlatformHooks != nullptr) {
             mPlatformHooks->NewGuiPlatformFrame();
         } else {
+            // What the platform's frame start queues (the pointer read back from the desktop, a
+            // pending leave, gamepad navigation) is the desktop's input too.
+            ImVector<ImGuiInputEvent>& queue = ImGui::GetCurrentContext()->InputEventsQueue;
+            const int queued = queue.Size;
             ImGui_ImplSDL3_NewFrame();
+            if (mInputFromScript && queue.Size > queued) {
+                queue.resize(queued);
+            }
         }
     }
 }

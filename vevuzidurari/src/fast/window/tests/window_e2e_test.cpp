@@ -184,6 +184,62 @@ TEST_F(WindowEndToEnd, ShortcutsKeysAndTheCloseRequestArriveThroughSdl) {
     EXPECT_FALSE(window->IsRunning());
 }
 
+// While a script feeds the GUI, what the desktop does (the pointer leaving or moving, the focus
+// going to another window, a key, typing: all of which another program on a shared display can
+// cause) does not reach it; the same events reach it again once the script is done.
+TEST_F(WindowEndToEnd, WhileAScriptFeedsTheGuiTheDesktopsInputDoesNotReachIt) {
+    auto gui = std::dynamic_pointer_cast<Fast::Fast3dGui>(window->GetGui());
+    ASSERT_NE(gui, nullptr);
+    ImGuiIO& io = ImGui::GetIO();
+    const SDL_WindowID id = SDL_GetWindowID(sdl);
+    auto frame = [&] {
+        window->PrepareFrame();
+        window->RunGraphicsCommands(kEndList, Fast::MatrixReplacements{});
+    };
+    auto desktop = [&] {
+        SDL_WarpMouseInWindow(sdl, 11.0f, 13.0f);
+        for (SDL_EventType type : {SDL_EVENT_WINDOW_MOUSE_LEAVE, SDL_EVENT_WINDOW_FOCUS_LOST}) {
+            SDL_Event e{};
+            e.type = type;
+            e.window.windowID = id;
+            SDL_PushEvent(&e);
+        }
+        SDL_Event motion{};
+        motion.type = SDL_EVENT_MOUSE_MOTION;
+        motion.motion.windowID = id;
+        motion.motion.x = 5.0f;
+        motion.motion.y = 7.0f;
+        SDL_PushEvent(&motion);
+        SDL_Event key{};
+        key.type = SDL_EVENT_KEY_DOWN;
+        key.key.windowID = id;
+        key.key.scancode = SDL_SCANCODE_Q;
+        key.key.key = SDLK_Q;
+        key.key.down = true;
+        SDL_PushEvent(&key);
+        window->HandleEvents();
+    };
+    for (const bool scripted : {true, false}) {
+        SCOPED_TRACE(scripted ? "scripted" : "not scripted");
+        gui->SetInputFromScript(scripted);
+        io.AddMousePosEvent(300.0f, 200.0f);
+        frame();
+        desktop();
+        for (int i = 0; i < 3; i++) {
+            frame();
+        }
+        if (scripted) {
+            EXPECT_EQ(io.MousePos.x, 300.0f);
+            EXPECT_EQ(io.MousePos.y, 200.0f);
+            EXPECT_FALSE(ImGui::IsKeyDown(ImGuiKey_Q));
+        } else {
+            EXPECT_NE(io.MousePos.x, 300.0f);  // the key went with the focus
+        }
+    }
+    io.AddKeyEvent(ImGuiKey_Q, false);
+    frame();
+}
+
 // The X server's picture of the window as a PNG.
 bool CaptureXWindow(SDL_Window* window, const std::string& path) {
     Display* display = XOpenDisplay(nullptr);
