@@ -1,6 +1,7 @@
 #include "data/species.h"
 
 #include <cstring>
+#include <vector>
 
 #include "game_link.h"
 #include "kernel/assets.h"
@@ -194,35 +195,60 @@ int32_t Type_GetEffectiveness(int32_t attack, int32_t defender1, int32_t defende
     return value;
 }
 
-int32_t Type_ScaleDamage(int32_t* damage, int32_t attack, int32_t defender1, int32_t defender2,
-                         int32_t ignore_immunity) {
+bool Type_IsImmune(int32_t attack, int32_t defender1, int32_t defender2, int32_t ignore_immunity) {
+    return Immune(Id(attack), Id(defender1), Id(defender2), ignore_immunity);
+}
+
+int32_t Type_ChartFactors(int32_t attack, int32_t defender1, int32_t defender2, uint8_t* factors, int32_t capacity) {
     attack = Id(attack);
     defender1 = Id(defender1);
     defender2 = Id(defender2);
-    if (Immune(attack, defender1, defender2, ignore_immunity)) {
-        *damage = 0;
-        return 0;
-    }
+    int32_t count = 0;
+    WalkChart([&](uint8_t a, uint8_t d, uint8_t factor) {
+        if (a == attack && (d == defender1 || d == defender2)) {
+            if (count < capacity) {
+                factors[count] = factor;
+            }
+            count++;
+            return factor != 0;
+        }
+        return true;
+    });
+    return count;
+}
+
+int32_t Type_ApplyFactors(int32_t* damage, const uint8_t* factors, int32_t count) {
     const int32_t first = *damage;
     uint16_t value = 10;
-    bool zeroed = false;
-    WalkChart([&](uint8_t a, uint8_t d, uint8_t factor) {
-        if (a != attack || (d != defender1 && d != defender2)) {
-            return true;
-        }
-        *damage *= factor;
+    for (int32_t i = 0; i < count; i++) {
+        *damage *= factors[i];
         if (first != 0 && *damage == 0) {
-            zeroed = true;
-            return false;
+            return 0;
         }
         *damage /= 10;
         if (first != 0 && *damage == 0) {
             *damage = 1;
         }
-        value = uint16_t(uint16_t(value * factor) / 10);
-        return true;
-    });
-    return zeroed ? 0 : value;
+        value = uint16_t(uint16_t(value * factors[i]) / 10);
+    }
+    return value;
+}
+
+int32_t Type_ScaleDamage(int32_t* damage, int32_t attack, int32_t defender1, int32_t defender2,
+                         int32_t ignore_immunity) {
+    if (Type_IsImmune(attack, defender1, defender2, ignore_immunity)) {
+        *damage = 0;
+        return 0;
+    }
+    // A match-up has a factor or two; a chart with more (it is cartridge data) has all of them applied.
+    uint8_t factors[8];
+    const int32_t count = Type_ChartFactors(attack, defender1, defender2, factors, 8);
+    if (count <= 8) {
+        return Type_ApplyFactors(damage, factors, count);
+    }
+    std::vector<uint8_t> all(static_cast<size_t>(count));
+    Type_ChartFactors(attack, defender1, defender2, all.data(), count);
+    return Type_ApplyFactors(damage, all.data(), count);
 }
 
 int32_t Type_GetPairEffectiveness(int32_t attack, int32_t defender) {

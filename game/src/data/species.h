@@ -17,6 +17,15 @@ int32_t Type_GetEffectiveness(int32_t attack, int32_t defender1, int32_t defende
 int32_t Type_ScaleDamage(int32_t* damage, int32_t attack, int32_t defender1, int32_t defender2,
                          int32_t ignore_immunity);
 int32_t Type_GetPairEffectiveness(int32_t attack, int32_t defender);
+// Type_ScaleDamage in two halves, for callers that scale many damages by one type match-up: the
+// factors of the chart's entries for the attack on either defender type, in chart order up to the
+// first 0, after which nothing changes (the first `capacity` written; the count of all of them
+// answered; immunity not looked at), and
+// their application to a damage, which answers the effectiveness as Type_ScaleDamage does.
+// The immunity both apply before the chart: attack types 0 and 1 on a ghostly defender, unless ignored.
+bool Type_IsImmune(int32_t attack, int32_t defender1, int32_t defender2, int32_t ignore_immunity);
+int32_t Type_ChartFactors(int32_t attack, int32_t defender1, int32_t defender2, uint8_t* factors, int32_t capacity);
+int32_t Type_ApplyFactors(int32_t* damage, const uint8_t* factors, int32_t count);
 
 // Items.
 const char* Item_GetName(int32_t item);

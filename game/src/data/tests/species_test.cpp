@@ -91,6 +91,29 @@ TEST_F(SpeciesTest, EffectivenessWalksTheChartInOrder) {
     EXPECT_EQ(Type_GetPairEffectiveness(5, 5), 10);
 }
 
+// The two halves of the scaling: a match-up's factors in chart order, ending at the first 0
+// (nothing after it can change the product), and their application as the whole scaling does it.
+TEST_F(SpeciesTest, AMatchUpsFactorsEndAtTheFirstZero) {
+    Chart({{3, 4, 20}, {5, 4, 0}, {3, 7, 5}, {3, 4, 0}, {3, 4, 20}});
+    uint8_t f[2] = {};
+    EXPECT_EQ(Type_ChartFactors(3, 4, 7, f, 2), 3);  // 20, 5, 0: only two written
+    EXPECT_EQ(f[0], 20);
+    EXPECT_EQ(f[1], 5);
+    EXPECT_EQ(Type_ChartFactors(3, 9, 9, f, 2), 0);
+    const uint8_t all[] = {20, 5, 0};
+    for (int32_t start : {40, 0}) {
+        int32_t halves = start;
+        int32_t whole = start;
+        EXPECT_EQ(Type_ApplyFactors(&halves, all, 3), 0);
+        EXPECT_EQ(Type_ScaleDamage(&whole, 3, 4, 7, 0), 0);
+        EXPECT_EQ(halves, 0);
+        EXPECT_EQ(whole, 0);
+    }
+    int32_t damage = 3;
+    EXPECT_EQ(Type_ApplyFactors(&damage, all, 2), 10);
+    EXPECT_EQ(damage, 3);  // 60 / 10 = 6, then 30 / 10 = 3
+}
+
 TEST_F(SpeciesTest, AChartWithoutItsEndMarkStopsAtItsTableEnd) {
     std::memset(gTypeChart, 3, sizeof gTypeChart);  // every entry (3, 3, 3)
     EXPECT_EQ(Type_GetEffectiveness(3, 3, 0, 0), 0);

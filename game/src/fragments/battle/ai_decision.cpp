@@ -216,7 +216,7 @@ int32_t BattleAi_ChooseAction(int32_t side) {
 
 void BattleAi_Decide(int32_t side) {
     side &= 1;
-    BattleAi_ForgetLearnableMoves();
+    BattleAi_ForgetDecisionCaches();
     BattleAi_RefreshKnownStatsBoth();
     BattleAi_BuildView(side);
     gRandomWord = Rand_Next();

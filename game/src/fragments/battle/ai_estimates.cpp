@@ -57,11 +57,50 @@ const LearnableMoves& Learnable(int32_t species, int32_t level) {
     return slot;
 }
 
+// The type chart's factors of a match-up, also kept for the decision: the searches scale the
+// damage of hundreds of moves against the same few defenders. A match-up with more factors than a
+// slot holds is looked up in the chart each time.
+struct TypeFactors {
+    uint8_t attack, defender1, defender2, count;
+    uint8_t factors[4];
+};
+TypeFactors gTypeFactors[64];
+int32_t gTypeFactorCount;
+int32_t gTypeFactorNext;
+
+int32_t ScaleByType(int32_t* damage, int32_t attack, int32_t defender1, int32_t defender2, int32_t identified) {
+    if (Type_IsImmune(attack, defender1, defender2, identified)) {
+        *damage = 0;
+        return 0;
+    }
+    attack &= 0xFF;
+    defender1 &= 0xFF;
+    defender2 &= 0xFF;
+    const TypeFactors* found = nullptr;
+    for (int32_t i = 0; i < gTypeFactorCount && found == nullptr; i++) {
+        const TypeFactors& t = gTypeFactors[i];
+        if (t.attack == attack && t.defender1 == defender1 && t.defender2 == defender2) found = &t;
+    }
+    if (found == nullptr) {
+        TypeFactors& slot = gTypeFactors[gTypeFactorNext];
+        gTypeFactorNext = (gTypeFactorNext + 1) % 64;
+        if (gTypeFactorCount < 64) gTypeFactorCount++;
+        slot = TypeFactors{uint8_t(attack), uint8_t(defender1), uint8_t(defender2), 0, {}};
+        const int32_t count = Type_ChartFactors(attack, defender1, defender2, slot.factors, 4);
+        slot.count = uint8_t(count <= 4 ? count : 0xFF);
+        found = &slot;
+    }
+    if (found->count == 0xFF) return Type_ScaleDamage(damage, attack, defender1, defender2, identified);
+    return Type_ApplyFactors(damage, found->factors, found->count);
+}
+
 }  // namespace
 
-void BattleAi_ForgetLearnableMoves() {
+void BattleAi_ForgetDecisionCaches() {
     gLearnableCount = 0;
     gLearnableNext = 0;
+    gTypeFactorCount = 0;
+    gTypeFactorNext = 0;
 }
 
 void BattleAi_InitDamageEstimate(AiEstimate* e, int32_t side, int32_t move) {
@@ -138,7 +177,7 @@ void BattleAi_EstimateDamage(AiEstimate* e) {
             if (BattleAi_FighterHasType(&at, e->type)) d += d / 2;
             Battle_ApplyConditionFactor(&d, e->weather, e->type);
             if (e->effect == 151 && e->weather == 1) d >>= 1;
-            Type_ScaleDamage(&d, e->type, df.type1, df.type2, identified);
+            ScaleByType(&d, e->type, df.type1, df.type2, identified);
             damage = d;
         }
     }

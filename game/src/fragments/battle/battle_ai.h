@@ -246,8 +246,9 @@ int32_t BattleAi_MoveDamage(int32_t side, int32_t move);
 int32_t BattleAi_MoveHitChance(int32_t side, int32_t move);
 void BattleAi_EstimateMove(AiBestMove* best);
 void BattleAi_BestLearnableMove(AiBestMove* best);
-// Drops the learnable moves the searches keep (a decision starts with none).
-void BattleAi_ForgetLearnableMoves();
+// Drops what the searches keep for one decision: the learnable moves of each species and level,
+// and the type chart's factors of each match-up (a decision starts with neither).
+void BattleAi_ForgetDecisionCaches();
 void BattleAi_BestOwnMove(AiBestMove* best);
 void BattleAi_BestKnownMove(AiBestMove* best);
 int32_t BattleAi_PredictMove(int32_t side);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "data/species.h"
 #include "fragments/battle/battle_ai.h"
 #include "graphics/vectors.h"
 #include "rules_fixture.h"
@@ -442,6 +443,33 @@ TEST_F(ComputerPlayerTest, EstimatesOfFixedLevelDamageAndFrozenFighters) {
     EXPECT_EQ(BattleAi_PredictMove(1), 0);
     foe->status = 2;
     EXPECT_EQ(BattleAi_PredictMove(1), 0);
+}
+
+// The searches keep the type factors of each match-up for the decision: defenders that differ
+// only in their second type scale apart, each as the chart says, and a new decision reads a
+// changed chart.
+TEST_F(ComputerPlayerTest, DamageEstimatesScaleByEachMatchUpOfTheTypeChart) {
+    const uint8_t chart[] = {0, 3, 20, 0, 4, 5, 0xFF};
+    std::memcpy(gTypeChart, chart, sizeof chart);
+    BattleAi_BuildView(0);
+    BattleAi_ForgetDecisionCaches();
+    AiFighter* self = BattleAi_GetFighter(0);
+    AiFighter* foe = BattleAi_GetFighter(1);
+    self->type1 = self->type2 = 9;
+    foe->type1 = foe->type2 = 9;
+    const int32_t base = BattleAi_MoveDamage(0, kTackle);
+    ASSERT_GT(base, 4);
+    const int pairs[][2] = {{3, 3}, {3, 4}, {4, 9}, {3, 3}};
+    for (const auto& p : pairs) {
+        foe->type1 = uint8_t(p[0]);
+        foe->type2 = uint8_t(p[1]);
+        int32_t expected = base;
+        Type_ScaleDamage(&expected, 0, p[0], p[1], 0);
+        EXPECT_EQ(BattleAi_MoveDamage(0, kTackle), expected) << p[0] << "/" << p[1];
+    }
+    gTypeChart[2] = 0;
+    BattleAi_ForgetDecisionCaches();
+    EXPECT_EQ(BattleAi_MoveDamage(0, kTackle), 0);
 }
 
 TEST_F(ComputerPlayerTest, OneAbleEntryIsNeverPredictedToSwitch) {
