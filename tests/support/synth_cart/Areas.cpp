@@ -829,6 +829,52 @@ SpriteImage WhiteSprite(uint16_t width, uint16_t height) {
     return s;
 }
 
+// The scene player's fragment (fragment67) with the unlock notice's tables, stored compressed as
+// the opening's is: flash colours white (environment) and yellow (primitive); row n: window 1
+// 410 x 220 with frame A 120 x 100 at (20, 30) and frame B 250 x 60 at (150, 130), window 2
+// 410 x 56, the picture of sprite file 294, texts 10 + 3n to 12 + 3n of message file 28, the large
+// pictures of sprite files 298 and 299, and colours A (200, 40, 40) and B (40, 40, 200).
+FragmentWindow ScenePlayerWindow() {
+    FragmentWindow w(kLinkAddress_fragment67, 0x17400);
+    w.PutBytes(0x829172D0, {255, 255, 255, 0, 255, 255, 0, 0});
+    constexpr uint32_t kColourA = 0x829173B0, kColourB = 0x829173B4;
+    w.PutBytes(kColourA, {200, 40, 40});
+    w.PutBytes(kColourB, {40, 40, 200});
+    for (uint32_t n = 0; n < 3; n++) {
+        const uint32_t row = 0x829172D8 + 68 * n;
+        const uint16_t sizes[10] = {410, 220, 120, 100, 20, 30, 250, 60, 150, 130};
+        for (uint32_t i = 0; i < 10; i++) {
+            w.Put16(row + 2 * i, sizes[i]);
+        }
+        w.Put16(row + 20, 410);
+        w.Put16(row + 22, 56);
+        w.Put32(row + 24, 294);
+        w.Put32(row + 28, 0);
+        for (uint32_t t = 0; t < 3; t++) {
+            w.Put32(row + 32 + 4 * t, 10 + 3 * n + t);
+        }
+        w.Put32(row + 44, 298);
+        w.Put32(row + 52, 299);
+        w.Put32(row + 60, kColourA);
+        w.Put32(row + 64, kColourB);
+    }
+    return w;
+}
+
+// The scene player with its tables and the unlock notice's sprites: window fill (82/1) and frames
+// (81/0, 81/1) white, so that they show the colours they are drawn in; the notice's pictures
+// (294, 298, 299, 303) and the texts' inline images (56, 51) colour bars.
+void ScenePlayerArea(Cart& cart) {
+    cart.Replace(kOpening, Compress(ScenePlayerWindow().Image(0x800)));
+    cart.SetArchiveFile(kSpriteArchive, 81, SpriteFile({WhiteSprite(32, 8), WhiteSprite(32, 8)}));
+    cart.SetArchiveFile(kSpriteArchive, 82, SpriteFile({WhiteSprite(16, 16), WhiteSprite(16, 16)}));
+    for (uint32_t file : {294u, 298u, 299u, 303u}) {
+        cart.SetArchiveFile(kSpriteArchive, file, SpriteFile({BarsSprite(64, 48)}));
+    }
+    cart.SetArchiveFile(kSpriteArchive, 56, SpriteFile(std::vector<SpriteImage>(8, BarsSprite(16, 16))));
+    cart.SetArchiveFile(kSpriteArchive, 51, SpriteFile(std::vector<SpriteImage>(6, BarsSprite(16, 16))));
+}
+
 // A set-up list of seven commands: primitive-colour fills, or texels times the primitive colour.
 Bytes RuleScreenList(bool textured) {
     std::vector<std::pair<uint32_t, uint32_t>> words = {{0xE7000000u, 0}, {0xE3000A01u, 0}};
@@ -983,6 +1029,7 @@ const std::vector<Area>& BootAreas() {
 const std::vector<Area>& OptionalAreas() {
     static const std::vector<Area> areas = {
         {"fragments", "a fragment image in every range the link map knows", FragmentsArea},
+        {"scene-player", "fragment67 with the unlock notice's table and flash colours; the notice's window and picture sprites", ScenePlayerArea},
         {"front-end", "the main menu's backdrop and cross-fade pictures and the mode select's background (archive 8 files 7, 6 and 2)", FrontEndArea},
         {"rule-screens", "the rule viewer and editor: their fragments' tables and set-up lists, white sprites, message files 19, 21 and 67", RuleScreensArea},
         {"match-screen", "the match screen: its fragment's tables, trainer tables, sparkle, label and medal sprites, side pictures, its message files", MatchScreenArea},

@@ -1,0 +1,15 @@
+// The scene player's entry.
+#include "fragments/scene_player/scene_player.h"
+
+#include <cstdio>
+
+uint32_t ScenePlayer_Run(uint64_t kind_word, uint64_t argument) {
+    const int32_t kind = int32_t(kind_word);
+    switch (kind) {
+        case 0:
+        case 1: std::fprintf(stderr, "[scene] kind %d is not built\n", kind); break;
+        case 4: UnlockNotice_Run(int32_t(argument)); break;
+        default: break;
+    }
+    return 0;
+}
