@@ -41,7 +41,7 @@ void ExpectNoErrorLines(const Testing::ProgramRun& run) {
 // How far the game got, for the test's output: the fragments it loaded, in order.
 void SayHowFar(const Testing::ProgramRun& run) {
     std::printf("[synth-cart] the first mode's screens (the logo, fragment15, has no cartridge range yet; the "
-                "opening, fragment67, no host code) are not built yet; the kernel's trace shows how far the game "
+                "opening, fragment67's kind 0, is not built) are not built yet; the kernel's trace shows how far the game "
                 "got:\n");
     for (const std::string& line : run.Lines("[fragment]")) {
         std::printf("[synth-cart]   %s\n", line.c_str());
@@ -76,7 +76,7 @@ TEST(ProgramOnSyntheticCart, BootsIntoTheFirstModeAndPresentsFrames) {
     // code, into 18.
     const std::vector<std::string> slots = run.Lines("[fragment] slot ");
     ASSERT_GE(slots.size(), 3u) << run.log;
-    EXPECT_EQ(slots[0].rfind("[fragment] slot 25: ? (ROM 0x33CB00)", 0), 0u) << slots[0];
+    EXPECT_EQ(slots[0].rfind("[fragment] slot 25: fragment67 (ROM 0x33CB00)", 0), 0u) << slots[0];
     EXPECT_EQ(slots[1].rfind("[fragment] slot 6: ? (ROM 0xD7BA0)", 0), 0u) << slots[1];
     EXPECT_EQ(slots[2].rfind("[fragment] slot 18: fragment17 (ROM 0x10F9C0)", 0), 0u) << slots[2];
     SayHowFar(run);
@@ -294,7 +294,7 @@ TEST(ProgramOnSyntheticCart, TheStartUpWritesNothingAndTheProgressStepWritesBank
     EXPECT_EQ(run.exit_code, 0) << run.log;
     ExpectQuitAtItsRetrace(run);
     ExpectNoErrorLines(run);
-    EXPECT_TRUE(run.Has("[boot-scene] frame 6: entering state:4")) << run.log;
+    EXPECT_TRUE(run.Has("[boot-scene] frame 3: entering state:4")) << run.log;
     std::ifstream in(flash, std::ios::binary);
     std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(image.size(), size_t(kSaveImageSize));
