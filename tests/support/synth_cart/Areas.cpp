@@ -312,6 +312,10 @@ constexpr uint32_t kGen1Species = 0x800998AB;
 constexpr uint32_t kFamilies = 0x8009D278;
 constexpr uint32_t kLearnset = 0x8009DE50;
 
+void PersonalitiesArea(Cart& cart) {
+    cart.Place(kPersonalityTableOffset, PersonalityTable(), "computer players' personalities");
+}
+
 void SpeciesTablesArea(Cart& cart) {
     Bytes pairs;
     for (const auto& [rate, item] : kSynthCatchRateItems) {
@@ -1044,12 +1048,22 @@ const std::vector<Area>& OptionalAreas() {
         {"sound", "sound fonts, sample banks and sequences at the sound data's bases", SoundArea},
         {"species-tables", "the resident species and move tables and compressed move names (message file 6)",
          SpeciesTablesArea},
+        {"personalities", "the computer players' personality records (0x15833A0)", PersonalitiesArea},
         {"truncated-archive", "damaged: the message archive cut by the end of the image", TruncatedArchiveArea},
         {"bad-stream", "damaged: the opening's compressed stream reaches before its output", BadStreamArea},
         {"bad-fragment-size", "damaged: the opening's header declares fewer bytes than it loads",
          BadFragmentSizeArea},
     };
     return areas;
+}
+
+Bytes PersonalityTable() {
+    Bytes table(68 * kSynthPersonalities.size(), 128);
+    for (size_t n = 0; n < kSynthPersonalities.size(); n++) {
+        PutBe32(table, uint32_t(68 * n), kSynthPersonalities[n].flags);
+        table[68 * n + 5] = kSynthPersonalities[n].aggression;
+    }
+    return table;
 }
 
 Cart Build(const std::vector<std::string>& with) {

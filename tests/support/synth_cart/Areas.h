@@ -27,6 +27,19 @@ namespace SynthCart {
 inline constexpr std::array<std::array<uint8_t, 2>, 4> kSynthCatchRateItems{
     {{0x19, 0x92}, {0x2D, 0x53}, {0x2D, 0x07}, {0xFF, 0xAD}}};
 
+// The computer players' personalities of these images, at 0x15833A0 (68-byte records, personality
+// n in record n - 1): the flags word (big-endian in the image) and the aggression byte (5); every
+// other byte is neutral (128). 1 knows the other side's moves; 2 is an aggressive one; 3 never
+// switches and uses its first move slot once.
+struct SynthPersonality {
+    uint32_t flags;
+    uint8_t aggression;
+};
+inline constexpr uint32_t kPersonalityTableOffset = 0x15833A0;
+inline constexpr std::array<SynthPersonality, 3> kSynthPersonalities{{{0x8000, 128}, {0, 230}, {0x402, 128}}};
+// The table's bytes as the image holds them.
+Bytes PersonalityTable();
+
 struct Area {
     const char* name;
     const char* what;

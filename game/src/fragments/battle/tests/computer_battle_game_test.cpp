@@ -23,13 +23,14 @@
 #include "kernel/input.h"
 #include "kernel_testing.h"
 #include "pending_fakes.h"
+#include "synth_cart/Areas.h"
 
 using namespace KernelTesting;
 
 namespace {
 
 constexpr uint8_t kHit = 33, kStrongHit = 34;
-constexpr uint32_t kPersonalityTable = 0x15833A0;
+constexpr uint32_t kPersonalityTable = SynthCart::kPersonalityTableOffset;
 
 struct Battle {
     std::unique_ptr<BattleSetupFields> after = std::make_unique<BattleSetupFields>();
@@ -99,14 +100,8 @@ class ComputerBattleGameTest : public BattleKernelTest {
         KernelTesting::KernelTest::SetUp();
         KernelTesting::FakeCart cart(kPersonalityTable + 0x1000);  // up to the personality table
         cart.Put(kBattleOverlayRom, RulesOverlay::Image({{1, RulesOverlay::HitScript({}, {})}}));
-        // Personality 1: flags 0x00008000 (big-endian in the cartridge), neutral bytes; 2: no flags,
-        // an aggressive one.
-        std::vector<uint8_t> table(2 * 68, 128);
-        const uint8_t flags1[4] = {0x00, 0x00, 0x80, 0x00};
-        std::memcpy(table.data(), flags1, 4);
-        std::memset(table.data() + 68, 0, 4);
-        table[68 + 5] = 230;
-        cart.Put(kPersonalityTable, table);
+        // The synthetic images' personalities: 1 knows the other side's moves, 2 is aggressive.
+        cart.Put(kPersonalityTable, SynthCart::PersonalityTable());
         cart.Load();
         KernelTesting::InstallGameTables();
         KernelTesting::PlugPads(0x3);

@@ -1,5 +1,6 @@
 // The computer player on synthetic teams: its view, the marking and choice of candidates, the
 // knowledge, the round simulation and scoring, the estimates and the values of secondary effects.
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -481,6 +482,28 @@ TEST_F(ComputerPlayerTest, OneAbleEntryIsNeverPredictedToSwitch) {
     EXPECT_EQ(BattleAi_GetSwitchScore(), 0);
 }
 
+// On a side with the entry hazard each alternative takes an eighth of its maximum HP on the way
+// in: one that would faint scores -200, a survivor is preferred, and a best that is still
+// negative gives score 0.
+TEST_F(ComputerPlayerTest, AlternativesFaintingOnTheHazardGiveANegativeBestThatScoresZero) {
+    struct Case {
+        int hp1, hp2;
+        std::initializer_list<int> entries;
+    };
+    const Case cases[] = {{1, 20, {1, 2}}, {1, 100, {2}}, {100, 24, {1}}};
+    for (const Case& c : cases) {
+        AddMember(0, 1, c.hp1);
+        AddMember(0, 2, c.hp2);
+        BattleAi_BuildView(0);
+        BattleAi_GetSideRecord(0)->sideFlags |= kSideHazard;
+        BattleAi_SetSwitchPrediction(0, 99);
+        BattleAi_EvaluateSwitches(0);
+        EXPECT_EQ(BattleAi_GetSwitchScore(), 0) << c.hp1 << "/" << c.hp2;
+        EXPECT_NE(std::find(c.entries.begin(), c.entries.end(), BattleAi_GetPredictedEntry()), c.entries.end())
+            << c.hp1 << "/" << c.hp2 << ": entry " << BattleAi_GetPredictedEntry();
+    }
+}
+
 TEST_F(ComputerPlayerTest, EffectValuesOnlyForTheDecidingSide) {
     BattleAi_BuildView(0);
     AiRound t{};
@@ -543,6 +566,35 @@ TEST_F(ComputerPlayerTest, ProtectionAndNightmareValues) {
     foe->status = 3;
     BattleAi_ValueSecondaryEffect(&t, 0);
     EXPECT_EQ(t.value[0], 128);
+}
+
+// Effect 109 of a fighter of type 8 sets the value to the general weight times personality byte
+// 22, unless the foe is already hexed or behind a decoy.
+TEST_F(ComputerPlayerTest, Effect109OfATypeEightFighterSetsTheValue) {
+    constexpr int kHex = 13;
+    SetMove(kHex, 109, 0, 0);
+    struct Case {
+        const char* what;
+        uint8_t volatile0, volatile3;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"clean foe", 0, 0, 128},
+        {"hexed foe", kSub13Hexed, 0, 5000},
+        {"decoy", 0, kSub16Decoy, 5000},
+    };
+    for (const Case& c : cases) {
+        BattleAi_BuildView(0);
+        BattleAi_GetFighter(0)->type1 = 8;
+        AiFighter* foe = BattleAi_GetFighter(1);
+        foe->volatiles[0] = c.volatile0;
+        foe->volatiles[3] = c.volatile3;
+        AiRound t{};
+        t.move[0] = kHex;
+        t.value[0] = 5000;
+        BattleAi_ValueSecondaryEffect(&t, 0);
+        EXPECT_EQ(t.value[0], c.value) << c.what;
+    }
 }
 
 TEST_F(ComputerPlayerTest, DecisionChoosesTheKnockOutAndAllocatesNothing) {
