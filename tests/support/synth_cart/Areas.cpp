@@ -1,4 +1,5 @@
 #include "synth_cart/Areas.h"
+#include "synth_cart/BattleFx.h"
 #include "synth_cart/Sound.h"
 
 #include <cmath>
@@ -452,6 +453,8 @@ void JpegArea(Cart& cart) {
 // one geo layout, a skeleton with one 16-bit texture of four flat colours. Parts lists (archive
 // 5): one list whose record builds a group layout. Curves (archive 7): per model an archive of
 // one curve file, its animation header at offset 16. Colour tables (archive 14): four colours.
+}  // namespace
+
 Bytes ModelFile(uint16_t model, uint16_t colour) {
     constexpr uint32_t w = 0x84800000;
     Bytes image(0x100, 0);
@@ -478,6 +481,8 @@ Bytes ModelFile(uint16_t model, uint16_t colour) {
     spec.relocations = {0x48, 0x60, 0x88, 0xC8};
     return FragmentImage(spec);
 }
+
+namespace {
 
 void ModelsArea(Cart& cart) {
     for (uint16_t n = 0; n < 4; n++) {
@@ -1044,6 +1049,7 @@ const std::vector<Area>& OptionalAreas() {
         {"jpeg", "JPEG picture files (archive 8)", JpegArea},
         {"models", "model files, parts lists, curves and colour tables (archives 6, 5, 7, 14)", ModelsArea},
         {"model-table", "the model table (ROM-table entry 10, 253 rows)", ModelTableArea},
+        {"battle-fx", "the battle presentation: fragment79's window, the battle data block, species records (archive 0), stage files (archive 16) and fighter models (archive 6)", BattleFxArea},
         {"text-archive", "the message archive at its own offset with all 331 files", TextArchiveArea},
         {"sound", "sound fonts, sample banks and sequences at the sound data's bases", SoundArea},
         {"species-tables", "the resident species and move tables and compressed move names (message file 6)",

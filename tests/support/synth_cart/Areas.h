@@ -63,6 +63,9 @@ Rgb BarColour(int x, int width);
 void FillHandheldCharTable(uint8_t* table);
 // The flat colour of a creature picture: variant 0 normal, 1 alternate colours.
 uint16_t SpeciesColour(int species, int variant);
+// A model file of the model loader (archive 6): a data-only image for slot 56 whose descriptor
+// names one geo layout, a skeleton with one 16-bit texture of four pixels of the colour.
+Bytes ModelFile(uint16_t model, uint16_t colour);
 
 // The match screen's fragment (fragment20) window with the tables its code reads: element
 // heights 0, 96, 64, 64, 180, 100, 196, 100, 200, 150, 120, 300 by kind; slot orders 0, 1, 2, ...

@@ -1,6 +1,9 @@
 // Fighter actions: the switch, the runner, the turn event's action and the per-side starters.
 #include "fragments/battle/battle_fx_actions.h"
 
+#include <cstdio>
+
+#include "port/address/link_tables.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
 #include "pending/pending.h"
@@ -13,6 +16,9 @@ int32_t gBattleFxSlotIndex = 0;
 int32_t gBattleFxCurveSet = 0;
 
 namespace {
+
+FxActionRow gBoundRows[kFxActionCount];
+int32_t gUnresolvedSlots = 0;
 
 int32_t SideOf(BattleFxFighter* fighter) { return Battle_IsOpponentSide(fighter); }
 
@@ -27,6 +33,36 @@ int32_t ByCurveSet(int32_t set5, int32_t otherwise) { return gBattleFxCurveSet =
 }  // namespace
 
 void BattleFx_IdleSlot(BattleFxFighter*) {}
+
+int32_t BattleFx_BindActionRows(const uint8_t* rows, int32_t count) {
+    gUnresolvedSlots = 0;
+    if (rows == nullptr || count <= 0) {
+        gBattleFxActions = FxActionTable{};
+        return 0;
+    }
+    if (count > kFxActionCount) count = kFxActionCount;
+    for (int32_t r = 0; r < count; r++) {
+        for (int32_t i = 0; i < kFxActionSlots; i++) {
+            const uint8_t* p = rows + (r * kFxActionSlots + i) * 4;
+            const uint32_t address = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+            FighterSlot slot = BattleFx_IdleSlot;
+            if (address != 0) {
+                if (LinkFunction found = lift_find_function(address)) {
+                    slot = reinterpret_cast<FighterSlot>(found);
+                } else {
+                    std::fprintf(stderr, "[battlefx] action %d slot %d: 0x%08X names no routine; it idles\n", r, i,
+                                 address);
+                    gUnresolvedSlots++;
+                }
+            }
+            gBoundRows[r][i] = slot;
+        }
+    }
+    gBattleFxActions = FxActionTable{gBoundRows, count};
+    return count;
+}
+
+int32_t BattleFx_UnresolvedActionSlots() { return gUnresolvedSlots; }
 
 void BattleFx_SetFighterAction(BattleFxFighter* fighter, int32_t action) {
     if (action < 0 || gBattleFxActions.rows == nullptr || action >= gBattleFxActions.count) return;

@@ -20,6 +20,14 @@ struct FxActionTable {
 };
 extern FxActionTable gBattleFxActions;
 
+// Binds the action table to rows of the overlay's image: `count` rows (at most kFxActionCount) of
+// seven big-endian console addresses of handler routines. An address 0 is an idle slot; an address
+// that names no routine of this build runs as the idle handler and is reported once, with its row
+// and slot, on one "[battlefx]" line. Answers the rows bound (0 for a null image).
+int32_t BattleFx_BindActionRows(const uint8_t* rows, int32_t count);
+// How many slots of the bound rows named an address without a routine.
+int32_t BattleFx_UnresolvedActionSlots();
+
 // The slot being run; a handler may change it (the runner goes on with the slot after it).
 extern int32_t gBattleFxSlotIndex;
 

@@ -52,6 +52,7 @@ class BattleFxFrameTest : public ::testing::Test {
     void TearDown() override {
         Input_PlayerPad[0] = savedPad_;
         gBattleFxActions = FxActionTable{};
+        Gfx_ResetColorImage();  // the screen image dies with the fixture
         Gfx_FreeDisplayLists();
         KernelTesting::SetEnv("PORT_ASPECT", "");
     }

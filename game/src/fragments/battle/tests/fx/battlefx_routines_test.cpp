@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "fragments/battle/battle_fx_actions.h"
 #include "fragments/battle/battle_fx_fighters.h"
@@ -40,6 +42,35 @@ TEST(BattleFxRoutines, EveryAddressOfTheTableResolvesToItsFunction) {
         EXPECT_EQ(rows, 1) << routine.name;
         EXPECT_EQ(found, routine.function) << routine.name << ": run battlefx_link_rows.py --write";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Action rows bound from the overlay's big-endian addresses: 0 and an address without a routine
+// both idle (one line for the latter), a known address gives its routine, rows past the table's 35
+// are not read.
+TEST(BattleFxRoutines, ActionRowsResolveThroughTheMapAndUnknownSlotsIdle) {
+    link_install(&game_link);
+    std::vector<uint8_t> rows(size_t(kFxActionCount + 1) * kFxActionSlots * 4, 0);
+    auto put = [&](int row, int slot, uint32_t address) {
+        for (int i = 0; i < 4; i++) rows[size_t((row * kFxActionSlots + slot) * 4 + i)] = uint8_t(address >> (24 - 8 * i));
+    };
+    put(3, 0, 0x84111BEC);  // the begin-action step
+    put(3, 1, 0x84108FF0);  // nothing there
+    put(kFxActionCount, 0, 0x84108FF4);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(BattleFx_BindActionRows(rows.data(), kFxActionCount + 1), kFxActionCount);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gBattleFxActions.count, kFxActionCount);
+    EXPECT_EQ(gBattleFxActions.rows[3][0], &BattleFx_StepBeginAction);
+    EXPECT_EQ(gBattleFxActions.rows[3][1], &BattleFx_IdleSlot);
+    EXPECT_EQ(gBattleFxActions.rows[3][2], &BattleFx_IdleSlot);
+    EXPECT_EQ(BattleFx_UnresolvedActionSlots(), 1);
+    EXPECT_EQ(err, "[battlefx] action 3 slot 1: 0x84108FF0 names no routine; it idles\n");
+    EXPECT_EQ(BattleFx_BindActionRows(nullptr, 5), 0);
+    EXPECT_EQ(gBattleFxActions.rows, nullptr);
 }
 
 }  // namespace
