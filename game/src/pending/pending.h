@@ -27,6 +27,10 @@ void Session_StoreEventResult(void* event, int32_t result);
 // A battle from the mobile-link request (kind 3) or the mobile record (other kinds).
 void Session_SetupMobileBattle(void* request, int32_t kind);
 
+// The widget library (fragment4; widget_pending.cpp): its one-second pulse, advanced once a frame
+// by the screens that show its pulsing pieces.
+void Widget_UpdatePulse();
+
 // The naming keyboard (keyboard_pending.cpp): opened on a text buffer with a finish call, stepped
 // once a frame, drawn, closed. Its stand-in finishes at the first step with the text unchanged.
 using NameKeyboardFinish = void (*)();

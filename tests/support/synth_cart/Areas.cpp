@@ -25,6 +25,7 @@ constexpr int kPictureFileArchive = 8;
 constexpr int kImageArchive = 15;
 constexpr int kAltPictureArchive = 17;
 constexpr int kFormPictureArchive = 18;
+constexpr int kUiScriptArchive = 3;
 
 constexpr uint32_t kMessageFiles = 66;  // 0 (names) to 65: the two resident files and those between
 constexpr uint32_t kMessageEntries = 8;
@@ -152,20 +153,6 @@ FragmentWindow MainMenuWindow() {
 
 void MainMenuArea(Cart& cart) {
     PlaceFragment(cart, "fragment17", kRomStart_fragment17, kRomEnd_fragment17, MainMenuWindow().Image(0x800));
-}
-
-// The front end's pictures (archive 8): the main menu's backdrop (file 7, a blue ramp with a light
-// band where the items stand), its cross-fade picture (file 6) and the mode select's background
-// (file 2, a green ramp).
-void FrontEndArea(Cart& cart) {
-    const Bytes backdrop = Jpeg(320, 240, [](int, int y) {
-        const uint8_t band = y >= 140 && y < 230 ? 60 : 0;
-        return Rgb{uint8_t(20 + band), uint8_t(40 + band), uint8_t(120 + y / 3)};
-    });
-    cart.SetArchiveFile(kPictureFileArchive, 7, PictureFile(backdrop, 320 * 240 * 2));
-    cart.SetArchiveFile(kPictureFileArchive, 6, PictureFile(backdrop, 320 * 240 * 2));
-    const Bytes modes = Jpeg(320, 240, [](int, int y) { return Rgb{20, uint8_t(80 + y / 2), 40}; });
-    cart.SetArchiveFile(kPictureFileArchive, 2, PictureFile(modes, 320 * 240 * 2));
 }
 
 #define SYNTH_CART_FRAGMENTS(X)                                                                                 \
@@ -838,6 +825,13 @@ SpriteImage WhiteSprite(uint16_t width, uint16_t height) {
     return s;
 }
 
+SpriteImage FlatSprite(uint16_t width, uint16_t height, uint8_t r, uint8_t g, uint8_t b) {
+    SpriteImage s{width, height, 0, 2};
+    const uint16_t texel = Rgba5551(r, g, b);
+    s.pixels = Pixels16(width, height, [texel](int, int) { return texel; });
+    return s;
+}
+
 // The scene player's fragment (fragment67) with the unlock notice's tables, stored compressed as
 // the opening's is: flash colours white (environment) and yellow (primitive); row n: window 1
 // 410 x 220 with frame A 120 x 100 at (20, 30) and frame B 250 x 60 at (150, 130), window 2
@@ -883,6 +877,92 @@ void ScenePlayerArea(Cart& cart) {
     cart.SetArchiveFile(kSpriteArchive, 56, SpriteFile(std::vector<SpriteImage>(8, BarsSprite(16, 16))));
     cart.SetArchiveFile(kSpriteArchive, 51, SpriteFile(std::vector<SpriteImage>(6, BarsSprite(16, 16))));
 }
+
+// The mode select's fragment (fragment25): its strand constants (catch-up 3, spacing 0.2, turn
+// 0.3, catch-up distance 40, settle distance 2, tolerance 4, a third of a turn), the direction masks
+// (the d-pad's up, down, left, right) and, at kModeSelectItemTable, one item table of three
+// buttons in a row ("bt_a", "bt_b", "bt_c": values 2, 3 and 8; name and description entries 1-6
+// of message file 28; pictures of sprite files 300, 301, 300), neighbours left and right.
+FragmentWindow ModeSelectWindow() {
+    FragmentWindow w(kLinkAddress_fragment25, 0x4800);
+    const float constants[7] = {3.0f, 0.2f, 0.3f, 40.0f, 2.0f, 4.0f, 2.0943952f};
+    for (uint32_t i = 0; i < 7; i++) {
+        w.PutFloat(0x82103D94 + 4 * i, constants[i]);
+    }
+    const uint16_t masks[4] = {0x0800, 0x0400, 0x0200, 0x0100};
+    for (uint32_t i = 0; i < 4; i++) {
+        w.Put16(0x82104104 + 2 * i, masks[i]);
+    }
+    const uint32_t buttons[3] = {Tag4("bt_a"), Tag4("bt_b"), Tag4("bt_c")};
+    const uint32_t labels[3] = {Tag4("lb_a"), Tag4("lb_b"), Tag4("lb_c")};
+    const uint32_t values[3] = {2, 3, 8};
+    for (uint32_t i = 0; i < 3; i++) {
+        const uint32_t row = kModeSelectItemTable + 52 * i;
+        w.Put32(row, buttons[i]);
+        w.Put32(row + 4, labels[i]);
+        w.Put32(row + 8, values[i]);
+        w.Put32(row + 16, 1 + 2 * i);
+        w.Put32(row + 20, 2 + 2 * i);
+        w.Put16(row + 24, i == 1 ? 301 : 300);
+        w.Put32(row + 36, i > 0 ? buttons[i - 1] : 0);
+        w.Put32(row + 40, i < 2 ? buttons[i + 1] : 0);
+    }
+    return w;
+}
+
+// The mode select's UI script (archive 3 file 18): the three buttons (120 x 120 at x 80, 260,
+// 440, y 140) with their labels, the name window "n_wi" and its text "name", the description
+// "slif" in the sub window "s_wi", the colour node "wi_c" and a lock mark "lk_0".
+Bytes ModeSelectScript() {
+    UiScript s;
+    s.Root().Open();
+    const char* buttons[3] = {"bt_a", "bt_b", "bt_c"};
+    const char* labels[3] = {"lb_a", "lb_b", "lb_c"};
+    for (int i = 0; i < 3; i++) {
+        char b[5], l[5];
+        std::snprintf(b, sizeof b, "%s", buttons[i]);
+        std::snprintf(l, sizeof l, "%s", labels[i]);
+        s.Image(Tag4(b), int16_t(80 + 180 * i), 140, 120, 120, i == 1 ? 301 : 300, 0);
+        s.Text(Tag4(l), int16_t(80 + 180 * i), 270, 120, 20, 4, 28, 0);
+    }
+    s.Text(Tag4("n_wi"), 60, 330, 200, 44, 4, 28, 0);
+    s.Text(Tag4("name"), 80, 340, 160, 24, 4, 28, 1);
+    s.Text(Tag4("s_wi"), 60, 390, 520, 60, 4, 28, 0);
+    s.Text(Tag4("slif"), 80, 400, 480, 40, 4, 28, 2);
+    s.Text(Tag4("wi_c"), 0, 0, 0, 0, 4, 28, 0);
+    s.Image(Tag4("lk_0"), 580, 40, 32, 32, 300, 0);
+    s.Close();
+    return s.End();
+}
+
+// The front end's pictures (archive 8): the main menu's backdrop (file 7, a blue ramp with a light
+// band where the items stand), its cross-fade picture (file 6) and the mode select's background
+// (file 2, a green ramp); the mode select's fragment, its UI script and sprites: the button
+// pictures (300 red, 301 magenta), the strand points (70: three 8 x 8 white images), the window
+// fill (44) and frame sheet (75) white.
+void FrontEndArea(Cart& cart) {
+    const Bytes backdrop = Jpeg(320, 240, [](int, int y) {
+        const uint8_t band = y >= 140 && y < 230 ? 60 : 0;
+        return Rgb{uint8_t(20 + band), uint8_t(40 + band), uint8_t(120 + y / 3)};
+    });
+    cart.SetArchiveFile(kPictureFileArchive, 7, PictureFile(backdrop, 320 * 240 * 2));
+    cart.SetArchiveFile(kPictureFileArchive, 6, PictureFile(backdrop, 320 * 240 * 2));
+    const Bytes modes = Jpeg(320, 240, [](int, int y) { return Rgb{20, uint8_t(80 + y / 2), 40}; });
+    cart.SetArchiveFile(kPictureFileArchive, 2, PictureFile(modes, 320 * 240 * 2));
+    Bytes image = ModeSelectWindow().Image(0x800);
+    if (cart.Has("fragment25")) {
+        cart.Replace("fragment25", std::move(image));
+    } else {
+        PlaceFragment(cart, "fragment25", kRomStart_fragment25, kRomEnd_fragment25, std::move(image));
+    }
+    cart.SetArchiveFile(kUiScriptArchive, 18, ModeSelectScript());
+    cart.SetArchiveFile(kSpriteArchive, 300, SpriteFile({FlatSprite(64, 64, 220, 40, 40)}));
+    cart.SetArchiveFile(kSpriteArchive, 301, SpriteFile({FlatSprite(64, 64, 220, 40, 220)}));
+    cart.SetArchiveFile(kSpriteArchive, 70, SpriteFile({WhiteSprite(8, 8), WhiteSprite(8, 8), WhiteSprite(8, 8)}));
+    cart.SetArchiveFile(kSpriteArchive, 44, SpriteFile({WhiteSprite(16, 16)}));
+    cart.SetArchiveFile(kSpriteArchive, 75, SpriteFile({WhiteSprite(32, 8)}));
+}
+
 
 // A set-up list of seven commands: primitive-colour fills, or texels times the primitive colour.
 Bytes RuleScreenList(bool textured) {
@@ -1039,7 +1119,7 @@ const std::vector<Area>& OptionalAreas() {
     static const std::vector<Area> areas = {
         {"fragments", "a fragment image in every range the link map knows", FragmentsArea},
         {"scene-player", "fragment67 with the unlock notice's table and flash colours; the notice's window and picture sprites", ScenePlayerArea},
-        {"front-end", "the main menu's backdrop and cross-fade pictures and the mode select's background (archive 8 files 7, 6 and 2)", FrontEndArea},
+        {"front-end", "the main menu's backdrop and cross-fade pictures, the mode select's background (archive 8 files 7, 6 and 2), fragment, UI script (archive 3 file 18) and sprites", FrontEndArea},
         {"rule-screens", "the rule viewer and editor: their fragments' tables and set-up lists, white sprites, message files 19, 21 and 67", RuleScreensArea},
         {"match-screen", "the match screen: its fragment's tables, trainer tables, sparkle, label and medal sprites, side pictures, its message files", MatchScreenArea},
         {"graphics-tables", "the drawing layer's resident display lists, sine table and lightness curves",

@@ -67,6 +67,11 @@ uint16_t SpeciesColour(int species, int variant);
 // names one geo layout, a skeleton with one 16-bit texture of four pixels of the colour.
 Bytes ModelFile(uint16_t model, uint16_t colour);
 
+// Where the front-end area's mode select fragment holds its one item table (fragment25's data;
+// the game's own table addresses are not known, so a test points the screen's table of tables
+// here).
+constexpr uint32_t kModeSelectItemTable = 0x82104200;
+
 // The match screen's fragment (fragment20) window with the tables its code reads: element
 // heights 0, 96, 64, 64, 180, 100, 196, 100, 200, 150, 120, 300 by kind; slot orders 0, 1, 2, ...
 // for side 1 and 6, 7, ... (12, 13, ... for twelve) for side 2; menu options enabled, option 1

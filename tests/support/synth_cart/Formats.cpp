@@ -474,4 +474,62 @@ Bytes FragmentWindow::Image(uint32_t bss) const {
     return FragmentImage(spec);
 }
 
+size_t UiScript::Command(uint16_t code, size_t length) {
+    const size_t at = b_.size();
+    b_.resize(at + length, 0);
+    PutBe16(b_, at, code);
+    return at;
+}
+
+size_t UiScript::Node(uint16_t code, size_t length, uint32_t tag, int16_t x, int16_t y, int16_t w, int16_t h) {
+    const size_t at = Command(code, length);
+    PutBe32(b_, at + 4, tag);
+    PutBe16(b_, at + 8, uint16_t(x));
+    PutBe16(b_, at + 10, uint16_t(y));
+    PutBe16(b_, at + 12, uint16_t(w));
+    PutBe16(b_, at + 14, uint16_t(h));
+    return at;
+}
+
+UiScript& UiScript::Root() {
+    Command(0x0F, 16);
+    return *this;
+}
+UiScript& UiScript::Open() {
+    Command(0x01, 4);
+    return *this;
+}
+UiScript& UiScript::Close() {
+    Command(0x02, 4);
+    return *this;
+}
+UiScript& UiScript::Group(uint32_t tag, int16_t x, int16_t y, int16_t w, int16_t h) {
+    Node(0x10, 16, tag, x, y, w, h);
+    return *this;
+}
+UiScript& UiScript::Image(uint32_t tag, int16_t x, int16_t y, int16_t w, int16_t h, uint16_t file, uint16_t number) {
+    const size_t at = Node(0x12, 24, tag, x, y, w, h);
+    PutBe16(b_, at + 16, file);
+    PutBe16(b_, at + 18, number);
+    return *this;
+}
+UiScript& UiScript::Text(uint32_t tag, int16_t x, int16_t y, int16_t w, int16_t h, uint32_t font, uint16_t file,
+                         uint16_t entry) {
+    const size_t at = Node(0x13, 36, tag, x, y, w, h);
+    PutBe32(b_, at + 16, font);
+    for (size_t i = 0; i < 8; i++) {
+        b_[at + 20 + i] = 0xFF;
+    }
+    b_[at + 28] = 0x01;
+    b_[at + 29] = 0x03;
+    PutBe16(b_, at + 32, file);
+    PutBe16(b_, at + 34, entry);
+    return *this;
+}
+Bytes UiScript::End() const {
+    Bytes b = b_;
+    b.resize(b.size() + 4, 0);
+    return b;
+}
+
 }  // namespace SynthCart

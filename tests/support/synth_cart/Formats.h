@@ -157,6 +157,32 @@ constexpr uint32_t kTrainerRowSize = 152;
 // -1), three bytes, then the 152-byte rows.
 Bytes TrainerTable(const std::vector<TrainerRow>& rows, int count_byte = -1);
 
+// A UI script (archive 3): commands of a 16-bit number and their fields, big-endian. Root, then
+// nodes opened and closed around their children, then the end command.
+class UiScript {
+  public:
+    UiScript& Root();
+    UiScript& Open();
+    UiScript& Close();
+    UiScript& Group(uint32_t tag, int16_t x, int16_t y, int16_t w = 0, int16_t h = 0);
+    // An image node of sprite file `file`, image `number`.
+    UiScript& Image(uint32_t tag, int16_t x, int16_t y, int16_t w, int16_t h, uint16_t file, uint16_t number);
+    // A text node of message file and entry in font number `font`, alignment 1, colours white.
+    UiScript& Text(uint32_t tag, int16_t x, int16_t y, int16_t w, int16_t h, uint32_t font, uint16_t file,
+                   uint16_t entry);
+    Bytes End() const;
+
+  private:
+    size_t Command(uint16_t code, size_t length);
+    size_t Node(uint16_t code, size_t length, uint32_t tag, int16_t x, int16_t y, int16_t w, int16_t h);
+    Bytes b_;
+};
+// A four-character tag, the first character in the most significant byte.
+constexpr uint32_t Tag4(const char (&s)[5]) {
+    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
+           uint32_t(uint8_t(s[3]));
+}
+
 // A fragment's loadable bytes by console address: the values its code reads, written big-endian
 // where they lie in its window (the 32-byte header first, so addresses start 32 bytes in), then
 // made into the fragment's image. An address outside the bytes is refused.

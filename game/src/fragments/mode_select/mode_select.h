@@ -144,3 +144,9 @@ void ModeSelect_Update(ModeSelectState* s, uint16_t pressed, int32_t fade_state)
 void ModeSelect_StepUnlock(ModeSelectState* s);
 // The unlock flash's alpha during the sequence.
 int32_t ModeSelect_FlashAlpha(int32_t counter);
+
+// ---- The screen ----
+
+// The entry: the initial value selects the item shown first; the answer is the chosen item's
+// value, 0 after B.
+uint32_t ModeSelect_Run(uint64_t initial_value, uint64_t unused);

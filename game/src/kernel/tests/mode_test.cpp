@@ -427,6 +427,10 @@ uint32_t Castle_Run(uint64_t a1, uint64_t a2) {
 uint32_t MainMenu_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment17(a1, a2);
 }
+// And for fragment25's, the mode select (game/link/fragment25.json).
+uint32_t ModeSelect_Run(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment25(a1, a2);
+}
 // And for fragment67's, the scene player (game/link/fragment67.json).
 uint32_t ScenePlayer_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment67(a1, a2);

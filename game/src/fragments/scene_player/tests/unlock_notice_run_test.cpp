@@ -10,6 +10,8 @@
 #include "data/save.h"
 #include "data/save_records.h"
 #include "fragments/scene_player/scene_player.h"
+#include "game_link.h"
+#include "kernel/fragment.h"
 #include "libultra/os_cont.h"
 #include "pending_fakes.h"
 #include "testing/ScreenHarness.h"
@@ -49,7 +51,7 @@ TEST_F(UnlockNoticeRun, RecordsTheIndexBeforeTheFirstFrameAndLeavesOnA) {
         Settings_SetProgress(before);
         writes_before = the_flash->file_writes;
         Testing::PlayPadScript(APresses());
-        ScenePlayer_Run(4, 0);
+        Frag_RunImage(kLinkRange_fragment67, 4, 0);
         Save_OpenBank(3);
         Settings_GetProgress(progress);
     }, std::chrono::seconds(60)));

@@ -1,6 +1,7 @@
 // The real program on the synthetic image boots through the opening and the title to the main
 // menu: its backdrop and the pointer's marker on item 1, on item 2 after a right press; A on item
-// 1 leaves for the mode select. With NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
+// 1 leaves for the mode select, whose background, buttons and strands show. With NORVANE_SHOT_DIR
+// set, the pictures are written there as PNGs.
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
@@ -61,7 +62,7 @@ bool MarkerNear(const Testing::Capture& shot, int x, int y) {
 TEST(MainMenuProgram, BootsToTheMainMenuWhosePointerMovesAndChoosesTheModeSelect) {
     Testing::ProgramRunOptions o;
     o.program = NORVANE_EXE;
-    o.shots = {80, 120};
+    o.shots = {80, 120, 420};
     o.pads = Testing::Presses({{90, 0x0100}, {140, 0x0200}, {170, 0x8000}});
     o.controllers = "1";
     o.env = {"PORT_TRACE_FRAGMENTS=1"};
@@ -91,6 +92,24 @@ TEST(MainMenuProgram, BootsToTheMainMenuWhosePointerMovesAndChoosesTheModeSelect
         mode_select = mode_select || (menu && line.find("(ROM 0x15A040)") != std::string::npos);
     }
     EXPECT_TRUE(mode_select) << run.log;
+
+    const Testing::Capture* modes = Shot(run, 420);
+    ASSERT_NE(modes, nullptr) << run.log;
+    Keep(*modes, "mode-select-strands.png");
+    // The green background, the first button's red picture, and the newest point of the first
+    // strand (white) where the strands start without an item table: on the circle of radius 100
+    // around (100, 100), at its bottom.
+    const Rgb green = At(*modes, 600, 300), button = At(*modes, 112, 172);
+    EXPECT_TRUE(green.g > green.r + 40 && green.g > green.b + 40);
+    EXPECT_TRUE(button.r > 180 && button.g < 80 && button.b < 80);
+    bool strand = false;
+    for (int dy = -4; dy <= 4 && !strand; dy++) {
+        for (int dx = -4; dx <= 4 && !strand; dx++) {
+            const Rgb c = At(*modes, 100 + dx, 199 + dy);
+            strand = c.r > 200 && c.g > 200 && c.b > 200;
+        }
+    }
+    EXPECT_TRUE(strand);
 }
 
 }  // namespace

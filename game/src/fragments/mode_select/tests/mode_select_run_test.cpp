@@ -1,0 +1,67 @@
+// The mode select's entry on the booted kernel, by pad scripts over the synthetic image's front-end
+// area: the cursor, A and B with their sounds and answers, the music kept for value 8, a direction
+// without a neighbour silent.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fragments/mode_select/mode_select.h"
+#include "game_link.h"
+#include "kernel/fragment.h"
+#include "libultra/os_cont.h"
+#include "pending_fakes.h"
+#include "testing/ScreenHarness.h"
+
+namespace {
+
+class ModeSelectRun : public Testing::ScreenTest {};
+
+struct RunCase {
+    const char* what;
+    uint64_t initial;
+    std::vector<std::pair<uint64_t, uint16_t>> presses;
+    uint32_t answer;
+    std::vector<int32_t> sounds;
+    bool music_stopped;
+};
+
+TEST_F(ModeSelectRun, PadScriptsMoveChooseAndLeave) {
+    const RunCase cases[] = {
+        {"right then A", 0, {{60, R_JPAD}, {80, A_BUTTON}}, 3, {60, 61}, true},
+        {"up and left lead nowhere, B", 0, {{60, U_JPAD}, {70, L_JPAD}, {80, B_BUTTON}}, 0, {3}, false},
+        {"value 8 keeps the music", 0, {{60, R_JPAD}, {70, R_JPAD}, {90, A_BUTTON}}, 8, {60, 60, 61}, false},
+        {"the initial value's item first", 3, {{60, A_BUTTON}}, 3, {61}, true},
+    };
+    SynthCart::Cart cart = Testing::ScreenCart({"front-end"});
+    LoadCart(cart);
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        static const RunCase* now;
+        static uint32_t answer;
+        static std::vector<int32_t> sounds;
+        now = &c;
+        sounds.clear();
+        KernelTesting::TheFakes().on_sound_effect = [](int32_t e) { sounds.push_back(e); };
+        KernelTesting::Recorder::Get().Clear();
+        ASSERT_TRUE(RunOnGame([] {
+            for (uint32_t& table : gModeSelectItemTables) {
+                table = SynthCart::kModeSelectItemTable;
+            }
+            std::vector<Testing::PadRow> rows;
+            for (const auto& [frame, buttons] : now->presses) {
+                rows.push_back({frame, 1, buttons});
+                rows.push_back({frame + 4, 1, 0});
+            }
+            Testing::PlayPadScript(rows);
+            answer = Frag_RunImage(kLinkRange_fragment25, now->initial, 0);
+        }));
+        KernelTesting::TheFakes().on_sound_effect = nullptr;
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(sounds, c.sounds);
+        EXPECT_EQ(Testing::Recorded("Sound_StopMusic 16").size(), c.music_stopped ? 1u : 0u);
+        EXPECT_EQ(Testing::Recorded("Sound_FadeOutAll 8").size(), c.answer & ~8u ? 1u : 0u);
+    }
+}
+
+}  // namespace
