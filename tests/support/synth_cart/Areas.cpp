@@ -1101,6 +1101,219 @@ void RuleScreensArea(Cart& cart) {
     }
 }
 
+namespace {
+
+// A UI script: each command with its code and its fields at their offsets (root 0x0F, group 0x10,
+// image 0x12, text 0x13; 0x01 opens the last node's children, 0x02 closes them, 0x00 ends).
+struct UiScriptWriter {
+    Bytes b;
+    size_t Command(uint16_t code, size_t length) {
+        const size_t at = b.size();
+        b.resize(at + length, 0);
+        PutBe16(b, at, code);
+        return at;
+    }
+    size_t Node(uint16_t code, size_t length, const char* tag, int x, int y, int w, int h) {
+        const size_t at = Command(code, length);
+        PutBe32(b, at + 4, uint32_t(tag[0]) << 24 | uint32_t(tag[1]) << 16 | uint32_t(tag[2]) << 8 | uint32_t(tag[3]));
+        PutBe16(b, at + 8, uint16_t(x));
+        PutBe16(b, at + 10, uint16_t(y));
+        PutBe16(b, at + 12, uint16_t(w));
+        PutBe16(b, at + 14, uint16_t(h));
+        return at;
+    }
+    void Group(const char* tag, int x, int y, int w, int h) { Node(0x10, 16, tag, x, y, w, h); }
+    void Image(const char* tag, int x, int y, uint16_t file, uint16_t number, bool mirror_flag = false) {
+        const size_t at = Node(0x12, 24, tag, x, y, 0, 0);
+        PutBe16(b, at + 16, file);
+        PutBe16(b, at + 18, number);
+        b[at + 20] = mirror_flag ? 2 : 0;  // crosswise: image flag bit 0
+    }
+    void Text(const char* tag, int x, int y, int font, const Rgb& c1, const Rgb& c2, uint16_t file, uint16_t entry) {
+        const size_t at = Node(0x13, 36, tag, x, y, 0, 0);
+        PutBe32(b, at + 16, uint32_t(font));
+        const uint8_t colours[8] = {c1.r, c1.g, c1.b, 255, c2.r, c2.g, c2.b, 255};
+        std::memcpy(&b[at + 20], colours, 8);
+        b[at + 28] = 2;  // left-aligned
+        PutBe16(b, at + 32, file);
+        PutBe16(b, at + 34, entry);
+    }
+};
+
+// A set-up list of four commands for the division cards: textures on, texels times the primitive
+// colour with the texels' alpha times the environment's, translucent.
+Bytes CardList() {
+    Bytes b;
+    for (const auto& [w0, w1] : std::vector<std::pair<uint32_t, uint32_t>>{
+             {0xD7000002u, 0xFFFFFFFFu}, {0xFC119A23u, 0xFF37FFFFu}, {0xE200001Cu, 0x00504240u}, {0xDF000000u, 0}}) {
+        AppendBe32(b, w0);
+        AppendBe32(b, w1);
+    }
+    return b;
+}
+
+SpriteImage FlatSprite(uint16_t width, uint16_t height, Rgb c) {
+    SpriteImage s{width, height, 0, 2};
+    s.pixels = Pixels16(width, height, [c](int, int) { return Rgba5551(c.r, c.g, c.b); });
+    return s;
+}
+
+// A frame `border` texels wide, clear inside.
+SpriteImage FrameSprite(uint16_t width, uint16_t height, int border, Rgb c) {
+    SpriteImage s{width, height, 0, 2};
+    s.pixels = Pixels16(width, height, [=](int x, int y) {
+        const bool edge = x < border || y < border || x >= width - border || y >= height - border;
+        return edge ? Rgba5551(c.r, c.g, c.b) : uint16_t(0);
+    });
+    return s;
+}
+
+}  // namespace
+
+FragmentWindow CupSelectWindow() {
+    FragmentWindow w(kLinkAddress_fragment19, kRomEnd_fragment19 - kRomStart_fragment19 - 0x800);
+    const int16_t neighbours[4][4] = {{-1, 2, -1, 1}, {-1, 3, 0, -1}, {0, -1, -1, 3}, {1, -1, 2, -1}};
+    for (uint32_t c = 0; c < 4; c++) {
+        const uint32_t row = 0x82305A74 + 36 * c;
+        const int16_t fields[18] = {int16_t(c == 3 ? 2 : c), int16_t(c % 2 == 1 ? 4 : 1), int16_t(4 + c),
+                                    int16_t(4 + c), int16_t(kCupPictureFiles[c]), 0, int16_t(c),
+                                    int16_t(c % 2 == 0 ? -100 : 100), neighbours[c][0], neighbours[c][1],
+                                    neighbours[c][2], neighbours[c][3], 4, -4, 0, 0x4000, 0x2000, 0x6000};
+        for (uint32_t f = 0; f < 18; f++) {
+            w.Put16(row + 2 * f, uint16_t(fields[f]));
+        }
+    }
+    for (uint32_t r = 0; r < 8; r++) {
+        const Rgb c = kCupBarRgb[r];
+        w.Put16(0x82305B04 + 6 * r, r % 2);
+        w.Put8(0x82305B06 + 6 * r, c.r);
+        w.Put8(0x82305B07 + 6 * r, c.g);
+        w.Put8(0x82305B08 + 6 * r, c.b);
+    }
+    w.Put32(0x82305B94, 5);
+    w.Put32(0x82305B98, 5);
+    for (uint32_t i = 0; i < 12; i++) {
+        w.Put8(0x82305BA4 + i, uint8_t(40 + 10 * i));
+    }
+    for (uint32_t c = 0; c < 4; c++) {
+        w.Put16(0x82305BB0 + 4 * c, 73);
+        w.Put16(0x82305BB2 + 4 * c, uint16_t(9 + c));
+        w.Put16(0x82305BD8 + 4 * c, uint16_t(kCupCardPlaces[c][0]));
+        w.Put16(0x82305BDA + 4 * c, uint16_t(kCupCardPlaces[c][1]));
+    }
+    // Both schemes: the cards' bases, a white label, a yellow highlight.
+    for (uint32_t scheme : {0x82305BC0u, 0x82305BE8u}) {
+        for (uint32_t c = 0; c < 4; c++) {
+            w.Put8(scheme + 3 * c, kCupCardRgb[c].r);
+            w.Put8(scheme + 3 * c + 1, kCupCardRgb[c].g);
+            w.Put8(scheme + 3 * c + 2, kCupCardRgb[c].b);
+        }
+        for (uint32_t i = 0; i < 3; i++) {
+            w.Put8(scheme + 12 + i, 255);
+        }
+        const uint32_t highlight = scheme + (scheme == 0x82305BC0u ? 16 : 32);
+        const uint8_t colours[6] = {255, 255, 0, 80, 80, 0};
+        for (uint32_t i = 0; i < 6; i++) {
+            w.Put8(highlight + i, colours[i]);
+        }
+    }
+    w.Put32(0x82305C10, 8);
+    w.Put32(0x82305C14, 8);
+    w.Put32(0x82305C18, 8);
+    w.PutBytes(0x82305C20, CardList());
+    w.PutBytes(0x82305C40, CardList());
+    w.Put32(0x82305C60, 2);
+    w.Put32(0x82305C64, 2);
+    return w;
+}
+
+Bytes CupSelectScript() {
+    UiScriptWriter s;
+    s.Command(0x0F, 16);
+    s.Command(0x01, 4);
+    s.Group("bar0", 0, 48, 640, 40);
+    s.Group("bar1", 0, 100, 640, 40);
+    s.Image("BABY", 20, 20, 73, 8);
+    const char* bars[7] = {"b_p1", "b_p2", "n_p1", "n_p2", "u_p1", "u_p2", "c_p1"};
+    const char* names[4] = {"nam0", "nam1", "nam2", "nam3"};
+    const char* levels[3] = {"lv_0", "lv_1", "lv_2"};
+    const char* markers[4] = {"te_0", "te_1", "te_2", "te_3"};
+    for (int v = 0; v < 7; v++) {
+        const int cup = v / 2;
+        const int x = kCupPlaces[cup][0], y = kCupPlaces[cup][1];
+        if (v % 2 == 0) {
+            s.Group(bars[v], x, y, kCupBarSize[0], kCupBarSize[1]);
+        } else {
+            s.Group(bars[v], x, y + kCupBarSize[1] + 4, kCupBarSize[0], 16);
+        }
+    }
+    const Rgb white{255, 255, 255}, grey{180, 180, 180};
+    for (int cup = 0; cup < 4; cup++) {
+        const int x = kCupPlaces[cup][0], y = kCupPlaces[cup][1];
+        s.Text(names[cup], x + 16, y + 8, 16, white, grey, 46, uint16_t(cup));
+        if (cup < 3) {
+            s.Text(levels[cup], x + 16, y + kCupBarSize[1] + 4, 8, white, white, 46, uint16_t(8 + cup));
+        }
+        s.Image(markers[cup], x - 28, y + 8, 73, 1, cup % 2 == 0);
+    }
+    // Clear marks along the lower edge of their cup's bar.
+    const char* marks[10] = {"b_cp", "ni_0", "ni_1", "ni_2", "ni_3", "u_cp", "ch_0", "ch_1", "ch_2", "ch_3"};
+    const int mark_cup[10] = {0, 1, 1, 1, 1, 2, 3, 3, 3, 3};
+    const int mark_division[10] = {0, 0, 1, 2, 3, 0, 0, 1, 2, 3};
+    for (int m = 0; m < 10; m++) {
+        const int x = kCupPlaces[mark_cup[m]][0], y = kCupPlaces[mark_cup[m]][1];
+        s.Image(marks[m], x + 160 + 18 * mark_division[m], y + 4, 73, 3);
+    }
+    s.Image("imge", 560, 380, 73, 4);
+    s.Group("i_wi", 40, 392, 500, 72);
+    s.Text("wi_c", 0, 0, 0, Rgb{30, 30, 90}, Rgb{90, 90, 200}, 46, 0);
+    s.Group("s_wi", 40, 392, 500, 72);
+    s.Text("slif", 60, 410, 16, white, white, 46, 4);
+    s.Text("RULE", 520, 20, 8, white, white, 46, 12);
+    s.Command(0x02, 4);
+    s.Command(0x00, 4);
+    return s.b;
+}
+
+namespace {
+
+// The cup select: fragment19's tables, its UI script (archive 3 file 114), the select background
+// (archive 8 file 12, a dark blue ramp) and the cups' pictures (flat colours), the sprites it
+// loads (73 the cards' cursor frame, markers, marks, cards and labels; 77 the bar; 75 the window frame; 44 its fill; 147
+// the sparkle).
+void CupSelectArea(Cart& cart) {
+    Bytes image = CupSelectWindow().Image(0x2000);
+    if (cart.Has("fragment19")) {
+        cart.Replace("fragment19", std::move(image));
+    } else {
+        PlaceFragment(cart, "fragment19", kRomStart_fragment19, kRomEnd_fragment19, std::move(image));
+    }
+    cart.SetArchiveFile(3, 114, CupSelectScript());
+    const Bytes select = Jpeg(320, 240, [](int, int y) { return kCupSelectBackground(y); });
+    cart.SetArchiveFile(kPictureFileArchive, 12, PictureFile(select, 320 * 240 * 2));
+    for (int c = 0; c < 4; c++) {
+        const Rgb colour = kCupPictureRgb[c];
+        const Bytes picture = Jpeg(320, 240, [colour](int, int) { return colour; });
+        cart.SetArchiveFile(kPictureFileArchive, uint32_t(kCupPictureFiles[c]), PictureFile(picture, 320 * 240 * 2));
+    }
+    std::vector<SpriteImage> images = {FrameSprite(120, 84, 6, Rgb{255, 255, 255}), FlatSprite(16, 16, Rgb{255, 220, 0}),
+                                       FlatSprite(96, 64, Rgb{255, 255, 255}), FlatSprite(12, 12, Rgb{255, 200, 0})};
+    for (int c = 0; c < 4; c++) {
+        images.push_back(FlatSprite(32, 32, kCupPictureRgb[c]));
+    }
+    images.push_back(FlatSprite(64, 16, Rgb{200, 200, 255}));
+    for (int c = 0; c < 4; c++) {
+        images.push_back(FlatSprite(64, 16, Rgb{255, 255, 255}));
+    }
+    cart.SetArchiveFile(kSpriteArchive, 73, SpriteFile(images));
+    cart.SetArchiveFile(kSpriteArchive, 77, SpriteFile({FlatSprite(64, 8, kCupBarSpriteRgb)}));
+    cart.SetArchiveFile(kSpriteArchive, 75, SpriteFile({FlatSprite(64, 16, Rgb{220, 220, 240})}));
+    cart.SetArchiveFile(kSpriteArchive, 44, SpriteFile({FlatSprite(32, 32, Rgb{60, 60, 140})}));
+    cart.SetArchiveFile(kSpriteArchive, 147, SpriteFile({FlatSprite(32, 32, Rgb{255, 255, 255})}));
+}
+
+}  // namespace
+
 const std::vector<Area>& BootAreas() {
     static const std::vector<Area> areas = {
         {"header", "the image's header", HeaderArea},
@@ -1121,6 +1334,7 @@ const std::vector<Area>& OptionalAreas() {
         {"scene-player", "fragment67 with the unlock notice's table and flash colours; the notice's window and picture sprites", ScenePlayerArea},
         {"front-end", "the main menu's backdrop and cross-fade pictures, the mode select's background (archive 8 files 7, 6 and 2), fragment, UI script (archive 3 file 18) and sprites", FrontEndArea},
         {"rule-screens", "the rule viewer and editor: their fragments' tables and set-up lists, white sprites, message files 19, 21 and 67", RuleScreensArea},
+        {"cup-select", "the cup select: its fragment's tables, UI script, select background and cup pictures, its sprites", CupSelectArea},
         {"match-screen", "the match screen: its fragment's tables, trainer tables, sparkle, label and medal sprites, side pictures, its message files", MatchScreenArea},
         {"graphics-tables", "the drawing layer's resident display lists, sine table and lightness curves",
          GraphicsTablesArea},

@@ -107,4 +107,25 @@ FragmentWindow RuleEditorWindow();
 // class r + 1, name r + 1, dialogue file 0 and three members of level 10 + r of species r + 1..3.
 std::vector<TrainerRow> MatchTrainerRows(int rows);
 
+// The cup select's (fragment19) window and UI script as the "cup-select" area places them: cups
+// 0-3 at kCupPlaces (a name bar of kCupBarSize and, for cups 0-2, a level bar below it) in a square
+// whose neighbours lead across and down; cups 1 and 3 have four divisions, 0 and 2 none; mode
+// words 0, 1, 2, 2; fade lengths 5; card lengths 8 with intervals 2, cards at kCupCardPlaces in
+// kCupCardRgb; bar colour rows kCupBarRgb (odd rows mirrored), drawn with a bar sprite of
+// kCupBarSpriteRgb; each cup's picture file kCupPictureFiles flat in kCupPictureRgb.
+inline constexpr int kCupPlaces[4][2] = {{60, 150}, {340, 150}, {60, 270}, {340, 270}};
+inline constexpr int kCupBarSize[2] = {240, 36};
+inline constexpr int kCupCardPlaces[4][2] = {{140, 260}, {260, 260}, {380, 260}, {500, 260}};
+inline constexpr Rgb kCupCardRgb[4] = {{240, 60, 60}, {60, 200, 60}, {60, 100, 240}, {230, 140, 30}};
+inline constexpr Rgb kCupBarRgb[8] = {{200, 40, 40}, {40, 160, 40}, {40, 40, 200}, {200, 200, 40},
+                                      {200, 40, 200}, {40, 200, 200}, {120, 120, 120}, {250, 250, 250}};
+inline constexpr Rgb kCupBarSpriteRgb = {240, 150, 60};
+inline constexpr int kCupPictureFiles[4] = {20, 21, 22, 23};
+inline constexpr Rgb kCupPictureRgb[4] = {{200, 30, 30}, {30, 180, 30}, {30, 30, 200}, {220, 200, 30}};
+inline Rgb kCupSelectBackground(int y) {
+    return Rgb{10, 20, uint8_t(60 + y / 3)};
+}
+FragmentWindow CupSelectWindow();
+Bytes CupSelectScript();
+
 }  // namespace SynthCart

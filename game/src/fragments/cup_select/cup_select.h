@@ -158,10 +158,29 @@ int32_t CupSelect_Pulse(uint16_t counter);
 // The cup select's argument record (CupSelectArgs of the session).
 using CupSelectArgument = CupSelectArgs;
 
+// A row of the bar colour table.
+struct CupBarColour {
+    bool mirrored;
+    uint8_t rgb[3];
+};
+
+// The division panel's colours: scheme A (mode word 1) and B.
+struct CupCardScheme {
+    uint8_t base[kCupCards][3];
+    uint8_t label[3];
+    uint8_t highlight_prim[3];
+    uint8_t highlight_env[3];
+};
+
 struct CupSelectTables {
     CupDefinition cups[kCupCount];
     int32_t fade_in;
     int32_t fade_out;
+    CupBarColour bars[8];
+    int16_t bob_phase;
+    CupCardScheme schemes[2];  // A, B
+    int16_t labels[kCupCards][2];  // sprite file and entry of each card's label
+    int16_t cursor_offset[2];
 };
 
 struct CupSlide {
@@ -183,6 +202,19 @@ struct CupFade {
 constexpr uint16_t kCupFlagRulesHint = 1;
 constexpr uint16_t kCupFlagFrames = 2;
 constexpr uint16_t kCupFlagFrozen = 4;
+
+struct UiNode;
+struct UiTextNode;
+struct SpriteImage;
+
+// What the set-up saves of the name, level and marker nodes to draw them moved and tinted.
+struct CupNodeMemory {
+    int16_t text_position[8][2];  // by callback value: names at 0, 2, 4, 6, levels at 1, 3, 5
+    uint8_t name_colour[kCupCount][2][4];
+    uint8_t level_colour[kCupCount][2][4];
+    int16_t marker_position[kCupCount][2];
+    int16_t bob_phase;  // 0-11, shared by the four markers
+};
 
 struct CupSelectState {
     int16_t frame_counter;
@@ -209,6 +241,9 @@ struct CupSelectState {
     CupSelectArgument* argument;
     const CupSelectTables* tables;
     uint16_t pressed, repeat;  // pad 1's words this frame
+    UiNode* tree;
+    UiTextNode* colour_node;  // wi_c: the information window's colours
+    CupNodeMemory nodes;
 };
 
 // The states of CupSelect_Step.
@@ -246,8 +281,9 @@ int32_t CupSelect_Step(CupSelectState* s, int32_t state, bool first_time);
 // The background switch after a choice; true when done.
 bool CupSelect_SwitchToCupBackground(CupSelectState* s);
 // Once the marks know their nodes' positions: a sparkle for every cleared division (none when
-// the slots run out).
+// the slots run out). SetupMark does it for one mark, as its node's set-up does.
 void CupSelect_SetupMarks(CupSelectState* s);
+void CupSelect_SetupMark(CupSelectState* s, int32_t mark);
 // The cup's background picture (archive 8), loaded as the cup picture; forgetting drops it.
 void CupSelect_LoadCupBackground(CupSelectState* s, int32_t cup);
 void CupSelect_ForgetCupBackground(CupSelectState* s);
@@ -255,6 +291,28 @@ void CupSelect_ForgetCupBackground(CupSelectState* s);
 const char* CupSelect_CupName(const CupSelectState* s, int32_t cup);
 // One frame of everything the loop updates before drawing (wipe, slide, fade, panel and cards).
 void CupSelect_UpdateFrame(CupSelectState* s);
+
+// ---- The screen's UI tree and drawing ----
+
+// Where the node callbacks report a node of another kind than they read it as.
+extern const char* const kCupSelectSource;
+
+// Attaches the callbacks of the screen's UI tree (names, levels, bars, markers, clear marks, the
+// information window and its texts, the title windows and the rules hint); each runs its set-up.
+void CupSelect_BindTree(CupSelectState* s, UiNode* tree);
+// A tinted bar of sprite file 77 entry 0 stretched over (x, y, w, h), mirrored when asked.
+void CupSelect_DrawBar(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* rgb, bool mirrored);
+// The information window's frame of four corner pieces (sprite file 75 entry 0) around (x, y, w, h).
+void CupSelect_DrawWindowFrame(int32_t x, int32_t y, int32_t w, int32_t h);
+// Draws every shown sparkle (sprite file 147 entry 0 sized by its phase), then steps it.
+void CupSelect_UpdateSparkles(CupSelectState* s);
+// A sprite as textured quads, one per strip of (4096 / width) rows rounded down to even, with its
+// top-left corner at (x, y) on the screen and scaled about it. A sprite 0 or more than 2048 texels
+// wide is not drawn; nor is anything when the list's tail has no room. True when it was drawn.
+bool CupSelect_DrawSpriteQuads(int32_t x, int32_t y, float scale, const SpriteImage* sprite, const uint8_t* prim,
+                               const uint8_t* env, uint8_t alpha, uint32_t setup_list);
+// The four cards, their labels and the cursor of the division panel, where the cards stand.
+void CupSelect_DrawPanel(const CupSelectState* s);
 
 // ---- The entry ----
 

@@ -1,5 +1,6 @@
 // The cup select's entry and drawing: the fragment's tables, the screen loop with its pictures,
 // the rule viewer between runs, and each frame's background, sparkles, cards and wipe.
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -11,6 +12,7 @@
 #include "graphics/screen.h"
 #include "graphics/text.h"
 #include "graphics/texture.h"
+#include "graphics/ui.h"
 #include "kernel/assets.h"
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
@@ -22,6 +24,7 @@ namespace {
 
 constexpr int32_t kMessageFile = 46;
 constexpr int32_t kSelectBackground = 12;
+constexpr int32_t kUiScript = 114;
 
 CupSelectTables gTables;
 
@@ -31,15 +34,6 @@ void LoadPicture(CupSelectState* s, int32_t cup) {
     s->cup_picture = Archive_GetRomt8File(file);
     s->cup_picture_bytes = s->cup_picture != nullptr ? Heap_GetBlockSize(s->cup_picture) : 0;
     s->cup_background_loaded = true;
-}
-
-void DrawSparkles(CupSelectState* s) {
-    const bool frozen = (s->flags & kCupFlagFrozen) != 0;
-    for (SparkleSlot& slot : s->sparkles) {
-        if (slot.shown != 0) {
-            CupSelect_StepSparkle(&slot, frozen);
-        }
-    }
 }
 
 void DrawFrame(CupSelectState* s) {
@@ -54,17 +48,14 @@ void DrawFrame(CupSelectState* s) {
         if (s->select_picture != nullptr) {
             Gfx_DrawBackground(s->select_picture);
         }
+        Ui_DrawTree(s->tree);
         Balloon_DrawAll();
         Text_Begin();
         Text_SetFont(8, 0);
         Text_SetColor(0, 255, 255, 255);
         Text_End();
-        for (ClearMark& mark : s->marks) {
-            if (mark.sparkle != nullptr) {
-                mark.sparkle->shown = s->slide.alpha[mark.cup] == 255 && s->slide.offset[mark.cup] == 0;
-            }
-        }
-        DrawSparkles(s);
+        CupSelect_UpdateSparkles(s);
+        CupSelect_DrawPanel(s);
         if (s->wipe.state == kWipeRunning) {
             CupSelect_DrawWipe(&s->wipe, s->cup_picture, s->cup_picture_bytes);
         }
@@ -81,6 +72,27 @@ void CupSelect_ReadTables(CupSelectTables* t) {
     }
     t->fade_in = gCupFadeInFrames;
     t->fade_out = gCupFadeOutFrames;
+    for (int32_t r = 0; r < 8; r++) {
+        const uint8_t* row = &gCupBarColours[6 * r];
+        t->bars[r].mirrored = (row[0] << 8 | row[1]) != 0;
+        std::memcpy(t->bars[r].rgb, row + 2, 3);
+    }
+    t->bob_phase = int16_t(std::clamp<int32_t>(gCupBobPhase, 0, 11));
+    for (int32_t k = 0; k < 2; k++) {
+        const uint8_t* colours = k == 0 ? gCupCardColoursA : gCupCardColoursB;
+        CupCardScheme& scheme = t->schemes[k];
+        std::memcpy(scheme.base, colours, sizeof(scheme.base));
+        std::memcpy(scheme.label, colours + 12, 3);
+        const int32_t highlight = k == 0 ? 16 : 32;
+        std::memcpy(scheme.highlight_prim, colours + highlight, 3);
+        std::memcpy(scheme.highlight_env, colours + highlight + 3, 3);
+    }
+    for (int32_t c = 0; c < kCupCards; c++) {
+        t->labels[c][0] = gCupCardLabels[2 * c];
+        t->labels[c][1] = gCupCardLabels[2 * c + 1];
+    }
+    t->cursor_offset[0] = gCupCursorOffset[0];
+    t->cursor_offset[1] = gCupCursorOffset[1];
 }
 
 void CupSelect_LoadCupBackground(CupSelectState* s, int32_t cup) {
@@ -114,15 +126,26 @@ int32_t CupSelect_RunScreen(CupSelectState* s, uint32_t last_choice, bool first_
     const void* select = Archive_GetRomt8File(kSelectBackground);
     CupSelect_Setup(s, &gTables, last_choice, argument, record);
     s->select_picture = select;
+    const void* script = Archive_GetRomt3File(kUiScript);
+    if (script != nullptr) {
+        Archive_PreloadUiScriptAssets(script, nullptr);
+    }
     for (uint16_t file : {73, 77, 75, 44, 147}) {
         Sprite_LoadFile(file);
     }
     Msg_LoadFile(kMessageFile);
+    UiNode* tree = nullptr;
+    if (HeapArena* arena = Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0)) {
+        if (script != nullptr) {
+            tree = Ui_BuildTree(arena, uint64_t(reinterpret_cast<uintptr_t>(script)));
+        }
+        Heap_TrimArena(arena);
+    }
     for (int32_t c = 0; c < kCupCount; c++) {
-        s->name_file[c] = kMessageFile;
+        s->name_file[c] = kMessageFile;  // until the name nodes give theirs
         s->name_entry[c] = uint16_t(c);
     }
-    CupSelect_SetupMarks(s);
+    CupSelect_BindTree(s, tree);
     const int16_t bases[kCupCards][2] = {{gCupCardPositions[0], gCupCardPositions[1]},
                                          {gCupCardPositions[2], gCupCardPositions[3]},
                                          {gCupCardPositions[4], gCupCardPositions[5]},
@@ -132,8 +155,11 @@ int32_t CupSelect_RunScreen(CupSelectState* s, uint32_t last_choice, bool first_
                          bases);
     Balloon_Init();
     const int32_t second = argument != nullptr ? argument->second_round : 0;
-    Balloon_Setup(0, 0, 48, 16, Msg_Get(kMessageFile, 13), gCupBalloonTextColour, gCupBalloonColours, second);
-    Balloon_Setup(2, 0, 96, 8, nullptr, gCupBalloonTextColour, gCupBalloonColours, 0);
+    const UiNode* bar0 = Ui_FindNode(tree, HeapTag("bar0"));
+    const UiNode* bar1 = Ui_FindNode(tree, HeapTag("bar1"));
+    Balloon_Setup(0, 0, bar0 != nullptr ? bar0->y : 48, 16, Msg_Get(kMessageFile, 13), gCupBalloonTextColour,
+                  gCupBalloonColours, second);
+    Balloon_Setup(2, 0, bar1 != nullptr ? bar1->y : 96, 8, nullptr, gCupBalloonTextColour, gCupBalloonColours, 0);
     if (!first_time) {
         Balloon_ShowNow(0);
     }

@@ -122,16 +122,20 @@ void CupSelect_Setup(CupSelectState* s, const CupSelectTables* tables, uint32_t 
     }
 }
 
-// Called once the marks know their nodes' positions: a sparkle for every cleared division.
+void CupSelect_SetupMark(CupSelectState* s, int32_t index) {
+    ClearMark& mark = s->marks[index];
+    mark.sparkle = nullptr;
+    if ((s->progress[mark.cup] & (1u << mark.division)) != 0) {
+        const CupDefinition& cup = Cup(s, mark.cup);
+        mark.sparkle = CupSelect_AllocSparkle(s->sparkles, int16_t(mark.x + cup.sparkle_offset[0]),
+                                              int16_t(mark.y + cup.sparkle_offset[1]),
+                                              uint16_t(cup.sparkle_phase[mark.division]));
+    }
+}
+
 void CupSelect_SetupMarks(CupSelectState* s) {
-    for (ClearMark& mark : s->marks) {
-        mark.sparkle = nullptr;
-        if ((s->progress[mark.cup] & (1u << mark.division)) != 0) {
-            const CupDefinition& cup = Cup(s, mark.cup);
-            mark.sparkle = CupSelect_AllocSparkle(s->sparkles, int16_t(mark.x + cup.sparkle_offset[0]),
-                                                  int16_t(mark.y + cup.sparkle_offset[1]),
-                                                  uint16_t(cup.sparkle_phase[mark.division]));
-        }
+    for (int32_t m = 0; m < kClearMarks; m++) {
+        CupSelect_SetupMark(s, m);
     }
 }
 

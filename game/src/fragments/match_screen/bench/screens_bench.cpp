@@ -1,7 +1,8 @@
 // Screens benchmark: the match screen's eight sparkle trails at full length stepped and drawn once
 // a frame (2,040 texture rectangles: each trail's oldest point is faded out), and a menu frame of
 // the menu library's pieces (50 framed windows, 10 nine-cell bars, 5 move windows without their
-// text, which needs the text printer), in microseconds and commands per frame and as a share of a
+// text, which needs the text printer), and the cup select's frame with the whole wipe and the
+// division cards in strips, in microseconds and commands per frame and as a share of a
 // 16.7 ms frame, beside a plain loop writing as many commands into the same list (x_plain: ours
 // over the plain loop's time, both in this run). Without sprite files the library's textures are
 // not loaded; every piece's commands are written. The match screen's heaviest after-battle frame
@@ -12,11 +13,14 @@
 #include <cstring>
 #include <vector>
 
+#include "fragments/cup_select/cup_select.h"
 #include "fragments/match_screen/match_screen.h"
 #include "fragments/menu_library/menu_library.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/vectors.h"
+#include "kernel/heap.h"
+#include "kernel/sprite.h"
 
 namespace {
 
@@ -46,18 +50,25 @@ struct List {
     std::vector<Gfx> commands = std::vector<Gfx>(16384);
     uint16_t pixels[4] = {};
     GfxImage image{0, 2, 640, 480, pixels, nullptr};
+    Gfx* start = commands.data();
+    bool display_lists = false;  // the game's display-list buffer, whose tail a frame takes from
     void Begin() {
-        gGfxWritePos = commands.data();
+        if (display_lists) {
+            Gfx_SwapDisplayList();
+            Gfx_SwapDisplayList();
+            start = gGfxWritePos;
+        }
+        gGfxWritePos = start;
         Gfx_SetColorImage(&gGfxWritePos, &image);
-        gGfxWritePos = commands.data();
+        gGfxWritePos = start;
     }
-    size_t Count() const { return size_t(gGfxWritePos - commands.data()); }
+    size_t Count() const { return size_t(gGfxWritePos - start); }
 };
 
 // As many commands as a frame of trails, written by a plain loop of the same shape: two colour
 // commands and a rectangle's three per point.
 void PlainFrame(List& list, size_t count) {
-    Gfx* g = list.commands.data();
+    Gfx* g = list.start;
     for (size_t i = 0; i < count; i++) {
         g[i].w0 = uintptr_t(0xE4000000u | uint32_t(i & 0x3FF) << 12 | uint32_t(i & 0x3FF));
         g[i].w1 = uintptr_t(i * 4);
@@ -123,6 +134,46 @@ void BM_MenuWindowsFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_MenuWindowsFrame)->Unit(benchmark::kMicrosecond);
+
+// A 16-bit sprite of flat texels with its header, as the sprite files hold it.
+std::vector<uint8_t> CupSprite(uint16_t width, uint16_t height) {
+    std::vector<uint8_t> b(8 + size_t(width) * height * 2, 0xFF);
+    const SpriteImage header{width, height, 0, 2, 0};
+    std::memcpy(b.data(), &header, sizeof header);
+    return b;
+}
+
+// The cup select's heaviest frame: the wipe with all 300 tiles translucent (each loaded and drawn
+// in the second pass), and the four division cards with their labels and the cursor, each sprite
+// in its strips of quads (a 96 x 64 face in two, a label in one, the cursor in three).
+void BM_CupSelectFrame(benchmark::State& state) {
+    static std::vector<uint8_t> heap(4 << 20);
+    Heap_Init(heap.data(), heap.data() + heap.size());
+    Gfx_AllocDisplayLists(0x40000, 0);
+    static WipeState wipe;
+    CupSelect_StartWipe(&wipe, kWipeReveal);
+    for (WipeTile& tile : wipe.tiles) {
+        tile.opacity = 0.5f;
+    }
+    static std::vector<uint8_t> picture(kWipeTiles * kWipeTileBytes);
+    static std::vector<uint8_t> face = CupSprite(96, 64), label = CupSprite(64, 16), cursor = CupSprite(120, 84);
+    const uint8_t colour[3] = {200, 100, 50};
+    List list;
+    list.display_lists = true;
+    TimeAgainstPlain(state, list, [&colour] {
+        CupSelect_DrawWipe(&wipe, picture.data(), uint32_t(picture.size()));
+        MenuLib_SetScreenOrtho();
+        for (int c = 0; c < 4; c++) {
+            const int x = 92 + 120 * c;
+            CupSelect_DrawSpriteQuads(x, 228, 1.0f, reinterpret_cast<SpriteImage*>(face.data()), colour, colour, 255, 0);
+            CupSelect_DrawSpriteQuads(x + 16, 235, 1.0f, reinterpret_cast<SpriteImage*>(label.data()), colour, colour,
+                                      255, 0);
+        }
+        CupSelect_DrawSpriteQuads(80, 218, 1.1f, reinterpret_cast<SpriteImage*>(cursor.data()), colour, colour, 128, 0);
+    });
+    Gfx_FreeDisplayLists();
+}
+BENCHMARK(BM_CupSelectFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
