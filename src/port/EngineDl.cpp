@@ -78,6 +78,7 @@ void engine_install_dl_services() {
         calls.battle_hit = xcheck_hit;
         calls.battle_present_begin = xcheck_present_begin;
         calls.battle_visual_actor = xcheck_trace_visual_actor;
+        calls.battle_load = xcheck_trace_load;
         game.set_trace_calls(calls);
     }
 }

@@ -106,6 +106,8 @@ void game_install_hooks() {
         battle.hit = calls.battle_hit;
         battle.presentBegin = calls.battle_present_begin;
         battle.visualActor = calls.battle_visual_actor;
+        battle.camera = calls.camera;
+        battle.load = calls.battle_load;
         Battle_SetTraceHooks(battle);
     };
     hooks.hp_bar_color = Creature_GetHpBarColor;

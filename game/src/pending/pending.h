@@ -111,6 +111,8 @@ bool hue_shiny_choice(const void* record, int32_t game_flag);
 // The hue a creature shows: the stored colour choice, or the game's hue.
 int32_t hue_for_creature(const void* record, int32_t species, int32_t game_hue);
 int32_t enh_analog_to_digital_axes();
+// Suspends the stick-as-D-pad addition on the given axes (bit 0 x, bit 1 y) for the next two reads.
+void enh_pause_analog_to_digital(int32_t axes);
 bool enh_mobile_brevast_enabled();
 bool port_debug_menu_enabled();
 int32_t port_debug_menu_count();
@@ -144,12 +146,20 @@ uint32_t xcheck_random(uint32_t index, const char* label, uint32_t value);
 float engine_widescreen_scale_wide(float x);
 void interp_set_object_tag(const void* pointer, uint64_t a, uint32_t b);
 
-// The battle cameras and the effects' end (battle_cameras_pending.cpp): nothing moves, no effect
-// runs.
-void BattleCam_Shake(int32_t amount);
-void BattleCam_SingleFullScreen();
-void BattleCam_LoadFirst(int32_t program, void* fighter);
+// The effects' end, the fighters' status objects and the effect parts
+// (battle_effect_ends_pending.cpp): no effect runs; a parts request is set up and in flight.
+struct BattleFxFighter;
+struct ModelPartsRequest;
 void BattleFx_EndEffects(int32_t mode);
+void BattleFx_ReleaseFighterParticlesKeepStatus(BattleFxFighter* fighter);
+void BattleFx_ResumeStatusParticle(BattleFxFighter* fighter, int32_t kind);
+void BattleFx_SuspendStatusParticles(BattleFxFighter* fighter, int32_t kind);
+void BattleFx_RequestParts(ModelPartsRequest* request, int32_t n);
+void BattleFx_InstallParts(ModelPartsRequest* request);
+
+// The coded effects' water and spiral (battle_coded_effects_pending.cpp): height 0, tilt 0, ratio 1.
+float BattleFx_SampleWaterHeight(float x, float z, float* tiltDegrees);
+float BattleFx_GetSpiralSqueeze();
 
 // The battle's HUD (battle_fx_pending.cpp): it keeps each element's last value and flags (bit 0
 // hidden), so the battle reads back what it set.

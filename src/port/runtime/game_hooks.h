@@ -30,6 +30,7 @@ struct GameTraceCalls {
     uint32_t (*battle_hit)(uint32_t value) = nullptr;
     void (*battle_present_begin)(bool firstSide) = nullptr;
     void (*battle_visual_actor)(uint32_t side) = nullptr;
+    void (*battle_load)(bool ready) = nullptr;
 };
 
 struct GameHooks {

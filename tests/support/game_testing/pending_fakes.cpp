@@ -474,6 +474,9 @@ uint32_t enh_hdq_recolor32(uint32_t color, int32_t species) {
 int32_t enh_analog_to_digital_axes() {
     return int32_t(TheFakes().Next("enh_analog_to_digital_axes", 0));
 }
+void enh_pause_analog_to_digital(int32_t axes) {
+    Note("enh_pause_analog_to_digital %d", axes);
+}
 bool enh_mobile_brevast_enabled() {
     return TheFakes().Next("enh_mobile_brevast_enabled", 0) != 0;
 }

@@ -6,6 +6,7 @@
 #include "port/address/link_tables.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
+#include "fragments/battle/battle_cam.h"
 #include "pending/pending.h"
 #include "fragments/battle/battle_trace.h"
 #include "graphics/vectors.h"
@@ -174,7 +175,7 @@ void BattleFx_StartSendOut(int32_t side) {
     BattleFx_SetFighterAction(&gBattleScene.fighters[1], 0);
     // The main view's preset is the cameras' once they are there; the draw keeps the stream.
     (void)BattleFxSendOutPresets[Rand_Next() % 5];
-    BattleCam_LoadFirst(10, Battle_GetFighterByFlag(side));
+    BattleCam_LoadFirst(Battle_GetFighterByFlag(side), 10);
 }
 
 void BattleFx_StartReturn(int32_t side) {
@@ -182,7 +183,7 @@ void BattleFx_StartReturn(int32_t side) {
     BattleFx_SetFighterAction(&gBattleScene.fighters[0], 27);
     BattleFx_SetFighterAction(&gBattleScene.fighters[1], 27);
     BattleFx_MarkTurnFlag1(nullptr);
-    BattleCam_LoadFirst(18, Battle_GetFighterByFlag(side));
+    BattleCam_LoadFirst(Battle_GetFighterByFlag(side), 18);
 }
 
 void BattleFx_StopAndIdle(int32_t side) {

@@ -60,6 +60,11 @@ void BattleFx_StartAnimation(BattleFxFighter* fighter, int32_t animation);
 void BattleFx_StartBlink(BattleFxFighter* fighter, int32_t n);
 int32_t BattleFx_BlinkDone(ModelObject* model);
 void BattleFx_PauseBlink(ModelObject* model);
+void BattleFx_CryAndFrame(BattleFxFighter* fighter, int32_t frame);
+void BattleFx_StartRowAt(BattleFxFighter* fighter, int32_t row, int32_t frame);
+void BattleFx_RestartBlink(BattleFxFighter* fighter);
+void BattleFx_StepHoldRow261(BattleFxFighter* fighter);
+void BattleFx_StepEntranceEnd(BattleFxFighter* fighter);
 
 // The camera curve set loaded for the battle (set 5 changes events 34 and 101).
 extern int32_t gBattleFxCurveSet;

@@ -1,6 +1,8 @@
 // The fighter module and the fighters' model switches.
 #include "fragments/battle/battle_fx_fighters.h"
 
+#include "fragments/battle/battle_cam.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -288,7 +290,6 @@ void BattleFx_StepFightersPausable() {
     BattleFx_StepBlinkEnd(&f[1]);
 }
 
-void BattleCam_LoadCurves(int32_t set) { gBattleFxCurveSet = set; }
 
 int32_t BattleFx_ChooseCurveSet() {
     const int32_t group = Session_GetMode() >> 8;

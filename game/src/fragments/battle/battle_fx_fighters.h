@@ -24,8 +24,6 @@ void BattleFx_SetUpFighter(BattleFxFighter* fighter);
 void BattleFx_SetUpFighters();
 // The set the battle loads (0-4 at random, or 5 by mode and stage).
 int32_t BattleFx_ChooseCurveSet();
-// The camera curve set is the battle cameras' to load; this remembers the number they were given.
-void BattleCam_LoadCurves(int32_t set);
 void BattleFx_StepReturnToStand(BattleFxFighter* fighter);
 void BattleFx_StepStartModuleAnim(BattleFxFighter* fighter);
 void BattleFx_StepBlinkEnd(BattleFxFighter* fighter);

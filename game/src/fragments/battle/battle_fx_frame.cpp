@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fragments/battle/battle_cam.h"
 #include "fragments/battle/battle_fx_actions.h"
 #include "fragments/battle/battle_fx_fighters.h"
 #include "fragments/battle/battle_fx_stage.h"
@@ -22,8 +23,6 @@
 #include "models/objects.h"
 #include "models/scene_draw.h"
 #include "pending/pending.h"
-
-FxViewRect gBattleFxSecondViewRect{0, 0};
 
 namespace {
 
@@ -58,7 +57,8 @@ void RenderIcons() {
 void DrawDivider() {
     const uint8_t* top = &BattleFxDividerColours[0];
     const uint8_t* bottom = &BattleFxDividerColours[4];
-    const int32_t y = gBattleFxSecondViewRect.y;
+    const BattleCameraControl* second = gBattleCamSecond;
+    const int32_t y = second != nullptr ? second->viewRectY : 0;
     if (y != 0) {
         const int32_t margin = engine_widescreen_margin_px();
         if (margin > 0) {
@@ -69,7 +69,7 @@ void DrawDivider() {
             Window_DrawGradientRect(0, y - 1, 320, 2, top, bottom);
         }
     } else {
-        Window_DrawGradientRect(gBattleFxSecondViewRect.x - 1, 0, 2, 240, top, bottom);
+        Window_DrawGradientRect((second != nullptr ? second->viewRectX : 0) - 1, 0, 2, 240, top, bottom);
     }
 }
 
@@ -124,6 +124,8 @@ int32_t BattleFx_BuildScene(void* screenContext, int32_t stage, BattleTurnRecord
     ModelLoader_Init();
 
     BattleFx_FighterModule(0);
+    BattleCam_Run(0, gBattleScene.mainView, gBattleScene.secondView);
+    if (gBattleCamMain == nullptr) return 0;
     BattleFx_IconViews(0, gBattleScene.iconCameras[0], gBattleScene.iconCameras[1]);
     if (gBattleScene.iconModels[0] == nullptr || gBattleScene.iconModels[1] == nullptr) return 0;
 
@@ -145,6 +147,7 @@ int32_t BattleFx_BuildScene(void* screenContext, int32_t stage, BattleTurnRecord
     gBattleScene.record = record;
 
     BattleFx_FighterModule(3);
+    BattleCam_Run(3, gBattleScene.mainView, gBattleScene.secondView);
     BattleFx_IconViews(3, gBattleScene.iconCameras[0], gBattleScene.iconCameras[1]);
     gBattleScene.built = 1;
     return 1;
@@ -155,6 +158,7 @@ void BattleFx_StepScene() {
     gBattleScene.pauseSwitch = 0;
     gBattleScene.stepFlag = 0;
     BattleFx_FighterModule(2);
+    BattleCam_Run(2, gBattleScene.mainView, gBattleScene.secondView);
     RenderIcons();
 }
 
@@ -164,11 +168,13 @@ void BattleFx_StepScenePausable() {
     if (pad != nullptr && (pad->pressed & kButtonStart) != 0) gBattleScene.pauseSwitch ^= 1;
     if (gBattleScene.pauseSwitch == 0) {
         BattleFx_FighterModule(30);
+        BattleCam_Run(2, gBattleScene.mainView, gBattleScene.secondView);
         RenderIcons();
         return;
     }
     gBattleScene.stepFlag = 0;
     BattleFx_FighterModule(30);
+    BattleCam_Run(2, gBattleScene.mainView, gBattleScene.secondView);
     if (gBattleScene.stepFlag != 0) BattleFx_RenderIcon(gBattleScene.iconGraphs[0], gBattleScene.iconImageRecords[0]);
     if (gBattleScene.stepFlag != 0) BattleFx_RenderIcon(gBattleScene.iconGraphs[1], gBattleScene.iconImageRecords[1]);
 }

@@ -10,13 +10,6 @@
 struct GfxImage;
 struct Gfx;
 
-// The second view's rectangle of the battle cameras: its y (not 0: a horizontal divider at y - 1),
-// else its x (a vertical divider at x - 1).
-struct FxViewRect {
-    int16_t x, y;
-};
-extern FxViewRect gBattleFxSecondViewRect;
-
 // 1 when the scene was built; 0 after a failed allocation (steps and draw then do nothing).
 int32_t BattleFx_BuildScene(void* screen, int32_t stage, BattleTurnRecord* record);
 void BattleFx_StepScene();

@@ -1,6 +1,7 @@
 // The battle presentation's records, side routines, turn-record accessors, points and anchors.
 #include "fragments/battle/battle_fx_scene.h"
 
+#include "fragments/battle/battle_cam.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
 #include "models/scene_draw.h"
@@ -162,9 +163,11 @@ void BattleFx_GetHeadPoint(BattleFxFighter* fighter, Vec3f* out) {
         case 232: point = 8; break;
         case 233: point = 4; break;
         case 95:
-            // The main view's aim point belongs to the battle cameras; without them the fighter's
-            // home is the nearest stand-in.
-            BattleFx_GetHomePosition(fighter, out);
+            if (gBattleCamMain != nullptr) {
+                *out = gBattleCamMain->aim;
+            } else {
+                BattleFx_GetHomePosition(fighter, out);
+            }
             return;
         default: {
             const int32_t first = Be16(&BattleFxHeadPointPair[0]);

@@ -74,3 +74,78 @@ int32_t BattleFx_BlinkDone(ModelObject* model) {
 }
 
 void BattleFx_PauseBlink(ModelObject* model) { TexAnim_Pause(model); }
+
+namespace {
+
+const uint8_t* Row(BattleFxFighter* fighter, int32_t row) {
+    return fighter->speciesRecord != nullptr ? fighter->speciesRecord + row * kSpeciesRecordRowSize : nullptr;
+}
+
+bool MayFrameBlink(BattleFxFighter* fighter) {
+    return !Locked(fighter) && HasBlinks(&fighter->model) && !InList(BattleFxBlinkListB, 18, fighter->model.model);
+}
+
+void BlinkToLast(BattleFxFighter* fighter) {
+    if (!MayFrameBlink(fighter) || fighter->model.tex_anim.header == nullptr) return;
+    const int32_t count = int32_t(anim_frame_count(fighter->model.tex_anim.header));
+    if (count > 0) TexAnim_SetFrame(&fighter->model, count - 1);
+}
+
+// The row's animation, and its texture animation unless locked (the byte signed or unsigned).
+void StartRowAnimation(BattleFxFighter* fighter, int32_t row, bool withBlink, bool blinkUnsigned) {
+    const uint8_t* bytes = Row(fighter, row);
+    if (bytes == nullptr) return;
+    BattleFx_StartAnimation(fighter, bytes[0]);
+    if (withBlink && !Locked(fighter)) Obj3D_SetTexAnim(&fighter->model, blinkUnsigned ? bytes[1] : int8_t(bytes[1]));
+}
+
+}  // namespace
+
+void BattleFx_CryAndFrame(BattleFxFighter* fighter, int32_t frame) {
+    ModelObject& model = fighter->model;
+    Cry_Play(Battle_IsOpponentSide(fighter), model.model, model.anim.id, model.position.y != 0.0f ? 1 : 0, frame);
+    Anim_SetFrame(&model, frame);
+}
+
+void BattleFx_StartRowAt(BattleFxFighter* fighter, int32_t row, int32_t frame) {
+    StartRowAnimation(fighter, row, true, true);
+    BattleFx_CryAndFrame(fighter, frame);
+    if (MayFrameBlink(fighter)) TexAnim_SetFrame(&fighter->model, frame);
+}
+
+void BattleFx_RestartBlink(BattleFxFighter* fighter) {
+    TexAnim_Resume(&fighter->model);
+    fighter->model.node.option |= 0x20;
+    TexAnim_Stop(&fighter->model);
+    TexAnim_SetFrame(&fighter->model, 0);
+}
+
+void BattleFx_StepHoldRow261(BattleFxFighter* fighter) {
+    if (BattleFx_HasNoBlinkA(fighter)) {
+        StartRowAnimation(fighter, 261, false, false);
+        if (fighter->model.model == 110) {
+            StartRowAnimation(fighter, 261, true, false);
+            BlinkToLast(fighter);
+        }
+        if (Anim_IsFinished(&fighter->model)) BattleFx_CryAndFrame(fighter, 0);
+        return;
+    }
+    fighter->actionFlags |= kFxActionFlag0;
+    StartRowAnimation(fighter, 261, true, false);
+    BlinkToLast(fighter);
+}
+
+void BattleFx_StepEntranceEnd(BattleFxFighter* fighter) {
+    if (fighter->shownModel == kDecoyModel) {
+        StartRowAnimation(fighter, 251, false, false);
+        BattleFx_CryAndFrame(fighter, 0);
+        return;
+    }
+    StartRowAnimation(fighter, 254, true, true);
+    const int32_t frame = InList(BattleFxBlinkListF, 10, fighter->model.model) ? 0 : 6;
+    BattleFx_CryAndFrame(fighter, frame);
+    if (MayFrameBlink(fighter)) TexAnim_SetFrame(&fighter->model, frame);
+    fighter->model.node.option &= uint8_t(~0x20);
+    TexAnim_Pause(&fighter->model);
+    fighter->actionFlags |= kFxActionFlag1;
+}

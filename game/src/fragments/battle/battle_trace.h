@@ -16,6 +16,10 @@ struct BattleTraceHooks {
     // The presentation: a fighter starts a move (true for side 0), an action begins (1 or 2).
     void (*presentBegin)(bool firstSide);
     void (*visualActor)(uint32_t side);
+    // A battle camera's lens once per frame (view 1 main, 2 second: five words from the field of
+    // view, the eye, six words from the target), and the readiness of an effect's parts.
+    void (*camera)(uint32_t view, const uint32_t* lens, const uint32_t* eye, const uint32_t* target);
+    void (*load)(bool ready);
 };
 void Battle_SetTraceHooks(const BattleTraceHooks& hooks);
 const BattleTraceHooks& Battle_GetTraceHooks();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fragments/battle/battle_cam.h"
 #include "fragments/battle/battle_fx_actions.h"
 #include "fragments/battle/battle_fx_fighters.h"
 #include "fragments/battle/battle_fx_frame.h"
@@ -180,10 +181,12 @@ TEST_F(BattleFxFrameTest, DividerInFourThreeAndWide) {
     EXPECT_EQ(Count(Since(start), 0x00520000, 0xFFFF0000), 0);  // the second view hidden: no divider
     EXPECT_EQ(Count(Since(start), 0xE4000000), 0);
     second.node.flags |= 0x10;
+    BattleCameraControl control{};
+    gBattleCamSecond = &control;
     for (const char* aspect : {"4:3", "16:9"}) {
         KernelTesting::SetEnv("PORT_ASPECT", aspect);
         const bool wide = std::strcmp(aspect, "16:9") == 0;
-        gBattleFxSecondViewRect = FxViewRect{0, 120};
+        BattleCam_SetViewRect(&control, 0, 120, 320, 120);
         start = Mark();
         BattleFx_DrawScene();
         auto commands = Since(start);
@@ -195,7 +198,7 @@ TEST_F(BattleFxFrameTest, DividerInFourThreeAndWide) {
         EXPECT_EQ(tags, expected) << aspect;
         EXPECT_GT(commands.size(), 4u);
         // A vertical divider when the view's y is 0: no tags in either shape.
-        gBattleFxSecondViewRect = FxViewRect{160, 0};
+        BattleCam_SetViewRect(&control, 160, 0, 160, 240);
         start = Mark();
         BattleFx_DrawScene();
         commands = Since(start);
@@ -203,7 +206,7 @@ TEST_F(BattleFxFrameTest, DividerInFourThreeAndWide) {
         for (const auto& c : commands) vertical += (c.w0 & 0xFFFF0000u) == 0x00520000u;
         EXPECT_EQ(vertical, 0);
     }
-    gBattleFxSecondViewRect = FxViewRect{};
+    gBattleCamSecond = nullptr;
 }
 
 TEST_F(BattleFxFrameTest, AnIconRendersOnlyInTheFrameAfterAModelChange) {

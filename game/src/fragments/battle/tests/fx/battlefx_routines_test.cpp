@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "fragments/battle/battle_cam.h"
+#include "fragments/battle/battle_cam_shots.h"
 #include "fragments/battle/battle_fx_actions.h"
+#include "fragments/battle/battle_fx_context.h"
+#include "fragments/battle/battle_fx_motions.h"
+#include "fragments/battle/battle_fx_poses.h"
 #include "fragments/battle/battle_fx_fighters.h"
 #include "fragments/battle/battle_fx_frame.h"
 #include "fragments/battle/battle_fx_scene.h"
