@@ -87,6 +87,10 @@ void Cry_Play(int32_t side, int32_t species, int32_t variant, int32_t kind, int3
     (void)kind;
     (void)value;
 }
+EffectSourceResult Sound_SetEffectSource(int32_t index, int32_t angle, int32_t distance) {
+    Note("Sound_SetEffectSource %d %d %d", index, angle, distance);
+    return {64, 64};
+}
 void Sound_PlayEventEffect(int32_t event) {
     Note("Sound_PlayEventEffect %d", event);
     if (const auto& hook = KernelTesting::TheFakes().on_sound_effect) {
