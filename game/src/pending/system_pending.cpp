@@ -18,4 +18,3 @@ float engine_widescreen_scale_wide(float x) {
     return x;
 }
 void interp_set_object_tag(const void*, uint64_t, uint32_t) {}
-void enh_pause_analog_to_digital(int32_t) {}

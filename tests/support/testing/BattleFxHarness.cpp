@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "fragments/battle/battle_cam.h"
 #include "fragments/battle/battle_fx_actions.h"
 #include "fragments/battle/battle_fx_fighters.h"
 #include "fragments/battle/battle_fx_frame.h"
@@ -56,6 +57,32 @@ void BattleFxTest_EndShort(BattleFxFighter* fighter) {
 }
 
 void BattleFxTest_Count(BattleFxFighter* fighter) { gRuns[SideOf(fighter)]++; }
+
+namespace {
+
+std::vector<std::string> gCamLog;
+
+void CamNote(char letter) { gCamLog.push_back(std::string(1, letter) + std::to_string(gBattleCamSlotIndex)); }
+
+}  // namespace
+
+void BattleCamTest_A(CameraNode*, BattleFxFighter*, BattleCameraControl*) { CamNote('A'); }
+void BattleCamTest_B(CameraNode*, BattleFxFighter*, BattleCameraControl*) { CamNote('B'); }
+
+void BattleCamTest_Load(CameraNode*, BattleFxFighter* subject, BattleCameraControl* control) {
+    CamNote('L');
+    if (control == gBattleCamMain) {
+        BattleCam_LoadFirst(subject, 1);
+    } else {
+        BattleCam_LoadSecond(subject, 1);
+    }
+}
+
+std::vector<std::string> Testing::CamTestLog() {
+    std::vector<std::string> log;
+    log.swap(gCamLog);
+    return log;
+}
 
 namespace Testing {
 

@@ -60,6 +60,12 @@ constexpr uint32_t kFxTestEndShort = 0x84108030;
 constexpr uint32_t kFxTestCount = 0x84108040;
 constexpr uint32_t kFxTestBegin = 0x84108050;
 constexpr uint32_t kFxTestActionRows = 0x84180000;
+constexpr uint32_t kCamTestA = 0x84108100;
+constexpr uint32_t kCamTestB = 0x84108110;
+constexpr uint32_t kCamTestLoad = 0x84108120;
+
+// The camera test handlers' log since the last call (and cleared by it).
+std::vector<std::string> CamTestLog();
 
 // Runs of BattleFxTest_Count per side since the last ResetFxTestRuns.
 int FxTestRuns(int side);

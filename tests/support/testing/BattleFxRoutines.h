@@ -7,9 +7,15 @@
 //   EndMotion   kFxTestMotionEndFrame: delay 0 (the motion has ended), then its slot idles
 //   EndShort    kFxTestShortEndFrame: delay 0, then its slot idles
 //   Count       every frame: counts the runs of each side (Testing::FxTestRuns)
+//
+// Camera handlers for the camera programs' tests (each logs its letter and slot, Testing::CamTestLog):
+//   CamA, CamB  log "A<slot>" or "B<slot>"
+//   CamLoad     logs "L<slot>" and loads program 1 into its own control
 #pragma once
 
 struct BattleFxFighter;
+struct BattleCameraControl;
+struct CameraNode;
 
 void BattleFxTest_Begin(BattleFxFighter* fighter);
 void BattleFxTest_HoldMove(BattleFxFighter* fighter);
@@ -17,3 +23,7 @@ void BattleFxTest_Contact(BattleFxFighter* fighter);
 void BattleFxTest_EndMotion(BattleFxFighter* fighter);
 void BattleFxTest_EndShort(BattleFxFighter* fighter);
 void BattleFxTest_Count(BattleFxFighter* fighter);
+
+void BattleCamTest_A(CameraNode* node, BattleFxFighter* subject, BattleCameraControl* control);
+void BattleCamTest_B(CameraNode* node, BattleFxFighter* subject, BattleCameraControl* control);
+void BattleCamTest_Load(CameraNode* node, BattleFxFighter* subject, BattleCameraControl* control);
