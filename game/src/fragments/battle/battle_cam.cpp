@@ -109,6 +109,12 @@ void Enable(CameraNode* node, bool on) {
 
 }  // namespace
 
+bool BattleFx_GetMainViewAim(Vec3f* out) {
+    if (gBattleCamMain == nullptr) return false;
+    *out = gBattleCamMain->aim;
+    return true;
+}
+
 void BattleCam_Idle(CameraNode*, BattleFxFighter*, BattleCameraControl*) {}
 
 BattleCamHandler BattleCam_IdleHandler() {

@@ -1,7 +1,6 @@
 // The battle presentation's records, side routines, turn-record accessors, points and anchors.
 #include "fragments/battle/battle_fx_scene.h"
 
-#include "fragments/battle/battle_cam.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
 #include "models/scene_draw.h"
@@ -163,11 +162,7 @@ void BattleFx_GetHeadPoint(BattleFxFighter* fighter, Vec3f* out) {
         case 232: point = 8; break;
         case 233: point = 4; break;
         case 95:
-            if (gBattleCamMain != nullptr) {
-                *out = gBattleCamMain->aim;
-            } else {
-                BattleFx_GetHomePosition(fighter, out);
-            }
+            if (!BattleFx_GetMainViewAim(out)) BattleFx_GetHomePosition(fighter, out);
             return;
         default: {
             const int32_t first = Be16(&BattleFxHeadPointPair[0]);

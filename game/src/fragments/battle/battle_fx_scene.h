@@ -200,6 +200,8 @@ void BattleFx_GetHeadPointAhead(BattleFxFighter* fighter, Vec3f* out, const FxAh
 float BattleFx_GetHeadClearance(BattleFxFighter* fighter);
 int32_t BattleFx_ResetFighterPlacement(BattleFxFighter* fighter);
 void BattleFx_GetHomePosition(BattleFxFighter* fighter, Vec3f* out);
+// The main view's aim point (the battle cameras'); false before the cameras exist.
+bool BattleFx_GetMainViewAim(Vec3f* out);
 
 // Anchor lookups of contexts 252-299 (0 for any other context).
 int32_t BattleFx_GetContextOffsetX(BattleFxFighter* fighter, int32_t context);
