@@ -3,6 +3,8 @@
 // 50 and 60 frames per second, the entry shot's hold, and the shot resets on synthetic fighters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "fragments/battle/battle_fx_scene.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
+#include "graphics/display_list.h"
 #include "kernel/video.h"
 #include "kernel_testing.h"
 #include "port/address/link_tables.h"
@@ -21,6 +24,8 @@
 #include "testing/ScreenHarness.h"
 
 namespace {
+
+using KernelTesting::Recorder;
 
 void PutBe16(uint8_t* p, uint16_t v) {
     p[0] = uint8_t(v >> 8);
@@ -266,6 +271,113 @@ TEST_F(BattleCamShots, ShotResetsShowAndPlaceTheFighters) {
     s.model.model = 51;
     BattleCam_GroundReset(&main_, &s, gBattleCamMain);
     EXPECT_NE(s.model.node.flags & kNodeActive, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class BattleCamFilm : public Testing::ScreenTest {};
+
+// The move shot (program 0, its preset drawn from group 40) on the main view and the hit shot
+// (program 1) on the second film the synthetic scene split top and bottom: each camera ends framing
+// its own fighter from the preset's orbit, the divider draws between the views and the listener
+// pans its three sources every frame.
+TEST_F(BattleCamFilm, AMoveShotAndAHitShotFilmTheSceneSplit) {
+    SynthCart::Cart cart = Testing::BattleFxCart();
+    LoadCart(cart);
+    std::memset(BattleCamProgramTable, 0, sizeof BattleCamProgramTable);
+    std::memset(BattleCamPresetTable, 0, sizeof BattleCamPresetTable);
+    const uint32_t move[7] = {0x841104E4, 0x84110718, 0x8410F8AC, 0, 0, 0, 0};  // both + attack, follow, split
+    const uint32_t hit[7] = {0x841104E4, 0x84110718, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 7; i++) {
+        PutBe32(&BattleCamProgramTable[4 * i], move[i]);
+        PutBe32(&BattleCamProgramTable[28 + 4 * i], hit[i]);
+    }
+    for (int n = 0; n < 6; n++) PutBe16(&BattleCamPresetGroups[2 * n], uint16_t(10 + n));
+    for (int preset = 10; preset <= 20; preset++) {
+        uint8_t* row = &BattleCamPresetTable[preset * 28];
+        PutBe16(row + 0, 0x0800);
+        PutBe16(row + 2, 0x2000);
+        PutBeFloat(row + 4, 3.0f);
+        PutBe16(row + 8, 0x0800);
+        PutBe16(row + 10, 0x2000);
+        PutBeFloat(row + 12, 3.0f);
+        PutBeFloat(row + 20, 0.2f);
+        PutBeFloat(row + 24, 0.05f);
+    }
+    struct Film {
+        int built = 0;
+        int16_t mainPreset = 0;
+        int16_t viewports[2][4] = {};
+        bool secondOn = false;
+        Vec3f targets[2], eyes[2], focus[2];
+        float bodyHeights[2] = {};
+        bool followKept[2] = {}, setUpEnded[2] = {};
+        int dividerCommands[2] = {};
+        int pans = 0;
+    };
+    static Film film;
+    film = Film{};
+    Recorder::Get().Clear();
+    ASSERT_TRUE(RunOnGame([] {
+        ASSERT_TRUE(Testing::StartBattleFx());
+        Testing::SetOpeningRecord(gTurnRing.playing, 1, 2);
+        film.built = BattleFx_BuildScene(nullptr, 0, &gTurnRing.playing);
+        if (film.built != 1) return;
+        BattleFxFighter* fighters = gBattleScene.fighters;
+        Rand_SetSeed(5);
+        BattleCam_ChoosePreset(gBattleCamMain, 40);
+        film.mainPreset = gBattleCamMain->preset;
+        BattleCam_LoadFirst(&fighters[0], 0);
+        gBattleCamSecond->preset = 20;
+        BattleCam_LoadSecond(&fighters[1], 1);
+        Recorder::Get().Clear();
+        for (int frame = 0; frame < 120; frame++) Testing::StepFxFrame();
+        for (int v = 0; v < 2; v++) {
+            CameraNode* node = v == 0 ? gBattleScene.mainView : gBattleScene.secondView;
+            BattleCameraControl* control = v == 0 ? gBattleCamMain : gBattleCamSecond;
+            const int16_t rect[4] = {node->x, node->y, node->width, node->height};
+            std::memcpy(film.viewports[v], rect, sizeof rect);
+            film.targets[v] = node->target;
+            film.eyes[v] = node->eye;
+            film.focus[v] = control->aim;
+            film.bodyHeights[v] = fighters[v].bodyHeight;
+            film.followKept[v] = control->slots[1].handler == reinterpret_cast<BattleCamHandler>(BattleCam_FollowShot);
+            film.setUpEnded[v] = control->slots[0].handler == BattleCam_IdleHandler();
+        }
+        film.secondOn = (gBattleScene.secondView->node.flags & 0x10) != 0;
+        for (int on = 0; on < 2; on++) {
+            if (on == 0) gBattleScene.secondView->node.flags &= uint8_t(~0x10);
+            if (on == 1) gBattleScene.secondView->node.flags |= 0x10;
+            const Gfx* start = gGfxWritePos;
+            BattleFx_DrawScene();
+            film.dividerCommands[on] = int(Testing::CaptureSince(start).Commands().size());
+        }
+    }));
+    ASSERT_EQ(film.built, 1);
+    EXPECT_GE(film.mainPreset, 10);
+    EXPECT_LE(film.mainPreset, 15);
+    const int16_t top[4] = {0, 0, 320, 120}, bottom[4] = {0, 120, 320, 120};
+    EXPECT_TRUE(std::equal(top, top + 4, film.viewports[0]));
+    EXPECT_TRUE(std::equal(bottom, bottom + 4, film.viewports[1]));
+    EXPECT_TRUE(film.secondOn);
+    for (int v = 0; v < 2; v++) {
+        SCOPED_TRACE(v == 0 ? "main view" : "second view");
+        EXPECT_TRUE(film.setUpEnded[v]);
+        EXPECT_TRUE(film.followKept[v]);
+        // Each camera looks at its own side's fighter (x -150 or +150) ...
+        EXPECT_NEAR(film.targets[v].x, v == 0 ? -150.0f : 150.0f, 40.0f);
+        // ... from the follow orbit: 3 body heights from the aim once the easing has closed in.
+        const float dx = film.eyes[v].x - film.focus[v].x, dy = film.eyes[v].y - film.focus[v].y,
+                    dz = film.eyes[v].z - film.focus[v].z;
+        EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), 3.0f * film.bodyHeights[v], 0.15f * film.bodyHeights[v]);
+        EXPECT_GT(film.eyes[v].y, film.focus[v].y);  // the orbit's pitch is above the aim
+    }
+    EXPECT_GT(film.dividerCommands[1], film.dividerCommands[0]);  // the divider draws only in the split
+    int pans = 0;
+    for (const std::string& e : Recorder::Get().Entries()) pans += e.rfind("Sound_SetEffectSource", 0) == 0;
+    EXPECT_EQ(pans, 3 * 120);
 }
 
 }  // namespace
