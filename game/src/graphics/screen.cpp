@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "enhancements/subtitles.h"
 #include "game_link.h"
 #include "kernel/heap.h"
 #include "libultra/gu.h"
@@ -244,7 +245,7 @@ void* Screen_FinishFrameList() {
         Meter_DrawText();
     }
     DebugText_Draw(&gGfxWritePos, hi_res ? 1 : 0);
-    subtitles_draw_overlay(&gGfxWritePos, hi_res ? 1 : 0);
+    subtitle_draw(&gGfxWritePos, hi_res ? 1 : 0);
     if (gMeterMode != 0) {
         Meter_Draw(gMeterMode - 1);
         if (gHeapMeterSwitch == 1) {

@@ -225,6 +225,13 @@ void Gfx_DrawImageIA8(int32_t x, int32_t y, int32_t width, int32_t height, const
                 width, height, pixels, w, cycle);
 }
 
+void Gfx_DrawImageIA8Step(int32_t x, int32_t y, int32_t width, int32_t height, const void* pixels, int32_t w,
+                          int32_t texture_height, int32_t step) {
+    LoadPicture({0xFD700000, 0xF5700000, 0xF5680000, ((w * texture_height + 1) >> 1) - 1, w / 8, (w + 7) >> 3},
+                pixels, w, texture_height);
+    Gfx_TexRect(x, y, width, height, 0, 0, step, step, 0);
+}
+
 void Gfx_DrawImageIA16(int32_t x, int32_t y, int32_t width, int32_t height, const void* pixels, int32_t w,
                        uint32_t cycle) {
     DrawPicture({0xFD700000, 0xF5700000, 0xF5700000, w * height - 1, w / 4, (w * 2 + 7) >> 3}, x, y, width,

@@ -49,6 +49,10 @@ void Gfx_DrawImageRGBA32(int32_t x, int32_t y, int32_t width, int32_t height, co
                          int32_t texture_width, uint32_t cycle);
 void Gfx_DrawImageIA8(int32_t x, int32_t y, int32_t width, int32_t height, const void* pixels,
                       int32_t texture_width, uint32_t cycle);
+// An IA8 picture of texture_width x texture_height texels drawn into width x height pixels at
+// `step` texels per pixel (1024 = 1.0; 2048 draws it at half its size).
+void Gfx_DrawImageIA8Step(int32_t x, int32_t y, int32_t width, int32_t height, const void* pixels,
+                          int32_t texture_width, int32_t texture_height, int32_t step);
 void Gfx_DrawImageIA16(int32_t x, int32_t y, int32_t width, int32_t height, const void* pixels,
                        int32_t texture_width, uint32_t cycle);
 void Gfx_DrawImageI4(int32_t x, int32_t y, int32_t width, int32_t height, const void* pixels,

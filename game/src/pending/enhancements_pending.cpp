@@ -1,9 +1,5 @@
-#include <cstdio>
-
 #include "kernel/archive.h"
 #include "pending/pending.h"
-#include "port/lang/lang.h"
-#include "port/runtime/rt_env.h"
 
 int32_t enh_extra_stage_take() {
     return 0;
@@ -34,25 +30,6 @@ int32_t port_debug_menu_count() {
     return 0;
 }
 void port_debug_menu_run(int32_t) {}
-void subtitles_draw_overlay(Gfx**, int32_t) {}
-
-namespace {
-int32_t g_subtitle_line = -1;
-uint32_t g_subtitle_count;
-RtCachedSwitch<bool> g_trace_subtitles([] { return rt_env_present("PORT_TRACE_SUBTITLES"); });
-}  // namespace
-
-void subtitle_note_line(int32_t line) {
-    if (line < 0x2000 || line > 0x3FFF) {
-        return;
-    }
-    g_subtitle_line = line & 0x3FFF;
-    g_subtitle_count++;
-    if (g_trace_subtitles.Get()) {
-        const char* text = subtitle_text(uint32_t(g_subtitle_line));
-        std::fprintf(stderr, "[subtitles] line %04X: %s\n", uint32_t(g_subtitle_line), text != nullptr ? text : "(none)");
-    }
-}
 int32_t enh_glc_cup_table(uint16_t, int32_t, int32_t) {
     return -1;
 }

@@ -98,10 +98,6 @@ int32_t enh_extra_stage_take();
 // The castle-continues addition's opponent table for a castle mode word and room while its Cup
 // mode runs; -1 otherwise.
 int32_t enh_glc_cup_table(uint16_t mode, int32_t room, int32_t second_round);
-// The subtitle box and text over a frame's end.
-void subtitles_draw_overlay(Gfx** list, int32_t hi_res);
-// The announcer's line for the subtitles: lines 0x2000-0x3FFF become the current subtitle.
-void subtitle_note_line(int32_t line);
 const char* enh_message_override(int32_t file, int32_t entry);
 int32_t enh_message_file_entries(int32_t file);
 void* enh_sprite_override(void* buffer, int32_t file, int32_t unused, int32_t* handled);

@@ -2,6 +2,7 @@
 // lines in banks), the sound code's blocking cartridge reader and its per-audio-frame tick.
 #include <algorithm>
 
+#include "enhancements/subtitles.h"
 #include "kernel/game_os.h"
 #include "pending/pending.h"
 #include "port/runtime/cart_rom.h"

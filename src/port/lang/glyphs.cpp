@@ -135,33 +135,6 @@ const uint8_t* port_font_glyph(uint32_t cp, int32_t size, int32_t* pitch, int32_
     return glyph->pixels;
 }
 
-int32_t port_utf8_decode_next(const char** cursor) {
-    const auto* p = reinterpret_cast<const uint8_t*>(*cursor);
-    if (*p == 0) {
-        return 0;
-    }
-    if (*p < 0x80) {
-        (*cursor)++;
-        return *p;
-    }
-    if (*p < 0xC0) {
-        (*cursor)++;
-        return 0xFFFD;
-    }
-    int more = *p >= 0xF0 ? 3 : *p >= 0xE0 ? 2 : 1;
-    int32_t value = *p & (more == 3 ? 0x07 : more == 2 ? 0x0F : 0x1F);
-    p++;
-    for (; more > 0; more--, p++) {
-        if (*p < 0x80 || *p > 0xBF) {
-            *cursor = reinterpret_cast<const char*>(p);
-            return 0xFFFD;
-        }
-        value = value << 6 | (*p & 0x3F);
-    }
-    *cursor = reinterpret_cast<const char*>(p);
-    return value;
-}
-
 void port_font_reset_for_tests() {
     Provider& p = provider();
     std::lock_guard<std::mutex> guard(p.lock);

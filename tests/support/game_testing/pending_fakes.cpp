@@ -9,6 +9,7 @@
 
 #include "enhancements/battle_cheats.h"
 #include "enhancements/battle_stat_exp.h"
+#include "enhancements/subtitles.h"
 #include "fragments/battle/effect_objects.h"
 #include "fragments/match_screen/match_screen.h"
 #include "graphics/screen.h"
@@ -151,8 +152,8 @@ using KernelTesting::Fakes;
 using KernelTesting::Note;
 using KernelTesting::TheFakes;
 
-// The screen layer.
-void subtitles_draw_overlay(Gfx**, int32_t) {}
+// The screen layer's subtitles (weak: the subtitles' own tests link the real ones).
+[[gnu::weak]] void subtitle_draw(Gfx**, int32_t) {}
 
 // Battle objects.
 namespace {
@@ -427,7 +428,7 @@ const uint8_t* port_font_glyph(uint32_t code_point, int32_t size, int32_t* row_w
 }
 
 // Enhancements and the debug menu.
-void subtitle_note_line(int32_t line) {
+[[gnu::weak]] void subtitle_note_line(int32_t line) {
     Note("subtitle_note_line %X", uint32_t(line));
 }
 int32_t enh_extra_stage_take() {

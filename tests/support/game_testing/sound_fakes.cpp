@@ -130,6 +130,9 @@ void Announcer_TurnEvent(int32_t kind) {
 void Announcer_OnPresentationStart() {
     Note("Announcer_OnPresentationStart");
 }
+bool Announcer_IsSpeaking() {
+    return false;
+}
 bool Announcer_IsBusyAtEnd() {
     return KernelTesting::TheFakes().Next("Announcer_IsBusyAtEnd", 0) != 0;
 }
