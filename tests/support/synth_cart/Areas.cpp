@@ -127,12 +127,16 @@ void OpeningArea(Cart& cart) {
     PlaceFragment(cart, kOpening, kRomStart_fragment67, kRomEnd_fragment67, OpeningImage());
 }
 
+Bytes StaticList(int commands, const std::vector<std::pair<uint32_t, uint32_t>>& words);
+
 // The main menu's fragment (mode 2, which the title's answer leads to): its item table (two rows
 // of three items, the upper at y 320, the lower at y 420; item 2 special, the right column
-// mirrored) and a drop acceleration of 4.
+// mirrored), a drop acceleration of 4 and the cross-fade's list (seven commands that change
+// nothing).
 FragmentWindow MainMenuWindow() {
     FragmentWindow w(kLinkAddress_fragment17, 0xE000);
     w.PutFloat(0x8220DEF0, 4.0f);
+    w.PutBytes(0x8220DBC8, StaticList(7, {}));
     constexpr uint8_t kNone = 0x80;
     const uint8_t links[6][4] = {{kNone, 3, kNone, 1}, {kNone, 4, 0, 2}, {kNone, 5, 1, kNone},
                                  {0, kNone, kNone, 4}, {1, kNone, 3, 5}, {2, kNone, 4, kNone}};
@@ -935,6 +939,53 @@ Bytes ModeSelectScript() {
     return s.End();
 }
 
+// The main menu's UI scripts (archive 3): the face (file 13: "maik" at (460, 60) with "EYES" and
+// the hidden "MAYU"), an empty file 20, the menu (file 26: the gates and signs of the six items
+// above their points, the labels of items 3-5, the items' positions and landing points, the redraw
+// rectangles "WP00", "WP01" around the two rows and "CH00" behind the dialog), the message window
+// (file 170: "MWIN" with "MSG1") and the player-count window (file 189).
+std::vector<std::pair<uint32_t, Bytes>> MainMenuScripts() {
+    UiScript face;
+    face.Root().Open().Image(Tag4("maik"), 460, 60, 96, 128, 14, 0).Open();
+    face.Image(Tag4("EYES"), 24, 40, 48, 12, 14, 1).Image(Tag4("MAYU"), 24, 28, 48, 6, 14, 2);
+    face.Close().Close();
+    UiScript empty;
+    empty.Root();
+    UiScript menu;
+    menu.Root().Open();
+    const char* signs[6] = {"GTE0", "GTE1", "GTE2", "fusi", "optn", "comi"};
+    const char* landings[6] = {"kn_t", "kn_w", "kn_e", "kn_f", "kn_o", "kn_c"};
+    const char* positions[3] = {"mt_f", "mt_o", "mt_c"};
+    const char* labels[3] = {"fu_m", "op_m", "co_m"};
+    char tag[5];
+    for (int i = 0; i < 6; i++) {
+        const int16_t x = int16_t(120 + 200 * (i % 3)), y = int16_t(320 + 100 * (i / 3));
+        std::snprintf(tag, sizeof tag, "%s", signs[i]);
+        menu.Image(Tag4(tag), int16_t(x - 80), int16_t(y - 70), 60, 40, 197, 0);
+        std::snprintf(tag, sizeof tag, "%s", landings[i]);
+        menu.Group(Tag4(tag), x, int16_t(y - 40));
+        if (i >= 3) {
+            std::snprintf(tag, sizeof tag, "%s", positions[i - 3]);
+            menu.Group(Tag4(tag), x, y);
+            std::snprintf(tag, sizeof tag, "%s", labels[i - 3]);
+            menu.Text(Tag4(tag), x, int16_t(y + 20), 100, 20, 4, 28, uint16_t(i));
+        }
+    }
+    menu.Group(Tag4("WP00"), 0, 250, 640, 100).Group(Tag4("WP01"), 0, 350, 640, 100);
+    menu.Group(Tag4("CH00"), 100, 60, 440, 340);
+    menu.Close();
+    UiScript message;
+    message.Root().Open().Group(Tag4("MWIN"), 40, 20, 400, 40).Open();
+    message.Text(Tag4("MSG1"), 10, 10, 380, 20, 4, 28, 0).Close().Close();
+    UiScript window;
+    window.Root().Open();
+    window.Image(Tag4("1p1p"), 60, 30, 40, 24, 198, 0).Image(Tag4("2p2p"), 300, 30, 40, 24, 198, 0);
+    window.Image(Tag4("yowa"), 60, 70, 40, 24, 198, 0).Image(Tag4("futu"), 200, 70, 40, 24, 198, 0);
+    window.Image(Tag4("tuyo"), 340, 70, 40, 24, 198, 0);
+    window.Close();
+    return {{13, face.End()}, {20, empty.End()}, {26, menu.End()}, {170, message.End()}, {189, window.End()}};
+}
+
 // The front end's pictures (archive 8): the main menu's backdrop (file 7, a blue ramp with a light
 // band where the items stand), its cross-fade picture (file 6) and the mode select's background
 // (file 2, a green ramp); the mode select's fragment, its UI script and sprites: the button
@@ -956,6 +1007,16 @@ void FrontEndArea(Cart& cart) {
         PlaceFragment(cart, "fragment25", kRomStart_fragment25, kRomEnd_fragment25, std::move(image));
     }
     cart.SetArchiveFile(kUiScriptArchive, 18, ModeSelectScript());
+    for (const auto& [file, script] : MainMenuScripts()) {
+        cart.SetArchiveFile(kUiScriptArchive, file, script);
+    }
+    // The face (14: the head orange, the eyes and brows dark), the signs and gates (197, grey) and
+    // the player-count window's pieces (198, white).
+    cart.SetArchiveFile(kSpriteArchive, 14,
+                        SpriteFile({FlatSprite(96, 128, 240, 150, 60), FlatSprite(48, 12, 30, 30, 30),
+                                    FlatSprite(48, 6, 30, 30, 30)}));
+    cart.SetArchiveFile(kSpriteArchive, 197, SpriteFile({FlatSprite(60, 40, 150, 150, 150)}));
+    cart.SetArchiveFile(kSpriteArchive, 198, SpriteFile({WhiteSprite(40, 24)}));
     cart.SetArchiveFile(kSpriteArchive, 300, SpriteFile({FlatSprite(64, 64, 220, 40, 40)}));
     cart.SetArchiveFile(kSpriteArchive, 301, SpriteFile({FlatSprite(64, 64, 220, 40, 220)}));
     cart.SetArchiveFile(kSpriteArchive, 70, SpriteFile({WhiteSprite(8, 8), WhiteSprite(8, 8), WhiteSprite(8, 8)}));

@@ -7,7 +7,10 @@
 
 #include <cstdint>
 
+#include "fragments/menu_library/menu_library.h"
 #include "kernel/main_loop.h"
+
+struct UiNode;
 
 constexpr int32_t kMainMenuItemCount = 6;
 constexpr int32_t kMainMenuItemRowSize = 28;
@@ -181,3 +184,63 @@ inline int32_t MainMenu_CeilDiv(int32_t a, int32_t b) {
 
 // The entry: kind 0-7 (see MainMenu_InitialItemForKind), the request the flow keeps.
 uint32_t MainMenu_Run(uint64_t kind, uint64_t request);
+
+// ---- Drawing ----
+
+// What MainMenu_DrawCaption prints: a message in its font and colours, centred (kind 0),
+// right-aligned (1) or plain (2) at its position.
+struct MainMenuCaption {
+    int32_t file = 0, entry = 0;
+    int32_t font = 8;
+    uint8_t colour1[4] = {255, 255, 255, 255};
+    uint8_t colour2[4] = {255, 255, 255, 255};
+    int16_t x = 0, y = 0;
+    int16_t kind = 0;
+};
+
+constexpr int32_t kMainMenuRedrawRects = 100;
+struct MainMenuRedrawList {
+    ScreenRect rects[kMainMenuRedrawRects];
+    int32_t count = 0;
+};
+
+// The menu's trees and what its drawing keeps between frames.
+struct MainMenuScene {
+    UiNode* face = nullptr;     // file 13
+    UiNode* menu = nullptr;     // file 26
+    UiNode* message = nullptr;  // file 170
+    UiNode* window = nullptr;   // file 189, the player-count window
+    const uint16_t* backdrop = nullptr;  // the backdrop picture, console byte order
+    const void* fade_picture = nullptr;
+    MainMenuRedrawList lists[2];  // the rectangles of the "WPnn" and "CHnn" nodes
+    MainMenuCaption captions[kMainMenuItemCount];
+    const MainMenuCaption* caption = nullptr;
+    uint16_t phases[3] = {};
+    int16_t window_rect[4] = {};
+};
+
+// Attaches the node callbacks to the trees the scene holds, reads the items' landing points and
+// positions from the menu tree's nodes and collects the redraw rectangles.
+void MainMenu_AttachTrees(MainMenuFlow* f, MainMenuScene* s);
+// The backdrop: whole while the full-redraw counter is not 0 (a positive one then drops by 1),
+// else only the active list's rectangles.
+void MainMenu_RedrawBackground(MainMenuFlow* f, MainMenuScene* s);
+void MainMenu_DrawCaption(const MainMenuCaption* c);
+// The player-count window's tree at the animated rectangle (nothing while it is closed).
+void MainMenu_DrawWindowTree(MainMenuFlow* f, MainMenuScene* s);
+void MainMenu_DrawSparkles(const MainMenuEffects* e);
+// Steps the burst, then draws its sixteen particles.
+void MainMenu_DrawBurst(MainMenuEffects* e);
+void MainMenu_DrawDialogs(const MainMenuDialog* d, const MainMenuRequest* r);
+// The rows of a billboard strip for a sprite of this width: 2048 / width rounded down to an even
+// number; 0 (no strip) for a width of 0 or above 1024.
+int32_t MainMenu_GetTexScale(int32_t width);
+// A picture drawn as strips of quads of `rows` rows each, from (x, y) downward; nothing without
+// rows, strips or room in the list's tail for their vertices.
+void MainMenu_DrawBillboardStrips(int32_t x, int32_t y, int32_t width, int32_t height, const void* pixels,
+                                  int32_t format, int32_t size, int32_t rows, int32_t strips, int32_t palette);
+// The pointer's marker: the geo layouts of its body and shadow are not known, so both are plain
+// fills at the pointer's place and scale.
+void MainMenu_DrawPointerMarker(const MainMenuPointer* p);
+// One frame of the menu's drawing.
+void MainMenu_DrawFrame(MainMenuFlow* f, MainMenuScene* s, uint16_t pressed, uint16_t repeated);

@@ -1,5 +1,6 @@
-// The main menu's entry: set-up on its own screen, display lists and printer, the frame loop and
-// its drawing, and the tear-down with the round flag stored and bank 3 written.
+// The main menu's entry: set-up on its own screen, display lists and printer, its trees and
+// pictures, the frame loop, and the tear-down with the round flag stored and bank 3 written.
+#include <algorithm>
 #include <cstring>
 
 #include "data/save.h"
@@ -12,6 +13,7 @@
 #include "graphics/screen.h"
 #include "graphics/text.h"
 #include "graphics/texture.h"
+#include "graphics/ui.h"
 #include "kernel/assets.h"
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
@@ -27,15 +29,15 @@ constexpr int32_t kPointerSize = 24;
 // The dialog windows' slide times, in frames.
 constexpr int32_t kDialogOpenFrames = 8;
 constexpr int32_t kDialogCloseFrames = 8;
+constexpr int32_t kScripts[5] = {13, 20, 26, 170, 189};
 
 constexpr uint8_t kPointerColour[3] = {250, 210, 40};
 constexpr uint8_t kShadowColour[3] = {40, 40, 40};
-constexpr uint8_t kResumeColour[3] = {40, 60, 140};
-constexpr uint8_t kConfirmColour[3] = {140, 50, 50};
 
 MainMenuFlow g_flow;
+MainMenuScene g_scene;
 MainMenuRequest g_spare_request;
-const void* g_backdrop = nullptr;
+const void* g_scripts[5] = {};
 
 // The opening of kind 0: the menu fades in on the backdrop and chooses item 0, so that the menu
 // runs with the pointer dropping in.
@@ -43,7 +45,38 @@ int32_t RunOpening() {
     return 0;
 }
 
-void Setup(MainMenuFlow* f, MainMenuRequest* request, int32_t initial) {
+// A tree built from a script in a temporary arena trimmed after the build.
+UiNode* BuildTree(const void* script) {
+    if (script == nullptr) {
+        return nullptr;
+    }
+    HeapArena* arena = Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize() - 0x1000, 0)), 0);
+    if (arena == nullptr) {
+        return nullptr;
+    }
+    UiNode* tree = Ui_BuildTree(arena, uint64_t(reinterpret_cast<uintptr_t>(script)));
+    Heap_TrimArena(arena);
+    return tree;
+}
+
+// Loads the cross-fade picture and the five scripts with their assets, sprite bank 14 and the
+// printer, and builds the face.
+void Init(MainMenuScene* s) {
+    *s = MainMenuScene{};
+    s->fade_picture = Archive_GetRomt8File(kFadePictureFile);
+    uint32_t fonts = 0;
+    for (int32_t i = 0; i < 5; i++) {
+        g_scripts[i] = Archive_GetRomt3File(kScripts[i]);
+        if (g_scripts[i] != nullptr) {
+            Archive_PreloadUiScriptAssets(g_scripts[i], &fonts);
+        }
+    }
+    Sprite_LoadFile(14);
+    Text_CreatePrinter(int32_t(fonts | 8), 0);
+    s->face = BuildTree(g_scripts[0]);
+}
+
+void Setup(MainMenuFlow* f, MainMenuScene* s, MainMenuRequest* request, int32_t initial) {
     *f = MainMenuFlow{};
     f->request = request;
     std::memset(request, 0, sizeof *request);
@@ -58,58 +91,32 @@ void Setup(MainMenuFlow* f, MainMenuRequest* request, int32_t initial) {
         f->fade_alpha = 255;
         f->fade_steps = 5;
     }
-    g_backdrop = Archive_GetRomt8File(kBackdropFile);
-    Archive_GetRomt8File(kFadePictureFile);
+    f->full_redraw = -1;
+    s->backdrop = static_cast<const uint16_t*>(Archive_GetRomt8File(kBackdropFile));
+    s->menu = BuildTree(g_scripts[2]);
+    s->message = BuildTree(g_scripts[3]);
+    s->window = BuildTree(g_scripts[4]);
     for (int32_t bank : {1, 0, 8, 9, 2, 3, 197, 198, 147, 159}) {
         Sprite_LoadFile(uint16_t(bank));
     }
     f->pointer.items = gMainMenuItems;
     f->pointer.effects = &f->effects;
     f->pointer.acceleration = gMainMenuDropAcceleration;
+    f->effects.items = gMainMenuEffectsTable;
+    f->effects.sparkle_table = gMainMenuSparkleTable;
+    f->effects.speed = gMainMenuBurstConstants[0];
+    f->effects.launch = gMainMenuBurstConstants[1];
+    f->effects.gravity = gMainMenuBurstConstants[2];
+    f->effects.fade = gMainMenuBurstConstants[3];
     MainMenu_InitItems(&f->pointer, initial, enh_mobile_brevast_enabled());
     f->initial = f->pointer.initial;
+    MainMenu_AttachTrees(f, s);
     MainMenu_InitPointer(&f->pointer);
     MainMenu_InitSparkles(&f->effects);
     MainMenu_InitResumeDialog(&f->dialog, request->suspended_header, kDialogOpenFrames, kDialogCloseFrames);
 }
 
-void DrawPointer(const MainMenuPointer& p) {
-    if (p.scale_x <= 0.0f || p.scale_y <= 0.0f || p.y < -kPointerSize) {
-        return;
-    }
-    const int32_t w = MainMenu_Round(kPointerSize * p.scale_x / 0.75f);
-    const int32_t h = MainMenu_Round(kPointerSize * p.scale_y / 0.75f);
-    MenuLib_FillRectShaded(p.x - w / 2, 350 - 3, w, 6, 0.0f, kShadowColour);
-    MenuLib_FillRectShaded(p.x - w / 2, p.y - h, w, h, 0.0f, kPointerColour);
-}
-
-void DrawDialogs(const MainMenuDialog& d) {
-    for (int32_t i = 0; i < 2; i++) {
-        const MainMenuDialogWindow& w = d.windows[i];
-        if (w.state != 0) {
-            MenuLib_FillRectShaded(w.x + w.offset_x, w.y + w.offset_y, w.w, w.h, 0.0f,
-                                   i == 0 ? kResumeColour : kConfirmColour);
-        }
-    }
-}
-
-void DrawFrame(MainMenuFlow* f, const InputPad* pad) {
-    Screen_BeginDraw();
-    if (g_backdrop != nullptr) {
-        Gfx_DrawBackground(g_backdrop);
-    }
-    MainMenu_StepPointer(&f->pointer, pad != nullptr ? pad->pressed : 0, pad != nullptr ? pad->repeat : 0);
-    DrawPointer(f->pointer);
-    if (f->window_anim != 0) {
-        int16_t rect[4];
-        MainMenu_StepWindowAnimation(f, rect);
-        MenuLib_FillRectShaded(rect[0], rect[1], rect[2], rect[3], 0.0f, kResumeColour);
-    }
-    DrawDialogs(f->dialog);
-    Screen_PresentFrame();
-}
-
-void RunMenu(MainMenuFlow* f) {
+void RunMenu(MainMenuFlow* f, MainMenuScene* s) {
     int32_t state = 1;
     if (Screen_GetFadeState() != 0) {
         Screen_PresentBlankFrames(2);
@@ -122,7 +129,7 @@ void RunMenu(MainMenuFlow* f) {
         const uint16_t pressed = pad != nullptr ? pad->pressed : 0;
         MainMenu_StepSparkles(&f->effects);
         MainMenu_UpdateResumeDialog(&f->dialog, pressed);
-        DrawFrame(f, pad);
+        MainMenu_DrawFrame(f, s, pressed, pad != nullptr ? pad->repeat : 0);
         state = MainMenu_Step(f, state, pressed);
     }
     if (f->request->round_flag != f->entry_round) {
@@ -137,6 +144,16 @@ void RunMenu(MainMenuFlow* f) {
 
 }  // namespace
 
+void MainMenu_DrawPointerMarker(const MainMenuPointer* p) {
+    if (p->scale_x <= 0.0f || p->scale_y <= 0.0f || p->y < -kPointerSize) {
+        return;
+    }
+    const int32_t w = MainMenu_Round(kPointerSize * p->scale_x / 0.75f);
+    const int32_t h = MainMenu_Round(kPointerSize * p->scale_y / 0.75f);
+    MenuLib_FillRectShaded(p->x - w / 2, 350 - 3, w, 6, 0.0f, kShadowColour);
+    MenuLib_FillRectShaded(p->x - w / 2, p->y - h, w, h, 0.0f, kPointerColour);
+}
+
 uint32_t MainMenu_Run(uint64_t kind_word, uint64_t request_address) {
     const int32_t kind = int32_t(kind_word);
     auto* request = reinterpret_cast<MainMenuRequest*>(request_address);
@@ -148,15 +165,16 @@ uint32_t MainMenu_Run(uint64_t kind_word, uint64_t request_address) {
     ScreenContext* screen = Screen_Create(1, 0, 2, 0, 2, 1);
     Archive_OpenCommon(263);
     Save_OpenBank(3);
-    Text_CreatePrinter(8, 0);
+    MainMenuFlow* f = &g_flow;
+    MainMenuScene* s = &g_scene;
+    Init(s);
     Seg_LoadFile(1, 0x446E30, 0x447D00, 0);
     Screen_Open(screen);
     Heap_PushRegion(HeapTag("mprc"));
-    MainMenuFlow* f = &g_flow;
     const bool run = kind != 0 || RunOpening() >= 0;
-    Setup(f, request, MainMenu_InitialItemForKind(kind));
+    Setup(f, s, request, MainMenu_InitialItemForKind(kind));
     if (run) {
-        RunMenu(f);
+        RunMenu(f, s);
     }
     Heap_PopRegion(HeapTag("mprc"));
     Screen_Close();

@@ -1,7 +1,7 @@
 // The real program on the synthetic image boots through the opening and the title to the main
-// menu: its backdrop and the pointer's marker on item 1, on item 2 after a right press; A on item
-// 1 leaves for the mode select, whose background, buttons and strands show. With NORVANE_SHOT_DIR
-// set, the pictures are written there as PNGs.
+// menu: its backdrop, the face tree, the signs and the pointer's marker on item 1, on item 2 after
+// a right press; A on item 1 leaves for the mode select, whose background, buttons and strands
+// show. With NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
@@ -80,6 +80,13 @@ TEST(MainMenuProgram, BootsToTheMainMenuWhosePointerMovesAndChoosesTheModeSelect
     Keep(*on_1, "main-menu-pointer-on-item-1.png");
     Keep(*on_2, "main-menu-pointer-on-item-2.png");
     EXPECT_TRUE(Backdrop(At(*on_1, 40, 40)));
+    // The face tree: the orange head with its dark eyes.
+    const Rgb head = At(*on_1, 508, 160), eyes = At(*on_1, 508, 106);
+    EXPECT_TRUE(head.r > 200 && head.g > 120 && head.g < 180 && head.b < 100);
+    EXPECT_TRUE(eyes.r < 60 && eyes.g < 60 && eyes.b < 60);
+    // The sign of the item the pointer stands on is lit, the others dimmed.
+    EXPECT_GT(At(*on_1, 270, 270).g, At(*on_1, 470, 270).g + 40);
+    EXPECT_GT(At(*on_2, 470, 270).g, At(*on_2, 270, 270).g + 40);
     EXPECT_TRUE(MarkerNear(*on_1, 320, 320));
     EXPECT_FALSE(MarkerNear(*on_1, 520, 320));
     EXPECT_TRUE(MarkerNear(*on_2, 520, 320));
