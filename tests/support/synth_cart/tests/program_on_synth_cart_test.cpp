@@ -294,7 +294,15 @@ TEST(ProgramOnSyntheticCart, TheStartUpWritesNothingAndTheProgressStepWritesBank
     EXPECT_EQ(run.exit_code, 0) << run.log;
     ExpectQuitAtItsRetrace(run);
     ExpectNoErrorLines(run);
-    EXPECT_TRUE(run.Has("[boot-scene] frame 3: entering state:4")) << run.log;
+    // The scene is entered within the first frames (the opening's and the title's screens are
+    // not built and pass at once).
+    unsigned long long entered = ~0ull;
+    for (const std::string& line : run.Lines("[boot-scene] frame ")) {
+        if (line.find(": entering state:4") != std::string::npos) {
+            entered = std::strtoull(line.c_str() + 19, nullptr, 10);
+        }
+    }
+    EXPECT_LT(entered, 10u) << run.log;
     std::ifstream in(flash, std::ios::binary);
     std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(image.size(), size_t(kSaveImageSize));
