@@ -517,6 +517,12 @@ bool Species_CanLearnMoveSecondGen(int32_t species, int32_t move, int32_t level)
 bool Species_CanLearnMoveNoLevelBound(int32_t species, int32_t move, int32_t level) {
     return Species_CanLearnMove(species, move, level, 127);
 }
+bool Species_CanLearnMoveNarrow(int32_t species, int32_t move, int32_t level) {
+    return Species_CanLearnMove(species, move, level, 4);
+}
+bool Species_CanLearnMoveWide(int32_t species, int32_t move, int32_t level) {
+    return Species_CanLearnMove(species, move, level, 127);
+}
 
 bool Move_IsFreelyLearnable(int32_t move) {
     for (uint8_t m : kNotFreelyLearnable) {

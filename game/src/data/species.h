@@ -65,6 +65,9 @@ bool Species_CanLearnMove(int32_t species, int32_t move, int32_t level, int32_t 
 bool Species_CanLearnMoveAny(int32_t species, int32_t move, int32_t level);
 bool Species_CanLearnMoveSecondGen(int32_t species, int32_t move, int32_t level);
 bool Species_CanLearnMoveNoLevelBound(int32_t species, int32_t move, int32_t level);
+// The random teams' two tests: source mask 4, and 127.
+bool Species_CanLearnMoveNarrow(int32_t species, int32_t move, int32_t level);
+bool Species_CanLearnMoveWide(int32_t species, int32_t move, int32_t level);
 bool Move_IsFreelyLearnable(int32_t move);
 const char* Species_GetName(int32_t species);
 

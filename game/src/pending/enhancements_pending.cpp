@@ -108,3 +108,7 @@ int32_t seeded_cup_input(int32_t, uint16_t, uint16_t) {
 void seeded_cup_publish() {}
 void seeded_cup_division_start(int32_t) {}
 void seeded_cup_reset() {}
+uint32_t seeded_cup_roll(uint32_t value, uint8_t, int32_t) {
+    return value;
+}
+void seeded_cup_log_team(const void*) {}

@@ -115,9 +115,10 @@ int32_t port_debug_menu_count();
 void port_debug_menu_run(int32_t row);
 
 
-// The random teams' builder (random_teams_pending.cpp): the six members of a party drawn for the
-// session's mode and the match index, from the computer's draw set when `computer` is set.
-void func_84302148(void* party, int32_t match_index, int32_t computer);
+// The seeded cup's hooks of the random teams (enhancements_pending.cpp): the seed of a team
+// (the value unchanged) and its log line (nothing).
+uint32_t seeded_cup_roll(uint32_t value, uint8_t round, int32_t trainer);
+void seeded_cup_log_team(const void* team);
 
 // The match screen's enhancement hooks (enhancements_pending.cpp). The trainer table n of the
 // trainer archive, loaded whole (a debug battle may bring its own); the harder-rival and extra

@@ -12,6 +12,7 @@
 #include "enhancements/subtitles.h"
 #include "fragments/battle/effect_objects.h"
 #include "fragments/match_screen/match_screen.h"
+#include "fragments/random_teams/random_teams.h"
 #include "graphics/screen.h"
 #include "kernel/archive.h"
 #include "kernel/game_os.h"
@@ -522,7 +523,8 @@ void MatchScreen_AfterSequence(MatchScreenContext* context) {
         TheFakes().after_sequence(context);
     }
 }
-void func_84302148(void* party, int32_t match_index, int32_t computer) {
+// Weak: the random teams' own tests link the builder.
+[[gnu::weak]] void func_84302148(void* party, uint8_t match_index, int32_t computer) {
     Note("func_84302148 %d %d", match_index, computer);
     if (TheFakes().random_team) {
         TheFakes().random_team(party, match_index, computer);
@@ -699,6 +701,14 @@ void seeded_cup_division_start(int32_t is_challenge_cup) {
 }
 void seeded_cup_reset() {
     Note("seeded_cup_reset");
+}
+// The scripted seed, else the value unchanged.
+uint32_t seeded_cup_roll(uint32_t value, uint8_t round, int32_t trainer) {
+    Note("seeded_cup_roll %u %d", round, trainer);
+    return uint32_t(TheFakes().Next("seeded_cup_roll", value));
+}
+void seeded_cup_log_team(const void*) {
+    Note("seeded_cup_log_team");
 }
 
 // The rest of the castle: recorded; answers from the scripts, the stand-ins' by default.

@@ -1397,6 +1397,8 @@ const std::vector<Area>& OptionalAreas() {
         {"rule-screens", "the rule viewer and editor: their fragments' tables and set-up lists, white sprites, message files 19, 21 and 67", RuleScreensArea},
         {"cup-select", "the cup select: its fragment's tables, UI script, select background and cup pictures, its sprites", CupSelectArea},
         {"match-screen", "the match screen: its fragment's tables, trainer tables, sparkle, label and medal sprites, side pictures, its message files", MatchScreenArea},
+        {"random-teams", "the random teams' fragment with its class, taste, move, item and combination tables",
+         RandomTeamsArea},
         {"graphics-tables", "the drawing layer's resident display lists, sine table and lightness curves",
          GraphicsTablesArea},
         {"sprites", "sprite files (archive 1) and straight images (archive 15)", SpritesArea},

@@ -103,6 +103,26 @@ const RuleScreenColours& RuleEditorColours();
 // editor's eleven windows, panel rectangles, counts A-E 4, full scissor and "%3d" formats.
 FragmentWindow RuleViewerWindow();
 FragmentWindow RuleEditorWindow();
+// The random teams' fragment (fragment81, RandomTeams.cpp), placed by the "random-teams" area:
+// class levels 50, 60, 70, 80 with the reference total; type display index t lists species
+// 2 + t + 18k for k = 0..5 (index 0 also species 1, the one species the species tables give moves);
+// main moves 33 45 73 22, sub moves 45 230 74 77, once moves 99 235, spare moves 88 79 76, move 1
+// banned; player taste 0 plans the members' types and favours the effects (ended by 255), the
+// trainer taste of class 0 round 1 favours them only, every other taste leaves both open; the
+// combination table's entries (ended by a 0 move). Tests change a copy before they place it.
+struct RandomTeamsData {
+    uint8_t level = 50;
+    uint16_t reference_total = 330;
+    std::vector<uint8_t> species[18];
+    std::array<uint8_t, 6> plan{0, 255, 2, 255, 4, 255};
+    std::vector<uint8_t> effects{0, 5, 255};
+    std::array<uint8_t, 4> small_items{100, 101, 102, 103};
+    std::array<uint8_t, 10> large_items{110, 111, 112, 113, 114, 115, 116, 117, 118, 119};
+    std::vector<uint8_t> combos{33, 45, 2, 0, 0, 0};
+};
+const RandomTeamsData& RandomTeamsTables();
+FragmentWindow RandomTeamsWindow(const RandomTeamsData& data);
+void RandomTeamsArea(Cart& cart);
 // The match screen's trainer tables (archive 11): entry n of these images' tables; rows of
 // class r + 1, name r + 1, dialogue file 0 and three members of level 10 + r of species r + 1..3.
 std::vector<TrainerRow> MatchTrainerRows(int rows);

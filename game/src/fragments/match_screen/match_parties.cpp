@@ -7,6 +7,7 @@
 #include "data/save.h"
 #include "data/save_records.h"
 #include "fragments/match_screen/match_screen.h"
+#include "fragments/random_teams/random_teams.h"
 #include "graphics/vectors.h"
 #include "kernel/assets.h"
 #include "libultra/gu.h"
