@@ -10,3 +10,5 @@ void BattleFx_ResumeStatusParticle(BattleFxFighter*, int32_t) {}
 void BattleFx_SuspendStatusParticles(BattleFxFighter*, int32_t) {}
 void BattleFx_RequestParts(ModelPartsRequest* request, int32_t) { request->state |= 0xC0; }
 void BattleFx_InstallParts(ModelPartsRequest*) {}
+int32_t BattleFx_EffectProcess(int32_t, CameraNode*, int32_t) { return 0; }
+int32_t BattleFx_ShapeSide(const ModelObject*) { return -1; }

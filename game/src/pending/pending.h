@@ -9,7 +9,9 @@
 #include "libultra/os_cont.h"
 #include "libultra/os_message.h"
 
+struct CameraNode;
 struct HeapArena;
+struct ModelObject;
 struct MatchScreenContext;
 struct RomArchive;
 
@@ -157,6 +159,11 @@ void BattleFx_InstallParts(ModelPartsRequest* request);
 // The coded effects' water and spiral (battle_coded_effects_pending.cpp): height 0, tilt 0, ratio 1.
 float BattleFx_SampleWaterHeight(float x, float z, float* tiltDegrees);
 float BattleFx_GetSpiralSqueeze();
+// The effect system's entry (event 0 set up, 2 update, 5 the draw phase given; answers 0) and an
+// effect shape's fighter side (-1 when the object is no effect shape)
+// (battle_effect_ends_pending.cpp): no effect runs, no object is a shape.
+int32_t BattleFx_EffectProcess(int32_t event, CameraNode* view, int32_t phase);
+int32_t BattleFx_ShapeSide(const ModelObject* object);
 
 // The battle's HUD (battle_fx_pending.cpp): it keeps each element's last value and flags (bit 0
 // hidden), so the battle reads back what it set.

@@ -1,6 +1,7 @@
 #include "synth_cart/BattleFx.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "synth_cart/Areas.h"
 
@@ -68,8 +69,9 @@ Bytes StageFile(uint32_t value0, int32_t background, bool runnable) {
     };
     FragmentSpec spec;
     spec.link = link;
-    for (uint32_t word : code) {
-        AppendBe32(spec.body, runnable ? word : 0xFC000000u);
+    for (size_t i = 0; i < std::size(code); i++) {
+        // Not runnable: the background's path meets an instruction the interpreter does not know.
+        AppendBe32(spec.body, runnable || i != 4 ? code[i] : 0xFC000000u);
     }
     PadTo(spec.body, 16);
     return FragmentImage(spec);

@@ -9,7 +9,7 @@
 //     (action rows, data the code reads by console address) take BattleFxWindow(), put their rows
 //     and place it with PlaceBattleFxWindow, which replaces the area's.
 //   - stages 0-3: entry 0 of each gives 100 + the stage; entry 1 the background value of
-//     kBattleFxStageBackgrounds (a colour, 0, -1, then a stage whose routines cannot run).
+//     kBattleFxStageBackgrounds (a colour, 0, -1), stage 3's entry 1 cannot run.
 // Another presentation area adds its own tables by a function here and a row of OptionalAreas().
 #pragma once
 
@@ -31,7 +31,7 @@ constexpr int kModelFileArchive = 6;
 // The blob slot of the stage files (their link window 0x84A00000).
 constexpr uint16_t kStageFileSlot = 58;
 constexpr int kBattleFxStages = 4;
-// Stage 0 a blue-grey (RGBA5551), 1 depth only, 2 black, 3 a stage whose routines fail.
+// Stage 0 a blue-grey (RGBA5551), 1 depth only, 2 black, 3 a stage whose background cannot run.
 constexpr std::array<int32_t, kBattleFxStages> kBattleFxStageBackgrounds{0x4A69, 0, -1, 0x07C1};
 // The models these images give files and records for: species 1-8 and the decoy 252.
 constexpr int kBattleFxModels = 8;
@@ -51,7 +51,7 @@ BattleFxSpecies BattleFxSpeciesValues(int model);
 // The 280 rows of 20 bytes of model n: row 251 (the idle row) animation 0, no texture animation.
 Bytes SpeciesRecordFile(int model);
 // A data-only image whose entry routine answers `value0` for argument 0 and `background` for any
-// other; `runnable` false gives a routine the code interpreter cannot run.
+// other; with `runnable` false the code interpreter cannot run the background's path.
 Bytes StageFile(uint32_t value0, int32_t background, bool runnable = true);
 // The per-species tables at 0x49B780 for models 1-252 (close-up cameras, placement, icon
 // cameras, anchor records), big-endian.

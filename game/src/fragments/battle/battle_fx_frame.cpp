@@ -30,6 +30,7 @@ constexpr uint16_t kButtonStart = 0x1000;
 constexpr uint8_t kCameraDraw = 0x10;
 constexpr uint16_t kIconClearColour = 0x4A53;
 constexpr int32_t kIconSize = 32;
+constexpr uint32_t kStageArchive = 16;
 
 GfxImage* gIconDepth;
 
@@ -123,11 +124,27 @@ int32_t BattleFx_BuildScene(void* screenContext, int32_t stage, BattleTurnRecord
     Scene_InitRoots();
     ModelLoader_Init();
 
+    // The stage and icon graphs in an arena of all free heap, trimmed to what they took. The stage
+    // file is loaded first, into a block of its own: loading takes temporary heap too.
+    RomArchive* stages = Archive_Open(RomTable_GetOffset(kStageArchive), 0, kArchiveIndexOnly, 1);
+    const void* stageFile = stages != nullptr ? Archive_LoadEntry(nullptr, stages, uint32_t(stage)) : nullptr;
+    HeapArena* arena = Heap_CreateArena(uint32_t(Heap_GetFreeSize()), 0);
+    if (arena == nullptr) {
+        std::fprintf(stderr, "[battlefx] scene build: no heap for the stage\n");
+        return 0;
+    }
+    BattleFx_SetUpStage(stage, arena, stageFile);
+    BattleFx_BuildSecondStageGraph(arena);
+    gBattleScene.iconGraphs[0] = BattleFx_BuildLayout(arena, BattleFxIconLayoutA);
+    gBattleScene.iconGraphs[1] = BattleFx_BuildLayout(arena, BattleFxIconLayoutB);
+    Heap_TrimArena(arena);
+
     BattleFx_FighterModule(0);
     BattleCam_Run(0, gBattleScene.mainView, gBattleScene.secondView);
     if (gBattleCamMain == nullptr) return 0;
     BattleFx_IconViews(0, gBattleScene.iconCameras[0], gBattleScene.iconCameras[1]);
     if (gBattleScene.iconModels[0] == nullptr || gBattleScene.iconModels[1] == nullptr) return 0;
+    BattleFx_EffectProcess(0, gBattleScene.mainView, 0);
 
     for (int32_t side = 0; side < 2; side++) {
         gBattleScene.loaders[side] = ModelLoader_Create(5);
@@ -149,6 +166,7 @@ int32_t BattleFx_BuildScene(void* screenContext, int32_t stage, BattleTurnRecord
     BattleFx_FighterModule(3);
     BattleCam_Run(3, gBattleScene.mainView, gBattleScene.secondView);
     BattleFx_IconViews(3, gBattleScene.iconCameras[0], gBattleScene.iconCameras[1]);
+    BattleFx_EffectProcess(3, gBattleScene.mainView, 0);
     gBattleScene.built = 1;
     return 1;
 }
@@ -160,6 +178,7 @@ void BattleFx_StepScene() {
     BattleFx_FighterModule(2);
     BattleCam_Run(2, gBattleScene.mainView, gBattleScene.secondView);
     RenderIcons();
+    BattleFx_EffectProcess(2, gBattleScene.mainView, 0);
 }
 
 void BattleFx_StepScenePausable() {
@@ -170,6 +189,7 @@ void BattleFx_StepScenePausable() {
         BattleFx_FighterModule(30);
         BattleCam_Run(2, gBattleScene.mainView, gBattleScene.secondView);
         RenderIcons();
+        BattleFx_EffectProcess(2, gBattleScene.mainView, 0);
         return;
     }
     gBattleScene.stepFlag = 0;
@@ -177,6 +197,7 @@ void BattleFx_StepScenePausable() {
     BattleCam_Run(2, gBattleScene.mainView, gBattleScene.secondView);
     if (gBattleScene.stepFlag != 0) BattleFx_RenderIcon(gBattleScene.iconGraphs[0], gBattleScene.iconImageRecords[0]);
     if (gBattleScene.stepFlag != 0) BattleFx_RenderIcon(gBattleScene.iconGraphs[1], gBattleScene.iconImageRecords[1]);
+    if (gBattleScene.stepFlag != 0) BattleFx_EffectProcess(2, gBattleScene.mainView, 0);
 }
 
 void BattleFx_StepFightersLate() { BattleFx_FighterModule(5); }
@@ -186,6 +207,7 @@ void BattleFx_DrawScene() {
     BattleFx_ClearBackground();
     if (gBattleScene.pauseSwitch == 0 || gBattleScene.stepFlag != 0) Scene_NextFrame();
     if (Drawn(gBattleScene.mainView) && gBattleScene.stageGraphs[0] != nullptr) Scene_DrawRoot(gBattleScene.stageGraphs[0]);
+    BattleFx_EffectProcess(5, gBattleScene.mainView, 4);
     if (Drawn(gBattleScene.secondView)) {
         if (gBattleScene.stageGraphs[1] != nullptr) Scene_DrawRoot(gBattleScene.stageGraphs[1]);
         if (Drawn(gBattleScene.secondView)) DrawDivider();
@@ -268,25 +290,63 @@ void BattleFx_RenderIcon(GraphNode* root, GfxImage* image) {
     if (previous != nullptr) Gfx_SetColorImage(&gGfxWritePos, previous);
 }
 
-Gfx* BattleFx_LoadIconFrame(Gfx* commands, int32_t side, int32_t frame) {
-    GfxImage* image = gBattleScene.iconImageRecords[side & 1];
-    if (image == nullptr) return commands;
+int32_t BattleFx_SideOfDrawnObject() {
+    const ModelObject* object = gSceneCurrentObject;
+    if (object == nullptr) return 0;
+    for (int32_t side = 0; side < 2; side++) {
+        const BattleFxFighter& f = gBattleScene.fighters[side];
+        if (object == &f.model || object == &f.echoA || object == &f.echoB || object == &f.propModel ||
+            object == gBattleScene.iconModels[side]) {
+            return side;
+        }
+    }
+    const int32_t shapeSide = BattleFx_ShapeSide(object);
+    return shapeSide == 1 ? 1 : 0;
+}
+
+namespace {
+
+// The seven commands of the drawn side's icon frame; false without an icon image.
+bool IconFrameCommands(int32_t frame, uint32_t w0[7], uint64_t w1[7]) {
+    const GfxImage* image = gBattleScene.iconImageRecords[BattleFx_SideOfDrawnObject()];
+    if (image == nullptr) return false;
     const uint32_t w = image->width, h = image->height;
-    const uint64_t address = reinterpret_cast<uint64_t>(image->pixels) + uint64_t(frame) * w * h * 2;
+    const uint64_t address = reinterpret_cast<uint64_t>(image->pixels) + uint64_t(uint32_t(frame)) * w * h * 2;
     const uint32_t line = (w + 3) / 4;
-    Gfx* p = commands;
-    const auto put = [&p](uint32_t w0, uint64_t w1) {
-        p->w0 = w0;
-        p->w1 = w1;
-        p++;
-    };
     // RGBA 16-bit, clamped both ways (cm 2), no mask, no shift.
-    put(0xFD100000u | (w - 1), address);
-    put(0xF5100000u, 0x07000000u | 2u << 18 | 2u << 8);
-    put(0xE6000000u, 0);
-    put(0xF4000000u, 0x07000000u | ((w - 1) << 2) << 12 | ((h - 1) << 2));
-    put(0xE7000000u, 0);
-    put(0xF5100000u | line << 9, 2u << 18 | 2u << 8);
-    put(0xF2000000u, ((w - 1) << 2) << 12 | ((h - 1) << 2));
-    return p;
+    const uint32_t words0[7] = {0xFD100000u | (w - 1), 0xF5100000u, 0xE6000000u, 0xF4000000u,
+                                0xE7000000u, 0xF5100000u | line << 9, 0xF2000000u};
+    const uint64_t words1[7] = {address, 0x07000000u | 2u << 18 | 2u << 8, 0,
+                                0x07000000u | ((w - 1) << 2) << 12 | ((h - 1) << 2), 0, 2u << 18 | 2u << 8,
+                                ((w - 1) << 2) << 12 | ((h - 1) << 2)};
+    for (int32_t i = 0; i < 7; i++) w0[i] = words0[i], w1[i] = words1[i];
+    return true;
+}
+
+}  // namespace
+
+Gfx* BattleFx_LoadIconFrame(Gfx* commands, int32_t frame) {
+    uint32_t w0[7];
+    uint64_t w1[7];
+    if (commands == nullptr || !IconFrameCommands(frame, w0, w1)) return commands;
+    for (int32_t i = 0; i < 7; i++) {
+        commands[i].w0 = w0[i];
+        commands[i].w1 = w1[i];
+    }
+    return commands + 7;
+}
+
+int32_t BattleFx_IconFrameCallback(int32_t event, GraphNode* node) {
+    uint32_t w0[7];
+    uint64_t w1[7];
+    // Through the list's own appends, which keep to the buffer.
+    if (event == 5 && node != nullptr && IconFrameCommands(int32_t(node->callback_value), w0, w1)) {
+        for (int32_t i = 0; i < 7; i++) Gfx_Append(&gGfxWritePos, w0[i], w1[i]);
+    }
+    return 0;
+}
+
+int32_t BattleFx_EffectDrawCallback(int32_t event, GraphNode* node) {
+    if (event == 2 && node != nullptr) BattleFx_EffectProcess(5, gBattleScene.mainView, int32_t(node->callback_value));
+    return 0;
 }

@@ -26,5 +26,13 @@ void BattleFx_RenderIcon(GraphNode* root, GfxImage* image);
 // The side's icon image record (32 x 32, 16-bit).
 GfxImage* BattleFx_GetIconImageRecord(int32_t side);
 
-// Frame n of the side's 16-bit icon image as a texture load into render tile 0.
-Gfx* BattleFx_LoadIconFrame(Gfx* commands, int32_t side, int32_t frame);
+// The side of the model object being drawn: a fighter's own objects (its model, echoes, prop and
+// icon) name their fighter, an effect shape its owner particle's fighter; 0 for anything else.
+int32_t BattleFx_SideOfDrawnObject();
+// Frame n of the drawn object's side's 16-bit icon image as a texture load into render tile 0;
+// answers the position after the seven commands.
+Gfx* BattleFx_LoadIconFrame(Gfx* commands, int32_t frame);
+// Graph-node callbacks: on event 5 the icon frame of the node's value into the current display
+// list; on event 2 the effect draw phase of the node's value. Both answer 0.
+int32_t BattleFx_IconFrameCallback(int32_t event, GraphNode* node);
+int32_t BattleFx_EffectDrawCallback(int32_t event, GraphNode* node);
