@@ -183,6 +183,31 @@ void BattleFx_StartRow(BattleFxFighter* fighter, int32_t row) {
     Anim_SetFrame(&fighter->model, 0);
 }
 
+// Echo models.
+
+namespace {
+
+void PrepareEcho(BattleFxFighter* fighter, ModelObject* echo, bool addToScene, bool frameZero) {
+    if (addToScene) Scene_AddObject(echo);
+    InitObject(fighter, echo, 0, fighter->loader);
+    if (fighter->loader != nullptr) Obj3D_LoadAnimation(fighter->loader, echo, 0);
+    if (frameZero) Anim_SetFrame(echo, 0);
+    echo->node.flags &= uint8_t(~kNodeActive);
+    echo->node.option &= uint8_t(~0x40);
+}
+
+}  // namespace
+
+void BattleFx_SetUpEchoModels(BattleFxFighter* fighter) {
+    PrepareEcho(fighter, &fighter->echoA, true, false);
+    PrepareEcho(fighter, &fighter->echoB, true, false);
+}
+
+void BattleFx_ResetEchoModels(BattleFxFighter* fighter) {
+    PrepareEcho(fighter, &fighter->echoA, false, true);
+    PrepareEcho(fighter, &fighter->echoB, false, true);
+}
+
 // Model switches.
 
 void BattleFx_ShowDecoy(BattleFxFighter* fighter) {
@@ -331,6 +356,7 @@ void BattleFx_SetUpFighter(BattleFxFighter* fighter) {
     if ((fighter->shownModel & ~1) == 50) fighter->model.node.option &= uint8_t(~0x40);
     BattleFx_SetAllSlots(fighter);
     BattleFx_ResetFighterPlacement(fighter);
+    BattleFx_SetUpEchoModels(fighter);
     fighter->trackFlag = 0;
     fighter->motionType = 255;
     fighter->stepFlags &= uint16_t(~1);

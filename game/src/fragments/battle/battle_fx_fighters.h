@@ -34,6 +34,10 @@ void BattleFx_LoadSideRecords(BattleFxFighter* fighter);
 void BattleFx_CopyPlacement(BattleFxFighter* fighter);
 void BattleFx_ShowDecoy(BattleFxFighter* fighter);
 void BattleFx_SwitchModel(BattleFxFighter* fighter);
+// Both echo models on the fighter's shown model, hidden: added to the scene (set-up) or in place
+// with animation frame 0 (reset).
+void BattleFx_SetUpEchoModels(BattleFxFighter* fighter);
+void BattleFx_ResetEchoModels(BattleFxFighter* fighter);
 void BattleFx_InitFighterModel(BattleFxFighter* fighter);
 void BattleFx_UpdateModel(BattleFxFighter* fighter);
 void BattleFx_LeaveDecoy(BattleFxFighter* fighter);

@@ -76,6 +76,18 @@ int32_t BattleFx_GetOriginOffsetZ(BattleFxFighter* fighter) { return fighter->or
 
 uint16_t* BattleFx_GetSideIconImage(BattleFxFighter* fighter) { return gBattleScene.iconImages[SideIndex(fighter)]; }
 
+BattleFxFighter* BattleFx_FighterOfModel(const ModelObject* model) {
+    for (BattleFxFighter& f : gBattleScene.fighters) {
+        if (model == &f.model) return &f;
+    }
+    return nullptr;
+}
+
+uint16_t* BattleFx_GetFoeIconImage(const ModelObject* model) {
+    BattleFxFighter* fighter = BattleFx_FighterOfModel(model);
+    return fighter != nullptr ? BattleFx_GetSideIconImage(Battle_GetOtherSide(fighter)) : nullptr;
+}
+
 void BattleFx_ShowFighterModel(BattleFxFighter* fighter) { fighter->model.node.flags |= kNodeActive; }
 
 void BattleFx_HideFighterModel(BattleFxFighter* fighter) {

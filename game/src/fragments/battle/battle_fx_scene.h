@@ -165,6 +165,10 @@ int32_t BattleFx_GetOriginOffsetX(BattleFxFighter* fighter);
 int32_t BattleFx_GetOriginOffsetY(BattleFxFighter* fighter);
 int32_t BattleFx_GetOriginOffsetZ(BattleFxFighter* fighter);
 uint16_t* BattleFx_GetSideIconImage(BattleFxFighter* fighter);
+// The fighter whose model object this is, null for any other object.
+BattleFxFighter* BattleFx_FighterOfModel(const ModelObject* model);
+// The other side's icon image of a fighter's model object, null for any other object.
+uint16_t* BattleFx_GetFoeIconImage(const ModelObject* model);
 void BattleFx_ShowFighterModel(BattleFxFighter* fighter);
 void BattleFx_HideFighterModel(BattleFxFighter* fighter);
 void BattleFx_ShowFighterHideOther(BattleFxFighter* fighter);

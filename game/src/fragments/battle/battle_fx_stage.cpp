@@ -10,6 +10,7 @@
 #include "graphics/display_list.h"
 #include "graphics/vectors.h"
 #include "models/geo.h"
+#include "models/objects.h"
 #include "models/scene_graph.h"
 #include "port/address/fragments.h"
 
@@ -24,6 +25,15 @@ void BattleFx_SetSceneTint(int32_t r, int32_t g, int32_t b, int32_t strength) {
 }
 
 void BattleFx_SetSceneScale(float scale) { gBattleFxTint.scale = scale; }
+
+int32_t ModelLib_TintCallback(int32_t event, GraphNode* node) {
+    if (event != 2 || node == nullptr || node->kind != kNodeObject) return 0;
+    auto* object = reinterpret_cast<ModelObject*>(node);
+    const float s = gBattleFxTint.scale;
+    object->scale = {s, s, s};
+    Obj3D_SetColor2(object, gBattleFxTint.r, gBattleFxTint.g, gBattleFxTint.b, gBattleFxTint.strength);
+    return 0;
+}
 
 uint16_t BattleFx_TintColour16(uint16_t colour) {
     const int32_t a = gBattleFxTint.strength;

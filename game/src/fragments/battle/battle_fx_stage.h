@@ -42,6 +42,10 @@ int32_t BattleFx_AmbientCallback(int32_t event, GraphNode* node);
 int32_t BattleFx_DrawPass3Callback(int32_t event, GraphNode* node);
 int32_t BattleFx_DrawPass0Callback(int32_t event, GraphNode* node);
 
+// The model library's tint callback: on event 2 a model object node takes the scene scale and
+// the scene tint as its blend colour (r, g, b, strength); answers 0.
+int32_t ModelLib_TintCallback(int32_t event, GraphNode* node);
+
 void BattleFx_SetSceneTint(int32_t r, int32_t g, int32_t b, int32_t strength);
 void BattleFx_SetSceneScale(float scale);
 uint16_t BattleFx_TintColour16(uint16_t colour);

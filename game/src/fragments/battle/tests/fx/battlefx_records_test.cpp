@@ -49,6 +49,15 @@ TEST_F(BattleFxTest, SidesFacingsAndSigns) {
     EXPECT_EQ(Battle_GetSideFacing(&F(1)), -0x4000);
     EXPECT_EQ(Battle_GetSideSign(&F(0)), 1);
     EXPECT_EQ(Battle_GetSideSign(&F(1)), -1);
+    // The effect objects reach a fighter through its model object: its scale, its foe's icon.
+    uint16_t icons[2][4] = {};
+    gBattleScene.iconImages[0] = icons[0];
+    gBattleScene.iconImages[1] = icons[1];
+    EXPECT_EQ(BattleFx_FighterOfModel(&F(1).model), &F(1));
+    EXPECT_EQ(BattleFx_FighterOfModel(&F(1).echoA), nullptr);
+    EXPECT_EQ(BattleFx_GetFoeIconImage(&F(0).model), icons[1]);
+    EXPECT_EQ(BattleFx_GetFoeIconImage(&F(1).model), icons[0]);
+    EXPECT_EQ(BattleFx_GetFoeIconImage(&F(0).propModel), nullptr);
 }
 
 TEST_F(BattleFxTest, HomePlacementBySpecies) {

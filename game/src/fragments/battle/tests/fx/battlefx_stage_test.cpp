@@ -126,6 +126,23 @@ TEST_F(BattleFxLights, CallbacksTakeTheStageRowTimesTheTints) {
     EXPECT_EQ(gBattleFxDrawPass, 0);
 }
 
+TEST(BattleFxTintCallback, AnObjectTakesTheSceneScaleAndTint) {
+    ModelObject object{};
+    object.node.kind = kNodeObject;
+    BattleFx_SetSceneTint(10, 20, 30, 40);
+    BattleFx_SetSceneScale(1.5f);
+    ModelLib_TintCallback(0, &object.node);
+    EXPECT_EQ(object.blend_color, 0u) << "only before the node draws";
+    ModelLib_TintCallback(2, &object.node);
+    EXPECT_EQ(object.blend_color, 0x0A141E28u);
+    EXPECT_EQ(object.scale.x, 1.5f);
+    EXPECT_EQ(object.scale.z, 1.5f);
+    GraphNode group{};
+    ModelLib_TintCallback(2, &group);  // not an object: nothing
+    BattleFx_SetSceneTint(255, 255, 255, 0);
+    BattleFx_SetSceneScale(1.0f);
+}
+
 TEST(BattleFxIconFrame, TheCallbackLoadsTheDrawnSidesFrame) {
     KernelTesting::SmallHeap heap{1u << 18};
     Gfx_AllocDisplayLists(0x1000, 0);
