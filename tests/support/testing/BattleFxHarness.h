@@ -46,31 +46,6 @@ struct BattleTurnRecord;
 
 namespace Testing {
 
-// The action frames the test routines act on.
-constexpr int kFxTestContactFrame = 20;
-constexpr int kFxTestMotionEndFrame = 40;
-constexpr int kFxTestShortEndFrame = 24;
-constexpr int16_t kFxTestMoveDelay = 600;
-
-// The test routines' console addresses (battlefx_map/fragment79.json) and the rows' place.
-constexpr uint32_t kFxTestHoldMove = 0x84108000;
-constexpr uint32_t kFxTestContact = 0x84108010;
-constexpr uint32_t kFxTestEndMotion = 0x84108020;
-constexpr uint32_t kFxTestEndShort = 0x84108030;
-constexpr uint32_t kFxTestCount = 0x84108040;
-constexpr uint32_t kFxTestBegin = 0x84108050;
-constexpr uint32_t kFxTestActionRows = 0x84180000;
-constexpr uint32_t kCamTestA = 0x84108100;
-constexpr uint32_t kCamTestB = 0x84108110;
-constexpr uint32_t kCamTestLoad = 0x84108120;
-
-// The camera test handlers' log since the last call (and cleared by it).
-std::vector<std::string> CamTestLog();
-
-// Runs of BattleFxTest_Count per side since the last ResetFxTestRuns.
-int FxTestRuns(int side);
-void ResetFxTestRuns();
-
 // One row of the synthetic action table: its number and the seven slots' routine addresses (0
 // idles; an address without a routine idles with one line).
 struct FxTestAction {
