@@ -260,6 +260,35 @@ bool Balloon_SetText(int32_t slot, const char* text);
 void Balloon_Update();
 void Balloon_DrawAll();
 
+// The rest of the entry select, fragment14 (entry_select_pending.cpp): its source menu, party
+// views, storage dialog, cartridge menu, box-team list and box lists, opened by the screen's
+// states and polled once a frame (true with the answer once there is one); the drawing of each;
+// and the menu library's frame finish. The stand-ins answer -1 at once and draw nothing.
+struct EntrySelectContext;
+struct EntryMember;
+void EntrySelect_OpenSourceMenu(EntrySelectContext* c, int32_t participant, int32_t box_present, int32_t not_kind_14,
+                                int32_t first_visit);
+bool EntrySelect_SourceMenuResult(EntrySelectContext* c, int32_t* result);
+void EntrySelect_OpenPartyViews(EntrySelectContext* c, int32_t source, int32_t last_present, int32_t box_mode);
+bool EntrySelect_PartyViewsResult(EntrySelectContext* c, int32_t* result);
+// The members the views chose, with the party source's trainer name (null: none) and id.
+const EntryMember* EntrySelect_ChosenMembers(EntrySelectContext* c, const char** name, uint16_t* id);
+void EntrySelect_OpenStorageDialog(EntrySelectContext* c);
+bool EntrySelect_StorageDialogResult(EntrySelectContext* c, int32_t* result);
+void EntrySelect_OpenCartMenu(EntrySelectContext* c);
+bool EntrySelect_CartMenuResult(EntrySelectContext* c, int32_t* result);
+void EntrySelect_OpenBoxTeamList(EntrySelectContext* c, int32_t start);
+bool EntrySelect_BoxTeamListResult(EntrySelectContext* c, int32_t* result);
+void EntrySelect_OpenBoxList(EntrySelectContext* c, int32_t mode);
+bool EntrySelect_BoxListResult(EntrySelectContext* c, int32_t* result);
+void EntrySelect_ClearViewChoices(EntrySelectContext* c);
+void EntrySelect_CloseViews(EntrySelectContext* c);
+void EntrySelect_DrawPartyViews(EntrySelectContext* c);
+void EntrySelect_DrawStorageDialog(EntrySelectContext* c);
+void EntrySelect_DrawBoxLists(EntrySelectContext* c);
+void EntrySelect_DrawSourceMenu(EntrySelectContext* c);
+void MenuLib_FinishFrame();
+
 // The seeded cup hooks of the cup select (enhancements_pending.cpp): the division input's entry
 // (1 when it took the buttons), its publish, the division start and the reset at the entry.
 int32_t seeded_cup_input(int32_t is_challenge_cup, uint16_t pressed, uint16_t repeated);

@@ -690,6 +690,67 @@ bool Balloon_SetText(int32_t slot, const char* text) {
 void Balloon_Update() {}
 void Balloon_DrawAll() {}
 
+// The rest of the entry select: opening is recorded; each poll answers the next scripted value
+// (kEntryNoAnswer: none yet), -1 by default; the chosen members are the fakes'.
+namespace {
+bool EntryAnswer(const char* name, int32_t* result) {
+    const int64_t v = TheFakes().Next(name, -1);
+    if (v == KernelTesting::kEntryNoAnswer) {
+        return false;
+    }
+    *result = int32_t(v);
+    return true;
+}
+}  // namespace
+void EntrySelect_OpenSourceMenu(EntrySelectContext*, int32_t participant, int32_t box, int32_t not_14, int32_t first) {
+    Note("EntrySelect_OpenSourceMenu %d %d %d %d", participant, box, not_14, first);
+}
+bool EntrySelect_SourceMenuResult(EntrySelectContext*, int32_t* result) {
+    return EntryAnswer("EntrySelect_SourceMenuResult", result);
+}
+void EntrySelect_OpenPartyViews(EntrySelectContext*, int32_t source, int32_t last, int32_t box_mode) {
+    Note("EntrySelect_OpenPartyViews %d %d %d", source, last, box_mode);
+}
+bool EntrySelect_PartyViewsResult(EntrySelectContext*, int32_t* result) {
+    return EntryAnswer("EntrySelect_PartyViewsResult", result);
+}
+const EntryMember* EntrySelect_ChosenMembers(EntrySelectContext*, const char** name, uint16_t* id) {
+    *name = TheFakes().entry_name;
+    *id = TheFakes().entry_id;
+    return TheFakes().entry_members;
+}
+void EntrySelect_OpenStorageDialog(EntrySelectContext*) {
+    Note("EntrySelect_OpenStorageDialog");
+}
+bool EntrySelect_StorageDialogResult(EntrySelectContext*, int32_t* result) {
+    return EntryAnswer("EntrySelect_StorageDialogResult", result);
+}
+void EntrySelect_OpenCartMenu(EntrySelectContext*) {
+    Note("EntrySelect_OpenCartMenu");
+}
+bool EntrySelect_CartMenuResult(EntrySelectContext*, int32_t* result) {
+    return EntryAnswer("EntrySelect_CartMenuResult", result);
+}
+void EntrySelect_OpenBoxTeamList(EntrySelectContext*, int32_t start) {
+    Note("EntrySelect_OpenBoxTeamList %d", start);
+}
+bool EntrySelect_BoxTeamListResult(EntrySelectContext*, int32_t* result) {
+    return EntryAnswer("EntrySelect_BoxTeamListResult", result);
+}
+void EntrySelect_OpenBoxList(EntrySelectContext*, int32_t mode) {
+    Note("EntrySelect_OpenBoxList %d", mode);
+}
+bool EntrySelect_BoxListResult(EntrySelectContext*, int32_t* result) {
+    return EntryAnswer("EntrySelect_BoxListResult", result);
+}
+void EntrySelect_ClearViewChoices(EntrySelectContext*) {}
+void EntrySelect_CloseViews(EntrySelectContext*) {}
+void EntrySelect_DrawPartyViews(EntrySelectContext*) {}
+void EntrySelect_DrawStorageDialog(EntrySelectContext*) {}
+void EntrySelect_DrawBoxLists(EntrySelectContext*) {}
+void EntrySelect_DrawSourceMenu(EntrySelectContext*) {}
+void MenuLib_FinishFrame() {}
+
 // The seeded cup hooks: the input's answers from the script (0 by default).
 int32_t seeded_cup_input(int32_t is_challenge_cup, uint16_t, uint16_t) {
     Note("seeded_cup_input %d", is_challenge_cup);

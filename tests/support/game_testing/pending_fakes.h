@@ -54,6 +54,9 @@ struct FakeBattleObject {
     int32_t counter = 0;
 };
 
+// A scripted answer of the entry select's menus and views that means "no answer yet".
+constexpr int64_t kEntryNoAnswer = 1000;
+
 struct Fakes {
     // Answers by function name, taken in order; the fallback when none is left.
     std::map<std::string, std::deque<int64_t>> answers;
@@ -104,6 +107,11 @@ struct Fakes {
     std::function<void(MatchScreenContext*)> before_sequence;
     std::function<void(MatchScreenContext*)> after_sequence;
     std::function<void(void*, int32_t, int32_t)> random_team;
+
+    // The members the entry select's party views chose, with their trainer's name and id.
+    const EntryMember* entry_members = nullptr;
+    const char* entry_name = nullptr;
+    uint16_t entry_id = 0;
 
     // The battle presentation's fighter models (side 0, side 1) for the effect objects.
     ModelObject* fighter_models[2] = {};

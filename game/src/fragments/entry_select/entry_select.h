@@ -84,7 +84,12 @@ constexpr int32_t kEntrySourceBox = 4;
 constexpr int32_t kEntrySourceNone = 255;
 constexpr int32_t kEntryStateSourceMenu = 0;
 constexpr int32_t kEntryStateTeamBuilding = 1;
+constexpr int32_t kEntryStateStorage = 2;
+constexpr int32_t kEntryStateCartMenu = 3;
+constexpr int32_t kEntryStateCartTeam = 4;
 constexpr int32_t kEntryStateBoxTeam = 5;
+constexpr int32_t kEntryStateBoxList2 = 6;
+constexpr int32_t kEntryStateBoxList1 = 7;
 constexpr int32_t kEntryStateBack = 8;
 constexpr int32_t kEntryStateFinished = 9;
 
@@ -106,3 +111,52 @@ void EntrySelect_StoreMembers(EntrySetup* setup, int32_t a, const EntryMember* m
                               uint16_t trainer_id);
 // -1 in state 8, 1 in state 9, else 0.
 int32_t EntrySelect_Result(int32_t state);
+
+// ---- The screen's record and its states ----
+
+struct ModelLoader;
+struct ModelView;
+
+constexpr uint32_t kEntryPictureBytes = 40 * 40 * 2;
+
+// The screen's one record, cleared at set-up: the components of the rest of the fragment in their
+// order (the choice window and the placeholder picture so far), then what the states keep.
+struct EntrySelectContext {
+    ChoiceWindow choice;
+    uint8_t picture[kEntryPictureBytes];  // species 132, for the team panel's registration mode
+    uint8_t state;
+    uint8_t next_state;
+    uint8_t change;
+    int8_t participant;
+    uint8_t cart_slot;  // the slot chosen to register from; 255 none
+    EntrySetup* setup;
+    const char* balloon_text;  // the last text balloon 1 was given
+    uint8_t third_edition;     // the current cartridge is the third second-generation edition
+    uint8_t visited;           // the source menu was shown
+    ModelLoader* loader;
+    ModelView* view;  // 56 x 56
+};
+
+// The set-up: a participant whose cartridge failed to load loses its source and members; the
+// first present participant starts by its source (none: finished); both balloons open; region
+// "PPCT" is pushed. The picture buffer null: the context's own.
+void EntrySelect_Setup(EntrySelectContext* c, const void* trainer_table, EntrySetup* setup, void* picture);
+// Sets the state and runs its enter handler (balloon 1's text first).
+void EntrySelect_EnterState(EntrySelectContext* c, int32_t state);
+// One frame: a requested change first, then the state's update handler.
+void EntrySelect_UpdateState(EntrySelectContext* c, int32_t frame);
+void EntrySelect_DrawState(EntrySelectContext* c, int32_t frame);
+// Balloon 1 gets the text and opens again only when it differs from the last one it was given.
+void EntrySelect_SetBalloonText(EntrySelectContext* c, const char* text);
+// -1 left backwards (state 8), 1 finished (state 9), else 0.
+int32_t EntrySelect_ContextResult(const EntrySelectContext* c);
+void EntrySelect_Close(EntrySelectContext* c);
+// Pops and pushes "PPCT", marks the slot in use and loads its main block and boxes.
+void EntrySelect_ReloadCartSlot(EntrySelectContext* c, int32_t slot);
+// The slot holds the third second-generation edition with its extra data kept.
+bool EntrySelect_IsThirdEdition(int32_t slot);
+void EntrySelect_ClearSlotsInUse();
+int32_t EntrySelect_FreeBoxSlot();
+// Stores the team in the entry's team box at its first free slot and writes the banks: 1 when
+// stored and written, 0 without a box, with the box full, or when a bank's write failed.
+int32_t EntrySelect_SaveTeamToBox(EntrySelectContext* c, const EntryMember* members, int32_t count, const char* name);
