@@ -1164,43 +1164,6 @@ void RuleScreensArea(Cart& cart) {
 
 namespace {
 
-// A UI script: each command with its code and its fields at their offsets (root 0x0F, group 0x10,
-// image 0x12, text 0x13; 0x01 opens the last node's children, 0x02 closes them, 0x00 ends).
-struct UiScriptWriter {
-    Bytes b;
-    size_t Command(uint16_t code, size_t length) {
-        const size_t at = b.size();
-        b.resize(at + length, 0);
-        PutBe16(b, at, code);
-        return at;
-    }
-    size_t Node(uint16_t code, size_t length, const char* tag, int x, int y, int w, int h) {
-        const size_t at = Command(code, length);
-        PutBe32(b, at + 4, uint32_t(tag[0]) << 24 | uint32_t(tag[1]) << 16 | uint32_t(tag[2]) << 8 | uint32_t(tag[3]));
-        PutBe16(b, at + 8, uint16_t(x));
-        PutBe16(b, at + 10, uint16_t(y));
-        PutBe16(b, at + 12, uint16_t(w));
-        PutBe16(b, at + 14, uint16_t(h));
-        return at;
-    }
-    void Group(const char* tag, int x, int y, int w, int h) { Node(0x10, 16, tag, x, y, w, h); }
-    void Image(const char* tag, int x, int y, uint16_t file, uint16_t number, bool mirror_flag = false) {
-        const size_t at = Node(0x12, 24, tag, x, y, 0, 0);
-        PutBe16(b, at + 16, file);
-        PutBe16(b, at + 18, number);
-        b[at + 20] = mirror_flag ? 2 : 0;  // crosswise: image flag bit 0
-    }
-    void Text(const char* tag, int x, int y, int font, const Rgb& c1, const Rgb& c2, uint16_t file, uint16_t entry) {
-        const size_t at = Node(0x13, 36, tag, x, y, 0, 0);
-        PutBe32(b, at + 16, uint32_t(font));
-        const uint8_t colours[8] = {c1.r, c1.g, c1.b, 255, c2.r, c2.g, c2.b, 255};
-        std::memcpy(&b[at + 20], colours, 8);
-        b[at + 28] = 2;  // left-aligned
-        PutBe16(b, at + 32, file);
-        PutBe16(b, at + 34, entry);
-    }
-};
-
 // A set-up list of four commands for the division cards: textures on, texels times the primitive
 // colour with the texels' alpha times the environment's, translucent.
 Bytes CardList() {
@@ -1211,12 +1174,6 @@ Bytes CardList() {
         AppendBe32(b, w1);
     }
     return b;
-}
-
-SpriteImage FlatSprite(uint16_t width, uint16_t height, Rgb c) {
-    SpriteImage s{width, height, 0, 2};
-    s.pixels = Pixels16(width, height, [c](int, int) { return Rgba5551(c.r, c.g, c.b); });
-    return s;
 }
 
 // A frame `border` texels wide, clear inside.
@@ -1289,51 +1246,49 @@ FragmentWindow CupSelectWindow() {
 }
 
 Bytes CupSelectScript() {
-    UiScriptWriter s;
-    s.Command(0x0F, 16);
-    s.Command(0x01, 4);
-    s.Group("bar0", 0, 48, 640, 40);
-    s.Group("bar1", 0, 100, 640, 40);
-    s.Image("BABY", 20, 20, 73, 8);
-    const char* bars[7] = {"b_p1", "b_p2", "n_p1", "n_p2", "u_p1", "u_p2", "c_p1"};
-    const char* names[4] = {"nam0", "nam1", "nam2", "nam3"};
-    const char* levels[3] = {"lv_0", "lv_1", "lv_2"};
-    const char* markers[4] = {"te_0", "te_1", "te_2", "te_3"};
+    UiScript s;
+    s.Root().Open();
+    s.Group(Tag4("bar0"), 0, 48, 640, 40);
+    s.Group(Tag4("bar1"), 0, 100, 640, 40);
+    s.Image(Tag4("BABY"), 20, 20, 64, 16, 73, 8);
+    const uint32_t bars[7] = {Tag4("b_p1"), Tag4("b_p2"), Tag4("n_p1"), Tag4("n_p2"),
+                              Tag4("u_p1"), Tag4("u_p2"), Tag4("c_p1")};
+    const uint32_t names[4] = {Tag4("nam0"), Tag4("nam1"), Tag4("nam2"), Tag4("nam3")};
+    const uint32_t levels[3] = {Tag4("lv_0"), Tag4("lv_1"), Tag4("lv_2")};
+    const uint32_t markers[4] = {Tag4("te_0"), Tag4("te_1"), Tag4("te_2"), Tag4("te_3")};
     for (int v = 0; v < 7; v++) {
-        const int cup = v / 2;
-        const int x = kCupPlaces[cup][0], y = kCupPlaces[cup][1];
+        const int16_t x = int16_t(kCupPlaces[v / 2][0]), y = int16_t(kCupPlaces[v / 2][1]);
         if (v % 2 == 0) {
-            s.Group(bars[v], x, y, kCupBarSize[0], kCupBarSize[1]);
+            s.Group(bars[v], x, y, int16_t(kCupBarSize[0]), int16_t(kCupBarSize[1]));
         } else {
-            s.Group(bars[v], x, y + kCupBarSize[1] + 4, kCupBarSize[0], 16);
+            s.Group(bars[v], x, int16_t(y + kCupBarSize[1] + 4), int16_t(kCupBarSize[0]), 16);
         }
     }
-    const Rgb white{255, 255, 255}, grey{180, 180, 180};
     for (int cup = 0; cup < 4; cup++) {
-        const int x = kCupPlaces[cup][0], y = kCupPlaces[cup][1];
-        s.Text(names[cup], x + 16, y + 8, 16, white, grey, 46, uint16_t(cup));
+        const int16_t x = int16_t(kCupPlaces[cup][0]), y = int16_t(kCupPlaces[cup][1]);
+        s.Text(names[cup], int16_t(x + 16), int16_t(y + 8), 200, 24, 16, 46, uint16_t(cup));
         if (cup < 3) {
-            s.Text(levels[cup], x + 16, y + kCupBarSize[1] + 4, 8, white, white, 46, uint16_t(8 + cup));
+            s.Text(levels[cup], int16_t(x + 16), int16_t(y + kCupBarSize[1] + 4), 200, 16, 8, 46, uint16_t(4 + cup));
         }
-        s.Image(markers[cup], x - 28, y + 8, 73, 1, cup % 2 == 0);
+        s.Image(markers[cup], int16_t(x - 28), int16_t(y + 8), 16, 16, 73, 1);
     }
-    // Clear marks along the lower edge of their cup's bar.
-    const char* marks[10] = {"b_cp", "ni_0", "ni_1", "ni_2", "ni_3", "u_cp", "ch_0", "ch_1", "ch_2", "ch_3"};
+    // Clear marks along the top edge of their cup's bar.
+    const uint32_t marks[10] = {Tag4("b_cp"), Tag4("ni_0"), Tag4("ni_1"), Tag4("ni_2"), Tag4("ni_3"),
+                                Tag4("u_cp"), Tag4("ch_0"), Tag4("ch_1"), Tag4("ch_2"), Tag4("ch_3")};
     const int mark_cup[10] = {0, 1, 1, 1, 1, 2, 3, 3, 3, 3};
     const int mark_division[10] = {0, 0, 1, 2, 3, 0, 0, 1, 2, 3};
     for (int m = 0; m < 10; m++) {
-        const int x = kCupPlaces[mark_cup[m]][0], y = kCupPlaces[mark_cup[m]][1];
-        s.Image(marks[m], x + 160 + 18 * mark_division[m], y + 4, 73, 3);
+        const int16_t x = int16_t(kCupPlaces[mark_cup[m]][0]), y = int16_t(kCupPlaces[mark_cup[m]][1]);
+        s.Image(marks[m], int16_t(x + 160 + 18 * mark_division[m]), int16_t(y + 4), 12, 12, 73, 3);
     }
-    s.Image("imge", 560, 380, 73, 4);
-    s.Group("i_wi", 40, 392, 500, 72);
-    s.Text("wi_c", 0, 0, 0, Rgb{30, 30, 90}, Rgb{90, 90, 200}, 46, 0);
-    s.Group("s_wi", 40, 392, 500, 72);
-    s.Text("slif", 60, 410, 16, white, white, 46, 4);
-    s.Text("RULE", 520, 20, 8, white, white, 46, 12);
-    s.Command(0x02, 4);
-    s.Command(0x00, 4);
-    return s.b;
+    s.Image(Tag4("imge"), 560, 380, 32, 32, 73, 4);
+    s.Group(Tag4("i_wi"), 40, 392, 500, 72);
+    s.Text(Tag4("wi_c"), 0, 0, 0, 0, 0, 46, 0);
+    s.Group(Tag4("s_wi"), 40, 392, 500, 72);
+    s.Text(Tag4("slif"), 60, 410, 460, 24, 16, 46, 4);
+    s.Text(Tag4("RULE"), 520, 20, 100, 16, 8, 46, 7);
+    s.Close();
+    return s.End();
 }
 
 namespace {
@@ -1349,7 +1304,7 @@ void CupSelectArea(Cart& cart) {
     } else {
         PlaceFragment(cart, "fragment19", kRomStart_fragment19, kRomEnd_fragment19, std::move(image));
     }
-    cart.SetArchiveFile(3, 114, CupSelectScript());
+    cart.SetArchiveFile(kUiScriptArchive, 114, CupSelectScript());
     const Bytes select = Jpeg(320, 240, [](int, int y) { return kCupSelectBackground(y); });
     cart.SetArchiveFile(kPictureFileArchive, 12, PictureFile(select, 320 * 240 * 2));
     for (int c = 0; c < 4; c++) {
@@ -1357,20 +1312,22 @@ void CupSelectArea(Cart& cart) {
         const Bytes picture = Jpeg(320, 240, [colour](int, int) { return colour; });
         cart.SetArchiveFile(kPictureFileArchive, uint32_t(kCupPictureFiles[c]), PictureFile(picture, 320 * 240 * 2));
     }
-    std::vector<SpriteImage> images = {FrameSprite(120, 84, 6, Rgb{255, 255, 255}), FlatSprite(16, 16, Rgb{255, 220, 0}),
-                                       FlatSprite(96, 64, Rgb{255, 255, 255}), FlatSprite(12, 12, Rgb{255, 200, 0})};
+    std::vector<SpriteImage> images = {FrameSprite(120, 84, 6, Rgb{255, 255, 255}), FlatSprite(16, 16, 255, 220, 0),
+                                       FlatSprite(96, 64, 255, 255, 255), FlatSprite(12, 12, 255, 200, 0)};
     for (int c = 0; c < 4; c++) {
-        images.push_back(FlatSprite(32, 32, kCupPictureRgb[c]));
+        const Rgb picture = kCupPictureRgb[c];
+        images.push_back(FlatSprite(32, 32, picture.r, picture.g, picture.b));
     }
-    images.push_back(FlatSprite(64, 16, Rgb{200, 200, 255}));
+    images.push_back(FlatSprite(64, 16, 200, 200, 255));
     for (int c = 0; c < 4; c++) {
-        images.push_back(FlatSprite(64, 16, Rgb{255, 255, 255}));
+        images.push_back(FlatSprite(64, 16, 255, 255, 255));
     }
     cart.SetArchiveFile(kSpriteArchive, 73, SpriteFile(images));
-    cart.SetArchiveFile(kSpriteArchive, 77, SpriteFile({FlatSprite(64, 8, kCupBarSpriteRgb)}));
-    cart.SetArchiveFile(kSpriteArchive, 75, SpriteFile({FlatSprite(64, 16, Rgb{220, 220, 240})}));
-    cart.SetArchiveFile(kSpriteArchive, 44, SpriteFile({FlatSprite(32, 32, Rgb{60, 60, 140})}));
-    cart.SetArchiveFile(kSpriteArchive, 147, SpriteFile({FlatSprite(32, 32, Rgb{255, 255, 255})}));
+    const Rgb bar = kCupBarSpriteRgb;
+    cart.SetArchiveFile(kSpriteArchive, 77, SpriteFile({FlatSprite(64, 8, bar.r, bar.g, bar.b)}));
+    cart.SetArchiveFile(kSpriteArchive, 75, SpriteFile({FlatSprite(64, 16, 220, 220, 240)}));
+    cart.SetArchiveFile(kSpriteArchive, 44, SpriteFile({FlatSprite(32, 32, 60, 60, 140)}));
+    cart.SetArchiveFile(kSpriteArchive, 147, SpriteFile({FlatSprite(32, 32, 255, 255, 255)}));
 }
 
 }  // namespace

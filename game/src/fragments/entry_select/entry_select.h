@@ -133,6 +133,7 @@ struct EntrySelectContext {
     const char* balloon_text;  // the last text balloon 1 was given
     uint8_t third_edition;     // the current cartridge is the third second-generation edition
     uint8_t visited;           // the source menu was shown
+    uint8_t registered;        // a team was stored into the box
     ModelLoader* loader;
     ModelView* view;  // 56 x 56
 };
@@ -157,6 +158,8 @@ void EntrySelect_ReloadCartSlot(EntrySelectContext* c, int32_t slot);
 bool EntrySelect_IsThirdEdition(int32_t slot);
 void EntrySelect_ClearSlotsInUse();
 int32_t EntrySelect_FreeBoxSlot();
-// Stores the team in the entry's team box at its first free slot and writes the banks: 1 when
-// stored and written, 0 without a box, with the box full, or when a bank's write failed.
-int32_t EntrySelect_SaveTeamToBox(EntrySelectContext* c, const EntryMember* members, int32_t count, const char* name);
+// Stores the team (members' flag bit 1 cleared), the third-edition flag, name and trainer id in
+// the entry's team box at its first free slot, seals and writes the banks: 1 when stored and
+// written, 0 without a box, with the box full, or when the box's bank failed to write.
+int32_t EntrySelect_SaveTeamToBox(EntrySelectContext* c, const EntryMember* members, int32_t count, const char* name,
+                                  uint16_t trainer_id);

@@ -380,7 +380,8 @@ int32_t EntrySelect_FreeBoxSlot() {
     return Box_FindFreeSlot();
 }
 
-int32_t EntrySelect_SaveTeamToBox(EntrySelectContext* c, const EntryMember* members, int32_t count, const char* name) {
+int32_t EntrySelect_SaveTeamToBox(EntrySelectContext* c, const EntryMember* members, int32_t count, const char* name,
+                                  uint16_t trainer_id) {
     const EntrySetup* setup = Setup(c);
     if (TeamBox(setup) < 0) {
         return 0;
@@ -393,10 +394,12 @@ int32_t EntrySelect_SaveTeamToBox(EntrySelectContext* c, const EntryMember* memb
     bytes[0] = kSaveFlagUsed;
     const int32_t n = count < 0 ? 0 : count > 6 ? 6 : count;
     bytes[kSaveTeamSlotCount] = uint8_t(n);
+    Save_Write16(bytes + kSaveHeaderValue, trainer_id);
     Text_EncodeHandheldField(bytes + kSaveHeaderName, name != nullptr ? name : "", kSaveHeaderNameSize);
     for (int32_t k = 0; k < n; k++) {
-        Creature_ToStored(&members[k].creature,
-                          reinterpret_cast<CreatureStored*>(bytes + kSaveTeamSlotMembers + kCreatureStoredSize * k));
+        CreatureRecord member = members[k].creature;
+        member.flags &= uint8_t(~2u);
+        Creature_ToStored(&member, reinterpret_cast<CreatureStored*>(bytes + kSaveTeamSlotMembers + kCreatureStoredSize * k));
     }
     bytes[kSaveTeamSlotValueByte] = c->third_edition;
     if (Box_WriteSlot(bytes, slot) == 0) {
@@ -404,6 +407,7 @@ int32_t EntrySelect_SaveTeamToBox(EntrySelectContext* c, const EntryMember* memb
     }
     const int32_t bank = Save_GetBlockBank(16, TeamBox(setup));
     Save_SealBank(bank);
+    c->registered = 1;
     Save_WriteAllBanks();
     // The box's bank stays dirty when its write failed: the team is not saved.
     const SaveBank* b = Save_GetBank(bank);

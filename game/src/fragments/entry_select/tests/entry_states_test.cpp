@@ -233,13 +233,16 @@ TEST(EntrySaveTeam, StoresAtTheFirstFreeSlotAndAnswersZeroWhenTheWriteFails) {
         }
         Save_WriteAllBanks();
         save.flash.fail_erases = c.fail_erases;
-        EXPECT_EQ(EntrySelect_SaveTeamToBox(&context, members, 6, "BLUE"), c.answer) << int(c.box) << " " << c.used;
+        EXPECT_EQ(EntrySelect_SaveTeamToBox(&context, members, 6, "BLUE", 4321), c.answer) << int(c.box) << " " << c.used;
         if (c.answer == 1) {
             EntryMember team[6];
             char name[12];
             EXPECT_EQ(MenuLib_LoadBoxTeamInto(team, name, c.box, c.used), 1);  // the flag byte
             EXPECT_EQ(team[5].creature.species, 35);
             EXPECT_STREQ(name, "BLUE");
+            uint8_t slot[kSaveTeamSlotSize];
+            ASSERT_EQ(Box_ReadSlot(slot, c.used), 1);
+            EXPECT_EQ(Save_Read16(slot + kSaveHeaderValue), 4321);  // the trainer id
         }
         save.flash.fail_erases = 0;
         Box_SelectCurrent(previous);
