@@ -1,0 +1,189 @@
+// The program with a battle scene in place of the game's main thread (the rest is the real kernel
+// on the engine set-up): fragment79 loaded from the synthetic image, the scene built from the
+// battle-fx area, the cameras' programs and presets written into the overlay's tables, the move
+// shot (program 0, its preset from group 40) on the main view and the hit shot (program 1) on the
+// second, split top and bottom. Each view's stage graph films two squares standing in for the
+// fighters (red at side 0's aim point, blue at side 1's), lit by a white light along +z; the scene
+// is stepped and drawn every frame.
+#include <cstdio>
+#include <cstring>
+
+#include "fragments/battle/battle_cam.h"
+#include "fragments/battle/battle_fx_actions.h"
+#include "fragments/battle/battle_fx_frame.h"
+#include "fragments/battle/battle_fx_scene.h"
+#include "fragments/battle/turn_records.h"
+#include "game_link.h"
+#include "graphics/display_list.h"
+#include "graphics/screen.h"
+#include "kernel/boot.h"
+#include "kernel/fragment.h"
+#include "kernel/heap.h"
+#include "kernel/input.h"
+#include "kernel/rom.h"
+#include "models/model_loader.h"
+#include "models/objects.h"
+#include "models/scene_draw.h"
+#include "models/scene_graph.h"
+#include "models/transition.h"
+#include "port/address/address.h"
+
+namespace {
+
+constexpr uint8_t kShadedPrimitive[16] = {3, 15, 4, 7, 7, 7, 7, 3, 15, 15, 31, 0, 7, 7, 7, 0};
+constexpr uint32_t kOpaqueSurface = 0x03022230;
+constexpr int16_t kHalf = 30;
+constexpr uint16_t kBackground = 0x294B;
+
+constexpr GameVertex kSquare[4] = {
+    {-kHalf, -kHalf, 0, 0, 0, 0, 0, 0, 127, 255},
+    {kHalf, -kHalf, 0, 0, 0, 0, 0, 0, 127, 255},
+    {kHalf, kHalf, 0, 0, 0, 0, 0, 0, 127, 255},
+    {-kHalf, kHalf, 0, 0, 0, 0, 0, 0, 127, 255},
+};
+Gfx g_square[3];
+FxActionRow g_idleRows[kFxActionCount];
+
+void PutBe16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v >> 8);
+    p[1] = uint8_t(v);
+}
+void PutBe32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; i++) p[i] = uint8_t(v >> (24 - 8 * i));
+}
+void PutBeFloat(uint8_t* p, float f) {
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    PutBe32(p, v);
+}
+
+// Program 0: both fighters shown and the attack placement, the following shot, the split; program
+// 1 the same without the split. Presets 10-20: opening and follow orbits a quarter turn to the
+// front of the facing, 3 body heights away, easing in.
+void WriteCameraTables() {
+    const uint32_t move[7] = {0x841104E4, 0x84110718, 0x8410F8AC, 0, 0, 0, 0};
+    const uint32_t hit[7] = {0x841104E4, 0x84110718, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 7; i++) {
+        PutBe32(&BattleCamProgramTable[4 * i], move[i]);
+        PutBe32(&BattleCamProgramTable[28 + 4 * i], hit[i]);
+    }
+    for (int n = 0; n < 6; n++) PutBe16(&BattleCamPresetGroups[2 * n], uint16_t(10 + n));
+    for (int preset = 10; preset <= 20; preset++) {
+        uint8_t* row = &BattleCamPresetTable[preset * 28];
+        PutBe16(row + 0, 0x0600);
+        PutBe16(row + 2, 0xE000);
+        PutBeFloat(row + 4, 3.0f);
+        PutBe16(row + 8, 0x0600);
+        PutBe16(row + 10, 0xE000);
+        PutBeFloat(row + 12, 3.0f);
+        PutBeFloat(row + 20, 0.2f);
+        PutBeFloat(row + 24, 0.05f);
+    }
+    // The divider: white above, white below.
+    std::memset(BattleFxDividerColours, 0xFF, sizeof BattleFxDividerColours);
+}
+
+ModelObject* Square(HeapArena* arena, uint8_t r, uint8_t g, uint8_t b) {
+    GraphNode* root = GraphNode_InitGroup(arena, nullptr);
+    GraphNode_AddChild(root, &GraphNode_InitLight(arena, nullptr, 0, 0, 255, 255, 255, 255)->node);
+    GraphNode_AddChild(root, &GraphNode_InitAmbient(arena, nullptr, 255, 255, 255)->node);
+    SkeletonNode* skeleton = GraphNode_InitSkeleton(arena, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+    GraphNode_AddChild(root, &skeleton->node);
+    const Vec3s straight = {0, 0, 0};
+    const Vec3f unit = {1.0f, 1.0f, 1.0f};
+    JointNode* joint = GraphNode_InitJoint(arena, nullptr, 0, 0, -1, &straight, &straight, &unit);
+    GraphNode_AddChild(&skeleton->node, &joint->node);
+    MaterialNode* material = GraphNode_InitMaterial(arena, nullptr, 0, -1, 0, -1, -1, r, g, b, 255);
+    GraphNode_AddChild(&skeleton->node, &material->node);
+    GraphNode_AddChild(&material->node,
+                       &GraphNode_InitSkinnedList(arena, nullptr, 1, reinterpret_cast<uint64_t>(g_square), 0)->node);
+    const Vec3f origin = {0, 0, 0};
+    ModelObject* object = GraphNode_InitObject(arena, nullptr, -1, &origin, &straight, &unit);
+    Obj3D_Init(object, 1, -1, root);
+    return object;
+}
+
+// A view's stage graph: its camera, scene 1, a z-buffered perspective layer group and the squares.
+GraphNode* StageGraph(HeapArena* arena, CameraNode* camera, ModelObject* squares[2]) {
+    GraphNode* root = GraphNode_InitGroup(arena, nullptr);
+    SceneNode* scene = GraphNode_InitScene(arena, nullptr, 1);
+    GraphNode* layers = GraphNode_InitPerspLayers(arena, nullptr, 1);
+    GraphNode_AddChild(root, &camera->node);
+    GraphNode_AddChild(&camera->node, &scene->node);
+    GraphNode_AddChild(&scene->node, layers);
+    for (int i = 0; i < 2; i++) GraphNode_AddChild(layers, &squares[i]->node);
+    return root;
+}
+
+void RunBattle(void*) {
+    RomTable_Load();
+    Input_Init();
+    ModelLoader_StartThread();
+    Gfx_AllocDisplayLists(0x20000, 0);
+    ScreenContext* screen = Screen_Create(0, 0, 2, 1, 1, 1);
+    Screen_Open(screen);
+    Screen_SetFadeState(0);
+    Screen_SetFillColor(kBackground);
+    g_square[0] = {0x01004008u, reinterpret_cast<uintptr_t>(kSquare)};
+    g_square[1] = {0x06000204u, 0x00000406u};
+    g_square[2] = {0xDF000000u, 0};
+    // The objects' default scale: the synthetic image has no row for it.
+    for (float& k : ObjectDefaultScale) k = 1.0f;
+    // The window holds data only: the load answers null but the slot holds the image.
+    const uint32_t window = (kLinkRange_fragment79[2] >> 20) & 0xFF;
+    if (Frag_LoadImage(kLinkRange_fragment79) == nullptr && (window < 16 || Frag_GetSlotBase(window - 16) == 0)) {
+        std::fprintf(stderr, "[battlefx-demo] fragment79 did not load\n");
+        return;
+    }
+    for (FxActionRow& row : g_idleRows) {
+        for (FighterSlot& slot : row) slot = BattleFx_IdleSlot;
+    }
+    gBattleFxActions = FxActionTable{g_idleRows, kFxActionCount};
+    WriteCameraTables();
+    BattleTurnRecord& record = gTurnRing.playing;
+    std::memset(&record, 0, sizeof record);
+    record.card[0].displaySpecies = 1;
+    record.card[1].displaySpecies = 2;
+    record.card[0].hp = record.card[1].hp = 50;
+    if (BattleFx_BuildScene(screen, 0, &record) != 1) {
+        std::fprintf(stderr, "[battlefx-demo] the scene was not built\n");
+        return;
+    }
+    // The render states the squares draw with (after the model library's set-up).
+    std::memcpy(RenderCombineDescriptors, kShadedPrimitive, sizeof kShadedPrimitive);
+    for (uint32_t& mode : RenderModes) mode = kOpaqueSurface;
+    HeapArena* arena = Heap_CreateArena(0x8000, 0);
+    ModelObject* squares[2][2];
+    for (int view = 0; view < 2; view++) {
+        squares[view][0] = Square(arena, 255, 0, 0);
+        squares[view][1] = Square(arena, 0, 0, 255);
+    }
+    gBattleScene.stageGraphs[0] = StageGraph(arena, gBattleScene.mainView, squares[0]);
+    gBattleScene.stageGraphs[1] = StageGraph(arena, gBattleScene.secondView, squares[1]);
+    Rand_SetSeed(5);
+    BattleCam_ChoosePreset(gBattleCamMain, 40);
+    BattleCam_LoadFirst(&gBattleScene.fighters[0], 0);
+    gBattleCamSecond->preset = 20;
+    BattleCam_LoadSecond(&gBattleScene.fighters[1], 1);
+    std::fprintf(stderr, "[battlefx-demo] filming: main preset %d\n", gBattleCamMain->preset);
+    for (;;) {
+        BattleFx_StepScene();
+        // The squares stand where each view aims: side 0's at the main view's aim, side 1's at
+        // the second's (the same in both views).
+        for (int view = 0; view < 2; view++) {
+            squares[view][0]->position = gBattleCamMain->aim;
+            squares[view][1]->position = gBattleCamSecond->aim;
+        }
+        Screen_BeginDraw();
+        Screen_ClearFrame();
+        BattleFx_DrawScene();
+        Screen_PresentFrame();
+    }
+}
+
+const bool g_installed = [] {
+    Boot_SetMainEntryForTests(RunBattle);
+    return true;
+}();
+
+}  // namespace
