@@ -13,6 +13,7 @@
 #include "graphics/display_list.h"
 #include "kernel/heap.h"
 #include "models/model_loader.h"
+#include "port/address/link_tables.h"
 #include "testing/ScreenHarness.h"
 
 namespace Testing {
@@ -58,6 +59,14 @@ void FillTrigTables() {
     for (int i = 0; i < 1032; i++) {
         ArctanTable[i] = uint16_t(std::lround(std::atan(double(i) / 1024.0) / (2.0 * M_PI) * 65536.0));
     }
+}
+
+void ResetFxScene() {
+    link_install(&game_link);
+    FillTrigTables();
+    TurnRec_Reset();
+    std::memset(static_cast<void*>(&gBattleScene), 0, sizeof(gBattleScene));
+    gBattleScene.record = &gTurnRing.playing;
 }
 
 int BindTestActions() { return BattleFx_BindActionRows(BattleFxTestActionRows, kFxActionCount); }

@@ -69,6 +69,9 @@ SynthCart::Cart BattleFxCart(const std::vector<FxTestAction>& actions = FxTestAc
 // The resident sine table (5120 floats, sin(2 pi i / 4096)) and the arctangent table (entry i the
 // binary angle of atan(i / 1024)), generated into the game's host copies.
 void FillTrigTables();
+// Without a boot: the game's link tables installed, the trigonometry tables, the turn ring reset
+// and a zeroed scene that plays the ring's record.
+void ResetFxScene();
 
 // On the game thread of a booted kernel: the trigonometry tables, the model loader thread, a heap
 // region of the presentation's ("BTFX"), the two display-list buffers (kFxListBytes each),

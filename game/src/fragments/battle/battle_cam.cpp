@@ -31,15 +31,6 @@ constexpr float kFar = 6400.0f;
 // The preset groups of codes 40 to 50, one after another in the groups' row.
 constexpr int32_t kGroupSizes[11] = {6, 4, 6, 4, 3, 3, 3, 3, 3, 4, 3};
 
-uint16_t Be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
-uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-float BeFloat(const uint8_t* p) {
-    const uint32_t bits = Be32(p);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
 bool Enabled(const CameraNode* node) { return node != nullptr && (node->node.flags & kCameraDraw) != 0; }
 
 BattleCamHandler Resolve(uint32_t address) {
@@ -53,7 +44,7 @@ void LoadProgram(BattleCameraControl* control, BattleFxFighter* fighter, int32_t
     if (program < 0 || program >= kRows) return;
     const uint8_t* row = &BattleCamProgramTable[program * kCamProgramRowSize];
     for (int32_t i = 0; i < kCamSlots; i++) {
-        BattleCamHandler handler = Resolve(Be32(row + 4 * i));
+        BattleCamHandler handler = Resolve(FxBe32(row + 4 * i));
         control->slots[i].handler = handler != nullptr ? handler : BattleCam_IdleHandler();
         control->slots[i].subject = fighter;
     }
@@ -118,7 +109,7 @@ bool BattleFx_GetMainViewAim(Vec3f* out) {
 void BattleCam_Idle(CameraNode*, BattleFxFighter*, BattleCameraControl*) {}
 
 BattleCamHandler BattleCam_IdleHandler() {
-    BattleCamHandler cell = Resolve(Be32(BattleCamIdleCell));
+    BattleCamHandler cell = Resolve(FxBe32(BattleCamIdleCell));
     return cell != nullptr ? cell : BattleCam_Idle;
 }
 
@@ -178,8 +169,8 @@ void BattleCam_UpdateListener(CameraNode* mainNode, CameraNode* secondNode) {
     const uint16_t event = gBattleScene.record != nullptr ? gBattleScene.record->event : 0;
     const bool fromSecond = (event == 34 || event == 101) && Enabled(secondNode);
     Pan(1, &gBattleScene.fighters[1].model.position, fromSecond ? &secondNode->eye : &mainNode->eye);
-    const Vec3f p{BeFloat(&BattleCamSoundPoints[0]), BeFloat(&BattleCamSoundPoints[4]), BeFloat(&BattleCamSoundPoints[8])};
-    const Vec3f q{BeFloat(&BattleCamSoundPoints[12]), BeFloat(&BattleCamSoundPoints[16]), BeFloat(&BattleCamSoundPoints[20])};
+    const Vec3f p{FxBeFloat(&BattleCamSoundPoints[0]), FxBeFloat(&BattleCamSoundPoints[4]), FxBeFloat(&BattleCamSoundPoints[8])};
+    const Vec3f q{FxBeFloat(&BattleCamSoundPoints[12]), FxBeFloat(&BattleCamSoundPoints[16]), FxBeFloat(&BattleCamSoundPoints[20])};
     CameraNode* active = Enabled(secondNode) ? secondNode : mainNode;
     float d;
     int16_t pitch, stageYaw, viewYaw;
@@ -206,15 +197,15 @@ bool BattleCam_ReadPreset(BattleCameraPreset* out, int32_t preset) {
     constexpr int32_t kRows = int32_t(sizeof BattleCamPresetTable / kCamPresetRowSize);
     if (preset < 0 || preset >= kRows) return false;
     const uint8_t* row = &BattleCamPresetTable[preset * kCamPresetRowSize];
-    out->openPitch = int16_t(Be16(row + 0));
-    out->openYaw = Be16(row + 2);
-    out->openFactor = BeFloat(row + 4);
-    out->followPitch = int16_t(Be16(row + 8));
-    out->followYaw = Be16(row + 10);
-    out->followFactor = BeFloat(row + 12);
-    out->fov = BeFloat(row + 16);
-    out->easeTarget = BeFloat(row + 20);
-    out->easeRate = BeFloat(row + 24);
+    out->openPitch = int16_t(FxBe16(row + 0));
+    out->openYaw = FxBe16(row + 2);
+    out->openFactor = FxBeFloat(row + 4);
+    out->followPitch = int16_t(FxBe16(row + 8));
+    out->followYaw = FxBe16(row + 10);
+    out->followFactor = FxBeFloat(row + 12);
+    out->fov = FxBeFloat(row + 16);
+    out->easeTarget = FxBeFloat(row + 20);
+    out->easeRate = FxBeFloat(row + 24);
     return true;
 }
 
@@ -229,18 +220,18 @@ void BattleCam_ChoosePreset(BattleCameraControl* control, int32_t code) {
     const int32_t size = kGroupSizes[code - 40];
     const uint32_t value = Rand_Next();
     const int32_t n = size == 4 ? int32_t(value & 3) : int32_t(value % uint32_t(size));
-    control->preset = int16_t(Be16(&BattleCamPresetGroups[2 * (first + n)]));
+    control->preset = int16_t(FxBe16(&BattleCamPresetGroups[2 * (first + n)]));
 }
 
 int32_t BattleCam_MoveCode(int32_t move, bool hit) {
     constexpr int32_t kRows = int32_t(sizeof BattleCamMoveTable / kCamMoveRowSize);
     if (move < 0 || move >= kRows) return 0;
-    return Be16(&BattleCamMoveTable[move * kCamMoveRowSize + (hit ? 4 : 0)]);
+    return FxBe16(&BattleCamMoveTable[move * kCamMoveRowSize + (hit ? 4 : 0)]);
 }
 
 int32_t BattleCam_ClosingPreset(int32_t event, int32_t n) {
-    if (event == 95 && n >= 0 && n < 7) return Be16(&BattleCamClosingList95[2 * n]);
-    if (event == 96 && n >= 0 && n < 6) return Be16(&BattleCamClosingList96[2 * n]);
+    if (event == 95 && n >= 0 && n < 7) return FxBe16(&BattleCamClosingList95[2 * n]);
+    if (event == 96 && n >= 0 && n < 6) return FxBe16(&BattleCamClosingList96[2 * n]);
     return 0;
 }
 

@@ -149,6 +149,10 @@ void BattleCam_AimAtFocus(CameraNode* node, BattleFxFighter* fighter);
 void BattleCam_AimAtBody(BattleFxFighter* fighter);
 void BattleCam_ResetEase(CameraNode* node, BattleFxFighter* fighter);
 void BattleCam_RotateXZ(Vec3f* out, const Vec3f* in, int32_t angle);
+// 1 when the 16-bit value is one of the list's count big-endian entries.
+bool BattleCam_ListHas(const uint8_t* list, int32_t count, int32_t value);
+// The eye moves a share of the way to the goal, never below the floor; the distance that is left.
+float BattleCam_MoveEyeToward(CameraNode* node, float share, const Vec3f* goal, float floor);
 // The pull factor of the tracking table for a species (D against R); 0 when the table gives none.
 float BattleCam_PullFactor(int32_t species, float d, float r);
 // The pull-in distance for D against R.

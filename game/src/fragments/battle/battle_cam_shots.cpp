@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "fragments/battle/battle_cam.h"
@@ -29,8 +30,6 @@ using Control = BattleCameraControl;
 std::vector<int16_t> gCurves;
 int32_t gCurveSet = -1;
 
-uint16_t Be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
-uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
 int32_t Side(Fighter* f) { return Battle_IsOpponentSide(f); }
 float Sign(Fighter* f) { return float(Battle_GetSideSign(f)); }
@@ -41,13 +40,6 @@ int32_t Event() { return gBattleScene.record != nullptr ? gBattleScene.record->e
 int16_t TurnDelay() { return gBattleScene.record != nullptr ? gBattleScene.record->busyFrames : 0; }
 bool Pal() { return Video_GetFrameRate() == 50; }
 
-bool InList(const uint8_t* list, int32_t count, int32_t value) {
-    for (int32_t i = 0; i < count; i++) {
-        if (Be16(list + 2 * i) == uint16_t(value)) return true;
-    }
-    return false;
-}
-
 void SetFov(Node* node, Control* c, float fov) {
     node->fov = fov;
     c->fov = fov;
@@ -57,16 +49,8 @@ void PlaceEye(Node* node, Control* c) {
     Vec3f_AddPolar(&node->target, &node->eye, c->orbitDistance, c->orbitPitch, c->orbitYaw);
 }
 
-// The eye moves a share of the way to the goal; the distance that is left.
 float MoveEye(Node* node, float share, const Vec3f& goal) {
-    float d;
-    int16_t pitch, yaw;
-    Vec3f_DistAngles(&node->eye, &goal, &d, &pitch, &yaw);
-    Vec3f eye;
-    Vec3f_AddPolar(&node->eye, &eye, share * d, pitch, yaw);
-    node->eye = eye;
-    Vec3f_DistAngles(&node->eye, &goal, &d, &pitch, &yaw);
-    return d;
+    return BattleCam_MoveEyeToward(node, share, &goal, -std::numeric_limits<float>::infinity());
 }
 
 void Measure(Node* node, Control* c) {
@@ -131,12 +115,12 @@ void BattleCam_LoadCurves(int32_t set) {
     }
     gCurveSet = set;
     const uint8_t* row = &BattleCamCurveSets[set * kCamCurveSetRowSize];
-    const uint32_t size = Be16(row + 24);
-    const uint32_t start = kBattleDataBlock + (Be32(&BattleCamCurveOffsets[4 * set]) & 0xFFFFFF);
+    const uint32_t size = FxBe16(row + 24);
+    const uint32_t start = kBattleDataBlock + (FxBe32(&BattleCamCurveOffsets[4 * set]) & 0xFFFFFF);
     std::vector<uint8_t> bytes(size);
     gCurves.assign(size / 2, 0);
     if (size == 0 || !Rom_Read(bytes.data(), start, start + size, 0)) return;
-    for (uint32_t i = 0; i < size / 2; i++) gCurves[i] = int16_t(Be16(&bytes[2 * i]));
+    for (uint32_t i = 0; i < size / 2; i++) gCurves[i] = int16_t(FxBe16(&bytes[2 * i]));
 }
 
 const int16_t* BattleCam_CurveData(int32_t* count) {
@@ -165,7 +149,7 @@ void BattleCam_StepCurves(Node* node, Fighter* f) {
     const float cs = Math_Cos(uint16_t(f->model.rotation.y + 0x4000));
     float* counters[6] = {&c->eyeStart.x, &c->eyeStart.y, &c->eyeStart.z, &c->aimBase.x, &c->aimBase.y, &c->aimBase.z};
     float u[6];
-    for (int i = 0; i < 6; i++) u[i] = CurveValue(counters[i], int16_t(Be16(row + 2 * i)), int16_t(Be16(row + 12 + 2 * i)));
+    for (int i = 0; i < 6; i++) u[i] = CurveValue(counters[i], int16_t(FxBe16(row + 2 * i)), int16_t(FxBe16(row + 12 + 2 * i)));
     node->eye.z = cs * s * u[0] * k;
     node->eye.y = u[1] * 0.1f;
     node->eye.x = u[2] * k * s - 150.0f * s;
@@ -423,7 +407,7 @@ void BattleCam_StageShot(Node* node, Fighter* f, Control*) {
     const int32_t stage = gBattleScene.stage;
     int16_t v[7] = {};
     if (stage >= 0 && stage < kRows) {
-        for (int i = 0; i < 7; i++) v[i] = int16_t(Be16(&BattleCamStageShots[stage * kCamStageRowSize + 2 * i]));
+        for (int i = 0; i < 7; i++) v[i] = int16_t(FxBe16(&BattleCamStageShots[stage * kCamStageRowSize + 2 * i]));
     }
     node->fov = float(v[6]);
     BattleFx_ResetShotBoth(node, f);
@@ -505,7 +489,7 @@ void BattleCam_FollowShot(Node* node, Fighter* f, Control*) {
     Control* c = BattleCam_ControlOf(node);
     EaseFov(node, c, 0.05f);
     if (!BattleCam_IsHomeFacingType(f)) BattleCam_Track(node, f);
-    if (InList(BattleCamFollowTargetPresets, 14, c->preset)) {
+    if (BattleCam_ListHas(BattleCamFollowTargetPresets, 14, c->preset)) {
         BattleCam_FollowTarget(node, f);
     } else {
         BattleCam_FollowAim(node, f);
@@ -599,7 +583,7 @@ void BattleCam_FreeCamera(Node* node, Fighter*, Control*) {
 void BattleCam_TrackFollowUnlessRaised(Node* node, Fighter* f, Control*) {
     Control* c = BattleCam_ControlOf(node);
     if (!Raised(f)) BattleCam_Track(node, f);
-    if (InList(BattleCamFollowTargetPresets8, 8, c->preset)) {
+    if (BattleCam_ListHas(BattleCamFollowTargetPresets8, 8, c->preset)) {
         BattleCam_FollowTarget(node, f);
     } else {
         BattleCam_FollowAimUnlessKind17(node, f);
@@ -609,12 +593,8 @@ void BattleCam_TrackFollowUnlessRaised(Node* node, Fighter* f, Control*) {
 
 void BattleCam_AimAtFixedPoint(Node* node, Fighter*, Control*) {
     BattleCam_ControlOf(node);
-    float v[3];
-    for (int i = 0; i < 3; i++) {
-        const uint32_t bits = Be32(&BattleCamFixedPoints[4 * i]);
-        std::memcpy(&v[i], &bits, sizeof bits);
-    }
-    node->target = Vec3f{v[0], v[1], v[2]};
+    node->target = Vec3f{FxBeFloat(&BattleCamFixedPoints[0]), FxBeFloat(&BattleCamFixedPoints[4]),
+                         FxBeFloat(&BattleCamFixedPoints[8])};
 }
 
 void BattleCam_SoloHomeAttack(Node* node, Fighter* f, Control*) {

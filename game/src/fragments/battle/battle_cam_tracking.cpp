@@ -19,13 +19,6 @@ uint16_t Status(BattleFxFighter* f) { return BattleFx_SideStatus(Side(f)); }
 uint16_t Hp(BattleFxFighter* f) { return gBattleScene.record != nullptr ? gBattleScene.record->card[Side(f)].hp : 0; }
 int32_t Event() { return gBattleScene.record != nullptr ? gBattleScene.record->event : 0; }
 
-bool InList(const uint8_t* list, int32_t count, int32_t value) {
-    for (int32_t i = 0; i < count; i++) {
-        if ((list[2 * i] << 8 | list[2 * i + 1]) == (value & 0xFFFF)) return true;
-    }
-    return false;
-}
-
 float Distance(const Vec3f& a, const Vec3f& b) {
     const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -58,13 +51,7 @@ void OpeningOrbit(CameraNode* node, BattleCameraControl* control, int32_t preset
 }
 
 void MoveEye(CameraNode* node, float share, const Vec3f& goal, float floor) {
-    float d;
-    int16_t pitch, yaw;
-    Vec3f_DistAngles(&node->eye, &goal, &d, &pitch, &yaw);
-    Vec3f eye;
-    Vec3f_AddPolar(&node->eye, &eye, share * d, pitch, yaw);
-    node->eye = eye;
-    if (node->eye.y < floor) node->eye.y = floor;
+    BattleCam_MoveEyeToward(node, share, &goal, floor);
 }
 
 struct Band {
@@ -91,6 +78,25 @@ void PlaceAttack(CameraNode* node, BattleFxFighter* fighter, int32_t preset, int
 
 }  // namespace
 
+bool BattleCam_ListHas(const uint8_t* list, int32_t count, int32_t value) {
+    for (int32_t i = 0; i < count; i++) {
+        if (FxBe16(list + 2 * i) == uint16_t(value)) return true;
+    }
+    return false;
+}
+
+float BattleCam_MoveEyeToward(CameraNode* node, float share, const Vec3f* goal, float floor) {
+    float d;
+    int16_t pitch, yaw;
+    Vec3f_DistAngles(&node->eye, goal, &d, &pitch, &yaw);
+    Vec3f eye;
+    Vec3f_AddPolar(&node->eye, &eye, share * d, pitch, yaw);
+    node->eye = eye;
+    if (node->eye.y < floor) node->eye.y = floor;
+    Vec3f_DistAngles(&node->eye, goal, &d, &pitch, &yaw);
+    return d;
+}
+
 void BattleCam_TakeFighterValues(BattleCameraControl* control, BattleFxFighter* fighter) {
     control->frameRadius = fighter->frameRadius;
     control->frameShare = fighter->frameShare;
@@ -99,7 +105,7 @@ void BattleCam_TakeFighterValues(BattleCameraControl* control, BattleFxFighter* 
 }
 
 int32_t BattleCam_IsHomeFacingType(BattleFxFighter* fighter) {
-    return InList(BattleCamHomeFacingTypes, 4, fighter->motionType) ? 1 : 0;
+    return BattleCam_ListHas(BattleCamHomeFacingTypes, 4, fighter->motionType) ? 1 : 0;
 }
 
 int32_t BattleCam_HomeFacing(BattleFxFighter* fighter) { return Side(fighter) == 0 ? 0x4000 : 0xC000; }
@@ -119,7 +125,7 @@ void BattleCam_AimAtFighter(CameraNode* node, BattleFxFighter* fighter, int32_t 
     BattleCameraControl* control = BattleCam_ControlOf(node);
     BattleCam_TakeFighterValues(control, fighter);
     const int32_t species = fighter->model.model;
-    control->aimLead = InList(BattleCamLeadCodes, 12, presetCode) ? (species == 95 ? 0.2f : 0.6f) * fighter->bodyHeight
+    control->aimLead = BattleCam_ListHas(BattleCamLeadCodes, 12, presetCode) ? (species == 95 ? 0.2f : 0.6f) * fighter->bodyHeight
                                                                    : 0.0f;
     Vec3f point = TurnedFocus(fighter, facing, control->aimLead);
     if (Raised(fighter) || (fighter->actionFlags & kFxKeepRaised) != 0) {
@@ -237,7 +243,7 @@ void BattleCam_FollowHome(CameraNode* node, BattleFxFighter* fighter) {
 void BattleCam_OrbitStep(CameraNode* node, BattleCameraControl* control, const Vec3f* origin) {
     Vec3f goal;
     Vec3f_AddPolar(origin, &goal, control->followDistance, control->followPitch, control->followYaw);
-    if (InList(BattleCamNoEasePresets, 6, control->preset)) {
+    if (BattleCam_ListHas(BattleCamNoEasePresets, 6, control->preset)) {
         node->eye = goal;
         if (node->eye.y < 10.0f) node->eye.y = 10.0f;
         return;
@@ -340,7 +346,7 @@ void BattleCam_TrackPullIn(CameraNode* node, BattleFxFighter* fighter) {
     float d;
     int16_t pitch, yaw;
     Vec3f_DistAngles(&p, &node->target, &d, &pitch, &yaw);
-    if (InList(BattleCamNeverPullSpecies, 28, fighter->model.model)) return;
+    if (BattleCam_ListHas(BattleCamNeverPullSpecies, 28, fighter->model.model)) return;
     Vec3f_AddPolar(&p, &node->target, BattleCam_PullInDistance(fighter->model.model, d, control->frameRadius), pitch,
                    yaw);
 }

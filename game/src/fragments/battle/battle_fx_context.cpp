@@ -21,26 +21,17 @@ const uint8_t* ConstBytes(uint32_t address, uint32_t size) {
     return nullptr;
 }
 
-uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-
-float FloatAt(const uint8_t* p) {
-    const uint32_t bits = Be32(p);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
 }  // namespace
 
 float BattleFx_ConstF(uint32_t address) {
     const uint8_t* p = ConstBytes(address, 4);
-    return p != nullptr ? FloatAt(p) : 0.0f;
+    return p != nullptr ? FxBeFloat(p) : 0.0f;
 }
 
 double BattleFx_ConstD(uint32_t address) {
     const uint8_t* p = ConstBytes(address, 8);
     if (p == nullptr) return 0.0;
-    const uint64_t bits = uint64_t(Be32(p)) << 32 | Be32(p + 4);
+    const uint64_t bits = uint64_t(FxBe32(p)) << 32 | FxBe32(p + 4);
     double d;
     std::memcpy(&d, &bits, sizeof d);
     return d;
@@ -48,12 +39,12 @@ double BattleFx_ConstD(uint32_t address) {
 
 int16_t BattleFx_ConstS16(uint32_t address) {
     const uint8_t* p = ConstBytes(address, 2);
-    return p != nullptr ? int16_t(p[0] << 8 | p[1]) : int16_t(0);
+    return p != nullptr ? int16_t(FxBe16(p)) : int16_t(0);
 }
 
 Vec3f BattleFx_ConstVec(uint32_t address) {
     const uint8_t* p = ConstBytes(address, 12);
-    return p != nullptr ? Vec3f{FloatAt(p), FloatAt(p + 4), FloatAt(p + 8)} : Vec3f{0, 0, 0};
+    return p != nullptr ? Vec3f{FxBeFloat(p), FxBeFloat(p + 4), FxBeFloat(p + 8)} : Vec3f{0, 0, 0};
 }
 
 int32_t BattleFx_StepAngleToward(int16_t* angle, int32_t target, int32_t step) {

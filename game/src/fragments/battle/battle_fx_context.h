@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "graphics/vectors.h"
 
@@ -29,6 +30,18 @@ float BattleFx_ConstF(uint32_t address);
 double BattleFx_ConstD(uint32_t address);
 int16_t BattleFx_ConstS16(uint32_t address);
 Vec3f BattleFx_ConstVec(uint32_t address);
+
+// Big-endian values of the overlay's tables.
+inline uint16_t FxBe16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+inline uint32_t FxBe32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+inline float FxBeFloat(const uint8_t* p) {
+    const uint32_t bits = FxBe32(p);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
 
 // The two constant blocks (data rows of the overlay at these addresses).
 constexpr uint32_t kFxConstBlockA = 0x84183C90;

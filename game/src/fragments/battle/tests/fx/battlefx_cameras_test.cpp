@@ -15,33 +15,20 @@
 #include "game_link.h"
 #include "kernel_testing.h"
 #include "port/address/link_tables.h"
+#include "program/battlefx_film_tables.h"
 #include "testing/BattleFxHarness.h"
 
 namespace {
 
+using namespace BattleFxTables;
+
 using KernelTesting::Recorder;
 
-void PutBe16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v >> 8);
-    p[1] = uint8_t(v);
-}
-void PutBe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; i++) p[i] = uint8_t(v >> (24 - 8 * i));
-}
-void PutBeFloat(uint8_t* p, float f) {
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    PutBe32(p, v);
-}
 
 class BattleCamTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        link_install(&game_link);
-        Testing::FillTrigTables();
-        TurnRec_Reset();
-        std::memset(static_cast<void*>(&gBattleScene), 0, sizeof(gBattleScene));
-        gBattleScene.record = &gTurnRing.playing;
+        Testing::ResetFxScene();
         main_ = CameraNode{};
         second_ = CameraNode{};
         gBattleScene.mainView = &main_;

@@ -15,6 +15,7 @@
 #include "game_link.h"
 #include "kernel_testing.h"
 #include "port/address/link_tables.h"
+#include "program/battlefx_film_tables.h"
 #include "testing/BattleFxHarness.h"
 
 namespace {
@@ -23,34 +24,21 @@ uint8_t* ConstAt(uint32_t address) {
     if (address >= kFxConstBlockB) return &BattleFxMotionConstantsB[address - kFxConstBlockB];
     return &BattleFxMotionConstantsA[address - kFxConstBlockA];
 }
-void PutF(uint32_t address, float f) {
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    uint8_t* p = ConstAt(address);
-    for (int i = 0; i < 4; i++) p[i] = uint8_t(v >> (24 - 8 * i));
-}
+void PutF(uint32_t address, float f) { BattleFxTables::PutBeFloat(ConstAt(address), f); }
 void PutD(uint32_t address, double d) {
     uint64_t v;
     std::memcpy(&v, &d, 8);
     uint8_t* p = ConstAt(address);
     for (int i = 0; i < 8; i++) p[i] = uint8_t(v >> (56 - 8 * i));
 }
-void PutS16(uint32_t address, int16_t s) {
-    uint8_t* p = ConstAt(address);
-    p[0] = uint8_t(uint16_t(s) >> 8);
-    p[1] = uint8_t(s);
-}
+void PutS16(uint32_t address, int16_t s) { BattleFxTables::PutBe16(ConstAt(address), uint16_t(s)); }
 
 class BattleFxMotionsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        link_install(&game_link);
-        Testing::FillTrigTables();
-        TurnRec_Reset();
-        std::memset(static_cast<void*>(&gBattleScene), 0, sizeof(gBattleScene));
+        Testing::ResetFxScene();
         std::memset(BattleFxMotionConstantsA, 0, sizeof BattleFxMotionConstantsA);
         std::memset(BattleFxMotionConstantsB, 0, sizeof BattleFxMotionConstantsB);
-        gBattleScene.record = &gTurnRing.playing;
         gBattleScene.mainView = &main_;
         // A dead band of +-1e-4, launch drag and the two integrator factors.
         PutD(0x84189C38, -1e-4);

@@ -20,25 +20,16 @@
 #include "kernel/video.h"
 #include "kernel_testing.h"
 #include "port/address/link_tables.h"
+#include "program/battlefx_film_tables.h"
 #include "testing/BattleFxHarness.h"
 #include "testing/ScreenHarness.h"
 
 namespace {
 
+using namespace BattleFxTables;
+
 using KernelTesting::Recorder;
 
-void PutBe16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v >> 8);
-    p[1] = uint8_t(v);
-}
-void PutBe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; i++) p[i] = uint8_t(v >> (24 - 8 * i));
-}
-void PutBeFloat(uint8_t* p, float f) {
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    PutBe32(p, v);
-}
 
 // Set n's curve data: 8 + n values n x 100 + i, at 0x49B780 + 0x10000 + n x 0x100.
 constexpr uint32_t kCurveOffset = 0x10000;
@@ -134,12 +125,8 @@ TEST_F(BattleCamCurves, SetsByStageAndTheirChannels) {
 class BattleCamShots : public ::testing::Test {
   protected:
     void SetUp() override {
-        link_install(&game_link);
-        Testing::FillTrigTables();
-        TurnRec_Reset();
-        std::memset(static_cast<void*>(&gBattleScene), 0, sizeof(gBattleScene));
+        Testing::ResetFxScene();
         std::memset(BattleCamPresetTable, 0, sizeof BattleCamPresetTable);
-        gBattleScene.record = &gTurnRing.playing;
         gBattleScene.mainView = &main_;
         gBattleScene.secondView = &second_;
         main_.node.flags |= 0x10;
@@ -286,26 +273,7 @@ class BattleCamFilm : public Testing::ScreenTest {};
 TEST_F(BattleCamFilm, AMoveShotAndAHitShotFilmTheSceneSplit) {
     SynthCart::Cart cart = Testing::BattleFxCart();
     LoadCart(cart);
-    std::memset(BattleCamProgramTable, 0, sizeof BattleCamProgramTable);
-    std::memset(BattleCamPresetTable, 0, sizeof BattleCamPresetTable);
-    const uint32_t move[7] = {0x841104E4, 0x84110718, 0x8410F8AC, 0, 0, 0, 0};  // both + attack, follow, split
-    const uint32_t hit[7] = {0x841104E4, 0x84110718, 0, 0, 0, 0, 0};
-    for (int i = 0; i < 7; i++) {
-        PutBe32(&BattleCamProgramTable[4 * i], move[i]);
-        PutBe32(&BattleCamProgramTable[28 + 4 * i], hit[i]);
-    }
-    for (int n = 0; n < 6; n++) PutBe16(&BattleCamPresetGroups[2 * n], uint16_t(10 + n));
-    for (int preset = 10; preset <= 20; preset++) {
-        uint8_t* row = &BattleCamPresetTable[preset * 28];
-        PutBe16(row + 0, 0x0800);
-        PutBe16(row + 2, 0x2000);
-        PutBeFloat(row + 4, 3.0f);
-        PutBe16(row + 8, 0x0800);
-        PutBe16(row + 10, 0x2000);
-        PutBeFloat(row + 12, 3.0f);
-        PutBeFloat(row + 20, 0.2f);
-        PutBeFloat(row + 24, 0.05f);
-    }
+    WriteFilmTables();
     struct Film {
         int built = 0;
         int16_t mainPreset = 0;

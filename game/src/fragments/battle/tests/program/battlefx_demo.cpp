@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "battlefx_film_tables.h"
 #include "fragments/battle/battle_cam.h"
 #include "fragments/battle/battle_fx_actions.h"
 #include "fragments/battle/battle_fx_frame.h"
@@ -44,41 +45,9 @@ constexpr GameVertex kSquare[4] = {
 Gfx g_square[3];
 FxActionRow g_idleRows[kFxActionCount];
 
-void PutBe16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v >> 8);
-    p[1] = uint8_t(v);
-}
-void PutBe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; i++) p[i] = uint8_t(v >> (24 - 8 * i));
-}
-void PutBeFloat(uint8_t* p, float f) {
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    PutBe32(p, v);
-}
 
-// Program 0: both fighters shown and the attack placement, the following shot, the split; program
-// 1 the same without the split. Presets 10-20: opening and follow orbits a quarter turn to the
-// front of the facing, 3 body heights away, easing in.
 void WriteCameraTables() {
-    const uint32_t move[7] = {0x841104E4, 0x84110718, 0x8410F8AC, 0, 0, 0, 0};
-    const uint32_t hit[7] = {0x841104E4, 0x84110718, 0, 0, 0, 0, 0};
-    for (int i = 0; i < 7; i++) {
-        PutBe32(&BattleCamProgramTable[4 * i], move[i]);
-        PutBe32(&BattleCamProgramTable[28 + 4 * i], hit[i]);
-    }
-    for (int n = 0; n < 6; n++) PutBe16(&BattleCamPresetGroups[2 * n], uint16_t(10 + n));
-    for (int preset = 10; preset <= 20; preset++) {
-        uint8_t* row = &BattleCamPresetTable[preset * 28];
-        PutBe16(row + 0, 0x0600);
-        PutBe16(row + 2, 0xE000);
-        PutBeFloat(row + 4, 3.0f);
-        PutBe16(row + 8, 0x0600);
-        PutBe16(row + 10, 0xE000);
-        PutBeFloat(row + 12, 3.0f);
-        PutBeFloat(row + 20, 0.2f);
-        PutBeFloat(row + 24, 0.05f);
-    }
+    BattleFxTables::WriteFilmTables();
     // The divider: white above, white below.
     std::memset(BattleFxDividerColours, 0xFF, sizeof BattleFxDividerColours);
 }
