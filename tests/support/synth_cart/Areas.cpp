@@ -1010,13 +1010,16 @@ void FrontEndArea(Cart& cart) {
     for (const auto& [file, script] : MainMenuScripts()) {
         cart.SetArchiveFile(kUiScriptArchive, file, script);
     }
-    // The face (14: the head orange, the eyes and brows dark), the signs and gates (197, grey) and
-    // the player-count window's pieces (198, white).
+    // The face (14: the head orange, the eyes and brows dark), the signs and gates (197, grey), the
+    // player-count window's pieces (198, white).
     cart.SetArchiveFile(kSpriteArchive, 14,
                         SpriteFile({FlatSprite(96, 128, 240, 150, 60), FlatSprite(48, 12, 30, 30, 30),
                                     FlatSprite(48, 6, 30, 30, 30)}));
     cart.SetArchiveFile(kSpriteArchive, 197, SpriteFile({FlatSprite(60, 40, 150, 150, 150)}));
     cart.SetArchiveFile(kSpriteArchive, 198, SpriteFile({WhiteSprite(40, 24)}));
+    // The sparkle (159) and the burst's particle (147), white.
+    cart.SetArchiveFile(kSpriteArchive, 159, SpriteFile({WhiteSprite(16, 16)}));
+    cart.SetArchiveFile(kSpriteArchive, 147, SpriteFile({WhiteSprite(8, 8)}));
     cart.SetArchiveFile(kSpriteArchive, 300, SpriteFile({FlatSprite(64, 64, 220, 40, 40)}));
     cart.SetArchiveFile(kSpriteArchive, 301, SpriteFile({FlatSprite(64, 64, 220, 40, 220)}));
     cart.SetArchiveFile(kSpriteArchive, 70, SpriteFile({WhiteSprite(8, 8), WhiteSprite(8, 8), WhiteSprite(8, 8)}));

@@ -242,5 +242,9 @@ void MainMenu_DrawBillboardStrips(int32_t x, int32_t y, int32_t width, int32_t h
 // The pointer's marker: the geo layouts of its body and shadow are not known, so both are plain
 // fills at the pointer's place and scale.
 void MainMenu_DrawPointerMarker(const MainMenuPointer* p);
-// One frame of the menu's drawing.
+// One frame of the menu's drawing: the list alone, and the list on the screen's frame.
+void MainMenu_DrawFrameList(MainMenuFlow* f, MainMenuScene* s, uint16_t pressed, uint16_t repeated);
 void MainMenu_DrawFrame(MainMenuFlow* f, MainMenuScene* s, uint16_t pressed, uint16_t repeated);
+// The menu's set-up on an open screen: the pictures, the five scripts and their trees with their
+// callbacks, the sprite banks, the text printer, the item table, pointer, sparkles and dialog.
+void MainMenu_SetUpMenu(MainMenuFlow* f, MainMenuScene* s, MainMenuRequest* request, int32_t initial);

@@ -529,10 +529,9 @@ void MainMenu_DrawBillboardStrips(int32_t x, int32_t y, int32_t width, int32_t h
     }
 }
 
-void MainMenu_DrawFrame(MainMenuFlow* f, MainMenuScene* s, uint16_t pressed, uint16_t repeated) {
+void MainMenu_DrawFrameList(MainMenuFlow* f, MainMenuScene* s, uint16_t pressed, uint16_t repeated) {
     g_flow = f;
     g_scene = s;
-    Screen_BeginDraw();
     MainMenu_RedrawBackground(f, s);
     s->caption = nullptr;
     if (s->menu != nullptr) {
@@ -561,5 +560,10 @@ void MainMenu_DrawFrame(MainMenuFlow* f, MainMenuScene* s, uint16_t pressed, uin
         s->phases[1] = uint16_t(s->phases[1] + 1024);
         s->phases[2] = uint16_t(s->phases[2] + 1024);
     }
+}
+
+void MainMenu_DrawFrame(MainMenuFlow* f, MainMenuScene* s, uint16_t pressed, uint16_t repeated) {
+    Screen_BeginDraw();
+    MainMenu_DrawFrameList(f, s, pressed, repeated);
     Screen_PresentFrame();
 }

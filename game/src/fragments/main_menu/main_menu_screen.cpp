@@ -144,6 +144,11 @@ void RunMenu(MainMenuFlow* f, MainMenuScene* s) {
 
 }  // namespace
 
+void MainMenu_SetUpMenu(MainMenuFlow* f, MainMenuScene* s, MainMenuRequest* request, int32_t initial) {
+    Init(s);
+    Setup(f, s, request, initial);
+}
+
 void MainMenu_DrawPointerMarker(const MainMenuPointer* p) {
     if (p->scale_x <= 0.0f || p->scale_y <= 0.0f || p->y < -kPointerSize) {
         return;

@@ -150,3 +150,7 @@ int32_t ModeSelect_FlashAlpha(int32_t counter);
 // The entry: the initial value selects the item shown first; the answer is the chosen item's
 // value, 0 after B.
 uint32_t ModeSelect_Run(uint64_t initial_value, uint64_t unused);
+// The screen built on an open screen for drawing alone (its item tables as the fragment's data
+// gives them, the strands placed, choosing), and one frame's list of it; for measuring.
+ModeSelectState* ModeSelect_OpenForDrawing(int32_t initial);
+void ModeSelect_DrawFrameList();

@@ -330,9 +330,8 @@ void DrawStrands(ModeSelectScreen* m) {
     CallList(kTextureSetUpSecond);
 }
 
-void Draw(ModeSelectScreen* m) {
+void DrawList(ModeSelectScreen* m) {
     ModeSelectState& s = m->s;
-    Screen_BeginDraw();
     if (m->background != nullptr) {
         Gfx_DrawBackground(m->background);
     }
@@ -363,6 +362,11 @@ void Draw(ModeSelectScreen* m) {
     if (ModeSelect_IsInputOpen(&s)) {
         DrawStrands(m);
     }
+}
+
+void Draw(ModeSelectScreen* m) {
+    Screen_BeginDraw();
+    DrawList(m);
     Screen_PresentFrame();
 }
 
@@ -409,13 +413,33 @@ void Finish(ModeSelectScreen* m) {
     ModeSelect_SaveProgressIfChanged(&m->s);
 }
 
-}  // namespace
-
-uint32_t ModeSelect_Run(uint64_t initial_word, uint64_t) {
+ModeSelectScreen* NewScreen() {
     static ModeSelectScreen screen;
     screen.~ModeSelectScreen();
-    ModeSelectScreen* m = new (&screen) ModeSelectScreen;
-    g_screen = m;
+    g_screen = new (&screen) ModeSelectScreen;
+    return g_screen;
+}
+
+}  // namespace
+
+ModeSelectState* ModeSelect_OpenForDrawing(int32_t initial) {
+    ModeSelectScreen* m = NewScreen();
+    const float* k = gModeSelectStrandConstants;
+    ModeSelect_CreatePointer(&m->s.pointer, StrandConstants{k[0], k[1], k[2], k[3], k[4], k[5], k[6]}, 100.0f,
+                             100.0f, 100.0f);
+    BuildScreen(m, initial, true);
+    m->s.phase = 1;
+    return &m->s;
+}
+
+void ModeSelect_DrawFrameList() {
+    if (g_screen != nullptr) {
+        DrawList(g_screen);
+    }
+}
+
+uint32_t ModeSelect_Run(uint64_t initial_word, uint64_t) {
+    ModeSelectScreen* m = NewScreen();
     Heap_PushRegion(HeapTag("PSLD"));
     Init(m, int32_t(initial_word));
     while (m->s.phase != 3) {

@@ -19,7 +19,7 @@
 #include "fast/Interpreter.h"
 #include "fragments/match_screen/match_screen.h"
 #include "game_link.h"
-#include "game_testing/bench_boot.h"
+#include "fragments/match_screen/bench/screens_bench_boot.h"
 #include "graphics/display_list.h"
 #include "kernel/assets.h"
 #include "kernel/fragment.h"
@@ -36,24 +36,7 @@ namespace {
 
 using GameTesting::RunOnGame;
 
-bool Boot() {
-    static const bool booted = [] {
-        setenv("PORT_SPEED", "max", 1);
-        SynthCart::Cart cart;
-        for (const SynthCart::Area& a : SynthCart::BootAreas()) {
-            a.build(cart);
-        }
-        for (const SynthCart::Area& a : SynthCart::OptionalAreas()) {
-            const std::string name = a.name;
-            if (name == "match-screen" || name == "graphics-tables") {
-                a.build(cart);
-            }
-        }
-        cart.Finish();
-        return GameTesting::BootBenchOnImage(cart.Image(), "screens");
-    }();
-    return booted;
-}
+using ScreensBench::Boot;
 
 std::vector<uint16_t> g_portrait_pixels(118 * 78);
 GfxImage g_portrait_images[12];

@@ -1,0 +1,146 @@
+// The front end's frames on the kernel booted over the synthetic image's front-end area:
+// BM_MainMenuFrame, the main menu's (the backdrop as the redraw rectangles of a whole-screen
+// picture, the face, menu, message and open player-count window trees, 13 signs in billboard
+// strips, the pointer, eight sparkles and the burst), and BM_ModeSelectFrame, the mode select's
+// (background, the tree with its name and description windows, three item pictures and the
+// strands); each in microseconds and commands per frame, as a share of a 16.7 ms frame and beside
+// a plain loop writing as many commands (x_plain). Goal: each under 2 % of a frame. Texts cost
+// little here: the image has no fonts.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "fragments/main_menu/main_menu.h"
+#include "fragments/match_screen/bench/screens_bench_boot.h"
+#include "fragments/mode_select/mode_select.h"
+#include "game_link.h"
+#include "graphics/display_list.h"
+#include "kernel/assets.h"
+#include "kernel/fragment.h"
+#include "kernel/heap.h"
+#include "kernel/rom.h"
+#include "kernel/sprite.h"
+
+namespace {
+
+using GameTesting::RunOnGame;
+
+MainMenuFlow g_flow;
+MainMenuScene g_scene;
+MainMenuRequest g_request;
+uint16_t g_screen_pixels[4];
+GfxImage g_screen{0, 2, 640, 480, g_screen_pixels, nullptr};
+size_t g_commands = 0;
+
+void SetUpScreens() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    Heap_PushRegion(HeapTag("BNFE"));
+    RomTable_Load();
+    Frag_LoadImage(kLinkRange_fragment11);
+    Frag_LoadImage(kLinkRange_fragment17);
+    Frag_LoadImage(kLinkRange_fragment25);
+    Gfx_AllocDisplayLists(0x40000, 0);
+    Archive_OpenCommon(263);
+    MainMenu_SetUpMenu(&g_flow, &g_scene, &g_request, 1);
+    auto* picture = static_cast<uint16_t*>(Heap_Alloc(640 * 480 * 2, 0));
+    std::memset(picture, 0x42, 640 * 480 * 2);
+    g_scene.backdrop = picture;
+    g_flow.running = true;
+    g_flow.full_redraw = 0;
+    g_flow.window_anim = 1;
+    g_flow.window_frame = 4;
+    g_flow.window_step = 1;
+    for (uint32_t& table : gModeSelectItemTables) {
+        table = SynthCart::kModeSelectItemTable;
+    }
+    ModeSelect_OpenForDrawing(3);
+}
+
+// A frame's list from the start of a fresh display-list buffer; its command count.
+template <typename Frame>
+size_t BuildFrame(Frame frame) {
+    Gfx_SwapDisplayList();
+    Gfx_SwapDisplayList();
+    Gfx* start = gGfxWritePos;
+    Gfx_SetColorImage(&gGfxWritePos, &g_screen);
+    gGfxWritePos = start;
+    frame();
+    return size_t(gGfxWritePos - start);
+}
+
+void MainMenuFrame() {
+    MainMenuEffects& e = g_flow.effects;
+    for (int32_t i = 0; i < 8; i++) {
+        e.sparkles[i] = MainMenuSparkle{1, 5, 120, 0, int16_t(100 + 50 * i), 300, 1.0f, 1.0f};
+    }
+    e.burst.active = 0;
+    const uint8_t c1[3] = {255, 200, 0}, c2[3] = {255, 255, 255};
+    MainMenu_StartBurst(&e, 320, 300, c1, c2);
+    MainMenu_DrawFrameList(&g_flow, &g_scene, 0, 0);
+    SpriteImage* sign = Sprite_Get(197, 0);
+    const int32_t rows = MainMenu_GetTexScale(sign->width);
+    for (int32_t i = 0; i < 13; i++) {
+        MainMenu_DrawBillboardStrips(40 + 40 * i, 200, sign->width, sign->height, Sprite_GetPixels(sign),
+                                     sign->format, sign->size, rows, MainMenu_CeilDiv(sign->height, rows), 0);
+    }
+}
+
+void PlainFrame(size_t count) {
+    Gfx* g = gGfxWritePos - count;
+    for (size_t i = 0; i < count; i++) {
+        g[i].w0 = uintptr_t(0xE4000000u | uint32_t(i & 0x3FF) << 12 | uint32_t(i & 0x3FF));
+        g[i].w1 = uintptr_t(i * 4);
+    }
+}
+
+template <typename Frame>
+void Time(benchmark::State& state, Frame frame) {
+    if (!ScreensBench::Boot()) {
+        state.SkipWithError("no boot");
+        return;
+    }
+    RunOnGame(SetUpScreens);
+    constexpr int kFrames = 200;
+    static double ours_us = 0, plain_us = 0;
+    static Frame* now;
+    now = &frame;
+    for (auto _ : state) {
+        RunOnGame([] {
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < kFrames; i++) {
+                g_commands = BuildFrame(*now);
+                benchmark::ClobberMemory();
+            }
+            const auto t1 = std::chrono::steady_clock::now();
+            for (int i = 0; i < kFrames; i++) {
+                PlainFrame(g_commands);
+                benchmark::ClobberMemory();
+            }
+            const auto t2 = std::chrono::steady_clock::now();
+            ours_us = std::chrono::duration<double, std::micro>(t1 - t0).count() / kFrames;
+            plain_us = std::chrono::duration<double, std::micro>(t2 - t1).count() / kFrames;
+        });
+    }
+    state.counters["commands"] = double(g_commands);
+    state.counters["us"] = ours_us;
+    state.counters["plain_us"] = plain_us;
+    state.counters["x_plain"] = plain_us > 0 ? ours_us / plain_us : 0.0;
+    state.counters["frame_pct"] = ours_us / 16667.0 * 100.0;
+}
+
+void BM_MainMenuFrame(benchmark::State& state) {
+    Time(state, MainMenuFrame);
+}
+BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ModeSelectFrame(benchmark::State& state) {
+    Time(state, ModeSelect_DrawFrameList);
+}
+BENCHMARK(BM_ModeSelectFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
