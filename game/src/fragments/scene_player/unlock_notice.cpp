@@ -151,3 +151,10 @@ void UnlockNotice_Step(UnlockNotice* n, uint16_t pressed) {
         default: break;
     }
 }
+
+int32_t UnlockNotice_LargePictureField(const UnlockNotice* n) {
+    if (n->leaving != 0) {
+        return 52;
+    }
+    return n->windows[0].index == 1 ? 44 : -1;
+}

@@ -37,3 +37,6 @@ void UnlockNotice_RecordProgress(int32_t index);
 // One frame of the state machine with pad 1's buttons pressed this frame.
 void UnlockNotice_Step(UnlockNotice* n, uint16_t pressed);
 void UnlockNotice_StepColors(UnlockNotice* n, NoticeWindow* w);
+// The row field of the large picture shown: 52 (the final one) once the windows leave, 44 (the
+// first one) for index 1 while they are in, -1 for none.
+int32_t UnlockNotice_LargePictureField(const UnlockNotice* n);

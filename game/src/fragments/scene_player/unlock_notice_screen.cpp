@@ -111,10 +111,8 @@ void Draw(const UnlockNotice& n) {
     }
     CallList(kTextureSetUp);
     Sprite_Draw(401, 273, Sprite_Get(303, 0), 0, 0);
-    if (n.leaving != 0) {
-        Sprite_Draw(317, 239, RowSprite(row, 52), 1, 0);
-    } else if (w1.index == 1) {
-        Sprite_Draw(317, 239, RowSprite(row, 44), 1, 0);
+    if (const int32_t field = UnlockNotice_LargePictureField(&n); field >= 0) {
+        Sprite_Draw(317, 239, RowSprite(row, field), 1, 0);
     }
     DrawWindow(w2, Be16(row + 20), Be16(row + 22));
     DrawWindow(w1, Be16(row), Be16(row + 2));

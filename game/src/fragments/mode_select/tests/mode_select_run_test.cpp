@@ -3,10 +3,13 @@
 // without a neighbour silent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "fragments/mode_select/mode_select.h"
+#include "data/save.h"
+#include "data/save_records.h"
 #include "game_link.h"
 #include "kernel/fragment.h"
 #include "libultra/os_cont.h"
@@ -62,6 +65,48 @@ TEST_F(ModeSelectRun, PadScriptsMoveChooseAndLeave) {
         EXPECT_EQ(Testing::Recorded("Sound_StopMusic 16").size(), c.music_stopped ? 1u : 0u);
         EXPECT_EQ(Testing::Recorded("Sound_FadeOutAll 8").size(), c.answer & ~8u ? 1u : 0u);
     }
+}
+
+// A completed first round with the castle's last room (level 2) over progress byte 0 at 0: the
+// unlock notice of index 1 runs before the screen opens (A taken when it waits) and progress byte
+// 0 becomes 2; the round being complete for the first time, the unlock sequence follows (sound 45,
+// the rebuild's sound 46) and the round's byte 11 is set.
+TEST_F(ModeSelectRun, ANewLevelShowsTheUnlockNoticeFirst) {
+    SynthCart::Cart cart = Testing::ScreenCart({"front-end", "scene-player"});
+    LoadCart(cart);
+    static std::vector<int32_t> sounds;
+    static uint8_t progress[8], record[24];
+    sounds.clear();
+    KernelTesting::TheFakes().on_sound_effect = [](int32_t e) { sounds.push_back(e); };
+    ASSERT_TRUE(RunOnGame([] {
+        Testing::Bank3 bank;
+        uint8_t* r = bank.player_records[0];
+        r[3] = 1;  // the castle's last room (with the complete cups, the round complete)
+        r[6] = r[9] = 1;
+        r[7] = r[8] = 0x0F;
+        Testing::WriteBank3(bank);
+        std::vector<Testing::PadRow> rows;
+        for (uint64_t f = 20; f < 1200; f += 20) {
+            rows.push_back({f, 1, B_BUTTON});
+            rows.push_back({f + 4, 1, 0});
+            rows.push_back({f + 10, 1, A_BUTTON});
+            rows.push_back({f + 14, 1, 0});
+        }
+        Testing::PlayPadScript(rows);
+        Frag_RunImage(kLinkRange_fragment25, 0, 0);
+        Save_OpenBank(3);
+        Settings_GetProgress(progress);
+        Settings_GetPlayerRecord(record, 0);
+    }, std::chrono::seconds(60)));
+    KernelTesting::TheFakes().on_sound_effect = nullptr;
+    EXPECT_EQ(progress[0], 2);
+    ASSERT_GE(sounds.size(), 4u);
+    EXPECT_EQ(std::vector<int32_t>(sounds.begin(), sounds.begin() + 4), (std::vector<int32_t>{169, 169, 102, 167}));
+    const auto at = [](int32_t e) { return std::find(sounds.begin(), sounds.end(), e) - sounds.begin(); };
+    EXPECT_LT(at(167), at(45));
+    EXPECT_LT(at(45), at(46));
+    EXPECT_LT(at(46), std::ptrdiff_t(sounds.size()));
+    EXPECT_EQ(record[11], 1);
 }
 
 }  // namespace

@@ -50,4 +50,18 @@ TEST(UnlockNotice, AIsTakenOnlyAfterTheFlashAndSixtyMoreFrames) {
     KernelTesting::TheFakes().on_sound_effect = nullptr;
 }
 
+TEST(UnlockNotice, IndexOneShowsItsFirstPictureWhileInAndBothTheFinalOneOnceLeaving) {
+    struct Case {
+        int32_t index;
+        int32_t leaving;
+        int32_t field;
+    };
+    for (const Case& c : {Case{0, 0, -1}, Case{1, 0, 44}, Case{2, 0, -1}, Case{0, 1, 52}, Case{1, 1, 52}}) {
+        UnlockNotice n;
+        ASSERT_TRUE(UnlockNotice_SetUp(&n, c.index, kA, kB, kFlashEnv, kFlashPrim));
+        n.leaving = c.leaving;
+        EXPECT_EQ(UnlockNotice_LargePictureField(&n), c.field) << c.index << " " << c.leaving;
+    }
+}
+
 }  // namespace
