@@ -245,6 +245,10 @@ int32_t Creature_GetStatusClass(uint16_t hp, uint8_t status) {
     return 6;
 }
 
+int32_t Creature_GetStatusIconClass(uint16_t hp, uint8_t status) {
+    return Creature_GetStatusClass(hp, status);
+}
+
 const char* Creature_GetStatusText(uint16_t hp, uint8_t status) {
     const char* text = Msg_Get(14, Creature_GetStatusClass(hp, status));
     return text != nullptr ? text : "";

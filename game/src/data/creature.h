@@ -88,5 +88,7 @@ int32_t Species_FromFormLetter(int32_t letter);
 int32_t Creature_GetHpBarColor(uint16_t hp, uint16_t max_hp);
 int32_t Creature_GetVirusState(uint8_t virus);
 int32_t Creature_GetStatusClass(uint16_t hp, uint8_t status);
+// The status icon's class: the same classes (1 fainted, 0 fit, 2-6 the conditions).
+int32_t Creature_GetStatusIconClass(uint16_t hp, uint8_t status);
 const char* Creature_GetStatusText(uint16_t hp, uint8_t status);
 int32_t Creature_GetEggStage(const CreatureRecord* record);

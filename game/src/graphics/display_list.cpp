@@ -7,6 +7,7 @@
 #include "port/dl/dl.h"
 
 Gfx* gGfxWritePos;
+uint8_t gGfx2dAlpha = 255;
 
 namespace {
 

@@ -43,6 +43,8 @@ static_assert(sizeof(GfxRect) == 8);
 constexpr uint32_t kGfxFrameEndMargin = 96;
 
 extern Gfx* gGfxWritePos;
+// The global 2D alpha (255 opaque) by which 2D colour alphas are scaled.
+extern uint8_t gGfx2dAlpha;
 
 // Appends one command at *list; false (and nothing written) when the current buffer is full.
 bool Gfx_Append(Gfx** list, uint32_t w0, uint64_t w1);

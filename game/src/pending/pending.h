@@ -165,20 +165,8 @@ float BattleFx_GetSpiralSqueeze();
 int32_t BattleFx_EffectProcess(int32_t event, CameraNode* view, int32_t phase);
 int32_t BattleFx_ShapeSide(const ModelObject* object);
 
-// The battle's HUD (battle_fx_pending.cpp): it keeps each element's last value and flags (bit 0
-// hidden), so the battle reads back what it set.
 // The system's beam trace log is told a beam effect's phase (angle bits, console address).
 void beam_predict_set_phase(uint32_t angle_bits, uint32_t address);
-void BattleHud_Init(int32_t demo);
-void BattleHud_ApplyToElement(int32_t type, int32_t side, int32_t index, int32_t command, int32_t value);
-uint32_t BattleHud_GetElementValue(int32_t type, int32_t side, int32_t index);
-bool BattleHud_TestElementFlag(int32_t type, int32_t side, int32_t index, int32_t flag);
-// Steps the elements; both sides' input is enabled again.
-void BattleHud_UpdateFrame();
-void BattleHud_Draw(int32_t demo);
-void BattleHud_DrawEnd();
-void BattleHud_LoadEndSprites();
-int32_t BattleHud_GetPartyPage(int32_t side);
 
 // The battle presentation's effect services (battle_effects_pending.cpp): no fighters, no camera,
 // no shapes; a model's size is 100 %. The effect objects call them.
@@ -235,6 +223,14 @@ void hue_battle_select(int32_t slot);
 void order_queue_init();
 void order_queue_poll();
 void order_queue_command_input(int32_t side);
+// The order queue's HUD elements and their drawing: none yet, alpha 255, values unchanged.
+struct BattleHudElement;
+BattleHudElement* order_queue_elements(int32_t* count);
+int32_t order_queue_element_alpha(const BattleHudElement* element);
+void order_queue_draw_glyph(const BattleHudElement* element);
+void order_queue_draw_text(const BattleHudElement* element);
+int32_t order_queue_shown_hp(const BattleHudElement* element, int32_t member, int32_t hp);
+int32_t order_queue_shown_status(const BattleHudElement* element, int32_t member, int32_t status);
 // The academy lesson trainer (255) and its lines: a line of another trainer is always allowed; the
 // lesson trainer's kind-5 lines need the move's type among the fighter's and a condition of 1-6.
 bool enh_is_academy_host(int32_t trainer);

@@ -98,6 +98,8 @@ void lang_patch_rom_table(uint32_t* table, int count);
 uint32_t lang_rom_font_offset(int index, uint32_t fallback);
 int lang_rom_has_font();
 int lang_rom_loaded();
+// A loaded image whose descriptor has a name table: the game's names come from it.
+bool lang_rom_supplies_names();
 const char* lang_rom_code();
 
 // ---- Name orders and resident patches ------------------------------------------------------

@@ -85,6 +85,11 @@ int lang_rom_has_font() {
     return row != nullptr && row->char_map_start != 0 ? 1 : 0;
 }
 
+bool lang_rom_supplies_names() {
+    const LanguageRomInfo* row = lang_rom_info();
+    return row != nullptr && row->name_orders != 0;
+}
+
 int lang_rom_loaded() {
     return lang_rom_info() != nullptr ? 1 : 0;
 }

@@ -617,6 +617,21 @@ void hue_battle_select(int32_t) {}
 void order_queue_init() {}
 void order_queue_poll() {}
 void order_queue_command_input(int32_t) {}
+BattleHudElement* order_queue_elements(int32_t* count) {
+    *count = 0;
+    return nullptr;
+}
+int32_t order_queue_element_alpha(const BattleHudElement*) {
+    return 255;
+}
+void order_queue_draw_glyph(const BattleHudElement*) {}
+void order_queue_draw_text(const BattleHudElement*) {}
+int32_t order_queue_shown_hp(const BattleHudElement*, int32_t, int32_t hp) {
+    return hp;
+}
+int32_t order_queue_shown_status(const BattleHudElement*, int32_t, int32_t status) {
+    return status;
+}
 bool enh_is_academy_host(int32_t trainer) {
     return trainer == 255;
 }

@@ -4,6 +4,7 @@
 
 #include "data/session.h"
 #include "fragments/battle/battle_fx_frame.h"
+#include "fragments/battle/battle_hud_elements.h"
 #include "fragments/battle/battle_records.h"
 #include "fragments/battle/battle_setup.h"
 #include "fragments/battle/presentation.h"

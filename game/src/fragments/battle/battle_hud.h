@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "fragments/battle/battle_hud_elements.h"
+
 // HUD elements the battle drives (type numbers).
 constexpr int32_t kHudCard = 1;
 constexpr int32_t kHudMoveCursor = 10;

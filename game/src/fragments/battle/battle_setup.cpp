@@ -8,6 +8,7 @@
 #include "data/creature_list.h"
 #include "data/species.h"
 #include "fragments/battle/battle_ai.h"
+#include "fragments/battle/battle_hud_elements.h"
 #include "fragments/battle/battle_records.h"
 #include "fragments/battle/battle_thread.h"
 #include "fragments/battle/battle_trace.h"

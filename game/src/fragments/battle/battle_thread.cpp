@@ -70,7 +70,7 @@ void Battle_WaitForCommands(uint8_t kind0, uint8_t kind1, uint8_t skip_prompt) {
 }
 
 void Battle_WriteEndRecord(uint8_t outcome, uint8_t event) {
-    BattleHud_LoadEndSprites();
+    BattleHud_Release();
     if (outcome <= 2) {
         TurnRec_SetEvent(outcome == 1 ? 1 : 0, event);
         TurnRec_Next();

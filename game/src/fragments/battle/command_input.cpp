@@ -331,7 +331,7 @@ void BattleInput_PartyMenuStepShared(int32_t side) {
     int32_t first_size = team->firstGroupSize;
     int32_t group_start[2] = {0, first_size};
     int32_t group_size[2] = {first_size, team->broughtCount - first_size};
-    int32_t page = BattleHud_GetPartyPage(side) & 1;
+    int32_t page = BattleHud_GetDetailSub(side) & 1;
     int32_t order[2] = {page, 1 - page};
     bool highlighted = false;
     uint16_t held_any = 0;

@@ -180,7 +180,7 @@ void DrawHud() {
         case 1: case 2: case 3: case 4: case 5: case 7:
             if (gBattle.hudDrawing) BattleHud_Draw(gBattle.demoFlag);
             break;
-        case 6: BattleHud_DrawEnd(); break;
+        case 6: BattleHud_DrawClosing(); break;
         case 8: BattleFx_StepFightersLate(); break;
         default: break;
     }
@@ -537,7 +537,7 @@ void BattleFx_StepPhase() {
 void BattleFx_RunFrame() {
     BattleFx_UpdateTimers();
     if (gBattle.demoGuard != 0) gBattle.demoGuard--;
-    BattleHud_UpdateFrame();
+    BattleHud_StepAnimations();
     BattleFx_StepPhase();
     order_queue_poll();
     battle_log_faints();

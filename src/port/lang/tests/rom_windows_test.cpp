@@ -15,7 +15,9 @@ TEST_F(LanguageImage, AnInjectedRowLoadsAndServesItsWindow) {
     Make("es", {{0x100, Be32s({0x11223344})}});
     EXPECT_EQ(lang_rom_language(path_), "es");
     EXPECT_EQ(lang_rom_loaded(), 0);
+    EXPECT_FALSE(lang_rom_supplies_names());
     ASSERT_EQ(Load(), "");
+    EXPECT_TRUE(lang_rom_supplies_names());
     EXPECT_EQ(log_, "[language] es ROM " + path_ + ": text from it\n");
     EXPECT_EQ(lang_rom_loaded(), 1);
     EXPECT_STREQ(lang_rom_code(), "es");

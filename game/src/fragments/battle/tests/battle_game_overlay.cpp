@@ -8,6 +8,7 @@
 #include "fragments/battle/battle_records.h"
 #include "fragments/battle/move_state.h"
 #include "fragments/battle/turn_records.h"
+#include "hud_table.h"
 
 using namespace KernelTesting;
 
@@ -63,6 +64,7 @@ std::vector<uint8_t> Image() {
     put32(0x84185EB0, 0x84101000);
     put32(0x84185EB0 + 4, 0x84101010);
     image[0x8418545C - kLink] = 255;
+    HudTesting::PutSlots(image, kLink);
     return image;
 }
 

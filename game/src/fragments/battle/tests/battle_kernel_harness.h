@@ -9,6 +9,7 @@
 
 #include "cart_builders.h"
 #include "fake_gfx_thread.h"
+#include "hud_table.h"
 #include "kernel_testing.h"
 #include "pending_fakes.h"
 #include "resident_data.h"
@@ -31,8 +32,9 @@ inline void QueuePresses(std::initializer_list<uint16_t> buttons, int repeats) {
 
 class BattleKernelTest : public KernelTesting::KernelTest {
   protected:
-    // The overlay image the cartridge holds (at the overlay's link address).
-    void LoadOverlay(const std::vector<uint8_t>& image) {
+    // The overlay image the cartridge holds (at the overlay's link address), with the HUD's table.
+    void LoadOverlay(std::vector<uint8_t> image) {
+        HudTesting::PutSlots(image, kBattleOverlayLink);
         KernelTesting::KernelTest::SetUp();
         KernelTesting::FakeCart cart;
         cart.Put(kBattleOverlayRom, image);

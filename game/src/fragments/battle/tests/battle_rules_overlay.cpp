@@ -9,6 +9,7 @@
 #include "fragments/battle/damage.h"
 #include "fragments/battle/move_messages.h"
 #include "fragments/battle/move_state.h"
+#include "hud_table.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
 
@@ -82,6 +83,7 @@ std::vector<uint8_t> Image(std::initializer_list<std::pair<uint8_t, std::vector<
     put(0x8418547C, {255});
     put(0x8418549C, {1, 255});  // the HP item is used up
     for (uint32_t list : {0x841854B4u, 0x841854D4u, 0x841854DCu, 0x841854E8u}) put(list, {255});
+    HudTesting::PutSlots(image, kOverlayLink);
     return image;
 }
 

@@ -12,6 +12,7 @@
 #include "fragments/battle/battle_hud.h"
 #include "fragments/battle/presentation.h"
 #include "fragments/battle/turn_records.h"
+#include "hud_table.h"
 #include "kernel/input.h"
 #include "kernel_testing.h"
 #include "pending/pending.h"
@@ -40,6 +41,7 @@ class BattlePresentationTest : public ::testing::Test {
         }
         Battle_Bind(setup_.get());
         TurnRec_Reset();
+        HudTesting::FillSlots();
         BattleHud_Init(0);
         for (int side = 0; side < 2; side++) {
             std::memset(&pads_[side], 0, sizeof pads_[side]);
@@ -59,6 +61,7 @@ class BattlePresentationTest : public ::testing::Test {
         pads_[side].held = 0;
     }
     uint32_t Refusal(int side) { return BattleHud_GetElementValue(kHudRefusal, side, 0); }
+    KernelTesting::SmallHeap heap_{1u << 20};
     std::unique_ptr<BattleSetupFields> setup_;
     InputPad pads_[2];
 };
