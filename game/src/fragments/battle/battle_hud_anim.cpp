@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "fragments/battle/battle_hud_elements.h"
 #include "fragments/battle/battle_hud_internal.h"
 #include "fragments/battle/battle_records.h"
 #include "kernel/sprite.h"

@@ -2,6 +2,7 @@
 // and the layout block's accessor.
 #include <algorithm>
 
+#include "fragments/battle/battle_hud_elements.h"
 #include "fragments/battle/battle_hud_internal.h"
 #include "fragments/battle/battle_records.h"
 

@@ -4,13 +4,16 @@
 
 #include <cstdint>
 
-#include "fragments/battle/battle_hud_elements.h"
 #include "game_link.h"
 
 struct BattleTeamFields;
 struct BattleCard;
 struct BattleFighter;
 struct CreatureRecord;
+
+// The style block's bytes (also declared in battle_hud_elements.h).
+uint8_t BattleHud_Style(int32_t offset);
+int32_t BattleHud_FrameCount(int32_t offset);
 
 namespace BattleHudData {
 
@@ -45,7 +48,7 @@ BattleFighter* Active(int32_t side);
 // The colour class of (side, sub) the flow keeps in the side's presentation record.
 int32_t ColourClass(int32_t side, int32_t sub);
 
-inline bool Hidden(const BattleHudElement* e) { return (e->flags & kHudFlagHidden) != 0; }
+inline bool Hidden(const BattleHudElement* e) { return (e->flags & 0x01) != 0; }
 inline bool Side1(const BattleHudElement* e) { return e->side != 0; }
 
 }  // namespace BattleHudData

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "fragments/battle/battle_hud_elements.h"
 #include "fragments/battle/battle_hud_internal.h"
 #include "fragments/battle/battle_records.h"
 #include "graphics/text.h"
