@@ -321,7 +321,7 @@ int32_t GameHue(const CreatureRecord* r, int32_t range_species) {
 }  // namespace
 
 int32_t Model_GetHueShiftFor(const CreatureRecord* record, int32_t species) {
-    return int32_t(uint32_t(hue_for_creature(record, species, GameHue(record, species))) << 16);
+    return int32_t(uint32_t(hue_model_value(record, species, GameHue(record, species))) << 16);
 }
 
 int32_t Model_GetHueShift(const CreatureRecord* record) {

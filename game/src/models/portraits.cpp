@@ -344,7 +344,7 @@ int32_t Portrait_Update(PortraitSet* set, int32_t wait) {
                 hue = Model_GetHueShift(record);
             }
             if (alternate == 0) {
-                alternate = hue_shiny_choice(record, Creature_IsShinyDv(DvOf(record)) ? 1 : 0) ? 1 : 0;
+                alternate = hue_shiny_shown(record, Creature_IsShinyDv(DvOf(record)) ? 1 : 0) ? 1 : 0;
             }
         } else {
             model = int32_t(s.subject);

@@ -14,15 +14,6 @@ void* enh_sprite_override(void*, int32_t, int32_t, int32_t* handled) {
     *handled = 0;
     return nullptr;
 }
-bool hue_is_shiny(const void*) {
-    return false;
-}
-bool hue_shiny_choice(const void*, int32_t game_flag) {
-    return game_flag != 0;
-}
-int32_t hue_for_creature(const void*, int32_t, int32_t game_hue) {
-    return game_hue;
-}
 bool port_debug_menu_enabled() {
     return false;
 }
@@ -66,12 +57,8 @@ void battle_log_frame() {}
 void battle_log_sent_out(int32_t, int32_t) {}
 void battle_log_play_slot(int32_t) {}
 void battle_log_note_use(int32_t, int32_t) {}
-int32_t hue_battle_shiny(int32_t, int32_t shiny) { return shiny; }
 void battle_log_item_message(int32_t, int32_t, const char*) {}
 void battle_log_faints() {}
-void hue_battle_clear(int32_t) {}
-void hue_battle_record(int32_t, int32_t, const void*) {}
-void hue_battle_select(int32_t) {}
 void order_queue_init() {}
 void order_queue_poll() {}
 void order_queue_command_input(int32_t) {}

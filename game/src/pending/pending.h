@@ -3,6 +3,8 @@
 // recording fakes in their place.
 #pragma once
 
+// The colour variants' hooks are built; their callers still reach them through this file.
+#include "enhancements/hue.h"
 #include <cstdint>
 
 #include "fast/Gfx.h"
@@ -103,11 +105,6 @@ int32_t enh_glc_cup_table(uint16_t mode, int32_t room, int32_t second_round);
 const char* enh_message_override(int32_t file, int32_t entry);
 int32_t enh_message_file_entries(int32_t file);
 void* enh_sprite_override(void* buffer, int32_t file, int32_t unused, int32_t* handled);
-bool hue_is_shiny(const void* record);
-// Whether a creature shows its alternate colours: the stored choice, or the game's flag given.
-bool hue_shiny_choice(const void* record, int32_t game_flag);
-// The hue a creature shows: the stored colour choice, or the game's hue.
-int32_t hue_for_creature(const void* record, int32_t species, int32_t game_hue);
 int32_t enh_analog_to_digital_axes();
 // Suspends the stick-as-D-pad addition on the given axes (bit 0 x, bit 1 y) for the next two reads.
 void enh_pause_analog_to_digital(int32_t axes);
@@ -213,13 +210,8 @@ void battle_log_sent_out(int32_t side, int32_t member);
 void battle_log_play_slot(int32_t slot);
 // A fighter starts using a move (side, the played record's move byte).
 void battle_log_note_use(int32_t side, int32_t move);
-// The colour choice of a side's model: the shiny flag as it stands.
-int32_t hue_battle_shiny(int32_t side, int32_t shiny);
 void battle_log_item_message(int32_t side, int32_t message, const char* text);
 void battle_log_faints();
-void hue_battle_clear(int32_t slot);
-void hue_battle_record(int32_t slot, int32_t side, const void* member);
-void hue_battle_select(int32_t slot);
 void order_queue_init();
 void order_queue_poll();
 void order_queue_command_input(int32_t side);

@@ -48,3 +48,7 @@ void pad_read(OSContPad* pads) {
     }
     std::memcpy(pads, f.last_pads.data(), sizeof(OSContPad) * 4);
 }
+// The extra button's edge: the script's "pad_press_edge" values, one a call (0 once it runs out).
+int pad_press_edge(int) {
+    return int(TheFakes().Next("pad_press_edge", 0));
+}

@@ -451,17 +451,17 @@ void* enh_sprite_override(void* buffer, int32_t file, int32_t, int32_t* handled)
 int32_t enh_glc_cup_table(uint16_t, int32_t, int32_t) {
     return int32_t(TheFakes().Next("enh_glc_cup_table", -1));
 }
-bool hue_is_shiny(const void*) {
+[[gnu::weak]] bool hue_is_shiny(const void*) {
     return TheFakes().Next("hue_is_shiny", 0) != 0;
 }
-bool hue_shiny_choice(const void*, int32_t game_flag) {
-    return TheFakes().Next("hue_shiny_choice", game_flag) != 0;
+[[gnu::weak]] bool hue_shiny_shown(const void*, int32_t game_flag) {
+    return TheFakes().Next("hue_shiny_shown", game_flag) != 0;
 }
 uint32_t enh_hdq_shiny_color_id(int32_t, uint32_t game_id) {
     return uint32_t(TheFakes().Next("enh_hdq_shiny_color_id", game_id));
 }
-int32_t hue_for_creature(const void*, int32_t, int32_t game_hue) {
-    return int32_t(TheFakes().Next("hue_for_creature", game_hue));
+[[gnu::weak]] int32_t hue_model_value(const void*, int32_t, int32_t game_hue) {
+    return int32_t(TheFakes().Next("hue_model_value", game_hue));
 }
 // A marker's colours: the colour with the marker's species mixed in.
 int32_t enh_hdq_marker_species(uint32_t) {
@@ -475,6 +475,9 @@ uint32_t enh_hdq_recolor32(uint32_t color, int32_t species) {
 }
 int32_t enh_analog_to_digital_axes() {
     return int32_t(TheFakes().Next("enh_analog_to_digital_axes", 0));
+}
+void enh_pause_lz() {
+    Note("enh_pause_lz");
 }
 void enh_pause_analog_to_digital(int32_t axes) {
     Note("enh_pause_analog_to_digital %d", axes);
@@ -606,12 +609,12 @@ void battle_log_play_slot(int32_t slot) {
     }
 }
 void battle_log_note_use(int32_t, int32_t) {}
-int32_t hue_battle_shiny(int32_t, int32_t shiny) { return shiny; }
+[[gnu::weak]] int32_t hue_battle_shiny(int32_t, int32_t shiny) { return shiny; }
 void battle_log_item_message(int32_t, int32_t, const char*) {}
 void battle_log_faints() {}
-void hue_battle_clear(int32_t) {}
-void hue_battle_record(int32_t, int32_t, const void*) {}
-void hue_battle_select(int32_t) {}
+[[gnu::weak]] void hue_battle_clear(int32_t) {}
+[[gnu::weak]] void hue_battle_record(int32_t, int32_t, const void*) {}
+[[gnu::weak]] void hue_battle_play(int32_t) {}
 [[gnu::weak]] void cheat_status_cure_played(int32_t) {}
 [[gnu::weak]] void cheat_status_cure_sync() {}
 void order_queue_init() {}

@@ -163,7 +163,7 @@ void PlayRecord() {
     int32_t slot = gTurnRing.readIndex;
     std::memcpy(&Playing(), &gTurnRing.records[slot], sizeof(BattleTurnRecord));
     battle_log_play_slot(slot);
-    hue_battle_select(slot);
+    hue_battle_play(slot);
     cheat_status_cure_played(slot);
     if (Playing().pending != 0 && BattleFx_CheckIdleReset(&Playing())) gBattle.idleStep = 0;
     gTurnRing.readIndex = uint8_t(TurnRec_NextIndex(slot));

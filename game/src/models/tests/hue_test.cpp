@@ -44,7 +44,7 @@ TEST(HueTest, FromTheRangeAndTheNames) {
     EXPECT_EQ(HueOf(Creature(25, 0x0102, "SPARKY", "C"), 2, 10), 0);
 
     // The colour choice of the enhancements replaces the game's hue.
-    TheFakes().Script("hue_for_creature", {77});
+    TheFakes().Script("hue_model_value", {77});
     EXPECT_EQ(HueOf(a, 2, 10), 77 << 16);
     TheFakes().NameEverySpecies("");
 }

@@ -111,6 +111,10 @@ bool ReadRegularFile(const std::filesystem::path& path, std::vector<char>& bytes
 // into a pipe or a device. False on any failure; what was written so far then stays.
 bool WriteRegularFile(const std::filesystem::path& path, const void* data, size_t size);
 
+// Gives a file another name in one step, replacing a file that had the new name; false on any
+// failure (a folder under either name among them), and the file then keeps its name.
+bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
 enum class ReplaceResult {
     Written,        // the new contents are in place under the target's name
     CannotCreate,   // the temporary could not be created (it exists, is a link, or the folder is not writable)

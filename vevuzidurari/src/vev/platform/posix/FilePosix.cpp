@@ -247,6 +247,14 @@ bool WriteRegularFile(const std::filesystem::path& path, const void* data, size_
     return ok;
 }
 
+bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+    struct stat info {};
+    if (::lstat(from.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
 namespace {
 
 ReplaceResult Replace(const std::filesystem::path& target, const std::filesystem::path& temp, const void* data,

@@ -229,3 +229,20 @@ TEST(CopyStandardErrorDeathTest, HandsEveryLineToTheCopy) {
 }
 
 }  // namespace
+
+// A rename replaces a file under the new name; a missing file or a folder keeps things as they were.
+TEST(RenameFile, ReplacesTheFileUnderTheNewNameAndRefusesFolders) {
+    Testing::TempDir dir("platform-rename");
+    const std::filesystem::path from = dir.Path() / "choices.hue";
+    const std::filesystem::path to = dir.Path() / "choices.hue.bad";
+    Testing::WriteText(from, "new");
+    Testing::WriteText(to, "older");
+    EXPECT_TRUE(Vev::Platform::RenameFile(from, to));
+    EXPECT_FALSE(std::filesystem::exists(from));
+    EXPECT_EQ(Testing::ReadText(to), "new");
+    EXPECT_FALSE(Vev::Platform::RenameFile(from, to));  // gone
+    std::filesystem::create_directory(from);
+    EXPECT_FALSE(Vev::Platform::RenameFile(from, to));
+    EXPECT_TRUE(std::filesystem::is_directory(from));
+    EXPECT_EQ(Testing::ReadText(to), "new");
+}

@@ -252,6 +252,14 @@ ReplaceResult Replace(const std::filesystem::path& target, const std::filesystem
 
 }  // namespace
 
+bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const DWORD attributes = GetFileAttributesW(from.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return false;
+    }
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
 ReplaceResult WriteAndReplace(const std::filesystem::path& target, const std::filesystem::path& temp,
                               const void* data, size_t size, const std::function<bool()>& beforeReplace,
                               long* errorCode) {
