@@ -425,11 +425,10 @@ void BattleCam_AttackFromBehind(Node* node, Fighter* f, Control*) {
     BattleCam_EndSlot(c);
 }
 
-void BattleCam_SoloReset(Node* node, Fighter* f, Control* c) {
+void BattleCam_SoloReset(Node* node, Fighter* f, Control*) {
     BattleFx_ResetShotSolo(node, f);
     BattleCam_ResetEase(node, f);
     BattleCam_EndSlot(BattleCam_ControlOf(node));
-    (void)c;
 }
 
 void BattleCam_SoloAttack(Node* node, Fighter* f, Control*) {

@@ -12,6 +12,7 @@
 #include "fragments/battle/battle_fx_context.h"
 #include "fragments/battle/turn_records.h"
 #include "graphics/vectors.h"
+#include "models/objects.h"
 #include "pending/pending.h"
 
 FxSpring gBattleFxSpring;
@@ -687,7 +688,7 @@ void BattleFx_ResetFighterLook(BattleFxFighter* f) {
     f->model.scale = Vec3f{1, 1, 1};
     f->model.node.option &= uint8_t(~0x02);
     BattleFx_HideEchoes(f);
-    f->model.env_mode = 0;
+    Obj3D_SetEnvMode(&f->model, 0);
     f->motionType = 255;
 }
 
@@ -697,7 +698,7 @@ void BattleFx_RestoreFighter(BattleFxFighter* f) {
     const int32_t model = f->model.model;
     if ((flags & 2) != 0 || (f->actionFlags & kFxKeepRaised) != 0) f->model.position.y = f->homeHeight + 200.0f;
     if ((flags & 4) != 0 && (model & ~1) != 50) BattleFx_HideFighterModel(f);
-    f->model.env_mode = 0;
+    Obj3D_SetEnvMode(&f->model, 0);
     if ((status & 7) != 0 && model != kDecoyModel) BattleFx_ResumeStatusParticle(f, 2);
     if (status == 32 && model != kDecoyModel) BattleFx_ResumeStatusParticle(f, 1);
     if ((f->actionFlags & kFxKeepHidden) != 0) BattleFx_HideFighterModel(f);
@@ -741,7 +742,7 @@ void BattleFx_ResetShotHome(CameraNode* node, BattleFxFighter* fighter) {
     BeginReset(node, fighter);
     Home(fighter);
     BattleFx_ShowFighterHideOther(fighter);
-    fighter->model.env_mode = 0;
+    Obj3D_SetEnvMode(&fighter->model, 0);
     BattleCam_Shake(0);
 }
 

@@ -17,6 +17,7 @@
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
+#include "kernel/input.h"
 #include "kernel/video.h"
 #include "kernel_testing.h"
 #include "port/address/link_tables.h"
@@ -213,6 +214,54 @@ TEST_F(BattleCamShots, TheEntryShotHoldsExactlyTwentyFramesAfterArriving) {
     gTurnRing.playing.card[0].status = 32;
     BattleCam_EntrySetUp(&main_, f, gBattleCamMain);
     EXPECT_EQ(gBattleCamMain->preset, 38);
+}
+
+TEST_F(BattleCamShots, TheFreeCameraInTheFieldEventsAndOffOtherwise) {
+    InputPad pad{};
+    InputPad* saved = Input_PlayerPad[0];
+    Input_PlayerPad[0] = &pad;
+    BattleCameraControl& c = *gBattleCamMain;
+    c.orbitDistance = 300;
+    c.orbitPitch = 0;
+    c.orbitYaw = 0;
+    // Events 48-53: the target at (0, 40, 0), D-pad up 8 further, the stick turns the orbit by x 8.
+    gTurnRing.playing.event = 50;
+    pad.held = 0x0800;
+    pad.x = 12.5f;
+    pad.y = -3.0f;
+    Recorder::Get().Clear();
+    BattleCam_FreeCamera(&main_, &gBattleScene.fighters[0], &c);
+    EXPECT_EQ(main_.target.y, 40.0f);
+    EXPECT_EQ(c.orbitDistance, 308.0f);
+    EXPECT_EQ(c.orbitYaw, 100);
+    EXPECT_EQ(c.orbitPitch, -24);
+    EXPECT_EQ(main_.fov, 45.0f);
+    EXPECT_EQ(Recorder::Get().Count("enh_pause_analog_to_digital 3"), 1);
+    EXPECT_NE(gBattleScene.fighters[1].model.node.flags & kNodeActive, 0);
+    // Any other event with the switch off (nothing sets it): the camera stays.
+    gTurnRing.playing.event = 0;
+    const Vec3f eye = main_.eye;
+    BattleCam_FreeCamera(&main_, &gBattleScene.fighters[0], &c);
+    EXPECT_EQ(c.orbitDistance, 308.0f);
+    EXPECT_EQ(main_.eye.x, eye.x);
+    EXPECT_EQ(Recorder::Get().Count("enh_pause_analog_to_digital 3"), 1);
+    Input_PlayerPad[0] = saved;
+}
+
+TEST_F(BattleCamShots, AStageShotPastItsTableReadsZeros) {
+    std::memset(BattleCamStageShots, 0, sizeof BattleCamStageShots);
+    PutBe16(&BattleCamStageShots[2 * 14 + 2], 77);   // stage 2: target y 77
+    PutBe16(&BattleCamStageShots[2 * 14 + 12], 50);  // its field of view
+    gBattleScene.stage = 2;
+    BattleCam_StageShot(&main_, &gBattleScene.fighters[0], gBattleCamMain);
+    EXPECT_EQ(main_.target.y, 77.0f);
+    EXPECT_EQ(main_.fov, 50.0f);
+    for (int stage : {int(sizeof BattleCamStageShots / 14), 1000, -1}) {
+        gBattleScene.stage = stage;
+        BattleCam_StageShot(&main_, &gBattleScene.fighters[0], gBattleCamMain);
+        EXPECT_EQ(main_.target.y, 0.0f) << stage;
+        EXPECT_EQ(main_.fov, 0.0f) << stage;
+    }
 }
 
 TEST_F(BattleCamShots, ShotResetsShowAndPlaceTheFighters) {
