@@ -1,7 +1,9 @@
 #include "testing/BattleFxHarness.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "fragments/battle/battle_cam.h"
 #include "fragments/battle/battle_fx_actions.h"
@@ -15,6 +17,20 @@
 #include "models/model_loader.h"
 #include "port/address/link_tables.h"
 #include "testing/ScreenHarness.h"
+
+namespace {
+
+// The switches the fixtures set are in the environment from the start, so that setting them later
+// only replaces values: a variable added while the threads of an earlier boot still read the
+// environment would move its table under them.
+const bool kSwitchesPresent = [] {
+    for (const char* name : {"PORT_ASPECT", "PORT_FLASH_FILE", "PORT_PADS", "PORT_RECORD", "PORT_SPEED"}) {
+        setenv(name, "", 0);
+    }
+    return true;
+}();
+
+}  // namespace
 
 namespace Testing {
 
