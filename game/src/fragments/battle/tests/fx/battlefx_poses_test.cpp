@@ -10,6 +10,7 @@
 #include "fragments/battle/battle_fx_frame.h"
 #include "fragments/battle/battle_fx_poses.h"
 #include "fragments/battle/battle_fx_scene.h"
+#include "fragments/battle/battle_trace.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
 #include "kernel_testing.h"
@@ -137,6 +138,23 @@ TEST_F(BattleFxPartsTest, TheMultiHitRequestOnlyForEffects77And29OrMove248) {
         EXPECT_EQ(Recorder::Get().Count("Sound_StopMoveEffect"), c.requested ? 1 : 0) << c.shownMove << " " << c.effect;
         gMoveRecords[(c.move - 1) * 6] = 0;
     }
+}
+
+std::vector<int> gLoadReports;
+void NoteLoad(bool ready) { gLoadReports.push_back(ready ? 1 : 0); }
+
+TEST_F(BattleFxPartsTest, ReadinessGoesToTheLoadTrace) {
+    BattleTraceHooks hooks{};
+    hooks.load = NoteLoad;
+    Battle_SetTraceHooks(hooks);
+    gLoadReports.clear();
+    gBattleFxParts.state = 0xC0;  // set up and in flight
+    EXPECT_EQ(BattleFx_InstallPartsWhenReady(), 0);
+    EXPECT_NE(BattleFx_PartsBusy(), 0);
+    gBattleFxParts.state = 0x10;  // done: below 64 is ready
+    EXPECT_EQ(BattleFx_InstallPartsWhenReady(), 1);
+    EXPECT_EQ(gLoadReports, (std::vector<int>{0, 1}));
+    Battle_SetTraceHooks(BattleTraceHooks{});
 }
 
 TEST_F(BattleFxPartsTest, StaleStatusObjectsAreDropped) {
