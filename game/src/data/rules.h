@@ -73,6 +73,25 @@ const uint8_t* OpponentTeams_GetTeam(RomArchive* archive, int32_t entry, int32_t
 void OpponentTeam_ToParty(CreatureRecord* party, const uint8_t* team);
 uint16_t OpponentMember_ToCreature(CreatureRecord* creature, const uint8_t* member);
 
+// Rentals: rows 0-4 of the rental archive, each a count byte and from byte 4 the members in the
+// opponent teams' 24-byte layout.
+constexpr int32_t kRentalRows = 5;
+constexpr uint32_t kRentalHeader = 4;
+constexpr int32_t kRentalListMax = 254;
+struct RentalList {
+    const uint8_t* data = nullptr;  // the row's entry, its count byte first
+    int32_t count = 0;              // never more members than the entry holds, nor above 254
+};
+// The rules' rental row (their team-table word); -1 without rules.
+int32_t Rules_GetRentalRow(const RulesRecord* rules);
+// Row 0-4 of the archive; an empty list for other rows or an entry that is missing or too short.
+RentalList Rentals_GetRow(RomArchive* archive, int32_t row);
+// Member n of the list, null past its count.
+const uint8_t* Rentals_GetEntry(const RentalList& list, int32_t n);
+// A rental member as a creature record: its level's experience, stats, the species name, full PP
+// and HP.
+void Rental_ToCreature(CreatureRecord* record, const uint8_t* entry);
+
 // Species orders (tables read as entry a - 1; 0 outside their ranges).
 int32_t SpeciesOrder_AtPosition(int32_t a);
 int32_t SpeciesOrder_PositionOf(int32_t a);

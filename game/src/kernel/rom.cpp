@@ -87,6 +87,10 @@ namespace {
 
 // The shared body of the two file loaders: the result comes from the arena when one is given.
 void* LoadFile(HeapArena* arena, uint32_t start, uint32_t end, int side) {
+    // An empty range is no file: probing it would read the next file's header as its own.
+    if (end <= start) {
+        return nullptr;
+    }
     int temp_side = arena != nullptr ? 1 : Other(side);
     auto* probe = static_cast<uint8_t*>(Heap_Alloc(24, temp_side));
     if (probe == nullptr) {
@@ -99,7 +103,8 @@ void* LoadFile(HeapArena* arena, uint32_t start, uint32_t end, int side) {
     uint32_t length = end - start;
     uint32_t rounded = (length + 15) & ~15u;
     void* result = nullptr;
-    Kind kind = KindOf(probe);
+    // A file shorter than a container's header is plain bytes, whatever follows it.
+    Kind kind = length >= 24 ? KindOf(probe) : Kind::Plain;
     auto alloc = [&](uint32_t size) -> void* {
         return arena != nullptr ? Heap_ArenaAlloc(arena, int32_t(size), 16) : Heap_Alloc(size, side);
     };

@@ -27,6 +27,9 @@ int32_t GbCart_ReadListEntry(int32_t, int32_t, int32_t, int32_t, void*) {
 int32_t GbCart_WriteListEntry(int32_t, int32_t, int32_t, int32_t, const void*) {
     return 0;
 }
+int32_t GbCart_GetListGroupCount(int32_t, int32_t) {
+    return 0;
+}
 uint32_t GbCart_GetUsableMask() {
     return 0;
 }

@@ -73,6 +73,12 @@ inline int32_t GbCart_GetListCapacity(int32_t kind) {
 inline int32_t GbCart_GetListElementSize(int32_t kind) {
     return kind >= 0x20 && kind <= 0x28 ? kGbCartListElementSizes[kind - 0x20] : 0;
 }
+// The list kinds the screens read: the party, the storage boxes, the item lists.
+constexpr int32_t kGbCartPartyList = 0x20;
+constexpr int32_t kGbCartBoxList = 0x21;
+constexpr int32_t kGbCartItemList = 0x22;
+// The number of lists of the kind on the slot's cartridge (its storage boxes for kind 0x21).
+int32_t GbCart_GetListGroupCount(int32_t slot, int32_t kind);
 bool GbCart_IsFirstGen(int32_t slot);
 int32_t GbCart_GetListLength(int32_t kind, int32_t slot, int32_t index);
 void GbCart_TruncateList(int32_t kind, int32_t slot, int32_t index, int32_t length);

@@ -351,6 +351,9 @@ int32_t GbCart_GetKind(int32_t slot) {
 int32_t GbCart_GetLoadError(int32_t slot) {
     return CartSlot(slot) ? TheFakes().cart.load_error[slot] : 1;
 }
+int32_t GbCart_GetListGroupCount(int32_t slot, int32_t kind) {
+    return CartSlot(slot) && kind == kGbCartBoxList ? TheFakes().cart.boxes[slot] : 0;
+}
 int32_t func_8005D948(int32_t slot) {
     return CartSlot(slot) ? TheFakes().cart.party_count[slot] : 0;
 }
@@ -767,7 +770,9 @@ void EntrySelect_DrawPartyViews(EntrySelectContext*) {}
 void EntrySelect_DrawStorageDialog(EntrySelectContext*) {}
 void EntrySelect_DrawBoxLists(EntrySelectContext*) {}
 void EntrySelect_DrawSourceMenu(EntrySelectContext*) {}
-void MenuLib_FinishFrame() {}
+void MenuLib_FinishFrame() {
+    Note("MenuLib_FinishFrame");
+}
 
 // The seeded cup hooks: the input's answers from the script (0 by default).
 int32_t seeded_cup_input(int32_t is_challenge_cup, uint16_t, uint16_t) {

@@ -38,6 +38,7 @@ struct FakeCartridges {
     int32_t kind[4] = {};
     int32_t load_error[4] = {1, 1, 1, 1};
     int32_t party_count[4] = {};
+    int32_t boxes[4] = {};  // storage boxes of each slot's cartridge
     uint32_t flags[4] = {};  // bit n: slot flag n
     bool clock_fails[4] = {true, true, true, true};
     std::map<std::array<int32_t, 3>, std::vector<std::vector<uint8_t>>> lists;

@@ -240,6 +240,39 @@ void MenuLib_SetAllFlags(uint32_t* block, int32_t on);
 // the team's count) and its 12-byte name; answers the team's flag byte. A box or team outside the
 // box (an unused slot, a closed bank included) loads nothing and answers 0.
 int32_t MenuLib_LoadBoxTeamInto(EntryMember* team, char* name, int32_t box, int32_t n);
+// Deletes team n of team box `box`: the later teams move forward, the last slot is emptied, and
+// the box's bank is sealed and written once. 0 for a box or team outside the box.
+int32_t MenuLib_DeleteBoxTeam(int32_t box, int32_t n);
+
+// ---- Held items of the selection screens ----
+
+constexpr int32_t kMenuItemSetWords = 8;  // a 256-bit item set
+constexpr int32_t kMenuBoxEntries = 30;   // a cartridge box list read at most this far
+
+// Class 0-5 of an item: 5 the items for one species each, 1 the standard items, 0 and 3 a few by
+// id, the rest by held effect (none 0, 1-16 class 2, 50-66 class 4, others 3).
+int32_t MenuLib_GetItemClass(int32_t item);
+// Classes 1-4 for every species; class 5 only for its own species.
+bool MenuLib_IsItemUsableBySpecies(int32_t item, int32_t species);
+bool MenuLib_TestBit(const uint32_t* set, int32_t n);
+void MenuLib_SetBit(uint32_t* set, int32_t n, bool on);
+// Adds the species-bound items that are not the species' own.
+void MenuLib_BlockForeignSpeciesItems(uint32_t* set, int32_t species);
+// Items 78, 79, 80, 83, 84 and 173.
+void MenuLib_AddStandardItems(uint32_t* set, bool on);
+// The held items of the slot's party and storage boxes and the items of its two item lists.
+void MenuLib_AddCartItems(uint32_t* set, int32_t slot, bool on);
+// 64 places: entry 0 no item, then the set's items 1-254 by class 1-5 and id; items past the
+// 63rd are left out with one "[menu]" line.
+struct MenuItemList {
+    uint8_t items[64];
+    uint8_t count;
+};
+void MenuLib_BuildItemList(MenuItemList* list, const uint32_t* set);
+// The item's place in the list, 0 when not listed.
+int32_t MenuLib_FindItemInList(const MenuItemList* list, int32_t item);
+// Entry item - 1 of message file 9; empty for no item.
+const char* MenuLib_GetItemDescription(int32_t item);
 float MenuLib_FloatRemainder(float value, float divisor);
 
 // The eight curves (0 below 0, 1 above 1).

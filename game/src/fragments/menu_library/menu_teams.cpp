@@ -3,10 +3,32 @@
 #include <cstring>
 
 #include "data/handheld_text.h"
+#include "data/save.h"
 #include "data/save_format/save_format.h"
 #include "data/save_records.h"
 #include "data/session.h"
 #include "fragments/menu_library/menu_library.h"
+
+int32_t MenuLib_DeleteBoxTeam(int32_t box, int32_t n) {
+    if (box < 0 || box >= int32_t(kSaveTeamBoxes) || n < 0 || n >= int32_t(kSaveSlotsPerTeamBox)) {
+        return 0;
+    }
+    const int32_t previous = Box_SelectCurrent(box);
+    uint8_t slot[kSaveTeamSlotSize];
+    int32_t done = 1;
+    for (int32_t s = n; s + 1 < int32_t(kSaveSlotsPerTeamBox) && done != 0; s++) {
+        done = Box_ReadSlot(slot, s + 1) != 0 && Box_WriteSlot(slot, s) != 0 ? 1 : 0;
+    }
+    std::memset(slot, 0, sizeof slot);
+    done = done != 0 && Box_WriteSlot(slot, int32_t(kSaveSlotsPerTeamBox) - 1) != 0 ? 1 : 0;
+    Box_SelectCurrent(previous);
+    if (done == 0) {
+        return 0;
+    }
+    const int32_t bank = Save_GetBlockBank(16, box);
+    Save_SealBank(bank);
+    return Save_WriteBank(bank) == 1 ? 1 : 0;
+}
 
 int32_t MenuLib_LoadBoxTeamInto(EntryMember* team, char* name, int32_t box, int32_t n) {
     if (box < 0 || box >= int32_t(kSaveTeamBoxes) || n < 0 || n >= int32_t(kSaveSlotsPerTeamBox)) {

@@ -70,7 +70,8 @@ protected:
 };
 
 // Plain files are read as they are into blocks rounded up to 16; compressed files are decoded
-// with their patches, zeros after the decompressed bytes.
+// with their patches, zeros after the decompressed bytes. An empty range is no file, and a file
+// shorter than a container's header is plain bytes, even when a container follows it.
 TEST_F(LoaderTest, PlainAndCompressedFiles) {
     cart.PutText(0x200000, "plain file of twenty");
     cart.Put(0x201000, SzpFile(40));
@@ -83,6 +84,8 @@ TEST_F(LoaderTest, PlainAndCompressedFiles) {
     static void* plain;
     static std::vector<uint8_t> szp, exact;
     static void* bad = reinterpret_cast<void*>(1);
+    static void* empty = reinterpret_cast<void*>(1);
+    static std::vector<uint8_t> short_file;
     static int32_t free_before, free_after;
     ASSERT_TRUE(BootAndRun([] {
         free_before = Heap_GetFreeSize();
@@ -98,6 +101,11 @@ TEST_F(LoaderTest, PlainAndCompressedFiles) {
         testing::internal::CaptureStderr();
         bad = Rom_LoadFile(0x203000, 0x203000 + 32 + 27, 0, 0);
         testing::internal::GetCapturedStderr();
+        empty = Rom_LoadFile(0x201000, 0x201000, 0, 0);
+        if (auto* t = static_cast<uint8_t*>(Rom_LoadFile(0x201000, 0x201000 + 10, 0, 0))) {
+            short_file.assign(t, t + 10);
+            Heap_Free(t);
+        }
         Heap_Free(s);
         Heap_Free(e);
         free_after = Heap_GetFreeSize();
@@ -113,6 +121,8 @@ TEST_F(LoaderTest, PlainAndCompressedFiles) {
     }
     EXPECT_EQ(std::string(exact.begin(), exact.end()), expected);
     EXPECT_EQ(bad, nullptr);
+    EXPECT_EQ(empty, nullptr);
+    EXPECT_EQ(std::string(short_file.begin(), short_file.begin() + std::min<size_t>(8, short_file.size())), "PERS-SZP");
     EXPECT_EQ(free_after, free_before - 32 - 32);  // only the plain file stays
 }
 

@@ -417,6 +417,10 @@ uint32_t MatchScreen_Run(uint64_t a1, uint64_t a2) {
 uint32_t CupSelect_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment19(a1, a2);
 }
+// And for fragment14's, the entry select (game/link/fragment14.json).
+uint32_t fragment14(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment14(a1, a2);
+}
 // And for fragment21's, the castle (game/link/fragment21.json).
 uint32_t Castle_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment21(a1, a2);

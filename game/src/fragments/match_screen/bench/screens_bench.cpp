@@ -14,11 +14,14 @@
 #include <vector>
 
 #include "fragments/cup_select/cup_select.h"
+#include "fragments/match_screen/bench/screens_bench_boot.h"
 #include "fragments/match_screen/match_screen.h"
 #include "fragments/menu_library/menu_library.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/vectors.h"
+#include "game_testing/game_thread_jobs.h"
+#include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "kernel/sprite.h"
 
@@ -51,13 +54,7 @@ struct List {
     uint16_t pixels[4] = {};
     GfxImage image{0, 2, 640, 480, pixels, nullptr};
     Gfx* start = commands.data();
-    bool display_lists = false;  // the game's display-list buffer, whose tail a frame takes from
     void Begin() {
-        if (display_lists) {
-            Gfx_SwapDisplayList();
-            Gfx_SwapDisplayList();
-            start = gGfxWritePos;
-        }
         gGfxWritePos = start;
         Gfx_SetColorImage(&gGfxWritePos, &image);
         gGfxWritePos = start;
@@ -143,37 +140,81 @@ std::vector<uint8_t> CupSprite(uint16_t width, uint16_t height) {
     return b;
 }
 
-// The cup select's heaviest frame: the wipe with all 300 tiles translucent (each loaded and drawn
-// in the second pass), and the four division cards with their labels and the cursor, each sprite
-// in its strips of quads (a 96 x 64 face in two, a label in one, the cursor in three).
+// The cup select's heaviest frame on the booted kernel with fragment19 loaded: the wipe with all
+// 300 tiles translucent (each loaded and drawn in the second pass), and the four division cards
+// with their labels and the cursor, each sprite in its strips of quads (a 96 x 64 face in two, a
+// label in one, the cursor in three), against a plain loop writing as many commands.
 void BM_CupSelectFrame(benchmark::State& state) {
-    static std::vector<uint8_t> heap(4 << 20);
-    Heap_Init(heap.data(), heap.data() + heap.size());
-    Gfx_AllocDisplayLists(0x40000, 0);
-    static WipeState wipe;
-    CupSelect_StartWipe(&wipe, kWipeReveal);
-    for (WipeTile& tile : wipe.tiles) {
-        tile.opacity = 0.5f;
+    if (!ScreensBench::Boot()) {
+        state.SkipWithError("no boot");
+        return;
     }
+    static WipeState wipe;
     static std::vector<uint8_t> picture(kWipeTiles * kWipeTileBytes);
     static std::vector<uint8_t> face = CupSprite(96, 64), label = CupSprite(64, 16), cursor = CupSprite(120, 84);
-    const uint8_t colour[3] = {200, 100, 50};
-    List list;
-    list.display_lists = true;
-    TimeAgainstPlain(state, list, [&colour] {
-        CupSelect_DrawWipe(&wipe, picture.data(), uint32_t(picture.size()));
-        MenuLib_SetScreenOrtho();
-        for (int c = 0; c < 4; c++) {
-            const int x = 92 + 120 * c;
-            CupSelect_DrawSpriteQuads(x, 228, 1.0f, reinterpret_cast<SpriteImage*>(face.data()), colour, colour, 255, 0);
-            CupSelect_DrawSpriteQuads(x + 16, 235, 1.0f, reinterpret_cast<SpriteImage*>(label.data()), colour, colour,
-                                      255, 0);
+    static size_t commands = 0;
+    static double ours_us = 0, plain_us = 0;
+    GameTesting::RunOnGame([] {
+        Heap_PushRegion(HeapTag("CUPB"));
+        Frag_LoadImage(kLinkRange_fragment19);
+        Gfx_AllocDisplayLists(0x40000, 0);
+        CupSelect_StartWipe(&wipe, kWipeReveal);
+        for (WipeTile& tile : wipe.tiles) {
+            tile.opacity = 0.5f;
         }
-        CupSelect_DrawSpriteQuads(80, 218, 1.1f, reinterpret_cast<SpriteImage*>(cursor.data()), colour, colour, 128, 0);
     });
-    Gfx_FreeDisplayLists();
+    constexpr int kFrames = 200;
+    for (auto _ : state) {
+        GameTesting::RunOnGame([] {
+            static uint16_t pixels[4];
+            static GfxImage image{0, 2, 640, 480, pixels, nullptr};
+            const uint8_t colour[3] = {200, 100, 50};
+            const auto t0 = std::chrono::steady_clock::now();
+            Gfx* start = nullptr;
+            for (int i = 0; i < kFrames; i++) {
+                Gfx_SwapDisplayList();
+                Gfx_SwapDisplayList();
+                start = gGfxWritePos;
+                Gfx_SetColorImage(&gGfxWritePos, &image);
+                gGfxWritePos = start;
+                CupSelect_DrawWipe(&wipe, picture.data(), uint32_t(picture.size()));
+                MenuLib_SetScreenOrtho();
+                for (int c = 0; c < 4; c++) {
+                    const int x = 92 + 120 * c;
+                    CupSelect_DrawSpriteQuads(x, 228, 1.0f, reinterpret_cast<SpriteImage*>(face.data()), colour,
+                                              colour, 255, 0x82305C20);
+                    CupSelect_DrawSpriteQuads(x + 16, 235, 1.0f, reinterpret_cast<SpriteImage*>(label.data()),
+                                              colour, colour, 255, 0x82305C20);
+                }
+                CupSelect_DrawSpriteQuads(80, 218, 1.1f, reinterpret_cast<SpriteImage*>(cursor.data()), colour,
+                                          colour, 128, 0x82305C40);
+                commands = size_t(gGfxWritePos - start);
+                benchmark::ClobberMemory();
+            }
+            const auto t1 = std::chrono::steady_clock::now();
+            for (int i = 0; i < kFrames; i++) {
+                for (size_t k = 0; k < commands; k++) {
+                    start[k].w0 = uintptr_t(0xE4000000u | uint32_t(k & 0x3FF) << 12 | uint32_t(k & 0x3FF));
+                    start[k].w1 = uintptr_t(k * 4);
+                }
+                benchmark::ClobberMemory();
+            }
+            const auto t2 = std::chrono::steady_clock::now();
+            ours_us = std::chrono::duration<double, std::micro>(t1 - t0).count() / kFrames;
+            plain_us = std::chrono::duration<double, std::micro>(t2 - t1).count() / kFrames;
+        });
+    }
+    GameTesting::RunOnGame([] {
+        Gfx_FreeDisplayLists();
+        Heap_PopRegion(HeapTag("CUPB"));
+    });
+    state.counters["commands"] = double(commands);
+    state.counters["us"] = ours_us;
+    state.counters["plain_us"] = plain_us;
+    state.counters["x_plain"] = plain_us > 0 ? ours_us / plain_us : 0.0;
+    state.counters["frame_pct"] = ours_us / 16667.0 * 100.0;
 }
-BENCHMARK(BM_CupSelectFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CupSelectFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

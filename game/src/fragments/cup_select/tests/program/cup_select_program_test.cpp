@@ -1,43 +1,24 @@
-// The real program on the synthetic image with the "cup-select" area, booted into the cup mode:
-// the cup select's four cups on their bars, the division panel's cards after A on cup 1, and, once
-// the entry select was left, the reveal wipe half done over the select screen. With
-// NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
+// The cup select on the synthetic image with the "cup-select" area: the real program booted into
+// the cup mode shows the four cups on their bars and, after A on cup 1, the division panel's
+// cards; the cup demo, coming back from the entry select, shows the reveal wipe half done over
+// the select screen. With NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "synth_cart/Areas.h"
-#include "testing/SyntheticCartRun.h"
+#include "testing/ProgramShots.h"
 
-#ifndef NORVANE_EXE
-#error "NORVANE_EXE must name the program under test"
+#if !defined(NORVANE_EXE) || !defined(NORVANE_CUP_DEMO)
+#error "NORVANE_EXE and NORVANE_CUP_DEMO must name the programs under test"
 #endif
 
 namespace {
 
 using Testing::Rgb;
 constexpr auto At = Testing::ScreenPixel;
-
-const Testing::Capture* Shot(const Testing::ProgramRun& run, uint64_t frame_from) {
-    for (const Testing::Capture& c : run.captures) {
-        unsigned long long frame = 0;
-        if (std::sscanf(c.name.c_str(), "stop_%llu.ppm", &frame) == 1 && frame >= frame_from && frame < frame_from + 10) {
-            return &c;
-        }
-    }
-    return nullptr;
-}
-
-void Keep(const Testing::Capture& shot, const char* name) {
-    if (const char* dir = std::getenv("NORVANE_SHOT_DIR")) {
-        const std::string path = std::string(dir) + "/" + name;
-        EXPECT_NE(stbi_write_png(path.c_str(), shot.width, shot.height, 3, shot.rgb.data(), shot.width * 3), 0)
-            << path;
-    }
-}
 
 bool Near(const Rgb& c, const SynthCart::Rgb& want, int tolerance = 24) {
     return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
@@ -60,38 +41,24 @@ double PictureShare(const Testing::Capture& shot) {
     return n / 300.0;
 }
 
-// The first shot from the frames, whose test holds.
-template <typename Test>
-const Testing::Capture* First(const Testing::ProgramRun& run, uint64_t from, uint64_t to, Test test) {
-    for (const Testing::Capture& c : run.captures) {
-        unsigned long long frame = 0;
-        if (std::sscanf(c.name.c_str(), "stop_%llu.ppm", &frame) == 1 && frame >= from && frame < to && test(c)) {
-            return &c;
-        }
-    }
-    return nullptr;
-}
-
-// A on cup 1 (the cursor's start) opens the panel, A on its one division leaves for the entry
-// select, which the synthetic image's fragment14 leaves at once: the cup select comes back with
-// the reveal wipe.
-TEST(CupSelectProgram, ShowsTheCupsTheCardsAndTheRevealWipe) {
+// A on cup 1 (the cursor's start) opens the panel.
+TEST(CupSelectProgram, ShowsTheCupsAndTheCards) {
     Testing::ProgramRunOptions o;
     o.program = NORVANE_EXE;
-    o.shots = {150, 280, 290, 300, 455, 460, 465, 470, 475, 480, 485, 490, 495};
-    o.pads = Testing::Presses({{200, 0x8000}, {320, 0x8000}});
+    o.shots = {150, 280, 290, 300};
+    o.pads = Testing::Presses({{200, 0x8000}});
     o.controllers = "1";
     o.env = {"PORT_TRACE_FRAGMENTS=1", "PORT_BOOT_SCENE=state:8"};
     const Testing::ProgramRun run =
-        Testing::RunProgramOnSyntheticCart({"fragments", "graphics-tables", "cup-select"}, 520, o);
+        Testing::RunProgramOnSyntheticCart({"fragments", "graphics-tables", "cup-select"}, 320, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
     EXPECT_TRUE(run.Lines("[fragment] ROM 0x1210e0").empty()) << run.log;
 
     // The four cups on their bars, the cursor's marker left of cup 1, the window below.
-    const Testing::Capture* cups = Shot(run, 150);
+    const Testing::Capture* cups = Testing::FirstShot(run, 150, 160);
     ASSERT_NE(cups, nullptr) << run.log;
-    Keep(*cups, "cup-select-four-cups.png");
+    Testing::KeepShot(*cups, "cup-select-four-cups.png");
     for (const auto& place : SynthCart::kCupPlaces) {
         EXPECT_TRUE(Near(At(*cups, place[0] + 20, place[1] + 18), SynthCart::kCupBarSpriteRgb)) << place[0];
         EXPECT_TRUE(Background(At(*cups, place[0] + 20, place[1] + 60))) << place[0];
@@ -99,14 +66,14 @@ TEST(CupSelectProgram, ShowsTheCupsTheCardsAndTheRevealWipe) {
     EXPECT_TRUE(Near(At(*cups, SynthCart::kCupPlaces[1][0] - 20, SynthCart::kCupPlaces[1][1] + 16), {255, 220, 0}));
     EXPECT_FALSE(Near(At(*cups, SynthCart::kCupPlaces[0][0] - 20, SynthCart::kCupPlaces[0][1] + 16), {255, 220, 0}));
 
-    // The cards in place: 0 under the cursor (its frame around it), 1-3 beyond the one division
-    // offered, dimmed over the background.
-    const Testing::Capture* cards = First(run, 270, 310, [](const Testing::Capture& c) {
+    // The cards in place: 0 under the cursor, 1-3 beyond the one division offered, dimmed over the
+    // background.
+    const Testing::Capture* cards = Testing::FirstShot(run, 270, 310, [](const Testing::Capture& c) {
         return Near(At(c, SynthCart::kCupCardPlaces[3][0], SynthCart::kCupCardPlaces[3][1] + 20),
                     SynthCart::kCupCardRgb[3], 80);
     });
     ASSERT_NE(cards, nullptr) << run.log;
-    Keep(*cards, "cup-select-division-cards.png");
+    Testing::KeepShot(*cards, "cup-select-division-cards.png");
     for (int c = 1; c < 4; c++) {
         const int x = SynthCart::kCupCardPlaces[c][0], y = SynthCart::kCupCardPlaces[c][1] + 20;
         const Rgb under = At(*cards, x + 56, y);  // the background beside the card
@@ -119,14 +86,25 @@ TEST(CupSelectProgram, ShowsTheCupsTheCardsAndTheRevealWipe) {
     const Rgb card0 = At(*cards, SynthCart::kCupCardPlaces[0][0], SynthCart::kCupCardPlaces[0][1] + 20);
     EXPECT_GT(card0.r, 220);
     EXPECT_LT(card0.b, 80);
+}
 
-    // Back from the entry select: tiles of cup 1's picture going away over the select screen.
-    const Testing::Capture* wipe = First(run, 450, 500, [](const Testing::Capture& c) {
+// Back from the entry select: tiles of cup 1's picture going away over the select screen.
+TEST(CupSelectProgram, TheRevealWipeClearsTheCupsPictureTileByTile) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_CUP_DEMO;
+    // The screen's first frames before the wipe show the image's start-up; the wipe follows.
+    for (uint64_t frame = 30; frame < 120; frame += 3) {
+        o.shots.push_back(frame);
+    }
+    const Testing::ProgramRun run =
+        Testing::RunProgramOnSyntheticCart({"fragments", "graphics-tables", "cup-select"}, 140, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    const Testing::Capture* wipe = Testing::FirstShot(run, 30, 130, [](const Testing::Capture& c) {
         const double share = PictureShare(c);
-        return share > 0.2 && share < 0.8;
+        return share > 0.3 && share < 0.7;
     });
     ASSERT_NE(wipe, nullptr) << run.log;
-    Keep(*wipe, "cup-select-reveal-wipe-half-done.png");
+    Testing::KeepShot(*wipe, "cup-select-reveal-wipe-half-done.png");
     // Even rows clear from the left, odd rows from the right; the middle goes last.
     EXPECT_TRUE(Background(At(*wipe, 16, 16)));
     EXPECT_TRUE(Background(At(*wipe, 624, 48)));

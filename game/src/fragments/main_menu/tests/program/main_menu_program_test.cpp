@@ -3,12 +3,11 @@
 // a right press; A on item 1 leaves for the mode select, whose background, buttons and strands
 // show. With NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "testing/SyntheticCartRun.h"
+#include "testing/ProgramShots.h"
 
 #ifndef NORVANE_EXE
 #error "NORVANE_EXE must name the program under test"
@@ -27,24 +26,6 @@ bool Marker(const Rgb& c) {
 // The backdrop: a blue ramp.
 bool Backdrop(const Rgb& c) {
     return c.b > 100 && c.b > c.r + 40;
-}
-
-const Testing::Capture* Shot(const Testing::ProgramRun& run, uint64_t frame_from) {
-    for (const Testing::Capture& c : run.captures) {
-        unsigned long long frame = 0;
-        if (std::sscanf(c.name.c_str(), "stop_%llu.ppm", &frame) == 1 && frame >= frame_from && frame < frame_from + 10) {
-            return &c;
-        }
-    }
-    return nullptr;
-}
-
-void Keep(const Testing::Capture& shot, const char* name) {
-    if (const char* dir = std::getenv("NORVANE_SHOT_DIR")) {
-        const std::string path = std::string(dir) + "/" + name;
-        EXPECT_NE(stbi_write_png(path.c_str(), shot.width, shot.height, 3, shot.rgb.data(), shot.width * 3), 0)
-            << path;
-    }
 }
 
 // The marker stands on an item's point (x, and above the item's y): looks along that column.
@@ -73,12 +54,12 @@ TEST(MainMenuProgram, BootsToTheMainMenuWhosePointerMovesAndChoosesTheModeSelect
         ADD_FAILURE() << line;
     }
 
-    const Testing::Capture* on_1 = Shot(run, 80);
-    const Testing::Capture* on_2 = Shot(run, 120);
+    const Testing::Capture* on_1 = Testing::FirstShot(run, 80, 90);
+    const Testing::Capture* on_2 = Testing::FirstShot(run, 120, 130);
     ASSERT_NE(on_1, nullptr) << run.log;
     ASSERT_NE(on_2, nullptr) << run.log;
-    Keep(*on_1, "main-menu-pointer-on-item-1.png");
-    Keep(*on_2, "main-menu-pointer-on-item-2.png");
+    Testing::KeepShot(*on_1, "main-menu-pointer-on-item-1.png");
+    Testing::KeepShot(*on_2, "main-menu-pointer-on-item-2.png");
     EXPECT_TRUE(Backdrop(At(*on_1, 40, 40)));
     // The face tree: the orange head with its dark eyes.
     const Rgb head = At(*on_1, 508, 160), eyes = At(*on_1, 508, 106);
@@ -100,9 +81,9 @@ TEST(MainMenuProgram, BootsToTheMainMenuWhosePointerMovesAndChoosesTheModeSelect
     }
     EXPECT_TRUE(mode_select) << run.log;
 
-    const Testing::Capture* modes = Shot(run, 420);
+    const Testing::Capture* modes = Testing::FirstShot(run, 420, 430);
     ASSERT_NE(modes, nullptr) << run.log;
-    Keep(*modes, "mode-select-strands.png");
+    Testing::KeepShot(*modes, "mode-select-strands.png");
     // The green background, the first button's red picture, and the newest point of the first
     // strand (white) where the strands start without an item table: on the circle of radius 100
     // around (100, 100), at its bottom.
