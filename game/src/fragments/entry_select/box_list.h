@@ -1,0 +1,87 @@
+// The entry select's creature box list: the creatures of one source box by box, four to a row
+// (the cartridge's party, its storage boxes, the cup's rentals as a last box), listed under the
+// cup's rules and in the order of the kept sort mode, and a ring of row buffers filled with
+// member entries.
+#pragma once
+
+#include <cstdint>
+
+#include "data/rules.h"
+#include "data/session.h"
+
+struct EntrySelectContext;
+
+// A member of a team panel or a box list row: the record, its origin tag {origin (cartridge slot
+// + 1, 5 rentals), box, position in the box, species}, four spare bytes and its picture.
+struct MemberEntry {
+    CreatureRecord creature;
+    uint8_t origin[4];
+    uint8_t spare[4];
+    uint8_t picture[8 + 40 * 40 * 2];
+};
+
+constexpr int32_t kBoxListBoxes = 16;
+constexpr int32_t kBoxListRentalBox = 15;
+constexpr int32_t kBoxListBoxEntries = 30;
+constexpr int32_t kBoxListRentalEntries = 254;
+constexpr int32_t kBoxListRows = 6;
+constexpr int32_t kBoxListOnlyRentals = 6;  // the cartridge slot when only rentals are listed
+constexpr uint8_t kRentalMark = 4;          // record flags bit 2
+
+// A box's listed creatures: their species and four orders of their positions (box order, by
+// species number, by sort byte, by place in the species order).
+struct BoxDescriptor {
+    uint8_t count;
+    uint8_t saved_top;
+    uint8_t* species;
+    uint8_t* orders[4];
+};
+
+struct BoxListRow {
+    MemberEntry entries[4];
+    uint8_t slot;
+    uint8_t box;
+    BoxListRow* previous;
+    BoxListRow* next;
+};
+
+struct BoxList {
+    int16_t place[4];
+    BoxDescriptor boxes[kBoxListBoxes];
+    BoxListRow rows[kBoxListRows];
+    BoxListRow* top;
+    EntrySelectContext* screen;
+    RentalList rentals;
+    const RulesRecord* rules;
+    int16_t column, row;
+    uint32_t mask;  // bit b: box b is not empty
+    uint8_t current;
+    uint8_t state;
+    uint8_t port;
+    uint8_t slot;
+    uint8_t top_row;
+    uint8_t rental_box;
+    uint8_t box_arrays[kBoxListRentalBox][5][kBoxListBoxEntries];
+    uint8_t rental_arrays[5][kBoxListRentalEntries];
+};
+
+// The sort mode (1 box order, 2 species number, 3 sort byte), kept from one visit to the next.
+extern uint8_t gBoxListSortMode;
+
+// Boxes 15 down to 0 listed; the current box is the lowest non-empty one; state 1.
+void BoxList_Init(BoxList* list, EntrySelectContext* screen, const RulesRecord* rules, int32_t port, int32_t slot,
+                  const RentalList& rentals);
+// Lists box b (cartridge creatures the rules admit, at most 30; every rental, at most 254) and
+// sorts its orders; the number listed. A cartridge list that cannot be opened lists nothing.
+int32_t BoxList_FillBox(BoxList* list, int32_t box);
+// Each order ascending by its key; equal keys keep box order.
+void BoxList_SortOrders(BoxDescriptor* box);
+// The order the sort mode shows box b in (the rental box in mode 1: the species order).
+const uint8_t* BoxList_Order(const BoxList* list, int32_t box);
+// Row r of the current box into the row buffer: the entries filled, their records, pictures and
+// origin tags (held items dropped under rules without them).
+int32_t BoxList_FillRow(BoxList* list, BoxListRow* row, int32_t r);
+void BoxList_FillVisibleRows(BoxList* list);
+// The next (direction 1) or previous (-1) non-empty box, wrapping; the old box keeps its top row
+// and the new one's is taken. False when no other box has creatures.
+bool BoxList_ChangeBox(BoxList* list, int32_t direction);
