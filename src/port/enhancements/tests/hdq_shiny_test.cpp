@@ -7,27 +7,11 @@
 
 #include "EnhFixture.h"
 #include "port/enhancements/HdqShiny.h"
+#include "port/enhancements/tests/HdqImage.h"
 
 namespace {
 
-// A handheld image with the palette block: species 5 red/green -> blue/yellow, species 6 alike.
-std::vector<uint8_t> Image(const char* title, size_t size = 0x1000) {
-    std::vector<uint8_t> image(size, 0);
-    std::memcpy(image.data() + 0x134, title, std::strlen(title));
-    const uint8_t anchor[8] = {0xDE, 0x46, 0xD0, 0x4D, 0xDE, 0x46, 0xD0, 0x4D};
-    std::memcpy(image.data() + 0x400, anchor, 8);
-    auto put = [&](int species, const uint16_t colors[4]) {
-        for (int i = 0; i < 4; i++) {
-            image[0x400 + 8 * species + 2 * i] = uint8_t(colors[i]);
-            image[0x400 + 8 * species + 2 * i + 1] = uint8_t(colors[i] >> 8);
-        }
-    };
-    const uint16_t five[4] = {0x001F, 0x03E0, 0x7C00, 0x03FF};
-    const uint16_t six[4] = {0x001F, 0x03E0, 0x001F, 0x03E0};
-    put(5, five);
-    put(6, six);
-    return image;
-}
+using Testing::HdqImage;
 
 class HdqShiny : public EnhFixture {
 protected:
@@ -52,7 +36,7 @@ protected:
 };
 
 TEST_F(HdqShiny, LoadsOnceAndRecoloursTowardTheShinyPalette) {
-    const std::string path = Write("hemlar.gbc", Image("VINTARI_HML"));
+    const std::string path = Write("hemlar.gbc", HdqImage("VINTARI_HML"));
     Env("PORT_GB_ROM2", path.c_str());
     testing::internal::CaptureStderr();
     EXPECT_EQ(enh_hdq_shiny_color_id(5, 0x1234), 0x58047u);
@@ -78,7 +62,7 @@ TEST_F(HdqShiny, LoadsOnceAndRecoloursTowardTheShinyPalette) {
 }
 
 TEST_F(HdqShiny, FirstGenerationAndOversizedImagesGiveNoPalettes) {
-    const std::string tamber = Write("tamber.gb", Image("VINTARI TAMBER"));
+    const std::string tamber = Write("tamber.gb", HdqImage("VINTARI TAMBER"));
     Env("PORT_GB_ROM", tamber.c_str());
     testing::internal::CaptureStderr();
     EXPECT_EQ(enh_hdq_shiny_color_id(5, 0x1234), 0x1234u);
@@ -88,9 +72,9 @@ TEST_F(HdqShiny, FirstGenerationAndOversizedImagesGiveNoPalettes) {
     EXPECT_EQ(enh_hdq_recolor16(0xF801, 5), 0xF801);
 
     enh_hdq_reset_for_tests();
-    const std::string big = Write("big.gbc", Image("VINTARI_DVR", 0x800001));
-    const std::string quessel = Write("quessel.gbc", Image("VX_QUESSEL"));
-    std::vector<uint8_t> short_block = Image("VINTARI_DVR", 0x400 + 2015);
+    const std::string big = Write("big.gbc", HdqImage("VINTARI_DVR", 0x800001));
+    const std::string quessel = Write("quessel.gbc", HdqImage("VX_QUESSEL"));
+    std::vector<uint8_t> short_block = HdqImage("VINTARI_DVR", 0x400 + 2015);
     const std::string cut = Write("cut.gbc", short_block);
     Env("PORT_HDQ_SHINY_ROM", big.c_str());
     Env("PORT_GB_ROM", cut.c_str());

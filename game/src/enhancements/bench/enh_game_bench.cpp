@@ -1,0 +1,170 @@
+// The additions' game-side drawing and colour work, in microseconds (not a timed test):
+// subtitle_draw with six lines of the system's glyphs, beside a plain loop writing as many
+// commands, and its list through the interpreter on the null rendering API; the picker box; the
+// shiny recolour of 2,000 colours beside the game's own hue shift of as many; hue_model_value over
+// a store of 10,000 choices.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/creature.h"
+#include "enhancements/hue.h"
+#include "enhancements/subtitles.h"
+#include "fast/Interpreter.h"
+#include "graphics/display_list.h"
+#include "graphics/vectors.h"
+#include "port/enhancements/HdqShiny.h"
+#include "port/enhancements/HueChoices.h"
+#include "port/enhancements/tests/HdqImage.h"
+#include "port/lang/lang_internal.h"
+#include "port/runtime/rt_env.h"
+#include "testing/BenchSmoke.h"
+#include "testing/FakeWindowBackend.h"
+#include "testing/RenderingApiFakes.h"
+
+namespace {
+
+double Seconds(const std::function<void()>& f, int rounds) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; i++) {
+        f();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+}
+
+constexpr double kFrame = 1.0 / 60.0;
+
+std::vector<Gfx> g_list(16384);
+GfxImage g_screen{};
+alignas(64) uint8_t g_pixels[64] = {};
+
+uint32_t Written() {
+    return uint32_t(gGfxWritePos - g_list.data());
+}
+
+}  // namespace
+
+int main() {
+    const int rounds = Testing::BenchAmount(2000, 2);
+    // Subtitles: a test line of six wrapped lines, in the built-in glyphs.
+    setenv("PORT_SUBTITLE_TEST", "2005", 1);
+    rt_env_reset_for_tests();
+    port_text_set_for_tests(
+        "id,en,note\n"
+        "SUBTITLE_ANNOUNCER_2005,What a turn of events here in the stadium today as both trainers send out "
+        "their strongest and the crowd is on its feet waiting for the very first move of this final round "
+        "which could decide everything we have seen so far,\n");
+    Gfx_InitImage(&g_screen, 0, 2, 640, 480, g_pixels);
+    gGfxWritePos = g_list.data();
+    Gfx_SetColorImage(&gGfxWritePos, &g_screen);
+    const double subtitle_s = Seconds([] {
+        gGfxWritePos = g_list.data();
+        subtitle_draw(&gGfxWritePos, 1);
+    }, rounds);
+    const uint32_t commands = Written();
+    uint32_t glyphs = 0;
+    for (const Gfx* g = g_list.data(); g < gGfxWritePos; g++) {
+        glyphs += (g->w0 >> 24) == 0xE4 ? 1 : 0;
+    }
+    static std::vector<Gfx> plain(g_list.size());
+    const double plain_s = Seconds([commands] {
+        Gfx* p = plain.data();
+        for (uint32_t i = 0; i < commands; i++, p++) {
+            p->w0 = 0xE7000000u + (i & 0xFF);
+            p->w1 = i;
+        }
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+    }, rounds);
+    Gfx_Append(&gGfxWritePos, 0xDF000000, 0);
+    Testing::NullRenderingAPI api;
+    Testing::FakeWindowBackend window;
+    window.log.enabled = false;
+    Fast::Interpreter interp;
+    interp.Init(&window, &api, "Bench", false, 640, 480, 0, 0);
+    interp.SetNativeDimensions(640.0f, 480.0f);
+    const double interp_s = Seconds([&] {
+        interp.BeginFrame();
+        interp.Run(g_list.data());
+        interp.EndFrame();
+    }, rounds);
+    std::printf("subtitle_draw, six lines: %u commands (%u rectangles), %.1f us (%.3f %% of a 60 Hz frame); "
+                "plain loop of as many commands %.2f us, ratio %.1f; its list through the interpreter on the "
+                "null API %.1f us (%.3f %%)\n",
+                commands, glyphs, subtitle_s * 1e6, subtitle_s * 100.0 / kFrame, plain_s * 1e6, subtitle_s / plain_s,
+                interp_s * 1e6, interp_s * 100.0 / kFrame);
+
+    // The picker box of a creature with a stored angle.
+    CreatureRecord record{};
+    record.species = 25;
+    record.trainer_id = 0x1234;
+    hue_store(HueStore::kHue).Set(hue_creature_id(25, 0x1234, 0), 960);
+    const double picker_s = Seconds([&] {
+        gGfxWritePos = g_list.data();
+        hue_picker_draw(100, 100, 200, 60, &record);
+    }, rounds);
+    const uint32_t picker_commands = Written();
+    std::printf("hue_picker_draw: %u commands, %.2f us (%.4f %% of a 60 Hz frame)\n", picker_commands,
+                picker_s * 1e6, picker_s * 100.0 / kFrame);
+
+    // The shiny recolour of a model's 2,000 colours, beside the game's hue shift of as many.
+    const std::filesystem::path rom = std::filesystem::temp_directory_path() / "enh_game_bench.gbc";
+    {
+        const std::vector<uint8_t> image = Testing::HdqImage("VINTARI_HML");
+        std::ofstream(rom, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                   std::streamsize(image.size()));
+    }
+    setenv("PORT_HDQ_SHINY", "1", 1);
+    setenv("PORT_HDQ_SHINY_ROM", rom.c_str(), 1);
+    rt_env_reset_for_tests();
+    const bool loaded = enh_hdq_load_palettes();
+    std::filesystem::remove(rom);
+    static std::vector<uint16_t> colours(2000);
+    for (size_t i = 0; i < colours.size(); i++) {
+        colours[i] = uint16_t(i * 40503u) | 1;
+    }
+    static uint32_t sink = 0;
+    const double recolour_s = Seconds([] {
+        for (uint16_t c : colours) {
+            sink += enh_hdq_recolor16(c, 5);
+        }
+    }, rounds);
+    const double shift_s = Seconds([] {
+        for (uint16_t c : colours) {
+            sink += Color_ShiftHue16(c, 0x2D000400);
+        }
+    }, rounds);
+    std::printf("enh_hdq_recolor16 over 2,000 colours: %.1f us (palettes %s); the game's hue shift of as many "
+                "%.1f us, ratio %.2f\n",
+                recolour_s * 1e6, loaded ? "loaded" : "missing", shift_s * 1e6, recolour_s / shift_s);
+
+    // hue_model_value in a store of 10,000 choices.
+    HueChoiceStore& store = hue_store(HueStore::kHue);
+    for (uint32_t i = 0; i < 10000; i++) {
+        store.Set(hue_creature_id(uint8_t(1 + i % 251), uint16_t(i), uint16_t(i * 7)), int32_t(i));
+    }
+    static std::vector<CreatureRecord> records(1000);
+    for (uint32_t i = 0; i < records.size(); i++) {
+        records[i].species = uint8_t(1 + (i * 10) % 251);
+        records[i].trainer_id = uint16_t(i * 10);
+        records[i].dv = uint16_t(i * 70);
+    }
+    const double lookup_s = Seconds([] {
+        for (const CreatureRecord& r : records) {
+            sink += uint32_t(hue_model_value(&r, r.species, 0));
+        }
+    }, Testing::BenchAmount(200, 1)) / double(records.size());
+    std::printf("hue_model_value in a store of %zu choices: %.0f ns a call\n", store.Size(), lookup_s * 1e9);
+    std::printf("(sink %u)\n", sink & 1);
+    if (commands == 0 || glyphs < 6 || picker_commands == 0 || !loaded) {
+        std::fprintf(stderr, "nothing was drawn or loaded: %u commands, %u rectangles, picker %u, palettes %d\n",
+                     commands, glyphs, picker_commands, loaded ? 1 : 0);
+        return 1;
+    }
+    return 0;
+}
