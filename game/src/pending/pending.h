@@ -148,50 +148,23 @@ uint32_t xcheck_random(uint32_t index, const char* label, uint32_t value);
 float engine_widescreen_scale_wide(float x);
 void interp_set_object_tag(const void* pointer, uint64_t a, uint32_t b);
 
-// The effects' end, the fighters' status objects and the effect parts
-// (battle_effect_ends_pending.cpp): no effect runs; a parts request is set up and in flight.
-struct BattleFxFighter;
-struct ModelPartsRequest;
-void BattleFx_EndEffects(int32_t mode);
-void BattleFx_ReleaseFighterParticlesKeepStatus(BattleFxFighter* fighter);
-void BattleFx_ResumeStatusParticle(BattleFxFighter* fighter, int32_t kind);
-void BattleFx_SuspendStatusParticles(BattleFxFighter* fighter, int32_t kind);
-void BattleFx_RequestParts(ModelPartsRequest* request, int32_t n);
-void BattleFx_InstallParts(ModelPartsRequest* request);
-
 // The coded effects' water and spiral (battle_coded_effects_pending.cpp): height 0, tilt 0, ratio 1.
 float BattleFx_SampleWaterHeight(float x, float z, float* tiltDegrees);
 float BattleFx_GetSpiralSqueeze();
-// The effect system's entry (event 0 set up, 2 update, 5 the draw phase given; answers 0) and an
-// effect shape's fighter side (-1 when the object is no effect shape)
-// (battle_effect_ends_pending.cpp): no effect runs, no object is a shape.
-int32_t BattleFx_EffectProcess(int32_t event, CameraNode* view, int32_t phase);
-int32_t BattleFx_ShapeSide(const ModelObject* object);
 
 // The system's beam trace log is told a beam effect's phase (angle bits, console address).
 void beam_predict_set_phase(uint32_t angle_bits, uint32_t address);
 
-// The battle presentation's effect services (battle_effects_pending.cpp): no fighters, no camera,
-// no shapes; a model's size is 100 %. The effect objects call them.
+// The battle presentation's effect services the effect objects call: the fighters' models, sizes,
+// part values, screen colour and foe picture (fragments/battle/battle_fx_effect_joins.cpp) and the
+// materials (battle_effects_pending.cpp: none yet).
 struct ModelObject;
 struct Vec3f;
 ModelObject* BattleFx_GetFighterModel(int32_t side);
 // Stores the scene's screen colour and returns it (four words).
 const uint32_t* BattleFx_SetScreenColor(int32_t r, int32_t g, int32_t b, int32_t a);
-void BattleFx_ReleaseObjectShape(void* object);
 int32_t BattleFx_GetModelSize(const ModelObject* model);
 int32_t BattleFx_GetModelPartValue(const ModelObject* model, int32_t index);
-void BattleFx_PlaceAtOrigin(void* object);
-void BattleFx_PointAlongView(Vec3f* vector, float distance);
-void BattleFx_FaceCameraYaw(int16_t* angle);
-// The model matrix of an effect object by billboard kind.
-void BattleFx_MatrixKind0(void* object, void* camera);
-void BattleFx_MatrixKind1(void* object, void* camera);
-void BattleFx_MatrixKind2(void* object, void* camera);
-void BattleFx_MatrixKind3(void* object, void* camera);
-void BattleFx_MatrixKind4(void* object, void* camera);
-void BattleFx_MatrixKind5(void* object, void* camera);
-void BattleFx_MatrixKind6(void* object, void* camera);
 // The picture record of the other side's fighter (texture, width, height), or null.
 const void* BattleFx_GetFoePicture(const ModelObject* model);
 // Appends a mesh part's material at the write position.

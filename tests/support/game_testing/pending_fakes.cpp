@@ -193,9 +193,6 @@ const uint32_t* BattleFx_SetScreenColor(int32_t r, int32_t g, int32_t b, int32_t
     color[0] = uint32_t(r), color[1] = uint32_t(g), color[2] = uint32_t(b), color[3] = uint32_t(a);
     return color;
 }
-void BattleFx_ReleaseObjectShape(void* object) {
-    Note("BattleFx_ReleaseObjectShape %p", object);
-}
 int32_t BattleFx_GetModelSize(const ModelObject*) {
     return int32_t(TheFakes().Next("BattleFx_GetModelSize", 100));
 }
@@ -203,25 +200,6 @@ int32_t BattleFx_GetModelPartValue(const ModelObject*, int32_t index) {
     Note("BattleFx_GetModelPartValue %d", index);
     return int32_t(TheFakes().Next("BattleFx_GetModelPartValue", 0));
 }
-void BattleFx_PlaceAtOrigin(void*) {
-    Note("BattleFx_PlaceAtOrigin");
-}
-void BattleFx_PointAlongView(Vec3f*, float distance) {
-    Note("BattleFx_PointAlongView %g", double(distance));
-}
-void BattleFx_FaceCameraYaw(int16_t* angle) {
-    *angle = int16_t(TheFakes().Next("BattleFx_FaceCameraYaw", 0));
-}
-#define FAKE_MATRIX_KIND(n) \
-    void BattleFx_MatrixKind##n(void*, void*) { Note("BattleFx_MatrixKind%d", n); }
-FAKE_MATRIX_KIND(0)
-FAKE_MATRIX_KIND(1)
-FAKE_MATRIX_KIND(2)
-FAKE_MATRIX_KIND(3)
-FAKE_MATRIX_KIND(4)
-FAKE_MATRIX_KIND(5)
-FAKE_MATRIX_KIND(6)
-#undef FAKE_MATRIX_KIND
 const void* BattleFx_GetFoePicture(const ModelObject*) {
     Note("BattleFx_GetFoePicture");
     return nullptr;

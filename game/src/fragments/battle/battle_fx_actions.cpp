@@ -1,5 +1,6 @@
 // Fighter actions: the switch, the runner, the turn event's action and the per-side starters.
 #include "fragments/battle/battle_fx_actions.h"
+#include "fragments/battle/battle_fx_effects.h"
 
 #include <cstdio>
 

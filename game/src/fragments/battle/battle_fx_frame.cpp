@@ -6,6 +6,7 @@
 
 #include "fragments/battle/battle_cam.h"
 #include "fragments/battle/battle_fx_actions.h"
+#include "fragments/battle/battle_fx_effects.h"
 #include "fragments/battle/battle_fx_fighters.h"
 #include "fragments/battle/battle_fx_stage.h"
 #include "fragments/battle/turn_records.h"

@@ -10,6 +10,7 @@
 #include "fragments/battle/battle_cam.h"
 #include "fragments/battle/battle_fx_actions.h"
 #include "fragments/battle/battle_fx_context.h"
+#include "fragments/battle/battle_fx_effects.h"
 #include "fragments/battle/turn_records.h"
 #include "graphics/vectors.h"
 #include "models/objects.h"

@@ -3,6 +3,7 @@
 
 #include "data/species.h"
 #include "fragments/battle/battle_fx_actions.h"
+#include "fragments/battle/battle_fx_effects.h"
 #include "fragments/battle/battle_fx_fighters.h"
 #include "fragments/battle/battle_trace.h"
 #include "fragments/battle/turn_records.h"
@@ -60,7 +61,7 @@ int32_t BattleFx_InstallPartsWhenReady() {
     const BattleTraceHooks& trace = Battle_GetTraceHooks();
     if (trace.load != nullptr) trace.load(ready);
     if (!ready) return 0;
-    BattleFx_InstallParts(&gBattleFxParts);
+    BattleFx_RegisterLoadedParts(&gBattleFxParts);
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "fragments/battle/battle_fx_actions.h"
+#include "fragments/battle/battle_fx_effects.h"
 #include "fragments/battle/battle_fx_fighters.h"
 #include "fragments/battle/battle_trace.h"
 #include "fragments/battle/turn_records.h"

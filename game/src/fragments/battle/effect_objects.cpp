@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fragments/battle/battle_fx_lift.h"
 #include "fragments/battle/turn_records.h"
+#include "game_link.h"
 #include "fragments/battle_helpers/battle_helpers.h"
 #include "kernel/heap.h"
 #include "models/animation.h"
@@ -59,7 +61,7 @@ void Unlink(EffectParticle* object) {
 
 // A dying object: its shape released, flags and alive cleared, unlinked, its slot free.
 void Die(EffectParticle* object) {
-    BattleFx_ReleaseObjectShape(object);
+    BattleFx_RemoveParticleShape(object);
     object->attached = nullptr;
     BattleObj_Free(object);
 }
@@ -291,65 +293,21 @@ void BattleObj_UpdateScale(EffectParticle* object) {
 }
 
 void BattleObj_StepMotion(EffectParticle* object) {
-    if (object->templ == nullptr || object->speed == 0.0f) return;
-    float length = object->speed * float(ModelScale(object)) / 100.0f;
-    int16_t yaw = 0;
-    Vec3f step{};
-    int32_t direction = object->templ->direction;
-    if (direction <= 3) {
-        BattleFx_FaceCameraYaw(&yaw);
-        static constexpr int32_t kTurn[4] = {0, 0x8000, 0x4000, -0x4000};
-        uint16_t angle = uint16_t(yaw + kTurn[direction]);
-        step = {Math_Sin(angle) * length, 0.0f, Math_Cos(angle) * length};
-    } else if (direction == 4 || direction == 5) {
-        step.y = direction == 4 ? length : -length;
-    } else if (direction == 6) {
-        uint16_t angle = uint16_t(object->angles[1]);
-        step = {Math_Sin(angle) * length, 0.0f, Math_Cos(angle) * length};
-    } else {
-        uint16_t pitch = uint16_t(object->angles[0]);
-        uint16_t angle = uint16_t(object->angles[1]);
-        step = {Math_Sin(angle) * Math_Cos(pitch) * length, -Math_Sin(pitch) * length,
-                Math_Cos(angle) * Math_Cos(pitch) * length};
-    }
-    if (direction == 8) {
-        object->velocity = step;
-    } else {
-        Vec3f_Add(&object->velocity, &step);
-    }
-}
-
-void BattleObj_UpdateMotion(EffectParticle* object) {
-    const EffectTemplate* templ = object->templ;
-    if (templ == nullptr) return;
-    if (templ->flags & 0x20000) BattleFx_PlaceAtOrigin(object);
-    if (templ->flags & 0x1) BattleFx_PointAlongView(&object->origin, float(templ->viewDistance));
-    BattleObj_UpdateScale(object);
     for (int32_t i = 0; i < 3; i++) object->angles[i] = int16_t(uint16_t(object->angles[i] + object->angleSteps[i]));
-    if (templ->valueTrack != 0) {
-        EffectTrackView track;
-        if (Track_Read(templ->valueTrack, &track)) {
-            object->value = int16_t(Track_SampleValue(&track, object->frame));
-            Vec3f along{0.0f, 0.0f, float(object->value) * float(ModelScale(object)) / 100.0f};
-            Vec3s rotation{object->angles[0], object->angles[1], object->angles[2]};
-            Vec3_RotateY(&object->trackOffset, &along, &rotation);
-        }
-    }
-    BattleObj_StepMotion(object);
     if (object->accel != 0) {
         object->velocity.y += float(object->accel) / 100.0f * float(object->accelPercent != 0 ? object->accelPercent : 100) /
                               100.0f;
     }
-    if (templ->flags & 0x10000) BattleFx_FaceCameraYaw(&object->angles[1]);
-    if (templ->endFrame != 0 && object->frame == templ->endFrame) {
-        if (object->flags & kObjMarkAtEnd) {
-            object->flags |= kObjEndMark;
-        } else {
-            object->alive = 0;
-        }
-    }
-    SampleClamped(templ->colorTrack, object->frame, &object->colors[0]);
-    SampleClamped(templ->envTrack, object->frame, &object->colors[7]);
+}
+
+// The motion kinds move by their spawner's definition: ahead of the view at the look's distance
+// when its first flag word has bit 0, then their angle steps and vertical acceleration.
+void BattleObj_UpdateMotion(EffectParticle* object) {
+    const SpawnerDef* def = BattleFx_ParticleDef(object);
+    if (def == nullptr) return;
+    const FxLook* look = battle_fx::Checked(def->look);
+    if ((def->flags1 & 1) != 0 && look != nullptr) BattleFx_GetPointAlongView(&object->origin, float(look->distance));
+    BattleObj_StepMotion(object);
 }
 
 void BattleObj_UpdateModel(EffectParticle* object) {
@@ -363,18 +321,23 @@ void BattleObj_UpdateModel(EffectParticle* object) {
     ModelObject* shape = object->attached;
     if (shape == nullptr) return;
     shape->position = object->position;
-    float wide = object->templ != nullptr && (object->templ->flags & 0x4) != 0
-                     ? engine_widescreen_scale_wide(object->scale) : object->scale;
-    shape->scale = {wide, object->scale, object->scale};
+    shape->scale = {object->scale, object->scale, object->scale};
     shape->rotation = {object->angles[0], object->angles[1], object->angles[2]};
     Obj3D_SetFade(shape, object->colors[3]);
 }
 
 void BattleObj_CheckAnimEnd(EffectParticle* object) {
-    if (object->attached != nullptr && Anim_IsFinished(object->attached)) object->alive = 0;
+    ModelObject* shape = object->attached;
+    if (shape == nullptr || shape->anim.header == nullptr) return;
+    const SpawnerDef* def = BattleFx_ParticleDef(object);
+    if (def != nullptr && (def->flags1 & (1u << 13)) != 0) return;
+    const bool ended = shape->anim.step < 0 ? BattleFx_IsShapeAtStart(shape) != 0 : Anim_IsFinished(shape);
+    if (ended) object->alive = 0;
 }
 
-void BattleObj_UpdateAll() {
+void BattleObj_UpdateAll() { BattleObj_StepAll(true); }
+
+void BattleObj_StepAll(bool count) {
     EffectParticle* pool = gBattleObjects.objects;
     if (pool == nullptr) return;
     for (int32_t i = 0; i < kBattleObjCount; i++) {
@@ -389,7 +352,7 @@ void BattleObj_UpdateAll() {
                 if ((object->flags & kObjHidden) == 0) BattleObj_UpdateModel(object);
                 break;
             case 4:
-                if (object->attached != nullptr) BattleFx_PointAlongView(&object->attached->position, 50.0f);
+                if (object->attached != nullptr) BattleFx_GetPointAlongView(&object->attached->position, 50.0f);
                 BattleObj_UpdateColor(object);
                 break;
             case 2: case 8: BattleObj_UpdateColor(object); break;
@@ -397,7 +360,7 @@ void BattleObj_UpdateAll() {
             case 6: BattleObj_UpdateAmbient(object); break;
             default: break;
         }
-        if (object->frame < 255) object->frame++;
+        if (count && object->frame < 255) object->frame++;
         if (BattleObj_IsDead(object)) Die(object);
     }
 }
@@ -405,14 +368,12 @@ void BattleObj_UpdateAll() {
 // ---- Drawing.
 
 void BattleObj_SetMatrix(EffectParticle* object, int32_t kind, void* camera) {
-    static void (*const kKinds[7])(void*, void*) = {BattleFx_MatrixKind0, BattleFx_MatrixKind1, BattleFx_MatrixKind2,
-                                                    BattleFx_MatrixKind3, BattleFx_MatrixKind4, BattleFx_MatrixKind5,
-                                                    BattleFx_MatrixKind6};
-    if (kind >= 0 && kind < 7) kKinds[kind](object, camera);
+    BattleFx_MatrixKind(object, kind, static_cast<CameraNode*>(camera));
 }
 
 void BattleObj_DrawMesh(EffectParticle* object, void* camera, bool shared) {
-    if (object->templ == nullptr) return;
+    // The motion kinds show through their shapes; the others draw their definition's mesh.
+    if (object->kind == 0 || object->kind == 1 || object->kind == 7 || object->templ == nullptr) return;
     uint32_t address = shared ? object->templ->sharedMesh : object->templ->mesh;
     const uint8_t* mesh = EffectData(address);
     if (mesh == nullptr) return;
@@ -446,7 +407,13 @@ void BattleObj_DrawPass(void* camera) {
     for (int32_t i = 0; i < kBattleObjCount; i++) {
         EffectParticle* object = &pool[i];
         if (object->inUse == 0 || (object->flags & 0x103800) != kObjDrawn) continue;
-        int32_t pass = object->templ != nullptr && (object->templ->flags & 0x2) != 0 ? 3 : 0;
+        // Pass 3: the spawner definition's second flag word has bit 1 (the motion kinds), or the
+        // definition's flags (the others).
+        const bool motion = object->kind == 0 || object->kind == 1 || object->kind == 7;
+        const SpawnerDef* def = BattleFx_ParticleDef(object);
+        const bool third = motion ? def != nullptr && (def->flags2 & 0x2) != 0
+                                  : object->templ != nullptr && (object->templ->flags & 0x2) != 0;
+        const int32_t pass = third ? 3 : 0;
         if (pass == gBattleObjects.drawPass) BattleObj_DrawMesh(object, camera, false);
     }
 }

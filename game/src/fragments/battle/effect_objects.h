@@ -17,6 +17,7 @@
 #include "graphics/vectors.h"
 
 struct ModelObject;
+struct SpawnerDef;
 
 // A keyframe track of the effect data (12 bytes, big-endian): mode (0 step, 1 linear), clamp
 // (0: the frame wraps modulo the length), length, key count, then the console addresses of the
@@ -31,22 +32,11 @@ struct EffectTrackView {
     const uint8_t* values;  // big-endian, or null
 };
 
-// An effect's definition. Flag bits: 0 origin along the camera's view at `viewDistance`, 1 drawn
-// in pass 3, 2 a wide model (widened in 16:9), 16 faces the camera's yaw, 17 origin from the
-// template's origin settings.
-struct EffectTemplate {
-    uint32_t flags;
-    uint16_t endFrame;  // 0 none
-    uint16_t viewDistance;
-    uint8_t direction;  // 0-8: forward, back, left, right, up, down, own angles, 3-D, 3-D replacing
-    uint8_t pad[3];
-    uint32_t colorTrack;  // primary colour (kinds 2, 4, 5, 8 and the motion kinds)
-    uint32_t envTrack;    // environment colour of the motion kinds; alpha of kind 5
-    uint32_t ambientTracks[3];
-    uint32_t valueTrack;
-    uint32_t mesh;        // console address of the mesh record
-    uint32_t sharedMesh;  // the mesh of overlay objects with flag 0x4000
-};
+// The definition of the colour kinds (2, 4, 8), the light object (5) and the ambient triplets (6),
+// lifted from the effect data (the link map's `EffectTemplate`; the light's and the ambient
+// triplets' forms have the same fields): the first countdown, the end frame, the flags (bit 1
+// drawn in pass 3), and the console addresses of its tracks and meshes.
+struct EffectTemplate;
 
 // A mesh record of the effect data (8 bytes, big-endian): billboard kind 0-6, part count, 2 bytes,
 // the console address of its parts; a part (12 bytes): material address, render mode byte, 3 bytes,
@@ -61,7 +51,10 @@ struct EffectParticle {
     EffectParticle** prevLink;  // the link that points at this one
     ModelObject* model;         // the model the effect follows or scales with
     ModelObject* attached;      // a shape the effect owns, released when it dies
-    const EffectTemplate* templ;
+    union {                     // kinds 0, 1 and 7: the spawner's definition; others: their form
+        const SpawnerDef* spawnerDef;
+        const EffectTemplate* templ;
+    };
     uint32_t flags;
     float scale;
     float baseScale;
@@ -87,7 +80,7 @@ struct EffectParticle {
     uint8_t showDelay;
     uint8_t scaleKey;
     uint8_t unused151;
-    uint8_t colors[14];  // 0-3 primary RGBA, 7-10 environment RGBA
+    uint8_t colors[14];  // four overlapping RGBA colours at the kColour* offsets
     uint8_t alive;
     uint8_t accelPercent;  // 100 as is
     uint8_t unused168[3];
@@ -105,6 +98,13 @@ static_assert(offsetof(EffectParticle, modelPart) == 124 && offsetof(EffectParti
 static_assert(offsetof(EffectParticle, kind) == 144 && offsetof(EffectParticle, frame) == 147);
 static_assert(offsetof(EffectParticle, colors) == 152 && offsetof(EffectParticle, alive) == 166);
 static_assert(offsetof(EffectParticle, fade) == 171 && offsetof(EffectParticle, inUse) == 172);
+
+// The colour block's four colours: the first (primary) at 0, the third at 3 (its red the first's
+// alpha), the second (environment) at 7 and the fourth at 10.
+constexpr int32_t kColourFirst = 0;
+constexpr int32_t kColourThird = 3;
+constexpr int32_t kColourSecond = 7;
+constexpr int32_t kColourFourth = 10;
 
 constexpr int32_t kBattleObjCount = 300;
 
@@ -135,6 +135,9 @@ void BattleObj_Free(EffectParticle* object);
 void BattleObj_ClearAll(bool all);
 int32_t BattleObj_CountUsed();
 void BattleObj_UpdateAll();
+// One update of every object in use; with count, each object's frame then counts up (the pool on
+// its own); the presentation counts its particles' ages itself.
+void BattleObj_StepAll(bool count);
 void BattleObj_DrawPass(void* camera);
 void BattleObj_DrawOverlay(void* camera);
 
@@ -170,6 +173,16 @@ int32_t Track_SampleValue(const EffectTrackView* track, int32_t frame);
 // x = x0: y0; x1 = x0: y1; else (x - x0) x ((y1 - y0) / (x1 - x0)) + y0 in single precision,
 // truncated.
 int32_t Math_LerpInt(int16_t x, int16_t x0, int16_t y0, int16_t y1, int16_t x1);
+
+// What the objects call of the presentation's effect machine (battle_fx_*.cpp): a motion kind's
+// spawner definition (null for other kinds), the release of its shape, the point ahead of the
+// view, whether a shape's animation stands at its start, and an object's matrix by billboard kind.
+struct CameraNode;
+const SpawnerDef* BattleFx_ParticleDef(const EffectParticle* particle);
+void BattleFx_RemoveParticleShape(EffectParticle* particle);
+void BattleFx_GetPointAlongView(Vec3f* out, float distance);
+int32_t BattleFx_IsShapeAtStart(ModelObject* object);
+void BattleFx_MatrixKind(EffectParticle* object, int32_t kind, CameraNode* camera);
 
 // What the model library reads of the effect object a model is drawn for (effect_object_access.cpp;
 // a model object drawn for a battle keeps its object as its callback value): the flag word (0x4

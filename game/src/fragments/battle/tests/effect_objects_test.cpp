@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fast/Interpreter.h"
+#include "fragments/battle/battle_fx_effects.h"
 #include "fragments/battle/effect_objects.h"
 #include "fragments/battle/effect_strip.h"
 #include "fragments/battle/turn_records.h"
@@ -247,6 +248,13 @@ TEST_F(EffectObjectsTest, RandomSpreadsAndTheTurnAboutTheVerticalAxis) {
 
 TEST_F(EffectObjectsTest, DrawingTakesThePassesMeshesAndPartsAndSkipsDataThatDoesNotResolve) {
     std::vector<Gfx> list(64);
+    // Billboard kind 4 pushes a rolled tall facing matrix of the camera's view into the frame's
+    // effect matrices.
+    std::vector<Mtx> matrices(kFxMatrixLimit);
+    gFxMatrices = FxMatrixArea{matrices.data(), 0};
+    CameraNode camera{};
+    Mtx_Identity(camera.view);
+    auto pushed = [&] { return gFxMatrices.count; };
     // Mesh at 0x800: billboard kind 4, one part at 0x810 of mode 63 with a host display list.
     data_[0x800] = 4;
     data_[0x801] = 1;
@@ -262,55 +270,62 @@ TEST_F(EffectObjectsTest, DrawingTakesThePassesMeshesAndPartsAndSkipsDataThatDoe
     broken.mesh = 0x0E123456;  // a segment with no base
 
     EffectParticle* drawn = BattleObj_Alloc();
+    drawn->kind = 8;
     drawn->flags = kObjDrawn;
     drawn->templ = &templ;
     EffectParticle* other_pass = BattleObj_Alloc();
+    other_pass->kind = 8;
     other_pass->flags = kObjDrawn;
     other_pass->templ = &pass3;
     EffectParticle* hidden = BattleObj_Alloc();
+    hidden->kind = 8;
     hidden->flags = kObjDrawn | kObjHidden;
     hidden->templ = &templ;
 
     // A part list that does not resolve: nothing is drawn, one line.
     gGfxWritePos = list.data();
     testing::internal::CaptureStderr();
-    BattleObj_DrawPass(nullptr);
+    BattleObj_DrawPass(&camera);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(gGfxWritePos, list.data());
     EXPECT_NE(err.find("[battle] effect data 0x00000000"), std::string::npos) << err;
-    EXPECT_EQ(Recorder::Get().Count("BattleFx_MatrixKind4"), 0);
+    EXPECT_EQ(pushed(), 0);
 
     // The part's list at an address inside the effect data.
     Recorder::Get().Clear();
     Put32(0x818, kData + 0x900);
     data_[0x900] = 0xDF;
-    BattleObj_DrawPass(nullptr);
-    EXPECT_EQ(gGfxWritePos - list.data(), 1);
-    EXPECT_EQ(list[0].w0, 0xDE000000u);
-    EXPECT_EQ(Recorder::Get().Count("BattleFx_MatrixKind4"), 1);
+    BattleObj_DrawPass(&camera);
+    EXPECT_EQ(gGfxWritePos - list.data(), 2);
+    EXPECT_EQ(list[0].w0, 0xDA380003u);
+    EXPECT_EQ(list[1].w0, 0xDE000000u);
+    EXPECT_EQ(pushed(), 1);
     EXPECT_EQ(Recorder::Get().Count("Gfx_ApplyMaterial 0x0A000000"), 1);
     EXPECT_EQ(Recorder::Get().Count("BattleFx_GetFoePicture"), 1);
     EXPECT_EQ(Recorder::Get().Count("interp_set_object_tag end"), 1);
 
     gBattleObjects.drawPass = 3;
-    BattleObj_DrawPass(nullptr);
-    EXPECT_EQ(Recorder::Get().Count("BattleFx_MatrixKind4"), 2);  // only the pass-3 object
+    BattleObj_DrawPass(&camera);
+    EXPECT_EQ(pushed(), 2);  // only the pass-3 object
 
     // An overlay object draws its shared mesh; one whose mesh does not resolve is left undrawn.
     EffectParticle* overlay = BattleObj_Alloc();
+    overlay->kind = 8;
     overlay->flags = kObjOverlay | kObjSharedMesh;
     EffectTemplate shared{};
     shared.sharedMesh = kData + 0x800;
     overlay->templ = &shared;
     EffectParticle* lost = BattleObj_Alloc();
+    lost->kind = 8;
     lost->flags = kObjOverlay;
     lost->templ = &broken;
     testing::internal::CaptureStderr();
-    BattleObj_DrawOverlay(nullptr);
+    BattleObj_DrawOverlay(&camera);
     err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Recorder::Get().Count("BattleFx_MatrixKind4"), 3);
+    EXPECT_EQ(pushed(), 3);
     EXPECT_NE(err.find("[battle] effect data 0x0E123456"), std::string::npos) << err;
     gGfxWritePos = nullptr;
+    gFxMatrices = FxMatrixArea{};
 }
 
 }  // namespace

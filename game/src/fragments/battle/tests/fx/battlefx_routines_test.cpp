@@ -11,6 +11,7 @@
 #include "fragments/battle/battle_fx_actions.h"
 #include "fragments/battle/battle_fx_context.h"
 #include "fragments/battle/battle_fx_motions.h"
+#include "fragments/battle/battle_fx_effects.h"
 #include "fragments/battle/battle_fx_poses.h"
 #include "fragments/battle/battle_fx_fighters.h"
 #include "fragments/battle/battle_fx_frame.h"
