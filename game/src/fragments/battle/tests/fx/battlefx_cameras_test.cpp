@@ -10,10 +10,12 @@
 
 #include "fragments/battle/battle_cam.h"
 #include "fragments/battle/battle_cam_shots.h"
+#include "fragments/battle/battle_fx_actions.h"
 #include "fragments/battle/battle_fx_scene.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
 #include "kernel_testing.h"
+#include "port/address/image_bytes.h"
 #include "port/address/link_tables.h"
 #include "program/battlefx_film_tables.h"
 #include "testing/BattleFxHarness.h"
@@ -336,6 +338,46 @@ TEST_F(BattleCamTest, TheSideViewsThreeBands) {
         EXPECT_EQ(main_.eye.x, -160.0f);
         EXPECT_EQ(main_.fov, 35.0f);
     }
+}
+
+TEST_F(BattleCamTest, SetUpHandlersEndTheirOwnSlotAndPerFrameHandlersKeepIt) {
+    // Every handler address of the shots, by kind: one-frame set-ups (true) end their slot.
+    const struct {
+        uint32_t address;
+        bool oneFrame;
+    } handlers[] = {
+        {0x8410B35C, false}, {0x8410CC90, false}, {0x8410D040, false}, {0x8410E8E4, false}, {0x8410ED30, false},
+        {0x8410F0D0, false}, {0x8410F1A8, true},  {0x8410F3E8, false}, {0x8410F6AC, true},  {0x8410F724, false},
+        {0x8410F78C, true},  {0x8410F844, false}, {0x8410F8AC, true},  {0x8410F92C, false}, {0x8410F9E4, false},
+        {0x8410F9F0, false}, {0x8411123C, false}, {0x8410F9FC, true},  {0x8410FABC, false}, {0x8410FB0C, true},
+        {0x8410FC28, true},  {0x8410FD54, false}, {0x8410FDEC, true},  {0x8410FF0C, false}, {0x8410FF6C, true},
+        {0x84110098, false}, {0x84110118, true},  {0x84110264, true},  {0x84110320, true},  {0x84110394, true},
+        {0x84110408, true},  {0x8411047C, true},  {0x841104E4, true},  {0x84110558, true},  {0x841105CC, true},
+        {0x84110640, true},  {0x841106B4, true},  {0x84110718, false}, {0x841107D8, false}, {0x84110860, false},
+        {0x84110910, false}, {0x84110980, false}, {0x841109FC, true},  {0x84110A98, true},  {0x84110B2C, false},
+        {0x84110C6C, false}, {0x84110F64, false}, {0x8411100C, false}, {0x84111048, true},  {0x841110C4, false},
+        {0x841110EC, true},  {0x84111170, false}, {0x841111B0, false}, {0x841111D8, true},
+    };
+    static FxActionRow rows[1] = {{BattleFx_IdleSlot}};
+    gBattleFxActions = FxActionTable{rows, 1};
+    for (const auto& h : handlers) {
+        const auto handler = reinterpret_cast<BattleCamHandler>(lift_find_code(h.address));
+        ASSERT_NE(handler, nullptr) << std::hex << h.address;
+        for (CameraNode* node : {&main_, &second_}) {
+            BattleCameraControl* control = BattleCam_ControlOf(node);
+            node->eye = Vec3f{0, 100, 500};
+            node->target = Vec3f{0, 40, 0};
+            control->preset = 10;
+            control->settled = 0;
+            gTurnRing.playing.busyFrames = 600;
+            gBattleCamSlotIndex = 3;
+            control->slots[3] = BattleCamSlot{&gBattleScene.fighters[1], handler};
+            handler(node, &gBattleScene.fighters[1], control);
+            EXPECT_EQ(control->slots[3].handler == handler, !h.oneFrame) << std::hex << h.address;
+            EXPECT_TRUE(std::isfinite(node->eye.x) && std::isfinite(node->target.y)) << std::hex << h.address;
+        }
+    }
+    gBattleFxActions = FxActionTable{};
 }
 
 }  // namespace
