@@ -140,6 +140,8 @@ bool port_debug_battle_running();
 // margin in 320-wide units (54, or 0); the 4:3 presentation switch; the cross-check tracer told of
 // a rental party draw.
 int engine_widescreen_margin_px();
+// The same margin as a float (160/3, or 0).
+float engine_widescreen_margin_f();
 int engine_set_forced_4x3(int flag);
 void xcheck_party_draw();
 // The cross-check's random source: value itself unless the tracer forces its draws.

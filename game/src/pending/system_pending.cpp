@@ -7,6 +7,9 @@
 int engine_widescreen_margin_px() {
     return 0;
 }
+float engine_widescreen_margin_f() {
+    return 0.0f;
+}
 int engine_set_forced_4x3(int) {
     return 0;
 }

@@ -489,6 +489,9 @@ int engine_widescreen_margin_px() {
     const char* aspect = rt_env_raw("PORT_ASPECT");
     return aspect != nullptr && std::strcmp(aspect, "16:9") == 0 ? 54 : 0;
 }
+float engine_widescreen_margin_f() {
+    return engine_widescreen_margin_px() != 0 ? 53.333332f : 0.0f;
+}
 void xcheck_party_draw() {
     Note("xcheck_party_draw");
 }
