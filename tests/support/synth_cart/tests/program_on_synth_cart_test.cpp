@@ -73,12 +73,14 @@ TEST(ProgramOnSyntheticCart, BootsIntoTheFirstModeAndPresentsFrames) {
 
     // Mode 17 (the first) loads the opening into slot 25; the title's answer then leads to the
     // main menu (mode 2), which loads the menu library into slot 6 and its own fragment, with host
-    // code, into 18.
-    const std::vector<std::string> slots = run.Lines("[fragment] slot ");
-    ASSERT_GE(slots.size(), 3u) << run.log;
-    EXPECT_EQ(slots[0].rfind("[fragment] slot 25: fragment67 (ROM 0x33CB00)", 0), 0u) << slots[0];
-    EXPECT_EQ(slots[1].rfind("[fragment] slot 6: ? (ROM 0xD7BA0)", 0), 0u) << slots[1];
-    EXPECT_EQ(slots[2].rfind("[fragment] slot 18: fragment17 (ROM 0x10F9C0)", 0), 0u) << slots[2];
+    // code, into 18. The lines are found anywhere in the log, in this order: the graphics thread's
+    // trace may share a line with them.
+    size_t at = 0;
+    for (const char* slot : {"[fragment] slot 25: fragment67 (ROM 0x33CB00)", "[fragment] slot 6: ? (ROM 0xD7BA0)",
+                             "[fragment] slot 18: fragment17 (ROM 0x10F9C0)"}) {
+        at = run.log.find(slot, at);
+        ASSERT_NE(at, std::string::npos) << slot << " in:\n" << run.log;
+    }
     SayHowFar(run);
 
     // The graphics thread shows its solid screen once per frame the game waits: the swaps go on
