@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "data/creature.h"
+#include "graphics/display_list.h"
 #include "graphics/text.h"
 #include "graphics/texture.h"
 #include "kernel/input.h"
@@ -307,11 +308,17 @@ void hue_picker_draw(int32_t x, int32_t y, int32_t width, int32_t height, const 
     const bool down = CanStep(r, false), up = CanStep(r, true);
     constexpr int32_t kButton = 16;
     Text_Begin();
-    // The band behind the value, and the two buttons in the bottom corners.
+    // The band behind the value, and the two buttons in the bottom corners: primitive colours,
+    // blended over the picture.
+    Gfx_Append(&gGfxWritePos, 0xE7000000, 0);
+    Gfx_Append(&gGfxWritePos, 0xE3000A01, 0);
+    Gfx_Append(&gGfxWritePos, 0xFCFFFFFF, 0xFFFDF6FB);
+    Gfx_Append(&gGfxWritePos, 0xE200001C, 0x00504240);
     Gfx_DrawPrimRectAlpha(x + kButton + 4, y + height - kButton, width - 2 * kButton - 8, kButton, 0, 0, 0, 160);
     const int32_t fill_down = down ? 0x48 : 0x18, fill_up = up ? 0x48 : 0x18;
     Gfx_DrawPrimRectAlpha(x, y + height - kButton, kButton, kButton, 0xFF, 0xFF, 0xFF, fill_down);
     Gfx_DrawPrimRectAlpha(x + width - kButton, y + height - kButton, kButton, kButton, 0xFF, 0xFF, 0xFF, fill_up);
+    Text_Begin();  // the text set-up again, for the labels
     Text_SetColor(255, 255, 255, down ? 255 : 96);
     Text_DrawAligned(x + kButton / 2, y + height - kButton, 1, "L");
     Text_SetColor(255, 255, 255, up ? 255 : 96);

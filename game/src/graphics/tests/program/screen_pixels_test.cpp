@@ -1,6 +1,7 @@
 // The drawing layer on the engine set-up: the screen program (the real kernel with its graphics
 // thread, the task drain and the OpenGL interpreter) draws its lo-res screen under a display, and
-// the captured picture holds the RGBA5551 colours it drew, half faded.
+// the captured picture holds the RGBA5551 colours it drew, half faded, the colour picker's band
+// among them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -91,7 +92,10 @@ TEST(ScreenProgram, DrawsTheLoResScreenItsColoursHalfFaded) {
     }
     ExpectNear(At(*shot, 5, 5), HalfFaded(0x0001), "the cleared background");
     ExpectNear(At(*shot, 60, 50), HalfFaded(0xF801), "the red fill");
-    ExpectNear(At(*shot, 210, 80), HalfFaded(0x07C1), "the window's interior");
+    ExpectNear(At(*shot, 210, 64), HalfFaded(0x07C1), "the window's interior");
+    // The colour picker's band (black at alpha 160) darkens the interior behind its value.
+    const Rgb interior = HalfFaded(0x07C1);
+    ExpectNear(At(*shot, 188, 98), {0, interior.g * 95 / 255, 0}, "the picker's band");
     // The text's glyphs are white cells: somewhere on its line the picture is half-faded white.
     bool text = false;
     for (int x = 30; x < 140 && !text; x++) {
