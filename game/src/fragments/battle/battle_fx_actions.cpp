@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "port/address/link_tables.h"
+#include "fragments/battle/battle_fx_fighters.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
 #include "fragments/battle/battle_cam.h"
@@ -197,7 +198,11 @@ void BattleFx_SetAllSlots(BattleFxFighter* fighter) {
     for (FighterSlot& slot : fighter->slots) slot = BattleFx_IdleSlot;
 }
 
-void BattleFx_StepOtherToIdle(BattleFxFighter* fighter) { BattleFx_SetAllSlots(Battle_GetOtherSide(fighter)); }
+void BattleFx_StepOtherToIdle(BattleFxFighter* fighter) {
+    BattleFxFighter* other = Battle_GetOtherSide(fighter);
+    BattleFx_SetAllSlots(other);
+    BattleFx_StartRow(other, 251);
+}
 
 void BattleFx_ActionSide2(int32_t side) { SetSideAction(side, 2); }
 void BattleFx_ActionSide3(int32_t side) { SetSideAction(side, 3); }

@@ -65,6 +65,15 @@ void BattleFx_StartRowAt(BattleFxFighter* fighter, int32_t row, int32_t frame);
 void BattleFx_RestartBlink(BattleFxFighter* fighter);
 void BattleFx_StepHoldRow261(BattleFxFighter* fighter);
 void BattleFx_StepEntranceEnd(BattleFxFighter* fighter);
+// The texture-animation frame unless locked, without blinks or in list B.
+void BattleFx_SetBlinkFrame(BattleFxFighter* fighter, int32_t frame);
+// Species 100, 110 and 169 animation 7, others row 254; cry and frame 0.
+void BattleFx_StepEntrance(BattleFxFighter* fighter);
+// The row from the frame that ends the loop the given frame falls in.
+void BattleFx_StartRowAtLoop(BattleFxFighter* fighter, int32_t row, int32_t frame);
+void BattleFx_StartAnimationAt(BattleFxFighter* fighter, int32_t animation, int32_t texAnimation, int32_t frame);
+void BattleFx_StepRow261(BattleFxFighter* fighter);
+void BattleFx_StepLoopWhenDone(BattleFxFighter* fighter);
 
 // The camera curve set loaded for the battle (set 5 changes events 34 and 101).
 extern int32_t gBattleFxCurveSet;

@@ -181,6 +181,7 @@ void BattleFx_StartRow(BattleFxFighter* fighter, int32_t row) {
     if (!locked) Obj3D_SetTexAnim(&fighter->model, int8_t(bytes[1]));
     PlayCry(fighter, 0);
     Anim_SetFrame(&fighter->model, 0);
+    BattleFx_SetBlinkFrame(fighter, 0);
 }
 
 // Echo models.
@@ -281,7 +282,6 @@ void BattleFx_LeaveDecoy(BattleFxFighter* fighter) {
 
 void BattleFx_RunFighterSlots(BattleFxFighter* fighter) { BattleFx_RunFighterAction(fighter); }
 
-void BattleFx_StepBlinkEnd(BattleFxFighter*) {}
 
 void BattleFx_StepFighters() {
     BattleFxFighter* f = gBattleScene.fighters;

@@ -150,3 +150,57 @@ void BattleFx_StepEntranceEnd(BattleFxFighter* fighter) {
     TexAnim_Pause(&fighter->model);
     fighter->actionFlags |= kFxActionFlag1;
 }
+
+void BattleFx_SetBlinkFrame(BattleFxFighter* fighter, int32_t frame) {
+    if (MayFrameBlink(fighter)) TexAnim_SetFrame(&fighter->model, frame);
+}
+
+void BattleFx_StepEntrance(BattleFxFighter* fighter) {
+    const int32_t species = fighter->model.model;
+    if (species == 100 || species == 110 || species == 169) {
+        BattleFx_StartAnimation(fighter, 7);
+    } else {
+        StartRowAnimation(fighter, 254, true, false);
+    }
+    BattleFx_CryAndFrame(fighter, 0);
+}
+
+void BattleFx_StartRowAtLoop(BattleFxFighter* fighter, int32_t row, int32_t frame) {
+    StartRowAnimation(fighter, row, true, false);
+    const void* header = fighter->model.anim.header;
+    const int32_t n = header != nullptr ? int32_t(anim_frame_count(header)) : 0;
+    // The frame at the end of the loop the given frame falls in (none without frames).
+    const int32_t at = n > 0 ? (frame / n + 1) * n - frame : 0;
+    BattleFx_CryAndFrame(fighter, at);
+}
+
+void BattleFx_StartAnimationAt(BattleFxFighter* fighter, int32_t animation, int32_t texAnimation, int32_t frame) {
+    BattleFx_StartAnimation(fighter, animation);
+    if (!Locked(fighter)) Obj3D_SetTexAnim(&fighter->model, texAnimation);
+    BattleFx_CryAndFrame(fighter, frame);
+    if (MayFrameBlink(fighter)) TexAnim_SetFrame(&fighter->model, frame);
+}
+
+void BattleFx_StepRow261(BattleFxFighter* fighter) {
+    if (BattleFx_HasNoBlinkA(fighter)) {
+        BattleFx_StartRow(fighter, 261);
+        return;
+    }
+    fighter->actionFlags |= kFxActionFlag0;
+    const uint8_t* bytes = Row(fighter, 261);
+    if (bytes != nullptr && !Locked(fighter)) Obj3D_SetTexAnim(&fighter->model, bytes[1]);
+}
+
+void BattleFx_StepLoopWhenDone(BattleFxFighter* fighter) {
+    if (BattleFx_HasNoBlinkA(fighter) && Anim_IsFinished(&fighter->model)) BattleFx_CryAndFrame(fighter, 0);
+}
+
+void BattleFx_StepBlinkEnd(BattleFxFighter* fighter) {
+    const int32_t side = Battle_IsOpponentSide(fighter);
+    const uint16_t status = BattleFx_SideStatus(side);
+    const int32_t species = fighter->model.model;
+    if (Locked(fighter) || status == 32 || (status & 7) != 0 || !HasBlinks(&fighter->model)) return;
+    if (InList(BattleFxBlinkListA, 18, species) || InList(BattleFxBlinkListB, 18, species)) return;
+    if ((fighter->actionFlags & (kFxActionFlag0 | kFxActionFlag1)) != 0) return;
+    if (fighter->model.tex_anim.header != nullptr && TexAnim_IsAtLast(&fighter->model)) TexAnim_Stop(&fighter->model);
+}

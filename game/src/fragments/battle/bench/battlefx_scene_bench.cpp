@@ -1,0 +1,255 @@
+// battlefx_bench, the scene's frame: BattleFx_StepScene and BattleFx_DrawScene with two 40-joint fighters
+// (a square per joint), both views drawn (the second view's stage graph and the divider), both
+// icons rendered every frame, on the kernel booted over the synthetic image's battle-fx area with
+// the real model loader thread. BM_BattleFxStepAndDraw times the game code (us, commands,
+// frame_pct of 16.7 ms; the goal is under 1.5 ms); BM_BattleFxListOnNullApi runs the frame's list
+// through the display-list interpreter on the null rendering API and BM_BattleFxListOnOpenGL on
+// OpenGL (under a display), each with its share of the game code's time (x_game). The scene is
+// built afresh for each benchmark (the cameras' benchmarks of this program set the scene records
+// up their own way).
+#include <GL/glew.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fast/GfxRenderingAPIOGL.h"
+#include "fast/Interpreter.h"
+#include "fragments/battle/battle_cam.h"
+#include "fragments/battle/battle_fx_actions.h"
+#include "fragments/battle/battle_fx_frame.h"
+#include "fragments/battle/battle_fx_scene.h"
+#include "fragments/battle/battle_fx_stage.h"
+#include "fragments/battle/turn_records.h"
+#include "game_link.h"
+#include "game_testing/bench_boot.h"
+#include "graphics/display_list.h"
+#include "kernel/assets.h"
+#include "kernel/heap.h"
+#include "kernel/input.h"
+#include "kernel/rom.h"
+#include "models/model_loader.h"
+#include "models/objects.h"
+#include "models/transition.h"
+#include "synth_cart/Areas.h"
+#include "synth_cart/Cart.h"
+#include "testing/BattleFxStageViews.h"
+#include "testing/BenchSmoke.h"
+#include "testing/FakeWindowBackend.h"
+#include "testing/RenderingApiFakes.h"
+#include "testing/SdlTestWindow.h"
+#include "vev/config/ConsoleVariable.h"
+#include "vev/resource/BuiltinArchive.h"
+#include "vev/resource/ResourceManager.h"
+
+namespace {
+
+using GameTesting::RunOnGame;
+
+constexpr int kJoints = 40;
+constexpr uint8_t kShadedPrimitive[16] = {3, 15, 4, 7, 7, 7, 7, 3, 15, 15, 31, 0, 7, 7, 7, 0};
+constexpr GameVertex kSquare[4] = {
+    {0, 0, -10, 0, 0, 0, 0, 0, 127, 255},
+    {0, 0, 10, 0, 0, 0, 0, 0, 127, 255},
+    {0, 20, 10, 0, 0, 0, 0, 0, 127, 255},
+    {0, 20, -10, 0, 0, 0, 0, 0, 127, 255},
+};
+Gfx g_square[3];
+uint8_t g_noRows[kFxActionCount * kFxActionSlots * 4];
+std::vector<uint16_t> g_screenPixels(320 * 240);
+GfxImage g_screen{};
+const Gfx* g_frameStart = nullptr;
+size_t g_commands = 0;
+double g_gameUs = 0;
+
+bool Boot() {
+    static const bool booted = [] {
+        setenv("PORT_SPEED", "max", 1);
+        const SynthCart::Cart cart = SynthCart::Build({"graphics-tables", "battle-fx"});
+        return GameTesting::BootBenchOnImage(cart.Image(), "battlefx");
+    }();
+    return booted;
+}
+
+// A tree of kJoints joints, each with a material over one square.
+GraphNode* Fighter(HeapArena* arena, uint8_t red) {
+    GraphNode* root = GraphNode_InitGroup(arena, nullptr);
+    SkeletonNode* skeleton = GraphNode_InitSkeleton(arena, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+    GraphNode_AddChild(root, &skeleton->node);
+    const Vec3f unit = {1.0f, 1.0f, 1.0f};
+    JointNode* joints[kJoints];
+    for (int j = 0; j < kJoints; j++) {
+        const Vec3s at = {0, int16_t(j == 0 ? 0 : 4), 0};
+        const Vec3s turn = {0, 0, int16_t(j * 37)};
+        JointNode* joint = GraphNode_InitJoint(arena, nullptr, j, 0, -1, &at, &turn, &unit);
+        // A tree three joints wide, four levels deep (as a creature's limbs branch off its body).
+        GraphNode_AddChild(j == 0 ? &skeleton->node : &joints[(j - 1) / 3]->node, &joint->node);
+        joints[j] = joint;
+        MaterialNode* m = GraphNode_InitMaterial(arena, nullptr, 0, -1, 0, -1, -1, red, uint8_t(j * 6), 80, 255);
+        GraphNode_AddChild(&skeleton->node, &m->node);
+        GraphNode_AddChild(&m->node,
+                           &GraphNode_InitSkinnedList(arena, nullptr, 1, reinterpret_cast<uint64_t>(g_square), j)->node);
+    }
+    return root;
+}
+
+// On the game thread: the scene built on stage 0 with species 1 and 2, then the fighters' and the
+// icons' models, both views and both icon graphs.
+bool SetUp() {
+    Heap_PushRegion(HeapTag("BNCH"));
+    Gfx_AllocDisplayLists(0x40000, 0);
+    std::memcpy(RenderCombineDescriptors, kShadedPrimitive, sizeof kShadedPrimitive);
+    for (uint32_t& mode : RenderModes) mode = 0x03022230;
+    for (float& k : ObjectDefaultScale) k = 1.0f;
+    const uint8_t lights[12] = {160, 160, 160, 0, 60, 60, 60, 0, 60, 60, 60, 0};
+    std::memcpy(BattleFxStageLights, lights, sizeof lights);
+    g_square[0] = {0x01004008u, reinterpret_cast<uintptr_t>(kSquare)};
+    g_square[1] = {0x06000204u, 0x00000406u};
+    g_square[2] = {0xDF000000u, 0};
+    BattleFx_BindActionRows(g_noRows, kFxActionCount);
+    std::memset(&gTurnRing.playing, 0, sizeof gTurnRing.playing);
+    gTurnRing.playing.card[0].displaySpecies = 1;
+    gTurnRing.playing.card[1].displaySpecies = 2;
+    if (BattleFx_BuildScene(nullptr, 0, &gTurnRing.playing) != 1) return false;
+    HeapArena* arena = Heap_CreateArena(0x40000, 0);
+    if (arena == nullptr) return false;
+    for (int side = 0; side < 2; side++) {
+        BattleFxFighter& f = gBattleScene.fighters[side];
+        GraphNode* model = Fighter(arena, uint8_t(side == 0 ? 255 : 60));
+        Obj3D_Detach(&f.model);
+        Obj3D_Init(&f.model, 0, f.shownModel, model);
+        BattleFx_ResetFighterPlacement(&f);
+        ModelObject* icon = gBattleScene.iconModels[side];
+        Obj3D_Detach(icon);
+        Obj3D_Init(icon, side + 1, f.shownModel, model);
+        gBattleScene.iconGraphs[side] = Testing::BuildStageView(arena, gBattleScene.iconCameras[side], side + 1);
+    }
+    Camera_LookAt(gBattleScene.mainView, 0, 200, 700, 0, 40, 0, 0);
+    Camera_LookAt(gBattleScene.secondView, 300, 100, 500, 0, 40, 0, 0);
+    gBattleScene.stageGraphs[0] = Testing::BuildStageView(arena, gBattleScene.mainView, 0);
+    gBattleScene.stageGraphs[1] = Testing::BuildStageView(arena, gBattleScene.secondView, 0);
+    if (gBattleCamSecond != nullptr) gBattleCamSecond->viewRectY = 120;
+    Gfx_InitImage(&g_screen, 0, 2, 320, 240, g_screenPixels.data());
+    return true;
+}
+
+// One frame as the presentation loop makes it: the next list buffer, the step, the draw; its
+// commands (the list ends with G_ENDDL).
+void Frame() {
+    Gfx_SwapDisplayList();
+    Gfx_SetColorImage(&gGfxWritePos, &g_screen);
+    gBattleScene.secondView->node.flags |= 0x10;
+    gBattleScene.iconCameras[0]->node.flags |= 0x10;
+    gBattleScene.iconCameras[1]->node.flags |= 0x10;
+    const Gfx* start = gGfxWritePos;
+    BattleFx_StepScene();
+    BattleFx_DrawScene();
+    g_commands = size_t(gGfxWritePos - start);
+    Gfx_Append(&gGfxWritePos, 0xDF000000u, 0);
+    g_frameStart = Gfx_GetDisplayListBuffer()->buffers[Gfx_GetDisplayListBuffer()->index];
+}
+
+bool Ready(benchmark::State& state) {
+    static bool started = false;
+    bool built = Boot();
+    if (built) {
+        RunOnGame([&built] {
+            if (!started) {
+                RomTable_Load();
+                Msg_LoadFixedFiles();
+                Input_Init();
+                ModelLoader_StartThread();
+                started = true;
+            } else {
+                Heap_PopRegion(HeapTag("BNCH"));
+            }
+            built = SetUp();
+        });
+    }
+    if (!built) state.SkipWithError("no scene");
+    return built;
+}
+
+void BM_BattleFxStepAndDraw(benchmark::State& state) {
+    if (!Ready(state)) return;
+    const int frames = Testing::BenchAmount(300, 3);
+    for (auto _ : state) {
+        RunOnGame([frames] {
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < frames; i++) {
+                Frame();
+                benchmark::ClobberMemory();
+            }
+            g_gameUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / frames;
+        });
+    }
+    state.counters["us"] = g_gameUs;
+    state.counters["commands"] = double(g_commands);
+    state.counters["frame_pct"] = g_gameUs / 16667.0 * 100.0;
+}
+BENCHMARK(BM_BattleFxStepAndDraw)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The last frame's list, built on the game thread, run by the interpreter on this thread.
+template <typename F>
+void RunList(benchmark::State& state, F&& run) {
+    RunOnGame([] { Frame(); });
+    const int frames = Testing::BenchAmount(200, 2);
+    double us = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; i++) run();
+        us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / frames;
+    }
+    state.counters["us"] = us;
+    state.counters["commands"] = double(g_commands);
+    state.counters["x_game"] = g_gameUs > 0 ? us / g_gameUs : 0.0;
+}
+
+void BM_BattleFxListOnNullApi(benchmark::State& state) {
+    if (!Ready(state)) return;
+    Testing::NullRenderingAPI api;
+    Testing::FakeWindowBackend window;
+    window.log.enabled = false;
+    Fast::Interpreter interp;
+    interp.Init(&window, &api, "Bench", false, 640, 480, 0, 0);
+    RunList(state, [&] {
+        interp.BeginFrame();
+        interp.Run(const_cast<Gfx*>(g_frameStart));
+        interp.EndFrame();
+    });
+}
+BENCHMARK(BM_BattleFxListOnNullApi)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_BattleFxListOnOpenGL(benchmark::State& state) {
+    if (!Ready(state)) return;
+    Testing::SdlTestWindow window(Testing::SdlTestWindow::Api::OpenGL, 640, 480);
+    if (!window.Ok()) {
+        state.SkipWithError(window.Error().c_str());
+        return;
+    }
+    auto resources = std::make_shared<Vev::ResourceManager>(nullptr);
+    auto cvars = std::make_shared<Vev::ConsoleVariable>(nullptr);
+    resources->SetBuiltInArchive(Vev::kBuiltinArchiveName, Vev::GetBuiltinArchiveData(), Vev::GetBuiltinArchiveSize());
+    resources->Init(nlohmann::json::object());
+    Fast::GfxRenderingAPIOGL api(cvars, resources);
+    Testing::FakeWindowBackend backend;
+    backend.log.enabled = false;
+    backend.width = 640;
+    backend.height = 480;
+    Fast::Interpreter interp;
+    interp.Init(&backend, &api, "Bench", false, 640, 480, 0, 0);
+    RunList(state, [&] {
+        window.MakeCurrent();
+        interp.BeginFrame();
+        interp.Run(const_cast<Gfx*>(g_frameStart));
+        interp.EndFrame();
+        glFinish();
+    });
+    interp.Destroy();
+}
+BENCHMARK(BM_BattleFxListOnOpenGL)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
