@@ -1,11 +1,10 @@
 // Fighter actions: the switch, the runner, the turn event's action and the per-side starters.
 #include "fragments/battle/battle_fx_actions.h"
-#include "fragments/battle/battle_fx_effects.h"
 
 #include <cstdio>
 
 #include "port/address/link_tables.h"
-#include "fragments/battle/battle_fx_fighters.h"
+#include "fragments/battle/battle_fx_effects.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
 #include "fragments/battle/battle_cam.h"
@@ -155,11 +154,17 @@ void BattleFx_StartTurnEvent() {
             BattleFx_UpdateBothModels();
             BattleFx_StartSendOut(side);
             return;
-        case 91:
-            // The condition particles' clears belong to the effect pool.
+        case 91: {
+            // The side's flags bits 4-6 mirror the battle conditions 1-3 the returning side leaves.
+            // Condition 1 clears the spawners and queues extra effect 287; 2 and 3 the timed particles.
+            const uint16_t flags = BattleFx_SideFlags(side);
+            for (int32_t condition = 1; condition <= 3; condition++) {
+                if ((flags & (0x08 << condition)) != 0) BattleFx_ClearTimedParticles(condition);
+            }
             BattleFx_UpdateBothModels();
             BattleFx_StartReturn(side);
             return;
+        }
         case 102: BattleFx_SetFighterAction(&gBattleScene.fighters[0], 29); return;
         default: break;
     }
@@ -198,11 +203,6 @@ void BattleFx_SetAllSlots(BattleFxFighter* fighter) {
     for (FighterSlot& slot : fighter->slots) slot = BattleFx_IdleSlot;
 }
 
-void BattleFx_StepOtherToIdle(BattleFxFighter* fighter) {
-    BattleFxFighter* other = Battle_GetOtherSide(fighter);
-    BattleFx_SetAllSlots(other);
-    BattleFx_StartRow(other, 251);
-}
 
 void BattleFx_ActionSide2(int32_t side) { SetSideAction(side, 2); }
 void BattleFx_ActionSide3(int32_t side) { SetSideAction(side, 3); }

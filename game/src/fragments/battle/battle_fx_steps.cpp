@@ -204,3 +204,9 @@ void BattleFx_StepBlinkEnd(BattleFxFighter* fighter) {
     if ((fighter->actionFlags & (kFxActionFlag0 | kFxActionFlag1)) != 0) return;
     if (fighter->model.tex_anim.header != nullptr && TexAnim_IsAtLast(&fighter->model)) TexAnim_Stop(&fighter->model);
 }
+
+void BattleFx_StepOtherToIdle(BattleFxFighter* fighter) {
+    BattleFxFighter* other = Battle_GetOtherSide(fighter);
+    BattleFx_SetAllSlots(other);
+    BattleFx_StartRow(other, 251);
+}

@@ -4,12 +4,16 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "fragments/battle/battle_fx_actions.h"
+#include "fragments/battle/battle_fx_effects.h"
+#include "fragments/battle/effect_objects.h"
 #include "fragments/battle/battle_fx_scene.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
+#include "kernel_testing.h"
 #include "port/address/link_tables.h"
 
 namespace {
@@ -326,6 +330,34 @@ TEST_F(BattleFxEventTest, EventsToActions) {
     EXPECT_EQ(Play(0, 106, 0), std::make_pair(-1, -1));
     EXPECT_EQ(R().busyFrames, 100);
     EXPECT_EQ(Play(1, 400, 0), std::make_pair(-1, -1));
+}
+
+TEST_F(BattleFxEventTest, AReturnClearsTheConditionsItsSideLeaves) {
+    // Side flags bits 4-6 mirror conditions 1-3: condition 1 queues extra effect 287, 2 and 3 end
+    // the timed particles (flag 0x40000 with its end mark 0x80).
+    static EffectParticle pool[kBattleObjCount];
+    EffectParticle* saved = gBattleObjects.objects;
+    gBattleObjects.objects = pool;
+    struct Case {
+        uint16_t flags;
+        bool extra, timedCleared;
+    };
+    const Case cases[] = {{0x00, false, false}, {0x10, true, false}, {0x20, false, true},
+                          {0x40, false, true},  {0x70, true, true},  {0x08, false, false}};
+    for (const Case& c : cases) {
+        gFxExtraId = 0;
+        gFxExtraPending = 0;
+        pool[3] = EffectParticle{};
+        pool[3].inUse = 1;
+        pool[3].flags = 0x40081;
+        R().card[1].flags = c.flags;
+        R().card[0].flags = 0x70;  // the other side's conditions stay
+        Play(1, 91, 0);
+        SCOPED_TRACE(testing::Message() << "flags 0x" << std::hex << c.flags);
+        EXPECT_EQ(gFxExtraPending == 1 && gFxExtraId == 287, c.extra);
+        EXPECT_EQ(pool[3].flags, c.timedCleared ? 0x1u : 0x40081u);
+    }
+    gBattleObjects.objects = saved;
 }
 
 TEST_F(BattleFxEventTest, MovesOfEventZeroAndCurveSetFive) {
