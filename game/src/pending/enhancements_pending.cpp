@@ -114,3 +114,5 @@ uint32_t seeded_cup_roll(uint32_t value, uint8_t, int32_t) {
     return value;
 }
 void seeded_cup_log_team(const void*) {}
+void reader_order_screen_frame() {}
+void reader_order_screen_end() {}

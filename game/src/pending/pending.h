@@ -13,6 +13,7 @@
 
 struct CameraNode;
 struct HeapArena;
+struct BattleParams;
 struct ModelObject;
 struct MatchScreenContext;
 struct RomArchive;
@@ -120,6 +121,16 @@ int32_t port_debug_menu_count();
 void port_debug_menu_run(int32_t row);
 
 
+// The battle record (two 476-byte side blocks) as the order screen writes and replays it
+// (order_select_pending.cpp): a side's three order bytes stored, the record filled from the
+// battle parameters, and a side's order byte n (the three, then the bytes after them; -1 past
+// the block).
+void BattleRecord_SetOrder(void* record, int32_t side, const int8_t* order);
+void BattleRecord_Fill(void* record, const BattleParams* params);
+int32_t BattleRecord_GetOrderByte(const void* record, int32_t side, int32_t n);
+// The order screen's hooks of the summary bars (enhancements_pending.cpp): nothing.
+void reader_order_screen_frame();
+void reader_order_screen_end();
 // The seeded cup's hooks of the random teams (enhancements_pending.cpp): the seed of a team
 // (the value unchanged) and its log line (nothing).
 uint32_t seeded_cup_roll(uint32_t value, uint8_t round, int32_t trainer);

@@ -775,6 +775,21 @@ uint32_t seeded_cup_roll(uint32_t value, uint8_t round, int32_t trainer) {
 void seeded_cup_log_team(const void*) {
     Note("seeded_cup_log_team");
 }
+void reader_order_screen_frame() {}
+void reader_order_screen_end() {
+    Note("reader_order_screen_end");
+}
+// The battle record: recorded; the order bytes from the script (-1 once it is used up).
+void BattleRecord_SetOrder(void*, int32_t side, const int8_t* order) {
+    Note("BattleRecord_SetOrder %d %d %d %d", side, order[0], order[1], order[2]);
+}
+void BattleRecord_Fill(void*, const BattleParams*) {
+    Note("BattleRecord_Fill");
+}
+int32_t BattleRecord_GetOrderByte(const void*, int32_t side, int32_t n) {
+    Note("BattleRecord_GetOrderByte %d %d", side, n);
+    return int32_t(TheFakes().Next("BattleRecord_GetOrderByte", -1));
+}
 
 // The rest of the castle: recorded; answers from the scripts, the stand-ins' by default.
 void Castle_LoadData(int32_t view) {

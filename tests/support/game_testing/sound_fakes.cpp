@@ -91,6 +91,34 @@ EffectSourceResult Sound_SetEffectSource(int32_t index, int32_t angle, int32_t d
     Note("Sound_SetEffectSource %d %d %d", index, angle, distance);
     return {64, 64};
 }
+// The event effects: recorded.
+void Sound_StopEffect(int32_t effect) {
+    Note("Sound_StopEffect %d", effect);
+}
+void Sound_StartEffect(int32_t effect, int32_t flag, int32_t kind) {
+    Note("Sound_StartEffect %d %d %d", effect, flag, kind);
+}
+void Sound_PlayJingle(int32_t n) {
+    Note("Sound_PlayJingle %d", n);
+}
+void Sound_StartAmbience(int32_t set) {
+    Note("Sound_StartAmbience %d", set);
+}
+void Sound_StopAmbience(int32_t set) {
+    Note("Sound_StopAmbience %d", set);
+}
+void Sound_SendCryPlayerInput(int32_t n) {
+    Note("Sound_SendCryPlayerInput %d", n);
+}
+void Sound_SendJinglePlayerInput(int32_t value, int32_t channel, int32_t variant) {
+    Note("Sound_SendJinglePlayerInput %d %d %d", value, channel, variant);
+}
+void Sound_PlayIndexedEffect(int32_t kind, int32_t index, int32_t side) {
+    Note("Sound_PlayIndexedEffect %d %d %d", kind, index, side);
+}
+void Sound_PlayPortEventEffect(int32_t event) {
+    Note("Sound_PlayPortEventEffect %d", event);
+}
 void Sound_PlayEventEffect(int32_t event) {
     Note("Sound_PlayEventEffect %d", event);
     if (const auto& hook = KernelTesting::TheFakes().on_sound_effect) {

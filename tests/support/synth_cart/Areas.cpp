@@ -1359,6 +1359,7 @@ const std::vector<Area>& OptionalAreas() {
         {"match-screen", "the match screen: its fragment's tables, trainer tables, sparkle, label and medal sprites, side pictures, its message files", MatchScreenArea},
         {"random-teams", "the random teams' fragment with its class, taste, move, item and combination tables",
          RandomTeamsArea},
+        {"order-select", "the order screen's sprite and message files", OrderSelectArea},
         {"graphics-tables", "the drawing layer's resident display lists, sine table and lightness curves",
          GraphicsTablesArea},
         {"sprites", "sprite files (archive 1) and straight images (archive 15)", SpritesArea},

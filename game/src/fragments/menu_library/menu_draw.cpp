@@ -212,8 +212,21 @@ void MenuLib_PlayEdgeSounds() {
     std::memset(gMenuEdgeEvents, 0, sizeof gMenuEdgeEvents);
 }
 
+namespace {
+float g_pinned_time60 = -1.0f;
+bool g_time60_pinned = false;
+}  // namespace
+
 float MenuLib_GetTime60() {
+    if (g_time60_pinned) {
+        return g_pinned_time60;
+    }
     return float(Screen_GetFrameCounter()) * 60.0f / float(Video_GetFrameRate());
+}
+
+void MenuLib_PinTime60(bool pinned, float time60) {
+    g_time60_pinned = pinned;
+    g_pinned_time60 = time60;
 }
 
 bool MenuLib_StepColorToward(uint8_t* current, const uint8_t* target) {

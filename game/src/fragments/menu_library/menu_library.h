@@ -54,6 +54,8 @@ void MenuLib_PlayEdgeSounds();
 
 // The last frame's length in sixtieths of a second.
 float MenuLib_GetTime60();
+// Tests: every frame lasts time60 while pinned.
+void MenuLib_PinTime60(bool pinned, float time60);
 bool MenuLib_StepColorToward(uint8_t* current, const uint8_t* target);
 uintptr_t MenuLib_SwapLastColorImage();
 void MenuLib_Nop();

@@ -1,0 +1,91 @@
+// The order screen on the engine set-up: the order demo program (the real kernel with its
+// graphics thread and the OpenGL interpreter) runs a player against the computer under a
+// display; the player picks two members. The picture read back holds both windows and both
+// columns with their balls. The run
+// is a process of its own under a display of its own. With NORVANE_SHOT_DIR set, the picture is
+// written there as a PNG.
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "synth_cart/Areas.h"
+#include "testing/SyntheticCartRun.h"
+
+#ifndef NORVANE_ORDER_DEMO
+#error "NORVANE_ORDER_DEMO must name the program under test"
+#endif
+
+namespace {
+
+// Replay frames of the run: two picks; the picture (a presented frame) once they have landed.
+constexpr uint64_t kPickFrame = 200;
+constexpr uint64_t kShotFrame = 261;
+
+SynthCart::Cart OrderImage() {
+    SynthCart::Cart cart;
+    for (const auto* areas : {&SynthCart::BootAreas(), &SynthCart::OptionalAreas()}) {
+        for (const SynthCart::Area& a : *areas) {
+            const std::string name = a.name;
+            if (name == "header" || name == "graphics-tables" || name == "messages" || name == "menu-library" ||
+                name == "order-select" || name == "species-tables" || name == "pictures") {
+                a.build(cart);
+            }
+        }
+    }
+    cart.Finish();
+    return cart;
+}
+
+using Testing::Rgb;
+constexpr auto At = Testing::ScreenPixel;
+
+bool White(const Rgb& c) {
+    return c.r > 230 && c.g > 230 && c.b > 230;
+}
+
+void ExpectNear(const Rgb& got, const Rgb& want, const char* what) {
+    EXPECT_NEAR(got.r, want.r, 12) << what;
+    EXPECT_NEAR(got.g, want.g, 12) << what;
+    EXPECT_NEAR(got.b, want.b, 12) << what;
+}
+
+TEST(OrderProgram, BothWindowsAndTheColumnsWithTheirBalls) {
+    constexpr uint16_t kA = 0x8000, kB = 0x4000;
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_ORDER_DEMO;
+    o.shots = {kShotFrame};
+    o.controllers = "1";
+    o.pads = Testing::Presses({{kPickFrame, kA}, {kPickFrame + 6, kB}}, 3);
+    const Testing::ProgramRun run = Testing::RunProgramOnCart(OrderImage(), 480, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    for (const char* prefix : {"[gfx]", "[rom]", "[dma", "[freeze]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    const Testing::Capture* shot = nullptr;
+    for (const Testing::Capture& c : run.captures) {
+        if (c.name.rfind("stop_", 0) == 0) {
+            shot = &c;
+        }
+    }
+    ASSERT_NE(shot, nullptr) << run.log;
+    if (const char* dir = std::getenv("NORVANE_SHOT_DIR")) {
+        const std::string path = std::string(dir) + "/order-select-player-against-computer-with-balls.png";
+        EXPECT_NE(stbi_write_png(path.c_str(), shot->width, shot->height, 3, shot->rgb.data(), shot->width * 3), 0);
+    }
+    ExpectNear(At(*shot, 620, 100), {0x18, 0x20, 0x48}, "the background");
+    // The columns in their participants' label colours (the menu library's (200, 0, 0) and (201, 0, 0)).
+    ExpectNear(At(*shot, 50, 60), {200, 0, 0}, "side 0's column");
+    ExpectNear(At(*shot, 590, 440), {201, 0, 0}, "side 1's column");
+    // The player's two balls resting on the floor and the one above it, wider than the pulsing dots.
+    EXPECT_TRUE(White(At(*shot, 55, 198))) << "side 0's first ball";
+    EXPECT_TRUE(White(At(*shot, 55, 176))) << "side 0's second ball";
+    EXPECT_FALSE(White(At(*shot, 55, 154))) << "no third ball";
+    // Both windows: the white frame, the inside in the label colour darkened.
+    EXPECT_TRUE(White(At(*shot, 84, 120))) << "side 0's window frame";
+    ExpectNear(At(*shot, 100, 205), {66, 0, 0}, "side 0's window");
+    ExpectNear(At(*shot, 320, 400), {67, 0, 0}, "side 1's window");
+}
+
+}  // namespace
