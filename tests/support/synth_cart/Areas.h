@@ -125,7 +125,7 @@ FragmentWindow RandomTeamsWindow(const RandomTeamsData& data);
 void RandomTeamsArea(Cart& cart);
 // The order screen's files (OrderSelect.cpp), placed by the "order-select" area: opaque white
 // sprites (help-bar buttons 50, member buttons 51, balls 61, column caps 62, dot and owner icons
-// 63, column body 64, and 49, 65, 66), message files 8, 12, 13 and 17 of 40 entries each and
+// 63, column body 64, the menu library's window frame 257 and 258, and 49, 65, 66), message files 8, 12, 13 and 17 of 40 entries each and
 // background 0 of archive 8 (640 x 480 RGBA16, dark blue 0x18, 0x20, 0x48).
 void OrderSelectArea(Cart& cart);
 // The match screen's trainer tables (archive 11): entry n of these images' tables; rows of

@@ -32,7 +32,8 @@ void OrderSelectArea(Cart& cart) {
     const std::pair<uint32_t, std::vector<SpriteImage>> sprites[] = {
         {49, Whites(1, 8, 8)},   {50, Whites(2, 16, 16)}, {51, Whites(7, 16, 16)}, {61, Whites(4, 16, 16)},
         {62, Whites(2, 32, 12)}, {63, icons},             {64, Whites(1, 32, 32)}, {65, Whites(1, 16, 16)},
-        {66, Whites(1, 16, 16)}};
+        {66, Whites(1, 16, 16)}, {257, {White(16, 16), White(13, 10), White(13, 10), White(16, 16), White(16, 16), White(3, 3)}},
+        {258, Whites(1, 16, 16)}};
     for (const auto& [file, images] : sprites) {
         cart.SetArchiveFile(kSprites, file, SpriteFile(images));
     }

@@ -108,6 +108,7 @@ const char* GenderMark(const CreatureRecord& r) {
 // The window frame with its inside in the label colour, darkened (the second colour of the
 // game's window is data at an address not known here).
 void DrawWindowBox(int32_t x, int32_t y, const uint8_t* colour) {
+    EndTextures();  // the state the pieces drawn before left behind
     MenuLib_DrawWindowFrame(x, y, kWindowWidth, kWindowHeight);
     Gfx_DrawPrimRect(x + 8, y + 8, kWindowWidth - 16, kWindowHeight - 16, colour[0] / 3, colour[1] / 3, colour[2] / 3);
 }

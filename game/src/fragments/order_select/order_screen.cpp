@@ -327,10 +327,11 @@ uint32_t OrderSelect_Run(uint64_t, uint64_t params_word) {
     Archive_OpenCommon(79);
     g_background = static_cast<const uint16_t*>(Archive_GetRomt8File(OrderSelect_GetBackground(params)));
     Text_CreatePrinter(28, 0);
-    for (uint16_t file : {121, 66, 65, 49, 50, 61, 63, 62, 64, 51}) {
+    Sprite_LoadFile(121);
+    MenuLib_LoadAssetsWithPictures();
+    for (uint16_t file : {49, 50, 61, 63, 62, 64, 51}) {
         Sprite_LoadFile(file);
     }
-    MenuLib_LoadCommonAssets();
     for (int32_t file : {17, 8, 12, 13, 6}) {
         Msg_LoadFile(file);
     }

@@ -68,7 +68,8 @@ class OrderSelectTest : public Testing::ScreenTest {
     // A participant choosing, one per side on side 0.
     static void Choosing(OrderPlayer* p, OrderColumn* c, int32_t controller, const std::vector<CreatureRecord>& party,
                          int32_t limit = 3, int32_t level_limit = 0, int32_t one_per_side = 1) {
-        OrderPlayer_Init(p, controller, 0, 0, limit, party.data(), c, one_per_side, 0, level_limit, "PLAYER", nullptr, 0);
+        static const char kName[12] = "PLAYER";  // a name text is 12 bytes
+        OrderPlayer_Init(p, controller, 0, 0, limit, party.data(), c, one_per_side, 0, level_limit, kName, nullptr, 0);
         p->state = 2;
     }
     static std::vector<int> Order(const OrderPlayer* p) {
@@ -293,21 +294,25 @@ TEST_F(OrderSelectTest, AReplayTakesEachSidesRecordedOrder) {
     Run([] {
         auto b = std::make_unique<Battle>();
         b->params.from_stored_pair = 1;
+        b->rules.flags = 0x80000000u;  // six each: the picks past the third come from the later bytes
         uint8_t record[952] = {};
         b->params.stored_pair = reinterpret_cast<TeamPairRecord*>(record);
-        const auto party1 = Party(0x37);  // member 3 has no species
+        const auto party1 = Party(0x37);  // member 3 has no species: five to pick
         std::copy(party1.begin(), party1.end(), b->params.parties[1]);
-        // Side 0: 4, 4 again (the next unpicked member, 0), 9 (none: 1). Side 1: 2, 3 (no species: 0), 5.
-        KernelTesting::TheFakes().Script("BattleRecord_GetOrderByte", {4, 4, 9, 2, 3, 5});
+        // A byte counts when it names an unpicked member with a species, else the next unpicked
+        // member in team order is taken. Side 0: 4, 4 again (0), 9 (1), 5, 5 again (2), 1 (3).
+        // Side 1: 2, 3 without a species (0), 5, 0 again (1), 0 again (4).
+        KernelTesting::TheFakes().Script("BattleRecord_GetOrderByte", {4, 4, 9, 5, 5, 1, 2, 3, 5, 0, 0});
         OrderScreen* s = OrderSelect_Screen();
         OrderSelect_Init(s, &b->params);
         OrderSelect_WriteTeams(s);
-        const int expected[2][6] = {{5, 1, 2, 3, 4, 6}, {3, 1, 6, 2, 5, 0}};
+        const int expected[2][6] = {{5, 1, 2, 6, 3, 4}, {3, 1, 6, 2, 5, 0}};
         for (int side = 0; side < 2; side++) {
             for (int k = 0; k < 6; k++) {
                 EXPECT_EQ(b->teams.teams[side].members[k].species, expected[side][k]) << side << " " << k;
             }
         }
+        EXPECT_EQ(Testing::Recorded("BattleRecord_GetOrderByte 0 5").size(), 1u);
         EXPECT_TRUE(Testing::Recorded("BattleRecord_SetOrder").empty());
         EXPECT_TRUE(Testing::Recorded("BattleRecord_Fill").empty());
     });

@@ -1,7 +1,8 @@
 // The order screen on the engine set-up: the order demo program (the real kernel with its
 // graphics thread and the OpenGL interpreter) runs a player against the computer under a
-// display; the player picks two members. The picture read back holds both windows and both
-// columns with their balls. The run
+// display; the player picks two members and holds R with a member's button. The picture read
+// back holds both windows, the member's summary and both columns, a ball falling in the player's.
+// The run
 // is a process of its own under a display of its own. With NORVANE_SHOT_DIR set, the picture is
 // written there as a PNG.
 #include <gtest/gtest.h>
@@ -20,8 +21,12 @@
 namespace {
 
 // Replay frames of the run: two picks; the picture (a presented frame) once they have landed.
+// Frames of the run: a pick, R held with member 1's button, a second pick, R and the button again
+// to the end of the script (a replay gives no input past its last row); the picture while the
+// second ball falls.
 constexpr uint64_t kPickFrame = 200;
-constexpr uint64_t kShotFrame = 261;
+constexpr uint64_t kSecondPick = 250;
+constexpr uint64_t kShotFrame = 266;
 
 SynthCart::Cart OrderImage() {
     SynthCart::Cart cart;
@@ -51,13 +56,15 @@ void ExpectNear(const Rgb& got, const Rgb& want, const char* what) {
     EXPECT_NEAR(got.b, want.b, 12) << what;
 }
 
-TEST(OrderProgram, BothWindowsAndTheColumnsWithTheirBalls) {
-    constexpr uint16_t kA = 0x8000, kB = 0x4000;
+TEST(OrderProgram, BothWindowsASummaryAndTheColumnsWithAFallingBall) {
+    constexpr uint16_t kA = 0x8000, kB = 0x4000, kPeek = 0x0010 | 0x0002;
     Testing::ProgramRunOptions o;
     o.program = NORVANE_ORDER_DEMO;
     o.shots = {kShotFrame};
     o.controllers = "1";
-    o.pads = Testing::Presses({{kPickFrame, kA}, {kPickFrame + 6, kB}}, 3);
+    o.pads = {{kPickFrame, 1, kA},       {kPickFrame + 3, 1, 0}, {kPickFrame + 12, 1, kPeek},
+              {kSecondPick - 4, 1, 0},  {kSecondPick, 1, kB},   {kSecondPick + 3, 1, 0},
+              {kSecondPick + 6, 1, kPeek}, {2000, 1, kPeek}};
     const Testing::ProgramRun run = Testing::RunProgramOnCart(OrderImage(), 480, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     for (const char* prefix : {"[gfx]", "[rom]", "[dma", "[freeze]"}) {
@@ -71,21 +78,27 @@ TEST(OrderProgram, BothWindowsAndTheColumnsWithTheirBalls) {
     }
     ASSERT_NE(shot, nullptr) << run.log;
     if (const char* dir = std::getenv("NORVANE_SHOT_DIR")) {
-        const std::string path = std::string(dir) + "/order-select-player-against-computer-with-balls.png";
+        const std::string path = std::string(dir) + "/order-select-summary-and-falling-ball.png";
         EXPECT_NE(stbi_write_png(path.c_str(), shot->width, shot->height, 3, shot->rgb.data(), shot->width * 3), 0);
     }
     ExpectNear(At(*shot, 620, 100), {0x18, 0x20, 0x48}, "the background");
     // The columns in their participants' label colours (the menu library's (200, 0, 0) and (201, 0, 0)).
     ExpectNear(At(*shot, 50, 60), {200, 0, 0}, "side 0's column");
     ExpectNear(At(*shot, 590, 440), {201, 0, 0}, "side 1's column");
-    // The player's two balls resting on the floor and the one above it, wider than the pulsing dots.
+    // The player's first ball resting on the floor, wider than the pulsing dots; the second one
+    // falling above them.
     EXPECT_TRUE(White(At(*shot, 55, 198))) << "side 0's first ball";
-    EXPECT_TRUE(White(At(*shot, 55, 176))) << "side 0's second ball";
-    EXPECT_FALSE(White(At(*shot, 55, 154))) << "no third ball";
+    bool falling = false;
+    for (int y = 10; y < 160; y++) {
+        falling = falling || White(At(*shot, 55, y));
+    }
+    EXPECT_TRUE(falling) << "side 0's second ball in its fall";
     // Both windows: the white frame, the inside in the label colour darkened.
     EXPECT_TRUE(White(At(*shot, 84, 120))) << "side 0's window frame";
     ExpectNear(At(*shot, 100, 205), {66, 0, 0}, "side 0's window");
     ExpectNear(At(*shot, 320, 400), {67, 0, 0}, "side 1's window");
+    // Member 1's summary in a window of its own beside the player's (over the portrait and plate).
+    ExpectNear(At(*shot, 580, 210), {66, 0, 0}, "the summary's window");
 }
 
 }  // namespace
