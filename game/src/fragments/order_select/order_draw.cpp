@@ -113,8 +113,16 @@ void DrawWindowBox(int32_t x, int32_t y, const uint8_t* colour) {
     Gfx_DrawPrimRect(x + 8, y + 8, kWindowWidth - 16, kWindowHeight - 16, colour[0] / 3, colour[1] / 3, colour[2] / 3);
 }
 
-void DrawPicture(void* pixels, int32_t x, int32_t y) {
-    Gfx_DrawImageRGBA16(x, y, 40, 40, pixels, 40, 0);
+// A member's 40x40 picture (RGBA16) drawn size x size.
+void DrawPicture(void* pixels, int32_t x, int32_t y, int32_t size) {
+    BeginTextures();
+    RenderMode(kRenderPieces);
+    Gfx_LoadTextureBlock(pixels, 0, 2, 40, 40, 0, 0, 2, 2, 0, 0, 0, 0);
+    Combine(kCombineTinted);
+    Prim(Rgba(255, 255, 255, 255));
+    const float step = 40.0f / float(size);
+    MenuLib_DrawTexRectClipped(float(x), float(y), float(size), float(size), 0, 0, step, step);
+    EndTextures();
 }
 
 }  // namespace
@@ -216,7 +224,7 @@ void OrderDraw_TeamPanel(const OrderPlayer* player, int32_t x, int32_t y) {
         const int32_t cx = x + 84 * (k % 3);
         const int32_t row = k < 3 ? 0 : 92;
         if (m.species != 0) {
-            DrawPicture(const_cast<uint8_t*>(player->pictures[k]), cx + 36, y + 6 + row);
+            DrawPicture(const_cast<uint8_t*>(player->pictures[k]), cx + 36, y + 6 + row, 44);
         }
         Sprite_Draw(cx + 9, y + 18 + row, Sprite_Get(51, kButtonIcons[k]), 0, 0);
         if (m.species == 0) {
@@ -288,7 +296,7 @@ void OrderDraw_Summary(int32_t x, int32_t y, const CreatureRecord* member, void*
         MenuLib_DrawTypeLabel(x + 85, y + 104 + 20 * k, Move_GetType(member->moves[k]));
     }
     if (picture != nullptr) {
-        DrawPicture(picture, x + 10, y + 30);
+        DrawPicture(picture, x + 10, y + 30, 40);
     }
 }
 

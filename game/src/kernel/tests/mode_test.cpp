@@ -425,6 +425,10 @@ uint32_t fragment14(uint64_t a1, uint64_t a2) {
 uint32_t Castle_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment21(a1, a2);
 }
+// And for fragment12's, the order select (game/link/fragment12.json).
+uint32_t OrderSelect_Run(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment12(a1, a2);
+}
 
 // fragment17's entry is the game's own main menu (game/link/fragment17.json); the test screen takes
 // its place here too.

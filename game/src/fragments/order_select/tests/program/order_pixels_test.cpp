@@ -97,6 +97,11 @@ TEST(OrderProgram, BothWindowsASummaryAndTheColumnsWithAFallingBall) {
     EXPECT_TRUE(White(At(*shot, 84, 120))) << "side 0's window frame";
     ExpectNear(At(*shot, 100, 205), {66, 0, 0}, "side 0's window");
     ExpectNear(At(*shot, 320, 400), {67, 0, 0}, "side 1's window");
+    // The first member's picture in the team panel, drawn 44 x 44 at (118, 37).
+    const uint16_t c = SynthCart::SpeciesColour(1, 0);
+    const Rgb picture{uint8_t((c >> 11 & 31) * 255 / 31), uint8_t((c >> 6 & 31) * 255 / 31), uint8_t((c >> 1 & 31) * 255 / 31)};
+    ExpectNear(At(*shot, 120, 39), picture, "member 0's picture, near its top left");
+    ExpectNear(At(*shot, 160, 79), picture, "member 0's picture, past 40 pixels");
     // Member 1's summary in a window of its own beside the player's (over the portrait and plate).
     ExpectNear(At(*shot, 580, 210), {66, 0, 0}, "the summary's window");
 }
