@@ -223,10 +223,21 @@ void OrderSelect_Update(OrderScreen* screen, MenuRectList* lists) {
         for (int32_t i = 0; i < 4; i++) {
             if (screen->active[i] != 0 && screen->players[i].cancelRequest != 0) {
                 screen->cancelled = 1;
-                ClosePlayers(screen);
                 break;
             }
         }
+    }
+    // A cancel closes everybody, a participant reading the level message too, and goes on closing:
+    // one that was closed only once would stay on its message and the screen would never end.
+    if (screen->cancelled != 0) {
+        for (int32_t i = 0; i < 4; i++) {
+            OrderPlayer& p = screen->players[i];
+            if (screen->active[i] != 0 && p.state == 4) {
+                p.timer = 16.0f;
+                p.state = 6;
+            }
+        }
+        ClosePlayers(screen);
     }
     bool waiting = true;
     for (int32_t i = 0; i < 4; i++) {

@@ -290,6 +290,28 @@ TEST_F(OrderSelectTest, AStartCancelAnswers0AndWritesNothing) {
     EXPECT_EQ(Testing::Recorded("Sound_FadeOutAll 5").size(), 1u);
 }
 
+TEST_F(OrderSelectTest, ACancelAlsoClosesAPartnerReadingTheLevelMessage) {
+    Run([] {
+        auto b = std::make_unique<Battle>();
+        b->params.team_mode = 1;
+        const int8_t participants[4] = {0, 1, -1, -2};
+        std::memcpy(b->params.participants, participants, 4);
+        b->params.academy = 1;  // cancel allowed
+        OrderScreen* s = OrderSelect_Screen();
+        OrderSelect_Init(s, &b->params);
+        for (int i : {0, 1, 2}) {
+            s->players[i].state = 2;
+        }
+        s->players[1].state = 4;  // the partner reads the level message
+        s->players[0].cancelRequest = 1;
+        for (int frame = 0; frame < 40; frame++) {
+            OrderSelect_Update(s, nullptr);
+        }
+        EXPECT_EQ(s->players[1].state, 7);
+        EXPECT_EQ(OrderSelect_GetResult(s), -1);
+    });
+}
+
 TEST_F(OrderSelectTest, AReplayTakesEachSidesRecordedOrder) {
     Run([] {
         auto b = std::make_unique<Battle>();
