@@ -1,6 +1,7 @@
 // The additions' game-side drawing and colour work, in microseconds (not a timed test):
 // subtitle_draw with six lines of the system's glyphs, beside a plain loop writing as many
-// commands, and its list through the interpreter on the null rendering API; the picker box; the
+// commands, and its list through the interpreter on the null rendering API and (under a display)
+// on OpenGL in the program's window; the picker box; the
 // shiny recolour of 2,000 colours beside the game's own hue shift of as many; hue_model_value over
 // a store of 10,000 choices.
 #include <chrono>
@@ -26,6 +27,8 @@
 #include "port/runtime/rt_env.h"
 #include "testing/BenchSmoke.h"
 #include "testing/FakeWindowBackend.h"
+#include "testing/HeadlessGui.h"
+#include "testing/ReadBackWindow.h"
 #include "testing/RenderingApiFakes.h"
 
 namespace {
@@ -98,6 +101,28 @@ int main() {
                 "null API %.1f us (%.3f %%)\n",
                 commands, glyphs, subtitle_s * 1e6, subtitle_s * 100.0 / kFrame, plain_s * 1e6, subtitle_s / plain_s,
                 interp_s * 1e6, interp_s * 100.0 / kFrame);
+    // On OpenGL: the frame with the subtitles against an empty frame, both finished by the driver.
+    if (std::getenv("DISPLAY") != nullptr) {
+        Testing::GuiContext env;
+        Testing::OpenGlTestWindow made = Testing::OpenReadBackWindow(env, 640, 480);
+        if (made.window != nullptr) {
+            auto gl = made.window->GetInterpreterWeak().lock();
+            gl->SetNativeDimensions(640.0f, 480.0f);
+            auto frame = [&](const void* list) {
+                made.window->PrepareFrame();
+                made.window->DrawGraphicsCommands(list, Fast::MatrixReplacements{});
+                glFinish();
+                made.window->FinishFrame();
+            };
+            const int gl_rounds = Testing::BenchAmount(200, 2);
+            const double with_s = Seconds([&] { frame(g_list.data()); }, gl_rounds);
+            const double empty_s = Seconds([&] { frame(Testing::kEndList); }, gl_rounds);
+            std::printf("on OpenGL: a frame with the subtitles %.1f us, an empty frame %.1f us: the subtitles' share "
+                        "%.1f us (%.3f %% of a 60 Hz frame)\n",
+                        with_s * 1e6, empty_s * 1e6, (with_s - empty_s) * 1e6, (with_s - empty_s) * 100.0 / kFrame);
+            Testing::CloseReadBackWindow(env, made);
+        }
+    }
 
     // The picker box of a creature with a stored angle.
     CreatureRecord record{};
