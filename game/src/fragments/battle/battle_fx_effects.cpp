@@ -199,7 +199,7 @@ void BattleFx_DrawEffects(CameraNode* view, int32_t phase) {
     }
     if (phase != 3) return;
     BattleFx_DrawCodedEffects(view, 0, 0);
-    auto* camera = reinterpret_cast<CameraNode*>(gSceneVisitCamera);
+    CameraNode* camera = gSceneCurrentCamera;
     if (camera != nullptr) {
         Emit(0xDB0E0000u, camera->persp_normal);
         if (camera->persp_matrix != nullptr) {

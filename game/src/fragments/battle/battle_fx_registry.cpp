@@ -201,36 +201,33 @@ void BattleFx_BuildFacingRolledTall(MtxF out, const MtxF basis, const Vec3f* pos
     ScaleRow(out, 1, s);
 }
 
-void BattleFx_PushFacing(CameraNode* camera, const Vec3f* position, float s) {
+namespace {
+// Builds a facing matrix from the camera's view (the effect view's without one) and pushes it.
+template <typename Build>
+void PushFacingFrom(CameraNode* camera, Build build) {
     const MtxF* basis = Basis(camera);
     if (basis == nullptr) return;
     MtxF m;
-    BattleFx_BuildFacing(m, *basis, position, s);
+    build(m, *basis);
     BattleFx_PushEffectMatrix(m);
+}
+}  // namespace
+
+void BattleFx_PushFacing(CameraNode* camera, const Vec3f* position, float s) {
+    PushFacingFrom(camera, [&](MtxF m, const MtxF basis) { BattleFx_BuildFacing(m, basis, position, s); });
 }
 
 void BattleFx_PushFacingRolled(CameraNode* camera, const Vec3f* position, float s, int16_t angle) {
-    const MtxF* basis = Basis(camera);
-    if (basis == nullptr) return;
-    MtxF m;
-    BattleFx_BuildFacingRolled(m, *basis, position, s, angle);
-    BattleFx_PushEffectMatrix(m);
+    PushFacingFrom(camera, [&](MtxF m, const MtxF basis) { BattleFx_BuildFacingRolled(m, basis, position, s, angle); });
 }
 
 void BattleFx_PushFacingTall(CameraNode* camera, const Vec3f* position, float s) {
-    const MtxF* basis = Basis(camera);
-    if (basis == nullptr) return;
-    MtxF m;
-    BattleFx_BuildFacingTall(m, *basis, position, s);
-    BattleFx_PushEffectMatrix(m);
+    PushFacingFrom(camera, [&](MtxF m, const MtxF basis) { BattleFx_BuildFacingTall(m, basis, position, s); });
 }
 
 void BattleFx_PushFacingRolledTall(CameraNode* camera, const Vec3f* position, float s, int16_t angle) {
-    const MtxF* basis = Basis(camera);
-    if (basis == nullptr) return;
-    MtxF m;
-    BattleFx_BuildFacingRolledTall(m, *basis, position, s, angle);
-    BattleFx_PushEffectMatrix(m);
+    PushFacingFrom(camera,
+                   [&](MtxF m, const MtxF basis) { BattleFx_BuildFacingRolledTall(m, basis, position, s, angle); });
 }
 
 void BattleFx_BuildAlong(MtxF out, Vec3f* direction, const Vec3f* position, int16_t angle, float s) {

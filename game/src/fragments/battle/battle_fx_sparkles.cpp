@@ -65,7 +65,7 @@ void BattleFx_StepSparkles(int32_t n) {
 
 Gfx* BattleFx_DrawSparkles(int32_t n, Gfx* list) {
     FxSparkleSet* set = Active(n);
-    auto* camera = reinterpret_cast<CameraNode*>(gSceneVisitCamera);
+    CameraNode* camera = gSceneCurrentCamera;
     if (camera == nullptr) camera = gFxViewCamera;
     if (set == nullptr || camera == nullptr) return list;
     float view[4][4];

@@ -421,31 +421,34 @@ void BattleFx_EmitOnScreen(EffectSpawner* spawner) {
 
 // ---- Single particles for the game data.
 
-void BattleFx_SpawnPlain(const FxSpawnRequest* request) {
-    if (request == nullptr || request->definition == nullptr) return;
-    if (EffectParticle* p = func_84100328()) {
-        p->kind = uint8_t(request->kind);
-        p->templ = static_cast<const EffectTemplate*>(request->definition);
-    }
-}
-
-int32_t BattleFx_SpawnScreenShape(const FxSpawnRequest* request) {
-    if (request == nullptr || request->definition == nullptr) return 0;
+namespace {
+// One particle of the request's kind and definition; null when there is none or no particle is free.
+EffectParticle* Single(const FxSpawnRequest* request) {
+    if (request == nullptr || request->definition == nullptr) return nullptr;
     EffectParticle* p = func_84100328();
-    if (p == nullptr) return -1;
+    if (p == nullptr) return nullptr;
     p->kind = uint8_t(request->kind);
     p->templ = static_cast<const EffectTemplate*>(request->definition);
+    return p;
+}
+bool Empty(const FxSpawnRequest* request) { return request == nullptr || request->definition == nullptr; }
+}  // namespace
+
+void BattleFx_SpawnPlain(const FxSpawnRequest* request) { Single(request); }
+
+int32_t BattleFx_SpawnScreenShape(const FxSpawnRequest* request) {
+    if (Empty(request)) return 0;
+    EffectParticle* p = Single(request);
+    if (p == nullptr) return -1;
     p->flags |= 0x8 | 0x20;
     BattleFx_AllocScreenShape(p);
     return 0;
 }
 
 int32_t BattleFx_SpawnScreenCentre(const FxSpawnRequest* request) {
-    if (request == nullptr || request->definition == nullptr) return 0;
-    EffectParticle* p = func_84100328();
+    if (Empty(request)) return 0;
+    EffectParticle* p = Single(request);
     if (p == nullptr) return -1;
-    p->kind = uint8_t(request->kind);
-    p->templ = static_cast<const EffectTemplate*>(request->definition);
     p->flags |= 0x7028;
     p->position.x = p->velocity.x = 160.0f;
     p->position.y = p->velocity.y = 120.0f;

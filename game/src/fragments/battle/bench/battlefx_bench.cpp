@@ -2,19 +2,29 @@
 // a fighter moving on a circle (with the listener's three pan sources), in ns per frame, and
 // StepMotion of every motion type 3-26 on a fighter that starts each motion afresh, in ns per
 // step (per type and the sum of one step of every type). No plain peer exists for either; the
-// counters give the share of the 20 µs the two may take together per frame.
+// counters give the share of the 20 µs the two may take together per frame. The effects: the
+// update with 64 spawners firing into a full pool (goal under 0.5 ms), a 40-instruction script and
+// a frame's 364 matrix pushes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <vector>
+
+#include <unistd.h>
 
 #include "fragments/battle/battle_cam.h"
 #include "fragments/battle/battle_cam_shots.h"
+#include "fragments/battle/battle_fx_effects.h"
 #include "fragments/battle/battle_fx_motions.h"
 #include "fragments/battle/battle_fx_scene.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
+#include "graphics/display_list.h"
+#include "kernel/heap.h"
+#include "port/address/lift.h"
+#include "port/runtime/cart_rom.h"
 #include "port/address/link_tables.h"
 #include "testing/BenchSmoke.h"
 
@@ -144,6 +154,140 @@ void BM_StepMotion(benchmark::State& state) {
     state.counters["budget_pct"] = total_ns / 20000.0 * 100.0;
 }
 BENCHMARK(BM_StepMotion)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- Effects: the update with 64 live spawners firing into a full pool of 300 (µs per frame),
+// one 40-instruction script (ns) and the 364 matrix pushes of a frame (µs), on a heap of the
+// benchmark's own; the script lies in the overlay's image of a cartridge file the benchmark writes.
+
+std::vector<uint8_t> gHeap;
+CameraNode gView;
+FxLook gLook{};
+FxFour gFrames[4] = {{{1000, 0, 0, 0}}, {{1200, 0, 0, 1}}, {{800, 0, 0, 2}}, {{1100, 0, 0, 3}}};
+FxAppearance gAppearance{};
+FxRandom gSpread{1, {30, 30, 30}};
+FxTurnSpread gTurnSpread{};
+FxMotion gMotion{};
+SpawnerDef gDef{};
+
+void SetUpEffects() {
+    SetUpScene();
+    gHeap.assign(8u << 20, 0);
+    Heap_Init(gHeap.data(), gHeap.data() + gHeap.size());
+    Gfx_AllocDisplayLists(0x40000, 0);
+    BattleFx_InitEffects();
+    gView.eye = Vec3f{0, 100, 500};
+    gView.target = Vec3f{0, 40, 0};
+    Mtx_Identity(gView.view);
+    gBattleScene.effectFighter = gBattleScene.user = &gBattleScene.fighters[0];
+    gBattleScene.target = &gBattleScene.fighters[1];
+    gAppearance.selectors = 0x0003;
+    gAppearance.frames = gFrames;
+    gTurnSpread.spread = &gSpread;
+    gMotion.turnSpread = &gTurnSpread;
+    gDef.count = 5;
+    gDef.limit = 0;  // every frame
+    gDef.flags2 = 0x1;
+    gDef.appearance = &gAppearance;
+    gDef.motion = &gMotion;
+    gDef.look = &gLook;
+}
+
+void BM_EffectUpdateFullPool(benchmark::State& state) {
+    SetUpEffects();
+    for (int i = 0; i < kFxSpawnerCount; i++) {
+        EffectSpawner* s = BattleFx_AllocSpawner();
+        s->definition = &gDef;
+        s->kind = 1;
+        s->limit = 0;
+    }
+    gFxScript.slotSwitch = 1;
+    for (int f = 0; f < 2; f++) BattleFx_UpdateEffects(&gView);  // the pool fills
+    const int frames = Testing::BenchAmount(20000, 20);
+    double frame_us = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (int f = 0; f < frames; f++) BattleFx_UpdateEffects(&gView);
+        frame_us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / frames;
+    }
+    state.counters["update_us"] = frame_us;
+    state.counters["live_particles"] = BattleObj_CountUsed();
+    state.counters["share_of_0.5ms"] = frame_us / 500.0;
+}
+BENCHMARK(BM_EffectUpdateFullPool)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The script's bytes in the overlay's image at 0x84150000 (a spawner definition at 0x84150100).
+bool LoadScriptCart() {
+    constexpr uint32_t kRom = 0x36F890, kLink = 0x84100000, kScript = 0x84150000, kDef = 0x84150100;
+    std::vector<uint8_t> cart(0x480000, 0);
+    auto put32 = [&cart](uint32_t address, uint32_t v) {
+        for (int i = 0; i < 4; i++) cart[kRom + (address - kLink) + i] = uint8_t(v >> (24 - 8 * i));
+    };
+    // 40 instructions: a test, a select over four cases of two spawners each, the slot switches.
+    std::vector<std::pair<uint8_t, uint32_t>> ops = {{16, 0}, {9, 0}};
+    for (int c = 0; c < 4; c++) ops.insert(ops.end(), {{10, 0}, {4, kDef}, {8, kDef}, {2, 0}, {11, 0}});
+    ops.push_back({3, 0});
+    while (ops.size() < 39) ops.push_back(ops.size() % 2 ? std::pair<uint8_t, uint32_t>{17, 0} : std::pair<uint8_t, uint32_t>{4, kDef});
+    ops.push_back({0, 0});
+    uint32_t at = kScript;
+    for (auto [op, address] : ops) {
+        put32(at, uint32_t(op) << 24);
+        at += 4;
+        if (op == 4 || op == 8) put32(at, address), at += 4;
+    }
+    put32(kDef, 0x00000105u);  // no delay or interval, limit 1, five particles
+    char path[] = "/tmp/norvane-battlefx-bench-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) return false;
+    const bool written = write(fd, cart.data(), cart.size()) == ssize_t(cart.size());
+    close(fd);
+    const bool loaded = written && cart_rom_load(path);
+    unlink(path);
+    if (!loaded) return false;
+    link_install(&game_link);
+    lift_reset_for_tests();
+    BattleFxScriptTable[1] = kScript;
+    return true;
+}
+
+void BM_EffectScript(benchmark::State& state) {
+    SetUpEffects();
+    if (!LoadScriptCart()) {
+        state.SkipWithError("the cartridge file could not be written or loaded");
+        return;
+    }
+    const int runs = Testing::BenchAmount(200000, 20);
+    double run_ns = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (int r = 0; r < runs; r++) {
+            gFxScript.selector = r & 3;
+            BattleFx_RunEffectScript(1, 5);
+            BattleFx_ClearSpawners();
+        }
+        run_ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / runs;
+    }
+    state.counters["script_ns"] = run_ns;
+}
+BENCHMARK(BM_EffectScript)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_EffectMatrixPushes(benchmark::State& state) {
+    SetUpEffects();
+    const int frames = Testing::BenchAmount(2000, 5);
+    double frame_us = 0;
+    const Vec3f at{10, 20, 30};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (int f = 0; f < frames; f++) {
+            Gfx_SwapDisplayList();
+            BattleFx_DrawEffects(&gView, 0);
+            for (int k = 0; k < kFxMatrixLimit; k++) BattleFx_PushFacingRolled(&gView, &at, 1.5f, int16_t(k * 97));
+        }
+        frame_us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / frames;
+    }
+    state.counters["pushes_us"] = frame_us;
+    state.counters["per_push_ns"] = frame_us * 1000.0 / kFxMatrixLimit;
+}
+BENCHMARK(BM_EffectMatrixPushes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -159,7 +159,7 @@ TEST_F(FxDispatchTest, PhaseThreeDrawsCodedEffectsThenTheThreeDAndTwoDLayers) {
     camera.persp_matrix = projection;
     camera.view_fixed = view;
     camera.persp_normal = 0x1234;
-    gSceneVisitCamera = &camera.node;
+    gSceneCurrentCamera = &camera;
     BattleFx_PlayEffect(0x2003, 0);
     BattleFx_EffectProcess(5, nullptr, 3);
     std::vector<uint32_t> words;

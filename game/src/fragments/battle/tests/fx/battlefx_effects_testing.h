@@ -100,12 +100,13 @@ class EffectsTest : public ::testing::Test {
         gFxScript = FxScriptState{};
         BattleFx_InitEffects();
         gFxMatrices = FxMatrixArea{matrices_.data(), 0};
-        gSceneVisitCamera = nullptr;
+        gSceneCurrentCamera = nullptr;
     }
     void TearDown() override {
         gFxMatrices = FxMatrixArea{};
         gGfxWritePos = nullptr;
         gFxViewCamera = nullptr;
+        gSceneCurrentCamera = nullptr;
     }
 
     BattleFxFighter& F(int side) { return gBattleScene.fighters[side]; }

@@ -273,7 +273,7 @@ TEST_F(FxGeometryTest, SparklesLiveTheirFramesAndBadSetNumbersTouchNothing) {
     std::vector<float> sizes;
     CameraNode camera{};
     Mtx_Identity(camera.view);
-    gSceneVisitCamera = &camera.node;
+    gSceneCurrentCamera = &camera;
     for (int step = 1; step <= 11; step++) {
         BattleFx_StepSparkles(0);
         if (gFxSparkleSets[0].sparkles[0].active) shown.push_back(step);

@@ -4,13 +4,17 @@
 // shot (program 0, its preset from group 40) on the main view and the hit shot (program 1) on the
 // second, split top and bottom. Each view's stage graph films two squares standing in for the
 // fighters (red at side 0's aim point, blue at side 1's), lit by a white light along +z; the scene
-// is stepped and drawn every frame.
+// is stepped and drawn every frame. With BATTLEFX_DEMO_FILM=effects it films a move effect instead
+// (RunEffects, below).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "battlefx_effects_film.h"
 #include "battlefx_film_tables.h"
 #include "fragments/battle/battle_cam.h"
 #include "fragments/battle/battle_fx_actions.h"
+#include "fragments/battle/battle_fx_effects.h"
 #include "fragments/battle/battle_fx_frame.h"
 #include "fragments/battle/battle_fx_scene.h"
 #include "fragments/battle/turn_records.h"
@@ -28,6 +32,7 @@
 #include "models/scene_graph.h"
 #include "models/transition.h"
 #include "port/address/address.h"
+#include "port/dl/dl.h"
 
 namespace {
 
@@ -84,7 +89,10 @@ GraphNode* StageGraph(HeapArena* arena, CameraNode* camera, ModelObject* squares
     return root;
 }
 
-void RunBattle(void*) {
+// The kernel's start, the screen, fragment79 from the synthetic image and the scene built with idle
+// action rows, the camera tables written and the render states the squares draw with; null (with
+// one line) when something is missing.
+ScreenContext* StartScene() {
     RomTable_Load();
     Input_Init();
     ModelLoader_StartThread();
@@ -102,7 +110,7 @@ void RunBattle(void*) {
     const uint32_t window = (kLinkRange_fragment79[2] >> 20) & 0xFF;
     if (Frag_LoadImage(kLinkRange_fragment79) == nullptr && (window < 16 || Frag_GetSlotBase(window - 16) == 0)) {
         std::fprintf(stderr, "[battlefx-demo] fragment79 did not load\n");
-        return;
+        return nullptr;
     }
     for (FxActionRow& row : g_idleRows) {
         for (FighterSlot& slot : row) slot = BattleFx_IdleSlot;
@@ -116,11 +124,16 @@ void RunBattle(void*) {
     record.card[0].hp = record.card[1].hp = 50;
     if (BattleFx_BuildScene(screen, 0, &record) != 1) {
         std::fprintf(stderr, "[battlefx-demo] the scene was not built\n");
-        return;
+        return nullptr;
     }
     // The render states the squares draw with (after the model library's set-up).
     std::memcpy(RenderCombineDescriptors, kShadedPrimitive, sizeof kShadedPrimitive);
     for (uint32_t& mode : RenderModes) mode = kOpaqueSurface;
+    return screen;
+}
+
+void RunBattle(void*) {
+    if (StartScene() == nullptr) return;
     HeapArena* arena = Heap_CreateArena(0x8000, 0);
     ModelObject* squares[2][2];
     for (int view = 0; view < 2; view++) {
@@ -150,8 +163,76 @@ void RunBattle(void*) {
     }
 }
 
+// The filmed move effect: the scene as above, its first stage graph holding the effect draw phases
+// 0 and 3 around the effect shapes, registry shape 40 a yellow square, side 0's fighter an attach
+// point, facing +z as the square's light does; move 1's effect plays on the first frame, and the
+// main view looks at the attach point from +z (the particle takes the fighter's facing). One line tells when
+// a drawn frame's list held phase 3 (the 2D projection of matrix 366).
+void RunEffects(void*) {
+    ScreenContext* screen = StartScene();
+    if (screen == nullptr) return;
+    HeapArena* arena = Heap_CreateArena(0x8000, 0);
+    ModelObject* yellow = Square(arena, 255, 255, 0);
+    gFxRegistry[BattleFxEffectsFilm::kShapeId] = yellow->node.first_child;
+    GraphNode* root = GraphNode_InitGroup(arena, nullptr);
+    SceneNode* scene = GraphNode_InitScene(arena, nullptr, 0);
+    GraphNode* layers = GraphNode_InitPerspLayers(arena, nullptr, 1);
+    GraphNode_AddChild(root, &gBattleScene.mainView->node);
+    GraphNode_AddChild(&gBattleScene.mainView->node, &scene->node);
+    GraphNode_AddChild(&scene->node, layers);
+    for (int phase : {0, -1, 3}) {
+        if (phase < 0) {
+            GraphNode_AddChild(layers, &gFxShapeGroup);
+            continue;
+        }
+        GraphNode* hook = GraphNode_InitGroup(arena, nullptr);
+        hook->callback = BattleFx_EffectDrawCallback;
+        hook->callback_value = uint64_t(phase);
+        GraphNode_AddChild(layers, hook);
+    }
+    gBattleScene.stageGraphs[0] = root;
+    gBattleScene.secondView->node.flags &= uint8_t(~0x10);
+    BattleFxEffectTable[BattleFxEffectsFilm::kMove].moveWord = BattleFxEffectsFilm::kScriptId;
+    BattleFxScriptTable[BattleFxEffectsFilm::kScriptId] = BattleFxEffectsFilm::kScript;
+    BattleFxFighter& f = gBattleScene.fighters[0];
+    const Vec3f anchor = {-150.0f, 60.0f, 0.0f};
+    BattleFx_StartMoveEffect(BattleFxEffectsFilm::kMove, &f, &gBattleScene.fighters[1]);
+    std::fprintf(stderr, "[battlefx-demo] filming the move effect\n");
+    bool told = false;
+    for (;;) {
+        f.model.attach_count = 1;
+        f.model.attach[0] = AttachPoint{BattleFxEffectsFilm::kAnchor, anchor};
+        f.model.rotation.y = 0;  // facing +z, as the squares' light
+        BattleFx_StepScene();
+        CameraNode* view = gBattleScene.mainView;
+        view->node.flags |= 0x10;
+        view->eye = Vec3f{anchor.x, anchor.y, anchor.z + 400.0f};
+        view->target = anchor;
+        view->up = Vec3f{0.0f, 1.0f, 0.0f};
+        Screen_BeginDraw();
+        Screen_ClearFrame();
+        const Gfx* start = gGfxWritePos;
+        BattleFx_DrawScene();
+        if (!told && gFxMatrices.matrices != nullptr) {
+            const uint64_t ortho = reinterpret_cast<uint64_t>(
+                dl_resolve_matrix(reinterpret_cast<uint64_t>(&gFxMatrices.matrices[kFxOrthoMatrix])));
+            for (const Gfx* g = start; g < gGfxWritePos; g++) {
+                if (g->w0 == 0xDA380007u && g->w1 == ortho) {
+                    std::fprintf(stderr, "[battlefx-demo] phase 3 drawn, %d particles, shape 0 %s\n",
+                                 BattleObj_CountUsed(), gFxShapes[0].inUse ? "in use" : "free");
+                    told = true;
+                    break;
+                }
+            }
+        }
+        Screen_PresentFrame();
+    }
+}
+
 const bool g_installed = [] {
-    Boot_SetMainEntryForTests(RunBattle);
+    // BATTLEFX_DEMO_FILM=effects films the move effect instead of the camera shots.
+    const char* film = std::getenv("BATTLEFX_DEMO_FILM");
+    Boot_SetMainEntryForTests(film != nullptr && std::strcmp(film, "effects") == 0 ? RunEffects : RunBattle);
     return true;
 }();
 
