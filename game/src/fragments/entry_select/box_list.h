@@ -8,17 +8,10 @@
 
 #include "data/rules.h"
 #include "data/session.h"
+#include "fragments/menu_library/menu_library.h"
 
 struct EntrySelectContext;
 
-// A member of a team panel or a box list row: the record, its origin tag {origin (cartridge slot
-// + 1, 5 rentals), box, position in the box, species}, four spare bytes and its picture.
-struct MemberEntry {
-    CreatureRecord creature;
-    uint8_t origin[4];
-    uint8_t spare[4];
-    uint8_t picture[8 + 40 * 40 * 2];
-};
 
 constexpr int32_t kBoxListBoxes = 16;
 constexpr int32_t kBoxListRentalBox = 15;

@@ -242,6 +242,21 @@ void MenuLib_SetAllFlags(uint32_t* block, int32_t on);
 // the team's count) and its 12-byte name; answers the team's flag byte. A box or team outside the
 // box (an unused slot, a closed bank included) loads nothing and answers 0.
 int32_t MenuLib_LoadBoxTeamInto(EntryMember* team, char* name, int32_t box, int32_t n);
+// A member of a party panel (a team panel, a box list's row): the record, its origin tag {origin
+// (cartridge slot + 1, 5 rentals), box, position in the box, species}, four spare bytes and its
+// picture; 3,304 bytes. Members are packed from entry 0.
+struct MemberEntry {
+    CreatureRecord creature;
+    uint8_t origin[4];
+    uint8_t spare[4];
+    uint8_t picture[8 + 40 * 40 * 2];
+};
+static_assert(sizeof(MemberEntry) == 3304);
+// The filled entries before the first empty one (of six).
+int32_t MenuLib_CountPartyEntries(const MemberEntry* entries);
+// The lowest sum of the levels of any three members; 600 with fewer than three.
+int32_t MenuLib_GetLowestTrioLevelSum(const MemberEntry* entries);
+
 // Deletes team n of team box `box`: the later teams move forward, the last slot is emptied, and
 // the box's bank is sealed and written once. 0 for a box or team outside the box.
 int32_t MenuLib_DeleteBoxTeam(int32_t box, int32_t n);

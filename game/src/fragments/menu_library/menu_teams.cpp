@@ -9,6 +9,28 @@
 #include "data/session.h"
 #include "fragments/menu_library/menu_library.h"
 
+int32_t MenuLib_CountPartyEntries(const MemberEntry* entries) {
+    int32_t n = 0;
+    while (n < 6 && entries[n].creature.species != 0) {
+        n++;
+    }
+    return n;
+}
+
+int32_t MenuLib_GetLowestTrioLevelSum(const MemberEntry* entries) {
+    const int32_t n = MenuLib_CountPartyEntries(entries);
+    int32_t lowest = 600;
+    for (int32_t i = 0; i < n; i++) {
+        for (int32_t j = i + 1; j < n; j++) {
+            for (int32_t k = j + 1; k < n; k++) {
+                const int32_t sum = entries[i].creature.level + entries[j].creature.level + entries[k].creature.level;
+                lowest = sum < lowest ? sum : lowest;
+            }
+        }
+    }
+    return lowest;
+}
+
 int32_t MenuLib_DeleteBoxTeam(int32_t box, int32_t n) {
     if (box < 0 || box >= int32_t(kSaveTeamBoxes) || n < 0 || n >= int32_t(kSaveSlotsPerTeamBox)) {
         return 0;

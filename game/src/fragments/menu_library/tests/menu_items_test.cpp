@@ -130,6 +130,25 @@ TEST_F(MenuItems, DescriptionsComeFromMessageFileNine) {
     TheFakes().message_override = nullptr;
 }
 
+// The lowest sum of any three members' levels, over the members before the first empty entry;
+// 600 with fewer than three.
+TEST(MenuParty, TheLowestTrioSum) {
+    struct Case {
+        std::vector<int> levels;  // 0: an empty entry
+        int32_t sum;
+    } cases[] = {{{50, 10, 30, 20}, 60}, {{5, 5}, 600}, {{}, 600}, {{40, 40, 40, 0, 1, 1}, 120},
+                 {{100, 100, 100, 100, 100, 1}, 201}};
+    for (const Case& c : cases) {
+        static MemberEntry entries[6];
+        std::memset(entries, 0, sizeof entries);
+        for (size_t i = 0; i < c.levels.size(); i++) {
+            entries[i].creature.species = uint8_t(c.levels[i] != 0 ? 9 : 0);
+            entries[i].creature.level = uint8_t(c.levels[i]);
+        }
+        EXPECT_EQ(MenuLib_GetLowestTrioLevelSum(entries), c.sum) << c.levels.size();
+    }
+}
+
 // Deleting team n moves the later teams forward and empties the last slot, with one write.
 TEST(MenuBoxTeams, DeletingATeamMovesTheLaterOnesForwardWithOneWrite) {
     Testing::SaveHarness save;
