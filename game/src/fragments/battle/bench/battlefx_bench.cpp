@@ -4,7 +4,10 @@
 // step (per type and the sum of one step of every type). No plain peer exists for either; the
 // counters give the share of the 20 µs the two may take together per frame. The effects: the
 // update with 64 spawners firing into a full pool (goal under 0.5 ms), a 40-instruction script and
-// a frame's 364 matrix pushes.
+// a frame's 364 matrix pushes. The HUD: one frame's
+// BattleHud_StepAnimations and BattleHud_Draw with every element shown (game code µs and the
+// commands written), and the same list through the display-list interpreter on the null rendering
+// API; the goal is 0.5 ms for the two together.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,7 +22,10 @@
 #include "fragments/battle/battle_fx_effects.h"
 #include "fragments/battle/battle_fx_motions.h"
 #include "fragments/battle/battle_fx_scene.h"
+#include "fragments/battle/battle_hud_elements.h"
+#include "fragments/battle/battle_records.h"
 #include "fragments/battle/turn_records.h"
+#include "fast/Interpreter.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "kernel/heap.h"
@@ -27,6 +33,8 @@
 #include "port/runtime/cart_rom.h"
 #include "port/address/link_tables.h"
 #include "testing/BenchSmoke.h"
+#include "testing/FakeWindowBackend.h"
+#include "testing/RenderingApiFakes.h"
 
 namespace {
 
@@ -288,6 +296,142 @@ void BM_EffectMatrixPushes(benchmark::State& state) {
     state.counters["per_push_ns"] = frame_us * 1000.0 / kFxMatrixLimit;
 }
 BENCHMARK(BM_EffectMatrixPushes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The HUD: a table of 52 elements laid out over the screen, every one shown, both sides' teams of
+// six with four moves each, the clock and the message box filled.
+std::vector<uint8_t> gHudHeap(1u << 21);
+std::vector<uint16_t> gHudPixels(320 * 240);
+GfxImage gHudScreen;
+BattleSetupFields gHudSetup;
+std::vector<Gfx> gHudList;
+
+void PutLayout(uint32_t table, int16_t value, int index = 0) {
+    const uint32_t at = table - 0x84186BA0 + 2 * uint32_t(index);
+    gBattleHudLayout[at] = uint8_t(uint16_t(value) >> 8);
+    gBattleHudLayout[at + 1] = uint8_t(value);
+}
+
+void SetUpHud() {
+    link_install(&game_link);
+    Heap_Init(gHudHeap.data(), gHudHeap.data() + gHudHeap.size());
+    Gfx_AllocDisplayLists(0x40000, 0);
+    Gfx_InitImage(&gHudScreen, 0, 2, 320, 240, gHudPixels.data());
+    Gfx_SetColorImage(&gGfxWritePos, &gHudScreen);
+    static const uint8_t kSlots[52][3] = {
+        {0, 0, 0},  {1, 0, 0},  {2, 0, 0},  {2, 1, 0},  {1, 1, 0},  {0, 1, 0},  {3, 0, 0},  {3, 1, 0},  {4, 0, 0},
+        {4, 1, 0},  {5, 0, 0},  {5, 1, 0},  {6, 0, 0},  {6, 1, 0},  {7, 0, 0},  {7, 1, 0},  {8, 0, 0},  {8, 1, 0},
+        {9, 0, 0},  {9, 1, 0},  {10, 0, 0}, {10, 1, 0}, {11, 0, 0}, {11, 1, 0}, {11, 0, 1}, {11, 1, 1}, {12, 0, 0},
+        {12, 1, 0}, {13, 0, 0}, {13, 1, 0}, {14, 0, 0}, {14, 1, 0}, {15, 0, 0}, {15, 1, 0}, {16, 0, 0}, {17, 0, 0},
+        {18, 0, 0}, {19, 0, 0}, {19, 1, 0}, {20, 0, 0}, {20, 1, 0}, {21, 0, 0}, {22, 0, 0}, {22, 1, 0}, {23, 0, 0},
+        {24, 0, 0}, {25, 0, 0}, {26, 0, 0}, {27, 0, 0}, {29, 0, 0}, {28, 0, 0}, {28, 1, 0}};
+    std::memset(gBattleHudElements, 0, sizeof gBattleHudElements);
+    std::memset(gBattleHudLayout, 0, sizeof gBattleHudLayout);
+    // Every table entry a position on the screen; sizes of 100 x 40; the style's frame counts.
+    for (uint32_t table = 0x84186BA0; table < 0x84186F00; table += 2) PutLayout(table, int16_t(8 + (table / 2) % 150));
+    for (uint32_t size : {0x84186BB4u, 0x84186C94u, 0x84186CE4u, 0x84186D44u, 0x84186DE0u, 0x84186E08u, 0x84186EF8u}) {
+        PutLayout(size, 100);
+    }
+    uint8_t* style = &gBattleHudLayout[0x84186F00 - 0x84186BA0];
+    style[0] = 8;
+    style[4] = 6;
+    style[8] = 10;
+    style[52] = 6;
+    for (int i = 0; i < 52; i++) {
+        BattleHudElement& e = gBattleHudElements[i];
+        e.type = kSlots[i][0];
+        e.side = kSlots[i][1];
+        e.sub = kSlots[i][2];
+    }
+    std::memset(&gHudSetup, 0, sizeof gHudSetup);
+    for (int side = 0; side < 2; side++) {
+        BattleTeamFields& team = gHudSetup.teams[side];
+        team.broughtCount = team.memberCount = 6;
+        team.controllerCount = 1;
+        for (int m = 0; m < 6; m++) {
+            CreatureRecord& r = team.members[m];
+            r.species = uint8_t(1 + m);
+            r.level = 50;
+            r.hp = uint16_t(20 + 10 * m);
+            r.max_hp = 100;
+            r.status = uint8_t(m == 2 ? 8 : 0);
+            for (int k = 0; k < 4; k++) r.moves[k] = uint8_t(1 + m * 4 + k);
+        }
+        for (int k = 0; k < 4; k++) {
+            team.fighter.moves[k] = uint8_t(1 + k);
+            team.fighter.pp[k] = 10;
+        }
+    }
+    Battle_Bind(&gHudSetup);
+    for (int side = 0; side < 2; side++) {
+        gBattle.card[side].hp = 57.5f;
+        gBattle.card[side].maxHp = 100;
+        gBattle.card[side].level = 50;
+    }
+    TurnRec_Reset();
+    gTurnRing.playing.messageCount = 2;
+    for (BattleHudElement& e : gBattleHudElements) {
+        BattleHud_ResetLayout(&e, 0);
+        BattleHud_ResetColor(&e, 0);
+        e.flags = 0;
+    }
+    gBattleHudElements[41].value = 12345;
+    gBattleHudElements[44].value = 1;
+    gBattleHudElements[44].w = 200;
+    gBattleHudElements[44].h = 200;
+}
+
+// One HUD frame: every 40 frames the panels, menus and labels start again.
+int HudFrame(int frame) {
+    if (frame % 40 == 0) {
+        for (int type : {0, 1, 4, 9, 12, 13, 16}) {
+            for (int side = 0; side < 2; side++) BattleHud_ApplyToElement(type, side, 0, 10, 0);
+        }
+    }
+    BattleHud_StepAnimations();
+    for (BattleHudElement& e : gBattleHudElements) e.flags = 0;
+    gGfxWritePos = Gfx_GetDisplayListBuffer()->buffers[0];
+    const Gfx* start = gGfxWritePos;
+    BattleHud_Draw(0);
+    return int(gGfxWritePos - start);
+}
+
+void BM_HudStepAndDraw(benchmark::State& state) {
+    const int frames = Testing::BenchAmount(20000, 20);
+    double frame_us = 0;
+    int commands = 0;
+    for (auto _ : state) {
+        SetUpHud();
+        const auto t0 = Clock::now();
+        for (int frame = 0; frame < frames; frame++) commands = HudFrame(frame);
+        frame_us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / frames;
+        benchmark::DoNotOptimize(gBattleHudElements[0]);
+    }
+    state.counters["game_us"] = frame_us;
+    state.counters["commands"] = commands;
+    state.counters["goal_pct"] = frame_us / 500.0 * 100.0;
+}
+BENCHMARK(BM_HudStepAndDraw)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_HudThroughInterpreter(benchmark::State& state) {
+    SetUpHud();
+    const int commands = HudFrame(0);
+    const Gfx* start = Gfx_GetDisplayListBuffer()->buffers[0];
+    gHudList.assign(start, start + commands);
+    gHudList.push_back(Gfx{});
+    gHudList.back().w0 = 0xDF000000;  // end of list
+    Testing::NullRenderingAPI api;
+    Testing::FakeWindowBackend window;
+    window.log.enabled = false;
+    Fast::Interpreter interp;
+    interp.Init(&window, &api, "Bench", false, 640, 480, 0, 0);
+    for (auto _ : state) {
+        interp.BeginFrame();
+        interp.Run(gHudList.data());
+        interp.EndFrame();
+    }
+    state.counters["commands"] = double(commands);
+}
+BENCHMARK(BM_HudThroughInterpreter)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
