@@ -116,3 +116,48 @@ uint32_t seeded_cup_roll(uint32_t value, uint8_t, int32_t) {
 void seeded_cup_log_team(const void*) {}
 void reader_order_screen_frame() {}
 void reader_order_screen_end() {}
+
+int32_t enh_glc_progress_fields(int32_t, uint16_t*, uint16_t*, uint16_t*, uint8_t*) {
+    return 0;
+}
+void enh_glc_store_flag_byte(int32_t, uint8_t) {}
+int32_t enh_glc_four_cups_cleared(int32_t) {
+    return 0;
+}
+void enh_glc_cup_table_load() {}
+int32_t enh_glc_hall1_music(int32_t) {
+    return 0;
+}
+int32_t enh_glc_cup_event_due(int32_t, uint8_t) {
+    return 0;
+}
+int32_t enh_glc_cup_target_room(int32_t) {
+    return -1;
+}
+int32_t enh_glc_room_hidden(int32_t, int32_t) {
+    return 0;
+}
+int32_t enh_glc_same_cup(int32_t, int32_t) {
+    return 0;
+}
+int32_t enh_glc_cup_index(int32_t) {
+    return -1;
+}
+int32_t enh_glc_cup_room(int32_t) {
+    return -1;
+}
+int32_t enh_glc_cup_cursor(int32_t cursor) {
+    return cursor;
+}
+void enh_glc_cards_setup() {}
+void enh_glc_cards_slide_in() {}
+void enh_glc_cards_refresh() {}
+int32_t enh_glc_cards_team(const void*) {
+    return 0;
+}
+int32_t enh_glc_cards_show_team(void*) {
+    return 0;
+}
+int32_t enh_glc_cards_hide_team(void*) {
+    return 0;
+}

@@ -143,6 +143,26 @@ void* dbg_battle_table(RomArchive* archive, int32_t n);
 int32_t enh_harder_rival_apply(void* table, uint16_t mode, int32_t second_round);
 int32_t enh_glc_extra_trainer_apply(void* table, int32_t n);
 bool enh_glc_cup_mode();
+// The castle Cup mode's hooks in the halls (enhancements_pending.cpp): off, so they do nothing and
+// answer 0, -1 or their input unchanged.
+int32_t enh_glc_progress_fields(int32_t round, uint16_t* hall1, uint16_t* hall3, uint16_t* hall2, uint8_t* events);
+void enh_glc_store_flag_byte(int32_t round, uint8_t events);
+int32_t enh_glc_four_cups_cleared(int32_t round);
+void enh_glc_cup_table_load();
+int32_t enh_glc_hall1_music(int32_t round);
+int32_t enh_glc_cup_event_due(int32_t round, uint8_t events);
+int32_t enh_glc_cup_target_room(int32_t marker_room);
+int32_t enh_glc_room_hidden(int32_t hall, int32_t room);
+int32_t enh_glc_same_cup(int32_t room_a, int32_t room_b);
+int32_t enh_glc_cup_index(int32_t room);
+int32_t enh_glc_cup_room(int32_t cup);
+int32_t enh_glc_cup_cursor(int32_t cursor);
+void enh_glc_cards_setup();
+void enh_glc_cards_slide_in();
+void enh_glc_cards_refresh();
+int32_t enh_glc_cards_team(const void* entry_state);
+int32_t enh_glc_cards_show_team(void* panel);
+int32_t enh_glc_cards_hide_team(void* panel);
 // True while a battle started from the debug menu runs.
 bool port_debug_battle_running();
 
@@ -227,19 +247,6 @@ void battle_log_note_switch(int32_t side, int32_t has_hp);
 int32_t academy_remark_for_move(int32_t attacker_trainer, int32_t defender_trainer, int32_t move, int32_t type1,
                                 int32_t type2, int32_t failing, int32_t* side_flag);
 
-// The text balloons, fragment18 (balloon_pending.cpp): four slots placed, opened, closed, given
-// texts, stepped and drawn. The stand-ins do nothing; a text never changes.
-void Balloon_Init();
-void Balloon_Setup(int32_t slot, int32_t x, int32_t y, int32_t font_size, const char* text, const uint8_t* text_colour,
-                   const uint8_t* background_colour, int32_t pointer);
-void Balloon_ShowNow(int32_t slot);
-void Balloon_StartOpen(int32_t slot);
-void Balloon_StartClose(int32_t slot);
-void Balloon_Restart(int32_t slot);
-bool Balloon_SetText(int32_t slot, const char* text);
-void Balloon_Update();
-void Balloon_DrawAll();
-
 // The rest of the entry select, fragment14 (entry_select_pending.cpp): its source menu, party
 // views, storage dialog, cartridge menu, box-team list and box lists, opened by the screen's
 // states and polled once a frame (true with the answer once there is one); the drawing of each;
@@ -276,32 +283,3 @@ void seeded_cup_publish();
 void seeded_cup_division_start(int32_t is_challenge_cup);
 void seeded_cup_reset();
 
-// The rest of the castle, fragment21 (castle_pending.cpp): the castle data, the room screen's
-// set-up, input, panel, overlay and drawing. The stand-ins keep the program moving: the room input
-// answers -1 (back), the panel and overlay are idle, no row needs a pause or a confirmation.
-void Castle_LoadData(int32_t view);
-int32_t Castle_RunSideScreen(void* record);
-void Castle_SetupRoomScreen(int32_t view, int32_t from_rules);
-void Castle_UpdateActors();
-void Castle_UpdateOverlay();
-void Castle_DrawFrame();
-int32_t Castle_HandleRoomInput();
-int32_t Castle_HandleConfirmInput();
-int32_t Castle_NeedsEntryPause(int32_t view, int32_t row, int32_t last_room);
-// The chosen row's fields: result value, next view (-1 none), confirmation entry (-1 from the
-// trainer data), castle slot, and its trainer data's party count; whether the castle data asks
-// for confirmation.
-int32_t Castle_RowValue(int32_t row);
-int32_t Castle_RowNextView(int32_t row);
-int32_t Castle_RowConfirmEntry(int32_t row);
-int32_t Castle_RowSlot(int32_t row);
-int32_t Castle_RowPartyCount(int32_t row);
-int32_t Castle_AsksConfirmation();
-void Castle_PrepareEntry(int32_t row);
-int32_t Castle_EntryMessageIndex(int32_t row);
-void Castle_PanelOpen();
-void Castle_PanelAsk(int32_t file, int32_t entry);
-void Castle_PanelLeave();
-int32_t Castle_PanelIsIdle();
-int32_t Castle_OverlayIsIdle();
-int32_t Castle_OverlayResult();

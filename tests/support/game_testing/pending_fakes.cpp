@@ -481,6 +481,51 @@ int32_t enh_glc_extra_trainer_apply(void*, int32_t n) {
 bool enh_glc_cup_mode() {
     return TheFakes().Next("enh_glc_cup_mode", 0) != 0;
 }
+// The castle Cup mode's hooks in the halls: off, as the stand-ins.
+int32_t enh_glc_progress_fields(int32_t, uint16_t*, uint16_t*, uint16_t*, uint8_t*) {
+    return 0;
+}
+void enh_glc_store_flag_byte(int32_t, uint8_t) {}
+int32_t enh_glc_four_cups_cleared(int32_t) {
+    return int32_t(TheFakes().Next("enh_glc_four_cups_cleared", 0));
+}
+void enh_glc_cup_table_load() {}
+int32_t enh_glc_hall1_music(int32_t) {
+    return 0;
+}
+int32_t enh_glc_cup_event_due(int32_t, uint8_t) {
+    return 0;
+}
+int32_t enh_glc_cup_target_room(int32_t) {
+    return -1;
+}
+int32_t enh_glc_room_hidden(int32_t, int32_t) {
+    return 0;
+}
+int32_t enh_glc_same_cup(int32_t, int32_t) {
+    return 0;
+}
+int32_t enh_glc_cup_index(int32_t) {
+    return -1;
+}
+int32_t enh_glc_cup_room(int32_t) {
+    return -1;
+}
+int32_t enh_glc_cup_cursor(int32_t cursor) {
+    return cursor;
+}
+void enh_glc_cards_setup() {}
+void enh_glc_cards_slide_in() {}
+void enh_glc_cards_refresh() {}
+int32_t enh_glc_cards_team(const void*) {
+    return 0;
+}
+int32_t enh_glc_cards_show_team(void*) {
+    return 0;
+}
+int32_t enh_glc_cards_hide_team(void*) {
+    return 0;
+}
 bool port_debug_battle_running() {
     return TheFakes().Next("port_debug_battle_running", 0) != 0;
 }
@@ -660,38 +705,6 @@ int32_t academy_remark_for_move(int32_t attacker_trainer, int32_t defender_train
     return remark;
 }
 
-// The text balloons: recorded; a text changes when it differs from the slot's last one.
-void Balloon_Init() {
-    Note("Balloon_Init");
-}
-void Balloon_Setup(int32_t slot, int32_t x, int32_t y, int32_t font_size, const char*, const uint8_t*, const uint8_t*,
-                   int32_t pointer) {
-    Note("Balloon_Setup %d %d %d %d %d", slot, x, y, font_size, pointer);
-}
-void Balloon_ShowNow(int32_t slot) {
-    Note("Balloon_ShowNow %d", slot);
-}
-void Balloon_StartOpen(int32_t slot) {
-    Note("Balloon_StartOpen %d", slot);
-}
-void Balloon_StartClose(int32_t slot) {
-    Note("Balloon_StartClose %d", slot);
-}
-void Balloon_Restart(int32_t slot) {
-    Note("Balloon_Restart %d", slot);
-}
-bool Balloon_SetText(int32_t slot, const char* text) {
-    static std::string last[4];
-    if (text == nullptr || slot < 0 || slot > 3 || last[slot] == text) {
-        return false;
-    }
-    last[slot] = text;
-    Note("Balloon_SetText %d %s", slot, text);
-    return true;
-}
-void Balloon_Update() {}
-void Balloon_DrawAll() {}
-
 // The rest of the entry select: opening is recorded; each poll answers the next scripted value
 // (kEntryNoAnswer: none yet), -1 by default; the chosen members are the fakes'.
 namespace {
@@ -791,71 +804,3 @@ int32_t BattleRecord_GetOrderByte(const void*, int32_t side, int32_t n) {
     return int32_t(TheFakes().Next("BattleRecord_GetOrderByte", -1));
 }
 
-// The rest of the castle: recorded; answers from the scripts, the stand-ins' by default.
-void Castle_LoadData(int32_t view) {
-    Note("Castle_LoadData %d", view);
-}
-int32_t Castle_RunSideScreen(void*) {
-    Note("Castle_RunSideScreen");
-    return int32_t(TheFakes().Next("Castle_RunSideScreen", 5));
-}
-void Castle_SetupRoomScreen(int32_t view, int32_t from_rules) {
-    Note("Castle_SetupRoomScreen %d %d", view, from_rules);
-}
-void Castle_UpdateActors() {}
-void Castle_UpdateOverlay() {}
-void Castle_DrawFrame() {
-    Screen_BeginDraw();
-    Screen_PresentFrame();
-}
-int32_t Castle_HandleRoomInput() {
-    return int32_t(TheFakes().Next("Castle_HandleRoomInput", -1));
-}
-int32_t Castle_HandleConfirmInput() {
-    return int32_t(TheFakes().Next("Castle_HandleConfirmInput", -1));
-}
-int32_t Castle_NeedsEntryPause(int32_t, int32_t, int32_t) {
-    return int32_t(TheFakes().Next("Castle_NeedsEntryPause", 0));
-}
-int32_t Castle_RowValue(int32_t row) {
-    return int32_t(TheFakes().Next("Castle_RowValue", row + 1));
-}
-int32_t Castle_RowNextView(int32_t) {
-    return int32_t(TheFakes().Next("Castle_RowNextView", -1));
-}
-int32_t Castle_RowConfirmEntry(int32_t) {
-    return int32_t(TheFakes().Next("Castle_RowConfirmEntry", -1));
-}
-int32_t Castle_RowSlot(int32_t) {
-    return int32_t(TheFakes().Next("Castle_RowSlot", 5));
-}
-int32_t Castle_RowPartyCount(int32_t) {
-    return int32_t(TheFakes().Next("Castle_RowPartyCount", 1));
-}
-int32_t Castle_AsksConfirmation() {
-    return int32_t(TheFakes().Next("Castle_AsksConfirmation", 0));
-}
-void Castle_PrepareEntry(int32_t row) {
-    Note("Castle_PrepareEntry %d", row);
-}
-int32_t Castle_EntryMessageIndex(int32_t) {
-    return int32_t(TheFakes().Next("Castle_EntryMessageIndex", 0));
-}
-void Castle_PanelOpen() {
-    Note("Castle_PanelOpen");
-}
-void Castle_PanelAsk(int32_t file, int32_t entry) {
-    Note("Castle_PanelAsk %d %d", file, entry);
-}
-void Castle_PanelLeave() {
-    Note("Castle_PanelLeave");
-}
-int32_t Castle_PanelIsIdle() {
-    return int32_t(TheFakes().Next("Castle_PanelIsIdle", 1));
-}
-int32_t Castle_OverlayIsIdle() {
-    return int32_t(TheFakes().Next("Castle_OverlayIsIdle", 1));
-}
-int32_t Castle_OverlayResult() {
-    return int32_t(TheFakes().Next("Castle_OverlayResult", 0));
-}

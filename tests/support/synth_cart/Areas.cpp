@@ -1335,6 +1335,294 @@ void CupSelectArea(Cart& cart) {
 
 }  // namespace
 
+// The text balloons (fragment18): the body sprites (file 319: the edge texture 32 x 2 and the fill
+// texture 16 x 14) and the emblems (file 284: 26 x 20 and 20 x 20), all opaque white so that the
+// balloon shows the colours it is drawn in.
+void BalloonsArea(Cart& cart) {
+    cart.SetArchiveFile(kSpriteArchive, 319, SpriteFile({WhiteSprite(32, 2), WhiteSprite(16, 14)}));
+    cart.SetArchiveFile(kSpriteArchive, 284, SpriteFile({WhiteSprite(26, 20), WhiteSprite(20, 20)}));
+}
+
+// ---- The castle (fragment21) ----
+
+constexpr uint32_t kCastleHalls = 0x82508800;
+constexpr uint32_t kCastleEntries[3] = {0x82508A00, 0x82508C00, 0x82508E00};
+uint32_t EntryTag(const char (&prefix)[3], int i) {
+    return uint32_t(uint8_t(prefix[0])) << 24 | uint32_t(uint8_t(prefix[1])) << 16 | uint32_t('0') << 8 |
+           uint32_t('0' + i);
+}
+
+struct CastleEntrySpec {
+    int32_t result = 0;
+    int8_t neighbours[4] = {-1, -1, -1, -1};
+    int16_t doorway = -1, title = 0, heading = -1, room = 0, quad = 0, back = 0;
+};
+
+struct CastleHallSpec {
+    uint32_t music = 62, sound = 7;
+    int16_t detail_always = 0, back_leaves_hall = 0, rules_shortcut = 0, flag_a = 1, flag_b = 0, gradient = -1;
+    int16_t icon_file = 300, leave_buttons = 0, exit_hall = 0;
+    uint32_t clip = 0, quad = 0, quad_text = 0, quad_pictures[4] = {};
+    int16_t scripts[2] = {-1, -1};
+    std::vector<CastleEntrySpec> entries;
+};
+
+void PutHall(FragmentWindow& w, int k, const CastleHallSpec& h) {
+    const uint32_t a = kCastleHalls + 72 * uint32_t(k);
+    w.Put32(a + 0, h.music);
+    w.Put32(a + 4, h.sound);
+    w.Put16(a + 8, uint16_t(h.detail_always));
+    w.Put16(a + 10, uint16_t(h.back_leaves_hall));
+    w.Put16(a + 12, uint16_t(h.rules_shortcut));
+    w.Put16(a + 20, uint16_t(h.flag_a));
+    w.Put16(a + 22, uint16_t(h.flag_b));
+    w.Put16(a + 24, uint16_t(h.entries.size()));
+    w.Put16(a + 26, uint16_t(h.gradient));
+    w.Put32(a + 28, kCastleEntries[k]);
+    w.Put16(a + 32, uint16_t(h.icon_file));
+    w.Put16(a + 34, uint16_t(h.icon_file));
+    w.Put16(a + 36, uint16_t(h.leave_buttons));
+    w.Put16(a + 38, uint16_t(h.exit_hall));
+    w.Put32(a + 40, h.clip);
+    w.Put32(a + 44, h.quad);
+    w.Put32(a + 48, h.quad_text);
+    for (int i = 0; i < 4; i++) {
+        w.Put32(a + 52 + 4 * uint32_t(i), h.quad_pictures[i]);
+    }
+    w.Put16(a + 68, uint16_t(h.scripts[0]));
+    w.Put16(a + 70, uint16_t(h.scripts[1]));
+    for (size_t i = 0; i < h.entries.size(); i++) {
+        const CastleEntrySpec& e = h.entries[i];
+        const uint32_t b = kCastleEntries[k] + 48 * uint32_t(i);
+        const int n = int(i);
+        w.Put32(b + 0, uint32_t(e.result));
+        for (int d = 0; d < 4; d++) {
+            w.Put8(b + 4 + uint32_t(d), uint8_t(e.neighbours[d]));
+        }
+        w.Put32(b + 8, EntryTag("ic", n));
+        w.Put32(b + 12, EntryTag("mk", n));
+        w.Put32(b + 24, EntryTag("na", n));
+        w.Put32(b + 28, EntryTag("cl", n));
+        w.Put16(b + 32, uint16_t(e.doorway));
+        w.Put16(b + 34, uint16_t(e.title));
+        w.Put16(b + 36, uint16_t(e.heading));
+        w.Put16(b + 38, uint16_t(e.room));
+        w.Put16(b + 40, 0);
+        w.Put16(b + 42, 0xFFFF);
+        w.Put16(b + 44, uint16_t(e.quad));
+        w.Put16(b + 46, uint16_t(e.back));
+    }
+}
+
+// Entries in a row: left and right neighbours, none past the ends.
+std::vector<CastleEntrySpec> Row(const std::vector<int16_t>& rooms) {
+    std::vector<CastleEntrySpec> out;
+    for (size_t i = 0; i < rooms.size(); i++) {
+        CastleEntrySpec e;
+        e.room = rooms[i];
+        e.result = rooms[i];
+        e.title = int16_t(20 + i);
+        e.neighbours[2] = int8_t(i > 0 ? int(i) - 1 : -1);
+        e.neighbours[3] = int8_t(i + 1 < rooms.size() ? int(i) + 1 : -1);
+        out.push_back(e);
+    }
+    return out;
+}
+
+std::vector<CastleHallSpec> CastleHallSpecs() {
+    CastleHallSpec h1;
+    h1.entries = Row({5, 6, 7, 8, 9, 10, 11, 12, 14, 0});
+    h1.entries[0].neighbours[0] = -2;
+    h1.entries[0].back = 1;
+    h1.entries[7].quad = 1;
+    h1.entries[9].doorway = 2;
+    h1.gradient = 2;
+    h1.rules_shortcut = 1;
+    h1.exit_hall = 2;
+    h1.clip = Tag4("CLIP");
+    h1.quad = Tag4("Q_WI");
+    h1.quad_text = Tag4("Q_TX");
+    for (int i = 0; i < 4; i++) {
+        h1.quad_pictures[i] = EntryTag("QP", i);
+    }
+    h1.scripts[0] = 204;
+    CastleHallSpec h2;
+    h2.music = 102;
+    h2.sound = 8;
+    h2.back_leaves_hall = 1;
+    h2.exit_hall = 1;
+    h2.entries = Row({0, 13, 0, 14, 15});
+    h2.entries[0].doorway = 1;
+    h2.entries[2].doorway = 3;
+    h2.entries[1].back = 1;
+    h2.scripts[0] = 210;
+    h2.scripts[1] = 211;
+    CastleHallSpec h3;
+    h3.music = 71;
+    h3.sound = 9;
+    h3.flag_a = 0;
+    h3.flag_b = 1;
+    h3.gradient = 0;
+    h3.leave_buttons = 0x0004;
+    h3.exit_hall = 2;
+    h3.entries = Row({16, 17, 18, 19, 20, 21, 22, 23, 24});
+    h3.scripts[0] = 213;
+    return {h1, h2, h3};
+}
+
+FragmentWindow CastleWindow() {
+    FragmentWindow w(kLinkAddress_fragment21, 0x9200);
+    const std::vector<CastleHallSpec> halls = CastleHallSpecs();
+    for (int k = 0; k < 3; k++) {
+        PutHall(w, k, halls[size_t(k)]);
+    }
+    w.PutBytes(0x825088D8, {200, 40, 40, 250, 230, 120});
+    const uint32_t timings[6] = {8, 6, 6, 8, 10, 2};
+    for (int i = 0; i < 6; i++) {
+        w.Put32(0x825088E0 + 4 * uint32_t(i), timings[i]);
+    }
+    const int16_t offsets[8] = {-161, -160, -159, -1, 1, 159, 160, 161};
+    const uint16_t masks[8] = {0, 0, 1, 1, 1, 3, 3, 3};
+    for (int i = 0; i < 8; i++) {
+        w.Put16(0x825088F8 + 2 * uint32_t(i), uint16_t(offsets[i]));
+        w.Put16(0x82508908 + 2 * uint32_t(i), masks[i]);
+    }
+    // The tint list: pipe sync, one-cycle mode, the texel as it stands (no tint), the fill
+    // render mode, the end.
+    const uint32_t tint_list[5][2] = {{0xE7000000, 0},          {0xE3000A01, 0},
+                                      {0xFCFFFFFF, 0xFFFCF279}, {0xE200001C, 0x0F0A4000},
+                                      {0xDF000000, 0}};
+    for (uint32_t i = 0; i < 5; i++) {
+        w.Put32(0x82508918 + 8 * i, tint_list[i][0]);
+        w.Put32(0x8250891C + 8 * i, tint_list[i][1]);
+    }
+    return w;
+}
+
+std::vector<TrainerRow> CastleTeamRows(int room) {
+    const int count = room == 5 ? 1 : room == 6 ? 5 : room == 7 ? 4 : 2;
+    std::vector<TrainerRow> rows;
+    for (int j = 0; j < count; j++) {
+        TrainerRow t;
+        t.trainer_class = uint8_t(j + 2);
+        t.name = uint8_t(j + 3);
+        t.dialogue_file = uint8_t(j);
+        TrainerMember m;
+        m.level = 20;
+        m.species = uint8_t(1 + j);
+        t.members.push_back(m);
+        rows.push_back(t);
+    }
+    if (room == 9) {
+        rows.back().trainer_class = 201;
+        rows.back().name = 201;
+    }
+    return rows;
+}
+
+Bytes CastleHallScript(int hall, const std::vector<CastleEntrySpec>& entries) {
+    UiScript u;
+    u.Root().Open();
+    u.Text(Tag4("bg_c"), 0, 0, 0, 0, 4, 0x3060C0FF, 0xC06030FF, 2, 49, 0);
+    u.Group(Tag4("K_WI"), 380, 100, 220, 60);
+    u.Group(Tag4("G_NM"), 60, 12, 0, 0).Group(Tag4("T_01"), 60, 56, 0, 0).Group(Tag4("K000"), 8, 8, 0, 0);
+    u.Group(Tag4("k_w0"), 0, 0, 200, 0);
+    if (hall == 1) {
+        u.Group(Tag4("CLIP"), 360, 90, 270, 320).Group(Tag4("Q_WI"), 380, 220, 220, 150);
+        u.Group(Tag4("Q_TX"), 110, 10, 0, 0);
+        for (int i = 0; i < 4; i++) {
+            u.Group(EntryTag("QP", i), int16_t(8 + 50 * i), 40, 0, 0);
+        }
+    }
+    for (size_t i = 0; i < entries.size(); i++) {
+        const int n = int(i);
+        const int16_t x = int16_t(24 + 34 * n);
+        u.Image(EntryTag("ic", n), x, 300, 32, 32, 300, uint16_t(entries[i].doorway != -1 ? 1 : 0));
+        u.Image(EntryTag("mk", n), int16_t(x + 8), 270, 16, 16, 301, 0);
+        const uint32_t tint = uint32_t(40 + 20 * n) << 24 | uint32_t(200 - 15 * n) << 16 | 120u << 8 | 0xFF;
+        u.Text(EntryTag("cl", n), 0, 0, 0, 0, 4, tint, 0x000000FF, 2, 49, 0);
+        u.Group(EntryTag("na", n), x, 300, 32, 32);
+    }
+    return u.Close().End();
+}
+
+Bytes CeremonyScript() {
+    UiScript u;
+    u.Root().Open();
+    u.Text(Tag4("r_cl"), 0, 0, 0, 0, 4, 0xFFD040FF, 0x804000FF, 2, 49, 0);
+    u.Image(Tag4("r_rg"), 288, 200, 64, 16, 302, 0);
+    u.Image(Tag4("clmp"), 0, 200, 8, 16, 302, 1);
+    u.Image(Tag4("r_li"), 288, 120, 64, 64, 302, 2);
+    const int16_t fill[4] = {8, 8, 284, 144};
+    const uint16_t pieces[4][2] = {{75, 0}, {75, 0}, {75, 0}, {75, 0}};
+    u.Panel(Tag4("wind"), 170, 160, 300, 160, fill, pieces, 0x102040FF, 0x102040FF, 0xFFFFFFFF);
+    u.Text(Tag4("slif"), 200, 200, 0, 0, 4, 0xFFFFFFFF, 0xFFFFFFFF, 2, 49, 36);
+    return u.Close().End();
+}
+
+// The castle: its fragment's window, the halls' UI scripts (archive 3 files 203, 209, 212) and
+// ceremony scripts (204, 210, 211, 213), backgrounds (archive 8 files 26, 27, 13: 320 x 240 16-bit
+// pictures, dark blue, dark green, dark red), the rooms' teams, the card sprites (75 the frame's
+// four 8 x 8 corners, 133 the card background), entry icons (300: room, doorway), the marker
+// (301), the ceremony's band, band fill and emblem (302), the hint sprites (51), portraits
+// (archive 15 files 70-77, a 32 x 32 face each), the balloons' sprites and message files 40-42, 49
+// and 76-83.
+void CastleArea(Cart& cart) {
+    Bytes image = CastleWindow().Image(0x1000);
+    if (cart.Has("fragment21")) {
+        cart.Replace("fragment21", std::move(image));
+    } else {
+        PlaceFragment(cart, "fragment21", kRomStart_fragment21, kRomEnd_fragment21, std::move(image));
+    }
+    const std::vector<CastleHallSpec> halls = CastleHallSpecs();
+    const uint32_t scripts[3] = {203, 209, 212};
+    for (int k = 0; k < 3; k++) {
+        cart.SetArchiveFile(kUiScriptArchive, scripts[k], CastleHallScript(k + 1, halls[size_t(k)].entries));
+    }
+    for (uint32_t f : {204u, 210u, 211u, 213u}) {
+        cart.SetArchiveFile(kUiScriptArchive, f, CeremonyScript());
+    }
+    const struct {
+        uint32_t file;
+        uint8_t r, g, b;
+    } backgrounds[3] = {{26, 16, 24, 96}, {27, 16, 80, 32}, {13, 96, 24, 16}};
+    for (const auto& bg : backgrounds) {
+        const uint16_t c = Rgba5551(bg.r, bg.g, bg.b);
+        cart.SetArchiveFile(kPictureFileArchive, bg.file, Pixels16(320, 240, [c](int, int) { return c; }));
+    }
+    for (int room = 5; room <= 24; room++) {
+        cart.SetArchiveFile(kTrainerArchive, uint32_t(8 + room), TrainerTable(CastleTeamRows(room)));
+    }
+    cart.SetArchiveFile(kTrainerArchive, 16, TrainerTable(CastleTeamRows(8), 9));
+    cart.SetArchiveFile(kSpriteArchive, 75, SpriteFile({FlatSprite(32, 8, 230, 230, 230)}));
+    cart.SetArchiveFile(kSpriteArchive, 133, SpriteFile({WhiteSprite(16, 16)}));
+    cart.SetArchiveFile(kSpriteArchive, 300, SpriteFile({FlatSprite(32, 32, 240, 200, 60), FlatSprite(32, 32, 90, 90, 240)}));
+    cart.SetArchiveFile(kSpriteArchive, 301, SpriteFile({FlatSprite(16, 16, 255, 255, 0)}));
+    cart.SetArchiveFile(kSpriteArchive, 302,
+                        SpriteFile({WhiteSprite(64, 16), WhiteSprite(8, 16), WhiteSprite(64, 64)}));
+    std::vector<SpriteImage> hints;
+    for (int i = 0; i < 7; i++) {
+        hints.push_back(WhiteSprite(24, 24));
+    }
+    cart.SetArchiveFile(kSpriteArchive, 51, SpriteFile(hints));
+    for (int j = 0; j < 8; j++) {
+        cart.SetArchiveFile(kImageArchive, uint32_t(70 + j),
+                            SpriteFile({FlatSprite(32, 32, uint8_t(255 - 24 * j), uint8_t(60 + 20 * j), uint8_t(30 * j))}));
+    }
+    BalloonsArea(cart);
+    for (uint32_t f : {40u, 41u, 42u, 49u}) {
+        std::vector<std::string> texts;
+        for (uint32_t e = 0; e < 40; e++) {
+            texts.push_back(MessageText(f, e));
+        }
+        cart.SetArchiveFile(kMessageArchive, f, MessageFile(texts));
+    }
+    for (int j = 0; j < 8; j++) {
+        cart.SetArchiveFile(kMessageArchive, uint32_t(76 + j), MessageFile({"<FACE," + std::to_string(70 + j) + ",0>"}));
+    }
+}
+
+
 const std::vector<Area>& BootAreas() {
     static const std::vector<Area> areas = {
         {"header", "the image's header", HeaderArea},
@@ -1363,6 +1651,8 @@ const std::vector<Area>& OptionalAreas() {
         {"graphics-tables", "the drawing layer's resident display lists, sine table and lightness curves",
          GraphicsTablesArea},
         {"sprites", "sprite files (archive 1) and straight images (archive 15)", SpritesArea},
+        {"balloons", "the text balloons' body and emblem sprites (files 319 and 284)", BalloonsArea},
+        {"castle", "the castle: its fragment's halls and tables, UI scripts, backgrounds, teams, card and icon sprites, portraits, message files", CastleArea},
         {"pictures", "creature pictures (archives 4, 17, 18)", PicturesArea},
         {"jpeg", "JPEG picture files (archive 8)", JpegArea},
         {"models", "model files, parts lists, curves and colour tables (archives 6, 5, 7, 14)", ModelsArea},

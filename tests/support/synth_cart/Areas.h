@@ -128,6 +128,27 @@ void RandomTeamsArea(Cart& cart);
 // 63, column body 64, the menu library's window frame 257 and 258, and 49, 65, 66), message files 8, 12, 13 and 17 of 40 entries each and
 // background 0 of archive 8 (640 x 480 RGBA16, dark blue 0x18, 0x20, 0x48).
 void OrderSelectArea(Cart& cart);
+// The castle's fragment (fragment21) window: three halls and their entries, the balloon colours
+// (edge 200, 40, 40; fill 250, 230, 120), panel timings (slide in 8, resize 6, move 6, slide out 8,
+// cross-fade 10, stagger 2), the dissolve's neighbour table (the eight cells around, masks 0 0 1 1
+// 1 3 3 3 for 1-8 empty neighbours) and a tint list (one-cycle mode, the texel untinted).
+//   hall 1: entries 0-7 rooms 5-12 in a row (left/right neighbours; up leaves through the side on
+//           entry 0), entry 8 room 14, entry 9 a doorway to hall 2; gradient from entry 2; B leaves
+//           the castle on entry 0 (back flag); R opens the rules; ceremony script 204.
+//   hall 2: entry 0 a doorway to hall 1, 1 room 16, 2 a doorway to hall 3, 3 room 14, 4 room 15;
+//           hall flag off; ceremony scripts 210, 211.
+//   hall 3: entries 0-7 rooms 16-23, entry 8 room 24; leave buttons C-down, exit hall 2; panel flag
+//           A clear and the cards slide from the left; ceremony script 213.
+// Every hall's panel nodes: K_WI (380, 100, 220 x 60), G_NM (60, 12), T_01 (60, 56), K000 (8, 8),
+// k_w0 (200 wide); the four-portrait card's nodes Q_WI, Q_TX, Q_P0-Q_P3 in hall 1.
+FragmentWindow CastleWindow();
+// The rooms' teams (archive 11, entry 8 + room in round 1, 35 + room in round 2): room 5 one
+// trainer, room 6 five, room 7 four, room 8 a count byte of 9 over two records, room 9 a leader
+// whose heading and name lie outside message files 41 and 42, every other room two trainers.
+// Trainer j's heading and name are entries j + 1 and j + 2 of files 41 and 42 (their bytes + 1),
+// its portrait text is file 76 + j, entry 0 "<FACE,70 + j,0>" (archive 15 file 70 + j, image 0).
+std::vector<TrainerRow> CastleTeamRows(int room);
+
 // The match screen's trainer tables (archive 11): entry n of these images' tables; rows of
 // class r + 1, name r + 1, dialogue file 0 and three members of level 10 + r of species r + 1..3.
 std::vector<TrainerRow> MatchTrainerRows(int rows);

@@ -526,6 +526,30 @@ UiScript& UiScript::Text(uint32_t tag, int16_t x, int16_t y, int16_t w, int16_t 
     PutBe16(b_, at + 34, entry);
     return *this;
 }
+UiScript& UiScript::Text(uint32_t tag, int16_t x, int16_t y, int16_t w, int16_t h, uint32_t font, uint32_t colour1,
+                         uint32_t colour2, uint8_t alignment, uint16_t file, uint16_t entry) {
+    const size_t at = Node(0x13, 36, tag, x, y, w, h);
+    PutBe32(b_, at + 16, font);
+    PutBe32(b_, at + 20, colour1);
+    PutBe32(b_, at + 24, colour2);
+    b_[at + 28] = alignment;
+    PutBe16(b_, at + 32, file);
+    PutBe16(b_, at + 34, entry);
+    return *this;
+}
+UiScript& UiScript::Panel(uint32_t tag, int16_t x, int16_t y, int16_t w, int16_t h, const int16_t fill[4],
+                          const uint16_t pieces[4][2], uint32_t fill1, uint32_t fill2, uint32_t frame) {
+    const size_t at = Node(0x11, 52, tag, x, y, w, h);
+    for (size_t i = 0; i < 4; i++) {
+        PutBe16(b_, at + 16 + 2 * i, uint16_t(fill[i]));
+        PutBe16(b_, at + 24 + 4 * i, pieces[i][0]);
+        PutBe16(b_, at + 26 + 4 * i, pieces[i][1]);
+    }
+    PutBe32(b_, at + 40, fill1);
+    PutBe32(b_, at + 44, fill2);
+    PutBe32(b_, at + 48, frame);
+    return *this;
+}
 Bytes UiScript::End() const {
     Bytes b = b_;
     b.resize(b.size() + 4, 0);

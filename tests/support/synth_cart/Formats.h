@@ -170,6 +170,13 @@ class UiScript {
     // A text node of message file and entry in font number `font`, alignment 1, colours white.
     UiScript& Text(uint32_t tag, int16_t x, int16_t y, int16_t w, int16_t h, uint32_t font, uint16_t file,
                    uint16_t entry);
+    // A text node with its own colours (RGBA) and alignment (0 centred, 1 right, 2 left).
+    UiScript& Text(uint32_t tag, int16_t x, int16_t y, int16_t w, int16_t h, uint32_t font, uint32_t colour1,
+                   uint32_t colour2, uint8_t alignment, uint16_t file, uint16_t entry);
+    // A panel: its fill rectangle, the four corner pieces (sprite file and number each), the fill
+    // colours and the frame colour (RGBA).
+    UiScript& Panel(uint32_t tag, int16_t x, int16_t y, int16_t w, int16_t h, const int16_t fill[4],
+                    const uint16_t pieces[4][2], uint32_t fill1, uint32_t fill2, uint32_t frame);
     Bytes End() const;
 
   private:

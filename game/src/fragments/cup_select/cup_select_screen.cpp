@@ -6,6 +6,7 @@
 
 #include "data/save.h"
 #include "data/save_records.h"
+#include "fragments/balloons/balloons.h"
 #include "fragments/cup_select/cup_select.h"
 #include "game_link.h"
 #include "graphics/display_list.h"

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "data/session.h"
+#include "fragments/balloons/balloons.h"
 #include "fragments/cup_select/cup_select.h"
 #include "graphics/screen.h"
 #include "kernel/video.h"

@@ -9,6 +9,7 @@
 #include "data/save_records.h"
 #include "data/session.h"
 #include "data/handheld_text.h"
+#include "fragments/balloons/balloons.h"
 #include "fragments/entry_select/entry_select.h"
 #include "fragments/menu_library/menu_library.h"
 #include "kernel/assets.h"

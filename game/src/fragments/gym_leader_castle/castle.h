@@ -1,12 +1,12 @@
 // The castle (fragment21): the entry's loop over the castle's views and the rule viewer, the room
-// screen's loop and state machine, the result word, and the marks' blink levels. The castle data,
-// the room screen's set-up, input, panel, overlay and drawing are the rest of the fragment's
-// (the Castle_* operations of pending/pending.h until they are built).
+// screen's loop and state machine, the result word, and the marks' blink levels. The halls' data,
+// set-up, input, panel, ceremonies and drawing are castle_halls.h's.
 #pragma once
 
 #include <cstdint>
 
 #include "data/session.h"
+#include "fragments/balloons/balloons.h"
 
 // The castle's argument record: second-round flag, last room played (-1 none), the session's
 // room, a pad word, the view (0 the side screen, 1-3 the castle's views, 4 the rule viewer) and

@@ -1,10 +1,11 @@
 // The castle's entry and room screen loop: the views and the rule viewer, the room screen's state
-// machine over the rest of the fragment's operations, the result word and the marks' blink levels.
+// machine over the halls' operations (castle_halls.h), the result word and the marks' blink levels.
 #include <cmath>
 
 #include "data/rules.h"
 #include "data/save.h"
 #include "fragments/gym_leader_castle/castle.h"
+#include "fragments/gym_leader_castle/castle_halls.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
@@ -42,11 +43,12 @@ void Castle_StoreChoice(CastleArgument* a, int16_t view, int16_t row, int16_t ro
 namespace {
 
 void OpenPanel(CastleScreenState* s, bool from_rules) {
-    Castle_PanelOpen();
+    CastlePanel_Open();
     if (!from_rules) {
         Balloon_StartOpen(0);
     }
     s->panel_opened = true;
+    gCastle.blink = 1;
 }
 
 void FadeTo(int32_t sound_frames) {
@@ -65,7 +67,8 @@ int32_t Castle_Step(CastleScreenState* s, int32_t state, bool from_rules) {
             if (Screen_GetFadeState() != 0) {
                 return state;
             }
-            if (Castle_NeedsEntryPause(s->view, s->cursor, s->argument != nullptr ? s->argument->last_room : -1) != 0) {
+            if (Castle_ShouldWaitOnEnter(s->view, s->cursor, s->argument != nullptr ? s->argument->last_room : -1,
+                                         gCastle.entries, gCastle.hall2_bits) != 0) {
                 s->frame_counter = 0;
                 return 1;
             }
@@ -79,12 +82,13 @@ int32_t Castle_Step(CastleScreenState* s, int32_t state, bool from_rules) {
             s->sound_counter = 0;
             if (s->view == 1 && Castle_RowSlot(s->cursor) == 14) {
                 s->panel_opened = true;
+                gCastle.blink = 1;
             } else {
                 OpenPanel(s, from_rules);
             }
             return 2;
         case 2: {
-            const int32_t input = Castle_HandleRoomInput();
+            const int32_t input = Castle_HandleHallInput();
             if (input == 0) {
                 return state;
             }
@@ -110,33 +114,34 @@ int32_t Castle_Step(CastleScreenState* s, int32_t state, bool from_rules) {
             s->cursor = int16_t(row);
             s->result = int16_t(Castle_RowValue(row) - 1);
             if (Castle_AsksConfirmation() != 0 || Castle_RowPartyCount(row) != 1) {
-                Castle_PrepareEntry(row);
+                Castle_AddTrainerCards(Castle_EntryState(row));
                 const int32_t entry = Castle_RowConfirmEntry(row);
                 if (entry != -1) {
-                    Castle_PanelAsk(49, entry);
+                    CastlePanel_ShowTeam(49, entry);
                 } else {
-                    Castle_PanelAsk(41, Castle_EntryMessageIndex(row));
+                    const CastleEntryState* st = Castle_EntryState(row);
+                    CastlePanel_ShowTeam(41, st != nullptr ? Castle_GetLeaderHeading(st->team, st->team_size) : 0xFFFF);
                 }
                 Sound_PlayEventEffect(140);
                 s->rules_hint = false;
                 return 5;
             }
-            Castle_PanelLeave();
+            CastlePanel_Exit();
             Sound_PlayEventEffect(141);
             Sound_StopMusic(Video_GetFrameRate());
             return 7;
         }
         case 3:
         case 4:
-            return Castle_PanelIsIdle() != 0 ? kCastleDone : state;
+            return CastlePanel_IsIdle() != 0 ? kCastleDone : state;
         case 5: {
-            const int32_t answer = Castle_HandleConfirmInput();
+            const int32_t answer = Castle_HandleTeamInput();
             if (answer == -1) {
                 s->rules_hint = true;
                 return 2;
             }
             if (answer == 1) {
-                Castle_PanelLeave();
+                CastlePanel_Exit();
                 Sound_PlayEventEffect(141);
                 Sound_StopMusic(Video_GetFrameRate());
                 return 7;
@@ -144,17 +149,17 @@ int32_t Castle_Step(CastleScreenState* s, int32_t state, bool from_rules) {
             return state;
         }
         case 6:
-            if (Castle_OverlayIsIdle() == 0) {
+            if (Castle_IsCeremonyIdle() == 0) {
                 return state;
             }
-            if (Castle_OverlayResult() == 513) {
+            if (Castle_GetCeremonyEvent() == 513) {
                 s->result = -2;
                 FadeTo(5);
                 return 8;
             }
             return 2;
         case 7:
-            if (Castle_PanelIsIdle() == 0) {
+            if (CastlePanel_IsIdle() == 0) {
                 return state;
             }
             FadeTo(0);
@@ -227,7 +232,7 @@ int32_t Castle_RunRoomScreen(int32_t view, bool from_rules) {
     s->rules_hint = true;
     s->clock_stop = false;
     s->panel_opened = false;
-    Castle_SetupRoomScreen(view, from_rules);
+    Castle_SetupHall(view, from_rules ? 1 : 0);
     Screen_EmitSegments();
     if (Screen_GetFadeState() != 0) {
         Screen_PresentBlankFrames(2);
@@ -236,9 +241,9 @@ int32_t Castle_RunRoomScreen(int32_t view, bool from_rules) {
     int32_t state = 0;
     while (state != kCastleDone) {
         Input_ReadPads();
-        Castle_UpdateActors();
+        CastlePanel_Step();
         Balloon_Update();
-        Castle_UpdateOverlay();
+        Castle_CeremonyStep();
         Castle_DrawFrame();
         state = Castle_Step(s, state, from_rules);
     }
@@ -262,7 +267,7 @@ uint32_t Castle_Run(uint64_t, uint64_t argument_word) {
     Text_CreatePrinter(28, 0);
     Seg_LoadFile(1, 0x446E30, 0x447D00, 0);
     Save_OpenBank(3);
-    Castle_LoadData(view);
+    Castle_Begin();
     Screen_Open(screen);
     Screen_WaitGfxReady();
     if (GameFlags_Test(0x301)) {
@@ -285,7 +290,7 @@ uint32_t Castle_Run(uint64_t, uint64_t argument_word) {
             }
         } else if (view == 0) {
             Music_Play(62);
-            next = Castle_RunSideScreen(argument);
+            next = CastleDebug_Run();
         }
         Heap_PopRegion(HeapTag("loop"));
         if (next == 5) {

@@ -12,6 +12,7 @@
 #include "data/save.h"
 #include "data/save_records.h"
 #include "data/session.h"
+#include "fragments/balloons/balloons.h"
 #include "fragments/entry_select/entry_select.h"
 #include "fragments/menu_library/menu_library.h"
 #include "kernel/heap.h"
@@ -189,12 +190,16 @@ TEST_F(EntryStates, BalloonOneChangesOnlyOnANewText) {
         };
         static EntrySelectContext context;
         EntrySelect_Setup(&context, nullptr, &setup, nullptr);
-        const size_t before = Testing::Recorded("Balloon_Restart 1").size();
+        // Each new text reaches balloon 1 (the real balloons keep the text they were given).
+        const char* last = gBalloons.slots[1].text;
         for (int32_t state : {kEntryStateSourceMenu, kEntryStateStorage, kEntryStateCartMenu, kEntryStateCartTeam,
                               kEntryStateSourceMenu, kEntryStateBoxTeam}) {
             EntrySelect_EnterState(&context, state);
+            if (gBalloons.slots[1].text != last) {
+                last = gBalloons.slots[1].text;
+                restarts++;
+            }
         }
-        restarts = Testing::Recorded("Balloon_Restart 1").size() - before;
         TheFakes().message_override = nullptr;
         Heap_PopRegion(HeapTag("PPCT"));
         Heap_PopRegion(HeapTag("PPKP"));

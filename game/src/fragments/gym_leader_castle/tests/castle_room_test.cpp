@@ -35,12 +35,12 @@ TEST_F(CastleTest, TheRoomInputDecidesTheResult) {
         CastleArgument a{};
         a.view = 1;
         a.last_room = -1;
-        TheFakes().Script("Castle_HandleRoomInput", {-1});  // back: result -1
+        TheFakes().Script("Castle_HandleHallInput", {-1});  // back: result -1
         results[0] = RunCastle(&a);
-        TheFakes().Script("Castle_HandleRoomInput", {-4});  // a move; the overlay's special exit: -2
-        TheFakes().Script("Castle_OverlayResult", {513});
+        TheFakes().Script("Castle_HandleHallInput", {-4});  // a move; the overlay's special exit: -2
+        TheFakes().Script("Castle_GetCeremonyEvent", {513});
         results[1] = RunCastle(&a);
-        TheFakes().Script("Castle_HandleRoomInput", {1, -1});  // row 0 of value 1: result 0
+        TheFakes().Script("Castle_HandleHallInput", {1, -1});  // row 0 of value 1: result 0
         results[2] = RunCastle(&a);
     }));
     EXPECT_EQ(results[0], 0u);
@@ -56,12 +56,14 @@ TEST_F(CastleTest, AfterTheRuleViewerTheLoopReturnsToItsViewWithoutBalloonZero) 
         a = CastleArgument{};
         a.view = 2;
         a.last_room = -1;
-        TheFakes().Script("Castle_HandleRoomInput", {-2, -1});
+        TheFakes().Script("Castle_HandleHallInput", {-2, -1});
         RunCastle(&a);
     }));
-    EXPECT_EQ(Testing::Recorded("Castle_SetupRoomScreen"),
-              (std::vector<std::string>{"Castle_SetupRoomScreen 2 0", "Castle_SetupRoomScreen 2 1"}));
-    EXPECT_EQ(Testing::Recorded("Balloon_StartOpen").size(), 1u);
+    EXPECT_EQ(Testing::Recorded("Castle_SetupHall"),
+              (std::vector<std::string>{"Castle_SetupHall 2 0", "Castle_SetupHall 2 1"}));
+    EXPECT_EQ(Testing::Recorded("balloon 0"),
+              (std::vector<std::string>{"balloon 0 opened before: 0", "balloon 0 opened before: 1"}));
+    EXPECT_EQ(gBalloons.slots[0].state, kBalloonIdle);
     EXPECT_EQ(a.view, 2);
 }
 
@@ -71,16 +73,16 @@ TEST_F(CastleTest, AConfirmedRowAsksFirst) {
     ASSERT_TRUE(RunOnGame([] {
         CastleArgument a{};
         a.view = 3;
-        TheFakes().Script("Castle_HandleRoomInput", {3});
+        TheFakes().Script("Castle_HandleHallInput", {3});
         TheFakes().Script("Castle_RowPartyCount", {2});
         TheFakes().Script("Castle_RowValue", {7});
-        TheFakes().Script("Castle_HandleConfirmInput", {0, 1});
+        TheFakes().Script("Castle_HandleTeamInput", {0, 1});
         result = RunCastle(&a);
         EXPECT_EQ(a.cursor_view3, 2);
     }));
     EXPECT_EQ(result, 7u);
-    EXPECT_EQ(Testing::Recorded("Castle_PanelAsk"), (std::vector<std::string>{"Castle_PanelAsk 41 0"}));
-    EXPECT_EQ(Testing::Recorded("Castle_PrepareEntry"), (std::vector<std::string>{"Castle_PrepareEntry 2"}));
+    EXPECT_EQ(Testing::Recorded("CastlePanel_ShowTeam"), (std::vector<std::string>{"CastlePanel_ShowTeam 41 0"}));
+    EXPECT_EQ(Testing::Recorded("Castle_AddTrainerCards"), (std::vector<std::string>{"Castle_AddTrainerCards 2"}));
 }
 
 TEST(CastleChoice, ViewOneStoresTheRowBeforeARowThatOpensAView) {
@@ -120,19 +122,19 @@ TEST(CastleStates, TheEntryPauseLastsFortyFramesAtSixtyHertz) {
     s.frame_counter = 39;
     EXPECT_EQ(Castle_Step(&s, 1, false), 2);
     EXPECT_TRUE(s.panel_opened);
-    EXPECT_EQ(KernelTesting::Recorder::Get().Count("Castle_PanelOpen"), 0);
+    EXPECT_EQ(KernelTesting::Recorder::Get().Count("CastlePanel_Open"), 0);
 }
 
 TEST(CastleStates, ThePanelAndOverlayAreAwaited) {
     CastleScreenState s{};
-    TheFakes().Script("Castle_PanelIsIdle", {0, 1});
+    TheFakes().Script("CastlePanel_IsIdle", {0, 1});
     EXPECT_EQ(Castle_Step(&s, 4, false), 4);
     EXPECT_EQ(Castle_Step(&s, 4, false), kCastleDone);
-    TheFakes().Script("Castle_OverlayIsIdle", {0, 1});
-    TheFakes().Script("Castle_OverlayResult", {0});
+    TheFakes().Script("Castle_IsCeremonyIdle", {0, 1});
+    TheFakes().Script("Castle_GetCeremonyEvent", {0});
     EXPECT_EQ(Castle_Step(&s, 6, false), 6);
     EXPECT_EQ(Castle_Step(&s, 6, false), 2);  // a move between rows: back to the input
-    TheFakes().Script("Castle_HandleConfirmInput", {-1});
+    TheFakes().Script("Castle_HandleTeamInput", {-1});
     EXPECT_EQ(Castle_Step(&s, 5, false), 2);
     EXPECT_TRUE(s.rules_hint);
 }

@@ -1,0 +1,116 @@
+// The castle's first hall on the engine set-up: the castle demo program (the real kernel with its
+// graphics thread and the OpenGL interpreter) sets the hall up on the synthetic image and opens the
+// team view of a room of five trainers, then covers the hall with a ceremony's dissolve. The
+// picture of the team view holds the background, the entries' icons and the cursor's marker, the
+// title balloon, the main card with the leader's portrait and the four trainer cards; the one
+// halfway through the dissolve the hall with black cells over part of it. The run is a process of
+// its own under a display of its own; with NORVANE_SHOT_DIR set, the pictures are written there.
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "synth_cart/Areas.h"
+#include "synth_cart/Formats.h"
+#include "testing/SyntheticCartRun.h"
+
+#ifndef NORVANE_CASTLE_DEMO
+#error "NORVANE_CASTLE_DEMO must name the program under test"
+#endif
+
+namespace {
+
+// The team view has settled by the first; the dissolve, held halfway, shows in the second.
+constexpr int kTeamShot = 250, kDissolveShot = 800;
+
+// The header, the drawing layer's tables, the message files and the castle's area (no fonts:
+// the texts are not drawn).
+SynthCart::Cart CastleImage() {
+    SynthCart::Cart cart;
+    for (const auto* areas : {&SynthCart::BootAreas(), &SynthCart::OptionalAreas()}) {
+        for (const SynthCart::Area& a : *areas) {
+            const std::string name = a.name;
+            if (name == "header" || name == "graphics-tables" || name == "messages" || name == "castle") {
+                a.build(cart);
+            }
+        }
+    }
+    cart.Finish();
+    return cart;
+}
+
+void Keep(const Testing::Capture& shot, const char* name) {
+    if (const char* dir = std::getenv("NORVANE_SHOT_DIR")) {
+        const std::string path = std::string(dir) + "/" + name;
+        EXPECT_NE(stbi_write_png(path.c_str(), shot.width, shot.height, 3, shot.rgb.data(), shot.width * 3), 0)
+            << path;
+    }
+}
+
+using Testing::Rgb;
+constexpr auto At = Testing::ScreenPixel;
+
+bool Black(const Rgb& c) {
+    return c.r < 16 && c.g < 16 && c.b < 16;
+}
+
+void ExpectNear(const Rgb& got, const Rgb& want, const char* what) {
+    EXPECT_NEAR(got.r, want.r, 16) << what;
+    EXPECT_NEAR(got.g, want.g, 16) << what;
+    EXPECT_NEAR(got.b, want.b, 16) << what;
+}
+
+TEST(CastleProgram, TheTeamViewAndTheDissolveHalfway) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_CASTLE_DEMO;
+    o.shots = {kTeamShot, kDissolveShot};
+    const Testing::ProgramRun run = Testing::RunProgramOnCart(CastleImage(), 900, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    // (The held dissolve leaves the picture unchanged, so "[freeze]" lines are expected.)
+    for (const char* prefix : {"[gfx]", "[rom]", "[dma", "[castle]", "[ui]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    // The pictures at the two shot frames (their names carry the frame they were taken at).
+    std::vector<const Testing::Capture*> stops;
+    for (const Testing::Capture& c : run.captures) {
+        if (c.name.rfind("stop_", 0) == 0) {
+            stops.push_back(&c);
+        }
+    }
+    ASSERT_EQ(stops.size(), 2u) << run.log;
+    const Testing::Capture* team = stops[0];
+    const Testing::Capture* dissolve = stops[1];
+    ASSERT_NE(team, nullptr) << run.log;
+    ASSERT_NE(dissolve, nullptr) << run.log;
+    Keep(*team, "castle-hall-team-view.png");
+    Keep(*dissolve, "castle-hall-dissolve-halfway.png");
+    // The team view: the background, the entries' icons and the cursor's marker, the four
+    // trainer cards with their portraits (card 0 the first trainer's face) and the main card
+    // moved under them with the leader's portrait.
+    ExpectNear(At(*team, 500, 440), {16, 24, 96}, "the background");
+    ExpectNear(At(*team, 40, 316), {240, 200, 56}, "a room's icon");
+    ExpectNear(At(*team, 346, 316), {88, 88, 240}, "the doorway's icon");
+    ExpectNear(At(*team, 76, 278), {248, 248, 0}, "the marker over the cursor's entry");
+    ExpectNear(At(*team, 400, 120), {248, 56, 0}, "trainer card 0's portrait");
+    ExpectNear(At(*team, 480, 130), {248, 248, 248}, "trainer card 0's background");
+    ExpectNear(At(*team, 404, 364), {152, 136, 120}, "the main card's leader portrait");
+    // The dissolve held halfway: black cells over part of the hall, the hall in the rest.
+    int black = 0, samples = 0;
+    for (int y = 0; y < 480; y += 4) {
+        for (int x = 0; x < 640; x += 4) {
+            if (x < 320 && y < 240) {
+                continue;  // black in every picture of these runs, whatever is drawn there
+            }
+            black += Black(At(*dissolve, x, y));
+            samples++;
+        }
+    }
+    EXPECT_GT(black, samples / 5) << black << " of " << samples;
+    EXPECT_LT(black, samples * 4 / 5) << black << " of " << samples;
+}
+
+}  // namespace
