@@ -2,30 +2,22 @@
 // with its portrait or portraits and two lines of text, cross-fading between old and new content.
 #include <cstring>
 
+#include "fragments/gym_leader_castle/castle_commands.h"
 #include "fragments/gym_leader_castle/castle_halls.h"
 #include "graphics/display_list.h"
 #include "graphics/text.h"
 #include "graphics/texture.h"
 #include "kernel/assets.h"
 #include "kernel/sprite.h"
-#include "port/dl/dl.h"
 
 namespace {
 
-constexpr uint32_t k2DSetupList = 0x80094E38;
+using namespace CastleCommands;
+
 constexpr uint32_t kFillsMode = 0x0F0A4000, kOpaqueMode = 0x00504240;
 
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
-}
-void CallList(uint32_t address) {
-    Emit(0xDE000000, uint64_t(reinterpret_cast<uintptr_t>(dl_resolve_display_list(address))));
-}
 void RenderMode(uint32_t mode) {
     Emit(0xE200001C, mode);
-}
-void White(int32_t alpha) {
-    Emit(0xFB000000, 0xFFFFFF00u | uint32_t(alpha & 0xFF));
 }
 
 int32_t Step(int32_t texels, int32_t pixels) {
@@ -105,8 +97,7 @@ void CastleActor_DrawBackground(const CastleActor* a, int32_t x, int32_t y, int3
     }
     CallList(k2DSetupList);
     RenderMode(kFillsMode);
-    Emit(0xFB000000, uint32_t(a->colour[0]) << 24 | uint32_t(a->colour[1]) << 16 | uint32_t(a->colour[2]) << 8 |
-                         a->colour[3]);
+    Emit(0xFB000000, Rgba(a->colour));
     if (SpriteImage* back = Sprite_Get(133, 0)) {
         Sprite_LoadTexture(back);
         // Parts left of x 0 or above y 0 are cut off with the texture start moved (Gfx_TexRect).

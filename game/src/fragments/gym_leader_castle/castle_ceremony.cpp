@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fragments/gym_leader_castle/castle_commands.h"
 #include "fragments/gym_leader_castle/castle_halls.h"
 #include "graphics/display_list.h"
 #include "graphics/texture.h"
@@ -14,24 +15,13 @@
 #include "kernel/sprite.h"
 #include "kernel/video.h"
 #include "pending/pending.h"
-#include "port/dl/dl.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"
 
 namespace {
 
 constexpr uint16_t kWindowShown = 1, kRefreshCards = 2, kMoveCursor = 4, kStopMusic = 8, kRestoreMusic = 16;
-constexpr uint32_t k2DSetupList = 0x80094E38, kTwoColourSetupList = 0x80094EB8, kRestoreList = 0x80094F50;
-
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
-}
-void CallList(uint32_t address) {
-    Emit(0xDE000000, uint64_t(reinterpret_cast<uintptr_t>(dl_resolve_display_list(address))));
-}
-uint32_t Rgba(const uint8_t* c) {
-    return uint32_t(c[0]) << 24 | uint32_t(c[1]) << 16 | uint32_t(c[2]) << 8 | c[3];
-}
+using namespace CastleCommands;
 
 int16_t Scaled(double v) {
     return int16_t(std::lround(v));
@@ -113,7 +103,7 @@ void BandFillCallback(int32_t event, UiNode* node) {
     const int32_t h = band_sprite != nullptr ? Sprite_GetHeight(band_sprite) : 0;
     const int32_t bw = band_sprite != nullptr ? Sprite_GetWidth(band_sprite) : 0;
     CallList(k2DSetupList);
-    Emit(0xFB000000, 0xFFFFFF00u | uint32_t(gCastle.ceremony.alpha_b & 0xFF));
+    White(gCastle.ceremony.alpha_b);
     Sprite_LoadTexture(sprite);
     const int32_t x = band->head.x, y = band->head.y;
     if (x > 0) {

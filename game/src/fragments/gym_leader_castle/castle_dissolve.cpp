@@ -4,19 +4,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fragments/gym_leader_castle/castle_commands.h"
 #include "fragments/gym_leader_castle/castle_halls.h"
 #include "graphics/display_list.h"
 #include "libultra/gu.h"
-#include "port/dl/dl.h"
 
 Dissolve gDissolve;
 
 namespace {
 
+using namespace CastleCommands;
+
 enum : uint16_t { kIdle = 0, kSeeding = 1, kCovering = 2, kCovered = 3, kUncovering = 4 };
 enum : uint8_t { kEmpty = 0, kGrowing = 1, kDone = 2 };
 constexpr uint16_t kUncover = 1;
-constexpr uint32_t kFillSetupList = 0x80094DE0, k2DSetupList = 0x80094E38;
 
 void SetCell(uint8_t* cells, int32_t j, uint8_t v) {
     const int32_t shift = (j & 3) * 2;
@@ -27,17 +28,18 @@ int32_t CellAt(const uint8_t* cells, int32_t j) {
     return cells[j >> 2] >> ((j & 3) * 2) & 3;
 }
 
+// A position on the ring of cells; neighbours lie within a row or two, so one step mostly does.
 int32_t Wrap(int32_t j) {
-    j %= kDissolveCells;
-    return j < 0 ? j + kDissolveCells : j;
-}
-
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
-}
-
-void CallList(uint32_t address) {
-    Emit(0xDE000000, uint64_t(reinterpret_cast<uintptr_t>(dl_resolve_display_list(address))));
+    if (j < 0) {
+        j += kDissolveCells;
+    } else if (j >= kDissolveCells) {
+        j -= kDissolveCells;
+    }
+    if (j < 0 || j >= kDissolveCells) {
+        j %= kDissolveCells;
+        j = j < 0 ? j + kDissolveCells : j;
+    }
+    return j;
 }
 
 // The transition ends: covering is covered, uncovering idle.

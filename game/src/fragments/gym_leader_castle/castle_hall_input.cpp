@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "fragments/balloons/balloons.h"
+#include "fragments/gym_leader_castle/castle_commands.h"
 #include "fragments/gym_leader_castle/castle_halls.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
@@ -16,6 +17,8 @@
 #include "sound/game_sound.h"
 
 namespace {
+
+using namespace CastleCommands;
 
 constexpr uint16_t kA = 0x8000, kB = 0x4000, kUp = 0x0800, kDown = 0x0400, kLeft = 0x0200, kRight = 0x0100;
 constexpr uint16_t kR = 0x0010, kCUp = 0x0008, kCLeft = 0x0002, kCRight = 0x0001;
@@ -98,14 +101,6 @@ int32_t NextHall(int32_t hall, bool stop_music) {
         Sound_StopMusic(Video_GetFrameRate());
     }
     return -3;
-}
-
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
-}
-
-uint32_t Rgba(const uint8_t* c) {
-    return uint32_t(c[0]) << 24 | uint32_t(c[1]) << 16 | uint32_t(c[2]) << 8 | c[3];
 }
 
 }  // namespace
