@@ -7,6 +7,7 @@
 
 #include "data/rules.h"
 #include "data/session.h"
+#include "fragments/balloons/balloons.h"
 #include "fragments/entry_select/entry_select.h"
 #include "fragments/menu_library/menu_library.h"
 #include "graphics/display_list.h"
