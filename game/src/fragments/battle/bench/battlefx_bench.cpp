@@ -24,6 +24,7 @@
 #include "fragments/battle/battle_fx_scene.h"
 #include "fragments/battle/battle_hud_elements.h"
 #include "fragments/battle/battle_records.h"
+#include "fragments/battle/tests/hud_table.h"
 #include "fragments/battle/turn_records.h"
 #include "fast/Interpreter.h"
 #include "game_link.h"
@@ -305,43 +306,20 @@ GfxImage gHudScreen;
 BattleSetupFields gHudSetup;
 std::vector<Gfx> gHudList;
 
-void PutLayout(uint32_t table, int16_t value, int index = 0) {
-    const uint32_t at = table - 0x84186BA0 + 2 * uint32_t(index);
-    gBattleHudLayout[at] = uint8_t(uint16_t(value) >> 8);
-    gBattleHudLayout[at + 1] = uint8_t(value);
-}
-
 void SetUpHud() {
     link_install(&game_link);
     Heap_Init(gHudHeap.data(), gHudHeap.data() + gHudHeap.size());
     Gfx_AllocDisplayLists(0x40000, 0);
     Gfx_InitImage(&gHudScreen, 0, 2, 320, 240, gHudPixels.data());
     Gfx_SetColorImage(&gGfxWritePos, &gHudScreen);
-    static const uint8_t kSlots[52][3] = {
-        {0, 0, 0},  {1, 0, 0},  {2, 0, 0},  {2, 1, 0},  {1, 1, 0},  {0, 1, 0},  {3, 0, 0},  {3, 1, 0},  {4, 0, 0},
-        {4, 1, 0},  {5, 0, 0},  {5, 1, 0},  {6, 0, 0},  {6, 1, 0},  {7, 0, 0},  {7, 1, 0},  {8, 0, 0},  {8, 1, 0},
-        {9, 0, 0},  {9, 1, 0},  {10, 0, 0}, {10, 1, 0}, {11, 0, 0}, {11, 1, 0}, {11, 0, 1}, {11, 1, 1}, {12, 0, 0},
-        {12, 1, 0}, {13, 0, 0}, {13, 1, 0}, {14, 0, 0}, {14, 1, 0}, {15, 0, 0}, {15, 1, 0}, {16, 0, 0}, {17, 0, 0},
-        {18, 0, 0}, {19, 0, 0}, {19, 1, 0}, {20, 0, 0}, {20, 1, 0}, {21, 0, 0}, {22, 0, 0}, {22, 1, 0}, {23, 0, 0},
-        {24, 0, 0}, {25, 0, 0}, {26, 0, 0}, {27, 0, 0}, {29, 0, 0}, {28, 0, 0}, {28, 1, 0}};
-    std::memset(gBattleHudElements, 0, sizeof gBattleHudElements);
-    std::memset(gBattleHudLayout, 0, sizeof gBattleHudLayout);
+    HudTesting::FillSlots();
+    HudTesting::ClearLayout();
     // Every table entry a position on the screen; sizes of 100 x 40; the style's frame counts.
-    for (uint32_t table = 0x84186BA0; table < 0x84186F00; table += 2) PutLayout(table, int16_t(8 + (table / 2) % 150));
+    for (uint32_t table = 0x84186BA0; table < 0x84186F00; table += 2) HudTesting::Put(table, int16_t(8 + (table / 2) % 150));
     for (uint32_t size : {0x84186BB4u, 0x84186C94u, 0x84186CE4u, 0x84186D44u, 0x84186DE0u, 0x84186E08u, 0x84186EF8u}) {
-        PutLayout(size, 100);
+        HudTesting::Put(size, 100);
     }
-    uint8_t* style = &gBattleHudLayout[0x84186F00 - 0x84186BA0];
-    style[0] = 8;
-    style[4] = 6;
-    style[8] = 10;
-    style[52] = 6;
-    for (int i = 0; i < 52; i++) {
-        BattleHudElement& e = gBattleHudElements[i];
-        e.type = kSlots[i][0];
-        e.side = kSlots[i][1];
-        e.sub = kSlots[i][2];
-    }
+    for (auto [offset, frames] : {std::pair{0, 8}, {4, 6}, {8, 10}, {52, 6}}) HudTesting::Style(offset, uint8_t(frames));
     std::memset(&gHudSetup, 0, sizeof gHudSetup);
     for (int side = 0; side < 2; side++) {
         BattleTeamFields& team = gHudSetup.teams[side];
