@@ -446,7 +446,7 @@ void JpegArea(Cart& cart) {
 // one curve file, its animation header at offset 16. Colour tables (archive 14): four colours.
 }  // namespace
 
-Bytes ModelFile(uint16_t model, uint16_t colour) {
+Bytes ModelFile(uint16_t model, uint16_t colour, bool animated, bool blinks) {
     constexpr uint32_t w = 0x84800000;
     Bytes image(0x100, 0);
     PutBe32(image, 0x20, 0x3C020000u | ((w + 0x40) >> 16));     // lui v0
@@ -468,8 +468,25 @@ Bytes ModelFile(uint16_t model, uint16_t colour) {
     }
     FragmentSpec spec;
     spec.link = w;
-    spec.body.assign(image.begin() + 32, image.end());
     spec.relocations = {0x48, 0x60, 0x88, 0xC8};
+    if (animated) {
+        // Animations 0 and 1 are curve entries 0 and 1.
+        image[0x44] = 2;
+        PutBe32(image, 0x4C, w + 0x64);
+        PutBe32(image, 0x64, 0);
+        PutBe32(image, 0x68, 1);
+        spec.relocations.push_back(0x4C);
+    }
+    if (blinks) {
+        // Texture animation 0's header lies at 0x98: start 0, loop 0, one slot, 4 frames.
+        image[0x45] = 1;
+        PutBe32(image, 0x50, w + 0x70);
+        PutBe32(image, 0x70, w + 0x98);
+        PutBe16(image, 0xA0, 1);
+        PutBe16(image, 0xA2, 4);
+        spec.relocations.insert(spec.relocations.end(), {0x50, 0x70});
+    }
+    spec.body.assign(image.begin() + 32, image.end());
     return FragmentImage(spec);
 }
 

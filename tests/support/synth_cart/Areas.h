@@ -64,8 +64,10 @@ void FillHandheldCharTable(uint8_t* table);
 // The flat colour of a creature picture: variant 0 normal, 1 alternate colours.
 uint16_t SpeciesColour(int species, int variant);
 // A model file of the model loader (archive 6): a data-only image for slot 56 whose descriptor
-// names one geo layout, a skeleton with one 16-bit texture of four pixels of the colour.
-Bytes ModelFile(uint16_t model, uint16_t colour);
+// names one geo layout, a skeleton with one 16-bit texture of four pixels of the colour; animated,
+// it also names animations 0 and 1 (curve entries 0 and 1 of the model's archive 7 entry), with
+// blinks one texture animation of 4 frames.
+Bytes ModelFile(uint16_t model, uint16_t colour, bool animated = false, bool blinks = false);
 
 // Where the front-end area's mode select fragment holds its one item table (fragment25's data;
 // the game's own table addresses are not known, so a test points the screen's table of tables

@@ -52,7 +52,18 @@ Bytes SpeciesRecordFile(int model) {
         b[size_t(row) * kSpeciesRowSize + 1] = 0xFF;
     }
     b[size_t(251) * kSpeciesRowSize + 2] = uint8_t(model);
+    b[size_t(254) * kSpeciesRowSize] = 1;
+    b[size_t(254) * kSpeciesRowSize + 1] = 0;
+    b[size_t(261) * kSpeciesRowSize + 1] = 0;
     return b;
+}
+
+Bytes CurveFile(uint16_t frames) {
+    Bytes curve(0x40, 0);
+    PutBe32(curve, 0, 16);
+    PutBe16(curve, 16 + 8, 3);
+    PutBe16(curve, 16 + 10, frames);
+    return curve;
 }
 
 Bytes StageFile(uint32_t value0, int32_t background, bool runnable) {
@@ -127,10 +138,12 @@ void BattleFxArea(Cart& cart) {
     for (int n = 1; n <= kBattleFxModels; n++) {
         cart.SetArchiveFile(kSpeciesRecordArchive, uint32_t(n), SpeciesRecordFile(n));
         const Rgb c = BarColour(n * 40, 360);
-        cart.SetArchiveFile(kModelFileArchive, uint32_t(n), ModelFile(uint16_t(n), Rgba5551(c.r, c.g, c.b)));
+        cart.SetArchiveFile(kModelFileArchive, uint32_t(n), ModelFile(uint16_t(n), Rgba5551(c.r, c.g, c.b), true, true));
+        cart.SetArchiveFile(kCurveArchive, uint32_t(n), Archive({CurveFile(10), CurveFile(20)}));
     }
     cart.SetArchiveFile(kSpeciesRecordArchive, kBattleFxDecoy, SpeciesRecordFile(kBattleFxDecoy));
-    cart.SetArchiveFile(kModelFileArchive, kBattleFxDecoy, ModelFile(kBattleFxDecoy, Rgba5551(200, 200, 200)));
+    cart.SetArchiveFile(kModelFileArchive, kBattleFxDecoy, ModelFile(kBattleFxDecoy, Rgba5551(200, 200, 200), true));
+    cart.SetArchiveFile(kCurveArchive, kBattleFxDecoy, Archive({CurveFile(10), CurveFile(20)}));
     for (int stage = 0; stage < kBattleFxStages; stage++) {
         cart.SetArchiveFile(kStageFileArchive, uint32_t(stage),
                             StageFile(uint32_t(100 + stage), kBattleFxStageBackgrounds[size_t(stage)], stage != 3));

@@ -28,12 +28,14 @@ constexpr uint32_t kBattleDataBlockRom = 0x49B780;
 constexpr int kSpeciesRecordArchive = 0;
 constexpr int kStageFileArchive = 16;
 constexpr int kModelFileArchive = 6;
+constexpr int kCurveArchive = 7;
 // The blob slot of the stage files (their link window 0x84A00000).
 constexpr uint16_t kStageFileSlot = 58;
 constexpr int kBattleFxStages = 4;
 // Stage 0 a blue-grey (RGBA5551), 1 depth only, 2 black, 3 a stage whose background cannot run.
 constexpr std::array<int32_t, kBattleFxStages> kBattleFxStageBackgrounds{0x4A69, 0, -1, 0x07C1};
-// The models these images give files and records for: species 1-8 and the decoy 252.
+// The models these images give files and records for: species 1-8 (animated: animations 0 and 1
+// of 10 and 20 frames, a texture animation of 4) and the decoy 252 (the animations, no blinks).
 constexpr int kBattleFxModels = 8;
 constexpr int kBattleFxDecoy = 252;
 
@@ -48,8 +50,12 @@ struct BattleFxSpecies {
 };
 BattleFxSpecies BattleFxSpeciesValues(int model);
 
-// The 280 rows of 20 bytes of model n: row 251 (the idle row) animation 0, no texture animation.
+// The 280 rows of 20 bytes of model n: row 251 (the idle row) animation 0 with no texture
+// animation and byte 2 the model; row 254 animation 1 with texture animation 0; row 261 animation 0
+// with texture animation 0; every other row animation 0 and none.
 Bytes SpeciesRecordFile(int model);
+// An animation file of archive 7: its header at 16 with three channels and the frame count.
+Bytes CurveFile(uint16_t frames);
 // A data-only image whose entry routine answers `value0` for argument 0 and `background` for any
 // other; with `runnable` false the code interpreter cannot run the background's path.
 Bytes StageFile(uint32_t value0, int32_t background, bool runnable = true);
