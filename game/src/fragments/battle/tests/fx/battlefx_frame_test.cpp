@@ -11,6 +11,7 @@
 #include "fragments/battle/battle_fx_fighters.h"
 #include "fragments/battle/battle_fx_frame.h"
 #include "fragments/battle/battle_fx_stage.h"
+#include "fragments/battle/battle_fx_effects.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -34,6 +35,7 @@ class BattleFxFrameTest : public ::testing::Test {
         TurnRec_Reset();
         std::memset(&gBattleScene, 0, sizeof(gBattleScene));
         gBattleScene.record = &gTurnRing.playing;
+        BattleFx_EffectProcess(0, nullptr, 0);  // the effect pools on this test's heap, not an earlier one's
         Gfx_AllocDisplayLists(0x8000, 0);
         Gfx_InitImage(&screen_, 0, 2, 320, 240, pixels_.data());
         Gfx_InitImage(&depth_, 0, 2, 320, 240, depthPixels_.data());
