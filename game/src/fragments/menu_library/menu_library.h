@@ -252,6 +252,8 @@ struct MemberEntry {
     uint8_t picture[8 + 40 * 40 * 2];
 };
 static_assert(sizeof(MemberEntry) == 3304);
+// The colour of participant 0-3 (blue, green, red, yellow); white for any other number.
+const uint8_t* MenuLib_GetPlayerColour(int32_t n);
 // The filled entries before the first empty one (of six).
 int32_t MenuLib_CountPartyEntries(const MemberEntry* entries);
 // The lowest sum of the levels of any three members; 600 with fewer than three.

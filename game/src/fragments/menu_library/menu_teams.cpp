@@ -9,6 +9,12 @@
 #include "data/session.h"
 #include "fragments/menu_library/menu_library.h"
 
+const uint8_t* MenuLib_GetPlayerColour(int32_t n) {
+    static constexpr uint8_t kColours[5][3] = {{140, 140, 255}, {60, 210, 90}, {255, 100, 70}, {255, 240, 0},
+                                               {255, 255, 255}};
+    return kColours[n >= 0 && n < 4 ? n : 4];
+}
+
 int32_t MenuLib_CountPartyEntries(const MemberEntry* entries) {
     int32_t n = 0;
     while (n < 6 && entries[n].creature.species != 0) {

@@ -149,6 +149,18 @@ TEST(MenuParty, TheLowestTrioSum) {
     }
 }
 
+TEST(MenuParty, ParticipantColours) {
+    struct Case {
+        int32_t n;
+        std::vector<int> rgb;
+    } cases[] = {{0, {140, 140, 255}}, {1, {60, 210, 90}}, {2, {255, 100, 70}}, {3, {255, 240, 0}},
+                 {4, {255, 255, 255}}, {-1, {255, 255, 255}}};
+    for (const Case& c : cases) {
+        const uint8_t* rgb = MenuLib_GetPlayerColour(c.n);
+        EXPECT_EQ(std::vector<int>(rgb, rgb + 3), c.rgb) << c.n;
+    }
+}
+
 // Deleting team n moves the later teams forward and empties the last slot, with one write.
 TEST(MenuBoxTeams, DeletingATeamMovesTheLaterOnesForwardWithOneWrite) {
     Testing::SaveHarness save;
