@@ -82,6 +82,12 @@ int32_t AudioThread_SetPaused(int32_t flag) {
 void Sound_StopMoveEffect() {
     Note("Sound_StopMoveEffect");
 }
+void Sound_PlayMoveEffect(int32_t move, int32_t species, int32_t kind) {
+    Note("Sound_PlayMoveEffect %d %d %d", move, species, kind);
+}
+void Announcer_ReactToEvent(int32_t side, int32_t move, int32_t, int32_t kind) {
+    Note("Announcer_ReactToEvent %d %d %d", side, move, kind);
+}
 void Cry_Play(int32_t side, int32_t species, int32_t variant, int32_t kind, int32_t value) {
     Note("Cry_Play %d %d %d", side, species, variant);
     (void)kind;

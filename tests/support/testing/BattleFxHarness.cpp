@@ -122,11 +122,11 @@ void TurnRecordDriver::Run(int frames, const std::function<void()>& step) {
             record_->actor = uint8_t(post.side);
             record_->event = uint16_t(post.event);
             record_->moveId = uint8_t(post.move);
-            record_->flags = 0;
+            record_->startFlags = 0;
             record_->pending = 1;
         }
         step();
-        log_.push_back(TurnFrame{frame_, record_->flags, record_->busyFrames});
+        log_.push_back(TurnFrame{frame_, record_->startFlags, record_->busyFrames});
     }
 }
 

@@ -140,11 +140,11 @@ int32_t BattleFx_EndDelayIfStatus7(int32_t side) { return EndDelayWhen(Record() 
 int32_t BattleFx_EndDelayIfNoHp(int32_t side) { return EndDelayWhen(Record() != nullptr && Record()->card[side & 1].hp == 0); }
 
 void BattleFx_MarkTurnFlag1(BattleFxFighter*) {
-    if (Record() != nullptr) Record()->flags |= 1;
+    if (Record() != nullptr) Record()->startFlags |= 1;
 }
 
 void BattleFx_MarkTurnFlag4(BattleFxFighter*) {
-    if (Record() != nullptr) Record()->flags |= 4;
+    if (Record() != nullptr) Record()->startFlags |= 4;
 }
 
 uint16_t BattleFx_GetSideFocusPoint(BattleFxFighter* fighter, Vec3f* out) {

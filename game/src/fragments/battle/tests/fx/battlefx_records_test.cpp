@@ -195,7 +195,9 @@ TEST_F(BattleFxTest, TurnRecordAccessors) {
     EXPECT_EQ(R().busyFrames, 0);
     BattleFx_MarkTurnFlag1(&F(0));
     BattleFx_MarkTurnFlag4(&F(0));
-    EXPECT_EQ(R().flags, 5);
+    // The flags byte the battle side reads, not the result byte.
+    EXPECT_EQ(R().startFlags, 5);
+    EXPECT_EQ(R().flags, 0);
 
     R().busyFrames = 600;
     EXPECT_EQ(BattleFx_EndDelayIfRaised(1), 0);
@@ -321,10 +323,10 @@ TEST_F(BattleFxEventTest, EventsToActions) {
     // Send out: both fighters to action 0; return: both to 27 with flag bit 0 and delay 300.
     EXPECT_EQ(Play(1, 90, 0), std::make_pair(0, 0));
     EXPECT_EQ(R().busyFrames, 100);
-    R().flags = 0;
+    R().startFlags = 0;
     EXPECT_EQ(Play(0, 91, 0), std::make_pair(27, 27));
     EXPECT_EQ(R().busyFrames, 300);
-    EXPECT_EQ(R().flags & 1, 1);
+    EXPECT_EQ(R().startFlags & 1, 1);
     EXPECT_EQ(Play(1, 102, 0), std::make_pair(29, -1));
     // Event 106 and above clear play-pending and set the delay, starting nothing.
     EXPECT_EQ(Play(0, 106, 0), std::make_pair(-1, -1));

@@ -9,6 +9,7 @@
 #include "fragments/battle/battle_cam.h"
 #include "fragments/battle/battle_cam_shots.h"
 #include "fragments/battle/battle_fx_actions.h"
+#include "fragments/battle/battle_fx_attack.h"
 #include "fragments/battle/battle_fx_context.h"
 #include "fragments/battle/battle_fx_motions.h"
 #include "fragments/battle/battle_fx_effects.h"
