@@ -79,6 +79,8 @@ void engine_install_dl_services() {
         calls.battle_present_begin = xcheck_present_begin;
         calls.battle_visual_actor = xcheck_trace_visual_actor;
         calls.battle_load = xcheck_trace_load;
+        calls.battle_probe_active = xcheck_visual_enabled;
+        calls.battle_probe = xcheck_visual_probe;
         game.set_trace_calls(calls);
     }
 }

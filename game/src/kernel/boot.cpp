@@ -108,6 +108,8 @@ void game_install_hooks() {
         battle.visualActor = calls.battle_visual_actor;
         battle.camera = calls.camera;
         battle.load = calls.battle_load;
+        battle.probeActive = calls.battle_probe_active;
+        battle.probe = calls.battle_probe;
         Battle_SetTraceHooks(battle);
     };
     hooks.hp_bar_color = Creature_GetHpBarColor;

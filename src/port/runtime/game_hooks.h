@@ -31,6 +31,10 @@ struct GameTraceCalls {
     void (*battle_present_begin)(bool firstSide) = nullptr;
     void (*battle_visual_actor)(uint32_t side) = nullptr;
     void (*battle_load)(bool ready) = nullptr;
+    // The effects' probe: whether it is on, and one frame's six values.
+    bool (*battle_probe_active)() = nullptr;
+    void (*battle_probe)(uint32_t update, uint32_t draw, uint32_t script, uint32_t pending, uint32_t particles,
+                         uint32_t spawns) = nullptr;
 };
 
 struct GameHooks {

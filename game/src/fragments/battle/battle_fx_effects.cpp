@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "fragments/battle/battle_fx_lift.h"
+#include "fragments/battle/battle_trace.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "models/scene_draw.h"
@@ -189,6 +190,17 @@ void BattleFx_UpdateEffects(CameraNode* view) {
     BattleFx_StepSpawners();
     BattleFx_StepParticles();
     BattleFx_UpdateCodedEffects(view);
+    const BattleTraceHooks& trace = Battle_GetTraceHooks();
+    if (trace.probe != nullptr && trace.probeActive != nullptr && trace.probeActive()) {
+        uint32_t update = 0, draw = 0;
+        for (int32_t slot = 0; slot < kFxCodedSlots; slot++) {
+            update |= gFxCodedUpdate[slot] != nullptr ? 1u << slot : 0u;
+            draw |= gFxCodedDraw[slot] != nullptr ? 1u << slot : 0u;
+        }
+        const uint32_t pending = (gFxMovePending != 0 ? 1u : 0u) | (gFxExtraPending != 0 ? 2u : 0u);
+        trace.probe(update, draw, gFxScript.position != nullptr ? 1u : 0u, pending, uint32_t(BattleObj_CountUsed()),
+                    uint32_t(BattleFx_CountLiveSpawners()));
+    }
 }
 
 void BattleFx_DrawEffects(CameraNode* view, int32_t phase) {

@@ -20,6 +20,12 @@ struct BattleTraceHooks {
     // view, the eye, six words from the target), and the readiness of an effect's parts.
     void (*camera)(uint32_t view, const uint32_t* lens, const uint32_t* eye, const uint32_t* target);
     void (*load)(bool ready);
+    // The effects' probe once per update while it is on: which coded slots update and draw (bit
+    // per slot), whether a script runs, the pending bits (move 1, extra 2), live particles and
+    // spawners.
+    bool (*probeActive)();
+    void (*probe)(uint32_t update, uint32_t draw, uint32_t script, uint32_t pending, uint32_t particles,
+                  uint32_t spawns);
 };
 void Battle_SetTraceHooks(const BattleTraceHooks& hooks);
 const BattleTraceHooks& Battle_GetTraceHooks();

@@ -1,8 +1,10 @@
 // Effect ids routed to scripts and coded effects, the pending move and extra effects, the order of
 // the per-frame update, the draw phase's commands, the coded-effect slots and the end of effects.
 #include <algorithm>
+#include <array>
 
 #include "battlefx_effects_testing.h"
+#include "fragments/battle/battle_trace.h"
 
 namespace {
 
@@ -148,6 +150,25 @@ TEST_F(FxDispatchTest, TheUpdatePlaysPendingEffectsFiresSpawnersStepsParticlesTh
     BattleFx_EffectProcess(2, &view, 0);
     EXPECT_EQ(seen.age, 1);
     EXPECT_EQ(Log().updates, (std::vector<int32_t>{1, 1}));
+
+    // The probe, while on, sees the frame's end: coded slot 0 updating and drawing, one particle.
+    static std::vector<std::array<uint32_t, 6>> probes;
+    probes.clear();
+    BattleTraceHooks hooks{};
+    hooks.probeActive = [] { return true; };
+    hooks.probe = [](uint32_t u, uint32_t d, uint32_t s, uint32_t p, uint32_t n, uint32_t k) {
+        probes.push_back({u, d, s, p, n, k});
+    };
+    Battle_SetTraceHooks(hooks);
+    gFxExtraId = 999;  // past the table: pending until the update clears it
+    gFxExtraPending = 1;
+    BattleFx_EffectProcess(2, &view, 0);
+    hooks.probeActive = [] { return false; };
+    Battle_SetTraceHooks(hooks);
+    BattleFx_EffectProcess(2, &view, 0);
+    Battle_SetTraceHooks(BattleTraceHooks{});
+    ASSERT_EQ(probes.size(), 1u);
+    EXPECT_EQ(probes[0], (std::array<uint32_t, 6>{1, 1, 0, 0, 1, 0}));
 }
 
 TEST_F(FxDispatchTest, PhaseThreeDrawsCodedEffectsThenTheThreeDAndTwoDLayers) {
