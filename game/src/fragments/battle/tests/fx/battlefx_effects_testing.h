@@ -103,6 +103,9 @@ class EffectsTest : public ::testing::Test {
         gSceneCurrentCamera = nullptr;
     }
     void TearDown() override {
+        // The pool and the spawners lie in this test's heap.
+        gBattleObjects.objects = nullptr;
+        gFxSpawners = nullptr;
         gFxMatrices = FxMatrixArea{};
         gGfxWritePos = nullptr;
         gFxViewCamera = nullptr;
