@@ -1,5 +1,6 @@
-// The scene player (fragment67): its entry runs one scene by kind (4 the unlock notice); the
-// opening and hub scenes (kinds 0 and 1) are not built and return at once with one "[scene]" line.
+// The scene player (fragment67): its entry runs one scene by kind (3 the rules briefing, 4 the
+// unlock notice); the opening and hub scenes (kinds 0 and 1) are not built and return at once with
+// one "[scene]" line.
 #pragma once
 
 #include <cstdint>
