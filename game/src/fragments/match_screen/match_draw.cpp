@@ -5,6 +5,7 @@
 // The party and status panels are in match_panels.cpp, texts and pointers in match_texts.cpp.
 #include <cmath>
 
+#include "fragments/main_menu/dialog_draw.h"
 #include "fragments/match_screen/match_draw_util.h"
 #include "fragments/match_screen/match_screen.h"
 #include "game_link.h"
@@ -361,27 +362,7 @@ int32_t StretchStep(int32_t texels, int32_t pixels) {
 }
 
 void DrawFrame(const SpriteImage* sprite, int32_t x, int32_t y, int32_t w, int32_t h) {
-    if (sprite == nullptr) {
-        return;
-    }
-    const int32_t k = sprite->width / 4, t = sprite->height;
-    const int32_t across = w - 2 * k, down = h - 2 * t;
-    Gfx_TexRect(x, y, k, t, 0, 0, 1024, 1024, 0);
-    if (across > 0) {
-        Gfx_TexRect(x + k, y, across, t, k << 5, 0, 0, 1024, 0);
-    }
-    Gfx_TexRect(x + w - k, y, k, t, k << 5, 0, 1024, 1024, 0);
-    if (down > 0) {
-        Gfx_TexRect(x, y + t, k, down, (2 * k) << 5, 0, 1024, 0, 0);
-    }
-    Gfx_TexRect(x, y + h - t, k, t, (2 * k) << 5, 0, 1024, 1024, 0);
-    if (across > 0) {
-        Gfx_TexRect(x + k, y + h - t, across, t, (3 * k) << 5, 0, 0, 1024, 0);
-    }
-    Gfx_TexRect(x + w - k, y + h - t, k, t, (3 * k) << 5, 0, 1024, 1024, 0);
-    if (down > 0) {
-        Gfx_TexRect(x + w - k, y + t, k, down, (3 * k) << 5, 0, 1024, 0, 0);
-    }
+    FrontEndDraw::DrawFramePieces(sprite, x, y, w, h);
 }
 
 void FullScreenScissor() {
