@@ -1,8 +1,7 @@
 // The window pieces the front-end screens share (the main menu's dialogs, the mode select's item
 // windows, the unlock notice's windows; the match screen's frames too): a sprite stretched across
-// a window's inside and the
-// eight-piece frame of a sheet of four square pieces side by side. Both write at the current
-// display-list position with the texture already set up by the caller.
+// a window's inside and the eight-piece frame of a sheet of four square pieces side by side. Both
+// write at the current display-list position with the texture already set up by the caller.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,6 @@
 #include "data/rules.h"
 #include "fragments/main_menu/dialog_draw.h"
 #include "fragments/menu_library/menu_library.h"
-#include "fragments/scene_player/scene_player.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
