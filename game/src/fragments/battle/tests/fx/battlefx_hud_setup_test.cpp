@@ -1,6 +1,6 @@
 // The HUD on the booted kernel with synthetic sprite files (30-36, 122, 305, 313, 343), message
 // files (6, 7, 8, 16, 22), pictures of archive 15 and two test fonts: the set-up (the move
-// descriptions' cache, every element hidden, the demo ticker without a standard pad),
+// descriptions' cache, every element hidden, the demo ticker with and without a standard pad),
 // names drawn as text, the party row, the status icon, message lines, the picture's bound and the
 // letterbox iris's saturation.
 #include <gtest/gtest.h>
@@ -28,6 +28,7 @@
 #include "pending_fakes.h"
 #include "resident_data.h"
 #include "testing/DlCapture.h"
+#include "testing/ScreenHarness.h"
 
 using namespace KernelTesting;
 
@@ -298,6 +299,26 @@ TEST_F(BattleHudSetupTest, PictureBoundAndIrisSaturation) {
         EXPECT_EQ(box.w, int16_t(16 * 2 * 1.33f));  // counter 4: 2^1
         EXPECT_EQ(box.h, 24);
     });
+}
+
+}  // namespace
+
+namespace {
+
+// With the runtime's controller start-up a standard controller sits in port 1: the demo ticker stays
+// hidden.
+class BattleHudPadTest : public Testing::ScreenTest {};
+
+TEST_F(BattleHudPadTest, DemoTickerStaysHiddenWithAStandardPad) {
+    SynthCart::Cart cart = Testing::ScreenCart({});
+    LoadCart(cart);
+    ASSERT_TRUE(RunOnGame([] {
+        ASSERT_TRUE(Input_IsPad1Standard());
+        HudTesting::FillSlots();
+        std::memset(&gBattle, 0, sizeof gBattle);
+        BattleHud_Init(1);
+        EXPECT_EQ(gBattleHudElements[kHudSlotTicker].flags & 3, 3);
+    }));
 }
 
 }  // namespace
