@@ -88,6 +88,9 @@ void Sound_PlayMoveEffect(int32_t move, int32_t species, int32_t kind) {
 void Announcer_ReactToEvent(int32_t side, int32_t move, int32_t, int32_t kind) {
     Note("Announcer_ReactToEvent %d %d %d", side, move, kind);
 }
+void Announcer_PlaySpeciesLine(int32_t species, int32_t kind) {
+    Note("Announcer_PlaySpeciesLine %d %d", species, kind);
+}
 void Cry_Play(int32_t side, int32_t species, int32_t variant, int32_t kind, int32_t value) {
     Note("Cry_Play %d %d %d", side, species, variant);
     (void)kind;

@@ -10,6 +10,8 @@
 #include "fragments/battle/battle_cam_shots.h"
 #include "fragments/battle/battle_fx_actions.h"
 #include "fragments/battle/battle_fx_attack.h"
+#include "fragments/battle/battle_fx_reactions.h"
+#include "fragments/battle/battle_fx_special.h"
 #include "fragments/battle/battle_fx_context.h"
 #include "fragments/battle/battle_fx_motions.h"
 #include "fragments/battle/battle_fx_effects.h"

@@ -1,0 +1,185 @@
+// The defender's hit reactions on synthetic species rows: the default length, the strong-hit rule,
+// the cut after the shown HP has emptied, a result that does not land, and move 193's camera.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fragments/battle/battle_cam.h"
+#include "fragments/battle/battle_fx_actions.h"
+#include "fragments/battle/battle_fx_attack.h"
+#include "fragments/battle/battle_fx_poses.h"
+#include "fragments/battle/battle_fx_reactions.h"
+#include "fragments/battle/battle_fx_scene.h"
+#include "fragments/battle/battle_records.h"
+#include "fragments/battle/turn_records.h"
+#include "game_link.h"
+#include "kernel_testing.h"
+#include "program/battlefx_film_tables.h"
+#include "testing/BattleFxHarness.h"
+
+namespace {
+
+using KernelTesting::Recorder;
+using namespace BattleFxTables;
+
+class BattleFxReactionsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Testing::ResetFxScene();
+        gBattleScene.mainView = &main_;
+        gBattleScene.secondView = &second_;
+        main_.node.flags |= 0x10;
+        std::memset(BattleCamProgramTable, 0, sizeof BattleCamProgramTable);
+        std::memset(BattleCamMoveTable, 0, sizeof BattleCamMoveTable);
+        std::memset(BattleFxMove193Presets, 0, sizeof BattleFxMove193Presets);
+        BattleCam_Run(0, &main_, &second_);
+        std::memset(records_, 0, sizeof records_);
+        for (int side = 0; side < 2; side++) {
+            BattleFxFighter& f = gBattleScene.fighters[side];
+            f.model.model = int16_t(side + 1);
+            f.shownModel = int16_t(side + 1);
+            f.motionType = 255;
+            f.speciesRecord = records_[side];
+            BattleFx_ResetFighterPlacement(&f);
+            f.model.scale = Vec3f{1, 1, 1};
+            gTurnRing.playing.card[side].hp = 50;
+            gBattle.card[side].hp = 50;
+        }
+        gBattleFxParts = ModelPartsRequest{};
+        BattleFx_ResetReactionState();
+        Recorder::Get().Clear();
+    }
+    void TearDown() override {
+        gBattleCamMain = gBattleCamSecond = nullptr;
+        gBattle.card[0].hp = gBattle.card[1].hp = 0;
+    }
+    BattleFxFighter& F(int side) { return gBattleScene.fighters[side]; }
+    // Side 1 is hit by `move` (event `event`): its row gives the contact, sound frame and end.
+    void PutReactionRow(int move, int contact, int soundFrame, int end) {
+        uint8_t* row = records_[1] + (move - 1) * kSpeciesRecordRowSize;
+        row[7] = uint8_t(contact);
+        row[8] = uint8_t(soundFrame);
+        row[10] = uint8_t(end);
+    }
+    // The prepare, start and step slots every frame until the reaction ends: the frame of the end,
+    // -1 when it never came. `hpZeroAt` empties side 1's shown HP at that frame.
+    int PlayReaction(int event, int move, uint8_t result, int frames, int hpZeroAt = -1) {
+        gTurnRing.playing.actor = 1;
+        gTurnRing.playing.event = uint16_t(event);
+        gTurnRing.playing.moveId = uint8_t(move);
+        gTurnRing.playing.flags = result;
+        BattleFxFighter& f = F(1);
+        f.slots[0] = BattleFx_PrepareReaction;
+        f.slots[1] = BattleFx_StartReaction;
+        f.slots[2] = BattleFx_StepReaction;
+        for (int i = 3; i < 7; i++) f.slots[i] = BattleFx_IdleSlot;
+        // A single hit asks for no parts: the reaction starts in the first frame.
+        for (int frame = 0; frame < frames; frame++) {
+            if (frame == hpZeroAt) gBattle.card[1].hp = 0;
+            BattleFx_RunFighterAction(&f);
+            if (f.actionPhase == 1) return frame;
+        }
+        return -1;
+    }
+    int Count(const std::string& prefix) {
+        int n = 0;
+        for (const std::string& e : Recorder::Get().Entries()) n += e.rfind(prefix, 0) == 0;
+        return n;
+    }
+    KernelTesting::SmallHeap heap_{1u << 20};
+    CameraNode main_{}, second_{};
+    uint8_t records_[2][kSpeciesRecordSize];
+};
+
+TEST_F(BattleFxReactionsTest, TheDefaultLengthAndTheStrongHitRule) {
+    struct Case {
+        const char* what;
+        uint8_t result;
+        int soundFrame, end;
+        int length;
+    };
+    // The default reaction: 60 for result classes 2 and 5, else the animation's frames, at least 80
+    // (the synthetic model has none); a strong hit leaving less than 40 frames after its sound frame
+    // lasts 40 past it.
+    const Case defaults[] = {
+        {"class 2", 0x02, 0, 0, 60}, {"class 5", 0x05, 0, 0, 60}, {"class 0", 0x00, 0, 0, 80},
+        {"class 1", 0x01, 0, 0, 80}, {"strong, sound 50", 0x10, 50, 0, 90},
+    };
+    for (const Case& c : defaults) {
+        BattleFxFighter& f = F(1);
+        gTurnRing.playing.flags = c.result;
+        f.soundFrame = uint8_t(c.soundFrame);
+        f.contactFrame = 5;
+        BattleFx_StartDefaultReaction(&f);
+        EXPECT_EQ(f.motionEnd, c.length) << c.what;
+        EXPECT_EQ(gTurnRing.playing.busyFrames, 600) << c.what;
+    }
+    const Case lengths[] = {
+        {"strong: sound 30, end 50", 0x10, 30, 50, 70},
+        {"strong with room after the sound", 0x10, 10, 50, 50},
+        {"not strong", 0x00, 30, 50, 50},
+    };
+    for (const Case& c : lengths) {
+        BattleFxFighter& f = F(1);
+        gTurnRing.playing.flags = c.result;
+        f.soundFrame = uint8_t(c.soundFrame);
+        BattleFx_SetReactionLength(&f, c.end);
+        EXPECT_EQ(f.motionEnd, c.length) << c.what;
+    }
+}
+
+TEST_F(BattleFxReactionsTest, TheReactionIsCutFiftyFramesAfterTheShownHpEmpties) {
+    struct Case {
+        const char* what;
+        int hpZeroAt, endsAt;
+    };
+    // A hit on the ground takes the default length (80 here); an emptied HP bar cuts it 50 frames
+    // on, unless its end comes first.
+    const Case cases[] = {
+        {"HP stays: to the end", -1, 80},
+        {"HP empties at 20: 50 later", 20, 70},
+        {"HP empties at 40: the end comes first", 40, 80},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        PutReactionRow(33, 10, 0, 120);
+        EXPECT_EQ(PlayReaction(10, 33, 0x00, 300, c.hpZeroAt), c.endsAt) << c.what;
+        EXPECT_EQ(gTurnRing.playing.busyFrames, 0) << c.what;
+        EXPECT_EQ(F(1).actionFrame, 301) << c.what;
+        TearDown();
+    }
+}
+
+TEST_F(BattleFxReactionsTest, AResultOfClassSixLandsNothingButRunsItsLength) {
+    for (uint8_t result : {uint8_t(0x00), uint8_t(0x06)}) {
+        SetUp();
+        PutReactionRow(33, 10, 0, 0);
+        const int endsAt = PlayReaction(10, 33, result, 200);
+        EXPECT_EQ(endsAt, 80) << int(result);
+        EXPECT_EQ(Count("Sound_PlayMoveEffect 33"), result == 6 ? 0 : 1) << int(result);
+        EXPECT_EQ(gTurnRing.playing.startFlags & 1, 1) << int(result);
+        TearDown();
+    }
+}
+
+TEST_F(BattleFxReactionsTest, Move193TurnsTheCameraEveryTwelveFramesUpTo36) {
+    const uint16_t presets[] = {5, 6, 7, 8};
+    for (int i = 0; i < 4; i++) PutBe16(&BattleFxMove193Presets[2 * i], presets[i]);
+    BattleFxFighter& f = F(1);
+    f.shownMove = 193;
+    std::vector<int> changes;
+    gBattleCamMain->preset = 0;
+    for (int frame = 0; frame <= 50; frame++) {
+        const int before = gBattleCamMain->preset;
+        f.actionFrame = int16_t(frame);
+        BattleFx_ReactionLengthByMove(&f);
+        if (gBattleCamMain->preset != before) changes.push_back(frame * 100 + gBattleCamMain->preset);
+    }
+    EXPECT_EQ(changes, (std::vector<int>{5, 1206, 2407, 3608}));
+    EXPECT_EQ(f.contactFrame, 0);
+    EXPECT_EQ(f.motionEnd, 80);
+}
+
+}  // namespace
