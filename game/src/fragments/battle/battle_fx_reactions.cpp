@@ -76,15 +76,6 @@ void LandingHitAndMotion(BattleFxFighter* f, bool effect) {
     BattleFx_StartMotion(f, f->motionType);
 }
 
-// The tail every landing step shares: the shake, the contact bit, bit 2 ten frames on and the
-// strong-hit cue.
-void ContactTail(BattleFxFighter* f) {
-    BattleFx_ShakeOnHit(f);
-    BattleFx_ContactBitAtMoveFrame(f);
-    if (f->actionFrame == f->contactFrame + 10) Flag4();
-    BattleFx_StrongHitCueAtContact(f);
-}
-
 }  // namespace
 
 int32_t BattleFx_DefenderMotionType(int32_t move) {
@@ -365,13 +356,11 @@ void BattleFx_EndReactionWhenDue(BattleFxFighter* f) {
 
 // The steps by event.
 
-void BattleFx_StepReactionHidden(BattleFxFighter* f) {
-    BattleFx_ReactionLengthByMove(f);
-    BattleFx_StepStatusPose(f);
-    if (BattleFx_IsLandingContact(f)) {
-        LandingHitAndMotion(f, !InMotionList(f->shownMove));
-        BattleFx_PlayHitSound(f);
-    }
+namespace {
+
+// The end of the raised and hidden steps: they clear the look and the delay at their end and keep
+// stepping.
+void RaisedOrHiddenTail(BattleFxFighter* f) {
     BattleFx_ShakeOnHit(f);
     BattleFx_ContactBitAtMoveFrame(f);
     BattleFx_CameraAtPunch(f);
@@ -382,6 +371,18 @@ void BattleFx_StepReactionHidden(BattleFxFighter* f) {
     }
 }
 
+}  // namespace
+
+void BattleFx_StepReactionHidden(BattleFxFighter* f) {
+    BattleFx_ReactionLengthByMove(f);
+    BattleFx_StepStatusPose(f);
+    if (BattleFx_IsLandingContact(f)) {
+        LandingHitAndMotion(f, !InMotionList(f->shownMove));
+        BattleFx_PlayHitSound(f);
+    }
+    RaisedOrHiddenTail(f);
+}
+
 void BattleFx_StepReactionRaised(BattleFxFighter* f) {
     BattleFx_ReactionLengthByMove(f);
     if (Anim_IsFinished(&f->model)) BattleFx_StartRow(f, 262);
@@ -389,14 +390,7 @@ void BattleFx_StepReactionRaised(BattleFxFighter* f) {
         LandingHitAndMotion(f, true);
         BattleFx_PlayHitSound(f);
     }
-    BattleFx_ShakeOnHit(f);
-    BattleFx_ContactBitAtMoveFrame(f);
-    BattleFx_CameraAtPunch(f);
-    if (f->actionFrame == f->contactFrame + 10) Flag4();
-    if (f->actionFrame == f->motionEnd) {
-        BattleFx_ClearFighterFx(f);
-        BattleFx_SetTurnDelay(0);
-    }
+    RaisedOrHiddenTail(f);
 }
 
 void BattleFx_StepReactionDefault(BattleFxFighter* f) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "battlefx_handlers_testing.h"
 #include "fragments/battle/battle_cam.h"
 #include "fragments/battle/battle_fx_actions.h"
 #include "fragments/battle/battle_fx_attack.h"
@@ -29,42 +30,16 @@ struct MoveRow {
     int start, soundFrame, end, contact;
 };
 
-class BattleFxAttackTest : public ::testing::Test {
+class BattleFxAttackTest : public BattleFxHandlerTest {
   protected:
     void SetUp() override {
-        Testing::ResetFxScene();
-        gBattleScene.mainView = &main_;
-        gBattleScene.secondView = &second_;
-        main_.node.flags |= 0x10;
-        std::memset(BattleCamProgramTable, 0, sizeof BattleCamProgramTable);
-        BattleCam_Run(0, &main_, &second_);
-        std::memset(records_, 0, sizeof records_);
-        for (int side = 0; side < 2; side++) {
-            BattleFxFighter& f = gBattleScene.fighters[side];
-            f.model.model = int16_t(side + 1);
-            f.shownModel = int16_t(side + 1);
-            f.motionType = 255;
-            f.speciesRecord = records_[side];
-            BattleFx_ResetFighterPlacement(&f);
-            f.model.scale = Vec3f{1, 1, 1};
-            gTurnRing.playing.card[side].hp = 50;
-        }
-        gBattleFxParts = ModelPartsRequest{};
-        std::memset(BattleFxLateContactMoves, 0, sizeof BattleFxLateContactMoves);
+        BattleFxHandlerTest::SetUp();
         std::memset(BattleFxMove110Species, 0, sizeof BattleFxMove110Species);
         const uint16_t late[] = {120, 153, 135, 208, 234, 235, 236};
         std::memcpy(BattleFxLateContactMoves, late, sizeof late);  // host order outside a lifted image
-        std::memset(BattleCamMoveTable, 0, sizeof BattleCamMoveTable);
-        Recorder::Get().Clear();
     }
-    void TearDown() override {
-        gBattleCamMain = gBattleCamSecond = nullptr;
-        std::memset(BattleCamProgramTable, 0, sizeof BattleCamProgramTable);
-        std::memset(BattleCamMoveTable, 0, sizeof BattleCamMoveTable);
-    }
-    BattleFxFighter& F(int side) { return gBattleScene.fighters[side]; }
     void PutRow(int side, int move, const MoveRow& r) {
-        uint8_t* row = records_[side] + (move - 1) * kSpeciesRecordRowSize;
+        uint8_t* row = Row(side, move - 1);
         row[0] = 3;
         row[1] = 0xFF;
         row[6] = uint8_t(r.start);
@@ -104,14 +79,6 @@ class BattleFxAttackTest : public ::testing::Test {
         }
         return out;
     }
-    int Count(const std::string& prefix) {
-        int n = 0;
-        for (const std::string& e : Recorder::Get().Entries()) n += e.rfind(prefix, 0) == 0;
-        return n;
-    }
-    KernelTesting::SmallHeap heap_{1u << 20};
-    CameraNode main_{}, second_{};
-    uint8_t records_[2][kSpeciesRecordSize];
 };
 
 TEST_F(BattleFxAttackTest, TheContactBitAndTheDelayOnTheirFrames) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battlefx_handlers_testing.h"
 #include "fragments/battle/battle_cam.h"
 #include "fragments/battle/battle_fx_actions.h"
 #include "fragments/battle/battle_fx_attack.h"
@@ -24,41 +25,16 @@ namespace {
 using KernelTesting::Recorder;
 using namespace BattleFxTables;
 
-class BattleFxReactionsTest : public ::testing::Test {
+class BattleFxReactionsTest : public BattleFxHandlerTest {
   protected:
     void SetUp() override {
-        Testing::ResetFxScene();
-        gBattleScene.mainView = &main_;
-        gBattleScene.secondView = &second_;
-        main_.node.flags |= 0x10;
-        std::memset(BattleCamProgramTable, 0, sizeof BattleCamProgramTable);
-        std::memset(BattleCamMoveTable, 0, sizeof BattleCamMoveTable);
+        BattleFxHandlerTest::SetUp();
         std::memset(BattleFxMove193Presets, 0, sizeof BattleFxMove193Presets);
-        BattleCam_Run(0, &main_, &second_);
-        std::memset(records_, 0, sizeof records_);
-        for (int side = 0; side < 2; side++) {
-            BattleFxFighter& f = gBattleScene.fighters[side];
-            f.model.model = int16_t(side + 1);
-            f.shownModel = int16_t(side + 1);
-            f.motionType = 255;
-            f.speciesRecord = records_[side];
-            BattleFx_ResetFighterPlacement(&f);
-            f.model.scale = Vec3f{1, 1, 1};
-            gTurnRing.playing.card[side].hp = 50;
-            gBattle.card[side].hp = 50;
-        }
-        gBattleFxParts = ModelPartsRequest{};
         BattleFx_ResetReactionState();
-        Recorder::Get().Clear();
     }
-    void TearDown() override {
-        gBattleCamMain = gBattleCamSecond = nullptr;
-        gBattle.card[0].hp = gBattle.card[1].hp = 0;
-    }
-    BattleFxFighter& F(int side) { return gBattleScene.fighters[side]; }
     // Side 1 is hit by `move` (event `event`): its row gives the contact, sound frame and end.
     void PutReactionRow(int move, int contact, int soundFrame, int end) {
-        uint8_t* row = records_[1] + (move - 1) * kSpeciesRecordRowSize;
+        uint8_t* row = Row(1, move - 1);
         row[7] = uint8_t(contact);
         row[8] = uint8_t(soundFrame);
         row[10] = uint8_t(end);
@@ -83,14 +59,6 @@ class BattleFxReactionsTest : public ::testing::Test {
         }
         return -1;
     }
-    int Count(const std::string& prefix) {
-        int n = 0;
-        for (const std::string& e : Recorder::Get().Entries()) n += e.rfind(prefix, 0) == 0;
-        return n;
-    }
-    KernelTesting::SmallHeap heap_{1u << 20};
-    CameraNode main_{}, second_{};
-    uint8_t records_[2][kSpeciesRecordSize];
 };
 
 TEST_F(BattleFxReactionsTest, TheDefaultLengthAndTheStrongHitRule) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "battlefx_handlers_testing.h"
 #include "fragments/battle/battle_cam.h"
 #include "fragments/battle/battle_fx_actions.h"
 #include "fragments/battle/battle_fx_attack.h"
@@ -23,49 +24,14 @@ namespace {
 using KernelTesting::Recorder;
 using namespace BattleFxTables;
 
-class BattleFxSpecialTest : public ::testing::Test {
+class BattleFxSpecialTest : public BattleFxHandlerTest {
   protected:
-    void SetUp() override {
-        Testing::ResetFxScene();
-        gBattleScene.mainView = &main_;
-        gBattleScene.secondView = &second_;
-        main_.node.flags |= 0x10;
-        std::memset(BattleCamProgramTable, 0, sizeof BattleCamProgramTable);
-        std::memset(BattleCamMoveTable, 0, sizeof BattleCamMoveTable);
-        BattleCam_Run(0, &main_, &second_);
-        std::memset(records_, 0, sizeof records_);
-        for (int side = 0; side < 2; side++) {
-            BattleFxFighter& f = gBattleScene.fighters[side];
-            f.model.model = int16_t(side + 1);
-            f.shownModel = int16_t(side + 1);
-            f.motionType = 255;
-            f.speciesRecord = records_[side];
-            BattleFx_ResetFighterPlacement(&f);
-            f.model.scale = Vec3f{1, 1, 1};
-            gTurnRing.playing.card[side].hp = 50;
-        }
-        gBattleFxParts = ModelPartsRequest{};
-        Recorder::Get().Clear();
-    }
-    void TearDown() override {
-        gBattleCamMain = gBattleCamSecond = nullptr;
-        std::memset(BattleCamMoveTable, 0, sizeof BattleCamMoveTable);
-    }
-    BattleFxFighter& F(int side) { return gBattleScene.fighters[side]; }
-    uint8_t* Row(int row) { return records_[0] + row * kSpeciesRecordRowSize; }
+    uint8_t* Row(int row) { return BattleFxHandlerTest::Row(0, row); }
     void Slots(std::initializer_list<FighterSlot> slots) {
         int i = 0;
         for (FighterSlot s : slots) F(0).slots[i++] = s;
         for (; i < 7; i++) F(0).slots[i] = BattleFx_IdleSlot;
     }
-    int Count(const std::string& prefix) {
-        int n = 0;
-        for (const std::string& e : Recorder::Get().Entries()) n += e.rfind(prefix, 0) == 0;
-        return n;
-    }
-    KernelTesting::SmallHeap heap_{1u << 20};
-    CameraNode main_{}, second_{};
-    uint8_t records_[2][kSpeciesRecordSize];
 };
 
 TEST_F(BattleFxSpecialTest, ARiseAboveTwoHundredInOneFrameIsHeldAtExactlyTwoHundred) {
@@ -93,6 +59,32 @@ TEST_F(BattleFxSpecialTest, ARiseAboveTwoHundredInOneFrameIsHeldAtExactlyTwoHund
     BattleFx_RunFighterAction(&f);
     EXPECT_EQ(gTurnRing.playing.busyFrames, 0);
     EXPECT_EQ(gBattleCamMain->preset, 8);
+}
+
+TEST_F(BattleFxSpecialTest, Species50And51SinkWithoutTheBodyMotionUntilTheirAnimationEnds) {
+    struct Case {
+        int species, phase;
+        bool drawn;
+    };
+    // Others step the motion and go under at once here (the focus height is 0); 50 and 51 wait for
+    // their animation, which the synthetic model never finishes.
+    const Case cases[] = {{1, 3, false}, {50, 2, true}, {51, 2, true}};
+    for (const Case& c : cases) {
+        SetUp();
+        BattleFxFighter& f = F(0);
+        f.model.model = int16_t(c.species);
+        f.model.node.flags |= kNodeActive;
+        gTurnRing.playing.moveId = 91;
+        Slots({BattleFx_PrepareSink, BattleFx_StartSink, BattleFx_StepSink});
+        BattleFx_RunFighterAction(&f);
+        gBattleFxParts.state = 0;
+        for (int frame = 0; frame < 28; frame++) BattleFx_RunFighterAction(&f);
+        EXPECT_EQ(f.actionPhase, c.phase) << c.species;
+        EXPECT_EQ((f.model.node.flags & kNodeActive) != 0, c.drawn) << c.species;
+        EXPECT_EQ(gTurnRing.playing.startFlags & 1, 1) << c.species;
+        EXPECT_EQ(f.motionType, 5) << c.species;
+        TearDown();
+    }
 }
 
 TEST_F(BattleFxSpecialTest, SituationsPlayTheirRowsWithTheirCameraRows) {
