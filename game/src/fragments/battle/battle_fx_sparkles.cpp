@@ -1,5 +1,6 @@
 // The two sparkle sets: camera-facing sprites that swell and shrink over their frames as they sink.
 #include <cmath>
+#include <numbers>
 
 #include "fragments/battle/battle_fx_effects.h"
 #include "fragments/battle/battle_fx_lift.h"
@@ -85,7 +86,7 @@ Gfx* BattleFx_DrawSparkles(int32_t n, Gfx* list) {
 Gfx* BattleFx_DrawSparkle(Gfx* list, const FxSparkle* sparkle, const Mtx* camera) {
     auto* matrix = static_cast<Mtx*>(Gfx_AllocListTail(sizeof(Mtx)));
     if (matrix == nullptr) return list;
-    const float a = sparkle->scale * std::sin(float(sparkle->frame) * float(M_PI) / 10.0f);
+    const float a = sparkle->scale * std::sin(float(sparkle->frame) * std::numbers::pi_v<float> / 10.0f);
     Mtx scale, translate, product;
     guScale(&scale, a, a, a);
     guTranslate(&translate, sparkle->x, sparkle->y, sparkle->z);

@@ -1,5 +1,6 @@
 // fragment12: the two order columns and the balls that fall in them.
 #include <cmath>
+#include <numbers>
 #include <cstring>
 
 #include "fragments/menu_library/menu_library.h"
@@ -394,7 +395,7 @@ void OrderColumn_Draw(OrderColumn* column, MenuRectList* lists) {
         for (int32_t i = 0; i < column->total; i++) {
             const float y = float(b) - ((float(i) + 0.5f) * kBallSize + 11.0f);
             const float phase = MenuLib_FloatRemainder(column->dot_phase + 65.0f * float(i), 75.0f);
-            const float a = (std::sin(phase * 2.0f * float(M_PI) / 75.0f) * 0.5f + 0.5f) * 205.0f + 50.0f;
+            const float a = (std::sin(phase * 2.0f * std::numbers::pi_v<float> / 75.0f) * 0.5f + 0.5f) * 205.0f + 50.0f;
             OrderDetail::SpriteCentred(dot, centre, y, int32_t(a));
         }
     } else {
@@ -408,7 +409,7 @@ void OrderColumn_Draw(OrderColumn* column, MenuRectList* lists) {
         for (int32_t i = 0; i < column->total; i++) {
             const float y = float(top) + ((float(i) + 0.5f) * kBallSize + 11.0f);
             const float phase = MenuLib_FloatRemainder(column->dot_phase + 65.0f * float(i), 75.0f);
-            const float a = (std::sin(phase * 2.0f * float(M_PI) / 75.0f) * 0.5f + 0.5f) * 255.0f;
+            const float a = (std::sin(phase * 2.0f * std::numbers::pi_v<float> / 75.0f) * 0.5f + 0.5f) * 255.0f;
             OrderDetail::SpriteCentred(dot, centre, y, int32_t(a));
         }
     }
