@@ -29,7 +29,7 @@
 #include "testing/FakeWindowBackend.h"
 #include "testing/HeadlessGui.h"
 #include "testing/ReadBackWindow.h"
-#include "testing/RenderingApiFakes.h"
+#include "testing/NullApiInterpreter.h"
 
 namespace {
 
@@ -85,16 +85,10 @@ int main() {
         std::atomic_signal_fence(std::memory_order_seq_cst);
     }, rounds);
     Gfx_Append(&gGfxWritePos, 0xDF000000, 0);
-    Testing::NullRenderingAPI api;
-    Testing::FakeWindowBackend window;
-    window.log.enabled = false;
-    Fast::Interpreter interp;
-    interp.Init(&window, &api, "Bench", false, 640, 480, 0, 0);
-    interp.SetNativeDimensions(640.0f, 480.0f);
+    Testing::NullApiInterpreter interp;
+    interp.interp.SetNativeDimensions(640.0f, 480.0f);
     const double interp_s = Seconds([&] {
-        interp.BeginFrame();
-        interp.Run(g_list.data());
-        interp.EndFrame();
+        interp.Frame(g_list.data());
     }, rounds);
     std::printf("subtitle_draw, six lines: %u commands (%u rectangles), %.1f us (%.3f %% of a 60 Hz frame); "
                 "plain loop of as many commands %.2f us, ratio %.1f; its list through the interpreter on the "

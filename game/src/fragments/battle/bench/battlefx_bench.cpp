@@ -35,7 +35,7 @@
 #include "port/address/link_tables.h"
 #include "testing/BenchSmoke.h"
 #include "testing/FakeWindowBackend.h"
-#include "testing/RenderingApiFakes.h"
+#include "testing/NullApiInterpreter.h"
 
 namespace {
 
@@ -397,15 +397,9 @@ void BM_HudThroughInterpreter(benchmark::State& state) {
     gHudList.assign(start, start + commands);
     gHudList.push_back(Gfx{});
     gHudList.back().w0 = 0xDF000000;  // end of list
-    Testing::NullRenderingAPI api;
-    Testing::FakeWindowBackend window;
-    window.log.enabled = false;
-    Fast::Interpreter interp;
-    interp.Init(&window, &api, "Bench", false, 640, 480, 0, 0);
+    Testing::NullApiInterpreter interp;
     for (auto _ : state) {
-        interp.BeginFrame();
-        interp.Run(gHudList.data());
-        interp.EndFrame();
+        interp.Frame(gHudList.data());
     }
     state.counters["commands"] = double(commands);
 }

@@ -39,7 +39,7 @@
 #include "testing/BattleFxStageViews.h"
 #include "testing/BenchSmoke.h"
 #include "testing/FakeWindowBackend.h"
-#include "testing/RenderingApiFakes.h"
+#include "testing/NullApiInterpreter.h"
 #include "testing/SdlTestWindow.h"
 #include "vev/config/ConsoleVariable.h"
 #include "vev/resource/BuiltinArchive.h"
@@ -210,15 +210,9 @@ void RunList(benchmark::State& state, F&& run) {
 
 void BM_BattleFxListOnNullApi(benchmark::State& state) {
     if (!Ready(state)) return;
-    Testing::NullRenderingAPI api;
-    Testing::FakeWindowBackend window;
-    window.log.enabled = false;
-    Fast::Interpreter interp;
-    interp.Init(&window, &api, "Bench", false, 640, 480, 0, 0);
+    Testing::NullApiInterpreter interp;
     RunList(state, [&] {
-        interp.BeginFrame();
-        interp.Run(const_cast<Gfx*>(g_frameStart));
-        interp.EndFrame();
+        interp.Frame(const_cast<Gfx*>(g_frameStart));
     });
 }
 BENCHMARK(BM_BattleFxListOnNullApi)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -30,7 +30,7 @@
 #include "synth_cart/Areas.h"
 #include "synth_cart/Cart.h"
 #include "testing/FakeWindowBackend.h"
-#include "testing/RenderingApiFakes.h"
+#include "testing/NullApiInterpreter.h"
 
 namespace {
 
@@ -214,15 +214,9 @@ void BM_CastleHallThroughInterpreter(benchmark::State& state) {
         }
         g_commands = BuildFrame();
     });
-    Testing::NullRenderingAPI api;
-    Testing::FakeWindowBackend window;
-    window.log.enabled = false;
-    Fast::Interpreter interp;
-    interp.Init(&window, &api, "Bench", false, 640, 480, 0, 0);
+    Testing::NullApiInterpreter interp;
     for (auto _ : state) {
-        interp.BeginFrame();
-        interp.Run(g_list.data());
-        interp.EndFrame();
+        interp.Frame(g_list.data());
     }
     state.counters["commands"] = double(g_commands);
 }

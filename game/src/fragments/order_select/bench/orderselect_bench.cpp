@@ -28,7 +28,7 @@
 #include "synth_cart/Areas.h"
 #include "synth_cart/Cart.h"
 #include "testing/FakeWindowBackend.h"
-#include "testing/RenderingApiFakes.h"
+#include "testing/NullApiInterpreter.h"
 
 namespace {
 
@@ -103,11 +103,7 @@ void BM_OrderSelectSession(benchmark::State& state) {
         RunOnGame(SetUp);
         set_up = true;
     }
-    Testing::NullRenderingAPI api;
-    Testing::FakeWindowBackend window;
-    window.log.enabled = false;
-    Fast::Interpreter interp;
-    interp.Init(&window, &api, "Bench", false, 640, 480, 0, 0);
+    Testing::NullApiInterpreter interp;
     double game_us = 0, interp_us = 0, commands = 0, balls = 0;
     for (auto _ : state) {
         RunOnGame([] {
@@ -123,9 +119,7 @@ void BM_OrderSelectSession(benchmark::State& state) {
                 game += std::chrono::steady_clock::now() - t0;
             });
             const auto t1 = std::chrono::steady_clock::now();
-            interp.BeginFrame();
-            interp.Run(g_list.data());
-            interp.EndFrame();
+            interp.Frame(g_list.data());
             drawn += std::chrono::steady_clock::now() - t1;
         }
         game_us = std::chrono::duration<double, std::micro>(game).count() / kFrames;
