@@ -24,6 +24,7 @@ DlAddressServices address_dl_services() {
     s.lift_pointer = lift_pointer;
     s.lift_is_lifted = lift_is_lifted;
     s.lift_is_raw_data = lift_is_raw_data;
+    s.lift_bytes_from = lift_bytes_from;
     s.lift_get_swap_width = lift_get_swap_width;
     s.lift_to_n64_address = lift_to_n64_address;
     s.vblob_contains = vblob_contains;

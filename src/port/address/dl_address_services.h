@@ -18,6 +18,8 @@ struct DlAddressServices {
     void* (*lift_pointer)(uint32_t address);
     bool (*lift_is_lifted)(const void* pointer);
     bool (*lift_is_raw_data)(const void* pointer);
+    // Bytes of the lifted copy from the pointer to the copy's end; 0 outside every copy.
+    uint64_t (*lift_bytes_from)(const void* pointer);
     uint32_t (*lift_get_swap_width)(const void* pointer);
     uint32_t (*lift_to_n64_address)(const void* pointer);
     bool (*vblob_contains)(const void* pointer);

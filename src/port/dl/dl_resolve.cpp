@@ -448,7 +448,12 @@ Gfx* dl_translate(const uint8_t* raw) {
     std::vector<Gfx> out;
     out.reserve(64);
     bool ended = false;
-    for (uint32_t i = 0; i < kDlMaxRawCommands; ++i) {
+    // A list in lifted data ends with the copy that holds it: what lies past the copy is not the
+    // console's memory.
+    const uint64_t lifted_bytes = g_services.lift_bytes_from != nullptr ? g_services.lift_bytes_from(raw) : 0;
+    const uint32_t limit = lifted_bytes != 0 ? uint32_t(std::min<uint64_t>(kDlMaxRawCommands, lifted_bytes / 8))
+                                             : kDlMaxRawCommands;
+    for (uint32_t i = 0; i < limit; ++i) {
         const uint8_t* c = raw + 8 * size_t(i);
         const uint32_t w0 = be32(c);
         const uint32_t w1 = be32(c + 4);
@@ -523,7 +528,7 @@ Gfx* dl_translate(const uint8_t* raw) {
                 end = true;
                 break;
             case 0xE1:  // G_RDPHALF_1: the target of a following G_BRANCH_Z
-                if (c[8] == 0x04) {
+                if (i + 1 < limit && c[8] == 0x04) {
                     uint8_t* r = resolve32(w1, &ok);
                     if (ok) {
                         if (dl_is_raw(r)) {
@@ -564,6 +569,11 @@ Gfx* dl_translate(const uint8_t* raw) {
         }
     }
     if (!ended) {
+        if (limit < kDlMaxRawCommands && g_xlat_reports < 4) {
+            ++g_xlat_reports;
+            std::fprintf(stderr, "[xlat] list at raw %p runs to the end of its lifted data (%u commands): ended there\n",
+                         static_cast<const void*>(raw), limit);
+        }
         out.push_back(Gfx{0xDF000000u, 0});
     }
     g_in_progress.pop_back();

@@ -87,6 +87,14 @@ class FakeAddressMap {
         s.lift_pointer = LiftPointer;
         s.lift_is_lifted = [](const void* p) { return In(current()->raw_, p) || In(current()->host_, p); };
         s.lift_is_raw_data = [](const void* p) { return In(current()->raw_, p); };
+        s.lift_bytes_from = [](const void* p) -> uint64_t {
+            for (const Area* a : {&current()->raw_, &current()->host_}) {
+                if (In(*a, p)) {
+                    return uint64_t(a->data + a->size - static_cast<const uint8_t*>(p));
+                }
+            }
+            return 0;
+        };
         s.lift_to_n64_address = LiftToN64;
         s.vblob_contains = [](const void* p) {
             for (const Area& b : current()->blobs_) {

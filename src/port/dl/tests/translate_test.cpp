@@ -218,3 +218,23 @@ TEST_F(Translate, StaticCallIntoRawDataIsTranslatedAgainAfterAnInvalidation) {
 }
 
 }  // namespace
+
+// A list in lifted data without an end stops at the end of the copy that holds it, with one line,
+// and a G_RDPHALF_1 as its last command looks at nothing past it.
+TEST_F(Translate, AListInLiftedDataEndsWithItsCopy) {
+    uint8_t* raw = map->RawLifted(11 * 8);
+    for (uint32_t i = 0; i < 10; ++i) {
+        PutRaw(raw + 8 * i, {{0xE7000000u, 0}});
+    }
+    PutRaw(raw + 80, {{0xE1000000u, 0x80100000u}});
+    Install();
+    testing::internal::CaptureStderr();
+    Gfx* out = dl_resolve_display_list(0x80100000u);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out[9].w0, 0xE7000000u);
+    EXPECT_EQ(out[10].w0, 0xE1000000u);
+    EXPECT_EQ(out[10].w1, 0x80100000u) << "no G_BRANCH_Z follows inside the copy";
+    EXPECT_EQ(out[11].w0, kEnd);
+    EXPECT_NE(err.find("runs to the end of its lifted data (11 commands)"), std::string::npos) << err;
+}
