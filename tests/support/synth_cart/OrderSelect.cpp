@@ -24,6 +24,20 @@ std::vector<SpriteImage> Whites(int count, uint16_t width, uint16_t height) {
     return std::vector<SpriteImage>(size_t(count), White(width, height));
 }
 
+// The windows' ramp: 64 texels from white down to black, two rows.
+SpriteImage Ramp() {
+    SpriteImage s{64, 2, 0, 2};
+    for (int y = 0; y < 2; y++) {
+        for (int x = 0; x < 64; x++) {
+            const int v = (63 - x) * 31 / 63;
+            const uint16_t texel = uint16_t(v << 11 | v << 6 | v << 1 | 1);
+            s.pixels.push_back(uint8_t(texel >> 8));
+            s.pixels.push_back(uint8_t(texel));
+        }
+    }
+    return s;
+}
+
 }  // namespace
 
 void OrderSelectArea(Cart& cart) {
@@ -33,7 +47,7 @@ void OrderSelectArea(Cart& cart) {
         {49, Whites(1, 8, 8)},   {50, Whites(2, 16, 16)}, {51, Whites(7, 16, 16)}, {61, Whites(4, 16, 16)},
         {62, Whites(2, 32, 12)}, {63, icons},             {64, Whites(1, 32, 32)}, {65, Whites(1, 16, 16)},
         {66, Whites(1, 16, 16)}, {257, {White(16, 16), White(13, 10), White(13, 10), White(16, 16), White(16, 16), White(3, 3)}},
-        {258, Whites(1, 16, 16)}};
+        {258, {Ramp()}}, {154, Whites(1, 16, 16)}, {256, Whites(2, 16, 16)}};
     for (const auto& [file, images] : sprites) {
         cart.SetArchiveFile(kSprites, file, SpriteFile(images));
     }

@@ -198,6 +198,13 @@ void MenuLib_DrawTickLoaded(int32_t x, int32_t y, int32_t shown, int32_t highlig
     MenuLib_DrawTick(x, y, shown, highlighted, alpha);
 }
 
+void MenuLib_DrawItemMark(int32_t x, int32_t y, int32_t item, int32_t bright, float alpha) {
+    if (item == 0) {
+        return;
+    }
+    MenuLib_DrawTickLoaded(x, y, 1, bright, alpha);
+}
+
 int32_t MenuLib_GetRingGaugeIndex(float f) {
     if (f > 1.0f) {
         f = 0.99f;

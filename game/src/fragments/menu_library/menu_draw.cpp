@@ -260,3 +260,6 @@ uintptr_t MenuLib_SwapLastColorImage() {
 }
 
 void MenuLib_Nop() {}
+
+// Called once a frame by the screens built on the library; it keeps no state and draws nothing.
+void func_816018CC(int32_t) {}

@@ -59,6 +59,8 @@ void MenuLib_PinTime60(bool pinned, float time60);
 bool MenuLib_StepColorToward(uint8_t* current, const uint8_t* target);
 uintptr_t MenuLib_SwapLastColorImage();
 void MenuLib_Nop();
+// The library's per-frame hook: the screens call it once a frame (with 1).
+void func_816018CC(int32_t on);
 
 // ---- Windows and panels ----
 
@@ -83,6 +85,11 @@ void MenuLib_LoadCornerTexture16();
 void MenuLib_DrawRoundedBox(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
 void MenuLib_DrawRoundedBoxLoaded(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
 void MenuLib_DrawOpenFrame(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* colour);
+// A window frame whose inside runs from colour at the top to second at the bottom.
+void MenuLib_DrawColourWindow(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* colour,
+                              const uint8_t* second);
+// A rounded box in one colour, its corner texture loaded first.
+void MenuLib_DrawRoundedPanel(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
 // Both take their records from the display-list tail and draw nothing when it has no room.
 bool MenuLib_SetScreenOrtho();
 void MenuLib_DrawGradientQuad(int32_t x, int32_t y, int32_t width, int32_t height, int32_t ignored, uint32_t top,
@@ -153,6 +160,8 @@ void MenuLib_DrawMarkerSprite(int32_t x, int32_t y);
 void MenuLib_LoadTickTexture();
 void MenuLib_DrawTick(int32_t x, int32_t y, int32_t shown, int32_t highlighted, float alpha);
 void MenuLib_DrawTickLoaded(int32_t x, int32_t y, int32_t shown, int32_t highlighted, float alpha);
+// The held-item mark (the tick sprite), orange when bright; nothing for item 0.
+void MenuLib_DrawItemMark(int32_t x, int32_t y, int32_t item, int32_t bright, float alpha);
 // The sprite index of file 159 for a fill f.
 int32_t MenuLib_GetRingGaugeIndex(float f);
 void MenuLib_DrawRingGauge(int32_t x, int32_t y, int32_t ignored, float f);

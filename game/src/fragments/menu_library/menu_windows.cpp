@@ -305,6 +305,19 @@ void MenuLib_DrawRoundedBoxLoaded(int32_t X, int32_t Y, int32_t W, int32_t H, ui
     MenuLib_DrawRoundedBox(X, Y, W, H, colour);
 }
 
+void MenuLib_DrawColourWindow(int32_t X, int32_t Y, int32_t W, int32_t H, const uint8_t* colour,
+                              const uint8_t* second) {
+    if (W < 16 || H < 16) {
+        return;
+    }
+    MenuLib_DrawWindowFrame(X, Y, W, H);
+    MenuLib_DrawRampFill(1, X + 8, Y + 8, W - 19, H - 19, colour, second);
+}
+
+void MenuLib_DrawRoundedPanel(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t colour) {
+    MenuLib_DrawRoundedBoxLoaded(X, Y, W, H, colour);
+}
+
 void MenuLib_DrawOpenFrame(int32_t X, int32_t Y, int32_t W, int32_t H, const uint8_t* colour) {
     BeginTextures();
     LoadTexture(kMenuSpriteOpenFrame);

@@ -100,17 +100,12 @@ void DrawMessage(int32_t x, int32_t y, int32_t align, int32_t file, int32_t entr
     DrawText(x, y, align, Msg_Get(file, entry));
 }
 
-const char* GenderMark(const CreatureRecord& r) {
-    const int32_t g = Species_GetGenderFromDv(r.species, r.dv);
-    return g == 1 ? Msg_Get(13, 29) : g == 2 ? Msg_Get(13, 30) : nullptr;
-}
-
-// The window frame with its inside in the label colour, darkened (the second colour of the
-// game's window is data at an address not known here).
+// A participant's window in his label colour. Its second colour is the game's data at an address
+// not known here: the label colour darkened stands in.
 void DrawWindowBox(int32_t x, int32_t y, const uint8_t* colour) {
     EndTextures();  // the state the pieces drawn before left behind
-    MenuLib_DrawWindowFrame(x, y, kWindowWidth, kWindowHeight);
-    Gfx_DrawPrimRect(x + 8, y + 8, kWindowWidth - 16, kWindowHeight - 16, colour[0] / 3, colour[1] / 3, colour[2] / 3);
+    const uint8_t second[3] = {uint8_t(colour[0] / 3), uint8_t(colour[1] / 3), uint8_t(colour[2] / 3)};
+    MenuLib_DrawColourWindow(x, y, kWindowWidth, kWindowHeight, colour, second);
 }
 
 // A member's 40x40 picture (RGBA16) drawn size x size.
@@ -226,6 +221,9 @@ void OrderDraw_TeamPanel(const OrderPlayer* player, int32_t x, int32_t y) {
         if (m.species != 0) {
             DrawPicture(const_cast<uint8_t*>(player->pictures[k]), cx + 36, y + 6 + row, 44);
         }
+        if (m.species != 0) {
+            MenuLib_DrawItemMark(cx + 7, y + 72 + row, m.held_item, 1, 1.0f);
+        }
         Sprite_Draw(cx + 9, y + 18 + row, Sprite_Get(51, kButtonIcons[k]), 0, 0);
         if (m.species == 0) {
             continue;
@@ -238,7 +236,7 @@ void OrderDraw_TeamPanel(const OrderPlayer* player, int32_t x, int32_t y) {
         Colour(255, 255, 255);
         const char* prefix = Msg_Get(13, 21);
         Text_DrawFormat(cx + 25, y + 72 + row, "%s%d", prefix != nullptr ? prefix : "", m.level);
-        DrawText(cx + 67, y + 34 + row, 0, GenderMark(m));
+        MenuLib_DrawGenderSign(cx + 67, y + 34 + row, &m);
         Text_End();
     }
     for (int32_t dx : {86, 170}) {
@@ -290,7 +288,7 @@ void OrderDraw_Summary(int32_t x, int32_t y, const CreatureRecord* member, void*
     Text_DrawFormat(x + 84, y + 52, "%d", member->max_hp);
     const char* prefix = Msg_Get(13, 21);
     Text_DrawFormat(x + 52, y + 32, "%s%d", prefix != nullptr ? prefix : "", member->level);
-    DrawText(x + 110, y + 12, 0, GenderMark(*member));
+    MenuLib_DrawGenderSign(x + 110, y + 12, member);
     Text_End();
     for (int32_t k = 0; k < 4 && member->moves[k] != 0; k++) {
         MenuLib_DrawTypeLabel(x + 85, y + 104 + 20 * k, Move_GetType(member->moves[k]));
@@ -298,6 +296,7 @@ void OrderDraw_Summary(int32_t x, int32_t y, const CreatureRecord* member, void*
     if (picture != nullptr) {
         DrawPicture(picture, x + 10, y + 30, 40);
     }
+    MenuLib_DrawItemMark(x + 10, y + 67, member->held_item, 1, 1.0f);
 }
 
 void OrderDraw_Extras(const OrderPlayer* player, MenuRectList* lists) {
@@ -439,10 +438,16 @@ void OrderSelect_DrawHelpBar(int32_t six_each, int32_t cancel_allowed) {
     extra = extra != nullptr ? extra : "";
     const int32_t width = Text_MeasureFormat(8, 1, "%s%s", text, extra) + (six_each != 0 ? 286 : 0);
     g_help_offset = OrderSelect_ScrollHelp(g_help_offset, width);
-    MenuLib_DrawRoundedBox(38, 417, 219, 36, kHelpPanel);
-    MenuLib_DrawRoundedBox(253, 417, 302, 36, kHelpPanel);
+    MenuLib_DrawRoundedPanel(38, 417, 219, 36, kHelpPanel);
+    MenuLib_DrawRoundedPanel(253, 417, 302, 36, kHelpPanel);
+    // The icons in their own colours, not in the panels' tint.
+    BeginTextures();
+    RenderMode(kRenderPieces);
+    Combine(kCombineTinted);
+    Prim(Rgba(255, 255, 255, 255));
     Sprite_Draw(54, 423, Sprite_Get(50, 0), 0, 0);
     Sprite_Draw(146, 423, Sprite_Get(50, 1), 0, 0);
+    EndTextures();
     Text_Begin();
     Font(8);
     Colour(255, 255, 255);

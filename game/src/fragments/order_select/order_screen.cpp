@@ -300,6 +300,7 @@ void OrderSelect_Loop() {
     int32_t phase = 0;
     for (;;) {
         Input_ReadPads();
+        func_816018CC(1);
         if (g_lists != nullptr) {
             MenuLib_SwapRectLists(g_lists);
             MenuLib_AddRect(g_lists, OrderDetail::kScreenKey, 0, 0, 0, 640, 480);

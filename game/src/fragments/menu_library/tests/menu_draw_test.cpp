@@ -248,6 +248,43 @@ TEST_F(MenuDraw, PanelsAndRoundShapes) {
     EXPECT_EQ(WordsOf(0xFB)[0], (Word{0xFB000000, 0x010203FF}));
 }
 
+TEST_F(MenuDraw, ColourWindowsAndItemMarks) {
+    const uint8_t top[3] = {200, 40, 40};
+    const uint8_t bottom[3] = {66, 13, 13};
+    MenuLib_DrawColourWindow(10, 10, 15, 100, top, bottom);
+    EXPECT_TRUE(Words().empty());
+
+    Start();
+    MenuLib_DrawColourWindow(100, 50, 261, 193, top, bottom);
+    std::vector<TexRect> r = TexRects();
+    ASSERT_EQ(r.size(), 9u);  // the eight frame pieces, then the fill inside them
+    EXPECT_EQ(r[8].opcode, 0xE5u);  // top to bottom
+    EXPECT_EQ(r[8].xl, 108 * 4);
+    EXPECT_EQ(r[8].yl, 58 * 4);
+    EXPECT_EQ(r[8].xh, (108 + 242) * 4);
+    EXPECT_EQ(r[8].yh, (58 + 174) * 4);
+    EXPECT_EQ(WordsOf(0xFB).back(), (Word{0xFB000000, 0xC82828FF}));
+    EXPECT_EQ(WordsOf(0xFA).back(), (Word{0xFA000000, 0x420D0D00}));
+
+    struct Case {
+        int item, bright;
+        uint32_t env;  // 0: nothing drawn
+    };
+    for (const Case& c : {Case{0, 1, 0}, Case{5, 1, 0xFFAA00FF}, Case{5, 0, 0x828282FF}}) {
+        Start();
+        MenuLib_DrawItemMark(30, 40, c.item, c.bright, 1.0f);
+        r = TexRects();
+        if (c.env == 0) {
+            EXPECT_TRUE(r.empty());
+            continue;
+        }
+        ASSERT_EQ(r.size(), 1u) << c.item;
+        EXPECT_EQ(r[0].xl, 30 * 4);
+        EXPECT_EQ(r[0].yh, 56 * 4);
+        EXPECT_EQ(WordsOf(0xFB).back().w1, c.env) << c.bright;
+    }
+}
+
 TEST_F(MenuDraw, GradientQuadWordsAndAFullListTail) {
     KernelTesting::SmallHeap heap;
     Gfx_AllocDisplayLists(0x4000, 0);

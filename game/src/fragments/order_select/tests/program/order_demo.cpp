@@ -34,6 +34,7 @@ void Battle(BattleParams* p, BattleSetup* teams, RulesRecord* rules) {
             r.level = 50;
             r.moves[0] = 33;
             r.moves[1] = 45;
+            r.held_item = uint8_t(k == 0 ? 5 : 0);
             r.max_hp = r.hp = 120;
         }
     }

@@ -93,10 +93,19 @@ TEST(OrderProgram, BothWindowsASummaryAndTheColumnsWithAFallingBall) {
         falling = falling || White(At(*shot, 55, y));
     }
     EXPECT_TRUE(falling) << "side 0's second ball in its fall";
-    // Both windows: the white frame, the inside in the label colour darkened.
+    // Both windows: the white frame, the inside running from the label colour at the top to the
+    // label colour darkened at the bottom.
     EXPECT_TRUE(White(At(*shot, 84, 120))) << "side 0's window frame";
-    ExpectNear(At(*shot, 100, 205), {66, 0, 0}, "side 0's window");
-    ExpectNear(At(*shot, 320, 400), {67, 0, 0}, "side 1's window");
+    ExpectNear(At(*shot, 100, 42), {200, 0, 0}, "side 0's window, top");
+    ExpectNear(At(*shot, 100, 210), {66, 0, 0}, "side 0's window, bottom");
+    ExpectNear(At(*shot, 320, 409), {67, 0, 0}, "side 1's window, bottom");
+    // Member 0 holds an item: its mark (a white sprite here) below its button icon, none for
+    // member 1.
+    EXPECT_TRUE(White(At(*shot, 96, 110))) << "member 0's item mark";
+    EXPECT_FALSE(White(At(*shot, 180, 110))) << "member 1 holds no item";
+    // The help bar's panels: rounded boxes in their colour.
+    ExpectNear(At(*shot, 150, 445), {0x20, 0x28, 0x38}, "the help bar's panel");
+    EXPECT_TRUE(White(At(*shot, 60, 430))) << "the help bar's first button icon";
     // The first member's picture in the team panel, drawn 44 x 44 at (118, 37).
     const uint16_t c = SynthCart::SpeciesColour(1, 0);
     const Rgb picture{uint8_t((c >> 11 & 31) * 255 / 31), uint8_t((c >> 6 & 31) * 255 / 31), uint8_t((c >> 1 & 31) * 255 / 31)};
