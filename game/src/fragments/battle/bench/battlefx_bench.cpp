@@ -7,12 +7,15 @@
 // a frame's 364 matrix pushes. The HUD: one frame's
 // BattleHud_StepAnimations and BattleHud_Draw with every element shown (game code µs and the
 // commands written), and the same list through the display-list interpreter on the null rendering
-// API; the goal is 0.5 ms for the two together.
+// API and on OpenGL (under a display); the goal is 0.5 ms for the game code and the interpreter
+// together.
+#include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <unistd.h>
@@ -26,6 +29,7 @@
 #include "fragments/battle/battle_records.h"
 #include "fragments/battle/tests/hud_table.h"
 #include "fragments/battle/turn_records.h"
+#include "fast/GfxRenderingAPIOGL.h"
 #include "fast/Interpreter.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -36,6 +40,10 @@
 #include "testing/BenchSmoke.h"
 #include "testing/FakeWindowBackend.h"
 #include "testing/NullApiInterpreter.h"
+#include "testing/SdlTestWindow.h"
+#include "vev/config/ConsoleVariable.h"
+#include "vev/resource/BuiltinArchive.h"
+#include "vev/resource/ResourceManager.h"
 
 namespace {
 
@@ -390,13 +398,19 @@ void BM_HudStepAndDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_HudStepAndDraw)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_HudThroughInterpreter(benchmark::State& state) {
+// One frame's list, ended, in gHudList; its command count.
+int HudList() {
     SetUpHud();
     const int commands = HudFrame(0);
     const Gfx* start = Gfx_GetDisplayListBuffer()->buffers[0];
     gHudList.assign(start, start + commands);
     gHudList.push_back(Gfx{});
     gHudList.back().w0 = 0xDF000000;  // end of list
+    return commands;
+}
+
+void BM_HudThroughInterpreter(benchmark::State& state) {
+    const int commands = HudList();
     Testing::NullApiInterpreter interp;
     for (auto _ : state) {
         interp.Frame(gHudList.data());
@@ -404,6 +418,36 @@ void BM_HudThroughInterpreter(benchmark::State& state) {
     state.counters["commands"] = double(commands);
 }
 BENCHMARK(BM_HudThroughInterpreter)->Unit(benchmark::kMicrosecond);
+
+void BM_HudThroughOpenGl(benchmark::State& state) {
+    const int commands = HudList();
+    Testing::SdlTestWindow window(Testing::SdlTestWindow::Api::OpenGL, 640, 480);
+    if (!window.Ok()) {
+        state.SkipWithError(window.Error().c_str());
+        return;
+    }
+    auto resources = std::make_shared<Vev::ResourceManager>(nullptr);
+    auto cvars = std::make_shared<Vev::ConsoleVariable>(nullptr);
+    resources->SetBuiltInArchive(Vev::kBuiltinArchiveName, Vev::GetBuiltinArchiveData(), Vev::GetBuiltinArchiveSize());
+    resources->Init(nlohmann::json::object());
+    Fast::GfxRenderingAPIOGL api(cvars, resources);
+    Testing::FakeWindowBackend backend;
+    backend.log.enabled = false;
+    backend.width = 640;
+    backend.height = 480;
+    Fast::Interpreter interp;
+    interp.Init(&backend, &api, "Bench", false, 640, 480, 0, 0);
+    for (auto _ : state) {
+        window.MakeCurrent();
+        interp.BeginFrame();
+        interp.Run(gHudList.data());
+        interp.EndFrame();
+        glFinish();
+    }
+    interp.Destroy();
+    state.counters["commands"] = double(commands);
+}
+BENCHMARK(BM_HudThroughOpenGl)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

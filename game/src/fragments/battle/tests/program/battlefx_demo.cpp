@@ -5,7 +5,7 @@
 // second, split top and bottom. Each view's stage graph films two squares standing in for the
 // fighters (red at side 0's aim point, blue at side 1's), lit by a white light along +z; the scene
 // is stepped and drawn every frame. With BATTLEFX_DEMO_FILM=effects it films a move effect instead
-// (RunEffects, below).
+// (RunEffects, below); with BATTLEFX_DEMO_FILM=hud it shows the HUD of a battle (RunHud).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,10 +17,15 @@
 #include "fragments/battle/battle_fx_effects.h"
 #include "fragments/battle/battle_fx_frame.h"
 #include "fragments/battle/battle_fx_scene.h"
+#include "fragments/battle/battle_hud_elements.h"
+#include "fragments/battle/battle_records.h"
+#include "fragments/battle/tests/hud_table.h"
+#include "fragments/battle/tests/program/battlefx_hud_picture.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
+#include "kernel/assets.h"
 #include "kernel/boot.h"
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
@@ -229,10 +234,84 @@ void RunEffects(void*) {
     }
 }
 
+// The HUD of a battle between two teams of six: fragment79 loaded from the image (its element
+// table and set-up lists), the layout and style of battlefx_hud_picture.h written into the
+// overlay's block, the HUD set up as a battle does (its sprite files read from the image), then
+// both creature panels with their HP bars, the move menu, both party rows and the message box
+// entering, and the letterbox of style 1 standing open. The HUD is stepped and drawn every frame.
+BattleSetupFields g_hudSetup;
+
+void RunHud(void*) {
+    using namespace BattleHudPicture;
+    RomTable_Load();
+    Input_Init();
+    Gfx_AllocDisplayLists(0x20000, 0);
+    ScreenContext* screen = Screen_Create(0, 0, 2, 1, 1, 1);
+    Screen_Open(screen);
+    Screen_SetFadeState(0);
+    Screen_SetFillColor(kHudBackground);
+    const uint32_t window = (kLinkRange_fragment79[2] >> 20) & 0xFF;
+    if (Frag_LoadImage(kLinkRange_fragment79) == nullptr && (window < 16 || Frag_GetSlotBase(window - 16) == 0)) {
+        std::fprintf(stderr, "[battlefx-demo] fragment79 did not load\n");
+        return;
+    }
+    Archive_OpenCommon(kAssetSprites);
+    HudTesting::ClearLayout();
+    for (const LayoutEntry& l : kLayout) HudTesting::Put(l.table, l.value, l.index);
+    for (const StyleByte& b : kStyle) HudTesting::Style(b.offset, b.value);
+    for (int t = 0; t < 19; t++) HudTesting::StyleColour(152 + 3 * t, kMoveSlot[0], kMoveSlot[1], kMoveSlot[2]);
+    std::memset(&g_hudSetup, 0, sizeof g_hudSetup);
+    for (int side = 0; side < 2; side++) {
+        BattleTeamFields& team = g_hudSetup.teams[side];
+        team.broughtCount = team.memberCount = kMembers;
+        team.controllerCount = 1;
+        for (int m = 0; m < kMembers; m++) {
+            CreatureRecord& r = team.members[m];
+            r.species = uint8_t(1 + m);
+            r.level = 50;
+            r.hp = r.max_hp = 100;
+            r.moves[0] = uint8_t(1 + m);
+        }
+        for (int k = 0; k < 4; k++) {
+            team.fighter.moves[k] = uint8_t(1 + k);
+            team.fighter.pp[k] = 10;
+        }
+    }
+    Battle_Bind(&g_hudSetup);
+    for (int side = 0; side < 2; side++) {
+        gBattle.card[side].hp = float(kShownHp[side]);
+        gBattle.card[side].maxHp = 100;
+        gBattle.card[side].level = 50;
+    }
+    BattleHud_Init(0);
+    for (auto [type, side] : {std::pair{1, 0}, {1, 1}, {9, 0}, {3, 0}, {3, 1}, {16, 0}}) {
+        BattleHud_ApplyToElement(type, side, 0, 10, 0);
+    }
+    BattleHudElement& box = gBattleHudElements[kHudSlotLetterbox];
+    box.value = 1;
+    box.x = kLetterboxX;
+    box.y = 0;
+    box.w = int16_t(320 - 2 * kLetterboxX);
+    box.h = 240;
+    box.r = box.g = box.b = 0;
+    box.a = 255;
+    box.flags = 0;
+    std::fprintf(stderr, "[battlefx-demo] showing the HUD\n");
+    for (;;) {
+        BattleHud_StepAnimations();
+        Screen_BeginDraw();
+        Screen_ClearFrame();
+        BattleHud_Draw(0);
+        Screen_PresentFrame();
+    }
+}
+
 const bool g_installed = [] {
-    // BATTLEFX_DEMO_FILM=effects films the move effect instead of the camera shots.
+    // BATTLEFX_DEMO_FILM=effects films the move effect instead of the camera shots, =hud the HUD.
     const char* film = std::getenv("BATTLEFX_DEMO_FILM");
-    Boot_SetMainEntryForTests(film != nullptr && std::strcmp(film, "effects") == 0 ? RunEffects : RunBattle);
+    const bool effects = film != nullptr && std::strcmp(film, "effects") == 0;
+    const bool hud = film != nullptr && std::strcmp(film, "hud") == 0;
+    Boot_SetMainEntryForTests(effects ? RunEffects : hud ? RunHud : RunBattle);
     return true;
 }();
 
