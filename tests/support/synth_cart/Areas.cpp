@@ -208,7 +208,8 @@ Bytes StaticList(int commands, const std::vector<std::pair<uint32_t, uint32_t>>&
 
 void GraphicsTablesArea(Cart& cart) {
     // Render states a screen of the synthetic image can be drawn with: fills in fill mode, the
-    // fade as a translucent rectangle in the environment colour, textures through their texels
+    // fade as a translucent rectangle in the environment colour (over the 640 x 480 screen; the
+    // scissor cuts it to a 320 x 240 one), textures through their texels
     // (text and sprites modulated by the primitive colour).
     constexpr std::pair<uint32_t, uint32_t> kSync{0xE7000000u, 0};
     constexpr std::pair<uint32_t, uint32_t> kOneCycle{0xE3000A01u, 0};
@@ -226,7 +227,7 @@ void GraphicsTablesArea(Cart& cart) {
     };
     const List lists[] = {
         {0x800872D8, 8, "fade list",
-         {kSync, kOneCycle, {0xFCFFFFFFu, 0xFFFEFB7Du}, kTranslucent, {0xF6000000u | 320u << 14 | 240u << 2, 0}}},
+         {kSync, kOneCycle, {0xFCFFFFFFu, 0xFFFEFB7Du}, kTranslucent, {0xF6000000u | 640u << 14 | 480u << 2, 0}}},
         {0x80094DB8, 5, "translucent fill set-up list", {kSync, kOneCycle, kTranslucent}},
         {0x80094DE0, 11, "fill set-up list", {kSync, kFillMode, {0xE200001Cu, 0}}},
         {0x80094E38, 35, "sprite set-up list", {kSync, kOneCycle, kTextureOn, kTexelTimesPrim, kWhitePrim, kTranslucent}},

@@ -283,12 +283,29 @@ void Castle_GetGradientColors(uint8_t* prim, uint8_t* env, int32_t cursor, int32
     }
 }
 
+namespace {
+
+// The tint list is called only when it ends within its rows (zeros, where the image gives no list,
+// would be read past them).
+bool TintListEnds() {
+    for (const Gfx& g : gCastleTintList) {
+        if (uint32_t(g.w0) >> 24 == 0xDF) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void Castle_DrawBackground() {
     uint8_t prim[4], env[4];
     const CastleHall* h = gCastle.hall;
     Castle_GetGradientColors(prim, env, enh_glc_cup_cursor(gCastleScreen.cursor), gCastle.entry_count,
                              h != nullptr ? h->gradient_start : -1);
-    Emit(0xDE000000, uint64_t(reinterpret_cast<uintptr_t>(&gCastleTintList[0])));
+    if (TintListEnds()) {
+        Emit(0xDE000000, uint64_t(reinterpret_cast<uintptr_t>(&gCastleTintList[0])));
+    }
     Emit(0xFA0000FF, Rgba(prim));
     Emit(0xFB000000, Rgba(env));
     if (gCastle.background != nullptr) {

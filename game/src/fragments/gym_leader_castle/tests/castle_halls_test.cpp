@@ -3,6 +3,7 @@
 // events and stages. Each test plays the hall's per-frame calls itself on the game thread.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct Visit {
     int16_t cursor = -1;
     int16_t marker = -1;
     int32_t returning = 0;
+    bool zero_rows = false;  // the castle's rows as the game's own map leaves them
 };
 
 CastleArgument g_argument;
@@ -48,6 +50,11 @@ void Open(const Visit& v) {
     p[12] = v.events;
     Testing::WriteBank3(bank);
     ASSERT_TRUE(Testing::LoadFragment(kLinkRange_fragment21));
+    if (v.zero_rows) {
+        std::memset(gCastleHalls, 0, sizeof gCastleHalls);
+        std::memset(gCastlePanelTimings, 0, sizeof gCastlePanelTimings);
+        std::memset(gCastleTintList, 0, sizeof gCastleTintList);
+    }
     Archive_OpenCommon(327);
     for (int32_t f : {49, 41, 42}) {
         Msg_LoadFile(f);
@@ -223,6 +230,32 @@ struct Press {
     int16_t cursor;
     int16_t next;
 };
+
+// The game's own map has no address for the halls' rows: they read as zeros. Such a hall has no
+// entries, takes input without a cursor to move and draws.
+TEST_F(HallTest, AHallOfZeroRowsHasNoEntriesAndStillRuns) {
+    static int32_t count, results[4];
+    static int16_t cursor;
+    ASSERT_TRUE(RunOnGame([] {
+        Visit v;
+        v.zero_rows = true;
+        Open(v);
+        count = gCastle.entry_count;
+        cursor = gCastleScreen.cursor;
+        const uint16_t presses[4] = {kRight, kA, kB, kR};
+        for (int i = 0; i < 4; i++) {
+            g_pad.repeat = g_pad.pressed = presses[i];
+            results[i] = Castle_HandleHallInput();
+            CastlePanel_Step();
+            Castle_DrawFrame();
+        }
+    }));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(cursor, 0);
+    for (int32_t r : results) {
+        EXPECT_GE(r, -4);
+    }
+}
 
 TEST_F(HallTest, HallInputMovesChoosesAndLeaves) {
     static const std::vector<Press> presses = {

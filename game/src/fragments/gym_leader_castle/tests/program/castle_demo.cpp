@@ -58,6 +58,8 @@ void RunCastle(void*) {
     CastlePanel_Open();
     Balloon_StartOpen(0);
     gCastle.blink = 1;
+    Screen_PresentBlankFrames(2);
+    Screen_FadeIn(5);
     for (int32_t frame = 0;; frame++) {
         if (frame == kTeamFrame) {
             const CastleEntryState* entry = Castle_EntryState(gCastleScreen.cursor);

@@ -92,6 +92,8 @@ TEST(CastleProgram, TheTeamViewAndTheDissolveHalfway) {
     // trainer cards with their portraits (card 0 the first trainer's face) and the main card
     // moved under them with the leader's portrait.
     ExpectNear(At(*team, 500, 440), {16, 24, 96}, "the background");
+    ExpectNear(At(*team, 200, 100), {16, 24, 96}, "the background, top left");
+    EXPECT_FALSE(Black(At(*team, 40, 56))) << "the title balloon";
     ExpectNear(At(*team, 40, 316), {240, 200, 56}, "a room's icon");
     ExpectNear(At(*team, 346, 316), {88, 88, 240}, "the doorway's icon");
     ExpectNear(At(*team, 76, 278), {248, 248, 0}, "the marker over the cursor's entry");
@@ -102,9 +104,6 @@ TEST(CastleProgram, TheTeamViewAndTheDissolveHalfway) {
     int black = 0, samples = 0;
     for (int y = 0; y < 480; y += 4) {
         for (int x = 0; x < 640; x += 4) {
-            if (x < 320 && y < 240) {
-                continue;  // black in every picture of these runs, whatever is drawn there
-            }
             black += Black(At(*dissolve, x, y));
             samples++;
         }
