@@ -157,6 +157,9 @@ void Announcer_NoteChosenMove(int32_t side, int32_t move) {
 void Sound_SendStageEvent(int32_t event, int32_t value) {
     Note("Sound_SendStageEvent %d %d", event, value);
 }
+void Sound_StopStageEvent(int32_t kind) {
+    Note("Sound_StopStageEvent %d", kind);
+}
 void Announcer_BindBattle(void*) {
     Note("Announcer_BindBattle");
 }
@@ -166,6 +169,12 @@ void Announcer_TurnEvent(int32_t kind) {
 }
 void Announcer_OnPresentationStart() {
     Note("Announcer_OnPresentationStart");
+}
+void Announcer_OnBattleWon() {
+    Note("Announcer_OnBattleWon");
+}
+void Announcer_OnBattleEndQuiet() {
+    Note("Announcer_OnBattleEndQuiet");
 }
 bool Announcer_IsSpeaking() {
     return false;

@@ -76,6 +76,11 @@ void BattleFx_SetFighterAction(BattleFxFighter* fighter, int32_t action) {
             battle_log_note_use(SideOf(fighter), record != nullptr ? record->moveId : 0);
         }
     }
+    BattleFx_CopyAction(fighter, action);
+}
+
+void BattleFx_CopyAction(BattleFxFighter* fighter, int32_t action) {
+    if (action < 0 || gBattleFxActions.rows == nullptr || action >= gBattleFxActions.count) return;
     const FxActionRow& row = gBattleFxActions.rows[action];
     for (int32_t i = 0; i < kFxActionSlots; i++) fighter->slots[i] = row[i] != nullptr ? row[i] : BattleFx_IdleSlot;
 }

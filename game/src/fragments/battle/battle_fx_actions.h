@@ -35,6 +35,8 @@ extern int32_t gBattleFxSlotIndex;
 void BattleFx_IdleSlot(BattleFxFighter* fighter);
 
 void BattleFx_SetFighterAction(BattleFxFighter* fighter, int32_t action);
+// Row `action` copied into the fighter's slots as it stands, without the switch's reports.
+void BattleFx_CopyAction(BattleFxFighter* fighter, int32_t action);
 void BattleFx_RunFighterAction(BattleFxFighter* fighter);
 // The action for the event of the played record, once per frame before the slots run.
 void BattleFx_StartTurnEvent();

@@ -94,29 +94,25 @@ void BattleFx_FinishAction(BattleFxFighter* fighter) {
     BattleFx_Done(fighter);
 }
 
-namespace {
-
-int32_t ColourChoice(BattleFxFighter* f) {
-    const int32_t side = Side(f);
+int32_t BattleFx_ColourChoice(BattleFxFighter* fighter) {
+    const int32_t side = Side(fighter);
     const uint16_t dv = Record() != nullptr ? Record()->card[side].dvs : 0;
     return hue_battle_shiny(side, Creature_IsShinyDv(dv) ? 1 : 0);
 }
-
-}  // namespace
 
 void BattleFx_LoadWantedModel(BattleFxFighter* fighter, bool fromRecord) {
     const int32_t side = Side(fighter);
     if (fromRecord && Record() != nullptr) fighter->wantedModel = int16_t(Record()->card[side].displaySpecies);
     if (fighter->loader == nullptr) return;
     const uint32_t variant = Record() != nullptr ? Record()->card[side].hue : 0;
-    ModelLoader_RequestModelEx(fighter->loader, fighter->wantedModel, variant, ColourChoice(fighter));
+    ModelLoader_RequestModelEx(fighter->loader, fighter->wantedModel, variant, BattleFx_ColourChoice(fighter));
 }
 
 bool BattleFx_WantedModelLoaded(BattleFxFighter* fighter) {
     return fighter->loader != nullptr && ModelLoader_PollModel(fighter->loader) == 1;
 }
 
-void BattleFx_ColourSound(BattleFxFighter* fighter) { Sound_SendStageEvent(ColourChoice(fighter) == 1 ? 61 : 60, 0); }
+void BattleFx_ColourSound(BattleFxFighter* fighter) { Sound_SendStageEvent(BattleFx_ColourChoice(fighter) == 1 ? 61 : 60, 0); }
 
 void BattleFx_CameraProgram(BattleFxFighter* fighter, int32_t program, int32_t preset) {
     if (gBattleCamMain != nullptr) gBattleCamMain->preset = int16_t(preset);

@@ -20,6 +20,8 @@ void BattleFx_FinishAction(BattleFxFighter* fighter);
 // wanted model first taken from the side's species of the played record when `fromRecord`).
 void BattleFx_LoadWantedModel(BattleFxFighter* fighter, bool fromRecord);
 bool BattleFx_WantedModelLoaded(BattleFxFighter* fighter);
+// The side's colour choice (1 when it shows its alternate colours).
+int32_t BattleFx_ColourChoice(BattleFxFighter* fighter);
 // Stage sound 60, or 61 when the side shows its alternate colours.
 void BattleFx_ColourSound(BattleFxFighter* fighter);
 // The main view: preset n, program p with this fighter as subject of all seven slots.

@@ -8,6 +8,7 @@
 #include "fragments/battle/battle_fx_actions.h"
 #include "fragments/battle/battle_fx_effects.h"
 #include "fragments/battle/battle_fx_fighters.h"
+#include "fragments/battle/battle_fx_poses.h"
 #include "fragments/battle/battle_fx_stage.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
@@ -157,6 +158,9 @@ int32_t BattleFx_BuildScene(void* screenContext, int32_t stage, BattleTurnRecord
     gBattleScene.thirdLoader = ModelLoader_Create(2);
     gBattleScene.decoyLoader = ModelLoader_CreateFixed(kDecoyModel);
     if (gBattleScene.thirdLoader == nullptr || gBattleScene.decoyLoader == nullptr) return 0;
+    // The effect parts come through the scene's parts loader: without it no request would ever be
+    // sent, and every handler that waits for its parts would wait for ever.
+    ModelParts_Init(&gBattleFxParts, gBattleScene.thirdLoader);
     gBattleScene.fighters[0].echoClear = 0;
     ModelLoader_RequestModel(gBattleScene.decoyLoader, kDecoyModel, 0);
     ModelLoader_WaitModel(gBattleScene.decoyLoader);

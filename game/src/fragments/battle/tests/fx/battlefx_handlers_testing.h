@@ -9,13 +9,29 @@
 #include <string>
 
 #include "fragments/battle/battle_cam.h"
+#include "fragments/battle/battle_fx_actions.h"
 #include "fragments/battle/battle_fx_poses.h"
 #include "fragments/battle/battle_fx_scene.h"
 #include "fragments/battle/battle_records.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
 #include "kernel_testing.h"
+#include "program/battlefx_film_tables.h"
 #include "testing/BattleFxHarness.h"
+
+// Action rows whose slot 0 names the row (ActionOf reads it back), and camera programs whose
+// seven handlers spell the program's number in two test handlers (LoadedProgram reads it back).
+namespace BattleFxHandlerMarks {
+template <int N>
+void Mark(BattleFxFighter*) {}
+template <int... N>
+struct Rows {
+    static inline FxActionRow rows[sizeof...(N)] = {{Mark<N>}...};
+    static inline FighterSlot marks[sizeof...(N)] = {Mark<N>...};
+};
+using Marked = Rows<0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
+                    28, 29, 30, 31, 32, 33, 34>;
+}  // namespace BattleFxHandlerMarks
 
 class BattleFxHandlerTest : public ::testing::Test {
   protected:
@@ -44,11 +60,42 @@ class BattleFxHandlerTest : public ::testing::Test {
     }
     void TearDown() override {
         gBattleCamMain = gBattleCamSecond = nullptr;
+        gBattleFxActions = FxActionTable{};
         std::memset(BattleCamProgramTable, 0, sizeof BattleCamProgramTable);
         std::memset(BattleCamMoveTable, 0, sizeof BattleCamMoveTable);
         gBattle.card[0].hp = gBattle.card[1].hp = 0;
     }
     BattleFxFighter& F(int side) { return gBattleScene.fighters[side]; }
+    // Marked action rows and camera programs (see BattleFxHandlerMarks).
+    static void MarkActionsAndPrograms() {
+        for (int r = 0; r < kFxActionCount; r++) {
+            for (int i = 1; i < kFxActionSlots; i++) BattleFxHandlerMarks::Marked::rows[r][i] = BattleFx_IdleSlot;
+        }
+        gBattleFxActions = FxActionTable{BattleFxHandlerMarks::Marked::rows, kFxActionCount};
+        const int programs = int(sizeof BattleCamProgramTable / kCamProgramRowSize);
+        for (int n = 0; n < programs; n++) {
+            for (int i = 0; i < kCamSlots; i++) {
+                BattleFxTables::PutBe32(&BattleCamProgramTable[n * kCamProgramRowSize + 4 * i],
+                                        ((n >> i) & 1) != 0 ? Testing::kCamTestB : Testing::kCamTestA);
+            }
+        }
+    }
+    // The marked action row in the fighter's slot 0 (-1 for another routine).
+    int ActionOf(int side) {
+        for (int r = 0; r < kFxActionCount; r++) {
+            if (F(side).slots[0] == BattleFxHandlerMarks::Marked::marks[r]) return r;
+        }
+        return -1;
+    }
+    // The marked program a control's slots hold (-1 when they hold other handlers).
+    static int LoadedProgram(const BattleCameraControl* c) {
+        int n = 0;
+        for (int i = 0; i < kCamSlots; i++) {
+            if (c->slots[i].handler != BattleCamTest_A && c->slots[i].handler != BattleCamTest_B) return -1;
+            n |= (c->slots[i].handler == BattleCamTest_B ? 1 : 0) << i;
+        }
+        return n;
+    }
     // Row `row` of side `side`'s species record.
     uint8_t* Row(int side, int row) { return records_[side] + row * kSpeciesRecordRowSize; }
     // The recorded calls that start with `prefix`.
