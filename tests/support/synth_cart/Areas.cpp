@@ -2,10 +2,12 @@
 #include "synth_cart/BattleFx.h"
 #include "synth_cart/Sound.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -1153,6 +1155,29 @@ const RuleScreenColours& RuleEditorColours() {
     return c;
 }
 
+// The fourteen preset rules records: the resident pointer table at 0x8009F828 and the records
+// behind it (at 0x800A6000 here, 68 bytes each): name "PRESET n", every species allowed, kind n,
+// levels 50 to 55, level sum 155, info file 30 + n, team table n, flags 0 (stored big-endian).
+void RulePresetsArea(Cart& cart) {
+    constexpr uint32_t kTable = 0x8009F828, kRecords = 0x800A6000, kSize = 68;
+    Bytes table(14 * 4, 0), records(14 * kSize, 0);
+    for (uint32_t n = 0; n < 14; n++) {
+        PutBe32(table, 4 * n, kRecords + kSize * n);
+        const size_t at = size_t(kSize * n);
+        const std::string name = "PRESET " + std::to_string(n);
+        std::copy(name.begin(), name.end(), records.begin() + long(at));
+        std::fill(records.begin() + long(at) + 20, records.begin() + long(at) + 52, uint8_t(0xFF));
+        PutBe16(records, at + 52, uint16_t(n));
+        records[at + 54] = 50;
+        records[at + 55] = 55;
+        PutBe16(records, at + 56, 155);
+        PutBe16(records, at + 58, uint16_t(30 + n));
+        PutBe16(records, at + 60, uint16_t(n));
+    }
+    cart.Place(ResidentOffset(kTable), std::move(table), "preset rules table");
+    cart.Place(ResidentOffset(kRecords), std::move(records), "preset rules records");
+}
+
 void RuleScreensArea(Cart& cart) {
     for (auto [name, start, end, image] :
          {std::tuple{"fragment83", kRomStart_fragment83, kRomEnd_fragment83, RuleViewerWindow().Image(0x800)},
@@ -1660,6 +1685,7 @@ const std::vector<Area>& OptionalAreas() {
         {"fragments", "a fragment image in every range the link map knows", FragmentsArea},
         {"scene-player", "fragment67 with the unlock notice's table and flash colours; the notice's window and picture sprites", ScenePlayerArea},
         {"front-end", "the main menu's backdrop and cross-fade pictures, the mode select's background (archive 8 files 7, 6 and 2), fragment, UI script (archive 3 file 18) and sprites", FrontEndArea},
+        {"rule-presets", "the fourteen preset rules records behind the resident pointer table (0x8009F828)", RulePresetsArea},
         {"rule-screens", "the rule viewer and editor: their fragments' tables and set-up lists, white sprites, message files 19, 21 and 67", RuleScreensArea},
         {"cup-select", "the cup select: its fragment's tables, UI script, select background and cup pictures, its sprites", CupSelectArea},
         {"match-screen", "the match screen: its fragment's tables, trainer tables, sparkle, label and medal sprites, side pictures, its message files", MatchScreenArea},

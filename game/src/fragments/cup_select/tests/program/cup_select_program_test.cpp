@@ -88,6 +88,42 @@ TEST(CupSelectProgram, ShowsTheCupsAndTheCards) {
     EXPECT_LT(card0.b, 80);
 }
 
+bool NearColour(const Rgb& c, const SynthCart::RuleScreenColour& want) {
+    return std::abs(c.r - want.r) <= 16 && std::abs(c.g - want.g) <= 16 && std::abs(c.b - want.b) <= 16;
+}
+
+// R on cup 1 runs the rule viewer on the cup's preset rules (the "rule-presets" area gives the
+// image its preset records); B leaves the viewer and the cups come back.
+TEST(CupSelectProgram, RShowsTheCupsRulesInTheViewerAndBReturns) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_EXE;
+    for (uint64_t frame = 230; frame <= 560; frame += 10) {
+        o.shots.push_back(frame);
+    }
+    o.pads = Testing::Presses({{200, 0x0010}, {400, 0x4000}});
+    o.controllers = "1";
+    o.env = {"PORT_TRACE_FRAGMENTS=1", "PORT_BOOT_SCENE=state:8"};
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
+        {"fragments", "graphics-tables", "cup-select", "rule-screens", "rule-presets"}, 580, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    const auto& c = SynthCart::RuleViewerColours();
+    const Testing::Capture* viewer = Testing::FirstShot(run, 230, 400, [&](const Testing::Capture& shot) {
+        return NearColour(At(shot, 300, 70), c.header) && NearColour(At(shot, 300, 200), c.fill);
+    });
+    ASSERT_NE(viewer, nullptr) << run.log;
+    Testing::KeepShot(*viewer, "cup-select-rules-of-the-cup.png");
+    EXPECT_TRUE(NearColour(At(*viewer, 300, 380), c.header)) << "the viewer's bottom bar";
+    // The cups back, the cursor's marker on the cup it left from.
+    const auto& cup1 = SynthCart::kCupPlaces[1];
+    const Testing::Capture* back = Testing::FirstShot(run, 410, 560, [&](const Testing::Capture& shot) {
+        return Near(At(shot, cup1[0] + 20, cup1[1] + 18), SynthCart::kCupBarSpriteRgb) &&
+               Near(At(shot, cup1[0] - 20, cup1[1] + 16), {255, 220, 0});
+    });
+    ASSERT_NE(back, nullptr) << run.log;
+    EXPECT_FALSE(Near(At(*back, SynthCart::kCupPlaces[0][0] - 20, SynthCart::kCupPlaces[0][1] + 16), {255, 220, 0}));
+}
+
 // Back from the entry select: tiles of cup 1's picture going away over the select screen.
 TEST(CupSelectProgram, TheRevealWipeClearsTheCupsPictureTileByTile) {
     Testing::ProgramRunOptions o;
