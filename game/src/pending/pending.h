@@ -157,6 +157,7 @@ int32_t enh_glc_same_cup(int32_t room_a, int32_t room_b);
 int32_t enh_glc_cup_index(int32_t room);
 int32_t enh_glc_cup_room(int32_t cup);
 int32_t enh_glc_cup_cursor(int32_t cursor);
+int32_t enh_glc_cup_leader_row(int32_t row);
 void enh_glc_cards_setup();
 void enh_glc_cards_slide_in();
 void enh_glc_cards_refresh();

@@ -514,6 +514,9 @@ int32_t enh_glc_cup_room(int32_t) {
 int32_t enh_glc_cup_cursor(int32_t cursor) {
     return cursor;
 }
+int32_t enh_glc_cup_leader_row(int32_t row) {
+    return row;
+}
 void enh_glc_cards_setup() {}
 void enh_glc_cards_slide_in() {}
 void enh_glc_cards_refresh() {}

@@ -1536,8 +1536,15 @@ FragmentWindow CastleWindow() {
                                       {0xFCFFFFFF, 0xFFFCF279}, {0xE200001C, 0x0F0A4000},
                                       {0xDF000000, 0}};
     for (uint32_t i = 0; i < 5; i++) {
-        w.Put32(0x82508918 + 8 * i, tint_list[i][0]);
-        w.Put32(0x8250891C + 8 * i, tint_list[i][1]);
+        w.Put32(0x82508760 + 8 * i, tint_list[i][0]);
+        w.Put32(0x82508764 + 8 * i, tint_list[i][1]);
+    }
+    // The room screen's pulse phases and blink clock start at 0; the marks' blink timings (fade
+    // in, hold, fade out, off).
+    const int32_t timing_a[4] = {8, 20, 8, 4}, timing_b[4] = {6, 10, 6, 2};
+    for (uint32_t i = 0; i < 4; i++) {
+        w.Put32(0x8250879C + 4 * i, uint32_t(timing_a[i]));
+        w.Put32(0x825087AC + 4 * i, uint32_t(timing_b[i]));
     }
     return w;
 }

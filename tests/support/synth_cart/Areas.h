@@ -133,7 +133,8 @@ void OrderSelectArea(Cart& cart);
 // The castle's fragment (fragment21) window: three halls and their entries, the balloon colours
 // (edge 200, 40, 40; fill 250, 230, 120), panel timings (slide in 8, resize 6, move 6, slide out 8,
 // cross-fade 10, stagger 2), the dissolve's neighbour table (the eight cells around, masks 0 0 1 1
-// 1 3 3 3 for 1-8 empty neighbours) and a tint list (one-cycle mode, the texel untinted).
+// 1 3 3 3 for 1-8 empty neighbours), a tint list (one-cycle mode, the texel untinted) and the
+// marks' blink timings (A: in 8, hold 20, out 8, off 4; B: 6, 10, 6, 2).
 //   hall 1: entries 0-7 rooms 5-12 in a row (left/right neighbours; up leaves through the side on
 //           entry 0), entry 8 room 14, entry 9 a doorway to hall 2; gradient from entry 2; B leaves
 //           the castle on entry 0 (back flag); R opens the rules; ceremony script 204.

@@ -418,12 +418,28 @@ void Castle_SetupHall(int32_t hall, int32_t returning) {
         Music_Play(music);
     }
     UiNode* tree = gCastle.tree;
-    Ui_SetNodeCallback(Ui_FindNode(tree, HeapTag("bg_c")), Callback(Castle_TintNodeCallback), 0);
-    for (int32_t i = 0; i < count; i++) {
-        if (h->entries[i].marker_tag != 0) {
-            Ui_SetNodeCallback(Ui_FindNode(tree, h->entries[i].marker_tag), Callback(Castle_MarkerNodeCallback),
-                               uint64_t(i));
+    const struct {
+        uint32_t tag;
+        void (*callback)(int32_t, UiNode*);
+        uint64_t value;
+    } nodes[] = {{HeapTag("r_bt"), Castle_RulesHintNodeCallback, 0}, {HeapTag("rule"), Castle_RulesHintNodeCallback, 0},
+                 {HeapTag("bg_c"), Castle_TintNodeCallback, 0},       {HeapTag("yaji"), Castle_ArrowNodeCallback, 0},
+                 {HeapTag("mdol"), Castle_TextPulseNodeCallback, 0},  {HeapTag("c_bt"), Castle_HallFlagNodeCallback, 0},
+                 {HeapTag("kant"), Castle_HallFlagNodeCallback, 1}};
+    for (const auto& n : nodes) {
+        Ui_SetNodeCallback(Ui_FindNode(tree, n.tag), Callback(n.callback), n.value);
+    }
+    const auto attach = [tree](uint32_t tag, void (*callback)(int32_t, UiNode*), int32_t value) {
+        if (tag != 0) {
+            Ui_SetNodeCallback(Ui_FindNode(tree, tag), Callback(callback), uint64_t(value));
         }
+    };
+    for (int32_t i = 0; i < count; i++) {
+        const CastleEntry& e = h->entries[i];
+        attach(e.icon_tag, Castle_EntryPictureNodeCallback, i);
+        attach(e.marker_tag, Castle_MarkerNodeCallback, i);
+        attach(e.door_tags[0], Castle_DoorMarkNodeCallback, i);
+        attach(e.door_tags[1], Castle_DoorMarkNodeCallback, i + 256);
     }
     Balloon_Init();
     const int32_t title = kTitles[k];
