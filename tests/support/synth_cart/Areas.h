@@ -127,7 +127,9 @@ FragmentWindow RandomTeamsWindow(const RandomTeamsData& data);
 void RandomTeamsArea(Cart& cart);
 // The order screen's files (OrderSelect.cpp), placed by the "order-select" area: opaque white
 // sprites (help-bar buttons 50, member buttons 51, balls 61, column caps 62, dot and owner icons
-// 63, column body 64, the menu library's window frame 257 and 258, and 49, 65, 66), message files 8, 12, 13 and 17 of 40 entries each and
+// 63, the menu library's window frame 257, item mark 154, rounded corner 256, and 49, 65, 66), the
+// column body 64 (white, its first four texel columns half grey), the windows' ramp 258 (64
+// texels from white to black), message files 8, 12, 13 and 17 of 40 entries each and
 // background 0 of archive 8 (640 x 480 RGBA16, dark blue 0x18, 0x20, 0x48).
 void OrderSelectArea(Cart& cart);
 // The castle's fragment (fragment21) window: three halls and their entries, the balloon colours

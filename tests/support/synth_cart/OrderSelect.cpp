@@ -24,6 +24,19 @@ std::vector<SpriteImage> Whites(int count, uint16_t width, uint16_t height) {
     return std::vector<SpriteImage>(size_t(count), White(width, height));
 }
 
+// The columns' body: white with its first four texel columns half grey.
+SpriteImage Body() {
+    SpriteImage s = White(32, 32);
+    for (size_t y = 0; y < 32; y++) {
+        for (size_t x = 0; x < 4; x++) {
+            const uint16_t grey = uint16_t(15 << 11 | 15 << 6 | 15 << 1 | 1);
+            s.pixels[(y * 32 + x) * 2] = uint8_t(grey >> 8);
+            s.pixels[(y * 32 + x) * 2 + 1] = uint8_t(grey);
+        }
+    }
+    return s;
+}
+
 // The windows' ramp: 64 texels from white down to black, two rows.
 SpriteImage Ramp() {
     SpriteImage s{64, 2, 0, 2};
@@ -45,7 +58,7 @@ void OrderSelectArea(Cart& cart) {
     icons[0] = White(8, 8);
     const std::pair<uint32_t, std::vector<SpriteImage>> sprites[] = {
         {49, Whites(1, 8, 8)},   {50, Whites(2, 16, 16)}, {51, Whites(7, 16, 16)}, {61, Whites(4, 16, 16)},
-        {62, Whites(2, 32, 12)}, {63, icons},             {64, Whites(1, 32, 32)}, {65, Whites(1, 16, 16)},
+        {62, Whites(2, 32, 12)}, {63, icons},             {64, {Body()}}, {65, Whites(1, 16, 16)},
         {66, Whites(1, 16, 16)}, {257, {White(16, 16), White(13, 10), White(13, 10), White(16, 16), White(16, 16), White(3, 3)}},
         {258, {Ramp()}}, {154, Whites(1, 16, 16)}, {256, Whites(2, 16, 16)}};
     for (const auto& [file, images] : sprites) {

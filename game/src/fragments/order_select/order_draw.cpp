@@ -49,6 +49,8 @@ constexpr uint32_t kPlateTop = 0x6070A0FF, kPlateBottom = 0x203050FF;
 constexpr uint32_t kHelpPanel = 0x202838FF;
 
 constexpr uint8_t kButtonIcons[6] = {1, 4, 6, 0, 3, 5};
+// Texel times shade, colour and alpha.
+constexpr uint32_t kCombineTexelTimesShade[2] = {0xFC121824, 0xFF33FFFF};
 
 int32_t g_help_offset = 0;
 
@@ -156,10 +158,35 @@ void GradientSpriteQuad(SpriteImage* image, float x, float y, float w, float h, 
     if (w <= 0.0f || h <= 0.0f) {
         return;
     }
-    // The body as a quad shaded from one end's colour to the other's.
-    MenuLib_DrawGradientQuad(int32_t(x), int32_t(y), int32_t(w), int32_t(h), 0,
-                             Rgba(top[0], top[1], top[2], 255), Rgba(bottom[0], bottom[1], bottom[2], 255));
-    (void)image;
+    const uint32_t top_word = Rgba(top[0], top[1], top[2], 255), bottom_word = Rgba(bottom[0], bottom[1], bottom[2], 255);
+    if (image == nullptr) {
+        MenuLib_DrawGradientQuad(int32_t(x), int32_t(y), int32_t(w), int32_t(h), 0, top_word, bottom_word);
+        return;
+    }
+    // The sprite stretched over the quad, its texels times the colour shaded from end to end.
+    auto* v = static_cast<GfxVertex*>(Gfx_AllocListTail(4 * sizeof(GfxVertex)));
+    if (v == nullptr || !MenuLib_SetScreenOrtho()) {
+        return;
+    }
+    const int32_t s = int32_t(Sprite_GetWidth(image)) << 5, t = int32_t(Sprite_GetHeight(image)) << 5;
+    const int32_t x0 = int32_t(x), y0 = int32_t(y), x1 = int32_t(x + w), y1 = int32_t(y + h);
+    const auto set = [&](int32_t i, int32_t px, int32_t py, int32_t ps, int32_t pt, const uint8_t* c) {
+        Gfx_SetVertex(&v[i], px, py, -1, ps, pt, c[0], c[1], c[2], 255);
+    };
+    set(0, x0, y0, 0, 0, top);
+    set(1, x1, y0, s, 0, top);
+    set(2, x0, y1, 0, t, bottom);
+    set(3, x1, y1, s, t, bottom);
+    Sync();
+    Emit(0xE3000A01, 0);
+    Emit(0xD9FDFFFE, 0);
+    Emit(0xD7000002, 0xFFFFFFFF);
+    Sprite_LoadTexture(image);
+    Combine(kCombineTexelTimesShade);
+    RenderMode(kRenderFills);
+    Gfx_Append(&gGfxWritePos, 0x01004008, uint64_t(reinterpret_cast<uintptr_t>(v)));
+    Emit(0x06000406, 0x00000602);
+    Emit(0xD7000000, 0);
 }
 
 void RegisterPlayerRects(OrderPlayer* player, MenuRectList* lists) {

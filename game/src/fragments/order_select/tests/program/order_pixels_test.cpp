@@ -85,6 +85,9 @@ TEST(OrderProgram, BothWindowsASummaryAndTheColumnsWithAFallingBall) {
     // The columns in their participants' label colours (the menu library's (200, 0, 0) and (201, 0, 0)).
     ExpectNear(At(*shot, 50, 60), {200, 0, 0}, "side 0's column");
     ExpectNear(At(*shot, 590, 440), {201, 0, 0}, "side 1's column");
+    // The body's texture: its first texel columns half grey.
+    ExpectNear(At(*shot, 49, 100), {97, 0, 0}, "side 0's column, its textured edge");
+    ExpectNear(At(*shot, 75, 100), {200, 0, 0}, "side 0's column, its middle");
     // The player's first ball resting on the floor, wider than the pulsing dots; the second one
     // falling above them.
     EXPECT_TRUE(White(At(*shot, 55, 198))) << "side 0's first ball";
