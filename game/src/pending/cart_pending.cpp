@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "pending/pending.h"
 
 void GbCart_InitAllSlots() {}
@@ -46,6 +48,10 @@ int32_t GbCart_GetLoadError(int32_t) {
 }
 int32_t func_8005D948(int32_t) {
     return 0;
+}
+void GbCart_CopyTrainerIdAndName(int32_t, uint16_t* id, char* name) {
+    *id = 0;
+    std::memset(name, 0, 12);
 }
 int32_t func_800606F4(int32_t) {
     return 0;

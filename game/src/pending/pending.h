@@ -35,6 +35,43 @@ void Session_SetupMobileBattle(void* request, int32_t kind);
 // The widget library (fragment4; widget_pending.cpp): its one-second pulse, advanced once a frame
 // by the screens that show its pulsing pieces.
 void Widget_UpdatePulse();
+// The first 64 bytes of every widget screen's context; the widget descriptors in the fragments'
+// data address the context by byte offset, so this layout is binding.
+struct WidgetScreenHeader {
+    const void* widgets;     // the zero-terminated widget table
+    void* rect_lists;
+    const void* pad;         // the pad record of the screen's controller, or null
+    uint8_t unused24[8];
+    uint16_t pressed;
+    uint16_t repeat;
+    uint16_t held;
+    uint16_t transition;     // 0 settled, 1-4 its phases
+    uint8_t current_page;
+    uint8_t target_page;
+    uint8_t requested_page;
+    uint8_t drawn_page;
+    uint8_t page_count;
+    uint8_t previous_target;
+    uint8_t unused46[2];
+    float values[2];
+    float blend;             // from the current page's layout to the target page's
+    uint8_t unused60[4];
+};
+static_assert(sizeof(WidgetScreenHeader) == 64);
+// Binds a screen context to its widget table; true when bound. The stand-in never binds, so a
+// screen on it reads no input.
+bool Widget_InitScreen(WidgetScreenHeader* context, int32_t port, int32_t page_count, const void* widgets,
+                       void* rect_lists);
+void Widget_UpdateScreen(WidgetScreenHeader* context);
+void Widget_DrawTree(WidgetScreenHeader* context);
+void Widget_ApplyClipRect();
+void Widget_ResetClip();
+bool Widget_IsSettled(const WidgetScreenHeader* context);
+void Widget_PreloadSprites(WidgetScreenHeader* context);
+// 1 once the screen is black after a fade-out it started when clear (kind 1 stops the music).
+int32_t Widget_FadeOutScreen(int32_t frames, int32_t kind);
+// The widget's default state animation; true while busy.
+bool Widget_StepStateAnimation(void* widget, WidgetScreenHeader* context);
 
 // The naming keyboard (keyboard_pending.cpp): opened on a text buffer with a finish call, stepped
 // once a frame, drawn, closed. Its stand-in finishes at the first step with the text unchanged.
@@ -94,6 +131,9 @@ int32_t GbCart_GetPakState(int32_t slot);
 int32_t GbCart_GetKind(int32_t slot);
 int32_t GbCart_GetLoadError(int32_t slot);
 int32_t func_8005D948(int32_t slot);
+// The slot's trainer id and its 12-byte trainer name as the layer converted it (not always
+// terminated); id 0 and an empty name without a cartridge.
+void GbCart_CopyTrainerIdAndName(int32_t slot, uint16_t* id, char* name);
 int32_t func_800606F4(int32_t slot);
 int32_t GbCart_ReadGameClock(int32_t slot, void* out);
 bool GbCart_TestSlotFlag8(int32_t slot);

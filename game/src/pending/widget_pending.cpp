@@ -1,4 +1,6 @@
-// The widget library's stand-in: the pulse that its pieces read, one second of frames long.
+// The widget library's stand-in: the pulse that its pieces read, one second of frames long; a
+// screen it is asked to bind stays unbound, and the screen fades out as its own loop asks.
+#include "graphics/screen.h"
 #include "pending/pending.h"
 
 namespace {
@@ -9,4 +11,27 @@ int32_t g_pulse = 0;
 
 void Widget_UpdatePulse() {
     g_pulse = (g_pulse + 1) % 60;
+}
+
+bool Widget_InitScreen(WidgetScreenHeader*, int32_t, int32_t, const void*, void*) {
+    return false;
+}
+void Widget_UpdateScreen(WidgetScreenHeader*) {}
+void Widget_DrawTree(WidgetScreenHeader*) {}
+void Widget_ApplyClipRect() {}
+void Widget_ResetClip() {}
+bool Widget_IsSettled(const WidgetScreenHeader* context) {
+    return context->transition == 0;
+}
+void Widget_PreloadSprites(WidgetScreenHeader*) {}
+int32_t Widget_FadeOutScreen(int32_t frames, int32_t) {
+    const int32_t state = Screen_GetFadeState();
+    if (state == 0) {
+        Screen_FadeOut(frames);
+        return 0;
+    }
+    return state == 1 ? 1 : 0;
+}
+bool Widget_StepStateAnimation(void*, WidgetScreenHeader*) {
+    return false;
 }

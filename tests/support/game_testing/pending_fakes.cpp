@@ -335,8 +335,12 @@ int32_t GbCart_GetListGroupCount(int32_t slot, int32_t kind) {
 int32_t func_8005D948(int32_t slot) {
     return CartSlot(slot) ? TheFakes().cart.party_count[slot] : 0;
 }
-int32_t func_800606F4(int32_t) {
-    return 0;
+int32_t func_800606F4(int32_t slot) {
+    return CartSlot(slot) ? TheFakes().cart.extra[slot] : 0;
+}
+void GbCart_CopyTrainerIdAndName(int32_t slot, uint16_t* id, char* name) {
+    *id = CartSlot(slot) ? TheFakes().cart.trainer_id[slot] : 0;
+    std::memcpy(name, CartSlot(slot) ? TheFakes().cart.trainer_name[slot] : "\0\0\0\0\0\0\0\0\0\0\0", 12);
 }
 int32_t GbCart_ReadGameClock(int32_t slot, void*) {
     return !CartSlot(slot) || TheFakes().cart.clock_fails[slot] ? 1 : 0;

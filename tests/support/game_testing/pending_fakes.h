@@ -41,6 +41,9 @@ struct FakeCartridges {
     int32_t boxes[4] = {};  // storage boxes of each slot's cartridge
     uint32_t flags[4] = {};  // bit n: slot flag n
     bool clock_fails[4] = {true, true, true, true};
+    uint16_t trainer_id[4] = {};
+    char trainer_name[4][12] = {};  // as the layer gives it: not always terminated
+    int32_t extra[4] = {};
     std::map<std::array<int32_t, 3>, std::vector<std::vector<uint8_t>>> lists;
     std::vector<std::vector<uint8_t>>& List(int32_t kind, int32_t slot, int32_t index) {
         return lists[{kind, slot, index}];
