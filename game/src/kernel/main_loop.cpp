@@ -7,6 +7,7 @@
 #include "data/save.h"
 #include "data/save_records.h"
 #include "data/minigame.h"
+#include "data/screen_records.h"
 #include "data/session.h"
 #include "fragment.h"
 #include "game_link.h"
@@ -36,7 +37,8 @@ int32_t g_menu_cursor;
 int32_t g_title_answer;
 bool g_init_once_done;
 uint8_t g_flags[8][2];
-SelectRequest g_selection;  // the mode-16 selection persists across rounds
+uint8_t g_setup_memory[9];  // the mode-16 set-up's remembered choices and page
+const EventRecord* g_event_battle = nullptr;  // the event mode's settings for its battles
 
 constexpr int32_t kModeSelectModes[10] = {2, 8, 16, 5, 9, 10, 15, 7, 4, 6};
 constexpr uint16_t kSelectionModes[15] = {512, 514, 514, 514, 514, 544, 0xFFFF, 513,
@@ -138,7 +140,14 @@ void ChainBattle(int32_t second_value) {
     Sound_SetScene(8, Session_RulesToSceneArg(Session_GetRulesIndex()), second_value);
     Music_Play(90);
     Load(kLinkRange_fragment27);
-    Run(kLinkRange_fragment79, uint64_t(int64_t(stage)), Arg(Session_GetTeamRecords()));
+    BattleSetup* teams = Session_GetTeamRecords();
+    if (g_event_battle != nullptr && teams != nullptr) {
+        // The event's two battle settings, while its flag is set (bytes 2496 and 2497).
+        const bool on = g_event_battle->settings_flag != 0;
+        teams->battle0[0] = on ? uint8_t(g_event_battle->first_number) : 0;
+        teams->battle0[1] = on ? uint8_t(g_event_battle->second_number) : 0;
+    }
+    Run(kLinkRange_fragment79, uint64_t(int64_t(stage)), Arg(teams));
 }
 
 // 5: the screen after the battle; its answer decides the next step.
@@ -889,24 +898,29 @@ void Mode_RunCastle() {
 void Mode_RunEventSelect() {
     Push("btpc");
     Session_CreateForMode(0);
-    uint32_t previous = 0;
-    for (;;) {
+    auto* event = static_cast<EventRecord*>(Zeroed(sizeof(EventRecord)));
+    if (event != nullptr) {
+        event->settings_flag = 1;
+        event->first_number = 15;
+        event->second_number = 30;
+    }
+    uint32_t previous = 0x10000;
+    while (event != nullptr) {
         Sound_SetScene(7, 0, 0);
         Music_Play(25);
-        void* event = Session_GetEventRecord();
-        if (event == nullptr) {
-            break;
-        }
+        Push("evpt");
+        event->participants = static_cast<ParticipantsRecord*>(Zeroed(sizeof(ParticipantsRecord)));
         Push("btlp");
         Load(kLinkRange_fragment18);
         Load(kLinkRange_fragment11);
-        uint32_t answer = Run(kLinkRange_fragment24, previous | 0x10000, Arg(event));
+        const uint32_t answer = Run(kLinkRange_fragment24, previous, Arg(event));
         Pop("btlp");
         if (answer == 0) {
+            Pop("evpt");
             break;
         }
-        previous = answer & 0xFFFF;
-        uint32_t group = (answer >> 16) & 0xFF, entry = answer & 0xFFFF;
+        previous = answer;
+        const uint32_t group = answer >> 16, entry = answer & 0xFFFF;
         uint16_t mode_word = 0xFFFF;
         int32_t room = 4;
         switch (group) {
@@ -915,22 +929,25 @@ void Mode_RunEventSelect() {
             case 3: mode_word = 0x100; break;
             case 4:
                 mode_word = 0x102;
-                room = entry <= 2 ? int32_t(entry & 3) + 1 : 4;
+                room = entry <= 2 ? int32_t(entry) + 1 : 4;
                 break;
             case 5: mode_word = 0x110; break;
             default: break;
         }
         Session_SetMode(mode_word);
         Session_SetRoom(room);
-        if ((mode_word >> 8) == 16) {
-            Session_CopyEventRules(event);
+        if ((mode_word & 0xFF) == 16) {
+            Session_CopyRules(&event->custom_rules);
         } else {
             Session_SetRulesIndex(Session_ModeToRulesIndex(mode_word, room, Session_IsSecondRound()));
         }
-        uint32_t r = RunBattleChain(true, 11);
+        g_event_battle = event;
+        const uint32_t r = RunBattleChain(true, 11);
+        g_event_battle = nullptr;
         if (r != kChainLeft) {
             Session_StoreEventResult(event, int32_t(r));
         }
+        Pop("evpt");
         // An order select that was left goes back to the event select.
     }
     Session_Forget();
@@ -1001,32 +1018,67 @@ void Mode_RunMode15() {
     Mode_Set(next);
 }
 
+int32_t Mode_RunMode16Setup(uint8_t* remembered) {
+    Push("cslp");
+    auto* record = static_cast<MatchSetupRecord*>(Zeroed(sizeof(MatchSetupRecord)));
+    if (record == nullptr) {
+        Pop("cslp");
+        return 0;
+    }
+    std::memcpy(record->choices, remembered, 8);
+    record->open_page = remembered[8];
+    record->outcome = kMatchSetupLeft;  // a screen that does not run counts as left
+    Load(kLinkRange_fragment11);
+    Load(kLinkRange_fragment4);
+    Load(kLinkRange_fragment18);
+    Run(kLinkRange_fragment6, 0, Arg(record));
+    std::memcpy(remembered, record->choices, 8);
+    remembered[8] = record->open_page;
+    const bool left = (record->outcome & kMatchSetupLeft) != 0;
+    if (!left) {
+        Mode_ApplyMode16Setup(record);
+    }
+    Pop("cslp");
+    return left ? 0 : 1;
+}
+
+void Mode_ApplyMode16Setup(const MatchSetupRecord* record) {
+    const int32_t kind = record->rules.kind;
+    uint16_t mode_word;
+    int32_t room;
+    Mode_SelectionRow(kind, &mode_word, &room);
+    Session_SetMode(mode_word);
+    Session_SetRoom(room);
+    if (kind == kRulesOwnCopy) {
+        Session_CopyRules(&record->rules);
+    } else {
+        Session_SetRulesIndex(kind);
+    }
+    const auto* p = reinterpret_cast<const int8_t*>(record->participants);
+    if ((record->participant_flags & kMatchSetupFourParticipants) != 0) {
+        Session_SetParticipants(p[0], p[1], p[2], p[3]);
+    } else {
+        Session_SetParticipants(p[0], p[2], kParticipantUnset, kParticipantComputer);
+    }
+    Session_SetLinkChoice((record->outcome >> 1) & 3);
+    Session_SetStage(record->outcome >> 3);
+    Session_SetOpponentTable(mode_word, room, Session_IsSecondRound());
+}
+
 void Mode_RunMode16() {
     Push("btpc");
     Session_CreateForMode(0);
+    std::memset(g_setup_memory, 0, sizeof g_setup_memory);
     for (bool select = true; select;) {
         select = false;
         Sound_SetScene(7, 0, 0);
         Session_ClearEntrySetup();
-        Push("cslp");
-        Load(kLinkRange_fragment11);
-        Load(kLinkRange_fragment4);
-        Load(kLinkRange_fragment18);
-        g_selection.chosen = 0xFF;
-        Run(kLinkRange_fragment6, 0, Arg(&g_selection));
-        Pop("cslp");
-        if (g_selection.chosen == 0xFF) {
+        if (Mode_RunMode16Setup(g_setup_memory) == 0) {
             break;
         }
-        uint16_t mode_word;
-        int32_t room;
-        Mode_SelectionRow(g_selection.chosen, &mode_word, &room);
-        Session_SetMode(mode_word);
-        Session_SetRoom(room);
-        Session_SetRulesIndex(Session_ModeToRulesIndex(mode_word, room, Session_IsSecondRound()));
-        if ((mode_word >> 8) != 2) {
+        if ((Session_GetMode() >> 8) != 2) {
             Push("cslp");
-            uint32_t entered = RunEntrySelection();
+            const uint32_t entered = RunEntrySelection();
             Pop("cslp");
             if (entered != 1) {
                 select = true;
@@ -1035,11 +1087,15 @@ void Mode_RunMode16() {
         }
         for (bool again = true; again;) {
             again = false;
-            uint32_t r = RunBattleChain(true, 10);
+            const uint32_t r = RunBattleChain(true, 10);
             if (r == 1 || r == 2) {
                 Session_SetFlags(2);
                 again = true;
-            } else if (r == 5) {
+            } else {
+                // The set-up runs before every other battle; after answer 5 it starts afresh.
+                if (r == 5) {
+                    std::memset(g_setup_memory, 0, sizeof g_setup_memory);
+                }
                 select = true;
             }
         }

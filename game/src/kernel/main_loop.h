@@ -53,14 +53,14 @@ struct MainMenuRequest {
 };
 static_assert(sizeof(MainMenuRequest) == 40);
 
-// The selection screen's request of mode 16 (92 bytes): the selection that persists across rounds
-// (9 bytes), then the chosen row of the mode-word table (0-14; 0xFF backs out).
-struct SelectRequest {
-    uint8_t selection[9];
-    uint8_t chosen;
-    uint8_t rest[82];
-};
-static_assert(sizeof(SelectRequest) == 92);
+struct MatchSetupRecord;
+// The mode-16 step: the set-up screen run on a record with the nine remembered bytes (its choices
+// and the page to open at), which it keeps for the next run; the record applied unless the player
+// left. 1 goes on to the battle chain, 0 leaves the mode.
+int32_t Mode_RunMode16Setup(uint8_t* remembered);
+// The session's mode word, room, rules, participants, computer setting, stage and opponent table
+// from the set-up record (the mode word and room by the rules' kind; kinds above 14: 0xFFFF, 4).
+void Mode_ApplyMode16Setup(const MatchSetupRecord* record);
 
 // The session mode word and room of a selection-screen row (index above 14: 0xFFFF, room 4).
 void Mode_SelectionRow(int32_t index, uint16_t* mode_word, int32_t* room);

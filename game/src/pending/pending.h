@@ -20,14 +20,12 @@ struct RomArchive;
 
 // The session's flows not built yet (session_pending.cpp); the session itself is data/session.h.
 void Session_Prepare();
-void* Session_GetEventRecord();
 void* Session_GetSceneRecord();
 // The demonstration battle's records: the team records marked as a demonstration, their rules
 // linked (preset 12 and a pointer into the work record).
 void Session_PrepareDemo(void* work, void* teams);
 // The academy's 24-byte link record (room at byte 0, flag byte 2), or null.
 uint8_t* Session_GetAcademyRecord();
-void Session_CopyEventRules(void* event);
 void Session_StoreEventResult(void* event, int32_t result);
 // A battle from the mobile-link request (kind 3) or the mobile record (other kinds).
 void Session_SetupMobileBattle(void* request, int32_t kind);

@@ -1,9 +1,6 @@
 #include "pending/pending.h"
 
 void Session_Prepare() {}
-void* Session_GetEventRecord() {
-    return nullptr;
-}
 void* Session_GetSceneRecord() {
     return nullptr;
 }
@@ -11,6 +8,5 @@ void Session_PrepareDemo(void*, void*) {}
 uint8_t* Session_GetAcademyRecord() {
     return nullptr;
 }
-void Session_CopyEventRules(void*) {}
 void Session_StoreEventResult(void*, int32_t) {}
 void Session_SetupMobileBattle(void*, int32_t) {}

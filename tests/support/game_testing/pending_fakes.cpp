@@ -252,9 +252,6 @@ void* Record(const char* name, int index) {
     return yes ? g_records[index] : nullptr;
 }
 }  // namespace
-void* Session_GetEventRecord() {
-    return Record("Session_GetEventRecord", 0);
-}
 void* Session_GetSceneRecord() {
     return Record("Session_GetSceneRecord", 0);
 }
@@ -263,9 +260,6 @@ void Session_PrepareDemo(void*, void*) {
 }
 uint8_t* Session_GetAcademyRecord() {
     return static_cast<uint8_t*>(Record("Session_GetAcademyRecord", 0));
-}
-void Session_CopyEventRules(void*) {
-    Note("Session_CopyEventRules");
 }
 void Session_StoreEventResult(void*, int32_t result) {
     Note("Session_StoreEventResult %d", result);

@@ -98,6 +98,11 @@ bool MatchSetup_UpdateRoulette(void* widget, MatchSetupContext* c);
 bool MatchSetup_ViewCategoryRules(void* widget, MatchSetupContext* c);
 bool MatchSetup_ViewCustomRules(void* widget, MatchSetupContext* c);
 void MatchSetup_ViewRules(MatchSetupContext* c, const RulesRecord* rules);
+// Draw callbacks: widget, context and the widget's rectangle {x, y, w, h}.
+void MatchSetup_DrawBackground(void* widget, MatchSetupContext* c, const int16_t* rect);
+void MatchSetup_DrawBalloons(void* widget, MatchSetupContext* c, const int16_t* rect);
+void MatchSetup_DrawStageList(void* widget, MatchSetupContext* c, const int16_t* rect);
+void MatchSetup_DrawCustomList(void* widget, MatchSetupContext* c, const int16_t* rect);
 // The frame of a blink countdown (0-2), or -1 for none.
 int32_t MatchSetup_BlinkFrame(uint16_t countdown);
 // The stage-list row a window row shows: 0 the random row, else 1 + list index; -1 nothing.

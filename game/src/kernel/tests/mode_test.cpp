@@ -430,6 +430,15 @@ uint32_t OrderSelect_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment12(a1, a2);
 }
 
+// And for fragment24's, the event select (game/link/fragment24.json), and fragment6's, the free
+// battle's set-up (game/link/fragment6.json).
+uint32_t EventSelect_Main(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment24(a1, a2);
+}
+uint32_t fragment6(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment6(a1, a2);
+}
+
 // fragment17's entry is the game's own main menu (game/link/fragment17.json); the test screen takes
 // its place here too.
 uint32_t MainMenu_Run(uint64_t a1, uint64_t a2) {

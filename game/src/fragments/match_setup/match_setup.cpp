@@ -1,0 +1,387 @@
+// fragment6: the page handlers, the menus' disabled masks, the stage list and its scrolling, the
+// roulette of page 8, the rule views, the commit into the flow's record and the widget callbacks.
+#include <algorithm>
+#include <cstring>
+
+#include "data/creature_list.h"
+#include "data/save_records.h"
+#include "fragments/balloons/balloons.h"
+#include "fragments/match_setup/match_setup.h"
+#include "game_link.h"
+#include "kernel/game_math.h"
+#include "kernel/input.h"
+#include "libultra/os_cont.h"
+#include "port/address/address.h"
+#include "sound/game_sound.h"
+
+namespace {
+
+constexpr int32_t kRulesBlockType = 0x18;
+constexpr uint32_t kPage2ByController[3] = {0x32, 0x54, 0x68};  // controllers 2, 3, 4
+
+MatchSetupContext g_context;
+
+void Request(MatchSetupContext* c, int32_t page, int32_t sound) {
+    c->header.requested_page = uint8_t(page);
+    Sound_PlayEventEffect(sound);
+}
+
+bool Settled(const MatchSetupContext* c) {
+    const WidgetScreenHeader& h = c->header;
+    return h.current_page == h.target_page && h.target_page == h.requested_page;
+}
+
+// A controller that is missing: no pad record, no status, or a status error.
+bool ControllerMissing(int32_t port) {
+    const InputPad* pad = Input_PlayerPad[port];
+    return pad == nullptr || pad->status == nullptr || pad->status->errno != 0;
+}
+
+uint32_t AllBut(int32_t choice) {
+    return choice >= 1 && choice <= 32 ? ~(1u << (choice - 1)) : 0xFFFFFFFFu;
+}
+
+const RulesRecord* Preset(int32_t index) {
+    return Rules_GetPreset(index);
+}
+
+void CopyRules(RulesRecord* out, const RulesRecord* in) {
+    if (in != nullptr) {
+        *out = *in;
+    } else {
+        std::memset(out, 0, sizeof *out);
+    }
+}
+
+}  // namespace
+
+MatchSetupContext* MatchSetup_Context() {
+    return &g_context;
+}
+
+uint16_t MatchSetup_BlinkDelay() {
+    const int32_t a = Rand_GetU16() % 12, b = Rand_GetU16() % 12, c = Rand_GetU16() % 12;
+    return uint16_t(8 + a * b * c);
+}
+
+void MatchSetup_ReadSavedRules(MatchSetupContext* c) {
+    std::memset(c->custom_sets, 0, sizeof c->custom_sets);
+    int32_t n = 0;
+    if (CreatureList* list = CreatureList_Open(kRulesBlockType, 0, 0, kCreatureListRead)) {
+        n = std::clamp(CreatureList_Read(c->custom_sets, kMatchSetupCustomMax, list), 0, kMatchSetupCustomMax);
+        CreatureList_Close(list);
+    }
+    for (int32_t i = 0; i < n; i++) {
+        c->custom_sets[i].name[sizeof c->custom_sets[i].name - 1] = 0;
+    }
+    c->custom_count = uint8_t(n);
+}
+
+void MatchSetup_BuildStageList(MatchSetupContext* c) {
+    std::memset(c->stages, 255, sizeof c->stages);
+    int32_t n = 0;
+    for (int32_t j = 0; j < kMatchSetupStageCount; j++) {
+        if (j < 3 || Settings_TestFlag(gMatchSetupStages[j]) != 0) {
+            c->stages[n++] = uint8_t(j);
+        }
+    }
+    c->stage_count = uint8_t(n);
+}
+
+void MatchSetup_SelectStageRow(MatchSetupContext* c, int32_t row) {
+    const int32_t scroll = std::max(0, std::min(c->stage_count - 9, row - 4));
+    c->stage_scroll = uint8_t(scroll);
+    c->stage_cursor = uint8_t(row - scroll + 1);
+}
+
+void MatchSetup_InitContext(MatchSetupContext* c, MatchSetupRecord* record, void* rect_lists) {
+    std::memset(c, 0, sizeof *c);
+    c->record = record;
+    const void* widgets = reinterpret_cast<const void*>(uintptr_t(Frag_AddressToPointer(0x831038A0)));
+    const bool bound = Widget_InitScreen(&c->header, record != nullptr ? record->port : 0, kMatchSetupPages, widgets,
+                                         rect_lists);
+    if (record != nullptr && record->open_page != 0) {
+        c->open_page = record->open_page;
+        std::memcpy(&c->computer_choice, record->choices, 8);
+        c->header.current_page = c->header.target_page = c->header.requested_page = c->header.drawn_page =
+            record->open_page;
+    } else {
+        c->header.requested_page = 1;
+    }
+    if (!bound) {
+        // No widget reads the pad on an unbound screen: it leaves at once.
+        c->header.current_page = c->header.target_page = c->header.requested_page = c->header.drawn_page = 0;
+        MatchSetup_Commit(c, true);
+    }
+}
+
+void MatchSetup_UpdateMasks(MatchSetupContext* c) {
+    const WidgetScreenHeader& h = c->header;
+    c->stage_row_mask = 0xFFFFFFFFu;
+    for (int32_t i = 0; i < 10; i++) {
+        if (c->stage_scroll + i <= c->stage_count) {
+            c->stage_row_mask &= ~(1u << i);
+        }
+    }
+    c->stage_row_mask &= ~1u;
+    c->page1_mask = 0;
+    c->page2_mask = 0;
+    if (h.drawn_page >= 2) {
+        c->page1_mask = AllBut(c->page1_choice);
+    }
+    if (h.drawn_page >= 3) {
+        c->page2_mask = AllBut(c->page2_choice);
+    }
+    if (ControllerMissing(0)) {
+        c->page1_mask |= 0xF;
+    }
+    for (int32_t k = 1; k < 4; k++) {
+        if (ControllerMissing(k)) {
+            c->page1_mask |= 1u << k;
+            c->page2_mask |= kPage2ByController[k - 1];
+        }
+    }
+    if (h.target_page != 0 && c->page1_choice >= 2 && c->page1_choice <= 4) {
+        c->page2_mask |= kPage2ByController[c->page1_choice - 2];
+    }
+    c->category_mask = h.target_page >= 5 ? AllBut(c->category) : 0;
+    const bool computer_side = c->page1_choice >= 2;
+    bool only_first = false;
+    if (h.target_page <= 1) {
+        only_first = (c->page1_choice == 1 && (c->page2_mask & 0xF) == 0xF) ||
+                     (computer_side && (c->page2_mask & 0x70) == 0x70);
+    } else if (h.target_page <= 4) {
+        only_first = (c->page2_choice >= 5) != computer_side;
+    }
+    if (only_first) {
+        c->category_mask = 0xFFFFFFFEu;
+    }
+    const int32_t enabled = std::max<int32_t>(1, c->custom_count);
+    c->custom_mask = enabled >= 32 ? 0 : ~((1u << enabled) - 1);
+}
+
+void MatchSetup_Commit(MatchSetupContext* c, bool leave) {
+    MatchSetupRecord* r = c->record;
+    if (r == nullptr) {
+        c->done = 1;
+        return;
+    }
+    const int32_t p1 = c->page1_choice, p2 = c->page2_choice;
+    r->outcome = uint8_t((r->outcome & ~kMatchSetupLeft) | (leave ? kMatchSetupLeft : 0));
+    const bool four = !(p1 <= 1 && p2 < 5);
+    r->participant_flags = uint8_t((r->participant_flags & 0x7F) | (four ? kMatchSetupFourParticipants : 0));
+    r->participants[0] = 0;
+    r->participants[1] = uint8_t(p1 == 1 ? 254 : p1 - 1);
+    static constexpr uint8_t kPage2[8][2] = {{0, 0}, {255, 254}, {1, 254}, {2, 254}, {3, 254}, {1, 2}, {1, 3}, {2, 3}};
+    const int32_t d = std::clamp(p2, 0, 7);
+    r->participants[2] = kPage2[d][0];
+    r->participants[3] = kPage2[d][1];
+    const int32_t category = c->category;
+    if (category >= 1 && category <= 4) {
+        CopyRules(&r->rules, Preset(gMatchSetupCategoryPresets[category - 1]));
+    } else if (category == 5) {
+        CopyRules(&r->rules, Preset(c->preset_choice));
+    } else if (category == 6) {
+        const int32_t n = c->custom_choice;
+        CopyRules(&r->rules, n >= 1 && n <= c->custom_count ? &c->custom_sets[n - 1] : nullptr);
+    } else {
+        CopyRules(&r->rules, nullptr);
+    }
+    const int32_t row = c->stage_scroll + c->stage_cursor - 1;
+    int32_t stage = 0;
+    if (row >= 1 && row <= c->stage_count) {
+        const uint8_t index = c->stages[row - 1];
+        stage = index < kMatchSetupStageCount ? gMatchSetupStages[index] : 0;
+    }
+    r->outcome = uint8_t((r->outcome & kMatchSetupLeft) | ((6 - 2 * c->computer_choice) & 6) | (stage & 31) << 3);
+    std::memcpy(r->choices, &c->computer_choice, 8);
+    const int32_t page = c->header.requested_page;
+    r->open_page = uint8_t(leave ? 0 : page == 8 ? 7 : page);
+    c->done = 1;
+}
+
+void MatchSetup_OnPage1(MatchSetupContext* c, int32_t item) {
+    if (item < 0) {
+        Request(c, 0, 3);
+        MatchSetup_Commit(c, true);
+    } else if (item > 0) {
+        Request(c, 2, 2);
+    }
+}
+
+void MatchSetup_OnPage2(MatchSetupContext* c, int32_t item) {
+    if (item < 0) {
+        Request(c, 1, 3);
+    } else if (item > 0) {
+        Request(c, item == 1 ? 3 : 4, 2);
+    }
+}
+
+void MatchSetup_OnPage3(MatchSetupContext* c, int32_t item) {
+    if (item < 0) {
+        Request(c, 2, 3);
+    } else if (item > 0) {
+        Request(c, 4, 144);
+    }
+}
+
+void MatchSetup_OnCategory(MatchSetupContext* c, int32_t item) {
+    if (item < 0) {
+        Request(c, 2, 3);
+    } else if (item >= 1 && item <= 6) {
+        Request(c, item <= 4 ? 7 : item == 5 ? 5 : 6, 140);
+    }
+}
+
+void MatchSetup_OnPresetList(MatchSetupContext* c, int32_t item) {
+    if (item < 0) {
+        Request(c, 4, 3);
+    } else if (item > 0) {
+        Request(c, 7, 141);
+    }
+}
+
+void MatchSetup_OnCustomList(MatchSetupContext* c, int32_t item) {
+    if (item < 0) {
+        Request(c, 4, 3);
+    } else if (item > c->custom_count) {
+        Sound_PlayEventEffect(5);
+    } else if (item > 0) {
+        Request(c, 7, 144);
+    }
+}
+
+void MatchSetup_OnStageRow(MatchSetupContext* c, int32_t item) {
+    if (item < 0) {
+        Request(c, 4, 3);
+        return;
+    }
+    const int32_t row = c->stage_scroll + c->stage_cursor - 1;
+    gMatchSetupLastStageRow = uint8_t(std::max(row, 0));
+    if (row > 0) {
+        MatchSetup_Commit(c, false);
+        Sound_PlayEventEffect(141);
+    } else {
+        c->roulette = 30;
+        Request(c, 8, 2);
+    }
+}
+
+int32_t MatchSetup_WindowRow(const MatchSetupContext* c, int32_t window_row) {
+    const int32_t row = c->stage_scroll + window_row;
+    if (row == 0) {
+        return 0;
+    }
+    if (row - 1 >= kMatchSetupStageCount || c->stages[row - 1] == 255) {
+        return -1;
+    }
+    return row;
+}
+
+bool MatchSetup_ShowsUpArrow(const MatchSetupContext* c) {
+    return c->stage_scroll > 0;
+}
+
+bool MatchSetup_ShowsDownArrow(const MatchSetupContext* c) {
+    return c->stage_count >= c->stage_scroll + 10;
+}
+
+bool MatchSetup_UpdateBalloons(void*, MatchSetupContext* c) {
+    if (c->header.target_page == 0) {
+        Balloon_StartClose(0);
+        Balloon_StartClose(1);
+    }
+    Balloon_Update();
+    return true;
+}
+
+namespace {
+
+bool UpdateBlink(uint16_t* countdown) {
+    if (*countdown > 0) {
+        (*countdown)--;
+    }
+    if (*countdown == 0) {
+        *countdown = MatchSetup_BlinkDelay();
+    }
+    return *countdown < 8;
+}
+
+}  // namespace
+
+bool MatchSetup_UpdateBlinkA(void*, MatchSetupContext* c) {
+    return UpdateBlink(&c->blink_a);
+}
+
+bool MatchSetup_UpdateBlinkB(void*, MatchSetupContext* c) {
+    return UpdateBlink(&c->blink_b);
+}
+
+int32_t MatchSetup_BlinkFrame(uint16_t countdown) {
+    const int32_t frame = (int32_t(countdown) - 1) / 2 - 1;
+    return frame >= 0 && frame <= 2 ? frame : -1;
+}
+
+bool MatchSetup_ScrollStageList(void* widget, MatchSetupContext* c) {
+    if (Settled(c)) {
+        const uint16_t repeat = c->header.repeat;
+        if (c->stage_cursor > 9 && (repeat & D_JPAD) != 0 && c->stage_count >= c->stage_scroll + 10) {
+            c->stage_scroll++;
+            Sound_PlayEventEffect(1);
+            return true;
+        }
+        if (c->stage_cursor <= 1 && (repeat & U_JPAD) != 0 && c->stage_scroll > 0) {
+            c->stage_scroll--;
+            Sound_PlayEventEffect(1);
+            return true;
+        }
+    }
+    return Widget_StepStateAnimation(widget, &c->header);
+}
+
+bool MatchSetup_UpdateRoulette(void*, MatchSetupContext* c) {
+    if (!Settled(c) || c->header.current_page != 8) {
+        return true;
+    }
+    const int32_t t = c->roulette;
+    c->roulette = uint16_t(t - 1);
+    if ((t & 1) != 0 && t >= 12 && t <= 32768) {
+        const int32_t length = std::max<int32_t>(c->stage_count, 1);
+        const int32_t k = Rand_GetU16() % length;
+        const int32_t scroll = std::max(0, std::min(c->stage_count - 9, k - 3));
+        c->stage_scroll = uint8_t(scroll);
+        c->stage_cursor = uint8_t(k - scroll + 2);
+        Sound_PlayEventEffect(1);
+    } else if (t < 2 || t > 32768) {
+        MatchSetup_Commit(c, false);
+        Sound_PlayEventEffect(141);
+    }
+    return true;
+}
+
+void MatchSetup_ViewRules(MatchSetupContext* c, const RulesRecord* rules) {
+    CopyRules(&c->view_rules, rules);
+    c->view_request = 1;
+    Sound_PlayEventEffect(210);
+}
+
+bool MatchSetup_ViewCategoryRules(void* widget, MatchSetupContext* c) {
+    if ((c->header.pressed & R_TRIG) != 0 && Settled(c) && c->category >= 1 && c->category <= 5) {
+        MatchSetup_ViewRules(c, Preset(gMatchSetupCategoryPresets[c->category - 1]));
+        return true;
+    }
+    return Widget_StepStateAnimation(widget, &c->header);
+}
+
+bool MatchSetup_ViewCustomRules(void* widget, MatchSetupContext* c) {
+    if ((c->header.pressed & R_TRIG) != 0 && Settled(c)) {
+        const int32_t n = c->custom_choice;
+        if (n >= 1 && n <= c->custom_count) {
+            MatchSetup_ViewRules(c, &c->custom_sets[n - 1]);
+        } else {
+            Sound_PlayEventEffect(5);
+        }
+        return true;
+    }
+    return Widget_StepStateAnimation(widget, &c->header);
+}
