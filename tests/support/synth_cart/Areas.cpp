@@ -1699,6 +1699,7 @@ const std::vector<Area>& OptionalAreas() {
         {"random-teams", "the random teams' fragment with its class, taste, move, item and combination tables",
          RandomTeamsArea},
         {"order-select", "the order screen's sprite and message files", OrderSelectArea},
+        {"event-select", "the event select's and the free battle set-up's fragments with their tables, their sprites and message files 27, 42 and 44", EventSelectArea},
         {"graphics-tables", "the drawing layer's resident display lists, sine table and lightness curves",
          GraphicsTablesArea},
         {"sprites", "sprite files (archive 1) and straight images (archive 15)", SpritesArea},

@@ -179,4 +179,29 @@ inline Rgb kCupSelectBackground(int y) {
 FragmentWindow CupSelectWindow();
 Bytes CupSelectScript();
 
+// The event select (fragment24, EventSelect.cpp) and the free battle's set-up (fragment6) as the
+// "event-select" area places them: mode words 0x103, 0x101, 0x100, 0x102, 0x110 by category; rules
+// to view for cells 0-2 and 4; titles entries 0-5, a sub-line 6, message-box texts 10-15, button
+// labels 7 and 8, row labels 16-19, flag words 20 and 21 of message file 27 (90 entries; 31-33
+// "#02", 40 "#21", 41 "ID #22", 42 "L#03", 56 "SUM #03"); slide, move and slide-out lengths
+// kEventSlideFrames, a 6-frame message fade; two icon frames; level classes kEventClassLevels;
+// the panels' colours below over white body (65) and background (338, four 32x32 bands, tinted
+// 200, 190, 160 by the screen) sprites. Fragment6: its stage table, category presets 5, 12, 7, 0,
+// 1 and balloon colours; message file 44 of 70 entries.
+inline constexpr int kEventSlideFrames = 10;
+inline constexpr int kEventClassLevels[4] = {50, 55, 60, 100};
+inline constexpr Rgb kEventCategoryRgb = {40, 90, 200};
+inline constexpr Rgb kEventDimRgb = {90, 90, 90};
+inline constexpr Rgb kEventSettingsRgb = {160, 60, 160};
+inline constexpr Rgb kEventMessageRgb = {30, 120, 60};
+inline constexpr Rgb kEventButtonRgb = {200, 120, 30};
+inline constexpr Rgb kEventPlayerRgb[2] = {{200, 50, 50}, {50, 50, 200}};
+inline constexpr Rgb kEventBorderRgb = {240, 240, 240};
+inline constexpr Rgb kEventIconRgb = {250, 220, 40};
+inline constexpr Rgb kEventPlaceholderRgb = {120, 120, 120};
+inline constexpr Rgb kEventBackgroundRgb = {200, 190, 160};
+FragmentWindow EventSelectWindow();
+FragmentWindow MatchSetupWindow();
+void EventSelectArea(Cart& cart);
+
 }  // namespace SynthCart

@@ -236,7 +236,7 @@ void EventSelect_DrawPanelFrame(EventSelectMachine*, const EventPanel* p) {
     const int32_t x = at.x, y = at.y, w = p->width, h = p->height;
     const uint8_t* colour = p->colour;
     if (colour[0] == 0 && colour[1] == 0 && colour[2] == 0) {
-        const bool lit = (p->flags & (kPanelSelectable | kPanelAvailable)) == (kPanelSelectable | kPanelAvailable);
+        const bool lit = (p->flags & (kEventPanelSelectable | kEventPanelAvailable)) == (kEventPanelSelectable | kEventPanelAvailable);
         colour = lit ? gEventFlagColour : gEventDimFlagColour;
     }
     SpriteImage* body = Sprite_Get(65, 0);
@@ -289,7 +289,7 @@ void EventSelect_DrawPlayerPanel(EventSelectMachine* m, const EventPanel* p) {
     for (int32_t i = 0; i < count && party != nullptr; i++) {
         const int32_t c = i % 3, r = i / 3;
         const uint16_t marks = p->marks[i];
-        const int32_t alpha = (marks & (kMarkNotAllowed | kMarkSameSpecies)) != 0 ? blink : 255;
+        const int32_t alpha = (marks & (kEventMarkNotAllowed | kEventMarkSameSpecies)) != 0 ? blink : 255;
         if (pictures) {
             DrawPicture(v.pictures[i], x + 131 + 128 * c, y + 7 + 48 * r, alpha);
         } else {
@@ -297,7 +297,7 @@ void EventSelect_DrawPlayerPanel(EventSelectMachine* m, const EventPanel* p) {
         }
         if ((party[i].flags & 1) == 0 && (!pictures || party[i].held_item != 0)) {
             const bool usable = !pictures || MenuLib_IsItemUsableBySpecies(party[i].held_item, party[i].species);
-            const int32_t item_alpha = (marks & kMarkSameItem) != 0 ? blink : 255;
+            const int32_t item_alpha = (marks & kEventMarkSameItem) != 0 ? blink : 255;
             if (usable) {
                 DrawSprite(154, 0, x + 232 + 128 * c, y + 29 + 48 * r, 255, 170, 0, item_alpha);
             } else {
@@ -309,7 +309,7 @@ void EventSelect_DrawPlayerPanel(EventSelectMachine* m, const EventPanel* p) {
     Msg_SetStringVar(21, v.name != nullptr ? v.name : "");
     Font(kFont8);
     DrawText(x + 64, y + 53, kCentre, Message(40), 255, 255, 255);
-    char id[8];
+    static char id[8];  // the variable keeps the pointer
     std::snprintf(id, sizeof id, "%05d", int32_t(p->trainer_id));
     Msg_SetStringVar(22, id);
     Font(kFont4);
@@ -317,7 +317,7 @@ void EventSelect_DrawPlayerPanel(EventSelectMachine* m, const EventPanel* p) {
     for (int32_t i = 0; i < count && party != nullptr; i++) {
         const int32_t c = i % 3, r = i / 3;
         const uint16_t marks = p->marks[i];
-        const bool dim = (marks & (kMarkNotAllowed | kMarkSameSpecies)) != 0;
+        const bool dim = (marks & (kEventMarkNotAllowed | kEventMarkSameSpecies)) != 0;
         char nickname[13];
         EventSelect_CopyName(nickname, party[i].nickname);
         const uint8_t* normal = gEventTextColour;
@@ -331,7 +331,7 @@ void EventSelect_DrawPlayerPanel(EventSelectMachine* m, const EventPanel* p) {
             continue;
         }
         Msg_SetNumberVar(3, party[i].level);
-        if ((marks & kMarkLevel) != 0) {
+        if ((marks & kEventMarkLevel) != 0) {
             DrawText(x + 172 + 128 * c, y + 29 + 48 * r, kLeft, Message(42), dimmed[0], dimmed[1], dimmed[2], blink);
         } else {
             DrawText(x + 172 + 128 * c, y + 29 + 48 * r, kLeft, Message(42), normal[0], normal[1], normal[2]);
@@ -381,10 +381,10 @@ void EventSelect_Draw(EventSelectMachine* m) {
     MenuLib_SetFullScreenScissor();
     Balloon_DrawAll();
     for (EventPanel& p : m->panels) {
-        if (p.type == kPanelNone || p.motion == kPanelHidden) {
+        if (p.type == kEventPanelNone || p.motion == kEventPanelHidden) {
             continue;
         }
-        if (p.type == kPanelButton && !m->button_enabled[std::clamp<int32_t>(p.index, 0, 2)]) {
+        if (p.type == kEventPanelButton && !m->button_enabled[std::clamp<int32_t>(p.index, 0, 2)]) {
             continue;
         }
         EventRegion* region = EventSelect_FindRegion(m, p.tag);
@@ -406,8 +406,8 @@ void EventSelect_Draw(EventSelectMachine* m) {
         EventSelect_DrawPanelFrame(m, &p);
         const int32_t x = at.x, y = at.y;
         switch (p.type) {
-            case kPanelCategory: DrawCategory(m, &p, x, y); break;
-            case kPanelSettingsButton:
+            case kEventPanelCategory: DrawCategory(m, &p, x, y); break;
+            case kEventPanelSettingsButton:
                 Text_Begin();
                 Font(kFont8);
                 for (int32_t k = 0; k < 4 && gEventButtonLabels[k] >= 0; k++) {
@@ -415,15 +415,15 @@ void EventSelect_Draw(EventSelectMachine* m) {
                 }
                 Text_End();
                 break;
-            case kPanelMessage: DrawMessageBox(m, &p, x, y); break;
-            case kPanelSettingsTitle:
+            case kEventPanelMessage: DrawMessageBox(m, &p, x, y); break;
+            case kEventPanelSettingsTitle:
                 Text_Begin();
                 Font(kFont16);
                 DrawText(x + 227, y + 9, kCentre, Message(23), 255, 255, 255);
                 Text_End();
                 break;
-            case kPanelSettings: DrawSettings(m, x, y); break;
-            case kPanelLevelList:
+            case kEventPanelSettings: DrawSettings(m, x, y); break;
+            case kEventPanelLevelList:
                 Text_Begin();
                 Font(kFont8);
                 for (int32_t i = 0; i < 4; i++) {
@@ -432,7 +432,7 @@ void EventSelect_Draw(EventSelectMachine* m) {
                 }
                 Text_End();
                 break;
-            case kPanelCustomList:
+            case kEventPanelCustomList:
                 for (int32_t i = 0; i < 7; i++) {
                     Fill(x + 9, y + 33 + 26 * i, p.width - 22, 1, 100, 100, 100);
                 }
@@ -444,14 +444,14 @@ void EventSelect_Draw(EventSelectMachine* m) {
                 }
                 Text_End();
                 break;
-            case kPanelPlayer: EventSelect_DrawPlayerPanel(m, &p); break;
-            case kPanelButton:
+            case kEventPanelPlayer: EventSelect_DrawPlayerPanel(m, &p); break;
+            case kEventPanelButton:
                 Text_Begin();
                 Font(kFont16);
                 DrawText(x + 78, y + 13, kCentre, Message(45 + p.index), 255, 255, 255);
                 Text_End();
                 break;
-            case kPanelError: {
+            case kEventPanelError: {
                 for (int32_t k = 0; k < 2; k++) {
                     const int32_t dy = 68 * k;
                     DrawSprite(261, 0, x + 8, y + 32 + dy, 255, 255, 80, 255);
@@ -480,10 +480,10 @@ void EventSelect_Draw(EventSelectMachine* m) {
     MenuLib_SetFullScreenScissor();
     const EventPanel* cursor = nullptr;
     if (m->state == 6) {
-        cursor = EventSelect_FindPanel(m, kPanelButton, m->button_cursor);
+        cursor = EventSelect_FindPanel(m, kEventPanelButton, m->button_cursor);
     } else if (m->state == 2) {
-        cursor = m->grid_cursor == 5 ? EventSelect_FindPanel(m, kPanelSettingsButton, 0)
-                                     : EventSelect_FindPanel(m, kPanelCategory, m->grid_cursor);
+        cursor = m->grid_cursor == 5 ? EventSelect_FindPanel(m, kEventPanelSettingsButton, 0)
+                                     : EventSelect_FindPanel(m, kEventPanelCategory, m->grid_cursor);
     }
     if (cursor != nullptr) {
         const EventPoint at = EventSelect_PanelCorner(cursor);

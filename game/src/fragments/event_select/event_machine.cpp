@@ -64,7 +64,7 @@ void SlideOutShown(EventSelectMachine* m, EventPanel* const* list, int32_t exit 
 
 void SlideOutSavedAndMessage(EventSelectMachine* m) {
     SlideOutShown(m, m->saved);
-    EventSelect_StartSlideOut(m, Find(m, kPanelMessage), 4);
+    EventSelect_StartSlideOut(m, Find(m, kEventPanelMessage), 4);
 }
 
 void Enter(EventSelectMachine* m, int16_t state) {
@@ -79,7 +79,7 @@ int16_t ChoiceCode(uint8_t status) {
 }
 
 bool ChoiceCheck(EventSelectMachine* m) {
-    EventPanel* error = Find(m, kPanelError);
+    EventPanel* error = Find(m, kEventPanelError);
     const int16_t a = ChoiceCode(m->views[0].status), b = ChoiceCode(m->views[1].status);
     if (error != nullptr) {
         error->error_codes[0] = a;
@@ -118,7 +118,7 @@ void EnterSettings(EventSelectMachine* m) {
     }
     SetRowFlags(m);
     SlideOutSavedAndMessage(m);
-    SetActive(m, {Find(m, kPanelSettingsTitle), Find(m, kPanelSettings)});
+    SetActive(m, {Find(m, kEventPanelSettingsTitle), Find(m, kEventPanelSettings)});
     for (EventPanel* const* p = m->active; *p != nullptr; p++) {
         EventSelect_StartSlideIn(m, *p, 0);
     }
@@ -139,12 +139,12 @@ void EnterList(EventSelectMachine* m, int32_t cell) {
     Enter(m, levels ? kLevelList : kCustomList);
     SetHelp(levels ? 63 : 64);
     for (EventPanel* const* p = m->saved; *p != nullptr; p++) {
-        if (!((*p)->type == kPanelCategory && (*p)->index == cell)) {
+        if (!((*p)->type == kEventPanelCategory && (*p)->index == cell)) {
             EventSelect_StartSlideOut(m, *p, 4);
         }
     }
-    EventSelect_StartMove(m, Find(m, kPanelCategory, cell), false);
-    EventPanel* list = Find(m, levels ? kPanelLevelList : kPanelCustomList);
+    EventSelect_StartMove(m, Find(m, kEventPanelCategory, cell), false);
+    EventPanel* list = Find(m, levels ? kEventPanelLevelList : kEventPanelCustomList);
     SetActive(m, {list});
     EventSelect_StartSlideIn(m, list, 0);
 }
@@ -173,8 +173,8 @@ void StepGrid(EventSelectMachine* m, uint16_t pressed, uint16_t repeat) {
         m->flags &= uint16_t(~kEventRulesHint);
     }
     if ((pressed & A_BUTTON) != 0) {
-        const EventPanel* panel = cell == 5 ? Find(m, kPanelSettingsButton) : Find(m, kPanelCategory, cell);
-        if (panel == nullptr || (panel->flags & kPanelSelectable) == 0) {
+        const EventPanel* panel = cell == 5 ? Find(m, kEventPanelSettingsButton) : Find(m, kEventPanelCategory, cell);
+        if (panel == nullptr || (panel->flags & kEventPanelSelectable) == 0) {
             Sound_PlayEventEffect(5);
         } else {
             Sound_PlayEventEffect(cell == 5 ? 16 : 140);
@@ -202,7 +202,7 @@ void StepGrid(EventSelectMachine* m, uint16_t pressed, uint16_t repeat) {
         for (EventPanel* const* p = m->saved; *p != nullptr; p++) {
             m->active[n++] = *p;
         }
-        m->active[n++] = Find(m, kPanelMessage);
+        m->active[n++] = Find(m, kEventPanelMessage);
         m->active[n] = nullptr;
         SlideOutShown(m, m->active);
     }
@@ -288,7 +288,7 @@ void StepList(EventSelectMachine* m, uint16_t pressed, uint16_t repeat) {
     if (cursor != before) {
         Sound_PlayEventEffect(1);
     }
-    EventPanel* chosen = Find(m, kPanelCategory, m->grid_cursor);
+    EventPanel* chosen = Find(m, kEventPanelCategory, m->grid_cursor);
     EventPanel* list = m->active[0];
     if ((pressed & A_BUTTON) != 0) {
         if (!levels && cursor >= m->custom_count) {
@@ -342,7 +342,7 @@ void StepConfirm(EventSelectMachine* m, uint16_t pressed, uint16_t repeat) {
         Sound_PlayEventEffect(3);
         m->flags &= uint16_t(~(kEventReady | kEventInvalid));
         for (EventPanel* const* p = m->active; *p != nullptr; p++) {
-            EventSelect_StartSlideOut(m, *p, (*p)->type == kPanelPlayer ? 5 : 4);
+            EventSelect_StartSlideOut(m, *p, (*p)->type == kEventPanelPlayer ? 5 : 4);
         }
         EventSelect_EnterGrid(m, 1);
     }
@@ -437,7 +437,7 @@ void EventSelect_EnterGrid(EventSelectMachine* m, int32_t direction) {
         return;
     }
     if (m->state == kIdle) {
-        EventPanel* error = Find(m, kPanelError);
+        EventPanel* error = Find(m, kEventPanelError);
         const int16_t a = m->views[0].status == 2 ? 2 : 0, b = m->views[1].status == 2 ? 2 : 0;
         if (error != nullptr) {
             error->error_codes[0] = a;
@@ -455,11 +455,11 @@ void EventSelect_EnterGrid(EventSelectMachine* m, int32_t direction) {
     for (EventPanel* const* p = m->saved; *p != nullptr; p++) {
         m->active[n++] = *p;
     }
-    m->active[n++] = Find(m, kPanelMessage);
+    m->active[n++] = Find(m, kEventPanelMessage);
     m->active[n] = nullptr;
     for (EventPanel* const* p = m->active; *p != nullptr; p++) {
-        if ((*p)->motion == kPanelHidden) {
-            EventSelect_StartSlideIn(m, *p, (*p)->type == kPanelMessage ? 0 : direction);
+        if ((*p)->motion == kEventPanelHidden) {
+            EventSelect_StartSlideIn(m, *p, (*p)->type == kEventPanelMessage ? 0 : direction);
         }
     }
 }
@@ -473,7 +473,7 @@ void EventSelect_EnterConfirm(EventSelectMachine* m, bool resume) {
     bool invalid = false;
     for (int32_t i = 0; i < 2; i++) {
         EventPlayerView& v = m->views[i];
-        EventPanel* panel = Find(m, kPanelPlayer, i);
+        EventPanel* panel = Find(m, kEventPanelPlayer, i);
         const CreatureRecord* party = v.party;
         int32_t count = v.count;
         const RulesRecord* rules = nullptr;
@@ -502,10 +502,10 @@ void EventSelect_EnterConfirm(EventSelectMachine* m, bool resume) {
     m->button_enabled[2] = true;
     m->button_cursor = int16_t(invalid || resume ? 1 : 0);
     SlideOutSavedAndMessage(m);
-    SetActive(m, {Find(m, kPanelPlayer, 0), Find(m, kPanelPlayer, 1), Find(m, kPanelButton, 0),
-                  Find(m, kPanelButton, 1), Find(m, kPanelButton, 2)});
+    SetActive(m, {Find(m, kEventPanelPlayer, 0), Find(m, kEventPanelPlayer, 1), Find(m, kEventPanelButton, 0),
+                  Find(m, kEventPanelButton, 1), Find(m, kEventPanelButton, 2)});
     for (EventPanel* const* p = m->active; *p != nullptr; p++) {
-        EventSelect_StartSlideIn(m, *p, (*p)->type == kPanelPlayer && resume ? 1 : 0);
+        EventSelect_StartSlideIn(m, *p, (*p)->type == kEventPanelPlayer && resume ? 1 : 0);
     }
 }
 
@@ -513,7 +513,7 @@ void EventSelect_EnterError(EventSelectMachine* m) {
     Enter(m, kError);
     EventSelect_SetFullCounter(m, -1);
     SlideOutSavedAndMessage(m);
-    EventPanel* error = Find(m, kPanelError);
+    EventPanel* error = Find(m, kEventPanelError);
     SetActive(m, {error});
     EventSelect_StartSlideIn(m, error, 0);
 }
@@ -563,7 +563,7 @@ void EventSelect_Update(EventSelectMachine* m, uint16_t pressed, uint16_t repeat
         default: break;
     }
     for (EventPanel& p : m->panels) {
-        if (p.type != kPanelNone) {
+        if (p.type != kEventPanelNone) {
             EventSelect_AnimatePanel(m, &p);
         }
     }

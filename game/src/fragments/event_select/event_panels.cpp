@@ -69,9 +69,9 @@ void EventSelect_InitPanel(EventPanel* p, int32_t type, int32_t index) {
     std::memset(p, 0, sizeof *p);
     p->type = int16_t(type);
     p->index = int16_t(index);
-    p->flags = kPanelSelectable | kPanelAvailable;
+    p->flags = kEventPanelSelectable | kEventPanelAvailable;
     switch (type) {
-        case kPanelCategory: {
+        case kEventPanelCategory: {
             static constexpr char kTags[5][5] = {"CUP0", "CUP1", "CUP2", "CUP3", "CUP4"};
             const int16_t b = index < 3 ? 640 : -640;
             p->home = {int16_t(98 + 153 * (index % 3)), int16_t(82 + 138 * (index / 3))};
@@ -82,7 +82,7 @@ void EventSelect_InitPanel(EventPanel* p, int32_t type, int32_t index) {
             p->tag = Tag(kTags[std::clamp(index, 0, 4)]);
             break;
         }
-        case kPanelSettingsButton:
+        case kEventPanelSettingsButton:
             p->home = {423, 240};
             p->width = 103;
             p->height = 90;
@@ -90,7 +90,7 @@ void EventSelect_InitPanel(EventPanel* p, int32_t type, int32_t index) {
             Colour(p, gEventSettingsColour);
             p->tag = Tag("CNFG");
             break;
-        case kPanelMessage:
+        case kEventPanelMessage:
             p->home = {76, 358};
             p->width = 491;
             p->height = 88;
@@ -99,7 +99,7 @@ void EventSelect_InitPanel(EventPanel* p, int32_t type, int32_t index) {
             p->tag = Tag("MSSG");
             p->wanted = p->shown = 0;
             break;
-        case kPanelSettingsTitle:
+        case kEventPanelSettingsTitle:
             p->home = {97, 139};
             p->width = 449;
             p->height = 46;
@@ -107,7 +107,7 @@ void EventSelect_InitPanel(EventPanel* p, int32_t type, int32_t index) {
             Colour(p, gEventSettingsColour);
             p->tag = Tag("SPC1");
             break;
-        case kPanelSettings:
+        case kEventPanelSettings:
             p->home = {97, 180};
             p->width = 449;
             p->height = 166;
@@ -115,21 +115,21 @@ void EventSelect_InitPanel(EventPanel* p, int32_t type, int32_t index) {
             Colour(p, gEventSettingsColour);
             p->tag = Tag("SPC2");
             break;
-        case kPanelLevelList:
+        case kEventPanelLevelList:
             p->home = {255, 154};
             p->width = int16_t(WidestMessage(34, 37) + 22);
             p->height = 124;
             SetOffsets(p, {{0, -480}, {0, -480}, {0, -480}, {0, -480}}, {{0, 480}, {0, -480}, {0, 480}, {0, 480}});
             p->tag = Tag("CHLG");
             break;
-        case kPanelCustomList:
+        case kEventPanelCustomList:
             p->home = {255, 102};
             p->width = 22;
             p->height = 228;
             SetOffsets(p, {{0, -480}, {0, -480}, {0, -480}, {0, -480}}, {{0, 480}, {0, -480}, {0, 480}, {0, 480}});
             p->tag = Tag("EDIT");
             break;
-        case kPanelPlayer: {
+        case kEventPanelPlayer: {
             const int16_t w = index == 0 ? 640 : -640;
             p->home = {64, int16_t(index == 0 ? 87 : 239)};
             p->width = 515;
@@ -140,7 +140,7 @@ void EventSelect_InitPanel(EventPanel* p, int32_t type, int32_t index) {
             p->tag = index == 0 ? Tag("VNT0") : Tag("VNT1");
             break;
         }
-        case kPanelButton: {
+        case kEventPanelButton: {
             static constexpr char kTags[3][5] = {"BTL0", "BTL1", "BTL2"};
             p->home = {int16_t(70 + 171 * index), 383};
             p->width = 161;
@@ -150,7 +150,7 @@ void EventSelect_InitPanel(EventPanel* p, int32_t type, int32_t index) {
             p->tag = Tag(kTags[std::clamp(index, 0, 2)]);
             break;
         }
-        case kPanelError:
+        case kEventPanelError:
             p->home = {120, 180};
             p->width = 404;
             p->height = 160;
@@ -161,7 +161,7 @@ void EventSelect_InitPanel(EventPanel* p, int32_t type, int32_t index) {
         default: break;
     }
     p->saved_home = p->home;
-    p->motion = kPanelHidden;
+    p->motion = kEventPanelHidden;
     p->offset = p->offsets[0];
     p->entry_in_use = p->offsets[0];
     p->exit_in_use = p->offsets[4];
@@ -222,7 +222,7 @@ void EventSelect_BuildPanels(EventSelectMachine* m) {
     EventSelect_AddRegion(m, kFullTag, -1, 0, 0, 639, 479);
     int32_t slot = 0;
     auto add = [&](int32_t type, int32_t index) {
-        while (slot < kEventPanelSlots && m->panels[slot].type != kPanelNone) {
+        while (slot < kEventPanelSlots && m->panels[slot].type != kEventPanelNone) {
             slot++;
         }
         if (slot >= kEventPanelSlots) {
@@ -233,34 +233,34 @@ void EventSelect_BuildPanels(EventSelectMachine* m) {
         EventSelect_AddRegion(m, p->tag, 0, 0, 0, -1, -1);
         return p;
     };
-    add(kPanelMessage, 0);
-    add(kPanelSettingsTitle, 0);
-    add(kPanelSettings, 0);
+    add(kEventPanelMessage, 0);
+    add(kEventPanelSettingsTitle, 0);
+    add(kEventPanelSettings, 0);
     for (int32_t c = 0; c < 5; c++) {
-        add(kPanelCategory, c);
+        add(kEventPanelCategory, c);
     }
-    add(kPanelSettingsButton, 0);
-    add(kPanelLevelList, 0);
-    if (EventPanel* list = add(kPanelCustomList, 0)) {
+    add(kEventPanelSettingsButton, 0);
+    add(kEventPanelLevelList, 0);
+    if (EventPanel* list = add(kEventPanelCustomList, 0)) {
         int32_t widest = 0;
         for (int32_t i = 0; i < kEventCustomMax; i++) {
             widest = std::max(widest, Text_MeasureString(8, 0, m->custom_names[i]));
         }
         list->width = int16_t(widest + 22);
         if (m->custom_count == 0) {
-            list->flags &= uint16_t(~kPanelAvailable);
+            list->flags &= uint16_t(~kEventPanelAvailable);
         }
     }
     for (int32_t b = 0; b < 3; b++) {
-        add(kPanelButton, b);
+        add(kEventPanelButton, b);
     }
-    add(kPanelPlayer, 0);
-    add(kPanelPlayer, 1);
-    add(kPanelError, 0);
+    add(kEventPanelPlayer, 0);
+    add(kEventPanelPlayer, 1);
+    add(kEventPanelError, 0);
     // Categories 0-2 dim when a player cannot enter them, the custom sets' when there is none; a
     // dimmed category can still be chosen.
     for (int32_t c = 0; c < 5; c++) {
-        EventPanel* p = EventSelect_FindPanel(m, kPanelCategory, c);
+        EventPanel* p = EventSelect_FindPanel(m, kEventPanelCategory, c);
         bool dim = c == 4 && m->custom_count == 0;
         if (c <= 2) {
             const RulesRecord* rules = EventSelect_GetCategoryRules(c, 0);
@@ -270,14 +270,14 @@ void EventSelect_BuildPanels(EventSelectMachine* m) {
             }
         }
         if (p != nullptr && dim) {
-            p->flags &= uint16_t(~kPanelAvailable);
+            p->flags &= uint16_t(~kEventPanelAvailable);
         }
     }
     int32_t n = 0;
     for (int32_t c = 0; c < 5; c++) {
-        m->saved[n++] = EventSelect_FindPanel(m, kPanelCategory, c);
+        m->saved[n++] = EventSelect_FindPanel(m, kEventPanelCategory, c);
     }
-    m->saved[n++] = EventSelect_FindPanel(m, kPanelSettingsButton, 0);
+    m->saved[n++] = EventSelect_FindPanel(m, kEventPanelSettingsButton, 0);
     m->saved[n] = nullptr;
 }
 
@@ -291,7 +291,7 @@ EventPanel* EventSelect_FindPanel(EventSelectMachine* m, int32_t type, int32_t i
 }
 
 void EventSelect_StartSlideIn(EventSelectMachine* m, EventPanel* p, int32_t direction) {
-    if (p == nullptr || p->motion != kPanelHidden) {
+    if (p == nullptr || p->motion != kEventPanelHidden) {
         return;
     }
     p->home = p->saved_home;
@@ -299,16 +299,16 @@ void EventSelect_StartSlideIn(EventSelectMachine* m, EventPanel* p, int32_t dire
         p->entry_in_use = p->offsets[direction];
     }
     p->offset = p->entry_in_use;
-    p->motion = kPanelSlidingIn;
+    p->motion = kEventPanelSlidingIn;
     p->frame = 0;
     PlaySlideSound(m, p->entry_in_use, 165, 166);
 }
 
 void EventSelect_StartMove(EventSelectMachine*, EventPanel* p, bool back) {
-    if (p == nullptr || p->motion != kPanelShown) {
+    if (p == nullptr || p->motion != kEventPanelShown) {
         return;
     }
-    p->motion = kPanelMoving;
+    p->motion = kEventPanelMoving;
     p->frame = 0;
     const EventPoint target{gEventListTarget[0], gEventListTarget[1]};
     if (!back) {
@@ -321,56 +321,56 @@ void EventSelect_StartMove(EventSelectMachine*, EventPanel* p, bool back) {
 }
 
 void EventSelect_StartSlideOut(EventSelectMachine* m, EventPanel* p, int32_t exit) {
-    if (p == nullptr || p->motion != kPanelShown) {
+    if (p == nullptr || p->motion != kEventPanelShown) {
         return;
     }
     p->exit_in_use = p->offsets[exit >= 4 && exit <= 7 ? exit : 4];
-    p->motion = kPanelSlidingOut;
+    p->motion = kEventPanelSlidingOut;
     p->frame = 0;
     PlaySlideSound(m, p->exit_in_use, 167, 168);
 }
 
 void EventSelect_AnimatePanel(EventSelectMachine* m, EventPanel* p) {
-    if (p->type == kPanelNone) {
+    if (p->type == kEventPanelNone) {
         return;
     }
     switch (p->motion) {
-        case kPanelSlidingIn: {
+        case kEventPanelSlidingIn: {
             const int32_t n = gEventSlideInFrames, k = ++p->frame;
             if (k < n) {
                 p->offset.x = int16_t(p->entry_in_use.x - k * p->entry_in_use.x / n);
                 p->offset.y = int16_t(p->entry_in_use.y - k * p->entry_in_use.y / n);
             } else {
-                p->motion = kPanelShown;
+                p->motion = kEventPanelShown;
                 p->offset = {0, 0};
             }
             break;
         }
-        case kPanelMoving: {
+        case kEventPanelMoving: {
             const int32_t n = gEventMoveFrames, k = ++p->frame;
             if (k < n) {
                 p->home.x = int16_t(p->move_start.x + (p->move_target.x - p->move_start.x) * k / n);
                 p->home.y = int16_t(p->move_start.y + (p->move_target.y - p->move_start.y) * k / n);
             } else {
-                p->motion = kPanelShown;
+                p->motion = kEventPanelShown;
                 p->home = p->move_target;
             }
             break;
         }
-        case kPanelSlidingOut: {
+        case kEventPanelSlidingOut: {
             const int32_t n = gEventSlideOutFrames, k = ++p->frame;
             if (k < n) {
                 p->offset.x = int16_t(k * p->exit_in_use.x / n);
                 p->offset.y = int16_t(k * p->exit_in_use.y / n);
             } else {
-                p->motion = kPanelHidden;
+                p->motion = kEventPanelHidden;
                 p->offset = p->entry_in_use;
             }
             break;
         }
         default: break;
     }
-    if (p->type == kPanelMessage) {
+    if (p->type == kEventPanelMessage) {
         p->wanted = m->grid_cursor;
         if (p->fading == 0 && p->wanted != p->shown) {
             p->fading = 1;
@@ -392,7 +392,7 @@ void EventSelect_AnimatePanel(EventSelectMachine* m, EventPanel* p) {
 
 bool EventSelect_AllShown(const EventSelectMachine* m) {
     for (EventPanel* const* p = m->active; *p != nullptr; p++) {
-        if ((*p)->motion != kPanelShown) {
+        if ((*p)->motion != kEventPanelShown) {
             return false;
         }
     }
@@ -401,7 +401,7 @@ bool EventSelect_AllShown(const EventSelectMachine* m) {
 
 bool EventSelect_AllHidden(const EventSelectMachine* m) {
     for (EventPanel* const* p = m->active; *p != nullptr; p++) {
-        if ((*p)->motion != kPanelHidden) {
+        if ((*p)->motion != kEventPanelHidden) {
             return false;
         }
     }

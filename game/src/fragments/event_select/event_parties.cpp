@@ -109,21 +109,21 @@ int32_t EventSelect_CheckParty(uint16_t* marks, int16_t* level_sum_mark, const R
                 continue;
             }
             if ((c.flags & 1) != 0 || !HasSpecies(rules, c.species)) {
-                own[j] |= kMarkNotAllowed;
+                own[j] |= kEventMarkNotAllowed;
             }
             if (!EventSelect_LevelInRange(rules, c.level)) {
-                own[j] |= kMarkLevel;
+                own[j] |= kEventMarkLevel;
             }
             for (int32_t k = 0; k < count; k++) {
                 if (k == j || party[k].species == 0) {
                     continue;
                 }
                 if (!RulesFlags_SameSpeciesAllowed(rules) && party[k].species == c.species) {
-                    own[j] |= kMarkSameSpecies;
+                    own[j] |= kEventMarkSameSpecies;
                 }
                 if (item_rule && c.held_item != 0 && MenuLib_IsItemUsableBySpecies(c.held_item, c.species) &&
                     party[k].held_item == c.held_item) {
-                    own[j] |= kMarkSameItem;
+                    own[j] |= kEventMarkSameItem;
                 }
             }
             any = any || own[j] != 0;

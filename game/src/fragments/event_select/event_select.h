@@ -27,29 +27,29 @@ constexpr int32_t kEventCustomMax = 8;
 constexpr int32_t kEventPictureTexels = 40 * 40;
 
 enum EventPanelType : int16_t {
-    kPanelNone = 0,
-    kPanelCategory = 1,
-    kPanelSettingsButton = 2,
-    kPanelMessage = 3,
-    kPanelSettingsTitle = 4,
-    kPanelSettings = 5,
-    kPanelLevelList = 6,
-    kPanelCustomList = 7,
-    kPanelPlayer = 8,
-    kPanelButton = 9,
-    kPanelError = 10,
+    kEventPanelNone = 0,
+    kEventPanelCategory = 1,
+    kEventPanelSettingsButton = 2,
+    kEventPanelMessage = 3,
+    kEventPanelSettingsTitle = 4,
+    kEventPanelSettings = 5,
+    kEventPanelLevelList = 6,
+    kEventPanelCustomList = 7,
+    kEventPanelPlayer = 8,
+    kEventPanelButton = 9,
+    kEventPanelError = 10,
 };
 
 enum EventPanelMotion : int16_t {
-    kPanelHidden = 0,
-    kPanelSlidingIn = 1,
-    kPanelShown = 2,
-    kPanelMoving = 3,
-    kPanelSlidingOut = 4,
+    kEventPanelHidden = 0,
+    kEventPanelSlidingIn = 1,
+    kEventPanelShown = 2,
+    kEventPanelMoving = 3,
+    kEventPanelSlidingOut = 4,
 };
 
-constexpr uint16_t kPanelSelectable = 0x1;
-constexpr uint16_t kPanelAvailable = 0x2;
+constexpr uint16_t kEventPanelSelectable = 0x1;
+constexpr uint16_t kEventPanelAvailable = 0x2;
 
 // Machine flags.
 constexpr uint16_t kEventActive = 0x01;
@@ -64,10 +64,10 @@ constexpr int16_t kEventBack = -1;
 constexpr int16_t kEventViewRules = 0x100;
 
 // Creature marks of the party check.
-constexpr uint16_t kMarkNotAllowed = 0x1;
-constexpr uint16_t kMarkLevel = 0x2;
-constexpr uint16_t kMarkSameSpecies = 0x4;
-constexpr uint16_t kMarkSameItem = 0x8;
+constexpr uint16_t kEventMarkNotAllowed = 0x1;
+constexpr uint16_t kEventMarkLevel = 0x2;
+constexpr uint16_t kEventMarkSameSpecies = 0x4;
+constexpr uint16_t kEventMarkSameItem = 0x8;
 
 struct EventPoint {
     int16_t x, y;
@@ -203,7 +203,11 @@ EventSelectScreen* EventSelect_Screen();
 // ---- Entry and hand-over ----
 
 uint32_t EventSelect_Main(uint64_t previous_answer, uint64_t event_record);
+// A pass's set-up: the assets and a cleared working state, both players read, then the custom
+// sets, the balloons and the panel machine (resumed on a later pass).
 void EventSelect_SetUp(EventSelectScreen* s, uint32_t previous_answer, bool first_pass);
+void EventSelect_SetUpAssets(EventSelectScreen* s);
+void EventSelect_SetUpPanels(EventSelectScreen* s, uint32_t previous_answer, bool first_pass);
 // 1 view rules, 0 finished.
 int32_t EventSelect_Run(EventSelectScreen* s, bool first_pass);
 void EventSelect_StepOuter(EventSelectScreen* s, bool first_pass);

@@ -67,6 +67,12 @@ uint32_t EventSelect_Answer(int32_t category, int32_t sub_choice) {
 }
 
 void EventSelect_SetUp(EventSelectScreen* s, uint32_t previous_answer, bool first_pass) {
+    EventSelect_SetUpAssets(s);
+    EventSelect_ReadPlayers(s);
+    EventSelect_SetUpPanels(s, previous_answer, first_pass);
+}
+
+void EventSelect_SetUpAssets(EventSelectScreen* s) {
     Archive_OpenCommon(11);
     Msg_LoadFile(kMessageFile);
     Msg_LoadFile(42);
@@ -76,7 +82,9 @@ void EventSelect_SetUp(EventSelectScreen* s, uint32_t previous_answer, bool firs
     s->outer_step = 0;
     s->counter = 0;
     s->view_rules = 0;
-    EventSelect_ReadPlayers(s);
+}
+
+void EventSelect_SetUpPanels(EventSelectScreen* s, uint32_t previous_answer, bool first_pass) {
     s->custom_count = int16_t(ReadCustomSets(s));
     Balloon_Init();
     Balloon_Setup(0, 0, 48, 16, Msg_Get(kMessageFile, 58), gEventBalloonText, gEventBalloonFill, 0);
