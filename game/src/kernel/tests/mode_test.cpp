@@ -2,6 +2,7 @@
 
 #include "cart_builders.h"
 #include "data/minigame.h"
+#include "data/screen_records.h"
 #include "data/session.h"
 #include "fragments/cup_select/cup_select.h"
 #include "fragments/gym_leader_castle/castle.h"
@@ -261,6 +262,87 @@ TEST_F(ModeTest, BattleChainInOrder) {
               (std::vector<std::string>{"Sound_SetScene 9 0 0", "fragment20 1 p @14", "fragment12 0 p @14",
                                         "Sound_SetStageMusicIndex 28", "Sound_SetScene 8 8 40", "Music_Play 90",
                                         "fragment79 28 p @14", "Sound_SetScene 10 0 0", "fragment20 2 p @14"}));
+}
+
+// The event mode: each answer of the event select becomes the mode word and room of one battle
+// (level classes 0-2 rooms 1-3, class 3 room 4), the event record's settings reach the battle's
+// team records only while its flag is set, and the screen is called again with its last answer.
+TEST_F(ModeTest, EventAnswersGiveModeRoomAndTheBattlesSettings) {
+    static std::vector<std::string> seen;
+    static int calls;
+    seen.clear();
+    calls = 0;
+    TheFakes().screen = [](const char* name, uint64_t a1, uint64_t a2) -> uint32_t {
+        const std::string n = name;
+        if (n == "fragment24") {
+            auto* event = reinterpret_cast<EventRecord*>(a2);
+            seen.push_back("screen " + std::to_string(a1) + (event->participants != nullptr ? " p" : ""));
+            const uint32_t answers[] = {0x40000, 0x40001, 0x40002, 0x40003, 0x10000, 0};
+            event->settings_flag = calls == 4 ? 0 : 1;
+            return answers[calls++];
+        }
+        if (n == "fragment12") {
+            seen.push_back("mode " + std::to_string(Session_GetMode()) + " room " + std::to_string(Session_GetRoom()));
+            return 1;
+        }
+        if (n == "fragment79") {
+            const BattleSetup* teams = reinterpret_cast<const BattleSetup*>(a2);
+            seen.push_back("settings " + std::to_string(teams->battle0[0]) + " " + std::to_string(teams->battle0[1]));
+        }
+        return 0;
+    };
+    ASSERT_TRUE(BootAndRun([] {
+        Mode_Set(13);
+        Mode_RunEventSelect();
+    }));
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "screen 65536 p", "mode 258 room 1", "settings 15 30", "screen 262144 p", "mode 258 room 2",
+                        "settings 15 30", "screen 262145 p", "mode 258 room 3", "settings 15 30", "screen 262146 p",
+                        "mode 258 room 4", "settings 15 30", "screen 262147 p", "mode 259 room 4", "settings 0 0",
+                        "screen 65536 p"}));
+    EXPECT_EQ(Mode_Get(), 2);
+}
+
+// Mode 16: the set-up screen's remembered bytes go round; a left screen (or one that does not
+// run) ends the mode.
+TEST_F(ModeTest, TheFreeBattleSetUpKeepsItsChoices) {
+    static std::vector<std::string> seen;
+    static int calls;
+    seen.clear();
+    calls = 0;
+    TheFakes().screen = [](const char* name, uint64_t a1, uint64_t a2) -> uint32_t {
+        const std::string n = name;
+        if (n == "fragment6") {
+            auto* record = reinterpret_cast<MatchSetupRecord*>(a2);
+            seen.push_back("setup page " + std::to_string(record->open_page) + " choice " +
+                           std::to_string(record->choices[5]) + " left " + std::to_string(record->outcome & 1));
+            if (calls++ < 2) {
+                record->outcome = uint8_t(3 << 3);
+                record->rules.kind = 7;
+                record->open_page = 7;
+                record->choices[5] = 2;
+            }
+            return 0;
+        }
+        if (n == "fragment20" && a1 == 1) {
+            seen.push_back("mode " + std::to_string(Session_GetMode()) + " stage " + std::to_string(Session_GetStage()));
+        }
+        if (n == "fragment12") {
+            return 1;
+        }
+        if (n == "fragment20" && a1 == 2) {
+            return calls == 2 ? 5 : 3;
+        }
+        return 0;
+    };
+    ASSERT_TRUE(BootAndRun([] {
+        Mode_Set(16);
+        Mode_RunMode16();
+    }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"setup page 0 choice 0 left 1", "mode 513 stage 3",
+                                              "setup page 7 choice 2 left 1", "mode 513 stage 3",
+                                              "setup page 0 choice 0 left 1"}));
+    EXPECT_EQ(Mode_Get(), 3);
 }
 
 // The screen after the battle hands the continues count back through the record's host-order
