@@ -82,7 +82,6 @@ void EventSelect_ReadPlayers(EventSelectScreen* s) {
             }
             for (int32_t i = 0; i < p.party_count; i++) {
                 Creature_HealFully(&p.party[i]);
-                p.party[i].nickname[sizeof p.party[i].nickname - 1] = 0;
                 Picture_LoadForCreature(p.pictures[i], p.party[i].species, &p.party[i]);
             }
         } else if (p.status != 5) {

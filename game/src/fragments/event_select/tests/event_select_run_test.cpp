@@ -147,4 +147,21 @@ TEST_F(EventSelectRun, ACustomSetWithoutHeldItemsStripsThemFromTheParticipantsOn
     EXPECT_EQ(effects.back(), 147);
 }
 
+// Without one of its sprite files the panel machine never starts: the screen fades out and
+// answers 0 by itself.
+TEST_F(EventSelectRun, WithoutItsSpritesTheScreenLeaves) {
+    cart.SetArchiveFile(1, 71, SynthCart::Bytes{});
+    LoadCart(cart);
+    static EventRecord event;
+    static ParticipantsRecord participants;
+    static uint32_t answer = 1;
+    ASSERT_TRUE(RunOnGame([] {
+        event = EventRecord{};
+        event.participants = &participants;
+        answer = RunEventSelect(0x10000, &event);
+    }, std::chrono::seconds(60)));
+    EXPECT_EQ(answer, 0u);
+    EXPECT_EQ(Testing::Recorded("Sound_FadeOutAllInFrames 10").size(), 1u);
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 // The screens benchmark's one boot: the kernel over a synthetic image with the areas its frames
-// read (the match screen's, the front end's, the cup select's and the drawing layer's tables). Every frame of the
+// read (the match screen's, the front end's, the cup select's, the event select's and the drawing layer's tables). Every frame of the
 // benchmark boots through here, since the kernel boots once a process.
 #pragma once
 
@@ -21,7 +21,8 @@ inline bool Boot() {
         }
         for (const SynthCart::Area& a : SynthCart::OptionalAreas()) {
             const std::string name = a.name;
-            if (name == "match-screen" || name == "graphics-tables" || name == "front-end" || name == "cup-select") {
+            if (name == "match-screen" || name == "graphics-tables" || name == "front-end" || name == "cup-select" ||
+                name == "event-select") {
                 a.build(cart);
             }
         }
