@@ -164,4 +164,40 @@ TEST_F(EventSelectRun, WithoutItsSpritesTheScreenLeaves) {
     EXPECT_EQ(Testing::Recorded("Sound_FadeOutAllInFrames 10").size(), 1u);
 }
 
+// The rules from the grid (R on category 0, whose preset the image lacks: no viewer, the grid comes
+// back, B leaves) and from the confirmation (button 1 on custom set 0: the viewer runs and B
+// leaves it; the confirmation comes back, where left reaches the start button).
+TEST_F(EventSelectRun, ViewingTheRulesComesBackWhereItLeft) {
+    cart = Testing::ScreenCart({"event-select", "pictures", "balloons", "rule-screens"});
+    LoadCart(cart);
+    static std::vector<uint32_t> answers;
+    static std::vector<size_t> views;
+    answers.clear();
+    views.clear();
+    ASSERT_TRUE(RunOnGame([] {
+        // Without held items: the cartridges' creatures all hold item 78, which the same-item rule
+        // would refuse.
+        Testing::WriteBank3(Testing::Bank3{.rule_sets = {Set(0, false)}});
+        static EventRecord event;
+        static ParticipantsRecord participants;
+        const std::vector<Testing::PadRow> scripts[] = {
+            Testing::Presses({{80, R_TRIG}, {200, B_BUTTON}}),
+            Testing::Presses({{80, D_JPAD}, {90, R_JPAD}, {100, A_BUTTON}, {140, A_BUTTON}, {190, R_JPAD},
+                              {200, A_BUTTON}, {400, B_BUTTON}, {600, L_JPAD}, {620, A_BUTTON}}),
+        };
+        for (const std::vector<Testing::PadRow>& pads : scripts) {
+            event = EventRecord{};
+            event.participants = &participants;
+            Testing::PlayPadScript(pads);
+            answers.push_back(RunEventSelect(0x10000, &event));
+            const std::vector<int32_t> effects = RecordedEffects();
+            views.push_back(size_t(std::count(effects.begin(), effects.end(), 210)));
+        }
+    }, std::chrono::seconds(60)));
+    EXPECT_EQ(answers, (std::vector<uint32_t>{0, 0x50000}));
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(views[0], 1u);
+    EXPECT_GE(views[1], 2u);
+}
+
 }  // namespace
