@@ -1178,6 +1178,70 @@ void RulePresetsArea(Cart& cart) {
     cart.Place(ResidentOffset(kRecords), std::move(records), "preset rules records");
 }
 
+// The options screen's fragment (fragment22): two values for rows 0 and 1 (labels: entries 10
+// and 11, 12 and 13 of message file 26), one for rows 2-4 without labels; moves of 8 frames; bars
+// red (title), blue (rows), yellow (erase choices) and green (save choices); texts white, the
+// selected one yellow; row labels 20-24, erase choices 25-26, save choices 27-29; scale 1. The
+// scene's and the square's geo layouts are empty (the square's callback has no known address) and
+// the square's list is pipe syncs.
+FragmentWindow OptionsWindow() {
+    FragmentWindow w(kLinkAddress_fragment22, 0x3340);
+    constexpr uint32_t kSoundLabels = 0x82703000, kVoiceLabels = 0x82703008;
+    const int16_t counts[5] = {2, 2, 1, 1, 1};
+    for (uint32_t i = 0; i < 5; i++) {
+        w.Put16(0x82703280 + 2 * i, uint16_t(counts[i]));
+    }
+    w.Put16(kSoundLabels, 10);
+    w.Put16(kSoundLabels + 2, 11);
+    w.Put16(kVoiceLabels, 12);
+    w.Put16(kVoiceLabels + 2, 13);
+    w.Put32(0x8270329C, kSoundLabels);
+    w.Put32(0x827032A0, kVoiceLabels);
+    w.Put32(0x827032B8, 8);
+    w.PutBytes(0x827032C0, {0, 0, 0, 200, 40, 40, 40, 80, 200, 200, 160, 40, 40, 160, 60});
+    w.PutBytes(0x827032D0, {255, 255, 255});
+    w.PutBytes(0x827032D4, {255, 255, 0});
+    for (uint32_t i = 0; i < 5; i++) {
+        w.Put16(0x827032D8 + 2 * i, uint16_t(20 + i));
+    }
+    w.Put16(0x827032E4, 25);
+    w.Put16(0x827032E6, 26);
+    for (uint32_t i = 0; i < 3; i++) {
+        w.Put16(0x827032E8 + 2 * i, uint16_t(27 + i));
+    }
+    w.PutFloat(0x827032F0, 1.0f);
+    w.Put32(0x827031CC, 0x01000000u);
+    w.Put32(0x8270321C, 0x01000000u);
+    w.PutBytes(0x82703250, StaticList(6, {}));
+    return w;
+}
+
+// The options screen: its fragment, message file 26 (30 entries), the background (339: a 128 x 128
+// 4-bit picture of light and dark bands), the bars (247, white, as the rule editor's) and the
+// pointer (121, white).
+void OptionsArea(Cart& cart) {
+    Bytes image = OptionsWindow().Image(0x400);
+    if (cart.Has("fragment22")) {
+        cart.Replace("fragment22", std::move(image));
+    } else {
+        PlaceFragment(cart, "fragment22", kRomStart_fragment22, kRomEnd_fragment22, std::move(image));
+    }
+    std::vector<std::string> texts;
+    for (uint32_t e = 0; e < 30; e++) {
+        texts.push_back(MessageText(26, e));
+    }
+    cart.SetArchiveFile(kMessageArchive, 26, MessageFile(texts));
+    SpriteImage background{128, 128, 4, 0};
+    background.pixels.assign(128 * 128 / 2, 0);
+    for (uint32_t y = 0; y < 128; y++) {
+        const uint8_t v = (y / 16) % 2 == 0 ? 0xCC : 0x88;
+        std::fill_n(background.pixels.begin() + y * 64, 64, v);
+    }
+    cart.SetArchiveFile(kSpriteArchive, 339, SpriteFile({background}));
+    cart.SetArchiveFile(kSpriteArchive, 247, SpriteFile({WhiteSprite(64, 40), WhiteSprite(128, 94)}));
+    cart.SetArchiveFile(kSpriteArchive, 121, SpriteFile({WhiteSprite(16, 16)}));
+}
+
 void RuleScreensArea(Cart& cart) {
     for (auto [name, start, end, image] :
          {std::tuple{"fragment83", kRomStart_fragment83, kRomEnd_fragment83, RuleViewerWindow().Image(0x800)},
@@ -1693,6 +1757,7 @@ const std::vector<Area>& OptionalAreas() {
         {"scene-player", "fragment67 with the unlock notice's table and flash colours; the notice's window and picture sprites", ScenePlayerArea},
         {"front-end", "the main menu's backdrop and cross-fade pictures, the mode select's background (archive 8 files 7, 6 and 2), fragment, UI script (archive 3 file 18) and sprites", FrontEndArea},
         {"rule-presets", "the fourteen preset rules records behind the resident pointer table (0x8009F828)", RulePresetsArea},
+        {"options", "the options screen: its fragment's tables, message file 26, the background, bar and pointer sprites", OptionsArea},
         {"rule-screens", "the rule viewer and editor: their fragments' tables and set-up lists, white sprites, message files 19, 21 and 67", RuleScreensArea},
         {"cup-select", "the cup select: its fragment's tables, UI script, select background and cup pictures, its sprites", CupSelectArea},
         {"match-screen", "the match screen: its fragment's tables, trainer tables, sparkle, label and medal sprites, side pictures, its message files", MatchScreenArea},

@@ -530,6 +530,10 @@ uint32_t MainMenu_Run(uint64_t a1, uint64_t a2) {
 uint32_t ModeSelect_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment25(a1, a2);
 }
+// And for fragment22's, the options (game/link/fragment22.json).
+uint32_t Options_Main(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment22(a1, a2);
+}
 // And for fragment67's, the scene player (game/link/fragment67.json).
 uint32_t ScenePlayer_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment67(a1, a2);
