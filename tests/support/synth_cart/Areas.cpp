@@ -1217,8 +1217,8 @@ FragmentWindow OptionsWindow() {
 }
 
 // The options screen: its fragment, message file 26 (30 entries), the background (339: a 128 x 128
-// 4-bit picture of light and dark bands), the bars (247, white, as the rule editor's) and the
-// pointer (121, white).
+// 4-bit picture of light and dark bands), the bars (247: a blue 32 x 30 image and the rule
+// editor's second, white) and the pointer (121, white).
 void OptionsArea(Cart& cart) {
     Bytes image = OptionsWindow().Image(0x400);
     if (cart.Has("fragment22")) {
@@ -1238,7 +1238,7 @@ void OptionsArea(Cart& cart) {
         std::fill_n(background.pixels.begin() + y * 64, 64, v);
     }
     cart.SetArchiveFile(kSpriteArchive, 339, SpriteFile({background}));
-    cart.SetArchiveFile(kSpriteArchive, 247, SpriteFile({WhiteSprite(64, 40), WhiteSprite(128, 94)}));
+    cart.SetArchiveFile(kSpriteArchive, 247, SpriteFile({FlatSprite(32, 30, 60, 100, 220), WhiteSprite(128, 94)}));
     cart.SetArchiveFile(kSpriteArchive, 121, SpriteFile({WhiteSprite(16, 16)}));
 }
 

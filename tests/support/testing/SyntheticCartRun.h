@@ -56,6 +56,7 @@ struct ProgramRun {
     bool terminated = false;  // the SIGTERM was sent
     std::string log;          // standard output and standard error
     std::vector<Capture> captures;  // by file name
+    std::vector<std::pair<std::string, std::string>> files;  // ProgramRunOptions::read_back: (path, bytes); absent files left out
 
     bool Has(const std::string& text) const { return log.find(text) != std::string::npos; }
     // The last picture taken at a PORT_SHOT_AT frame ("stop_<frame>.ppm"), null when none was.
@@ -103,6 +104,8 @@ struct ProgramRunOptions {
     // and the pads plugged (PORT_CONTROLLERS, e.g. "1" or "13"; empty: the default).
     std::vector<PadRow> pads;
     std::string controllers;
+    // Files of the application folder read back after the run (relative paths), into ProgramRun::files.
+    std::vector<std::string> read_back;
 };
 
 namespace Detail {
@@ -297,6 +300,12 @@ inline ProgramRun RunProgramOnCart(const SynthCart::Cart& cart, uint64_t frames,
     waitpid(pid, &status, 0);
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 
+    for (const std::string& relative : options.read_back) {
+        std::ifstream in(home.Path() / relative, std::ios::binary);
+        if (in) {
+            run.files.emplace_back(relative, std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+    }
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(shots)) {
         if (entry.path().extension() == ".ppm") {

@@ -383,7 +383,7 @@ TEST_F(OptionsTest, WithoutItsBarSpritesTheScreenLeavesAsIfUnchanged) {
 TEST_F(OptionsTest, AfterTheRuleEditorSavingKeepsTheNewSetAndNotSavingPutsTheBlockBack) {
     for (int answer : {0, 1}) {
         SCOPED_TRACE(answer);
-        SynthCart::Cart cart = Testing::ScreenCart({"options", "rule-screens", "fragments"});
+        SynthCart::Cart cart = Testing::ScreenCart({"rule-screens", "options", "fragments"});
         LoadCart(cart);
         static int downs;
         static size_t sets;
