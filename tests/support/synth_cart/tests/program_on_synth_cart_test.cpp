@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/save_format/save_format.h"
+#include "testing/ProgramShots.h"
 #include "testing/SyntheticCartRun.h"
 #include "testing/TempDir.h"
 
@@ -200,6 +201,35 @@ TEST(ProgramOnSyntheticCart, CupsModeRunsTheCupSelect) {
     }
     EXPECT_TRUE(cup_select) << run.log;
     EXPECT_TRUE(run.Lines("[fragment] ROM 0x1210e0").empty()) << run.log;  // its host code is linked
+}
+
+// Mode 9 runs the castle (fragment21, host code). The game's own map gives its halls' rows no
+// address, so on this image the first hall opens without entries: its background and tree show.
+TEST(ProgramOnSyntheticCart, CastleModeOpensTheFirstHall) {
+    Testing::ProgramRunOptions o = Options();
+    o.env = {"PORT_BOOT_SCENE=state:9"};
+    o.shots = {100};
+    const Testing::ProgramRun run =
+        Testing::RunProgramOnSyntheticCart({"fragments", "graphics-tables", "castle"}, kQuitAt, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    ExpectNoErrorLines(run);
+    for (const char* prefix : {"[gfx]", "[ui]", "[castle]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    bool castle = false;
+    for (const std::string& line : run.Lines("[fragment] slot ")) {
+        castle = castle || line.find("fragment21 (ROM 0x13FF80)") != std::string::npos;
+    }
+    EXPECT_TRUE(castle) << run.log;
+    const Testing::Capture* shot = run.StopShot();
+    ASSERT_NE(shot, nullptr) << run.log;
+    // The first hall's background (16, 24, 96) over the whole screen, its top left included.
+    for (const auto& [x, y] : {std::pair{20, 20}, std::pair{600, 460}}) {
+        const Testing::Rgb c = Testing::ScreenPixel(*shot, x, y);
+        EXPECT_NEAR(c.r, 16, 16) << x << "," << y;
+        EXPECT_NEAR(c.b, 96, 16) << x << "," << y;
+    }
 }
 
 // Mode 14 (the rentals' battle) runs the battle chain at once: the match screen before the battle
