@@ -81,6 +81,8 @@ void engine_install_dl_services() {
         calls.battle_load = xcheck_trace_load;
         calls.battle_probe_active = xcheck_visual_enabled;
         calls.battle_probe = xcheck_visual_probe;
+        calls.water_height = xcheck_trace_height;
+        calls.water_matrix = xcheck_trace_water_matrix;
         game.set_trace_calls(calls);
     }
 }

@@ -110,6 +110,8 @@ void game_install_hooks() {
         battle.load = calls.battle_load;
         battle.probeActive = calls.battle_probe_active;
         battle.probe = calls.battle_probe;
+        battle.waterHeight = calls.water_height;
+        battle.waterMatrix = calls.water_matrix;
         Battle_SetTraceHooks(battle);
     };
     hooks.hp_bar_color = Creature_GetHpBarColor;

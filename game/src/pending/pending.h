@@ -220,13 +220,6 @@ uint32_t xcheck_random(uint32_t index, const char* label, uint32_t value);
 float engine_widescreen_scale_wide(float x);
 void interp_set_object_tag(const void* pointer, uint64_t a, uint32_t b);
 
-// The coded effects' water and spiral (battle_coded_effects_pending.cpp): height 0, tilt 0, ratio 1.
-float BattleFx_SampleWaterHeight(float x, float z, float* tiltDegrees);
-float BattleFx_GetSpiralSqueeze();
-
-// The system's beam trace log is told a beam effect's phase (angle bits, console address).
-void beam_predict_set_phase(uint32_t angle_bits, uint32_t address);
-
 // The battle presentation's effect services the effect objects call: the fighters' models, sizes,
 // part values, screen colour and foe picture (fragments/battle/battle_fx_effect_joins.cpp) and the
 // materials (battle_effects_pending.cpp: none yet).

@@ -9,6 +9,7 @@
 
 #include "fragments/battle/battle_records.h"
 #include "game_link.h"
+#include "fragments/battle/battle_fx_coded_shapes.h"
 #include "pending/pending.h"
 #include "port/runtime/rt_env.h"
 #include "sound/commentary.h"

@@ -35,6 +35,9 @@ struct GameTraceCalls {
     bool (*battle_probe_active)() = nullptr;
     void (*battle_probe)(uint32_t update, uint32_t draw, uint32_t script, uint32_t pending, uint32_t particles,
                          uint32_t spawns) = nullptr;
+    // The water surface's height samples and its submerged view's matrix and quad.
+    void (*water_height)(uint32_t sample, float x, float z, float height) = nullptr;
+    void (*water_matrix)(const uint32_t* matrix16, const int16_t* quad12) = nullptr;
 };
 
 struct GameHooks {

@@ -567,8 +567,9 @@ int engine_set_forced_4x3(int flag) {
     Note("engine_set_forced_4x3 %d", flag);
     return 0;
 }
+// x 1.45 in 16:9, as the margin above reads it.
 float engine_widescreen_scale_wide(float x) {
-    return x;
+    return engine_widescreen_margin_px() != 0 ? x * 1.45f : x;
 }
 void interp_set_object_tag(const void* pointer, uint64_t, uint32_t) {
     Note("interp_set_object_tag %s", pointer != nullptr ? "object" : "end");

@@ -104,7 +104,6 @@ void BattleFx_ResetCodedEffects() {
     gFxVariant = 0;
 }
 
-void BattleFx_ResetEffectShapes() { BattleFx_ReleaseSparkleSets(); }
 
 void BattleFx_ResetCodedEffectsFull() {
     BattleFx_ResetCodedEffects();

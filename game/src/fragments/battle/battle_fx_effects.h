@@ -227,7 +227,7 @@ void BattleFx_ShapeToLastFrame(ModelObject* object);
 void BattleFx_PublishShapePoint(HmsShape* shape, const SpawnerDef* definition);
 // The side of the fighter whose particle shows the shape; -1 for an object that is no shape.
 int32_t BattleFx_ShapeSide(const ModelObject* object);
-// Releases the sparkle sets and clears the shape block of the coded effects.
+// Releases the sparkle sets and zeroes the shape work block of the coded effects.
 void BattleFx_ResetEffectShapes();
 
 // ---- Registry and effect matrices.

@@ -14,6 +14,7 @@
 #include "fragments/battle/turn_records.h"
 #include "graphics/vectors.h"
 #include "models/objects.h"
+#include "fragments/battle/battle_fx_coded_shapes.h"
 #include "pending/pending.h"
 
 FxSpring gBattleFxSpring;

@@ -26,6 +26,10 @@ struct BattleTraceHooks {
     bool (*probeActive)();
     void (*probe)(uint32_t update, uint32_t draw, uint32_t script, uint32_t pending, uint32_t particles,
                   uint32_t spawns);
+    // The water surface's two height samples of the view's corners (1 and 2) and the submerged
+    // view's scale matrix (sixteen words) with its quad (x, y, z of four vertices).
+    void (*waterHeight)(uint32_t sample, float x, float z, float height);
+    void (*waterMatrix)(const uint32_t* matrix16, const int16_t* quad12);
 };
 void Battle_SetTraceHooks(const BattleTraceHooks& hooks);
 const BattleTraceHooks& Battle_GetTraceHooks();

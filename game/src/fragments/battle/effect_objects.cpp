@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fragments/battle/battle_fx_coded_shapes.h"
 #include "fragments/battle/battle_fx_lift.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
@@ -223,6 +224,8 @@ void Track_SampleColor(uint8_t out[4], const EffectTrackView* track, int32_t fra
         std::memcpy(out, a, 4);
         return;
     }
+    // The beams' jitter takes the position of a colour between two keys as its phase.
+    beam_predict_set_phase(uint32_t(int32_t(int16_t(frame))), 0x841007D8u);
     if (track->clamp == 0) frame %= Length(track);
     int16_t t0 = int16_t(Be16(track->times + 2 * key));
     int16_t t1 = int16_t(Be16(track->times + 2 * (key + 1)));

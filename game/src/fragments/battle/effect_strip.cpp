@@ -77,11 +77,7 @@ Gfx* BattleFx_BuildStrip(Gfx* list, const Vec3f* start, const Vec3f* end, const 
 
     guTranslate(matrix, 0.0f, 0.0f, 0.0f);
     Gfx* out = list;
-    auto put = [&out](uint32_t w0, uint64_t w1) {
-        out->w0 = w0;
-        out->w1 = w1;
-        out++;
-    };
+    auto put = [&out](uint32_t w0, uint64_t w1) { Gfx_Append(&out, w0, w1); };
     put(0xDE000000u, reinterpret_cast<uint64_t>(dl_resolve_display_list(reinterpret_cast<uint64_t>(BattleFxStripSetupList))));
     put(0xE7000000u, 0);
     put(0xFB000000u, uint32_t(r) << 24 | uint32_t(g) << 16 | uint32_t(b) << 8 | a);

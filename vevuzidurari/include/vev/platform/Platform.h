@@ -7,7 +7,7 @@
 // Sections and members:
 //   Process      ExecutableDirectory, ProcessorCount, ProcessId, StartSelf, EnvironmentValue,
 //                EnvironmentHas, EnvironmentRaw, SetEnvironment, ModuleBase, CaptureStack
-//   Files        OpenFile, OpenRegularFileForReading, StreamDescriptor, WriteDescriptor, ReadAt,
+//   Files        OpenFile, OpenRegularFileForReading, OpenFileForWritingNoLink, StreamDescriptor, WriteDescriptor, ReadAt,
 //                DescriptorSize, ReadRegularFile, WriteRegularFile, WriteAndReplace, ReplaceCacheFile,
 //                CopyStandardError, SetStandardErrorCopy
 //   Memory       MapBuffer, SealBuffer, UnmapBuffer, ReserveLowAddressSpace, MemoryReadable,
@@ -85,6 +85,12 @@ std::FILE* OpenFile(const char* utf8Path, const char* mode);
 // sets `reason` to a short lower-case text: "is a folder", "not a regular file", or the system's
 // message for the error ("no such file or directory", "permission denied").
 std::FILE* OpenRegularFileForReading(const char* utf8Path, std::string& reason);
+
+// Opens a file for binary writing only (never read; created when missing, emptied when present)
+// without following a link: a link, a folder, a pipe or a device is refused at once, without
+// waiting on it. On failure returns null and sets `reason` as OpenRegularFileForReading does ("is a
+// link" for a link).
+std::FILE* OpenFileForWritingNoLink(const char* utf8Path, std::string& reason);
 
 // The descriptor under an open stream, for writes that must bypass its buffer.
 int StreamDescriptor(std::FILE* file);

@@ -175,6 +175,35 @@ std::FILE* OpenRegularFileForReading(const char* utf8Path, std::string& reason) 
     return file;
 }
 
+std::FILE* OpenFileForWritingNoLink(const char* utf8Path, std::string& reason) {
+    if (utf8Path == nullptr) {
+        reason = "no path";
+        return nullptr;
+    }
+    // Not truncated on open: only a regular file is emptied, once it is known to be one.
+    const int fd = ::open(utf8Path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        reason = errno == ELOOP ? "is a link" : errno == EISDIR ? "is a folder" : LowerFirst(std::strerror(errno));
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::ftruncate(fd, 0) != 0) {
+        reason = S_ISDIR(info.st_mode) ? "is a folder" : "not a regular file";
+        ::close(fd);
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) {
+        reason = LowerFirst(std::strerror(errno));
+        ::close(fd);
+    }
+    return file;
+}
+
 int StreamDescriptor(std::FILE* file) {
     return ::fileno(file);
 }

@@ -185,6 +185,47 @@ TEST(OpenRegularFileForReading, RefusesWithTheReason) {
     }
 }
 
+// A log opened for writing never goes through a link (the file it names keeps its bytes), never
+// waits on a FIFO, and empties a regular file it opens.
+TEST(OpenFileForWritingNoLink, RefusesLinksAndWhatIsNoRegularFile) {
+    Testing::TempDir dir{"platform-write"};
+    const std::filesystem::path fifo = dir.Path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path file = dir.Path() / "file";
+    Testing::WriteText(file, "old bytes");
+    const std::filesystem::path victim = dir.Path() / "victim";
+    Testing::WriteText(victim, "victim");
+    const std::filesystem::path link = dir.Path() / "link";
+    std::filesystem::create_symlink(victim, link);
+    struct Case {
+        std::filesystem::path path;
+        const char* reason;  // empty: opens
+    };
+    const Case cases[] = {
+        {file, ""},
+        {dir.Path() / "new", ""},
+        {link, "is a link"},
+        {dir.Path(), "is a folder"},
+        {fifo, "no such device or address"},
+        {dir.Path() / "missing" / "log", "no such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        std::string reason;
+        std::FILE* opened = Vev::Platform::OpenFileForWritingNoLink(c.path.c_str(), reason);
+        if (c.reason[0] == '\0') {
+            ASSERT_NE(opened, nullptr) << reason;
+            EXPECT_GE(std::fputs("line\n", opened), 0);
+            std::fclose(opened);
+            EXPECT_EQ(Testing::ReadText(c.path), "line\n");
+        } else {
+            EXPECT_EQ(opened, nullptr);
+            EXPECT_EQ(reason, c.reason);
+        }
+    }
+    EXPECT_EQ(Testing::ReadText(victim), "victim");
+}
+
 TEST_F(WriteAndReplaceTest, NeverWritesThroughAnExistingTemporaryOrALinkAtItsName) {
     const std::filesystem::path victim = mDir.Path() / "victim";
     Testing::WriteText(victim, "victim");

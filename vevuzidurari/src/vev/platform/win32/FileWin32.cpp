@@ -110,6 +110,44 @@ std::FILE* OpenRegularFileForReading(const char* utf8Path, std::string& reason) 
     return file;
 }
 
+std::FILE* OpenFileForWritingNoLink(const char* utf8Path, std::string& reason) {
+    if (utf8Path == nullptr) {
+        reason = "no path";
+        return nullptr;
+    }
+    const std::wstring wide = Widen(utf8Path);
+    // The reparse point itself is opened, never what it names, and refused below.
+    HANDLE handle = wide.empty() ? INVALID_HANDLE_VALUE
+                                 : CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
+        reason = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                     ? "is a folder"
+                     : LowerFirst(std::system_category().message(static_cast<int>(GetLastError())));
+        return nullptr;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool link = GetFileInformationByHandle(handle, &info) != 0 &&
+                      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (!IsRegularFile(handle) || SetEndOfFile(handle) == 0) {
+        reason = link ? "is a link" : "not a regular file";
+        CloseHandle(handle);
+        return nullptr;
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), 0);
+    std::FILE* file = descriptor >= 0 ? _fdopen(descriptor, "wb") : nullptr;
+    if (file == nullptr) {
+        reason = "cannot open the stream";
+        if (descriptor >= 0) {
+            _close(descriptor);
+        } else {
+            CloseHandle(handle);
+        }
+    }
+    return file;
+}
+
 // Not done on Windows: its C library has no way to put a stream of the program's own in
 // stderr's place.
 bool CopyStandardError() {

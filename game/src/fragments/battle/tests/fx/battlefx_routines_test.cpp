@@ -15,6 +15,7 @@
 #include "fragments/battle/battle_fx_staging.h"
 #include "fragments/battle/battle_fx_turn_events.h"
 #include "fragments/battle/battle_fx_openings.h"
+#include "fragments/battle/battle_fx_coded_shapes.h"
 #include "fragments/battle/battle_fx_context.h"
 #include "fragments/battle/battle_fx_motions.h"
 #include "fragments/battle/battle_fx_effects.h"
