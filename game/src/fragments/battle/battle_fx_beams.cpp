@@ -14,7 +14,7 @@
 #include "graphics/vector_ops.h"
 #include "models/scene_draw.h"
 #include "port/runtime/console_trig.h"
-#include "port/runtime/input_replay.h"
+#include "port/runtime/run_state.h"
 #include "port/runtime/rt_env.h"
 #include "vev/platform/Platform.h"
 
@@ -55,7 +55,7 @@ void LogSlot(int32_t slot, const FxBeam& beam) {
     std::FILE* f = LogFile();
     if (f == nullptr) return;
     std::fprintf(f, "PRED frame=%llu slot=%u tick=%d phase=%08x origin=%08x\n",
-                 static_cast<unsigned long long>(replay_frame_number()), unsigned(slot), int(beam.tick),
+                 static_cast<unsigned long long>(rt_replay_frame()), unsigned(slot), int(beam.tick),
                  uint32_t(gFxBeamPhase), gFxBeamOrigin);
     std::fflush(f);
 }

@@ -5,15 +5,18 @@
 // second, split top and bottom. Each view's stage graph films two squares standing in for the
 // fighters (red at side 0's aim point, blue at side 1's), lit by a white light along +z; the scene
 // is stepped and drawn every frame. With BATTLEFX_DEMO_FILM=effects it films a move effect instead
-// (RunEffects, below); with BATTLEFX_DEMO_FILM=hud it shows the HUD of a battle (RunHud).
+// (RunEffects, below); with BATTLEFX_DEMO_FILM=hud it shows the HUD of a battle (RunHud), with
+// BATTLEFX_DEMO_FILM=coded eight coded effects at once (RunCoded).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "battlefx_coded_film.h"
 #include "battlefx_effects_film.h"
 #include "battlefx_film_tables.h"
 #include "fragments/battle/battle_cam.h"
 #include "fragments/battle/battle_fx_actions.h"
+#include "fragments/battle/battle_fx_coded_shapes.h"
 #include "fragments/battle/battle_fx_effects.h"
 #include "fragments/battle/battle_fx_frame.h"
 #include "fragments/battle/battle_fx_scene.h"
@@ -37,7 +40,9 @@
 #include "models/scene_graph.h"
 #include "models/transition.h"
 #include "port/address/address.h"
+#include "port/address/lift.h"
 #include "port/dl/dl.h"
+#include "port/runtime/input_replay.h"
 
 namespace {
 
@@ -306,12 +311,117 @@ void RunHud(void*) {
     }
 }
 
+// Eight coded effects over the scene's two squares (the fighters' places): the water, trail C,
+// the spiral at the effect fighter, tube pair 2 with its glow band, the beams, fan A, chain 1 and
+// ripple sheet B, through the coded-effect tables. The main view looks at the arena from the front;
+// the window's materials (battlefx_coded_film.h) draw each in its own colour. One line per frame
+// near the shot tells the sheet's alpha, which veils the picture.
+void RunCoded(void*) {
+    namespace film = BattleFxCodedFilm;
+    if (StartScene() == nullptr) return;
+    // Eight effects write more than the other films: the water and the sheet 1,125 commands each.
+    Gfx_FreeDisplayLists();
+    Gfx_AllocDisplayLists(0x80000, 0);
+    HeapArena* arena = Heap_CreateArena(0x8000, 0);
+    ModelObject* squares[2] = {Square(arena, 255, 0, 0), Square(arena, 0, 0, 255)};
+    squares[0]->position = Vec3f{-150.0f, 60.0f, 0.0f};
+    squares[1]->position = Vec3f{150.0f, 60.0f, 0.0f};
+    GraphNode* root = GraphNode_InitGroup(arena, nullptr);
+    SceneNode* scene = GraphNode_InitScene(arena, nullptr, 0);
+    GraphNode* layers = GraphNode_InitPerspLayers(arena, nullptr, 1);
+    GraphNode_AddChild(root, &gBattleScene.mainView->node);
+    GraphNode_AddChild(&gBattleScene.mainView->node, &scene->node);
+    GraphNode_AddChild(&scene->node, layers);
+    for (ModelObject* square : squares) GraphNode_AddChild(layers, &square->node);
+    for (int phase : {0, 3}) {
+        GraphNode* hook = GraphNode_InitGroup(arena, nullptr);
+        hook->callback = BattleFx_EffectDrawCallback;
+        hook->callback_value = uint64_t(phase);
+        GraphNode_AddChild(layers, hook);
+    }
+    gBattleScene.stageGraphs[0] = root;
+    gBattleScene.secondView->node.flags &= uint8_t(~0x10);
+
+    for (uint32_t& entry : BattleFxShapeTextures) entry = film::kTexture;
+    gFxRegistry[25] = lift_pointer(film::kTexture);
+    BattleFxBeamSetupList[0] = film::kBeamMaterial;
+    for (size_t i = 0; i < sizeof BattleFxCombinerTables; i += 4) {
+        const uint32_t v = uint32_t(film::kPrimitiveInputs[(i / 4) % 8]);
+        for (int b = 0; b < 4; b++) BattleFxCombinerTables[i + b] = uint8_t(v >> (24 - 8 * b));
+    }
+    const auto [c0, c1] = film::CombineFrom(5);
+    const uint64_t strip[] = {c0, c1, 0xE200001Cu, film::kOpaque, film::kGeometryKeep, film::kGeometrySet, 0xDF000000u, 0};
+    std::memcpy(BattleFxStripSetupList, strip, sizeof strip);
+
+    struct Coded {
+        FxCodedStart start;
+        FxCodedUpdate update;
+        FxCodedDraw draw;
+        uint64_t from;  // the replay frame it starts at (or the first frame after)
+    };
+    const Coded coded[8] = {
+        {BattleFx_WaterShapeStart, BattleFx_WaterShapeUpdate, BattleFx_WaterShapeDraw, 0},
+        {BattleFx_TubePair2ShapeStart, BattleFx_TubeShapeUpdate, BattleFx_TubeShapeDraw, 0},
+        {BattleFx_SpiralFighterShapeStart, BattleFx_SpiralFighterShapeUpdate, BattleFx_SpiralShapeDraw, 0},
+        {BattleFx_TrailCShapeStart, BattleFx_TrailCShapeUpdate, BattleFx_TrailShapeDraw, 0},
+        {BattleFx_BeamShapeStart, BattleFx_BeamShapeUpdate, BattleFx_BeamShapeDraw, 0},
+        {BattleFx_FanAShapeStart, BattleFx_FanAShapeUpdate, BattleFx_FanAShapeDraw, 0},
+        {BattleFx_Chain1ShapeStart, BattleFx_Chain1ShapeUpdate, BattleFx_Chain1ShapeDraw, film::kChainStart},
+        {BattleFx_SheetBShapeStart, BattleFx_SheetBShapeUpdate, BattleFx_SheetBShapeDraw, film::kSheetStart},
+    };
+    for (int n = 0; n < 8; n++) {
+        gFxCodedStart.routines[n] = reinterpret_cast<LinkFunction>(coded[n].start);
+        gFxCodedUpdateTable.routines[n] = reinterpret_cast<LinkFunction>(coded[n].update);
+        gFxCodedDrawTable.routines[n] = reinterpret_cast<LinkFunction>(coded[n].draw);
+    }
+    // Side 0 uses the effects on side 1; both at scale 1 (the factors are the overlay's data).
+    for (BattleFxFighter& f : gBattleScene.fighters) f.scalePercent = 100;
+    for (float& k : BattleFxScaleFactors) k = 0.01f;
+    // The facing placement's degrees per angle unit (resident data the synthetic image leaves 0).
+    PlaceFacingDegrees[0] = 360.0;
+    PlaceFacingDegrees[1] = 65536.0;
+    gBattleScene.user = gBattleScene.effectFighter = &gBattleScene.fighters[0];
+    gBattleScene.target = &gBattleScene.fighters[1];
+    BattleFx_ClearCodedSlots();
+    bool started[8] = {};
+    std::fprintf(stderr, "[battlefx-demo] filming eight coded effects\n");
+    for (;;) {
+        const uint64_t frame = replay_frame_number();
+        for (int n = 0; n < 8; n++) {
+            if (started[n] || frame < coded[n].from) continue;
+            gFxCodedSlot = int8_t(n);
+            BattleFx_StartCodedEffect(n, 0);
+            started[n] = true;
+        }
+        BattleFx_StepScene();
+        CameraNode* view = gBattleScene.mainView;
+        view->node.flags |= 0x10;
+        view->eye = Vec3f{0.0f, 260.0f, 900.0f};
+        view->target = Vec3f{0.0f, 60.0f, 0.0f};
+        view->up = Vec3f{0.0f, 1.0f, 0.0f};
+        // Near enough for the sheet, which hangs 105 / (f / 30) before the eye.
+        view->near_plane = 10.0f;
+        Screen_BeginDraw();
+        Screen_ClearFrame();
+        BattleFx_DrawScene();
+        if (frame + 4 >= film::kShot && frame <= film::kShot + 4) {
+            int live = 0;
+            for (int slot = 0; slot < kFxCodedSlots; slot++) live += gFxCodedDraw[slot] != nullptr;
+            std::fprintf(stderr, "[battlefx-demo] frame %llu: %d coded effects, sheet alpha %d\n",
+                         static_cast<unsigned long long>(frame), live, int(gFxSheets[1].alpha));
+        }
+        Screen_PresentFrame();
+    }
+}
+
 const bool g_installed = [] {
-    // BATTLEFX_DEMO_FILM=effects films the move effect instead of the camera shots, =hud the HUD.
+    // BATTLEFX_DEMO_FILM=effects films the move effect instead of the camera shots, =hud the HUD,
+    // =coded the coded effects.
     const char* film = std::getenv("BATTLEFX_DEMO_FILM");
     const bool effects = film != nullptr && std::strcmp(film, "effects") == 0;
     const bool hud = film != nullptr && std::strcmp(film, "hud") == 0;
-    Boot_SetMainEntryForTests(effects ? RunEffects : hud ? RunHud : RunBattle);
+    const bool coded = film != nullptr && std::strcmp(film, "coded") == 0;
+    Boot_SetMainEntryForTests(effects ? RunEffects : hud ? RunHud : coded ? RunCoded : RunBattle);
     return true;
 }();
 
