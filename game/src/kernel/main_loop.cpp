@@ -1008,7 +1008,9 @@ void Mode_RunMode15() {
             if (Mode_RunEnding() != 0) {
                 Sound_SetScene(12, 0, 0);
                 Load(kLinkRange_fragment64);
-                Run(kLinkRange_fragment58, 0, Session_IsSecondRound() ? 1 : 0);
+                // The scene keeps a pointer to the round word and reads it at its start and end.
+                int16_t round = Session_IsSecondRound() ? 1 : 0;
+                Run(kLinkRange_fragment58, 0, Arg(&round));
             }
             next = 17;
         }
@@ -1210,10 +1212,12 @@ void Mode_RunDebugEntry(int32_t kind, int32_t argument) {
         case 8: Mode_Set(10); break;
         case 9: Mode_Set(4); break;
         case 10: Run(kLinkRange_fragment67, 4); break;
-        case 11:
+        case 11: {
             Load(kLinkRange_fragment64);
-            Run(kLinkRange_fragment58);
+            int16_t round = 0;
+            Run(kLinkRange_fragment58, 0, Arg(&round));
             break;
+        }
         case 12: Run(kLinkRange_fragment67, 1, Arg(Session_GetSceneRecord())); break;
         case 13:
             engine_set_forced_4x3(1);

@@ -10,6 +10,7 @@
 #include "fast/Gfx.h"
 #include "libultra/os_cont.h"
 #include "libultra/os_message.h"
+#include "graphics/vectors.h"
 
 struct CameraNode;
 struct HeapArena;
@@ -70,6 +71,48 @@ void Widget_PreloadSprites(WidgetScreenHeader* context);
 int32_t Widget_FadeOutScreen(int32_t frames, int32_t kind);
 // The widget's default state animation; true while busy.
 bool Widget_StepStateAnimation(void* widget, WidgetScreenHeader* context);
+
+// The mini-game library, fragment64 (minigame_pending.cpp): the fader with its full-screen
+// picture, the library's scene root, particle pools and sprite display lists. Its stand-ins keep
+// the fader's value (kind 0 sets it at once; the others reach the target at once too) but draw no
+// picture, have no particles (a spawn answers null) and make no sprite list (0).
+struct GraphNode;
+struct MgFader {
+    int32_t value;
+    int32_t target;
+    int32_t kind;
+    int32_t duration;
+    int32_t on;
+    void* picture;
+};
+struct MgParticle {
+    Vec3f position;
+    Vec3f velocity;
+    float size;
+    int32_t life;
+    uint8_t colour[4];
+};
+void MgFade_Init(MgFader* fader, void* picture);
+void MgFade_Start(MgFader* fader, int32_t kind, int32_t target, int32_t duration);
+void MgFade_Stop(MgFader* fader);
+void MgFade_Update(MgFader* fader);
+void MgFade_DrawPicture(MgFader* fader);
+void MgScene_ResetRoot();
+void* MgParticle_CreatePool(GraphNode* parent, void* pool, int32_t n);
+void* MgParticle_CreateDefaultPool(void* pool, int32_t n);
+MgParticle* MgParticle_Spawn(void* pool, int32_t kind, float x, float y, float z, float size, int32_t life);
+void MgParticle_RemoveAll(void* pool);
+uint32_t MgSprite_MakeDisplayList(const void* sprite, uint32_t segment);
+
+// The save-to-cartridge dialog, fragment3 (cart_save_pending.cpp): its record's result is -1 while
+// idle. The stand-in reports done at its first update and writes nothing.
+struct CartSaveDialog {
+    int32_t result;
+    int32_t state;
+};
+void CartSave_Init(CartSaveDialog* dialog);
+int32_t CartSave_Update(CartSaveDialog* dialog, int32_t port);
+void CartSave_Draw(CartSaveDialog* dialog);
 
 // The naming keyboard (keyboard_pending.cpp): opened on a text buffer with a finish call, stepped
 // once a frame, drawn, closed. Its stand-in finishes at the first step with the text unchanged.
