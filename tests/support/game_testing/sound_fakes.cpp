@@ -68,6 +68,9 @@ void Sound_StopMusic(int32_t time) {
 void Sound_FadeOutAll(int32_t time) {
     Note("Sound_FadeOutAll %d", time);
 }
+int32_t Audio_CountActiveVoices() {
+    return int32_t(KernelTesting::TheFakes().Next("Audio_CountActiveVoices", 0));
+}
 void Sound_ForgetScene() {
     Note("Sound_ForgetScene");
 }

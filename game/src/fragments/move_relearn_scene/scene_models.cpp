@@ -44,8 +44,9 @@ void DefaultStartAnimation(ModelObject* object, int32_t n, int32_t t) {
     }
 }
 
-constexpr SceneModelHooks kDefaults{DefaultFrame, DefaultFinished, DefaultLoadSpecies, DefaultAttachPoint,
-                                    DefaultStartAnimation};
+constexpr SceneModelHooks kDefaults{DefaultFrame,          DefaultFinished,
+                                    DefaultLoadSpecies,    DefaultAttachPoint,
+                                    DefaultStartAnimation, SceneModels_ReadMoveAnimations};
 SceneModelHooks g_hooks = kDefaults;
 
 }  // namespace

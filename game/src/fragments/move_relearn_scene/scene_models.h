@@ -29,6 +29,8 @@ struct SceneModelHooks {
     bool (*attach_point)(ModelObject* object, int32_t id, Vec3f* out);
     // Starts animation n (and texture animation t) on the object.
     void (*start_animation)(ModelObject* object, int32_t n, int32_t t);
+    // The species' move animation and texture animation numbers (SceneModels_ReadMoveAnimations).
+    void (*move_animations)(int32_t species, int32_t* move, int32_t* tex);
 };
 
 SceneModelHooks& SceneModels();

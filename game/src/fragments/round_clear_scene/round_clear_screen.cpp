@@ -145,7 +145,7 @@ void InitScene(RoundClearScene* s) {
         std::memset(p.species_record, 0, 2040);
         p.species_record[1624] = uint8_t(s->species);
     }
-    SceneModels_ReadMoveAnimations(s->species, &s->move_animation, &s->tex_animation);
+    SceneModels().move_animations(s->species, &s->move_animation, &s->tex_animation);
     Scene_AddObjectTo(&p.sparkle, &p.groups[0]);
     Scene_AddObjectTo(&p.opening, &p.groups[0]);
     if (sparkle_graph != nullptr) Obj3D_Init(&p.sparkle, 0, -1, sparkle_graph);

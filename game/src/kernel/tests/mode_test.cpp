@@ -526,6 +526,11 @@ uint32_t fragment58(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment58(a1, a2);
 }
 
+// And for fragment57's, the move relearn scene (game/link/fragment57.json).
+uint32_t fragment57(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment57(a1, a2);
+}
+
 // fragment17's entry is the game's own main menu (game/link/fragment17.json); the test screen takes
 // its place here too.
 uint32_t MainMenu_Run(uint64_t a1, uint64_t a2) {

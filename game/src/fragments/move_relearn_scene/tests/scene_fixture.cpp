@@ -28,6 +28,10 @@ bool AttachPoint(ModelObject*, int32_t id, Vec3f* out) {
 void StartAnimation(ModelObject*, int32_t n, int32_t t) {
     g_loader.animations.push_back({n, t});
 }
+void MoveAnimations(int32_t, int32_t* move, int32_t* tex) {
+    *move = 2;
+    *tex = 1;
+}
 
 }  // namespace
 
@@ -37,7 +41,7 @@ SyncLoader& Loader() {
 
 void Install() {
     g_loader = {};
-    SceneModels() = {Frame, Finished, LoadSpecies, AttachPoint, StartAnimation};
+    SceneModels() = {Frame, Finished, LoadSpecies, AttachPoint, StartAnimation, MoveAnimations};
     g_screen = {};
     g_saved = gScreenCurrent;
     gScreenCurrent = &g_screen;
