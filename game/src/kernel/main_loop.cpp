@@ -10,6 +10,9 @@
 #include "data/screen_records.h"
 #include "data/session.h"
 #include "fragment.h"
+#include "fragments/castle_finale/castle_finale.h"
+#include "fragments/move_relearn_scene/relearn_scene.h"
+#include "fragments/move_relearn_screen/move_relearn.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
@@ -829,6 +832,50 @@ void Mode_RunCups() {
     Pop("btpc");
 }
 
+int32_t Mode_RunCastleFinale() {
+    const int32_t group = Session_RoomToGroup(Session_GetRoom());
+    const int32_t port = Mode_GetSelectedPort();
+    CastleFinaleArgument argument{};
+    argument.stage_two = int16_t(group != 2 && port >= 0 && port <= 3 && GbCart_GetPakState(port) == 0 ? 1 : 0);
+    argument.second_round = int16_t(Session_IsSecondRound() ? 1 : 0);
+    argument.group_two = int16_t(group == 2 ? 1 : 0);
+    enh_glc_set_finale_last_cup(enh_glc_cup_mode() && enh_glc_cup_index(Session_GetRoom()) == 4);
+    Load(kLinkRange_fragment64);
+    Run(kLinkRange_fragment1, 0, Arg(&argument));
+    enh_glc_set_finale_last_cup(false);
+    return group == 2 ? -1 : 1 - argument.stage_two;
+}
+
+void Mode_RunCastleRelearnScene() {
+    Push("wzpc");
+    Push("waza");
+    Sound_SetScene(10, 0, 0);
+    auto* request = static_cast<RelearnRequest*>(Zeroed(sizeof(RelearnRequest)));
+    const EntrySetup* entries = Session_GetEntrySetup();
+    if (request != nullptr && entries != nullptr) {
+        static_assert(sizeof(request->members) == sizeof(entries->parties[0]));
+        std::memcpy(request->members, entries->parties[0], sizeof request->members);
+        request->port = 0;
+        Load(kLinkRange_fragment11);
+        Load(kLinkRange_fragment4);
+        Run(kLinkRange_fragment8, 0, Arg(request));
+        if (request->member <= 5) {
+            auto* scene = static_cast<RelearnSceneRequest*>(Zeroed(sizeof(RelearnSceneRequest)));
+            if (scene != nullptr) {
+                scene->move = int16_t(request->move);
+                scene->slot = int16_t(int8_t(request->slot));
+                std::memcpy(scene->creature, &request->members[request->member], sizeof(RelearnMemberSlot));
+                Sound_SetScene(12, 0, 0);
+                Load(kLinkRange_fragment3);
+                Load(kLinkRange_fragment64);
+                Run(kLinkRange_fragment57, 0, Arg(scene));
+            }
+        }
+    }
+    Pop("waza");
+    Pop("wzpc");
+}
+
 void Mode_RunCastle() {
     Push("btpc");
     Session_CreateForMode(1);
@@ -846,12 +893,13 @@ void Mode_RunCastle() {
             break;
         }
         if (answer == 100) {
-            // The finale step.
+            // The finale step, then the move relearning when the party's cartridge is still there.
             Push("cslp");
-            uint8_t clear[8] = {1, uint8_t(Session_IsSecondRound() ? 1 : 0), 0};
-            Load(kLinkRange_fragment64);
-            Run(kLinkRange_fragment1, 0, Arg(clear));
+            const int32_t finale = Mode_RunCastleFinale();
             Pop("cslp");
+            if (finale == 0) {
+                Mode_RunCastleRelearnScene();
+            }
             break;
         }
         int32_t room = int32_t(answer) + 4;
@@ -1238,8 +1286,8 @@ void Mode_RunDebugEntry(int32_t kind, int32_t argument) {
             break;
         case 18: {
             Load(kLinkRange_fragment64);
-            uint8_t request[8] = {1, 1, 0};
-            Run(kLinkRange_fragment1, 0, Arg(request));
+            CastleFinaleArgument argument{1, 1, 0, 0};
+            Run(kLinkRange_fragment1, 0, Arg(&argument));
             break;
         }
         default: break;

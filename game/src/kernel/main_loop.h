@@ -92,6 +92,12 @@ void Mode_RunCups();
 // backs out. Keeps the answer's low half in *lastChoice; 4 for the battle chain, 0 to leave.
 int32_t Mode_RunCupSelect(int32_t* last_choice);
 void Mode_RunCastle();
+// The castle's finale (fragment64 and fragment1): -1 for a room of group 2, else 1 - the stage-two
+// flag (0: the finale's second stage ran, the party's cartridge being in its Transfer Pak).
+int32_t Mode_RunCastleFinale();
+// The castle's step after the finale: the move relearn screen (fragment8) on the first
+// participant's party and, for a member chosen, the relearn scene (fragment57).
+void Mode_RunCastleRelearnScene();
 void Mode_RunEventSelect();
 void Mode_RunMode14();
 void Mode_RunMode15();

@@ -224,6 +224,10 @@ void* dbg_battle_table(RomArchive* archive, int32_t n);
 int32_t enh_harder_rival_apply(void* table, uint16_t mode, int32_t second_round);
 int32_t enh_glc_extra_trainer_apply(void* table, int32_t n);
 bool enh_glc_cup_mode();
+// The castle finale's last-cup flag, set by the castle flow while the finale runs (false until the
+// castle continues addition is built: the finale then always shows picture B).
+bool enh_glc_finale_last_cup();
+void enh_glc_set_finale_last_cup(bool flag);
 // The castle Cup mode's hooks in the halls (enhancements_pending.cpp): off, so they do nothing and
 // answer 0, -1 or their input unchanged.
 int32_t enh_glc_progress_fields(int32_t round, uint16_t* hall1, uint16_t* hall3, uint16_t* hall2, uint8_t* events);

@@ -7,6 +7,8 @@
 #include "fragments/cup_select/cup_select.h"
 #include "fragments/gym_leader_castle/castle.h"
 #include "fragments/match_screen/match_screen.h"
+#include "fragments/move_relearn_scene/relearn_scene.h"
+#include "fragments/move_relearn_screen/move_relearn.h"
 #include "kernel/heap.h"
 #include "kernel/main_loop.h"
 #include "mode_screens.h"
@@ -343,6 +345,47 @@ TEST_F(ModeTest, TheFreeBattleSetUpKeepsItsChoices) {
                                               "setup page 7 choice 2 left 1", "mode 513 stage 3",
                                               "setup page 0 choice 0 left 1"}));
     EXPECT_EQ(Mode_Get(), 3);
+
+// The castle's step after the finale: the relearn screen on the first participant's party, the
+// scene only for a member chosen, with the move and the slot byte as a signed word.
+TEST_F(ModeTest, TheCastleRelearnStepHandsTheChoiceToTheScene) {
+    static RelearnSceneRequest scene;
+    static uint8_t second_species;
+    static uint8_t chosen;
+    TheFakes().screen = [](const char* name, uint64_t, uint64_t a2) -> uint32_t {
+        const std::string n = name;
+        if (n == "fragment8") {
+            auto* r = reinterpret_cast<RelearnRequest*>(a2);
+            second_species = r->members[1].record[0];
+            r->member = chosen;
+            r->slot = 255;
+            r->move = 33;
+        } else if (n == "fragment57") {
+            scene = *reinterpret_cast<const RelearnSceneRequest*>(a2);
+        }
+        return 0;
+    };
+    for (uint8_t member : {uint8_t(1), uint8_t(255)}) {
+        chosen = member;
+        Recorder::Get().Clear();
+        ASSERT_TRUE(BootAndRun([] {
+            Session_CreateForMode(1);
+            if (EntrySetup* e = Session_GetEntrySetup()) {
+                e->parties[0][1].creature.species = 26;
+                e->parties[0][1].unused[0] = 1;
+            }
+            Mode_RunCastleRelearnScene();
+            Session_Forget();
+        }));
+        EXPECT_EQ(second_species, 26);
+        std::vector<std::string> want = {"Sound_SetScene 10 0 0", "fragment8 0 p @0"};
+        if (member == 1) want.insert(want.end(), {"Sound_SetScene 12 0 0", "fragment57 0 p @0"});
+        EXPECT_EQ(Filtered({"fragment", "Sound_SetScene"}), want);
+    }
+    EXPECT_EQ(scene.move, 33);
+    EXPECT_EQ(scene.slot, -1);
+    EXPECT_EQ(scene.creature[0], 26);
+    EXPECT_EQ(scene.port, 1);
 }
 
 // The screen after the battle hands the continues count back through the record's host-order
@@ -529,6 +572,16 @@ uint32_t fragment58(uint64_t a1, uint64_t a2) {
 // And for fragment57's, the move relearn scene (game/link/fragment57.json).
 uint32_t fragment57(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment57(a1, a2);
+}
+
+// And for fragment8's, the move relearn screen (game/link/fragment8.json).
+uint32_t MoveRelearn_Main(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment8(a1, a2);
+}
+
+// And for fragment1's, the castle finale (game/link/fragment1.json).
+uint32_t CastleFinale_Run(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment1(a1, a2);
 }
 
 // fragment17's entry is the game's own main menu (game/link/fragment17.json); the test screen takes

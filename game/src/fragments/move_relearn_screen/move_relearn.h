@@ -1,0 +1,92 @@
+// The move relearn screen (fragment8): at the end of a castle run the player picks one creature of
+// a party that came from a Game Boy cartridge, a move it could have learned at or below its level
+// in its cartridge's edition but does not know, and, with four moves, the move it forgets. The
+// screen only chooses; the castle flow then runs the relearn scene (fragment57) with the choice.
+//
+// The screen is built on the widget library (fragment4): its widget table (fragment data at
+// 0x82F03100) names the states' widgets, draw callbacks and choice handlers. This file holds what
+// the fragment supplies: the request and screen records, the list of learnable moves, the choice
+// handlers and the entry. Without the widget library the entry answers "nothing chosen" at once,
+// after the cartridge check. Game main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "data/creature.h"
+
+// The castle flow's 584-byte request: six member slots, the controller port and the result.
+struct RelearnMemberSlot {
+    uint8_t record[88];  // a CreatureRecord; species 0 for an empty slot
+    uint8_t source;      // 1-4: Transfer Pak slot + 1 of its cartridge; else not from a cartridge
+    uint8_t extra[7];
+};
+struct RelearnRequest {
+    RelearnMemberSlot members[6];
+    uint8_t port;
+    uint8_t pad[3];
+    uint8_t member;  // 0-5, 255 nothing chosen
+    uint8_t slot;    // 0-3, 255 an empty slot
+    uint8_t move;
+    uint8_t pad2;
+};
+static_assert(sizeof(RelearnMemberSlot) == 96);
+static_assert(sizeof(RelearnRequest) == 584);
+
+constexpr uint8_t kRelearnNothing = 255;
+constexpr int32_t kRelearnListSize = 14;
+
+struct MoveRelearnScreen {
+    // The widget screen's state bytes: current, shown and requested.
+    uint8_t current_state;
+    uint8_t shown_state;
+    uint8_t requested_state;
+    CreatureRecord members[6];
+    int32_t member_count;
+    uint8_t picture[3200];
+    int32_t kind;  // the members' cartridge's edition kind
+    uint8_t member_cursor;  // 1-6
+    uint8_t list_cursor;    // 1-14
+    uint8_t slot_cursor;    // 1-4
+    uint8_t list[kRelearnListSize];
+    int32_t built_member;
+    uint8_t previous_list_cursor;
+    uint8_t previous_slot_cursor;
+    int32_t all_slots_used;
+    int32_t cart_flag;
+    uint8_t member_map[6];
+    RelearnRequest* request;
+};
+
+extern MoveRelearnScreen gMoveRelearn;
+
+// Copies the request's members; false when a member's cartridge is no longer in its Transfer Pak
+// (the screen is then not shown).
+bool MoveRelearn_CopyMembers(MoveRelearnScreen* screen, RelearnRequest* request);
+
+// The learnable moves of a learnset (3-byte entries: level, move, edition mask; move 0 ends it)
+// for an edition kind and level: the first 14 counted in learnset order, each once, none of the
+// member's own moves, sorted by the level of each move's first counted entry; zeros after the
+// last. Returns the count.
+int32_t MoveRelearn_ListMoves(const uint8_t* learnset, uint32_t entries, int32_t species, int32_t kind,
+                              int32_t level, const uint8_t own[4], uint8_t out[kRelearnListSize]);
+// The edition bit of a kind: 1 for 1-3, 2 for 4, 4 for 5-6, 8 for 7; 0 otherwise.
+int32_t MoveRelearn_EditionBit(int32_t kind);
+// Rebuilds the highlighted member's list (and its name, picture and slot flag).
+void MoveRelearn_BuildList(MoveRelearnScreen* screen);
+// Whether the move is a hidden machine of the edition (machine number above 50).
+bool MoveRelearn_IsHiddenMachine(int32_t kind, int32_t move);
+
+// The choice handlers: the library's result is negative when cancelled, else the 1-based entry
+// (1 = yes for questions); 0 does nothing.
+void MoveRelearn_OnMember(MoveRelearnScreen* screen, int32_t result);
+void MoveRelearn_OnMove(MoveRelearnScreen* screen, int32_t result);
+void MoveRelearn_OnSlot(MoveRelearnScreen* screen, int32_t result);
+void MoveRelearn_OnReplace(MoveRelearnScreen* screen, int32_t result);
+void MoveRelearn_OnAdd(MoveRelearnScreen* screen, int32_t result);
+void MoveRelearn_OnQuit(MoveRelearnScreen* screen, int32_t result);
+// The messages of states 2-4 (back to 1) and 7 (back to 6).
+void MoveRelearn_OnMessage(MoveRelearnScreen* screen, int32_t result);
+void MoveRelearn_OnForgetRefused(MoveRelearnScreen* screen, int32_t result);
+
+// The entry: a word it ignores and the request; always 0, the choice in the request.
+uint32_t MoveRelearn_Main(uint64_t unused, uint64_t request);
