@@ -7,6 +7,7 @@
 
 #include "data/species.h"
 #include "kernel/assets.h"
+#include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "pending/pending.h"
 #include "sound/game_sound.h"
@@ -32,7 +33,7 @@ enum : uint8_t {
 };
 
 void Go(MoveRelearnScreen* s, uint8_t state, int32_t sound) {
-    s->requested_state = state;
+    s->header.requested_page = state;
     Sound_PlayEventEffect(sound);
 }
 
@@ -270,10 +271,13 @@ uint32_t MoveRelearn_Main(uint64_t, uint64_t request_address) {
     s.list_cursor = 1;
     s.slot_cursor = 1;
     s.built_member = -1;
-    if (MoveRelearn_CopyMembers(&s, request) && Widget_LibraryPresent()) {
-        // The widget library drives the states from here; until it is built the flow never gets
-        // this far (Widget_LibraryPresent answers false).
-        s.requested_state = kParty;
+    if (MoveRelearn_CopyMembers(&s, request)) {
+        const void* widgets = reinterpret_cast<const void*>(uintptr_t(Frag_AddressToPointer(0x82F03100)));
+        if (Widget_InitScreen(&s.header, request->port, 11, widgets, nullptr)) {
+            // The widget library drives the states from here; its stand-in never binds, and an
+            // unbound screen reads no input, so it leaves at once with nothing chosen.
+            s.header.requested_page = kParty;
+        }
     }
     Heap_PopRegion(kRegionTag);
     return 0;

@@ -6,13 +6,14 @@
 // The screen is built on the widget library (fragment4): its widget table (fragment data at
 // 0x82F03100) names the states' widgets, draw callbacks and choice handlers. This file holds what
 // the fragment supplies: the request and screen records, the list of learnable moves, the choice
-// handlers and the entry. Without the widget library the entry answers "nothing chosen" at once,
-// after the cartridge check. Game main thread only.
+// handlers and the entry. A screen the widget library does not bind (its stand-in never binds)
+// answers "nothing chosen" at once, after the cartridge check. Game main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "data/creature.h"
+#include "pending/pending.h"
 
 // The castle flow's 584-byte request: six member slots, the controller port and the result.
 struct RelearnMemberSlot {
@@ -36,10 +37,9 @@ constexpr uint8_t kRelearnNothing = 255;
 constexpr int32_t kRelearnListSize = 14;
 
 struct MoveRelearnScreen {
-    // The widget screen's state bytes: current, shown and requested.
-    uint8_t current_state;
-    uint8_t shown_state;
-    uint8_t requested_state;
+    // The widget library's screen header: its current, shown and requested state bytes are the
+    // pages of the library's screen (the widget table addresses the record by byte offset).
+    WidgetScreenHeader header;
     CreatureRecord members[6];
     int32_t member_count;
     uint8_t picture[3200];

@@ -345,6 +345,7 @@ TEST_F(ModeTest, TheFreeBattleSetUpKeepsItsChoices) {
                                               "setup page 7 choice 2 left 1", "mode 513 stage 3",
                                               "setup page 0 choice 0 left 1"}));
     EXPECT_EQ(Mode_Get(), 3);
+}
 
 // The castle's step after the finale: the relearn screen on the first participant's party, the
 // scene only for a member chosen, with the move and the slot byte as a signed word.
