@@ -10,7 +10,6 @@
 #include "fast/Gfx.h"
 #include "libultra/os_cont.h"
 #include "libultra/os_message.h"
-#include "graphics/vectors.h"
 
 struct CameraNode;
 struct HeapArena;
@@ -86,8 +85,8 @@ struct MgFader {
     void* picture;
 };
 struct MgParticle {
-    Vec3f position;
-    Vec3f velocity;
+    float position[3];
+    float velocity[3];
     float size;
     int32_t life;
     uint8_t colour[4];

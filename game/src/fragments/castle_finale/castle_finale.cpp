@@ -7,6 +7,7 @@
 #include "fragments/castle_finale/castle_finale.h"
 #include "game_link.h"
 #include "graphics/screen.h"
+#include "graphics/vectors.h"
 #include "libultra/os_cont.h"
 #include "sound/game_sound.h"
 
@@ -212,7 +213,7 @@ void CastleFinale_StepStageTwo(CastleFinale* f, uint16_t pressed) {
             MgParticle* p = MgParticle_Spawn(f->pool, 0, u() * side * 140.0f, u() * 2.8f * 126.0f - 40.0f, 0.0f,
                                              u() * 2.8f, 5 + int32_t(Rand_Next() % 9));
             if (p != nullptr) {
-                p->velocity = {};
+                p->velocity[0] = p->velocity[1] = p->velocity[2] = 0.0f;
                 p->colour[0] = p->colour[1] = p->colour[2] = 255;
                 p->colour[3] = uint8_t(80 + Rand_Next() % 176);
             }

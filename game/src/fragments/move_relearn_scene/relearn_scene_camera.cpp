@@ -218,7 +218,7 @@ void RelearnScene_SpawnParticles(RelearnScene* s) {
                                          u3 * 0.8f * 4.5f, 10 + int32_t(Rand_Next() % 9));
         s->particles_spawned = (s->particles_spawned + 1) % 125;
         if (p != nullptr) {
-            p->velocity = {};
+            p->velocity[0] = p->velocity[1] = p->velocity[2] = 0.0f;
             p->colour[0] = p->colour[1] = p->colour[2] = 255;
             p->colour[3] = uint8_t(Rand_Next() % 176 + 80);
         }

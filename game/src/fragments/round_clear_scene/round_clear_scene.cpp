@@ -181,7 +181,9 @@ void SpawnParticles(RoundClearScene* s) {
         if (p == nullptr) {
             continue;
         }
-        p->velocity = burst ? Vec3f{dx / 30.0f * 4.0f / spread, dy / 35.0f * 4.0f / spread, 0.0f} : Vec3f{};
+        p->velocity[0] = burst ? dx / 30.0f * 4.0f / spread : 0.0f;
+        p->velocity[1] = burst ? dy / 35.0f * 4.0f / spread : 0.0f;
+        p->velocity[2] = 0.0f;
         p->colour[0] = p->colour[1] = p->colour[2] = 255;
         p->colour[3] = uint8_t(80 + Rand_Next() % 176);
     }
