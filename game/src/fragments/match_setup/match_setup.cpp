@@ -94,7 +94,7 @@ void MatchSetup_SelectStageRow(MatchSetupContext* c, int32_t row) {
     c->stage_cursor = uint8_t(row - scroll + 1);
 }
 
-void MatchSetup_InitContext(MatchSetupContext* c, MatchSetupRecord* record, void* rect_lists) {
+bool MatchSetup_InitContext(MatchSetupContext* c, MatchSetupRecord* record, void* rect_lists) {
     std::memset(c, 0, sizeof *c);
     c->record = record;
     const void* widgets = reinterpret_cast<const void*>(uintptr_t(Frag_AddressToPointer(0x831038A0)));
@@ -108,11 +108,7 @@ void MatchSetup_InitContext(MatchSetupContext* c, MatchSetupRecord* record, void
     } else {
         c->header.requested_page = 1;
     }
-    if (!bound) {
-        // No widget reads the pad on an unbound screen: it leaves at once.
-        c->header.current_page = c->header.target_page = c->header.requested_page = c->header.drawn_page = 0;
-        MatchSetup_Commit(c, true);
-    }
+    return bound;
 }
 
 void MatchSetup_UpdateMasks(MatchSetupContext* c) {

@@ -71,7 +71,8 @@ static_assert(offsetof(MatchSetupContext, background) == 776);
 MatchSetupContext* MatchSetup_Context();
 
 uint32_t fragment6(uint64_t unused, uint64_t record_word);
-void MatchSetup_InitContext(MatchSetupContext* c, MatchSetupRecord* record, void* rect_lists);
+// True when the widget library bound the screen's table.
+bool MatchSetup_InitContext(MatchSetupContext* c, MatchSetupRecord* record, void* rect_lists);
 void MatchSetup_ReadSavedRules(MatchSetupContext* c);
 void MatchSetup_BuildStageList(MatchSetupContext* c);
 void MatchSetup_SelectStageRow(MatchSetupContext* c, int32_t row);

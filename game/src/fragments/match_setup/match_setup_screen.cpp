@@ -141,7 +141,11 @@ uint32_t fragment6(uint64_t, uint64_t record_word) {
     Gfx_AllocDisplayLists(0x10000, 0);
     ScreenContext* screen = Screen_Create(1, 0, 2, 0, 2, 1);
     Text_CreatePrinter(28, 0);
-    MatchSetup_InitContext(c, record, lists);
+    if (!MatchSetup_InitContext(c, record, lists)) {
+        // No widget reads the pad on an unbound screen: it leaves at once.
+        c->header.current_page = c->header.target_page = c->header.requested_page = c->header.drawn_page = 0;
+        MatchSetup_Commit(c, true);
+    }
     c->blink_a = MatchSetup_BlinkDelay();
     c->blink_b = MatchSetup_BlinkDelay();
     MatchSetup_ReadSavedRules(c);

@@ -226,6 +226,32 @@ TEST_F(MatchSetupTest, CancelViewsAndRefusals) {
     });
 }
 
+// Back from a battle with page 7 kept: the screen opens on the stage list with the choices, no
+// transition; a fresh start requests page 1.
+TEST_F(MatchSetupTest, TheRecordsPageOpensTheScreenAtOnce) {
+    Run([] {
+        Testing::LoadFragment(kLinkRange_fragment6);
+        static MatchSetupRecord record;
+        static MatchSetupContext c;
+        std::memset(&record, 0, sizeof record);
+        record.open_page = 7;
+        const uint8_t choices[8] = {2, 3, 5, 1, 4, 2, 6, 0};
+        std::memcpy(record.choices, choices, 8);
+        MatchSetup_InitContext(&c, &record, nullptr);
+        EXPECT_EQ(c.open_page, 7);
+        EXPECT_EQ(std::vector<uint8_t>({c.header.current_page, c.header.target_page, c.header.requested_page,
+                                        c.header.drawn_page}),
+                  (std::vector<uint8_t>{7, 7, 7, 7}));
+        EXPECT_EQ(c.page2_choice, 6);
+        EXPECT_EQ(c.stage_cursor, 4);
+        record.open_page = 0;
+        MatchSetup_InitContext(&c, &record, nullptr);
+        EXPECT_EQ(c.header.requested_page, 1);
+        EXPECT_EQ(c.header.current_page, 0);
+        EXPECT_EQ(c.page1_choice, 0);
+    });
+}
+
 // On the stand-in widget library the screen cannot bind its table: it leaves at once.
 TEST_F(MatchSetupTest, AnUnboundScreenLeaves) {
     Run([] {

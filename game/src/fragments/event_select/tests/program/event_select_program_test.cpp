@@ -82,4 +82,19 @@ TEST(EventSelectProgram, TheGridAndTheConfirmationWithTwoPlayers) {
     EXPECT_TRUE(Near(At(*confirm, 20, 300), SynthCart::kEventBackgroundRgb));
 }
 
+// Mode 16 on the stand-in widget library: the set-up screen cannot bind its table, leaves at once,
+// and the flow goes on to the mode select.
+TEST(EventSelectProgram, TheFreeBattleSetUpLeavesToTheModeSelect) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_EXE;
+    o.controllers = "1";
+    o.env = {"PORT_TRACE_FRAGMENTS=1", "PORT_BOOT_SCENE=state:16"};
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 200, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    const size_t setup = run.log.find("fragment6 (ROM 0xB5DA0)");
+    ASSERT_NE(setup, std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("fragment25 (ROM 0x15A040)", setup), std::string::npos) << run.log;
+}
+
 }  // namespace
