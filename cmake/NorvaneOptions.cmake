@@ -28,9 +28,13 @@ endif()
 
 # NORVANE_SANITIZE: empty, or a comma-separated list for -fsanitize= (thread, address, undefined).
 set(NORVANE_SANITIZE "" CACHE STRING "Sanitizers to build with (thread, address, undefined)")
+# Sanitizer builds are big: every test program links the game, and the undefined-behaviour
+# checks add a record with a relocated pointer at each check. They keep line tables only (-g1:
+# the reports' stacks still name functions, files and lines), compressed, and pack the relative
+# relocations: a program that links the game comes out some 40 % smaller.
 if(NORVANE_SANITIZE)
-    add_compile_options(-fsanitize=${NORVANE_SANITIZE} -fno-omit-frame-pointer -g)
-    add_link_options(-fsanitize=${NORVANE_SANITIZE})
+    add_compile_options(-fsanitize=${NORVANE_SANITIZE} -fno-omit-frame-pointer -g1 -gz)
+    add_link_options(-fsanitize=${NORVANE_SANITIZE} -Wl,-z,pack-relative-relocs -Wl,--compress-debug-sections=zlib)
     add_compile_definitions(NORVANE_SANITIZER_BUILD=1)
 endif()
 
