@@ -407,6 +407,8 @@ void MatchScreen_BeforeSequence(MatchScreenContext* context);
 void MatchScreen_AfterSequence(MatchScreenContext* context);
 void MatchScreen_BeforeSetup(MatchScreenContext* context);
 void MatchScreen_BeforeLoop();
+// One frame of either loop: the pads, the trails, the board's step, the portraits and the frame.
+void MatchScreen_ShowFrame(MatchScreenContext* context);
 int32_t MatchScreen_BeforeStep(int32_t step);
 // In the castle groups: marks the match's stage as seen in the settings block (once).
 void MatchScreen_MarkStageSeen(const MatchRecord* record);

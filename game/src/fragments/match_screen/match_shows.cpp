@@ -248,8 +248,9 @@ void CountFlawless(MatchScreenContext* c) {
     }
 }
 
-// One frame of a show's loop: the pads, the trails, the board's step, the portraits and the frame.
-void Frame(MatchScreenContext* c) {
+}  // namespace
+
+void MatchScreen_ShowFrame(MatchScreenContext* c) {
     Input_ReadPads();
     MatchScreen_StepTrails();
     MatchScreen_UpdateMenus();
@@ -261,6 +262,8 @@ void Frame(MatchScreenContext* c) {
     Screen_PresentFrame();
 }
 
+namespace {
+
 template <typename Step>
 void Loop(MatchScreenContext* c, Step step) {
     if (Screen_GetFadeState() != 0) {
@@ -268,7 +271,7 @@ void Loop(MatchScreenContext* c, Step step) {
         Screen_FadeIn(5);
     }
     for (int32_t s = 0; s != 4;) {
-        Frame(c);
+        MatchScreen_ShowFrame(c);
         s = step(s);
     }
 }

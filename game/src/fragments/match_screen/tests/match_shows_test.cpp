@@ -3,11 +3,13 @@
 // counters; and the room and final clears the after show writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "data/save.h"
 #include "data/save_records.h"
 #include "fragments/match_screen/match_screen.h"
+#include "graphics/screen.h"
 #include "kernel/assets.h"
 #include "match_testing.h"
 #include "models/model_loader.h"
@@ -137,13 +139,35 @@ TEST_F(MatchShows, AfterTheBattleTheWinCountersAndTheFlawlessContinue) {
 // synthetic models by the model loader's thread.
 namespace {
 
+// The board's steps a show ran through, with the frames each held (read after every frame), when
+// g_observe is set: the loop's frames one by one instead of the whole loop.
+bool g_observe = false;
+std::vector<std::pair<int, int>> g_steps;
+
+void Observe(MatchScreenContext* c, int32_t (*step)(int32_t)) {
+    g_steps.clear();
+    if (Screen_GetFadeState() != 0) {
+        Screen_PresentBlankFrames(2);
+        Screen_FadeIn(5);
+    }
+    for (int32_t s = 0; s != 4;) {
+        MatchScreen_ShowFrame(c);
+        const int board = MatchScreen_Board()->step;
+        if (g_steps.empty() || g_steps.back().first != board) g_steps.push_back({board, 0});
+        g_steps.back().second++;
+        s = step(s);
+    }
+}
+
 void WholeBefore(MatchScreenContext* c) {
     MatchScreen_BeforeSetup(c);
-    MatchScreen_BeforeLoop();
+    if (g_observe) Observe(c, MatchScreen_BeforeStep);
+    else MatchScreen_BeforeLoop();
 }
 void WholeAfter(MatchScreenContext* c) {
     MatchScreen_AfterSetup(c);
-    MatchScreen_AfterLoop();
+    if (g_observe) Observe(c, MatchScreen_AfterStep);
+    else MatchScreen_AfterLoop();
 }
 
 struct Whole {
@@ -162,6 +186,7 @@ protected:
         LoadCart(cart);
     }
     void TearDown() override {
+        g_observe = false;
         unsetenv("PORT_GLC_CONTINUES");
         MatchTest::TearDown();
     }
@@ -213,6 +238,49 @@ TEST_F(MatchWholeShows, BeforeAndAfterTheBattleByGroup) {
     EXPECT_EQ(Run(2, cup).answer, 4u) << "A takes the won menu's first option (lifted row 3)";
     cup.battle_result = 1;
     EXPECT_EQ(Run(2, cup).answer, 6u) << "the lost menu's first option (row 5)";
+}
+
+// The board's steps in order, the frames of step 0 (the portraits rendering) left out.
+std::vector<int> Steps() {
+    std::vector<int> steps;
+    for (const auto& [step, frames] : g_steps) {
+        if (step != 0 || !steps.empty()) steps.push_back(step);
+    }
+    return steps;
+}
+
+TEST_F(MatchWholeShows, TheStepsInOrderByGroup) {
+    g_observe = true;
+    struct Case {
+        uint16_t mode;
+        std::vector<int> before, after;
+    };
+    // Before: the opening, the rows cleared, the opponent's row centred, its message, the banner.
+    // After a win: the drain, the badges, the centred panel and its message, then by the board's
+    // flags the medal (group 0), the defeat marks (group 3), the title (group 6), the menu.
+    const std::vector<int> before = {1, 2, 3, 4, 5, 19, 0};
+    const Case cases[] = {
+        {0x000, before, {1, 7, 8, 9, 11, 12, 14, 15, 19, 0}},
+        {0x200, before, {1, 7, 8, 9, 11, 14, 15, 19, 0}},
+        {0x300, before, {1, 7, 8, 9, 11, 13, 14, 15, 19, 0}},
+        {0x500, before, {1, 7, 8, 9, 11, 14, 15, 19, 0}},
+        {0x600, before, {1, 7, 8, 9, 11, 17, 19, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode 0x" << std::hex << c.mode);
+        MatchRecordSpec spec;
+        spec.mode = c.mode;
+        spec.room = c.mode == 0x300 ? 5 : 1;
+        Run(1, spec);
+        EXPECT_EQ(Steps(), c.before);
+        ASSERT_FALSE(Steps().empty());
+        const auto first = std::find_if(g_steps.begin(), g_steps.end(), [](const auto& s) { return s.first == 1; });
+        ASSERT_NE(first, g_steps.end());
+        // The frame whose step ends the opening counts as one of its frames.
+        EXPECT_GE(first->second + 1, 45) << "the opening holds three quarters of a second at 60 Hz";
+        Run(2, spec);
+        EXPECT_EQ(Steps(), c.after);
+    }
 }
 
 TEST_F(MatchWholeShows, TheCastlesLastWinWritesTheRoomClearExceptInCupModeOrWithoutAWinner) {
