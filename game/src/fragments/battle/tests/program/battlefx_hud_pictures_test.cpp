@@ -1,8 +1,9 @@
 // The battle HUD on the engine set-up: the battle picture program shows the HUD of
 // battlefx_hud_picture.h (both creature panels with their HP bars, the move menu, both party rows,
 // the message box and the letterbox of style 1) through the interpreter on OpenGL, in a 4:3 window
-// and with PORT_ASPECT=16:9. The pixels read back hold the panels at the 4:3 edges
-// and, in 16:9, at the wide edges, the centred message box in both. With NORVANE_SHOT_DIR set, the
+// and in a 16:9 one (the settings file's window size) with PORT_ASPECT=16:9. The pixels read back
+// hold the panels at the 4:3 edges and, in 16:9, at the wide edges, the centred message box in
+// both. With NORVANE_SHOT_DIR set, the
 // pictures are written there as PNGs.
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
@@ -142,7 +143,10 @@ const Testing::Capture* Shoot(bool wide, Testing::ProgramRun* run) {
     Testing::ProgramRunOptions o;
     o.program = NORVANE_BATTLEFX_DEMO;
     o.env = {"BATTLEFX_DEMO_FILM=hud"};
-    if (wide) o.env.push_back("PORT_ASPECT=16:9");
+    if (wide) {
+        o.env.push_back("PORT_ASPECT=16:9");
+        o.files = {{"norvane.cfg.json", R"({"Window": {"Width": 854, "Height": 480}})"}};
+    }
     o.shots = {90};
     *run = Testing::RunProgramOnCart(HudImage(), 150, o);
     EXPECT_FALSE(run->timed_out) << run->log;
@@ -204,6 +208,7 @@ TEST(BattleHudProgram, PanelsAtTheWideEdgesIn16By9) {
     Testing::ProgramRun run;
     const Testing::Capture* shot = Shoot(true, &run);
     ASSERT_NE(shot, nullptr) << run.log;
+    EXPECT_EQ(shot->width * 9 / 16, shot->height) << "a 16:9 window";
     WritePng(*shot, "battle-hud-panels-at-the-wide-edges.png");
     ExpectHud(*shot, true);
     EXPECT_FALSE(Black(At(*shot, 160, 110, true))) << "the letterbox's open middle";
