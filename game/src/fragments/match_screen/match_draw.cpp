@@ -307,7 +307,7 @@ void DrawPromptFrames(BoardElement* e) {
 
 // ---- Banners ----
 
-void DrawBanner(int32_t ramp, int32_t alpha, const uint8_t* env_target, const uint8_t* prim_target, int32_t file,
+void DrawBanner(int32_t ramp, int32_t alpha, const uint8_t* env_target, const uint8_t* prim_target, MatchSprite sprite,
                 int32_t x, int32_t y) {
     uint8_t env[3], prim[3];
     MatchScreen_BlendColours(env, prim, env_target, prim_target, ramp);
@@ -315,7 +315,7 @@ void DrawBanner(int32_t ramp, int32_t alpha, const uint8_t* env_target, const ui
     Sync();
     Env(Rgba(env, alpha));
     Prim(Rgba(prim, 255));
-    Sprite_Draw(x, y, Sprite_Get(file, 0), 1, 0);
+    Sprite_Draw(x, y, Sprite_Get(sprite.file, sprite.frame), 1, 0);
 }
 
 // ---- The passes ----
@@ -448,11 +448,13 @@ void MatchScreen_DrawPromptBacks(BoardElement* e) {
 }
 
 void MatchScreen_DrawBattleBanner(const MatchBoard* b) {
-    DrawBanner(b->banner_ramp, b->banner_alpha, &gMatchBannerTargets[0], &gMatchBannerTargets[4], 83, 321, 208);
+    DrawBanner(b->banner_ramp, b->banner_alpha, &gMatchBannerTargets[0], &gMatchBannerTargets[4], MatchSprite{83, 3},
+               321, 208);
 }
 
 void MatchScreen_DrawTieBanner(const MatchBoard* b) {
-    DrawBanner(b->tie_ramp, b->tie_alpha, &gMatchBannerTargets[8], &gMatchBannerTargets[12], 95, 321, 212);
+    DrawBanner(b->tie_ramp, b->tie_alpha, &gMatchBannerTargets[8], &gMatchBannerTargets[12], MatchSprite{95, 0}, 321,
+               212);
 }
 
 void MatchScreen_DrawPortraitBackdrop(int32_t slot) {

@@ -323,4 +323,26 @@ TEST_F(MatchDrawing, TheLargePartyPanelOrdersItsPortraitsTwoColumnsAtATimeAndPas
     EXPECT_EQ(frame_lists, 1) << "one set-up shared by kinds 4 and 8";
 }
 
+TEST_F(MatchDrawing, TheBannersAreSprites83Frame3And95Frame0) {
+    static bool battle, tie, battle_frame0;
+    ASSERT_TRUE(RunOnGame([] {
+        Testing::LoadFragment(kLinkRange_fragment20);
+        MatchBoard* b = FreshBoard();
+        auto loads = [](const Testing::DlCapture& c, int file, int frame) {
+            const void* pixels = Sprite_GetPixels(Sprite_Get(file, frame));
+            for (const Testing::DlCommand& d : c.Commands()) {
+                if ((d.w0 >> 24) == 0xFD && d.w1 == uint64_t(reinterpret_cast<uintptr_t>(pixels))) return true;
+            }
+            return false;
+        };
+        const Testing::DlCapture battle_list = Capture([b] { MatchScreen_DrawBattleBanner(b); });
+        battle = loads(battle_list, 83, 3);
+        battle_frame0 = loads(battle_list, 83, 0);
+        tie = loads(Capture([b] { MatchScreen_DrawTieBanner(b); }), 95, 0);
+    }));
+    EXPECT_TRUE(battle);
+    EXPECT_FALSE(battle_frame0);
+    EXPECT_TRUE(tie);
+}
+
 }  // namespace
