@@ -1,7 +1,10 @@
 // The program with the match screen in place of the game's main thread (the rest is the real
 // kernel on the engine set-up): the cartridge's file table and the fixed message files read as
-// the main loop does, the model loader's thread started, then the screen after a won cup battle run from its cartridge range again
-// and again (argument 2, a record of side 1's three standing members against three fainted ones).
+// the main loop does, the model loader's thread started, then the screen after a won cup battle run
+// from its cartridge range again and again (argument 2, a record of side 1's three standing members
+// against three fainted ones); with MATCH_DEMO_RUN=before the screen before that battle
+// (argument 1).
+#include <cstdlib>
 #include <cstring>
 
 #include "data/session.h"
@@ -52,10 +55,12 @@ void RunMatch(void*) {
     Msg_LoadFixedFiles();
     Input_Init();
     ModelLoader_StartThread();
+    const char* run = std::getenv("MATCH_DEMO_RUN");
+    const uint32_t argument = run != nullptr && std::strcmp(run, "before") == 0 ? 1 : 2;
     for (;;) {
         static MatchRecord record;
         record = CupWin();
-        Frag_RunImage(kLinkRange_fragment20, 2, uint64_t(reinterpret_cast<uintptr_t>(&record)));
+        Frag_RunImage(kLinkRange_fragment20, argument, uint64_t(reinterpret_cast<uintptr_t>(&record)));
     }
 }
 

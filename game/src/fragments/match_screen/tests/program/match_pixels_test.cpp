@@ -1,8 +1,10 @@
 // The match screen on the engine set-up: the match demo program (the real kernel with its
 // graphics thread, the model loader and the OpenGL interpreter) runs the screen after a won cup
 // battle under a display; the picture read back while the HP bars drain holds the side pictures,
-// the HP bars and the flashing frames, the one after the drain the faint marks of side 2. The run is a process of its own under a display of its own.
-// With NORVANE_SHOT_DIR set, the picture is written there as a PNG.
+// the HP bars and the flashing frames, the one after the drain the faint marks of side 2. Before
+// the battle the banner shows over the party panels; in a 16:9 window the board keeps the middle
+// while the star burst's trails fly. Each run is a process of its own under a display of its own.
+// With NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
@@ -111,6 +113,74 @@ TEST(MatchProgram, TheStatusPanelsWhileTheHpBarsDrain) {
     const Rgb flash = At(*drain, 250, 56), settled = At(*later, 250, 56);
     EXPECT_FALSE(Black(flash));
     EXPECT_GT(flash.g, settled.g);
+}
+
+// The stop pictures of a run in frame order.
+std::vector<const Testing::Capture*> Stops(const Testing::ProgramRun& run) {
+    std::vector<const Testing::Capture*> stops;
+    for (const Testing::Capture& c : run.captures) {
+        if (c.name.rfind("stop_", 0) == 0) stops.push_back(&c);
+    }
+    return stops;
+}
+
+TEST(MatchProgram, TheBattleBannerOverThePartyPanelsBeforeTheBattle) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_MATCH_DEMO;
+    o.env = {"MATCH_DEMO_RUN=before"};
+    o.shots = {665};
+    const Testing::ProgramRun run = Testing::RunProgramOnCart(MatchImage(), 700, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    const auto stops = Stops(run);
+    ASSERT_EQ(stops.size(), 1u) << run.log;
+    const Testing::Capture& banner = *stops[0];
+    Keep(banner, "match-screen-before-battle-banner.png");
+    // The banner (sprite 83/3, 64 x 32) centred at (321, 208), over the party panels that entered
+    // with it: their frames in the palette colour and their side pictures.
+    EXPECT_FALSE(Black(At(banner, 300, 224))) << "the banner";
+    EXPECT_TRUE(Black(At(banner, 300, 250))) << "under the banner";
+    EXPECT_FALSE(Black(At(banner, 250, 56))) << "a party panel's frame";
+    ExpectNear(At(banner, 55, 100), {255, 255, 255}, "side 1's picture, its first bar");
+    ExpectNear(At(banner, 470, 300), {255, 255, 255}, "side 2's picture");
+}
+
+// In a 16:9 window with PORT_ASPECT=16:9: the board keeps the 4:3 screen's middle, the margins
+// stay black, and the flawless win's star-burst trails fly out from side 1's status panel.
+TEST(MatchProgram, TheStarBurstTrailsInASixteenByNineWindow) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_MATCH_DEMO;
+    o.env = {"PORT_ASPECT=16:9"};
+    o.files = {{"norvane.cfg.json", R"({"Window": {"Width": 854, "Height": 480}})"}};
+    o.shots = {330, 405};
+    const Testing::ProgramRun run = Testing::RunProgramOnCart(MatchImage(), 440, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    const auto stops = Stops(run);
+    ASSERT_EQ(stops.size(), 2u) << run.log;
+    const Testing::Capture& still = *stops[0];
+    const Testing::Capture& trails = *stops[1];
+    ASSERT_EQ(trails.width * 9 / 16, trails.height) << "a 16:9 window";
+    Keep(trails, "match-screen-after-battle-trails-16-9.png");
+    // The pixel at (x, y) of the 640 x 480 board, centred in the wide window.
+    const int margin = (trails.width - trails.height * 4 / 3) / 2;
+    auto px = [margin](const Testing::Capture& shot, int x, int y) -> Rgb {
+        const uint8_t* p = &shot.rgb[(size_t(y) * size_t(shot.width) + size_t(x + margin)) * 3];
+        return {p[0], p[1], p[2]};
+    };
+    ExpectNear(px(trails, 55, 100), {255, 255, 255}, "side 1's picture at its 4:3 place");
+    for (int y : {20, 240, 460}) {
+        EXPECT_TRUE(Black(px(trails, -margin + 10, y))) << "the left margin at y " << y;
+        EXPECT_TRUE(Black(px(trails, 640 + margin - 10, y))) << "the right margin at y " << y;
+    }
+    // The trails left and below side 1's picture: none before the burst.
+    auto lit = [&px](const Testing::Capture& shot) {
+        int n = 0;
+        for (int y = 190; y < 250; y++) {
+            for (int x = 0; x < 150; x++) n += Black(px(shot, x, y)) ? 0 : 1;
+        }
+        return n;
+    };
+    EXPECT_EQ(lit(still), 0);
+    EXPECT_GT(lit(trails), 20);
 }
 
 }  // namespace
