@@ -6,7 +6,9 @@
 // through the display-list interpreter on the null rendering API and BM_BattleFxListOnOpenGL on
 // OpenGL (under a display), each with its share of the game code's time (x_game). The scene is
 // built afresh for each benchmark (the cameras' benchmarks of this program set the scene records
-// up their own way).
+// up their own way). BM_BattleFxBusyFrame adds eight coded effects, 300 particles from 64 spawners
+// and the whole HUD to that frame (goal: the game code under 2 ms), and its list runs on both
+// rendering APIs (goal: game code and interpreter under 8.3 ms, half the frame).
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
@@ -14,15 +16,21 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fast/GfxRenderingAPIOGL.h"
 #include "fast/Interpreter.h"
 #include "fragments/battle/battle_cam.h"
 #include "fragments/battle/battle_fx_actions.h"
+#include "fragments/battle/battle_fx_coded_shapes.h"
+#include "fragments/battle/battle_fx_effects.h"
 #include "fragments/battle/battle_fx_frame.h"
 #include "fragments/battle/battle_fx_scene.h"
 #include "fragments/battle/battle_fx_stage.h"
+#include "fragments/battle/battle_hud_elements.h"
+#include "fragments/battle/battle_records.h"
+#include "fragments/battle/tests/hud_table.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
 #include "game_testing/bench_boot.h"
@@ -245,5 +253,254 @@ void BM_BattleFxListOnOpenGL(benchmark::State& state) {
     interp.Destroy();
 }
 BENCHMARK(BM_BattleFxListOnOpenGL)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// ---- The busy scene: the frame above with eight coded effects running (water, trail, spiral,
+// tubes with their glow band, beams, fans, chain, a ripple sheet), a full pool of 300 particles fed
+// by 64 spawners, and the whole HUD (every element shown) drawn after the scene. The goals: the
+// game code under 2 ms a frame, the game code and the interpreter together under 8.3 ms.
+
+FxLook g_look{};
+FxFour g_frames[4] = {{{1000, 0, 0, 0}}, {{1200, 0, 0, 1}}, {{800, 0, 0, 2}}, {{1100, 0, 0, 3}}};
+FxAppearance g_appearance{};
+FxRandom g_spread{1, {30, 30, 30}};
+FxTurnSpread g_turnSpread{};
+FxMotion g_motion{};
+SpawnerDef g_def{};
+BattleSetupFields g_hudSetup;
+double g_busyUs = 0;
+size_t g_busyCommands = 0;
+
+struct CodedRow {
+    FxCodedStart start;
+    FxCodedUpdate update;
+    FxCodedDraw draw;
+};
+const CodedRow kBusyCoded[8] = {
+    {BattleFx_WaterShapeStart, BattleFx_WaterShapeUpdate, BattleFx_WaterShapeDraw},
+    {BattleFx_TubePair1ShapeStart, BattleFx_TubeShapeUpdate, BattleFx_TubeShapeDraw},
+    {BattleFx_SpiralFighterShapeStart, BattleFx_SpiralFighterShapeUpdate, BattleFx_SpiralShapeDraw},
+    {BattleFx_TrailAShapeStart, BattleFx_TrailAShapeUpdate, BattleFx_TrailShapeDraw},
+    {BattleFx_BeamShapeStart, BattleFx_BeamShapeUpdate, BattleFx_BeamShapeDraw},
+    {BattleFx_FanB0ShapeStart, BattleFx_FanB0ShapeUpdate, BattleFx_FanB0ShapeDraw},
+    {BattleFx_Chain3ShapeStart, BattleFx_Chain3ShapeUpdate, BattleFx_Chain3ShapeDraw},
+    {BattleFx_SheetBShapeStart, BattleFx_SheetBShapeUpdate, BattleFx_SheetBShapeDraw},
+};
+
+void SetUpBusyHud() {
+    HudTesting::FillSlots();
+    HudTesting::ClearLayout();
+    for (uint32_t table = 0x84186BA0; table < 0x84186F00; table += 2) HudTesting::Put(table, int16_t(8 + (table / 2) % 150));
+    for (uint32_t size : {0x84186BB4u, 0x84186C94u, 0x84186CE4u, 0x84186D44u, 0x84186DE0u, 0x84186E08u, 0x84186EF8u}) {
+        HudTesting::Put(size, 100);
+    }
+    for (auto [offset, frames] : {std::pair{0, 8}, {4, 6}, {8, 10}, {52, 6}}) HudTesting::Style(offset, uint8_t(frames));
+    std::memset(&g_hudSetup, 0, sizeof g_hudSetup);
+    for (int side = 0; side < 2; side++) {
+        BattleTeamFields& team = g_hudSetup.teams[side];
+        team.broughtCount = team.memberCount = 6;
+        team.controllerCount = 1;
+        for (int m = 0; m < 6; m++) {
+            CreatureRecord& r = team.members[m];
+            r.species = uint8_t(1 + m);
+            r.level = 50;
+            r.hp = uint16_t(20 + 10 * m);
+            r.max_hp = 100;
+            for (int k = 0; k < 4; k++) r.moves[k] = uint8_t(1 + m * 4 + k);
+        }
+        for (int k = 0; k < 4; k++) {
+            team.fighter.moves[k] = uint8_t(1 + k);
+            team.fighter.pp[k] = 10;
+        }
+    }
+    Battle_Bind(&g_hudSetup);
+    for (int side = 0; side < 2; side++) {
+        gBattle.card[side].hp = 57.5f;
+        gBattle.card[side].maxHp = 100;
+        gBattle.card[side].level = 50;
+    }
+    gTurnRing.playing.messageCount = 2;
+    for (BattleHudElement& e : gBattleHudElements) {
+        BattleHud_ResetLayout(&e, 0);
+        BattleHud_ResetColor(&e, 0);
+    }
+}
+
+// On the game thread, after SetUp: the effects' draw phases in the main view, the eight coded
+// effects started, the spawners firing and the HUD's table.
+bool SetUpBusy() {
+    Gfx_FreeDisplayLists();
+    Gfx_AllocDisplayLists(0x100000, 0);
+    HeapArena* arena = Heap_CreateArena(0x1000, 0);
+    if (arena == nullptr) return false;
+    GraphNode* effects = GraphNode_InitGroup(arena, nullptr);
+    for (int phase : {0, -1, 3}) {
+        if (phase < 0) {
+            GraphNode_AddChild(effects, &gFxShapeGroup);
+            continue;
+        }
+        GraphNode* hook = GraphNode_InitGroup(arena, nullptr);
+        hook->callback = BattleFx_EffectDrawCallback;
+        hook->callback_value = uint64_t(phase);
+        GraphNode_AddChild(effects, hook);
+    }
+    gBattleScene.stageGraphs[0] = Testing::BuildStageView(arena, gBattleScene.mainView, 0, effects);
+    for (BattleFxFighter& f : gBattleScene.fighters) f.scalePercent = 100;
+    for (float& k : BattleFxScaleFactors) k = 0.01f;
+    PlaceFacingDegrees[0] = 360.0;
+    PlaceFacingDegrees[1] = 65536.0;
+    gBattleScene.user = gBattleScene.effectFighter = &gBattleScene.fighters[0];
+    gBattleScene.target = &gBattleScene.fighters[1];
+    for (int n = 0; n < 8; n++) {
+        gFxCodedStart.routines[n] = reinterpret_cast<LinkFunction>(kBusyCoded[n].start);
+        gFxCodedUpdateTable.routines[n] = reinterpret_cast<LinkFunction>(kBusyCoded[n].update);
+        gFxCodedDrawTable.routines[n] = reinterpret_cast<LinkFunction>(kBusyCoded[n].draw);
+    }
+    BattleFx_ClearCodedSlots();
+    g_appearance.selectors = 0x0003;
+    g_appearance.frames = g_frames;
+    g_turnSpread.spread = &g_spread;
+    g_motion.turnSpread = &g_turnSpread;
+    g_def.count = 5;
+    g_def.limit = 0;  // every frame
+    g_def.flags2 = 0x1;
+    g_def.appearance = &g_appearance;
+    g_def.motion = &g_motion;
+    g_def.look = &g_look;
+    BattleFx_ClearSpawners();
+    for (int i = 0; i < kFxSpawnerCount; i++) {
+        EffectSpawner* s = BattleFx_AllocSpawner();
+        if (s == nullptr) return false;
+        s->definition = &g_def;
+        s->kind = 1;
+        s->limit = 0;
+    }
+    gFxScript.slotSwitch = 1;
+    SetUpBusyHud();
+    return true;
+}
+
+// One busy frame: the scene's frame, then the HUD's step and draw (its panels restarted every 40).
+void BusyFrame(int frame) {
+    Gfx_SwapDisplayList();
+    Gfx_SetColorImage(&gGfxWritePos, &g_screen);
+    gBattleScene.secondView->node.flags |= 0x10;
+    gBattleScene.iconCameras[0]->node.flags |= 0x10;
+    gBattleScene.iconCameras[1]->node.flags |= 0x10;
+    const Gfx* start = gGfxWritePos;
+    BattleFx_StepScene();
+    // A shape that ended (the trail after 180 frames, the spiral after its pulses) starts again.
+    for (int n = 0; n < 8; n++) {
+        if (gFxCodedDraw[n] != nullptr) continue;
+        gFxCodedSlot = int8_t(n);
+        BattleFx_StartCodedEffect(n, 0);
+    }
+    BattleFx_DrawScene();
+    if (frame % 40 == 0) {
+        for (int type : {0, 1, 4, 9, 12, 13, 16}) {
+            for (int side = 0; side < 2; side++) BattleHud_ApplyToElement(type, side, 0, 10, 0);
+        }
+    }
+    BattleHud_StepAnimations();
+    for (BattleHudElement& e : gBattleHudElements) e.flags = 0;
+    BattleHud_Draw(0);
+    g_busyCommands = size_t(gGfxWritePos - start);
+    Gfx_Append(&gGfxWritePos, 0xDF000000u, 0);
+    g_frameStart = Gfx_GetDisplayListBuffer()->buffers[Gfx_GetDisplayListBuffer()->index];
+}
+
+bool BusyReady(benchmark::State& state) {
+    if (!Ready(state)) return false;
+    bool built = false;
+    RunOnGame([&built] {
+        built = SetUpBusy();
+        // The pool fills in the first frames; the sheets and tubes grow.
+        for (int f = 0; f < 30; f++) BusyFrame(f);
+    });
+    if (!built) state.SkipWithError("no busy scene");
+    return built;
+}
+
+void BM_BattleFxBusyFrame(benchmark::State& state) {
+    if (!BusyReady(state)) return;
+    const int frames = Testing::BenchAmount(300, 3);
+    int particles = 0, coded = 0;
+    for (auto _ : state) {
+        RunOnGame([frames, &particles, &coded] {
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < frames; i++) {
+                BusyFrame(30 + i);
+                benchmark::ClobberMemory();
+            }
+            g_busyUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / frames;
+            particles = BattleObj_CountUsed();
+            coded = 0;
+            for (int slot = 0; slot < kFxCodedSlots; slot++) coded += gFxCodedDraw[slot] != nullptr;
+        });
+    }
+    state.counters["game_us"] = g_busyUs;
+    state.counters["commands"] = double(g_busyCommands);
+    state.counters["particles"] = particles;
+    state.counters["coded"] = coded;
+    state.counters["goal_2ms_pct"] = g_busyUs / 2000.0 * 100.0;
+}
+BENCHMARK(BM_BattleFxBusyFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The busy frame's list through the interpreter: its time, its share of the game code's (x_game)
+// and the two together against the 8.3 ms goal.
+template <typename F>
+void RunBusyList(benchmark::State& state, F&& run) {
+    if (!BusyReady(state)) return;
+    RunOnGame([] {
+        const auto t0 = std::chrono::steady_clock::now();
+        BusyFrame(30);
+        g_busyUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    });
+    const int frames = Testing::BenchAmount(100, 2);
+    double us = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; i++) run();
+        us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / frames;
+    }
+    state.counters["us"] = us;
+    state.counters["commands"] = double(g_busyCommands);
+    state.counters["x_game"] = g_busyUs > 0 ? us / g_busyUs : 0.0;
+    state.counters["with_game_us"] = us + g_busyUs;
+    state.counters["goal_8.3ms_pct"] = (us + g_busyUs) / 8333.0 * 100.0;
+}
+
+void BM_BattleFxBusyListOnNullApi(benchmark::State& state) {
+    Testing::NullApiInterpreter interp;
+    RunBusyList(state, [&] { interp.Frame(const_cast<Gfx*>(g_frameStart)); });
+}
+BENCHMARK(BM_BattleFxBusyListOnNullApi)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_BattleFxBusyListOnOpenGL(benchmark::State& state) {
+    Testing::SdlTestWindow window(Testing::SdlTestWindow::Api::OpenGL, 640, 480);
+    if (!window.Ok()) {
+        state.SkipWithError(window.Error().c_str());
+        return;
+    }
+    auto resources = std::make_shared<Vev::ResourceManager>(nullptr);
+    auto cvars = std::make_shared<Vev::ConsoleVariable>(nullptr);
+    resources->SetBuiltInArchive(Vev::kBuiltinArchiveName, Vev::GetBuiltinArchiveData(), Vev::GetBuiltinArchiveSize());
+    resources->Init(nlohmann::json::object());
+    Fast::GfxRenderingAPIOGL api(cvars, resources);
+    Testing::FakeWindowBackend backend;
+    backend.log.enabled = false;
+    backend.width = 640;
+    backend.height = 480;
+    Fast::Interpreter interp;
+    interp.Init(&backend, &api, "Bench", false, 640, 480, 0, 0);
+    RunBusyList(state, [&] {
+        window.MakeCurrent();
+        interp.BeginFrame();
+        interp.Run(const_cast<Gfx*>(g_frameStart));
+        interp.EndFrame();
+        glFinish();
+    });
+    interp.Destroy();
+}
+BENCHMARK(BM_BattleFxBusyListOnOpenGL)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
