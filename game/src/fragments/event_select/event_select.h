@@ -177,7 +177,6 @@ struct EventSelectMachine {
     // Drawing.
     uint16_t fast_phase, slow_phase, arrow_phase;
     int16_t ready_alpha, invalid_alpha;
-    uint16_t* background;  // unused: the background is sprite 338
 };
 
 // The screen across the passes of one call.
