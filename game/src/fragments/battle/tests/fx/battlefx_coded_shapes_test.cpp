@@ -233,6 +233,32 @@ TEST_F(CodedShapesTest, BeamsTravelSegmentBySegmentAndFadeAfterTheHit) {
     EXPECT_FLOAT_EQ(fades[50], 0.0f);
 }
 
+TEST_F(CodedShapesTest, AHoppingSegmentsRemaindersKeepTheSignOfANegativePhase) {
+    BattleFx_ResetBeams();
+    const uint8_t colours[9] = {};
+    const int16_t sizes[4] = {};
+    const int32_t cycle[8] = {};
+    BattleFx_SpawnBeam(0, 0, 0, 0, 1, 0, 0, colours, 0, 1, 1, 60, 0, 0, sizes, sizes, cycle, cycle);
+    beam_predict_set_phase(uint32_t(-1000), 0);
+    gu_random_set_seed(77);
+    uint32_t r[8];
+    for (uint32_t& v : r) v = guRandom();  // segment 0 waits 0 and draws none; segment 1 the first four
+    gu_random_set_seed(77);
+    BattleFx_StepBeams();
+    // With the dividend's sign: (r mod 20 + phase + 2) mod k lies in (-k, 0].
+    auto wave = [](int64_t v, int64_t k) {
+        const int64_t rem = -((-v) % k);
+        return std::sin(2.0 * M_PI * double(rem) / double(k));
+    };
+    const int64_t k = int64_t(r[1] % 10) + 4, m = int64_t(r[2] % 20) - 1000 + 2, n = int64_t(r[3] % 10);
+    const double f = wave(int64_t(r[0] % 20) - 1000 + 2, k), g = wave(m, n + 24), h = wave(m, n + 4);
+    Vec3f anchor{};
+    BattleFx_GetUserAnchorPoint(&anchor);
+    const FxBeamSegment& s = gFxBeams[0].segments[1];
+    EXPECT_NEAR(s.y, anchor.y + 10.0 * f * g, 1e-3);
+    EXPECT_NEAR(s.z, anchor.z + 10.0 * h, 1e-3);
+}
+
 TEST_F(CodedShapesTest, TheBeamLogWritesOneLinePerLiveBeamAndNeverFollowsALink) {
     const std::string dir = "/tmp/f68-beamlog-" + std::to_string(::getpid());
     std::filesystem::create_directories(dir);
