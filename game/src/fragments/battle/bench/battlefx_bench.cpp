@@ -4,7 +4,8 @@
 // step (per type and the sum of one step of every type). No plain peer exists for either; the
 // counters give the share of the 20 µs the two may take together per frame. The effects: the
 // update with 64 spawners firing into a full pool (goal under 0.5 ms), a 40-instruction script and
-// a frame's 364 matrix pushes. The HUD: one frame's
+// a frame's 364 matrix pushes. A turn: the fighter module during an attack and its hit with all
+// seven slots of both fighters busy, in µs per frame (goal under 50 µs). The HUD: one frame's
 // BattleHud_StepAnimations and BattleHud_Draw with every element shown (game code µs and the
 // commands written), and the same list through the display-list interpreter on the null rendering
 // API and on OpenGL (under a display); the goal is 0.5 ms for the game code and the interpreter
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -22,8 +24,14 @@
 
 #include "fragments/battle/battle_cam.h"
 #include "fragments/battle/battle_cam_shots.h"
+#include "fragments/battle/battle_fx_actions.h"
+#include "fragments/battle/battle_fx_attack.h"
 #include "fragments/battle/battle_fx_effects.h"
+#include "fragments/battle/battle_fx_fighters.h"
 #include "fragments/battle/battle_fx_motions.h"
+#include "fragments/battle/battle_fx_poses.h"
+#include "fragments/battle/battle_fx_reactions.h"
+#include "fragments/battle/battle_fx_turn_events.h"
 #include "fragments/battle/battle_fx_scene.h"
 #include "fragments/battle/battle_hud_elements.h"
 #include "fragments/battle/battle_records.h"
@@ -171,6 +179,67 @@ void BM_StepMotion(benchmark::State& state) {
     state.counters["budget_pct"] = total_ns / 20000.0 * 100.0;
 }
 BENCHMARK(BM_StepMotion)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- A turn: the fighter module during an attack, every slot of both fighters busy (µs per frame).
+
+uint8_t gRecords[2][kSpeciesRecordSize];
+
+// Side 0 attacks with move 33 (contact at 12, end at 120), side 1 takes the hit; the other slots
+// hold per-frame steps that read the rows, the side words and the models every frame.
+void StartAttackAndHit() {
+    const FighterSlot attacker[7] = {BattleFx_StepMove,          BattleFx_StepIdleUnlessStatus, BattleFx_StepLoopWhenDone,
+                                     BattleFx_HoldLastFrame,     BattleFx_StepBlinkEnd,         BattleFx_LoadMoveRow,
+                                     BattleFx_KeepIdle};
+    const FighterSlot defender[7] = {BattleFx_StepReaction,      BattleFx_StepIdleUnlessStatus, BattleFx_StepLoopWhenDone,
+                                     BattleFx_HoldLastFrame,     BattleFx_StepBlinkEnd,         BattleFx_LoadReactionRow,
+                                     BattleFx_KeepIdle};
+    for (int side = 0; side < 2; side++) {
+        BattleFxFighter& f = gBattleScene.fighters[side];
+        for (int i = 0; i < 7; i++) f.slots[i] = side == 0 ? attacker[i] : defender[i];
+        f.actionFrame = 0;
+        f.actionPhase = 0;
+        f.shownMove = 33;
+    }
+    gBattleScene.fighters[0].contactFrame = 12;
+    gBattleScene.fighters[0].motionEnd = 120;
+    gBattleScene.fighters[0].motionType = 4;
+    gBattleScene.fighters[1].contactFrame = 12;
+    gBattleScene.fighters[1].motionEnd = 120;
+    gTurnRing.playing.event = 10;
+    gTurnRing.playing.moveId = 33;
+    gTurnRing.playing.busyFrames = 600;
+}
+
+void BM_TurnFighterModule(benchmark::State& state) {
+    // Without a kernel the cries could not be read from the image: the sound is off, its calls
+    // return at once (sound_bench times the sound's own side).
+    setenv("PORT_AUDIO", "0", 1);
+    const int frames = Testing::BenchAmount(100000, 50);
+    double frame_us = 0;
+    for (auto _ : state) {
+        SetUpScene();
+        for (int side = 0; side < 2; side++) {
+            std::memset(gRecords[side], 0, sizeof gRecords[side]);
+            uint8_t* row = gRecords[side] + 32 * kSpeciesRecordRowSize;
+            row[7] = 12;
+            row[10] = 120;
+            row[11] = 12;
+            gBattleScene.fighters[side].speciesRecord = gRecords[side];
+        }
+        gBattleFxParts = ModelPartsRequest{};
+        StartAttackAndHit();
+        const auto t0 = Clock::now();
+        for (int frame = 0; frame < frames; frame++) {
+            if (frame % 120 == 0) StartAttackAndHit();
+            BattleFx_FighterModule(1);
+        }
+        frame_us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / frames;
+        benchmark::DoNotOptimize(gBattleScene.fighters[0].model.position);
+    }
+    state.counters["frame_us"] = frame_us;
+    state.counters["goal_pct"] = frame_us / 50.0 * 100.0;
+}
+BENCHMARK(BM_TurnFighterModule)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ---- Effects: the update with 64 live spawners firing into a full pool of 300 (µs per frame),
 // one 40-instruction script (ns) and the 364 matrix pushes of a frame (µs), on a heap of the

@@ -150,4 +150,47 @@ TEST_F(BattleFxReactionsTest, Move193TurnsTheCameraEveryTwelveFramesUpTo36) {
     EXPECT_EQ(f.motionEnd, 80);
 }
 
+TEST_F(BattleFxReactionsTest, TheStepsByEventLandTheHitAtTheirFramesAndEndAtTheirLengths) {
+    struct Case {
+        int event;
+        const char* call;  // a recorded call of the event's own at the contact
+        int contactAt;     // the frame of the contact bit
+        int endAt;         // the frame the reaction ends
+    };
+    // The rows land the hit at frame 5 (events 16 and 20 show move 1's row); 17 to 19 report it
+    // at once. The lengths: 60 for 13, 15 and 17-19, 70 for the others' default.
+    const Case cases[] = {
+        {13, nullptr, 5, 60},
+        {15, nullptr, 5, 60},
+        {16, "Sound_SendStageEvent 17 0", 5, 70},
+        {20, "Sound_SendStageEvent 18 0", 5, 70},
+        {17, "Sound_PlayMoveEffect 33 2 5", 0, 60},
+        {18, "Sound_PlayMoveEffect 33 2 5", 0, 60},
+        {19, "Sound_PlayMoveEffect 33 2 5", 0, 60},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        PutReactionRow(33, 5, 0, 40);
+        PutReactionRow(1, 5, 0, 40);
+        gTurnRing.playing.actor = 1;
+        gTurnRing.playing.event = uint16_t(c.event);
+        gTurnRing.playing.moveId = 33;
+        BattleFxFighter& f = F(1);
+        f.slots[0] = BattleFx_PrepareReaction;
+        f.slots[1] = BattleFx_StartReaction;
+        f.slots[2] = BattleFx_StepReaction;
+        for (int i = 3; i < 7; i++) f.slots[i] = BattleFx_IdleSlot;
+        int contactAt = -1, endAt = -1;
+        for (int frame = 0; frame < 100 && endAt < 0; frame++) {
+            BattleFx_RunFighterAction(&f);
+            if (contactAt < 0 && (gTurnRing.playing.startFlags & 1) != 0) contactAt = frame;
+            if (f.actionPhase == 1) endAt = frame;
+        }
+        EXPECT_EQ(contactAt, c.contactAt) << c.event;
+        EXPECT_EQ(endAt, c.endAt) << c.event;
+        EXPECT_EQ(gTurnRing.playing.busyFrames, 0) << c.event;
+        if (c.call != nullptr) EXPECT_EQ(Count(c.call), 1) << c.event;
+    }
+}
+
 }  // namespace

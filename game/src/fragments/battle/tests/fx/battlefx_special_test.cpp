@@ -168,4 +168,36 @@ TEST_F(BattleFxSpecialTest, ThePlainAttackMarksTheContactAtItsStartAndEndsAtItsE
     EXPECT_EQ(f.actionPhase, 1);
 }
 
+TEST_F(BattleFxSpecialTest, TheEmergeMarksItsContactAtFrameTwoAndEndsAt25ButForTheSinkingSpecies) {
+    struct Case {
+        int species;
+        bool effect;
+        int endAt;  // the frame the delay is 0 again, -1 none
+    };
+    // 50 and 51 end with their animation, which the synthetic model never finishes.
+    const Case cases[] = {{1, true, 1 + 25}, {50, false, -1}, {51, false, -1}};
+    for (const Case& c : cases) {
+        SetUp();
+        BattleFxFighter& f = F(0);
+        f.model.model = int16_t(c.species);
+        gTurnRing.playing.moveId = 91;
+        Slots({BattleFx_PrepareEmerge, BattleFx_StartEmerge, BattleFx_StepEmerge});
+        int contactAt = -1, endAt = -1;
+        for (int frame = 0; frame < 60; frame++) {
+            gBattleFxParts.state = 0;
+            BattleFx_RunFighterAction(&f);
+            if (contactAt < 0 && (gTurnRing.playing.startFlags & 1) != 0) contactAt = frame;
+            if (endAt < 0 && frame > 0 && gTurnRing.playing.busyFrames == 0) endAt = frame;
+        }
+        // The parts asked for by the prepare are there at frame 1, where the row starts.
+        EXPECT_EQ(contactAt, 1 + 2) << c.species;
+        EXPECT_EQ(endAt, c.endAt) << c.species;
+        EXPECT_EQ(f.actionPhase, c.endAt >= 0 ? 1 : 0) << c.species;
+        EXPECT_EQ(gBattleCamMain->preset, 14) << c.species;
+        EXPECT_EQ(Count("Sound_PlayMoveEffect 91"), 1) << c.species;
+        EXPECT_EQ(Count("Announcer_ReactToEvent 0 91 0"), 1) << c.species;
+        TearDown();
+    }
+}
+
 }  // namespace

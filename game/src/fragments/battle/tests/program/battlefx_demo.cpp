@@ -6,7 +6,8 @@
 // fighters (red at side 0's aim point, blue at side 1's), lit by a white light along +z; the scene
 // is stepped and drawn every frame. With BATTLEFX_DEMO_FILM=effects it films a move effect instead
 // (RunEffects, below); with BATTLEFX_DEMO_FILM=hud it shows the HUD of a battle (RunHud), with
-// BATTLEFX_DEMO_FILM=coded eight coded effects at once (RunCoded).
+// BATTLEFX_DEMO_FILM=coded eight coded effects at once (RunCoded), with BATTLEFX_DEMO_FILM=opening
+// it plays opening 1 and holds its wipe (RunOpening).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "fragments/battle/battle_fx_coded_shapes.h"
 #include "fragments/battle/battle_fx_effects.h"
 #include "fragments/battle/battle_fx_frame.h"
+#include "fragments/battle/battle_fx_openings.h"
 #include "fragments/battle/battle_fx_scene.h"
 #include "fragments/battle/battle_hud_elements.h"
 #include "fragments/battle/battle_records.h"
@@ -34,6 +36,7 @@
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "kernel/rom.h"
+#include "models/animation.h"
 #include "models/model_loader.h"
 #include "models/objects.h"
 #include "models/scene_draw.h"
@@ -162,6 +165,58 @@ void RunBattle(void*) {
         BattleFx_StepScene();
         // The squares stand where each view aims: side 0's at the main view's aim, side 1's at
         // the second's (the same in both views).
+        for (int view = 0; view < 2; view++) {
+            squares[view][0]->position = gBattleCamMain->aim;
+            squares[view][1]->position = gBattleCamSecond->aim;
+        }
+        Screen_BeginDraw();
+        Screen_ClearFrame();
+        BattleFx_DrawScene();
+        Screen_PresentFrame();
+    }
+}
+
+// Opening 1 on the same two views: side 0's fighter plays the opening's rows (prepare, start, the
+// wipe's step); the main view films side 0's square and the second view side 1's, each following
+// its fighter as programs 21 and 22. The
+// fighters' own models are in neither view's graph, so their animations are moved on here as their
+// draw would. Once the second view is BATTLEFX_DEMO_WIPE wide (30 if unset) the scene is no
+// longer stepped and the frame stays, drawn every frame.
+void RunOpening(void*) {
+    if (StartScene() == nullptr) return;
+    HeapArena* arena = Heap_CreateArena(0x8000, 0);
+    ModelObject* squares[2][2];
+    for (int view = 0; view < 2; view++) {
+        squares[view][0] = Square(arena, 255, 0, 0);
+        squares[view][1] = Square(arena, 0, 0, 255);
+    }
+    gBattleScene.stageGraphs[0] = StageGraph(arena, gBattleScene.mainView, squares[0]);
+    gBattleScene.stageGraphs[1] = StageGraph(arena, gBattleScene.secondView, squares[1]);
+    // Programs 21 and 22 follow their fighter (the film's follow shot); both views start low at
+    // their own fighter, the presets the film's.
+    for (int program : {21, 22}) {
+        BattleFxTables::PutBe32(&BattleCamProgramTable[program * kCamProgramRowSize], BattleFxTables::kFollowShot);
+    }
+    std::memcpy(&BattleCamPresetTable[0], &BattleCamPresetTable[20 * kCamPresetRowSize], kCamPresetRowSize);
+    BattleCam_PlaceLow(gBattleScene.mainView, &gBattleScene.fighters[0], 0);
+    const char* wipe = std::getenv("BATTLEFX_DEMO_WIPE");
+    const int16_t hold = int16_t(wipe != nullptr ? std::atoi(wipe) : 30);
+    BattleFxFighter& f = gBattleScene.fighters[0];
+    const FighterSlot opening[3] = {BattleFx_PrepareOpening, BattleFx_StartOpeningWipe, BattleFx_StepOpeningWipe};
+    for (int i = 0; i < kFxActionSlots; i++) f.slots[i] = i < 3 ? opening[i] : BattleFx_IdleSlot;
+    std::fprintf(stderr, "[battlefx-demo] opening, holding at width %d\n", hold);
+    bool held = false;
+    for (uint16_t tick = 1;; tick++) {
+        if (!held) {
+            BattleFx_StepScene();
+            for (BattleFxFighter& g : gBattleScene.fighters) g.model.anim.position = Anim_Advance(&g.model.anim, tick);
+            if (f.actionPhase >= 2 && gBattleCamSecond->viewRectWidth >= hold) {
+                held = true;
+                std::fprintf(stderr, "[battlefx-demo] wipe at %d: main %d wide, second from %d\n",
+                             gBattleCamSecond->viewRectWidth, gBattleCamMain->viewRectWidth,
+                             gBattleCamSecond->viewRectX);
+            }
+        }
         for (int view = 0; view < 2; view++) {
             squares[view][0]->position = gBattleCamMain->aim;
             squares[view][1]->position = gBattleCamSecond->aim;
@@ -416,12 +471,17 @@ void RunCoded(void*) {
 
 const bool g_installed = [] {
     // BATTLEFX_DEMO_FILM=effects films the move effect instead of the camera shots, =hud the HUD,
-    // =coded the coded effects.
+    // =coded the coded effects, =opening opening 1's wipe.
     const char* film = std::getenv("BATTLEFX_DEMO_FILM");
     const bool effects = film != nullptr && std::strcmp(film, "effects") == 0;
     const bool hud = film != nullptr && std::strcmp(film, "hud") == 0;
     const bool coded = film != nullptr && std::strcmp(film, "coded") == 0;
-    Boot_SetMainEntryForTests(effects ? RunEffects : hud ? RunHud : coded ? RunCoded : RunBattle);
+    const bool opening = film != nullptr && std::strcmp(film, "opening") == 0;
+    Boot_SetMainEntryForTests(effects ? RunEffects
+                              : hud   ? RunHud
+                              : coded ? RunCoded
+                              : opening ? RunOpening
+                                        : RunBattle);
     return true;
 }();
 
