@@ -166,7 +166,9 @@ int32_t TextWidth(int32_t cell, int32_t spacing, int32_t k) {
     return step == 0 ? 0 : step - spacing;
 }
 
-// Reads a picture of the given archive slot's entry into the buffer.
+// Reads a picture of the given archive slot's entry into the buffer: at most one picture's bytes
+// whatever size the cartridge gives the entry, and a short entry leaves the rest of the picture
+// transparent black.
 void* ReadPicture(void* buffer, int slot, int32_t entry) {
     RomArchive* a = archive_common_slot(slot);
     if (a == nullptr || entry < 0 || uint32_t(entry) >= a->count || buffer == nullptr) {
@@ -174,9 +176,11 @@ void* ReadPicture(void* buffer, int slot, int32_t entry) {
     }
     const RomArchiveEntry& e = a->entries[entry];
     uint32_t start = a->base + e.offset;
-    if (!Rom_Read(buffer, start, start + e.size, 0)) {
+    uint32_t size = e.size < kCreaturePictureBytes ? e.size : kCreaturePictureBytes;
+    if (!Rom_Read(buffer, start, start + size, 0)) {
         return nullptr;
     }
+    std::memset(static_cast<uint8_t*>(buffer) + size, 0, kCreaturePictureBytes - size);
     return buffer;
 }
 

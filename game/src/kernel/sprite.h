@@ -59,6 +59,9 @@ void SpriteText_DrawString(int32_t x, int32_t y, const char* text);
 int32_t SpriteText_FindGlyph(int32_t font, int32_t c);
 int32_t SpriteText_GetFontIndex(int32_t file, int32_t image);
 
+// A creature picture: 40 x 40 texels of 16-bit RGBA. The loaders fill exactly this many bytes of
+// the caller's buffer.
+constexpr uint32_t kCreaturePictureBytes = 40 * 40 * 2;
 void* Picture_LoadCreature(void* buffer, int32_t species, int32_t alternate, int32_t form);
 void* Picture_LoadForCreature(void* buffer, int32_t species, const void* record);
 void Picture_Recolor(void* pixels, int32_t count, int32_t shift);

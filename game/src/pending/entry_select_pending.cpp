@@ -1,21 +1,11 @@
 #include "pending/pending.h"
 
 // The rest of the entry select: every menu, list and view answers -1 (backed out) at once, so
-// that the screen leaves.
+// that the screen leaves. (The team-building views are fragments/entry_select/team_building.cpp.)
 void EntrySelect_OpenSourceMenu(EntrySelectContext*, int32_t, int32_t, int32_t, int32_t) {}
 bool EntrySelect_SourceMenuResult(EntrySelectContext*, int32_t* result) {
     *result = -1;
     return true;
-}
-void EntrySelect_OpenPartyViews(EntrySelectContext*, int32_t, int32_t, int32_t) {}
-bool EntrySelect_PartyViewsResult(EntrySelectContext*, int32_t* result) {
-    *result = -1;
-    return true;
-}
-const EntryMember* EntrySelect_ChosenMembers(EntrySelectContext*, const char** name, uint16_t* id) {
-    *name = nullptr;
-    *id = 0;
-    return nullptr;
 }
 void EntrySelect_OpenStorageDialog(EntrySelectContext*) {}
 bool EntrySelect_StorageDialogResult(EntrySelectContext*, int32_t* result) {
@@ -39,7 +29,6 @@ bool EntrySelect_BoxListResult(EntrySelectContext*, int32_t* result) {
 }
 void EntrySelect_ClearViewChoices(EntrySelectContext*) {}
 void EntrySelect_CloseViews(EntrySelectContext*) {}
-void EntrySelect_DrawPartyViews(EntrySelectContext*) {}
 void EntrySelect_DrawStorageDialog(EntrySelectContext*) {}
 void EntrySelect_DrawBoxLists(EntrySelectContext*) {}
 void EntrySelect_DrawSourceMenu(EntrySelectContext*) {}

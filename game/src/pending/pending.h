@@ -354,6 +354,22 @@ void EntrySelect_DrawBoxLists(EntrySelectContext* c);
 void EntrySelect_DrawSourceMenu(EntrySelectContext* c);
 void MenuLib_FinishFrame();
 
+// The creature card and the held-item chooser of the entry select (team_card_pending.cpp). The
+// card opens on a member entry in a mode (0 a candidate, 1 a member, 3 a member's item) with the
+// items it may not take, growing from a rectangle with its sound; its answer 0 while open, 1
+// take (with the item chosen), 2 back. The chooser opens on an item with the blocked set; its
+// answer -1 while open, -2 cancelled, else the item. The stand-ins take the candidate with its
+// own item, go back from a member, and choose the item the chooser opened on.
+struct MemberEntry;
+struct ScreenRect;
+void CreatureCard_Open(EntrySelectContext* c, int32_t mode, const MemberEntry* entry, const uint32_t* blocked,
+                       const ScreenRect* from, int32_t sound);
+int32_t CreatureCard_GetResult(EntrySelectContext* c, int32_t* item);
+void CreatureCard_Close(EntrySelectContext* c);
+void ItemPicker_Open(EntrySelectContext* c, int32_t item, const uint32_t* blocked);
+int32_t ItemPicker_GetResult(EntrySelectContext* c);
+void ItemPicker_Close(EntrySelectContext* c);
+
 // The seeded cup hooks of the cup select (enhancements_pending.cpp): the division input's entry
 // (1 when it took the buttons), its publish, the division start and the reset at the entry.
 int32_t seeded_cup_input(int32_t is_challenge_cup, uint16_t pressed, uint16_t repeated);

@@ -725,13 +725,14 @@ void EntrySelect_OpenSourceMenu(EntrySelectContext*, int32_t participant, int32_
 bool EntrySelect_SourceMenuResult(EntrySelectContext*, int32_t* result) {
     return EntryAnswer("EntrySelect_SourceMenuResult", result);
 }
-void EntrySelect_OpenPartyViews(EntrySelectContext*, int32_t source, int32_t last, int32_t box_mode) {
+// The team-building views are weak: the team-building tests link the real ones.
+[[gnu::weak]] void EntrySelect_OpenPartyViews(EntrySelectContext*, int32_t source, int32_t last, int32_t box_mode) {
     Note("EntrySelect_OpenPartyViews %d %d %d", source, last, box_mode);
 }
-bool EntrySelect_PartyViewsResult(EntrySelectContext*, int32_t* result) {
+[[gnu::weak]] bool EntrySelect_PartyViewsResult(EntrySelectContext*, int32_t* result) {
     return EntryAnswer("EntrySelect_PartyViewsResult", result);
 }
-const EntryMember* EntrySelect_ChosenMembers(EntrySelectContext*, const char** name, uint16_t* id) {
+[[gnu::weak]] const EntryMember* EntrySelect_ChosenMembers(EntrySelectContext*, const char** name, uint16_t* id) {
     *name = TheFakes().entry_name;
     *id = TheFakes().entry_id;
     return TheFakes().entry_members;
@@ -762,12 +763,38 @@ bool EntrySelect_BoxListResult(EntrySelectContext*, int32_t* result) {
 }
 void EntrySelect_ClearViewChoices(EntrySelectContext*) {}
 void EntrySelect_CloseViews(EntrySelectContext*) {}
-void EntrySelect_DrawPartyViews(EntrySelectContext*) {}
+[[gnu::weak]] void EntrySelect_DrawPartyViews(EntrySelectContext*) {}
 void EntrySelect_DrawStorageDialog(EntrySelectContext*) {}
 void EntrySelect_DrawBoxLists(EntrySelectContext*) {}
 void EntrySelect_DrawSourceMenu(EntrySelectContext*) {}
 void MenuLib_FinishFrame() {
     Note("MenuLib_FinishFrame");
+}
+// The creature card and the item chooser: opening is recorded with the mode or item; the card
+// answers the next scripted value (0 by default) with the item of "CreatureCard_Item", the
+// chooser the next scripted value (-1 by default).
+[[gnu::weak]] void CreatureCard_Open(EntrySelectContext*, int32_t mode, const MemberEntry*, const uint32_t*,
+                                     const ScreenRect*, int32_t sound) {
+    Note("CreatureCard_Open %d %d", mode, sound);
+}
+[[gnu::weak]] int32_t CreatureCard_GetResult(EntrySelectContext*, int32_t* item) {
+    const int32_t r = int32_t(TheFakes().Next("CreatureCard_GetResult", 0));
+    if (r == 1) {
+        *item = int32_t(TheFakes().Next("CreatureCard_Item", 0));
+    }
+    return r;
+}
+[[gnu::weak]] void CreatureCard_Close(EntrySelectContext*) {
+    Note("CreatureCard_Close");
+}
+[[gnu::weak]] void ItemPicker_Open(EntrySelectContext*, int32_t item, const uint32_t*) {
+    Note("ItemPicker_Open %d", item);
+}
+[[gnu::weak]] int32_t ItemPicker_GetResult(EntrySelectContext*) {
+    return int32_t(TheFakes().Next("ItemPicker_GetResult", -1));
+}
+[[gnu::weak]] void ItemPicker_Close(EntrySelectContext*) {
+    Note("ItemPicker_Close");
 }
 
 // The seeded cup hooks: the input's answers from the script (0 by default).

@@ -39,7 +39,7 @@ struct BoxListRow {
 };
 
 struct BoxList {
-    int16_t place[4];
+    ScreenRect place;
     BoxDescriptor boxes[kBoxListBoxes];
     BoxListRow rows[kBoxListRows];
     BoxListRow* top;
@@ -54,6 +54,22 @@ struct BoxList {
     uint8_t slot;
     uint8_t top_row;
     uint8_t rental_box;
+    uint8_t pending;  // the state the team panel asked for while idle
+    int16_t offset;   // the running animation's offset and target
+    int16_t target;
+    int16_t from_column, from_row;  // the cell a nudge glides from
+    float scroll_bar;
+    float shown_box;
+    float left_arrow, right_arrow;
+    float open;  // 0-16
+    uint32_t left_pressed, right_pressed;
+    uint32_t changed;
+    uint32_t wide;
+    uint32_t close_to_style8;
+    uint32_t close_to_panel;
+    uint8_t drawn_sort;   // the sort mode and state the header was last registered with
+    uint8_t drawn_state;
+    MemberEntry candidate;  // the candidate the card was opened on
     uint8_t box_arrays[kBoxListRentalBox][5][kBoxListBoxEntries];
     uint8_t rental_arrays[5][kBoxListRentalEntries];
 };
@@ -78,3 +94,41 @@ void BoxList_FillVisibleRows(BoxList* list);
 // The next (direction 1) or previous (-1) non-empty box, wrapping; the old box keeps its top row
 // and the new one's is taken. False when no other box has creatures.
 bool BoxList_ChangeBox(BoxList* list, int32_t direction);
+
+// The list's states.
+enum : uint8_t {
+    kBoxListHidden = 1,
+    kBoxListClosed = 2,
+    kBoxListInput = 3,
+    kBoxListIdle = 4,
+    kBoxListOpening = 5,
+    kBoxListClosing = 6,
+    kBoxListSliding = 7,
+    kBoxListScrolling = 8,
+    kBoxListNudgeColumn = 9,
+    kBoxListNudgeRow = 10,
+    kBoxListCardWait = 11,
+};
+
+struct TeamPanel;
+
+// Opens from the given place (the close flags kept for the closing); state 5. Returns 1.
+int32_t BoxList_Open(BoxList* list, int32_t close_to_style8, int32_t close_to_panel, const ScreenRect* place);
+// Only while idle: the closing is asked for (state 6 next); 1, else 0.
+int32_t BoxList_RequestClose(BoxList* list, int32_t close_to_panel);
+// Only while idle: the cursor moves on to the first candidate the panel admits (at most 12 cells)
+// and input is taken next; 1, else 0.
+int32_t BoxList_RequestInput(BoxList* list);
+void BoxList_SeekAdmissible(BoxList* list);
+void BoxList_MarkChanged(BoxList* list);
+bool BoxList_IsHidden(const BoxList* list);
+// One frame: the state's step (input from the list's controller) and the rectangles.
+void BoxList_Update(BoxList* list, MenuRectList* lists);
+// One frame's input (the pressed-or-repeated and held words) in state 3.
+void BoxList_HandleInput(BoxList* list, uint16_t buttons, uint16_t held);
+void BoxList_Draw(BoxList* list, const MenuRectList* lists);
+ScreenRect BoxList_Place(const BoxList* list);
+// The candidate under the cursor (null for an empty cell).
+const MemberEntry* BoxList_CursorEntry(const BoxList* list);
+// The team panel the list works for (the screen's).
+TeamPanel* BoxList_Panel(const BoxList* list);

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "data/rules.h"
+#include "fragments/entry_select/box_list.h"
+#include "fragments/entry_select/team_panel.h"
+
 struct MenuRectList;
 
 // A line of a choice definition: its message entry, sound, value and alignment (0 left-aligned
@@ -138,10 +142,13 @@ struct ModelView;
 constexpr uint32_t kEntryPictureBytes = 40 * 40 * 2;
 
 // The screen's one record, cleared at set-up: the components of the rest of the fragment in their
-// order (the choice window and the placeholder picture so far), then what the states keep.
+// order (the choice window, the placeholder picture, the box list and the team panel so far),
+// then what the states keep.
 struct EntrySelectContext {
     ChoiceWindow choice;
     uint8_t picture[kEntryPictureBytes];  // species 132, for the team panel's registration mode
+    BoxList box_list;
+    TeamPanel team_panel;
     uint8_t state;
     uint8_t next_state;
     uint8_t change;
@@ -154,7 +161,21 @@ struct EntrySelectContext {
     uint8_t registered;        // a team was stored into the box
     ModelLoader* loader;
     ModelView* view;  // 56 x 56
+    uint8_t colour[3];       // the panels' frame colour, stepped towards the participant's
+    ScreenRect place;        // handed from one window to the next
+    const void* background;  // the screen's picture
+    MenuRectList* rects;     // the frame's rectangle lists (none: everything is drawn)
+    RentalList rentals;
 };
+
+// The current participant's controller: its map byte when 0-3, else 0.
+int32_t EntrySelect_GetCurrentPad(const EntrySelectContext* c);
+// The team-building states' components: the item set, the box list on the source (a slot 0-3,
+// else the rentals), the team panel with the participant's team (none when registering) and
+// their opening; the answer of the panel once it closed; the chosen members.
+void TeamBuilding_Open(EntrySelectContext* c, int32_t source, int32_t last_present, int32_t registering);
+bool TeamBuilding_Result(EntrySelectContext* c, int32_t* result);
+void TeamBuilding_Draw(EntrySelectContext* c);
 
 // The set-up: a participant whose cartridge failed to load loses its source and members; the
 // first present participant starts by its source (none: finished); both balloons open; region

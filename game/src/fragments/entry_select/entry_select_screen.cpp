@@ -144,6 +144,9 @@ void EntrySelect_LoadRentals() {
         Heap_TrimArena(arena);
     }
     EntrySelect_Setup(&gScreen, nullptr, g.setup, nullptr);
+    gScreen.rects = g.rects;
+    gScreen.rentals = g.rental_list;
+    gScreen.background = g.background;
     Music_Play(27);
 }
 
@@ -156,6 +159,7 @@ void EntrySelect_RunLoop() {
     int32_t frame = 0;
     while (step != 4) {
         Input_ReadPads();
+        func_816018CC(1);
         if (g.rects != nullptr) {
             MenuLib_SwapRectLists(g.rects);
             EntrySelect_AddBackgroundRects(g.rects);

@@ -103,6 +103,8 @@ void EntrySelect_Setup(EntrySelectContext* c, const void* trainer_table, EntrySe
     c->setup = setup;
     c->cart_slot = kEntrySourceNone;
     c->participant = -1;
+    std::memset(c->colour, 255, sizeof c->colour);
+    c->place = *MenuLib_GetStyleEntry(7);
     Input_SetRepeatTiming(8, 2);
     ModelLoader_Init();
     c->loader = ModelLoader_Create(1);
@@ -364,7 +366,7 @@ void EntrySelect_DrawState(EntrySelectContext* c, int32_t frame) {
         default: return;  // 8 and 9 draw nothing
     }
     if (c->state != kEntryStateSourceMenu && c->state != kEntryStateCartMenu) {
-        EntrySelect_ChoiceDraw(&c->choice, nullptr);
+        EntrySelect_ChoiceDraw(&c->choice, c->rects);
     }
 }
 

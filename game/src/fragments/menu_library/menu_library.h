@@ -268,6 +268,91 @@ int32_t MenuLib_CountPartyEntries(const MemberEntry* entries);
 // The lowest sum of the levels of any three members; 600 with fewer than three.
 int32_t MenuLib_GetLowestTrioLevelSum(const MemberEntry* entries);
 
+// ---- Party panels ----
+
+// The part of a party panel the library works on (a team panel, a row of the team list): the
+// colour it steps, the cursor on its 3 x 2 grid of cells with the cell it glides from (4
+// sixtieths), the controller it reads, a flash per cell, the team's name, its six members and
+// the trainer id.
+struct PartyPanel {
+    uint8_t* colour;
+    float glide;  // 0-4 while the cursor glides from shown_cursor to cursor
+    uint8_t cursor;
+    uint8_t shown_cursor;
+    uint8_t port;
+    uint8_t flashes[6];  // 0 idle; counts up to 255 and stops
+    char name[16];
+    MemberEntry members[6];
+    int16_t trainer_id;
+};
+
+constexpr float kPartyCursorGlide = 4.0f;
+
+int32_t MenuLib_GetPartyCursor(const PartyPanel* panel);
+// Both cursors on cell n modulo 6, no glide.
+void MenuLib_SetPartyCursor(PartyPanel* panel, int32_t n);
+// The cursor glides to cell n from where it shows now.
+void MenuLib_GlidePartyCursor(PartyPanel* panel, int32_t n);
+bool MenuLib_IsPartyCursorGliding(const PartyPanel* panel);
+bool MenuLib_IsPartyFull(const PartyPanel* panel);
+void MenuLib_ClearPartySpecies(PartyPanel* panel);
+// Six empty members, trainer id 0, no name.
+void MenuLib_ClearParty(PartyPanel* panel);
+void MenuLib_ResetPartyPanel(PartyPanel* panel, int32_t controller, uint8_t* colour);
+// The entry into cell n (nothing copied when the cell holds the same individual already); the
+// cell flashes.
+void MenuLib_SetPartyEntry(PartyPanel* panel, const MemberEntry* entry, int32_t n, int32_t sound);
+// Cell n emptied (species 0, origin tag 0) with a flash; sound 152 when asked.
+void MenuLib_EmptyListEntry(PartyPanel* panel, int32_t n, int32_t sound);
+// Up only from the lower row, down only from the upper row, right not from the right column,
+// left not from the left one; sound 1. True when the cursor moved.
+bool MenuLib_MovePartyCursor(PartyPanel* panel, uint16_t buttons);
+void MenuLib_StepPartyCursor(PartyPanel* panel);
+// Cell n of a panel at (x, y): 140 x 57, 154 x 65 apart from (12, 9).
+ScreenRect MenuLib_GetCellRect(int32_t x, int32_t y, int32_t n);
+// The cursor's cell, eased from the shown cell while it glides.
+ScreenRect MenuLib_GetGridCellPos(const PartyPanel* panel, int32_t x, int32_t y);
+void MenuLib_StepEntryFlashes(PartyPanel* panel);
+bool MenuLib_AnyEntryFlashes(const PartyPanel* panel);
+// Team n of team box `box` into the panel with pictures, name and trainer id; its flag byte, -1
+// when the box holds no such team (the panel is then emptied).
+int32_t MenuLib_LoadBoxTeam(PartyPanel* panel, int32_t box, int32_t n);
+
+// What a party panel draws besides its members.
+struct PartyPanelLook {
+    int32_t registration;   // -1 building for battle, else the box slot shown as its number
+    int32_t controller;     // the participant's controller byte
+    int32_t participant;    // 0-3
+    float alpha;            // 0-1
+    const void* background; // the screen's 640 x 480 picture, redrawn under the panel
+    int32_t short_team;     // fewer than six may be taken
+    int32_t cursor;         // the cursor shows
+    int32_t reviewing;      // the members are being reviewed
+    const void* placeholder;  // the picture of empty cells in registration mode
+};
+void MenuLib_DrawPartyPanel(int32_t x, int32_t y, const PartyPanel* panel, const PartyPanelLook& look);
+void MenuLib_DrawEmptyPartyPanel(int32_t x, int32_t y, float alpha);
+// The prompt of empty cell `cursor` (message 37 + cursor of file 15) centred above (x, y), its
+// colour pulsing with the library's phase.
+void MenuLib_DrawCellPrompt(int32_t x, int32_t y, int32_t cursor);
+// The pulse phase (radians), advanced once a frame by the library's frame hook.
+float MenuLib_GetPulsePhase();
+void func_816018CC(int32_t on);
+// Corner marks of a cell cursor around (x, y, width, height).
+void MenuLib_DrawCursorCorners(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* colour);
+// A held item's icon (a chip in its class's colour), bright or dimmed; nothing for item 0.
+void MenuLib_DrawItemIcon(int32_t x, int32_t y, int32_t item, int32_t bright, float alpha);
+// The mark of a candidate already in the team.
+void MenuLib_DrawItemMark(int32_t x, int32_t y, float alpha);
+// The box list's header: the box's title and the sort line (sort mode 1-3, 4 the species order).
+void MenuLib_DrawBoxHeader(int32_t x, int32_t y, int32_t box, int32_t slot, int32_t sort_mode);
+// The tabs of the sixteen boxes, the non-empty ones lit, the shown one (a fraction while it
+// moves) marked.
+void MenuLib_DrawBoxTabs(int32_t x, int32_t y, int32_t width, uint32_t mask, float shown);
+// The rectangle of the tab marker for box position `shown`.
+ScreenRect MenuLib_GetIndicatorRect(int32_t x, int32_t y, int32_t width, float shown);
+void MenuLib_DrawScrollBar(int32_t x, int32_t y, int32_t width, int32_t height, float position, float visible);
+
 // Deletes team n of team box `box`: the later teams move forward, the last slot is emptied, and
 // the box's bank is sealed and written once. 0 for a box or team outside the box.
 int32_t MenuLib_DeleteBoxTeam(int32_t box, int32_t n);

@@ -40,6 +40,8 @@ protected:
         auto picture = [](uint8_t tag) { return std::vector<uint8_t>(3200, tag); };
         std::vector<std::vector<uint8_t>> normal(279, picture(0x11)), alt(279, picture(0x22)), forms(9, picture(0x33));
         normal[24] = picture(0x45);  // 0x4545: opaque
+        normal[25] = std::vector<uint8_t>(5000, 0x66);  // larger than a picture
+        normal[26] = std::vector<uint8_t>(100, 0x77);   // shorter than a picture
         tables.Put(4, kPictures, Archive(normal));
         tables.Put(17, kAltPictures, Archive(alt));
         tables.Put(18, kFormPictures, Archive(forms));
@@ -299,6 +301,28 @@ TEST_F(SpriteTest, ReadFromRom) {
     EXPECT_EQ(first_pixel, 16);
     EXPECT_EQ(own, nullptr);
     EXPECT_EQ(free_after, free_before);
+}
+
+// A picture entry of any size fills exactly one picture of the buffer: a longer one is cut, a
+// shorter one leaves the rest cleared.
+TEST_F(SpriteTest, PictureEntriesOfTheWrongSize) {
+    static uint8_t long_buffer[3200 + 64], short_buffer[3200 + 64];
+    static void* loaded[2];
+    ASSERT_TRUE(BootAndRun([] {
+        Open();
+        std::memset(long_buffer, 0xEE, sizeof long_buffer);
+        std::memset(short_buffer, 0xEE, sizeof short_buffer);
+        loaded[0] = Picture_LoadCreature(long_buffer, 26, 0, 0);
+        loaded[1] = Picture_LoadForCreature(short_buffer, 27, nullptr);
+    }));
+    EXPECT_EQ(loaded[0], long_buffer);
+    EXPECT_EQ(long_buffer[3199], 0x66);
+    EXPECT_EQ(long_buffer[3200], 0xEE);
+    EXPECT_EQ(loaded[1], short_buffer);
+    EXPECT_EQ(short_buffer[99], 0x77);
+    EXPECT_EQ(short_buffer[100], 0);
+    EXPECT_EQ(short_buffer[3199], 0);
+    EXPECT_EQ(short_buffer[3200], 0xEE);
 }
 
 // Pictures: the normal one, the alternate one for a shiny creature of kind 1 (not recoloured),
