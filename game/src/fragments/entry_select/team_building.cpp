@@ -15,14 +15,6 @@ EntryMember gChosen[6];
 
 }  // namespace
 
-int32_t EntrySelect_GetCurrentPad(const EntrySelectContext* c) {
-    if (c == nullptr || c->setup == nullptr || c->participant < 0 || c->participant > 3) {
-        return 0;
-    }
-    const uint8_t map = uint8_t(c->setup->map[c->participant]);
-    return map < 4 ? map : 0;
-}
-
 void TeamBuilding_Open(EntrySelectContext* c, int32_t source, int32_t last_present, int32_t registering) {
     EntrySetup* setup = c->setup;
     const int32_t p = c->participant;

@@ -4,6 +4,8 @@
 #include "fragments/entry_select/team_panel.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <initializer_list>
 #include <cstdio>
 #include <cstring>
 
@@ -19,44 +21,63 @@
 
 namespace {
 
-// The panel's menus (message file 15), as the fragment's data lays them out.
-template <int N>
-struct Menu {
-    ChoiceMenu head;
-    ChoiceLine more[N - 1];
+// The panel's menus (message file 15), as the fragment's data lays them out: the header, then
+// the lines one after another.
+struct MenuStore {
+    alignas(ChoiceMenu) uint8_t bytes[offsetof(ChoiceMenu, lines) + 5 * sizeof(ChoiceLine)];
 };
 
-constexpr ChoiceMenu Head(int32_t y, int16_t v_anchor, int16_t cancel, int16_t cancel_sound, int16_t count) {
-    return ChoiceMenu{0, 0, 320, int16_t(y), 0, v_anchor, 22, 22, 64, 40, 8, 0, 30, 0,
-                      cancel, cancel_sound, count, 15, {{0, 0, 0, 0}}};
+struct MenuDef {
+    int16_t y;
+    int16_t v_anchor;
+    int16_t cancel;
+    int16_t cancel_sound;
+    std::initializer_list<ChoiceLine> lines;
+};
+
+const ChoiceMenu* Build(MenuStore* store, const MenuDef& d) {
+    ChoiceMenu head{0, 0, 320, d.y, 0, d.v_anchor, 22, 22, 64, 40, 8, 0, 30, 0,
+                    d.cancel, d.cancel_sound, int16_t(d.lines.size()), 15, {{0, 0, 0, 0}}};
+    std::memcpy(store->bytes, &head, offsetof(ChoiceMenu, lines));
+    std::memcpy(store->bytes + offsetof(ChoiceMenu, lines), d.lines.begin(), d.lines.size() * sizeof(ChoiceLine));
+    return reinterpret_cast<const ChoiceMenu*>(store->bytes);
 }
 
-template <int N>
-constexpr Menu<N> Make(int32_t y, int16_t v_anchor, int16_t cancel, int16_t cancel_sound, const ChoiceLine (&l)[N]) {
-    Menu<N> m{Head(y, v_anchor, cancel, cancel_sound, N), {}};
-    m.head.lines[0] = l[0];
-    for (int i = 1; i < N; i++) {
-        m.more[i - 1] = l[i];
+enum Menus {
+    kRegisteredForBattle,
+    kRegisteredInBox,
+    kNotRegistered,
+    kLevelSum,
+    kAnother,
+    kReviewHint,
+    kTeamMenu0,
+    kMenuCount = kTeamMenu0 + 6,
+};
+
+const ChoiceMenu* MenuOf(int32_t n) {
+    static MenuStore stores[kMenuCount];
+    static const ChoiceMenu* menus[kMenuCount] = {};
+    if (menus[0] == nullptr) {
+        const MenuDef defs[kMenuCount] = {
+            {240, 0, 1, 147, {{33, 147, 1, 1}}},
+            {240, 0, 1, 2, {{33, 2, 1, 1}}},
+            {240, 0, 1, 2, {{34, 2, 1, 1}}},
+            {255, -1, 1, 2, {{35, 2, 1, 1}}},
+            {240, 0, -1, 3, {{66, 163, 1, 0}, {67, 3, -1, 0}}},
+            {240, 0, -1, 3, {{31, 2, 0, 1}}},
+            {255, -1, -1, 3, {{26, 147, 1, 0}, {27, 148, 3, 0}, {28, 149, 4, 0}, {29, 150, 5, 0}, {30, 151, 6, 0}}},
+            {255, -1, -1, 3, {{26, 147, 2, 0}, {28, 149, 4, 0}, {29, 150, 5, 0}, {30, 151, 6, 0}}},
+            {255, -1, -1, 3, {{26, 147, 1, 0}, {28, 149, 4, 0}, {29, 150, 5, 0}, {30, 151, 6, 0}}},
+            {255, -1, -1, 3, {{26, 147, 1, 0}, {27, 148, 3, 0}, {28, 149, 4, 0}, {29, 150, 5, 0}}},
+            {255, -1, -1, 3, {{26, 147, 2, 0}, {28, 149, 4, 0}, {29, 150, 5, 0}}},
+            {255, -1, -1, 3, {{26, 147, 1, 0}, {28, 149, 4, 0}, {29, 150, 5, 0}}},
+        };
+        for (int32_t k = 0; k < kMenuCount; k++) {
+            menus[k] = Build(&stores[k], defs[k]);
+        }
     }
-    return m;
+    return menus[n];
 }
-
-const Menu<1> kRegisteredForBattle = Make<1>(240, 0, 1, 147, {{33, 147, 1, 1}});
-const Menu<1> kRegisteredInBox = Make<1>(240, 0, 1, 2, {{33, 2, 1, 1}});
-const Menu<1> kNotRegistered = Make<1>(240, 0, 1, 2, {{34, 2, 1, 1}});
-const Menu<1> kLevelSum = Make<1>(255, -1, 1, 2, {{35, 2, 1, 1}});
-const Menu<2> kAnother = Make<2>(240, 0, -1, 3, {{66, 163, 1, 0}, {67, 3, -1, 0}});
-const Menu<1> kReviewHint = Make<1>(240, 0, -1, 3, {{31, 2, 0, 1}});
-const Menu<5> kTeamMenu0 =
-    Make<5>(255, -1, -1, 3, {{26, 147, 1, 0}, {27, 148, 3, 0}, {28, 149, 4, 0}, {29, 150, 5, 0}, {30, 151, 6, 0}});
-const Menu<4> kTeamMenu1 = Make<4>(255, -1, -1, 3, {{26, 147, 2, 0}, {28, 149, 4, 0}, {29, 150, 5, 0}, {30, 151, 6, 0}});
-const Menu<4> kTeamMenu2 = Make<4>(255, -1, -1, 3, {{26, 147, 1, 0}, {28, 149, 4, 0}, {29, 150, 5, 0}, {30, 151, 6, 0}});
-const Menu<4> kTeamMenu3 = Make<4>(255, -1, -1, 3, {{26, 147, 1, 0}, {27, 148, 3, 0}, {28, 149, 4, 0}, {29, 150, 5, 0}});
-const Menu<3> kTeamMenu4 = Make<3>(255, -1, -1, 3, {{26, 147, 2, 0}, {28, 149, 4, 0}, {29, 150, 5, 0}});
-const Menu<3> kTeamMenu5 = Make<3>(255, -1, -1, 3, {{26, 147, 1, 0}, {28, 149, 4, 0}, {29, 150, 5, 0}});
-
-const ChoiceMenu* const kTeamMenus[6] = {&kTeamMenu0.head, &kTeamMenu1.head, &kTeamMenu2.head,
-                                         &kTeamMenu3.head, &kTeamMenu4.head, &kTeamMenu5.head};
 
 const RulesRecord* Rules(const TeamPanel* p) {
     return p->screen != nullptr && p->screen->setup != nullptr ? p->screen->setup->rules : nullptr;
@@ -139,7 +160,7 @@ void Close(TeamPanel* p, int32_t style) {
 }
 
 void TeamMenu(TeamPanel* p) {
-    const int32_t r = Ask(p, kTeamMenus[TeamPanel_MenuIndex(p)]);
+    const int32_t r = Ask(p, MenuOf(kTeamMenu0 + TeamPanel_MenuIndex(p)));
     switch (r) {
         case 1: Close(p, p->close_style); break;
         case 2:
@@ -172,7 +193,7 @@ void TeamMenu(TeamPanel* p) {
 }
 
 void Review(TeamPanel* p, uint16_t buttons) {
-    EntrySelect_ChoiceOpen(Box(p), &kReviewHint.head, p->party.port, -1);
+    EntrySelect_ChoiceOpen(Box(p), MenuOf(kReviewHint), p->party.port, -1);
     if (MenuLib_IsPartyCursorGliding(&p->party)) {
         return;
     }
@@ -246,6 +267,14 @@ uint32_t Key(const TeamPanel* p) {
 }
 
 }  // namespace
+
+int32_t EntrySelect_GetCurrentPad(const EntrySelectContext* c) {
+    if (c == nullptr || c->setup == nullptr || c->participant < 0 || c->participant > 3) {
+        return 0;
+    }
+    const uint8_t map = uint8_t(c->setup->map[c->participant]);
+    return map < 4 ? map : 0;
+}
 
 void TeamPanel_Init(TeamPanel* p, EntrySelectContext* screen, const char* name, int32_t trainer_id,
                     const EntryMember* team, uint8_t* colour) {
@@ -538,7 +567,7 @@ void TeamPanel_Update(TeamPanel* p, MenuRectList* lists) {
             break;
         case kTeamPanelTeamMenu: TeamMenu(p); break;
         case kTeamPanelRegistered: {
-            const ChoiceMenu* menu = Registering(p) ? &kRegisteredInBox.head : &kRegisteredForBattle.head;
+            const ChoiceMenu* menu = Registering(p) ? MenuOf(kRegisteredInBox) : MenuOf(kRegisteredForBattle);
             if (Ask(p, menu) != 0) {
                 if (!Registering(p) || TeamBoxCount(p) > 9) {
                     Close(p, 0);
@@ -549,14 +578,14 @@ void TeamPanel_Update(TeamPanel* p, MenuRectList* lists) {
             break;
         }
         case kTeamPanelNotRegistered:
-            if (Ask(p, &kNotRegistered.head) != 0) {
+            if (Ask(p, MenuOf(kNotRegistered)) != 0) {
                 CloseBox(p);
                 p->state = kTeamPanelTeamMenu;
             }
             break;
         case kTeamPanelLevelSum: {
             const RulesRecord* r = Rules(p);
-            if (Ask(p, &kLevelSum.head, r != nullptr ? r->level_sum_limit : 0) != 0) {
+            if (Ask(p, MenuOf(kLevelSum), r != nullptr ? r->level_sum_limit : 0) != 0) {
                 MenuLib_GlidePartyCursor(&p->party, 0);
                 p->state = kTeamPanelReview;
             }
@@ -572,7 +601,7 @@ void TeamPanel_Update(TeamPanel* p, MenuRectList* lists) {
             break;
         case kTeamPanelItemAnswer: ItemAnswer(p); break;
         case kTeamPanelAnother: {
-            const int32_t r = Ask(p, &kAnother.head);
+            const int32_t r = Ask(p, MenuOf(kAnother));
             if (r == -1) {
                 Close(p, p->close_style);
             } else if (r == 1) {
