@@ -12,6 +12,7 @@
 #include "fragments/entry_select/box_list.h"
 #include "game_link.h"
 #include "kernel/archive.h"
+#include "kernel/input.h"
 #include "pending_fakes.h"
 #include "testing/SaveTesting.h"
 
@@ -150,6 +151,32 @@ TEST_F(BoxListTest, RowsOfFourCarryTheirOriginTags) {
     Rules_SetFlag(&rules, RulesFlag::HeldItemsAllowed, true);
     BoxList_FillRow(list.get(), &row, 0);
     EXPECT_EQ(row.entries[0].creature.held_item, 83);
+}
+
+// Holding R keeps changing boxes at the end of each slide; letting go stops at the next one.
+TEST_F(BoxListTest, HeldRKeepsChangingBoxes) {
+    TheFakes().cart.boxes[0] = 14;
+    TheFakes().cart.List(kGbCartPartyList, 0, 0) = {Stored(1, 10)};
+    TheFakes().cart.List(kGbCartBoxList, 0, 1) = {Stored(2, 10)};  // box 2
+    TheFakes().cart.List(kGbCartBoxList, 0, 4) = {Stored(3, 10)};  // box 5
+    BoxList_Init(list.get(), nullptr, &rules, 0, 0, Rentals({}));
+    MenuLib_PinTime60(true, 6.0f);
+    list->state = kBoxListInput;
+    BoxList_HandleInput(list.get(), 0x0010, 0x0010);
+    EXPECT_EQ(list->current, 2);
+    InputPad pad{};
+    InputPad* saved = Input_PlayerPad[0];
+    Input_PlayerPad[0] = &pad;
+    std::vector<int> boxes;
+    for (int frame = 0; frame < 6; frame++) {
+        pad.held = frame < 3 ? 0x0010 : 0;  // slides of three frames; R let go during the second
+        BoxList_Update(list.get(), nullptr);
+        boxes.push_back(list->current);
+    }
+    Input_PlayerPad[0] = saved;
+    MenuLib_PinTime60(false, 1.0f);
+    EXPECT_EQ(boxes, (std::vector<int>{2, 2, 5, 5, 5, 5}));
+    EXPECT_EQ(list->state, kBoxListInput);
 }
 
 }  // namespace
