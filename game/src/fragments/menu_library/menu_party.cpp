@@ -10,6 +10,7 @@
 #include "data/session.h"
 #include "data/save_records.h"
 #include "fragments/menu_library/menu_library.h"
+#include "game_link.h"
 #include "graphics/text.h"
 #include "kernel/assets.h"
 #include "kernel/sprite.h"
@@ -24,8 +25,6 @@ constexpr int32_t kCellStepY = 65;
 constexpr float kFlashStep = 8.0f;
 constexpr int32_t kPromptMessages = 15;
 constexpr int32_t kPromptEntry = 37;
-
-float gPulsePhase = 0.0f;
 
 uint32_t Rgba(const uint8_t* c, float alpha) {
     const int32_t a = std::clamp(int32_t(alpha * 255.0f), 0, 255);
@@ -222,12 +221,18 @@ int32_t MenuLib_LoadBoxTeam(PartyPanel* p, int32_t box, int32_t n) {
 // Drawing.
 
 float MenuLib_GetPulsePhase() {
-    return gPulsePhase;
+    const int32_t period = gMenuPromptPeriod;
+    return period > 0 ? 6.2831855f * float(gMenuPromptPhase) / float(period) : 0.0f;
 }
 
 void func_816018CC(int32_t on) {
-    if (on != 0) {
-        gPulsePhase = MenuLib_FloatRemainder(gPulsePhase + 0.1f * MenuLib_GetTime60(), 6.2831853f);
+    const int32_t period = gMenuPromptPeriod;
+    if (on == 0 || period <= 0) {
+        return;
+    }
+    gMenuPromptPhase = int32_t(float(gMenuPromptPhase) + MenuLib_GetTime60());
+    if (gMenuPromptPhase >= period) {
+        gMenuPromptPhase %= period;
     }
 }
 
@@ -260,7 +265,7 @@ void MenuLib_DrawItemMark(int32_t x, int32_t y, float alpha) {
 }
 
 void MenuLib_DrawCellPrompt(int32_t x, int32_t y, int32_t cursor) {
-    const float s = 0.5f + 0.5f * std::sin(gPulsePhase);
+    const float s = 0.5f + 0.5f * std::sin(MenuLib_GetPulsePhase());
     const char* text = Msg_Get(kPromptMessages, kPromptEntry + cursor);
     Text_Begin();
     Text_SetFont(8, 0);
