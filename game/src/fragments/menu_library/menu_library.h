@@ -335,10 +335,9 @@ void MenuLib_DrawEmptyPartyPanel(int32_t x, int32_t y, float alpha);
 // The prompt of empty cell `cursor` (message 37 + cursor of file 15) centred above (x, y), its
 // colour pulsing with the library's phase.
 void MenuLib_DrawCellPrompt(int32_t x, int32_t y, int32_t cursor);
-// The prompt's pulse phase in radians (the data's phase over its period); the library's frame
-// hook advances it by the frame's sixtieths.
+// The prompt's pulse phase in radians (the data's phase over its period); drawing a prompt
+// advances it by the frame's sixtieths.
 float MenuLib_GetPulsePhase();
-void func_816018CC(int32_t on);
 // Corner marks of a cell cursor around (x, y, width, height).
 void MenuLib_DrawCursorCorners(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* colour);
 // A held item's icon (a chip in its class's colour), bright or dimmed; nothing for item 0.

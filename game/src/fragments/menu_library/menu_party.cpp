@@ -225,16 +225,6 @@ float MenuLib_GetPulsePhase() {
     return period > 0 ? 6.2831855f * float(gMenuPromptPhase) / float(period) : 0.0f;
 }
 
-void func_816018CC(int32_t on) {
-    const int32_t period = gMenuPromptPeriod;
-    if (on == 0 || period <= 0) {
-        return;
-    }
-    gMenuPromptPhase = int32_t(float(gMenuPromptPhase) + MenuLib_GetTime60());
-    if (gMenuPromptPhase >= period) {
-        gMenuPromptPhase %= period;
-    }
-}
 
 void MenuLib_DrawCursorCorners(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* colour) {
     const uint32_t c = Rgba(colour, 1.0f);
@@ -266,6 +256,11 @@ void MenuLib_DrawItemMark(int32_t x, int32_t y, float alpha) {
 
 void MenuLib_DrawCellPrompt(int32_t x, int32_t y, int32_t cursor) {
     const float s = 0.5f + 0.5f * std::sin(MenuLib_GetPulsePhase());
+    const int32_t period = gMenuPromptPeriod;
+    gMenuPromptPhase = int32_t(float(gMenuPromptPhase) + MenuLib_GetTime60());
+    if (period > 0 && gMenuPromptPhase >= period) {
+        gMenuPromptPhase %= period;
+    }
     const char* text = Msg_Get(kPromptMessages, kPromptEntry + cursor);
     Text_Begin();
     Text_SetFont(8, 0);
