@@ -31,6 +31,9 @@ void* dbg_battle_table(RomArchive* archive, int32_t n) {
 int32_t enh_harder_rival_apply(void*, uint16_t, int32_t) {
     return 0;
 }
+int32_t memory_screen_frame(int32_t) {
+    return 0;
+}
 int32_t enh_glc_extra_trainer_apply(void*, int32_t) {
     return 0;
 }

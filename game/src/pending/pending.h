@@ -222,6 +222,9 @@ void seeded_cup_log_team(const void* team);
 void* dbg_battle_table(RomArchive* archive, int32_t n);
 int32_t enh_harder_rival_apply(void* table, uint16_t mode, int32_t second_round);
 int32_t enh_glc_extra_trainer_apply(void* table, int32_t n);
+// The trainer-memory window of a controller (enhancements_pending.cpp): its frame; non-zero when
+// it took that frame's buttons (the stand-in never does).
+int32_t memory_screen_frame(int32_t port);
 bool enh_glc_cup_mode();
 // The castle finale's last-cup flag, set by the castle flow while the finale runs (false until the
 // castle continues addition is built: the finale then always shows picture B).

@@ -472,6 +472,10 @@ int32_t enh_harder_rival_apply(void*, uint16_t mode, int32_t second_round) {
     Note("enh_harder_rival_apply 0x%X %d", mode, second_round);
     return 0;
 }
+// The trainer-memory window: the next scripted answer (0 by default: the buttons stay).
+int32_t memory_screen_frame(int32_t port) {
+    return int32_t(TheFakes().Next("memory_screen_frame", 0)) != 0 && port >= 0 ? 1 : 0;
+}
 int32_t enh_glc_extra_trainer_apply(void*, int32_t n) {
     Note("enh_glc_extra_trainer_apply %d", n);
     return 0;
@@ -708,7 +712,8 @@ int32_t academy_remark_for_move(int32_t attacker_trainer, int32_t defender_train
 }
 
 // The rest of the entry select: opening is recorded; each poll answers the next scripted value
-// (kEntryNoAnswer: none yet), -1 by default; the chosen members are the fakes'.
+// (kEntryNoAnswer: none yet), -1 by default; the chosen members are the fakes'. The views are
+// weak: the tests that run the real ones link them.
 namespace {
 bool EntryAnswer(const char* name, int32_t* result) {
     const int64_t v = TheFakes().Next(name, -1);
@@ -719,13 +724,12 @@ bool EntryAnswer(const char* name, int32_t* result) {
     return true;
 }
 }  // namespace
-void EntrySelect_OpenSourceMenu(EntrySelectContext*, int32_t participant, int32_t box, int32_t not_14, int32_t first) {
+[[gnu::weak]] void EntrySelect_OpenSourceMenu(EntrySelectContext*, int32_t participant, int32_t box, int32_t not_14, int32_t first) {
     Note("EntrySelect_OpenSourceMenu %d %d %d %d", participant, box, not_14, first);
 }
-bool EntrySelect_SourceMenuResult(EntrySelectContext*, int32_t* result) {
+[[gnu::weak]] bool EntrySelect_SourceMenuResult(EntrySelectContext*, int32_t* result) {
     return EntryAnswer("EntrySelect_SourceMenuResult", result);
 }
-// The team-building views are weak: the team-building tests link the real ones.
 [[gnu::weak]] void EntrySelect_OpenPartyViews(EntrySelectContext*, int32_t source, int32_t last, int32_t box_mode) {
     Note("EntrySelect_OpenPartyViews %d %d %d", source, last, box_mode);
 }
@@ -737,36 +741,36 @@ bool EntrySelect_SourceMenuResult(EntrySelectContext*, int32_t* result) {
     *id = TheFakes().entry_id;
     return TheFakes().entry_members;
 }
-void EntrySelect_OpenStorageDialog(EntrySelectContext*) {
+[[gnu::weak]] void EntrySelect_OpenStorageDialog(EntrySelectContext*) {
     Note("EntrySelect_OpenStorageDialog");
 }
-bool EntrySelect_StorageDialogResult(EntrySelectContext*, int32_t* result) {
+[[gnu::weak]] bool EntrySelect_StorageDialogResult(EntrySelectContext*, int32_t* result) {
     return EntryAnswer("EntrySelect_StorageDialogResult", result);
 }
-void EntrySelect_OpenCartMenu(EntrySelectContext*) {
+[[gnu::weak]] void EntrySelect_OpenCartMenu(EntrySelectContext*) {
     Note("EntrySelect_OpenCartMenu");
 }
-bool EntrySelect_CartMenuResult(EntrySelectContext*, int32_t* result) {
+[[gnu::weak]] bool EntrySelect_CartMenuResult(EntrySelectContext*, int32_t* result) {
     return EntryAnswer("EntrySelect_CartMenuResult", result);
 }
-void EntrySelect_OpenBoxTeamList(EntrySelectContext*, int32_t start) {
+[[gnu::weak]] void EntrySelect_OpenBoxTeamList(EntrySelectContext*, int32_t start) {
     Note("EntrySelect_OpenBoxTeamList %d", start);
 }
-bool EntrySelect_BoxTeamListResult(EntrySelectContext*, int32_t* result) {
+[[gnu::weak]] bool EntrySelect_BoxTeamListResult(EntrySelectContext*, int32_t* result) {
     return EntryAnswer("EntrySelect_BoxTeamListResult", result);
 }
-void EntrySelect_OpenBoxList(EntrySelectContext*, int32_t mode) {
+[[gnu::weak]] void EntrySelect_OpenBoxList(EntrySelectContext*, int32_t mode) {
     Note("EntrySelect_OpenBoxList %d", mode);
 }
-bool EntrySelect_BoxListResult(EntrySelectContext*, int32_t* result) {
+[[gnu::weak]] bool EntrySelect_BoxListResult(EntrySelectContext*, int32_t* result) {
     return EntryAnswer("EntrySelect_BoxListResult", result);
 }
 void EntrySelect_ClearViewChoices(EntrySelectContext*) {}
 void EntrySelect_CloseViews(EntrySelectContext*) {}
 [[gnu::weak]] void EntrySelect_DrawPartyViews(EntrySelectContext*) {}
-void EntrySelect_DrawStorageDialog(EntrySelectContext*) {}
-void EntrySelect_DrawBoxLists(EntrySelectContext*) {}
-void EntrySelect_DrawSourceMenu(EntrySelectContext*) {}
+[[gnu::weak]] void EntrySelect_DrawStorageDialog(EntrySelectContext*) {}
+[[gnu::weak]] void EntrySelect_DrawBoxLists(EntrySelectContext*) {}
+[[gnu::weak]] void EntrySelect_DrawSourceMenu(EntrySelectContext*) {}
 void MenuLib_FinishFrame() {
     Note("MenuLib_FinishFrame");
 }

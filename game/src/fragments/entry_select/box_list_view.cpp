@@ -7,7 +7,8 @@
 
 #include "data/rules.h"
 #include "fragments/entry_select/box_list.h"
-#include "fragments/entry_select/entry_select.h"
+#include "fragments/entry_select/choice_window.h"
+#include "fragments/entry_select/entry_context.h"
 #include "fragments/entry_select/team_panel.h"
 #include "graphics/text.h"
 #include "kernel/assets.h"
@@ -194,7 +195,7 @@ void Animate(BoxList* list, int32_t t, uint16_t buttons, uint16_t held) {
 }  // namespace
 
 TeamPanel* BoxList_Panel(const BoxList* list) {
-    return list->screen != nullptr ? &list->screen->team_panel : nullptr;
+    return EntrySelect_Panel(list->screen);
 }
 
 const MemberEntry* BoxList_CursorEntry(const BoxList* list) {
@@ -493,7 +494,7 @@ void BoxList_Draw(BoxList* list, const MenuRectList* lists) {
     const float s = MenuLib_Ease(4, (kOpen - list->open) / kOpen);
     const int32_t n = list->wide == 0 ? 39 : 0;
     const int32_t tabs_width = list->wide != 0 ? 452 : 376;
-    const void* background = list->screen != nullptr ? list->screen->background : nullptr;
+    const void* background = EntrySelect_Background(list->screen);
     auto marked = [&](uint32_t key) { return lists == nullptr || MenuLib_IsRectMarked(lists, key) != 0; };
     if (marked(kTextKey) && list->open >= kOpen) {
         if (background != nullptr) {

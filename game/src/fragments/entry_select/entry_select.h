@@ -1,83 +1,16 @@
-// The entry select (fragment14): the choice window the screen offers one controller, a framed
-// list of text lines that opens and closes with an animation and answers the chosen line's value
-// or the definition's cancel value.
+// The entry select (fragment14): the participants of the flow, the entry and its frame loop, the
+// screen's record with its components and the states over them.
 #pragma once
 
 #include <cstdint>
 
 #include "data/rules.h"
+#include "fragments/entry_select/choice_window.h"
+#include "fragments/entry_select/entry_context.h"
 #include "fragments/entry_select/box_list.h"
 #include "fragments/entry_select/team_panel.h"
 
 struct MenuRectList;
-
-// A line of a choice definition: its message entry, sound, value and alignment (0 left-aligned
-// at the left margin, else aligned about the window's centre with that mode).
-struct ChoiceLine {
-    int16_t entry;
-    int16_t sound;
-    int16_t value;
-    int16_t align;
-};
-
-// A choice definition as the fragment's data holds it (host order), its lines following.
-struct ChoiceMenu {
-    int16_t colour;
-    int16_t icon;
-    int32_t anchor_x;
-    int16_t anchor_y;
-    int16_t h_anchor;  // -1 left edge at x, 0 centred, 1 right edge at x
-    int16_t v_anchor;  // -1 top at y, 0 centred, 1 bottom at y
-    uint8_t margin_top, margin_bottom, margin_left, margin_right;
-    uint8_t font;
-    uint8_t extra_height;
-    int8_t line_height;
-    uint8_t letter_spacing;
-    int16_t cancel_value;
-    int16_t cancel_sound;
-    int16_t line_count;
-    int16_t message_file;
-    ChoiceLine lines[1];
-};
-
-constexpr uint8_t kChoiceClosed = 0;
-constexpr uint8_t kChoiceOpening = 1;
-constexpr uint8_t kChoiceOpen = 2;
-constexpr uint8_t kChoiceClosing = 3;
-constexpr uint8_t kChoiceAnswered = 4;
-constexpr float kChoiceOpenAmount = 16.0f;
-
-struct ChoiceWindow {
-    const ChoiceMenu* menu;
-    float open;  // 0-16
-    float pointer_phase;
-    int16_t number;  // -1 none
-    int16_t x, y, width, height;
-    uint8_t state;
-    int8_t cursor;
-    int8_t controller;
-    uint8_t several_values;
-};
-
-// The span the definitions must lie in (the fragment's data); a definition whose lines run past
-// it is refused. Null bounds accept every definition.
-void EntrySelect_ChoiceSetData(const void* begin, const void* end);
-bool EntrySelect_ChoiceFits(const ChoiceMenu* menu);
-
-void EntrySelect_ChoiceReset(ChoiceWindow* window);
-// Lays the window out for a new definition and opens it; returns the previous state. A refused
-// definition leaves the window closed.
-int32_t EntrySelect_ChoiceOpen(ChoiceWindow* window, const ChoiceMenu* menu, int32_t controller, int32_t number);
-// The answer once the closing ended (the line's value, or the cancel value); else opens and
-// answers 0. A refused definition answers its cancel value at once.
-int32_t EntrySelect_ChoicePoll(ChoiceWindow* window, const ChoiceMenu* menu, int32_t controller, int32_t number);
-int32_t EntrySelect_ChoiceClose(ChoiceWindow* window);
-void EntrySelect_ChoiceLayout(ChoiceWindow* window, const ChoiceMenu* menu, int32_t number);
-// One frame: the opening, input (pressed: the window's controller's newly pressed buttons) or
-// closing, and the window's rectangle in the redraw lists (when given). Elapsed in sixtieths.
-void EntrySelect_ChoiceStep(ChoiceWindow* window, float elapsed, uint16_t pressed);
-void EntrySelect_ChoiceUpdate(ChoiceWindow* window, MenuRectList* lists);
-void EntrySelect_ChoiceDraw(ChoiceWindow* window, const MenuRectList* lists);
 
 // ---- The flow's participants ----
 
@@ -141,14 +74,22 @@ struct ModelView;
 
 constexpr uint32_t kEntryPictureBytes = 40 * 40 * 2;
 
+#include "fragments/entry_select/reg_menu.h"
+#include "fragments/entry_select/source_picker.h"
+#include "fragments/entry_select/team_list.h"
+
 // The screen's one record, cleared at set-up: the components of the rest of the fragment in their
-// order (the choice window, the placeholder picture, the box list and the team panel so far),
-// then what the states keep.
+// order (the choice window, the placeholder picture, the box list, the team panel, the registered
+// teams, the registration menu and the source chooser; the creature card and the held-item
+// chooser are still to come), then what the states keep.
 struct EntrySelectContext {
     ChoiceWindow choice;
     uint8_t picture[kEntryPictureBytes];  // species 132, for the team panel's registration mode
     BoxList box_list;
     TeamPanel team_panel;
+    TeamList team_list;
+    RegMenu reg_menu;
+    SourcePicker source;
     uint8_t state;
     uint8_t next_state;
     uint8_t change;
@@ -168,8 +109,6 @@ struct EntrySelectContext {
     RentalList rentals;
 };
 
-// The current participant's controller: its map byte when 0-3, else 0.
-int32_t EntrySelect_GetCurrentPad(const EntrySelectContext* c);
 // The team-building states' components: the item set, the box list on the source (a slot 0-3,
 // else the rentals), the team panel with the participant's team (none when registering) and
 // their opening; the answer of the panel once it closed; the chosen members.
@@ -197,8 +136,3 @@ void EntrySelect_ReloadCartSlot(EntrySelectContext* c, int32_t slot);
 bool EntrySelect_IsThirdEdition(int32_t slot);
 void EntrySelect_ClearSlotsInUse();
 int32_t EntrySelect_FreeBoxSlot();
-// Stores the team (members' flag bit 1 cleared), the third-edition flag, name and trainer id in
-// the entry's team box at its first free slot, seals and writes the banks: 1 when stored and
-// written, 0 without a box, with the box full, or when the box's bank failed to write.
-int32_t EntrySelect_SaveTeamToBox(EntrySelectContext* c, const EntryMember* members, int32_t count, const char* name,
-                                  uint16_t trainer_id);

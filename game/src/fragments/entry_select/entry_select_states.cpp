@@ -271,7 +271,7 @@ void EntrySelect_UpdateState(EntrySelectContext* c, int32_t frame) {
                 Change(c, kEntryStateBoxTeam);
             } else if (r == 5) {
                 Change(c, kEntryStateStorage);
-            } else if (r >= 0 && r <= 3) {
+            } else if ((r >= 0 && r <= 3) || r == 6) {
                 setup->ports[p] = uint8_t(r);
                 Change(c, kEntryStateTeamBuilding);
             }
@@ -415,4 +415,55 @@ int32_t EntrySelect_SaveTeamToBox(EntrySelectContext* c, const EntryMember* memb
     // The box's bank stays dirty when its write failed: the team is not saved.
     const SaveBank* b = Save_GetBank(bank);
     return b != nullptr && (b->flags & kSaveBankDirty) == 0 ? 1 : 0;
+}
+
+// The parts of the record the components reach.
+
+EntrySetup* EntrySelect_Entry(const EntrySelectContext* c) {
+    return c != nullptr ? c->setup : nullptr;
+}
+
+ChoiceWindow* EntrySelect_Choice(EntrySelectContext* c) {
+    return c != nullptr ? &c->choice : nullptr;
+}
+
+BoxList* EntrySelect_BoxList(EntrySelectContext* c) {
+    return c != nullptr ? &c->box_list : nullptr;
+}
+
+TeamPanel* EntrySelect_Panel(EntrySelectContext* c) {
+    return c != nullptr ? &c->team_panel : nullptr;
+}
+
+int32_t EntrySelect_Participant(const EntrySelectContext* c) {
+    return c != nullptr && c->participant >= 0 && c->participant <= 3 ? c->participant : 0;
+}
+
+uint8_t* EntrySelect_Colour(EntrySelectContext* c) {
+    return c != nullptr ? c->colour : nullptr;
+}
+
+const void* EntrySelect_Background(const EntrySelectContext* c) {
+    return c != nullptr ? c->background : nullptr;
+}
+
+const void* EntrySelect_Placeholder(const EntrySelectContext* c) {
+    return c != nullptr ? c->picture : nullptr;
+}
+
+int32_t EntrySelect_GetCurrentPad(const EntrySelectContext* c) {
+    if (c == nullptr || c->setup == nullptr || c->participant < 0 || c->participant > 3) {
+        return 0;
+    }
+    const uint8_t map = uint8_t(c->setup->map[c->participant]);
+    return map < 4 ? map : 0;
+}
+
+
+int32_t EntrySelect_CountBoxTeams(const EntrySelectContext* c) {
+    if (c == nullptr || c->setup == nullptr || int8_t(c->setup->unused) < 0) {
+        return 0;
+    }
+    Box_SelectCurrent(int8_t(c->setup->unused));
+    return Box_FindFreeSlot();
 }

@@ -25,7 +25,14 @@ void TeamBuilding_Open(EntrySelectContext* c, int32_t source, int32_t last_prese
         setup->entry_mask = uint8_t(bit ? setup->entry_mask | (1u << p) : setup->entry_mask & ~(1u << p));
     }
     const EntryMember* team = registering == 0 && p >= 0 && p <= 3 ? setup->parties[p] : nullptr;
-    TeamPanel_Init(&c->team_panel, c, "", 0, team, c->colour);
+    // The cartridge's player name (within its 12 bytes) and trainer id; none for the rentals.
+    char name[13] = {};
+    uint16_t id = 0;
+    if (slot <= 3) {
+        GbCart_CopyTrainerIdAndName(slot, &id, name);
+        name[12] = 0;
+    }
+    TeamPanel_Init(&c->team_panel, c, name, id, team, c->colour);
     BoxList_Open(&c->box_list, 0, last_present, MenuLib_GetStyleEntry(3));
     TeamPanel_Open(&c->team_panel, registering != 0 ? Box_FindFreeSlot() : -1, last_present, last_present);
 }

@@ -4,8 +4,6 @@
 #include "fragments/entry_select/team_panel.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <initializer_list>
 #include <cstdio>
 #include <cstring>
 
@@ -13,7 +11,9 @@
 #include "data/save_records.h"
 #include "data/session.h"
 #include "fragments/entry_select/box_list.h"
-#include "fragments/entry_select/entry_select.h"
+#include "fragments/entry_select/entry_menus.h"
+#include "fragments/entry_select/choice_window.h"
+#include "fragments/entry_select/entry_context.h"
 #include "kernel/input.h"
 #include "kernel/sprite.h"
 #include "pending/pending.h"
@@ -21,66 +21,12 @@
 
 namespace {
 
-// The panel's menus (message file 15), as the fragment's data lays them out: the header, then
-// the lines one after another.
-struct MenuStore {
-    alignas(ChoiceMenu) uint8_t bytes[offsetof(ChoiceMenu, lines) + 5 * sizeof(ChoiceLine)];
-};
-
-struct MenuDef {
-    int16_t y;
-    int16_t v_anchor;
-    int16_t cancel;
-    int16_t cancel_sound;
-    std::initializer_list<ChoiceLine> lines;
-};
-
-const ChoiceMenu* Build(MenuStore* store, const MenuDef& d) {
-    ChoiceMenu head{0, 0, 320, d.y, 0, d.v_anchor, 22, 22, 64, 40, 8, 0, 30, 0,
-                    d.cancel, d.cancel_sound, int16_t(d.lines.size()), 15, {{0, 0, 0, 0}}};
-    std::memcpy(store->bytes, &head, offsetof(ChoiceMenu, lines));
-    std::memcpy(store->bytes + offsetof(ChoiceMenu, lines), d.lines.begin(), d.lines.size() * sizeof(ChoiceLine));
-    return reinterpret_cast<const ChoiceMenu*>(store->bytes);
-}
-
-enum Menus {
-    kRegisteredForBattle,
-    kRegisteredInBox,
-    kNotRegistered,
-    kLevelSum,
-    kAnother,
-    kReviewHint,
-    kTeamMenu0,
-    kMenuCount = kTeamMenu0 + 6,
-};
-
 const ChoiceMenu* MenuOf(int32_t n) {
-    static MenuStore stores[kMenuCount];
-    static const ChoiceMenu* menus[kMenuCount] = {};
-    if (menus[0] == nullptr) {
-        const MenuDef defs[kMenuCount] = {
-            {240, 0, 1, 147, {{33, 147, 1, 1}}},
-            {240, 0, 1, 2, {{33, 2, 1, 1}}},
-            {240, 0, 1, 2, {{34, 2, 1, 1}}},
-            {255, -1, 1, 2, {{35, 2, 1, 1}}},
-            {240, 0, -1, 3, {{66, 163, 1, 0}, {67, 3, -1, 0}}},
-            {240, 0, -1, 3, {{31, 2, 0, 1}}},
-            {255, -1, -1, 3, {{26, 147, 1, 0}, {27, 148, 3, 0}, {28, 149, 4, 0}, {29, 150, 5, 0}, {30, 151, 6, 0}}},
-            {255, -1, -1, 3, {{26, 147, 2, 0}, {28, 149, 4, 0}, {29, 150, 5, 0}, {30, 151, 6, 0}}},
-            {255, -1, -1, 3, {{26, 147, 1, 0}, {28, 149, 4, 0}, {29, 150, 5, 0}, {30, 151, 6, 0}}},
-            {255, -1, -1, 3, {{26, 147, 1, 0}, {27, 148, 3, 0}, {28, 149, 4, 0}, {29, 150, 5, 0}}},
-            {255, -1, -1, 3, {{26, 147, 2, 0}, {28, 149, 4, 0}, {29, 150, 5, 0}}},
-            {255, -1, -1, 3, {{26, 147, 1, 0}, {28, 149, 4, 0}, {29, 150, 5, 0}}},
-        };
-        for (int32_t k = 0; k < kMenuCount; k++) {
-            menus[k] = Build(&stores[k], defs[k]);
-        }
-    }
-    return menus[n];
+    return EntrySelect_GetMenu(n);
 }
 
 const RulesRecord* Rules(const TeamPanel* p) {
-    return p->screen != nullptr && p->screen->setup != nullptr ? p->screen->setup->rules : nullptr;
+    return EntrySelect_Entry(p->screen) != nullptr ? EntrySelect_Entry(p->screen)->rules : nullptr;
 }
 
 bool Flag(const TeamPanel* p, RulesFlag flag) {
@@ -97,11 +43,11 @@ int32_t Count(const TeamPanel* p) {
 }
 
 BoxList* List(const TeamPanel* p) {
-    return p->screen != nullptr ? &p->screen->box_list : nullptr;
+    return EntrySelect_BoxList(p->screen);
 }
 
 ChoiceWindow* Box(TeamPanel* p) {
-    return &p->screen->choice;
+    return EntrySelect_Choice(p->screen);
 }
 
 int32_t Ask(TeamPanel* p, const ChoiceMenu* menu, int32_t number = -1) {
@@ -147,7 +93,7 @@ bool Register(TeamPanel* p) {
 }
 
 int32_t TeamBoxCount(const TeamPanel* p) {
-    if (p->screen == nullptr || p->screen->setup == nullptr || int8_t(p->screen->setup->unused) < 0) {
+    if (EntrySelect_Entry(p->screen) == nullptr || int8_t(EntrySelect_Entry(p->screen)->unused) < 0) {
         return 0;
     }
     return Box_FindFreeSlot();
@@ -160,7 +106,7 @@ void Close(TeamPanel* p, int32_t style) {
 }
 
 void TeamMenu(TeamPanel* p) {
-    const int32_t r = Ask(p, MenuOf(kTeamMenu0 + TeamPanel_MenuIndex(p)));
+    const int32_t r = Ask(p, MenuOf(kMenuTeam0 + TeamPanel_MenuIndex(p)));
     switch (r) {
         case 1: Close(p, p->close_style); break;
         case 2:
@@ -193,7 +139,7 @@ void TeamMenu(TeamPanel* p) {
 }
 
 void Review(TeamPanel* p, uint16_t buttons) {
-    EntrySelect_ChoiceOpen(Box(p), MenuOf(kReviewHint), p->party.port, -1);
+    EntrySelect_ChoiceOpen(Box(p), MenuOf(kMenuReviewHint), p->party.port, -1);
     if (MenuLib_IsPartyCursorGliding(&p->party)) {
         return;
     }
@@ -267,14 +213,6 @@ uint32_t Key(const TeamPanel* p) {
 }
 
 }  // namespace
-
-int32_t EntrySelect_GetCurrentPad(const EntrySelectContext* c) {
-    if (c == nullptr || c->setup == nullptr || c->participant < 0 || c->participant > 3) {
-        return 0;
-    }
-    const uint8_t map = uint8_t(c->setup->map[c->participant]);
-    return map < 4 ? map : 0;
-}
 
 void TeamPanel_Init(TeamPanel* p, EntrySelectContext* screen, const char* name, int32_t trainer_id,
                     const EntryMember* team, uint8_t* colour) {
@@ -503,7 +441,7 @@ int32_t TeamPanel_MenuIndex(const TeamPanel* p) {
     if (Registering(p)) {
         return n + 1;
     }
-    const bool box = p->screen != nullptr && p->screen->setup != nullptr && int8_t(p->screen->setup->unused) >= 0;
+    const bool box = EntrySelect_Entry(p->screen) != nullptr && int8_t(EntrySelect_Entry(p->screen)->unused) >= 0;
     return box ? n : n + 2;
 }
 
@@ -567,7 +505,7 @@ void TeamPanel_Update(TeamPanel* p, MenuRectList* lists) {
             break;
         case kTeamPanelTeamMenu: TeamMenu(p); break;
         case kTeamPanelRegistered: {
-            const ChoiceMenu* menu = Registering(p) ? MenuOf(kRegisteredInBox) : MenuOf(kRegisteredForBattle);
+            const ChoiceMenu* menu = Registering(p) ? MenuOf(kMenuRegisteredInBox) : MenuOf(kMenuRegisteredForBattle);
             if (Ask(p, menu) != 0) {
                 if (!Registering(p) || TeamBoxCount(p) > 9) {
                     Close(p, 0);
@@ -578,14 +516,14 @@ void TeamPanel_Update(TeamPanel* p, MenuRectList* lists) {
             break;
         }
         case kTeamPanelNotRegistered:
-            if (Ask(p, MenuOf(kNotRegistered)) != 0) {
+            if (Ask(p, MenuOf(kMenuNotRegistered)) != 0) {
                 CloseBox(p);
                 p->state = kTeamPanelTeamMenu;
             }
             break;
         case kTeamPanelLevelSum: {
             const RulesRecord* r = Rules(p);
-            if (Ask(p, MenuOf(kLevelSum), r != nullptr ? r->level_sum_limit : 0) != 0) {
+            if (Ask(p, MenuOf(kMenuLevelSum), r != nullptr ? r->level_sum_limit : 0) != 0) {
                 MenuLib_GlidePartyCursor(&p->party, 0);
                 p->state = kTeamPanelReview;
             }
@@ -601,7 +539,7 @@ void TeamPanel_Update(TeamPanel* p, MenuRectList* lists) {
             break;
         case kTeamPanelItemAnswer: ItemAnswer(p); break;
         case kTeamPanelAnother: {
-            const int32_t r = Ask(p, MenuOf(kAnother));
+            const int32_t r = Ask(p, MenuOf(kMenuAnother));
             if (r == -1) {
                 Close(p, p->close_style);
             } else if (r == 1) {
@@ -666,7 +604,7 @@ void TeamPanel_Update(TeamPanel* p, MenuRectList* lists) {
     MenuLib_StepEntryFlashes(&p->party);
     bool colour = false;
     if (p->party.colour != nullptr && p->screen != nullptr) {
-        colour = MenuLib_StepColorToward(p->party.colour, MenuLib_GetPlayerColour(p->screen->participant));
+        colour = MenuLib_StepColorToward(p->party.colour, MenuLib_GetPlayerColour(EntrySelect_Participant(p->screen)));
     }
     bool changed = colour || RedrawsEveryFrame(p->state) || was_gliding ||
                    MenuLib_IsPartyCursorGliding(&p->party) || flashing;
@@ -691,16 +629,17 @@ void TeamPanel_Draw(TeamPanel* p, const MenuRectList* lists) {
     }
     const ScreenRect place = TeamPanel_Place(p);
     const EntrySelectContext* s = p->screen;
+    const EntrySetup* entry = EntrySelect_Entry(s);
     PartyPanelLook look{};
     look.registration = p->registration;
-    look.participant = s != nullptr ? s->participant : 0;
-    look.controller = s != nullptr && s->setup != nullptr && look.participant >= 0 ? s->setup->map[look.participant] : 0;
+    look.participant = EntrySelect_Participant(s);
+    look.controller = entry != nullptr ? entry->map[look.participant & 3] : 0;
     look.alpha = std::clamp(p->open / kTeamPanelOpen, 0.0f, 1.0f);
-    look.background = s != nullptr ? s->background : nullptr;
+    look.background = EntrySelect_Background(s);
     look.short_team = Flag(p, RulesFlag::FullParty) ? 1 : 0;
     look.cursor = TeamPanel_ShowsCursor(p) ? 1 : 0;
     look.reviewing = TeamPanel_IsBrowsingMembers(p) ? 1 : 0;
-    look.placeholder = Registering(p) && s != nullptr ? s->picture : nullptr;
+    look.placeholder = Registering(p) ? EntrySelect_Placeholder(s) : nullptr;
     MenuLib_DrawPartyPanel(place.x, place.y, &p->party, look);
     if (TeamPanel_ShowsPrompt(p) && (lists == nullptr || MenuLib_IsRectMarked(lists, Key(p) + 1) != 0)) {
         const ScreenRect cell = MenuLib_GetCellRect(place.x, place.y, p->party.cursor);
