@@ -1764,6 +1764,8 @@ const std::vector<Area>& OptionalAreas() {
         {"random-teams", "the random teams' fragment with its class, taste, move, item and combination tables",
          RandomTeamsArea},
         {"order-select", "the order screen's sprite and message files", OrderSelectArea},
+        {"entry-select", "the entry select's background, rental row 0 and message files 7, 13, 15 and 23",
+         EntrySelectArea},
         {"event-select", "the event select's and the free battle set-up's fragments with their tables, their sprites and message files 27, 42 and 44", EventSelectArea},
         {"graphics-tables", "the drawing layer's resident display lists, sine table and lightness curves",
          GraphicsTablesArea},

@@ -132,6 +132,14 @@ void RandomTeamsArea(Cart& cart);
 // texels from white to black), message files 8, 12, 13 and 17 of 40 entries each and
 // background 0 of archive 8 (640 x 480 RGBA16, dark blue 0x18, 0x20, 0x48).
 void OrderSelectArea(Cart& cart);
+// The entry select: the background (archive 8 file kEntrySelectBackgroundFile, 640 x 480 texels
+// flat in kEntrySelectBackgroundRgb), rental row 0 of archive 11 (kEntrySelectRentalCount
+// members of species kEntrySelectRentalSpecies and on, level 50) and message files 7, 13, 15, 23.
+inline constexpr int kEntrySelectBackgroundFile = 40;
+inline constexpr Rgb kEntrySelectBackgroundRgb = {48, 24, 72};
+inline constexpr int kEntrySelectRentalSpecies = 10;
+inline constexpr int kEntrySelectRentalCount = 8;
+void EntrySelectArea(Cart& cart);
 // The castle's fragment (fragment21) window: three halls and their entries, the balloon colours
 // (edge 200, 40, 40; fill 250, 230, 120), panel timings (slide in 8, resize 6, move 6, slide out 8,
 // cross-fade 10, stagger 2), the dissolve's neighbour table (the eight cells around, masks 0 0 1 1

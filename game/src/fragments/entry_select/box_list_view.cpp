@@ -454,7 +454,7 @@ void DrawRow(const BoxList* list, const BoxListRow* row, int32_t x, int32_t y, f
         const float a = (admissible ? 100.0f : 50.0f) / 100.0f * alpha;
         MenuLib_DrawGradientQuad(cx, y, 133, 52, 0, 0x283C78FFu & (0xFFFFFF00u | uint32_t(a * 255.0f)),
                                  0x141E3CFFu & (0xFFFFFF00u | uint32_t(a * 255.0f)));
-        Picture_Draw(cx + 4, y + 6, const_cast<uint8_t*>(e.picture), 0, 0);
+        MenuLib_DrawCreaturePicture(cx + 4, y + 6, e.picture, alpha * (admissible ? 1.0f : 0.5f));
         if (in_team) {
             MenuLib_DrawItemMark(cx + 110, y + 30, alpha);
             continue;

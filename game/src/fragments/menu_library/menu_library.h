@@ -338,6 +338,8 @@ void MenuLib_DrawCellPrompt(int32_t x, int32_t y, int32_t cursor);
 // The prompt's pulse phase in radians (the data's phase over its period); drawing a prompt
 // advances it by the frame's sixtieths.
 float MenuLib_GetPulsePhase();
+// A creature's 40 x 40 picture at (x, y), faded by alpha.
+void MenuLib_DrawCreaturePicture(int32_t x, int32_t y, const void* pixels, float alpha);
 // Corner marks of a cell cursor around (x, y, width, height).
 void MenuLib_DrawCursorCorners(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* colour);
 // A held item's icon (a chip in its class's colour), bright or dimmed; nothing for item 0.

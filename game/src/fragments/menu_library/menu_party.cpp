@@ -9,9 +9,11 @@
 #include "data/save.h"
 #include "data/session.h"
 #include "data/save_records.h"
+#include "fragments/menu_library/menu_commands.h"
 #include "fragments/menu_library/menu_library.h"
 #include "game_link.h"
 #include "graphics/text.h"
+#include "graphics/texture.h"
 #include "kernel/assets.h"
 #include "kernel/sprite.h"
 #include "sound/game_sound.h"
@@ -226,6 +228,19 @@ float MenuLib_GetPulsePhase() {
 }
 
 
+void MenuLib_DrawCreaturePicture(int32_t x, int32_t y, const void* pixels, float alpha) {
+    if (pixels == nullptr) {
+        return;
+    }
+    MenuCommands::BeginTextures();
+    MenuCommands::RenderMode(MenuCommands::kRenderPieces);
+    Gfx_LoadTextureBlock(pixels, 0, 2, 40, 40, 0, 0, 2, 2, 0, 0, 0, 0);
+    MenuCommands::Combine(MenuCommands::kCombineTinted);
+    MenuCommands::Prim(MenuCommands::Rgba(255, 255, 255, MenuCommands::AlphaByte(alpha)));
+    MenuLib_DrawTexRectClipped(float(x), float(y), 40.0f, 40.0f, 0, 0, 1.0f, 1.0f);
+    MenuCommands::EndTextures();
+}
+
 void MenuLib_DrawCursorCorners(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* colour) {
     const uint32_t c = Rgba(colour, 1.0f);
     constexpr int32_t k = 12;
@@ -292,10 +307,10 @@ void MenuLib_DrawPartyPanel(int32_t x, int32_t y, const PartyPanel* p, const Par
                                 uint8_t(cell_top[2] + (255 - cell_top[2]) * flash)};
         MenuLib_DrawGradientQuad(r.x, r.y, r.width, r.height, 0, Rgba(top, look.alpha), Rgba(cell_bottom, look.alpha));
         if (m.creature.species != 0) {
-            Picture_Draw(r.x + 8, r.y + 8, const_cast<uint8_t*>(m.picture), 0, 0);
+            MenuLib_DrawCreaturePicture(r.x + 8, r.y + 8, m.picture, look.alpha);
             MenuLib_DrawItemIcon(r.x + 36, r.y + 36, m.creature.held_item, 1, look.alpha);
         } else if (look.registration >= 0 && look.placeholder != nullptr) {
-            Picture_Draw(r.x + 8, r.y + 8, const_cast<void*>(look.placeholder), 0, 0);
+            MenuLib_DrawCreaturePicture(r.x + 8, r.y + 8, look.placeholder, look.alpha);
         }
     }
     Text_Begin();
