@@ -3,12 +3,11 @@
 #include "fragments/menu_library/menu_library.h"
 #include "pending/pending.h"
 
-// The creature card and the item chooser until they are built: the card takes a candidate with
-// its own held item and goes back from a member at once; the chooser keeps the item it opened on.
+// The creature card until it is built: it takes a candidate with its own held item and goes back
+// from a member at once (the held-item chooser is fragments/entry_select/item_picker.cpp).
 namespace {
 int32_t gCardMode = -1;
 int32_t gCardItem = 0;
-int32_t gPickerItem = -1;
 }  // namespace
 
 void CreatureCard_Open(EntrySelectContext*, int32_t mode, const MemberEntry* entry, const uint32_t*,
@@ -27,15 +26,4 @@ int32_t CreatureCard_GetResult(EntrySelectContext*, int32_t* item) {
 }
 void CreatureCard_Close(EntrySelectContext*) {
     gCardMode = -1;
-}
-void ItemPicker_Open(EntrySelectContext*, int32_t item, const uint32_t*) {
-    gPickerItem = item;
-}
-int32_t ItemPicker_GetResult(EntrySelectContext*) {
-    const int32_t item = gPickerItem;
-    gPickerItem = -1;
-    return item;
-}
-void ItemPicker_Close(EntrySelectContext*) {
-    gPickerItem = -1;
 }
