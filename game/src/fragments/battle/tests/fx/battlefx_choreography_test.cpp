@@ -1,9 +1,11 @@
 // The presentation's own handlers on the booted kernel, named by their addresses in synthetic
-// action rows: a scripted turn (a move, then the hit on the other side) reporting through the
-// record, the opening with its wipe, a switch-in, the grand entrance outside its groups and with
-// the view locked, and the last frame held on a short texture animation.
+// action rows: a scripted turn (a move, the hit on the other side, the battle won) reporting
+// through the record and calling the announcer and the move sounds in its order, the opening with
+// its wipe, a switch-in, the grand entrance outside its groups and with the view locked, and the
+// last frame held on a short texture animation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,7 @@ constexpr uint32_t kPrepareHit = 0x84116F7C, kStartHit = 0x841170A0, kStepHit = 
 constexpr uint32_t kStartSwitchIn = 0x8411B75C, kShowSwitchIn = 0x8411B808, kStepSwitchIn = 0x8411B898;
 constexpr uint32_t kPrepareGrand = 0x8411BB04, kLoadGrand = 0x8411BC28, kStepGrand = 0x8411BCC8;
 constexpr uint32_t kPrepareOpening = 0x8411C2B4, kStartWipe = 0x8411C310, kStepWipe = 0x8411C418;
+constexpr uint32_t kStartClosing = 0x84113E7C;
 constexpr int kOpeningRow = 10;
 
 std::vector<Testing::FxTestAction> Rows() {
@@ -43,6 +46,7 @@ std::vector<Testing::FxTestAction> Rows() {
         {kOpeningRow, {kPrepareOpening, kStartWipe, kStepWipe, 0, 0, 0, 0}},
         {12, {kPrepareGrand, kLoadGrand, kStepGrand, 0, 0, 0, 0}},
         {25, {kStartSwitchIn, kShowSwitchIn, kStepSwitchIn, 0, 0, 0, 0}},
+        {31, {kStartClosing, 0, 0, 0, 0, 0, 0}},
     };
 }
 
@@ -80,6 +84,7 @@ void Frame() {
 struct TurnSeen {
     std::vector<Testing::TurnFrame> log;
     int moveSounds = 0, reactions = 0;
+    std::vector<std::string> calls;  // the sound and announcer calls, each the first time it comes
 };
 
 TEST_F(BattleFxChoreography, AScriptedTurnMarksTheContactOnItsFrameAndEndsTheDelays) {
@@ -97,11 +102,16 @@ TEST_F(BattleFxChoreography, AScriptedTurnMarksTheContactOnItsFrameAndEndsTheDel
         uint8_t* hit = gBattleScene.fighters[1].speciesRecord + 32 * kSpeciesRecordRowSize;
         hit[7] = 5;
         hit[10] = 40;
-        Testing::TurnRecordDriver driver(&gTurnRing.playing, {{0, 0, 0, 33}, {150, 1, 10, 33}});
-        driver.Run(260, Frame);
+        Testing::TurnRecordDriver driver(&gTurnRing.playing,
+                                         {{0, 0, 0, 33}, {150, 1, 10, 33}, {260, 1, 105}});
+        driver.Run(280, Frame);
         seen.log = driver.Log();
         seen.moveSounds = Count("Sound_PlayMoveEffect 33 1 0");
         seen.reactions = Count("Announcer_ReactToEvent 0 33 0");
+        for (const std::string& e : Recorder::Get().Entries()) {
+            const bool sound = e.rfind("Announcer_", 0) == 0 || e.rfind("Sound_PlayMoveEffect", 0) == 0;
+            if (sound && std::find(seen.calls.begin(), seen.calls.end(), e) == seen.calls.end()) seen.calls.push_back(e);
+        }
     }));
     // The attack: the delay 600 from the frame the parts are in, the contact 12 frames on, 0 at 60.
     int start = -1, contact = -1, end = -1;
@@ -126,6 +136,13 @@ TEST_F(BattleFxChoreography, AScriptedTurnMarksTheContactOnItsFrameAndEndsTheDel
     }
     EXPECT_TRUE(held);
     EXPECT_GT(hitEnd, 150);
+    // The announcer and the move sounds in the turn's order: the move's use as the attack starts,
+    // its sound at the contact, the hit as the reaction starts, the hit's sound and the defender's
+    // line when it lands, the battle won at the closing.
+    const std::vector<std::string> calls{"Announcer_ReactToEvent 0 33 0", "Sound_PlayMoveEffect 33 1 0",
+                                         "Announcer_ReactToEvent 1 33 1", "Sound_PlayMoveEffect 33 2 1",
+                                         "Announcer_PlaySpeciesLine 2 5",  "Announcer_OnBattleWon"};
+    EXPECT_EQ(seen.calls, calls);
 }
 
 struct WipeSeen {
