@@ -9,6 +9,8 @@
 #include "data/minigame.h"
 #include "data/screen_records.h"
 #include "data/session.h"
+#include "enhancements/glc_cup.h"
+#include "enhancements/glc_extra.h"
 #include "fragment.h"
 #include "fragments/castle_finale/castle_finale.h"
 #include "fragments/move_relearn_scene/relearn_scene.h"
@@ -109,7 +111,9 @@ void* UntilRecord(const char (&tag)[5], Builder build) {
     }
 }
 
-// The battle chain in its steps, inside region "btlp" (renewed before each step).
+// The battle chain in its steps, inside region "btlp" (renewed before each step). A castle battle
+// takes its stage and music from the castle's hooks.
+bool g_castle_battle = false;
 
 // 1 and 2: the random teams, the screen before the battle, the match and the stage.
 void ChainBefore(bool random_teams) {
@@ -123,7 +127,12 @@ void ChainBefore(bool random_teams) {
         int32_t match = record->match_index;
         Session_SetMatch(match);
         Session_SetMatchCount(record->match_count);
-        Session_SetStage(Session_ModeToStage(Session_GetMode(), Session_GetRoom(), match));
+        int32_t stage = Session_ModeToStage(Session_GetMode(), Session_GetRoom(), match);
+        if (g_castle_battle) {
+            stage = enh_extra_trainer_test_stage(stage, Session_GetRoom(), match);
+            stage = enh_glc_cup_stage(stage, Session_GetRoom(), match);
+        }
+        Session_SetStage(stage);
     }
 }
 
@@ -140,7 +149,17 @@ void ChainBattle(int32_t second_value) {
     Renew("btlp");
     int32_t stage = Session_GetStage();
     Sound_SetStageMusicIndex(stage);
-    Sound_SetScene(8, Session_RulesToSceneArg(Session_GetRulesIndex()), second_value);
+    int32_t scene = Session_RulesToSceneArg(Session_GetRulesIndex());
+    int32_t index = second_value;
+    if (g_castle_battle) {
+        const int32_t room = Session_GetRoom();
+        int32_t base = 1;
+        func_80067AE0(enh_glc_cup_room(room - 4), &scene, &base);
+        index = Session_GetMatch() + (base == -1 ? 1 : base);
+        enh_glc_cup_music(room, Session_GetMatch(), &scene, &index);
+        enh_extra_stage_note(stage);
+    }
+    Sound_SetScene(8, scene, index);
     Music_Play(90);
     Load(kLinkRange_fragment27);
     BattleSetup* teams = Session_GetTeamRecords();
@@ -197,6 +216,16 @@ int32_t SelectSlot() {
 }
 
 }  // namespace
+
+// The castle's battle-music pairs: every room answers the pair of the castle's rules (their scene,
+// the match counted from 1), the pair the flow has always played.
+void func_80067930(int32_t, int32_t* scene, int32_t* base) {
+    *scene = Session_RulesToSceneArg(6);
+    *base = 1;
+}
+void func_80067AE0(int32_t room, int32_t* scene, int32_t* base) {
+    func_80067930(room, scene, base);
+}
 
 // Mode state.
 
@@ -839,10 +868,10 @@ int32_t Mode_RunCastleFinale() {
     argument.stage_two = int16_t(group != 2 && port >= 0 && port <= 3 && GbCart_GetPakState(port) == 0 ? 1 : 0);
     argument.second_round = int16_t(Session_IsSecondRound() ? 1 : 0);
     argument.group_two = int16_t(group == 2 ? 1 : 0);
-    enh_glc_set_finale_last_cup(enh_glc_cup_mode() && enh_glc_cup_index(Session_GetRoom()) == 4);
+    enh_glc_set_final_cup_flag(enh_glc_cup_mode() && enh_glc_cup_index(Session_GetRoom()) == 4);
     Load(kLinkRange_fragment64);
     Run(kLinkRange_fragment1, 0, Arg(&argument));
-    enh_glc_set_finale_last_cup(false);
+    enh_glc_set_final_cup_flag(false);
     return group == 2 ? -1 : 1 - argument.stage_two;
 }
 
@@ -918,11 +947,21 @@ void Mode_RunCastle() {
             }
         }
         for (bool again = true; again;) {
+            g_castle_battle = true;
             uint32_t r = RunBattleChain(false, Session_GetMatch() + 1);
+            g_castle_battle = false;
             again = false;
             if (r == 1 || r == 6) {
                 Session_SetFlags(2);
                 again = true;
+            } else if (r == 2 && Session_IsLastMatch() && enh_glc_cup_index(room) >= 0) {
+                // A cup cleared: back to the room select at its first match; the fifth clears the castle.
+                const int32_t cup = enh_glc_cup_cleared(room, Session_IsSecondRound() ? 1 : 0);
+                Session_SetMatch(0);
+                if (cup == 4) {
+                    enh_glc_castle_cleared(Session_IsSecondRound() ? 1 : 0);
+                    leave = true;
+                }
             } else if (r == 2 && !Session_IsLastMatch()) {
                 Session_SetMatch(Session_GetMatch() + 1);
                 again = true;

@@ -98,6 +98,10 @@ int32_t Mode_RunCastleFinale();
 // The castle's step after the finale: the move relearn screen (fragment8) on the first
 // participant's party and, for a member chosen, the relearn scene (fragment57).
 void Mode_RunCastleRelearnScene();
+// The castle's battle-music pair (scene, base of the index) of a room in the flow's numbering
+// (1-20): of its room source, and of the flow.
+void func_80067930(int32_t room_source, int32_t* scene, int32_t* base);
+void func_80067AE0(int32_t room, int32_t* scene, int32_t* base);
 void Mode_RunEventSelect();
 void Mode_RunMode14();
 void Mode_RunMode15();

@@ -1,9 +1,6 @@
 #include "kernel/archive.h"
 #include "pending/pending.h"
 
-int32_t enh_extra_stage_take() {
-    return 0;
-}
 const char* enh_message_override(int32_t, int32_t) {
     return nullptr;
 }
@@ -21,27 +18,9 @@ int32_t port_debug_menu_count() {
     return 0;
 }
 void port_debug_menu_run(int32_t) {}
-int32_t enh_glc_cup_table(uint16_t, int32_t, int32_t) {
-    return -1;
-}
 
-void* dbg_battle_table(RomArchive* archive, int32_t n) {
-    return n >= 0 ? Archive_GetEntry(archive, uint32_t(n)) : nullptr;
-}
-int32_t enh_harder_rival_apply(void*, uint16_t, int32_t) {
-    return 0;
-}
 int32_t memory_screen_frame(int32_t) {
     return 0;
-}
-int32_t enh_glc_extra_trainer_apply(void*, int32_t) {
-    return 0;
-}
-bool enh_glc_cup_mode() {
-    return false;
-}
-bool port_debug_battle_running() {
-    return false;
 }
 
 // The system's battle hooks: the log and the bookkeeping do nothing.
@@ -107,54 +86,10 @@ int32_t academy_remark_for_move(int32_t attacker_trainer, int32_t defender_train
     if (remark >= 0 && side_flag != nullptr) *side_flag = remark & 1;
     return remark;
 }
-int32_t seeded_cup_input(int32_t, uint16_t, uint16_t) {
-    return 0;
-}
-void seeded_cup_publish() {}
-void seeded_cup_division_start(int32_t) {}
-void seeded_cup_reset() {}
-uint32_t seeded_cup_roll(uint32_t value, uint8_t, int32_t) {
-    return value;
-}
-void seeded_cup_log_team(const void*) {}
 void reader_order_screen_frame() {}
 void reader_order_screen_end() {}
 
-int32_t enh_glc_progress_fields(int32_t, uint16_t*, uint16_t*, uint16_t*, uint8_t*) {
-    return 0;
-}
-void enh_glc_store_flag_byte(int32_t, uint8_t) {}
-int32_t enh_glc_four_cups_cleared(int32_t) {
-    return 0;
-}
 void enh_glc_cup_table_load() {}
-int32_t enh_glc_hall1_music(int32_t) {
-    return 0;
-}
-int32_t enh_glc_cup_event_due(int32_t, uint8_t) {
-    return 0;
-}
-int32_t enh_glc_cup_target_room(int32_t) {
-    return -1;
-}
-int32_t enh_glc_room_hidden(int32_t, int32_t) {
-    return 0;
-}
-int32_t enh_glc_same_cup(int32_t, int32_t) {
-    return 0;
-}
-int32_t enh_glc_cup_index(int32_t) {
-    return -1;
-}
-int32_t enh_glc_cup_room(int32_t) {
-    return -1;
-}
-int32_t enh_glc_cup_cursor(int32_t cursor) {
-    return cursor;
-}
-int32_t enh_glc_cup_leader_row(int32_t row) {
-    return row;
-}
 void enh_glc_cards_setup() {}
 void enh_glc_cards_slide_in() {}
 void enh_glc_cards_refresh() {}

@@ -183,12 +183,6 @@ bool GbCart_TestSlotFlag18(int32_t slot);
 bool GbCart_IsSlotFlag13Clear(int32_t slot);
 
 // Enhancements and the debug menu (enhancements_pending.cpp).
-// The castle addition's one-shot flag of a final-stage battle start, taken (and cleared) by the
-// announcer's intro: 0 until the addition is built.
-int32_t enh_extra_stage_take();
-// The castle-continues addition's opponent table for a castle mode word and room while its Cup
-// mode runs; -1 otherwise.
-int32_t enh_glc_cup_table(uint16_t mode, int32_t room, int32_t second_round);
 const char* enh_message_override(int32_t file, int32_t entry);
 int32_t enh_message_file_entries(int32_t file);
 void* enh_sprite_override(void* buffer, int32_t file, int32_t unused, int32_t* handled);
@@ -216,35 +210,33 @@ void reader_order_screen_end();
 uint32_t seeded_cup_roll(uint32_t value, uint8_t round, int32_t trainer);
 void seeded_cup_log_team(const void* team);
 
-// The match screen's enhancement hooks (enhancements_pending.cpp). The trainer table n of the
-// trainer archive, loaded whole (a debug battle may bring its own); the harder-rival and extra
-// castle trainer changes of row 0; the castle continues' Cup mode.
+// The match screen's enhancement hooks (enhancements/): the trainer table n of the trainer
+// archive (a debug battle or a cup may bring its own); the harder-rival and extra castle trainer
+// changes of row 0.
 void* dbg_battle_table(RomArchive* archive, int32_t n);
-int32_t enh_harder_rival_apply(void* table, uint16_t mode, int32_t second_round);
-int32_t enh_glc_extra_trainer_apply(void* table, int32_t n);
 // The trainer-memory window of a controller (enhancements_pending.cpp): its frame; non-zero when
 // it took that frame's buttons (the stand-in never does).
 int32_t memory_screen_frame(int32_t port);
+int32_t harder_rival_apply(void* table, uint16_t mode, int32_t second_round);
+int32_t enh_extra_trainer_test_table(void* table, int32_t n);
+// The castle Cup mode (enhancements/glc_cup.h and glc_castle_hooks.cpp).
 bool enh_glc_cup_mode();
-// The castle finale's last-cup flag, set by the castle flow while the finale runs (false until the
-// castle continues addition is built: the finale then always shows picture B).
-bool enh_glc_finale_last_cup();
-void enh_glc_set_finale_last_cup(bool flag);
-// The castle Cup mode's hooks in the halls (enhancements_pending.cpp): off, so they do nothing and
-// answer 0, -1 or their input unchanged.
+int32_t enh_glc_cup_table(uint16_t mode, int32_t room, int32_t second_round);
+int32_t enh_extra_stage_take();
 int32_t enh_glc_progress_fields(int32_t round, uint16_t* hall1, uint16_t* hall3, uint16_t* hall2, uint8_t* events);
 void enh_glc_store_flag_byte(int32_t round, uint8_t events);
 int32_t enh_glc_four_cups_cleared(int32_t round);
-void enh_glc_cup_table_load();
 int32_t enh_glc_hall1_music(int32_t round);
 int32_t enh_glc_cup_event_due(int32_t round, uint8_t events);
 int32_t enh_glc_cup_target_room(int32_t marker_room);
 int32_t enh_glc_room_hidden(int32_t hall, int32_t room);
 int32_t enh_glc_same_cup(int32_t room_a, int32_t room_b);
 int32_t enh_glc_cup_index(int32_t room);
-int32_t enh_glc_cup_room(int32_t cup);
+int32_t enh_glc_cup_home(int32_t cup);
 int32_t enh_glc_cup_cursor(int32_t cursor);
 int32_t enh_glc_cup_leader_row(int32_t row);
+// The cup cards of the castle's panel (enhancements_pending.cpp until they are built): nothing.
+void enh_glc_cup_table_load();
 void enh_glc_cards_setup();
 void enh_glc_cards_slide_in();
 void enh_glc_cards_refresh();
@@ -252,7 +244,7 @@ int32_t enh_glc_cards_team(const void* entry_state);
 int32_t enh_glc_cards_show_team(void* panel);
 int32_t enh_glc_cards_hide_team(void* panel);
 // True while a battle started from the debug menu runs.
-bool port_debug_battle_running();
+bool enh_debug_battle_running();
 
 // The system's hooks the game calls (system_pending.cpp answers for builds without the system's
 // library: benchmarks and tools; the program's own definitions are linked first). The 16:9

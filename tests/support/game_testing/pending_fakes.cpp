@@ -411,9 +411,6 @@ const uint8_t* port_font_glyph(uint32_t code_point, int32_t size, int32_t* row_w
 [[gnu::weak]] void subtitle_note_line(int32_t line) {
     Note("subtitle_note_line %X", uint32_t(line));
 }
-int32_t enh_extra_stage_take() {
-    return int32_t(TheFakes().Next("enh_extra_stage_take", 0));
-}
 const char* enh_message_override(int32_t file, int32_t entry) {
     return TheFakes().message_override ? TheFakes().message_override(file, entry) : nullptr;
 }
@@ -427,7 +424,7 @@ void* enh_sprite_override(void* buffer, int32_t file, int32_t, int32_t* handled)
     *handled = 0;
     return nullptr;
 }
-int32_t enh_glc_cup_table(uint16_t, int32_t, int32_t) {
+[[gnu::weak]] int32_t enh_glc_cup_table(uint16_t, int32_t, int32_t) {
     return int32_t(TheFakes().Next("enh_glc_cup_table", -1));
 }
 [[gnu::weak]] bool hue_is_shiny(const void*) {
@@ -464,59 +461,51 @@ void enh_pause_analog_to_digital(int32_t axes) {
 bool enh_mobile_brevast_enabled() {
     return TheFakes().Next("enh_mobile_brevast_enabled", 0) != 0;
 }
-void* dbg_battle_table(RomArchive* archive, int32_t n) {
+[[gnu::weak]] void* dbg_battle_table(RomArchive* archive, int32_t n) {
     Note("dbg_battle_table %d", n);
     return n >= 0 ? Archive_GetEntry(archive, uint32_t(n)) : nullptr;
-}
-int32_t enh_harder_rival_apply(void*, uint16_t mode, int32_t second_round) {
-    Note("enh_harder_rival_apply 0x%X %d", mode, second_round);
-    return 0;
 }
 // The trainer-memory window: the next scripted answer (0 by default: the buttons stay).
 int32_t memory_screen_frame(int32_t port) {
     return int32_t(TheFakes().Next("memory_screen_frame", 0)) != 0 && port >= 0 ? 1 : 0;
 }
-int32_t enh_glc_extra_trainer_apply(void*, int32_t n) {
-    Note("enh_glc_extra_trainer_apply %d", n);
-    return 0;
-}
-bool enh_glc_cup_mode() {
+[[gnu::weak]] bool enh_glc_cup_mode() {
     return TheFakes().Next("enh_glc_cup_mode", 0) != 0;
 }
 // The castle Cup mode's hooks in the halls: off, as the stand-ins.
-int32_t enh_glc_progress_fields(int32_t, uint16_t*, uint16_t*, uint16_t*, uint8_t*) {
+[[gnu::weak]] int32_t enh_glc_progress_fields(int32_t, uint16_t*, uint16_t*, uint16_t*, uint8_t*) {
     return 0;
 }
-void enh_glc_store_flag_byte(int32_t, uint8_t) {}
-int32_t enh_glc_four_cups_cleared(int32_t) {
+[[gnu::weak]] void enh_glc_store_flag_byte(int32_t, uint8_t) {}
+[[gnu::weak]] int32_t enh_glc_four_cups_cleared(int32_t) {
     return int32_t(TheFakes().Next("enh_glc_four_cups_cleared", 0));
 }
 void enh_glc_cup_table_load() {}
-int32_t enh_glc_hall1_music(int32_t) {
+[[gnu::weak]] int32_t enh_glc_hall1_music(int32_t) {
     return 0;
 }
-int32_t enh_glc_cup_event_due(int32_t, uint8_t) {
+[[gnu::weak]] int32_t enh_glc_cup_event_due(int32_t, uint8_t) {
     return 0;
 }
-int32_t enh_glc_cup_target_room(int32_t) {
+[[gnu::weak]] int32_t enh_glc_cup_target_room(int32_t) {
     return -1;
 }
-int32_t enh_glc_room_hidden(int32_t, int32_t) {
+[[gnu::weak]] int32_t enh_glc_room_hidden(int32_t, int32_t) {
     return 0;
 }
-int32_t enh_glc_same_cup(int32_t, int32_t) {
+[[gnu::weak]] int32_t enh_glc_same_cup(int32_t, int32_t) {
     return 0;
 }
-int32_t enh_glc_cup_index(int32_t) {
+[[gnu::weak]] int32_t enh_glc_cup_index(int32_t) {
     return -1;
 }
-int32_t enh_glc_cup_room(int32_t) {
+[[gnu::weak]] int32_t enh_glc_cup_home(int32_t) {
     return -1;
 }
-int32_t enh_glc_cup_cursor(int32_t cursor) {
+[[gnu::weak]] int32_t enh_glc_cup_cursor(int32_t cursor) {
     return cursor;
 }
-int32_t enh_glc_cup_leader_row(int32_t row) {
+[[gnu::weak]] int32_t enh_glc_cup_leader_row(int32_t row) {
     return row;
 }
 void enh_glc_cards_setup() {}
@@ -531,8 +520,8 @@ int32_t enh_glc_cards_show_team(void*) {
 int32_t enh_glc_cards_hide_team(void*) {
     return 0;
 }
-bool port_debug_battle_running() {
-    return TheFakes().Next("port_debug_battle_running", 0) != 0;
+[[gnu::weak]] bool enh_debug_battle_running() {
+    return TheFakes().Next("enh_debug_battle_running", 0) != 0;
 }
 // The 16:9 margin as the engine settings give it from PORT_ASPECT.
 int engine_widescreen_margin_px() {
@@ -802,23 +791,23 @@ void MenuLib_FinishFrame() {
 }
 
 // The seeded cup hooks: the input's answers from the script (0 by default).
-int32_t seeded_cup_input(int32_t is_challenge_cup, uint16_t, uint16_t) {
+[[gnu::weak]] int32_t seeded_cup_input(int32_t is_challenge_cup, uint16_t, uint16_t) {
     Note("seeded_cup_input %d", is_challenge_cup);
     return int32_t(TheFakes().Next("seeded_cup_input", 0));
 }
-void seeded_cup_publish() {}
-void seeded_cup_division_start(int32_t is_challenge_cup) {
+[[gnu::weak]] void seeded_cup_publish() {}
+[[gnu::weak]] void seeded_cup_division_start(int32_t is_challenge_cup) {
     Note("seeded_cup_division_start %d", is_challenge_cup);
 }
-void seeded_cup_reset() {
+[[gnu::weak]] void seeded_cup_reset() {
     Note("seeded_cup_reset");
 }
 // The scripted seed, else the value unchanged.
-uint32_t seeded_cup_roll(uint32_t value, uint8_t round, int32_t trainer) {
+[[gnu::weak]] uint32_t seeded_cup_roll(uint32_t value, uint8_t round, int32_t trainer) {
     Note("seeded_cup_roll %u %d", round, trainer);
     return uint32_t(TheFakes().Next("seeded_cup_roll", value));
 }
-void seeded_cup_log_team(const void*) {
+[[gnu::weak]] void seeded_cup_log_team(const void*) {
     Note("seeded_cup_log_team");
 }
 void reader_order_screen_frame() {}

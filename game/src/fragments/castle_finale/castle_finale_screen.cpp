@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "enhancements/glc_cup.h"
 #include "fragments/castle_finale/castle_finale.h"
 #include "fragments/main_menu/dialog_draw.h"
 #include "game_link.h"
@@ -165,7 +166,7 @@ void Draw(const CastleFinale& f) {
 
 uint32_t CastleFinale_Run(uint64_t, uint64_t argument) {
     CastleFinale& f = gCastleFinale;
-    CastleFinale_Begin(&f, reinterpret_cast<const CastleFinaleArgument*>(argument), enh_glc_finale_last_cup());
+    CastleFinale_Begin(&f, reinterpret_cast<const CastleFinaleArgument*>(argument), enh_glc_final_cup_flag());
     Heap_PushRegion(kRegionTag);
     Gfx_AllocDisplayLists(0x20000, 0);
     ScreenContext* screen = Screen_Create(1, 1, 2, 0, 2, 1);

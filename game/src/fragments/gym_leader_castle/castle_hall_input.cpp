@@ -72,7 +72,7 @@ int32_t CupNavigation(const CastleEntry* e, int32_t direction) {
             }
             return -1;
         }
-        const int32_t room = enh_glc_cup_room(candidate);
+        const int32_t room = enh_glc_cup_home(candidate);
         int32_t first = -1;
         for (int32_t i = 0; i < gCastle.entry_count; i++) {
             const CastleEntry* x = Castle_Entry(i);

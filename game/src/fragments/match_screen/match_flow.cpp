@@ -156,8 +156,8 @@ void MatchScreen_InitContext(MatchScreenContext* c) {
     if (n >= 0 && archive != nullptr) {
         auto* table = static_cast<uint8_t*>(dbg_battle_table(archive, n));
         if (table != nullptr) {
-            enh_harder_rival_apply(table, r->mode, r->second_round);
-            enh_glc_extra_trainer_apply(table, n);
+            harder_rival_apply(table, r->mode, r->second_round);
+            enh_extra_trainer_test_table(table, n);
             uint32_t size = Heap_GetBlockSize(table);
             if (uint32_t(n) < archive->count && archive->entries[n].size < size) {
                 size = archive->entries[n].size;

@@ -499,12 +499,12 @@ void MatchScreen_AfterLoop() {
     }
     switch (MatchScreen_Group(r->mode)) {
         case 6:
-            if (!port_debug_battle_running()) {
+            if (!enh_debug_battle_running()) {
                 MatchScreen_RecordFinalClear(r);
             }
             break;
         case 3:
-            if (!enh_glc_cup_mode() && !port_debug_battle_running()) {
+            if (!enh_glc_cup_mode() && !enh_debug_battle_running()) {
                 MatchScreen_RecordRoomClear(r);
             }
             break;

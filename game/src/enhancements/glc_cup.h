@@ -1,0 +1,60 @@
+// The castle's Cup mode (castle continues = 2): the twenty rooms' trainers regrouped into five
+// cups of eight, fought one cup at a time, with the cup tables 72-81 made on demand in the game's
+// trainer-table format and the progress kept per round in port_enh's cup progress words. Hooks of
+// the castle's flow, its room select, the session's table choice and the opponent-table loader;
+// each answers as if the mode were off while a debug-menu battle runs, except the plain line-up
+// queries (cup_home, cup_trainer, cup_leaders). Game main thread.
+//
+//   const int32_t n = Session_ModeToTable(0x300, room, round);   // 72 + 2 x cup + round in a cup
+//   void* table = enh_glc_cup_table_load(archive, n);              // made from the source rooms
+#pragma once
+
+#include <cstdint>
+
+struct RomArchive;
+
+constexpr int32_t kCupTableBytes = 4 + 9 * 152;  // count, eight records, a terminator of 0xFF
+
+bool enh_glc_cup_mode();
+// The cup 0-4 of a castle room in Cup mode, else -1.
+int32_t enh_glc_cup_index(int32_t room);
+// The representative room of a cup (5, 8, 11, 21, 14), else -1.
+int32_t enh_glc_cup_home(int32_t cup);
+// The cup table of a castle mode word and room in Cup mode, else -1.
+int32_t enh_glc_cup_table(uint16_t mode, int32_t room, int32_t second_round);
+// Tables 72-81 made from their sources; any other table as the archive holds it.
+void* enh_glc_cup_table_load(RomArchive* archive, int32_t table);
+// The source of a cup table's trainers: the table's bytes and size, or null.
+using CupSourceLoader = const uint8_t* (*)(int32_t table, uint32_t* size, void* user);
+// Makes cup table 72-81 into out (kCupTableBytes); 0 for another table.
+int32_t enh_glc_cup_table_make(int32_t table, uint8_t* out, CupSourceLoader load, void* user);
+// The source table's trainer count of each trainer of the cup table made last for the cup.
+int32_t enh_glc_cup_source_size(int32_t cup, int32_t trainer);
+
+// The castle flow's hooks.
+int32_t enh_glc_cup_room(int32_t flow_room);
+int32_t enh_glc_cup_stage(int32_t stage, int32_t room, int32_t match);
+int32_t enh_glc_cup_music(int32_t room, int32_t match, int32_t* scene, int32_t* index);
+int32_t enh_glc_cup_cleared(int32_t room, int32_t second_round);
+void enh_glc_castle_cleared(int32_t second_round);
+bool enh_glc_final_cup_flag();
+void enh_glc_set_final_cup_flag(bool on);
+
+// The room select's hooks.
+int32_t enh_glc_progress_fields(int32_t round, uint16_t* first, uint16_t* second, uint16_t* third, uint8_t* flags);
+void enh_glc_store_flag_byte(int32_t round, uint8_t flags);
+int32_t enh_glc_room_hidden(int32_t group, int32_t room);
+int32_t enh_glc_four_cups_open(int32_t round, uint8_t flags);
+int32_t enh_glc_four_cups_cleared(int32_t round);
+int32_t enh_glc_third_cup_next(int32_t round);
+int32_t enh_glc_same_cup(int32_t room_a, int32_t room_b);
+int32_t enh_glc_next_cup_room(int32_t room);
+
+// The cup cards' and the trainer memory's queries.
+int32_t enh_glc_cup_trainer(int32_t cup, int32_t trainer, int32_t* room, int32_t* row, int32_t* size);
+int32_t enh_glc_cup_leaders(int32_t cup, int32_t* out);
+int32_t enh_glc_memory_pair(int32_t room, int32_t match, int32_t* table, int32_t* row);
+
+// A debug-menu battle runs (Cup mode stands aside).
+extern bool enh_debug_battle_running_flag;
+bool enh_debug_battle_running();
