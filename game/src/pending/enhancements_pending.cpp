@@ -30,16 +30,6 @@ bool battle_quit_requested() {
 bool move_is_legal(int32_t, int32_t, int32_t) {
     return true;
 }
-void reader_turn_order(int32_t) {}
-void reader_note_speed_compare() {}
-void reader_note_move_row(int32_t, int32_t, int32_t) {}
-void battle_log_begin() {}
-void battle_log_end() {}
-void battle_log_frame() {}
-void battle_log_sent_out(int32_t, int32_t) {}
-void battle_log_play_slot(int32_t) {}
-void battle_log_note_use(int32_t, int32_t) {}
-void battle_log_item_message(int32_t, int32_t, const char*) {}
 void battle_log_faints() {}
 void order_queue_init() {}
 void order_queue_poll() {}

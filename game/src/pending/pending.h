@@ -285,17 +285,6 @@ void GbCart_LoadMainBlock(int32_t slot);
 // every move is legal.
 bool battle_quit_requested();
 bool move_is_legal(int32_t species, int32_t move, int32_t level);
-void reader_turn_order(int32_t order_case);
-void reader_note_speed_compare();
-void reader_note_move_row(int32_t slot, int32_t side, int32_t move);
-void battle_log_begin();
-void battle_log_end();
-void battle_log_frame();
-void battle_log_sent_out(int32_t side, int32_t member);
-void battle_log_play_slot(int32_t slot);
-// A fighter starts using a move (side, the played record's move byte).
-void battle_log_note_use(int32_t side, int32_t move);
-void battle_log_item_message(int32_t side, int32_t message, const char* text);
 void battle_log_faints();
 void order_queue_init();
 void order_queue_poll();
@@ -308,6 +297,14 @@ void order_queue_draw_glyph(const BattleHudElement* element);
 void order_queue_draw_text(const BattleHudElement* element);
 int32_t order_queue_shown_hp(const BattleHudElement* element, int32_t member, int32_t hp);
 int32_t order_queue_shown_status(const BattleHudElement* element, int32_t member, int32_t status);
+// The battle reader's portraits and texts (reader_pending.cpp): no portrait is made or ready;
+// game text keeps its printable ASCII bytes.
+struct CardSet;
+void CardModelRequest(int32_t side, int32_t card, const void* party_record);
+void CardModelUpdate(const CardSet* sets, const int16_t* battle_view);
+void card_portraits_release_all();
+bool card_portrait_ready(int32_t side, int32_t card);
+void game_text_to_utf8(const char* text, int32_t size, char* out, int32_t out_size);
 // The academy lesson trainer (255) and its lines: a line of another trainer is always allowed; the
 // lesson trainer's kind-5 lines need the move's type among the fighter's and a condition of 1-6.
 bool enh_is_academy_host(int32_t trainer);

@@ -620,21 +620,22 @@ bool move_is_legal(int32_t species, int32_t move, int32_t level) {
                                std::to_string(level),
                            1) != 0;
 }
-void reader_turn_order(int32_t) {}
-void reader_note_speed_compare() {}
-void reader_note_move_row(int32_t, int32_t, int32_t) {}
-void battle_log_begin() {}
-void battle_log_end() {}
-void battle_log_frame() {}
-void battle_log_sent_out(int32_t, int32_t) {}
-void battle_log_play_slot(int32_t slot) {
+[[gnu::weak]] void reader_turn_order(int32_t) {}
+[[gnu::weak]] void reader_note_speed_compare() {}
+[[gnu::weak]] void reader_note_move_row(int32_t, int32_t, int32_t) {}
+[[gnu::weak]] void reader_battle_start() {}
+[[gnu::weak]] void reader_battle_end() {}
+[[gnu::weak]] void reader_update_cards() {}
+[[gnu::weak]] void reader_update_card_models() {}
+[[gnu::weak]] void reader_sent_out(int32_t, int32_t) {}
+[[gnu::weak]] void reader_record_played(int32_t slot) {
     if (TheFakes().battle_play_slot) {
         TheFakes().battle_play_slot(slot);
     }
 }
-void battle_log_note_use(int32_t, int32_t) {}
+[[gnu::weak]] void reader_move_shown(int32_t, int32_t) {}
 [[gnu::weak]] int32_t hue_battle_shiny(int32_t, int32_t shiny) { return shiny; }
-void battle_log_item_message(int32_t, int32_t, const char*) {}
+[[gnu::weak]] void reader_item_message(int32_t, int32_t, const char*) {}
 void battle_log_faints() {}
 [[gnu::weak]] void hue_battle_clear(int32_t) {}
 [[gnu::weak]] void hue_battle_record(int32_t, int32_t, const void*) {}

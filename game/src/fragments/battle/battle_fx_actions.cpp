@@ -1,5 +1,6 @@
 // Fighter actions: the switch, the runner, the turn event's action and the per-side starters.
 #include "fragments/battle/battle_fx_actions.h"
+#include "enhancements/battle_reader.h"
 
 #include <cstdio>
 
@@ -73,7 +74,7 @@ void BattleFx_SetFighterAction(BattleFxFighter* fighter, int32_t action) {
         if (action == 2 && trace.presentBegin != nullptr) trace.presentBegin(IsSide0(fighter));
         if (action == 2 || action == 6 || action == 7 || action == 8 || action == 13 || action == 15) {
             const BattleTurnRecord* record = gBattleScene.record;
-            battle_log_note_use(SideOf(fighter), record != nullptr ? record->moveId : 0);
+            reader_move_shown(SideOf(fighter), record != nullptr ? record->moveId : 0);
         }
     }
     BattleFx_CopyAction(fighter, action);

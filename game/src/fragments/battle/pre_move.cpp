@@ -1,4 +1,5 @@
 // Pre-move checks, the move's announcement and PP.
+#include "enhancements/battle_reader.h"
 #include "enhancements/battle_cheats.h"
 #include "fragments/battle/pre_move.h"
 

@@ -1,4 +1,5 @@
 // The battle's presentation loop.
+#include "enhancements/battle_reader.h"
 #include "enhancements/battle_cheats.h"
 #include "fragments/battle/presentation.h"
 
@@ -107,7 +108,7 @@ void PlaySendOut(int32_t side, TurnHpChange& change) {
     int32_t member = int32_t(change.amount);
     if (member < 0 || member >= 12) member = 0;
     gBattle.member[side] = &team->members[member];
-    battle_log_sent_out(side, member);
+    reader_sent_out(side, member);
     BattleCard& card = gBattle.card[side];
     card.nameHandle = change.nameHandle;
     card.hp = float(change.hp);
@@ -162,7 +163,7 @@ void UpdateHpChange(int32_t side, TurnHpChange& change) {
 void PlayRecord() {
     int32_t slot = gTurnRing.readIndex;
     std::memcpy(&Playing(), &gTurnRing.records[slot], sizeof(BattleTurnRecord));
-    battle_log_play_slot(slot);
+    reader_record_played(slot);
     hue_battle_play(slot);
     cheat_status_cure_played(slot);
     if (Playing().pending != 0 && BattleFx_CheckIdleReset(&Playing())) gBattle.idleStep = 0;
@@ -501,7 +502,7 @@ void BattleFx_ReactToMessage(int32_t side, int32_t message) {
 void BattleFx_ReactToMessages(const BattleTurnRecord* record) {
     for (int32_t i = 0; i < record->messageCount && i < 3; i++) {
         BattleFx_ReactToMessage(record->messageSide, record->messageIds[i]);
-        battle_log_item_message(record->messageSide, record->messageIds[i], record->messageText[i]);
+        reader_item_message(record->messageSide, record->messageIds[i], record->messageText[i]);
     }
     Announcer_ReactToMessages(record->messageSide);
 }
@@ -577,7 +578,7 @@ void BattleFx_RunBattleLoop() {
     Hud(kHudCard, 0, 0, 15);
     Hud(kHudCard, 1, 0, 15);
     order_queue_init();
-    if (gBattle.demoFlag == 0) battle_log_begin();
+    if (gBattle.demoFlag == 0) reader_battle_start();
     do {
         Input_ReadPads();
         BattleFx_RunFrame();
@@ -588,10 +589,11 @@ void BattleFx_RunBattleLoop() {
             BattleFx_StepWithoutScene();
         }
         DrawHud();
-        battle_log_frame();
+        reader_update_cards();
+        reader_update_card_models();
         Screen_PresentFrame();
         CheckLeave();
     } while (gBattle.running != 0);
-    battle_log_end();
+    reader_battle_end();
     Battle_DestroyThread();
 }

@@ -1,4 +1,5 @@
 // Turn execution.
+#include "enhancements/battle_reader.h"
 #include "enhancements/battle_cheats.h"
 #include "fragments/battle/turn_execution.h"
 

@@ -1,4 +1,5 @@
 // Turn order and the preparation of the sides' choices.
+#include "enhancements/battle_reader.h"
 #include "enhancements/battle_cheats.h"
 #include "fragments/battle/turn_order.h"
 

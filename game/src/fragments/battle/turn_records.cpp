@@ -1,5 +1,6 @@
 // The turn-record ring and its writers.
 #include "fragments/battle/turn_records.h"
+#include "enhancements/battle_reader.h"
 
 #include <cstdio>
 #include <cstdlib>
