@@ -44,6 +44,7 @@ void Boot_Start() {
     // The system's tools reach the game's mode flow and the guRandom seed through the services.
     GameServices services = game_services();
     services.mode_set = Mode_Set;
+    services.mode_run_ending = [] { return Mode_RunEnding() != 0; };
     services.gu_random_get_seed = gu_random_get_seed;
     services.gu_random_set_seed = gu_random_set_seed;
     game_services_set(services);

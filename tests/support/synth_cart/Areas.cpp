@@ -856,6 +856,92 @@ SpriteImage FlatSprite(uint16_t width, uint16_t height, uint8_t r, uint8_t g, ui
     return s;
 }
 
+
+// The credits' tables in the scene player's fragment: shots 0, 1 and 36 and the stop shot 2 in the
+// list (0, 1, 36, 2, then zeros); shot 36 (60 frames) is a group with its sprite. Shot 0: species 1, 2, 3 set up three with the paths reset, slide right
+// (ending at x 70) and the front camera; shot 1: species 2 and 1, set up two, slide left; shot 2:
+// list A holds the stop. Shot 3's list A names an address without a routine and a helper that
+// takes arguments; its row holds 14 species (1, 2, 3 in turn). Rows 36 and 39 hold species 1 and 2, and 1. Durations: shot 0 100 frames,
+// shot 1 120, shot 39 200. Labels: species 1 at frame 10 (position 0), 2 at 31 (position 1), 3 at
+// 500 (never in its shot). Lights: row 0 red, green and dark grey with offsets (0x100, 0x200) and
+// (0x300, 0x400), row 40 (1, 2, 3). Keyframes of rising values; places 0, 10, 20 apart in x; the
+// item list of 26 species 1 at x 120 on path 0 (direction 0x4000: toward +x, leaving at x 130).
+void PutCredits(FragmentWindow& w) {
+    const uint16_t list[4] = {0, 1, 36, 2};
+    for (uint32_t i = 0; i < 4; i++) {
+        w.Put16(0x82913178 + 2 * i, list[i]);
+    }
+    struct Shot {
+        uint32_t number;
+        std::vector<uint16_t> species;
+        uint16_t a, b;
+    };
+    const Shot shots[] = {{0, {1, 2, 3}, 0, 0}, {1, {2, 1}, 1, 0}, {2, {}, 2, 0},
+                          {3, {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2}, 3, 0},
+                          {36, {1, 2}, 4, 0}, {39, {1}, 0, 0}};
+    for (const Shot& shot : shots) {
+        const uint32_t row = 0x82913210 + 34 * shot.number;
+        for (uint32_t e = 0; e < shot.species.size(); e++) {
+            w.Put16(row + 2 * e, shot.species[e]);
+        }
+        w.Put16(row + 30, shot.a);
+        w.Put16(row + 32, shot.b);
+    }
+    constexpr uint32_t kEmpty = 0x829084DC;
+    const uint32_t a[5][4] = {{0x8290AE3C, 0x8290B934, 0x8290D7C8, kEmpty},
+                              {0x8290AEA8, 0x8290BADC, kEmpty, kEmpty},
+                              {0x8290D72C, kEmpty, kEmpty, kEmpty},
+                              {0x12345678, 0x8290A358, kEmpty, kEmpty},
+                              {0x8290B098, 0x8290D124, 0x8290DD80, kEmpty}};
+    for (uint32_t r = 0; r < 5; r++) {
+        for (uint32_t i = 0; i < 4; i++) {
+            w.Put32(0x82912F84 + 16 * r + 4 * i, a[r][i]);
+        }
+    }
+    for (uint32_t i = 0; i < 4; i++) {
+        w.Put32(0x829130A8 + 4 * i, kEmpty);
+    }
+    w.Put32(0x82912F80, kEmpty);
+    w.Put16(0x82916E64, 100);
+    w.Put16(0x82916E64 + 2, 120);
+    w.Put16(0x82916E64 + 2 * 36, 60);
+    w.Put16(0x82916E64 + 2 * 39, 200);
+    // Shot 36's group: animation 0 from frame 0, the fade-out at 50, the sprite from (400, 200)
+    // toward x 200 from frame 10.
+    const int16_t group[5] = {50, 400, 200, 200, 10};
+    for (uint32_t i = 0; i < 5; i++) {
+        w.Put16(0x829131EC + 2 + 2 * i, uint16_t(group[i]));
+    }
+    const uint16_t starts[3] = {10, 31, 500};
+    for (uint32_t s = 0; s < 3; s++) {
+        w.Put16(0x82916EB8 + 4 * s, starts[s]);
+        w.Put8(0x82916EB8 + 4 * s + 2, uint8_t(s));
+    }
+    const int16_t places[4][2] = {{160, 60}, {480, 60}, {160, 400}, {480, 400}};
+    for (uint32_t i = 0; i < 4; i++) {
+        w.Put16(0x82913784 + 6 * i, uint16_t(places[i][0]));
+        w.Put16(0x82913784 + 6 * i + 2, uint16_t(places[i][1]));
+    }
+    w.PutBytes(0x82916B80, {255, 0, 0, 0, 255, 0, 10, 10, 10, 0, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00});
+    w.PutBytes(0x82916B80 + 18 * 40, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    for (uint32_t k = 0; k < 53; k++) {
+        w.PutFloat(0x82916AA4 + 4 * k, float(10 + 4 * k));
+    }
+    w.Put32(0x82912E80, 0x01000000u);
+    w.PutBytes(0x82912F18, StaticList(6, {}));
+    w.PutBytes(0x82912F48, StaticList(7, {}));
+    for (uint32_t shot = 0; shot < 2; shot++) {
+        for (uint32_t e = 0; e < 14; e++) {
+            w.PutFloat(0x829139C0 + 308 * shot + 12 * e, float(10 * e));
+        }
+    }
+    for (uint32_t i = 0; i < 26; i++) {
+        w.Put16(0x829137A8 + 2 * i, 1);
+        w.PutFloat(0x82913820 + 16 * i, 120.0f);
+    }
+    w.Put16(0x829137E0 + 2, 0x4000);
+}
+
 // The scene player's fragment (fragment67) with the unlock notice's tables, stored compressed as
 // the opening's is: flash colours white (environment) and yellow (primitive); row n: window 1
 // 410 x 220 with frame A 120 x 100 at (20, 30) and frame B 250 x 60 at (150, 130), window 2
@@ -885,6 +971,7 @@ FragmentWindow ScenePlayerWindow() {
         w.Put32(row + 60, kColourA);
         w.Put32(row + 64, kColourB);
     }
+    PutCredits(w);
     return w;
 }
 
@@ -900,6 +987,7 @@ void ScenePlayerArea(Cart& cart) {
     }
     cart.SetArchiveFile(kSpriteArchive, 56, SpriteFile(std::vector<SpriteImage>(8, BarsSprite(16, 16))));
     cart.SetArchiveFile(kSpriteArchive, 51, SpriteFile(std::vector<SpriteImage>(6, BarsSprite(16, 16))));
+    cart.SetArchiveFile(kSpriteArchive, 193, SpriteFile({WhiteSprite(32, 32)}));
 }
 
 // The mode select's fragment (fragment25): its strand constants (catch-up 3, spacing 0.2, turn
@@ -1754,7 +1842,7 @@ const std::vector<Area>& BootAreas() {
 const std::vector<Area>& OptionalAreas() {
     static const std::vector<Area> areas = {
         {"fragments", "a fragment image in every range the link map knows", FragmentsArea},
-        {"scene-player", "fragment67 with the unlock notice's table and flash colours; the notice's window and picture sprites", ScenePlayerArea},
+        {"scene-player", "fragment67 with the unlock notice's table and flash colours and the credits' tables (PutCredits); the notice's window and picture sprites, the credits' sprite", ScenePlayerArea},
         {"front-end", "the main menu's backdrop and cross-fade pictures, the mode select's background (archive 8 files 7, 6 and 2), fragment, UI script (archive 3 file 18) and sprites", FrontEndArea},
         {"rule-presets", "the fourteen preset rules records behind the resident pointer table (0x8009F828)", RulePresetsArea},
         {"options", "the options screen: its fragment's tables, message file 26, the background, bar and pointer sprites", OptionsArea},

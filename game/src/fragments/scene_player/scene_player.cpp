@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "fragments/scene_player/briefing.h"
+#include "fragments/scene_player/credits.h"
 #include "kernel/sched.h"
 
 uint32_t ScenePlayer_Run(uint64_t kind_word, uint64_t argument) {
@@ -16,6 +17,7 @@ uint32_t ScenePlayer_Run(uint64_t kind_word, uint64_t argument) {
             std::fprintf(stderr, "[scene] kind %d is not built\n", kind);
             GfxTask_WaitFrames(1);
             break;
+        case 2: Credits_Run(); break;
         case 3: Briefing_Run(); break;
         case 4: UnlockNotice_Run(int32_t(argument)); break;
         default: break;
