@@ -437,6 +437,10 @@ void GfxTask_SetFrameRunnerForTests(int32_t (*runner)(const FrameRequest* reques
     g_frame_runner = runner;
 }
 
+void GfxTask_WaitRetrace() {
+    Sched_WaitMessage(&g_gfx_client);
+}
+
 void GfxTask_Start() {
     ultra_create_thread(&g_gfx_client.thread, 5, GfxEntry, nullptr, nullptr, 40);
     ultra_start_thread(&g_gfx_client.thread);

@@ -88,6 +88,9 @@ void GfxTask_WaitFrames(int n);
 // Tests: the graphics thread hands each request (null for an empty frame) to the runner in place
 // of showing it; the runner's result is the frame's retrace count. Null restores the real frames.
 void GfxTask_SetFrameRunnerForTests(int32_t (*runner)(const FrameRequest* request));
+// On the graphics thread (a frame runner): waits for the scheduler's next retrace, as a shown frame
+// does before its answer.
+void GfxTask_WaitRetrace();
 // Posts a frame request without blocking (a full queue drops it).
 void func_80001F34(FrameRequest* request);
 // Waits for the answer of the last frame request.

@@ -1,10 +1,16 @@
 // A graphics thread for game tests that draw without the interpreter: the kernel's thread answers
-// "DONE" at once for every request and the fake logs it with a copy of its display list (the
-// screen reuses its buffers two frames later). The retrace count each frame reports is settable.
+// "DONE" for every request and the fake logs it with a copy of its display list (the screen reuses
+// its buffers two frames later). The retrace count each frame reports is settable.
 //
 //   KernelTesting::FakeGfxThread fake;          // before BootAndRun; removed when it goes
 //   ... the body presents frames ...
 //   fake.Frames()[0].list                         // the commands of the first request
+//
+// By default a frame is answered at once: the thread that presents it never blocks, so no thread
+// of a lower priority than its own ever runs while it presents frames (the model loader's thread
+// below the main game thread). A test that needs those threads builds the fake paced
+// (FakeGfxThread fake(FakeGfxThread::kPaced)): each frame is answered after the next retrace, as
+// a shown frame is, and the game's threads run in their order meanwhile.
 #pragma once
 
 #include <atomic>
@@ -26,11 +32,13 @@ struct LoggedFrame {
 
 class FakeGfxThread {
 public:
-    FakeGfxThread() {
+    enum Pace { kAtOnce, kPaced };
+    explicit FakeGfxThread(Pace pace = kAtOnce) {
         State& s = Get();
         std::lock_guard<std::mutex> lock(s.mutex);
         s.frames.clear();
         s.retraces = 1;
+        s.paced = pace == kPaced;
         GfxTask_SetFrameRunnerForTests(Run);
     }
     ~FakeGfxThread() { GfxTask_SetFrameRunnerForTests(nullptr); }
@@ -61,6 +69,7 @@ private:
         std::mutex mutex;
         std::vector<LoggedFrame> frames;
         std::atomic<int32_t> retraces{1};
+        std::atomic<bool> paced{false};
     };
     static State& Get() {
         static State s;
@@ -77,8 +86,13 @@ private:
                 f.list.assign(cmds, cmds + request->display_list_size / sizeof(Gfx));
             }
         }
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.frames.push_back(std::move(f));
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            s.frames.push_back(std::move(f));
+        }
+        if (s.paced) {
+            GfxTask_WaitRetrace();
+        }
         return s.retraces;
     }
 };

@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include "fake_gfx_thread.h"
 #include "kernel_testing.h"
 
@@ -148,6 +150,33 @@ TEST_F(SchedTest, FakeGraphicsThreadLogsRequestsWithTheirLists) {
     EXPECT_EQ(drawn.list[0].w0, 0xE7000000u);
     EXPECT_TRUE(frames.back().empty);
     EXPECT_EQ(fake.ListFrames().size(), 1u);
+}
+
+// A thread below the presenting thread's priority runs while frames are presented only when they
+// take a retrace: answered at once, the presenting thread never blocks and the lower thread never
+// gets its turn.
+TEST_F(SchedTest, APacedFakeGraphicsThreadLetsLowerThreadsRunBetweenFrames) {
+    FakeCart().Load();
+    static std::atomic<bool> ran;
+    static int frames_until_ran[2];
+    for (FakeGfxThread::Pace pace : {FakeGfxThread::kAtOnce, FakeGfxThread::kPaced}) {
+        FakeGfxThread fake(pace);
+        ran = false;
+        static FakeGfxThread::Pace now;
+        now = pace;
+        ASSERT_TRUE(BootAndRun([] {
+            static OSThread low;
+            ultra_create_thread(&low, 30, [](void*) { ran = true; }, nullptr, nullptr, 5);
+            ultra_start_thread(&low);
+            int n = 0;
+            for (; n < 200 && !ran; n++) {
+                GfxTask_WaitFrames(1);
+            }
+            frames_until_ran[now] = ran ? n : -1;
+        }));
+    }
+    EXPECT_EQ(frames_until_ran[FakeGfxThread::kAtOnce], -1);
+    EXPECT_EQ(frames_until_ran[FakeGfxThread::kPaced], 1);
 }
 
 } // namespace

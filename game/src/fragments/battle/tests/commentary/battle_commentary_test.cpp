@@ -16,7 +16,14 @@
 #include "battle_rules_overlay.h"
 #include "engine_testing.h"
 #include "fake_gfx_thread.h"
+#include "fragments/battle/battle_fx_actions.h"
+#include "fragments/battle/battle_fx_attack.h"
+#include "fragments/battle/battle_fx_poses.h"
+#include "fragments/battle/battle_fx_reactions.h"
+#include "fragments/battle/battle_fx_scene.h"
+#include "fragments/battle/battle_fx_staging.h"
 #include "fragments/battle/battle_records.h"
+#include "models/model_loader.h"
 #include "fragments/battle/command_input.h"
 #include "fragments/battle/move_state.h"
 #include "fragments/battle/turn_records.h"
@@ -69,6 +76,46 @@ void PlaceCommentary() {
     gSoundStageRecords[2] = 1;  // stage record 0: settings 0, stage kind 0, commentary on
 }
 
+
+// The presentation's own handlers in the action rows: the scene is built, side 0's move plays
+// through the attack handlers and side 1's hit through the reaction handlers, each row of move
+// kMove landing at frame 10 and ending at 30. Row 32 (a faint) marks the record's start flag: an
+// idle row there leaves the HP change it holds waiting, and the battle thread with it, for good.
+FxActionRow g_sceneRows[kFxActionCount];
+
+void BindSceneRows() {
+    for (FxActionRow& row : g_sceneRows) {
+        for (FighterSlot& slot : row) slot = BattleFx_IdleSlot;
+    }
+    const FighterSlot stand[] = {BattleFx_StepIdleUnlessStatus};
+    const FighterSlot move[] = {BattleFx_PrepareMove, BattleFx_StartMove, BattleFx_StepMove};
+    const FighterSlot hit[] = {BattleFx_PrepareReaction, BattleFx_StartReaction, BattleFx_StepReaction};
+    const FighterSlot faint[] = {BattleFx_MarkTurnFlag1};
+    const FighterSlot closing[] = {BattleFx_StartClosingEvent};
+    std::copy(std::begin(stand), std::end(stand), g_sceneRows[0]);
+    std::copy(std::begin(move), std::end(move), g_sceneRows[2]);
+    std::copy(std::begin(hit), std::end(hit), g_sceneRows[4]);
+    std::copy(std::begin(faint), std::end(faint), g_sceneRows[32]);
+    std::copy(std::begin(closing), std::end(closing), g_sceneRows[31]);
+    gBattleFxActions = FxActionTable{g_sceneRows, kFxActionCount};
+}
+
+bool g_rowsPlaced = false;
+int g_scene = -1;
+
+void PlaceMoveRows() {
+    if (g_rowsPlaced || gBattleScene.built == 0) return;
+    g_scene = 1;
+    for (BattleFxFighter& f : gBattleScene.fighters) {
+        if (f.speciesRecord == nullptr) return;
+        uint8_t* row = f.speciesRecord + (kMove - 1) * kSpeciesRecordRowSize;
+        row[7] = 10;   // the hit's contact
+        row[10] = 30;  // the end
+        row[11] = 10;  // the attack's contact
+    }
+    g_rowsPlaced = true;
+}
+
 // What reached player 4's commentary channel, in order: a line is its number's low byte (port 0),
 // high bits (port 1) and bank (port 4: 1 for 0x2000 + n, 2 for 0x3000 + n).
 std::vector<uint32_t> g_lines;
@@ -89,6 +136,7 @@ void TapPlayerFour() {
         }
     }
     g_turns = std::max(g_turns, gCommentary.turnCount);
+    PlaceMoveRows();
 }
 
 class BattleCommentary : public KernelTest {
@@ -200,6 +248,29 @@ TEST_F(BattleCommentary, TheRulesFaintIsCommentedAfterTheIntro) {
     ASSERT_NE(species_line + 1, g_lines.end());
     EXPECT_EQ(*(species_line + 1), 0x2000u + 912 / 4);
     EXPECT_EQ(g_lines.back(), 0x2000u + 792 / 4);
+}
+
+
+// With the scene: the battle goes through its command phases, each commented by the set +60 of the
+// turns between (the intro first), and ends once the faint's row has started the HP change it holds.
+TEST_F(BattleCommentary, WithTheSceneTheCommandPhasesAreCommentedAndTheBattleEnds) {
+    Load(BattleGameOverlay::Image());
+    g_rowsPlaced = false;
+    g_scene = 0;
+    ASSERT_TRUE(BootAndRun([] {
+        FillSetup();
+        ModelLoader_StartThread();
+        BindSceneRows();
+        RunCommentatedBattle();
+        gBattleFxActions = FxActionTable{};
+    }, std::chrono::seconds(30)));
+    EXPECT_EQ(g_result, 0u);
+    EXPECT_EQ(SharedSetup()->teams[1].members[0].hp, 0);
+    EXPECT_EQ(g_scene, 1);
+    EXPECT_TRUE(g_rowsPlaced);
+    ASSERT_GE(g_lines.size(), 2u);
+    EXPECT_EQ(g_lines.front(), kIntro);
+    for (size_t i = 1; i < g_lines.size(); i++) EXPECT_EQ(g_lines[i], 0x2000u + 60 / 4) << std::hex << g_lines[i];
 }
 
 }  // namespace
