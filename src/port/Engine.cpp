@@ -171,11 +171,11 @@ bool engine_init_with_archive(const std::string& archiveName, const void* archiv
 
     write_gamepad_database();
 
-    auto config = std::make_shared<Vev::Config>(Vev::Context::GetPathInAppDirectory("norvane.cfg.json"));
+    const EngineSettingsFiles settings =
+        engine_open_settings(Vev::Context::GetPathInAppDirectory("norvane.cfg.json"), rt_env_raw("PORT_BATTLE_RES"));
+    const std::shared_ptr<Vev::Config>& config = settings.config;
+    const std::shared_ptr<Vev::ConsoleVariable>& cvars = settings.cvars;
     context->GetChildren().Add(config);
-    engine_apply_battle_res(*config, rt_env_raw("PORT_BATTLE_RES"));
-
-    auto cvars = std::make_shared<Vev::ConsoleVariable>(config);
     context->GetChildren().Add(cvars);
     CVarBridgeSetInstance(cvars);
     if (rt_env_present("PORT_SAFE_MODE")) {

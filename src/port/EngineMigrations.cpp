@@ -19,6 +19,14 @@ void engine_apply_battle_res(Vev::Config& config, const char* value) {
     }
 }
 
+EngineSettingsFiles engine_open_settings(const std::string& path, const char* battleRes) {
+    EngineSettingsFiles files;
+    files.config = std::make_shared<Vev::Config>(path);
+    files.cvars = std::make_shared<Vev::ConsoleVariable>(files.config);
+    engine_apply_battle_res(*files.config, battleRes);
+    return files;
+}
+
 void engine_apply_safe_mode(Vev::Config& config, Vev::ConsoleVariable& cvars) {
     config.SetInt("Window.Backend.Id", 2);
     config.SetString("Window.Backend.Name", "OpenGL");

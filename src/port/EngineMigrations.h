@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 // The settings steps of the engine set-up: switches that write settings and the migrations of
 // settings written by older versions. Each migration writes its own marker, so that it runs once.
 // Main thread, before any game thread.
@@ -12,6 +15,15 @@ class ConsoleVariable;
 // PORT_BATTLE_RES "<w>x<h>", both above 0: config Window.Width and Window.Height (not saved).
 // Anything else changes nothing.
 void engine_apply_battle_res(Vev::Config& config, const char* value);
+
+// The settings file and the console variables over it. The console variables read the file again
+// when they are made, which drops unsaved values, so the PORT_BATTLE_RES size (`battleRes`, may be
+// null) is applied after them.
+struct EngineSettingsFiles {
+    std::shared_ptr<Vev::Config> config;
+    std::shared_ptr<Vev::ConsoleVariable> cvars;
+};
+EngineSettingsFiles engine_open_settings(const std::string& path, const char* battleRes);
 
 // Safe mode: the OpenGL backend in the config, gLauncher.Renderer 2, gLauncher.AutoPlay 0, saved.
 void engine_apply_safe_mode(Vev::Config& config, Vev::ConsoleVariable& cvars);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -299,6 +300,23 @@ TEST_F(Settings, BattleResolutionNeedsTwoPositiveNumbers) {
     engine_apply_battle_res(*config, "800x600");
     EXPECT_EQ(config->GetInt("Window.Width", -1), 800);
     EXPECT_EQ(config->GetInt("Window.Height", -1), 600);
+}
+
+// The console variables read the file again when they are made: the size must survive that.
+TEST(BattleResolution, OutlivesTheConsoleVariablesReadingTheFile) {
+    Testing::TempDir dir{"battle-res"};
+    const std::string path = dir.File("norvane.cfg.json");
+    {
+        std::ofstream(path) << R"({"Window": {"Width": 640, "Height": 480}, "CVars": {"gMSAAValue": 2}})";
+    }
+    for (const char* value : {"1024x576", static_cast<const char*>(nullptr)}) {
+        const EngineSettingsFiles s = engine_open_settings(path, value);
+        EXPECT_EQ(s.config->GetInt("Window.Width", -1), value != nullptr ? 1024 : 640) << (value ? value : "unset");
+        EXPECT_EQ(s.config->GetInt("Window.Height", -1), value != nullptr ? 576 : 480);
+        EXPECT_EQ(s.cvars->GetInteger("gMSAAValue", -1), 2);
+    }
+    // Not written to the file by the switch itself.
+    EXPECT_EQ(Vev::Config(path).GetInt("Window.Width", -1), 640);
 }
 
 TEST(DefaultMappings, ShiftKeysAndTriggersSplitZAndLzAndOnlyTheLeftStickMoves) {
