@@ -232,7 +232,10 @@ void GraphicsTablesArea(Cart& cart) {
          {kSync, kOneCycle, {0xFCFFFFFFu, 0xFFFEFB7Du}, kTranslucent, {0xF6000000u | 640u << 14 | 480u << 2, 0}}},
         {0x80094DB8, 5, "translucent fill set-up list", {kSync, kOneCycle, kTranslucent}},
         {0x80094DE0, 11, "fill set-up list", {kSync, kFillMode, {0xE200001Cu, 0}}},
-        {0x80094E38, 35, "sprite set-up list", {kSync, kOneCycle, kTextureOn, kTexelTimesPrim, kWhitePrim, kTranslucent}},
+        // One block of 35 commands entered at its start and at command 16 (the second set-up,
+        // which leaves the colours to its caller).
+        {0x80094E38, 16, "sprite set-up list", {kSync, kOneCycle, kTextureOn, kTexelTimesPrim, kWhitePrim, kTranslucent}},
+        {0x80094EB8, 19, "second sprite set-up list", {kSync, kOneCycle, kTextureOn, kTexelTimesPrim, kTranslucent}},
         {0x80094F50, 4, "sprite end list", {kSync, kTextureOff}},
         {0x80094F70, 6, "2D set-up list", {kSync, kOneCycle, kTextureOn, kTexelTimesPrim, kWhitePrim, kTranslucent}},
         {0x80094FB8, 9, "text set-up list", {kSync, kOneCycle, kTextureOn, kTexelTimesPrim, kWhitePrim, kTranslucent}},
@@ -784,6 +787,8 @@ std::vector<TrainerRow> MatchTrainerRows(int rows) {
     return out;
 }
 
+SpriteImage WhiteSprite(uint16_t width, uint16_t height);
+
 void MatchScreenArea(Cart& cart) {
     Bytes image = MatchScreenWindow().Image(0x8000);
     if (cart.Has("fragment20")) {
@@ -806,7 +811,7 @@ void MatchScreenArea(Cart& cart) {
     // the HP bar and the window fill (82), the highlight frame and the battle banner (83/1, 83/3),
     // the progress slot half and icons (84, 86), faint and defeat marks (88), the tie banner (95),
     // the badges (97), the sparkle (103), the portrait backdrop (104), the covers (109), the
-    // second-round icon (284) and the saved game's mark (285).
+    // second-round icon (284), the saved game's mark (285) and the pointer (121, white).
     SpriteImage shutter{128, 124, 4, 0};
     shutter.pixels.assign(size_t(128) * 124 / 2, 0x77);
     cart.SetArchiveFile(kSpriteArchive, 81, SpriteFile({BarsSprite(32, 8), BarsSprite(32, 8), shutter}));
@@ -828,6 +833,9 @@ void MatchScreenArea(Cart& cart) {
                         SpriteFile({BarsSprite(120, 148), BarsSprite(120, 80), BarsSprite(90, 50)}));
     cart.SetArchiveFile(kSpriteArchive, 284, SpriteFile({BarsSprite(16, 16)}));
     cart.SetArchiveFile(kSpriteArchive, 285, SpriteFile({BarsSprite(32, 32)}));
+    if (!cart.HasArchiveFile(kSpriteArchive, 121)) {
+        cart.SetArchiveFile(kSpriteArchive, 121, SpriteFile({WhiteSprite(16, 16)}));  // the menu's pointer
+    }
     for (uint32_t f : {64u, 65u}) {
         cart.SetArchiveFile(kImageArchive, f, SpriteFile({BarsSprite(64, 64), BarsSprite(64, 64)}));
     }

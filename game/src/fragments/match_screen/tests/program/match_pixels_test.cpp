@@ -138,7 +138,7 @@ TEST(MatchProgram, TheBattleBannerOverThePartyPanelsBeforeTheBattle) {
     // The banner (sprite 83/3, 64 x 32) centred at (321, 208), over the party panels that entered
     // with it: their frames in the palette colour and their side pictures.
     EXPECT_FALSE(Black(At(banner, 300, 224))) << "the banner";
-    EXPECT_TRUE(Black(At(banner, 300, 250))) << "under the banner";
+    EXPECT_TRUE(Black(At(banner, 370, 232))) << "beside the banner, between the panels";
     EXPECT_FALSE(Black(At(banner, 250, 56))) << "a party panel's frame";
     ExpectNear(At(banner, 55, 100), {255, 255, 255}, "side 1's picture, its first bar");
     ExpectNear(At(banner, 470, 300), {255, 255, 255}, "side 2's picture");
@@ -171,7 +171,7 @@ TEST(MatchProgram, TheStarBurstTrailsInASixteenByNineWindow) {
         EXPECT_TRUE(Black(px(trails, -margin + 10, y))) << "the left margin at y " << y;
         EXPECT_TRUE(Black(px(trails, 640 + margin - 10, y))) << "the right margin at y " << y;
     }
-    // The trails left and below side 1's picture: none before the burst.
+    // The trails left and below side 1's picture, over the panel's window: more once they fly.
     auto lit = [&px](const Testing::Capture& shot) {
         int n = 0;
         for (int y = 190; y < 250; y++) {
@@ -179,8 +179,38 @@ TEST(MatchProgram, TheStarBurstTrailsInASixteenByNineWindow) {
         }
         return n;
     };
-    EXPECT_EQ(lit(still), 0);
-    EXPECT_GT(lit(trails), 20);
+    EXPECT_GT(lit(trails), lit(still) + 20);
+}
+
+// Once the panels have left, the follow-up menu and the title box enter and wait for the choice:
+// their windows in the palette colours over the black band, the white pointer at the first option.
+TEST(MatchProgram, TheFollowUpMenuWithItsPointer) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_MATCH_DEMO;
+    o.shots = {1700};
+    o.limit = std::chrono::milliseconds(120000);
+    const Testing::ProgramRun run = Testing::RunProgramOnCart(MatchImage(), 1720, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    const auto stops = Stops(run);
+    ASSERT_EQ(stops.size(), 1u) << run.log;
+    const Testing::Capture& menu = *stops[0];
+    Keep(menu, "match-screen-follow-up-menu.png");
+    auto count = [&menu](int x0, int y0, int x1, int y1, bool (*test)(const Rgb&)) {
+        int n = 0;
+        for (int y = y0; y < y1; y++) {
+            for (int x = x0; x < x1; x++) n += test(At(menu, x, y)) ? 1 : 0;
+        }
+        return n;
+    };
+    auto lit = [](const Rgb& c) { return !Black(c); };
+    auto white = [](const Rgb& c) { return c.r > 240 && c.g > 240 && c.b > 240; };
+    // The menu (305 x 129 at (169, 232)) and the title box above it (80 wide at (280, 129)).
+    EXPECT_GT(count(170, 233, 473, 360, lit), 20000) << "the menu's window";
+    EXPECT_GT(count(282, 131, 358, 230, lit), 4000) << "the title box's window";
+    EXPECT_TRUE(Black(At(menu, 100, 300))) << "left of the menu";
+    // The pointer, 16 x 16 and bobbing, left of the first option.
+    EXPECT_GT(count(220, 270, 275, 310, white), 200) << "the pointer";
+    EXPECT_EQ(count(170, 233, 473, 360, white) - count(220, 270, 275, 310, white), 0) << "one pointer";
 }
 
 }  // namespace
