@@ -144,13 +144,13 @@ TEST(MatchProgram, TheBattleBannerOverThePartyPanelsBeforeTheBattle) {
     ExpectNear(At(banner, 470, 300), {255, 255, 255}, "side 2's picture");
 }
 
-// In a 16:9 window with PORT_ASPECT=16:9: the board keeps the 4:3 screen's middle, the margins
-// stay black, and the flawless win's star-burst trails fly out from side 1's status panel.
+// In a 16:9 window (PORT_BATTLE_RES) with PORT_ASPECT=16:9: the board keeps the 4:3 screen's middle, the margins
+// are black but for the trails, and the flawless win's star-burst trails fly out from side 1's
+// status panel.
 TEST(MatchProgram, TheStarBurstTrailsInASixteenByNineWindow) {
     Testing::ProgramRunOptions o;
     o.program = NORVANE_MATCH_DEMO;
-    o.env = {"PORT_ASPECT=16:9"};
-    o.files = {{"norvane.cfg.json", R"({"Window": {"Width": 854, "Height": 480}})"}};
+    o.env = {"PORT_ASPECT=16:9", "PORT_BATTLE_RES=854x480"};
     o.shots = {330, 405};
     const Testing::ProgramRun run = Testing::RunProgramOnCart(MatchImage(), 440, o);
     ASSERT_FALSE(run.timed_out) << run.log;
@@ -180,6 +180,12 @@ TEST(MatchProgram, TheStarBurstTrailsInASixteenByNineWindow) {
         return n;
     };
     EXPECT_GT(lit(trails), lit(still) + 20);
+    // The sparkle trails leave the 4:3 area and fly on through the left margin.
+    int in_margin = 0;
+    for (int y = 0; y < trails.height; y++) {
+        for (int x = -margin; x < 0; x++) in_margin += Black(px(trails, x, y)) ? 0 : 1;
+    }
+    EXPECT_GT(in_margin, 100) << "trails in the left margin";
 }
 
 // Once the panels have left, the follow-up menu and the title box enter and wait for the choice:
