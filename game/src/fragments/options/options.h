@@ -126,6 +126,8 @@ int32_t Options_StepIdleModel(OptionsIdleModel* m, uint16_t pressed, bool finish
 void Options_SetUpScreen();
 void Options_UpdateIdleModel(uint16_t pressed);
 void Options_DrawFrame();
+// The frame's list between its begin and its present: background, scene, menu.
+void Options_DrawFrameList();
 void Options_DrawMenu();
 int32_t Options_ModelQuadCallback(int32_t event, void* node);
 void Options_DrawModelQuad(const void* image);

@@ -367,12 +367,16 @@ void Options_UpdateIdleModel(uint16_t pressed) {
 void Options_DrawFrame() {
     g_view_image = g_view != nullptr ? ModelView_Render(g_view) : nullptr;
     Screen_BeginDraw();
+    Options_DrawFrameList();
+    Screen_PresentFrame();
+}
+
+void Options_DrawFrameList() {
     DrawBackground();
     if (g_scene != nullptr) {
         Scene_DrawRoot(g_scene);
     }
     Options_DrawMenu();
-    Screen_PresentFrame();
 }
 
 void Options_DrawMenu() {

@@ -456,13 +456,17 @@ void Credits_OverlaySpriteAndLabels2() {
 
 void Credits_DrawFrame() {
     Screen_BeginDraw();
+    Credits_DrawFrameList();
+    Screen_PresentFrame();
+}
+
+void Credits_DrawFrameList() {
     Gfx_ClearScreen(&gGfxWritePos, 1);
     Scene_NextFrame();
     if (gCredits.root != nullptr) {
         Scene_DrawRoot(gCredits.root);
     }
     Credits_OverlaySpriteAndLabels();
-    Screen_PresentFrame();
 }
 
 int32_t Credits_Light1Callback(int32_t event, GraphNode* node) {

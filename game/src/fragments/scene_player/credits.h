@@ -78,6 +78,8 @@ void Credits_SetUpScene();
 void Credits_StepFrame();
 void Credits_RunFrame();
 void Credits_DrawFrame();
+// The frame's list between its begin and its present: the clear, the scene, the sprite and labels.
+void Credits_DrawFrameList();
 void Credits_CheckShotEnd();
 void Credits_Stop();
 void Credits_LoadTaskLists();

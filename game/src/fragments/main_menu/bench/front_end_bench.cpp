@@ -5,7 +5,11 @@
 // (background, the tree with its name and description windows, three item pictures and the
 // strands); each in microseconds and commands per frame, as a share of a 16.7 ms frame and beside
 // a plain loop writing as many commands (x_plain). Goal: each under 2 % of a frame. Texts cost
-// little here: the image has no fonts.
+// little here: the image has no fonts. BM_OptionsFrame: the options' list (the tiled background,
+// the title and the seven rows with their bars, texts and the pointer; goal under 2 %);
+// BM_CreditsFrame: the parade's (the clear, ten slots in the scene, fourteen labels drawn five
+// times each; goal under 5 %; the image's scene layout is empty, so the slots draw nothing, and
+// the bench's boot finds no species names, so the labels are stepped through but print nothing).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +18,8 @@
 #include "fragments/main_menu/main_menu.h"
 #include "fragments/match_screen/bench/screens_bench_boot.h"
 #include "fragments/mode_select/mode_select.h"
+#include "fragments/options/options.h"
+#include "fragments/scene_player/credits.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "kernel/assets.h"
@@ -59,6 +65,30 @@ void SetUpScreens() {
         table = SynthCart::kModeSelectItemTable;
     }
     ModeSelect_OpenForDrawing(3);
+    // The options with every row in place and the pointer on the subtitles row.
+    Frag_LoadImage(kLinkRange_fragment22);
+    Sprite_LoadFile(339);
+    Sprite_LoadFile(121);
+    static uint8_t options[16] = {0, 1};
+    static OptionsAtEntry at = {0, 0, 1};
+    Options_InitMenu(options, &at);
+    Options_StartMenu(0);
+    for (int32_t i = 0; i < 80 && gOptionsMenu.state != 2; i++) {
+        Options_UpdateMenu(0, 0);
+    }
+    gOptionsMenu.cursor = 6;
+    // The parade on shot 3's row of fourteen species, every label shown.
+    Frag_LoadImage(kLinkRange_fragment67);
+    gCredits.rate = 60;
+    Credits_SetUpScene();
+    gCredits.shot = 3;
+    for (int32_t i = 0; i < kCreditsSlots; i++) {
+        gCredits.slots[i].used = 1;
+    }
+    for (CreditsLabel& l : gCredits.labels) {
+        l.state = 1;
+        l.spread = 4.0f;
+    }
 }
 
 // A frame's list from the start of a fresh display-list buffer; its command count.
@@ -137,6 +167,16 @@ void BM_MainMenuFrame(benchmark::State& state) {
     Time(state, MainMenuFrame);
 }
 BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_OptionsFrame(benchmark::State& state) {
+    Time(state, Options_DrawFrameList);
+}
+BENCHMARK(BM_OptionsFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_CreditsFrame(benchmark::State& state) {
+    Time(state, Credits_DrawFrameList);
+}
+BENCHMARK(BM_CreditsFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ModeSelectFrame(benchmark::State& state) {
     Time(state, ModeSelect_DrawFrameList);

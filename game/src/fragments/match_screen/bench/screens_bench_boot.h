@@ -21,7 +21,7 @@ inline bool Boot() {
         }
         for (const SynthCart::Area& a : SynthCart::OptionalAreas()) {
             const std::string name = a.name;
-            if (name == "match-screen" || name == "graphics-tables" || name == "front-end" || name == "cup-select" ||
+            if (name == "match-screen" || name == "graphics-tables" || name == "front-end" || name == "options" || name == "scene-player" || name == "cup-select" ||
                 name == "event-select") {
                 a.build(cart);
             }
