@@ -346,13 +346,12 @@ void EntrySelect_DrawBoxLists(EntrySelectContext* c);
 void EntrySelect_DrawSourceMenu(EntrySelectContext* c);
 void MenuLib_FinishFrame();
 
-// The creature card of the entry select (team_card_pending.cpp) and the screen's held-item
-// chooser (its own in fragments/entry_select/, faked by the tests). The
+// The entry select's creature card and held-item chooser on the screen's record
+// (fragments/entry_select/entry_views.cpp; the tests fake them). The
 // card opens on a member entry in a mode (0 a candidate, 1 a member, 3 a member's item) with the
 // items it may not take, growing from a rectangle with its sound; its answer 0 while open, 1
 // take (with the item chosen), 2 back. The chooser opens on an item with the blocked set; its
-// answer -1 while open, -2 cancelled, else the item. The card's stand-in takes the candidate with
-// its own item and goes back from a member.
+// answer -1 while open, -2 cancelled, else the item.
 struct MemberEntry;
 struct ScreenRect;
 void CreatureCard_Open(EntrySelectContext* c, int32_t mode, const MemberEntry* entry, const uint32_t* blocked,

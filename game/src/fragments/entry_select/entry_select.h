@@ -74,16 +74,18 @@ struct ModelView;
 
 constexpr uint32_t kEntryPictureBytes = 40 * 40 * 2;
 
+#include "fragments/entry_select/creature_card.h"
 #include "fragments/entry_select/item_picker.h"
 #include "fragments/entry_select/reg_menu.h"
 #include "fragments/entry_select/source_picker.h"
 #include "fragments/entry_select/team_list.h"
 
 // The screen's one record, cleared at set-up: the components of the rest of the fragment in their
-// order (the choice window, the placeholder picture, the held-item chooser, the box list, the
-// team panel, the registered teams, the registration menu and the source chooser; the creature
-// card is still to come), then what the states keep.
+// order (the creature card, the choice window, the placeholder picture, the held-item chooser,
+// the box list, the team panel, the registered teams, the registration menu and the source
+// chooser), then what the states keep.
 struct EntrySelectContext {
+    CreatureCard card;
     ChoiceWindow choice;
     uint8_t picture[kEntryPictureBytes];  // species 132, for the team panel's registration mode
     ItemPicker item_picker;

@@ -109,6 +109,8 @@ void EntrySelect_Setup(EntrySelectContext* c, const void* trainer_table, EntrySe
     ModelLoader_Init();
     c->loader = ModelLoader_Create(1);
     c->view = c->loader != nullptr ? ModelView_Create(c->loader, 56, 56) : nullptr;
+    const bool items = setup->rules != nullptr && Rules_TestFlag(setup->rules, RulesFlag::HeldItemsAllowed);
+    CreatureCard_Init(&c->card, items ? &c->item_picker : nullptr, c->loader, c->view);
     Picture_LoadForCreature(picture != nullptr ? picture : c->picture, kPlaceholderSpecies, nullptr);
     if (TeamBox(setup) >= 0) {
         Save_OpenBank(0);

@@ -92,6 +92,7 @@ void EntrySelect_OpenBoxTeamList(EntrySelectContext* c, int32_t start) {
 bool EntrySelect_BoxTeamListResult(EntrySelectContext* c, int32_t* result) {
     TeamList_Update(&c->team_list, c->rects);
     EntrySelect_ChoiceUpdate(&c->choice, c->rects);
+    CreatureCard_Update(&c->card, c->rects);
     c->place = TeamList_Place(&c->team_list);
     const int32_t r = TeamList_GetResult(&c->team_list);
     if (r == 0) {
@@ -112,6 +113,23 @@ bool EntrySelect_BoxListResult(EntrySelectContext* c, int32_t* result) {
 
 void EntrySelect_DrawBoxLists(EntrySelectContext* c) {
     TeamList_Draw(&c->team_list, c->rects);
+    CreatureCard_Draw(&c->card, c->rects);
+}
+
+// The card for the box list, the team panel and the team list: it opens on the screen's current
+// controller and closes into the cell it grew from.
+void CreatureCard_Open(EntrySelectContext* c, int32_t mode, const MemberEntry* entry, const uint32_t* blocked,
+                       const ScreenRect* from, int32_t sound) {
+    CreatureCard_OpenOn(&c->card, EntrySelect_GetCurrentPad(c), const_cast<MemberEntry*>(entry), mode, blocked, from,
+                        from, sound);
+}
+
+int32_t CreatureCard_GetResult(EntrySelectContext* c, int32_t* item) {
+    return CreatureCard_Answer(&c->card, item);
+}
+
+void CreatureCard_Close(EntrySelectContext* c) {
+    CreatureCard_CloseCard(&c->card);
 }
 
 // Team building.
@@ -154,6 +172,7 @@ void TeamBuilding_Open(EntrySelectContext* c, int32_t source, int32_t last_prese
 bool TeamBuilding_Result(EntrySelectContext* c, int32_t* result) {
     BoxList_Update(&c->box_list, c->rects);
     TeamPanel_Update(&c->team_panel, c->rects);
+    CreatureCard_Update(&c->card, c->rects);
     ItemPicker_Update(&c->item_picker, c->rects);
     EntrySelect_ChoiceUpdate(&c->choice, c->rects);
     c->place = BoxList_Place(&c->box_list);
@@ -168,6 +187,7 @@ bool TeamBuilding_Result(EntrySelectContext* c, int32_t* result) {
 void TeamBuilding_Draw(EntrySelectContext* c) {
     BoxList_Draw(&c->box_list, c->rects);
     TeamPanel_Draw(&c->team_panel, c->rects);
+    CreatureCard_Draw(&c->card, c->rects);
     ItemPicker_Draw(&c->item_picker, c->rects);
 }
 

@@ -34,6 +34,48 @@ std::vector<uint8_t> Stored(uint8_t species, uint8_t level, uint8_t item) {
 
 class TeamBuild : public Testing::ScreenTest {};
 
+// The buttons for this frame, by what the screen shows: the source chooser moves to the rentals
+// (participant 0) or takes the team box's place (participant 1); the box list opens the card on a
+// candidate, the card takes it, and with two members START finishes; the team menu answers with
+// the given line; the notices and the registered-team list answer with A.
+uint16_t Decide(const EntrySelectContext& s, int32_t menu_line) {
+    constexpr uint16_t kA = 0x8000, kStart = 0x1000, kRight = 0x0100, kDown = 0x0400;
+    const ChoiceWindow& choice = s.choice;
+    switch (s.state) {
+        case kEntryStateSourceMenu:
+            if (s.source.state != kSourceInput) {
+                return 0;
+            }
+            if (s.participant == 0 && s.source.cursor != kSourceRentalPlace) {
+                return kRight;
+            }
+            return kA;
+        case kEntryStateTeamBuilding:
+            if (s.card.state == kCardInput) {
+                return kA;  // take
+            }
+            if (s.team_panel.state == kTeamPanelTeamMenu && choice.state == kChoiceOpen) {
+                return choice.cursor == menu_line ? kA : kDown;
+            }
+            if (s.team_panel.state == kTeamPanelRegistered && choice.state == kChoiceOpen) {
+                return kA;
+            }
+            if (s.box_list.state == kBoxListInput) {
+                return MenuLib_CountPartyEntries(s.team_panel.party.members) < 2 ? kA : kStart;
+            }
+            return 0;
+        case kEntryStateBoxTeam:
+            if (s.team_list.state == kTeamListInput) {
+                return kA;
+            }
+            if (s.team_list.state == kTeamListMenu && choice.state == kChoiceOpen) {
+                return kA;  // 82: take it
+            }
+            return 0;
+        default: return 0;
+    }
+}
+
 TEST_F(TeamBuild, ScriptedPadsBuildATeamIntoTheEntryRecord) {
     // The real team-building views, in place of the fakes' weak ones.
     void (*volatile views)(EntrySelectContext*, int32_t, int32_t, int32_t) = &TeamBuilding_Open;
@@ -47,8 +89,6 @@ TEST_F(TeamBuild, ScriptedPadsBuildATeamIntoTheEntryRecord) {
     TheFakes().cart.boxes[0] = 1;
     TheFakes().cart.List(kGbCartBoxList, 0, 0) = {Stored(4, 10, 83), Stored(7, 60, 0), Stored(5, 12, 0),
                                                     Stored(4, 14, 0)};
-    TheFakes().Script("CreatureCard_GetResult", {1, 1});
-    TheFakes().Script("CreatureCard_Item", {83, 0});
     static RulesRecord rules;
     static EntrySetup setup;
     static std::vector<int> states;
@@ -72,12 +112,11 @@ TEST_F(TeamBuild, ScriptedPadsBuildATeamIntoTheEntryRecord) {
         static EntrySelectContext screen;
         static InputPad pad;
         EntrySelect_Setup(&screen, nullptr, &setup, nullptr);
+        screen.card.view = nullptr;  // no model loader runs here: a card without its model
         Input_PlayerPad[0] = &pad;
         MenuLib_PinTime60(true, 16.0f);
-        // A on the first candidate, A on the next admissible one, START, A on "use".
-        const std::vector<uint16_t> script = {0, 0, 0, 0x8000, 0, 0, 0, 0x8000, 0, 0, 0, 0x1000, 0, 0, 0x8000};
         for (int frame = 0; frame < 60 && screen.state != kEntryStateFinished; frame++) {
-            pad.pressed = pad.repeat = frame < int(script.size()) ? script[size_t(frame)] : 0;
+            pad.pressed = pad.repeat = Decide(screen, 0);  // 26: use the team
             EntrySelect_UpdateState(&screen, frame);
             EntrySelect_DrawState(&screen, frame);
             if (states.empty() || states.back() != screen.team_panel.state) {
@@ -103,52 +142,12 @@ TEST_F(TeamBuild, ScriptedPadsBuildATeamIntoTheEntryRecord) {
     EXPECT_EQ(states.back(), kTeamPanelHidden);
 }
 
-// The buttons for this frame, by what the screen shows: the source chooser moves to the rentals
-// (participant 0) or takes the team box's place (participant 1); the box list takes a candidate
-// and then finishes with START; the team menu registers and uses the team; the notices and the
-// registered-team list answer with A.
-uint16_t Decide(const EntrySelectContext& s) {
-    constexpr uint16_t kA = 0x8000, kStart = 0x1000, kRight = 0x0100, kDown = 0x0400;
-    const ChoiceWindow& choice = s.choice;
-    switch (s.state) {
-        case kEntryStateSourceMenu:
-            if (s.source.state != kSourceInput) {
-                return 0;
-            }
-            if (s.participant == 0 && s.source.cursor != kSourceRentalPlace) {
-                return kRight;
-            }
-            return kA;
-        case kEntryStateTeamBuilding:
-            if (s.team_panel.state == kTeamPanelTeamMenu && choice.state == kChoiceOpen) {
-                return choice.cursor == 1 ? kA : kDown;  // 27: register and use
-            }
-            if (s.team_panel.state == kTeamPanelRegistered && choice.state == kChoiceOpen) {
-                return kA;
-            }
-            if (s.box_list.state == kBoxListInput) {
-                return MenuLib_CountPartyEntries(s.team_panel.party.members) < 2 ? kA : kStart;
-            }
-            return 0;
-        case kEntryStateBoxTeam:
-            if (s.team_list.state == kTeamListInput) {
-                return kA;
-            }
-            if (s.team_list.state == kTeamListMenu && choice.state == kChoiceOpen) {
-                return kA;  // 82: take it
-            }
-            return 0;
-        default: return 0;
-    }
-}
-
 TEST_F(TeamBuild, TheWholeScreenRegistersATeamAndTakesItFromTheList) {
     void (*volatile views)(EntrySelectContext*, int32_t, int32_t, int32_t) = &TeamBuilding_Open;
     ASSERT_NE(views, nullptr);
     SynthCart::Cart cart = Testing::ScreenCart({});
     LoadCart(cart);
     TheFakes().cart = {};  // no cartridge in any slot
-    TheFakes().Script("CreatureCard_GetResult", {1, 1});
     static RulesRecord rules;
     static EntrySetup setup;
     static std::vector<uint8_t> rentals;
@@ -179,12 +178,13 @@ TEST_F(TeamBuild, TheWholeScreenRegistersATeamAndTakesItFromTheList) {
         static EntrySelectContext screen;
         static InputPad pad;
         EntrySelect_Setup(&screen, nullptr, &setup, nullptr);
+        screen.card.view = nullptr;  // no model loader runs here: a card without its model
         screen.rentals = RentalList{rentals.data(), 3};
         Input_PlayerPad[0] = &pad;
         MenuLib_PinTime60(true, 16.0f);
         for (int frame = 0; frame < 300 && screen.state != kEntryStateFinished && screen.state != kEntryStateBack;
              frame++) {
-            pad.pressed = pad.repeat = Decide(screen);
+            pad.pressed = pad.repeat = Decide(screen, 1);  // 27: register and use
             EntrySelect_UpdateState(&screen, frame);
             EntrySelect_DrawState(&screen, frame);
             if (states.empty() || states.back() != screen.state) {

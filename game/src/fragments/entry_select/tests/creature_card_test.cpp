@@ -1,0 +1,143 @@
+// The creature card without its model: the opening option when the item cannot stay, the take
+// answer with an item chosen in the held-item chooser and the chooser's cancel, the C buttons on
+// present, missing and out-of-range moves, the model's reload two frames after a change, and a
+// record the game does not know.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "fragments/entry_select/creature_card.h"
+#include "fragments/entry_select/item_picker.h"
+#include "pending_fakes.h"
+
+namespace {
+
+using KernelTesting::TheFakes;
+
+MemberEntry Creature(uint8_t species, uint8_t item, std::initializer_list<uint8_t> moves) {
+    MemberEntry e{};
+    e.creature.species = species;
+    e.creature.level = 20;
+    e.creature.held_item = item;
+    int k = 0;
+    for (uint8_t m : moves) {
+        e.creature.moves[k++] = m;
+    }
+    e.origin[0] = 5, e.origin[2] = species, e.origin[3] = species;
+    return e;
+}
+
+class CreatureCardTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        uint32_t set[kMenuItemSetWords] = {};
+        MenuLib_AddStandardItems(set, true);
+        ItemPicker_Init(&picker, 155, 225, 0, set);
+        CreatureCard_Init(&card, &picker, nullptr, nullptr);
+        sounds.clear();
+        TheFakes().on_sound_effect = [this](int32_t e) { sounds.push_back(e); };
+        MenuLib_PinTime60(true, 16.0f);
+    }
+    void TearDown() override {
+        TheFakes().on_sound_effect = nullptr;
+        MenuLib_PinTime60(false, 1.0f);
+    }
+    void Open(MemberEntry* e, int32_t mode, const uint32_t* blocked = nullptr) {
+        const ScreenRect cell{100, 300, 117, 40};
+        CreatureCard_OpenOn(&card, 0, e, mode, blocked, &cell, &cell, 146);
+        CreatureCard_Update(&card, nullptr);  // opened
+    }
+    ItemPicker picker;
+    CreatureCard card;
+    std::vector<int32_t> sounds;
+};
+
+// A candidate holding an item a member holds opens on the item option (on "cancel" without a
+// chooser), and "take" cannot be reached.
+TEST_F(CreatureCardTest, AnItemThatCannotStayOpensOnTheItemOption) {
+    uint32_t blocked[kMenuItemSetWords] = {};
+    MenuLib_SetBit(blocked, 83, true);
+    MemberEntry e = Creature(25, 83, {33});
+    Open(&e, 0, blocked);
+    EXPECT_EQ(card.option, 2);
+    for (int i = 0; i < 3; i++) {
+        CreatureCard_HandleInput(&card, 0x0800, 0);
+    }
+    EXPECT_EQ(card.option, 1);
+    CreatureCard_Init(&card, nullptr, nullptr, nullptr);
+    Open(&e, 0, blocked);
+    EXPECT_EQ(card.option, 1);
+    EXPECT_EQ(CreatureCard_OptionCount(&card), 2);
+}
+
+// Choosing an item closes the card with "take" and that item; cancelling the chooser goes back to
+// the options.
+TEST_F(CreatureCardTest, TheItemChooserAnswersForTheCard) {
+    MemberEntry e = Creature(25, 0, {33});
+    Open(&e, 0);
+    card.option = 2;
+    CreatureCard_HandleInput(&card, 0x8000, 0x8000);
+    ASSERT_EQ(card.state, kCardItems);
+    ItemPicker_Update(&picker, nullptr);  // appeared
+    ItemPicker_HandleInput(&picker, 0x4000);
+    CreatureCard_Update(&card, nullptr);
+    EXPECT_EQ(card.state, kCardInput);
+    CreatureCard_HandleInput(&card, 0x8000, 0x8000);
+    ItemPicker_Update(&picker, nullptr);
+    picker.top_row = 1, picker.row = 0, picker.column = 0;  // 78
+    ItemPicker_HandleInput(&picker, 0x8000);
+    CreatureCard_Update(&card, nullptr);
+    CreatureCard_Update(&card, nullptr);
+    int32_t item = -1;
+    EXPECT_EQ(CreatureCard_Answer(&card, &item), 1);
+    EXPECT_EQ(item, 78);
+}
+
+// C-up, C-right, C-down, C-left show moves 0-3; a missing move and a byte past 251 refuse.
+TEST_F(CreatureCardTest, TheCButtonsOnPresentAndMissingMoves) {
+    MemberEntry e = Creature(25, 0, {33, 252, 45});
+    struct Case {
+        uint16_t button;
+        int32_t sound;
+        uint8_t state;
+    } cases[] = {{0x0008, 145, kCardDetailOpening}, {0x0001, 5, kCardInput}, {0x0004, 145, kCardDetailOpening},
+                 {0x0002, 5, kCardInput}};
+    for (const Case& c : cases) {
+        Open(&e, 0);
+        card.state = kCardInput;
+        CreatureCard_HandleInput(&card, 0, c.button);
+        EXPECT_EQ(sounds.back(), c.sound) << c.button;
+        EXPECT_EQ(card.state, c.state) << c.button;
+    }
+    EXPECT_EQ(CreatureCard_Move(&card, 1), 0);
+}
+
+// A new creature reloads the model two frames later; the same one does not.
+TEST_F(CreatureCardTest, TheModelReloadsTwoFramesAfterAChange) {
+    MemberEntry a = Creature(25, 0, {33});
+    MemberEntry b = Creature(26, 0, {33});
+    Open(&a, 1);
+    CreatureCard_Update(&card, nullptr);
+    EXPECT_EQ(card.reload, 0);
+    const ScreenRect cell{100, 300, 117, 40};
+    CreatureCard_OpenOn(&card, 0, &a, 1, nullptr, &cell, &cell, 146);
+    EXPECT_EQ(card.reload, 0);
+    CreatureCard_OpenOn(&card, 0, &b, 1, nullptr, &cell, &cell, 146);
+    EXPECT_EQ(card.reload, 2);
+    CreatureCard_Update(&card, nullptr);
+    EXPECT_EQ(card.reload, 1);
+    CreatureCard_Update(&card, nullptr);
+    EXPECT_EQ(card.reload, 0);
+}
+
+// A record above species 251 cannot be taken.
+TEST_F(CreatureCardTest, AnUnknownSpeciesCannotBeTaken) {
+    MemberEntry e = Creature(252, 0, {33});
+    Open(&e, 0);
+    CreatureCard_HandleInput(&card, 0x8000, 0x8000);
+    EXPECT_EQ(sounds.back(), 5);
+    EXPECT_EQ(card.state, kCardInput);
+}
+
+}  // namespace
