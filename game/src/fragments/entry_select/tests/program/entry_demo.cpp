@@ -1,6 +1,7 @@
 // The program with the entry select in place of the game's main thread (the rest is the real
 // kernel on the engine set-up): the cartridge's file table and the fixed message files read as the
-// main loop does, the menu library loaded as the mode flows do, then the screen for one player
+// main loop does (with its model loader), the menu library loaded as the mode flows do, then the
+// screen for one player
 // (controller 0) building a team from the cup's rentals, three members already taken, run again
 // and again.
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "kernel/fragment.h"
 #include "kernel/input.h"
 #include "kernel/rom.h"
+#include "models/model_loader.h"
 #include "port/runtime/input_replay.h"
 
 namespace {
@@ -53,6 +55,7 @@ void RunEntry(void*) {
     RomTable_Load();
     Msg_LoadFixedFiles();
     Input_Init();
+    ModelLoader_StartThread();  // the main loop's model loader, for the card's model view
     Frag_LoadImage(kLinkRange_fragment11);
     for (;;) {
         std::fprintf(stderr, "[entrydemo] screen at replay frame %llu\n", (unsigned long long)replay_frame_number());

@@ -2,7 +2,8 @@
 // thread and the OpenGL interpreter) runs one player building a team from the cup's rentals with
 // three members already taken, under a display. The first picture holds the background, the team
 // panel with its three members and the box list with the eight rentals' pictures, the cursor on
-// the first cell; in the second, after d-right, the cursor stands on the second cell. With
+// the first cell; in the second, after d-right, the cursor stands on the second cell; in the
+// third, after A, the creature card shows that rental. With
 // NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
@@ -23,6 +24,8 @@ namespace {
 constexpr uint64_t kFirstShot = 240;
 constexpr uint64_t kMoveFrame = 250;
 constexpr uint64_t kSecondShot = 280;
+constexpr uint64_t kCardFrame = 290;
+constexpr uint64_t kThirdShot = 330;
 
 SynthCart::Cart EntryImage() {
     SynthCart::Cart cart;
@@ -30,7 +33,8 @@ SynthCart::Cart EntryImage() {
         for (const SynthCart::Area& a : *areas) {
             const std::string name = a.name;
             if (name == "header" || name == "graphics-tables" || name == "messages" || name == "menu-library" ||
-                name == "entry-select" || name == "species-tables" || name == "pictures" || name == "balloons") {
+                name == "entry-select" || name == "species-tables" || name == "pictures" || name == "balloons" ||
+                name == "models" || name == "model-table") {
                 a.build(cart);
             }
         }
@@ -76,10 +80,11 @@ void Write(const Testing::Capture& shot, const char* file) {
 TEST(EntryProgram, TheTeamPanelAndTheBoxListOfRentals) {
     Testing::ProgramRunOptions o;
     o.program = NORVANE_ENTRY_DEMO;
-    o.shots = {kFirstShot, kSecondShot};
+    o.shots = {kFirstShot, kSecondShot, kThirdShot};
     o.controllers = "1";
-    o.pads = {{kMoveFrame, 1, 0x0100}, {kMoveFrame + 3, 1, 0}, {2000, 1, 0}};
-    const Testing::ProgramRun run = Testing::RunProgramOnCart(EntryImage(), 300, o);
+    o.pads = {{kMoveFrame, 1, 0x0100}, {kMoveFrame + 3, 1, 0}, {kCardFrame, 1, 0x8000}, {kCardFrame + 3, 1, 0},
+              {2000, 1, 0}};
+    const Testing::ProgramRun run = Testing::RunProgramOnCart(EntryImage(), 350, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     for (const char* prefix : {"[gfx]", "[dma", "[freeze]"}) {
         EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
@@ -88,6 +93,9 @@ TEST(EntryProgram, TheTeamPanelAndTheBoxListOfRentals) {
     const Testing::Capture* second = Shot(run, 1);
     ASSERT_NE(first, nullptr) << run.log;
     ASSERT_NE(second, nullptr) << run.log;
+    const Testing::Capture* third = Shot(run, 2);
+    ASSERT_NE(third, nullptr) << run.log;
+    Write(*third, "team-select-creature-card-on-a-rental.png");
     Write(*first, "team-select-panel-and-rental-box.png");
     Write(*second, "team-select-cursor-on-the-second-rental.png");
     ExpectNear(At(*first, 620, 470), {SynthCart::kEntrySelectBackgroundRgb.r, SynthCart::kEntrySelectBackgroundRgb.g,
@@ -116,6 +124,8 @@ TEST(EntryProgram, TheTeamPanelAndTheBoxListOfRentals) {
     ExpectNear(At(*first, 82, 307), yellow, "the cursor on the first cell");
     ExpectNear(At(*second, 210, 307), yellow, "the cursor on the second cell");
     EXPECT_FALSE(Near(At(*second, 82, 307), yellow)) << "the first cell's corner redrawn without the cursor";
+    // A on the second rental: the card over the box list, its picture window in (100, 150, 255).
+    ExpectNear(At(*third, 77, 295), {100, 150, 255}, "the card's picture window");
 }
 
 }  // namespace
