@@ -1,16 +1,6 @@
 #include "kernel/archive.h"
 #include "pending/pending.h"
 
-const char* enh_message_override(int32_t, int32_t) {
-    return nullptr;
-}
-int32_t enh_message_file_entries(int32_t) {
-    return 0;
-}
-void* enh_sprite_override(void*, int32_t, int32_t, int32_t* handled) {
-    *handled = 0;
-    return nullptr;
-}
 bool port_debug_menu_enabled() {
     return false;
 }
@@ -49,33 +39,7 @@ int32_t order_queue_shown_hp(const BattleHudElement*, int32_t, int32_t hp) {
 int32_t order_queue_shown_status(const BattleHudElement*, int32_t, int32_t status) {
     return status;
 }
-bool enh_is_academy_host(int32_t trainer) {
-    return trainer == 255;
-}
-bool enh_host_has_line(int32_t, int32_t, int32_t) {
-    return true;
-}
-bool enh_host_line_filter(int32_t trainer, int32_t kind, int32_t condition, int32_t move_type, int32_t type1,
-                          int32_t type2) {
-    if (trainer != 255 || kind != 5) {
-        return true;
-    }
-    bool typed = move_type != 255 && (move_type == type1 || move_type == type2);
-    return typed && condition >= 1 && condition <= 6;
-}
 void battle_log_note_switch(int32_t, int32_t) {}
-int32_t academy_remark_for_move(int32_t attacker_trainer, int32_t defender_trainer, int32_t move, int32_t type1,
-                                int32_t type2, int32_t failing, int32_t* side_flag) {
-    int32_t remark = -1;
-    if (attacker_trainer == 255 && move == 153 && (type1 == 5 || type1 == 8 || type1 == 9 || type2 == 5 ||
-                                                   type2 == 8 || type2 == 9)) {
-        remark = 23;
-    } else if (defender_trainer == 255 && failing == 1) {
-        remark = 24;
-    }
-    if (remark >= 0 && side_flag != nullptr) *side_flag = remark & 1;
-    return remark;
-}
 void reader_order_screen_frame() {}
 void reader_order_screen_end() {}
 

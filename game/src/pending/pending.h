@@ -305,17 +305,16 @@ void CardModelUpdate(const CardSet* sets, const int16_t* battle_view);
 void card_portraits_release_all();
 bool card_portrait_ready(int32_t side, int32_t card);
 void game_text_to_utf8(const char* text, int32_t size, char* out, int32_t out_size);
-// The academy lesson trainer (255) and its lines: a line of another trainer is always allowed; the
-// lesson trainer's kind-5 lines need the move's type among the fighter's and a condition of 1-6.
-bool enh_is_academy_host(int32_t trainer);
-bool enh_host_has_line(int32_t side, int32_t trainer, int32_t line);
-bool enh_host_line_filter(int32_t trainer, int32_t kind, int32_t condition, int32_t move_type, int32_t type1,
+// The academy host's lines (enhancements/academy_host.h): another group's line is always allowed;
+// the log of a withdrawal; the host's remark on a move (-1 none; *side 1 the attacker's remark, 0
+// the defender's).
+bool enh_is_academy_host(int32_t group);
+bool enh_host_has_line(int32_t side, int32_t group, int32_t entry);
+bool enh_host_line_filter(int32_t group, int32_t kind, int32_t value, int32_t move_type, int32_t type1,
                           int32_t type2);
-// The log of a withdrawal; the academy's remark on a move (-1 none; *side_flag 1 the attacker's
-// remark, 0 the defender's).
 void battle_log_note_switch(int32_t side, int32_t has_hp);
-int32_t academy_remark_for_move(int32_t attacker_trainer, int32_t defender_trainer, int32_t move, int32_t type1,
-                                int32_t type2, int32_t failing, int32_t* side_flag);
+int32_t enh_host_special_event(int32_t attacker_group, int32_t defender_group, int32_t move, int32_t type1,
+                               int32_t type2, int32_t second_flag, int32_t* side);
 
 // The rest of the entry select, fragment14 (entry_select_pending.cpp): its source menu, party
 // views, storage dialog, cartridge menu, box-team list and box lists, opened by the screen's

@@ -411,13 +411,13 @@ const uint8_t* port_font_glyph(uint32_t code_point, int32_t size, int32_t* row_w
 [[gnu::weak]] void subtitle_note_line(int32_t line) {
     Note("subtitle_note_line %X", uint32_t(line));
 }
-const char* enh_message_override(int32_t file, int32_t entry) {
+[[gnu::weak]] const char* enh_message_override(int32_t file, int32_t entry) {
     return TheFakes().message_override ? TheFakes().message_override(file, entry) : nullptr;
 }
-int32_t enh_message_file_entries(int32_t file) {
+[[gnu::weak]] int32_t enh_message_file_entries(int32_t file) {
     return TheFakes().message_file_entries ? TheFakes().message_file_entries(file) : 0;
 }
-void* enh_sprite_override(void* buffer, int32_t file, int32_t, int32_t* handled) {
+[[gnu::weak]] void* enh_sprite_override(void* buffer, int32_t file, int32_t, int32_t* handled) {
     if (TheFakes().sprite_override) {
         return TheFakes().sprite_override(buffer, file, handled);
     }
@@ -660,13 +660,13 @@ int32_t order_queue_shown_hp(const BattleHudElement*, int32_t, int32_t hp) {
 int32_t order_queue_shown_status(const BattleHudElement*, int32_t, int32_t status) {
     return status;
 }
-bool enh_is_academy_host(int32_t trainer) {
+[[gnu::weak]] bool enh_is_academy_host(int32_t trainer) {
     return trainer == 255;
 }
-bool enh_host_has_line(int32_t, int32_t, int32_t) {
+[[gnu::weak]] bool enh_host_has_line(int32_t, int32_t, int32_t) {
     return true;
 }
-bool enh_host_line_filter(int32_t trainer, int32_t kind, int32_t condition, int32_t move_type, int32_t type1,
+[[gnu::weak]] bool enh_host_line_filter(int32_t trainer, int32_t kind, int32_t condition, int32_t move_type, int32_t type1,
                           int32_t type2) {
     if (trainer != 255 || kind != 5) {
         return true;
@@ -693,10 +693,10 @@ bool enh_host_line_filter(int32_t trainer, int32_t kind, int32_t condition, int3
 void battle_log_note_switch(int32_t side, int32_t has_hp) {
     Note("battle_log_note_switch %d %d", side, has_hp);
 }
-int32_t academy_remark_for_move(int32_t attacker_trainer, int32_t defender_trainer, int32_t move, int32_t, int32_t,
-                                int32_t failing, int32_t* side_flag) {
-    Note("academy_remark_for_move %d %d %d %d", attacker_trainer, defender_trainer, move, failing);
-    int32_t remark = int32_t(TheFakes().Next("academy_remark_for_move", -1));
+[[gnu::weak]] int32_t enh_host_special_event(int32_t attacker_trainer, int32_t defender_trainer, int32_t move,
+                                             int32_t, int32_t, int32_t failing, int32_t* side_flag) {
+    Note("enh_host_special_event %d %d %d %d", attacker_trainer, defender_trainer, move, failing);
+    int32_t remark = int32_t(TheFakes().Next("enh_host_special_event", -1));
     if (remark >= 0 && side_flag != nullptr) *side_flag = remark & 1;
     return remark;
 }

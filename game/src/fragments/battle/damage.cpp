@@ -1,4 +1,5 @@
 // Damage.
+#include "enhancements/academy_host_events.h"
 #include "fragments/battle/damage.h"
 
 #include "data/rules.h"
@@ -79,6 +80,7 @@ void BattleCmd_CriticalRoll() {
     if (chances != nullptr && roll < chances[stage]) {
         state.critical = 1;
         state.criticalShown = 1;
+        enh_host_note_event(state.attacker & 1, 1);
     }
 }
 

@@ -1,4 +1,5 @@
 // Residual damage and the end of a turn.
+#include "enhancements/academy_host_events.h"
 #include "enhancements/battle_cheats.h"
 #include "fragments/battle/end_of_turn.h"
 
@@ -337,4 +338,5 @@ void Battle_RunEndOfTurn() {
     Battle_EndTurnScreens();
     Battle_EndTurnHpItem();
     Battle_EndTurnRepeatLock();
+    for (int32_t side = 0; side < 2; side++) enh_host_note_event(side, Member(side)->hp != 0 ? 1 : 0);
 }

@@ -80,7 +80,7 @@ void Battle_QueueAcademyRemark(int32_t failing) {
     const BattleMoveState& state = gBattleMove;
     const BattleFighter* defender = gBattle.fighter[state.defender & 1];
     int32_t side_flag = 0;
-    int32_t remark = academy_remark_for_move(gBattle.team[state.attacker & 1]->trainerId,
+    int32_t remark = enh_host_special_event(gBattle.team[state.attacker & 1]->trainerId,
                                              gBattle.team[state.defender & 1]->trainerId, state.moveId,
                                              defender->type1, defender->type2, failing, &side_flag);
     if (remark < 0) return;

@@ -1,0 +1,27 @@
+// The academy's host as the castle's extra trainer 1 (text group 255): his class and trainer names
+// (message files 41 and 42, entry 199), his battle lines (message file 331, which the game does not
+// have: 40 entries, each "<FACE,67,0>" and a system text in the text language), when he says them,
+// and his face (picture file 67) made from the academy's picture. Game main thread, and the battle
+// thread for the line hooks, under the run token.
+#pragma once
+
+#include <cstdint>
+
+// The kernel's message and sprite loaders ask first: a text (null: the game's own), a file's entry
+// count (0: the game's own file), a picture (handled set when the file is the host's).
+const char* enh_message_override(int32_t file, int32_t entry);
+int32_t enh_message_file_entries(int32_t file);
+void* enh_sprite_override(void* buffer, int32_t file, int32_t unused, int32_t* handled);
+
+bool enh_is_academy_host(int32_t group);
+bool enh_host_has_line(int32_t side, int32_t group, int32_t entry);
+bool enh_host_line_filter(int32_t group, int32_t kind, int32_t value, int32_t move_type, int32_t type1,
+                          int32_t type2);
+// The host's remark after a move hits: the entry (-1 none); *side 1 the attacker says it, 0 the
+// defender.
+int32_t enh_host_special_event(int32_t attacker_group, int32_t defender_group, int32_t move, int32_t type1,
+                               int32_t type2, int32_t second_flag, int32_t* side);
+
+// The face's state: 0 not built, 1 built, -1 failed; and a rebuild for tests.
+int32_t enh_host_picture_state();
+void enh_host_reset_for_tests();

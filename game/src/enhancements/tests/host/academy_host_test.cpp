@@ -1,0 +1,110 @@
+// The academy host's texts, lines and face.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/save.h"
+#include "data/save_records.h"
+#include "enhancements/academy_host.h"
+#include "enhancements/academy_host_events.h"
+#include "testing/SaveTesting.h"
+
+namespace {
+
+std::string Text(int32_t file, int32_t entry) {
+    const char* t = enh_message_override(file, entry);
+    return t != nullptr ? t : "(none)";
+}
+
+TEST(AcademyHost, NamesAndLinesOfFile331) {
+    Testing::SaveHarness save;
+    enh_host_reset_for_tests();
+    EXPECT_EQ(Text(41, 199), "HEADMASTER");
+    EXPECT_EQ(Text(42, 199), "MURN");
+    EXPECT_EQ(Text(41, 198), "(none)");
+    EXPECT_EQ(Text(330, 0), "(none)");
+    EXPECT_EQ(enh_message_file_entries(331), 40);
+    EXPECT_EQ(enh_message_file_entries(330), 0);
+    EXPECT_EQ(Text(331, 40), "(none)");
+
+    EXPECT_EQ(Text(331, 0).rfind("<FACE,67,0>Hoo, ho! Not so fast!", 0), 0u) << Text(331, 0);
+    EXPECT_EQ(Text(331, 21).rfind("<FACE,67,0><WAZA,153,1>Pay attention", 0), 0u) << Text(331, 21);
+    EXPECT_EQ(Text(331, 12), "<FACE,67,0>.........");
+    EXPECT_EQ(Text(331, 35), "");
+    EXPECT_EQ(Text(331, 39), "<FACE,67,0>");
+    for (int e = 0; e < 40; e++) EXPECT_LT(Text(331, e).size(), 320u) << e;
+
+    // The first line follows the academy counters of the save.
+    EXPECT_NE(Text(331, 3).find("street smarts"), std::string::npos) << Text(331, 3);
+    ASSERT_EQ(Save_OpenBank(3), 1);
+    Academy_SetCounter(0, 1);
+    EXPECT_EQ(Text(331, 3).find("street smarts"), std::string::npos);
+    Academy_SetCounter(2, 4);
+    EXPECT_NE(Text(331, 3).find("star student"), std::string::npos) << Text(331, 3);
+
+    // The forfeit line alternates with each first line.
+    const std::string luck = "There is no such thing as bad luck";
+    const std::string quitting = "You're quitting";
+    EXPECT_NE(Text(331, 32).find(luck), std::string::npos);
+    EXPECT_TRUE(enh_host_has_line(1, 255, 3));
+    EXPECT_NE(Text(331, 32).find(quitting), std::string::npos);
+    EXPECT_TRUE(enh_host_has_line(1, 255, 3));
+    EXPECT_NE(Text(331, 32).find(luck), std::string::npos);
+}
+
+TEST(AcademyHost, WhenTheHostSpeaks) {
+    enh_host_reset_for_tests();
+    struct Case {
+        int32_t side, group, entry;
+        bool line;
+    };
+    const Case plain[] = {
+        {0, 12, 12, true}, {2, 255, 12, true}, {0, 255, 12, false}, {0, 255, 19, false}, {0, 255, 14, true},
+        {0, 255, 32, true}, {0, 255, 33, false}, {1, 255, 31, true}, {1, 255, 4, false},
+    };
+    for (const Case& c : plain) {
+        EXPECT_EQ(enh_host_has_line(c.side, c.group, c.entry), c.line) << c.side << " " << c.group << " " << c.entry;
+    }
+    // A send-out line needs a noted event, which it uses up; the first line clears the note.
+    enh_host_note_event(1, 1);
+    EXPECT_TRUE(enh_host_has_line(1, 255, 5));
+    EXPECT_FALSE(enh_host_has_line(1, 255, 5));
+    enh_host_note_event(0, 1);
+    enh_host_note_event(0, 0);
+    EXPECT_FALSE(enh_host_has_line(0, 255, 6));
+    enh_host_note_event(0, 1);
+    EXPECT_TRUE(enh_host_has_line(0, 255, 3));
+    EXPECT_FALSE(enh_host_has_line(0, 255, 7));
+    enh_host_note_event(5, 1);
+    EXPECT_FALSE(enh_host_noted[0] || enh_host_noted[1]);
+
+    EXPECT_TRUE(enh_host_line_filter(12, 5, 0, 3, 4, 4));
+    EXPECT_TRUE(enh_host_line_filter(255, 4, 0, 3, 4, 4));
+    EXPECT_TRUE(enh_host_line_filter(255, 5, 6, 4, 9, 4));
+    EXPECT_FALSE(enh_host_line_filter(255, 5, 7, 4, 9, 4));
+    EXPECT_FALSE(enh_host_line_filter(255, 5, 1, 255, 255, 255));
+    EXPECT_FALSE(enh_host_line_filter(255, 5, 1, 3, 9, 4));
+
+    int32_t side = -1;
+    EXPECT_EQ(enh_host_special_event(255, 3, 0x99, 1, 8, 0, &side), 23);
+    EXPECT_EQ(side, 1);
+    EXPECT_EQ(enh_host_special_event(3, 255, 0x99, 1, 8, 1, &side), 24);
+    EXPECT_EQ(side, 0);
+    EXPECT_EQ(enh_host_special_event(255, 3, 0x98, 1, 8, 0, &side), -1);
+    EXPECT_EQ(enh_host_special_event(255, 3, 0x99, 1, 2, 0, &side), -1);
+    EXPECT_TRUE(enh_is_academy_host(255));
+    EXPECT_FALSE(enh_is_academy_host(254));
+}
+
+TEST(AcademyHost, WithoutTheAcademyPictureTheFaceIsHandledButAbsent) {
+    Testing::SaveHarness save;
+    enh_host_reset_for_tests();
+    int32_t handled = 0;
+    EXPECT_EQ(enh_sprite_override(nullptr, 66, 0, &handled), nullptr);
+    EXPECT_EQ(handled, 0);
+    EXPECT_EQ(enh_sprite_override(nullptr, 67, 0, &handled), nullptr);
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(enh_host_picture_state(), -1);
+}
+
+}  // namespace
