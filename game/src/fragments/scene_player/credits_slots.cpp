@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 
 #include "fragments/scene_player/credits.h"
 #include "graphics/screen.h"
@@ -398,8 +399,8 @@ void Credits_UpdateSlotMatrix(int32_t slot) {
 }
 
 void Credits_RotationMatrix(float m[4][4], const int16_t* a) {
-    auto sn = [](int16_t v) { return std::sin(float(uint16_t(v) >> 4) * float(2.0 * M_PI / 4096.0)); };
-    auto cs = [](int16_t v) { return std::cos(float(uint16_t(v) >> 4) * float(2.0 * M_PI / 4096.0)); };
+    auto sn = [](int16_t v) { return std::sin(float(uint16_t(v) >> 4) * float(2.0 * std::numbers::pi / 4096.0)); };
+    auto cs = [](int16_t v) { return std::cos(float(uint16_t(v) >> 4) * float(2.0 * std::numbers::pi / 4096.0)); };
     const float s0 = sn(a[0]), c0 = cs(a[0]), s1 = sn(a[1]), c1 = cs(a[1]), s2 = sn(a[2]), c2 = cs(a[2]);
     const float rows[4][4] = {{c1 * c2, c1 * s2, -s1, 0},
                               {s0 * s1 * c2 - c0 * s2, s0 * s1 * s2 + c0 * c2, s0 * c1, 0},
@@ -907,7 +908,7 @@ void Credits_Items() {
             const uint8_t* d = s.path < 16 ? lift_get_image_bytes(kDirections + 4u * s.path, 4) : nullptr;
             const int16_t angle = d != nullptr ? Be16(d + 2) : 0;
             const float step = Step(6.0f, 7.2f);
-            const float a = float(uint16_t(angle)) * float(2.0 * M_PI / 65536.0);
+            const float a = float(uint16_t(angle)) * float(2.0 * std::numbers::pi / 65536.0);
             s.position.x += step * std::sin(a);
             s.position.y += step * std::cos(a);
             if (ItemLeft(&s)) {
