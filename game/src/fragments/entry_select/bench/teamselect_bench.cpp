@@ -3,8 +3,10 @@
 // and menu-library areas, the menu library's frame time pinned to a sixtieth. BM_TeamSelectFull
 // times a frame drawn whole (the background, the box list and the panel) and BM_TeamSelectPartial
 // a frame of the partial redraw while only the box list's cursor moves (d-right and d-left in
-// turn), each in the game code's microseconds and the interpreter's share: the same lists run
-// through the display-list interpreter on the null rendering API. The goal is a frame under 2 ms.
+// turn), and BM_TeamSelectCard a frame with the creature card open on a rental (its model view
+// rendered), each in the game code's microseconds and the interpreter's share: the same lists run
+// through the display-list interpreter on the null rendering API. The goal is a frame under 2 ms
+// (3 ms with the card).
 // Texts are not drawn: the image has no fonts.
 #include <benchmark/benchmark.h>
 
@@ -28,6 +30,7 @@
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "kernel/rom.h"
+#include "models/model_loader.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Cart.h"
 #include "testing/NullApiInterpreter.h"
@@ -41,7 +44,7 @@ constexpr int kFrames = 120;
 bool Boot() {
     static const bool booted = [] {
         setenv("PORT_SPEED", "max", 1);
-        SynthCart::Cart cart = SynthCart::Build({"entry-select", "species-tables", "graphics-tables", "pictures"});
+        SynthCart::Cart cart = SynthCart::Build({"entry-select", "species-tables", "graphics-tables", "pictures", "models", "model-table"});
         return GameTesting::BootBenchOnImage(cart.Image(), "teamselect");
     }();
     return booted;
@@ -59,6 +62,7 @@ InputPad g_pad{};
 void SetUp() {
     RomTable_Load();
     Msg_LoadFixedFiles();
+    ModelLoader_StartThread();
     Frag_LoadImage(kLinkRange_fragment11);
     Archive_OpenCommon(15);
     Text_CreatePrinter(28, 0);
@@ -106,7 +110,9 @@ size_t Frame(bool whole, int frame) {
     gGfxWritePos = g_list.data();
     Gfx_SetColorImage(&gGfxWritePos, &g_screen);
     gGfxWritePos = g_list.data();
-    g_pad.pressed = g_pad.repeat = frame % 8 == 0 ? uint16_t((frame / 8) % 2 == 0 ? 0x0100 : 0x0200) : 0;
+    const bool card_open = g_screen_record.card.state != 0;
+    g_pad.pressed = g_pad.repeat =
+        !card_open && frame % 8 == 0 ? uint16_t((frame / 8) % 2 == 0 ? 0x0100 : 0x0200) : 0;
     EntrySelectContext* c = &g_screen_record;
     int32_t r = 0;
     if (whole) {
@@ -128,7 +134,7 @@ size_t Frame(bool whole, int frame) {
     return n;
 }
 
-void Run(benchmark::State& state, bool whole) {
+void Run(benchmark::State& state, bool whole, bool card = false) {
     if (!Boot()) {
         state.SkipWithError("no boot");
         return;
@@ -137,6 +143,14 @@ void Run(benchmark::State& state, bool whole) {
     if (!set_up) {
         RunOnGame(SetUp);
         set_up = true;
+    }
+    if (card) {
+        RunOnGame([] {
+            EntrySelectContext* c = &g_screen_record;
+            const MemberEntry* entry = BoxList_CursorEntry(&c->box_list);
+            const ScreenRect from{78, 306, 117, 40};
+            CreatureCard_OpenOn(&c->card, 0, const_cast<MemberEntry*>(entry), 0, nullptr, &from, &from, 146);
+        });
     }
     Testing::NullApiInterpreter interp;
     double game_us = 0, interp_us = 0, commands = 0;
@@ -170,8 +184,12 @@ void BM_TeamSelectFull(benchmark::State& state) {
 void BM_TeamSelectPartial(benchmark::State& state) {
     Run(state, false);
 }
+void BM_TeamSelectCard(benchmark::State& state) {
+    Run(state, false, true);
+}
 BENCHMARK(BM_TeamSelectFull)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TeamSelectPartial)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TeamSelectCard)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
