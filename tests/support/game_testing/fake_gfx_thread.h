@@ -39,11 +39,16 @@ public:
         s.frames.clear();
         s.retraces = 1;
         s.paced = pace == kPaced;
+        s.hook = nullptr;
         GfxTask_SetFrameRunnerForTests(Run);
     }
     ~FakeGfxThread() { GfxTask_SetFrameRunnerForTests(nullptr); }
     FakeGfxThread(const FakeGfxThread&) = delete;
     FakeGfxThread& operator=(const FakeGfxThread&) = delete;
+
+    // Called on the graphics thread at every frame, before its answer (the presenting thread waits
+    // meanwhile); null for none.
+    void SetFrameHook(void (*hook)()) { Get().hook = hook; }
 
     // What Video_GetLastFrameRetraces answers after the next frames.
     void SetRetraces(int32_t n) { Get().retraces = n; }
@@ -70,6 +75,7 @@ private:
         std::vector<LoggedFrame> frames;
         std::atomic<int32_t> retraces{1};
         std::atomic<bool> paced{false};
+        std::atomic<void (*)()> hook{nullptr};
     };
     static State& Get() {
         static State s;
@@ -89,6 +95,9 @@ private:
         {
             std::lock_guard<std::mutex> lock(s.mutex);
             s.frames.push_back(std::move(f));
+        }
+        if (void (*hook)() = s.hook) {
+            hook();
         }
         if (s.paced) {
             GfxTask_WaitRetrace();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <memory>
 
 #include "battle_game_overlay.h"
 #include "battle_kernel_harness.h"
@@ -79,8 +80,9 @@ void PlaceCommentary() {
 
 // The presentation's own handlers in the action rows: the scene is built, side 0's move plays
 // through the attack handlers and side 1's hit through the reaction handlers, each row of move
-// kMove landing at frame 10 and ending at 30. Row 32 (a faint) marks the record's start flag: an
-// idle row there leaves the HP change it holds waiting, and the battle thread with it, for good.
+// kMove landing at frame 10 and ending at 30; the hurt pose's row 17 plays the reaction too. Row 32
+// (a faint) marks the record's start flag. A row left idle never starts the HP change its record
+// holds, and the battle thread waits for it for good.
 FxActionRow g_sceneRows[kFxActionCount];
 
 void BindSceneRows() {
@@ -95,6 +97,7 @@ void BindSceneRows() {
     std::copy(std::begin(stand), std::end(stand), g_sceneRows[0]);
     std::copy(std::begin(move), std::end(move), g_sceneRows[2]);
     std::copy(std::begin(hit), std::end(hit), g_sceneRows[4]);
+    std::copy(std::begin(hit), std::end(hit), g_sceneRows[17]);
     std::copy(std::begin(faint), std::end(faint), g_sceneRows[32]);
     std::copy(std::begin(closing), std::end(closing), g_sceneRows[31]);
     gBattleFxActions = FxActionTable{g_sceneRows, kFxActionCount};
@@ -173,7 +176,7 @@ class BattleCommentary : public KernelTest {
         TheFakes().pads.clear();
         QueuePresses({kPadA, kPadCUp}, 4000);
     }
-    FakeGfxThread gfx_;
+    std::unique_ptr<FakeGfxThread> gfx_ = std::make_unique<FakeGfxThread>();
 };
 
 uint32_t g_result = 0xFF;
@@ -251,26 +254,51 @@ TEST_F(BattleCommentary, TheRulesFaintIsCommentedAfterTheIntro) {
 }
 
 
-// With the scene: the battle goes through its command phases, each commented by the set +60 of the
-// turns between (the intro first), and ends once the faint's row has started the HP change it holds.
-TEST_F(BattleCommentary, WithTheSceneTheCommandPhasesAreCommentedAndTheBattleEnds) {
-    Load(BattleGameOverlay::Image());
+// With the scene, over the rules' own commands: the presentation's handlers play side 0's move
+// (evaluated as its attack starts, named at its sound on first use) and side 1's hit (commented as
+// its reaction starts: a hit of under 31 % that leaves no HP, set +628). The frames are paced, so
+// that the model loader's thread answers the move's parts request, and player 4 is read at every
+// frame. The lines: the intro, the command phase's set +60, move 33's name (0x3000 + 32), the hit's.
+TEST_F(BattleCommentary, WithTheSceneTheMoveAndTheHitAreCommentedInTheirOrder) {
+    using namespace RulesOverlay;
+    Load(RulesOverlay::Image({{1, HitScript({}, {})}}));
     g_rowsPlaced = false;
     g_scene = 0;
+    gfx_.reset();
+    gfx_ = std::make_unique<FakeGfxThread>(FakeGfxThread::kPaced);
+    gfx_->SetFrameHook(TapPlayerFour);
+    TheFakes().message_override = [](int32_t file, int32_t) -> const char* { return file == 16 ? "x" : nullptr; };
     ASSERT_TRUE(BootAndRun([] {
-        FillSetup();
+        gTypeChart[0] = 0xFF;
+        RulesOverlay::SetMove(kMove, 1, 40);
+        BattleSetupFields* setup = SharedSetup();
+        std::memset(setup, 0, sizeof(BattleSetupFields));
+        static BattleReplayRecord replay;
+        replay = BattleReplayRecord{};
+        replay.seed = 1234;
+        replay.turnCount = 100;
+        setup->replayRecord = &replay;
+        setup->replayMode = 2;
+        BattleGameOverlay::FillTeams(setup);
+        for (BattleTeamFields& team : setup->teams) {
+            CreatureRecord& m = team.members[0];
+            m.attack = m.defence = m.special_attack = m.special_defence = 50;
+        }
+        setup->teams[1].members[0].hp = 20;
         ModelLoader_StartThread();
         BindSceneRows();
         RunCommentatedBattle();
         gBattleFxActions = FxActionTable{};
-    }, std::chrono::seconds(30)));
+    }, std::chrono::seconds(10)));
+    TheFakes().message_override = nullptr;
     EXPECT_EQ(g_result, 0u);
     EXPECT_EQ(SharedSetup()->teams[1].members[0].hp, 0);
     EXPECT_EQ(g_scene, 1);
     EXPECT_TRUE(g_rowsPlaced);
-    ASSERT_GE(g_lines.size(), 2u);
-    EXPECT_EQ(g_lines.front(), kIntro);
-    for (size_t i = 1; i < g_lines.size(); i++) EXPECT_EQ(g_lines[i], 0x2000u + 60 / 4) << std::hex << g_lines[i];
+    ASSERT_GE(g_lines.size(), 4u);
+    const std::vector<uint32_t> first(g_lines.begin(), g_lines.begin() + 4);
+    const std::vector<uint32_t> expected{kIntro, 0x2000u + 60 / 4, 0x3000u + kMove - 1, 0x2000u + 628 / 4};
+    EXPECT_EQ(first, expected);
 }
 
 }  // namespace
