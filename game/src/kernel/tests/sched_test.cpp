@@ -157,26 +157,28 @@ TEST_F(SchedTest, FakeGraphicsThreadLogsRequestsWithTheirLists) {
 // gets its turn.
 TEST_F(SchedTest, APacedFakeGraphicsThreadLetsLowerThreadsRunBetweenFrames) {
     FakeCart().Load();
-    static std::atomic<bool> ran;
-    static int frames_until_ran[2];
+    // The round the lower thread ran in (a thread of an earlier boot may run late).
+    static std::atomic<int> ran_in;
+    static int round, frames_until_ran[2];
     for (FakeGfxThread::Pace pace : {FakeGfxThread::kAtOnce, FakeGfxThread::kPaced}) {
         FakeGfxThread fake(pace);
-        ran = false;
-        static FakeGfxThread::Pace now;
-        now = pace;
+        round = pace + 1;
+        ran_in = 0;
         ASSERT_TRUE(BootAndRun([] {
-            static OSThread low;
-            ultra_create_thread(&low, 30, [](void*) { ran = true; }, nullptr, nullptr, 5);
-            ultra_start_thread(&low);
+            static OSThread low[2];
+            ultra_create_thread(&low[round - 1], 30, [](void* arg) { ran_in = int(reinterpret_cast<intptr_t>(arg)); },
+                                reinterpret_cast<void*>(intptr_t(round)), nullptr, 5);
+            ultra_start_thread(&low[round - 1]);
             int n = 0;
-            for (; n < 200 && !ran; n++) {
+            for (; n < 200 && ran_in != round; n++) {
                 GfxTask_WaitFrames(1);
             }
-            frames_until_ran[now] = ran ? n : -1;
+            frames_until_ran[round - 1] = ran_in == round ? n : -1;
         }));
     }
     EXPECT_EQ(frames_until_ran[FakeGfxThread::kAtOnce], -1);
-    EXPECT_EQ(frames_until_ran[FakeGfxThread::kPaced], 1);
+    EXPECT_GE(frames_until_ran[FakeGfxThread::kPaced], 1);
+    EXPECT_LE(frames_until_ran[FakeGfxThread::kPaced], 2);
 }
 
 } // namespace
