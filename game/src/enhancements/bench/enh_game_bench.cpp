@@ -3,7 +3,8 @@
 // commands, and its list through the interpreter on the null rendering API and (under a display)
 // on OpenGL in the program's window; the picker box; the
 // shiny recolour of 2,000 colours beside the game's own hue shift of as many; hue_model_value over
-// a store of 10,000 choices.
+// a store of 10,000 choices; a castle cup table made from its rooms' tables beside a plain copy of
+// as many bytes, the Battle Debug list's rebuild, and the seed entry's input with its publish.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,10 @@
 #include <vector>
 
 #include "data/creature.h"
+#include "enhancements/debug_menus.h"
+#include "enhancements/glc_cup.h"
 #include "enhancements/hue.h"
+#include "enhancements/seeded_cup.h"
 #include "enhancements/subtitles.h"
 #include "fast/Interpreter.h"
 #include "graphics/display_list.h"
@@ -46,6 +50,15 @@ constexpr double kFrame = 1.0 / 60.0;
 std::vector<Gfx> g_list(16384);
 GfxImage g_screen{};
 alignas(64) uint8_t g_pixels[64] = {};
+
+// Trainer tables of four records each, every table of the archive's first 72.
+std::vector<std::vector<uint8_t>> g_tables(72, std::vector<uint8_t>(4 + 4 * 152, 1));
+const uint8_t* LoadTable(int32_t n, uint32_t* size, void*) {
+    if (n < 0 || n >= int32_t(g_tables.size())) return nullptr;
+    g_tables[size_t(n)][0] = 4;
+    *size = uint32_t(g_tables[size_t(n)].size());
+    return g_tables[size_t(n)].data();
+}
 
 uint32_t Written() {
     return uint32_t(gGfxWritePos - g_list.data());
@@ -179,8 +192,33 @@ int main() {
         }
     }, Testing::BenchAmount(200, 1)) / double(records.size());
     std::printf("hue_model_value in a store of %zu choices: %.0f ns a call\n", store.Size(), lookup_s * 1e9);
+    static uint8_t cup[kCupTableBytes];
+    static uint8_t copy[kCupTableBytes];
+    const int cup_rounds = Testing::BenchAmount(20000, 2);
+    const double cup_s = Seconds([] { enh_glc_cup_table_make(78, cup, LoadTable, nullptr); }, cup_rounds);
+    const double copy_s = Seconds([] {
+        for (int t = 0; t < 8; t++) std::memcpy(copy + 4 + 152 * t, g_tables[size_t(13 + t)].data() + 4, 152);
+        sink += copy[5];
+    }, cup_rounds);
+    std::printf("a cup table: %.2f us (%.4f %% of a 60 Hz frame); a plain copy of its eight records %.2f us "
+                "(ratio %.1f)\n", cup_s * 1e6, 100 * cup_s / kFrame, copy_s * 1e6, cup_s / copy_s);
+    static DbgBattleEntry entries[kDbgBattleMaxEntries];
+    int32_t listed = 0;
+    const double list_s = Seconds([&] { listed = dbg_battle_build_list(1, LoadTable, nullptr, entries); },
+                                  Testing::BenchAmount(5000, 2));
+    std::printf("Battle Debug list rebuild, %d rows: %.2f us (%.4f %% of a 60 Hz frame)\n", listed, list_s * 1e6,
+                100 * list_s / kFrame);
+    setenv("PORT_SEEDED_CUP", "1", 1);
+    rt_env_reset_for_tests();
+    seeded_cup_input(1, 0x2000, 0);  // entering
+    const double seed_s = Seconds([] {
+        seeded_cup_input(1, 0, 0x0800);
+        seeded_cup_publish();
+    }, cup_rounds);
+    std::printf("seed entry input and publish: %.2f us a frame (%.4f %% of a 60 Hz frame)\n", seed_s * 1e6,
+                100 * seed_s / kFrame);
     std::printf("(sink %u)\n", sink & 1);
-    if (commands == 0 || glyphs < 6 || picker_commands == 0 || !loaded) {
+    if (commands == 0 || glyphs < 6 || picker_commands == 0 || !loaded || listed == 0 || cup[0] != 8) {
         std::fprintf(stderr, "nothing was drawn or loaded: %u commands, %u rectangles, picker %u, palettes %d\n",
                      commands, glyphs, picker_commands, loaded ? 1 : 0);
         return 1;
