@@ -237,6 +237,13 @@ bool Input_IsPad1Standard() {
     return Input_IsStandardController(Input_PlayerPad[0]);
 }
 
+void Input_ForgetPadsForTests() {
+    g_connected = 0;
+    std::memset(g_status, 0, sizeof g_status);
+    std::memset(g_data, 0, sizeof g_data);
+    Input_LinkPads();
+}
+
 InputPad* Input_GetPad(int index) {
     return &g_pads[index];
 }

@@ -68,3 +68,6 @@ struct InputEepromServices {
     s32 (*write)(OSMesgQueue*, u8, u8*, int);
 };
 void Input_SetEepromServicesForTests(const InputEepromServices* services);
+// Tests: the pads as before any start-up (none connected, none linked), for a test that never
+// starts them after one that did.
+void Input_ForgetPadsForTests();

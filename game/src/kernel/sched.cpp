@@ -435,6 +435,7 @@ OSMesgQueue* GfxTask_DoneQueue() {
 
 void GfxTask_SetFrameRunnerForTests(int32_t (*runner)(const FrameRequest* request)) {
     g_frame_runner = runner;
+    g_last_retraces = 0;
 }
 
 void GfxTask_WaitRetrace() {

@@ -87,6 +87,7 @@ OSMesgQueue* GfxTask_DoneQueue();
 void GfxTask_WaitFrames(int n);
 // Tests: the graphics thread hands each request (null for an empty frame) to the runner in place
 // of showing it; the runner's result is the frame's retrace count. Null restores the real frames.
+// Either way the last frame's retrace count starts at 0 again, as before any frame.
 void GfxTask_SetFrameRunnerForTests(int32_t (*runner)(const FrameRequest* request));
 // On the graphics thread (a frame runner): waits for the scheduler's next retrace, as a shown frame
 // does before its answer.

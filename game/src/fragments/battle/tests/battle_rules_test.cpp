@@ -12,6 +12,7 @@
 #include "fragments/battle/turn_order.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
+#include "port/address/address.h"
 
 namespace {
 
@@ -19,6 +20,10 @@ class BattleRulesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         link_install(&game_link);
+        // No overlay is loaded here and no card is set: a whole battle run before in this process
+        // leaves the overlay's slot noted and its cards filled.
+        fragment_set_slot_rom(((kLinkAddress_fragment79 >> 20) & 0xFF) - 16, 0);
+        std::memset(&gBattle, 0, sizeof gBattle);
         std::memset(gMoveRecords, 0, sizeof gMoveRecords);
         setup_ = std::make_unique<BattleSetupFields>();
         std::memset(setup_.get(), 0, sizeof(BattleSetupFields));

@@ -100,6 +100,8 @@ class BattleHudSetupTest : public KernelTest {
   protected:
     void SetUp() override {
         KernelTest::SetUp();
+        // These boots never start the pads: none is connected, whatever a test before started.
+        Input_ForgetPadsForTests();
         FakeCart cart(0x600000);
         cart.Put(kCharMap, SynthCart::CharMapFile(Map()));
         std::vector<SynthCart::Bytes> fonts;
