@@ -323,6 +323,18 @@ inline ProgramRun RunProgramOnCart(const SynthCart::Cart& cart, uint64_t frames,
     return run;
 }
 
+// The image of only the named areas, boot or optional (built in the builder's order of them), not
+// yet finished: a test may add its own files before cart.Finish().
+inline SynthCart::Cart CartOfAreas(const std::vector<std::string>& names) {
+    SynthCart::Cart cart;
+    for (const auto* areas : {&SynthCart::BootAreas(), &SynthCart::OptionalAreas()}) {
+        for (const SynthCart::Area& a : *areas) {
+            if (std::find(names.begin(), names.end(), a.name) != names.end()) a.build(cart);
+        }
+    }
+    return cart;
+}
+
 // Builds the image with the areas (SynthCart::Build) and runs the program on it.
 inline ProgramRun RunProgramOnSyntheticCart(const std::vector<std::string>& areas, uint64_t frames,
                                             const ProgramRunOptions& options) {

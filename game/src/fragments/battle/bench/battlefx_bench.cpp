@@ -22,6 +22,7 @@
 
 #include <unistd.h>
 
+#include "battlefx_bench_hud.h"
 #include "fragments/battle/battle_cam.h"
 #include "fragments/battle/battle_cam_shots.h"
 #include "fragments/battle/battle_fx_actions.h"
@@ -37,8 +38,6 @@
 #include "fragments/battle/battle_records.h"
 #include "fragments/battle/tests/hud_table.h"
 #include "fragments/battle/turn_records.h"
-#include "fast/GfxRenderingAPIOGL.h"
-#include "fast/Interpreter.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "kernel/heap.h"
@@ -46,12 +45,8 @@
 #include "port/runtime/cart_rom.h"
 #include "port/address/link_tables.h"
 #include "testing/BenchSmoke.h"
-#include "testing/FakeWindowBackend.h"
 #include "testing/NullApiInterpreter.h"
-#include "testing/SdlTestWindow.h"
-#include "vev/config/ConsoleVariable.h"
-#include "vev/resource/BuiltinArchive.h"
-#include "vev/resource/ResourceManager.h"
+#include "testing/OpenGlInterpreter.h"
 
 namespace {
 
@@ -389,39 +384,8 @@ void SetUpHud() {
     Gfx_AllocDisplayLists(0x40000, 0);
     Gfx_InitImage(&gHudScreen, 0, 2, 320, 240, gHudPixels.data());
     Gfx_SetColorImage(&gGfxWritePos, &gHudScreen);
-    HudTesting::FillSlots();
-    HudTesting::ClearLayout();
-    // Every table entry a position on the screen; sizes of 100 x 40; the style's frame counts.
-    for (uint32_t table = 0x84186BA0; table < 0x84186F00; table += 2) HudTesting::Put(table, int16_t(8 + (table / 2) % 150));
-    for (uint32_t size : {0x84186BB4u, 0x84186C94u, 0x84186CE4u, 0x84186D44u, 0x84186DE0u, 0x84186E08u, 0x84186EF8u}) {
-        HudTesting::Put(size, 100);
-    }
-    for (auto [offset, frames] : {std::pair{0, 8}, {4, 6}, {8, 10}, {52, 6}}) HudTesting::Style(offset, uint8_t(frames));
-    std::memset(&gHudSetup, 0, sizeof gHudSetup);
-    for (int side = 0; side < 2; side++) {
-        BattleTeamFields& team = gHudSetup.teams[side];
-        team.broughtCount = team.memberCount = 6;
-        team.controllerCount = 1;
-        for (int m = 0; m < 6; m++) {
-            CreatureRecord& r = team.members[m];
-            r.species = uint8_t(1 + m);
-            r.level = 50;
-            r.hp = uint16_t(20 + 10 * m);
-            r.max_hp = 100;
-            r.status = uint8_t(m == 2 ? 8 : 0);
-            for (int k = 0; k < 4; k++) r.moves[k] = uint8_t(1 + m * 4 + k);
-        }
-        for (int k = 0; k < 4; k++) {
-            team.fighter.moves[k] = uint8_t(1 + k);
-            team.fighter.pp[k] = 10;
-        }
-    }
-    Battle_Bind(&gHudSetup);
-    for (int side = 0; side < 2; side++) {
-        gBattle.card[side].hp = 57.5f;
-        gBattle.card[side].maxHp = 100;
-        gBattle.card[side].level = 50;
-    }
+    BattleFxBenchHud::FillTable();
+    BattleFxBenchHud::BindTeams(gHudSetup, 8);
     TurnRec_Reset();
     gTurnRing.playing.messageCount = 2;
     for (BattleHudElement& e : gBattleHudElements) {
@@ -437,13 +401,7 @@ void SetUpHud() {
 
 // One HUD frame: every 40 frames the panels, menus and labels start again.
 int HudFrame(int frame) {
-    if (frame % 40 == 0) {
-        for (int type : {0, 1, 4, 9, 12, 13, 16}) {
-            for (int side = 0; side < 2; side++) BattleHud_ApplyToElement(type, side, 0, 10, 0);
-        }
-    }
-    BattleHud_StepAnimations();
-    for (BattleHudElement& e : gBattleHudElements) e.flags = 0;
+    BattleFxBenchHud::Step(frame);
     gGfxWritePos = Gfx_GetDisplayListBuffer()->buffers[0];
     const Gfx* start = gGfxWritePos;
     BattleHud_Draw(0);
@@ -490,30 +448,12 @@ BENCHMARK(BM_HudThroughInterpreter)->Unit(benchmark::kMicrosecond);
 
 void BM_HudThroughOpenGl(benchmark::State& state) {
     const int commands = HudList();
-    Testing::SdlTestWindow window(Testing::SdlTestWindow::Api::OpenGL, 640, 480);
-    if (!window.Ok()) {
-        state.SkipWithError(window.Error().c_str());
+    Testing::OpenGlInterpreter gl;
+    if (!gl.Ok()) {
+        state.SkipWithError(gl.Error().c_str());
         return;
     }
-    auto resources = std::make_shared<Vev::ResourceManager>(nullptr);
-    auto cvars = std::make_shared<Vev::ConsoleVariable>(nullptr);
-    resources->SetBuiltInArchive(Vev::kBuiltinArchiveName, Vev::GetBuiltinArchiveData(), Vev::GetBuiltinArchiveSize());
-    resources->Init(nlohmann::json::object());
-    Fast::GfxRenderingAPIOGL api(cvars, resources);
-    Testing::FakeWindowBackend backend;
-    backend.log.enabled = false;
-    backend.width = 640;
-    backend.height = 480;
-    Fast::Interpreter interp;
-    interp.Init(&backend, &api, "Bench", false, 640, 480, 0, 0);
-    for (auto _ : state) {
-        window.MakeCurrent();
-        interp.BeginFrame();
-        interp.Run(gHudList.data());
-        interp.EndFrame();
-        glFinish();
-    }
-    interp.Destroy();
+    for (auto _ : state) gl.Frame(gHudList.data());
     state.counters["commands"] = double(commands);
 }
 BENCHMARK(BM_HudThroughOpenGl)->Unit(benchmark::kMicrosecond);

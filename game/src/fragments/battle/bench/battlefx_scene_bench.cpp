@@ -19,8 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "fast/GfxRenderingAPIOGL.h"
-#include "fast/Interpreter.h"
+#include "battlefx_bench_hud.h"
 #include "fragments/battle/battle_cam.h"
 #include "fragments/battle/battle_fx_actions.h"
 #include "fragments/battle/battle_fx_coded_shapes.h"
@@ -46,12 +45,8 @@
 #include "synth_cart/Cart.h"
 #include "testing/BattleFxStageViews.h"
 #include "testing/BenchSmoke.h"
-#include "testing/FakeWindowBackend.h"
 #include "testing/NullApiInterpreter.h"
-#include "testing/SdlTestWindow.h"
-#include "vev/config/ConsoleVariable.h"
-#include "vev/resource/BuiltinArchive.h"
-#include "vev/resource/ResourceManager.h"
+#include "testing/OpenGlInterpreter.h"
 
 namespace {
 
@@ -200,17 +195,24 @@ void BM_BattleFxStepAndDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleFxStepAndDraw)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The last frame's list, built on the game thread, run by the interpreter on this thread.
+// The µs a run of the list takes on this thread (the last of the state's iterations, each of
+// frames runs).
 template <typename F>
-void RunList(benchmark::State& state, F&& run) {
-    RunOnGame([] { Frame(); });
-    const int frames = Testing::BenchAmount(200, 2);
+double TimeList(benchmark::State& state, int frames, F&& run) {
     double us = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < frames; i++) run();
         us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / frames;
     }
+    return us;
+}
+
+// The last frame's list, built on the game thread, run by the interpreter on this thread.
+template <typename F>
+void RunList(benchmark::State& state, F&& run) {
+    RunOnGame([] { Frame(); });
+    const double us = TimeList(state, Testing::BenchAmount(200, 2), run);
     state.counters["us"] = us;
     state.counters["commands"] = double(g_commands);
     state.counters["x_game"] = g_gameUs > 0 ? us / g_gameUs : 0.0;
@@ -227,30 +229,12 @@ BENCHMARK(BM_BattleFxListOnNullApi)->Iterations(3)->Unit(benchmark::kMillisecond
 
 void BM_BattleFxListOnOpenGL(benchmark::State& state) {
     if (!Ready(state)) return;
-    Testing::SdlTestWindow window(Testing::SdlTestWindow::Api::OpenGL, 640, 480);
-    if (!window.Ok()) {
-        state.SkipWithError(window.Error().c_str());
+    Testing::OpenGlInterpreter gl;
+    if (!gl.Ok()) {
+        state.SkipWithError(gl.Error().c_str());
         return;
     }
-    auto resources = std::make_shared<Vev::ResourceManager>(nullptr);
-    auto cvars = std::make_shared<Vev::ConsoleVariable>(nullptr);
-    resources->SetBuiltInArchive(Vev::kBuiltinArchiveName, Vev::GetBuiltinArchiveData(), Vev::GetBuiltinArchiveSize());
-    resources->Init(nlohmann::json::object());
-    Fast::GfxRenderingAPIOGL api(cvars, resources);
-    Testing::FakeWindowBackend backend;
-    backend.log.enabled = false;
-    backend.width = 640;
-    backend.height = 480;
-    Fast::Interpreter interp;
-    interp.Init(&backend, &api, "Bench", false, 640, 480, 0, 0);
-    RunList(state, [&] {
-        window.MakeCurrent();
-        interp.BeginFrame();
-        interp.Run(const_cast<Gfx*>(g_frameStart));
-        interp.EndFrame();
-        glFinish();
-    });
-    interp.Destroy();
+    RunList(state, [&] { gl.Frame(const_cast<Gfx*>(g_frameStart)); });
 }
 BENCHMARK(BM_BattleFxListOnOpenGL)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -287,37 +271,8 @@ const CodedRow kBusyCoded[8] = {
 };
 
 void SetUpBusyHud() {
-    HudTesting::FillSlots();
-    HudTesting::ClearLayout();
-    for (uint32_t table = 0x84186BA0; table < 0x84186F00; table += 2) HudTesting::Put(table, int16_t(8 + (table / 2) % 150));
-    for (uint32_t size : {0x84186BB4u, 0x84186C94u, 0x84186CE4u, 0x84186D44u, 0x84186DE0u, 0x84186E08u, 0x84186EF8u}) {
-        HudTesting::Put(size, 100);
-    }
-    for (auto [offset, frames] : {std::pair{0, 8}, {4, 6}, {8, 10}, {52, 6}}) HudTesting::Style(offset, uint8_t(frames));
-    std::memset(&g_hudSetup, 0, sizeof g_hudSetup);
-    for (int side = 0; side < 2; side++) {
-        BattleTeamFields& team = g_hudSetup.teams[side];
-        team.broughtCount = team.memberCount = 6;
-        team.controllerCount = 1;
-        for (int m = 0; m < 6; m++) {
-            CreatureRecord& r = team.members[m];
-            r.species = uint8_t(1 + m);
-            r.level = 50;
-            r.hp = uint16_t(20 + 10 * m);
-            r.max_hp = 100;
-            for (int k = 0; k < 4; k++) r.moves[k] = uint8_t(1 + m * 4 + k);
-        }
-        for (int k = 0; k < 4; k++) {
-            team.fighter.moves[k] = uint8_t(1 + k);
-            team.fighter.pp[k] = 10;
-        }
-    }
-    Battle_Bind(&g_hudSetup);
-    for (int side = 0; side < 2; side++) {
-        gBattle.card[side].hp = 57.5f;
-        gBattle.card[side].maxHp = 100;
-        gBattle.card[side].level = 50;
-    }
+    BattleFxBenchHud::FillTable();
+    BattleFxBenchHud::BindTeams(g_hudSetup, 0);
     gTurnRing.playing.messageCount = 2;
     for (BattleHudElement& e : gBattleHudElements) {
         BattleHud_ResetLayout(&e, 0);
@@ -395,13 +350,7 @@ void BusyFrame(int frame) {
         BattleFx_StartCodedEffect(n, 0);
     }
     BattleFx_DrawScene();
-    if (frame % 40 == 0) {
-        for (int type : {0, 1, 4, 9, 12, 13, 16}) {
-            for (int side = 0; side < 2; side++) BattleHud_ApplyToElement(type, side, 0, 10, 0);
-        }
-    }
-    BattleHud_StepAnimations();
-    for (BattleHudElement& e : gBattleHudElements) e.flags = 0;
+    BattleFxBenchHud::Step(frame);
     BattleHud_Draw(0);
     g_busyCommands = size_t(gGfxWritePos - start);
     Gfx_Append(&gGfxWritePos, 0xDF000000u, 0);
@@ -455,13 +404,7 @@ void RunBusyList(benchmark::State& state, F&& run) {
         BusyFrame(30);
         g_busyUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     });
-    const int frames = Testing::BenchAmount(100, 2);
-    double us = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < frames; i++) run();
-        us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / frames;
-    }
+    const double us = TimeList(state, Testing::BenchAmount(100, 2), run);
     state.counters["us"] = us;
     state.counters["commands"] = double(g_busyCommands);
     state.counters["x_game"] = g_busyUs > 0 ? us / g_busyUs : 0.0;
@@ -476,30 +419,12 @@ void BM_BattleFxBusyListOnNullApi(benchmark::State& state) {
 BENCHMARK(BM_BattleFxBusyListOnNullApi)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_BattleFxBusyListOnOpenGL(benchmark::State& state) {
-    Testing::SdlTestWindow window(Testing::SdlTestWindow::Api::OpenGL, 640, 480);
-    if (!window.Ok()) {
-        state.SkipWithError(window.Error().c_str());
+    Testing::OpenGlInterpreter gl;
+    if (!gl.Ok()) {
+        state.SkipWithError(gl.Error().c_str());
         return;
     }
-    auto resources = std::make_shared<Vev::ResourceManager>(nullptr);
-    auto cvars = std::make_shared<Vev::ConsoleVariable>(nullptr);
-    resources->SetBuiltInArchive(Vev::kBuiltinArchiveName, Vev::GetBuiltinArchiveData(), Vev::GetBuiltinArchiveSize());
-    resources->Init(nlohmann::json::object());
-    Fast::GfxRenderingAPIOGL api(cvars, resources);
-    Testing::FakeWindowBackend backend;
-    backend.log.enabled = false;
-    backend.width = 640;
-    backend.height = 480;
-    Fast::Interpreter interp;
-    interp.Init(&backend, &api, "Bench", false, 640, 480, 0, 0);
-    RunBusyList(state, [&] {
-        window.MakeCurrent();
-        interp.BeginFrame();
-        interp.Run(const_cast<Gfx*>(g_frameStart));
-        interp.EndFrame();
-        glFinish();
-    });
-    interp.Destroy();
+    RunBusyList(state, [&] { gl.Frame(const_cast<Gfx*>(g_frameStart)); });
 }
 BENCHMARK(BM_BattleFxBusyListOnOpenGL)->Iterations(1)->Unit(benchmark::kMillisecond);
 

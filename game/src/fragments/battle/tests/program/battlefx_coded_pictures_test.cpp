@@ -6,16 +6,14 @@
 // between the user's square (left) and the target's (right). With NORVANE_SHOT_DIR set, the
 // picture is written there as a PNG.
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "battlefx_coded_film.h"
-#include "synth_cart/Areas.h"
-#include "synth_cart/BattleFx.h"
-#include "testing/SyntheticCartRun.h"
+#include "battlefx_program_image.h"
+#include "testing/ProgramShots.h"
 
 #ifndef NORVANE_BATTLEFX_DEMO
 #error "NORVANE_BATTLEFX_DEMO must name the program under test"
@@ -24,21 +22,6 @@
 namespace {
 
 namespace film = BattleFxCodedFilm;
-
-SynthCart::Cart CodedImage() {
-    SynthCart::Cart cart;
-    for (const auto* areas : {&SynthCart::BootAreas(), &SynthCart::OptionalAreas()}) {
-        for (const SynthCart::Area& a : *areas) {
-            const std::string name = a.name;
-            if (name == "header" || name == "graphics-tables" || name == "battle-fx" || name == "model-table") a.build(cart);
-        }
-    }
-    SynthCart::FragmentWindow window = SynthCart::BattleFxWindow();
-    for (const auto& [address, bytes] : film::Records()) window.PutBytes(address, bytes);
-    SynthCart::PlaceBattleFxWindow(cart, window);
-    cart.Finish();
-    return cart;
-}
 
 using Testing::Rgb;
 constexpr auto At = Testing::ScreenPixel;
@@ -57,7 +40,7 @@ TEST(BattleFxProgram, EightCodedEffectsDrawAtOnceEachWhereItStands) {
     o.program = NORVANE_BATTLEFX_DEMO;
     o.env = {"BATTLEFX_DEMO_FILM=coded"};
     o.shots = {film::kShot};
-    const Testing::ProgramRun run = Testing::RunProgramOnCart(CodedImage(), film::kShot + 40, o);
+    const Testing::ProgramRun run = Testing::RunProgramOnCart(BattleFxProgramImage::Scene(film::Records()), film::kShot + 40, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
     char want[96];
@@ -68,18 +51,9 @@ TEST(BattleFxProgram, EightCodedEffectsDrawAtOnceEachWhereItStands) {
     const int alpha = std::atoi(run.log.c_str() + line + std::string(want).size());
     EXPECT_GT(alpha, 0);
     EXPECT_LT(alpha, 80);
-    const Testing::Capture* shot = nullptr;
-    char name[32];
-    std::snprintf(name, sizeof name, "stop_%05llu", static_cast<unsigned long long>(film::kShot));
-    for (const Testing::Capture& c : run.captures) {
-        if (c.name.rfind(name, 0) == 0) shot = &c;
-    }
+    const Testing::Capture* shot = Testing::FirstShot(run, film::kShot, film::kShot + 1);
     ASSERT_NE(shot, nullptr) << run.log;
-    if (const char* dir = std::getenv("NORVANE_SHOT_DIR")) {
-        const std::string path = std::string(dir) + "/battle-coded-effects-eight-at-once.png";
-        EXPECT_NE(stbi_write_png(path.c_str(), shot->width, shot->height, 3, shot->rgb.data(), shot->width * 3), 0)
-            << path;
-    }
+    Testing::KeepShot(*shot, "battle-coded-effects-eight-at-once.png");
 
     // Where each colour shows: pixels counted on a 2-pixel grid, by thirds of the width and halves of
     // the height.

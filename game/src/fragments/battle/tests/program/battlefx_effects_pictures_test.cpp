@@ -6,36 +6,18 @@
 // list held the effects' draw phase 3. With NORVANE_SHOT_DIR set, the picture is written there as a
 // PNG.
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "battlefx_effects_film.h"
-#include "synth_cart/Areas.h"
-#include "synth_cart/BattleFx.h"
-#include "testing/SyntheticCartRun.h"
+#include "battlefx_program_image.h"
+#include "testing/ProgramShots.h"
 
 #ifndef NORVANE_BATTLEFX_DEMO
 #error "NORVANE_BATTLEFX_DEMO must name the program under test"
 #endif
 
 namespace {
-
-SynthCart::Cart EffectsImage() {
-    SynthCart::Cart cart;
-    for (const auto* areas : {&SynthCart::BootAreas(), &SynthCart::OptionalAreas()}) {
-        for (const SynthCart::Area& a : *areas) {
-            const std::string name = a.name;
-            if (name == "header" || name == "graphics-tables" || name == "battle-fx" || name == "model-table") a.build(cart);
-        }
-    }
-    SynthCart::FragmentWindow window = SynthCart::BattleFxWindow();
-    for (const auto& [address, bytes] : BattleFxEffectsFilm::Records()) window.PutBytes(address, bytes);
-    SynthCart::PlaceBattleFxWindow(cart, window);
-    cart.Finish();
-    return cart;
-}
 
 using Testing::Rgb;
 constexpr auto At = Testing::ScreenPixel;
@@ -47,20 +29,13 @@ TEST(BattleFxProgram, AMovesScriptShowsItsShapeAtTheFightersAnchor) {
     o.program = NORVANE_BATTLEFX_DEMO;
     o.env = {"BATTLEFX_DEMO_FILM=effects"};
     o.shots = {90};
-    const Testing::ProgramRun run = Testing::RunProgramOnCart(EffectsImage(), 150, o);
+    const Testing::ProgramRun run = Testing::RunProgramOnCart(BattleFxProgramImage::Scene(BattleFxEffectsFilm::Records()), 150, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
     EXPECT_NE(run.log.find("[battlefx-demo] phase 3 drawn, 2 particles, shape 0 in use"), std::string::npos) << run.log;
-    const Testing::Capture* shot = nullptr;
-    for (const Testing::Capture& c : run.captures) {
-        if (c.name.rfind("stop_00090", 0) == 0) shot = &c;
-    }
+    const Testing::Capture* shot = Testing::FirstShot(run, 90, 91);
     ASSERT_NE(shot, nullptr) << run.log;
-    if (const char* dir = std::getenv("NORVANE_SHOT_DIR")) {
-        const std::string path = std::string(dir) + "/battle-effects-shape-at-the-fighters-anchor.png";
-        EXPECT_NE(stbi_write_png(path.c_str(), shot->width, shot->height, 3, shot->rgb.data(), shot->width * 3), 0)
-            << path;
-    }
+    Testing::KeepShot(*shot, "battle-effects-shape-at-the-fighters-anchor.png");
     const Rgb centre = At(*shot, 320, 240);
     EXPECT_TRUE(Yellow(centre)) << centre.r << " " << centre.g << " " << centre.b;
     // The square (60 units at 400, about 43 pixels a half) is centred on the anchor: its edges stand

@@ -6,7 +6,6 @@
 // both. With NORVANE_SHOT_DIR set, the
 // pictures are written there as PNGs.
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include <cstdlib>
 #include <string>
@@ -17,7 +16,7 @@
 #include "battlefx_hud_picture.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/BattleFx.h"
-#include "testing/SyntheticCartRun.h"
+#include "testing/ProgramShots.h"
 
 #ifndef NORVANE_BATTLEFX_DEMO
 #error "NORVANE_BATTLEFX_DEMO must name the program under test"
@@ -73,13 +72,7 @@ void PutList(SynthCart::FragmentWindow& w, uint32_t address, bool textured) {
 // The battle-fx area with the HUD's part of the overlay's image (the element table's slots, the
 // set-up lists L1-L6) and its sprite files.
 SynthCart::Cart HudImage() {
-    SynthCart::Cart cart;
-    for (const auto* areas : {&SynthCart::BootAreas(), &SynthCart::OptionalAreas()}) {
-        for (const SynthCart::Area& a : *areas) {
-            const std::string name = a.name;
-            if (name == "header" || name == "graphics-tables" || name == "messages" || name == "battle-fx") a.build(cart);
-        }
-    }
+    SynthCart::Cart cart = Testing::CartOfAreas({"header", "graphics-tables", "messages", "battle-fx"});
     SynthCart::FragmentWindow window = SynthCart::BattleFxWindow();
     for (int i = 0; i < HudTesting::kSlotCount; i++) {
         const uint32_t at = HudTesting::kSlotTable + HudTesting::kSlotBytes * uint32_t(i);
@@ -154,13 +147,6 @@ const Testing::Capture* Shoot(bool wide, Testing::ProgramRun* run) {
     return run->StopShot();
 }
 
-void WritePng(const Testing::Capture& shot, const char* name) {
-    if (const char* dir = std::getenv("NORVANE_SHOT_DIR")) {
-        const std::string path = std::string(dir) + "/" + name;
-        EXPECT_NE(stbi_write_png(path.c_str(), shot.width, shot.height, 3, shot.rgb.data(), shot.width * 3), 0) << path;
-    }
-}
-
 // The elements every picture holds, at their places (the panels and rows moved into the margins
 // in 16:9 by their anchors, side 0 to the left, side 1 to the right).
 void ExpectHud(const Testing::Capture& shot, bool wide) {
@@ -194,7 +180,7 @@ TEST(BattleHudProgram, PanelsAtTheScreensEdgesIn4By3) {
     Testing::ProgramRun run;
     const Testing::Capture* shot = Shoot(false, &run);
     ASSERT_NE(shot, nullptr) << run.log;
-    WritePng(*shot, "battle-hud-panels-at-the-screen-edges.png");
+    Testing::KeepShot(*shot, "battle-hud-panels-at-the-screen-edges.png");
     ExpectHud(*shot, false);
     // The letterbox: black bands at the sides, the gradient's opaque half inside them, the
     // background between.
@@ -209,7 +195,7 @@ TEST(BattleHudProgram, PanelsAtTheWideEdgesIn16By9) {
     const Testing::Capture* shot = Shoot(true, &run);
     ASSERT_NE(shot, nullptr) << run.log;
     EXPECT_EQ(shot->width * 9 / 16, shot->height) << "a 16:9 window";
-    WritePng(*shot, "battle-hud-panels-at-the-wide-edges.png");
+    Testing::KeepShot(*shot, "battle-hud-panels-at-the-wide-edges.png");
     ExpectHud(*shot, true);
     EXPECT_FALSE(Black(At(*shot, 160, 110, true))) << "the letterbox's open middle";
 }

@@ -5,13 +5,11 @@
 // blue square in the bottom view, the white divider between them and the stage's background
 // around the squares. With NORVANE_SHOT_DIR set, the picture is written there as a PNG.
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "synth_cart/Areas.h"
-#include "testing/SyntheticCartRun.h"
+#include "battlefx_program_image.h"
+#include "testing/ProgramShots.h"
 
 #ifndef NORVANE_BATTLEFX_DEMO
 #error "NORVANE_BATTLEFX_DEMO must name the program under test"
@@ -19,24 +17,11 @@
 
 namespace {
 
-SynthCart::Cart BattleImage() {
-    SynthCart::Cart cart;
-    for (const auto* areas : {&SynthCart::BootAreas(), &SynthCart::OptionalAreas()}) {
-        for (const SynthCart::Area& a : *areas) {
-            const std::string name = a.name;
-            if (name == "header" || name == "graphics-tables" || name == "battle-fx" || name == "model-table") a.build(cart);
-        }
-    }
-    cart.Finish();
-    return cart;
-}
+using namespace BattleFxProgramImage;
 
 using Testing::Rgb;
 constexpr auto At = Testing::ScreenPixel;
 
-bool Red(const Rgb& c) { return c.r > 200 && c.g < 60 && c.b < 60; }
-bool Blue(const Rgb& c) { return c.b > 200 && c.r < 60 && c.g < 60; }
-bool White(const Rgb& c) { return c.r > 220 && c.g > 220 && c.b > 220; }
 
 // How many pixels of a colour lie in a band of the 640 x 480 screen (every fourth pixel).
 int Count(const Testing::Capture& shot, int y0, int y1, bool (*test)(const Rgb&)) {
@@ -51,20 +36,14 @@ TEST(BattleFxProgram, TheMoveAndHitShotsFilmTheSceneSplitTopAndBottom) {
     Testing::ProgramRunOptions o;
     o.program = NORVANE_BATTLEFX_DEMO;
     o.shots = {150};
-    const Testing::ProgramRun run = Testing::RunProgramOnCart(BattleImage(), 240, o);
+    const Testing::ProgramRun run = Testing::RunProgramOnCart(Scene(), 240, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
     EXPECT_NE(run.log.find("[battlefx-demo] filming"), std::string::npos) << run.log;
-    const Testing::Capture* stop = nullptr;
-    for (const Testing::Capture& c : run.captures) {
-        if (c.name.rfind("stop_00150", 0) == 0) stop = &c;
-    }
+    const Testing::Capture* stop = Testing::FirstShot(run, 150, 151);
     ASSERT_NE(stop, nullptr) << run.log;
     const Testing::Capture& shot = *stop;
-    if (const char* dir = std::getenv("NORVANE_SHOT_DIR")) {
-        const std::string path = std::string(dir) + "/battle-cameras-split-move-and-hit-shots.png";
-        EXPECT_NE(stbi_write_png(path.c_str(), shot.width, shot.height, 3, shot.rgb.data(), shot.width * 3), 0) << path;
-    }
+    Testing::KeepShot(shot, "battle-cameras-split-move-and-hit-shots.png");
     // Each view frames its own fighter's square at its centre.
     const Rgb top = At(shot, 320, 120), bottom = At(shot, 320, 360);
     EXPECT_TRUE(Red(top)) << "the top view's centre: " << top.r << " " << top.g << " " << top.b;

@@ -31,15 +31,7 @@ using namespace BattleFxScenePicture;
 // The battle-fx area (its window's action rows all idle: a still scene), the message files and the
 // drawing layer's tables.
 SynthCart::Cart BattleImage() {
-    SynthCart::Cart cart;
-    for (const auto* areas : {&SynthCart::BootAreas(), &SynthCart::OptionalAreas()}) {
-        for (const SynthCart::Area& a : *areas) {
-            const std::string name = a.name;
-            if (name == "header" || name == "graphics-tables" || name == "messages" || name == "battle-fx") {
-                a.build(cart);
-            }
-        }
-    }
+    SynthCart::Cart cart = Testing::CartOfAreas({"header", "graphics-tables", "messages", "battle-fx"});
     cart.Finish();
     return cart;
 }

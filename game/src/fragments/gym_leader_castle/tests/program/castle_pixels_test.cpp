@@ -6,7 +6,6 @@
 // halfway through the dissolve the hall with black cells over part of it. The run is a process of
 // its own under a display of its own; with NORVANE_SHOT_DIR set, the pictures are written there.
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +14,7 @@
 
 #include "synth_cart/Areas.h"
 #include "synth_cart/Formats.h"
-#include "testing/SyntheticCartRun.h"
+#include "testing/ProgramShots.h"
 
 #ifndef NORVANE_CASTLE_DEMO
 #error "NORVANE_CASTLE_DEMO must name the program under test"
@@ -29,25 +28,9 @@ constexpr int kTeamShot = 250, kDissolveShot = 800;
 // The header, the drawing layer's tables, the message files and the castle's area (no fonts:
 // the texts are not drawn).
 SynthCart::Cart CastleImage() {
-    SynthCart::Cart cart;
-    for (const auto* areas : {&SynthCart::BootAreas(), &SynthCart::OptionalAreas()}) {
-        for (const SynthCart::Area& a : *areas) {
-            const std::string name = a.name;
-            if (name == "header" || name == "graphics-tables" || name == "messages" || name == "castle") {
-                a.build(cart);
-            }
-        }
-    }
+    SynthCart::Cart cart = Testing::CartOfAreas({"header", "graphics-tables", "messages", "castle"});
     cart.Finish();
     return cart;
-}
-
-void Keep(const Testing::Capture& shot, const char* name) {
-    if (const char* dir = std::getenv("NORVANE_SHOT_DIR")) {
-        const std::string path = std::string(dir) + "/" + name;
-        EXPECT_NE(stbi_write_png(path.c_str(), shot.width, shot.height, 3, shot.rgb.data(), shot.width * 3), 0)
-            << path;
-    }
 }
 
 using Testing::Rgb;
@@ -86,8 +69,8 @@ TEST(CastleProgram, TheTeamViewAndTheDissolveHalfway) {
     const Testing::Capture* dissolve = stops[1];
     ASSERT_NE(team, nullptr) << run.log;
     ASSERT_NE(dissolve, nullptr) << run.log;
-    Keep(*team, "castle-hall-team-view.png");
-    Keep(*dissolve, "castle-hall-dissolve-halfway.png");
+    Testing::KeepShot(*team, "castle-hall-team-view.png");
+    Testing::KeepShot(*dissolve, "castle-hall-dissolve-halfway.png");
     // The team view: the background, the entries' icons and the cursor's marker, the four
     // trainer cards with their portraits (card 0 the first trainer's face) and the main card
     // moved under them with the leader's portrait.

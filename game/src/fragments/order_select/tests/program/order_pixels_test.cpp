@@ -6,13 +6,12 @@
 // is a process of its own under a display of its own. With NORVANE_SHOT_DIR set, the picture is
 // written there as a PNG.
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <string>
 
 #include "synth_cart/Areas.h"
-#include "testing/SyntheticCartRun.h"
+#include "testing/ProgramShots.h"
 
 #ifndef NORVANE_ORDER_DEMO
 #error "NORVANE_ORDER_DEMO must name the program under test"
@@ -29,16 +28,8 @@ constexpr uint64_t kSecondPick = 250;
 constexpr uint64_t kShotFrame = 266;
 
 SynthCart::Cart OrderImage() {
-    SynthCart::Cart cart;
-    for (const auto* areas : {&SynthCart::BootAreas(), &SynthCart::OptionalAreas()}) {
-        for (const SynthCart::Area& a : *areas) {
-            const std::string name = a.name;
-            if (name == "header" || name == "graphics-tables" || name == "messages" || name == "menu-library" ||
-                name == "order-select" || name == "species-tables" || name == "pictures") {
-                a.build(cart);
-            }
-        }
-    }
+    SynthCart::Cart cart = Testing::CartOfAreas({"header", "graphics-tables", "messages", "menu-library",
+                                                 "order-select", "species-tables", "pictures"});
     cart.Finish();
     return cart;
 }
@@ -70,17 +61,9 @@ TEST(OrderProgram, BothWindowsASummaryAndTheColumnsWithAFallingBall) {
     for (const char* prefix : {"[gfx]", "[rom]", "[dma", "[freeze]"}) {
         EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
     }
-    const Testing::Capture* shot = nullptr;
-    for (const Testing::Capture& c : run.captures) {
-        if (c.name.rfind("stop_", 0) == 0) {
-            shot = &c;
-        }
-    }
+    const Testing::Capture* shot = Testing::FirstShot(run, kShotFrame, UINT64_MAX);
     ASSERT_NE(shot, nullptr) << run.log;
-    if (const char* dir = std::getenv("NORVANE_SHOT_DIR")) {
-        const std::string path = std::string(dir) + "/order-select-summary-and-falling-ball.png";
-        EXPECT_NE(stbi_write_png(path.c_str(), shot->width, shot->height, 3, shot->rgb.data(), shot->width * 3), 0);
-    }
+    Testing::KeepShot(*shot, "order-select-summary-and-falling-ball.png");
     ExpectNear(At(*shot, 620, 100), {0x18, 0x20, 0x48}, "the background");
     // The columns in their participants' label colours (the menu library's (200, 0, 0) and (201, 0, 0)).
     ExpectNear(At(*shot, 50, 60), {200, 0, 0}, "side 0's column");
