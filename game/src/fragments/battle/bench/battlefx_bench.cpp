@@ -22,7 +22,7 @@
 
 #include <unistd.h>
 
-#include "battlefx_bench_hud.h"
+#include "battlefx_bench_setup.h"
 #include "fragments/battle/battle_cam.h"
 #include "fragments/battle/battle_cam_shots.h"
 #include "fragments/battle/battle_fx_actions.h"
@@ -242,13 +242,7 @@ BENCHMARK(BM_TurnFighterModule)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 std::vector<uint8_t> gHeap;
 CameraNode gView;
-FxLook gLook{};
-FxFour gFrames[4] = {{{1000, 0, 0, 0}}, {{1200, 0, 0, 1}}, {{800, 0, 0, 2}}, {{1100, 0, 0, 3}}};
-FxAppearance gAppearance{};
-FxRandom gSpread{1, {30, 30, 30}};
-FxTurnSpread gTurnSpread{};
-FxMotion gMotion{};
-SpawnerDef gDef{};
+BattleFxBench::FiringSpawner gFiring;
 
 void SetUpEffects() {
     SetUpScene();
@@ -261,23 +255,14 @@ void SetUpEffects() {
     Mtx_Identity(gView.view);
     gBattleScene.effectFighter = gBattleScene.user = &gBattleScene.fighters[0];
     gBattleScene.target = &gBattleScene.fighters[1];
-    gAppearance.selectors = 0x0003;
-    gAppearance.frames = gFrames;
-    gTurnSpread.spread = &gSpread;
-    gMotion.turnSpread = &gTurnSpread;
-    gDef.count = 5;
-    gDef.limit = 0;  // every frame
-    gDef.flags2 = 0x1;
-    gDef.appearance = &gAppearance;
-    gDef.motion = &gMotion;
-    gDef.look = &gLook;
+    gFiring.Link();
 }
 
 void BM_EffectUpdateFullPool(benchmark::State& state) {
     SetUpEffects();
     for (int i = 0; i < kFxSpawnerCount; i++) {
         EffectSpawner* s = BattleFx_AllocSpawner();
-        s->definition = &gDef;
+        s->definition = &gFiring.def;
         s->kind = 1;
         s->limit = 0;
     }
@@ -384,8 +369,8 @@ void SetUpHud() {
     Gfx_AllocDisplayLists(0x40000, 0);
     Gfx_InitImage(&gHudScreen, 0, 2, 320, 240, gHudPixels.data());
     Gfx_SetColorImage(&gGfxWritePos, &gHudScreen);
-    BattleFxBenchHud::FillTable();
-    BattleFxBenchHud::BindTeams(gHudSetup, 8);
+    BattleFxBench::FillTable();
+    BattleFxBench::BindTeams(gHudSetup, 8);
     TurnRec_Reset();
     gTurnRing.playing.messageCount = 2;
     for (BattleHudElement& e : gBattleHudElements) {
@@ -401,7 +386,7 @@ void SetUpHud() {
 
 // One HUD frame: every 40 frames the panels, menus and labels start again.
 int HudFrame(int frame) {
-    BattleFxBenchHud::Step(frame);
+    BattleFxBench::Step(frame);
     gGfxWritePos = Gfx_GetDisplayListBuffer()->buffers[0];
     const Gfx* start = gGfxWritePos;
     BattleHud_Draw(0);

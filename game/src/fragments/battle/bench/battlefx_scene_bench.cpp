@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "battlefx_bench_hud.h"
+#include "battlefx_bench_setup.h"
 #include "fragments/battle/battle_cam.h"
 #include "fragments/battle/battle_fx_actions.h"
 #include "fragments/battle/battle_fx_coded_shapes.h"
@@ -243,13 +243,7 @@ BENCHMARK(BM_BattleFxListOnOpenGL)->Iterations(3)->Unit(benchmark::kMillisecond)
 // by 64 spawners, and the whole HUD (every element shown) drawn after the scene. The goals: the
 // game code under 2 ms a frame, the game code and the interpreter together under 8.3 ms.
 
-FxLook g_look{};
-FxFour g_frames[4] = {{{1000, 0, 0, 0}}, {{1200, 0, 0, 1}}, {{800, 0, 0, 2}}, {{1100, 0, 0, 3}}};
-FxAppearance g_appearance{};
-FxRandom g_spread{1, {30, 30, 30}};
-FxTurnSpread g_turnSpread{};
-FxMotion g_motion{};
-SpawnerDef g_def{};
+BattleFxBench::FiringSpawner g_firing;
 BattleSetupFields g_hudSetup;
 double g_busyUs = 0;
 size_t g_busyCommands = 0;
@@ -271,8 +265,8 @@ const CodedRow kBusyCoded[8] = {
 };
 
 void SetUpBusyHud() {
-    BattleFxBenchHud::FillTable();
-    BattleFxBenchHud::BindTeams(g_hudSetup, 0);
+    BattleFxBench::FillTable();
+    BattleFxBench::BindTeams(g_hudSetup, 0);
     gTurnRing.playing.messageCount = 2;
     for (BattleHudElement& e : gBattleHudElements) {
         BattleHud_ResetLayout(&e, 0);
@@ -311,21 +305,12 @@ bool SetUpBusy() {
         gFxCodedDrawTable.routines[n] = reinterpret_cast<LinkFunction>(kBusyCoded[n].draw);
     }
     BattleFx_ClearCodedSlots();
-    g_appearance.selectors = 0x0003;
-    g_appearance.frames = g_frames;
-    g_turnSpread.spread = &g_spread;
-    g_motion.turnSpread = &g_turnSpread;
-    g_def.count = 5;
-    g_def.limit = 0;  // every frame
-    g_def.flags2 = 0x1;
-    g_def.appearance = &g_appearance;
-    g_def.motion = &g_motion;
-    g_def.look = &g_look;
+    g_firing.Link();
     BattleFx_ClearSpawners();
     for (int i = 0; i < kFxSpawnerCount; i++) {
         EffectSpawner* s = BattleFx_AllocSpawner();
         if (s == nullptr) return false;
-        s->definition = &g_def;
+        s->definition = &g_firing.def;
         s->kind = 1;
         s->limit = 0;
     }
@@ -350,7 +335,7 @@ void BusyFrame(int frame) {
         BattleFx_StartCodedEffect(n, 0);
     }
     BattleFx_DrawScene();
-    BattleFxBenchHud::Step(frame);
+    BattleFxBench::Step(frame);
     BattleHud_Draw(0);
     g_busyCommands = size_t(gGfxWritePos - start);
     Gfx_Append(&gGfxWritePos, 0xDF000000u, 0);

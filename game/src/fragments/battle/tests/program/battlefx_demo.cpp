@@ -102,6 +102,72 @@ GraphNode* StageGraph(HeapArena* arena, CameraNode* camera, ModelObject* squares
     return root;
 }
 
+// fragment79 from the synthetic image; false (with one line) when it did not load. The window holds
+// data only: the load answers null but the slot holds the image.
+bool LoadOverlay() {
+    const uint32_t window = (kLinkRange_fragment79[2] >> 20) & 0xFF;
+    if (Frag_LoadImage(kLinkRange_fragment79) == nullptr && (window < 16 || Frag_GetSlotBase(window - 16) == 0)) {
+        std::fprintf(stderr, "[battlefx-demo] fragment79 did not load\n");
+        return false;
+    }
+    return true;
+}
+
+// Side 0's red square and side 1's blue one in each view (squares[view][side]), each view's stage
+// graph filming its pair.
+void SquaresInBothViews(HeapArena* arena, ModelObject* squares[2][2]) {
+    for (int view = 0; view < 2; view++) {
+        squares[view][0] = Square(arena, 255, 0, 0);
+        squares[view][1] = Square(arena, 0, 0, 255);
+    }
+    gBattleScene.stageGraphs[0] = StageGraph(arena, gBattleScene.mainView, squares[0]);
+    gBattleScene.stageGraphs[1] = StageGraph(arena, gBattleScene.secondView, squares[1]);
+}
+
+// One drawn frame of both views, the squares standing where each view aims: side 0's at the main
+// view's aim, side 1's at the second's (the same in both views).
+void DrawSquaresAtTheAims(ModelObject* squares[2][2]) {
+    for (int view = 0; view < 2; view++) {
+        squares[view][0]->position = gBattleCamMain->aim;
+        squares[view][1]->position = gBattleCamSecond->aim;
+    }
+    Screen_BeginDraw();
+    Screen_ClearFrame();
+    BattleFx_DrawScene();
+    Screen_PresentFrame();
+}
+
+// The main view alone (the second one hidden): its stage graph the view, scene 0 and a z-buffered
+// perspective layer group, which is returned for the film's nodes.
+GraphNode* MainViewLayers(HeapArena* arena) {
+    GraphNode* root = GraphNode_InitGroup(arena, nullptr);
+    SceneNode* scene = GraphNode_InitScene(arena, nullptr, 0);
+    GraphNode* layers = GraphNode_InitPerspLayers(arena, nullptr, 1);
+    GraphNode_AddChild(root, &gBattleScene.mainView->node);
+    GraphNode_AddChild(&gBattleScene.mainView->node, &scene->node);
+    GraphNode_AddChild(&scene->node, layers);
+    gBattleScene.stageGraphs[0] = root;
+    gBattleScene.secondView->node.flags &= uint8_t(~0x10);
+    return layers;
+}
+
+// A node of the layers that draws the effects' draw phase.
+void AddEffectPhase(HeapArena* arena, GraphNode* layers, int phase) {
+    GraphNode* hook = GraphNode_InitGroup(arena, nullptr);
+    hook->callback = BattleFx_EffectDrawCallback;
+    hook->callback_value = uint64_t(phase);
+    GraphNode_AddChild(layers, hook);
+}
+
+// The main view (shown) looks from eye at target, y up.
+void LookFrom(const Vec3f& eye, const Vec3f& target) {
+    CameraNode* view = gBattleScene.mainView;
+    view->node.flags |= 0x10;
+    view->eye = eye;
+    view->target = target;
+    view->up = Vec3f{0.0f, 1.0f, 0.0f};
+}
+
 // The kernel's start, the screen, fragment79 from the synthetic image and the scene built with idle
 // action rows, the camera tables written and the render states the squares draw with; null (with
 // one line) when something is missing.
@@ -119,12 +185,7 @@ ScreenContext* StartScene() {
     g_square[2] = {0xDF000000u, 0};
     // The objects' default scale: the synthetic image has no row for it.
     for (float& k : ObjectDefaultScale) k = 1.0f;
-    // The window holds data only: the load answers null but the slot holds the image.
-    const uint32_t window = (kLinkRange_fragment79[2] >> 20) & 0xFF;
-    if (Frag_LoadImage(kLinkRange_fragment79) == nullptr && (window < 16 || Frag_GetSlotBase(window - 16) == 0)) {
-        std::fprintf(stderr, "[battlefx-demo] fragment79 did not load\n");
-        return nullptr;
-    }
+    if (!LoadOverlay()) return nullptr;
     for (FxActionRow& row : g_idleRows) {
         for (FighterSlot& slot : row) slot = BattleFx_IdleSlot;
     }
@@ -149,12 +210,7 @@ void RunBattle(void*) {
     if (StartScene() == nullptr) return;
     HeapArena* arena = Heap_CreateArena(0x8000, 0);
     ModelObject* squares[2][2];
-    for (int view = 0; view < 2; view++) {
-        squares[view][0] = Square(arena, 255, 0, 0);
-        squares[view][1] = Square(arena, 0, 0, 255);
-    }
-    gBattleScene.stageGraphs[0] = StageGraph(arena, gBattleScene.mainView, squares[0]);
-    gBattleScene.stageGraphs[1] = StageGraph(arena, gBattleScene.secondView, squares[1]);
+    SquaresInBothViews(arena, squares);
     Rand_SetSeed(5);
     BattleCam_ChoosePreset(gBattleCamMain, 40);
     BattleCam_LoadFirst(&gBattleScene.fighters[0], 0);
@@ -163,16 +219,7 @@ void RunBattle(void*) {
     std::fprintf(stderr, "[battlefx-demo] filming: main preset %d\n", gBattleCamMain->preset);
     for (;;) {
         BattleFx_StepScene();
-        // The squares stand where each view aims: side 0's at the main view's aim, side 1's at
-        // the second's (the same in both views).
-        for (int view = 0; view < 2; view++) {
-            squares[view][0]->position = gBattleCamMain->aim;
-            squares[view][1]->position = gBattleCamSecond->aim;
-        }
-        Screen_BeginDraw();
-        Screen_ClearFrame();
-        BattleFx_DrawScene();
-        Screen_PresentFrame();
+        DrawSquaresAtTheAims(squares);
     }
 }
 
@@ -186,12 +233,7 @@ void RunOpening(void*) {
     if (StartScene() == nullptr) return;
     HeapArena* arena = Heap_CreateArena(0x8000, 0);
     ModelObject* squares[2][2];
-    for (int view = 0; view < 2; view++) {
-        squares[view][0] = Square(arena, 255, 0, 0);
-        squares[view][1] = Square(arena, 0, 0, 255);
-    }
-    gBattleScene.stageGraphs[0] = StageGraph(arena, gBattleScene.mainView, squares[0]);
-    gBattleScene.stageGraphs[1] = StageGraph(arena, gBattleScene.secondView, squares[1]);
+    SquaresInBothViews(arena, squares);
     // Programs 21 and 22 follow their fighter (the film's follow shot); both views start low at
     // their own fighter, the presets the film's.
     for (int program : {21, 22}) {
@@ -217,14 +259,7 @@ void RunOpening(void*) {
                              gBattleCamSecond->viewRectX);
             }
         }
-        for (int view = 0; view < 2; view++) {
-            squares[view][0]->position = gBattleCamMain->aim;
-            squares[view][1]->position = gBattleCamSecond->aim;
-        }
-        Screen_BeginDraw();
-        Screen_ClearFrame();
-        BattleFx_DrawScene();
-        Screen_PresentFrame();
+        DrawSquaresAtTheAims(squares);
     }
 }
 
@@ -239,24 +274,10 @@ void RunEffects(void*) {
     HeapArena* arena = Heap_CreateArena(0x8000, 0);
     ModelObject* yellow = Square(arena, 255, 255, 0);
     gFxRegistry[BattleFxEffectsFilm::kShapeId] = yellow->node.first_child;
-    GraphNode* root = GraphNode_InitGroup(arena, nullptr);
-    SceneNode* scene = GraphNode_InitScene(arena, nullptr, 0);
-    GraphNode* layers = GraphNode_InitPerspLayers(arena, nullptr, 1);
-    GraphNode_AddChild(root, &gBattleScene.mainView->node);
-    GraphNode_AddChild(&gBattleScene.mainView->node, &scene->node);
-    GraphNode_AddChild(&scene->node, layers);
-    for (int phase : {0, -1, 3}) {
-        if (phase < 0) {
-            GraphNode_AddChild(layers, &gFxShapeGroup);
-            continue;
-        }
-        GraphNode* hook = GraphNode_InitGroup(arena, nullptr);
-        hook->callback = BattleFx_EffectDrawCallback;
-        hook->callback_value = uint64_t(phase);
-        GraphNode_AddChild(layers, hook);
-    }
-    gBattleScene.stageGraphs[0] = root;
-    gBattleScene.secondView->node.flags &= uint8_t(~0x10);
+    GraphNode* layers = MainViewLayers(arena);
+    AddEffectPhase(arena, layers, 0);
+    GraphNode_AddChild(layers, &gFxShapeGroup);
+    AddEffectPhase(arena, layers, 3);
     BattleFxEffectTable[BattleFxEffectsFilm::kMove].moveWord = BattleFxEffectsFilm::kScriptId;
     BattleFxScriptTable[BattleFxEffectsFilm::kScriptId] = BattleFxEffectsFilm::kScript;
     BattleFxFighter& f = gBattleScene.fighters[0];
@@ -269,11 +290,7 @@ void RunEffects(void*) {
         f.model.attach[0] = AttachPoint{BattleFxEffectsFilm::kAnchor, anchor};
         f.model.rotation.y = 0;  // facing +z, as the squares' light
         BattleFx_StepScene();
-        CameraNode* view = gBattleScene.mainView;
-        view->node.flags |= 0x10;
-        view->eye = Vec3f{anchor.x, anchor.y, anchor.z + 400.0f};
-        view->target = anchor;
-        view->up = Vec3f{0.0f, 1.0f, 0.0f};
+        LookFrom(Vec3f{anchor.x, anchor.y, anchor.z + 400.0f}, anchor);
         Screen_BeginDraw();
         Screen_ClearFrame();
         const Gfx* start = gGfxWritePos;
@@ -310,11 +327,7 @@ void RunHud(void*) {
     Screen_Open(screen);
     Screen_SetFadeState(0);
     Screen_SetFillColor(kHudBackground);
-    const uint32_t window = (kLinkRange_fragment79[2] >> 20) & 0xFF;
-    if (Frag_LoadImage(kLinkRange_fragment79) == nullptr && (window < 16 || Frag_GetSlotBase(window - 16) == 0)) {
-        std::fprintf(stderr, "[battlefx-demo] fragment79 did not load\n");
-        return;
-    }
+    if (!LoadOverlay()) return;
     Archive_OpenCommon(kAssetSprites);
     HudTesting::ClearLayout();
     for (const LayoutEntry& l : kLayout) HudTesting::Put(l.table, l.value, l.index);
@@ -381,21 +394,9 @@ void RunCoded(void*) {
     ModelObject* squares[2] = {Square(arena, 255, 0, 0), Square(arena, 0, 0, 255)};
     squares[0]->position = Vec3f{-150.0f, 60.0f, 0.0f};
     squares[1]->position = Vec3f{150.0f, 60.0f, 0.0f};
-    GraphNode* root = GraphNode_InitGroup(arena, nullptr);
-    SceneNode* scene = GraphNode_InitScene(arena, nullptr, 0);
-    GraphNode* layers = GraphNode_InitPerspLayers(arena, nullptr, 1);
-    GraphNode_AddChild(root, &gBattleScene.mainView->node);
-    GraphNode_AddChild(&gBattleScene.mainView->node, &scene->node);
-    GraphNode_AddChild(&scene->node, layers);
+    GraphNode* layers = MainViewLayers(arena);
     for (ModelObject* square : squares) GraphNode_AddChild(layers, &square->node);
-    for (int phase : {0, 3}) {
-        GraphNode* hook = GraphNode_InitGroup(arena, nullptr);
-        hook->callback = BattleFx_EffectDrawCallback;
-        hook->callback_value = uint64_t(phase);
-        GraphNode_AddChild(layers, hook);
-    }
-    gBattleScene.stageGraphs[0] = root;
-    gBattleScene.secondView->node.flags &= uint8_t(~0x10);
+    for (int phase : {0, 3}) AddEffectPhase(arena, layers, phase);
 
     for (uint32_t& entry : BattleFxShapeTextures) entry = film::kTexture;
     gFxRegistry[25] = lift_pointer(film::kTexture);
@@ -449,13 +450,9 @@ void RunCoded(void*) {
             started[n] = true;
         }
         BattleFx_StepScene();
-        CameraNode* view = gBattleScene.mainView;
-        view->node.flags |= 0x10;
-        view->eye = Vec3f{0.0f, 260.0f, 900.0f};
-        view->target = Vec3f{0.0f, 60.0f, 0.0f};
-        view->up = Vec3f{0.0f, 1.0f, 0.0f};
+        LookFrom(Vec3f{0.0f, 260.0f, 900.0f}, Vec3f{0.0f, 60.0f, 0.0f});
         // Near enough for the sheet, which hangs 105 / (f / 30) before the eye.
-        view->near_plane = 10.0f;
+        gBattleScene.mainView->near_plane = 10.0f;
         Screen_BeginDraw();
         Screen_ClearFrame();
         BattleFx_DrawScene();

@@ -23,7 +23,6 @@ using namespace BattleFxProgramImage;
 using Testing::Rgb;
 constexpr auto At = Testing::ScreenPixel;
 
-
 // How many pixels of a colour lie in columns x0 to x1 of the 640 x 480 screen (every fourth pixel).
 int Count(const Testing::Capture& shot, int x0, int x1, bool (*test)(const Rgb&)) {
     int n = 0;

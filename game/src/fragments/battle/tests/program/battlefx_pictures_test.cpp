@@ -22,7 +22,6 @@ using namespace BattleFxProgramImage;
 using Testing::Rgb;
 constexpr auto At = Testing::ScreenPixel;
 
-
 // How many pixels of a colour lie in a band of the 640 x 480 screen (every fourth pixel).
 int Count(const Testing::Capture& shot, int y0, int y1, bool (*test)(const Rgb&)) {
     int n = 0;

@@ -1,6 +1,7 @@
-// The HUD the battle presentation benchmarks draw (battlefx_bench.cpp alone, and on the busy scene of
-// battlefx_scene_bench.cpp): a table of 52 elements laid out over the screen, both sides' teams of
-// six with four moves each, and the panels, menus and labels started again every 40 frames.
+// What the battle presentation benchmarks (battlefx_bench.cpp, and the busy scene of
+// battlefx_scene_bench.cpp) both set up: the spawner definition that keeps the particle pool full,
+// and the HUD they draw, a table of 52 elements laid out over the screen, both sides' teams of six
+// with four moves each, and the panels, menus and labels started again every 40 frames.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,34 @@
 #include "fragments/battle/battle_hud_elements.h"
 #include "fragments/battle/battle_records.h"
 #include "fragments/battle/tests/hud_table.h"
+#include "game_link.h"
 
-namespace BattleFxBenchHud {
+namespace BattleFxBench {
+
+// Five particles a frame from each spawner that uses it (four appearance frames, a spread of 30
+// a turn); Link() ties its parts together.
+struct FiringSpawner {
+    FxLook look{};
+    FxFour frames[4] = {{{1000, 0, 0, 0}}, {{1200, 0, 0, 1}}, {{800, 0, 0, 2}}, {{1100, 0, 0, 3}}};
+    FxAppearance appearance{};
+    FxRandom spread{1, {30, 30, 30}};
+    FxTurnSpread turnSpread{};
+    FxMotion motion{};
+    SpawnerDef def{};
+
+    void Link() {
+        appearance.selectors = 0x0003;
+        appearance.frames = frames;
+        turnSpread.spread = &spread;
+        motion.turnSpread = &turnSpread;
+        def.count = 5;
+        def.limit = 0;  // every frame
+        def.flags2 = 0x1;
+        def.appearance = &appearance;
+        def.motion = &motion;
+        def.look = &look;
+    }
+};
 
 // The element table; every layout entry a position on the screen, sizes of 100 x 40, the style's
 // frame counts.
@@ -67,4 +94,4 @@ inline void Step(int frame) {
     for (BattleHudElement& e : gBattleHudElements) e.flags = 0;
 }
 
-}  // namespace BattleFxBenchHud
+}  // namespace BattleFxBench
