@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "enhancements/debug_battle.h"
 #include "enhancements/debug_menus.h"
 #include "synth_cart/Formats.h"
 
@@ -113,6 +114,51 @@ TEST(BattleDebugList, MovesWrapStopAndJumpByGroup) {
     EXPECT_TRUE(dbg_move_quit_check_buttons(0x0030, 0x0020));
     EXPECT_FALSE(dbg_move_quit_check_buttons(0x0030, 0x0000));
     EXPECT_FALSE(dbg_move_quit_check_buttons(0x0020, 0x0020));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MoveDebugTable, TwoTrainersWithTheChosenSpeciesAndMove) {
+    std::vector<SynthCart::TrainerRow> rows(3);
+    for (size_t t = 0; t < rows.size(); t++) {
+        rows[t].trainer_class = uint8_t(t + 1);
+        for (int i = 0; i < (t == 1 ? 8 : 3); i++) {
+            SynthCart::TrainerMember m;
+            m.level = 50;
+            m.species = 9;
+            m.item = 4;
+            m.moves[0] = m.moves[1] = m.moves[2] = m.moves[3] = 7;
+            m.friendship = 70;
+            rows[t].members.push_back(m);
+        }
+    }
+    Bytes table = SynthCart::TrainerTable(rows);
+    table[4 + 152 + 4] = 8;  // the second trainer says eight creatures: six are changed
+    uint8_t out[kMoveDebugTableBytes];
+    ASSERT_EQ(dbg_move_table(table.data(), uint32_t(table.size()), 151, 94, out), 1);
+    EXPECT_EQ(out[0], 2);
+    EXPECT_EQ(out[4], 1);
+    EXPECT_EQ(out[4 + 152], 2);
+    for (int b = 0; b < 152; b++) ASSERT_EQ(out[4 + 2 * 152 + b], 0xFF);
+    for (int t = 0; t < 2; t++) {
+        const uint8_t* trainer = out + 4 + 152 * t;
+        for (int i = 0; i < 6; i++) {
+            const uint8_t* c = trainer + 8 + 24 * i;
+            if (t == 0 && i >= 3) {
+                EXPECT_EQ(c[1], 0) << "no creature";
+                continue;
+            }
+            EXPECT_EQ(c[0], 50);
+            EXPECT_EQ(c[1], 151);
+            EXPECT_EQ(c[2], 0);
+            EXPECT_EQ(c[4], 94);
+            EXPECT_EQ(c[5] | c[6] | c[7] | c[8], 0);
+        }
+    }
+    // A table of one whole trainer is used as loaded.
+    EXPECT_EQ(dbg_move_table(table.data(), 4 + 152 + 100, 151, 94, out), 0);
 }
 
 }  // namespace
