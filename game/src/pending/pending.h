@@ -281,22 +281,12 @@ void Gfx_ApplyMaterial(uint32_t material, const void* part);
 uint32_t GbCart_GetUsableMask();
 void GbCart_LoadMainBlock(int32_t slot);
 
-// The system's battle hooks (enhancements_pending.cpp): the log and the bookkeeping do nothing,
-// every move is legal.
+// The system's battle hooks (enhancements_pending.cpp): the log and the bookkeeping do nothing.
 bool battle_quit_requested();
-bool move_is_legal(int32_t species, int32_t move, int32_t level);
-void battle_log_faints();
-void order_queue_init();
-void order_queue_poll();
+// The order queue's step of the command input (enhancements/order_queue.cpp, which reads the
+// command input's menus, so the command input names it here).
 void order_queue_command_input(int32_t side);
-// The order queue's HUD elements and their drawing: none yet, alpha 255, values unchanged.
-struct BattleHudElement;
-BattleHudElement* order_queue_elements(int32_t* count);
-int32_t order_queue_element_alpha(const BattleHudElement* element);
-void order_queue_draw_glyph(const BattleHudElement* element);
-void order_queue_draw_text(const BattleHudElement* element);
-int32_t order_queue_shown_hp(const BattleHudElement* element, int32_t member, int32_t hp);
-int32_t order_queue_shown_status(const BattleHudElement* element, int32_t member, int32_t status);
+void battle_log_faints();
 // The battle reader's portraits and texts (reader_pending.cpp): no portrait is made or ready;
 // game text keeps its printable ASCII bytes.
 struct CardSet;

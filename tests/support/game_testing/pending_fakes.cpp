@@ -615,7 +615,7 @@ int32_t boot_scene_log_minigame(int32_t fallback) {
 bool battle_quit_requested() {
     return TheFakes().Next("battle_quit_requested", 0) != 0;
 }
-bool move_is_legal(int32_t species, int32_t move, int32_t level) {
+[[gnu::weak]] bool move_is_legal(int32_t species, int32_t move, int32_t level) {
     return TheFakes().Next("move_is_legal " + std::to_string(species) + " " + std::to_string(move) + " " +
                                std::to_string(level),
                            1) != 0;
@@ -642,22 +642,22 @@ void battle_log_faints() {}
 [[gnu::weak]] void hue_battle_play(int32_t) {}
 [[gnu::weak]] void cheat_status_cure_played(int32_t) {}
 [[gnu::weak]] void cheat_status_cure_sync() {}
-void order_queue_init() {}
-void order_queue_poll() {}
-void order_queue_command_input(int32_t) {}
-BattleHudElement* order_queue_elements(int32_t* count) {
+[[gnu::weak]] void order_queue_battle_start() {}
+[[gnu::weak]] void order_queue_frame() {}
+[[gnu::weak]] void order_queue_command_input(int32_t) {}
+[[gnu::weak]] BattleHudElement* order_queue_elements(int32_t* count) {
     *count = 0;
     return nullptr;
 }
-int32_t order_queue_element_alpha(const BattleHudElement*) {
+[[gnu::weak]] int32_t order_queue_element_alpha(const BattleHudElement*) {
     return 255;
 }
-void order_queue_draw_glyph(const BattleHudElement*) {}
-void order_queue_draw_text(const BattleHudElement*) {}
-int32_t order_queue_shown_hp(const BattleHudElement*, int32_t, int32_t hp) {
+[[gnu::weak]] void order_queue_draw_glyph(const BattleHudElement*) {}
+[[gnu::weak]] void order_queue_draw_text(const BattleHudElement*) {}
+[[gnu::weak]] int32_t order_queue_shown_hp(const BattleHudElement*, int32_t, int32_t hp) {
     return hp;
 }
-int32_t order_queue_shown_status(const BattleHudElement*, int32_t, int32_t status) {
+[[gnu::weak]] int32_t order_queue_shown_status(const BattleHudElement*, int32_t, int32_t status) {
     return status;
 }
 [[gnu::weak]] bool enh_is_academy_host(int32_t trainer) {

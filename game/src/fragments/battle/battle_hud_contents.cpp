@@ -2,6 +2,7 @@
 // row and slots, the move menu and move information, the creature detail, the prompt, message
 // lines and boxes, the message picture, the clock, the countdown and the ticker. Cartridge texts
 // (names, item and move names, messages) are always drawn as text, never as formats.
+#include "enhancements/order_queue.h"
 #include "fragments/battle/battle_hud_contents.h"
 
 #include <cmath>

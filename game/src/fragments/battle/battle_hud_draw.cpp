@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "enhancements/order_queue.h"
 #include "fragments/battle/battle_fx_frame.h"
 #include "fragments/battle/battle_hud_contents.h"
 #include "fragments/battle/battle_hud_elements.h"

@@ -1,4 +1,5 @@
 // The battle's set-up.
+#include "enhancements/order_queue.h"
 #include "enhancements/battle_cheats.h"
 #include "enhancements/battle_stat_exp.h"
 #include "fragments/battle/battle_setup.h"

@@ -1,5 +1,6 @@
 // The battle's presentation loop.
 #include "enhancements/battle_reader.h"
+#include "enhancements/order_queue.h"
 #include "enhancements/battle_cheats.h"
 #include "fragments/battle/presentation.h"
 
@@ -540,7 +541,7 @@ void BattleFx_RunFrame() {
     if (gBattle.demoGuard != 0) gBattle.demoGuard--;
     BattleHud_StepAnimations();
     BattleFx_StepPhase();
-    order_queue_poll();
+    order_queue_frame();
     battle_log_faints();
     cheat_status_cure_sync();
     if (gBattle.firstFrame != 0) {
@@ -577,7 +578,7 @@ void BattleFx_RunBattleLoop() {
     }
     Hud(kHudCard, 0, 0, 15);
     Hud(kHudCard, 1, 0, 15);
-    order_queue_init();
+    order_queue_battle_start();
     if (gBattle.demoFlag == 0) reader_battle_start();
     do {
         Input_ReadPads();
