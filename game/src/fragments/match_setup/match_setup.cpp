@@ -31,11 +31,15 @@ bool Settled(const MatchSetupContext* c) {
     return h.current_page == h.target_page && h.target_page == h.requested_page;
 }
 
-// A controller that is missing: no pad record, no status, or a status error.
+// A controller that is missing: no pad record, no status, or a status error. (The status field
+// is named like the C library's errno macro, which is hidden while it is read.)
+#pragma push_macro("errno")
+#undef errno
 bool ControllerMissing(int32_t port) {
     const InputPad* pad = Input_PlayerPad[port];
     return pad == nullptr || pad->status == nullptr || pad->status->errno != 0;
 }
+#pragma pop_macro("errno")
 
 uint32_t AllBut(int32_t choice) {
     return choice >= 1 && choice <= 32 ? ~(1u << (choice - 1)) : 0xFFFFFFFFu;
