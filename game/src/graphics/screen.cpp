@@ -97,6 +97,8 @@ void Screen_Close() {
     Screen_ClearFrame();
     Submit();
     GfxTask_WaitFrames(2);
+    // The context's frame buffers and lists go with the screen's heap region.
+    GfxTask_ForgetFrame();
     gScreenCurrent = nullptr;
 }
 

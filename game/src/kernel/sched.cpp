@@ -305,6 +305,9 @@ alignas(16) uint64_t g_output[0x8000 / 8];
 uint64_t g_output_size;
 FrameRequest g_last{2, 0, 1, 0xFF, nullptr, 0, nullptr};
 int32_t g_last_retraces;
+// Posted in place of a frame request: the graphics thread forgets the last request's frame buffer
+// and display list (their memory is about to be released) and answers without a frame.
+FrameRequest g_forget_marker;
 bool g_in_flight;
 bool g_black_flag;
 float g_y_scale = 1.0f;
@@ -411,6 +414,14 @@ void GfxEntry(void*) {
         Meter_MarkCpu(0);
         FrameRequest* request = nullptr;
         Os_RecvMesg(&g_requests, &request, OS_MESG_BLOCK);
+        if (request == &g_forget_marker) {
+            // Later null requests repeat a frame without a picture: the solid screen, no task.
+            g_last.image = nullptr;
+            g_last.display_list = nullptr;
+            g_last.display_list_size = 0;
+            Os_SendMesg(&g_done, M(kMsgDone), OS_MESG_NOBLOCK);
+            continue;
+        }
         Meter_MarkCpu(1);
         Meter_MarkCpu(2);
         FrameRequest r = request != nullptr ? *request : g_last;
@@ -464,6 +475,11 @@ void GfxTask_WaitFrames(int n) {
         Os_SendMesg(&g_requests, nullptr, OS_MESG_BLOCK);
         Os_RecvMesg(&g_done, nullptr, OS_MESG_BLOCK);
     }
+}
+
+void GfxTask_ForgetFrame() {
+    Os_SendMesg(&g_requests, &g_forget_marker, OS_MESG_BLOCK);
+    Os_RecvMesg(&g_done, nullptr, OS_MESG_BLOCK);
 }
 
 float Video_GetYScale() {

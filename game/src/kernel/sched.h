@@ -85,6 +85,9 @@ OSThread* GfxTask_Thread();
 OSMesgQueue* GfxTask_RequestQueue();
 OSMesgQueue* GfxTask_DoneQueue();
 void GfxTask_WaitFrames(int n);
+// Makes the graphics thread forget the last frame's buffer and list before their memory goes: a
+// null request afterwards shows the solid screen instead of repeating a dead frame.
+void GfxTask_ForgetFrame();
 // Tests: the graphics thread hands each request (null for an empty frame) to the runner in place
 // of showing it; the runner's result is the frame's retrace count. Null restores the real frames.
 // Either way the last frame's retrace count starts at 0 again, as before any frame.

@@ -2,12 +2,15 @@
 // with the frames' lists as the graphics thread got them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "fake_gfx_thread.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
 #include "kernel/heap.h"
+#include "kernel/sched.h"
+#include "kernel/video.h"
 #include "kernel_testing.h"
 #include "testing/DlCapture.h"
 
@@ -200,3 +203,39 @@ TEST_F(ScreenTest, AZeroLengthFadeEndsAtTheNextFrame) {
 }
 
 } // namespace
+
+// A closed screen's frame buffers and lists go with its heap region: the next screen's opening frame
+// shows the solid screen instead of the dead frame the previous request pointed at.
+TEST_F(ScreenTest, TheNextScreenOpensWithoutTheClosedScreensFrame) {
+    FakeCart().Load();
+    static bool fill_after_close = false, fill_after_open = false;
+    ASSERT_TRUE(BootAndRun([] {
+        Heap_PushRegion(0x4F4C4453);
+        Gfx_AllocDisplayLists(0x18000, 0);
+        Screen_Open(Screen_Create(0, 1, 3, 1, 2, 1));
+        for (int i = 0; i < 2; i++) {
+            Screen_BeginDraw();
+            Screen_PresentFrame();
+        }
+        Screen_Close();
+        Gfx_FreeDisplayLists();
+        Heap_PopRegion(0x4F4C4453);
+        // The next screen's data lands where the old frame buffers and their records were.
+        Heap_PushRegion(0x4E455753);
+        const uint32_t size = 0x80000;
+        auto* over = static_cast<uint8_t*>(Heap_Alloc(size, 0));
+        if (over != nullptr) {
+            std::memset(over, 0x01, size);
+        }
+        GfxTask_WaitFrames(1);
+        fill_after_close = Video_IsShowingFill();
+        Heap_PopRegion(0x4E455753);
+        Gfx_AllocDisplayLists(0x18000, 0);
+        Screen_Open(Screen_Create(1, 0, 2, 0, 2, 1));
+        fill_after_open = Video_IsShowingFill();
+        Screen_Close();
+        Gfx_FreeDisplayLists();
+    }));
+    EXPECT_TRUE(fill_after_close);
+    EXPECT_TRUE(fill_after_open);
+}
