@@ -125,6 +125,17 @@ struct RandomTeamsData {
 const RandomTeamsData& RandomTeamsTables();
 FragmentWindow RandomTeamsWindow(const RandomTeamsData& data);
 void RandomTeamsArea(Cart& cart);
+// The scenes' area (Scenes.cpp, "scenes"): the windows of the move relearn scene (fragment57),
+// the round clear scene (fragment58) and the castle finale (fragment1) with their tables (fixed
+// camera tracks, the caption boxes at kScenesCaptionTop of the 320x240 screen, the round clear's
+// four sprites converging on kScenesMeetingPoint, lights and fades), the caption box's corners
+// (white), the A prompt, the background's two flat tiles, the intro sprite and its flash, the
+// finale's pictures, and the models of species 1, 83 and 207 (archive 6).
+inline constexpr int kScenesCaptionTop = 150;
+inline constexpr int kScenesMeetingPoint[2] = {144, 104};
+inline constexpr Rgb kScenesBackgroundTiles[2] = {{200, 120, 40}, {40, 160, 200}};
+inline constexpr Rgb kScenesIntroSprite = {255, 160, 0};
+void ScenesArea(Cart& cart);
 // The order screen's files (OrderSelect.cpp), placed by the "order-select" area: opaque white
 // sprites (help-bar buttons 50, member buttons 51, balls 61, column caps 62, dot and owner icons
 // 63, the menu library's window frame 257, item mark 154, rounded corner 256, and 49, 65, 66), the

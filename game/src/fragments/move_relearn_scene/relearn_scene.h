@@ -131,5 +131,10 @@ void RelearnScene_FollowCamera(RelearnScene* s, Vec3f* eye, Vec3f* target);
 // The creature's point (attachment point 100, or 10 for the species that use it, else 9).
 Vec3f RelearnScene_CreaturePoint(RelearnScene* s);
 
+// relearn_scene_screen.cpp: the scene graph with the intro models, the sparkle and the creature
+// (loaded and waited for), and one frame's drawing between the frame's begin and its present.
+void RelearnScene_InitScene(RelearnScene* s);
+void RelearnScene_DrawFrame(RelearnScene& s, uint16_t held);
+
 // The entry: a word it ignores and the request (null: the debug mode).
 uint32_t fragment57(uint64_t unused, uint64_t request);

@@ -150,7 +150,9 @@ void SetCallback(GraphNode* node, GraphCallback callback) {
     }
 }
 
-void InitScene(RelearnScene* s) {
+}  // namespace
+
+void RelearnScene_InitScene(RelearnScene* s) {
     RelearnSceneParts& p = g_parts;
     std::memset(&p, 0, sizeof p);
     for (int32_t file : {187, 189, 214, kSparkleModelFile, kExtraModelFile}) {
@@ -201,6 +203,8 @@ void InitScene(RelearnScene* s) {
     }
     SetCallback(p.graph.ambient != nullptr ? &p.graph.ambient->node : nullptr, AmbientCallback);
 }
+
+namespace {
 
 // A combine word pair from the two cycles' colour (a, b, c, d) and alpha (a, b, c, d) inputs.
 void Combine2(const int32_t c0[4], const int32_t a0[4], const int32_t c1[4], const int32_t a1[4]) {
@@ -281,8 +285,9 @@ void DrawCaption(const RelearnScene& s) {
     }
 }
 
-void Draw(RelearnScene& s, uint16_t held) {
-    Screen_BeginDraw();
+}  // namespace
+
+void RelearnScene_DrawFrame(RelearnScene& s, uint16_t held) {
     Gfx_ClearDepthRect(&gGfxWritePos, 0, 0, 320, 240);
     Gfx_ClearScreen(&gGfxWritePos, 1);
     if (s.background) {
@@ -308,6 +313,13 @@ void Draw(RelearnScene& s, uint16_t held) {
         Tuning_DrawLines(lines, n);
     }
     CartSave_Draw(&s.dialog);
+}
+
+namespace {
+
+void Draw(RelearnScene& s, uint16_t held) {
+    Screen_BeginDraw();
+    RelearnScene_DrawFrame(s, held);
     Screen_PresentFrame();
 }
 
@@ -337,7 +349,7 @@ uint32_t fragment57(uint64_t, uint64_t request) {
     if (!s.debug) {
         GbCart_LoadMainExtraAndBoxes(port);
     }
-    InitScene(&s);
+    RelearnScene_InitScene(&s);
     s.own_region = true;
     CartSave_Init(&s.dialog);
     Screen_Open(screen);

@@ -172,11 +172,10 @@ void DrawIntro(const RoundClearScene& s) {
     const int32_t shown = in.phase >= 1 ? 1 : 4;
     for (int32_t i = 0; i < shown; i++) {
         Sprite_Draw(int32_t(in.x[i]), int32_t(in.y[i]), sprite, 0, 0);
-        // The mirrored copy about the meeting point.
-        const int32_t mxp = int32_t(mx + (mx - in.x[i]) * in.mirror_x[i]);
-        const int32_t myp = int32_t(my + (my - in.y[i]) * in.mirror_y[i]);
-        if (in.mirror_x[i] != 0.0f || in.mirror_y[i] != 0.0f) {
-            Sprite_Draw(mxp, myp, sprite, 0, 0);
+        // The copy mirrored about the meeting point by the factors (1 keeps an axis, -1 mirrors it).
+        if (in.mirror_x[i] != 1.0f || in.mirror_y[i] != 1.0f) {
+            Sprite_Draw(int32_t(mx + (in.x[i] - mx) * in.mirror_x[i]), int32_t(my + (in.y[i] - my) * in.mirror_y[i]),
+                        sprite, 0, 0);
         }
     }
     if (in.phase >= 2 && in.phase <= 3) {

@@ -2,7 +2,8 @@
 // a frame (2,040 texture rectangles: each trail's oldest point is faded out), and a menu frame of
 // the menu library's pieces (50 framed windows, 10 nine-cell bars, 5 move windows without their
 // text, which needs the text printer), and the cup select's frame with the whole wipe and the
-// division cards in strips, in microseconds and commands per frame and as a share of a
+// division cards in strips, and a frame of the move relearn scene's creature phase (the follow
+// camera's step, the creature's model, the scrolling background and an open caption box), in microseconds and commands per frame and as a share of a
 // 16.7 ms frame, beside a plain loop writing as many commands into the same list (x_plain: ours
 // over the plain loop's time, both in this run). Without sprite files the library's textures are
 // not loaded; every piece's commands are written. The match screen's heaviest after-battle frame
@@ -17,6 +18,10 @@
 #include "fragments/match_screen/bench/screens_bench_boot.h"
 #include "fragments/match_screen/match_screen.h"
 #include "fragments/menu_library/menu_library.h"
+#include "fragments/move_relearn_scene/relearn_scene.h"
+#include "fragments/move_relearn_scene/scene_models.h"
+#include "models/model_loader.h"
+#include "models/scene_graph.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/vectors.h"
@@ -215,6 +220,87 @@ void BM_CupSelectFrame(benchmark::State& state) {
     state.counters["frame_pct"] = ours_us / 16667.0 * 100.0;
 }
 BENCHMARK(BM_CupSelectFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A frame of the move relearn scene's creature phase on the booted kernel with fragment57 and its
+// synthetic tables: the scene set up as its entry does (species 1's model through the loader
+// thread), then each frame the camera's step (its callback, run by the scene's drawing), the
+// creature and the scrolling background drawn, and an open caption box; against a plain loop
+// writing as many commands.
+void BM_RelearnSceneFrame(benchmark::State& state) {
+    if (!ScreensBench::Boot()) {
+        state.SkipWithError("no boot");
+        return;
+    }
+    static size_t commands = 0;
+    static double ours_us = 0, plain_us = 0;
+    GameTesting::RunOnGame([] {
+        static bool loader_started = false;
+        if (!loader_started) {
+            ModelLoader_StartThread();  // the bench's boot has no model loader thread of its own
+            loader_started = true;
+        }
+        Heap_PushRegion(HeapTag("RLSB"));
+        Frag_LoadImage(kLinkRange_fragment57);
+        Gfx_AllocDisplayLists(0x40000, 0);
+        for (uint16_t file : {78, 356, 311}) {
+            Sprite_LoadFile(file);
+        }
+        RelearnScene& s = gRelearnScene;
+        s = {};
+        RelearnScene_Begin(&s, 60, nullptr);
+        RelearnScene_InitScene(&s);
+        RelearnScene_Step(&s, 1);
+        s.phase = 4;
+        s.background = true;
+        s.first_frame = true;
+        RelearnScene_LoadCreature(&s);
+        s.creature->node.flags |= kNodeActive;
+        RelearnScene_StartCaption(&s, 5);
+        for (int i = 0; i < 30; i++) {
+            RelearnScene_StepCaption(&s);
+        }
+    });
+    constexpr int kFrames = 200;
+    for (auto _ : state) {
+        GameTesting::RunOnGame([] {
+            static uint16_t pixels[4];
+            static GfxImage image{0, 2, 320, 240, pixels, nullptr};
+            const auto t0 = std::chrono::steady_clock::now();
+            Gfx* start = nullptr;
+            for (int i = 0; i < kFrames; i++) {
+                Gfx_SwapDisplayList();
+                Gfx_SwapDisplayList();
+                start = gGfxWritePos;
+                Gfx_SetColorImage(&gGfxWritePos, &image);
+                gGfxWritePos = start;
+                RelearnScene_DrawFrame(gRelearnScene, 0);
+                commands = size_t(gGfxWritePos - start);
+                benchmark::ClobberMemory();
+            }
+            const auto t1 = std::chrono::steady_clock::now();
+            for (int i = 0; i < kFrames; i++) {
+                for (size_t k = 0; k < commands; k++) {
+                    start[k].w0 = uintptr_t(0xE4000000u | uint32_t(k & 0x3FF) << 12 | uint32_t(k & 0x3FF));
+                    start[k].w1 = uintptr_t(k * 4);
+                }
+                benchmark::ClobberMemory();
+            }
+            const auto t2 = std::chrono::steady_clock::now();
+            ours_us = std::chrono::duration<double, std::micro>(t1 - t0).count() / kFrames;
+            plain_us = std::chrono::duration<double, std::micro>(t2 - t1).count() / kFrames;
+        });
+    }
+    GameTesting::RunOnGame([] {
+        Gfx_FreeDisplayLists();
+        Heap_PopRegion(HeapTag("RLSB"));
+    });
+    state.counters["commands"] = double(commands);
+    state.counters["us"] = ours_us;
+    state.counters["plain_us"] = plain_us;
+    state.counters["x_plain"] = plain_us > 0 ? ours_us / plain_us : 0.0;
+    state.counters["frame_pct"] = ours_us / 16667.0 * 100.0;
+}
+BENCHMARK(BM_RelearnSceneFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

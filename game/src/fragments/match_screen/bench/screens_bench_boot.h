@@ -1,5 +1,5 @@
 // The screens benchmark's one boot: the kernel over a synthetic image with the areas its frames
-// read (the match screen's, the front end's, the cup select's, the event select's and the drawing layer's tables). Every frame of the
+// read (the match screen's, the front end's, the cup select's, the event select's, the scenes' and the drawing layer's tables). Every frame of the
 // benchmark boots through here, since the kernel boots once a process.
 #pragma once
 
@@ -22,7 +22,7 @@ inline bool Boot() {
         for (const SynthCart::Area& a : SynthCart::OptionalAreas()) {
             const std::string name = a.name;
             if (name == "match-screen" || name == "graphics-tables" || name == "front-end" || name == "options" || name == "scene-player" || name == "cup-select" ||
-                name == "event-select") {
+                name == "event-select" || name == "scenes") {
                 a.build(cart);
             }
         }
