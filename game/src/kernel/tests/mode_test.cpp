@@ -6,6 +6,7 @@
 #include "data/session.h"
 #include "fragments/cup_select/cup_select.h"
 #include "fragments/gym_leader_castle/castle.h"
+#include "fragments/castle_finale/castle_finale.h"
 #include "fragments/match_screen/match_screen.h"
 #include "fragments/move_relearn_scene/relearn_scene.h"
 #include "fragments/move_relearn_screen/move_relearn.h"
@@ -345,6 +346,44 @@ TEST_F(ModeTest, TheFreeBattleSetUpKeepsItsChoices) {
                                               "setup page 7 choice 2 left 1", "mode 513 stage 3",
                                               "setup page 0 choice 0 left 1"}));
     EXPECT_EQ(Mode_Get(), 3);
+}
+
+// The castle's finale: its argument's 16-bit fields, and the runner's answer (-1 for a room of
+// group 2, else 1 - the stage-two flag, which needs the player's Transfer Pak to hold a cartridge).
+TEST_F(ModeTest, TheCastleFinaleRunnerAnswersByGroupAndCartridge) {
+    static CastleFinaleArgument seen;
+    static CastleFinaleArgument arguments[3];
+    static int32_t answers[3];
+    static int32_t group_room;
+    TheFakes().screen = [](const char* name, uint64_t, uint64_t a2) -> uint32_t {
+        if (std::string(name) == "fragment1") seen = *reinterpret_cast<const CastleFinaleArgument*>(a2);
+        return 0;
+    };
+    ASSERT_TRUE(BootAndRun([] {
+        Session_CreateForMode(1);
+        Mode_SetSelectedPort(0);
+        group_room = 0;
+        for (int32_t room = 24; room >= 5 && group_room == 0; room--) {
+            if (Session_RoomToGroup(room) == 2) group_room = room;
+        }
+        // No Transfer Pak; a cartridge in it; a room of group 2 with the cartridge.
+        const int32_t rooms[3] = {5, 5, group_room};
+        for (int i = 0; i < 3; i++) {
+            TheFakes().cart.pak_state[0] = i == 0 ? 1 : 0;
+            Session_SetRoom(rooms[i]);
+            answers[i] = Mode_RunCastleFinale();
+            arguments[i] = seen;
+        }
+        Session_Forget();
+    }));
+    ASSERT_NE(group_room, 0);
+    EXPECT_EQ(std::vector<int32_t>(answers, answers + 3), (std::vector<int32_t>{1, 0, -1}));
+    const int16_t want[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(arguments[i].stage_two, want[i][0]) << i;
+        EXPECT_EQ(arguments[i].second_round, want[i][1]) << i;
+        EXPECT_EQ(arguments[i].group_two, want[i][2]) << i;
+    }
 }
 
 // The castle's step after the finale: the relearn screen on the first participant's party, the
