@@ -1,5 +1,5 @@
 // The screens benchmark's one boot: the kernel over a synthetic image with the areas its frames
-// read (the match screen's, the front end's, the cup select's, the event select's, the scenes' and the drawing layer's tables). Every frame of the
+// read (the match screen's, the front end's, the options', the scene player's, the cup select's, the event select's, the scenes' and the drawing layer's tables). Every frame of the
 // benchmark boots through here, since the kernel boots once a process.
 #pragma once
 
