@@ -332,6 +332,11 @@ void ShowFill() {
 
 int32_t RunFrame(const FrameRequest& r) {
     bool submitted = false;
+    if (r.image != nullptr) {
+        // The task draws into this buffer before it is ever shown (the third of three, the first
+        // frames of a screen).
+        vi_register_framebuffer(ImagePixels(r.image));
+    }
     if (r.display_list != nullptr && r.image != g_last.image && r.frame_id != g_last.frame_id) {
         g_gfx_task.task.t.data_ptr = static_cast<u64*>(r.display_list);
         g_gfx_task.task.t.data_size = r.display_list_size;

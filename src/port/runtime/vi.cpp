@@ -256,6 +256,11 @@ void vi_swap_buffer(void* framebuffer) {
     g_vi_cv.wait_for(lock, kSwapWait, [taken] { return g_vi.taken != taken; });
 }
 
+void vi_register_framebuffer(const void* framebuffer) {
+    std::lock_guard<std::mutex> lock(g_fb_mutex);
+    g_registered.insert(framebuffer);
+}
+
 void* vi_get_current_framebuffer() {
     std::lock_guard<std::mutex> lock(g_vi_mutex);
     return g_vi.current;

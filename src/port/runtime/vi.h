@@ -15,6 +15,9 @@
 // Registers the buffer and makes it the pending swap; under the frame clock waits until the main
 // thread took it, at most 200 ms.
 void vi_swap_buffer(void* framebuffer);
+// Registers a buffer a frame is about to be drawn into, before it is first shown: the renderer
+// then draws it as a screen picture, not as an off-screen image.
+void vi_register_framebuffer(const void* framebuffer);
 void* vi_get_current_framebuffer();
 void vi_set_black(uint8_t flag);
 void vi_set_repeat_line(uint8_t flag);

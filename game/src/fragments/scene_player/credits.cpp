@@ -504,9 +504,7 @@ uint32_t Credits_Run() {
     CreditsScene& s = gCredits;
     Heap_PushRegion(kRegionTag);
     Gfx_AllocDisplayLists(0x18000, 0);
-    // Two frame buffers for now: with a third the group shot's sprite shows at the wrong place and
-    // size (the third buffer is drawn as an off-screen target; being looked into).
-    ScreenContext* screen = Screen_Create(0, 1, 2, 1, 2, 1);
+    ScreenContext* screen = Screen_Create(0, 1, 3, 1, 2, 1);
     Text_CreatePrinter(6, 0);
     Archive_OpenCommon(33);
     Sprite_LoadFile(kSpriteFile);

@@ -11,6 +11,7 @@
 #include "kernel/heap.h"
 #include "kernel/sched.h"
 #include "kernel/video.h"
+#include "port/runtime/vi.h"
 #include "kernel_testing.h"
 #include "testing/DlCapture.h"
 
@@ -238,4 +239,29 @@ TEST_F(ScreenTest, TheNextScreenOpensWithoutTheClosedScreensFrame) {
     }));
     EXPECT_TRUE(fill_after_close);
     EXPECT_TRUE(fill_after_open);
+}
+
+// Each frame's buffer is known to the video interface as a screen picture from the frame that first
+// draws into it, before it is shown: the third of three is drawn a frame before its first swap.
+TEST_F(ScreenTest, EveryFrameBufferIsAScreenPictureBeforeItIsShown) {
+    vi_reset_for_tests();
+    FakeCart().Load();
+    static int known[3] = {-2, -2, -2};
+    ASSERT_TRUE(BootAndRun([] {
+        Gfx_AllocDisplayLists(0x18000, 0);
+        ScreenContext* screen = Screen_Create(0, 1, 3, 1, 2, 1);
+        Screen_Open(screen);
+        for (int i = 0; i < 3; i++) {
+            Screen_BeginDraw();
+            Screen_PresentFrame();
+        }
+        for (int i = 0; i < 3; i++) {
+            known[i] = vi_is_framebuffer(screen->frame_buffers[i]->pixels);
+        }
+        Screen_Close();
+        Gfx_FreeDisplayLists();
+    }));
+    EXPECT_EQ(known[0], 1);
+    EXPECT_EQ(known[1], 1);
+    EXPECT_EQ(known[2], 1);
 }
