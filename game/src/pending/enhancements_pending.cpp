@@ -9,10 +9,6 @@ int32_t port_debug_menu_count() {
 }
 void port_debug_menu_run(int32_t) {}
 
-int32_t memory_screen_frame(int32_t) {
-    return 0;
-}
-
 // The system's battle hooks: the log and the bookkeeping do nothing.
 bool battle_quit_requested() {
     return false;

@@ -214,9 +214,6 @@ void seeded_cup_log_team(const void* team);
 // archive (a debug battle or a cup may bring its own); the harder-rival and extra castle trainer
 // changes of row 0.
 void* dbg_battle_table(RomArchive* archive, int32_t n);
-// The trainer-memory window of a controller (enhancements_pending.cpp): its frame; non-zero when
-// it took that frame's buttons (the stand-in never does).
-int32_t memory_screen_frame(int32_t port);
 int32_t harder_rival_apply(void* table, uint16_t mode, int32_t second_round);
 int32_t enh_extra_trainer_test_table(void* table, int32_t n);
 // The castle Cup mode (enhancements/glc_cup.h and glc_castle_hooks.cpp).

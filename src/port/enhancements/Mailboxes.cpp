@@ -46,6 +46,7 @@ private:
 
 Mailbox<SummarySnapshot> g_summary;
 Mailbox<SeedEntrySnapshot> g_seedEntry;
+Mailbox<MemoryScreenSnapshot> g_memoryScreen;
 
 struct Picture {
     std::unique_ptr<uint32_t[]> pixels;
@@ -98,9 +99,18 @@ int enh_take_seed_entry(SeedEntrySnapshot* out) {
     return g_seedEntry.Take(out);
 }
 
+void enh_post_memory_screen(const MemoryScreenSnapshot& snapshot) {
+    g_memoryScreen.Post(snapshot);
+}
+
+int enh_take_memory_screen(MemoryScreenSnapshot* out) {
+    return g_memoryScreen.Take(out);
+}
+
 void enh_mailboxes_reset_for_tests() {
     g_summary.Reset();
     g_seedEntry.Reset();
+    g_memoryScreen.Reset();
 }
 
 int enh_picture_known(int32_t key) {

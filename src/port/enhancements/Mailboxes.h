@@ -25,7 +25,39 @@ struct SeedEntrySnapshot {
     uint32_t noSeed;      // nonzero: none entered
     uint32_t fromLast;    // nonzero: the digits start from the last division's seed
 };
+// One creature of the memory screen's chosen trainer; texts UTF-8, zero-padded.
+struct MemoryScreenEntry {
+    char name[32];
+    uint8_t species;
+    uint8_t pad[3];
+    int32_t picture;    // negative: none
+    uint8_t level;      // 0: none known
+    uint8_t speedKnown;
+    uint16_t speedLowest;
+    uint16_t speedHighest;
+    char moves[4][32];  // "-" for a move not seen yet
+    uint8_t moveTypes[4];
+    char item[34];
+};
+
+// What the memory screen overlay draws, posted by the memory screen on the party pick screen.
+struct MemoryScreenSnapshot {
+    int32_t open;
+    float opening;  // 0..1
+    float fade;     // the content's, 0..1
+    int32_t rows;   // at most 8 drawn
+    int32_t chosen;
+    char names[8][32];
+    uint8_t met[8];
+    int32_t picture;  // of the chosen trainer; negative: none
+    int32_t entries;  // at most 6 drawn
+    MemoryScreenEntry team[6];
+};
 #pragma pack(pop)
+static_assert(sizeof(MemoryScreenEntry) == 212 && offsetof(MemoryScreenEntry, picture) == 36 &&
+              offsetof(MemoryScreenEntry, moves) == 46 && offsetof(MemoryScreenEntry, item) == 178);
+static_assert(sizeof(MemoryScreenSnapshot) == 1564 && offsetof(MemoryScreenSnapshot, met) == 276 &&
+              offsetof(MemoryScreenSnapshot, team) == 292);
 static_assert(sizeof(SeedEntrySnapshot) == 24 && offsetof(SeedEntrySnapshot, seed) == 12 &&
               offsetof(SeedEntrySnapshot, fromLast) == 20);
 
@@ -36,6 +68,8 @@ void enh_post_summary(const SummarySnapshot& snapshot);
 int enh_take_summary(SummarySnapshot* out);
 void enh_post_seed_entry(const SeedEntrySnapshot& snapshot);
 int enh_take_seed_entry(SeedEntrySnapshot* out);
+void enh_post_memory_screen(const MemoryScreenSnapshot& snapshot);
+int enh_take_memory_screen(MemoryScreenSnapshot* out);
 
 // The pictures (32-bit RGBA, width x height) under signed keys: the first put under a key wins;
 // sizes that are not positive or hold more than 1024 x 1024 pixels are refused. A pointer from

@@ -466,7 +466,7 @@ bool enh_mobile_brevast_enabled() {
     return n >= 0 ? Archive_GetEntry(archive, uint32_t(n)) : nullptr;
 }
 // The trainer-memory window: the next scripted answer (0 by default: the buttons stay).
-int32_t memory_screen_frame(int32_t port) {
+[[gnu::weak]] int32_t memory_screen_frame(int32_t port) {
     return int32_t(TheFakes().Next("memory_screen_frame", 0)) != 0 && port >= 0 ? 1 : 0;
 }
 [[gnu::weak]] bool enh_glc_cup_mode() {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "enhancements/memory_screen.h"
 #include "fragments/entry_select/entry_menus.h"
 #include "graphics/text.h"
 #include "kernel/assets.h"
