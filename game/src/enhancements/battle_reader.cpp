@@ -409,6 +409,7 @@ void CopyText(char* out, size_t size, const char* text) {
 }
 
 void Publish() {
+    if (!enh_summary_bars_enabled()) return;
     SummarySnapshot s{};
     std::memcpy(s.sides, g.sets, sizeof g.sets);
     s.viewer = uint32_t(g.viewer);

@@ -280,6 +280,13 @@ TEST_F(Reader, OutOfRangeSlotsSidesAndMovesAreIgnored) {
     EXPECT_EQ(s.moveNames[1][0][3][0], '\0');
     EXPECT_EQ(s.moveTypes[1][0][3], 18);
     EXPECT_EQ(s.viewer, 0u);
+
+    Env("PORT_SUMMARY_BARS", "0");
+    enh_mailboxes_reset_for_tests();
+    reader_update_cards();
+    EXPECT_FALSE(enh_take_summary(&s)) << "no snapshot without the summary bars";
+    unsetenv("PORT_SUMMARY_BARS");
+    rt_env_reset_for_tests();
 }
 
 TEST(ReaderTypes, IconIndices) {
