@@ -9,6 +9,7 @@
 
 #include "enhancements/battle_cheats.h"
 #include "enhancements/battle_stat_exp.h"
+#include "enhancements/hue.h"
 #include "enhancements/subtitles.h"
 #include "fragments/battle/effect_objects.h"
 #include "fragments/match_screen/match_screen.h"
@@ -439,6 +440,13 @@ uint32_t enh_hdq_shiny_color_id(int32_t, uint32_t game_id) {
 [[gnu::weak]] int32_t hue_model_value(const void*, int32_t, int32_t game_hue) {
     return int32_t(TheFakes().Next("hue_model_value", game_hue));
 }
+// The colour picker the creature card opens: without these, a test linking the card would pull in
+// the real colour hooks, whose choices would then stand in for the fakes above.
+[[gnu::weak]] void hue_picker_begin() {}
+[[gnu::weak]] int32_t hue_picker_input(const void*, const InputPad*) {
+    return int32_t(TheFakes().Next("hue_picker_input", 0));
+}
+[[gnu::weak]] void hue_picker_draw(int32_t, int32_t, int32_t, int32_t, const void*) {}
 // A marker's colours: the colour with the marker's species mixed in.
 int32_t enh_hdq_marker_species(uint32_t) {
     return int32_t(TheFakes().Next("enh_hdq_marker_species", 0));
