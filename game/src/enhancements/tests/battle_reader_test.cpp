@@ -121,7 +121,7 @@ TEST_F(Reader, TwoHumansBuildCardsButLearnNothing) {
     reader_note_speed_compare();
     reader_turn_order(1);
     reader_record_played(5);
-    EXPECT_EQ(FoeCard(0).speed, reader_cards(1)->cards[0].speedShown);
+    EXPECT_EQ(StatRange(FoeCard(0).speed), StatRange(reader_cards(1)->cards[0].speedShown));
     EXPECT_EQ(tm_count(enh_memory()), 0u);
     setup->teams[0].trainerSpeech = setup->teams[1].trainerSpeech = 1;
     reader_battle_start();
@@ -161,10 +161,10 @@ TEST_F(Reader, SpeedSampleAppliesWhenItsSlotPlaysAndIsRemembered) {
     reader_note_move_row(5, 1, 33);
     reader_note_speed_compare();
     reader_turn_order(2);  // the opponent first: its Speed is above 95
-    EXPECT_EQ(FoeCard(0).speed, before) << "not shown yet";
+    EXPECT_EQ(StatRange(FoeCard(0).speed), before) << "not shown yet";
     reader_record_played(4);
     reader_record_played(35);
-    EXPECT_EQ(FoeCard(0).speed, before);
+    EXPECT_EQ(StatRange(FoeCard(0).speed), before);
     reader_record_played(5);
     EXPECT_GE(stat_range_lowest(FoeCard(0).speed), 95);
     EXPECT_LT(stat_range_lowest(before), 95);
@@ -228,7 +228,7 @@ TEST_F(Reader, RememberedRangeWithoutTheTrueSpeedIsDropped) {
     tm_add_move(enh_memory(), key, 20, 45);
     tm_set_item(enh_memory(), key, 20, 1);
     reader_battle_start();
-    EXPECT_EQ(FoeCard(0).speed, stat_range_base(60, 50)) << "its own range stays";
+    EXPECT_EQ(StatRange(FoeCard(0).speed), stat_range_base(60, 50)) << "its own range stays";
     EXPECT_EQ(FoeCard(0).revealed, 2);
     EXPECT_EQ(FoeCard(0).item, 1);
     TrainerMemoryEntry* entry = tm_find_entry(tm_find(enh_memory(), key), 20);
@@ -253,7 +253,7 @@ TEST_F(Reader, TransformTakesTheOtherSidesFormAndRecord) {
     const BattleCard& card = FoeCard(0);
     EXPECT_NE(card.flags & kCardTransformed, 0);
     EXPECT_EQ(card.speciesShown, 10);
-    EXPECT_EQ(card.speedShown, card_speed_range(reader_cards(0)->cards[0]));
+    EXPECT_EQ(StatRange(card.speedShown), card_speed_range(reader_cards(0)->cards[0]));
     reader_move_shown(1, 45);
     EXPECT_EQ(card.revealed, 0) << "a transformed card learns no moves";
 }
