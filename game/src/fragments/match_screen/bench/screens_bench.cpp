@@ -69,13 +69,26 @@ struct List {
 
 // As many commands as a frame of trails, written by a plain loop of the same shape: two colour
 // commands and a rectangle's three per point.
-void PlainFrame(List& list, size_t count) {
-    Gfx* g = list.start;
+void PlainCommands(Gfx* g, size_t count) {
     for (size_t i = 0; i < count; i++) {
         g[i].w0 = uintptr_t(0xE4000000u | uint32_t(i & 0x3FF) << 12 | uint32_t(i & 0x3FF));
         g[i].w1 = uintptr_t(i * 4);
     }
-    gGfxWritePos = g + count;
+}
+
+void PlainFrame(List& list, size_t count) {
+    PlainCommands(list.start, count);
+    gGfxWritePos = list.start + count;
+}
+
+// The counters every frame benchmark here reports: its commands, its time and the plain loop's,
+// their ratio and its share of a 60 Hz frame.
+void ReportAgainstPlain(benchmark::State& state, size_t commands, double ours_us, double plain_us) {
+    state.counters["commands"] = double(commands);
+    state.counters["us"] = ours_us;
+    state.counters["plain_us"] = plain_us;
+    state.counters["x_plain"] = plain_us > 0 ? ours_us / plain_us : 0.0;
+    state.counters["frame_pct"] = ours_us / 16667.0 * 100.0;
 }
 
 // Times frame() once a benchmark step, then the plain loop over as many commands, and reports both.
@@ -102,11 +115,7 @@ void TimeAgainstPlain(benchmark::State& state, List& list, Frame frame) {
     }
     const double plain_us =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - plain_start).count() / double(frames);
-    state.counters["commands"] = double(commands);
-    state.counters["us"] = ours_us;
-    state.counters["plain_us"] = plain_us;
-    state.counters["x_plain"] = plain_us > 0 ? ours_us / plain_us : 0.0;
-    state.counters["frame_pct"] = ours_us / 16667.0 * 100.0;
+    ReportAgainstPlain(state, commands, ours_us, plain_us);
 }
 
 void BM_MatchTrailsFrame(benchmark::State& state) {
@@ -198,10 +207,7 @@ void BM_CupSelectFrame(benchmark::State& state) {
             }
             const auto t1 = std::chrono::steady_clock::now();
             for (int i = 0; i < kFrames; i++) {
-                for (size_t k = 0; k < commands; k++) {
-                    start[k].w0 = uintptr_t(0xE4000000u | uint32_t(k & 0x3FF) << 12 | uint32_t(k & 0x3FF));
-                    start[k].w1 = uintptr_t(k * 4);
-                }
+                PlainCommands(start, commands);
                 benchmark::ClobberMemory();
             }
             const auto t2 = std::chrono::steady_clock::now();
@@ -213,11 +219,7 @@ void BM_CupSelectFrame(benchmark::State& state) {
         Gfx_FreeDisplayLists();
         Heap_PopRegion(HeapTag("CUPB"));
     });
-    state.counters["commands"] = double(commands);
-    state.counters["us"] = ours_us;
-    state.counters["plain_us"] = plain_us;
-    state.counters["x_plain"] = plain_us > 0 ? ours_us / plain_us : 0.0;
-    state.counters["frame_pct"] = ours_us / 16667.0 * 100.0;
+    ReportAgainstPlain(state, commands, ours_us, plain_us);
 }
 BENCHMARK(BM_CupSelectFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -279,10 +281,7 @@ void BM_RelearnSceneFrame(benchmark::State& state) {
             }
             const auto t1 = std::chrono::steady_clock::now();
             for (int i = 0; i < kFrames; i++) {
-                for (size_t k = 0; k < commands; k++) {
-                    start[k].w0 = uintptr_t(0xE4000000u | uint32_t(k & 0x3FF) << 12 | uint32_t(k & 0x3FF));
-                    start[k].w1 = uintptr_t(k * 4);
-                }
+                PlainCommands(start, commands);
                 benchmark::ClobberMemory();
             }
             const auto t2 = std::chrono::steady_clock::now();
@@ -294,11 +293,7 @@ void BM_RelearnSceneFrame(benchmark::State& state) {
         Gfx_FreeDisplayLists();
         Heap_PopRegion(HeapTag("RLSB"));
     });
-    state.counters["commands"] = double(commands);
-    state.counters["us"] = ours_us;
-    state.counters["plain_us"] = plain_us;
-    state.counters["x_plain"] = plain_us > 0 ? ours_us / plain_us : 0.0;
-    state.counters["frame_pct"] = ours_us / 16667.0 * 100.0;
+    ReportAgainstPlain(state, commands, ours_us, plain_us);
 }
 BENCHMARK(BM_RelearnSceneFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
