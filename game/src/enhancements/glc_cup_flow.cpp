@@ -12,6 +12,7 @@
 #include "kernel/archive.h"
 #include "kernel/heap.h"
 #include "kernel/main_loop.h"
+#include "pending/pending.h"
 #include "port/enhancements/EnhancementSettings.h"
 
 namespace {
@@ -31,11 +32,25 @@ int32_t WholeRecords(const uint8_t* table, uint32_t size) {
     return int32_t(table[0] < fit ? table[0] : fit);
 }
 
+// The source tables of one cup table, loaded from the trainer archive. Entries the archive loads
+// afresh for each request (it keeps none cached) are the loader's, freed once the table is made.
+struct ArchiveSources {
+    RomArchive* archive;
+    void* loaded[kCupTrainers];
+    int32_t count;
+};
+
 const uint8_t* ArchiveSource(int32_t table, uint32_t* size, void* user) {
-    auto* archive = static_cast<RomArchive*>(user);
+    auto* sources = static_cast<ArchiveSources*>(user);
+    RomArchive* archive = sources->archive;
     if (archive == nullptr || table < 0 || uint32_t(table) >= archive->count) return nullptr;
-    const void* data = Archive_GetEntry(archive, uint32_t(table));
+    const bool owned = (archive->flags & kArchiveInMemory) == 0 &&
+                       ((archive->flags & kArchiveNeverCache) != 0 || archive->entries[table].handle == 0);
+    void* data = Archive_GetEntry(archive, uint32_t(table));
     *size = data != nullptr ? archive->entries[table].size : 0;
+    if (data != nullptr && owned && sources->count < kCupTrainers) {
+        sources->loaded[sources->count++] = data;
+    }
     return static_cast<const uint8_t*>(data);
 }
 
@@ -77,9 +92,34 @@ void* enh_glc_cup_table_load(RomArchive* archive, int32_t table) {
     }
     auto* out = static_cast<uint8_t*>(Heap_Alloc(kCupTableBytes, 0));
     if (out != nullptr) {
-        enh_glc_cup_table_make(table, out, ArchiveSource, archive);
+        ArchiveSources sources{archive, {}, 0};
+        enh_glc_cup_table_make(table, out, ArchiveSource, &sources);
+        for (int32_t i = sources.count - 1; i >= 0; i--) {
+            Heap_Free(sources.loaded[i]);
+        }
     }
     return out;
+}
+
+const uint8_t* enh_glc_team_row(RomArchive* archive, int32_t row, uint32_t* size) {
+    if (size != nullptr) {
+        *size = 0;
+    }
+    if (row >= 72 && row < 82) {
+        const auto* table = static_cast<const uint8_t*>(enh_glc_cup_table_load(archive, row));
+        if (table != nullptr && size != nullptr) {
+            *size = kCupTableBytes;
+        }
+        return table;
+    }
+    if (archive == nullptr || row < 0 || uint32_t(row) >= archive->count) {
+        return nullptr;
+    }
+    const auto* entry = static_cast<const uint8_t*>(Archive_GetEntry(archive, uint32_t(row)));
+    if (entry != nullptr && size != nullptr) {
+        *size = archive->entries[row].size;
+    }
+    return entry;
 }
 
 int32_t enh_glc_cup_source_size(int32_t cup, int32_t trainer) {

@@ -18,16 +18,3 @@ void battle_log_note_switch(int32_t, int32_t) {}
 void reader_order_screen_frame() {}
 void reader_order_screen_end() {}
 
-void enh_glc_cup_table_load() {}
-void enh_glc_cards_setup() {}
-void enh_glc_cards_slide_in() {}
-void enh_glc_cards_refresh() {}
-int32_t enh_glc_cards_team(const void*) {
-    return 0;
-}
-int32_t enh_glc_cards_show_team(void*) {
-    return 0;
-}
-int32_t enh_glc_cards_hide_team(void*) {
-    return 0;
-}

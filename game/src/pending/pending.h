@@ -232,8 +232,13 @@ int32_t enh_glc_cup_index(int32_t room);
 int32_t enh_glc_cup_home(int32_t cup);
 int32_t enh_glc_cup_cursor(int32_t cursor);
 int32_t enh_glc_cup_leader_row(int32_t row);
-// The cup cards of the castle's panel (enhancements_pending.cpp until they are built): nothing.
-void enh_glc_cup_table_load();
+// The castle's teams: rows 72-81 are the cup tables made from other rows, others the archive's
+// entry; the bytes held (0 without a table).
+const uint8_t* enh_glc_team_row(RomArchive* archive, int32_t row, uint32_t* size);
+// The cup cards of the castle's panel (enhancements/glc_castle_hooks.cpp): the room colours once,
+// the leader cards on a cursor move, the other trainers' cards and the team view's steps (non-zero:
+// the hook placed its cards or took the step).
+void enh_glc_patch_halls();
 void enh_glc_cards_setup();
 void enh_glc_cards_slide_in();
 void enh_glc_cards_refresh();

@@ -488,7 +488,17 @@ bool enh_mobile_brevast_enabled() {
 [[gnu::weak]] int32_t enh_glc_four_cups_cleared(int32_t) {
     return int32_t(TheFakes().Next("enh_glc_four_cups_cleared", 0));
 }
-void enh_glc_cup_table_load() {}
+[[gnu::weak]] void enh_glc_patch_halls() {}
+// The castle's teams as the archive holds them.
+[[gnu::weak]] const uint8_t* enh_glc_team_row(RomArchive* archive, int32_t row, uint32_t* size) {
+    *size = 0;
+    if (archive == nullptr || row < 0 || uint32_t(row) >= archive->count) {
+        return nullptr;
+    }
+    const auto* entry = static_cast<const uint8_t*>(Archive_GetEntry(archive, uint32_t(row)));
+    *size = entry != nullptr ? archive->entries[row].size : 0;
+    return entry;
+}
 [[gnu::weak]] int32_t enh_glc_hall1_music(int32_t) {
     return 0;
 }
@@ -516,16 +526,17 @@ void enh_glc_cup_table_load() {}
 [[gnu::weak]] int32_t enh_glc_cup_leader_row(int32_t row) {
     return row;
 }
-void enh_glc_cards_setup() {}
-void enh_glc_cards_slide_in() {}
-void enh_glc_cards_refresh() {}
-int32_t enh_glc_cards_team(const void*) {
+// The cup cards: none.
+[[gnu::weak]] void enh_glc_cards_setup() {}
+[[gnu::weak]] void enh_glc_cards_slide_in() {}
+[[gnu::weak]] void enh_glc_cards_refresh() {}
+[[gnu::weak]] int32_t enh_glc_cards_team(const void*) {
     return 0;
 }
-int32_t enh_glc_cards_show_team(void*) {
+[[gnu::weak]] int32_t enh_glc_cards_show_team(void*) {
     return 0;
 }
-int32_t enh_glc_cards_hide_team(void*) {
+[[gnu::weak]] int32_t enh_glc_cards_hide_team(void*) {
     return 0;
 }
 [[gnu::weak]] bool enh_debug_battle_running() {

@@ -272,7 +272,7 @@ void Castle_InitEntries(int32_t hall, uint16_t progress, UiNode* tree, const Cas
     static bool patched = false;
     if (enh_glc_cup_mode() && !patched) {
         patched = true;
-        enh_glc_cup_table_load();
+        enh_glc_patch_halls();
     }
     for (int32_t i = 0; i < kCastleMaxEntries; i++) {
         gCastle.entries[i] = CastleEntryState{};
@@ -285,10 +285,7 @@ void Castle_InitEntries(int32_t hall, uint16_t progress, UiNode* tree, const Cas
         s.node_b = e.node_b_tag != 0 ? Ui_FindNode(tree, e.node_b_tag) : nullptr;
         if (gCastle.teams != nullptr) {
             const int32_t n = Session_ModeToTable(0x300, e.room, Round());
-            if (n >= 0 && uint32_t(n) < gCastle.teams->count) {
-                s.team = static_cast<const uint8_t*>(Archive_GetEntry(gCastle.teams, uint32_t(n)));
-                s.team_size = s.team != nullptr ? gCastle.teams->entries[n].size : 0;
-            }
+            s.team = enh_glc_team_row(gCastle.teams, n, &s.team_size);
         }
         const int32_t trainers = Castle_TeamTrainerCount(s.team, s.team_size);
         for (int32_t j = 0; j < trainers; j++) {

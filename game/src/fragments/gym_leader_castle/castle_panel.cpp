@@ -238,7 +238,8 @@ void StepHideTeam(CastlePanel& p) {
 void StepExit(CastlePanel& p) {
     CastleActor* order[kCastleActors + 1];
     int32_t count = 0;
-    for (int32_t id = 0; id < 16 && id < p.trainer_count; id++) {
+    // The trainer cards in id order, as many as the panel counts (their ids need not run on).
+    for (int32_t id = 0; id < 16 && count < p.trainer_count; id++) {
         if (CastleActor* a = Castle_FindActor(2, id)) {
             order[count++] = a;
         }
