@@ -885,6 +885,7 @@ void Mode_RunCastleRelearnScene() {
         static_assert(sizeof(request->members) == sizeof(entries->parties[0]));
         std::memcpy(request->members, entries->parties[0], sizeof request->members);
         request->port = 0;
+        request->member = kRelearnNothing;
         Load(kLinkRange_fragment11);
         Load(kLinkRange_fragment4);
         Run(kLinkRange_fragment8, 0, Arg(request));

@@ -70,6 +70,35 @@ void Widget_PreloadSprites(WidgetScreenHeader* context);
 int32_t Widget_FadeOutScreen(int32_t frames, int32_t kind);
 // The widget's default state animation; true while busy.
 bool Widget_StepStateAnimation(void* widget, WidgetScreenHeader* context);
+// A widget's bounds in screen pixels.
+struct WidgetRect {
+    int16_t x, y, width, height;
+};
+// A widget's style for one page, as the screens' draw callbacks read it.
+struct WidgetStyle {
+    void* enter;
+    void* update;
+    void* draw;
+    void* bounds;
+    WidgetRect rect;
+    int32_t blend_id;  // -2: shown passively (no input, nothing highlighted)
+    const void* frame;
+    const void* selection;
+    const void* labels;
+    const void* images;
+};
+// The widget's style for a page; null without one.
+const WidgetStyle* Widget_FindStyle(const void* widget, int32_t page);
+// 0-1: the alpha of the widget's content while its page changes; 1 when settled.
+float Widget_GetBlendFactor(const void* widget, const WidgetScreenHeader* context);
+// The widget's own frame, labels and images / its selection list, at its rectangle {x, y, w, h}.
+void Widget_DrawLabel(void* widget, WidgetScreenHeader* context, const int16_t* rect);
+void Widget_DrawShape(void* widget, WidgetScreenHeader* context, const int16_t* rect);
+// An etched separator: a black 1-pixel line at y and a white one below it.
+void Widget_DrawSeparator(int32_t x, int32_t y, int32_t width, float blend);
+// True when the screen is clear; starts a fade-in over the frames when it is black.
+bool Widget_KeepFadedIn(int32_t frames);
+void Widget_LoadSpriteFileOf(int32_t number);
 
 // The mini-game library, fragment64 (minigame_pending.cpp): the fader with its full-screen
 // picture, the library's scene root, particle pools and sprite display lists. Its stand-ins keep

@@ -1,6 +1,7 @@
 // The widget library's stand-in: the pulse that its pieces read, one second of frames long; a
-// screen it is asked to bind stays unbound, and the screen fades out as its own loop asks.
+// screen it is asked to bind stays unbound, draws nothing of its own and fades as its loop asks.
 #include "graphics/screen.h"
+#include "kernel/sprite.h"
 #include "pending/pending.h"
 
 namespace {
@@ -34,4 +35,26 @@ int32_t Widget_FadeOutScreen(int32_t frames, int32_t) {
 }
 bool Widget_StepStateAnimation(void*, WidgetScreenHeader*) {
     return false;
+}
+const WidgetStyle* Widget_FindStyle(const void*, int32_t) {
+    return nullptr;
+}
+float Widget_GetBlendFactor(const void*, const WidgetScreenHeader*) {
+    return 1.0f;
+}
+void Widget_DrawLabel(void*, WidgetScreenHeader*, const int16_t*) {}
+void Widget_DrawShape(void*, WidgetScreenHeader*, const int16_t*) {}
+void Widget_DrawSeparator(int32_t, int32_t, int32_t, float) {}
+bool Widget_KeepFadedIn(int32_t frames) {
+    const int32_t state = Screen_GetFadeState();
+    if (state == 1) {
+        Screen_FadeIn(frames);
+        return false;
+    }
+    return state == 0;
+}
+void Widget_LoadSpriteFileOf(int32_t number) {
+    if (number >= 0) {
+        Sprite_LoadFile(number);
+    }
 }

@@ -1,5 +1,5 @@
-// The move relearn screen: the members and their cartridges, the list of learnable moves, the
-// choice handlers and the entry.
+// The move relearn screen: the members and their cartridges, the list of learnable moves and the
+// choice handlers.
 #include "fragments/move_relearn_screen/move_relearn.h"
 
 #include <cstring>
@@ -7,16 +7,13 @@
 
 #include "data/species.h"
 #include "kernel/assets.h"
-#include "kernel/fragment.h"
-#include "kernel/heap.h"
+#include "kernel/sprite.h"
 #include "pending/pending.h"
 #include "sound/game_sound.h"
 
 MoveRelearnScreen gMoveRelearn;
 
 namespace {
-
-constexpr uint32_t kRegionTag = 0x544D434E;  // "TMCN"
 
 enum : uint8_t {
     kLeave = 0,
@@ -39,7 +36,12 @@ void Go(MoveRelearnScreen* s, uint8_t state, int32_t sound) {
 
 const CreatureRecord* Highlighted(const MoveRelearnScreen* s) {
     const int32_t i = s->member_cursor - 1;
-    return i >= 0 && i < s->member_count ? &s->members[i] : nullptr;
+    return i >= 0 && i < 6 && s->members[i].species != 0 ? &s->members[i] : nullptr;
+}
+
+uint8_t ChosenMember(const MoveRelearnScreen* s) {
+    const int32_t i = s->member_cursor - 1;
+    return i >= 0 && i < 6 ? s->member_map[i] : kRelearnNothing;
 }
 
 uint8_t ListedMove(const MoveRelearnScreen* s) {
@@ -50,14 +52,12 @@ uint8_t ListedMove(const MoveRelearnScreen* s) {
 }  // namespace
 
 bool MoveRelearn_CopyMembers(MoveRelearnScreen* s, RelearnRequest* request) {
-    s->member_count = 0;
     for (int32_t i = 0; i < 6; i++) {
         s->member_map[i] = kRelearnNothing;
     }
     for (int32_t i = 0; i < 6 && request->members[i].record[0] != 0; i++) {
         const RelearnMemberSlot& m = request->members[i];
         std::memcpy(&s->members[i], m.record, sizeof(CreatureRecord));
-        s->member_count = i + 1;
         if (m.source >= 1 && m.source <= 4) {
             const int32_t slot = m.source - 1;
             if (GbCart_GetPakState(slot) != 0) {
@@ -138,14 +138,17 @@ int32_t MoveRelearn_ListMoves(const uint8_t* learnset, uint32_t entries, int32_t
 void MoveRelearn_BuildList(MoveRelearnScreen* s) {
     const CreatureRecord* c = Highlighted(s);
     s->built_member = s->member_cursor;
-    if (c == nullptr || c->species == 0) {
+    if (c == nullptr) {
         std::memset(s->list, 0, sizeof s->list);
         return;
     }
     uint32_t entries = 0;
     const uint8_t* learnset = Species_GetLearnset(c->species, &entries);
     MoveRelearn_ListMoves(learnset, entries, c->species, s->kind, c->level, c->moves, s->list);
-    Msg_SetStringVar(25, c->nickname);
+    char name[sizeof c->nickname + 1] = {};
+    std::memcpy(name, c->nickname, sizeof c->nickname);
+    Msg_SetStringVar(25, name);
+    Picture_LoadForCreature(s->picture, c->species, c);
     s->all_slots_used = c->moves[0] != 0 && c->moves[1] != 0 && c->moves[2] != 0 && c->moves[3] != 0 ? 1 : 0;
 }
 
@@ -168,7 +171,7 @@ void MoveRelearn_OnMember(MoveRelearnScreen* s, int32_t result) {
         return;
     }
     const int32_t i = result - 1;
-    if (i >= s->member_count || s->members[i].species == 0) {
+    if (i >= 6 || s->members[i].species == 0) {
         Sound_PlayEventEffect(5);
     } else if (s->member_map[i] == kRelearnNothing) {
         Go(s, kNotFromCart, 5);
@@ -218,7 +221,7 @@ void MoveRelearn_OnSlot(MoveRelearnScreen* s, int32_t result) {
 void MoveRelearn_OnReplace(MoveRelearnScreen* s, int32_t result) {
     if (result == 1) {
         Go(s, kLeave, 17);
-        s->request->member = s->member_map[s->member_cursor - 1];
+        s->request->member = ChosenMember(s);
         s->request->slot = uint8_t(s->slot_cursor - 1);
         s->request->move = ListedMove(s);
     } else if (result != 0) {
@@ -229,7 +232,7 @@ void MoveRelearn_OnReplace(MoveRelearnScreen* s, int32_t result) {
 void MoveRelearn_OnAdd(MoveRelearnScreen* s, int32_t result) {
     if (result == 1) {
         Go(s, kLeave, 17);
-        s->request->member = s->member_map[s->member_cursor - 1];
+        s->request->member = ChosenMember(s);
         s->request->slot = kRelearnNothing;
         s->request->move = ListedMove(s);
     } else if (result != 0) {
@@ -255,30 +258,4 @@ void MoveRelearn_OnForgetRefused(MoveRelearnScreen* s, int32_t result) {
     if (result != 0) {
         Go(s, kSlots, 3);
     }
-}
-
-uint32_t MoveRelearn_Main(uint64_t, uint64_t request_address) {
-    auto* request = reinterpret_cast<RelearnRequest*>(request_address);
-    if (request == nullptr) {
-        return 0;
-    }
-    Heap_PushRegion(kRegionTag);
-    MoveRelearnScreen& s = gMoveRelearn;
-    std::memset(&s, 0, sizeof s);
-    s.request = request;
-    request->member = kRelearnNothing;
-    s.member_cursor = 1;
-    s.list_cursor = 1;
-    s.slot_cursor = 1;
-    s.built_member = -1;
-    if (MoveRelearn_CopyMembers(&s, request)) {
-        const void* widgets = reinterpret_cast<const void*>(uintptr_t(Frag_AddressToPointer(0x82F03100)));
-        if (Widget_InitScreen(&s.header, request->port, 11, widgets, nullptr)) {
-            // The widget library drives the states from here; its stand-in never binds, and an
-            // unbound screen reads no input, so it leaves at once with nothing chosen.
-            s.header.requested_page = kParty;
-        }
-    }
-    Heap_PopRegion(kRegionTag);
-    return 0;
 }

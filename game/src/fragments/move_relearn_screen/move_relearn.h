@@ -6,10 +6,13 @@
 // The screen is built on the widget library (fragment4): its widget table (fragment data at
 // 0x82F03100) names the states' widgets, draw callbacks and choice handlers. This file holds what
 // the fragment supplies: the request and screen records, the list of learnable moves, the choice
-// handlers and the entry. A screen the widget library does not bind (its stand-in never binds)
-// answers "nothing chosen" at once, after the cartridge check. Game main thread only.
+// handlers, the frame loop and the draw callbacks (move_relearn.cpp: the members, the list and
+// the handlers; move_relearn_screen.cpp: the entry, the update and the drawing). A screen the
+// widget library does not bind (its stand-in never binds) shows no state and leaves at once with
+// nothing chosen. Game main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "data/creature.h"
@@ -36,26 +39,32 @@ static_assert(sizeof(RelearnRequest) == 584);
 constexpr uint8_t kRelearnNothing = 255;
 constexpr int32_t kRelearnListSize = 14;
 
+// The screen record. The widget table's selections address their cursor bytes by byte offset
+// into this record, so its layout up to the request is binding.
 struct MoveRelearnScreen {
-    // The widget library's screen header: its current, shown and requested state bytes are the
-    // pages of the library's screen (the widget table addresses the record by byte offset).
+    // The widget library's screen header: its current, shown and requested page bytes are the
+    // screen's states.
     WidgetScreenHeader header;
-    CreatureRecord members[6];
-    int32_t member_count;
-    uint8_t picture[3200];
-    int32_t kind;  // the members' cartridge's edition kind
-    uint8_t member_cursor;  // 1-6
-    uint8_t list_cursor;    // 1-14
-    uint8_t slot_cursor;    // 1-4
+    CreatureRecord members[6];  // the request's members; species 0 past the last
+    uint8_t picture[3200];      // the highlighted member's 40x40 16-bit picture
+    int32_t kind;               // the members' cartridge's edition kind
+    uint8_t member_cursor;      // 1-6
+    uint8_t list_cursor;        // 1-14
+    uint8_t slot_cursor;        // 1-4
     uint8_t list[kRelearnListSize];
-    int32_t built_member;
+    uint8_t built_member;       // the member cursor the list was built for
     uint8_t previous_list_cursor;
     uint8_t previous_slot_cursor;
     int32_t all_slots_used;
     int32_t cart_flag;
-    uint8_t member_map[6];
+    uint8_t member_map[6];      // the member's index when it came from a cartridge, else 255
     RelearnRequest* request;
 };
+static_assert(offsetof(MoveRelearnScreen, members) == 64 && offsetof(MoveRelearnScreen, picture) == 592);
+static_assert(offsetof(MoveRelearnScreen, kind) == 3792 && offsetof(MoveRelearnScreen, member_cursor) == 3796);
+static_assert(offsetof(MoveRelearnScreen, list_cursor) == 3797 && offsetof(MoveRelearnScreen, slot_cursor) == 3798);
+static_assert(offsetof(MoveRelearnScreen, list) == 3799 && offsetof(MoveRelearnScreen, built_member) == 3813);
+static_assert(offsetof(MoveRelearnScreen, all_slots_used) == 3816 && offsetof(MoveRelearnScreen, member_map) == 3824);
 
 extern MoveRelearnScreen gMoveRelearn;
 
@@ -88,5 +97,26 @@ void MoveRelearn_OnQuit(MoveRelearnScreen* screen, int32_t result);
 void MoveRelearn_OnMessage(MoveRelearnScreen* screen, int32_t result);
 void MoveRelearn_OnForgetRefused(MoveRelearnScreen* screen, int32_t result);
 
-// The entry: a word it ignores and the request; always 0, the choice in the request.
+// One frame's update after the pads were read: the widget library's update, the list rebuilt
+// when the member cursor moved, the move names of message variables 65 and 66, and the fades.
+// True once the screen has left (every state byte 0) and faded to black.
+bool MoveRelearn_Update(MoveRelearnScreen* screen);
+
+// The draw callbacks, called by the widget library with the widget and its rectangle {x, y, w, h}.
+// Texts and icons take the widget's blend factor as their alpha; each draws the widget's label
+// first and its selection last.
+void MoveRelearn_DrawClear(void* widget, MoveRelearnScreen* screen, const int16_t* rect);
+void MoveRelearn_DrawParty(void* widget, MoveRelearnScreen* screen, const int16_t* rect);
+void MoveRelearn_DrawMember(void* widget, MoveRelearnScreen* screen, const int16_t* rect);
+void MoveRelearn_DrawMoveList(void* widget, MoveRelearnScreen* screen, const int16_t* rect);
+void MoveRelearn_DrawListMove(void* widget, MoveRelearnScreen* screen, const int16_t* rect);
+void MoveRelearn_DrawSlotMove(void* widget, MoveRelearnScreen* screen, const int16_t* rect);
+// The text after a member's nickname: the fragment's own text for species 29 and 32 named as their
+// species, else the gender class's sign (none, message 13/29 or 13/30).
+const char* MoveRelearn_GenderSign(const CreatureRecord* member);
+// The image of sprite file 332 that shows an elemental type (types outside 1-27: image 12).
+int32_t MoveRelearn_TypeIcon(int32_t type);
+
+// The entry: a word it ignores and the request; always 0, the choice in the request. A member
+// whose cartridge has gone from its Transfer Pak ends it before the screen is shown.
 uint32_t MoveRelearn_Main(uint64_t unused, uint64_t request);

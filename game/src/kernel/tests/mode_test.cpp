@@ -392,11 +392,13 @@ TEST_F(ModeTest, TheCastleRelearnStepHandsTheChoiceToTheScene) {
     static RelearnSceneRequest scene;
     static uint8_t second_species;
     static uint8_t chosen;
+    static uint8_t preset;
     TheFakes().screen = [](const char* name, uint64_t, uint64_t a2) -> uint32_t {
         const std::string n = name;
         if (n == "fragment8") {
             auto* r = reinterpret_cast<RelearnRequest*>(a2);
             second_species = r->members[1].record[0];
+            preset = r->member;
             r->member = chosen;
             r->slot = 255;
             r->move = 33;
@@ -418,6 +420,7 @@ TEST_F(ModeTest, TheCastleRelearnStepHandsTheChoiceToTheScene) {
             Session_Forget();
         }));
         EXPECT_EQ(second_species, 26);
+        EXPECT_EQ(preset, 255);
         std::vector<std::string> want = {"Sound_SetScene 10 0 0", "fragment8 0 p @0"};
         if (member == 1) want.insert(want.end(), {"Sound_SetScene 12 0 0", "fragment57 0 p @0"});
         EXPECT_EQ(Filtered({"fragment", "Sound_SetScene"}), want);

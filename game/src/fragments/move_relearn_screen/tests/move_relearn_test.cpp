@@ -1,6 +1,5 @@
-// The move relearn screen with the widget library's stand-in: the list of learnable moves, the
-// choice handlers in their order, and the entry (a member whose cartridge is gone: no screen,
-// member 255).
+// The move relearn screen's list of learnable moves and its choice handlers in their order, on the
+// screen record alone (the entry and the drawing: move_relearn_screen_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +10,6 @@
 #include "game_link.h"
 #include "kernel_testing.h"
 #include "pending_fakes.h"
-#include "testing/ScreenHarness.h"
 
 namespace {
 
@@ -60,7 +58,6 @@ protected:
         std::memset(&request, 0, sizeof request);
         s.request = &request;
         request.member = kRelearnNothing;
-        s.member_count = 2;
         s.members[0].species = 25;
         s.members[1].species = 26;
         const uint8_t moves[4] = {10, 0, 0, 0};
@@ -172,32 +169,6 @@ TEST_F(MoveRelearnHandlers, ReplaceAddAndQuitWriteTheResult) {
     EXPECT_EQ(s.header.requested_page, 9);
     MoveRelearn_OnMove(&s, 3);
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"144", "144", "5"}));
-}
-
-class MoveRelearnEntry : public Testing::ScreenTest {};
-
-// A member whose cartridge has gone from its Transfer Pak: no screen, member 255; with the
-// cartridge there the stand-in widget library answers nothing chosen too.
-TEST_F(MoveRelearnEntry, AGoneCartridgeShowsNoScreen) {
-    SynthCart::Cart cart = Testing::ScreenCart({});
-    LoadCart(cart);
-    auto& fakes = KernelTesting::TheFakes();
-    fakes.cart.pak_state[1] = 2;
-    static RelearnRequest request;
-    static int32_t result;
-    std::memset(&request, 0, sizeof request);
-    request.members[0].record[0] = 25;
-    request.members[0].source = 2;
-    request.member = 3;
-    ASSERT_TRUE(RunOnGame([] { result = int32_t(MoveRelearn_Main(0, reinterpret_cast<uint64_t>(&request))); }));
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(request.member, kRelearnNothing);
-    EXPECT_TRUE(Testing::Recorded("GbCart_MarkSlotInUse").empty());
-    fakes.cart.pak_state[1] = 0;
-    request.member = 3;
-    ASSERT_TRUE(RunOnGame([] { MoveRelearn_Main(0, reinterpret_cast<uint64_t>(&request)); }));
-    EXPECT_EQ(request.member, kRelearnNothing);
-    EXPECT_EQ(Testing::Recorded("GbCart_MarkSlotInUse 1").size(), 1u);
 }
 
 }  // namespace
