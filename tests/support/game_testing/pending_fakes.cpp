@@ -307,6 +307,22 @@ int32_t GbEmu_WaitForExit() {
 void GbEmu_Stop(void*) {
     Note("GbEmu_Stop");
 }
+// The save-to-cartridge dialog as its stand-in answers (done at its first update, nothing
+// written), each update recorded.
+void CartSave_Init(CartSaveDialog* dialog) {
+    if (dialog != nullptr) {
+        dialog->result = -1;
+        dialog->state = 0;
+    }
+}
+int32_t CartSave_Update(CartSaveDialog* dialog, int32_t port) {
+    Note("CartSave_Update %d", port);
+    if (dialog != nullptr) {
+        dialog->result = 1;
+    }
+    return 1;
+}
+void CartSave_Draw(CartSaveDialog*) {}
 bool GbCart_IsFirstGen(int32_t slot) {
     return slot >= 0 && slot < 4 && TheFakes().cart.first_gen[slot];
 }

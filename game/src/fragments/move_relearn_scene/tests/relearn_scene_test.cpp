@@ -340,4 +340,40 @@ TEST_F(RelearnWrite, ChangesOnlyTheMoveAndItsPointsOfThatElement) {
     EXPECT_NE(err.find("[relearn] the cartridge list could not be read"), std::string::npos) << err;
 }
 
+// The save dialog runs after a write only: a write that did not happen (a box with nothing in it,
+// a position past the count) leaves the scene without it.
+TEST_F(RelearnWrite, TheSaveDialogRunsOnlyAfterAWrite) {
+    SynthCart::Cart cart = Testing::ScreenCart({"species-tables"});
+    LoadCart(cart);
+    auto& fakes = KernelTesting::TheFakes();
+    fakes.cart.pak_state[0] = 0;
+    fakes.cart.load_error[0] = 0;
+    fakes.cart.List(kGbCartBoxList, 0, 2) = {Element(10), Element(11)};
+    static std::vector<size_t> dialogs;
+    dialogs.clear();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(RunOnGame([] {
+        const int16_t cases[3][2] = {{3, 1}, {1, 0}, {3, 2}};  // box, position
+        for (const auto& c : cases) {
+            KernelTesting::Recorder::Get().Clear();
+            RelearnSceneRequest r{};
+            r.move = 33;
+            r.slot = 1;
+            r.port = 1;
+            r.box = uint8_t(c[0]);
+            r.position = uint8_t(c[1]);
+            r.creature[0] = 11;
+            RelearnScene s{};
+            RelearnScene_Begin(&s, 60, &r);
+            int32_t state = RelearnScene_Step(&s, 11);
+            EXPECT_EQ(state, 12);
+            state = RelearnScene_Step(&s, state);
+            EXPECT_EQ(state, 13);
+            dialogs.push_back(Testing::Recorded("CartSave_Update 0").size());
+        }
+    }));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dialogs, (std::vector<size_t>{1, 0, 0}));
+}
+
 }  // namespace
