@@ -4,7 +4,10 @@
 // on OpenGL in the program's window; the picker box; the
 // shiny recolour of 2,000 colours beside the game's own hue shift of as many; hue_model_value over
 // a store of 10,000 choices; a castle cup table made from its rooms' tables beside a plain copy of
-// as many bytes, the Battle Debug list's rebuild, and the seed entry's input with its publish.
+// as many bytes, the Battle Debug list's rebuild, and the seed entry's input with its publish; the
+// castle's cup cards: a cursor move onto a cup, the frames of a cup's unfold and fold beside the
+// castle's own team view of as many cards, and the colour walk of a hall's script.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,12 +21,16 @@
 #include "data/creature.h"
 #include "enhancements/debug_menus.h"
 #include "enhancements/glc_cup.h"
+#include "enhancements/glc_cup_cards.h"
 #include "enhancements/hue.h"
 #include "enhancements/seeded_cup.h"
 #include "enhancements/subtitles.h"
 #include "fast/Interpreter.h"
+#include "fragments/gym_leader_castle/castle_halls.h"
 #include "graphics/display_list.h"
+#include "graphics/ui.h"
 #include "graphics/vectors.h"
+#include "pending/pending.h"
 #include "port/enhancements/HdqShiny.h"
 #include "port/enhancements/HueChoices.h"
 #include "port/enhancements/tests/HdqImage.h"
@@ -58,6 +65,62 @@ const uint8_t* LoadTable(int32_t n, uint32_t* size, void*) {
     g_tables[size_t(n)][0] = 4;
     *size = uint32_t(g_tables[size_t(n)].size());
     return g_tables[size_t(n)].data();
+}
+
+// ---- The castle's cup cards: a hall of rooms 5 (cup 0), 8 (cup 1) and 16 (cup 3) ----
+CastleEntry g_cup_entries[3];
+CastleHall g_cup_hall;
+uint8_t g_cup_tables[3][kCupTableBytes];
+
+void CupHall() {
+    const int16_t rooms[3] = {5, 8, 16};
+    const int32_t tables[3] = {72, 74, 78};
+    g_cup_hall = CastleHall{};
+    g_cup_hall.entries = g_cup_entries;
+    g_cup_hall.count = 3;
+    gCastle = CastleHallState{};
+    gCastle.hall = &g_cup_hall;
+    gCastle.entry_count = 3;
+    for (int i = 0; i < 3; i++) {
+        g_cup_entries[i] = CastleEntry{};
+        g_cup_entries[i].room = rooms[i];
+        g_cup_entries[i].title = int16_t(20 + i);
+        g_cup_entries[i].node_b_tag = 0x636C3030u + uint32_t(i);
+        enh_glc_cup_table_make(tables[i], g_cup_tables[i], LoadTable, nullptr);
+        gCastle.entries[i].team = g_cup_tables[i];
+        gCastle.entries[i].team_size = kCupTableBytes;
+    }
+    const int32_t timings[6] = {8, 6, 6, 8, 10, 2};
+    std::memcpy(gCastlePanelTimings, timings, sizeof timings);
+}
+
+// The panel of the entry under the cursor, opened until ready; its frames.
+int32_t CupPanel(int32_t cursor) {
+    gCastleScreen.cursor = int16_t(cursor);
+    std::memset(&gCastlePanel, 0, sizeof gCastlePanel);
+    const int16_t zero[2] = {0, 0};
+    CastlePanel_SetLayout(380, 100, 220, 60, 200, zero, zero, zero, 1, 0);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    Castle_AddMainActor(0, white, 20 + cursor, 0, nullptr);
+    enh_glc_cards_setup();
+    CastlePanel_Open();
+    int32_t frames = 0;
+    while (gCastlePanel.state != 2 && frames < 200) {
+        CastlePanel_Step();
+        frames++;
+    }
+    return frames;
+}
+
+// The team view opened and closed again on the entry under the cursor; its frames.
+int32_t TeamCycle() {
+    Castle_AddTrainerCards(Castle_EntryState(gCastleScreen.cursor));
+    CastlePanel_ShowTeam(41, 0);
+    int32_t frames = 0;
+    for (; gCastlePanel.state != 4 && frames < 400; frames++) CastlePanel_Step();
+    CastlePanel_HideTeam();
+    for (; gCastlePanel.state != 2 && frames < 800; frames++) CastlePanel_Step();
+    return frames;
 }
 
 uint32_t Written() {
@@ -217,6 +280,70 @@ int main() {
     }, cup_rounds);
     std::printf("seed entry input and publish: %.2f us a frame (%.4f %% of a 60 Hz frame)\n", seed_s * 1e6,
                 100 * seed_s / kFrame);
+    // The castle's cup cards in Cup mode: a cursor move onto a cup (the leader cards' looks and
+    // places), the per-frame cost of a cup's unfold and fold beside the castle's own team view of
+    // as many cards (Cup mode off, the same eight-trainer table), and the colour walk of a hall's
+    // script of twenty tints.
+    CupHall();
+    setenv("PORT_GLC_CONTINUES", "2", 1);
+    rt_env_reset_for_tests();
+    CupPanel(0);
+    const bool leaders_shown = Castle_FindActor(1, 2) != nullptr;
+    static int32_t cup_cursor = 0;
+    const double move_s = Seconds([] {
+        cup_cursor = cup_cursor == 0 ? 1 : 0;
+        gCastleScreen.cursor = int16_t(cup_cursor);
+        enh_glc_cards_refresh();
+    }, cup_rounds);
+    const int card_rounds = Testing::BenchAmount(2000, 2);
+    std::vector<int32_t> cup_frames(3, 0), plain_frames(3, 0);
+    std::vector<double> cup_cycle(3, 0.0), plain_cycle(3, 0.0);
+    for (int32_t cursor : {0, 2}) {
+        CupPanel(cursor);
+        cup_frames[size_t(cursor)] = TeamCycle();
+        cup_cycle[size_t(cursor)] = Seconds([] { TeamCycle(); }, card_rounds);
+    }
+    setenv("PORT_GLC_CONTINUES", "0", 1);
+    rt_env_reset_for_tests();
+    for (int32_t cursor : {0, 2}) {
+        CupPanel(cursor);
+        plain_frames[size_t(cursor)] = TeamCycle();
+        plain_cycle[size_t(cursor)] = Seconds([] { TeamCycle(); }, card_rounds);
+    }
+    for (int32_t cursor : {0, 2}) {
+        const double cup_frame = cup_cycle[size_t(cursor)] / std::max(1, cup_frames[size_t(cursor)]);
+        const double plain_frame = plain_cycle[size_t(cursor)] / std::max(1, plain_frames[size_t(cursor)]);
+        std::printf("cup cards, %s unfold and fold: %d frames, %.3f us a frame (%.4f %% of a 60 Hz frame); the "
+                    "castle's own team view of the same table: %d frames, %.3f us a frame (ratio %.2f)\n",
+                    cursor == 0 ? "cup 0 (three leaders)" : "cup 3 (no leaders)", cup_frames[size_t(cursor)], cup_frame * 1e6, 100 * cup_frame / kFrame,
+                    plain_frames[size_t(cursor)], plain_frame * 1e6, cup_frame / plain_frame);
+    }
+    std::printf("cup cards, a cursor move onto a cup: %.3f us (%.4f %% of a 60 Hz frame)\n", move_s * 1e6,
+                100 * move_s / kFrame);
+    {
+        // A root, twenty text commands (tag at 4, first colour at 20), the end.
+        std::vector<uint8_t> script(16, 0);
+        script[1] = 0x0F;
+        for (uint32_t i = 0; i < 20; i++) {
+            std::vector<uint8_t> text(36, 0x80);
+            text[0] = 0, text[1] = 0x13;
+            const uint32_t tag = 0x636C3030u + i;
+            for (int b = 0; b < 4; b++) text[size_t(4 + b)] = uint8_t(tag >> (24 - 8 * b));
+            script.insert(script.end(), text.begin(), text.end());
+        }
+        script.insert(script.end(), 4, 0);
+        int32_t taken = 0;
+        const double walk_s = Seconds([&] {
+            taken = glc_cup_colours_from_script(script.data(), uint32_t(script.size()), g_cup_entries, 3);
+        }, cup_rounds);
+        std::printf("cup cards, the colour walk of a script of 20 tints (%d taken): %.3f us (once a run)\n", taken,
+                    walk_s * 1e6);
+    }
+    if (cup_frames[0] == 0 || plain_frames[0] == 0 || !leaders_shown) {
+        std::fprintf(stderr, "the cup cards did not run: %d and %d frames, leaders %d\n", cup_frames[0],
+                     plain_frames[0], leaders_shown ? 1 : 0);
+        return 1;
+    }
     std::printf("(sink %u)\n", sink & 1);
     if (commands == 0 || glyphs < 6 || picker_commands == 0 || !loaded || listed == 0 || cup[0] != 8) {
         std::fprintf(stderr, "nothing was drawn or loaded: %u commands, %u rectangles, picker %u, palettes %d\n",

@@ -5,6 +5,7 @@
 // title balloon, the main card with the leader's portrait and the four trainer cards; the one
 // halfway through the dissolve the hall with black cells over part of it. The run is a process of
 // its own under a display of its own; with NORVANE_SHOT_DIR set, the pictures are written there.
+// In Cup mode the same team view is the first cup's: its eight cards unfolded in two columns.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -93,6 +94,37 @@ TEST(CastleProgram, TheTeamViewAndTheDissolveHalfway) {
     }
     EXPECT_GT(black, samples / 5) << black << " of " << samples;
     EXPECT_LT(black, samples * 4 / 5) << black << " of " << samples;
+}
+
+TEST(CastleProgram, InCupModeTheFirstCupUnfoldsInTwoColumns) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_CASTLE_DEMO;
+    o.env = {"PORT_GLC_CONTINUES=2", "PORT_GLC_CUP_PROGRESS=0"};
+    o.shots = {kTeamShot};
+    const Testing::ProgramRun run = Testing::RunProgramOnCart(CastleImage(), 300, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    for (const char* prefix : {"[gfx]", "[rom]", "[dma", "[castle]", "[ui]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    const Testing::Capture* team = nullptr;
+    for (const Testing::Capture& c : run.captures) {
+        if (c.name.rfind("stop_", 0) == 0) {
+            team = &c;
+        }
+    }
+    ASSERT_NE(team, nullptr) << run.log;
+    Testing::KeepShot(*team, "castle-cup-cards-unfolded.png");
+    // Cards 200 wide from x 116 and 324, 60 high from y 100; each portrait 8 in from its corner:
+    // the cup's trainers 0-4 on cards of their own, its leaders (trainers 5-7) among them.
+    ExpectNear(At(*team, 140, 124), {248, 56, 0}, "trainer 0's portrait (face 70)");
+    ExpectNear(At(*team, 348, 124), {248, 56, 0}, "trainer 1's portrait (face 70)");
+    ExpectNear(At(*team, 140, 184), {224, 80, 24}, "trainer 2's portrait (face 71)");
+    ExpectNear(At(*team, 140, 304), {200, 96, 56}, "leader 6's portrait (face 72)");
+    ExpectNear(At(*team, 348, 304), {200, 96, 56}, "leader 7's portrait on the main card (face 72)");
+    ExpectNear(At(*team, 250, 130), {248, 248, 248}, "trainer 0's card");
+    ExpectNear(At(*team, 320, 130), {16, 24, 96}, "the background between the columns");
+    ExpectNear(At(*team, 500, 440), {16, 24, 96}, "the background");
 }
 
 }  // namespace
