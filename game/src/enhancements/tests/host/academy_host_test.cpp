@@ -1,12 +1,21 @@
 // The academy host's texts, lines and face.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "data/save.h"
 #include "data/save_records.h"
 #include "enhancements/academy_host.h"
 #include "enhancements/academy_host_events.h"
+#include "kernel/assets.h"
+#include "kernel/rom.h"
+#include "kernel/sprite.h"
+#include "kernel_testing.h"
+#include "resident_data.h"
+#include "synth_cart/Areas.h"
+#include "synth_cart/Formats.h"
 #include "testing/SaveTesting.h"
 
 namespace {
@@ -105,6 +114,108 @@ TEST(AcademyHost, WithoutTheAcademyPictureTheFaceIsHandledButAbsent) {
     EXPECT_EQ(enh_sprite_override(nullptr, 67, 0, &handled), nullptr);
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(enh_host_picture_state(), -1);
+}
+
+// A sprite image of 16-bit texels, big-endian, from a texel function.
+SynthCart::SpriteImage Texels(uint16_t w, uint16_t h, uint16_t (*texel)(int x, int y)) {
+    SynthCart::SpriteImage image;
+    image.width = w;
+    image.height = h;
+    for (int y = 0; y < h; y++) {
+        for (int x = 0; x < w; x++) {
+            const uint16_t t = texel(x, y);
+            image.pixels.push_back(uint8_t(t >> 8));
+            image.pixels.push_back(uint8_t(t));
+        }
+    }
+    return image;
+}
+
+// The academy's picture (texture 2 of sprite file 156, 160 x 96): red left of column 96, blue from
+// it, transparent from row 45 down; the frame (picture file 49): 64 x 64 grey.
+uint16_t Academy(int x, int y) {
+    if (y >= 45) return SynthCart::Rgba5551(255, 255, 255) & 0xFFFE;
+    return x < 96 ? SynthCart::Rgba5551(255, 0, 0) : SynthCart::Rgba5551(0, 0, 255);
+}
+uint16_t Grey(int, int) {
+    return SynthCart::Rgba5551(128, 128, 128);
+}
+uint16_t Dot(int, int) {
+    return 1;
+}
+
+class HostFace : public KernelTesting::KernelTest {
+  protected:
+    // Boots on an image with the academy's texture and the frame; the face built from them.
+    // cut: bytes taken off the end of sprite file 156.
+    void Build(const SynthCart::SpriteImage& texture, size_t cut = 0) {
+        SynthCart::Cart cart;
+        for (const SynthCart::Area& a : SynthCart::BootAreas()) a.build(cart);
+        SynthCart::Bytes academy = SynthCart::SpriteFile({Texels(4, 4, Dot), Texels(4, 4, Dot), texture});
+        academy.resize(academy.size() - cut);
+        cart.SetArchiveFile(1, 156, academy);
+        cart.SetArchiveFile(15, 49, SynthCart::SpriteFile({Texels(64, 64, Grey)}));
+        cart.Finish();
+        KernelTesting::FakeCart image(0);
+        image.bytes = cart.Image();
+        image.Load();
+        KernelTesting::InstallGameTables();
+        face.clear();
+        ASSERT_TRUE(KernelTesting::BootAndRun([] {
+            RomTable_Load();
+            Archive_OpenCommon(kAssetSprites | kAssetArchive15);
+            enh_host_reset_for_tests();
+            handled = 0;
+            const auto* bytes = static_cast<const uint8_t*>(enh_sprite_override(nullptr, 67, 0, &handled));
+            state = enh_host_picture_state();
+            if (bytes != nullptr) face.assign(bytes, bytes + kRomImageBytes);
+        }));
+    }
+    static std::vector<uint8_t> face;
+    static int32_t handled, state;
+};
+std::vector<uint8_t> HostFace::face;
+int32_t HostFace::handled, HostFace::state;
+
+TEST_F(HostFace, ATextureLongerThanItsFileGivesNoFace) {
+    Build(Texels(160, 96, Academy), 160 * 46 * 2);  // the file ends 46 rows early
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(state, -1);
+    EXPECT_TRUE(face.empty());
+}
+
+TEST_F(HostFace, TheAcademyPictureBoxedDownIntoTheFrame) {
+    Build(Texels(160, 96, Academy));
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(state, 1);
+    ASSERT_EQ(face.size(), size_t(kRomImageBytes));
+    // Texel (row, column) of the 64 x 64 face, odd rows stored with their words swapped in pairs.
+    const auto at = [](int row, int col) {
+        const size_t i = size_t(row * 64 + ((row & 1) != 0 ? col ^ 2 : col));
+        return uint16_t(face[8 + 2 * i] << 8 | face[8 + 2 * i + 1]);
+    };
+    const uint16_t red = SynthCart::Rgba5551(255, 0, 0), blue = SynthCart::Rgba5551(0, 0, 255);
+    const uint16_t grey = SynthCart::Rgba5551(128, 128, 128);
+    struct Case {
+        int row, col;
+        uint16_t texel;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0, 0, grey, "the frame's corner"},
+        {2, 30, grey, "the frame above the box"},
+        {61, 61, grey, "the frame below the box"},
+        {3, 3, red, "the box's first texel: columns 52-53, rows 0-1"},
+        {3 + 10, 3 + 27, red, "the last column of red only"},
+        {3 + 10, 3 + 28, uint16_t(15 << 11 | 15 << 1 | 1), "columns 95 and 96: half red, half blue"},
+        {3 + 20, 3 + 29, blue, "the first of blue only"},
+        {3 + 28, 3 + 57, blue, "rows 43-44, the last columns"},
+        {3 + 29, 3 + 5, 1, "transparent texels count but add nothing"},
+        {60, 60, 1, "the box's last texel"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(at(c.row, c.col), c.texel) << c.what << std::hex << " " << at(c.row, c.col);
+    }
 }
 
 }  // namespace
