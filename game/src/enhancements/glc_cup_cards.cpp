@@ -269,9 +269,6 @@ void glc_cup_cards_init() {
     }
     Heap_PopRegion(tag);
     g_colours.complete = g_colours.known[5] && g_colours.known[14] && g_colours.known[24];
-    if (enh_log_enabled() != 0) {
-        std::fprintf(stderr, "[enh] glc cup cards: room colours %s\n", g_colours.complete ? "complete" : "partial");
-    }
 }
 
 int32_t glc_cup_room_colour(int32_t room, uint8_t out[4]) {
