@@ -12,6 +12,7 @@
 #include "enhancements/battle_stat_exp.h"
 #include "enhancements/glc_cup.h"
 #include "enhancements/reader_battle_view.h"
+#include "fragments/order_select/order_select.h"
 #include "kernel/assets.h"
 #include "pending/pending.h"
 #include "port/enhancements/Cards.h"
@@ -78,6 +79,7 @@ struct Reader {
     uint8_t slotOfCard[2][6]{};
     int activeSlot[2]{-1, -1};
     const uint8_t* partyOverride[2][6]{};
+    const uint8_t* orderParty[2][6]{};  // the order screen's party records (mode 1)
     MoveRow rows[kRingSlots]{};
     SpeedSample speed{};
     ItemSample item{};
@@ -102,8 +104,10 @@ uint16_t Read16(const uint8_t* p) {
 }
 
 const uint8_t* Member(int side, int slot) {
+    if (slot < 0 || slot >= 6) return nullptr;
+    if (g.mode == 1) return g.orderParty[side][slot];
     const uint8_t* team = reader_view_team(side);
-    if (team == nullptr || slot < 0 || slot >= 6) return nullptr;
+    if (team == nullptr) return nullptr;
     return team + kTeamMembers + kMemberSize * slot;
 }
 
@@ -249,16 +253,22 @@ void ApplyMemory(int side) {
     }
 }
 
-void KeyAndTeam(int opponent) {
+// The memory key of the session's current match, while a viewer faces the computer.
+bool SessionKey() {
     g.keyValid = false;
     const SessionRecord* session = Session_GetCurrent();
-    if (g.viewer < 0 || session == nullptr || session->match < 0 || session->match >= 256) return;
-    const uint8_t* team = reader_view_team(opponent);
-    if (team == nullptr || team[kTeamComputer] == 0) return;
-    if (!reader_memory_key(&g.key, -1)) return;
+    if (g.viewer < 0 || session == nullptr || session->match < 0 || session->match >= 256) return false;
+    if (!reader_memory_key(&g.key, -1)) return false;
     g.keyValid = true;
     Log("memory key: game %d cup 0x%02x division %d round %d trainer %d", g.key.game, g.key.cup, g.key.division,
         g.key.round, g.key.trainer);
+    return true;
+}
+
+void KeyAndTeam(int opponent) {
+    g.keyValid = false;
+    const uint8_t* team = reader_view_team(opponent);
+    if (team == nullptr || team[kTeamComputer] == 0 || !SessionKey()) return;
     TrainerMemorySeen list[6]{};
     int n = 0;
     const CardSet& set = g.sets[opponent];
@@ -453,6 +463,43 @@ void Publish() {
         }
     }
     enh_post_summary(s);
+}
+
+// The order screen's record of a side: its first participant (null while the screen is not up).
+const OrderPlayer* OrderRecord(int side) {
+    const OrderScreen* screen = OrderSelect_Screen();
+    if (screen->params == nullptr) return nullptr;
+    for (int i = 0; i < 4; i++) {
+        const OrderPlayer& p = screen->players[i];
+        if (screen->active[i] != 0 && p.column == &screen->columns[side]) return &p;
+    }
+    return nullptr;
+}
+
+// The first order-screen frame: the cards of both sides from the screen's records.
+void OrderScreenStart(const OrderPlayer* const records[2]) {
+    card_portraits_release_all();
+    g.mode = 1;
+    g.active = true;
+    g.speed = {};
+    g.item = {};
+    const bool human0 = records[0]->controller >= 0;
+    const bool human1 = records[1]->controller >= 0;
+    g.viewer = human0 == human1 ? -1 : human0 ? 0 : 1;
+    for (int side = 0; side < 2; side++) {
+        int count = 0;
+        for (int slot = 0; slot < 6; slot++) {
+            g.orderParty[side][slot] = reinterpret_cast<const uint8_t*>(&records[side]->members[slot]);
+            if (records[side]->members[slot].species != 0) count = slot + 1;
+        }
+        std::memset(g.partyOverride[side], 0, sizeof g.partyOverride[side]);
+        BuildCards(side, count, records[side]->toChoose);
+    }
+    if (SessionKey()) ApplyMemory(1 - g.viewer);
+    const BattleCard& first = g.sets[0].cards[0];
+    Log("order select: viewer %d, cards %d/%d, picks %d/%d, memory %d, row0 species %u hp %u/%u speed %u", g.viewer,
+        g.sets[0].count, g.sets[1].count, g.sets[0].picks, g.sets[1].picks, g.keyValid ? 1 : 0, first.species,
+        first.hp, first.maxHp, stat_range_lowest(first.speed));
 }
 
 }  // namespace
@@ -697,6 +744,43 @@ void reader_update_card_models() {
         for (int i = 0; i < g.sets[side].count; i++) CardModelRequest(side, i, CardRecord(side, i));
     }
     CardModelUpdate(g.sets, nullptr);
+}
+
+void reader_order_screen_frame() {
+    if (!enh_summary_bars_enabled()) return;
+    const OrderPlayer* records[2] = {OrderRecord(0), OrderRecord(1)};
+    if (records[0] == nullptr || records[1] == nullptr) return;
+    if (g.mode == 0) OrderScreenStart(records);
+    if (g.viewer >= 0) {
+        CardSet* set = &g.sets[g.viewer];
+        // In pick order, so that past the pick count the later picks are the ones left out.
+        int picks[6];
+        bool picked[6] = {};
+        for (int k = 0; k < 6; k++) {
+            const int8_t member = records[g.viewer]->order[k];
+            picks[k] = member >= 0 && member < 6 ? g.cardOfSlot[g.viewer][member] : -1;
+            if (picks[k] >= set->count) picks[k] = -1;
+            if (picks[k] >= 0) picked[picks[k]] = true;
+        }
+        for (int i = 0; i < set->count; i++) {
+            if (!picked[i]) card_unmark_brought(set, i);
+        }
+        for (int card : picks) {
+            if (card >= 0) card_mark_brought(set, card);
+        }
+    }
+    for (int side = 0; side < 2; side++) {
+        for (int i = 0; i < g.sets[side].count; i++) CardModelRequest(side, i, CardRecord(side, i));
+    }
+    CardModelUpdate(g.sets, nullptr);
+    Publish();
+}
+
+void reader_order_screen_end() {
+    if (g.mode != 1) return;
+    card_portraits_release_all();
+    g.mode = 0;
+    g.viewer = -1;
 }
 
 int32_t reader_viewer() {

@@ -13,6 +13,8 @@
 //   reader_battle_start();                     // before the battle loop
 //   reader_update_cards(); reader_update_card_models();   // every frame
 //   reader_battle_end();
+//   reader_order_screen_frame();               // the order screen's frames, before the present
+//   reader_order_screen_end();                 // the order screen is left
 #pragma once
 
 #include <cstdint>
@@ -40,6 +42,13 @@ void reader_record_played(int32_t slot);
 void reader_move_shown(int32_t side, int32_t move);
 // A battle message with its id (message file 16) and final text.
 void reader_item_message(int32_t side, int32_t message, const char* text);
+
+// The order-select screen (with the summary bars on): its first frame builds both sides' cards
+// from the screen's records and applies the trainer memory to the opponent's; every frame the
+// viewer's picks mark the cards brought, the portraits are requested and the cards posted. The
+// end hands the reader back to the battle (viewer -1).
+void reader_order_screen_frame();
+void reader_order_screen_end();
 
 // The memory key of the current session for match index match (the session's own when negative);
 // false without one.

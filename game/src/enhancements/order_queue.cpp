@@ -1,5 +1,6 @@
 #include "enhancements/order_queue.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -9,7 +10,10 @@
 #include "fragments/battle/battle_records.h"
 #include "fragments/battle/command_input.h"
 #include "game_link.h"
+#include "graphics/text.h"
 #include "kernel/input.h"
+#include "kernel/sprite.h"
+#include "pending/pending.h"
 #include "port/enhancements/EnhancementSettings.h"
 #include "port/runtime/rt_env.h"
 #include "port/runtime/run_state.h"
@@ -68,6 +72,13 @@ constexpr uint16_t kMoveButtons[4] = {kPadCUp, kPadCRight, kPadCDown, kPadCLeft}
 constexpr uint8_t kMoveGlyphs[4] = {5, 4, 2, 3};
 constexpr uint8_t kMemberGlyphs6[6] = {1, 3, 5, 0, 2, 4};
 constexpr uint8_t kMemberGlyphs3[3] = {3, 5, 4};
+// The entered order's element: its glyph marker (bytes 38 and 39).
+constexpr uint8_t kGlyphMarker = 81;
+constexpr int32_t kGlyphSprites = 30;
+// The HUD's style colours of the A, B and C buttons.
+constexpr int32_t kStyleA = 104;
+constexpr int32_t kStyleB = 108;
+constexpr int32_t kStyleC = 112;
 
 bool LogOn() {
     const char* text = rt_env_raw("PORT_ORDER_QUEUE_LOG");
@@ -268,6 +279,32 @@ float Content(const Fade& f) {
     return f.position > f.in ? float(f.position - f.in) / float(f.out) : 0.0f;
 }
 
+// The party-choice panel under the lowest of the side's shown panels of kinds 0-2, 4 units
+// lower, on their left edge for side 0 and their right edge for side 1; where the HUD lays it
+// out in widescreen and when no such panel shows.
+void PlaceUnderPanels(BattleHudElement* e, int side) {
+    if (engine_widescreen_margin_f() != 0.0f) return;
+    bool found = false;
+    int bottom = 0;
+    int left = 0;
+    int right = 0;
+    for (const BattleHudElement& p : gBattleHudElements) {
+        if (p.side != side || p.type > 2 || (p.flags & kHudFlagHidden) != 0) continue;
+        const int b = p.y + p.h;
+        bottom = found ? std::max(bottom, b) : b;
+        left = found ? std::min(left, int(p.x)) : p.x;
+        right = found ? std::max(right, p.x + p.w) : p.x + p.w;
+        found = true;
+    }
+    if (!found) return;
+    const int dx = (side == 0 ? left : right - e->w) - e->x;
+    const int dy = bottom + 4 - e->y;
+    e->x = int16_t(e->x + dx);
+    e->y = int16_t(e->y + dy);
+    e->x2 = int16_t(e->x2 + dx);
+    e->y2 = int16_t(e->y2 + dy);
+}
+
 BattleHudElement* Append(int side, int kind) {
     if (g.count >= kMaxElements) return nullptr;
     BattleHudElement* e = &g.elements[g.count++];
@@ -275,7 +312,9 @@ BattleHudElement* Append(int side, int kind) {
     e->type = uint8_t(kind);
     e->side = uint8_t(side);
     BattleHud_ResetLayout(e, 0);
+    BattleHud_ResetColor(e, 0);
     e->a = 255;
+    if (kind == 11 || kind == 12) PlaceUnderPanels(e, side);
     return e;
 }
 
@@ -304,7 +343,7 @@ void AppendPanel(int side) {
                 e->h = 16;
                 e->flags = 2;
                 e->counter = 0;
-                e->spare[0] = 81;
+                e->spare[0] = kGlyphMarker;
                 e->spare[1] = 1;
                 e->value = uint32_t(r.shownState) << 8 | r.shownSlot;
             }
@@ -428,9 +467,54 @@ int32_t order_queue_element_alpha(const BattleHudElement* element) {
     return i < 0 ? 255 : g.alphas[i];
 }
 
-void order_queue_draw_glyph(const BattleHudElement*) {}
+namespace {
 
-void order_queue_draw_text(const BattleHudElement*) {}
+// The entered order an element carries: a marked element with its side bound (false otherwise).
+bool EnteredOrder(const BattleHudElement* e, int* side, int* state, int* slot) {
+    if (e == nullptr || e->spare[0] != kGlyphMarker || e->spare[1] != 1) return false;
+    *side = e->side & 1;
+    *state = int(e->value >> 8 & 0xFF);
+    *slot = int(e->value & 0xFF);
+    if (*state != kMoveEntered && *state != kMemberEntered) return false;
+    return gBattle.team[*side] != nullptr && gBattle.fighter[*side] != nullptr;
+}
+
+}  // namespace
+
+void order_queue_draw_glyph(const BattleHudElement* element) {
+    int side = 0;
+    int state = 0;
+    int slot = 0;
+    if (!EnteredOrder(element, &side, &state, &slot)) return;
+    int glyph = 0;
+    if (state == kMoveEntered) {
+        glyph = kMoveGlyphs[slot & 3];
+    } else {
+        glyph = Small(side) ? kMemberGlyphs3[slot % 3] : kMemberGlyphs6[slot % 6];
+    }
+    const int32_t style = glyph == 0 ? kStyleA : glyph == 1 ? kStyleB : kStyleC;
+    BattleHud_SetPrimColor(BattleHud_Style(style), BattleHud_Style(style + 1), BattleHud_Style(style + 2), 255);
+    Sprite_Draw(element->x + 3, element->y + 1, Sprite_Get(kGlyphSprites, glyph), 0, 0);
+    BattleHud_SetPrimColor(255, 255, 255, 255);
+}
+
+void order_queue_draw_text(const BattleHudElement* element) {
+    int side = 0;
+    int state = 0;
+    int slot = 0;
+    if (!EnteredOrder(element, &side, &state, &slot)) return;
+    if (state == kMoveEntered) {
+        if (slot > 3) return;
+        const char* name = Move_GetName(gBattle.fighter[side]->moves[slot]);
+        if (name != nullptr) Text_DrawAlignedFormat(element->x + 22, element->y + 2, 0, "%s", name);
+        return;
+    }
+    if (slot >= Creatures(side)) return;
+    const CreatureRecord& member = gBattle.team[side]->members[slot];
+    char nickname[sizeof member.nickname + 1] = {};
+    std::memcpy(nickname, member.nickname, sizeof member.nickname);
+    Text_DrawAlignedFormat(element->x + 22, element->y + 2, 0, "%s", nickname);
+}
 
 int32_t order_queue_shown_hp(const BattleHudElement* element, int32_t slot, int32_t hp) {
     if (element == nullptr || gBattle.team[element->side & 1] == nullptr) return hp;

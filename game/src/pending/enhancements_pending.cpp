@@ -15,6 +15,4 @@ bool battle_quit_requested() {
 }
 void battle_log_faints() {}
 void battle_log_note_switch(int32_t, int32_t) {}
-void reader_order_screen_frame() {}
-void reader_order_screen_end() {}
 

@@ -231,9 +231,6 @@ void port_debug_menu_run(int32_t row);
 void BattleRecord_SetOrder(void* record, int32_t side, const int8_t* order);
 void BattleRecord_Fill(void* record, const BattleParams* params);
 int32_t BattleRecord_GetOrderByte(const void* record, int32_t side, int32_t n);
-// The order screen's hooks of the summary bars (enhancements_pending.cpp): nothing.
-void reader_order_screen_frame();
-void reader_order_screen_end();
 // The seeded cup's hooks of the random teams (enhancements_pending.cpp): the seed of a team
 // (the value unchanged) and its log line (nothing).
 uint32_t seeded_cup_roll(uint32_t value, uint8_t round, int32_t trainer);

@@ -846,10 +846,6 @@ void MenuLib_FinishFrame() {
 [[gnu::weak]] void seeded_cup_log_team(const void*) {
     Note("seeded_cup_log_team");
 }
-void reader_order_screen_frame() {}
-void reader_order_screen_end() {
-    Note("reader_order_screen_end");
-}
 // The battle record: recorded; the order bytes from the script (-1 once it is used up).
 void BattleRecord_SetOrder(void*, int32_t side, const int8_t* order) {
     Note("BattleRecord_SetOrder %d %d %d %d", side, order[0], order[1], order[2]);

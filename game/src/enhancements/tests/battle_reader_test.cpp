@@ -10,6 +10,7 @@
 #include "data/session.h"
 #include "enhancements/battle_reader.h"
 #include "enhancements/battle_stat_exp.h"
+#include "fragments/order_select/order_select.h"
 // The battle's HUD record and the overlays' card share a name; the test uses the battle's records
 // under another name and no function that takes the HUD record.
 #define BattleCard BattleHudCard
@@ -78,6 +79,8 @@ protected:
         };
     }
     void TearDown() override {
+        OrderSelect_Screen()->params = nullptr;
+        reader_order_screen_end();
         reader_battle_end();
         Session_Forget();
         KernelTesting::TheFakes().message_override = nullptr;
@@ -287,6 +290,113 @@ TEST_F(Reader, OutOfRangeSlotsSidesAndMovesAreIgnored) {
     EXPECT_FALSE(enh_take_summary(&s)) << "no snapshot without the summary bars";
     unsetenv("PORT_SUMMARY_BARS");
     rt_env_reset_for_tests();
+}
+
+// The order screen with one participant a side: the player (controller 0) on side 0, the
+// computer on side 1, five creatures each, three to pick.
+OrderScreen* OpenOrderScreen(BattleParams* params) {
+    OrderScreen* screen = OrderSelect_Screen();
+    std::memset(screen, 0, sizeof *screen);
+    screen->params = params;
+    for (int side = 0; side < 2; side++) {
+        screen->columns[side].side = side;
+        OrderPlayer& p = screen->players[3 * side];
+        screen->active[3 * side] = 1;
+        p.column = &screen->columns[side];
+        p.controller = int8_t(side == 0 ? 0 : -1);
+        p.toChoose = 3;
+        std::memset(p.order, -1, sizeof p.order);
+        for (int m = 0; m < 5; m++) {
+            CreatureRecord& r = p.members[m];
+            r.species = uint8_t(side == 0 ? 10 + m : 20 + m);
+            r.level = 50;
+            r.hp = r.max_hp = 80;
+            r.moves[0] = 33;
+            r.moves[1] = 45;
+            r.speed = 70;
+        }
+    }
+    return screen;
+}
+
+uint8_t Brought(const SummarySnapshot& s, int card) {
+    return s.sides[0].cards[card].flags & (kCardDecided | kCardBrought | kCardNotBrought);
+}
+
+TEST_F(Reader, OrderScreenPicksMarkTheViewersCardsAndTheMemoryIsApplied) {
+    TrainerKey key = Key();
+    TrainerMemorySeen seen[1] = {{21, 50, {33, 45, 0, 0}}};
+    tm_set_team(enh_memory(), key, seen, 1);
+    tm_add_move(enh_memory(), key, 21, 45);
+    tm_set_item(enh_memory(), key, 21, 2);
+    BattleParams params{};
+    OrderScreen* screen = OpenOrderScreen(&params);
+    OrderPlayer& mine = screen->players[0];
+    reader_order_screen_frame();
+    EXPECT_EQ(reader_viewer(), 0);
+    SummarySnapshot s{};
+    ASSERT_TRUE(enh_take_summary(&s));
+    EXPECT_EQ(s.readerMode, 1);
+    EXPECT_EQ(s.viewer, 0u);
+    EXPECT_EQ(s.sides[0].count, 5);
+    EXPECT_EQ(s.sides[0].picks, 3);
+    EXPECT_EQ(s.sides[1].cards[1].species, 21) << "the screen's team order";
+    EXPECT_EQ(s.sides[1].cards[1].revealed, 2) << "the memory's move";
+    EXPECT_EQ(s.sides[1].cards[1].item, 2);
+    EXPECT_EQ(s.sides[0].cards[0].item, 0);
+    EXPECT_EQ(StatRange(s.sides[0].cards[0].speed), stat_range_exact(70)) << "the player's own creature";
+    for (int card = 0; card < 5; card++) EXPECT_EQ(Brought(s, card), 0) << card;
+
+    mine.order[0] = 3;
+    mine.order[1] = 0;
+    reader_order_screen_frame();
+    ASSERT_TRUE(enh_take_summary(&s));
+    EXPECT_EQ(Brought(s, 3), kCardDecided | kCardBrought);
+    EXPECT_EQ(Brought(s, 0), kCardDecided | kCardBrought);
+    EXPECT_EQ(Brought(s, 1), 0);
+    mine.order[2] = 4;
+    mine.order[3] = 1;  // more than the pick count: never marked
+    reader_order_screen_frame();
+    ASSERT_TRUE(enh_take_summary(&s));
+    EXPECT_EQ(Brought(s, 4), kCardDecided | kCardBrought);
+    EXPECT_EQ(Brought(s, 1) & kCardBrought, 0);
+    std::memset(mine.order, -1, sizeof mine.order);  // L: the picks reset
+    mine.order[0] = 2;
+    reader_order_screen_frame();
+    ASSERT_TRUE(enh_take_summary(&s));
+    for (int card = 0; card < 5; card++) {
+        EXPECT_EQ(Brought(s, card) & kCardBrought, card == 2 ? kCardBrought : 0) << card;
+    }
+    EXPECT_EQ(s.sides[1].cards[0].flags & kCardBrought, 0) << "the computer's picks stay unknown";
+
+    // Leaving hands the reader back to the battle, whose cards come from the team blocks.
+    reader_order_screen_end();
+    EXPECT_EQ(reader_viewer(), -1);
+    reader_battle_start();
+    EXPECT_EQ(reader_viewer(), 0);
+    EXPECT_EQ(reader_cards(0)->count, 3);
+    EXPECT_EQ(reader_cards(0)->cards[0].species, 10);
+}
+
+TEST_F(Reader, OrderScreenWithoutTheSummaryBarsOrARecordDoesNothing) {
+    BattleParams params{};
+    OrderScreen* screen = OpenOrderScreen(&params);
+    Env("PORT_SUMMARY_BARS", "0");
+    reader_order_screen_frame();
+    SummarySnapshot s{};
+    EXPECT_FALSE(enh_take_summary(&s));
+    EXPECT_FALSE(reader_active());
+    unsetenv("PORT_SUMMARY_BARS");
+    rt_env_reset_for_tests();
+    screen->active[3] = 0;  // no record for side 1
+    reader_order_screen_frame();
+    EXPECT_FALSE(enh_take_summary(&s));
+    screen->active[3] = 1;
+    screen->players[3].controller = 1;  // two players: cards, but no viewer
+    reader_order_screen_frame();
+    ASSERT_TRUE(enh_take_summary(&s));
+    EXPECT_EQ(reader_viewer(), -1);
+    EXPECT_EQ(s.sides[1].cards[0].species, 20);
 }
 
 TEST(ReaderTypes, IconIndices) {

@@ -11,8 +11,13 @@
 #include "enhancements/order_queue.h"
 #include "fragments/battle/battle_records.h"
 #include "fragments/battle/command_input.h"
+#include "fragments/battle/battle_hud_elements.h"
+#include "fragments/battle/tests/hud_table.h"
 #include "game_link.h"
+#include "graphics/display_list.h"
 #include "kernel/input.h"
+#include "kernel_testing.h"
+#include "pending_fakes.h"
 #include "port/address/link_tables.h"
 #include "port/runtime/rt_env.h"
 
@@ -220,6 +225,146 @@ TEST_F(OrderQueue, PanelElementsFadeInWithinTheList) {
     ASSERT_EQ(count, 1);
     EXPECT_EQ(e[0].type, 10);
     EXPECT_EQ(order_queue_element_alpha(&e[0]), 255) << "the marked element";
+}
+
+TEST_F(OrderQueue, TheCommandPhaseWithoutACommandMenuDropsTheOrder) {
+    struct Case {
+        int menu;
+        int other;
+        const char* line;
+    };
+    const Case cases[] = {
+        {5, 0, "side 0: fainted: dropped (state 4 slot 2, battle phase 1, menu phase 5)"},
+        {5, 5, "side 0: fainted: dropped"},
+        {12, 1, "side 0: no command menu this turn: dropped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Press({kZ, kPadA, kPadCDown});
+        ASSERT_EQ(State(), 4);
+        gBattle.input[1].menuState = uint8_t(c.other);
+        const std::string log = Logged([&] { Frame(1, 0, c.menu); });
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        EXPECT_EQ(State(), 0);
+        gBattle.input[1].menuState = 0;
+    }
+}
+
+// The HUD's element table with side 0's creature panel shown and its trainer panel hidden, side 1's
+// both shown; the HUD's style colours of the buttons.
+class OrderQueuePanel : public OrderQueue {
+protected:
+    void SetUp() override {
+        OrderQueue::SetUp();
+        HudTesting::FillSlots();
+        HudTesting::ClearLayout();
+        for (BattleHudElement& e : gBattleHudElements) e.flags = kHudFlagHidden;
+        Show(0, 1, 8, 16, 120, 40);
+        Show(0, 0, 8, 100, 120, 20, kHudFlagHidden);
+        Show(1, 1, 192, 132, 120, 40);
+        Show(1, 0, 200, 110, 100, 20);
+        HudTesting::StyleColour(104, 200, 30, 30);
+        HudTesting::StyleColour(108, 30, 200, 30);
+        HudTesting::StyleColour(112, 230, 200, 20);
+    }
+    static void Show(int side, int type, int16_t x, int16_t y, int16_t w, int16_t h, uint8_t flags = 0) {
+        BattleHudElement* e = BattleHud_FindElement(type, side, 0);
+        ASSERT_NE(e, nullptr);
+        e->x = x;
+        e->y = y;
+        e->w = w;
+        e->h = h;
+        e->flags = flags;
+    }
+    static const BattleHudElement* Element(int type) {
+        int32_t count = 0;
+        BattleHudElement* list = order_queue_elements(&count);
+        for (int i = 0; i < count; i++) {
+            if (list[i].type == type) return &list[i];
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(OrderQueuePanel, ThePartyChoiceStandsUnderTheSidesShownPanels) {
+    HudTesting::Put(0x84186CE4, 200);  // the party panel's width
+    Press({kZ, kPadB});
+    for (int f = 0; f < 12; f++) Frame(2, 0, 12);  // faded in: no longer shrunk
+    const BattleHudElement* e = Element(12);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->x, 8) << "on the panels' left edge";
+    EXPECT_EQ(e->y, 16 + 40 + 4) << "under the creature panel: the hidden trainer panel does not count";
+    EXPECT_EQ(e->x2, e->x);
+    EXPECT_EQ(e->y2, e->y);
+
+    // Side 1 as the player: on the right edge, under the lower of its two panels.
+    setup->teams[0].trainerSpeech = 2;
+    setup->teams[1].trainerSpeech = 0;
+    setup->teams[1].broughtCount = setup->teams[1].memberCount = 3;
+    gBattle.input[1].pads[0] = &pad;
+    gBattle.input[0].pads[0] = nullptr;
+    order_queue_battle_start();
+    Frame(2, 0, 12);
+    Frame(1, 0, 1);
+    for (uint16_t b : {kZ, kPadB, uint16_t(0), uint16_t(0), uint16_t(0), uint16_t(0), uint16_t(0), uint16_t(0),
+                       uint16_t(0), uint16_t(0), uint16_t(0), uint16_t(0)}) {
+        gBattlePhase = 2;
+        pad.pressed = b;
+        order_queue_frame();
+    }
+    e = Element(11);
+    ASSERT_NE(e, nullptr) << "three brought: the smaller panel";
+    EXPECT_EQ(e->x + e->w, 192 + 120);
+    EXPECT_EQ(e->y, 132 + 40 + 4);
+}
+
+TEST_F(OrderQueuePanel, TheEnteredOrderDrawsItsButtonInItsColourAndAsksForItsName) {
+    struct Case {
+        std::vector<uint16_t> buttons;
+        uint32_t colour;
+        int move;  // the name asked for, 0 a party member's
+    };
+    const Case cases[] = {
+        {{kZ, kPadA, kPadCRight}, 0xE6C814FFu, 11},  // C-right: move slot 1
+        {{kZ, kPadA, kPadCLeft}, 0xE6C814FFu, 13},
+        {{kZ, kPadB, kPadA}, 0xC81E1EFFu, 0},  // A: member 3
+        {{kZ, kPadB, kPadCLeft}, 0xE6C814FFu, 0},
+    };
+    std::vector<int> asked;
+    KernelTesting::TheFakes().message_override = [&asked](int32_t file, int32_t entry) -> const char* {
+        if (file == 6) asked.push_back(entry + 1);
+        return file == 6 ? "Strike" : nullptr;
+    };
+    std::vector<Gfx> list(256);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "move " << c.move);
+        order_queue_battle_start();
+        CommandPhase();
+        for (uint16_t b : c.buttons) Frame(2, b, 12);
+        for (int f = 0; f < 12; f++) Frame(2, 0, 12);
+        const BattleHudElement* e = Element(10);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(order_queue_element_alpha(e), 255);
+        gGfxWritePos = list.data();
+        order_queue_draw_glyph(e);
+        bool coloured = false;
+        for (const Gfx* g = list.data(); g < gGfxWritePos; g++) {
+            coloured = coloured || (g->w0 >> 24 == 0xFA && uint32_t(g->w1) == c.colour);
+        }
+        EXPECT_TRUE(coloured) << "the button's colour";
+        asked.clear();
+        order_queue_draw_text(e);
+        EXPECT_EQ(asked, c.move != 0 ? std::vector<int>{c.move} : std::vector<int>{});
+        BattleHudElement plain = *e;
+        plain.spare[1] = 0;  // shrunk while the panel fades: nothing drawn
+        gGfxWritePos = list.data();
+        asked.clear();
+        order_queue_draw_glyph(&plain);
+        order_queue_draw_text(&plain);
+        EXPECT_EQ(gGfxWritePos, list.data());
+        EXPECT_TRUE(asked.empty());
+    }
+    KernelTesting::TheFakes().message_override = nullptr;
 }
 
 TEST(MoveLegality, ThroughTwoPreEvolutions) {

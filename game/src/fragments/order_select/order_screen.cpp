@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "data/session.h"
+#include "enhancements/battle_reader.h"
 #include "fragments/menu_library/menu_library.h"
 #include "fragments/order_select/order_select.h"
 #include "fragments/order_select/order_select_internal.h"
