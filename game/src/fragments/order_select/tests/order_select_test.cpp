@@ -11,9 +11,13 @@
 #include "data/session.h"
 #include "fragments/menu_library/menu_library.h"
 #include "fragments/order_select/order_select.h"
+#include "graphics/display_list.h"
 #include "kernel/input.h"
 #include "kernel_testing.h"
 #include "pending_fakes.h"
+#include "port/enhancements/Cards.h"
+#include "port/enhancements/Mailboxes.h"
+#include "port/runtime/rt_env.h"
 #include "testing/ScreenHarness.h"
 
 namespace {
@@ -51,6 +55,11 @@ class OrderSelectTest : public Testing::ScreenTest {
         LoadCart(cart);
         ASSERT_TRUE(RunOnGame(std::move(body)));
     }
+
+  public:
+    void RunScreen(std::function<void()> body) { Run(std::move(body)); }
+
+  protected:
     // One frame of a participant with these buttons pressed and held.
     static void Frame(OrderPlayer* p, uint16_t pressed, uint16_t held = 0) {
         if (p->controller >= 0) {
@@ -274,6 +283,47 @@ TEST_F(OrderSelectTest, AConfirmedChoiceWritesThePicksFirstThenTheTeam) {
     EXPECT_EQ(theirs[4], 1) << "the computer's label";
     EXPECT_EQ(b->teams.teams[1].members[0].species, 1) << "the computer picks in team order";
     EXPECT_EQ(Testing::Recorded("Sound_StopMusic 16").size(), 1u);
+}
+
+// A confirmed choice (A, B, C-right: members 3, 0 and 5) with the summary bars on or off: the
+// screen's lists are 0x30000 bytes larger with them, and every frame posts the cards, the player's
+// picks marked brought; without them, neither.
+SummarySnapshot RunWithSummaryBars(OrderSelectTest* test, bool bars, bool* posted) {
+    KernelTesting::SetEnv("PORT_SUMMARY_BARS", bars ? "1" : "0");
+    enh_mailboxes_reset_for_tests();
+    auto b = std::make_unique<Battle>();
+    uint32_t result = 0;
+    test->RunScreen([&] {
+        Testing::PlayPadScript(Testing::Presses({{150, kA}, {170, kB}, {190, kCRight}, {320, kA}}, 8));
+        result = OrderSelect_Run(0, uint64_t(reinterpret_cast<uintptr_t>(&b->params)));
+    });
+    EXPECT_EQ(result, 1u);
+    EXPECT_EQ(Gfx_GetDisplayListBuffer()->size, (bars ? 0x80000u : 0x50000u) / 8 * 16);
+    SummarySnapshot s{};
+    *posted = enh_take_summary(&s) != 0;
+    KernelTesting::SetEnv("PORT_SUMMARY_BARS", "");
+    return s;
+}
+
+TEST_F(OrderSelectTest, TheSummaryBarsFollowThePicksAndWidenTheLists) {
+    bool posted = false;
+    const SummarySnapshot s = RunWithSummaryBars(this, true, &posted);
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(s.readerMode, 1);
+    EXPECT_EQ(s.viewer, 0u);
+    ASSERT_EQ(s.sides[0].count, 6);
+    EXPECT_EQ(s.sides[0].picks, 3);
+    for (int card = 0; card < 6; card++) {
+        const bool picked = card == 3 || card == 0 || card == 5;
+        EXPECT_EQ((s.sides[0].cards[card].flags & kCardBrought) != 0, picked) << card;
+    }
+    EXPECT_EQ(s.sides[1].cards[0].species, 1);
+}
+
+TEST_F(OrderSelectTest, WithoutTheSummaryBarsNoCardsAndNoWiderLists) {
+    bool posted = true;
+    RunWithSummaryBars(this, false, &posted);
+    EXPECT_FALSE(posted);
 }
 
 TEST_F(OrderSelectTest, AStartCancelAnswers0AndWritesNothing) {
