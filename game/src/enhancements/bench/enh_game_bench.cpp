@@ -6,7 +6,10 @@
 // a store of 10,000 choices; a castle cup table made from its rooms' tables beside a plain copy of
 // as many bytes, the Battle Debug list's rebuild, and the seed entry's input with its publish; the
 // castle's cup cards: a cursor move onto a cup, the frames of a cup's unfold and fold beside the
-// castle's own team view of as many cards, and the colour walk of a hall's script.
+// castle's own team view of as many cards, the colour walk of a hall's script;
+// the battle reader's frame (reader_update_cards with its publish) beside posting a ready snapshot,
+// and the order queue's frame with its party-choice elements and the entered order's drawing
+// beside a plain loop writing as many elements.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,14 +22,24 @@
 #include <vector>
 
 #include "data/creature.h"
+#include "enhancements/battle_reader.h"
 #include "enhancements/debug_menus.h"
 #include "enhancements/glc_cup.h"
 #include "enhancements/glc_cup_cards.h"
 #include "enhancements/hue.h"
+#include "enhancements/order_queue.h"
 #include "enhancements/seeded_cup.h"
 #include "enhancements/subtitles.h"
 #include "fast/Interpreter.h"
+// The battle's HUD record and the overlays' card share a name: the battle's under another here.
+#define BattleCard BattleHudCard
+#include "fragments/battle/battle_records.h"
+#include "fragments/battle/battle_hud_elements.h"
+#undef BattleCard
 #include "fragments/gym_leader_castle/castle_halls.h"
+#include "game_link.h"
+#include "kernel/input.h"
+#include "port/enhancements/Mailboxes.h"
 #include "graphics/display_list.h"
 #include "graphics/ui.h"
 #include "graphics/vectors.h"
@@ -125,6 +138,101 @@ int32_t TeamCycle() {
 
 uint32_t Written() {
     return uint32_t(gGfxWritePos - g_list.data());
+}
+
+// The battle reader's and the order queue's frames over a bound battle of six creatures a side,
+// the player against the computer, both creatures out; false when nothing was posted or appended.
+bool BenchReaderAndQueue() {
+    static BattleSetupFields setup;
+    std::memset(&setup, 0, sizeof setup);
+    for (int side = 0; side < 2; side++) {
+        BattleTeamFields& team = setup.teams[side];
+        team.controllerCount = 1;
+        team.memberCount = team.broughtCount = 6;
+        for (int m = 0; m < 6; m++) {
+            CreatureRecord& r = team.members[m];
+            r.species = uint8_t(20 + 7 * m + side);
+            r.level = 50;
+            r.hp = r.max_hp = 120;
+            for (int k = 0; k < 4; k++) r.moves[k] = uint8_t(1 + 10 * k + m);
+            r.speed = uint16_t(80 + m);
+            std::memcpy(r.nickname, "NICKNAME", 9);
+        }
+        for (int k = 0; k < 4; k++) {
+            team.fighter.moves[k] = uint8_t(1 + k);
+            team.fighter.pp[k] = 10;
+        }
+        team.fighter.statStages[2] = 7;
+    }
+    setup.teams[1].trainerSpeech = 2;
+    Battle_Bind(&setup);
+    for (int side = 0; side < 2; side++) {
+        gBattle.card[side].hp = 99.5f;
+        gBattle.card[side].maxHp = 120;
+    }
+    const int rounds = Testing::BenchAmount(20000, 2);
+    enh_mailboxes_reset_for_tests();
+    reader_battle_start();
+    reader_sent_out(0, 0);
+    reader_sent_out(1, 2);
+    const double cards_s = Seconds([] { reader_update_cards(); }, rounds);
+    SummarySnapshot snapshot{};
+    const bool posted = enh_take_summary(&snapshot) != 0;
+    const double post_s = Seconds([&snapshot] { enh_post_summary(snapshot); }, rounds);
+    std::printf("reader_update_cards with its publish, six cards a side: %.2f us a frame (%.4f %% of a 60 Hz frame); "
+                "posting a ready snapshot %.2f us, ratio %.1f\n",
+                cards_s * 1e6, 100 * cards_s / kFrame, post_s * 1e6, cards_s / post_s);
+    reader_battle_end();
+
+    // The queue with the party choice open (Z, B) while the turn is shown; then an entered move.
+    setenv("PORT_ORDER_QUEUE", "1", 1);
+    rt_env_reset_for_tests();
+    static InputPad pad{};
+    gBattle.input[0].pads[0] = &pad;
+    gBattlePhase = 2;
+    order_queue_battle_start();
+    auto frame = [](uint8_t phase, uint16_t pressed) {
+        gBattlePhase = phase;
+        gBattle.input[0].menuState = phase == 1 ? 1 : 12;
+        pad.pressed = pressed;
+        order_queue_frame();
+        pad.pressed = 0;
+    };
+    frame(1, 0);
+    for (uint16_t b : {uint16_t(0x2000), uint16_t(0x4000)}) frame(2, b);
+    for (int f = 0; f < 12; f++) frame(2, 0);
+    const double queue_s = Seconds([&frame] { frame(2, 0); }, rounds);
+    int32_t count = 0;
+    const BattleHudElement* elements = order_queue_elements(&count);
+    static BattleHudElement plain[kHudElementCount];
+    const int32_t appended = count;
+    const double plain_s = Seconds([appended] {
+        for (int32_t i = 0; i < appended; i++) {
+            std::memset(&plain[i], 0, sizeof plain[i]);
+            plain[i].type = 12;
+            plain[i].w = int16_t(200 + i);
+            plain[i].a = 255;
+        }
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+    }, rounds);
+    std::printf("order_queue_frame with the party choice, %d element(s): %.3f us a frame (%.5f %% of a 60 Hz frame); "
+                "a plain loop writing as many elements %.3f us, ratio %.1f\n",
+                appended, queue_s * 1e6, 100 * queue_s / kFrame, plain_s * 1e6, queue_s / plain_s);
+    frame(2, 0x0002);  // C-left: member 1 entered
+    for (int f = 0; f < 12; f++) frame(2, 0);
+    elements = order_queue_elements(&count);
+    Gfx_InitImage(&g_screen, 0, 2, 640, 480, g_pixels);
+    const double draw_s = Seconds([elements] {
+        gGfxWritePos = g_list.data();
+        order_queue_draw_glyph(elements);
+        order_queue_draw_text(elements);
+    }, rounds);
+    std::printf("the entered order's button and name: %.3f us a frame (%.5f %% of a 60 Hz frame)\n", draw_s * 1e6,
+                100 * draw_s / kFrame);
+    unsetenv("PORT_ORDER_QUEUE");
+    rt_env_reset_for_tests();
+    gBattle = BattleBindings{};
+    return posted && appended > 0 && count == 1 && elements[0].type == 10;
 }
 
 }  // namespace
@@ -344,7 +452,12 @@ int main() {
                      plain_frames[0], leaders_shown ? 1 : 0);
         return 1;
     }
+    const bool queued = BenchReaderAndQueue();
     std::printf("(sink %u)\n", sink & 1);
+    if (!queued) {
+        std::fprintf(stderr, "the battle reader posted no cards or the order queue appended no elements\n");
+        return 1;
+    }
     if (commands == 0 || glyphs < 6 || picker_commands == 0 || !loaded || listed == 0 || cup[0] != 8) {
         std::fprintf(stderr, "nothing was drawn or loaded: %u commands, %u rectangles, picker %u, palettes %d\n",
                      commands, glyphs, picker_commands, loaded ? 1 : 0);

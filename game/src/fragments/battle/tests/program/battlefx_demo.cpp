@@ -6,6 +6,7 @@
 // fighters (red at side 0's aim point, blue at side 1's), lit by a white light along +z; the scene
 // is stepped and drawn every frame. With BATTLEFX_DEMO_FILM=effects it films a move effect instead
 // (RunEffects, below); with BATTLEFX_DEMO_FILM=hud it shows the HUD of a battle (RunHud), with
+// BATTLEFX_DEMO_FILM=queue the order queue's panel in that HUD (RunQueue), with
 // BATTLEFX_DEMO_FILM=coded eight coded effects at once (RunCoded), with BATTLEFX_DEMO_FILM=opening
 // it plays opening 1 and holds its wipe (RunOpening).
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "battlefx_coded_film.h"
 #include "battlefx_effects_film.h"
 #include "battlefx_film_tables.h"
+#include "enhancements/order_queue.h"
 #include "fragments/battle/battle_cam.h"
 #include "fragments/battle/battle_fx_actions.h"
 #include "fragments/battle/battle_fx_coded_shapes.h"
@@ -318,7 +320,8 @@ void RunEffects(void*) {
 // entering, and the letterbox of style 1 standing open. The HUD is stepped and drawn every frame.
 BattleSetupFields g_hudSetup;
 
-void RunHud(void*) {
+// The HUD's set-up both HUD films share; false when the overlay did not load.
+bool SetUpHud() {
     using namespace BattleHudPicture;
     RomTable_Load();
     Input_Init();
@@ -327,7 +330,7 @@ void RunHud(void*) {
     Screen_Open(screen);
     Screen_SetFadeState(0);
     Screen_SetFillColor(kHudBackground);
-    if (!LoadOverlay()) return;
+    if (!LoadOverlay()) return false;
     Archive_OpenCommon(kAssetSprites);
     HudTesting::ClearLayout();
     for (const LayoutEntry& l : kLayout) HudTesting::Put(l.table, l.value, l.index);
@@ -350,6 +353,11 @@ void RunHud(void*) {
             team.fighter.pp[k] = 10;
         }
     }
+    return true;
+}
+
+void BindHud() {
+    using namespace BattleHudPicture;
     Battle_Bind(&g_hudSetup);
     for (int side = 0; side < 2; side++) {
         gBattle.card[side].hp = float(kShownHp[side]);
@@ -357,6 +365,12 @@ void RunHud(void*) {
         gBattle.card[side].level = 50;
     }
     BattleHud_Init(0);
+}
+
+void RunHud(void*) {
+    using namespace BattleHudPicture;
+    if (!SetUpHud()) return;
+    BindHud();
     for (auto [type, side] : {std::pair{1, 0}, {1, 1}, {9, 0}, {3, 0}, {3, 1}, {16, 0}}) {
         BattleHud_ApplyToElement(type, side, 0, 10, 0);
     }
@@ -371,6 +385,42 @@ void RunHud(void*) {
     box.flags = 0;
     std::fprintf(stderr, "[battlefx-demo] showing the HUD\n");
     for (;;) {
+        BattleHud_StepAnimations();
+        Screen_BeginDraw();
+        Screen_ClearFrame();
+        BattleHud_Draw(0);
+        Screen_PresentFrame();
+    }
+}
+
+// The order queue's panel in the HUD of a player against the computer (BATTLEFX_DEMO_FILM=queue):
+// while the turn is shown, the pad (a script of its own by frame number, kQueuePresses) arms the
+// queue and enters move slot 1 (Z, A, C-right); then Z leaves it, Z and B open the party choice,
+// which stands under the player's creature panel.
+void RunQueue(void*) {
+    using namespace BattleHudPicture;
+    if (!SetUpHud()) return;
+    for (const LayoutEntry& l : kQueueLayout) HudTesting::Put(l.table, l.value, l.index);
+    for (const StyleByte& b : kQueueStyle) HudTesting::Style(b.offset, b.value);
+    g_hudSetup.teams[1].trainerSpeech = 2;  // the computer
+    BindHud();
+    static InputPad pad{};
+    gBattle.input[0].pads[0] = &pad;
+    gBattle.input[0].useSecondPad = 0;
+    for (auto [type, side] : {std::pair{1, 0}, {1, 1}, {3, 1}}) BattleHud_ApplyToElement(type, side, 0, 10, 0);
+    gBattlePhase = 2;
+    order_queue_battle_start();
+    std::fprintf(stderr, "[battlefx-demo] showing the order queue\n");
+    for (bool first = true;; first = false) {
+        // The first command phase lets the queue act; the next turn is shown from then on.
+        const uint64_t frame = replay_frame_number();
+        gBattlePhase = first ? 1 : 2;
+        gBattle.input[0].menuState = uint8_t(first ? 1 : 12);
+        pad.pressed = 0;
+        for (const QueuePress& p : kQueuePresses) {
+            if (p.frame == frame) pad.pressed = p.buttons;
+        }
+        order_queue_frame();
         BattleHud_StepAnimations();
         Screen_BeginDraw();
         Screen_ClearFrame();
@@ -468,14 +518,16 @@ void RunCoded(void*) {
 
 const bool g_installed = [] {
     // BATTLEFX_DEMO_FILM=effects films the move effect instead of the camera shots, =hud the HUD,
-    // =coded the coded effects, =opening opening 1's wipe.
+    // =queue the order queue's panel in it, =coded the coded effects, =opening opening 1's wipe.
     const char* film = std::getenv("BATTLEFX_DEMO_FILM");
     const bool effects = film != nullptr && std::strcmp(film, "effects") == 0;
     const bool hud = film != nullptr && std::strcmp(film, "hud") == 0;
     const bool coded = film != nullptr && std::strcmp(film, "coded") == 0;
     const bool opening = film != nullptr && std::strcmp(film, "opening") == 0;
+    const bool queue = film != nullptr && std::strcmp(film, "queue") == 0;
     Boot_SetMainEntryForTests(effects ? RunEffects
                               : hud   ? RunHud
+                              : queue ? RunQueue
                               : coded ? RunCoded
                               : opening ? RunOpening
                                         : RunBattle);

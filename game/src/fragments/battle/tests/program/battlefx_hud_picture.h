@@ -75,4 +75,29 @@ constexpr StyleByte kStyle[] = {
     {136, kBarEmpty[0]}, {137, kBarEmpty[1]}, {138, kBarEmpty[2]},
 };
 
+// The order queue's film (BATTLEFX_DEMO_FILM=queue): the entered move's panel (kind 10) stands
+// where the HUD lays out the first command tab, 104 x 16; the party choice (kind 12, six brought)
+// is laid out at kPartyX, kPartyY and drawn under side 0's creature panel.
+constexpr int16_t kTabX = 150, kTabY = 110;
+constexpr int16_t kPartyX = 100, kPartyY = 150, kPartyW = 201, kPartyH = 80;
+constexpr uint8_t kButtonC[3] = {240, 200, 20};
+constexpr LayoutEntry kQueueLayout[] = {
+    {0x84186C00, kTabX, 0}, {0x84186C0C, kTabY, 0},
+    {0x84186CD4, kPartyX, 0}, {0x84186CE0, kPartyY, 0}, {0x84186CE4, kPartyW, 0}, {0x84186CEC, kPartyH, 0},
+};
+constexpr StyleByte kQueueStyle[] = {
+    {104, 200}, {105, 40}, {106, 40}, {108, 40}, {109, 200}, {110, 40},
+    {112, kButtonC[0]}, {113, kButtonC[1]}, {114, kButtonC[2]},
+};
+struct QueuePress {
+    uint64_t frame;
+    uint16_t buttons;
+};
+// By the program's frame number: Z, A, C-right enter move slot 1, shown at kQueueEnteredShot; Z
+// leaves it, Z and B open the party choice, shown at kQueuePartyShot.
+constexpr uint64_t kQueueEnteredShot = 110, kQueuePartyShot = 200;
+constexpr QueuePress kQueuePresses[] = {
+    {60, 0x2000}, {62, 0x8000}, {64, 0x0001}, {130, 0x2000}, {134, 0x2000}, {136, 0x4000},
+};
+
 }  // namespace BattleHudPicture

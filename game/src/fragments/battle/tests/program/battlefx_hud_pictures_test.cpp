@@ -3,8 +3,9 @@
 // the message box and the letterbox of style 1) through the interpreter on OpenGL, in a 4:3 window
 // and in a 16:9 one (the settings file's window size) with PORT_ASPECT=16:9. The pixels read back
 // hold the panels at the 4:3 edges and, in 16:9, at the wide edges, the centred message box in
-// both. With NORVANE_SHOT_DIR set, the
-// pictures are written there as PNGs.
+// both; the order queue's film holds the entered order's panel with its button and the party
+// choice under the player's creature panel. With NORVANE_SHOT_DIR set, the pictures are written
+// there as PNGs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -198,6 +199,42 @@ TEST(BattleHudProgram, PanelsAtTheWideEdgesIn16By9) {
     Testing::KeepShot(*shot, "battle-hud-panels-at-the-wide-edges.png");
     ExpectHud(*shot, true);
     EXPECT_FALSE(Black(At(*shot, 160, 110, true))) << "the letterbox's open middle";
+}
+
+// The order queue's film: the entered move's panel where the HUD lays out the first command tab,
+// its C-right button in the C colour at its left; then the party choice under side 0's creature
+// panel, on its left edge, and not where the HUD lays it out.
+TEST(BattleHudProgram, TheOrderQueuesPanelsInTheHud) {
+    Testing::ProgramRun run;
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_BATTLEFX_DEMO;
+    o.env = {"BATTLEFX_DEMO_FILM=queue", "PORT_ORDER_QUEUE=1", "PORT_ORDER_QUEUE_LOG=1"};
+    o.shots = {kQueueEnteredShot, kQueuePartyShot};
+    run = Testing::RunProgramOnCart(HudImage(), kQueuePartyShot + 30, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    ASSERT_TRUE(run.Has("[battlefx-demo] showing the order queue")) << run.log;
+    EXPECT_EQ(run.Count("side 0: menu"), 6u) << run.log;
+    const Testing::Capture* entered = Testing::FirstShot(run, kQueueEnteredShot, kQueueEnteredShot + 1);
+    const Testing::Capture* party = Testing::FirstShot(run, kQueuePartyShot, kQueuePartyShot + 1);
+    ASSERT_NE(entered, nullptr) << run.log;
+    ASSERT_NE(party, nullptr) << run.log;
+    Testing::KeepShot(*entered, "battle-hud-order-queue-entered-move.png");
+    Testing::KeepShot(*party, "battle-hud-order-queue-party-choice.png");
+
+    const Rgb button = At(*entered, kTabX + 3 + 8, kTabY + 1 + 8, false);
+    EXPECT_TRUE(Near(button, kButtonC)) << "the C-right button: " << Text(button);
+    const Rgb fill = At(*entered, kTabX + 100, kTabY + 12, false);
+    EXPECT_TRUE(Near(fill, kPanel)) << "the entered order's panel: " << Text(fill);
+    const Rgb before = At(*entered, kTabX - 6, kTabY + 8, false);
+    EXPECT_FALSE(Near(before, kPanel)) << "left of it: " << Text(before);
+
+    const int16_t x = kPanelX[0], y = kPanelY[0] + kPanelH + 4;
+    const Rgb under = At(*party, x + 40, y + 30, false);
+    EXPECT_TRUE(Near(under, kPanel)) << "the party choice under the creature panel: " << Text(under);
+    const Rgb laidOut = At(*party, kPartyX + kPartyW - 10, kPartyY + kPartyH - 6, false);
+    EXPECT_FALSE(Near(laidOut, kPanel)) << "its own layout's corner stays clear: " << Text(laidOut);
+    const Rgb tab = At(*party, kTabX + 100, kTabY + 12, false);
+    EXPECT_FALSE(Near(tab, kPanel)) << "the entered order's panel went: " << Text(tab);
 }
 
 }  // namespace
