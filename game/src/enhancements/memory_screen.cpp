@@ -13,6 +13,8 @@
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/rom.h"
+#include "kernel/sprite.h"
+#include "graphics/text.h"
 #include "kernel/input.h"
 #include "pending/pending.h"
 #include "port/enhancements/Cards.h"
@@ -27,6 +29,7 @@ namespace {
 constexpr uint64_t kStaleTicks = 9375000;  // 200 ms of the game's clock
 constexpr int kTables = 82;
 constexpr int kMaxTrainers = 8;
+constexpr int32_t kCreaturePictureKey = 0x1000000;
 
 struct Fade {
     uint8_t in;
@@ -65,7 +68,7 @@ void Drop() {
 }
 
 // The table's trainer count and each trainer's text group, read once; records are read only
-// inside the loaded entry.
+// inside the table's entry (and its heap block), which is freed again.
 const TableRecord& Table(int table) {
     TableRecord& t = g_tables[table];
     if (t.count != 0) return t;
@@ -75,6 +78,10 @@ const TableRecord& Table(int table) {
     auto* bytes = static_cast<const uint8_t*>(dbg_battle_table(archive, table));
     if (bytes != nullptr) {
         uint32_t size = Heap_GetBlockSize(bytes);
+        if (uint32_t(table) < archive->count && archive->entries[table].size < size &&
+            Archive_PeekEntry(archive, uint32_t(table)) == bytes) {
+            size = archive->entries[table].size;
+        }
         int n = size >= 4 ? bytes[0] : 0;
         int whole = size >= 4 ? int((size - 4) / kTrainerRecordBytes) : 0;
         if (n > whole) n = whole;
@@ -83,9 +90,100 @@ const TableRecord& Table(int table) {
             t.count = int16_t(n);
             for (int i = 0; i < n; i++) t.groups[i] = bytes[4 + kTrainerRecordBytes * i + 3];
         }
+        Heap_Free(const_cast<uint8_t*>(bytes));
     }
     Archive_Close(archive);
     return t;
+}
+
+// An archive of the shared asset context's slot, opened for the moment when the context lacks it;
+// the slot is given back as it was.
+class ArchiveForNow {
+public:
+    ArchiveForNow(int slot, int archive) : slot_(slot) {
+        CommonAssets* common = Archive_GetCommon();
+        if (common != nullptr && common->archives[slot] == nullptr) {
+            opened_ = Archive_Open(RomTable_GetOffset(uint32_t(archive)), 0, 1, 0);
+            common->archives[slot] = opened_;
+        }
+    }
+    ~ArchiveForNow() {
+        if (opened_ == nullptr) return;
+        if (CommonAssets* common = Archive_GetCommon()) common->archives[slot_] = nullptr;
+        Archive_Close(opened_);
+    }
+    ArchiveForNow(const ArchiveForNow&) = delete;
+    ArchiveForNow& operator=(const ArchiveForNow&) = delete;
+
+private:
+    int slot_;
+    RomArchive* opened_ = nullptr;
+};
+
+// The picture file and index that the tags of the text group's first entry set; false without.
+bool TrainerPictureOf(int group, int32_t* file, int32_t* index) {
+    const int32_t messages = 76 + group;
+    *file = -1;
+    *index = -1;
+    Heap_PushRegion(HeapTag("tmsg"));
+    if (Msg_LoadFile(messages) != 0) {
+        if (const char* text = Msg_Get(messages, 0)) Text_ScanTags(file, index, text);
+        Msg_UnloadFile(messages);
+    }
+    Heap_PopRegion(HeapTag("tmsg"));
+    if (enh_log_enabled()) {
+        std::fprintf(stderr, "[enh] trainer text group %u: picture %d / %d\n", unsigned(group), *file, *index);
+    }
+    return *file >= 0 && *file <= 0xFFFF && *index >= 0 && *index <= 255;
+}
+
+void PutPicture(int32_t key, const uint8_t* pixels, int32_t width, int32_t height) {
+    static uint32_t rgba[64 * 64];
+    memory_picture_rgba(pixels, width * height, rgba);
+    enh_picture_put(key, rgba, width, height);
+}
+
+// The trainer's picture (index | file << 8) from archive 15, registered once; -1 without one.
+int32_t TrainerPicture(int group) {
+    int32_t file = -1;
+    int32_t index = -1;
+    if (!TrainerPictureOf(group, &file, &index)) return -1;
+    const int32_t key = index | file << 8;
+    if (enh_picture_known(key)) return key;
+    void* read = nullptr;
+    {
+        ArchiveForNow archive(kSlotArchive15, 15);
+        read = Sprite_ReadFromRom(nullptr, file, index);
+    }
+    auto* image = static_cast<SpriteImage*>(read);
+    if (image == nullptr) return -1;
+    const int32_t w = Sprite_GetWidth(image);
+    const int32_t h = Sprite_GetHeight(image);
+    if (w >= 1 && w <= 64 && h >= 1 && h <= 64) {
+        PutPicture(key, static_cast<const uint8_t*>(Sprite_GetPixels(image)), w, h);
+        if (enh_log_enabled()) {
+            std::fprintf(stderr, "[enh] trainer picture 0x%x / %d: %dx%d\n", unsigned(file), index, w, h);
+        }
+    }
+    Heap_Free(image);
+    return enh_picture_known(key) ? key : -1;
+}
+
+// The 40 x 40 pictures of the creatures the trainer showed, registered once each.
+void CreaturePictures(const TrainerMemoryRecord& r) {
+    static uint8_t picture[kCreaturePictureBytes];
+    for (int i = 0; i < r.count && i < 6; i++) {
+        const uint8_t species = r.entries[i].species;
+        if (species == 0 || species >= 252 || enh_picture_known(kCreaturePictureKey + species)) continue;
+        void* read = nullptr;
+        {
+            ArchiveForNow pictures(kSlotPictures, 4);
+            ArchiveForNow alternates(kSlotAltPictures, 17);
+            ArchiveForNow forms(kSlotFormPictures, 18);
+            read = Picture_LoadCreature(picture, species, 0, 0);
+        }
+        if (read != nullptr) PutPicture(kCreaturePictureKey + species, picture, 40, 40);
+    }
 }
 
 void Prepare() {
@@ -95,20 +193,25 @@ void Prepare() {
     g.fade = {8, 6, 0, 0};
     const SessionRecord* session = Session_GetCurrent();
     TrainerKey key{};
-    if (session == nullptr || !reader_memory_key(&key, 0)) return;
-    int table = Session_ModeToTable(session->mode, session->room, session->flags & kSessionSecondRound);
-    if (table < 0 || table >= kTables) return;
-    const TableRecord& t = Table(table);
-    if (t.count <= 0) return;
-    for (int i = 0; i < t.count; i++) {
+    const TableRecord* t = nullptr;
+    if (session != nullptr && reader_memory_key(&key, 0)) {
+        int table = Session_ModeToTable(session->mode, session->room, session->flags & kSessionSecondRound);
+        if (table >= 0 && table < kTables) t = &Table(table);
+    }
+    for (int i = 0; t != nullptr && i < t->count; i++) {
         Trainer& trainer = g.trainers[i];
         trainer.keyed = reader_memory_key(&trainer.key, i);
         trainer.picture = -1;
+        const TrainerMemoryRecord* r = trainer.keyed ? tm_find(enh_memory(), trainer.key) : nullptr;
+        if (r == nullptr) continue;
+        if ((r->flags & kTmMet) != 0) trainer.picture = TrainerPicture(t->groups[i]);
+        if ((r->flags & kTmTeamSeen) != 0) CreaturePictures(*r);
     }
-    g.count = t.count;
+    g.count = t != nullptr && t->count > 0 ? t->count : 0;
     if (enh_log_enabled()) {
-        std::fprintf(stderr, "[enh] memory screen: mode 0x%x division %d round2 %d, %d trainers\n", session->mode,
-                     key.division, session->flags & kSessionSecondRound, g.count);
+        std::fprintf(stderr, "[enh] memory screen: mode 0x%x division %d round2 %d, %d trainers\n",
+                     session != nullptr ? unsigned(session->mode) : ~0u, session != nullptr ? int(key.division) : 0,
+                     session != nullptr ? int(session->flags & kSessionSecondRound) : -1, g.count);
     }
 }
 
@@ -154,7 +257,7 @@ void Publish() {
             MemoryScreenEntry& out = s.team[i];
             Copy(out.name, sizeof out.name, Msg_Get(0, e.species - 1));
             out.species = e.species;
-            out.picture = enh_picture_known(0x1000000 + e.species) ? 0x1000000 + e.species : -1;
+            out.picture = enh_picture_known(kCreaturePictureKey + e.species) ? kCreaturePictureKey + e.species : -1;
             out.level = e.level;
             uint32_t range = 0;
             uint8_t base = uint8_t(Species_GetBaseStat(e.species, 3));

@@ -16,4 +16,5 @@ constexpr ImGuiWindowFlags kOverlayWindowFlags =
     ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus;
 
 std::shared_ptr<Vev::GuiWindow> enh_make_summary_bars_window();
+std::shared_ptr<Vev::GuiWindow> enh_make_memory_screen_window();
 std::shared_ptr<Vev::GuiWindow> enh_make_seed_entry_window();

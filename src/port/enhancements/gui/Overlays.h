@@ -2,8 +2,8 @@
 
 // The additions' overlay windows over the game picture, drawn on the main thread from the last
 // fresh snapshot of their mailbox: the summary bars in the margins beside the picture
-// ("Summary bars") and the Challenge Cup's seed entry ("Challenge Cup seed"); and the text drawing
-// they share. Each window decides every frame by itself whether it draws anything.
+// ("Summary bars"), the memory screen over the pick screen ("Trainer memory") and the Challenge
+// Cup's seed entry ("Challenge Cup seed"); and the text drawing and pictures they share. Each window decides every frame by itself whether it draws anything.
 //
 //   enh_create_overlays(window->GetGui().get());   // once, after the launcher fonts exist
 
@@ -44,5 +44,10 @@ struct OverlayGlyphIcon {
 // image, a window with its interpreter, or such a glyph.
 bool overlay_font_glyph_icon(uint32_t code, OverlayGlyphIcon* icon);
 
-// Tests: forgets that the windows were made and the glyph textures.
+// The picture store's picture of the key as a GUI texture (made once per key); none for a negative
+// key, and none, without remembering it, while the store lacks it or the window has no
+// interpreter.
+ImTextureID overlay_picture_texture(int32_t key);
+
+// Tests: forgets that the windows were made, the glyph textures and the picture textures.
 void enh_overlays_reset_for_tests();

@@ -3,7 +3,10 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "port/enhancements/Cards.h"
 #include "port/enhancements/EnhancementSettings.h"
@@ -64,6 +67,7 @@ protected:
         gui->ShutdownImGui();
         CVarBridgeSetInstance(nullptr);
         unsetenv("PORT_SEEDED_CUP");
+        unsetenv("PORT_TRAINER_MEMORY");
         rt_env_reset_for_tests();
         enh_overlays_reset_for_tests();
         enh_mailboxes_reset_for_tests();
@@ -82,6 +86,16 @@ protected:
         return count;
     }
 
+    // The foreground's vertices of one frame (where the memory screen draws; the frame's start
+    // draws the windows).
+    std::vector<ImDrawVert> Foreground() {
+        gui->BeginGuiFrame();
+        const ImVector<ImDrawVert>& v = ImGui::GetForegroundDrawList()->VtxBuffer;
+        std::vector<ImDrawVert> out(v.begin(), v.end());
+        gui->FinishGuiFrame();
+        return out;
+    }
+
     Testing::GuiContext env;
     std::shared_ptr<Testing::HeadlessGui> gui = std::make_shared<Testing::HeadlessGui>();
     std::shared_ptr<Testing::StubWindow> window;
@@ -92,13 +106,14 @@ TEST_F(OverlayWindows, MadeOnceAndShown) {
     EXPECT_EQ(gui->GetGuiWindow("Summary bars"), nullptr);
     enh_create_overlays(gui.get());
     enh_create_overlays(gui.get());
-    for (const char* name : {"Summary bars", "Challenge Cup seed"}) {
+    for (const char* name : {"Summary bars", "Trainer memory", "Challenge Cup seed"}) {
         auto made = gui->GetGuiWindow(name);
         ASSERT_NE(made, nullptr) << name;
         EXPECT_TRUE(made->IsVisible()) << name;
     }
     EXPECT_EQ(CVarGetInteger("gEnhancements.SummaryBarsOverlay", 0), 1);
     EXPECT_EQ(CVarGetInteger("gEnhancements.SeedEntryOverlay", 0), 1);
+    EXPECT_EQ(CVarGetInteger("gEnhancements.TrainerMemoryOverlay", 0), 1);
 }
 
 TEST_F(OverlayWindows, DrawOnlyFromAFreshSnapshotWithRoomBesideThePicture) {
@@ -141,6 +156,175 @@ TEST_F(OverlayWindows, DrawOnlyFromAFreshSnapshotWithRoomBesideThePicture) {
     seed.digit = 9;
     enh_post_seed_entry(seed);
     EXPECT_GT(Vertices(), opening + 300) << "the whole panel";
+}
+
+// The memory screen's 640 x 480 space over the 4:3 picture of a 1920 x 1080 window.
+struct Drawn {
+    int count = 0;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;  // virtual units
+};
+Drawn InColour(const std::vector<ImDrawVert>& vertices, ImU32 colour) {
+    Drawn d;
+    for (const ImDrawVert& v : vertices) {
+        if (v.col != colour) {
+            continue;
+        }
+        const float x = (v.pos.x - 240.0f) / 2.25f;
+        const float y = v.pos.y / 2.25f;
+        d.count++;
+        d.x0 = std::min(d.x0, x);
+        d.y0 = std::min(d.y0, y);
+        d.x1 = std::max(d.x1, x);
+        d.y1 = std::max(d.y1, y);
+    }
+    return d;
+}
+
+void Put(char (&field)[32], const char* text) {
+    std::memset(field, 0, sizeof field);
+    std::strncpy(field, text, sizeof field - 1);
+}
+
+MemoryScreenSnapshot OpenPanel(int rows, int chosen, int entries) {
+    MemoryScreenSnapshot s{};
+    s.open = 1;
+    s.opening = 1.0f;
+    s.fade = 1.0f;
+    s.rows = rows;
+    s.chosen = chosen;
+    s.picture = -1;
+    for (int i = 0; i < 8; i++) {
+        Put(s.names[i], "KADRO");
+        s.met[i] = 1;
+    }
+    s.entries = entries;
+    for (auto& e : s.team) {
+        Put(e.name, "NOVA");
+        e.species = 25;
+        e.picture = -1;
+        e.level = 50;
+        Put(e.moves[0], "STRIKE");
+        Put(e.moves[1], "-");
+    }
+    return s;
+}
+
+constexpr ImU32 kChosen = IM_COL32(48, 80, 144, 255);
+constexpr ImU32 kEntryRow = IM_COL32(32, 40, 64, 192);
+constexpr ImU32 kTeamUnknown = IM_COL32(160, 160, 160, 255);
+constexpr ImU32 kSpeciesNumber = IM_COL32(208, 216, 240, 255);
+
+TEST_F(OverlayWindows, MemoryScreenFromPostedSnapshots) {
+    enh_create_overlays(gui.get());
+    EXPECT_TRUE(Foreground().empty()) << "nothing posted";
+
+    // Closed: only the hint, right-aligned in the corner.
+    MemoryScreenSnapshot s = OpenPanel(2, 0, 0);
+    s.open = 0;
+    enh_post_memory_screen(s);
+    const std::vector<ImDrawVert> hint = Foreground();
+    const Drawn box = InColour(hint, IM_COL32(0, 0, 0, 160));
+    ASSERT_GT(box.count, 0);
+    EXPECT_NEAR(box.x1, 620.0f, 0.5f);
+    EXPECT_NEAR(box.y0, 452.0f, 0.5f);
+    EXPECT_EQ(InColour(hint, IM_COL32(8, 12, 24, 240)).count, 0) << "no panel";
+    setenv("PORT_TRAINER_MEMORY", "0", 1);
+    rt_env_reset_for_tests();
+    EXPECT_TRUE(Foreground().empty()) << "the trainer memory is off";
+    unsetenv("PORT_TRAINER_MEMORY");
+    rt_env_reset_for_tests();
+    for (const int rows : {0, -3}) {
+        s.rows = rows;
+        enh_post_memory_screen(s);
+        EXPECT_TRUE(Foreground().empty()) << rows << " rows";
+    }
+
+    // Open with a fade of 0: the panel and its top line only.
+    s = OpenPanel(1, 0, 0);
+    s.fade = 0.0f;
+    enh_post_memory_screen(s);
+    const std::vector<ImDrawVert> bare = Foreground();
+    EXPECT_GT(InColour(bare, IM_COL32(8, 12, 24, 240)).count, 0);
+    EXPECT_GT(InColour(bare, IM_COL32(248, 216, 48, 255)).count, 0);
+    for (const ImDrawVert& vertex : bare) {
+        const ImU32 rgb = vertex.col & ~IM_COL32_A_MASK;  // edges fade to the same colour
+        EXPECT_TRUE(rgb == IM_COL32(8, 12, 24, 0) || rgb == IM_COL32(248, 216, 48, 0)) << std::hex << vertex.col;
+    }
+    s.opening = 0.5f;
+    enh_post_memory_screen(s);
+    EXPECT_EQ(InColour(Foreground(), IM_COL32(248, 216, 48, 255)).count, 0) << "no line while it opens";
+
+    // One trainer: a row of height 40; half the fade halves the alphas (truncated).
+    s = OpenPanel(1, 0, 0);
+    enh_post_memory_screen(s);
+    std::vector<ImDrawVert> v = Foreground();
+    Drawn chosen = InColour(v, kChosen);
+    EXPECT_NEAR(chosen.y0, 79.0f, 0.5f);
+    EXPECT_NEAR(chosen.y1, 115.0f, 0.5f);
+    const Drawn unknown = InColour(v, kTeamUnknown);
+    ASSERT_GT(unknown.count, 0) << "no team: its line";
+    EXPECT_NEAR(unknown.y0, 112.0f, 8.0f) << "without a picture the team starts at 112";
+    s.fade = 0.5f;
+    enh_post_memory_screen(s);
+    EXPECT_GT(InColour(Foreground(), IM_COL32(255, 255, 255, 127)).count, 0);
+
+    // A chosen trainer not met: "Not met yet" at reduced alpha, no name on the right.
+    s = OpenPanel(2, 1, 0);
+    s.met[1] = 0;
+    enh_post_memory_screen(s);
+    v = Foreground();
+    EXPECT_GT(InColour(v, IM_COL32(255, 255, 255, 144)).count, 0);
+    EXPECT_LT(InColour(v, IM_COL32(255, 255, 255, 255)).x1, 236.0f) << "white only left of the divider";
+    s.met[1] = 1;
+    enh_post_memory_screen(s);
+    EXPECT_GT(InColour(Foreground(), IM_COL32(255, 255, 255, 255)).x1, 250.0f) << "the met trainer's name";
+
+    // A chosen row outside the drawn rows: no highlight and nothing of the chosen trainer.
+    for (const int row : {-1, 2, 8}) {
+        s = OpenPanel(2, row, 3);
+        enh_post_memory_screen(s);
+        v = Foreground();
+        EXPECT_EQ(InColour(v, kChosen).count, 0) << row;
+        EXPECT_EQ(InColour(v, kEntryRow).count, 0) << row;
+        EXPECT_EQ(InColour(v, kTeamUnknown).count, 0) << row;
+        EXPECT_GT(InColour(v, IM_COL32(64, 72, 96, 255)).count, 0) << "the divider";
+    }
+
+    // Team entries of 0 or less draw none of theirs; a creature without a picture shows its
+    // number in three digits ("025": three glyphs).
+    for (const int entries : {0, -4}) {
+        enh_post_memory_screen(OpenPanel(2, 0, entries));
+        v = Foreground();
+        EXPECT_EQ(InColour(v, kEntryRow).count, 0) << entries;
+        EXPECT_GT(InColour(v, kTeamUnknown).count, 0) << entries;
+    }
+    enh_post_memory_screen(OpenPanel(2, 0, 1));
+    v = Foreground();
+    EXPECT_EQ(InColour(v, kSpeciesNumber).count, 3 * 4);
+    const Drawn row = InColour(v, kEntryRow);
+    EXPECT_NEAR(row.y0, 110.0f, 0.5f);
+    EXPECT_NEAR(row.y1, 110.0f + 48.0f - 4.0f, 0.5f);
+    EXPECT_EQ(InColour(v, kTeamUnknown).count, 0);
+
+    // Counts above their limits and texts filling their whole fields: eight rows (their numbers
+    // one glyph each), six entries, each text read within its field.
+    s = OpenPanel(200, 7, 200);
+    std::memset(s.names, 'W', sizeof s.names);
+    for (auto& e : s.team) {
+        std::memset(e.name, 'W', sizeof e.name);
+        std::memset(e.moves, 'M', sizeof e.moves);
+        std::memset(e.item, 'I', sizeof e.item);
+        e.speedKnown = 1;
+    }
+    enh_post_memory_screen(s);
+    v = Foreground();
+    EXPECT_EQ(InColour(v, IM_COL32(192, 192, 192, 255)).count, (8 + 6) * 4) << "1 to 8, and B: Back";
+    const Drawn rows = InColour(v, kEntryRow);
+    EXPECT_NEAR(rows.y1, 110.0f + 6.0f * 48.0f - 4.0f, 0.5f) << "six entries of 48";
+    EXPECT_EQ(overlay_picture_texture(-1), ImTextureID(0));
+    const uint32_t pixel = 0xFF00FF00u;
+    enh_picture_put(7, &pixel, 1, 1);
+    EXPECT_EQ(overlay_picture_texture(7), ImTextureID(0)) << "no interpreter here";
 }
 
 }  // namespace
