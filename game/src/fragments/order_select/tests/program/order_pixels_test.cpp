@@ -7,7 +7,9 @@
 // written there as a PNG.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "synth_cart/Areas.h"
@@ -99,6 +101,42 @@ TEST(OrderProgram, BothWindowsASummaryAndTheColumnsWithAFallingBall) {
     ExpectNear(At(*shot, 160, 79), picture, "member 0's picture, past 40 pixels");
     // Member 1's summary in a window of its own beside the player's (over the portrait and plate).
     ExpectNear(At(*shot, 580, 210), {66, 0, 0}, "the summary's window");
+}
+
+// The memory screen's panel over the order screen (the demo posts its snapshot): the virtual
+// 640 x 480 space of the panel is the 4:3 box of the window's picture.
+Rgb PanelPixel(const Testing::Capture& shot, float x, float y) {
+    const float h = std::min(float(shot.height) * 4.0f / 3.0f, float(shot.width)) * 3.0f / 4.0f;
+    const float k = h / 480.0f;
+    const size_t px = size_t((float(shot.width) - 4.0f * h / 3.0f) / 2.0f + x * k);
+    const size_t py = size_t((float(shot.height) - h) / 2.0f + y * k);
+    const uint8_t* p = &shot.rgb[(py * size_t(shot.width) + px) * 3];
+    return {p[0], p[1], p[2]};
+}
+
+TEST(OrderProgram, TheMemoryPanelOverTheScreen) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_ORDER_DEMO;
+    o.shots = {kPickFrame};
+    o.controllers = "1";
+    o.env = {"ORDER_DEMO_MEMORY=1"};
+    const Testing::ProgramRun run = Testing::RunProgramOnCart(OrderImage(), 480, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    const Testing::Capture* shot = Testing::FirstShot(run, kPickFrame, UINT64_MAX);
+    ASSERT_NE(shot, nullptr) << run.log;
+    Testing::KeepShot(*shot, "memory-panel-over-the-order-screen.png");
+    ExpectNear(PanelPixel(*shot, 180, 300), {8, 12, 24}, "the panel, below the trainer list");
+    ExpectNear(PanelPixel(*shot, 300, 41), {248, 216, 48}, "its top line");
+    ExpectNear(PanelPixel(*shot, 226, 100), {48, 80, 144}, "the chosen trainer's row");
+    ExpectNear(PanelPixel(*shot, 237, 300), {64, 72, 96}, "the divider");
+    ExpectNear(PanelPixel(*shot, 276, 108), {240, 128, 48}, "the trainer's picture");
+    ExpectNear(PanelPixel(*shot, 270, 162), {248, 216, 48}, "the first creature's picture");
+    ExpectNear(PanelPixel(*shot, 270, 210), {224, 64, 64}, "the second creature's picture");
+    ExpectNear(PanelPixel(*shot, 254, 274), {48, 60, 96}, "the third creature's box, without a picture");
+    ExpectNear(PanelPixel(*shot, 600, 250), {31, 39, 61}, "a creature's row, over the panel");
+    const Rgb outside = PanelPixel(*shot, 10, 240);
+    EXPECT_FALSE(std::abs(outside.r - 8) < 12 && std::abs(outside.g - 12) < 12 && std::abs(outside.b - 24) < 12)
+        << "the order screen beside the panel";
 }
 
 }  // namespace
