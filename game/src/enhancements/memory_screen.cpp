@@ -348,6 +348,15 @@ int32_t memory_screen_position() {
     return g.fade.position;
 }
 
+void memory_screen_list_for_tests(const TrainerKey* keys, int32_t count, bool open) {
+    g = Screen{};
+    g.prepared = true;
+    g.last = clock_get_time();
+    g.count = count < 0 ? 0 : count > kMaxTrainers ? kMaxTrainers : count;
+    for (int i = 0; i < g.count; i++) g.trainers[i] = {keys[i], true, -1};
+    if (open) g.fade = {8, 6, 14, 1};
+}
+
 void memory_screen_reset_for_tests() {
     g = Screen{};
     std::memset(g_tables, 0, sizeof g_tables);

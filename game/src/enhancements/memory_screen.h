@@ -20,3 +20,7 @@ void memory_picture_rgba(const uint8_t* pixels, int32_t count, uint32_t* out);
 int32_t memory_screen_count(int32_t* selected);
 int32_t memory_screen_position();
 void memory_screen_reset_for_tests();
+// Benchmarks: the list of these trainers' memory keys (at most 8) as if built on this call's
+// screen visit, the panel fully open or closed, without a session or a cartridge.
+struct TrainerKey;
+void memory_screen_list_for_tests(const TrainerKey* keys, int32_t count, bool open);

@@ -9,7 +9,8 @@
 // castle's own team view of as many cards, the colour walk of a hall's script;
 // the battle reader's frame (reader_update_cards with its publish) beside posting a ready snapshot,
 // and the order queue's frame with its party-choice elements and the entered order's drawing
-// beside a plain loop writing as many elements.
+// beside a plain loop writing as many elements; the memory screen's frame with its publish and the
+// overlay's Draw, and a trainer memory save of 200 trainers beside a plain write of as many bytes.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include "enhancements/glc_cup_cards.h"
 #include "enhancements/hue.h"
 #include "enhancements/order_queue.h"
+#include "enhancements/memory_screen.h"
 #include "enhancements/seeded_cup.h"
 #include "enhancements/subtitles.h"
 #include "fast/Interpreter.h"
@@ -46,6 +48,9 @@
 #include "pending/pending.h"
 #include "port/enhancements/HdqShiny.h"
 #include "port/enhancements/HueChoices.h"
+#include "port/enhancements/Mailboxes.h"
+#include "port/enhancements/TrainerMemory.h"
+#include "port/enhancements/gui/Overlays.h"
 #include "port/enhancements/tests/HdqImage.h"
 #include "port/lang/lang_internal.h"
 #include "port/runtime/rt_env.h"
@@ -54,6 +59,8 @@
 #include "testing/HeadlessGui.h"
 #include "testing/ReadBackWindow.h"
 #include "testing/NullApiInterpreter.h"
+#include "testing/StubWindow.h"
+#include "vev/bridge/consolevariablebridge.h"
 
 namespace {
 
@@ -233,6 +240,119 @@ bool BenchReaderAndQueue() {
     rt_env_reset_for_tests();
     gBattle = BattleBindings{};
     return posted && appended > 0 && count == 1 && elements[0].type == 10;
+}
+
+// ---- The memory screen and the trainer memory's save ----
+
+// Eight met trainers of six creatures each, every move and item known.
+void MemoryTrainers(TrainerMemoryStore* store, TrainerKey* keys, int count, uint8_t division) {
+    for (int t = 0; t < count; t++) {
+        keys[t] = TrainerKey{2, 0x01, division, 0, uint8_t(t)};
+        TrainerMemorySeen seen[6];
+        for (int i = 0; i < 6; i++) {
+            seen[i] = {uint8_t(1 + (t * 6 + i) % 251), uint8_t(40 + i), {33, 45, 52, uint16_t(60 + i)}};
+        }
+        tm_set_team(store, keys[t], seen, 6);
+        for (const TrainerMemorySeen& c : seen) {
+            tm_add_move(store, keys[t], c.species, 33);
+            tm_add_move(store, keys[t], c.species, 52);
+            tm_set_item(store, keys[t], c.species, 3);
+            tm_set_speed(store, keys[t], c.species, 90, stat_range_make(100, 120), 0, 65535);
+        }
+        tm_set_name(store, keys[t], "KADRO");
+    }
+}
+
+bool MemoryScreenBench(int rounds) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "enh_game_bench_memory";
+    std::filesystem::create_directories(dir);
+    setenv("PORT_FLASH_FILE", (dir / "save.flash").c_str(), 1);
+    setenv("PORT_TRAINER_MEMORY", "1", 1);
+    rt_env_reset_for_tests();
+    enh_memory_reset_for_tests();
+    enh_mailboxes_reset_for_tests();
+    TrainerMemoryStore* store = enh_memory();
+    TrainerKey keys[8];
+    MemoryTrainers(store, keys, 8, 4);
+
+    // The driver's frame with the panel open: the buttons taken, the snapshot filled and posted.
+    memory_screen_list_for_tests(keys, 8, true);
+    const double frame_s = Seconds([] { memory_screen_frame(0); }, rounds);
+    MemoryScreenSnapshot posted{};
+    const bool took = enh_take_memory_screen(&posted) == 1 && posted.rows == 8 && posted.entries == 6;
+
+    // The overlay on a headless GUI of 1920 x 1080: frames with the panel against frames without.
+    Testing::GuiContext env;
+    CVarBridgeSetInstance(env.cvars);
+    auto gui = std::make_shared<Testing::HeadlessGui>();
+    auto window = std::make_shared<Testing::StubWindow>(gui, env.config);
+    env.context->GetChildren().Add(window);
+    window->Init();
+    gui->Init();
+    gui->displaySize = ImVec2(1920, 1080);
+    enh_create_overlays(gui.get());
+    int vertices = 0;
+    const double with_s = Seconds([&] {
+        memory_screen_frame(0);
+        gui->BeginGuiFrame();
+        vertices = ImGui::GetForegroundDrawList()->VtxBuffer.Size;
+        gui->FinishGuiFrame();
+    }, rounds);
+    enh_mailboxes_reset_for_tests();
+    const double without_s = Seconds([&] {
+        gui->BeginGuiFrame();
+        gui->FinishGuiFrame();
+    }, rounds);
+    const double draw_s = with_s - frame_s - without_s;
+    CVarBridgeSetInstance(nullptr);
+    std::printf("memory_screen_frame, panel open on 8 trainers of 6: %.2f us (%.4f %% of a 60 Hz frame); the "
+                "overlay's Draw %.2f us (%d vertices; a GUI frame without it %.1f us), together %.4f %%\n",
+                frame_s * 1e6, 100 * frame_s / kFrame, draw_s * 1e6, vertices, without_s * 1e6,
+                100 * (frame_s + draw_s) / kFrame);
+
+    // A save of 200 trainers on the calling thread, beside a plain write of as many bytes.
+    TrainerKey more[8];
+    for (uint8_t division = 5; tm_count(store) < 200; division++) {
+        MemoryTrainers(store, more, int(std::min<size_t>(8, 200 - tm_count(store))), division);
+    }
+    enh_memory_save();
+    const int saves = Testing::BenchAmount(200, 2);
+    std::vector<double> held;
+    for (int i = 0; i < saves; i++) {
+        tm_set_name(store, keys[0], i % 2 == 0 ? "MIRA" : "KADRO");
+        const auto start = std::chrono::steady_clock::now();
+        enh_memory_save();
+        held.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    const bool saved = !tm_dirty(store);
+    std::sort(held.begin(), held.end());
+    double mean = 0;
+    for (double h : held) mean += h / double(held.size());
+    const uintmax_t bytes = std::filesystem::file_size(enh_memory_file_path());
+    std::vector<uint8_t> image(bytes, 0x5A);
+    // The peer: the same bytes written to a fresh file of its own, no sync and no replacing.
+    int plain_n = 0;
+    const double plain_s = Seconds([&] {
+        const std::filesystem::path plain = dir / ("plain" + std::to_string(plain_n++) + ".bin");
+        std::FILE* f = std::fopen(plain.c_str(), "wb");
+        if (f != nullptr) {
+            std::fwrite(image.data(), 1, image.size(), f);
+            std::fclose(f);
+        }
+    }, saves);
+    std::printf("enh_memory_save of %zu trainers (%ju bytes): the game thread held %.3f ms on average, median "
+                "%.3f ms, worst %.3f ms of %d saves; a plain write of as many bytes %.3f ms (ratio %.1f)\n",
+                tm_count(store), bytes, mean * 1e3, held[held.size() / 2] * 1e3, held.back() * 1e3, saves,
+                plain_s * 1e3, mean / plain_s);
+    enh_memory_reset_for_tests();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    if (!took || !saved || vertices == 0) {
+        std::fprintf(stderr, "the memory screen drew or saved nothing: snapshot %d, saved %d, %d vertices\n",
+                     took ? 1 : 0, saved ? 1 : 0, vertices);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -453,6 +573,9 @@ int main() {
         return 1;
     }
     const bool queued = BenchReaderAndQueue();
+    if (!MemoryScreenBench(rounds)) {
+        return 1;
+    }
     std::printf("(sink %u)\n", sink & 1);
     if (!queued) {
         std::fprintf(stderr, "the battle reader posted no cards or the order queue appended no elements\n");
