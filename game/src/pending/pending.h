@@ -367,7 +367,7 @@ void MenuLib_FinishFrame();
 // (fragments/entry_select/entry_views.cpp; the tests fake them). The
 // card opens on a member entry in a mode (0 a candidate, 1 a member, 3 a member's item) with the
 // items it may not take, growing from a rectangle with its sound; its answer 0 while open, 1
-// take (with the item chosen), 2 back. The chooser opens on an item with the blocked set; its
+// take (with the item chosen), 2 back; while it shows a move's detail, B and A are its own. The chooser opens on an item with the blocked set; its
 // answer -1 while open, -2 cancelled, else the item.
 struct MemberEntry;
 struct ScreenRect;
@@ -375,6 +375,8 @@ void CreatureCard_Open(EntrySelectContext* c, int32_t mode, const MemberEntry* e
                        const ScreenRect* from, int32_t sound);
 int32_t CreatureCard_GetResult(EntrySelectContext* c, int32_t* item);
 void CreatureCard_Close(EntrySelectContext* c);
+// The card shows its move detail (opening, shown or closing).
+bool CreatureCard_InMoveDetail(EntrySelectContext* c);
 void ItemPicker_Open(EntrySelectContext* c, int32_t item, const uint32_t* blocked);
 int32_t ItemPicker_GetResult(EntrySelectContext* c);
 void ItemPicker_Close(EntrySelectContext* c);

@@ -816,6 +816,9 @@ void MenuLib_FinishFrame() {
 [[gnu::weak]] void CreatureCard_Close(EntrySelectContext*) {
     Note("CreatureCard_Close");
 }
+[[gnu::weak]] bool CreatureCard_InMoveDetail(EntrySelectContext*) {
+    return TheFakes().Next("CreatureCard_InMoveDetail", 0) != 0;
+}
 [[gnu::weak]] void ItemPicker_Open(EntrySelectContext*, int32_t item, const uint32_t*) {
     Note("ItemPicker_Open %d", item);
 }

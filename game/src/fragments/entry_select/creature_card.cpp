@@ -19,6 +19,7 @@
 #include "models/model_table.h"
 #include "models/scene_graph.h"
 #include "models/model_views.h"
+#include "port/dl/dl.h"
 #include "sound/game_sound.h"
 
 namespace {
@@ -59,6 +60,33 @@ int32_t CMove(uint16_t pressed) {
 void StartClosing(CreatureCard* c) {
     c->state = kCardClosing;
     c->open = 1.0f;
+}
+
+// The model view's picture: 56 x 56, drawn without its one-pixel border as 54 x 54 at (x, y) in
+// the opaque picture mode of the resident 2D set-up, the image loaded 28 lines at a time (a load
+// fills the 4 KB texture memory at most).
+constexpr int32_t kViewSize = 56;
+constexpr int32_t kViewInner = kViewSize - 2;
+constexpr int32_t kLinesPerLoad = 28;
+constexpr uint32_t k2DSetupList = 0x80094E38;
+constexpr uint32_t k2DRestoreList = 0x80094F50;
+constexpr uint32_t kOpaquePictureMode = 0x0F0A4000;
+
+void CallList(uint32_t address) {
+    Gfx_Append(&gGfxWritePos, 0xDE000000u, uint64_t(reinterpret_cast<uintptr_t>(dl_resolve_display_list(address))));
+}
+
+void DrawModelImage(int32_t x, int32_t y, const void* pixels) {
+    CallList(k2DSetupList);
+    Gfx_Append(&gGfxWritePos, 0xE200001Cu, kOpaquePictureMode);
+    for (int32_t first = 0; first < kViewSize; first += kLinesPerLoad) {
+        const int32_t last = first + kLinesPerLoad - 1;
+        Gfx_LoadTextureTile(pixels, 0, 2, kViewSize, kViewSize, 0, first, kViewSize - 1, last, 0, 2, 2, 0, 0, 0, 0);
+        const int32_t top = std::max(first, 1);
+        const int32_t bottom = std::min(last, kViewInner);
+        Gfx_TexRect(x, y + top - 1, kViewInner, bottom - top + 1, 1 << 5, top << 5, 1 << 10, 1 << 10, 0);
+    }
+    CallList(k2DRestoreList);
 }
 
 uint32_t Key(const CreatureCard* c) {
@@ -440,11 +468,7 @@ void CreatureCard_Draw(CreatureCard* c, const MenuRectList* lists) {
         const uint32_t blue = 0x6496FFFFu;
         MenuLib_DrawGradientQuad(x + 27, y + 37, 73, 73, 0, blue, blue);
         if (c->image != nullptr) {
-            // The 56 x 56 picture, 28 lines a load.
-            const auto* pixels = static_cast<const uint8_t*>(c->image);
-            for (int32_t half = 0; half < 2; half++) {
-                Gfx_DrawImageRGBA16(x + 35, y + 44 + 28 * half, 56, 28, pixels + 56 * 28 * 2 * half, 56, 0);
-            }
+            DrawModelImage(x + 35, y + 45, c->image);
         } else {
             MenuLib_DrawCreaturePicture(x + 43, y + 53, c->entry->picture, 1.0f);
         }

@@ -132,6 +132,10 @@ void CreatureCard_Close(EntrySelectContext* c) {
     CreatureCard_CloseCard(&c->card);
 }
 
+bool CreatureCard_InMoveDetail(EntrySelectContext* c) {
+    return c->card.state >= kCardDetailOpening;
+}
+
 // Team building.
 
 namespace {

@@ -296,7 +296,8 @@ void TeamList_Update(TeamList* l, MenuRectList* lists) {
             l->preview = kOpen;
             TeamPanel* row = CursorRow(l);
             const bool moved = MenuLib_MovePartyCursor(&row->party, buttons);
-            if (moved || (buttons & 0xC000) == 0) {
+            // A and B close the preview unless the card has them for its move detail.
+            if (moved || (buttons & 0xC000) == 0 || CreatureCard_InMoveDetail(l->screen)) {
                 TeamList_OpenCard(l, 1);
                 MenuLib_StepPartyCursor(&row->party);
             } else {

@@ -1,7 +1,7 @@
-// The creature card without its model: the opening option when the item cannot stay, the take
-// answer with an item chosen in the held-item chooser and the chooser's cancel, the C buttons on
-// present, missing and out-of-range moves, the model's reload two frames after a change, and a
-// record the game does not know.
+// The creature card: the opening option when the item cannot stay, the take answer with an item
+// chosen in the held-item chooser and the chooser's cancel, the C buttons on present, missing and
+// out-of-range moves, the model's reload two frames after a change, a record the game does not
+// know; and, on the booted kernel, a colour change reported by the colour picker (faked).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +9,14 @@
 
 #include "fragments/entry_select/creature_card.h"
 #include "fragments/entry_select/item_picker.h"
+#include "kernel/assets.h"
+#include "kernel/heap.h"
+#include "kernel/input.h"
+#include "models/model_loader.h"
+#include "models/model_views.h"
 #include "pending_fakes.h"
+#include "synth_cart/Areas.h"
+#include "testing/ScreenHarness.h"
 
 namespace {
 
@@ -138,6 +145,75 @@ TEST_F(CreatureCardTest, AnUnknownSpeciesCannotBeTaken) {
     CreatureCard_HandleInput(&card, 0x8000, 0x8000);
     EXPECT_EQ(sounds.back(), 5);
     EXPECT_EQ(card.state, kCardInput);
+}
+
+// The colour picker reporting a change in the shown state: the creature is set on the model view
+// again (the recoloured model, loaded and attached, which puts the object back in its default
+// pose) with the model's animation frame and turn kept, and the picture stored with the entry is
+// read again. Without a change, or while the model's reload is pending, nothing is touched.
+class CreatureCardColourTest : public Testing::ScreenTest {};
+
+TEST_F(CreatureCardColourTest, AColourChangeKeepsThePoseAndTurnAndReloadsThePicture) {
+    SynthCart::Cart cart = Testing::ScreenCart({"pictures", "models", "model-table"});
+    LoadCart(cart);
+    struct Seen {
+        uint64_t subject;
+        int32_t frame;
+        Vec3s turn;
+        uint16_t first_pixel;
+    };
+    static Seen unchanged, pending, changed;
+    static bool attached;
+    ASSERT_TRUE(RunOnGame([] {
+        Heap_PushRegion(HeapTag("TEST"));
+        Archive_OpenCommon(kAssetPictures);
+        ModelLoader_StartThread();
+        ModelLoader_Init();
+        ModelLoader* loader = ModelLoader_Create(1);
+        ModelView* view = ModelView_Create(loader, 56, 56);
+        // The view's object (the image has no model-view layout to capture one from).
+        static ModelObject object{};
+        const Vec3f at = {0, 0, 0}, one = {1, 1, 1};
+        const Vec3s straight = {0, 0, 0};
+        view->object = GraphNode_InitObject(nullptr, &object, 2, &at, &straight, &one);
+        static CreatureCard card;
+        CreatureCard_Init(&card, nullptr, loader, view);
+        static InputPad pad{};
+        Input_PlayerPad[0] = &pad;
+        static MemberEntry e = Creature(2, 0, {33});
+        std::memset(e.picture, 0x5A, sizeof e.picture);
+        const ScreenRect cell{100, 300, 117, 40};
+        CreatureCard_OpenOn(&card, 0, &e, 1, nullptr, &cell, &cell, 146);
+        card.state = kCardInput;
+        auto look = [&] {
+            return Seen{view->subject, object.anim.position, object.rotation,
+                        uint16_t(e.picture[8] << 8 | e.picture[9])};
+        };
+        object.anim.position = 7 << 16;
+        object.rotation = {0x0100, 0x2345, 0};
+        TheFakes().answers["hue_picker_input"] = {1};
+        CreatureCard_HandleInput(&card, 0, 0);  // the reload still pending: the picker is not asked
+        pending = look();
+        card.reload = 0;
+        TheFakes().answers["hue_picker_input"] = {0};
+        CreatureCard_HandleInput(&card, 0, 0);
+        unchanged = look();
+        TheFakes().answers["hue_picker_input"] = {1};
+        CreatureCard_HandleInput(&card, 0, 0);
+        changed = look();
+        attached = ModelLoader_GetModelGraph(loader) != nullptr && object.model == 2;
+        TheFakes().answers.erase("hue_picker_input");
+        Heap_PopRegion(HeapTag("TEST"));
+    }));
+    EXPECT_EQ(pending.subject, 0u);
+    EXPECT_EQ(unchanged.subject, 0u);
+    EXPECT_EQ(unchanged.first_pixel, 0x5A5A);
+    EXPECT_NE(changed.subject, 0u) << "the creature set on the view again";
+    EXPECT_TRUE(attached) << "the recoloured model attached";
+    EXPECT_EQ(changed.frame, 7 << 16);
+    EXPECT_EQ(changed.turn.x, 0x0100);
+    EXPECT_EQ(changed.turn.y, 0x2345);
+    EXPECT_EQ(changed.first_pixel, SynthCart::SpeciesColour(2, 0)) << "the picture read again";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The registration menu and the registered-team list on the cup's team box: B answering back from
 // every entry, the box-full notice at ten teams, the list opening on teams 0, 1 and 5, the top
-// team kept at most 8, deleting a team with eight after it and the after-deletion question.
+// team kept at most 8, deleting a team with eight after it and the after-deletion question, and the
+// preview's card keeping A and B while it shows a move's detail.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -205,6 +206,39 @@ TEST_F(TeamListTest, DeletingATeamAndAnsweringNo) {
     EXPECT_EQ(row2, 23);
     EXPECT_EQ(cancelled, 0);
     EXPECT_EQ(result, 2);
+}
+
+// In the preview, B closes it, except while the card shows a move's detail (the card takes B to
+// close the detail): then the preview stays and the card follows the member cursor.
+TEST_F(TeamListTest, ThePreviewLeavesBToTheCardsMoveDetail) {
+    LoadCart(cart);
+    static std::vector<int32_t> states;
+    static int32_t sounds_in_detail;
+    ASSERT_TRUE(RunOnGame([] {
+        Heap_PushRegion(HeapTag("PPKP"));
+        FillBox(3);
+        Screen();
+        TeamList_Open(&list, &screen, 0, 0);
+        TeamList_Start(&list, nullptr, 2, 0);
+        Frame();
+        Frame(0x8000);  // A: the preview opens
+        Frame();
+        states.push_back(list.state);
+        sounds.clear();
+        TheFakes().answers["CreatureCard_InMoveDetail"] = {1};
+        Frame(0x4000);
+        states.push_back(list.state);
+        sounds_in_detail = int32_t(sounds.size());
+        TheFakes().answers["CreatureCard_InMoveDetail"] = {0};
+        Frame(0x4000);
+        states.push_back(list.state);
+        TheFakes().answers.erase("CreatureCard_InMoveDetail");
+        Heap_PopRegion(HeapTag("PPKP"));
+    }));
+    EXPECT_EQ(states, (std::vector<int32_t>{kTeamListPreview, kTeamListPreview, kTeamListPreviewClosing}));
+    EXPECT_EQ(sounds_in_detail, 0);
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds.back(), 3);
 }
 
 }  // namespace

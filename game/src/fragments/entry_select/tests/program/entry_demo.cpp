@@ -1,15 +1,23 @@
 // The program with the entry select in place of the game's main thread (the rest is the real
 // kernel on the engine set-up): the cartridge's file table and the fixed message files read as the
-// main loop does (with its model loader), the menu library loaded as the mode flows do, then the
+// main loop does (with its model loader and the model table), the menu library loaded as the mode flows do, the
+// resident tables that the image has no rows for given the synthetic contents of entry_picture.h
+// (the model view's layout, the render states, the objects' default scale), then the
 // screen for one player
 // (controller 0) building a team from the cup's rentals, three members already taken, run again
-// and again.
+// and again. With ENTRY_DEMO_CARTRIDGES set, the player has no source yet and the screen opens on
+// the source chooser over two fake cartridges (slots 1 and 2; slots 3 and 4 empty): the program
+// has no cartridge layer, so the slot reads that the chooser makes are wrapped here (the link
+// gives --wrap for them) and answered from kCartridges.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "data/rules.h"
+#include "entry_picture.h"
 #include "data/session.h"
 #include "fragments/entry_select/entry_select.h"
+#include "fragments/menu_library/menu_library.h"
 #include "game_link.h"
 #include "kernel/assets.h"
 #include "kernel/boot.h"
@@ -17,12 +25,54 @@
 #include "kernel/input.h"
 #include "kernel/rom.h"
 #include "models/model_loader.h"
+#include "models/model_table.h"
 #include "port/runtime/input_replay.h"
 
 namespace {
 
 // Kept with the test: the background file and the rentals' first species.
 constexpr uint16_t kBackgroundFile = 40;
+
+// The fake cartridges: the slot's kind (its icon is kind - 1), trainer id and player name.
+struct FakeCartridge {
+    int32_t kind;
+    uint16_t id;
+    char name[12];
+};
+constexpr FakeCartridge kCartridges[2] = {{1, 12345, "RED"}, {4, 54321, "GOLD"}};
+
+// The model view's layout: root, camera (target at the origin, the eye kDistance away at kPitch
+// degrees up, toward +z), scene 0, a z-buffered perspective layer group and the object that the
+// capture callback hands over.
+void UseViewLayout() {
+    using namespace EntryPicture;
+    const uint32_t words[] = {
+        0x09000000, 0x05000000,
+        0x0B00001E, 0, 56u << 16 | 56u, 0, uint32_t(uint16_t(kPitch)), uint32_t(uint16_t(kDistance)),
+        0x05000000, 0x0D000000, 0x05000000, 0x0F000001, 0x05000000,
+        0x1F000000, 0, 0, 0, 100u << 16 | 100, 100u << 16,
+        0x08000000, kCaptureCallback, 0,
+        0x06000000, 0x06000000, 0x06000000, 0x06000000, 0x01000000,
+    };
+    static_assert(sizeof words <= sizeof ModelViewGeoLayout);
+    std::memcpy(ModelViewGeoLayout, words, sizeof words);
+    std::memcpy(RenderCombineDescriptors, kShadedPrimitive, sizeof kShadedPrimitive);
+    for (uint32_t& mode : RenderModes) {
+        mode = kOpaqueSurface;
+    }
+    for (float& k : ObjectDefaultScale) {
+        k = 1.0f;
+    }
+}
+
+bool Cartridges() {
+    static const bool on = std::getenv("ENTRY_DEMO_CARTRIDGES") != nullptr;
+    return on;
+}
+
+const FakeCartridge* Cartridge(int32_t slot) {
+    return Cartridges() && slot >= 0 && slot < 2 ? &kCartridges[slot] : nullptr;
+}
 
 void Entry(EntrySetup* setup, RulesRecord* rules) {
     std::memset(static_cast<void*>(setup), 0, sizeof *setup);
@@ -39,8 +89,11 @@ void Entry(EntrySetup* setup, RulesRecord* rules) {
     setup->map[0] = 0;
     setup->map[1] = setup->map[2] = setup->map[3] = -2;
     std::memset(setup->ports, kEntrySourceNone, sizeof setup->ports);
-    setup->ports[0] = 6;  // the rentals
     setup->unused = 0xFF;
+    if (Cartridges()) {
+        return;  // no source yet: the source chooser first
+    }
+    setup->ports[0] = 6;  // the rentals
     for (int k = 0; k < 3; k++) {
         CreatureRecord& c = setup->parties[0][k].creature;
         c.species = uint8_t(1 + k);
@@ -55,10 +108,15 @@ void RunEntry(void*) {
     RomTable_Load();
     Msg_LoadFixedFiles();
     Input_Init();
-    ModelLoader_StartThread();  // the main loop's model loader, for the card's model view
+    ModelLoader_StartThread();  // the main loop's model loader and table, for the card's model view
+    ModelDb_Load();
+    UseViewLayout();
     Frag_LoadImage(kLinkRange_fragment11);
     for (;;) {
         std::fprintf(stderr, "[entrydemo] screen at replay frame %llu\n", (unsigned long long)replay_frame_number());
+        // The menu library's sprites with the cartridge icons, as the screens before it leave them.
+        Archive_OpenCommon(15);
+        MenuLib_LoadAssetsForCartScreens();
         static EntrySetup setup;
         static RulesRecord rules;
         Entry(&setup, &rules);
@@ -72,3 +130,30 @@ const bool g_installed = [] {
 }();
 
 }  // namespace
+
+// The slot reads of the menu library and the source chooser (C++ names, wrapped at the link).
+extern "C" {
+int32_t __real__Z18GbCart_GetPakStatei(int32_t slot);
+int32_t __real__Z14GbCart_GetKindi(int32_t slot);
+int32_t __real__Z19GbCart_GetLoadErrori(int32_t slot);
+void __real__Z27GbCart_CopyTrainerIdAndNameiPtPc(int32_t slot, uint16_t* id, char* name);
+
+int32_t __wrap__Z18GbCart_GetPakStatei(int32_t slot) {
+    return Cartridge(slot) != nullptr ? 0 : __real__Z18GbCart_GetPakStatei(slot);
+}
+int32_t __wrap__Z14GbCart_GetKindi(int32_t slot) {
+    const FakeCartridge* c = Cartridge(slot);
+    return c != nullptr ? c->kind : __real__Z14GbCart_GetKindi(slot);
+}
+int32_t __wrap__Z19GbCart_GetLoadErrori(int32_t slot) {
+    return Cartridge(slot) != nullptr ? 0 : __real__Z19GbCart_GetLoadErrori(slot);
+}
+void __wrap__Z27GbCart_CopyTrainerIdAndNameiPtPc(int32_t slot, uint16_t* id, char* name) {
+    if (const FakeCartridge* c = Cartridge(slot)) {
+        *id = c->id;
+        std::memcpy(name, c->name, sizeof c->name);
+        return;
+    }
+    __real__Z27GbCart_CopyTrainerIdAndNameiPtPc(slot, id, name);
+}
+}

@@ -3,16 +3,24 @@
 // three members already taken, under a display. The first picture holds the background, the team
 // panel with its three members and the box list with the eight rentals' pictures, the cursor on
 // the first cell; in the second, after d-right, the cursor stands on the second cell; in the
-// third, after A, the creature card shows that rental. With
+// third, after A, the creature card shows that rental with its model (entry_picture.h) in its
+// model view. A second run shows the source chooser over the demo's two fake cartridges. With
 // NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <set>
 #include <string>
+#include <utility>
 
+#include "entry_picture.h"
 #include "synth_cart/Areas.h"
+#include "synth_cart/Formats.h"
 #include "testing/SyntheticCartRun.h"
 
 #ifndef NORVANE_ENTRY_DEMO
@@ -26,6 +34,85 @@ constexpr uint64_t kMoveFrame = 250;
 constexpr uint64_t kSecondShot = 280;
 constexpr uint64_t kCardFrame = 290;
 constexpr uint64_t kThirdShot = 330;
+constexpr uint64_t kCartridgeShot = 200;
+
+// The rentals' model (entry_picture.h): a model file for the loader's slot 56 whose entry
+// routine loads the descriptor's address; the descriptor names one geo layout: the two lights
+// and the ambient colour, then a skeleton with one joint and one material over a skinned list
+// drawing the square (both windings), its vertices' normals +y in the colour bytes.
+SynthCart::Bytes LitModelFile(uint16_t model) {
+    using namespace EntryPicture;
+    using SynthCart::PutBe16;
+    using SynthCart::PutBe32;
+    constexpr uint32_t w = 0x84800000;
+    SynthCart::Bytes image(0x180, 0);
+    PutBe32(image, 0x20, 0x3C020000u | ((w + 0x40) >> 16));     // lui v0
+    PutBe32(image, 0x24, 0x24420000u | ((w + 0x40) & 0xFFFF));  // addiu v0, v0
+    PutBe32(image, 0x28, 0x03E00008u);                          // jr ra
+    PutBe16(image, 0x40, model);
+    image[0x43] = 1;
+    PutBe32(image, 0x48, w + 0x60);
+    PutBe32(image, 0x60, w + 0x80);
+    auto light = [](const Light& l) {
+        return std::vector<uint32_t>{0x14000000u, uint32_t(uint16_t(l.pitch)) << 16 | uint16_t(l.yaw),
+                                     uint32_t(l.r) << 24 | uint32_t(l.g) << 16 | uint32_t(l.b) << 8 | 0xFF};
+    };
+    std::vector<uint32_t> layout = {0x09000000, 0x05000000};
+    for (const Light& l : kLights) {
+        const std::vector<uint32_t> words = light(l);
+        layout.insert(layout.end(), words.begin(), words.end());
+    }
+    layout.push_back(0x16000000u | uint32_t(kAmbient[0]) << 16 | uint32_t(kAmbient[1]) << 8 | kAmbient[2]);
+    layout.insert(layout.end(), {0x17000000, 0, 0, 0, 0, 0x05000000});
+    layout.insert(layout.end(), {0x1D0001FF, 0, 0, 0, 0x10000, 0x10000, 0x10000});  // joint 0 at the origin
+    layout.insert(layout.end(), {0x2300FFFF, 0, 0xFFFFFFFF,
+                                 uint32_t(kMaterial[0]) << 24 | uint32_t(kMaterial[1]) << 16 |
+                                     uint32_t(kMaterial[2]) << 8 | 0xFF});
+    const size_t list_word = layout.size() + 2;
+    layout.insert(layout.end(), {0x05000000, 0x1E010000, w + 0x110, 0x06000000, 0x06000000, 0x06000000, 0x01000000});
+    for (size_t i = 0; i < layout.size(); i++) {
+        PutBe32(image, 0x80 + 4 * i, layout[i]);
+    }
+    const uint32_t list[] = {0x01004008, w + 0x140, 0x06000204, 0x00000406,
+                             0x06000402, 0x00000604, 0xDF000000, 0};
+    for (size_t i = 0; i < std::size(list); i++) {
+        PutBe32(image, 0x110 + 4 * i, list[i]);
+    }
+    const int16_t corners[4][2] = {{-kHalf, kHalf}, {kHalf, kHalf}, {kHalf, -kHalf}, {-kHalf, -kHalf}};
+    for (size_t v = 0; v < 4; v++) {
+        const size_t at = 0x140 + 16 * v;
+        PutBe16(image, at, uint16_t(corners[v][0]));
+        PutBe16(image, at + 4, uint16_t(corners[v][1]));
+        image[at + 13] = 127;  // the normal +y
+        image[at + 15] = 255;
+    }
+    SynthCart::FragmentSpec spec;
+    spec.link = w;
+    spec.relocations = {0x48, 0x60, uint32_t(0x80 + 4 * list_word), 0x114};
+    spec.body.assign(image.begin() + 32, image.end());
+    return SynthCart::FragmentImage(spec);
+}
+
+// Sprite file 57, the menu library's icons: ten 32 x 32 images, image n flat in IconRgb(n).
+SynthCart::Rgb IconRgb(int n) {
+    return {uint8_t(40 + 20 * n), uint8_t(230 - 15 * n), uint8_t(n % 2 == 0 ? 60 : 200)};
+}
+SynthCart::Bytes IconFile() {
+    std::vector<SynthCart::SpriteImage> icons;
+    for (int n = 0; n < 10; n++) {
+        SynthCart::SpriteImage s;  // 16-bit RGBA
+        s.width = 32;
+        s.height = 32;
+        const SynthCart::Rgb c = IconRgb(n);
+        const uint16_t texel = SynthCart::Rgba5551(c.r, c.g, c.b);
+        for (int i = 0; i < 32 * 32; i++) {
+            s.pixels.push_back(uint8_t(texel >> 8));
+            s.pixels.push_back(uint8_t(texel));
+        }
+        icons.push_back(s);
+    }
+    return SynthCart::SpriteFile(icons);
+}
 
 SynthCart::Cart EntryImage() {
     SynthCart::Cart cart;
@@ -39,12 +126,48 @@ SynthCart::Cart EntryImage() {
             }
         }
     }
+    cart.SetArchiveFile(1, 57, IconFile());  // archive 1: the sprite files
+    for (int n = 0; n < SynthCart::kEntrySelectRentalCount; n++) {
+        const int species = SynthCart::kEntrySelectRentalSpecies + n;
+        cart.SetArchiveFile(6, uint32_t(species), LitModelFile(uint16_t(species)));
+    }
     cart.Finish();
     return cart;
 }
 
 using Testing::Rgb;
 constexpr auto At = Testing::ScreenPixel;
+
+// The game's sine of a 16-bit angle: the synthetic sine table, looked up by angle >> 4.
+double GameSin(uint16_t angle) {
+    return std::sin(2.0 * std::numbers::pi * (angle >> 4) / 4096.0);
+}
+
+// The lit colour of the rentals' square (normal +y; a turn about y keeps it): each light's
+// direction bytes are 120 times the unit vector of its pitch and yaw (whole degrees as the
+// layout's light command reads them), cut toward zero; the shade is the ambient colour plus each
+// light by the cosine between the normal and its direction, times the material's colour.
+Rgb LitSquare() {
+    using namespace EntryPicture;
+    auto angle = [](int16_t degrees) { return uint16_t(int16_t(int32_t(degrees) * 32768 / 180)); };
+    double shade[3] = {double(kAmbient[0]), double(kAmbient[1]), double(kAmbient[2])};
+    for (const Light& l : kLights) {
+        const uint16_t pitch = angle(l.pitch), yaw = angle(l.yaw);
+        const double cp = GameSin(uint16_t(pitch + 0x4000));
+        const double d[3] = {double(int(120.0 * cp * GameSin(yaw))), double(int(120.0 * GameSin(pitch))),
+                             double(int(120.0 * cp * GameSin(uint16_t(yaw + 0x4000))))};
+        const double cosine = std::max(0.0, d[1] / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
+        const uint8_t c[3] = {l.r, l.g, l.b};
+        for (int i = 0; i < 3; i++) {
+            shade[i] = std::floor(shade[i] + c[i] * cosine);
+        }
+    }
+    int out[3];
+    for (int i = 0; i < 3; i++) {
+        out[i] = int(std::min(shade[i], 255.0) * kMaterial[i] / 255.0);
+    }
+    return {out[0], out[1], out[2]};
+}
 
 Rgb SpeciesRgb(int species) {
     const uint16_t c = SynthCart::SpeciesColour(species, 0);
@@ -126,6 +249,52 @@ TEST(EntryProgram, TheTeamPanelAndTheBoxListOfRentals) {
     EXPECT_FALSE(Near(At(*second, 82, 307), yellow)) << "the first cell's corner redrawn without the cursor";
     // A on the second rental: the card over the box list, its picture window in (100, 150, 255).
     ExpectNear(At(*third, 77, 295), {100, 150, 255}, "the card's picture window");
+    // The model view's picture, drawn without its border as 54 x 54 at (82, 300): the square lit
+    // as the rule gives around the middle, whatever its turn; the view's clear colour
+    // (100, 150, 255) in the top rows that the square never reaches.
+    const Rgb lit = LitSquare();
+    std::printf("[teamselect] the model's lit colour %d,%d,%d\n", lit.r, lit.g, lit.b);
+    for (const auto& [dx, dy] : {std::pair{0, 0}, {-8, 0}, {8, 0}, {0, -5}, {0, 6}}) {
+        ExpectNear(At(*third, 109 + dx, 327 + dy), lit, "the model in the card's model view");
+    }
+    for (int x : {90, 109, 128}) {
+        ExpectNear(At(*third, x, 302), {100, 150, 255}, "the model view's clear colour");
+    }
+}
+
+// The source chooser over two fake cartridges (the demo's slots 1 and 2; slots 3 and 4 empty):
+// the places window with the two cartridges' icons, the rentals' icon and nothing where the empty
+// slots' places would be.
+TEST(EntryProgram, TheSourceChooserOverTwoCartridges) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_ENTRY_DEMO;
+    o.shots = {kCartridgeShot};
+    o.controllers = "1";
+    o.env = {"ENTRY_DEMO_CARTRIDGES=1"};
+    const Testing::ProgramRun run = Testing::RunProgramOnCart(EntryImage(), kCartridgeShot + 20, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    for (const char* prefix : {"[gfx]", "[dma", "[freeze]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    const Testing::Capture* shot = Shot(run, 0);
+    ASSERT_NE(shot, nullptr) << run.log;
+    Write(*shot, "team-select-source-chooser-two-cartridges.png");
+    // The places window at style rectangle 0 (58, 165), each icon at its place's table position:
+    // the cartridges' kinds 1 and 4 show icons 0 and 3 (images 6 and 8 of the file, as the menu
+    // library's sprite cache names them), the rentals icon 8 (image 0); the empty slots' places
+    // show the window's fill.
+    const Rgb fill = At(*shot, 300, 270);
+    struct Place {
+        int x, y, image;  // image -1: nothing there
+        const char* what;
+    } places[] = {{104, 193, 6, "slot 1's cartridge"}, {228, 193, 8, "slot 2's cartridge"},
+                  {352, 193, -1, "slot 3 (empty)"},     {476, 193, -1, "slot 4 (empty)"},
+                  {423, 320, 0, "the rentals"}};
+    for (const Place& p : places) {
+        const SynthCart::Rgb c = p.image >= 0 ? IconRgb(p.image) : SynthCart::Rgb{0, 0, 0};
+        ExpectNear(At(*shot, p.x + 8, p.y + 8), p.image >= 0 ? Rgb{c.r, c.g, c.b} : fill, p.what);
+    }
+    EXPECT_FALSE(Near(fill, {IconRgb(0).r, IconRgb(0).g, IconRgb(0).b})) << "the window's fill";
 }
 
 }  // namespace
