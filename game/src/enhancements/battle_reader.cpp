@@ -10,6 +10,7 @@
 #include "data/session.h"
 #include "data/species.h"
 #include "enhancements/battle_stat_exp.h"
+#include "enhancements/card_portraits.h"
 #include "enhancements/glc_cup.h"
 #include "enhancements/reader_battle_view.h"
 #include "fragments/order_select/order_select.h"
@@ -740,10 +741,15 @@ void reader_update_cards() {
 
 void reader_update_card_models() {
     if (!g.active) return;
+    int16_t view[2 * kCardViewValues];
     for (int side = 0; side < 2; side++) {
         for (int i = 0; i < g.sets[side].count; i++) CardModelRequest(side, i, CardRecord(side, i));
+        int16_t* values = view + side * kCardViewValues;
+        for (int k = 0; k < kCardViewValues; k++) values[k] = -1;
+        if (g.mode == 0 && reader_view_portrait(side, values)) values[kViewCardOut] = int16_t(CardOut(side));
+        if (values[kViewCardOut] < 0) values[kViewSpecies] = 0;
     }
-    CardModelUpdate(g.sets, nullptr);
+    CardModelUpdate(g.sets, g.mode == 0 ? view : nullptr);
 }
 
 void reader_order_screen_frame() {

@@ -1,7 +1,10 @@
 #include "enhancements/reader_battle_view.h"
 
+#include "enhancements/card_portraits.h"
+#include "fragments/battle/battle_fx_scene.h"
 #include "fragments/battle/battle_records.h"
 #include "fragments/battle/turn_order.h"
+#include "game_link.h"
 
 namespace {
 
@@ -40,4 +43,25 @@ bool reader_view_priorities_differ() {
 
 bool reader_view_demo() {
     return gBattle.demoFlag != 0 || (gBattle.setup != nullptr && gBattle.setup->demoFlag != 0);
+}
+
+bool reader_view_portrait(int32_t side, int16_t* values) {
+    if (side < 0 || side > 1 || gBattleScene.built == 0) return false;
+    const BattleFxFighter& f = gBattleScene.fighters[side];
+    values[kViewSpecies] = f.shownModel;
+    values[kViewAnimation] = f.model.anim.id;
+    // The presentation names no fainting animation of its own: the fighter sinks away hidden.
+    values[kViewFaint] = -1;
+    values[kViewFaintEyes] = -1;
+    values[kViewFaintEyesAt] = 0;
+    // The frozen pose is the entrance's last pose (row 254), held at frame 0 by the listed species.
+    const uint8_t* row = f.speciesRecord != nullptr ? f.speciesRecord + 254 * kSpeciesRecordRowSize : nullptr;
+    values[kViewFrozen] = row != nullptr ? row[0] : -1;
+    values[kViewFrozenEyes] = row != nullptr ? int8_t(row[1]) : -1;
+    values[kViewFrozenFrame] =
+        BattleFx_ListHasValue(f.shownModel, BattleFxBlinkListF, int32_t(sizeof BattleFxBlinkListF)) != 0 ? 0 : 6;
+    const bool acting = f.motionType != 255;
+    values[kViewAction] = acting ? f.motionAnim : -1;
+    values[kViewActionEyes] = acting ? f.motionTexAnim : -1;
+    return true;
 }

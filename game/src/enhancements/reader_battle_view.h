@@ -18,3 +18,7 @@ bool reader_view_hud(int32_t side, float* hp, uint16_t* status);
 // The two chosen moves' priorities differ.
 bool reader_view_priorities_differ();
 bool reader_view_demo();
+// The presentation's fighter of the side as the card portraits follow it: values 1-10 of their
+// battle view (card_portraits.h; value 0, the card, is the reader's); false before the scene is
+// built.
+bool reader_view_portrait(int32_t side, int16_t* values);

@@ -315,13 +315,7 @@ bool battle_quit_requested();
 // command input's menus, so the command input names it here).
 void order_queue_command_input(int32_t side);
 void battle_log_faints();
-// The battle reader's portraits and texts (reader_pending.cpp): no portrait is made or ready;
-// game text keeps its printable ASCII bytes.
-struct CardSet;
-void CardModelRequest(int32_t side, int32_t card, const void* party_record);
-void CardModelUpdate(const CardSet* sets, const int16_t* battle_view);
-void card_portraits_release_all();
-bool card_portrait_ready(int32_t side, int32_t card);
+// The battle reader's texts (reader_pending.cpp): game text keeps its printable ASCII bytes.
 void game_text_to_utf8(const char* text, int32_t size, char* out, int32_t out_size);
 // The academy host's lines (enhancements/academy_host.h): another group's line is always allowed;
 // the log of a withdrawal; the host's remark on a move (-1 none; *side 1 the attacker's remark, 0

@@ -53,6 +53,9 @@ const DlAddressServices& dl_services();
 void dl_set_runtime_hooks(const DlRuntimeHooks& hooks);
 // The game's display-list buffers call this at every swap (the interpolation hook, when set).
 void dl_begin_frame_list(const void* display_list);
+// Tells the frame interpolation that memory the last lists may reference is about to be reused
+// (its interp_frame_published hook); nothing without the hook.
+void dl_frame_published();
 
 // ---- Resolution. A value whose upper 32 bits are all ones is taken as its lower 32 bits (by the
 // list, vertex and matrix resolvers); a value below 2^32 goes through the address resolver and

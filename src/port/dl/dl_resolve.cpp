@@ -217,6 +217,12 @@ void dl_begin_frame_list(const void* display_list) {
     }
 }
 
+void dl_frame_published() {
+    if (g_hooks.interp_frame_published != nullptr) {
+        g_hooks.interp_frame_published();
+    }
+}
+
 uint64_t dl_xlat_segment_base(uint32_t segment) {
     return segment < 16 ? g_xlat_segments[segment].load(std::memory_order_relaxed) : 0;
 }
