@@ -24,6 +24,7 @@
 
 #include "data/creature.h"
 #include "enhancements/battle_reader.h"
+#include "enhancements/bench/card_portraits_bench.h"
 #include "enhancements/debug_menus.h"
 #include "enhancements/glc_cup.h"
 #include "enhancements/glc_cup_cards.h"
@@ -576,6 +577,8 @@ int main() {
     if (!MemoryScreenBench(rounds)) {
         return 1;
     }
+    // The card portraits (card_portraits_bench.cpp), on a booted kernel: last.
+    const int portraits = BenchCardPortraits();
     std::printf("(sink %u)\n", sink & 1);
     if (!queued) {
         std::fprintf(stderr, "the battle reader posted no cards or the order queue appended no elements\n");
@@ -586,5 +589,5 @@ int main() {
                      commands, glyphs, picker_commands, loaded ? 1 : 0);
         return 1;
     }
-    return 0;
+    return portraits;
 }
