@@ -242,7 +242,7 @@ void seeded_cup_log_team(const void* team);
 void* dbg_battle_table(RomArchive* archive, int32_t n);
 int32_t harder_rival_apply(void* table, uint16_t mode, int32_t second_round);
 int32_t enh_extra_trainer_test_table(void* table, int32_t n);
-// The castle Cup mode (enhancements/glc_cup.h and glc_castle_hooks.cpp).
+// The castle Cup mode (enhancements/glc_cup.h, glc_castle_hooks.cpp; the cursor tint glc_cup_cards.cpp).
 bool enh_glc_cup_mode();
 int32_t enh_glc_cup_table(uint16_t mode, int32_t room, int32_t second_round);
 int32_t enh_extra_stage_take();
@@ -259,9 +259,9 @@ int32_t enh_glc_cup_home(int32_t cup);
 int32_t enh_glc_cup_cursor(int32_t cursor);
 int32_t enh_glc_cup_leader_row(int32_t row);
 // The castle's teams: rows 72-81 are the cup tables made from other rows, others the archive's
-// entry; the bytes held (0 without a table).
+// entry; the bytes held (0 without a table) (enhancements/glc_cup_flow.cpp).
 const uint8_t* enh_glc_team_row(RomArchive* archive, int32_t row, uint32_t* size);
-// The cup cards of the castle's panel (enhancements/glc_castle_hooks.cpp): the room colours once,
+// The cup cards of the castle's panel (enhancements/glc_cup_cards.cpp): the room colours once,
 // the leader cards on a cursor move, the other trainers' cards and the team view's steps (non-zero:
 // the hook placed its cards or took the step).
 void enh_glc_patch_halls();
