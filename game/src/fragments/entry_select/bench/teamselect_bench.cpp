@@ -4,15 +4,18 @@
 // times a frame drawn whole (the background, the box list and the panel) and BM_TeamSelectPartial
 // a frame of the partial redraw while only the box list's cursor moves (d-right and d-left in
 // turn), and BM_TeamSelectCard a frame with the creature card open on a rental (its model view
-// rendered), each in the game code's microseconds and the interpreter's share: the same lists run
-// through the display-list interpreter on the null rendering API. The goal is a frame under 2 ms
-// (3 ms with the card).
+// rendered: the rental's lit model of the entry demo, entry_picture.h, its layout and render
+// states given as the demo gives them), each in the game code's microseconds and the
+// interpreter's share: the same lists run through the display-list interpreter on the null
+// rendering API. The goal is a frame under 2 ms (3 ms with the card).
 // Texts are not drawn: the image has no fonts.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "data/rules.h"
@@ -31,6 +34,10 @@
 #include "kernel/input.h"
 #include "kernel/rom.h"
 #include "models/model_loader.h"
+#include "models/model_table.h"
+#include "models/model_views.h"
+#include "../tests/program/entry_model_file.h"
+#include "../tests/program/entry_scene.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Cart.h"
 #include "testing/NullApiInterpreter.h"
@@ -44,7 +51,22 @@ constexpr int kFrames = 120;
 bool Boot() {
     static const bool booted = [] {
         setenv("PORT_SPEED", "max", 1);
-        SynthCart::Cart cart = SynthCart::Build({"entry-select", "species-tables", "graphics-tables", "pictures", "models", "model-table"});
+        SynthCart::Cart cart;
+        for (const SynthCart::Area& a : SynthCart::BootAreas()) {
+            a.build(cart);
+        }
+        const std::set<std::string> wanted = {"entry-select", "species-tables", "graphics-tables",
+                                              "pictures",     "models",         "model-table"};
+        for (const SynthCart::Area& a : SynthCart::OptionalAreas()) {
+            if (wanted.count(a.name) != 0) {
+                a.build(cart);
+            }
+        }
+        for (int n = 0; n < SynthCart::kEntrySelectRentalCount; n++) {
+            const int species = SynthCart::kEntrySelectRentalSpecies + n;
+            cart.SetArchiveFile(6, uint32_t(species), EntryPicture::LitModelFile(uint16_t(species)));
+        }
+        cart.Finish();
         return GameTesting::BootBenchOnImage(cart.Image(), "teamselect");
     }();
     return booted;
@@ -59,10 +81,29 @@ EntrySelectContext g_screen_record;
 MenuRectList* g_rects = nullptr;
 InputPad g_pad{};
 
+// The model view's object in its layout (the bench's map has no address for the capture
+// callback).
+ModelObject* FindObject(GraphNode* node) {
+    for (GraphNode* n = node; n != nullptr; n = n->next) {
+        if (n->kind == kNodeObject) {
+            return reinterpret_cast<ModelObject*>(n);
+        }
+        if (ModelObject* o = FindObject(n->first_child)) {
+            return o;
+        }
+        if (n->next == node) {
+            break;
+        }
+    }
+    return nullptr;
+}
+
 void SetUp() {
     RomTable_Load();
     Msg_LoadFixedFiles();
     ModelLoader_StartThread();
+    ModelDb_Load();
+    EntryPicture::UseViewLayout(false);
     Frag_LoadImage(kLinkRange_fragment11);
     Archive_OpenCommon(15);
     Text_CreatePrinter(28, 0);
@@ -91,6 +132,9 @@ void SetUp() {
     RomArchive* rentals = Archive_Open(RomTable_GetOffset(11), 0, 1, 0);
     g_rects = MenuLib_CreateRectLists(nullptr, 1, 28);
     EntrySelect_Setup(&g_screen_record, nullptr, &g_setup, nullptr);
+    if (ModelView* view = g_screen_record.view) {
+        view->object = FindObject(view->root);
+    }
     g_screen_record.rentals = Rentals_GetRow(rentals, 0);
     g_screen_record.background = Archive_GetRomt8File(SynthCart::kEntrySelectBackgroundFile);
     g_screen_record.participant = 0;

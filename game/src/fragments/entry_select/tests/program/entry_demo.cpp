@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "data/rules.h"
-#include "entry_picture.h"
+#include "entry_scene.h"
 #include "data/session.h"
 #include "fragments/entry_select/entry_select.h"
 #include "fragments/menu_library/menu_library.h"
@@ -40,30 +40,6 @@ struct FakeCartridge {
     char name[12];
 };
 constexpr FakeCartridge kCartridges[2] = {{1, 12345, "RED"}, {4, 54321, "GOLD"}};
-
-// The model view's layout: root, camera (target at the origin, the eye kDistance away at kPitch
-// degrees up, toward +z), scene 0, a z-buffered perspective layer group and the object that the
-// capture callback hands over.
-void UseViewLayout() {
-    using namespace EntryPicture;
-    const uint32_t words[] = {
-        0x09000000, 0x05000000,
-        0x0B00001E, 0, 56u << 16 | 56u, 0, uint32_t(uint16_t(kPitch)), uint32_t(uint16_t(kDistance)),
-        0x05000000, 0x0D000000, 0x05000000, 0x0F000001, 0x05000000,
-        0x1F000000, 0, 0, 0, 100u << 16 | 100, 100u << 16,
-        0x08000000, kCaptureCallback, 0,
-        0x06000000, 0x06000000, 0x06000000, 0x06000000, 0x01000000,
-    };
-    static_assert(sizeof words <= sizeof ModelViewGeoLayout);
-    std::memcpy(ModelViewGeoLayout, words, sizeof words);
-    std::memcpy(RenderCombineDescriptors, kShadedPrimitive, sizeof kShadedPrimitive);
-    for (uint32_t& mode : RenderModes) {
-        mode = kOpaqueSurface;
-    }
-    for (float& k : ObjectDefaultScale) {
-        k = 1.0f;
-    }
-}
 
 bool Cartridges() {
     static const bool on = std::getenv("ENTRY_DEMO_CARTRIDGES") != nullptr;
@@ -110,7 +86,7 @@ void RunEntry(void*) {
     Input_Init();
     ModelLoader_StartThread();  // the main loop's model loader and table, for the card's model view
     ModelDb_Load();
-    UseViewLayout();
+    EntryPicture::UseViewLayout(true);
     Frag_LoadImage(kLinkRange_fragment11);
     for (;;) {
         std::fprintf(stderr, "[entrydemo] screen at replay frame %llu\n", (unsigned long long)replay_frame_number());
