@@ -1,12 +1,17 @@
 #include "enhancements/debug_menus.h"
 
 #include "data/session.h"
+#include "enhancements/battle_cheats.h"
 #include "enhancements/glc_extra.h"
+#include "kernel/input.h"
+#include "sound/game_sound.h"
 
 namespace {
 
 constexpr uint16_t kUp = 0x0800, kDown = 0x0400, kLeft = 0x0200, kRight = 0x0100;
-constexpr uint16_t kCUp = 0x0008, kCDown = 0x0004, kL = 0x0020, kR = 0x0010;
+constexpr uint16_t kCUp = 0x0008, kCDown = 0x0004, kCLeft = 0x0002, kCRight = 0x0001, kL = 0x0020, kR = 0x0010;
+constexpr uint16_t kA = 0x8000, kB = 0x4000;
+constexpr int32_t kLastNumber = 251;
 
 struct Builder {
     DbgBattleEntry* out;
@@ -97,4 +102,82 @@ int32_t dbg_battle_move(const DbgBattleEntry* list, int32_t count, int32_t selec
 
 bool dbg_move_quit_check_buttons(uint16_t held, uint16_t pressed) {
     return (held & (kL | kR)) == (kL | kR) && (pressed & (kL | kR)) != 0;
+}
+
+bool dbg_move_quit_check() {
+    if (!enh_move_debug_battle || Input_PlayerPad[0] == nullptr) return false;
+    return dbg_move_quit_check_buttons(Input_PlayerPad[0]->held, Input_PlayerPad[0]->pressed);
+}
+
+DbgBattleMenu dbg_battle_state;
+DbgMoveMenu dbg_move_state;
+
+namespace {
+
+// The selection inside the list and the twelve visible rows around it.
+void KeepInView(DbgBattleMenu* m) {
+    m->selected = m->count == 0 ? 0 : m->selected >= m->count ? m->count - 1 : m->selected < 0 ? 0 : m->selected;
+    if (m->selected < m->first) m->first = m->selected;
+    if (m->selected >= m->first + kDbgBattleVisibleRows) m->first = m->selected - kDbgBattleVisibleRows + 1;
+    if (m->first > m->count - kDbgBattleVisibleRows) m->first = m->count - kDbgBattleVisibleRows;
+    if (m->first < 0) m->first = 0;
+}
+
+}  // namespace
+
+void dbg_battle_menu_rebuild(DbgBattleMenu* m, DbgTableLoader load, void* user) {
+    m->count = dbg_battle_build_list(m->second_round, load, user, m->list);
+    KeepInView(m);
+}
+
+DbgMenuAction dbg_battle_menu_buttons(DbgBattleMenu* m, uint16_t pressed, DbgTableLoader load, void* user) {
+    if ((pressed & kA) != 0 && m->count > 0) {
+        Sound_PlayEventEffect(2);
+        m->request = m->list[m->selected];
+        return kDbgMenuBattle;
+    }
+    if ((pressed & kB) != 0) {
+        Sound_PlayEventEffect(3);
+        return kDbgMenuBack;
+    }
+    const int32_t was = m->selected;
+    bool changed = false;
+    if ((pressed & (kL | kR)) != 0) {
+        m->second_round = m->second_round != 0 ? 0 : 1;
+        dbg_battle_menu_rebuild(m, load, user);
+        changed = true;
+    } else {
+        m->selected = dbg_battle_move(m->list, m->count, m->selected, pressed);
+        changed = m->selected != was;
+        KeepInView(m);
+    }
+    if (changed) Sound_PlayEventEffect(1);
+    return kDbgMenuNone;
+}
+
+DbgMenuAction dbg_move_menu_buttons(DbgMoveMenu* m, uint16_t pressed) {
+    if ((pressed & kA) != 0) {
+        Sound_PlayEventEffect(2);
+        return kDbgMenuBattle;
+    }
+    if ((pressed & kB) != 0) {
+        Sound_PlayEventEffect(3);
+        return kDbgMenuBack;
+    }
+    int32_t step = 0;
+    if ((pressed & (kUp | kDown)) != 0) {
+        m->line = m->line == 0 ? 1 : 0;
+        Sound_PlayEventEffect(1);
+        return kDbgMenuNone;
+    }
+    if ((pressed & kLeft) != 0) step = -1;
+    else if ((pressed & kRight) != 0) step = 1;
+    else if ((pressed & kCLeft) != 0) step = -10;
+    else if ((pressed & kCRight) != 0) step = 10;
+    if (step != 0) {
+        int32_t& n = m->line == 0 ? m->species : m->move;
+        n = ((n - 1 + step) % kLastNumber + kLastNumber) % kLastNumber + 1;
+        Sound_PlayEventEffect(1);
+    }
+    return kDbgMenuNone;
 }

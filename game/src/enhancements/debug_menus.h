@@ -1,6 +1,10 @@
-// The Battle Debug list: one row per trainer of the game's opponent tables (castle rooms, the
-// extra trainers, the cups, the rival and the other modes) for a round, and the list's movement.
-// The menu screens that draw it are still to come. Game main thread.
+// The debug select's three rows of the system ("Battle Debug", "Move Debug", "Credits"), their two
+// menu screens and the runner that plays a debug battle through the game's own battle flow.
+// The Battle Debug list holds one row per trainer of the game's opponent tables (castle rooms,
+// the extra trainers, the cups, the rival and the other modes) for a round. Game main thread.
+//
+//   port_debug_menu_run(0);   // the Battle Debug screen until B
+
 #pragma once
 
 #include <cstdint>
@@ -30,3 +34,63 @@ int32_t dbg_battle_group(const DbgBattleEntry& e);
 int32_t dbg_battle_move(const DbgBattleEntry* list, int32_t count, int32_t selected, uint16_t pressed);
 // A Move Debug battle is left when L and R are both held and one of them was just pressed.
 bool dbg_move_quit_check_buttons(uint16_t held, uint16_t pressed);
+// The battle loop's check, every frame: in a Move Debug battle, pad 1's L + R (the loop then
+// fades out and leaves the battle).
+bool dbg_move_quit_check();
+
+// The debug select's rows after the game's sixteen: 3; a row's label ("" past the last); runs a
+// row (nothing past the last).
+int32_t port_debug_menu_count();
+const char* port_debug_menu_name(int32_t row);
+void port_debug_menu_run(int32_t row);
+// The rows' functions: the two menu screens (each until B) and the ending.
+void dbg_battle_menu();
+void dbg_move_menu();
+void Credits();
+
+// The Battle Debug screen's state, kept between visits.
+struct DbgBattleMenu {
+    DbgBattleEntry list[kDbgBattleMaxEntries];
+    int32_t count;
+    int32_t selected;
+    int32_t first;  // first visible row
+    int32_t second_round;
+    DbgBattleEntry request;  // the entry chosen with A
+};
+extern DbgBattleMenu dbg_battle_state;
+// What a frame's buttons did on a menu screen.
+enum DbgMenuAction : int32_t { kDbgMenuNone = 0, kDbgMenuBattle = 1, kDbgMenuBack = 2 };
+// Builds the list of the menu's round again, keeping the selection inside it.
+void dbg_battle_menu_rebuild(DbgBattleMenu* m, DbgTableLoader load, void* user);
+// The Battle Debug screen's buttons (pressed, with the D-pad's and C buttons' repeats): L or R
+// switches the round and rebuilds the list, the D-pad and C-up/C-down move (event effect 1 for
+// every change), A with a row copies it into the request (effect 2), B leaves (effect 3).
+DbgMenuAction dbg_battle_menu_buttons(DbgBattleMenu* m, uint16_t pressed, DbgTableLoader load, void* user);
+
+// The Move Debug screen's state: species and move 1-251, the selected line (0 species, 1 move).
+struct DbgMoveMenu {
+    int32_t species = 1;
+    int32_t move = 1;
+    int32_t line = 0;
+};
+extern DbgMoveMenu dbg_move_state;
+// D-up/D-down switch the line, D-left/D-right step the number by 1 and C-left/C-right by 10,
+// wrapping within 1-251 (effect 1); A effect 2, B effect 3.
+DbgMenuAction dbg_move_menu_buttons(DbgMoveMenu* m, uint16_t pressed);
+
+// The screens a debug battle runs: the game's fragments (the party entry, the screen before (1)
+// and after (2) a battle, the order select and the battle); tests put their own.
+struct MatchRecord;
+struct BattleParams;
+struct BattleSetup;
+struct EntrySetup;
+struct DbgBattleScreens {
+    uint32_t (*party_entry)(EntrySetup* setup);
+    uint32_t (*match_screen)(int32_t when, MatchRecord* record);
+    uint32_t (*order_select)(BattleParams* params);
+    void (*battle)(int32_t stage, BattleSetup* teams);
+};
+extern DbgBattleScreens dbg_battle_screens;
+// Plays one debug battle of an entry (a Move Debug battle when enh_move_debug_battle is set) and
+// comes back when it ends; results 1 and 6 of the screen after the battle play it again.
+void dbg_battle_run(const DbgBattleEntry& entry);

@@ -4,10 +4,6 @@
 bool port_debug_menu_enabled() {
     return false;
 }
-int32_t port_debug_menu_count() {
-    return 0;
-}
-void port_debug_menu_run(int32_t) {}
 
 // The system's battle hooks: the log and the bookkeeping do nothing.
 bool battle_quit_requested() {

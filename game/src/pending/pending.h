@@ -220,6 +220,7 @@ int32_t enh_analog_to_digital_axes();
 void enh_pause_analog_to_digital(int32_t axes);
 bool enh_mobile_brevast_enabled();
 bool port_debug_menu_enabled();
+// The debug select's rows of the system (enhancements/debug_rows.cpp).
 int32_t port_debug_menu_count();
 void port_debug_menu_run(int32_t row);
 

@@ -605,10 +605,11 @@ void interp_set_object_tag(const void* pointer, uint64_t, uint32_t) {
 bool port_debug_menu_enabled() {
     return TheFakes().Next("port_debug_menu_enabled", 0) != 0;
 }
-int32_t port_debug_menu_count() {
+// Weak: a test that names the rows' labels links the real rows.
+[[gnu::weak]] int32_t port_debug_menu_count() {
     return 2;
 }
-void port_debug_menu_run(int32_t row) {
+[[gnu::weak]] void port_debug_menu_run(int32_t row) {
     Note("port_debug_menu_run %d", row);
 }
 

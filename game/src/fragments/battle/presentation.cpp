@@ -2,6 +2,7 @@
 #include "enhancements/battle_reader.h"
 #include "enhancements/order_queue.h"
 #include "enhancements/battle_cheats.h"
+#include "enhancements/debug_menus.h"
 #include "fragments/battle/presentation.h"
 
 #include <cmath>
@@ -188,7 +189,9 @@ void DrawHud() {
     }
 }
 
-void CheckLeave() {
+// Leaves the battle (a fade of 20 frames, then phase 7) on the demo's or the replay's buttons, the
+// system's quit request or a Move Debug battle's L + R.
+void CheckLeave(bool move_debug_quit) {
     if (gBattlePhase == 7 || gBattle.demoGuard != 0) return;
     uint16_t pressed = Input_PlayerPad[0]->pressed;
     bool leave = false;
@@ -197,7 +200,7 @@ void CheckLeave() {
         gBattle.result = 1;
         leave = true;
     }
-    if (battle_quit_requested()) leave = true;
+    if (battle_quit_requested() || move_debug_quit) leave = true;
     if (leave) BattleFx_FadeOutToEnd(20);
 }
 
@@ -592,8 +595,9 @@ void BattleFx_RunBattleLoop() {
         DrawHud();
         reader_update_cards();
         reader_update_card_models();
+        const bool move_debug_quit = dbg_move_quit_check();
         Screen_PresentFrame();
-        CheckLeave();
+        CheckLeave(move_debug_quit);
     } while (gBattle.running != 0);
     reader_battle_end();
     Battle_DestroyThread();
