@@ -40,16 +40,18 @@ struct MenuScreen {
         Gfx_AllocDisplayLists(0x10000, 0);
         ScreenContext* screen = Screen_Create(1, 0, 2, 0, 2, 1);
         Text_CreatePrinter(28, 0);
+        Archive_OpenCommon(kAssetMessages);
         for (int32_t i = 0; i < file_count; i++) Msg_LoadFile(files[i]);
         Input_EnableStickAsDpad(Input_PlayerPad[0]);
-        Screen_SetFillColor(kBackground);
         Screen_Open(screen);
+        Screen_SetFillColor(kBackground);
         Screen_PresentBlankFrames(2);
         Screen_FadeIn(kFadeFrames);
     }
     void Close() {
         Screen_Close();
         for (int32_t i = 0; i < file_count; i++) Msg_UnloadFile(files[i]);
+        Archive_ForgetCommon();
         Text_FreePrinter();
         Gfx_FreeDisplayLists();
         Heap_PopRegion(tag);
@@ -72,7 +74,7 @@ void Title(const char* text) {
     Text_SetColor2(0, 0, 255, 255);
     Text_DrawAligned(320, 30, 1, text);
     Text_SetFont(8, 0);
-    Text_ResetColor2();
+    Text_SetColor2(255, 255, 255, 255);
 }
 
 void Grey(int32_t y, const char* text) {

@@ -220,6 +220,10 @@ void GraphicsTablesArea(Cart& cart) {
     constexpr std::pair<uint32_t, uint32_t> kTextureOn{0xD7000002u, 0xFFFFFFFFu};
     constexpr std::pair<uint32_t, uint32_t> kTextureOff{0xD7000000u, 0};
     constexpr std::pair<uint32_t, uint32_t> kTexelTimesPrim{0xFC119623u, 0xFF2FFFFFu};
+    // Text: the glyph's intensity from the first text colour (environment, intensity 0) to the
+    // second (primitive, intensity 15), its alpha times the primitive's.
+    constexpr std::pair<uint32_t, uint32_t> kTextColours{0xFC309661u, 0x552EFF7Fu};
+    constexpr std::pair<uint32_t, uint32_t> kWhiteEnv{0xFB000000u, 0xFFFFFFFFu};
     constexpr std::pair<uint32_t, uint32_t> kWhitePrim{0xFA000000u, 0xFFFFFFFFu};
     struct List {
         uint32_t address;
@@ -238,7 +242,7 @@ void GraphicsTablesArea(Cart& cart) {
         {0x80094EB8, 19, "second sprite set-up list", {kSync, kOneCycle, kTextureOn, kTexelTimesPrim, kTranslucent}},
         {0x80094F50, 4, "sprite end list", {kSync, kTextureOff}},
         {0x80094F70, 6, "2D set-up list", {kSync, kOneCycle, kTextureOn, kTexelTimesPrim, kWhitePrim, kTranslucent}},
-        {0x80094FB8, 9, "text set-up list", {kSync, kOneCycle, kTextureOn, kTexelTimesPrim, kWhitePrim, kTranslucent}},
+        {0x80094FB8, 9, "text set-up list", {kSync, kOneCycle, kTextureOn, kTextColours, kWhitePrim, kWhiteEnv, kTranslucent}},
         {0x80095000, 3, "text closing list", {kSync}},
         {0x80095018, 5, "two-texture list", {kSync}},
         {0x80095040, 5, "single-texture list", {kSync}},
@@ -1847,9 +1851,60 @@ const std::vector<Area>& BootAreas() {
     return areas;
 }
 
+// The text code's character map (0x437670) and font archive (0x437750): printable ASCII in
+// fonts 4, 8 and 16 (slots 2-4), each glyph a block in its cell in the first text colour with its
+// lower and right edge in the second (capitals and digits tall, small letters short, the space
+// empty). The archive's index starts inside the ROM table, so
+// table words 12-18 are the index's header and first entry (word 15 its count, 6; the others
+// 0): archives 12-18 are not in an image with this area.
+void GameFontArea(Cart& cart) {
+    CharMap map;
+    map.glyph_count = 96;
+    for (int i = 0; i < 96; i++) {
+        map.ascii.push_back(uint8_t(i));
+    }
+    cart.Place(0x437670, CharMapFile(map), "character map");
+    constexpr uint32_t kArchive = 0x437750, kIndexTail = 0x437770;
+    for (int n = 12; n <= 18; n++) {
+        cart.PinRomTableWord(n, n == 15 ? 6 : 0);
+    }
+    const uint16_t sizes[6][2] = {{16, 10}, {16, 12}, {16, 16}, {24, 20}, {24, 24}, {16, 16}};
+    Bytes index(5 * 16, 0), fonts;
+    for (int slot = 2; slot <= 4; slot++) {
+        const int w = sizes[slot][0], h = sizes[slot][1];
+        const int advance = w * 2 / 3;
+        Bytes font(96, uint8_t(advance));
+        for (int g = 0; g <= 96; g++) {
+            const char c = char(0x20 + g);
+            const bool tall = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+            const bool small = c >= 'a' && c <= 'z';
+            const int top = g == 0 || g == 96 ? h : tall ? h / 6 : small ? h * 2 / 5 : h * 3 / 5;
+            for (int y = 0; y < h; y++) {
+                for (int x = 0; x < w; x++) {
+                    // The body in the first colour (intensity 0), its lower and right edge in the second.
+                    const int bottom = h - h / 8;
+                    const bool body = y >= top && y < bottom && x >= 1 && x < advance - 1;
+                    const bool edge = body && (y == bottom - 1 || x == advance - 2);
+                    font.push_back(edge ? 0xFF : body ? 0x0F : 0x00);
+                }
+            }
+        }
+        const uint32_t at = kIndexTail + uint32_t(index.size()) + uint32_t(fonts.size());
+        PutBe32(index, size_t(16 * (slot - 1)), at - kArchive);
+        PutBe32(index, size_t(16 * (slot - 1) + 4), uint32_t(font.size()));
+        fonts.insert(fonts.end(), font.begin(), font.end());
+        while (fonts.size() % 16 != 0) {
+            fonts.push_back(0);
+        }
+    }
+    index.insert(index.end(), fonts.begin(), fonts.end());
+    cart.Place(kIndexTail, index, "font archive");
+}
+
 const std::vector<Area>& OptionalAreas() {
     static const std::vector<Area> areas = {
         {"fragments", "a fragment image in every range the link map knows", FragmentsArea},
+        {"game-font", "the text code's character map and fonts 4, 8 and 16 of block glyphs (ROM-table words 12-18 are the font index's)", GameFontArea},
         {"scene-player", "fragment67 with the unlock notice's table and flash colours and the credits' tables (PutCredits); the notice's window and picture sprites, the credits' sprite", ScenePlayerArea},
         {"front-end", "the main menu's backdrop and cross-fade pictures, the mode select's background (archive 8 files 7, 6 and 2), fragment, UI script (archive 3 file 18) and sprites", FrontEndArea},
         {"rule-presets", "the fourteen preset rules records behind the resident pointer table (0x8009F828)", RulePresetsArea},

@@ -137,6 +137,14 @@ void Cart::SetRawArchive(int n, Bytes bytes) {
     a.raw_bytes = std::move(bytes);
 }
 
+void Cart::PinRomTableWord(int n, uint32_t word) {
+    if (n < 0 || n >= kRomTableEntries) {
+        throw std::out_of_range("ROM-table entry " + std::to_string(n));
+    }
+    archives_[size_t(n)].pinned = true;
+    archives_[size_t(n)].pinned_word = word;
+}
+
 void Cart::Finish() {
     if (finished_) {
         throw std::logic_error("the image is finished already");
@@ -146,7 +154,12 @@ void Cart::Finish() {
     for (int n = 0; n < kRomTableEntries; n++) {
         const PendingArchive& a = archives_[size_t(n)];
         const std::string what = "archive " + std::to_string(n);
-        if (a.raw) {
+        if (a.pinned) {
+            if (!a.files.empty() || a.raw) {
+                throw Clash(what + " has files, but its ROM-table word is another file's");
+            }
+            rom_table_[size_t(n)] = a.pinned_word;
+        } else if (a.raw) {
             rom_table_[size_t(n)] = Allocate(a.raw_bytes, what);
         } else if (a.files.empty()) {
             if (empty == 0) {

@@ -55,6 +55,9 @@ class Cart {
     void SetArchiveOffset(int n, uint32_t offset);
     // ROM-table entry n names these bytes as they stand (a table read whole, no archive index).
     void SetRawArchive(int n, Bytes bytes);
+    // ROM-table entry n holds this word as it stands (no archive behind it): the table's words that
+    // other files of the game's layout share bytes with (a Clash at Finish when archive n has files).
+    void PinRomTableWord(int n, uint32_t word);
     // The fragment slot archive n's header names for its entries that are fragment images.
     void SetArchiveSlot(int n, uint16_t slot);
     // Puts archive n at the very end of the image, cut `extra` bytes into its file `entry` (a
@@ -86,6 +89,8 @@ class Cart {
         uint32_t cut_extra = 0;
         bool raw = false;
         Bytes raw_bytes;
+        bool pinned = false;
+        uint32_t pinned_word = 0;
     };
     std::vector<Bytes> ArchiveFiles(const PendingArchive& a) const;
 
