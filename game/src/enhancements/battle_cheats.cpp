@@ -8,7 +8,6 @@
 #include "fragments/battle/turn_records.h"
 #include "port/enhancements/CheatMasks.h"
 
-bool enh_move_debug_battle = false;
 
 namespace {
 

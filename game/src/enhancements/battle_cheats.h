@@ -21,7 +21,8 @@ enum CheatKind : int32_t {
     kCheatFoeMinStats = 7,
 };
 
-// A Move Debug battle: infinite HP and PP, sure hits and no status for both sides, masks unread.
+// A Move Debug battle (set by the debug menus, debug_move_quit.cpp): infinite HP and PP, sure hits and
+// no status for both sides, masks unread.
 extern bool enh_move_debug_battle;
 
 // The ports of a side's human players (bit n: port n); 0 for a computer side, the attract demo, a

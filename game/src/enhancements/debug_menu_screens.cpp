@@ -34,6 +34,7 @@ struct MenuScreen {
     uint32_t tag;
     const int32_t* files;
     int32_t file_count;
+    uint8_t pad_flags = 0;  // pad 1's before the stick became the D-pad
 
     void Open() {
         Heap_PushRegion(tag);
@@ -42,6 +43,7 @@ struct MenuScreen {
         Text_CreatePrinter(28, 0);
         Archive_OpenCommon(kAssetMessages);
         for (int32_t i = 0; i < file_count; i++) Msg_LoadFile(files[i]);
+        pad_flags = Input_PlayerPad[0]->flags;
         Input_EnableStickAsDpad(Input_PlayerPad[0]);
         Screen_Open(screen);
         Screen_SetFillColor(kBackground);
@@ -52,6 +54,7 @@ struct MenuScreen {
         Screen_Close();
         for (int32_t i = 0; i < file_count; i++) Msg_UnloadFile(files[i]);
         Archive_ForgetCommon();
+        Input_PlayerPad[0]->flags = pad_flags;
         Text_FreePrinter();
         Gfx_FreeDisplayLists();
         Heap_PopRegion(tag);

@@ -3,7 +3,6 @@
 #include "data/session.h"
 #include "enhancements/battle_cheats.h"
 #include "enhancements/glc_extra.h"
-#include "kernel/input.h"
 #include "sound/game_sound.h"
 
 namespace {
@@ -100,14 +99,7 @@ int32_t dbg_battle_move(const DbgBattleEntry* list, int32_t count, int32_t selec
     return s;
 }
 
-bool dbg_move_quit_check_buttons(uint16_t held, uint16_t pressed) {
-    return (held & (kL | kR)) == (kL | kR) && (pressed & (kL | kR)) != 0;
-}
 
-bool dbg_move_quit_check() {
-    if (!enh_move_debug_battle || Input_PlayerPad[0] == nullptr) return false;
-    return dbg_move_quit_check_buttons(Input_PlayerPad[0]->held, Input_PlayerPad[0]->pressed);
-}
 
 DbgBattleMenu dbg_battle_state;
 DbgMoveMenu dbg_move_state;

@@ -500,6 +500,24 @@ int main() {
                                   Testing::BenchAmount(5000, 2));
     std::printf("Battle Debug list rebuild, %d rows: %.2f us (%.4f %% of a 60 Hz frame)\n", listed, list_s * 1e6,
                 100 * list_s / kFrame);
+    {
+        // The Battle Debug screen's rebuild on L or R (the list of the other round, the selection
+        // kept in view), beside a plain copy of as many rows.
+        static DbgBattleMenu menu{};
+        static DbgBattleEntry plain[kDbgBattleMaxEntries];
+        const int rounds = Testing::BenchAmount(5000, 2);
+        const double switch_s = Seconds([] {
+            menu.second_round ^= 1;
+            dbg_battle_menu_rebuild(&menu, LoadTable, nullptr);
+        }, rounds);
+        const double plain_s = Seconds([] {
+            std::memcpy(plain, menu.list, sizeof(DbgBattleEntry) * size_t(menu.count));
+            sink += plain[menu.count / 2].room;
+        }, rounds);
+        std::printf("Battle Debug round switch, %d rows: %.2f us (%.4f %% of a 60 Hz frame); a plain copy of its rows "
+                    "%.3f us (ratio %.0f)\n", menu.count, switch_s * 1e6, 100 * switch_s / kFrame, plain_s * 1e6,
+                    switch_s / plain_s);
+    }
     setenv("PORT_SEEDED_CUP", "1", 1);
     rt_env_reset_for_tests();
     seeded_cup_input(1, 0x2000, 0);  // entering
