@@ -1,9 +1,12 @@
 #include "port/enhancements/TrainerMemory.h"
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "port/enhancements/Cards.h"
 #include "port/enhancements/EnhFiles.h"
@@ -20,7 +23,112 @@ constexpr uint64_t kMaxFileBytes = 16u << 20;
 
 std::unique_ptr<TrainerMemoryStore> g_store;
 std::unique_ptr<std::string> g_path;
-bool g_saveFailureReported = false;
+
+// The memory file's writer: the game thread hands it a whole file image and goes on; an image
+// handed over while another waits replaces it (the latest wins). Its thread is made with the first
+// image and lives until the process ends (tests stop it).
+class MemoryWriter {
+public:
+    void Hand(const std::string& path, std::vector<uint8_t> image, size_t trainers) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        path_ = path;
+        pending_ = std::move(image);
+        trainers_ = trainers;
+        hasPending_ = true;
+        if (!thread_.joinable()) {
+            thread_ = std::thread([this] { Run(); });
+        }
+        wake_.notify_one();
+    }
+    // Waits until every image handed over is written (or has failed).
+    void Flush() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return (!hasPending_ || held_) && !writing_; });
+    }
+    // Whether a write failed since the last call.
+    bool TakeFailure() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const bool failed = failed_;
+        failed_ = false;
+        return failed;
+    }
+    void Hold(bool hold) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_ = hold;
+        wake_.notify_one();
+        idle_.notify_all();
+    }
+    int Writes() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return writes_;
+    }
+    void Stop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            held_ = false;
+            stop_ = true;
+            wake_.notify_one();
+        }
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return (hasPending_ && !held_) || stop_; });
+            if (!hasPending_) {
+                return;
+            }
+            const std::string path = path_;
+            const std::vector<uint8_t> image = std::move(pending_);
+            const size_t trainers = trainers_;
+            const bool reported = reported_;
+            hasPending_ = false;
+            writing_ = true;
+            lock.unlock();
+            const bool written = enh_write_file_atomic(path.c_str(), image.data(), image.size()) == 0;
+            if (!written && !reported) {
+                std::fprintf(stderr, "[enhancements] could not write %s\n", path.c_str());
+            } else if (written && enh_log_enabled() != 0) {
+                std::fprintf(stderr, "[enh] memory saved: %zu trainers\n", trainers);
+            }
+            lock.lock();
+            reported_ = !written;
+            failed_ = failed_ || !written;
+            writes_ += written ? 1 : 0;
+            writing_ = false;
+            idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::thread thread_;
+    std::string path_;
+    std::vector<uint8_t> pending_;
+    size_t trainers_ = 0;
+    bool hasPending_ = false;
+    bool writing_ = false;
+    bool failed_ = false;
+    bool reported_ = false;  // a failure is reported once until a write succeeds
+    bool held_ = false;
+    bool stop_ = false;
+    int writes_ = 0;
+};
+
+// Made on first use and never destroyed: the process ends without joining its threads (the tests
+// stop it).
+MemoryWriter* g_writer = nullptr;
+MemoryWriter& Writer() {
+    if (g_writer == nullptr) {
+        g_writer = new MemoryWriter;
+    }
+    return *g_writer;
+}
 
 TrainerMemoryEntry NewEntry(uint8_t species) {
     TrainerMemoryEntry entry{};
@@ -331,13 +439,15 @@ int tm_load(TrainerMemoryStore* store, const char* utf8Path) {
     return 0;
 }
 
-int tm_save(TrainerMemoryStore* store, const char* utf8Path) {
+namespace {
+
+// The file's bytes for the store; false when there is no memory for them.
+bool FileImage(const TrainerMemoryStore* store, std::vector<uint8_t>& file) {
     const size_t n = store->records.size();
-    std::vector<uint8_t> file;
     try {
         file.assign(kHeaderBytes + n * kRecordBytes + 4, 0);
     } catch (const std::bad_alloc&) {
-        return -1;
+        return false;
     }
     std::memcpy(file.data(), kMagic, 4);
     enh_store16(&file[4], kVersion);
@@ -369,7 +479,14 @@ int tm_save(TrainerMemoryStore* store, const char* utf8Path) {
     }
     const size_t body = file.size() - 4;
     enh_store32(&file[body], enh_crc32(file.data(), body));
-    if (enh_write_file_atomic(utf8Path, file.data(), file.size()) != 0) {
+    return true;
+}
+
+}  // namespace
+
+int tm_save(TrainerMemoryStore* store, const char* utf8Path) {
+    std::vector<uint8_t> file;
+    if (!FileImage(store, file) || enh_write_file_atomic(utf8Path, file.data(), file.size()) != 0) {
         return -1;
     }
     store->dirty = false;
@@ -397,25 +514,48 @@ TrainerMemoryStore* enh_memory() {
 }
 
 void enh_memory_save() {
-    if (g_store == nullptr || !g_store->dirty) {
+    if (g_store == nullptr) {
         return;
     }
-    const std::string& path = enh_memory_file_path();
-    if (tm_save(g_store.get(), path.c_str()) != 0) {
-        if (!g_saveFailureReported) {
-            std::fprintf(stderr, "[enhancements] could not write %s\n", path.c_str());
-            g_saveFailureReported = true;
-        }
+    if (g_writer != nullptr && g_writer->TakeFailure()) {
+        g_store->dirty = true;  // tried again with the store as it is now
+    }
+    if (!g_store->dirty) {
         return;
     }
-    g_saveFailureReported = false;
-    if (enh_log_enabled() != 0) {
-        std::fprintf(stderr, "[enh] memory saved: %zu trainers\n", g_store->records.size());
+    std::vector<uint8_t> image;
+    if (!FileImage(g_store.get(), image)) {
+        std::fprintf(stderr, "[enhancements] could not write %s\n", enh_memory_file_path().c_str());
+        return;
+    }
+    g_store->dirty = false;
+    Writer().Hand(enh_memory_file_path(), std::move(image), g_store->records.size());
+}
+
+void enh_memory_flush() {
+    if (g_writer == nullptr) {
+        return;
+    }
+    g_writer->Flush();
+    if (g_writer->TakeFailure() && g_store != nullptr) {
+        g_store->dirty = true;
     }
 }
 
+void enh_memory_writer_hold_for_tests(bool hold) {
+    Writer().Hold(hold);
+}
+
+int enh_memory_writes_for_tests() {
+    return g_writer != nullptr ? g_writer->Writes() : 0;
+}
+
 void enh_memory_reset_for_tests() {
+    if (g_writer != nullptr) {
+        g_writer->Stop();
+        delete g_writer;
+        g_writer = nullptr;
+    }
     g_store.reset();
     g_path.reset();
-    g_saveFailureReported = false;
 }

@@ -7,7 +7,7 @@
 //
 //   TrainerMemoryStore* store = enh_memory();
 //   tm_add_move(store, key, species, move);
-//   enh_memory_save();
+//   enh_memory_save();   // the file is written on the memory's writer thread
 
 #include <cstddef>
 #include <cstdint>
@@ -71,11 +71,18 @@ struct TrainerMemoryStore {
 TrainerMemoryStore* enh_memory();
 // The flash save path followed by ".memory", fixed on first use.
 const std::string& enh_memory_file_path();
-// Writes the store when it is dirty. A failure is reported once until a save succeeds; the store
-// then stays dirty and the old file stays.
+// Hands the store's file image to the memory's writer thread when the store is dirty, and returns
+// without waiting for the disk; an image still waiting for the writer is replaced (the latest
+// wins). A failed write is reported once until a write succeeds; the old file stays, and the next
+// save (or flush) finds the store dirty again.
 void enh_memory_save();
-// Tests: forgets the store, its path and the reported failure.
+// Waits until the images handed over are written or have failed (tests, benchmarks).
+void enh_memory_flush();
+// Tests: forgets the store, its path and the reported failure, and stops the writer.
 void enh_memory_reset_for_tests();
+// Tests: while held the writer takes no image (what is handed over waits); the writes done.
+void enh_memory_writer_hold_for_tests(bool hold);
+int enh_memory_writes_for_tests();
 
 size_t tm_count(const TrainerMemoryStore* store);
 TrainerMemoryRecord* tm_find(TrainerMemoryStore* store, const TrainerKey& key);

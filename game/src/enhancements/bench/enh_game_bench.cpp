@@ -317,18 +317,30 @@ bool MemoryScreenBench(int rounds) {
         MemoryTrainers(store, more, int(std::min<size_t>(8, 200 - tm_count(store))), division);
     }
     enh_memory_save();
+    enh_memory_flush();
+    // The game thread's part: the file image handed to the writer thread; then, apart, the write
+    // itself (a save waited for until the writer has finished).
     const int saves = Testing::BenchAmount(200, 2);
     std::vector<double> held;
+    std::vector<double> written;
     for (int i = 0; i < saves; i++) {
         tm_set_name(store, keys[0], i % 2 == 0 ? "MIRA" : "KADRO");
         const auto start = std::chrono::steady_clock::now();
         enh_memory_save();
-        held.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const auto handed = std::chrono::steady_clock::now();
+        enh_memory_flush();
+        held.push_back(std::chrono::duration<double>(handed - start).count());
+        written.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     const bool saved = !tm_dirty(store);
     std::sort(held.begin(), held.end());
+    std::sort(written.begin(), written.end());
     double mean = 0;
-    for (double h : held) mean += h / double(held.size());
+    double write_mean = 0;
+    for (size_t i = 0; i < held.size(); i++) {
+        mean += held[i] / double(held.size());
+        write_mean += written[i] / double(written.size());
+    }
     const uintmax_t bytes = std::filesystem::file_size(enh_memory_file_path());
     std::vector<uint8_t> image(bytes, 0x5A);
     // The peer: the same bytes written to a fresh file of its own, no sync and no replacing.
@@ -341,10 +353,11 @@ bool MemoryScreenBench(int rounds) {
             std::fclose(f);
         }
     }, saves);
-    std::printf("enh_memory_save of %zu trainers (%ju bytes): the game thread held %.3f ms on average, median "
-                "%.3f ms, worst %.3f ms of %d saves; a plain write of as many bytes %.3f ms (ratio %.1f)\n",
-                tm_count(store), bytes, mean * 1e3, held[held.size() / 2] * 1e3, held.back() * 1e3, saves,
-                plain_s * 1e3, mean / plain_s);
+    std::printf("enh_memory_save of %zu trainers (%ju bytes): the game thread held %.3f ms on average (worst %.3f ms) "
+                "of %d saves; the durable write on the writer thread %.3f ms on average, median %.3f ms, worst "
+                "%.3f ms; a plain write of as many bytes %.3f ms (ratio of the durable write %.1f)\n",
+                tm_count(store), bytes, mean * 1e3, held.back() * 1e3, saves, write_mean * 1e3,
+                written[written.size() / 2] * 1e3, written.back() * 1e3, plain_s * 1e3, write_mean / plain_s);
     enh_memory_reset_for_tests();
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);

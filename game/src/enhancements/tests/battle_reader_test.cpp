@@ -175,6 +175,7 @@ TEST_F(Reader, SpeedSampleAppliesWhenItsSlotPlaysAndIsRemembered) {
 
     reader_item_message(1, 45, "Quick Fang was eaten!");
     reader_battle_end();
+    enh_memory_flush();
     TrainerMemoryStore loaded;
     ASSERT_EQ(tm_load(&loaded, (dir.Path() / "save.flash.memory").string().c_str()), 0);
     TrainerMemoryRecord* record = tm_find(&loaded, Key());

@@ -88,7 +88,9 @@ SynthCart::TrainerRow Row(uint8_t group) {
 
 // A 16-bit RGBA picture of one colour.
 SynthCart::SpriteImage Flat(uint16_t width, uint16_t height, uint16_t colour) {
-    SynthCart::SpriteImage image{width, height, 0, 2};
+    SynthCart::SpriteImage image;
+    image.width = width;
+    image.height = height;
     for (int i = 0; i < width * height; i++) {
         image.pixels.push_back(uint8_t(colour >> 8));
         image.pixels.push_back(uint8_t(colour));

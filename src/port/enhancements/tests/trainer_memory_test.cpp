@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EnhFixture.h"
@@ -289,7 +290,9 @@ TEST_F(TrainerMemory, ProcessStoreLoadsBesideTheSaveAndReportsFailuresOnce) {
     Write(temp + "/kept", {1});
     testing::internal::CaptureStderr();
     enh_memory_save();
+    enh_memory_flush();
     enh_memory_save();
+    enh_memory_flush();
     const std::string text = testing::internal::GetCapturedStderr();
     const std::string line = "[enhancements] could not write " + flash + ".memory\n";
     EXPECT_NE(text.find(line), std::string::npos) << text;
@@ -298,6 +301,7 @@ TEST_F(TrainerMemory, ProcessStoreLoadsBesideTheSaveAndReportsFailuresOnce) {
     EXPECT_EQ(Read(flash + ".memory").size(), 3u) << "the old file stays";
     fs::remove_all(temp);
     enh_memory_save();
+    enh_memory_flush();
     EXPECT_FALSE(tm_dirty(enh_memory()));
     EXPECT_EQ(Read(flash + ".memory").size(), 12u + 172 + 4);
 
@@ -307,6 +311,43 @@ TEST_F(TrainerMemory, ProcessStoreLoadsBesideTheSaveAndReportsFailuresOnce) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(tm_count(enh_memory()), 0u);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// The writer thread: the saves return at once; of the images handed over while the writer waits,
+// only the latest is written.
+TEST_F(TrainerMemory, TheLatestImageWinsOnTheWriterThread) {
+    const std::string flash = dir.File("norvane.flash");
+    Env("PORT_FLASH_FILE", flash.c_str());
+    const TrainerKey key{2, 0, 0, 0, 1};
+    enh_memory_writer_hold_for_tests(true);
+    for (const char* name : {"ANNA", "BRUNO", "CELIA"}) {
+        tm_set_name(enh_memory(), key, name);
+        enh_memory_save();
+        EXPECT_FALSE(tm_dirty(enh_memory())) << "handed over";
+    }
+    EXPECT_FALSE(fs::exists(flash + ".memory")) << "nothing written while the writer waits";
+    enh_memory_writer_hold_for_tests(false);
+    enh_memory_flush();
+    EXPECT_EQ(enh_memory_writes_for_tests(), 1);
+    TrainerMemoryStore loaded;
+    ASSERT_EQ(tm_load(&loaded, (flash + ".memory").c_str()), 0);
+    ASSERT_NE(tm_find(&loaded, key), nullptr);
+    EXPECT_STREQ(tm_find(&loaded, key)->name, "CELIA");
+    enh_memory_save();
+    enh_memory_flush();
+    EXPECT_EQ(enh_memory_writes_for_tests(), 1) << "a clean store is not written again";
+    // Saves from another thread while the writer runs (the battle reader's game thread).
+    std::thread game([&] {
+        for (int i = 0; i < 50; i++) {
+            tm_add_creature(enh_memory(), TrainerKey{2, 0, 1, 0, uint8_t(i)}, 25, 30);
+            enh_memory_save();
+        }
+    });
+    game.join();
+    enh_memory_flush();
+    ASSERT_EQ(tm_load(&loaded, (flash + ".memory").c_str()), 0);
+    EXPECT_EQ(tm_count(&loaded), 51u) << "the last image";
+    EXPECT_GE(enh_memory_writes_for_tests(), 2);
 }
 
 }  // namespace
