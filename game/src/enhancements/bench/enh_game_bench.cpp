@@ -42,6 +42,7 @@
 #include "fragments/gym_leader_castle/castle_halls.h"
 #include "game_link.h"
 #include "kernel/input.h"
+#include "port/address/link_tables.h"
 #include "port/enhancements/Mailboxes.h"
 #include "graphics/display_list.h"
 #include "graphics/ui.h"
@@ -226,6 +227,29 @@ bool BenchReaderAndQueue() {
     std::printf("order_queue_frame with the party choice, %d element(s): %.3f us a frame (%.5f %% of a 60 Hz frame); "
                 "a plain loop writing as many elements %.3f us, ratio %.1f\n",
                 appended, queue_s * 1e6, 100 * queue_s / kFrame, plain_s * 1e6, queue_s / plain_s);
+    // The HUD's draw with the party choice beside the same draw without the queue's elements: both
+    // creature panels shown, every other element hidden.
+    link_install(&game_link);
+    for (BattleHudElement& e : gBattleHudElements) {
+        BattleHud_ResetLayout(&e, 0);
+        BattleHud_ResetColor(&e, 0);
+        e.flags = uint8_t(e.type == 1 ? 0 : kHudFlagHidden);
+    }
+    auto hud = [] {
+        gGfxWritePos = g_list.data();
+        BattleHud_Draw(0);
+    };
+    const double hud_queue_s = Seconds(hud, rounds);
+    const uint32_t hud_queue_commands = Written();
+    order_queue_battle_start();  // no elements
+    const double hud_plain_s = Seconds(hud, rounds);
+    const uint32_t hud_plain_commands = Written();
+    std::printf("the HUD's draw with the party choice %.2f us (%u commands), without the queue's elements %.2f us "
+                "(%u commands): ratio %.2f, the queue's share %.3f us (%.5f %% of a 60 Hz frame)\n",
+                hud_queue_s * 1e6, hud_queue_commands, hud_plain_s * 1e6, hud_plain_commands, hud_queue_s / hud_plain_s,
+                (hud_queue_s - hud_plain_s) * 1e6, 100 * (hud_queue_s - hud_plain_s) / kFrame);
+    frame(1, 0);
+    for (uint16_t b : {uint16_t(0x2000), uint16_t(0x4000)}) frame(2, b);
     frame(2, 0x0002);  // C-left: member 1 entered
     for (int f = 0; f < 12; f++) frame(2, 0);
     elements = order_queue_elements(&count);
