@@ -4,7 +4,8 @@
 // panel with its three members and the box list with the eight rentals' pictures, the cursor on
 // the first cell; in the second, after d-right, the cursor stands on the second cell; in the
 // third, after A, the creature card shows that rental with its model (entry_picture.h) in its
-// model view. A second run shows the source chooser over the demo's two fake cartridges. With
+// model view; in the fourth, after d-down twice and A on the card's held-item option, the card's
+// held-item chooser stands open over it, the model still turning in its view. A second run shows the source chooser over the demo's two fake cartridges. With
 // NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
@@ -34,6 +35,8 @@ constexpr uint64_t kMoveFrame = 250;
 constexpr uint64_t kSecondShot = 280;
 constexpr uint64_t kCardFrame = 290;
 constexpr uint64_t kThirdShot = 330;
+constexpr uint64_t kOptionFrame = 335;  // d-down at 335 and 341, A at 347
+constexpr uint64_t kFourthShot = 380;
 constexpr uint64_t kCartridgeShot = 200;
 
 // Sprite file 57, the menu library's icons: ten 32 x 32 images, image n flat in IconRgb(n).
@@ -146,11 +149,13 @@ void Write(const Testing::Capture& shot, const char* file) {
 TEST(EntryProgram, TheTeamPanelAndTheBoxListOfRentals) {
     Testing::ProgramRunOptions o;
     o.program = NORVANE_ENTRY_DEMO;
-    o.shots = {kFirstShot, kSecondShot, kThirdShot};
+    o.shots = {kFirstShot, kSecondShot, kThirdShot, kFourthShot};
     o.controllers = "1";
-    o.pads = {{kMoveFrame, 1, 0x0100}, {kMoveFrame + 3, 1, 0}, {kCardFrame, 1, 0x8000}, {kCardFrame + 3, 1, 0},
-              {2000, 1, 0}};
-    const Testing::ProgramRun run = Testing::RunProgramOnCart(EntryImage(), 350, o);
+    o.pads = {{kMoveFrame, 1, 0x0100},       {kMoveFrame + 3, 1, 0},    {kCardFrame, 1, 0x8000},
+              {kCardFrame + 3, 1, 0},        {kOptionFrame, 1, 0x0400}, {kOptionFrame + 3, 1, 0},
+              {kOptionFrame + 6, 1, 0x0400}, {kOptionFrame + 9, 1, 0},  {kOptionFrame + 12, 1, 0x8000},
+              {kOptionFrame + 15, 1, 0},     {2000, 1, 0}};
+    const Testing::ProgramRun run = Testing::RunProgramOnCart(EntryImage(), kFourthShot + 20, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     for (const char* prefix : {"[gfx]", "[dma", "[freeze]"}) {
         EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
@@ -161,7 +166,10 @@ TEST(EntryProgram, TheTeamPanelAndTheBoxListOfRentals) {
     ASSERT_NE(second, nullptr) << run.log;
     const Testing::Capture* third = Shot(run, 2);
     ASSERT_NE(third, nullptr) << run.log;
+    const Testing::Capture* fourth = Shot(run, 3);
+    ASSERT_NE(fourth, nullptr) << run.log;
     Write(*third, "team-select-creature-card-on-a-rental.png");
+    Write(*fourth, "team-select-creature-card-item-chooser.png");
     Write(*first, "team-select-panel-and-rental-box.png");
     Write(*second, "team-select-cursor-on-the-second-rental.png");
     ExpectNear(At(*first, 620, 470), {SynthCart::kEntrySelectBackgroundRgb.r, SynthCart::kEntrySelectBackgroundRgb.g,
@@ -197,12 +205,41 @@ TEST(EntryProgram, TheTeamPanelAndTheBoxListOfRentals) {
     // (100, 150, 255) in the top rows that the square never reaches.
     const Rgb lit = LitSquare();
     std::printf("[teamselect] the model's lit colour %d,%d,%d\n", lit.r, lit.g, lit.b);
-    for (const auto& [dx, dy] : {std::pair{0, 0}, {-8, 0}, {8, 0}, {0, -5}, {0, 6}}) {
-        ExpectNear(At(*third, 109 + dx, 327 + dy), lit, "the model in the card's model view");
+    for (const Testing::Capture* shot : {third, fourth}) {
+        for (const auto& [dx, dy] : {std::pair{0, 0}, {-8, 0}, {8, 0}, {0, -5}, {0, 6}}) {
+            ExpectNear(At(*shot, 109 + dx, 327 + dy), lit, "the model in the card's model view");
+        }
+        for (int x : {90, 109, 128}) {
+            ExpectNear(At(*shot, x, 302), {100, 150, 255}, "the model view's clear colour");
+        }
     }
-    for (int x : {90, 109, 128}) {
-        ExpectNear(At(*third, x, 302), {100, 150, 255}, "the model view's clear colour");
-    }
+    // d-down twice to the held-item option and A: the chooser at (155, 225) over the card, the
+    // model still rendered in its view (checked above). Its three windows in the card's window
+    // fill: the title window (148 x 41) over the background, the list window (440 x 143, from
+    // y 255) over the card's black stats panel, the description window (302 x 67, from y 387); the
+    // same frame edge on each where the card showed its fill or a panel.
+    const Rgb fill = At(*third, 300, 420);
+    ExpectNear(At(*fourth, 200, 245), fill, "the chooser's title window");
+    EXPECT_FALSE(Near(At(*third, 200, 245), fill)) << "the background before the chooser opened";
+    ExpectNear(At(*fourth, 400, 350), fill, "the chooser's list window");
+    ExpectNear(At(*third, 400, 350), {0, 0, 0}, "the card's stats panel before the chooser opened");
+    ExpectNear(At(*fourth, 300, 420), fill, "the chooser's description window");
+    const Rgb edge = At(*fourth, 158, 330);
+    EXPECT_FALSE(Near(edge, fill)) << "the list window's frame";
+    ExpectNear(At(*fourth, 160, 230), edge, "the title window's frame");
+    ExpectNear(At(*fourth, 158, 420), edge, "the description window's frame");
+    // The scroll bar (19 x 126 at (162, 262)): four rows of four visible, so its thumb fills it,
+    // shaded from (200, 210, 255) at the top to (120, 140, 220) at the bottom.
+    ExpectNear(At(*fourth, 171, 265), {200, 210, 255}, "the scroll bar's thumb at the top");
+    ExpectNear(At(*fourth, 171, 384), {120, 140, 220}, "the scroll bar's thumb at the bottom");
+    // The rental holds no item: the cursor opens on the first free item after the no-item entry
+    // (the standard items' first, left cell of row 1), its corners (157 x 36) at (188, 296); none
+    // on row 0 or the right column.
+    ExpectNear(At(*fourth, 190, 297), yellow, "the chooser's cursor, top left corner");
+    ExpectNear(At(*fourth, 340, 297), yellow, "the chooser's cursor, top right corner");
+    ExpectNear(At(*fourth, 195, 330), yellow, "the chooser's cursor, bottom left corner");
+    EXPECT_FALSE(Near(At(*fourth, 190, 269), yellow)) << "no cursor on the no-item row";
+    EXPECT_FALSE(Near(At(*fourth, 362, 297), yellow)) << "no cursor on the right column";
 }
 
 // The source chooser over two fake cartridges (the demo's slots 1 and 2; slots 3 and 4 empty):
