@@ -162,9 +162,9 @@ void Play(CardPortrait* p, int32_t n, int32_t step) {
 
 // Animation 1 held at its start.
 void HoldStart(CardPortrait* p) {
-    const bool changed = p->animation != 1;
+    const bool moving = p->animation != 1 || p->speed != 0;
     Play(p, 1, 0);
-    if (changed) Anim_SetFrame(p->object, 0);
+    if (moving) Anim_SetFrame(p->object, 0);
 }
 
 // The eye track at a frame (at most its last), paused; -1 stops the texture animation.

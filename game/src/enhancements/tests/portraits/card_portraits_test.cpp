@@ -168,6 +168,8 @@ struct DrawSeen {
     uint16_t frame = 0;
     int16_t counter = 0;
     uint32_t drawnBefore = 0, drawnAfter = 0;
+    int32_t room = 0;
+    std::vector<Testing::DlCommand> crowded;
 };
 
 // Side 0's buffer exists, side 1's is 0: side 0's three portraits draw into it, one tile each,
@@ -201,6 +203,14 @@ TEST_F(CardPortraits, TheSidesBufferTakesTheTilesAndTheGameKeepsItsSeedAndClock)
                 seen.ready[side][card] = card_portrait_ready(side, card);
             }
         }
+        // With 0xFFFF bytes or less left before the list's tail no portrait is drawn.
+        Frame();
+        const int32_t room = func_80006E2C();
+        if (room > 0xF000) Gfx_AllocListTail(uint32_t(room - 0xF000));
+        seen.room = func_80006E2C();
+        g_mark = gGfxWritePos;
+        reader_update_card_models();
+        seen.crowded = PortraitCommands();
         reader_battle_end();
     }));
     ASSERT_TRUE(seen.started);
@@ -244,6 +254,9 @@ TEST_F(CardPortraits, TheSidesBufferTakesTheTilesAndTheGameKeepsItsSeedAndClock)
     EXPECT_EQ(std::prev(at(0x22))->w0 >> 24, 0xE7u);
     ASSERT_FALSE(c.empty());
     EXPECT_EQ(c.back().w0 >> 24, 0xE7u);
+    EXPECT_LE(seen.room, 0xFFFF);
+    EXPECT_EQ(Count(seen.crowded, 0x21, kSideZeroBuffer), 1);
+    EXPECT_EQ(Count(seen.crowded, 0xF7, 0x31D931D9u), 0) << "no tile without room";
 }
 
 // A load that answers no model is not asked again; a card whose creature transforms shows the
@@ -317,11 +330,11 @@ TEST_F(CardPortraits, NoRetryTheTransformedRecordAndRelease) {
 // The portraits follow the card and the fighter's view: frozen holds the view's frozen animation
 // at its frame with the speed 0; a fainted card waits while the fighter still plays another
 // animation, faints with it, and ends fainted with the speed 0; a fainted card the view does not
-// show is fainted at once; without a view a card seen frozen earlier keeps its copy.
+// show is fainted at once; a card not brought holds animation 1 still.
 TEST_F(CardPortraits, TheLookFollowsTheCardAndTheFightersView) {
     static struct {
         bool started = false;
-        CardPortraitInfo frozen{}, waiting{}, fainting{}, fainted{}, other{};
+        CardPortraitInfo frozen{}, waiting{}, fainting{}, fainted{}, other{}, notBrought{};
         int faintFrames = 0;
     } seen;
     seen = {};
@@ -346,8 +359,10 @@ TEST_F(CardPortraits, TheLookFollowsTheCardAndTheFightersView) {
         v0[kViewFaintEyes] = -1;
         v0[kViewFaintEyesAt] = 0;
         card_set_status(&sets[0], 0, 5);
+        sets[0].cards[2].flags = 0x81;  // decided, not brought
         CardModelUpdate(sets, view);
         seen.frozen = card_portrait_info(0, 0);
+        seen.notBrought = card_portrait_info(0, 2);
         // Fainted while the fighter still plays animation 1, then its fainting animation 0.
         card_mark_fainted(&sets[0], 0);
         card_mark_fainted(&sets[0], 1);
@@ -368,6 +383,8 @@ TEST_F(CardPortraits, TheLookFollowsTheCardAndTheFightersView) {
     ASSERT_TRUE(seen.started);
     EXPECT_EQ(seen.frozen.animation, 0);
     EXPECT_EQ(seen.frozen.speed, 0);
+    EXPECT_EQ(seen.notBrought.animation, 1);
+    EXPECT_EQ(seen.notBrought.speed, 0);
     EXPECT_EQ(seen.waiting.animation, 1);
     EXPECT_FALSE(seen.waiting.fainted);
     EXPECT_NE(seen.waiting.speed, 0);
