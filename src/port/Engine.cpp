@@ -32,6 +32,7 @@
 #include "port/SoundSettings.h"
 #include "port/address/console_address.h"
 #include "port/enhancements/EnhInput.h"
+#include "port/enhancements/TrainerMemory.h"
 #include "port/runtime/ai.h"
 #include "port/runtime/clock.h"
 #include "port/runtime/cont.h"
@@ -319,6 +320,9 @@ void engine_finish() {
     if (auto window = engine_get_window()) {
         window->SaveSettingsOnClose();
     }
+    // The trainer memory is written on a thread of its own; the last image handed over is on
+    // disk before the process ends.
+    enh_memory_flush();
     if (auto* log = spdlog::default_logger_raw()) {
         log->flush();
     }

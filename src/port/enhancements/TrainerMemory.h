@@ -76,7 +76,8 @@ const std::string& enh_memory_file_path();
 // wins). A failed write is reported once until a write succeeds; the old file stays, and the next
 // save (or flush) finds the store dirty again.
 void enh_memory_save();
-// Waits until the images handed over are written or have failed (tests, benchmarks).
+// Waits until the images handed over are written or have failed (the end of the run, tests,
+// benchmarks).
 void enh_memory_flush();
 // Tests: forgets the store, its path and the reported failure, and stops the writer.
 void enh_memory_reset_for_tests();
