@@ -1,5 +1,5 @@
 // Synthetic cartridge images: writing one (the boot areas alone and with every optional area that
-// is not a damaged one) against writing 64 MiB of zeros whole, its plain peer (`x_peer`); and the
+// is not a damaged one or the game font) against writing 64 MiB of zeros whole, its plain peer (`x_peer`); and the
 // real program's time from its start to its first presented frame on one, against the fake-game
 // program's on the same image (`x_fake_game`). Run under a display (or one is started):
 //     build/tests/support/synth_cart/synth_cart_bench
@@ -23,10 +23,12 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
+// Every optional area but the damaged ones and the game font, whose font index takes the ROM
+// table's words 12-18 that the archive areas fill.
 std::vector<std::string> AllAreas() {
     std::vector<std::string> all;
     for (const SynthCart::Area& a : SynthCart::OptionalAreas()) {
-        if (std::string(a.what).rfind("damaged", 0) != 0) {
+        if (std::string(a.what).rfind("damaged", 0) != 0 && std::string(a.name) != "game-font") {
             all.push_back(a.name);
         }
     }
