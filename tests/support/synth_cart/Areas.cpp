@@ -1951,6 +1951,10 @@ Bytes PersonalityTable() {
     return table;
 }
 
+bool JoinsEveryArea(const Area& area) {
+    return std::string(area.what).rfind("damaged", 0) != 0 && std::string(area.name) != "game-font";
+}
+
 Cart Build(const std::vector<std::string>& with) {
     Cart cart;
     for (const Area& a : BootAreas()) {

@@ -48,6 +48,9 @@ struct Area {
 
 const std::vector<Area>& BootAreas();
 const std::vector<Area>& OptionalAreas();
+// Whether an optional area joins an image of every area: not the damaged ones, nor the game font,
+// whose font index takes ROM-table words of archives other areas fill.
+bool JoinsEveryArea(const Area& area);
 
 // The boot areas, then the named optional areas in the order given, then the ROM table; an
 // unknown name throws std::invalid_argument, two areas over the same bytes throw Clash.

@@ -23,12 +23,11 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-// Every optional area but the damaged ones and the game font, whose font index takes the ROM
-// table's words 12-18 that the archive areas fill.
+// Every optional area that joins the others (SynthCart::JoinsEveryArea).
 std::vector<std::string> AllAreas() {
     std::vector<std::string> all;
     for (const SynthCart::Area& a : SynthCart::OptionalAreas()) {
-        if (std::string(a.what).rfind("damaged", 0) != 0 && std::string(a.name) != "game-font") {
+        if (SynthCart::JoinsEveryArea(a)) {
             all.push_back(a.name);
         }
     }

@@ -79,13 +79,12 @@ TEST(SynthCart, BootImageLayout) {
     EXPECT_EQ(At32(menu, 0), Jump(0x82200020));
 }
 
-// Every area, together (but the game font, whose index takes ROM-table words of archives other
-// areas fill): the same bytes on a second build; the file on disk is the image, 64 MiB with the
+// Every area that joins the others, together: the same bytes on a second build; the file on disk is the image, 64 MiB with the
 // untouched bytes left as holes.
 TEST(SynthCart, SameBytesEveryRunAndSparseFile) {
     std::vector<std::string> all;
     for (const Area& a : OptionalAreas()) {
-        if (std::string(a.what).rfind("damaged", 0) != 0 && std::string(a.name) != "game-font") {
+        if (JoinsEveryArea(a)) {
             all.push_back(a.name);
         }
     }
