@@ -2,6 +2,7 @@
 // entry) and the debug battle's run through the game's flow on recording screens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <map>
