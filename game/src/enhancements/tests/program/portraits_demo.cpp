@@ -17,6 +17,7 @@
 #include "fragments/battle/battle_fx_scene.h"
 #include "fragments/battle/battle_fx_stage.h"
 #include "fragments/battle/tests/program/battlefx_scene_picture.h"
+#include "fragments/battle/tests/program/battlefx_scene_program.h"
 // The battle's HUD record and the overlays' card share a name; the battle's records are used
 // under another name here.
 #define BattleCard BattleHudCard
@@ -44,34 +45,7 @@ namespace {
 
 using namespace BattleFxScenePicture;
 
-constexpr GameVertex kSquareVertices[8] = {
-    {1, kBottom, kHalf, 0, 0, 0, 127, 0, 0, 255},
-    {1, kBottom, -kHalf, 0, 0, 0, 127, 0, 0, 255},
-    {1, kBottom + 2 * kHalf, -kHalf, 0, 0, 0, 127, 0, 0, 255},
-    {1, kBottom + 2 * kHalf, kHalf, 0, 0, 0, 127, 0, 0, 255},
-    {-1, kBottom, -kHalf, 0, 0, 0, 129, 0, 0, 255},
-    {-1, kBottom, kHalf, 0, 0, 0, 129, 0, 0, 255},
-    {-1, kBottom + 2 * kHalf, kHalf, 0, 0, 0, 129, 0, 0, 255},
-    {-1, kBottom + 2 * kHalf, -kHalf, 0, 0, 0, 129, 0, 0, 255},
-};
-Gfx g_square[4];
 BattleSetupFields g_setup;
-
-GraphNode* BuildModel(HeapArena* arena, const uint8_t colour[3]) {
-    GraphNode* root = GraphNode_InitGroup(arena, nullptr);
-    SkeletonNode* skeleton = GraphNode_InitSkeleton(arena, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
-    GraphNode_AddChild(root, &skeleton->node);
-    const Vec3s origin = {0, 0, 0};
-    const Vec3f unit = {1.0f, 1.0f, 1.0f};
-    JointNode* joint = GraphNode_InitJoint(arena, nullptr, 0, 0, -1, &origin, &origin, &unit);
-    GraphNode_AddChild(&skeleton->node, &joint->node);
-    MaterialNode* material =
-        GraphNode_InitMaterial(arena, nullptr, 0, -1, 0, -1, -1, colour[0], colour[1], colour[2], 255);
-    GraphNode_AddChild(&skeleton->node, &material->node);
-    GraphNode_AddChild(&material->node,
-                       &GraphNode_InitSkinnedList(arena, nullptr, 1, reinterpret_cast<uint64_t>(g_square), 0)->node);
-    return root;
-}
 
 void BindBattle() {
     std::memset(&g_setup, 0, sizeof g_setup);
@@ -99,27 +73,10 @@ void BindBattle() {
 }
 
 void RunBattle(void*) {
-    RomTable_Load();
-    Msg_LoadFixedFiles();
-    Input_Init();
-    ModelLoader_StartThread();
-    Gfx_AllocDisplayLists(0x40000, 0);
-    ScreenContext* screen = Screen_Create(0, 0, 2, 1, 1, 1);
-    Screen_Open(screen);
-    Screen_SetFadeState(0);
-    std::memcpy(RenderCombineDescriptors, kShadedPrimitive, sizeof kShadedPrimitive);
-    for (uint32_t& mode : RenderModes) mode = kOpaqueSurface;
-    for (float& k : ObjectDefaultScale) k = 1.0f;
-    std::memcpy(BattleFxStageLights, kStageLights, sizeof kStageLights);
-    g_square[0] = {0x01008010u, reinterpret_cast<uintptr_t>(kSquareVertices)};
-    g_square[1] = {0x06000204u, 0x00000406u};
-    g_square[2] = {0x06080A0Cu, 0x00080C0Eu};
-    g_square[3] = {0xDF000000u, 0};
-    if (Frag_LoadImage(kLinkRange_fragment79) == nullptr ||
-        BattleFx_BindActionRows(BattleFxTestActionRows, kFxActionCount) != kFxActionCount) {
-        std::fprintf(stderr, "[portraits-demo] no overlay window\n");
-        return;
-    }
+    ScreenContext* screen = StartSceneProgram(0x40000);
+    FillRenderTables();
+    const Gfx* square = FighterSquare();
+    if (!LoadOverlayRows("portraits-demo")) return;
     PortraitsPicture::PutLayout(PortraitGeoLayout);
     // The image's model table is empty: the portraits' species at their own size.
     for (const auto& side : PortraitsPicture::kSpecies) {
@@ -139,11 +96,7 @@ void RunBattle(void*) {
     HeapArena* arena = Heap_CreateArena(0x8000, 0);
     if (arena == nullptr) return;
     for (int side = 0; side < 2; side++) {
-        BattleFxFighter& f = gBattleScene.fighters[side];
-        Obj3D_Detach(&f.model);
-        Obj3D_Init(&f.model, 0, f.shownModel, BuildModel(arena, kSideColours[side]));
-        BattleFx_ResetFighterPlacement(&f);
-        f.model.node.flags |= kNodeActive;
+        ShowFighterModel(gBattleScene.fighters[side], OneJointModel(arena, kSideColours[side], square));
     }
     Camera_LookAt(gBattleScene.mainView, kEye[0], kEye[1], kEye[2], kTarget[0], kTarget[1], kTarget[2], 0);
     gBattleScene.stageGraphs[0] = Testing::BuildStageView(arena, gBattleScene.mainView, 0, nullptr);

@@ -2,15 +2,17 @@
 // kernel on the engine set-up): the overlay's window loaded from the synthetic image with its
 // action rows, the scene built by BattleFx_BuildScene on the real loader thread (stage 0, species
 // 1 and 2), then stepped and drawn every frame. The scene's pieces the image has no layouts for
-// are put together here (battlefx_scene_picture.h): the stage graph (the main view over a floor lit by
-// the stage's light and ambient callbacks, the scene root with the fighters), the icon graphs,
-// and a square model with a colour per side on each fighter and icon. With
+// are put together here and in battlefx_scene_program.h (battlefx_scene_picture.h): the stage
+// graph (the main view over a floor lit by the stage's light and ambient callbacks, the scene root
+// with the fighters), the icon graphs, and a square model with a colour per side on each fighter
+// and icon. With
 // BATTLEFX_SCENE_ICONS=<file> both icon images are written out of game memory at kIconsWrittenAt.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "battlefx_scene_picture.h"
+#include "battlefx_scene_program.h"
 #include "fragments/battle/battle_fx_actions.h"
 #include "fragments/battle/battle_fx_frame.h"
 #include "fragments/battle/battle_fx_scene.h"
@@ -36,17 +38,6 @@ namespace {
 
 using namespace BattleFxScenePicture;
 
-// Each square drawn counter-clockwise seen from where it faces, its normal in the colour bytes.
-constexpr GameVertex kSquareVertices[8] = {
-    {1, kBottom, kHalf, 0, 0, 0, 127, 0, 0, 255},
-    {1, kBottom, -kHalf, 0, 0, 0, 127, 0, 0, 255},
-    {1, kBottom + 2 * kHalf, -kHalf, 0, 0, 0, 127, 0, 0, 255},
-    {1, kBottom + 2 * kHalf, kHalf, 0, 0, 0, 127, 0, 0, 255},
-    {-1, kBottom, -kHalf, 0, 0, 0, 129, 0, 0, 255},
-    {-1, kBottom, kHalf, 0, 0, 0, 129, 0, 0, 255},
-    {-1, kBottom + 2 * kHalf, kHalf, 0, 0, 0, 129, 0, 0, 255},
-    {-1, kBottom + 2 * kHalf, -kHalf, 0, 0, 0, 129, 0, 0, 255},
-};
 constexpr GameVertex kFloorVertices[4] = {
     {-kFloorHalfX, 0, kFloorHalfZ, 0, 0, 0, 0, 127, 0, 255},
     {kFloorHalfX, 0, kFloorHalfZ, 0, 0, 0, 0, 127, 0, 255},
@@ -57,41 +48,12 @@ constexpr Vec3f kOrigin = {0, 0, 0};
 constexpr Vec3s kStraight = {0, 0, 0};
 constexpr Vec3f kUnit = {1.0f, 1.0f, 1.0f};
 
-Gfx g_square[4];
 Gfx g_floor[3];
 
-void BuildLists() {
-    g_square[0] = {0x01008010u, reinterpret_cast<uintptr_t>(kSquareVertices)};  // G_VTX 8 at 0
-    g_square[1] = {0x06000204u, 0x00000406u};                                   // G_TRI2 (0 1 2) (0 2 3)
-    g_square[2] = {0x06080A0Cu, 0x00080C0Eu};                                   // G_TRI2 (4 5 6) (4 6 7)
-    g_square[3] = {0xDF000000u, 0};
+void BuildFloor() {
     g_floor[0] = {0x01004008u, reinterpret_cast<uintptr_t>(kFloorVertices)};
     g_floor[1] = {0x06000204u, 0x00000406u};
     g_floor[2] = {0xDF000000u, 0};
-}
-
-void FillTables() {
-    std::memcpy(RenderCombineDescriptors, kShadedPrimitive, sizeof kShadedPrimitive);
-    for (uint32_t& mode : RenderModes) mode = kOpaqueSurface;
-    for (float& k : ObjectDefaultScale) k = 1.0f;
-    std::memcpy(BattleFxStageLights, kStageLights, sizeof kStageLights);
-}
-
-// A one-joint model: skeleton, joint at the origin, a material of the colour over one list.
-GraphNode* BuildModel(HeapArena* arena, const uint8_t colour[3], const Gfx* list) {
-    GraphNode* root = GraphNode_InitGroup(arena, nullptr);
-    SkeletonNode* skeleton = GraphNode_InitSkeleton(arena, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
-    GraphNode_AddChild(root, &skeleton->node);
-    const Vec3s origin = {0, 0, 0};
-    const Vec3f unit = {1.0f, 1.0f, 1.0f};
-    JointNode* joint = GraphNode_InitJoint(arena, nullptr, 0, 0, -1, &origin, &origin, &unit);
-    GraphNode_AddChild(&skeleton->node, &joint->node);
-    MaterialNode* material =
-        GraphNode_InitMaterial(arena, nullptr, 0, -1, 0, -1, -1, colour[0], colour[1], colour[2], 255);
-    GraphNode_AddChild(&skeleton->node, &material->node);
-    GraphNode_AddChild(&material->node,
-                       &GraphNode_InitSkinnedList(arena, nullptr, 1, reinterpret_cast<uint64_t>(list), 0)->node);
-    return root;
 }
 
 void WriteIcons() {
@@ -105,21 +67,11 @@ void WriteIcons() {
 }
 
 void RunScene(void*) {
-    RomTable_Load();
-    Msg_LoadFixedFiles();
-    Input_Init();
-    ModelLoader_StartThread();
-    Gfx_AllocDisplayLists(100352, 0);
-    ScreenContext* screen = Screen_Create(0, 0, 2, 1, 1, 1);
-    Screen_Open(screen);
-    Screen_SetFadeState(0);
-    FillTables();
-    BuildLists();
-    if (Frag_LoadImage(kLinkRange_fragment79) == nullptr ||
-        BattleFx_BindActionRows(BattleFxTestActionRows, kFxActionCount) != kFxActionCount) {
-        std::fprintf(stderr, "[battlefx-scene] no overlay window\n");
-        return;
-    }
+    ScreenContext* screen = StartSceneProgram(100352);
+    FillRenderTables();
+    const Gfx* square = FighterSquare();
+    BuildFloor();
+    if (!LoadOverlayRows("battlefx-scene")) return;
     std::memset(&gTurnRing.playing, 0, sizeof gTurnRing.playing);
     gTurnRing.playing.card[0].displaySpecies = 1;
     gTurnRing.playing.card[1].displaySpecies = 2;
@@ -131,11 +83,8 @@ void RunScene(void*) {
     if (arena == nullptr) return;
     for (int side = 0; side < 2; side++) {
         BattleFxFighter& f = gBattleScene.fighters[side];
-        GraphNode* model = BuildModel(arena, kSideColours[side], g_square);
-        Obj3D_Detach(&f.model);
-        Obj3D_Init(&f.model, 0, f.shownModel, model);
-        BattleFx_ResetFighterPlacement(&f);
-        f.model.node.flags |= kNodeActive;
+        GraphNode* model = OneJointModel(arena, kSideColours[side], square);
+        ShowFighterModel(f, model);
         ModelObject* icon = gBattleScene.iconModels[side];
         Obj3D_Detach(icon);
         Obj3D_Init(icon, side + 1, f.shownModel, model);
@@ -151,7 +100,7 @@ void RunScene(void*) {
                      double(f.model.position.y), double(f.model.position.z));
     }
     ModelObject* floor = GraphNode_InitObject(arena, nullptr, -1, &kOrigin, &kStraight, &kUnit);
-    Obj3D_Init(floor, 0, -1, BuildModel(arena, kFloorColour, g_floor));
+    Obj3D_Init(floor, 0, -1, OneJointModel(arena, kFloorColour, g_floor));
     floor->node.flags |= kNodeActive;
     Camera_LookAt(gBattleScene.mainView, kEye[0], kEye[1], kEye[2], kTarget[0], kTarget[1], kTarget[2], 0);
     gBattleScene.stageGraphs[0] = Testing::BuildStageView(arena, gBattleScene.mainView, 0, &floor->node);
