@@ -5,11 +5,9 @@
 // replacement chosen on the pads, the cross-switch groups, and the end-of-turn steps in order.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <initializer_list>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -82,62 +80,9 @@ std::vector<uint8_t> OverlayImage() {
                                 {5, {kAnnounce, kDeductPp, kTurnEnd, 255}}});
 }
 
-struct Member {
-    uint16_t hp = 100;
-    uint16_t speed = 50;
-    uint8_t move = kHit;
-    uint16_t attack = 50;
-};
-
-struct Battle {
-    std::vector<Member> teams[2];
-    uint8_t controllers[2] = {1, 1};
-    uint8_t first_group[2] = {6, 6};
-    uint8_t replay_mode = 2;
-    std::vector<uint8_t> commands;  // the first replayed turns (side 0 the high nibble)
-    std::unique_ptr<BattleSetupFields> after = std::make_unique<BattleSetupFields>();
-    BattleReplayRecord replay{};
+struct Battle : WholeBattle {
     std::vector<BattleTurnRecord> played;
-    uint32_t result = 0xFF;
 };
-
-BattleSetupFields* SharedSetup() {
-    static auto* setup = new BattleSetupFields;
-    return setup;
-}
-
-void Fill(Battle& battle) {
-    BattleSetupFields* setup = SharedSetup();
-    std::memset(setup, 0, sizeof(BattleSetupFields));
-    std::memset(&battle.replay, 0, sizeof battle.replay);  // unscripted turns: both use move slot 0
-    battle.replay.seed = 1234;
-    for (size_t i = 0; i < battle.commands.size(); i++) battle.replay.commands[i] = battle.commands[i];
-    battle.replay.turnCount = 100;
-    setup->replayRecord = &battle.replay;
-    setup->replayMode = battle.replay_mode;
-    for (int side = 0; side < 2; side++) {
-        BattleTeamFields& team = setup->teams[side];
-        team.controllerCount = battle.controllers[side];
-        team.memberCount = team.broughtCount = team.ableCount = uint8_t(battle.teams[side].size());
-        team.firstGroupSize = std::min<uint8_t>(battle.first_group[side], team.broughtCount);
-        team.firstPort = uint8_t(side);
-        team.secondPort = uint8_t(side + 2);
-        team.trainerSpeech = uint8_t(side);
-        for (size_t m = 0; m < battle.teams[side].size(); m++) {
-            const Member& want = battle.teams[side][m];
-            CreatureRecord& member = team.members[m];
-            member.species = uint8_t(30 + side);
-            member.moves[0] = want.move;
-            member.pp[0] = 20;
-            member.hp = want.hp;
-            member.max_hp = 100;
-            member.attack = want.attack;
-            member.defence = member.special_attack = member.special_defence = 50;
-            member.speed = want.speed;
-            member.level = 50;
-        }
-    }
-}
 
 // The moves and an empty type chart go into the resident tables once the kernel has booted (the
 // boot lifts them).
@@ -150,11 +95,7 @@ void RunBattle(Battle& battle, void (*after_fill)(BattleSetupFields*) = nullptr)
     SetMove(kFortifyPass, 4, 0);
     SetMove(kTurnEndMove, 5, 0);
     TheFakes().battle_play_slot = [&battle](int32_t slot) { battle.played.push_back(gTurnRing.records[slot]); };
-    Fill(battle);
-    if (after_fill != nullptr) after_fill(SharedSetup());
-    battle.result = Frag_RunImage(kLinkRange_fragment79, 5, reinterpret_cast<uint64_t>(SharedSetup()));
-    std::memcpy(battle.after.get(), SharedSetup(), sizeof(BattleSetupFields));
-    TheFakes().battle_play_slot = nullptr;
+    RunWholeBattle(battle, after_fill);
 }
 
 bool PlayedMessage(const Battle& battle, int message) {

@@ -1,5 +1,6 @@
 #include "battle_rules_overlay.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "battle_kernel_harness.h"
@@ -12,6 +13,8 @@
 #include "hud_table.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
+#include "kernel/fragment.h"
+#include "pending_fakes.h"
 
 using namespace KernelTesting;
 
@@ -95,6 +98,56 @@ void SetMove(uint8_t move, uint8_t effect, uint8_t power) {
     r[3] = 255;
     r[4] = 30;
     r[5] = effect == 2 ? 255 : 0;
+}
+
+BattleSetupFields* SharedSetup() {
+    static auto* setup = new BattleSetupFields;
+    return setup;
+}
+
+void Fill(WholeBattle& battle) {
+    BattleSetupFields* setup = SharedSetup();
+    std::memset(setup, 0, sizeof(BattleSetupFields));
+    std::memset(&battle.replay, 0, sizeof battle.replay);  // unscripted turns: both use move slot 0
+    battle.replay.seed = 1234;
+    for (size_t i = 0; i < battle.commands.size(); i++) battle.replay.commands[i] = battle.commands[i];
+    battle.replay.turnCount = 100;
+    setup->replayRecord = &battle.replay;
+    setup->replayMode = battle.replay_mode;
+    for (int side = 0; side < 2; side++) {
+        BattleTeamFields& team = setup->teams[side];
+        team.controllerCount = battle.controllers[side];
+        team.memberCount = team.broughtCount = team.ableCount = uint8_t(battle.teams[side].size());
+        team.firstGroupSize = std::min<uint8_t>(battle.first_group[side], team.broughtCount);
+        team.firstPort = uint8_t(side);
+        team.secondPort = uint8_t(side + 2);
+        team.trainerSpeech = uint8_t(side);
+        for (size_t m = 0; m < battle.teams[side].size(); m++) {
+            const Member& want = battle.teams[side][m];
+            CreatureRecord& member = team.members[m];
+            member.species = uint8_t(30 + side);
+            member.moves[0] = want.move;
+            member.pp[0] = 20;
+            if (battle.second_move != 0) {
+                member.moves[1] = battle.second_move;
+                member.pp[1] = 20;
+            }
+            member.hp = want.hp;
+            member.max_hp = 100;
+            member.attack = want.attack;
+            member.defence = member.special_attack = member.special_defence = 50;
+            member.speed = want.speed;
+            member.level = 50;
+        }
+    }
+}
+
+void RunWholeBattle(WholeBattle& battle, void (*after_fill)(BattleSetupFields*)) {
+    Fill(battle);
+    if (after_fill != nullptr) after_fill(SharedSetup());
+    battle.result = Frag_RunImage(kLinkRange_fragment79, 5, reinterpret_cast<uint64_t>(SharedSetup()));
+    std::memcpy(battle.after.get(), SharedSetup(), sizeof(BattleSetupFields));
+    TheFakes().battle_play_slot = nullptr;
 }
 
 }  // namespace RulesOverlay

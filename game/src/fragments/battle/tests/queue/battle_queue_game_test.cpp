@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,61 +32,14 @@ using namespace RulesOverlay;
 // Moves: 33 a plain hit, 35 the self-knock-out of effect 7.
 constexpr uint8_t kHit = 33, kSelfKnockOut = 35;
 
-struct Member {
-    uint16_t hp = 100;
-    uint16_t speed = 50;
-    uint8_t move = kHit;
-    uint16_t attack = 50;
-};
-
-struct Battle {
-    std::vector<Member> teams[2];
-    uint8_t replay_mode = 1;
-    std::unique_ptr<BattleSetupFields> after = std::make_unique<BattleSetupFields>();
-    BattleReplayRecord replay{};
-    uint32_t result = 0xFF;
-};
-
-BattleSetupFields* SharedSetup() {
-    static auto* setup = new BattleSetupFields;
-    return setup;
-}
-
 // Side 0 the player on pad 1, side 1 the computer; every member knows the hit in slot 0 and the
 // self-knock-out in slot 1.
-void Fill(Battle& battle) {
-    BattleSetupFields* setup = SharedSetup();
-    std::memset(setup, 0, sizeof(BattleSetupFields));
-    std::memset(&battle.replay, 0, sizeof battle.replay);
-    battle.replay.seed = 1234;
-    battle.replay.turnCount = 100;
-    setup->replayRecord = &battle.replay;
-    setup->replayMode = battle.replay_mode;
-    for (int side = 0; side < 2; side++) {
-        BattleTeamFields& team = setup->teams[side];
-        team.controllerCount = 1;
-        team.memberCount = team.broughtCount = team.ableCount = uint8_t(battle.teams[side].size());
-        team.firstGroupSize = team.broughtCount;
-        team.firstPort = uint8_t(side);
-        team.secondPort = uint8_t(side + 2);
-        team.trainerSpeech = uint8_t(side);
-        for (size_t m = 0; m < battle.teams[side].size(); m++) {
-            const Member& want = battle.teams[side][m];
-            CreatureRecord& member = team.members[m];
-            member.species = uint8_t(30 + side);
-            member.moves[0] = want.move;
-            member.pp[0] = 20;
-            member.moves[1] = kSelfKnockOut;
-            member.pp[1] = 20;
-            member.hp = want.hp;
-            member.max_hp = 100;
-            member.attack = want.attack;
-            member.defence = member.special_attack = member.special_defence = 50;
-            member.speed = want.speed;
-            member.level = 50;
-        }
+struct Battle : WholeBattle {
+    Battle() {
+        replay_mode = 1;
+        second_move = kSelfKnockOut;
     }
-}
+};
 
 class BattleQueueGameTest : public BattleKernelTest {
   protected:
@@ -136,10 +87,7 @@ void QueueOnThePads(Battle& battle, bool faint) {
     gTypeChart[0] = 0xFF;
     SetMove(kHit, 1, 40);
     SetMove(kSelfKnockOut, 7, 250);
-    Fill(battle);
-    battle.result = Frag_RunImage(kLinkRange_fragment79, 5, reinterpret_cast<uint64_t>(SharedSetup()));
-    std::memcpy(battle.after.get(), SharedSetup(), sizeof(BattleSetupFields));
-    TheFakes().battle_play_slot = nullptr;
+    RunWholeBattle(battle);
 }
 
 TEST_F(BattleQueueGameTest, AnOrderQueuedWhileTheTurnIsShownIsPickedOrDroppedWhenItsCreatureFainted) {
