@@ -1855,8 +1855,11 @@ const std::vector<Area>& BootAreas() {
 // fonts 4, 8 and 16 (slots 2-4), each glyph a block in its cell in the first text colour with its
 // lower and right edge in the second (capitals and digits tall, small letters short, the space
 // empty). The archive's index starts inside the ROM table, so
-// table words 12-18 are the index's header and first entry (word 15 its count, 6; the others
-// 0): archives 12-18 are not in an image with this area.
+// table words 12-18 are the index's header and first entry: word 12 its flags and slot (0) and
+// word 15 its count (6) are the font's, so archives 12 and 15 are not in an image with this area.
+// The others hold 0 unless their archives have files: the header's base and spare word (13, 14)
+// and entry 0's handle (18) are never read, and entry 0's offset and size (16, 17) belong to
+// font 1, which this area does not give (with archive 16 or 17 in the image, it is no font).
 void GameFontArea(Cart& cart) {
     CharMap map;
     map.glyph_count = 96;
@@ -1865,8 +1868,10 @@ void GameFontArea(Cart& cart) {
     }
     cart.Place(0x437670, CharMapFile(map), "character map");
     constexpr uint32_t kArchive = 0x437750, kIndexTail = 0x437770;
-    for (int n = 12; n <= 18; n++) {
-        cart.PinRomTableWord(n, n == 15 ? 6 : 0);
+    cart.PinRomTableWord(12, 0);
+    cart.PinRomTableWord(15, 6);
+    for (int n : {13, 14, 16, 17, 18}) {
+        cart.ShareRomTableWord(n, 0);
     }
     const uint16_t sizes[6][2] = {{16, 10}, {16, 12}, {16, 16}, {24, 20}, {24, 24}, {16, 16}};
     Bytes index(5 * 16, 0), fonts;
@@ -1904,7 +1909,7 @@ void GameFontArea(Cart& cart) {
 const std::vector<Area>& OptionalAreas() {
     static const std::vector<Area> areas = {
         {"fragments", "a fragment image in every range the link map knows", FragmentsArea},
-        {"game-font", "the text code's character map and fonts 4, 8 and 16 of block glyphs (ROM-table words 12-18 are the font index's)", GameFontArea},
+        {"game-font", "the text code's character map and fonts 4, 8 and 16 of block glyphs (ROM-table words 12 and 15 are the font index's, the others shared with their archives)", GameFontArea},
         {"scene-player", "fragment67 with the unlock notice's table and flash colours and the credits' tables (PutCredits); the notice's window and picture sprites, the credits' sprite", ScenePlayerArea},
         {"front-end", "the main menu's backdrop and cross-fade pictures, the mode select's background (archive 8 files 7, 6 and 2), fragment, UI script (archive 3 file 18) and sprites", FrontEndArea},
         {"rule-presets", "the fourteen preset rules records behind the resident pointer table (0x8009F828)", RulePresetsArea},

@@ -143,6 +143,12 @@ void Cart::PinRomTableWord(int n, uint32_t word) {
     }
     archives_[size_t(n)].pinned = true;
     archives_[size_t(n)].pinned_word = word;
+    archives_[size_t(n)].shared = false;
+}
+
+void Cart::ShareRomTableWord(int n, uint32_t word) {
+    PinRomTableWord(n, word);
+    archives_[size_t(n)].shared = true;
 }
 
 void Cart::Finish() {
@@ -154,7 +160,7 @@ void Cart::Finish() {
     for (int n = 0; n < kRomTableEntries; n++) {
         const PendingArchive& a = archives_[size_t(n)];
         const std::string what = "archive " + std::to_string(n);
-        if (a.pinned) {
+        if (a.pinned && !(a.shared && (!a.files.empty() || a.raw))) {
             if (!a.files.empty() || a.raw) {
                 throw Clash(what + " has files, but its ROM-table word is another file's");
             }

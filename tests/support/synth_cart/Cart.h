@@ -58,6 +58,10 @@ class Cart {
     // ROM-table entry n holds this word as it stands (no archive behind it): the table's words that
     // other files of the game's layout share bytes with (a Clash at Finish when archive n has files).
     void PinRomTableWord(int n, uint32_t word);
+    // ROM-table entry n holds this word while archive n has no files; when it has some, its
+    // offset stands there instead: a word that the other file's reader takes for a field it
+    // ignores, or for one that no reader of such an image uses.
+    void ShareRomTableWord(int n, uint32_t word);
     // The fragment slot archive n's header names for its entries that are fragment images.
     void SetArchiveSlot(int n, uint16_t slot);
     // Puts archive n at the very end of the image, cut `extra` bytes into its file `entry` (a
@@ -90,6 +94,7 @@ class Cart {
         bool raw = false;
         Bytes raw_bytes;
         bool pinned = false;
+        bool shared = false;  // the pinned word yields to the archive's files
         uint32_t pinned_word = 0;
     };
     std::vector<Bytes> ArchiveFiles(const PendingArchive& a) const;

@@ -1,4 +1,5 @@
-// The entry select's background picture, rental row and message files.
+// The entry select's background picture, rental row and message files (file 13's labels "T" and
+// the entry's number).
 #include <string>
 #include <vector>
 
@@ -36,7 +37,9 @@ void EntrySelectArea(Cart& cart) {
     for (uint32_t f : {7u, 13u, 15u, 23u}) {
         std::vector<std::string> texts;
         for (uint32_t e = 0; e < 120; e++) {
-            texts.push_back(MessageText(f, e));
+            // File 13's labels are short, as the game's are ("T3"), so that a line's label and
+            // value stand apart.
+            texts.push_back(f == 13 ? "T" + std::to_string(e) : MessageText(f, e));
         }
         cart.SetArchiveFile(kMessages, f, MessageFile(texts));
     }

@@ -124,6 +124,24 @@ TEST(SynthCart, ClashesNameBothPieces) {
     EXPECT_THROW(full.Place(0x437670, Bytes(0xE0, 0), "character map"), Clash);
 }
 
+// The game font's index shares the ROM table's words 12-18: its flags word (12) and count (15)
+// are its own, so an archive there is a clash; the words it never reads for fonts 4, 8 and 16
+// name the archives that have files (pictures 17 and 18, colour tables 14), else hold 0.
+TEST(SynthCart, TheFontIndexSharesTheRomTable) {
+    Cart font = Build({"game-font"});
+    Cart shared = Build({"game-font", "pictures", "models"});
+    for (int n = 12; n <= 18; n++) {
+        EXPECT_EQ(font.RomTableEntry(n), n == 15 ? 6u : 0u) << n;
+    }
+    EXPECT_EQ(shared.RomTableEntry(12), 0u);
+    EXPECT_EQ(shared.RomTableEntry(15), 6u);
+    EXPECT_EQ(shared.RomTableEntry(13), 0u);
+    for (int n : {14, 17, 18}) {
+        EXPECT_GE(shared.RomTableEntry(n), Cart::kFreeStart) << n;
+    }
+    EXPECT_THROW(Build({"game-font", "sprites"}), Clash);  // archive 15: the straight images
+}
+
 // The compressor's output decodes to its input through the game's decoder, and repeats shrink.
 TEST(SynthCart, CompressedFilesDecodeToTheirBytes) {
     std::mt19937 random(7);

@@ -18,6 +18,7 @@
 #include "data/session.h"
 #include "fragments/entry_select/entry_select.h"
 #include "fragments/menu_library/menu_library.h"
+#include "graphics/text.h"
 #include "game_link.h"
 #include "kernel/assets.h"
 #include "kernel/boot.h"
@@ -83,6 +84,7 @@ void Entry(EntrySetup* setup, RulesRecord* rules) {
 void RunEntry(void*) {
     RomTable_Load();
     Msg_LoadFixedFiles();
+    Text_LoadCharMaps();  // as the main loop does at boot
     Input_Init();
     ModelLoader_StartThread();  // the main loop's model loader and table, for the card's model view
     ModelDb_Load();

@@ -5,7 +5,9 @@
 // the first cell; in the second, after d-right, the cursor stands on the second cell; in the
 // third, after A, the creature card shows that rental with its model (entry_picture.h) in its
 // model view; in the fourth, after d-down twice and A on the card's held-item option, the card's
-// held-item chooser stands open over it, the model still turning in its view. A second run shows the source chooser over the demo's two fake cartridges. With
+// held-item chooser stands open over it, the model still turning in its view. The image has the
+// game font, so the card's name, species line, HP and stats show as block glyphs. A second run
+// shows the source chooser over the demo's two fake cartridges, with their names and ids. With
 // NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
@@ -67,7 +69,7 @@ SynthCart::Cart EntryImage() {
             const std::string name = a.name;
             if (name == "header" || name == "graphics-tables" || name == "messages" || name == "menu-library" ||
                 name == "entry-select" || name == "species-tables" || name == "pictures" || name == "balloons" ||
-                name == "models" || name == "model-table") {
+                name == "models" || name == "model-table" || name == "game-font") {
                 a.build(cart);
             }
         }
@@ -127,6 +129,22 @@ bool Near(const Rgb& a, const Rgb& b) {
 void ExpectNear(const Rgb& got, const Rgb& want, const char* what) {
     EXPECT_TRUE(Near(got, want)) << what << ": " << got.r << "," << got.g << "," << got.b << " against " << want.r
                                  << "," << want.g << "," << want.b;
+}
+
+// A line of the game font's block glyphs in font 8 (cells 20 rows high; capitals and digits solid
+// from row 3 to row 17) drawn at (x, y), in a colour: the colour inside its first (left-aligned,
+// align 0), last (right-aligned, 2) or middle (centred, 1) glyph, not on the cell's empty top rows,
+// and not just outside the line's end (`reach`: how far from x the line may run at most).
+void ExpectLine(const Testing::Capture& shot, int x, int y, int align, int reach, const Rgb& colour, const char* what) {
+    const int in = align == 0 ? x + 3 : align == 2 ? x - 3 : x;
+    ExpectNear(At(shot, in, y + 10), colour, what);
+    EXPECT_FALSE(Near(At(shot, in, y + 1), colour)) << what << ": the cell's top rows";
+    if (align != 2) {
+        EXPECT_FALSE(Near(At(shot, x + reach + 3, y + 10), colour)) << what << ": past its end";
+    }
+    if (align != 0) {
+        EXPECT_FALSE(Near(At(shot, x - reach - 3, y + 10), colour)) << what << ": before its start";
+    }
 }
 
 // The n-th picture taken at a shot frame (the program writes them as "stop_" captures, in order).
@@ -213,6 +231,21 @@ TEST(EntryProgram, TheTeamPanelAndTheBoxListOfRentals) {
             ExpectNear(At(*shot, x, 302), {100, 150, 255}, "the model view's clear colour");
         }
     }
+    // The card's texts in white font 8 (glyphs at most 16 apart), the card at (47, 255): the
+    // rental's three-letter name at (61, 269); the species line "T17" and the number "%03d" (011)
+    // at (273, 273); the HP at (199, 295); the five stats' labels ("T3", "T4", "T6", "T7", "T5") at
+    // x 314 from y 295, 19 apart, with their two-digit values right-aligned at x 429 and the black
+    // stats panel between them.
+    const Rgb white{255, 255, 255};
+    ExpectLine(*third, 61, 269, 0, 48, white, "the rental's name");
+    ExpectLine(*third, 273, 273, 0, 96, white, "the species number line");
+    ExpectLine(*third, 199, 295, 0, 32, white, "the HP");
+    for (int k = 0; k < 5; k++) {
+        const int y = 295 + 19 * k;
+        ExpectLine(*third, 314, y, 0, 32, white, "a stat's label");
+        ExpectLine(*third, 429, y, 2, 32, white, "a stat's value");
+        ExpectNear(At(*third, 370, y + 10), {0, 0, 0}, "the stats panel between label and value");
+    }
     // d-down twice to the held-item option and A: the chooser at (155, 225) over the card, the
     // model still rendered in its view (checked above). Its three windows in the card's window
     // fill: the title window (148 x 41) over the background, the list window (440 x 143, from
@@ -222,7 +255,7 @@ TEST(EntryProgram, TheTeamPanelAndTheBoxListOfRentals) {
     ExpectNear(At(*fourth, 200, 245), fill, "the chooser's title window");
     EXPECT_FALSE(Near(At(*third, 200, 245), fill)) << "the background before the chooser opened";
     ExpectNear(At(*fourth, 400, 350), fill, "the chooser's list window");
-    ExpectNear(At(*third, 400, 350), {0, 0, 0}, "the card's stats panel before the chooser opened");
+    ExpectNear(At(*third, 370, 350), {0, 0, 0}, "the card's stats panel before the chooser opened");
     ExpectNear(At(*fourth, 300, 420), fill, "the chooser's description window");
     const Rgb edge = At(*fourth, 158, 330);
     EXPECT_FALSE(Near(edge, fill)) << "the list window's frame";
@@ -275,6 +308,16 @@ TEST(EntryProgram, TheSourceChooserOverTwoCartridges) {
         ExpectNear(At(*shot, p.x + 8, p.y + 8), p.image >= 0 ? Rgb{c.r, c.g, c.b} : fill, p.what);
     }
     EXPECT_FALSE(Near(fill, {IconRgb(0).r, IconRgb(0).g, IconRgb(0).b})) << "the window's fill";
+    // Under each cartridge's icon its player name centred at the place's label (134 and 258, y 265)
+    // in white font 8, as the cartridge gives it ("RED": three glyphs, "GOLD": four), and the id
+    // line ("%s %05d") 24 rows below it.
+    const Rgb white{255, 255, 255};
+    ExpectLine(*shot, 134, 265, 1, 24, white, "slot 1's player name");
+    ExpectLine(*shot, 258, 265, 1, 32, white, "slot 2's player name");
+    for (int x : {134, 258}) {
+        ExpectNear(At(*shot, x, 299), white, "a cartridge's id line");
+        EXPECT_FALSE(Near(At(*shot, x, 290), white)) << "the id line's top rows";
+    }
 }
 
 }  // namespace
