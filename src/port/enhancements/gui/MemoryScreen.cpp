@@ -4,7 +4,6 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -12,68 +11,24 @@
 #include "fast/Fast3dWindow.h"
 #include "fast/GfxRenderingAPI.h"
 #include "fast/Interpreter.h"
-#include "port/EngineSettings.h"
 #include "port/EngineState.h"
 #include "port/enhancements/Cards.h"
 #include "port/enhancements/EnhancementSettings.h"
 #include "port/enhancements/Mailboxes.h"
+#include "port/enhancements/gui/OverlayScreen.h"
 #include "port/enhancements/gui/OverlayWindows.h"
 #include "port/enhancements/gui/Overlays.h"
 #include "port/lang/lang.h"
-#include "port/launcher/LauncherFonts.h"
 
 namespace {
 
 std::map<int32_t, ImTextureID> g_pictures;
 
-// A zero-terminated copy of a fixed text field: the snapshot's texts are read within their size.
-template <size_t N>
-struct Field {
-    char text[N];
-    explicit Field(const char (&bytes)[N]) {
-        std::memcpy(text, bytes, N - 1);
-        text[N - 1] = '\0';
-    }
-};
-
-// The 640 x 480 space over the centred 4:3 box of the picture; colours faded by the content fade.
-struct VirtualScreen {
-    ImDrawList* list;
-    ImFont* font;
-    float k;
-    ImVec2 origin;
-    float fade;
-
-    ImVec2 At(float x, float y) const { return ImVec2(origin.x + x * k, origin.y + y * k); }
-    float Width(float size, const char* text) const {
-        return font->CalcTextSizeA(size * k, FLT_MAX, 0.0f, text).x / k;
-    }
-    void Text(float x, float y, float size, float maxWidth, const char* text, ImU32 colour) const {
-        const ImVec2 p = At(x, y);
-        overlay_draw_text_fit(list, font, p.x, p.y, size * k, maxWidth * k, text, colour);
-    }
-    void Box(float x0, float y0, float x1, float y1, ImU32 colour, float rounding = 0.0f) const {
-        list->AddRectFilled(At(x0, y0), At(x1, y1), colour, rounding * k);
-    }
-    // The colour with its alpha times the content fade (truncated, within 0..255).
-    ImU32 Faded(int r, int g, int b, int a) const {
-        const float alpha = std::clamp(float(a) * fade, 0.0f, 255.0f);
-        return IM_COL32(r, g, b, int(alpha));
-    }
-};
-
 ImU32 Rgb(CardRgb c, int a, float fade) {
     return IM_COL32(c.r, c.g, c.b, int(std::clamp(float(a) * fade, 0.0f, 255.0f)));
 }
 
-void DrawHint(const VirtualScreen& v) {
-    const char* hint = port_text_en("PORT_MEMORY_HINT");
-    const float w = v.Width(14.0f, hint);
-    v.Box(608.0f - w, 452.0f, 620.0f, 474.0f, IM_COL32(0, 0, 0, 160), 4.0f);
-    v.Text(614.0f - w, 455.0f, 14.0f, 0.0f, hint, IM_COL32_WHITE);
-}
-
-void DrawEntry(const VirtualScreen& v, const MemoryScreenEntry& e, float top, float rowHeight) {
+void DrawEntry(const OverlayScreen& v, const MemoryScreenEntry& e, float top, float rowHeight) {
     const float s = std::min(40.0f, rowHeight - 6.0f);
     const float x0 = 250.0f + s + 8.0f;
     v.Box(246.0f, top - 2.0f, 608.0f, top + rowHeight - 6.0f, v.Faded(32, 40, 64, 192), 4.0f);
@@ -87,7 +42,7 @@ void DrawEntry(const VirtualScreen& v, const MemoryScreenEntry& e, float top, fl
         v.Text(250.0f + (s - v.Width(13.0f, number)) / 2.0f, top + (s - 13.0f) / 2.0f, 13.0f, 0.0f, number,
                v.Faded(208, 216, 240, 255));
     }
-    const Field<32> name(e.name);
+    const OverlayField<32> name(e.name);
     v.Text(x0, top, 14.0f, 414.0f - x0, name.text, v.Faded(255, 255, 255, 255));
     float itemX = x0;
     if (e.level != 0) {
@@ -96,7 +51,7 @@ void DrawEntry(const VirtualScreen& v, const MemoryScreenEntry& e, float top, fl
         v.Text(x0, top + 15.0f, 12.0f, 0.0f, level, v.Faded(224, 224, 224, 255));
         itemX = x0 + v.Width(12.0f, level) + 10.0f;
     }
-    const Field<34> item(e.item);
+    const OverlayField<34> item(e.item);
     if (item.text[0] != '\0') {
         const float room = std::min(v.Width(12.0f, item.text), 408.0f - itemX);
         if (room > 0.0f) {
@@ -114,7 +69,7 @@ void DrawEntry(const VirtualScreen& v, const MemoryScreenEntry& e, float top, fl
         v.Text(x0, top + 28.0f, 12.0f, 414.0f - x0, speed, v.Faded(144, 216, 255, 255));
     }
     for (int j = 0; j < 4; j++) {
-        const Field<32> move(e.moves[j]);
+        const OverlayField<32> move(e.moves[j]);
         if (move.text[0] == '\0') {
             continue;
         }
@@ -124,7 +79,7 @@ void DrawEntry(const VirtualScreen& v, const MemoryScreenEntry& e, float top, fl
     }
 }
 
-void DrawPanel(VirtualScreen& v, const MemoryScreenSnapshot& s) {
+void DrawPanel(OverlayScreen& v, const MemoryScreenSnapshot& s) {
     const float d = s.opening > 0.0f ? std::min(s.opening, 1.0f) : 0.0f;
     v.list->AddRectFilled(v.At(24.0f + 296.0f * (1.0f - d), 40.0f + 202.0f * (1.0f - d)),
                           v.At(24.0f + 296.0f * (1.0f - d) + 592.0f * d, 40.0f + 202.0f * (1.0f - d) + 404.0f * d),
@@ -154,7 +109,7 @@ void DrawPanel(VirtualScreen& v, const MemoryScreenSnapshot& s) {
         char number[8];
         std::snprintf(number, sizeof number, "%d", i + 1);
         v.Text(38.0f, y + 2.0f, 14.0f, 0.0f, number, v.Faded(192, 192, 192, alpha));
-        const Field<32> name(s.names[i]);
+        const OverlayField<32> name(s.names[i]);
         v.Text(62.0f, y + 2.0f, 14.0f, 162.0f, s.met[i] != 0 ? name.text : port_text_en("PORT_MEMORY_NOT_MET"),
                v.Faded(255, 255, 255, alpha));
     }
@@ -171,7 +126,7 @@ void DrawPanel(VirtualScreen& v, const MemoryScreenSnapshot& s) {
                                 v.Faded(255, 255, 255, 255), 6.0f * v.k);
     }
     if (s.met[s.chosen] != 0) {
-        const Field<32> name(s.names[s.chosen]);
+        const OverlayField<32> name(s.names[s.chosen]);
         if (picture) {
             v.Text(314.0f, 99.0f, 18.0f, 290.0f, name.text, v.Faded(255, 255, 255, 255));
         } else {
@@ -199,39 +154,20 @@ public:
         if (enh_trainer_memory_enabled() == 0 || enh_take_memory_screen(&s) == 0 || s.rows <= 0) {
             return;
         }
-        const ImGuiViewport* viewport = ImGui::GetMainViewport();
-        const float W = viewport->Size.x;
-        const float H = viewport->Size.y;
-        if (W <= 0.0f || H <= 0.0f) {
+        OverlayFrame frame(12.0f);
+        if (!frame.Ready()) {
             return;
         }
-        const float aspect = engine_is_widescreen() ? 16.0f / 9.0f : 4.0f / 3.0f;
-        const float h = std::min(H * aspect, W) / aspect;
-        mScreen.k = h / 480.0f;
-        mScreen.origin = ImVec2(viewport->Pos.x + (W - 4.0f * h / 3.0f) / 2.0f, viewport->Pos.y + (H - h) / 2.0f);
-        mScreen.fade = 1.0f;
-        mScreen.list = ImGui::GetForegroundDrawList();
-        const Port::LauncherFontChoice choice = launcher_font_for_height(12.0f * mScreen.k);
-        mScreen.font = choice.font != nullptr ? choice.font : ImGui::GetFont();
-        if (choice.font != nullptr) {
-            ImGui::PushFont(choice.font, choice.size);
-        }
         if (s.open == 0) {
-            DrawHint(mScreen);
+            overlay_draw_corner_hint(frame.Screen(), port_text_en("PORT_MEMORY_HINT"));
         } else {
-            DrawPanel(mScreen, s);
-        }
-        if (choice.font != nullptr) {
-            ImGui::PopFont();
+            DrawPanel(frame.Screen(), s);
         }
     }
 
 protected:
     void DrawElement() override {}
     void UpdateElement() override {}
-
-private:
-    VirtualScreen mScreen{nullptr, nullptr, 1.0f, ImVec2(0, 0), 1.0f};
 };
 
 }  // namespace

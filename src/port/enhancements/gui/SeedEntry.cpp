@@ -3,40 +3,22 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cstdio>
 
-#include "port/EngineSettings.h"
 #include "port/enhancements/EnhancementSettings.h"
 #include "port/enhancements/Mailboxes.h"
+#include "port/enhancements/gui/OverlayScreen.h"
 #include "port/enhancements/gui/OverlayWindows.h"
 #include "port/enhancements/gui/Overlays.h"
 #include "port/lang/lang.h"
-#include "port/launcher/LauncherFonts.h"
 
 namespace {
 
-// The 640 x 480 space over the centred 4:3 box of the picture.
-struct VirtualScreen {
-    ImDrawList* list;
-    ImFont* font;
-    float k;
-    ImVec2 origin;
-
-    ImVec2 At(float x, float y) const { return ImVec2(origin.x + x * k, origin.y + y * k); }
-    float Width(float size, const char* text) const {
-        return font->CalcTextSizeA(size * k, FLT_MAX, 0.0f, text).x / k;
-    }
-    void Text(float x, float y, float size, float maxWidth, const char* text, ImU32 colour) const {
-        const ImVec2 p = At(x, y);
-        overlay_draw_text_fit(list, font, p.x, p.y, size * k, maxWidth * k, text, colour);
-    }
-    // Centred across the panel, at most 336 units wide.
-    void Centred(float y, float size, const char* text, ImU32 colour) const {
-        const float w = std::min(Width(size, text), 336.0f);
-        Text(140.0f + (360.0f - w) / 2.0f, y, size, 336.0f, text, colour);
-    }
-};
+// Centred across the panel, at most 336 units wide.
+void Centred(const OverlayScreen& v, float y, float size, const char* text, ImU32 colour) {
+    const float w = std::min(v.Width(size, text), 336.0f);
+    v.Text(140.0f + (360.0f - w) / 2.0f, y, size, 336.0f, text, colour);
+}
 
 class SeedEntryWindow : public Vev::GuiWindow {
 public:
@@ -47,30 +29,14 @@ public:
         if (enh_seeded_cup_enabled() == 0 || enh_take_seed_entry(&s) == 0) {
             return;
         }
-        const ImGuiViewport* viewport = ImGui::GetMainViewport();
-        const float W = viewport->Size.x;
-        const float H = viewport->Size.y;
-        if (W <= 0.0f || H <= 0.0f) {
+        OverlayFrame frame(14.0f);
+        if (!frame.Ready()) {
             return;
         }
-        const float aspect = engine_is_widescreen() ? 16.0f / 9.0f : 4.0f / 3.0f;
-        const float h = std::min(H * aspect, W) / aspect;
-        VirtualScreen v;
-        v.k = h / 480.0f;
-        v.origin = ImVec2(viewport->Pos.x + (W - 4.0f * h / 3.0f) / 2.0f, viewport->Pos.y + (H - h) / 2.0f);
-        v.list = ImGui::GetForegroundDrawList();
-        const Port::LauncherFontChoice choice = launcher_font_for_height(14.0f * v.k);
-        v.font = choice.font != nullptr ? choice.font : ImGui::GetFont();
-        if (choice.font != nullptr) {
-            ImGui::PushFont(choice.font, choice.size);
-        }
         if (s.open == 0 && s.opening <= 0.0f) {
-            DrawHint(v, s);
+            DrawHint(frame.Screen(), s);
         } else {
-            DrawPanel(v, s);
-        }
-        if (choice.font != nullptr) {
-            ImGui::PopFont();
+            DrawPanel(frame.Screen(), s);
         }
     }
 
@@ -79,19 +45,17 @@ protected:
     void UpdateElement() override {}
 
 private:
-    static void DrawHint(const VirtualScreen& v, const SeedEntrySnapshot& s) {
+    static void DrawHint(const OverlayScreen& v, const SeedEntrySnapshot& s) {
         char hint[64];
         if (s.noSeed != 0) {
             std::snprintf(hint, sizeof hint, "%s", port_text_en("PORT_SEED_HINT"));
         } else {
             std::snprintf(hint, sizeof hint, "%s %08X", port_text_en("PORT_SEED_HINT_SET"), unsigned(s.seed));
         }
-        const float w = v.Width(14.0f, hint);
-        v.list->AddRectFilled(v.At(608.0f - w, 452.0f), v.At(620.0f, 474.0f), IM_COL32(0, 0, 0, 160), 4.0f * v.k);
-        v.Text(614.0f - w, 455.0f, 14.0f, 0.0f, hint, IM_COL32_WHITE);
+        overlay_draw_corner_hint(v, hint);
     }
 
-    static void DrawPanel(const VirtualScreen& v, const SeedEntrySnapshot& s) {
+    static void DrawPanel(const OverlayScreen& v, const SeedEntrySnapshot& s) {
         const float f = std::clamp(s.opening, 0.0f, 1.0f);
         const ImVec2 at = v.At(140.0f + 180.0f * (1.0f - f), 156.0f + 84.0f * (1.0f - f));
         v.list->AddRectFilled(at, ImVec2(at.x + 360.0f * f * v.k, at.y + 168.0f * f * v.k), IM_COL32(8, 12, 24, 240),
@@ -101,7 +65,7 @@ private:
         }
         const ImU32 gold = IM_COL32(248, 216, 48, 255);
         v.list->AddRectFilled(v.At(140.0f, 156.0f), v.At(500.0f, 158.0f), gold);
-        v.Centred(168.0f, 18.0f, port_text_en("PORT_SEED_TITLE"), IM_COL32_WHITE);
+        Centred(v, 168.0f, 18.0f, port_text_en("PORT_SEED_TITLE"), IM_COL32_WHITE);
         static const char kHex[] = "0123456789ABCDEF";
         for (int i = 0; i < 8; i++) {
             const float x = 179.0f + 36.0f * float(i);
@@ -116,10 +80,10 @@ private:
             }
         }
         if (s.fromLast != 0) {
-            v.Centred(266.0f, 12.0f, port_text_en("PORT_SEED_LAST"), IM_COL32(160, 160, 160, 255));
+            Centred(v, 266.0f, 12.0f, port_text_en("PORT_SEED_LAST"), IM_COL32(160, 160, 160, 255));
         }
-        v.Centred(282.0f, 13.0f, port_text_en("PORT_SEED_KEYS"), IM_COL32(192, 192, 192, 255));
-        v.Centred(300.0f, 13.0f, port_text_en("PORT_SEED_BUTTONS"), IM_COL32(192, 192, 192, 255));
+        Centred(v, 282.0f, 13.0f, port_text_en("PORT_SEED_KEYS"), IM_COL32(192, 192, 192, 255));
+        Centred(v, 300.0f, 13.0f, port_text_en("PORT_SEED_BUTTONS"), IM_COL32(192, 192, 192, 255));
     }
 };
 

@@ -16,6 +16,7 @@
 #include "port/enhancements/Cards.h"
 #include "port/enhancements/EnhancementSettings.h"
 #include "port/enhancements/Mailboxes.h"
+#include "port/enhancements/gui/OverlayScreen.h"
 #include "port/enhancements/gui/OverlayWindows.h"
 #include "port/enhancements/gui/Overlays.h"
 #include "port/lang/lang.h"
@@ -39,13 +40,7 @@ float TextWidth(ImFont* font, float size, const char* text) {
 }
 
 // A zero-terminated copy of a fixed text field (at most 31 bytes plus the NUL).
-struct Field {
-    char text[32];
-    explicit Field(const char (&bytes)[32]) {
-        std::memcpy(text, bytes, 31);
-        text[31] = '\0';
-    }
-};
+using Field = OverlayField<32>;
 
 int32_t HpBarColour(uint16_t hp, uint16_t maxHp) {
     const auto colour = game_hooks().hp_bar_color;
