@@ -9,6 +9,7 @@
 #include "data/save_records.h"
 #include "enhancements/academy_host.h"
 #include "enhancements/academy_host_events.h"
+#include "enhancements/tests/host/host_face_image.h"
 #include "kernel/assets.h"
 #include "kernel/rom.h"
 #include "kernel/sprite.h"
@@ -116,32 +117,11 @@ TEST(AcademyHost, WithoutTheAcademyPictureTheFaceIsHandledButAbsent) {
     EXPECT_EQ(enh_host_picture_state(), -1);
 }
 
-// A sprite image of 16-bit texels, big-endian, from a texel function.
-SynthCart::SpriteImage Texels(uint16_t w, uint16_t h, uint16_t (*texel)(int x, int y)) {
-    SynthCart::SpriteImage image;
-    image.width = w;
-    image.height = h;
-    for (int y = 0; y < h; y++) {
-        for (int x = 0; x < w; x++) {
-            const uint16_t t = texel(x, y);
-            image.pixels.push_back(uint8_t(t >> 8));
-            image.pixels.push_back(uint8_t(t));
-        }
-    }
-    return image;
-}
-
 // The academy's picture (texture 2 of sprite file 156, 160 x 96): red left of column 96, blue from
 // it, transparent from row 45 down; the frame (picture file 49): 64 x 64 grey.
 uint16_t Academy(int x, int y) {
     if (y >= 45) return SynthCart::Rgba5551(255, 255, 255) & 0xFFFE;
     return x < 96 ? SynthCart::Rgba5551(255, 0, 0) : SynthCart::Rgba5551(0, 0, 255);
-}
-uint16_t Grey(int, int) {
-    return SynthCart::Rgba5551(128, 128, 128);
-}
-uint16_t Dot(int, int) {
-    return 1;
 }
 
 class HostFace : public KernelTesting::KernelTest {
@@ -149,17 +129,7 @@ class HostFace : public KernelTesting::KernelTest {
     // Boots on an image with the academy's texture and the frame; the face built from them.
     // cut: bytes taken off the end of sprite file 156.
     void Build(const SynthCart::SpriteImage& texture, size_t cut = 0) {
-        SynthCart::Cart cart;
-        for (const SynthCart::Area& a : SynthCart::BootAreas()) a.build(cart);
-        SynthCart::Bytes academy = SynthCart::SpriteFile({Texels(4, 4, Dot), Texels(4, 4, Dot), texture});
-        academy.resize(academy.size() - cut);
-        cart.SetArchiveFile(1, 156, academy);
-        cart.SetArchiveFile(15, 49, SynthCart::SpriteFile({Texels(64, 64, Grey)}));
-        cart.Finish();
-        KernelTesting::FakeCart image(0);
-        image.bytes = cart.Image();
-        image.Load();
-        KernelTesting::InstallGameTables();
+        HostFaceImage::Load(texture, cut);
         face.clear();
         ASSERT_TRUE(KernelTesting::BootAndRun([] {
             RomTable_Load();
@@ -178,14 +148,14 @@ std::vector<uint8_t> HostFace::face;
 int32_t HostFace::handled, HostFace::state;
 
 TEST_F(HostFace, ATextureLongerThanItsFileGivesNoFace) {
-    Build(Texels(160, 96, Academy), 160 * 46 * 2);  // the file ends 46 rows early
+    Build(HostFaceImage::Texels(160, 96, Academy), 160 * 46 * 2);  // the file ends 46 rows early
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(state, -1);
     EXPECT_TRUE(face.empty());
 }
 
 TEST_F(HostFace, TheAcademyPictureBoxedDownIntoTheFrame) {
-    Build(Texels(160, 96, Academy));
+    Build(HostFaceImage::Texels(160, 96, Academy));
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(state, 1);
     ASSERT_EQ(face.size(), size_t(kRomImageBytes));
