@@ -8,15 +8,13 @@
 
 #include <GL/glew.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 #include "data/creature.h"
+#include "enhancements/bench/enh_bench_timing.h"
 #include "enhancements/card_portraits.h"
 #include "game_link.h"
 #include "game_testing/bench_boot.h"
@@ -31,15 +29,14 @@
 #include "synth_cart/Areas.h"
 #include "synth_cart/Cart.h"
 #include "testing/BenchSmoke.h"
-#include "testing/HeadlessGui.h"
 #include "testing/NullApiInterpreter.h"
-#include "testing/ReadBackWindow.h"
 
 namespace {
 
 using GameTesting::RunOnGame;
 
-constexpr double kFrame = 1.0 / 60.0;
+using EnhBench::kFrame;
+using EnhBench::Seconds;
 constexpr uint32_t kCaptureAddress = 0x80001000;  // Portrait_CaptureObject in the benchmark's map
 
 CreatureRecord g_records[2][6];
@@ -49,12 +46,6 @@ std::vector<uint16_t> g_screenPixels(320 * 240);
 GfxImage g_screen{};
 const Gfx* g_frameStart = nullptr;
 uint32_t g_commands = 0;
-
-double Seconds(const std::function<void()>& f, int rounds) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; i++) f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
-}
 
 void UsePortraitLayout() {
     const uint32_t w[] = {0x09000000, 0x05000000, 0x0B00001E, 0, (32u << 16) | 32, 0, 0, 0, 0x05000000, 0x0D000000,
@@ -136,47 +127,27 @@ int BenchCardPortraits() {
     RunOnGame([&] { game_s = Seconds(Frame, frames); });
     uint32_t fills = 0;
     for (const Gfx* g = g_frameStart; (g->w0 >> 24) != 0xDF; g++) fills += (g->w0 >> 24) == 0xF7 ? 1 : 0;
-    static std::vector<Gfx> plain(g_commands + 1);
     const uint32_t commands = g_commands;
-    const double plain_s = Seconds([commands] {
-        Gfx* p = plain.data();
-        for (uint32_t i = 0; i < commands; i++, p++) {
-            p->w0 = 0xE7000000u + (i & 0xFF);
-            p->w1 = i;
-        }
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-    }, frames);
+    const double plain_s = EnhBench::PlainCommandsSeconds(commands, frames);
     const double null_s = Seconds([&] { interp.Frame(const_cast<Gfx*>(g_frameStart)); }, frames);
     std::printf("CardModelUpdate, 12 portraits: %u commands (%u tiles), %.1f us (%.3f %% of a 60 Hz frame); plain "
                 "loop of as many commands %.2f us, ratio %.1f; its list through the interpreter on the null API "
                 "%.1f us (%.3f %%, x%.2f the game code)\n",
                 commands, fills, game_s * 1e6, game_s * 100.0 / kFrame, plain_s * 1e6, game_s / plain_s,
                 null_s * 1e6, null_s * 100.0 / kFrame, null_s / game_s);
-    if (std::getenv("DISPLAY") != nullptr) {
-        Testing::GuiContext env;
-        Testing::OpenGlTestWindow made = Testing::OpenReadBackWindow(env, 640, 480);
-        if (made.window != nullptr) {
-            auto gl = made.window->GetInterpreterWeak().lock();
-            gl->SetNativeDimensions(320.0f, 240.0f);
-            for (int side = 0; side < 2; side++) {
-                enh_set_card_frame_buffer(side, gl->CreateFrameBuffer(960, 160, 960, 160, false, false));
-            }
-            RunOnGame(Frame);
-            auto frame = [&](const void* list) {
-                made.window->PrepareFrame();
-                made.window->DrawGraphicsCommands(list, Fast::MatrixReplacements{});
-                glFinish();
-                made.window->FinishFrame();
-            };
-            const int gl_rounds = Testing::BenchAmount(200, 2);
-            const double with_s = Seconds([&] { frame(g_frameStart); }, gl_rounds);
-            const double empty_s = Seconds([&] { frame(Testing::kEndList); }, gl_rounds);
-            std::printf("on OpenGL: a frame with the 12 portraits %.1f us, an empty frame %.1f us: the portraits' "
-                        "share %.1f us (%.3f %% of a 60 Hz frame, x%.2f the game code)\n",
-                        with_s * 1e6, empty_s * 1e6, (with_s - empty_s) * 1e6, (with_s - empty_s) * 100.0 / kFrame,
-                        (with_s - empty_s) / game_s);
-            Testing::CloseReadBackWindow(env, made);
+    EnhBench::GlFrames gl;
+    const bool on_gl = EnhBench::TimeOnOpenGl(320.0f, 240.0f, [](Fast::Interpreter& interpreter) -> const void* {
+        for (int side = 0; side < 2; side++) {
+            enh_set_card_frame_buffer(side, interpreter.CreateFrameBuffer(960, 160, 960, 160, false, false));
         }
+        RunOnGame(Frame);
+        return g_frameStart;
+    }, &gl);
+    if (on_gl) {
+        std::printf("on OpenGL: a frame with the 12 portraits %.1f us, an empty frame %.1f us: the portraits' "
+                    "share %.1f us (%.3f %% of a 60 Hz frame, x%.2f the game code)\n",
+                    gl.with_s * 1e6, gl.empty_s * 1e6, (gl.with_s - gl.empty_s) * 1e6,
+                    (gl.with_s - gl.empty_s) * 100.0 / kFrame, (gl.with_s - gl.empty_s) / game_s);
     }
     enh_set_card_frame_buffer(0, 0);
     enh_set_card_frame_buffer(1, 0);

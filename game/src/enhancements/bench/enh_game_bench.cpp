@@ -25,6 +25,7 @@
 #include "data/creature.h"
 #include "enhancements/battle_reader.h"
 #include "enhancements/bench/card_portraits_bench.h"
+#include "enhancements/bench/enh_bench_timing.h"
 #include "enhancements/debug_menus.h"
 #include "enhancements/glc_cup.h"
 #include "enhancements/glc_cup_cards.h"
@@ -66,15 +67,8 @@
 
 namespace {
 
-double Seconds(const std::function<void()>& f, int rounds) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; i++) {
-        f();
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
-}
-
-constexpr double kFrame = 1.0 / 60.0;
+using EnhBench::kFrame;
+using EnhBench::Seconds;
 
 std::vector<Gfx> g_list(16384);
 GfxImage g_screen{};
@@ -417,15 +411,7 @@ int main() {
     for (const Gfx* g = g_list.data(); g < gGfxWritePos; g++) {
         glyphs += (g->w0 >> 24) == 0xE4 ? 1 : 0;
     }
-    static std::vector<Gfx> plain(g_list.size());
-    const double plain_s = Seconds([commands] {
-        Gfx* p = plain.data();
-        for (uint32_t i = 0; i < commands; i++, p++) {
-            p->w0 = 0xE7000000u + (i & 0xFF);
-            p->w1 = i;
-        }
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-    }, rounds);
+    const double plain_s = EnhBench::PlainCommandsSeconds(commands, rounds);
     Gfx_Append(&gGfxWritePos, 0xDF000000, 0);
     Testing::NullApiInterpreter interp;
     interp.interp.SetNativeDimensions(640.0f, 480.0f);
@@ -438,26 +424,12 @@ int main() {
                 commands, glyphs, subtitle_s * 1e6, subtitle_s * 100.0 / kFrame, plain_s * 1e6, subtitle_s / plain_s,
                 interp_s * 1e6, interp_s * 100.0 / kFrame);
     // On OpenGL: the frame with the subtitles against an empty frame, both finished by the driver.
-    if (std::getenv("DISPLAY") != nullptr) {
-        Testing::GuiContext env;
-        Testing::OpenGlTestWindow made = Testing::OpenReadBackWindow(env, 640, 480);
-        if (made.window != nullptr) {
-            auto gl = made.window->GetInterpreterWeak().lock();
-            gl->SetNativeDimensions(640.0f, 480.0f);
-            auto frame = [&](const void* list) {
-                made.window->PrepareFrame();
-                made.window->DrawGraphicsCommands(list, Fast::MatrixReplacements{});
-                glFinish();
-                made.window->FinishFrame();
-            };
-            const int gl_rounds = Testing::BenchAmount(200, 2);
-            const double with_s = Seconds([&] { frame(g_list.data()); }, gl_rounds);
-            const double empty_s = Seconds([&] { frame(Testing::kEndList); }, gl_rounds);
-            std::printf("on OpenGL: a frame with the subtitles %.1f us, an empty frame %.1f us: the subtitles' share "
-                        "%.1f us (%.3f %% of a 60 Hz frame)\n",
-                        with_s * 1e6, empty_s * 1e6, (with_s - empty_s) * 1e6, (with_s - empty_s) * 100.0 / kFrame);
-            Testing::CloseReadBackWindow(env, made);
-        }
+    EnhBench::GlFrames gl;
+    if (EnhBench::TimeOnOpenGl(640.0f, 480.0f, [](Fast::Interpreter&) -> const void* { return g_list.data(); }, &gl)) {
+        std::printf("on OpenGL: a frame with the subtitles %.1f us, an empty frame %.1f us: the subtitles' share "
+                    "%.1f us (%.3f %% of a 60 Hz frame)\n",
+                    gl.with_s * 1e6, gl.empty_s * 1e6, (gl.with_s - gl.empty_s) * 1e6,
+                    (gl.with_s - gl.empty_s) * 100.0 / kFrame);
     }
 
     // The picker box of a creature with a stored angle.
