@@ -16,6 +16,7 @@
 #include "port/runtime/input_replay.h"
 #include "port/runtime/replay_table.h"
 #include "resident_data.h"
+#include "synth_cart/Formats.h"
 
 namespace Testing {
 
@@ -39,6 +40,27 @@ SynthCart::Cart ScreenCart(const std::vector<std::string>& areas) {
         }
     }
     return cart;
+}
+
+void UseTestFont(SynthCart::Cart& cart, uint16_t glyphs) {
+    SynthCart::CharMap map;
+    map.single_byte = 1;
+    map.glyph_count = glyphs;
+    map.ascii.assign(96, 0);
+    for (int c = 0x21; c < 0x7F; c++) map.ascii[size_t(c - 0x20)] = uint8_t(1 + c % 7);
+    map.extended.assign(96, 0);
+    map.kana.assign(83, 0);
+    constexpr int kCells[6][2] = {{16, 10}, {16, 12}, {16, 16}, {24, 20}, {24, 24}, {16, 16}};
+    std::vector<SynthCart::Bytes> fonts;
+    for (const auto& cell : kCells) {
+        fonts.push_back(SynthCart::FontEntry(SynthCart::Bytes(glyphs, 12), uint16_t(cell[0]), uint16_t(cell[1])));
+    }
+    const uint32_t map_at = cart.Allocate(SynthCart::CharMapFile(map), "test character map");
+    const uint32_t fonts_at = cart.Allocate(SynthCart::Archive(fonts), "test fonts");
+    const uint32_t end = fonts_at + uint32_t(cart.Get("test fonts").bytes.size());
+    KernelTesting::TheFakes().rom_font_offset = [map_at, fonts_at, end](int index, uint32_t) {
+        return index == 0 ? map_at : index == 1 ? fonts_at : end;
+    };
 }
 
 bool LoadFragment(const uint32_t (&range)[3]) {

@@ -48,6 +48,12 @@ void PlayPadScript(const std::vector<PadRow>& rows);
 // The boot areas and the named optional areas; the test adds its files, then LoadCart.
 SynthCart::Cart ScreenCart(const std::vector<std::string>& areas);
 
+// A test font in the image: a character map of every printable character but the space (byte c
+// glyph 1 + c % 7 of `glyphs`) and the six font slots with the printer's cells (16 x 10, 16 x 12,
+// 16 x 16, 24 x 20, 24 x 24, 16 x 16), every glyph 12 wide. The language hook's font lookups name
+// them until the test clears it (TheFakes().rom_font_offset = nullptr).
+void UseTestFont(SynthCart::Cart& cart, uint16_t glyphs);
+
 // On the game thread: loads a screen's fragment into its slot as a mode flow would (its data
 // lifted) without running it, so that a test calls the screen's routines one by one; false when
 // it could not be loaded. The fragment stays until the heap region it was loaded in is popped.

@@ -92,32 +92,13 @@ protected:
     void SetUp() override {
         MatchTest::SetUp();
         cart.SetArchiveFile(kMessageArchive, 18, MessageFile18());
-        SynthCart::CharMap map;
-        map.single_byte = 1;
-        map.glyph_count = kGlyphs;
-        map.ascii.assign(96, 0);
-        for (int c = 0x21; c < 0x7F; c++) map.ascii[size_t(c - 0x20)] = uint8_t(1 + c % 7);
-        map.extended.assign(96, 0);
-        map.kana.assign(83, 0);
-        // The six font slots with the printer's cells (16 x 10, 16 x 12, 16 x 16, 24 x 20, 24 x 24, 16 x 16).
-        constexpr int kCells[6][2] = {{16, 10}, {16, 12}, {16, 16}, {24, 20}, {24, 24}, {16, 16}};
-        std::vector<SynthCart::Bytes> fonts;
-        for (const auto& cell : kCells) {
-            fonts.push_back(SynthCart::FontEntry(SynthCart::Bytes(kGlyphs, 12), uint16_t(cell[0]), uint16_t(cell[1])));
-        }
-        g_map = cart.Allocate(SynthCart::CharMapFile(map), "test character map");
-        g_fonts = cart.Allocate(SynthCart::Archive(fonts), "test fonts");
-        g_end = g_fonts + uint32_t(cart.Get("test fonts").bytes.size());
-        KernelTesting::TheFakes().rom_font_offset = [](int index, uint32_t) {
-            return index == 0 ? g_map : index == 1 ? g_fonts : g_end;
-        };
+        Testing::UseTestFont(cart, kGlyphs);
         LoadCart(cart);
     }
     void TearDown() override {
         KernelTesting::TheFakes().rom_font_offset = nullptr;
         MatchTest::TearDown();
     }
-    static inline uint32_t g_map, g_fonts, g_end;
 };
 
 MatchScreenContext g_context;
