@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "enh_settings_testing.h"
 #include "enhancements/glc_cup.h"
 #include "enhancements/glc_cup_cards.h"
 #include "fragments/gym_leader_castle/castle_halls.h"
@@ -17,25 +17,13 @@
 #include "kernel_testing.h"
 #include "pending/pending.h"
 #include "port/enhancements/EnhancementSettings.h"
-#include "port/runtime/rt_env.h"
 #include "synth_cart/Formats.h"
-#include "testing/TempDir.h"
-#include "vev/bridge/consolevariablebridge.h"
-#include "vev/config/Config.h"
-#include "vev/config/ConsoleVariable.h"
 
 namespace {
 
 using SynthCart::Bytes;
 
-void Env(const char* name, const char* value) {
-    if (value != nullptr) {
-        setenv(name, value, 1);
-    } else {
-        unsetenv(name);
-    }
-    rt_env_reset_for_tests();
-}
+using EnhTesting::SetEnv;
 
 uint32_t Tag(int i) {
     return SynthCart::Tag4("cl00") + uint32_t(i);
@@ -59,16 +47,13 @@ std::vector<int> RoomPlus(int room, int plus) {
 constexpr int16_t kRooms[9] = {5, 6, 7, 16, 23, 14, 15, 24, 0};
 constexpr int kDoorway = 8;
 
-class CupCards : public ::testing::Test {
+class CupCards : public EnhTesting::SettingsTest {
   protected:
+    CupCards() : SettingsTest("glc-cup-cards") {}
     void SetUp() override {
-        setenv("VEV_HOME", dir_.Path().string().c_str(), 1);
-        config_ = std::make_shared<Vev::Config>(dir_.File("norvane.cfg.json"));
-        cvars_ = std::make_shared<Vev::ConsoleVariable>(config_);
-        CVarBridgeSetInstance(cvars_);
-        enh_settings_reset_for_tests();
-        Env("PORT_GLC_CONTINUES", "2");
-        Env("PORT_GLC_CUP_PROGRESS", nullptr);
+        SettingsTest::SetUp();
+        SetEnv("PORT_GLC_CONTINUES", "2");
+        SetEnv("PORT_GLC_CUP_PROGRESS", nullptr);
         enh_debug_battle_running_flag = false;
         KernelTesting::Recorder::Get().Clear();
         glc_cup_cards_reset();
@@ -76,12 +61,11 @@ class CupCards : public ::testing::Test {
         MakeHall();
     }
     void TearDown() override {
-        Env("PORT_GLC_CONTINUES", nullptr);
+        SetEnv("PORT_GLC_CONTINUES", nullptr);
         glc_cup_cards_reset();
         gCastle = CastleHallState{};
         std::memset(&gCastlePanel, 0, sizeof gCastlePanel);
-        CVarBridgeSetInstance(nullptr);
-        enh_settings_reset_for_tests();
+        SettingsTest::TearDown();
     }
 
     // Room r's table: three trainers (four in rooms 11 and 14), trainer j of class r, name j + 1.
@@ -195,9 +179,6 @@ class CupCards : public ::testing::Test {
         return KernelTesting::Recorder::Get().Count("Sound_PlayEventEffect " + std::to_string(event));
     }
 
-    Testing::TempDir dir_{"glc-cup-cards"};
-    std::shared_ptr<Vev::Config> config_;
-    std::shared_ptr<Vev::ConsoleVariable> cvars_;
     std::map<int, Bytes> sources_;
     uint8_t cups_[5][kCupTableBytes] = {};
     CastleEntry entries_[9] = {};
@@ -435,7 +416,7 @@ TEST_F(CupCards, TheCastleExitTakesEveryTrainerCardOfACupWithAGapInItsIds) {
 }
 
 TEST_F(CupCards, OutsideCupModeTheCastleKeepsItsOwnCards) {
-    Env("PORT_GLC_CONTINUES", "1");
+    SetEnv("PORT_GLC_CONTINUES", "1");
     Colours();
     Open(1);
     EXPECT_EQ(Castle_FindActor(1, 2), nullptr);

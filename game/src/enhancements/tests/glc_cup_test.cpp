@@ -6,61 +6,42 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/save_records.h"
+#include "enh_settings_testing.h"
 #include "enhancements/glc_cup.h"
 #include "enhancements/glc_extra.h"
 #include "port/enhancements/EnhancementSettings.h"
-#include "port/runtime/rt_env.h"
 #include "synth_cart/Formats.h"
 #include "testing/SaveTesting.h"
-#include "testing/TempDir.h"
-#include "vev/bridge/consolevariablebridge.h"
-#include "vev/config/Config.h"
-#include "vev/config/ConsoleVariable.h"
 
 namespace {
 
 using SynthCart::Bytes;
 
-void Env(const char* name, const char* value) {
-    if (value != nullptr) {
-        setenv(name, value, 1);
-    } else {
-        unsetenv(name);
-    }
-    rt_env_reset_for_tests();
-}
+using EnhTesting::SetEnv;
 
-class CupMode : public ::testing::Test {
+class CupMode : public EnhTesting::SettingsTest {
   protected:
+    CupMode() : SettingsTest("glc-cup") {}
     void SetUp() override {
-        setenv("VEV_HOME", dir_.Path().string().c_str(), 1);
-        config_ = std::make_shared<Vev::Config>(dir_.File("norvane.cfg.json"));
-        cvars_ = std::make_shared<Vev::ConsoleVariable>(config_);
-        CVarBridgeSetInstance(cvars_);
-        enh_settings_reset_for_tests();
-        Env("PORT_GLC_CONTINUES", "2");
-        Env("PORT_GLC_CUP_PROGRESS", nullptr);
-        Env("PORT_GLC_EXTRA_TRAINER", nullptr);
+        SettingsTest::SetUp();
+        SetEnv("PORT_GLC_CONTINUES", "2");
+        SetEnv("PORT_GLC_CUP_PROGRESS", nullptr);
+        SetEnv("PORT_GLC_EXTRA_TRAINER", nullptr);
         enh_debug_battle_running_flag = false;
         CVarSetInteger("gEnhancements.GlcCup.Round1", 0);
         CVarSetInteger("gEnhancements.GlcCup.Round2", 0);
     }
     void TearDown() override {
         enh_debug_battle_running_flag = false;
-        Env("PORT_GLC_CONTINUES", nullptr);
-        Env("PORT_GLC_CUP_PROGRESS", nullptr);
-        Env("PORT_GLC_EXTRA_TRAINER", nullptr);
-        CVarBridgeSetInstance(nullptr);
-        enh_settings_reset_for_tests();
+        SetEnv("PORT_GLC_CONTINUES", nullptr);
+        SetEnv("PORT_GLC_CUP_PROGRESS", nullptr);
+        SetEnv("PORT_GLC_EXTRA_TRAINER", nullptr);
+        SettingsTest::TearDown();
     }
-    Testing::TempDir dir_{"glc-cup"};
-    std::shared_ptr<Vev::Config> config_;
-    std::shared_ptr<Vev::ConsoleVariable> cvars_;
 };
 
 // Room r's table in round k: trainer j of class r, name j + 1 and a first species 100 x k + r.
@@ -229,7 +210,7 @@ TEST_F(CupMode, ProgressFieldsFollowTheClearedCups) {
 }
 
 TEST_F(CupMode, ATestProgressIsNeverSaved) {
-    Env("PORT_GLC_CUP_PROGRESS", "3");
+    SetEnv("PORT_GLC_CUP_PROGRESS", "3");
     uint16_t first = 0, second = 0, third = 0;
     uint8_t flags = 0;
     enh_glc_progress_fields(0, &first, &second, &third, &flags);
@@ -293,7 +274,7 @@ TEST_F(CupMode, ExtraTrainerRecordsAndTheirTestSwitch) {
         {nullptr, 13, 9, 3}, {"tov", 13, 42, 28}, {"murn", 40, 200, 27}, {"murn", 14, 9, 27}, {"bob", 13, 9, 3},
     };
     for (const Case& c : cases) {
-        Env("PORT_GLC_EXTRA_TRAINER", c.value);
+        SetEnv("PORT_GLC_EXTRA_TRAINER", c.value);
         Bytes table = SynthCart::TrainerTable({SynthCart::TrainerRow{9, 1, 0, 0, {}}});
         enh_extra_trainer_test_table(table.data(), c.table);
         EXPECT_EQ(table[4], c.first_byte) << (c.value ? c.value : "(none)");

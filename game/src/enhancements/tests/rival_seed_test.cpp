@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "enh_settings_testing.h"
 #include "enhancements/harder_rival.h"
 #include "enhancements/seeded_cup.h"
 #include "port/enhancements/EnhancementSettings.h"
@@ -15,12 +16,7 @@
 namespace {
 
 void Env(const char* name, const char* value) {
-    if (value != nullptr) {
-        setenv(name, value, 1);
-    } else {
-        unsetenv(name);
-    }
-    rt_env_reset_for_tests();
+    EnhTesting::SetEnv(name, value);
     enh_settings_reset_for_tests();
 }
 
