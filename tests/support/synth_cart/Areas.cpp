@@ -1920,7 +1920,7 @@ const std::vector<Area>& OptionalAreas() {
         {"random-teams", "the random teams' fragment with its class, taste, move, item and combination tables",
          RandomTeamsArea},
         {"order-select", "the order screen's sprite and message files", OrderSelectArea},
-        {"entry-select", "the entry select's background, rental row 0 and message files 7, 13, 15 and 23",
+        {"entry-select", "the entry select's background, rental row 0 and message files 7, 13 (short labels), 15 and 23",
          EntrySelectArea},
         {"scenes", "the relearn scene's, the round clear scene's and the castle finale's fragments with their tables, their sprites and three creature models", ScenesArea},
         {"event-select", "the event select's and the free battle set-up's fragments with their tables, their sprites and message files 27, 42 and 44", EventSelectArea},

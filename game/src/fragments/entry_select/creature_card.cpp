@@ -434,9 +434,11 @@ void CreatureCard_Draw(CreatureCard* c, const MenuRectList* lists) {
         for (int32_t n = 0; n < 4; n++) {
             if (const int32_t move = CreatureCard_Move(c, n)) {
                 const char* m = Move_GetName(move);
+                MenuLib_SetTextTypeColor(Move_GetType(move));
                 Text_DrawAlignedFormat(x + kMoveAt[n][0], y + kMoveAt[n][1], kMoveAt[n][2], "%s", m != nullptr ? m : "");
             }
         }
+        Text_SetColor(255, 255, 255, 255);
         Text_SetFont(8, 0);
         Text_DrawFormat(x + 14, y + 14, "%s%s", name, gender != nullptr ? gender : "");
         Text_DrawFormat(x + 137, y + 18, "%s", level != nullptr ? level : "");

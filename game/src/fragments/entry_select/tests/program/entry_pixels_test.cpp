@@ -75,6 +75,17 @@ SynthCart::Cart EntryImage() {
         }
     }
     cart.SetArchiveFile(1, 57, IconFile());  // archive 1: the sprite files
+    // The card's names for every id, not only the first eight: the species names (message file 0,
+    // resident), the move names (file 6, stored compressed) and the item names and descriptions
+    // (files 8 and 9), in the areas' texts.
+    for (const uint32_t file : {0u, 6u, 8u, 9u}) {
+        std::vector<std::string> names;
+        for (uint32_t e = 0; e < 256; e++) {
+            names.push_back(SynthCart::MessageText(file, e));
+        }
+        const SynthCart::Bytes bytes = SynthCart::MessageFile(names);
+        cart.SetArchiveFile(2, file, file == 6 ? SynthCart::Compress(bytes) : bytes);
+    }
     for (int n = 0; n < SynthCart::kEntrySelectRentalCount; n++) {
         const int species = SynthCart::kEntrySelectRentalSpecies + n;
         cart.SetArchiveFile(6, uint32_t(species), EntryPicture::LitModelFile(uint16_t(species)));
@@ -131,19 +142,24 @@ void ExpectNear(const Rgb& got, const Rgb& want, const char* what) {
                                  << "," << want.g << "," << want.b;
 }
 
-// A line of the game font's block glyphs in font 8 (cells 20 rows high; capitals and digits solid
-// from row 3 to row 17) drawn at (x, y), in a colour: the colour inside its first (left-aligned,
-// align 0), last (right-aligned, 2) or middle (centred, 1) glyph, not on the cell's empty top rows,
-// and not just outside the line's end (`reach`: how far from x the line may run at most).
-void ExpectLine(const Testing::Capture& shot, int x, int y, int align, int reach, const Rgb& colour, const char* what) {
+// A line of the game font's block glyphs drawn at (x, y), in a colour: font 8 (cells 20 rows high;
+// capitals and digits solid from row 3 to row 17) or font 4 (16 rows; solid from row 2 to 13). The
+// colour inside its first (left-aligned, align 0), last (right-aligned, 2) or middle (centred, 1)
+// glyph, not on the cell's empty top rows, not just outside the end it is aligned on, nor farther
+// than `reach` from x on its other side (reach -1: another text follows there).
+void ExpectLine(const Testing::Capture& shot, int font, int x, int y, int align, int reach, const Rgb& colour,
+                const char* what) {
     const int in = align == 0 ? x + 3 : align == 2 ? x - 3 : x;
-    ExpectNear(At(shot, in, y + 10), colour, what);
+    const int middle = y + (font == 4 ? 8 : 10);
+    ExpectNear(At(shot, in, middle), colour, what);
     EXPECT_FALSE(Near(At(shot, in, y + 1), colour)) << what << ": the cell's top rows";
-    if (align != 2) {
-        EXPECT_FALSE(Near(At(shot, x + reach + 3, y + 10), colour)) << what << ": past its end";
+    const int before = align == 0 ? x - 3 : reach >= 0 ? x - reach - 3 : -1;
+    const int after = align == 2 ? x + 3 : reach >= 0 ? x + reach + 3 : -1;
+    if (before >= 0) {
+        EXPECT_FALSE(Near(At(shot, before, middle), colour)) << what << ": before its start";
     }
-    if (align != 0) {
-        EXPECT_FALSE(Near(At(shot, x - reach - 3, y + 10), colour)) << what << ": before its start";
+    if (after >= 0) {
+        EXPECT_FALSE(Near(At(shot, after, middle), colour)) << what << ": past its end";
     }
 }
 
@@ -232,20 +248,28 @@ TEST(EntryProgram, TheTeamPanelAndTheBoxListOfRentals) {
         }
     }
     // The card's texts in white font 8 (glyphs at most 16 apart), the card at (47, 255): the
-    // rental's three-letter name at (61, 269); the species line "T17" and the number "%03d" (011)
+    // rental's name (its species name, then the level label) at (61, 269); the species line "T17" and the number "%03d" (011)
     // at (273, 273); the HP at (199, 295); the five stats' labels ("T3", "T4", "T6", "T7", "T5") at
     // x 314 from y 295, 19 apart, with their two-digit values right-aligned at x 429 and the black
     // stats panel between them.
     const Rgb white{255, 255, 255};
-    ExpectLine(*third, 61, 269, 0, 48, white, "the rental's name");
-    ExpectLine(*third, 273, 273, 0, 96, white, "the species number line");
-    ExpectLine(*third, 199, 295, 0, 32, white, "the HP");
+    ExpectLine(*third, 8, 61, 269, 0, -1, white, "the rental's name");
+    ExpectLine(*third, 8, 273, 273, 0, -1, white, "the species number line");
+    ExpectLine(*third, 8, 199, 295, 0, 32, white, "the HP");
     for (int k = 0; k < 5; k++) {
         const int y = 295 + 19 * k;
-        ExpectLine(*third, 314, y, 0, 32, white, "a stat's label");
-        ExpectLine(*third, 429, y, 2, 32, white, "a stat's value");
+        ExpectLine(*third, 8, 314, y, 0, 32, white, "a stat's label");
+        ExpectLine(*third, 8, 429, y, 2, 32, white, "a stat's value");
         ExpectNear(At(*third, 370, y + 10), {0, 0, 0}, "the stats panel between label and value");
     }
+    // The species name ("NAME 11") at (361, 273). The rental knows move 33 alone: its name in its
+    // type's colour (type 15, the synthetic table's 33 mod 18, on the menu library's colour row 7:
+    // (7, 14, 21)) in font 4, right-aligned at (216, 371) over the card's fill; no name at move 1's
+    // place (291, 395).
+    ExpectLine(*third, 8, 361, 273, 0, 112, white, "the species name");
+    EXPECT_FALSE(Near(At(*third, 358, 283), white)) << "the species number line ends before the name";
+    ExpectLine(*third, 4, 216, 371, 2, 150, {7, 14, 21}, "move 0's name in its type's colour");
+    ExpectNear(At(*third, 294, 403), At(*third, 294, 420), "no name at a missing move's place");
     // d-down twice to the held-item option and A: the chooser at (155, 225) over the card, the
     // model still rendered in its view (checked above). Its three windows in the card's window
     // fill: the title window (148 x 41) over the background, the list window (440 x 143, from
@@ -273,6 +297,15 @@ TEST(EntryProgram, TheTeamPanelAndTheBoxListOfRentals) {
     ExpectNear(At(*fourth, 195, 330), yellow, "the chooser's cursor, bottom left corner");
     EXPECT_FALSE(Near(At(*fourth, 190, 269), yellow)) << "no cursor on the no-item row";
     EXPECT_FALSE(Near(At(*fourth, 362, 297), yellow)) << "no cursor on the right column";
+    // The item names in white font 8 at (193, 273 + 28 row) and (365, ...) in the list window, the
+    // no-item entry's text first; the cursor's item described in white font 4 at (169, 401).
+    for (int row = 0; row < 4; row++) {
+        ExpectLine(*fourth, 8, 193, 273 + 28 * row, 0, -1, white, "an item's name in the left column");
+    }
+    for (int row = 1; row < 4; row++) {
+        ExpectLine(*fourth, 8, 365, 273 + 28 * row, 0, -1, white, "an item's name in the right column");
+    }
+    ExpectLine(*fourth, 4, 169, 401, 0, -1, white, "the cursor's item described");
 }
 
 // The source chooser over two fake cartridges (the demo's slots 1 and 2; slots 3 and 4 empty):
@@ -312,8 +345,8 @@ TEST(EntryProgram, TheSourceChooserOverTwoCartridges) {
     // in white font 8, as the cartridge gives it ("RED": three glyphs, "GOLD": four), and the id
     // line ("%s %05d") 24 rows below it.
     const Rgb white{255, 255, 255};
-    ExpectLine(*shot, 134, 265, 1, 24, white, "slot 1's player name");
-    ExpectLine(*shot, 258, 265, 1, 32, white, "slot 2's player name");
+    ExpectLine(*shot, 8, 134, 265, 1, 24, white, "slot 1's player name");
+    ExpectLine(*shot, 8, 258, 265, 1, 32, white, "slot 2's player name");
     for (int x : {134, 258}) {
         ExpectNear(At(*shot, x, 299), white, "a cartridge's id line");
         EXPECT_FALSE(Near(At(*shot, x, 290), white)) << "the id line's top rows";
