@@ -456,9 +456,9 @@ void JpegArea(Cart& cart) {
 // one curve file, its animation header at offset 16. Colour tables (archive 14): four colours.
 }  // namespace
 
-Bytes ModelFile(uint16_t model, uint16_t colour, bool animated, bool blinks) {
-    constexpr uint32_t w = 0x84800000;
-    Bytes image(0x100, 0);
+Bytes ModelFileStart(uint16_t model, size_t size) {
+    constexpr uint32_t w = kModelFileWindow;
+    Bytes image(size, 0);
     PutBe32(image, 0x20, 0x3C020000u | ((w + 0x40) >> 16));     // lui v0
     PutBe32(image, 0x24, 0x24420000u | ((w + 0x40) & 0xFFFF));  // addiu v0, v0
     PutBe32(image, 0x28, 0x03E00008u);                          // jr ra
@@ -466,6 +466,20 @@ Bytes ModelFile(uint16_t model, uint16_t colour, bool animated, bool blinks) {
     image[0x43] = 1;
     PutBe32(image, 0x48, w + 0x60);
     PutBe32(image, 0x60, w + 0x80);
+    return image;
+}
+
+void PutModelAnimations(Bytes& image) {
+    constexpr uint32_t w = kModelFileWindow;
+    image[0x44] = 2;
+    PutBe32(image, 0x4C, w + 0x64);
+    PutBe32(image, 0x64, 0);
+    PutBe32(image, 0x68, 1);
+}
+
+Bytes ModelFile(uint16_t model, uint16_t colour, bool animated, bool blinks) {
+    constexpr uint32_t w = kModelFileWindow;
+    Bytes image = ModelFileStart(model, 0x100);
     const uint32_t layout[] = {0x17000001, 0, w + 0xC0, 0, 0, 0x01000000};
     for (size_t i = 0; i < std::size(layout); i++) {
         PutBe32(image, 0x80 + 4 * uint32_t(i), layout[i]);
@@ -480,11 +494,7 @@ Bytes ModelFile(uint16_t model, uint16_t colour, bool animated, bool blinks) {
     spec.link = w;
     spec.relocations = {0x48, 0x60, 0x88, 0xC8};
     if (animated) {
-        // Animations 0 and 1 are curve entries 0 and 1.
-        image[0x44] = 2;
-        PutBe32(image, 0x4C, w + 0x64);
-        PutBe32(image, 0x64, 0);
-        PutBe32(image, 0x68, 1);
+        PutModelAnimations(image);
         spec.relocations.push_back(0x4C);
     }
     if (blinks) {

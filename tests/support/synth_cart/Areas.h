@@ -71,6 +71,17 @@ uint16_t SpeciesColour(int species, int variant);
 // it also names animations 0 and 1 (curve entries 0 and 1 of the model's archive 7 entry), with
 // blinks one texture animation of 4 frames.
 Bytes ModelFile(uint16_t model, uint16_t colour, bool animated = false, bool blinks = false);
+// The parts every model file of these images shares, for files a test makes of its own: an image
+// of `size` bytes for slot 56's window (kModelFileWindow) with the entry routine at offset 32 that
+// loads the descriptor's address (window + 0x40), the descriptor naming the model and one geo layout
+// at offset 0x80 (its table at 0x60); the pointers at 0x48 and 0x60 are to be relocated. The test
+// puts the layout, then makes the fragment image (FragmentSpec: link kModelFileWindow, the body from
+// offset 32).
+constexpr uint32_t kModelFileWindow = 0x84800000;
+Bytes ModelFileStart(uint16_t model, size_t size);
+// Animations 0 and 1 named by the descriptor (curve entries 0 and 1 of the model's archive 7
+// entry); the pointer at 0x4C is to be relocated.
+void PutModelAnimations(Bytes& image);
 
 // Where the front-end area's mode select fragment holds its one item table (fragment25's data;
 // the game's own table addresses are not known, so a test points the screen's table of tables

@@ -36,19 +36,9 @@ constexpr int kHeight = 720;
 // material of the colour over a list of two 60 x 60 squares in the x-y plane (facing +z and -z,
 // normals in the colour bytes), and animations 0 and 1 (curve entries 0 and 1).
 Bytes SquareModel(uint16_t model, const uint8_t colour[3]) {
-    constexpr uint32_t w = 0x84800000;
-    Bytes image(0x1C0, 0);
-    PutBe32(image, 0x20, 0x3C020000u | ((w + 0x40) >> 16));     // lui v0
-    PutBe32(image, 0x24, 0x24420000u | ((w + 0x40) & 0xFFFF));  // addiu v0, v0
-    PutBe32(image, 0x28, 0x03E00008u);                          // jr ra
-    PutBe16(image, 0x40, model);
-    image[0x43] = 1;
-    image[0x44] = 2;
-    PutBe32(image, 0x48, w + 0x60);
-    PutBe32(image, 0x4C, w + 0x64);
-    PutBe32(image, 0x60, w + 0x80);
-    PutBe32(image, 0x64, 0);
-    PutBe32(image, 0x68, 1);
+    constexpr uint32_t w = SynthCart::kModelFileWindow;
+    Bytes image = SynthCart::ModelFileStart(model, 0x1C0);
+    SynthCart::PutModelAnimations(image);
     const uint32_t rgba = uint32_t(colour[0]) << 24 | uint32_t(colour[1]) << 16 | uint32_t(colour[2]) << 8 | 255u;
     const uint32_t layout[] = {
         0x17000000, 0, 0, 0, 0,                                    // skeleton
