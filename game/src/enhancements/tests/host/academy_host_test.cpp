@@ -126,6 +126,16 @@ uint16_t Academy(int x, int y) {
 
 class HostFace : public KernelTesting::KernelTest {
   protected:
+    // Each boot lays out a fresh heap: the asset context the last boot opened there (its archives
+    // and loaded files) is gone, so the game opens its own again, and none is left for later tests.
+    void SetUp() override {
+        KernelTest::SetUp();
+        assets_reset_for_tests();
+    }
+    void TearDown() override {
+        assets_reset_for_tests();
+        KernelTest::TearDown();
+    }
     // Boots on an image with the academy's texture and the frame; the face built from them.
     // cut: bytes taken off the end of sprite file 156.
     void Build(const SynthCart::SpriteImage& texture, size_t cut = 0) {
