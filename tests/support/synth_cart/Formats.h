@@ -64,6 +64,21 @@ struct SpriteImage {
     uint8_t gap = 0;
 };
 uint32_t SpritePixelBytes(uint16_t width, uint16_t height, uint8_t size);
+// A sprite image of 16-bit RGBA texels, row by row, each texel(x, y) big-endian.
+template <typename Texel>
+SpriteImage Texels16(uint16_t width, uint16_t height, Texel texel) {
+    SpriteImage image;
+    image.width = width;
+    image.height = height;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            const uint16_t t = texel(x, y);
+            image.pixels.push_back(uint8_t(t >> 8));
+            image.pixels.push_back(uint8_t(t));
+        }
+    }
+    return image;
+}
 // A sprite file: the image count, an offset per image to its pixels (low 20 bits; `offset_bits`
 // goes into the top 12, which the game clears on load), and per image its 8-byte header {width,
 // height, format, pixel size, further field} at an 8-byte boundary, directly before its pixels.

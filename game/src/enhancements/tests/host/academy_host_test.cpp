@@ -158,14 +158,14 @@ std::vector<uint8_t> HostFace::face;
 int32_t HostFace::handled, HostFace::state;
 
 TEST_F(HostFace, ATextureLongerThanItsFileGivesNoFace) {
-    Build(HostFaceImage::Texels(160, 96, Academy), 160 * 46 * 2);  // the file ends 46 rows early
+    Build(SynthCart::Texels16(160, 96, Academy), 160 * 46 * 2);  // the file ends 46 rows early
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(state, -1);
     EXPECT_TRUE(face.empty());
 }
 
 TEST_F(HostFace, TheAcademyPictureBoxedDownIntoTheFrame) {
-    Build(HostFaceImage::Texels(160, 96, Academy));
+    Build(SynthCart::Texels16(160, 96, Academy));
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(state, 1);
     ASSERT_EQ(face.size(), size_t(kRomImageBytes));

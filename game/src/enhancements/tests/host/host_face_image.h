@@ -15,20 +15,6 @@
 
 namespace HostFaceImage {
 
-// A sprite image of 16-bit texels, big-endian, from a texel function.
-inline SynthCart::SpriteImage Texels(uint16_t w, uint16_t h, uint16_t (*texel)(int x, int y)) {
-    SynthCart::SpriteImage image;
-    image.width = w;
-    image.height = h;
-    for (int y = 0; y < h; y++) {
-        for (int x = 0; x < w; x++) {
-            const uint16_t t = texel(x, y);
-            image.pixels.push_back(uint8_t(t >> 8));
-            image.pixels.push_back(uint8_t(t));
-        }
-    }
-    return image;
-}
 
 // The frame's texels.
 inline uint16_t Frame(int, int) {
@@ -44,10 +30,11 @@ inline void Load(const SynthCart::SpriteImage& academy, size_t cut = 0, const st
         if (std::find(areas.begin(), areas.end(), a.name) != areas.end()) a.build(cart);
     }
     const auto dot = [](int, int) -> uint16_t { return 1; };
-    SynthCart::Bytes file = SynthCart::SpriteFile({Texels(4, 4, dot), Texels(4, 4, dot), academy});
+    SynthCart::Bytes file =
+        SynthCart::SpriteFile({SynthCart::Texels16(4, 4, dot), SynthCart::Texels16(4, 4, dot), academy});
     file.resize(file.size() - cut);
     cart.SetArchiveFile(1, 156, file);
-    cart.SetArchiveFile(15, 49, SynthCart::SpriteFile({Texels(64, 64, Frame)}));
+    cart.SetArchiveFile(15, 49, SynthCart::SpriteFile({SynthCart::Texels16(64, 64, Frame)}));
     cart.Finish();
     KernelTesting::FakeCart image(0);
     image.bytes = cart.Image();

@@ -66,7 +66,7 @@ class HostFacePixels : public KernelTesting::KernelTest {
 
     // Boots on the image and builds the frame's list: green, then the host's portrait.
     void Build() {
-        HostFaceImage::Load(HostFaceImage::Texels(160, 96, Academy), 0, {"graphics-tables"});
+        HostFaceImage::Load(SynthCart::Texels16(160, 96, Academy), 0, {"graphics-tables"});
         // The engine's address services, so the 2D set-up list's console address resolves.
         dl_set_services(address_dl_services());
         list_.assign(4096, Gfx{});

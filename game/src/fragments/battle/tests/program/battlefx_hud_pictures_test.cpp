@@ -31,22 +31,8 @@ using SynthCart::SpriteImage;
 
 constexpr int kSpriteArchive = 1;
 
-// A sprite image of 16-bit texels.
-SpriteImage Sprite(uint16_t w, uint16_t h, uint16_t (*texel)(int x, int y)) {
-    SpriteImage s;
-    s.width = w;
-    s.height = h;
-    for (int y = 0; y < h; y++) {
-        for (int x = 0; x < w; x++) {
-            const uint16_t t = texel(x, y);
-            s.pixels.push_back(uint8_t(t >> 8));
-            s.pixels.push_back(uint8_t(t));
-        }
-    }
-    return s;
-}
 uint16_t White(int, int) { return 0xFFFF; }
-SpriteImage WhiteSprite(uint16_t w, uint16_t h) { return Sprite(w, h, White); }
+SpriteImage WhiteSprite(uint16_t w, uint16_t h) { return SynthCart::Texels16(w, h, White); }
 std::vector<SpriteImage> WhiteFrames(int n, uint16_t w, uint16_t h) {
     return std::vector<SpriteImage>(size_t(n), WhiteSprite(w, h));
 }
@@ -93,16 +79,18 @@ SynthCart::Cart HudImage() {
     std::vector<SpriteImage> f32 = WhiteFrames(10, 8, 8);
     f32[5] = WhiteSprite(8, 6);
     f32[6] = WhiteSprite(16, 7);
-    f32[7] = Sprite(104, 9, [](int x, int y) -> uint16_t { return x % 8 == 3 && y > 1 && y < 7 ? 0xFFFF : 0; });
+    f32[7] = SynthCart::Texels16(104, 9,
+                                 [](int x, int y) -> uint16_t { return x % 8 == 3 && y > 1 && y < 7 ? 0xFFFF : 0; });
     cart.SetArchiveFile(kSpriteArchive, 32, SynthCart::SpriteFile(f32));
     cart.SetArchiveFile(kSpriteArchive, 33, SynthCart::SpriteFile(WhiteFrames(4, 16, 16)));
-    const SpriteImage icon = Sprite(16, 16, [](int, int) {
+    const SpriteImage icon = SynthCart::Texels16(16, 16, [](int, int) {
         return SynthCart::Rgba5551(kPartyIcon[0], kPartyIcon[1], kPartyIcon[2]);
     });
     cart.SetArchiveFile(kSpriteArchive, 34, SynthCart::SpriteFile({icon, WhiteSprite(16, 16)}));
     cart.SetArchiveFile(kSpriteArchive, 122, SynthCart::SpriteFile({WhiteSprite(24, 14)}));
     // File 343: the picture and the side gradient, opaque over its first 32 columns.
-    const SpriteImage gradient = Sprite(64, 32, [](int x, int) -> uint16_t { return x < 32 ? 0xFFFF : 0; });
+    const SpriteImage gradient =
+        SynthCart::Texels16(64, 32, [](int x, int) -> uint16_t { return x < 32 ? 0xFFFF : 0; });
     cart.SetArchiveFile(kSpriteArchive, 343, SynthCart::SpriteFile({WhiteSprite(16, 12), gradient}));
     cart.Finish();
     return cart;

@@ -20,29 +20,14 @@
 
 namespace {
 
-// A width x height 16-bit image whose texel (x, y) is texel(x, y), an RGBA5551 value.
-template <typename Texel>
-SynthCart::SpriteImage Image(uint16_t width, uint16_t height, Texel texel) {
-    SynthCart::SpriteImage image;
-    image.width = width;
-    image.height = height;
-    for (int y = 0; y < height; y++) {
-        for (int x = 0; x < width; x++) {
-            const uint16_t v = texel(x, y);
-            image.pixels.push_back(uint8_t(v >> 8));
-            image.pixels.push_back(uint8_t(v));
-        }
-    }
-    return image;
-}
 
 SynthCart::SpriteImage White(uint16_t width, uint16_t height) {
-    return Image(width, height, [](int, int) { return uint16_t(0xFFFF); });
+    return SynthCart::Texels16(width, height, [](int, int) { return uint16_t(0xFFFF); });
 }
 
 // Opaque white inside a circle of the radius around (cx, cy), clear outside.
 SynthCart::SpriteImage Round(uint16_t size, float cx, float cy) {
-    return Image(size, size, [=](int x, int y) {
+    return SynthCart::Texels16(size, size, [=](int x, int y) {
         const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
         return uint16_t(dx * dx + dy * dy <= float(size) * float(size) ? 0xFFFF : 0);
     });
@@ -66,7 +51,7 @@ SynthCart::Cart MenuImage() {
     cart.SetArchiveFile(1, 257, SynthCart::SpriteFile({White(8, 6), White(16, 10), White(16, 10), White(16, 10),
                                                        White(16, 64), White(12, 3)}));
     cart.SetArchiveFile(1, 263, SynthCart::SpriteFile({White(16, 48), White(32, 8)}));
-    cart.SetArchiveFile(1, 258, SynthCart::SpriteFile({Image(64, 1, [](int x, int) {
+    cart.SetArchiveFile(1, 258, SynthCart::SpriteFile({SynthCart::Texels16(64, 1, [](int x, int) {
                             const uint16_t v = uint16_t(x * 31 / 63);
                             return uint16_t(v << 11 | v << 6 | v << 1 | 1);
                         })}));
