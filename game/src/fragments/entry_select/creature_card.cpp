@@ -89,6 +89,35 @@ void DrawModelImage(int32_t x, int32_t y, const void* pixels) {
     CallList(k2DRestoreList);
 }
 
+// A sprite file 51 image drawn in the environment colour over the resident 2D set-up.
+void DrawIcon(int32_t x, int32_t y, int32_t image, uint32_t env) {
+    if (SpriteImage* icon = Sprite_Get(51, image)) {
+        CallList(k2DSetupList);
+        Gfx_Append(&gGfxWritePos, 0xFB000000u, env);
+        Sprite_Draw(x, y, icon, 0, 0);
+        CallList(k2DRestoreList);
+    }
+}
+
+// The options window: modes 0 and 1 grow from (x + 474, y + 73) to (x + 401, y, 147, 146), its
+// height 53 more as the move detail opens; modes 2 and 3 from (x + 474, y + 24) to 147 x 49.
+ScreenRect OptionsWindow(const CreatureCard* c) {
+    const bool menu = c->mode <= 1;
+    const ScreenRect from{int16_t(c->x + 474), int16_t(c->y + (menu ? 73 : 24)), 0, 0};
+    ScreenRect to{int16_t(c->x + 401), c->y, 147, int16_t(menu ? 146 : 49)};
+    if (menu) {
+        to.height = int16_t(to.height + int32_t(53.0f * MenuLib_Ease(4, std::min(c->detail / kDetail, 1.0f))));
+    }
+    ScreenRect r;
+    MenuLib_LerpRect(&r, &from, &to, std::min(c->open, 1.0f));
+    return r;
+}
+
+const char* Text(int32_t file, int32_t entry) {
+    const char* t = Msg_Get(file, entry);
+    return t != nullptr ? t : "";
+}
+
 uint32_t Key(const CreatureCard* c) {
     return uint32_t(reinterpret_cast<uintptr_t>(c));
 }
@@ -383,7 +412,9 @@ void CreatureCard_Update(CreatureCard* c, MenuRectList* lists) {
     c->changed = 0;
     MenuLib_AddRect(lists, Key(c) + 1, c->move_cursor != 255 ? 1 : 0, c->x + 157, c->y + 112, 72, 72);
     MenuLib_AddRect(lists, Key(c) + 2, 1, c->x + 27, c->y + 37, 73, 73);
-    MenuLib_AddRect(lists, Key(c) + 3, c->state == kCardInput ? 1 : 0, c->x + 401, c->y, 147, 146);
+    const ScreenRect options = OptionsWindow(c);
+    MenuLib_AddRect(lists, Key(c) + 3, c->state == kCardInput ? 1 : 0, options.x, options.y, options.width,
+                    options.height);
     if (c->state >= kCardDetailOpening) {
         MenuLib_AddRect(lists, Key(c) + 4, 1, c->x + 246, c->y, 302, 135);
     }
@@ -457,14 +488,42 @@ void CreatureCard_Draw(CreatureCard* c, const MenuRectList* lists) {
                 Text_DrawAlignedFormat(x + 382, y + 40 + 19 * k, 2, "%d", values[k]);
             }
         }
+        Text_DrawFormat(x + 110, y + 44, "%s%s", Text(13, 2), Text(13, 28));
         Text_DrawFormat(x + 152, y + 40, "%d", r.hp);
-        if (CreatureCard_HasItemChooser(c) && c->item > 0) {
-            const char* item = Msg_Get(8, c->item - 1);
-            const int32_t grey = CreatureCard_IsItemUnkeepable(c) ? 128 : 255;
-            Text_SetColor(grey, grey, grey, 255);
-            Text_DrawAlignedFormat(x + 472, y + 165, 1, "%s", item != nullptr ? item : "");
+        if (CreatureCard_HasItemChooser(c)) {
+            Text_DrawAlignedFormat(x + 473, y + 147, 1, "%s", Text(13, 8));
+            if (c->item > 0) {
+                const int32_t grey = CreatureCard_IsItemUnkeepable(c) ? 128 : 255;
+                Text_SetColor(grey, grey, grey, 255);
+                Text_DrawAlignedFormat(x + 472, y + 165, 1, "%s", Text(8, c->item - 1));
+            }
+        }
+        // The types: the label in white, the type's name after it in the type's colour; the
+        // second line only for a second type of its own.
+        const int32_t first = Species_GetType1(r.species);
+        const int32_t second = Species_GetType2(r.species);
+        auto type_line = [&](int32_t line_y, int32_t label, int32_t type) {
+            Text_SetColor(255, 255, 255, 255);
+            Text_DrawFormat(x + 110, line_y, "%s%s", Text(13, label), Text(13, 22));
+            const int32_t width = Text_MeasureFormat(8, 0, "%s%s", Text(13, label), Text(13, 22));
+            const char* name = Type_GetName(type);
+            MenuLib_SetTextTypeColor(type);
+            Text_DrawFormat(x + 110 + width, line_y, "%s", name != nullptr ? name : "");
+        };
+        type_line(y + 68, 18, first);
+        if (second != first) {
+            type_line(y + 87, 19, second);
         }
         Text_End();
+    }
+    if (marked(Key(c) + 1)) {
+        // The C-button icons around the move ring (C-up, C-right, C-down, C-left); the selected
+        // move's blinks grey.
+        static const int32_t kIcon[4][3] = {{6, 24, 0}, {5, 48, 24}, {3, 24, 48}, {4, 0, 24}};
+        for (int32_t n = 0; n < 4; n++) {
+            const bool dim = c->move_cursor == n && c->time % 32 > 16;
+            DrawIcon(x + 157 + kIcon[n][1], y + 112 + kIcon[n][2], kIcon[n][0], dim ? 0x808080FFu : 0xFFFFFFFFu);
+        }
     }
     if (marked(Key(c) + 2)) {
         const uint32_t blue = 0x6496FFFFu;
@@ -476,21 +535,39 @@ void CreatureCard_Draw(CreatureCard* c, const MenuRectList* lists) {
         }
         hue_picker_draw(x + 35, y + 45, 54, 54, &r);
     }
-    if (marked(Key(c) + 3) && (c->mode == 0 || c->mode == 1)) {
-        MenuLib_DrawFilledWindow(x + 401, y, 147, 146);
-        Text_Begin();
-        Text_SetFont(8, 0);
-        for (int32_t k = 0; k < CreatureCard_OptionCount(c); k++) {
-            const bool selected = c->option == k;
-            const bool grey = k == 0 && CreatureCard_IsItemUnkeepable(c);
-            Text_SetColor(selected ? 255 : grey ? 128 : 255, selected ? 255 : grey ? 128 : 255, selected ? 0 : grey ? 128 : 255,
-                          255);
-            const char* t = Msg_Get(15, 4 + k);
-            Text_DrawFormat(x + 470, y + 38 + 21 * k, "%s", t != nullptr ? t : "");
-        }
-        Text_End();
-        if (c->state == kCardInput) {
-            MenuLib_DrawBobbingPointer(x + 420, y + 38 + 21 * c->option, &c->pointer_phase);
+    if (marked(Key(c) + 3)) {
+        const ScreenRect w = OptionsWindow(c);
+        MenuLib_DrawFilledWindow(w.x, w.y, w.width, w.height);
+        if (c->mode == 0 || c->mode == 1) {
+            const int32_t l =
+                c->state >= kCardDetailOpening ? int32_t(28.0f * MenuLib_Ease(3, std::min(c->detail / kDetail, 1.0f))) : 0;
+            DrawIcon(x + 415, y + 108 + l, 2, 0xFFFFFFFFu);
+            DrawIcon(x + 415, y + 162, 1, 0xFFFFFFFFu);
+            Text_Begin();
+            Text_SetFont(8, 0);
+            Text_SetColor(255, 255, 255, 255);
+            Text_DrawAlignedFormat(x + 474, y + 14, 1, "%s", Text(15, c->mode + 1));
+            for (int32_t k = 0; k < CreatureCard_OptionCount(c); k++) {
+                const bool selected = c->option == k;
+                const bool grey = k == 0 && CreatureCard_IsItemUnkeepable(c);
+                Text_SetColor(selected ? 255 : grey ? 128 : 255, selected ? 255 : grey ? 128 : 255,
+                              selected ? 0 : grey ? 128 : 255, 255);
+                Text_DrawFormat(x + 470, y + 38 + 21 * k, "%s", Text(15, 4 + k));
+            }
+            Text_SetColor(255, 255, 255, 255);
+            Text_DrawFormat(x + 440, y + 112 + l, "%s", Text(15, 7));
+            Text_DrawFormat(x + 440, y + 166, "%s", Text(15, 8));
+            Text_End();
+            if (c->state == kCardInput) {
+                MenuLib_DrawBobbingPointer(x + 420, y + 38 + 21 * c->option, &c->pointer_phase);
+            }
+        } else {
+            DrawIcon(x + 415, y + 11, 2, 0xFFFFFFFFu);
+            Text_Begin();
+            Text_SetFont(8, 0);
+            Text_SetColor(255, 255, 255, 255);
+            Text_DrawFormat(x + 440, y + 15, "%s", Text(15, 7));
+            Text_End();
         }
     }
     if (c->state >= kCardDetailOpening && marked(Key(c) + 4) && c->move_cursor != 255) {

@@ -6,7 +6,7 @@
 // third, after A, the creature card shows that rental with its model (entry_picture.h) in its
 // model view; in the fourth, after d-down twice and A on the card's held-item option, the card's
 // held-item chooser stands open over it, the model still turning in its view. The image has the
-// game font, so the card's name, species line, HP and stats show as block glyphs. A second run
+// game font, so the card's name, species line, HP, types, stats and options show as block glyphs. A second run
 // shows the source chooser over the demo's two fake cartridges, with their names and ids. With
 // NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
 #include <gtest/gtest.h>
@@ -62,6 +62,27 @@ SynthCart::Bytes IconFile() {
     return SynthCart::SpriteFile(icons);
 }
 
+// Sprite file 51, the C-button icons: seven 16 x 16 images, image n flat in ButtonRgb(n).
+SynthCart::Rgb ButtonRgb(int n) {
+    return {uint8_t(250 - 30 * n), uint8_t(60 + 25 * n), uint8_t(n % 2 == 0 ? 240 : 30)};
+}
+SynthCart::Bytes ButtonFile() {
+    std::vector<SynthCart::SpriteImage> buttons;
+    for (int n = 0; n < 7; n++) {
+        SynthCart::SpriteImage s;  // 16-bit RGBA
+        s.width = 16;
+        s.height = 16;
+        const SynthCart::Rgb c = ButtonRgb(n);
+        const uint16_t texel = SynthCart::Rgba5551(c.r, c.g, c.b);
+        for (int i = 0; i < 16 * 16; i++) {
+            s.pixels.push_back(uint8_t(texel >> 8));
+            s.pixels.push_back(uint8_t(texel));
+        }
+        buttons.push_back(s);
+    }
+    return SynthCart::SpriteFile(buttons);
+}
+
 SynthCart::Cart EntryImage() {
     SynthCart::Cart cart;
     for (const auto* areas : {&SynthCart::BootAreas(), &SynthCart::OptionalAreas()}) {
@@ -75,6 +96,7 @@ SynthCart::Cart EntryImage() {
         }
     }
     cart.SetArchiveFile(1, 57, IconFile());  // archive 1: the sprite files
+    cart.SetArchiveFile(1, 51, ButtonFile());
     // The card's names for every id, not only the first eight: the species names (message file 0,
     // resident), the move names (file 6, stored compressed) and the item names and descriptions
     // (files 8 and 9), in the areas' texts.
@@ -255,7 +277,39 @@ TEST(EntryProgram, TheTeamPanelAndTheBoxListOfRentals) {
     const Rgb white{255, 255, 255};
     ExpectLine(*third, 8, 61, 269, 0, -1, white, "the rental's name");
     ExpectLine(*third, 8, 273, 273, 0, -1, white, "the species number line");
-    ExpectLine(*third, 8, 199, 295, 0, 32, white, "the HP");
+    // The HP label ("T2" "T28") at (157, 299), the HP (two digits) over its end at (199, 295).
+    ExpectLine(*third, 8, 157, 299, 0, -1, white, "the HP label");
+    ExpectNear(At(*third, 202, 305), white, "the HP");
+    EXPECT_FALSE(Near(At(*third, 199 + 32 + 3, 305), white)) << "the HP: past its end";
+    // The types: the rental (species 11) is of types 11 and 14, both on the colour row 7
+    // (7, 14, 21). The labels "T18" "T22" at (157, 323) and "T19" "T22" at (157, 342) in white,
+    // six glyphs of 14 each, each type's name right after its label in the type's colour.
+    for (int y : {323, 342}) {
+        ExpectLine(*third, 8, 157, y, 0, -1, white, "a type's label");
+        ExpectNear(At(*third, 236, y + 10), white, "a type's label, its last glyph");
+        ExpectNear(At(*third, 245, y + 10), {7, 14, 21}, "the type's name after its label");
+    }
+    // The move ring's C-button icons (sprite file 51, images 6, 5, 3, 4; 16 x 16 flat colours) at
+    // (204, 367) offset by (24, 0), (48, 24), (24, 48), (0, 24), none blinking.
+    static const int kRing[4][3] = {{6, 24, 0}, {5, 48, 24}, {3, 24, 48}, {4, 0, 24}};
+    for (const auto& [image, dx, dy] : kRing) {
+        const SynthCart::Rgb c = ButtonRgb(image);
+        ExpectNear(At(*third, 204 + dx + 8, 367 + dy + 8), {c.r, c.g, c.b}, "a C-button icon of the move ring");
+    }
+    // The options window (mode 0, with an item chooser): its title (message 15, entry 1, "FILE 15
+    // ENTRY 1", 15 glyphs) centred at (521, 269), the "15" and "ENTRY" in white where no other
+    // text reaches; the icons 51/2 at (462, 363) and 51/1 at (462, 417); entries 7 and 8 in white
+    // at (487, 367) and (487, 421); the held-item label 13/8 ("T8") centred at (520, 402) in the
+    // item panel.
+    ExpectNear(At(*third, 490, 279), white, "the options window's title");
+    ExpectNear(At(*third, 533, 279), white, "the options window's title");
+    EXPECT_FALSE(Near(At(*third, 490, 270), white)) << "the title: the cell's top rows";
+    const SynthCart::Rgb upper = ButtonRgb(2), lower = ButtonRgb(1);
+    ExpectNear(At(*third, 470, 371), {upper.r, upper.g, upper.b}, "sprite 51/2 by entry 7");
+    ExpectNear(At(*third, 470, 425), {lower.r, lower.g, lower.b}, "sprite 51/1 by entry 8");
+    ExpectLine(*third, 8, 487, 367, 0, -1, white, "the options' entry 7");
+    ExpectLine(*third, 8, 487, 421, 0, -1, white, "the options' entry 8");
+    ExpectLine(*third, 8, 520, 402, 1, 14, white, "the held-item label");
     for (int k = 0; k < 5; k++) {
         const int y = 295 + 19 * k;
         ExpectLine(*third, 8, 314, y, 0, 32, white, "a stat's label");
@@ -279,7 +333,7 @@ TEST(EntryProgram, TheTeamPanelAndTheBoxListOfRentals) {
     ExpectNear(At(*fourth, 200, 245), fill, "the chooser's title window");
     EXPECT_FALSE(Near(At(*third, 200, 245), fill)) << "the background before the chooser opened";
     ExpectNear(At(*fourth, 400, 350), fill, "the chooser's list window");
-    ExpectNear(At(*third, 370, 350), {0, 0, 0}, "the card's stats panel before the chooser opened");
+    ExpectNear(At(*third, 370, 305), {0, 0, 0}, "the card's stats panel before the chooser opened");
     ExpectNear(At(*fourth, 300, 420), fill, "the chooser's description window");
     const Rgb edge = At(*fourth, 158, 330);
     EXPECT_FALSE(Near(edge, fill)) << "the list window's frame";
