@@ -443,10 +443,9 @@ void CreatureCard_Draw(CreatureCard* c, const MenuRectList* lists) {
     if (marked(Key(c))) {
         MenuLib_DrawFilledWindow(card.x, card.y, card.width, card.height);
     }
-    if (!open || !Shows(c)) {
-        return;  // a creature the game does not know shows no model, picture or names
-    }
-    if (marked(Key(c))) {
+    // A creature the game does not know shows no model, picture or names.
+    const bool shown = open && Shows(c);
+    if (shown && marked(Key(c))) {
         const uint32_t panel = 0x00000064u;
         MenuLib_DrawGradientQuad(x + 102, y + 36, 152, 75, 0, panel, panel);
         MenuLib_DrawGradientQuad(x + 259, y + 32, 131, 108, 0, panel, panel);
@@ -516,7 +515,7 @@ void CreatureCard_Draw(CreatureCard* c, const MenuRectList* lists) {
         }
         Text_End();
     }
-    if (marked(Key(c) + 1)) {
+    if (shown && marked(Key(c) + 1)) {
         // The C-button icons around the move ring (C-up, C-right, C-down, C-left); the selected
         // move's blinks grey.
         static const int32_t kIcon[4][3] = {{6, 24, 0}, {5, 48, 24}, {3, 24, 48}, {4, 0, 24}};
@@ -526,8 +525,14 @@ void CreatureCard_Draw(CreatureCard* c, const MenuRectList* lists) {
         }
     }
     if (marked(Key(c) + 2)) {
+        // The picture window grows about its middle as the card opens.
+        const float amount = std::min(c->open, 1.0f);
+        const float a = MenuLib_Ease(3, amount), b = MenuLib_Ease(4, amount);
         const uint32_t blue = 0x6496FFFFu;
-        MenuLib_DrawGradientQuad(x + 27, y + 37, 73, 73, 0, blue, blue);
+        MenuLib_DrawGradientQuad(int32_t(float(x + 27) + 36.5f * (1.0f - a)), int32_t(float(y + 37) + 36.5f * (1.0f - b)),
+                                 int32_t(73.0f * a), int32_t(73.0f * b), 0, blue, blue);
+    }
+    if (shown && marked(Key(c) + 2)) {
         if (c->image != nullptr) {
             DrawModelImage(x + 35, y + 45, c->image);
         } else {
@@ -535,7 +540,7 @@ void CreatureCard_Draw(CreatureCard* c, const MenuRectList* lists) {
         }
         hue_picker_draw(x + 35, y + 45, 54, 54, &r);
     }
-    if (marked(Key(c) + 3)) {
+    if (shown && marked(Key(c) + 3)) {
         const ScreenRect w = OptionsWindow(c);
         MenuLib_DrawFilledWindow(w.x, w.y, w.width, w.height);
         if (c->mode == 0 || c->mode == 1) {
@@ -570,7 +575,7 @@ void CreatureCard_Draw(CreatureCard* c, const MenuRectList* lists) {
             Text_End();
         }
     }
-    if (c->state >= kCardDetailOpening && marked(Key(c) + 4) && c->move_cursor != 255) {
+    if (shown && c->state >= kCardDetailOpening && marked(Key(c) + 4) && c->move_cursor != 255) {
         const float f = std::min(c->detail / kDetail, 1.0f);
         const int32_t w = int32_t(302.0f * MenuLib_Ease(3, f));
         const int32_t h = int32_t(135.0f * MenuLib_Ease(4, f));

@@ -2,13 +2,14 @@
 // thread and the OpenGL interpreter) runs one player building a team from the cup's rentals with
 // three members already taken, under a display. The first picture holds the background, the team
 // panel with its three members and the box list with the eight rentals' pictures, the cursor on
-// the first cell; in the second, after d-right, the cursor stands on the second cell; in the
-// third, after A, the creature card shows that rental with its model (entry_picture.h) in its
-// model view; in the fourth, after d-down twice and A on the card's held-item option, the card's
-// held-item chooser stands open over it, the model still turning in its view. The image has the
-// game font, so the card's name, species line, HP, types, stats and options show as block glyphs. A second run
-// shows the source chooser over the demo's two fake cartridges, with their names and ids. With
-// NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
+// the first cell; in the second, after d-right, the cursor stands on the second cell; six frames
+// after A the creature card is still opening, its picture window growing; in the fourth the card
+// shows that rental with its model (entry_picture.h) in its model view; in the fifth, after
+// d-down twice and A on the card's held-item option, the card's held-item chooser stands open
+// over it, the model still turning in its view. The image has the game font, so the card's name,
+// species line, HP, types, stats and options show as block glyphs. A second run shows the source
+// chooser over the demo's two fake cartridges, with their names and ids. With NORVANE_SHOT_DIR
+// set, the pictures are written there as PNGs.
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
@@ -36,6 +37,7 @@ constexpr uint64_t kFirstShot = 240;
 constexpr uint64_t kMoveFrame = 250;
 constexpr uint64_t kSecondShot = 280;
 constexpr uint64_t kCardFrame = 290;
+constexpr uint64_t kOpeningShot = 296;
 constexpr uint64_t kThirdShot = 330;
 constexpr uint64_t kOptionFrame = 335;  // d-down at 335 and 341, A at 347
 constexpr uint64_t kFourthShot = 380;
@@ -205,7 +207,7 @@ void Write(const Testing::Capture& shot, const char* file) {
 TEST(EntryProgram, TheTeamPanelAndTheBoxListOfRentals) {
     Testing::ProgramRunOptions o;
     o.program = NORVANE_ENTRY_DEMO;
-    o.shots = {kFirstShot, kSecondShot, kThirdShot, kFourthShot};
+    o.shots = {kFirstShot, kSecondShot, kOpeningShot, kThirdShot, kFourthShot};
     o.controllers = "1";
     o.pads = {{kMoveFrame, 1, 0x0100},       {kMoveFrame + 3, 1, 0},    {kCardFrame, 1, 0x8000},
               {kCardFrame + 3, 1, 0},        {kOptionFrame, 1, 0x0400}, {kOptionFrame + 3, 1, 0},
@@ -220,9 +222,11 @@ TEST(EntryProgram, TheTeamPanelAndTheBoxListOfRentals) {
     const Testing::Capture* second = Shot(run, 1);
     ASSERT_NE(first, nullptr) << run.log;
     ASSERT_NE(second, nullptr) << run.log;
-    const Testing::Capture* third = Shot(run, 2);
+    const Testing::Capture* opening = Shot(run, 2);
+    ASSERT_NE(opening, nullptr) << run.log;
+    const Testing::Capture* third = Shot(run, 3);
     ASSERT_NE(third, nullptr) << run.log;
-    const Testing::Capture* fourth = Shot(run, 3);
+    const Testing::Capture* fourth = Shot(run, 4);
     ASSERT_NE(fourth, nullptr) << run.log;
     Write(*third, "team-select-creature-card-on-a-rental.png");
     Write(*fourth, "team-select-creature-card-item-chooser.png");
@@ -255,7 +259,13 @@ TEST(EntryProgram, TheTeamPanelAndTheBoxListOfRentals) {
     ExpectNear(At(*second, 210, 307), yellow, "the cursor on the second cell");
     EXPECT_FALSE(Near(At(*second, 82, 307), yellow)) << "the first cell's corner redrawn without the cursor";
     // A on the second rental: the card over the box list, its picture window in (100, 150, 255).
+    // Six frames after A the card is still opening and the picture window grows about its middle
+    // (109, 327): there, but not yet out at the full window's corner (77, 295) nor 24 left of the
+    // middle.
     ExpectNear(At(*third, 77, 295), {100, 150, 255}, "the card's picture window");
+    ExpectNear(At(*opening, 109, 327), {100, 150, 255}, "the opening card's picture window");
+    EXPECT_FALSE(Near(At(*opening, 77, 295), {100, 150, 255})) << "the picture window while the card opens";
+    EXPECT_FALSE(Near(At(*opening, 85, 327), {100, 150, 255})) << "the picture window while the card opens";
     // The model view's picture, drawn without its border as 54 x 54 at (82, 300): the square lit
     // as the rule gives around the middle, whatever its turn; the view's clear colour
     // (100, 150, 255) in the top rows that the square never reaches.
