@@ -1,7 +1,8 @@
 // The creature card: the opening option when the item cannot stay, the take answer with an item
 // chosen in the held-item chooser and the chooser's cancel, the C buttons on present, missing and
-// out-of-range moves, the model's reload two frames after a change, a record the game does not
-// know; and, on the booted kernel, a colour change reported by the colour picker (faked).
+// out-of-range moves, the model's reload two frames after a change, the options window's place
+// by mode, a record the game does not know; and, on the booted kernel, a colour change reported
+// by the colour picker (faked).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -118,6 +119,40 @@ TEST_F(CreatureCardTest, TheCButtonsOnPresentAndMissingMoves) {
         EXPECT_EQ(card.state, c.state) << c.button;
     }
     EXPECT_EQ(CreatureCard_Move(&card, 1), 0);
+}
+
+// The options window registered at its place by mode: three entries and two hints in modes 0 and
+// 1 (53 taller once the move detail is out), one hint line in modes 2 and 3.
+TEST_F(CreatureCardTest, TheOptionsWindowByMode) {
+    std::vector<uint8_t> memory(4096);
+    MenuRectList* lists = MenuLib_CreateRectLists(Heap_InitArena(memory.data(), uint32_t(memory.size())), 1, 8);
+    ASSERT_NE(lists, nullptr);
+    MemberEntry e = Creature(25, 0, {33});
+    struct Case {
+        int32_t mode;
+        float detail;
+        int16_t height;
+    } cases[] = {{0, 0.0f, 146}, {1, 0.0f, 146}, {0, 12.0f, 199}, {2, 0.0f, 49}, {3, 0.0f, 49}, {2, 12.0f, 49}};
+    for (const Case& c : cases) {
+        Open(&e, c.mode);
+        card.state = c.detail > 0.0f ? kCardDetail : kCardInput;
+        card.move_cursor = c.detail > 0.0f ? 0 : 255;
+        card.detail = c.detail;
+        MenuLib_SwapRectLists(lists);
+        CreatureCard_Update(&card, lists);
+        const uint32_t key = uint32_t(reinterpret_cast<uintptr_t>(&card)) + 3;
+        const MenuRect* found = nullptr;
+        for (int32_t i = 0; i < lists->counts[lists->current]; i++) {
+            if (lists->lists[lists->current][i].key == key) {
+                found = &lists->lists[lists->current][i];
+            }
+        }
+        ASSERT_NE(found, nullptr) << c.mode;
+        EXPECT_EQ(found->x, card.x + 401) << c.mode;
+        EXPECT_EQ(found->y, card.y) << c.mode;
+        EXPECT_EQ(found->width, 147) << c.mode;
+        EXPECT_EQ(found->height, c.height) << c.mode << " " << c.detail;
+    }
 }
 
 // A new creature reloads the model two frames later; the same one does not.
