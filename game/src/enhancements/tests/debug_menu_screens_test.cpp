@@ -17,6 +17,7 @@
 #include "kernel/input.h"
 #include "kernel_testing.h"
 #include "port/runtime/rt_env.h"
+#include "debug_tables_testing.h"
 #include "synth_cart/Formats.h"
 
 namespace {
@@ -28,16 +29,8 @@ constexpr uint16_t kA = 0x8000, kB = 0x4000, kL = 0x0020, kR = 0x0010, kUp = 0x0
                    kLeft = 0x0200, kRight = 0x0100, kCLeft = 0x0002, kCRight = 0x0001;
 
 // Tables 0-71 of `rows` trainers (class n); the second round's castle rooms (tables 40-59) of one.
-struct Archive {
-    std::map<int, Bytes> tables;
-};
-const uint8_t* Load(int32_t n, uint32_t* size, void* user) {
-    auto& tables = static_cast<Archive*>(user)->tables;
-    auto it = tables.find(n);
-    if (it == tables.end()) return nullptr;
-    *size = uint32_t(it->second.size());
-    return it->second.data();
-}
+using Archive = DebugTesting::TrainerArchive;
+constexpr auto Load = DebugTesting::LoadTable;
 Archive Synthetic() {
     Archive a;
     for (int n = 0; n < 72; n++) {

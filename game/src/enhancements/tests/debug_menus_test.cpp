@@ -6,6 +6,7 @@
 
 #include "enhancements/debug_battle.h"
 #include "enhancements/debug_menus.h"
+#include "debug_tables_testing.h"
 #include "synth_cart/Formats.h"
 
 namespace {
@@ -25,16 +26,8 @@ Bytes Table(int n, int rows) {
     return SynthCart::TrainerTable(list);
 }
 
-struct Archive {
-    std::map<int, Bytes> tables;
-};
-const uint8_t* Load(int32_t n, uint32_t* size, void* user) {
-    auto& tables = static_cast<Archive*>(user)->tables;
-    auto it = tables.find(n);
-    if (it == tables.end()) return nullptr;
-    *size = uint32_t(it->second.size());
-    return it->second.data();
-}
+using Archive = DebugTesting::TrainerArchive;
+constexpr auto Load = DebugTesting::LoadTable;
 
 Archive Synthetic(int rows) {
     Archive a;
