@@ -43,46 +43,24 @@ constexpr uint64_t kOptionFrame = 335;  // d-down at 335 and 341, A at 347
 constexpr uint64_t kFourthShot = 380;
 constexpr uint64_t kCartridgeShot = 200;
 
+// A sprite file of `count` square images of `size` texels, image n flat in colour(n).
+SynthCart::Bytes FlatSprites(int count, uint16_t size, SynthCart::Rgb (*colour)(int)) {
+    std::vector<SynthCart::SpriteImage> images;
+    for (int n = 0; n < count; n++) {
+        const SynthCart::Rgb c = colour(n);
+        const uint16_t texel = SynthCart::Rgba5551(c.r, c.g, c.b);
+        images.push_back(SynthCart::Texels16(size, size, [texel](int, int) { return texel; }));
+    }
+    return SynthCart::SpriteFile(images);
+}
+
 // Sprite file 57, the menu library's icons: ten 32 x 32 images, image n flat in IconRgb(n).
 SynthCart::Rgb IconRgb(int n) {
     return {uint8_t(40 + 20 * n), uint8_t(230 - 15 * n), uint8_t(n % 2 == 0 ? 60 : 200)};
 }
-SynthCart::Bytes IconFile() {
-    std::vector<SynthCart::SpriteImage> icons;
-    for (int n = 0; n < 10; n++) {
-        SynthCart::SpriteImage s;  // 16-bit RGBA
-        s.width = 32;
-        s.height = 32;
-        const SynthCart::Rgb c = IconRgb(n);
-        const uint16_t texel = SynthCart::Rgba5551(c.r, c.g, c.b);
-        for (int i = 0; i < 32 * 32; i++) {
-            s.pixels.push_back(uint8_t(texel >> 8));
-            s.pixels.push_back(uint8_t(texel));
-        }
-        icons.push_back(s);
-    }
-    return SynthCart::SpriteFile(icons);
-}
-
 // Sprite file 51, the C-button icons: seven 16 x 16 images, image n flat in ButtonRgb(n).
 SynthCart::Rgb ButtonRgb(int n) {
     return {uint8_t(250 - 30 * n), uint8_t(60 + 25 * n), uint8_t(n % 2 == 0 ? 240 : 30)};
-}
-SynthCart::Bytes ButtonFile() {
-    std::vector<SynthCart::SpriteImage> buttons;
-    for (int n = 0; n < 7; n++) {
-        SynthCart::SpriteImage s;  // 16-bit RGBA
-        s.width = 16;
-        s.height = 16;
-        const SynthCart::Rgb c = ButtonRgb(n);
-        const uint16_t texel = SynthCart::Rgba5551(c.r, c.g, c.b);
-        for (int i = 0; i < 16 * 16; i++) {
-            s.pixels.push_back(uint8_t(texel >> 8));
-            s.pixels.push_back(uint8_t(texel));
-        }
-        buttons.push_back(s);
-    }
-    return SynthCart::SpriteFile(buttons);
 }
 
 SynthCart::Cart EntryImage() {
@@ -97,8 +75,8 @@ SynthCart::Cart EntryImage() {
             }
         }
     }
-    cart.SetArchiveFile(1, 57, IconFile());  // archive 1: the sprite files
-    cart.SetArchiveFile(1, 51, ButtonFile());
+    cart.SetArchiveFile(1, 57, FlatSprites(10, 32, IconRgb));  // archive 1: the sprite files
+    cart.SetArchiveFile(1, 51, FlatSprites(7, 16, ButtonRgb));
     // The card's names for every id, not only the first eight: the species names (message file 0,
     // resident), the move names (file 6, stored compressed) and the item names and descriptions
     // (files 8 and 9), in the areas' texts.
