@@ -82,13 +82,21 @@ void ExpectMenu(const Testing::Capture& shot, int band_y) {
     EXPECT_EQ(Count(shot, 30, 600, band_y + 30, 400, Yellow), 0) << "only one row is yellow";
 }
 
-TEST(DebugMenusProgram, Row17ShowsBattleDebugWithItsBandAndYellowRow) {
-    const Testing::ProgramRun run = RunScene("debug:17");
-    ASSERT_FALSE(run.timed_out) << run.log;
+// The scene's first picture between frames 90 and 120, kept under `name`; null (with the
+// failure reported) when the run did not end well or took no picture there.
+const Testing::Capture* MenuShot(const Testing::ProgramRun& run, const char* name) {
+    EXPECT_FALSE(run.timed_out) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
     const Testing::Capture* shot = Testing::FirstShot(run, 90, 120);
-    ASSERT_NE(shot, nullptr) << run.log;
-    Testing::KeepShot(*shot, "debug-menus-battle-debug.png");
+    EXPECT_NE(shot, nullptr) << run.log;
+    if (shot != nullptr) Testing::KeepShot(*shot, name);
+    return run.timed_out ? nullptr : shot;
+}
+
+TEST(DebugMenusProgram, Row17ShowsBattleDebugWithItsBandAndYellowRow) {
+    const Testing::ProgramRun run = RunScene("debug:17");
+    const Testing::Capture* shot = MenuShot(run, "debug-menus-battle-debug.png");
+    ASSERT_NE(shot, nullptr);
     ExpectMenu(*shot, 98);
     // The title in white above, the footer in grey.
     EXPECT_GT(Count(*shot, 200, 440, 30, 54, [](const Rgb& c) { return c.r > 200 && c.g > 200 && c.b > 200; }), 20);
@@ -98,11 +106,8 @@ TEST(DebugMenusProgram, Row17ShowsBattleDebugWithItsBandAndYellowRow) {
 
 TEST(DebugMenusProgram, Row18ShowsMoveDebugWithItsBandAndYellowLine) {
     const Testing::ProgramRun run = RunScene("debug:18");
-    ASSERT_FALSE(run.timed_out) << run.log;
-    EXPECT_EQ(run.exit_code, 0) << run.log;
-    const Testing::Capture* shot = Testing::FirstShot(run, 90, 120);
-    ASSERT_NE(shot, nullptr) << run.log;
-    Testing::KeepShot(*shot, "debug-menus-move-debug.png");
+    const Testing::Capture* shot = MenuShot(run, "debug-menus-move-debug.png");
+    ASSERT_NE(shot, nullptr);
     ExpectMenu(*shot, 164);
 }
 
