@@ -145,8 +145,10 @@ void MoveRelearn_BuildList(MoveRelearnScreen* s) {
     uint32_t entries = 0;
     const uint8_t* learnset = Species_GetLearnset(c->species, &entries);
     MoveRelearn_ListMoves(learnset, entries, c->species, s->kind, c->level, c->moves, s->list);
-    char name[sizeof c->nickname + 1] = {};
+    // The message variable keeps the pointer: the name lives as long as the screen's messages.
+    static char name[sizeof c->nickname + 1];
     std::memcpy(name, c->nickname, sizeof c->nickname);
+    name[sizeof c->nickname] = 0;
     Msg_SetStringVar(25, name);
     Picture_LoadForCreature(s->picture, c->species, c);
     s->all_slots_used = c->moves[0] != 0 && c->moves[1] != 0 && c->moves[2] != 0 && c->moves[3] != 0 ? 1 : 0;

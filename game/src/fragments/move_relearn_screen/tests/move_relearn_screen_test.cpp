@@ -510,6 +510,27 @@ TEST_F(MoveRelearnScreenTest, TheMoveListTheDetailsAndTheClearScreen) {
 
 // The text after the nickname: the fragment's own text for species 29 and 32 named as their
 // species, else the gender class's sign.
+[[gnu::noinline]] void DirtyTheStack() {
+    volatile char junk[512];
+    for (volatile char& c : junk) c = 'x';
+}
+
+// The messages name the highlighted member through variable 25, which keeps the pointer it is
+// given: the name must outlive the list's building (a full 12-byte nickname, cut there).
+TEST_F(MoveRelearnScreenTest, TheMembersNameStaysWithTheMessagesAfterTheListIsBuilt) {
+    LoadCart(cart);
+    ASSERT_TRUE(RunOnGame([] {
+        MoveRelearnScreen* s = Prepare();
+        std::memcpy(s->members[1].nickname, "ABCDEFGHIJKL", 12);
+        s->member_cursor = 2;
+        MoveRelearn_BuildList(s);
+        DirtyTheStack();  // the stack the list was built on, used again
+        char text[32] = {};
+        Msg_ExpandVars(text, sizeof text, "#25");
+        EXPECT_STREQ(text, "ABCDEFGHIJKL");
+    }));
+}
+
 TEST_F(MoveRelearnScreenTest, TheGenderSign) {
     LoadCart(cart);
     ASSERT_TRUE(RunOnGame([] {
