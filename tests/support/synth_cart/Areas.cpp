@@ -1970,7 +1970,7 @@ bool JoinsEveryArea(const Area& area) {
     return std::string(area.what).rfind("damaged", 0) != 0 && std::string(area.name) != "game-font";
 }
 
-Cart Build(const std::vector<std::string>& with) {
+Cart Assemble(const std::vector<std::string>& with) {
     Cart cart;
     for (const Area& a : BootAreas()) {
         a.build(cart);
@@ -1987,6 +1987,11 @@ Cart Build(const std::vector<std::string>& with) {
         }
         found->build(cart);
     }
+    return cart;
+}
+
+Cart Build(const std::vector<std::string>& with) {
+    Cart cart = Assemble(with);
     cart.Finish();
     return cart;
 }

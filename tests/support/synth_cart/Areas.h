@@ -55,6 +55,8 @@ bool JoinsEveryArea(const Area& area);
 // The boot areas, then the named optional areas in the order given, then the ROM table; an
 // unknown name throws std::invalid_argument, two areas over the same bytes throw Clash.
 Cart Build(const std::vector<std::string>& with = {});
+// The same image not yet finished, for a test that adds its own files before cart.Finish().
+Cart Assemble(const std::vector<std::string>& with = {});
 
 // What the message archive's texts read: file f, entry e (file 65: entry 1 the default box name
 // "BOX #02", entry 2 the fixed trainer name "SYNTH").

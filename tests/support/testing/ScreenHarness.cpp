@@ -28,18 +28,7 @@ void PlayPadScript(const std::vector<PadRow>& rows) {
 }
 
 SynthCart::Cart ScreenCart(const std::vector<std::string>& areas) {
-    SynthCart::Cart cart;
-    for (const SynthCart::Area& a : SynthCart::BootAreas()) {
-        a.build(cart);
-    }
-    for (const std::string& name : areas) {
-        for (const SynthCart::Area& a : SynthCart::OptionalAreas()) {
-            if (name == a.name) {
-                a.build(cart);
-            }
-        }
-    }
-    return cart;
+    return SynthCart::Assemble(areas);
 }
 
 void UseTestFont(SynthCart::Cart& cart, uint16_t glyphs) {

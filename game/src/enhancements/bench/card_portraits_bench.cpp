@@ -16,6 +16,7 @@
 #include "data/creature.h"
 #include "enhancements/bench/enh_bench_timing.h"
 #include "enhancements/card_portraits.h"
+#include "enhancements/tests/program/portraits_picture.h"
 #include "game_link.h"
 #include "game_testing/bench_boot.h"
 #include "graphics/display_list.h"
@@ -37,7 +38,6 @@ using GameTesting::RunOnGame;
 
 using EnhBench::kFrame;
 using EnhBench::Seconds;
-constexpr uint32_t kCaptureAddress = 0x80001000;  // Portrait_CaptureObject in the benchmark's map
 
 CreatureRecord g_records[2][6];
 CardSet g_sets[2];
@@ -48,10 +48,7 @@ const Gfx* g_frameStart = nullptr;
 uint32_t g_commands = 0;
 
 void UsePortraitLayout() {
-    const uint32_t w[] = {0x09000000, 0x05000000, 0x0B00001E, 0, (32u << 16) | 32, 0, 0, 0, 0x05000000, 0x0D000000,
-                          0x05000000, 0x0F000000, 0x05000000, 0x1F000000, 0, 0, 0, (100u << 16) | 100, 100u << 16,
-                          0x08000000, kCaptureAddress, 0, 0x06000000, 0x06000000, 0x06000000, 0x06000000, 0x01000000};
-    std::memcpy(PortraitGeoLayout, w, sizeof w);
+    PortraitsPicture::PutPlainLayout(PortraitGeoLayout);
 }
 
 // On the game thread: twelve portraits of species 1-8, requested and loaded.

@@ -88,14 +88,7 @@ SynthCart::TrainerRow Row(uint8_t group) {
 
 // A 16-bit RGBA picture of one colour.
 SynthCart::SpriteImage Flat(uint16_t width, uint16_t height, uint16_t colour) {
-    SynthCart::SpriteImage image;
-    image.width = width;
-    image.height = height;
-    for (int i = 0; i < width * height; i++) {
-        image.pixels.push_back(uint8_t(colour >> 8));
-        image.pixels.push_back(uint8_t(colour));
-    }
-    return image;
+    return SynthCart::Texels16(width, height, [colour](int, int) { return colour; });
 }
 
 TrainerKey KeyOf(int trainer) {
@@ -151,11 +144,7 @@ protected:
     // 70-72 (group 1's picture in the colours 31, 30 and 0 of five bits), group 3 a file without
     // tags, and group 40 no file at all.
     void LoadCart(const Bytes& table) {
-        SynthCart::Cart cart;
-        for (const SynthCart::Area& a : SynthCart::BootAreas()) a.build(cart);
-        for (const SynthCart::Area& a : SynthCart::OptionalAreas()) {
-            if (std::string(a.name) == "pictures") a.build(cart);
-        }
+        SynthCart::Cart cart = SynthCart::Assemble({"pictures"});
         cart.SetArchiveFile(kTrainerArchive, kTable, table);
         for (int g = 0; g < 3; g++) {
             cart.SetArchiveFile(kMessageArchive, uint32_t(76 + g),

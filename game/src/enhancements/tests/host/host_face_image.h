@@ -3,7 +3,6 @@
 // grey.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,11 +23,7 @@ inline uint16_t Frame(int, int) {
 // Loads, as the cartridge with the game's tables, an image of the boot areas, the optional
 // `areas`, the academy's picture and the frame; cut: bytes taken off the end of sprite file 156.
 inline void Load(const SynthCart::SpriteImage& academy, size_t cut = 0, const std::vector<std::string>& areas = {}) {
-    SynthCart::Cart cart;
-    for (const SynthCart::Area& a : SynthCart::BootAreas()) a.build(cart);
-    for (const SynthCart::Area& a : SynthCart::OptionalAreas()) {
-        if (std::find(areas.begin(), areas.end(), a.name) != areas.end()) a.build(cart);
-    }
+    SynthCart::Cart cart = SynthCart::Assemble(areas);
     const auto dot = [](int, int) -> uint16_t { return 1; };
     SynthCart::Bytes file =
         SynthCart::SpriteFile({SynthCart::Texels16(4, 4, dot), SynthCart::Texels16(4, 4, dot), academy});

@@ -15,6 +15,7 @@
 #include "enhancements/battle_reader.h"
 #include "enhancements/battle_stat_exp.h"
 #include "enhancements/card_portraits.h"
+#include "enhancements/tests/program/portraits_picture.h"
 // The battle's HUD record and the overlays' card share a name; the test uses the battle's records
 // under another name and no function that takes the HUD record.
 #define BattleCard BattleHudCard
@@ -39,7 +40,6 @@
 
 namespace {
 
-constexpr uint32_t kCaptureAddress = 0x80001000;  // Portrait_CaptureObject in the harness's map
 constexpr int kNoModelSpecies = 20;
 constexpr int32_t kSideZeroBuffer = 7;
 
@@ -50,12 +50,7 @@ const bool kLogOn = [] {
 }();
 
 void UsePortraitLayout() {
-    const uint32_t object[] = {0x1F000000, 0, 0, 0, (100u << 16) | 100, 100u << 16};
-    std::vector<uint32_t> w = {0x09000000, 0x05000000, 0x0B00001E, 0, (32u << 16) | 32, 0, 0, 0,
-                               0x05000000, 0x0D000000, 0x05000000, 0x0F000000, 0x05000000};
-    w.insert(w.end(), std::begin(object), std::end(object));
-    w.insert(w.end(), {0x08000000, kCaptureAddress, 0, 0x06000000, 0x06000000, 0x06000000, 0x06000000, 0x01000000});
-    std::copy(w.begin(), w.end(), PortraitGeoLayout);
+    PortraitsPicture::PutPlainLayout(PortraitGeoLayout);
 }
 
 // Side 0 (the player) brings species 1, 2, 3; side 1 (the computer) 5, 4 and one without a model.

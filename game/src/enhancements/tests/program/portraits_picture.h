@@ -1,7 +1,8 @@
-// The battle of the portraits program (portraits_demo.cpp) and what its picture test
+// The battle of the portraits program (portraits_demo.cpp), what its picture test
 // (portraits_pixels_test.cpp) checks it by: three creatures a side, each species' model in the
 // image a double-sided square of its own colour (the test writes them), seen by the portrait
-// layout's camera from in front and a little above.
+// layout's camera from in front and a little above; and the plain layout of the portraits' tests
+// and benchmark.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,15 @@ inline void PutLayout(uint32_t* layout) {
                           0x05000000, 0x0D000000, 0x05000000, 0x16000000 | kAmbient << 16 | kAmbient << 8 | kAmbient, 0x0F000000, 0x05000000, 0x1F000000,
                           0, 0, 0, (100u << 16) | 100, 100u << 16, 0x08000000, kCaptureAddress, 0, 0x06000000,
                           0x06000000, 0x06000000, 0x06000000, 0x01000000};
+    for (uint32_t i = 0; i < sizeof w / sizeof w[0]; i++) layout[i] = w[i];
+}
+
+// The same layout plainer, for the tests and the benchmark that check the portraits' commands
+// rather than a picture: a 32 x 32 view with the camera at its defaults and no ambient colour.
+inline void PutPlainLayout(uint32_t* layout) {
+    const uint32_t w[] = {0x09000000, 0x05000000, 0x0B00001E, 0, (32u << 16) | 32, 0, 0, 0, 0x05000000, 0x0D000000,
+                          0x05000000, 0x0F000000, 0x05000000, 0x1F000000, 0, 0, 0, (100u << 16) | 100, 100u << 16,
+                          0x08000000, kCaptureAddress, 0, 0x06000000, 0x06000000, 0x06000000, 0x06000000, 0x01000000};
     for (uint32_t i = 0; i < sizeof w / sizeof w[0]; i++) layout[i] = w[i];
 }
 

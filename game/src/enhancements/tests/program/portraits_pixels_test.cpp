@@ -6,17 +6,15 @@
 // portraits' fill. With NORVANE_SHOT_DIR set, the picture is written there as
 // summary-bars-live-portraits.png.
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "portraits_picture.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/BattleFx.h"
 #include "synth_cart/Formats.h"
+#include "testing/ProgramShots.h"
 #include "testing/SyntheticCartRun.h"
 
 #ifndef NORVANE_PORTRAITS_DEMO
@@ -118,11 +116,7 @@ TEST(PortraitsProgram, EachCardsBoxShowsItsCreaturesModel) {
     ASSERT_NE(shot, nullptr) << run.log;
     ASSERT_EQ(shot->width, kWidth);
     ASSERT_EQ(shot->height, kHeight);
-    if (const char* dir = std::getenv("NORVANE_SHOT_DIR")) {
-        EXPECT_NE(stbi_write_png((std::string(dir) + "/summary-bars-live-portraits.png").c_str(), shot->width,
-                                 shot->height, 3, shot->rgb.data(), shot->width * 3),
-                  0);
-    }
+    Testing::KeepShot(*shot, "summary-bars-live-portraits.png");
     const Layout l(*shot);
     for (int side = 0; side < 2; side++) {
         for (int card = 0; card < 3; card++) {

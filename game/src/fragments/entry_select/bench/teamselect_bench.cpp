@@ -14,8 +14,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <set>
-#include <string>
 #include <vector>
 
 #include "data/rules.h"
@@ -51,17 +49,8 @@ constexpr int kFrames = 120;
 bool Boot() {
     static const bool booted = [] {
         setenv("PORT_SPEED", "max", 1);
-        SynthCart::Cart cart;
-        for (const SynthCart::Area& a : SynthCart::BootAreas()) {
-            a.build(cart);
-        }
-        const std::set<std::string> wanted = {"entry-select", "species-tables", "graphics-tables",
-                                              "pictures",     "models",         "model-table"};
-        for (const SynthCart::Area& a : SynthCart::OptionalAreas()) {
-            if (wanted.count(a.name) != 0) {
-                a.build(cart);
-            }
-        }
+        SynthCart::Cart cart = SynthCart::Assemble(
+            {"entry-select", "graphics-tables", "pictures", "models", "model-table", "species-tables"});
         for (int n = 0; n < SynthCart::kEntrySelectRentalCount; n++) {
             const int species = SynthCart::kEntrySelectRentalSpecies + n;
             cart.SetArchiveFile(6, uint32_t(species), EntryPicture::LitModelFile(uint16_t(species)));
