@@ -130,6 +130,10 @@ CardPortrait* Make(int32_t side, int32_t card, const void* record) {
     p->object = gPortraitCapturedObject;
     GraphNode* first = p->root != nullptr ? p->root->first_child : nullptr;
     p->camera = first != nullptr && first->kind == kNodeCamera ? reinterpret_cast<CameraNode*>(first) : nullptr;
+    if (p->camera != nullptr) {
+        Camera_SetViewport(p->camera, kTile * card, 0, kTile, kTile);
+        Camera_SetPerspective(p->camera, 30.0f, 100.0f, 12800.0f);
+    }
     return p;
 }
 
@@ -193,7 +197,7 @@ bool AtLastFrame(const ModelObject* o) {
 }
 
 void Animate(CardPortrait* p, const CardPortraitLook& look, bool viewPresent) {
-    const bool matched = p->viewCopied && p->view[kViewSpecies] == p->species;
+    const bool matched = p->viewCopied;  // copied only from a view of its own species
     const int32_t lookSpeed = int32_t(look.speed * float(kFullSpeed));
     if (look.kind != 3) {
         p->faintingStarted = false;
@@ -288,8 +292,6 @@ void Colour(CardPortrait* p, const CardPortraitLook& look) {
 // per-object counter switched to the portrait's own.
 void Draw(CardPortrait* p, int32_t j) {
     const int32_t x = kTile * j;
-    Camera_SetViewport(p->camera, x, 0, kTile, kTile);
-    Camera_SetPerspective(p->camera, 30.0f, 100.0f, 12800.0f);
     PipeSync();
     Emit(0xE3000A01u, 0x00300000u);  // fill mode
     Emit(0xED000000u | uint32_t(x * 4) << 12, uint32_t((x + kTile) * 4) << 12 | uint32_t(kTile * 4));
@@ -346,11 +348,21 @@ void CardModelRequest(int32_t side, int32_t card, const void* party_record) {
     card_portrait_release(side, card);
     CardPortrait* p = Make(side, card, party_record);
     if (p == nullptr) return;
+    slot = p;
     if (p->root == nullptr || p->object == nullptr || p->camera == nullptr) {
-        Free(p);
+        // No scene to draw in: kept given up (its memory returned), so the same record is not
+        // built again every frame.
+        std::free(p->modelBuffer);
+        std::free(p->arenaMemory);
+        p->modelBuffer = p->arenaMemory = nullptr;
+        p->arena = nullptr;
+        p->root = nullptr;
+        p->object = nullptr;
+        p->camera = nullptr;
+        p->givenUp = true;
+        Log("side %d card %d has no portrait scene", side, card);
         return;
     }
-    slot = p;
     uint32_t hue = 0;
     const int32_t model = ModelRequest_Prepare(&p->request, 1, reinterpret_cast<uint64_t>(party_record), &hue);
     const int32_t shiny = hue_is_shiny(party_record) ? 1 : 0;
@@ -372,7 +384,7 @@ void card_portrait_release(int32_t side, int32_t card) {
         ModelRequest_ClearPending(&p->request);
     }
     dl_frame_published();
-    vblob_forget_range(p->modelBuffer, uint64_t(kModelBufferBytes));
+    if (p->modelBuffer != nullptr) vblob_forget_range(p->modelBuffer, uint64_t(kModelBufferBytes));
     Free(p);
 }
 

@@ -322,6 +322,35 @@ TEST_F(CardPortraits, NoRetryTheTransformedRecordAndRelease) {
     EXPECT_EQ(seen.again.species, 2);
 }
 
+// A layout that builds no scene to draw in: the card is given up once, not built again each frame.
+TEST_F(CardPortraits, NoSceneIsGivenUpOnce) {
+    static struct {
+        bool started = false;
+        CardPortraitInfo info{};
+    } seen;
+    seen = {};
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(RunOnGame([] {
+        seen.started = StartBattle();
+        if (!seen.started) return;
+        card_portraits_release_all();
+        PortraitGeoLayout[0] = 0x01000000;  // the layout ends at once: no camera, no object
+        for (int n = 0; n < 5; n++) Frame();
+        seen.info = card_portrait_info(0, 0);
+        card_portraits_release_all();
+        UsePortraitLayout();
+    }));
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(seen.started);
+    EXPECT_TRUE(seen.info.made);
+    EXPECT_TRUE(seen.info.given_up);
+    EXPECT_FALSE(seen.info.requested);
+    const std::string given_up = "[enh] card model: side 0 card 0 has no portrait scene";
+    size_t n = 0;
+    for (size_t at = log.find(given_up); at != std::string::npos; at = log.find(given_up, at + 1)) n++;
+    EXPECT_EQ(n, 1u) << log;
+}
+
 // The portraits follow the card and the fighter's view: frozen holds the view's frozen animation
 // at its frame with the speed 0; a fainted card waits while the fighter still plays another
 // animation, faints with it, and ends fainted with the speed 0; a fainted card the view does not
