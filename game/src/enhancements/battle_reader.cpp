@@ -545,11 +545,7 @@ bool reader_memory_key(TrainerKey* out, int32_t match) {
 }
 
 void reader_battle_start() {
-    if (g.mode == 1) {
-        card_portraits_release_all();
-        g.mode = 0;
-        g.viewer = -1;
-    }
+    reader_order_screen_end();
     g.active = false;
     g.speed = {};
     g.item = {};
@@ -775,10 +771,7 @@ void reader_order_screen_frame() {
             if (card >= 0) card_mark_brought(set, card);
         }
     }
-    for (int side = 0; side < 2; side++) {
-        for (int i = 0; i < g.sets[side].count; i++) CardModelRequest(side, i, CardRecord(side, i));
-    }
-    CardModelUpdate(g.sets, nullptr);
+    reader_update_card_models();  // no fighters on this screen: the portraits without a view
     Publish();
 }
 
