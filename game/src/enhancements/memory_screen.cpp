@@ -1,5 +1,6 @@
 #include "enhancements/memory_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -159,7 +160,10 @@ int32_t TrainerPicture(int group) {
     if (image == nullptr) return -1;
     const int32_t w = Sprite_GetWidth(image);
     const int32_t h = Sprite_GetHeight(image);
-    if (w >= 1 && w <= 64 && h >= 1 && h <= 64) {
+    // The picture store takes 16-bit RGBA texels: another format or a short image is left out.
+    const bool rgba16 = Sprite_GetFormat(image) == 0 && Sprite_GetPixelSize(image) == 2 &&
+                        Sprite_GetPixelBytes(image) >= uint32_t(w * h * 2);
+    if (rgba16 && w >= 1 && w <= 64 && h >= 1 && h <= 64) {
         PutPicture(key, static_cast<const uint8_t*>(Sprite_GetPixels(image)), w, h);
         if (enh_log_enabled()) {
             std::fprintf(stderr, "[enh] trainer picture 0x%x / %d: %dx%d\n", unsigned(file), index, w, h);
@@ -172,17 +176,22 @@ int32_t TrainerPicture(int group) {
 // The 40 x 40 pictures of the creatures the trainer showed, registered once each.
 void CreaturePictures(const TrainerMemoryRecord& r) {
     static uint8_t picture[kCreaturePictureBytes];
-    for (int i = 0; i < r.count && i < 6; i++) {
+    auto wanted = [](uint8_t species) {
+        return species != 0 && species < 252 && !enh_picture_known(kCreaturePictureKey + species);
+    };
+    const int count = std::min<int>(r.count, 6);
+    if (std::none_of(r.entries, r.entries + count, [&](const TrainerMemoryEntry& e) { return wanted(e.species); })) {
+        return;
+    }
+    ArchiveForNow pictures(kSlotPictures, 4);  // opened once for all the pictures still missing
+    ArchiveForNow alternates(kSlotAltPictures, 17);
+    ArchiveForNow forms(kSlotFormPictures, 18);
+    for (int i = 0; i < count; i++) {
         const uint8_t species = r.entries[i].species;
-        if (species == 0 || species >= 252 || enh_picture_known(kCreaturePictureKey + species)) continue;
-        void* read = nullptr;
-        {
-            ArchiveForNow pictures(kSlotPictures, 4);
-            ArchiveForNow alternates(kSlotAltPictures, 17);
-            ArchiveForNow forms(kSlotFormPictures, 18);
-            read = Picture_LoadCreature(picture, species, 0, 0);
+        if (!wanted(species)) continue;
+        if (Picture_LoadCreature(picture, species, 0, 0) != nullptr) {
+            PutPicture(kCreaturePictureKey + species, picture, 40, 40);
         }
-        if (read != nullptr) PutPicture(kCreaturePictureKey + species, picture, 40, 40);
     }
 }
 

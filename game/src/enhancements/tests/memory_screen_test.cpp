@@ -154,6 +154,15 @@ protected:
                                 SynthCart::SpriteFile({Flat(32, 24, SynthCart::Rgba5551(red, 246, 0))}));
         }
         cart.SetArchiveFile(kMessageArchive, 79, SynthCart::MessageFile({"No picture here"}));
+        // Group 5 names picture 75, colour-indexed: not the 16-bit texels the picture store takes.
+        cart.SetArchiveFile(kMessageArchive, 81, SynthCart::MessageFile({"<FACE,75,0>Hello"}));
+        SynthCart::SpriteImage indexed;
+        indexed.width = indexed.height = 8;
+        indexed.format = 2;
+        indexed.size = 1;
+        indexed.pixels.assign(64, 1);
+        indexed.palette.assign(512, 0xFF);
+        cart.SetArchiveFile(kImageArchive, 75, SynthCart::SpriteFile({indexed}));
         cart.Finish();
         KernelTesting::FakeCart image(0);
         image.bytes = cart.Image();
@@ -173,6 +182,16 @@ protected:
         }, std::chrono::seconds(60));
     }
 };
+
+TEST_F(MemoryScreenOnTheKernel, APictureInAnotherFormatIsLeftOut) {
+    LoadCart(SynthCart::TrainerTable({Row(5)}, 1));
+    ASSERT_TRUE(RunOnGame([] {
+        Meet(0, "KADRO", {});
+        Frame(0);
+        EXPECT_EQ(Posted().picture, -1);
+        EXPECT_FALSE(enh_picture_known(75 << 8));
+    }));
+}
 
 TEST_F(MemoryScreenOnTheKernel, TrainersPicturesAndTheRegionsLeftAsTheyWere) {
     // Five whole records though the count byte says 8: trainers 0-2 met (group 3 without tags,
