@@ -44,8 +44,11 @@ const uint8_t* ArchiveSource(int32_t table, uint32_t* size, void* user) {
     auto* sources = static_cast<ArchiveSources*>(user);
     RomArchive* archive = sources->archive;
     if (archive == nullptr || table < 0 || uint32_t(table) >= archive->count) return nullptr;
-    const bool owned = (archive->flags & kArchiveInMemory) == 0 &&
-                       ((archive->flags & kArchiveNeverCache) != 0 || archive->entries[table].handle == 0);
+    // Loaded afresh (so freed here) unless the archive answers from memory or its cache, as the
+    // loader decides.
+    const bool cached = (archive->flags & kArchiveNeverCache) == 0 &&
+                        Archive_PeekEntry(archive, uint32_t(table)) != nullptr;
+    const bool owned = (archive->flags & kArchiveInMemory) == 0 && !cached;
     void* data = Archive_GetEntry(archive, uint32_t(table));
     *size = data != nullptr ? archive->entries[table].size : 0;
     if (data != nullptr && owned && sources->count < kCupTrainers) {
