@@ -34,11 +34,6 @@ void Go(MoveRelearnScreen* s, uint8_t state, int32_t sound) {
     Sound_PlayEventEffect(sound);
 }
 
-const CreatureRecord* Highlighted(const MoveRelearnScreen* s) {
-    const int32_t i = s->member_cursor - 1;
-    return i >= 0 && i < 6 && s->members[i].species != 0 ? &s->members[i] : nullptr;
-}
-
 uint8_t ChosenMember(const MoveRelearnScreen* s) {
     const int32_t i = s->member_cursor - 1;
     return i >= 0 && i < 6 ? s->member_map[i] : kRelearnNothing;
@@ -135,8 +130,13 @@ int32_t MoveRelearn_ListMoves(const uint8_t* learnset, uint32_t entries, int32_t
     return n;
 }
 
+const CreatureRecord* MoveRelearn_Highlighted(const MoveRelearnScreen* s) {
+    const int32_t i = s->member_cursor - 1;
+    return i >= 0 && i < 6 && s->members[i].species != 0 ? &s->members[i] : nullptr;
+}
+
 void MoveRelearn_BuildList(MoveRelearnScreen* s) {
-    const CreatureRecord* c = Highlighted(s);
+    const CreatureRecord* c = MoveRelearn_Highlighted(s);
     s->built_member = s->member_cursor;
     if (c == nullptr) {
         std::memset(s->list, 0, sizeof s->list);
@@ -206,7 +206,7 @@ void MoveRelearn_OnSlot(MoveRelearnScreen* s, int32_t result) {
         Go(s, kMoveList, 3);
         return;
     }
-    const CreatureRecord* c = Highlighted(s);
+    const CreatureRecord* c = MoveRelearn_Highlighted(s);
     if (result == 0 || c == nullptr) {
         return;
     }

@@ -80,6 +80,8 @@ int32_t MoveRelearn_ListMoves(const uint8_t* learnset, uint32_t entries, int32_t
                               int32_t level, const uint8_t own[4], uint8_t out[kRelearnListSize]);
 // The edition bit of a kind: 1 for 1-3, 2 for 4, 4 for 5-6, 8 for 7; 0 otherwise.
 int32_t MoveRelearn_EditionBit(int32_t kind);
+// The member under the member cursor, or null (cursor outside 1-6, or an empty slot).
+const CreatureRecord* MoveRelearn_Highlighted(const MoveRelearnScreen* screen);
 // Rebuilds the highlighted member's list (and its name, picture and slot flag).
 void MoveRelearn_BuildList(MoveRelearnScreen* screen);
 // Whether the move is a hidden machine of the edition (machine number above 50).
@@ -114,8 +116,6 @@ void MoveRelearn_DrawSlotMove(void* widget, MoveRelearnScreen* screen, const int
 // The text after a member's nickname: the fragment's own text for species 29 and 32 named as their
 // species, else the gender class's sign (none, message 13/29 or 13/30).
 const char* MoveRelearn_GenderSign(const CreatureRecord* member);
-// The image of sprite file 332 that shows an elemental type (types outside 1-27: image 12).
-int32_t MoveRelearn_TypeIcon(int32_t type);
 
 // The entry: a word it ignores and the request; always 0, the choice in the request. A member
 // whose cartridge has gone from its Transfer Pak ends it before the screen is shown.

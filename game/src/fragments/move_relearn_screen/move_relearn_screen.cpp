@@ -38,15 +38,7 @@ constexpr uint32_t kMemberWidgetKeys[2] = {0, 0};
 constexpr uint32_t kListDetailKey = 0;
 constexpr uint32_t kSlotDetailKey = 0;
 
-constexpr int8_t kTypeIcons[27] = {5, 7, 13, 10, 15, 7, 0, 8, 16, 12, 12, 12, 12, 12,
-                                   12, 12, 12, 12, 3, 6, 17, 9, 2, 14, 11, 1, 4};
-
 MenuRectList* g_lists = nullptr;
-
-const CreatureRecord* Highlighted(const MoveRelearnScreen* s) {
-    const int32_t i = s->member_cursor - 1;
-    return i >= 0 && i < 6 && s->members[i].species != 0 ? &s->members[i] : nullptr;
-}
 
 int32_t ListMove(const MoveRelearnScreen* s) {
     const int32_t i = s->list_cursor - 1;
@@ -54,7 +46,7 @@ int32_t ListMove(const MoveRelearnScreen* s) {
 }
 
 int32_t SlotMove(const MoveRelearnScreen* s) {
-    const CreatureRecord* c = Highlighted(s);
+    const CreatureRecord* c = MoveRelearn_Highlighted(s);
     const int32_t i = s->slot_cursor - 1;
     return c != nullptr && i >= 0 && i < 4 ? c->moves[i] : 0;
 }
@@ -87,7 +79,7 @@ void BeginIcons(int32_t alpha) {
 }
 
 void DrawTypeIcon(int32_t x, int32_t y, int32_t type) {
-    Sprite_Draw(x, y, Sprite_Get(kIconFile, MoveRelearn_TypeIcon(type)), 0, 0);
+    Sprite_Draw(x, y, MenuLib_GetTypeLabelSprite(type), 0, 0);
 }
 
 void Nickname(char (&out)[13], const CreatureRecord* c) {
@@ -136,10 +128,6 @@ void DrawMoveDetail(void* widget, MoveRelearnScreen* s, const int16_t* rect, int
 }
 
 }  // namespace
-
-int32_t MoveRelearn_TypeIcon(int32_t type) {
-    return type >= 1 && type <= 27 ? kTypeIcons[type - 1] : 12;
-}
 
 const char* MoveRelearn_GenderSign(const CreatureRecord* c) {
     if (c->species == 29 || c->species == 32) {
@@ -213,7 +201,7 @@ void MoveRelearn_DrawParty(void* widget, MoveRelearnScreen* s, const int16_t* re
 
 void MoveRelearn_DrawMember(void* widget, MoveRelearnScreen* s, const int16_t* rect) {
     Widget_DrawLabel(widget, &s->header, rect);
-    const CreatureRecord* c = Highlighted(s);
+    const CreatureRecord* c = MoveRelearn_Highlighted(s);
     if (c != nullptr) {
         const int32_t x = rect[0], y = rect[1];
         const float blend = Widget_GetBlendFactor(widget, &s->header);

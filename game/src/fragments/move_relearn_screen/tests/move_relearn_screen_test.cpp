@@ -320,7 +320,7 @@ std::vector<std::pair<int, int>> DrawnAt(const Drawn& d, const void* pixels) {
     return at;
 }
 const void* Icon(int type) {
-    return Sprite_GetPixels(Sprite_Get(kIconFile, MoveRelearn_TypeIcon(type)));
+    return Sprite_GetPixels(Sprite_Get(kIconFile, MenuLib_GetTypeLabelIndex(type)));
 }
 
 MoveRelearnScreen g_screen_record;
@@ -554,11 +554,6 @@ TEST_F(MoveRelearnScreenTest, TheGenderSign) {
                 EXPECT_EQ(MoveRelearn_GenderSign(&r), want) << int(c.species) << " " << c.nickname << " " << dv;
             }
         }
-        // The type icons of file 332 by type; other types image 12.
-        const int want[28] = {12, 5, 7, 13, 10, 15, 7, 0, 8, 16, 12, 12, 12, 12,
-                              12, 12, 12, 12, 12, 3, 6, 17, 9, 2, 14, 11, 1, 4};
-        for (int type = 0; type < 28; type++) EXPECT_EQ(MoveRelearn_TypeIcon(type), want[type]) << type;
-        EXPECT_EQ(MoveRelearn_TypeIcon(28), 12);
     }));
 }
 
