@@ -9,8 +9,10 @@
 // gives the same bytes every time.
 //
 // The ROM table (0x437720-0x437770) shares bytes with the text code's character map
-// (0x437670-0x437750) and the font archive after it; no image can hold both. These images hold
-// the ROM table; an area for the character map and the fonts needs an image of its own.
+// (0x437670-0x437750) and the font archive after it. The `game-font` area puts the character map
+// below the table and starts the font index inside it: ROM-table words 12 and 15 are the index's
+// (pinned), words 13, 14 and 16-18 go to archives that have files (shared). So an image with text
+// holds no archives 12 and 15, and the font stays out of the image of every area.
 #pragma once
 
 #include <array>

@@ -160,10 +160,11 @@ void Cart::Finish() {
     for (int n = 0; n < kRomTableEntries; n++) {
         const PendingArchive& a = archives_[size_t(n)];
         const std::string what = "archive " + std::to_string(n);
-        if (a.pinned && !(a.shared && (!a.files.empty() || a.raw))) {
-            if (!a.files.empty() || a.raw) {
-                throw Clash(what + " has files, but its ROM-table word is another file's");
-            }
+        const bool has_files = !a.files.empty() || a.raw;
+        if (a.pinned && has_files && !a.shared) {
+            throw Clash(what + " has files, but its ROM-table word is another file's");
+        }
+        if (a.pinned && !has_files) {
             rom_table_[size_t(n)] = a.pinned_word;
         } else if (a.raw) {
             rom_table_[size_t(n)] = Allocate(a.raw_bytes, what);
