@@ -51,13 +51,13 @@
 #include "pending/pending.h"
 #include "port/enhancements/HdqShiny.h"
 #include "port/enhancements/HueChoices.h"
-#include "port/enhancements/Mailboxes.h"
 #include "port/enhancements/TrainerMemory.h"
 #include "port/enhancements/gui/Overlays.h"
 #include "port/enhancements/tests/HdqImage.h"
 #include "port/lang/lang_internal.h"
 #include "port/runtime/rt_env.h"
 #include "testing/BenchSmoke.h"
+#include "testing/TempDir.h"
 #include "testing/FakeWindowBackend.h"
 #include "testing/HeadlessGui.h"
 #include "testing/ReadBackWindow.h"
@@ -283,9 +283,8 @@ void MemoryTrainers(TrainerMemoryStore* store, TrainerKey* keys, int count, uint
 }
 
 bool MemoryScreenBench(int rounds) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "enh_game_bench_memory";
-    std::filesystem::create_directories(dir);
-    setenv("PORT_FLASH_FILE", (dir / "save.flash").c_str(), 1);
+    const Testing::TempDir dir("enh_game_bench_memory");
+    setenv("PORT_FLASH_FILE", dir.File("save.flash").c_str(), 1);
     setenv("PORT_TRAINER_MEMORY", "1", 1);
     rt_env_reset_for_tests();
     enh_memory_reset_for_tests();
@@ -364,7 +363,7 @@ bool MemoryScreenBench(int rounds) {
     // The peer: the same bytes written to a fresh file of its own, no sync and no replacing.
     int plain_n = 0;
     const double plain_s = Seconds([&] {
-        const std::filesystem::path plain = dir / ("plain" + std::to_string(plain_n++) + ".bin");
+        const std::filesystem::path plain = dir.File("plain" + std::to_string(plain_n++) + ".bin");
         std::FILE* f = std::fopen(plain.c_str(), "wb");
         if (f != nullptr) {
             std::fwrite(image.data(), 1, image.size(), f);
@@ -377,8 +376,6 @@ bool MemoryScreenBench(int rounds) {
                 tm_count(store), bytes, mean * 1e3, held.back() * 1e3, saves, write_mean * 1e3,
                 written[written.size() / 2] * 1e3, written.back() * 1e3, plain_s * 1e3, write_mean / plain_s);
     enh_memory_reset_for_tests();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
     if (!took || !saved || vertices == 0) {
         std::fprintf(stderr, "the memory screen drew or saved nothing: snapshot %d, saved %d, %d vertices\n",
                      took ? 1 : 0, saved ? 1 : 0, vertices);
