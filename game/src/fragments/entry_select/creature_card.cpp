@@ -10,6 +10,7 @@
 #include "data/species.h"
 #include "enhancements/hue.h"
 #include "fragments/entry_select/item_picker.h"
+#include "fragments/menu_library/menu_commands.h"
 #include "graphics/text.h"
 #include "graphics/texture.h"
 #include "kernel/assets.h"
@@ -19,7 +20,6 @@
 #include "models/model_table.h"
 #include "models/scene_graph.h"
 #include "models/model_views.h"
-#include "port/dl/dl.h"
 #include "sound/game_sound.h"
 
 namespace {
@@ -68,17 +68,10 @@ void StartClosing(CreatureCard* c) {
 constexpr int32_t kViewSize = 56;
 constexpr int32_t kViewInner = kViewSize - 2;
 constexpr int32_t kLinesPerLoad = 28;
-constexpr uint32_t k2DSetupList = 0x80094E38;
-constexpr uint32_t k2DRestoreList = 0x80094F50;
-constexpr uint32_t kOpaquePictureMode = 0x0F0A4000;
-
-void CallList(uint32_t address) {
-    Gfx_Append(&gGfxWritePos, 0xDE000000u, uint64_t(reinterpret_cast<uintptr_t>(dl_resolve_display_list(address))));
-}
 
 void DrawModelImage(int32_t x, int32_t y, const void* pixels) {
-    CallList(k2DSetupList);
-    Gfx_Append(&gGfxWritePos, 0xE200001Cu, kOpaquePictureMode);
+    MenuCommands::BeginTextures();
+    MenuCommands::RenderMode(MenuCommands::kRenderFills);  // the opaque picture mode
     for (int32_t first = 0; first < kViewSize; first += kLinesPerLoad) {
         const int32_t last = first + kLinesPerLoad - 1;
         Gfx_LoadTextureTile(pixels, 0, 2, kViewSize, kViewSize, 0, first, kViewSize - 1, last, 0, 2, 2, 0, 0, 0, 0);
@@ -86,16 +79,16 @@ void DrawModelImage(int32_t x, int32_t y, const void* pixels) {
         const int32_t bottom = std::min(last, kViewInner);
         Gfx_TexRect(x, y + top - 1, kViewInner, bottom - top + 1, 1 << 5, top << 5, 1 << 10, 1 << 10, 0);
     }
-    CallList(k2DRestoreList);
+    MenuCommands::EndTextures();
 }
 
 // A sprite file 51 image drawn in the environment colour over the resident 2D set-up.
 void DrawIcon(int32_t x, int32_t y, int32_t image, uint32_t env) {
     if (SpriteImage* icon = Sprite_Get(51, image)) {
-        CallList(k2DSetupList);
-        Gfx_Append(&gGfxWritePos, 0xFB000000u, env);
+        MenuCommands::BeginTextures();
+        MenuCommands::Env(env);
         Sprite_Draw(x, y, icon, 0, 0);
-        CallList(k2DRestoreList);
+        MenuCommands::EndTextures();
     }
 }
 
