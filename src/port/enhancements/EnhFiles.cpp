@@ -12,34 +12,20 @@
 
 namespace fs = std::filesystem;
 
-int enh_read_file(const char* utf8Path, std::vector<uint8_t>& data, uint64_t limit) {
-    data.clear();
-    std::string reason;
-    std::FILE* file = Vev::Platform::OpenRegularFileForReading(utf8Path, reason);
-    if (file == nullptr) {
+int enh_read_file(const char* utf8Path, std::vector<uint8_t>& data, uint64_t limit, std::string* reason) {
+    std::string why;
+    if (Vev::Platform::ReadWholeRegularFile(utf8Path, limit, data, why)) {
+        return 0;
+    }
+    std::error_code ec;
+    if (utf8Path == nullptr || !fs::exists(fs::u8path(utf8Path), ec)) {
         return 1;
     }
-    const int64_t size = Vev::Platform::DescriptorSize(Vev::Platform::StreamDescriptor(file));
-    int result = 0;
-    if (size < 0) {
-        result = -1;
-    } else if (uint64_t(size) > limit) {
-        result = -2;
-    } else {
-        try {
-            data.resize(size_t(size));
-        } catch (const std::bad_alloc&) {
-            result = -1;
-        }
-        if (result == 0 && size > 0 && std::fread(data.data(), 1, data.size(), file) != data.size()) {
-            result = -1;
-        }
+    if (reason != nullptr) {
+        *reason = why;
     }
-    std::fclose(file);
-    if (result != 0) {
-        data.clear();
-    }
-    return result;
+    // The platform's reader names its bound in its reason.
+    return why.rfind("larger than", 0) == 0 ? -2 : -1;
 }
 
 int enh_write_file_atomic(const char* utf8Path, const void* data, size_t length) {

@@ -6,11 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
-// 0 read, 1 cannot open, -1 a read failure, -2 the file holds more than `limit` bytes (then
-// nothing is read). A folder, a pipe or a device cannot be opened.
-int enh_read_file(const char* utf8Path, std::vector<uint8_t>& data, uint64_t limit = UINT64_MAX);
+// Reads a whole file through the platform's regular-file reader: 0 read, 1 no such file, -1 not
+// readable (a folder, a pipe or a device, refused at once; a failed read), -2 the file holds more than
+// `limit` bytes (then nothing is read). For -1 and -2 `reason` (when given) says why.
+int enh_read_file(const char* utf8Path, std::vector<uint8_t>& data, uint64_t limit = UINT64_MAX,
+                  std::string* reason = nullptr);
 // Writes path + ".tmp" whole, forces it to disk and moves it over the path; 0, or -1 with the
 // temporary removed and the old file untouched.
 int enh_write_file_atomic(const char* utf8Path, const void* data, size_t length);

@@ -11,7 +11,7 @@
 #include "port/enhancements/EnhancementSettings.h"
 #include "port/enhancements/GbEditions.h"
 #include "port/runtime/rt_env.h"
-#include "port/save/PortFile.h"
+#include "vev/platform/Platform.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ struct HdqPalette {
 };
 
 constexpr uint32_t kMarker = 0x8047;
-constexpr long kMaxImage = 0x800000;
+constexpr uint64_t kMaxImage = 0x800000;
 constexpr uint8_t kAnchor[8] = {0xDE, 0x46, 0xD0, 0x4D, 0xDE, 0x46, 0xD0, 0x4D};
 
 HdqPalette g_table[252];
@@ -120,21 +120,16 @@ Hsl FromGb(const uint8_t* at) {
     return ToHsl(float(v & 31) / 31, float((v >> 5) & 31) / 31, float((v >> 10) & 31) / 31);
 }
 
-// The image at the path, read whole, when its size is 1 byte to 8 MiB.
+// The image at the path, read whole through the platform's regular-file reader, when its size is
+// 1 byte to 8 MiB; what cannot be read (a folder, a pipe or a device, a larger file) is named with
+// its reason.
 bool ReadImage(const char* path, std::vector<uint8_t>& image) {
-    std::FILE* f = port_fopen(path, "rb");
-    if (f == nullptr) {
+    std::string reason;
+    if (!Vev::Platform::ReadWholeRegularFile(path, kMaxImage, image, reason)) {
+        std::fprintf(stderr, "[hdq-shiny] cannot read %s (%s)\n", path, reason.c_str());
         return false;
     }
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(f) : -1;
-    ok = ok && size >= 1 && size <= kMaxImage && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        image.resize(size_t(size));
-        ok = std::fread(image.data(), 1, image.size(), f) == image.size();
-    }
-    std::fclose(f);
-    return ok;
+    return !image.empty();
 }
 
 bool LoadFrom(const char* path) {

@@ -36,18 +36,24 @@ void Load(HueStore which, Loaded& s) {
         return;
     }
     std::vector<uint8_t> bytes;
-    const int read = enh_read_file(path.c_str(), bytes, kMaxFile);
+    std::string reason;
+    const int read = enh_read_file(path.c_str(), bytes, kMaxFile, &reason);
     if (read == 1) {
         return;  // no file yet
     }
-    const int result = read == 0 ? s.store.ReadFileBytes(bytes.data(), bytes.size()) : read == -2 ? -2 : -1;
-    if (result == 0) {
-        return;
+    if (read == 0) {
+        if (s.store.ReadFileBytes(bytes.data(), bytes.size()) == 0) {
+            return;
+        }
+        reason = "not a colour-choice file";
     }
     s.store.Clear();
+    // A file that is no regular file (a folder, a pipe, a device) is not moved aside: the save of the
+    // choices refuses to replace it.
     const std::string bad = path + ".bad";
-    Vev::Platform::RenameFile(path, bad);
-    std::fprintf(stderr, "[hue] %s could not be read (%d), kept as %s\n", path.c_str(), result, bad.c_str());
+    const bool moved = read != -1 && Vev::Platform::RenameFile(path, bad);
+    std::fprintf(stderr, "[hue] %s could not be read (%s)%s\n", path.c_str(), reason.c_str(),
+                 moved ? (", kept as " + bad).c_str() : "");
 }
 
 }  // namespace

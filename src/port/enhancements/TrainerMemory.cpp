@@ -382,26 +382,32 @@ int tm_dirty(const TrainerMemoryStore* store) {
     return store != nullptr && store->dirty ? 1 : 0;
 }
 
-int tm_load(TrainerMemoryStore* store, const char* utf8Path) {
+int tm_load(TrainerMemoryStore* store, const char* utf8Path, std::string* reason) {
     store->records.clear();
     store->dirty = false;
     std::vector<uint8_t> file;
-    const int read = enh_read_file(utf8Path, file, kMaxFileBytes);
+    const int read = enh_read_file(utf8Path, file, kMaxFileBytes, reason);
     if (read != 0) {
         return read;
     }
-    if (file.size() < 16 || std::memcmp(file.data(), kMagic, 4) != 0 || enh_load16(&file[4]) != kVersion) {
+    const auto invalid = [&] {
+        if (reason != nullptr) {
+            *reason = "not a trainer memory file";
+        }
         return -2;
+    };
+    if (file.size() < 16 || std::memcmp(file.data(), kMagic, 4) != 0 || enh_load16(&file[4]) != kVersion) {
+        return invalid();
     }
     const size_t recordBytes = enh_load16(&file[6]);
     const uint64_t n = enh_load32(&file[8]);
     // In 64 bits, so that no count wraps the size around.
     if (recordBytes < 136 || file.size() != 16 + n * recordBytes) {
-        return -2;
+        return invalid();
     }
     const size_t body = file.size() - 4;
     if (enh_crc32(file.data(), body) != enh_load32(&file[body])) {
-        return -2;
+        return invalid();
     }
     for (uint64_t i = 0; i < n; i++) {
         const uint8_t* r = &file[kHeaderBytes + i * recordBytes];
@@ -411,6 +417,9 @@ int tm_load(TrainerMemoryStore* store, const char* utf8Path) {
         if (record == nullptr) {
             store->records.clear();
             store->dirty = false;
+            if (reason != nullptr) {
+                *reason = "no memory for its records";
+            }
             return -1;
         }
         record->flags = r[5];
@@ -504,10 +513,10 @@ TrainerMemoryStore* enh_memory() {
     if (g_store == nullptr) {
         g_store = std::make_unique<TrainerMemoryStore>();
         const std::string& path = enh_memory_file_path();
-        const int loaded = tm_load(g_store.get(), path.c_str());
-        if (loaded < 0) {
-            std::fprintf(stderr, "[enhancements] %s could not be read (%d): trainer memory starts empty\n",
-                         path.c_str(), loaded);
+        std::string reason;
+        if (tm_load(g_store.get(), path.c_str(), &reason) < 0) {
+            std::fprintf(stderr, "[enhancements] %s could not be read (%s): trainer memory starts empty\n",
+                         path.c_str(), reason.c_str());
         }
     }
     return g_store.get();

@@ -106,8 +106,9 @@ int tm_get_speed(const TrainerMemoryEntry* entry, uint8_t baseSpeed, uint16_t ex
                  uint32_t* range);
 void tm_forget_speed(TrainerMemoryStore* store, const TrainerKey& key, uint8_t species);
 int tm_dirty(const TrainerMemoryStore* store);
-// 0 loaded, 1 no file, -1 a read error or no memory, -2 not a valid memory file (also one above
-// 16 MiB, refused unread).
-int tm_load(TrainerMemoryStore* store, const char* utf8Path);
+// 0 loaded, 1 no file, -1 a read error or no memory (a folder, a pipe or a device is refused at
+// once), -2 not a valid memory file (also one above 16 MiB, refused unread); `reason`, when given,
+// says why for -1 and -2.
+int tm_load(TrainerMemoryStore* store, const char* utf8Path, std::string* reason = nullptr);
 // 0, or -1 (the store stays dirty).
 int tm_save(TrainerMemoryStore* store, const char* utf8Path);

@@ -13,8 +13,8 @@
 #include "port/lang/lang_internal.h"
 #include "port/runtime/cart_rom.h"
 #include "port/runtime/rt_env.h"
-#include "port/save/PortFile.h"
 #include "vev/bridge/consolevariablebridge.h"
+#include "vev/platform/Platform.h"
 
 namespace {
 
@@ -114,14 +114,15 @@ std::string load_locked(Announcer& s, const std::string& code) {
     if (row == nullptr) {
         return fail("no announcer");
     }
-    std::FILE* f = port_fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        return fail("cannot be read");
+    // Through the platform's regular-file reader: a pipe or a device is not waited on, and a file
+    // longer than the image is not read.
+    std::vector<uint8_t> image;
+    std::string reason;
+    if (!Vev::Platform::ReadWholeRegularFile(path.c_str(), kLangRomSize, image, reason)) {
+        return fail(reason.rfind("larger than", 0) == 0 ? "is not a ROM the port knows"
+                                                        : ("cannot be read (" + reason + ")").c_str());
     }
-    std::vector<uint8_t> image(kLangRomSize, 0);
-    const size_t got = std::fread(image.data(), 1, image.size(), f);
-    std::fclose(f);
-    if (got != image.size() || sha1_digest(image.data(), image.size()) != row->sha1) {
+    if (image.size() != kLangRomSize || sha1_digest(image.data(), image.size()) != row->sha1) {
         return fail("is not a ROM the port knows");
     }
     const int target = s.active.load() == 0 ? 1 : 0;
@@ -160,15 +161,14 @@ std::string announcer_rom_language(const std::string& path) {
     if (!std::filesystem::is_regular_file(p, ec) || std::filesystem::file_size(p, ec) != kLangRomSize || ec) {
         return {};
     }
-    std::FILE* f = port_fopen(path.c_str(), "rb");
-    if (f == nullptr) {
+    std::vector<uint8_t> start;
+    std::string reason;
+    if (!Vev::Platform::ReadRegularFileStart(path.c_str(), 64, start, reason)) {
         return {};
     }
-    uint8_t header[64];
-    const size_t got = std::fread(header, 1, sizeof header, f);
-    std::fclose(f);
+    const uint8_t* header = start.data();
     const uint8_t* us = cart_rom_data();
-    if (got < sizeof header || lang_be32(header) != 0x80371240u || us == nullptr || cart_rom_size() < 64 ||
+    if (start.size() < 64 || lang_be32(header) != 0x80371240u || us == nullptr || cart_rom_size() < 64 ||
         std::memcmp(header + 0x3B, us + 0x3B, 3) != 0) {
         return {};
     }

@@ -1,34 +1,35 @@
 #include "port/lang/file_or_archive.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
-#include "port/save/PortFile.h"
 #include "vev/bridge/resourcebridge.h"
 #include "vev/core/Context.h"
 #include "vev/resource/BuiltinArchive.h"
 #include "vev/resource/ResourceManager.h"
 #include "vev/resource/archive/N2rArchive.h"
 #include "vev/resource/archive/ArchiveManager.h"
+#include "vev/platform/Platform.h"
 
 namespace {
 
-bool read_whole(const std::string& path, std::string* bytes) {
-    std::FILE* f = port_fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        return false;
+// The file through the platform's regular-file reader. False without a word when there is none;
+// a file that is there but is refused (a folder, a pipe or a device, one past the bound) is named
+// with the reason.
+bool read_whole(const std::string& path, uint64_t limit, std::string* bytes) {
+    std::vector<uint8_t> read;
+    std::string reason;
+    if (Vev::Platform::ReadWholeRegularFile(path.c_str(), limit, read, reason)) {
+        bytes->assign(read.begin(), read.end());
+        return true;
     }
-    std::string out;
-    char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        out.append(chunk, n);
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::u8path(path), ec)) {
+        std::fprintf(stderr, "[files] cannot read %s (%s): it is not used\n", path.c_str(), reason.c_str());
     }
-    const bool ok = std::ferror(f) == 0;
-    std::fclose(f);
-    if (ok) {
-        *bytes = std::move(out);
-    }
-    return ok;
+    return false;
 }
 
 // The built-in archive read straight from the program's image, for a process without a resource
@@ -44,9 +45,10 @@ std::shared_ptr<Vev::File> load_built_in(const std::string& relative) {
 
 }  // namespace
 
-bool port_read_file_or_archive(const std::string& relative, std::string* bytes, std::string* location) {
+bool port_read_file_or_archive(const std::string& relative, uint64_t limit, std::string* bytes,
+                               std::string* location) {
     const std::string path = Vev::Context::FindFileInAppDirs(relative);
-    if (read_whole(path, bytes)) {
+    if (read_whole(path, limit, bytes)) {
         if (location != nullptr) {
             *location = path;
         }

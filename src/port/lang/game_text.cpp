@@ -81,7 +81,7 @@ namespace {
 std::string load_translations(GameText& s) {
     std::string bytes;
     std::string where;
-    if (!port_read_file_or_archive("translation/en.csv", &bytes, &where)) {
+    if (!port_read_file_or_archive("translation/en.csv", kTranslationTableLimit, &bytes, &where)) {
         return where + " not found";
     }
     const auto rows = port_csv_parse(bytes);

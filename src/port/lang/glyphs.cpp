@@ -44,7 +44,7 @@ void load_pop(Provider& p) {
     p.pop_tried = true;
     std::string bytes;
     std::string where;
-    port_read_file_or_archive("fonts/pop_subset.ttf", &bytes, &where);
+    port_read_file_or_archive("fonts/pop_subset.ttf", kFontFileLimit, &bytes, &where);
     if (!bytes.empty()) {
         p.pop = port_font_ttf_load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }
@@ -57,7 +57,7 @@ void load_unifont(Provider& p) {
     p.unifont_tried = true;
     std::string bytes;
     std::string where;
-    if (!port_read_file_or_archive("fonts/unifont_subset.hex", &bytes, &where)) {
+    if (!port_read_file_or_archive("fonts/unifont_subset.hex", kFontFileLimit, &bytes, &where)) {
         std::fprintf(stderr, "[font] %s not found: translated text past the game font will not draw\n",
                      where.c_str());
     }

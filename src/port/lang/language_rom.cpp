@@ -1,11 +1,13 @@
 // Other regions' cartridge images for official text, recognised by their SHA-1 digest.
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "port/runtime/Sha1.h"
 #include "port/lang/lang.h"
 #include "port/lang/lang_internal.h"
-#include "port/save/PortFile.h"
+#include "vev/platform/Platform.h"
 
 namespace {
 
@@ -58,25 +60,22 @@ std::string lang_load_language_rom(const std::string& path) {
     s.current = nullptr;
     s.image.clear();
     s.image.shrink_to_fit();
-    std::FILE* f = port_fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        return "cannot be read";
-    }
+    // The size alone rules a file out before anything is read, so a huge file is never read whole;
+    // what is no regular file (a pipe, a device, a folder) is refused without waiting on it.
     const int64_t size = file_size(path);
-    if (size < 1) {
-        std::fclose(f);
-        return size < 0 ? "cannot be read" : "is empty";
-    }
-    // The size alone rules a file out before anything is read, so a huge file is never read whole.
-    if (uint64_t(size) != kLangRomSize) {
-        std::fclose(f);
+    if (size > 0 && uint64_t(size) != kLangRomSize) {
         return "is not a ROM the port knows (" + std::to_string(size) + " bytes)";
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    if (got != bytes.size()) {
-        return "cannot be read";
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!Vev::Platform::ReadWholeRegularFile(path.c_str(), kLangRomSize, bytes, reason)) {
+        return "cannot be read (" + reason + ")";
+    }
+    if (bytes.empty()) {
+        return "is empty";
+    }
+    if (bytes.size() != kLangRomSize) {
+        return "is not a ROM the port knows (" + std::to_string(bytes.size()) + " bytes)";
     }
     const std::string digest = sha1_digest(bytes.data(), bytes.size());
     const LanguageRomInfo* row = row_for_digest(digest);
@@ -90,11 +89,12 @@ std::string lang_load_language_rom(const std::string& path) {
 }
 
 std::string lang_rom_language(const std::string& path) {
-    std::FILE* f = port_fopen(path.c_str(), "rb");
-    if (f == nullptr) {
+    // A regular file of the image's size only: the digest's read never waits on a pipe.
+    std::vector<uint8_t> none;
+    std::string reason;
+    if (!Vev::Platform::ReadRegularFileStart(path.c_str(), 0, none, reason)) {
         return {};
     }
-    std::fclose(f);
     const int64_t size = file_size(path);
     if (size < 0 || uint64_t(size) != kLangRomSize) {
         return {};

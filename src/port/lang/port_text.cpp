@@ -52,7 +52,7 @@ PortTextTable& table() {
         g_loads.fetch_add(1);
         std::string bytes;
         std::string where;
-        if (!port_read_file_or_archive("translation/port.csv", &bytes, &where)) {
+        if (!port_read_file_or_archive("translation/port.csv", kTranslationTableLimit, &bytes, &where)) {
             std::fprintf(stderr, "[port text] %s not found: the port's strings show their ids\n", where.c_str());
             return;
         }

@@ -47,19 +47,7 @@ void RemoveQuietly(const fs::path& path) {
 bool ReadWholeFile(const fs::path& path, Bytes& out, uint64_t maxSize) {
     // Only regular files: a pipe or a device named in the settings must not stop the launcher.
     std::string reason;
-    std::FILE* file = Vev::Platform::OpenRegularFileForReading(Utf8(path).c_str(), reason);
-    if (file == nullptr) {
-        return false;
-    }
-    const int64_t size = Vev::Platform::DescriptorSize(Vev::Platform::StreamDescriptor(file));
-    if (size < 0 || static_cast<uint64_t>(size) > maxSize) {
-        std::fclose(file);
-        return false;
-    }
-    out.resize(static_cast<size_t>(size));
-    const size_t got = size == 0 ? 0 : std::fread(out.data(), 1, out.size(), file);
-    std::fclose(file);
-    return got == out.size();
+    return Vev::Platform::ReadWholeRegularFile(Utf8(path).c_str(), maxSize, out, reason);
 }
 
 std::string MakeUniqueSuffix() {

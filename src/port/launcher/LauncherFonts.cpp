@@ -53,7 +53,7 @@ void build_launcher_fonts() {
         return;  // no GUI: nothing to draw with
     }
     std::string& bytes = UnifontBytes();
-    if (bytes.empty() && !port_read_file_or_archive("fonts/unifont_subset.otf", &bytes)) {
+    if (bytes.empty() && !port_read_file_or_archive("fonts/unifont_subset.otf", kFontFileLimit, &bytes)) {
         bytes.clear();
     }
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;

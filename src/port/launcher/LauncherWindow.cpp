@@ -1020,7 +1020,8 @@ void LauncherWindow::DrawCartridgeCard(int player, float x, float y, float w) {
 
     const std::string savePath = transfer_pak_save_path(slot);
     const std::vector<uint8_t> header = slot.rom.empty() ? std::vector<uint8_t>{} : read_file_prefix(slot.rom, 0x150);
-    const std::vector<uint8_t> save = savePath.empty() ? std::vector<uint8_t>{} : read_file_prefix(savePath, SIZE_MAX);
+    // A battery save is at most 128 KiB with a clock footer: a larger file is not read whole every frame.
+    const std::vector<uint8_t> save = savePath.empty() ? std::vector<uint8_t>{} : read_file_prefix(savePath, 0x20100);
     const CardText text = CartridgeCardText(slot.rom, header, save);
     const EditionPicture* picture = slot.rom.empty() ? nullptr : CardPicture(slot.rom);
 

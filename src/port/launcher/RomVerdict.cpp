@@ -58,19 +58,10 @@ int gIdentityChecks = 0;
 }  // namespace
 
 std::vector<uint8_t> read_file_prefix(const std::string& path, size_t n) {
-    std::vector<uint8_t> bytes;
     // Only regular files: a pipe or a device named in the settings must not stop the launcher.
+    std::vector<uint8_t> bytes;
     std::string reason;
-    std::FILE* file = Vev::Platform::OpenRegularFileForReading(path.c_str(), reason);
-    if (file == nullptr) {
-        return bytes;
-    }
-    const int64_t size = Vev::Platform::DescriptorSize(Vev::Platform::StreamDescriptor(file));
-    if (size > 0) {
-        bytes.resize(std::min<uint64_t>(static_cast<uint64_t>(size), n));
-        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    }
-    std::fclose(file);
+    Vev::Platform::ReadRegularFileStart(path.c_str(), n, bytes, reason);
     return bytes;
 }
 

@@ -6,10 +6,12 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "port/runtime/rt_env.h"
 #include "port/save/AtomicSave.h"
 #include "port/save/PortFile.h"
+#include "vev/platform/Platform.h"
 
 namespace {
 
@@ -66,36 +68,27 @@ bool file_exists(const std::string& path) {
     return std::filesystem::exists(utf8_path(path), ec);
 }
 
-// Reads up to size bytes of the file into image. A missing file leaves the image as it is; a file
-// that exists but cannot be read leaves it too, and is marked so that it is never overwritten.
+// Reads the file into image: all of it, when it is not longer than the image (a shorter one fills
+// only its bytes). A missing file leaves the image as it is; a file that exists but cannot be read
+// (a folder, a pipe or a device, one longer than the image, a failed read) leaves it too, and is
+// marked so that it is never overwritten. Nothing waits on a pipe.
 void load_file(const char* tag, const std::string& path, uint8_t* image, size_t size, SaveFileState& state) {
-    std::FILE* f = port_fopen(path.c_str(), "rb");
-    if (f == nullptr && !file_exists(path)) {
-        return;
-    }
-    bool ok = f != nullptr;
-    size_t n = 0;
-    if (ok) {
-        // Into a scratch copy first, so a read failing half-way changes nothing.
-        uint8_t* scratch = new uint8_t[size];
-        n = std::fread(scratch, 1, size, f);
-        ok = std::ferror(f) == 0;
-        std::fclose(f);
-        if (ok) {
-            std::memcpy(image, scratch, n);
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!Vev::Platform::ReadWholeRegularFile(path.c_str(), size, bytes, reason)) {
+        if (!file_exists(path)) {
+            return;
         }
-        delete[] scratch;
-    }
-    if (!ok) {
         state.unreadable_path = path;
-        const std::string message =
-            "Cannot read the existing save " + path + "; it was kept unchanged and progress will not be saved over it.";
+        const std::string message = "Cannot read the existing save " + path + " (" + reason +
+                                    "); it was kept unchanged and progress will not be saved over it.";
         std::fprintf(stderr, "[%s] %s\n", tag, message.c_str());
         RecordSaveError(message);
         return;
     }
+    std::memcpy(image, bytes.data(), bytes.size());
     if (g_trace_flash.Get()) {
-        std::fprintf(stderr, "[%s] loaded %zu bytes from %s\n", tag, n, path.c_str());
+        std::fprintf(stderr, "[%s] loaded %zu bytes from %s\n", tag, bytes.size(), path.c_str());
     }
 }
 

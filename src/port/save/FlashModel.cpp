@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <iterator>
+#include <system_error>
 #include <memory>
 
 #include "port/save/AtomicSave.h"
 #include "port/save/FlashCreature.h"
 #include "port/save/SaveCodecs.h"
+#include "vev/platform/Platform.h"
 
 namespace brevast_save {
 
@@ -395,12 +397,13 @@ Bytes ImageFromDocument(const Json& copies) {
 
 }  // namespace
 
-Bytes ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw Error("cannot open " + path);
+Bytes ReadFileBytes(const std::string& path, uint64_t limit) {
+    Bytes bytes;
+    std::string reason;
+    if (!Vev::Platform::ReadWholeRegularFile(path.c_str(), limit, bytes, reason)) {
+        throw Error("cannot read " + path + " (" + reason + ")");
     }
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return bytes;
 }
 
 Bytes CheckFlashImageSize(Bytes bytes) {
@@ -412,7 +415,7 @@ Bytes CheckFlashImageSize(Bytes bytes) {
 }
 
 Bytes ReadFlashImageFile(const std::string& path) {
-    return CheckFlashImageSize(ReadFileBytes(path));
+    return CheckFlashImageSize(ReadFileBytes(path, kSaveImageSize));
 }
 
 CopyStatus StatusOf(const uint8_t* element, uint32_t size) {
@@ -605,14 +608,18 @@ bool FlashModel::Write(const std::string& path, std::string& message) const {
         return false;
     }
     // The file is closed again before the atomic write: Windows cannot replace a file that is open.
-    if (std::ifstream disk(path, std::ios::binary); disk) {
-        const Bytes on_disk{std::istreambuf_iterator<char>(disk), std::istreambuf_iterator<char>()};
+    Bytes on_disk;
+    std::string reason;
+    if (Vev::Platform::ReadWholeRegularFile(path.c_str(), kSaveImageSize, on_disk, reason)) {
         if (on_disk != base_) {
             message = "The save file changed on disk since it was read; nothing was written.";
             return false;
         }
+    } else if (std::error_code ec; std::filesystem::exists(std::filesystem::u8path(path), ec)) {
+        message = "Cannot read " + path + " (" + reason + "); nothing was written.";
+        return false;
     }
-    return WriteSaveFileAtomic(path, image_.data(), image_.size(), message);
+    return WriteSaveFileAtomic(std::filesystem::u8path(path), image_.data(), image_.size(), message);
 }
 
 int FlashModel::ValidElementCount() const {

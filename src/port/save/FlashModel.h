@@ -27,10 +27,17 @@ namespace brevast_save {
 constexpr const char* kFlashFormat = "vintabrevast-us-flashram";
 constexpr int kFlashVersion = 2;
 
-// The whole file; "cannot open <path>" when it cannot be read.
-Bytes ReadFileBytes(const std::string& path);
+// The most a save file of the model can hold: a Game Boy battery save of 128 KiB with a clock
+// footer (a FlashRAM image is 128 KiB).
+constexpr uint64_t kSaveFileLimit = 0x20000 + 0x100;
+
+// The whole file through the platform's regular-file reader: what is no regular file (a folder, a
+// pipe, a device) is refused without waiting on it, and so is a file of more than `limit` bytes,
+// before it is read; the error is "cannot read <path> (<reason>)".
+Bytes ReadFileBytes(const std::string& path, uint64_t limit = kSaveFileLimit);
 // The image when it is 0x20000 bytes, else the size error.
 Bytes CheckFlashImageSize(Bytes bytes);
+// A FlashRAM image file: read with the image's size as its bound, then the size check.
 Bytes ReadFlashImageFile(const std::string& path);
 
 enum class CopyStatus { Valid, Pending, Invalid };

@@ -7,7 +7,7 @@
 
 #include "data/save_format/save_format.h"
 #include "port/save/AtomicSave.h"
-#include "port/save/PortFile.h"
+#include "vev/platform/Platform.h"
 
 namespace brevast_save {
 
@@ -31,22 +31,6 @@ void SetError(std::string* error, const std::string& text) {
     if (error != nullptr) {
         *error = text;
     }
-}
-
-bool ReadWhole(const std::string& path, std::vector<uint8_t>& out) {
-    std::FILE* f = port_fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        return false;
-    }
-    out.clear();
-    uint8_t chunk[16384];
-    size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        out.insert(out.end(), chunk, chunk + n);
-    }
-    const bool ok = std::ferror(f) == 0;
-    std::fclose(f);
-    return ok;
 }
 
 ProgressRound ReadRound(const uint8_t* p) {
@@ -97,13 +81,21 @@ bool FlashSaveImage::Load(const std::string& path, std::string* error) {
     std::error_code ec;
     const fs::file_status status = fs::status(PathOf(path), ec);
     if (!ec && fs::exists(status)) {
-        if (!ReadWhole(path, image)) {
-            SetError(error, "Could not read " + path);
+        // Through the platform's regular-file reader: a pipe or a device is not waited on, and a file
+        // longer than a save is not read.
+        std::string reason;
+        uintmax_t size = 0;
+        if (Vev::Platform::ReadWholeRegularFile(path.c_str(), kSaveImageSize, image, reason)) {
+            size = image.size();
+        } else if (fs::is_regular_file(status) && reason.rfind("larger than", 0) == 0) {
+            size = fs::file_size(PathOf(path), ec);
+        } else {
+            SetError(error, "Could not read " + path + " (" + reason + ")");
             return false;
         }
-        if (image.size() != kSaveImageSize) {
-            SetError(error, "Not a Brevast 2 save: it must be 128 KiB (this file is " +
-                                std::to_string(image.size()) + " bytes)");
+        if (size != kSaveImageSize) {
+            SetError(error, "Not a Brevast 2 save: it must be 128 KiB (this file is " + std::to_string(size) +
+                                " bytes)");
             return false;
         }
     } else {

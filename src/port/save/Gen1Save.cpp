@@ -1,13 +1,14 @@
 #include "port/save/Gen1Save.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "port/save/GbSaveParts.h"
 #include "port/save/Gen1.h"
-#include "port/save/PortFile.h"
 #include "port/save/SaveCodecs.h"
+#include "vev/platform/Platform.h"
 
 namespace brevast_save {
 
@@ -423,18 +424,14 @@ Json IdentifyGbRom(const std::string& rom_path, const std::string& other_path) {
     if (rom_path.empty()) {
         return result;
     }
-    std::FILE* f = port_fopen(rom_path.c_str(), "rb");
-    if (f == nullptr) {
-        return result;
-    }
-    uint8_t header[0x150];
-    const size_t got = std::fread(header, 1, sizeof header, f);
-    std::fclose(f);
+    // Only a regular file's header is read: a pipe or a device named as the cartridge holds nothing up.
+    std::vector<uint8_t> header;
+    std::string reason;
     // The title field ends at 0x143: a shorter file has no whole title.
-    if (got < 0x144) {
+    if (!Vev::Platform::ReadRegularFileStart(rom_path.c_str(), 0x150, header, reason) || header.size() < 0x144) {
         return result;
     }
-    std::string title(reinterpret_cast<const char*>(header + 0x134), 16);
+    std::string title(reinterpret_cast<const char*>(header.data() + 0x134), 16);
     for (char& c : title) {
         if (c >= 'a' && c <= 'z') {
             c = char(c - 'a' + 'A');

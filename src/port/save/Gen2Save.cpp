@@ -1,13 +1,12 @@
 #include "port/save/Gen2Save.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "port/save/GbSaveParts.h"
 #include "port/save/Gen2.h"
-#include "port/save/PortFile.h"
+#include "vev/platform/Platform.h"
 
 namespace brevast_save {
 
@@ -401,17 +400,14 @@ std::set<int64_t> Gen2SpeciesInDocument(const Json& document) {
 }
 
 std::string Gen2RomEdition(const std::string& path) {
-    std::FILE* f = port_fopen(path.c_str(), "rb");
-    if (f == nullptr) {
+    // Only a regular file's header is read: a pipe or a device named as the cartridge holds nothing up.
+    std::vector<uint8_t> header;
+    std::string reason;
+    if (!Vev::Platform::ReadRegularFileStart(path.c_str(), 0x150, header, reason) || header.size() < 0x150 ||
+        header[0x14A] == 0 || header[0x142] == 'J' || header[0x142] == 'K') {
         return {};
     }
-    uint8_t header[0x150];
-    const size_t got = std::fread(header, 1, sizeof header, f);
-    std::fclose(f);
-    if (got < sizeof header || header[0x14A] == 0 || header[0x142] == 'J' || header[0x142] == 'K') {
-        return {};
-    }
-    const std::string title(reinterpret_cast<const char*>(header + 0x134), 15);
+    const std::string title(reinterpret_cast<const char*>(header.data() + 0x134), 15);
     if (title.find("VX_QUESSEL") != std::string::npos) {
         return "quessel";
     }

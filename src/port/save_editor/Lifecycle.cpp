@@ -69,6 +69,12 @@ bool SaveEditor::Impl::Open(const std::string& n64, const std::vector<GameBoySlo
     Impl fresh;
     fresh.n64_path = n64;
     fresh.display_path = n64.empty() ? std::string() : FileNameOf(n64);
+    // A save that cannot be edited is named with its reason, never just left out.
+    std::string left_out;
+    const auto leave_out = [&](const GbSaveEntry& entry, const std::string& reason) {
+        left_out += (left_out.empty() ? "" : " ") + entry.label + "'s save " + entry.display_path +
+                    " was left out: " + reason + ".";
+    };
     for (const GameBoySlot& slot : slots) {
         if (!IsFile(slot.save_path)) {
             continue;
@@ -92,18 +98,21 @@ bool SaveEditor::Impl::Open(const std::string& n64, const std::vector<GameBoySlo
         }
         // Without a flash save only a recognised edition is edited.
         if (n64.empty() && entry.kind.empty()) {
+            leave_out(entry, "its cartridge is not a Game Boy edition the editor knows");
             continue;
         }
         try {
             entry.loaded = ReadGbSave(entry);
-        } catch (const std::exception&) {
-            continue;  // a save that cannot be read is left out
+        } catch (const std::exception& e) {
+            leave_out(entry, e.what());
+            continue;
         }
         fresh.gb_saves.push_back(std::move(entry));
     }
     try {
         if (fresh.n64_path.empty() && fresh.gb_saves.empty()) {
-            throw brevast_save::Error("No Game Boy save to edit");
+            throw brevast_save::Error(left_out.empty() ? "No Game Boy save to edit"
+                                                       : "No Game Boy save to edit. " + left_out);
         }
         fresh.Reload();
     } catch (const std::exception& e) {
@@ -124,7 +133,7 @@ bool SaveEditor::Impl::Open(const std::string& n64, const std::vector<GameBoySlo
     confirm.reset();
     status.clear();
     status_until = 0;
-    error.clear();
+    error = left_out;
     page = n64_path.empty() ? "gb0" : "overview";
     if (n64_path.empty() && !gb_saves.empty()) {
         display_path = gb_saves.front().display_path;

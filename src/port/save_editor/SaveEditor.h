@@ -52,8 +52,9 @@ class SaveEditor {
     static SaveEditor& Instance();
 
     // Loads the flash save (when the path is not empty) and the slots' Game Boy saves and shows
-    // the editor on the selected slot's page (negative: the first page). False with the reason in
-    // `error`; the editor is then left as it was.
+    // the editor on the selected slot's page (negative: the first page). A Game Boy save that
+    // cannot be edited is left out, named with its reason on the editor's error line. False with the
+    // reason in `error`; the editor is then left as it was.
     bool Open(const std::string& n64_path, const std::vector<GameBoySlot>& slots, int selected, std::string& error);
     bool IsOpen() const;
     // Hides the editor at once, without asking and without saving.

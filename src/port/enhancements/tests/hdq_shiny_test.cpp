@@ -8,6 +8,7 @@
 #include "EnhFixture.h"
 #include "port/enhancements/HdqShiny.h"
 #include "port/enhancements/tests/HdqImage.h"
+#include "testing/HostileFiles.h"
 
 namespace {
 
@@ -81,7 +82,30 @@ TEST_F(HdqShiny, FirstGenerationAndOversizedImagesGiveNoPalettes) {
     Env("PORT_GB_ROM3", quessel.c_str());
     testing::internal::CaptureStderr();
     EXPECT_EQ(enh_hdq_shiny_color_id(5, 0), 0x58047u);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[hdq-shiny] palettes from " + quessel + " (quessel)\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[hdq-shiny] cannot read " + big +
+                                                          " (larger than 8388608 bytes)\n[hdq-shiny] palettes from " +
+                                                          quessel + " (quessel)\n");
+}
+
+// A handheld image named by the player that is no regular file is not waited on or read to its
+// end: it is named with the reason and the next one is tried.
+TEST_F(HdqShiny, HostileImagesAreNamedWithTheReasonAndPassedOver) {
+    const std::string quessel = Write("quessel.gbc", HdqImage("VX_QUESSEL"));
+    Env("PORT_GB_ROM", quessel.c_str());
+    for (Testing::Hostile kind : Testing::kHostileFiles) {
+        SCOPED_TRACE(Testing::HostileName(kind));
+        enh_hdq_reset_for_tests();
+        const std::string path = (dir.Path() / "hostile.gbc").string();
+        ASSERT_TRUE(Testing::MakeHostile(kind, path, 1u << 30, "VX_QUESSEL"));
+        Env("PORT_HDQ_SHINY_ROM", path.c_str());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(enh_hdq_shiny_color_id(5, 0), 0x58047u);
+        const std::string text = testing::internal::GetCapturedStderr();
+        const char* reason = Testing::HostileReason(kind);
+        EXPECT_EQ(text, (reason != nullptr ? "[hdq-shiny] cannot read " + path + " (" + reason : std::string()) +
+                            (kind == Testing::Hostile::Oversized ? " 8388608 bytes)\n" : reason != nullptr ? ")\n" : "") +
+                            "[hdq-shiny] palettes from " + quessel + " (quessel)\n");
+    }
 }
 
 }  // namespace

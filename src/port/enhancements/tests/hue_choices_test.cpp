@@ -142,7 +142,7 @@ TEST_F(HueChoices, ADamagedFileIsMovedAsideAndTheRunGoesOnWithoutChoices) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(hue_store(HueStore::kHue).Size(), 0u) << c.what;
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "[hue] " + hue + " could not be read (-2), kept as " + hue + ".bad\n")
+                  "[hue] " + hue + " could not be read (not a colour-choice file), kept as " + hue + ".bad\n")
             << c.what;
         EXPECT_FALSE(std::filesystem::exists(hue)) << c.what;
         EXPECT_EQ(std::filesystem::file_size(hue + ".bad"), c.file.size()) << c.what;

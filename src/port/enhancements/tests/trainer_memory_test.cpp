@@ -12,6 +12,7 @@
 #include "port/enhancements/Cards.h"
 #include "port/enhancements/EnhFiles.h"
 #include "port/enhancements/TrainerMemory.h"
+#include "testing/HostileFiles.h"
 
 namespace {
 
@@ -257,9 +258,25 @@ TEST_F(TrainerMemory, OlderAndDamagedFiles) {
         big.seekp((16 << 20));
         big.put(0);
     }
-    EXPECT_EQ(tm_load(&store, path.c_str()), -2);
-    fs::create_directory(dir.File("folder.memory"));
-    EXPECT_EQ(tm_load(&store, dir.File("folder.memory").c_str()), 1);
+    std::string reason;
+    EXPECT_EQ(tm_load(&store, path.c_str(), &reason), -2);
+    EXPECT_EQ(reason, "larger than 16777216 bytes");
+    EXPECT_EQ(tm_load(&store, dir.File("missing").c_str(), &reason), 1);
+    // What is no regular file is refused at once with its reason (nothing waits on a FIFO or reads a
+    // device to its end); a file cut short is no memory file.
+    for (Testing::Hostile kind : Testing::kHostileFiles) {
+        const std::string hostile = dir.File("hostile.memory");
+        ASSERT_TRUE(Testing::MakeHostile(kind, hostile, 1u << 30, "QMTM"));
+        reason.clear();
+        const int loaded = tm_load(&store, hostile.c_str(), &reason);
+        const char* expected = Testing::HostileReason(kind);
+        EXPECT_EQ(loaded, kind == Testing::Hostile::Fifo || kind == Testing::Hostile::DeviceLink ||
+                                  kind == Testing::Hostile::Folder
+                              ? -1
+                              : -2)
+            << Testing::HostileName(kind);
+        EXPECT_EQ(reason.rfind(expected != nullptr ? expected : "not a trainer memory file", 0), 0u) << reason;
+    }
 }
 
 TEST_F(TrainerMemory, ProcessStoreLoadsBesideTheSaveAndReportsFailuresOnce) {
@@ -274,8 +291,8 @@ TEST_F(TrainerMemory, ProcessStoreLoadsBesideTheSaveAndReportsFailuresOnce) {
         TrainerMemoryStore* store = enh_memory();
         const std::string text = testing::internal::GetCapturedStderr();
         EXPECT_EQ(tm_count(store), 0u);
-        EXPECT_NE(text.find("[enhancements] " + flash + ".memory could not be read (-2): trainer memory starts "
-                                  "empty"),
+        EXPECT_NE(text.find("[enhancements] " + flash + ".memory could not be read (not a trainer memory file): "
+                                  "trainer memory starts empty"),
                   std::string::npos)
             << text;
     }

@@ -2,6 +2,7 @@
 
 #include "lang_fixture.h"
 #include "synth_cart/Areas.h"
+#include "testing/HostileFiles.h"
 
 namespace {
 
@@ -202,6 +203,32 @@ TEST_F(GameText, TranslationTableProblemsAreReported) {
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(lang_text_archive().empty(), !c.error.empty());
     }
+}
+
+// A translation table in the program's folder that is no regular file, or past the bound (a cell
+// of 64 MiB), is named with the reason and the built-in table is used; nothing waits on a FIFO or
+// reads a device to its end.
+TEST_F(GameText, AHostileTranslationTableIsNamedAndTheBuiltInOneUsed) {
+    const std::filesystem::path table = LangTesting::AppFolder().Path() / "translation" / "en.csv";
+    const std::string cut = "id,md5,address,es,jp,pt,de,ko,fr,it,note\nT001_000,,,un";
+    for (Testing::Hostile kind : Testing::kHostileFiles) {
+        SCOPED_TRACE(Testing::HostileName(kind));
+        lang_reset_for_tests();
+        ASSERT_TRUE(Testing::MakeHostile(kind, table, 64u << 20, cut));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(lang_build_game_text("es"), "");
+        const std::string log = testing::internal::GetCapturedStderr();
+        const char* reason = Testing::HostileReason(kind);
+        if (reason == nullptr) {
+            EXPECT_EQ(log.find("[files]"), std::string::npos) << log;
+            EXPECT_EQ(BuiltEntry(1, 0), "un");  // the cut row still reads
+            continue;
+        }
+        EXPECT_NE(log.find("[files] cannot read " + table.string() + " (" + reason), std::string::npos) << log;
+        EXPECT_EQ(BuiltEntry(1, 0), "FILE 1 ENTRY 0");  // the built-in table has no rows
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(table, ec);
 }
 
 TEST(Utf8, EncodesAndDecodesByTheSharedRule) {

@@ -3,6 +3,7 @@
 #include "lang_fixture.h"
 #include "port/runtime/Sha1.h"
 #include "port/runtime/cart_rom.h"
+#include "testing/HostileFiles.h"
 
 namespace {
 
@@ -38,6 +39,11 @@ TEST_F(LanguageImage, UnknownAndBrokenFilesAreRefused) {
     std::ofstream(empty, std::ios::binary).close();
     const std::string small = AppFolder().File("small.z64");
     std::ofstream(small, std::ios::binary) << std::string(100, 'x');
+    // What the player names as the image may be no file at all: nothing waits on it or reads it whole.
+    const std::string fifo = AppFolder().File("fifo.z64");
+    const std::string device = AppFolder().File("device.z64");
+    ASSERT_TRUE(Testing::MakeHostile(Testing::Hostile::Fifo, fifo));
+    ASSERT_TRUE(Testing::MakeHostile(Testing::Hostile::DeviceLink, device));
     struct Case {
         std::string path;
         std::string error;
@@ -46,7 +52,10 @@ TEST_F(LanguageImage, UnknownAndBrokenFilesAreRefused) {
         {us, "is not a ROM the port knows (SHA-1 " + sha1_file(us) + ")"},
         {path_, "is not a ROM the port knows (SHA-1 " + digest_ + ")"},
         {empty, "is empty"},
-        {AppFolder().File("missing.z64"), "cannot be read"},
+        {AppFolder().File("missing.z64"), "cannot be read (no such file or directory)"},
+        {fifo, "cannot be read (not a regular file)"},
+        {device, "cannot be read (not a regular file)"},
+        {AppFolder().Path().string(), "cannot be read (is a folder)"},
         {small, "is not a ROM the port knows (100 bytes)"},
     };
     for (const Case& c : cases) {

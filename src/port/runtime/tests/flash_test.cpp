@@ -4,6 +4,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "port/runtime/flash.h"
 #include "port/runtime/ultra_os.h"
 #include "port/save/AtomicSave.h"
+#include "testing/HostileFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -340,6 +342,39 @@ TEST_F(FlashTest, UnreadableSaveIsReportedAndNeverOverwritten) {
     EXPECT_TRUE(fs::is_directory(path_ / "keep"));
     EXPECT_EQ(TakeSaveError().rfind("Cannot read the existing save", 0), 0u);
     EXPECT_EQ(TakeSaveError(), "");
+}
+
+// What a player may put where the save belongs is refused at once with its reason (nothing waits
+// on a FIFO or reads a device to its end) and kept as it is; a file cut short loads its bytes.
+TEST_F(FlashTest, HostileSaveFilesAreRefusedWithTheReasonAndKept) {
+    for (Testing::Hostile kind : Testing::kHostileFiles) {
+        SCOPED_TRACE(Testing::HostileName(kind));
+        flash_reset_for_tests();
+        TakeSaveError();
+        ASSERT_TRUE(Testing::MakeHostile(kind, path_, kFlashSize + 1, std::string(300, '\0')));
+        const fs::file_type type = fs::symlink_status(path_).type();
+        FlashDriver drv;
+        testing::internal::CaptureStderr();
+        std::vector<u8> out(kFlashSize);
+        drv.ReadArray(0, out.data(), 1024);
+        drv.WriteBuffer(std::vector<u8>(128, 0x42).data());
+        drv.Cmd(0xD2000000u);
+        drv.WriteArray(1000);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (Testing::HostileReason(kind) == nullptr) {
+            EXPECT_EQ(std::count(out.begin(), out.end(), 0), 300);
+            EXPECT_EQ(TakeSaveError(), "");
+            continue;
+        }
+        const std::string sentence = "Cannot read the existing save " + path_.string() + " (" +
+                                     Testing::HostileReason(kind);
+        EXPECT_NE(err.find("[flash] " + sentence), std::string::npos) << err;
+        EXPECT_EQ(TakeSaveError().rfind(sentence, 0), 0u);
+        EXPECT_EQ(fs::symlink_status(path_).type(), type) << "left as it was";
+        if (kind == Testing::Hostile::Oversized) {
+            EXPECT_EQ(fs::file_size(path_), kFlashSize + 1);
+        }
+    }
 }
 
 TEST_F(FlashTest, ShortFileLoadsOnlyItsBytes) {

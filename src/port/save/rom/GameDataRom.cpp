@@ -8,8 +8,8 @@
 #include "port/RomCheck.h"
 #include "port/address/szp.h"
 #include "port/save/Gen1.h"
-#include "port/save/PortFile.h"
 #include "port/save/SaveText.h"
+#include "vev/platform/Platform.h"
 
 namespace brevast_save {
 
@@ -242,20 +242,13 @@ std::shared_ptr<const GameData> LoadGameData(const std::string& path, std::strin
         }
         return nullptr;
     };
-    std::FILE* f = port_fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        return fail("Cannot open the file");
-    }
+    // Through the platform's regular-file reader: a pipe or a device is not waited on, and a file
+    // longer than the cartridge is not read.
     Bytes image;
-    uint8_t chunk[1 << 16];
-    size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && image.size() <= Port::kRomImageSize) {
-        image.insert(image.end(), chunk, chunk + n);
-    }
-    const bool read_error = std::ferror(f) != 0;
-    std::fclose(f);
-    if (read_error) {
-        return fail("Cannot open the file");
+    std::string reason;
+    if (!Vev::Platform::ReadWholeRegularFile(path.c_str(), Port::kRomImageSize, image, reason)) {
+        return fail(reason.rfind("larger than", 0) == 0 ? std::string("Not the original dump")
+                                                        : "Cannot open the file (" + reason + ")");
     }
     const std::string verdict = rom_check_image(image.data(), image.size());
     if (!verdict.empty()) {

@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 
 #include "port/save/SaveText.h"
+#include "testing/HostileFiles.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST_F(EditorLifecycle, OpenFailuresLeaveTheEditorAsItWas) {
     EXPECT_FALSE(editor.Back()) << "closed: back is not taken";
 
     EXPECT_FALSE(editor.Open(File("missing.flash").string(), {}, -1, error));
-    EXPECT_EQ(error, "cannot open " + File("missing.flash").string());
+    EXPECT_EQ(error, "cannot read " + File("missing.flash").string() + " (no such file or directory)");
     WriteFile(File("short.flash"), Bytes(32768, 0));
     EXPECT_FALSE(editor.Open(File("short.flash").string(), {}, -1, error));
     EXPECT_EQ(error, "a Vintari Brevast FlashRAM image is 131072 bytes, got 32768");
@@ -232,6 +233,8 @@ TEST_F(EditorLifecycle, GameBoySavesOpenOnTheSelectedSlot) {
     std::string error;
     ASSERT_TRUE(editor.Open("", slots, 3, error)) << error;
     ASSERT_EQ(impl().gb_saves.size(), 2u) << "an unknown edition is left out without a flash save";
+    EXPECT_EQ(impl().error,
+              "Player 3's save odd.sav was left out: its cartridge is not a Game Boy edition the editor knows.");
     EXPECT_EQ(impl().gb_saves[0].title, "Vintari Tamber");
     EXPECT_EQ(impl().gb_saves[1].kind, "lintor");
     EXPECT_EQ(impl().page, "gb1");
@@ -243,6 +246,7 @@ TEST_F(EditorLifecycle, GameBoySavesOpenOnTheSelectedSlot) {
     WriteFile(File("norvane.flash"), ResetImage());
     ASSERT_TRUE(editor.Open(File("norvane.flash").string(), slots, 2, error));
     ASSERT_EQ(impl().gb_saves.size(), 3u);
+    EXPECT_EQ(impl().error, "");
     EXPECT_EQ(impl().gb_saves[1].title, "Vintari (Game Boy)");
     EXPECT_EQ(impl().page, "gb1");
     EXPECT_EQ(impl().display_path, "norvane.flash");
@@ -322,6 +326,40 @@ TEST_F(EditorLifecycle, AGameBoySaveChangedOnDiskIsRefused) {
     EXPECT_EQ(impl().error, "The save could not be written: red.sav changed on disk since it was opened. Discard to "
                             "load it again.");
     EXPECT_EQ(ReadFile(slot.save_path), other);
+}
+
+// A Game Boy save the editor cannot use is left out with its reason on the error line, and a
+// cartridge or save that is a FIFO, a device or a folder holds nothing up.
+TEST_F(EditorLifecycle, HostileGameBoySavesAreLeftOutWithTheirReason) {
+    WriteFile(File("norvane.flash"), ResetImage());
+    const Port::GameBoySlot good = GbSlot("Player 2", "blue.sav", "BLUE", "VINTARI LINTOR");
+    for (Testing::Hostile kind : Testing::kHostileFiles) {
+        SCOPED_TRACE(Testing::HostileName(kind));
+        const Port::GameBoySlot slot = GbSlot("Player 1", "red.sav", "RED", "VINTARI TAMBER");
+        ASSERT_TRUE(Testing::MakeHostile(kind, slot.save_path, brevast_save::kSaveFileLimit + 1, "short"));
+        const std::string reason =
+            Testing::HostileReason(kind) != nullptr
+                ? "cannot read " + slot.save_path + " (" + Testing::HostileReason(kind)
+                : std::string("a Game Boy Vintari save is 32768 bytes, got 5");
+        std::string error;
+        ASSERT_TRUE(editor.Open(File("norvane.flash").string(), {slot, good}, -1, error)) << error;
+        ASSERT_EQ(impl().gb_saves.size(), 1u);
+        EXPECT_EQ(impl().gb_saves[0].label, "Player 2");
+        EXPECT_EQ(impl().error.rfind("Player 1's save red.sav was left out: " + reason, 0), 0u) << impl().error;
+        // Without the flash save and the good one there is nothing to edit, and the reason says why.
+        EXPECT_FALSE(editor.Open("", {slot}, -1, error));
+        EXPECT_EQ(error.rfind("No Game Boy save to edit. Player 1's save red.sav was left out: " + reason, 0), 0u)
+            << error;
+        // The same file as the cartridge: no edition, nothing read whole, nothing waited on.
+        ASSERT_TRUE(Testing::MakeHostile(kind, slot.cartridge_path, 64u << 20, "short"));
+        std::error_code ec;
+        fs::remove_all(slot.save_path, ec);
+        WriteFile(slot.save_path, Gen1SaveBytes("RED"));
+        ASSERT_TRUE(editor.Open(File("norvane.flash").string(), {slot}, -1, error)) << error;
+        ASSERT_EQ(impl().gb_saves.size(), 1u);
+        EXPECT_EQ(impl().gb_saves[0].title, "Vintari (Game Boy)");
+        fs::remove_all(slot.cartridge_path, ec);
+    }
 }
 
 }  // namespace

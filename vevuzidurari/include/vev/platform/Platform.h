@@ -7,9 +7,10 @@
 // Sections and members:
 //   Process      ExecutableDirectory, ProcessorCount, ProcessId, StartSelf, EnvironmentValue,
 //                EnvironmentHas, EnvironmentRaw, SetEnvironment, ModuleBase, CaptureStack
-//   Files        OpenFile, OpenRegularFileForReading, OpenFileForWritingNoLink, StreamDescriptor, WriteDescriptor, ReadAt,
-//                DescriptorSize, ReadRegularFile, WriteRegularFile, WriteAndReplace, ReplaceCacheFile,
-//                CopyStandardError, SetStandardErrorCopy
+//   Files        OpenFile, OpenRegularFileForReading, ReadWholeRegularFile, ReadRegularFileStart,
+//                OpenFileForWritingNoLink, StreamDescriptor, WriteDescriptor, ReadAt, DescriptorSize,
+//                ReadRegularFile, WriteRegularFile, WriteAndReplace, ReplaceCacheFile,
+//                TakeInstanceLock, ReleaseInstanceLock, CopyStandardError, SetStandardErrorCopy
 //   Memory       MapBuffer, SealBuffer, UnmapBuffer, ReserveLowAddressSpace, MemoryReadable,
 //                ProgramDataRanges
 //   Threads      MonotonicNanoseconds, SleepUntilNanoseconds, BoostCurrentThreadPriority,
@@ -86,6 +87,17 @@ std::FILE* OpenFile(const char* utf8Path, const char* mode);
 // message for the error ("no such file or directory", "permission denied").
 std::FILE* OpenRegularFileForReading(const char* utf8Path, std::string& reason);
 
+// Reads a regular file whole (a link to one is followed) into `bytes`: what OpenRegularFileForReading
+// refuses is refused at once, without waiting on it, and so is a file of more than `maxSize` bytes,
+// before any of it is read (a file that grows past `maxSize` while it is read is refused too). On
+// failure `bytes` is empty and `reason` holds OpenRegularFileForReading's reasons, "larger than
+// <size>" (the bound, in bytes, KiB or MiB), or the system's message for a failed read.
+bool ReadWholeRegularFile(const char* utf8Path, uint64_t maxSize, std::vector<uint8_t>& bytes, std::string& reason);
+
+// As ReadWholeRegularFile, but reads only the first `count` bytes of the file (all of a shorter
+// one) and refuses no size: a header of a large image.
+bool ReadRegularFileStart(const char* utf8Path, size_t count, std::vector<uint8_t>& bytes, std::string& reason);
+
 // Opens a file for binary writing only (never read; created when missing, emptied when present)
 // without following a link: a link, a folder, a pipe or a device is refused at once, without
 // waiting on it. On failure returns null and sets `reason` as OpenRegularFileForReading does ("is a
@@ -148,6 +160,22 @@ ReplaceResult WriteAndReplace(const std::filesystem::path& target, const std::fi
 // cache files, whose readers check each file whole and rebuild one that a power loss left short.
 ReplaceResult ReplaceCacheFile(const std::filesystem::path& target, const std::filesystem::path& temp,
                                const void* data, size_t size);
+
+enum class InstanceLock {
+    Taken,          // this process holds the lock now
+    HeldByAnother,  // another running process holds it
+    Unavailable,    // the lock file cannot be opened or locked (a folder that cannot be written)
+};
+
+// Takes the system's exclusive lock on the file at `utf8Path` (created when missing, never through
+// a link) and holds it until ReleaseInstanceLock or the end of the process: the system drops it
+// when the process ends in any way, a crash included, so a lock never outlives its holder. The
+// lock is not handed to programs this one starts. Returns at once; `reason` gets the system's
+// message for Unavailable. One lock per process: a second call while one is held returns Taken.
+InstanceLock TakeInstanceLock(const char* utf8Path, std::string& reason);
+// Gives the lock up (before the program starts a copy of itself that takes it); nothing when none
+// is held.
+void ReleaseInstanceLock();
 
 // From here on every line the program writes to standard error through the C library's stream
 // (`stderr`: its own messages and those of the libraries it uses) is also handed to the copy set

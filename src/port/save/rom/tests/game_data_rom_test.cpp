@@ -12,6 +12,7 @@
 #include "port/save/rom/tests/GameDataCart.h"
 #include "synth_cart/Areas.h"
 #include "testing/TempDir.h"
+#include "testing/HostileFiles.h"
 
 namespace {
 
@@ -126,7 +127,14 @@ TEST(GameDataFromTheCartridge, LoadsOnlyAcceptedImages) {
     EXPECT_EQ(CurrentGameData(), installed);
     SetGameData(nullptr);
     EXPECT_FALSE(LoadGameData((dir.Path() / "none.z64").string(), &error));
-    EXPECT_EQ(error, "Cannot open the file");
+    EXPECT_EQ(error, "Cannot open the file (no such file or directory)");
+    // A cartridge that is a FIFO or a device is not waited on or read to its end.
+    for (Testing::Hostile kind : {Testing::Hostile::Fifo, Testing::Hostile::DeviceLink, Testing::Hostile::Folder}) {
+        const std::string hostile = (dir.Path() / "hostile.z64").string();
+        ASSERT_TRUE(Testing::MakeHostile(kind, hostile));
+        EXPECT_FALSE(LoadGameData(hostile, &error));
+        EXPECT_EQ(error, std::string("Cannot open the file (") + Testing::HostileReason(kind) + ")");
+    }
     unsetenv("PORT_ANY_ROM");
     rt_env_reset_for_tests();
 }

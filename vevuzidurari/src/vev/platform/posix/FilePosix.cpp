@@ -2,9 +2,11 @@
 // O_NOFOLLOW where a link must not be followed, fsync of the file and of its folder.
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -141,31 +143,99 @@ std::FILE* OpenFile(const char* utf8Path, const char* mode) {
     return std::fopen(utf8Path, mode);
 }
 
-std::FILE* OpenRegularFileForReading(const char* utf8Path, std::string& reason) {
+namespace {
+
+// A regular file opened for reading (a link to one followed) without waiting on a FIFO, its
+// descriptor blocking again; -1 with the reason otherwise.
+int OpenRegular(const char* utf8Path, std::string& reason) {
     if (utf8Path == nullptr) {
         reason = "no path";
-        return nullptr;
+        return -1;
     }
     // Without O_NONBLOCK, opening a FIFO would wait for a writer for ever.
     const int fd = ::open(utf8Path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         reason = LowerFirst(std::strerror(errno));
-        return nullptr;
+        return -1;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         reason = LowerFirst(std::strerror(errno));
         ::close(fd);
-        return nullptr;
+        return -1;
     }
     if (!S_ISREG(info.st_mode)) {
         reason = S_ISDIR(info.st_mode) ? "is a folder" : "not a regular file";
         ::close(fd);
-        return nullptr;
+        return -1;
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) {
         (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return fd;
+}
+
+// Reads the open file from its start: at most `limit` bytes, or (refusing) a file of more than
+// `limit` bytes is refused, by its size before anything is read and by what arrives while reading.
+bool ReadOpenFile(int fd, uint64_t limit, bool refuse, std::vector<uint8_t>& bytes, std::string& reason) {
+    const auto larger = [&] {
+        reason = "larger than " + std::to_string(limit) + " bytes";
+        bytes.clear();
+        return false;
+    };
+    struct stat info {};
+    const uint64_t size = ::fstat(fd, &info) == 0 && info.st_size > 0 ? uint64_t(info.st_size) : 0;
+    if (refuse && size > limit) {
+        return larger();
+    }
+    bytes.reserve(size_t(std::min(size, limit)));
+    constexpr size_t kChunk = 1 << 16;
+    for (;;) {
+        const uint64_t room = limit - std::min<uint64_t>(limit, bytes.size());
+        // Refusing, one byte past the bound is asked for: it tells a file that grew.
+        const size_t want = refuse ? kChunk : size_t(std::min<uint64_t>(kChunk, room));
+        if (want == 0) {
+            return true;
+        }
+        const size_t before = bytes.size();
+        bytes.resize(before + want);
+        const ssize_t n = ::read(fd, bytes.data() + before, want);
+        bytes.resize(before + (n > 0 ? size_t(n) : 0));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            reason = LowerFirst(std::strerror(errno));
+            bytes.clear();
+            return false;
+        }
+        if (n == 0) {
+            return true;
+        }
+        if (refuse && bytes.size() > limit) {
+            return larger();
+        }
+    }
+}
+
+bool ReadRegular(const char* utf8Path, uint64_t limit, bool refuse, std::vector<uint8_t>& bytes, std::string& reason) {
+    bytes.clear();
+    const int fd = OpenRegular(utf8Path, reason);
+    if (fd < 0) {
+        return false;
+    }
+    const bool ok = ReadOpenFile(fd, limit, refuse, bytes, reason);
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+std::FILE* OpenRegularFileForReading(const char* utf8Path, std::string& reason) {
+    const int fd = OpenRegular(utf8Path, reason);
+    if (fd < 0) {
+        return nullptr;
     }
     std::FILE* file = ::fdopen(fd, "rb");
     if (file == nullptr) {
@@ -173,6 +243,14 @@ std::FILE* OpenRegularFileForReading(const char* utf8Path, std::string& reason) 
         ::close(fd);
     }
     return file;
+}
+
+bool ReadWholeRegularFile(const char* utf8Path, uint64_t maxSize, std::vector<uint8_t>& bytes, std::string& reason) {
+    return ReadRegular(utf8Path, maxSize, true, bytes, reason);
+}
+
+bool ReadRegularFileStart(const char* utf8Path, size_t count, std::vector<uint8_t>& bytes, std::string& reason) {
+    return ReadRegular(utf8Path, count, false, bytes, reason);
 }
 
 std::FILE* OpenFileForWritingNoLink(const char* utf8Path, std::string& reason) {
@@ -345,6 +423,47 @@ ReplaceResult WriteAndReplace(const std::filesystem::path& target, const std::fi
 ReplaceResult ReplaceCacheFile(const std::filesystem::path& target, const std::filesystem::path& temp,
                                const void* data, size_t size) {
     return Replace(target, temp, data, size, false, {}, nullptr);
+}
+
+namespace {
+
+int gInstanceLock = -1;  // the descriptor whose open file holds the lock
+
+}  // namespace
+
+InstanceLock TakeInstanceLock(const char* utf8Path, std::string& reason) {
+    if (gInstanceLock >= 0) {
+        return InstanceLock::Taken;
+    }
+    // Not inherited by programs started from here (O_CLOEXEC), so a restarted copy can take it.
+    const int fd = ::open(utf8Path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        reason = LowerFirst(std::strerror(errno));
+        return InstanceLock::Unavailable;
+    }
+    // flock's lock belongs to the open file: it goes when the descriptor is closed, at the latest
+    // when the process ends.
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EINTR) {
+            continue;
+        }
+        ::close(fd);
+        if (error == EWOULDBLOCK) {
+            return InstanceLock::HeldByAnother;
+        }
+        reason = LowerFirst(std::strerror(error));
+        return InstanceLock::Unavailable;
+    }
+    gInstanceLock = fd;
+    return InstanceLock::Taken;
+}
+
+void ReleaseInstanceLock() {
+    if (gInstanceLock >= 0) {
+        ::close(gInstanceLock);
+        gInstanceLock = -1;
+    }
 }
 
 }  // namespace Vev::Platform

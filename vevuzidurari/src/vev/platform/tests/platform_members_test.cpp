@@ -1,6 +1,7 @@
 #include <execinfo.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/HostileFiles.h"
 #include "testing/TempDir.h"
 #include "vev/platform/Platform.h"
 
@@ -206,6 +208,92 @@ TEST(Files, ReadRegularFileRefusesLinksPipesAndMissingFiles) {
     EXPECT_EQ(Testing::ReadText(file), "bytes");
     EXPECT_TRUE(Platform::WriteRegularFile(file, "new", 3));
     EXPECT_EQ(Testing::ReadText(file), "new");
+}
+
+// The whole-file reader refuses at once what it must not wait on or take whole, naming why; the
+// header reader takes the first bytes of a file of any size.
+TEST(Files, TheRegularFileReadersRefuseHostileFilesWithTheReason) {
+    Testing::TempDir dir{"platform-bounded"};
+    constexpr uint64_t kBound = 4096;
+    const std::string text = "a header and then some";
+    const std::filesystem::path exact = dir.Path() / "exact";
+    Testing::WriteText(exact, std::string(kBound, 'x'));
+    const std::filesystem::path link = dir.Path() / "link";
+    Testing::WriteText(dir.Path() / "named", text);
+    std::filesystem::create_symlink(dir.Path() / "named", link);
+    for (Testing::Hostile kind : Testing::kHostileFiles) {
+        SCOPED_TRACE(Testing::HostileName(kind));
+        const std::filesystem::path path = dir.Path() / "hostile";
+        ASSERT_TRUE(Testing::MakeHostile(kind, path, kBound + 1, text));
+        std::vector<uint8_t> bytes;
+        std::string reason;
+        const bool read = Platform::ReadWholeRegularFile(path.c_str(), kBound, bytes, reason);
+        if (Testing::HostileReason(kind) == nullptr) {
+            EXPECT_TRUE(read) << reason;
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), text);
+        } else {
+            EXPECT_FALSE(read);
+            EXPECT_TRUE(bytes.empty());
+            EXPECT_EQ(reason.rfind(Testing::HostileReason(kind), 0), 0u) << reason;
+        }
+        // The header of the oversized file is there to read; the others are refused as above.
+        const bool header = Platform::ReadRegularFileStart(path.c_str(), 8, bytes, reason);
+        EXPECT_EQ(header, kind == Testing::Hostile::Oversized || kind == Testing::Hostile::Truncated);
+        if (header) {
+            EXPECT_EQ(bytes.size(), 8u);
+        }
+    }
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    EXPECT_TRUE(Platform::ReadWholeRegularFile(exact.c_str(), kBound, bytes, reason));
+    EXPECT_EQ(bytes.size(), kBound);
+    EXPECT_TRUE(Platform::ReadWholeRegularFile(link.c_str(), kBound, bytes, reason));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), text);
+    EXPECT_FALSE(Platform::ReadWholeRegularFile((dir.Path() / "missing").c_str(), kBound, bytes, reason));
+    EXPECT_EQ(reason, "no such file or directory");
+    EXPECT_FALSE(Platform::ReadWholeRegularFile(exact.c_str(), kBound - 1, bytes, reason));
+    EXPECT_EQ(reason, "larger than 4095 bytes");
+    // A file whose size the system gives as 0 is read to its end, and refused once what arrives
+    // passes the bound.
+    EXPECT_TRUE(Platform::ReadWholeRegularFile("/proc/self/status", 1 << 20, bytes, reason));
+    EXPECT_GT(bytes.size(), 100u);
+    EXPECT_FALSE(Platform::ReadWholeRegularFile("/proc/self/status", 100, bytes, reason));
+    EXPECT_EQ(reason, "larger than 100 bytes");
+    EXPECT_TRUE(Platform::ReadRegularFileStart(link.c_str(), 100, bytes, reason));
+    EXPECT_EQ(bytes.size(), text.size());
+}
+
+// The instance lock is the system's: a second process is refused while the holder lives, and a
+// holder that is killed leaves nothing behind that refuses the next one.
+TEST(Files, TheInstanceLockLastsAsLongAsItsHolder) {
+    Testing::TempDir dir{"platform-lock"};
+    const std::string path = dir.File("norvane.lock");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        std::string reason;
+        const char taken = Platform::TakeInstanceLock(path.c_str(), reason) == Platform::InstanceLock::Taken ? 'y' : 'n';
+        (void)!::write(ready[1], &taken, 1);
+        ::pause();  // until killed
+        ::_exit(0);
+    }
+    char taken = 0;
+    ASSERT_EQ(::read(ready[0], &taken, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(taken, 'y');
+    std::string reason;
+    EXPECT_EQ(Platform::TakeInstanceLock(path.c_str(), reason), Platform::InstanceLock::HeldByAnother);
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_TRUE(std::filesystem::exists(path));  // the file stays; its lock went with the holder
+    EXPECT_EQ(Platform::TakeInstanceLock(path.c_str(), reason), Platform::InstanceLock::Taken);
+    EXPECT_EQ(Platform::TakeInstanceLock(path.c_str(), reason), Platform::InstanceLock::Taken);
+    Platform::ReleaseInstanceLock();
+    EXPECT_EQ(Platform::TakeInstanceLock(dir.File("missing/norvane.lock").c_str(), reason),
+              Platform::InstanceLock::Unavailable);
+    EXPECT_EQ(reason, "no such file or directory");
 }
 
 TEST(Files, OpenFileTakesUtf8PathsAndRefusesNull) {

@@ -110,6 +110,66 @@ std::FILE* OpenRegularFileForReading(const char* utf8Path, std::string& reason) 
     return file;
 }
 
+namespace {
+
+// Reads the open stream from its start: at most `limit` bytes, or (refusing) a file of more than
+// `limit` bytes is refused, by its size before anything is read and by what arrives while reading.
+bool ReadOpenStream(std::FILE* file, uint64_t limit, bool refuse, std::vector<uint8_t>& bytes, std::string& reason) {
+    const int64_t size = DescriptorSize(_fileno(file));
+    const uint64_t known = size > 0 ? static_cast<uint64_t>(size) : 0;
+    if (refuse && known > limit) {
+        reason = "larger than " + std::to_string(limit) + " bytes";
+        return false;
+    }
+    bytes.reserve(static_cast<size_t>(known < limit ? known : limit));
+    for (;;) {
+        // Refusing, a chunk past the bound is asked for: it tells a file that grew.
+        const uint64_t room = limit > bytes.size() ? limit - bytes.size() : 0;
+        const size_t want = refuse ? size_t{1} << 16 : static_cast<size_t>(room < (1u << 16) ? room : (1u << 16));
+        if (want == 0) {
+            return true;
+        }
+        const size_t before = bytes.size();
+        bytes.resize(before + want);
+        const size_t got = std::fread(bytes.data() + before, 1, want, file);
+        bytes.resize(before + got);
+        if (got == 0) {
+            if (std::ferror(file) != 0) {
+                reason = "a read failed";
+                bytes.clear();
+                return false;
+            }
+            return true;
+        }
+        if (refuse && bytes.size() > limit) {
+            reason = "larger than " + std::to_string(limit) + " bytes";
+            bytes.clear();
+            return false;
+        }
+    }
+}
+
+bool ReadRegular(const char* utf8Path, uint64_t limit, bool refuse, std::vector<uint8_t>& bytes, std::string& reason) {
+    bytes.clear();
+    std::FILE* file = OpenRegularFileForReading(utf8Path, reason);
+    if (file == nullptr) {
+        return false;
+    }
+    const bool ok = ReadOpenStream(file, limit, refuse, bytes, reason);
+    std::fclose(file);
+    return ok;
+}
+
+}  // namespace
+
+bool ReadWholeRegularFile(const char* utf8Path, uint64_t maxSize, std::vector<uint8_t>& bytes, std::string& reason) {
+    return ReadRegular(utf8Path, maxSize, true, bytes, reason);
+}
+
+bool ReadRegularFileStart(const char* utf8Path, size_t count, std::vector<uint8_t>& bytes, std::string& reason) {
+    return ReadRegular(utf8Path, count, false, bytes, reason);
+}
+
 std::FILE* OpenFileForWritingNoLink(const char* utf8Path, std::string& reason) {
     if (utf8Path == nullptr) {
         reason = "no path";
@@ -307,6 +367,41 @@ ReplaceResult WriteAndReplace(const std::filesystem::path& target, const std::fi
 ReplaceResult ReplaceCacheFile(const std::filesystem::path& target, const std::filesystem::path& temp,
                                const void* data, size_t size) {
     return Replace(target, temp, data, size, false, {}, nullptr);
+}
+
+namespace {
+
+HANDLE gInstanceLock = INVALID_HANDLE_VALUE;
+
+}  // namespace
+
+InstanceLock TakeInstanceLock(const char* utf8Path, std::string& reason) {
+    if (gInstanceLock != INVALID_HANDLE_VALUE) {
+        return InstanceLock::Taken;
+    }
+    const std::wstring wide = utf8Path != nullptr ? Widen(utf8Path) : std::wstring();
+    // Opened without sharing: while this handle is open no other process opens the file. The
+    // handle is not inheritable, and the system closes it when the process ends.
+    const HANDLE file = wide.empty() ? INVALID_HANDLE_VALUE
+                                     : CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
+            return InstanceLock::HeldByAnother;
+        }
+        reason = LowerFirst(std::system_category().message(static_cast<int>(error)));
+        return InstanceLock::Unavailable;
+    }
+    gInstanceLock = file;
+    return InstanceLock::Taken;
+}
+
+void ReleaseInstanceLock() {
+    if (gInstanceLock != INVALID_HANDLE_VALUE) {
+        CloseHandle(gInstanceLock);
+        gInstanceLock = INVALID_HANDLE_VALUE;
+    }
 }
 
 }  // namespace Vev::Platform
