@@ -239,7 +239,12 @@ struct ElementView {
             } else if (i < now.size()) {
                 // A new entry is written whole (a copied creature keeps its level); its members
                 // are checked as an edit of what it encodes to.
-                const Bytes encoded = entry->Encode(now[i]);
+                Bytes encoded;
+                try {
+                    encoded = entry->Encode(now[i]);
+                } catch (...) {
+                    RethrowNamingMember(at, now[i]);
+                }
                 std::memcpy(slot, encoded.data(), entry->length);
                 Bytes scratch = encoded;
                 entry->Patch(scratch.data(), entry->Decode(encoded.data()), now[i], at);
@@ -388,9 +393,13 @@ Bytes ImageFromDocument(const Json& copies) {
     }
     Bytes image;
     image.reserve(kSaveImageSize);
-    for (const Json& copy : copies) {
-        const Bytes bytes = ParseRaw(copy.get<std::string>(), kSaveBankSize);
-        image.insert(image.end(), bytes.begin(), bytes.end());
+    for (size_t n = 0; n < copies.size(); n++) {
+        try {
+            const Bytes bytes = ParseRaw(copies[n].get<std::string>(), kSaveBankSize);
+            image.insert(image.end(), bytes.begin(), bytes.end());
+        } catch (...) {
+            RethrowNamingMember("image/" + std::to_string(n), copies[n]);
+        }
     }
     return image;
 }
@@ -479,7 +488,11 @@ FlashModel FlashModel::Import(const Json& document) {
             throw Error("unknown member " + key);
         }
     }
-    FlashModel model(ImageFromDocument(document.at("image")));
+    const auto image = document.find("image");
+    if (image == document.end()) {
+        throw Error("image is missing");
+    }
+    FlashModel model(ImageFromDocument(*image));
     const Json own = model.Export();
     for (const auto& [key, value] : document.items()) {
         if (key != "image" && key != "format" && key != "version" && key != "valid_elements" &&
@@ -533,9 +546,14 @@ FlashModel FlashModel::Import(const Json& document) {
             ValueOr(fields, "entries", nullptr).is_array() && fields.at("entries").empty()) {
             throw Error(name + ": a saved run keeps at least one creature");
         }
-        model.Edit(e.type, e.box, e.index, [&](uint8_t* bytes, uint32_t) {
-            view->Patch(bytes, old_fields, fields, name);
-        });
+        // Every refusal names the member and why, whatever part of the model or library refused.
+        try {
+            model.Edit(e.type, e.box, e.index, [&](uint8_t* bytes, uint32_t) {
+                view->Patch(bytes, old_fields, fields, name);
+            });
+        } catch (...) {
+            RethrowNamingMember(name, now);
+        }
     }
     return model;
 }

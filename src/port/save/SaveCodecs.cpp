@@ -8,9 +8,32 @@
 
 namespace brevast_save {
 
-void Codec::Patch(uint8_t* bytes, const Json& before, const Json& now, const std::string&) const {
+void RethrowNamingMember(const std::string& path, const Json& value) {
+    try {
+        throw;
+    } catch (const Error& e) {
+        const std::string what = e.what();
+        if (path.empty() || what.find(path) != std::string::npos) {
+            throw;
+        }
+        throw Error(path + ": " + what);
+    } catch (const Json::type_error&) {
+        throw Error(path + ": a value of the wrong kind (" + value.type_name() + ")");
+    } catch (const Json::out_of_range&) {
+        throw Error(path + ": a member it needs is missing");
+    } catch (const std::exception&) {
+        throw Error(path + ": the value cannot be read");
+    }
+}
+
+void Codec::Patch(uint8_t* bytes, const Json& before, const Json& now, const std::string& path) const {
     if (before != now) {
-        const Bytes encoded = Encode(now);
+        Bytes encoded;
+        try {
+            encoded = Encode(now);
+        } catch (...) {
+            RethrowNamingMember(path, now);
+        }
         std::memcpy(bytes, encoded.data(), length);
     }
 }
@@ -236,7 +259,12 @@ class Struct final : public Codec {
             const auto new_it = now.find(name);
             const Json old_value = old_it == before.end() ? Json(RawText(bytes + g.offset, g.size)) : *old_it;
             if (new_it != now.end() && *new_it != old_value) {
-                const Bytes raw = ParseRaw(new_it->get<std::string>(), int64_t(g.size));
+                Bytes raw;
+                try {
+                    raw = ParseRaw(new_it->get<std::string>(), int64_t(g.size));
+                } catch (...) {
+                    RethrowNamingMember(path + "/" + name, *new_it);
+                }
                 std::memcpy(bytes + g.offset, raw.data(), g.size);
             }
         }

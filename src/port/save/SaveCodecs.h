@@ -33,6 +33,12 @@ class Codec {
 };
 using CodecPtr = std::shared_ptr<const Codec>;
 
+// Inside a catch block: the error being handled, rethrown as one Error that names the member at
+// `path` (a key path such as "boxes/1/box_name") and why; an Error that names it (or a member
+// inside it) already is rethrown as it is. What the JSON library or the C++ library refused is said in the document's
+// words, never in the library's text.
+[[noreturn]] void RethrowNamingMember(const std::string& path, const Json& value);
+
 enum class ByteOrder { Big, Little };
 enum class TextEncoding { Handheld, Latin1 };
 

@@ -1,7 +1,6 @@
 #include "port/save/SaveValue.h"
 
 #include <cstdio>
-#include <limits>
 
 namespace brevast_save {
 
@@ -77,12 +76,28 @@ Bytes ParseRaw(const std::string& text, int64_t expected_size) {
         if (star == std::string::npos) {
             throw Error("bad fill value " + text);
         }
-        const int value = std::stoi(text.substr(5, star - 5), nullptr, 16);
-        const long long wide = std::stoll(text.substr(star + 1), nullptr, 10);
-        if (wide < std::numeric_limits<int32_t>::min() || wide > std::numeric_limits<int32_t>::max()) {
-            throw std::out_of_range("fill count");
+        // The byte is hexadecimal digits (its low byte counts), the count decimal digits with an
+        // optional sign: read here, so that a typed value fails with this model's sentence.
+        const std::string byte = text.substr(5, star - 5);
+        const std::string digits = text.substr(star + 1);
+        const size_t first = !digits.empty() && (digits[0] == '-' || digits[0] == '+') ? 1 : 0;
+        bool ok = !byte.empty() && digits.size() > first && digits.size() - first <= 10;
+        int value = 0;
+        for (size_t i = 0; ok && i < byte.size(); i++) {
+            ok = HexDigit(byte[i]) >= 0;
+            value = (value << 4 | (ok ? HexDigit(byte[i]) : 0)) & 0xFF;
         }
-        const int64_t count = wide < 0 ? 0 : wide;
+        for (size_t i = first; ok && i < digits.size(); i++) {
+            ok = digits[i] >= '0' && digits[i] <= '9';
+        }
+        if (!ok) {
+            throw Error("bad fill value " + text);
+        }
+        int64_t magnitude = 0;  // at most 10 digits: no overflow
+        for (size_t i = first; i < digits.size(); i++) {
+            magnitude = magnitude * 10 + (digits[i] - '0');
+        }
+        const int64_t count = digits[0] == '-' ? 0 : magnitude;
         // The count is checked before the bytes exist: a typed "fill:00*2000000000" allocates nothing.
         if (expected_size >= 0 && count != expected_size) {
             throw Error("raw field must be " + std::to_string(expected_size) + " bytes, got " +
@@ -107,7 +122,17 @@ int64_t ToInt(const Json& value) {
     switch (value.type()) {
         case Json::value_t::number_integer: return value.get<int64_t>();
         case Json::value_t::number_unsigned: return int64_t(value.get<uint64_t>());
-        case Json::value_t::number_float: return int64_t(value.get<double>());
+        case Json::value_t::number_float: {
+            // Truncated, once it is known to fit: a float outside the 64-bit range (or not a
+            // number at all) has no integer.
+            const double number = value.get<double>();
+            if (!(number > -9223372036854775808.0 && number < 9223372036854775808.0)) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%g", number);
+                throw Error(std::string("the number ") + text + " is out of range");
+            }
+            return int64_t(number);
+        }
         case Json::value_t::boolean: return value.get<bool>() ? 1 : 0;
         case Json::value_t::string: return ParseInt(value.get<std::string>(), 10);
         default: break;

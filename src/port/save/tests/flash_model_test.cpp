@@ -190,16 +190,25 @@ TEST(FlashModel, RefusalsLeaveNothingChanged) {
         {"251 items", [](Json& d) { d["item_lists"][0]["entries"] = Json(std::vector<Json>(251, Json::object())); },
          "item_lists/0/entries: at most 250 entries"},
         {"header name", [](Json& d) { d["teams"][0][0]["name"] = "ABCDEFGHIJKL"; },
-         "text 'ABCDEFGHIJKL' needs 13 bytes, field has 12"},
+         "teams/0/0/name: text 'ABCDEFGHIJKL' needs 13 bytes, field has 12"},
         {"box name", [](Json& d) { d["boxes"][0]["box_name"] = "ABCDEFGHIJKLMNOP"; },
-         "text 'ABCDEFGHIJKLMNOP' needs 17 bytes, field has 16"},
+         "boxes/0/box_name: text 'ABCDEFGHIJKLMNOP' needs 17 bytes, field has 16"},
         {"nickname", [](Json& d) { d["boxes"][0]["entries"] = {{{"nickname", "ABCDEFGHIJK"}}}; },
-         "text 'ABCDEFGHIJK' needs 12 bytes, field has 11"},
+         "boxes/0/entries/0: text 'ABCDEFGHIJK' needs 12 bytes, field has 11"},
         {"trainer name", [](Json& d) { d["boxes"][0]["entries"] = {{{"trainer_name", "ABCDEFGHIJK"}}}; },
-         "text 'ABCDEFGHIJK' needs 12 bytes, field has 11"},
+         "boxes/0/entries/0: text 'ABCDEFGHIJK' needs 12 bytes, field has 11"},
         {"version 1", [](Json& d) { d["version"] = 1; },
          "save documents of version 1 describe another layout; export the save again"},
-        {"short image", [](Json& d) { d["image"][7] = "00"; }, "raw field must be 16384 bytes, got 1"},
+        {"short image", [](Json& d) { d["image"][7] = "00"; }, "image/7: raw field must be 16384 bytes, got 1"},
+        // What the JSON library or the C++ library would refuse is said with the member, in the
+        // document's words, and a number is range-checked before it becomes an integer.
+        {"no image", [](Json& d) { d.erase("image"); }, "image is missing"},
+        {"image copy of a number", [](Json& d) { d["image"][2] = 7; }, "image/2: a value of the wrong kind (number)"},
+        {"box name of a number", [](Json& d) { d["boxes"][0]["box_name"] = 5; },
+         "boxes/0/box_name: a value of the wrong kind (number)"},
+        {"huge value", [](Json& d) { d["teams"][0][0]["value"] = 1e300; },
+         "teams/0/0/value: the number 1e+300 is out of range"},
+        {"fill of letters", [](Json& d) { d["image"][0] = "fill:zz*16384"; }, "image/0: bad fill value fill:zz*16384"},
     };
     const Bytes base = Testing::ResetFlashImage();
     const Json doc = FlashModel::FromImage(base).Export();

@@ -1,6 +1,8 @@
 // The save model's value layer and its text encodings.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ErrorText.h"
 
 #include <string>
@@ -40,7 +42,10 @@ TEST(SaveValue, RawTextAndParseRaw) {
     for (const auto& r : refusals) {
         EXPECT_EQ(ErrorOf([&] { ParseRaw(r.text, r.expected); }), r.error) << r.text;
     }
-    EXPECT_THROW(ParseRaw("fill:zz*2", -1), std::invalid_argument);
+    // A typed value that is no fill form fails with the model's sentence, never the C library's.
+    for (const char* typed : {"fill:zz*2", "fill:*2", "fill:ff*", "fill:ff*2x", "fill:ff*99999999999"}) {
+        EXPECT_EQ(ErrorOf([&] { ParseRaw(typed, -1); }), std::string("bad fill value ") + typed) << typed;
+    }
 }
 
 TEST(SaveValue, FromHexPositions) {
@@ -74,6 +79,12 @@ TEST(SaveValue, ToIntTruthyAndPaths) {
     EXPECT_EQ(ToInt(-2.9), -2);
     EXPECT_EQ(ToInt("12"), 12);
     EXPECT_EQ(ToInt(Json(uint64_t(1) << 63)), INT64_MIN);
+    // A float is range-checked before it is truncated: past 64 bits (or not a number) it has no integer.
+    EXPECT_EQ(ToInt(9.2e18), int64_t(9.2e18));
+    for (const double far : {9.3e18, -9.3e18, 1e300, std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_EQ(ErrorOf([&] { ToInt(Json(far)); }).rfind("the number ", 0), 0u) << far;
+    }
     EXPECT_EQ(ErrorOf([] { ToInt(nullptr); }), "int() argument must be a string or a number, not null");
     EXPECT_EQ(ErrorOf([] { ToInt(Json::array()); }), "int() argument must be a string or a number, not array");
     for (const Json& falsy : {Json(""), Json::array(), Json::object(), Json(0), Json(0.0), Json(false), Json()}) {
