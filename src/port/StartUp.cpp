@@ -2,14 +2,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "port/MessageBox.h"
 #include "port/RomCheck.h"
 #include "port/runtime/Sha1.h"
 #include "port/lang/lang.h"
 #include "port/runtime/cart_rom.h"
+#include "port/runtime/flash.h"
 #include "port/runtime/rt_env.h"
+#include "port/save/AtomicSave.h"
 #include "vev/bridge/consolevariablebridge.h"
+#include "vev/core/Context.h"
 #include "vev/platform/Platform.h"
 
 std::string rom_refusal_text(const std::string& path, const std::string& digest, uint64_t size) {
@@ -55,6 +61,8 @@ bool rom_load_for_start(const std::string& path) {
 void restart_with_launcher() {
     std::fflush(nullptr);
     Vev::Platform::SetEnvironment("PORT_SAFE_MODE", nullptr);
+    // The copy started here takes the folder's lock; this process ends at once all the same.
+    Vev::Platform::ReleaseInstanceLock();
     unsigned long error = 0;
     if (Vev::Platform::StartSelf("--launcher", &error)) {
         std::_Exit(0);
@@ -83,4 +91,94 @@ void startup_language(const std::string& rom_path) {
         std::fprintf(stderr, "[language] text %s: %s; English instead\n", name.c_str(), error.c_str());
         lang_build_game_text("");
     }
+}
+
+std::string already_running_text(const std::string& folder) {
+    return "Norvane is already running from " + folder +
+           ".\nSwitch to its window, or close it before you start Norvane again.";
+}
+
+bool startup_claim_folder() {
+    const std::string folder = Vev::Context::GetAppDirectory();
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::u8path(folder), ignored);
+    std::string reason;
+    const std::string lock = Vev::Context::GetPathInAppDirectory("norvane.lock");
+    switch (Vev::Platform::TakeInstanceLock(lock.c_str(), reason)) {
+        case Vev::Platform::InstanceLock::Taken:
+        case Vev::Platform::InstanceLock::Unavailable:  // a folder that cannot be written: the set-up says so
+            return true;
+        case Vev::Platform::InstanceLock::HeldByAnother:
+            break;
+    }
+    port_message_box("Norvane: already running", already_running_text(folder));
+    return false;
+}
+
+namespace {
+
+std::filesystem::path utf8_path(const std::string& text) {
+    return std::filesystem::u8path(text);
+}
+
+std::string utf8_text(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+bool exists_at(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// Copies one file when the target is not there yet; false with the reason.
+bool copy_once(const std::string& from, const std::string& to, std::string& reason) {
+    std::vector<uint8_t> bytes;
+    // The largest file beside a save: the trainer memory's bound.
+    if (!Vev::Platform::ReadWholeRegularFile(from.c_str(), 16u << 20, bytes, reason)) {
+        return false;
+    }
+    return WriteSaveFileAtomic(utf8_path(to), bytes.data(), bytes.size(), reason);
+}
+
+}  // namespace
+
+void startup_adopt_working_folder_save(const std::string& target) {
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec) / "norvane.flash";
+    if (ec || exists_at(utf8_path(target)) || !std::filesystem::is_regular_file(here, ec)) {
+        return;
+    }
+    const std::string old = utf8_text(here);
+    std::string reason;
+    if (!copy_once(old, target, reason)) {
+        // The progress stays where it is rather than a fresh save starting beside the program.
+        Vev::Platform::SetEnvironment("PORT_FLASH_FILE", old.c_str());
+        std::fprintf(stderr, "[flash] the save %s could not be copied to %s (%s): it is used where it is\n",
+                     old.c_str(), target.c_str(), reason.c_str());
+        return;
+    }
+    // What lives beside the save goes with it: the trainer memory, the colour choices, the SRAM.
+    const std::string sram_here = utf8_text(here.parent_path() / "norvane.sra");
+    std::string sram_there = target;
+    const size_t dot = sram_there.find_last_of('.');
+    const size_t sep = sram_there.find_last_of("/\\");
+    sram_there = (dot != std::string::npos && (sep == std::string::npos || dot > sep) ? sram_there.substr(0, dot)
+                                                                                      : sram_there) + ".sra";
+    const std::pair<std::string, std::string> companions[] = {
+        {old + ".memory", target + ".memory"}, {old + ".hue", target + ".hue"}, {old + ".shiny", target + ".shiny"},
+        {sram_here, sram_there}};
+    for (const auto& [from, to] : companions) {
+        std::string ignored;
+        if (std::filesystem::is_regular_file(utf8_path(from), ec) && !exists_at(utf8_path(to))) {
+            copy_once(from, to, ignored);
+        }
+    }
+    std::fprintf(stderr,
+                 "[flash] the save %s was copied to %s, where saves go from now on; the original is left in place\n",
+                 old.c_str(), target.c_str());
+}
+
+void startup_remove_save_leftovers() {
+    RemoveSaveLeftovers(utf8_path(flash_file_path()));
 }

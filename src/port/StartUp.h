@@ -20,9 +20,27 @@ bool rom_load_for_start(const std::string& path);
 // The text of the cannot-read report (without the usage line).
 std::string rom_unreadable_text(const std::string& path, const std::string& reason);
 
-// Starts the program again with "--launcher" and ends this process; returns only when the new
-// process could not be started.
+// Starts the program again with "--launcher" (giving up the folder's lock first) and ends this
+// process; returns only when the new process could not be started.
 void restart_with_launcher();
+
+// Takes the program folder's lock ("norvane.lock", the system's lock on an open file, so a copy
+// that crashed leaves none behind). False when another copy of the program holds it: then the
+// player is told, on standard error and in a box titled "Norvane: already running", and the start
+// ends. A folder where no lock can be taken (it cannot be written) does not stop the start.
+bool startup_claim_folder();
+// The text of that refusal.
+std::string already_running_text(const std::string& folder);
+
+// Saves lived in the working folder ("norvane.flash") for starts with an image before they moved
+// beside the program: when `target` (the save of the program's folder) is not there yet and the
+// working folder holds a norvane.flash, it is copied to `target` once, with the files beside it
+// (trainer memory, colour choices, SRAM), the originals left in place, and one line says so. When
+// the copy fails the save of the working folder is used (PORT_FLASH_FILE), with a line saying why.
+void startup_adopt_working_folder_save(const std::string& target);
+// Removes what saves killed inside their write left beside the save and in its backups folder
+// (once the folder's lock is held).
+void startup_remove_save_leftovers();
 
 // The language set-up: installs the cartridge windows, loads a regional image from
 // PORT_LANGUAGE_ROM, the announcer voices beside the US image (rom_path), then, without a regional

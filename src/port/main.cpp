@@ -1,6 +1,7 @@
 // The program's entry on the main thread, which is also the window thread: arguments, the
-// low-address reservation, the fatal-error handlers, the cartridge image (without one: the
-// configuration repair, then the launcher after the engine set-up), the engine set-up, the
+// low-address reservation, the fatal-error handlers, the folder's lock, the save's place, the
+// cartridge image (without one: the configuration repair, then the launcher after the engine
+// set-up), the engine set-up, the
 // language, the shader warm-up, the game's boot, then the main loop until the window closes. The
 // process ends with std::_Exit: game threads are never joined.
 #include <chrono>
@@ -67,12 +68,23 @@ int main(int argc, char** argv) {
     // Every line of standard error from here on also reaches the log once it is open.
     Vev::Platform::CopyStandardError();
     engine_trace_startup("reservation");
+    // One copy of the program per folder: a second would write the same save and settings.
+    if (!startup_claim_folder()) {
+        return 1;
+    }
+
+    // Both ways of starting keep the save in the application folder; a save of the working folder,
+    // where starts with an image kept it before, is taken along once.
+    const bool save_defaulted = !Vev::Platform::EnvironmentHas("PORT_FLASH_FILE");
+    set_default_flash_file();
+    if (save_defaulted) {
+        startup_adopt_working_folder_save(default_flash_save_path());
+    }
+    startup_remove_save_leftovers();
 
     std::string path = line.path;
     if (path.empty()) {
-        // The launcher's start: the save defaults into the application folder, and a damaged
-        // configuration is set aside before anything reads it.
-        set_default_flash_file();
+        // The launcher's start: a damaged configuration is set aside before anything reads it.
         const std::string note = Port::RepairConfigAtStartup(engine_config_path("norvane.cfg.json"));
         if (!note.empty()) {
             std::fprintf(stderr, "[config] %s\n", note.c_str());

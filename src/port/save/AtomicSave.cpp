@@ -118,9 +118,19 @@ bool is_temp_name(const std::string& name) {
     return true;
 }
 
-// Removes the folder's temporaries left by writers that were killed mid-write: regular files of
-// this writer's naming scheme not touched for a minute. Nothing else is touched.
-void sweep_stale_temporaries(const fs::path& folder) {
+// True for a partial backup copy_backup makes: "." and a token, then ".bak.part".
+bool is_partial_backup_name(const std::string& name) {
+    const std::string tail = ".bak.part";
+    if (name.size() <= 1 + tail.size() || name[0] != '.' ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0) {
+        return false;
+    }
+    return is_temp_name(kTempPrefix + name.substr(1, name.size() - 1 - tail.size()));
+}
+
+// Removes the folder's regular files whose names `leftover` accepts and that were not touched for
+// `age` (zero: any); nothing else is touched.
+void sweep(const fs::path& folder, bool (*leftover)(const std::string&), fs::file_time_type::duration age) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     if (ec) {
@@ -128,7 +138,7 @@ void sweep_stale_temporaries(const fs::path& folder) {
     }
     const auto now = fs::file_time_type::clock::now();
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-        if (!is_temp_name(utf8(it->path().filename()))) {
+        if (!leftover(utf8(it->path().filename()))) {
             continue;
         }
         std::error_code entry_ec;
@@ -136,10 +146,16 @@ void sweep_stale_temporaries(const fs::path& folder) {
             continue;
         }
         const auto written = fs::last_write_time(it->path(), entry_ec);
-        if (!entry_ec && now - written > kStaleAge) {
+        if (!entry_ec && now - written >= age) {
             remove_quietly(it->path());
         }
     }
+}
+
+// Removes the folder's temporaries left by writers that were killed mid-write: regular files of
+// this writer's naming scheme not touched for a minute (another writer may still be at work).
+void sweep_stale_temporaries(const fs::path& folder) {
+    sweep(folder, is_temp_name, kStaleAge);
 }
 
 }  // namespace
@@ -222,6 +238,20 @@ bool WriteSaveFileAtomic(const fs::path& target_in, const void* data, size_t siz
     }
     g_replaced_this_run.insert(key);
     return true;
+}
+
+void RemoveSaveLeftovers(const fs::path& target_in) {
+    std::lock_guard<std::mutex> lock(g_writer_mutex);
+    std::error_code ec;
+    fs::path target = fs::absolute(target_in, ec);
+    if (ec) {
+        target = target_in;
+    }
+    target = target.lexically_normal();
+    fs::path backups = target;
+    backups += ".backups";
+    sweep(target.parent_path(), is_temp_name, fs::file_time_type::duration::zero());
+    sweep(backups, is_partial_backup_name, fs::file_time_type::duration::zero());
 }
 
 void RecordSaveError(const std::string& message) {

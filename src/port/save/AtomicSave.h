@@ -14,6 +14,12 @@
 bool WriteSaveFileAtomic(const std::filesystem::path& target, const void* data, size_t size,
                          std::string& message);
 
+// Removes what writes of `target` killed half-way left behind: the temporaries of this writer
+// beside it (".norvane-save-<token>") and the partial backups (".<token>.bak.part") in its backups
+// folder, whatever their age. Only for a start that holds the program folder's instance lock: no
+// other writer can be at work then. Nothing else is touched.
+void RemoveSaveLeftovers(const std::filesystem::path& target);
+
 // Keeps the first save-failure message of the run until it is taken; later ones are dropped while
 // one is pending.
 void RecordSaveError(const std::string& message);

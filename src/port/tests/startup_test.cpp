@@ -1,16 +1,20 @@
 // The program's start-up end to end: the test program with a fake game in place of the game's
 // boot, run as a child in a fresh application folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -374,6 +378,85 @@ TEST_F(StartUp, WithoutAnImageTheLauncherRunsAndHandsOver) {
         << play.err;
 }
 
+
+// Started with an image, as from the launcher, the save is saves/norvane.flash in the program's
+// folder. A norvane.flash of the working folder, where such starts kept it before, is copied there
+// once with the files beside it, one line saying so, the originals left in place.
+TEST_F(StartUp, TheSaveLivesBesideTheProgramAndAnOldOneIsTakenAlongOnce) {
+    const std::filesystem::path saves = home.Path() / "saves";
+    const std::string flash = (saves / "norvane.flash").string();
+    Testing::WriteText(home.Path() / "norvane.flash", std::string(0x20000, '\x42'));
+    Testing::WriteText(home.Path() / "norvane.flash.memory", "memory");
+    Testing::WriteText(home.Path() / "norvane.sra", "sram");
+    const ChildRun first = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=5", "small.z64", 60);
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.err.find("[fake] PORT_FLASH_FILE=" + flash + "\n"), std::string::npos) << first.err;
+    const std::string line = "[flash] the save " + (home.Path() / "norvane.flash").string() + " was copied to " +
+                             flash + ", where saves go from now on; the original is left in place\n";
+    EXPECT_NE(first.err.find(line), std::string::npos) << first.err;
+    EXPECT_EQ(Testing::ReadText(flash), std::string(0x20000, '\x42'));
+    EXPECT_EQ(Testing::ReadText(flash + ".memory"), "memory");
+    EXPECT_EQ(Testing::ReadText(saves / "norvane.sra"), "sram");
+    EXPECT_EQ(Testing::ReadText(home.Path() / "norvane.flash"), std::string(0x20000, '\x42'));
+
+    // Once there, the save of the program's folder is the one: nothing is copied again.
+    Testing::WriteText(home.Path() / "norvane.flash", std::string(0x20000, '\x43'));
+    const ChildRun second = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=5", "small.z64", 60);
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.err.find("[flash] the save"), std::string::npos) << second.err;
+    EXPECT_EQ(Testing::ReadText(flash), std::string(0x20000, '\x42'));
+    // A save named by PORT_FLASH_FILE stays the one.
+    const ChildRun named = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=5 PORT_FLASH_FILE=mine.flash", "small.z64", 60);
+    EXPECT_NE(named.err.find("[fake] PORT_FLASH_FILE=mine.flash\n"), std::string::npos) << named.err;
+}
+
+// A save killed between its temporary's write and the rename leaves its temporary and a partial
+// backup; the next start removes them and nothing else.
+TEST_F(StartUp, TheNextStartRemovesTheLeftoversOfASaveKilledInsideItsWrite) {
+    const std::filesystem::path saves = home.Path() / "saves";
+    std::filesystem::create_directories(saves / "norvane.flash.backups");
+    const std::filesystem::path temp = saves / ".norvane-save-1800000000000000000-0";
+    const std::filesystem::path part = saves / "norvane.flash.backups" / ".1800000000000000000-0.bak.part";
+    const std::filesystem::path backup = saves / "norvane.flash.backups" / "1700000000000000000-0.bak";
+    for (const auto& file : {temp, part, backup}) {
+        Testing::WriteText(file, "left");
+    }
+    const ChildRun run = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=5", "small.z64", 60);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(temp));
+    EXPECT_FALSE(std::filesystem::exists(part));
+    EXPECT_EQ(Testing::ReadText(backup), "left");
+}
+
+// A second copy started on the folder of a running one says so and ends before it opens a window;
+// the first runs on, and once it has ended the folder is free again.
+TEST_F(StartUp, ASecondCopyOnOneFolderSaysOneIsRunningAndEnds) {
+    ChildRun first;
+    std::thread running([&] { first = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=300", "small.z64", 90); });
+    // The lock is taken before anything else of the start: wait until the first copy holds it.
+    const std::string lock = (home.Path() / "norvane.lock").string();
+    bool held = false;
+    for (int i = 0; i < 600 && !held; i++) {
+        const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+        held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        if (!held) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ASSERT_TRUE(held);
+    const ChildRun second = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=5 PORT_TRACE_STARTUP=1", "small.z64", 30);
+    EXPECT_EQ(second.status, 1) << second.err;
+    EXPECT_NE(second.err.find("Norvane is already running from " + home.Path().string()), std::string::npos)
+        << second.err;
+    EXPECT_EQ(second.err.find("[startup] window"), std::string::npos) << second.err;
+    running.join();
+    EXPECT_EQ(first.status, 0) << first.err;
+    const ChildRun third = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=5", "small.z64", 60);
+    EXPECT_EQ(third.status, 0) << third.err;
+}
 
 // A walk through the launcher as a person makes it, by its developer script: the cartridge image
 // and the save typed into the path entry (no file dialog can be shown), a Game Boy cartridge for

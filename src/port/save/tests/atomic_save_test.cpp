@@ -203,4 +203,37 @@ TEST_F(AtomicSaveTest, StaleTemporariesOfKilledWritesAreRemoved) {
     EXPECT_EQ(Read(dir_ / "norvane.flash"), "abc");
 }
 
+// At a start (which holds the folder's instance lock) the leftovers of a save killed inside its
+// write go, however fresh: its temporaries beside the save and the partial backups in its backups
+// folder. Every other name, and a folder of a leftover's name, stays.
+TEST_F(AtomicSaveTest, TheStartRemovesTheLeftoversOfASaveKilledInsideItsWrite) {
+    const fs::path target = dir_ / "saves" / "norvane.flash";
+    const fs::path backups = dir_ / "saves" / "norvane.flash.backups";
+    fs::create_directories(backups);
+    Write(target, "progress");
+    struct Entry {
+        fs::path path;
+        bool removed;
+    } entries[] = {
+        {dir_ / "saves" / ".norvane-save-1800000000000000000-0", true},
+        {backups / ".1800000000000000000-0.bak.part", true},
+        {backups / "1700000000000000000-0.bak", false},
+        {backups / ".notes.bak.part", false},
+        {dir_ / "saves" / ".1800000000000000000-1.bak.part", false},  // only in the backups folder
+        {dir_ / "saves" / ".norvane-save-notes", false},
+        {dir_ / ".norvane-save-1800000000000000000-2", false},  // another folder
+    };
+    for (const Entry& e : entries) {
+        Write(e.path, "left");
+    }
+    fs::create_directory(dir_ / "saves" / ".norvane-save-1800000000000000000-3");
+    RemoveSaveLeftovers(target);
+    for (const Entry& e : entries) {
+        EXPECT_EQ(!fs::exists(e.path), e.removed) << e.path;
+    }
+    EXPECT_TRUE(fs::is_directory(dir_ / "saves" / ".norvane-save-1800000000000000000-3"));
+    EXPECT_EQ(Read(target), "progress");
+    RemoveSaveLeftovers(dir_ / "missing" / "norvane.flash");  // no folder: nothing to do
+}
+
 }  // namespace
