@@ -32,7 +32,9 @@ TEST(LanguageProgram, AnUnreadableLanguageImageLeavesTheGameInEnglish) {
     Testing::ProgramRunOptions o = Options();
     o.env = {"PORT_LANGUAGE_ROM=/nonexistent"};
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({"text-archive"}, kQuitAt, o);
-    EXPECT_TRUE(run.Has("[language] /nonexistent cannot be read: the game stays in English\n")) << run.log;
+    EXPECT_TRUE(run.Has("[language] /nonexistent cannot be read (no such file or directory): the game stays in "
+                        "English\n"))
+        << run.log;
     EXPECT_TRUE(run.Has("[language] text: English, text archive 0x")) << run.log;
     ExpectEndedAtTheQuit(run);
 }
