@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "port/address/link_tables.h"
@@ -16,6 +17,10 @@ struct ImageBytes {
     bool filled = false;
 };
 
+// The cache is filled from every thread that lifts: the game threads and the main thread's
+// display-list resolver, which lifts the addresses its lists name. An entry, once filled, keeps
+// its bytes for the run, so a reader holds no lock after the lookup.
+std::mutex g_cache_lock;
 std::vector<ImageBytes> g_cache;
 uint64_t g_cache_install = 0;  // the link_install_count the cache was filled under
 // Decompressed buffers live for the whole run; kept here so leak checkers see them owned.
@@ -28,6 +33,7 @@ uint32_t be32(const uint8_t* p) {
 }  // namespace
 
 void lift_image_cache_reset() {
+    std::lock_guard<std::mutex> lock(g_cache_lock);
     g_cache.clear();
 }
 
@@ -39,6 +45,7 @@ const uint8_t* lift_get_image_data(int32_t image, uint64_t* length) {
     if (image < 0 || static_cast<uint32_t>(image) >= t.image_count || rom == nullptr) {
         return nullptr;
     }
+    std::lock_guard<std::mutex> lock(g_cache_lock);
     if (g_cache_install != link_install_count()) {
         g_cache.clear();
         g_cache_install = link_install_count();

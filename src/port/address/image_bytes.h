@@ -1,8 +1,8 @@
 // The bytes of each game image as the console would have them after loading: the cartridge image
 // from the image's ROM offset, or the decompressed bytes of an image stored as a PERS-SZP
 // container. Cached per image for the whole run (decompressed buffers are never freed); every read
-// of the cartridge image is bounded by its size. Runs on the game thread holding the run token
-// (or the main thread at start-up).
+// of the cartridge image is bounded by its size. Any thread: the game threads, the main thread at
+// start-up and its display-list resolver; the cache has a lock of its own.
 #pragma once
 
 #include <cstdint>

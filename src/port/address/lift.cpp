@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -32,8 +33,8 @@ thread_local int t_depth = 0;
 // guarded all the same.
 thread_local int t_type_depth = 0;
 
-uint32_t g_own_copies = 0;
-uint32_t g_not_in_data_reports = 0;
+std::atomic<uint32_t> g_own_copies{0};
+std::atomic<uint32_t> g_not_in_data_reports{0};
 bool g_word_arrays_done = false;
 
 LiftMissObserver g_observer = nullptr;
@@ -76,9 +77,14 @@ UnnamedBlock* unnamed_at(uint32_t index) {
 }
 
 // The blocks by console page (4 KiB), each page's list in creation order, so that lift_address
-// visits only the blocks that can hold an address, in the order the list has them. Used by
-// lift_address alone (under the run token).
+// visits only the blocks that can hold an address, in the order the list has them.
 std::unordered_map<uint32_t, std::vector<uint32_t>> g_unnamed_pages;
+
+// Finding and making unnamed blocks (the page index, the list's appends, the conversion of a new
+// block, which lifts the pointers in it and so comes back here) is done under this lock: the game
+// threads lift under the run token, and the main thread's display-list resolver lifts the
+// addresses its lists name while they run.
+std::recursive_mutex g_unnamed_lock;
 
 void unnamed_index(uint32_t index, const UnnamedBlock& block) {
     if (block.console_length == 0) {
@@ -116,7 +122,9 @@ UnnamedBlock* unnamed_append(const UnnamedBlock& block) {
 }
 
 // ---- Type facts, computed once per installed table set ----
-const LinkTables* g_facts_for = nullptr;
+std::mutex g_facts_lock;
+std::atomic<const LinkTables*> g_facts_for{nullptr};
+std::atomic<uint32_t> g_facts_count{0};  // the type count the facts were computed for
 std::vector<uint8_t> g_plain;     // per type: 1 plain
 std::vector<uint8_t> g_pointers;  // per type: 1 has pointers
 
@@ -162,9 +170,19 @@ bool compute_pointers(const LinkTables& t, uint32_t type, int depth) {
     return false;
 }
 
+bool facts_current(const LinkTables& t) {
+    return g_facts_for.load(std::memory_order_acquire) == &t &&
+           g_facts_count.load(std::memory_order_acquire) == t.type_count;
+}
+
+// Computed by the first thread that asks after a table install; the others wait for it.
 void ensure_facts() {
     const LinkTables& t = link_tables();
-    if (g_facts_for == &t && g_plain.size() == t.type_count) {
+    if (facts_current(t)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(g_facts_lock);
+    if (facts_current(t)) {
         return;
     }
     g_plain.assign(t.type_count, 0);
@@ -173,7 +191,8 @@ void ensure_facts() {
         g_plain[i] = compute_plain(t, i, 0);
         g_pointers[i] = compute_pointers(t, i, 0);
     }
-    g_facts_for = &t;
+    g_facts_count.store(t.type_count, std::memory_order_release);
+    g_facts_for.store(&t, std::memory_order_release);
 }
 
 bool valid_type(int32_t type) {
@@ -602,6 +621,7 @@ void* lift_address(uint32_t a, int32_t t) {
     if (LinkFunction f = lift_find_function(a)) {
         return reinterpret_cast<void*>(f);
     }
+    std::lock_guard<std::recursive_mutex> unnamed(g_unnamed_lock);
     const auto page = g_unnamed_pages.find(a >> 12);
     const size_t candidates = page != g_unnamed_pages.end() ? page->second.size() : 0;
     for (size_t k = 0; k < candidates; ++k) {
@@ -737,7 +757,7 @@ void lift_audit() {
         lift_image(int32_t(i));
     }
     std::fprintf(stderr, "[lift] audit: %u images, %u pointers into pointer-free symbol tails, %u unnamed blocks\n",
-                 t.image_count, g_own_copies, lift_unnamed_count());
+                 t.image_count, g_own_copies.load(), lift_unnamed_count());
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(0);
@@ -853,6 +873,7 @@ void lift_set_miss_observer(LiftMissObserver observer, void* context) {
 }
 
 void lift_reset_for_tests() {
+    std::lock_guard<std::recursive_mutex> unnamed(g_unnamed_lock);
     g_unnamed_count.store(0);
     g_unnamed_pages.clear();
     g_copies_low.store(UINTPTR_MAX);
@@ -860,6 +881,7 @@ void lift_reset_for_tests() {
     g_own_copies = 0;
     g_not_in_data_reports = 0;
     g_word_arrays_done = false;
-    g_facts_for = nullptr;
+    g_facts_for.store(nullptr);
+    g_facts_count.store(0);
     lift_image_cache_reset();
 }

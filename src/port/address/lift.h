@@ -6,8 +6,10 @@
 // bytes ("raw") and are read big-endian by their users.
 //
 // Runs on the thread that asks: the main thread for the resident image at start-up, game threads
-// (one at a time, under the run token) afterwards. The host-pointer queries may also be read by
-// the display-list code under its own lock; the unnamed block list never moves a record.
+// (one at a time, under the run token) afterwards, and the main thread's display-list resolver,
+// which lifts the addresses its lists name while a game thread runs: unnamed blocks are found and
+// made under a lock of their own (the image bytes under theirs). The host-pointer queries may also
+// be read by the display-list code under its own lock; the unnamed block list never moves a record.
 //
 // Switches (read once): PORT_TRACE_LIFT, PORT_LIFT_AUDIT, PORT_NO_LIFT_WORD_ARRAYS.
 #pragma once

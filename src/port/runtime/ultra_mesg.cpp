@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "port/runtime/host_clock.h"
@@ -17,13 +19,23 @@ struct QueueWaiters {
     std::vector<UltraThread*> senders;
 };
 
+// A queue's 64-bit message slots. An array a queue has pointed at is never freed: a queue made
+// again at the same address reuses its array when it fits, and when it needs more slots it gets a
+// new one while the old stays (a copy of the old queue, or a pointer into its ring, still reads and
+// writes memory that is there).
+struct HostSlots {
+    std::unique_ptr<OSMesg[]> live;
+    size_t capacity = 0;
+    std::vector<std::unique_ptr<OSMesg[]>> outgrown;
+};
+
 // Both tables are guarded by the OS mutex; their entries live to the end of the process.
 std::unordered_map<OSMesgQueue*, QueueWaiters>& waiters() {
     static auto* t = new std::unordered_map<OSMesgQueue*, QueueWaiters>();
     return *t;
 }
-std::unordered_map<OSMesgQueue*, std::vector<OSMesg>>& host_slots() {
-    static auto* t = new std::unordered_map<OSMesgQueue*, std::vector<OSMesg>>();
+std::unordered_map<OSMesgQueue*, HostSlots>& host_slots() {
+    static auto* t = new std::unordered_map<OSMesgQueue*, HostSlots>();
     return *t;
 }
 
@@ -155,9 +167,16 @@ void ultra_create_mesg_queue(OSMesgQueue* mq, OSMesg* msgs, s32 count) {
     mq->msgCount = count;
     waiters().erase(mq);
     if (count > 1) {
-        std::vector<OSMesg>& slots = host_slots()[mq];
-        slots.assign(static_cast<size_t>(count), nullptr);
-        mq->msg = slots.data();
+        HostSlots& slots = host_slots()[mq];
+        if (static_cast<size_t>(count) > slots.capacity) {
+            if (slots.live) {
+                slots.outgrown.push_back(std::move(slots.live));
+            }
+            slots.live = std::make_unique<OSMesg[]>(static_cast<size_t>(count));
+            slots.capacity = static_cast<size_t>(count);
+        }
+        std::fill_n(slots.live.get(), count, nullptr);
+        mq->msg = slots.live.get();
     } else {
         mq->msg = msgs;
     }

@@ -1,4 +1,6 @@
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "address_testing.h"
 
@@ -235,6 +237,39 @@ TEST_F(LiftTest, CompressedImageIsDecodedOnce) {
     const uint8_t* a = lift_get_image_data(kLinkImage_fragment5, &length);
     EXPECT_EQ(length, 0x40u);
     EXPECT_EQ(lift_get_image_data(kLinkImage_fragment5, &length), a);
+}
+
+// The display-list resolver lifts from the main thread while a game thread reads image bytes and
+// lifts on its own: both fill the image-bytes cache and make unnamed blocks (ThreadSanitizer's run
+// reports a missing lock), and both get the one block of each address.
+TEST_F(LiftTest, TheResolversThreadAndAGameThreadLiftAtOnce) {
+    const uint32_t addresses[] = {0x80000620, 0x80000C00, 0x80001100, 0x80000624};
+    for (int round = 0; round < 40; ++round) {
+        lift_reset_for_tests();
+        std::atomic<int> ready{0};
+        void* seen[2][4] = {};
+        const uint8_t* packed[2] = {};
+        const auto lift_all = [&](int side) {
+            ready.fetch_add(1);
+            while (ready.load() < 2) {
+            }
+            uint64_t length = 0;
+            packed[side] = lift_get_image_data(kLinkImage_fragment5, &length);
+            for (int k = 0; k < 4; ++k) {
+                bool resolved = false;
+                seen[side][k] = side == 0 ? dl_resolve_address(addresses[k], &resolved) : lift_pointer(addresses[k]);
+            }
+            (void)lift_get_image_bytes(0x80000400, 4);
+        };
+        std::thread resolver(lift_all, 0);
+        lift_all(1);
+        resolver.join();
+        for (int k = 0; k < 4; ++k) {
+            ASSERT_TRUE(is_host(seen[0][k])) << std::hex << addresses[k];
+            EXPECT_EQ(seen[0][k], seen[1][k]) << std::hex << addresses[k];
+        }
+        EXPECT_EQ(packed[0], packed[1]);
+    }
 }
 
 TEST_F(LiftTest, AuditSummaryInAChild) {

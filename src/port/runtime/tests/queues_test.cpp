@@ -75,6 +75,34 @@ TEST(UltraQueues, SendJamReceiveAndLimits) {
 }
 
 // A send that readies a receiver of strictly higher priority runs it before the send returns.
+// A queue made again at the same address with more slots must not free the ring a copy of the old
+// queue still points at (AddressSanitizer's run reports a use after free); each ring keeps its own
+// messages, and a queue made again that fits keeps its array, cleared.
+TEST(UltraQueues, AQueueMadeAgainLeavesTheOldRingToACopyOfTheOldQueue) {
+    OSMesgQueue q;
+    OSMesg slots[64];
+    ultra_create_mesg_queue(&q, slots, 2);
+    OSMesg* const first = q.msg;
+    OSMesgQueue copy = q;
+    ultra_create_mesg_queue(&q, slots, 64);
+    EXPECT_NE(q.msg, first);
+    ultra_post_mesg(&copy, M(7));
+    ultra_post_mesg(&q, M(8));
+    OSMesg out = nullptr;
+    ASSERT_EQ(ultra_recv_mesg(&copy, &out, OS_MESG_NOBLOCK), 0);
+    EXPECT_EQ(V(out), 7u);
+    ASSERT_EQ(ultra_recv_mesg(&q, &out, OS_MESG_NOBLOCK), 0);
+    EXPECT_EQ(V(out), 8u);
+    EXPECT_EQ(ultra_recv_mesg(&q, &out, OS_MESG_NOBLOCK), -1);
+
+    OSMesg* const grown = q.msg;
+    ultra_post_mesg(&q, M(9));
+    ultra_create_mesg_queue(&q, slots, 3);
+    EXPECT_EQ(q.msg, grown);
+    EXPECT_EQ(q.msg[0], nullptr);
+    EXPECT_EQ(ultra_recv_mesg(&q, &out, OS_MESG_NOBLOCK), -1);
+}
+
 TEST(UltraQueues, SendPreemptsForHigherPriorityReceiver) {
     struct Case {
         OSPri receiver;
