@@ -17,7 +17,7 @@ mkdir -p "$stand" "$tools"
 
 # The real tools the package step and the stand-ins may use; everything else (the real apt-get,
 # dpkg-query and sudo among them) is out of reach.
-for t in bash env dirname basename mkdir rm cat tail head awk grep sed sort cut tr mktemp nproc; do
+for t in bash env dirname basename mkdir rm cat tail head awk grep sed sort cut tr mktemp nproc touch; do
     p=$(command -v "$t") && ln -s "$p" "$tools/$t"
 done
 
@@ -64,7 +64,7 @@ verb=
 for a in "$@"; do case $a in -*) ;; *) verb=$a; break ;; esac; done
 echo "${STANDIN_VIA:-direct} frontend=${DEBIAN_FRONTEND:-} $*" >> "$STANDIN_LOG"
 if [ "$verb" = "${STANDIN_APT_FAIL:-}" ]; then
-    echo "E: stand-in $verb failure" >&2
+    echo "E: ${STANDIN_APT_REASON:-stand-in $verb failure}" >&2
     exit 100
 fi
 EOF
@@ -156,6 +156,19 @@ not root, no sudo|without-sudo|1000||needs-root
 apt-get update fails|with-sudo|0|update|update-failed
 apt-get install fails|with-sudo|0|install|install-failed
 EOF
+
+# Reading the private source lists (for SDL3 and ImGui) fails with apt's own reason, not a guess.
+case="source lists expired"
+expired="Release file for http://deb.example/debian/dists/trixie/InRelease is expired (invalid since 2d 3h). Updates for this repository will not be applied."
+run_setup "$stand" NORVANE_SETUP_ONLY=sources STANDIN_APT_FAIL=update STANDIN_APT_REASON="$expired"
+if [[ $err == *"no Debian archive serving bookworm"* ]]; then
+    echo "skipped [$case]: this machine's apt sources name no bookworm archive"
+else
+    check_failed "reading the trixie and sid source lists from "
+    [[ $(tail -n 1 <<< "$err") == *" failed: $expired; its log is "* ]] ||
+        fail "the reason is not apt's: $(tail -n 1 <<< "$err")"
+    [[ $err != *"Check that the mirror serves them"* ]] || fail "advises to check the mirror: $err"
+fi
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"

@@ -138,6 +138,11 @@ std::string engine_folder_notice(const std::string& folder, const std::string& r
            "Start Norvane from a folder you can write to,\nor set VEV_HOME to one.";
 }
 
+std::string engine_no_display_text(const std::string& reason) {
+    return "Norvane found no display to open its window on (" + reason +
+           "): start it from a desktop session.";
+}
+
 bool Init() {
     return engine_init_with_archive(Vev::kBuiltinArchiveName, Vev::GetBuiltinArchiveData(),
                                     Vev::GetBuiltinArchiveSize());
@@ -249,6 +254,14 @@ bool engine_init_with_archive(const std::string& archiveName, const void* archiv
     });
     context->GetChildren().Add(crashHandler);
     CrashHandlerBridgeSetInstance(crashHandler);
+
+    // Without a display (a console, an SSH session) no window can open: the player is told so in
+    // one sentence and the start ends, before the renderer would fail on it.
+    if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
+        port_message_box("Norvane: no display", engine_no_display_text(SDL_GetError()));
+        return false;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 
     context->GetChildren().Add(window);
     WindowBridgeSetInstance(window);

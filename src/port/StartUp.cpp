@@ -1,5 +1,6 @@
 #include "port/StartUp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +37,22 @@ bool rom_check_loaded(const std::string& path) {
     return false;
 }
 
+bool rom_header_is_the_game(const std::string& path) {
+    std::vector<uint8_t> head;
+    std::string reason;
+    static const uint8_t kMagic[4] = {0x80, 0x37, 0x12, 0x40};
+    return Vev::Platform::ReadRegularFileStart(path.c_str(), 0x31, head, reason) && head.size() == 0x31 &&
+           std::equal(kMagic, kMagic + 4, head.begin()) &&
+           std::string(head.begin() + 0x20, head.end()) == "VINTARI BREVAST 2";
+}
+
+std::string rom_cut_off_text(const std::string& path, uint64_t size) {
+    return path + " is shorter than the cartridge: " + std::to_string(size) + " of its " +
+           std::to_string(Port::kRomImageSize) +
+           " bytes.\n\nThe file was probably cut off while it was copied or downloaded: copy the whole image "
+           "again.";
+}
+
 std::string rom_unreadable_text(const std::string& path, const std::string& reason) {
     return "Could not read ROM '" + path + "'\nReason: " + reason;
 }
@@ -48,7 +65,12 @@ bool rom_load_for_start(const std::string& path) {
             return rom_check_loaded(path);
         case CartRomRead::SizeRefused:
             // The size alone rules the file out: no digest, so a file of gigabytes is never read.
-            port_message_box("Norvane: wrong ROM", rom_refusal_text(path, "", size));
+            // The game's own header on a shorter file says the copy was cut off on its way.
+            if (size < Port::kRomImageSize && rom_header_is_the_game(path)) {
+                port_message_box("Norvane: ROM cut off", rom_cut_off_text(path, size));
+            } else {
+                port_message_box("Norvane: wrong ROM", rom_refusal_text(path, "", size));
+            }
             return false;
         case CartRomRead::Unreadable:
             break;

@@ -371,11 +371,12 @@ int LauncherWindow::ChoiceRow(const char* id, const std::vector<std::string>& op
 
 bool LauncherWindow::PlayButton(const char* label, float x, float y, float w, float h, float rounding, bool enabled) {
     ImGui::BeginDisabled(!enabled);
-    ImGui::PushStyleColor(ImGuiCol_Button, ColourVec(kSuccess));
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ColourVec(kSuccessHover));
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ColourVec(0x268A39));
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
-    ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(1.0f, 1.0f, 1.0f, 0.85f));
+    // Disabled, it is grey: a green button that does nothing reads as a fault.
+    ImGui::PushStyleColor(ImGuiCol_Button, ColourVec(enabled ? kSuccess : kLine));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ColourVec(enabled ? kSuccessHover : kLine));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ColourVec(enabled ? 0x268A39 : kLine));
+    ImGui::PushStyleColor(ImGuiCol_Text, enabled ? ImVec4(1.0f, 1.0f, 1.0f, 1.0f) : ColourVec(kDimText));
+    ImGui::PushStyleColor(ImGuiCol_Border, enabled ? ImVec4(1.0f, 1.0f, 1.0f, 0.85f) : ColourVec(kDimText));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, rounding * mScale);
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 2.0f * mScale);
     const bool pressed = ButtonAt(label, x, y, w, h, LauncherFont::Title);
@@ -652,7 +653,14 @@ void LauncherWindow::DrawPathEntry() {
     }
     // Over the launcher's window, which goes to the front every frame.
     ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-    ImGui::TextWrapped("No file dialog could be shown (%s). Type the file's path:", reason.c_str());
+    // SDL's reason (its dialog drivers) means nothing to a player: the log keeps it.
+    if (!mEntryShown || mEntryReasonLogged != reason) {
+        mEntryReasonLogged = reason;
+        std::fprintf(stderr, "[launcher] no system file dialog (%s): the path entry stands in\n", reason.c_str());
+    }
+    const char* heading = "This system shows no file dialog: type the file's path here.";
+    mTexts.push_back({heading, 0.0f, 0.0f, kMainText});
+    ImGui::TextWrapped("%s", heading);
     ImGui::TextUnformatted(("Start folder: " + (folder.empty() ? std::string("-") : folder)).c_str());
     ImGui::TextUnformatted(("Files: " + filters).c_str());
     // After a refused path the text is selected, so that typing replaces it.
@@ -694,6 +702,11 @@ void LauncherWindow::DrawPathEntry() {
 }
 
 // ---- Bottom bar
+
+std::string PlayRefusalText(const std::string& rom, const std::string& verdict) {
+    return PathFileName(rom) + " cannot be played: " + verdict +
+           ".\n\nChoose the original Vintari Brevast 2 (USA) cartridge image (.z64) with Change.";
+}
 
 void LauncherWindow::StartIfReady() {
     if (confirm_ready_to_play(*mSettings)) {
@@ -849,6 +862,14 @@ void LauncherWindow::DrawBottomBar(float width) {
     if (play && verdict.empty()) {
         StartIfReady();
     }
+    // A refused image: PLAY is grey, and says why when it is pointed at or pressed.
+    const bool refused = !verdict.empty() && !s.rom.empty();
+    if (refused && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+        ImGui::SetTooltip("%s", PlayRefusalText(s.rom, verdict).c_str());
+        if (ImGui::IsMouseReleased(ImGuiMouseButton_Left) && mModal == -1) {
+            launcher_show_box(LauncherBox::Error, "Cannot play", PlayRefusalText(s.rom, verdict));
+        }
+    }
     bool autoPlay = s.autoPlay;
     if (CheckboxAt("Auto-play", &autoPlay, width - 158.0f, 526.0f)) {
         s.autoPlay = autoPlay;
@@ -856,8 +877,12 @@ void LauncherWindow::DrawBottomBar(float width) {
     if (ImGui::IsItemHovered()) {
         ImGui::SetTooltip("Start the game directly next time (hold Shift while starting to see this launcher)");
     }
-    if (!*mPlay && ImGui::IsKeyPressed(ImGuiKey_Enter, true) && verdict.empty() && !PageOpen() && mModal == -1) {
-        StartIfReady();
+    if (!*mPlay && !PageOpen() && mModal == -1) {
+        if (verdict.empty() && ImGui::IsKeyPressed(ImGuiKey_Enter, true)) {
+            StartIfReady();
+        } else if (refused && ImGui::IsKeyPressed(ImGuiKey_Enter, false)) {
+            launcher_show_box(LauncherBox::Error, "Cannot play", PlayRefusalText(s.rom, verdict));
+        }
     }
 }
 

@@ -48,6 +48,9 @@ struct DrawnText {
     uint32_t colour;
 };
 
+// The refusal's sentence that PLAY gives for a refused cartridge image (its file name, the verdict).
+std::string PlayRefusalText(const std::string& rom, const std::string& verdict);
+
 float launcher_width();
 float launcher_height();
 bool launcher_handheld();
@@ -320,6 +323,7 @@ class LauncherWindow : public Vev::GuiWindow {
     char mEntry[1024] = {};
     std::string mEntryProblem;
     bool mEntryShown = false;
+    std::string mEntryReasonLogged;  // SDL's reason for no dialog, once in the log
     int mEntryRefocus = 0;  // frames left of focusing the field again after a refused path
 
     // Language prompt: -1 undecided, 0 none, 1 asking, 2 the closing note; its kind and second

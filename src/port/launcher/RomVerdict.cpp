@@ -85,6 +85,10 @@ std::string launcher_rom_verdict(const LauncherSettings& settings) {
         }
         Cache& cache = IdentityCache();
         const FileKey key = KeyOf(settings.rom);
+        // The game's own header on a file shorter than the cartridge: a copy cut off on its way.
+        if (key.size < Port::kRomImageSize && !rom_size_accepted(key.size)) {
+            return "Shorter than the cartridge: probably cut off";
+        }
         if (!(key == cache.key)) {
             cache.key = key;
             cache.value = rom_check_file(settings.rom);

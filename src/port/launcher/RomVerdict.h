@@ -11,8 +11,9 @@
 struct LauncherSettings;
 
 // Empty when accepted; else "No ROM loaded", "Cannot open the file", "Not an N64 ROM",
-// "Byte-swapped (.v64): use .z64", "Little-endian (.n64): use .z64", "Not Vintari Brevast 2" or
-// "Not the original dump".
+// "Byte-swapped (.v64): use .z64", "Little-endian (.n64): use .z64", "Not Vintari Brevast 2",
+// "Shorter than the cartridge: probably cut off" (the game's header on a file shorter than 64 MiB)
+// or "Not the original dump".
 std::string launcher_rom_verdict(const LauncherSettings& settings);
 // The file's first bytes, at most n; empty when it cannot be opened. SIZE_MAX reads it whole.
 std::vector<uint8_t> read_file_prefix(const std::string& path, size_t n);

@@ -252,6 +252,9 @@ TEST_F(StartUp, AnUnwritableFolderStartsWithTheLogOnStandardError) {
         EXPECT_NE(run.err.find(notice), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("terminate"), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("[quit] window close at frame "), std::string::npos) << run.err;
+        // The settings cannot be saved there: said once, not at every save of the start.
+        const std::string failed = "Failed to save config file ";
+        EXPECT_EQ(run.err.find(failed), run.err.rfind(failed)) << run.err;
     }
     std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
 }
@@ -276,6 +279,16 @@ TEST_F(StartUp, RefusedStartsEndWithOneBeforeAnyWindow) {
     std::filesystem::resize_file(MakeEmpty(home.Path() / "huge.z64"), uint64_t{4} << 30);
     std::filesystem::create_directories(home.Path() / "folder.z64");
     ASSERT_EQ(::mkfifo((home.Path() / "pipe.z64").c_str(), 0600), 0);
+    // Half of the game's image, its header and all: a copy cut off on its way.
+    MakeImage(home.Path() / "cut.z64", Port::kRomImageSize / 2);
+    {
+        FILE* cut = std::fopen((home.Path() / "cut.z64").c_str(), "r+b");
+        ASSERT_NE(cut, nullptr);
+        std::fwrite("\x80\x37\x12\x40", 1, 4, cut);
+        std::fseek(cut, 0x20, SEEK_SET);
+        std::fputs("VINTARI BREVAST 2", cut);
+        std::fclose(cut);
+    }
     MakeImage(home.Path() / "locked.z64", 4096);
     std::filesystem::permissions(home.Path() / "locked.z64", std::filesystem::perms::none);
     const auto unreadable = [](const std::string& name, const std::string& reason) {
@@ -290,6 +303,9 @@ TEST_F(StartUp, RefusedStartsEndWithOneBeforeAnyWindow) {
     std::vector<Case> cases = {
         {"wrong image", "image.z64", wrongRom("image.z64", "SHA-1 " + digest + " (67108864 bytes)")},
         {"wrong size", "short.z64", wrongRom("short.z64", "(67108863 bytes)")},
+        {"cut off", "cut.z64",
+         "cut.z64 is shorter than the cartridge: 33554432 of its 67108864 bytes.\n\nThe file was probably cut off "
+         "while it was copied or downloaded: copy the whole image again.\n"},
         {"huge file", "huge.z64", wrongRom("huge.z64", "(4294967296 bytes)")},
         {"missing file", "missing.z64", unreadable("missing.z64", "no such file or directory")},
         {"folder", "folder.z64", unreadable("folder.z64", "is a folder")},
@@ -456,6 +472,22 @@ TEST_F(StartUp, ASecondCopyOnOneFolderSaysOneIsRunningAndEnds) {
     EXPECT_EQ(first.status, 0) << first.err;
     const ChildRun third = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=5", "small.z64", 60);
     EXPECT_EQ(third.status, 0) << third.err;
+}
+
+// Without a display (a console, an SSH session) both ways of starting say so in one sentence and
+// end with 1, before any renderer is set up; nothing crashes.
+TEST_F(StartUp, WithoutADisplayTheStartSaysSoAndEndsWithOne) {
+    for (const char* argument : {"small.z64", ""}) {
+        SCOPED_TRACE(argument);
+        const ChildRun run =
+            Start(home, "DISPLAY= WAYLAND_DISPLAY= SDL_VIDEO_DRIVER=x11 PORT_ANY_ROM=1 PORT_QUIT_AT=5", argument, 30);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("Norvane found no display to open its window on ("), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("): start it from a desktop session.\n"), std::string::npos) << run.err;
+        for (const char* crash : {"terminate", "Crash", "crash", "OpenGL"}) {
+            EXPECT_EQ(run.err.find(crash), std::string::npos) << crash << " in " << run.err;
+        }
+    }
 }
 
 // A walk through the launcher as a person makes it, by its developer script: the cartridge image

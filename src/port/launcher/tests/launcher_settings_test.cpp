@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "port/RomCheck.h"
 #include "port/launcher/LauncherSettings.h"
 #include "port/launcher/Readiness.h"
 #include "port/launcher/RomVerdict.h"
@@ -156,7 +157,8 @@ TEST_F(LauncherSettingsTest, CartridgeImageVerdicts) {
         {"n64", N64Header(0x40, 0x12, ""), "Little-endian (.n64): use .z64"},
         {"0x80 without partner", N64Header(0x80, 0x12, "VINTARI BREVAST 2"), "Not an N64 ROM"},
         {"other game", N64Header(0x80, 0x37, "VINTARI BREVAST 1"), "Not Vintari Brevast 2"},
-        {"right title, wrong size", N64Header(0x80, 0x37, "VINTARI BREVAST 2"), "Not the original dump"},
+        {"right title, cut short", N64Header(0x80, 0x37, "VINTARI BREVAST 2"),
+         "Shorter than the cartridge: probably cut off"},
         {"anything else", N64Header(0x12, 0x34, ""), "Not an N64 ROM"},
     };
     LauncherSettings s;
@@ -175,6 +177,10 @@ TEST_F(LauncherSettingsTest, CartridgeImageVerdicts) {
         WriteBytes(file, c.bytes);
         EXPECT_EQ(launcher_rom_verdict(s), c.verdict) << c.what;
     }
+    // Longer than the cartridge, the right title is not a cut copy.
+    WriteBytes(file, N64Header(0x80, 0x37, "VINTARI BREVAST 2"));
+    fs::resize_file(file, Port::kRomImageSize + 1);
+    EXPECT_EQ(launcher_rom_verdict(s), "Not the original dump");
 }
 
 TEST_F(LauncherSettingsTest, IdentityIsHashedOncePerFileVersion) {
@@ -182,6 +188,7 @@ TEST_F(LauncherSettingsTest, IdentityIsHashedOncePerFileVersion) {
     LauncherSettings s;
     s.rom = file.string();
     WriteBytes(file, N64Header(0x80, 0x37, "VINTARI BREVAST 2", 4096));
+    fs::resize_file(file, Port::kRomImageSize);  // the cartridge's size: the digest decides
     for (int i = 0; i < 3; i++) {
         EXPECT_EQ(launcher_rom_verdict(s), "Not the original dump");
     }

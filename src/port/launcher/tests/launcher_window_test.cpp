@@ -104,7 +104,7 @@ TEST_F(LauncherWindowTest, RefusedImagesShowTheirVerdict) {
         Bytes bytes;
         const char* verdict;
     };
-    const Case cases[] = {{Z64("VINTARI BREVAST 2"), "Not the original dump"},
+    const Case cases[] = {{Z64("VINTARI BREVAST 2"), "Shorter than the cartridge: probably cut off"},
                           {[] { Bytes b = Z64(""); b[0] = 0x37; b[1] = 0x80; return b; }(), "Byte-swapped (.v64): use .z64"}};
     Open();
     for (const Case& c : cases) {
@@ -114,6 +114,19 @@ TEST_F(LauncherWindowTest, RefusedImagesShowTheirVerdict) {
         Frame();
         EXPECT_NE(Text(c.verdict), nullptr) << c.verdict;
         EXPECT_NE(Text("x.z64"), nullptr);
+        // PLAY is grey and, pressed (or Enter), says why instead of doing nothing.
+        boxes.clear();
+        Click(1060.0f - 206.0f + 91.0f, 452.0f + 33.0f);
+        Testing::Press(ImGuiKey_Enter);
+        Frame();
+        Testing::Release(ImGuiKey_Enter);
+        Frame();
+        EXPECT_FALSE(play);
+        ASSERT_EQ(boxes.size(), 2u) << c.verdict;
+        for (const Box& box : boxes) {
+            EXPECT_EQ(box.title, "Cannot play");
+            EXPECT_EQ(box.text.rfind(std::string("x.z64 cannot be played: ") + c.verdict + ".", 0), 0u) << box.text;
+        }
     }
 }
 
@@ -148,6 +161,11 @@ TEST_F(LauncherWindowTest, PathEntryStandsInForTheDialogAndEnablesTheSlot) {
     Frame();
     ImGuiWindow* entry = Testing::FindImGuiWindow("Open a file##launcher-path");
     ASSERT_NE(entry, nullptr);
+    // It says the path can be typed there, not SDL's words for its dialog drivers.
+    EXPECT_NE(Text("This system shows no file dialog: type the file's path here."), nullptr);
+    for (const Port::DrawnText& t : launcher->DrawnTexts()) {
+        EXPECT_EQ(t.text.find("driver"), std::string::npos) << t.text;
+    }
     // Shown over the launcher's own window, which goes to the front every frame.
     const ImVector<ImGuiWindow*>& order = ImGui::GetCurrentContext()->Windows;
     EXPECT_GT(order.index_from_ptr(std::find(order.begin(), order.end(), entry)),

@@ -82,6 +82,8 @@ class Config : public Component {
     std::shared_ptr<Window> mWindow;
     // A file that did not parse and could not be moved aside: never overwrite it.
     bool mBrokenFileKept = false;
+    // The last save failure logged (empty after a save that worked).
+    std::string mLastSaveFailure;
     std::map<uint32_t, std::shared_ptr<ConfigVersionUpdater>> mVersionUpdaters;
 };
 

@@ -263,22 +263,27 @@ void Config::RebuildNested() {
 
 bool Config::Save() {
     std::lock_guard lock(SaveMutex());
+    // Each start saves several times: the same failure again is logged once, until a save succeeds.
+    const auto failed = [this](const std::string& text) {
+        if (text != mLastSaveFailure) {
+            mLastSaveFailure = text;
+            VEV_CONFIG_LOG(spdlog::level::err, "{}", text);
+        }
+        return false;
+    };
     try {
         RebuildNested();
     } catch (const json::exception& e) {
-        VEV_CONFIG_LOG(spdlog::level::err, "Failed to save config file {}: {}; the previous file was kept", mPath,
-                       e.what());
-        return false;
+        return failed(
+            fmt::format("Failed to save config file {}: {}; the previous file was kept", mPath, e.what()));
     }
     if (mPath == "None") {
         return true;
     }
     if (mBrokenFileKept) {
-        VEV_CONFIG_LOG(spdlog::level::err,
-                       "Failed to save config file {}: it does not parse and could not be moved aside; the "
-                       "previous file was kept",
-                       mPath);
-        return false;
+        return failed(fmt::format("Failed to save config file {}: it does not parse and could not be moved aside; "
+                                  "the previous file was kept",
+                                  mPath));
     }
     // Text that is not valid UTF-8 is written with replacement characters rather than failing
     // the whole save.
@@ -298,26 +303,22 @@ bool Config::Save() {
     switch (Platform::WriteAndReplace(std::filesystem::path(target), std::filesystem::path(tempPath), text.data(),
                                       text.size(), {}, &errorCode)) {
         case Platform::ReplaceResult::Written:
+            mLastSaveFailure.clear();
             return true;
         case Platform::ReplaceResult::CannotCreate:
-            VEV_CONFIG_LOG(spdlog::level::err, "Failed to save config file {}: cannot create {}", mPath, tempPath);
-            return false;
+            return failed(fmt::format("Failed to save config file {}: cannot create {}", mPath, tempPath));
         case Platform::ReplaceResult::Aborted:
         case Platform::ReplaceResult::WriteFailed:
-            VEV_CONFIG_LOG(spdlog::level::err, "Failed to save config file {}: write failed; the previous file was kept",
-                           mPath);
-            return false;
+            return failed(
+                fmt::format("Failed to save config file {}: write failed; the previous file was kept", mPath));
         case Platform::ReplaceResult::CannotReplace:
-            VEV_CONFIG_LOG(spdlog::level::err,
-                           "Failed to save config file {}: cannot replace it (error {}); the previous file was kept",
-                           mPath, errorCode);
-            return false;
+            return failed(fmt::format(
+                "Failed to save config file {}: cannot replace it (error {}); the previous file was kept", mPath,
+                errorCode));
         case Platform::ReplaceResult::NotRegularFile:
-            VEV_CONFIG_LOG(spdlog::level::err,
-                           "Failed to save config file {}: {} is not a regular file and is left alone; the "
-                           "settings are kept in memory",
-                           mPath, target);
-            return false;
+            return failed(fmt::format("Failed to save config file {}: {} is not a regular file and is left alone; "
+                                      "the settings are kept in memory",
+                                      mPath, target));
     }
     return false;
 }

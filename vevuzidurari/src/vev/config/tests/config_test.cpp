@@ -345,11 +345,20 @@ TEST_F(ConfigFile, AFailedSaveKeepsThePreviousFileAndSaysWhy) {
     fs::create_directories(ConfigPath() + ".tmp");
     Vev::Config config(ConfigPath());
     config.SetInt("Window.Width", 6);
-    EXPECT_FALSE(config.Save());
-    EXPECT_EQ(mSink->Count(spdlog::level::err, "Failed to save config file " + ConfigPath() + ": cannot create " +
-                                                   ConfigPath() + ".tmp"),
-              1);
+    // A start saves several times: the same failure is logged once, and again only after a save
+    // that worked.
+    for (int i = 0; i < 4; i++) {
+        EXPECT_FALSE(config.Save());
+    }
+    const std::string cannot =
+        "Failed to save config file " + ConfigPath() + ": cannot create " + ConfigPath() + ".tmp";
+    EXPECT_EQ(mSink->Count(spdlog::level::err, cannot), 1);
     EXPECT_EQ(ReadFile(ConfigPath()), R"({"Window":{"Width":5}})");
+    fs::remove_all(ConfigPath() + ".tmp");
+    EXPECT_TRUE(config.Save());
+    fs::create_directories(ConfigPath() + ".tmp");
+    EXPECT_FALSE(config.Save());
+    EXPECT_EQ(mSink->Count(spdlog::level::err, cannot), 2);
 }
 
 class RecordingUpdater : public Vev::ConfigVersionUpdater {
