@@ -67,10 +67,11 @@ class ControlDeck : public Component {
     void UnblockGameInput(int32_t blockerId);
     bool AllGameInputBlocked() const { return !mGameInputBlockers.empty(); }
 
-    // Whether the input of one kind of device is withheld: all input blocked, or the GUI has it
-    // (Dear ImGui's current context). Gamepads: the menu is shown and "gControlNav" is set.
-    // Keyboard: an item of a window other than the game view is active, or a modal pop-up is open.
-    // Mouse: the mouse is over no window, or over one that is not the game view.
+    // Whether the input of one kind of device is withheld: all input blocked, or the window's GUI
+    // has it (asked through GuiBase). Gamepads: the menu is shown and "gControlNav" is set.
+    // Keyboard: the GUI says the keys are its own (IsKeyboardTakenByGui); without a GUI nobody
+    // has them. Mouse: the mouse is not over the game view (IsMouseOverGameView); without a GUI
+    // it is over no window, so the mouse is withheld.
     bool GamepadGameInputBlocked();
     bool KeyboardGameInputBlocked();
     bool MouseGameInputBlocked();

@@ -108,6 +108,9 @@ class Gui : public GuiBase {
     bool IsMenuShown() override;
     uint32_t GetGameViewWindowId() override;
     bool IsMouseOverActivePopup() override;
+    // Read from ImGui's current context (false without one), against GetGameViewWindowId.
+    bool IsKeyboardTakenByGui() override;
+    bool IsMouseOverGameView() override;
     // Makes the GUI take the connected gamepads again for its navigation.
     void RefreshGamepads() override;
 

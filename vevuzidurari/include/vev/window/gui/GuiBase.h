@@ -3,7 +3,8 @@
 // What the window base and the input layer ask of the GUI component. Gui (vev/window/gui/Gui.h) is
 // the one implementation and sits above them, with the resources and the input layer it draws;
 // the window holds it as this base, and Window::GetGui gives the full type to the layers above.
-// Main thread only.
+// Nothing here needs the GUI library: the input layer asks its questions through this base and
+// links no GUI. Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,12 @@ class GuiBase : public Component {
     virtual bool IsMouseOverAnyGuiItem() = 0;
     // A pop-up is open and the mouse is over the most recently opened one.
     virtual bool IsMouseOverActivePopup() = 0;
+    // The keys are the GUI's: an item of a window other than the game view is active, or a modal
+    // pop-up is open. The input layer then keeps the keyboard from the game.
+    virtual bool IsKeyboardTakenByGui() = 0;
+    // The mouse is over the game view window (false over another window or over none). The input
+    // layer keeps the mouse from the game everywhere else.
+    virtual bool IsMouseOverGameView() = 0;
     // Makes the GUI take the connected gamepads again for its navigation.
     virtual void RefreshGamepads() = 0;
     // Shows the text for `seconds` on the game overlay; nothing without one.

@@ -2,9 +2,6 @@
 
 #include <stdexcept>
 
-#include <imgui.h>
-#include <imgui_internal.h>
-
 #include "../ControllerLog.h"
 #include "vev/config/ConsoleVariable.h"
 #include "vev/controller/controldeck/ControlPort.h"
@@ -117,31 +114,16 @@ bool ControlDeck::KeyboardGameInputBlocked() {
     if (AllGameInputBlocked()) {
         return true;
     }
-    ImGuiContext* imgui = ImGui::GetCurrentContext();
-    if (imgui == nullptr) {
-        return false;
-    }
-    if (imgui->ActiveIdWindow != nullptr) {
-        auto gui = GetWindow()->GetGuiBase();
-        const uint32_t gameView = gui ? gui->GetGameViewWindowId() : 0;
-        if (imgui->ActiveIdWindow->ID != gameView) {
-            return true;
-        }
-    }
-    return ImGui::GetTopMostPopupModal() != nullptr;
+    auto gui = mWindow ? mWindow->GetGuiBase() : nullptr;
+    return gui != nullptr && gui->IsKeyboardTakenByGui();
 }
 
 bool ControlDeck::MouseGameInputBlocked() {
-    ImGuiContext* imgui = ImGui::GetCurrentContext();
-    if (imgui == nullptr || imgui->HoveredWindow == nullptr) {
-        return true;
-    }
     if (AllGameInputBlocked()) {
         return true;
     }
-    auto gui = GetWindow()->GetGuiBase();
-    const uint32_t gameView = gui ? gui->GetGameViewWindowId() : 0;
-    return imgui->HoveredWindow->ID != gameView;
+    auto gui = mWindow ? mWindow->GetGuiBase() : nullptr;
+    return gui == nullptr || !gui->IsMouseOverGameView();
 }
 
 std::shared_ptr<WheelHandler> ControlDeck::GetWheelHandler() const {

@@ -298,6 +298,23 @@ bool Gui::IsMouseOverActivePopup() {
     return IsMouseOverTopPopup();
 }
 
+bool Gui::IsKeyboardTakenByGui() {
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    if (context == nullptr) {
+        return false;
+    }
+    if (context->ActiveIdWindow != nullptr && context->ActiveIdWindow->ID != GetGameViewWindowId()) {
+        return true;
+    }
+    return ImGui::GetTopMostPopupModal() != nullptr;
+}
+
+bool Gui::IsMouseOverGameView() {
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    return context != nullptr && context->HoveredWindow != nullptr &&
+           context->HoveredWindow->ID == GetGameViewWindowId();
+}
+
 void Gui::RefreshGamepads() {
     SetupGamepadMode();
 }
