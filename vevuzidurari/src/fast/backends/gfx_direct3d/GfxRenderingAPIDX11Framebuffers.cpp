@@ -2,13 +2,13 @@
 // resolves, pixels in and out, depth read-back. Windows only.
 #include <algorithm>
 #include <cfloat>
-#include <cstdlib>
 #include <cstring>
 
 #include "Direct3DChoices.h"
 #include "GfxRenderingAPIDX11.h"
 #include "GfxWindowBackendDXGI.h"
 #include "fast/FrameCapture.h"
+#include "vev/platform/Platform.h"
 
 namespace Fast {
 
@@ -21,15 +21,12 @@ template <class T> void Release(T*& p) {
     }
 }
 
-bool Switch(const char* name) {
-    return std::getenv(name) != nullptr;
-}
 bool NoResizeKeep() {
-    static const bool on = Switch("PORT_NO_RESIZE_KEEP");
+    static const bool on = Vev::Platform::EnvironmentHas("PORT_NO_RESIZE_KEEP");
     return on;
 }
 bool NoFreshClear() {
-    static const bool on = Switch("PORT_NO_FRESH_CLEAR");
+    static const bool on = Vev::Platform::EnvironmentHas("PORT_NO_FRESH_CLEAR");
     return on;
 }
 
