@@ -20,10 +20,35 @@ check_pie_supported()
 add_compile_options(-ffp-contract=off -fno-fast-math)
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# Paths in the objects are relative: __FILE__ (the log lines' source locations, the reports)
+# reads "src/port/Engine.cpp", a generated source's "game/game_link_generated/game_link.cpp", and
+# the debug information names the build folder and the sources relative to the checkout. An
+# object then comes out the same from every checkout and every build folder of the same kind.
+# The third map is for the compiler cache, which hands the compiler the checkout's paths relative
+# to the build folder ("../src/port/Engine.cpp").
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
+file(RELATIVE_PATH norvane_source_from_build "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}")
+string(REGEX REPLACE "/$" "" norvane_source_from_build "${norvane_source_from_build}")
+if(norvane_source_from_build)
+    add_compile_options(-fmacro-prefix-map=${norvane_source_from_build}/=)
+endif()
+
+# The compiler cache, shared by the build folders of every checkout (the plain, sanitizer, fuzz
+# and Windows builds, other worktrees, a fresh clone on CI): it rewrites the checkout's absolute
+# paths relative to the build folder before hashing them (base folder), and, since the maps above
+# leave no absolute build folder in the debug information of a folder inside the checkout, it
+# leaves the working folder out of the hash there. The cache does not hash the prefix maps
+# themselves, so their objects keep to a namespace of their own, apart from objects built without
+# them (which name the sources by absolute or build-relative paths).
 find_program(NORVANE_CCACHE ccache)
 if(NORVANE_CCACHE)
-    set(CMAKE_C_COMPILER_LAUNCHER "${NORVANE_CCACHE}")
-    set(CMAKE_CXX_COMPILER_LAUNCHER "${NORVANE_CCACHE}")
+    set(norvane_ccache_env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NAMESPACE=norvane-relative-paths)
+    string(FIND "${CMAKE_BINARY_DIR}/" "${CMAKE_SOURCE_DIR}/" norvane_build_in_source)
+    if(norvane_build_in_source EQUAL 0)
+        list(APPEND norvane_ccache_env CCACHE_NOHASHDIR=1)
+    endif()
+    set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env ${norvane_ccache_env} ${NORVANE_CCACHE})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env ${norvane_ccache_env} ${NORVANE_CCACHE})
 endif()
 
 # NORVANE_SANITIZE: empty, or a comma-separated list for -fsanitize= (thread, address, undefined).
