@@ -1,7 +1,8 @@
 # norvane_link_tables(<target> NAME <tables> MAPS <folder>... [NAMESPACE <ns>] [LIBS <target>...]
 #                     [INCLUDES <folder>...])
 #
-# Runs norvane_linkgen over the map folders (a later folder adds to an earlier one) and builds the
+# Runs norvane_linkgen over the map folders or single images (a later folder adds to an earlier one;
+# an image file brings its folder's types) and builds the
 # static library <target> from the generated <tables>.cpp; its generated header <tables>.h is on
 # the library's public include path. LIBS are the libraries whose headers and symbols the map
 # names (the game's code); INCLUDES extra include folders for those headers.
@@ -12,7 +13,14 @@ function(norvane_link_tables target)
     set(header ${out}/${L_NAME}.h)
     set(inputs)
     foreach(folder ${L_MAPS})
-        file(GLOB_RECURSE jsons CONFIGURE_DEPENDS ${folder}/*.json)
+        if(IS_DIRECTORY ${folder})
+            file(GLOB_RECURSE jsons CONFIGURE_DEPENDS ${folder}/*.json)
+        else()
+            # One image of a map, with its folder's types.
+            get_filename_component(parent ${folder} DIRECTORY)
+            file(GLOB jsons CONFIGURE_DEPENDS ${parent}/types/*.json)
+            list(APPEND jsons ${folder})
+        endif()
         list(APPEND inputs ${jsons})
     endforeach()
     set(ns_args)

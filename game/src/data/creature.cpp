@@ -261,3 +261,7 @@ int32_t Creature_GetEggStage(const CreatureRecord* record) {
     const int32_t count = record->friendship;
     return count < 6 ? 1 : count <= 10 ? 2 : count <= 40 ? 3 : 4;
 }
+
+int32_t Pattern_FromValue(int32_t value) {
+    return uint16_t(value) % 9;
+}

@@ -92,3 +92,6 @@ int32_t Creature_GetStatusClass(uint16_t hp, uint8_t status);
 int32_t Creature_GetStatusIconClass(uint16_t hp, uint8_t status);
 const char* Creature_GetStatusText(uint16_t hp, uint8_t status);
 int32_t Creature_GetEggStage(const CreatureRecord* record);
+
+// The pattern (0-8) of the species with patterns, from its pattern value.
+int32_t Pattern_FromValue(int32_t value);

@@ -5,7 +5,7 @@
 #include "data/handheld_text.h"
 #include "data/species.h"
 #include "game_link.h"
-#include "graphics/text.h"
+#include "kernel/assets.h"
 #include "pending/pending.h"
 
 namespace {

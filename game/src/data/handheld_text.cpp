@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "game_link.h"
-#include "graphics/text.h"
-#include "graphics/utilities.h"
 #include "kernel/assets.h"
-#include "models/model_table.h"
+#include "kernel/strings.h"
+#include "kernel/assets.h"
+#include "data/model_table.h"
 #include "pending/pending.h"
 #include "port/address/lift.h"
 

@@ -1,10 +1,6 @@
-// The mini-game mode's resident part: the one MgContext and the QuizRequest of the resident data,
-// the boot that loads the mini-game library fragments and then alternates between the hub and the
-// chosen mini-game (or the quiz) until the hub says to leave, the same loop for the attract demo
-// of one game, the quiz requests and the calls into the mini-game library by console address.
-//
-// Steps: -1 the hub, 0-11 the mini-games, 254 the quiz as a mini-game, 255 leave; any other step
-// goes back to the hub with one "[minigame] step %d" line. Game main thread only.
+// The mini-game mode's records: the one MgContext and the QuizRequest of the resident data, the
+// twelve games' steps, the attract demo's counter and the quiz requests. The mode itself (the boot,
+// the hub and the step loop) is the flow's: flow/minigame_mode.h. Game main thread only.
 #pragma once
 
 #include <cstddef>
@@ -76,8 +72,6 @@ const MgGameStep& Mg_GameStep(int32_t step);
 // The attract demo's game: the resident counter advanced (11 wraps to 0) and its game.
 int32_t Mg_NextDemoGame();
 
-void Mg_BootMiniGames(int32_t demo);
-int32_t Mg_AfterGame(int32_t result, int32_t* next);
 void Mg_FillTieQuizRequest(MgContext* context, QuizRequest* request, int32_t winners);
 void Mg_FillQuizRequest(MgContext* context);
 void Mg_HumansToQuizMask(MgContext* context, QuizRequest* request);
@@ -86,12 +80,5 @@ int32_t Quiz_SetSinglePlayer(int32_t player);
 void Mg_InitContext(MgContext* context);
 void Mg_ResetSeries(MgContext* context);
 void Mg_DefaultWords(uint32_t* words);
-
-// The mini-game library's routines, called through their console addresses.
-void Mg_CallSetHumans(MgContext* context, int32_t mask, int32_t flag);
-void Mg_CallRegisterHumans(MgContext* context, int32_t mask);
-void Mg_CallCreditWinners();
-void Mg_CallInitSlots();
-void Mg_CallOpenCartridges(MgContext* context);
-void Mg_CallCloseCartridges(MgContext* context);
-void func_80072738();
+// The players whose winner flag is set.
+int32_t Mg_CountWinners(const MgContext* context);

@@ -6,10 +6,10 @@
 #include "data/handheld_text.h"
 #include "data/species.h"
 #include "game_link.h"
-#include "graphics/utilities.h"
+#include "kernel/strings.h"
 #include "kernel/archive.h"
 #include "kernel/assets.h"
-#include "models/model_table.h"
+#include "data/model_table.h"
 #include "pending/pending.h"
 
 namespace {

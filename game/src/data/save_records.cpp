@@ -2,15 +2,13 @@
 
 #include <cstring>
 
+#include "data/data_hooks.h"
 #include "data/handheld_text.h"
 #include "data/save.h"
 #include "game_link.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "pending/pending.h"
-#include "sound/commentary.h"
-#include "sound/game_sound.h"
-#include "sound/driver.h"
 
 namespace {
 
@@ -420,8 +418,7 @@ void Save_InitAndApplyOptions() {
     if (Save_OpenBank(kSettingsBank) != 0) {
         uint8_t options[kSaveOptionsSize] = {};
         Settings_GetOptions(options);
-        Sound_SetOutputMode(Sound_GetOutputModeForOption(options[kSaveOptionsOutput]));
-        Announcer_SetCommentaryEnabled(options[kSaveOptionsFlags] & 1);
+        DataHooks_ApplySoundOptions(options[kSaveOptionsOutput], options[kSaveOptionsFlags] & 1);
     }
     Heap_PopRegion(HeapTag("BKUP"));
 }

@@ -11,6 +11,7 @@
 #include "kernel/heap.h"
 #include "kernel/selection.h"
 #include "pending/pending.h"
+#include "data/data_hooks.h"
 
 namespace {
 
@@ -278,7 +279,7 @@ int32_t Session_ModeToRulesIndex(uint16_t mode, int32_t room, int32_t second_rou
 }
 
 int32_t Session_ModeToTable(uint16_t mode, int32_t room, int32_t second_round) {
-    const int32_t cup = enh_glc_cup_table(mode, room, second_round);
+    const int32_t cup = DataHooks_GlcCupTable(mode, room, second_round);
     if (cup >= 0) {
         return cup;
     }
@@ -331,6 +332,16 @@ int32_t Session_ModeToStage(uint16_t mode, int32_t room, int32_t match) {
 int32_t Session_RulesToSceneArg(int32_t rules_index) {
     static constexpr int8_t kArgs[15] = {9, 4, 5, 6, 7, 16, 0, 0, 1, 2, 3, 15, 8, 8, 17};
     return uint32_t(rules_index) < 15 ? kArgs[rules_index] : 0;
+}
+
+// The castle's battle-music pairs: every room answers the pair of the castle's rules (their scene,
+// the match counted from 1), the pair the flow has always played.
+void func_80067930(int32_t, int32_t* scene, int32_t* base) {
+    *scene = Session_RulesToSceneArg(6);
+    *base = 1;
+}
+void func_80067AE0(int32_t room, int32_t* scene, int32_t* base) {
+    func_80067930(room, scene, base);
 }
 
 int32_t Session_RoomToGroup(int32_t room) {

@@ -299,6 +299,10 @@ int32_t Session_ModeToTable(uint16_t mode, int32_t room, int32_t second_round);
 int32_t Session_ModeToTableAgain(uint16_t mode, int32_t room, int32_t second_round);
 int32_t Session_ModeToStage(uint16_t mode, int32_t room, int32_t match);
 int32_t Session_RulesToSceneArg(int32_t rules_index);
+// The castle's battle-music pair (scene, base of the index) of a room in the flow's numbering
+// (1-20): of its room source, and of the flow.
+void func_80067930(int32_t room_source, int32_t* scene, int32_t* base);
+void func_80067AE0(int32_t room, int32_t* scene, int32_t* base);
 int32_t Session_RoomToGroup(int32_t room);
 int32_t Session_CupRoomIndex(int32_t room);
 bool func_8006AFB4(int32_t table);

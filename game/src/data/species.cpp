@@ -5,7 +5,7 @@
 
 #include "game_link.h"
 #include "kernel/assets.h"
-#include "models/model_table.h"
+#include "data/model_table.h"
 #include "pending/pending.h"
 #include "port/address/lift.h"
 

@@ -8,7 +8,7 @@
 #include "data/save_records.h"
 #include "enhancements/academy_host_events.h"
 #include "kernel/heap.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "port/enhancements/EnhancementSettings.h"
 #include "port/lang/lang.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "data/creature.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/turn_records.h"
 #include "port/enhancements/CheatMasks.h"
 

@@ -5,7 +5,7 @@
 
 #include "data/creature.h"
 #include "data/session.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "port/enhancements/EnhancementSettings.h"
 #include "port/enhancements/StatExp.h"
 

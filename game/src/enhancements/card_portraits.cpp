@@ -17,7 +17,7 @@
 #include "models/animation.h"
 #include "models/geo.h"
 #include "models/model_loader.h"
-#include "models/model_table.h"
+#include "data/model_table.h"
 #include "models/model_views.h"
 #include "models/objects.h"
 #include "models/portraits.h"

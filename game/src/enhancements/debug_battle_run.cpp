@@ -13,7 +13,6 @@
 #include "game_link.h"
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
-#include "kernel/main_loop.h"
 #include "kernel/sched.h"
 #include "port/enhancements/EnhancementSettings.h"
 #include "sound/driver.h"

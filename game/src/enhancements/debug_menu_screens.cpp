@@ -13,7 +13,7 @@
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
-#include "kernel/main_loop.h"
+#include "enhancements/flow_calls.h"
 #include "kernel/rom.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"
@@ -239,7 +239,7 @@ void dbg_move_menu() {
 void Credits() {
     Sound_FadeOutAllInFrames(kMusicFadeFrames);
     Heap_PushRegion(HeapTag("dbcr"));
-    Mode_RunEnding();
+    enh_flow_run_ending();
     Heap_PopRegion(HeapTag("dbcr"));
     Sound_SetScene(2, 0, 0);
 }

@@ -58,3 +58,24 @@ int32_t enh_glc_memory_pair(int32_t room, int32_t match, int32_t* table, int32_t
 // A debug-menu battle runs (Cup mode stands aside).
 extern bool enh_debug_battle_running_flag;
 bool enh_debug_battle_running();
+
+// The castle's halls in Cup mode (glc_castle_hooks.cpp): the first hall's music, whether a cup's
+// event is due, the room a marker leads to.
+int32_t enh_glc_hall1_music(int32_t round);
+int32_t enh_glc_cup_event_due(int32_t round, uint8_t events);
+int32_t enh_glc_cup_target_room(int32_t marker_room);
+// The castle's teams: rows 72-81 are the cup tables made from other rows, others the archive's
+// entry; the bytes held (0 without a table) (glc_cup_flow.cpp).
+const uint8_t* enh_glc_team_row(RomArchive* archive, int32_t row, uint32_t* size);
+// The cup cards of the castle's panel (glc_cup_cards.cpp): the room colours once, the leader
+// cards on a cursor move, the other trainers' cards and the team view's steps (non-zero: the hook
+// placed its cards or took the step); the cursor's tint and the leader rows of the cups.
+void enh_glc_patch_halls();
+void enh_glc_cards_setup();
+void enh_glc_cards_slide_in();
+void enh_glc_cards_refresh();
+int32_t enh_glc_cards_team(const void* entry_state);
+int32_t enh_glc_cards_show_team(void* panel);
+int32_t enh_glc_cards_hide_team(void* panel);
+int32_t enh_glc_cup_cursor(int32_t cursor);
+int32_t enh_glc_cup_leader_row(int32_t row);

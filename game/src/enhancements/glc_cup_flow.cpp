@@ -11,7 +11,6 @@
 #include "enhancements/glc_extra.h"
 #include "kernel/archive.h"
 #include "kernel/heap.h"
-#include "kernel/main_loop.h"
 #include "pending/pending.h"
 #include "port/enhancements/EnhancementSettings.h"
 

@@ -10,7 +10,7 @@
 #include "kernel/input.h"
 #include "libultra/os_cont.h"
 #include "models/model_loader.h"
-#include "models/model_table.h"
+#include "data/model_table.h"
 #include "port/enhancements/EnhInput.h"
 #include "port/enhancements/EnhancementSettings.h"
 #include "port/enhancements/HueChoices.h"

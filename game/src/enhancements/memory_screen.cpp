@@ -14,7 +14,7 @@
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/rom.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "graphics/text.h"
 #include "kernel/input.h"
 #include "pending/pending.h"

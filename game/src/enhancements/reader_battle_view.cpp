@@ -2,7 +2,7 @@
 
 #include "enhancements/card_portraits.h"
 #include "fragments/battle/battle_fx_scene.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/turn_order.h"
 #include "game_link.h"
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "fast/Gfx.h"
+#include "kernel/video.h"
 
 struct DisplayListBuffer {
     Gfx* buffers[2];
@@ -22,14 +23,6 @@ struct DisplayListBuffer {
     uint8_t* tail;
 };
 
-struct GfxImage {
-    int16_t format;
-    int16_t size_code;
-    uint16_t width;
-    uint16_t height;
-    void* pixels;
-    GfxImage* depth;
-};
 
 struct GfxRect {
     int16_t left;

@@ -13,12 +13,8 @@
 
 namespace {
 
-MeterFrame g_ring[3];
-int16_t g_cpu_index;
-int16_t g_gfx_index;
 uint64_t g_longest_pair;
 MeterPeak g_peaks[2];
-uint64_t g_stopwatch;
 
 constexpr int32_t kLeft = 30;
 constexpr int32_t kCap = 225;
@@ -72,79 +68,12 @@ const char* Format(const TextPtr& t, const char* kinds, const char* builtin) {
 
 }  // namespace
 
-MeterFrame* Meter_GetRing() {
-    return g_ring;
-}
-int32_t Meter_GetCpuIndex() {
-    return g_cpu_index;
-}
-int32_t Meter_GetGfxIndex() {
-    return g_gfx_index;
-}
 MeterPeak* Meter_GetPeak(int32_t which) {
     return &g_peaks[which == 2 ? 1 : 0];
 }
 
-void Meter_Init() {
-    std::memset(&g_ring[0], 0, sizeof g_ring[0]);
-    g_cpu_index = 1;
-    g_gfx_index = 1;
-}
-
-void Meter_MarkCpu(int32_t mark) {
-    if (mark < 0 || mark > 4) {
-        return;
-    }
-    MeterFrame& f = g_ring[g_cpu_index];
-    if (mark == 0) {
-        f.cpu_marks[0] = Sched_GetLastRetraceTime();
-        return;
-    }
-    f.cpu_marks[mark] = clock_get_time();
-    if (mark == 3) {
-        g_cpu_index = int16_t(g_cpu_index == 2 ? 0 : g_cpu_index + 1);
-        g_ring[g_cpu_index].cpu_tick_count = 0;
-    }
-}
-
-void Meter_AddCpuTick() {
-    MeterFrame& f = g_ring[g_cpu_index];
-    if (f.cpu_tick_count < 8) {
-        f.cpu_ticks[f.cpu_tick_count++] = clock_get_time();
-    }
-}
-
-void Meter_MarkGfx(int32_t mark) {
-    if (mark < 0 || mark > 2) {
-        return;
-    }
-    if (mark == 0) {
-        g_gfx_index = int16_t(g_gfx_index == 2 ? 0 : g_gfx_index + 1);
-        g_ring[g_gfx_index].gfx_tick_count = 0;
-    }
-    g_ring[g_gfx_index].gfx_marks[mark] = clock_get_time();
-}
-
-void Meter_AddGfxTick() {
-    MeterFrame& f = g_ring[g_gfx_index];
-    if (f.gfx_tick_count < 8) {
-        f.gfx_ticks[f.gfx_tick_count++] = clock_get_time();
-    }
-}
-
 void Meter_ResetMax() {
     g_longest_pair = 0;
-}
-
-uint32_t Meter_Stopwatch(int32_t kind) {
-    if (kind == 1) {
-        g_stopwatch = clock_get_time();
-        return 0;
-    }
-    if (kind == 2) {
-        return uint32_t((clock_get_time() - g_stopwatch) * 64 / 3000);
-    }
-    return 0;
 }
 
 int32_t Meter_TimeToX(int64_t counts) {
@@ -200,7 +129,7 @@ void Meter_Draw(int32_t detail) {
 }
 
 void Meter_DrawSummary() {
-    MeterFrame& c = g_ring[Before(g_cpu_index)];
+    MeterFrame& c = Meter_GetRing()[Before(Meter_GetCpuIndex())];
     const int cpu_pairs = Pairs(&c.cpu_tick_count);
     const uint64_t start = std::min(c.cpu_marks[0], c.cpu_ticks[0]);
     int64_t pre = int64_t(c.cpu_marks[1] - start);
@@ -230,7 +159,7 @@ void Meter_DrawSummary() {
     }
     Meter_DrawPeak(0, uint64_t(ticks + pre + main), 212, &g_peaks[0]);
 
-    MeterFrame& g = g_ring[Before(g_gfx_index)];
+    MeterFrame& g = Meter_GetRing()[Before(Meter_GetGfxIndex())];
     const int gfx_pairs = Pairs(&g.gfx_tick_count);
     const uint64_t m0 = g.gfx_marks[0];
     const int32_t x2 = Meter_TimeToX(int64_t(g.gfx_marks[2] - m0));
@@ -250,7 +179,7 @@ void Meter_DrawSummary() {
 }
 
 void Meter_DrawDetail() {
-    MeterFrame& c = g_ring[Before(g_cpu_index)];
+    MeterFrame& c = Meter_GetRing()[Before(Meter_GetCpuIndex())];
     const uint64_t origin = c.cpu_marks[0] - kDetailLead;
     const int32_t e = Meter_TimeToX(int64_t(c.cpu_marks[1] - origin));
     if (e >= 80) {
@@ -266,7 +195,7 @@ void Meter_DrawDetail() {
         Meter_DrawSpan(origin, c.cpu_ticks[2 * i], c.cpu_ticks[2 * i + 1], 212, kRed);
     }
 
-    MeterFrame& g = g_ring[Before(g_gfx_index)];
+    MeterFrame& g = Meter_GetRing()[Before(Meter_GetGfxIndex())];
     Meter_DrawSpan(origin, g.gfx_marks[0], g.gfx_marks[1], 216, kYellow);
     Meter_DrawSpan(origin, g.gfx_marks[1], g.gfx_marks[2], 216, kOrange);
     const int gfx_pairs = Pairs(&g.gfx_tick_count);
@@ -277,8 +206,8 @@ void Meter_DrawDetail() {
 }
 
 void Meter_DrawText() {
-    const MeterFrame& c = g_ring[Before(g_cpu_index)];
-    const MeterFrame& g = g_ring[Before(g_gfx_index)];
+    const MeterFrame& c = Meter_GetRing()[Before(Meter_GetCpuIndex())];
+    const MeterFrame& g = Meter_GetRing()[Before(Meter_GetGfxIndex())];
     const double values[3] = {double(g_longest_pair) * double(MeterScales[0]),
                               double(c.cpu_marks[2] - c.cpu_marks[0]) * double(MeterScales[1]),
                               double(g.gfx_marks[2] - g.gfx_marks[0]) * double(MeterScales[2])};

@@ -8,34 +8,18 @@
 
 #include "fast/Gfx.h"
 #include "graphics/screen.h"
+#include "kernel/meter_marks.h"
 #include "kernel/sched.h"
-
-struct MeterFrame {
-    int16_t cpu_tick_count;
-    int16_t gfx_tick_count;
-    uint64_t cpu_marks[5];
-    uint64_t gfx_marks[3];
-    uint64_t cpu_ticks[8];
-    uint64_t gfx_ticks[8];
-};
-static_assert(sizeof(MeterFrame) == 8 + 8 * 24);
 
 struct MeterPeak {
     int16_t x;
     int16_t frames;
 };
 
-// The ring and the indices of the records each side fills.
-MeterFrame* Meter_GetRing();
-int32_t Meter_GetCpuIndex();
-int32_t Meter_GetGfxIndex();
-
-// The marks are declared with the scheduler that takes them (kernel/sched.h), the frame end's
-// drawing calls with the screen (graphics/screen.h).
-void Meter_Init();
+// The ring and its marks are the kernel's (kernel/meter_marks.h; the marks are declared with the
+// scheduler that takes them, kernel/sched.h), the frame end's drawing calls with the screen
+// (graphics/screen.h).
 void Meter_ResetMax();
-// Kind 1 starts the stopwatch (0); kind 2 answers the microseconds since; others 0.
-uint32_t Meter_Stopwatch(int32_t kind);
 
 // X of a duration: 3 pixels per millisecond from x = 30.
 int32_t Meter_TimeToX(int64_t counts);

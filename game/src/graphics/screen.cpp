@@ -4,14 +4,13 @@
 
 #include <cstring>
 
-#include "enhancements/subtitles.h"
 #include "game_link.h"
 #include "kernel/heap.h"
 #include "libultra/gu.h"
 #include "pending/pending.h"
-#include "sound/driver.h"
 #include "port/address/address.h"
 #include "port/dl/dl.h"
+#include "graphics/graphics_hooks.h"
 
 ScreenContext* gScreenCurrent;
 FrameRequest gFrameRequest;
@@ -35,7 +34,7 @@ uint64_t Pointer(const void* p) {
 void Submit() {
     ScreenContext* c = gScreenCurrent;
     Screen_FinishFrame();
-    func_8003539C();
+    GraphicsHooks_SoundFrame();
     func_80001F34(&gFrameRequest);
     func_80001F08();
     c->last_frame_retraces = int8_t(Video_GetLastFrameRetraces());
@@ -81,7 +80,7 @@ ScreenContext* Screen_Create(int32_t hi_res, int32_t video_variant, int32_t fram
 
 void Screen_Open(ScreenContext* context) {
     gScreenCurrent = context;
-    func_8003539C();
+    GraphicsHooks_SoundFrame();
     func_80001F34(nullptr);
     func_80001F08();
     context->last_frame_retraces = int8_t(Video_GetLastFrameRetraces());
@@ -247,7 +246,7 @@ void* Screen_FinishFrameList() {
         Meter_DrawText();
     }
     DebugText_Draw(&gGfxWritePos, hi_res ? 1 : 0);
-    subtitle_draw(&gGfxWritePos, hi_res ? 1 : 0);
+    GraphicsHooks_SubtitleDraw(&gGfxWritePos, hi_res ? 1 : 0);
     if (gMeterMode != 0) {
         Meter_Draw(gMeterMode - 1);
         if (gHeapMeterSwitch == 1) {

@@ -8,6 +8,7 @@
 #include "graphics/texture.h"
 #include "kernel/heap.h"
 #include "kernel/archive.h"
+#include "kernel/assets.h"
 #include "kernel/rom.h"
 #include "pending/pending.h"
 #include "port/lang/glyphs.h"
@@ -44,7 +45,6 @@ RomArchive* g_archive;
 TextInlineImage* g_images;
 uint16_t g_style;
 uint8_t g_alpha = 255;
-int32_t g_language;
 
 void Emit(uint32_t w0, uint64_t w1) {
     Gfx_Append(&gGfxWritePos, w0, w1);
@@ -459,7 +459,7 @@ void Text_SetFont(int32_t font_bits, int32_t letter_spacing) {
         p->fonts[p->font_depth] = uint8_t(font_bits);
         p->flags &= uint8_t(~kTextPatternLoaded);
     }
-    p->letter_spacing = int8_t(g_language != 0 ? 0 : letter_spacing);
+    p->letter_spacing = int8_t(Game_GetLanguage() != 0 ? 0 : letter_spacing);
 }
 
 TextPrinter* Text_SelectFont(int32_t mode, int32_t font_bits) {
@@ -622,7 +622,7 @@ void Text_SetLineSpacingOn(TextPrinter* p, int32_t n) {
 }
 
 void Text_SetLetterSpacingOn(TextPrinter* p, int32_t n) {
-    p->letter_spacing = int8_t(g_language != 0 ? 0 : n);
+    p->letter_spacing = int8_t(Game_GetLanguage() != 0 ? 0 : n);
 }
 
 int32_t Text_GetNarrowGlyphIndex(uint32_t code) {
@@ -684,7 +684,7 @@ int32_t Text_GetGlyphAdvance(int32_t slot, uint32_t code) {
     if (s.entry == nullptr) {
         return 0;
     }
-    if (g_language == 0 && (g_style & 1) != 0) {
+    if (Game_GetLanguage() == 0 && (g_style & 1) != 0) {
         return s.height;
     }
     const int32_t g = CheckedGlyph(s, Text_GetGlyphIndex(code));
@@ -905,14 +905,6 @@ int32_t Text_SetInlineImage(int32_t index, SpriteImage* image, TextInlineCallbac
     return 1;
 }
 
-int32_t* Game_SetLanguage(int32_t language) {
-    g_language = language;
-    return &g_language;
-}
-
-int32_t Game_GetLanguage() {
-    return g_language;
-}
 
 bool Text_IsTwoByte() {
     return g_header.single_byte == 0;

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "kernel/archive.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "vev/utils/PrintfFormat.h"
 
 struct TextColor {
@@ -130,8 +130,6 @@ void Text_ClearInlineImages(TextInlineImage* table, int32_t count);
 int32_t Text_SetInlineImageTable(TextInlineImage* table, int32_t count);
 int32_t Text_SetInlineImage(int32_t index, SpriteImage* image, TextInlineCallback callback, uint32_t value);
 
-int32_t* Game_SetLanguage(int32_t language);
-int32_t Game_GetLanguage();
 
 // On a caller's printer (no printer check).
 int32_t Text_SelectFontOn(TextPrinter* printer, int32_t mode, int32_t bits);

@@ -9,7 +9,7 @@
 #include "graphics/window.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "pending/pending.h"
 #include "port/address/address.h"
 #include "port/address/fragments.h"

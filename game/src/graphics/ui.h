@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "fast/Gfx.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 
 struct HeapArena;
 struct UiNode;

@@ -1,4 +1,5 @@
-// Small services many screens use: the game's string and memory routines, the debug text overlay
+// Small services many screens use (with the game's string and memory routines, kernel/strings.h):
+// the debug text overlay
 // (texts queued at screen positions and drawn at every frame end with the resident 6x8 font) and
 // the key repeat of the d-pad for cursor movement.
 #pragma once
@@ -8,17 +9,7 @@
 
 #include "fast/Gfx.h"
 #include "kernel/input.h"
-
-char* Str_Copy(char* dst, const char* src);
-char* Str_Concat(char* dst, const char* src);
-// The difference of the first differing bytes taken as signed 8-bit values; 0 when equal.
-int32_t Str_Compare(const char* a, const char* b);
-void* Mem_Fill(void* dst, int32_t value, uint32_t length);
-char* Mem_CopyAdvance(char* dst, const char* src, size_t length);
-// True when a format text of the game's data takes exactly the given arguments, in order: 'd' an
-// int (d, i, u, x, X, o, c), 'f' a double (f, e, g, E, G); flags, a width and a precision of two
-// digits at most, "%%" anywhere.
-bool Str_FormatTakes(const char* format, const char* kinds);
+#include "kernel/strings.h"
 
 // The longest debug text kept; longer ones are cut.
 constexpr int32_t kDebugTextMax = 255;

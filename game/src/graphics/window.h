@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "fast/Gfx.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 
 Gfx* Window_Draw(int32_t x, int32_t y, int32_t width, int32_t height, uint16_t fill_color);
 Gfx* Window_DrawAlt(int32_t x, int32_t y, int32_t width, int32_t height, uint16_t fill_color);

@@ -11,6 +11,7 @@
 #include "port/lang/lang.h"
 #include "rom.h"
 #include "sprite_font.h"
+#include "kernel/kernel_hooks.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ uint64_t FileExtent(const uint8_t* file) {
 }
 
 const char* Lookup(int32_t f, int32_t e) {
-    if (const char* text = enh_message_override(f, e)) {
+    if (const char* text = KernelHooks_MessageOverride(f, e)) {
         return text;
     }
     auto* file = static_cast<const uint8_t*>(MessageFile(f));
@@ -281,7 +282,7 @@ int32_t Msg_LoadFile(int32_t n) {
             }
         }
     }
-    return enh_message_file_entries(n) != 0 ? 1 : loaded;
+    return KernelHooks_MessageFileEntries(n) != 0 ? 1 : loaded;
 }
 
 int32_t Msg_UnloadFile(int32_t n) {
@@ -292,7 +293,7 @@ int32_t Msg_UnloadFile(int32_t n) {
         Heap_Free(loaded);
         freed = 1;
     }
-    int32_t entries = enh_message_file_entries(n);
+    int32_t entries = KernelHooks_MessageFileEntries(n);
     return entries != 0 ? entries : freed;
 }
 
@@ -395,4 +396,19 @@ void assets_set_for_tests(CommonAssets* common, void* file0, void* file65) {
 void assets_reset_for_tests() {
     g_common = nullptr;
     g_resident0 = g_resident65 = nullptr;
+}
+
+namespace {
+
+int32_t g_language;
+
+}  // namespace
+
+int32_t* Game_SetLanguage(int32_t language) {
+    g_language = language;
+    return &g_language;
+}
+
+int32_t Game_GetLanguage() {
+    return g_language;
 }

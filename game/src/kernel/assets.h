@@ -83,3 +83,7 @@ void assets_reset_for_tests();
 // Tests: the two resident message files and the asset context (its message variables) without a
 // cartridge; null leaves that one unset.
 void assets_set_for_tests(CommonAssets* common, void* file0, void* file65);
+
+// The game's language (0 the cartridge's own; the text layer drops its letter spacing otherwise).
+int32_t* Game_SetLanguage(int32_t language);
+int32_t Game_GetLanguage();

@@ -1,7 +1,7 @@
 // The effect clock's cached divisions, refreshed once per drawn scene and read by the animation
 // code and the model library. Kept apart from the mode loop so that what draws scenes does not
 // bring the loop along.
-#include "kernel/main_loop.h"
+#include "kernel/mode.h"
 
 namespace {
 

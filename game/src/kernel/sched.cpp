@@ -5,7 +5,7 @@
 
 #include "fault.h"
 #include "game_os.h"
-#include "graphics/display_list.h"
+#include "meter_marks.h"
 #include "pending/pending.h"
 #include "port/runtime/clock.h"
 #include "port/runtime/rt_services.h"
@@ -13,7 +13,6 @@
 #include "port/runtime/vi.h"
 #include "libultra/os_vi.h"
 #include "rom.h"
-#include "sound/driver.h"
 
 namespace {
 
@@ -21,6 +20,7 @@ OSThread g_sched_thread;
 OSMesgQueue g_sched_queue;
 OSMesg g_sched_slots[16];
 SchedState g_state;
+SchedHooks g_hooks;
 uint64_t g_retrace_time;
 bool g_running;
 
@@ -182,7 +182,9 @@ void SchedEntry(void*) {
                     }
                 }
                 g_state.pre_reset = 1;
-                Sound_OnPreReset();
+                if (g_hooks.pre_reset != nullptr) {
+                    g_hooks.pre_reset();
+                }
                 break;
             default: break;
         }
@@ -209,6 +211,10 @@ SchedState* Sched_GetState() {
 
 uint64_t Sched_GetLastRetraceTime() {
     return g_retrace_time;
+}
+
+void Sched_SetHooks(const SchedHooks& hooks) {
+    g_hooks = hooks;
 }
 
 void Sched_Start() {

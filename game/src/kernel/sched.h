@@ -58,6 +58,13 @@ struct SchedState {
     uint64_t retraces;
 };
 
+// What the scheduler calls above the kernel: the sound driver's pre-reset (its voices silenced
+// before the console resets); the flow installs it (flow/boot_install.cpp), unset nothing is called.
+struct SchedHooks {
+    int32_t (*pre_reset)() = nullptr;
+};
+void Sched_SetHooks(const SchedHooks& hooks);
+
 void Sched_Start();
 // True once the scheduler thread has set up its queue.
 bool Sched_IsRunning();
@@ -65,7 +72,7 @@ OSThread* Sched_Thread();
 SchedState* Sched_GetState();
 // The clock at the last retrace the scheduler saw.
 uint64_t Sched_GetLastRetraceTime();
-// The timing meter's marks (graphics/meter.cpp): the CPU marks 0-3 and ticks the graphics thread
+// The timing meter's marks (kernel/meter_marks.cpp, drawn by graphics/meter.cpp): the CPU marks 0-3 and ticks the graphics thread
 // takes around each frame request, the graphics marks 0-2 (task start, signal processor done,
 // drawing done) and the audio tasks' start and end as graphics ticks.
 void Meter_MarkCpu(int32_t mark);

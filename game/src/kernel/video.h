@@ -5,6 +5,17 @@
 
 #include <cstdint>
 
+// An image record used as a frame buffer, a depth buffer or a picture: the graphics thread shows
+// frame buffers (sched.cpp), the drawing layer draws into them (graphics/display_list.h).
+struct GfxImage {
+    int16_t format;
+    int16_t size_code;
+    uint16_t width;
+    uint16_t height;
+    void* pixels;
+    GfxImage* depth;
+};
+
 // The Y scale the graphics thread applies when it shows a frame buffer.
 float Video_GetYScale();
 int32_t Video_GetFrameRate();

@@ -8,7 +8,7 @@
 #include "kernel/heap.h"
 #include "models/geo.h"
 #include "models/model_loader.h"
-#include "models/model_table.h"
+#include "data/model_table.h"
 #include "pending/pending.h"
 #include "port/address/address.h"
 #include "port/address/fragments.h"
@@ -291,42 +291,7 @@ void Model_ApplyHueShift(GraphNode* node, int32_t hue) {
 namespace {
 
 // A text of at most 15 characters and its end, in a 16-byte buffer.
-void CopyText(char (&out)[16], const char* text, size_t limit) {
-    size_t n = 0;
-    for (; text != nullptr && n < limit && n < 15 && text[n] != 0; n++) {
-        out[n] = text[n];
-    }
-    out[n] = 0;
-}
-
-int32_t GameHue(const CreatureRecord* r, int32_t range_species) {
-    const int32_t lo = int16_t(ModelDb_GetRange(range_species, 0));
-    const int32_t hi = int16_t(ModelDb_GetRange(range_species, 1));
-    char name[16], nickname[16];
-    CopyText(name, Text_GetSpeciesName(r->species), 15);
-    CopyText(nickname, r->nickname, sizeof r->nickname);
-    if (r->species == 235 || Str_Compare(nickname, name) == 0) {
-        return 0;
-    }
-    uint8_t sum = uint8_t(r->trainer_id + (r->trainer_id >> 8));
-    for (size_t i = 0; i < sizeof r->nickname && r->nickname[i] != 0; i++) {
-        sum = uint8_t(sum + uint8_t(r->nickname[i]));
-    }
-    for (size_t i = 0; i < sizeof r->trainer_name && r->trainer_name[i] != 0; i++) {
-        sum = uint8_t(sum + uint8_t(r->trainer_name[i]));
-    }
-    return lo * 64 + ((hi - lo) * int32_t(sum) * 64) / 255;
-}
-
 }  // namespace
-
-int32_t Model_GetHueShiftFor(const CreatureRecord* record, int32_t species) {
-    return int32_t(uint32_t(hue_model_value(record, species, GameHue(record, species))) << 16);
-}
-
-int32_t Model_GetHueShift(const CreatureRecord* record) {
-    return Model_GetHueShiftFor(record, record->species);
-}
 
 void* Model_FindColorData(const GraphNode* node) {
     if (node == nullptr || node->kind != kNodeSkeleton) {

@@ -10,7 +10,7 @@
 #include "kernel/heap.h"
 #include "kernel/rom.h"
 #include "kernel/sched.h"
-#include "models/model_table.h"
+#include "data/model_table.h"
 #include "pending/pending.h"
 #include "port/address/address.h"
 

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "libultra/os_message.h"
+#include "data/model_table.h"
 #include "models/scene_graph.h"
 
 struct HeapArena;
@@ -152,8 +153,6 @@ void* Model_FindColorData(const GraphNode* node);
 // The hue value of a creature's model (shifted left by 16), from its species' colour range, its
 // trainer id, nickname and trainer name; 0 for species 235 and for a nickname that is the
 // species' name. The For form takes the range of another species.
-int32_t Model_GetHueShift(const CreatureRecord* record);
-int32_t Model_GetHueShiftFor(const CreatureRecord* record, int32_t species);
 PartsEntry* parts_list_convert(HeapArena* arena, const uint8_t* records);
 void PartsList_BuildGraphs(HeapArena* arena, PartsEntry* list);
 

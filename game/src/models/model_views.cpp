@@ -9,10 +9,11 @@
 #include "kernel/input.h"
 #include "models/animation.h"
 #include "models/geo.h"
-#include "models/model_table.h"
+#include "data/model_table.h"
 #include "models/objects.h"
 #include "models/scene_draw.h"
 #include "pending/pending.h"
+#include "graphics/graphics_hooks.h"
 
 ModelObject* gModelViewCapturedObject;
 
@@ -157,7 +158,7 @@ int32_t ModelView_Request(ModelView* v, int32_t creature, uint64_t subject, int3
         model = Creature_GetDisplaySpecies(record);
         hue = uint32_t(Model_GetHueShift(static_cast<const CreatureRecord*>(record)));
         v->request |= kViewCreature | kViewOutstanding;
-        alternate = hue_is_shiny(record) ? 1 : 0;
+        alternate = GraphicsHooks_HueIsShiny(record) ? 1 : 0;
     } else {
         model = int32_t(subject);
         v->request = uint16_t((v->request & ~3u) | kViewOutstanding);

@@ -1,5 +1,7 @@
 #include "models/objects.h"
 
+#include "data/creature.h"
+
 #include "models/soft_body.h"
 
 #include <cstdio>
@@ -157,10 +159,6 @@ void Obj3D_SetFade(ModelObject* o, int32_t value) {
 
 void Obj3D_SetEnvMode(ModelObject* o, int32_t value) {
     o->env_mode = uint8_t(value);
-}
-
-int32_t Pattern_FromValue(int32_t value) {
-    return uint16_t(value) % 9;
 }
 
 int32_t Pattern_ForSpecies(int32_t species, int32_t value) {

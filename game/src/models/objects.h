@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "data/creature.h"
 #include "models/model_loader.h"
 #include "models/scene_graph.h"
 
@@ -31,7 +32,6 @@ void Obj3D_SetFade(ModelObject* object, int32_t value);
 void Obj3D_SetEnvMode(ModelObject* object, int32_t value);
 int32_t Obj3D_SetPatternVariant(ModelObject* object, int32_t species, int32_t value);
 int32_t Pattern_ForSpecies(int32_t species, int32_t value);
-int32_t Pattern_FromValue(int32_t value);
 
 int32_t Obj3D_SetAnimation(ModelObject* object, int32_t n);
 int32_t Obj3D_LoadAnimation(ModelLoader* loader, ModelObject* object, int32_t n);

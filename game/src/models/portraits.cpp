@@ -9,10 +9,11 @@
 #include "kernel/heap.h"
 #include "models/animation.h"
 #include "models/geo.h"
-#include "models/model_table.h"
+#include "data/model_table.h"
 #include "models/objects.h"
 #include "models/scene_draw.h"
 #include "pending/pending.h"
+#include "models/model_hooks.h"
 
 ModelObject* gPortraitCapturedObject;
 
@@ -344,7 +345,7 @@ int32_t Portrait_Update(PortraitSet* set, int32_t wait) {
                 hue = Model_GetHueShift(record);
             }
             if (alternate == 0) {
-                alternate = hue_shiny_shown(record, Creature_IsShinyDv(DvOf(record)) ? 1 : 0) ? 1 : 0;
+                alternate = ModelHooks_HueShinyShown(record, Creature_IsShinyDv(DvOf(record)) ? 1 : 0) ? 1 : 0;
             }
         } else {
             model = int32_t(s.subject);

@@ -5,7 +5,7 @@
 
 #include "game_link.h"
 #include "graphics/display_list.h"
-#include "kernel/main_loop.h"
+#include "kernel/mode.h"
 #include "libultra/gu.h"
 #include "models/animation.h"
 #include "models/objects.h"

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "fragments/model_library/model_library.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/vector_ops.h"
@@ -18,6 +17,7 @@
 #include "port/address/address.h"
 #include "port/address/lift.h"
 #include "port/dl/dl.h"
+#include "models/model_hooks.h"
 
 uint8_t gSoftBodyAnchors[kSoftBodyAnchors][60];
 SoftBodyAccumulator gSoftBodyAccumulators[kSoftBodyMaxVertices];
@@ -887,7 +887,7 @@ int32_t SoftBody_ResetModel(ModelObject* object) {
     }
     r->frames = 0;
     gSoftBodyFrameCounter = 0;
-    ModelLib_CbParticlesReset(object);
+    ModelHooks_ParticlesReset(object);
     return 1;
 }
 
@@ -900,7 +900,7 @@ void SoftBody_BeginFrame(ModelObject* object) {
     r->frames++;
     r->advanced = gGameFrameNumber != r->frame_seen ? 1 : 0;
     r->frame_seen = gGameFrameNumber;
-    ModelLib_ParticlesBeginFrame();
+    ModelHooks_ParticlesBeginFrame();
 }
 
 void SoftBody_CountFrame() {

@@ -1,4 +1,3 @@
-#include "kernel/archive.h"
 #include "pending/pending.h"
 
 bool port_debug_menu_enabled() {

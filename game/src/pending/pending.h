@@ -3,8 +3,6 @@
 // recording fakes in their place.
 #pragma once
 
-// The colour variants' hooks are built; their callers still reach them through this file.
-#include "enhancements/hue.h"
 #include <cstdint>
 
 #include "fast/Gfx.h"
@@ -99,6 +97,15 @@ void Widget_DrawSeparator(int32_t x, int32_t y, int32_t width, float blend);
 // True when the screen is clear; starts a fade-in over the frames when it is black.
 bool Widget_KeepFadedIn(int32_t frames);
 void Widget_LoadSpriteFileOf(int32_t number);
+// What the stand-in fades and loads with: the screen's fade state (0 clear, 1 black, else under
+// way) and fades, and the sprite files. The flow installs them at boot (flow/boot_install.cpp).
+struct WidgetServices {
+    int32_t (*fade_state)() = nullptr;
+    int32_t (*fade_out)(int32_t frames) = nullptr;
+    int32_t (*fade_in)(int32_t frames) = nullptr;
+    int32_t (*load_sprite_file)(uint16_t file) = nullptr;
+};
+void Widget_SetServices(const WidgetServices& services);
 
 // The mini-game library, fragment64 (minigame_pending.cpp): the fader with its full-screen
 // picture, the library's scene root, particle pools and sprite display lists. Its stand-ins keep
@@ -211,69 +218,13 @@ bool GbCart_TestSlotFlag12(int32_t slot);
 bool GbCart_TestSlotFlag18(int32_t slot);
 bool GbCart_IsSlotFlag13Clear(int32_t slot);
 
-// Enhancements and the debug menu (enhancements_pending.cpp).
-const char* enh_message_override(int32_t file, int32_t entry);
-int32_t enh_message_file_entries(int32_t file);
-void* enh_sprite_override(void* buffer, int32_t file, int32_t unused, int32_t* handled);
+// The additions' host side the game reads (port/enhancements) and the debug menu's switch
+// (enhancements_pending.cpp).
 int32_t enh_analog_to_digital_axes();
 // Suspends the stick-as-D-pad addition on the given axes (bit 0 x, bit 1 y) for the next two reads.
 void enh_pause_analog_to_digital(int32_t axes);
 bool enh_mobile_brevast_enabled();
 bool port_debug_menu_enabled();
-// The debug select's rows of the system (enhancements/debug_rows.cpp).
-int32_t port_debug_menu_count();
-void port_debug_menu_run(int32_t row);
-
-
-// The battle record (two 476-byte side blocks) as the order screen writes and replays it
-// (order_select_pending.cpp): a side's three order bytes stored, the record filled from the
-// battle parameters, and a side's order byte n (the three, then the bytes after them; -1 past
-// the block).
-void BattleRecord_SetOrder(void* record, int32_t side, const int8_t* order);
-void BattleRecord_Fill(void* record, const BattleParams* params);
-int32_t BattleRecord_GetOrderByte(const void* record, int32_t side, int32_t n);
-// The seeded cup's hooks of the random teams (enhancements_pending.cpp): the seed of a team
-// (the value unchanged) and its log line (nothing).
-uint32_t seeded_cup_roll(uint32_t value, uint8_t round, int32_t trainer);
-void seeded_cup_log_team(const void* team);
-
-// The match screen's enhancement hooks (enhancements/): the trainer table n of the trainer
-// archive (a debug battle or a cup may bring its own); the harder-rival and extra castle trainer
-// changes of row 0.
-void* dbg_battle_table(RomArchive* archive, int32_t n);
-int32_t harder_rival_apply(void* table, uint16_t mode, int32_t second_round);
-int32_t enh_extra_trainer_test_table(void* table, int32_t n);
-// The castle Cup mode (enhancements/glc_cup.h, glc_castle_hooks.cpp; the cursor tint glc_cup_cards.cpp).
-bool enh_glc_cup_mode();
-int32_t enh_glc_cup_table(uint16_t mode, int32_t room, int32_t second_round);
-int32_t enh_extra_stage_take();
-int32_t enh_glc_progress_fields(int32_t round, uint16_t* hall1, uint16_t* hall3, uint16_t* hall2, uint8_t* events);
-void enh_glc_store_flag_byte(int32_t round, uint8_t events);
-int32_t enh_glc_four_cups_cleared(int32_t round);
-int32_t enh_glc_hall1_music(int32_t round);
-int32_t enh_glc_cup_event_due(int32_t round, uint8_t events);
-int32_t enh_glc_cup_target_room(int32_t marker_room);
-int32_t enh_glc_room_hidden(int32_t hall, int32_t room);
-int32_t enh_glc_same_cup(int32_t room_a, int32_t room_b);
-int32_t enh_glc_cup_index(int32_t room);
-int32_t enh_glc_cup_home(int32_t cup);
-int32_t enh_glc_cup_cursor(int32_t cursor);
-int32_t enh_glc_cup_leader_row(int32_t row);
-// The castle's teams: rows 72-81 are the cup tables made from other rows, others the archive's
-// entry; the bytes held (0 without a table) (enhancements/glc_cup_flow.cpp).
-const uint8_t* enh_glc_team_row(RomArchive* archive, int32_t row, uint32_t* size);
-// The cup cards of the castle's panel (enhancements/glc_cup_cards.cpp): the room colours once,
-// the leader cards on a cursor move, the other trainers' cards and the team view's steps (non-zero:
-// the hook placed its cards or took the step).
-void enh_glc_patch_halls();
-void enh_glc_cards_setup();
-void enh_glc_cards_slide_in();
-void enh_glc_cards_refresh();
-int32_t enh_glc_cards_team(const void* entry_state);
-int32_t enh_glc_cards_show_team(void* panel);
-int32_t enh_glc_cards_hide_team(void* panel);
-// True while a battle started from the debug menu runs.
-bool enh_debug_battle_running();
 
 // The system's hooks the game calls (system_pending.cpp answers for builds without the system's
 // library: benchmarks and tools; the program's own definitions are linked first). The 16:9
@@ -310,24 +261,13 @@ void Gfx_ApplyMaterial(uint32_t material, const void* part);
 uint32_t GbCart_GetUsableMask();
 void GbCart_LoadMainBlock(int32_t slot);
 
-// The system's battle hooks (enhancements_pending.cpp): the log and the bookkeeping do nothing.
+// The system's battle hooks (enhancements_pending.cpp): the quit request, the log of the faints and
+// of a withdrawal do nothing.
 bool battle_quit_requested();
-// The order queue's step of the command input (enhancements/order_queue.cpp, which reads the
-// command input's menus, so the command input names it here).
-void order_queue_command_input(int32_t side);
 void battle_log_faints();
+void battle_log_note_switch(int32_t side, int32_t has_hp);
 // The battle reader's texts (reader_pending.cpp): game text keeps its printable ASCII bytes.
 void game_text_to_utf8(const char* text, int32_t size, char* out, int32_t out_size);
-// The academy host's lines (enhancements/academy_host.h): another group's line is always allowed;
-// the log of a withdrawal; the host's remark on a move (-1 none; *side 1 the attacker's remark, 0
-// the defender's).
-bool enh_is_academy_host(int32_t group);
-bool enh_host_has_line(int32_t side, int32_t group, int32_t entry);
-bool enh_host_line_filter(int32_t group, int32_t kind, int32_t value, int32_t move_type, int32_t type1,
-                          int32_t type2);
-void battle_log_note_switch(int32_t side, int32_t has_hp);
-int32_t enh_host_special_event(int32_t attacker_group, int32_t defender_group, int32_t move, int32_t type1,
-                               int32_t type2, int32_t second_flag, int32_t* side);
 
 // The rest of the entry select, fragment14 (entry_select_pending.cpp): its source menu, party
 // views, storage dialog, cartridge menu, box-team list and box lists, opened by the screen's
@@ -375,11 +315,4 @@ bool CreatureCard_InMoveDetail(EntrySelectContext* c);
 void ItemPicker_Open(EntrySelectContext* c, int32_t item, const uint32_t* blocked);
 int32_t ItemPicker_GetResult(EntrySelectContext* c);
 void ItemPicker_Close(EntrySelectContext* c);
-
-// The seeded cup hooks of the cup select (enhancements_pending.cpp): the division input's entry
-// (1 when it took the buttons), its publish, the division start and the reset at the entry.
-int32_t seeded_cup_input(int32_t is_challenge_cup, uint16_t pressed, uint16_t repeated);
-void seeded_cup_publish();
-void seeded_cup_division_start(int32_t is_challenge_cup);
-void seeded_cup_reset();
 

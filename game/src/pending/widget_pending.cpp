@@ -1,14 +1,22 @@
 // The widget library's stand-in: the pulse that its pieces read, one second of frames long; a
-// screen it is asked to bind stays unbound, draws nothing of its own and fades as its loop asks.
-#include "graphics/screen.h"
-#include "kernel/sprite.h"
+// screen it is asked to bind stays unbound, draws nothing of its own and fades as its loop asks,
+// through the screen's fades (installed by the flow; without them the screen counts as clear).
 #include "pending/pending.h"
 
 namespace {
 
 int32_t g_pulse = 0;
+WidgetServices g_services;
+
+int32_t FadeState() {
+    return g_services.fade_state != nullptr ? g_services.fade_state() : 0;
+}
 
 }  // namespace
+
+void Widget_SetServices(const WidgetServices& services) {
+    g_services = services;
+}
 
 void Widget_UpdatePulse() {
     g_pulse = (g_pulse + 1) % 60;
@@ -26,9 +34,11 @@ bool Widget_IsSettled(const WidgetScreenHeader* context) {
 }
 void Widget_PreloadSprites(WidgetScreenHeader*) {}
 int32_t Widget_FadeOutScreen(int32_t frames, int32_t) {
-    const int32_t state = Screen_GetFadeState();
+    const int32_t state = FadeState();
     if (state == 0) {
-        Screen_FadeOut(frames);
+        if (g_services.fade_out != nullptr) {
+            g_services.fade_out(frames);
+        }
         return 0;
     }
     return state == 1 ? 1 : 0;
@@ -46,15 +56,17 @@ void Widget_DrawLabel(void*, WidgetScreenHeader*, const int16_t*) {}
 void Widget_DrawShape(void*, WidgetScreenHeader*, const int16_t*) {}
 void Widget_DrawSeparator(int32_t, int32_t, int32_t, float) {}
 bool Widget_KeepFadedIn(int32_t frames) {
-    const int32_t state = Screen_GetFadeState();
+    const int32_t state = FadeState();
     if (state == 1) {
-        Screen_FadeIn(frames);
+        if (g_services.fade_in != nullptr) {
+            g_services.fade_in(frames);
+        }
         return false;
     }
     return state == 0;
 }
 void Widget_LoadSpriteFileOf(int32_t number) {
-    if (number >= 0) {
-        Sprite_LoadFile(number);
+    if (number >= 0 && g_services.load_sprite_file != nullptr) {
+        g_services.load_sprite_file(uint16_t(number));
     }
 }

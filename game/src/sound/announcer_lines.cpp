@@ -2,12 +2,12 @@
 // lines in banks), the sound code's blocking cartridge reader and its per-audio-frame tick.
 #include <algorithm>
 
-#include "enhancements/subtitles.h"
 #include "kernel/game_os.h"
 #include "pending/pending.h"
 #include "port/runtime/cart_rom.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"
+#include "sound/sound_hooks.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void Announcer_QueueLine(int32_t line, int32_t delay, int32_t volume) {
     if (line < 266) {
         SetPort(0, 3, 1);
     } else {
-        subtitle_note_line(line);
+        SoundHooks_SubtitleNoteLine(line);
         slot = 1;
         bank = (line & 0xF000) == 0x3000 ? 2 : 1;
         number = line & 0xFFF;

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "data/session.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 
 constexpr uint32_t kCommentPause = 0x10000000u;  // + frames
 constexpr uint32_t kCommentEnd = 0x20000000u;

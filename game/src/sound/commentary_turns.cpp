@@ -10,6 +10,7 @@
 #include "sound/commentary_view.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"
+#include "sound/sound_hooks.h"
 
 using namespace CommentaryView;
 
@@ -295,7 +296,7 @@ void Announcer_TurnEvent(int32_t commandsOpen) {
 void Announcer_OnPresentationStart() {
     CommentaryState& c = C();
     c.presentationStarted = 1;
-    if (enh_extra_stage_take() != 0) {
+    if (SoundHooks_ExtraStageTake() != 0) {
         Pair(0x3115, 0x3113);
         return;
     }

@@ -30,6 +30,8 @@ int32_t Sound_WaitVoicesSilent();
 int32_t AudioThread_SetPaused(int32_t flag);
 int32_t Sound_OnPreReset();
 int32_t Sound_GetOutputModeForOption(int32_t option);
+// The settings bank's sound options: the output mode of the option and the announcer's commentary.
+void Sound_ApplyOptions(int32_t output_option, int32_t commentary);
 // The cartridge-fault path: a reset to profile 0.
 void Sound_Reset();
 // Marks the effect player for a restart at the next game frame (sequences 0 and 6).

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
+#include "battle_records/beam_phase.h"
 #include "game_link.h"
-#include "fragments/battle/battle_fx_coded_shapes.h"
 #include "pending/pending.h"
 #include "port/runtime/rt_env.h"
 #include "sound/commentary.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/assets.h"
 #include "data/handheld_text.h"
 #include "game_link.h"
 #include "port/address/link_tables.h"

@@ -37,7 +37,7 @@
 #include "fast/Interpreter.h"
 // The battle's HUD record and the overlays' card share a name: the battle's under another here.
 #define BattleCard BattleHudCard
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/battle_hud_elements.h"
 #undef BattleCard
 #include "fragments/gym_leader_castle/castle_halls.h"

@@ -9,7 +9,7 @@
 
 #include "enhancements/battle_cheats.h"
 #include "enhancements/battle_stat_exp.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
 #include "port/address/link_tables.h"

@@ -14,7 +14,7 @@
 // The battle's HUD record and the overlays' card share a name; the test uses the battle's records
 // under another name and no function that takes the HUD record.
 #define BattleCard BattleHudCard
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #undef BattleCard
 #include "game_link.h"
 #include "kernel_testing.h"

@@ -16,7 +16,7 @@
 #include "graphics/display_list.h"
 #include "kernel/input.h"
 #include "libultra/os_cont.h"
-#include "models/model_table.h"
+#include "data/model_table.h"
 #include "port/enhancements/HueChoices.h"
 #include "port/runtime/rt_env.h"
 #include "testing/TempDir.h"

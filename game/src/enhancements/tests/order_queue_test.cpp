@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "enhancements/order_queue.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/command_input.h"
 #include "fragments/battle/battle_hud_elements.h"
 #include "fragments/battle/tests/hud_table.h"

@@ -8,7 +8,7 @@
 #include "graphics/display_list.h"
 #include "graphics/text.h"
 #include "graphics/texture.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "port/dl/dl.h"
 
 BalloonModule gBalloons;

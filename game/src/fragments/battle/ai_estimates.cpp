@@ -3,7 +3,7 @@
 #include "data/rules.h"
 #include "data/species.h"
 #include "fragments/battle/battle_ai.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/damage.h"
 #include "fragments/battle/hit_checks.h"
 #include "graphics/vectors.h"

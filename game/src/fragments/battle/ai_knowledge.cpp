@@ -5,7 +5,7 @@
 #include "data/creature.h"
 #include "data/species.h"
 #include "fragments/battle/battle_ai.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/stat_stages.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the end-of-round losses and gains, and the adjustments for how the two moves interact.
 #include "data/species.h"
 #include "fragments/battle/battle_ai.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "data/species.h"
 #include "fragments/battle/battle_ai.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 
 namespace {
 

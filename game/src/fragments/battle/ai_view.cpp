@@ -4,7 +4,7 @@
 
 #include "data/species.h"
 #include "fragments/battle/battle_ai.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "game_link.h"
 #include "kernel/rom.h"
 #include "port/runtime/cart_rom.h"

@@ -5,7 +5,7 @@
 #include "data/session.h"
 #include "fragments/battle/battle_fx_frame.h"
 #include "fragments/battle/battle_hud_elements.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/battle_setup.h"
 #include "fragments/battle/presentation.h"
 #include "fragments/battle/speech.h"

@@ -1,6 +1,5 @@
 // Fighter actions: the switch, the runner, the turn event's action and the per-side starters.
 #include "fragments/battle/battle_fx_actions.h"
-#include "enhancements/battle_reader.h"
 
 #include <cstdio>
 
@@ -13,6 +12,7 @@
 #include "fragments/battle/battle_trace.h"
 #include "graphics/vectors.h"
 #include "sound/game_sound.h"
+#include "fragments/battle/battle_hooks.h"
 
 FxActionTable gBattleFxActions{};
 int32_t gBattleFxSlotIndex = 0;
@@ -74,7 +74,7 @@ void BattleFx_SetFighterAction(BattleFxFighter* fighter, int32_t action) {
         if (action == 2 && trace.presentBegin != nullptr) trace.presentBegin(IsSide0(fighter));
         if (action == 2 || action == 6 || action == 7 || action == 8 || action == 13 || action == 15) {
             const BattleTurnRecord* record = gBattleScene.record;
-            reader_move_shown(SideOf(fighter), record != nullptr ? record->moveId : 0);
+            BattleHooks_ReaderMoveShown(SideOf(fighter), record != nullptr ? record->moveId : 0);
         }
     }
     BattleFx_CopyAction(fighter, action);

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "data/creature.h"
-#include "enhancements/hue.h"
 #include "fragments/battle/battle_cam.h"
 #include "fragments/battle/battle_fx_actions.h"
 #include "fragments/battle/battle_fx_effects.h"
@@ -19,6 +18,7 @@
 #include "models/objects.h"
 #include "sound/commentary.h"
 #include "sound/game_sound.h"
+#include "fragments/battle/battle_hooks.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ void BattleFx_FinishAction(BattleFxFighter* fighter) {
 int32_t BattleFx_ColourChoice(BattleFxFighter* fighter) {
     const int32_t side = Side(fighter);
     const uint16_t dv = Record() != nullptr ? Record()->card[side].dvs : 0;
-    return hue_battle_shiny(side, Creature_IsShinyDv(dv) ? 1 : 0);
+    return BattleHooks_HueBattleShiny(side, Creature_IsShinyDv(dv) ? 1 : 0);
 }
 
 void BattleFx_LoadWantedModel(BattleFxFighter* fighter, bool fromRecord) {

@@ -20,8 +20,6 @@
 
 FxBeam gFxBeams[kFxBeamCount];
 FxBeamClock gFxBeamClock;
-int32_t gFxBeamPhase;
-uint32_t gFxBeamOrigin;
 
 using namespace fx_shape;
 
@@ -101,11 +99,6 @@ CameraNode* Eye() {
 }
 
 }  // namespace
-
-void beam_predict_set_phase(uint32_t phase, uint32_t origin) {
-    gFxBeamPhase = int32_t(phase);
-    gFxBeamOrigin = origin;
-}
 
 void BattleFx_ResetBeams() {
     for (FxBeam& b : gFxBeams) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "battle_records/beam_phase.h"
 #include "fast/Gfx.h"
 #include "graphics/vectors.h"
 #include "libultra/gu.h"
@@ -141,8 +142,6 @@ struct FxBeamClock {
     int16_t fadeEnd;
 };
 extern FxBeamClock gFxBeamClock;
-extern int32_t gFxBeamPhase;
-extern uint32_t gFxBeamOrigin;
 
 void BattleFx_ResetBeams();
 void BattleFx_SpawnBeam(int32_t mode, float x, float y, float z, float vx, float vy, float vz, const uint8_t colours[9],
@@ -155,8 +154,6 @@ void BattleFx_BeamSide(int32_t mode, const FxBeamSegment* segment, const Vec3f* 
 void BattleFx_BeamRing(float angle, Vec3f* out, float radius);
 Gfx* BattleFx_EmitBeamStrip(Gfx* list, void* vertices);
 Gfx* BattleFx_LoadBeamTextures(Gfx* list, const FxBeam* beam);
-// The jitter's phase and the writer's code address; the beams read the latest.
-void beam_predict_set_phase(uint32_t phase, uint32_t origin);
 
 // ---- Water surface.
 

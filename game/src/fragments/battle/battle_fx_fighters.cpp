@@ -18,6 +18,7 @@
 #include "models/objects.h"
 #include "pending/pending.h"
 #include "sound/game_sound.h"
+#include "fragments/battle/battle_hooks.h"
 
 FighterModuleRecord gFighterModule;
 uint8_t gBattleFxSideConditionShown = 0;
@@ -338,7 +339,7 @@ void BattleFx_SetUpFighter(BattleFxFighter* fighter) {
     fighter->shownModel = fighter->wantedModel = int16_t(card != nullptr ? card->displaySpecies : 0);
     if (fighter->loader != nullptr) {
         ModelLoader_RequestModelEx(fighter->loader, fighter->wantedModel, card != nullptr ? card->hue : 0,
-                                   hue_battle_shiny(side, Creature_IsShinyDv(SideDv(side)) ? 1 : 0));
+                                   BattleHooks_HueBattleShiny(side, Creature_IsShinyDv(SideDv(side)) ? 1 : 0));
         ModelLoader_WaitModel(fighter->loader);
     }
     BattleFx_LoadSpeciesRecord(fighter);

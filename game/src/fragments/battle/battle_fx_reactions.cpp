@@ -15,7 +15,7 @@
 #include "fragments/battle/battle_fx_fighters.h"
 #include "fragments/battle/battle_fx_motions.h"
 #include "fragments/battle/battle_fx_poses.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
 #include "models/animation.h"

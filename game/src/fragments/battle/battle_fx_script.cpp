@@ -11,6 +11,7 @@
 #include "kernel/heap.h"
 #include "pending/pending.h"
 #include "port/address/image_bytes.h"
+#include "fragments/battle/battle_hooks.h"
 
 FxScriptState gFxScript;
 EffectSpawner* gFxSpawners;
@@ -132,7 +133,7 @@ bool EffectFighterAlternate() {
     const int32_t side = Battle_IsOpponentSide(f);
     const BattleTurnRecord* record = gBattleScene.record;
     const uint16_t dv = record != nullptr ? record->card[side].dvs : 0;
-    return hue_battle_shiny(side, Creature_IsShinyDv(dv) ? 1 : 0) == 1;
+    return BattleHooks_HueBattleShiny(side, Creature_IsShinyDv(dv) ? 1 : 0) == 1;
 }
 
 void Clear(EffectSpawner* s) {

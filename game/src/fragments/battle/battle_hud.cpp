@@ -1,7 +1,7 @@
 // The battle's HUD sequences.
 #include "fragments/battle/battle_hud.h"
 
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "graphics/screen.h"
 #include "pending/pending.h"
 

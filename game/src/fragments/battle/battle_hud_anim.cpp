@@ -6,8 +6,8 @@
 
 #include "fragments/battle/battle_hud_elements.h"
 #include "fragments/battle/battle_hud_internal.h"
-#include "fragments/battle/battle_records.h"
-#include "kernel/sprite.h"
+#include "battle_records/battle_records.h"
+#include "graphics/sprite.h"
 
 using namespace BattleHudData;
 

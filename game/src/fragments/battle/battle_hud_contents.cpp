@@ -2,7 +2,6 @@
 // row and slots, the move menu and move information, the creature detail, the prompt, message
 // lines and boxes, the message picture, the clock, the countdown and the ticker. Cartridge texts
 // (names, item and move names, messages) are always drawn as text, never as formats.
-#include "enhancements/order_queue.h"
 #include "fragments/battle/battle_hud_contents.h"
 
 #include <cmath>
@@ -14,15 +13,16 @@
 #include "data/species.h"
 #include "fragments/battle/battle_hud_elements.h"
 #include "fragments/battle/battle_hud_internal.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/turn_records.h"
 #include "graphics/text.h"
 #include "graphics/texture.h"
 #include "kernel/assets.h"
 #include "kernel/rom.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "pending/pending.h"
 #include "port/lang/lang.h"
+#include "fragments/battle/battle_hooks.h"
 
 using namespace BattleHudData;
 
@@ -106,10 +106,10 @@ int32_t ColumnMember(int32_t side, int32_t sub, int32_t column) {
 }
 
 int32_t ShownStatus(const BattleHudElement* e, int32_t member, const CreatureRecord* r) {
-    return order_queue_shown_status(e, member, r->status);
+    return BattleHooks_OrderQueueShownStatus(e, member, r->status);
 }
 int32_t ShownMemberHp(const BattleHudElement* e, int32_t member, const CreatureRecord* r) {
-    return order_queue_shown_hp(e, member, r->hp);
+    return BattleHooks_OrderQueueShownHp(e, member, r->hp);
 }
 
 // Party members of types 11 and 12 with their offsets from (x2, y2).

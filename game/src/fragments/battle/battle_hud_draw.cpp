@@ -4,7 +4,6 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "enhancements/order_queue.h"
 #include "fragments/battle/battle_fx_frame.h"
 #include "fragments/battle/battle_hud_contents.h"
 #include "fragments/battle/battle_hud_elements.h"
@@ -12,9 +11,10 @@
 #include "graphics/display_list.h"
 #include "graphics/text.h"
 #include "graphics/texture.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "pending/pending.h"
 #include "port/dl/dl.h"
+#include "fragments/battle/battle_hooks.h"
 
 using namespace BattleHudData;
 
@@ -214,12 +214,12 @@ void Operate(Pass pass, BattleHudElement* e) {
 
 void DrawExtraElements(Pass pass) {
     int32_t count = 0;
-    BattleHudElement* extras = order_queue_elements(&count);
+    BattleHudElement* extras = BattleHooks_OrderQueueElements(&count);
     const bool twoD = pass == Pass::kDivider || pass == Pass::kStatus || pass == Pass::kHpLabel ||
                       pass == Pass::kDigit || pass == Pass::kTypeIcon || pass == Pass::kKeyIcon;
     for (int32_t i = 0; extras != nullptr && i < count; i++) {
         BattleHudElement* e = &extras[i];
-        const int32_t alpha = order_queue_element_alpha(e);
+        const int32_t alpha = BattleHooks_OrderQueueElementAlpha(e);
         Anchor(e);
         if (pass == Pass::kText) text_set_alpha(alpha);
         if (twoD && e->type > 8) {
@@ -231,9 +231,9 @@ void DrawExtraElements(Pass pass) {
             gGfx2dAlpha = 255;
             BattleHud_SetPrimColor(255, 255, 255, 255);
         }
-        if (pass == Pass::kKeyIcon) order_queue_draw_glyph(e);
+        if (pass == Pass::kKeyIcon) BattleHooks_OrderQueueDrawGlyph(e);
         if (pass == Pass::kText) {
-            order_queue_draw_text(e);
+            BattleHooks_OrderQueueDrawText(e);
             text_set_alpha(255);
         }
     }

@@ -4,7 +4,7 @@
 
 #include "fragments/battle/battle_hud_elements.h"
 #include "fragments/battle/battle_hud_internal.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 
 using namespace BattleHudData;
 

@@ -6,11 +6,11 @@
 
 #include "fragments/battle/battle_hud_elements.h"
 #include "fragments/battle/battle_hud_internal.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "graphics/text.h"
 #include "kernel/assets.h"
 #include "kernel/input.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 
 using namespace BattleHudData;
 

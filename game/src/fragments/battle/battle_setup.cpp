@@ -1,7 +1,4 @@
 // The battle's set-up.
-#include "enhancements/order_queue.h"
-#include "enhancements/battle_cheats.h"
-#include "enhancements/battle_stat_exp.h"
 #include "fragments/battle/battle_setup.h"
 
 #include <cstring>
@@ -10,7 +7,7 @@
 #include "data/species.h"
 #include "fragments/battle/battle_ai.h"
 #include "fragments/battle/battle_hud_elements.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/battle_thread.h"
 #include "fragments/battle/battle_trace.h"
 #include "fragments/battle/turn_execution.h"
@@ -26,6 +23,7 @@
 #include "pending/pending.h"
 #include "sound/commentary.h"
 #include "port/runtime/clock.h"
+#include "fragments/battle/battle_hooks.h"
 
 namespace {
 
@@ -158,7 +156,7 @@ void BattleInput_InitSides() {
 
 void TurnRec_InitRing() {
     TurnRec_Reset();
-    for (int32_t slot = 0; slot < kTurnRingSize; slot++) hue_battle_clear(slot);
+    for (int32_t slot = 0; slot < kTurnRingSize; slot++) BattleHooks_HueBattleClear(slot);
     BattleTurnRecord* current = &gTurnRing.playing;
     for (int32_t side = 0; side < 2; side++) {
         const BattleFighter* fighter = gBattle.fighter[side];
@@ -168,7 +166,7 @@ void TurnRec_InitRing() {
         card.status = 0;
         card.dvs = fighter->dvs;
         card.hue = fighter->hueShift;
-        hue_battle_record(-1, side, gBattle.member[side]);
+        BattleHooks_HueBattleRecord(-1, side, gBattle.member[side]);
     }
 }
 
@@ -180,7 +178,7 @@ void Battle_MarkBlockedMoves() {
         for (int32_t i = 0; i < team->memberCount && i < 12; i++) {
             const CreatureRecord& member = team->members[i];
             for (int32_t j = 0; j < 4; j++) {
-                if (member.moves[j] == 0 || move_is_legal(member.species, member.moves[j], member.level)) continue;
+                if (member.moves[j] == 0 || BattleHooks_MoveIsLegal(member.species, member.moves[j], member.level)) continue;
                 if (i / 2 < 6) card.blockedMoves[i / 2] |= uint8_t(1 << (j + (i % 2 == 0 ? 0 : 4)));
             }
         }
@@ -246,11 +244,11 @@ void Battle_InitState(int32_t arg, BattleSetup* session_setup) {
     }
     if (trace.applyOverrides != nullptr) trace.applyOverrides(&setup->teams[0], &setup->teams[1]);
     void* teams[2] = {&setup->teams[0], &setup->teams[1]};
-    stat_exp_apply(teams);
+    BattleHooks_StatExpApply(teams);
     for (int32_t side = 0; side < 2; side++) BattleFighter_Init(gBattle.fighter[side], gBattle.member[side]);
-    cheat_status_cure_reset();
-    cheat_battle_stats(0);
-    cheat_battle_stats(1);
+    BattleHooks_CheatStatusCureReset();
+    BattleHooks_CheatBattleStats(0);
+    BattleHooks_CheatBattleStats(1);
     for (int32_t side = 0; side < 2; side++) BattleCard_SetFromMember(side, gBattle.member[side]);
     BattleInput_InitSides();
     TurnRec_InitRing();

@@ -1,7 +1,7 @@
 // The battle thread and its hand-shake with the presentation.
 #include "fragments/battle/battle_thread.h"
 
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/battle_hud.h"
 #include "fragments/battle/turn_records.h"
 #include "kernel/game_os.h"

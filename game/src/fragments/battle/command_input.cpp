@@ -1,13 +1,14 @@
 // Command input.
 #include "fragments/battle/command_input.h"
 
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/battle_trace.h"
 #include "fragments/battle/battle_hud.h"
 #include "graphics/vectors.h"
 #include "kernel/input.h"
 #include "pending/pending.h"
 #include "sound/game_sound.h"
+#include "fragments/battle/battle_hooks.h"
 
 namespace {
 
@@ -488,7 +489,7 @@ void BattleInput_Update() {
         } else if (gBattle.team[side]->trainerSpeech != 0 && gBattle.computerInput[side] != 0) {
             BattleInput_ComputerStep(side);
         } else {
-            order_queue_command_input(side);
+            BattleHooks_OrderQueueCommandInput(side);
             BattleInput_HumanStep(side);
         }
     }

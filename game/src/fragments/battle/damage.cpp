@@ -1,12 +1,12 @@
 // Damage.
-#include "enhancements/academy_host_events.h"
 #include "fragments/battle/damage.h"
 
 #include "data/rules.h"
 #include "data/species.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/move_state.h"
 #include "fragments/battle/stat_stages.h"
+#include "fragments/battle/battle_hooks.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ void BattleCmd_CriticalRoll() {
     if (chances != nullptr && roll < chances[stage]) {
         state.critical = 1;
         state.criticalShown = 1;
-        enh_host_note_event(state.attacker & 1, 1);
+        BattleHooks_HostNoteEvent(state.attacker & 1, 1);
     }
 }
 

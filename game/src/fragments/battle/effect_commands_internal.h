@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/effect_commands.h"
 #include "fragments/battle/messages.h"
 #include "fragments/battle/move_state.h"

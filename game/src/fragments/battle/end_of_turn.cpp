@@ -1,10 +1,8 @@
 // Residual damage and the end of a turn.
-#include "enhancements/academy_host_events.h"
-#include "enhancements/battle_cheats.h"
 #include "fragments/battle/end_of_turn.h"
 
 #include "data/species.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/fighter_switching.h"
 #include "fragments/battle/held_items.h"
 #include "fragments/battle/hp_changes.h"
@@ -16,6 +14,7 @@
 #include "kernel/assets.h"
 #include "port/enhancements/EnhancementSettings.h"
 #include "pending/pending.h"
+#include "fragments/battle/battle_hooks.h"
 
 namespace {
 
@@ -97,7 +96,7 @@ int32_t Battle_ApplyResidualDamage(int32_t side) {
     CreatureRecord* member = Member(side);
     BattleFighter* fighter = Fighter(side);
     if (member->hp == 0) return 0;
-    cheat_no_status(side);
+    BattleHooks_CheatNoStatus(side);
     Battle_SetNameVariables(side);
     if (member->status & kStatusPoison) {
         if (fighter->substatus17 & kSub17BadPoison) {
@@ -338,5 +337,5 @@ void Battle_RunEndOfTurn() {
     Battle_EndTurnScreens();
     Battle_EndTurnHpItem();
     Battle_EndTurnRepeatLock();
-    for (int32_t side = 0; side < 2; side++) enh_host_note_event(side, Member(side)->hp != 0 ? 1 : 0);
+    for (int32_t side = 0; side < 2; side++) BattleHooks_HostNoteEvent(side, Member(side)->hp != 0 ? 1 : 0);
 }

@@ -1,12 +1,11 @@
 // Fainting, withdrawing and sending out.
-#include "enhancements/battle_cheats.h"
 #include "fragments/battle/fighter_switching.h"
 
 #include <cstring>
 
 #include "data/species.h"
 #include "fragments/battle/battle_ai.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/battle_setup.h"
 #include "fragments/battle/battle_thread.h"
 #include "fragments/battle/hp_changes.h"
@@ -20,6 +19,7 @@
 #include "fragments/battle/turn_records.h"
 #include "kernel/assets.h"
 #include "pending/pending.h"
+#include "fragments/battle/battle_hooks.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ void Battle_LoadFighter(int32_t side, int32_t n) {
     BattleFighter* fighter = gBattle.fighter[side];
     BattleFighter_CopyMember(fighter, member);
     fighter->hpAtEntry = member->hp;
-    cheat_battle_stats(side);
+    BattleHooks_CheatBattleStats(side);
     if (member->status & kStatusParalysis) fighter->stats[kStatSpeed] = uint16_t(fighter->stats[kStatSpeed] >> 2);
     if (member->status & kStatusBurn) fighter->stats[kStatAttack] = uint16_t(fighter->stats[kStatAttack] >> 1);
     BattleAi_NoteFighterLoaded(side, n);

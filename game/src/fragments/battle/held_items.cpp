@@ -3,7 +3,7 @@
 
 #include "data/species.h"
 #include "fragments/battle/battle_ai.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/messages.h"
 #include "fragments/battle/move_state.h"
 #include "fragments/battle/stat_stages.h"

@@ -1,15 +1,15 @@
 // Accuracy, evasion and hit checks.
-#include "enhancements/battle_cheats.h"
 #include "fragments/battle/hit_checks.h"
 
 #include "data/species.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/battle_trace.h"
 #include "fragments/battle/messages.h"
 #include "fragments/battle/move_messages.h"
 #include "fragments/battle/move_state.h"
 #include "fragments/battle/turn_records.h"
 #include "pending/pending.h"
+#include "fragments/battle/battle_hooks.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ void BattleCmd_CheckHit() {
     const BattleFighter* self = gBattle.fighter[attacker];
     const BattleFighter* foe = gBattle.fighter[state.defender & 1];
     bool shielded = (foe->substatus13 & kSub13Shielded) != 0;
-    if (cheat_foe_never_hits(state.attacker, state.defender) != 0) return Miss();
+    if (BattleHooks_CheatFoeNeverHits(state.attacker, state.defender) != 0) return Miss();
     if (state.moveEffect == 8 && (gBattle.member[state.defender & 1]->status & kStatusSleep) == 0) return Miss();
     if (shielded) return Miss();
     if ((foe->substatus16 & kSub16Decoy) != 0 && (state.moveEffect == 3 || state.moveEffect == 8)) return Miss();
@@ -88,7 +88,7 @@ void BattleCmd_CheckHit() {
         int32_t lowered = state.moveAccuracy - Item_GetParam(state.defenderItem);
         state.moveAccuracy = uint8_t(lowered < 0 ? 0 : lowered);
     }
-    if (cheat_never_miss(attacker) != 0 || state.moveAccuracy == 255) return;
+    if (BattleHooks_CheatNeverMiss(attacker) != 0 || state.moveAccuracy == 255) return;
     uint32_t roll = Battle_RandomByte();
     if (const auto hit = Battle_GetTraceHooks().hit) roll = hit(roll);
     if (roll >= state.moveAccuracy) Miss();
@@ -142,7 +142,7 @@ void BattleCmd_FailureText() {
         if (crash > member->hp) crash = member->hp;
         TurnRec_SetMessageSide(attacker, -1);
         TurnRec_AddMessage(38);
-        int32_t taken = cheat_infinite_hp(attacker, crash) != 0 ? 0 : crash;
+        int32_t taken = BattleHooks_CheatInfiniteHp(attacker, crash) != 0 ? 0 : crash;
         member->hp = uint16_t(member->hp - taken);
         TurnRec_AddHpChange(attacker, -1, float(-taken), 2);
         TurnRec_SetEvent(attacker, 20);

@@ -1,15 +1,15 @@
 // HP changes.
-#include "enhancements/battle_cheats.h"
 #include "fragments/battle/hp_changes.h"
 
 #include "data/species.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/messages.h"
 #include "fragments/battle/move_messages.h"
 #include "fragments/battle/move_state.h"
 #include "fragments/battle/turn_records.h"
 #include "kernel/assets.h"
 #include "pending/pending.h"
+#include "fragments/battle/battle_hooks.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ void BattleCmd_ApplyDamage() {
         state.damage = 0;
     } else {
         if (member->hp < b) state.damage = member->hp;
-        if (cheat_infinite_hp(side, state.damage) != 0) {
+        if (BattleHooks_CheatInfiniteHp(side, state.damage) != 0) {
             state.damage = 0;
         } else {
             result = state.damage;
@@ -112,7 +112,7 @@ void BattleCmd_StoreDamageTaken() {
 
 int32_t Battle_TakeHp(int32_t side, int32_t amount) {
     CreatureRecord* member = gBattle.member[side & 1];
-    if (cheat_infinite_hp(side & 1, amount) != 0) return 0;
+    if (BattleHooks_CheatInfiniteHp(side & 1, amount) != 0) return 0;
     int32_t taken = amount < member->hp ? amount : member->hp;
     member->hp = uint16_t(member->hp - taken);
     return taken;

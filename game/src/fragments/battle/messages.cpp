@@ -1,7 +1,7 @@
 // Battle messages on the turn records.
 #include "fragments/battle/messages.h"
 
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/turn_records.h"
 #include "graphics/text.h"
 #include "kernel/assets.h"

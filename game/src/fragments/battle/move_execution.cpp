@@ -2,7 +2,7 @@
 #include "fragments/battle/move_execution.h"
 
 #include "data/species.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/move_state.h"
 #include "fragments/battle/pre_move.h"
 #include "kernel/assets.h"

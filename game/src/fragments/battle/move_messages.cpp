@@ -2,13 +2,14 @@
 #include "fragments/battle/move_messages.h"
 
 #include "data/species.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/messages.h"
 #include "fragments/battle/move_state.h"
 #include "fragments/battle/speech.h"
 #include "fragments/battle/turn_records.h"
 #include "kernel/assets.h"
 #include "pending/pending.h"
+#include "fragments/battle/battle_hooks.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ void Battle_QueueAcademyRemark(int32_t failing) {
     const BattleMoveState& state = gBattleMove;
     const BattleFighter* defender = gBattle.fighter[state.defender & 1];
     int32_t side_flag = 0;
-    int32_t remark = enh_host_special_event(gBattle.team[state.attacker & 1]->trainerId,
+    int32_t remark = BattleHooks_HostSpecialEvent(gBattle.team[state.attacker & 1]->trainerId,
                                              gBattle.team[state.defender & 1]->trainerId, state.moveId,
                                              defender->type1, defender->type2, failing, &side_flag);
     if (remark < 0) return;

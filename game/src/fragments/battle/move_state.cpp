@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "data/species.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/battle_trace.h"
 #include "graphics/vectors.h"
 #include "kernel/assets.h"

@@ -1,11 +1,9 @@
 // Pre-move checks, the move's announcement and PP.
-#include "enhancements/battle_reader.h"
-#include "enhancements/battle_cheats.h"
 #include "fragments/battle/pre_move.h"
 
 #include "data/species.h"
 #include "fragments/battle/battle_ai.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/damage.h"
 #include "fragments/battle/messages.h"
 #include "fragments/battle/move_messages.h"
@@ -14,6 +12,7 @@
 #include "fragments/battle/turn_records.h"
 #include "kernel/assets.h"
 #include "pending/pending.h"
+#include "fragments/battle/battle_hooks.h"
 
 namespace {
 
@@ -85,7 +84,7 @@ void Battle_CheckCanAct() {
     state.decoyResult = 0;
     state.survivalKind = 0;
     state.damageDealt = 0;
-    cheat_no_status(side);
+    BattleHooks_CheatNoStatus(side);
 
     if (fighter->substatus16 & kSub16Recharge) {
         fighter->substatus16 &= uint8_t(~kSub16Recharge);
@@ -218,7 +217,7 @@ void Battle_ConfusionSelfHit() {
     SetupSelfHit();
     Battle_CalcDamage();
     int32_t taken = 0;
-    if (cheat_infinite_hp(side, state.damage) == 0) {
+    if (BattleHooks_CheatInfiniteHp(side, state.damage) == 0) {
         taken = state.damage < member->hp ? state.damage : member->hp;
         member->hp = uint16_t(member->hp - taken);
     }
@@ -255,7 +254,7 @@ void BattleCmd_AnnounceMove() {
         return;
     }
     BattleAi_NoteMoveSlotUsed(side, gBattle.team[side]->command);
-    reader_note_move_row(gTurnRing.writeIndex, side, move);
+    BattleHooks_ReaderNoteMoveRow(gTurnRing.writeIndex, side, move);
     BattleSpeech_Arm(side, 8);
     BattleSpeech_Arm(side, 12);
     TurnRec_SetMessageSide(side, -1);
@@ -275,7 +274,7 @@ void BattleCmd_DeductPP() {
     }
     int32_t slot = state.moveSlot & 3;
     if ((fighter->pp[slot] & 0x3F) != 0) {
-        if (cheat_infinite_pp(side) != 0) return;
+        if (BattleHooks_CheatInfinitePp(side) != 0) return;
         fighter->pp[slot]--;
         bool copied = (fighter->substatus17 & kSub17Copied) != 0;
         bool mimicked = member->moves[slot] == 102 && fighter->moves[slot] != 102;

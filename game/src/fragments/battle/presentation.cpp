@@ -1,8 +1,4 @@
 // The battle's presentation loop.
-#include "enhancements/battle_reader.h"
-#include "enhancements/order_queue.h"
-#include "enhancements/battle_cheats.h"
-#include "enhancements/debug_menus.h"
 #include "fragments/battle/presentation.h"
 
 #include <cmath>
@@ -11,7 +7,7 @@
 #include "fragments/battle/battle_ai.h"
 #include "fragments/battle/battle_fx_frame.h"
 #include "fragments/battle/battle_hud.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/battle_thread.h"
 #include "fragments/battle/command_input.h"
 #include "fragments/battle/turn_records.h"
@@ -22,6 +18,7 @@
 #include "pending/pending.h"
 #include "sound/commentary.h"
 #include "sound/game_sound.h"
+#include "fragments/battle/battle_hooks.h"
 
 namespace {
 
@@ -110,7 +107,7 @@ void PlaySendOut(int32_t side, TurnHpChange& change) {
     int32_t member = int32_t(change.amount);
     if (member < 0 || member >= 12) member = 0;
     gBattle.member[side] = &team->members[member];
-    reader_sent_out(side, member);
+    BattleHooks_ReaderSentOut(side, member);
     BattleCard& card = gBattle.card[side];
     card.nameHandle = change.nameHandle;
     card.hp = float(change.hp);
@@ -165,9 +162,9 @@ void UpdateHpChange(int32_t side, TurnHpChange& change) {
 void PlayRecord() {
     int32_t slot = gTurnRing.readIndex;
     std::memcpy(&Playing(), &gTurnRing.records[slot], sizeof(BattleTurnRecord));
-    reader_record_played(slot);
-    hue_battle_play(slot);
-    cheat_status_cure_played(slot);
+    BattleHooks_ReaderRecordPlayed(slot);
+    BattleHooks_HueBattlePlay(slot);
+    BattleHooks_CheatStatusCurePlayed(slot);
     if (Playing().pending != 0 && BattleFx_CheckIdleReset(&Playing())) gBattle.idleStep = 0;
     gTurnRing.readIndex = uint8_t(TurnRec_NextIndex(slot));
     gBattle.speechWait = 0;
@@ -418,7 +415,7 @@ void BattleFx_PlayIdleStep() {
     BattleTurnRecord& r = Playing();
     if (r.busyFrames == 0 && gBattle.skipPrompt == 0) {
         std::memset(&r, 0, sizeof r);
-        hue_battle_clear(-1);
+        BattleHooks_HueBattleClear(-1);
         int32_t step = gBattle.idleStep;
         if (step == 0 && (gBattle.member[0]->status & kIdleNoAnimation) != 0) step = 1;
         if (step == 1 && (gBattle.member[1]->status & kIdleNoAnimation) != 0) step = 2;
@@ -506,7 +503,7 @@ void BattleFx_ReactToMessage(int32_t side, int32_t message) {
 void BattleFx_ReactToMessages(const BattleTurnRecord* record) {
     for (int32_t i = 0; i < record->messageCount && i < 3; i++) {
         BattleFx_ReactToMessage(record->messageSide, record->messageIds[i]);
-        reader_item_message(record->messageSide, record->messageIds[i], record->messageText[i]);
+        BattleHooks_ReaderItemMessage(record->messageSide, record->messageIds[i], record->messageText[i]);
     }
     Announcer_ReactToMessages(record->messageSide);
 }
@@ -544,9 +541,9 @@ void BattleFx_RunFrame() {
     if (gBattle.demoGuard != 0) gBattle.demoGuard--;
     BattleHud_StepAnimations();
     BattleFx_StepPhase();
-    order_queue_frame();
+    BattleHooks_OrderQueueFrame();
     battle_log_faints();
-    cheat_status_cure_sync();
+    BattleHooks_CheatStatusCureSync();
     if (gBattle.firstFrame != 0) {
         Announcer_OnPresentationStart();
         gBattle.firstFrame = 0;
@@ -581,8 +578,8 @@ void BattleFx_RunBattleLoop() {
     }
     Hud(kHudCard, 0, 0, 15);
     Hud(kHudCard, 1, 0, 15);
-    order_queue_battle_start();
-    if (gBattle.demoFlag == 0) reader_battle_start();
+    BattleHooks_OrderQueueBattleStart();
+    if (gBattle.demoFlag == 0) BattleHooks_ReaderBattleStart();
     do {
         Input_ReadPads();
         BattleFx_RunFrame();
@@ -593,12 +590,12 @@ void BattleFx_RunBattleLoop() {
             BattleFx_StepWithoutScene();
         }
         DrawHud();
-        reader_update_cards();
-        reader_update_card_models();
-        const bool move_debug_quit = dbg_move_quit_check();
+        BattleHooks_ReaderUpdateCards();
+        BattleHooks_ReaderUpdateCardModels();
+        const bool move_debug_quit = BattleHooks_DbgMoveQuitCheck();
         Screen_PresentFrame();
         CheckLeave(move_debug_quit);
     } while (gBattle.running != 0);
-    reader_battle_end();
+    BattleHooks_ReaderBattleEnd();
     Battle_DestroyThread();
 }

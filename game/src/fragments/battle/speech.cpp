@@ -3,13 +3,14 @@
 
 #include <cstring>
 
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/move_state.h"
 #include "fragments/battle/turn_records.h"
 #include "graphics/text.h"
 #include "graphics/vectors.h"
 #include "kernel/assets.h"
 #include "pending/pending.h"
+#include "fragments/battle/battle_hooks.h"
 
 BattleSpeechTable gBattleSpeech[2];
 
@@ -138,8 +139,8 @@ bool TurnRec_AddSpeechIn(BattleTurnRecord* record, int32_t side, int32_t delay, 
     BattleSpeechEntry* entry = BattleSpeech_PickTrigger(side, kind, condition);
     if (entry == nullptr) return false;
     const BattleFighter* fighter = gBattle.fighter[side];
-    if (!enh_host_line_filter(team->trainerId, kind, condition, gBattleMove.moveType, fighter->type1, fighter->type2) ||
-        !enh_host_has_line(side, team->trainerId, entry->entry)) {
+    if (!BattleHooks_HostLineFilter(team->trainerId, kind, condition, gBattleMove.moveType, fighter->type1, fighter->type2) ||
+        !BattleHooks_HostHasLine(side, team->trainerId, entry->entry)) {
         return false;
     }
     if (!BattleSpeech_UseEntry(entry)) return false;
@@ -154,7 +155,7 @@ uint8_t TurnRec_AddAcademyRemarkIn(BattleTurnRecord* record, int32_t side, int32
 
 uint8_t TurnRec_AddAcademyRemark(int32_t side, int32_t delay, int32_t frames, int32_t entry) {
     BattleTurnRecord* record = TurnRec_GetCurrent();
-    if (!enh_host_has_line(side & 1, gBattle.team[side & 1]->trainerId, entry)) return record->speechTag2;
+    if (!BattleHooks_HostHasLine(side & 1, gBattle.team[side & 1]->trainerId, entry)) return record->speechTag2;
     return TurnRec_AddAcademyRemarkIn(record, side, delay, frames, entry);
 }
 

@@ -1,14 +1,14 @@
 // Stat stages.
-#include "enhancements/battle_cheats.h"
 #include "fragments/battle/stat_stages.h"
 
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/messages.h"
 #include "fragments/battle/move_messages.h"
 #include "fragments/battle/move_state.h"
 #include "fragments/battle/turn_records.h"
 #include "kernel/assets.h"
 #include "pending/pending.h"
+#include "fragments/battle/battle_hooks.h"
 
 namespace {
 
@@ -174,7 +174,7 @@ void BattleCmd_HexOrFortify() {
         Battle_ShowMoveUse();
         foe->substatus13 |= kSub13Hexed;
         int32_t cost = member->max_hp / 2 < member->hp ? member->max_hp / 2 : member->hp;
-        int32_t taken = cheat_infinite_hp(attacker, cost) != 0 ? 0 : cost;
+        int32_t taken = BattleHooks_CheatInfiniteHp(attacker, cost) != 0 ? 0 : cost;
         member->hp = uint16_t(member->hp - taken);
         TurnRec_AddHpChangePrev(attacker, -1, float(-taken), 1);
         TurnRec_SetMessageSidePrev(attacker, -1);

@@ -1,10 +1,8 @@
 // Turn execution.
-#include "enhancements/battle_reader.h"
-#include "enhancements/battle_cheats.h"
 #include "fragments/battle/turn_execution.h"
 
 #include "data/species.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/battle_thread.h"
 #include "fragments/battle/end_of_turn.h"
 #include "fragments/battle/fighter_switching.h"
@@ -17,6 +15,7 @@
 #include "fragments/battle/turn_records.h"
 #include "kernel/assets.h"
 #include "pending/pending.h"
+#include "fragments/battle/battle_hooks.h"
 
 namespace {
 
@@ -148,8 +147,8 @@ void Battle_CheckTurnStartItems() {
 
 void Battle_RunTurn() {
     int32_t order = Battle_DecideOrder();
-    reader_turn_order(order);
-    order = cheat_move_first(order);
+    BattleHooks_ReaderTurnOrder(order);
+    order = BattleHooks_CheatMoveFirst(order);
     switch (order) {
         case 1: MoveFirst(0, false); break;
         case 2: MoveFirst(1, false); break;

@@ -1,18 +1,17 @@
 // Turn order and the preparation of the sides' choices.
-#include "enhancements/battle_reader.h"
-#include "enhancements/battle_cheats.h"
 #include "fragments/battle/turn_order.h"
 
 #include <cstring>
 
 #include "data/session.h"
 #include "data/species.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/fighter_switching.h"
 #include "fragments/battle/battle_trace.h"
 #include "fragments/battle/move_state.h"
 #include "fragments/battle/turn_records.h"
 #include "pending/pending.h"
+#include "fragments/battle/battle_hooks.h"
 
 namespace {
 
@@ -63,7 +62,7 @@ int32_t Battle_ComparePriority() {
 }
 
 int32_t Battle_CompareSpeed() {
-    reader_note_speed_compare();
+    BattleHooks_ReaderNoteSpeedCompare();
     uint16_t speed0 = gBattle.fighter[0]->stats[2];
     uint16_t speed1 = gBattle.fighter[1]->stats[2];
     if (speed0 != speed1) return speed0 > speed1 ? 1 : 2;
@@ -92,7 +91,7 @@ int32_t Battle_PrepareChoice(int32_t side) {
     if (side == 0) {
         if (const auto command = Battle_GetTraceHooks().command) command();
     }
-    cheat_no_status(side);
+    BattleHooks_CheatNoStatus(side);
     BattleFighter* fighter = gBattle.fighter[side];
     gBattle.team[side]->command = 255;
     if ((fighter->substatus16 & kSub16Recharge) == 0) fighter->substatus15 &= uint8_t(~kSub15Flinched);

@@ -1,16 +1,16 @@
 // The turn-record ring and its writers.
 #include "fragments/battle/turn_records.h"
-#include "enhancements/battle_reader.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "data/creature.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "kernel/rom.h"
 #include "models/model_loader.h"
 #include "pending/pending.h"
+#include "fragments/battle/battle_hooks.h"
 
 BattleTurnRing gTurnRing;
 
@@ -89,7 +89,7 @@ void TurnRec_SetCardIn(BattleTurnRecord* record, int32_t side, int32_t member) {
     card.hp = HpBefore(record, side, creature->hp);
     card.status = creature->status;
     card.zero = 0;
-    hue_battle_record(RingPosition(record), side, creature);
+    BattleHooks_HueBattleRecord(RingPosition(record), side, creature);
 }
 
 void TurnRec_SetCard(int32_t side, int32_t member) { TurnRec_SetCardIn(Current(), side, member); }
@@ -243,8 +243,8 @@ void TurnRec_Next() {
     }
     gTurnRing.writeIndex = uint8_t(next);
     std::memset(Current(), 0, sizeof(BattleTurnRecord));
-    reader_note_move_row(next, 0, 0);
-    hue_battle_clear(next);
+    BattleHooks_ReaderNoteMoveRow(next, 0, 0);
+    BattleHooks_HueBattleClear(next);
 }
 
 void TurnRec_Nop() {}

@@ -3,9 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "enhancements/glc_cup.h"
 #include "fragments/castle_finale/castle_finale.h"
-#include "fragments/main_menu/dialog_draw.h"
+#include "fragments/menu_library/dialog_draw.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
@@ -15,11 +14,12 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "models/model_loader.h"
 #include "models/objects.h"
 #include "models/scene_draw.h"
 #include "pending/pending.h"
+#include "fragments/castle_finale/castle_finale_hooks.h"
 
 using namespace FrontEndDraw;
 
@@ -166,7 +166,7 @@ void Draw(const CastleFinale& f) {
 
 uint32_t CastleFinale_Run(uint64_t, uint64_t argument) {
     CastleFinale& f = gCastleFinale;
-    CastleFinale_Begin(&f, reinterpret_cast<const CastleFinaleArgument*>(argument), enh_glc_final_cup_flag());
+    CastleFinale_Begin(&f, reinterpret_cast<const CastleFinaleArgument*>(argument), CastleFinaleHooks_GlcFinalCupFlag());
     Heap_PushRegion(kRegionTag);
     Gfx_AllocDisplayLists(0x20000, 0);
     ScreenContext* screen = Screen_Create(1, 1, 2, 0, 2, 1);

@@ -18,8 +18,9 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "pending/pending.h"
+#include "fragments/cup_select/cup_select_hooks.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ int32_t CupSelect_RunScreen(CupSelectState* s, uint32_t last_choice, bool first_
 uint32_t CupSelect_Run(uint64_t last_choice_word, uint64_t argument_word) {
     auto* argument = reinterpret_cast<CupSelectArgument*>(static_cast<uintptr_t>(argument_word));
     uint32_t last_choice = uint32_t(last_choice_word);
-    seeded_cup_reset();
+    CupSelectHooks_SeededCupReset();
     Heap_PushRegion(HeapTag("CPSL"));
     Text_CreatePrinter(28, 0);
     Seg_LoadFile(1, 0x446E30, 0x447D00, 0);

@@ -11,6 +11,7 @@
 #include "pending/pending.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"
+#include "fragments/cup_select/cup_select_hooks.h"
 
 namespace {
 
@@ -179,8 +180,8 @@ bool CupSelect_HandleDivisionInput(CupSelectState* s) {
     if (s->fade.mode != 0 || !CupSelect_PanelIsOpen(&s->panel)) {
         return false;
     }
-    const int32_t taken = seeded_cup_input(s->chosen == 3, s->pressed, s->repeat);
-    seeded_cup_publish();
+    const int32_t taken = CupSelectHooks_SeededCupInput(s->chosen == 3, s->pressed, s->repeat);
+    CupSelectHooks_SeededCupPublish();
     if (taken != 0) {
         return false;
     }
@@ -198,7 +199,7 @@ bool CupSelect_HandleDivisionInput(CupSelectState* s) {
     if ((s->pressed & kA) != 0) {
         s->chosen_division = s->division_cursor;
         Sound_PlayEventEffect(141);
-        seeded_cup_division_start(s->chosen == 3);
+        CupSelectHooks_SeededCupDivisionStart(s->chosen == 3);
         return true;
     }
     if ((s->pressed & kB) != 0) {

@@ -12,7 +12,7 @@
 #include "graphics/texture.h"
 #include "graphics/ui.h"
 #include "kernel/heap.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "port/dl/dl.h"
 
 const char* const kCupSelectSource = "game\\src\\fragments\\cup_select\\fragment19_121100";

@@ -5,12 +5,12 @@
 
 #include "data/creature.h"
 #include "data/species.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "game_link.h"
 #include "graphics/utilities.h"
 #include "graphics/vectors.h"
 #include "libultra/gu.h"
-#include "models/model_table.h"
+#include "data/model_table.h"
 #include "port/runtime/clock.h"
 
 DemoTeamsState gDemoTeams;

@@ -11,7 +11,7 @@
 #include "fragments/entry_select/choice_window.h"
 #include "fragments/entry_select/entry_context.h"
 #include "fragments/rules_common/rules_common.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "pending/pending.h"
 
 uint8_t gBoxListSortMode = 1;

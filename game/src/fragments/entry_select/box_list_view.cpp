@@ -13,7 +13,7 @@
 #include "graphics/text.h"
 #include "kernel/assets.h"
 #include "kernel/input.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "pending/pending.h"
 #include "sound/game_sound.h"
 

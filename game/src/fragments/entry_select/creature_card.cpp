@@ -8,19 +8,19 @@
 #include <cstring>
 
 #include "data/species.h"
-#include "enhancements/hue.h"
 #include "fragments/entry_select/item_picker.h"
 #include "fragments/menu_library/menu_commands.h"
 #include "graphics/text.h"
 #include "graphics/texture.h"
 #include "kernel/assets.h"
 #include "kernel/input.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "models/animation.h"
-#include "models/model_table.h"
+#include "data/model_table.h"
 #include "models/scene_graph.h"
 #include "models/model_views.h"
 #include "sound/game_sound.h"
+#include "fragments/entry_select/entry_select_hooks.h"
 
 namespace {
 
@@ -230,7 +230,7 @@ int32_t CreatureCard_Answer(const CreatureCard* c, int32_t* item) {
 }
 
 void CreatureCard_HandleInput(CreatureCard* c, uint16_t buttons, uint16_t pressed) {
-    hue_picker_begin();
+    EntrySelectHooks_HuePickerBegin();
     bool to_moves = c->mode != 2 && c->mode != 3;
     if (!to_moves) {
         c->move_cursor = 255;
@@ -294,7 +294,7 @@ void CreatureCard_HandleInput(CreatureCard* c, uint16_t buttons, uint16_t presse
     }
     if (c->state == kCardInput && c->reload == 0 && c->entry != nullptr) {
         const InputPad* pad = c->port < 4 ? Input_PlayerPad[c->port] : nullptr;
-        if (hue_picker_input(&c->entry->creature, pad) != 0 && c->view != nullptr && c->view->object != nullptr) {
+        if (EntrySelectHooks_HuePickerInput(&c->entry->creature, pad) != 0 && c->view != nullptr && c->view->object != nullptr) {
             // The colour changed: the same pose and turn on the recoloured model, and its picture.
             const int32_t frame = c->view->object->anim.position;
             const Vec3s turn = c->view->object->rotation;
@@ -531,7 +531,7 @@ void CreatureCard_Draw(CreatureCard* c, const MenuRectList* lists) {
         } else {
             MenuLib_DrawCreaturePicture(x + 43, y + 53, c->entry->picture, 1.0f);
         }
-        hue_picker_draw(x + 35, y + 45, 54, 54, &r);
+        EntrySelectHooks_HuePickerDraw(x + 35, y + 45, 54, 54, &r);
     }
     if (shown && marked(Key(c) + 3)) {
         const ScreenRect w = OptionsWindow(c);

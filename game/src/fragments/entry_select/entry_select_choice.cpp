@@ -9,7 +9,7 @@
 #include "graphics/text.h"
 #include "kernel/assets.h"
 #include "kernel/input.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "sound/game_sound.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "kernel/rom.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "pending/pending.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"

@@ -15,7 +15,7 @@
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "models/model_loader.h"
 #include "models/model_views.h"
 #include "pending/pending.h"

@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "enhancements/memory_screen.h"
 #include "fragments/entry_select/entry_menus.h"
 #include "graphics/text.h"
 #include "kernel/assets.h"
 #include "kernel/input.h"
 #include "pending/pending.h"
 #include "sound/game_sound.h"
+#include "fragments/entry_select/entry_select_hooks.h"
 
 namespace {
 
@@ -298,7 +298,7 @@ void SourcePicker_Update(SourcePicker* s, MenuRectList* lists) {
             break;
         case kSourceInput: {
             InputPad* pad = s->port < 4 ? Input_PlayerPad[s->port] : nullptr;
-            if (pad != nullptr && memory_screen_frame(s->port) != 0) {
+            if (pad != nullptr && EntrySelectHooks_MemoryScreenFrame(s->port) != 0) {
                 pad->pressed = 0;
                 pad->repeat = 0;
             }

@@ -15,7 +15,7 @@
 #include "fragments/entry_select/choice_window.h"
 #include "fragments/entry_select/entry_context.h"
 #include "kernel/input.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "pending/pending.h"
 #include "sound/game_sound.h"
 

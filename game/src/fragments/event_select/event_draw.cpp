@@ -17,7 +17,7 @@
 #include "graphics/vectors.h"
 #include "graphics/window.h"
 #include "kernel/assets.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "port/address/image_bytes.h"
 
 namespace {

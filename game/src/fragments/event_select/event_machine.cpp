@@ -10,7 +10,7 @@
 #include "fragments/event_select/event_select.h"
 #include "game_link.h"
 #include "kernel/assets.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "libultra/os_cont.h"
 #include "sound/game_sound.h"
 

@@ -11,7 +11,7 @@
 #include "game_link.h"
 #include "kernel/assets.h"
 #include "kernel/input.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "pending/pending.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "pending/pending.h"
 #include "sound/driver.h"
 

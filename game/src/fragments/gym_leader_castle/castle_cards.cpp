@@ -8,7 +8,7 @@
 #include "graphics/text.h"
 #include "graphics/texture.h"
 #include "kernel/assets.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 
 namespace {
 

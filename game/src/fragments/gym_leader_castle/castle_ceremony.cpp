@@ -12,11 +12,12 @@
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "kernel/video.h"
 #include "pending/pending.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"
+#include "fragments/gym_leader_castle/castle_hooks.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void RefreshCards() {
     } else {
         CastlePanel_HideSecond();
     }
-    enh_glc_cards_refresh();
+    CastleHooks_GlcCardsRefresh();
 }
 
 CastleCeremonyTree* TreeOf(UiNode* node) {
@@ -198,7 +199,7 @@ int32_t Castle_GetPendingEvent(int32_t hall, int32_t cursor, const CastleEntry* 
         if (room == 14 && (bits & 2) == 0) {
             return 257;
         }
-        if (enh_glc_cup_mode() && enh_glc_cup_event_due(Round(), bits) != 0) {
+        if (CastleHooks_GlcCupMode() && CastleHooks_GlcCupEventDue(Round(), bits) != 0) {
             return 257;
         }
     } else if (hall == 2) {

@@ -11,10 +11,11 @@
 #include "graphics/texture.h"
 #include "graphics/ui.h"
 #include "kernel/input.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "kernel/video.h"
 #include "pending/pending.h"
 #include "sound/game_sound.h"
+#include "fragments/gym_leader_castle/castle_hooks.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ int32_t Neighbour(const CastleEntry* e, int32_t direction) {
 
 int32_t CupNavigation(const CastleEntry* e, int32_t direction) {
     const int32_t d = direction == 0 || direction == 3 ? 1 : -1;
-    const int32_t cup = enh_glc_cup_index(e->room);
+    const int32_t cup = CastleHooks_GlcCupIndex(e->room);
     if (cup < 0) {
         return -1;
     }
@@ -66,17 +67,17 @@ int32_t CupNavigation(const CastleEntry* e, int32_t direction) {
         if (candidate < 0 || candidate > 4) {
             for (int32_t i = 0; i < gCastle.entry_count; i++) {
                 const CastleEntry* x = Castle_Entry(i);
-                if (enh_glc_cup_index(x->room) == cup && x->neighbours[direction] == -2) {
+                if (CastleHooks_GlcCupIndex(x->room) == cup && x->neighbours[direction] == -2) {
                     return -2;
                 }
             }
             return -1;
         }
-        const int32_t room = enh_glc_cup_home(candidate);
+        const int32_t room = CastleHooks_GlcCupHome(candidate);
         int32_t first = -1;
         for (int32_t i = 0; i < gCastle.entry_count; i++) {
             const CastleEntry* x = Castle_Entry(i);
-            if (gCastle.entries[i].selectable == 0 || enh_glc_cup_index(x->room) != candidate) {
+            if (gCastle.entries[i].selectable == 0 || CastleHooks_GlcCupIndex(x->room) != candidate) {
                 continue;
             }
             if (x->room == room) {
@@ -129,7 +130,7 @@ int32_t Castle_HandleHallInput() {
     const InputPad& pad = Pad();
     const int32_t direction = Direction(pad.repeat);
     int32_t move = Neighbour(e, direction);
-    if (enh_glc_cup_mode() && direction >= 0) {
+    if (CastleHooks_GlcCupMode() && direction >= 0) {
         move = CupNavigation(e, direction);
     }
     const int32_t before = s.cursor;
@@ -155,7 +156,7 @@ int32_t Castle_HandleHallInput() {
         } else {
             CastlePanel_HideSecond();
         }
-        enh_glc_cards_refresh();
+        CastleHooks_GlcCardsRefresh();
         Sound_PlayEventEffect(1);
     }
     if (event != 0) {
@@ -168,7 +169,7 @@ int32_t Castle_HandleHallInput() {
         }
         return NextHall(e->doorway, false);
     }
-    if (enh_glc_four_cups_cleared(Round()) != 0) {
+    if (CastleHooks_GlcFourCupsCleared(Round()) != 0) {
         if (s.view != 2 && (pad.pressed & kCUp) != 0) {
             return NextHall(2, false);
         }
@@ -240,7 +241,7 @@ void Castle_MarkerNodeCallback(int32_t event, UiNode* node) {
         const CastleEntry* here = Castle_Entry(b);
         const CastleEntry* at = Castle_Entry(cursor);
         visible = b == cursor || (gCastleScreen.view != 2 && st->selectable != 0 && here != nullptr && at != nullptr &&
-                                  enh_glc_same_cup(here->room, at->room) != 0);
+                                  CastleHooks_GlcSameCup(here->room, at->room) != 0);
     }
     const int32_t t = gCastle.marker_clock;
     if (visible) {
@@ -301,7 +302,7 @@ bool TintListEnds() {
 void Castle_DrawBackground() {
     uint8_t prim[4], env[4];
     const CastleHall* h = gCastle.hall;
-    Castle_GetGradientColors(prim, env, enh_glc_cup_cursor(gCastleScreen.cursor), gCastle.entry_count,
+    Castle_GetGradientColors(prim, env, CastleHooks_GlcCupCursor(gCastleScreen.cursor), gCastle.entry_count,
                              h != nullptr ? h->gradient_start : -1);
     if (TintListEnds()) {
         Emit(0xDE000000, uint64_t(reinterpret_cast<uintptr_t>(&gCastleTintList[0])));
@@ -336,7 +337,7 @@ void Castle_DrawFrame() {
     if (Dissolve_IsCovered() == 0) {
         Castle_DrawBackground();
         Ui_DrawTree(gCastle.tree);
-        if (enh_glc_four_cups_cleared(Round()) != 0) {
+        if (CastleHooks_GlcFourCupsCleared(Round()) != 0) {
             Sprite_LoadFile(51);
             if (gCastleScreen.view == 2) {
                 Castle_DrawHint(278, 4, 40);

@@ -16,10 +16,11 @@
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/rom.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "pending/pending.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"
+#include "fragments/gym_leader_castle/castle_hooks.h"
 
 CastleHallState gCastle;
 
@@ -164,7 +165,7 @@ int32_t PlaceCursor(int32_t hall, int32_t returning, const CastleEntry* entries,
                      ? DefaultHall1Cursor(gCastle.entries, count)
                      : StoredCursor(stored, 0, entries, count);
         if (returning == 0) {
-            const int32_t target = enh_glc_cup_mode() ? enh_glc_cup_target_room(a->last_room) : -1;
+            const int32_t target = CastleHooks_GlcCupMode() ? CastleHooks_GlcCupTargetRoom(a->last_room) : -1;
             if (target != -1) {
                 const int32_t at = Castle_FindEntryByRoom(entries, count, target);
                 if (Castle_SelectableOrNone(at) >= 0) {
@@ -242,8 +243,8 @@ void Castle_Begin() {
     gCastleScreen.argument = argument;
     Settings_GetPlayerRecord(gCastle.progress.bytes, Round());
     ReadProgressFields();
-    if (enh_glc_cup_mode()) {
-        enh_glc_progress_fields(Round(), &gCastle.hall1_bits, &gCastle.hall3_bits, &gCastle.hall2_bits,
+    if (CastleHooks_GlcCupMode()) {
+        CastleHooks_GlcProgressFields(Round(), &gCastle.hall1_bits, &gCastle.hall3_bits, &gCastle.hall2_bits,
                                 &gCastle.event_bits);
     }
 }
@@ -260,7 +261,7 @@ int32_t Castle_GetEntryFlags(int16_t* selectable, int16_t* shown, int32_t hall, 
         sel = room != 24 || (progress & 0xFF) == 0xFF;
         show = i >= 0 && i < 16 && (progress >> i & 1) != 0;
     }
-    if (enh_glc_cup_mode() && enh_glc_room_hidden(hall, room) != 0) {
+    if (CastleHooks_GlcCupMode() && CastleHooks_GlcRoomHidden(hall, room) != 0) {
         sel = show = 0;
     }
     *selectable = int16_t(sel);
@@ -270,9 +271,9 @@ int32_t Castle_GetEntryFlags(int16_t* selectable, int16_t* shown, int32_t hall, 
 
 void Castle_InitEntries(int32_t hall, uint16_t progress, UiNode* tree, const CastleEntry* entries, int32_t count) {
     static bool patched = false;
-    if (enh_glc_cup_mode() && !patched) {
+    if (CastleHooks_GlcCupMode() && !patched) {
         patched = true;
-        enh_glc_patch_halls();
+        CastleHooks_GlcPatchHalls();
     }
     for (int32_t i = 0; i < kCastleMaxEntries; i++) {
         gCastle.entries[i] = CastleEntryState{};
@@ -285,7 +286,7 @@ void Castle_InitEntries(int32_t hall, uint16_t progress, UiNode* tree, const Cas
         s.node_b = e.node_b_tag != 0 ? Ui_FindNode(tree, e.node_b_tag) : nullptr;
         if (gCastle.teams != nullptr) {
             const int32_t n = Session_ModeToTable(0x300, e.room, Round());
-            s.team = enh_glc_team_row(gCastle.teams, n, &s.team_size);
+            s.team = CastleHooks_GlcTeamRow(gCastle.teams, n, &s.team_size);
         }
         const int32_t trainers = Castle_TeamTrainerCount(s.team, s.team_size);
         for (int32_t j = 0; j < trainers; j++) {
@@ -315,8 +316,8 @@ void Castle_RecordEvent(const CastleCeremony* c) {
         return;  // seen and saved before
     }
     gCastle.event_bits = uint8_t(gCastle.event_bits | 1 << bit);
-    if (enh_glc_cup_mode()) {
-        enh_glc_store_flag_byte(Round(), gCastle.event_bits);
+    if (CastleHooks_GlcCupMode()) {
+        CastleHooks_GlcStoreFlagByte(Round(), gCastle.event_bits);
         return;
     }
     gCastle.progress.bytes[12] = gCastle.event_bits;
@@ -388,7 +389,7 @@ void Castle_SetupHall(int32_t hall, int32_t returning) {
         music = 102;
     } else if (hall == 3) {
         music = 71;
-    } else if (enh_glc_cup_mode() ? (gCastle.event_bits & 1) != 0 && enh_glc_hall1_music(Round()) != 0
+    } else if (CastleHooks_GlcCupMode() ? (gCastle.event_bits & 1) != 0 && CastleHooks_GlcHall1Music(Round()) != 0
                                   : (gCastle.event_bits & 1) != 0 && (gCastle.hall1_bits & 0x40) == 0) {
         music = 69;
     }

@@ -9,9 +9,10 @@
 #include "fragments/menu_library/menu_library.h"
 #include "graphics/ui.h"
 #include "kernel/heap.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "pending/pending.h"
 #include "sound/game_sound.h"
+#include "fragments/gym_leader_castle/castle_hooks.h"
 
 CastlePanel gCastlePanel;
 
@@ -405,7 +406,7 @@ void CastlePanel_StartSlideIn(int32_t* out_state) {
         if (CastleActor* q = Quad(); q != nullptr && q->motion == kIdle) {
             CastleActor_StartSlideIn(q, 0);
         }
-        enh_glc_cards_slide_in();
+        CastleHooks_GlcCardsSlideIn();
     }
 }
 
@@ -437,12 +438,12 @@ void CastlePanel_Step() {
             break;
         }
         case 3:
-            if (enh_glc_cards_show_team(&p) == 0) {
+            if (CastleHooks_GlcCardsShowTeam(&p) == 0) {
                 StepShowTeam(p);
             }
             break;
         case 5:
-            if (enh_glc_cards_hide_team(&p) == 0) {
+            if (CastleHooks_GlcCardsHideTeam(&p) == 0) {
                 StepHideTeam(p);
             }
             break;
@@ -649,12 +650,12 @@ void Castle_SetupPanel() {
             Castle_AddQuadActor(1, colour, e->title, st->portraits);
         }
     }
-    enh_glc_cards_setup();
+    CastleHooks_GlcCardsSetup();
     Dissolve_Reset();
 }
 
 void Castle_AddTrainerCards(const CastleEntryState* entry) {
-    if (entry == nullptr || enh_glc_cards_team(entry) != 0) {
+    if (entry == nullptr || CastleHooks_GlcCardsTeam(entry) != 0) {
         return;
     }
     const int32_t count = Castle_TeamTrainerCount(entry->team, entry->team_size);

@@ -12,7 +12,7 @@
 #include "graphics/text.h"
 #include "kernel/assets.h"
 #include "kernel/fragment.h"
-#include "kernel/main_loop.h"
+#include "kernel/mode.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "kernel/video.h"

@@ -8,9 +8,10 @@
 #include "game_link.h"
 #include "graphics/ui.h"
 #include "graphics/vectors.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "pending/pending.h"
 #include "sound/game_sound.h"
+#include "fragments/gym_leader_castle/castle_hooks.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ void Castle_EntryPictureNodeCallback(int32_t event, UiNode* node) {
         image = own->number;
     }
     uint8_t prim[4], env[4];
-    Castle_GetGradientColors(prim, env, enh_glc_cup_leader_row(gCastleScreen.cursor), gCastle.entry_count,
+    Castle_GetGradientColors(prim, env, CastleHooks_GlcCupLeaderRow(gCastleScreen.cursor), gCastle.entry_count,
                              h->gradient_start);
     Emit(0xDE000000, uint64_t(reinterpret_cast<uintptr_t>(&gCastleTintList[0])));
     Emit(0xFA0000FF, uint32_t(prim[0]) << 24 | uint32_t(prim[1]) << 16 | uint32_t(prim[2]) << 8 | 255u);
@@ -160,7 +161,7 @@ void Castle_DoorMarkNodeCallback(int32_t event, UiNode* node) {
     in.row = row;
     in.cursor = s.cursor;
     in.cleared = st->shown != 0;
-    in.same_cup = at != nullptr && enh_glc_same_cup(e->room, at->room) != 0;
+    in.same_cup = at != nullptr && CastleHooks_GlcSameCup(e->room, at->room) != 0;
     in.clock = clock;
     for (int32_t k = 0; k < 4; k++) {
         in.timing_a[k] = gCastleBlinkTimingA[k];

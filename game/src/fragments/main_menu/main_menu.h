@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "fragments/menu_library/menu_library.h"
-#include "kernel/main_loop.h"
+#include "kernel/mode.h"
 
 struct UiNode;
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "data/session.h"
-#include "fragments/main_menu/dialog_draw.h"
+#include "fragments/menu_library/dialog_draw.h"
 #include "fragments/main_menu/main_menu.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -19,7 +19,7 @@
 #include "graphics/window.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "libultra/gu.h"
 
 using namespace FrontEndDraw;

@@ -8,10 +8,11 @@
 #include "game_link.h"
 #include "graphics/text.h"
 #include "kernel/assets.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "models/portraits.h"
 #include "pending/pending.h"
 #include "port/enhancements/EnhancementSettings.h"
+#include "fragments/match_screen/match_screen_hooks.h"
 
 namespace {
 
@@ -529,7 +530,7 @@ void AfterFlags(MatchBoard* b) {
             if (enh_glc_continues_mode() != 0 && c->flawless != 0) {
                 f |= kBoardFlawless;
             }
-            if (enh_glc_cup_mode() && won && !last) {
+            if (MatchScreenHooks_GlcCupMode() && won && !last) {
                 f |= kBoardMedal | kBoardMenu | kBoardTitleBox;
                 f &= uint16_t(~(kBoardWaitForA | kBoardCastleRows));
             } else {

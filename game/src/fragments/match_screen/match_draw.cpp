@@ -5,12 +5,12 @@
 // The party and status panels are in match_panels.cpp, texts and pointers in match_texts.cpp.
 #include <cmath>
 
-#include "fragments/main_menu/dialog_draw.h"
+#include "fragments/menu_library/dialog_draw.h"
 #include "fragments/match_screen/match_draw_util.h"
 #include "fragments/match_screen/match_screen.h"
 #include "game_link.h"
 #include "graphics/texture.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "models/portraits.h"
 #include "port/dl/dl.h"
 

@@ -18,9 +18,10 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
-#include "kernel/main_loop.h"
+#include "kernel/mode.h"
 #include "kernel/rom.h"
 #include "pending/pending.h"
+#include "fragments/match_screen/match_screen_hooks.h"
 
 namespace {
 
@@ -154,10 +155,10 @@ void MatchScreen_InitContext(MatchScreenContext* c) {
     MatchRecord* r = g_record;
     const int32_t n = r->opponent_table;
     if (n >= 0 && archive != nullptr) {
-        auto* table = static_cast<uint8_t*>(dbg_battle_table(archive, n));
+        auto* table = static_cast<uint8_t*>(MatchScreenHooks_DbgBattleTable(archive, n));
         if (table != nullptr) {
-            harder_rival_apply(table, r->mode, r->second_round);
-            enh_extra_trainer_test_table(table, n);
+            MatchScreenHooks_HarderRivalApply(table, r->mode, r->second_round);
+            MatchScreenHooks_ExtraTrainerTestTable(table, n);
             uint32_t size = Heap_GetBlockSize(table);
             if (uint32_t(n) < archive->count && archive->entries[n].size < size) {
                 size = archive->entries[n].size;

@@ -3,7 +3,7 @@
 #include "fragments/match_screen/match_screen.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "pending/pending.h"
 #include "port/dl/dl.h"
 #include "sound/game_sound.h"

@@ -6,7 +6,7 @@
 #include "fragments/match_screen/match_screen.h"
 #include "game_link.h"
 #include "graphics/texture.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "models/portraits.h"
 
 using namespace MatchDraw;

@@ -19,6 +19,7 @@
 #include "port/enhancements/EnhancementSettings.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"
+#include "fragments/match_screen/match_screen_hooks.h"
 
 namespace {
 
@@ -499,12 +500,12 @@ void MatchScreen_AfterLoop() {
     }
     switch (MatchScreen_Group(r->mode)) {
         case 6:
-            if (!enh_debug_battle_running()) {
+            if (!MatchScreenHooks_DebugBattleRunning()) {
                 MatchScreen_RecordFinalClear(r);
             }
             break;
         case 3:
-            if (!enh_glc_cup_mode() && !enh_debug_battle_running()) {
+            if (!MatchScreenHooks_GlcCupMode() && !MatchScreenHooks_DebugBattleRunning()) {
                 MatchScreen_RecordRoomClear(r);
             }
             break;

@@ -5,7 +5,7 @@
 #include "fragments/match_screen/match_screen.h"
 #include "game_link.h"
 #include "kernel/assets.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "graphics/display_list.h"
 #include "graphics/texture.h"
 #include "graphics/vectors.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "libultra/gu.h"
 #include "pending/pending.h"
 #include "port/dl/dl.h"

@@ -10,7 +10,7 @@
 #include "graphics/text.h"
 #include "graphics/utilities.h"
 #include "kernel/assets.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "data/species.h"
 #include "pending/pending.h"
 

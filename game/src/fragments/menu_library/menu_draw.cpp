@@ -9,7 +9,7 @@
 #include "fragments/menu_library/menu_library.h"
 #include "game_link.h"
 #include "graphics/screen.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "kernel/video.h"
 #include "pending/pending.h"
 #include "port/dl/dl.h"

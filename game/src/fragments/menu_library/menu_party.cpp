@@ -15,7 +15,7 @@
 #include "graphics/text.h"
 #include "graphics/texture.h"
 #include "kernel/assets.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "sound/game_sound.h"
 
 namespace {

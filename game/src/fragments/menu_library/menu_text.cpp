@@ -14,7 +14,7 @@
 #include "graphics/text.h"
 #include "graphics/window.h"
 #include "kernel/assets.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 
 using namespace MenuCommands;
 

@@ -10,7 +10,7 @@
 #include "game_link.h"
 #include "graphics/identity.h"
 #include "graphics/texture.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "libultra/gu.h"
 #include "port/dl/dl.h"
 

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "data/save.h"
-#include "fragments/main_menu/dialog_draw.h"
+#include "fragments/menu_library/dialog_draw.h"
 #include "fragments/mode_select/mode_select.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -19,7 +19,7 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "pending/pending.h"
 #include "port/address/image_bytes.h"
 #include "sound/game_sound.h"

@@ -4,9 +4,7 @@
 // markers and the effect meshes.
 #include <cstring>
 
-#include "fragments/battle/effect_objects.h"
 #include "fragments/model_library/library_internal.h"
-#include "fragments/model_library/model_library.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "models/geo.h"
@@ -17,6 +15,8 @@
 #include "pending/pending.h"
 #include "port/address/address.h"
 #include "port/address/lift.h"
+#include "fragments/model_library/model_library.h"
+#include "fragments/model_library/model_library_hooks.h"
 
 int32_t gModelLibMarker;
 
@@ -347,7 +347,7 @@ int32_t ModelLib_CbFadeVertices(int32_t event, GraphNode*) {
     }
     const bool big = BigEndian(table);
     const auto* battle = reinterpret_cast<const void*>(o->node.callback_value);
-    const uint32_t primary = battle != nullptr ? BattleObj_GetPrimColor(battle) & 0xFF : 255;
+    const uint32_t primary = battle != nullptr ? ModelLibraryHooks_ObjectPrimColor(battle) & 0xFF : 255;
     for (int32_t i = 0; i < count; i++) {
         const uint8_t* v = table + 16 * i;
         uint8_t* out = copy + 16 * i;

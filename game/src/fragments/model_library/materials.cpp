@@ -6,15 +6,15 @@
 #include <cstring>
 #include <vector>
 
-#include "fragments/battle/effect_objects.h"
 #include "fragments/model_library/library_internal.h"
-#include "fragments/model_library/model_library.h"
 #include "graphics/display_list.h"
 #include "kernel/heap.h"
-#include "kernel/main_loop.h"
+#include "kernel/mode.h"
 #include "models/model_data.h"
 #include "models/objects.h"
 #include "pending/pending.h"
+#include "fragments/model_library/model_library.h"
+#include "fragments/model_library/model_library_hooks.h"
 
 namespace {
 
@@ -168,8 +168,8 @@ void EmitColours(ListWriter& w, const Colours& c, int32_t kind, const void* batt
         } else if (kind == 1) {
             lod = uint32_t(fade);
         } else if (kind == 0 && battle != nullptr) {
-            const uint32_t flags = BattleObj_GetFlags(battle);
-            const uint32_t bp = BattleObj_GetPrimColor(battle);
+            const uint32_t flags = ModelLibraryHooks_ObjectFlags(battle);
+            const uint32_t bp = ModelLibraryHooks_ObjectPrimColor(battle);
             if (flags & 0x4) {
                 rgb = bp & 0xFFFFFF00u;
             }
@@ -186,8 +186,8 @@ void EmitColours(ListWriter& w, const Colours& c, int32_t kind, const void* batt
         uint32_t rgb = Rgba(e) & 0xFFFFFF00u;
         uint32_t a = e[3];
         if (kind == 0 && battle != nullptr) {
-            const uint32_t flags = BattleObj_GetFlags(battle);
-            const uint32_t be = BattleObj_GetEnvColor(battle);
+            const uint32_t flags = ModelLibraryHooks_ObjectFlags(battle);
+            const uint32_t be = ModelLibraryHooks_ObjectEnvColor(battle);
             if (flags & 0x8) {
                 rgb = be & 0xFFFFFF00u;
             }
@@ -353,10 +353,10 @@ int32_t ModelLib_MaterialFrame(const MaterialAnim* anim, const void* battle, con
         if (object != nullptr && object->anim.header != nullptr) {
             return ModelLibrary::AnimFrame(object) / n;
         }
-        return battle != nullptr ? BattleObj_GetFrameCounter(battle) / n : 0;
+        return battle != nullptr ? ModelLibraryHooks_ObjectFrameCounter(battle) / n : 0;
     }
-    if (battle != nullptr && (BattleObj_GetFlags(battle) & 0x100) != 0) {
-        return BattleObj_GetFrameCounter(battle) / n;
+    if (battle != nullptr && (ModelLibraryHooks_ObjectFlags(battle) & 0x100) != 0) {
+        return ModelLibraryHooks_ObjectFrameCounter(battle) / n;
     }
     return ModelLib_ClockDiv(anim->divisor);
 }

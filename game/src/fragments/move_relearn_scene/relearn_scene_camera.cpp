@@ -11,7 +11,7 @@
 #include "graphics/vectors.h"
 #include "kernel/heap.h"
 #include "models/model_loader.h"
-#include "models/model_table.h"
+#include "data/model_table.h"
 #include "models/scene_graph.h"
 
 namespace {

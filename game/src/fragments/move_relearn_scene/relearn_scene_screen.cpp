@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "fragments/main_menu/dialog_draw.h"
+#include "fragments/menu_library/dialog_draw.h"
 #include "fragments/move_relearn_scene/relearn_scene.h"
 #include "fragments/move_relearn_scene/scene_box.h"
 #include "fragments/move_relearn_scene/scene_models.h"
@@ -18,8 +18,8 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
-#include "kernel/model.h"
-#include "kernel/sprite.h"
+#include "models/model.h"
+#include "graphics/sprite.h"
 #include "kernel/video.h"
 #include "libultra/os_cont.h"
 #include "models/model_loader.h"

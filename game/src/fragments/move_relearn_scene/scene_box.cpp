@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "fragments/main_menu/dialog_draw.h"
+#include "fragments/menu_library/dialog_draw.h"
 #include "graphics/texture.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 
 using namespace FrontEndDraw;
 

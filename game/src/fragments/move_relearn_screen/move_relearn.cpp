@@ -7,7 +7,7 @@
 
 #include "data/species.h"
 #include "kernel/assets.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "pending/pending.h"
 #include "sound/game_sound.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "data/species.h"
-#include "fragments/main_menu/dialog_draw.h"
+#include "fragments/menu_library/dialog_draw.h"
 #include "fragments/menu_library/menu_library.h"
 #include "fragments/move_relearn_screen/move_relearn.h"
 #include "game_link.h"
@@ -16,7 +16,7 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "port/address/address.h"
 #include "sound/driver.h"
 

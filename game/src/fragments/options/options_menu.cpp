@@ -7,7 +7,7 @@
 #include "data/save_records.h"
 #include "fragments/options/options.h"
 #include "game_link.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "libultra/os_cont.h"
 #include "port/address/address.h"
 #include "port/lang/lang_options.h"

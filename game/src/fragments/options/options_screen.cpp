@@ -4,7 +4,7 @@
 
 #include "data/save.h"
 #include "data/save_records.h"
-#include "fragments/main_menu/dialog_draw.h"
+#include "fragments/menu_library/dialog_draw.h"
 #include "fragments/options/options.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -17,7 +17,7 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "libultra/gu.h"
 #include "models/animation.h"
 #include "models/geo.h"

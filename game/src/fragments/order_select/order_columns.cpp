@@ -8,7 +8,7 @@
 #include "fragments/order_select/order_select_internal.h"
 #include "graphics/display_list.h"
 #include "graphics/texture.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "sound/game_sound.h"
 
 namespace {

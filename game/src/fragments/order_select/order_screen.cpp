@@ -2,8 +2,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "data/battle_record.h"
 #include "data/session.h"
-#include "enhancements/battle_reader.h"
 #include "fragments/menu_library/menu_library.h"
 #include "fragments/order_select/order_select.h"
 #include "fragments/order_select/order_select_internal.h"
@@ -15,10 +15,11 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "pending/pending.h"
 #include "port/enhancements/EnhancementSettings.h"
 #include "sound/game_sound.h"
+#include "fragments/order_select/order_select_hooks.h"
 
 namespace {
 
@@ -290,7 +291,7 @@ void OrderSelect_DrawFrame() {
     OrderSelect_DrawHelpBar(rules != nullptr && (rules->flags & kSixEach) != 0,
                                             OrderSelect_CancelAllowed(g_screen.params));
     OrderSelect_Draw(&g_screen, g_lists);
-    reader_order_screen_frame();
+    OrderSelectHooks_ReaderOrderScreenFrame();
     Screen_PresentFrame();
 }
 
@@ -356,7 +357,7 @@ uint32_t OrderSelect_Run(uint64_t, uint64_t params_word) {
     OrderSelect_Open(&g_screen);
     Screen_Open(screen);
     OrderSelect_Loop();
-    reader_order_screen_end();
+    OrderSelectHooks_ReaderOrderScreenEnd();
     Screen_PresentBlankFrames(3);
     if (g_result == 1) {
         OrderSelect_WriteTeams(&g_screen);

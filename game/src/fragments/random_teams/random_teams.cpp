@@ -13,6 +13,7 @@
 #include "port/address/lift.h"
 #include "port/runtime/clock.h"
 #include "random_teams_internal.h"
+#include "fragments/random_teams/random_teams_hooks.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ void func_84302148(void* team, uint8_t round, int32_t trainer) {
     std::memset(&g_state, 0, sizeof g_state);
     uint32_t seed = clock_get_count();
     seed = xcheck_random(2, "func_84302148", seed);
-    seed = seeded_cup_roll(seed, round, trainer);
+    seed = RandomTeamsHooks_SeededCupRoll(seed, round, trainer);
     Rand_SetSeed(seed);
     int32_t room = Session_GetRoom();
     if (room < 1 || room > 4 || round > 7) {
@@ -150,7 +151,7 @@ void func_84302148(void* team, uint8_t round, int32_t trainer) {
     g_state.taste = trainer != 0 ? &gRandomTeamTrainerTastes[(g_state.classIndex & 3) * 8 + round]
                                  : &gRandomTeamPlayerTastes[Rand_Next() % 6];
     SetVintariData(g_team);
-    seeded_cup_log_team(g_team);
+    RandomTeamsHooks_SeededCupLogTeam(g_team);
 }
 
 bool IsWideLearn() {

@@ -12,7 +12,7 @@
 #include "graphics/window.h"
 #include "kernel/assets.h"
 #include "kernel/format_check.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "pending/pending.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "graphics/text.h"
 #include "graphics/texture.h"
 #include "graphics/window.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "data/rules.h"
-#include "fragments/main_menu/dialog_draw.h"
+#include "fragments/menu_library/dialog_draw.h"
 #include "fragments/menu_library/menu_library.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -17,7 +17,7 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "libultra/os_cont.h"
 #include "sound/game_sound.h"
 

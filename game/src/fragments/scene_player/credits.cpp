@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fragments/main_menu/dialog_draw.h"
+#include "fragments/menu_library/dialog_draw.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
@@ -17,12 +17,12 @@
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "kernel/sched.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "kernel/video.h"
 #include "models/geo.h"
 #include "models/model_loader.h"
-#include "models/model_table.h"
-#include "kernel/model.h"
+#include "data/model_table.h"
+#include "models/model.h"
 #include "models/objects.h"
 #include "models/scene_draw.h"
 #include "port/address/image_bytes.h"

@@ -10,7 +10,7 @@
 #include "graphics/vectors.h"
 #include "models/animation.h"
 #include "models/model_loader.h"
-#include "models/model_table.h"
+#include "data/model_table.h"
 #include "models/objects.h"
 #include "port/address/image_bytes.h"
 

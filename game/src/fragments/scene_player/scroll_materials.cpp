@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "fragments/main_menu/dialog_draw.h"
+#include "fragments/menu_library/dialog_draw.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/texture.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 
 using namespace FrontEndDraw;
 

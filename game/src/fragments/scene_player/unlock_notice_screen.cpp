@@ -2,7 +2,7 @@
 // the state machine with its drawing each frame, a fade-out of 16 frames.
 #include <cstring>
 
-#include "fragments/main_menu/dialog_draw.h"
+#include "fragments/menu_library/dialog_draw.h"
 #include "fragments/scene_player/scene_player.h"
 #include "fragments/scene_player/unlock_notice.h"
 #include "game_link.h"
@@ -15,7 +15,7 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "port/address/image_bytes.h"
 
 using namespace FrontEndDraw;

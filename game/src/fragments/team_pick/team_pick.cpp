@@ -7,7 +7,7 @@
 #include "data/rules.h"
 #include "data/species.h"
 #include "fragments/battle/battle_ai.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "game_link.h"
 #include "graphics/vectors.h"
 #include "libultra/gu.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/assets.h"
 #include "graphics/display_list.h"
 #include "graphics/text.h"
 #include "graphics/ui.h"

@@ -15,7 +15,7 @@
 #include "kernel/archive.h"
 #include "kernel/assets.h"
 #include "kernel/rom.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "kernel_testing.h"
 #include "resident_data.h"
 #include "testing/DlCapture.h"

@@ -25,7 +25,7 @@
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "kernel/rom.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "pending/pending.h"
 #include "port/address/link_tables.h"
 #include "port/runtime/cart_rom.h"

@@ -1,7 +1,7 @@
 #include "kernel_testing.h"
 
 #include "cart_builders.h"
-#include "data/minigame.h"
+#include "flow/minigame_mode.h"
 #include "data/screen_records.h"
 #include "data/session.h"
 #include "fragments/cup_select/cup_select.h"
@@ -11,7 +11,7 @@
 #include "fragments/move_relearn_scene/relearn_scene.h"
 #include "fragments/move_relearn_screen/move_relearn.h"
 #include "kernel/heap.h"
-#include "kernel/main_loop.h"
+#include "flow/main_loop.h"
 #include "mode_screens.h"
 #include "pending_fakes.h"
 #include "resident_data.h"

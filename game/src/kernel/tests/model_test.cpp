@@ -3,7 +3,7 @@
 #include "cart_builders.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
-#include "kernel/model.h"
+#include "models/model.h"
 #include "kernel/rom.h"
 #include "models/geo.h"
 #include "models/model_loader.h"

@@ -5,8 +5,8 @@
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/rom.h"
-#include "kernel/sprite.h"
-#include "models/model_table.h"
+#include "graphics/sprite.h"
+#include "data/model_table.h"
 #include "pending_fakes.h"
 #include "resident_data.h"
 

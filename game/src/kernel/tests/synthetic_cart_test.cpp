@@ -6,7 +6,7 @@
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/rom.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "resident_data.h"
 #include "synth_cart/Areas.h"
 

@@ -6,7 +6,7 @@
 
 #include "data/creature.h"
 #include "models/model_loader.h"
-#include "models/model_table.h"
+#include "data/model_table.h"
 #include "pending_fakes.h"
 
 namespace {

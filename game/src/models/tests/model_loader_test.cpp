@@ -16,7 +16,7 @@
 #include "kernel_testing.h"
 #include "models/animation.h"
 #include "models/model_loader.h"
-#include "models/model_table.h"
+#include "data/model_table.h"
 #include "models/objects.h"
 #include "models/portraits.h"
 #include "port/address/link_tables.h"

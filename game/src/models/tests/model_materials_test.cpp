@@ -12,7 +12,7 @@
 #include "fragments/model_library/model_library.h"
 #include "graphics/display_list.h"
 #include "kernel/heap.h"
-#include "kernel/main_loop.h"
+#include "flow/main_loop.h"
 #include "kernel_testing.h"
 #include "models/scene_draw.h"
 #include "models_testing.h"

@@ -10,7 +10,7 @@
 #include "kernel/assets.h"
 #include "kernel/rom.h"
 #include "kernel_testing.h"
-#include "models/model_table.h"
+#include "data/model_table.h"
 #include "pending_fakes.h"
 #include "synth_cart/Formats.h"
 

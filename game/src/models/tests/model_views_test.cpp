@@ -8,7 +8,7 @@
 
 #include "kernel/input.h"
 #include "kernel_testing.h"
-#include "models/model_table.h"
+#include "data/model_table.h"
 #include "models/model_views.h"
 #include "models/portraits.h"
 #include "models_testing.h"

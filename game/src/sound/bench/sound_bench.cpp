@@ -22,7 +22,7 @@
 #include "kernel/game_os.h"
 #include "port/runtime/cart_rom.h"
 #include "port/runtime/rsp_tasks.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "sound/commentary.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"

@@ -4,10 +4,11 @@
 // checked with static_assert), the type indices, each image's link address and ROM range, and the
 // named storage.
 //
-//   norvane_linkgen --name TABLES --cpp OUT.cpp --header OUT.h [--namespace NS] MAP_FOLDER...
+//   norvane_linkgen --name TABLES --cpp OUT.cpp --header OUT.h [--namespace NS] MAP_FOLDER_OR_FILE...
 //
 // A later folder adds rows and fills in what an earlier one left unknown; it may not contradict
-// it. Every broken rule (a wrong type, a number out of range, JSON nested too deep) ends the run
+// it. A JSON file in place of a folder is that one image, with the types of its folder's types/
+// (a test's link tables take only the images of the libraries it links). Every broken rule (a wrong type, a number out of range, JSON nested too deep) ends the run
 // with exit code 1 and one line naming the file and the row (or the byte offset), and leaves no
 // table behind. main is LinkGenMain.cpp; the reading is a library for the tests and tools.
 #include <algorithm>
@@ -613,28 +614,41 @@ void read_guarded(const std::string& file, Read&& read) {
     }
 }
 
-void read_folder(Map& map, const fs::path& folder) {
+// The map's types of a folder's types/, read once however many of its images are named.
+void read_types_of(Map& map, const fs::path& folder, std::set<fs::path>& types_read) {
+    const fs::path types = folder / "types";
+    if (!fs::is_directory(types) || !types_read.insert(fs::weakly_canonical(types)).second) {
+        return;
+    }
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(types)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".json") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& p : files) {
+        read_guarded(p.string(), [&] { read_types(map, read_map_file(p), p.string()); });
+    }
+}
+
+void read_folder(Map& map, const fs::path& folder, std::set<fs::path>& types_read) {
+    if (fs::is_regular_file(folder) && folder.extension() == ".json") {
+        read_types_of(map, folder.parent_path(), types_read);
+        read_guarded(folder.string(), [&] { read_image(map, read_map_file(folder), folder.string()); });
+        return;
+    }
     if (!fs::is_directory(folder)) {
         fail(Where{folder.string(), ""}, "not a folder");
     }
-    std::vector<fs::path> images, types;
+    std::vector<fs::path> images;
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.is_regular_file() && entry.path().extension() == ".json") {
             images.push_back(entry.path());
         }
     }
-    if (fs::is_directory(folder / "types")) {
-        for (const auto& entry : fs::directory_iterator(folder / "types")) {
-            if (entry.is_regular_file() && entry.path().extension() == ".json") {
-                types.push_back(entry.path());
-            }
-        }
-    }
+    read_types_of(map, folder, types_read);
     std::sort(images.begin(), images.end());
-    std::sort(types.begin(), types.end());
-    for (const auto& p : types) {
-        read_guarded(p.string(), [&] { read_types(map, read_map_file(p), p.string()); });
-    }
     for (const auto& p : images) {
         read_guarded(p.string(), [&] { read_image(map, read_map_file(p), p.string()); });
     }
@@ -934,8 +948,9 @@ struct Options {
 
 void generate(const Options& options) {
     Map map;
+    std::set<fs::path> types_read;
     for (const auto& folder : options.folders) {
-        read_folder(map, folder);
+        read_folder(map, folder, types_read);
     }
 
     // Images: resident, absolute, then by name.
@@ -1429,7 +1444,7 @@ int run(int argc, char** argv) {
         }
     }
     if (options.name.empty() || options.cpp.empty() || options.header.empty() || options.folders.empty()) {
-        std::fprintf(stderr, "usage: norvane_linkgen --name TABLES --cpp OUT.cpp --header OUT.h [--namespace NS] MAP_FOLDER...\n");
+        std::fprintf(stderr, "usage: norvane_linkgen --name TABLES --cpp OUT.cpp --header OUT.h [--namespace NS] MAP_FOLDER_OR_FILE...\n");
         return 2;
     }
     std::string error;

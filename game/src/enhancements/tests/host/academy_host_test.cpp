@@ -12,7 +12,7 @@
 #include "enhancements/tests/host/host_face_image.h"
 #include "kernel/assets.h"
 #include "kernel/rom.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "kernel_testing.h"
 #include "resident_data.h"
 #include "synth_cart/Areas.h"

@@ -18,7 +18,7 @@
 #include "graphics/texture.h"
 #include "kernel/assets.h"
 #include "kernel/rom.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "kernel_testing.h"
 #include "port/address/dl_address_services.h"
 #include "port/dl/dl.h"

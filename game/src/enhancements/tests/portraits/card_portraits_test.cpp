@@ -19,7 +19,7 @@
 // The battle's HUD record and the overlays' card share a name; the test uses the battle's records
 // under another name and no function that takes the HUD record.
 #define BattleCard BattleHudCard
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #undef BattleCard
 #include "fragments/battle/battle_fx_frame.h"
 #include "fragments/battle/battle_fx_scene.h"

@@ -21,7 +21,7 @@
 // The battle's HUD record and the overlays' card share a name; the battle's records are used
 // under another name here.
 #define BattleCard BattleHudCard
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #undef BattleCard
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
@@ -34,7 +34,7 @@
 #include "kernel/input.h"
 #include "kernel/rom.h"
 #include "models/model_loader.h"
-#include "models/model_table.h"
+#include "data/model_table.h"
 #include "models/objects.h"
 #include "models/scene_draw.h"
 #include "models/transition.h"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "fragments/battle/battle_ai.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/battle_setup.h"
 #include "fragments/battle/battle_thread.h"
 #include "fragments/battle/damage.h"

@@ -35,7 +35,7 @@
 #include "fragments/battle/battle_fx_turn_events.h"
 #include "fragments/battle/battle_fx_scene.h"
 #include "fragments/battle/battle_hud_elements.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/tests/hud_table.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"

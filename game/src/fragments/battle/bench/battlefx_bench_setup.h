@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "fragments/battle/battle_hud_elements.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/tests/hud_table.h"
 #include "game_link.h"
 

@@ -28,7 +28,7 @@
 #include "fragments/battle/battle_fx_scene.h"
 #include "fragments/battle/battle_fx_stage.h"
 #include "fragments/battle/battle_hud_elements.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/tests/hud_table.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"

@@ -5,7 +5,7 @@
 #include "battle_kernel_harness.h"
 #include "battle_test_overlay.h"
 #include "cart_builders.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/move_state.h"
 #include "fragments/battle/turn_records.h"
 #include "hud_table.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 
 namespace BattleGameOverlay {
 

@@ -15,7 +15,7 @@
 #include "battle_kernel_harness.h"
 #include "cart_builders.h"
 #include "fake_gfx_thread.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/command_input.h"
 #include "fragments/battle/move_state.h"
 #include "fragments/battle/turn_records.h"

@@ -16,7 +16,7 @@
 #include "battle_test_overlay.h"
 #include "cart_builders.h"
 #include "fake_gfx_thread.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/command_input.h"
 #include "fragments/battle/damage.h"
 #include "fragments/battle/fighter_switching.h"

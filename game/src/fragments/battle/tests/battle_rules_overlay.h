@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 
 namespace RulesOverlay {
 

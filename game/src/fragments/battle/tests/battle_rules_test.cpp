@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/move_state.h"
 #include "fragments/battle/turn_order.h"
 #include "fragments/battle/turn_records.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/battle_setup.h"
 #include "fragments/battle/battle_thread.h"
 #include "fragments/battle/battle_trace.h"

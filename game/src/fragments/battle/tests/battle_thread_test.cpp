@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/battle_thread.h"
 #include "fragments/battle/turn_records.h"
 #include "kernel_testing.h"

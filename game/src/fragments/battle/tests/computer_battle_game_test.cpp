@@ -13,7 +13,7 @@
 #include "battle_test_overlay.h"
 #include "cart_builders.h"
 #include "fragments/battle/battle_ai.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/battle_trace.h"
 #include "fragments/battle/turn_records.h"
 #include "fragments/team_pick/team_pick.h"

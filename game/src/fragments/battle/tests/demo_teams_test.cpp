@@ -7,7 +7,7 @@
 #include <set>
 
 #include "data/creature.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/demo_teams/demo_teams.h"
 #include "game_link.h"
 #include "graphics/vectors.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "battle_kernel_harness.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/command_input.h"
 #include "fragments/battle/turn_records.h"
 #include "fragments/demo_teams/demo_teams.h"

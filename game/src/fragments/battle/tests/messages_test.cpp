@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/messages.h"
 #include "fragments/battle/turn_records.h"
 #include "pending_fakes.h"

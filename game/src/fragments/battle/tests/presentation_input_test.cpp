@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/battle_thread.h"
 #include "fragments/battle/command_input.h"
 #include "fragments/battle/battle_hud.h"

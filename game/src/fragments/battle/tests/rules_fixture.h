@@ -13,7 +13,7 @@
 #include <deque>
 #include <vector>
 
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/move_state.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/move_state.h"
 #include "fragments/battle/speech.h"
 #include "fragments/battle/turn_records.h"

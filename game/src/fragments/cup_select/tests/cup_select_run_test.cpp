@@ -13,7 +13,7 @@
 #include "graphics/ui.h"
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "libultra/os_cont.h"
 #include "testing/DlCapture.h"
 #include "testing/ScreenHarness.h"

@@ -32,7 +32,7 @@
 #include "kernel/input.h"
 #include "kernel/rom.h"
 #include "models/model_loader.h"
-#include "models/model_table.h"
+#include "data/model_table.h"
 #include "models/model_views.h"
 #include "../tests/program/entry_model_file.h"
 #include "../tests/program/entry_scene.h"

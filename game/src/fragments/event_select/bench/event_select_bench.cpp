@@ -17,7 +17,7 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "kernel/rom.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 
 namespace {
 

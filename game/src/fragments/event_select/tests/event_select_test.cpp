@@ -14,7 +14,7 @@
 #include "graphics/screen.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "kernel_testing.h"
 #include "libultra/os_cont.h"
 #include "pending_fakes.h"

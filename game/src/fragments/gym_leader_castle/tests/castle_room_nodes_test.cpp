@@ -13,7 +13,7 @@
 #include "graphics/display_list.h"
 #include "graphics/ui.h"
 #include "kernel/assets.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "kernel_testing.h"
 #include "pending_fakes.h"
 #include "testing/ScreenHarness.h"

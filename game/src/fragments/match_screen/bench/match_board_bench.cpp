@@ -25,7 +25,7 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "kernel/rom.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "models/portraits.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Cart.h"

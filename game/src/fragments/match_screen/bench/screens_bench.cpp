@@ -28,7 +28,7 @@
 #include "game_testing/game_thread_jobs.h"
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 
 namespace {
 

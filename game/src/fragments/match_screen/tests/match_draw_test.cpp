@@ -10,7 +10,7 @@
 #include "fragments/match_screen/match_screen.h"
 #include "graphics/display_list.h"
 #include "kernel/assets.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "match_testing.h"
 #include "models/portraits.h"
 #include "testing/DlCapture.h"

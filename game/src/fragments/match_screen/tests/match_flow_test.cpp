@@ -7,7 +7,7 @@
 
 #include "data/save_records.h"
 #include "kernel/heap.h"
-#include "kernel/main_loop.h"
+#include "flow/main_loop.h"
 #include "match_testing.h"
 
 using MatchTesting::MatchTest;

@@ -6,7 +6,7 @@
 
 #include "graphics/display_list.h"
 #include "kernel/assets.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "match_testing.h"
 
 using MatchTesting::MatchTest;

@@ -17,7 +17,7 @@
 #include "graphics/text.h"
 #include "kernel/assets.h"
 #include "kernel/input.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "match_testing.h"
 #include "testing/DlCapture.h"
 

@@ -15,7 +15,7 @@
 #include "game_link.h"
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
-#include "kernel/main_loop.h"
+#include "flow/main_loop.h"
 #include "kernel_testing.h"
 #include "libultra/os_cont.h"
 #include "testing/ScreenHarness.h"

@@ -20,7 +20,7 @@
 #include "graphics/display_list.h"
 #include "graphics/text.h"
 #include "kernel/assets.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "kernel_testing.h"
 #include "pending_fakes.h"
 #include "testing/DlCapture.h"

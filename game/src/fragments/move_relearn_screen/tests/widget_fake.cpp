@@ -4,7 +4,7 @@
 #include <string>
 
 #include "graphics/screen.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "kernel_testing.h"
 
 namespace WidgetFake {

@@ -24,7 +24,7 @@
 #include "kernel/assets.h"
 #include "kernel/fragment.h"
 #include "kernel/rom.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Cart.h"
 #include "testing/FakeWindowBackend.h"

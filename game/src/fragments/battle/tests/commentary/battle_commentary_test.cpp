@@ -23,7 +23,7 @@
 #include "fragments/battle/battle_fx_reactions.h"
 #include "fragments/battle/battle_fx_scene.h"
 #include "fragments/battle/battle_fx_staging.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "models/model_loader.h"
 #include "fragments/battle/command_input.h"
 #include "fragments/battle/move_state.h"

@@ -12,7 +12,7 @@
 
 #include "fragments/battle/battle_hud_contents.h"
 #include "fragments/battle/battle_hud_elements.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
 #include "graphics/display_list.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fragments/battle/battle_hud_elements.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "game_link.h"
 #include "hud_table.h"
 

@@ -13,7 +13,7 @@
 #include "fragments/battle/battle_fx_poses.h"
 #include "fragments/battle/battle_fx_reactions.h"
 #include "fragments/battle/battle_fx_scene.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"
 #include "kernel_testing.h"

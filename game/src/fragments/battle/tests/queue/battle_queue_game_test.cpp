@@ -13,7 +13,7 @@
 #include "battle_kernel_harness.h"
 #include "battle_rules_overlay.h"
 #include "enhancements/order_queue.h"
-#include "fragments/battle/battle_records.h"
+#include "battle_records/battle_records.h"
 #include "fragments/battle/command_input.h"
 #include "fragments/battle/turn_records.h"
 #include "game_link.h"

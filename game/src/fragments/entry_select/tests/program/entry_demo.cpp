@@ -26,7 +26,7 @@
 #include "kernel/input.h"
 #include "kernel/rom.h"
 #include "models/model_loader.h"
-#include "models/model_table.h"
+#include "data/model_table.h"
 #include "port/runtime/input_replay.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "kernel/rom.h"
-#include "kernel/sprite.h"
+#include "graphics/sprite.h"
 
 namespace {
 
