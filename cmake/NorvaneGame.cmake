@@ -50,6 +50,7 @@ function(norvane_game_area name)
         target_compile_options(${target} PRIVATE -ffp-contract=off)
     endif()
     target_link_libraries(${target} PUBLIC ${A_LIBS} game_base)
+    target_include_directories(${target} PRIVATE ${NORVANE_GAME_LINK_HEADER_DIR})
     add_dependencies(${target} game_link_header)
     set(maps)
     foreach(image IN LISTS A_MAPS)
@@ -92,16 +93,17 @@ endfunction()
 # norvane_game_tables(<target> LIBS <game library>... [OVERLAYS <map folder>...]
 #                     [INCLUDES <folder>...])
 #
-# The link tables game_link of a test program (or a benchmark) that links only these game
-# libraries: the images without host code, those of the libraries and of everything below them,
-# then the test's own map folders on top (a later folder adds to an earlier one). A second call
+# The link tables game_link of a test program that links only these game libraries: the images
+# of the libraries and of everything below them with their host code, every other image without
+# it, then the test's own map folders on top (a later folder adds to an earlier one). A second call
 # with the same target reuses the tables.
 function(norvane_game_tables target)
     if(TARGET ${target})
         return()
     endif()
     cmake_parse_arguments(T "" "" "LIBS;OVERLAYS;INCLUDES" ${ARGN})
-    norvane_game_libraries(libs ${T_LIBS})
+    # The resident image names host code up to the models: every set has them.
+    norvane_game_libraries(libs ${T_LIBS} game_models)
     set(maps ${NORVANE_GAME_MAP_COMMON})
     foreach(lib IN LISTS libs)
         get_target_property(own ${lib} NORVANE_GAME_MAPS)
@@ -111,7 +113,12 @@ function(norvane_game_tables target)
     endforeach()
     list(REMOVE_DUPLICATES maps)
     list(SORT maps)
-    norvane_link_tables(${target} NAME game_link MAPS ${maps} ${T_OVERLAYS} INCLUDES ${T_INCLUDES} LIBS ${libs})
+    # The other images by window and ROM range only: the game's code runs fragments by range, and
+    # one without host code in the program answers 0 a frame later.
+    set(names_only ${norvane_game_map_images})
+    list(REMOVE_ITEM names_only ${maps})
+    norvane_link_tables(${target} NAME game_link MAPS ${maps} ${T_OVERLAYS} NAMES_ONLY ${names_only}
+        INCLUDES ${T_INCLUDES} LIBS ${libs})
 endfunction()
 
 # norvane_game_test(<program> LABELS <label>... [SOURCES <file>...] [LIBS <library>...]
@@ -120,7 +127,10 @@ endfunction()
 # A game test program: SOURCES (by default the calling folder's tests/*_test.cpp) over LIBS (the
 # test support first, then the game libraries it tests; only what those need below them comes
 # along) with link tables made for exactly those libraries (TABLES names a set to share between
-# programs; OVERLAYS are the test's own map folders). INCLUDES go on the program's include path.
+# programs; OVERLAYS are the test's own map folders), and the test support's hook installer of
+# each game library linked. INCLUDES go on the program's include path. The programs are made once
+# every game library exists (norvane_game_tests_made, at the end of game/src/CMakeLists.txt), so a
+# folder's tests may link libraries above it.
 function(norvane_game_test program)
     if(NOT NORVANE_BUILD_TESTS)
         return()
@@ -129,32 +139,42 @@ function(norvane_game_test program)
     if(NOT T_SOURCES)
         file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
     endif()
+    foreach(key SOURCES OVERLAYS INCLUDES)
+        set(absolute)
+        foreach(path IN LISTS T_${key})
+            get_filename_component(path ${path} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+            list(APPEND absolute ${path})
+        endforeach()
+        set(T_${key} ${absolute})
+    endforeach()
     if(NOT T_TABLES)
         set(T_TABLES ${program}_link)
     endif()
-    norvane_game_tables(${T_TABLES} LIBS ${T_LIBS} OVERLAYS ${T_OVERLAYS} INCLUDES ${T_INCLUDES})
-    norvane_add_test(${program} LABELS ${T_LABELS} SOURCES ${T_SOURCES} LIBS ${T_LIBS} ${T_TABLES} synth_cart)
-    if(TARGET ${program} AND T_INCLUDES)
-        target_include_directories(${program} PRIVATE ${T_INCLUDES})
-    endif()
+    set_property(GLOBAL APPEND PROPERTY NORVANE_GAME_TESTS ${program})
+    foreach(key LABELS SOURCES LIBS OVERLAYS INCLUDES TABLES)
+        set_property(GLOBAL PROPERTY NORVANE_GAME_TEST_${program}_${key} "${T_${key}}")
+    endforeach()
 endfunction()
 
-# norvane_game_benchmark(<program> SOURCES <file>... LIBS <library>... [TABLES <target>]
-#                        [OVERLAYS <map folder>...])
-#
-# A benchmark over game libraries, with link tables of its own as a test has (or the program's
-# whole game_link when it links the whole game).
-function(norvane_game_benchmark program)
-    if(NOT NORVANE_BUILD_BENCHMARKS)
-        return()
-    endif()
-    cmake_parse_arguments(B "" "TABLES" "SOURCES;LIBS;OVERLAYS" ${ARGN})
-    if(NOT B_TABLES)
-        set(B_TABLES ${program}_link)
-    endif()
-    norvane_game_tables(${B_TABLES} LIBS ${B_LIBS} OVERLAYS ${B_OVERLAYS})
-    norvane_add_benchmark(${program} SOURCES ${B_SOURCES} LIBS ${B_LIBS} ${B_TABLES})
-    if(TARGET ${program})
-        target_include_directories(${program} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
-    endif()
+# Makes the game test programs declared so far.
+function(norvane_game_tests_made)
+    get_property(programs GLOBAL PROPERTY NORVANE_GAME_TESTS)
+    foreach(program IN LISTS programs)
+        foreach(key LABELS SOURCES LIBS OVERLAYS INCLUDES TABLES)
+            get_property(T_${key} GLOBAL PROPERTY NORVANE_GAME_TEST_${program}_${key})
+        endforeach()
+        norvane_game_tables(${T_TABLES} LIBS ${T_LIBS} OVERLAYS ${T_OVERLAYS} INCLUDES ${T_INCLUDES})
+        # Each game library's hook tables, filled by the test support's installer of that library.
+        norvane_game_libraries(libs ${T_LIBS} game_models)
+        foreach(lib IN LISTS libs)
+            set(installer ${CMAKE_SOURCE_DIR}/tests/support/game_testing/hooks/${lib}.cpp)
+            if(EXISTS ${installer})
+                list(APPEND T_SOURCES ${installer})
+            endif()
+        endforeach()
+        norvane_add_test(${program} LABELS ${T_LABELS} SOURCES ${T_SOURCES} LIBS ${T_LIBS} ${T_TABLES} synth_cart)
+        if(TARGET ${program} AND T_INCLUDES)
+            target_include_directories(${program} PRIVATE ${T_INCLUDES})
+        endif()
+    endforeach()
 endfunction()

@@ -1,13 +1,14 @@
-# norvane_link_tables(<target> NAME <tables> MAPS <folder>... [NAMESPACE <ns>] [LIBS <target>...]
-#                     [INCLUDES <folder>...])
+# norvane_link_tables(<target> NAME <tables> MAPS <folder>... [NAMES_ONLY <image file>...]
+#                     [NAMESPACE <ns>] [LIBS <target>...] [INCLUDES <folder>...])
 #
 # Runs norvane_linkgen over the map folders or single images (a later folder adds to an earlier one;
 # an image file brings its folder's types) and builds the
 # static library <target> from the generated <tables>.cpp; its generated header <tables>.h is on
-# the library's public include path. LIBS are the libraries whose headers and symbols the map
-# names (the game's code); INCLUDES extra include folders for those headers.
+# the library's public include path. NAMES_ONLY images are read first and without their host code
+# (their windows, ROM ranges and data only). LIBS are the libraries whose headers and symbols the
+# map names (the game's code); INCLUDES extra include folders for those headers.
 function(norvane_link_tables target)
-    cmake_parse_arguments(L "" "NAME;NAMESPACE" "MAPS;LIBS;INCLUDES" ${ARGN})
+    cmake_parse_arguments(L "" "NAME;NAMESPACE" "MAPS;NAMES_ONLY;LIBS;INCLUDES" ${ARGN})
     set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_generated)
     set(cpp ${out}/${L_NAME}.cpp)
     set(header ${out}/${L_NAME}.h)
@@ -23,6 +24,11 @@ function(norvane_link_tables target)
         endif()
         list(APPEND inputs ${jsons})
     endforeach()
+    set(names_only_args)
+    foreach(image ${L_NAMES_ONLY})
+        list(APPEND names_only_args --names-only ${image})
+        list(APPEND inputs ${image})
+    endforeach()
     set(ns_args)
     if(L_NAMESPACE)
         set(ns_args --namespace ${L_NAMESPACE})
@@ -30,7 +36,7 @@ function(norvane_link_tables target)
     add_custom_command(
         OUTPUT ${cpp} ${header}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
-        COMMAND norvane_linkgen --name ${L_NAME} --cpp ${cpp} --header ${header} ${ns_args} ${L_MAPS}
+        COMMAND norvane_linkgen --name ${L_NAME} --cpp ${cpp} --header ${header} ${ns_args} ${names_only_args} ${L_MAPS}
         DEPENDS norvane_linkgen ${inputs}
         COMMENT "Generating the link tables ${L_NAME}"
         VERBATIM)

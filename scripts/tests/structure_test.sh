@@ -9,6 +9,7 @@
 #     folder of headers only (vev/utils) are modules of their own;
 #   - two units of the system's own code or of the game (a source and its header, Engine.cpp with
 #     Engine.h) include each other;
+#   - a game library includes a header of a game library of its own layer or of a higher one;
 #   - a library links a library of its own layer or of a higher one (LINKS_FILE, written by the
 #     build: one "target: linked targets" line per library of the project).
 #
@@ -20,9 +21,10 @@ links=$(realpath "${2:?links.txt of the build}") && [ -r "$links" ] || { echo "F
 sources=$(realpath "${3:?sources.txt of the build}") && [ -r "$sources" ] || { echo "FAIL: cannot read $3"; exit 2; }
 cd "$root" || exit 2
 
-# The libraries' layers, lowest first; a library links only libraries of lower layers. Libraries
-# that are not the project's (SDKs, imgui, the test support, the generated link tables) are not
-# checked, but every vev_*, fast_* and port* library must have a layer here.
+# The libraries' layers, lowest first; a library links only libraries of lower layers, and a game
+# library includes only headers of lower ones. Libraries that are not the project's (SDKs, imgui,
+# the test support, the generated link tables *_link) are not checked, but every vev_*, fast_*,
+# port* and game_* library must have a layer here.
 layers=(
     "facet vev_resource_builtin vev_platform port_sound_settings"
     "vev_core"
@@ -34,7 +36,22 @@ layers=(
     "fast_window port_enh"
     "vev_bridge_gfx"
     "port"
-    "game port_save_rom"
+    "game_pending port_save_rom"
+    "game_kernel"
+    "game_data"
+    "game_battle_records"
+    "game_graphics"
+    "game_sound"
+    "game_models"
+    "game_menu_library game_balloons game_rules_common"
+    "game_model_library"
+    "game_battle"
+    "game_random_teams game_move_relearn_scene"
+    "game_main_menu game_mode_select game_scene_player game_options game_cup_select game_entry_select
+     game_gym_leader_castle game_move_relearn_screen game_round_clear_scene game_castle_finale game_order_select
+     game_event_select game_match_setup game_rule_viewer game_rule_editor game_match_screen"
+    "game_enhancements"
+    "game_flow"
     "port_launcher"
     "port_enh_gui"
 )
@@ -59,7 +76,7 @@ scan() {
         sed 's/^\([^:]*\):[^"]*"\([^"]*\)".*/\1\t\2/'
 }
 
-report=$(scan | awk -F'\t' -v layers="$(printf '%s\n' "${layers[@]}")" -v knownlist="$(printf '%s\n' "${known[@]}")" \
+report=$(scan | awk -F'\t' -v layers="$(for l in "${layers[@]}"; do echo $l; done)" -v knownlist="$(printf '%s\n' "${known[@]}")" \
     -v links="$links" -v sources="$sources" -v dump="${STRUCTURE_DUMP:-}" '
 function dirname(p) { sub(/\/[^\/]*$/, "", p); return p }
 function basename(p) { sub(/^.*\//, "", p); sub(/\.[^.]*$/, "", p); return p }
@@ -150,6 +167,8 @@ END {
             for (r = 1; !(target in known) && r <= nroots; r++) target = normal(roots[r] "/" incs[j])
             if (!(target in known)) continue
             a = module[f]; b = module[target]
+            if (a != b && a ~ /^game_/ && b ~ /^game_/ && (a in layer) && (b in layer) && layer[b] >= layer[a])
+                print "FAIL: " a " includes " b ", which is not below it: " f " -> " target
             if (a != b) {
                 modules[a]; modules[b]
                 if ((a " " b) in allowed) used[a " " b] = 1
@@ -175,7 +194,8 @@ END {
         while ((getline line < links) > 0) {
             t = line; sub(/:.*/, "", t); deps = line; sub(/^[^:]*:/, "", deps)
             if (!(t in layer)) {
-                if (t ~ /^(vev|fast|port)_/ || t ~ /^(port|ultra|game)$/) print "FAIL: the library " t " has no layer in structure_test.sh"
+                if (t ~ /^(vev|fast|port)_/ || t ~ /^(port|ultra)$/ || (t ~ /^game_/ && t !~ /_link$/))
+                    print "FAIL: the library " t " has no layer in structure_test.sh"
                 continue
             }
             k = split(deps, names, " ")

@@ -2,7 +2,6 @@
 // starts above the kernel, the system tools' services, and every hook table a lower library owns
 // and an upper one fills. The program calls game_install_hooks once, before the engine set-up.
 #include "data/creature.h"
-#include "enhancements/flow_calls.h"
 #include "enhancements/install.h"
 #include "flow/hook_install.h"
 #include "flow/main_loop.h"
@@ -28,9 +27,7 @@ void Flow_InstallHookTables() {
     Flow_InstallModelHooks();
     Flow_InstallModelLibraryHooks();
     Enh_InstallHooks();
-    EnhFlowCalls flow;
-    flow.run_ending = Mode_RunEnding;
-    enh_set_flow_calls(flow);
+    Flow_InstallEnhFlowCalls();
 }
 
 void game_install_hooks() {

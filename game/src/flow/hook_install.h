@@ -11,6 +11,7 @@
 #include "fragments/model_library/model_library_hooks.h"
 #include "graphics/graphics_hooks.h"
 #include "models/model_hooks.h"
+#include "enhancements/flow_calls.h"
 #include "flow/main_loop.h"
 #include "fragments/battle/effect_objects.h"
 #include "fragments/model_library/model_library.h"
@@ -33,6 +34,13 @@ inline void Flow_InstallMainLoop() {
     BootHooks hooks = Boot_GetHooks();
     hooks.main_entry = Main_ThreadEntry;
     Boot_SetHooks(hooks);
+}
+
+// The flow's calls the additions make (the debug select's ending).
+inline void Flow_InstallEnhFlowCalls() {
+    EnhFlowCalls calls;
+    calls.run_ending = Mode_RunEnding;
+    enh_set_flow_calls(calls);
 }
 
 inline void Flow_InstallSchedHooks() {

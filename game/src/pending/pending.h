@@ -105,6 +105,7 @@ struct WidgetServices {
     int32_t (*fade_in)(int32_t frames) = nullptr;
     int32_t (*load_sprite_file)(uint16_t file) = nullptr;
 };
+const WidgetServices& Widget_Services();
 void Widget_SetServices(const WidgetServices& services);
 
 // The mini-game library, fragment64 (minigame_pending.cpp): the fader with its full-screen

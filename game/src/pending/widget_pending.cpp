@@ -6,17 +6,12 @@
 namespace {
 
 int32_t g_pulse = 0;
-WidgetServices g_services;
 
 int32_t FadeState() {
-    return g_services.fade_state != nullptr ? g_services.fade_state() : 0;
+    return Widget_Services().fade_state != nullptr ? Widget_Services().fade_state() : 0;
 }
 
 }  // namespace
-
-void Widget_SetServices(const WidgetServices& services) {
-    g_services = services;
-}
 
 void Widget_UpdatePulse() {
     g_pulse = (g_pulse + 1) % 60;
@@ -36,8 +31,8 @@ void Widget_PreloadSprites(WidgetScreenHeader*) {}
 int32_t Widget_FadeOutScreen(int32_t frames, int32_t) {
     const int32_t state = FadeState();
     if (state == 0) {
-        if (g_services.fade_out != nullptr) {
-            g_services.fade_out(frames);
+        if (Widget_Services().fade_out != nullptr) {
+            Widget_Services().fade_out(frames);
         }
         return 0;
     }
@@ -58,15 +53,15 @@ void Widget_DrawSeparator(int32_t, int32_t, int32_t, float) {}
 bool Widget_KeepFadedIn(int32_t frames) {
     const int32_t state = FadeState();
     if (state == 1) {
-        if (g_services.fade_in != nullptr) {
-            g_services.fade_in(frames);
+        if (Widget_Services().fade_in != nullptr) {
+            Widget_Services().fade_in(frames);
         }
         return false;
     }
     return state == 0;
 }
 void Widget_LoadSpriteFileOf(int32_t number) {
-    if (number >= 0 && g_services.load_sprite_file != nullptr) {
-        g_services.load_sprite_file(uint16_t(number));
+    if (number >= 0 && Widget_Services().load_sprite_file != nullptr) {
+        Widget_Services().load_sprite_file(uint16_t(number));
     }
 }

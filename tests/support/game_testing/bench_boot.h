@@ -13,6 +13,7 @@
 
 #include "game_link.h"
 #include "game_testing/game_thread_jobs.h"
+#include "flow/hook_install.h"
 #include "kernel/boot.h"
 #include "port/address/link_tables.h"
 #include "port/runtime/cart_rom.h"
@@ -36,6 +37,8 @@ inline bool BootBenchOnImage(const std::vector<uint8_t>& image, const char* name
     cart_rom_load(path.c_str());
     unlink(path.c_str());
     link_install(&game_link);
+    // A benchmark links the whole game: its hook tables as the program fills them.
+    Flow_InstallHookTables();
     Boot_SetMainEntryForTests(ServeGameJobs);
     Boot_Start();
     WaitForGameJobs();

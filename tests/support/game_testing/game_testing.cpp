@@ -7,6 +7,8 @@
 #include "kernel/fault.h"
 #include "kernel/sched.h"
 
+#include "enhancements/install.h"
+#include "flow/hook_install.h"
 #include "kernel/game_os.h"
 #include "pending_fakes.h"
 #include "pending/pending.h"
@@ -49,6 +51,33 @@ class QuickExit : public ::testing::EmptyTestEventListener {
 
 const bool g_quick_exit = [] {
     ::testing::UnitTest::GetInstance()->listeners().Append(new QuickExit);
+    return true;
+}();
+
+// The tables of the libraries every game test links (up to the models, which the resident image's
+// host code needs): the additions' hooks with the recording fakes, the boot's audio thread, the
+// scheduler's pre-reset and the screen's frame step with the sound driver's (fakes or real), and the
+// widget stand-in's screen services.
+void InstallBaseHooks() {
+    Enh_InstallKernelHooks();
+    Enh_InstallGraphicsHooks();
+    Enh_InstallDataHooks();
+    Enh_InstallModelHooks();
+    Flow_InstallAudioStart();
+    Flow_InstallSchedHooks();
+    Flow_InstallGraphicsHooks();
+    Flow_InstallWidgetServices();
+}
+
+const bool g_base_hooks = KernelTesting::AddHookInstaller(InstallBaseHooks);
+
+// Every installer runs once all are registered, before the first test.
+class HookTables : public ::testing::Environment {
+    void SetUp() override { KernelTesting::InstallHooks(); }
+};
+
+const bool g_hook_tables = [] {
+    ::testing::AddGlobalTestEnvironment(new HookTables);
     return true;
 }();
 

@@ -32,6 +32,26 @@
 
 namespace KernelTesting {
 
+// The hook tables a lower game library owns and an upper one fills: every game library a test
+// program links brings the installer of its tables (hooks/<library>.cpp, added by
+// norvane_game_test), which fills them with the functions of those names the program has: the
+// recording fakes of this folder, or the real ones where the program links them. They run before
+// the first test and again before every boot.
+using HookInstaller = void (*)();
+inline std::vector<HookInstaller>& HookInstallers() {
+    static std::vector<HookInstaller> installers;
+    return installers;
+}
+inline bool AddHookInstaller(HookInstaller installer) {
+    HookInstallers().push_back(installer);
+    return true;
+}
+inline void InstallHooks() {
+    for (HookInstaller installer : HookInstallers()) {
+        installer();
+    }
+}
+
 class Recorder {
 public:
     static Recorder& Get();
@@ -176,6 +196,7 @@ inline bool BootAndDrain(void (*main_entry)(void*), std::chrono::milliseconds li
     SpDrainHooks hooks;
     hooks.vi_present = vi_present;
     sp_set_drain_hooks(hooks);
+    InstallHooks();
     Boot_SetMainEntryForTests(main_entry);
     Boot_Start();
     auto end = std::chrono::steady_clock::now() + limit;

@@ -278,7 +278,7 @@ TEST(HeapBoot, InitMemory) {
 
 // The game's code reaches the queue operations only through the runtime's locked ones.
 TEST(GameLibrary, CallsNoneOfTheUnlockedQueueFunctions) {
-    std::string cmd = std::string("nm --undefined-only '") + NORVANE_GAME_LIBRARY + "'";
+    std::string cmd = std::string("nm --undefined-only ") + NORVANE_GAME_LIBRARIES;
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;

@@ -4,11 +4,13 @@
 // checked with static_assert), the type indices, each image's link address and ROM range, and the
 // named storage.
 //
-//   norvane_linkgen --name TABLES --cpp OUT.cpp --header OUT.h [--namespace NS] MAP_FOLDER_OR_FILE...
+//   norvane_linkgen --name TABLES --cpp OUT.cpp --header OUT.h [--namespace NS]
+//                   [--names-only IMAGE_FILE]... MAP_FOLDER_OR_FILE...
 //
 // A later folder adds rows and fills in what an earlier one left unknown; it may not contradict
-// it. A JSON file in place of a folder is that one image, with the types of its folder's types/
-// (a test's link tables take only the images of the libraries it links). Every broken rule (a wrong type, a number out of range, JSON nested too deep) ends the run
+// it. A JSON file in place of a folder is that one image, with the types of its folder's types/;
+// one after --names-only is read without its host code (a test's link tables bind the host code of
+// the libraries it links only, and know the other images by window and ROM range). Every broken rule (a wrong type, a number out of range, JSON nested too deep) ends the run
 // with exit code 1 and one line naming the file and the row (or the byte offset), and leaves no
 // table behind. main is LinkGenMain.cpp; the reading is a library for the tests and tools.
 #include <algorithm>
@@ -632,10 +634,18 @@ void read_types_of(Map& map, const fs::path& folder, std::set<fs::path>& types_r
     }
 }
 
-void read_folder(Map& map, const fs::path& folder, std::set<fs::path>& types_read) {
+void read_folder(Map& map, const fs::path& folder, std::set<fs::path>& types_read, bool names_only = false) {
     if (fs::is_regular_file(folder) && folder.extension() == ".json") {
         read_types_of(map, folder.parent_path(), types_read);
-        read_guarded(folder.string(), [&] { read_image(map, read_map_file(folder), folder.string()); });
+        read_guarded(folder.string(), [&] {
+            json j = read_map_file(folder);
+            if (names_only && j.is_object()) {
+                for (const char* key : {"entry", "functions", "globals", "headers"}) {
+                    j.erase(key);
+                }
+            }
+            read_image(map, j, folder.string());
+        });
         return;
     }
     if (!fs::is_directory(folder)) {
@@ -944,13 +954,16 @@ struct Options {
     std::string header;
     std::string ns;
     std::vector<std::string> folders;
+    // Image files read without their host code (entry, functions, globals, headers): a test's
+    // tables know every image's window and ROM range, but bind host code only of what it links.
+    std::set<std::string> names_only;
 };
 
 void generate(const Options& options) {
     Map map;
     std::set<fs::path> types_read;
     for (const auto& folder : options.folders) {
-        read_folder(map, folder, types_read);
+        read_folder(map, folder, types_read, options.names_only.count(folder) != 0);
     }
 
     // Images: resident, absolute, then by name.
@@ -1438,13 +1451,19 @@ int run(int argc, char** argv) {
         else if (arg == "--cpp") ok = value(options.cpp);
         else if (arg == "--header") ok = value(options.header);
         else if (arg == "--namespace") ok = value(options.ns);
-        else options.folders.push_back(arg);
+        else if (arg == "--names-only") {
+            std::string file;
+            ok = value(file);
+            options.folders.push_back(file);
+            options.names_only.insert(file);
+        } else options.folders.push_back(arg);
         if (!ok) {
             return 2;
         }
     }
     if (options.name.empty() || options.cpp.empty() || options.header.empty() || options.folders.empty()) {
-        std::fprintf(stderr, "usage: norvane_linkgen --name TABLES --cpp OUT.cpp --header OUT.h [--namespace NS] MAP_FOLDER_OR_FILE...\n");
+        std::fprintf(stderr, "usage: norvane_linkgen --name TABLES --cpp OUT.cpp --header OUT.h [--namespace NS] "
+                             "[--names-only IMAGE_FILE]... MAP_FOLDER_OR_FILE...\n");
         return 2;
     }
     std::string error;
