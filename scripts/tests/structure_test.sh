@@ -5,8 +5,9 @@
 #     build: one "target: files" line per library); a header belongs to the library of the one
 #     source of its name (include/fast/Interpreter.h to fast_interpreter), else to the library
 #     that builds the most sources in its folder (include/vev/core/ for src/vev/core/), else below
-#     it, else in the nearest folder above; include/libultra/ (the console's interface) and a
-#     folder of headers only (vev/utils) are modules of their own;
+#     it, else in the nearest folder above (a header of a game folder is that folder's library);
+#     include/libultra/ (the console's interface) and a folder of headers only (vev/utils) are
+#     modules of their own;
 #   - two units of the system's own code or of the game (a source and its header, Engine.cpp with
 #     Engine.h) include each other;
 #   - a game library includes a header of a game library of its own layer or of a higher one;
@@ -146,6 +147,9 @@ END {
         if (f in library_of) module[f] = library_of[f]
         else if ((dirname(f) in has_sources) && !(dirname(f) in direct_of)) module[f] = folder_module(f)
         else if (f ~ /^vevuzidurari\/include\/libultra\//) module[f] = "libultra"
+        # A game folder belongs to one library, and so do its headers (sound/speech.h to the
+        # sound, whatever other folder has a speech.cpp).
+        else if (f ~ /^game\/src\// && (dirname(f) in direct_of)) module[f] = direct_of[dirname(f)]
         else if (f ~ /\.h$/ && named[b] == 1) module[f] = named_library[b]
         else {
             d = dirname(f)

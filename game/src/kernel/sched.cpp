@@ -5,7 +5,6 @@
 
 #include "fault.h"
 #include "game_os.h"
-#include "meter_marks.h"
 #include "pending/pending.h"
 #include "port/runtime/clock.h"
 #include "port/runtime/rt_services.h"

@@ -7,6 +7,8 @@
 #include "kernel/fault.h"
 #include "kernel/sched.h"
 
+// The additions' functions weak first (see weak_additions.h).
+#include "hooks/weak_additions.h"
 #include "enhancements/install.h"
 #include "flow/hook_install.h"
 #include "kernel/game_os.h"

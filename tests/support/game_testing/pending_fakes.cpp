@@ -557,26 +557,6 @@ bool enh_mobile_brevast_enabled() {
 [[gnu::weak]] int32_t enh_glc_cards_hide_team(void*) {
     return 0;
 }
-// The additions' hooks whose callers' tests keep them off (weak: the additions' own tests link
-// the real ones).
-[[gnu::weak]] int32_t enh_extra_stage_take() {
-    return 0;
-}
-[[gnu::weak]] bool dbg_move_quit_check() {
-    return false;
-}
-[[gnu::weak]] void enh_host_note_event(int32_t, int32_t) {}
-[[gnu::weak]] void reader_order_screen_end() {}
-[[gnu::weak]] void reader_order_screen_frame() {}
-[[gnu::weak]] int32_t enh_extra_trainer_test_table(void*, int32_t) {
-    return 0;
-}
-[[gnu::weak]] int32_t harder_rival_apply(void*, uint16_t, int32_t) {
-    return 0;
-}
-[[gnu::weak]] bool enh_glc_final_cup_flag() {
-    return false;
-}
 [[gnu::weak]] bool enh_debug_battle_running() {
     return TheFakes().Next("enh_debug_battle_running", 0) != 0;
 }

@@ -1,4 +1,6 @@
 // The match screen's calls of the additions.
+// The additions' functions weak first (see weak_additions.h).
+#include "weak_additions.h"
 #include "enhancements/install.h"
 #include "kernel_testing.h"
 

@@ -1,5 +1,7 @@
 // The sound driver's tables: the settings bank's sound options (data) and the sound's calls of the
 // additions.
+// The additions' functions weak first (see weak_additions.h).
+#include "weak_additions.h"
 #include "enhancements/install.h"
 #include "flow/hook_install.h"
 #include "kernel_testing.h"

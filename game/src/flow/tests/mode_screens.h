@@ -1,5 +1,5 @@
 // The test screens: the entries the tests' overlay registers for the fragments the mode
-// dispatchers load (map_game/fragment*.json). Each records its call and answers from the script
+// dispatchers load (tests/map/fragment*.json). Each records its call and answers from the script
 // of its fragment (mode_test.cpp).
 #pragma once
 
@@ -12,7 +12,7 @@ MODE_SCREENS(MODE_SCREEN_DECLARE)
 #undef MODE_SCREEN_DECLARE
 
 // The mini-game library's routines that the mini-game mode calls by console address
-// (map_game/fragment64.json); each records its call (minigame_test.cpp).
+// (tests/map/fragment64.json); each records its call (mode_test.cpp).
 void MgTest_InitSlots(void* context);
 void MgTest_SetHumans(void* context, int32_t mask, int32_t flag);
 void MgTest_RegisterHumans(void* context, int32_t mask);
