@@ -6,9 +6,9 @@
 
 #include "data/species.h"
 #include "enhancements/seeded_cup.h"
-#include "fragments/battle/battle_hud_elements.h"
+#include "fragments/battle/hud/battle_hud_elements.h"
 #include "battle_records/battle_records.h"
-#include "fragments/battle/command_input.h"
+#include "fragments/battle/presentation/command_input.h"
 #include "game_link.h"
 #include "graphics/text.h"
 #include "kernel/input.h"

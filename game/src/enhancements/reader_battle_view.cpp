@@ -1,9 +1,9 @@
 #include "enhancements/reader_battle_view.h"
 
 #include "enhancements/card_portraits.h"
-#include "fragments/battle/battle_fx_scene.h"
+#include "fragments/battle/effects/battle_fx_scene.h"
 #include "battle_records/battle_records.h"
-#include "fragments/battle/turn_order.h"
+#include "fragments/battle/turn/turn_order.h"
 #include "game_link.h"
 
 namespace {

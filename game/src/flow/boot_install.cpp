@@ -5,7 +5,7 @@
 #include "enhancements/install.h"
 #include "flow/hook_install.h"
 #include "flow/main_loop.h"
-#include "fragments/battle/battle_fx_services.h"
+#include "fragments/battle/effects/battle_fx_services.h"
 #include "fragments/battle/battle_trace.h"
 #include "kernel/assets.h"
 #include "kernel/boot.h"

@@ -13,7 +13,7 @@
 #include "models/model_hooks.h"
 #include "enhancements/flow_calls.h"
 #include "flow/main_loop.h"
-#include "fragments/battle/effect_objects.h"
+#include "fragments/battle/effects/effect_objects.h"
 #include "fragments/model_library/model_library.h"
 #include "graphics/screen.h"
 #include "graphics/sprite.h"

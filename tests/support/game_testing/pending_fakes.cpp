@@ -13,7 +13,7 @@
 #include "enhancements/battle_stat_exp.h"
 #include "enhancements/hue.h"
 #include "enhancements/subtitles.h"
-#include "fragments/battle/effect_objects.h"
+#include "fragments/battle/effects/effect_objects.h"
 #include "fragments/match_screen/match_screen.h"
 #include "fragments/random_teams/random_teams.h"
 #include "graphics/screen.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "fragments/battle/battle_cam.h"
-#include "fragments/battle/battle_fx_actions.h"
-#include "fragments/battle/battle_fx_fighters.h"
-#include "fragments/battle/battle_fx_scene.h"
+#include "fragments/battle/cameras/battle_cam.h"
+#include "fragments/battle/effects/battle_fx_actions.h"
+#include "fragments/battle/effects/battle_fx_fighters.h"
+#include "fragments/battle/effects/battle_fx_scene.h"
 
 namespace {
 

@@ -38,7 +38,7 @@
 // The battle's HUD record and the overlays' card share a name: the battle's under another here.
 #define BattleCard BattleHudCard
 #include "battle_records/battle_records.h"
-#include "fragments/battle/battle_hud_elements.h"
+#include "fragments/battle/hud/battle_hud_elements.h"
 #undef BattleCard
 #include "fragments/gym_leader_castle/castle_halls.h"
 #include "game_link.h"

@@ -10,8 +10,8 @@
 
 #include "enhancements/order_queue.h"
 #include "battle_records/battle_records.h"
-#include "fragments/battle/command_input.h"
-#include "fragments/battle/battle_hud_elements.h"
+#include "fragments/battle/presentation/command_input.h"
+#include "fragments/battle/hud/battle_hud_elements.h"
 #include "fragments/battle/tests/hud_table.h"
 #include "game_link.h"
 #include "graphics/display_list.h"

@@ -6,7 +6,7 @@
 #include "data/creature.h"
 #include "data/rules.h"
 #include "data/species.h"
-#include "fragments/battle/battle_ai.h"
+#include "fragments/battle/ai/battle_ai.h"
 #include "battle_records/battle_records.h"
 #include "game_link.h"
 #include "graphics/vectors.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-#include "fragments/battle/battle_hud_elements.h"
+#include "fragments/battle/hud/battle_hud_elements.h"
 #include "battle_records/battle_records.h"
 #include "fragments/battle/tests/hud_table.h"
 #include "game_link.h"

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "data/species.h"
-#include "fragments/battle/battle_ai.h"
+#include "fragments/battle/ai/battle_ai.h"
 #include "graphics/vectors.h"
 #include "rules_fixture.h"
 

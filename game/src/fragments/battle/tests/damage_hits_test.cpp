@@ -9,12 +9,12 @@
 #include "port/runtime/rt_env.h"
 
 #include "fragments/battle/battle_trace.h"
-#include "fragments/battle/damage.h"
-#include "fragments/battle/end_of_turn.h"
-#include "fragments/battle/hit_checks.h"
-#include "fragments/battle/hp_changes.h"
-#include "fragments/battle/pre_move.h"
-#include "fragments/battle/stat_stages.h"
+#include "fragments/battle/rules/damage.h"
+#include "fragments/battle/rules/end_of_turn.h"
+#include "fragments/battle/rules/hit_checks.h"
+#include "fragments/battle/rules/hp_changes.h"
+#include "fragments/battle/rules/pre_move.h"
+#include "fragments/battle/rules/stat_stages.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "battle_kernel_harness.h"
 #include "battle_records/battle_records.h"
-#include "fragments/battle/command_input.h"
-#include "fragments/battle/turn_records.h"
+#include "fragments/battle/presentation/command_input.h"
+#include "fragments/battle/turn/turn_records.h"
 #include "fragments/demo_teams/demo_teams.h"
 #include "game_link.h"
 #include "kernel/fragment.h"

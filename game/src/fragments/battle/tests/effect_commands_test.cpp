@@ -6,15 +6,15 @@
 
 #include <map>
 
-#include "fragments/battle/damage.h"
-#include "fragments/battle/effect_commands.h"
-#include "fragments/battle/held_items.h"
-#include "fragments/battle/hit_checks.h"
-#include "fragments/battle/hp_changes.h"
-#include "fragments/battle/move_messages.h"
-#include "fragments/battle/pre_move.h"
-#include "fragments/battle/stat_stages.h"
-#include "fragments/battle/status_conditions.h"
+#include "fragments/battle/rules/damage.h"
+#include "fragments/battle/rules/effect_commands.h"
+#include "fragments/battle/rules/held_items.h"
+#include "fragments/battle/rules/hit_checks.h"
+#include "fragments/battle/rules/hp_changes.h"
+#include "fragments/battle/rules/move_messages.h"
+#include "fragments/battle/rules/pre_move.h"
+#include "fragments/battle/rules/stat_stages.h"
+#include "fragments/battle/rules/status_conditions.h"
 #include "port/address/address.h"
 #include "port/address/fragments.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fragments/battle/battle_hud_elements.h"
+#include "fragments/battle/hud/battle_hud_elements.h"
 #include "fragments/battle/tests/hud_slots.h"
 #include "game_link.h"
 

@@ -1,9 +1,9 @@
 // Stat stages, status conditions and the held-item cures on synthetic fighters.
 #include "rules_fixture.h"
 
-#include "fragments/battle/held_items.h"
-#include "fragments/battle/stat_stages.h"
-#include "fragments/battle/status_conditions.h"
+#include "fragments/battle/rules/held_items.h"
+#include "fragments/battle/rules/stat_stages.h"
+#include "fragments/battle/rules/status_conditions.h"
 
 namespace {
 

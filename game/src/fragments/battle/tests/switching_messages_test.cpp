@@ -2,13 +2,13 @@
 // fighters.
 #include "rules_fixture.h"
 
-#include "fragments/battle/end_of_turn.h"
-#include "fragments/battle/fighter_switching.h"
-#include "fragments/battle/hit_checks.h"
-#include "fragments/battle/hp_changes.h"
-#include "fragments/battle/move_messages.h"
-#include "fragments/battle/pre_move.h"
-#include "fragments/battle/stat_stages.h"
+#include "fragments/battle/rules/end_of_turn.h"
+#include "fragments/battle/rules/fighter_switching.h"
+#include "fragments/battle/rules/hit_checks.h"
+#include "fragments/battle/rules/hp_changes.h"
+#include "fragments/battle/rules/move_messages.h"
+#include "fragments/battle/rules/pre_move.h"
+#include "fragments/battle/rules/stat_stages.h"
 #include "port/address/address.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "battlefx_handlers_testing.h"
-#include "fragments/battle/battle_cam.h"
-#include "fragments/battle/battle_fx_actions.h"
-#include "fragments/battle/battle_fx_attack.h"
-#include "fragments/battle/battle_fx_poses.h"
-#include "fragments/battle/battle_fx_scene.h"
-#include "fragments/battle/turn_records.h"
+#include "fragments/battle/cameras/battle_cam.h"
+#include "fragments/battle/effects/battle_fx_actions.h"
+#include "fragments/battle/effects/battle_fx_attack.h"
+#include "fragments/battle/effects/battle_fx_poses.h"
+#include "fragments/battle/effects/battle_fx_scene.h"
+#include "fragments/battle/turn/turn_records.h"
 #include "game_link.h"
 #include "kernel_testing.h"
 #include "program/battlefx_film_tables.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "fragments/battle/battle_cam.h"
-#include "fragments/battle/battle_cam_shots.h"
-#include "fragments/battle/battle_fx_actions.h"
-#include "fragments/battle/battle_fx_scene.h"
-#include "fragments/battle/turn_records.h"
+#include "fragments/battle/cameras/battle_cam.h"
+#include "fragments/battle/cameras/battle_cam_shots.h"
+#include "fragments/battle/effects/battle_fx_actions.h"
+#include "fragments/battle/effects/battle_fx_scene.h"
+#include "fragments/battle/turn/turn_records.h"
 #include "game_link.h"
 #include "kernel_testing.h"
 #include "port/address/image_bytes.h"

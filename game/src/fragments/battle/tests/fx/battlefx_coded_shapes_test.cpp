@@ -11,8 +11,8 @@
 #include <string>
 
 #include "battlefx_effects_testing.h"
-#include "fragments/battle/battle_fx_coded_shapes.h"
-#include "fragments/battle/battle_fx_shape_draw.h"
+#include "fragments/battle/effects/battle_fx_coded_shapes.h"
+#include "fragments/battle/effects/battle_fx_shape_draw.h"
 #include "fragments/battle/battle_trace.h"
 #include "kernel_testing.h"
 #include "models/scene_graph.h"

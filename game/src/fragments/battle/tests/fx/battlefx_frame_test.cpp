@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "fragments/battle/battle_cam.h"
-#include "fragments/battle/battle_fx_actions.h"
-#include "fragments/battle/battle_fx_fighters.h"
-#include "fragments/battle/battle_fx_frame.h"
-#include "fragments/battle/battle_fx_stage.h"
-#include "fragments/battle/battle_fx_effects.h"
-#include "fragments/battle/turn_records.h"
+#include "fragments/battle/cameras/battle_cam.h"
+#include "fragments/battle/effects/battle_fx_actions.h"
+#include "fragments/battle/effects/battle_fx_fighters.h"
+#include "fragments/battle/effects/battle_fx_frame.h"
+#include "fragments/battle/effects/battle_fx_stage.h"
+#include "fragments/battle/effects/battle_fx_effects.h"
+#include "fragments/battle/turn/turn_records.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "kernel/heap.h"

@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "fragments/battle/battle_hud_contents.h"
-#include "fragments/battle/battle_hud_elements.h"
+#include "fragments/battle/hud/battle_hud_contents.h"
+#include "fragments/battle/hud/battle_hud_elements.h"
 #include "battle_records/battle_records.h"
-#include "fragments/battle/turn_records.h"
+#include "fragments/battle/turn/turn_records.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "hud_table.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "fragments/battle/battle_hud_elements.h"
+#include "fragments/battle/hud/battle_hud_elements.h"
 #include "battle_records/battle_records.h"
 #include "game_link.h"
 #include "hud_table.h"

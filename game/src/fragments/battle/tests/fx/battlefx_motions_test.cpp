@@ -7,11 +7,11 @@
 #include <cstring>
 #include <limits>
 
-#include "fragments/battle/battle_cam.h"
-#include "fragments/battle/battle_fx_context.h"
-#include "fragments/battle/battle_fx_motions.h"
-#include "fragments/battle/battle_fx_scene.h"
-#include "fragments/battle/turn_records.h"
+#include "fragments/battle/cameras/battle_cam.h"
+#include "fragments/battle/effects/battle_fx_context.h"
+#include "fragments/battle/effects/battle_fx_motions.h"
+#include "fragments/battle/effects/battle_fx_scene.h"
+#include "fragments/battle/turn/turn_records.h"
 #include "game_link.h"
 #include "kernel_testing.h"
 #include "port/address/link_tables.h"

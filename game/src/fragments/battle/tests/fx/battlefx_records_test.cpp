@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "fragments/battle/battle_fx_actions.h"
-#include "fragments/battle/battle_fx_effects.h"
-#include "fragments/battle/effect_objects.h"
-#include "fragments/battle/battle_fx_scene.h"
-#include "fragments/battle/turn_records.h"
+#include "fragments/battle/effects/battle_fx_actions.h"
+#include "fragments/battle/effects/battle_fx_effects.h"
+#include "fragments/battle/effects/effect_objects.h"
+#include "fragments/battle/effects/battle_fx_scene.h"
+#include "fragments/battle/turn/turn_records.h"
 #include "game_link.h"
 #include "kernel_testing.h"
 #include "port/address/link_tables.h"
