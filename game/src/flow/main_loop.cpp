@@ -28,6 +28,7 @@
 #include "pending/pending.h"
 #include "sound/game_sound.h"
 #include "port/runtime/boot_scene.h"
+#include "port/runtime/cart_rom.h"
 #include "port/runtime/vi.h"
 #include "kernel/rom.h"
 #include "kernel/sched.h"

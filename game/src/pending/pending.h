@@ -219,13 +219,12 @@ bool GbCart_TestSlotFlag12(int32_t slot);
 bool GbCart_TestSlotFlag18(int32_t slot);
 bool GbCart_IsSlotFlag13Clear(int32_t slot);
 
-// The additions' host side the game reads (port/enhancements) and the debug menu's switch
-// (enhancements_pending.cpp).
+// The additions' host side the game reads (port/enhancements). The debug menu's switch is the
+// runtime's (port/runtime/cart_rom.h).
 int32_t enh_analog_to_digital_axes();
 // Suspends the stick-as-D-pad addition on the given axes (bit 0 x, bit 1 y) for the next two reads.
 void enh_pause_analog_to_digital(int32_t axes);
 bool enh_mobile_brevast_enabled();
-bool port_debug_menu_enabled();
 
 // The system's hooks the game calls (system_pending.cpp answers for builds without the system's
 // library: benchmarks and tools; the program's own definitions are linked first). The 16:9
