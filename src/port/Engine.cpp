@@ -365,6 +365,7 @@ void engine_install_runtime_hooks() {
     drain.vi_present = vi_present;
     drain.interp_present_task = interp_present_task;
     drain.interp_reset = interp_reset;
+    drain.interp_task_skipped = interp_task_skipped;
     drain.engine_must_draw = must_draw;
     drain.engine_draw_frame = draw_frame;
     drain.save_stop_picture = engine_mark_stop_frame;

@@ -53,7 +53,7 @@ void engine_install_dl_services() {
     DlRuntimeHooks runtime{};
     runtime.interp_record_matrix = interp_record_matrix;
     runtime.interp_frame_published = interp_frame_published;
-    runtime.interp_begin_frame = interp_begin_frame;
+    runtime.interp_begin_frame = interp_begin_list;
     runtime.hold_game = hold_game;
     runtime.release_game = ultra_release_game;
     runtime.visit_roots = visit_roots;

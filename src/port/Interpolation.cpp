@@ -132,6 +132,16 @@ State g_state;
 
 std::atomic<uint64_t> g_generation{0};
 std::recursive_mutex g_picture_lock;
+// The running series' display list, and whether the game began a new frame in that buffer; both
+// written under the picture lock, so a picture drawn under it never reads a list being rewritten.
+std::atomic<const void*> g_series_list{nullptr};
+std::atomic<bool> g_series_reused{false};
+
+// Whether the running series may draw no further picture: memory its list may reference was
+// reused, or its own buffer is being rewritten.
+bool series_outdated() {
+    return g_generation.load() != g_state.series.generation || g_series_reused.load();
+}
 
 bool log_on() {
     return interp_log_level() > 0;
@@ -224,6 +234,11 @@ void end_series() {
             note_overrun(reason);
         }
     }
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_picture_lock);
+        g_series_list.store(nullptr);
+        g_series_reused.store(false);
+    }
     s = Series{};
 }
 
@@ -233,7 +248,7 @@ void draw_between() {
     if (!s.active) {
         return;
     }
-    if (g_generation.load() != s.generation) {
+    if (series_outdated()) {
         end_series();
         return;
     }
@@ -290,7 +305,7 @@ void drop_series(bool countDrops, bool behind) {
     } else {
         b.consecutiveDrops = 0;
     }
-    if (left && s.restore && g_generation.load() == s.generation) {
+    if (left && s.restore && !series_outdated()) {
         s.drawn = s.k - 1;
         g_state.forced = true;
         try {
@@ -401,7 +416,7 @@ void interp_present_task(void* displayList, bool exact) {
     interp_set_recording(enabled);
 
     Series& s = g_state.series;
-    if (g_immediate_late.Get() && s.active && g_generation.load() == s.generation) {
+    if (g_immediate_late.Get() && s.active && !series_outdated()) {
         draw_rest();
     }
     if (log_on() && s.active && s.drawn < s.k) {
@@ -482,6 +497,11 @@ void interp_present_task(void* displayList, bool exact) {
         s.retrace = retrace;
         s.nextFrameDue = s.start + static_cast<int64_t>(retrace - g_state.previousRetrace) * kPeriodNs;
         s.late = false;
+        {
+            std::lock_guard<std::recursive_mutex> lock(g_picture_lock);
+            g_series_list.store(displayList);
+            g_series_reused.store(false);
+        }
         if (!analysed) {
             interpreter->AnalyzeRectangles(displayList);
         }
@@ -521,7 +541,7 @@ void interp_tick() {
     if (!s.active || g_hold.Get()) {
         return;
     }
-    if (g_generation.load() != s.generation) {
+    if (series_outdated()) {
         end_series();
         return;
     }
@@ -549,9 +569,24 @@ void interp_reset() {
     g_state.previous.reset();
 }
 
+void interp_task_skipped() {
+    ExtraPicturesCloser closer;
+    drop_series(false, false);
+}
+
 void interp_frame_published() {
     g_generation.fetch_add(1);
     std::lock_guard<std::recursive_mutex> lock(g_picture_lock);
+}
+
+void interp_begin_list(const void* displayList) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_picture_lock);
+        if (displayList != nullptr && g_series_list.load() == displayList) {
+            g_series_reused.store(true);
+        }
+    }
+    interp_begin_frame(displayList);
 }
 
 InterpCounts interp_counts() {
@@ -565,5 +600,7 @@ InterpCounts interp_counts() {
 void interp_reset_for_tests() {
     g_state = State{};
     g_generation.store(0);
+    g_series_list.store(nullptr);
+    g_series_reused.store(false);
     g_services = interp_engine_services();
 }

@@ -11,8 +11,12 @@
 //   interp_present_task  the task drain, for every graphics task: the first picture, the series
 //   interp_tick          the main loop, between tasks: the next picture when it is due
 //   interp_reset         a skipped frame, the video interface's own pictures: drop the series
+//   interp_task_skipped  a graphics task the drain skipped undrawn: the series before it ends
 //   interp_frame_published  game threads, before memory the last list may reference is reused:
 //                        advances the generation and waits out a picture being drawn
+//   interp_begin_list    game threads, at the display-list swap: a series drawn from the buffer
+//                        the game now writes into ends (waiting out its picture), then the
+//                        recording of the new frame begins (interp_begin_frame)
 //
 // Interpolation is on when PORT_INTERPOLATE (an integer) or else gPort.Interpolate is non-zero,
 // and the speed factor is 1 (any speed with PORT_INTERP_IMMEDIATE).
@@ -38,7 +42,9 @@ class Interpreter;
 void interp_present_task(void* displayList, bool exact);
 void interp_tick();
 void interp_reset();
+void interp_task_skipped();
 void interp_frame_published();
+void interp_begin_list(const void* displayList);
 
 // What the interpolation draws with and asks; the engine's by default, fakes in tests.
 struct InterpServices {

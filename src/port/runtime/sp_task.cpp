@@ -111,6 +111,8 @@ void draw_graphics(OSTask* task) {
             g_hooks.engine_draw_frame(dl);
         }
         skip = false;
+    } else if (g_hooks.interp_task_skipped != nullptr) {
+        g_hooks.interp_task_skipped();
     }
     if (r == 0) {
         g_draw.consecutiveSkips = skip ? g_draw.consecutiveSkips + 1 : 0;

@@ -48,6 +48,9 @@ struct SpDrainHooks {
     void (*interp_present_task)(void* display_list, bool save) = nullptr;
     bool (*engine_must_draw)(void* display_list) = nullptr;
     void (*interp_reset)() = nullptr;
+    // A graphics task skipped undrawn: the in-between pictures of the frame before end, since the
+    // game may write its next frame into that frame's buffer once this task is done.
+    void (*interp_task_skipped)() = nullptr;
     void (*engine_draw_frame)(void* display_list) = nullptr;
     // The next drawn picture is the stop picture of this frame.
     void (*save_stop_picture)(uint64_t frame) = nullptr;

@@ -137,7 +137,7 @@ class Interpolation : public ::testing::Test {
     void Task(uint64_t r, float x, bool exact = false) {
         const void* list = &lists_[next_++ & 1];
         memory_[next_ & 1] = Fixed(x);
-        interp_begin_frame(list);
+        interp_begin_list(list);
         interp_record_matrix(memory_[next_ & 1].data(), 0x1234);
         world_.retrace = r;
         interp_present_task(const_cast<void*>(list), exact);
@@ -159,6 +159,9 @@ class Interpolation : public ::testing::Test {
             interp_tick();
         }
     }
+    // The list of the last task, and the other one.
+    const void* LastList() const { return &lists_[(next_ - 1) & 1]; }
+    const void* OtherList() const { return &lists_[next_ & 1]; }
     std::vector<std::string> Kinds() const {
         std::vector<std::string> kinds;
         for (const Picture& p : world_.pictures) {
@@ -262,39 +265,91 @@ TEST_F(Interpolation, ReusedGameMemoryStopsTheSeries) {
     EXPECT_EQ(world_.interpreter->ends, 1);
 }
 
-// A game thread that is about to reuse memory waits until the picture being drawn is done.
+// The game keeps two display-list buffers. A series draws its list again and again while the
+// game builds the next frame into the other buffer; once the game begins a frame in the series'
+// own buffer, or the drain skips the next task (after which the game may do so), no picture of
+// the old list may follow.
+TEST_F(Interpolation, ASeriesEndsWhenItsBufferIsReusedOrTheNextTaskIsSkipped) {
+    struct Case {
+        const char* name;
+        bool incremental;  // a series that restores: its final picture is drawn when it is dropped
+        int event;         // 0 the game begins a frame in the series' buffer, 1 in the other, 2 a skip
+        std::vector<std::string> kinds;
+    };
+    const Case cases[] = {
+        {"the series' buffer reused", false, 0, {"plain", "frame"}},
+        {"the other buffer begun", false, 1, {"plain", "frame", "between", "between"}},
+        {"the next task skipped", false, 2, {"plain", "frame"}},
+        {"the next task skipped, restoring", true, 2, {"plain", "frame", "between"}},
+    };
+    for (const Case& c : cases) {
+        Clear();
+        world_ = World{};
+        world_.interpreter->repaints = !c.incremental;
+        world_.interpreter->incremental = c.incremental;
+        Task(10, 0);
+        Task(13, 90);  // pictures at 30, 60, 90
+        ASSERT_TRUE(interp_counts().active) << c.name;
+        if (c.event == 0) {
+            interp_begin_list(LastList());
+        } else if (c.event == 1) {
+            interp_begin_list(OtherList());
+        } else {
+            interp_task_skipped();
+        }
+        Run(3 * kPeriod);
+        EXPECT_EQ(Kinds(), c.kinds) << c.name;
+        if (c.kinds.size() == 3) {
+            EXPECT_FLOAT_EQ(world_.pictures.back().translation, 90.0f) << c.name << ": the frame itself";
+        }
+        EXPECT_FALSE(interp_counts().active) << c.name;
+        EXPECT_EQ(world_.interpreter->ends, 1) << c.name;
+    }
+}
+
+// A game thread that is about to reuse memory waits until the picture being drawn is done: before
+// memory the list may reference is reused, and before it writes into the series' own buffer.
 std::atomic<int> g_drawing{0};
 std::atomic<bool> g_publishing{false};
 
-TEST_F(Interpolation, PublishingAFrameWaitsOutThePictureBeingDrawn) {
-    Task(10, 0);
-    Task(12, 100);
-    g_drawing.store(0);
-    g_publishing.store(false);
-    InterpServices services = fake_services();
-    services.draw_and_present = [](const void*, const Fast::MatrixReplacements*, bool, bool) {
-        g_drawing.store(1);
-        for (int i = 0; i < 1000 && !g_publishing.load(); i++) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+TEST_F(Interpolation, ReusingMemoryWaitsOutThePictureBeingDrawn) {
+    for (const bool swap : {false, true}) {
+        Clear();
+        world_ = World{};
+        Task(10, 0);
+        Task(12, 100);
+        const void* reused = LastList();
         g_drawing.store(0);
-        return true;
-    };
-    interp_set_services(services);
-    std::atomic<int> seenDrawing{-1};
-    std::thread game([&] {
-        for (int i = 0; i < 5000 && g_drawing.load() == 0; i++) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        g_publishing.store(true);
-        interp_frame_published();
-        seenDrawing.store(g_drawing.load());
-    });
-    Run(kPeriod + kMs);
-    game.join();
-    EXPECT_EQ(seenDrawing.load(), 0);
-    EXPECT_FALSE(interp_counts().active);
+        g_publishing.store(false);
+        InterpServices services = fake_services();
+        services.draw_and_present = [](const void*, const Fast::MatrixReplacements*, bool, bool) {
+            g_drawing.store(1);
+            for (int i = 0; i < 1000 && !g_publishing.load(); i++) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            g_drawing.store(0);
+            return true;
+        };
+        interp_set_services(services);
+        std::atomic<int> seenDrawing{-1};
+        std::thread game([&] {
+            for (int i = 0; i < 5000 && g_drawing.load() == 0; i++) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            g_publishing.store(true);
+            if (swap) {
+                interp_begin_list(reused);
+            } else {
+                interp_frame_published();
+            }
+            seenDrawing.store(g_drawing.load());
+        });
+        Run(kPeriod + kMs);
+        game.join();
+        EXPECT_EQ(seenDrawing.load(), 0) << (swap ? "swap" : "published");
+        EXPECT_FALSE(interp_counts().active);
+    }
 }
 
 TEST_F(Interpolation, ANewTaskEndsTheSeriesAndCountsItsDuePictures) {

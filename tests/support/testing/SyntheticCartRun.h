@@ -3,7 +3,10 @@
 // started for the run), and the switches of a test run (any image accepted, no message boxes,
 // SDL's dummy sound, the start-up and fragment traces, pictures written to a folder of the run's,
 // which an unchanged picture does not end). The run ends at the quit retrace, by a
-// SIGTERM once the log shows a given text, or is killed at the time limit. POSIX only.
+// SIGTERM once the log shows a given text, or is killed at the time limit. A run that crashed (a
+// signal, an exit code other than 0 and 1) or timed out keeps its crash report: the program's log
+// file (where the crash handler writes its report) is appended to the run's log, and the whole is
+// also written to failed-runs/ in the test's working folder. POSIX only.
 #pragma once
 
 #include <fcntl.h>
@@ -54,7 +57,8 @@ struct ProgramRun {
     int exit_code = -1;  // -1 when the program ended by a signal or was killed
     bool timed_out = false;
     bool terminated = false;  // the SIGTERM was sent
-    std::string log;          // standard output and standard error
+    std::string log;          // standard output and standard error (and, after a crash, the log file)
+    std::string kept;         // after a crash or time-out: the file the report was kept in
     std::vector<Capture> captures;  // by file name
     std::vector<std::pair<std::string, std::string>> files;  // ProgramRunOptions::read_back: (path, bytes); absent files left out
 
@@ -179,6 +183,34 @@ class OwnDisplay {
     std::string display_;
 };
 
+// Appends the program's log file to the run's log and writes both to failed-runs/ in the working
+// folder (the run's own folder goes with the run).
+inline void KeepCrashReport(const std::filesystem::path& home, int status, ProgramRun* run) {
+    std::string ending = run->timed_out ? "killed at the time limit"
+                         : WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                               : "exit code " + std::to_string(run->exit_code);
+    run->log += "\n[harness] the run crashed or hung (" + ending + ")\n";
+    std::ifstream file(home / "logs" / "norvane.log", std::ios::binary);
+    if (file) {
+        run->log += "[harness] logs/norvane.log:\n";
+        run->log.append(std::istreambuf_iterator<char>(file), {});
+    }
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::current_path(ec) / "failed-runs";
+    std::filesystem::create_directories(dir, ec);
+    static int count = 0;
+    const auto stamp = std::chrono::system_clock::now().time_since_epoch();
+    const std::filesystem::path kept =
+        dir / ("run-" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(stamp).count()) + "-" +
+               std::to_string(getpid()) + "-" + std::to_string(++count) + ".log");
+    std::ofstream out(kept, std::ios::binary);
+    out << run->log;
+    if (out) {
+        run->kept = kept.string();
+        run->log += "[harness] kept in " + run->kept + "\n";
+    }
+}
+
 }  // namespace Detail
 
 // Runs the program on the image until the quit retrace `frames` (0: no PORT_QUIT_AT) and gathers
@@ -218,6 +250,9 @@ inline ProgramRun RunProgramOnCart(const SynthCart::Cart& cart, uint64_t frames,
     env.push_back("PORT_SCREENSHOT_DIR=" + shots);
     // A screen that stays the same (black, while the screens are not built) must not end the run.
     env.push_back("PORT_SCREENSHOT_NOSTOP=1");
+    // The C library's fatal messages ("malloc(): corrupted ...") go to standard error, not to the
+    // terminal, so that the run's log holds them.
+    env.push_back("LIBC_FATAL_STDERR_=1");
     if (frames > 0) {
         env.push_back("PORT_QUIT_AT=" + std::to_string(frames));
     }
@@ -244,6 +279,24 @@ inline ProgramRun RunProgramOnCart(const SynthCart::Cart& cart, uint64_t frames,
     }
     if (!options.controllers.empty()) {
         env.push_back("PORT_CONTROLLERS=" + options.controllers);
+    }
+    // A test stage's own switches for every program under test (e.g. "PORT_INTERPOLATE=1"),
+    // space-separated; a switch the test sets itself keeps the test's value.
+    if (const char* stage = std::getenv("NORVANE_PROGRAM_ENV")) {
+        const std::string text = stage;
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = std::min(text.find(' ', at), text.size());
+            const size_t equals = text.find('=', at);
+            if (end > at && equals < end) {
+                const std::string name = text.substr(at, equals - at + 1);
+                const bool own = std::any_of(options.env.begin(), options.env.end(),
+                                             [&](const std::string& v) { return v.rfind(name, 0) == 0; });
+                if (!own) {
+                    env.push_back(text.substr(at, end - at));
+                }
+            }
+            at = end + 1;
+        }
     }
     env.insert(env.end(), options.env.begin(), options.env.end());
     std::vector<char*> envp;
@@ -299,6 +352,9 @@ inline ProgramRun RunProgramOnCart(const SynthCart::Cart& cart, uint64_t frames,
     int status = 0;
     waitpid(pid, &status, 0);
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (run.timed_out || run.exit_code < 0 || run.exit_code > 1) {
+        Detail::KeepCrashReport(home.Path(), status, &run);
+    }
 
     for (const std::string& relative : options.read_back) {
         std::ifstream in(home.Path() / relative, std::ios::binary);

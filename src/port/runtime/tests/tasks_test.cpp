@@ -19,6 +19,7 @@ namespace {
 std::atomic<int> g_presented{0};
 std::atomic<int> g_direct{0};
 std::atomic<void*> g_must_draw{nullptr};
+std::atomic<int> g_skipped{0};
 
 void count_present(void*, bool) {
     g_presented++;
@@ -28,6 +29,9 @@ bool must_draw(void* dl) {
 }
 void count_direct(void*) {
     g_direct++;
+}
+void count_skipped() {
+    g_skipped++;
 }
 
 class TaskQueue : public testing::Test {
@@ -206,7 +210,8 @@ TEST_F(TaskQueue, SpeedFourDrawsEveryFourthTask) {
     SetSwitch("PORT_SPEED", nullptr);
 }
 
-// With a lag above one retrace at speed 1, of three tasks in a row at most two are skipped.
+// With a lag above one retrace at speed 1, of three tasks in a row at most two are skipped; each
+// skipped task tells the interpolation (whose series of the frame before must end).
 TEST_F(TaskQueue, LagSkipsAtMostTwoInARow) {
     struct Case {
         const char* noFrameSkip;
@@ -217,8 +222,10 @@ TEST_F(TaskQueue, LagSkipsAtMostTwoInARow) {
         sp_task_reset_for_tests();
         SpDrainHooks hooks;
         hooks.interp_present_task = count_present;
+        hooks.interp_task_skipped = count_skipped;
         sp_set_drain_hooks(hooks);
         g_presented = 0;
+        g_skipped = 0;
         PacingState late = pacing_state_start(engine_now_ns() - 60000000);
         display_pacing_wait_at(late, 1.0); // publishes a lag of about 43 ms
         ASSERT_GT(pace_lag_ns(), 16666667);
@@ -232,6 +239,7 @@ TEST_F(TaskQueue, LagSkipsAtMostTwoInARow) {
         DrainUntil(tasks.size());
         ASSERT_TRUE(WaitIdle());
         EXPECT_EQ(g_presented, c.presented) << (c.noFrameSkip ? c.noFrameSkip : "unset");
+        EXPECT_EQ(g_skipped, 6 - c.presented) << (c.noFrameSkip ? c.noFrameSkip : "unset");
         SpDrawCounts d = sp_draw_counts();
         EXPECT_EQ(d.drawn + d.skipped, 6u);
         Events();

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "data/save_format/save_format.h"
 #include "testing/ProgramShots.h"
 #include "testing/SyntheticCartRun.h"
@@ -360,6 +362,34 @@ TEST(ProgramOnSyntheticCart, TheStartUpWritesNothingAndTheProgressStepWritesBank
         programmed += line.find("dma dir=1") != std::string::npos;
     }
     std::printf("[synth-cart]   %zu pages programmed\n", programmed);
+}
+
+// A run that crashes keeps what it said: its standard error, and the program's log file (where
+// the crash handler writes its report) from the run's folder, which goes with the run; both are in
+// the run's log and in the file kept under failed-runs/. The program here is a script that acts
+// out a crash.
+TEST(ProgramOnSyntheticCart, ACrashedRunKeepsItsCrashReport) {
+    Testing::TempDir dir("crash");
+    const std::string script = dir.File("crash.sh");
+    std::ofstream(script) << "#!/bin/sh\n"
+                             "mkdir -p logs\n"
+                             "echo '[critical] Crash: the report with its traceback' > logs/norvane.log\n"
+                             "echo \"malloc(): corrupted, LIBC_FATAL_STDERR_=$LIBC_FATAL_STDERR_\" >&2\n"
+                             "kill -SEGV $$\n";
+    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    Testing::ProgramRunOptions o;
+    o.program = script;
+    o.limit = std::chrono::milliseconds(20000);
+    const Testing::ProgramRun run = Testing::RunProgramOnCart(SynthCart::Build({}), 0, o);
+    EXPECT_EQ(run.exit_code, -1);
+    EXPECT_TRUE(run.Has("malloc(): corrupted, LIBC_FATAL_STDERR_=1")) << run.log;
+    EXPECT_TRUE(run.Has("[harness] the run crashed or hung (ended by signal 11)")) << run.log;
+    EXPECT_TRUE(run.Has("[critical] Crash: the report with its traceback")) << run.log;
+    ASSERT_FALSE(run.kept.empty()) << run.log;
+    const std::string kept = Testing::ReadText(run.kept);
+    EXPECT_NE(kept.find("malloc(): corrupted"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("the report with its traceback"), std::string::npos) << kept;
+    std::filesystem::remove(run.kept);
 }
 
 }  // namespace
