@@ -478,9 +478,21 @@ void interp_present_task(void* displayList, bool exact) {
     InterpBlendPlan plan;
     if (planned) {
         interp_build_plan(*frame, *previous, plan, stats);
+        if (!analysed) {
+            interpreter->AnalyzeRectangles(displayList);
+        }
     }
     if (log_on()) {
         trace_task(retrace, frame != nullptr, k, repaint, stats);
+    }
+    // No picture between could differ from the frame (no matrix blended, no rectangle moving,
+    // nothing drawn by the fraction): the frame is drawn once and stays until the next task.
+    if (planned && stats.blended == 0 && !interpreter->MovesBetweenPictures()) {
+        planned = false;
+        if (log_on()) {
+            std::fprintf(stderr, "[interp] frame %llu: nothing moves between the pictures: drawn once\n",
+                         static_cast<unsigned long long>(retrace));
+        }
     }
 
     if (planned) {
@@ -501,9 +513,6 @@ void interp_present_task(void* displayList, bool exact) {
             std::lock_guard<std::recursive_mutex> lock(g_picture_lock);
             g_series_list.store(displayList);
             g_series_reused.store(false);
-        }
-        if (!analysed) {
-            interpreter->AnalyzeRectangles(displayList);
         }
         interpreter->BeginInterpolationSeries(restore);
         interpreter->interpolation_fraction = 1.0f / static_cast<float>(k);

@@ -30,6 +30,7 @@ class FakeInterpreter : public Fast::Interpreter {
     bool repaints = true;
     bool coveringMoves = false;
     bool incremental = false;
+    bool rectanglesMove = false;
     int analyses = 0;
     int begins = 0;
     int restores = 0;
@@ -39,6 +40,7 @@ class FakeInterpreter : public Fast::Interpreter {
     void AnalyzeRectangles(const void*) override { analyses++; }
     bool CoveringRectangleMoves() override { return coveringMoves; }
     bool DrawsIncrementally() override { return incremental; }
+    bool MovesBetweenPictures() override { return rectanglesMove; }
     void BeginInterpolationSeries(bool restore) override {
         begins++;
         lastRestoreFlag = restore;
@@ -234,6 +236,36 @@ TEST_F(Interpolation, TheInterpretersAnswersDecideTheSeries) {
             EXPECT_EQ(world_.interpreter->lastRestoreFlag, c.restore) << c.name;
             EXPECT_EQ(world_.interpreter->analyses, 1) << c.name;
         }
+    }
+}
+
+// A frame whose pictures between could not differ from it (no matrix blended, no rectangle
+// moving) is drawn once; the display list is not run again until the next task.
+TEST_F(Interpolation, NothingMovingIsDrawnOncePerTask) {
+    struct Case {
+        const char* name;
+        float second;  // the second frame's translation (the first is at 0)
+        bool rectanglesMove, incremental;
+        std::vector<std::string> kinds;
+    };
+    const Case cases[] = {
+        {"still", 0, false, false, {"plain", "plain"}},
+        {"still, incremental", 0, false, true, {"plain", "plain"}},
+        {"a matrix moves", 90, false, false, {"plain", "frame", "between", "between"}},
+        {"a rectangle moves", 0, true, false, {"plain", "frame", "between", "between"}},
+    };
+    for (const Case& c : cases) {
+        Clear();
+        world_ = World{};
+        world_.interpreter->rectanglesMove = c.rectanglesMove;
+        world_.interpreter->repaints = !c.incremental;
+        world_.interpreter->incremental = c.incremental;
+        Task(10, 0);
+        Task(13, c.second);
+        Run(3 * kPeriod);
+        EXPECT_EQ(Kinds(), c.kinds) << c.name;
+        EXPECT_FLOAT_EQ(world_.interpreter->interpolation_fraction, 1.0f) << c.name;
+        EXPECT_EQ(world_.interpreter->analyses, 1) << c.name;
     }
 }
 

@@ -68,6 +68,9 @@ void gfx_interp_2d_prepare(Interpreter* interp, Gfx* list);
 // gfx_interp2d_adjust_rect (fast/Interpreter.h): called by the rectangle handlers for every
 // rectangle they draw.
 bool gfx_interp_covering_rect_moves();
+// Whether an in-between picture of the last analysed list can differ from the frame without any
+// matrix blended: a 2D rectangle moves, or the list draws by the picture fraction itself.
+bool gfx_interp_pictures_move();
 bool gfx_interp_incremental_available(Interpreter* interp);
 // At the start of every run: the previous game frame's positions, fresh counts.
 void gfx_interp2d_begin_run(float fraction);

@@ -457,12 +457,15 @@ class Interpreter {
     // What the frame interpolation asks before a series of in-between pictures (the dry walks do
     // the work, fast/DryWalks.h): whether the list repaints the whole picture by itself, the 2D
     // rectangle analysis against the previous frame and whether one of the covering rectangles
-    // moves, whether pictures can be drawn on top of the game frame buffer's content; then the
-    // series snapshot: taken at the start (restore: the series draws incrementally), put back
-    // before every picture, and the live state put back at the end.
+    // moves, whether an in-between picture can differ from the frame by its rectangles or
+    // commands alone (MovesBetweenPictures, after the analysis), whether pictures can be drawn on
+    // top of the game frame buffer's content; then the series snapshot: taken at the start
+    // (restore: the series draws incrementally), put back before every picture, and the live
+    // state put back at the end.
     virtual bool NeedsFullRepaint(const void* displayList);
     virtual void AnalyzeRectangles(const void* displayList);
     virtual bool CoveringRectangleMoves();
+    virtual bool MovesBetweenPictures();
     virtual bool DrawsIncrementally();
     virtual void BeginInterpolationSeries(bool restore);
     virtual void RestoreSeriesSnapshot();

@@ -144,6 +144,10 @@ bool Interpreter::CoveringRectangleMoves() {
     return gfx_interp_covering_rect_moves();
 }
 
+bool Interpreter::MovesBetweenPictures() {
+    return gfx_interp_pictures_move();
+}
+
 bool Interpreter::DrawsIncrementally() {
     return gfx_interp_incremental_available(this);
 }

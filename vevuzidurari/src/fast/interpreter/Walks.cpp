@@ -261,6 +261,8 @@ RectRecords g_rects;
 int g_recording = 0;
 std::unordered_map<RectKey, std::vector<Offset>, RectKeyHash> g_offsets;
 std::vector<MovingRect> g_moving;
+// The last analysed list draws by the picture fraction itself (G_SETTILESIZE_LERP).
+bool g_fraction_commands = false;
 bool g_last_picture_full = false;
 
 // The last recording when `last` (the last run was a game frame), else the one before.
@@ -623,6 +625,19 @@ void gfx_interp2d_adjust_rect(float fraction, const RectKey& key, int32_t* ulx, 
     *lry += sy;
 }
 
+// Whether the list holds a command whose drawing follows the picture fraction (a walk that only
+// looks at the opcodes).
+static bool ListUsesFraction(Interpreter* in, Gfx* list) {
+    uint64_t savedSegments[16];
+    std::memcpy(savedSegments, in->segments, sizeof savedSegments);
+    bool uses = false;
+    DryWalk(
+        in, list, [](Gfx*, uint32_t op) -> uint32_t { return op == G_TEXRECT || op == G_TEXRECTFLIP ? 3 : 1; },
+        [&](uint32_t op) { uses = uses || op == G_SETTILESIZE_LERP; });
+    std::memcpy(in->segments, savedSegments, sizeof savedSegments);
+    return uses;
+}
+
 const std::vector<MovingRect>& gfx_interp_moving_rects() {
     return g_moving;
 }
@@ -630,10 +645,13 @@ const std::vector<MovingRect>& gfx_interp_moving_rects() {
 void gfx_interp_2d_prepare(Interpreter* in, Gfx* list) {
     g_offsets.clear();
     g_moving.clear();
+    g_fraction_commands = false;
     if (!Env().interp_2d) {
+        g_fraction_commands = ListUsesFraction(in, list);
         return;
     }
     if (!HasRecords(g_last_picture_full)) {
+        g_fraction_commands = ListUsesFraction(in, list);
         return;
     }
 
@@ -678,7 +696,11 @@ void gfx_interp_2d_prepare(Interpreter* in, Gfx* list) {
                     return 1;
             }
         },
-        [](uint32_t) {});
+        [](uint32_t op) {
+            if (op == G_SETTILESIZE_LERP) {
+                g_fraction_commands = true;
+            }
+        });
     gfx_restore_interp_state(in, std::move(saved));
 
     // Matching.
@@ -824,6 +846,10 @@ void gfx_interp_2d_prepare(Interpreter* in, Gfx* list) {
     }
 }
 
+bool gfx_interp_pictures_move() {
+    return !g_moving.empty() || g_fraction_commands;
+}
+
 bool gfx_interp_covering_rect_moves() {
     if (!g_covering || g_moving.empty()) {
         return false;
@@ -847,6 +873,7 @@ void gfx_interp2d_reset_for_tests() {
     g_recording = 0;
     g_offsets.clear();
     g_moving.clear();
+    g_fraction_commands = false;
     g_last_picture_full = false;
 }
 

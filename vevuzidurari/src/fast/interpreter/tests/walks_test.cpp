@@ -542,6 +542,28 @@ TEST_F(Interp2d, ACoveringRectangleThatMoves) {
     EXPECT_FALSE(gfx_interp_incremental_available(interp.get()));
 }
 
+// Whether an in-between picture can differ from the frame without any matrix blended: a
+// rectangle that slides, or a command drawn by the picture fraction (also on the first frame,
+// with nothing recorded before it).
+TEST_F(Interp2d, PicturesMoveWithASlidingRectangleOrAFractionCommand) {
+    GfxList lerp;
+    ColorImage(lerp, 320, gScreenA);
+    lerp.Op(G_SETTILESIZE_LERP, 0, 0);
+    lerp.End();
+    gfx_interp_2d_prepare(interp.get(), lerp.data());
+    EXPECT_TRUE(gfx_interp_pictures_move()) << "the first frame's fraction command";
+
+    GfxList a = Frame({{100, 50, 16, 16, 7, false}});
+    Draw(a, 1.0f);
+    gfx_interp_2d_prepare(interp.get(), a.data());
+    EXPECT_FALSE(gfx_interp_pictures_move()) << "the same place";
+    EXPECT_FALSE(interp->MovesBetweenPictures());
+    GfxList b = Frame({{110, 50, 16, 16, 7, false}});
+    gfx_interp_2d_prepare(interp.get(), b.data());
+    EXPECT_TRUE(gfx_interp_pictures_move()) << "slides";
+    EXPECT_TRUE(interp->MovesBetweenPictures());
+}
+
 // ---- Snapshot.
 
 TEST_F(Walks, SnapshotSequence) {
