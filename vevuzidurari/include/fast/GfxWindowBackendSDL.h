@@ -36,17 +36,21 @@ const SdlKeyTable& SdlScancodeToKeyCode();
 // 0 for a scancode outside 0-511.
 int32_t SdlTranslateScancode(int32_t scancode);
 
-// Paces pictures to a target rate in 100-nanosecond ticks: sleeps until a margin before the
-// target, then spins with a pause hint for that margin. The margin is how late the last 32 sleeps
-// woke, the second latest of them (so one stray wake-up does not raise it), plus 20 us, between
-// 50 us and 1.5 ms; it starts at 1.5 ms. The spin thus covers the system's usual wake-up delay and
-// little more. The schedule advances by exactly one period when the sleep woke less than 1 ms
-// late; a late picture restarts it from its actual time. The clock and the sleep are replaceable
-// for tests.
+// Paces pictures to a target rate in 100-nanosecond ticks of the platform's monotonic clock. The
+// schedule advances by exactly one period from the last target, also when a picture or a wake-up
+// came late, so late wake-ups do not slow the rate (the pictures after a late one come sooner
+// until the schedule is met); only a picture more than 100 ms behind its target starts the
+// schedule again from its own time. It sleeps until the target (an absolute
+// wait), or, when the last 32 sleeps woke only a little late (their 90th percentile plus 10 us no
+// more than 100 us), until that margin before the target and spins with a pause hint for the
+// rest; on a system whose wake-ups come later than that a spin would not make them punctual, so
+// it only sleeps. Its thread's waits wake precisely (Vev::Platform::SetPreciseWakeUps, at the first
+// sleep). The clock and the sleep are replaceable for tests.
 class FramePacer {
   public:
     using Clock = uint64_t (*)(void* user);
-    using Sleep = void (*)(void* user, uint64_t ticks);
+    // Sleeps until the clock reads `until` (returns at once when it has passed).
+    using Sleep = void (*)(void* user, uint64_t until);
 
     FramePacer();
     void SetClock(Clock clock, Sleep sleep, void* user) {
@@ -57,14 +61,13 @@ class FramePacer {
     // Waits for the next picture of `fps` (at least 1) pictures per second.
     void Sync(int32_t fps);
     uint64_t PreviousTarget() const { return mPreviousTarget; }
-    // How long before the target the sleep ends and the spin begins.
+    // How long before the target the sleep ends and the spin begins (0: no spin).
     uint64_t SpinMargin() const;
 
     static constexpr uint64_t kTicksPerSecond = 10000000;
-    static constexpr uint64_t kSpinTicks = 15000;     // 1.5 ms: the largest margin, and the first
-    static constexpr uint64_t kMinSpinTicks = 500;    // 50 us
-    static constexpr uint64_t kSpinSlackTicks = 200;  // 20 us above the wake-ups' delay
-    static constexpr uint64_t kOnTimeTicks = 10000;   // 1 ms
+    static constexpr uint64_t kMaxSpinTicks = 1000;   // 100 us: the largest spin
+    static constexpr uint64_t kSpinSlackTicks = 100;  // 10 us above the wake-ups' delay
+    static constexpr uint64_t kBacklogTicks = 1000000;  // 100 ms: a backlog dropped
     static constexpr size_t kWakeSamples = 32;
 
   private:
@@ -72,7 +75,7 @@ class FramePacer {
     Sleep mSleep;
     void* mUser = nullptr;
     uint64_t mPreviousTarget = 0;
-    // How late the last sleeps woke, in turn.
+    // How late the last sleeps woke, in turn (the first ones count as too late to spin for).
     std::array<uint64_t, kWakeSamples> mWakeDelays;
     size_t mNextWake = 0;
 };

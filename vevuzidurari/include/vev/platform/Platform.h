@@ -13,8 +13,8 @@
 //                TakeInstanceLock, ReleaseInstanceLock, CopyStandardError, SetStandardErrorCopy
 //   Memory       MapBuffer, SealBuffer, UnmapBuffer, ReserveLowAddressSpace, MemoryReadable,
 //                ProgramDataRanges
-//   Threads      MonotonicNanoseconds, SleepUntilNanoseconds, BoostCurrentThreadPriority,
-//                SetCurrentThreadName, CurrentThreadStackTop
+//   Threads      MonotonicNanoseconds, SleepUntilNanoseconds, SetPreciseWakeUps,
+//                BoostCurrentThreadPriority, SetCurrentThreadName, CurrentThreadStackTop
 //   Windows      WatchSessionEnd
 //   Faults       Fault, FaultRegisters, FaultFrame, InstallFaultHandler, ChainFaultHandler,
 //                InstallThreadFaultStack, InstallStopHandlers, FaultCodeOfSignal, ReadFaultRegisters,
@@ -225,6 +225,11 @@ void SleepUntilNanoseconds(int64_t deadline);
 // timer's resolution to 1 ms, once per process); returns whether the raise worked. A raise needs
 // privileges an ordinary user may lack; a failure is harmless.
 bool BoostCurrentThreadPriority();
+
+// Lets the calling thread's timed waits wake as close to their time as the system can (on Linux
+// a timer slack of 1 us instead of 50 us; Windows' high-resolution timers need nothing). For a
+// thread that paces pictures; a failure is harmless.
+void SetPreciseWakeUps();
 
 // Names the calling thread for debuggers and the system's tools (cut to what the system keeps:
 // 15 bytes on Linux). A failure is ignored.

@@ -57,16 +57,17 @@ SdlKeyTable BuildKeyTable() {
     return t;
 }
 
-uint64_t SdlClockTicks(void*) {
-    const uint64_t counter = SDL_GetPerformanceCounter();
-    const uint64_t frequency = SDL_GetPerformanceFrequency();
-    return counter / frequency * FramePacer::kTicksPerSecond +
-           counter % frequency * FramePacer::kTicksPerSecond / frequency;
+uint64_t PlatformTicks(void*) {
+    return static_cast<uint64_t>(Vev::Platform::MonotonicNanoseconds() / 100);
 }
 
-void PlatformSleep(void*, uint64_t ticks) {
-    // Ticks of 100 ns.
-    Vev::Platform::SleepUntilNanoseconds(Vev::Platform::MonotonicNanoseconds() + static_cast<int64_t>(ticks) * 100);
+void PlatformSleepUntil(void*, uint64_t until) {
+    thread_local const bool precise = [] {
+        Vev::Platform::SetPreciseWakeUps();
+        return true;
+    }();
+    (void)precise;
+    Vev::Platform::SleepUntilNanoseconds(static_cast<int64_t>(until) * 100);
 }
 
 }  // namespace
@@ -83,37 +84,44 @@ int32_t SdlTranslateScancode(int32_t scancode) {
     return SdlScancodeToKeyCode()[static_cast<size_t>(scancode)];
 }
 
-FramePacer::FramePacer() : mClock(&SdlClockTicks), mSleep(&PlatformSleep) {
-    mWakeDelays.fill(kSpinTicks);
+FramePacer::FramePacer() : mClock(&PlatformTicks), mSleep(&PlatformSleepUntil) {
+    mWakeDelays.fill(kMaxSpinTicks + 1);
 }
 
 uint64_t FramePacer::SpinMargin() const {
     std::array<uint64_t, kWakeSamples> delays = mWakeDelays;
-    std::nth_element(delays.begin(), delays.end() - 2, delays.end());
-    return std::clamp(delays[kWakeSamples - 2] + kSpinSlackTicks, kMinSpinTicks, kSpinTicks);
+    const size_t p90 = kWakeSamples * 9 / 10;
+    std::nth_element(delays.begin(), delays.begin() + p90, delays.end());
+    const uint64_t margin = delays[p90] + kSpinSlackTicks;
+    return margin <= kMaxSpinTicks ? margin : 0;
 }
 
 void FramePacer::Sync(int32_t fps) {
     if (fps < 1) {
         fps = 1;
     }
+    const uint64_t period = kTicksPerSecond / static_cast<uint64_t>(fps);
     uint64_t now = mClock(mUser);
-    const uint64_t target = mPreviousTarget + kTicksPerSecond / static_cast<uint64_t>(fps);
-    const uint64_t margin = SpinMargin();
-    bool slept = false;
-    if (target > now && target - now > margin) {
-        const uint64_t wake = target - margin;
-        mSleep(mUser, wake - now);
-        slept = true;
+    uint64_t target = mPreviousTarget + period;
+    if (mPreviousTarget == 0 || now > target + kBacklogTicks) {
+        // The first picture, or one more than 100 ms behind: the schedule starts from now.
+        mPreviousTarget = now;
+        return;
+    }
+    if (now < target) {
+        const uint64_t margin = SpinMargin();
+        const uint64_t wake = target - std::min(margin, target - now);
+        mSleep(mUser, wake);
         now = mClock(mUser);
         mWakeDelays[mNextWake] = now > wake ? now - wake : 0;
         mNextWake = (mNextWake + 1) % kWakeSamples;
+        // The spin lasts at most the margin: the sleep ended no earlier than its wake time.
+        while (now < target) {
+            NORVANE_PAUSE();
+            now = mClock(mUser);
+        }
     }
-    while (now < target) {
-        NORVANE_PAUSE();
-        now = mClock(mUser);
-    }
-    mPreviousTarget = (slept && now - target < kOnTimeTicks) ? target : now;
+    mPreviousTarget = target;
 }
 
 GfxWindowBackendSDL::GfxWindowBackendSDL(std::shared_ptr<Vev::Config> config, std::shared_ptr<Vev::FileDrop> fileDrop,

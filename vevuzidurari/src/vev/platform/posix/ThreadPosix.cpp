@@ -1,7 +1,10 @@
-// Threads and time on POSIX systems: CLOCK_MONOTONIC with absolute clock_nanosleep, the nice value
-// of the calling thread, and pthread names.
+// Threads and time on POSIX systems: CLOCK_MONOTONIC with absolute clock_nanosleep, the timer
+// slack (Linux), the nice value of the calling thread, and pthread names.
 
 #include <pthread.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -26,6 +29,12 @@ void SleepUntilNanoseconds(int64_t deadline) {
     ts.tv_nsec = static_cast<long>(deadline % 1000000000LL);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
     }
+}
+
+void SetPreciseWakeUps() {
+#if defined(__linux__)
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
 }
 
 bool BoostCurrentThreadPriority() {

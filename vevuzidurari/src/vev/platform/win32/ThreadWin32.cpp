@@ -76,6 +76,10 @@ void SleepUntilNanoseconds(int64_t deadline) {
     }
 }
 
+void SetPreciseWakeUps() {
+    // The waitable timer of SleepUntilNanoseconds is a high-resolution one where Windows has them.
+}
+
 bool BoostCurrentThreadPriority() {
     static std::atomic<bool> once{false};
     if (!once.exchange(true)) {

@@ -2,6 +2,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "fast/GfxWindowBackendSDL.h"
@@ -146,95 +147,117 @@ TEST(SdlBackend, ATargetRateBelowOneIsRefused) {
 // A clock that moves only when the pacer sleeps or spins.
 struct FakeClock {
     uint64_t now = 0;
-    uint64_t spinStep = 100;  // ticks a clock read takes while spinning
+    uint64_t spinStep = 100;  // ticks a clock read takes
     uint64_t oversleep = 0;   // how late a sleep wakes
-    std::vector<uint64_t> sleeps;
+    uint64_t reads = 0;
+    std::vector<uint64_t> sleeps;  // the times slept until
     static uint64_t Read(void* self) {
         auto* c = static_cast<FakeClock*>(self);
         c->now += c->spinStep;
+        c->reads++;
         return c->now;
     }
-    static void Sleep(void* self, uint64_t ticks) {
+    static void Sleep(void* self, uint64_t until) {
         auto* c = static_cast<FakeClock*>(self);
-        c->sleeps.push_back(ticks);
-        c->now += ticks + c->oversleep;
+        c->sleeps.push_back(until);
+        c->now = std::max(c->now, until) + c->oversleep;
     }
 };
+
+constexpr uint64_t kPeriod60 = 166'666;
 
 TEST(FramePacing, ScheduleOnAFakeClock) {
     FakeClock clock;
     FramePacer pacer;
     pacer.SetClock(&FakeClock::Read, &FakeClock::Sleep, &clock);
-    // The first picture starts the schedule at the current time (the target 0 + period lies ahead).
+    // The first picture starts the schedule at the current time.
     clock.now = 10'000'000;
     pacer.Sync(60);
     EXPECT_TRUE(clock.sleeps.empty());
     const uint64_t start = pacer.PreviousTarget();
     EXPECT_GE(start, 10'000'000u);
 
-    // 2 ms before its target: sleeps 0.5 ms, spins the rest, and the schedule advances by exactly
-    // one period (166666 ticks at 60).
-    clock.now = start + 166'666 - 20'000;
+    // An early picture sleeps until its target (no spin yet: nothing is known of the wake-ups),
+    // and the schedule advances by exactly one period.
+    clock.now = start + kPeriod60 - 20'000;
     pacer.Sync(60);
     ASSERT_EQ(clock.sleeps.size(), 1u);
-    EXPECT_NEAR(static_cast<double>(clock.sleeps[0]), 5'000.0, 200.0);
-    EXPECT_EQ(pacer.PreviousTarget(), start + 166'666);
-    EXPECT_GE(clock.now, start + 166'666);
+    EXPECT_EQ(clock.sleeps[0], start + kPeriod60);
+    EXPECT_EQ(pacer.PreviousTarget(), start + kPeriod60);
 
-    // A late picture does not sleep; the next target counts from its end.
-    clock.now = pacer.PreviousTarget() + 400'000;
+    // A picture that comes late, but less than a period, does not sleep and keeps the schedule.
+    clock.now = pacer.PreviousTarget() + kPeriod60 + 40'000;
     pacer.Sync(60);
     EXPECT_EQ(clock.sleeps.size(), 1u);
-    EXPECT_EQ(pacer.PreviousTarget(), clock.now);
+    EXPECT_EQ(pacer.PreviousTarget(), start + 2 * kPeriod60);
 
-    // A sleep that wakes more than 1 ms after the target (3 ms late, 1.5 ms of it the spin margin)
-    // restarts from the actual time instead of catching up.
+    // A wake-up 3 ms late moves the next target by the period, not from the wake-up.
     clock.oversleep = 30'000;
-    const uint64_t target = pacer.PreviousTarget() + 166'666;
     clock.now = pacer.PreviousTarget() + 100;
     pacer.Sync(60);
-    EXPECT_GT(pacer.PreviousTarget(), target + 10'000);
+    EXPECT_EQ(pacer.PreviousTarget(), start + 3 * kPeriod60);
+    EXPECT_GE(clock.now, start + 3 * kPeriod60 + 30'000);
+
+    // 50 ms behind: no sleep, the schedule holds (the next pictures catch up); more than 100 ms
+    // behind: it starts again from the picture's time.
+    clock.oversleep = 0;
+    const size_t sleeps = clock.sleeps.size();
+    clock.now = pacer.PreviousTarget() + kPeriod60 + 500'000;
+    pacer.Sync(60);
+    EXPECT_EQ(pacer.PreviousTarget(), start + 4 * kPeriod60);
+    EXPECT_EQ(clock.sleeps.size(), sleeps);
+    clock.now = pacer.PreviousTarget() + kPeriod60 + 1'000'100;
+    pacer.Sync(60);
     EXPECT_EQ(pacer.PreviousTarget(), clock.now);
 }
 
-// The spin margin follows how late the sleeps wake: precise sleeps bring it down to the floor
-// (a spin of 50 us, not 1.5 ms); one stray late wake-up leaves it there (that picture is still
-// on schedule), while sleeps that keep waking late raise it until the pictures are on time again;
-// it falls back once the sleeps are precise again.
-TEST(FramePacing, TheSpinMarginFollowsTheWakeUps) {
+// Where the sleeps wake almost on time the pacer sleeps until a margin before the target and
+// spins the rest (the wake-ups' 90th percentile and 10 us, at most 100 us); where they keep waking
+// milliseconds late (a loaded machine) a spin would not help: it sleeps until the target, spins
+// not at all, and the rate stays the target's.
+TEST(FramePacing, ASpinOnlyWhereTheWakeUpsArePunctual) {
     FakeClock clock;
     FramePacer pacer;
     pacer.SetClock(&FakeClock::Read, &FakeClock::Sleep, &clock);
-    EXPECT_EQ(pacer.SpinMargin(), FramePacer::kSpinTicks);
+    EXPECT_EQ(pacer.SpinMargin(), 0u);
     clock.now = 10'000'000;
     pacer.Sync(60);
     // One picture that is ready early; answers how late it was shown.
     auto frame = [&] {
         clock.now = pacer.PreviousTarget() + 1'000;
-        const uint64_t target = pacer.PreviousTarget() + 166'666;
+        const uint64_t target = pacer.PreviousTarget() + kPeriod60;
         pacer.Sync(60);
         return clock.now - target;
     };
+    clock.oversleep = 300;  // 30 us
     for (int i = 0; i < 40; i++) {
         frame();
     }
-    EXPECT_EQ(pacer.SpinMargin(), FramePacer::kMinSpinTicks);
-    EXPECT_LT(frame(), 100u);
+    EXPECT_EQ(pacer.SpinMargin(), 300u + 100u + 100u) << "the wake-up delay, a clock read and the slack";
+    clock.reads = 0;
+    EXPECT_LT(frame(), 200u);
+    EXPECT_LE(clock.reads, 6u) << "a short spin";
 
-    clock.oversleep = 4'000;  // 0.4 ms
-    const uint64_t onSchedule = pacer.PreviousTarget() + 166'666;
-    EXPECT_GE(frame(), 3'000u);
-    EXPECT_EQ(pacer.PreviousTarget(), onSchedule);
-    EXPECT_EQ(pacer.SpinMargin(), FramePacer::kMinSpinTicks);
-    frame();
-    EXPECT_GE(pacer.SpinMargin(), 4'000u);
-    EXPECT_LT(frame(), 100u);
+    // Wake-ups 3 to 5 ms late: no spin after a few of them, and the targets still come one
+    // period apart, so 600 pictures take 600 periods.
+    const uint64_t first = pacer.PreviousTarget();
+    for (int i = 0; i < 600; i++) {
+        clock.oversleep = 30'000 + static_cast<uint64_t>(i % 3) * 10'000;
+        clock.reads = 0;
+        frame();
+        if (i >= 8) {
+            ASSERT_EQ(pacer.SpinMargin(), 0u) << i;
+            ASSERT_LE(clock.reads, 2u) << i;
+        }
+    }
+    EXPECT_EQ(pacer.PreviousTarget(), first + 600 * kPeriod60);
 
-    clock.oversleep = 0;
+    // Punctual again: the spin comes back.
+    clock.oversleep = 300;
     for (int i = 0; i < 40; i++) {
         frame();
     }
-    EXPECT_EQ(pacer.SpinMargin(), FramePacer::kMinSpinTicks);
+    EXPECT_EQ(pacer.SpinMargin(), 500u);
 }
 
 }  // namespace
