@@ -75,6 +75,9 @@ struct ViGfx {
 ViGfx g_list[10 + kStrips * 10 + 2];
 alignas(8) uint16_t g_black_strip[kWidth * kStripRows];
 alignas(8) uint16_t g_repeat_strip[kWidth * kStripRows];
+// The picture as it was when it was shown: the strips are drawn from this copy, never from the
+// game's memory, which game threads may be drawing into meanwhile.
+alignas(8) uint64_t g_shown[kWords];
 
 RtCachedSwitch<bool> g_trace([] { return rt_env_present("PORT_TRACE_VI"); });
 RtCachedSwitch<bool> g_trace_pictures([] { return rt_env_present("PORT_TRACE_PICTURES"); });
@@ -114,7 +117,20 @@ void trace_cpu_present(const void* fb, bool black) {
     std::fprintf(stderr, "\n");
 }
 
-// Builds the strips that draw the buffer and hands them to the draw.
+// Takes the picture out of the game's memory as the console's video interface scans it out: at
+// any moment, while game threads may be drawing into it. Its reads are therefore left out of
+// ThreadSanitizer's accounting (word by word, so that the copy is no library call, which the
+// sanitizer would watch); what is drawn is the copy.
+__attribute__((no_sanitize("thread"), optimize("no-tree-loop-distribute-patterns"))) const uint16_t* take_picture(
+    const void* framebuffer) {
+    const auto* words = static_cast<const volatile uint64_t*>(framebuffer);
+    for (size_t i = 0; i < kWords; i++) {
+        g_shown[i] = words[i];
+    }
+    return reinterpret_cast<const uint16_t*>(g_shown);
+}
+
+// Builds the strips that draw the buffer (from its copy) and hands them to the draw.
 void vi_detect_wide_fill(void* fb, bool black, float xScale, bool repeat) {
     size_t n = 0;
     auto put = [&n](uint64_t w0, uint64_t w1) { g_list[n++] = ViGfx{w0, w1}; };
@@ -130,7 +146,7 @@ void vi_detect_wide_fill(void* fb, bool black, float xScale, bool repeat) {
     put(0xE3001201, 0);
     put(0xE3001001, 0);
 
-    const auto* px = static_cast<const uint16_t*>(fb);
+    const uint16_t* px = black ? nullptr : take_picture(fb);
     const bool wide = g_hooks.last_frame_wide != nullptr && g_hooks.last_frame_wide();
     bool oneColour = false;
     bool fill = wide;
@@ -154,7 +170,7 @@ void vi_detect_wide_fill(void* fb, bool black, float xScale, bool repeat) {
         put(0xF2000000, 0x004FC014);
     };
     if (fill) {
-        strip(black ? static_cast<const void*>(g_black_strip) : fb);
+        strip(black ? static_cast<const void*>(g_black_strip) : static_cast<const void*>(px));
         put(0xE45003C0, 0);
         put(0xE1000000, 0);
         put(0xF1000000, 0);

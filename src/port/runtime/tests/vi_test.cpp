@@ -115,8 +115,11 @@ TEST_F(Vi, BufferNoDisplayListDrewIsPresentedOnEverySwapAndARepeatedStampToo) {
     EXPECT_EQ(seen.lists.back()[1].w0, 0x00510001u);
     EXPECT_EQ(seen.lists.back()[2].w0, 0xFF10013Fu);
     EXPECT_EQ(seen.lists.back()[2].w1, reinterpret_cast<uintptr_t>(fb.data()));
+    // The strips come from a copy of the buffer taken as it is shown (game threads may be drawing
+    // into the buffer meanwhile); strip k starts 6 rows further down.
     ASSERT_EQ(Images().size(), 40u);
-    EXPECT_EQ(Images()[1], fb.data() + 1920);  // strip k starts 6 rows further down
+    EXPECT_NE(Images()[0], fb.data());
+    EXPECT_EQ(Images()[1], static_cast<const uint16_t*>(Images()[0]) + 1920);
 
     seen.stamps[other.data()] = 4;  // drawn by a display list, presented once ...
     vi_swap_buffer(other.data());
@@ -195,9 +198,12 @@ TEST_F(Vi, RepeatLineAndBlackChooseTheStripImages) {
 
     vi_set_mode(nullptr);  // a mode switches repeat-line off
     vi_set_black(0);
+    fb[1920 + 5] = 0x1234;
     vi_swap_buffer(fb.data());
     vi_present();
-    EXPECT_EQ(Images()[0], fb.data());
+    images = Images();
+    EXPECT_EQ(std::memcmp(images[0], fb.data(), 320 * 6 * 2), 0);
+    EXPECT_EQ(static_cast<const uint16_t*>(images[1])[5], 0x1234);
 }
 
 TEST_F(Vi, XScaleStretchesTheFirstColumnsOverTheWidth) {
