@@ -326,7 +326,13 @@ inline ProgramRun RunProgramOnCart(const SynthCart::Cart& cart, uint64_t frames,
         _exit(127);
     }
     close(out[1]);
-    const auto deadline = std::chrono::steady_clock::now() + options.limit;
+    // A slower build (a sanitizer stage) stretches every run's time limit by NORVANE_PROGRAM_TIME_SCALE.
+    double scale = 1.0;
+    if (const char* text = std::getenv("NORVANE_PROGRAM_TIME_SCALE")) {
+        scale = std::clamp(std::strtod(text, nullptr), 1.0, 10.0);
+    }
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::milliseconds>(options.limit * scale);
     char buffer[4096];
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
