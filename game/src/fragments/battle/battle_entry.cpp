@@ -7,6 +7,7 @@
 #include "fragments/battle/hud/battle_hud_elements.h"
 #include "battle_records/battle_records.h"
 #include "fragments/battle/battle_setup.h"
+#include "fragments/battle/overlay_variables.h"
 #include "fragments/battle/presentation/presentation.h"
 #include "fragments/battle/presentation/speech.h"
 #include "fragments/battle/turn/turn_records.h"
@@ -34,6 +35,9 @@ constexpr uint8_t kDemoInputGuardFrames = 10;
 uint32_t fragment79(uint64_t arg, uint64_t setup_pointer) {
     int32_t stage = int32_t(arg);
     BattleSetup* setup = reinterpret_cast<BattleSetup*>(uintptr_t(setup_pointer));
+    // The console loads the overlay afresh for each battle: nothing of the last battle carries over
+    // (its move state, random list, computer player, records, scene and HUD).
+    Battle_ResetOverlayVariables();
     Heap_PushRegion(HeapTag("VXBT"));
     Gfx_AllocDisplayLists(kDisplayListBytes + enh_summary_bars_dyn_extra(), 0);
     ScreenContext* screen = Screen_Create(0, 1, 3, 1, 2, 1);

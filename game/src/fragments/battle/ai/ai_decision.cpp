@@ -6,11 +6,13 @@
 #include "data/species.h"
 #include "fragments/battle/ai/battle_ai.h"
 #include "battle_records/battle_records.h"
+#include "fragments/battle/overlay_variables.h"
 #include "graphics/vectors.h"
 
 namespace {
 
 uint32_t gRandomWord;
+BATTLE_OVERLAY_VARIABLE(gRandomWord);
 
 bool SlotUsable(const BattleFighter& f, int32_t slot, bool any_move) {
     uint8_t move = f.moves[slot];

@@ -4,6 +4,7 @@
 #include "data/species.h"
 #include "fragments/battle/ai/battle_ai.h"
 #include "battle_records/battle_records.h"
+#include "fragments/battle/overlay_variables.h"
 #include "fragments/battle/rules/damage.h"
 #include "fragments/battle/rules/hit_checks.h"
 #include "graphics/vectors.h"
@@ -11,6 +12,7 @@
 namespace {
 
 AiSwitchPrediction gPrediction;
+BATTLE_OVERLAY_VARIABLE(gPrediction);
 
 constexpr int32_t kLastMove = 251;
 
@@ -40,8 +42,11 @@ struct LearnableMoves {
     uint64_t bits[4];
 };
 LearnableMoves gLearnable[16];
+BATTLE_OVERLAY_VARIABLE(gLearnable);
 int32_t gLearnableCount;
+BATTLE_OVERLAY_VARIABLE(gLearnableCount);
 int32_t gLearnableNext;
+BATTLE_OVERLAY_VARIABLE(gLearnableNext);
 
 const LearnableMoves& Learnable(int32_t species, int32_t level) {
     for (int32_t i = 0; i < gLearnableCount; i++) {
@@ -65,8 +70,11 @@ struct TypeFactors {
     uint8_t factors[4];
 };
 TypeFactors gTypeFactors[64];
+BATTLE_OVERLAY_VARIABLE(gTypeFactors);
 int32_t gTypeFactorCount;
+BATTLE_OVERLAY_VARIABLE(gTypeFactorCount);
 int32_t gTypeFactorNext;
+BATTLE_OVERLAY_VARIABLE(gTypeFactorNext);
 
 int32_t ScaleByType(int32_t* damage, int32_t attack, int32_t defender1, int32_t defender2, int32_t identified) {
     if (Type_IsImmune(attack, defender1, defender2, identified)) {

@@ -6,11 +6,13 @@
 #include "data/species.h"
 #include "fragments/battle/ai/battle_ai.h"
 #include "battle_records/battle_records.h"
+#include "fragments/battle/overlay_variables.h"
 #include "fragments/battle/rules/stat_stages.h"
 
 namespace {
 
 AiKnowledgeSide gKnowledge[2];
+BATTLE_OVERLAY_VARIABLE(gKnowledge);
 
 int32_t Side(int32_t side) { return side & 1; }
 int32_t Member(int32_t member) { return member >= 0 && member < 12 ? member : 0; }

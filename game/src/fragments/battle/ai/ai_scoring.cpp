@@ -7,10 +7,12 @@
 #include "data/species.h"
 #include "fragments/battle/ai/battle_ai.h"
 #include "battle_records/battle_records.h"
+#include "fragments/battle/overlay_variables.h"
 
 namespace {
 
 AiCandidate gCandidates[24];
+BATTLE_OVERLAY_VARIABLE(gCandidates);
 
 AiFighter& F(int32_t s) { return *BattleAi_GetFighter(s); }
 int32_t A() { return BattleAi_GetSide(); }

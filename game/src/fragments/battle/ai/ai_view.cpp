@@ -5,6 +5,7 @@
 #include "data/species.h"
 #include "fragments/battle/ai/battle_ai.h"
 #include "battle_records/battle_records.h"
+#include "fragments/battle/overlay_variables.h"
 #include "game_link.h"
 #include "kernel/rom.h"
 #include "port/runtime/cart_rom.h"
@@ -15,10 +16,12 @@ constexpr uint32_t kPersonalityTable = 0x15833A0;
 constexpr uint32_t kPersonalitySize = 68;
 
 AiView gView;
+BATTLE_OVERLAY_VARIABLE(gView);
 struct {
     uint8_t depth;
     AiView saved[3];
 } gStack;
+BATTLE_OVERLAY_VARIABLE(gStack);
 
 int32_t Side(int32_t side) { return (side & 0xFF) & 1; }
 

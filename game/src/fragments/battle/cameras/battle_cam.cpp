@@ -9,6 +9,7 @@
 #include "fragments/battle/effects/battle_fx_context.h"
 #include "fragments/battle/effects/battle_fx_scene.h"
 #include "fragments/battle/battle_trace.h"
+#include "fragments/battle/overlay_variables.h"
 #include "fragments/battle/turn/turn_records.h"
 #include "game_link.h"
 #include "kernel/heap.h"
@@ -17,10 +18,15 @@
 #include "sound/game_sound.h"
 
 BattleCameraControl* gBattleCamMain;
+BATTLE_OVERLAY_VARIABLE(gBattleCamMain);
 BattleCameraControl* gBattleCamSecond;
+BATTLE_OVERLAY_VARIABLE(gBattleCamSecond);
 BattleCameraControl* gBattleCamCurrent;
+BATTLE_OVERLAY_VARIABLE(gBattleCamCurrent);
 int32_t gBattleCamSlotIndex;
+BATTLE_OVERLAY_VARIABLE(gBattleCamSlotIndex);
 uint8_t gBattleCamFreeSwitch;
+BATTLE_OVERLAY_VARIABLE(gBattleCamFreeSwitch);
 
 namespace {
 

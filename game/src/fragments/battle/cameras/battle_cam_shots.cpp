@@ -13,6 +13,7 @@
 #include "fragments/battle/effects/battle_fx_context.h"
 #include "fragments/battle/effects/battle_fx_motions.h"
 #include "fragments/battle/effects/battle_fx_scene.h"
+#include "fragments/battle/overlay_variables.h"
 #include "fragments/battle/turn/turn_records.h"
 #include "game_link.h"
 #include "kernel/input.h"
@@ -28,8 +29,9 @@ using Fighter = BattleFxFighter;
 using Control = BattleCameraControl;
 
 std::vector<int16_t> gCurves;
+BATTLE_OVERLAY_RESET([] { std::vector<int16_t>().swap(gCurves); });
 int32_t gCurveSet = -1;
-
+BATTLE_OVERLAY_VARIABLE(gCurveSet);
 
 int32_t Side(Fighter* f) { return Battle_IsOpponentSide(f); }
 float Sign(Fighter* f) { return float(Battle_GetSideSign(f)); }

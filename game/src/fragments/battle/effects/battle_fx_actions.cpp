@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "fragments/battle/overlay_variables.h"
 #include "port/address/link_tables.h"
 #include "fragments/battle/effects/battle_fx_effects.h"
 #include "fragments/battle/turn/turn_records.h"
@@ -16,7 +17,9 @@
 
 FxActionTable gBattleFxActions{};
 int32_t gBattleFxSlotIndex = 0;
+BATTLE_OVERLAY_VARIABLE(gBattleFxSlotIndex);
 int32_t gBattleFxCurveSet = 0;
+BATTLE_OVERLAY_VARIABLE(gBattleFxCurveSet);
 
 namespace {
 

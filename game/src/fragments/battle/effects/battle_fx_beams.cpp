@@ -9,6 +9,7 @@
 #include "fragments/battle/effects/battle_fx_coded_shapes.h"
 #include "fragments/battle/effects/battle_fx_effects.h"
 #include "fragments/battle/effects/battle_fx_shape_draw.h"
+#include "fragments/battle/overlay_variables.h"
 #include "game_link.h"
 #include "graphics/texture.h"
 #include "graphics/vector_ops.h"
@@ -19,7 +20,9 @@
 #include "vev/platform/Platform.h"
 
 FxBeam gFxBeams[kFxBeamCount];
+BATTLE_OVERLAY_VARIABLE(gFxBeams);
 FxBeamClock gFxBeamClock;
+BATTLE_OVERLAY_VARIABLE(gFxBeamClock);
 
 using namespace fx_shape;
 

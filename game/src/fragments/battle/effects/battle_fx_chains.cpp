@@ -7,12 +7,17 @@
 #include "fragments/battle/effects/battle_fx_coded_shapes.h"
 #include "fragments/battle/effects/battle_fx_effects.h"
 #include "fragments/battle/effects/battle_fx_shape_draw.h"
+#include "fragments/battle/overlay_variables.h"
 #include "kernel/game_math.h"
 
 ChainTrail gFxChains[3][kFxChainCount];
+BATTLE_OVERLAY_VARIABLE(gFxChains);
 ChainTrail* gFxChainCell1 = gFxChains[0];
+BATTLE_OVERLAY_VARIABLE(gFxChainCell1);
 ChainTrail* gFxChainCell2 = gFxChains[1];
+BATTLE_OVERLAY_VARIABLE(gFxChainCell2);
 ChainTrail* gFxChainCell3 = gFxChains[2];
+BATTLE_OVERLAY_VARIABLE(gFxChainCell3);
 
 using namespace fx_shape;
 

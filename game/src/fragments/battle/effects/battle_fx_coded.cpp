@@ -5,13 +5,18 @@
 #include "fragments/battle/effects/battle_fx_effects.h"
 #include "fragments/battle/effects/battle_fx_lift.h"
 #include "fragments/battle/effects/battle_fx_stage.h"
+#include "fragments/battle/overlay_variables.h"
 #include "fragments/battle/turn/turn_records.h"
 #include "game_link.h"
 
 int8_t gFxCodedSlot;
+BATTLE_OVERLAY_VARIABLE(gFxCodedSlot);
 FxCodedUpdate gFxCodedUpdate[kFxCodedSlots];
+BATTLE_OVERLAY_VARIABLE(gFxCodedUpdate);
 FxCodedDraw gFxCodedDraw[kFxCodedSlots];
+BATTLE_OVERLAY_VARIABLE(gFxCodedDraw);
 int32_t gFxCodedAlt;
+BATTLE_OVERLAY_VARIABLE(gFxCodedAlt);
 
 namespace {
 

@@ -7,12 +7,15 @@
 
 #include "fragments/battle/effects/battle_fx_effects.h"
 #include "fragments/battle/effects/battle_fx_shape_draw.h"
+#include "fragments/battle/overlay_variables.h"
 #include "game_link.h"
 #include "graphics/vector_ops.h"
 #include "port/address/lift.h"
 
 Mtx gFxShapeIdentity;
+BATTLE_OVERLAY_VARIABLE(gFxShapeIdentity);
 EffectShapeWork gEffectShapeWork;
+BATTLE_OVERLAY_VARIABLE(gEffectShapeWork);
 
 using namespace fx_shape;
 
@@ -112,6 +115,7 @@ float Mod(uint32_t r, uint32_t m) { return float(r % m); }
 // The shapes' own frame counters.
 enum Clock { kTrail, kFanA, kFanB0, kFanB2, kChain1, kChain2, kChain3, kBeam, kTubeBeam, kClocks };
 int16_t gClock[kClocks];
+BATTLE_OVERLAY_VARIABLE(gClock);
 
 void Begin() { BattleFx_ResetShapeMatrix(); }
 

@@ -6,17 +6,24 @@
 
 #include "fragments/battle/effects/battle_fx_lift.h"
 #include "fragments/battle/battle_trace.h"
+#include "fragments/battle/overlay_variables.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "models/scene_draw.h"
 #include "port/dl/dl.h"
 
 int32_t gFxMove;
+BATTLE_OVERLAY_VARIABLE(gFxMove);
 int32_t gFxMovePending;
+BATTLE_OVERLAY_VARIABLE(gFxMovePending);
 int32_t gFxMoveKind;
+BATTLE_OVERLAY_VARIABLE(gFxMoveKind);
 int32_t gFxExtraId;
+BATTLE_OVERLAY_VARIABLE(gFxExtraId);
 int32_t gFxExtraPending;
+BATTLE_OVERLAY_VARIABLE(gFxExtraPending);
 FxMatrixArea gFxMatrices;
+BATTLE_OVERLAY_VARIABLE(gFxMatrices);
 
 namespace {
 

@@ -8,11 +8,16 @@
 #include "fragments/battle/effects/battle_fx_coded_shapes.h"
 #include "fragments/battle/effects/battle_fx_effects.h"
 #include "fragments/battle/effects/battle_fx_shape_draw.h"
+#include "fragments/battle/overlay_variables.h"
 
 FanTrailA gFxFansA[kFxFanACount];
+BATTLE_OVERLAY_VARIABLE(gFxFansA);
 FanTrailA* gFxFanACell = gFxFansA;
+BATTLE_OVERLAY_VARIABLE(gFxFanACell);
 FanClock gFxFanClockA;
+BATTLE_OVERLAY_VARIABLE(gFxFanClockA);
 FanClock gFxFanClockB;
+BATTLE_OVERLAY_VARIABLE(gFxFanClockB);
 
 using namespace fx_shape;
 

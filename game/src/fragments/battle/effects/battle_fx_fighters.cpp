@@ -9,6 +9,7 @@
 #include "data/creature.h"
 #include "data/session.h"
 #include "fragments/battle/effects/battle_fx_actions.h"
+#include "fragments/battle/overlay_variables.h"
 #include "fragments/battle/turn/turn_records.h"
 #include "graphics/vectors.h"
 #include "kernel/archive.h"
@@ -21,7 +22,9 @@
 #include "fragments/battle/battle_hooks.h"
 
 FighterModuleRecord gFighterModule;
+BATTLE_OVERLAY_VARIABLE(gFighterModule);
 uint8_t gBattleFxSideConditionShown = 0;
+BATTLE_OVERLAY_VARIABLE(gBattleFxSideConditionShown);
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "fragments/battle/effects/battle_fx_fighters.h"
 #include "fragments/battle/effects/battle_fx_poses.h"
 #include "fragments/battle/effects/battle_fx_stage.h"
+#include "fragments/battle/overlay_variables.h"
 #include "fragments/battle/turn/turn_records.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -35,6 +36,7 @@ constexpr int32_t kIconSize = 32;
 constexpr uint32_t kStageArchive = 16;
 
 GfxImage* gIconDepth;
+BATTLE_OVERLAY_VARIABLE(gIconDepth);
 
 void* Alloc(uint32_t size) {
     void* block = Heap_Alloc(size, 0);

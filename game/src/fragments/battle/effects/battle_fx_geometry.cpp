@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fragments/battle/effects/battle_fx_effects.h"
+#include "fragments/battle/overlay_variables.h"
 #include "fragments/battle/turn/turn_records.h"
 #include "fragments/battle_helpers/battle_helpers.h"
 #include "game_link.h"
@@ -10,11 +11,17 @@
 #include "models/scene_draw.h"
 
 int32_t gFxMirrored;
+BATTLE_OVERLAY_VARIABLE(gFxMirrored);
 int32_t gFxExtra300Seen;
+BATTLE_OVERLAY_VARIABLE(gFxExtra300Seen);
 int32_t gFxFollowUpArmed;
+BATTLE_OVERLAY_VARIABLE(gFxFollowUpArmed);
 int32_t gFxVariant;
+BATTLE_OVERLAY_VARIABLE(gFxVariant);
 BattleViewFrame gFxViewFrame;
+BATTLE_OVERLAY_VARIABLE(gFxViewFrame);
 CameraNode* gFxViewCamera;
+BATTLE_OVERLAY_VARIABLE(gFxViewCamera);
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "fragments/battle/effects/battle_fx_actions.h"
 #include "fragments/battle/effects/battle_fx_context.h"
 #include "fragments/battle/effects/battle_fx_effects.h"
+#include "fragments/battle/overlay_variables.h"
 #include "fragments/battle/turn/turn_records.h"
 #include "graphics/vectors.h"
 #include "models/objects.h"
@@ -18,6 +19,7 @@
 #include "pending/pending.h"
 
 FxSpring gBattleFxSpring;
+BATTLE_OVERLAY_VARIABLE(gBattleFxSpring);
 
 namespace {
 

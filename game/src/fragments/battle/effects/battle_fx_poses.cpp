@@ -6,6 +6,7 @@
 #include "fragments/battle/effects/battle_fx_effects.h"
 #include "fragments/battle/effects/battle_fx_fighters.h"
 #include "fragments/battle/battle_trace.h"
+#include "fragments/battle/overlay_variables.h"
 #include "fragments/battle/turn/turn_records.h"
 #include "game_link.h"
 #include "models/animation.h"
@@ -13,6 +14,7 @@
 #include "sound/game_sound.h"
 
 ModelPartsRequest gBattleFxParts;
+BATTLE_OVERLAY_VARIABLE(gBattleFxParts);
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "fragments/battle/effects/battle_fx_motions.h"
 #include "fragments/battle/effects/battle_fx_poses.h"
 #include "battle_records/battle_records.h"
+#include "fragments/battle/overlay_variables.h"
 #include "fragments/battle/turn/turn_records.h"
 #include "game_link.h"
 #include "models/animation.h"
@@ -27,6 +28,7 @@ namespace {
 
 // Set once a reaction has been shortened because its side shows no HP; cleared at every start.
 bool gHpEmptied = false;
+BATTLE_OVERLAY_VARIABLE(gHpEmptied);
 
 BattleTurnRecord* Record() { return gBattleScene.record; }
 int32_t Event() { return Record() != nullptr ? Record()->event : 0; }

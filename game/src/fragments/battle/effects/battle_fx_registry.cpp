@@ -6,6 +6,7 @@
 
 #include "fragments/battle/effects/battle_fx_effects.h"
 #include "fragments/battle/effects/battle_fx_lift.h"
+#include "fragments/battle/overlay_variables.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "models/model_loader.h"
@@ -13,14 +14,18 @@
 #include "port/dl/dl.h"
 
 void* gFxRegistry[kFxRegistrySize];
+BATTLE_OVERLAY_VARIABLE(gFxRegistry);
 uint8_t gFxPartCopy[kFxPartCopySize];
+BATTLE_OVERLAY_VARIABLE(gFxPartCopy);
 
 namespace {
 
 // The part ids as the loader takes them (-1 ends) and where the loaded lists go.
 int16_t gPartIds[kFxPartCopySize];
+BATTLE_OVERLAY_VARIABLE(gPartIds);
 constexpr int32_t kPartOutputs = 16;
 PartsEntry* gPartOutputs[kPartOutputs + 1];
+BATTLE_OVERLAY_VARIABLE(gPartOutputs);
 
 void ScaleRow(MtxF m, int32_t row, float s) {
     for (int32_t k = 0; k < 3; k++) m[row][k] *= s;

@@ -6,17 +6,25 @@
 #include "fragments/battle/effects/battle_fx_coded_shapes.h"
 #include "fragments/battle/effects/battle_fx_effects.h"
 #include "fragments/battle/effects/battle_fx_shape_draw.h"
+#include "fragments/battle/overlay_variables.h"
 #include "game_link.h"
 #include "graphics/vector_ops.h"
 #include "pending/pending.h"
 
 RippleSheet gFxSheets[3];
+BATTLE_OVERLAY_VARIABLE(gFxSheets);
 RippleSheet* gFxSheetCellA = &gFxSheets[0];
+BATTLE_OVERLAY_VARIABLE(gFxSheetCellA);
 RippleSheet* gFxSheetCellB = &gFxSheets[1];
+BATTLE_OVERLAY_VARIABLE(gFxSheetCellB);
 RippleSheet* gFxSheetCellC = &gFxSheets[2];
+BATTLE_OVERLAY_VARIABLE(gFxSheetCellC);
 int16_t gFxSheetLatchA;
+BATTLE_OVERLAY_VARIABLE(gFxSheetLatchA);
 int16_t gFxSheetLatchB;
+BATTLE_OVERLAY_VARIABLE(gFxSheetLatchB);
 int16_t gFxSheetLatchC;
+BATTLE_OVERLAY_VARIABLE(gFxSheetLatchC);
 
 using namespace fx_shape;
 

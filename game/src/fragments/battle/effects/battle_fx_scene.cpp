@@ -1,12 +1,14 @@
 // The battle presentation's records, side routines, turn-record accessors, points and anchors.
 #include "fragments/battle/effects/battle_fx_scene.h"
 
+#include "fragments/battle/overlay_variables.h"
 #include "fragments/battle/turn/turn_records.h"
 #include "game_link.h"
 #include "models/scene_draw.h"
 #include "port/address/lift.h"
 
 BattleScene gBattleScene;
+BATTLE_OVERLAY_VARIABLE(gBattleScene);
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "data/creature.h"
 #include "fragments/battle/effects/battle_fx_effects.h"
 #include "fragments/battle/effects/battle_fx_lift.h"
+#include "fragments/battle/overlay_variables.h"
 #include "fragments/battle/turn/turn_records.h"
 #include "game_link.h"
 #include "kernel/heap.h"
@@ -14,8 +15,11 @@
 #include "fragments/battle/battle_hooks.h"
 
 FxScriptState gFxScript;
+BATTLE_OVERLAY_VARIABLE(gFxScript);
 EffectSpawner* gFxSpawners;
+BATTLE_OVERLAY_VARIABLE(gFxSpawners);
 int32_t gFxSpawnerCursor;
+BATTLE_OVERLAY_VARIABLE(gFxSpawnerCursor);
 
 namespace {
 

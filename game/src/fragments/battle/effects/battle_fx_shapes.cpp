@@ -4,14 +4,18 @@
 
 #include "fragments/battle/effects/battle_fx_effects.h"
 #include "fragments/battle/effects/battle_fx_lift.h"
+#include "fragments/battle/overlay_variables.h"
 #include "game_link.h"
 #include "models/animation.h"
 #include "models/objects.h"
 #include "models/scene_draw.h"
 
 HmsShape gFxShapes[kFxShapeCount];
+BATTLE_OVERLAY_VARIABLE(gFxShapes);
 GraphNode gFxShapeGroup;
+BATTLE_OVERLAY_VARIABLE(gFxShapeGroup);
 GraphNode* gFxScreenShapeGraph;
+BATTLE_OVERLAY_VARIABLE(gFxScreenShapeGraph);
 
 namespace {
 

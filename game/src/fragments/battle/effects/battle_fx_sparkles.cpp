@@ -4,6 +4,7 @@
 
 #include "fragments/battle/effects/battle_fx_effects.h"
 #include "fragments/battle/effects/battle_fx_lift.h"
+#include "fragments/battle/overlay_variables.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/vector_ops.h"
@@ -11,6 +12,7 @@
 #include "port/dl/dl.h"
 
 FxSparkleSet gFxSparkleSets[2];
+BATTLE_OVERLAY_VARIABLE(gFxSparkleSets);
 
 namespace {
 

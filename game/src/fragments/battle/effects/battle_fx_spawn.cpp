@@ -4,12 +4,15 @@
 
 #include "fragments/battle/effects/battle_fx_effects.h"
 #include "fragments/battle/effects/battle_fx_lift.h"
+#include "fragments/battle/overlay_variables.h"
 #include "fragments/battle_helpers/battle_helpers.h"
 #include "game_link.h"
 #include "models/scene_draw.h"
 
 Vec3f gFxLastSharedOrigin;
+BATTLE_OVERLAY_VARIABLE(gFxLastSharedOrigin);
 Vec3f gFxSharedPoints[16];
+BATTLE_OVERLAY_VARIABLE(gFxSharedPoints);
 
 namespace {
 
@@ -35,7 +38,9 @@ int32_t Srand(int32_t n) { return n <= 0 ? 0 : Rand_Spread(n); }
 
 // One turned triple per firing (random turn mode 4) and the last fresh drift of each axis.
 int16_t gSharedTurn[3];
+BATTLE_OVERLAY_VARIABLE(gSharedTurn);
 float gLastDrift[3];
+BATTLE_OVERLAY_VARIABLE(gLastDrift);
 
 BattleFxFighter* FighterOf(const EffectParticle* p) {
     for (BattleFxFighter& f : gBattleScene.fighters) {

@@ -5,9 +5,12 @@
 #include "fragments/battle/effects/battle_fx_coded_shapes.h"
 #include "fragments/battle/effects/battle_fx_effects.h"
 #include "fragments/battle/effects/battle_fx_shape_draw.h"
+#include "fragments/battle/overlay_variables.h"
 
 SpiralRibbon gFxSpiral;
+BATTLE_OVERLAY_VARIABLE(gFxSpiral);
 SpiralRibbon* gFxSpiralCell = &gFxSpiral;
+BATTLE_OVERLAY_VARIABLE(gFxSpiralCell);
 
 using namespace fx_shape;
 

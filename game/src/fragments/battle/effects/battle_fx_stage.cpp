@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "fragments/battle/effects/battle_fx_scene.h"
+#include "fragments/battle/overlay_variables.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/vectors.h"
@@ -15,7 +16,9 @@
 #include "port/address/fragments.h"
 
 FxSceneTint gBattleFxTint{255, 255, 255, 0, 1.0f};
+BATTLE_OVERLAY_VARIABLE(gBattleFxTint);
 int32_t gBattleFxBackground = 0;
+BATTLE_OVERLAY_VARIABLE(gBattleFxBackground);
 
 void BattleFx_SetSceneTint(int32_t r, int32_t g, int32_t b, int32_t strength) {
     gBattleFxTint.r = uint8_t(r);
@@ -67,12 +70,16 @@ void BattleFx_ClearBackground() {
 // Stage set-up and lights.
 
 uint8_t gBattleFxLightTints[3][3] = {{255, 255, 255}, {255, 255, 255}, {255, 255, 255}};
+BATTLE_OVERLAY_VARIABLE(gBattleFxLightTints);
 int32_t gBattleFxStageValue = 0;
+BATTLE_OVERLAY_VARIABLE(gBattleFxStageValue);
 uint8_t gBattleFxDrawPass = 0;
+BATTLE_OVERLAY_VARIABLE(gBattleFxDrawPass);
 
 namespace {
 
 int32_t gStage = 0;
+BATTLE_OVERLAY_VARIABLE(gStage);
 
 // The stage's row of the light table: light 1, light 2, ambient (zeros past the table).
 const uint8_t* LightRow(int32_t which) {

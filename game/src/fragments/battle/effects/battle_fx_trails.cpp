@@ -6,9 +6,11 @@
 #include "fragments/battle/effects/battle_fx_coded_shapes.h"
 #include "fragments/battle/effects/battle_fx_effects.h"
 #include "fragments/battle/effects/battle_fx_shape_draw.h"
+#include "fragments/battle/overlay_variables.h"
 #include "game_link.h"
 
 TrailSystem gFxTrails[kFxTrailCount];
+BATTLE_OVERLAY_VARIABLE(gFxTrails);
 
 using namespace fx_shape;
 

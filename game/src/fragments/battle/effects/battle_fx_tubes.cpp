@@ -7,9 +7,12 @@
 #include "fragments/battle/effects/battle_fx_effects.h"
 #include "fragments/battle/effects/battle_fx_shape_draw.h"
 #include "fragments/battle/effects/effect_strip.h"
+#include "fragments/battle/overlay_variables.h"
 
 TubeStreamer gFxTubes[kFxTubeCount];
+BATTLE_OVERLAY_VARIABLE(gFxTubes);
 TubeStreamer* gFxTubeCell = gFxTubes;
+BATTLE_OVERLAY_VARIABLE(gFxTubeCell);
 
 using namespace fx_shape;
 

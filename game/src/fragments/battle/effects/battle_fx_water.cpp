@@ -8,18 +8,26 @@
 #include "fragments/battle/effects/battle_fx_effects.h"
 #include "fragments/battle/effects/battle_fx_shape_draw.h"
 #include "fragments/battle/battle_trace.h"
+#include "fragments/battle/overlay_variables.h"
 #include "game_link.h"
 #include "graphics/vector_ops.h"
 #include "kernel/game_math.h"
 #include "models/scene_draw.h"
 
 WaterSurface gFxWater;
+BATTLE_OVERLAY_VARIABLE(gFxWater);
 WaterViewQuad gFxWaterQuad;
+BATTLE_OVERLAY_VARIABLE(gFxWaterQuad);
 WaterSurface* gFxWaterCell = &gFxWater;
+BATTLE_OVERLAY_VARIABLE(gFxWaterCell);
 WaterViewQuad* gFxWaterQuadCell = &gFxWaterQuad;
+BATTLE_OVERLAY_VARIABLE(gFxWaterQuadCell);
 int16_t gFxWaterLatch;
+BATTLE_OVERLAY_VARIABLE(gFxWaterLatch);
 uint16_t gFxWaterScroll1;
+BATTLE_OVERLAY_VARIABLE(gFxWaterScroll1);
 uint16_t gFxWaterScroll2;
+BATTLE_OVERLAY_VARIABLE(gFxWaterScroll2);
 
 using namespace fx_shape;
 

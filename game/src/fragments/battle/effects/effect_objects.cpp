@@ -7,6 +7,7 @@
 
 #include "fragments/battle/effects/battle_fx_coded_shapes.h"
 #include "fragments/battle/effects/battle_fx_lift.h"
+#include "fragments/battle/overlay_variables.h"
 #include "fragments/battle/turn/turn_records.h"
 #include "game_link.h"
 #include "fragments/battle_helpers/battle_helpers.h"
@@ -20,6 +21,7 @@
 #include "graphics/display_list.h"
 
 BattleObjPool gBattleObjects;
+BATTLE_OVERLAY_VARIABLE(gBattleObjects);
 
 namespace {
 

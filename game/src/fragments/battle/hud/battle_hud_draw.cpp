@@ -8,6 +8,7 @@
 #include "fragments/battle/hud/battle_hud_contents.h"
 #include "fragments/battle/hud/battle_hud_elements.h"
 #include "fragments/battle/hud/battle_hud_internal.h"
+#include "fragments/battle/overlay_variables.h"
 #include "graphics/display_list.h"
 #include "graphics/text.h"
 #include "graphics/texture.h"
@@ -32,6 +33,7 @@ constexpr uint8_t kTagWide = 0x50;
 constexpr int32_t kOne = 1024;  // one texel per pixel
 
 int32_t gAnchor;
+BATTLE_OVERLAY_VARIABLE(gAnchor);
 
 void Emit(uint32_t w0, uint64_t w1) { Gfx_Append(&gGfxWritePos, w0, w1); }
 void Sync() { Emit(0xE7000000, 0); }

@@ -7,6 +7,7 @@
 #include "fragments/battle/hud/battle_hud_elements.h"
 #include "fragments/battle/hud/battle_hud_internal.h"
 #include "battle_records/battle_records.h"
+#include "fragments/battle/overlay_variables.h"
 #include "graphics/text.h"
 #include "kernel/assets.h"
 #include "kernel/input.h"
@@ -15,11 +16,17 @@
 using namespace BattleHudData;
 
 uint8_t gBattleHudPicturePair[8];
+BATTLE_OVERLAY_VARIABLE(gBattleHudPicturePair);
 TextPrinter* gBattleHudPrinter;
+BATTLE_OVERLAY_VARIABLE(gBattleHudPrinter);
 uint8_t gBattleHudPicture[8200];
+BATTLE_OVERLAY_VARIABLE(gBattleHudPicture);
 BattleHudMoveText gBattleHudMoveTexts[kHudMoveTextEntries];
+BATTLE_OVERLAY_VARIABLE(gBattleHudMoveTexts);
 int16_t gBattleHudTickerWidth;
+BATTLE_OVERLAY_VARIABLE(gBattleHudTickerWidth);
 int16_t gBattleHudPromptX[2];
+BATTLE_OVERLAY_VARIABLE(gBattleHudPromptX);
 
 namespace {
 

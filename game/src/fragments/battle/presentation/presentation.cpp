@@ -7,6 +7,7 @@
 #include "fragments/battle/ai/battle_ai.h"
 #include "fragments/battle/effects/battle_fx_frame.h"
 #include "fragments/battle/hud/battle_hud.h"
+#include "fragments/battle/overlay_variables.h"
 #include "battle_records/battle_records.h"
 #include "fragments/battle/turn/battle_thread.h"
 #include "fragments/battle/presentation/command_input.h"
@@ -35,7 +36,9 @@ constexpr IdleRecord kIdleSteps[12] = {{0, 98}, {1, 98}, {0, 92}, {0, 93}, {0, 9
                                        {1, 96}, {1, 97}, {0, 94}, {0, 100}, {0, 95}, {1, 95}};
 
 int32_t gLastBattleSeconds = -1;
+BATTLE_OVERLAY_VARIABLE(gLastBattleSeconds);
 int32_t gLastCommandSeconds = -1;
+BATTLE_OVERLAY_VARIABLE(gLastCommandSeconds);
 
 BattleTurnRecord& Playing() { return gTurnRing.playing; }
 

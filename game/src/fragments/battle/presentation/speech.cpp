@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "battle_records/battle_records.h"
+#include "fragments/battle/overlay_variables.h"
 #include "fragments/battle/rules/move_state.h"
 #include "fragments/battle/turn/turn_records.h"
 #include "graphics/text.h"
@@ -13,6 +14,7 @@
 #include "fragments/battle/battle_hooks.h"
 
 BattleSpeechTable gBattleSpeech[2];
+BATTLE_OVERLAY_VARIABLE(gBattleSpeech);
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "data/species.h"
 #include "battle_records/battle_records.h"
 #include "fragments/battle/battle_trace.h"
+#include "fragments/battle/overlay_variables.h"
 #include "graphics/vectors.h"
 #include "kernel/assets.h"
 #include "pending/pending.h"
@@ -17,7 +18,9 @@
 #include "port/address/lift.h"
 
 BattleMoveState gBattleMove;
+BATTLE_OVERLAY_VARIABLE(gBattleMove);
 uint8_t gBattleRandomBytes[10];
+BATTLE_OVERLAY_VARIABLE(gBattleRandomBytes);
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "cart_builders.h"
 #include "fake_gfx_thread.h"
 #include "battle_records/battle_records.h"
+#include "fragments/battle/battle_trace.h"
 #include "fragments/battle/presentation/command_input.h"
 #include "fragments/battle/rules/damage.h"
 #include "fragments/battle/rules/fighter_switching.h"
@@ -262,6 +264,81 @@ TEST_F(BattleRulesGameTest, TheEndOfTurnStepsInOrderInTheRecords) {
     EXPECT_EQ(g_turn_end.after->outcome, 0);
     EXPECT_EQ(g_turn_end.after->teams[1].members[0].hp, 0);
     EXPECT_EQ(g_turn_end.after->teams[1].members[0].held_item, 0);  // the HP item is used up
+}
+
+// Every hit draws its critical roll and its spread from the battle's random list. A battle starts
+// from its own seed however many draws the battles before it made: run twice, the same replayed
+// battle plays the same records, and a battle recorded by two computer players (on a seed the
+// trace hook gives) and replayed, each after another battle, plays the records it recorded. Several
+// seeds: a spread drawn until a byte fits can bring two lists at different places into step.
+uint32_t g_record_seed;
+const BattleReplayRecord* g_replay_source;
+
+void BothComputers(BattleSetupFields* setup) {
+    setup->teams[0].trainerSpeech = 1;  // a computer player (its speech too)
+    BattleTraceHooks trace{};
+    trace.random = [](uint32_t, const char*, uint32_t) { return g_record_seed; };
+    Battle_SetTraceHooks(trace);
+}
+
+void ReplayOf(BattleSetupFields* setup) {
+    setup->teams[0].trainerSpeech = 1;
+    *setup->replayRecord = *g_replay_source;
+}
+
+std::vector<BattleTurnRecord> WithoutOpening(const std::vector<BattleTurnRecord>& played) {
+    std::vector<BattleTurnRecord> out;
+    for (const BattleTurnRecord& r : played) {
+        if (r.event != 101) out.push_back(r);
+    }
+    return out;
+}
+
+bool SameRecords(const std::vector<BattleTurnRecord>& a, const std::vector<BattleTurnRecord>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(BattleTurnRecord)) == 0;
+}
+
+constexpr uint32_t kRecordSeeds[] = {1, 2, 3};
+constexpr int kSeeds = int(std::size(kRecordSeeds));
+Battle g_seeded[2], g_other[kSeeds + 1], g_between[kSeeds], g_recorded[kSeeds], g_replays[kSeeds];
+
+TEST_F(BattleRulesGameTest, ABattleReplaysFromItsSeedWhateverBattlesRanBefore) {
+    auto two_hitters = [](Battle& b) {
+        b.teams[0] = {{100, 60}, {100, 50}};
+        b.teams[1] = {{100, 50}, {100, 55}};
+    };
+    for (Battle& b : g_seeded) two_hitters(b);
+    for (int i = 0; i < kSeeds; i++) {
+        for (Battle* b : {&g_between[i], &g_recorded[i], &g_replays[i]}) two_hitters(*b);
+        g_recorded[i].replay_mode = 1;
+    }
+    for (Battle& b : g_other) {
+        b.teams[0] = {{100, 60, kPoisonHit}};
+        b.teams[1] = {{70, 50}};
+    }
+    ASSERT_TRUE(BootAndRun([] {
+        Input_Init();
+        RunBattle(g_seeded[0]);
+        RunBattle(g_other[0]);
+        RunBattle(g_seeded[1]);
+        for (int i = 0; i < kSeeds; i++) {
+            RunBattle(g_other[1 + i]);
+            g_record_seed = kRecordSeeds[i];
+            RunBattle(g_recorded[i], BothComputers);
+            Battle_SetTraceHooks(BattleTraceHooks{});
+            RunBattle(g_between[i]);
+            g_replay_source = &g_recorded[i].replay;
+            RunBattle(g_replays[i], ReplayOf);
+        }
+    }, std::chrono::seconds(120)));
+    ASSERT_GT(g_seeded[0].played.size(), 4u);
+    EXPECT_TRUE(SameRecords(g_seeded[0].played, g_seeded[1].played));
+    for (int i = 0; i < kSeeds; i++) {
+        EXPECT_EQ(g_recorded[i].replay.seed, kRecordSeeds[i]);
+        EXPECT_GT(g_recorded[i].replay.turnCount, 1) << i;
+        EXPECT_TRUE(SameRecords(WithoutOpening(g_recorded[i].played), g_replays[i].played)) << "seed " << kRecordSeeds[i];
+        EXPECT_EQ(g_recorded[i].after->outcome, g_replays[i].after->outcome) << i;
+    }
 }
 
 }  // namespace

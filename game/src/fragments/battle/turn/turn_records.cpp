@@ -9,10 +9,12 @@
 #include "battle_records/battle_records.h"
 #include "kernel/rom.h"
 #include "models/model_loader.h"
+#include "fragments/battle/overlay_variables.h"
 #include "pending/pending.h"
 #include "fragments/battle/battle_hooks.h"
 
 BattleTurnRing gTurnRing;
+BATTLE_OVERLAY_VARIABLE(gTurnRing);
 
 namespace {
 

@@ -72,7 +72,8 @@ void PadsFromNow(std::initializer_list<uint16_t> presses, std::initializer_list<
 // the move menu and picks slot 1 for the second turn; in the fainting case the order is dropped at
 // the replacement's command phase and the pads choose the replacement (C-Up, member 1).
 void QueueOnThePads(Battle& battle, bool faint) {
-    battle.teams[0] = {{100, 50, kHit, 5}};
+    // In the fainting case the first member's 50 HP fall to one hit whatever its spread.
+    battle.teams[0] = {{uint16_t(faint ? 50 : 100), 50, kHit, 5}};
     if (faint) battle.teams[0].push_back({100, 50, kHit, 5});
     battle.teams[1] = {{100, 60, kHit, uint16_t(faint ? 200 : 1)}};
     PadsFromNow({}, {kPadA, kPadCUp}, 4000);
