@@ -17,6 +17,9 @@ BATTLE_OVERLAY_VARIABLE(gRandomWord);
 bool SlotUsable(const BattleFighter& f, int32_t slot, bool any_move) {
     uint8_t move = f.moves[slot];
     if (move == 0) return false;
+    // The PP byte's top two bits count PP-ups: a slot whose low six bits are 0 has no PP left
+    // even with PP-ups, as the command input (which refuses it) and the turn's move resolution
+    // (which uses move 165 for it) read it. Taken as usable, it would plan a move the input refuses.
     if ((f.pp[slot] & 0x3F) == 0 && !any_move) return false;
     return move != f.disabledMove;
 }
@@ -30,6 +33,16 @@ void WriteCommand(int32_t side, uint8_t kind, int32_t value) {
     BattleSideInput& input = gBattle.input[side];
     input.plannedMenu = uint8_t(kind | (Rand_Next() & 7));
     input.plannedChoice = uint8_t((value << 4) | (Rand_Next() & 7));
+}
+
+// The first member a replacement may send in; 0 outside a replacement or when there is none.
+int32_t FirstReplacement(int32_t side) {
+    const BattleTeamFields& team = *gBattle.team[side];
+    if (gBattle.input[side].commandKind != 5) return 0;
+    for (int32_t e = 0; e < team.broughtCount && e < 6; e++) {
+        if (e != team.activeIndex && team.members[e].species != 0 && team.members[e].hp != 0) return e;
+    }
+    return 0;
 }
 
 int32_t RandomSlot(int32_t side) {
@@ -110,6 +123,8 @@ void BattleAi_MarkCandidates(int32_t side) {
             }
         }
     }
+    // The second pass leaves a replacement alone: the fighter in play has fainted, and the party
+    // menu the replacement is chosen in would read a planned move slot as a party entry.
     if (!enabled && kind != 5 && active < 6) {
         for (int32_t slot = 0; slot < 4; slot++) {
             if (SlotUsable(f, slot, any_move)) BattleAi_GetCandidate(4 * active + slot)->flags = kAiEnabled;
@@ -195,8 +210,10 @@ int32_t BattleAi_ChooseAction(int32_t side) {
     }
     int32_t g = best >= 0 ? best : best_low;
     if (g < 0) {
-        // Nothing enabled: the move menu and slot 0; the input's checks settle what is used.
-        WriteCommand(side, 0x20, 0);
+        // Nothing enabled: the move menu and slot 0, whose use the input's checks settle; for a
+        // replacement (the other members have no moves) the first member that can come in, as the
+        // party menu refuses the fighter in play and a fainted member.
+        WriteCommand(side, gBattle.input[side].commandKind == 5 ? 0x50 : 0x20, FirstReplacement(side));
         return -1;
     }
     if (g / 4 == team.activeIndex) {

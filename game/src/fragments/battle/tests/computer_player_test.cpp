@@ -190,6 +190,38 @@ TEST_F(ComputerPlayerTest, MarkingByCommandKindAndTheLastFighter) {
     EXPECT_EQ(Flags(4), 0);
 }
 
+// The PP byte's top two bits are PP-ups: a slot with PP-ups but no PP left is not usable while
+// another slot has PP, as the command input refuses it; with no PP left anywhere every move is.
+TEST_F(ComputerPlayerTest, AnEmptySlotWithPpUpsIsNotUsable) {
+    FighterMoves(0, {kTackle, kStrong});
+    Fighter(0).pp[0] = 0xC0;  // three PP-ups, no PP
+    BattleAi_MarkCandidates(0);
+    EXPECT_EQ(Flags(0), 0);
+    EXPECT_EQ(Flags(1), kAiEnabled);
+    Fighter(0).pp[1] = 0x40;
+    BattleAi_MarkCandidates(0);
+    EXPECT_EQ(Flags(0), kAiEnabled);
+    EXPECT_EQ(Flags(1), kAiEnabled);
+}
+
+// A replacement whose able members know no move marks nothing (the fainted fighter's moves stay
+// unmarked: the party menu would read a slot as a member) and plans the party menu with the first
+// member that can come in.
+TEST_F(ComputerPlayerTest, AReplacementWithoutCandidatesPlansTheFirstMemberThatCanComeIn) {
+    FighterMoves(0, {kTackle, kStrong});
+    AddMember(0, 1, 0);
+    AddMember(0, 2, 80);
+    std::memset(Team(0).members[2].moves, 0, 4);
+    Member(0).hp = 0;
+    Team(0).ableCount = 1;
+    gBattle.input[0].commandKind = 5;
+    BattleAi_MarkCandidates(0);
+    for (int n = 0; n < 24; n++) EXPECT_EQ(Flags(n), 0) << n;
+    EXPECT_EQ(BattleAi_ChooseAction(0), -1);
+    EXPECT_EQ(PlannedMenu(0), 0x50);
+    EXPECT_EQ(PlannedValue(0), 2);
+}
+
 TEST_F(ComputerPlayerTest, EqualTotalsAreEachChosenAboutHalfTheTime) {
     FighterMoves(0, {kTackle, kTackle});
     int second = 0;
