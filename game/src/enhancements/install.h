@@ -163,6 +163,7 @@ inline void Enh_InstallCastleHooks() {
     hooks.enh_glc_same_cup = enh_glc_same_cup;
     hooks.enh_glc_store_flag_byte = enh_glc_store_flag_byte;
     hooks.enh_glc_team_row = enh_glc_team_row;
+    hooks.enh_extra_trainer_test_table = enh_extra_trainer_test_table;
     CastleHooks_Set(hooks);
 }
 

@@ -1,5 +1,6 @@
 #include "fragments/gym_leader_castle/castle_hooks.h"
 
+#include "fragments/gym_leader_castle/castle_halls.h"
 #include "kernel/archive.h"
 
 namespace {
@@ -119,4 +120,11 @@ const uint8_t* CastleHooks_GlcTeamRow(RomArchive* archive, int32_t row, uint32_t
         *size = archive->entries[row].size;
     }
     return entry;
+}
+
+int32_t CastleHooks_ExtraTrainerTestTable(uint8_t* team, uint32_t size, int32_t n) {
+    if (g_hooks.enh_extra_trainer_test_table == nullptr || team == nullptr || size < 4 + kCastleTrainerBytes) {
+        return 0;
+    }
+    return g_hooks.enh_extra_trainer_test_table(team, n);
 }

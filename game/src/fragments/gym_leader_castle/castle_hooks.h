@@ -1,5 +1,5 @@
 // What the castle calls of the additions: the Cup mode's halls, rooms, progress, cursor and teams,
-// and its cup cards on the panel.
+// its cup cards on the panel, and the extra trainer's test switch on a team.
 // The table is owned here; the additions fill it (enhancements/install.h) at boot. A hook left
 // unset answers as the game does without the part that fills it.
 #pragma once
@@ -30,6 +30,7 @@ struct CastleHooks {
     int32_t (*enh_glc_same_cup)(int32_t room_a, int32_t room_b) = nullptr;
     void (*enh_glc_store_flag_byte)(int32_t round, uint8_t flags) = nullptr;
     const uint8_t* (*enh_glc_team_row)(RomArchive* archive, int32_t row, uint32_t* size) = nullptr;
+    int32_t (*enh_extra_trainer_test_table)(void* table, int32_t n) = nullptr;
 };
 const CastleHooks& CastleHooks_Get();
 void CastleHooks_Set(const CastleHooks& hooks);
@@ -55,3 +56,6 @@ int32_t CastleHooks_GlcRoomHidden(int32_t group, int32_t room);
 int32_t CastleHooks_GlcSameCup(int32_t room_a, int32_t room_b);
 void CastleHooks_GlcStoreFlagByte(int32_t round, uint8_t flags);
 const uint8_t* CastleHooks_GlcTeamRow(RomArchive* archive, int32_t row, uint32_t* size);
+// The extra trainer may take row 0 of team n (as the match screen's table of the same number gets
+// it); only a team of size bytes that holds a whole first trainer is handed over. 1 when rewritten.
+int32_t CastleHooks_ExtraTrainerTestTable(uint8_t* team, uint32_t size, int32_t n);

@@ -9,7 +9,9 @@
 
 #include "data/save.h"
 #include "data/save_records.h"
+#include "data/session.h"
 #include "fragments/gym_leader_castle/castle_halls.h"
+#include "fragments/gym_leader_castle/castle_hooks.h"
 #include "graphics/display_list.h"
 #include "kernel/assets.h"
 #include "kernel/input.h"
@@ -220,6 +222,41 @@ TEST_F(HallTest, TeamsCountWholeRecordsAndPortraitsComeFromTheirTexts) {
     EXPECT_EQ(portraits6, 5);
     EXPECT_EQ(entries_used, 10);
     EXPECT_NE(long_hall.find("[castle] a hall lists 12 entries"), std::string::npos) << long_hall;
+}
+
+// With the extra trainer's test switch the addition rewrites row 0 of the team it is handed: the
+// hall hands each entry's team over with the table number the match screen uses, before the
+// portraits and leader texts are read, so the hall shows the team the match plays.
+std::vector<int32_t> g_rewritten;
+int32_t RewriteRowZero(void* table, int32_t n) {
+    g_rewritten.push_back(n);
+    static_cast<uint8_t*>(table)[4] = 20;  // row 0's heading entry + 1
+    return 1;
+}
+
+TEST_F(HallTest, TheExtraTrainerRewritesTheTeamTheHallShows) {
+    static uint16_t heading5;
+    static std::vector<int32_t> expected;
+    ASSERT_TRUE(RunOnGame([] {
+        CastleHooks hooks = CastleHooks_Get();
+        const CastleHooks saved = hooks;
+        hooks.enh_extra_trainer_test_table = RewriteRowZero;
+        CastleHooks_Set(hooks);
+        g_rewritten.clear();
+        Open(Visit{1, 0x01FF});
+        CastleHooks_Set(saved);
+        expected.clear();
+        for (int32_t i = 0; i < gCastle.entry_count; i++) {
+            if (gCastle.entries[i].team != nullptr) {
+                expected.push_back(Session_ModeToTable(0x300, gCastle.hall->entries[i].room, 0));
+            }
+        }
+        const CastleEntryState* five = Castle_EntryState(0);
+        heading5 = Castle_GetLeaderHeading(five->team, five->team_size);  // room 5: one trainer
+    }));
+    EXPECT_FALSE(g_rewritten.empty());
+    EXPECT_EQ(g_rewritten, expected);
+    EXPECT_EQ(heading5, 19);
 }
 
 struct Press {
