@@ -140,7 +140,7 @@ void RunList(CreditsTask* list) {
         }
         before = s.task_index;
         s.task_index = before + 1;
-    } while (before < 3 && s.running != 0);
+    } while (before < 3);
 }
 
 // A task from the console address in a table row; helpers and addresses without a routine run
@@ -422,9 +422,7 @@ void Credits_StepFrame() {
     g_in_runner = true;
     RunList(gCredits.list_a);
     gCredits.shot_frame++;
-    if (gCredits.running != 0) {
-        RunList(gCredits.list_b);
-    }
+    RunList(gCredits.list_b);
     g_in_runner = false;
 }
 
@@ -521,10 +519,11 @@ uint32_t Credits_Run() {
         Input_ReadPads();
         Credits_RunFrame();
     }
+    // The fade-out's frames are whole frames: the parade moves on under the fade.
     Screen_FadeOut(16);
     Sound_StopMusic(16);
     for (int32_t i = 0; i < 16; i++) {
-        Credits_DrawFrame();
+        Credits_RunFrame();
     }
     // A model a refill asked for may still be on its way into a buffer of the region: it is taken
     // up before the region goes. The objects live on past the scene in the resident roots; their

@@ -13,6 +13,7 @@
 #include "game_link.h"
 #include "kernel/assets.h"
 #include "kernel/sched.h"
+#include "kernel/video.h"
 #include "models/model_loader.h"
 #include "models/objects.h"
 #include "testing/ScreenHarness.h"
@@ -80,6 +81,21 @@ TEST_F(CreditsTest, TheParadeEndsThroughTheStopWithDurationsAndStartsScaledAtFif
     EXPECT_EQ(at60.label_frame[1], 31);
     EXPECT_EQ(at50.label_frame[1], 24);
     EXPECT_EQ(at60.label_frame[2], -1);  // its start lies past the shot
+}
+
+// The whole run: after the stop the 16 frames of the fade-out run whole (task lists, counter,
+// picture), so the stop shot's counter goes on from the stop's frame.
+TEST_F(CreditsTest, TheFadeOutsFramesRunTheParadeOn) {
+    static int16_t shot = -1, counter = -1, at_stop = -1;
+    OnGame([] {
+        Play(Video_GetFrameRate());
+        at_stop = gCredits.shot_frame;
+        Credits_Run();
+        shot = gCredits.shot;
+        counter = gCredits.shot_frame;
+    });
+    EXPECT_EQ(shot, 2);
+    EXPECT_EQ(counter, at_stop + 16);
 }
 
 TEST_F(CreditsTest, ShotsThirtySixToThirtyEightShowOnlyLabelZeroAndShotThirtyNineHoldsFrameTwentyFour) {
