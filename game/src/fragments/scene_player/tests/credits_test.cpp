@@ -1,6 +1,6 @@
 // The credits parade on the booted kernel over the synthetic image's two-shot parade (the
 // scene-player area's credits tables, the models area's fake models): the shot engine frame by
-// frame at 60 and 50 frames per second, the labels (the 0.8 start scale, shots 36-38, shot 39's
+// frame at 60 and 50 frames per second, the whole run's fade-out frames, the labels (the 0.8 start scale, shots 36-38, shot 39's
 // hold), the refills' ends, the path follower, and the data faults (a task without a routine, shots
 // beyond the lights and placement tables, a list without the stop).
 #include <gtest/gtest.h>
