@@ -289,8 +289,11 @@ void Castle_InitEntries(int32_t hall, uint16_t progress, UiNode* tree, const Cas
             s.team = CastleHooks_GlcTeamRow(gCastle.teams, n, &s.team_size);
             // The team is a block of its own (the archive loads each entry afresh, the Cup mode
             // serves its own rows), so the extra trainer rewrites it in place, as the match screen
-            // rewrites its table: the hall shows the team the match then plays.
-            CastleHooks_ExtraTrainerTestTable(const_cast<uint8_t*>(s.team), s.team_size, n);
+            // rewrites its table: the hall shows the team the match then plays. Its record of a
+            // whole trainer is written over row 0, so a shorter team is not handed over.
+            if (s.team != nullptr && s.team_size >= 4 + kCastleTrainerBytes) {
+                CastleHooks_ExtraTrainerTestTable(const_cast<uint8_t*>(s.team), n);
+            }
         }
         const int32_t trainers = Castle_TeamTrainerCount(s.team, s.team_size);
         for (int32_t j = 0; j < trainers; j++) {

@@ -1,6 +1,5 @@
 #include "fragments/gym_leader_castle/castle_hooks.h"
 
-#include "fragments/gym_leader_castle/castle_halls.h"
 #include "kernel/archive.h"
 
 namespace {
@@ -122,9 +121,6 @@ const uint8_t* CastleHooks_GlcTeamRow(RomArchive* archive, int32_t row, uint32_t
     return entry;
 }
 
-int32_t CastleHooks_ExtraTrainerTestTable(uint8_t* team, uint32_t size, int32_t n) {
-    if (g_hooks.enh_extra_trainer_test_table == nullptr || team == nullptr || size < 4 + kCastleTrainerBytes) {
-        return 0;
-    }
-    return g_hooks.enh_extra_trainer_test_table(team, n);
+int32_t CastleHooks_ExtraTrainerTestTable(void* team, int32_t n) {
+    return g_hooks.enh_extra_trainer_test_table != nullptr ? g_hooks.enh_extra_trainer_test_table(team, n) : 0;
 }

@@ -57,5 +57,5 @@ int32_t CastleHooks_GlcSameCup(int32_t room_a, int32_t room_b);
 void CastleHooks_GlcStoreFlagByte(int32_t round, uint8_t flags);
 const uint8_t* CastleHooks_GlcTeamRow(RomArchive* archive, int32_t row, uint32_t* size);
 // The extra trainer may take row 0 of team n (as the match screen's table of the same number gets
-// it); only a team of size bytes that holds a whole first trainer is handed over. 1 when rewritten.
-int32_t CastleHooks_ExtraTrainerTestTable(uint8_t* team, uint32_t size, int32_t n);
+// it); the caller hands over only a team that holds a whole first trainer. 1 when rewritten.
+int32_t CastleHooks_ExtraTrainerTestTable(void* team, int32_t n);
