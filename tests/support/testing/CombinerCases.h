@@ -48,6 +48,7 @@ constexpr uint64_t kPrecision(int tile, int axis, int code) {
 }
 constexpr uint64_t kRgba16BlendStore = 1ull << 58;
 constexpr uint64_t kRgba16Dither(int mode) { return static_cast<uint64_t>(mode & 3) << 59; }
+constexpr uint64_t kFiltered = 1ull << 61;  // a sampled unit is filtered: the three-point filter compiled in
 }  // namespace CombinerOption
 
 struct CombinerCase {
@@ -84,6 +85,7 @@ inline const std::vector<CombinerCase>& CombinerCases() {
         {"shade, one cycle, opaque", shade, none},
         {"shade with alpha", shade, none | kAlpha},
         {"texel0 x shade", texShade, none | kAlpha},
+        {"texel0 x shade, filtered", texShade, none | kAlpha | kFiltered},
         {"mix of two texels", twoTex, none | kAlpha},
         {"colour and alpha rows differ",
          CombinerRow(0, 0, SHADER_TEXEL0, SHADER_0, SHADER_INPUT_1, SHADER_0) |

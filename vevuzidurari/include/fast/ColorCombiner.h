@@ -39,6 +39,9 @@ enum ShaderOpt : uint64_t {
     SHADER_OPT_BLEND_ALPHA_TWICE = 1ull << 33,
     SHADER_OPT_STANDARD_BLEND_ALPHA_5BIT = 1ull << 34,
     SHADER_OPT_RGBA16_BLEND_STORE = 1ull << 58,
+    // Chosen per draw: a sampled unit holds a texture and the tile asks for a filter, so the
+    // three-point filter is compiled in (where the texture-filter setting asks for it).
+    SHADER_OPT_FILTERED = 1ull << 61,
 };
 constexpr int SHADER_OPT_CLAMP_SHIFT = 8;              // four clamp bits, chosen per draw
 constexpr uint64_t SHADER_OPT_CLAMP_MASK = 0xFull << 8;
@@ -77,8 +80,9 @@ struct ColorCombiner {
     uint64_t combiner_id = 0;
     uint64_t options = 0;
     bool used_textures[2] = {};
-    // Indexed by the four clamp bits (bit 0 texture 0 S, 1 texture 0 T, 2 texture 1 S, 3 texture 1 T).
-    ShaderProgram* programs[16] = {};
+    // Indexed by the four clamp bits (bit 0 texture 0 S, 1 texture 0 T, 2 texture 1 S, 3 texture 1 T)
+    // and the filtered bit (bit 4, SHADER_OPT_FILTERED).
+    ShaderProgram* programs[32] = {};
     // [colour, alpha][input - 1]: the mux value that feeds SHADER_INPUT_n.
     uint8_t input_mapping[2][7] = {};
 };

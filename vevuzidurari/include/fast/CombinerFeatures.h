@@ -45,6 +45,7 @@ struct CombinerFeatures {
     bool invisible;
     bool grayscale;
     bool prim_depth;
+    bool filtered;  // option bit 61: a sampled unit is filtered (the three-point filter may be needed)
     bool blend_alpha_twice;
     bool standard_blend_alpha_5bit;
     uint8_t alpha_dither;            // option bits 35-37

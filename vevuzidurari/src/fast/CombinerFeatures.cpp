@@ -45,6 +45,7 @@ void DecodeCombinerFeatures(uint64_t id, uint64_t options, CombinerFeatures* out
     }
     f.rgba16_blend_store = Bit(options, 58);
     f.rgba16_dither = static_cast<uint8_t>((options >> 59) & 3);
+    f.filtered = Bit(options, 61);
 
     for (int cycle = 0; cycle < 2; cycle++) {
         for (int channel = 0; channel < 2; channel++) {

@@ -195,7 +195,9 @@ OptionWord ComputeOptionWord(const OptionWordInputs& in) {
     if (alphaThreshold) o |= SHADER_OPT_ALPHA_THRESHOLD;
     if (invisible) o |= SHADER_OPT_INVISIBLE;
     if (in.grayscale) o |= SHADER_OPT_GRAYSCALE;
-    if ((l & (1u << 2)) != 0) o |= SHADER_OPT_PRIM_DEPTH;
+    // The primitive's depth is written by the shader (which costs the early depth test) only where
+    // depth is compared or updated; elsewhere no depth reaches the buffer.
+    if ((l & (1u << 2)) != 0 && (l & 0x30) != 0) o |= SHADER_OPT_PRIM_DEPTH;
     o |= static_cast<uint64_t>(in.shader_id) << SHADER_OPT_SHADER_ID_SHIFT;
     const bool twice = twoCycle && (l & 0xFFFF4000u) == 0x504000u;
     if (twice) {

@@ -722,6 +722,7 @@ void Interpreter::SetUpTriangle(const LoadedVertex& first, bool isRect, bool two
         int tile = 0;
     } units[2];
     uint64_t precision = 0;
+    bool filtered = false;  // a sampled unit holds a texture and the tile asks for a filter
     for (int i = 0; i < 2; i++) {
         if (!comb->used_textures[i]) continue;
         const int tileIndex = i == 0 ? rdp->first_tile_index
@@ -800,6 +801,7 @@ void Interpreter::SetUpTriangle(const LoadedVertex& first, bool isRect, bool two
             rs.cmt = cmt;
             rs.entry = entry;
         }
+        filtered = filtered || (linear && (rendering_state.current_entry[i] != nullptr || rtt_sample[i].active));
         units[i].width = size.width;
         units[i].height = size.height;
         units[i].tw = size.tw;
@@ -810,10 +812,12 @@ void Interpreter::SetUpTriangle(const LoadedVertex& first, bool isRect, bool two
         comb = LookupColorCombiner({ow.combine_mode, ow.options | precision, 0});
     }
     // 11. Program.
-    ShaderProgram*& slot = comb->programs[tm & 0xF];
+    ShaderProgram*& slot = comb->programs[(tm & 0xF) | (filtered ? 16u : 0u)];
     if (slot == nullptr) {
         Flush();
-        slot = LookupOrCreateShaderProgram(comb->combiner_id, comb->options | (static_cast<uint64_t>(tm) << SHADER_OPT_CLAMP_SHIFT));
+        slot = LookupOrCreateShaderProgram(comb->combiner_id, comb->options |
+                                                                  (static_cast<uint64_t>(tm) << SHADER_OPT_CLAMP_SHIFT) |
+                                                                  (filtered ? SHADER_OPT_FILTERED : 0));
     }
     if (slot != rendering_state.shader_program) {
         Flush();

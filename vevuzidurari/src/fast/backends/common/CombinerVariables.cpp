@@ -105,6 +105,7 @@ std::string CombinerFeaturesKeyBytes(const CombinerFeatures& f) {
     }
     flag(f.rgba16_blend_store);
     number(f.rgba16_dither, 1);
+    flag(f.filtered);
     for (int t = 0; t < 2; t++) {
         flag(f.used_textures[t]);
         flag(f.used_masks[t]);

@@ -123,7 +123,7 @@ HlslBuild BuildHlslShader(const CombinerFeatures& f, bool rootSignature, bool th
     table.max_load_factor(1.0f);
     AddCombinerVariables(table, f);
     table["o_root_signature"] = TemplateFlag(rootSignature);
-    table["o_three_point_filtering"] = TemplateFlag(threePointFiltering);
+    table["o_three_point_filtering"] = TemplateFlag(threePointFiltering && f.filtered);
     table["srgb_mode"] = TemplateFlag(srgb);
     table["append_formula"] = AppendFormulaFunction();
     table["update_floats"] = UpdateFloatsFunction();

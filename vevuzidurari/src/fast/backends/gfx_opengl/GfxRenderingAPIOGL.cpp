@@ -621,7 +621,8 @@ void GfxRenderingAPIOGL::SetDrawUniforms() {
         for (int i = 0; i < 2; i++) {
             const uint32_t texture = mSelectedTexture[i];
             const TextureInfo info = texture < mTextures.size() ? mTextures[texture] : TextureInfo{};
-            filtering[i] = info.pointSampled;
+            // A unit whose texture has no image (none was uploaded) is point-sampled.
+            filtering[i] = info.width == 0 ? 1 : info.pointSampled;
             width[i] = info.width;
             height[i] = info.height;
         }
@@ -670,6 +671,14 @@ void GfxRenderingAPIOGL::Init() {
     }
     glGenBuffers(1, &mVertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
+    // The default texture, which a unit samples before any texture is chosen for it: one texel of
+    // what sampling a texture without an image gives (0, 0, 0, 1), point-sampled, so that such a
+    // sample takes the driver's plain path (an incomplete texture takes its slowest one).
+    const uint8_t blackTexel[4] = {0, 0, 0, 255};
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, blackTexel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glEnable(GL_DEPTH_CLAMP);
     glDepthFunc(GL_LEQUAL);
     if (GlSwitch::DualSourceOn()) {

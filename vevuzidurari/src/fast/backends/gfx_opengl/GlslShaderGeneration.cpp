@@ -92,7 +92,7 @@ std::string FragmentSource(const GlslBuildSettings& settings, const CombinerFeat
     table["FILTER_LINEAR"] = Value(Int(1));
     table["FILTER_NONE"] = Value(Int(2));
     table["srgb_mode"] = TemplateFlag(settings.srgbMode);
-    table["o_three_point_filtering"] = TemplateFlag(settings.textureFilter == 0);
+    table["o_three_point_filtering"] = TemplateFlag(settings.textureFilter == 0 && f.filtered);
     table["append_formula"] = AppendFormulaFunction();
     table["dual_source"] = TemplateFlag(settings.dualSource && !store);
     table["GLSL_VERSION"] = Value(String(

@@ -50,7 +50,7 @@ GlslProgramSources BuildGlslProgram(const GlslBuildSettings& settings, const Com
 // The generator's own part in what a source comes out as, for cache keys: raise it whenever the
 // same template and features would give other sources (a variable added or changed here, in the
 // combiner variables, the formula or the template runner).
-inline constexpr const char* kGlslGeneratorVersion = "glsl-generator-1";
+inline constexpr const char* kGlslGeneratorVersion = "glsl-generator-2";
 
 // The text of a shader resource through the resource manager (type "SHAD"), or no value.
 std::optional<std::string> LoadShaderText(const std::shared_ptr<Vev::ResourceManager>& resources,

@@ -104,7 +104,7 @@ std::string GenerateVulkanShaderSource(const std::string& templateText, bool isV
     AddCombinerVariables(table, f);
     table["loc_tex"] = Value(IntArray(kLocTex, {2}));
     table["loc_clamp"] = Value(IntArray(&kLocClamp[0][0], {2, 2}));
-    table["o_three_point_filtering"] = TemplateFlag(threePoint);
+    table["o_three_point_filtering"] = TemplateFlag(threePoint && f.filtered);
     table["FILTER_THREE_POINT"] = Value(Int(0));
     table["FILTER_LINEAR"] = Value(Int(1));
     table["FILTER_NONE"] = Value(Int(2));

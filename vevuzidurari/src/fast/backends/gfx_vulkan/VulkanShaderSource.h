@@ -50,7 +50,7 @@ std::vector<uint32_t> CompileGlslWithGlslang(const std::string& source, bool isV
 // The generator's own part in what a source comes out as, for cache keys: raise it whenever the
 // same template and features would give other sources (a variable added or changed here, in the
 // combiner variables, the formula or the template runner).
-inline constexpr const char* kVulkanGeneratorVersion = "vulkan-generator-1";
+inline constexpr const char* kVulkanGeneratorVersion = "vulkan-generator-2";
 // The disk-cache key of a program's entry, made without generating its sources: the template's
 // text, the generator's version, the features, the two flags, dual-source blending and glslang's
 // version. The entry (16 bytes) holds the SPIR-V cache keys of its vertex and fragment stage,

@@ -455,8 +455,9 @@ struct GlRig {
 // transformed (with the 4:3 correction) and lit by two directional lights and the ambient one in
 // a scalar loop, and the same 4,000 triangles written as positions, colours and texture
 // coordinates into a buffer that goes to OpenGL in batches of at most 256 triangles, and at the
-// frame's combiner changes, where the peer too switches between two programs (shade, shade times
-// a primitive colour). It draws into a frame buffer of its own of the same size, sample count and
+// frame's combiner changes, where the peer too switches between two programs (a 64 x 64 texture
+// sampled point-wise times shade, as the frame's first combiner does, and shade times a primitive
+// colour). It draws into a frame buffer of its own of the same size, sample count and
 // depth, cleared at the start of the frame and, with samples, resolved onto the window at its end;
 // on a window and context of its own, so that neither side's state caches see the other's calls.
 class PlainHeavyFrame {
@@ -474,6 +475,7 @@ class PlainHeavyFrame {
             glDeleteFramebuffers(1, &mFbo);
             glDeleteRenderbuffers(2, mRenderbuffers);
             glDeleteBuffers(1, &mBuffer);
+            glDeleteTextures(1, &mTexture);
             glDeleteProgram(mPrograms[0]);
             glDeleteProgram(mPrograms[1]);
         }
@@ -611,6 +613,8 @@ class PlainHeavyFrame {
         glDepthMask(GL_TRUE);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, mTexture);
         glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
         glEnableVertexAttribArray(0);
         glEnableVertexAttribArray(1);
@@ -650,8 +654,19 @@ class PlainHeavyFrame {
     }
 
     void Create() {
-        mPrograms[0] = Program("#version 130\nin vec4 vColour; in vec2 vUv; out vec4 oColour;\n"
-                               "void main() { oColour = vColour; }\n");
+        mPrograms[0] = Program("#version 130\nin vec4 vColour; in vec2 vUv; out vec4 oColour; uniform sampler2D uTex;\n"
+                               "void main() { oColour = texture(uTex, vUv / 2048.0) * vColour; }\n");
+        glUseProgram(mPrograms[0]);
+        glUniform1i(glGetUniformLocation(mPrograms[0], "uTex"), 0);
+        std::vector<uint32_t> texels(64 * 64);
+        for (size_t i = 0; i < texels.size(); i++) {
+            texels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u & 0xFFFFFFu);
+        }
+        glGenTextures(1, &mTexture);
+        glBindTexture(GL_TEXTURE_2D, mTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         mPrograms[1] = Program("#version 130\nin vec4 vColour; in vec2 vUv; out vec4 oColour;\n"
                                "void main() { oColour = vColour * vec4(0.8, 0.6, 0.4, 1.0); }\n");
         glGenBuffers(1, &mBuffer);
@@ -672,7 +687,7 @@ class PlainHeavyFrame {
     uint32_t mWidth, mHeight, mSamples;
     Testing::SdlTestWindow mWindow;
     std::vector<float> mFloats;
-    GLuint mFbo = 0, mRenderbuffers[2] = {}, mBuffer = 0, mPrograms[2] = {};
+    GLuint mFbo = 0, mRenderbuffers[2] = {}, mBuffer = 0, mTexture = 0, mPrograms[2] = {};
 };
 
 // Processor time of the whole process per call of `frame`, over `count` calls.

@@ -322,3 +322,67 @@ TEST(TriangleSetupTest, ACommandBetweenTwoTrianglesReachesTheSecond) {
         EXPECT_NE(drawn, DrawList(without)) << c.what << ": the command changes nothing here";
     }
 }
+
+namespace {
+
+// The options of the programs a list's triangles were drawn with, in order.
+std::vector<uint64_t> ProgramOptions(const Testing::GfxList& list) {
+    Testing::CallLog log;
+    Testing::RecordingRenderingAPI api{&log};
+    Testing::FakeWindowBackend window;
+    window.log.enabled = false;
+    api.programInputs = 1;
+    api.programTextures[0] = true;
+    Interpreter interp;
+    interp.Init(&window, &api, "Game", false, 640, 480, 0, 0);
+    interp.BeginFrame();
+    interp.Run(const_cast<Gfx*>(list.cmds.data()));
+    interp.Flush();
+    std::vector<uint64_t> options;
+    for (const std::string& call : log.calls) {
+        if (call.rfind("CreateProgram(", 0) == 0) {
+            options.push_back(std::stoull(call.substr(call.find(',') + 1), nullptr, 16));
+        }
+    }
+    return options;
+}
+
+}  // namespace
+
+// The three-point filter is compiled into a program only for a draw that samples a texture the
+// tile asks to filter (bilinear or average): a point-sampled unit, or one that holds no texture
+// yet, draws with a program without it.
+TEST(TriangleSetupTest, TheFilteredBitFollowsTheTilesFilterAndTheUnitsTexture) {
+    const Testing::ConsoleMatrix identity = Testing::ConsoleMatrix::Identity();
+    const Testing::ConsoleVertex corners[3] = {{-50, -50, 0, 0, 0, 0, {255, 0, 0, 255}},
+                                               {50, -50, 0, 0, 1024, 0, {0, 255, 0, 255}},
+                                               {0, 50, 0, 0, 512, 1024, {0, 0, 255, 255}}};
+    std::vector<uint8_t> texels(32 * 32 * 2, 0x5A);
+    const uint32_t texelTimesShade[4] = {1, 15, 4, 7};
+    struct Case {
+        const char* what;
+        uint32_t filter;  // other mode H bits 12-13
+        bool loaded;
+        bool filtered;
+    };
+    const Case cases[] = {
+        {"bilinear with a texture", 0x2000, true, true},
+        {"average with a texture", 0x3000, true, true},
+        {"point-sampled texture", 0, true, false},
+        {"bilinear, no texture loaded", 0x2000, false, false},
+    };
+    for (const Case& c : cases) {
+        Testing::GfxList l;
+        l.Matrix(&identity, G_MTX_LOAD_F3DEX2 | G_MTX_PROJECTION_F3DEX2).Matrix(&identity, G_MTX_LOAD_F3DEX2);
+        l.GeometryMode(G_LIGHTING, 0x4).Texture(0xFFFF, 0xFFFF, 0, true);
+        l.Combine(texelTimesShade, texelTimesShade, texelTimesShade, texelTimesShade).SetOtherMode(c.filter, 0);
+        if (c.loaded) {
+            l.SetTextureImage(0, 2, 1, Testing::GfxList::Ptr(texels.data())).SetTile(7, 0, 2, 0, 0).LoadBlock(7, 32 * 32 - 1, 256);
+        }
+        l.SetTile(0, 0, 2, 8, 0).SetTileSize(0, 0, 0, 31 * 4, 31 * 4);
+        l.Vertices(corners, 3, 0).Tri1(0, 1, 2).End();
+        const std::vector<uint64_t> options = ProgramOptions(l);
+        ASSERT_EQ(options.size(), 1u) << c.what;
+        EXPECT_EQ((options[0] & SHADER_OPT_FILTERED) != 0, c.filtered) << c.what;
+    }
+}

@@ -83,6 +83,8 @@ TEST(GlslGeneration, ProgramWithoutFeaturesHasOnlyThePosition) {
 TEST(GlslGeneration, FragmentOutputsAndVersionLines) {
     const std::string text = GlTest::DefaultTemplateText();
     const uint64_t shade = CombinerCycle(0, Fast::SHADER_0, Fast::SHADER_0, Fast::SHADER_0, Fast::SHADER_INPUT_1);
+    const uint64_t texShade =
+        CombinerCycle(0, Fast::SHADER_TEXEL0, Fast::SHADER_0, Fast::SHADER_INPUT_1, Fast::SHADER_0);
     const uint64_t store = shade | CombinerCycle(1, Fast::SHADER_COMBINED, Fast::SHADER_0, Fast::SHADER_0,
                                                  Fast::SHADER_COMBINED);
     struct Case {
@@ -121,6 +123,9 @@ TEST(GlslGeneration, FragmentOutputsAndVersionLines) {
          {"vec2(gl_FragCoord.x, framebuffer_height - gl_FragCoord.y) * noise_scale", "kBayerDither[index]"}, {}},
         {"RGBA16 dither", store, kAlpha | kTwoCycle | kRgba16BlendStore | kRgba16Dither(0), true,
          {"ivec2 q = ivec2(gl_FragCoord.xy * noise_scale);", "kMagicDither[qIndex]"}, {"framebuffer_height -"}},
+        // The three-point filter only in a program of a filtered draw (the setting asks for it).
+        {"texture, point-sampled", texShade, 0, true, {"vec4 texVal0 = lookupTexture("}, {"return threePointSample("}},
+        {"texture, filtered", texShade, kFiltered, true, {"return threePointSample("}, {}},
     };
     for (const Case& c : cases) {
         Fast::GlslBuildSettings settings;

@@ -164,7 +164,8 @@ TEST(VulkanDraws, ShadeAndTexturedProgramsReadBack) {
         ASSERT_TRUE(h.api->ClearFramebufferColor(0, 0, 0, 1));
         const uint32_t t = d.Texture(0, redGreen, 2, 1, c.linear);
         EXPECT_EQ(d.s.textures[t].filtering, c.expectedFiltering);
-        d.Quad(kTexShade, clamped, tex);
+        // A filtered texture's draw carries the filtered bit (the interpreter sets it per draw).
+        d.Quad(kTexShade, clamped | (c.linear ? kFiltered : 0), tex);
         Vertex shade;
         shade.color[0] = 200 / 255.0f, shade.color[1] = 100 / 255.0f, shade.color[2] = 40 / 255.0f;
         d.Quad(kShade, kNone, shade, -1, 0.5f, 1, 1);  // the top quarter: rows 0 and 1
