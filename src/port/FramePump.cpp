@@ -19,6 +19,7 @@
 #include "port/EngineSettings.h"
 #include "port/EngineState.h"
 #include "port/FatalHandlers.h"
+#include "port/Interpolation.h"
 #include "port/MessageBox.h"
 #include "port/Screenshots.h"
 #include "vev/platform/Platform.h"
@@ -168,7 +169,8 @@ class InBetweenFlags {
 };
 
 int target_fps() {
-    int64_t rate = pace_follows_display() ? 64 : 60;
+    // In-between pictures at 120 or 144 a second are presented at their own rate.
+    int64_t rate = pace_follows_display() ? 64 : std::max(60, interp_picture_rate());
     const double speed = rt_speed_factor();
     if (speed > 1.0) {
         rate = static_cast<int64_t>(std::min(static_cast<double>(rate) * speed, 1000000.0));

@@ -23,14 +23,17 @@
 
 namespace {
 
-constexpr int64_t kPeriodNs = 16666667;
-constexpr int kMaxPictures = 8;
+constexpr int64_t kPeriodNs = 16666667;  // one retrace
+constexpr int kMaxPictures = 8;         // at 60 and 120 pictures a second; 10 at 144
+constexpr int kMinRate = 60;
+constexpr int kMaxRate = 240;
 constexpr uint64_t kMaxRetraces = 5;  // a frame that took this many retraces or more starts no series
 constexpr int64_t kLateSlackNs = 2000000;
 constexpr uint64_t kFirstPenalty = 60;
 constexpr uint64_t kHalvingFrames = 1800;
 
 RtCachedSwitch<bool> g_interpolate_set([] { return rt_env_present("PORT_INTERPOLATE"); });
+RtCachedSwitch<int64_t> g_rate_switch([] { return rt_env_int("PORT_INTERP_RATE", 0); });
 RtCachedSwitch<int64_t> g_interpolate([] { return rt_env_int("PORT_INTERPOLATE", 0); });
 RtCachedSwitch<bool> g_immediate([] { return rt_env_present("PORT_INTERP_IMMEDIATE"); });
 RtCachedSwitch<bool> g_immediate_late([] {
@@ -78,12 +81,29 @@ int interpolate_setting() {
     return CVarGetInteger("gPort.Interpolate", 0);
 }
 
+int rate_setting() {
+    return CVarGetInteger("gPort.InterpolationRate", kMinRate);
+}
+
 bool draw_and_present(const void* displayList, const Fast::MatrixReplacements* replacements, bool inBetween,
                       bool shot) {
     return engine_draw_and_present(displayList, replacements, inBetween, shot);
 }
 
 InterpServices g_services = interp_engine_services();
+
+// Pictures a second of a series: PORT_INTERP_RATE, else gPort.InterpolationRate, within 60-240.
+int picture_rate() {
+    const int64_t asked = g_rate_switch.Get() != 0 ? g_rate_switch.Get()
+                          : g_services.rate_setting != nullptr ? g_services.rate_setting()
+                                                               : kMinRate;
+    return static_cast<int>(std::clamp<int64_t>(asked, kMinRate, kMaxRate));
+}
+
+// The most pictures a series may have at the rate: as many as 4 retraces give, at least 8.
+int max_pictures(int rate) {
+    return std::max(kMaxPictures, (4 * rate + 59) / 60);
+}
 
 struct Series {
     bool active = false;
@@ -320,10 +340,10 @@ void drop_series(bool countDrops, bool behind) {
     }
 }
 
-// The most pictures this task may have.
-int budget_limit() {
+// The most pictures this task may have (most: without the budget).
+int budget_limit(int most) {
     if (!budget_enabled()) {
-        return kMaxPictures;
+        return most;
     }
     Budget& b = g_state.budget;
     const bool old = g_old_budget.Get();
@@ -357,13 +377,13 @@ int budget_limit() {
         }
         b.mode = false;
         b.hold = 16;
-        return kMaxPictures;
+        return most;
     }
     if (++b.framesSinceHalving >= kHalvingFrames) {
         b.framesSinceHalving = 0;
         b.penalty = std::max<uint64_t>(kFirstPenalty, b.penalty / 2);
     }
-    return kMaxPictures;
+    return most;
 }
 
 void trace_task(uint64_t retrace, bool recorded, int k, int repaint, const InterpStats& st) {
@@ -396,6 +416,7 @@ InterpServices interp_engine_services() {
     s.pace_lag_ns = pace_lag_ns;
     s.speed = rt_speed_factor;
     s.interpolate_setting = interpolate_setting;
+    s.rate_setting = rate_setting;
     s.interpreter = engine_interpreter;
     s.draw_and_present = draw_and_present;
     s.draw_frame = engine_draw_frame;
@@ -442,13 +463,18 @@ void interp_present_task(void* displayList, bool exact) {
 
     std::shared_ptr<InterpFrame> frame = interp_take_frame(displayList);
     const std::shared_ptr<InterpFrame>& previous = g_state.previous;
+    // A frame that took n retraces gets a picture per refresh of the picture rate over that time,
+    // the last one the frame itself: n at 60 a second, 2n at 120, 2.4n (rounded) at 144.
+    const int rate = picture_rate();
+    const int most = max_pictures(rate);
     int k = 0;
     if (frame && previous && !exact && previous->sequence < frame->sequence && retrace > g_state.previousRetrace &&
         retrace - g_state.previousRetrace < kMaxRetraces) {
-        k = static_cast<int>(std::min<uint64_t>(kMaxPictures, retrace - g_state.previousRetrace));
+        const auto n = static_cast<int64_t>(retrace - g_state.previousRetrace);
+        k = static_cast<int>(std::min<int64_t>(most, (n * rate + 30) / 60));
     }
     if (!exact) {
-        k = std::min(k, budget_limit());
+        k = std::min(k, budget_limit(most));
     }
 
     std::shared_ptr<Fast::Interpreter> interpreter = g_services.interpreter();
@@ -503,7 +529,7 @@ void interp_present_task(void* displayList, bool exact) {
         s.k = k;
         s.drawn = 1;
         s.start = g_services.now_ns();
-        s.period = kPeriodNs;
+        s.period = 1000000000 / rate;
         s.restore = restore;
         s.generation = g_generation.load();
         s.retrace = retrace;
@@ -596,6 +622,10 @@ void interp_begin_list(const void* displayList) {
         }
     }
     interp_begin_frame(displayList);
+}
+
+int interp_picture_rate() {
+    return interp_recording() ? picture_rate() : kMinRate;
 }
 
 InterpCounts interp_counts() {

@@ -2,10 +2,12 @@
 
 // Frame interpolation: in-between pictures for the retraces in which the game drew no new frame.
 //
-// The game draws one frame every one to four retraces. For a frame that took k retraces (2 to 4,
-// at most 8 pictures) the task's list is drawn k times, picture i with its recorded matrices
-// blended at i/k between the previous frame's and its own (FrameRecording.h), one picture per
-// retrace; the last picture is the frame itself. The pictures therefore trail the game by up to one
+// The game draws one frame every one to four retraces. For a frame that took n retraces (1 to 4)
+// the task's list is drawn k times, one picture per refresh of the picture rate (gPort.
+// InterpolationRate: 60, 120 or 144 a second; PORT_INTERP_RATE overrides it): k = n at 60, 2n at
+// 120, 2.4n rounded at 144 (at most 8, 10 at 144), and a series needs k of 2 or more. Picture i has
+// its recorded matrices blended at i/k between the previous frame's and its own
+// (FrameRecording.h); the last picture is the frame itself. The pictures therefore trail the game by up to one
 // game frame. A budget turns in-between pictures off for a while when they keep coming late.
 //
 //   interp_present_task  the task drain, for every graphics task: the first picture, the series
@@ -20,7 +22,7 @@
 //
 // Interpolation is on when PORT_INTERPOLATE (an integer) or else gPort.Interpolate is non-zero,
 // and the speed factor is 1 (any speed with PORT_INTERP_IMMEDIATE).
-// Switches (read once): PORT_INTERPOLATE, PORT_INTERP_IMMEDIATE (all pictures at once; "late":
+// Switches (read once): PORT_INTERPOLATE, PORT_INTERP_RATE, PORT_INTERP_IMMEDIATE (all pictures at once; "late":
 // on time, the rest when the next task arrives; no budget), PORT_INTERP_BUDGET ("0": no budget),
 // PORT_INTERP_OLD_BUDGET, PORT_INTERP_LAG_MS (pacing-lag limit, 16.67 ms; 4 with the old
 // budget), PORT_INTERP_LOG (traces; level 3 adds a line per picture), PORT_INTERP_SHOW_FORCED,
@@ -45,6 +47,9 @@ void interp_reset();
 void interp_task_skipped();
 void interp_frame_published();
 void interp_begin_list(const void* displayList);
+// Pictures a second the window is to present: the in-between pictures' rate while interpolation
+// is on, else 60.
+int interp_picture_rate();
 
 // What the interpolation draws with and asks; the engine's by default, fakes in tests.
 struct InterpServices {
@@ -53,8 +58,9 @@ struct InterpServices {
     bool (*task_pending)() = nullptr;
     int64_t (*pace_lag_ns)() = nullptr;
     double (*speed)() = nullptr;
-    // gPort.Interpolate (0 when unset).
+    // gPort.Interpolate (0 when unset) and gPort.InterpolationRate (60 when unset).
     int (*interpolate_setting)() = nullptr;
+    int (*rate_setting)() = nullptr;
     std::shared_ptr<Fast::Interpreter> (*interpreter)() = nullptr;
     bool (*draw_and_present)(const void* displayList, const Fast::MatrixReplacements* replacements, bool inBetween,
                              bool shot) = nullptr;

@@ -358,10 +358,17 @@ void LauncherWindow::DrawPictureRows(float top, float width) {
         y += 37.0f;
     };
     onOff("VSync", "vsync", "gVsyncEnabled", "Stops tearing.");
-    RowCaption(y, "Smooth motion", "In-between frames for the 3D scenes the game\ndraws at 30 or 20 per second.");
-    const int smooth = OnOffRow("smooth", s.smoothMotion, y);
-    if (smooth >= 0 && (smooth == 0) != s.smoothMotion) {
-        s.smoothMotion = smooth == 0;
+    RowCaption(y, "Smooth motion", "In-between frames for the 3D scenes, at your\ndisplay's refresh rate.");
+    static constexpr int32_t kRates[] = {60, 120, 144};
+    const int rateIndex = s.smoothRate >= 144 ? 2 : s.smoothRate >= 120 ? 1 : 0;
+    const int smooth = ChoiceRow("smooth", {"Off", "60 Hz", "120 Hz", "144 Hz"}, s.smoothMotion ? rateIndex + 1 : 0,
+                                 206.0f, y, 64.0f);
+    if (smooth == 0 && s.smoothMotion) {
+        s.smoothMotion = false;
+        mSettingsChanged = true;
+    } else if (smooth > 0 && (!s.smoothMotion || kRates[smooth - 1] != s.smoothRate)) {
+        s.smoothMotion = true;
+        s.smoothRate = kRates[smooth - 1];
         mSettingsChanged = true;
     }
     y += 37.0f;

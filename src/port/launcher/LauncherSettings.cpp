@@ -163,6 +163,7 @@ LauncherSettings launcher_settings_load() {
         cheats_clear_all();
     }
     s.smoothMotion = GetFlag("gPort.Interpolate");
+    s.smoothRate = CVarGetInteger("gPort.InterpolationRate", 60);
     s.aspect = engine_is_widescreen() ? 1 : 0;
     const int32_t active = ActiveBackend();
     if (rt_env_present("PORT_SAFE_MODE")) {
@@ -195,6 +196,7 @@ void launcher_settings_save(const LauncherSettings& s) {
     CVarSetInteger(Key("AutoPlay").c_str(), s.autoPlay ? 1 : 0);
     CVarSetInteger(Key("Debug").c_str(), s.debug ? 1 : 0);
     CVarSetInteger("gPort.Interpolate", s.smoothMotion ? 1 : 0);
+    CVarSetInteger("gPort.InterpolationRate", s.smoothRate);
     CVarSetInteger("gPort.Aspect", s.aspect);
     engine_apply_aspect();
     CVarSetInteger(Key("Renderer").c_str(), s.renderer);

@@ -1,7 +1,7 @@
 #pragma once
 
 // The launcher's record of the user's choices, backed by console variables (gLauncher.* and the
-// shared gPort.TextLanguage, gPort.Interpolate, gPort.Aspect). Paths are absolute in memory and
+// shared gPort.TextLanguage, gPort.Interpolate, gPort.InterpolationRate, gPort.Aspect). Paths are absolute in memory and
 // stored relative to the application folder where they lie inside it. Main thread only.
 //
 //   LauncherSettings settings = launcher_settings_load();
@@ -31,6 +31,7 @@ struct LauncherSettings {
     bool autoPlay = false;
     bool debug = false;
     bool smoothMotion = false;
+    int32_t smoothRate = 60;  // in-between pictures a second: 60, 120 or 144 (gPort.InterpolationRate)
     int32_t aspect = 0;    // 0 4:3, 1 16:9
     int32_t renderer = 0;  // 1 DirectX 11, 2 OpenGL, 3 Metal, 4 Vulkan
     std::string systemLanguage;

@@ -63,6 +63,7 @@ struct World {
     bool pending = false;
     int64_t lag = 0;
     double speed = 1.0;
+    int rate = 60;  // gPort.InterpolationRate
     int64_t drawCost = 0;  // added to the clock by every game-frame picture
     std::shared_ptr<FakeInterpreter> interpreter = std::make_shared<FakeInterpreter>();
     std::vector<Picture> pictures;
@@ -86,6 +87,7 @@ InterpServices fake_services() {
     s.pace_lag_ns = [] { return g_world->lag; };
     s.speed = [] { return g_world->speed; };
     s.interpolate_setting = [] { return 1; };
+    s.rate_setting = [] { return g_world->rate; };
     s.interpreter = []() -> std::shared_ptr<Fast::Interpreter> { return g_world->interpreter; };
     s.draw_and_present = [](const void* list, const Fast::MatrixReplacements* map, bool between, bool) {
         g_world->pictures.push_back(
@@ -110,7 +112,8 @@ InterpServices fake_services() {
 const char* kSwitches[] = {"PORT_INTERPOLATE",   "PORT_INTERP_IMMEDIATE", "PORT_INTERP_BUDGET",
                            "PORT_INTERP_OLD_BUDGET", "PORT_INTERP_LAG_MS", "PORT_INTERP_LOG",
                            "PORT_INTERP_SHOW_FORCED", "PORT_DEBUG_INTERP_HOLD", "PORT_INTERP_SHOTS",
-                           "PORT_SCREENSHOT_DIR", "PORT_INTERP_MATCH",    "PORT_SHOT_SCALE"};
+                           "PORT_SCREENSHOT_DIR", "PORT_INTERP_MATCH",    "PORT_SHOT_SCALE",
+                           "PORT_INTERP_RATE"};
 
 class Interpolation : public ::testing::Test {
   protected:
@@ -208,6 +211,57 @@ TEST_F(Interpolation, TwoRetracesGiveTheHalfwayPictureThenTheFrameOnePeriodLater
     EXPECT_EQ(world_.interpreter->restores, 1);
     EXPECT_EQ(world_.interpreter->ends, 1);
     EXPECT_FALSE(interp_counts().active);
+}
+
+// At 120 and 144 pictures a second a frame gets a picture per refresh of that rate over the
+// retraces it took, evenly spaced between the previous frame and itself, the last the frame
+// itself; at 120 a game drawing every retrace gets one picture between its frames.
+TEST_F(Interpolation, PicturesComeAtThePictureRate) {
+    struct Case {
+        int rate;
+        uint64_t retraces;
+        std::vector<float> translations;
+        int64_t period;
+    };
+    const Case cases[] = {
+        {120, 2, {25, 50, 75, 100}, 8333333},
+        {120, 1, {50, 100}, 8333333},
+        {144, 2, {20, 40, 60, 80, 100}, 6944444},
+        {60, 3, {100.0f / 3, 200.0f / 3, 100}, 16666667},
+        {30, 2, {50, 100}, 16666667},  // below 60: 60
+    };
+    for (const Case& c : cases) {
+        Clear();
+        world_ = World{};
+        world_.rate = c.rate;
+        Task(10, 0);
+        world_.pictures.clear();
+        Task(10 + c.retraces, 100);
+        const int64_t start = world_.now;
+        std::vector<int64_t> times = {start};
+        for (size_t i = 1; i < c.translations.size(); i++) {
+            while (world_.pictures.size() == i && world_.now < start + 10 * c.period) {
+                world_.now += 100000;  // the main loop every 0.1 ms
+                interp_tick();
+            }
+            times.push_back(world_.now);
+        }
+        ASSERT_EQ(world_.pictures.size(), c.translations.size()) << c.rate << " " << c.retraces;
+        for (size_t i = 0; i < c.translations.size(); i++) {
+            EXPECT_NEAR(world_.pictures[i].translation, c.translations[i], 0.01) << c.rate << " picture " << i;
+            EXPECT_NEAR(static_cast<double>(times[i] - start), static_cast<double>(i * c.period), 100000.0)
+                << c.rate << " picture " << i;
+        }
+        EXPECT_FALSE(interp_counts().active);
+        Run(3 * kPeriod);
+        EXPECT_EQ(world_.pictures.size(), c.translations.size()) << "nothing after the frame itself";
+    }
+    // The window presents at the rate while interpolation is on.
+    setenv("PORT_INTERP_RATE", "144", 1);
+    rt_env_reset_for_tests();
+    EXPECT_EQ(interp_picture_rate(), 144);
+    interp_set_recording(false);
+    EXPECT_EQ(interp_picture_rate(), 60);
 }
 
 TEST_F(Interpolation, TheInterpretersAnswersDecideTheSeries) {

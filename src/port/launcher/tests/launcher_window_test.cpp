@@ -654,6 +654,17 @@ TEST_F(LauncherWindowTest, GraphicsPagePresetsAndWritesOnlyOnChange) {
     EXPECT_EQ(stub->msaa, 4);
     EXPECT_TRUE(fs::exists(config));
 
+    // Smooth motion: off, or in-between pictures at 60, 120 or 144 a second.
+    const float smoothRow = 58.0f + 58.0f + 5.0f * 37.0f + 13.0f;
+    Click(206.0f + 2.0f * 68.0f + 32.0f, smoothRow);  // 120 Hz
+    EXPECT_TRUE(settings.smoothMotion);
+    EXPECT_EQ(settings.smoothRate, 120);
+    Click(206.0f + 3.0f * 68.0f + 32.0f, smoothRow);  // 144 Hz
+    EXPECT_EQ(settings.smoothRate, 144);
+    Click(206.0f + 32.0f, smoothRow);  // Off
+    EXPECT_FALSE(settings.smoothMotion);
+    EXPECT_EQ(settings.smoothRate, 144) << "the rate stays for the next time it is on";
+
     Click(16.0f + 1028.0f - 108.0f + 47.0f, 58.0f + 9.0f + 13.0f);
     EXPECT_FALSE(launcher->PageOpen());
 }
