@@ -2,7 +2,12 @@
 // on the engine set-up): the scene of model_picture.h drawn every frame through perspective layers
 // on the lo-res screen, and in the first frames into a model view's image as well. With
 // MODEL_DEMO_VIEW_IMAGE=<file> the view's image is written out of game memory at frame
-// kViewWrittenAt, once the interpreter's read-back has stored it there.
+// kViewWrittenAt, once the interpreter's read-back has stored it there. With
+// MODEL_DEMO_SLIDE=<units> the model moves that far to the right every game frame, from
+// kSlideStart over kSlideRange and from the start again, and the screen presents a frame every two
+// retraces (as the game's 3D scenes do), so that the frame interpolation has a moving object to
+// draw in-between pictures of.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,8 +84,8 @@ GraphNode* BuildModel(HeapArena* arena) {
 }
 
 // The screen's scene: root, camera over the whole screen, scene 1, a z-buffered perspective
-// layer group and the model object.
-GraphNode* BuildScreenScene(HeapArena* arena) {
+// layer group and the model object (handed out through `moving`).
+GraphNode* BuildScreenScene(HeapArena* arena, ModelObject** moving) {
     GraphNode* root = GraphNode_InitGroup(arena, nullptr);
     CameraNode* camera = Camera_Init(arena, nullptr, 0, 0, 320, 240);
     Camera_SetPerspective(camera, kFov, kNear, kFar);
@@ -92,6 +97,7 @@ GraphNode* BuildScreenScene(HeapArena* arena) {
     const Vec3f unit = {1.0f, 1.0f, 1.0f};
     ModelObject* object = GraphNode_InitObject(arena, nullptr, -1, &origin, &straight, &unit);
     Obj3D_Init(object, 1, -1, BuildModel(arena));
+    *moving = object;
     GraphNode_AddChild(root, &camera->node);
     GraphNode_AddChild(&camera->node, &scene->node);
     GraphNode_AddChild(&scene->node, layers);
@@ -129,8 +135,10 @@ void WriteViewImage(const ModelView* view) {
 }
 
 void DrawModels(void*) {
+    const char* slideText = std::getenv("MODEL_DEMO_SLIDE");
+    const float slide = slideText != nullptr ? std::strtof(slideText, nullptr) : 0.0f;
     Gfx_AllocDisplayLists(100352, 0);
-    ScreenContext* screen = Screen_Create(0, 0, 2, 1, 1, 1);
+    ScreenContext* screen = Screen_Create(0, 0, 2, 1, slide != 0.0f ? 2 : 1, 1);
     Screen_Open(screen);
     Screen_SetFadeState(0);  // a new screen starts covered
     Screen_SetFillColor(kBackground);
@@ -148,8 +156,12 @@ void DrawModels(void*) {
     ModelView_SetClearColor(view, kViewClear);
     Obj3D_Detach(view->object);
     Obj3D_Init(view->object, 0, -1, BuildModel(arena));
-    GraphNode* root = BuildScreenScene(arena);
+    ModelObject* moving = nullptr;
+    GraphNode* root = BuildScreenScene(arena, &moving);
     for (int32_t frame = 0;; frame++) {
+        if (slide != 0.0f) {
+            moving->position.x = kSlideStart + std::fmod(slide * static_cast<float>(frame), kSlideRange);
+        }
         Screen_BeginDraw();
         if (frame < kViewFrames) {
             ModelView_Render(view);

@@ -48,4 +48,9 @@ constexpr uint16_t kViewClear = 0x4211;
 constexpr int32_t kViewFrames = 20;
 constexpr int32_t kViewWrittenAt = 30;
 
+// The sliding model's positions along x (MODEL_DEMO_SLIDE): its first square's left edge from 140
+// units left of the centre to 20 right of it, always in the picture.
+constexpr float kSlideStart = -40.0f;
+constexpr float kSlideRange = 160.0f;
+
 }  // namespace ModelPicture

@@ -192,4 +192,80 @@ TEST(ModelProgram, DrawsTheLitSkinnedModelOnTheScreenAndIntoAModelView) {
     }
 }
 
+// The model's first square's left edge on the picture's middle row: the first pixel from the
+// left that is not the background (-1 when there is none).
+int LeftEdge(const Testing::Capture& shot) {
+    const int y = shot.height / 2;
+    const uint8_t* bg = &shot.rgb[size_t(y) * size_t(shot.width) * 3];
+    for (int x = 0; x < shot.width; x++) {
+        const uint8_t* p = &shot.rgb[(size_t(y) * size_t(shot.width) + size_t(x)) * 3];
+        if (std::abs(p[0] - bg[0]) + std::abs(p[1] - bg[1]) + std::abs(p[2] - bg[2]) > 60) {
+            return x;
+        }
+    }
+    return -1;
+}
+
+// The frame interpolation on the engine set-up at the graphics page's 120 Hz: the model slides
+// 12 units (24 pixels of the 640 x 480 window) to the right every game frame, a frame every two
+// or more retraces; the scene graph's tags and the recorded matrices reach the interpolation,
+// which draws 2 pictures per retrace a frame took. Every picture of a series (the pictures are
+// drawn at once, PORT_INTERP_IMMEDIATE, so that a loaded machine cannot drop any) shows the model
+// between the frame before and the frame itself, evenly, differing from both; the last is the
+// frame itself. With NORVANE_SHOT_DIR the pictures of one series are written there.
+TEST(ModelProgram, InBetweenPicturesAt120HzShowTheMovingModelBetweenItsFrames) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_MODEL_DEMO;
+    o.files = {{"norvane.cfg.json", R"({"CVars": {"gPort": {"Interpolate": 1, "InterpolationRate": 120}}})"}};
+    o.env = {"MODEL_DEMO_SLIDE=12", "PORT_INTERP_IMMEDIATE=1", "PORT_INTERP_SHOTS=40-400"};
+    const Testing::ProgramRun run = Testing::RunProgramOnCart(ModelImage(), 420, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    // The pictures by retrace: interp_<retrace>_<i>of<k>.ppm.
+    struct Series {
+        unsigned long long retrace = 0;
+        int k = 0;
+        std::vector<const Testing::Capture*> pictures;
+    };
+    std::vector<Series> series;
+    for (const Testing::Capture& c : run.captures) {
+        unsigned long long retrace = 0;
+        int i = 0, k = 0;
+        if (std::sscanf(c.name.c_str(), "interp_%llu_%dof%d.ppm", &retrace, &i, &k) != 3) {
+            continue;
+        }
+        if (series.empty() || series.back().retrace != retrace) {
+            series.push_back({retrace, k, {}});
+        }
+        series.back().pictures.push_back(&c);
+    }
+    int checked = 0;
+    for (size_t n = 1; n < series.size(); n++) {
+        const Series& s = series[n];
+        const Series& before = series[n - 1];
+        if (s.k < 2 || int(s.pictures.size()) != s.k) {
+            continue;
+        }
+        const int from = LeftEdge(*before.pictures.back());  // the frame before
+        const int to = LeftEdge(*s.pictures.back());          // the frame itself
+        if (to - from != 24) {
+            continue;  // the slide started again: a cut, no series of that kind
+        }
+        SCOPED_TRACE("retrace " + std::to_string(s.retrace));
+        EXPECT_EQ(s.k, int(2 * (s.retrace - before.retrace))) << "two pictures per retrace at 120 Hz";
+        for (int i = 1; i < s.k; i++) {
+            const int edge = LeftEdge(*s.pictures[size_t(i - 1)]);
+            EXPECT_GT(edge, from) << "picture " << i << " of " << s.k;
+            EXPECT_LT(edge, to) << "picture " << i << " of " << s.k;
+            EXPECT_NEAR(edge, from + 24.0 * i / s.k, 1.5) << "picture " << i << " of " << s.k;
+        }
+        if (checked++ == 0) {
+            for (const Testing::Capture* c : s.pictures) {
+                WritePng("model-slide-120hz-" + c->name.substr(0, c->name.size() - 4) + ".png", c->width, c->height,
+                         c->rgb);
+            }
+        }
+    }
+    EXPECT_GT(checked, 0) << "no whole series of a sliding frame among " << series.size() << "\n" << run.log;
+}
+
 }  // namespace
