@@ -19,7 +19,6 @@
 #include "port/EngineSettings.h"
 #include "port/EngineState.h"
 #include "port/FatalHandlers.h"
-#include "port/Interpolation.h"
 #include "port/MessageBox.h"
 #include "port/Screenshots.h"
 #include "vev/platform/Platform.h"
@@ -68,6 +67,7 @@ struct PumpState {
 PumpState g_pump;
 
 std::atomic<uint64_t> g_presented{0};
+std::atomic<int> g_picture_rate{60};
 std::atomic<bool> g_draw_trace{false};
 const Fast::MatrixReplacements g_no_replacements;
 
@@ -170,7 +170,7 @@ class InBetweenFlags {
 
 int target_fps() {
     // In-between pictures at 120 or 144 a second are presented at their own rate.
-    int64_t rate = pace_follows_display() ? 64 : std::max(60, interp_picture_rate());
+    int64_t rate = pace_follows_display() ? 64 : std::max(60, g_picture_rate.load(std::memory_order_relaxed));
     const double speed = rt_speed_factor();
     if (speed > 1.0) {
         rate = static_cast<int64_t>(std::min(static_cast<double>(rate) * speed, 1000000.0));
@@ -362,6 +362,10 @@ bool engine_must_draw(const void* displayList) {
     }
     auto interpreter = window->GetInterpreterWeak().lock();
     return interpreter && interpreter->MustDrawDisplayList(displayList);
+}
+
+void engine_set_picture_rate(int rate) {
+    g_picture_rate.store(rate, std::memory_order_relaxed);
 }
 
 uint64_t engine_presented_frames() {

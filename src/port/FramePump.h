@@ -35,6 +35,10 @@ void engine_finish_extra_pictures();
 // Whether the interpreter must draw this list even when frames may be dropped.
 bool engine_must_draw(const void* displayList);
 
+// Pictures a second the window presents while the frame interpolation draws at a higher rate
+// (60 otherwise); the interpolation sets it at every graphics task.
+void engine_set_picture_rate(int rate);
+
 uint64_t engine_presented_frames();
 // Raised for one drawn frame by PORT_DRAWLOG with a pending stop frame; read by the interpreter.
 bool engine_draw_trace_active();

@@ -422,6 +422,7 @@ InterpServices interp_engine_services() {
     s.draw_frame = engine_draw_frame;
     s.draw_extra = engine_draw_extra_picture;
     s.finish_extra = engine_finish_extra_pictures;
+    s.set_picture_rate = engine_set_picture_rate;
     s.screenshot = engine_screenshot_scale;
     return s;
 }
@@ -435,6 +436,9 @@ void interp_present_task(void* displayList, bool exact) {
     const int64_t setting = g_interpolate_set.Get() ? g_interpolate.Get() : g_services.interpolate_setting();
     const bool enabled = setting != 0 && (g_services.speed() == 1.0 || g_immediate.Get());
     interp_set_recording(enabled);
+    if (g_services.set_picture_rate != nullptr) {
+        g_services.set_picture_rate(enabled ? picture_rate() : kMinRate);
+    }
 
     Series& s = g_state.series;
     if (g_immediate_late.Get() && s.active && !series_outdated()) {
@@ -622,10 +626,6 @@ void interp_begin_list(const void* displayList) {
         }
     }
     interp_begin_frame(displayList);
-}
-
-int interp_picture_rate() {
-    return interp_recording() ? picture_rate() : kMinRate;
 }
 
 InterpCounts interp_counts() {

@@ -47,9 +47,6 @@ void interp_reset();
 void interp_task_skipped();
 void interp_frame_published();
 void interp_begin_list(const void* displayList);
-// Pictures a second the window is to present: the in-between pictures' rate while interpolation
-// is on, else 60.
-int interp_picture_rate();
 
 // What the interpolation draws with and asks; the engine's by default, fakes in tests.
 struct InterpServices {
@@ -67,6 +64,8 @@ struct InterpServices {
     void (*draw_frame)(const void* displayList) = nullptr;
     bool (*draw_extra)(const void* displayList, const Fast::MatrixReplacements& replacements) = nullptr;
     void (*finish_extra)() = nullptr;
+    // The rate the window presents at: the pictures' while interpolation is on, else 60.
+    void (*set_picture_rate)(int rate) = nullptr;
     bool (*screenshot)(const std::string& path) = nullptr;
 };
 InterpServices interp_engine_services();

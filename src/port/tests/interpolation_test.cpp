@@ -64,6 +64,7 @@ struct World {
     int64_t lag = 0;
     double speed = 1.0;
     int rate = 60;  // gPort.InterpolationRate
+    int presentRate = 0;  // what the window was told to present at
     int64_t drawCost = 0;  // added to the clock by every game-frame picture
     std::shared_ptr<FakeInterpreter> interpreter = std::make_shared<FakeInterpreter>();
     std::vector<Picture> pictures;
@@ -105,6 +106,7 @@ InterpServices fake_services() {
         return true;
     };
     s.finish_extra = [] { g_world->finishes++; };
+    s.set_picture_rate = [](int rate) { g_world->presentRate = rate; };
     s.screenshot = engine_screenshot_scale;
     return s;
 }
@@ -256,12 +258,14 @@ TEST_F(Interpolation, PicturesComeAtThePictureRate) {
         Run(3 * kPeriod);
         EXPECT_EQ(world_.pictures.size(), c.translations.size()) << "nothing after the frame itself";
     }
-    // The window presents at the rate while interpolation is on.
-    setenv("PORT_INTERP_RATE", "144", 1);
-    rt_env_reset_for_tests();
-    EXPECT_EQ(interp_picture_rate(), 144);
-    interp_set_recording(false);
-    EXPECT_EQ(interp_picture_rate(), 60);
+    // The window presents at the rate while interpolation is on, at 60 while it is off.
+    EXPECT_EQ(world_.presentRate, 60);
+    world_.rate = 144;
+    Task(20, 0);
+    EXPECT_EQ(world_.presentRate, 144);
+    world_.speed = 2.0;
+    Task(21, 0);
+    EXPECT_EQ(world_.presentRate, 60);
 }
 
 TEST_F(Interpolation, TheInterpretersAnswersDecideTheSeries) {
