@@ -156,7 +156,14 @@ uint32_t Mem_GetUpperBase() {
 void Boot_InitMemory() {
     g_mem_size = 0x800000;
     g_mem_upper = g_mem_size - 0x400000;
-    std::memset(g_buffer, 0, sizeof g_buffer);
+    // The buffer starts zeroed, as static storage does: the first boot of the process leaves it
+    // untouched, so that only the memory the game uses becomes resident (not all 96 MB); a boot
+    // after another (the tests') clears what the last one left.
+    static bool booted = false;
+    if (booted) {
+        std::memset(g_buffer, 0, sizeof g_buffer);
+    }
+    booted = true;
     Heap_Init(g_buffer, g_buffer + kHeapBufferSize);
     Rom_InitReplyQueue();
     Heap_CreateScratchPool();
