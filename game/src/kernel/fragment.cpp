@@ -184,6 +184,7 @@ uint32_t SlotOf(uint32_t link) {
 
 FragEntry Frag_LoadImage(const uint32_t (&range)[3]) {
     if (range[0] >= range[1]) {
+        fragment_note_unplaced(range[2]);
         return nullptr;
     }
     return Frag_LoadToSlot(SlotOf(range[2]), range[0], range[1]);
@@ -191,6 +192,7 @@ FragEntry Frag_LoadImage(const uint32_t (&range)[3]) {
 
 uint32_t Frag_RunImage(const uint32_t (&range)[3], uint64_t arg1, uint64_t arg2) {
     if (range[0] >= range[1]) {
+        fragment_note_unplaced(range[2]);
         return 0;
     }
     return Frag_Run(SlotOf(range[2]), range[0], range[1], arg1, arg2);

@@ -29,7 +29,7 @@ void* Seg_LoadFile(uint32_t segment, uint32_t rom_start, uint32_t rom_end, int s
 
 // A fragment named by its link tables' range {ROM start, ROM end, link address} (kLinkRange_<image>
 // of game_link.h), into the slot of its link window. A range not known yet (start = end) loads
-// nothing: null and 0.
+// nothing: null and 0 (with the fragment trace, one line per image naming it).
 FragEntry Frag_LoadImage(const uint32_t (&range)[3]);
 uint32_t Frag_RunImage(const uint32_t (&range)[3], uint64_t arg1, uint64_t arg2);
 // True when the range is known and the fragment registry has a host entry for it.

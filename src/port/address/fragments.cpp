@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "port/address/address.h"
 #include "port/address/address_hooks.h"
@@ -14,6 +15,8 @@ namespace {
 FragmentBlock g_blocks[kFragmentBlockCount];
 CurrentFragmentRecord g_current{};
 int g_resolve_nesting = 0;
+// Link windows already reported as asked for without a cartridge range (one trace line each).
+std::set<uint32_t> g_unplaced;
 
 RtCachedSwitch<bool> g_trace_fragments([] { return rt_env_present("PORT_TRACE_FRAGMENTS"); });
 RtCachedSwitch<bool> g_trace_geo([] { return rt_env_present("PORT_TRACE_GEO"); });
@@ -201,6 +204,24 @@ uint32_t vblob_map_fragment(uint8_t* image, size_t held) {
     return window;
 }
 
+void fragment_note_unplaced(uint32_t link_address) {
+    if (!g_trace_fragments.Get() || link_address == 0 || !g_unplaced.insert(link_address).second) {
+        return;
+    }
+    const LinkTables& t = link_tables();
+    const char* name = nullptr;
+    int named = 0;
+    for (uint32_t i = 0; i < t.image_count; ++i) {
+        if (t.images[i].link_address == link_address) {
+            name = t.images[i].name;
+            named++;
+        }
+    }
+    std::fprintf(stderr, "[fragment] %s (link 0x%08X) has no cartridge range in this build: nothing loaded @frame %llu\n",
+                 named == 1 && name != nullptr ? name : "an image", link_address,
+                 static_cast<unsigned long long>(clock_retrace_count()));
+}
+
 void fragment_reset_for_tests() {
     for (uint32_t slot = 0; slot < kFragmentSlotCount; ++slot) {
         fragment_set_slot_rom(slot, 0);
@@ -208,4 +229,5 @@ void fragment_reset_for_tests() {
     std::memset(g_blocks, 0, sizeof g_blocks);
     g_current = {};
     g_resolve_nesting = 0;
+    g_unplaced.clear();
 }

@@ -21,6 +21,9 @@ LinkFunction fragment_find_entry(uint32_t rom_offset);
 // Notes the slot's ROM offset (fragment_slot_rom), names the current fragment and lifts the data
 // of an image with host code.
 void fragment_note_slot(uint32_t slot, uint32_t rom_offset);
+// With PORT_TRACE_FRAGMENTS, one line the first time an image of this link address is asked for
+// while the build knows no cartridge range for it (so nothing can be loaded).
+void fragment_note_unplaced(uint32_t link_address);
 uint64_t fragment_resolve_code(uint64_t value);
 void fragment_remember_block(uint32_t rom_offset, void* block);
 void fragment_release_rom(uint32_t rom_offset);

@@ -257,6 +257,25 @@ TEST(ProgramOnSyntheticCart, TheRentalModeRunsTheMatchScreenBeforeItsBattle) {
     }
     EXPECT_TRUE(match_screen) << run.log;
     EXPECT_TRUE(main_menu_after) << run.log;
+    // The order select, fragment12, named by its link window: the map gives it no cartridge offset.
+    EXPECT_TRUE(run.Has("(link 0x81400000) has no cartridge range in this build")) << run.log;
+}
+
+// The title's debug entry 1 (scene 1 with a stage) runs a battle at once on default teams, with no
+// screen before it: the battle overlay is the only fragment it needs, and this build knows no
+// cartridge range for it (the map gives its start, not its end), so nothing is loaded and the game
+// goes on to the main menu.
+TEST(ProgramOnSyntheticCart, TheDebugBattleFindsNoBattleOverlayAndGoesToTheMainMenu) {
+    Testing::ProgramRunOptions o = Options();
+    o.env = {"PORT_BOOT_SCENE=scene:1:3"};
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({"fragments", "graphics-tables"}, 120, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    ExpectNoErrorLines(run);
+    EXPECT_TRUE(run.Has("title command 0x030102")) << run.log;
+    const size_t battle = run.log.find("[fragment] fragment79 (link 0x84100000) has no cartridge range in this build");
+    ASSERT_NE(battle, std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("(ROM 0x10F9C0)", battle), std::string::npos) << "the main menu after it:\n" << run.log;
 }
 
 // The mini-game mode booted on game 0: it loads the library fragments, runs game 0 (no host code
