@@ -158,6 +158,14 @@ void sweep_stale_temporaries(const fs::path& folder) {
     sweep(folder, is_temp_name, kStaleAge);
 }
 
+// The target as one absolute path without "." or ".." (as given when that cannot be had): the one
+// name every write of a file goes by.
+fs::path normalised(const fs::path& target) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(target, ec);
+    return (ec ? target : absolute).lexically_normal();
+}
+
 }  // namespace
 
 std::string UniqueSaveToken() {
@@ -171,11 +179,7 @@ bool WriteSaveFileAtomic(const fs::path& target_in, const void* data, size_t siz
     std::lock_guard<std::mutex> lock(g_writer_mutex);
 
     std::error_code ec;
-    fs::path target = fs::absolute(target_in, ec);
-    if (ec) {
-        target = target_in;
-    }
-    target = target.lexically_normal();
+    const fs::path target = normalised(target_in);
     const fs::path folder = target.parent_path();
     const fs::path temp = folder / (kTempPrefix + UniqueSaveToken());
 
@@ -242,12 +246,7 @@ bool WriteSaveFileAtomic(const fs::path& target_in, const void* data, size_t siz
 
 void RemoveSaveLeftovers(const fs::path& target_in) {
     std::lock_guard<std::mutex> lock(g_writer_mutex);
-    std::error_code ec;
-    fs::path target = fs::absolute(target_in, ec);
-    if (ec) {
-        target = target_in;
-    }
-    target = target.lexically_normal();
+    const fs::path target = normalised(target_in);
     fs::path backups = target;
     backups += ".backups";
     sweep(target.parent_path(), is_temp_name, fs::file_time_type::duration::zero());
