@@ -180,13 +180,10 @@ void startup_adopt_working_folder_save(const std::string& target) {
                      old.c_str(), target.c_str(), reason.c_str());
         return;
     }
-    // What lives beside the save goes with it: the trainer memory, the colour choices, the SRAM.
+    // What lives beside the save goes with it: the trainer memory, the colour choices, the SRAM
+    // (named after the save, unless PORT_SRAM_FILE names it).
     const std::string sram_here = utf8_text(here.parent_path() / "norvane.sra");
-    std::string sram_there = target;
-    const size_t dot = sram_there.find_last_of('.');
-    const size_t sep = sram_there.find_last_of("/\\");
-    sram_there = (dot != std::string::npos && (sep == std::string::npos || dot > sep) ? sram_there.substr(0, dot)
-                                                                                      : sram_there) + ".sra";
+    const std::string sram_there = rt_env_present("PORT_SRAM_FILE") ? sram_here : sram_file_path();
     const std::pair<std::string, std::string> companions[] = {
         {old + ".memory", target + ".memory"}, {old + ".hue", target + ".hue"}, {old + ".shiny", target + ".shiny"},
         {sram_here, sram_there}};

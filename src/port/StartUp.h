@@ -43,6 +43,7 @@ std::string already_running_text(const std::string& folder);
 // working folder holds a norvane.flash, it is copied to `target` once, with the files beside it
 // (trainer memory, colour choices, SRAM), the originals left in place, and one line says so. When
 // the copy fails the save of the working folder is used (PORT_FLASH_FILE), with a line saying why.
+// Called once PORT_FLASH_FILE names `target`.
 void startup_adopt_working_folder_save(const std::string& target);
 // Removes what saves killed inside their write left beside the save and in its backups folder
 // (once the folder's lock is held).
