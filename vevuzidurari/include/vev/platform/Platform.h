@@ -91,7 +91,7 @@ std::FILE* OpenRegularFileForReading(const char* utf8Path, std::string& reason);
 // refuses is refused at once, without waiting on it, and so is a file of more than `maxSize` bytes,
 // before any of it is read (a file that grows past `maxSize` while it is read is refused too). On
 // failure `bytes` is empty and `reason` holds OpenRegularFileForReading's reasons, "larger than
-// <size>" (the bound, in bytes, KiB or MiB), or the system's message for a failed read.
+// <maxSize> bytes", or the system's message for a failed read.
 bool ReadWholeRegularFile(const char* utf8Path, uint64_t maxSize, std::vector<uint8_t>& bytes, std::string& reason);
 
 // As ReadWholeRegularFile, but reads only the first `count` bytes of the file (all of a shorter
