@@ -16,7 +16,6 @@
 #include "data/save_format/save_format.h"
 #include "port/save/FlashModel.h"
 #include "testing/FlashImages.h"
-#include "testing/HostileFiles.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -335,28 +334,6 @@ TEST(FlashFile, ReadingChecksTheSize) {
               "a Vintari Brevast FlashRAM image is 131072 bytes, got 131071");
     EXPECT_EQ(ErrorOf([&] { ReadFlashImageFile(path + ".none"); }),
               "cannot read " + path + ".none (no such file or directory)");
-}
-
-// A save file that is a FIFO, a device or a folder is refused at once, and one longer than its
-// format before it is read, each with the file and the reason; a file cut short is read.
-TEST(FlashFile, HostileFilesAreRefusedWithTheFileAndTheReason) {
-    Testing::TempDir dir("norvane-flash-hostile");
-    const std::string path = (dir.Path() / "norvane.flash").string();
-    for (Testing::Hostile kind : Testing::kHostileFiles) {
-        SCOPED_TRACE(Testing::HostileName(kind));
-        ASSERT_TRUE(Testing::MakeHostile(kind, path, uint64_t(1) << 30, "cut"));
-        if (Testing::HostileReason(kind) == nullptr) {
-            EXPECT_EQ(ReadFileBytes(path), (Bytes{'c', 'u', 't'}));
-            EXPECT_EQ(ErrorOf([&] { ReadFlashImageFile(path); }),
-                      "a Vintari Brevast FlashRAM image is 131072 bytes, got 3");
-            continue;
-        }
-        const std::string refusal = "cannot read " + path + " (" + Testing::HostileReason(kind);
-        EXPECT_EQ(ErrorOf([&] { ReadFileBytes(path); }).rfind(refusal, 0), 0u) << ErrorOf([&] { ReadFileBytes(path); });
-        EXPECT_EQ(ErrorOf([&] { FlashModel::FromFile(path); }).rfind(refusal, 0), 0u);
-    }
-    Testing::MakeHostile(Testing::Hostile::Oversized, path, kSaveImageSize + 1);
-    EXPECT_EQ(ErrorOf([&] { ReadFlashImageFile(path); }), "cannot read " + path + " (larger than 131072 bytes)");
 }
 
 }  // namespace

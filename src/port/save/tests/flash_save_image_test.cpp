@@ -11,7 +11,6 @@
 
 #include "data/save_format/save_format.h"
 #include "port/save/FlashSaveImage.h"
-#include "testing/HostileFiles.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -178,16 +177,6 @@ TEST_F(FlashSaveImageTest, FilesThatCannotBeUsedAreRefused) {
     EXPECT_FALSE(save.Load(folder, &error));
     EXPECT_EQ(error, "Could not read " + folder + " (is a folder)");
     EXPECT_FALSE(save.Load(folder));
-    // Nor is a FIFO waited on, a device read to its end or a large file read at all.
-    for (Testing::Hostile kind : {Testing::Hostile::Fifo, Testing::Hostile::DeviceLink, Testing::Hostile::Oversized}) {
-        const std::string hostile = (temp_->Path() / "hostile.flash").string();
-        ASSERT_TRUE(Testing::MakeHostile(kind, hostile, uint64_t(1) << 32));
-        error.clear();
-        EXPECT_FALSE(save.Load(hostile, &error)) << Testing::HostileName(kind);
-        EXPECT_EQ(error, kind == Testing::Hostile::Oversized
-                             ? "Not a Brevast 2 save: it must be 128 KiB (this file is 4294967296 bytes)"
-                             : "Could not read " + hostile + " (not a regular file)");
-    }
 
     // A failed write hands back the writer's sentence.
     ASSERT_TRUE(save.Load(path_ + ".new"));

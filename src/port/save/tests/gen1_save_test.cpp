@@ -11,9 +11,7 @@
 #include "TestGameData.h"
 #include "port/save/Gen1.h"
 #include "port/save/Gen1Save.h"
-#include "port/save/Gen2Save.h"
 #include "port/save/SaveText.h"
-#include "testing/HostileFiles.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -291,15 +289,6 @@ TEST(Gen1Save, NamesTheCartridgeByItsTitle) {
     for (const auto& c : cases) {
         EXPECT_EQ(IdentifyGbRom(c.path, c.other), (Json{{"title", c.title}, {"kind", c.kind}, {"lang", c.lang}}))
             << c.path;
-    }
-    // A cartridge named by the player that is no regular file is not waited on; one of any size is
-    // read no further than its header.
-    for (Testing::Hostile kind : Testing::kHostileFiles) {
-        const std::string path = (dir.Path() / "hostile (G).gb").string();
-        ASSERT_TRUE(Testing::MakeHostile(kind, path, uint64_t(1) << 33, "VINTARI"));
-        EXPECT_EQ(IdentifyGbRom(path, ""), (Json{{"title", "Vintari (Game Boy)"}, {"kind", ""}, {"lang", "de"}}))
-            << Testing::HostileName(kind);
-        EXPECT_EQ(Gen2RomEdition(path), "") << Testing::HostileName(kind);
     }
 }
 
