@@ -1,0 +1,51 @@
+// The files section's members that every platform has in the same form, run under Wine by the
+// Windows build too: the one reader of a player's files and the folder's instance lock.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "testing/TempDir.h"
+#include "vev/platform/Platform.h"
+
+namespace {
+
+namespace Platform = Vev::Platform;
+
+TEST(PortableFiles, TheReaderTakesARegularFileWithinItsBoundAndNamesWhyElse) {
+    Testing::TempDir dir{"platform-portable-read"};
+    const std::string file = dir.File("save.bin");
+    std::ofstream(file, std::ios::binary) << "twelve bytes";
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    ASSERT_TRUE(Platform::ReadWholeRegularFile(file.c_str(), 12, bytes, reason)) << reason;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "twelve bytes");
+    EXPECT_FALSE(Platform::ReadWholeRegularFile(file.c_str(), 11, bytes, reason));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(reason, "larger than 11 bytes");
+    EXPECT_TRUE(Platform::ReadRegularFileStart(file.c_str(), 6, bytes, reason));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "twelve");
+    EXPECT_FALSE(Platform::ReadWholeRegularFile(dir.Path().string().c_str(), 1 << 20, bytes, reason));
+    EXPECT_EQ(reason, "is a folder");
+    EXPECT_FALSE(Platform::ReadWholeRegularFile(dir.File("missing").c_str(), 1 << 20, bytes, reason));
+    EXPECT_EQ(reason, "no such file or directory");
+}
+
+TEST(PortableFiles, TheInstanceLockIsTakenOnceAndGivenUp) {
+    Testing::TempDir dir{"platform-portable-lock"};
+    const std::string lock = dir.File("norvane.lock");
+    std::string reason;
+    EXPECT_EQ(Platform::TakeInstanceLock(lock.c_str(), reason), Platform::InstanceLock::Taken);
+    EXPECT_EQ(Platform::TakeInstanceLock(lock.c_str(), reason), Platform::InstanceLock::Taken);
+    EXPECT_TRUE(std::filesystem::exists(lock));
+    Platform::ReleaseInstanceLock();
+    EXPECT_EQ(Platform::TakeInstanceLock(lock.c_str(), reason), Platform::InstanceLock::Taken);
+    Platform::ReleaseInstanceLock();
+    EXPECT_EQ(Platform::TakeInstanceLock(dir.File("missing/norvane.lock").c_str(), reason),
+              Platform::InstanceLock::Unavailable);
+    EXPECT_FALSE(reason.empty());
+}
+
+}  // namespace
