@@ -324,6 +324,15 @@ int frame_skip_setting() {
 
 }  // namespace
 
+void engine_end_failed_start() {
+    if (auto* log = spdlog::default_logger_raw()) {
+        log->flush();
+    }
+    Vev::LogDrainQueue(std::chrono::milliseconds(1000));
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
 void engine_finish() {
     static bool finished = false;
     if (finished) {

@@ -3,7 +3,7 @@
 // The engine set-up: builds the framework context and its components once, on the main thread,
 // before the game runs, and keeps the two engine globals (the context and the window).
 //
-//   if (!Init()) return 1;          // reports its own failure
+//   if (!Init()) engine_end_failed_start();  // Init says why; ends with 1
 //   engine_install_runtime_hooks(); // before the game boots
 //   auto window = engine_get_window();
 
@@ -21,6 +21,10 @@ std::string engine_no_display_text(const std::string& reason);
 std::string engine_folder_problem(const std::string& folder);
 // The one notice of a program folder that cannot be written, naming it and the reason.
 std::string engine_folder_notice(const std::string& folder, const std::string& reason);
+
+// Ends a start that Init refused (it said why) with exit code 1, as every run ends: the log
+// written out, nothing of what the set-up made torn down (its components' destructors never run).
+[[noreturn]] void engine_end_failed_start();
 
 // The orderly end's last steps before the process ends: the window's teardown (its placement,
 // imgui.ini and the configuration file) and the log written out. Once; later calls do nothing.

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     }
 
     if (!Init()) {
-        return 1;
+        engine_end_failed_start();
     }
     fatal_handlers_install();
     engine_trace_startup("engine");
