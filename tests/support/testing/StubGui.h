@@ -7,7 +7,9 @@
 
 namespace Testing {
 
-// A GUI for tests: what the input layer asks of it are plain fields; no overlay.
+// A GUI for tests: what the input layer asks of it are plain fields, but for whether the GUI has
+// the keyboard and whether the mouse is over the game view, which Gui reads from the current
+// Dear ImGui context against gameViewWindowId; no overlay.
 class StubGui : public Vev::Gui {
   public:
     bool menuShown = false;
