@@ -45,12 +45,12 @@ layers=(
     "game_sound"
     "game_models"
     "game_menu_library game_balloons game_rules_common"
-    "game_model_library"
+    "game_model_library game_widget_library"
     "game_battle"
     "game_random_teams game_move_relearn_scene"
     "game_main_menu game_mode_select game_scene_player game_options game_cup_select game_entry_select
      game_gym_leader_castle game_move_relearn_screen game_round_clear_scene game_castle_finale game_order_select
-     game_event_select game_match_setup game_rule_viewer game_rule_editor game_match_screen"
+     game_event_select game_match_setup game_rule_viewer game_rule_editor game_match_screen game_clock"
     "game_enhancements"
     "game_flow"
     "port_launcher"

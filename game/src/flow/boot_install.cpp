@@ -21,7 +21,6 @@ void Flow_InstallHookTables() {
     Flow_InstallAudioStart();
     Flow_InstallMainLoop();
     Flow_InstallSchedHooks();
-    Flow_InstallWidgetServices();
     Flow_InstallGraphicsHooks();
     Flow_InstallDataHooks();
     Flow_InstallModelHooks();

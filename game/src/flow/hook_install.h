@@ -1,6 +1,6 @@
 // The flow's side of the hook tables: what the lower libraries call above themselves that is not
 // an addition (the sound driver's calls from the scheduler, the screen and the data layer, the
-// boot's audio thread and main loop, the stand-ins' screen services, the model library's
+// boot's audio thread and main loop, the model library's
 // particles, the battle's effect objects). Inline, so that a test program's harness fills the
 // tables of the libraries it links with what its link has; flow/boot_install.cpp fills them all.
 #pragma once
@@ -15,8 +15,6 @@
 #include "flow/main_loop.h"
 #include "fragments/battle/effects/effect_objects.h"
 #include "fragments/model_library/model_library.h"
-#include "graphics/screen.h"
-#include "graphics/sprite.h"
 #include "kernel/boot.h"
 #include "kernel/sched.h"
 #include "pending/pending.h"
@@ -47,16 +45,6 @@ inline void Flow_InstallSchedHooks() {
     SchedHooks hooks;
     hooks.pre_reset = Sound_OnPreReset;
     Sched_SetHooks(hooks);
-}
-
-// The widget library's stand-in fades the screen and loads sprite files.
-inline void Flow_InstallWidgetServices() {
-    WidgetServices services;
-    services.fade_state = Screen_GetFadeState;
-    services.fade_out = Screen_FadeOut;
-    services.fade_in = Screen_FadeIn;
-    services.load_sprite_file = Sprite_LoadFile;
-    Widget_SetServices(services);
 }
 
 inline void Flow_InstallGraphicsHooks() {

@@ -843,9 +843,15 @@ uint32_t lift_to_n64_address(const void* pointer) {
     const uint32_t unnamed = outside_copies(pointer) ? 0 : g_unnamed_count.load(std::memory_order_acquire);
     for (uint32_t i = 0; i < unnamed; ++i) {
         const UnnamedBlock& u = *unnamed_at(i);
-        if (p >= u.copy && p < u.copy + u.host_length && (u.type < 0 || lift_type_is_plain(u.type))) {
+        if (p < u.copy || p >= u.copy + u.host_length) {
+            continue;
+        }
+        if (u.type < 0 || lift_type_is_plain(u.type)) {
             return u.address + uint32_t(p - u.copy);
         }
+        // A converted record: the console address of the element that holds it.
+        const DataTypeRow& T = link_tables().types[u.type];
+        return u.address + uint32_t(uint64_t(p - u.copy) / T.host_size * T.console_size);
     }
     if (const DataBlockRow* b = block_holding(pointer)) {
         const DataTypeRow& T = link_tables().types[b->type];

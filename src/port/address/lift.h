@@ -40,6 +40,8 @@ bool lift_is_lifted(const void* pointer);
 uint64_t lift_bytes_from(const void* pointer);
 bool lift_is_raw_data(const void* pointer);
 uint32_t lift_get_swap_width(const void* pointer);
+// The console address of a lifted byte (of the element that holds it, in converted records), else
+// of a host function; 0 when neither.
 uint32_t lift_to_n64_address(const void* pointer);
 
 // Returns at once unless PORT_LIFT_AUDIT is set; then lifts every image, prints the summary line

@@ -68,7 +68,6 @@ void InstallBaseHooks() {
     Flow_InstallAudioStart();
     Flow_InstallSchedHooks();
     Flow_InstallGraphicsHooks();
-    Flow_InstallWidgetServices();
 }
 
 const bool g_base_hooks = KernelTesting::AddHookInstaller(InstallBaseHooks);

@@ -1,6 +1,7 @@
 #include "synth_cart/Areas.h"
 #include "synth_cart/BattleFx.h"
 #include "synth_cart/Sound.h"
+#include "synth_cart/Widgets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1932,8 +1933,9 @@ const std::vector<Area>& OptionalAreas() {
         {"order-select", "the order screen's sprite and message files", OrderSelectArea},
         {"entry-select", "the entry select's background, rental row 0 and message files 7, 13 (short labels), 15 and 23",
          EntrySelectArea},
-        {"scenes", "the relearn scene's, the round clear scene's and the castle finale's fragments with their tables, their sprites and three creature models", ScenesArea},
-        {"event-select", "the event select's and the free battle set-up's fragments with their tables, their sprites and message files 27, 42 and 44", EventSelectArea},
+        {"scenes", "the relearn scene's, the round clear scene's, the castle finale's and the relearn screen's fragments with their tables (the screen's widget table), their sprites and three creature models", ScenesArea},
+        {"widgets", "the widget library's fragment at the widgets' test map's range, the sprite files of the synthetic widget tables and the clock, the set-up screen's background (archive 8 file 22), message files 73 and 61 (the weekdays)", WidgetsArea},
+        {"event-select", "the event select's and the free battle set-up's fragments with their tables (the set-up's widget table), their sprites and message files 27, 42 and 44", EventSelectArea},
         {"graphics-tables", "the drawing layer's resident display lists, sine table and lightness curves",
          GraphicsTablesArea},
         {"sprites", "sprite files (archive 1) and straight images (archive 15)", SpritesArea},

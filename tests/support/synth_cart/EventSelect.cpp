@@ -1,11 +1,13 @@
-// The event select's and the free battle set-up's fragments with the tables they read, their
-// sprites (opaque white unless a colour says what the picture test looks for) and message files.
+// The event select's and the free battle set-up's fragments with the tables they read (the
+// set-up's widget table: Widgets.h), their sprites (opaque white unless a colour says what the
+// picture test looks for) and message files.
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game_link.h"
 #include "synth_cart/Areas.h"
+#include "synth_cart/Widgets.h"
 
 namespace SynthCart {
 
@@ -112,6 +114,7 @@ FragmentWindow MatchSetupWindow() {
     for (uint32_t i = 0; i < 5; i++) {
         w.Put8(0x83103900 + i, presets[i]);
     }
+    PutMatchSetupWidgets(w);
     return w;
 }
 
@@ -151,7 +154,12 @@ void EventSelectArea(Cart& cart) {
     event[56] = "SUM #03";
     cart.SetArchiveFile(kMessages, 27, MessageFile(event));
     cart.SetArchiveFile(kMessages, 42, MessageFile(Texts(42, kEventEntries)));
-    cart.SetArchiveFile(kMessages, 44, MessageFile(Texts(44, 70)));
+    // The set-up screen's texts, and the one-letter labels of its synthetic widgets (65-69).
+    std::vector<std::string> setup = Texts(44, 70);
+    for (uint32_t e = 65; e < 70; e++) {
+        setup[e] = std::string(1, char('A' + (e - 65)));
+    }
+    cart.SetArchiveFile(kMessages, 44, MessageFile(setup));
 }
 
 }  // namespace SynthCart

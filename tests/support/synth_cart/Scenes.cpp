@@ -1,7 +1,8 @@
 // The scenes' area: the windows of the move relearn scene (fragment57), the round clear scene
-// (fragment58), the move relearn screen (fragment8) and the castle finale (fragment1) with the
-// tables their code reads, and the sprite files they draw.
+// (fragment58), the move relearn screen (fragment8, its widget table: Widgets.h) and the castle
+// finale (fragment1) with the tables their code reads, and the sprite files they draw.
 #include "synth_cart/Areas.h"
+#include "synth_cart/Widgets.h"
 
 #include <cstring>
 #include <string>
@@ -167,6 +168,7 @@ void ScenesArea(Cart& cart) {
     Place(cart, "fragment57", kRomStart_fragment57, kRomEnd_fragment57, RelearnSceneWindow().Image(0x4000));
     Place(cart, "fragment58", kRomStart_fragment58, kRomEnd_fragment58, RoundClearWindow().Image(0x1000));
     Place(cart, "fragment1", kRomStart_fragment1, kRomEnd_fragment1, CastleFinaleWindow().Image(0x800));
+    Place(cart, "fragment8", kRomStart_fragment8, kRomEnd_fragment8, RelearnScreenWindow().Image(0x400));
     // The caption box's corners, the A prompt, the background's two tiles, the intro sprite and its
     // flash, the finale's pictures, its revealed picture and its text icon.
     cart.SetArchiveFile(kSprites, 78, SpriteFile({Flat(16, 64, {255, 255, 255})}));

@@ -11,24 +11,24 @@
 #include "kernel/game_math.h"
 #include "kernel/input.h"
 #include "libultra/os_cont.h"
-#include "port/address/address.h"
 #include "sound/game_sound.h"
 
 namespace {
 
 constexpr int32_t kRulesBlockType = 0x18;
 constexpr uint32_t kPage2ByController[3] = {0x32, 0x54, 0x68};  // controllers 2, 3, 4
+constexpr uint32_t kMatchSetupWidgetRows = sizeof gMatchSetupWidgetTable / sizeof gMatchSetupWidgetTable[0];
 
 MatchSetupContext g_context;
 
 void Request(MatchSetupContext* c, int32_t page, int32_t sound) {
-    c->header.requested_page = uint8_t(page);
+    c->page.requested_state = uint8_t(page);
     Sound_PlayEventEffect(sound);
 }
 
 bool Settled(const MatchSetupContext* c) {
-    const WidgetScreenHeader& h = c->header;
-    return h.current_page == h.target_page && h.target_page == h.requested_page;
+    const WidgetPage& p = c->page;
+    return p.from_state == p.to_state && p.to_state == p.requested_state;
 }
 
 // A controller that is missing: no pad record, no status, or a status error. (The status field
@@ -98,25 +98,24 @@ void MatchSetup_SelectStageRow(MatchSetupContext* c, int32_t row) {
     c->stage_cursor = uint8_t(row - scroll + 1);
 }
 
-bool MatchSetup_InitContext(MatchSetupContext* c, MatchSetupRecord* record, void* rect_lists) {
+bool MatchSetup_InitContext(MatchSetupContext* c, MatchSetupRecord* record, MenuRectList* tracker) {
     std::memset(c, 0, sizeof *c);
     c->record = record;
-    const void* widgets = reinterpret_cast<const void*>(uintptr_t(Frag_AddressToPointer(0x831038A0)));
-    const bool bound = Widget_InitScreen(&c->header, record != nullptr ? record->port : 0, kMatchSetupPages, widgets,
-                                         rect_lists);
+    Widget* const* widgets = Widget_ListOfRow(gMatchSetupWidgetTable, kMatchSetupWidgetRows);
+    const bool bound = Widget_InitList(&c->page, record != nullptr ? record->port : 0, kMatchSetupPages, widgets,
+                                       tracker, sizeof *c);
     if (record != nullptr && record->open_page != 0) {
         c->open_page = record->open_page;
         std::memcpy(&c->computer_choice, record->choices, 8);
-        c->header.current_page = c->header.target_page = c->header.requested_page = c->header.drawn_page =
-            record->open_page;
+        c->page.from_state = c->page.to_state = c->page.requested_state = c->page.displayed_state = record->open_page;
     } else {
-        c->header.requested_page = 1;
+        c->page.requested_state = 1;
     }
     return bound;
 }
 
 void MatchSetup_UpdateMasks(MatchSetupContext* c) {
-    const WidgetScreenHeader& h = c->header;
+    const WidgetPage& h = c->page;
     c->stage_row_mask = 0xFFFFFFFFu;
     for (int32_t i = 0; i < 10; i++) {
         if (c->stage_scroll + i <= c->stage_count) {
@@ -126,10 +125,10 @@ void MatchSetup_UpdateMasks(MatchSetupContext* c) {
     c->stage_row_mask &= ~1u;
     c->page1_mask = 0;
     c->page2_mask = 0;
-    if (h.drawn_page >= 2) {
+    if (h.displayed_state >= 2) {
         c->page1_mask = AllBut(c->page1_choice);
     }
-    if (h.drawn_page >= 3) {
+    if (h.displayed_state >= 3) {
         c->page2_mask = AllBut(c->page2_choice);
     }
     if (ControllerMissing(0)) {
@@ -141,16 +140,16 @@ void MatchSetup_UpdateMasks(MatchSetupContext* c) {
             c->page2_mask |= kPage2ByController[k - 1];
         }
     }
-    if (h.target_page != 0 && c->page1_choice >= 2 && c->page1_choice <= 4) {
+    if (h.to_state != 0 && c->page1_choice >= 2 && c->page1_choice <= 4) {
         c->page2_mask |= kPage2ByController[c->page1_choice - 2];
     }
-    c->category_mask = h.target_page >= 5 ? AllBut(c->category) : 0;
+    c->category_mask = h.to_state >= 5 ? AllBut(c->category) : 0;
     const bool computer_side = c->page1_choice >= 2;
     bool only_first = false;
-    if (h.target_page <= 1) {
+    if (h.to_state <= 1) {
         only_first = (c->page1_choice == 1 && (c->page2_mask & 0xF) == 0xF) ||
                      (computer_side && (c->page2_mask & 0x70) == 0x70);
-    } else if (h.target_page <= 4) {
+    } else if (h.to_state <= 4) {
         only_first = (c->page2_choice >= 5) != computer_side;
     }
     if (only_first) {
@@ -195,7 +194,7 @@ void MatchSetup_Commit(MatchSetupContext* c, bool leave) {
     }
     r->outcome = uint8_t((r->outcome & kMatchSetupLeft) | ((6 - 2 * c->computer_choice) & 6) | (stage & 31) << 3);
     std::memcpy(r->choices, &c->computer_choice, 8);
-    const int32_t page = c->header.requested_page;
+    const int32_t page = c->page.requested_state;
     r->open_page = uint8_t(leave ? 0 : page == 8 ? 7 : page);
     c->done = 1;
 }
@@ -286,34 +285,34 @@ bool MatchSetup_ShowsDownArrow(const MatchSetupContext* c) {
     return c->stage_count >= c->stage_scroll + 10;
 }
 
-bool MatchSetup_UpdateBalloons(void*, MatchSetupContext* c) {
-    if (c->header.target_page == 0) {
+int32_t MatchSetup_UpdateBalloons(Widget*, MatchSetupContext* c) {
+    if (c->page.to_state == 0) {
         Balloon_StartClose(0);
         Balloon_StartClose(1);
     }
     Balloon_Update();
-    return true;
+    return 1;
 }
 
 namespace {
 
-bool UpdateBlink(uint16_t* countdown) {
+int32_t UpdateBlink(uint16_t* countdown) {
     if (*countdown > 0) {
         (*countdown)--;
     }
     if (*countdown == 0) {
         *countdown = MatchSetup_BlinkDelay();
     }
-    return *countdown < 8;
+    return *countdown < 8 ? 1 : 0;
 }
 
 }  // namespace
 
-bool MatchSetup_UpdateBlinkA(void*, MatchSetupContext* c) {
+int32_t MatchSetup_UpdateBlinkA(Widget*, MatchSetupContext* c) {
     return UpdateBlink(&c->blink_a);
 }
 
-bool MatchSetup_UpdateBlinkB(void*, MatchSetupContext* c) {
+int32_t MatchSetup_UpdateBlinkB(Widget*, MatchSetupContext* c) {
     return UpdateBlink(&c->blink_b);
 }
 
@@ -322,26 +321,26 @@ int32_t MatchSetup_BlinkFrame(uint16_t countdown) {
     return frame >= 0 && frame <= 2 ? frame : -1;
 }
 
-bool MatchSetup_ScrollStageList(void* widget, MatchSetupContext* c) {
+int32_t MatchSetup_ScrollStageList(Widget* widget, MatchSetupContext* c) {
     if (Settled(c)) {
-        const uint16_t repeat = c->header.repeat;
+        const uint16_t repeat = c->page.repeat_buttons;
         if (c->stage_cursor > 9 && (repeat & D_JPAD) != 0 && c->stage_count >= c->stage_scroll + 10) {
             c->stage_scroll++;
             Sound_PlayEventEffect(1);
-            return true;
+            return 1;
         }
         if (c->stage_cursor <= 1 && (repeat & U_JPAD) != 0 && c->stage_scroll > 0) {
             c->stage_scroll--;
             Sound_PlayEventEffect(1);
-            return true;
+            return 1;
         }
     }
-    return Widget_StepStateAnimation(widget, &c->header);
+    return Widget_StepStateAnimation(widget, &c->page);
 }
 
-bool MatchSetup_UpdateRoulette(void*, MatchSetupContext* c) {
-    if (!Settled(c) || c->header.current_page != 8) {
-        return true;
+int32_t MatchSetup_UpdateRoulette(Widget*, MatchSetupContext* c) {
+    if (!Settled(c) || c->page.from_state != 8) {
+        return 1;
     }
     const int32_t t = c->roulette;
     c->roulette = uint16_t(t - 1);
@@ -356,7 +355,7 @@ bool MatchSetup_UpdateRoulette(void*, MatchSetupContext* c) {
         MatchSetup_Commit(c, false);
         Sound_PlayEventEffect(141);
     }
-    return true;
+    return 1;
 }
 
 void MatchSetup_ViewRules(MatchSetupContext* c, const RulesRecord* rules) {
@@ -365,23 +364,27 @@ void MatchSetup_ViewRules(MatchSetupContext* c, const RulesRecord* rules) {
     Sound_PlayEventEffect(210);
 }
 
-bool MatchSetup_ViewCategoryRules(void* widget, MatchSetupContext* c) {
-    if ((c->header.pressed & R_TRIG) != 0 && Settled(c) && c->category >= 1 && c->category <= 5) {
+int32_t MatchSetup_ViewCategoryRules(Widget* widget, MatchSetupContext* c) {
+    if ((c->page.new_buttons & R_TRIG) != 0 && Settled(c) && c->category >= 1 && c->category <= 5) {
         MatchSetup_ViewRules(c, Preset(gMatchSetupCategoryPresets[c->category - 1]));
-        return true;
+        return 1;
     }
-    return Widget_StepStateAnimation(widget, &c->header);
+    return Widget_StepStateAnimation(widget, &c->page);
 }
 
-bool MatchSetup_ViewCustomRules(void* widget, MatchSetupContext* c) {
-    if ((c->header.pressed & R_TRIG) != 0 && Settled(c)) {
+int32_t MatchSetup_ViewCustomRules(Widget* widget, MatchSetupContext* c) {
+    if ((c->page.new_buttons & R_TRIG) != 0 && Settled(c)) {
         const int32_t n = c->custom_choice;
         if (n >= 1 && n <= c->custom_count) {
             MatchSetup_ViewRules(c, &c->custom_sets[n - 1]);
         } else {
             Sound_PlayEventEffect(5);
         }
-        return true;
+        return 1;
     }
-    return Widget_StepStateAnimation(widget, &c->header);
+    return Widget_StepStateAnimation(widget, &c->page);
+}
+
+void MatchSetup_LerpBounds(Widget* widget, MatchSetupContext* c, WidgetRect* out) {
+    Widget_LerpBounds(widget, &c->page, out);
 }

@@ -17,14 +17,14 @@
 
 #include "data/rules.h"
 #include "data/screen_records.h"
-#include "pending/pending.h"
+#include "fragments/widget_library/widget.h"
 
 constexpr int32_t kMatchSetupPages = 9;
 constexpr int32_t kMatchSetupStageCount = 30;
 constexpr int32_t kMatchSetupCustomMax = 8;
 
 struct MatchSetupContext {
-    WidgetScreenHeader header;
+    WidgetPage page;
     uint8_t unused64[8];
     uint8_t computer_choice;   // page 3, 1-3
     uint8_t preset_choice;     // page 5: the preset index
@@ -72,7 +72,7 @@ MatchSetupContext* MatchSetup_Context();
 
 uint32_t fragment6(uint64_t unused, uint64_t record_word);
 // True when the widget library bound the screen's table.
-bool MatchSetup_InitContext(MatchSetupContext* c, MatchSetupRecord* record, void* rect_lists);
+bool MatchSetup_InitContext(MatchSetupContext* c, MatchSetupRecord* record, MenuRectList* tracker);
 void MatchSetup_ReadSavedRules(MatchSetupContext* c);
 void MatchSetup_BuildStageList(MatchSetupContext* c);
 void MatchSetup_SelectStageRow(MatchSetupContext* c, int32_t row);
@@ -90,20 +90,30 @@ void MatchSetup_OnPresetList(MatchSetupContext* c, int32_t item);
 void MatchSetup_OnCustomList(MatchSetupContext* c, int32_t item);
 void MatchSetup_OnStageRow(MatchSetupContext* c, int32_t item);
 
-// Update callbacks: true while the widget is busy.
-bool MatchSetup_UpdateBalloons(void* widget, MatchSetupContext* c);
-bool MatchSetup_UpdateBlinkA(void* widget, MatchSetupContext* c);
-bool MatchSetup_UpdateBlinkB(void* widget, MatchSetupContext* c);
-bool MatchSetup_ScrollStageList(void* widget, MatchSetupContext* c);
-bool MatchSetup_UpdateRoulette(void* widget, MatchSetupContext* c);
-bool MatchSetup_ViewCategoryRules(void* widget, MatchSetupContext* c);
-bool MatchSetup_ViewCustomRules(void* widget, MatchSetupContext* c);
+// Update callbacks: 1 while the widget is busy (its redraw mark).
+int32_t MatchSetup_UpdateBalloons(Widget* widget, MatchSetupContext* c);
+int32_t MatchSetup_UpdateBlinkA(Widget* widget, MatchSetupContext* c);
+int32_t MatchSetup_UpdateBlinkB(Widget* widget, MatchSetupContext* c);
+int32_t MatchSetup_ScrollStageList(Widget* widget, MatchSetupContext* c);
+int32_t MatchSetup_UpdateRoulette(Widget* widget, MatchSetupContext* c);
+int32_t MatchSetup_ViewCategoryRules(Widget* widget, MatchSetupContext* c);
+int32_t MatchSetup_ViewCustomRules(Widget* widget, MatchSetupContext* c);
 void MatchSetup_ViewRules(MatchSetupContext* c, const RulesRecord* rules);
-// Draw callbacks: widget, context and the widget's rectangle {x, y, w, h}.
-void MatchSetup_DrawBackground(void* widget, MatchSetupContext* c, const int16_t* rect);
-void MatchSetup_DrawBalloons(void* widget, MatchSetupContext* c, const int16_t* rect);
-void MatchSetup_DrawStageList(void* widget, MatchSetupContext* c, const int16_t* rect);
-void MatchSetup_DrawCustomList(void* widget, MatchSetupContext* c, const int16_t* rect);
+// Draw callbacks: widget, context and the widget's rectangle. Their texts and pictures take the
+// widget's blend factor as their alpha.
+void MatchSetup_DrawBackground(Widget* widget, MatchSetupContext* c, const WidgetRect* rect);
+void MatchSetup_DrawBalloons(Widget* widget, MatchSetupContext* c, const WidgetRect* rect);
+void MatchSetup_DrawStageList(Widget* widget, MatchSetupContext* c, const WidgetRect* rect);
+void MatchSetup_DrawCustomList(Widget* widget, MatchSetupContext* c, const WidgetRect* rect);
+// The label, then the picture's frame of the countdown (none outside frames 0-2).
+void MatchSetup_DrawBlinkA(Widget* widget, MatchSetupContext* c, const WidgetRect* rect);
+void MatchSetup_DrawBlinkB(Widget* widget, MatchSetupContext* c, const WidgetRect* rect);
+// The three menus of the first pages (each item disabled in its mask in colour set 2) but the one
+// the widget's style shows itself, the summary's texts with the shown menu's line pulsing, and
+// the hint in colour set 0 on page 4 with a category below 6 (else 2).
+void MatchSetup_DrawSummary(Widget* widget, MatchSetupContext* c, const WidgetRect* rect);
+// Bounds: the style rectangles of the from and the to page, eased.
+void MatchSetup_LerpBounds(Widget* widget, MatchSetupContext* c, WidgetRect* out);
 // The frame of a blink countdown (0-2), or -1 for none.
 int32_t MatchSetup_BlinkFrame(uint16_t countdown);
 // The stage-list row a window row shows: 0 the random row, else 1 + list index; -1 nothing.

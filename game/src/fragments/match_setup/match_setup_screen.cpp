@@ -22,6 +22,9 @@
 namespace {
 
 constexpr int32_t kMessageFile = 44;
+// The top band's widget, by its console address (the tracker's key).
+constexpr uint32_t kTopBandKey = 0x83102290;
+constexpr int32_t kSummaryLines = sizeof gMatchSetupSummaryTemplate / sizeof gMatchSetupSummaryTemplate[0];
 
 void SetVariables(const MatchSetupContext* c) {
     Msg_SetNumberVar(1, c->stage_scroll + c->stage_cursor - 1);
@@ -34,13 +37,13 @@ void LoadAssets(MatchSetupContext* c) {
     c->background = static_cast<const uint16_t*>(Archive_GetRomt8File(22));
     Sprite_LoadFile(50);
     Sprite_LoadFile(118);
-    Widget_PreloadSprites(&c->header);
+    Widget_LoadPageAssets(&c->page);
     Msg_LoadFile(kMessageFile);
     SetVariables(c);
     Balloon_Init();
     Balloon_Setup(0, 0, 48, 16, Msg_Get(kMessageFile, 63), gMatchSetupBalloonText, gMatchSetupBalloonFill, 0);
     Balloon_Setup(1, 640, 48, 8, Msg_Get(kMessageFile, 64), gMatchSetupBalloonText, gMatchSetupBalloonFill, 0);
-    if (c->header.drawn_page != 0) {
+    if (c->page.displayed_state != 0) {
         Balloon_ShowNow(0);
         Balloon_ShowNow(1);
     } else {
@@ -51,7 +54,7 @@ void LoadAssets(MatchSetupContext* c) {
 
 void RunViewer(MatchSetupContext* c) {
     Screen_BeginDraw();
-    Widget_DrawTree(&c->header);
+    Widget_DrawTree(&c->page);
     Screen_PresentFrame();
     Screen_WaitGfxReady();
     Archive_ForgetCommon();
@@ -63,32 +66,31 @@ void RunViewer(MatchSetupContext* c) {
 }
 
 bool Settled(const MatchSetupContext* c) {
-    return c->header.current_page == c->header.target_page && c->header.target_page == c->header.requested_page;
+    return c->page.from_state == c->page.to_state && c->page.to_state == c->page.requested_state;
 }
 
 }  // namespace
 
-// The whole background, then the widget's label (the widget library's).
-void MatchSetup_DrawBackground(void*, MatchSetupContext* c, const int16_t*) {
+// The whole background, then the widget's label.
+void MatchSetup_DrawBackground(Widget* widget, MatchSetupContext* c, const WidgetRect* rect) {
     if (c->background != nullptr) {
         Gfx_DrawBackground(c->background);
     }
+    Widget_DrawLabel(widget, &c->page, rect);
 }
 
 // The top band from the background when its rectangle is not marked, then the balloons.
-void MatchSetup_DrawBalloons(void*, MatchSetupContext* c, const int16_t*) {
-    const auto* lists = static_cast<const MenuRectList*>(c->header.rect_lists);
-    if (c->background != nullptr && lists != nullptr && MenuLib_IsRectMarked(lists, 0x83102290) == 0) {
+void MatchSetup_DrawBalloons(Widget*, MatchSetupContext* c, const WidgetRect*) {
+    if (c->background != nullptr && c->page.tracker != nullptr && MenuLib_IsRectMarked(c->page.tracker, kTopBandKey) == 0) {
         MenuLib_DrawBackgroundRect(c->background, 0, 0, 640, 70);
     }
     Balloon_DrawAll();
 }
 
-// The stage list: its shade, ten rows of stage names and the cursor row; the arrows are the
-// widget library's images.
-void MatchSetup_DrawStageList(void*, MatchSetupContext* c, const int16_t* rect) {
-    const int32_t x = rect[0], y = rect[1];
-    const float blend = c->header.blend;
+// The stage list: its shade, ten rows of stage names, the cursor row and the arrows.
+void MatchSetup_DrawStageList(Widget* widget, MatchSetupContext* c, const WidgetRect* rect) {
+    const int32_t x = rect->x, y = rect->y;
+    const float blend = Widget_GetBlendFactor(widget, &c->page);
     Gfx_DrawPrimRectAlpha(x + 54, y + 54, 253, 286, 0, 0, 0, int32_t(100.0f * blend));
     Text_Begin();
     Text_SetFont(8, 0);
@@ -105,12 +107,23 @@ void MatchSetup_DrawStageList(void*, MatchSetupContext* c, const int16_t* rect) 
         }
     }
     Text_End();
+    if (MatchSetup_ShowsUpArrow(c)) {
+        Widget_DrawImage(&gMatchSetupStageArrows[0], rect, blend, 0);
+    }
+    if (MatchSetup_ShowsDownArrow(c)) {
+        Widget_DrawImage(&gMatchSetupStageArrows[1], rect, blend, 0);
+    }
 }
 
-// The custom sets' names with the chosen one in yellow, and the panel's lines.
-void MatchSetup_DrawCustomList(void*, MatchSetupContext* c, const int16_t* rect) {
-    const int32_t x = rect[0], y = rect[1];
-    const int32_t alpha = int32_t(255.0f * c->header.blend);
+// The panel's picture and text (colour set 2 without a custom set), the custom sets' names with
+// the chosen one in yellow, and the panel's lines.
+void MatchSetup_DrawCustomList(Widget* widget, MatchSetupContext* c, const WidgetRect* rect) {
+    const int32_t x = rect->x, y = rect->y;
+    const float blend = Widget_GetBlendFactor(widget, &c->page);
+    const int32_t alpha = int32_t(255.0f * blend);
+    const int32_t variant = c->custom_count == 0 ? 2 : 0;
+    Widget_DrawImageList(gMatchSetupCustomImage, rect, blend, variant);
+    Widget_DrawLabelText(&gMatchSetupCustomText, rect, blend, variant);
     Text_Begin();
     Text_SetFont(8, 0);
     for (int32_t i = 0; i < c->custom_count; i++) {
@@ -125,6 +138,53 @@ void MatchSetup_DrawCustomList(void*, MatchSetupContext* c, const int16_t* rect)
         Gfx_DrawPrimRectAlpha(x + 49, y + 61 + 26 * i, 172, 1, 70, 120, 70, alpha);
     }
     Gfx_DrawPrimRectAlpha(x + 15, y + 35, 206, 1, 70, 120, 70, alpha);
+}
+
+namespace {
+
+void DrawBlink(Widget* widget, MatchSetupContext* c, const WidgetRect* rect, const WidgetImage* frames,
+               uint16_t countdown) {
+    Widget_DrawLabel(widget, &c->page, rect);
+    const int32_t frame = MatchSetup_BlinkFrame(countdown);
+    if (frame >= 0) {
+        // Frames 0, 1, 2 show the first, the second and the first picture again.
+        Widget_DrawImage(&frames[frame == 1 ? 1 : 0], rect, Widget_GetBlendFactor(widget, &c->page), 0);
+    }
+}
+
+}  // namespace
+
+void MatchSetup_DrawBlinkA(Widget* widget, MatchSetupContext* c, const WidgetRect* rect) {
+    DrawBlink(widget, c, rect, gMatchSetupBlinkA, c->blink_a);
+}
+
+void MatchSetup_DrawBlinkB(Widget* widget, MatchSetupContext* c, const WidgetRect* rect) {
+    DrawBlink(widget, c, rect, gMatchSetupBlinkB, c->blink_b);
+}
+
+void MatchSetup_DrawSummary(Widget* widget, MatchSetupContext* c, const WidgetRect* rect) {
+    const float blend = Widget_GetBlendFactor(widget, &c->page);
+    const WidgetSelection* shown = Widget_FindStyle(widget, c->page.displayed_state)->selection;
+    const WidgetSelection* lists[3] = {&gMatchSetupSummaryList1, &gMatchSetupSummaryList2, &gMatchSetupSummaryList3};
+    for (const WidgetSelection* list : lists) {
+        if (list != shown) {
+            Widget_SelDraw(list, rect, &c->page, blend, false);
+        }
+    }
+    // The template's lines: the first pulses while the first or the second menu is shown, the
+    // second while the third is.
+    WidgetLabel lines[kSummaryLines];
+    std::memcpy(lines, gMatchSetupSummaryTemplate, sizeof lines);
+    lines[0].pulse = shown == lists[0] || shown == lists[1] ? 1 : 0;
+    lines[1].pulse = shown == lists[2] ? 1 : 0;
+    Text_Begin();
+    for (int32_t i = 0; i < kSummaryLines && lines[i].file >= 0; i++) {
+        Widget_DrawLabelEntry(&lines[i], rect, blend, 0);
+    }
+    Text_End();
+    const int32_t hint = c->page.displayed_state == 4 && c->category < 6 ? 0 : 2;
+    Widget_DrawLabelText(&gMatchSetupHintText, rect, blend, hint);
+    Widget_DrawImage(&gMatchSetupHintImage, rect, blend, hint);
 }
 
 uint32_t fragment6(uint64_t, uint64_t record_word) {
@@ -143,7 +203,7 @@ uint32_t fragment6(uint64_t, uint64_t record_word) {
     Text_CreatePrinter(28, 0);
     if (!MatchSetup_InitContext(c, record, lists)) {
         // No widget reads the pad on an unbound screen: it leaves at once.
-        c->header.current_page = c->header.target_page = c->header.requested_page = c->header.drawn_page = 0;
+        c->page.from_state = c->page.to_state = c->page.requested_state = c->page.displayed_state = 0;
         MatchSetup_Commit(c, true);
     }
     c->blink_a = MatchSetup_BlinkDelay();
@@ -156,24 +216,24 @@ uint32_t fragment6(uint64_t, uint64_t record_word) {
     Screen_Open(screen);
     Screen_PresentBlankFrames(2);
     Screen_FadeIn(5);
-    Widget_ResetClip();
+    Widget_UseScreenClip();
     Music_Play(64);
     for (;;) {
         Input_ReadPads();
         if (Settled(c) && c->done != 0) {
             MatchSetup_UpdateMasks(c);
-            if (Widget_FadeOutScreen(5, 1) == 1) {
+            if (Widget_FadeOut(5, 1) == 1) {
                 break;
             }
         } else {
             MatchSetup_UpdateMasks(c);
-            Widget_UpdateScreen(&c->header);
+            Widget_UpdateList(&c->page);
             MatchSetup_UpdateMasks(c);
         }
         Screen_BeginDraw();
         Widget_ApplyClipRect();
         SetVariables(c);
-        Widget_DrawTree(&c->header);
+        Widget_DrawTree(&c->page);
         Screen_PresentFrame();
         if (c->view_request != 0) {
             RunViewer(c);

@@ -8,6 +8,7 @@
 
 #include "data/save.h"
 #include "fragments/menu_library/dialog_draw.h"
+#include "fragments/widget_library/widget.h"
 #include "fragments/mode_select/mode_select.h"
 #include "game_link.h"
 #include "graphics/display_list.h"

@@ -30,7 +30,7 @@ enum : uint8_t {
 };
 
 void Go(MoveRelearnScreen* s, uint8_t state, int32_t sound) {
-    s->header.requested_page = state;
+    s->page.requested_state = state;
     Sound_PlayEventEffect(sound);
 }
 

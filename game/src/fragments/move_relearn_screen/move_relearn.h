@@ -8,15 +8,15 @@
 // the fragment supplies: the request and screen records, the list of learnable moves, the choice
 // handlers, the frame loop and the draw callbacks (move_relearn.cpp: the members, the list and
 // the handlers; move_relearn_screen.cpp: the entry, the update and the drawing). A screen the
-// widget library does not bind (its stand-in never binds) shows no state and leaves at once with
-// nothing chosen. Game main thread only.
+// widget library does not bind (a table whose callbacks have no host code) shows no state and
+// leaves at once with nothing chosen. Game main thread only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "data/creature.h"
-#include "pending/pending.h"
+#include "fragments/widget_library/widget.h"
 
 // The castle flow's 584-byte request: six member slots, the controller port and the result.
 struct RelearnMemberSlot {
@@ -42,9 +42,9 @@ constexpr int32_t kRelearnListSize = 14;
 // The screen record. The widget table's selections address their cursor bytes by byte offset
 // into this record, so its layout up to the request is binding.
 struct MoveRelearnScreen {
-    // The widget library's screen header: its current, shown and requested page bytes are the
-    // screen's states.
-    WidgetScreenHeader header;
+    // The widget library's page: its from, displayed and requested state bytes are the screen's
+    // states.
+    WidgetPage page;
     CreatureRecord members[6];  // the request's members; species 0 past the last
     uint8_t picture[3200];      // the highlighted member's 40x40 16-bit picture
     int32_t kind;               // the members' cartridge's edition kind
@@ -104,15 +104,15 @@ void MoveRelearn_OnForgetRefused(MoveRelearnScreen* screen, int32_t result);
 // True once the screen has left (every state byte 0) and faded to black.
 bool MoveRelearn_Update(MoveRelearnScreen* screen);
 
-// The draw callbacks, called by the widget library with the widget and its rectangle {x, y, w, h}.
-// Texts and icons take the widget's blend factor as their alpha; each draws the widget's label
-// first and its selection last.
-void MoveRelearn_DrawClear(void* widget, MoveRelearnScreen* screen, const int16_t* rect);
-void MoveRelearn_DrawParty(void* widget, MoveRelearnScreen* screen, const int16_t* rect);
-void MoveRelearn_DrawMember(void* widget, MoveRelearnScreen* screen, const int16_t* rect);
-void MoveRelearn_DrawMoveList(void* widget, MoveRelearnScreen* screen, const int16_t* rect);
-void MoveRelearn_DrawListMove(void* widget, MoveRelearnScreen* screen, const int16_t* rect);
-void MoveRelearn_DrawSlotMove(void* widget, MoveRelearnScreen* screen, const int16_t* rect);
+// The draw callbacks, called by the widget library with the widget and its rectangle. Texts and
+// icons take the widget's blend factor as their alpha; each draws the widget's label first and
+// its selection last.
+void MoveRelearn_DrawClear(Widget* widget, MoveRelearnScreen* screen, const WidgetRect* rect);
+void MoveRelearn_DrawParty(Widget* widget, MoveRelearnScreen* screen, const WidgetRect* rect);
+void MoveRelearn_DrawMember(Widget* widget, MoveRelearnScreen* screen, const WidgetRect* rect);
+void MoveRelearn_DrawMoveList(Widget* widget, MoveRelearnScreen* screen, const WidgetRect* rect);
+void MoveRelearn_DrawListMove(Widget* widget, MoveRelearnScreen* screen, const WidgetRect* rect);
+void MoveRelearn_DrawSlotMove(Widget* widget, MoveRelearnScreen* screen, const WidgetRect* rect);
 // The text after a member's nickname: the fragment's own text for species 29 and 32 named as their
 // species, else the gender class's sign (none, message 13/29 or 13/30).
 const char* MoveRelearn_GenderSign(const CreatureRecord* member);

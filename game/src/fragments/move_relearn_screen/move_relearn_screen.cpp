@@ -17,7 +17,6 @@
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "graphics/sprite.h"
-#include "port/address/address.h"
 #include "sound/driver.h"
 
 using namespace FrontEndDraw;
@@ -25,20 +24,46 @@ using namespace FrontEndDraw;
 namespace {
 
 constexpr uint32_t kRegionTag = HeapTag("TMCN");
-constexpr uint32_t kWidgetTable = 0x82F03100;
 constexpr int32_t kStates = 11;
 constexpr int32_t kIconFile = 332;
 constexpr int32_t kFadeFrames = 16;
 constexpr int32_t kMusic = 94;
 
-// The rectangle keys of the widgets that show the highlighted member (its details and its move
-// list) and of the two move details: the descriptors' console addresses, which are not known; a
-// key of 0 marks nothing.
-constexpr uint32_t kMemberWidgetKeys[2] = {0, 0};
-constexpr uint32_t kListDetailKey = 0;
-constexpr uint32_t kSlotDetailKey = 0;
+constexpr uint32_t kWidgetRows = sizeof gMoveRelearnWidgetTable / sizeof gMoveRelearnWidgetTable[0];
 
 MenuRectList* g_lists = nullptr;
+// The tracker's keys of the widgets that show the highlighted member (its details and its move
+// list) and of the two move details, found by their draw callbacks (0: none, nothing marked).
+uint32_t g_member_keys[2] = {};
+uint32_t g_list_detail_key = 0;
+uint32_t g_slot_detail_key = 0;
+
+template <typename Draw>
+bool Draws(const WidgetStyle* style, Draw draw) {
+    return style->draw == reinterpret_cast<WidgetDrawFn>(draw);
+}
+
+// The key of the first widget of the page with a style drawn by `draw`.
+template <typename Draw>
+uint32_t KeyOf(const WidgetPage& page, Draw draw) {
+    for (Widget* const* w = page.widgets; w != nullptr && *w != nullptr; w++) {
+        bool found = Draws(&(*w)->style, draw);
+        for (const WidgetStyleEntry* e = (*w)->table; !found && e != nullptr && e->key >= 0; e++) {
+            found = e->style != nullptr && Draws(e->style, draw);
+        }
+        if (found) {
+            return Widget_TrackerKey(*w);
+        }
+    }
+    return 0;
+}
+
+void FindKeys(const WidgetPage& page) {
+    g_member_keys[0] = KeyOf(page, MoveRelearn_DrawMember);
+    g_member_keys[1] = KeyOf(page, MoveRelearn_DrawMoveList);
+    g_list_detail_key = KeyOf(page, MoveRelearn_DrawListMove);
+    g_slot_detail_key = KeyOf(page, MoveRelearn_DrawSlotMove);
+}
 
 int32_t ListMove(const MoveRelearnScreen* s) {
     const int32_t i = s->list_cursor - 1;
@@ -52,14 +77,14 @@ int32_t SlotMove(const MoveRelearnScreen* s) {
 }
 
 void Mark(uint32_t key) {
-    if (g_lists != nullptr) {
+    if (g_lists != nullptr && key != 0) {
         MenuLib_MarkRect(g_lists, key, 1);
     }
 }
 
 // The page's style of the widget takes input (it is not shown passively).
-bool Focused(const void* widget, const MoveRelearnScreen* s) {
-    const WidgetStyle* style = Widget_FindStyle(widget, s->header.drawn_page);
+bool Focused(const Widget* widget, const MoveRelearnScreen* s) {
+    const WidgetStyle* style = Widget_FindStyle(widget, s->page.displayed_state);
     return style != nullptr && style->blend_id != -2;
 }
 
@@ -92,11 +117,11 @@ const char* Text(int32_t file, int32_t entry) {
     return t != nullptr ? t : "";
 }
 
-void DrawMoveDetail(void* widget, MoveRelearnScreen* s, const int16_t* rect, int32_t move) {
-    Widget_DrawLabel(widget, &s->header, rect);
-    const float blend = Widget_GetBlendFactor(widget, &s->header);
+void DrawMoveDetail(Widget* widget, MoveRelearnScreen* s, const WidgetRect* rect, int32_t move) {
+    Widget_DrawLabel(widget, &s->page, rect);
+    const float blend = Widget_GetBlendFactor(widget, &s->page);
     if (move != 0 && blend >= 0.01f) {
-        const int32_t x = rect[0], y = rect[1];
+        const int32_t x = rect->x, y = rect->y;
         const int32_t alpha = Alpha(blend);
         const int32_t type = Move_GetType(move);
         Text_Begin();
@@ -124,7 +149,7 @@ void DrawMoveDetail(void* widget, MoveRelearnScreen* s, const int16_t* rect, int
         Text_DrawFormat(x + 11, y + 59, "%s", Text(7, move - 1));
         Text_End();
     }
-    Widget_DrawShape(widget, &s->header, rect);
+    Widget_DrawShape(widget, &s->page, rect);
 }
 
 }  // namespace
@@ -148,39 +173,39 @@ const char* MoveRelearn_GenderSign(const CreatureRecord* c) {
 }
 
 bool MoveRelearn_Update(MoveRelearnScreen* s) {
-    Widget_UpdateScreen(&s->header);
+    Widget_UpdateList(&s->page);
     if (s->member_cursor != s->built_member) {
         MoveRelearn_BuildList(s);
-        Mark(kMemberWidgetKeys[0]);
-        Mark(kMemberWidgetKeys[1]);
+        Mark(g_member_keys[0]);
+        Mark(g_member_keys[1]);
     }
     if (s->list_cursor != s->previous_list_cursor) {
-        Mark(kListDetailKey);
+        Mark(g_list_detail_key);
     }
     if (s->slot_cursor != s->previous_slot_cursor) {
-        Mark(kSlotDetailKey);
+        Mark(g_slot_detail_key);
     }
     s->previous_list_cursor = s->list_cursor;
     s->previous_slot_cursor = s->slot_cursor;
     const int32_t list_move = ListMove(s), slot_move = SlotMove(s);
     Msg_SetStringVar(65, list_move != 0 ? Move_GetName(list_move) : "");
     Msg_SetStringVar(66, slot_move != 0 ? Move_GetName(slot_move) : "");
-    const WidgetScreenHeader& h = s->header;
-    if (h.current_page != 0 || h.drawn_page != 0 || h.requested_page != 0) {
-        Widget_KeepFadedIn(kFadeFrames);
+    const WidgetPage& p = s->page;
+    if (p.from_state != 0 || p.displayed_state != 0 || p.requested_state != 0) {
+        Widget_FadeIn(kFadeFrames);
         return false;
     }
-    return Widget_FadeOutScreen(kFadeFrames, 1) == 1;
+    return Widget_FadeOut(kFadeFrames, 1) == 1;
 }
 
-void MoveRelearn_DrawClear(void*, MoveRelearnScreen*, const int16_t*) {
+void MoveRelearn_DrawClear(Widget*, MoveRelearnScreen*, const WidgetRect*) {
     Gfx_ClearScreen(&gGfxWritePos, 0);
 }
 
-void MoveRelearn_DrawParty(void* widget, MoveRelearnScreen* s, const int16_t* rect) {
-    Widget_DrawLabel(widget, &s->header, rect);
-    const int32_t x = rect[0], y = rect[1];
-    const int32_t alpha = Alpha(Widget_GetBlendFactor(widget, &s->header));
+void MoveRelearn_DrawParty(Widget* widget, MoveRelearnScreen* s, const WidgetRect* rect) {
+    Widget_DrawLabel(widget, &s->page, rect);
+    const int32_t x = rect->x, y = rect->y;
+    const int32_t alpha = Alpha(Widget_GetBlendFactor(widget, &s->page));
     const bool focused = Focused(widget, s);
     Text_Begin();
     Text_SetFont(8, 0);
@@ -196,18 +221,18 @@ void MoveRelearn_DrawParty(void* widget, MoveRelearnScreen* s, const int16_t* re
         Text_DrawFormat(x + (i % 2 == 0 ? 12 : 120), y + 10 + 26 * (i / 2), "%s", name);
     }
     Text_End();
-    Widget_DrawShape(widget, &s->header, rect);
+    Widget_DrawShape(widget, &s->page, rect);
 }
 
-void MoveRelearn_DrawMember(void* widget, MoveRelearnScreen* s, const int16_t* rect) {
-    Widget_DrawLabel(widget, &s->header, rect);
+void MoveRelearn_DrawMember(Widget* widget, MoveRelearnScreen* s, const WidgetRect* rect) {
+    Widget_DrawLabel(widget, &s->page, rect);
     const CreatureRecord* c = MoveRelearn_Highlighted(s);
     if (c != nullptr) {
-        const int32_t x = rect[0], y = rect[1];
-        const float blend = Widget_GetBlendFactor(widget, &s->header);
+        const int32_t x = rect->x, y = rect->y;
+        const float blend = Widget_GetBlendFactor(widget, &s->page);
         const int32_t alpha = Alpha(blend);
-        Widget_DrawSeparator(x + 12, y + 104, 130, blend);
-        Widget_DrawSeparator(x + 12, y + 216, 130, blend);
+        Widget_DrawEtchedLine(x + 12, y + 104, 130, blend);
+        Widget_DrawEtchedLine(x + 12, y + 216, 130, blend);
         BeginIcons(alpha);
         for (int32_t k = 0; k < 4; k++) {
             if (c->moves[k] != 0) {
@@ -248,15 +273,15 @@ void MoveRelearn_DrawMember(void* widget, MoveRelearnScreen* s, const int16_t* r
         }
         Text_End();
     }
-    Widget_DrawShape(widget, &s->header, rect);
+    Widget_DrawShape(widget, &s->page, rect);
 }
 
-void MoveRelearn_DrawMoveList(void* widget, MoveRelearnScreen* s, const int16_t* rect) {
-    Widget_DrawLabel(widget, &s->header, rect);
-    const int32_t x = rect[0], y = rect[1];
-    const float blend = Widget_GetBlendFactor(widget, &s->header);
+void MoveRelearn_DrawMoveList(Widget* widget, MoveRelearnScreen* s, const WidgetRect* rect) {
+    Widget_DrawLabel(widget, &s->page, rect);
+    const int32_t x = rect->x, y = rect->y;
+    const float blend = Widget_GetBlendFactor(widget, &s->page);
     const int32_t alpha = Alpha(blend);
-    Widget_DrawSeparator(x + 12, y + 32, 326, blend);
+    Widget_DrawEtchedLine(x + 12, y + 32, 326, blend);
     BeginIcons(alpha);
     for (int32_t i = 0; i < kRelearnListSize && s->list[i] != 0; i++) {
         DrawTypeIcon(x + (i % 2 == 0 ? 12 : 180), y + 40 + 26 * (i / 2), Move_GetType(s->list[i]));
@@ -273,14 +298,14 @@ void MoveRelearn_DrawMoveList(void* widget, MoveRelearnScreen* s, const int16_t*
         Text_DrawFormat(x + (i % 2 == 0 ? 36 : 204), y + 40 + 26 * (i / 2), "%s", Move_GetName(s->list[i]));
     }
     Text_End();
-    Widget_DrawShape(widget, &s->header, rect);
+    Widget_DrawShape(widget, &s->page, rect);
 }
 
-void MoveRelearn_DrawListMove(void* widget, MoveRelearnScreen* s, const int16_t* rect) {
+void MoveRelearn_DrawListMove(Widget* widget, MoveRelearnScreen* s, const WidgetRect* rect) {
     DrawMoveDetail(widget, s, rect, ListMove(s));
 }
 
-void MoveRelearn_DrawSlotMove(void* widget, MoveRelearnScreen* s, const int16_t* rect) {
+void MoveRelearn_DrawSlotMove(Widget* widget, MoveRelearnScreen* s, const WidgetRect* rect) {
     DrawMoveDetail(widget, s, rect, SlotMove(s));
 }
 
@@ -304,10 +329,11 @@ uint32_t MoveRelearn_Main(uint64_t, uint64_t request_address) {
         Heap_PopRegion(kRegionTag);
         return 0;
     }
-    const void* widgets = reinterpret_cast<const void*>(uintptr_t(Frag_AddressToPointer(kWidgetTable)));
-    if (Widget_InitScreen(&s.header, request->port, kStates, widgets, g_lists)) {
-        s.header.requested_page = 1;
+    if (Widget_InitList(&s.page, request->port, kStates, Widget_ListOfRow(gMoveRelearnWidgetTable, kWidgetRows), g_lists,
+                        sizeof s)) {
+        s.page.requested_state = 1;
     }
+    FindKeys(s.page);
     // On a screen the widget library could not bind no state is shown, so it leaves at once.
     Seg_LoadFile(1, 0x446E30, 0x447D00, 0);
     Gfx_AllocDisplayLists(0x10000, 0);
@@ -317,13 +343,13 @@ uint32_t MoveRelearn_Main(uint64_t, uint64_t request_address) {
     for (int32_t file : {73, 6, 7, 12, 13}) {
         Msg_LoadFile(file);
     }
-    Widget_PreloadSprites(&s.header);
-    Widget_LoadSpriteFileOf(gMoveRelearnSpriteFile);
+    Widget_LoadPageAssets(&s.page);
+    Widget_LoadSpriteFileOf(&gMoveRelearnSpriteFile);
     Text_CreatePrinter(12, 0);
     Screen_Open(screen);
     Screen_PresentBlankFrames(2);
     Screen_FadeIn(1);
-    Widget_ResetClip();
+    Widget_UseScreenClip();
     Music_Play(kMusic);
     for (;;) {
         Input_ReadPads();
@@ -332,7 +358,7 @@ uint32_t MoveRelearn_Main(uint64_t, uint64_t request_address) {
         }
         Screen_BeginDraw();
         Widget_ApplyClipRect();
-        Widget_DrawTree(&s.header);
+        Widget_DrawTree(&s.page);
         Screen_PresentFrame();
     }
     Screen_Close();

@@ -159,6 +159,9 @@ TEST_F(LiftTest, CyclicAndDeepDataEnds) {
     ASSERT_TRUE(is_host(a));
     ASSERT_TRUE(is_host(a->self));
     EXPECT_EQ(a->self->self, a);
+    // Converted records in unnamed blocks know their console addresses (the widget tracker's keys).
+    EXPECT_EQ(lift_to_n64_address(a), 0x80000C00u);
+    EXPECT_EQ(lift_to_n64_address(a->self), 0x80000C10u);
 }
 
 TEST_F(LiftTest, HostPointerQueries) {

@@ -1,7 +1,7 @@
 // The free battle's set-up screen on the booted kernel: its handlers, masks, stage list, roulette,
-// rule views and commit driven on the context as the widget library would (the 64-byte header's
-// pages and buttons set by the test), the screen's run on the unbound stand-in, and how the flow
-// applies the record.
+// rule views and commit driven on the context as the widget library would (the page's states and
+// buttons set by the test), the screen's run when its table cannot be bound (its callbacks have no
+// host code in this program's tables), and how the flow applies the record.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,6 +25,9 @@ namespace {
 using KernelTesting::RecordedEffects;
 using KernelTesting::Recorder;
 
+// The widget the update callbacks are handed: no selection of its own.
+Widget g_widget{};
+
 class MatchSetupTest : public Testing::ScreenTest {
   protected:
     void SetUp() override {
@@ -45,7 +48,7 @@ MatchSetupContext* Context(MatchSetupRecord* record, int page) {
     std::memset(&c, 0, sizeof c);
     std::memset(record, 0, sizeof *record);
     c.record = record;
-    c.header.current_page = c.header.target_page = c.header.requested_page = c.header.drawn_page = uint8_t(page);
+    c.page.from_state = c.page.to_state = c.page.requested_state = c.page.displayed_state = uint8_t(page);
     MatchSetup_BuildStageList(&c);
     return &c;
 }
@@ -142,8 +145,8 @@ TEST_F(MatchSetupTest, TheStageListFromTheUnlockedStages) {
         EXPECT_TRUE(MatchSetup_ShowsDownArrow(c));
         // The cursor on the last window row with down repeated scrolls the list.
         c->stage_cursor = 10;
-        c->header.repeat = D_JPAD;
-        MatchSetup_ScrollStageList(nullptr, c);
+        c->page.repeat_buttons = D_JPAD;
+        MatchSetup_ScrollStageList(&g_widget, c);
         EXPECT_EQ(c->stage_scroll, 17);
     });
 }
@@ -157,16 +160,16 @@ TEST_F(MatchSetupTest, TheRouletteAndTheCommitFromPage8) {
         c->page2_choice = 1;
         gMatchSetupLastStageRow = 5;
         MatchSetup_OnStageRow(c, 1);  // the random row
-        EXPECT_EQ(c->header.requested_page, 8);
+        EXPECT_EQ(c->page.requested_state, 8);
         EXPECT_EQ(c->roulette, 30);
         EXPECT_EQ(gMatchSetupLastStageRow, 0);
-        c->header.current_page = c->header.target_page = 8;
+        c->page.from_state = c->page.to_state = 8;
         Recorder::Get().Clear();
         std::vector<int> picks;
         for (int frame = 0; frame < 40 && c->done == 0; frame++) {
             const int t = c->roulette;
             const size_t before = RecordedEffects().size();
-            MatchSetup_UpdateRoulette(nullptr, c);
+            MatchSetup_UpdateRoulette(&g_widget, c);
             if (RecordedEffects().size() > before && RecordedEffects().back() == 1) {
                 picks.push_back(t);
             }
@@ -190,7 +193,7 @@ TEST_F(MatchSetupTest, CancelViewsAndRefusals) {
         MatchSetup_OnPage1(c, -1);
         EXPECT_EQ(record.outcome & kMatchSetupLeft, kMatchSetupLeft);
         EXPECT_EQ(record.open_page, 0);
-        EXPECT_EQ(c->header.requested_page, 0);
+        EXPECT_EQ(c->page.requested_state, 0);
         EXPECT_EQ(c->done, 1u);
         // R on category 5 shows preset 1 of the category presets.
         static RulesRecord preset1;
@@ -201,9 +204,9 @@ TEST_F(MatchSetupTest, CancelViewsAndRefusals) {
         gRulesPresets[1].rules = &preset1;
         c = Context(&record, 4);
         c->category = 5;
-        c->header.pressed = R_TRIG;
+        c->page.new_buttons = R_TRIG;
         Recorder::Get().Clear();
-        MatchSetup_ViewCategoryRules(nullptr, c);
+        MatchSetup_ViewCategoryRules(&g_widget, c);
         EXPECT_EQ(c->view_request, 1);
         EXPECT_EQ(c->view_rules.max_level, 77);
         gRulesPresets[1].rules = const_cast<RulesRecord*>(saved);
@@ -211,11 +214,11 @@ TEST_F(MatchSetupTest, CancelViewsAndRefusals) {
         c = Context(&record, 6);
         c->custom_count = 2;
         c->custom_choice = 3;
-        c->header.pressed = R_TRIG;
-        MatchSetup_ViewCustomRules(nullptr, c);
+        c->page.new_buttons = R_TRIG;
+        MatchSetup_ViewCustomRules(&g_widget, c);
         MatchSetup_OnCustomList(c, 3);
         EXPECT_EQ(c->view_request, 0);
-        EXPECT_EQ(c->header.requested_page, 6);
+        EXPECT_EQ(c->page.requested_state, 6);
         EXPECT_EQ(RecordedEffects(), (std::vector<int32_t>{210, 5, 5}));
         // The blink pictures' frames by countdown.
         std::vector<int> frames;
@@ -239,20 +242,21 @@ TEST_F(MatchSetupTest, TheRecordsPageOpensTheScreenAtOnce) {
         std::memcpy(record.choices, choices, 8);
         MatchSetup_InitContext(&c, &record, nullptr);
         EXPECT_EQ(c.open_page, 7);
-        EXPECT_EQ(std::vector<uint8_t>({c.header.current_page, c.header.target_page, c.header.requested_page,
-                                        c.header.drawn_page}),
+        EXPECT_EQ(std::vector<uint8_t>({c.page.from_state, c.page.to_state, c.page.requested_state,
+                                        c.page.displayed_state}),
                   (std::vector<uint8_t>{7, 7, 7, 7}));
         EXPECT_EQ(c.page2_choice, 6);
         EXPECT_EQ(c.stage_cursor, 4);
         record.open_page = 0;
         MatchSetup_InitContext(&c, &record, nullptr);
-        EXPECT_EQ(c.header.requested_page, 1);
-        EXPECT_EQ(c.header.current_page, 0);
+        EXPECT_EQ(c.page.requested_state, 1);
+        EXPECT_EQ(c.page.from_state, 0);
         EXPECT_EQ(c.page1_choice, 0);
     });
 }
 
-// On the stand-in widget library the screen cannot bind its table: it leaves at once.
+// A table the widget library cannot bind (its callbacks have no host code here): the screen leaves
+// at once.
 TEST_F(MatchSetupTest, AnUnboundScreenLeaves) {
     Run([] {
         static MatchSetupRecord record;

@@ -107,7 +107,7 @@ void BindHandlers() {
         {10, MoveRelearn_OnQuit},
     };
     for (const auto& [state, handler] : table) {
-        h[state] = [handler](WidgetScreenHeader* c, int32_t result) {
+        h[state] = [handler](WidgetPage* c, int32_t result) {
             handler(reinterpret_cast<MoveRelearnScreen*>(c), result);
         };
     }
@@ -178,9 +178,10 @@ TEST_F(MoveRelearnScreenTest, TheStatesAndTheirHandlersLeadToTheResult) {
         const WidgetFake::State& f = WidgetFake::Fake();
         EXPECT_FALSE(f.gave_up);
         EXPECT_EQ(result, 0u);
-        EXPECT_EQ(f.port, 0);
-        EXPECT_EQ(f.page_count, 11);
-        EXPECT_NE(f.rect_lists, nullptr);
+        EXPECT_EQ(f.player, 0);
+        EXPECT_EQ(f.state_count, 11);
+        EXPECT_NE(f.tracker, nullptr);
+        EXPECT_EQ(f.record_size, sizeof(MoveRelearnScreen));
         std::vector<int32_t> pages;
         for (int32_t p : f.shown) {
             if (pages.empty() || pages.back() != p) pages.push_back(p);
@@ -195,7 +196,7 @@ TEST_F(MoveRelearnScreenTest, TheStatesAndTheirHandlersLeadToTheResult) {
         EXPECT_GT(f.draws, 0);
         EXPECT_EQ(Testing::Recorded("Music_Play").size(), 1u);
         EXPECT_EQ(Testing::Recorded("Music_Play 94").size(), 1u);
-        EXPECT_FALSE(Testing::Recorded("Widget_FadeOutScreen 16 1").empty());
+        EXPECT_FALSE(Testing::Recorded("Widget_FadeOut 16 1").empty());
     }
 }
 
@@ -210,7 +211,7 @@ TEST_F(MoveRelearnScreenTest, AGoneCartridgeShowsNoScreenAndAnUnboundScreenLeave
     ASSERT_TRUE(RunOnGame([] { MoveRelearn_Main(0, reinterpret_cast<uint64_t>(&g_request)); }));
     EXPECT_EQ(g_request.member, kRelearnNothing);
     EXPECT_TRUE(Testing::Recorded("GbCart_MarkSlotInUse").empty());
-    EXPECT_TRUE(Testing::Recorded("Widget_InitScreen").empty());
+    EXPECT_TRUE(Testing::Recorded("Widget_InitList").empty());
     EXPECT_TRUE(Testing::Recorded("Music_Play").empty());
 
     KernelTesting::Recorder::Get().Clear();
@@ -220,7 +221,7 @@ TEST_F(MoveRelearnScreenTest, AGoneCartridgeShowsNoScreenAndAnUnboundScreenLeave
     ASSERT_TRUE(RunOnGame([] { MoveRelearn_Main(0, reinterpret_cast<uint64_t>(&g_request)); }));
     EXPECT_EQ(g_request.member, kRelearnNothing);
     EXPECT_EQ(Testing::Recorded("GbCart_MarkSlotInUse 1").size(), 1u);
-    EXPECT_EQ(Testing::Recorded("Widget_InitScreen 0 11").size(), 1u);
+    EXPECT_EQ(Testing::Recorded("Widget_InitList 0 11").size(), 1u);
     EXPECT_EQ(WidgetFake::Fake().updates, 0);
     EXPECT_TRUE(RecordedEffects().empty());
 }
@@ -324,7 +325,7 @@ const void* Icon(int type) {
 }
 
 MoveRelearnScreen g_screen_record;
-int g_widget;  // the widget the callbacks are handed (its address is the fake's style key)
+Widget g_widget{};  // the widget the callbacks are handed (its address is the fake's style key)
 
 // On the game thread: the printer with fonts 4 and 8, the files the screen loads, and a screen
 // record of two members of species 1 (the first highlighted) with three moves.
@@ -355,7 +356,7 @@ MoveRelearnScreen* Prepare() {
     s->list[0] = 20;
     s->list[1] = 21;
     s->list[2] = 22;
-    s->header.drawn_page = 1;
+    s->page.displayed_state = 1;
     WidgetFake::Fake().styles[&g_widget] = WidgetStyle{};
     return s;
 }
@@ -364,20 +365,20 @@ void Focus(bool on) {
     WidgetFake::Fake().styles[&g_widget].blend_id = on ? 0 : -2;
 }
 
-const int16_t kRect[4] = {100, 50, 300, 320};
+const WidgetRect kRect{100, 50, 300, 320};
 
 TEST_F(MoveRelearnScreenTest, ThePartyListAndTheMemberDetails) {
     LoadCart(cart);
     ASSERT_TRUE(RunOnGame([] {
         MoveRelearnScreen* s = Prepare();
         s->member_cursor = 2;
-        const int x = kRect[0], y = kRect[1];
+        const int x = kRect.x, y = kRect.y;
         // The party list: nicknames in font 8, two a row; the highlighted one yellow while the
         // widget's style takes input, white when shown passively; the blend as alpha.
         WidgetFake::Fake().blend = 0.5f;
         for (bool focused : {true, false}) {
             Focus(focused);
-            const Drawn d = Capture([s] { MoveRelearn_DrawParty(&g_widget, s, kRect); });
+            const Drawn d = Capture([s] { MoveRelearn_DrawParty(&g_widget, s, &kRect); });
             const std::vector<Glyph> first = Line(d, x + 12, y + 10, 8, 108), second = Line(d, x + 120, y + 10, 8);
             ASSERT_EQ(first.size(), 2u);
             ASSERT_EQ(second.size(), 3u);
@@ -389,10 +390,10 @@ TEST_F(MoveRelearnScreenTest, ThePartyListAndTheMemberDetails) {
         // The member details of member 2.
         WidgetFake::Fake().blend = 1.0f;
         Focus(true);
-        const Drawn d = Capture([s] { MoveRelearn_DrawMember(&g_widget, s, kRect); });
+        const Drawn d = Capture([s] { MoveRelearn_DrawMember(&g_widget, s, &kRect); });
         const CreatureRecord& m = s->members[1];
         EXPECT_EQ(WidgetFake::Fake().drawn,
-                  (std::vector<std::string>{"label", "separator 112 154 130", "separator 112 266 130", "shape"}));
+                  (std::vector<std::string>{"label", "etched 112 154 130", "etched 112 266 130", "shape"}));
         for (int k = 0; k < 3; k++) {
             const auto at = DrawnAt(d, Icon(Move_GetType(m.moves[k])));
             EXPECT_NE(std::find(at.begin(), at.end(), std::pair(x + 12, y + 112 + 26 * k)), at.end()) << k;
@@ -429,7 +430,7 @@ TEST_F(MoveRelearnScreenTest, ThePartyListAndTheMemberDetails) {
         }
         // No member highlighted: only the label and the shape.
         s->member_cursor = 3;
-        const Drawn none = Capture([s] { MoveRelearn_DrawMember(&g_widget, s, kRect); });
+        const Drawn none = Capture([s] { MoveRelearn_DrawMember(&g_widget, s, &kRect); });
         EXPECT_TRUE(none.glyphs.empty());
         EXPECT_EQ(WidgetFake::Fake().drawn, (std::vector<std::string>{"label", "shape"}));
     }));
@@ -439,10 +440,10 @@ TEST_F(MoveRelearnScreenTest, TheMoveListTheDetailsAndTheClearScreen) {
     LoadCart(cart);
     ASSERT_TRUE(RunOnGame([] {
         MoveRelearnScreen* s = Prepare();
-        const int x = kRect[0], y = kRect[1];
+        const int x = kRect.x, y = kRect.y;
         Focus(true);
-        const Drawn list = Capture([s] { MoveRelearn_DrawMoveList(&g_widget, s, kRect); });
-        EXPECT_EQ(WidgetFake::Fake().drawn, (std::vector<std::string>{"label", "separator 112 82 326", "shape"}));
+        const Drawn list = Capture([s] { MoveRelearn_DrawMoveList(&g_widget, s, &kRect); });
+        EXPECT_EQ(WidgetFake::Fake().drawn, (std::vector<std::string>{"label", "etched 112 82 326", "shape"}));
         const int at[3][2] = {{0, 0}, {168, 0}, {0, 26}};
         for (int i = 0; i < 3; i++) {
             const std::vector<Glyph> name = Line(list, x + 36 + at[i][0], y + 40 + at[i][1], 8, 168);
@@ -455,7 +456,7 @@ TEST_F(MoveRelearnScreenTest, TheMoveListTheDetailsAndTheClearScreen) {
         }
         EXPECT_EQ(list.glyphs.size(), 6u) << "nothing after the list's last move";
         Focus(false);
-        EXPECT_EQ(Line(Capture([s] { MoveRelearn_DrawMoveList(&g_widget, s, kRect); }), x + 204, y + 40, 8)[0].colour,
+        EXPECT_EQ(Line(Capture([s] { MoveRelearn_DrawMoveList(&g_widget, s, &kRect); }), x + 204, y + 40, 8)[0].colour,
                   TypeRgba(Move_GetType(s->list[1]), 255));
 
         // The detail of the list move under the cursor (move 21) and of the slot move (move 5):
@@ -463,7 +464,7 @@ TEST_F(MoveRelearnScreenTest, TheMoveListTheDetailsAndTheClearScreen) {
         for (bool slot : {false, true}) {
             const int move = slot ? 5 : 21;
             const Drawn d = Capture([s, slot] {
-                (slot ? MoveRelearn_DrawSlotMove : MoveRelearn_DrawListMove)(&g_widget, s, kRect);
+                (slot ? MoveRelearn_DrawSlotMove : MoveRelearn_DrawListMove)(&g_widget, s, &kRect);
             });
             EXPECT_EQ(WidgetFake::Fake().drawn, (std::vector<std::string>{"label", "shape"}));
             const std::vector<Glyph> name = Line(d, x + 11, y + 11, 8);
@@ -483,21 +484,21 @@ TEST_F(MoveRelearnScreenTest, TheMoveListTheDetailsAndTheClearScreen) {
         uint8_t* power = gMoveRecords + 6 * (21 - 1) + 1;
         const uint8_t saved = *power;
         *power = 1;
-        const Drawn dashes = Capture([s] { MoveRelearn_DrawListMove(&g_widget, s, kRect); });
+        const Drawn dashes = Capture([s] { MoveRelearn_DrawListMove(&g_widget, s, &kRect); });
         *power = saved;
         const std::vector<Glyph> dashed = Line(dashes, x + 11, y + 35, 4, 126);
         ASSERT_EQ(dashed.size(), 7u) << "QPQW---";
         EXPECT_EQ(dashed[4].texels, dashed[5].texels);
         EXPECT_EQ(dashed[5].texels, dashed[6].texels);
         WidgetFake::Fake().blend = 0.005f;
-        EXPECT_TRUE(Capture([s] { MoveRelearn_DrawListMove(&g_widget, s, kRect); }).glyphs.empty());
+        EXPECT_TRUE(Capture([s] { MoveRelearn_DrawListMove(&g_widget, s, &kRect); }).glyphs.empty());
         WidgetFake::Fake().blend = 1.0f;
         s->list_cursor = 4;
-        EXPECT_TRUE(Capture([s] { MoveRelearn_DrawListMove(&g_widget, s, kRect); }).glyphs.empty());
+        EXPECT_TRUE(Capture([s] { MoveRelearn_DrawListMove(&g_widget, s, &kRect); }).glyphs.empty());
         EXPECT_EQ(WidgetFake::Fake().drawn, (std::vector<std::string>{"label", "shape"}));
 
         // The clear screen: the whole 640x480 colour image filled with 0.
-        const Drawn clear = Capture([s] { MoveRelearn_DrawClear(&g_widget, s, kRect); });
+        const Drawn clear = Capture([s] { MoveRelearn_DrawClear(&g_widget, s, &kRect); });
         bool filled = false;
         for (const Testing::DlCommand& c : clear.commands) {
             if ((c.w0 >> 24) == 0xF7) EXPECT_EQ(c.w1, 0u);

@@ -96,11 +96,11 @@ TEST_F(MoveRelearnHandlers, MemberRefusalsComeInTheirOrder) {
         {1, 1, true, 3, "5"},    {1, 0, true, 5, "144"}, {1, 0, false, 2, "5"},
     };
     for (const Case& c : cases) {
-        s.header.requested_page = 0;
+        s.page.requested_state = 0;
         s.cart_flag = c.cart_flag;
         s.list[0] = c.list ? 40 : 0;
         MoveRelearn_OnMember(&s, c.result);
-        EXPECT_EQ(s.header.requested_page, c.state) << c.result;
+        EXPECT_EQ(s.page.requested_state, c.state) << c.result;
         EXPECT_EQ(Sounds(), std::vector<std::string>{c.sound}) << c.result;
     }
     MoveRelearn_OnMember(&s, 0);
@@ -121,9 +121,9 @@ TEST_F(MoveRelearnHandlers, HiddenMachinesByGenerationAndTheSlotAnswers) {
     } cases[] = {{1, 3, 7}, {4, 3, 7}, {1, 4, 8}, {5, 4, 7}, {7, 4, 7}, {5, 3, 8}};
     for (const Case& c : cases) {
         s.kind = c.kind;
-        s.header.requested_page = 0;
+        s.page.requested_state = 0;
         MoveRelearn_OnSlot(&s, c.slot);
-        EXPECT_EQ(s.header.requested_page, c.state) << c.kind << " " << c.slot;
+        EXPECT_EQ(s.page.requested_state, c.state) << c.kind << " " << c.slot;
         EXPECT_EQ(Sounds(), std::vector<std::string>{c.state == 7 ? "5" : "2"});
     }
     // Slots chosen in state 6: an empty slot is refused with sound 5.
@@ -131,21 +131,21 @@ TEST_F(MoveRelearnHandlers, HiddenMachinesByGenerationAndTheSlotAnswers) {
     MoveRelearn_OnSlot(&s, 2);
     EXPECT_EQ(Sounds(), std::vector<std::string>{"5"});
     MoveRelearn_OnSlot(&s, -1);
-    EXPECT_EQ(s.header.requested_page, 5);
+    EXPECT_EQ(s.page.requested_state, 5);
     EXPECT_EQ(Sounds(), std::vector<std::string>{"3"});
     // Edition kind 0 knows no hidden machines: any move may be forgotten.
     s.kind = 0;
     MoveRelearn_OnSlot(&s, 1);
-    EXPECT_EQ(s.header.requested_page, 8);
+    EXPECT_EQ(s.page.requested_state, 8);
     EXPECT_EQ(Sounds(), std::vector<std::string>{"2"});
 }
 
 TEST_F(MoveRelearnHandlers, ReplaceAddAndQuitWriteTheResult) {
     MoveRelearn_OnReplace(&s, 2);
-    EXPECT_EQ(s.header.requested_page, 6);
+    EXPECT_EQ(s.page.requested_state, 6);
     EXPECT_EQ(request.member, kRelearnNothing);
     MoveRelearn_OnReplace(&s, 1);
-    EXPECT_EQ(s.header.requested_page, 0);
+    EXPECT_EQ(s.page.requested_state, 0);
     EXPECT_EQ(request.member, 0);
     EXPECT_EQ(request.slot, 2);
     EXPECT_EQ(request.move, 41);
@@ -155,18 +155,18 @@ TEST_F(MoveRelearnHandlers, ReplaceAddAndQuitWriteTheResult) {
     EXPECT_EQ(request.move, 40);
     request.member = kRelearnNothing;
     MoveRelearn_OnQuit(&s, 1);
-    EXPECT_EQ(s.header.requested_page, 0);
+    EXPECT_EQ(s.page.requested_state, 0);
     EXPECT_EQ(request.member, kRelearnNothing);
     MoveRelearn_OnQuit(&s, -1);
-    EXPECT_EQ(s.header.requested_page, 1);
+    EXPECT_EQ(s.page.requested_state, 1);
     Sounds();
     // A listed move: the slots with four moves, else the add question; an empty entry refused.
     s.all_slots_used = 1;
     MoveRelearn_OnMove(&s, 2);
-    EXPECT_EQ(s.header.requested_page, 6);
+    EXPECT_EQ(s.page.requested_state, 6);
     s.all_slots_used = 0;
     MoveRelearn_OnMove(&s, 1);
-    EXPECT_EQ(s.header.requested_page, 9);
+    EXPECT_EQ(s.page.requested_state, 9);
     MoveRelearn_OnMove(&s, 3);
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"144", "144", "5"}));
 }
