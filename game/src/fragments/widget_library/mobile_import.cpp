@@ -98,8 +98,16 @@ T* Allocate(uint32_t count) {
     return static_cast<T*>(p);
 }
 
+[[gnu::noinline]] void ReportFull(uint32_t address) {
+    if (!g_full_reported) {
+        g_full_reported = true;
+        std::fprintf(stderr, "mobile brevast: the record cache is full (%u records): 0x%08X and later new records are "
+                     "not converted\n", kSlots, address);
+    }
+}
+
 // The entry of (address, kind), or the empty slot where it would go; null when the cache is full.
-Entry* Probe(uint32_t address, uint32_t kind) {
+[[gnu::always_inline]] inline Entry* Probe(uint32_t address, uint32_t kind) {
     uint32_t slot = (address * 433u + kSalts[kind]) % kSlots;
     for (uint32_t i = 0; i < kSlots; i++, slot = (slot + 1) % kSlots) {
         Entry& e = g_cache[slot];
@@ -107,11 +115,7 @@ Entry* Probe(uint32_t address, uint32_t kind) {
             return &e;
         }
     }
-    if (!g_full_reported) {
-        g_full_reported = true;
-        std::fprintf(stderr, "mobile brevast: the record cache is full (%u records): 0x%08X and later new records are "
-                     "not converted\n", kSlots, address);
-    }
+    ReportFull(address);
     return nullptr;
 }
 
@@ -126,7 +130,7 @@ bool Enter(uint32_t address, uint32_t kind, void* record) {
 }
 
 // The cached record when (address, kind) was converted before.
-bool Cached(uint32_t address, uint32_t kind, void** record) {
+[[gnu::always_inline]] inline bool Cached(uint32_t address, uint32_t kind, void** record) {
     Entry* e = Probe(address, kind);
     if (e != nullptr && e->address != 0) {
         *record = e->record;
@@ -220,13 +224,19 @@ T* ConvertList(uint32_t address, void (*convert)(T*, const uint8_t*)) {
 }
 
 template <typename T>
-T* ImportList(uint32_t address, uint32_t kind, void (*convert)(T*, const uint8_t*)) {
+[[gnu::noinline]] T* ConvertAndEnterList(uint32_t address, uint32_t kind, void (*convert)(T*, const uint8_t*)) {
+    T* list = ConvertList<T>(address, convert);
+    return Enter(address, kind, list) ? list : nullptr;
+}
+
+// The lookup is inlined into each kind's function; the conversion is out of its way.
+template <typename T>
+[[gnu::always_inline]] inline T* ImportList(uint32_t address, uint32_t kind, void (*convert)(T*, const uint8_t*)) {
     void* record = nullptr;
     if (address == 0 || Cached(address, kind, &record)) {
         return static_cast<T*>(record);
     }
-    T* list = ConvertList<T>(address, convert);
-    return Enter(address, kind, list) ? list : nullptr;
+    return ConvertAndEnterList<T>(address, kind, convert);
 }
 
 void ConvertPart(WidgetFramePart* part, const uint8_t* b) {
@@ -413,16 +423,23 @@ namespace {
 
 // A small record of n big-endian 16-bit values (a text style: one 32-bit value and four bytes).
 template <typename T>
-T* ImportSmall(uint32_t address, uint32_t kind, uint32_t length, void (*convert)(T*, const uint8_t*)) {
-    void* record = nullptr;
-    if (address == 0 || Cached(address, kind, &record)) {
-        return static_cast<T*>(record);
-    }
+[[gnu::noinline]] T* ConvertAndEnterSmall(uint32_t address, uint32_t kind, uint32_t length,
+                                          void (*convert)(T*, const uint8_t*)) {
     T* out = nullptr;
     if (const uint8_t* b = Bytes(address, length); b != nullptr && (out = Allocate<T>(1))) {
         convert(out, b);
     }
     return Enter(address, kind, out) ? out : nullptr;
+}
+
+template <typename T>
+[[gnu::always_inline]] inline T* ImportSmall(uint32_t address, uint32_t kind, uint32_t length,
+                                             void (*convert)(T*, const uint8_t*)) {
+    void* record = nullptr;
+    if (address == 0 || Cached(address, kind, &record)) {
+        return static_cast<T*>(record);
+    }
+    return ConvertAndEnterSmall<T>(address, kind, length, convert);
 }
 
 }  // namespace

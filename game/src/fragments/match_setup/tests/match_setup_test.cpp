@@ -16,6 +16,7 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "flow/main_loop.h"
+#include "graphics/display_list.h"
 #include "kernel_testing.h"
 #include "libultra/os_cont.h"
 #include "testing/ScreenHarness.h"
@@ -267,6 +268,42 @@ TEST_F(MatchSetupTest, AnUnboundScreenLeaves) {
         Heap_PopRegion(HeapTag("cslp"));
         EXPECT_EQ(record.outcome & kMatchSetupLeft, kMatchSetupLeft);
         EXPECT_EQ(record.open_page, 0);
+    });
+}
+
+// The stage and custom lists take the widget's blend factor as their alpha: opaque at rest, where
+// the page's eased value is 0; half while a fading page is half way.
+TEST_F(MatchSetupTest, TheListsTakeTheWidgetsBlendFactor) {
+    Run([] {
+        static MatchSetupRecord record;
+        MatchSetupContext* c = Context(&record, 7);
+        c->custom_count = 1;
+        c->page.eased = 0.0f;
+        c->page.blend = 0.5f;
+        static std::vector<Gfx> list(4096);
+        static uint16_t pixels[4];
+        static GfxImage image{0, 2, 640, 480, pixels, nullptr};
+        const WidgetRect rect{100, 40, 360, 420};
+        auto alphas = [&](void (*draw)(Widget*, MatchSetupContext*, const WidgetRect*)) {
+            gGfxWritePos = list.data();
+            Gfx_SetColorImage(&gGfxWritePos, &image);
+            const Gfx* start = gGfxWritePos;
+            draw(&g_widget, c, &rect);
+            std::vector<uint32_t> out;
+            for (const Gfx* g = start; g < gGfxWritePos; g++) {
+                if (uint32_t(g->w0) >> 24 == 0xFA) {
+                    out.push_back(uint32_t(g->w1) & 0xFF);
+                }
+            }
+            return out;
+        };
+        g_widget.style.blend_id = 0;  // its styles do not blend: 1
+        EXPECT_EQ(alphas(MatchSetup_DrawStageList).front(), 100u);  // the shade
+        EXPECT_EQ(alphas(MatchSetup_DrawCustomList).back(), 255u);  // the panel's lines
+        g_widget.style.blend_id = -1;  // they blend: the page's blend
+        EXPECT_EQ(alphas(MatchSetup_DrawStageList).front(), 50u);
+        EXPECT_EQ(alphas(MatchSetup_DrawCustomList).back(), 127u);
+        g_widget.style.blend_id = 0;
     });
 }
 
