@@ -143,6 +143,29 @@ bool Enter(uint32_t address, uint32_t kind, void* record) {
     return false;
 }
 
+// A record that enters the cache as soon as it is allocated, so that references back to it find
+// it while it converts: the cached record (done), or a fresh one with its bytes to convert.
+template <typename T>
+struct Entered {
+    T* record;
+    const uint8_t* bytes;
+    bool done;
+};
+
+template <typename T>
+Entered<T> EnterFresh(uint32_t address, uint32_t kind, uint32_t length) {
+    void* record = nullptr;
+    if (address == 0 || Cached(address, kind, &record)) {
+        return {static_cast<T*>(record), nullptr, true};
+    }
+    const uint8_t* b = Bytes(address, length);
+    T* fresh = b != nullptr ? Allocate<T>(1) : nullptr;
+    if (!Enter(address, kind, fresh) || fresh == nullptr) {
+        return {nullptr, nullptr, true};
+    }
+    return {fresh, b, false};
+}
+
 // Records of a list counted in steps of `step` bytes up to and including the first whose test
 // says it ends it; `ended` tells whether one did.
 uint32_t CountList(uint32_t address, uint32_t step, bool (*ends)(const uint8_t*), bool* ended) {
@@ -272,17 +295,11 @@ WidgetFrame* ImportFrame(uint32_t address) {
 
 // A style of a widget's table, entered in the cache as soon as it is allocated.
 WidgetStyle* ImportTableStyle(uint32_t address) {
-    void* record = nullptr;
-    if (address == 0 || Cached(address, kStyleKind, &record)) {
-        return static_cast<WidgetStyle*>(record);
+    const Entered<WidgetStyle> style = EnterFresh<WidgetStyle>(address, kStyleKind, kStyleBytes);
+    if (!style.done) {
+        mobile_import_style(style.record, style.bytes);
     }
-    const uint8_t* b = Bytes(address, kStyleBytes);
-    WidgetStyle* style = b != nullptr ? Allocate<WidgetStyle>(1) : nullptr;
-    if (!Enter(address, kStyleKind, style) || style == nullptr) {
-        return nullptr;
-    }
-    mobile_import_style(style, b);
-    return style;
+    return style.record;
 }
 
 bool NegativeKeyEnds(const uint8_t* b) {
@@ -332,19 +349,13 @@ void mobile_import_style(WidgetStyle* s, const uint8_t* b) {
 }
 
 Widget* mobile_import_widget(uint32_t address) {
-    void* record = nullptr;
-    if (address == 0 || Cached(address, kWidgetKind, &record)) {
-        return static_cast<Widget*>(record);
+    const Entered<Widget> w = EnterFresh<Widget>(address, kWidgetKind, kWidgetBytes);
+    if (!w.done) {
+        w.record->init = Code<WidgetInitFn>(Be32(w.bytes));
+        mobile_import_style(&w.record->style, w.bytes + 4);
+        w.record->table = ImportStyleTable(Be32(w.bytes + 48));
     }
-    const uint8_t* b = Bytes(address, kWidgetBytes);
-    Widget* widget = b != nullptr ? Allocate<Widget>(1) : nullptr;
-    if (!Enter(address, kWidgetKind, widget) || widget == nullptr) {
-        return nullptr;
-    }
-    widget->init = Code<WidgetInitFn>(Be32(b));
-    mobile_import_style(&widget->style, b + 4);
-    widget->table = ImportStyleTable(Be32(b + 48));
-    return widget;
+    return w.record;
 }
 
 Widget** mobile_import_widget_table(uint32_t address, uint32_t n) {
@@ -365,15 +376,12 @@ Widget** mobile_import_widget_table(uint32_t address, uint32_t n) {
 }
 
 WidgetSelection* mobile_import_selection(uint32_t address) {
-    void* record = nullptr;
-    if (address == 0 || Cached(address, kSelectionKind, &record)) {
-        return static_cast<WidgetSelection*>(record);
+    const Entered<WidgetSelection> entered = EnterFresh<WidgetSelection>(address, kSelectionKind, kSelectionBytes);
+    if (entered.done) {
+        return entered.record;
     }
-    const uint8_t* b = Bytes(address, kSelectionBytes);
-    WidgetSelection* s = b != nullptr ? Allocate<WidgetSelection>(1) : nullptr;
-    if (!Enter(address, kSelectionKind, s) || s == nullptr) {
-        return nullptr;
-    }
+    WidgetSelection* s = entered.record;
+    const uint8_t* b = entered.bytes;
     const uint32_t items = Be32(b);
     s->count = b[4];
     s->default_item = b[5];

@@ -27,7 +27,6 @@
 #include "kernel/heap.h"
 #include "kernel/rom.h"
 #include "synth_cart/Areas.h"
-#include "synth_cart/Cart.h"
 #include "synth_cart/Widgets.h"
 
 namespace {
@@ -39,18 +38,8 @@ constexpr int kWidgets = 30;
 bool Boot() {
     static const bool booted = [] {
         setenv("PORT_SPEED", "max", 1);
-        SynthCart::Cart cart;
-        for (const SynthCart::Area& a : SynthCart::BootAreas()) {
-            a.build(cart);
-        }
-        for (const SynthCart::Area& a : SynthCart::OptionalAreas()) {
-            const std::string name = a.name;
-            if (name == "graphics-tables" || name == "widgets" || name == "game-font") {
-                a.build(cart);
-            }
-        }
-        cart.Finish();
-        return GameTesting::BootBenchOnImage(cart.Image(), "widgets");
+        return GameTesting::BootBenchOnImage(SynthCart::Build({"graphics-tables", "widgets", "game-font"}).Image(),
+                                             "widgets");
     }();
     return booted;
 }

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "fragments/move_relearn_scene/relearn_scene.h"
-#include "fragments/move_relearn_scene/scene_models.h"
+#include "fragments/move_relearn_scene/tests/program/demo_scene_models.h"
 #include "fragments/round_clear_scene/round_clear.h"
 #include "game_link.h"
 #include "kernel/assets.h"
@@ -21,24 +21,12 @@
 
 namespace {
 
-// Four frames a step: the intro is not what the demo shows.
-int32_t StepFrame(const ModelObject* object) {
-    auto* o = const_cast<ModelObject*>(object);
-    const int32_t frame = o->anim.position >> 16;
-    o->anim.position += 4 << 16;
-    return frame;
-}
-bool Ended(const ModelObject*) {
-    return true;
-}
-
 void RunScene(void*) {
     RomTable_Load();
     Msg_LoadFixedFiles();
     Input_Init();
     ModelLoader_StartThread();
-    SceneModels().frame = StepFrame;
-    SceneModels().finished = Ended;
+    DemoScenes::UseStandInAnimations();  // the intro is not what the demo shows
     const char* kind = rt_env_raw("NORVANE_SCENE_DEMO");
     for (;;) {
         if (kind != nullptr && std::strcmp(kind, "clear") == 0) {

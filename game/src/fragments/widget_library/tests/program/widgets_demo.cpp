@@ -17,7 +17,7 @@
 #include "flow/main_loop.h"
 #include "fragments/clock/clock.h"
 #include "fragments/menu_library/menu_library.h"
-#include "fragments/move_relearn_scene/scene_models.h"
+#include "fragments/move_relearn_scene/tests/program/demo_scene_models.h"
 #include "fragments/move_relearn_screen/move_relearn.h"
 #include "fragments/widget_library/widget.h"
 #include "game_link.h"
@@ -33,7 +33,6 @@
 #include "kernel/rom.h"
 #include "kernel/sched.h"
 #include "models/model_loader.h"
-#include "models/scene_graph.h"
 #include "port/runtime/rt_env.h"
 #include "synth_cart/Widgets.h"
 
@@ -217,20 +216,9 @@ void RunClock() {
 
 // ---- relearn ----
 
-int32_t StepFrame(const ModelObject* object) {
-    auto* o = const_cast<ModelObject*>(object);
-    const int32_t frame = o->anim.position >> 16;
-    o->anim.position += 4 << 16;
-    return frame;
-}
-bool Ended(const ModelObject*) {
-    return true;
-}
-
 void RunRelearn() {
     ModelLoader_StartThread();
-    SceneModels().frame = StepFrame;
-    SceneModels().finished = Ended;
+    DemoScenes::UseStandInAnimations();
     Session_CreateForMode(1);
     if (EntrySetup* e = Session_GetEntrySetup()) {
         for (int i = 0; i < 2; i++) {
