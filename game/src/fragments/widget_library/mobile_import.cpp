@@ -209,10 +209,8 @@ void ConvertLabel(WidgetLabel* l, const uint8_t* b) {
 }
 
 void ConvertImage(WidgetImage* image, const uint8_t* b) {
-    int16_t* fields = &image->file;
-    for (int i = 0; i < 10; i++) {
-        fields[i] = Be16(b + 2 * i);
-    }
+    *image = {Be16(b), Be16(b + 2), Be16(b + 4), Be16(b + 6), Be16(b + 8), Be16(b + 10), Be16(b + 12), Be16(b + 14),
+              Be16(b + 16), Be16(b + 18), {}, {}};
     for (int i = 0; i < 3; i++) {
         image->materials[i] = Material(Be32(b + 20 + 4 * i));
     }
@@ -280,15 +278,19 @@ WidgetFrame* ImportFrame(uint32_t address) {
     WidgetFrame* frame = nullptr;
     if (const uint8_t* b = Bytes(address, kFrameBytes); b != nullptr && (frame = Allocate<WidgetFrame>(1))) {
         ConvertPart(&frame->border, b);
-        int16_t* corners = &frame->corners[0].s;
-        for (int i = 0; i < 16; i++) {
-            corners[i] = Be16(b + 16 + 2 * i);
+        for (int i = 0; i < 4; i++) {
+            const uint8_t* c = b + 16 + 8 * i;
+            frame->corners[i] = {Be16(c), Be16(c + 2), Be16(c + 4), Be16(c + 6)};
         }
         ConvertPart(&frame->centre, b + 48);
-        int16_t* rest = &frame->centre_s;
-        for (int i = 0; i < 8; i++) {
-            rest[i] = Be16(b + 64 + 2 * i);
-        }
+        frame->centre_s = Be16(b + 64);
+        frame->centre_t = Be16(b + 66);
+        frame->centre_texel_width = Be16(b + 68);
+        frame->centre_texel_height = Be16(b + 70);
+        frame->inner_left = Be16(b + 72);
+        frame->inner_top = Be16(b + 74);
+        frame->inner_right = Be16(b + 76);
+        frame->inner_bottom = Be16(b + 78);
     }
     return Enter(address, kFrameKind, frame) ? frame : nullptr;
 }

@@ -317,7 +317,9 @@ void Widget_DrawLabel(Widget* widget, WidgetPage* page, const WidgetRect* rect) 
     const float alpha = Widget_GetBlendFactor(widget, page);
     if (s->frame != nullptr) {
         Widget_DrawFrame(s->frame, rect->x, rect->y, rect->width, rect->height);
-        Widget_SetClipInset(rect, &s->frame->inner_left);
+        const WidgetFrame& f = *s->frame;
+        const int16_t inner[4] = {f.inner_left, f.inner_top, f.inner_right, f.inner_bottom};
+        Widget_SetClipInset(rect, inner);
     }
     if (s->labels != nullptr) {
         Text_Begin();

@@ -126,6 +126,13 @@ TEST_F(MobileImport, AWidgetItsTableAndAMissingHostFunction) {
     Put32(0x83000500 + 24, 3);
     PutWidget(0x8300D164, 0x83000400, 0);
     PutWidget(0x8300D198, 0x83000400, 0x83000480);
+    // The second widget's frame: a border of file 300 with its material, corner 3's scale 32, inner
+    // margins 5.
+    Put32(0x8300D198 + 4 + 28, 0x83000A00);
+    Put16(0x83000A00, 300);
+    Put32(0x83000A00 + 12, kMaterial);
+    Put16(0x83000A00 + 16 + 24 + 4, 32);
+    Put16(0x83000A00 + 78, 5);
     testing::internal::CaptureStderr();
     Widget* w = mobile_import_widget(0x8300D198);
     std::string log = testing::internal::GetCapturedStderr();
@@ -133,6 +140,12 @@ TEST_F(MobileImport, AWidgetItsTableAndAMissingHostFunction) {
     EXPECT_EQ(w->style.draw, &HostDraw);
     EXPECT_EQ(w->style.rect.height, 40);
     EXPECT_EQ(w->style.blend_id, -1);
+    ASSERT_NE(w->style.frame, nullptr);
+    EXPECT_EQ(w->style.frame->border.file, 300);
+    EXPECT_EQ(w->style.frame->border.material, static_cast<const void*>(g_material_bytes));
+    EXPECT_EQ(w->style.frame->corners[3].scale, 32);
+    EXPECT_EQ(w->style.frame->inner_bottom, 5);
+    EXPECT_EQ(w->style.frame->centre.material, nullptr);
     ASSERT_NE(w->table, nullptr);
     EXPECT_EQ(w->table[0].key, 2);
     EXPECT_EQ(w->table[1].key, -1);
