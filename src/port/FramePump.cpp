@@ -204,12 +204,12 @@ bool engine_pump_frame() {
     // handle events.
     cont_init_serve();
     if (!g_pump.saveFailureShown) {
-        const std::string error = TakeSaveError();
+        SaveErrorKind kind = SaveErrorKind::WriteFailed;
+        const std::string error = TakeSaveError(&kind);
         if (!error.empty()) {
             g_pump.saveFailureShown = true;
-            port_message_box("Save failed",
-                             error + "\n\nProgress could not be saved. Free disk space or restore write access "
-                                     "before continuing. The previous on-disk save was preserved.");
+            port_message_box(kind == SaveErrorKind::UnreadableSave ? "Save not read" : "Save failed",
+                             SaveErrorText(error, kind));
         }
     }
     if (fatal_stop_requested()) {

@@ -83,7 +83,7 @@ void load_file(const char* tag, const std::string& path, uint8_t* image, size_t 
         const std::string message = "Cannot read the existing save " + path + " (" + reason +
                                     "); it was kept unchanged and progress will not be saved over it.";
         std::fprintf(stderr, "[%s] %s\n", tag, message.c_str());
-        RecordSaveError(message);
+        RecordSaveError(message, SaveErrorKind::UnreadableSave);
         return;
     }
     std::memcpy(image, bytes.data(), bytes.size());
@@ -96,8 +96,10 @@ void save_file(const char* tag, const std::string& path, const uint8_t* image, s
                const SaveFileState& state) {
     std::string message;
     bool ok;
+    SaveErrorKind kind = SaveErrorKind::WriteFailed;
     if (!state.unreadable_path.empty() && state.unreadable_path == path) {
         message = "The existing save " + path + " could not be read; it was kept unchanged.";
+        kind = SaveErrorKind::UnreadableSave;
         ok = false;
     } else {
         ok = WriteSaveFileAtomic(utf8_path(path), image, size, message);
@@ -106,7 +108,7 @@ void save_file(const char* tag, const std::string& path, const uint8_t* image, s
         save_written_hook();
         return;
     }
-    RecordSaveError(message);
+    RecordSaveError(message, kind);
     std::fprintf(stderr, "[%s] SAVE FAILED: %s\n", tag, message.c_str());
 }
 

@@ -30,6 +30,7 @@ std::atomic<uint32_t> g_token_counter{0};
 
 std::mutex g_error_mutex;
 std::string g_error_slot;
+SaveErrorKind g_error_kind = SaveErrorKind::WriteFailed;
 
 bool fail(std::string& message, std::string sentence) {
     message = std::move(sentence);
@@ -253,16 +254,31 @@ void RemoveSaveLeftovers(const fs::path& target_in) {
     sweep(backups, is_partial_backup_name, fs::file_time_type::duration::zero());
 }
 
-void RecordSaveError(const std::string& message) {
+void RecordSaveError(const std::string& message, SaveErrorKind kind) {
     std::lock_guard<std::mutex> lock(g_error_mutex);
     if (g_error_slot.empty()) {
         g_error_slot = message;
+        g_error_kind = kind;
     }
 }
 
-std::string TakeSaveError() {
+std::string TakeSaveError(SaveErrorKind* kind) {
     std::lock_guard<std::mutex> lock(g_error_mutex);
     std::string out;
     out.swap(g_error_slot);
+    if (kind != nullptr) {
+        *kind = g_error_kind;
+    }
     return out;
+}
+
+std::string SaveErrorText(const std::string& message, SaveErrorKind kind) {
+    switch (kind) {
+        case SaveErrorKind::UnreadableSave:
+            return message + "\n\nMove that file away or put a save that can be read in its place, then start "
+                             "Norvane again.";
+        case SaveErrorKind::WriteFailed: break;
+    }
+    return message + "\n\nProgress could not be saved. Free disk space or restore write access before "
+                     "continuing. The previous on-disk save was preserved.";
 }

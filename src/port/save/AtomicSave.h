@@ -20,12 +20,20 @@ bool WriteSaveFileAtomic(const std::filesystem::path& target, const void* data, 
 // other writer can be at work then. Nothing else is touched.
 void RemoveSaveLeftovers(const std::filesystem::path& target);
 
+// What a save failure was: a write that did not finish, or a save on disk that cannot be read
+// (kept as it is and never written over).
+enum class SaveErrorKind { WriteFailed, UnreadableSave };
+
 // Keeps the first save-failure message of the run until it is taken; later ones are dropped while
 // one is pending.
-void RecordSaveError(const std::string& message);
+void RecordSaveError(const std::string& message, SaveErrorKind kind = SaveErrorKind::WriteFailed);
 
-// Returns the pending save-failure message (empty when none) and clears the slot.
-std::string TakeSaveError();
+// Returns the pending save-failure message (empty when none) and clears the slot; `kind`, when
+// given, gets the message's kind.
+std::string TakeSaveError(SaveErrorKind* kind = nullptr);
+
+// The save-failure box's text: the message, then what the player can do about a failure of its kind.
+std::string SaveErrorText(const std::string& message, SaveErrorKind kind);
 
 // A new token: nanoseconds since 1970 (microsecond resolution), "-", a process-wide counter.
 // Tokens sort by time as text and are unique within the process.

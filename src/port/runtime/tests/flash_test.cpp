@@ -318,7 +318,10 @@ TEST_F(FlashTest, FailedSavesKeepTheOldFileAndRecordOneError) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("[flash] SAVE FAILED: Cannot back up the existing save"), std::string::npos) << err;
     EXPECT_EQ(Read(path_), old);
-    EXPECT_NE(TakeSaveError(), "");
+    SaveErrorKind kind = SaveErrorKind::UnreadableSave;
+    const std::string error = TakeSaveError(&kind);
+    EXPECT_EQ(kind, SaveErrorKind::WriteFailed);
+    EXPECT_NE(SaveErrorText(error, kind).find("Free disk space or restore write access"), std::string::npos);
     EXPECT_EQ(TakeSaveError(), "") << "one error for the user";
 
     // The image stayed in memory: once the way is clear the next save succeeds.
@@ -369,7 +372,12 @@ TEST_F(FlashTest, HostileSaveFilesAreRefusedWithTheReasonAndKept) {
         const std::string sentence = "Cannot read the existing save " + path_.string() + " (" +
                                      Testing::HostileReason(kind);
         EXPECT_NE(err.find("[flash] " + sentence), std::string::npos) << err;
-        EXPECT_EQ(TakeSaveError().rfind(sentence, 0), 0u);
+        // The player is told what to do about a file that is not a save, not to free disk space.
+        SaveErrorKind error_kind = SaveErrorKind::WriteFailed;
+        const std::string error = TakeSaveError(&error_kind);
+        EXPECT_EQ(error.rfind(sentence, 0), 0u);
+        EXPECT_EQ(error_kind, SaveErrorKind::UnreadableSave);
+        EXPECT_EQ(SaveErrorText(error, error_kind).find("disk space"), std::string::npos);
         EXPECT_EQ(fs::symlink_status(path_).type(), type) << "left as it was";
         if (kind == Testing::Hostile::Oversized) {
             EXPECT_EQ(fs::file_size(path_), kFlashSize + 1);
