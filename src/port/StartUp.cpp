@@ -200,4 +200,5 @@ void startup_adopt_working_folder_save(const std::string& target) {
 
 void startup_remove_save_leftovers() {
     RemoveSaveLeftovers(utf8_path(flash_file_path()));
+    RemoveSaveLeftovers(utf8_path(sram_file_path()));
 }

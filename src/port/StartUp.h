@@ -45,8 +45,8 @@ std::string already_running_text(const std::string& folder);
 // the copy fails the save of the working folder is used (PORT_FLASH_FILE), with a line saying why.
 // Called once PORT_FLASH_FILE names `target`.
 void startup_adopt_working_folder_save(const std::string& target);
-// Removes what saves killed inside their write left beside the save and in its backups folder
-// (once the folder's lock is held).
+// Removes what saves killed inside their write left beside the save and the SRAM and in their
+// backups folders (once the folder's lock is held).
 void startup_remove_save_leftovers();
 
 // The language set-up: installs the cartridge windows, loads a regional image from

@@ -431,16 +431,19 @@ TEST_F(StartUp, TheSaveLivesBesideTheProgramAndAnOldOneIsTakenAlongOnce) {
 TEST_F(StartUp, TheNextStartRemovesTheLeftoversOfASaveKilledInsideItsWrite) {
     const std::filesystem::path saves = home.Path() / "saves";
     std::filesystem::create_directories(saves / "norvane.flash.backups");
+    std::filesystem::create_directories(saves / "norvane.sra.backups");
     const std::filesystem::path temp = saves / ".norvane-save-1800000000000000000-0";
     const std::filesystem::path part = saves / "norvane.flash.backups" / ".1800000000000000000-0.bak.part";
     const std::filesystem::path backup = saves / "norvane.flash.backups" / "1700000000000000000-0.bak";
-    for (const auto& file : {temp, part, backup}) {
+    const std::filesystem::path sram_part = saves / "norvane.sra.backups" / ".1800000000000000001-0.bak.part";
+    for (const auto& file : {temp, part, backup, sram_part}) {
         Testing::WriteText(file, "left");
     }
     const ChildRun run = Start(home, "PORT_ANY_ROM=1 PORT_QUIT_AT=5", "small.z64", 60);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_FALSE(std::filesystem::exists(temp));
     EXPECT_FALSE(std::filesystem::exists(part));
+    EXPECT_FALSE(std::filesystem::exists(sram_part));
     EXPECT_EQ(Testing::ReadText(backup), "left");
 }
 
