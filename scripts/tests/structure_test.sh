@@ -40,7 +40,7 @@ layers=(
     "game_pending port_save_rom"
     "game_kernel"
     "game_data"
-    "game_battle_records"
+    "game_battle_records game_gbcart"
     "game_graphics"
     "game_sound"
     "game_models"

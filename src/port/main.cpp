@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
     engine_trace_startup("warm-up");
 
     game_install_hooks();
+    launcher_hand_cartridges_to_game();
     engine_install_runtime_hooks();
     engine_boot_game(&game_link);
     engine_trace_startup("boot");

@@ -5,6 +5,7 @@
 #include "enhancements/install.h"
 #include "flow/hook_install.h"
 #include "flow/main_loop.h"
+#include "gbcart/gbcart_hooks.h"
 #include "fragments/battle/effects/battle_fx_services.h"
 #include "fragments/battle/battle_trace.h"
 #include "kernel/assets.h"
@@ -21,6 +22,7 @@ void Flow_InstallHookTables() {
     Flow_InstallAudioStart();
     Flow_InstallMainLoop();
     Flow_InstallSchedHooks();
+    Flow_InstallCartSaveServices();
     Flow_InstallGraphicsHooks();
     Flow_InstallDataHooks();
     Flow_InstallModelHooks();
@@ -76,6 +78,16 @@ void game_install_hooks() {
         Battle_SetTraceHooks(battle);
     };
     hooks.hp_bar_color = Creature_GetHpBarColor;
+    hooks.set_cartridge_host = [](const GameCartridgeHost& host) {
+        static GameCartridgeHost g_host;
+        g_host = host;
+        GbCartHooks cart;
+        cart.card = [](int32_t port, GbCartCard* out) {
+            return g_host.card != nullptr && g_host.card(port, &out->rom, &out->save);
+        };
+        cart.write_file = g_host.write_file;
+        GbCartHooks_Set(cart);
+    };
     game_hooks_set(hooks);
     RomTable_SetLanguageHook(lang_patch_rom_table);
 }

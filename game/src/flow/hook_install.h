@@ -15,6 +15,7 @@
 #include "flow/main_loop.h"
 #include "fragments/battle/effects/effect_objects.h"
 #include "fragments/model_library/model_library.h"
+#include "gbcart/gbcart.h"
 #include "kernel/boot.h"
 #include "kernel/sched.h"
 #include "pending/pending.h"
@@ -73,6 +74,13 @@ inline void Flow_InstallModelLibraryHooks() {
     hooks.object_env_color = BattleObj_GetEnvColor;
     hooks.object_frame_counter = BattleObj_GetFrameCounter;
     ModelLibraryHooks_Set(hooks);
+}
+
+// The save-to-cartridge dialog's stand-in writes through the cartridge layer.
+inline void Flow_InstallCartSaveServices() {
+    CartSaveServices services;
+    services.write_all_blocks = GbCart_WriteAllBlocks;
+    CartSave_SetServices(services);
 }
 
 // Every table of the flow's; the program's install (flow/boot_install.cpp) and the benchmarks.

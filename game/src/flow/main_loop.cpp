@@ -21,10 +21,12 @@
 #include "graphics/screen.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
+#include "kernel/mode.h"
 #include "libultra/os_vi.h"
 #include "graphics/text.h"
 #include "models/model_loader.h"
 #include "data/model_table.h"
+#include "gbcart/gbcart.h"
 #include "pending/pending.h"
 #include "sound/game_sound.h"
 #include "port/runtime/boot_scene.h"
@@ -202,12 +204,34 @@ uint32_t RunEntrySelection() {
     return Run(kLinkRange_fragment14, 0, Arg(setup));
 }
 
-// The Transfer Pak slot selection of the lab and the gift: the chosen port, or -1.
+// The Transfer Pak slot selection of the lab and the gift: the chosen port, or -1. This build has
+// no slot selection screen: in its place the first port with a usable cartridge is taken (-1
+// without one).
 int32_t SelectSlot() {
     uint8_t request[8] = {};
     Load(kLinkRange_fragment11);
     Load(kLinkRange_fragment4);
-    return int32_t(Run(kLinkRange_fragment10, uint64_t(int64_t(-1)), Arg(request)));
+    const int32_t answer = int32_t(Run(kLinkRange_fragment10, uint64_t(int64_t(-1)), Arg(request)));
+    if (Frag_ImageHasEntry(kLinkRange_fragment10)) {
+        return answer;
+    }
+    const uint32_t usable = GbCart_GetUsableMask();
+    for (int32_t port = 0; port < 4; port++) {
+        if ((usable >> port & 1) != 0) {
+            return port;
+        }
+    }
+    return -1;
+}
+
+// A lab step whose screen this build lacks goes back to the hub (the hub lacking, the lab is left).
+bool LabStepShown(const uint32_t (&range)[3], int32_t step) {
+    if (Frag_ImageHasEntry(range)) {
+        return true;
+    }
+    std::fprintf(stderr, "[lab] step %d has no screen in this build; %s\n", step,
+                 step == 7 ? "the lab is left" : "back to the hub");
+    return false;
 }
 
 }  // namespace
@@ -508,7 +532,7 @@ void Mode_RunLab() {
         return;
     }
     Mode_SetSelectedPort(port);
-    int32_t state = 7, previous = 7;
+    int32_t state = 7, previous = 8;
     Push("LABC");
     Load(kLinkRange_fragment29);
     ModelLoader_Init();
@@ -517,6 +541,7 @@ void Mode_RunLab() {
     GbCart_LoadMainExtraAndBoxes(port);
     while (state != 8) {
         Push("LABP");
+        gLabStep = uint32_t(state);
         int32_t next = 8;
         switch (state) {
             case 0:
@@ -524,32 +549,39 @@ void Mode_RunLab() {
                 Load(kLinkRange_fragment36);
                 Load(kLinkRange_fragment37);
                 Load(kLinkRange_fragment38);
-                next = int32_t(Run(kLinkRange_fragment31));
+                next = LabStepShown(kLinkRange_fragment31, state) ? int32_t(Run(kLinkRange_fragment31)) : 7;
                 break;
             case 1: {
                 Push("BOCO");
                 Load(kLinkRange_fragment35);
-                ModelLoader_Create(0);
+                gLabModelLoader = ModelLoader_Create(5);
                 for (;;) {
+                    if (!LabStepShown(kLinkRange_fragment32, state)) {
+                        next = 7;
+                        break;
+                    }
                     next = int32_t(Run(kLinkRange_fragment32));
-                    if (next == 3) {
+                    if (gLabStep == 2) {
+                        // The book asked for the zoom view of the species it answered.
+                        Run(kLinkRange_fragment33, 0, uint64_t(uint32_t(next)));
+                        gLabStep = 1;
+                    } else if (next == 3) {
                         Push("OGAW");
                         Load(kLinkRange_fragment43);
                         Run(kLinkRange_fragment46);
                         Pop("OGAW");
-                    } else if (next == 2) {
-                        Run(kLinkRange_fragment33);
                     } else {
                         break;
                     }
                 }
+                gLabModelLoader = nullptr;
                 Pop("BOCO");
                 break;
             }
             case 5:
                 Load(kLinkRange_fragment37);
                 Load(kLinkRange_fragment38);
-                next = int32_t(Run(kLinkRange_fragment34));
+                next = LabStepShown(kLinkRange_fragment34, state) ? int32_t(Run(kLinkRange_fragment34)) : 7;
                 break;
             case 6: {
                 int32_t chosen = SelectSlot();
@@ -569,7 +601,10 @@ void Mode_RunLab() {
             }
             case 7:
                 Load(kLinkRange_fragment39);
-                next = int32_t(Run(kLinkRange_fragment30, uint64_t(previous)));
+                next = 8;
+                if (LabStepShown(kLinkRange_fragment30, state)) {
+                    next = int32_t(Run(kLinkRange_fragment30, uint64_t(previous)));
+                }
                 break;
             default: break;
         }
@@ -577,6 +612,7 @@ void Mode_RunLab() {
         previous = state;
         state = next;
     }
+    gLabStep = 8;
     GbCart_ClearSlotInUse(port);
     Pop("GBMO");
     Pop("LABC");
@@ -1186,14 +1222,17 @@ void Mode_RunOptions() {
         }
         if (choice > 0) {
             last = uint32_t(choice);
-            bool unlocked = GameFlags_Test(0x0101);
-            if (choice <= 15) {
+            if (choice == 15) {
+                // The cartridge clock editor: its row of the table has no known address.
+                Run(kLinkRange_fragment41);
+            } else if (choice < 15) {
                 const DebugToolRow& row = gDebugTools[choice];
-                if (choice != 14 && (choice != 4 || unlocked)) {
+                if (choice != 14 && (choice != 4 || GameFlags_Test(0x0101))) {
                     Frag_Run(row.slot, row.rom_start, row.rom_end, 0, 0);
                 }
             } else if (choice == 16) {
-                if (unlocked) {
+                // The item store filler: only with a usable cartridge in port 0.
+                if ((GbCart_GetUsableMask() & 1) != 0) {
                     Push("item");
                     Load(kLinkRange_fragment29);
                     Load(kLinkRange_fragment39);

@@ -72,7 +72,12 @@ void Mode_ResetSelectedPort() {
     g_selected_port = 0xFF;
 }
 
+uint32_t gLabStep = 0;
+ModelLoader* gLabModelLoader = nullptr;
+
 void Mode_ResetState() {
+    gLabStep = 0;
+    gLabModelLoader = nullptr;
     g_mode = 0;
     g_previous = 0;
     g_selected_port = 0xFF;

@@ -24,6 +24,12 @@ int32_t Mode_GetTitleAnswer();
 // Back to the boot's state: mode 0, no port selected, cursors 0, the switch words clear.
 void Mode_ResetState();
 
+// The lab mode's step (the lab's screens read it): 0 PC, 1 book, 2 the zoom view the book asked for,
+// 5 exchange, 6 cartridge change, 7 hub, 8 leave; and the model loader the mode made for the book.
+struct ModelLoader;
+extern uint32_t gLabStep;
+extern ModelLoader* gLabModelLoader;
+
 // The seven 16-bit switch words (1-7), cleared at boot.
 void GameFlags_Clear();
 uint8_t* GameFlags_GetByte(int32_t id);  // null above 7

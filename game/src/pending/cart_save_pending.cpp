@@ -1,5 +1,14 @@
-// The save-to-cartridge dialog's stand-in (fragment3): done at once, nothing written.
+// The save-to-cartridge dialog's stand-in (fragment3): nothing shown; the cartridge's changed parts
+// written through the cartridge layer at the first update, then done.
 #include "pending/pending.h"
+
+namespace {
+CartSaveServices g_services;
+}  // namespace
+
+void CartSave_SetServices(const CartSaveServices& services) {
+    g_services = services;
+}
 
 void CartSave_Init(CartSaveDialog* dialog) {
     if (dialog != nullptr) {
@@ -7,9 +16,10 @@ void CartSave_Init(CartSaveDialog* dialog) {
         dialog->state = 0;
     }
 }
-int32_t CartSave_Update(CartSaveDialog* dialog, int32_t) {
+int32_t CartSave_Update(CartSaveDialog* dialog, int32_t port) {
+    const int32_t written = g_services.write_all_blocks != nullptr ? g_services.write_all_blocks(port) : 0;
     if (dialog != nullptr) {
-        dialog->result = 1;
+        dialog->result = written != 0 ? 1 : 0;
     }
     return 1;
 }

@@ -61,7 +61,9 @@ void MgParticle_RemoveAll(void* pool);
 uint32_t MgSprite_MakeDisplayList(const void* sprite, uint32_t segment);
 
 // The save-to-cartridge dialog, fragment3 (cart_save_pending.cpp): its record's result is -1 while
-// idle. The stand-in reports done at its first update and writes nothing.
+// idle. The stand-in shows nothing: at its first update it writes the cartridge's changed parts
+// through the cartridge layer's atomic write (CartSaveServices, which the flow installs; unset,
+// nothing is written) and reports done, its result 1 when written and 0 when not.
 struct CartSaveDialog {
     int32_t result;
     int32_t state;
@@ -69,6 +71,10 @@ struct CartSaveDialog {
 void CartSave_Init(CartSaveDialog* dialog);
 int32_t CartSave_Update(CartSaveDialog* dialog, int32_t port);
 void CartSave_Draw(CartSaveDialog* dialog);
+struct CartSaveServices {
+    int32_t (*write_all_blocks)(int32_t port) = nullptr;
+};
+void CartSave_SetServices(const CartSaveServices& services);
 
 // The naming keyboard (keyboard_pending.cpp): opened on a text buffer with a finish call, stepped
 // once a frame, drawn, closed. Its stand-in finishes at the first step with the text unchanged.
@@ -85,21 +91,16 @@ void* Sprite_GetPicture(int32_t number);
 // The Game Boy cry driver's tick (gb_sound.cpp).
 void GbCry_DriverTick();
 
-// Transfer Pak slots and the emulator (cart_pending.cpp).
-void GbCart_InitAllSlots();
-void GbCart_MarkSlotInUse(int32_t port);
-void GbCart_ClearSlotInUse(int32_t port);
-void GbCart_LoadMainExtraAndBoxes(int32_t port);
-void GbCart_RevalidateSlot(int32_t port);
-void GbCart_ReloadSlot(int32_t port);
-void GbCart_PowerOffAll();
+// The Game Boy emulator and the Transfer Pak's removal poll after each pad read (cart_pending.cpp);
+// the cartridge slots themselves are gbcart/.
 void GbCart_PollRemoval();
 void GbEmu_Start(void* settings);
 int32_t GbEmu_WaitForExit();
 void GbEmu_Stop(void* settings);
 // The slot's cartridge data lists (kinds 0x20-0x2D; box number and the like as index): whether the
 // slot holds a first-generation cartridge, a list's length, capacity and in-memory element size,
-// cutting it, and one entry read or written in its in-memory form (1 when done).
+// cutting it, and one entry read or written in its in-memory form (1 when done). Until the lists
+// are built no list holds an entry and no slot reads as first-generation.
 constexpr uint8_t kGbCartListCapacities[14] = {6, 20, 50, 1, 10, 6, 5, 3, 1, 0, 57, 20, 25, 12};
 constexpr uint16_t kGbCartListElementSizes[9] = {88, 88, 2, 152, 118, 118, 68, 1168, 544};
 inline int32_t GbCart_GetListCapacity(int32_t kind) {
@@ -112,32 +113,14 @@ inline int32_t GbCart_GetListElementSize(int32_t kind) {
 constexpr int32_t kGbCartPartyList = 0x20;
 constexpr int32_t kGbCartBoxList = 0x21;
 constexpr int32_t kGbCartItemList = 0x22;
-// The number of lists of the kind on the slot's cartridge (its storage boxes for kind 0x21).
-int32_t GbCart_GetListGroupCount(int32_t slot, int32_t kind);
 bool GbCart_IsFirstGen(int32_t slot);
 int32_t GbCart_GetListLength(int32_t kind, int32_t slot, int32_t index);
 void GbCart_TruncateList(int32_t kind, int32_t slot, int32_t index, int32_t length);
 int32_t GbCart_ReadListEntry(int32_t kind, int32_t slot, int32_t index, int32_t entry, void* destination);
 int32_t GbCart_WriteListEntry(int32_t kind, int32_t slot, int32_t index, int32_t entry, const void* source);
-// The slot's state as the menu library's slot checks read it: pak state (0 a recognised cartridge,
-// 1 no Transfer Pak, 2 no usable cartridge), kind (0 none, 1-7 the editions), the load error (0
-// loaded), the party count, slot flag bits 8, 9, 12, 13 and 18, the clock read (non-zero when it
-// fails) and the extra byte of the seventh kind. Until the cartridge layer is built no slot holds
-// a cartridge: pak state 1, kind 0, load error 1, no party, flags clear, the clock read failing.
-int32_t GbCart_GetPakState(int32_t slot);
-int32_t GbCart_GetKind(int32_t slot);
-int32_t GbCart_GetLoadError(int32_t slot);
-int32_t func_8005D948(int32_t slot);
-// The slot's trainer id and its 12-byte trainer name as the layer converted it (not always
-// terminated); id 0 and an empty name without a cartridge.
-void GbCart_CopyTrainerIdAndName(int32_t slot, uint16_t* id, char* name);
+// The first of the seven bytes the slot keeps from cartridge RAM (the third second-generation
+// edition's extra byte); 0 until the lists are built.
 int32_t func_800606F4(int32_t slot);
-int32_t GbCart_ReadGameClock(int32_t slot, void* out);
-bool GbCart_TestSlotFlag8(int32_t slot);
-bool GbCart_TestSlotFlag9(int32_t slot);
-bool GbCart_TestSlotFlag12(int32_t slot);
-bool GbCart_TestSlotFlag18(int32_t slot);
-bool GbCart_IsSlotFlag13Clear(int32_t slot);
 
 // The additions' host side the game reads (port/enhancements). The debug menu's switch is the
 // runtime's (port/runtime/cart_rom.h).
@@ -155,8 +138,11 @@ int engine_widescreen_margin_px();
 float engine_widescreen_margin_f();
 int engine_set_forced_4x3(int flag);
 void xcheck_party_draw();
-// The cross-check's random source: value itself unless the tracer forces its draws.
+// The cross-check's random source: value itself unless the tracer forces its draws; whether it
+// forces them; a forced draw below n of a traced index (0 for n = 0).
 uint32_t xcheck_random(uint32_t index, const char* label, uint32_t value);
+bool xcheck_rng_enabled();
+uint32_t xcheck_random_range(uint32_t index, uint32_t n);
 // x 1.45 in 16:9 (unchanged here); the frame interpolation's tag of an effect object's matrices.
 float engine_widescreen_scale_wide(float x);
 void interp_set_object_tag(const void* pointer, uint64_t a, uint32_t b);
@@ -175,11 +161,6 @@ int32_t BattleFx_GetModelPartValue(const ModelObject* model, int32_t index);
 const void* BattleFx_GetFoePicture(const ModelObject* model);
 // Appends a mesh part's material at the write position.
 void Gfx_ApplyMaterial(uint32_t material, const void* part);
-
-// The Transfer Pak slots as the battle reads them (cart_pending.cpp): bit n, slot n has a usable
-// cartridge.
-uint32_t GbCart_GetUsableMask();
-void GbCart_LoadMainBlock(int32_t slot);
 
 // The system's battle hooks (enhancements_pending.cpp): the quit request, the log of the faints and
 // of a withdrawal do nothing.

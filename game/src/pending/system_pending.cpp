@@ -17,6 +17,12 @@ void xcheck_party_draw() {}
 uint32_t xcheck_random(uint32_t, const char*, uint32_t value) {
     return value;
 }
+bool xcheck_rng_enabled() {
+    return false;
+}
+uint32_t xcheck_random_range(uint32_t, uint32_t) {
+    return 0;
+}
 float engine_widescreen_scale_wide(float x) {
     return x;
 }

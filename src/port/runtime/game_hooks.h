@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdint>
+#include <string>
 
 struct DlAddressServices;
 
@@ -40,6 +40,14 @@ struct GameTraceCalls {
     void (*water_matrix)(const uint32_t* matrix16, const int16_t* quad12) = nullptr;
 };
 
+// What the game's cartridge layer asks of the program: a port's Transfer Pak card (the Game Boy
+// cartridge image and its battery save, as the player chose them; false for none) and the atomic
+// write of a whole save file (false with a sentence for the player).
+struct GameCartridgeHost {
+    bool (*card)(int32_t port, std::string* rom, std::string* save) = nullptr;
+    bool (*write_file)(const std::string& path, const void* data, size_t size, std::string* message) = nullptr;
+};
+
 struct GameHooks {
     // The game's entry: starts its threads (the boot step's last act).
     void (*start)() = nullptr;
@@ -52,6 +60,8 @@ struct GameHooks {
     // Takes the program's trace calls for the scene drawing and the battle (the engine set-up
     // passes them).
     void (*set_trace_calls)(const GameTraceCalls& calls) = nullptr;
+    // Takes the program's cartridge host (the engine set-up passes it before the boot).
+    void (*set_cartridge_host)(const GameCartridgeHost& host) = nullptr;
     // The colour class of an HP bar (0 green, 1 yellow, 2 red, 3 empty), for the summary bars.
     int32_t (*hp_bar_color)(uint16_t hp, uint16_t maxHp) = nullptr;
 };

@@ -45,6 +45,15 @@ void Note(const char* format, ...) {
 
 }  // namespace
 
+void RecordCall(const char* format, ...) {
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    Recorder::Get().Add(line);
+}
+
 Fakes& TheFakes() {
     static Fakes f = [] {
         Fakes made;
@@ -271,35 +280,8 @@ void Session_SetupMobileBattle(void*, int32_t kind) {
     Note("Session_SetupMobileBattle %d", kind);
 }
 
-// Transfer Pak slots and the emulator.
-void GbCart_InitAllSlots() {
-    Note("GbCart_InitAllSlots");
-}
-void GbCart_MarkSlotInUse(int32_t port) {
-    Note("GbCart_MarkSlotInUse %d", port);
-}
-void GbCart_ClearSlotInUse(int32_t port) {
-    Note("GbCart_ClearSlotInUse %d", port);
-}
-void GbCart_LoadMainExtraAndBoxes(int32_t port) {
-    Note("GbCart_LoadMainExtraAndBoxes %d", port);
-}
-void GbCart_RevalidateSlot(int32_t port) {
-    Note("GbCart_RevalidateSlot %d", port);
-}
-void GbCart_ReloadSlot(int32_t port) {
-    Note("GbCart_ReloadSlot %d", port);
-}
-void GbCart_PowerOffAll() {
-    Note("GbCart_PowerOffAll");
-}
+// The emulator and the removal poll.
 void GbCart_PollRemoval() {}
-uint32_t GbCart_GetUsableMask() {
-    return uint32_t(TheFakes().Next("GbCart_GetUsableMask", 0));
-}
-void GbCart_LoadMainBlock(int32_t slot) {
-    Note("GbCart_LoadMainBlock %d", slot);
-}
 void GbEmu_Start(void*) {
     Note("GbEmu_Start");
 }
@@ -325,53 +307,12 @@ int32_t CartSave_Update(CartSaveDialog* dialog, int32_t port) {
     return 1;
 }
 void CartSave_Draw(CartSaveDialog*) {}
+void CartSave_SetServices(const CartSaveServices&) {}
 bool GbCart_IsFirstGen(int32_t slot) {
     return slot >= 0 && slot < 4 && TheFakes().cart.first_gen[slot];
 }
-namespace {
-bool CartSlot(int32_t slot) {
-    return slot >= 0 && slot < 4;
-}
-}  // namespace
-int32_t GbCart_GetPakState(int32_t slot) {
-    return CartSlot(slot) ? TheFakes().cart.pak_state[slot] : 1;
-}
-int32_t GbCart_GetKind(int32_t slot) {
-    return CartSlot(slot) ? TheFakes().cart.kind[slot] : 0;
-}
-int32_t GbCart_GetLoadError(int32_t slot) {
-    return CartSlot(slot) ? TheFakes().cart.load_error[slot] : 1;
-}
-int32_t GbCart_GetListGroupCount(int32_t slot, int32_t kind) {
-    return CartSlot(slot) && kind == kGbCartBoxList ? TheFakes().cart.boxes[slot] : 0;
-}
-int32_t func_8005D948(int32_t slot) {
-    return CartSlot(slot) ? TheFakes().cart.party_count[slot] : 0;
-}
 int32_t func_800606F4(int32_t slot) {
-    return CartSlot(slot) ? TheFakes().cart.extra[slot] : 0;
-}
-void GbCart_CopyTrainerIdAndName(int32_t slot, uint16_t* id, char* name) {
-    *id = CartSlot(slot) ? TheFakes().cart.trainer_id[slot] : 0;
-    std::memcpy(name, CartSlot(slot) ? TheFakes().cart.trainer_name[slot] : "\0\0\0\0\0\0\0\0\0\0\0", 12);
-}
-int32_t GbCart_ReadGameClock(int32_t slot, void*) {
-    return !CartSlot(slot) || TheFakes().cart.clock_fails[slot] ? 1 : 0;
-}
-bool GbCart_TestSlotFlag8(int32_t slot) {
-    return CartSlot(slot) && (TheFakes().cart.flags[slot] & 1u << 8) != 0;
-}
-bool GbCart_TestSlotFlag9(int32_t slot) {
-    return CartSlot(slot) && (TheFakes().cart.flags[slot] & 1u << 9) != 0;
-}
-bool GbCart_TestSlotFlag12(int32_t slot) {
-    return CartSlot(slot) && (TheFakes().cart.flags[slot] & 1u << 12) != 0;
-}
-bool GbCart_TestSlotFlag18(int32_t slot) {
-    return CartSlot(slot) && (TheFakes().cart.flags[slot] & 1u << 18) != 0;
-}
-bool GbCart_IsSlotFlag13Clear(int32_t slot) {
-    return !CartSlot(slot) || (TheFakes().cart.flags[slot] & 1u << 13) == 0;
+    return slot >= 0 && slot < 4 ? TheFakes().cart.extra[slot] : 0;
 }
 int32_t GbCart_GetListLength(int32_t kind, int32_t slot, int32_t index) {
     return int32_t(TheFakes().cart.List(kind, slot, index).size());
@@ -573,6 +514,14 @@ void xcheck_party_draw() {
 }
 uint32_t xcheck_random(uint32_t, const char*, uint32_t value) {
     return value;
+}
+bool xcheck_rng_enabled() {
+    return TheFakes().Next("xcheck_rng_enabled", 0) != 0;
+}
+// A forced draw: the script's next answer, below n.
+uint32_t xcheck_random_range(uint32_t index, uint32_t n) {
+    Note("xcheck_random_range %u %u", index, n);
+    return n == 0 ? 0 : uint32_t(TheFakes().Next("xcheck_random_range", 0)) % n;
 }
 void MatchScreen_BeforeSequence(MatchScreenContext* context) {
     Note("MatchScreen_BeforeSequence");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "libultra/os_cont.h"
+#include "vev/utils/PrintfFormat.h"
 #include "graphics/display_list.h"
 #include "pending/pending.h"
 
@@ -29,11 +30,15 @@ struct GfxCall {
 };
 std::vector<GfxCall> DrawnCalls(const Gfx* start, const Gfx* end);
 
-// The Game Boy cartridges in the Transfer Paks: per slot its generation and its data lists, entries kept in their
-// in-memory form (the kind's element size), keyed by kind, slot and index.
+// The Game Boy cartridges in the Transfer Paks as the recording fakes of the cartridge layer
+// (cart_fakes.cpp, gbcart/gbcart.h) answer: per slot its state, generation, save contents, gift
+// fields and clock, and its data lists, entries kept in their in-memory form (the kind's element
+// size), keyed by kind, slot and index. Writes answer from the script "GbCart_WriteAllBlocks"
+// (1 when unscripted), polls from "GbCart_PollReinsert" (0), clock sets from
+// "GbCart_SetGameClock" and "GbCart_SetRawClock" (0 for a second-generation slot whose clock reads).
 struct FakeCartridges {
     bool first_gen[4] = {};
-    // The slot state the menu library's checks read; the defaults are the stand-ins' (no pak).
+    // The slot state the menu library's checks read; the defaults are a layer without cards (no pak).
     int32_t pak_state[4] = {1, 1, 1, 1};
     int32_t kind[4] = {};
     int32_t load_error[4] = {1, 1, 1, 1};
@@ -44,6 +49,15 @@ struct FakeCartridges {
     uint16_t trainer_id[4] = {};
     char trainer_name[4][12] = {};  // as the layer gives it: not always terminated
     int32_t extra[4] = {};
+    int32_t owned_species[4] = {};
+    bool in_use[4] = {};
+    uint32_t usable_mask = 0;  // GbCart_GetUsableMask, unless the script answers
+    // The extra block (gift fields at 1508 on) and the main save's event flags (2048 bits).
+    uint8_t extra_block[4][1600] = {};
+    uint8_t event_flags[4][256] = {};
+    // The cartridge clock without and with the save's offset: {day, hour, minute, second}.
+    int32_t raw_clock[4][4] = {};
+    int32_t clock_offset[4][4] = {};
     std::map<std::array<int32_t, 3>, std::vector<std::vector<uint8_t>>> lists;
     std::vector<std::vector<uint8_t>>& List(int32_t kind, int32_t slot, int32_t index) {
         return lists[{kind, slot, index}];
@@ -134,6 +148,8 @@ struct Fakes {
     }
 };
 Fakes& TheFakes();
+// Records one call line (printf-style) as the fakes do.
+void RecordCall(const char* format, ...) VEV_PRINTF_FORMAT(1, 2);
 
 // Ends the test from a game thread: the body counts as done and the thread blocks for good.
 [[noreturn]] void EndTest();

@@ -20,6 +20,7 @@
 #include "kernel/rom.h"
 #include "kernel/video.h"
 #include "models/model_loader.h"
+#include "gbcart/gbcart.h"
 #include "pending/pending.h"
 #include "sound/commentary.h"
 #include "port/runtime/clock.h"

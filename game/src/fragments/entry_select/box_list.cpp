@@ -12,6 +12,7 @@
 #include "fragments/entry_select/entry_context.h"
 #include "fragments/rules_common/rules_common.h"
 #include "graphics/sprite.h"
+#include "gbcart/gbcart.h"
 #include "pending/pending.h"
 
 uint8_t gBoxListSortMode = 1;

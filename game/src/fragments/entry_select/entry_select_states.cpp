@@ -18,6 +18,7 @@
 #include "graphics/sprite.h"
 #include "models/model_loader.h"
 #include "models/model_views.h"
+#include "gbcart/gbcart.h"
 #include "pending/pending.h"
 
 namespace {

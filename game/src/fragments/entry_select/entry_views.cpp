@@ -10,6 +10,7 @@
 #include "data/session.h"
 #include "fragments/entry_select/entry_select.h"
 #include "fragments/menu_library/menu_library.h"
+#include "gbcart/gbcart.h"
 #include "pending/pending.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "graphics/text.h"
 #include "kernel/assets.h"
 #include "kernel/input.h"
+#include "gbcart/gbcart.h"
 #include "pending/pending.h"
 #include "sound/game_sound.h"
 #include "fragments/entry_select/entry_select_hooks.h"

@@ -12,6 +12,7 @@
 #include "kernel/assets.h"
 #include "kernel/input.h"
 #include "graphics/sprite.h"
+#include "gbcart/gbcart.h"
 #include "pending/pending.h"
 
 namespace {

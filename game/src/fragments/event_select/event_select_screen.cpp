@@ -19,6 +19,7 @@
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "graphics/sprite.h"
+#include "gbcart/gbcart.h"
 #include "pending/pending.h"
 #include "sound/driver.h"
 

@@ -12,6 +12,7 @@
 #include "kernel/assets.h"
 #include "graphics/sprite.h"
 #include "data/species.h"
+#include "gbcart/gbcart.h"
 #include "pending/pending.h"
 
 using namespace MenuCommands;
@@ -269,7 +270,7 @@ int32_t MenuLib_CheckSlotCartError(int32_t slot, int32_t mask) {
     if ((mask & 0x04) != 0 && (load_error == 3 || load_error == 5)) {
         return 6;
     }
-    if ((mask & 0x80) != 0 && GbCart_ReadGameClock(slot, nullptr) != 0) {
+    if ((mask & 0x80) != 0 && GbCart_ReadGameClock(slot, nullptr, nullptr, nullptr, nullptr) != 0) {
         return 1;
     }
     if ((mask & 0x08) != 0 && !GbCart_TestSlotFlag12(slot)) {

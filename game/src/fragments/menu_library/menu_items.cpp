@@ -9,6 +9,7 @@
 #include "data/species.h"
 #include "fragments/menu_library/menu_library.h"
 #include "kernel/assets.h"
+#include "gbcart/gbcart.h"
 #include "pending/pending.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "graphics/sprite.h"
+#include "gbcart/gbcart.h"
 #include "pending/pending.h"
 #include "port/address/image_bytes.h"
 #include "sound/game_sound.h"

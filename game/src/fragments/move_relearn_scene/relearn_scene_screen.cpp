@@ -26,6 +26,7 @@
 #include "models/objects.h"
 #include "models/scene_draw.h"
 #include "models/scene_graph.h"
+#include "gbcart/gbcart.h"
 #include "pending/pending.h"
 
 using namespace FrontEndDraw;

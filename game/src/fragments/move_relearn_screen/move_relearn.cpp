@@ -8,6 +8,7 @@
 #include "data/species.h"
 #include "kernel/assets.h"
 #include "graphics/sprite.h"
+#include "gbcart/gbcart.h"
 #include "pending/pending.h"
 #include "sound/game_sound.h"
 

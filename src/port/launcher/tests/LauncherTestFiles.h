@@ -1,7 +1,7 @@
 #pragma once
 
 // Small files the launcher's tests build: whole-file read and write, a Game Boy cartridge image
-// with a valid header, an N64 save with a valid settings block.
+// with a valid header (synth_cart/GbCards.h), an N64 save with a valid settings block.
 
 #include <cstdint>
 #include <cstring>
@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "synth_cart/GbCards.h"
 
 namespace Testing::LauncherFiles {
 
@@ -36,22 +38,8 @@ inline Bytes Z64(const char* title) {
     return image;
 }
 
-// A cartridge image of 0x8000 << sizeCode bytes: the title at 0x134, the region letter at 0x142,
-// the size and RAM codes, the destination code and a matching header checksum.
-inline Bytes GbRom(const std::string& title, uint8_t ramCode, uint8_t sizeCode, uint8_t destination, char region) {
-    Bytes rom(size_t{0x8000} << sizeCode, 0);
-    std::memcpy(rom.data() + 0x134, title.data(), std::min<size_t>(title.size(), 16));
-    rom[0x142] = static_cast<uint8_t>(region);
-    rom[0x148] = sizeCode;
-    rom[0x149] = ramCode;
-    rom[0x14A] = destination;
-    uint8_t x = 0;
-    for (size_t i = 0x134; i <= 0x14C; i++) {
-        x = static_cast<uint8_t>(x - rom[i] - 1);
-    }
-    rom[0x14D] = x;
-    return rom;
-}
+// A Game Boy cartridge image with a valid header (the synthetic cartridges' builder).
+using SynthCart::GbRom;
 
 // A 128 KiB save of 0xFF bytes with a valid 96-byte settings block at the offset.
 inline Bytes FlashWithSettings(size_t offset) {

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "data/save_format/save_format.h"
+#include "synth_cart/GbCards.h"
 #include "testing/ProgramShots.h"
 #include "testing/SyntheticCartRun.h"
 #include "testing/TempDir.h"
@@ -121,12 +122,14 @@ TEST(ProgramOnSyntheticCart, EndsWithExitCode0OnSigterm) {
     ExpectNoErrorLines(run);
 }
 
-// The lab (PORT_BOOT_SCENE=state:5): its screens have no host code yet, but its start-up opens
-// the model loader's archives and loads the model library into slot 0, with the loader thread
-// that Main_Init started; no loader line, no geo line.
+// The lab (PORT_BOOT_SCENE=state:5) with a second-generation cartridge in port 0: its start-up
+// opens the model loader's archives and loads the model library into slot 0, with the loader
+// thread that Main_Init started; no loader line, no geo line.
 TEST(ProgramOnSyntheticCart, TheLabOpensTheModelArchivesAndLoadsTheLibrary) {
+    Testing::TempDir dir;
+    const SynthCart::GbCardFiles card = SynthCart::WriteGbCard(dir.Path().string(), "gold", SynthCart::GbSaveSpec{});
     Testing::ProgramRunOptions o = Options();
-    o.env = {"PORT_BOOT_SCENE=state:5", "PORT_TRACE_FRAGMENTS=1"};
+    o.env = {"PORT_BOOT_SCENE=state:5", "PORT_TRACE_FRAGMENTS=1", "PORT_GB_ROM=" + card.rom, "PORT_GB_SAVE=" + card.save};
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({"fragments", "models"}, kQuitAt, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;

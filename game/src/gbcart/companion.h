@@ -1,0 +1,55 @@
+// The companion file of a Game Boy battery save, "<save>.norvane": what a cartridge holds beside
+// the battery save that no known part of the save's bytes holds. Little-endian, framed as the
+// additions' files are: "NVGB", version 1 (u16), the section count (u16), the sections {four-byte
+// tag, u32 length, the bytes}, then the CRC-32 of everything before it.
+//
+//   "XTRA"  the extra block, 1,600 bytes
+//   "CLCK"  the clock: the host time (u64 seconds since 1970) at which the cartridge's own clock
+//           read day 0, 00:00:00, then the save's offset (u16 day, hour, minute, second bytes) and
+//           a zero byte
+//   "MOBL", "VSCR" and every other tag: kept as they are, in their order
+//
+// A known section of another length reads as absent (and is written again in its right form);
+// a file that is not of this frame (magic, version, lengths, CRC) is moved aside to "<name>.bad"
+// with one "[gbcart]" line and reads as empty. Host code; no game state.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gbcart/gbcart.h"
+
+struct GbCartClockBase {
+    int64_t base = 0;  // the host time at which the cartridge's clock read 0 days 00:00:00
+    uint16_t day = 0;  // the save's offset
+    uint8_t hour = 0;
+    uint8_t minute = 0;
+    uint8_t second = 0;
+};
+
+struct GbCartCompanion {
+    bool has_extra = false;
+    uint8_t extra[kGbCartExtraSize] = {};
+    bool has_clock = false;
+    GbCartClockBase clock;
+    struct Section {
+        uint32_t tag;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Section> others;  // unknown tags, in file order
+};
+
+constexpr uint32_t kCompanionMaxSize = 1u << 20;
+
+// The file's path beside the battery save.
+std::string GbCart_CompanionPath(const std::string& save);
+// The frame's bytes.
+std::vector<uint8_t> GbCart_CompanionBytes(const GbCartCompanion& c);
+// Parses a whole file: true when it is of the frame (its known sections of the right length
+// taken), false with nothing taken.
+bool GbCart_ParseCompanion(const uint8_t* bytes, size_t size, GbCartCompanion* out);
+// Reads the companion of a save: empty when there is none; a damaged one moved aside. `raw` gets
+// the file's bytes as read (empty when none or damaged).
+GbCartCompanion GbCart_ReadCompanion(const std::string& save, std::vector<uint8_t>* raw);

@@ -1,0 +1,137 @@
+// The game's Game Boy cartridge layer: the four Transfer Pak slots, one per controller port 0-3.
+// A port's cartridge is the card the player chose for it (a cartridge image and its battery save,
+// GbCartHost in gbcart_hooks.h); the image's header names the edition, the battery save holds
+// the main save block, and the companion file beside the save (companion.h) holds the extra
+// block and the clock, which no part of the battery save is known to hold.
+//
+//     GbCart_InitAllSlots();                    // at boot: every port's card read
+//     if (GbCart_GetLoadError(port) == 0) {     // a usable cartridge
+//         GbCart_LoadMainExtraAndBoxes(port);
+//         GbCart_SetGiftHandout(port, 0);
+//         if (!GbCart_WriteAllBlocks(port)) {   // the file on disk left as it was
+//             while (GbCart_PollReinsert(port) != 2) { ... one frame ... }
+//         }
+//     }
+//
+// Kinds: 0 none, 1-4 the first-generation editions, 5-7 the second-generation ones (7 the third
+// of them). Load errors: 0 loaded, 1 no cartridge, 2 an edition the layer does not know, 3 no
+// 32 KiB save, 4 out after a failed write, 5 a save that fails its check. Only a loaded save is
+// ever written, and only over the bytes it was loaded from: a file changed on disk since is left
+// alone. Game main thread only; the file reads and writes block.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t kGbCartPorts = 4;
+
+constexpr int32_t kGbCartLoaded = 0;
+constexpr int32_t kGbCartNoCartridge = 1;
+constexpr int32_t kGbCartUnknownEdition = 2;
+constexpr int32_t kGbCartNoSave = 3;
+constexpr int32_t kGbCartWriteFailed = 4;
+constexpr int32_t kGbCartBadCheck = 5;
+
+// The extra block's size (the second save part).
+constexpr uint32_t kGbCartExtraSize = 1600;
+
+// ---- Slot state
+
+// Reads every port's card: its edition, its save, the main block.
+void GbCart_InitAllSlots();
+// Bit n: port n holds a cartridge whose save is loaded.
+uint32_t GbCart_GetUsableMask();
+// 0 a recognised cartridge, 1 no Transfer Pak (no card), 2 no usable cartridge.
+int32_t GbCart_GetPakState(int32_t port);
+int32_t GbCart_GetKind(int32_t port);
+int32_t GbCart_GetLoadError(int32_t port);
+void GbCart_MarkSlotInUse(int32_t port);
+void GbCart_ClearSlotInUse(int32_t port);
+bool GbCart_IsSlotInUse(int32_t port);
+// The slot flags: 8 and 9 are set on every loaded save, 13 once the extra block is loaded, 20 by a
+// second-generation save whose main-block byte 1570 (1539 for kind 7) has bit 7 set; 12 and 18
+// are never set by this layer.
+bool GbCart_TestSlotFlag8(int32_t port);
+bool GbCart_TestSlotFlag9(int32_t port);
+bool GbCart_TestSlotFlag12(int32_t port);
+bool GbCart_TestSlotFlag18(int32_t port);
+bool GbCart_TestSlotFlag20(int32_t port);
+bool GbCart_IsSlotFlag13Clear(int32_t port);
+// The number of creatures in the loaded save's party (0 when none is loaded).
+int32_t func_8005D948(int32_t port);
+
+// ---- Save parts
+
+// The main block from the battery save as it is on disk now; the extra block from the companion
+// file (zero when it has none; first-generation cartridges have none).
+void GbCart_LoadMainBlock(int32_t port);
+void GbCart_LoadExtraBlock(int32_t port);
+void GbCart_LoadMainExtraAndBoxes(int32_t port);
+// The main block and the boxes: 0 when loaded, else the load error.
+int32_t GbCart_LoadMainAndBoxes(int32_t port);
+// Non-zero when the port still holds the same usable cartridge (its save unchanged on disk).
+int32_t GbCart_RevalidateSlot(int32_t port);
+// Reads the save again, its parts with it, and writes save bank 3 when it is open.
+void GbCart_ReloadSlot(int32_t port);
+// Puts the loaded parts into a copy of the save file's bytes (every other byte kept, a trailer
+// too), with the main checksum and the backup copy, writes it atomically, reads it back, then the
+// companion file: 1 when everything is on disk, 0 when not (nothing of the failed file changed).
+int32_t GbCart_WriteAllBlocks(int32_t port);
+void GbCart_EndAccess(int32_t port);
+void GbCart_PowerOffAll();
+// After a failed write: 1 for one call (the cartridge is out), then 2 once the save's folder
+// takes a file again and the save is as loaded, 3 while the save on disk is another one than was
+// loaded, 1 while it cannot be written; 0 when no write failed.
+int32_t GbCart_PollReinsert(int32_t port);
+
+// ---- Trainer and save contents
+
+// -1 when no main block is loaded.
+int32_t GbCart_GetTrainerId(int32_t port);
+// The player's name in the game's text, at most 14 characters and its end (15 bytes).
+void GbCart_CopyTrainerName(int32_t port, char* buffer);
+// The trainer id and the first 12 bytes of the name (not always terminated); 0 and an empty name
+// without a loaded save.
+void GbCart_CopyTrainerIdAndName(int32_t port, uint16_t* id, char* name);
+int32_t GbCart_CountOwnedSpecies(int32_t port);
+// Box n's name, at most 8 characters and its end (9 bytes): the game's default name of that box
+// (no part of the battery save is known to hold the cartridge's own names).
+void GbCart_GetBoxName(int32_t port, int32_t box, char* buffer);
+// 12 boxes on a first-generation cartridge, 14 on a second-generation one, 1 for the other lists
+// (kinds 0x20-0x2D), 0 without a loaded save.
+int32_t GbCart_GetListGroupCount(int32_t port, int32_t kind);
+// One bit of a second-generation save's event flags (main-block offset 1567, 1536 for kind 7);
+// numbers above 2047 read as set and are never written.
+void GbCart_SetEventFlag(int32_t port, int32_t n);
+bool GbCart_IsEventFlagSet(int32_t port, int32_t n);
+
+// The gift fields of the extra block; each does nothing, or reads 0, while it is not loaded.
+int32_t GbCart_GetGiftHandout(int32_t port);
+void GbCart_SetGiftHandout(int32_t port, int32_t item);
+int32_t GbCart_GetGiftCounter(int32_t port);
+void GbCart_SetGiftCounter(int32_t port, int32_t value);
+void GbCart_SetGiftPartner(int32_t port, int32_t n, uint16_t id);
+bool GbCart_HasDecoration(int32_t port, int32_t n);
+void GbCart_SetDecorationReceived(int32_t port, int32_t n);
+void GbCart_ReadGiftDay(int32_t port, uint8_t* record);
+void GbCart_WriteGiftDay(int32_t port, const uint8_t* record);
+void GbCart_StoreGiftRecord(int32_t port, const uint8_t* record);
+
+// The mini-game mode's removal watch (the ports whose removal the pad reads look for; the previous
+// mask back) and the prize counter, which no save part is known to hold: no cartridge has one.
+uint8_t GbCart_SetRemovalPollMask(uint8_t mask);
+int32_t GbCart_HasPrizeCounter(int32_t port);
+uint16_t GbCart_ReadPrizeCounter(int32_t port);
+int32_t GbCart_WritePrizeCounter(int32_t port, uint16_t value);
+
+// ---- The cartridge clock
+
+// The clock with the save's offset (carried second, minute, hour, day): 0 read; 1 the slot is not
+// ready, the cartridge has no clock (kinds 1-4) or no save is loaded; 2 a day count above 0x3FFF.
+// Any out argument may be null.
+int32_t GbCart_ReadGameClock(int32_t port, uint16_t* day, uint8_t* hour, uint8_t* minute, uint8_t* second);
+// The clock without the offset (days 0-511).
+int32_t GbCart_ReadRawClock(int32_t port, uint16_t* day, uint8_t* hour, uint8_t* minute, uint8_t* second);
+// Sets the clock so that it reads the time given (less the offset): 0 set and stored, 1 nothing
+// written (a time before the offset, no clock, no save, or the companion file not written).
+int32_t GbCart_SetGameClock(int32_t port, int32_t day, int32_t hour, int32_t minute, int32_t second);
+int32_t GbCart_SetRawClock(int32_t port, int32_t day, int32_t hour, int32_t minute, int32_t second);

@@ -1,0 +1,86 @@
+// The cartridge layer's own records: the battery save layouts of the three kinds of edition and
+// one record per port. Internal to gbcart/.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gbcart/companion.h"
+#include "gbcart/gbcart.h"
+
+constexpr uint32_t kGbSaveSize = 0x8000;
+// A battery save may carry a trailer after its 32 KiB (kept as it is); a bigger file is no save.
+constexpr uint32_t kGbSaveMaxFile = 0x20000;
+
+// Where a kind's main block and the fields read from it lie. The main block is the cartridge RAM
+// from `main_start` through the main checksum; field offsets below count from `main_start`.
+struct GbSaveLayout {
+    uint32_t main_start;
+    uint32_t main_end;  // the checksum's last byte
+    // First generation: the one-byte complement of the sum at `checksum`; second: two check
+    // bytes (99 at `check_a`, 0x7F at `check_b`) and the little-endian 16-bit sum at `checksum`.
+    bool second;
+    uint32_t sum_start, sum_end, checksum, check_a, check_b;
+    uint32_t trainer_id, name, owned, owned_bytes, party;
+    uint32_t event_flags, flag20_byte, handout_byte;
+    // The backup copy of a second-generation save: kept up to date only while its two check
+    // bytes are in place; `pieces` copy ranges of cartridge RAM into it.
+    uint32_t backup_a, backup_b, backup_checksum;
+    struct Piece {
+        uint32_t from, to, at;
+    };
+    const Piece* pieces;
+    int piece_count;
+};
+
+// The layout of kind 1-7; null for others.
+const GbSaveLayout* GbSave_LayoutOf(int32_t kind);
+// Whether the save's bytes pass the kind's check.
+bool GbSave_CheckPasses(const GbSaveLayout& l, const uint8_t* save);
+// Seals the save: the checksum, then the backup copy when its check bytes are in place.
+void GbSave_Seal(const GbSaveLayout& l, uint8_t* save);
+
+// The reinsertion watch after a failed write.
+enum class GbReinsert : uint8_t { kIdle, kJustFailed, kWaiting };
+
+struct GbSlotRecord {
+    bool card = false;
+    std::string rom, save;
+    int32_t kind = 0;
+    int32_t pak = 1;
+    int32_t error = kGbCartNoCartridge;
+    uint32_t flags = 0;
+    bool in_use = false;
+    // The battery save's bytes as last read or written; the main block is a part of them.
+    std::vector<uint8_t> file;
+    bool main_loaded = false;
+    std::vector<uint8_t> main;
+    bool extra_loaded = false;
+    uint8_t extra[kGbCartExtraSize] = {};
+    // The companion file as last read or written (its bytes, to write only what changed).
+    GbCartCompanion companion;
+    std::vector<uint8_t> companion_raw;
+    bool companion_read = false;
+    GbReinsert reinsert = GbReinsert::kIdle;
+    bool changed_on_disk = false;
+};
+
+// Port 0-3's record; null for other numbers.
+GbSlotRecord* GbCart_Slot(int32_t port);
+// The loaded layout of a port: null unless its main block is loaded.
+const GbSaveLayout* GbCart_LoadedLayout(const GbSlotRecord& s);
+// Reads the companion file once per load of the slot.
+void GbCart_EnsureCompanion(GbSlotRecord& s);
+// Writes the companion file when its bytes changed: false when the write failed.
+bool GbCart_WriteCompanion(GbSlotRecord& s);
+// Reads the battery save from disk: false (with the reason) when it is missing, bigger than a save
+// can be, or unreadable.
+bool GbCart_ReadSaveFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* reason);
+// Clears a port's loaded parts (on a new load or a failed one).
+void GbCart_ForgetParts(GbSlotRecord& s);
+// The host time in seconds since 1970; tests may set their own clock.
+int64_t GbCart_HostNow();
+using GbCartHostClock = int64_t (*)();
+void GbCart_SetHostClockForTests(GbCartHostClock clock);

@@ -1,0 +1,545 @@
+// The slots: each port's card read (the image's edition, the battery save, its check), the slot
+// state the screens test, and the loaded save's contents.
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "data/handheld_text.h"
+#include "data/save.h"
+#include "gbcart/gbcart_hooks.h"
+#include "gbcart/slot_record.h"
+#include "port/enhancements/GbEditions.h"
+#include "vev/platform/Platform.h"
+
+namespace {
+
+constexpr GbSaveLayout::Piece kSecondPieces[] = {{0x2009, 0x222E, 0x15C7},
+                                                {0x222F, 0x23D8, 0x3D96},
+                                                {0x23D9, 0x2855, 0x0C6B},
+                                                {0x2856, 0x2889, 0x7E39},
+                                                {0x288A, 0x2D68, 0x10E8}};
+constexpr GbSaveLayout::Piece kThirdPieces[] = {{0x2009, 0x2B82, 0x1209}};
+
+constexpr GbSaveLayout kFirst = {0x2580, 0x3523, false, 0x2598, 0x3522, 0x3523, 0, 0, 0x85, 0x18, 0x23, 19, 0x9AC,
+                                 0, 0, 0, 0, 0, 0, nullptr, 0};
+constexpr GbSaveLayout kSecond = {0x2000, 0x2D6A, true,  0x2009, 0x2D68, 0x2D69, 0x2008, 0x2D6B, 9, 11, 0xA4C, 32,
+                                  0x88A,  1567,   1570,  1793,   0x7E38, 0x7E6F, 0x7E6D, kSecondPieces, 5};
+constexpr GbSaveLayout kThird = {0x2000, 0x2D0E, true,  0x2009, 0x2B82, 0x2D0D, 0x2008, 0x2D0F, 9, 11, 0xA27, 32,
+                                 0x865,  1536,   1539,  1762,   0x1208, 0x1F0F, 0x1F0D, kThirdPieces, 1};
+
+constexpr uint32_t kFlagLoaded8 = 1u << 8;
+constexpr uint32_t kFlagLoaded9 = 1u << 9;
+constexpr uint32_t kFlagExtra = 1u << 13;
+constexpr uint32_t kFlag20 = 1u << 20;
+
+constexpr uint32_t kGiftHandout = 1508;
+constexpr uint32_t kGiftCounter = 1509;
+constexpr uint32_t kGiftPartners = 1510;
+constexpr uint32_t kGiftDecorations = 1520;
+constexpr uint32_t kGiftDay = 1530;
+constexpr uint32_t kGiftRecordFlag = 1533;
+constexpr uint32_t kGiftRecord = 1534;
+
+GbSlotRecord g_slots[kGbCartPorts];
+uint8_t g_removal_mask = 0;
+GbCartHostClock g_host_clock = nullptr;
+
+uint16_t Sum16(const uint8_t* b, uint32_t from, uint32_t to) {
+    uint32_t sum = 0;
+    for (uint32_t i = from; i <= to; i++) {
+        sum += b[i];
+    }
+    return uint16_t(sum);
+}
+
+uint8_t Sum8(const uint8_t* b, uint32_t from, uint32_t to) {
+    return uint8_t(Sum16(b, from, to));
+}
+
+// The kind of an image's edition, in the edition table's order (0: not a known one).
+int32_t KindOfImage(const std::string& rom) {
+    std::vector<uint8_t> header;
+    std::string reason;
+    if (!Vev::Platform::ReadRegularFileStart(rom.c_str(), 0x150, header, reason)) {
+        return -1;
+    }
+    const std::string word = gbcart_edition_from_rom_header(header.data(), header.size());
+    static const Port::GbEdition kOrder[] = {Port::GbEdition::Tamber, Port::GbEdition::Lintor,
+                                             Port::GbEdition::Voskel, Port::GbEdition::Parsel,
+                                             Port::GbEdition::Hemlar, Port::GbEdition::Dovrin,
+                                             Port::GbEdition::Quessel};
+    const Port::GbEdition edition = Port::GbEditionOfWord(word);
+    for (int32_t k = 0; k < 7; k++) {
+        if (kOrder[k] == edition) {
+            return k + 1;
+        }
+    }
+    return 0;
+}
+
+// Reads the save and takes its main block when it passes its check.
+void LoadMain(GbSlotRecord& s) {
+    GbCart_ForgetParts(s);
+    s.error = kGbCartNoSave;
+    const GbSaveLayout* l = GbSave_LayoutOf(s.kind);
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (l == nullptr || !GbCart_ReadSaveFile(s.save, &bytes, &reason)) {
+        return;
+    }
+    s.file = std::move(bytes);
+    if (!GbSave_CheckPasses(*l, s.file.data())) {
+        s.error = kGbCartBadCheck;
+        return;
+    }
+    s.main.assign(s.file.begin() + l->main_start, s.file.begin() + l->main_end + 1);
+    s.main_loaded = true;
+    s.error = kGbCartLoaded;
+    s.flags |= kFlagLoaded8 | kFlagLoaded9;
+    if (l->second && (s.main[l->flag20_byte] & 0x80) != 0) {
+        s.flags |= kFlag20;
+    }
+}
+
+void Identify(int32_t port, GbSlotRecord& s) {
+    const bool in_use = s.in_use;
+    s = GbSlotRecord{};
+    s.in_use = in_use;
+    GbCartCard card;
+    if (!GbCartHooks_Card(port, &card) || card.rom.empty()) {
+        return;
+    }
+    s.card = true;
+    s.rom = card.rom;
+    s.save = card.save;
+    s.pak = 2;
+    const int32_t kind = KindOfImage(card.rom);
+    if (kind < 0) {
+        std::fprintf(stderr, "[gbcart] port %d: the cartridge image %s cannot be read\n", port + 1, card.rom.c_str());
+        return;
+    }
+    if (kind == 0) {
+        s.error = kGbCartUnknownEdition;
+        return;
+    }
+    s.kind = kind;
+    s.pak = 0;
+    LoadMain(s);
+}
+
+GbSlotRecord* Loaded(int32_t port) {
+    GbSlotRecord* s = GbCart_Slot(port);
+    return s != nullptr && s->main_loaded ? s : nullptr;
+}
+
+GbSlotRecord* WithExtra(int32_t port) {
+    GbSlotRecord* s = GbCart_Slot(port);
+    return s != nullptr && s->extra_loaded ? s : nullptr;
+}
+
+}  // namespace
+
+const GbSaveLayout* GbSave_LayoutOf(int32_t kind) {
+    if (kind >= 1 && kind <= 4) {
+        return &kFirst;
+    }
+    if (kind == 5 || kind == 6) {
+        return &kSecond;
+    }
+    return kind == 7 ? &kThird : nullptr;
+}
+
+bool GbSave_CheckPasses(const GbSaveLayout& l, const uint8_t* save) {
+    if (!l.second) {
+        return save[l.checksum] == uint8_t(~Sum8(save, l.sum_start, l.sum_end));
+    }
+    const uint16_t stored = uint16_t(save[l.checksum] | save[l.checksum + 1] << 8);
+    return save[l.check_a] == 99 && save[l.check_b] == 0x7F && Sum16(save, l.sum_start, l.sum_end) == stored;
+}
+
+void GbSave_Seal(const GbSaveLayout& l, uint8_t* save) {
+    if (!l.second) {
+        save[l.checksum] = uint8_t(~Sum8(save, l.sum_start, l.sum_end));
+        return;
+    }
+    const uint16_t sum = Sum16(save, l.sum_start, l.sum_end);
+    save[l.checksum] = uint8_t(sum);
+    save[l.checksum + 1] = uint8_t(sum >> 8);
+    if (save[l.backup_a] != 99 || save[l.backup_b] != 0x7F) {
+        return;
+    }
+    for (int i = 0; i < l.piece_count; i++) {
+        const GbSaveLayout::Piece& p = l.pieces[i];
+        std::memmove(save + p.at, save + p.from, p.to - p.from + 1);
+    }
+    save[l.backup_checksum] = uint8_t(sum);
+    save[l.backup_checksum + 1] = uint8_t(sum >> 8);
+}
+
+GbSlotRecord* GbCart_Slot(int32_t port) {
+    return port >= 0 && port < kGbCartPorts ? &g_slots[port] : nullptr;
+}
+
+const GbSaveLayout* GbCart_LoadedLayout(const GbSlotRecord& s) {
+    return s.main_loaded ? GbSave_LayoutOf(s.kind) : nullptr;
+}
+
+void GbCart_ForgetParts(GbSlotRecord& s) {
+    s.file.clear();
+    s.main.clear();
+    s.main_loaded = false;
+    s.extra_loaded = false;
+    std::memset(s.extra, 0, sizeof s.extra);
+    s.companion = GbCartCompanion{};
+    s.companion_raw.clear();
+    s.companion_read = false;
+    s.flags = 0;
+    s.reinsert = GbReinsert::kIdle;
+    s.changed_on_disk = false;
+}
+
+bool GbCart_ReadSaveFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* reason) {
+    if (path.empty()) {
+        *reason = "no save";
+        return false;
+    }
+    if (!Vev::Platform::ReadWholeRegularFile(path.c_str(), kGbSaveMaxFile, *bytes, *reason)) {
+        return false;
+    }
+    if (bytes->size() < kGbSaveSize) {
+        *reason = "shorter than a save";
+        bytes->clear();
+        return false;
+    }
+    return true;
+}
+
+void GbCart_EnsureCompanion(GbSlotRecord& s) {
+    if (!s.companion_read) {
+        s.companion = GbCart_ReadCompanion(s.save, &s.companion_raw);
+        s.companion_read = true;
+    }
+}
+
+int64_t GbCart_HostNow() {
+    if (g_host_clock != nullptr) {
+        return g_host_clock();
+    }
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void GbCart_SetHostClockForTests(GbCartHostClock clock) {
+    g_host_clock = clock;
+}
+
+// ---- Slot state
+
+void GbCart_InitAllSlots() {
+    for (int32_t port = 0; port < kGbCartPorts; port++) {
+        Identify(port, g_slots[port]);
+    }
+}
+
+uint32_t GbCart_GetUsableMask() {
+    uint32_t mask = 0;
+    for (int32_t port = 0; port < kGbCartPorts; port++) {
+        mask |= g_slots[port].error == kGbCartLoaded ? 1u << port : 0;
+    }
+    return mask;
+}
+
+int32_t GbCart_GetPakState(int32_t port) {
+    const GbSlotRecord* s = GbCart_Slot(port);
+    return s != nullptr ? s->pak : 1;
+}
+
+int32_t GbCart_GetKind(int32_t port) {
+    const GbSlotRecord* s = GbCart_Slot(port);
+    return s != nullptr ? s->kind : 0;
+}
+
+int32_t GbCart_GetLoadError(int32_t port) {
+    const GbSlotRecord* s = GbCart_Slot(port);
+    return s != nullptr ? s->error : kGbCartNoCartridge;
+}
+
+void GbCart_MarkSlotInUse(int32_t port) {
+    if (GbSlotRecord* s = GbCart_Slot(port)) {
+        s->in_use = true;
+    }
+}
+
+void GbCart_ClearSlotInUse(int32_t port) {
+    if (GbSlotRecord* s = GbCart_Slot(port)) {
+        s->in_use = false;
+    }
+}
+
+bool GbCart_IsSlotInUse(int32_t port) {
+    const GbSlotRecord* s = GbCart_Slot(port);
+    return s != nullptr && s->in_use;
+}
+
+namespace {
+bool Flag(int32_t port, uint32_t bit) {
+    const GbSlotRecord* s = GbCart_Slot(port);
+    return s != nullptr && (s->flags & bit) != 0;
+}
+}  // namespace
+
+bool GbCart_TestSlotFlag8(int32_t port) {
+    return Flag(port, kFlagLoaded8);
+}
+bool GbCart_TestSlotFlag9(int32_t port) {
+    return Flag(port, kFlagLoaded9);
+}
+bool GbCart_TestSlotFlag12(int32_t) {
+    return false;
+}
+bool GbCart_TestSlotFlag18(int32_t) {
+    return false;
+}
+bool GbCart_TestSlotFlag20(int32_t port) {
+    return Flag(port, kFlag20);
+}
+bool GbCart_IsSlotFlag13Clear(int32_t port) {
+    return !Flag(port, kFlagExtra);
+}
+
+int32_t func_8005D948(int32_t port) {
+    const GbSlotRecord* s = Loaded(port);
+    return s != nullptr ? s->main[GbCart_LoadedLayout(*s)->party] : 0;
+}
+
+// ---- Save parts
+
+void GbCart_LoadMainBlock(int32_t port) {
+    GbSlotRecord* s = GbCart_Slot(port);
+    if (s == nullptr) {
+        return;
+    }
+    if (s->kind == 0) {
+        Identify(port, *s);
+        return;
+    }
+    LoadMain(*s);
+}
+
+void GbCart_LoadExtraBlock(int32_t port) {
+    GbSlotRecord* s = Loaded(port);
+    if (s == nullptr || !GbCart_LoadedLayout(*s)->second) {
+        return;
+    }
+    GbCart_EnsureCompanion(*s);
+    std::memcpy(s->extra, s->companion.extra, sizeof s->extra);
+    s->extra_loaded = true;
+    s->flags |= kFlagExtra;
+}
+
+void GbCart_LoadMainExtraAndBoxes(int32_t port) {
+    GbCart_LoadMainBlock(port);
+    GbCart_LoadExtraBlock(port);
+}
+
+int32_t GbCart_LoadMainAndBoxes(int32_t port) {
+    GbCart_LoadMainBlock(port);
+    return GbCart_GetLoadError(port);
+}
+
+int32_t GbCart_RevalidateSlot(int32_t port) {
+    GbSlotRecord* s = Loaded(port);
+    if (s == nullptr) {
+        return 0;
+    }
+    std::vector<uint8_t> now;
+    std::string reason;
+    return GbCart_ReadSaveFile(s->save, &now, &reason) && now == s->file ? 1 : 0;
+}
+
+void GbCart_ReloadSlot(int32_t port) {
+    GbSlotRecord* s = GbCart_Slot(port);
+    if (s == nullptr) {
+        return;
+    }
+    const bool extra = s->extra_loaded;
+    GbCart_LoadMainBlock(port);
+    if (extra) {
+        GbCart_LoadExtraBlock(port);
+    }
+    if (const SaveBank* bank = Save_GetBank(3); bank != nullptr && (bank->flags & kSaveBankOpen) != 0) {
+        Save_WriteBank(3);
+    }
+}
+
+void GbCart_EndAccess(int32_t) {}
+
+void GbCart_PowerOffAll() {}
+
+// ---- Trainer and save contents
+
+int32_t GbCart_GetTrainerId(int32_t port) {
+    const GbSlotRecord* s = Loaded(port);
+    return s != nullptr ? int32_t(Bytes_ReadBe16(&s->main[GbCart_LoadedLayout(*s)->trainer_id])) : -1;
+}
+
+void GbCart_CopyTrainerName(int32_t port, char* buffer) {
+    buffer[0] = 0;
+    const GbSlotRecord* s = Loaded(port);
+    if (s == nullptr) {
+        return;
+    }
+    char text[16] = {};
+    Text_DecodeHandheldField(text, &s->main[GbCart_LoadedLayout(*s)->name], 11);
+    std::memcpy(buffer, text, 14);
+    buffer[14] = 0;
+}
+
+void GbCart_CopyTrainerIdAndName(int32_t port, uint16_t* id, char* name) {
+    const int32_t trainer = GbCart_GetTrainerId(port);
+    *id = trainer < 0 ? 0 : uint16_t(trainer);
+    char text[15];
+    GbCart_CopyTrainerName(port, text);
+    std::memcpy(name, text, 12);
+}
+
+int32_t GbCart_CountOwnedSpecies(int32_t port) {
+    const GbSlotRecord* s = Loaded(port);
+    if (s == nullptr) {
+        return 0;
+    }
+    const GbSaveLayout* l = GbCart_LoadedLayout(*s);
+    int32_t n = 0;
+    for (uint32_t i = 0; i < l->owned_bytes; i++) {
+        n += std::popcount(s->main[l->owned + i]);
+    }
+    return n;
+}
+
+void GbCart_GetBoxName(int32_t port, int32_t box, char* buffer) {
+    buffer[0] = 0;
+    if (Loaded(port) == nullptr || box < 0 || box >= GbCart_GetListGroupCount(port, 0x21)) {
+        return;
+    }
+    const char* name = Save_GetDefaultBoxName(box);
+    if (name != nullptr) {
+        std::strncpy(buffer, name, 8);
+        buffer[8] = 0;
+    }
+}
+
+int32_t GbCart_GetListGroupCount(int32_t port, int32_t kind) {
+    const GbSlotRecord* s = Loaded(port);
+    if (s == nullptr || kind < 0x20 || kind > 0x2D) {
+        return 0;
+    }
+    return kind == 0x21 ? (GbCart_LoadedLayout(*s)->second ? 14 : 12) : 1;
+}
+
+void GbCart_SetEventFlag(int32_t port, int32_t n) {
+    GbSlotRecord* s = Loaded(port);
+    if (s == nullptr || n < 0 || n > 2047 || !GbCart_LoadedLayout(*s)->second) {
+        return;
+    }
+    s->main[GbCart_LoadedLayout(*s)->event_flags + uint32_t(n) / 8] |= uint8_t(1u << (n % 8));
+}
+
+bool GbCart_IsEventFlagSet(int32_t port, int32_t n) {
+    if (n > 2047) {
+        return true;
+    }
+    const GbSlotRecord* s = Loaded(port);
+    if (s == nullptr || n < 0 || !GbCart_LoadedLayout(*s)->second) {
+        return false;
+    }
+    return (s->main[GbCart_LoadedLayout(*s)->event_flags + uint32_t(n) / 8] >> (n % 8) & 1) != 0;
+}
+
+int32_t GbCart_GetGiftHandout(int32_t port) {
+    const GbSlotRecord* s = WithExtra(port);
+    return s != nullptr ? s->extra[kGiftHandout] : 0;
+}
+
+void GbCart_SetGiftHandout(int32_t port, int32_t item) {
+    GbSlotRecord* s = WithExtra(port);
+    if (s == nullptr) {
+        return;
+    }
+    s->extra[kGiftHandout] = uint8_t(item);
+    if (s->main_loaded) {
+        uint8_t& bits = s->main[GbCart_LoadedLayout(*s)->handout_byte];
+        bits = uint8_t(item != 0 ? bits & ~0x02 : bits | 0x02);
+    }
+}
+
+int32_t GbCart_GetGiftCounter(int32_t port) {
+    const GbSlotRecord* s = WithExtra(port);
+    return s != nullptr ? s->extra[kGiftCounter] : 0;
+}
+
+void GbCart_SetGiftCounter(int32_t port, int32_t value) {
+    if (GbSlotRecord* s = WithExtra(port)) {
+        s->extra[kGiftCounter] = uint8_t(value);
+    }
+}
+
+void GbCart_SetGiftPartner(int32_t port, int32_t n, uint16_t id) {
+    GbSlotRecord* s = WithExtra(port);
+    if (s != nullptr && n >= 0 && n <= 4) {
+        Bytes_WriteBe16(&s->extra[kGiftPartners + 2 * uint32_t(n)], id);
+    }
+}
+
+bool GbCart_HasDecoration(int32_t port, int32_t n) {
+    const GbSlotRecord* s = WithExtra(port);
+    return s != nullptr && n >= 0 && n < 80 && (s->extra[kGiftDecorations + uint32_t(n) / 8] >> (n % 8) & 1) != 0;
+}
+
+void GbCart_SetDecorationReceived(int32_t port, int32_t n) {
+    GbSlotRecord* s = WithExtra(port);
+    if (s != nullptr && n >= 0 && n < 80) {
+        s->extra[kGiftDecorations + uint32_t(n) / 8] |= uint8_t(1u << (n % 8));
+    }
+}
+
+void GbCart_ReadGiftDay(int32_t port, uint8_t* record) {
+    const GbSlotRecord* s = WithExtra(port);
+    for (uint32_t i = 0; i < 3; i++) {
+        record[i] = s != nullptr ? s->extra[kGiftDay + i] : 0;
+    }
+}
+
+void GbCart_WriteGiftDay(int32_t port, const uint8_t* record) {
+    if (GbSlotRecord* s = WithExtra(port)) {
+        std::memcpy(&s->extra[kGiftDay], record, 3);
+    }
+}
+
+void GbCart_StoreGiftRecord(int32_t port, const uint8_t* record) {
+    GbSlotRecord* s = WithExtra(port);
+    if (s == nullptr) {
+        return;
+    }
+    s->extra[kGiftRecordFlag] = 1;
+    std::memcpy(&s->extra[kGiftRecord], record, 50);
+}
+
+uint8_t GbCart_SetRemovalPollMask(uint8_t mask) {
+    const uint8_t previous = g_removal_mask;
+    g_removal_mask = mask;
+    return previous;
+}
+
+int32_t GbCart_HasPrizeCounter(int32_t) {
+    return 0;
+}
+
+uint16_t GbCart_ReadPrizeCounter(int32_t) {
+    return 0;
+}
+
+int32_t GbCart_WritePrizeCounter(int32_t, uint16_t) {
+    return 0;
+}

@@ -1,0 +1,488 @@
+// The cartridge slots on real files in a scratch folder: what a card reads as, the write-back
+// (unedited saves left byte for byte, a gift changing only its fields with the checksum and the
+// backup copy, saves that are not loaded never written, a save changed on disk left alone, a
+// folder that refuses the write and then takes it, a writer killed part-way), the companion file
+// and the clock.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gbcart/companion.h"
+#include "gbcart/gbcart.h"
+#include "gbcart/gbcart_hooks.h"
+#include "gbcart/slot_record.h"
+#include "synth_cart/GbCards.h"
+#include "testing/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using SynthCart::Bytes;
+using SynthCart::GbSaveSpec;
+
+std::array<GbCartCard, 4> g_cards;
+std::array<bool, 4> g_present;
+int64_t g_now = 1700000000;
+
+using ClockTime = std::array<int, 4>;
+ClockTime Clock(uint16_t day, uint8_t hour, uint8_t minute, uint8_t second) {
+    return {day, hour, minute, second};
+}
+
+Bytes ReadFile(const std::string& path) {
+    std::ifstream in(fs::u8path(path), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+void WriteFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(fs::u8path(path), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+class GbCartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_present = {};
+        GbCartHooks hooks;
+        hooks.card = [](int32_t port, GbCartCard* out) {
+            if (port < 0 || port > 3 || !g_present[size_t(port)]) {
+                return false;
+            }
+            *out = g_cards[size_t(port)];
+            return true;
+        };
+        GbCartHooks_Set(hooks);
+        GbCart_SetHostClockForTests([] { return g_now; });
+    }
+    void TearDown() override {
+        GbCartHooks_Set(GbCartHooks{});
+        GbCart_SetHostClockForTests(nullptr);
+        for (int p = 0; p < 4; p++) {
+            g_present[size_t(p)] = false;
+        }
+        GbCart_InitAllSlots();
+    }
+    // A card in the port, then every slot read again.
+    SynthCart::GbCardFiles Insert(int port, const GbSaveSpec& spec, const std::string& name = "card") {
+        const SynthCart::GbCardFiles files = SynthCart::WriteGbCard(dir.Path().string(), name, spec);
+        g_cards[size_t(port)] = {files.rom, files.save};
+        g_present[size_t(port)] = true;
+        GbCart_InitAllSlots();
+        return files;
+    }
+    Testing::TempDir dir{"norvane-gbcart"};
+};
+
+struct CardCase {
+    const char* what;
+    int kind;            // 0: no card, -1 an image no edition names
+    int save_bytes;      // -1 no save file; 0 a whole save
+    bool damage;
+    int pak, error, read_kind;
+};
+
+// What each kind of card reads as; only a loaded save has slot flags 8 and 9 and a usable bit.
+TEST_F(GbCartTest, ACardReadsAsItsEditionAndItsSavesState) {
+    const CardCase cases[] = {
+        {"no card", 0, 0, false, 1, 1, 0},
+        {"unknown edition", -1, 0, false, 2, 2, 0},
+        {"first generation", 2, 0, false, 0, 0, 2},
+        {"second generation", 5, 0, false, 0, 0, 5},
+        {"third edition", 7, 0, false, 0, 0, 7},
+        {"no save", 6, -1, false, 0, 3, 6},
+        {"short save", 6, 0x4000, false, 0, 3, 6},
+        {"damaged save", 5, 0, true, 0, 5, 5},
+        {"first generation damaged", 1, 0, true, 0, 5, 1},
+    };
+    for (const CardCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_present = {};
+        if (c.kind != 0) {
+            GbSaveSpec spec;
+            spec.kind = c.kind < 0 ? 5 : c.kind;
+            const SynthCart::GbCardFiles files = SynthCart::WriteGbCard(dir.Path().string(), "c", spec);
+            if (c.kind < 0) {
+                WriteFile(files.rom, SynthCart::GbEditionRom(0));
+            }
+            if (c.save_bytes < 0) {
+                fs::remove(files.save);
+            } else if (c.save_bytes > 0) {
+                Bytes save = ReadFile(files.save);
+                save.resize(size_t(c.save_bytes));
+                WriteFile(files.save, save);
+            }
+            if (c.damage) {
+                Bytes save = ReadFile(files.save);
+                save[0x2598] ^= 1;
+                WriteFile(files.save, save);
+            }
+            g_cards[1] = {files.rom, files.save};
+            g_present[1] = true;
+        }
+        GbCart_InitAllSlots();
+        EXPECT_EQ(GbCart_GetPakState(1), c.pak);
+        EXPECT_EQ(GbCart_GetLoadError(1), c.error);
+        EXPECT_EQ(GbCart_GetKind(1), c.read_kind);
+        EXPECT_EQ(GbCart_GetUsableMask(), c.error == 0 ? 2u : 0u);
+        EXPECT_EQ(GbCart_TestSlotFlag8(1), c.error == 0);
+        EXPECT_EQ(GbCart_TestSlotFlag9(1), c.error == 0);
+        EXPECT_EQ(GbCart_GetTrainerId(1), c.error == 0 ? 12345 : -1);
+    }
+}
+
+TEST_F(GbCartTest, TheSavesFieldsReadThroughTheLayer) {
+    GbSaveSpec spec;
+    spec.kind = 7;
+    spec.party = 4;
+    spec.owned = 120;
+    spec.flag20 = false;
+    Insert(0, spec);
+    EXPECT_EQ(func_8005D948(0), 4);
+    EXPECT_EQ(GbCart_CountOwnedSpecies(0), 120);
+    EXPECT_FALSE(GbCart_TestSlotFlag20(0));
+    EXPECT_EQ(GbCart_GetListGroupCount(0, 0x21), 14);
+    EXPECT_EQ(GbCart_GetListGroupCount(0, 0x20), 1);
+    EXPECT_TRUE(GbCart_IsSlotFlag13Clear(0));
+    GbCart_LoadExtraBlock(0);
+    EXPECT_FALSE(GbCart_IsSlotFlag13Clear(0));
+    GbCart_SetEventFlag(0, 712);
+    EXPECT_TRUE(GbCart_IsEventFlagSet(0, 712));
+    EXPECT_FALSE(GbCart_IsEventFlagSet(0, 711));
+    EXPECT_TRUE(GbCart_IsEventFlagSet(0, 2048));
+
+    spec.kind = 3;
+    spec.flag20 = true;
+    Insert(2, spec, "first");
+    EXPECT_EQ(GbCart_GetListGroupCount(2, 0x21), 12);
+    EXPECT_FALSE(GbCart_TestSlotFlag20(2));  // first-generation saves have no such bit
+    GbCart_LoadExtraBlock(2);
+    EXPECT_TRUE(GbCart_IsSlotFlag13Clear(2));  // nor an extra block
+    GbCart_SetGiftHandout(2, 9);
+    EXPECT_EQ(GbCart_GetGiftHandout(2), 0);
+    EXPECT_EQ(GbCart_ReadGameClock(2, nullptr, nullptr, nullptr, nullptr), 1);
+}
+
+// Writing back what was loaded leaves every kind's save as it was, its trailer too, and makes no
+// companion file.
+TEST_F(GbCartTest, UneditedSavesStayByteForByte) {
+    for (int kind : {1, 4, 5, 6, 7}) {
+        SCOPED_TRACE(kind);
+        GbSaveSpec spec;
+        spec.kind = kind;
+        spec.trailer = 48;
+        const SynthCart::GbCardFiles files = Insert(0, spec, "k" + std::to_string(kind));
+        GbCart_LoadMainExtraAndBoxes(0);
+        const Bytes before = ReadFile(files.save);
+        const auto stamp = fs::last_write_time(files.save);
+        EXPECT_EQ(GbCart_WriteAllBlocks(0), 1);
+        EXPECT_EQ(ReadFile(files.save), before);
+        EXPECT_EQ(fs::last_write_time(files.save), stamp);
+        EXPECT_FALSE(fs::exists(files.save + ".norvane"));
+        EXPECT_EQ(GbCart_PollReinsert(0), 0);
+    }
+}
+
+// A gift changes the main block's hand-out bit and an event flag: the file differs in those bytes,
+// the checksum and the backup copy only; the gift fields go to the companion file.
+TEST_F(GbCartTest, AGiftChangesOnlyItsFieldsTheChecksumAndTheBackup) {
+    for (int kind : {5, 7}) {
+        SCOPED_TRACE(kind);
+        GbSaveSpec spec;
+        spec.kind = kind;
+        const SynthCart::GbCardFiles files = Insert(3, spec, "g" + std::to_string(kind));
+        GbCart_LoadMainExtraAndBoxes(3);
+        const Bytes before = ReadFile(files.save);
+        GbCart_SetGiftHandout(3, 0);
+        GbCart_SetEventFlag(3, 676 + 5);
+        GbCart_SetGiftCounter(3, 2);
+        GbCart_SetDecorationReceived(3, 5);
+        ASSERT_EQ(GbCart_WriteAllBlocks(3), 1);
+        const Bytes after = ReadFile(files.save);
+        ASSERT_EQ(after.size(), before.size());
+        const SynthCart::GbSaveOffsets o = SynthCart::GbSaveLayoutOf(kind);
+        const uint32_t checksum = kind == 7 ? 0x2D0D : 0x2D69;
+        const uint32_t backup_checksum = kind == 7 ? 0x1F0D : 0x7E6D;
+        Bytes expected = before;
+        expected[o.handout] |= 0x02;
+        expected[o.event_flags + 681 / 8] |= uint8_t(1u << (681 % 8));
+        SynthCart::SealGbSave(expected, kind);
+        EXPECT_EQ(after, expected);
+        for (size_t i = 0; i < after.size(); i++) {
+            const bool field = i == o.handout || i == o.event_flags + 681 / 8;
+            const bool sum = i == checksum || i == checksum + 1 || i == backup_checksum || i == backup_checksum + 1;
+            if (after[i] != before[i] && !field && !sum) {
+                // Any other change is the backup copy's image of a changed field.
+                EXPECT_TRUE(after[i] == after[o.handout] || after[i] == after[o.event_flags + 681 / 8]) << i;
+            }
+        }
+        GbCartCompanion c;
+        const Bytes raw = ReadFile(files.save + ".norvane");
+        ASSERT_TRUE(GbCart_ParseCompanion(raw.data(), raw.size(), &c));
+        EXPECT_TRUE(c.has_extra);
+        EXPECT_EQ(c.extra[1509], 2);
+        EXPECT_EQ(c.extra[1520], 1u << 5);
+        GbCart_ReloadSlot(3);
+        EXPECT_EQ(GbCart_GetGiftCounter(3), 2);
+        EXPECT_TRUE(GbCart_HasDecoration(3, 5));
+        EXPECT_TRUE(GbCart_IsEventFlagSet(3, 681));
+    }
+}
+
+// A save that is not loaded (unknown, short or damaged) is never written.
+TEST_F(GbCartTest, SavesThatAreNotLoadedAreNeverWritten) {
+    GbSaveSpec spec;
+    const SynthCart::GbCardFiles files = Insert(0, spec);
+    Bytes damaged = ReadFile(files.save);
+    damaged[0x2100] ^= 0xFF;
+    WriteFile(files.save, damaged);
+    GbCart_InitAllSlots();
+    ASSERT_EQ(GbCart_GetLoadError(0), kGbCartBadCheck);
+    GbCart_SetEventFlag(0, 3);
+    EXPECT_EQ(GbCart_WriteAllBlocks(0), 0);
+    EXPECT_EQ(ReadFile(files.save), damaged);
+
+    WriteFile(files.save, Bytes(0x2000, 0));
+    GbCart_InitAllSlots();
+    EXPECT_EQ(GbCart_GetLoadError(0), kGbCartNoSave);
+    EXPECT_EQ(GbCart_WriteAllBlocks(0), 0);
+    EXPECT_EQ(ReadFile(files.save).size(), 0x2000u);
+
+    WriteFile(files.rom, SynthCart::GbEditionRom(0));
+    WriteFile(files.save, ReadFile(files.save));
+    GbCart_InitAllSlots();
+    EXPECT_EQ(GbCart_WriteAllBlocks(0), 0);
+    EXPECT_FALSE(fs::exists(files.save + ".norvane"));
+}
+
+// A save another program changed after the load is left alone: the write fails with one line, the
+// poll reports another cartridge; reloading takes the new save.
+TEST_F(GbCartTest, ASaveChangedOnDiskIsNotOverwritten) {
+    GbSaveSpec spec;
+    const SynthCart::GbCardFiles files = Insert(1, spec);
+    GbCart_LoadMainExtraAndBoxes(1);
+    GbSaveSpec other = spec;
+    other.id = 777;
+    const Bytes theirs = SynthCart::GbSave(other);
+    WriteFile(files.save, theirs);
+    GbCart_SetEventFlag(1, 10);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GbCart_WriteAllBlocks(1), 0);
+    EXPECT_EQ(GbCart_WriteAllBlocks(1), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("[gbcart]"), err.rfind("[gbcart]")) << err;
+    EXPECT_NE(err.find("changed on disk"), std::string::npos) << err;
+    EXPECT_EQ(ReadFile(files.save), theirs);
+    EXPECT_EQ(GbCart_GetLoadError(1), kGbCartWriteFailed);
+    EXPECT_EQ(GbCart_PollReinsert(1), 1);
+    EXPECT_EQ(GbCart_PollReinsert(1), 3);
+    EXPECT_EQ(GbCart_PollReinsert(1), 3);
+    GbCart_ReloadSlot(1);
+    EXPECT_EQ(GbCart_GetTrainerId(1), 777);
+    EXPECT_EQ(GbCart_GetLoadError(1), 0);
+    EXPECT_EQ(GbCart_PollReinsert(1), 0);
+}
+
+// A folder that refuses the write (read-only; as root, which writes there anyway, a folder where
+// the write's temporary goes): the write fails and leaves the save; the poll answers 1 until the
+// folder takes files again, then 2, and the retry writes.
+TEST_F(GbCartTest, AFolderThatRefusesTheWriteIsWaitedOutThenWritten) {
+    GbSaveSpec spec;
+    fs::create_directories(dir.Path() / "ro");
+    const SynthCart::GbCardFiles files = SynthCart::WriteGbCard((dir.Path() / "ro").string(), "card", spec);
+    g_cards[2] = {files.rom, files.save};
+    g_present[2] = true;
+    GbCart_InitAllSlots();
+    GbCart_LoadMainExtraAndBoxes(2);
+    const Bytes before = ReadFile(files.save);
+    const bool root = geteuid() == 0;
+    if (root) {
+        fs::create_directories(files.save + ".norvane-tmp/x");
+        fs::create_directories(files.save + ".norvane-probe.norvane-tmp/x");
+    } else {
+        fs::permissions(dir.Path() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    GbCart_SetEventFlag(2, 100);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GbCart_WriteAllBlocks(2), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(files.save), before);
+    EXPECT_EQ(GbCart_GetUsableMask() & 4u, 0u);
+    EXPECT_EQ(GbCart_PollReinsert(2), 1);
+    EXPECT_EQ(GbCart_PollReinsert(2), 1);
+    if (root) {
+        fs::remove_all(files.save + ".norvane-tmp");
+        fs::remove_all(files.save + ".norvane-probe.norvane-tmp");
+    } else {
+        fs::permissions(dir.Path() / "ro", fs::perms::owner_all);
+    }
+    EXPECT_EQ(GbCart_PollReinsert(2), 2);
+    EXPECT_FALSE(fs::exists(files.save + ".norvane-probe"));
+    EXPECT_EQ(GbCart_WriteAllBlocks(2), 1);
+    EXPECT_EQ(GbCart_GetUsableMask() & 4u, 4u);
+    Bytes expected = before;
+    expected[SynthCart::GbSaveLayoutOf(5).event_flags + 100 / 8] |= uint8_t(1u << (100 % 8));
+    SynthCart::SealGbSave(expected, 5);
+    EXPECT_EQ(ReadFile(files.save), expected);
+}
+
+// A writer killed at any moment leaves the old save or the new one, each whole and checked, and
+// the next start writes again.
+TEST_F(GbCartTest, AWriterKilledPartWayLeavesAWholeSave) {
+    GbSaveSpec spec;
+    const SynthCart::GbCardFiles files = Insert(0, spec);
+    const Bytes first = ReadFile(files.save);
+    int changed = 0;
+    for (int round = 0; round < 8; round++) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            GbCart_InitAllSlots();
+            for (int n = 0;; n++) {
+                GbCart_LoadMainExtraAndBoxes(0);
+                GbCart_SetEventFlag(0, n % 2048);
+                GbCart_SetGiftCounter(0, n);
+                GbCart_WriteAllBlocks(0);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 + 7 * round));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const Bytes now = ReadFile(files.save);
+        ASSERT_EQ(now.size(), 0x8000u);
+        changed += now != first;
+        GbCart_InitAllSlots();
+        ASSERT_EQ(GbCart_GetLoadError(0), 0) << "round " << round;
+        const GbSaveLayout* l = GbSave_LayoutOf(5);
+        EXPECT_TRUE(GbSave_CheckPasses(*l, now.data()));
+    }
+    EXPECT_GT(changed, 0);
+    GbCart_LoadMainExtraAndBoxes(0);
+    GbCart_SetEventFlag(0, 2000);
+    EXPECT_EQ(GbCart_WriteAllBlocks(0), 1);
+}
+
+// The companion file: its sections read back, unknown ones are kept in their place, a known one of
+// another length reads as absent, a damaged file goes aside as ".bad" and reads as empty.
+TEST_F(GbCartTest, TheCompanionFileKeepsWhatItDoesNotKnow) {
+    GbCartCompanion c;
+    c.has_extra = true;
+    c.extra[0] = 7;
+    c.extra[1599] = 9;
+    c.has_clock = true;
+    c.clock = {123456789012LL, 300, 4, 5, 6};
+    c.others.push_back({0x4C424F4D, Bytes{1, 2, 3}});  // "MOBL"
+    const Bytes bytes = GbCart_CompanionBytes(c);
+    GbCartCompanion back;
+    ASSERT_TRUE(GbCart_ParseCompanion(bytes.data(), bytes.size(), &back));
+    EXPECT_EQ(GbCart_CompanionBytes(back), bytes);
+    EXPECT_EQ(back.clock.base, 123456789012LL);
+    EXPECT_EQ(back.clock.day, 300);
+
+    // A clock section two bytes short: absent, the rest kept.
+    GbCartCompanion shortClock;
+    shortClock.others.push_back({0x4B434C43, Bytes(12, 0)});  // "CLCK" of 12 bytes
+    shortClock.others.push_back({0x52435356, Bytes{9}});       // "VSCR"
+    const Bytes odd = GbCart_CompanionBytes(shortClock);
+    ASSERT_TRUE(GbCart_ParseCompanion(odd.data(), odd.size(), &back));
+    EXPECT_FALSE(back.has_clock);
+    ASSERT_EQ(back.others.size(), 1u);
+    EXPECT_EQ(back.others[0].tag, 0x52435356u);
+
+    for (size_t cut : {size_t(3), bytes.size() / 2, bytes.size() - 1}) {
+        Bytes damaged(bytes.begin(), bytes.begin() + ptrdiff_t(cut));
+        EXPECT_FALSE(GbCart_ParseCompanion(damaged.data(), damaged.size(), &back)) << cut;
+    }
+    Bytes flipped = bytes;
+    flipped[20] ^= 1;
+    EXPECT_FALSE(GbCart_ParseCompanion(flipped.data(), flipped.size(), &back));
+
+    GbSaveSpec spec;
+    const SynthCart::GbCardFiles files = Insert(0, spec);
+    WriteFile(files.save + ".norvane", flipped);
+    testing::internal::CaptureStderr();
+    GbCart_LoadMainExtraAndBoxes(0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[gbcart]"), std::string::npos);
+    EXPECT_EQ(ReadFile(files.save + ".norvane.bad"), flipped);
+    EXPECT_EQ(GbCart_GetGiftHandout(0), 0);
+
+    // Unknown sections survive the layer's own write.
+    WriteFile(files.save + ".norvane", bytes);
+    GbCart_LoadMainExtraAndBoxes(0);
+    EXPECT_EQ(GbCart_GetGiftHandout(0), 0);
+    GbCart_SetGiftCounter(0, 4);
+    ASSERT_EQ(GbCart_WriteAllBlocks(0), 1);
+    const Bytes written = ReadFile(files.save + ".norvane");
+    ASSERT_TRUE(GbCart_ParseCompanion(written.data(), written.size(), &back));
+    ASSERT_EQ(back.others.size(), 1u);
+    EXPECT_EQ(back.others[0].bytes, (Bytes{1, 2, 3}));
+    EXPECT_EQ(back.extra[0], 7);
+    EXPECT_EQ(back.extra[1509], 4);
+    EXPECT_EQ(back.clock.day, 300);
+}
+
+// The clock runs on the host's clock from its stored base; the save's offset is added; a time
+// before the offset is refused; a cartridge without a stored base starts at the host's time of
+// day on day 0.
+TEST_F(GbCartTest, TheClockRunsOnTheHostsClockWithTheSavesOffset) {
+    GbSaveSpec spec;
+    const SynthCart::GbCardFiles files = Insert(0, spec);
+    GbCartCompanion c;
+    c.has_clock = true;
+    c.clock = {g_now - (2 * 86400 + 3 * 3600 + 4 * 60 + 5), 10, 23, 59, 59};
+    const Bytes bytes = GbCart_CompanionBytes(c);
+    WriteFile(files.save + ".norvane", bytes);
+    GbCart_LoadMainExtraAndBoxes(0);
+    uint16_t day = 0;
+    uint8_t hour = 0, minute = 0, second = 0;
+    ASSERT_EQ(GbCart_ReadRawClock(0, &day, &hour, &minute, &second), 0);
+    EXPECT_EQ(Clock(day, hour, minute, second), (ClockTime{2, 3, 4, 5}));
+    ASSERT_EQ(GbCart_ReadGameClock(0, &day, &hour, &minute, &second), 0);
+    EXPECT_EQ(Clock(day, hour, minute, second), (ClockTime{13, 3, 4, 4}));
+    g_now += 61;
+    ASSERT_EQ(GbCart_ReadGameClock(0, &day, &hour, &minute, &second), 0);
+    EXPECT_EQ(Clock(day, hour, minute, second), (ClockTime{13, 3, 5, 5}));
+
+    EXPECT_EQ(GbCart_SetGameClock(0, 10, 23, 59, 58), 1);  // before the offset
+    EXPECT_EQ(ReadFile(files.save + ".norvane"), bytes);
+    ASSERT_EQ(GbCart_SetGameClock(0, 20, 0, 0, 0), 0);
+    ASSERT_EQ(GbCart_ReadRawClock(0, &day, &hour, &minute, &second), 0);
+    EXPECT_EQ(Clock(day, hour, minute, second), (ClockTime{9, 0, 0, 1}));
+    GbCartCompanion stored;
+    const Bytes written = ReadFile(files.save + ".norvane");
+    ASSERT_TRUE(GbCart_ParseCompanion(written.data(), written.size(), &stored));
+    EXPECT_EQ(stored.clock.base, g_now - (9 * 86400 + 1));
+    ASSERT_EQ(GbCart_SetRawClock(0, 511, 23, 59, 59), 0);
+    g_now += 1;
+    ASSERT_EQ(GbCart_ReadRawClock(0, &day, &hour, &minute, &second), 0);
+    EXPECT_EQ(Clock(day, hour, minute, second), (ClockTime{0, 0, 0, 0}));
+
+    // No stored base: day 0 at the host's time of day.
+    fs::remove(files.save + ".norvane");
+    GbCart_LoadMainExtraAndBoxes(0);
+    ASSERT_EQ(GbCart_ReadRawClock(0, &day, &hour, &minute, &second), 0);
+    const std::time_t t = std::time_t(g_now);
+    const std::tm* local = std::localtime(&t);
+    EXPECT_EQ(Clock(day, hour, minute, second),
+              (ClockTime{0, local->tm_hour, local->tm_min, local->tm_sec}));
+
+    // A day count past 0x3FFF.
+    c.clock = {g_now, 0x3FFF, 23, 0, 0};
+    WriteFile(files.save + ".norvane", GbCart_CompanionBytes(c));
+    GbCart_LoadMainExtraAndBoxes(0);
+    g_now += 3600;
+    EXPECT_EQ(GbCart_ReadGameClock(0, &day, &hour, &minute, &second), 2);
+}
+
+}  // namespace

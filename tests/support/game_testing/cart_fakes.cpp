@@ -1,0 +1,254 @@
+// Recording fakes of the cartridge layer (gbcart/gbcart.h) over TheFakes().cart: every game test
+// but the layer's own has them, so a screen's test sets up its cartridges as it needs them.
+#include <cstring>
+
+#include "gbcart/gbcart.h"
+#include "pending_fakes.h"
+
+using KernelTesting::RecordCall;
+using KernelTesting::TheFakes;
+
+namespace {
+
+bool Port(int32_t port) {
+    return port >= 0 && port < 4;
+}
+KernelTesting::FakeCartridges& Cart() {
+    return TheFakes().cart;
+}
+bool Second(int32_t port) {
+    return Port(port) && Cart().kind[port] >= 5;
+}
+bool HasExtra(int32_t port) {
+    return Port(port) && (Cart().flags[port] & 1u << 13) != 0;
+}
+uint8_t* Extra(int32_t port) {
+    return Cart().extra_block[port];
+}
+bool Flag(int32_t port, int bit) {
+    return Port(port) && (Cart().flags[port] & 1u << bit) != 0;
+}
+void Put(const int32_t* t, uint16_t* day, uint8_t* hour, uint8_t* minute, uint8_t* second) {
+    if (day != nullptr) *day = uint16_t(t[0]);
+    if (hour != nullptr) *hour = uint8_t(t[1]);
+    if (minute != nullptr) *minute = uint8_t(t[2]);
+    if (second != nullptr) *second = uint8_t(t[3]);
+}
+bool ClockReads(int32_t port) {
+    return Second(port) && !Cart().clock_fails[port];
+}
+
+}  // namespace
+
+void GbCart_InitAllSlots() {
+    RecordCall("GbCart_InitAllSlots");
+}
+uint32_t GbCart_GetUsableMask() {
+    return uint32_t(TheFakes().Next("GbCart_GetUsableMask", Cart().usable_mask));
+}
+int32_t GbCart_GetPakState(int32_t port) {
+    return Port(port) ? Cart().pak_state[port] : 1;
+}
+int32_t GbCart_GetKind(int32_t port) {
+    return Port(port) ? Cart().kind[port] : 0;
+}
+int32_t GbCart_GetLoadError(int32_t port) {
+    return Port(port) ? Cart().load_error[port] : 1;
+}
+void GbCart_MarkSlotInUse(int32_t port) {
+    RecordCall("GbCart_MarkSlotInUse %d", port);
+    if (Port(port)) Cart().in_use[port] = true;
+}
+void GbCart_ClearSlotInUse(int32_t port) {
+    RecordCall("GbCart_ClearSlotInUse %d", port);
+    if (Port(port)) Cart().in_use[port] = false;
+}
+bool GbCart_IsSlotInUse(int32_t port) {
+    return Port(port) && Cart().in_use[port];
+}
+bool GbCart_TestSlotFlag8(int32_t port) {
+    return Flag(port, 8);
+}
+bool GbCart_TestSlotFlag9(int32_t port) {
+    return Flag(port, 9);
+}
+bool GbCart_TestSlotFlag12(int32_t port) {
+    return Flag(port, 12);
+}
+bool GbCart_TestSlotFlag18(int32_t port) {
+    return Flag(port, 18);
+}
+bool GbCart_TestSlotFlag20(int32_t port) {
+    return Flag(port, 20);
+}
+bool GbCart_IsSlotFlag13Clear(int32_t port) {
+    return !Flag(port, 13);
+}
+int32_t func_8005D948(int32_t port) {
+    return Port(port) ? Cart().party_count[port] : 0;
+}
+
+void GbCart_LoadMainBlock(int32_t port) {
+    RecordCall("GbCart_LoadMainBlock %d", port);
+}
+void GbCart_LoadExtraBlock(int32_t port) {
+    RecordCall("GbCart_LoadExtraBlock %d", port);
+}
+void GbCart_LoadMainExtraAndBoxes(int32_t port) {
+    RecordCall("GbCart_LoadMainExtraAndBoxes %d", port);
+}
+int32_t GbCart_LoadMainAndBoxes(int32_t port) {
+    RecordCall("GbCart_LoadMainAndBoxes %d", port);
+    return GbCart_GetLoadError(port);
+}
+int32_t GbCart_RevalidateSlot(int32_t port) {
+    RecordCall("GbCart_RevalidateSlot %d", port);
+    return int32_t(TheFakes().Next("GbCart_RevalidateSlot", GbCart_GetLoadError(port) == 0 ? 1 : 0));
+}
+void GbCart_ReloadSlot(int32_t port) {
+    RecordCall("GbCart_ReloadSlot %d", port);
+}
+int32_t GbCart_WriteAllBlocks(int32_t port) {
+    RecordCall("GbCart_WriteAllBlocks %d", port);
+    return int32_t(TheFakes().Next("GbCart_WriteAllBlocks", 1));
+}
+void GbCart_EndAccess(int32_t port) {
+    RecordCall("GbCart_EndAccess %d", port);
+}
+void GbCart_PowerOffAll() {
+    RecordCall("GbCart_PowerOffAll");
+}
+int32_t GbCart_PollReinsert(int32_t port) {
+    RecordCall("GbCart_PollReinsert %d", port);
+    return int32_t(TheFakes().Next("GbCart_PollReinsert", 0));
+}
+
+int32_t GbCart_GetTrainerId(int32_t port) {
+    return Port(port) && Cart().load_error[port] == 0 ? Cart().trainer_id[port] : -1;
+}
+void GbCart_CopyTrainerName(int32_t port, char* buffer) {
+    buffer[0] = 0;
+    if (Port(port)) {
+        std::memcpy(buffer, Cart().trainer_name[port], 12);
+        buffer[12] = 0;
+    }
+}
+void GbCart_CopyTrainerIdAndName(int32_t port, uint16_t* id, char* name) {
+    *id = Port(port) ? Cart().trainer_id[port] : 0;
+    std::memcpy(name, Port(port) ? Cart().trainer_name[port] : "\0\0\0\0\0\0\0\0\0\0\0", 12);
+}
+int32_t GbCart_CountOwnedSpecies(int32_t port) {
+    return Port(port) ? Cart().owned_species[port] : 0;
+}
+void GbCart_GetBoxName(int32_t port, int32_t box, char* buffer) {
+    buffer[0] = 0;
+    if (Port(port) && box >= 0 && box < Cart().boxes[port]) {
+        std::snprintf(buffer, 9, "CBOX%d", box + 1);
+    }
+}
+int32_t GbCart_GetListGroupCount(int32_t port, int32_t kind) {
+    return Port(port) && kind == 0x21 ? Cart().boxes[port] : 0;
+}
+void GbCart_SetEventFlag(int32_t port, int32_t n) {
+    RecordCall("GbCart_SetEventFlag %d %d", port, n);
+    if (Second(port) && n >= 0 && n <= 2047) {
+        Cart().event_flags[port][n / 8] |= uint8_t(1u << (n % 8));
+    }
+}
+bool GbCart_IsEventFlagSet(int32_t port, int32_t n) {
+    if (n > 2047) {
+        return true;
+    }
+    return Second(port) && n >= 0 && (Cart().event_flags[port][n / 8] >> (n % 8) & 1) != 0;
+}
+
+int32_t GbCart_GetGiftHandout(int32_t port) {
+    return HasExtra(port) ? Extra(port)[1508] : 0;
+}
+void GbCart_SetGiftHandout(int32_t port, int32_t item) {
+    RecordCall("GbCart_SetGiftHandout %d %d", port, item);
+    if (HasExtra(port)) Extra(port)[1508] = uint8_t(item);
+}
+int32_t GbCart_GetGiftCounter(int32_t port) {
+    return HasExtra(port) ? Extra(port)[1509] : 0;
+}
+void GbCart_SetGiftCounter(int32_t port, int32_t value) {
+    if (HasExtra(port)) Extra(port)[1509] = uint8_t(value);
+}
+void GbCart_SetGiftPartner(int32_t port, int32_t n, uint16_t id) {
+    if (HasExtra(port) && n >= 0 && n <= 4) {
+        Extra(port)[1510 + 2 * n] = uint8_t(id >> 8);
+        Extra(port)[1511 + 2 * n] = uint8_t(id);
+    }
+}
+bool GbCart_HasDecoration(int32_t port, int32_t n) {
+    return HasExtra(port) && n >= 0 && n < 80 && (Extra(port)[1520 + n / 8] >> (n % 8) & 1) != 0;
+}
+void GbCart_SetDecorationReceived(int32_t port, int32_t n) {
+    if (HasExtra(port) && n >= 0 && n < 80) Extra(port)[1520 + n / 8] |= uint8_t(1u << (n % 8));
+}
+void GbCart_ReadGiftDay(int32_t port, uint8_t* record) {
+    for (int i = 0; i < 3; i++) record[i] = HasExtra(port) ? Extra(port)[1530 + i] : 0;
+}
+void GbCart_WriteGiftDay(int32_t port, const uint8_t* record) {
+    if (HasExtra(port)) std::memcpy(&Extra(port)[1530], record, 3);
+}
+void GbCart_StoreGiftRecord(int32_t port, const uint8_t* record) {
+    RecordCall("GbCart_StoreGiftRecord %d", port);
+    if (HasExtra(port)) {
+        Extra(port)[1533] = 1;
+        std::memcpy(&Extra(port)[1534], record, 50);
+    }
+}
+
+uint8_t GbCart_SetRemovalPollMask(uint8_t mask) {
+    static uint8_t previous;
+    const uint8_t was = previous;
+    previous = mask;
+    return was;
+}
+int32_t GbCart_HasPrizeCounter(int32_t) {
+    return 0;
+}
+uint16_t GbCart_ReadPrizeCounter(int32_t) {
+    return 0;
+}
+int32_t GbCart_WritePrizeCounter(int32_t, uint16_t) {
+    return 0;
+}
+
+int32_t GbCart_ReadRawClock(int32_t port, uint16_t* day, uint8_t* hour, uint8_t* minute, uint8_t* second) {
+    if (!ClockReads(port)) {
+        return 1;
+    }
+    Put(Cart().raw_clock[port], day, hour, minute, second);
+    return 0;
+}
+int32_t GbCart_ReadGameClock(int32_t port, uint16_t* day, uint8_t* hour, uint8_t* minute, uint8_t* second) {
+    if (!ClockReads(port)) {
+        return 1;
+    }
+    const int32_t* r = Cart().raw_clock[port];
+    const int32_t* o = Cart().clock_offset[port];
+    int32_t t[4];
+    t[3] = r[3] + o[3];
+    t[2] = r[2] + o[2] + t[3] / 60;
+    t[3] %= 60;
+    t[1] = r[1] + o[1] + t[2] / 60;
+    t[2] %= 60;
+    t[0] = r[0] + o[0] + t[1] / 24;
+    t[1] %= 24;
+    if (t[0] > 0x3FFF) {
+        return 2;
+    }
+    Put(t, day, hour, minute, second);
+    return 0;
+}
+int32_t GbCart_SetGameClock(int32_t port, int32_t day, int32_t hour, int32_t minute, int32_t second) {
+    RecordCall("GbCart_SetGameClock %d %d %d %d %d", port, day, hour, minute, second);
+    return int32_t(TheFakes().Next("GbCart_SetGameClock", ClockReads(port) ? 0 : 1));
+}
+int32_t GbCart_SetRawClock(int32_t port, int32_t day, int32_t hour, int32_t minute, int32_t second) {
+    RecordCall("GbCart_SetRawClock %d %d %d %d %d", port, day, hour, minute, second);
+    return int32_t(TheFakes().Next("GbCart_SetRawClock", ClockReads(port) ? 0 : 1));
+}
