@@ -193,6 +193,9 @@ bool engine_init_with_archive(const std::string& archiveName, const void* archiv
     cvars->SetInteger("gEnableMultiViewports", 0);
     engine_trace_startup("settings");
 
+    // The software graphics drivers' threads take and free megabytes at every frame; kept, those
+    // pages are not faulted in again each time.
+    Vev::Platform::KeepFreedHeapMemory();
     // The Vulkan rendering API is offered to the window (used when it is the saved backend).
     Fast::RegisterVulkanApiWithWindow();
     // The control deck is found among the context's components on first use.

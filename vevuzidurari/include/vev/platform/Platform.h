@@ -11,8 +11,8 @@
 //                OpenFileForWritingNoLink, StreamDescriptor, WriteDescriptor, ReadAt, DescriptorSize,
 //                ReadRegularFile, WriteRegularFile, WriteAndReplace, ReplaceCacheFile,
 //                TakeInstanceLock, ReleaseInstanceLock, CopyStandardError, SetStandardErrorCopy
-//   Memory       MapBuffer, SealBuffer, UnmapBuffer, ReserveLowAddressSpace, MemoryReadable,
-//                ProgramDataRanges
+//   Memory       MapBuffer, SealBuffer, UnmapBuffer, ReserveLowAddressSpace, KeepFreedHeapMemory,
+//                MemoryReadable, ProgramDataRanges
 //   Threads      MonotonicNanoseconds, SleepUntilNanoseconds, SetPreciseWakeUps,
 //                BoostCurrentThreadPriority, SetCurrentThreadName, CurrentThreadStackTop
 //   Windows      WatchSessionEnd
@@ -203,6 +203,14 @@ void UnmapBuffer(void* buffer, size_t size);
 // below 4 GiB, which malloc and new would hand out first. The calling thread's stack stays where
 // it is. Call before any thread starts.
 void ReserveLowAddressSpace();
+
+// Lets the C library keep the memory freed at the top of its heaps (up to 64 MiB a heap) and serve
+// blocks up to 32 MiB from them, instead of handing freed memory back to the system at once: a
+// thread that takes and frees the same megabytes every frame (a software graphics driver's) then
+// reuses its pages instead of faulting them in again each time. These are the values the C
+// library's own adjustment ends at; nothing changes where the system's allocator keeps its own
+// measure (Windows). Call once at start-up; any thread may allocate meanwhile.
+void KeepFreedHeapMemory();
 
 // Whether `size` bytes at `address` can be read now, without faulting (any thread; null is not).
 bool MemoryReadable(const void* address, size_t size);

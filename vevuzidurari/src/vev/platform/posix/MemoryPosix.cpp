@@ -1,9 +1,10 @@
-// Memory on POSIX systems: anonymous mappings, the low-address reservation from /proc/self/maps
-// the readability probe through process_vm_readv and the program's writable segments from the
-// loader's list.
+// Memory on POSIX systems: anonymous mappings, the low-address reservation from /proc/self/maps,
+// the C library's keep of freed heap memory, the readability probe through process_vm_readv and the
+// program's writable segments from the loader's list.
 
 #include <errno.h>
 #include <link.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -64,6 +65,14 @@ void UnmapBuffer(void* buffer, size_t size) {
     if (buffer != nullptr) {
         munmap(buffer, size);
     }
+}
+
+void KeepFreedHeapMemory() {
+#if defined(__GLIBC__)
+    // Setting either turns the C library's own adjustment off, so both are set.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
 }
 
 void ReserveLowAddressSpace() {

@@ -1,5 +1,6 @@
 #include <execinfo.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -183,6 +184,42 @@ TEST(Memory, ProgramDataRangesHoldTheGlobalsAndNotTheStackOrTheHeap) {
     EXPECT_TRUE(inside(&gZeroGlobal));
     EXPECT_FALSE(inside(&local));
     EXPECT_FALSE(inside(heap.get()));
+}
+
+// A thread that takes and frees 8 MiB in 64 KiB blocks at every round (as a software graphics
+// driver's thread does at every frame) reuses its pages: without the keep, the C library handed
+// the top of the thread's heap back at each round and every page faulted in again.
+TEST(Memory, FreedHeapMemoryIsKeptForTheNextRound) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory by its own rules";
+#else
+    Platform::KeepFreedHeapMemory();
+    long faults = -1;
+    std::thread([&] {
+        constexpr size_t kBlock = 64 << 10, kBlocks = 128;
+        const auto round = [&] {
+            std::vector<void*> blocks;
+            for (size_t i = 0; i < kBlocks; i++) {
+                blocks.push_back(std::malloc(kBlock));
+                std::memset(blocks.back(), static_cast<int>(i), kBlock);
+            }
+            for (void* b : blocks) {
+                std::free(b);
+            }
+        };
+        round();
+        rusage before{};
+        getrusage(RUSAGE_THREAD, &before);
+        for (int i = 0; i < 10; i++) {
+            round();
+        }
+        rusage after{};
+        getrusage(RUSAGE_THREAD, &after);
+        faults = after.ru_minflt - before.ru_minflt;
+    }).join();
+    // 10 rounds of 2048 pages each when they are handed back; a few for the vector at most.
+    EXPECT_LT(faults, 200);
+#endif
 }
 
 // ---- Files

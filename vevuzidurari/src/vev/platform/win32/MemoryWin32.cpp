@@ -72,6 +72,10 @@ void UnmapBuffer(void* buffer, size_t) {
     }
 }
 
+void KeepFreedHeapMemory() {
+    // The system heap decides for itself when to give freed memory back.
+}
+
 void ReserveLowAddressSpace() {
     uint64_t cursor = kLow;
     while (cursor < kLimit) {
