@@ -1,6 +1,7 @@
 // The boot step, apart from the rest of the start-up: it calls the game's entry, which the game
 // installed (the game's code or a test's fake game: port/runtime/game_hooks.h).
 #include "port/StartUp.h"
+#include "port/address/fragment_gaps.h"
 #include "port/address/lift.h"
 #include "port/address/link_tables.h"
 #include "port/lang/lang.h"
@@ -8,6 +9,7 @@
 
 void engine_boot_game(const LinkTables* tables) {
     link_install(tables);
+    fragment_place_by_order(tables);
     lift_image(0);
     lang_patch_resident_data();
     lift_audit();

@@ -72,7 +72,7 @@ uint32_t ModelDb_PackOffset(const float offset[3]) {
 
 float ModelDb_GetScale(int32_t model) {
     const ModelTableRow* r = Row(model);
-    return r != nullptr ? float(r->scale) / 100.0f : 1.0f;
+    return r != nullptr ? float(r->scale) / 100.0f : kModelDefaultScale;
 }
 
 int32_t ModelDb_GetOffset(int32_t model, float out[3]) {

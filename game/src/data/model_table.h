@@ -24,6 +24,9 @@ constexpr int32_t kModelTableRows = 253;
 extern ModelTableRow gModelTable[kModelTableRows];
 // The offset of numbers without a row.
 extern float gModelDefaultOffset[3];
+// The scale of numbers without a row, in the model table and the portraits' pose tables alike:
+// 1.0, the documented default.
+constexpr float kModelDefaultScale = 1.0f;
 
 int32_t Species_ToTableIndex(int32_t model);
 void ModelDb_UnpackOffset(uint32_t word, float out[3]);

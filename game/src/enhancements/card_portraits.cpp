@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "data/creature.h"
@@ -15,8 +16,8 @@
 #include "kernel/heap.h"
 #include "libultra/gu.h"
 #include "models/animation.h"
-#include "models/geo.h"
 #include "models/model_loader.h"
+#include "models/model_scene.h"
 #include "data/model_table.h"
 #include "models/model_views.h"
 #include "models/objects.h"
@@ -126,7 +127,7 @@ CardPortrait* Make(int32_t side, int32_t card, const void* record) {
     ModelRequest_Init(&p->request);
     p->arena = Heap_InitArena(p->arenaMemory, kArenaBytes);
     gPortraitCapturedObject = nullptr;
-    p->root = p->arena != nullptr ? Geo_BuildGraph(p->arena, reinterpret_cast<uint64_t>(PortraitGeoLayout)) : nullptr;
+    p->root = ModelScene_Build(p->arena, PortraitGeoLayout, std::size(PortraitGeoLayout), Portrait_CaptureObject);
     p->object = gPortraitCapturedObject;
     GraphNode* first = p->root != nullptr ? p->root->first_child : nullptr;
     p->camera = first != nullptr && first->kind == kNodeCamera ? reinterpret_cast<CameraNode*>(first) : nullptr;

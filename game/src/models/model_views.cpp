@@ -2,13 +2,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "data/creature.h"
 #include "game_link.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "models/animation.h"
-#include "models/geo.h"
+#include "models/model_scene.h"
 #include "data/model_table.h"
 #include "models/objects.h"
 #include "models/scene_draw.h"
@@ -125,7 +126,7 @@ void ModelView_BuildScene(ModelView* v, int32_t x, int32_t y, int32_t width, int
     const int32_t free_bytes = Heap_GetFreeSize() - 64;
     HeapArena* arena = free_bytes > 0 ? Heap_CreateArena(uint32_t(free_bytes), 0) : nullptr;
     gModelViewCapturedObject = nullptr;
-    v->root = arena != nullptr ? Geo_BuildGraph(arena, reinterpret_cast<uint64_t>(ModelViewGeoLayout)) : nullptr;
+    v->root = ModelScene_Build(arena, ModelViewGeoLayout, std::size(ModelViewGeoLayout), ModelView_CaptureObject);
     if (arena != nullptr) {
         Heap_TrimArena(arena);
     }

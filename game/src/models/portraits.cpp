@@ -1,6 +1,7 @@
 #include "models/portraits.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "data/creature.h"
 #include "game_link.h"
@@ -8,7 +9,7 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "models/animation.h"
-#include "models/geo.h"
+#include "models/model_scene.h"
 #include "data/model_table.h"
 #include "models/objects.h"
 #include "models/scene_draw.h"
@@ -74,7 +75,7 @@ void* Portrait_LoadPoseTable(int32_t table) {
 
 float PoseTable_GetScale(const void* table, int32_t model) {
     const uint8_t* r = Row(table, model);
-    return r != nullptr ? float(int16_t(Be16(r))) / 100.0f : 1.0f;
+    return r != nullptr ? float(int16_t(Be16(r))) / 100.0f : kModelDefaultScale;
 }
 
 uint16_t PoseTable_GetTurn(const void* table, int32_t model) {
@@ -161,7 +162,7 @@ void Portrait_BuildScene(PortraitSet* set, int32_t width, int32_t height) {
     const int32_t free_bytes = Heap_GetFreeSize() - 64;
     HeapArena* arena = free_bytes > 0 ? Heap_CreateArena(uint32_t(free_bytes), 0) : nullptr;
     gPortraitCapturedObject = nullptr;
-    set->root = arena != nullptr ? Geo_BuildGraph(arena, reinterpret_cast<uint64_t>(PortraitGeoLayout)) : nullptr;
+    set->root = ModelScene_Build(arena, PortraitGeoLayout, std::size(PortraitGeoLayout), Portrait_CaptureObject);
     if (arena != nullptr) {
         Heap_TrimArena(arena);
     }

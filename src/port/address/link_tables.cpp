@@ -219,7 +219,7 @@ const DataRangeRow* link_find_range_by_offset(uint32_t image, uint32_t image_off
 int32_t link_image_by_window(uint32_t address) {
     const LinkTables& t = *g_tables;
     for (uint32_t i = 1; i < t.image_count; ++i) {
-        if ((address ^ t.images[i].link_address) < 0x100000u) {
+        if ((address ^ t.images[i].link_address) < 0x100000u && t.images[i].rom_offset < kLinkRomNotPlaced) {
             return static_cast<int32_t>(i);
         }
     }

@@ -106,6 +106,25 @@ struct LinkedFunctionRow {
     LinkFunction function;
 };
 
+// FragmentOrderTable: every image named fragment<N>, by N, with what the map gives of its range
+// (0 where it gives nothing) and the storage of its kLinkRange_<image> ({start, end, link}), which
+// the start-up fills in for a fragment it finds by the fragments' order in the cartridge image
+// (fragment_gaps.h). image: its row in the image table, -1 when it has none.
+struct FragmentOrderRow {
+    uint32_t number;
+    uint32_t rom_start;
+    uint32_t rom_end;
+    uint32_t link_address;
+    int32_t image;
+    uint32_t* range;
+    const char* name;
+};
+
+// The ROM offset that the rows of a linked image without a ROM start name (image table, registry,
+// table B): this plus the image's index, above every offset of a cartridge image, so that no
+// lookup by a real offset meets them until the start-up places the image.
+constexpr uint32_t kLinkRomNotPlaced = 0xF0000000u;
+
 // One complete set of tables. type_index_words[0], when present, is the display-list command
 // type; the further words are the types the game's code passes to lift_pointer_as.
 // unplaced_symbols names what the map knows without an address yet (for the link report).
@@ -133,6 +152,8 @@ struct LinkTables {
     uint32_t linked_function_count;
     const char* const* unplaced_symbols;
     uint32_t unplaced_symbol_count;
+    const FragmentOrderRow* fragment_order;
+    uint32_t fragment_order_count;
 };
 
 // Installs the set every reader uses (null: an empty set). Builds the lookup index of the data
@@ -162,8 +183,8 @@ bool link_next_symbol(uint32_t address, uint32_t* start);
 const DataRangeRow* link_find_range(uint32_t address);
 // The first data range of image holding image_offset, null when none.
 const DataRangeRow* link_find_range_by_offset(uint32_t image, uint32_t image_offset);
-// The image whose link address shares address's 1 MiB window (rows 1 on), else image 0 for
-// 0x80000000-0x80FFFFFF; -1 when none.
+// The image whose link address shares address's 1 MiB window (rows 1 on, placed images only), else
+// image 0 for 0x80000000-0x80FFFFFF; -1 when none.
 int32_t link_image_by_window(uint32_t address);
 // The first image with this ROM offset, -1 when none.
 int32_t link_image_by_rom(uint32_t rom_offset);

@@ -162,21 +162,43 @@ void MainMenuArea(Cart& cart) {
     PlaceFragment(cart, "fragment17", kRomStart_fragment17, kRomEnd_fragment17, MainMenuWindow().Image(0x800));
 }
 
+// The window of a fragment image of these images: the map's link address, or, where the map does
+// not know it, a window of 0x8E000000-0x8EF00000, which no image of the map uses (the header's
+// jump names it; the loader takes the slot from there, so that no such fragment lands in slot 0,
+// the model library's).
+uint32_t WindowOf(uint32_t link, int n) {
+    return link != 0 ? link : 0x8E000000u + uint32_t(n % 16) * 0x100000u;
+}
+
 #define SYNTH_CART_FRAGMENTS(X)                                                                                 \
     X(1) X(2) X(3) X(4) X(6) X(7) X(8) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) X(20) X(21)  \
     X(22) X(23) X(24) X(25) X(26) X(27) X(29) X(30) X(31) X(32) X(33) X(34) X(35) X(36) X(37) X(38) X(39)      \
     X(40) X(41) X(42) X(43) X(44) X(45) X(46) X(47) X(48) X(49) X(50) X(51) X(52) X(53) X(54) X(55) X(56) X(57) \
     X(58) X(59) X(60) X(61) X(63) X(64) X(65) X(66) X(67) X(68) X(79) X(80) X(81) X(86) X(87) X(88)
 
-// A fragment image in every range the link map knows that no other area filled.
+// A fragment image in every range the link map knows that no other area filled, and in the gaps
+// between them the fragments it gives no range, where the fragments' order puts them (the
+// program's start-up finds them there): the order select and the cartridge room after the menu
+// library (up to the entry selection), the logo where the entry selection's range ends and the
+// title after it (up to the main menu).
 void FragmentsArea(Cart& cart) {
 #define SYNTH_CART_FRAGMENT(n)                                                                        \
     if (!cart.Has("fragment" #n)) {                                                                   \
         PlaceFragment(cart, "fragment" #n, kRomStart_fragment##n, kRomEnd_fragment##n,                \
-                      FragmentFor("fragment" #n, kLinkAddress_fragment##n));                          \
+                      FragmentFor("fragment" #n, WindowOf(kLinkAddress_fragment##n, n)));              \
     }
     SYNTH_CART_FRAGMENTS(SYNTH_CART_FRAGMENT)
 #undef SYNTH_CART_FRAGMENT
+    static_assert(kRomStart_fragment12 == 0 && kRomStart_fragment13 == 0 && kRomStart_fragment15 == 0 &&
+                      kRomStart_fragment16 == 0,
+                  "a fragment the map now gives a range goes in its range");
+    cart.PlaceAfter("fragment11", kRomStart_fragment14, FragmentFor("fragment12", WindowOf(kLinkAddress_fragment12, 12)),
+                    "fragment12");
+    cart.PlaceAfter("fragment12", kRomStart_fragment14, FragmentFor("fragment13", WindowOf(kLinkAddress_fragment13, 13)),
+                    "fragment13");
+    cart.Place(kRomEnd_fragment14, FragmentFor("fragment15", WindowOf(kLinkAddress_fragment15, 15)), "fragment15");
+    cart.PlaceAfter("fragment15", kRomStart_fragment17, FragmentFor("fragment16", WindowOf(kLinkAddress_fragment16, 16)),
+                    "fragment16");
 }
 
 // The resident tables the drawing layer reads, at their console addresses in the resident

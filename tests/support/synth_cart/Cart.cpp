@@ -16,6 +16,15 @@ std::string Hex(uint64_t v) {
     return b;
 }
 
+// The memory size a plain fragment image's header declares (word 28, big-endian).
+uint32_t DeclaredSize(const Bytes& image, const std::string& what) {
+    if (image.size() < 32 || std::memcmp(image.data() + 8, "FRAGMENT", 8) != 0) {
+        throw std::invalid_argument(what + " is no plain fragment image");
+    }
+    const uint8_t* w = image.data() + 28;
+    return uint32_t(w[0]) << 24 | uint32_t(w[1]) << 16 | uint32_t(w[2]) << 8 | w[3];
+}
+
 }  // namespace
 
 void Cart::Place(uint32_t offset, Bytes bytes, const std::string& what, bool cut) {
@@ -74,6 +83,10 @@ bool Cart::Has(const std::string& what) const {
         }
     }
     return false;
+}
+
+void Cart::PlaceAfter(const std::string& after, uint32_t bound, Bytes bytes, const std::string& what) {
+    after_.push_back({after, bound, std::move(bytes), what});
 }
 
 const Cart::Piece& Cart::Get(const std::string& what) const {
@@ -156,6 +169,18 @@ void Cart::Finish() {
         throw std::logic_error("the image is finished already");
     }
     finished_ = true;
+    for (PendingAfter& p : after_) {
+        const Piece& before = Get(p.after);
+        const uint64_t at = (uint64_t(before.offset) + DeclaredSize(before.bytes, p.after) + 15) & ~uint64_t(15);
+        if (at < uint64_t(before.offset) + before.bytes.size()) {
+            throw Clash(p.what + " would start inside " + p.after + ", whose declared size is below its stored bytes");
+        }
+        if (at + std::max<uint64_t>(p.bytes.size(), DeclaredSize(p.bytes, p.what)) > p.bound) {
+            throw Clash(p.what + " after " + p.after + " does not fit before " + Hex(p.bound));
+        }
+        Place(uint32_t(at), std::move(p.bytes), p.what);
+    }
+    after_.clear();
     uint32_t empty = 0;
     for (int n = 0; n < kRomTableEntries; n++) {
         const PendingArchive& a = archives_[size_t(n)];

@@ -41,6 +41,12 @@ class Cart {
     void Place(uint32_t offset, Bytes bytes, const std::string& what, bool cut = false);
     // Puts bytes in the free area (16-byte aligned) and answers their offset.
     uint32_t Allocate(Bytes bytes, const std::string& what);
+    // A fragment image where the fragments' order puts it when the link map gives it no range: at
+    // Finish (so that the fragment before it has its last bytes), right after the fragment image
+    // `after` (placed by then, by an area or by this), at its offset plus the memory size its
+    // header declares, rounded up to 16; a Clash when it would pass `bound`, the start of the
+    // next fragment the map gives.
+    void PlaceAfter(const std::string& after, uint32_t bound, Bytes bytes, const std::string& what);
     // Replaces the bytes of a placed piece, at its offset.
     void Replace(const std::string& what, Bytes bytes);
     void Remove(const std::string& what);
@@ -98,6 +104,14 @@ class Cart {
         uint32_t pinned_word = 0;
     };
     std::vector<Bytes> ArchiveFiles(const PendingArchive& a) const;
+
+    struct PendingAfter {
+        std::string after;
+        uint32_t bound;
+        Bytes bytes;
+        std::string what;
+    };
+    std::vector<PendingAfter> after_;  // in the order given
 
     std::map<uint32_t, Piece> pieces_;  // by offset
     uint32_t free_ = kFreeStart;

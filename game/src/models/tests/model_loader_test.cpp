@@ -221,6 +221,21 @@ TEST_F(ModelLoaderTest, AModelLoadsWithItsGraphAndHue) {
     EXPECT_EQ(fixed_accepts, 1);
 }
 
+// The always-reload list until its address is known: empty (it ends at once), so model 0 is
+// reused like any other; a list the game's data gives ends at its -1.
+TEST(ModelAlwaysReloadList, EmptyUntilTheGameGivesOne) {
+    EXPECT_EQ(ModelAlwaysReload[0], -1);
+    EXPECT_EQ(ModelLoader_IsAlwaysReload(0), 0);
+    const int16_t saved[3] = {ModelAlwaysReload[0], ModelAlwaysReload[1], ModelAlwaysReload[2]};
+    ModelAlwaysReload[0] = 7;
+    ModelAlwaysReload[1] = -1;
+    ModelAlwaysReload[2] = 9;
+    EXPECT_EQ(ModelLoader_IsAlwaysReload(7), 1);
+    EXPECT_EQ(ModelLoader_IsAlwaysReload(9), 0);
+    EXPECT_EQ(ModelLoader_IsAlwaysReload(0), 0);
+    std::copy(std::begin(saved), std::end(saved), ModelAlwaysReload);
+}
+
 TEST_F(ModelLoaderTest, ColourKinds) {
     static uint16_t replaced[4], alternate[4];
     static uint32_t hue_kind2;

@@ -3,12 +3,14 @@
 // tables' rows and defaults.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "kernel/input.h"
 #include "kernel_testing.h"
 #include "data/model_table.h"
+#include "models/model_scene.h"
 #include "models/model_views.h"
 #include "models/portraits.h"
 #include "models_testing.h"
@@ -122,6 +124,50 @@ TEST_F(ModelViewTest, RequestsWhileOneIsOutstandingAreRefused) {
     EXPECT_EQ(Y(), int16_t(y + 64));
     ModelView_SetDebugControl(9);
     EXPECT_EQ(ModelView_GetDebugControl(), 0);
+}
+
+// The scene a view builds when its layout row holds nothing (the row's address is not known, so
+// it reads as zeros): the host's, a camera first, then a scene with a light and the object, which
+// the view's capture callback is handed at once; a row that holds a layout is built as it stands.
+TEST_F(ModelsTest, TheHostsSceneStandsInForALayoutRowThatHoldsNone) {
+    uint32_t empty[64] = {};
+    gModelViewCapturedObject = nullptr;
+    GraphNode* root = ModelScene_Build(arena_, empty, 64, ModelView_CaptureObject);
+    ASSERT_NE(root, nullptr);
+    GraphNode* first = root->first_child;
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->kind, kNodeCamera);
+    const auto* camera = reinterpret_cast<const CameraNode*>(first);
+    EXPECT_FLOAT_EQ(camera->fov, 30.0f);
+    const Vec3f d = {camera->eye.x - camera->target.x, camera->eye.y - camera->target.y,
+                     camera->eye.z - camera->target.z};
+    EXPECT_NEAR(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), 1250.0f, 1.0f);
+    EXPECT_GT(d.y, 0.0f);  // above the model
+    GraphNode* scene = first->first_child;
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->kind, kNodeScene);
+    GraphNode* light = scene->first_child;
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->kind, kNodeLight);
+    EXPECT_EQ(reinterpret_cast<const LightNode*>(light)->color, 0xFFFFFFFFu);
+    GraphNode* layers = light->next;
+    ASSERT_EQ(layers->kind, kNodePerspLayers);
+    ASSERT_NE(layers->first_child, nullptr);
+    ASSERT_EQ(layers->first_child->kind, kNodeObject);
+    const auto* object = reinterpret_cast<const ModelObject*>(layers->first_child);
+    EXPECT_EQ(gModelViewCapturedObject, object);
+    EXPECT_FLOAT_EQ(object->scale.x, 1.0f);
+    EXPECT_FLOAT_EQ(object->scale.z, 1.0f);
+
+    // A row with a layout of its own: a lone group, as it stands, and no capture.
+    uint32_t group[64] = {0x09000000, 0x01000000};
+    gModelViewCapturedObject = nullptr;
+    root = ModelScene_Build(arena_, group, 64, ModelView_CaptureObject);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->kind, kNodeGroup);
+    EXPECT_EQ(root->first_child, nullptr);
+    EXPECT_EQ(gModelViewCapturedObject, nullptr);
+    EXPECT_EQ(ModelScene_Build(nullptr, empty, 64, ModelView_CaptureObject), nullptr);
 }
 
 TEST(PoseTableTest, RowsAndDefaults) {

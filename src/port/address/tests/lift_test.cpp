@@ -284,7 +284,7 @@ TEST_F(LiftTest, AuditSummaryInAChild) {
             lift_audit();
             std::exit(3);
         },
-        testing::ExitedWithCode(0), "\\[lift\\] audit: 7 images, [0-9]+ pointers into pointer-free symbol tails, [0-9]+ unnamed blocks");
+        testing::ExitedWithCode(0), "\\[lift\\] audit: 8 images, [0-9]+ pointers into pointer-free symbol tails, [0-9]+ unnamed blocks");
     // Without the switch it returns.
     lift_audit();
 }

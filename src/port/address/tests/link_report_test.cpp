@@ -38,7 +38,7 @@ TEST_F(LinkReportTest, ListsThePlantedCodePointersUntilTheyAreRegistered) {
     EXPECT_NE(report.find("code pointer 0x80F00000 at 0x80000820"), std::string::npos) << report;
     EXPECT_NE(report.find("no address yet: gLater"), std::string::npos) << report;
     EXPECT_NE(report.find("no host code: function 0x80002410"), std::string::npos) << report;
-    EXPECT_EQ(counts.unplaced, 3u);
+    EXPECT_EQ(counts.unplaced, 2u);  // gLater and the image fragment7, whose rows wait for its ROM start
     EXPECT_EQ(counts.without_host, 1u);
 
     report = Report(&address_test_link_full, &counts);

@@ -138,10 +138,13 @@ TEST_F(LinkTablesTest, GeneratedLayouts) {
     // Given offsets keep their gap on the host too; a given size wins.
     EXPECT_EQ(member(kLinkType_Gap, 1).console_offset, 8);
     EXPECT_EQ(t.types[kLinkType_Gap].console_size, 16u);
-    // Storage without an address: a name and no row; an image without a ROM range: no row.
-    EXPECT_EQ(t.unplaced_symbol_count, 3u);
-    EXPECT_EQ(address_test_link_full.unplaced_symbol_count, 2u);  // gLater got its address
+    // Storage without an address: a name and no row. A linked image without a ROM start: its rows
+    // under its key, kLinkRomNotPlaced + its index, which no lookup by window or offset meets.
+    EXPECT_EQ(t.unplaced_symbol_count, 2u);
+    EXPECT_EQ(address_test_link_full.unplaced_symbol_count, 1u);  // gLater got its address
+    EXPECT_EQ(t.images[kLinkImage_fragment7].rom_offset, kLinkRomNotPlaced + uint32_t(kLinkImage_fragment7));
     EXPECT_EQ(link_image_by_window(kLinkAddress_fragment7), -1);
+    EXPECT_NE(link_find_block(kLinkAddress_fragment7), nullptr);
     EXPECT_EQ(sizeof(gUnplacedFrag), 8u);
 }
 
@@ -241,6 +244,14 @@ TEST_F(LinkGenTest, BrokenMapsFailNamingFileAndRow) {
          "t.json: types[1].fields[0]", "passes 0xFFFFFFFF bytes"},
         {"storage whose size passes 32 bits", R"(, "data": [{"name": "gHuge", "type": "u64", "count": "0xFFFFFFFF"}])", "[]",
          "resident.json: data[0]", "host storage passes 0xFFFFFFFF bytes"},
+        {"initial values of a row of a struct type", R"(, "data": [{"name": "gP", "type": "P", "initial": [1]}])", pair,
+         "resident.json: data[0]", "initial values are for a row of a scalar type"},
+        {"more initial values than the count", R"(, "data": [{"name": "gI", "type": "s16", "count": 2, "initial": [1, 2, 3]}])",
+         "[]", "resident.json: data[0]", "more initial values than the row's count"},
+        {"a fraction in an integer row", R"(, "data": [{"name": "gI", "type": "u8", "initial": 1.5}])", "[]",
+         "resident.json: data[0]", "is a whole number"},
+        {"an initial value that is text", R"(, "data": [{"name": "gI", "type": "u8", "initial": ["1"]}])", "[]",
+         "resident.json: data[0]", "\"initial\" holds numbers"},
         {"a comment nested 100,000 deep", ", \"comment\": " + std::string(100000, '[') + std::string(100000, ']'), "[]",
          "resident.json: offset ", "nested more than 100 levels deep"},
     };
@@ -281,6 +292,15 @@ TEST_F(LinkGenTest, BrokenMapsFailNamingFileAndRow) {
     text << generated.rdbuf();
     EXPECT_NE(text.str().find("{0x80000400u, 0x00000200u, 0x00001000u, 0}"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("{0x80000580u, 0x00000010u, 4, 0, 0, 0, 0x00001180u, 0,"), std::string::npos);
+    // Initial values stand in the storage of a row the lift has not filled; the rest stays zero.
+    EXPECT_EQ(run_linkgen({Map("initial", R"(, "data": [{"name": "gScale", "type": "f32", "count": 3, "initial": [1.0, 0.5, 1]},
+        {"name": "gList", "type": "s16", "count": 4, "initial": -1}])")}, dir_).status, 0);
+    std::ifstream with_initial(dir_ / "t.cpp");
+    std::stringstream initial_text;
+    initial_text << with_initial.rdbuf();
+    EXPECT_NE(initial_text.str().find("float gScale[3] = {float(1), float(0.5), float(1)};"), std::string::npos)
+        << initial_text.str();
+    EXPECT_NE(initial_text.str().find("int16_t gList[4] = {int16_t(-1)};"), std::string::npos);
     // A valid map passes.
     EXPECT_EQ(run_linkgen({Map("ok", "", pair)}, dir_).status, 0);
     // A broken one leaves no table behind, not even the last good one: the build stops there.

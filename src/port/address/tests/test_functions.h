@@ -4,6 +4,7 @@
 void test_resident_fn();
 void test_resident_fn2();
 void Frag3_Entry();
+void Frag7_Entry();
 void test_frag_fn();
 void test_planted_a();
 void test_planted_b();

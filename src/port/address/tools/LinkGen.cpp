@@ -228,6 +228,8 @@ struct DataRow {
     std::string type;
     std::optional<uint32_t> count;
     std::string name;
+    // The values the storage holds until the lift fills it (a scalar row only); the rest is zero.
+    std::vector<double> initial;
 };
 struct RangeRow {
     Where where;
@@ -246,6 +248,9 @@ struct Image {
     std::vector<DataRow> data;
     std::vector<uint32_t> symbols;
     int32_t index = -1;
+    // Linked but without a ROM start: its rows carry kLinkRomNotPlaced + index until the start-up
+    // places it (the fragments found by their order in the image).
+    bool not_placed = false;
 };
 
 struct Map {
@@ -552,7 +557,7 @@ void read_image(Map& map, const json& j, const std::string& file) {
         const Where dw = row_where("data", i);
         const json& d = list("data")[i];
         DataRow row{dw, number(d, "address", dw), text(d, "type", dw).value_or(""), number(d, "count", dw),
-                    text(d, "name", dw).value_or("")};
+                    text(d, "name", dw).value_or(""), {}};
         if (row.type.empty()) {
             fail(dw, "a data symbol needs a type");
         }
@@ -564,6 +569,16 @@ void read_image(Map& map, const json& j, const std::string& file) {
         }
         if (!row.address && row.name.empty()) {
             fail(dw, "a data symbol needs an address or a name");
+        }
+        if (d.contains("initial") && !d["initial"].is_null()) {
+            const json& v = d["initial"];
+            const json values = v.is_array() ? v : json::array({v});
+            for (const json& x : values) {
+                if (!x.is_number()) {
+                    fail(dw, "\"initial\" holds numbers");
+                }
+                row.initial.push_back(x.get<double>());
+            }
         }
         auto it = image.data.end();
         if (!row.name.empty()) {
@@ -582,6 +597,12 @@ void read_image(Map& map, const json& j, const std::string& file) {
         }
         fill(it->address, row.address, dw, "the address");
         fill(it->count, row.count, dw, "the count");
+        if (!row.initial.empty()) {
+            if (!it->initial.empty() && it->initial != row.initial) {
+                fail(dw, "the initial values contradict " + it->where.Text());
+            }
+            it->initial = row.initial;
+        }
         if (it->type != row.type) {
             fail(dw, "the type contradicts " + it->where.Text());
         }
@@ -818,6 +839,36 @@ std::vector<std::string> layout_all(Map& map) {
 // A symbol's host storage is one array of its type.
 void check_storage(const DataRow& d, const Type& t) {
     checked_size(uint64_t(d.count.value_or(1)) * t.host_size, d.where, "the symbol's host storage");
+    if (d.initial.empty()) {
+        return;
+    }
+    if (t.scalar == nullptr) {
+        fail(d.where, "initial values are for a row of a scalar type");
+    }
+    if (d.initial.size() > d.count.value_or(1)) {
+        fail(d.where, "more initial values than the row's count");
+    }
+    const bool floating = t.scalar->cpp == std::string("float") || t.scalar->cpp == std::string("double");
+    for (double v : d.initial) {
+        if (!floating && v != double(int64_t(v))) {
+            fail(d.where, "an initial value of an integer row is a whole number");
+        }
+    }
+}
+
+// The initializer of a row's storage: " = {...}" with its initial values, empty without.
+std::string initializer(const DataRow& d, const Type& t) {
+    if (d.initial.empty()) {
+        return "";
+    }
+    std::ostringstream o;
+    o.precision(17);
+    o << " = {";
+    for (size_t i = 0; i < d.initial.size(); ++i) {
+        o << (i ? ", " : "") << t.scalar->cpp << "(" << d.initial[i] << ")";
+    }
+    o << "}";
+    return o.str();
 }
 
 // ---- The tables ----
@@ -850,6 +901,10 @@ std::string cpp_type(const Map& map, const Field& f) {
     }
     return "?";
 }
+
+// The ROM key of an image's rows while it is not placed (link_tables.h's kLinkRomNotPlaced): above
+// every offset of a 64 MiB cartridge image, plus the image's index.
+constexpr uint32_t kRomNotPlaced = 0xF0000000u;
 
 std::string storage_type(const Type& t) {
     return t.scalar != nullptr ? t.scalar->cpp : t.name;
@@ -990,22 +1045,22 @@ void generate(const Options& options) {
             continue;
         }
         if (!image.link) {
-            // Known by name only (neither its window nor its ROM range yet): constants of 0.
-            if (image.rom_start) {
-                fail(image.where, "the image has no link address");
-            }
+            // Without its window: no rows, only its constants and its range (0-0 when the map
+            // gives none), which a load by range reaches, the slot coming from its header.
             without_rom.push_back(&image);
             continue;
         }
-        if (!image.rom_start) {
-            without_rom.push_back(&image);
-            continue;
-        }
+        // A linked image without a ROM start has its rows under a key of its own until the
+        // start-up finds it in the image (link_tables.h, kLinkRomNotPlaced).
+        image.not_placed = !image.rom_start;
         ordered.push_back(&image);
     }
     std::map<uint32_t, const Image*> by_rom;
     for (size_t i = 2; i < ordered.size(); ++i) {
         const Image* image = ordered[i];
+        if (image->not_placed) {
+            continue;
+        }
         if (*image->rom_start == 0) {
             fail(Where{image->where.file, "rom"}, "only the resident image starts at ROM offset 0");
         }
@@ -1023,6 +1078,10 @@ void generate(const Options& options) {
     for (size_t i = 0; i < ordered.size(); ++i) {
         ordered[i]->index = int32_t(i);
     }
+    // The ROM offset every row of an image names: its start, or its key while not placed.
+    auto rom_key = [](const Image& image) {
+        return image.not_placed ? kRomNotPlaced + uint32_t(image.index) : *image.rom_start;
+    };
 
     const std::vector<std::string> order = layout_all(map);
     std::vector<Type*> types;
@@ -1124,7 +1183,7 @@ void generate(const Options& options) {
         }
     }
     for (const FnOut& f : functions) {
-        if (f.image->index != 0 && *f.image->rom_start == 0) {
+        if (f.image->index != 0 && !f.image->not_placed && *f.image->rom_start == 0) {
             fail(f.row->where, "only the resident image has code at ROM offset 0");
         }
     }
@@ -1200,12 +1259,15 @@ void generate(const Options& options) {
     // The same values as data of the tables ({ROM start, ROM end, link address}; 0 where not
     // known): code compiled against this header reads the values of the tables it is linked
     // with, so a later map (a test's overlay) that fills in a range reaches it.
-    for (const Image* image : ordered) h << "extern const uint32_t kLinkRange_" << image->name << "[3];\n";
-    for (const Image* image : without_rom) h << "extern const uint32_t kLinkRange_" << image->name << "[3];\n";
-    auto declare = [&](std::ostream& o, const Type& t, const std::optional<uint32_t>& count, const std::string& name, bool ext) {
+    // They are references to storage that the start-up may fill in (fragment_gaps.h): a range the
+    // map does not give can be found in the cartridge image by the fragments' order.
+    for (const Image* image : ordered) h << "extern const uint32_t (&kLinkRange_" << image->name << ")[3];\n";
+    for (const Image* image : without_rom) h << "extern const uint32_t (&kLinkRange_" << image->name << ")[3];\n";
+    auto declare = [&](std::ostream& o, const Type& t, const std::optional<uint32_t>& count, const std::string& name, bool ext,
+                       const std::string& init = "") {
         o << (ext ? "extern " : "") << storage_type(t) << " " << name;
         if (count) o << "[" << *count << "]";
-        o << ";\n";
+        o << init << ";\n";
     };
     for (const BlockOut& b : blocks) {
         if (!b.row->name.empty()) declare(h, *b.type, b.row->count, b.storage, true);
@@ -1223,18 +1285,20 @@ void generate(const Options& options) {
     c << "\n" << ns_open;
     for (const BlockOut& b : blocks) {
         c << (b.row->name.empty() ? "static " : "") << "alignas(16) ";
-        declare(c, *b.type, b.row->name.empty() ? std::optional<uint32_t>(b.count) : b.row->count, b.storage, false);
+        declare(c, *b.type, b.row->name.empty() ? std::optional<uint32_t>(b.count) : b.row->count, b.storage, false,
+                initializer(*b.row, *b.type));
     }
     for (const auto& [row, type] : unplaced) {
         if (!row->name.empty()) {
             c << "alignas(16) ";
-            declare(c, *type, row->count, row->name, false);
+            declare(c, *type, row->count, row->name, false, initializer(*row, *type));
         }
     }
     auto range_row = [&](const Image& image) {
         const bool known = image.rom_start && image.rom_end;
-        c << "extern const uint32_t kLinkRange_" << image.name << "[3] = {" << hex(known ? *image.rom_start : 0) << "u, "
+        c << "static uint32_t link_range_" << image.name << "[3] = {" << hex(known ? *image.rom_start : 0) << "u, "
           << hex(known ? *image.rom_end : 0) << "u, " << hex(image.link.value_or(0)) << "u};\n";
+        c << "const uint32_t (&kLinkRange_" << image.name << ")[3] = link_range_" << image.name << ";\n";
     };
     for (const Image* image : ordered) range_row(*image);
     for (const Image* image : without_rom) range_row(*image);
@@ -1243,7 +1307,7 @@ void generate(const Options& options) {
 
     c << "const GameImageRow kImages[] = {\n";
     for (const Image* image : ordered)
-        c << "    {\"" << image->name << "\", " << hex(*image->link) << "u, " << hex(*image->rom_start) << "u},\n";
+        c << "    {\"" << image->name << "\", " << hex(*image->link) << "u, " << hex(rom_key(*image)) << "u},\n";
     c << "};\n\n";
 
     c << "const GameFunctionRow kFunctions[] = {\n";
@@ -1330,7 +1394,7 @@ void generate(const Options& options) {
     });
     c << "const FragmentRegistryRow kRegistry[] = {\n";
     for (const Image* image : registry) {
-        c << "    {" << hex(*image->rom_start) << "u, " << hex(*image->link) << "u, reinterpret_cast<LinkFunction>(&"
+        c << "    {" << hex(rom_key(*image)) << "u, " << hex(*image->link) << "u, reinterpret_cast<LinkFunction>(&"
           << image->entry << "), \"" << image->name << "\"},\n";
     }
     c << "    {0, 0, nullptr, nullptr},\n};\n\n";
@@ -1339,19 +1403,41 @@ void generate(const Options& options) {
     for (const FnOut& f : functions) {
         if (!f.row->symbol.empty()) linked.push_back(f);
     }
-    std::sort(linked.begin(), linked.end(), [](const FnOut& a, const FnOut& b) {
-        return std::make_pair(*a.image->rom_start, a.row->address) < std::make_pair(*b.image->rom_start, b.row->address);
+    std::sort(linked.begin(), linked.end(), [&](const FnOut& a, const FnOut& b) {
+        return std::make_pair(rom_key(*a.image), a.row->address) < std::make_pair(rom_key(*b.image), b.row->address);
     });
     c << "const LinkedFunctionRow kLinked[] = {\n";
     for (const FnOut& f : linked) {
-        c << "    {" << hex(*f.image->rom_start) << "u, " << hex(f.row->address) << "u, reinterpret_cast<LinkFunction>(&"
+        c << "    {" << hex(rom_key(*f.image)) << "u, " << hex(f.row->address) << "u, reinterpret_cast<LinkFunction>(&"
           << f.row->symbol << ")},\n";
     }
     if (linked.empty()) c << "    {0, 0, nullptr},\n";
     c << "};\n\n";
 
+    // The fragments by number, each with what the map gives of its range, for the start-up's
+    // finding of the others by their order in the image.
+    std::vector<std::pair<int, const Image*>> numbered;
+    auto add_numbered = [&](const Image* image) {
+        const int n = fragment_number(image->name);
+        if (n >= 0 && image->name == "fragment" + std::to_string(n)) numbered.push_back({n, image});
+    };
+    for (const Image* image : ordered) add_numbered(image);
+    for (const Image* image : without_rom) add_numbered(image);
+    std::sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    c << "const FragmentOrderRow kFragmentOrder[] = {\n";
+    for (const auto& [n, image] : numbered) {
+        c << "    {" << n << ", " << hex(image->rom_start.value_or(0)) << "u, " << hex(image->rom_end.value_or(0)) << "u, "
+          << hex(image->link.value_or(0)) << "u, " << image->index << ", " << q << "link_range_" << image->name << ", \""
+          << image->name << "\"},\n";
+    }
+    if (numbered.empty()) c << "    {0, 0, 0, 0, -1, nullptr, nullptr},\n";
+    c << "};\n\n";
+
     std::vector<std::string> unplaced_names;
     for (const auto& [row, type] : unplaced) unplaced_names.push_back(row->name.empty() ? "?" : row->name);
+    for (const Image* image : ordered) {
+        if (image->not_placed) unplaced_names.push_back("image " + image->name);
+    }
     for (const Image* image : without_rom) unplaced_names.push_back("image " + image->name);
     c << "const char* const kUnplaced[] = {\n";
     for (const auto& n : unplaced_names) c << "    \"" << n << "\",\n";
@@ -1371,6 +1457,7 @@ void generate(const Options& options) {
       << "    kRegistry,\n"
       << "    kLinked, " << linked.size() << ",\n"
       << "    kUnplaced, " << unplaced_names.size() << ",\n"
+      << "    kFragmentOrder, " << numbered.size() << ",\n"
       << "};\n";
 
     write_if_changed(options.header, h.str());

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game_link.h"
+#include "port/address/fragment_gaps.h"
 #include "port/address/image_bytes.h"
 #include "port/address/link_report.h"
 #include "port/address/link_tables.h"
@@ -19,9 +20,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     link_install(&game_link);
+    fragment_place_by_order(&game_link);
     const LinkTables& t = link_tables();
     for (uint32_t i = 0; i < t.image_count; ++i) {
         uint64_t length = 0;
+        if (t.images[i].rom_offset >= kLinkRomNotPlaced) {
+            continue;  // neither given nor found in this image
+        }
         if (lift_get_image_data(int32_t(i), &length) == nullptr) {
             std::fprintf(stderr, "norvane_link_report: image %s lies beyond the cartridge image's end\n", t.images[i].name);
             return 1;

@@ -4,6 +4,7 @@
 // one per loader, end in the kernel's error line and still end at the quit retrace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,9 +45,9 @@ void ExpectNoErrorLines(const Testing::ProgramRun& run) {
 
 // How far the game got, for the test's output: the fragments it loaded, in order.
 void SayHowFar(const Testing::ProgramRun& run) {
-    std::printf("[synth-cart] the first mode's screens (the logo, fragment15, has no cartridge range yet; the "
-                "opening, fragment67's kind 0, is not built) are not built yet; the kernel's trace shows how far the game "
-                "got:\n");
+    std::printf("[synth-cart] the first mode's screens (the logo, fragment15, found in its gap on an image with "
+                "the fragments' area, has no host code yet; the opening, fragment67's kind 0, is not built) are not "
+                "built yet; the kernel's trace shows how far the game got:\n");
     for (const std::string& line : run.Lines("[fragment]")) {
         std::printf("[synth-cart]   %s\n", line.c_str());
     }
@@ -239,35 +240,50 @@ TEST(ProgramOnSyntheticCart, CastleModeOpensTheFirstHall) {
 
 // Mode 14 (the rentals' battle) runs the battle chain at once: the match screen before the battle
 // (fragment20, host code: its whole show, A ending the message and the banner), then the order
-// select, which has no range yet and so ends the chain; the game goes on to the main menu
-// (fragment17). The run replays a pad script.
-TEST(ProgramOnSyntheticCart, TheRentalModeRunsTheMatchScreenBeforeItsBattle) {
+// select (fragment12), whose range the start-up found after the menu library's (the image holds
+// it where the fragments' order puts it): its host code runs and waits for the player's picks.
+// The run replays a pad script.
+TEST(ProgramOnSyntheticCart, TheRentalModeRunsTheMatchScreenThenTheOrderSelect) {
     Testing::ProgramRunOptions o = Options();
     o.env = {"PORT_BOOT_SCENE=state:14"};
     o.pads = Testing::Presses({{40, 0x8000}, {60, 0x8000}, {200, 0x8000}, {260, 0x8000}, {320, 0x8000},
                                {380, 0x8000}, {440, 0x8000}});
     o.controllers = "1";
-    const Testing::ProgramRun run =
-        Testing::RunProgramOnSyntheticCart({"fragments", "graphics-tables", "match-screen"}, 600, o);
+    o.shots = {640};
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
+        {"fragments", "graphics-tables", "match-screen", "order-select", "species-tables", "pictures"}, 660, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
     ExpectNoErrorLines(run);
     EXPECT_TRUE(run.Has("[input] replaying 14 input changes")) << run.log;
-    bool match_screen = false, main_menu_after = false;
+    const std::vector<std::string> found = run.Lines("[fragment] fragment12: ROM 0x");
+    ASSERT_EQ(found.size(), 1u) << run.log;
+    EXPECT_NE(found[0].find(" inferred: after fragment11's declared "), std::string::npos) << found[0];
+    const size_t from = std::string("[fragment] fragment12: ROM 0x").size();
+    const std::string start = found[0].substr(from, found[0].find('-') - from);
+    bool match_screen = false, order_select = false;
     for (const std::string& line : run.Lines("[fragment] slot ")) {
         match_screen = match_screen || line.rfind("[fragment] slot 22: fragment20 (ROM 0x1280D0)", 0) == 0;
-        main_menu_after = main_menu_after || (match_screen && line.find("(ROM 0x10F9C0)") != std::string::npos);
+        order_select = order_select || (match_screen && line.find("fragment12 (ROM 0x" + start + ")") != std::string::npos);
     }
     EXPECT_TRUE(match_screen) << run.log;
-    EXPECT_TRUE(main_menu_after) << run.log;
-    // The order select, fragment12, named by its link window: the map gives it no cartridge offset.
-    EXPECT_TRUE(run.Has("(link 0x81400000) has no cartridge range in this build")) << run.log;
+    EXPECT_TRUE(order_select) << start << " in:\n" << run.log;
+    EXPECT_TRUE(run.Lines("[fragment] fragment12: not known").empty()) << run.log;
+    // Its screen: the player's window, its white frame around the inside in side 0's label colour.
+    const Testing::Capture* shot = run.StopShot();
+    ASSERT_NE(shot, nullptr) << run.log;
+    Testing::KeepShot(*shot, "order-select-reached-by-the-program.png");
+    const Testing::Rgb frame = Testing::ScreenPixel(*shot, 84, 120);
+    EXPECT_GT(std::min({frame.r, frame.g, frame.b}), 230) << frame.r << "," << frame.g << "," << frame.b;
+    const Testing::Rgb inside = Testing::ScreenPixel(*shot, 100, 42);
+    EXPECT_GT(inside.r, 150) << inside.r << "," << inside.g << "," << inside.b;
+    EXPECT_LT(inside.g, 40) << inside.r << "," << inside.g << "," << inside.b;
 }
 
 // The title's debug entry 1 (scene 1 with a stage) runs a battle at once on default teams, with no
-// screen before it: the battle overlay is the only fragment it needs, and this build knows no
-// cartridge range for it (the map gives its start, not its end), so nothing is loaded and the game
-// goes on to the main menu.
+// screen before it: the battle overlay is the only fragment it needs. The map gives its start, not
+// its end, and this image holds no header there to take the end from, so the start-up leaves it
+// not known, nothing is loaded and the game goes on to the main menu.
 TEST(ProgramOnSyntheticCart, TheDebugBattleFindsNoBattleOverlayAndGoesToTheMainMenu) {
     Testing::ProgramRunOptions o = Options();
     o.env = {"PORT_BOOT_SCENE=scene:1:3"};
@@ -279,6 +295,61 @@ TEST(ProgramOnSyntheticCart, TheDebugBattleFindsNoBattleOverlayAndGoesToTheMainM
     const size_t battle = run.log.find("[fragment] fragment79 (link 0x84100000) has no cartridge range in this build");
     ASSERT_NE(battle, std::string::npos) << run.log;
     EXPECT_NE(run.log.find("(ROM 0x10F9C0)", battle), std::string::npos) << "the main menu after it:\n" << run.log;
+}
+
+// The first mode's logo (fragment15) and, after the opening, the title (fragment16): the image
+// holds them in the gap after the entry selection's range, where the start-up finds them, so both
+// are loaded (without host code yet, each answers 0 at once, before the first picture is
+// presented: the title's answer leads to the main menu). The log names each found range once and
+// no "not known" line for them.
+TEST(ProgramOnSyntheticCart, TheFirstModeFindsTheLogoAndTheTitle) {
+    Testing::ProgramRunOptions o = Options();
+    o.env = {"PORT_TRACE_FRAGMENTS=1"};
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({"fragments"}, 60, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    ExpectNoErrorLines(run);
+    for (const char* found : {"[fragment] fragment15: ROM 0x10CF70-0x10D0D0 inferred: at the end of fragment14's range",
+                              "[fragment] fragment16: ROM 0x10D0D0-0x10D230 inferred: after fragment15's declared 0x160"}) {
+        EXPECT_EQ(run.Count(found), 1u) << found << " in:\n" << run.log;
+    }
+    for (const char* n : {"fragment15", "fragment16", "fragment12", "fragment13"}) {
+        EXPECT_TRUE(run.Lines(std::string("[fragment] ") + n + ": not known").empty()) << run.log;
+    }
+    size_t at = 0;
+    for (const char* step : {"(ROM 0x10CF70) @frame ", "[fragment] slot 25: fragment67 (ROM 0x33CB00)",
+                             "(ROM 0x10D0D0) @frame ", "[fragment] slot 18: fragment17 (ROM 0x10F9C0)"}) {
+        at = run.log.find(step, at);
+        ASSERT_NE(at, std::string::npos) << step << " in:\n" << run.log;
+    }
+}
+
+// The Game Boy mode with a cartridge handed to the Transfer Pak: the cartridges are not read yet,
+// so the emulator ends with the access error, and the flow runs the cartridge error screen
+// (fragment23, its range the gap between the options and the event select) with port 0 and code 2;
+// nothing is written back to the save.
+TEST(ProgramOnSyntheticCart, ARefusedTransferPakCartridgeReachesTheCartridgeErrorScreen) {
+    Testing::TempDir dir("synth-gb");
+    const std::string flash = dir.File("game.flash");
+    const std::string cartridge = dir.File("red.gb");
+    std::ofstream(cartridge, std::ios::binary) << std::string(0x8000, '\0');
+    Testing::ProgramRunOptions o = Options();
+    o.env = {"PORT_BOOT_SCENE=state:4", "PORT_TRACE_FRAGMENTS=1", "PORT_GB_ROM=" + cartridge, "PORT_FLASH_FILE=" + flash};
+    o.shots = {40};
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({"fragments"}, 60, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    ExpectNoErrorLines(run);
+    bool error_screen = false;
+    for (const std::string& line : run.Lines("[fragment] slot ")) {
+        error_screen = error_screen || line.find("(ROM 0x14DF30)") != std::string::npos;
+    }
+    EXPECT_TRUE(error_screen) << run.log;
+    EXPECT_TRUE(run.Has("[fragment] ROM 0x14df30: no host code is linked for it")) << run.log;
+    EXPECT_FALSE(std::filesystem::exists(flash));
+    const Testing::Capture* shot = run.StopShot();
+    ASSERT_NE(shot, nullptr) << run.log;
+    Testing::KeepShot(*shot, "cartridge-error-screen-reached.png");
 }
 
 // The mini-game mode booted on game 0: it loads the library fragments, runs game 0 (no host code

@@ -14,6 +14,7 @@
 #include "graphics/display_list.h"
 #include "kernel/input.h"
 #include "kernel_testing.h"
+#include "models/model_loader.h"
 #include "pending_fakes.h"
 #include "port/enhancements/Cards.h"
 #include "port/enhancements/Mailboxes.h"
@@ -51,9 +52,14 @@ class OrderSelectTest : public Testing::ScreenTest {
         MenuLib_PinTime60(false, 0.0f);
         Testing::ScreenTest::TearDown();
     }
+    // The body on the game thread, with the model loader's thread the game's main thread starts
+    // (the summary bars' portraits load through it).
     void Run(std::function<void()> body) {
         LoadCart(cart);
-        ASSERT_TRUE(RunOnGame(std::move(body)));
+        ASSERT_TRUE(RunOnGame([&body] {
+            ModelLoader_StartThread();
+            body();
+        }));
     }
 
   public:

@@ -8,7 +8,9 @@
 // and again. With ENTRY_DEMO_CARTRIDGES set, the player has no source yet and the screen opens on
 // the source chooser over two fake cartridges (slots 1 and 2; slots 3 and 4 empty): the program
 // has no cartridge layer, so the slot reads that the chooser makes are wrapped here (the link
-// gives --wrap for them) and answered from kCartridges.
+// gives --wrap for them) and answered from kCartridges. With ENTRY_DEMO_HOST_VIEW set, those
+// resident rows are left as the program has them (no address: the view builds the host's scene,
+// the render states read as zeros).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,7 +90,9 @@ void RunEntry(void*) {
     Input_Init();
     ModelLoader_StartThread();  // the main loop's model loader and table, for the card's model view
     ModelDb_Load();
-    EntryPicture::UseViewLayout(true);
+    if (std::getenv("ENTRY_DEMO_HOST_VIEW") == nullptr) {
+        EntryPicture::UseViewLayout(true);
+    }
     Frag_LoadImage(kLinkRange_fragment11);
     for (;;) {
         std::fprintf(stderr, "[entrydemo] screen at replay frame %llu\n", (unsigned long long)replay_frame_number());

@@ -395,4 +395,38 @@ TEST(EntryProgram, TheSourceChooserOverTwoCartridges) {
     }
 }
 
+// The card's model view as the program has it: without the resident rows the demo fills (the
+// view's layout, the render states, the objects' scale), which no address of the image holds. The
+// view builds the host's scene (its camera, light and model object), and the model's square shows
+// in the middle of the view over its clear colour, drawn with the render states the build does
+// not know (they read as zeros).
+TEST(EntryProgram, TheCardsModelViewIsTheHostsScene) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_ENTRY_DEMO;
+    o.shots = {kThirdShot};
+    o.controllers = "1";
+    o.env = {"ENTRY_DEMO_HOST_VIEW=1"};
+    o.pads = {{kMoveFrame, 1, 0x0100}, {kMoveFrame + 3, 1, 0}, {kCardFrame, 1, 0x8000}, {kCardFrame + 3, 1, 0}, {2000, 1, 0}};
+    const Testing::ProgramRun run = Testing::RunProgramOnCart(EntryImage(), kThirdShot + 20, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    for (const char* prefix : {"[gfx]", "[dma", "[freeze]", "[geo]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    const Testing::Capture* card = Shot(run, 0);
+    ASSERT_NE(card, nullptr) << run.log;
+    Write(*card, "team-select-card-model-in-the-hosts-view.png");
+    // The square, nearly edge-on from the host's eye 10 degrees up, across the middle of the view
+    // (82, 300, 54 x 54): its pixels, not the clear colour (their colour is the unknown render
+    // states' and not checked); the view's top rows the clear colour.
+    const Rgb clear{100, 150, 255};
+    int model = 0;
+    for (int x = 100; x <= 118; x += 2) {
+        model += Near(At(*card, x, 327), clear) ? 0 : 1;
+    }
+    EXPECT_GE(model, 8) << "the model across the view's middle";
+    for (int x : {90, 109, 128}) {
+        ExpectNear(At(*card, x, 302), clear, "the model view's clear colour");
+    }
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "kernel/fragment.h"
 #include "kernel/input.h"
 #include "kernel/rom.h"
+#include "models/model_loader.h"
 #include "port/enhancements/Mailboxes.h"
 #include "port/runtime/input_replay.h"
 
@@ -113,6 +114,7 @@ void RunOrder(void*) {
     RomTable_Load();
     Msg_LoadFixedFiles();
     Input_Init();
+    ModelLoader_StartThread();  // the game's main thread starts it; the summary bars' portraits load through it
     Frag_LoadImage(kLinkRange_fragment11);
     for (;;) {
         std::fprintf(stderr, "[orderdemo] screen at replay frame %llu\n", (unsigned long long)replay_frame_number());
