@@ -350,20 +350,28 @@ TEST(EntryProgram, TheTeamPanelAndTheBoxListOfRentals) {
     ExpectLine(*fourth, 4, 169, 401, 0, -1, white, "the cursor's item described");
 }
 
+// A run of the demo with one switch set, its picture at `shot`, the pads given; no transfer,
+// drawing or freeze lines on the way.
+Testing::ProgramRun RunDemo(const std::string& env, uint64_t shot, std::vector<Testing::PadRow> pads) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_ENTRY_DEMO;
+    o.shots = {shot};
+    o.controllers = "1";
+    o.env = {env};
+    o.pads = std::move(pads);
+    Testing::ProgramRun run = Testing::RunProgramOnCart(EntryImage(), shot + 20, o);
+    EXPECT_FALSE(run.timed_out) << run.log;
+    for (const char* prefix : {"[gfx]", "[dma", "[freeze]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    return run;
+}
+
 // The source chooser over two fake cartridges (the demo's slots 1 and 2; slots 3 and 4 empty):
 // the places window with the two cartridges' icons, the rentals' icon and nothing where the empty
 // slots' places would be.
 TEST(EntryProgram, TheSourceChooserOverTwoCartridges) {
-    Testing::ProgramRunOptions o;
-    o.program = NORVANE_ENTRY_DEMO;
-    o.shots = {kCartridgeShot};
-    o.controllers = "1";
-    o.env = {"ENTRY_DEMO_CARTRIDGES=1"};
-    const Testing::ProgramRun run = Testing::RunProgramOnCart(EntryImage(), kCartridgeShot + 20, o);
-    ASSERT_FALSE(run.timed_out) << run.log;
-    for (const char* prefix : {"[gfx]", "[dma", "[freeze]"}) {
-        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
-    }
+    const Testing::ProgramRun run = RunDemo("ENTRY_DEMO_CARTRIDGES=1", kCartridgeShot, {});
     const Testing::Capture* shot = Shot(run, 0);
     ASSERT_NE(shot, nullptr) << run.log;
     Write(*shot, "team-select-source-chooser-two-cartridges.png");
@@ -401,17 +409,10 @@ TEST(EntryProgram, TheSourceChooserOverTwoCartridges) {
 // in the middle of the view over its clear colour, drawn with the render states the build does
 // not know (they read as zeros).
 TEST(EntryProgram, TheCardsModelViewIsTheHostsScene) {
-    Testing::ProgramRunOptions o;
-    o.program = NORVANE_ENTRY_DEMO;
-    o.shots = {kThirdShot};
-    o.controllers = "1";
-    o.env = {"ENTRY_DEMO_HOST_VIEW=1"};
-    o.pads = {{kMoveFrame, 1, 0x0100}, {kMoveFrame + 3, 1, 0}, {kCardFrame, 1, 0x8000}, {kCardFrame + 3, 1, 0}, {2000, 1, 0}};
-    const Testing::ProgramRun run = Testing::RunProgramOnCart(EntryImage(), kThirdShot + 20, o);
-    ASSERT_FALSE(run.timed_out) << run.log;
-    for (const char* prefix : {"[gfx]", "[dma", "[freeze]", "[geo]"}) {
-        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
-    }
+    const Testing::ProgramRun run =
+        RunDemo("ENTRY_DEMO_HOST_VIEW=1", kThirdShot,
+                {{kMoveFrame, 1, 0x0100}, {kMoveFrame + 3, 1, 0}, {kCardFrame, 1, 0x8000}, {kCardFrame + 3, 1, 0}, {2000, 1, 0}});
+    EXPECT_TRUE(run.Lines("[geo]").empty()) << run.log;
     const Testing::Capture* card = Shot(run, 0);
     ASSERT_NE(card, nullptr) << run.log;
     Write(*card, "team-select-card-model-in-the-hosts-view.png");
