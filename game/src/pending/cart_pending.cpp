@@ -5,10 +5,10 @@
 
 void GbCart_PollRemoval() {}
 void GbEmu_Start(void*) {}
-// The Transfer Pak's cartridges are not read yet: with a cartridge handed to a Transfer Pak
-// (PORT_GB_ROM, PORT_GB_ROM2-4), the emulator cannot read the one it runs and ends with the
-// cartridge access error (2), which the flow shows on the cartridge error screen; with none there
-// is nothing to run, and it ends at once (0).
+// No emulator runs the Transfer Pak's cartridges yet: with a cartridge handed to a Transfer Pak
+// (PORT_GB_ROM, PORT_GB_ROM2-4), it cannot run the one it was given and ends with the cartridge
+// access error (2), which the flow shows on the cartridge error screen; with none there is nothing
+// to run, and it ends at once (0).
 int32_t GbEmu_WaitForExit() {
     for (const char* name : {"PORT_GB_ROM", "PORT_GB_ROM2", "PORT_GB_ROM3", "PORT_GB_ROM4"}) {
         if (!rt_env_path(name).empty()) {

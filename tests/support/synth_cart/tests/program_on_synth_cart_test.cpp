@@ -324,8 +324,8 @@ TEST(ProgramOnSyntheticCart, TheFirstModeFindsTheLogoAndTheTitle) {
     }
 }
 
-// The Game Boy mode with a cartridge handed to the Transfer Pak: the cartridges are not read yet,
-// so the emulator ends with the access error, and the flow runs the cartridge error screen
+// The Game Boy mode with a cartridge handed to the Transfer Pak: no emulator runs it yet, so the
+// mode ends with the access error, and the flow runs the cartridge error screen
 // (fragment23, its range the gap between the options and the event select) with port 0 and code 2;
 // nothing is written back to the save.
 TEST(ProgramOnSyntheticCart, ARefusedTransferPakCartridgeReachesTheCartridgeErrorScreen) {
