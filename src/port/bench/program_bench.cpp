@@ -7,7 +7,8 @@
 // folder with the first start's settings (interpolation on) and is measured for kMeasure seconds
 // after kWarmUp: processor time of the whole process (every thread) per second, and the resident
 // memory at the end. Counters: cpu (cores), peer_cpu, x_cpu (their ratio, the medians of the
-// rounds' ratios), rss_mb, peer_rss_mb, x_rss, rate (pictures a second).
+// rounds' ratios), rss_mb, peer_rss_mb, x_rss, rate (pictures a second). A run whose settings
+// name another backend afterwards (a Vulkan start that went on through OpenGL) fails the case.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -141,6 +142,18 @@ Figures Measure(const std::vector<std::string>& args, const std::vector<std::str
     return f;
 }
 
+// The backend id the program's settings name after its run (-1: none found). A start whose Vulkan
+// device cannot be made goes on through OpenGL and stores that, so a Vulkan figure is kept only
+// when the settings still name Vulkan.
+int SavedBackend(const std::string& home) {
+    std::ifstream in(home + "/norvane.cfg.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const size_t backend = text.find("\"Backend\"");
+    const size_t id = backend == std::string::npos ? backend : text.find("\"Id\"", backend);
+    const size_t colon = id == std::string::npos ? id : text.find(':', id);
+    return colon == std::string::npos ? -1 : std::atoi(text.c_str() + colon + 1);
+}
+
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -183,6 +196,10 @@ void Compare(benchmark::State& state, Scene scene, bool vulkan) {
             const Figures ours = Measure({program, image}, env, home.Path().string());
             if (!ours.ok || ours.rate <= 0) {
                 failure = "the program did not run or reported no pictures:\n" + ours.log.substr(0, 4000);
+                break;
+            }
+            if (SavedBackend(home.Path().string()) != (vulkan ? 4 : 2)) {
+                failure = "the program did not draw through the backend asked for:\n" + ours.log.substr(0, 4000);
                 break;
             }
             Testing::TempDir peerHome("program-bench-peer");
