@@ -352,6 +352,46 @@ TEST(ProgramOnSyntheticCart, ARefusedTransferPakCartridgeReachesTheCartridgeErro
     Testing::KeepShot(*shot, "cartridge-error-screen-reached.png");
 }
 
+// The Battle Debug list's first row (a castle battle) opens its team selection, which takes the
+// pads: A opens the rentals list, which is empty on this image (the entry-select area holds rental
+// row 0, the row's rules read row 6), so a second A chooses nothing; B goes back to the team panel
+// and B again to the list. No team is made, so the battle's screens never start.
+TEST(ProgramOnSyntheticCart, TheBattleDebugsTeamSelectionHasNoRentalsHereAndBGoesBack) {
+    Testing::ProgramRunOptions o = Options();
+    o.env = {"PORT_BOOT_SCENE=debug:17"};
+    constexpr uint16_t kA = 0x8000, kB = 0x4000;
+    o.pads = Testing::Presses({{40, kA}, {150, kA}, {250, kA}, {350, kB}, {450, kB}});
+    o.controllers = "1";
+    o.shots = {200, 300, 400, 500};
+    const Testing::ProgramRun run =
+        Testing::RunProgramOnSyntheticCart({"fragments", "graphics-tables", "entry-select"}, 560, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    ExpectNoErrorLines(run);
+    EXPECT_TRUE(run.Has("[battle-debug] mode 0x300 room 14 row 0")) << run.log;
+    EXPECT_TRUE(run.Has("fragment14 (ROM 0xF8190)")) << run.log;
+    EXPECT_FALSE(run.Has("fragment20 (ROM 0x1280D0)")) << run.log;
+    std::vector<const Testing::Capture*> shots;
+    for (const Testing::Capture& c : run.captures) {
+        if (c.name.rfind("stop_", 0) == 0) shots.push_back(&c);
+    }
+    ASSERT_EQ(shots.size(), 4u) << run.log;
+    auto cursor_corner = [](const Testing::Capture& shot) {
+        const Testing::Rgb c = Testing::ScreenPixel(shot, 96, 128);
+        return c.r > 120 && c.g > 120 && c.b < 100;  // the list's yellow cursor corner
+    };
+    EXPECT_TRUE(cursor_corner(*shots[0])) << shots[0]->name;
+    EXPECT_TRUE(cursor_corner(*shots[1])) << shots[1]->name << ": A chose something";
+    EXPECT_FALSE(cursor_corner(*shots[2])) << shots[2]->name;
+    const Testing::Rgb panel = Testing::ScreenPixel(*shots[2], 320, 120);
+    EXPECT_GT(panel.b, 200) << shots[2]->name << ": the team panel's light bar";
+    for (const auto& [x, y] : {std::pair{96, 128}, std::pair{320, 120}, std::pair{320, 300}}) {
+        const Testing::Rgb c = Testing::ScreenPixel(*shots[3], x, y);
+        EXPECT_NEAR(c.r, 16, 12) << shots[3]->name << " " << x << "," << y;
+        EXPECT_NEAR(c.b, 66, 12) << shots[3]->name << " " << x << "," << y;
+    }
+}
+
 // The mini-game mode booted on game 0: it loads the library fragments, runs game 0 (no host code
 // yet, so it answers 0), and goes back and forth between the hub and game 0 until the quit.
 TEST(ProgramOnSyntheticCart, MiniGameModeRunsItsStepLoop) {
