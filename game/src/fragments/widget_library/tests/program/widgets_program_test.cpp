@@ -202,7 +202,10 @@ TEST(WidgetsProgram, TheRealProgramDoesNotBindTheTable) {
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
     EXPECT_TRUE(run.Has("has no host code: the screen is not bound")) << run.log;
-    EXPECT_TRUE(run.Lines("[fragment] ROM").empty()) << run.log;
+    // The one fragment without host code on the way is the logo at boot, found in its gap.
+    const std::vector<std::string> refused = run.Lines("[fragment] ROM");
+    ASSERT_EQ(refused.size(), 1u) << run.log;
+    EXPECT_EQ(refused[0].rfind("[fragment] ROM 0x10cf70: no host code is linked for it", 0), 0u) << run.log;
     const size_t setup = run.log.find("fragment6 (ROM 0xB5DA0)");
     ASSERT_NE(setup, std::string::npos) << run.log;
     EXPECT_NE(run.log.find("fragment25 (ROM 0x15A040)", setup), std::string::npos) << run.log;
