@@ -352,6 +352,40 @@ TEST(ProgramOnSyntheticCart, ARefusedTransferPakCartridgeReachesTheCartridgeErro
     Testing::KeepShot(*shot, "cartridge-error-screen-reached.png");
 }
 
+// With the battle-fx area the image holds the battle overlay's window at its start, and the start-up
+// finds its end by its declared size: the debug battle loads it and starts (without its 3D scene,
+// the window has no action table), plays its opening and asks both sides for their commands. Pad
+// 1's side takes one (A opens the move menu, C-Up chooses slot 0: the cross-check trace's command
+// line); the second side's, on pad 2, never comes (the battle reads no buttons from pad 2 in
+// this run; why is not known yet), so no turn is played, no move runs and the battle does not end
+// before the quit. The run ends cleanly at the quit.
+TEST(ProgramOnSyntheticCart, TheDebugBattleStartsOnTheOverlaysWindowAndAsksForCommands) {
+    Testing::ProgramRunOptions o = Options();
+    o.env = {"PORT_BOOT_SCENE=scene:1:3", "PORT_XCHECK=xcheck.txt"};
+    constexpr uint16_t kA = 0x8000, kCUp = 0x0008;
+    // A and C-Up again and again, whenever the menus open.
+    for (uint64_t f = 150; f < 540; f += 30) {
+        for (const Testing::PadRow& row : Testing::Presses({{f, kA}, {f + 12, kCUp}})) o.pads.push_back(row);
+    }
+    o.controllers = "12";
+    o.read_back = {"xcheck.txt"};
+    const Testing::ProgramRun run =
+        Testing::RunProgramOnSyntheticCart({"fragments", "graphics-tables", "battle-fx"}, 600, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    EXPECT_TRUE(run.Has("[fragment] fragment79: ROM 0x36F890-0x3F8000 inferred")) << run.log;
+    const size_t battle = run.log.find("[fragment] slot 49: fragment79 (ROM 0x36F890)");
+    ASSERT_NE(battle, std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("[battlefx] no action table: the battle plays without its scene", battle), std::string::npos)
+        << run.log;
+    EXPECT_EQ(run.log.find("(ROM 0x10F9C0)", battle), std::string::npos) << "the main menu after the battle:\n" << run.log;
+    ASSERT_EQ(run.files.size(), 1u) << run.log;
+    const std::string& trace = run.files[0].second;
+    EXPECT_EQ(trace.rfind("B\n", 0), 0u) << trace;  // the battle's start
+    EXPECT_NE(trace.find("S event=cmd side=1 "), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("E side="), std::string::npos) << trace;  // no move was executed
+}
+
 // The Battle Debug list's first row (a castle battle) opens its team selection, which takes the
 // pads: A opens the rentals list, which is empty on this image (the entry-select area holds rental
 // row 0, the row's rules read row 6), so a second A chooses nothing; B goes back to the team panel
