@@ -354,9 +354,9 @@ TEST(ProgramOnSyntheticCart, ARefusedTransferPakCartridgeReachesTheCartridgeErro
 
 // With the battle-fx area the image holds the battle overlay's window at its start, and the start-up
 // finds its end by its declared size: the debug battle loads it and starts (without its 3D scene,
-// the window has no action table), plays its opening and asks both sides for their commands. Pad
-// 1's side takes one (A opens the move menu, C-Up chooses slot 0: the cross-check trace's command
-// line); the second side's, on pad 2, never comes (the battle reads no buttons from pad 2 in
+// the window has no action table), plays its opening and asks both sides for their commands (the
+// cross-check trace's command line). Pad 1's side gives one (A opens the move menu, C-Up chooses
+// slot 0: the trace's one confirmation line); the second side's, on pad 2, never comes (the battle reads no buttons from pad 2 in
 // this run; why is not known yet), so no turn is played, no move runs and the battle does not end
 // before the quit. The run ends cleanly at the quit.
 TEST(ProgramOnSyntheticCart, TheDebugBattleStartsOnTheOverlaysWindowAndAsksForCommands) {
@@ -382,7 +382,13 @@ TEST(ProgramOnSyntheticCart, TheDebugBattleStartsOnTheOverlaysWindowAndAsksForCo
     ASSERT_EQ(run.files.size(), 1u) << run.log;
     const std::string& trace = run.files[0].second;
     EXPECT_EQ(trace.rfind("B\n", 0), 0u) << trace;  // the battle's start
-    EXPECT_NE(trace.find("S event=cmd side=1 "), std::string::npos) << trace;
+    EXPECT_NE(trace.find("S event=cmd "), std::string::npos) << trace;
+    size_t confirmations = 0;
+    for (size_t at = trace.find("S event=party_choice "); at != std::string::npos;
+         at = trace.find("S event=party_choice ", at + 1)) {
+        confirmations++;
+    }
+    EXPECT_EQ(confirmations, 1u) << trace;
     EXPECT_EQ(trace.find("E side="), std::string::npos) << trace;  // no move was executed
 }
 
