@@ -21,7 +21,7 @@ uint8_t Difficulty(uint32_t level, uint8_t unchanged) {
 
 int32_t Mg_CountWinners(const MgContext* c) {
     int32_t n = 0;
-    for (const MgPlayerResult& p : c->players) {
+    for (const MgPlayerScore& p : c->players) {
         n += (p.flags & kMgWinner) != 0 ? 1 : 0;
     }
     return n;
@@ -38,12 +38,12 @@ int32_t Mg_NextDemoGame() {
 
 void Mg_ResetSeries(MgContext* c) {
     c->goal = 7;
-    c->library1 = 0;
-    c->series[1] = 0;
-    c->series[2] = 0;
-    c->series[3] = 1;
-    c->library2 = 0;
-    for (MgPlayerResult& p : c->players) {
+    c->board_running = 0;
+    c->round[1] = 0;
+    c->round[2] = 0;
+    c->round[3] = 1;
+    c->streak = 0;
+    for (MgPlayerScore& p : c->players) {
         p.tokens = 0;
         p.flags &= uint8_t(~(0x02 | 0x04 | kMgWinner));
     }
@@ -61,14 +61,13 @@ void Mg_InitContext(MgContext* c) {
     c->level = 1;
     c->humans = 1;
     c->game = 5;
-    c->state = 0;
+    c->play_mode = 0;
     Mg_ResetSeries(c);
     uint32_t words[4];
     Mg_DefaultWords(words);
-    c->library_words[0] = words[0];
-    c->library_words[1] = words[1];
-    c->quiz_difficulty_a = words[2];
-    c->quiz_difficulty_b = words[3];
+    c->quiz_submode = int32_t(words[0]);
+    c->quiz_choice[0] = int32_t(words[2]);
+    c->quiz_choice[1] = int32_t(words[3]);
 }
 
 void Quiz_SetDefaultRequest(QuizRequest* r) {
@@ -100,16 +99,16 @@ void Mg_FillTieQuizRequest(MgContext* c, QuizRequest* r, int32_t winners) {
 
 void Mg_FillQuizRequest(MgContext* c) {
     QuizRequest* r = &gQuizRequest;
-    if (c->state == 3 || c->state == 5) {
+    if (c->play_mode == 3 || c->play_mode == 5) {
         r->kind = 6;
-        r->difficulty = Difficulty(c->quiz_difficulty_a, r->difficulty);
-    } else if (c->state == 4) {
+        r->difficulty = Difficulty(uint32_t(c->quiz_choice[0]), r->difficulty);
+    } else if (c->play_mode == 4) {
         r->kind = 4;
-        r->difficulty = Difficulty(c->quiz_difficulty_b, r->difficulty);
+        r->difficulty = Difficulty(uint32_t(c->quiz_choice[1]), r->difficulty);
         Mg_HumansToQuizMask(c, r);
     } else {
         r->kind = 6;
-        r->difficulty = Difficulty(c->quiz_difficulty_a, r->difficulty);
+        r->difficulty = Difficulty(uint32_t(c->quiz_choice[0]), r->difficulty);
         Mg_HumansToQuizMask(c, r);
     }
 }

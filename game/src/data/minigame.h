@@ -6,41 +6,72 @@
 #include <cstddef>
 #include <cstdint>
 
-struct MgPlayerResult {
-    uint32_t tokens;
-    uint8_t library[18];
-    uint8_t flags;  // bit 7: winner of the last game
+#include "data/creature.h"
+
+// One creature a port may use in the mini-games: a default of its kind (list_index 0) or a copy of
+// a cartridge creature with its place in the list it came from.
+struct MgCreatureEntry {
+    uint8_t list_index;  // 0 a default; else 1 + its position in the list
+    uint8_t box;         // kMgPartyList: the party; else the box number (0-13)
+    CreatureRecord creature;
+};
+static_assert(sizeof(MgCreatureEntry) == 92);
+
+constexpr int32_t kMgKinds = 18;
+constexpr int32_t kMgGames = 12;
+constexpr uint8_t kMgPartyList = 255;
+
+// A controller port's creatures: entry k the port's creature of kind k, the cartridge's trainer
+// block (u16 id, the name in game text, two zero bytes) and the cartridge flags.
+struct MgPortSlot {
+    MgCreatureEntry entries[kMgKinds];
+    uint8_t trainer[16];
+    uint32_t flags;
+};
+static_assert(sizeof(MgPortSlot) == 1676);
+
+// The port's cartridge supplies its entries; its data was loaded in this run of the mode (set with
+// the first, cleared only by the reset).
+constexpr uint32_t kMgCartInUse = 0x01;
+constexpr uint32_t kMgCartLoaded = 0x02;
+
+struct MgPlayerScore {
+    int32_t tokens;
+    uint8_t wins[kMgKinds];  // board games won with the creature of kind k, saturating at 255
+    uint8_t flags;
     uint8_t unused;
 };
-static_assert(sizeof(MgPlayerResult) == 24);
+static_assert(sizeof(MgPlayerScore) == 24);
 
 constexpr uint8_t kMgWinner = 0x80;
+constexpr uint8_t kMgLeader = 0x40;
+constexpr uint8_t kMgAtGoal = 0x20;
 constexpr uint8_t kMgKindMode = 0;
 constexpr uint8_t kMgKindDemo = 4;
 
+// The one record the mini-game mode shares with the hub, the games and the quiz (host order, host
+// pointers; only host code reads it).
 struct MgContext {
-    uint8_t slots[4][1728];   // library: per player its cartridge copy, flags and creature entries
-    uint8_t entries[18][92];  // library
-    uint32_t poll_mask;       // library
-    uint8_t library0[4];
-    uint8_t kind;
-    uint8_t level;
-    uint8_t humans;
-    uint8_t game;
-    uint32_t state;
-    uint32_t goal;
-    uint8_t series[4];
-    MgPlayerResult players[4];
-    uint32_t library1;
-    uint16_t played;
-    uint8_t library2;
-    uint8_t library3;
-    uint32_t library_words[2];
-    uint32_t quiz_difficulty_a;  // used when the state is not 4
-    uint32_t quiz_difficulty_b;  // used in state 4
+    MgPortSlot slots[4];
+    MgCreatureEntry defaults[kMgKinds];
+    uint8_t saved_watch;  // the cartridge removal-watch mask while the watch is suspended
+    uint8_t kind;         // 0 free play, 1 board play, 2 and 3 the quiz entries, 4 demo play
+    uint8_t level;        // the computer players' skill, 0-3
+    uint8_t humans;       // bit p: port p is played by a human
+    int8_t game;          // the chosen mini-game 0-11
+    int32_t play_mode;    // where the hub resumes: 0 menu, 1 free play, 2 board, 3-6 the quiz
+    int32_t goal;         // tokens that win board play
+    uint8_t round[4];     // the board round: card, value, type, free choice
+    MgPlayerScore players[4];
+    int32_t board_running;
+    uint16_t played;  // bit g: game g was played in this board run
+    uint8_t streak;
+    int32_t quiz_submode;
+    int32_t quiz_choice[2];  // the first (play modes other than 4) and the second quiz choice
+    MgCreatureEntry* game_entry[4][kMgGames];  // the entry player p uses in game g
 };
-static_assert(offsetof(MgContext, kind) == 8576 && offsetof(MgContext, players) == 8592);
-static_assert(sizeof(MgContext) == 8712);
+static_assert(sizeof(MgPortSlot) * 4 + sizeof(MgCreatureEntry) * kMgKinds == 8360);
+static_assert(sizeof(MgContext) == 8880);
 
 struct QuizRequest {
     uint16_t kind;  // 8 tie-break, 6 or 4 the quiz as a mini-game

@@ -118,7 +118,7 @@ int32_t Step(int32_t step, MgContext* c) {
     if (step == kMgStepQuiz) {
         Mg_FillQuizRequest(c);
         if (RunQuiz() != 0) {
-            c->state = 6;
+            c->play_mode = 6;
         }
         return kMgStepHub;
     }
@@ -134,7 +134,7 @@ int32_t Mg_AfterGame(int32_t result, int32_t* next) {
         *next = kMgStepLeave;
         return *next;
     }
-    if (c->state == 2) {
+    if (c->play_mode == 2) {
         if (result == 2) {
             const int32_t winners = Mg_CountWinners(c);
             if (winners != 1) {
@@ -149,20 +149,20 @@ int32_t Mg_AfterGame(int32_t result, int32_t* next) {
                 }
             }
             Mg_CallCreditWinners();
-            if (c->state != 0) {
+            if (c->play_mode != 0) {
                 *next = kMgStepHub;
                 return *next;
             }
         } else {
-            c->state = 0;
+            c->play_mode = 0;
         }
-    } else if (c->state == 1) {
+    } else if (c->play_mode == 1) {
         if (result != 1) {
             *next = kMgStepHub;
             return *next;
         }
-        c->state = 0;
-    } else if (c->state != 0) {
+        c->play_mode = 0;
+    } else if (c->play_mode != 0) {
         *next = kMgStepHub;
         return *next;
     }

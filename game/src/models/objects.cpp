@@ -195,6 +195,19 @@ bool MayStart(ModelObject* o, int32_t n, bool texture, DescriptorView* d) {
 
 }  // namespace
 
+int32_t Obj3D_CountAnimations(const ModelObject* o, int32_t texture) {
+    const DescriptorView d = Describe(o);
+    return texture != 0 ? d.tex_anim_count : d.anim_count;
+}
+
+uint64_t Obj3D_GetAnimationHeader(const ModelObject* o, int32_t texture, int32_t n) {
+    const DescriptorView d = Describe(o);
+    if (n < 0 || n >= (texture != 0 ? d.tex_anim_count : d.anim_count)) {
+        return 0;
+    }
+    return texture != 0 ? d.TexAnim(n) : d.Anim(n);
+}
+
 int32_t Obj3D_SetAnimation(ModelObject* o, int32_t n) {
     DescriptorView d;
     if (!MayStart(o, n, false, &d)) {

@@ -36,6 +36,11 @@ int32_t Pattern_ForSpecies(int32_t species, int32_t value);
 int32_t Obj3D_SetAnimation(ModelObject* object, int32_t n);
 int32_t Obj3D_LoadAnimation(ModelLoader* loader, ModelObject* object, int32_t n);
 int32_t Obj3D_SetTexAnim(ModelObject* object, int32_t n);
+// The model's skeletal (texture 0) or texture (texture 1) animations as its descriptor lists them,
+// in either form: their number (0 without a descriptor) and the header address of entry n (a
+// console address or a host pointer; 0 outside the list).
+int32_t Obj3D_CountAnimations(const ModelObject* object, int32_t texture);
+uint64_t Obj3D_GetAnimationHeader(const ModelObject* object, int32_t texture, int32_t n);
 
 
 struct ModelPartsRequest {

@@ -24,3 +24,4 @@ int32_t CartSave_Update(CartSaveDialog* dialog, int32_t port) {
     return 1;
 }
 void CartSave_Draw(CartSaveDialog*) {}
+void CartSave_HideError(CartSaveDialog*) {}

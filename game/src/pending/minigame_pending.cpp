@@ -1,5 +1,5 @@
-// The mini-game library's stand-ins (fragment64): a fader without its picture, no particles, no
-// sprite lists.
+// The stand-ins of the mini-game library's parts not built yet (fragment64): a fader without its
+// picture, no particles.
 #include "pending/pending.h"
 
 void MgFade_Init(MgFader* fader, void* picture) {
@@ -24,7 +24,6 @@ void MgFade_Stop(MgFader* fader) {
 }
 void MgFade_Update(MgFader*) {}
 void MgFade_DrawPicture(MgFader*) {}
-void MgScene_ResetRoot() {}
 void* MgParticle_CreatePool(GraphNode*, void* pool, int32_t) {
     return pool;
 }
@@ -35,6 +34,3 @@ MgParticle* MgParticle_Spawn(void*, int32_t, float, float, float, float, int32_t
     return nullptr;
 }
 void MgParticle_RemoveAll(void*) {}
-uint32_t MgSprite_MakeDisplayList(const void*, uint32_t) {
-    return 0;
-}

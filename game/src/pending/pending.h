@@ -28,10 +28,10 @@ void Session_StoreEventResult(void* event, int32_t result);
 // A battle from the mobile-link request (kind 3) or the mobile record (other kinds).
 void Session_SetupMobileBattle(void* request, int32_t kind);
 
-// The mini-game library, fragment64 (minigame_pending.cpp): the fader with its full-screen
-// picture, the library's scene root, particle pools and sprite display lists. Its stand-ins keep
-// the fader's value (kind 0 sets it at once; the others reach the target at once too) but draw no
-// picture, have no particles (a spawn answers null) and make no sprite list (0).
+// The parts of the mini-game library, fragment64, not built yet (minigame_pending.cpp): the fader
+// with its full-screen picture and the particle pools. Its stand-ins keep the fader's value (kind
+// 0 sets it at once; the others reach the target at once too) but draw no picture and have no
+// particles (a spawn answers null).
 struct GraphNode;
 struct MgFader {
     int32_t value;
@@ -53,12 +53,10 @@ void MgFade_Start(MgFader* fader, int32_t kind, int32_t target, int32_t duration
 void MgFade_Stop(MgFader* fader);
 void MgFade_Update(MgFader* fader);
 void MgFade_DrawPicture(MgFader* fader);
-void MgScene_ResetRoot();
 void* MgParticle_CreatePool(GraphNode* parent, void* pool, int32_t n);
 void* MgParticle_CreateDefaultPool(void* pool, int32_t n);
 MgParticle* MgParticle_Spawn(void* pool, int32_t kind, float x, float y, float z, float size, int32_t life);
 void MgParticle_RemoveAll(void* pool);
-uint32_t MgSprite_MakeDisplayList(const void* sprite, uint32_t segment);
 
 // The save-to-cartridge dialog, fragment3 (cart_save_pending.cpp): its record's result is -1 while
 // idle. The stand-in shows nothing: at its first update it writes the cartridge's changed parts
@@ -75,6 +73,8 @@ struct CartSaveServices {
     int32_t (*write_all_blocks)(int32_t port) = nullptr;
 };
 void CartSave_SetServices(const CartSaveServices& services);
+// Hides the dialog's error panel; the stand-in shows none.
+void CartSave_HideError(CartSaveDialog* dialog);
 
 // The naming keyboard (keyboard_pending.cpp): opened on a text buffer with a finish call, stepped
 // once a frame, drawn, closed. Its stand-in finishes at the first step with the text unchanged.

@@ -202,19 +202,23 @@ void GbCart_StoreGiftRecord(int32_t port, const uint8_t* record) {
 }
 
 uint8_t GbCart_SetRemovalPollMask(uint8_t mask) {
-    static uint8_t previous;
-    const uint8_t was = previous;
-    previous = mask;
-    return was;
+    RecordCall("GbCart_SetRemovalPollMask %d", mask);
+    const uint8_t previous = Cart().removal_poll_mask;
+    Cart().removal_poll_mask = mask;
+    return previous;
 }
-int32_t GbCart_HasPrizeCounter(int32_t) {
-    return 0;
+int32_t GbCart_HasPrizeCounter(int32_t port) {
+    return Flag(port, 14) ? 1 : 0;
 }
-uint16_t GbCart_ReadPrizeCounter(int32_t) {
-    return 0;
+uint16_t GbCart_ReadPrizeCounter(int32_t port) {
+    return Flag(port, 14) ? Cart().prize[port] : 0;
 }
-int32_t GbCart_WritePrizeCounter(int32_t, uint16_t) {
-    return 0;
+int32_t GbCart_WritePrizeCounter(int32_t port, uint16_t value) {
+    if (!Flag(port, 14)) {
+        return 0;
+    }
+    Cart().prize[port] = value;
+    return 1;
 }
 
 int32_t GbCart_ReadRawClock(int32_t port, uint16_t* day, uint8_t* hour, uint8_t* minute, uint8_t* second) {

@@ -281,7 +281,9 @@ void Session_SetupMobileBattle(void*, int32_t kind) {
 }
 
 // The emulator and the removal poll.
-void GbCart_PollRemoval() {}
+void GbCart_PollRemoval() {
+    TheFakes().cart.removal_polls++;
+}
 void GbEmu_Start(void*) {
     Note("GbEmu_Start");
 }

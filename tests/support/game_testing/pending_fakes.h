@@ -58,6 +58,11 @@ struct FakeCartridges {
     // The cartridge clock without and with the save's offset: {day, hour, minute, second}.
     int32_t raw_clock[4][4] = {};
     int32_t clock_offset[4][4] = {};
+    // The mini-game mode's removal watch: the poll's port mask and the polls made; the prize
+    // counter, kept by a slot whose flag bit 14 is set.
+    uint8_t removal_poll_mask = 0;
+    int32_t removal_polls = 0;
+    uint16_t prize[4] = {};
     std::map<std::array<int32_t, 3>, std::vector<std::vector<uint8_t>>> lists;
     std::vector<std::vector<uint8_t>>& List(int32_t kind, int32_t slot, int32_t index) {
         return lists[{kind, slot, index}];

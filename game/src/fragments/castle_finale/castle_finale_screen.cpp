@@ -5,6 +5,7 @@
 
 #include "fragments/castle_finale/castle_finale.h"
 #include "fragments/menu_library/dialog_draw.h"
+#include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fragments/menu_library/dialog_draw.h"
+#include "fragments/minigame_library/mg_actor.h"
 #include "fragments/move_relearn_scene/relearn_scene.h"
 #include "fragments/move_relearn_scene/scene_box.h"
 #include "fragments/move_relearn_scene/scene_models.h"

@@ -1,0 +1,53 @@
+// Actor pools: fixed arrays of equal slots, each carrying one model object of the scene graph and
+// a few words of motion state. Spawning takes the first free slot; the live actors form a list in
+// spawn order, which is also the order MgActor_UpdateAll runs them in. An update routine takes no
+// arguments and finds its actor through gMgCurrentActor (and its pool through gMgCurrentPool).
+// Memory is the owner's; a pool never allocates. The library also owns one scene root of its own.
+// Game main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "models/scene_graph.h"
+
+using MgActorUpdate = void (*)();
+
+struct MgActor {
+    MgActor* older;
+    MgActor* newer;
+    MgActorUpdate update;
+    uint32_t flags;  // bit 0 live; the other bits are the owner's. 0: the slot is free
+    float velocity[3];
+    int32_t frames;  // updates since the spawn
+    void* data;      // the owner's, kept across spawns
+    ModelObject model;
+};
+
+struct MgActorPool {
+    int32_t capacity;
+    int32_t count;
+    MgActor* slots;
+    MgActor* oldest;
+    MgActor* newest;
+};
+
+constexpr uint32_t kMgActorLive = 0x01;
+
+extern MgActorPool* gMgCurrentPool;
+extern MgActor* gMgCurrentActor;
+// The library's scene root (a group node).
+extern GraphNode gMgSceneRoot;
+
+void MgActorPool_Init(MgActorPool* pool, MgActor* slots, int32_t n);
+void MgActorPool_InitWithRoot(GraphNode* root, MgActorPool* pool, MgActor* slots, int32_t n);
+// Null when the pool is full.
+MgActor* MgActor_Spawn(MgActorPool* pool, MgActorUpdate update);
+void MgActor_Despawn(MgActorPool* pool, MgActor* actor);
+// Returns the capacity.
+int32_t MgActor_DespawnAll(MgActorPool* pool);
+void MgActor_UpdateAll(MgActorPool* pool);
+void MgActorPool_Release(MgActorPool* pool);
+void MgActorPool_ReleaseFrom(GraphNode* root, MgActorPool* pool);
+void MgActor_ResetModel(ModelObject* model);
+void MgScene_ResetRoot();
+void MgScene_UnlinkChildren(GraphNode* node);
