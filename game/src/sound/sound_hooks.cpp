@@ -23,3 +23,9 @@ void SoundHooks_SubtitleNoteLine(int32_t request) {
 int32_t SoundHooks_ExtraStageTake() {
     return g_hooks.enh_extra_stage_take != nullptr ? g_hooks.enh_extra_stage_take() : 0;
 }
+
+void SoundHooks_NotePlay(int32_t id, int32_t variant, const int8_t* placement, float pitch) {
+    if (g_hooks.note_play != nullptr) {
+        g_hooks.note_play(id, variant, placement, pitch);
+    }
+}

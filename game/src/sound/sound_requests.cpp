@@ -10,6 +10,7 @@
 #include "sound/driver.h"
 #include "sound/game_sound.h"
 #include "sound/sound_engine.h"
+#include "sound/sound_hooks.h"
 
 SoundRequestState gSoundRequests;
 
@@ -213,6 +214,7 @@ void StartRequest(const Request& q) {
 }
 
 void Play(int32_t id, int32_t variant, const int8_t* position, float pitch, int32_t option) {
+    SoundHooks_NotePlay(id, variant, position, pitch);
     Request q;
     q.bank = uint8_t((id >> 12) & 0xF);
     q.channel = uint8_t((id >> 8) & 0xF);

@@ -293,8 +293,8 @@ int32_t GbEmu_WaitForExit() {
 void GbEmu_Stop(void*) {
     Note("GbEmu_Stop");
 }
-// The save-to-cartridge dialog as its stand-in answers (done at its first update, nothing
-// written), each update recorded.
+// The save-to-cartridge dialog as its stand-in answers (done at its first update unless the test
+// scripts "CartSave_Update" answers, nothing written), each update recorded.
 void CartSave_Init(CartSaveDialog* dialog) {
     if (dialog != nullptr) {
         dialog->result = -1;
@@ -303,10 +303,11 @@ void CartSave_Init(CartSaveDialog* dialog) {
 }
 int32_t CartSave_Update(CartSaveDialog* dialog, int32_t port) {
     Note("CartSave_Update %d", port);
-    if (dialog != nullptr) {
+    const int32_t done = int32_t(TheFakes().Next("CartSave_Update", 1));
+    if (dialog != nullptr && done != 0) {
         dialog->result = 1;
     }
-    return 1;
+    return done;
 }
 void CartSave_Draw(CartSaveDialog*) {}
 void CartSave_SetServices(const CartSaveServices&) {}

@@ -1958,6 +1958,7 @@ const std::vector<Area>& OptionalAreas() {
         {"scenes", "the relearn scene's, the round clear scene's, the castle finale's and the relearn screen's fragments with their tables (the screen's widget table), their sprites and three creature models", ScenesArea},
         {"widgets", "the widget library's fragment at the widgets' test map's range, the sprite files of the synthetic widget tables and the clock, the set-up screen's background (archive 8 file 22), message files 73 and 61 (the weekdays)", WidgetsArea},
         {"event-select", "the event select's and the free battle set-up's fragments with their tables (the set-up's widget table), their sprites and message files 27, 42 and 44", EventSelectArea},
+        {"minigame-library", "the mini-game library's fragment64, fragment48, fragment65 and fragment2 windows with their tables, the digit and marker sprites (files 429 and 433)", MiniGameLibraryArea},
         {"graphics-tables", "the drawing layer's resident display lists, sine table and lightness curves",
          GraphicsTablesArea},
         {"sprites", "sprite files (archive 1) and straight images (archive 15)", SpritesArea},

@@ -241,4 +241,42 @@ FragmentWindow EventSelectWindow();
 FragmentWindow MatchSetupWindow();
 void EventSelectArea(Cart& cart);
 
+// The mini-game library's area (MiniGames.cpp, "minigame-library"): the windows of fragment64,
+// fragment48, fragment65 and fragment2 and sprite files 429 (the digits) and 433 (the marker).
+//   fragment64: kind k's species kSynthKindSpecies[k]; game g's candidates the kinds g, g + 6 and
+//     g + 12 (mod 18), every one allowed as a default; at the tests' overlay addresses (the
+//     library's tests/map) digit frames 0-9 in order and the darkening's list (one cycle, the
+//     environment colour out, translucent).
+//   fragment48, at the tests' overlay addresses from kSynthMathDConstants: the wrap -pi..pi by
+//     2 pi, epsilon 1e-12, quarter and half turn pi / 2 and pi (the cosine angle's end pi / 2), the
+//     viewport depth 511, the sound bounds -127 and 127, sphere factor 0.4, contact factor 0.1,
+//     the die's floor at y 0 with four walls 1,500 from the centre, gravity (0, -2, 0), faces up,
+//     up, +x, +z, -z, -x, down (entry 0 the base), and the cube's 12 edge middles and 6 face
+//     centres.
+//   fragment65: both angle factors 1 (radians), the smallest squared projection 1e-6.
+//   fragment2: step 0x400 (the set-up makes it 2048), layout 1 a group holding a display-list node
+//     in render layer 1 whose callback is the draw callback at kSynthMarkerCallback (the markers'
+//     tests/map), layout 2 the same in layer 5, player i's colours kSynthMarkerColours[i] (the
+//     environment colour the same, alpha 255).
+//   sprite 429: ten flat 8 x 12 digits, digit n in kSynthDigitColours[n]; sprite 433: a white disc
+//   of 32 texels across, clear outside.
+// Tests change a copy of the windows and place it with PlaceMiniGameLibrary.
+inline constexpr uint8_t kSynthKindSpecies[18] = {1, 2, 3, 4, 25, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+inline constexpr uint32_t kSynthDigitFrames = 0x87F11430;
+inline constexpr uint32_t kSynthDarkenList = 0x87F11448;
+inline constexpr uint32_t kSynthMathDConstants = 0x87C04000;
+inline constexpr uint32_t kSynthMarkerCallback = 0x81900100;
+inline constexpr Rgb kSynthMarkerColours[4] = {{255, 40, 40}, {40, 255, 40}, {40, 80, 255}, {255, 230, 40}};
+inline constexpr int kSynthDigitWidth = 8;
+inline constexpr int kSynthDigitHeight = 12;
+inline constexpr Rgb kSynthDigitColours[10] = {{255, 255, 255}, {255, 0, 0},   {0, 255, 0},   {0, 0, 255},
+                                               {255, 255, 0},   {255, 0, 255}, {0, 255, 255}, {255, 128, 0},
+                                               {128, 0, 255},   {128, 128, 128}};
+struct MiniGameWindows {
+    FragmentWindow library, double_math, geometry, markers;
+};
+MiniGameWindows MiniGameLibraryWindows();
+void PlaceMiniGameLibrary(Cart& cart, const MiniGameWindows& windows);
+void MiniGameLibraryArea(Cart& cart);
+
 }  // namespace SynthCart

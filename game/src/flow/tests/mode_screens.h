@@ -11,11 +11,7 @@
 MODE_SCREENS(MODE_SCREEN_DECLARE)
 #undef MODE_SCREEN_DECLARE
 
-// The mini-game library's routines that the mini-game mode calls by console address
-// (tests/map/fragment64.json); each records its call (mode_test.cpp).
-void MgTest_InitSlots(void* context);
-void MgTest_SetHumans(void* context, int32_t mask, int32_t flag);
-void MgTest_RegisterHumans(void* context, int32_t mask);
-void MgTest_OpenCartridges(void* context);
-void MgTest_CloseCartridges(void* context);
+// The mini-game library's win counter, which the mini-game mode calls by console address
+// (tests/map/fragment64.json; the library does not have it yet); it records its call
+// (mode_test.cpp). The context routines are the library's own names, defined by the tests.
 void MgTest_CreditWinners(void* context, int32_t game);

@@ -2,6 +2,7 @@
 
 #include "cart_builders.h"
 #include "flow/minigame_mode.h"
+#include "fragments/minigame_library/mg_context.h"
 #include "data/screen_records.h"
 #include "data/session.h"
 #include "fragments/cup_select/cup_select.h"
@@ -490,21 +491,21 @@ TEST_F(ModeTest, MiniGameStepLoop) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("[minigame] step 300\n"), std::string::npos) << err;
     std::vector<std::string> games;
-    for (const std::string& e : Filtered({"fragment", "MgTest_RegisterHumans"})) {
+    for (const std::string& e : Filtered({"fragment", "MgCtx_ChooseCreatures"})) {
         if (e.rfind("fragment63", 0) != 0) {
             games.push_back(e.substr(0, e.find(' ')) + (e.rfind("Mg", 0) == 0 ? e.substr(e.find(' ')) : ""));
         }
     }
     EXPECT_EQ(games, (std::vector<std::string>{
-                         "MgTest_RegisterHumans 1", "fragment49", "fragment47", "MgTest_RegisterHumans 1",
-                         "fragment53", "MgTest_RegisterHumans 1", "fragment50", "fragment51",
-                         "MgTest_RegisterHumans 1", "fragment54", "fragment52", "MgTest_RegisterHumans 1",
-                         "fragment59", "MgTest_RegisterHumans 1", "fragment55", "fragment60", "fragment56",
+                         "MgCtx_ChooseCreatures 1", "fragment49", "fragment47", "MgCtx_ChooseCreatures 1",
+                         "fragment53", "MgCtx_ChooseCreatures 1", "fragment50", "fragment51",
+                         "MgCtx_ChooseCreatures 1", "fragment54", "fragment52", "MgCtx_ChooseCreatures 1",
+                         "fragment59", "MgCtx_ChooseCreatures 1", "fragment55", "fragment60", "fragment56",
                          "fragment61", "fragment45"}));
     EXPECT_EQ(Filtered({"fragment63 0 p"}).size(), 15u);
-    EXPECT_EQ(Filtered({"MgTest_InitSlots", "MgTest_OpenCartridges", "MgTest_CloseCartridges",
+    EXPECT_EQ(Filtered({"MgCtx_Reset", "MgCtx_SuspendCartWatch", "MgCtx_ResumeCartWatch",
                         "Sound_FadeOutAllInFrames"}),
-              (std::vector<std::string>{"MgTest_InitSlots", "MgTest_OpenCartridges", "MgTest_CloseCartridges",
+              (std::vector<std::string>{"MgCtx_Reset", "MgCtx_SuspendCartWatch", "MgCtx_ResumeCartWatch",
                                         "Sound_FadeOutAllInFrames 2"}));
     EXPECT_EQ(gMgContext.goal, 7u);
     EXPECT_EQ(gQuizRequest.kind, 6);
@@ -520,12 +521,12 @@ TEST_F(ModeTest, MiniGameDemoCounter) {
     }));
     EXPECT_EQ(gMgDemoCounter, 1);
     std::vector<std::string> runs;
-    for (const std::string& e : Filtered({"fragment6", "fragment4", "fragment5", "MgTest_SetHumans"})) {
+    for (const std::string& e : Filtered({"fragment6", "fragment4", "fragment5", "MgCtx_LoadCreatures"})) {
         runs.push_back(e.rfind("fragment", 0) == 0 ? e.substr(0, e.find(' ')) : e);
     }
     EXPECT_EQ(runs,
-              (std::vector<std::string>{"MgTest_SetHumans 15 0", "fragment61", "MgTest_SetHumans 15 0", "fragment47",
-                                        "MgTest_SetHumans 15 0", "fragment49"}));
+              (std::vector<std::string>{"MgCtx_LoadCreatures 15 0", "fragment61", "MgCtx_LoadCreatures 15 0", "fragment47",
+                                        "MgCtx_LoadCreatures 15 0", "fragment49"}));
     EXPECT_EQ(gMgContext.kind, kMgKindDemo);
 }
 
@@ -538,7 +539,7 @@ TEST_F(ModeTest, MiniGameWinnersAndTheTieQuiz) {
     TheFakes().screen = [](const char* name, uint64_t, uint64_t) -> uint32_t {
         const std::string n = name;
         if (n == "fragment49") {
-            gMgContext.state = 2;
+            gMgContext.play_mode = 2;
             for (int k = 0; k < 4; k++) {
                 gMgContext.players[k].flags = k == 1 && winners == 1 ? kMgWinner : 0;
             }
@@ -556,7 +557,7 @@ TEST_F(ModeTest, MiniGameWinnersAndTheTieQuiz) {
         for (int w : {1, 0}) {
             winners = w;
             Mg_BootMiniGames(0);
-            std::string flags = "state " + std::to_string(gMgContext.state) + " winners";
+            std::string flags = "state " + std::to_string(gMgContext.play_mode) + " winners";
             for (int k = 0; k < 4; k++) {
                 flags += (gMgContext.players[k].flags & kMgWinner) != 0 ? " " + std::to_string(k) : "";
             }
@@ -651,20 +652,22 @@ uint32_t fragment79(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment79(a1, a2);
 }
 
-void MgTest_InitSlots(void*) {
-    Recorder::Get().Add("MgTest_InitSlots");
+// The mini-game library's context routines (game/link/fragment64.json) are defined here in place of
+// the library's, so that the mode meets these recorders at the library's console addresses.
+void MgCtx_Reset(MgContext*) {
+    Recorder::Get().Add("MgCtx_Reset");
 }
-void MgTest_SetHumans(void*, int32_t mask, int32_t flag) {
-    Recorder::Get().Add("MgTest_SetHumans " + std::to_string(mask) + " " + std::to_string(flag));
+void MgCtx_LoadCreatures(MgContext*, int32_t mask, int32_t load) {
+    Recorder::Get().Add("MgCtx_LoadCreatures " + std::to_string(mask) + " " + std::to_string(load));
 }
-void MgTest_RegisterHumans(void*, int32_t mask) {
-    Recorder::Get().Add("MgTest_RegisterHumans " + std::to_string(mask));
+void MgCtx_ChooseCreatures(MgContext*, int32_t mask) {
+    Recorder::Get().Add("MgCtx_ChooseCreatures " + std::to_string(mask));
 }
-void MgTest_OpenCartridges(void*) {
-    Recorder::Get().Add("MgTest_OpenCartridges");
+void MgCtx_SuspendCartWatch(MgContext*) {
+    Recorder::Get().Add("MgCtx_SuspendCartWatch");
 }
-void MgTest_CloseCartridges(void*) {
-    Recorder::Get().Add("MgTest_CloseCartridges");
+void MgCtx_ResumeCartWatch(MgContext*) {
+    Recorder::Get().Add("MgCtx_ResumeCartWatch");
 }
 void MgTest_CreditWinners(void*, int32_t game) {
     Recorder::Get().Add("MgTest_CreditWinners " + std::to_string(game));

@@ -206,13 +206,13 @@ void MgCtx_ChooseGameCreatures(MgContext* c, int32_t mask) {
                 choice = 0;
             }
             MgCreatureEntry* chosen = e[choice];
+            if (e[0] == nullptr && (g_reported & (1u << g)) == 0) {
+                g_reported = uint16_t(g_reported | 1u << g);
+                std::fprintf(stderr, "[minigame] game %d has no candidate\n", int(g));
+            }
             if (chosen == nullptr) {
                 // No first candidate: the first that exists, else the first default serves.
                 chosen = e[1] != nullptr ? e[1] : e[2] != nullptr ? e[2] : &c->defaults[0];
-                if ((g_reported & (1u << g)) == 0) {
-                    g_reported = uint16_t(g_reported | 1u << g);
-                    std::fprintf(stderr, "[minigame] game %d has no candidate\n", int(g));
-                }
             }
             c->game_entry[p][g] = chosen;
         }

@@ -1,0 +1,108 @@
+#include "testing/MiniGameHarness.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game_link.h"
+#include "kernel/fragment.h"
+#include "kernel_testing.h"
+#include "pending_fakes.h"
+#include "sound/sound_hooks.h"
+
+namespace Testing {
+
+namespace {
+
+std::vector<SoundCall>& Sounds() {
+    static std::vector<SoundCall> calls;
+    return calls;
+}
+
+void NotePlay(int32_t id, int32_t variant, const int8_t* placement, float pitch) {
+    SoundCall c{id, variant, {0, 0}, pitch};
+    if (placement != nullptr) {
+        c.placement[0] = placement[0];
+        c.placement[1] = placement[1];
+    }
+    Sounds().push_back(c);
+}
+
+void SetNotePlay(void (*note)(int32_t, int32_t, const int8_t*, float)) {
+    SoundHooks hooks = SoundHooks_Get();
+    hooks.note_play = note;
+    SoundHooks_Set(hooks);
+}
+
+std::vector<std::vector<uint8_t>> Entries(const std::vector<CreatureRecord>& records) {
+    std::vector<std::vector<uint8_t>> out;
+    for (const CreatureRecord& r : records) {
+        const auto* b = reinterpret_cast<const uint8_t*>(&r);
+        out.emplace_back(b, b + sizeof r);
+    }
+    return out;
+}
+
+}  // namespace
+
+SynthCart::Cart MiniGameCart(const std::vector<std::string>& areas) {
+    std::vector<std::string> all = {"minigame-library"};
+    all.insert(all.end(), areas.begin(), areas.end());
+    all.push_back("fragments");  // the model library's and the others' headers
+    return ScreenCart(all);
+}
+
+bool LoadMiniGameLibraries() {
+    bool ok = true;
+    for (const uint32_t* range : {kLinkRange_fragment64, kLinkRange_fragment26, kLinkRange_fragment2,
+                                  kLinkRange_fragment48, kLinkRange_fragment65}) {
+        ok = LoadFragment(*reinterpret_cast<const uint32_t(*)[3]>(range)) && ok;
+    }
+    return ok;
+}
+
+void BuildMgContext(MgContext* c, const MgContextSpec& spec) {
+    Mg_InitContext(c);
+    c->kind = spec.kind;
+    c->level = spec.level;
+    c->humans = spec.humans;
+    c->game = spec.game;
+    c->play_mode = spec.play_mode;
+    c->goal = spec.goal;
+}
+
+CreatureRecord CartCreature(uint8_t species, uint8_t friendship, uint8_t flags) {
+    CreatureRecord r{};
+    r.species = species;
+    r.friendship = friendship;
+    r.flags = flags;
+    r.level = 5;
+    std::snprintf(r.nickname, sizeof r.nickname, "CART%u", unsigned(species));
+    return r;
+}
+
+void PutCartParty(int32_t slot, const std::vector<CreatureRecord>& records) {
+    KernelTesting::TheFakes().cart.List(0x20, slot, 0) = Entries(records);
+}
+
+void PutCartBox(int32_t slot, int32_t box, const std::vector<CreatureRecord>& records) {
+    KernelTesting::FakeCartridges& cart = KernelTesting::TheFakes().cart;
+    cart.List(0x21, slot, box) = Entries(records);
+    if (cart.boxes[slot] <= box) {
+        cart.boxes[slot] = box + 1;
+    }
+}
+
+SoundRecorder::SoundRecorder() {
+    Sounds().clear();
+    SetNotePlay(NotePlay);
+}
+
+SoundRecorder::~SoundRecorder() {
+    SetNotePlay(nullptr);
+}
+
+const std::vector<SoundCall>& SoundRecorder::Calls() const {
+    return Sounds();
+}
+
+}  // namespace Testing

@@ -1,0 +1,87 @@
+// The harness of the mini-game library and the mini-games, on the screen harness
+// (ScreenHarness.h): the library's images in a synthetic cartridge image (the "minigame-library"
+// area, SynthCart::MiniGameLibraryWindows), a context built as the mini-game mode starts it, the
+// fake cartridge's creatures, a recorder of the sounds played and the game's own generator.
+//
+//     class MyGame : public Testing::ScreenTest {};
+//     TEST_F(MyGame, Something) {
+//         SynthCart::Cart cart = Testing::MiniGameCart({"my-game"});
+//         LoadCart(cart);
+//         Testing::SoundRecorder sounds;
+//         ASSERT_TRUE(RunOnGame([] {
+//             Testing::LoadMiniGameLibraries();
+//             Testing::BuildMgContext(&gMgContext, {.humans = 3});
+//             ...fragmentNN(0, address of gMgContext)...
+//         }));
+//         EXPECT_EQ(sounds.Calls()[0].id, 0x4000);
+//     }
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/creature.h"
+#include "data/minigame.h"
+#include "testing/ScreenHarness.h"
+
+namespace Testing {
+
+// The boot areas, the mini-game library's images and sprite files ("minigame-library"), the named
+// areas, then a fragment header in every other range the link map knows ("fragments").
+SynthCart::Cart MiniGameCart(const std::vector<std::string>& areas = {});
+
+// On the game thread: the images the mode keeps for the whole mode (fragment64, then 26 and 2)
+// loaded as the mode does, with fragment48 and fragment65 as the hub and games 0, 3, 4, 6 load
+// them; false when one of them could not be loaded. They stay until the heap region is popped. A
+// program that names none of the libraries of 2, 48 or 65 loads their data without host code.
+bool LoadMiniGameLibraries();
+
+// A context as the mode starts it (kind 0, level 1, humans 1, game 5, goal 7, the quiz choices 1
+// and 1, board fields cleared), then the spec's values.
+struct MgContextSpec {
+    uint8_t kind = 0;
+    uint8_t level = 1;
+    uint8_t humans = 1;
+    int8_t game = 5;
+    int32_t play_mode = 0;
+    int32_t goal = 7;
+};
+void BuildMgContext(MgContext* context, const MgContextSpec& spec = {});
+
+// A creature of the fake cartridges (species, friendship, flags byte; level 5).
+CreatureRecord CartCreature(uint8_t species, uint8_t friendship = 70, uint8_t flags = 0);
+// The slot's party (list 0x20) and box b (list 0x21, element b) of the fake cartridge; the box
+// count grows to take b.
+void PutCartParty(int32_t slot, const std::vector<CreatureRecord>& records);
+void PutCartBox(int32_t slot, int32_t box, const std::vector<CreatureRecord>& records);
+
+// Every sound played while it lives (on the game thread; read it once the game's work is done).
+struct SoundCall {
+    int32_t id;
+    int32_t variant;
+    int8_t placement[2];  // {0, 0} for the default placement
+    float pitch;
+};
+class SoundRecorder {
+public:
+    SoundRecorder();
+    ~SoundRecorder();
+    SoundRecorder(const SoundRecorder&) = delete;
+    SoundRecorder& operator=(const SoundRecorder&) = delete;
+    const std::vector<SoundCall>& Calls() const;
+};
+
+// The game's linear congruential generator (Rand_SetSeed / Rand_Next), for the draws a test
+// expects: seed' = seed x 1664525 + 1013904223, each draw the new seed.
+struct GameLcg {
+    uint32_t seed;
+    uint32_t Next() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    }
+    // The draw read as unsigned and scaled by 2^-32, as the mini-game library's choices read it.
+    double NextUnit() { return double(Next()) * (1.0 / 4294967296.0); }
+};
+
+}  // namespace Testing
