@@ -45,7 +45,7 @@ std::vector<std::vector<uint8_t>> Entries(const std::vector<CreatureRecord>& rec
 }  // namespace
 
 SynthCart::Cart MiniGameCart(const std::vector<std::string>& areas) {
-    std::vector<std::string> all = {"minigame-library"};
+    std::vector<std::string> all = {"minigame-library", "graphics-tables"};
     all.insert(all.end(), areas.begin(), areas.end());
     all.push_back("fragments");  // the model library's and the others' headers
     return ScreenCart(all);

@@ -27,8 +27,9 @@
 
 namespace Testing {
 
-// The boot areas, the mini-game library's images and sprite files ("minigame-library"), the named
-// areas, then a fragment header in every other range the link map knows ("fragments").
+// The boot areas, the mini-game library's images and sprite files ("minigame-library"), the
+// drawing layer's resident lists and sine table ("graphics-tables"), the named areas, then a
+// fragment header in every other range the link map knows ("fragments").
 SynthCart::Cart MiniGameCart(const std::vector<std::string>& areas = {});
 
 // On the game thread: the images the mode keeps for the whole mode (fragment64, then 26 and 2)
