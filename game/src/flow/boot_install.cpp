@@ -5,6 +5,7 @@
 #include "enhancements/install.h"
 #include "flow/hook_install.h"
 #include "flow/main_loop.h"
+#include "flow/minigame_mode.h"
 #include "gbcart/gbcart_hooks.h"
 #include "fragments/battle/effects/battle_fx_services.h"
 #include "fragments/battle/battle_trace.h"
@@ -39,6 +40,7 @@ void game_install_hooks() {
     services.mode_run_ending = [] { return Mode_RunEnding() != 0; };
     services.gu_random_get_seed = gu_random_get_seed;
     services.gu_random_set_seed = gu_random_set_seed;
+    services.read_values = Mg_ReadStateValues;
     game_services_set(services);
     BattleFx_InstallServices();
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "data/minigame.h"
 #include "game_link.h"
@@ -239,4 +240,40 @@ void Mg_BootMiniGames(int32_t demo) {
     Mg_CallCloseCartridges(c);
     Sound_FadeOutAllInFrames(2);
     Heap_PopRegion(HeapTag("mini"));
+}
+
+bool Mg_ReadStateValues(const char* key, int64_t* values, size_t count) {
+    const MgContext& c = gMgContext;
+    int64_t v[4] = {};
+    size_t n = 1;
+    const std::string_view k = key != nullptr ? key : "";
+    if (k == "MG_kind") {
+        v[0] = c.kind;
+    } else if (k == "MG_level") {
+        v[0] = c.level;
+    } else if (k == "MG_humans") {
+        v[0] = c.humans;
+    } else if (k == "MG_game") {
+        v[0] = c.game;
+    } else if (k == "MG_goal") {
+        v[0] = c.goal;
+    } else if (k == "MG_played") {
+        v[0] = c.played;
+    } else if (k == "MG_tokens") {
+        n = 4;
+        for (int p = 0; p < 4; p++) {
+            v[p] = c.players[p].tokens;
+        }
+    } else if (k == "MG_round") {
+        n = 4;
+        for (int i = 0; i < 4; i++) {
+            v[i] = c.round[i];
+        }
+    } else {
+        return false;
+    }
+    for (size_t i = 0; i < count; i++) {
+        values[i] = i < n ? v[i] : 0;
+    }
+    return true;
 }

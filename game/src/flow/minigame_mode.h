@@ -7,6 +7,7 @@
 // goes back to the hub with one "[minigame] step %d" line. Game main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "data/minigame.h"
@@ -22,3 +23,7 @@ void Mg_CallInitSlots();
 void Mg_CallOpenCartridges(MgContext* context);
 void Mg_CallCloseCartridges(MgContext* context);
 void func_80072738();
+
+// The context's fields by the state dump's keys ("MG_kind", "MG_level", "MG_humans", "MG_game",
+// "MG_goal", "MG_played" one value; "MG_tokens", "MG_round" four): false for any other key.
+bool Mg_ReadStateValues(const char* key, int64_t* values, size_t count);

@@ -432,28 +432,58 @@ TEST(ProgramOnSyntheticCart, TheBattleDebugsTeamSelectionHasNoRentalsHereAndBGoe
     }
 }
 
-// The mini-game mode booted on game 0: it loads the library fragments, runs game 0 (no host code
-// yet, so it answers 0), and goes back and forth between the hub and game 0 until the quit.
+// The mini-game mode booted on game 0: it loads the library's images for the mode (fragment64 with
+// the context routines, then fragment26 and fragment2; fragment3 only once its range is known),
+// runs the library's context set-up, loads fragment65 before game 0 (no host code yet, so it
+// answers 0), and goes back and forth between the hub and game 0 until the quit. The outside
+// driver's state dump shows the context as the mode starts it.
 TEST(ProgramOnSyntheticCart, MiniGameModeRunsItsStepLoop) {
+    Testing::TempDir dir("synth-minigame");
+    const std::string bot_in = dir.File("bot.in"), bot_out = dir.File("bot.out");
+    {
+        std::ofstream in(bot_in);
+        for (int i = 0; i < 4000; i++) {
+            in << "ok\n";
+        }
+    }
     Testing::ProgramRunOptions o = Options();
-    o.env = {"PORT_BOOT_SCENE=minigame:0", "PORT_TRACE_FRAGMENTS=1"};
-    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({"fragments"}, kQuitAt, o);
+    o.env = {"PORT_BOOT_SCENE=minigame:0", "PORT_TRACE_FRAGMENTS=1", "PORT_BOT_IN=" + bot_in,
+             "PORT_BOT_OUT=" + bot_out};
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart({"minigame-library", "fragments"}, kQuitAt, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
     ExpectQuitAtItsRetrace(run);
     ExpectNoErrorLines(run);
     EXPECT_TRUE(run.Has("[boot-scene] frame")) << run.log;
     EXPECT_TRUE(run.Has(": mini-game 0")) << run.log;
-    bool library = false, game = false, hub = false;
+    EXPECT_TRUE(run.Lines("[minigame]").empty()) << run.log;
+    // The slots in the order of their loads: each the ROM offset of its line.
+    std::vector<std::string> order;
     for (const std::string& line : run.Lines("[fragment] slot ")) {
-        library = library || line.find("(ROM 0x322C70)") != std::string::npos;
-        game = game || (library && line.find("(ROM 0x25A670)") != std::string::npos);
-        hub = hub || (game && line.find("(ROM 0x303970)") != std::string::npos);
+        const size_t at = line.find("(ROM 0x");
+        if (at != std::string::npos) {
+            order.push_back(line.substr(at + 5, line.find(')', at) - at - 5));
+        }
     }
-    EXPECT_TRUE(library && game && hub) << run.log;
-    for (const std::string& line : run.Lines("[fragment]")) {
-        std::printf("[synth-cart]   %s\n", line.c_str());
+    // fragment64, fragment26 and fragment2 for the mode, then fragment65 and game 0 (fragment49).
+    size_t from = 0;
+    for (const char* rom : {"0x322C70", "0x15E8B0", "0xAD260", "0x335DC0", "0x25A670"}) {
+        const auto at = std::find(order.begin() + long(from), order.end(), rom);
+        ASSERT_NE(at, order.end()) << rom << " after the one before it:\n" << run.log;
+        from = size_t(at - order.begin()) + 1;
     }
+    std::ifstream out(bot_out);
+    std::string line, last;
+    while (std::getline(out, line)) {
+        last = line;
+    }
+    for (const char* field : {"\"MG_kind\":0,", "\"MG_level\":1,", "\"MG_humans\":1,", "\"MG_goal\":7,"}) {
+        EXPECT_NE(last.find(field), std::string::npos) << field << " in " << last;
+    }
+    for (const std::string& l : run.Lines("[fragment]")) {
+        std::printf("[synth-cart]   %s\n", l.c_str());
+    }
+    std::printf("[synth-cart] the state dump: %s\n", last.c_str());
 }
 
 // One damaged area per loader: the line the kernel reports it with.
