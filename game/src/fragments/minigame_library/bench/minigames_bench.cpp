@@ -1,0 +1,277 @@
+// The mini-game library's benchmark (timed by hand; the tests only smoke-run it): an actor pool
+// walk of 1,024 live slots against a plain loop calling the same routine (x_plain); a 320 x 240
+// 16-bit sprite's strip list (60 strips) against a plain loop writing as many commands (x_plain);
+// MgCtx_LoadCreatures over four full cartridges (a party of 6 and 14 boxes of 20 each) against the
+// same searches over records already in memory (x_in_memory); and one frame of the physics die in
+// the synthetic box. frame_% is the share of a 16.7 ms frame.
+//
+// The cartridges are the benchmark's own: the cartridge layer's list reads are wrapped
+// (CMakeLists.txt, --wrap) to answer from them.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "data/creature.h"
+#include "data/minigame.h"
+#include "fragments/double_math/rigid_body.h"
+#include "fragments/minigame_library/minigame_library.h"
+#include "game_link.h"
+#include "graphics/display_list.h"
+#include "graphics/screen.h"
+#include "graphics/sprite.h"
+#include "kernel/heap.h"
+#include "port/address/link_tables.h"
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60;
+
+// ---- The benchmark's cartridges ----
+
+constexpr int kBoxes = 14;
+// List (slot, kind, box) of the four cartridges: the party (6) and 14 boxes of 20, species spread
+// so that every kind's species is found in a box at last.
+std::vector<CreatureRecord> g_lists[4][1 + kBoxes];
+
+std::vector<CreatureRecord>* List(int32_t kind, int32_t slot, int32_t index) {
+    if (slot < 0 || slot > 3) {
+        return nullptr;
+    }
+    if (kind == 0x20 && index == 0) {
+        return &g_lists[slot][0];
+    }
+    if (kind == 0x21 && index >= 0 && index < kBoxes) {
+        return &g_lists[slot][1 + index];
+    }
+    return nullptr;
+}
+
+void FillCartridges() {
+    for (int s = 0; s < 4; s++) {
+        for (int l = 0; l < 1 + kBoxes; l++) {
+            g_lists[s][l].assign(l == 0 ? 6 : 20, CreatureRecord{});
+            for (size_t i = 0; i < g_lists[s][l].size(); i++) {
+                CreatureRecord& r = g_lists[s][l][i];
+                r.species = uint8_t(40 + (l * 20 + int(i) + s) % 200);
+                r.level = 5;
+            }
+        }
+        // Every kind's species in the last box, so each search walks the party and every box.
+        for (int k = 0; k < 18; k++) {
+            g_lists[s][kBoxes][k].species = uint8_t(k + 1);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" {
+int32_t __wrap__Z23GbCart_LoadMainAndBoxesi(int32_t) {
+    return 1;
+}
+int32_t __wrap__Z20GbCart_GetListLengthiii(int32_t kind, int32_t slot, int32_t index) {
+    const auto* l = List(kind, slot, index);
+    return l != nullptr ? int32_t(l->size()) : 0;
+}
+int32_t __wrap__Z20GbCart_ReadListEntryiiiiPv(int32_t kind, int32_t slot, int32_t index, int32_t entry, void* out) {
+    const auto* l = List(kind, slot, index);
+    if (l == nullptr || entry < 0 || size_t(entry) >= l->size()) {
+        return 0;
+    }
+    std::memcpy(out, &(*l)[size_t(entry)], sizeof(CreatureRecord));
+    return 1;
+}
+int32_t __wrap__Z24GbCart_GetListGroupCountii(int32_t, int32_t) {
+    return kBoxes;
+}
+}
+
+namespace {
+
+// The game heap over a buffer of the benchmark's, with its scratch pool (the list handles).
+struct BenchHeap {
+    std::vector<uint8_t> memory = std::vector<uint8_t>(4u << 20);
+    BenchHeap() {
+        Heap_Init(memory.data(), memory.data() + memory.size());
+        Heap_CreateScratchPool();
+    }
+};
+
+void SetFrameShare(benchmark::State& state, double seconds_per_iteration) {
+    state.counters["frame_%"] = seconds_per_iteration / kFrameSeconds * 100;
+}
+
+double Seconds(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// ---- The pool walk ----
+
+MgActor g_actors[1024];
+MgActorPool g_pool;
+GraphNode g_root;
+
+void Move() {
+    MgActor* a = gMgCurrentActor;
+    a->model.position.x += a->velocity[0];
+    a->model.position.y += a->velocity[1];
+}
+
+void MovePlain(MgActor* a) {
+    a->model.position.x += a->velocity[0];
+    a->model.position.y += a->velocity[1];
+}
+
+void BM_ActorPoolWalk1024(benchmark::State& state) {
+    GraphNode_InitGroup(nullptr, &g_root);
+    MgActorPool_InitWithRoot(&g_root, &g_pool, g_actors, 1024);
+    for (int i = 0; i < 1024; i++) {
+        MgActor* a = MgActor_Spawn(&g_pool, Move);
+        a->velocity[0] = 0.5f;
+        a->velocity[1] = -0.25f;
+    }
+    double ours = 0;
+    for (auto _ : state) {
+        const auto t = std::chrono::steady_clock::now();
+        MgActor_UpdateAll(&g_pool);
+        ours += Seconds(t);
+        benchmark::ClobberMemory();
+    }
+    void (*volatile plain)(MgActor*) = MovePlain;
+    const auto t = std::chrono::steady_clock::now();
+    for (int64_t n = 0; n < int64_t(state.iterations()); n++) {
+        for (MgActor& a : g_actors) {
+            plain(&a);
+        }
+        benchmark::ClobberMemory();
+    }
+    const double peer = Seconds(t);
+    const double per = ours / double(state.iterations());
+    state.counters["x_plain"] = peer > 0 ? ours / peer : 0;
+    SetFrameShare(state, per);
+    state.SetItemsProcessed(int64_t(state.iterations()) * 1024);
+}
+BENCHMARK(BM_ActorPoolWalk1024)->Unit(benchmark::kMicrosecond);
+
+// ---- The sprite list ----
+
+void BM_SpriteList320x240(benchmark::State& state) {
+    BenchHeap heap;
+    const SpriteImage image{320, 240, 0, 2, 0};
+    uint32_t commands = 0;
+    double ours = 0;
+    for (auto _ : state) {
+        Heap_PushRegion(HeapTag("BNCH"));
+        const auto t = std::chrono::steady_clock::now();
+        Gfx* list = MgSprite_MakeDisplayList(&image, kMgSpriteSegmentAddress);
+        ours += Seconds(t);
+        benchmark::DoNotOptimize(list);
+        if (commands == 0 && list != nullptr) {
+            while ((list[commands].w0 >> 24) != 0xDF) {
+                commands++;
+            }
+            commands++;
+        }
+        Heap_PopRegion(HeapTag("BNCH"));
+    }
+    std::vector<Gfx> plain(commands);
+    const auto t = std::chrono::steady_clock::now();
+    for (int64_t n = 0; n < int64_t(state.iterations()); n++) {
+        for (uint32_t i = 0; i < commands; i++) {
+            plain[i] = {0xE7000000u + i, uint64_t(n)};
+        }
+        benchmark::ClobberMemory();
+    }
+    const double peer = Seconds(t);
+    state.counters["commands"] = commands;
+    state.counters["x_plain"] = peer > 0 ? ours / peer : 0;
+    SetFrameShare(state, ours / double(state.iterations()));
+}
+BENCHMARK(BM_SpriteList320x240)->Unit(benchmark::kMicrosecond);
+
+// ---- The creatures of four cartridges ----
+
+void BM_LoadCreaturesFourCartridges(benchmark::State& state) {
+    link_install(&game_link);
+    BenchHeap heap;
+    FillCartridges();
+    for (int k = 0; k < 18; k++) {
+        gMgKindSpecies[k] = uint8_t(k + 1);
+    }
+    static MgContext context;
+    double ours = 0;
+    for (auto _ : state) {
+        for (MgPortSlot& s : context.slots) {
+            s.flags = 0;
+        }
+        const auto t = std::chrono::steady_clock::now();
+        MgCtx_LoadCreatures(&context, 15, 1);
+        ours += Seconds(t);
+        benchmark::DoNotOptimize(context.game_entry[3][11]);
+    }
+    // The same searches over the records in memory.
+    MgCreatureEntry entry{};
+    const auto t = std::chrono::steady_clock::now();
+    for (int64_t n = 0; n < int64_t(state.iterations()); n++) {
+        for (int s = 0; s < 4; s++) {
+            for (int k = 0; k < 18; k++) {
+                for (int l = 0; l < 1 + kBoxes; l++) {
+                    const auto& list = g_lists[s][l];
+                    if (MgCreatureEntry_FindInList(&entry, l == 0 ? 255 : l - 1, list.data(), int32_t(list.size()),
+                                                   k + 1) != 0) {
+                        break;
+                    }
+                }
+            }
+        }
+        benchmark::DoNotOptimize(entry);
+    }
+    const double peer = Seconds(t);
+    state.counters["x_in_memory"] = peer > 0 ? ours / peer : 0;
+    SetFrameShare(state, ours / double(state.iterations()));
+}
+BENCHMARK(BM_LoadCreaturesFourCartridges)->Unit(benchmark::kMicrosecond);
+
+// ---- A frame of the physics die ----
+
+void BM_PhysicsDieFrame(benchmark::State& state) {
+    static ScreenContext screen{};
+    screen.last_frame_retraces = 2;
+    gScreenCurrent = &screen;
+    gMathDEpsilon = 1e-12;
+    gRigidContactFactor = 0.1;
+    const double walls[20] = {0, 1, 0, 0, 1, 0, 0, -1500, -1, 0, 0, -1500, 0, 0, 1, -1500, 0, 0, -1, -1500};
+    std::memcpy(gMgDieWalls, walls, sizeof walls);
+    gMgDieGravity[1] = -2;
+    for (int i = 0; i < 18; i++) {
+        gMgDiePoints[3 * i + i % 3] = i % 2 == 0 ? 1 : -1;
+    }
+    static MgPhysDie die;
+    const Vec3d cube{500, 500, 500};
+    RigidBodyD_SetBox(&die.props, 10, &cube);
+    MgPhysDie_Reset(&die);
+    for (int i = 0; i < 5; i++) {
+        PlaneD_Set(&die.walls[i].plane, walls[4 * i], walls[4 * i + 1], walls[4 * i + 2], walls[4 * i + 3]);
+        die.walls[i].restitution = 0.9;
+        die.walls[i].friction = i == 0 ? 0.4 : 0;
+    }
+    double ours = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        if (++frames % 300 == 0) {
+            MgPhysDie_Reset(&die);  // a fresh throw now and then, so the die keeps touching walls
+        }
+        const auto t = std::chrono::steady_clock::now();
+        MgPhysDie_Roll(&die, 1);
+        ours += Seconds(t);
+        benchmark::DoNotOptimize(die.body.position);
+    }
+    SetFrameShare(state, ours / double(state.iterations()));
+    gScreenCurrent = nullptr;
+}
+BENCHMARK(BM_PhysicsDieFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
