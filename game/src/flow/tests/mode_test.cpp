@@ -507,8 +507,15 @@ TEST_F(ModeTest, MiniGameStepLoop) {
                         "Sound_FadeOutAllInFrames"}),
               (std::vector<std::string>{"MgCtx_Reset", "MgCtx_SuspendCartWatch", "MgCtx_ResumeCartWatch",
                                         "Sound_FadeOutAllInFrames 2"}));
-    EXPECT_EQ(gMgContext.goal, 7u);
+    EXPECT_EQ(gMgContext.goal, 7);
     EXPECT_EQ(gQuizRequest.kind, 6);
+    // The state dump's keys read the context.
+    int64_t v[4] = {9, 9, 9, 9};
+    EXPECT_TRUE(Mg_ReadStateValues("MG_goal", v, 1));
+    EXPECT_EQ(v[0], 7);
+    EXPECT_TRUE(Mg_ReadStateValues("MG_round", v, 4));
+    EXPECT_EQ(v[3], 1);
+    EXPECT_FALSE(Mg_ReadStateValues("SEL_phase", v, 1));
 }
 
 // The attract demo plays the game at the next counter position (11 wraps to 0) and ends.
