@@ -14,12 +14,7 @@ float Length3(float x, float y, float z) {
 }  // namespace
 
 void fragment65(MtxF m, float a, float x, float y, float z) {
-    const float length = Length3(x, y, z);
-    if (length != 0) {
-        x /= length;
-        y /= length;
-        z /= length;
-    }
+    Vec3f_NormalizeParts(&x, &y, &z);
     const float sa = console_trig::sinf(a * gGeomAngleFactor), ca = console_trig::cosf(a * gGeomAngleFactor);
     const float t = 1 - ca;
     Mtx_Identity(m);
@@ -35,12 +30,7 @@ void fragment65(MtxF m, float a, float x, float y, float z) {
 }
 
 void Mtx_FromDirectionRoll(MtxF m, float a, float x, float y, float z) {
-    const float length = Length3(x, y, z);
-    if (length != 0) {
-        x /= length;
-        y /= length;
-        z /= length;
-    }
+    Vec3f_NormalizeParts(&x, &y, &z);
     const float sa = console_trig::sinf(a * gGeomRollFactor), ca = console_trig::cosf(a * gGeomRollFactor);
     const float o = std::sqrt(x * x + z * z);
     Mtx_Identity(m);
