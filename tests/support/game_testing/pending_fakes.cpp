@@ -311,6 +311,9 @@ int32_t CartSave_Update(CartSaveDialog* dialog, int32_t port) {
 }
 void CartSave_Draw(CartSaveDialog*) {}
 void CartSave_SetServices(const CartSaveServices&) {}
+void CartSave_HideError(CartSaveDialog*) {
+    Note("CartSave_HideError");
+}
 bool GbCart_IsFirstGen(int32_t slot) {
     return slot >= 0 && slot < 4 && TheFakes().cart.first_gen[slot];
 }

@@ -10,6 +10,7 @@
 
 #include "fragments/minigame_library/mg_context.h"
 #include "game_link.h"
+#include "gbcart/gbcart.h"
 #include "graphics/vectors.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -54,7 +55,7 @@ protected:
     }
     // Loads port 0's cartridge as the hub's creature-load phase does.
     void LoadPort0() {
-        TheFakes().cart.loads[0] = true;
+        TheFakes().cart.load_error[0] = kGbCartLoaded;
         MgCtx_LoadCreatures(&c_, 1, 1);
     }
     const MgCreatureEntry& Entry(int port, int kind) const { return c_.slots[port].entries[kind]; }
@@ -214,7 +215,7 @@ TEST_F(MgContextTest, TheCartridgeWatch) {
     MgCtx_SuspendCartWatch(&c_);
     EXPECT_EQ(c_.saved_watch, 0x0F);
     EXPECT_EQ(TheFakes().cart.removal_poll_mask, 0);
-    TheFakes().cart.still_there[0] = false;
+    TheFakes().cart.load_error[0] = kGbCartNoCartridge;  // taken out
     MgCtx_ResumeCartWatch(&c_);
     EXPECT_EQ(TheFakes().cart.removal_poll_mask, 0x0F);
     EXPECT_EQ(TheFakes().cart.removal_polls, 16);
