@@ -355,41 +355,60 @@ TEST(ProgramOnSyntheticCart, ARefusedTransferPakCartridgeReachesTheCartridgeErro
 // With the battle-fx area the image holds the battle overlay's window at its start, and the start-up
 // finds its end by its declared size: the debug battle loads it and starts (without its 3D scene,
 // the window has no action table), plays its opening and asks both sides for their commands (the
-// cross-check trace's command line). Pad 1's side gives one (A opens the move menu, C-Up chooses
-// slot 0: the trace's one confirmation line); the second side's, on pad 2, never comes (the battle reads no buttons from pad 2 in
-// this run; why is not known yet), so no turn is played, no move runs and the battle does not end
-// before the quit. The run ends cleanly at the quit.
-TEST(ProgramOnSyntheticCart, TheDebugBattleStartsOnTheOverlaysWindowAndAsksForCommands) {
-    Testing::ProgramRunOptions o = Options();
-    o.env = {"PORT_BOOT_SCENE=scene:1:3", "PORT_XCHECK=xcheck.txt"};
+// cross-check trace's command line). A and C-Up choose move slot 0 (a confirmation line each). The
+// second side plays on pad 2, which the game sees only with PORT_PADS=2 (under Xvfb no pad is
+// there): without it only pad 1's side confirms and no turn is played; with it both do and the
+// turns are played (an execution line per side and turn). The window holds no effect scripts and
+// no command table, so the moves change nothing and the battle goes on to the quit, where the run
+// ends cleanly.
+TEST(ProgramOnSyntheticCart, TheDebugBattleStartsOnTheOverlaysWindowAndPlaysTurnsWithTwoPads) {
     constexpr uint16_t kA = 0x8000, kCUp = 0x0008;
-    // A and C-Up again and again, whenever the menus open.
-    for (uint64_t f = 150; f < 540; f += 30) {
-        for (const Testing::PadRow& row : Testing::Presses({{f, kA}, {f + 12, kCUp}})) o.pads.push_back(row);
+    for (const bool two_pads : {false, true}) {
+        SCOPED_TRACE(two_pads ? "PORT_PADS=2" : "one pad");
+        Testing::ProgramRunOptions o = Options();
+        o.env = {"PORT_BOOT_SCENE=scene:1:3", "PORT_XCHECK=xcheck.txt"};
+        if (two_pads) o.env.push_back("PORT_PADS=2");
+        // A and C-Up on both pads again and again, whenever the menus open (one row a frame).
+        for (uint64_t f = 150; f < 900; f += 30) {
+            for (const auto& [at, buttons] : {std::pair{f, kA}, {f + 4, uint16_t(0)}, {f + 12, kCUp}, {f + 16, uint16_t(0)}}) {
+                o.pads.push_back({at, 1, buttons});
+                o.pads.push_back({at + 1, 2, buttons});
+            }
+        }
+        o.controllers = "12";
+        o.read_back = {"xcheck.txt"};
+        const Testing::ProgramRun run =
+            Testing::RunProgramOnSyntheticCart({"fragments", "graphics-tables", "battle-fx"}, 960, o);
+        ASSERT_FALSE(run.timed_out) << run.log;
+        EXPECT_EQ(run.exit_code, 0) << run.log;
+        EXPECT_TRUE(run.Has("[fragment] fragment79: ROM 0x36F890-0x3F8000 inferred")) << run.log;
+        const size_t battle = run.log.find("[fragment] slot 49: fragment79 (ROM 0x36F890)");
+        ASSERT_NE(battle, std::string::npos) << run.log;
+        EXPECT_NE(run.log.find("[battlefx] no action table: the battle plays without its scene", battle),
+                  std::string::npos)
+            << run.log;
+        EXPECT_EQ(run.log.find("(ROM 0x10F9C0)", battle), std::string::npos) << "the main menu after it:\n" << run.log;
+        ASSERT_EQ(run.files.size(), 1u) << run.log;
+        const std::string& trace = run.files[0].second;
+        EXPECT_EQ(trace.rfind("B\n", 0), 0u) << trace;  // the battle's start
+        EXPECT_NE(trace.find("S event=cmd "), std::string::npos) << trace;
+        auto count = [&](const std::string& text) {
+            size_t n = 0;
+            for (size_t at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) n++;
+            return n;
+        };
+        if (!two_pads) {
+            EXPECT_EQ(count("S event=party_choice "), 1u) << trace;
+            EXPECT_EQ(count("E side="), 0u) << trace;
+            continue;
+        }
+        EXPECT_GE(count("S event=party_choice "), 4u) << trace;
+        EXPECT_GE(count("E side="), 4u) << trace;  // two turns at least, both sides' moves
+        std::printf("[synth-cart] the debug battle's moves on two pads (cross-check trace):\n");
+        for (size_t at = trace.find("E side="); at != std::string::npos; at = trace.find("E side=", at + 1)) {
+            std::printf("[synth-cart]   %s\n", trace.substr(at, trace.find('\n', at) - at).c_str());
+        }
     }
-    o.controllers = "12";
-    o.read_back = {"xcheck.txt"};
-    const Testing::ProgramRun run =
-        Testing::RunProgramOnSyntheticCart({"fragments", "graphics-tables", "battle-fx"}, 600, o);
-    ASSERT_FALSE(run.timed_out) << run.log;
-    EXPECT_EQ(run.exit_code, 0) << run.log;
-    EXPECT_TRUE(run.Has("[fragment] fragment79: ROM 0x36F890-0x3F8000 inferred")) << run.log;
-    const size_t battle = run.log.find("[fragment] slot 49: fragment79 (ROM 0x36F890)");
-    ASSERT_NE(battle, std::string::npos) << run.log;
-    EXPECT_NE(run.log.find("[battlefx] no action table: the battle plays without its scene", battle), std::string::npos)
-        << run.log;
-    EXPECT_EQ(run.log.find("(ROM 0x10F9C0)", battle), std::string::npos) << "the main menu after the battle:\n" << run.log;
-    ASSERT_EQ(run.files.size(), 1u) << run.log;
-    const std::string& trace = run.files[0].second;
-    EXPECT_EQ(trace.rfind("B\n", 0), 0u) << trace;  // the battle's start
-    EXPECT_NE(trace.find("S event=cmd "), std::string::npos) << trace;
-    size_t confirmations = 0;
-    for (size_t at = trace.find("S event=party_choice "); at != std::string::npos;
-         at = trace.find("S event=party_choice ", at + 1)) {
-        confirmations++;
-    }
-    EXPECT_EQ(confirmations, 1u) << trace;
-    EXPECT_EQ(trace.find("E side="), std::string::npos) << trace;  // no move was executed
 }
 
 // The Battle Debug list's first row (a castle battle) opens its team selection, which takes the
