@@ -18,6 +18,7 @@
 #include "fragments/double_math/rigid_body.h"
 #include "fragments/minigame_library/minigame_library.h"
 #include "game_link.h"
+#include "gbcart/gbcart.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
 #include "graphics/sprite.h"
@@ -69,7 +70,7 @@ void FillCartridges() {
 
 extern "C" {
 int32_t __wrap__Z23GbCart_LoadMainAndBoxesi(int32_t) {
-    return 1;
+    return kGbCartLoaded;
 }
 int32_t __wrap__Z20GbCart_GetListLengthiii(int32_t kind, int32_t slot, int32_t index) {
     const auto* l = List(kind, slot, index);
@@ -210,6 +211,12 @@ void BM_LoadCreaturesFourCartridges(benchmark::State& state) {
         MgCtx_LoadCreatures(&context, 15, 1);
         ours += Seconds(t);
         benchmark::DoNotOptimize(context.game_entry[3][11]);
+    }
+    for (const MgPortSlot& s : context.slots) {
+        if ((s.flags & kMgCartInUse) == 0) {
+            state.SkipWithError("a cartridge did not load: nothing was searched");
+            return;
+        }
     }
     // The same searches over the records in memory.
     MgCreatureEntry entry{};
