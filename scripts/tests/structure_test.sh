@@ -44,7 +44,7 @@ layers=(
     "game_graphics"
     "game_sound"
     "game_models"
-    "game_menu_library game_balloons game_rules_common game_minigame_library game_double_math game_float_geometry"
+    "game_menu_library game_balloons game_rules_common game_lab_library game_minigame_library game_double_math game_float_geometry"
     "game_model_library game_widget_library game_pulse_markers"
     "game_battle"
     "game_random_teams game_move_relearn_scene"
