@@ -1,0 +1,451 @@
+// fragment41: the cartridge clock editor's set-up, buttons, running clock and drawing.
+#include "fragments/lab_clock_editor/clock_editor.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <libultra/gu.h>
+
+#include "game_link.h"
+#include "gbcart/gbcart.h"
+#include "graphics/display_list.h"
+#include "graphics/screen.h"
+#include "graphics/sprite.h"
+#include "graphics/text.h"
+#include "graphics/texture.h"
+#include "graphics/utilities.h"
+#include "kernel/assets.h"
+#include "kernel/format_check.h"
+#include "kernel/heap.h"
+#include "kernel/input.h"
+#include "kernel/sched.h"
+#include "kernel/video.h"
+#include "port/address/lift.h"
+#include "port/dl/dl.h"
+#include "sound/game_sound.h"
+
+ClockEditState* gClockEditState;
+
+namespace {
+
+constexpr uint32_t kRegionTag = HeapTag("CLED");
+constexpr int32_t kPort = 0;
+constexpr uint16_t kA = 0x8000, kB = 0x4000, kStart = 0x1000;
+constexpr uint16_t kUp = 0x0800, kDown = 0x0400, kLeft = 0x0200, kRight = 0x0100;
+constexpr uint16_t kFaceFile = 451, kHandsFile = 449, kIconFile = 453;
+constexpr uint32_t kSpriteSetupList = 0x80094E38;
+constexpr uint32_t kWindowStart = 0x88C00000, kWindowEnd = 0x88C01EE0;
+
+ScreenContext* g_screen;
+
+void Emit(uint32_t w0, uint64_t w1) {
+    Gfx_Append(&gGfxWritePos, w0, w1);
+}
+
+void CallList(uint32_t address) {
+    Emit(0xDE000000, uint64_t(reinterpret_cast<uintptr_t>(dl_resolve_display_list(address))));
+}
+
+uint32_t Rgb(const uint8_t* rgb) {
+    return uint32_t(rgb[0]) << 24 | uint32_t(rgb[1]) << 16 | uint32_t(rgb[2]) << 8 | 0xFF;
+}
+
+uint32_t Retraces() {
+    const SchedState* sched = Sched_GetState();
+    return sched != nullptr ? uint32_t(sched->retraces) : 0;
+}
+
+uint16_t Pressed(int pad) {
+    const InputPad* p = Input_PlayerPad[pad];
+    return p != nullptr ? p->pressed : 0;
+}
+
+// A text of the image's data, cut at its end.
+template <size_t N>
+const char* Text(const uint8_t (&bytes)[N], char (&out)[N + 1]) {
+    std::memcpy(out, bytes, N);
+    out[N] = 0;
+    return out;
+}
+
+// A text the image gives as a format: drawn with its one number only when it takes exactly one.
+void DrawNumber(int32_t x, int32_t y, int32_t align, const char* format, int32_t value) {
+    if (Format_Takes(format, "d", 4)) {
+        Text_DrawAlignedFormat(x, y, align, format, value);
+    } else {
+        Text_DrawAligned(x, y, align, format);
+    }
+}
+
+template <size_t N>
+void DrawText(int32_t x, int32_t y, int32_t align, const uint8_t (&bytes)[N]) {
+    char text[N + 1];
+    Text_DrawAligned(x, y, align, Text(bytes, text));
+}
+
+// The weekday's name: the image's text pointer, taken only when it points into the overlay's
+// window, and at most 16 bytes of it.
+bool WeekdayName(uint8_t weekday, char (&out)[17]) {
+    const uint32_t address = gClockEditWeekdayNames[weekday];
+    if (address < kWindowStart || address >= kWindowEnd) {
+        return false;
+    }
+    const auto* text = static_cast<const char*>(lift_pointer(address));
+    if (text == nullptr) {
+        return false;
+    }
+    const size_t length = strnlen(text, std::min<size_t>(sizeof out - 1, kWindowEnd - address));
+    std::memcpy(out, text, length);
+    out[length] = 0;
+    return true;
+}
+
+// The default clock of a cartridge without a readable clock: day 1, 01:00:00, days 0-511.
+void UseDefaultClock(ClockEditState* s) {
+    s->minDay = 0;
+    s->maxDay = 511;
+    s->day = s->editDay = 1;
+    s->hour = s->editHour = 1;
+    s->minute = s->editMinute = 0;
+    s->second = s->editSecond = 0;
+}
+
+void RestartClock(ClockEditState* s) {
+    s->retraceStamp = Retraces();
+    s->tickAccumulator = 0;
+}
+
+void ShowEdited(ClockEditState* s) {
+    s->day = s->editDay;
+    s->hour = s->editHour;
+    s->minute = s->editMinute;
+    s->second = s->editSecond;
+    RestartClock(s);
+}
+
+void Clamp(ClockEditState* s) {
+    if (s->editDay < s->minDay) {
+        s->editDay = s->minDay;
+    }
+    if (s->editDay > s->maxDay) {
+        s->editDay = s->maxDay;
+    }
+    s->editHour = s->editHour > 23 ? 23 : s->editHour;
+    s->editMinute = s->editMinute > 59 ? 59 : s->editMinute;
+    s->editSecond = s->editSecond > 59 ? 59 : s->editSecond;
+}
+
+void Fade(bool in, float factor, int32_t phase) {
+    const int32_t n = int32_t(float(Video_GetFrameRate()) * factor * 0.5f);
+    if (in) {
+        Screen_FadeIn(n);
+    } else {
+        Sound_StopMusic(2 * n);
+        Screen_FadeOut(n);
+    }
+    for (int32_t i = 0; i < n; i++) {
+        Input_ReadPads();
+        ClockEdit_Draw(phase);
+    }
+}
+
+}  // namespace
+
+void ClockEdit_Setup() {
+    GbCart_MarkSlotInUse(kPort);
+    GbCart_LoadMainBlock(kPort);
+    GbCart_LoadExtraBlock(kPort);
+    auto* s = static_cast<ClockEditState*>(Heap_AllocScratch(sizeof(ClockEditState)));
+    gClockEditState = s;
+    Sprite_LoadFile(kFaceFile);
+    Sprite_LoadFile(kHandsFile);
+    Sprite_LoadFile(kIconFile);
+    if (s == nullptr) {
+        return;
+    }
+    std::memset(s, 0, sizeof *s);
+    s->status = 0;
+    const int32_t kind = GbCart_GetKind(kPort);
+    if (kind >= 1 && kind <= 4) {
+        s->status = 1;
+    } else if (GbCart_ReadGameClock(kPort, &s->day, &s->hour, &s->minute, &s->second) != 0) {
+        s->status = 2;
+    }
+    if (s->status == 0) {
+        GbCart_ReadRawClock(kPort, &s->rawDay, &s->rawHour, &s->rawMinute, &s->rawSecond);
+        s->minDay = uint16_t((s->day - s->rawDay) & 0xFF);
+        s->maxDay = uint16_t(s->minDay + 511);
+        s->editDay = s->day;
+        s->editHour = s->hour;
+        s->editMinute = s->minute;
+        s->editSecond = s->second;
+    } else {
+        UseDefaultClock(s);
+    }
+    s->selectedField = 0;
+    RestartClock(s);
+    Input_SetRepeatSource(Input_PlayerPad[0]);
+}
+
+bool ClockEdit_Step() {
+    ClockEditState* s = gClockEditState;
+    if (s == nullptr) {
+        return true;
+    }
+    const uint16_t pressed = Pressed(0);
+    if (pressed & kB) {
+        Sound_PlayEventEffect(3);
+        return true;
+    }
+    if (pressed & kA) {
+        // The shown clock follows only a time the cartridge took (or, without a clock, the screen's own).
+        if (s->status == 1 || GbCart_SetGameClock(kPort, s->editDay, s->editHour, s->editMinute, s->editSecond) == 0) {
+            Sound_PlayEventEffect(2);
+            ShowEdited(s);
+        } else {
+            Sound_PlayEventEffect(5);
+        }
+    } else if (pressed & kStart) {
+        Sound_PlayEventEffect(2);
+        s->editDay = s->maxDay;
+    } else if (Pressed(1) & kStart) {
+        if (s->status == 1 || GbCart_SetRawClock(kPort, 511, 23, 59, 59) == 0) {
+            Sound_PlayEventEffect(2);
+            s->editDay = s->maxDay;
+            s->editHour = 23;
+            s->editMinute = 59;
+            s->editSecond = 59;
+            ShowEdited(s);
+        } else {
+            Sound_PlayEventEffect(5);
+        }
+    } else {
+        const uint16_t dpad = Input_GetRepeatedDpad();
+        uint16_t* day = &s->editDay;
+        uint8_t* parts[] = {nullptr, &s->editHour, &s->editMinute, &s->editSecond};
+        const int32_t field = s->selectedField;
+        if (dpad & kRight) {
+            bool changed = false;
+            if (field == 0) {
+                if (*day < s->maxDay) {
+                    (*day)++;
+                    changed = true;
+                }
+            } else if (*parts[field] < (field == 1 ? 23 : 59)) {
+                (*parts[field])++;
+                changed = true;
+            }
+            if (changed) {
+                Sound_PlayEventEffect(1);
+            }
+        } else if (dpad & kLeft) {
+            bool changed = false;
+            if (field == 0) {
+                if (*day > s->minDay) {
+                    (*day)--;
+                    changed = true;
+                }
+            } else if (*parts[field] > 0) {
+                (*parts[field])--;
+                changed = true;
+            }
+            if (changed) {
+                Sound_PlayEventEffect(1);
+            }
+        } else if (dpad & kDown) {
+            Sound_PlayEventEffect(1);
+            s->selectedField = int16_t((field + 1) % 4);
+        } else if (dpad & kUp) {
+            Sound_PlayEventEffect(1);
+            s->selectedField = int16_t((field + 3) % 4);
+        }
+    }
+    Clamp(s);
+    return false;
+}
+
+void ClockEdit_Tick(int32_t phase) {
+    ClockEditState* s = gClockEditState;
+    const uint32_t now = Retraces();
+    if (now != s->retraceStamp) {
+        s->tickAccumulator = uint16_t(s->tickAccumulator + (now - s->retraceStamp));
+        s->retraceStamp = now;
+    }
+    const int32_t rate = Video_GetFrameRate();
+    if (s->tickAccumulator < rate) {
+        return;
+    }
+    if (phase == 1) {
+        Sound_PlayEventEffect(341);
+    }
+    s->tickAccumulator = uint16_t(s->tickAccumulator - rate);
+    if (++s->second < 60) {
+        return;
+    }
+    s->second = 0;
+    if (++s->minute < 60) {
+        return;
+    }
+    s->minute = 0;
+    if (++s->hour < 24) {
+        return;
+    }
+    s->hour = 0;
+    if (++s->day > s->maxDay) {
+        s->day = 0;
+    }
+}
+
+void ClockEdit_DrawHand(float degrees, int32_t hand) {
+    const GfxImage* image = Gfx_GetColorImage();
+    auto* viewport = static_cast<GfxViewport*>(Gfx_AllocListTail(sizeof(GfxViewport)));
+    auto* projection = static_cast<Mtx*>(Gfx_AllocListTail(sizeof(Mtx)));
+    auto* model = static_cast<Mtx*>(Gfx_AllocListTail(sizeof(Mtx)));
+    auto* vertices = static_cast<GfxVertex*>(Gfx_AllocListTail(4 * sizeof(GfxVertex)));
+    SpriteImage* texture = Sprite_Get(kHandsFile, hand + 1);
+    if (image == nullptr || viewport == nullptr || projection == nullptr || model == nullptr || vertices == nullptr) {
+        return;
+    }
+    Gfx_InitViewport(viewport, image->width, image->height);
+    Emit(0xDC080008, uint64_t(reinterpret_cast<uintptr_t>(viewport)));
+    guOrtho(projection, -320.0f, 320.0f, -240.0f, 240.0f, -2.0f, 2.0f, 1.0f);
+    float m[4][4];
+    guRotateF(m, degrees, 0.0f, 0.0f, 1.0f);
+    m[3][0] = gClockEditPivot[0];
+    m[3][1] = gClockEditPivot[1];
+    m[3][2] = 0.0f;
+    guMtxF2L(m, model);
+    Emit(0xE7000000, 0);
+    Emit(0xE3000A01, 0);  // 1-cycle
+    Emit(0xE200001C, 0x00504240);
+    if (hand == 2) {
+        Emit(0xFCFFFFFF, 0xFFFCF279);
+    } else {
+        Emit(0xFC30FE61, 0x55FEF379);
+        Emit(0xFA000000, 0xFFFFFFFF);
+        Emit(0xFB000000, 0x0F1780FF);
+    }
+    Emit(0xD9FFFFFF, 0x00200004);  // shading and smooth shading on
+    Emit(0xD9F9FFFA, 0);           // lighting and depth buffering off
+    Emit(0xD7000002, 0xFFFFFFFF);  // texture on at full scale
+    Emit(0xE3001001, 0x00080000);  // texture perspective on
+    Emit(0xDB0E0000, 0xFFFF);      // perspective normalisation
+    if (texture != nullptr) {
+        Sprite_LoadTexture(texture);
+    }
+    Emit(0xDA380007, uint64_t(reinterpret_cast<uintptr_t>(projection)));
+    Emit(0xDA380003, uint64_t(reinterpret_cast<uintptr_t>(model)));
+    std::memcpy(vertices, gClockEditHandQuad, sizeof(GfxVertex) * 4);
+    Emit(0x01004008, uint64_t(reinterpret_cast<uintptr_t>(vertices)));
+    Emit(0x06000406, 0x00000602);  // (0, 2, 3) and (0, 3, 1)
+}
+
+void ClockEdit_DrawTexts() {
+    const ClockEditState* s = gClockEditState;
+    Gfx_FillRect(&gGfxWritePos, 50, 90, 293, 155, 0x7C67);
+    Text_Begin();
+    Text_SetFont(16, 2);
+    Text_SetColor(50, 128, 255, 255);
+    DrawText(60, 100, 0, gClockEditTitle);
+    Text_SetColor(255, 255, 255, 255);
+    DrawText(40, 260, 0, gClockEditHelpA);
+    char help[sizeof gClockEditHelpB + 1];
+    DrawNumber(40, 290, 0, Text(gClockEditHelpB, help), s->maxDay);
+    DrawText(40, 320, 0, gClockEditHelpC);
+    Text_SetColor(255, 100, 100, 255);
+    DrawText(50, 360, 0, gClockEditWarningA);
+    DrawText(50, 390, 0, gClockEditWarningB);
+    Text_SetFont(8, 1);
+    if (s->status == 2) {
+        Text_SetColor(255, 0, 0, 255);
+        DrawText(590, 200, 2, gClockEditReadErrorA);
+        DrawText(590, 220, 2, gClockEditReadErrorB);
+    }
+    Text_SetColor(255, 255, 255, 255);
+    DrawText(60, 140, 0, gClockEditLabelDay);
+    DrawText(60, 165, 0, gClockEditLabelHour);
+    DrawText(60, 190, 0, gClockEditLabelMinute);
+    DrawText(60, 215, 0, gClockEditLabelSecond);
+    auto fieldColour = [s](int32_t field) {
+        if (s->selectedField == field) {
+            Text_SetColor(255, 255, 0, 255);
+        } else {
+            Text_SetColor(255, 255, 255, 255);
+        }
+    };
+    fieldColour(0);
+    char format[5];
+    DrawNumber(190, 140, 2, Text(gClockEditDayFormat, format), s->editDay > 999 ? 999 : s->editDay);
+    const uint8_t weekday = uint8_t(s->editDay % 7);
+    char name[17];
+    if (WeekdayName(weekday, name)) {
+        Text_DrawAligned(200, 140, 0, name);
+    }
+    const uint8_t (*formats[3])[4] = {&gClockEditHourFormat, &gClockEditMinuteFormat, &gClockEditSecondFormat};
+    const uint8_t values[3] = {s->editHour, s->editMinute, s->editSecond};
+    for (int32_t i = 0; i < 3; i++) {
+        fieldColour(i + 1);
+        DrawNumber(190, 165 + 25 * i, 2, Text(*formats[i], format), values[i]);
+    }
+    Text_End();
+}
+
+void ClockEdit_Draw(int32_t phase) {
+    ClockEditState* s = gClockEditState;
+    const uint8_t weekday = uint8_t(s->day % 7);
+    ClockEdit_Tick(phase);
+    Screen_BeginDraw();
+    Gfx_ClearScreen(&gGfxWritePos, 1);
+    CallList(kSpriteSetupList);
+    if (SpriteImage* face = Sprite_Get(kFaceFile, 0)) {
+        Sprite_Draw(451, 45, face, 0, 0);
+    }
+    ClockEdit_DrawHand(-30.0f * (float(s->hour) + float(s->minute) / 60.0f), 0);
+    ClockEdit_DrawHand(-6.0f * (float(s->minute) + float(s->second) / 60.0f), 1);
+    ClockEdit_DrawHand(-6.0f * float(s->second), 2);
+    CallList(kSpriteSetupList);
+    if (SpriteImage* cap = Sprite_Get(kHandsFile, 0)) {
+        Sprite_Draw(515, 92, cap, 0, 0);
+    }
+    Emit(0xE7000000, 0);
+    Emit(0xFC30FE61, 0x55FEF379);
+    Emit(0xFA000000, Rgb(&gClockEditWeekdayPrim[weekday * 3]));
+    Emit(0xFB000000, Rgb(&gClockEditWeekdayEnv[weekday * 3]));
+    if (SpriteImage* icon = Sprite_Get(kIconFile, gClockEditWeekdayIcons[weekday])) {
+        Sprite_Draw(478, 155, icon, 0, 0);
+    }
+    ClockEdit_DrawTexts();
+    Screen_PresentFrame();
+}
+
+uint32_t fragment41(uint64_t, uint64_t) {
+    Heap_PushRegion(kRegionTag);
+    Gfx_AllocDisplayLists(0x10000, 0);
+    g_screen = Screen_Create(1, 0, 2, 0, 2, 1);
+    Archive_OpenCommon(3);
+    Text_CreatePrinter(24, 0);
+    ClockEdit_Setup();
+    if (gClockEditState != nullptr) {
+        Screen_Open(g_screen);
+        Fade(true, gClockEditFadeIn, 0);
+        for (;;) {
+            Input_ReadPads();
+            if (ClockEdit_Step()) {
+                break;
+            }
+            ClockEdit_Draw(1);
+        }
+        Fade(false, gClockEditFadeOut, 2);
+        Screen_Close();
+        Heap_FreeScratch(gClockEditState);
+        gClockEditState = nullptr;
+    } else {
+        std::fprintf(stderr, "[lab] the clock editor has no room for its state; it returns at once\n");
+    }
+    Text_FreePrinter();
+    Archive_ForgetCommon();
+    Gfx_FreeDisplayLists();
+    GbCart_ClearSlotInUse(kPort);
+    Heap_PopRegion(kRegionTag);
+    return 0;
+}
