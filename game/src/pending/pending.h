@@ -217,3 +217,24 @@ void ItemPicker_Open(EntrySelectContext* c, int32_t item, const uint32_t* blocke
 int32_t ItemPicker_GetResult(EntrySelectContext* c);
 void ItemPicker_Close(EntrySelectContext* c);
 
+
+// The other lab and PC overlays' item lists (lab_pending.cpp): four places of two-byte entries
+// (item id, quantity): 0 the cartridge's bag pocket, 1 its PC item store, 2 and 3 the game's own
+// item stores (250 entries each). The stand-ins read every place empty, let nothing fit, and write
+// nothing back (func_88A01990 only clears the changed flags).
+constexpr int32_t kPcItemPlaces = 4;
+struct PcItemPlace {
+    uint8_t (*entries)[2];
+    uint8_t count;
+    uint8_t capacity;
+    uint32_t changed;
+};
+struct PcItemLists {
+    PcItemPlace places[kPcItemPlaces];
+};
+PcItemLists* PcItems_LoadCartridgeItems(void* pool);
+// Whether one more of the item fits into the place; adds one of it and marks the place changed.
+int32_t func_88A01074(int32_t item, int32_t count, int32_t place);
+void func_88A017B4(int32_t item, int32_t place);
+// Writes each changed place back into the save images and clears its flag.
+void func_88A01990();
