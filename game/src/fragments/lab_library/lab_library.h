@@ -33,6 +33,8 @@ struct LabShared {
     SpriteImage* arrowHorizontal;
 };
 extern LabShared gLabShared;
+// The hub's background picture (a ROM-table file the hub sets).
+extern void* gLabBackground;
 
 // ---- Panels ----
 

@@ -16,6 +16,7 @@
 using namespace LabCommands;
 
 LabShared gLabShared;
+void* gLabBackground;
 LabPanel gLabPanels[kLabPanelCount];
 uint8_t gLabOpenFrames;
 LabNotice gLabNotice;
