@@ -117,6 +117,22 @@ std::vector<std::string> Recorded(const std::string& prefix) {
     return out;
 }
 
+size_t RecordMark() {
+    return KernelTesting::Recorder::Get().Entries().size();
+}
+
+std::vector<int> SoundsSince(size_t mark) {
+    std::vector<int> out;
+    const auto entries = KernelTesting::Recorder::Get().Entries();
+    for (size_t i = mark; i < entries.size(); i++) {
+        int event = 0;
+        if (std::sscanf(entries[i].c_str(), "Sound_PlayEventEffect %d", &event) == 1) {
+            out.push_back(event);
+        }
+    }
+    return out;
+}
+
 void ScreenTest::SetUp() {
     KernelTest::SetUp();
     KernelTesting::SetEnv("PORT_PADS", "1");

@@ -111,5 +111,8 @@ protected:
 
 // The recorded calls that begin with the prefix.
 std::vector<std::string> Recorded(const std::string& prefix);
+// The recorder's size now, and the sound events played (Sound_PlayEventEffect) since such a mark.
+size_t RecordMark();
+std::vector<int> SoundsSince(size_t mark);
 
 }  // namespace Testing

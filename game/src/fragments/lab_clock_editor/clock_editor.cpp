@@ -6,6 +6,7 @@
 #include <cstring>
 #include <libultra/gu.h>
 
+#include "fragments/lab_library/lab_library.h"
 #include "game_link.h"
 #include "gbcart/gbcart.h"
 #include "graphics/display_list.h"
@@ -133,20 +134,6 @@ void Clamp(ClockEditState* s) {
     s->editHour = s->editHour > 23 ? 23 : s->editHour;
     s->editMinute = s->editMinute > 59 ? 59 : s->editMinute;
     s->editSecond = s->editSecond > 59 ? 59 : s->editSecond;
-}
-
-void Fade(bool in, float factor, int32_t phase) {
-    const int32_t n = int32_t(float(Video_GetFrameRate()) * factor * 0.5f);
-    if (in) {
-        Screen_FadeIn(n);
-    } else {
-        Sound_StopMusic(2 * n);
-        Screen_FadeOut(n);
-    }
-    for (int32_t i = 0; i < n; i++) {
-        Input_ReadPads();
-        ClockEdit_Draw(phase);
-    }
 }
 
 }  // namespace
@@ -427,7 +414,7 @@ uint32_t fragment41(uint64_t, uint64_t) {
     ClockEdit_Setup();
     if (gClockEditState != nullptr) {
         Screen_Open(g_screen);
-        Fade(true, gClockEditFadeIn, 0);
+        LabUi_FadeFrames(true, gClockEditFadeIn, [] { ClockEdit_Draw(0); });
         for (;;) {
             Input_ReadPads();
             if (ClockEdit_Step()) {
@@ -435,7 +422,7 @@ uint32_t fragment41(uint64_t, uint64_t) {
             }
             ClockEdit_Draw(1);
         }
-        Fade(false, gClockEditFadeOut, 2);
+        LabUi_FadeFrames(false, gClockEditFadeOut, [] { ClockEdit_Draw(2); });
         Screen_Close();
         Heap_FreeScratch(gClockEditState);
         gClockEditState = nullptr;

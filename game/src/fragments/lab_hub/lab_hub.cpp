@@ -172,20 +172,6 @@ void Move(LabHubState* s, uint16_t dpad) {
     }
 }
 
-void Fade(bool in, float factor, int32_t phase) {
-    const int32_t n = int32_t(float(Video_GetFrameRate()) * factor * 0.5f);
-    if (in) {
-        Screen_SetFillColor(1);
-        Screen_FadeIn(n);
-    } else {
-        Screen_FadeOut(n);
-    }
-    for (int32_t i = 0; i < n; i++) {
-        Input_ReadPads();
-        LabHub_Draw(phase);
-    }
-}
-
 }  // namespace
 
 int32_t LabHub_CountUsableCarts() {
@@ -407,7 +393,8 @@ uint32_t fragment30(uint64_t previous, uint64_t) {
     LabHub_Setup(int32_t(previous));
     Screen_Open(g_screen);
     if (gLabHubState != nullptr) {
-        Fade(true, gLabHubFadeIn, 0);
+        Screen_SetFillColor(1);
+        LabUi_FadeFrames(true, gLabHubFadeIn, [] { LabHub_Draw(0); });
         Sound_PlayEventEffect(4);
         while (gLabShared.nextStep == 7) {
             if (gLabNotice.mode == 255) {

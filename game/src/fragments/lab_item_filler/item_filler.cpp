@@ -57,20 +57,6 @@ int32_t Count(int32_t place) {
     return g_lists != nullptr ? g_lists->places[place].count : 0;
 }
 
-void Fade(bool in, float factor) {
-    const int32_t n = int32_t(float(Video_GetFrameRate()) * factor * 0.5f);
-    if (in) {
-        Screen_FadeIn(n);
-    } else {
-        Sound_StopMusic(2 * n);
-        Screen_FadeOut(n);
-    }
-    for (int32_t i = 0; i < n; i++) {
-        Input_ReadPads();
-        ItemFill_Draw();
-    }
-}
-
 }  // namespace
 
 void ItemFill_Setup() {
@@ -154,7 +140,7 @@ uint32_t fragment42(uint64_t, uint64_t) {
     gLabShared.textPrinter = Text_CreatePrinter(24, 0);
     ItemFill_Setup();
     Screen_Open(g_screen);
-    Fade(true, gItemFillFadeIn);
+    LabUi_FadeFrames(true, gItemFillFadeIn, ItemFill_Draw);
     for (;;) {
         Input_ReadPads();
         if (ItemFill_Step()) {
@@ -162,7 +148,7 @@ uint32_t fragment42(uint64_t, uint64_t) {
         }
         ItemFill_Draw();
     }
-    Fade(false, gItemFillFadeOut);
+    LabUi_FadeFrames(false, gItemFillFadeOut, ItemFill_Draw);
     Screen_Close();
     Text_FreePrinter();
     Archive_ForgetCommon();

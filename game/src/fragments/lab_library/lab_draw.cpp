@@ -9,14 +9,17 @@
 #include "fragments/lab_library/lab_library.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
+#include "graphics/screen.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
 #include "graphics/texture.h"
 #include "graphics/window.h"
+#include "kernel/input.h"
 #include "kernel/mode.h"
 #include "kernel/video.h"
 #include "pending/pending.h"
 #include "port/runtime/clock.h"
+#include "sound/game_sound.h"
 
 using namespace LabCommands;
 
@@ -420,6 +423,22 @@ void LabUi_DrawBackdrop(bool dim, int32_t width, int32_t height) {
         if ((height & 1) != 0) {
             FillRect(0, height - 1, width - 1, height - 1);
         }
+    }
+}
+
+// ---- Fades ----
+
+void LabUi_FadeFrames(bool in, float factor, LabCallback frame) {
+    const int32_t n = int32_t(float(Video_GetFrameRate()) * factor * 0.5f);
+    if (in) {
+        Screen_FadeIn(n);
+    } else {
+        Sound_StopMusic(2 * n);
+        Screen_FadeOut(n);
+    }
+    for (int32_t i = 0; i < n; i++) {
+        Input_ReadPads();
+        frame();
     }
 }
 

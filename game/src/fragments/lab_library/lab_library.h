@@ -295,5 +295,9 @@ void LabUi_SortPointers(void** items, uint32_t count, LabCompare compare);
 void** LabUi_MedianOfThree(void** a, void** b, void** c, LabCompare compare);
 void LabUi_SwapPointerRuns(void** a, void** b, uint32_t count);
 
+// The lab screens' fades: n = trunc(frame rate x factor x 0.5) frames of Input_ReadPads and the
+// screen's frame, after Screen_FadeIn(n), or after Sound_StopMusic(2 n) and Screen_FadeOut(n).
+void LabUi_FadeFrames(bool in, float factor, LabCallback frame);
+
 // Shared by the library's files: rnd (add 0.5 with the value's sign, truncate) of a float.
 int32_t LabUi_Round(float value);

@@ -71,18 +71,8 @@ protected:
         Input_PlayerPad[0]->held = pressed;
         LabHub_Update();
     }
-    static std::vector<int> Sounds(size_t mark) {
-        std::vector<int> out;
-        const auto entries = KernelTesting::Recorder::Get().Entries();
-        for (size_t i = mark; i < entries.size(); i++) {
-            int event = 0;
-            if (std::sscanf(entries[i].c_str(), "Sound_PlayEventEffect %d", &event) == 1) {
-                out.push_back(event);
-            }
-        }
-        return out;
-    }
-    static size_t Mark() { return KernelTesting::Recorder::Get().Entries().size(); }
+    static std::vector<int> Sounds(size_t mark) { return Testing::SoundsSince(mark); }
+    static size_t Mark() { return Testing::RecordMark(); }
     SynthCart::Cart cart;
 };
 

@@ -94,18 +94,8 @@ protected:
         }
         return n;
     }
-    static size_t Mark() { return KernelTesting::Recorder::Get().Entries().size(); }
-    static std::vector<int> SoundsSince(size_t mark) {
-        std::vector<int> out;
-        const auto entries = KernelTesting::Recorder::Get().Entries();
-        for (size_t i = mark; i < entries.size(); i++) {
-            int event = 0;
-            if (std::sscanf(entries[i].c_str(), "Sound_PlayEventEffect %d", &event) == 1) {
-                out.push_back(event);
-            }
-        }
-        return out;
-    }
+    static size_t Mark() { return Testing::RecordMark(); }
+    static std::vector<int> SoundsSince(size_t mark) { return Testing::SoundsSince(mark); }
     // One frame of the pad: the buttons held, those newly pressed among them.
     void Pad(uint16_t held, uint16_t pressed = 0) {
         pad_.held = held;
