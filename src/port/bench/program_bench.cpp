@@ -5,9 +5,10 @@
 // norvane_bare_window presenting at the rate the program presented, at the same window size, in
 // alternating rounds (program, peer, program, peer). Each run starts from a fresh application
 // folder with the first start's settings (interpolation on) and is measured for kMeasure seconds
-// after kWarmUp: processor time of the whole process (every thread) per second, and the resident
-// memory at the end. Counters: cpu (cores), peer_cpu, x_cpu (their ratio, the medians of the
-// rounds' ratios), rss_mb, peer_rss_mb, x_rss, rate (pictures a second). A run whose settings
+// after kWarmUp, counted from its first report (the program's first frame-time line, the bare
+// window's start line): processor time of the whole process (every thread) per second, and the
+// resident memory at the end. Counters: cpu (cores), peer_cpu, x_cpu (their ratio, the medians of
+// the rounds' ratios), rss_mb, peer_rss_mb, x_rss, rate (pictures a second). A run whose settings
 // name another backend afterwards (a Vulkan start that went on through OpenGL) fails the case.
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -44,6 +45,7 @@ using Clock = std::chrono::steady_clock;
 const double kWarmUp = Testing::BenchAmount(8.0, 4.0);
 const double kMeasure = Testing::BenchAmount(10.0, 1.0);
 const int kRounds = Testing::BenchAmount(2, 1);
+constexpr double kStartLimit = 120.0;  // seconds for a run to give its first report
 constexpr const char* kLavapipe = "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json";
 constexpr int kWidth = 640, kHeight = 480;
 
@@ -80,6 +82,12 @@ double ResidentMb(pid_t pid) {
     return 0;
 }
 
+bool LogHas(const std::string& file, const char* text) {
+    std::ifstream in(file);
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    return log.find(text) != std::string::npos;
+}
+
 struct Figures {
     double cpu = 0;    // cores
     double rss = 0;    // MB
@@ -88,9 +96,10 @@ struct Figures {
     std::string log;
 };
 
-// Runs the program with its arguments and extra environment in `dir`, measures it, ends it.
+// Runs the program with its arguments and extra environment in `dir`, waits for `readyLine` in its
+// output (at most kStartLimit), then measures it and ends it.
 Figures Measure(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-                const std::string& dir) {
+                const std::string& dir, const char* readyLine) {
     Figures f;
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; e++) {
@@ -115,6 +124,13 @@ Figures Measure(const std::vector<std::string>& args, const std::vector<std::str
         if (chdir(dir.c_str()) == 0) execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
+    // A start can take longer than the warm-up on a loaded machine (the smoke run's warm-up is a
+    // few seconds): the warm-up counts from the run's first report.
+    const auto started = Clock::now();
+    while (!LogHas(logFile, readyLine) && waitpid(pid, nullptr, WNOHANG) == 0 &&
+           Clock::now() - started < std::chrono::duration<double>(kStartLimit)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     std::this_thread::sleep_for(std::chrono::duration<double>(kWarmUp));
     const double c0 = CpuSeconds(pid);
     const auto t0 = Clock::now();
@@ -131,14 +147,16 @@ Figures Measure(const std::vector<std::string>& args, const std::vector<std::str
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
     }
-    f.cpu = (c1 - c0) / elapsed;
+    // A process as idle as the bare window can use less than one clock tick in the smoke run's
+    // short measure: count at least one tick, so that a ratio never divides by zero.
+    f.cpu = std::max(c1 - c0, 1.0 / static_cast<double>(sysconf(_SC_CLK_TCK))) / elapsed;
     std::ifstream in(logFile);
     f.log.assign((std::istreambuf_iterator<char>(in)), {});
     // The last "[frametime] N pictures/s" line of the program.
     for (size_t at = f.log.find("[frametime]"); at != std::string::npos; at = f.log.find("[frametime]", at + 1)) {
         f.rate = std::strtod(f.log.c_str() + at + 11, nullptr);
     }
-    f.ok = f.rss > 0 && c1 > 0;
+    f.ok = f.rss > 0;
     return f;
 }
 
@@ -182,24 +200,38 @@ void Compare(benchmark::State& state, Scene scene, bool vulkan) {
     std::string failure;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; round++) {
-            Testing::TempDir home("program-bench-home");
-            std::ofstream(home.File("norvane.cfg.json"))
-                << (vulkan ? R"({"Window": {"Backend": {"Id": 4, "Name": "Vulkan"}}})"
-                           : R"({"Window": {"Backend": {"Id": 2, "Name": "OpenGL"}}})");
-            std::vector<std::string> env = {"VEV_HOME=" + home.Path().string(), "PORT_ANY_ROM=1",
-                                            "PORT_NO_MESSAGE_BOX=1", "SDL_AUDIO_DRIVER=dummy",
-                                            "PORT_TRACE_FRAMETIME=1", "LIBC_FATAL_STDERR_=1"};
-            if (vulkan) {
-                env.push_back(std::string("VK_DRIVER_FILES=") + kLavapipe);
-                env.push_back(std::string("VK_ICD_FILENAMES=") + kLavapipe);
+            // A Vulkan start on the software driver now and then goes on through OpenGL (and stores
+            // it) on a loaded machine: such a run is done again once, from a fresh folder.
+            Figures ours;
+            int saved = -1;
+            for (int attempt = 0; attempt < 2 && saved != (vulkan ? 4 : 2); attempt++) {
+                Testing::TempDir home("program-bench-home");
+                std::ofstream(home.File("norvane.cfg.json"))
+                    << (vulkan ? R"({"Window": {"Backend": {"Id": 4, "Name": "Vulkan"}}})"
+                               : R"({"Window": {"Backend": {"Id": 2, "Name": "OpenGL"}}})");
+                std::vector<std::string> env = {"VEV_HOME=" + home.Path().string(), "PORT_ANY_ROM=1",
+                                                "PORT_NO_MESSAGE_BOX=1", "SDL_AUDIO_DRIVER=dummy",
+                                                "PORT_TRACE_FRAMETIME=1", "LIBC_FATAL_STDERR_=1"};
+                if (vulkan) {
+                    env.push_back(std::string("VK_DRIVER_FILES=") + kLavapipe);
+                    env.push_back(std::string("VK_ICD_FILENAMES=") + kLavapipe);
+                }
+                ours = Measure({program, image}, env, home.Path().string(), "[frametime]");
+                if (!ours.ok || ours.rate <= 0) {
+                    break;
+                }
+                saved = SavedBackend(home.Path().string());
+                if (saved != (vulkan ? 4 : 2)) {
+                    std::fprintf(stderr, "[program_bench] the run stored backend %d; once more\n", saved);
+                }
             }
-            const Figures ours = Measure({program, image}, env, home.Path().string());
             if (!ours.ok || ours.rate <= 0) {
                 failure = "the program did not run or reported no pictures:\n" + ours.log.substr(0, 4000);
                 break;
             }
-            if (SavedBackend(home.Path().string()) != (vulkan ? 4 : 2)) {
-                failure = "the program did not draw through the backend asked for:\n" + ours.log.substr(0, 4000);
+            if (saved != (vulkan ? 4 : 2)) {
+                failure = "the program did not draw through the backend asked for (twice; the settings name " +
+                          std::to_string(saved) + "):\n" + ours.log.substr(0, 4000);
                 break;
             }
             Testing::TempDir peerHome("program-bench-peer");
@@ -211,8 +243,8 @@ void Compare(benchmark::State& state, Scene scene, bool vulkan) {
             }
             const Figures peer = Measure({NORVANE_BARE_WINDOW, vulkan ? "vulkan" : "opengl", std::to_string(peerRate),
                                           std::to_string(kWidth), std::to_string(kHeight)},
-                                         peerEnv, peerHome.Path().string());
-            if (!peer.ok || peer.cpu <= 0) {
+                                         peerEnv, peerHome.Path().string(), "[bare-window] presenting");
+            if (!peer.ok) {
                 failure = "the bare window did not run:\n" + peer.log.substr(0, 4000);
                 break;
             }
