@@ -123,6 +123,28 @@ int32_t GbCart_HasPrizeCounter(int32_t port);
 uint16_t GbCart_ReadPrizeCounter(int32_t port);
 int32_t GbCart_WritePrizeCounter(int32_t port, uint16_t value);
 
+// ---- The mobile buffers (kind 7 only; mobile.cpp)
+//
+// The cartridge's data for its mobile adapter: the 4,096-byte data buffer (the cards and rule sets,
+// list kinds 0x27 and 0x26) and the 544-byte team buffer with its count (kind 0x28). No part of
+// the battery save is known to hold them: they live in the companion file's "MOBL" section (data
+// buffer, team count byte, team buffer; any other length reads as no section), written again
+// after each list write while the mobile-link option is on.
+
+// Loads the buffer from the section when there is one (the slot then marked as written), else
+// leaves it zero: 1 when the slot has the buffer (a loaded kind-7 save), else 0.
+int32_t GbCart_LoadMobileDataBuffer(int32_t port);
+int32_t GbCart_LoadMobileTeamBuffer(int32_t port);
+// Port 0-3, not marked as written, both buffers loaded: the player's own card and team go in.
+bool GbCart_MobileNeedsPlayerData(int32_t port);
+// The list calls of kinds 0x26-0x28 (0 for other kinds): the count (at most the capacity),
+// cutting it, one entry read or written (an entry at the count appends): 1 when done. A write
+// that the file did not take answers 0 with the buffer changed (the next write tries again).
+int32_t GbCart_MobileListLength(int32_t kind, int32_t port);
+void GbCart_MobileListTruncate(int32_t kind, int32_t port, int32_t length);
+int32_t GbCart_MobileListRead(int32_t kind, int32_t port, int32_t entry, void* destination);
+int32_t GbCart_MobileListWrite(int32_t kind, int32_t port, int32_t entry, const void* source);
+
 // ---- The cartridge clock
 
 // The clock with the save's offset (carried second, minute, hour, day): 0 read; 1 the slot is not

@@ -42,6 +42,19 @@ bool GbSave_CheckPasses(const GbSaveLayout& l, const uint8_t* save);
 // Seals the save: the checksum, then the backup copy when its check bytes are in place.
 void GbSave_Seal(const GbSaveLayout& l, uint8_t* save);
 
+// The mobile buffers of a kind-7 cartridge (mobile.cpp): the data buffer (byte 0 the card count,
+// byte 1 the rule-set count, rule sets from 16, cards from 384) and the team buffer with its count.
+constexpr uint32_t kGbMobileDataSize = 4096;
+constexpr uint32_t kGbMobileTeamSize = 544;
+struct GbMobileBuffers {
+    bool data_loaded = false;
+    bool team_loaded = false;
+    bool written = false;  // filled from the file, or a list written since
+    uint8_t data[kGbMobileDataSize] = {};
+    uint8_t team_count = 0;
+    uint8_t team[kGbMobileTeamSize] = {};
+};
+
 // The reinsertion watch after a failed write.
 enum class GbReinsert : uint8_t { kIdle, kJustFailed, kWaiting };
 
@@ -65,12 +78,15 @@ struct GbSlotRecord {
     bool companion_read = false;
     GbReinsert reinsert = GbReinsert::kIdle;
     bool changed_on_disk = false;
+    GbMobileBuffers mobile;
 };
 
 // Port 0-3's record; null for other numbers.
 GbSlotRecord* GbCart_Slot(int32_t port);
 // The loaded layout of a port: null unless its main block is loaded.
 const GbSaveLayout* GbCart_LoadedLayout(const GbSlotRecord& s);
+// Hands the mobile list kinds to the cartridge lists' hook table (mobile.cpp).
+void GbCart_InstallMobileLists();
 // Reads the companion file once per load of the slot.
 void GbCart_EnsureCompanion(GbSlotRecord& s);
 // Writes the companion file when its bytes changed: false when the write failed.

@@ -198,6 +198,7 @@ void GbCart_ForgetParts(GbSlotRecord& s) {
     s.flags = 0;
     s.reinsert = GbReinsert::kIdle;
     s.changed_on_disk = false;
+    s.mobile = GbMobileBuffers{};
 }
 
 bool GbCart_ReadSaveFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* reason) {
@@ -238,6 +239,7 @@ void GbCart_SetHostClockForTests(GbCartHostClock clock) {
 // ---- Slot state
 
 void GbCart_InitAllSlots() {
+    GbCart_InstallMobileLists();
     for (int32_t port = 0; port < kGbCartPorts; port++) {
         Identify(port, g_slots[port]);
     }

@@ -118,6 +118,17 @@ int32_t GbCart_GetListLength(int32_t kind, int32_t slot, int32_t index);
 void GbCart_TruncateList(int32_t kind, int32_t slot, int32_t index, int32_t length);
 int32_t GbCart_ReadListEntry(int32_t kind, int32_t slot, int32_t index, int32_t entry, void* destination);
 int32_t GbCart_WriteListEntry(int32_t kind, int32_t slot, int32_t index, int32_t entry, const void* source);
+// The lists the cartridge layer keeps itself (the mobile buffers, kinds 0x26-0x28): it fills this
+// table when the slots are read, and the four calls above hand every kind to it; unset, they answer
+// as the stand-ins (cart_list_hooks.cpp).
+struct GbCartListHooks {
+    int32_t (*length)(int32_t kind, int32_t slot, int32_t index);
+    void (*truncate)(int32_t kind, int32_t slot, int32_t index, int32_t length);
+    int32_t (*read)(int32_t kind, int32_t slot, int32_t index, int32_t entry, void* destination);
+    int32_t (*write)(int32_t kind, int32_t slot, int32_t index, int32_t entry, const void* source);
+};
+void GbCart_SetListHooks(const GbCartListHooks& hooks);
+const GbCartListHooks& GbCart_ListHooks();
 // The first of the seven bytes the slot keeps from cartridge RAM (the third second-generation
 // edition's extra byte); 0 until the lists are built.
 int32_t func_800606F4(int32_t slot);

@@ -432,7 +432,7 @@ void enh_pause_analog_to_digital(int32_t axes) {
     Note("enh_pause_analog_to_digital %d", axes);
 }
 bool enh_mobile_brevast_enabled() {
-    return TheFakes().Next("enh_mobile_brevast_enabled", 0) != 0;
+    return TheFakes().mobile_link_on || TheFakes().Next("enh_mobile_brevast_enabled", 0) != 0;
 }
 [[gnu::weak]] void* dbg_battle_table(RomArchive* archive, int32_t n) {
     Note("dbg_battle_table %d", n);

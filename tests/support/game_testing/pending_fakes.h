@@ -118,6 +118,8 @@ struct Fakes {
     std::function<uint32_t(uint32_t, uint32_t)> wide_char;
     std::function<const uint8_t*(uint32_t, int32_t, int32_t*, int32_t*, int32_t*)> font_glyph;
     FakeCartridges cart;
+    // The mobile-link option on for every ask (else the script's answers, off by default).
+    bool mobile_link_on = false;
     // Told of every turn-record slot the battle's presentation plays.
     std::function<void(int32_t)> battle_play_slot;
     // The test screens (mode_test.cpp): the hook answers in place of the scripts; the test ends

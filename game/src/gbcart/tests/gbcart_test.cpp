@@ -22,6 +22,7 @@
 #include "gbcart/gbcart.h"
 #include "gbcart/gbcart_hooks.h"
 #include "gbcart/slot_record.h"
+#include "pending_fakes.h"
 #include "synth_cart/GbCards.h"
 #include "testing/TempDir.h"
 
@@ -65,6 +66,7 @@ protected:
         GbCart_SetHostClockForTests([] { return g_now; });
     }
     void TearDown() override {
+        KernelTesting::TheFakes().mobile_link_on = false;
         GbCartHooks_Set(GbCartHooks{});
         GbCart_SetHostClockForTests(nullptr);
         for (int p = 0; p < 4; p++) {
@@ -486,3 +488,110 @@ TEST_F(GbCartTest, TheClockRunsOnTheHostsClockWithTheSavesOffset) {
 }
 
 }  // namespace
+
+// The mobile buffers of a kind-7 cartridge: read from the companion file's "MOBL" section only at
+// its exact length, each list's count bounded by its capacity, a write at the count appending and
+// the section written again byte for byte, the player-data mark, a write the file refused.
+TEST_F(GbCartTest, TheMobileBuffersLiveInTheCompanionsSection) {
+    constexpr size_t kSection = 4096 + 1 + 544;
+    constexpr uint32_t kMobl = 0x4C424F4D;
+    auto section_of = [&](const std::string& save) {
+        const Bytes bytes = ReadFile(save + ".norvane");
+        GbCartCompanion c;
+        if (!GbCart_ParseCompanion(bytes.data(), bytes.size(), &c)) {
+            return Bytes{};
+        }
+        for (const auto& s : c.others) {
+            if (s.tag == kMobl) {
+                return s.bytes;
+            }
+        }
+        return Bytes{};
+    };
+    auto load = [](int port) {
+        GbCart_LoadMainExtraAndBoxes(port);
+        return GbCart_LoadMobileDataBuffer(port) + GbCart_LoadMobileTeamBuffer(port);
+    };
+    KernelTesting::TheFakes().mobile_link_on = true;
+
+    // Only kind 7 has the buffers.
+    GbSaveSpec other;
+    other.kind = 6;
+    Insert(1, other, "six");
+    EXPECT_EQ(load(1), 0);
+    EXPECT_FALSE(GbCart_MobileNeedsPlayerData(1));
+    uint8_t rules[68] = {'R', 1};
+    EXPECT_EQ(GbCart_MobileListWrite(0x26, 1, 0, rules), 0);
+
+    GbSaveSpec spec;
+    spec.kind = 7;
+    const SynthCart::GbCardFiles files = Insert(0, spec);
+    ASSERT_EQ(load(0), 2);
+    EXPECT_TRUE(GbCart_MobileNeedsPlayerData(0));
+    EXPECT_FALSE(GbCart_MobileNeedsPlayerData(4));
+    for (int kind : {0x26, 0x27, 0x28}) {
+        EXPECT_EQ(GbCart_MobileListLength(kind, 0), 0) << kind;
+    }
+    // Appending at the count, never past it or past the capacity.
+    EXPECT_EQ(GbCart_MobileListWrite(0x26, 0, 1, rules), 0);
+    for (int i = 0; i < 5; i++) {
+        rules[1] = uint8_t(i);
+        EXPECT_EQ(GbCart_MobileListWrite(0x26, 0, i, rules), 1) << i;
+    }
+    EXPECT_EQ(GbCart_MobileListWrite(0x26, 0, 5, rules), 0);
+    EXPECT_FALSE(GbCart_MobileNeedsPlayerData(0));
+    std::vector<uint8_t> card(1168, 0xC1), team(544, 0x7E);
+    ASSERT_EQ(GbCart_MobileListWrite(0x27, 0, 0, card.data()), 1);
+    ASSERT_EQ(GbCart_MobileListWrite(0x28, 0, 0, team.data()), 1);
+    EXPECT_EQ(GbCart_MobileListWrite(0x28, 0, 1, team.data()), 0);
+    Bytes s = section_of(files.save);
+    ASSERT_EQ(s.size(), kSection);
+    EXPECT_EQ(s[0], 1);
+    EXPECT_EQ(s[1], 5);
+    EXPECT_EQ(s[16 + 68 * 4 + 1], 4);
+    EXPECT_EQ(Bytes(s.begin() + 384, s.begin() + 384 + 1168), card);
+    EXPECT_EQ(s[4096], 1);
+    EXPECT_EQ(Bytes(s.begin() + 4097, s.end()), team);
+    GbCart_MobileListTruncate(0x26, 0, 2);
+    s = section_of(files.save);
+    EXPECT_EQ(s[1], 2);
+
+    // Read back from the section: counts above the capacity are the capacity.
+    s[0] = 9;
+    GbCartCompanion c;
+    c.others.push_back({kMobl, s});
+    WriteFile(files.save + ".norvane", GbCart_CompanionBytes(c));
+    ASSERT_EQ(load(0), 2);
+    EXPECT_FALSE(GbCart_MobileNeedsPlayerData(0));
+    EXPECT_EQ(GbCart_MobileListLength(0x27, 0), 3);
+    EXPECT_EQ(GbCart_MobileListLength(0x26, 0), 2);
+    std::vector<uint8_t> back(1168);
+    ASSERT_EQ(GbCart_MobileListRead(0x27, 0, 0, back.data()), 1);
+    EXPECT_EQ(back, card);
+    EXPECT_EQ(GbCart_MobileListRead(0x28, 0, 1, back.data()), 0);
+
+    // A section one byte short is no section, and is written again whole.
+    c.others[0].bytes.pop_back();
+    WriteFile(files.save + ".norvane", GbCart_CompanionBytes(c));
+    ASSERT_EQ(load(0), 2);
+    EXPECT_TRUE(GbCart_MobileNeedsPlayerData(0));
+    EXPECT_EQ(GbCart_MobileListLength(0x27, 0), 0);
+    ASSERT_EQ(GbCart_MobileListWrite(0x28, 0, 0, team.data()), 1);
+    const Bytes whole = section_of(files.save);
+    EXPECT_EQ(whole.size(), kSection);
+
+    // A file that is not taken: the write answers 0 and the file stays.
+    fs::create_directories(files.save + ".norvane.norvane-tmp/x");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GbCart_MobileListWrite(0x27, 0, 0, card.data()), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("[gbcart]"), std::string::npos);
+    EXPECT_EQ(section_of(files.save), whole);
+    fs::remove_all(files.save + ".norvane.norvane-tmp");
+    EXPECT_EQ(GbCart_MobileListWrite(0x27, 0, 0, card.data()), 1);
+    EXPECT_EQ(section_of(files.save)[0], 1);
+
+    // With the option off the buffer changes and the file stays.
+    KernelTesting::TheFakes().mobile_link_on = false;
+    ASSERT_EQ(GbCart_MobileListWrite(0x26, 0, 0, rules), 1);
+    EXPECT_EQ(section_of(files.save)[1], 0);
+}
