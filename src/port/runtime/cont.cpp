@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "port/runtime/input_replay.h"
 #include "port/runtime/rt_env.h"
 #include "port/runtime/ultra_os.h"
 
@@ -60,9 +61,13 @@ void cont_init_serve() {
         }
         const ContExports e = exports();
         const int result = e.init != nullptr ? e.init(request->queue, request->pattern, request->status) : -1;
+        // PORT_PADS forces the pads present; otherwise the controllers the player marked plugged in
+        // (or a replay's recorded ones) are seen beside those the deck found.
         const int64_t n = rt_env_int("PORT_PADS", 0);
         if (n >= 1 && n <= 4) {
             *request->pattern = static_cast<u8>((0xFF << n) ^ 0xFF);
+        } else {
+            *request->pattern |= static_cast<u8>(rt_controllers_mask() & 0x0F);
         }
 #pragma push_macro("errno")
 #undef errno

@@ -44,16 +44,23 @@ protected:
     void TearDown() override {
         cont_reset_for_tests();
         SetSwitch("PORT_PADS", nullptr);
+        SetSwitch("PORT_CONTROLLERS", nullptr);
     }
 };
 
 TEST_F(Controllers, ConsoleThreadRequestIsServedOnTheMainThread) {
+    // PORT_PADS forces the pads present; otherwise the controllers marked plugged in are added to
+    // the deck's one pad.
     struct Case {
         const char* pads;
+        const char* plugged;
         u8 pattern;
     };
-    const Case cases[] = {{nullptr, 0x01}, {"2", 0x03}, {"4", 0x0F}, {"1", 0x01}, {"0", 0x01}, {"5", 0x01}, {"x", 0x01}};
+    const Case cases[] = {{nullptr, nullptr, 0x01}, {"2", nullptr, 0x03}, {"4", nullptr, 0x0F}, {"1", nullptr, 0x01},
+                          {"0", nullptr, 0x01},     {"5", nullptr, 0x01}, {"x", nullptr, 0x01},  {nullptr, "3", 0x05},
+                          {nullptr, "234", 0x0F},   {"1", "34", 0x01}};
     for (const Case& c : cases) {
+        SetSwitch("PORT_CONTROLLERS", c.plugged);
         SetSwitch("PORT_PADS", c.pads);
         OSMesgQueue q;
         OSMesg slot[1];
@@ -74,7 +81,7 @@ TEST_F(Controllers, ConsoleThreadRequestIsServedOnTheMainThread) {
         ASSERT_TRUE(WaitIdle());
         EXPECT_EQ(result.load(), 0);
         EXPECT_TRUE(g_init_thread_is_main.load());
-        EXPECT_EQ(pattern, c.pattern) << (c.pads ? c.pads : "unset");
+        EXPECT_EQ(pattern, c.pattern) << (c.pads ? c.pads : "unset") << " " << (c.plugged ? c.plugged : "unset");
 #pragma push_macro("errno")
 #undef errno
         for (int i = 0; i < 4; i++) {
