@@ -35,6 +35,22 @@ uint32_t fragment_slot_of(uint64_t v) {
     return static_cast<uint32_t>(((v >> 20) & 0xFF) - 16);
 }
 
+// A display list, vertices or a matrix are read from their address on. To the game's C code an
+// address just past a named variable is that variable's end; read from, it is whatever lies
+// there, which the variable's host copy does not hold.
+bool ends_a_named_variable(uint32_t v) {
+    const DataBlockRow* b = link_find_block(v);
+    return b != nullptr && v != b->address && uint64_t(v) == uint64_t(b->address) + b->console_size &&
+           link_find_range(v) == nullptr;
+}
+
+// The loaded image's bytes at a fragment window address; 0 past what the slot holds.
+uint64_t slot_bytes_at(uint32_t v) {
+    const FragmentSlot& s = g_slots[fragment_slot_of(v)];
+    const uint32_t offset = v & 0xFFFFF;
+    return s.base != 0 && offset < s.size ? s.base + offset : 0;
+}
+
 }  // namespace
 
 const GameSegment* game_segment_table() {
@@ -352,13 +368,10 @@ void* dl_resolve_address(uint32_t value, bool* resolved) {
         ok = true;
     } else if (in_fragment_window(value)) {
         if (fragment_slot_is_unlinked(fragment_slot_of(value))) {
-            const uint64_t p = Frag_AddressToPointer(value);
-            if (p != value) {
-                result = p;
-                ok = true;
-            }
+            result = slot_bytes_at(value);
+            ok = result != 0;
         }
-        if (!ok) {
+        if (!ok && !ends_a_named_variable(value)) {
             const uint64_t p = reinterpret_cast<uint64_t>(lift_pointer(value));
             if (p >= k4GiB) {
                 result = p;
@@ -366,13 +379,10 @@ void* dl_resolve_address(uint32_t value, bool* resolved) {
             }
         }
         if (!ok) {
-            const uint64_t p = Frag_AddressToPointer(value);
-            if (p != value) {
-                result = p;
-                ok = true;
-            }
+            result = slot_bytes_at(value);
+            ok = result != 0;
         }
-    } else if (value & 0x80000000u) {
+    } else if ((value & 0x80000000u) && !ends_a_named_variable(value)) {
         const uint64_t p = reinterpret_cast<uint64_t>(lift_pointer(value));
         if (p >= k4GiB) {
             result = p;

@@ -445,6 +445,26 @@ void dl_invalidate_caches() {
     drop_caches_locked();
 }
 
+namespace {
+
+// The loaded fragment image's bytes from a pointer into it to the image's end; 0 outside every
+// slot.
+uint64_t slot_bytes_from(const uint8_t* raw) {
+    if (g_services.fragment_slots == nullptr) {
+        return 0;
+    }
+    const auto p = reinterpret_cast<uint64_t>(raw);
+    const FragmentSlot* slots = g_services.fragment_slots();
+    for (uint32_t s = 0; s < 240; ++s) {
+        if (slots[s].base != 0 && slots[s].base <= p && p < slots[s].base + slots[s].size) {
+            return slots[s].base + slots[s].size - p;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
 Gfx* dl_translate(const uint8_t* raw) {
     auto hit = g_list_cache.find(raw);
     if (hit != g_list_cache.end()) {
@@ -454,11 +474,14 @@ Gfx* dl_translate(const uint8_t* raw) {
     std::vector<Gfx> out;
     out.reserve(64);
     bool ended = false;
-    // A list in lifted data ends with the copy that holds it: what lies past the copy is not the
-    // console's memory.
-    const uint64_t lifted_bytes = g_services.lift_bytes_from != nullptr ? g_services.lift_bytes_from(raw) : 0;
-    const uint32_t limit = lifted_bytes != 0 ? uint32_t(std::min<uint64_t>(kDlMaxRawCommands, lifted_bytes / 8))
-                                             : kDlMaxRawCommands;
+    // A list in lifted data ends with the copy that holds it, and one in a loaded fragment with the
+    // image: what lies past either is not the console's memory.
+    uint64_t bounded_bytes = g_services.lift_bytes_from != nullptr ? g_services.lift_bytes_from(raw) : 0;
+    if (bounded_bytes == 0) {
+        bounded_bytes = slot_bytes_from(raw);
+    }
+    const uint32_t limit = bounded_bytes != 0 ? uint32_t(std::min<uint64_t>(kDlMaxRawCommands, bounded_bytes / 8))
+                                              : kDlMaxRawCommands;
     for (uint32_t i = 0; i < limit; ++i) {
         const uint8_t* c = raw + 8 * size_t(i);
         const uint32_t w0 = be32(c);
@@ -577,7 +600,7 @@ Gfx* dl_translate(const uint8_t* raw) {
     if (!ended) {
         if (limit < kDlMaxRawCommands && g_xlat_reports < 4) {
             ++g_xlat_reports;
-            std::fprintf(stderr, "[xlat] list at raw %p runs to the end of its lifted data (%u commands): ended there\n",
+            std::fprintf(stderr, "[xlat] list at raw %p runs to the end of the data that holds it (%u commands): ended there\n",
                          static_cast<const void*>(raw), limit);
         }
         out.push_back(Gfx{0xDF000000u, 0});

@@ -76,6 +76,26 @@ TEST_F(FragmentsTest, NotingSlots) {
               std::string::npos);
 }
 
+TEST_F(FragmentsTest, AListJustPastANamedVariableIsReadFromTheLoadedImage) {
+    // gFragCounters (0x81300900, 16 bytes) lies past the image's data range: to C code 0x81300910
+    // is its end, but a list read from there is the loaded image's bytes, and past them nothing.
+    fragment_note_slot(3, 0x10000);
+    std::vector<uint8_t> image(0xA00, 0);
+    Frag_SetSlot(3, bits(image.data()), image.size());
+    bool resolved = false;
+    EXPECT_EQ(dl_resolve_address(0x81300910, &resolved), image.data() + 0x910);
+    EXPECT_TRUE(resolved);
+    EXPECT_EQ(dl_resolve_address(0x81300904, &resolved), reinterpret_cast<uint8_t*>(&gFragCounters[1]));
+    Frag_SetSlot(3, bits(image.data()), 0x900);
+    EXPECT_EQ(dl_resolve_address(0x81300910, &resolved), nullptr);
+    EXPECT_FALSE(resolved);
+    EXPECT_EQ(dl_resolve_address(0x81300A00, &resolved), nullptr);
+    // The same in the resident image, which has no slot: gZeroed ends at 0x80003420.
+    EXPECT_EQ(dl_resolve_address(0x80003420, &resolved), nullptr);
+    EXPECT_FALSE(resolved);
+    EXPECT_EQ(lift_pointer(0x80003420), &gZeroed[8]);
+}
+
 TEST_F(FragmentsTest, CodeResolution) {
     fragment_note_slot(3, 0x10000);
     EXPECT_EQ(fragment_resolve_code(0), 0u);

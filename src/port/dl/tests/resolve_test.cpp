@@ -147,6 +147,21 @@ TEST_P(ResolveOnTables, VerticesInASlotOrABlobAreSwappedCopies) {
     EXPECT_EQ(U(dl_resolve_vertices(0x0B000000u, 1)), 0x0B000000u);
 }
 
+TEST_P(ResolveOnTables, AListWithoutAnEndInASlotEndsWithTheLoadedImage) {
+    uint8_t* slot = tables->Slot(3, 0x40);
+    PutRaw(slot + 0x20, {{0xE7000000u, 0}, {0xE7000000u, 0}, {0xE7000000u, 0}, {0xE7000000u, 0}});
+    tables->Install();
+    testing::internal::CaptureStderr();
+    Gfx* list = dl_resolve_display_list(0x81000000u + 3 * 0x100000u + 0x20);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_GE(U(list), 1ull << 32);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(list[i].w0, 0xE7000000u) << i;
+    }
+    EXPECT_EQ(list[4].w0, kEnd);
+    EXPECT_NE(err.find("runs to the end of the data that holds it (4 commands)"), std::string::npos) << err;
+}
+
 INSTANTIATE_TEST_SUITE_P(Tables, ResolveOnTables, ::testing::Values(Kind::Fake, Kind::Real),
                          [](const auto& info) { return info.param == Kind::Fake ? "Fake" : "Real"; });
 

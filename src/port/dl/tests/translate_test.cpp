@@ -236,5 +236,5 @@ TEST_F(Translate, AListInLiftedDataEndsWithItsCopy) {
     EXPECT_EQ(out[10].w0, 0xE1000000u);
     EXPECT_EQ(out[10].w1, 0x80100000u) << "no G_BRANCH_Z follows inside the copy";
     EXPECT_EQ(out[11].w0, kEnd);
-    EXPECT_NE(err.find("runs to the end of its lifted data (11 commands)"), std::string::npos) << err;
+    EXPECT_NE(err.find("runs to the end of the data that holds it (11 commands)"), std::string::npos) << err;
 }

@@ -356,25 +356,17 @@ TEST(ProgramOnSyntheticCart, ARefusedTransferPakCartridgeReachesTheCartridgeErro
 // finds its end by its declared size: the debug battle loads it and starts (without its 3D scene,
 // the window has no action table), plays its opening and asks both sides for their commands (the
 // cross-check trace's command line). A and C-Up choose move slot 0 (a confirmation line each). The
-// second side plays on pad 2, which the game sees only with PORT_PADS=2 (under Xvfb no pad is
-// there): without it only pad 1's side confirms and no turn is played; with it both do and the
-// turns are played (an execution line per side and turn). The window holds no effect scripts and
+// second side plays on pad 2, which the game sees only when controller 2 is marked plugged in
+// (under Xvfb no pad is there): without it only pad 1's side confirms and no turn is played; with
+// it both do and the turns are played (an execution line per side and turn). The window holds no effect scripts and
 // no command table, so the moves change nothing and the battle goes on to the quit, where the run
 // ends cleanly.
 TEST(ProgramOnSyntheticCart, TheDebugBattleStartsOnTheOverlaysWindowAndPlaysTurnsWithTwoPads) {
-#if defined(NORVANE_SANITIZER_BUILD)
-    // A known fault, not yet mended: the HUD calls the overlay's display lists at 0x841869E0 to
-    // 0x84186B60, between the link map's named variables. This image has no bytes there, and the
-    // address resolver answers with host memory past gBattleHudElements, which the interpreter then
-    // reads as a list (AddressSanitizer: a global buffer overflow).
-    GTEST_SKIP() << "the HUD's unnamed overlay lists resolve past gBattleHudElements on this image";
-#endif
     constexpr uint16_t kA = 0x8000, kCUp = 0x0008;
     for (const bool two_pads : {false, true}) {
-        SCOPED_TRACE(two_pads ? "PORT_PADS=2" : "one pad");
+        SCOPED_TRACE(two_pads ? "pad 2 plugged in" : "one pad");
         Testing::ProgramRunOptions o = Options();
         o.env = {"PORT_BOOT_SCENE=scene:1:3", "PORT_XCHECK=xcheck.txt"};
-        if (two_pads) o.env.push_back("PORT_PADS=2");
         // A and C-Up on both pads again and again, whenever the menus open (one row a frame).
         for (uint64_t f = 150; f < 900; f += 30) {
             for (const auto& [at, buttons] : {std::pair{f, kA}, {f + 4, uint16_t(0)}, {f + 12, kCUp}, {f + 16, uint16_t(0)}}) {
@@ -382,7 +374,7 @@ TEST(ProgramOnSyntheticCart, TheDebugBattleStartsOnTheOverlaysWindowAndPlaysTurn
                 o.pads.push_back({at + 1, 2, buttons});
             }
         }
-        o.controllers = "12";
+        o.controllers = two_pads ? "12" : "1";  // the launcher's "Plugged in" for controller 2
         o.read_back = {"xcheck.txt"};
         const Testing::ProgramRun run =
             Testing::RunProgramOnSyntheticCart({"fragments", "graphics-tables", "battle-fx"}, 960, o);
