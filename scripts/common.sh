@@ -71,6 +71,9 @@ NORVANE_WINDOWS_PREFIX=$NORVANE_CACHE/windows/prefix
 NORVANE_WINE_PREFIX=$NORVANE_CACHE/windows/wine
 NORVANE_WINE=${NORVANE_WINE:-/usr/lib/wine/wine64}
 NORVANE_WINDOWS_BUILD_DIR=${NORVANE_WINDOWS_BUILD_DIR:-$NORVANE_ROOT/build-windows}
+# The newer Wine the Direct3D 11 tests also run under (scripts/newer-wine): its root and prefixes.
+NORVANE_NEWER_WINE_ROOT=$NORVANE_CACHE/windows/wine-trixie
+NORVANE_NEWER_WINE_PREFIX=$NORVANE_CACHE/windows/wine-trixie-prefix
 
 # winepath_z PATH: the Windows form of a path of this machine (Wine maps / to drive Z:).
 winepath_z() { local p=${1//\//\\}; echo "Z:$p"; }

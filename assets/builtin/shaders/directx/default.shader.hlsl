@@ -95,15 +95,9 @@ float random(float3 value) {
     return frac(sin(r) * 143758.5453);
 }
 
-float wrap(float x, float low, float high) {
-    return low + (x - low) - (high - low) * floor((x - low) / (high - low));
-}
-float3 wrap(float3 x, float low, float high) {
-    return low + (x - low) - (high - low) * floor((x - low) / (high - low));
-}
-float4 wrap(float4 x, float low, float high) {
-    return low + (x - low) - (high - low) * floor((x - low) / (high - low));
-}
+// x wrapped into [low, high), for a scalar or a vector alike. A macro, not overloads: some
+// compilers cannot choose between overloads that an argument converts to.
+#define wrap(x, low, high) ((low) + ((x) - (low)) - ((high) - (low)) * floor(((x) - (low)) / ((high) - (low))))
 
 @if(srgb_mode)
 float4 toSrgb(float4 color) {

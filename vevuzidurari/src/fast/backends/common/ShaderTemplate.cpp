@@ -141,4 +141,54 @@ bool TemplateIncludesUnchanged(const std::shared_ptr<Vev::ResourceManager>& reso
     return true;
 }
 
+void PutRecordWord(std::vector<uint8_t>& out, uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; i++) {
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+}
+
+bool GetRecordWord(const std::vector<uint8_t>& record, size_t& at, int bytes, uint64_t& value) {
+    if (at > record.size() || record.size() - at < static_cast<size_t>(bytes)) {
+        return false;
+    }
+    value = 0;
+    for (int i = 0; i < bytes; i++) {
+        value |= static_cast<uint64_t>(record[at + static_cast<size_t>(i)]) << (8 * i);
+    }
+    at += static_cast<size_t>(bytes);
+    return true;
+}
+
+void PutTemplateIncludes(std::vector<uint8_t>& out, const std::vector<TemplateInclude>& included) {
+    PutRecordWord(out, included.size(), 4);
+    for (const TemplateInclude& include : included) {
+        PutRecordWord(out, include.path.size(), 4);
+        out.insert(out.end(), include.path.begin(), include.path.end());
+        PutRecordWord(out, include.identity, 8);
+    }
+}
+
+bool GetTemplateIncludes(const std::vector<uint8_t>& record, size_t& at, std::vector<TemplateInclude>& included) {
+    constexpr uint64_t kMaxIncludes = 1024;
+    uint64_t count = 0;
+    if (!GetRecordWord(record, at, 4, count) || count > kMaxIncludes) {
+        return false;
+    }
+    for (uint64_t i = 0; i < count; i++) {
+        uint64_t length = 0, identity = 0;
+        if (!GetRecordWord(record, at, 4, length) || record.size() - at < length) {
+            return false;
+        }
+        TemplateInclude include;
+        include.path.assign(reinterpret_cast<const char*>(record.data() + at), length);
+        at += length;
+        if (!GetRecordWord(record, at, 8, identity)) {
+            return false;
+        }
+        include.identity = identity;
+        included.push_back(std::move(include));
+    }
+    return true;
+}
+
 }  // namespace Fast

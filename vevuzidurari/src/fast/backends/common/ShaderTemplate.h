@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/common/CacheRecords.h"
 #include "facet/facet.h"
 
 namespace Vev {
@@ -56,13 +57,6 @@ void ReadFormulaRows(const facet::IntArray& rows, int32_t operands[2][4]);
 facet::Value AppendFormulaFunction();
 facet::Value UpdateFloatsFunction();
 
-// A file an @include line asked for, as the generation found it: what a cached program made from
-// the template also depends on.
-struct TemplateInclude {
-    std::string path;
-    uint64_t identity = 0;  // TemplateTextIdentity of its text; 0 when it could not be loaded
-};
-
 // One generation's own state.
 struct TemplateRun {
     FormulaWriter formula = nullptr;  // what append_formula writes (RuntimeError without one)
@@ -76,16 +70,6 @@ struct TemplateRun {
 // leave as facet::SyntaxError / facet::RuntimeError (and std::bad_variant_access from the host
 // functions).
 std::string RunShaderTemplate(const facet::VariableTable& table, const std::string& templateText, TemplateRun& run);
-
-// How many generations this process has run (any thread): what a cache hit must not raise.
-uint64_t ShaderTemplateGenerations();
-
-// The identity of a template's (or an included file's) text, for cache keys: its digest.
-uint64_t TemplateTextIdentity(const std::string& text);
-
-// Whether every include still loads to the text it had (a file that was missing is still missing).
-bool TemplateIncludesUnchanged(const std::shared_ptr<Vev::ResourceManager>& resources,
-                               const std::vector<TemplateInclude>& included);
 
 // The resource manager a rendering API publishes for its templates' @include lines while it lives.
 // Main thread only.

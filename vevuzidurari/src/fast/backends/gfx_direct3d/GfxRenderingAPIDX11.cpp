@@ -40,25 +40,62 @@ template <class T> void Hold(T*& slot, T* value) {
 
 const char* const kDepthReadSource = R"(
 Texture2D<float> depthTexture : register(t0);
-StructuredBuffer<int2> points : register(t1);
-RWStructuredBuffer<float> results : register(u0);
+Buffer<int2> points : register(t1);
+RWByteAddressBuffer results : register(u0);
 SamplerState unusedSampler : register(s0);
 [numthreads(1, 1, 1)]
 void CSMain(uint3 id : SV_DispatchThreadID) {
-    results[id.x] = depthTexture.Load(int3(points[id.x], 0));
+    results.Store(id.x * 4, asuint(depthTexture.Load(int3(points[id.x], 0))));
 }
 )";
 
 const char* const kDepthReadMsaaSource = R"(
 Texture2DMS<float, 2> depthTexture : register(t0);
-StructuredBuffer<int2> points : register(t1);
-RWStructuredBuffer<float> results : register(u0);
+Buffer<int2> points : register(t1);
+RWByteAddressBuffer results : register(u0);
 SamplerState unusedSampler : register(s0);
 [numthreads(1, 1, 1)]
 void CSMain(uint3 id : SV_DispatchThreadID) {
-    results[id.x] = depthTexture.Load(points[id.x], 0);
+    results.Store(id.x * 4, asuint(depthTexture.Load(points[id.x], 0)));
 }
 )";
+
+std::string Utf8(const wchar_t* text) {
+    char narrow[4 * MAX_PATH] = {};
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow, sizeof narrow - 1, nullptr, nullptr);
+    return narrow;
+}
+
+// The compiler as the programs' cache keys name it: its file (path, size and time of its last
+// change) and the version its resource declares, so that byte code of another or an updated
+// compiler is never taken.
+std::string CompilerIdentity(HMODULE module) {
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
+    std::string identity = length > 0 && length < MAX_PATH ? Utf8(path) : std::string("D3DCompiler_47.dll");
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (length > 0 && GetFileAttributesExW(path, GetFileExInfoStandard, &data)) {
+        const uint64_t size = static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+        const uint64_t written =
+            static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
+        identity += " size " + std::to_string(size) + " written " + std::to_string(written);
+    }
+    const HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16));  // RT_VERSION
+    const HGLOBAL loaded = info ? LoadResource(module, info) : nullptr;
+    const auto* bytes = loaded ? static_cast<const uint8_t*>(LockResource(loaded)) : nullptr;
+    const DWORD size = bytes ? SizeofResource(module, info) : 0;
+    for (DWORD at = 0; at + sizeof(VS_FIXEDFILEINFO) <= size; at += 4) {
+        VS_FIXEDFILEINFO fixed;
+        std::memcpy(&fixed, bytes + at, sizeof fixed);
+        if (fixed.dwSignature == 0xFEEF04BD) {
+            identity += " version " + std::to_string(fixed.dwFileVersionMS >> 16) + "." +
+                        std::to_string(fixed.dwFileVersionMS & 0xFFFF) + "." +
+                        std::to_string(fixed.dwFileVersionLS >> 16) + "." + std::to_string(fixed.dwFileVersionLS & 0xFFFF);
+            break;
+        }
+    }
+    return identity;
+}
 
 D3D11_TEXTURE_ADDRESS_MODE Address(uint32_t cm) {
     switch (D3D::SamplerAddress(cm)) {
@@ -201,6 +238,7 @@ void GfxRenderingAPIDX11::Init() {
         ThrowIfFailed(HRESULT_FROM_WIN32(GetLastError() ? GetLastError() : ERROR_PROC_NOT_FOUND), Window(),
                       "D3DCompiler_47.dll not found");
     }
+    mCompilerIdentity = CompilerIdentity(mCompilerModule);
 
     mWindow->CreateFactoryAndDevice(false, 11, this, &CreateDeviceFunc);
     mWindow->CreateSwapChain(mDevice, [this] { BeforeResize(); });
@@ -354,18 +392,14 @@ std::vector<uint8_t> GfxRenderingAPIDX11::CompileUncached(const std::string& sou
     return bytes;
 }
 
-std::vector<uint8_t> GfxRenderingAPIDX11::CompileShader(const std::string& source, const char* entry,
-                                                        const char* target, int flags, bool cacheAllowed) {
-    const uint64_t key = HlslCompileCacheKey(source, entry, target, flags);
-    if (cacheAllowed) {
-        auto cached = ShaderDiskCacheLoad(mCache, key);
-        if (!cached.empty()) {
-            return cached;
-        }
+bool GfxRenderingAPIDX11::MakeShaders(const HlslProgramEntry& entry, ShaderProgram& p) {
+    if (SUCCEEDED(mDevice->CreateVertexShader(entry.vertex.data(), entry.vertex.size(), nullptr, &p.vertexShader)) &&
+        SUCCEEDED(mDevice->CreatePixelShader(entry.pixel.data(), entry.pixel.size(), nullptr, &p.pixelShader))) {
+        return true;
     }
-    auto bytes = CompileUncached(source, entry, target, flags, "Shader compilation failed");
-    ShaderDiskCacheStore(mCache, key, bytes.data(), bytes.size());
-    return bytes;
+    Release(p.vertexShader);
+    Release(p.pixelShader);
+    return false;
 }
 
 Fast::ShaderProgram* GfxRenderingAPIDX11::CreateProgram(uint64_t combinerId, uint64_t optionFlags) {
@@ -376,18 +410,28 @@ Fast::ShaderProgram* GfxRenderingAPIDX11::CreateProgram(uint64_t combinerId, uin
         SPDLOG_ERROR("Failed to load default directx shader, missing f3d.n2r?");
         std::abort();
     }
-    const HlslBuild build = BuildHlslShader(f, false, mTextureFilter == 0, mSrgbMode, *templateText);
-    auto vs = CompileShader(build.source, "VSMain", "vs_4_0", kHlslCompileFlags, true);
-    auto ps = CompileShader(build.source, "PSMain", "ps_4_0", kHlslCompileFlags, true);
+    const bool threePoint = mTextureFilter == 0;
+    const uint64_t key = HlslProgramCacheKey(mCompilerIdentity, *templateText, f, threePoint, mSrgbMode);
     ShaderProgram& p = mPrograms[{combinerId, optionFlags}];
-    if (FAILED(mDevice->CreateVertexShader(vs.data(), vs.size(), nullptr, &p.vertexShader))) {
-        vs = CompileShader(build.source, "VSMain", "vs_4_0", kHlslCompileFlags, false);  // a stale cache entry
-        ThrowIfFailed(mDevice->CreateVertexShader(vs.data(), vs.size(), nullptr, &p.vertexShader));
+    // The byte code of an earlier run, unless a file the template includes has changed since or the
+    // device refuses it: then the program is generated and compiled again, and its entry rewritten.
+    HlslProgramEntry entry;
+    if (!mCache.path.empty() && ReadHlslProgramEntry(ShaderDiskCacheLoad(mCache, key), entry) &&
+        TemplateIncludesUnchanged(gResources, entry.included) && MakeShaders(entry, p)) {
+        mProgramsLoaded++;
+    } else {
+        const HlslBuild build = BuildHlslShader(f, false, threePoint, mSrgbMode, *templateText);
+        entry.floatCount = build.floatCount;
+        entry.included = build.included;
+        entry.vertex = CompileUncached(build.source, "VSMain", "vs_4_0", kHlslCompileFlags, "Shader compilation failed");
+        entry.pixel = CompileUncached(build.source, "PSMain", "ps_4_0", kHlslCompileFlags, "Shader compilation failed");
+        mProgramsCompiled++;
+        ThrowIfFailed(mDevice->CreateVertexShader(entry.vertex.data(), entry.vertex.size(), nullptr, &p.vertexShader));
+        ThrowIfFailed(mDevice->CreatePixelShader(entry.pixel.data(), entry.pixel.size(), nullptr, &p.pixelShader));
+        const std::vector<uint8_t> payload = WriteHlslProgramEntry(entry);
+        ShaderDiskCacheStore(mCache, key, payload.data(), payload.size());
     }
-    if (FAILED(mDevice->CreatePixelShader(ps.data(), ps.size(), nullptr, &p.pixelShader))) {
-        ps = CompileShader(build.source, "PSMain", "ps_4_0", kHlslCompileFlags, false);
-        ThrowIfFailed(mDevice->CreatePixelShader(ps.data(), ps.size(), nullptr, &p.pixelShader));
-    }
+    const std::vector<uint8_t>& vs = entry.vertex;
     const auto layout = HlslInputLayout(f);
     std::vector<D3D11_INPUT_ELEMENT_DESC> elements;
     for (const auto& e : layout) {
@@ -412,7 +456,7 @@ Fast::ShaderProgram* GfxRenderingAPIDX11::CreateProgram(uint64_t combinerId, uin
     p.combinerId = combinerId;
     p.optionFlags = optionFlags;
     p.numInputs = static_cast<uint8_t>(f.num_inputs);
-    p.numFloats = build.floatCount;
+    p.numFloats = entry.floatCount;
     p.usedUnits[0] = f.used_textures[0];
     p.usedUnits[1] = f.used_textures[1];
     p.usedUnits[2] = f.used_masks[0];

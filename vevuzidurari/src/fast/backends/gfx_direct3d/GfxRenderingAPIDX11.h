@@ -3,7 +3,9 @@
 // The Direct3D 11 rendering API (Windows only; included only by Windows-only files). It draws on
 // the device that the DXGI window backend creates through `CreateDeviceFunc`, into frame buffer 0
 // (the swap chain's back buffer) and textures for the others. Programs come from the HLSL template
-// (HlslShaderGeneration.h), compiled with D3DCompile through the shader disk cache "d3d11".
+// (HlslShaderGeneration.h), compiled with D3DCompile; both stages' byte code is kept in the shader
+// disk cache "d3d11" under a key of what decides the program, so a warm start generates and
+// compiles nothing.
 // Main thread only; it takes no locks. Device-free choices are Direct3DChoices.h.
 
 #include <d3d11.h>
@@ -11,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -25,6 +28,7 @@ class ResourceManager;
 namespace Fast {
 
 class GfxWindowBackendDXGI;
+struct HlslProgramEntry;
 
 class GfxRenderingAPIDX11 final : public GfxRenderingAPI {
   public:
@@ -115,10 +119,12 @@ class GfxRenderingAPIDX11 final : public GfxRenderingAPI {
     ID3D11Device* GetDevice() const { return mDevice; }
     ID3D11DeviceContext* GetContext() const { return mContext; }
     int GetFeatureLevel() const { return mFeatureLevel; }
+    // Programs whose sources were generated and compiled, and programs made from cache entries.
+    uint32_t ProgramsCompiled() const { return mProgramsCompiled; }
+    uint32_t ProgramsLoaded() const { return mProgramsLoaded; }
 
   private:
-    std::vector<uint8_t> CompileShader(const std::string& source, const char* entry, const char* target, int flags,
-                                       bool cacheAllowed);
+    bool MakeShaders(const HlslProgramEntry& entry, ShaderProgram& p);
     std::vector<uint8_t> CompileUncached(const std::string& source, const char* entry, const char* target, int flags,
                                          const char* failure);
     void BeforeResize();
@@ -147,6 +153,9 @@ class GfxRenderingAPIDX11 final : public GfxRenderingAPI {
     HMODULE mD3d11Module = nullptr;
     HMODULE mCompilerModule = nullptr;
     D3DCompileFn mCompile = nullptr;
+    std::string mCompilerIdentity;
+    uint32_t mProgramsCompiled = 0;
+    uint32_t mProgramsLoaded = 0;
     uint32_t mMsaaQuality[32] = {};
     ID3D11RasterizerState* mRasterizer = nullptr;
     ID3D11DepthStencilState* mDepthStencil = nullptr;

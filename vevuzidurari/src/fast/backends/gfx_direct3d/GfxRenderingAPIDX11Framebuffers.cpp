@@ -585,11 +585,11 @@ DepthPointMap GfxRenderingAPIDX11::ReadPixelDepths(int id, const std::set<DepthP
         pd.Usage = D3D11_USAGE_DYNAMIC;
         pd.BindFlags = D3D11_BIND_SHADER_RESOURCE;
         pd.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
-        pd.MiscFlags = D3D11_RESOURCE_MISC_BUFFER_STRUCTURED;
-        pd.StructureByteStride = 8;
         ThrowIfFailed(mDevice->CreateBuffer(&pd, nullptr, &mPointBuffer));
+        // A typed buffer of points and a raw buffer of results: forms every HLSL compiler takes
+        // for compute shaders 4.x (some cannot store to a structured buffer).
         D3D11_SHADER_RESOURCE_VIEW_DESC sv{};
-        sv.Format = DXGI_FORMAT_UNKNOWN;
+        sv.Format = DXGI_FORMAT_R32G32_SINT;
         sv.ViewDimension = D3D11_SRV_DIMENSION_BUFFER;
         sv.Buffer.NumElements = static_cast<UINT>(capacity);
         ThrowIfFailed(mDevice->CreateShaderResourceView(mPointBuffer, &sv, &mPointView));
@@ -597,20 +597,18 @@ DepthPointMap GfxRenderingAPIDX11::ReadPixelDepths(int id, const std::set<DepthP
         rd.ByteWidth = static_cast<UINT>(capacity * 4);
         rd.Usage = D3D11_USAGE_DEFAULT;
         rd.BindFlags = D3D11_BIND_UNORDERED_ACCESS;
-        rd.MiscFlags = D3D11_RESOURCE_MISC_BUFFER_STRUCTURED;
-        rd.StructureByteStride = 4;
+        rd.MiscFlags = D3D11_RESOURCE_MISC_BUFFER_ALLOW_RAW_VIEWS;
         ThrowIfFailed(mDevice->CreateBuffer(&rd, nullptr, &mResultBuffer));
         D3D11_UNORDERED_ACCESS_VIEW_DESC uv{};
-        uv.Format = DXGI_FORMAT_UNKNOWN;
+        uv.Format = DXGI_FORMAT_R32_TYPELESS;
         uv.ViewDimension = D3D11_UAV_DIMENSION_BUFFER;
         uv.Buffer.NumElements = static_cast<UINT>(capacity);
+        uv.Buffer.Flags = D3D11_BUFFER_UAV_FLAG_RAW;
         ThrowIfFailed(mDevice->CreateUnorderedAccessView(mResultBuffer, &uv, &mResultView));
         D3D11_BUFFER_DESC st{};
         st.ByteWidth = rd.ByteWidth;
         st.Usage = D3D11_USAGE_STAGING;
         st.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-        st.MiscFlags = D3D11_RESOURCE_MISC_BUFFER_STRUCTURED;
-        st.StructureByteStride = 4;
         ThrowIfFailed(mDevice->CreateBuffer(&st, nullptr, &mResultStaging));
         mPointCapacity = capacity;
     }

@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -22,6 +24,10 @@ using facet::Value;
 using facet::VariableTable;
 
 TemplateIncludes gIncludes;
+
+// The key carries the entry's version, so entries of an older layout are never looked up.
+constexpr const char* kProgramEntryTag = "d3d11-program-1";
+constexpr uint32_t kProgramEntryVersion = 1;
 
 const char* const kNoise = "random(float3(floor(screenSpace.xy * noise_scale), noise_frame))";
 
@@ -135,6 +141,7 @@ HlslBuild BuildHlslShader(const CombinerFeatures& f, bool rootSignature, bool th
     HlslBuild build;
     build.source = RunShaderTemplate(table, templateText, run);
     build.floatCount = static_cast<uint8_t>(run.floats);
+    build.included = std::move(run.included);
     return build;
 }
 
@@ -172,9 +179,42 @@ uint32_t HlslLayoutFloats(const std::vector<HlslInputElement>& layout) {
     return n;
 }
 
-uint64_t HlslCompileCacheKey(const std::string& source, const char* entryPoint, const char* target, int flags) {
-    const std::string flagText = std::to_string(flags);
-    return ShaderDiskCacheKey({source, entryPoint, target, flagText, "d3dcompiler47-v1"});
+uint64_t HlslProgramCacheKey(const std::string& compilerIdentity, const std::string& templateText,
+                             const CombinerFeatures& f, bool threePointFiltering, bool srgb, int compileFlags) {
+    char identity[17];
+    std::snprintf(identity, sizeof identity, "%016llx",
+                  static_cast<unsigned long long>(TemplateTextIdentity(templateText)));
+    const std::string featureBytes = CombinerFeaturesKeyBytes(f);
+    const std::string flags = std::string(threePointFiltering ? "three-point" : "plain") + (srgb ? " srgb" : " linear") +
+                              " flags " + std::to_string(compileFlags);
+    return ShaderDiskCacheKey({kProgramEntryTag, compilerIdentity, identity, kHlslGeneratorVersion, featureBytes, flags,
+                               "VSMain vs_4_0 PSMain ps_4_0"});
+}
+
+std::vector<uint8_t> WriteHlslProgramEntry(const HlslProgramEntry& entry) {
+    std::vector<uint8_t> out;
+    PutRecordWord(out, kProgramEntryVersion, 4);
+    PutRecordWord(out, entry.floatCount, 4);
+    PutTemplateIncludes(out, entry.included);
+    PutRecordWord(out, entry.vertex.size(), 4);
+    out.insert(out.end(), entry.vertex.begin(), entry.vertex.end());
+    out.insert(out.end(), entry.pixel.begin(), entry.pixel.end());
+    return out;
+}
+
+bool ReadHlslProgramEntry(const std::vector<uint8_t>& payload, HlslProgramEntry& entry) {
+    size_t at = 0;
+    uint64_t version = 0, floats = 0, vertexSize = 0;
+    if (!GetRecordWord(payload, at, 4, version) || version != kProgramEntryVersion ||
+        !GetRecordWord(payload, at, 4, floats) || floats > 255 || !GetTemplateIncludes(payload, at, entry.included) ||
+        !GetRecordWord(payload, at, 4, vertexSize) || vertexSize == 0 || payload.size() - at <= vertexSize) {
+        return false;
+    }
+    entry.floatCount = static_cast<uint8_t>(floats);
+    const auto vertex = payload.begin() + static_cast<std::ptrdiff_t>(at);
+    entry.vertex.assign(vertex, vertex + static_cast<std::ptrdiff_t>(vertexSize));
+    entry.pixel.assign(vertex + static_cast<std::ptrdiff_t>(vertexSize), payload.end());
+    return true;
 }
 
 }  // namespace Fast

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/common/CacheRecords.h"
 #include "fast/CombinerFeatures.h"
 
 namespace Vev {
@@ -26,7 +27,8 @@ inline constexpr int kHlslCompileFlags = 0xC000;
 
 struct HlslBuild {
     std::string source;
-    uint8_t floatCount = 0;  // 32-bit floats per vertex, as the template declared them
+    uint8_t floatCount = 0;                 // 32-bit floats per vertex, as the template declared them
+    std::vector<TemplateInclude> included;  // the files its @include lines asked for
 };
 
 // Fills the template with the 47 variables of one program. Template errors leave as
@@ -57,8 +59,29 @@ struct HlslInputElement {
 std::vector<HlslInputElement> HlslInputLayout(const CombinerFeatures& features);
 uint32_t HlslLayoutFloats(const std::vector<HlslInputElement>& layout);
 
-// The shader disk cache key of one compile: the source, entry point, target, the flags in decimal
-// and the compiler's tag, so any of them changing makes another entry.
-uint64_t HlslCompileCacheKey(const std::string& source, const char* entryPoint, const char* target, int flags);
+// A program's entry in the shader disk cache ("d3d11"): the byte code of both stages, keyed by
+// what decides them, never by the generated source, so that a warm start neither generates nor
+// compiles. Raise kHlslGeneratorVersion with any change to the generator, the combiner variables,
+// the formula or the template runner that gives another source for the same template.
+inline constexpr const char* kHlslGeneratorVersion = "hlsl-generator-1";
+
+// The key: the compiler's identity, the template's text (its digest), the generator's version, the
+// program's features, the three-point and sRGB flags, the compile flags and the stages' targets.
+uint64_t HlslProgramCacheKey(const std::string& compilerIdentity, const std::string& templateText,
+                             const CombinerFeatures& features, bool threePointFiltering, bool srgb,
+                             int compileFlags = kHlslCompileFlags);
+
+// The entry (little-endian): the record's version, the vertex's float count, the files the
+// template's @include lines asked for (checked again before the entry is used), the vertex
+// shader's size and byte code, then the pixel shader's byte code.
+struct HlslProgramEntry {
+    uint8_t floatCount = 0;
+    std::vector<TemplateInclude> included;
+    std::vector<uint8_t> vertex;
+    std::vector<uint8_t> pixel;
+};
+std::vector<uint8_t> WriteHlslProgramEntry(const HlslProgramEntry& entry);
+// False for a payload that is not a whole entry of this version, or has an empty stage.
+bool ReadHlslProgramEntry(const std::vector<uint8_t>& payload, HlslProgramEntry& entry);
 
 }  // namespace Fast

@@ -54,7 +54,6 @@ uint32_t gGlErrorLines = 0;
 constexpr const char* kProgramRecordTag = "opengl-program-2";
 constexpr uint32_t kProgramRecordVersion = 2;
 constexpr uint32_t kMaxFloatsPerVertex = 256;
-constexpr uint32_t kMaxIncludes = 1024;
 
 struct ProgramRecord {
     uint32_t floatsPerVertex = 0;
@@ -64,24 +63,13 @@ struct ProgramRecord {
     size_t binarySize = 0;
 };
 
-void PutWord(std::vector<uint8_t>& out, uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; i++) {
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    }
-}
-
 std::vector<uint8_t> WriteProgramRecord(size_t floatsPerVertex, const std::vector<TemplateInclude>& included,
                                         GLenum format, const std::vector<uint8_t>& binary) {
     std::vector<uint8_t> out;
-    PutWord(out, kProgramRecordVersion, 4);
-    PutWord(out, floatsPerVertex, 4);
-    PutWord(out, included.size(), 4);
-    for (const TemplateInclude& include : included) {
-        PutWord(out, include.path.size(), 4);
-        out.insert(out.end(), include.path.begin(), include.path.end());
-        PutWord(out, include.identity, 8);
-    }
-    PutWord(out, format, 4);
+    PutRecordWord(out, kProgramRecordVersion, 4);
+    PutRecordWord(out, floatsPerVertex, 4);
+    PutTemplateIncludes(out, included);
+    PutRecordWord(out, format, 4);
     out.insert(out.end(), binary.begin(), binary.end());
     return out;
 }
@@ -90,37 +78,11 @@ std::vector<uint8_t> WriteProgramRecord(size_t floatsPerVertex, const std::vecto
 // overwrites it).
 bool ReadProgramRecord(const std::vector<uint8_t>& payload, ProgramRecord& record) {
     size_t at = 0;
-    auto word = [&](int bytes, uint64_t& value) {
-        if (payload.size() - at < static_cast<size_t>(bytes)) {
-            return false;
-        }
-        value = 0;
-        for (int i = 0; i < bytes; i++) {
-            value |= static_cast<uint64_t>(payload[at + static_cast<size_t>(i)]) << (8 * i);
-        }
-        at += static_cast<size_t>(bytes);
-        return true;
-    };
-    uint64_t version = 0, floats = 0, count = 0, format = 0;
-    if (!word(4, version) || version != kProgramRecordVersion || !word(4, floats) || floats > kMaxFloatsPerVertex ||
-        !word(4, count) || count > kMaxIncludes) {
-        return false;
-    }
-    for (uint64_t i = 0; i < count; i++) {
-        uint64_t length = 0, identity = 0;
-        if (!word(4, length) || payload.size() - at < length) {
-            return false;
-        }
-        TemplateInclude include;
-        include.path.assign(reinterpret_cast<const char*>(payload.data() + at), length);
-        at += length;
-        if (!word(8, identity)) {
-            return false;
-        }
-        include.identity = identity;
-        record.included.push_back(std::move(include));
-    }
-    if (!word(4, format) || at >= payload.size()) {
+    uint64_t version = 0, floats = 0, format = 0;
+    if (!GetRecordWord(payload, at, 4, version) || version != kProgramRecordVersion ||
+        !GetRecordWord(payload, at, 4, floats) || floats > kMaxFloatsPerVertex ||
+        !GetTemplateIncludes(payload, at, record.included) || !GetRecordWord(payload, at, 4, format) ||
+        at >= payload.size()) {
         return false;
     }
     record.floatsPerVertex = static_cast<uint32_t>(floats);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "D3D11Refused.h"
 #include "HlslShaderGeneration.h"
 #include "testing/CombinerCases.h"
 #include "vev/resource/BuiltinArchive.h"
@@ -68,7 +69,8 @@ bool UnderWine() {
     return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-// Compiles both entries of every program of the table; the first failure's text, or empty.
+// Compiles both entries of every program of the table, with the three-point filter and without;
+// the first failure's text, or empty.
 std::string CompileTable(const Compiler& c, const std::string& templateText, int* compiled) {
     std::string firstError;
     *compiled = 0;
@@ -78,14 +80,16 @@ std::string CompileTable(const Compiler& c, const std::string& templateText, int
         }
         Fast::CombinerFeatures f;
         Fast::DecodeCombinerFeatures(k.combinerId, k.optionFlags, &f);
-        const auto build = Fast::BuildHlslShader(f, false, true, k.srgb, templateText);
-        std::string error;
-        const bool ok = !Compile(c, build.source, "VSMain", "vs_4_0", &error).empty() &&
-                        !Compile(c, build.source, "PSMain", "ps_4_0", &error).empty();
-        if (ok) {
-            (*compiled)++;
-        } else if (firstError.empty()) {
-            firstError = std::string(k.name) + ": " + error;
+        for (const bool threePoint : {true, false}) {
+            const auto build = Fast::BuildHlslShader(f, false, threePoint, k.srgb, templateText);
+            std::string error;
+            const bool ok = !Compile(c, build.source, "VSMain", "vs_4_0", &error).empty() &&
+                            !Compile(c, build.source, "PSMain", "ps_4_0", &error).empty();
+            if (ok) {
+                (*compiled)++;
+            } else if (firstError.empty()) {
+                firstError = std::string(k.name) + (threePoint ? "" : " (no three-point filter)") + ": " + error;
+            }
         }
     }
     return firstError;
@@ -94,7 +98,7 @@ std::string CompileTable(const Compiler& c, const std::string& templateText, int
 TEST(D3D11OnWine, CombinerTableCompilesWithD3DCompile) {
     const Compiler c;
     if (c.compile == nullptr) {
-        GTEST_SKIP() << "D3DCompiler_47.dll or its D3DCompile is not available here";
+        D3D11_REFUSED("D3DCompiler_47.dll or its D3DCompile is not available here");
     }
     const std::string templateText = TemplateText();
     ASSERT_FALSE(templateText.empty());
@@ -102,7 +106,7 @@ TEST(D3D11OnWine, CombinerTableCompilesWithD3DCompile) {
     const std::string error = CompileTable(c, templateText, &compiled);
     if (!error.empty() && UnderWine()) {
         // Wine's own HLSL compiler does not know the whole language yet: its refusal is its own.
-        GTEST_SKIP() << "Wine's D3DCompile refused " << error << " (" << compiled << " programs compiled)";
+        D3D11_REFUSED("Wine's D3DCompile refused " << error << " (" << compiled << " programs compiled)");
     }
     EXPECT_EQ(error, "");
 }
@@ -110,7 +114,7 @@ TEST(D3D11OnWine, CombinerTableCompilesWithD3DCompile) {
 TEST(D3D11OnWine, ProgramsMakeShadersAndInputLayoutsOnADevice) {
     const Compiler c;
     if (c.compile == nullptr) {
-        GTEST_SKIP() << "D3DCompiler_47.dll or its D3DCompile is not available here";
+        D3D11_REFUSED("D3DCompiler_47.dll or its D3DCompile is not available here");
     }
     ID3D11Device* device = nullptr;
     ID3D11DeviceContext* context = nullptr;
@@ -122,7 +126,7 @@ TEST(D3D11OnWine, ProgramsMakeShadersAndInputLayoutsOnADevice) {
                                &level, &context);
     }
     if (FAILED(hr)) {
-        GTEST_SKIP() << "the system refused a Direct3D 11 device: HRESULT " << Hex(hr);
+        D3D11_REFUSED("the system refused a Direct3D 11 device: HRESULT " << Hex(hr));
     }
     const std::string templateText = TemplateText();
     int compiled = 0;
@@ -130,7 +134,7 @@ TEST(D3D11OnWine, ProgramsMakeShadersAndInputLayoutsOnADevice) {
     if (!refused.empty() && UnderWine()) {
         context->Release();
         device->Release();
-        GTEST_SKIP() << "Wine's D3DCompile refused " << refused;
+        D3D11_REFUSED("Wine's D3DCompile refused " << refused);
     }
     for (const Testing::CombinerCase& k : Testing::CombinerCases()) {
         SCOPED_TRACE(k.name);

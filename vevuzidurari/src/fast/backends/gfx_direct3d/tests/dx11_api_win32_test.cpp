@@ -1,23 +1,31 @@
 // Windows only: the Direct3D 11 API on the DXGI window, drawing for real (under Wine: its
 // Direct3D on Mesa's llvmpipe under Xvfb). Where the system refuses the device or a shader, the
-// test is skipped with the system's message.
+// test is skipped with the system's message (fails under NORVANE_EXPECT_D3D11, D3D11Refused.h).
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <stb_image_write.h>
 
+#include "D3D11Refused.h"
 #include "Direct3DChoices.h"
 #include "GfxRenderingAPIDX11.h"
 #include "GfxWindowBackendDXGI.h"
+#include "HlslShaderGeneration.h"
+#include "backends/common/CacheRecords.h"
 #include "fast/FrameCapture.h"
+#include "fast/ShaderDiskCache.h"
+#include "testing/CombinerCases.h"
 #include "vev/config/ConsoleVariable.h"
+#include "vev/platform/Platform.h"
 #include "vev/resource/BuiltinArchive.h"
 #include "vev/resource/ResourceManager.h"
 #include "vev/utils/HResultException.h"
@@ -71,7 +79,7 @@ std::string Title(HWND window) {
 // is reported with the missing library's box and an exception, never called through null.
 TEST(Dx11Api, ALibraryWithoutItsEntryPointGetsTheMissingLibrarysBox) {
     if (std::getenv("NORVANE_WINE_DISPLAY") == nullptr && std::getenv("DISPLAY") == nullptr) {
-        GTEST_SKIP() << "no display for the window";
+        D3D11_REFUSED("no display for the window");
     }
     struct Case {
         const wchar_t* d3d11;
@@ -96,15 +104,15 @@ TEST(Dx11Api, ALibraryWithoutItsEntryPointGetsTheMissingLibrarysBox) {
 
 TEST(Dx11Api, WindowFrameBuffersAndReadBack) {
     if (std::getenv("NORVANE_WINE_DISPLAY") == nullptr && std::getenv("DISPLAY") == nullptr) {
-        GTEST_SKIP() << "no display for the window";
+        D3D11_REFUSED("no display for the window");
     }
     Harness h;
     if (h.window->GetWindowHandle() == nullptr) {
-        GTEST_SKIP() << "the system opened no window (error " << GetLastError() << ")";
+        D3D11_REFUSED("the system opened no window (error " << GetLastError() << ")");
     }
     EXPECT_EQ(Title(h.window->GetWindowHandle()), "Norvane (DirectX 11)");
     if (!h.refused.empty()) {
-        GTEST_SKIP() << "the system refused the Direct3D 11 start-up: " << h.refused;
+        D3D11_REFUSED("the system refused the Direct3D 11 start-up: " << h.refused);
     }
     Fast::GfxRenderingAPIDX11& api = *h.api;
     EXPECT_STREQ(api.GetName(), "DirectX 11");
@@ -192,6 +200,103 @@ TEST(Dx11Api, WindowFrameBuffersAndReadBack) {
     h.window->SwapBuffersBegin();
     h.window->SwapBuffersEnd();
     api.EndFrame();
+}
+
+
+// An application folder of its own (VEV_HOME), where the shader disk cache goes, for one test.
+struct AppFolder {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("norvane-d3d11-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                  testing::UnitTest::GetInstance()->current_test_info()->name());
+    AppFolder() {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+        Vev::Platform::SetEnvironment("VEV_HOME", path.string().c_str());
+    }
+    ~AppFolder() {
+        Vev::Platform::SetEnvironment("VEV_HOME", nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::vector<std::filesystem::path> Entries() const {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(path / "shadercache" / "d3d11")) {
+            files.push_back(entry.path());
+        }
+        return files;
+    }
+};
+
+// A warm start makes every program of the table from its cache entry, generating and compiling
+// nothing, with the vertex layout the template declared; an entry the device refuses (here: cut
+// byte code) is compiled again and rewritten, and the start after that loads it.
+TEST(Dx11Api, AWarmStartMakesEveryProgramWithoutGeneratingOrCompiling) {
+    if (std::getenv("NORVANE_WINE_DISPLAY") == nullptr && std::getenv("DISPLAY") == nullptr) {
+        D3D11_REFUSED("no display for the window");
+    }
+    const AppFolder app;
+    std::vector<const Testing::CombinerCase*> cases;
+    for (const auto& c : Testing::CombinerCases()) {
+        if (!c.srgb && c.customShaderPath == nullptr) {
+            cases.push_back(&c);
+        }
+    }
+    std::vector<uint8_t> floats;
+    {
+        Harness cold;
+        if (!cold.refused.empty()) {
+            D3D11_REFUSED("the system refused the Direct3D 11 start-up: " << cold.refused);
+        }
+        for (const auto* c : cases) {
+            auto* p = static_cast<Fast::GfxRenderingAPIDX11::ShaderProgram*>(
+                cold.api->CreateProgram(c->combinerId, c->optionFlags));
+            ASSERT_NE(p, nullptr) << c->name;
+            floats.push_back(p->numFloats);
+        }
+        EXPECT_EQ(cold.api->ProgramsCompiled(), cases.size());
+    }
+    ASSERT_EQ(app.Entries().size(), cases.size()) << "one entry per program";
+    {
+        Harness warm;
+        ASSERT_TRUE(warm.refused.empty()) << warm.refused;
+        const uint64_t generations = Fast::ShaderTemplateGenerations();
+        for (size_t i = 0; i < cases.size(); i++) {
+            auto* p = static_cast<Fast::GfxRenderingAPIDX11::ShaderProgram*>(
+                warm.api->CreateProgram(cases[i]->combinerId, cases[i]->optionFlags));
+            ASSERT_NE(p, nullptr) << cases[i]->name;
+            EXPECT_EQ(p->numFloats, floats[i]) << cases[i]->name;
+            EXPECT_NE(p->inputLayout, nullptr) << cases[i]->name;
+        }
+        EXPECT_EQ(Fast::ShaderTemplateGenerations(), generations) << "a hit generates nothing";
+        EXPECT_EQ(warm.api->ProgramsLoaded(), cases.size());
+        EXPECT_EQ(warm.api->ProgramsCompiled(), 0u);
+    }
+
+    // Every entry with its pixel shader's byte code cut short, its checksum made good again: only
+    // the device can refuse it.
+    for (const auto& file : app.Entries()) {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        ASSERT_GT(bytes.size(), Fast::kShaderCacheHeaderSize + 16);
+        bytes.resize(bytes.size() - 16);
+        const std::string_view payload(reinterpret_cast<const char*>(bytes.data()) + Fast::kShaderCacheHeaderSize,
+                                       bytes.size() - Fast::kShaderCacheHeaderSize);
+        const uint64_t checksum = Fast::ShaderDiskCacheKey({payload});
+        for (int i = 0; i < 8; i++) {
+            bytes[16 + i] = static_cast<uint8_t>(checksum >> (8 * i));
+        }
+        std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                      static_cast<std::streamsize>(bytes.size()));
+    }
+    for (const uint32_t compiled : {static_cast<uint32_t>(cases.size()), 0u}) {
+        Harness again;
+        for (const auto* c : cases) {
+            ASSERT_NE(again.api->CreateProgram(c->combinerId, c->optionFlags), nullptr) << c->name;
+        }
+        EXPECT_EQ(again.api->ProgramsCompiled(), compiled);
+        EXPECT_EQ(again.api->ProgramsLoaded(), cases.size() - compiled);
+    }
 }
 
 }  // namespace

@@ -173,13 +173,70 @@ TEST(HlslGeneration, HostFunctionArguments) {
     EXPECT_THROW(Generate("@{append_formula(1, 0, 0, 0, 0, 0, 1, 1)}\n", f), std::bad_variant_access);
 }
 
-TEST(HlslGeneration, FlagsChangeTheCompileCacheKey) {
-    const std::string source = "float4 main() : SV_TARGET { return 0; }";
-    const uint64_t a = Fast::HlslCompileCacheKey(source, "PSMain", "ps_4_0", 0xC000);
-    EXPECT_EQ(a, Fast::HlslCompileCacheKey(source, "PSMain", "ps_4_0", 0xC000));
-    EXPECT_NE(a, Fast::HlslCompileCacheKey(source, "PSMain", "ps_4_0", 0));
-    EXPECT_NE(a, Fast::HlslCompileCacheKey(source, "VSMain", "ps_4_0", 0xC000));
-    EXPECT_NE(a, Fast::HlslCompileCacheKey(source, "PSMain", "vs_4_0", 0xC000));
+// Each part of a program's cache key on its own gives another entry; the generated source is not
+// part of it, so a warm start needs no generation.
+TEST(HlslProgramCache, TheKeyFollowsEverythingThatDecidesTheByteCode) {
+    const Fast::CombinerFeatures f = Decode(CombinerCycle(0, Fast::SHADER_0, Fast::SHADER_0, Fast::SHADER_0,
+                                                          Fast::SHADER_INPUT_1),
+                                            kNoCustomShader | kAlpha);
+    Fast::CombinerFeatures fog = f;
+    fog.fog = true;
+    const std::string compiler = "C:\\windows\\system32\\d3dcompiler_47.dll size 1000 written 7 version 10.0.0.0";
+    const std::string& text = DefaultTemplate();
+    const uint64_t key = Fast::HlslProgramCacheKey(compiler, text, f, true, false);
+    EXPECT_EQ(key, Fast::HlslProgramCacheKey(compiler, text, f, true, false));
+    EXPECT_EQ(key, Fast::HlslProgramCacheKey(compiler, text, f, true, false, Fast::kHlslCompileFlags));
+    const struct {
+        const char* what;
+        uint64_t key;
+    } others[] = {
+        {"another compiler", Fast::HlslProgramCacheKey(compiler + "1", text, f, true, false)},
+        {"another template", Fast::HlslProgramCacheKey(compiler, text + "\n", f, true, false)},
+        {"other features", Fast::HlslProgramCacheKey(compiler, text, fog, true, false)},
+        {"no three-point filter", Fast::HlslProgramCacheKey(compiler, text, f, false, false)},
+        {"sRGB output", Fast::HlslProgramCacheKey(compiler, text, f, true, true)},
+        {"other compile flags", Fast::HlslProgramCacheKey(compiler, text, f, true, false, 0)},
+    };
+    for (const auto& other : others) {
+        EXPECT_NE(other.key, key) << other.what;
+    }
+}
+
+// An entry reads back as written; one cut short, of another version or with an empty stage is
+// refused (the API then compiles the program again and rewrites it).
+TEST(HlslProgramCache, EntriesReadBackAndDamagedOnesAreRefused) {
+    Fast::HlslProgramEntry entry;
+    entry.floatCount = 20;
+    entry.included = {{"shaders/directx/common.inc", 0x1234567890abcdefull}, {"missing.inc", 0}};
+    entry.vertex = {1, 2, 3, 4, 5};
+    entry.pixel = {9, 8, 7};
+    const std::vector<uint8_t> payload = Fast::WriteHlslProgramEntry(entry);
+    Fast::HlslProgramEntry back;
+    ASSERT_TRUE(Fast::ReadHlslProgramEntry(payload, back));
+    EXPECT_EQ(back.floatCount, 20);
+    ASSERT_EQ(back.included.size(), 2u);
+    EXPECT_EQ(back.included[0].path, "shaders/directx/common.inc");
+    EXPECT_EQ(back.included[0].identity, 0x1234567890abcdefull);
+    EXPECT_EQ(back.included[1].path, "missing.inc");
+    EXPECT_EQ(back.vertex, entry.vertex);
+    EXPECT_EQ(back.pixel, entry.pixel);
+
+    // A cut inside the pixel shader's byte code is left to the cache file's checksum and the device.
+    for (size_t length = 0; length <= payload.size() - entry.pixel.size(); length++) {
+        Fast::HlslProgramEntry cut;
+        EXPECT_FALSE(Fast::ReadHlslProgramEntry({payload.begin(), payload.begin() + static_cast<long>(length)}, cut))
+            << "cut to " << length << " bytes";
+    }
+    std::vector<uint8_t> otherVersion = payload;
+    otherVersion[0]++;
+    Fast::HlslProgramEntry refused;
+    EXPECT_FALSE(Fast::ReadHlslProgramEntry(otherVersion, refused));
+    Fast::HlslProgramEntry noVertex = entry;
+    noVertex.vertex.clear();
+    EXPECT_FALSE(Fast::ReadHlslProgramEntry(Fast::WriteHlslProgramEntry(noVertex), refused));
+    std::vector<uint8_t> hugeInclude = payload;
+    hugeInclude[8] = 0xFF, hugeInclude[9] = 0xFF;  // the include count: 65535
+    EXPECT_FALSE(Fast::ReadHlslProgramEntry(hugeInclude, refused));
 }
 
 }  // namespace
