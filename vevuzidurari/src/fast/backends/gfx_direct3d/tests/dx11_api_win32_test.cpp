@@ -17,6 +17,7 @@
 
 #include "D3D11Refused.h"
 #include "Direct3DChoices.h"
+#include "Dx11TestHarness.h"
 #include "GfxRenderingAPIDX11.h"
 #include "GfxWindowBackendDXGI.h"
 #include "HlslShaderGeneration.h"
@@ -32,40 +33,8 @@
 
 namespace {
 
-std::vector<std::string>& Boxes() {
-    static std::vector<std::string> boxes;
-    return boxes;
-}
-
-// Message boxes would wait for a click: the tests record them instead.
-int RecordBox(HWND, const char* text, const char*, unsigned) {
-    Boxes().push_back(text);
-    return IDOK;
-}
-
-struct Harness {
-    std::shared_ptr<Vev::ConsoleVariable> cvars = std::make_shared<Vev::ConsoleVariable>(nullptr);
-    std::shared_ptr<Vev::ResourceManager> resources;
-    std::unique_ptr<Fast::GfxWindowBackendDXGI> window;
-    std::unique_ptr<Fast::GfxRenderingAPIDX11> api;
-    std::string refused;  // why the system refused, when it did
-
-    Harness() {
-        Fast::SetDxgiMessageBox(&RecordBox);
-        resources = std::make_shared<Vev::ResourceManager>(nullptr);
-        resources->SetBuiltInArchive(Vev::kBuiltinArchiveName, Vev::GetBuiltinArchiveData(),
-                                     Vev::GetBuiltinArchiveSize());
-        resources->Init(nlohmann::json::object());
-        window = std::make_unique<Fast::GfxWindowBackendDXGI>(nullptr, nullptr, cvars);
-        window->Init("Norvane", "DirectX 11", false, 320, 240, 100, 100);
-        api = std::make_unique<Fast::GfxRenderingAPIDX11>(window.get(), cvars, resources);
-        try {
-            api->Init();
-        } catch (const std::exception& e) {
-            refused = std::string(e.what()) + (Boxes().empty() ? "" : ": " + Boxes().back());
-        }
-    }
-};
+using Dx11Test::Boxes;
+using Dx11Test::Harness;
 
 std::string Title(HWND window) {
     wchar_t text[128] = {};
