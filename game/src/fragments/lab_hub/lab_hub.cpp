@@ -229,6 +229,7 @@ void LabHub_Setup(int32_t previous) {
         return;
     }
     std::memset(s, 0, sizeof *s);
+    s->pool = pool;
     const int32_t slot = port;
     s->itemGift = FirstGeneration() || GbCart_IsSlotFlag13Clear(slot) ? 0 : uint8_t(GbCart_GetGiftHandout(slot));
     const uint8_t offers[2] = {uint8_t(Settings_GetPairByte(0) != 0 ? 83 : 0),
@@ -397,9 +398,8 @@ uint32_t fragment30(uint64_t previous, uint64_t) {
         LabUi_FadeFrames(true, gLabHubFadeIn, [] { LabHub_Draw(0); });
         Sound_PlayEventEffect(4);
         while (gLabShared.nextStep == 7) {
-            if (gLabNotice.mode == 255) {
-                Input_ReadPads();
-            }
+            // Read while the notice box is shown too: B gives a failed gift write up.
+            Input_ReadPads();
             LabHub_Update();
             LabUi_UpdatePanels();
             LabHub_Draw(1);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "fragments/lab_library/lab_library.h"
+#include "pending/pending.h"
 
 struct LabHubRect {
     int16_t x, y;
@@ -28,6 +29,12 @@ struct LabHubState {
     uint32_t refusal;  // 0, or 1-5: the refusal's text
     LabHubRect rectA, rectB;
     LabPulse pulse;
+    void* pool;  // the hub's pool: the item lists and the box lists live here
+    // The box lists of the creature dialog (func_88A00248), built when it opens and again after
+    // a creature was written.
+    uint8_t* boxHeader;
+    PcBoxList* boxRecords;
+    int32_t boxRecordCount;
 };
 
 extern LabHubState* gLabHubState;
@@ -45,6 +52,76 @@ void LabHub_DrawGradient(int32_t x, int32_t y, int32_t w, int32_t h, const uint8
 void LabHub_DrawBackground(const void* image, int32_t x, int32_t y, int32_t w, int32_t h);
 void LabHub_DrawGiftIcons(float scale);
 void LabHub_DrawScaledSprite(int32_t x, int32_t y, SpriteImage* image, float scale);
-// The gift dialogs: 1 opened, 0 refused (no place can take the gift).
+// ---- The gift dialogs (lab_hub_gifts.cpp)
+//
+// Each is one or two lab panels over the hub: the player picks where the gift goes, confirms, and
+// the gift is stored and the cartridge written back. A failed write keeps the dialog saving with
+// the notice box while the cartridge is followed, and retries three updates after the same
+// cartridge is back; B gives up (the slot reloads from its file, nothing is stored, the gift stays
+// offered). The game's save bank 3 changes only once the cartridge took the gift.
+
+// An item's places: 0 the cartridge's bag, 1 its PC item store, 2 the game's own item store.
+struct LabItemGift {
+    uint8_t panel;
+    LabMenu menu;
+    char title[64];
+    char placeText1[64];
+    const char* placeStrings[3];
+    uint8_t placeFull[3];
+    uint8_t item;
+    uint32_t confirmPending;
+    uint32_t firstTry;
+    uint8_t phase;       // 0 choosing, 1 the saving text's frame, 2 writing
+    uint8_t retryState;  // 0 write now, 1 waiting for the cartridge, 2 counting down to a retry
+    uint8_t retryTimer;
+    uint8_t noticeMode;  // 255 none
+    LabDisabledSet disabled;
+};
+
+// Destinations of a creature: 0 the party, 1 a cartridge box, 2 a box of the game.
+struct LabCreatureGift {
+    uint8_t panelA, panelB;
+    LabChoiceList boxes;
+    char cartNames[14][9];
+    char gameNames[14][18];
+    const char* cartStrings[14];
+    const char* gameStrings[14];
+    uint8_t cartFull[14], gameFull[14];
+    uint32_t destActive;
+    int16_t dest;
+    LabDisabledSet destDisabled;
+    uint8_t destFull[3];
+    const char* destStrings[3];
+    uint16_t choiceWidth;
+    char title[64];
+    uint8_t giftIndex;  // 0 for species 83, 1 otherwise
+    uint8_t species;
+    PcBoxEntry entries[2];
+    PcBoxList* placed;  // the list the gift went into, until it is written
+    uint32_t confirmPending;
+    uint32_t firstTry;
+    uint8_t phase, retryState, retryTimer, noticeMode;
+};
+
+extern LabItemGift* gLabItemGift;
+extern LabCreatureGift* gLabCreatureGift;
+
+// 1 opened, 0 refused (no place can take the gift, or no room for the dialog).
 int32_t LabHub_OpenItemGift(uint8_t item);
 int32_t LabHub_OpenCreatureGift(uint8_t species);
+void LabHub_UpdateItemGift();
+void LabHub_DrawItemGift();
+void LabHub_OnItemGiftOpened();
+void LabHub_OnItemGiftClosed();
+void LabHub_UpdateCreatureGift();
+void LabHub_DrawCreatureGift();
+void LabHub_OnCreatureGiftOpened();
+void LabHub_OnCreatureGiftClosed();
+void LabHub_PlaceGiftCreature(PcBoxList* list);
+void LabHub_MakeGiftCreature();
+bool LabHub_WriteItemGift();
+bool LabHub_WriteCreatureGift();
+void LabHub_DropReceivedGift();
+void LabHub_FreeCreatureGift();
+void LabHub_CloseItemGift();
+void LabHub_CloseCreatureGift();
