@@ -97,6 +97,18 @@ void GbCart_LoadExtraBlock(int32_t port) {
 void GbCart_LoadMainExtraAndBoxes(int32_t port) {
     RecordCall("GbCart_LoadMainExtraAndBoxes %d", port);
 }
+// The mobile buffers: present on a loaded kind-7 slot; their lists are the fakes' kinds 0x26-0x28.
+int32_t GbCart_LoadMobileDataBuffer(int32_t port) {
+    RecordCall("GbCart_LoadMobileDataBuffer %d", port);
+    return Port(port) && Cart().kind[port] == 7 && Cart().load_error[port] == 0 ? 1 : 0;
+}
+int32_t GbCart_LoadMobileTeamBuffer(int32_t port) {
+    RecordCall("GbCart_LoadMobileTeamBuffer %d", port);
+    return Port(port) && Cart().kind[port] == 7 && Cart().load_error[port] == 0 ? 1 : 0;
+}
+bool GbCart_MobileNeedsPlayerData(int32_t port) {
+    return Port(port) && Cart().kind[port] == 7 && Cart().load_error[port] == 0 && !Cart().mobile_written[port];
+}
 int32_t GbCart_LoadMainAndBoxes(int32_t port) {
     RecordCall("GbCart_LoadMainAndBoxes %d", port);
     return GbCart_GetLoadError(port);

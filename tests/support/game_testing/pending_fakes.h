@@ -63,6 +63,8 @@ struct FakeCartridges {
     uint8_t removal_poll_mask = 0;
     int32_t removal_polls = 0;
     uint16_t prize[4] = {};
+    // The mobile buffers of a loaded kind-7 slot: whether a file filled them (no player data wanted).
+    bool mobile_written[4] = {};
     std::map<std::array<int32_t, 3>, std::vector<std::vector<uint8_t>>> lists;
     std::vector<std::vector<uint8_t>>& List(int32_t kind, int32_t slot, int32_t index) {
         return lists[{kind, slot, index}];

@@ -630,6 +630,11 @@ uint32_t MoveRelearn_Main(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment8(a1, a2);
 }
 
+// And for fragment7's, the mobile-link screens (game/link/fragment7.json).
+uint32_t fragment7(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment7(a1, a2);
+}
+
 // And for fragment1's, the castle finale (game/link/fragment1.json).
 uint32_t CastleFinale_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment1(a1, a2);
