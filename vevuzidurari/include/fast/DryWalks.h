@@ -87,6 +87,15 @@ void gfx_interp_snapshot_end(Interpreter* interp);
 // The series flag: the series draws on top of the game frame buffer's previous content.
 bool gfx_interp_series_incremental();
 
+// ---- The content digest of a list: its commands with every byte of game memory they have the
+// interpreter read (vertices, matrices, lights and viewports, texture and palette loads) and the
+// state the run starts from, so that two lists with one digest draw one picture. The screen
+// buffer a list draws into is left out (the game turns them over) and listed in `screens`.
+// 0 when the words and that memory cannot tell the picture: the system's own commands, another
+// microcode, a render target, a texture read from a colour image, a screen the CPU drew, a
+// branch on depth, read-backs pending. The walk leaves the segment table as it found it.
+uint64_t gfx_picture_digest(Interpreter* interp, const void* list, std::vector<uintptr_t>* screens);
+
 // Forgets the walks' process-wide records (tests).
 void gfx_dry_walks_reset_for_tests();
 

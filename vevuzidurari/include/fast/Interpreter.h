@@ -735,6 +735,19 @@ class Interpreter {
     uint32_t target_interpolation_index = 0;
     float interpolation_fraction = 1.0f;
 
+    // A game list that opens a frame and whose digest (fast/DryWalks.h) and frame (sizes,
+    // settings, picture fraction) equal those of the last two lists run is shown as the last
+    // picture again: its frame buffer resolved and presented, no command run. Off: every list is
+    // run (the default; the window turns it on).
+    bool show_equal_pictures_again = false;
+    struct {
+        uint64_t digest = 0;
+        uint32_t runs = 0;  // lists run in a row with that digest
+        int32_t framebuffer = -1;
+        std::vector<uintptr_t> screens;
+    } last_picture;
+    uint64_t pictures_shown_again = 0;
+
     bool defer_finish = false;
     bool redraw_pass = false;
     bool drawing_frame_loop_picture = false;
@@ -901,6 +914,10 @@ class Interpreter {
     void StartRunSetup(bool blank);
     void FinishRun();
     void ComputeLookatCoeffsForRun();
+    // The digest of a list run with these replacements in this frame (0: none; fast/DryWalks.h).
+    uint64_t FrameDigest(Gfx* list, const MatrixReplacements* replacements);
+    // Presents the last picture again for a list with its digest.
+    void ShowLastPictureAgain();
 };
 
 // ---- Procedural entry points.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -81,6 +82,10 @@ class ConsoleVariable : public Component {
     void ClearBlock(const char* prefix);
     void CopyVariable(const char* from, const char* to);
 
+    // Counts the changes of any variable's value (a set to the value it has changes nothing):
+    // what reads many variables can tell by one number that none changed since it last looked.
+    uint64_t Revision() const { return mRevision.load(std::memory_order_acquire); }
+
     void Load();
     // Writes every variable into the configuration file; inside a save batch only notes that a
     // write is due.
@@ -141,6 +146,7 @@ class ConsoleVariable : public Component {
     bool mSaveDue = false;
     mutable std::shared_mutex mMutex;
     Table mVariables;
+    std::atomic<uint64_t> mRevision{0};
     // Every text ever stored, so pointers from GetString never dangle. Grows only with distinct
     // values.
     std::unordered_map<std::string_view, std::shared_ptr<const std::string>> mTexts;

@@ -219,6 +219,15 @@ void Interpreter::FinishRun() {
         return;
     }
     if (renders_to_framebuffer) {
+        if (msaa_level >= 2 && MatchesGameViewport() && current_width == window_width &&
+            current_height == window_height) {
+            // The resolve writes every pixel of the window's picture: its colour is not cleared
+            // first.
+            rapi->ResolveFramebuffer(0, game_framebuffer);
+            rapi->StartDrawToFramebuffer(0, 1.0f);
+            rapi->ClearFramebuffer(false, true);
+            return;
+        }
         rapi->StartDrawToFramebuffer(0, 1.0f);
         rapi->ClearFramebuffer(true, true);
         if (msaa_level < 2) {
@@ -238,8 +247,73 @@ void Interpreter::FinishRun() {
     }
 }
 
+uint64_t Interpreter::FrameDigest(Gfx* list, const MatrixReplacements* replacements) {
+    if (!show_equal_pictures_again || run_count != 0 || redraw_pass || defer_finish || draw_log_frame ||
+        !renders_to_framebuffer ||
+        (replacements != nullptr && !replacements->empty()) || (debugger && debugger->IsDebugging())) {
+            return 0;
+    }
+    std::vector<uintptr_t> screens;
+    uint64_t h = gfx_picture_digest(this, list, &screens);
+    if (h == 0) {
+        return 0;
+    }
+    // What the run draws with besides the list: the sizes, the settings, the picture fraction.
+    uint32_t resolution = 0, fraction = 0;
+    std::memcpy(&resolution, &internal_resolution, sizeof resolution);
+    std::memcpy(&fraction, &interpolation_fraction, sizeof fraction);
+    const uint64_t frame[] = {
+        current_width | static_cast<uint64_t>(current_height) << 32,
+        window_width | static_cast<uint64_t>(window_height) << 32,
+        native_width | static_cast<uint64_t>(native_height) << 32,
+        msaa_level | static_cast<uint64_t>(resolution) << 32,
+        fraction | static_cast<uint64_t>(gfx_current_ucode()) << 32,
+        static_cast<uint16_t>(game_viewport.x) | static_cast<uint64_t>(static_cast<uint16_t>(game_viewport.y)) << 16 |
+            static_cast<uint64_t>(game_viewport.width) << 32,
+        game_viewport.height | static_cast<uint64_t>(gui_render_width) << 32,
+        gui_render_height | static_cast<uint64_t>(renders_to_framebuffer ? 1 : 0) << 32,
+        console_variables ? console_variables->Revision() : 0,
+    };
+    for (uint64_t w : frame) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    last_picture.screens = std::move(screens);
+    return h != 0 ? h : 1;
+}
+
+void Interpreter::ShowLastPictureAgain() {
+    pixel_depth_requests.clear();
+    pixel_depth_results.clear();
+    rapi->UpdateFramebufferParameters(0, window_width, window_height, 1, false, true, true, !renders_to_framebuffer);
+    if (++run_count == 1) {
+        rapi->StartFrame();
+    }
+    ShaderWarmupStep();
+    // The screens the list draws into count a new picture, as a run would give them.
+    for (uintptr_t address : last_picture.screens) {
+        cimg_sequences[address] = ++cimg_sequence_counter;
+    }
+    pictures_shown_again++;
+    game_texture_id = 0;
+    game_texture_fb = -1;
+    FinishRun();
+}
+
 void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
     g_interp = this;
+    const uint64_t digest = FrameDigest(list, replacements);
+    if (digest != 0 && digest == last_picture.digest && last_picture.runs >= 2 &&
+        last_picture.framebuffer == game_framebuffer) {
+        ShowLastPictureAgain();
+        return;
+    }
+    // Until this run ends, the frame buffer holds no picture of a known list (a run that throws
+    // leaves part of one).
+    const uint64_t previousDigest = last_picture.digest;
+    const uint32_t previousRuns = last_picture.runs;
+    last_picture.digest = 0;
+    last_picture.runs = 0;
     // The "[badload]" context never reaches back into a list of an earlier run, freed since.
     g_last_settimg = nullptr;
     g_last_settimg_list = nullptr;
@@ -301,6 +375,9 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
     game_texture_fb = -1;
     FinishRun();
     mtx_replacements = nullptr;
+    last_picture.digest = digest;
+    last_picture.runs = digest == 0 ? 0 : digest == previousDigest ? previousRuns + 1 : 1;
+    last_picture.framebuffer = game_framebuffer;
 
     if (timing && env.trace_render_spikes) {
         const double threshold = gfx_render_spike_threshold_ms();
@@ -318,6 +395,8 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
 
 void Interpreter::DrawBlankFrame() {
     g_interp = this;
+    last_picture.digest = 0;
+    last_picture.runs = 0;
     StartRunSetup(true);
     Flush();
     game_texture_id = 0;

@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+#include <xxhash.h>
 
 #include "InterpreterInternal.h"
 #include "WalksInternal.h"
@@ -53,9 +56,10 @@ const WalkEnv& Env() {
 // ---- The walker.
 
 // Walks a list with the rules every dry walk shares. visit(cmd, op) answers the records to step
-// over, or 0 to end the walk at once; cut(op) hears of a list ended by an opcode 0x08-0xD2.
-template <typename Visit, typename Cut>
-void DryWalk(Interpreter* in, Gfx* list, Visit&& visit, Cut&& cut) {
+// over, or 0 to end the walk at once; cut(op) hears of a list ended by an opcode 0x08-0xD2;
+// every(cmd) sees each command walked, also the lists' own (G_DL, G_ENDDL, G_MOVEWORD).
+template <typename Visit, typename Cut, typename Every>
+void DryWalk(Interpreter* in, Gfx* list, Visit&& visit, Cut&& cut, Every&& every) {
     if (reinterpret_cast<uintptr_t>(list) < kHostPointerMin) {
         return;
     }
@@ -66,6 +70,7 @@ void DryWalk(Interpreter* in, Gfx* list, Visit&& visit, Cut&& cut) {
         if (reinterpret_cast<uintptr_t>(cmd) < kHostPointerMin) {
             return;
         }
+        every(cmd);
         const uint32_t op = GfxOpcode(cmd);
         if (op == G_ENDDL || (op >= 0x08 && op <= 0xD2)) {
             if (op != G_ENDDL) {
@@ -111,6 +116,11 @@ void DryWalk(Interpreter* in, Gfx* list, Visit&& visit, Cut&& cut) {
         }
         cmd += step;
     }
+}
+
+template <typename Visit, typename Cut>
+void DryWalk(Interpreter* in, Gfx* list, Visit&& visit, Cut&& cut) {
+    DryWalk(in, list, std::forward<Visit>(visit), std::forward<Cut>(cut), [](const Gfx*) {});
 }
 
 // Runs the RDP table's handler for a command on the interpreter's live state, as the command
@@ -866,6 +876,283 @@ bool gfx_interp_covering_rect_moves() {
 
 bool gfx_interp_incremental_available(Interpreter* in) {
     return Env().interp_incremental && in->renders_to_framebuffer;
+}
+
+// ---- The content digest.
+
+namespace {
+
+constexpr uint64_t kDigestSeed = 0x6E76647067737431ull;
+constexpr uint32_t kDigestMaxLoad = 4u * 1024 * 1024;  // what a texture load copies at most
+
+uint32_t LoadBytes(uint32_t texels, uint32_t siz) {
+    switch (siz) {
+        case 0: return texels / 2;
+        case 1: return texels;
+        case 2: return texels * 2;
+        default: return texels * 4;
+    }
+}
+
+// The digest's state over one walk: the hash so far, the texture image and the screen images.
+struct DigestWalk {
+    uint64_t hash = kDigestSeed;
+    bool refused = false;
+    const uint8_t* timg = nullptr;  // the host image loads read from (null: none, or a named one)
+    uint32_t timgSiz = 0, timgWidth = 0;
+    uintptr_t zimg = 0;
+    std::vector<uintptr_t>* screens = nullptr;
+
+    void Word(uint64_t w) {
+        hash = (hash ^ w) * 0x9E3779B97F4A7C15ull;
+        hash ^= hash >> 31;
+    }
+    void Bytes(const void* at, size_t length) {
+        if (length != 0) {
+            hash = XXH64(at, length, hash);
+        }
+    }
+    uint32_t Refuse() {
+        refused = true;
+        return 0;
+    }
+    bool IsScreenImage(Interpreter* in, uintptr_t a) const {
+        return in->cimg_sequences.count(a) != 0 || in->render_targets.count(a) != 0 ||
+               std::find(screens->begin(), screens->end(), a) != screens->end() ||
+               (gfx_vi_is_framebuffer_hook != nullptr && gfx_vi_is_framebuffer_hook(reinterpret_cast<const void*>(a)) == 1);
+    }
+};
+
+bool NamedImage(uintptr_t a) {
+    return (a & 1) == 0 && IsHostPointer(a) && std::memcmp(reinterpret_cast<const char*>(a), "__NVR__", 7) == 0;
+}
+
+}  // namespace
+
+uint64_t gfx_picture_digest(Interpreter* in, const void* displayList, std::vector<uintptr_t>* screens) {
+    screens->clear();
+    if (gfx_current_ucode() != UCODE_F3DEX2 || !in->pending_readbacks.empty() || in->drawing_to_target ||
+        in->fb_active || reinterpret_cast<uintptr_t>(displayList) < kHostPointerMin) {
+        return 0;
+    }
+    uint64_t savedSegments[16];
+    std::memcpy(savedSegments, in->segments, sizeof savedSegments);
+    DigestWalk d;
+    d.screens = screens;
+    const RdpState& rdp = *in->rdp;
+    d.Word(rdp.other_mode_l | static_cast<uint64_t>(rdp.other_mode_h) << 32);
+    d.Word(rdp.combine_mode);
+    d.Word(in->rsp->geometry_mode | static_cast<uint64_t>(in->rsp->extra_geometry_mode) << 32);
+    uint32_t otherL = rdp.other_mode_l;
+    if ((otherL & 3) == 3) {
+        return 0;
+    }
+    // The combiner's noise input: per cycle the selector it is multiplied by (-1: no noise), and
+    // the colours that selector can name.
+    int32_t noise[2] = {-1, -1};
+    uint32_t primRgb = static_cast<uint32_t>(rdp.prim_color.r) << 16 | rdp.prim_color.g << 8 | rdp.prim_color.b;
+    uint32_t envRgb = static_cast<uint32_t>(rdp.env_color.r) << 16 | rdp.env_color.g << 8 | rdp.env_color.b;
+    auto noiseShows = [&] {
+        for (int32_t by : noise) {
+            const bool zero = by < 0 || by >= 16 || (by == 3 && primRgb == 0) || (by == 5 && envRgb == 0);
+            if (!zero) {
+                return true;
+            }
+        }
+        return false;
+    };
+    auto* list = const_cast<Gfx*>(static_cast<const Gfx*>(displayList));
+    DryWalk(
+        in, list,
+        [&](Gfx* c, uint32_t op) -> uint32_t {
+            switch (op) {
+                case G_NOOP:
+                case G_SPNOOP:
+                    // A screen image whose memory the CPU drew: the picture is that memory.
+                    if (GfxBits(c->w0, 23, 16) == 81 && GfxBits(c->w0, 15, 0) != 0) {
+                        return d.Refuse();
+                    }
+                    return 1;
+                case G_VTX: {
+                    const auto n = static_cast<int32_t>(GfxBits(c->w0, 19, 12));
+                    const int32_t first = static_cast<int32_t>(GfxBits(c->w0, 7, 1)) - n;
+                    const uintptr_t a = gfx_resolve_address(in, c->w1);
+                    if (IsHostPointer(a) && first >= 0 && n > 0 && first < kGameVertexSlots) {
+                        d.Bytes(reinterpret_cast<const void*>(a), 16u * std::min(n, kGameVertexSlots - first));
+                    }
+                    return 1;
+                }
+                case G_MTX: {
+                    const uintptr_t a = gfx_resolve_address(in, c->w1);
+                    if (IsHostPointer(a)) {
+                        d.Bytes(reinterpret_cast<const void*>(a), 64);
+                    }
+                    return 1;
+                }
+                case G_MOVEMEM: {
+                    const uint32_t index = GfxBits(c->w0, 7, 0);
+                    const uint32_t offset = (GfxBits(c->w0, 15, 8) * 8) % 256;
+                    const uintptr_t a = gfx_resolve_address(in, c->w1);
+                    if (IsHostPointer(a) && (index == G_MV_VIEWPORT || index == G_MV_LIGHT)) {
+                        d.Bytes(reinterpret_cast<const void*>(a), index == G_MV_LIGHT && offset < 48 ? 12 : 16);
+                    }
+                    return 1;
+                }
+                case G_SETTIMG: {
+                    const uintptr_t a = gfx_resolve_address(in, c->w1);
+                    d.timg = nullptr;
+                    d.timgSiz = GfxBits(c->w0, 20, 19);
+                    d.timgWidth = GfxBits(c->w0, 11, 0) + 1;
+                    if (a == 0) {
+                        return 1;
+                    }
+                    if (!IsHostPointer(a) || d.IsScreenImage(in, a)) {
+                        return d.Refuse();
+                    }
+                    if (NamedImage(a)) {
+                        // An archive image by its name: the archive's bytes do not change.
+                        d.Bytes(reinterpret_cast<const void*>(a), strnlen(reinterpret_cast<const char*>(a), 512));
+                        return 1;
+                    }
+                    d.timg = reinterpret_cast<const uint8_t*>(a);
+                    return 1;
+                }
+                case G_LOADBLOCK: {
+                    const uint32_t bytes = LoadBytes(GfxBits(c->w1, 23, 12) + 1, d.timgSiz);
+                    if (d.timg != nullptr) {
+                        if (bytes > kDigestMaxLoad) {
+                            return d.Refuse();
+                        }
+                        d.Bytes(d.timg, bytes);
+                    }
+                    return 1;
+                }
+                case G_LOADTILE: {
+                    if (d.timg == nullptr) {
+                        return 1;
+                    }
+                    const uint32_t uls = GfxBits(c->w0, 23, 12), ult = GfxBits(c->w0, 11, 0);
+                    const uint32_t lrs = GfxBits(c->w1, 23, 12), lrt = GfxBits(c->w1, 11, 0);
+                    const uint32_t shift = d.timgSiz == 3 ? 2 : d.timgSiz == 2 ? 1 : 0;
+                    const uint32_t row = lrs >= uls ? (((lrs - uls) >> 2) + 1) << shift : 0;
+                    const uint32_t rows = lrt >= ult ? ((lrt - ult) >> 2) + 1 : 0;
+                    const uint32_t stride = d.timgWidth << shift;
+                    if (static_cast<uint64_t>(row) * rows > kDigestMaxLoad) {
+                        return d.Refuse();
+                    }
+                    const uint8_t* at = d.timg + static_cast<uint64_t>(ult >> 2) * stride + ((uls >> 2) << shift);
+                    for (uint32_t i = 0; i < rows && row != 0; i++) {
+                        d.Bytes(at + static_cast<size_t>(i) * stride, row);
+                    }
+                    return 1;
+                }
+                case G_LOADTLUT:
+                    if (d.timg != nullptr) {
+                        d.Bytes(d.timg, (GfxBits(c->w1, 23, 14) + 1) * 2);
+                    }
+                    return 1;
+                case G_SETZIMG:
+                    d.zimg = gfx_resolve_address(in, c->w1);
+                    return 1;
+                case G_SETCIMG: {
+                    const uint32_t width = static_cast<uint32_t>(c->w0 & 0xFFF) + 1;
+                    const uintptr_t a = gfx_resolve_address(in, c->w1);
+                    if (a != 0 && width != 320 && width != 640) {
+                        return d.Refuse();
+                    }
+                    if (gfx_is_render_target(width, a)) {
+                        return d.Refuse();
+                    }
+                    // Which screen buffer a picture goes to is not part of it (the game turns
+                    // them over); whether it is the depth buffer is.
+                    d.Word(a == d.zimg ? 1 : 2);
+                    if (a != 0 && a != d.zimg && std::find(screens->begin(), screens->end(), a) == screens->end()) {
+                        screens->push_back(a);
+                    }
+                    return 1;
+                }
+                case G_MODIFYVTX:
+                case G_CULLDL:
+                case G_TEXTURE:
+                case G_POPMTX:
+                case G_GEOMETRYMODE:
+                case 0xE1:  // G_RDPHALF_1
+                case G_SETOTHERMODE_L:
+                    otherL = OtherModeUpdate(otherL, c->w0, c->w1);
+                    return (otherL & 3) == 3 ? d.Refuse() : 1;
+                case G_RDPSETOTHERMODE:
+                    otherL = static_cast<uint32_t>(c->w1);
+                    return (otherL & 3) == 3 ? d.Refuse() : 1;
+                case G_SETCOMBINE:
+                    noise[0] = GfxBits(c->w0, 23, 20) == 7 ? static_cast<int32_t>(GfxBits(c->w0, 19, 15)) : -1;
+                    noise[1] = GfxBits(c->w0, 8, 5) == 7 ? static_cast<int32_t>(GfxBits(c->w0, 4, 0)) : -1;
+                    return 1;
+                case G_SETPRIMCOLOR:
+                    primRgb = static_cast<uint32_t>(c->w1) >> 8;
+                    return 1;
+                case G_SETENVCOLOR:
+                    envRgb = static_cast<uint32_t>(c->w1) >> 8;
+                    return 1;
+                case G_TRI1:
+                case G_TRI2:
+                case G_QUAD:
+                case G_TEXRECT:
+                case G_TEXRECTFLIP:
+                case G_FILLRECT:
+                    // Noise differs in every picture: a draw that shows it cannot be shown again.
+                    return noiseShows() ? d.Refuse() : 1;
+                case G_SETOTHERMODE_H:
+                case G_RDPLOADSYNC:
+                case G_RDPPIPESYNC:
+                case G_RDPTILESYNC:
+                case G_RDPFULLSYNC:
+                case G_SETKEYGB:
+                case G_SETKEYR:
+                case G_SETCONVERT:
+                case G_SETSCISSOR:
+                case G_SETPRIMDEPTH:
+                case 0xF1:  // G_RDPHALF_2
+                case G_SETTILESIZE:
+                case G_SETTILE:
+                case G_SETFILLCOLOR:
+                case G_SETFOGCOLOR:
+                case G_SETBLENDCOLOR:
+                    return 1;
+                default:
+                    // A branch on depth, a microcode load, a DMA: their effect is not in the words.
+                    return d.Refuse();
+            }
+        },
+        [&](uint32_t) { d.Refuse(); },
+        [&](const Gfx* c) {
+            // A pointer to what the walk reads is not part of the picture (the game keeps such
+            // data in one buffer per frame): what it points at is.
+            d.Word(c->w0);
+            switch (GfxOpcode(c)) {
+                case G_VTX:
+                case G_MTX:
+                case G_MOVEMEM:
+                case G_DL:
+                case G_SETTIMG:
+                case G_SETZIMG:
+                case G_SETCIMG:
+                    break;
+                case G_MOVEWORD:
+                    if (GfxBits(c->w0, 23, 16) != G_MW_SEGMENT) {
+                        d.Word(c->w1);
+                    }
+                    break;
+                default:
+                    d.Word(c->w1);
+                    break;
+            }
+        });
+    std::memcpy(in->segments, savedSegments, sizeof savedSegments);
+    if (d.refused) {
+        screens->clear();
+        return 0;
+    }
+    return d.hash != 0 ? d.hash : 1;
 }
 
 void gfx_interp2d_reset_for_tests() {

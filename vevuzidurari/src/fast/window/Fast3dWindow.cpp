@@ -278,6 +278,7 @@ void Fast3dWindow::OnInit(const nlohmann::json& args) {
     Vev::Window::OnInit(args);
     auto self = std::dynamic_pointer_cast<Fast3dWindow>(GetSharedSelfOrThrow());
     mInterpreter->SetWindow(self);
+    mInterpreter->show_equal_pictures_again = true;
 
     auto config = GetConfig();
     const bool fullscreen = config->GetBool("Window.Fullscreen.Enabled", false);

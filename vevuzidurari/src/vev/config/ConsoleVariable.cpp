@@ -1,6 +1,7 @@
 #include "vev/config/ConsoleVariable.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -112,11 +113,38 @@ std::shared_ptr<CVar> ConsoleVariable::FindLocked(std::string_view name) const {
     return it == mVariables.end() ? nullptr : it->second;
 }
 
+namespace {
+
+bool SameValue(const CVar& a, const CVar& b) {
+    if (a.Type != b.Type) {
+        return false;
+    }
+    switch (a.Type) {
+        case CVarType::Integer:
+            return a.Value.Integer == b.Value.Integer;
+        case CVarType::Float:
+            return std::memcmp(&a.Value.Float, &b.Value.Float, sizeof(float)) == 0;
+        case CVarType::String:
+            return (a.Text ? *a.Text : std::string()) == (b.Text ? *b.Text : std::string());
+        case CVarType::Color:
+            return std::memcmp(&a.Value.Color, &b.Value.Color, sizeof(CVarColor)) == 0;
+        case CVarType::Color24:
+            return std::memcmp(&a.Value.Color24, &b.Value.Color24, sizeof(CVarColor24)) == 0;
+    }
+    return false;
+}
+
+}  // namespace
+
 void ConsoleVariable::StoreLocked(std::string_view name, std::shared_ptr<CVar> record) {
     auto it = mVariables.find(name);
     if (it == mVariables.end()) {
         mVariables.emplace(std::string(name), std::move(record));
+        mRevision.fetch_add(1, std::memory_order_release);
     } else {
+        if (!it->second || !record || !SameValue(*it->second, *record)) {
+            mRevision.fetch_add(1, std::memory_order_release);
+        }
         it->second = std::move(record);
     }
 }
@@ -290,6 +318,7 @@ void ConsoleVariable::ClearVariable(const char* name) {
     if (auto it = mVariables.find(std::string_view(name)); it != mVariables.end()) {
         mVariables.erase(it);
     }
+    mRevision.fetch_add(1, std::memory_order_release);
     mConfig->Erase(key);
 }
 
@@ -388,6 +417,7 @@ void ConsoleVariable::Load() {
     {
         std::unique_lock lock(mMutex);
         mVariables.clear();
+        mRevision.fetch_add(1, std::memory_order_release);
         if (document.is_object()) {
             auto it = document.find("CVars");
             if (it != document.end()) {

@@ -461,6 +461,7 @@ void GfxRenderingAPIOGL::ResolveFramebuffer(int destination, int source) {
                       static_cast<GLint>(dst.width), static_cast<GLint>(dst.height), GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffers[mCurrentFramebuffer].fbo);
     ScissorOn();
+    mFreshFramebuffers.erase(destination);  // every pixel written: no first-draw clear after it
     dst.colorVersion++;
     dst.resolvedFrom = source;
     dst.resolvedFromVersion = src.colorVersion;

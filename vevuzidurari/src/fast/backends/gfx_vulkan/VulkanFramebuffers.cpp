@@ -464,7 +464,8 @@ void GfxRenderingAPIVK::ResolveFramebuffer(int destination, int source) {
     }
     VkCommandBuffer cmd;
     if (destination == 0) {
-        s.BeginFramebufferPass(0);
+        // The copy goes outside a render pass; none is begun for it alone.
+        s.PrepareFramebufferCommands(0);
         EndRenderPass(vk, s.framebuffers[0]);
         cmd = s.framebuffers[0].mCommandBuffer;
     } else {
@@ -482,6 +483,7 @@ void GfxRenderingAPIVK::ResolveFramebuffer(int destination, int source) {
     copy.extent = {from.width, from.height, 1};
     vk.vkCmdCopyImage(cmd, from.image, VK_IMAGE_LAYOUT_GENERAL, to.image, VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
     s.FullBarrier(cmd);
+    s.freshFramebuffers.erase(destination);  // every pixel written: no first-draw clear after it
     if (destination == 0) {
         s.BeginFramebufferPass(0);
     }

@@ -383,11 +383,8 @@ void VulkanState::MoveSwapchainImageToGeneral(VkCommandBuffer cmd) {
     swapchainImageUsed[imageIndex] = true;
 }
 
-void VulkanState::BeginFramebufferPass(int id) {
+void VulkanState::PrepareFramebufferCommands(int id) {
     FramebufferRecord& fb = framebuffers[static_cast<size_t>(id)];
-    if (fb.mInRenderPass) {
-        return;
-    }
     if (fb.mCommandBuffer == VK_NULL_HANDLE) {
         fb.mCommandBuffer = AllocateCommandBuffer();
         VkCommandBufferBeginInfo bi{};
@@ -403,6 +400,14 @@ void VulkanState::BeginFramebufferPass(int id) {
             drawnFramebuffers.push_back(id);
         }
     }
+}
+
+void VulkanState::BeginFramebufferPass(int id) {
+    FramebufferRecord& fb = framebuffers[static_cast<size_t>(id)];
+    if (fb.mInRenderPass) {
+        return;
+    }
+    PrepareFramebufferCommands(id);
     if (fb.mFramebuffer == VK_NULL_HANDLE || fb.mRenderPass == VK_NULL_HANDLE) {
         return;
     }

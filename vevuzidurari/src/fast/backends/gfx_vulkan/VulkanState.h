@@ -353,6 +353,9 @@ struct VulkanState {
     void BeginUploadCommands();
     void GrowStaging(FrameSlot& slot, VkDeviceSize required);
     void ReleaseDeferred(FrameSlot& slot);
+    // The frame buffer's command buffer for this frame, begun (the window's with its image made
+    // general); no render pass.
+    void PrepareFramebufferCommands(int id);
     void BeginFramebufferPass(int id);
     void MoveSwapchainImageToGeneral(VkCommandBuffer cmd);
 

@@ -13,7 +13,7 @@
 // ratios of the processor time of the whole process (the software driver's threads too): on the
 // null rendering API against the peer without submission (x_peer_null), and on OpenGL against the
 // peer with it (x_peer_gl), at 320 x 240 and 1440 x 1080 with 1 and 4 samples. BM_EmptyListOnOpenGL
-// times a frame whose list draws nothing.
+// times a frame whose list draws nothing, drawn and (again_cpu_ms) shown again.
 
 #include <benchmark/benchmark.h>
 
@@ -777,8 +777,15 @@ void BM_EmptyListOnOpenGL(benchmark::State& state) {
             wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / frames);
         }
     }
+    // The same list as the window draws it: from the third frame on, shown again.
+    gl.interp.show_equal_pictures_again = true;
+    std::vector<double> again;
+    for (int round = 0; round < Testing::BenchAmount(7, 1); round++) {
+        again.push_back(CpuPerFrame(frames, [&] { gl.Frame(empty.data()); }));
+    }
     state.counters["wall_ms"] = Median(wall) * 1e3;
     state.counters["cpu_ms"] = Median(cpu) * 1e3;
+    state.counters["again_cpu_ms"] = Median(again) * 1e3;
     gl.interp.Destroy();
 }
 BENCHMARK(BM_EmptyListOnOpenGL)

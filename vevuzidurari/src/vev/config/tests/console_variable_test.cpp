@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -248,6 +249,34 @@ TEST_F(ConsoleVariables, ClearsAndCopies) {
     cvars->SetColor24("gSource", Vev::CVarColor24{7, 8, 9});
     cvars->CopyVariable("gSource", "gTarget");
     EXPECT_EQ(Channels(cvars->GetColor("gTarget", Vev::CVarColor{})), (std::array<int, 4>{7, 8, 9, 255}));
+}
+
+TEST_F(ConsoleVariables, TheRevisionCountsChangesOfValueOnly) {
+    auto cvars = LoadFrom("{}");
+    cvars->SetInteger("gA", 1);
+    cvars->SetString("gS", "text");
+    cvars->SetFloat("gF", 0.5f);
+    const uint64_t start = cvars->Revision();
+    cvars->SetInteger("gA", 1);
+    cvars->SetString("gS", "text");
+    cvars->SetFloat("gF", 0.5f);
+    cvars->RegisterInteger("gA", 7);
+    EXPECT_EQ(cvars->Revision(), start) << "the same values again";
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"an integer", [&] { cvars->SetInteger("gA", 2); }},
+        {"a string", [&] { cvars->SetString("gS", "other"); }},
+        {"a float", [&] { cvars->SetFloat("gF", 0.25f); }},
+        {"a type", [&] { cvars->SetFloat("gA", 2.0f); }},
+        {"a new name", [&] { cvars->RegisterInteger("gNew", 0); }},
+        {"a clear", [&] { cvars->ClearVariable("gNew"); }},
+        {"a load", [&] { cvars->Load(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        const uint64_t before = cvars->Revision();
+        change();
+        EXPECT_GT(cvars->Revision(), before);
+    }
 }
 
 TEST_F(ConsoleVariables, LoadReplacesTheTableFromTheFile) {

@@ -21,7 +21,9 @@
 
 namespace {
 
-int DrawsScenario() {
+// The scene drawn in `frames` frames. The first run starts from the interpreter's first state, the
+// others from the state the list leaves: from the fourth frame on the list is shown again.
+int DrawsScenarioFrames(int frames) {
     dup2(STDOUT_FILENO, STDERR_FILENO);
     GlTest::Harness h(320, 240);
     if (!h.Ok()) {
@@ -33,12 +35,18 @@ int DrawsScenario() {
     window.height = 240;
     Fast::Interpreter interp;
     interp.Init(&window, h.api.get(), "Game", false, 320, 240, 0, 0);
+    interp.show_equal_pictures_again = true;
 
     Testing::TexturedScene scene;
 
-    interp.BeginFrame();
-    interp.Run(scene.list.data());
-    interp.EndFrame();
+    for (int frame = 0; frame < frames; frame++) {
+        interp.BeginFrame();
+        interp.Run(scene.list.data());
+        interp.EndFrame();
+    }
+    if (frames > 1) {
+        std::printf("%llu shown again\n", static_cast<unsigned long long>(interp.pictures_shown_again));
+    }
 
     const int fb = interp.game_framebuffer;
     const std::vector<uint16_t> pixels = GlTest::Read5551(*h.api, fb);
@@ -71,7 +79,9 @@ int DrawsScenario() {
     return 0;
 }
 
-const bool kRegistered = GlTest::RegisterChildScenario("interpreter-draws", &DrawsScenario);
+const bool kRegistered = GlTest::RegisterChildScenario("interpreter-draws", [] { return DrawsScenarioFrames(1); });
+const bool kRegisteredAgain =
+    GlTest::RegisterChildScenario("interpreter-draws-again", [] { return DrawsScenarioFrames(5); });
 
 }  // namespace
 
@@ -84,3 +94,13 @@ TEST(OpenGLInterpreter, FillTriangleAndCopyRectangleReachTheGameFramebuffer) {
     EXPECT_EQ(out.find("[gl]"), std::string::npos) << out;
 }
 
+
+TEST(OpenGLInterpreter, AnUnchangedSceneShownAgainKeepsItsPixels) {
+    ASSERT_TRUE(kRegisteredAgain);
+    int code = -1;
+    const std::string out = GlTest::RunChild("interpreter-draws-again", {"PORT_GL_CHECK=1"}, &code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("2 shown again"), std::string::npos) << out;
+    EXPECT_NE(out.find("0 of 9 probes wrong"), std::string::npos) << out;
+    EXPECT_EQ(out.find("[gl]"), std::string::npos) << out;
+}

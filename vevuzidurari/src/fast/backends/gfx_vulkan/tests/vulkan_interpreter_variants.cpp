@@ -64,6 +64,34 @@ TEST(VulkanInterpreter, TexturedListReadsBackTheOpenGLValues) {
     EXPECT_GT(h.api->State().stats.draws, 0);
 }
 
+// An unchanged list drawn twice from the same state is then presented again without drawing: the
+// game frame buffer still holds its picture, at one sample and at four (resolved every frame).
+TEST(VulkanInterpreter, AnUnchangedListIsShownAgainWithItsPixels) {
+    VkTest::AppFolder app;
+    VK_TEST_HARNESS(h, 320, 240);
+    ASSERT_TRUE(h.api->VulkanInit(h.window.Window()));
+    for (const uint32_t msaa : {1u, 4u}) {
+        SCOPED_TRACE(msaa);
+        Game game(h);
+        game.interp.SetMsaaLevel(msaa);
+        game.interp.show_equal_pictures_again = true;
+        Testing::TexturedScene scene;
+        // The first run starts from the interpreter's first state, the others from the state the
+        // list leaves: the second and third are drawn, the fourth and fifth shown again.
+        for (int frame = 0; frame < 5; frame++) {
+            game.Frame(scene.list.data());
+        }
+        EXPECT_EQ(game.interp.pictures_shown_again, 2u);
+        if (msaa == 1) {
+            std::vector<uint16_t> pixels(320 * 240, 0xABCD);
+            h.api->ReadFramebufferPixels(game.interp.game_framebuffer, 320, 240, pixels.data());
+            for (const Testing::PixelProbe& p : Testing::kTexturedSceneProbes) {
+                EXPECT_EQ(pixels[static_cast<size_t>(p.y) * 320 + p.x], p.value) << p.what << " at " << p.x << "," << p.y;
+            }
+        }
+    }
+}
+
 // A 64 x 32 target filled red; the list then moves on to the screen, which starts its read-back.
 // The read-back completes either in the same frame (a texture image over the target's memory) or
 // at the start of the next frame's list, when the target has no commands in that frame.

@@ -1,0 +1,186 @@
+// A list equal to the last ones run is shown as their picture again: the content digest of a
+// list (commands and the memory they read) and the run that presents without drawing.
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "InterpreterFixture.h"
+#include "fast/DryWalks.h"
+
+using namespace Fast;
+using Testing::ConsoleMatrix;
+using Testing::ConsoleVertex;
+using Testing::GfxList;
+
+namespace {
+
+uint64_t P(const void* p) {
+    return reinterpret_cast<uint64_t>(p);
+}
+
+// What one game frame's list reads; the game keeps one of these per frame buffer.
+struct FrameData {
+    ConsoleMatrix projection = ConsoleMatrix::Identity();
+    ConsoleVertex vertices[3] = {{0, 0, 0, 0, 0, 0, {255, 0, 0, 255}},
+                                 {100, 0, 0, 0, 0, 0, {0, 255, 0, 255}},
+                                 {0, 100, 0, 0, 0, 0, {0, 0, 255, 255}}};
+    alignas(8) uint16_t texels[64] = {};
+    alignas(8) uint16_t palette[16] = {};
+    alignas(8) uint8_t light[16] = {};
+    alignas(8) uint8_t screen[16] = {};
+};
+
+// A list as the game builds it: screen, matrix, light, a texture with its palette, a
+// triangle and a rectangle.
+GfxList FrameList(FrameData& d) {
+    GfxList l;
+    l.Op(G_SETCIMG, (0u << 21) | (2u << 19) | (320 - 1), P(d.screen));
+    l.Matrix(&d.projection, 0x04 /* projection, load */);
+    l.Light(0, d.light);
+    l.SetTextureImage(0, 2, 1, P(d.palette));
+    l.LoadTlut(7, 15);
+    l.SetTextureImage(0, 2, 8, P(d.texels));
+    l.SetTile(7, 0, 2, 0, 0);
+    l.LoadBlock(7, 63, 2048);
+    l.Vertices(d.vertices, 3, 0);
+    l.Tri1(0, 1, 2);
+    l.TexRect(0, 40, 40, 80, 80, 0, 0, 1 << 10, 1 << 10);
+    l.End();
+    return l;
+}
+
+class PictureAgainTest : public InterpreterTest {
+  protected:
+    void SetUp() override {
+        InterpreterTest::SetUp();
+        interp->show_equal_pictures_again = true;
+    }
+    // One frame of one run; the draw calls it made.
+    size_t Frame(GfxList& list, const MatrixReplacements* replacements = nullptr) {
+        log.Clear();
+        interp->BeginFrame();
+        interp->Run(list.data(), replacements);
+        interp->EndFrame();
+        return log.Count("DrawTriangles");
+    }
+};
+
+TEST_F(PictureAgainTest, TheThirdEqualListIsPresentedWithoutDrawing) {
+    FrameData a, b;
+    GfxList la = FrameList(a), lb = FrameList(b);
+    // The game turns two buffers over: equal content in other memory is the same picture.
+    EXPECT_GT(Frame(la), 0u);
+    EXPECT_GT(Frame(lb), 0u);
+    const uint64_t before = gfx_cimg_sequence(P(a.screen));
+    EXPECT_EQ(Frame(la), 0u);
+    EXPECT_EQ(interp->pictures_shown_again, 1u);
+    // Presented all the same: the frame buffer handed on, the window swapped, the screen counted.
+    EXPECT_EQ(log.Count("GetFramebufferTexture"), 1u);
+    EXPECT_EQ(log.Count("Window.SwapBuffersEnd"), 1u);
+    EXPECT_EQ(log.Count("ClearFramebuffer(false,true)"), 0u);
+    EXPECT_GT(gfx_cimg_sequence(P(a.screen)), before);
+    EXPECT_EQ(Frame(lb), 0u);
+    EXPECT_EQ(interp->pictures_shown_again, 2u);
+}
+
+TEST_F(PictureAgainTest, AnyChangeTheRunWouldSeeDrawsAgain) {
+    const std::vector<std::pair<std::string, std::function<void(FrameData&, GfxList&, Interpreter&)>>> changes = {
+        {"a vertex", [](FrameData& d, GfxList&, Interpreter&) { d.vertices[1].x = 101; }},
+        {"a vertex colour", [](FrameData& d, GfxList&, Interpreter&) { d.vertices[2].cn[0] = 1; }},
+        {"the matrix", [](FrameData& d, GfxList&, Interpreter&) { d.projection.words[15] ^= 1; }},
+        {"a texel", [](FrameData& d, GfxList&, Interpreter&) { d.texels[63] = 0xFFFF; }},
+        {"the palette", [](FrameData& d, GfxList&, Interpreter&) { d.palette[15] = 0x0001; }},
+        {"the light", [](FrameData& d, GfxList&, Interpreter&) { d.light[0] = 9; }},
+        {"a rectangle's place", [](FrameData&, GfxList& l, Interpreter&) { l.cmds[10].w1 += 4 << 12; }},
+        {"the window's size", [](FrameData&, GfxList&, Interpreter& in) { in.internal_resolution = 2.0f; }},
+        {"the picture fraction", [](FrameData&, GfxList&, Interpreter& in) { in.interpolation_fraction = 0.5f; }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        FrameData d;
+        GfxList l = FrameList(d);
+        Frame(l);
+        Frame(l);
+        ASSERT_EQ(Frame(l), 0u);
+        change(d, l, *interp);
+        EXPECT_GT(Frame(l), 0u);
+        interp->internal_resolution = 1.0f;
+        interp->interpolation_fraction = 1.0f;
+    }
+}
+
+TEST_F(PictureAgainTest, InBetweenPicturesAndReplacementsAlwaysDraw) {
+    FrameData d;
+    GfxList l = FrameList(d);
+    Frame(l);
+    Frame(l);
+    MatrixReplacements blended;
+    blended[P(&d.projection)] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    EXPECT_GT(Frame(l, &blended), 0u);
+    // The in-between picture drew over the frame buffer: the list itself is drawn twice again
+    // before it is shown again.
+    EXPECT_GT(Frame(l), 0u);
+    EXPECT_GT(Frame(l), 0u);
+    EXPECT_EQ(Frame(l), 0u);
+    interp->redraw_pass = true;
+    EXPECT_GT(Frame(l), 0u);
+    interp->redraw_pass = false;
+    EXPECT_GT(Frame(l), 0u);
+    interp->show_equal_pictures_again = false;
+    EXPECT_GT(Frame(l), 0u);
+    EXPECT_GT(Frame(l), 0u);
+    EXPECT_FALSE(Interpreter().show_equal_pictures_again) << "off unless the window turns it on";
+}
+
+TEST_F(PictureAgainTest, ListsWhosePictureIsNotInTheirWordsHaveNoDigest) {
+    FrameData d;
+    std::vector<uintptr_t> screens;
+    GfxList plain = FrameList(d);
+    ASSERT_NE(gfx_picture_digest(interp.get(), plain.data(), &screens), 0u);
+    EXPECT_EQ(screens, std::vector<uintptr_t>{P(d.screen)});
+
+    const uint32_t noiseByPrim[4] = {7, 15, 3, 5};  // (noise - 0) * prim + env
+    const uint32_t alphaOne[4] = {7, 7, 7, 6};
+    const std::vector<std::pair<std::string, std::function<void(GfxList&)>>> lists = {
+        {"noise by a colour that is not black",
+         [&](GfxList& l) { l.PrimColor(0, 0, 0x010000FF).Combine(noiseByPrim, alphaOne, noiseByPrim, alphaOne).Tri1(0, 1, 2); }},
+        {"the system's own command", [](GfxList& l) { l.Op(0x37, 0, 0); }},
+        {"a microcode load", [](GfxList& l) { l.LoadUcode(UCODE_F3DEX); }},
+        {"a screen the CPU drew", [](GfxList& l) { l.Noop(81, 1); }},
+        {"a texture read from the screen",
+         [&](GfxList& l) { l.SetTextureImage(0, 2, 320, P(d.screen)).LoadBlock(7, 63, 2048); }},
+        {"an off-screen colour image", [&](GfxList& l) { l.Op(G_SETCIMG, (2u << 19) | (64 - 1), P(d.texels)); }},
+    };
+    for (const auto& [what, add] : lists) {
+        SCOPED_TRACE(what);
+        GfxList l = FrameList(d);
+        l.cmds.pop_back();
+        add(l);
+        l.End();
+        EXPECT_EQ(gfx_picture_digest(interp.get(), l.data(), &screens), 0u);
+        EXPECT_TRUE(screens.empty());
+    }
+
+    // Noise multiplied by black adds nothing: the list keeps its digest.
+    GfxList black = FrameList(d);
+    black.cmds.pop_back();
+    black.PrimColor(0, 0, 0x000000FF).Combine(noiseByPrim, alphaOne, noiseByPrim, alphaOne).Tri1(0, 1, 2).End();
+    EXPECT_NE(gfx_picture_digest(interp.get(), black.data(), &screens), 0u);
+}
+
+TEST_F(PictureAgainTest, TheWalkLeavesTheSegmentTableAsItWas) {
+    FrameData d;
+    GfxList l;
+    l.Segment(6, d.vertices);
+    l.VerticesRaw(0x06000001ull, 3, 0);
+    l.End();
+    std::vector<uintptr_t> screens;
+    const uint64_t first = gfx_picture_digest(interp.get(), l.data(), &screens);
+    EXPECT_EQ(interp->segments[6], 0u);
+    d.vertices[0].y = 5;
+    // The vertices were read through the segment the list set.
+    EXPECT_NE(gfx_picture_digest(interp.get(), l.data(), &screens), first);
+}
+
+}  // namespace
