@@ -325,11 +325,18 @@ void Fast3dWindow::OnInit(const nlohmann::json& args) {
 void Fast3dWindow::InitWindowManager() {
     auto config = GetConfig();
     const int32_t saved = config->GetInt("Window.Backend.Id", -1);
-    if (const WindowBackendKind* kind = FindWindowBackendKind(saved);
-        kind && kind->create != nullptr && kind->canRun != nullptr && kind->canRun()) {
+    const WindowBackendKind* kind = FindWindowBackendKind(saved);
+    if (kind && kind->create != nullptr && kind->canRun != nullptr && kind->canRun()) {
         AddAvailableWindowBackend(saved);
     }
     SetWindowBackend(GetSavedWindowBackend());
+    if (kind != nullptr && GetWindowBackend() != saved) {
+        // The player chose that renderer: a start that cannot use it says so.
+        const WindowBackendKind* used = FindWindowBackendKind(GetWindowBackend());
+        spdlog::warn("The renderer in the settings, {}, cannot start on this machine: the window uses {} and the "
+                     "settings now name it",
+                     kind->name, used != nullptr ? used->name : "none");
+    }
     CreateWindowBackendPair(GetWindowBackend());
 }
 

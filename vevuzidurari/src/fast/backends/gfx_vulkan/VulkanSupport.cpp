@@ -3,6 +3,7 @@
 #include <SDL3/SDL.h>
 #include <SDL3/SDL_vulkan.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,7 +87,14 @@ bool Vulkan_IsSupported() {
         SDL_Vulkan_UnloadLibrary();
     }
     if (!supported) {
-        VEV_VK_INFO("Vulkan: no driver with a device, the Vulkan renderer is not offered");
+        // Why, once where it can be read; later checks repeat it at the info level.
+        static std::atomic<bool> told{false};
+        if (!told.exchange(true)) {
+            VEV_VK_LOG(spdlog::level::warn, "Vulkan cannot be used here ({}): the Vulkan renderer is not offered",
+                       detail);
+        } else {
+            VEV_VK_INFO("Vulkan: no driver with a device ({}), the Vulkan renderer is not offered", detail);
+        }
     }
     if (Vev::Platform::EnvironmentHas("PORT_VK_SELFTEST")) {
         std::fprintf(stderr, "[vulkan] driver check: %s (%s)\n", supported ? "available" : "not available",

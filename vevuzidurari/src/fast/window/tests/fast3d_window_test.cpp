@@ -14,6 +14,7 @@
 #include "testing/Fast3dGuiFixtures.h"
 #include "testing/FakeWindowBackend.h"
 #include "testing/HeadlessGui.h"
+#include "testing/LogCapture.h"
 #include "testing/RenderingApiFakes.h"
 #include "vev/controller/MouseStateManager.h"
 #include "vev/window/gui/GameOverlay.h"
@@ -98,10 +99,16 @@ class Fast3dWindowTest : public testing::Test {
 TEST_F(Fast3dWindowTest, StartUpTakesThePlacementAndTheSavedBackend) {
     env.config->SetInt("Window.Backend.Id", 4);  // no Vulkan API is registered
     env.config->SetInt("Window.Width", 800);
+    Testing::LogCapture log;
     Start();
     EXPECT_EQ(*window->GetAvailableWindowBackends(), (std::vector<int32_t>{2}));
     EXPECT_EQ(window->GetWindowBackend(), 2);
     EXPECT_EQ(env.config->GetInt("Window.Backend.Id", -1), 2);
+    // The switch away from the player's choice is said where the player reads it, once.
+    EXPECT_EQ(log.Count("[warning] The renderer in the settings, Vulkan, cannot start on this machine: the window "
+                        "uses OpenGL"),
+              1u)
+        << log.Text();
     EXPECT_EQ(window->GetWindowBackendName(), "OpenGL");
     EXPECT_TRUE(window->SupportsWindowedFullscreen());
     EXPECT_TRUE(window->log.InOrder({"CreatePair(2)", "Window.Init(Norvane Test,Recording,false,800,480,100,100)"}))

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fast/VulkanSupport.h"
+#include "testing/LogCapture.h"
 
 namespace {
 
@@ -40,10 +41,16 @@ TEST(Probe, SwitchedOff) {
 }
 
 TEST(Probe, NoDriver) {
+    Testing::LogCapture log;
     bool supported = true;
     std::string out = ProbeOutput(&supported);
     EXPECT_FALSE(supported);
     EXPECT_EQ(out.rfind("[vulkan] driver check: not available (", 0), 0u) << out;
+    // Why it cannot, in the log where a player reads it: a warning once, the next checks at the
+    // info level.
+    ProbeOutput(&supported);
+    EXPECT_EQ(log.Count("[warning] Vulkan cannot be used here ("), 1u) << log.Text();
+    EXPECT_EQ(log.Count("[info] Vulkan: no driver with a device ("), 1u) << log.Text();
 }
 
 }  // namespace
