@@ -231,6 +231,11 @@ bool engine_pump_frame() {
     g_pump.lastPump = now;
     if (auto window = engine_get_window()) {
         window->HandleEvents();
+        // A window that reads no SDL events (the DXGI window) never sees PORT_QUIT_AT's quit
+        // event: still running once its events are handled, it is closed as the event would have.
+        if (g_pump.quitDone && window->IsRunning()) {
+            window->Close();
+        }
     }
     int count = 0;
     SDL_Window** windows = SDL_GetWindows(&count);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -281,7 +282,7 @@ void GraphicsTablesArea(Cart& cart) {
     }
     Bytes sine(5120 * 4, 0);
     for (int i = 0; i < 5120; i++) {
-        PutFloat(sine, size_t(i) * 4, float(std::sin(2.0 * M_PI * i / 4096.0)));
+        PutFloat(sine, size_t(i) * 4, float(std::sin(2.0 * std::numbers::pi * i / 4096.0)));
     }
     cart.Place(ResidentOffset(0x80087E50), std::move(sine), "sine table");
     Bytes curves(16 * 256 * 2, 0);

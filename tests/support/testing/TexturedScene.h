@@ -51,6 +51,19 @@ inline constexpr PixelProbe kTexturedSceneProbes[] = {
     {216, 56, Rgba5551(0, 0, 16, true), "past the copy"},
 };
 
+// A read-back picture of RGBA5551 pixels as 8-bit RGB (each 5-bit channel scaled to 0-255), for
+// the pictures the tests write.
+inline std::vector<uint8_t> Rgb8From5551(const std::vector<uint16_t>& pixels) {
+    std::vector<uint8_t> rgb;
+    rgb.reserve(pixels.size() * 3);
+    for (uint16_t p : pixels) {
+        for (int shift : {11, 6, 1}) {
+            rgb.push_back(static_cast<uint8_t>(((p >> shift) & 0x1F) * 255 / 31));
+        }
+    }
+    return rgb;
+}
+
 // The scene's list and the data it points at (kept alive with it; not to be copied).
 struct TexturedScene {
     std::vector<uint8_t> quadBytes;

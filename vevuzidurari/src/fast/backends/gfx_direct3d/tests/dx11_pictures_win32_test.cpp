@@ -290,16 +290,9 @@ TEST(Dx11Pictures, TheInterpreterDrawsTheSharedTexturedScene) {
     }
     if (const char* shots = std::getenv("NORVANE_SHOT_DIR")) {
         std::filesystem::create_directories(shots);
-        std::vector<uint8_t> rgba(pixels.size() * 4);
-        for (size_t i = 0; i < pixels.size(); i++) {
-            const Channels c = Split(pixels[i]);
-            rgba[i * 4] = static_cast<uint8_t>(c.r * 255 / 31);
-            rgba[i * 4 + 1] = static_cast<uint8_t>(c.g * 255 / 31);
-            rgba[i * 4 + 2] = static_cast<uint8_t>(c.b * 255 / 31);
-            rgba[i * 4 + 3] = 255;
-        }
+        const std::vector<uint8_t> rgb = Testing::Rgb8From5551(pixels);
         const std::string path = std::string(shots) + "/direct3d11-scene.png";
-        EXPECT_NE(stbi_write_png(path.c_str(), 320, 240, 4, rgba.data(), 320 * 4), 0);
+        EXPECT_NE(stbi_write_png(path.c_str(), 320, 240, 3, rgb.data(), 320 * 3), 0);
     }
     interp.Destroy();
 }

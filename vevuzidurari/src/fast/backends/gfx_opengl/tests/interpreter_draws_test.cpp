@@ -65,14 +65,7 @@ int DrawsScenarioFrames(int frames) {
     std::printf("%d of %zu probes wrong\n", wrong, std::size(Testing::kTexturedSceneProbes));
 
     if (const char* path = std::getenv("NORVANE_SHOT_PATH")) {
-        std::vector<uint8_t> rgb;
-        rgb.reserve(pixels.size() * 3);
-        for (uint16_t p : pixels) {
-            for (int shift : {11, 6, 1}) {
-                const uint32_t v = (p >> shift) & 0x1F;
-                rgb.push_back(static_cast<uint8_t>(v * 255 / 31));
-            }
-        }
+        const std::vector<uint8_t> rgb = Testing::Rgb8From5551(pixels);
         std::printf("shot %s\n", stbi_write_png(path, 320, 240, 3, rgb.data(), 320 * 3) ? "written" : "failed");
     }
     interp.Destroy();

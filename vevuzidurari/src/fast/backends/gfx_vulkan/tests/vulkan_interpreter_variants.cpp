@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "VulkanState.h"
@@ -62,6 +64,15 @@ TEST(VulkanInterpreter, TexturedListReadsBackTheOpenGLValues) {
         EXPECT_EQ(pixels[static_cast<size_t>(p.y) * 320 + p.x], p.value) << p.what << " at " << p.x << "," << p.y;
     }
     EXPECT_GT(h.api->State().stats.draws, 0);
+    // With NORVANE_SHOT_DIR, the picture as "vulkan-scene.png" (beside the other APIs' pictures).
+    if (const char* shots = std::getenv("NORVANE_SHOT_DIR")) {
+        const std::vector<uint8_t> rgb = Testing::Rgb8From5551(pixels);
+        std::vector<uint8_t> bgra;
+        for (size_t i = 0; i < rgb.size(); i += 3) {
+            bgra.insert(bgra.end(), {rgb[i + 2], rgb[i + 1], rgb[i], 255});
+        }
+        EXPECT_TRUE(VkTest::WritePng(std::string(shots) + "/vulkan-scene.png", bgra, 320, 240));
+    }
 }
 
 // An unchanged list drawn twice from the same state is then presented again without drawing: the
