@@ -86,7 +86,7 @@ void Mg_HumansToQuizMask(MgContext* c, QuizRequest* r) {
 
 void Mg_FillTieQuizRequest(MgContext* c, QuizRequest* r, int32_t winners) {
     r->kind = 8;
-    r->difficulty = Mg_CountWinners(c) == 4 ? 2 : Difficulty(c->level, r->difficulty);
+    r->level = Mg_CountWinners(c) == 4 ? 2 : Difficulty(c->level, r->level);
     r->players = 0;
     for (int k = 0; k < 4; k++) {
         if (winners != 0 && (c->players[k].flags & kMgWinner) == 0) {
@@ -101,14 +101,14 @@ void Mg_FillQuizRequest(MgContext* c) {
     QuizRequest* r = &gQuizRequest;
     if (c->play_mode == 3 || c->play_mode == 5) {
         r->kind = 6;
-        r->difficulty = Difficulty(uint32_t(c->quiz_choice[0]), r->difficulty);
+        r->level = Difficulty(uint32_t(c->quiz_choice[0]), r->level);
     } else if (c->play_mode == 4) {
         r->kind = 4;
-        r->difficulty = Difficulty(uint32_t(c->quiz_choice[1]), r->difficulty);
+        r->level = Difficulty(uint32_t(c->quiz_choice[1]), r->level);
         Mg_HumansToQuizMask(c, r);
     } else {
         r->kind = 6;
-        r->difficulty = Difficulty(uint32_t(c->quiz_choice[0]), r->difficulty);
+        r->level = Difficulty(uint32_t(c->quiz_choice[0]), r->level);
         Mg_HumansToQuizMask(c, r);
     }
 }

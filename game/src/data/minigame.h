@@ -73,16 +73,27 @@ struct MgContext {
 static_assert(sizeof(MgPortSlot) * 4 + sizeof(MgCreatureEntry) * kMgKinds == 8360);
 static_assert(sizeof(MgContext) == 8880);
 
+// The quiz's request and result record, filled by its caller (the academy, the mini-game mode)
+// and answered by the quiz; the fields keep the console's offsets.
 struct QuizRequest {
-    uint16_t kind;  // 8 tie-break, 6 or 4 the quiz as a mini-game
-    uint8_t difficulty;
-    uint8_t quiz[11];
-    uint8_t players;  // bit k: human player k; bit k + 4: computer player k
-    uint8_t winner;   // set by the quiz
-    uint32_t result;  // set by the quiz
-    uint8_t game;
+    uint16_t kind;   // 0-11: 11 a lesson quiz, 8 tie-break, 6 or 4 the quiz as a mini-game
+    uint8_t level;   // difficulty 1-3 of kinds 4, 6 and 8
+    uint8_t book;    // the academy book (rank) 0-2
+    uint8_t review[10];  // per question of a rank test: the pair answered wrong (1-based), else 255
+    uint8_t players;     // bit k: human player k; bit k + 4: computer player k
+    uint8_t winner;      // set by the quiz
+    uint32_t leave;      // 1 when the players chose to leave; set by the quiz
+    int8_t game;         // the tie-break's mini-game
+    int8_t lesson_entry;  // the lesson quiz's entry (1-based)
+    uint8_t result_book;  // 255 left early; the book of a failed rank test
+    uint8_t rank_complete;  // 1 when the lesson quiz's answer completed its rank
+    int16_t saved_scroll;   // the academy's lesson index scroll, kept across the quiz
+    uint8_t unused[10];
 };
-static_assert(sizeof(QuizRequest) == 24);
+static_assert(sizeof(QuizRequest) == 36);
+static_assert(offsetof(QuizRequest, players) == 14 && offsetof(QuizRequest, leave) == 16 &&
+              offsetof(QuizRequest, game) == 20 && offsetof(QuizRequest, rank_complete) == 23 &&
+              offsetof(QuizRequest, saved_scroll) == 24);
 
 extern MgContext gMgContext;
 extern QuizRequest gQuizRequest;

@@ -126,15 +126,19 @@ void Session_Forget() {
     gCurrentSession.record = nullptr;
 }
 
-SessionPartyRef* Session_AttachPartyRef(void* pointer) {
+SessionPartyRef* Session_AttachPartyRef(QuizRequest* request) {
     SessionRecord* s = Current();
     SessionPartyRef* r = s != nullptr ? AllocZeroed<SessionPartyRef>() : nullptr;
     if (r != nullptr) {
         r->team_records = s->team_records;
-        r->pointer = pointer;
+        r->request = request;
         s->party_ref = r;
     }
     return r;
+}
+
+SessionPartyRef* Session_GetAcademyRecord() {
+    return Current() != nullptr ? Current()->party_ref : nullptr;
 }
 
 SessionLinkRecord* Session_CreateLinkRecord() {

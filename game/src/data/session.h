@@ -219,10 +219,17 @@ struct SessionLinkRecord {
 };
 static_assert(sizeof(SessionLinkRecord) == 88);
 
+// The academy's link record ({8 bytes, the team records, the caller's pointer}): the academy
+// mode's battle rank and opponent, whether the battle was left unplayed, the session's teams and
+// the quiz request the academy fills.
+struct QuizRequest;
 struct SessionPartyRef {
-    uint8_t zero[8];
+    uint8_t rank;            // the chosen battle rank
+    uint8_t opponent;
+    uint8_t battle_not_run;  // 1 when the academy battle ended without being played
+    uint8_t unused[5];
     BattleSetup* team_records;
-    void* pointer;
+    QuizRequest* request;
 };
 static_assert(sizeof(SessionPartyRef) == 24);
 
@@ -260,7 +267,9 @@ SessionRecord* Session_Construct(int32_t read_options, void* saved_header, Creat
 SessionRecord* Session_Create(int32_t read_options, void* saved_header, CreatureRecord* saved_creatures);
 SessionRecord* Session_CreateForMode(int32_t read_options);
 void Session_Forget();
-SessionPartyRef* Session_AttachPartyRef(void* pointer);
+SessionPartyRef* Session_AttachPartyRef(QuizRequest* request);
+// The academy link record of the current session (Session_AttachPartyRef), or null.
+SessionPartyRef* Session_GetAcademyRecord();
 SessionLinkRecord* Session_CreateLinkRecord();
 
 // Accessors: setters answer 1, or 0 without a session.

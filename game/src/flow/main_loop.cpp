@@ -8,6 +8,7 @@
 #include "data/save_records.h"
 #include "flow/minigame_mode.h"
 #include "data/screen_records.h"
+#include "data/minigame.h"
 #include "data/session.h"
 #include "enhancements/debug_menus.h"
 #include "enhancements/glc_cup.h"
@@ -647,13 +648,16 @@ void Mode_RunAcademy() {
     Session_CreateForMode(1);
     Session_SetMode(0x400);
     Session_SetMatchCount(1);
+    // The academy fills the resident request for the quiz through the session's link record.
+    gQuizRequest = {};
+    Session_AttachPartyRef(&gQuizRequest);
     uint32_t previous = 0;
     for (bool more = true; more;) {
         Push("vxlp");
         Sound_SetScene(4, 0, 0);
         Music_Play(7);
         Load(kLinkRange_fragment43);
-        uint8_t* record = Session_GetAcademyRecord();
+        SessionPartyRef* record = Session_GetAcademyRecord();
         uint32_t answer = Run(kLinkRange_fragment44, previous, Arg(record));
         if (answer == 2) {
             Load(kLinkRange_fragment64);
@@ -662,11 +666,11 @@ void Mode_RunAcademy() {
             previous = 2;
         } else if (answer == 1) {
             Session_SetRulesIndex(12);
-            int32_t room = (record != nullptr ? record[0] : 0) + 25;
+            int32_t room = (record != nullptr ? record->rank : 0) + 25;
             Session_SetRoom(room);
             Session_SetOpponentTable(Session_GetMode(), room, Session_IsSecondRound());
             if (RunBattleChain(false, 11) == kChainLeft && record != nullptr) {
-                record[2] = 1;
+                record->battle_not_run = 1;
             }
             previous = 1;
         } else {

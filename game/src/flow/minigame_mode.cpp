@@ -93,7 +93,7 @@ Fn Library(uint32_t address) {
 uint32_t RunQuiz() {
     Load(43);
     Run(45, 0, Arg(&gQuizRequest));
-    return gQuizRequest.result;
+    return gQuizRequest.leave;
 }
 
 int32_t Step(int32_t step, MgContext* c) {

@@ -1,5 +1,6 @@
 #include "graphics/ui.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -86,10 +87,18 @@ uint8_t ImageFlags(int32_t flip) {
     return uint8_t(((flip & 1) != 0 ? 2 : 0) | ((flip & 2) != 0 ? 1 : 0));
 }
 
+// A built node has room for every kind's fields, so that a field written after a kind mismatch
+// (which ui_report_node_type reports) stays inside the node.
+constexpr size_t kUiNodeRoom = std::max({sizeof(UiPanelNode), sizeof(UiImageNode), sizeof(UiTextNode)});
+
 template <typename T>
 T* Take(HeapArena* arena, T* memory) {
     if (arena != nullptr) {
-        return static_cast<T*>(Heap_ArenaAlloc(arena, int32_t(sizeof(T)), 4));
+        void* p = Heap_ArenaAlloc(arena, int32_t(kUiNodeRoom), 4);
+        if (p != nullptr) {
+            std::memset(p, 0, kUiNodeRoom);
+        }
+        return static_cast<T*>(p);
     }
     return memory;
 }

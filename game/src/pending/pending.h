@@ -23,7 +23,6 @@ void* Session_GetSceneRecord();
 // linked (preset 12 and a pointer into the work record).
 void Session_PrepareDemo(void* work, void* teams);
 // The academy's 24-byte link record (room at byte 0, flag byte 2), or null.
-uint8_t* Session_GetAcademyRecord();
 void Session_StoreEventResult(void* event, int32_t result);
 // A battle from the mobile-link request (kind 3) or the mobile record (other kinds).
 void Session_SetupMobileBattle(void* request, int32_t kind);
@@ -271,3 +270,91 @@ int32_t func_88A00248(void* pool, uint8_t** header, PcBoxList** records, PcBoxEn
                       int32_t port);
 // Writes the changed list records back into the cartridge's and the game's save images.
 void func_88A0057C();
+
+// The academy screens not built yet (academy_pending.cpp): each init loads nothing and says so
+// with one "[academy] screen N is not built" line, each run answers the screen its B leads to,
+// each draw draws nothing; the lesson reader (screens 3 to 5) takes its book. The routines the
+// topic menu, the course board and the species pages offer answer as having nothing to do.
+void Academy_InitLessonReader(int32_t book);
+int32_t Academy_RunLessonReader();
+void Academy_DrawLessonReader();
+void Academy_InitTopicMenu();
+int32_t Academy_RunTopicMenu();
+void Academy_DrawTopicMenu();
+void Academy_InitSpeciesSearch();
+int32_t Academy_RunSpeciesSearch();
+void Academy_DrawSpeciesSearch();
+void Academy_InitSpeciesList();
+int32_t Academy_RunSpeciesList();
+void Academy_DrawSpeciesList();
+void Academy_InitSpeciesPage();
+int32_t Academy_RunSpeciesPage();
+void Academy_DrawSpeciesPage();
+void Academy_InitScreen11();
+int32_t Academy_RunScreen11();
+void Academy_DrawScreen11();
+void Academy_InitScreen12();
+int32_t Academy_RunScreen12();
+void Academy_DrawScreen12();
+void Academy_InitScreen13();
+int32_t Academy_RunScreen13();
+void Academy_DrawScreen13();
+void Academy_InitScreen14();
+int32_t Academy_RunScreen14();
+void Academy_DrawScreen14();
+void Academy_InitScreen15();
+int32_t Academy_RunScreen15();
+void Academy_DrawScreen15();
+void Academy_InitScreen16();
+int32_t Academy_RunScreen16();
+void Academy_DrawScreen16();
+void Academy_InitScreen17();
+int32_t Academy_RunScreen17();
+void Academy_DrawScreen17();
+void Academy_InitScreen18();
+int32_t Academy_RunScreen18();
+void Academy_DrawScreen18();
+void Academy_InitBookShelf();
+int32_t Academy_RunBookShelf();
+void Academy_DrawBookShelf();
+void Academy_InitScreen20();
+int32_t Academy_RunScreen20();
+void Academy_DrawScreen20();
+void Academy_InitScreen21();
+int32_t Academy_RunScreen21();
+void Academy_DrawScreen21();
+void Academy_InitScreen22();
+int32_t Academy_RunScreen22();
+void Academy_DrawScreen22();
+void Academy_InitScreen23();
+int32_t Academy_RunScreen23();
+void Academy_InitScreen24();
+int32_t Academy_RunScreen24();
+void Academy_DrawScreen24();
+void Academy_InitScreen25();
+int32_t Academy_RunScreen25();
+void Academy_DrawScreen25();
+void Academy_InitScreen26();
+int32_t Academy_RunScreen26();
+void Academy_DrawScreen26();
+void Academy_InitGroupLists();
+int32_t Academy_RunGroupLists();
+void Academy_DrawGroupLists();
+void Academy_InitScreen28();
+int32_t Academy_RunScreen28();
+void Academy_DrawScreen28();
+void Academy_InitScreen29();
+int32_t Academy_RunScreen29();
+void Academy_DrawScreen29();
+void Academy_InitBattleCourse();
+int32_t Academy_RunBattleCourse();
+void Academy_DrawBattleCourse();
+void Academy_InitCourseBoard();
+int32_t Academy_RunCourseBoard();
+void Academy_ResetTopicCursor();
+void Academy_SetBattleReturn();
+void Academy_SetCourseReturn(int32_t, int32_t);
+void Academy_SetLessonResumePoint(int32_t, int32_t);
+void Academy_SetLessonReturn(int32_t);
+void Academy_UpdateScreen12Model();
+void Academy_UpdateSpeciesModel();

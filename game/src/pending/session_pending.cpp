@@ -5,8 +5,5 @@ void* Session_GetSceneRecord() {
     return nullptr;
 }
 void Session_PrepareDemo(void*, void*) {}
-uint8_t* Session_GetAcademyRecord() {
-    return nullptr;
-}
 void Session_StoreEventResult(void*, int32_t) {}
 void Session_SetupMobileBattle(void*, int32_t) {}

@@ -270,9 +270,6 @@ void* Session_GetSceneRecord() {
 void Session_PrepareDemo(void*, void*) {
     Note("Session_PrepareDemo");
 }
-uint8_t* Session_GetAcademyRecord() {
-    return static_cast<uint8_t*>(Record("Session_GetAcademyRecord", 0));
-}
 void Session_StoreEventResult(void*, int32_t result) {
     Note("Session_StoreEventResult %d", result);
 }

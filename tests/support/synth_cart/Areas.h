@@ -195,6 +195,40 @@ std::vector<TrainerRow> CastleTeamRows(int room);
 // class r + 1, name r + 1, dialogue file 0 and three members of level 10 + r of species r + 1..3.
 std::vector<TrainerRow> MatchTrainerRows(int rows);
 
+// The academy's area (Academy.cpp, "academy"): the 14 word tables at kAcademyWordTablesOffset
+// (table 0: species lists 1-12, 13-25 and 26-30, each ending in -1; table t > 0: {t, t + 1, -1,
+// t + 2, -1}), segment 1's range, UI scripts 210 (the entrance: the panel `back` at
+// kAcademyPanelY holding the cursors csr0 and csr1, the labels txt1 and txt0, the window wnd0 round
+// msg_; the eye eye_ and the patch node WP00 at kAcademyPatch), 53 (the title: tit1, tit2, titl)
+// and 27, backgrounds 4, 14 and 16 of archive 8 (kAcademyBackgroundRgb growing bluer downwards),
+// sprite files 27 (cursor, window piece, patch), 166 (the pointer, 40 x 25 white), 174 (the eye),
+// 286 (the banner: caps 16 wide, fill 3) and 147 (the burst, 8 x 8 white), and fragments 43 and 44
+// where the academy's test map puts them (murns_vintari_academy/tests/map); message files 12, 54
+// and 59 of 60 entries.
+inline constexpr uint32_t kAcademyWordTablesOffset = 0x47B920;
+inline constexpr int kAcademyWordTableCount = 14;
+inline constexpr uint32_t kAcademySegmentStart = 0x446E30;
+inline constexpr uint32_t kAcademySegmentEnd = 0x447D00;
+inline constexpr uint32_t kAcademyLibraryRom = 0x36F4000;
+inline constexpr uint32_t kAcademyLibraryLink = 0x8DB00000;
+inline constexpr uint32_t kAcademyRom = 0x36F5000;
+inline constexpr uint32_t kAcademyLink = 0x8DC00000;
+inline constexpr int kAcademyPanelY = 100;
+inline constexpr int kAcademyCursorX[2] = {100, 380};
+inline constexpr int kAcademyPatch[4] = {560, 40, 48, 32};
+inline constexpr int kAcademyBackgroundFiles[3] = {4, 14, 16};
+inline constexpr Rgb kAcademyBackgroundRgb[3] = {{40, 90, 60}, {90, 40, 60}, {60, 40, 90}};
+inline constexpr Rgb kAcademyCursorRgb = {250, 60, 60};
+inline constexpr Rgb kAcademyWindowRgb = {30, 30, 120};
+inline constexpr Rgb kAcademyEyeRgb = {250, 200, 40};
+inline constexpr Rgb kAcademyBannerRgb = {200, 120, 240};
+std::vector<int16_t> AcademyWordTable(int t);
+Bytes AcademyEntranceScript();
+Bytes AcademyTitleScript();
+void AcademyArea(Cart& cart);
+// Fragments 43 and 44 alone, for a test's own image.
+void PlaceAcademyFragments(Cart& cart);
+
 // The cup select's (fragment19) window and UI script as the "cup-select" area places them: cups
 // 0-3 at kCupPlaces (a name bar of kCupBarSize and, for cups 0-2, a level bar below it) in a square
 // whose neighbours lead across and down; cups 1 and 3 have four divisions, 0 and 2 none; mode

@@ -1,0 +1,215 @@
+// The academy (fragment44): about thirty numbered screens held together by one frame loop. The
+// academy mode runs it with an entry argument (0 fresh, 1 back from an academy battle, 2 back
+// from the quiz) and the session's link record; it answers 0 leave, 1 an academy battle, 2 the
+// quiz. A screen is three routines in the screen table: init (once when it becomes current), run
+// (each frame; answers the next screen, its own number to stay) and draw (after the UI trees);
+// changes take effect at the end of the frame. Each screen loads its UI trees into the ten tree
+// slots and keeps its per-visit state in the zeroed work area; the library (fragment43) does the
+// redraw control, the node effects and the data routines. Game main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "data/session.h"
+#include "fragments/academy_shared_library/academy_library.h"
+#include "graphics/ui.h"
+#include "kernel/video.h"
+
+struct QuizRequest;
+struct ScreenContext;
+
+constexpr int32_t kAcademyScreens = 40;
+constexpr int32_t kAcademyTreeSlots = 10;
+constexpr uint32_t kAcademyWorkSize = 5296;
+
+struct AcademyScreen {
+    void (*init)();
+    int32_t (*run)();
+    void (*draw)();
+    int16_t background;  // file of ROM-table archive 8, or -1 for none
+};
+// The screen table by number; a number without routines has none.
+extern AcademyScreen gAcademyScreens[kAcademyScreens];
+
+struct AcademyTreeSlot {
+    int16_t load;     // load number since the slots were emptied, names the region
+    uint16_t script;  // UI script; 0 a free slot
+    int32_t hidden;   // 1: drawn by the screen itself
+    UiNode* tree;
+};
+
+struct AcademyState {
+    uint16_t argument;
+    uint32_t first_arrival;
+    SessionPartyRef* link;
+    int32_t exit_code;  // 1 leave, 2 academy battle, 3 quiz
+    uint16_t screen;
+    int16_t frames_on_screen;
+    int32_t change_pending;
+    int16_t hold;
+    int32_t change_scheduled;
+    int16_t next_screen;
+    int16_t exit_hold;
+    void* background;
+    int16_t model_view_state;
+    void* model_view;
+    void* model_image;
+    int32_t wall_pushed;
+    int32_t lesson_region_pushed;  // "RscZ"
+    int32_t lesson_scene_pushed;   // "OGSC"
+    alignas(8) uint8_t work[kAcademyWorkSize];
+    uint8_t pad_copy[40];
+    uint8_t options[16];
+    SpriteImage* pointer_sprite;
+    ScreenContext* screen_context;
+    AcademyTreeSlot slots[kAcademyTreeSlots];
+    int32_t tree_count;
+};
+extern AcademyState gAcademy;
+
+// The screen's work area as the screen's own record.
+template <typename T>
+T* Academy_Work() {
+    static_assert(sizeof(T) <= kAcademyWorkSize);
+    return reinterpret_cast<T*>(gAcademy.work);
+}
+
+// ---- Entry and loop (academy_loop.cpp; the entry itself in academy_entry.cpp) ----
+
+uint32_t fragment44(uint64_t argument, uint64_t link_record);
+// The entry's body: the set-up, the loop, the tear-down; the answer to the mode flow.
+uint32_t Academy_Main(int32_t argument, SessionPartyRef* link);
+// The entry's set-up (the region, lists, screen context, files, word tables, printer) and its
+// tear-down (the progress block sealed and bank 3 written, all freed); Close answers the entry's
+// answer.
+void Academy_Open(int32_t argument, SessionPartyRef* link);
+uint32_t Academy_Close();
+void Academy_Start();
+void Academy_RunLoop();
+void Academy_SetScreen(int32_t screen);
+int32_t Academy_RunScreen();
+void Academy_DrawScreen();
+void Academy_DrawFrame();
+int32_t Academy_StepFade(int32_t state);
+// One pass of the loop (steps 1 to 7) with fade state s; answers the next fade state.
+int32_t Academy_LoopFrame(int32_t state);
+int32_t Academy_IsQuesselUnlocked();
+int32_t Academy_HasAllMedals();
+void Academy_RunBattleHandOver_Init();
+int32_t Academy_RunBattleHandOver();
+
+// ---- Tree slots (academy_trees.cpp) ----
+
+AcademyTreeSlot* Academy_LoadTree(int32_t script);
+AcademyTreeSlot* Academy_LoadTreeHidden(int32_t script);
+UiNode* Academy_GetTree(int32_t script);
+void Academy_HidePictureNode(int32_t script, UiNode* tree);
+AcademyTreeSlot* Academy_FindTreeSlot(int32_t script);
+AcademyTreeSlot* Academy_FindTreeSlotByNumber(int32_t load);
+void Academy_DrawTrees();
+void Academy_FreeTrees();
+void Academy_ClearTreeSlots();
+uint32_t Academy_MakeTreeRegionTag(int32_t load);
+
+// ---- The picture grid (academy_grid.cpp) ----
+
+struct AcademyGridCard {
+    int16_t active;
+    int16_t column;
+    int16_t x, y;
+    int16_t species;
+    GfxImage* image;
+};
+
+struct AcademyGrid {
+    uint32_t state;  // 4 when set up
+    int32_t base_x, base_y;
+    int32_t scroll_offset, scroll_target;
+    int16_t cursor_column, cursor_view_row, cursor_row;
+    int16_t moving;
+    int16_t speed;
+    int16_t chosen;
+    uint16_t input_mode;  // 0 cursor, 1 D-pad jumps, 2 C-button jumps
+    const int16_t* list;
+    int32_t count;
+    int32_t column_width, row_height, columns, last_row;
+    int32_t x_offset, y_offset;
+    int16_t visible_rows, extra_rows, maximum_row, maximum_scroll;
+    uint16_t top_row;
+    int16_t rows_per_band;
+    int16_t card_count;
+    uint16_t top_margin;
+    AcademyGridCard cards[36];
+};
+
+struct AcademyGridJob {
+    uint32_t tag;
+    AcademyGrid* grid;
+    const int16_t* position;
+    int16_t columns, rows;
+    int16_t y, row_step;
+    int16_t active;
+};
+enum AcademyGridJobIndex { kGridJobTop, kGridJobBottom, kGridJobSpecies, kGridJobD, kGridJobE, kGridJobF };
+extern AcademyGridJob gAcademyGridJobs[6];
+
+void Academy_GridSetList(AcademyGrid* grid, const int16_t* list, AcademyGridJob* job, uint32_t tag);
+void Academy_GridSetSpeciesList(AcademyGrid* grid, const int16_t* list);
+int32_t Academy_GridUpdate(AcademyGrid* grid);
+void Academy_GridDraw(AcademyGrid* grid);
+void Academy_RunGridJobs();
+void Academy_CancelGridJobs();
+// Before the present: 1 when the popped scratch of this frame's jobs is as they left it; a reuse
+// is reported with one "[academy] grid scratch reused" line.
+int32_t Academy_GridCheckScratch();
+void Academy_GridRunJob(AcademyGridJob* job, int32_t step);
+int32_t Academy_GridPlaceCell(uint8_t* scratch, AcademyGrid* grid, int32_t species, int32_t column, int32_t y);
+void Academy_GridRenderCell(uint8_t* scratch, AcademyGrid* grid, AcademyGridCard* card, int32_t species,
+                            int32_t column, int32_t x, int32_t y);
+void Academy_GridDrawCell(const AcademyGridCard* card);
+void Academy_GridDropCellsAbove(AcademyGrid* grid);
+void Academy_GridDropCellsBelow(AcademyGrid* grid);
+void Academy_GridCursorUp(AcademyGrid* grid);
+void Academy_GridCursorDown(AcademyGrid* grid);
+void Academy_GridPageUp(AcademyGrid* grid);
+void Academy_GridPageDown(AcademyGrid* grid);
+
+// ---- The overlay's drawing (academy_screen_draw.cpp) ----
+
+void Academy_DrawPointer(int32_t x, int32_t y);
+void Academy_DrawSwingingNode(int32_t x, int32_t y, UiNode* node);
+void Academy_SwingCursorCallback(int32_t event, UiNode* node);
+void Academy_DrawWindow(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* top,
+                        const uint8_t* bottom);
+void Academy_ResetRenderMode();
+void Academy_DrawImage16(int32_t x, int32_t y, int32_t width, int32_t height, const void* pixels,
+                         int32_t texture_width);
+void Academy_DrawStripImage(int32_t x, int32_t y, const void* pixels);
+
+// ---- The entrance (academy_entrance.cpp) ----
+
+struct AcademyEntrance {
+    int16_t choice;  // 1 the course board (left), 0 the reference topics (right)
+    int16_t remembered;
+    int16_t returning;
+    int16_t frames;
+    int16_t panel_offset;
+    int16_t panel_base;
+    int32_t leaving;
+    int16_t leave_count;
+    int16_t leave_delay;
+    int16_t medals;
+    UiNode* cursors[2];  // csr0, csr1
+    UiNode* labels[2];   // txt0, txt1
+    UiNode* message;
+    UiNode* back;
+    SpriteImage* banner_fill;
+    AcademyNodeAnim title_left, title_right, title_text;
+    AcademyGrowBox grow;
+};
+extern AcademyEntrance gAcademyEntrance;
+
+void Academy_InitEntrance();
+int32_t Academy_RunEntrance();
+void Academy_InitWaitScreen();
+int32_t Academy_RunWaitScreen();

@@ -1,0 +1,89 @@
+// The academy overlay's own drawing: the pointer sprite, the swinging cursor, the window, the
+// render-mode reset and the image blits.
+#include "fragments/academy_shared_library/academy_commands.h"
+#include "fragments/academy_shared_library/academy_library.h"
+#include "fragments/murns_vintari_academy/academy.h"
+#include "graphics/sprite.h"
+#include "graphics/texture.h"
+#include "graphics/window.h"
+
+using namespace AcademyCommands;
+
+namespace {
+
+int32_t Swing() {
+    return int32_t(10.0f * AcademyLib_PulseSine(gAcademyFrameCounter));
+}
+
+}  // namespace
+
+void Academy_ResetRenderMode() {
+    AcademyLib_ResetRenderMode();
+}
+
+void Academy_DrawPointer(int32_t x, int32_t y) {
+    SpriteImage* sprite = gAcademy.pointer_sprite;
+    if (sprite == nullptr) {
+        return;
+    }
+    const int32_t left = x + Swing();
+    Academy_ResetRenderMode();
+    Sprite_LoadTexture(sprite);
+    TexRectQ(left * 4, y * 4, (left + 40) * 4, (y + 25) * 4, 0, 0, 1024, 1024);
+}
+
+void Academy_DrawSwingingNode(int32_t x, int32_t y, UiNode* node) {
+    const UiImageNode* image = ACADEMY_IMAGE(node);
+    SpriteImage* sprite = Sprite_Get(image->file, image->number);
+    if (sprite == nullptr) {
+        return;
+    }
+    const int32_t w = Sprite_GetWidth(sprite), h = Sprite_GetHeight(sprite);
+    const int32_t left = x + Swing();
+    const bool mirror = (node->image_flags & 1) != 0;
+    Academy_ResetRenderMode();
+    Prim(Rgba(image->prim));
+    Env(Rgba(image->env));
+    Sprite_LoadTexture(sprite);
+    TexRectQ(left * 4, y * 4, (left + w) * 4, (y + h) * 4, mirror ? w * 32 : 0, 0, mirror ? -1024 : 1024, 1024);
+}
+
+void Academy_SwingCursorCallback(int32_t event, UiNode* node) {
+    if (event == 0) {
+        node->flags &= uint8_t(~kUiDraws);
+        return;
+    }
+    if ((node->flags & kUiVisible) == 0) {
+        return;
+    }
+    int16_t origin[2] = {};
+    Ui_GetDrawOrigin(origin);
+    Academy_DrawSwingingNode(origin[0] + node->x, origin[1] + node->y, node);
+}
+
+void Academy_DrawWindow(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* top,
+                        const uint8_t* bottom) {
+    Academy_ResetRenderMode();
+    Window_DrawGradient(x, y, width, height, top, bottom);
+}
+
+void Academy_DrawImage16(int32_t x, int32_t y, int32_t width, int32_t height, const void* pixels,
+                         int32_t texture_width) {
+    if (pixels == nullptr || texture_width * height > 2048) {
+        return;
+    }
+    Gfx_LoadTextureBlock(pixels, 0, 2, texture_width, height, 0, 0, 2, 2, 0, 0, 0, 0);
+    TexRectQ(x * 4, y * 4, (x + width) * 4, (y + height) * 4, 0, 0, 1024, 1024);
+}
+
+void Academy_DrawStripImage(int32_t x, int32_t y, const void* pixels) {
+    if (pixels == nullptr) {
+        return;
+    }
+    Academy_ResetRenderMode();
+    Prim(0xFFFFFFFF);
+    const auto* bytes = static_cast<const uint8_t*>(pixels);
+    for (int32_t k = 0; k < 28; k++) {
+        Academy_DrawImage16(x, y + 4 * k, 96, 4, bytes + k * 768, 96);
+    }
+}

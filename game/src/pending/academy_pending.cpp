@@ -1,0 +1,230 @@
+// Stand-ins of the academy screens not built yet: each init says the screen is not built, each
+// run answers the screen its B leads to, each draw draws nothing.
+#include <cstdio>
+
+#include "pending/pending.h"
+
+namespace {
+
+int32_t g_lesson_book;
+
+void NotBuilt(int32_t screen) {
+    std::fprintf(stderr, "[academy] screen %d is not built\n", screen);
+}
+
+}  // namespace
+
+void Academy_InitLessonReader(int32_t book) {
+    g_lesson_book = book;
+    NotBuilt(book + 1);
+}
+int32_t Academy_RunLessonReader() {
+    return 36;
+}
+void Academy_DrawLessonReader() {}
+
+void Academy_InitTopicMenu() {
+    NotBuilt(7);
+}
+int32_t Academy_RunTopicMenu() {
+    return 1;
+}
+void Academy_DrawTopicMenu() {}
+
+void Academy_InitSpeciesSearch() {
+    NotBuilt(8);
+}
+int32_t Academy_RunSpeciesSearch() {
+    return 7;
+}
+void Academy_DrawSpeciesSearch() {}
+
+void Academy_InitSpeciesList() {
+    NotBuilt(9);
+}
+int32_t Academy_RunSpeciesList() {
+    return 8;
+}
+void Academy_DrawSpeciesList() {}
+
+void Academy_InitSpeciesPage() {
+    NotBuilt(10);
+}
+int32_t Academy_RunSpeciesPage() {
+    return 9;
+}
+void Academy_DrawSpeciesPage() {}
+
+void Academy_InitScreen11() {
+    NotBuilt(11);
+}
+int32_t Academy_RunScreen11() {
+    return 10;
+}
+void Academy_DrawScreen11() {}
+
+void Academy_InitScreen12() {
+    NotBuilt(12);
+}
+int32_t Academy_RunScreen12() {
+    return 10;
+}
+void Academy_DrawScreen12() {}
+
+void Academy_InitScreen13() {
+    NotBuilt(13);
+}
+int32_t Academy_RunScreen13() {
+    return 7;
+}
+void Academy_DrawScreen13() {}
+
+void Academy_InitScreen14() {
+    NotBuilt(14);
+}
+int32_t Academy_RunScreen14() {
+    return 13;
+}
+void Academy_DrawScreen14() {}
+
+void Academy_InitScreen15() {
+    NotBuilt(15);
+}
+int32_t Academy_RunScreen15() {
+    return 14;
+}
+void Academy_DrawScreen15() {}
+
+void Academy_InitScreen16() {
+    NotBuilt(16);
+}
+int32_t Academy_RunScreen16() {
+    return 7;
+}
+void Academy_DrawScreen16() {}
+
+void Academy_InitScreen17() {
+    NotBuilt(17);
+}
+int32_t Academy_RunScreen17() {
+    return 16;
+}
+void Academy_DrawScreen17() {}
+
+void Academy_InitScreen18() {
+    NotBuilt(18);
+}
+int32_t Academy_RunScreen18() {
+    return 16;
+}
+void Academy_DrawScreen18() {}
+
+void Academy_InitBookShelf() {
+    NotBuilt(19);
+}
+int32_t Academy_RunBookShelf() {
+    return 7;
+}
+void Academy_DrawBookShelf() {}
+
+void Academy_InitScreen20() {
+    NotBuilt(20);
+}
+int32_t Academy_RunScreen20() {
+    return 19;
+}
+void Academy_DrawScreen20() {}
+
+void Academy_InitScreen21() {
+    NotBuilt(21);
+}
+int32_t Academy_RunScreen21() {
+    return 7;
+}
+void Academy_DrawScreen21() {}
+
+void Academy_InitScreen22() {
+    NotBuilt(22);
+}
+int32_t Academy_RunScreen22() {
+    return 21;
+}
+void Academy_DrawScreen22() {}
+
+void Academy_InitScreen23() {
+    NotBuilt(23);
+}
+int32_t Academy_RunScreen23() {
+    return 7;
+}
+
+void Academy_InitScreen24() {
+    NotBuilt(24);
+}
+int32_t Academy_RunScreen24() {
+    return 23;
+}
+void Academy_DrawScreen24() {}
+
+void Academy_InitScreen25() {
+    NotBuilt(25);
+}
+int32_t Academy_RunScreen25() {
+    return 23;
+}
+void Academy_DrawScreen25() {}
+
+void Academy_InitScreen26() {
+    NotBuilt(26);
+}
+int32_t Academy_RunScreen26() {
+    return 24;
+}
+void Academy_DrawScreen26() {}
+
+void Academy_InitGroupLists() {
+    NotBuilt(27);
+}
+int32_t Academy_RunGroupLists() {
+    return 24;
+}
+void Academy_DrawGroupLists() {}
+
+void Academy_InitScreen28() {
+    NotBuilt(28);
+}
+int32_t Academy_RunScreen28() {
+    return 23;
+}
+void Academy_DrawScreen28() {}
+
+void Academy_InitScreen29() {
+    NotBuilt(29);
+}
+int32_t Academy_RunScreen29() {
+    return 28;
+}
+void Academy_DrawScreen29() {}
+
+void Academy_InitBattleCourse() {
+    NotBuilt(31);
+}
+int32_t Academy_RunBattleCourse() {
+    return 36;
+}
+void Academy_DrawBattleCourse() {}
+
+void Academy_InitCourseBoard() {
+    NotBuilt(36);
+}
+int32_t Academy_RunCourseBoard() {
+    return 1;
+}
+
+void Academy_ResetTopicCursor() {}
+void Academy_SetBattleReturn() {}
+void Academy_SetCourseReturn(int32_t, int32_t) {}
+void Academy_SetLessonResumePoint(int32_t, int32_t) {}
+void Academy_SetLessonReturn(int32_t) {}
+void Academy_UpdateScreen12Model() {}
+void Academy_UpdateSpeciesModel() {}

@@ -1,0 +1,147 @@
+// The academy's area ("academy"): what the academy's entry and its core screens read.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "synth_cart/Areas.h"
+#include "synth_cart/Formats.h"
+
+namespace SynthCart {
+
+namespace {
+
+constexpr int kSpriteArchive = 1;
+constexpr int kUiScriptArchive = 3;
+constexpr int kPictureFileArchive = 8;
+constexpr int kFont = 4;  // font bit 8
+
+SpriteImage Flat(uint16_t width, uint16_t height, Rgb c) {
+    SpriteImage s{width, height, 0, 2};
+    const uint16_t texel = Rgba5551(c.r, c.g, c.b);
+    for (int i = 0; i < width * height; i++) {
+        s.pixels.push_back(uint8_t(texel >> 8));
+        s.pixels.push_back(uint8_t(texel));
+    }
+    return s;
+}
+
+Bytes WordTables() {
+    std::vector<Bytes> files;
+    for (int t = 0; t < kAcademyWordTableCount; t++) {
+        Bytes file;
+        size_t at = 0;
+        for (int16_t w : AcademyWordTable(t)) {
+            PutBe16(file, at, uint16_t(w));
+            at += 2;
+        }
+        files.push_back(file);
+    }
+    return Archive(files);
+}
+
+uint32_t Rgba(Rgb c) {
+    return uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | 0xFF;
+}
+
+}  // namespace
+
+std::vector<int16_t> AcademyWordTable(int t) {
+    std::vector<int16_t> words;
+    if (t == 0) {
+        // Three lists of species: 1-12, 13-25, 26-30.
+        for (int s = 1; s <= 12; s++) words.push_back(int16_t(s));
+        words.push_back(-1);
+        for (int s = 13; s <= 25; s++) words.push_back(int16_t(s));
+        words.push_back(-1);
+        for (int s = 26; s <= 30; s++) words.push_back(int16_t(s));
+        words.push_back(-1);
+        return words;
+    }
+    words = {int16_t(t), int16_t(t + 1), -1, int16_t(t + 2), -1};
+    return words;
+}
+
+Bytes AcademyEntranceScript() {
+    const int16_t fill[4] = {4, 4, 392, 52};
+    const uint16_t pieces[4][2] = {{27, 1}, {27, 1}, {27, 1}, {27, 1}};
+    UiScript s;
+    s.Root().Open();
+    s.Group(Tag4("back"), 0, kAcademyPanelY, 640, 360).Open();
+    s.Image(Tag4("csr0"), kAcademyCursorX[0], 140, 24, 24, 27, 0);
+    s.Image(Tag4("csr1"), kAcademyCursorX[1], 140, 24, 24, 27, 0);
+    s.Text(Tag4("txt1"), 140, 140, 200, 24, kFont, 59, 1);
+    s.Text(Tag4("txt0"), 420, 140, 200, 24, kFont, 59, 0);
+    s.Panel(Tag4("wnd0"), 120, 220, 400, 60, fill, pieces, Rgba(kAcademyWindowRgb), Rgba(kAcademyWindowRgb),
+            0xFFFFFFFF);
+    s.Text(Tag4("msg_"), 140, 240, 360, 24, kFont, 59, 48);
+    s.Close();
+    s.Image(Tag4("eye_"), 40, 40, 32, 16, 174, 0);
+    s.Image(Tag4("WP00"), kAcademyPatch[0], kAcademyPatch[1], kAcademyPatch[2], kAcademyPatch[3], 27, 2);
+    s.Close();
+    return s.End();
+}
+
+Bytes AcademyTitleScript() {
+    UiScript s;
+    s.Root().Open();
+    s.Image(Tag4("tit1"), 200, 12, 16, 32, 286, 0);
+    s.Image(Tag4("tit2"), 216, 12, 16, 32, 286, 1);
+    s.Text(Tag4("titl"), 216, 18, 240, 24, kFont, 54, 15);
+    s.Close();
+    return s.End();
+}
+
+void AcademyArea(Cart& cart) {
+    cart.Place(kAcademyWordTablesOffset, WordTables(), "academy word tables");
+    cart.Place(kAcademySegmentStart, Bytes(kAcademySegmentEnd - kAcademySegmentStart, 0), "academy segment 1");
+    for (const uint32_t f : {12u, 54u, 59u}) {
+        std::vector<std::string> texts;
+        for (uint32_t e = 0; e < 60; e++) {
+            texts.push_back(MessageText(f, e));
+        }
+        cart.SetArchiveFile(2, f, MessageFile(texts));
+    }
+    cart.SetArchiveFile(kUiScriptArchive, 210, AcademyEntranceScript());
+    cart.SetArchiveFile(kUiScriptArchive, 53, AcademyTitleScript());
+    UiScript bare;
+    bare.Root().Open().Text(Tag4("note"), 100, 100, 300, 24, kFont, 59, 3).Close();
+    cart.SetArchiveFile(kUiScriptArchive, 27, bare.End());
+    for (int i = 0; i < 3; i++) {
+        const Rgb top = kAcademyBackgroundRgb[i];
+        const Bytes jpeg = Jpeg(320, 240, [top](int, int y) {
+            return Rgb{top.r, top.g, uint8_t(std::min(255, top.b + y / 4))};
+        });
+        cart.SetArchiveFile(kPictureFileArchive, uint32_t(kAcademyBackgroundFiles[i]), PictureFile(jpeg, 320 * 240 * 2));
+    }
+    cart.SetArchiveFile(kSpriteArchive, 27,
+                        SpriteFile({Flat(24, 24, kAcademyCursorRgb), Flat(16, 16, kAcademyWindowRgb),
+                                    Flat(uint16_t(kAcademyPatch[2]), uint16_t(kAcademyPatch[3]), kAcademyEyeRgb)}));
+    cart.SetArchiveFile(kSpriteArchive, 166, SpriteFile({Flat(40, 25, Rgb{255, 255, 255})}));
+    cart.SetArchiveFile(kSpriteArchive, 174, SpriteFile({Flat(32, 16, kAcademyEyeRgb)}));
+    cart.SetArchiveFile(kSpriteArchive, 286,
+                        SpriteFile({Flat(16, 32, kAcademyBannerRgb), Flat(16, 32, kAcademyBannerRgb),
+                                    Flat(16, 32, kAcademyBannerRgb), Flat(8, 32, kAcademyBannerRgb)}));
+    cart.SetArchiveFile(kSpriteArchive, 147, SpriteFile({Flat(8, 8, Rgb{255, 255, 255})}));
+    PlaceAcademyFragments(cart);
+}
+
+void PlaceAcademyFragments(Cart& cart) {
+    const struct {
+        const char* name;
+        uint32_t start, link;
+    } fragments[] = {{"fragment43", kAcademyLibraryRom, kAcademyLibraryLink},
+                     {"fragment44", kAcademyRom, kAcademyLink}};
+    for (const auto& f : fragments) {
+        if (cart.Has(f.name)) {
+            continue;
+        }
+        FragmentSpec spec;
+        spec.link = f.link;
+        spec.body.assign(0x40, 0);
+        std::snprintf(reinterpret_cast<char*>(spec.body.data()), 0x20, "%s (synthetic)", f.name);
+        spec.bss = 0x100;
+        cart.Place(f.start, FragmentImage(spec), f.name);
+    }
+}
+
+}  // namespace SynthCart
