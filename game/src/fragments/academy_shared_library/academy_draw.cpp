@@ -339,3 +339,41 @@ void AcademyLib_FrameNodeCallback(int32_t event, UiNode* node) {
     const int32_t x = origin[0] + node->x, y = origin[1] + node->y;
     AcademyLib_DrawColorFrame(x, y, x + node->width, y + node->height, NodeColour(node));
 }
+
+void AcademyLib_ScrollingTextureCallback(int32_t event, UiNode* node) {
+    auto* r = reinterpret_cast<AcademyScrollingTexture*>(uintptr_t(node->value));
+    if (event == 0 || r == nullptr || r->sprite == nullptr) {
+        return;
+    }
+    static constexpr uint32_t kTwoTextureList = 0x80094E38;
+    static constexpr uint32_t kCombiners[4][2] = {{0xFC7722A7, 0xF0FDFE3E},
+                                                  {0xFC7726A7, 0xF0FD923E},
+                                                  {0xFC773AA7, 0xF0FDA23E},
+                                                  {0xFC777E60, 0x15FDFD78}};
+    CallList(kTwoTextureList);
+    const uint32_t* combine = kCombiners[r->mode >= 1 && r->mode <= 3 ? r->mode : 0];
+    Combine(combine[0], combine[1]);
+    Emit(0xFA000000 | r->lod, Rgba(r->prim));
+    Env(Rgba(r->env));
+    for (int32_t k = 0; k < 2; k++) {
+        for (int32_t a = 0; a < 2; a++) {
+            r->offset[k][a] = uint16_t(r->offset[k][a] + r->speed[k][a]);
+        }
+    }
+    SpriteImage* s = r->sprite;
+    const int32_t mask = r->mode == 2 ? 6 : 5;
+    for (int32_t k = 0; k < 2; k++) {
+        const int32_t tmem = k == 0 || r->mode == 2 ? 0 : 256;
+        Gfx_LoadTextureBlockTmem(Sprite_GetPixels(s), tmem, k, Sprite_GetFormat(s), Sprite_GetPixelSize(s),
+                                 Sprite_GetWidth(s), Sprite_GetHeight(s), 0, 0, r->wrap_s, r->wrap_t, mask, mask,
+                                 r->shift[k][0], r->shift[k][1]);
+        // The tile's size from its offset, so that the layer scrolls (quarter texels, 10.2).
+        const uint32_t s0 = r->offset[k][0] & 0xFFF, t0 = r->offset[k][1] & 0xFFF;
+        const uint32_t s1 = (s0 + uint32_t((1 << mask) - 1) * 4) & 0xFFF, t1 = (t0 + uint32_t((1 << mask) - 1) * 4) & 0xFFF;
+        Emit(0xF2000000 | s0 << 12 | t0, uint32_t(k) << 24 | s1 << 12 | t1);
+    }
+    int16_t origin[2] = {};
+    Ui_GetDrawOrigin(origin);
+    const int32_t x = origin[0] + node->x, y = origin[1] + node->y;
+    TexRectQ(x * 4, y * 4, (x + node->width) * 4, (y + node->height) * 4, 0, 0, 128, 512);
+}

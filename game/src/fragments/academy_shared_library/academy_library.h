@@ -107,6 +107,19 @@ void AcademyLib_CopyNodeColorsCallback(int32_t event, UiNode* node);  // value: 
 void AcademyLib_SpriteNodeCallback(int32_t event, UiNode* node);
 void AcademyLib_HLineNodeCallback(int32_t event, UiNode* node);
 void AcademyLib_FrameNodeCallback(int32_t event, UiNode* node);
+// A two-layer scrolling texture over a node (AcademyLib_ScrollingTextureCallback, value: the record).
+struct AcademyScrollingTexture {
+    SpriteImage* sprite;
+    uint16_t offset[2][2];  // s, t of each tile, quarter texels
+    int16_t speed[2][2];    // added each frame (16-bit lanes)
+    uint8_t prim[4];
+    uint8_t lod;
+    uint8_t env[4];
+    uint8_t wrap_s, wrap_t;
+    uint8_t shift[2][2];    // s, t of each tile
+    int32_t mode;           // combiner 1-3, else the default
+};
+void AcademyLib_ScrollingTextureCallback(int32_t event, UiNode* node);
 // The markup slot's text (message variable 71's value) after its last drawing.
 const char* AcademyLib_GetMarkup(int32_t slot);
 

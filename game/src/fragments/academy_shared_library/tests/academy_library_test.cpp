@@ -183,6 +183,12 @@ TEST_F(AcademyLibrary, NodeRecordsLabelBoxGrowBoxAndBursts) {
     cart.SetArchiveFile(3, 5,
                         Testing::TagScript({{"anch", 100, 50, 16, 32, 286, 0}, {"bar_", 116, 50, 16, 32, 286, 1},
                                             {"foll", 10, 10, 16, 16}}));
+    // The title's text: five glyphs of the test font, 60 pixels.
+    std::vector<std::string> titles;
+    for (uint32_t e = 0; e < 20; e++) {
+        titles.push_back(e == 15 ? "ABCDE" : SynthCart::MessageText(54, e));
+    }
+    cart.SetArchiveFile(2, 54, SynthCart::MessageFile(titles));
     LoadCart(cart);
     ASSERT_TRUE(RunOnGame([&] {
         Open();
@@ -226,10 +232,9 @@ TEST_F(AcademyLibrary, NodeRecordsLabelBoxGrowBoxAndBursts) {
             AcademyLib_SetAnimTextWidthBar(&bar, &cap, &text.head, Sprite_Get(286, 3));
             widths.push_back(bar.current_width);
         }
-        EXPECT_EQ(bar.target_width, 16 + width);
-        EXPECT_EQ(widths.front(), 16);
-        EXPECT_EQ(widths.back(), 16 + width);
-        EXPECT_EQ(widths[1] - widths[0], width / 6);
+        ASSERT_EQ(width, 60);
+        EXPECT_EQ(bar.target_width, 76);
+        EXPECT_EQ(widths, (std::vector<int32_t>{16, 26, 36, 46, 56, 66, 76, 76, 76, 76}));
 
         // The grow box: 200 x 50 measures 180 x 28, 200 x 42, 200 x 50, then shows its content.
         UiPanelNode window{};

@@ -201,6 +201,22 @@ TEST_F(Academy, GridRowsCardsAndCursor) {
             EXPECT_EQ(gAcademyGridJobs[kGridJobSpecies].active, c.count == 0 ? 0 : 1) << c.count;
             Academy_CancelGridJobs();
         }
+        // A card outside species 1-251, or one already shown, is not placed.
+        {
+            static uint8_t scratch[3200];
+            std::vector<int16_t> one = {7, -1};
+            auto* grid = Academy_Work<AcademyGrid>();
+            *grid = {};
+            grid->columns = 2;
+            grid->visible_rows = 0;
+            Academy_GridSetSpeciesList(grid, one.data());
+            Academy_CancelGridJobs();
+            EXPECT_EQ(Academy_GridPlaceCell(scratch, grid, 0, 0, 0), 0);
+            EXPECT_EQ(Academy_GridPlaceCell(scratch, grid, 252, 0, 0), 0);
+            EXPECT_EQ(Academy_GridPlaceCell(scratch, grid, 7, 0, 0), 1);
+            EXPECT_EQ(Academy_GridPlaceCell(scratch, grid, 7, 1, 0), 0) << "already shown";
+            EXPECT_EQ(grid->cards[1].active, 0);
+        }
         // Left on column 0 and right on the last column do nothing and play nothing.
         std::vector<int16_t> list = {1, 2, 3, -1};
         auto* grid = Academy_Work<AcademyGrid>();

@@ -1,0 +1,153 @@
+// Academy benchmark (not a timed test): a frame's full background (the 320 x 240 picture at twice
+// its size), a frame of ten background patches and a row of six grid cards rendered into their
+// images, each written into a command buffer, with the commands each writes; beside them a plain
+// loop that writes as many commands, and the ratio of each to it. The goals, as shares of a 60 Hz
+// frame of 16.7 ms: the patch frame under 1 %, the full frame under 5 %, a card row within 2 ms.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "fragments/academy_shared_library/academy_library.h"
+#include "fragments/murns_vintari_academy/academy.h"
+#include "game_link.h"
+#include "graphics/display_list.h"
+#include "graphics/screen.h"
+#include "graphics/texture.h"
+#include "kernel/heap.h"
+#include "kernel/video.h"
+#include "port/address/link_tables.h"
+
+namespace {
+
+std::vector<Gfx> g_buffer(1 << 16);
+std::vector<uint16_t> g_pixels(640 * 480);
+GfxImage g_frame{0, 2, 640, 480, g_pixels.data(), nullptr};
+ScreenContext g_screen{};
+std::vector<uint8_t> g_picture(10240 * 15, 0x5A);
+
+void SetUp() {
+    link_install(&game_link);
+    Gfx* scratch = g_buffer.data();
+    Gfx_SetColorImage(&scratch, &g_frame);
+    gScreenCurrent = &g_screen;
+    g_screen.last_frame_retraces = 1;
+    g_screen.hi_res = 1;
+    Video_SetFrameRateForTests(60);
+}
+
+int64_t Written() {
+    return int64_t(gGfxWritePos - g_buffer.data());
+}
+
+void Report(benchmark::State& state, int64_t commands) {
+    state.counters["commands"] = double(commands);
+    state.counters["us"] = benchmark::Counter(double(state.iterations()) * 1e-6,
+                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    gGfxWritePos = nullptr;
+}
+
+// The peer: a plain loop that writes n commands.
+void PlainLoop(int64_t n) {
+    Gfx* at = g_buffer.data();
+    for (int64_t i = 0; i < n; i++) {
+        at[i].w0 = 0xE4000000u | uint32_t(i);
+        at[i].w1 = uint64_t(i);
+    }
+    benchmark::DoNotOptimize(at);
+}
+
+int64_t g_full_commands, g_patch_commands, g_card_commands;
+
+void BM_FullBackgroundFrame(benchmark::State& state) {
+    SetUp();
+    for (auto _ : state) {
+        gGfxWritePos = g_buffer.data();
+        Academy_ResetRenderMode();
+        Gfx_DrawScreenImage(g_picture.data());
+        benchmark::DoNotOptimize(gGfxWritePos);
+    }
+    g_full_commands = Written();
+    Report(state, g_full_commands);
+}
+BENCHMARK(BM_FullBackgroundFrame);
+
+struct PatchTree {
+    UiNode root{};
+    UiImageNode nodes[10]{};
+};
+
+void BM_TenPatchFrame(benchmark::State& state) {
+    SetUp();
+    static PatchTree tree;
+    Ui_InitRootNode(nullptr, &tree.root);
+    for (int i = 0; i < 10; i++) {
+        const uint32_t tag = uint32_t('W') << 24 | uint32_t('P') << 16 | uint32_t('0') << 8 | uint32_t('0' + i);
+        Ui_InitImageNode(nullptr, &tree.nodes[i], tag, 20 + 60 * i, 40 + 30 * i, 48, 32, 27, 0, 0, 0, 0, 0);
+        Ui_AddChild(&tree.root, &tree.nodes[i].head);
+    }
+    AcademyLib_ClearPatchNodes();
+    AcademyLib_CollectPatchNodes(&tree.root);
+    if (AcademyLib_GetPatchCount() != 10) {
+        state.SkipWithError("the ten patch nodes were not found");
+        return;
+    }
+    for (auto _ : state) {
+        gGfxWritePos = g_buffer.data();
+        AcademyLib_DrawPatches(g_picture.data());
+        benchmark::DoNotOptimize(gGfxWritePos);
+    }
+    g_patch_commands = Written();
+    Report(state, g_patch_commands);
+}
+BENCHMARK(BM_TenPatchFrame);
+
+// Six cards of a row placed and rendered into their images (the pictures are not read: the
+// benchmark has no image; the gradient and the card's set-up are written).
+void BM_GridCardRow(benchmark::State& state) {
+    SetUp();
+    static std::vector<uint16_t> pixels(6 * 80 * 60);
+    static GfxImage images[6];
+    static uint8_t scratch[6 * 3200];
+    static AcademyGrid grid;
+    for (auto _ : state) {
+        grid = {};
+        grid.columns = 6;
+        grid.column_width = 90;
+        grid.card_count = 6;
+        for (int i = 0; i < 6; i++) {
+            images[i] = GfxImage{0, 2, 80, 60, pixels.data() + i * 80 * 60, nullptr};
+            grid.cards[i].image = &images[i];
+        }
+        gGfxWritePos = g_buffer.data();
+        for (int j = 0; j < 6; j++) {
+            Academy_GridPlaceCell(scratch + j * 3200, &grid, 1 + j, j, 100);
+        }
+        Gfx* back = g_buffer.data();
+        Gfx_SetColorImage(&back, &g_frame);
+        benchmark::DoNotOptimize(gGfxWritePos);
+    }
+    g_card_commands = Written();
+    Report(state, g_card_commands);
+}
+BENCHMARK(BM_GridCardRow);
+
+void BM_PlainLoopAsFullFrame(benchmark::State& state) {
+    const int64_t n = g_full_commands > 0 ? g_full_commands : 1;
+    for (auto _ : state) {
+        PlainLoop(n);
+    }
+    state.counters["commands"] = double(n);
+}
+BENCHMARK(BM_PlainLoopAsFullFrame);
+
+void BM_PlainLoopAsPatchFrame(benchmark::State& state) {
+    const int64_t n = g_patch_commands > 0 ? g_patch_commands : 1;
+    for (auto _ : state) {
+        PlainLoop(n);
+    }
+    state.counters["commands"] = double(n);
+}
+BENCHMARK(BM_PlainLoopAsPatchFrame);
+
+}  // namespace
