@@ -62,6 +62,20 @@ uint32_t NodeColour(UiNode* node) {
     return Rgba(ACADEMY_IMAGE(node)->prim);
 }
 
+// A small callback's call: at set-up the callback takes over the node's drawing (false); on
+// drawing, the node's absolute position (true).
+bool DrawingAt(int32_t event, UiNode* node, int32_t* x, int32_t* y) {
+    if (event == 0) {
+        node->flags &= uint8_t(~kUiDraws);
+        return false;
+    }
+    int16_t origin[2] = {};
+    Ui_GetDrawOrigin(origin);
+    *x = origin[0] + node->x;
+    *y = origin[1] + node->y;
+    return true;
+}
+
 }  // namespace
 
 void AcademyLib_SetScissor(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
@@ -236,13 +250,11 @@ const char* AcademyLib_GetMarkup(int32_t slot) {
 }
 
 void AcademyLib_TextNodeCallback(int32_t event, UiNode* node) {
-    if (event == 0) {
-        node->flags &= uint8_t(~kUiDraws);
+    int32_t x, y;
+    if (!DrawingAt(event, node, &x, &y)) {
         return;
     }
     UiTextNode* t = ACADEMY_TEXT(node);
-    int16_t origin[2] = {};
-    Ui_GetDrawOrigin(origin);
     const char* text = Msg_Get(t->message_file, t->message_entry);
     if (text == nullptr) {
         return;
@@ -252,13 +264,13 @@ void AcademyLib_TextNodeCallback(int32_t event, UiNode* node) {
     Text_SetColor(t->color1[0], t->color1[1], t->color1[2], t->color1[3]);
     Text_SetColor2(t->color2[0], t->color2[1], t->color2[2], t->color2[3]);
     Text_SetLineSpacing(t->line_spacing);
-    Text_DrawAlignedFormat(origin[0] + node->x, origin[1] + node->y, Ui_GetTextAlignment(t->placement), "%s", text);
+    Text_DrawAlignedFormat(x, y, Ui_GetTextAlignment(t->placement), "%s", text);
     Text_End();
 }
 
 void AcademyLib_SpriteNodeCallback(int32_t event, UiNode* node) {
-    if (event == 0) {
-        node->flags &= uint8_t(~kUiDraws);
+    int32_t x, y;
+    if (!DrawingAt(event, node, &x, &y)) {
         return;
     }
     UiImageNode* image = ACADEMY_IMAGE(node);
@@ -266,9 +278,6 @@ void AcademyLib_SpriteNodeCallback(int32_t event, UiNode* node) {
     if (sprite == nullptr) {
         return;
     }
-    int16_t origin[2] = {};
-    Ui_GetDrawOrigin(origin);
-    const int32_t x = origin[0] + node->x, y = origin[1] + node->y;
     AcademyLib_ResetRenderMode();
     Prim(Rgba(image->prim));
     Env(Rgba(image->env));
@@ -278,13 +287,10 @@ void AcademyLib_SpriteNodeCallback(int32_t event, UiNode* node) {
 }
 
 void AcademyLib_FillNodeCallback(int32_t event, UiNode* node) {
-    if (event == 0) {
-        node->flags &= uint8_t(~kUiDraws);
+    int32_t x, y;
+    if (!DrawingAt(event, node, &x, &y)) {
         return;
     }
-    int16_t origin[2] = {};
-    Ui_GetDrawOrigin(origin);
-    const int32_t x = origin[0] + node->x, y = origin[1] + node->y;
     const uint32_t colour = uint32_t(node->value & 0xFFFF);
     Sync();
     CycleFill();
@@ -295,13 +301,10 @@ void AcademyLib_FillNodeCallback(int32_t event, UiNode* node) {
 }
 
 void AcademyLib_PrimRectNodeCallback(int32_t event, UiNode* node) {
-    if (event == 0) {
-        node->flags &= uint8_t(~kUiDraws);
+    int32_t x, y;
+    if (!DrawingAt(event, node, &x, &y)) {
         return;
     }
-    int16_t origin[2] = {};
-    Ui_GetDrawOrigin(origin);
-    const int32_t x = origin[0] + node->x, y = origin[1] + node->y;
     Sync();
     CycleOne();
     Prim(NodeColour(node));
@@ -320,23 +323,18 @@ void AcademyLib_CopyNodeColorsCallback(int32_t, UiNode* node) {
 }
 
 void AcademyLib_HLineNodeCallback(int32_t event, UiNode* node) {
-    if (event == 0) {
-        node->flags &= uint8_t(~kUiDraws);
+    int32_t x, y;
+    if (!DrawingAt(event, node, &x, &y)) {
         return;
     }
-    int16_t origin[2] = {};
-    Ui_GetDrawOrigin(origin);
-    AcademyLib_DrawColorHLine(origin[0] + node->x, origin[1] + node->y, node->width, NodeColour(node));
+    AcademyLib_DrawColorHLine(x, y, node->width, NodeColour(node));
 }
 
 void AcademyLib_FrameNodeCallback(int32_t event, UiNode* node) {
-    if (event == 0) {
-        node->flags &= uint8_t(~kUiDraws);
+    int32_t x, y;
+    if (!DrawingAt(event, node, &x, &y)) {
         return;
     }
-    int16_t origin[2] = {};
-    Ui_GetDrawOrigin(origin);
-    const int32_t x = origin[0] + node->x, y = origin[1] + node->y;
     AcademyLib_DrawColorFrame(x, y, x + node->width, y + node->height, NodeColour(node));
 }
 

@@ -286,9 +286,31 @@ void FillSetUp(AcademyBar* r) {
     r->second_height = int16_t(s != nullptr ? Sprite_GetHeight(s) : 0);
 }
 
-void LoadWhole(SpriteImage* s) {
-    Gfx_LoadTextureBlock(Sprite_GetPixels(s), Sprite_GetFormat(s), Sprite_GetPixelSize(s), Sprite_GetWidth(s),
-                         Sprite_GetHeight(s), 0, 0, 2, 2, 0, 0, 0, 0);
+// The second node's callback: the set-up (answers null) or, on drawing, its position kept and the
+// record answered.
+AcademyBar* FillStep(int32_t event, UiNode* node) {
+    auto* r = Record<AcademyBar>(node);
+    if (r == nullptr) {
+        return nullptr;
+    }
+    if (event == 0) {
+        FillSetUp(r);
+        return nullptr;
+    }
+    Position(r->second_position, node);
+    return r;
+}
+
+// The whole sprite loaded (clamped) and drawn over (x0, y0)-(x1, y1) from texture column s, with
+// the horizontal step given and one texel per pixel vertically.
+void DrawBar(SpriteImage* sprite, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t s, int32_t dsdx) {
+    if (sprite == nullptr || x1 <= x0 || y1 <= y0) {
+        return;
+    }
+    AcademyLib_ResetRenderMode();
+    Gfx_LoadTextureBlock(Sprite_GetPixels(sprite), Sprite_GetFormat(sprite), Sprite_GetPixelSize(sprite),
+                         Sprite_GetWidth(sprite), Sprite_GetHeight(sprite), 0, 0, 2, 2, 0, 0, 0, 0);
+    TexRectQ(x0 * 4, y0 * 4, x1 * 4, y1 * 4, s, 0, dsdx, 1024);
 }
 
 }  // namespace
@@ -306,73 +328,31 @@ void AcademyLib_BarCapCallback(int32_t event, UiNode* node) {
 }
 
 void AcademyLib_BarFillCallback(int32_t event, UiNode* node) {
-    auto* r = Record<AcademyBar>(node);
-    if (r == nullptr) {
+    AcademyBar* r = FillStep(event, node);
+    if (r == nullptr || (node->flags & kUiDraws) == 0 || r->second_position[1] <= 0) {
         return;
     }
-    if (event == 0) {
-        FillSetUp(r);
-        return;
-    }
-    Position(r->second_position, node);
-    SpriteImage* s = r->second_sprite;
-    if (s == nullptr || (node->flags & kUiDraws) == 0 || r->second_position[1] <= 0) {
-        return;
-    }
-    AcademyLib_ResetRenderMode();
-    LoadWhole(s);
-    const int32_t x0 = r->first_position[0] + r->first_width, y0 = r->first_position[1];
-    const int32_t x1 = r->second_position[0], y1 = r->second_position[1] + r->second_height;
-    if (x1 > x0 && y1 > y0) {
-        TexRectQ(x0 * 4, y0 * 4, x1 * 4, y1 * 4, 4 * 32, 0, 0, 1024);
-    }
+    DrawBar(r->second_sprite, r->first_position[0] + r->first_width, r->first_position[1], r->second_position[0],
+            r->second_position[1] + r->second_height, 4 * 32, 0);
 }
 
 void AcademyLib_LeftBarFillCallback(int32_t event, UiNode* node) {
-    auto* r = Record<AcademyBar>(node);
-    if (r == nullptr) {
+    AcademyBar* r = FillStep(event, node);
+    if (r == nullptr || r->first_sprite == nullptr || r->first_position[1] >= 480) {
         return;
     }
-    if (event == 0) {
-        FillSetUp(r);
-        return;
-    }
-    Position(r->second_position, node);
-    SpriteImage* s = r->first_sprite;
-    if (s == nullptr || r->first_position[1] >= 480) {
-        return;
-    }
-    const int32_t h = Sprite_GetHeight(s);
-    AcademyLib_ResetRenderMode();
-    LoadWhole(s);
-    const int32_t x0 = r->first_position[0] + r->first_width, y0 = r->first_position[1] - 1;
-    const int32_t x1 = r->second_position[0], y1 = r->second_position[1] + h - 1;
-    if (x1 > x0 && y1 > y0) {
-        TexRectQ(x0 * 4, y0 * 4, x1 * 4, y1 * 4, 2 * 32, 0, 0, 1024);
-    }
+    const int32_t h = Sprite_GetHeight(r->first_sprite);
+    DrawBar(r->first_sprite, r->first_position[0] + r->first_width, r->first_position[1] - 1, r->second_position[0],
+            r->second_position[1] + h - 1, 2 * 32, 0);
 }
 
 void AcademyLib_BoxFillCallback(int32_t event, UiNode* node) {
-    auto* r = Record<AcademyBar>(node);
+    AcademyBar* r = FillStep(event, node);
     if (r == nullptr) {
         return;
     }
-    if (event == 0) {
-        FillSetUp(r);
-        return;
-    }
-    Position(r->second_position, node);
-    SpriteImage* s = r->first_sprite;
-    if (s == nullptr) {
-        return;
-    }
-    AcademyLib_ResetRenderMode();
-    LoadWhole(s);
-    const int32_t x0 = r->first_position[0], y0 = r->first_position[1];
-    const int32_t x1 = r->second_position[0] + r->second_width, y1 = r->second_position[1];
-    if (x1 > x0 && y1 > y0) {
-        TexRectQ(x0 * 4, y0 * 4, x1 * 4, y1 * 4, 0, 0, 1024, 1024);
-    }
+    DrawBar(r->first_sprite, r->first_position[0], r->first_position[1], r->second_position[0] + r->second_width,
+            r->second_position[1], 0, 1024);
 }
 
 void AcademyLib_JoinNodesWithBar(UiNode* tree, uint32_t first, uint32_t second, AcademyBar* record) {
