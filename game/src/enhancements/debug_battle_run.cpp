@@ -66,12 +66,11 @@ BattleParams* ReadyParams() {
 void CreateSession(const DbgBattleEntry& e, int32_t round, int32_t* music_scene, int32_t* music_base) {
     Session_CreateForMode(0);
     if (e.mode == kPairs) {
-        auto* link = static_cast<uint8_t*>(Heap_Alloc(2, 0));
-        if (link != nullptr) {
-            link[0] = uint8_t(e.room - 25);
-            link[1] = e.row;
+        // The academy's link record: the battle's rank and opponent.
+        if (SessionPartyRef* link = Session_AttachPartyRef(nullptr)) {
+            link->rank = uint8_t(e.room - 25);
+            link->opponent = e.row;
         }
-        Session_AttachPartyRef(link);
         Session_SetMatchCount(1);
     }
     func_8006B7D8(0);

@@ -76,7 +76,10 @@ Bytes AcademyEntranceScript() {
     s.Text(Tag4("msg_"), 140, 240, 360, 24, kFont, 59, 48);
     s.Close();
     s.Image(Tag4("eye_"), 40, 40, 32, 16, 174, 0);
-    s.Image(Tag4("WP00"), kAcademyPatch[0], kAcademyPatch[1], kAcademyPatch[2], kAcademyPatch[3], 27, 2);
+    s.Group(Tag4("WP00"), kAcademyPatch[0], kAcademyPatch[1], kAcademyPatch[2], kAcademyPatch[3]);
+    s.Image(Tag4("puls"), kAcademyPatch[0] + 8, kAcademyPatch[1] + 6, 32, 20, 27, 2);
+    // The panel's way in: repainted while the entrance stands still and the panel slides.
+    s.Group(Tag4("WP01"), kAcademyPanelPatch[0], kAcademyPanelPatch[1], kAcademyPanelPatch[2], kAcademyPanelPatch[3]);
     s.Close();
     return s.End();
 }
@@ -93,7 +96,6 @@ Bytes AcademyTitleScript() {
 
 void AcademyArea(Cart& cart) {
     cart.Place(kAcademyWordTablesOffset, WordTables(), "academy word tables");
-    cart.Place(kAcademySegmentStart, Bytes(kAcademySegmentEnd - kAcademySegmentStart, 0), "academy segment 1");
     for (const uint32_t f : {12u, 54u, 59u}) {
         std::vector<std::string> texts;
         for (uint32_t e = 0; e < 60; e++) {
@@ -115,7 +117,7 @@ void AcademyArea(Cart& cart) {
     }
     cart.SetArchiveFile(kSpriteArchive, 27,
                         SpriteFile({Flat(24, 24, kAcademyCursorRgb), Flat(16, 16, kAcademyWindowRgb),
-                                    Flat(uint16_t(kAcademyPatch[2]), uint16_t(kAcademyPatch[3]), kAcademyEyeRgb)}));
+                                    Flat(32, 20, kAcademyEyeRgb)}));
     cart.SetArchiveFile(kSpriteArchive, 166, SpriteFile({Flat(40, 25, Rgb{255, 255, 255})}));
     cart.SetArchiveFile(kSpriteArchive, 174, SpriteFile({Flat(32, 16, kAcademyEyeRgb)}));
     cart.SetArchiveFile(kSpriteArchive, 286,

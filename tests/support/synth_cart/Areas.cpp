@@ -1964,7 +1964,7 @@ const std::vector<Area>& OptionalAreas() {
          GraphicsTablesArea},
         {"sprites", "sprite files (archive 1) and straight images (archive 15)", SpritesArea},
         {"balloons", "the text balloons' body and emblem sprites (files 319 and 284)", BalloonsArea},
-        {"academy", "the academy: its word tables, segment 1, UI scripts 27, 53 and 210, backgrounds 4, 14 and 16, its sprites, fragments 43 and 44 at the academy's test ranges", AcademyArea},
+        {"academy", "the academy: its word tables, UI scripts 27, 53 and 210, backgrounds 4, 14 and 16, its sprites, fragments 43 and 44 at the academy's test ranges", AcademyArea},
         {"castle", "the castle: its fragment's halls and tables, UI scripts, backgrounds, teams, card and icon sprites, portraits, message files", CastleArea},
         {"pictures", "creature pictures (archives 4, 17, 18)", PicturesArea},
         {"jpeg", "JPEG picture files (archive 8)", JpegArea},

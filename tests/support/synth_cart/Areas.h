@@ -197,14 +197,16 @@ std::vector<TrainerRow> MatchTrainerRows(int rows);
 
 // The academy's area (Academy.cpp, "academy"): the 14 word tables at kAcademyWordTablesOffset
 // (table 0: species lists 1-12, 13-25 and 26-30, each ending in -1; table t > 0: {t, t + 1, -1,
-// t + 2, -1}), segment 1's range, UI scripts 210 (the entrance: the panel `back` at
+// t + 2, -1}), UI scripts 210 (the entrance: the panel `back` at
 // kAcademyPanelY holding the cursors csr0 and csr1, the labels txt1 and txt0, the window wnd0 round
-// msg_; the eye eye_ and the patch node WP00 at kAcademyPatch), 53 (the title: tit1, tit2, titl)
+// msg_; the eye eye_, the patch group WP00 at kAcademyPatch round the 32 x 20 sprite node puls
+// (8, 6 into it) and the group WP01 over the panel's way in at kAcademyPanelPatch), 53 (the title: tit1, tit2, titl)
 // and 27, backgrounds 4, 14 and 16 of archive 8 (kAcademyBackgroundRgb growing bluer downwards),
-// sprite files 27 (cursor, window piece, patch), 166 (the pointer, 40 x 25 white), 174 (the eye),
+// sprite files 27 (cursor, window piece, puls), 166 (the pointer, 40 x 25 white), 174 (the eye),
 // 286 (the banner: caps 16 wide, fill 3) and 147 (the burst, 8 x 8 white), and fragments 43 and 44
 // where the academy's test map puts them (murns_vintari_academy/tests/map); message files 12, 54
-// and 59 of 60 entries.
+// and 59 of 60 entries. Segment 1's range (kAcademySegmentStart to kAcademySegmentEnd) is left as
+// the image has it: the game font's archive covers it.
 inline constexpr uint32_t kAcademyWordTablesOffset = 0x47B920;
 inline constexpr int kAcademyWordTableCount = 14;
 inline constexpr uint32_t kAcademySegmentStart = 0x446E30;
@@ -216,6 +218,7 @@ inline constexpr uint32_t kAcademyLink = 0x8DC00000;
 inline constexpr int kAcademyPanelY = 100;
 inline constexpr int kAcademyCursorX[2] = {100, 380};
 inline constexpr int kAcademyPatch[4] = {560, 40, 48, 32};
+inline constexpr int kAcademyPanelPatch[4] = {0, 0, 592, 384};
 inline constexpr int kAcademyBackgroundFiles[3] = {4, 14, 16};
 inline constexpr Rgb kAcademyBackgroundRgb[3] = {{40, 90, 60}, {90, 40, 60}, {60, 40, 90}};
 inline constexpr Rgb kAcademyCursorRgb = {250, 60, 60};

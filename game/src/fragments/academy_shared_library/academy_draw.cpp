@@ -51,6 +51,7 @@ void PrimRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t rgba, boo
         return;
     }
     CallList(kPrimColourList);
+    Combine(0xFCFFFFFF, 0xFFFDF6FB);  // the primitive colour alone
     Prim(rgba);
     TexRectQ(x0 * 4, y0 * 4, x1 * 4, y1 * 4, 0, 0, 0, 0, flipped);
 }

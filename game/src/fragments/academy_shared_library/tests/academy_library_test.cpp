@@ -183,10 +183,10 @@ TEST_F(AcademyLibrary, NodeRecordsLabelBoxGrowBoxAndBursts) {
     cart.SetArchiveFile(3, 5,
                         Testing::TagScript({{"anch", 100, 50, 16, 32, 286, 0}, {"bar_", 116, 50, 16, 32, 286, 1},
                                             {"foll", 10, 10, 16, 16}}));
-    // The title's text: five glyphs of the test font, 60 pixels.
+    // The title's text: six glyphs of the test font (10 pixels each in font 8), 60 pixels.
     std::vector<std::string> titles;
     for (uint32_t e = 0; e < 20; e++) {
-        titles.push_back(e == 15 ? "ABCDE" : SynthCart::MessageText(54, e));
+        titles.push_back(e == 15 ? "ABCDEF" : SynthCart::MessageText(54, e));
     }
     cart.SetArchiveFile(2, 54, SynthCart::MessageFile(titles));
     LoadCart(cart);

@@ -1,14 +1,15 @@
 // The program with the academy in place of the game's main thread (the rest is the real kernel on
 // the engine set-up): the academy's entry run on the synthetic image with a demo screen as its
-// first screen. The screen shows the entrance's window tree over background 4, the eye node as a
+// first screen. The screen shows the entrance's window tree over background 4, its node puls as a
 // pulsing scaled sprite, a burst started on frame 10, and a row of six grid cards (species 1-6)
 // rendered into their images. From frame 40 it stands still: the background is then repainted
-// only under the patch node WP00, where the sprite pulses; a magenta block drawn on frames 60 and
+// only under the patch nodes (WP00, where the sprite pulses, and WP01 over the panel); a magenta block drawn on frames 60 and
 // 61 stays.
 #include "data/minigame.h"
 #include "data/session.h"
 #include "fragments/academy_shared_library/academy_library.h"
 #include "fragments/murns_vintari_academy/academy.h"
+#include "graphics/screen.h"
 #include "graphics/text.h"
 #include "kernel/assets.h"
 #include "kernel/boot.h"
@@ -33,7 +34,7 @@ void DemoInit() {
     Demo* d = Academy_Work<Demo>();
     Academy_LoadTree(210);
     UiNode* tree = Academy_GetTree(210);
-    AcademyLib_AttachScaledSprite(tree, HeapTag("WP00"), &d->pulse);
+    AcademyLib_AttachScaledSprite(tree, HeapTag("puls"), &d->pulse);
     Sprite_LoadFile(147);
     AcademyLib_ResetBursts();
     for (int16_t s = 0; s < 6; s++) {
@@ -48,12 +49,15 @@ void DemoInit() {
     g.column_width = 96;
     g.row_height = 70;
     g.visible_rows = 0;
-    Academy_GridSetSpeciesList(&g, d->species);
 }
 
 int32_t DemoRun() {
     Demo* d = Academy_Work<Demo>();
     d->frame++;
+    if (d->frame == 1) {
+        // The loop cancels the grid's jobs as it begins: the cards' job is queued from the first frame.
+        Academy_GridSetSpeciesList(&d->grid, d->species);
+    }
     AcademyLib_PulseUniform(&d->pulse, gAcademyFrameCounter);
     if (d->frame == kBurstFrame) {
         const uint8_t gold[3] = {255, 210, 40}, red[3] = {255, 60, 30};
@@ -73,7 +77,7 @@ void DemoDraw() {
     AcademyLib_DrawBursts();
     if (d->frame == kMarkFrame || d->frame == kMarkFrame + 1) {
         for (int32_t y = 200; y < 240; y += 2) {
-            AcademyLib_DrawColorHLine(20, y, 40, 0xFF00FFFF);
+            AcademyLib_DrawColorHLine(600, y, 40, 0xFF00FFFF);
         }
     }
 }

@@ -60,7 +60,7 @@ TEST(AcademyPixels, AFrameThenPatchesOnly) {
     // A frame with the burst in flight: the background, the sprite at the patch's middle, the
     // window, the burst's parts round (320, 300), the cards.
     const Testing::Capture* frame = Testing::FirstShot(run, 40, 200, [](const Testing::Capture& c) {
-        return AnyNot(c, 240, 230, 160, 60) && Near(At(c, 44, 401), SynthCart::Rgb{60, 110, 200}, 40);
+        return AnyNot(c, 240, 264, 160, 52) && Near(At(c, 44, 401), SynthCart::Rgb{60, 110, 200}, 40);
     });
     ASSERT_NE(frame, nullptr) << run.log;
     Testing::KeepShot(*frame, "academy-frame.png");
@@ -88,7 +88,7 @@ TEST(AcademyPixels, AFrameThenPatchesOnly) {
     // again while the sprite pulses inside it.
     std::vector<const Testing::Capture*> still;
     for (const Testing::Capture& c : run.captures) {
-        if (Near(At(c, 40, 220), SynthCart::Rgb{255, 0, 255}, 40)) {
+        if (Near(At(c, 620, 220), SynthCart::Rgb{255, 0, 255}, 40)) {
             still.push_back(&c);
         }
     }
@@ -97,9 +97,7 @@ TEST(AcademyPixels, AFrameThenPatchesOnly) {
     for (const Testing::Capture* c : still) {
         EXPECT_TRUE(Near(At(*c, px, py), SynthCart::kAcademyEyeRgb, 40)) << c->name;
         EXPECT_TRUE(Near(At(*c, SynthCart::kAcademyPatch[0] + 1, SynthCart::kAcademyPatch[1] + 1),
-                         Background(SynthCart::kAcademyPatch[1] + 1), 30) ||
-                    Near(At(*c, SynthCart::kAcademyPatch[0] + 1, SynthCart::kAcademyPatch[1] + 1), SynthCart::kAcademyEyeRgb,
-                         40))
+                         Background(SynthCart::kAcademyPatch[1] + 1), 30))
             << c->name;
     }
 }

@@ -2,11 +2,14 @@
 // there as PNGs):
 //   - the game made with the academy's test map, booted into the academy mode on the synthetic
 //     image: the entrance's panel slides in and takes input once in place; B leaves, the mode goes
-//     back to the main menu, and bank 3 of the flash file holds a sealed progress block;
+//     back to the front end (the mode select), and bank 3 of the flash file holds a sealed
+//     progress block;
 //   - the real program on the same image: the academy's place is not known, so the mode loads
-//     nothing, goes back to the main menu and writes nothing.
+//     nothing, goes back to the front end and writes nothing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -58,6 +61,11 @@ uint64_t InPlaceFrame(const Testing::ProgramRun& run, uint64_t from, uint64_t to
     return 0;
 }
 
+// A flash file that was never written: every byte erased.
+std::string BlankSave() {
+    return std::string(0x20000, char(0xFF));
+}
+
 bool SealedProgress(const std::string& flash) {
     SaveElement e{};
     if (!Save_FindElement(19, 0, 0, &e)) {
@@ -67,19 +75,27 @@ bool SealedProgress(const std::string& flash) {
     return flash.size() >= at + e.size && Save_IsBlockValid(reinterpret_cast<const uint8_t*>(flash.data()) + at, e.size);
 }
 
-TEST(AcademyProgram, TheEntranceSlidesInTakesInputAndBLeavesToTheMainMenu) {
+TEST(AcademyProgram, TheEntranceSlidesInTakesInputAndBLeavesToTheFrontEnd) {
     // The first run finds the frame on which the panel stands in place.
     Testing::ProgramRunOptions look;
     look.program = NORVANE_ACADEMY_GAME;
     look.env = {"PORT_BOOT_SCENE=state:6"};
     look.controllers = "1";
     look.shots = Every(20, 400, 2);
+    // A replayed script (with no presses) sets the run's timing as the second run's.
+    look.pads = {{399, 1, 0}};
     const Testing::ProgramRun first = Testing::RunProgramOnSyntheticCart(kAreas, 400, look);
     ASSERT_FALSE(first.timed_out) << first.log;
     const uint64_t in_place = InPlaceFrame(first, 20, 400);
     ASSERT_GT(in_place, 0u) << first.log;
     // Before it the panel is still sliding: the cursor's place shows the background.
-    const Testing::Capture* sliding = Testing::FirstShot(first, in_place - 8, in_place - 7);
+    const Testing::Capture* sliding = nullptr;
+    for (uint64_t f = in_place - 12; f < in_place; f++) {
+        if (const Testing::Capture* shot = Testing::FirstShot(first, f, f + 1)) {
+            sliding = shot;
+            break;
+        }
+    }
     ASSERT_NE(sliding, nullptr);
     EXPECT_FALSE(EntranceInPlace(*sliding));
     Testing::KeepShot(*sliding, "academy-entrance-sliding.png");
@@ -92,14 +108,15 @@ TEST(AcademyProgram, TheEntranceSlidesInTakesInputAndBLeavesToTheMainMenu) {
     Testing::ProgramRunOptions o = look;
     o.env.push_back("PORT_TRACE_FRAGMENTS=1");
     o.pads = Testing::Presses({{in_place + 4, 0x4000}});
-    o.read_back = {"norvane.flash"};
+    o.files = {{"norvane.flash", BlankSave()}};
+    o.read_back = {"saves/norvane.flash"};
     o.shots = Every(in_place, in_place + 200, 2);
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, in_place + 240, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_FALSE(run.Has("[ui]")) << run.log;
     const size_t academy = run.log.find("fragment44");
     ASSERT_NE(academy, std::string::npos) << run.log;
-    EXPECT_NE(run.log.find("fragment17", academy), std::string::npos) << "the main menu after the academy\n" << run.log;
+    EXPECT_NE(run.log.find("fragment25 (ROM", academy), std::string::npos) << "the front end after the academy\n" << run.log;
     // The last picture of the entrance before the fade, and its frame: at least 7 academy frames
     // after B.
     uint64_t last = 0;
@@ -114,16 +131,18 @@ TEST(AcademyProgram, TheEntranceSlidesInTakesInputAndBLeavesToTheMainMenu) {
     EXPECT_TRUE(SealedProgress(run.files[0].second));
 }
 
-TEST(AcademyProgram, TheRealProgramLoadsNothingAndGoesBackToTheMainMenu) {
+TEST(AcademyProgram, TheRealProgramLoadsNothingAndGoesBackToTheFrontEnd) {
     Testing::ProgramRunOptions o;
     o.program = NORVANE_EXE;
     o.env = {"PORT_BOOT_SCENE=state:6", "PORT_TRACE_FRAGMENTS=1"};
-    o.read_back = {"norvane.flash"};
+    o.files = {{"norvane.flash", BlankSave()}};
+    o.read_back = {"saves/norvane.flash"};
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 200, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_FALSE(run.Has("fragment44 (ROM")) << run.log;
-    EXPECT_TRUE(run.Has("fragment17")) << run.log;
-    EXPECT_TRUE(run.files.empty()) << "nothing written";
+    EXPECT_TRUE(run.Has("fragment25 (ROM")) << run.log;
+    ASSERT_EQ(run.files.size(), 1u);
+    EXPECT_EQ(run.files[0].second, BlankSave()) << "nothing written";
 }
 
 }  // namespace
