@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kernel/assets.h"
+#include "data/mobile_battle.h"
 #include "data/save.h"
 #include "data/save_records.h"
 #include "flow/minigame_mode.h"
@@ -1170,34 +1171,62 @@ void Mode_RunMode16() {
     Mode_Set(3);
 }
 
+// The mobile-link screens' resume bytes, kept from one round to the next (and cleared when the
+// mode is left).
+uint8_t g_mobile_resume[kMobileResumeBytes];
+
+// One round's request with the records it points at: the session's card, the two team blocks and
+// the rule set.
+struct MobileRound {
+    MobileLinkRequest request;
+    MobileBattleCard card;
+    MobileTeam teams[2];
+    RulesRecord rules;
+};
+
 void Mode_RunMobileLink() {
     if (!enh_mobile_brevast_enabled()) {
+        std::memset(g_mobile_resume, 0, sizeof g_mobile_resume);
         Push("btpc");
         Pop("btpc");
         Mode_Set(2);
         return;
     }
     Push("btpc");
-    Session_CreateForMode(0);
+    SessionRecord* session = Session_CreateForMode(0);
     Session_SetMode(2);
     Session_SetMatchCount(1);
     for (;;) {
         Push("btlp");
-        void* request = Zeroed(96);
+        auto* round = static_cast<MobileRound*>(Zeroed(sizeof(MobileRound)));
+        if (round == nullptr) {
+            Pop("btlp");
+            break;
+        }
+        MobileLinkRequest& request = round->request;
+        request.card = session != nullptr && session->stored_pair != nullptr ? session->stored_pair : &round->card;
+        request.player_team = &round->teams[0];
+        request.opponent_team = &round->teams[1];
+        request.rules = &round->rules;
+        std::memcpy(request.resume, g_mobile_resume, sizeof request.resume);
         Sound_SetScene(7, 0, 0);
         Music_Play(65);
         Load(kLinkRange_fragment3);
         Load(kLinkRange_fragment11);
         Load(kLinkRange_fragment4);
-        uint32_t r = Run(kLinkRange_fragment7, 0, Arg(request));
-        if (r == 1 || request == nullptr) {
+        Run(kLinkRange_fragment7, 0, Arg(&request));
+        // The entry always answers 0: the request's result says what the screens chose.
+        std::memcpy(g_mobile_resume, request.resume, sizeof g_mobile_resume);
+        const uint32_t result = request.result;
+        if (result == 0 || result > 3) {
             Pop("btlp");
             break;
         }
-        Session_SetupMobileBattle(request, int32_t(r));
+        Session_SetupMobileBattle(&request, int32_t(result));
         Pop("btlp");
         RunBattleChain(true, 11);
     }
+    std::memset(g_mobile_resume, 0, sizeof g_mobile_resume);
     Session_Forget();
     Pop("btpc");
     Mode_Set(2);

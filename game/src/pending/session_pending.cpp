@@ -6,4 +6,3 @@ void* Session_GetSceneRecord() {
 }
 void Session_PrepareDemo(void*, void*) {}
 void Session_StoreEventResult(void*, int32_t) {}
-void Session_SetupMobileBattle(void*, int32_t) {}

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "data/mobile_battle.h"
 #include "data/save.h"
 #include "data/save_records.h"
 #include "data/session.h"
@@ -316,6 +317,64 @@ TEST_F(SessionTest, SuspendAndResumeThroughTheSavedParty) {
     EXPECT_TRUE(Session_IsSecondRound());
     EXPECT_STREQ(Session_GetEntrySetup()->names[0], "RED");
     EXPECT_EQ(Session_GetEntrySetup()->parties[0][1].creature.species, 9);
+}
+
+// The mobile-link rounds' battles: a card's two sides (the card's own rule set with mode byte 16,
+// else the mode's preset; the player on side 1 with result 2, the computer on both with 1), the
+// teams from the card's stored creatures; the team battle under the request's rule set with both
+// team blocks; a request without its records sets nothing up.
+TEST_F(SessionTest, MobileBattlesComeFromTheRequest) {
+    Session_CreateForMode(0);
+    SessionRecord* s = Session_GetCurrent();
+    MobileBattleCard card;
+    std::memset(&card, 0, sizeof card);
+    card.mode = 16;
+    card.room = 3;
+    card.rules.max_level = 55;
+    card.halves[1].creatures[0].bytes[0] = 25;
+    MobileLinkRequest r{};
+    EXPECT_EQ(Session_SetupMobileBattleFrom(&r, 2), 0);
+    r.card = &card;
+    EXPECT_EQ(Session_SetupMobileBattleFrom(&r, 4), 0);
+    ASSERT_EQ(Session_SetupMobileBattleFrom(&r, 2), 1);
+    EXPECT_EQ(s->mode, 0x0710);
+    EXPECT_EQ(s->room, 3);
+    EXPECT_EQ(s->rules_index, kRulesOwnCopy);
+    EXPECT_EQ(s->own_rules.max_level, 55);
+    EXPECT_EQ(s->participants[0], 0);
+    EXPECT_EQ(s->participants[1], -1);
+    BattleSetup* t = Session_GetTeamRecords();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->teams[1].members[0].species, 25);
+
+    card.mode = 3;
+    ASSERT_EQ(Session_SetupMobileBattleFrom(&r, 1), 1);
+    EXPECT_EQ(s->participants[0], -1);
+    EXPECT_EQ(s->rules_index, Session_ModeToRulesIndex(0x0703, 3, 0));
+
+    MobileTeam teams[2] = {};
+    std::memcpy(teams[0].name, "GOLD", 5);
+    teams[0].trainer_id = 777;
+    teams[0].members[0].species = 152;
+    teams[1].members[0].species = 4;
+    RulesRecord rules{};
+    rules.kind = kRulesOwnCopy;
+    rules.min_level = 30;
+    r.player_team = &teams[0];
+    r.opponent_team = &teams[1];
+    r.rules = &rules;
+    r.battle_option = 2;
+    ASSERT_EQ(Session_SetupMobileBattleFrom(&r, 3), 1);
+    EXPECT_EQ(s->rules_index, kRulesOwnCopy);
+    EXPECT_EQ(s->own_rules.min_level, 30);
+    EXPECT_EQ(s->link_choice, 2);
+    EXPECT_EQ(s->participants[0], 0);
+    EXPECT_STREQ(s->entry_setup->names[0], "GOLD");
+    EXPECT_EQ(s->entry_setup->entry_words[0], 777);
+    EXPECT_EQ(s->entry_setup->parties[0][0].creature.species, 152);
+    rules.kind = 2;
+    ASSERT_EQ(Session_SetupMobileBattleFrom(&r, 3), 1);
+    EXPECT_EQ(s->rules_index, 2);
 }
 
 }  // namespace

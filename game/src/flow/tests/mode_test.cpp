@@ -4,6 +4,7 @@
 #include "flow/minigame_mode.h"
 #include "fragments/minigame_library/mg_context.h"
 #include "data/screen_records.h"
+#include "data/mobile_battle.h"
 #include "data/session.h"
 #include "fragments/cup_select/cup_select.h"
 #include "fragments/gym_leader_castle/castle.h"
@@ -167,6 +168,56 @@ TEST_F(ModeTest, MainMenuMapping) {
     auto runs = Filtered({"fragment17"});
     EXPECT_EQ(runs[0], "fragment17 0 p @2");
     EXPECT_EQ(runs[3], "fragment17 2 p @2");  // the cursor is the last answer
+}
+
+// The mobile-link rounds act on the request's result, not the entry's answer: 0 leaves for the
+// main menu; 1-3 set up the session's battle and run the chain; the resume bytes outlive a round,
+// and are cleared when the mode is left.
+TEST_F(ModeTest, MobileLinkRoundsActOnTheRequestsResult) {
+    struct Round {
+        uint32_t result;
+        uint8_t resume_in[2];  // bytes 0 and 26 as the round hands them in
+        uint8_t state_out;
+    };
+    static const Round rounds[] = {{2, {0, 0}, 12}, {3, {1, 12}, 19}, {0, {1, 19}, 0}, {0, {0, 0}, 0}};
+    static size_t index;
+    static std::vector<std::string> seen;
+    index = 0;
+    seen.clear();
+    TheFakes().screen = [](const char* name, uint64_t a1, uint64_t a2) -> uint32_t {
+        if (std::string(name) != "fragment7" || index >= std::size(rounds)) {
+            return 0;
+        }
+        const Round& r = rounds[index++];
+        auto* request = reinterpret_cast<MobileLinkRequest*>(a2);
+        char line[96];
+        std::snprintf(line, sizeof line, "a1 %d in %d %d", int(a1), request->resume[0], request->resume[26]);
+        seen.push_back(line);
+        EXPECT_EQ(request->resume[0], r.resume_in[0]) << index;
+        EXPECT_EQ(request->resume[26], r.resume_in[1]) << index;
+        EXPECT_NE(request->card, nullptr);
+        EXPECT_NE(request->rules, nullptr);
+        request->resume[0] = 1;
+        request->resume[26] = r.state_out;
+        request->result = r.result;
+        return 0;
+    };
+    static std::vector<int32_t> modes;
+    ASSERT_TRUE(BootAndRun([] {
+        for (int pass = 0; pass < 2; pass++) {
+            TheFakes().Script("enh_mobile_brevast_enabled", {1});
+            Mode_Set(18);
+            Mode_RunMobileLink();
+            modes.push_back(Mode_Get());
+        }
+    }));
+    EXPECT_EQ(modes, (std::vector<int32_t>{2, 2}));
+    EXPECT_EQ(index, std::size(rounds));
+    // Each battle set up by its result; the second pass starts afresh.
+    EXPECT_EQ(seen, (std::vector<std::string>{"a1 0 in 0 0", "a1 0 in 1 12", "a1 0 in 1 19", "a1 0 in 0 0"}));
+    EXPECT_EQ(Filtered({"Session_SetupMobileBattle"}),
+              (std::vector<std::string>{"Session_SetupMobileBattle 2", "Session_SetupMobileBattle 3"}));
+    EXPECT_EQ(Filtered({"fragment7 "}).size(), 4u);
 }
 
 // The options mode opens the debug select while a boot-scene row waits: the row is the first

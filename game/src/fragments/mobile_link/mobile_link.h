@@ -19,25 +19,15 @@
 #include <cstdint>
 
 #include "data/creature.h"
+#include "data/mobile_battle.h"
 #include "data/rules.h"
 #include "data/session.h"
 #include "fragments/widget_library/widget.h"
 #include "pending/pending.h"
 
-// A battle card: two recorded trainers with their teams and the card's rule set.
-using MobileBattleCard = TeamPairRecord;
 static_assert(offsetof(TeamPairRecord, rules) == 1060 && offsetof(TeamPairRecord, mode) == 1160);
 constexpr size_t kMobileCardTitle = 1128;  // game text up to byte 1159
 constexpr size_t kMobileCardTitleSize = 32;
-
-// A team prepared for mobile battles.
-struct MobileTeam {
-    char name[12];  // game text
-    uint16_t trainer_id;
-    uint8_t pad[2];
-    CreatureRecord members[6];  // species 0: empty
-};
-static_assert(sizeof(MobileTeam) == 544);
 
 // The lists: a header word (capacity bits 0-7, count 8-15, console flag bit 16, the Transfer Pak
 // slot bits 17-18), then the entries, whatever the capacity, as many as the largest list holds.
@@ -126,18 +116,6 @@ constexpr size_t kMobileTrainerPicture = 8200;
 constexpr size_t kMobileCreaturePicture = 3200;
 constexpr int32_t kMobileStateCount = 43;
 constexpr uint32_t kMobileViewMode = 0x0700;
-
-// The request the kernel's round hands in (and keeps between rounds).
-struct MobileLinkRequest {
-    uint32_t result;        // 0 leave, 1 watch the card, 2 battle a side of it, 3 battle a team
-    uint32_t player_look;   // the player's own trainer picture: entry 0 of file 64, else 1
-    uint32_t battle_option;  // result 3: 2, 1 or 0
-    uint8_t resume[31];
-    MobileBattleCard* card;  // results 1 and 2
-    MobileTeam* player_team;    // result 3
-    MobileTeam* opponent_team;  // result 3
-    RulesRecord* rules;         // result 3
-};
 
 // The screens' state, one for the fragment, cleared at every run of the screens. Up to the
 // disabled mask its fields are the console's in order and size (the widget records name bytes of
@@ -322,3 +300,39 @@ void func_8300B260();
 void MobileLink_LoadCardPictures(MobileLinkState* s);
 void MobileLink_LoadCardCreaturePictures(const MobileBattleCard* card, MobileLinkState* s);
 void MobileLink_LoadTeamPictures(const MobileTeam* team, MobileLinkState* s);
+void MobileLink_BoundsTeamRow(Widget* widget, MobileLinkState* s, WidgetRect* out);
+void MobileLink_BoundsCardRow(Widget* widget, MobileLinkState* s, WidgetRect* out);
+void MobileLink_BoundsCardList(Widget* widget, MobileLinkState* s, WidgetRect* out);
+void MobileLink_BoundsRulesError(Widget* widget, MobileLinkState* s, WidgetRect* out);
+void MobileLink_DrawBackground(Widget* widget, MobileLinkState* s, const WidgetRect* rect);
+void MobileLink_DrawHeader(Widget* widget, MobileLinkState* s, const WidgetRect* rect);
+void MobileLink_DrawTopMenuText(Widget* widget, MobileLinkState* s, const WidgetRect* rect);
+void MobileLink_DrawTopMenuNote(Widget* widget, MobileLinkState* s, const WidgetRect* rect);
+void MobileLink_DrawNotice(Widget* widget, MobileLinkState* s, const WidgetRect* rect);
+void MobileLink_DrawGuidePages(Widget* widget, MobileLinkState* s, const WidgetRect* rect);
+void MobileLink_DrawCardRows(Widget* widget, MobileLinkState* s, const WidgetRect* rect);
+void MobileLink_DrawCardListCount(Widget* widget, MobileLinkState* s, const WidgetRect* rect);
+void MobileLink_DrawCardSide(Widget* widget, MobileLinkState* s, const WidgetRect* rect);
+void MobileLink_DrawOwnParty(Widget* widget, MobileLinkState* s, const WidgetRect* rect);
+void MobileLink_DrawRulesError(Widget* widget, MobileLinkState* s, const WidgetRect* rect);
+void MobileLink_DrawTeamRow(Widget* widget, MobileLinkState* s, const WidgetRect* rect);
+void MobileLink_DrawRulesChoice(Widget* widget, MobileLinkState* s, const WidgetRect* rect);
+void MobileLink_DrawManageHelp(Widget* widget, MobileLinkState* s, const WidgetRect* rect);
+void MobileLink_DrawManageMenu(Widget* widget, MobileLinkState* s, const WidgetRect* rect);
+void MobileLink_DrawCartridgeCards(Widget* widget, MobileLinkState* s, const WidgetRect* rect);
+void MobileLink_DrawConsoleCards(Widget* widget, MobileLinkState* s, const WidgetRect* rect);
+void MobileLink_DrawConsoleArrows(Widget* widget, MobileLinkState* s, const WidgetRect* rect);
+void MobileLink_DrawViewCard(Widget* widget, MobileLinkState* s, const WidgetRect* rect);
+void MobileLink_DrawCartridgeTeam(Widget* widget, MobileLinkState* s, const WidgetRect* rect);
+void MobileLink_DrawConsoleTeams(Widget* widget, MobileLinkState* s, const WidgetRect* rect);
+void MobileLink_DrawViewTeam(Widget* widget, MobileLinkState* s, const WidgetRect* rect);
+void MobileLink_DrawCartridgeRules(Widget* widget, MobileLinkState* s, const WidgetRect* rect);
+void MobileLink_DrawConsoleRules(Widget* widget, MobileLinkState* s, const WidgetRect* rect);
+// A team card with result B's masks; a card with its two trainer pictures (full: the sides'
+// creatures too); a rule-set list box; card rows from a fractional first row.
+void MobileLink_DrawTeamCard(MobileLinkState* s, const MobileTeam* team, const WidgetRect* rect, float alpha);
+void MobileLink_DrawCardPanel(MobileLinkState* s, const MobileBattleCard* card,
+                              const uint8_t (*pictures)[kMobileTrainerPicture], const WidgetRect* rect, float alpha,
+                              int32_t full);
+void MobileLink_DrawRulesList(const MobileRulesList* list, int32_t x, int32_t y, float alpha);
+void MobileLink_DrawCardListRows(const MobileCardList* list, float first, int32_t x, int32_t y);

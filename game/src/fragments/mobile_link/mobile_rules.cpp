@@ -14,13 +14,6 @@ constexpr uint32_t kSameItem = 1u << 29;
 constexpr uint32_t kSameSpecies = 1u << 30;
 constexpr uint32_t kFewerThanSix = 1u << 31;
 
-struct SpeciesItem {
-    int16_t item;
-    uint8_t species[2];
-};
-constexpr SpeciesItem kSpeciesItems[] = {{163, {25, 25}}, {30, {113, 113}}, {118, {104, 105}}, {105, {83, 83}},
-                                         {35, {132, 132}}};
-
 uint32_t OffsetInState(const void* p) {
     const auto* base = reinterpret_cast<const uint8_t*>(MobileLink_State());
     const auto* at = static_cast<const uint8_t*>(p);
@@ -116,37 +109,13 @@ int32_t MobileLink_CheckParty(EligibilityResult* r, const RulesRecord* rules, co
     return 0;
 }
 
+// The fragment's held-item test is the menu library's.
 int32_t MobileLink_GetItemClass(int32_t item) {
-    switch (item) {
-        case 30: case 35: case 105: case 118: case 163: return 5;
-        case 78: case 79: case 80: case 83: case 84: case 173: return 1;
-        case 91: case 94: case 106: return 0;
-        case 146: case 152: return 3;
-        default: break;
-    }
-    const int32_t effect = Item_GetEffect(item);
-    if (effect == 0) {
-        return 0;
-    }
-    if (effect >= 50 && effect <= 66) {
-        return 4;
-    }
-    return effect > 16 ? 3 : 2;
+    return MenuLib_GetItemClass(item);
 }
 
 bool MobileLink_IsItemActive(int32_t item, int32_t species) {
-    const int32_t c = MobileLink_GetItemClass(item);
-    if (c >= 1 && c <= 4) {
-        return true;
-    }
-    if (c == 5) {
-        for (const SpeciesItem& s : kSpeciesItems) {
-            if (s.item == item && (s.species[0] == species || s.species[1] == species)) {
-                return true;
-            }
-        }
-    }
-    return false;
+    return MenuLib_IsItemUsableBySpecies(item, species);
 }
 
 const RulesRecord* MobileLink_RulesOfChoice(MobileLinkState* s, int32_t choice) {

@@ -10,13 +10,13 @@
 #include "data/save.h"
 #include "data/save_records.h"
 #include "fragments/mobile_link/mobile_link.h"
-#include "pending_fakes.h"
-#include "testing/ScreenHarness.h"
+#include "mobile_testing.h"
 
 namespace {
 
 using KernelTesting::TheFakes;
-using Bytes = std::vector<uint8_t>;
+using MobileTesting::Bytes;
+using MobileTesting::BytesOf;
 
 MobileBattleCard Card(uint8_t mark) {
     MobileBattleCard c;
@@ -30,26 +30,8 @@ RulesRecord Rules(uint8_t mark) {
     return r;
 }
 
-template <typename T>
-Bytes BytesOf(const T& v) {
-    const auto* p = reinterpret_cast<const uint8_t*>(&v);
-    return Bytes(p, p + sizeof v);
-}
-
-class MobileListsTest : public Testing::ScreenTest {
+class MobileListsTest : public MobileTesting::Test {
 protected:
-    void SetUp() override {
-        Testing::ScreenTest::SetUp();
-        cart = Testing::ScreenCart({});
-        LoadCart(cart);
-        TheFakes().cart = {};
-        TheFakes().mobile_link_on = true;
-    }
-    void TearDown() override {
-        TheFakes().cart = {};
-        TheFakes().mobile_link_on = false;
-        Testing::ScreenTest::TearDown();
-    }
     static void UseSlot(int32_t slot) {
         auto& c = TheFakes().cart;
         c.kind[slot] = 7;
@@ -57,7 +39,6 @@ protected:
         c.trainer_id[slot] = 7;
         std::memcpy(c.trainer_name[slot], "GOLD", 5);
     }
-    SynthCart::Cart cart;
 };
 
 // Each operation on a full list, in range and out of it; the entries' bytes as they end.

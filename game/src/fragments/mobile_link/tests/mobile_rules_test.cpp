@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "fragments/mobile_link/mobile_link.h"
-#include "pending_fakes.h"
-#include "testing/ScreenHarness.h"
+#include "mobile_testing.h"
 
 namespace {
 
@@ -40,15 +39,7 @@ void Party(CreatureRecord* party, std::initializer_list<Member> members) {
     }
 }
 
-class MobileRules : public Testing::ScreenTest {
-protected:
-    void SetUp() override {
-        Testing::ScreenTest::SetUp();
-        cart = Testing::ScreenCart({});
-        LoadCart(cart);
-    }
-    SynthCart::Cart cart;
-};
+using MobileRules = MobileTesting::Test;
 
 TEST_F(MobileRules, TheChecksRunInOrderAndTheLastFailureNamesTheCode) {
     struct Case {
