@@ -3,8 +3,12 @@
 // images, each written into a command buffer, with the commands each writes; beside them a plain
 // loop that writes as many commands, and the ratio of each to it. The goals, as shares of a 60 Hz
 // frame of 16.7 ms: the patch frame under 1 %, the full frame under 5 %, a card row within 2 ms.
+// Counters: us (microseconds a frame), share (of a 16.7 ms frame, in per cent), commands and
+// x_plain_loop (the time over the plain loop's for as many commands, timed in the same run).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -40,14 +44,9 @@ int64_t Written() {
     return int64_t(gGfxWritePos - g_buffer.data());
 }
 
-void Report(benchmark::State& state, int64_t commands) {
-    state.counters["commands"] = double(commands);
-    state.counters["us"] = benchmark::Counter(double(state.iterations()) * 1e-6,
-                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    gGfxWritePos = nullptr;
-}
+using Clock = std::chrono::steady_clock;
 
-// The peer: a plain loop that writes n commands.
+// The plain peer: a loop that writes n commands.
 void PlainLoop(int64_t n) {
     Gfx* at = g_buffer.data();
     for (int64_t i = 0; i < n; i++) {
@@ -57,18 +56,32 @@ void PlainLoop(int64_t n) {
     benchmark::DoNotOptimize(at);
 }
 
-int64_t g_full_commands, g_patch_commands, g_card_commands;
+// The counters of a run whose loop took `elapsed`: the plain loop is timed over as many rounds.
+void Report(benchmark::State& state, int64_t commands, Clock::duration elapsed) {
+    const double rounds = double(std::max<int64_t>(state.iterations(), 1));
+    const double us = std::chrono::duration<double, std::micro>(elapsed).count() / rounds;
+    const auto start = Clock::now();
+    for (int64_t i = 0; i < state.iterations(); i++) {
+        PlainLoop(commands);
+    }
+    const double plain = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / rounds;
+    state.counters["us"] = us;
+    state.counters["share"] = us / 16667.0 * 100.0;
+    state.counters["commands"] = double(commands);
+    state.counters["x_plain_loop"] = plain > 0 ? us / plain : 0;
+    gGfxWritePos = nullptr;
+}
 
 void BM_FullBackgroundFrame(benchmark::State& state) {
     SetUp();
+    const auto start = Clock::now();
     for (auto _ : state) {
         gGfxWritePos = g_buffer.data();
         Academy_ResetRenderMode();
         Gfx_DrawScreenImage(g_picture.data());
         benchmark::DoNotOptimize(gGfxWritePos);
     }
-    g_full_commands = Written();
-    Report(state, g_full_commands);
+    Report(state, Written(), Clock::now() - start);
 }
 BENCHMARK(BM_FullBackgroundFrame);
 
@@ -92,13 +105,13 @@ void BM_TenPatchFrame(benchmark::State& state) {
         state.SkipWithError("the ten patch nodes were not found");
         return;
     }
+    const auto start = Clock::now();
     for (auto _ : state) {
         gGfxWritePos = g_buffer.data();
         AcademyLib_DrawPatches(g_picture.data());
         benchmark::DoNotOptimize(gGfxWritePos);
     }
-    g_patch_commands = Written();
-    Report(state, g_patch_commands);
+    Report(state, Written(), Clock::now() - start);
 }
 BENCHMARK(BM_TenPatchFrame);
 
@@ -110,6 +123,7 @@ void BM_GridCardRow(benchmark::State& state) {
     static GfxImage images[6];
     static uint8_t scratch[6 * 3200];
     static AcademyGrid grid;
+    const auto start = Clock::now();
     for (auto _ : state) {
         grid = {};
         grid.columns = 6;
@@ -127,27 +141,8 @@ void BM_GridCardRow(benchmark::State& state) {
         Gfx_SetColorImage(&back, &g_frame);
         benchmark::DoNotOptimize(gGfxWritePos);
     }
-    g_card_commands = Written();
-    Report(state, g_card_commands);
+    Report(state, Written(), Clock::now() - start);
 }
 BENCHMARK(BM_GridCardRow);
-
-void BM_PlainLoopAsFullFrame(benchmark::State& state) {
-    const int64_t n = g_full_commands > 0 ? g_full_commands : 1;
-    for (auto _ : state) {
-        PlainLoop(n);
-    }
-    state.counters["commands"] = double(n);
-}
-BENCHMARK(BM_PlainLoopAsFullFrame);
-
-void BM_PlainLoopAsPatchFrame(benchmark::State& state) {
-    const int64_t n = g_patch_commands > 0 ? g_patch_commands : 1;
-    for (auto _ : state) {
-        PlainLoop(n);
-    }
-    state.counters["commands"] = double(n);
-}
-BENCHMARK(BM_PlainLoopAsPatchFrame);
 
 }  // namespace
