@@ -222,7 +222,15 @@ void Compare(benchmark::State& state, Scene scene, bool vulkan) {
                 }
                 saved = SavedBackend(home.Path().string());
                 if (saved != (vulkan ? 4 : 2)) {
-                    std::fprintf(stderr, "[program_bench] the run stored backend %d; once more\n", saved);
+                    // The program's log says why the renderer asked for could not start.
+                    std::ifstream logIn(home.File("logs/norvane.log"));
+                    std::string why;
+                    for (std::string line; std::getline(logIn, line);) {
+                        if (line.find("cannot") != std::string::npos) {
+                            why += line + "\n";
+                        }
+                    }
+                    std::fprintf(stderr, "[program_bench] the run stored backend %d; once more\n%s", saved, why.c_str());
                 }
             }
             if (!ours.ok || ours.rate <= 0) {
