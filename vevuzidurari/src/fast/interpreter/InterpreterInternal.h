@@ -56,6 +56,16 @@ struct GfxEnv {
 };
 const GfxEnv& gfx_env();
 
+// The bytes of `texels` texels of a size code (0 4-bit, 1 8-bit, 2 16-bit, 3 32-bit).
+inline uint32_t gfx_texels_to_bytes(uint32_t texels, uint32_t siz) {
+    switch (siz) {
+        case 0: return texels / 2;
+        case 1: return texels;
+        case 2: return texels * 2;
+        default: return texels * 4;
+    }
+}
+
 // The window is wider than 4:3 (by more than a thousandth).
 inline bool gfx_wider_than_43(const Interpreter& in) {
     if (in.current_height == 0) return false;

@@ -44,15 +44,6 @@ uint32_t gTexDumps = 0;
 constexpr uint64_t kHashStart = 0x14650FB0739D0383ull;
 constexpr uint64_t kFnvPrime = 0x100000001B3ull;
 
-uint32_t TexelsToBytes(uint32_t texels, uint32_t siz) {
-    switch (siz) {
-        case 0: return texels / 2;
-        case 1: return texels;
-        case 2: return texels * 2;
-        default: return texels * 4;
-    }
-}
-
 bool ScalesAreOne(const RawTextureInfo& info) {
     return info.h_byte_scale == 1.0f && info.v_pixel_scale == 1.0f;
 }
@@ -619,7 +610,7 @@ void Interpreter::LoadBlock(uint8_t tile, uint32_t, uint32_t, uint32_t lrs, uint
     const TileDescriptor& t = rdp->tiles[tile & 7];
     TmemSlot& s = rdp->loaded_texture[t.tmem_index];
     const RawTextureInfo& info = ti.raw_tex_metadata;
-    const uint32_t size = TexelsToBytes(lrs + 1, ti.siz);
+    const uint32_t size = gfx_texels_to_bytes(lrs + 1, ti.siz);
     uint32_t loaded = size;
     s.orig_size_bytes = size;
     if (!ScalesAreOne(info)) {
@@ -632,7 +623,7 @@ void Interpreter::LoadBlock(uint8_t tile, uint32_t, uint32_t, uint32_t lrs, uint
     } else if (!ScalesAreOne(info) && info.height != 0 && loaded % info.height == 0) {
         line = loaded / info.height;
     } else {
-        line = ti.siz == 0 ? (ti.width + 1) / 2 : TexelsToBytes(ti.width, ti.siz);
+        line = ti.siz == 0 ? (ti.width + 1) / 2 : gfx_texels_to_bytes(ti.width, ti.siz);
         if (line == 0 || line >= loaded || loaded % line != 0) {
             line = loaded;
         }

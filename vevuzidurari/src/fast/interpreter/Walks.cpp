@@ -885,15 +885,6 @@ namespace {
 constexpr uint64_t kDigestSeed = 0x6E76647067737431ull;
 constexpr uint32_t kDigestMaxLoad = 4u * 1024 * 1024;  // what a texture load copies at most
 
-uint32_t LoadBytes(uint32_t texels, uint32_t siz) {
-    switch (siz) {
-        case 0: return texels / 2;
-        case 1: return texels;
-        case 2: return texels * 2;
-        default: return texels * 4;
-    }
-}
-
 // The digest's state over one walk: the hash so far, the texture image and the screen images.
 struct DigestWalk {
     uint64_t hash = kDigestSeed;
@@ -1018,7 +1009,7 @@ uint64_t gfx_picture_digest(Interpreter* in, const void* displayList, std::vecto
                     return 1;
                 }
                 case G_LOADBLOCK: {
-                    const uint32_t bytes = LoadBytes(GfxBits(c->w1, 23, 12) + 1, d.timgSiz);
+                    const uint32_t bytes = gfx_texels_to_bytes(GfxBits(c->w1, 23, 12) + 1, d.timgSiz);
                     if (d.timg != nullptr) {
                         if (bytes > kDigestMaxLoad) {
                             return d.Refuse();
