@@ -20,13 +20,34 @@ bool Vulkan_LoadLibrary() {
     return SDL_Vulkan_LoadLibrary(nullptr);
 }
 
+namespace {
+
+// The video subsystem, started when it is not yet. A display server that is busy (one that has
+// reached its most clients, as a shared virtual display under many processes does) refuses a
+// connection for a moment, and the window opened right after succeeds: a refusal is tried again a
+// few times before it counts, so the renderer the player chose is not dropped for it.
+bool VideoStarted() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        return true;
+    }
+    for (int attempt = 0; attempt < 10; attempt++) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO)) {
+            return true;
+        }
+        SDL_Delay(50);
+    }
+    return false;
+}
+
+}  // namespace
+
 bool Vulkan_IsSupported() {
     if (Vev::Platform::EnvironmentHas("PORT_NO_VULKAN")) {
         return false;
     }
     bool supported = false;
     std::string detail;
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && !SDL_InitSubSystem(SDL_INIT_VIDEO)) {
+    if (!VideoStarted()) {
         detail = std::string("no video: ") + SDL_GetError();
     } else if (!SDL_Vulkan_LoadLibrary(nullptr)) {
         detail = std::string("no Vulkan library: ") + SDL_GetError();
