@@ -27,19 +27,9 @@ void Session_StoreEventResult(void* event, int32_t result);
 // A battle from the mobile-link request (kind 3) or the mobile record (other kinds).
 void Session_SetupMobileBattle(void* request, int32_t kind);
 
-// The parts of the mini-game library, fragment64, not built yet (minigame_pending.cpp): the fader
-// with its full-screen picture and the particle pools. Its stand-ins keep the fader's value (kind
-// 0 sets it at once; the others reach the target at once too) but draw no picture and have no
-// particles (a spawn answers null).
+// The particle pools of the mini-game library, fragment64, not built yet (minigame_pending.cpp):
+// no particles (a spawn answers null).
 struct GraphNode;
-struct MgFader {
-    int32_t value;
-    int32_t target;
-    int32_t kind;
-    int32_t duration;
-    int32_t on;
-    void* picture;
-};
 struct MgParticle {
     float position[3];
     float velocity[3];
@@ -47,11 +37,6 @@ struct MgParticle {
     int32_t life;
     uint8_t colour[4];
 };
-void MgFade_Init(MgFader* fader, void* picture);
-void MgFade_Start(MgFader* fader, int32_t kind, int32_t target, int32_t duration);
-void MgFade_Stop(MgFader* fader);
-void MgFade_Update(MgFader* fader);
-void MgFade_DrawPicture(MgFader* fader);
 void* MgParticle_CreatePool(GraphNode* parent, void* pool, int32_t n);
 void* MgParticle_CreateDefaultPool(void* pool, int32_t n);
 MgParticle* MgParticle_Spawn(void* pool, int32_t kind, float x, float y, float z, float size, int32_t life);

@@ -9,6 +9,7 @@
 #include "pending_fakes.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"
+#include "sound/sound_hooks.h"
 
 using KernelTesting::Recorder;
 
@@ -136,6 +137,32 @@ void Sound_PlayEventEffect(int32_t event) {
     if (const auto& hook = KernelTesting::TheFakes().on_sound_effect) {
         hook(event);
     }
+}
+// The effect requests: recorded, and passed to the sound hooks' note (the mini-games' recorder).
+void Sound_Play(int32_t id) {
+    Note("Sound_Play %d", id);
+    SoundHooks_NotePlay(id, 0, nullptr, 1.0f);
+}
+void Sound_PlayWithOption(int32_t id, int32_t option) {
+    Note("Sound_PlayWithOption %d %d", id, option);
+    SoundHooks_NotePlay(id, option, nullptr, 1.0f);
+}
+void Sound_PlayVariantAt(int32_t id, int32_t variant, const void*) {
+    Note("Sound_PlayVariantAt %d %d", id, variant);
+    SoundHooks_NotePlay(id, variant, nullptr, 1.0f);
+}
+int32_t Sound_HandleControlId(int32_t id) {
+    Note("Sound_HandleControlId %d", id);
+    return 0;
+}
+void Sound_RestartEffectsAndPlayCue() {
+    Note("Sound_RestartEffectsAndPlayCue");
+}
+void Sound_UnmuteAll() {
+    Note("Sound_UnmuteAll");
+}
+int32_t Music_GetCurrentTrack() {
+    return KernelTesting::TheFakes().music_track;
 }
 int32_t Sound_SetStageMusicIndex(int32_t stage) {
     Note("Sound_SetStageMusicIndex %d", stage);

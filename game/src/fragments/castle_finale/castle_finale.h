@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "fragments/minigame_library/mg_pages.h"
 #include "pending/pending.h"
 
 // The castle flow's 8-byte argument.

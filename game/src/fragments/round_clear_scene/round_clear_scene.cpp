@@ -16,6 +16,7 @@
 #include "libultra/os_cont.h"
 #include "models/objects.h"
 #include "models/scene_graph.h"
+#include "fragments/minigame_library/mg_pages.h"
 #include "pending/pending.h"
 #include "sound/game_sound.h"
 

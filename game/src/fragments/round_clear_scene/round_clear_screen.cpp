@@ -9,6 +9,7 @@
 #include "graphics/texture.h"
 #include "fragments/menu_library/dialog_draw.h"
 #include "fragments/minigame_library/mg_actor.h"
+#include "fragments/minigame_library/mg_pages.h"
 #include "fragments/move_relearn_scene/scene_box.h"
 #include "fragments/move_relearn_scene/scene_models.h"
 #include "fragments/round_clear_scene/round_clear.h"

@@ -90,7 +90,7 @@ TEST_F(CastleFinaleTest, StageTwoRevealsThePictureAndPagesTheTextWithA) {
         EXPECT_EQ(h.y, 129);
     }
     EXPECT_EQ(Lines("Sound_PlayEventEffect 293").size(), 2u);
-    EXPECT_EQ(f.fader.on, 0);
+    EXPECT_EQ(f.fader.flags & kMgFadeRunning, 0);
     SceneTesting::Clear();
     for (int i = 0; i < 30 && f.text_alpha < 255; i++) Frame(A_BUTTON);
     EXPECT_TRUE(Lines("Sound_PlayEventEffect 2").empty());  // the text was still rising
