@@ -11,7 +11,3 @@
 MODE_SCREENS(MODE_SCREEN_DECLARE)
 #undef MODE_SCREEN_DECLARE
 
-// The mini-game library's win counter, which the mini-game mode calls by console address
-// (tests/map/fragment64.json; the library does not have it yet); it records its call
-// (mode_test.cpp). The context routines are the library's own names, defined by the tests.
-void MgTest_CreditWinners(void* context, int32_t game);

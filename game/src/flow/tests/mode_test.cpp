@@ -3,6 +3,7 @@
 #include "cart_builders.h"
 #include "flow/minigame_mode.h"
 #include "fragments/minigame_library/mg_context.h"
+#include "fragments/minigame_library/mg_pages.h"
 #include "data/screen_records.h"
 #include "data/mobile_battle.h"
 #include "data/session.h"
@@ -624,8 +625,7 @@ TEST_F(ModeTest, MiniGameWinnersAndTheTieQuiz) {
     }));
     EXPECT_EQ(seen, (std::vector<std::string>{"state 2 winners 1", "quiz kind 8 players 225 game 5",
                                               "state 2 winners 2"}));
-    EXPECT_EQ(Filtered({"MgTest_CreditWinners"}),
-              (std::vector<std::string>{"MgTest_CreditWinners 5", "MgTest_CreditWinners 5"}));
+    EXPECT_EQ(Filtered({"MgCtx_CountWin"}), (std::vector<std::string>{"MgCtx_CountWin 5", "MgCtx_CountWin 5"}));
 }
 
 }  // namespace
@@ -719,7 +719,7 @@ uint32_t fragment79(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment79(a1, a2);
 }
 
-// The mini-game library's context routines (game/link/fragment64.json) are defined here in place of
+// The mini-game library's context routines and win count (game/link/fragment64.json) are defined here in place of
 // the library's, so that the mode meets these recorders at the library's console addresses.
 void MgCtx_Reset(MgContext*) {
     Recorder::Get().Add("MgCtx_Reset");
@@ -736,6 +736,6 @@ void MgCtx_SuspendCartWatch(MgContext*) {
 void MgCtx_ResumeCartWatch(MgContext*) {
     Recorder::Get().Add("MgCtx_ResumeCartWatch");
 }
-void MgTest_CreditWinners(void*, int32_t game) {
-    Recorder::Get().Add("MgTest_CreditWinners " + std::to_string(game));
+void MgCtx_CountWin(MgContext*, int32_t game) {
+    Recorder::Get().Add("MgCtx_CountWin " + std::to_string(game));
 }
