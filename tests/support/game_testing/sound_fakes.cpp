@@ -9,7 +9,6 @@
 #include "pending_fakes.h"
 #include "sound/driver.h"
 #include "sound/game_sound.h"
-#include "sound/sound_hooks.h"
 
 using KernelTesting::Recorder;
 
@@ -22,6 +21,12 @@ void Note(const char* format, int32_t a = 0, int32_t b = 0, int32_t c = 0) {
     char line[128];
     std::snprintf(line, sizeof line, format, a, b, c);
     Recorder::Get().Add(line);
+}
+
+void PlayNote(int32_t id, int32_t variant) {
+    if (const auto& hook = KernelTesting::TheFakes().on_sound_play) {
+        hook(id, variant);
+    }
 }
 
 } // namespace
@@ -138,18 +143,18 @@ void Sound_PlayEventEffect(int32_t event) {
         hook(event);
     }
 }
-// The effect requests: recorded, and passed to the sound hooks' note (the mini-games' recorder).
+// The effect requests: recorded, and passed to the fakes' on_sound_play (the mini-games' recorder).
 void Sound_Play(int32_t id) {
     Note("Sound_Play %d", id);
-    SoundHooks_NotePlay(id, 0, nullptr, 1.0f);
+    PlayNote(id, 0);
 }
 void Sound_PlayWithOption(int32_t id, int32_t option) {
     Note("Sound_PlayWithOption %d %d", id, option);
-    SoundHooks_NotePlay(id, option, nullptr, 1.0f);
+    PlayNote(id, option);
 }
 void Sound_PlayVariantAt(int32_t id, int32_t variant, const void*) {
     Note("Sound_PlayVariantAt %d %d", id, variant);
-    SoundHooks_NotePlay(id, variant, nullptr, 1.0f);
+    PlayNote(id, variant);
 }
 int32_t Sound_HandleControlId(int32_t id) {
     Note("Sound_HandleControlId %d", id);

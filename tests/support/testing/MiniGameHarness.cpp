@@ -95,10 +95,12 @@ void PutCartBox(int32_t slot, int32_t box, const std::vector<CreatureRecord>& re
 SoundRecorder::SoundRecorder() {
     Sounds().clear();
     SetNotePlay(NotePlay);
+    KernelTesting::TheFakes().on_sound_play = [](int32_t id, int32_t variant) { NotePlay(id, variant, nullptr, 1.0f); };
 }
 
 SoundRecorder::~SoundRecorder() {
     SetNotePlay(nullptr);
+    KernelTesting::TheFakes().on_sound_play = nullptr;
 }
 
 const std::vector<SoundCall>& SoundRecorder::Calls() const {
