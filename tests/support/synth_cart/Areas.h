@@ -316,4 +316,18 @@ MiniGameWindows MiniGameLibraryWindows();
 void PlaceMiniGameLibrary(Cart& cart, const MiniGameWindows& windows);
 void MiniGameLibraryArea(Cart& cart);
 
+// The mini-game pages' area (MiniGamePages.cpp, "minigame-pages"): sprite files 360 (the
+// countdown's four pictures, 32 x 32), 427 (the player rows' bar texture 104 x 12, then the
+// computer and four human icons), 428 (the own-creature mark), 434 (nine player labels), 441 (the
+// stopwatch's 13 frames), 444 and 445 (the stamp's ribbon and caption), 313 (the demo label), 372
+// (the marker), 147, 159, 224, 225 (the effects) and kSynthMenuSprite (the menus' three cursor bars
+// red, green and blue, their mark, the banner's bar, the page's title and rules picture); UI
+// layouts 93-97, 117, 118, 121 and 194 (archive 3) with the tags the pages bind; message file 68
+// (entry e "NAME e"). The flap run's area ("flap-run"): fragment49's window (behaviour words 1-12,
+// piece types 0-2, model 124's variant 0, the items' limits 200 and -200, the drag 0.98; no geo
+// layouts), sprite file 221 and model 124 of the model loader.
+inline constexpr uint16_t kSynthMenuSprite = 447;
+void MiniGamePagesArea(Cart& cart);
+void FlapRunArea(Cart& cart);
+
 }  // namespace SynthCart

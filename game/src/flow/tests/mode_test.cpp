@@ -713,6 +713,12 @@ uint32_t ScenePlayer_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment67(a1, a2);
 }
 
+// fragment49's entry is the flap run's (game/link/fragment49.json); the test screen takes its place
+// here too.
+uint32_t fragment49(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment49(a1, a2);
+}
+
 // The battle overlay's entry is registered under the game's own name; the test screen takes its
 // place here (the library's entry stays out of this program).
 uint32_t fragment79(uint64_t a1, uint64_t a2) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/minigame.h"
+#include "fragments/minigame_library/mg_intro.h"
 #include "fragments/minigame_library/mg_pages.h"
 #include "game_link.h"
 #include "graphics/screen.h"
@@ -452,6 +453,68 @@ TEST_F(MgPagesTest, EndMusicInBoardPlayFadesOnlyForOneWinner) {
     c_.play_mode = 1;
     MgGame_EndMusic(&c_);
     EXPECT_EQ(Recorded("Sound_StopMusic").size(), 2u) << "track 72 is not playing";
+}
+
+// ---- Pre-game page ----
+
+TEST_F(MgPagesTest, PageLayoutsNameTheirGameAndTheDefaultNames) {
+    struct Case {
+        int32_t layout;
+        int32_t game;
+        uint8_t species;
+        int32_t entry_of_player_2;
+    } cases[] = {
+        {97, 0, 1, 2},     {99, 0, 1, 2},     {155, 0, 1, 2},    {100, 6, 1, 38},   {103, 7, 173, 26},
+        {103, 7, 1, 30},   {105, 11, 1, 34},  {106, 5, 172, 10}, {107, 2, 212, 54}, {107, 2, 123, 50},
+        {107, 2, 9, 46},   {108, 8, 175, 18}, {109, 1, 1, 58},   {110, 10, 1, 6},   {111, 9, 1, 42},
+        {153, 4, 1, 62},   {154, 3, 1, 66},
+    };
+    for (const Case& k : cases) {
+        CreatureRecord r{};
+        r.species = k.species;
+        EXPECT_EQ(MgIntro_GetGameOfLayout(k.layout), k.game) << k.layout;
+        EXPECT_EQ(MgIntro_GetDefaultNameText(k.layout, 2, &r), k.entry_of_player_2) << k.layout;
+    }
+}
+
+TEST_F(MgPagesTest, PageNamesOwnCreaturesByNicknameAndTakesBOnlyInFreePlay) {
+    MgCreatureEntry own{}, fallback{};
+    own.list_index = 3;
+    std::memcpy(own.creature.nickname, "%s%n%s%n%s%n", 12);  // a full field: no terminator inside it
+    MgIntroPage page{};
+    c_.game_entry[1][0] = &own;
+    c_.game_entry[2][0] = &fallback;
+    MgIntro_SetPlayerNames(97, &page, &c_);
+    EXPECT_EQ(page.names[1], own.creature.nickname);
+    EXPECT_EQ(page.own[1], 1);
+    EXPECT_EQ(page.own[2], 0);
+    EXPECT_EQ(page.own[0], 0) << "no entry: a default name";
+    struct Case {
+        uint8_t kind;
+        uint16_t buttons;
+        int32_t answer;
+    } cases[] = {{0, kStart, 1}, {0, kB, 2}, {1, kB, 0}, {4, kB, 0}, {1, kStart | kB, 1}, {0, kA, 0}};
+    for (const Case& k : cases) {
+        c_.kind = k.kind;
+        MgPad_Init(&page.pad, &c_);
+        Press(k.buttons);
+        EXPECT_EQ(MgIntro_ReadStartOrBack(&page), k.answer) << int(k.kind) << " " << k.buttons;
+    }
+}
+
+TEST_F(MgPagesTest, PagePulsesRepeatEvery72FramesAndThePlayersEvery36FourFramesApart) {
+    // A period later the angle is a whole turn on, give or take the 16-bit angle's rounding; the
+    // players' phase is taken unsigned, so it repeats only once the count is past 4 x player.
+    for (int f = 8; f < 400; f++) {
+        EXPECT_NEAR(MgIntro_PulseAlpha(f), MgIntro_PulseAlpha(f + 72), 1) << f;
+        EXPECT_NEAR(MgIntro_SidePulseAlpha(f, 1), MgIntro_SidePulseAlpha(f + 72, 1), 1) << f;
+        EXPECT_NEAR(MgIntro_PlayerPulseAlpha(f, 2), MgIntro_PlayerPulseAlpha(f + 36, 2), 1) << f;
+        EXPECT_EQ(MgIntro_PlayerPulseAlpha(f, 1), MgIntro_PlayerPulseAlpha(f + 4, 2)) << f;
+    }
+    EXPECT_EQ(MgIntro_PulseAlpha(18), 255) << "(1 + 1) x 227.5 - 100, clamped";
+    EXPECT_EQ(MgIntro_PulseAlpha(54), 0);
+    EXPECT_EQ(MgIntro_PulseAlpha(0), 128) << "227.5 - 100, rounded";
+    EXPECT_EQ(MgIntro_SidePulseAlpha(18, 1), 0) << "the other side runs opposite";
 }
 
 }  // namespace

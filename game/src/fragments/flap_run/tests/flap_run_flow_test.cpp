@@ -1,0 +1,112 @@
+// The flap run's flow on the mini-games' harness, run by its range as the mini-game mode runs it:
+// the level with four humans, B and START on the pre-game page, the pause menu's leave entries
+// during the countdown, and demo play skipping the page and ending with 3.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "data/minigame.h"
+#include "fragments/flap_run/flap_run.h"
+#include "fragments/minigame_library/minigame_library.h"
+#include "game_link.h"
+#include "kernel/fragment.h"
+#include "kernel_testing.h"
+#include "kernel/heap.h"
+#include "kernel/video.h"
+#include "models/model_loader.h"
+#include "synth_cart/Areas.h"
+#include "testing/MiniGameHarness.h"
+
+namespace {
+
+constexpr uint16_t kA = 0x8000, kB = 0x4000, kStart = 0x1000, kDown = 0x0400;
+
+struct Outcome {
+    uint32_t result = 0xFFFF;
+    uint8_t level = 0;
+    int32_t countdown_flags = -1;
+    int32_t rate = 0;
+};
+
+class FlapRunFlow : public Testing::ScreenTest {
+protected:
+    // Runs fragment49 on a context of the spec with the pad script, at the frame rate.
+    Outcome Play(const Testing::MgContextSpec& spec, std::vector<Testing::PadRow> pads, int32_t rate = 60) {
+        SynthCart::Cart cart = Testing::MiniGameCart({"minigame-pages", "flap-run"});
+        LoadCart(cart);
+        KernelTesting::Recorder::Get().Clear();
+        static Outcome run;
+        static Testing::MgContextSpec s;
+        static std::vector<Testing::PadRow> rows;
+        static int32_t r;
+        run = {};
+        s = spec;
+        rows = std::move(pads);
+        r = rate;
+        EXPECT_TRUE(RunOnGame([] {
+            Video_SetFrameRateForTests(r);
+            ModelLoader_StartThread();  // the game's main thread starts it; the flow waits for model 124 on it
+            Heap_PushRegion(HeapTag("mini"));
+            if (Testing::LoadMiniGameLibraries()) {
+                Testing::BuildMgContext(&gMgContext, s);
+                MgCtx_Reset(&gMgContext);
+                if (s.kind == kMgKindDemo) {
+                    MgCtx_LoadCreatures(&gMgContext, 15, 0);
+                }
+                MgCtx_ChooseCreatures(&gMgContext, gMgContext.humans);
+                Testing::PlayPadScript(rows);
+                run.result = Frag_RunImage(kLinkRange_fragment49, 0, reinterpret_cast<uint64_t>(&gMgContext));
+                run.level = gFlapRun.level;
+                run.countdown_flags = gMgCountdown.flags;
+            }
+            Heap_PopRegion(HeapTag("mini"));
+            run.rate = Video_GetFrameRate();
+            Video_SetFrameRateForTests(60);
+        }, std::chrono::seconds(60)));
+        return run;
+    }
+    static bool Played(const Testing::SoundRecorder& sounds, int32_t id) {
+        const auto& calls = sounds.Calls();
+        return std::any_of(calls.begin(), calls.end(), [id](const Testing::SoundCall& c) { return c.id == id; });
+    }
+};
+
+TEST_F(FlapRunFlow, BOnThePageLeavesWithZeroAndFourHumansPlayLevelOne) {
+    const Outcome run = Play({.level = 3, .humans = 15}, Testing::Presses({{40, kB}}));
+    EXPECT_EQ(run.result, 0u);
+    EXPECT_EQ(run.level, 1) << "four humans: level 1 whatever the context holds";
+    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 3").size(), 1u);
+    EXPECT_TRUE(Testing::Recorded("Sound_Play 53003").empty());
+}
+
+TEST_F(FlapRunFlow, StartFadesToWhiteAndThePauseMenuLeaves) {
+    struct Case {
+        std::vector<Testing::PadRow> pads;  // START on the page, START in the countdown once the fade-in is over, the entry
+        uint32_t result;
+    } cases[] = {
+        {Testing::Presses({{40, kStart}, {170, kStart}, {190, kDown}, {210, kA}}), 0},
+        {Testing::Presses({{40, kStart}, {170, kStart}, {190, kDown}, {210, kDown}, {230, kA}}), 1},
+    };
+    for (Case& k : cases) {
+        Testing::SoundRecorder sounds;
+        const Outcome run = Play({.level = 2, .humans = 1}, k.pads);
+        EXPECT_EQ(run.result, k.result);
+        EXPECT_EQ(run.level, 2);
+        EXPECT_TRUE(Played(sounds, 53003)) << "START on the page";
+        EXPECT_EQ(run.countdown_flags & 2, 2) << "the countdown ran";
+    }
+}
+
+TEST_F(FlapRunFlow, DemoPlaySkipsThePageAndEndsWithThree) {
+    for (int32_t rate : {60, 50}) {
+        const Outcome run = Play({.kind = kMgKindDemo, .humans = 15}, {}, rate);
+        EXPECT_EQ(run.result, 3u) << rate;
+        EXPECT_EQ(run.countdown_flags, 3) << "the countdown started at once and finished";
+        EXPECT_EQ(Testing::Recorded("Sound_HandleControlId 4095").size(), 1u);
+        EXPECT_EQ(Testing::Recorded("Sound_HandleControlId 4094").size(), 1u);
+    }
+}
+
+}  // namespace

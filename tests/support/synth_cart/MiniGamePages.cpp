@@ -1,0 +1,152 @@
+// The mini-game pages' area ("minigame-pages"): the sprites, UI layouts and message file the
+// countdown, the pause and after-game menus, the result banner, the pre-game page, the demo label
+// and the stopwatch read; and the flap run's area ("flap-run"): fragment49's window with its
+// tables and the model it loads on the model loader.
+#include <cstring>
+
+#include "synth_cart/Areas.h"
+#include "game_link.h"
+
+namespace SynthCart {
+
+namespace {
+
+constexpr int kSprites = 1;
+constexpr int kUiScripts = 3;
+constexpr int kMessages = 2;
+constexpr int kLoaderModels = 6;
+
+SpriteImage Flat(uint16_t width, uint16_t height, Rgb c) {
+    const uint16_t texel = Rgba5551(c.r, c.g, c.b);
+    return Texels16(width, height, [texel](int, int) { return texel; });
+}
+
+// A file of n flat images of one size, image i in colours[i % colours].
+Bytes FlatFile(int n, uint16_t width, uint16_t height, std::initializer_list<Rgb> colours) {
+    std::vector<SpriteImage> images;
+    const std::vector<Rgb> c(colours);
+    for (int i = 0; i < n; i++) {
+        images.push_back(Flat(width, height, c[size_t(i) % c.size()]));
+    }
+    return SpriteFile(images);
+}
+
+uint32_t Tag(const char* s) {
+    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
+           uint32_t(uint8_t(s[3]));
+}
+
+// A menu page: a root holding a panel window, and per entry a cursor image (sprite file 447
+// image e) and a mark image (sprite file 447 image 3).
+Bytes MenuPage(std::initializer_list<const char*> cursors, std::initializer_list<const char*> marks) {
+    UiScript s;
+    s.Root().Open();
+    s.Group(Tag("MENU"), 100, 70, 120, 100).Open();
+    int16_t y = 10;
+    int e = 0;
+    for (const char* tag : cursors) {
+        s.Image(Tag(tag), 20, y, 80, 16, kSynthMenuSprite, uint16_t(e++));
+        y += 24;
+    }
+    y = 10;
+    for (const char* tag : marks) {
+        s.Image(Tag(tag), 4, y, 12, 16, kSynthMenuSprite, 3);
+        y += 24;
+    }
+    s.Close().Close();
+    return s.End();
+}
+
+// A banner layout: a wide bar with its label nodes (sprite file 447 image 4, player labels of
+// sprite file 434).
+Bytes BannerLayout(int labels) {
+    UiScript s;
+    s.Root().Open();
+    s.Group(Tag("BNR_"), 40, 60, 240, 60).Open();
+    s.Image(Tag("BAR_"), 0, 0, 240, 48, kSynthMenuSprite, 4);
+    static const char* kTags[3] = {"PL_1", "PL_2", "PL_3"};
+    for (int i = 0; i < labels; i++) {
+        s.Image(Tag(kTags[i]), int16_t(20 + 70 * i), 8, 32, 32, 434, 1);
+    }
+    s.Close().Close();
+    return s.End();
+}
+
+// The flap run's page (layout 97): the title window, the rules picture and the four player boxes.
+Bytes FlapRunPage() {
+    UiScript s;
+    s.Root().Open();
+    s.Image(Tag("TL1C"), 24, 18, 150, 20, kSynthMenuSprite, 5);
+    s.Image(Tag("S_M1"), 24, 44, 150, 120, kSynthMenuSprite, 6);
+    static const char* kBoxes[4] = {"PM1C", "PM2C", "PM3C", "PM4C"};
+    for (int k = 0; k < 4; k++) {
+        s.Image(Tag(kBoxes[k]), 180, int16_t(37 + 14 * k), 4, 14, kSynthMenuSprite, 5);
+    }
+    s.Close();
+    return s.End();
+}
+
+}  // namespace
+
+void MiniGamePagesArea(Cart& cart) {
+    cart.SetArchiveFile(kSprites, 360, FlatFile(4, 32, 32, {{255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {255, 220, 0}}));
+    // 427: the colour bar's texture (frame 0), the computer icon (1) and the humans' (2-5).
+    std::vector<SpriteImage> rows = {Flat(104, 12, {255, 255, 255})};
+    for (const Rgb c : {Rgb{128, 128, 128}, Rgb{47, 47, 195}, Rgb{45, 121, 8}, Rgb{209, 28, 28}, Rgb{221, 130, 0}}) {
+        rows.push_back(Flat(10, 10, c));
+    }
+    cart.SetArchiveFile(kSprites, 427, SpriteFile(rows));
+    cart.SetArchiveFile(kSprites, 428, FlatFile(1, 8, 10, {{255, 230, 0}}));
+    cart.SetArchiveFile(kSprites, 434, FlatFile(9, 32, 32, {{200, 200, 200}, {255, 60, 60}, {60, 255, 60}}));
+    cart.SetArchiveFile(kSprites, 444, FlatFile(1, 24, 24, {{200, 0, 40}}));
+    cart.SetArchiveFile(kSprites, 445, FlatFile(1, 180, 16, {{255, 255, 255}}));
+    cart.SetArchiveFile(kSprites, 313, FlatFile(1, 64, 16, {{255, 255, 0}}));
+    cart.SetArchiveFile(kSprites, 441, FlatFile(13, 8, 12, {{255, 255, 255}, {0, 255, 255}}));
+    cart.SetArchiveFile(kSprites, 372, FlatFile(1, 16, 16, {{255, 255, 255}}));
+    for (int file : {147, 159, 224, 225}) {
+        cart.SetArchiveFile(kSprites, uint32_t(file), FlatFile(8, 16, 16, {{255, 255, 255}, {255, 200, 0}}));
+    }
+    // 447: the menus' cursors (0-2: three colour bars), mark (3), banner bar (4), title (5) and
+    // rules picture (6).
+    cart.SetArchiveFile(kSprites, kSynthMenuSprite,
+                        SpriteFile({Flat(80, 16, {255, 0, 0}), Flat(80, 16, {0, 255, 0}), Flat(80, 16, {0, 0, 255}),
+                                    Flat(12, 16, {255, 255, 0}), Flat(240, 48, {40, 40, 200}),
+                                    Flat(150, 20, {200, 120, 40}), Flat(150, 120, {20, 160, 160})}));
+    cart.SetArchiveFile(kUiScripts, 118, MenuPage({"PNC1", "PNC2", "PNC3"}, {"VNT1", "DUD4", "DUD2"}));
+    cart.SetArchiveFile(kUiScripts, 194, MenuPage({"PNC1", "PNC2"}, {"VNT1", "DUD2"}));
+    cart.SetArchiveFile(kUiScripts, 121, MenuPage({"PNC1", "PNC2"}, {"DUD4", "DUD2"}));
+    cart.SetArchiveFile(kUiScripts, 117, MenuPage({"PNC1", "PNC2", "PNC3"}, {"DUD3", "DUD4", "DUD2"}));
+    for (int n = 0; n < 4; n++) {
+        cart.SetArchiveFile(kUiScripts, uint32_t(93 + n), BannerLayout(n < 3 ? n + 1 : 0));
+    }
+    cart.SetArchiveFile(kUiScripts, 97, FlapRunPage());
+    std::vector<std::string> names;
+    for (int e = 0; e < 68; e++) {
+        names.push_back("NAME " + std::to_string(e));
+    }
+    cart.SetArchiveFile(kMessages, 68, MessageFile(names));
+}
+
+void FlapRunArea(Cart& cart) {
+    FragmentWindow w(kLinkAddress_fragment49, 0xAD20);
+    const uint32_t base = kLinkAddress_fragment49;
+    for (uint32_t i = 0; i < 12; i++) {
+        w.Put32(base + 0xA0A0 + 4 * i, i + 1);  // the three levels' behaviour words
+    }
+    for (uint32_t i = 0; i < 3; i++) {
+        w.Put8(base + 0xA10C + i, uint8_t(i));  // the piece types: pictures 0, 1, 2 of sprite file 221
+    }
+    w.Put32(base + 0xA1E4, 0);  // model 124's variant
+    w.PutFloat(base + 0xAC74, 200.0f);
+    w.PutFloat(base + 0xAC78, -200.0f);
+    w.PutFloat(base + 0xAC7C, 0.98f);
+    if (cart.Has("fragment49")) {
+        cart.Replace("fragment49", w.Image(0x100));
+    } else {
+        cart.Place(kRomStart_fragment49, w.Image(0x100), "fragment49");
+    }
+    cart.SetArchiveFile(kLoaderModels, 124, ModelFile(124, Rgba5551(200, 200, 40)));
+    cart.SetArchiveFile(kSprites, 221, FlatFile(3, 32, 32, {{60, 140, 60}, {140, 140, 60}, {200, 60, 60}}));
+}
+
+}  // namespace SynthCart
