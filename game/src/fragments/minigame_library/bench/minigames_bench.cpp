@@ -3,7 +3,10 @@
 // 16-bit sprite's strip list (60 strips) against a plain loop writing as many commands (x_plain);
 // MgCtx_LoadCreatures over four full cartridges (a party of 6 and 14 boxes of 20 each) against the
 // same searches over records already in memory (x_in_memory); and one frame of the physics die in
-// the synthetic box. frame_% is the share of a 16.7 ms frame.
+// the synthetic box; and a frame of the pages (the pre-game page's tree of 12 nodes with its frames
+// and four player rows, the countdown digit, the pause menu of three entries over the darkened
+// screen, the banner with its stamp) against a plain loop writing as many commands (x_plain).
+// frame_% is the share of a 16.7 ms frame.
 //
 // The cartridges are the benchmark's own: the cartridge layer's list reads are wrapped
 // (CMakeLists.txt, --wrap) to answer from them.
@@ -16,7 +19,9 @@
 #include "data/creature.h"
 #include "data/minigame.h"
 #include "fragments/double_math/rigid_body.h"
+#include "fragments/minigame_library/mg_intro.h"
 #include "fragments/minigame_library/minigame_library.h"
+#include "graphics/ui.h"
 #include "game_link.h"
 #include "gbcart/gbcart.h"
 #include "graphics/display_list.h"
@@ -279,6 +284,72 @@ void BM_PhysicsDieFrame(benchmark::State& state) {
     gScreenCurrent = nullptr;
 }
 BENCHMARK(BM_PhysicsDieFrame)->Unit(benchmark::kMicrosecond);
+
+// ---- A frame of the pages ----
+
+// A root with n image nodes under it, each with the callback and the value i.
+UiNode* PageTree(HeapArena* arena, int32_t n, uint64_t callback) {
+    UiNode* root = Ui_InitRootNode(arena, nullptr);
+    for (int32_t i = 0; i < n && root != nullptr; i++) {
+        UiImageNode* image = Ui_InitImageNode(arena, nullptr, 0x4E4F4430u + uint32_t(i), 20 * i, 40, 16, 16, 427, 1,
+                                              0, 0, 1, 1);
+        if (image == nullptr) {
+            break;
+        }
+        Ui_AddChild(root, &image->head);
+        Ui_SetNodeCallback(&image->head, callback, uint64_t(i % 3));
+    }
+    return root;
+}
+
+void BM_PageFrame(benchmark::State& state) {
+    link_install(&game_link);
+    BenchHeap heap;
+    static ScreenContext screen{};
+    gScreenCurrent = &screen;
+    static MgContext context{};
+    context.humans = 0b0101;
+    HeapArena* arena = Heap_CreateArena(1u << 20, 0);
+    static MgIntroPage page{};
+    page.tree = PageTree(arena, 12, 0);
+    page.humans = context.humans;
+    page.own[1] = 1;
+    MgPause_Init(&context);
+    gMgPause.trees[0] = PageTree(arena, 3, reinterpret_cast<uint64_t>(&MgPause_CursorCallback));
+    gMgPause.flags = 0x80;
+    gMgPause.alpha = 160;
+    gMgCountdown.count = 2;
+    static MgResultBanner banner{};
+    banner.current = PageTree(arena, 4, 0);
+    banner.stamp = {5, 70, 108, 180, 0, {255, 255, 255, 255}, 0};
+    std::vector<Gfx> buffer(1u << 16);
+    uint32_t commands = 0;
+    double ours = 0;
+    for (auto _ : state) {
+        gGfxWritePos = buffer.data();
+        const auto t = std::chrono::steady_clock::now();
+        MgIntro_Draw(&page);
+        MgCountdown_DrawDigit(5);
+        MgPause_Draw();
+        MgResult_Draw(&banner);
+        ours += Seconds(t);
+        commands = uint32_t(gGfxWritePos - buffer.data());
+        benchmark::ClobberMemory();
+    }
+    const auto t = std::chrono::steady_clock::now();
+    for (int64_t n = 0; n < int64_t(state.iterations()); n++) {
+        for (uint32_t i = 0; i < commands; i++) {
+            buffer[i] = {0xE7000000u + i, uint64_t(n)};
+        }
+        benchmark::ClobberMemory();
+    }
+    const double peer = Seconds(t);
+    state.counters["commands"] = commands;
+    state.counters["x_plain"] = peer > 0 ? ours / peer : 0;
+    SetFrameShare(state, ours / double(state.iterations()));
+    gScreenCurrent = nullptr;
+}
+BENCHMARK(BM_PageFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,0 +1,64 @@
+// The real program on a synthetic image booted into the mini-game mode on game 0: the flap run's
+// pre-game page, START to the countdown, START to the pause menu, down, down and A (leave for the
+// hub menu, result 1), after which the mode goes on to the hub (no host code yet). Sound on SDL's
+// dummy driver; no "[gfx]" or "[minigame]" line. Pictures of the page, the countdown and the pause
+// menu go to docs/screenshots/ when NORVANE_WRITE_SHOTS is set.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "testing/ProgramShots.h"
+#include "testing/SyntheticCartRun.h"
+
+#ifndef NORVANE_EXE
+#error "NORVANE_EXE must name the program under test"
+#endif
+
+namespace {
+
+constexpr uint16_t kA = 0x8000, kStart = 0x1000, kDown = 0x0400;
+// Frames of the run (retraces): the page is up by kStartAt; the countdown's fade-in is over by
+// kPauseAt.
+constexpr uint64_t kStartAt = 200;
+constexpr uint64_t kPauseAt = 360;
+
+TEST(FlapRunProgram, PageCountdownPauseAndLeaveForTheHub) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_EXE;
+    o.env = {"PORT_BOOT_SCENE=minigame:0", "PORT_TRACE_FRAGMENTS=1"};
+    o.controllers = "1";
+    o.pads = Testing::Presses({{kStartAt, kStart}, {kPauseAt, kStart}, {kPauseAt + 20, kDown},
+                               {kPauseAt + 40, kDown}, {kPauseAt + 60, kA}});
+    o.shots = {kStartAt - 10, kPauseAt - 30, kPauseAt + 50};
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
+        {"minigame-library", "minigame-pages", "flap-run", "fragments"}, kPauseAt + 240, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    // The page stands still (no flyers yet): the freeze watch may report it; that is not checked.
+    for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[dma", "[rom]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    // The slots in the order of their loads: game 0 (fragment49), then the hub (fragment63).
+    std::vector<std::string> order;
+    for (const std::string& line : run.Lines("[fragment] slot ")) {
+        const size_t at = line.find("(ROM 0x");
+        if (at != std::string::npos) {
+            order.push_back(line.substr(at + 5, line.find(')', at) - at - 5));
+        }
+    }
+    const auto game = std::find(order.begin(), order.end(), "0x25A670");
+    ASSERT_NE(game, order.end()) << run.log;
+    EXPECT_NE(std::find(game, order.end(), "0x303970"), order.end()) << "the hub after the game:\n" << run.log;
+    static const char* kNames[3] = {"flap-run-pre-game-page.png", "flap-run-countdown.png", "flap-run-pause-menu.png"};
+    for (size_t i = 0; i < 3; i++) {
+        const Testing::Capture* shot = Testing::FirstShot(run, o.shots[i], o.shots[i] + 10);
+        ASSERT_NE(shot, nullptr) << o.shots[i] << "\n" << run.log;
+        Testing::KeepShot(*shot, kNames[i]);
+    }
+}
+
+}  // namespace
