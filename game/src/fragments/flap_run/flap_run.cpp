@@ -187,6 +187,7 @@ void FlapRun_Init() {
         g.piece_slots[i].data = &g.piece_types[i];
     }
     MgActorPool_Init(&g.goal_pool, g.goal_slots, 1);
+    MgMarker_Init(&g.markers, c, &gMgSceneRoot);
     MgPause_Init(c);
     MgCountdown_Init();
     MgCountdown_SetPace(25);
@@ -349,6 +350,7 @@ void FlapRun_Update() {
     default:
         break;
     }
+    MgMarker_Update(&g.markers);
     if (MgDemo_Update(&g.demo) != 0) {
         g.result = 3;
         g.state = kFlapRunLeave;

@@ -30,6 +30,7 @@ enum FlapRunState : int32_t {
 
 struct FlapRunGame {
     MgContext* context;
+    MgMarkerSet markers;
     MgDemo demo;
     GraphNode* stage_root;
     int32_t state;

@@ -14,6 +14,7 @@
 struct MgContext;
 struct UiNode;
 struct ScreenContext;
+struct ModelObject;
 
 // ---- Start countdown ----
 
@@ -199,6 +200,36 @@ void MgFade_Start(MgFader* fader, int32_t kind, int32_t target, int32_t duration
 void MgFade_Stop(MgFader* fader);
 void MgFade_Update(MgFader* fader);
 void MgFade_DrawPicture(MgFader* fader);
+
+// ---- Player markers ----
+
+struct MgMarkerSet;
+struct MgMarkerRecord {
+    int32_t player;
+    ModelObject* anchor;  // null: none
+    MgMarkerSet* set;
+};
+struct MgMarkerSet {
+    MgContext* context;  // whose players' AT_GOAL flags decide which markers show
+    int32_t count;       // frames of the colour cycle
+    uint8_t colour[4];
+    MgActorPool pool;
+    GraphNode* graph;  // null: no 3D markers
+    Gfx* list;
+    MgActor* slots;           // four, from the game heap (null without a root)
+    MgMarkerRecord* records;  // four, slot k's data
+};
+
+// Without a root the set only draws 2D markers.
+void MgMarker_Init(MgMarkerSet* set, MgContext* context, GraphNode* root);
+void MgMarker_Spawn(MgMarkerSet* set, int32_t player, ModelObject* anchor);
+// Counts (unless the pause menu is open), steps the colour and the markers.
+void MgMarker_Update(MgMarkerSet* set);
+void MgMarker_StepColor(MgMarkerSet* set);
+int32_t MgMarker_FollowCallback(int32_t event, GraphNode* node);
+int32_t MgMarker_DrawCallback(int32_t event, GraphNode* node);
+// Texel (6, 4) of the marker lands on (x, y); nothing unless the player is at the goal.
+void MgMarker_DrawSprite(MgMarkerSet* set, int32_t player, int32_t x, int32_t y, float scale_x, float scale_y);
 
 // Fades the music out as a game ends; returns the track that was playing.
 int32_t MgGame_EndMusic(MgContext* context);

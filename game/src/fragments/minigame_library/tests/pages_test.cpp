@@ -517,4 +517,42 @@ TEST_F(MgPagesTest, PagePulsesRepeatEvery72FramesAndThePlayersEvery36FourFramesA
     EXPECT_EQ(MgIntro_SidePulseAlpha(18, 1), 0) << "the other side runs opposite";
 }
 
+// ---- Player markers ----
+
+TEST_F(MgPagesTest, MarkerColourCyclesAndStandsStillWhileThePauseMenuIsOpen) {
+    uint8_t saved[128];
+    std::memcpy(saved, gMgMarkerPalette, sizeof saved);
+    for (int i = 0; i < 32; i++) {
+        gMgMarkerPalette[4 * i] = uint8_t(8 * i);  // red rises by 8 an entry
+    }
+    MgMarkerSet set{};
+    MgMarker_Init(&set, &c_, nullptr);
+    MgPause_Init(&c_);
+    std::vector<int32_t> reds;
+    for (int f = 0; f < 4; f++) {
+        MgMarker_Update(&set);
+        reds.push_back(set.colour[0]);
+    }
+    EXPECT_EQ(reds, (std::vector<int32_t>{1, 2, 3, 4})) << "8 frames a step between neighbours";
+    Press(kStart);
+    ASSERT_EQ(MgPause_Update(), 1);
+    for (int f = 0; f < 5; f++) {
+        MgMarker_Update(&set);
+    }
+    EXPECT_EQ(set.colour[0], 4) << "paused: the colour stands still";
+    EXPECT_EQ(set.colour[3], 255);
+    std::memcpy(gMgMarkerPalette, saved, sizeof saved);
+}
+
+TEST_F(MgPagesTest, TwoDimensionalMarkerOnlyAtGoal) {
+    MgMarkerSet set{};
+    MgMarker_Init(&set, &c_, nullptr);
+    std::vector<Gfx> buffer(256);
+    gGfxWritePos = buffer.data();
+    MgMarker_DrawSprite(&set, 1, 100, 100, 1.0f, 1.0f);
+    EXPECT_EQ(gGfxWritePos, buffer.data()) << "no AT_GOAL: nothing";
+    MgMarker_Spawn(&set, 1, nullptr);
+    EXPECT_EQ(set.pool.count, 0) << "a set made without a root spawns nothing";
+}
+
 }  // namespace

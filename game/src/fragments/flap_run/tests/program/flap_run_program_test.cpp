@@ -53,6 +53,28 @@ TEST(FlapRunProgram, PageCountdownPauseAndLeaveForTheHub) {
     const auto game = std::find(order.begin(), order.end(), "0x25A670");
     ASSERT_NE(game, order.end()) << run.log;
     EXPECT_NE(std::find(game, order.end(), "0x303970"), order.end()) << "the hub after the game:\n" << run.log;
+    // The page: the four colour bars of the player rows (game pixels x 187-285, rows 14 apart from
+    // y 39) in blue, green, red and orange.
+    const Testing::Capture* page = Testing::FirstShot(run, o.shots[0], o.shots[0] + 10);
+    struct Bar {
+        int y;
+        bool (*test)(const Testing::Rgb&);
+    } bars[] = {
+        {90, [](const Testing::Rgb& c) { return c.b > 150 && c.r < 100 && c.g < 100; }},
+        {118, [](const Testing::Rgb& c) { return c.g > 90 && c.r < 100 && c.b < 60; }},
+        {146, [](const Testing::Rgb& c) { return c.r > 150 && c.g < 80 && c.b < 80; }},
+        {174, [](const Testing::Rgb& c) { return c.r > 180 && c.g > 90 && c.b < 60; }},
+    };
+    for (const Bar& b : bars) {
+        const Testing::Rgb c = Testing::ScreenPixel(*page, 460, b.y);
+        EXPECT_TRUE(b.test(c)) << b.y << ": " << c.r << "," << c.g << "," << c.b;
+    }
+    // The pause menu after down, down: only the third entry's mark shows.
+    const Testing::Capture* pause = Testing::FirstShot(run, o.shots[2], o.shots[2] + 10);
+    const Testing::Rgb lit = Testing::ScreenPixel(*pause, 220, 272);
+    const Testing::Rgb dark = Testing::ScreenPixel(*pause, 220, 176);
+    EXPECT_TRUE(lit.r > 200 && lit.g > 200 && lit.b < 80) << lit.r << "," << lit.g << "," << lit.b;
+    EXPECT_LT(dark.r + dark.g + dark.b, 30);
     static const char* kNames[3] = {"flap-run-pre-game-page.png", "flap-run-countdown.png", "flap-run-pause-menu.png"};
     for (size_t i = 0; i < 3; i++) {
         const Testing::Capture* shot = Testing::FirstShot(run, o.shots[i], o.shots[i] + 10);
