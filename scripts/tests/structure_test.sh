@@ -44,15 +44,15 @@ layers=(
     "game_graphics"
     "game_sound"
     "game_models"
-    "game_menu_library game_balloons game_rules_common game_lab_library game_academy_shared_library game_minigame_library
-     game_double_math game_float_geometry"
+    "game_menu_library game_balloons game_rules_common game_lab_library game_lab_gift_select game_academy_shared_library
+     game_minigame_library game_double_math game_float_geometry"
     "game_model_library game_widget_library game_pulse_markers"
     "game_battle"
     "game_random_teams game_move_relearn_scene"
     "game_main_menu game_mode_select game_scene_player game_options game_cup_select game_entry_select
      game_gym_leader_castle game_move_relearn_screen game_round_clear_scene game_castle_finale game_order_select
      game_event_select game_match_setup game_rule_viewer game_rule_editor game_match_screen game_clock
-     game_lab_clock_editor game_lab_item_filler game_lab_hub game_lab_gift_select game_mobile_link
+     game_lab_clock_editor game_lab_item_filler game_lab_hub game_lab_gift game_mobile_link
      game_murns_vintari_academy game_flap_run"
     "game_enhancements"
     "game_flow"

@@ -202,6 +202,64 @@ void FragmentsArea(Cart& cart) {
                     "fragment16");
 }
 
+// The lab's overlays whose ROM range the link map knows by its start only, placed there (the
+// start-up takes each one's end from its header's declared size): the hub's window (fragment30)
+// with its fade factors, greeting and focus scales 1.0, its window colours, the cursor
+// rectangles of kSynthLabHubCursor, the trainer id's format "%05d", the party line's "%d/%d" and
+// the gift creatures' moves; the gift selection overlay's (fragment88, its tables zero); and the
+// gift room's (fragment40) with a dialogue table of kSynthGiftDialogue's message numbers, kind 2,
+// that ends after them; message files 30 and 61 with 80 entries each.
+FragmentWindow LabHubWindow() {
+    FragmentWindow w(kLinkAddress_fragment30, 0x4F00);
+    for (uint32_t i = 0; i < 7; i++) {
+        w.PutFloat(0x88104D60 + 4 * i, 1.0f);
+    }
+    for (uint32_t i = 0; i < 20; i++) {
+        w.PutFloat(0x88104E00 + 4 * i, 1.0f);
+    }
+    w.PutBytes(0x88104DB8, {kSynthLabHubWindowTop.r, kSynthLabHubWindowTop.g, kSynthLabHubWindowTop.b, 255,
+                            kSynthLabHubWindowBottom.r, kSynthLabHubWindowBottom.g, kSynthLabHubWindowBottom.b, 255});
+    for (uint32_t i = 0; i < 8; i++) {
+        const SynthLabRect& r = kSynthLabHubCursor[i];
+        w.Put16(0x88104DC0 + 2 * i, uint16_t(r.x));
+        w.Put16(0x88104DD0 + 2 * i, uint16_t(r.y));
+        w.Put16(0x88104DE0 + 2 * i, uint16_t(r.w));
+        w.Put16(0x88104DF0 + 2 * i, uint16_t(r.h));
+    }
+    w.PutBytes(0x88104E50, {33, 45, 0, 0, 33, 0, 0, 0});
+    w.PutText(0x88104E60, "%05d");
+    w.PutFloat(0x88104E68, 1.0f);
+    w.PutFloat(0x88104E6C, 1.0f);
+    w.PutText(0x88104E70, "%d/%d");
+    return w;
+}
+
+FragmentWindow GiftRoomWindow() {
+    FragmentWindow w(kLinkAddress_fragment40, 0x5F70);
+    uint32_t at = 0x88B05810;
+    for (uint16_t message : kSynthGiftDialogue) {
+        w.Put16(at, message);
+        w.Put32(at + 4, 2);
+        at += 16;
+    }
+    w.Put16(at, 0xFFFF);
+    return w;
+}
+
+void LabArea(Cart& cart) {
+    // The hub's and the gift room's message files with every entry they name.
+    for (uint32_t f : {30u, 61u}) {
+        std::vector<std::string> texts;
+        for (uint32_t e = 0; e < 80; e++) {
+            texts.push_back(MessageText(f, e));
+        }
+        cart.SetArchiveFile(kMessageArchive, f, MessageFile(texts));
+    }
+    cart.Place(kSynthLabHubRomStart, LabHubWindow().Image(0x100), "fragment30");
+    cart.Place(kSynthGiftSelectRomStart, FragmentWindow(kLinkAddress_fragment88, 0xA00).Image(0x100), "fragment88");
+    cart.Place(kSynthGiftRoomRomStart, GiftRoomWindow().Image(0x100), "fragment40");
+}
+
 // The resident tables the drawing layer reads, at their console addresses in the resident
 // image (cartridge offset = address - 0x80000400 + 0x1000): its static display lists, the sine table, the lightness curves (curve n lifts or lowers the
 // lightness by n / 8 of the way) with their divisor, and the model-view matrices (identity).
@@ -1943,6 +2001,7 @@ void GameFontArea(Cart& cart) {
 const std::vector<Area>& OptionalAreas() {
     static const std::vector<Area> areas = {
         {"fragments", "a fragment image in every range the link map knows", FragmentsArea},
+        {"lab", "the lab hub's, the gift selection's and the gift room's windows at their ROM starts (kSynthLabHubCursor, kSynthGiftDialogue)", LabArea},
         {"game-font", "the text code's character map and fonts 4, 8 and 16 of block glyphs (ROM-table words 12 and 15 are the font index's, the others shared with their archives)", GameFontArea},
         {"scene-player", "fragment67 with the unlock notice's table and flash colours and the credits' tables (PutCredits); the notice's window and picture sprites, the credits' sprite", ScenePlayerArea},
         {"front-end", "the main menu's backdrop and cross-fade pictures, the mode select's background (archive 8 files 7, 6 and 2), fragment, UI script (archive 3 file 18) and sprites", FrontEndArea},

@@ -330,4 +330,22 @@ inline constexpr uint16_t kSynthMenuSprite = 447;
 void MiniGamePagesArea(Cart& cart);
 void FlapRunArea(Cart& cart);
 
+// The lab ("lab"): the hub's window colours (the gradient's top and bottom), its cursor rectangles
+// (x, y, w, h; the gifts, then the main row's four) and the gift room's dialogue table's message
+// numbers, in order.
+struct SynthLabRect {
+    int16_t x, y, w, h;
+};
+// The ROM starts the link map gives these three (its constants read 0 for a range without an end).
+inline constexpr uint32_t kSynthLabHubRomStart = 0x16D4D0;
+inline constexpr uint32_t kSynthGiftSelectRomStart = 0x436C20;
+inline constexpr uint32_t kSynthGiftRoomRomStart = 0x1DC1D0;
+inline constexpr Rgb kSynthLabHubWindowTop = {40, 80, 200};
+inline constexpr Rgb kSynthLabHubWindowBottom = {20, 40, 120};
+inline constexpr SynthLabRect kSynthLabHubCursor[8] = {{410, 28, 64, 64}, {493, 28, 64, 64}, {493, 108, 64, 64},
+                                                      {60, 200, 80, 40},  {160, 200, 80, 40}, {260, 200, 80, 40},
+                                                      {360, 200, 80, 40}, {0, 0, 0, 0}};
+inline constexpr uint16_t kSynthGiftDialogue[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
+                                                  29, 30, 32, 42, 46, 47, 48, 50, 51, 52, 55, 56, 57, 58};
+
 }  // namespace SynthCart

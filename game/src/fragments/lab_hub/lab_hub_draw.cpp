@@ -22,7 +22,6 @@ namespace {
 constexpr uint32_t kSpriteSetupList = 0x80094E38;
 constexpr uint32_t kSpriteCopySetupList = 0x80094E20;
 constexpr uint32_t kSpriteEndList = 0x80094F50;
-constexpr int32_t kBackgroundTiles = 300;  // 20 x 15 tiles of 16 x 16 texels
 
 void Emit(uint32_t w0, uint64_t w1) {
     Gfx_Append(&gGfxWritePos, w0, w1);
@@ -127,28 +126,6 @@ void LabHub_DrawGradient(int32_t x, int32_t y, int32_t w, int32_t h, const uint8
     Window_DrawGradientRect(x, y, w, h, top, bottom);
 }
 
-void LabHub_DrawBackground(const void* image, int32_t x, int32_t y, int32_t w, int32_t h) {
-    if (image == nullptr) {
-        return;
-    }
-    CallList(kSpriteSetupList);
-    const auto* tiles = static_cast<const uint8_t*>(image);
-    for (int32_t i = 0; i < kBackgroundTiles; i++) {
-        const int32_t tx = (i % 20) * 32, ty = (i / 20) * 32;
-        if (tx + 32 <= x || ty + 32 <= y || tx >= x + w || ty >= y + h) {
-            continue;
-        }
-        Emit(0xFD100000, uint64_t(reinterpret_cast<uintptr_t>(tiles + i * 512)));
-        Emit(0xF5100000, 0x07080200);
-        Emit(0xE6000000, 0);
-        Emit(0xF3000000, 0x070FF200);
-        Emit(0xE7000000, 0);
-        Emit(0xF5100800, 0x00080200);
-        Emit(0xF2000000, 0x0003C03C);
-        Gfx_TexRect(tx, ty, 32, 32, 0, 0, 512, 512, 0);
-    }
-}
-
 void LabHub_DrawScaledSprite(int32_t x, int32_t y, SpriteImage* image, float scale) {
     if (image == nullptr || scale <= 0.0f) {
         return;
@@ -199,7 +176,7 @@ void LabHub_Draw(int32_t phase) {
     }
     const Scissor scissor = CurrentScissor(s);
     Gfx_SetScissor(&gGfxWritePos, scissor.x, scissor.y, scissor.w, scissor.h);
-    LabHub_DrawBackground(gLabBackground, scissor.x, scissor.y, scissor.w, scissor.h);
+    LabUi_DrawTiledPicture(gLabBackground, scissor.x, scissor.y, scissor.w, scissor.h);
     const bool visible = gLabShared.screenVisible != 0;
     if (phase != 0 && visible) {
         const LabHubRect& a = s->rectA;

@@ -379,6 +379,28 @@ void LabUi_DrawImageStrips(int32_t x, int32_t y, int32_t width, int32_t height, 
 
 // ---- The backdrop ----
 
+void LabUi_DrawTiledPicture(const void* image, int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (image == nullptr) {
+        return;
+    }
+    CallList(kSpriteSetupList);
+    const auto* tiles = static_cast<const uint8_t*>(image);
+    for (int32_t i = 0; i < 300; i++) {
+        const int32_t tx = (i % 20) * 32, ty = (i / 20) * 32;
+        if (tx + 32 <= x || ty + 32 <= y || tx >= x + w || ty >= y + h) {
+            continue;
+        }
+        Emit(0xFD100000, uint64_t(reinterpret_cast<uintptr_t>(tiles + i * 512)));
+        Emit(0xF5100000, 0x07080200);
+        Emit(0xE6000000, 0);
+        Emit(0xF3000000, 0x070FF200);
+        Emit(0xE7000000, 0);
+        Emit(0xF5100800, 0x00080200);
+        Emit(0xF2000000, 0x0003C03C);
+        Gfx_TexRect(tx, ty, 32, 32, 0, 0, 512, 512, 0);
+    }
+}
+
 void LabUi_LoadBackdrop(uint16_t file) {
     Sprite_LoadFile(file);
     gLabBackdropImage = Sprite_Get(file, 0);

@@ -283,6 +283,9 @@ int32_t LabUi_GetTileLoadRows(int32_t pixelSize, int32_t width);
 // Any pixel size other than 0-3 draws nothing.
 void LabUi_DrawImageStrips(int32_t x, int32_t y, int32_t width, int32_t height, const void* pixels, int32_t format,
                            int32_t pixelSize, bool tmemOrdered);
+// A 640 x 480 picture of 300 tiles of 16 x 16 texels (20 x 15, RGBA16, 512 bytes each), each drawn
+// 32 x 32; only the tiles that meet the rectangle (x, y, w, h). No picture draws nothing.
+void LabUi_DrawTiledPicture(const void* image, int32_t x, int32_t y, int32_t w, int32_t h);
 void LabUi_LoadBackdrop(uint16_t file);
 void LabUi_InitBackdropPulse();
 void LabUi_SetBackdropColor(bool dim);
