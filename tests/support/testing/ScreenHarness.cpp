@@ -10,6 +10,7 @@
 #include "kernel/fragment.h"
 #include "kernel/input.h"
 #include "kernel/rom.h"
+#include "kernel/video.h"
 #include "port/address/address.h"
 #include "pending_fakes.h"
 #include "port/runtime/cont.h"
@@ -151,6 +152,17 @@ void ScreenTest::TearDown() {
     delete flash;
     flash = nullptr;
     KernelTest::TearDown();
+}
+
+void LabTest::SetUp() {
+    ScreenTest::SetUp();
+    KernelTesting::TheFakes().cart = {};
+}
+
+void LabTest::TearDown() {
+    Video_SetFrameRateForTests(60);
+    KernelTesting::TheFakes().cart = {};
+    ScreenTest::TearDown();
 }
 
 void ScreenTest::LoadCart(SynthCart::Cart& cart) {

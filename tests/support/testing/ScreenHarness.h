@@ -109,6 +109,14 @@ protected:
     FakeFlash* flash = nullptr;
 };
 
+// A lab screen's test: the cartridge fakes cleared before and after, the frame rate back to 60
+// after.
+class LabTest : public ScreenTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 // The recorded calls that begin with the prefix.
 std::vector<std::string> Recorded(const std::string& prefix);
 // The recorder's size now, and the sound events played (Sound_PlayEventEffect) since such a mark.
