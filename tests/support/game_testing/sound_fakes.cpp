@@ -71,6 +71,19 @@ void Sound_FadeOutAllInFrames(int32_t frames) {
 void Sound_StopMusic(int32_t time) {
     Note("Sound_StopMusic %d", time);
 }
+void* GbCry_WorkArea() {
+    static uint8_t area[16];
+    return area;
+}
+void GbCry_Start(void*) {
+    Note("GbCry_Start");
+}
+void GbCry_Stop() {
+    Note("GbCry_Stop");
+}
+void GbCry_PlaySpecies(int32_t species) {
+    Note("GbCry_PlaySpecies %d", species);
+}
 void Sound_FadeOutAll(int32_t time) {
     Note("Sound_FadeOutAll %d", time);
 }

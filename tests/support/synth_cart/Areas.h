@@ -278,6 +278,25 @@ FragmentWindow EventSelectWindow();
 FragmentWindow MatchSetupWindow();
 void EventSelectArea(Cart& cart);
 
+// The lab's growth area (Lab.cpp, "lab-growth", after "species-tables"): the evolution lists
+// below ({method, parameter, target} entries ended by method 0) and species 8's learnset ({level,
+// move, edition mask}) in the species families (species 2 and 8 share a growth group); message file 69 (20 entries; 19, the unknown
+// move's name, is 150 letters long); fragment38's window with the move list's formats "%s %s",
+// "%s %d", "%s %d", "%d" and the arrow's frames.
+inline const std::vector<std::pair<int, std::vector<uint8_t>>> kSynthEvolutions = {
+    {2, {1, 16, 8, 0, 0, 0}},
+    {64, {4, 0, 65, 0, 0, 0}},
+    {113, {3, 1, 242, 0, 0, 0}},
+    {133, {2, 1, 134, 3, 2, 196, 0, 0, 0}},
+    {236, {5, 20, 106, 6, 20, 107, 7, 20, 237, 0, 0, 0}},
+};
+inline const std::vector<uint8_t> kSynthLearnset8 = {10, 40, 0x0F, 16, 50, 0x0F, 16, 60, 0x01, 16, 170, 0x0C,
+                                                     16, 51, 0x0F, 20, 61, 0x0F, 0, 0, 0};
+inline constexpr int kSynthArrowFrames[12] = {0, 1, 2, 3, 4, 5, 5, 4, 3, 2, 1, 0};
+void LabGrowthArea(Cart& cart);
+// The PC's area (Lab.cpp, "lab-pc"): the resident second order table reversed (position p holds
+// id 252 - p, so id n stands at 252 - n) and message file 37 (140 entries).
+void LabPcArea(Cart& cart);
 // The mini-game library's area (MiniGames.cpp, "minigame-library"): the windows of fragment64,
 // fragment48, fragment65 and fragment2 and sprite files 429 (the digits) and 433 (the marker).
 //   fragment64: kind k's species kSynthKindSpecies[k]; game g's candidates the kinds g, g + 6 and

@@ -21,7 +21,7 @@ class PcSearch : public Testing::LabTest {
 protected:
     void SetUp() override {
         Testing::LabTest::SetUp();
-        cart = Testing::ScreenCart({"species-tables"});
+        cart = Testing::ScreenCart({"species-tables", "lab-pc"});
         LoadCart(cart);
         gLabShared.cartKind = 5;
         pool = Heap_CreatePool(0x8000, 0);
@@ -286,12 +286,12 @@ TEST_F(PcSearch, EachSortKeyOrdersBothWays) {
     src.Add(party, Creature(kPcPlaceholderSpecies, 1));                                              // 2
     src.Add(cartBox1, Creature(12, 70, [&](CreatureRecord& c) {                                       // 3
         stats(30, 80, 10, 40, 20, 90)(c);
-        c.friendship = 255, c.trainer_id = 7, c.held_item = 20;
+        c.friendship = 255, c.trainer_id = 7, c.held_item = 3;
         std::strcpy(c.nickname, "ALFA"), std::strcpy(c.trainer_name, "AMY");
     }));
     src.Add(party, Creature(200, 30, [&](CreatureRecord& c) {                                         // 4
         stats(60, 50, 30, 70, 40, 10)(c);
-        c.friendship = 149, c.trainer_id = 65000, c.held_item = 3;
+        c.friendship = 149, c.trainer_id = 65000, c.held_item = 20;
         std::strcpy(c.nickname, "GAMMA"), std::strcpy(c.trainer_name, "BOB");
     }));
     Start();
@@ -321,7 +321,7 @@ TEST_F(PcSearch, EachSortKeyOrdersBothWays) {
         {9, 1, {1, 3, 4, 2, 0}},   // the sort bytes are all 0 here: placeholder as 256, eggs as 257
         {14, 1, {0, 2, 3, 1, 4}},  // empty names first
         {15, 1, {2, 3, 4, 1, 0}},  // eggs after all others
-        {16, 1, {3, 4, 0, 1, 2}},  // the order table is empty here: items at 0, none and eggs as 256
+        {16, 1, {4, 3, 0, 1, 2}},  // the second order table puts item 20 before 3; none and eggs as 256
     };
     for (const auto& row : rows) {
         PcSearch_SetSort(row.key, row.direction);
