@@ -14,4 +14,5 @@ void Enh_InstallHooks() {
     Enh_InstallMatchScreenHooks();
     Enh_InstallEntrySelectHooks();
     Enh_InstallCastleFinaleHooks();
+    Enh_InstallDebugSelectHooks();
 }

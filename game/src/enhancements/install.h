@@ -24,6 +24,7 @@
 #include "fragments/battle/battle_hooks.h"
 #include "fragments/castle_finale/castle_finale_hooks.h"
 #include "fragments/cup_select/cup_select_hooks.h"
+#include "fragments/debug_select/debug_select_hooks.h"
 #include "fragments/entry_select/entry_select_hooks.h"
 #include "fragments/gym_leader_castle/castle_hooks.h"
 #include "fragments/match_screen/match_screen_hooks.h"
@@ -201,6 +202,14 @@ inline void Enh_InstallCastleFinaleHooks() {
     CastleFinaleHooks hooks = CastleFinaleHooks_Get();
     hooks.enh_glc_final_cup_flag = enh_glc_final_cup_flag;
     CastleFinaleHooks_Set(hooks);
+}
+
+// The DebugSelect table.
+inline void Enh_InstallDebugSelectHooks() {
+    DebugSelectHooks hooks = DebugSelectHooks_Get();
+    hooks.port_row_count = port_debug_menu_count;
+    hooks.port_row_name = port_debug_menu_name;
+    DebugSelectHooks_Set(hooks);
 }
 
 // Every table above.

@@ -1232,6 +1232,31 @@ void Mode_RunMobileLink() {
     Mode_Set(2);
 }
 
+namespace {
+
+// The debug select's tools by answer 1-14: fragment slot and cartridge range.
+struct DebugTool {
+    uint32_t slot, rom_start, rom_end;
+};
+constexpr DebugTool kDebugTools[14] = {
+    {225, 0x358830, 0x35DD90},  // model viewer
+    {226, 0x35DD90, 0x35E900},  // screen viewer
+    {232, 0x3690C0, 0x36DD90},  // cartridge creature editor
+    {233, 0x36DD90, 0x36F890},  // SRAM editor
+    {234, 0x364500, 0x3667F0},  // progress flag viewer
+    {231, 0x3667F0, 0x3690C0},  // AI record editor
+    {227, 0x35E900, 0x35FC90},  // backup editor
+    {228, 0x35FC90, 0x362890},  // pose editor and icon maker
+    {229, 0x362890, 0x363590},  // music player
+    {230, 0x363590, 0x364500},  // trainer picture viewer
+    {235, 0x0D0480, 0x0D4C30},  // registered-team editor
+    {236, 0x42F160, 0x4320C0},  // VS record maker
+    {237, 0x4320C0, 0x434720},  // message checker
+    {0, 0, 0},                  // answer 14: nothing
+};
+
+}  // namespace
+
 void Mode_RunOptions() {
     if (!port_debug_menu_enabled() && !boot_scene_debug_pending()) {
         Push("optn");
@@ -1256,12 +1281,13 @@ void Mode_RunOptions() {
         if (choice > 0) {
             last = uint32_t(choice);
             if (choice == 15) {
-                // The cartridge clock editor: its row of the table has no known address.
+                // The cartridge clock editor.
                 Run(kLinkRange_fragment41);
             } else if (choice < 15) {
-                const DebugToolRow& row = gDebugTools[choice];
-                if (choice != 14 && (choice != 4 || GameFlags_Test(0x0101))) {
-                    Frag_Run(row.slot, row.rom_start, row.rom_end, 0, 0);
+                // Answer 14 starts nothing; the SRAM editor needs a usable cartridge in port 0.
+                const DebugTool& tool = kDebugTools[choice - 1];
+                if (choice != 14 && (choice != 4 || (GbCart_GetUsableMask() & 1) != 0)) {
+                    Frag_Run(tool.slot, tool.rom_start, tool.rom_end, 0, 0);
                 }
             } else if (choice == 16) {
                 // The item store filler: only with a usable cartridge in port 0.

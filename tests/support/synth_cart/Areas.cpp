@@ -2005,6 +2005,7 @@ const std::vector<Area>& OptionalAreas() {
         {"game-font", "the text code's character map and fonts 4, 8 and 16 of block glyphs (ROM-table words 12 and 15 are the font index's, the others shared with their archives)", GameFontArea},
         {"scene-player", "fragment67 with the unlock notice's table and flash colours and the credits' tables (PutCredits); the notice's window and picture sprites, the credits' sprite", ScenePlayerArea},
         {"front-end", "the main menu's backdrop and cross-fade pictures, the mode select's background (archive 8 files 7, 6 and 2), fragment, UI script (archive 3 file 18) and sprites", FrontEndArea},
+        {"debug-select", "the debug select: fragment68's window with its label table, message file 66", DebugSelectArea},
         {"rule-presets", "the fourteen preset rules records behind the resident pointer table (0x8009F828)", RulePresetsArea},
         {"options", "the options screen: its fragment's tables, message file 26, the background, bar and pointer sprites", OptionsArea},
         {"rule-screens", "the rule viewer and editor: their fragments' tables and set-up lists, white sprites, message files 19, 21 and 67", RuleScreensArea},

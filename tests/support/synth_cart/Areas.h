@@ -154,6 +154,15 @@ inline constexpr int kScenesMeetingPoint[2] = {144, 104};
 inline constexpr Rgb kScenesBackgroundTiles[2] = {{200, 120, 40}, {40, 160, 200}};
 inline constexpr Rgb kScenesIntroSprite = {255, 160, 0};
 void ScenesArea(Cart& cart);
+// The debug select (Debug.cpp, area "debug-select"): fragment68's window whose label table
+// (0x8F0008F0) names message file 66's entries 20-35 for rows 0-15, and message file 66 of 64
+// entries.
+inline constexpr uint32_t kDebugSelectLabelTable = 0x8F0008F0;
+inline constexpr uint16_t kDebugSelectFirstLabel = 20;
+inline constexpr uint32_t kDebugMessageEntries = 64;
+FragmentWindow DebugSelectWindow();
+void DebugSelectArea(Cart& cart);
+
 // The order screen's files (OrderSelect.cpp), placed by the "order-select" area: opaque white
 // sprites (help-bar buttons 50, member buttons 51, balls 61, column caps 62, dot and owner icons
 // 63, the menu library's window frame 257, item mark 154, rounded corner 256, and 49, 65, 66), the

@@ -14,6 +14,8 @@
 #include "fragments/move_relearn_scene/relearn_scene.h"
 #include "fragments/move_relearn_screen/move_relearn.h"
 #include "kernel/heap.h"
+#include "port/address/address.h"
+#include "port/address/fragments.h"
 #include "flow/main_loop.h"
 #include "mode_screens.h"
 #include "pending_fakes.h"
@@ -242,6 +244,72 @@ TEST_F(ModeTest, OptionsTakeAWaitingBootSceneRowFirst) {
               (std::vector<std::string>{"port_debug_menu_run 0", "fragment68 17 0 @11", "fragment22 0 0 @11"}));
 }
 
+// The debug select's answers 1-15 each run their tool once with (0, 0) in its slot, which is
+// empty again afterwards; 14 runs nothing, and 4 and 16 need a usable cartridge in port 0.
+TEST_F(ModeTest, DebugAnswersRunTheirToolsAndReleaseThem) {
+    struct Tool {
+        int answer;
+        const char* fragment;
+        uint32_t slot, rom;
+    };
+    static const Tool tools[] = {
+        {1, "fragment69", 225, 0x358830}, {2, "fragment70", 226, 0x35DD90}, {3, "fragment77", 232, 0x3690C0},
+        {4, "fragment78", 233, 0x36DD90}, {5, "fragment75", 234, 0x364500}, {6, "fragment76", 231, 0x3667F0},
+        {7, "fragment71", 227, 0x35E900}, {8, "fragment72", 228, 0x35FC90}, {9, "fragment73", 229, 0x362890},
+        {10, "fragment74", 230, 0x363590}, {11, "fragment9", 235, 0x0D0480}, {12, "fragment84", 236, 0x42F160},
+        {13, "fragment85", 237, 0x4320C0},
+    };
+    static std::vector<std::string> seen;
+    seen.clear();
+    Recorder::Get().Clear();
+    TheFakes().Script("port_debug_menu_enabled", {1});
+    TheFakes().Script("GbCart_GetUsableMask", {1});
+    TheFakes().Script("fragment68", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0});
+    TheFakes().screen = [](const char* name, uint64_t, uint64_t) -> uint32_t {
+        for (const Tool& t : tools) {
+            if (std::string(name) == t.fragment) {
+                seen.push_back(std::string(name) + (fragment_slot_rom(t.slot) == t.rom ? " in its slot" : " elsewhere"));
+                return 0;
+            }
+        }
+        return uint32_t(TheFakes().Next(name, 0));
+    };
+    ASSERT_TRUE(BootAndRun([] {
+        Mode_Set(11);
+        Mode_RunOptions();
+    }));
+    TheFakes().screen = nullptr;
+    ASSERT_EQ(seen.size(), std::size(tools));
+    for (size_t i = 0; i < std::size(tools); i++) {
+        EXPECT_EQ(seen[i], std::string(tools[i].fragment) + " in its slot");
+    }
+    for (const Tool& t : tools) {
+        for (uint32_t b = 0; b < kFragmentBlockCount; b++) {
+            EXPECT_FALSE(fragment_block_table()[b].block != nullptr && fragment_block_table()[b].rom_offset == t.rom)
+                << t.fragment;
+        }
+    }
+    auto runs = Filtered({"fragment6", "fragment7", "fragment8", "fragment9"});
+    EXPECT_EQ(runs.front(), "fragment68 0 0 @11");
+    EXPECT_EQ(runs[1], "fragment69 0 0 @11");
+    EXPECT_EQ(runs.back(), "fragment68 14 0 @11");  // 14 came straight back
+}
+
+// Answers 4 and 16 without a usable cartridge in port 0 come straight back to the select.
+TEST_F(ModeTest, CartridgeToolsNeedAUsableCartridge) {
+    Recorder::Get().Clear();
+    TheFakes().Script("port_debug_menu_enabled", {1});
+    TheFakes().Script("GbCart_GetUsableMask", {0, 0, 2, 2});
+    TheFakes().Script("fragment68", {4, 16, 4, 16, 0});
+    ASSERT_TRUE(BootAndRun([] {
+        Mode_Set(11);
+        Mode_RunOptions();
+    }));
+    EXPECT_EQ(Filtered({"fragment68", "fragment78", "fragment42"}),
+              (std::vector<std::string>{"fragment68 0 0 @11", "fragment68 4 0 @11", "fragment68 16 0 @11",
+                                        "fragment68 4 0 @11", "fragment68 16 0 @11"}));
+}
+
 // The rows' after-actions: 19 back to 2, 5 and 10 to 3; 12 stays; the options' answer.
 TEST_F(ModeTest, AfterActions) {
     TheFakes().Script("fragment10", {0xFFFFFFFFu, 0xFFFFFFFFu});
@@ -290,6 +358,7 @@ TEST_F(ModeTest, BattleChainInOrder) {
     static int32_t mode;
     static std::vector<std::string> seen;
     seen.clear();
+    Recorder::Get().Clear();
     TheFakes().screen = [](const char* name, uint64_t a1, uint64_t a2) -> uint32_t {
         const std::string n = name;
         if (n == "fragment20" && a1 == 1) {
@@ -707,6 +776,10 @@ uint32_t ModeSelect_Run(uint64_t a1, uint64_t a2) {
 // And for fragment22's, the options (game/link/fragment22.json).
 uint32_t Options_Main(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment22(a1, a2);
+}
+// And for fragment68's, the debug select (game/link/fragment68.json).
+uint32_t fragment68(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment68(a1, a2);
 }
 // And for fragment67's, the scene player (game/link/fragment67.json).
 uint32_t ScenePlayer_Run(uint64_t a1, uint64_t a2) {

@@ -11,6 +11,7 @@
 #include "fragments/battle/battle_hooks.h"
 #include "fragments/castle_finale/castle_finale_hooks.h"
 #include "fragments/cup_select/cup_select_hooks.h"
+#include "fragments/debug_select/debug_select_hooks.h"
 #include "fragments/entry_select/entry_select_hooks.h"
 #include "fragments/gym_leader_castle/castle_hooks.h"
 #include "fragments/match_screen/match_screen_hooks.h"
@@ -29,6 +30,8 @@
 [[gnu::weak]] bool hue_is_shiny(const void* record);
 [[gnu::weak]] void subtitle_note_line(int32_t request);
 [[gnu::weak]] int32_t enh_extra_stage_take();
+[[gnu::weak]] int32_t port_debug_menu_count();
+[[gnu::weak]] const char* port_debug_menu_name(int32_t row);
 [[gnu::weak]] int32_t enh_glc_cup_table(uint16_t mode, int32_t room, int32_t second_round);
 [[gnu::weak]] int32_t hue_model_value(const void* record, int32_t species, int32_t game_angle);
 [[gnu::weak]] bool hue_shiny_shown(const void* record, int32_t game_value);
