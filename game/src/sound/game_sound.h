@@ -119,6 +119,10 @@ int32_t Sound_SetStageMusicIndex(int32_t index);
 void Music_Start(int32_t track);
 void Music_PreviewTrack(int32_t track);
 int32_t Music_GetLastTrack();
+// 97 tracks, 1-97.
+int32_t Music_GetTrackCount();
+// Track 1-97 on the music player (sequence 39 + track) at its volume; other numbers do nothing.
+void Music_StartSequence(int32_t track);
 void Music_StartSequence1();
 float Music_GetTrackVolume(int32_t track);
 void Sound_StopMusic(int32_t time);

@@ -361,6 +361,16 @@ int32_t Music_GetLastTrack() {
     return kLastTrack;
 }
 
+int32_t Music_GetTrackCount() {
+    return kLastTrack;
+}
+
+void Music_StartSequence(int32_t track) {
+    if (track >= 1 && track <= kLastTrack) {
+        PlayTrack(track, gMusicVolumeFactor);
+    }
+}
+
 void Music_StartSequence1() {
     StartSequence(0, 1);
 }

@@ -62,6 +62,12 @@ int32_t Music_Play(int32_t track) {
 void Music_Start(int32_t track) {
     Note("Music_Start %d", track);
 }
+void Music_StartSequence(int32_t track) {
+    Note("Music_StartSequence %d", track);
+}
+int32_t Music_GetTrackCount() {
+    return 97;
+}
 void Music_ForgetTrack() {
     Note("Music_ForgetTrack");
 }
