@@ -1,5 +1,6 @@
 #include "dma.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -18,6 +19,7 @@ OSPiHandle* g_cart;
 OSPiHandle g_sram;
 bool g_sram_ready;
 constexpr int kPostTries = 8;
+std::atomic<DmaCartWriteWatcher> g_write_watcher{nullptr};
 
 void Transfer(OSPiHandle* handle, DmaRequest* r, s32 direction) {
     r->io.hdr.pri = 0;
@@ -67,6 +69,10 @@ bool PostAndWait(Post post, const char* what, uint32_t where) {
 
 } // namespace
 
+void Dma_SetCartWriteWatcher(DmaCartWriteWatcher watcher) {
+    g_write_watcher.store(watcher);
+}
+
 OSThread* Dma_Thread() {
     return &g_thread;
 }
@@ -90,7 +96,12 @@ void Dma_ThreadEntry(void*) {
         }
         switch (r->kind) {
             case kDmaCartRead: Transfer(g_cart, r, OS_READ); break;
-            case kDmaCartWrite: Transfer(g_cart, r, OS_WRITE); break;
+            case kDmaCartWrite:
+                if (DmaCartWriteWatcher watcher = g_write_watcher.load()) {
+                    watcher(uint32_t(r->device_address), r->memory, r->length);
+                }
+                Transfer(g_cart, r, OS_WRITE);
+                break;
             case kDmaSramRead: Transfer(Sram_GetHandle(), r, OS_READ); break;
             case kDmaSramWrite: Transfer(Sram_GetHandle(), r, OS_WRITE); break;
             case kDmaFlashRead:

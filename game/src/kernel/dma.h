@@ -31,6 +31,11 @@ struct DmaRequest {
 
 constexpr uint32_t kDmaChunk = 4096;
 
+// A watcher of the cartridge writes the DMA thread serves (offset, bytes, length), for tests: the
+// cartridge service drops the writes themselves. Null: none.
+using DmaCartWriteWatcher = void (*)(uint32_t cart_offset, const void* bytes, int32_t length);
+void Dma_SetCartWriteWatcher(DmaCartWriteWatcher watcher);
+
 void Dma_Start();
 void Dma_ThreadEntry(void* arg);
 OSThread* Dma_Thread();

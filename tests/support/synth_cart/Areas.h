@@ -162,6 +162,13 @@ inline constexpr uint16_t kDebugSelectFirstLabel = 20;
 inline constexpr uint32_t kDebugMessageEntries = 64;
 FragmentWindow DebugSelectWindow();
 void DebugSelectArea(Cart& cart);
+// The debug tools (Debug.cpp, area "debug-tools"): the windows of fragments 70, 73 and 74, UI
+// script 0 (archive 3: a root with one 64x64 image of sprite file 121 at (200, 160)), sprite file
+// 121 (yellow, unless another area gives it). The trainer viewer's pictures apart ("trainer-
+// pictures", not with the game font): files 0 and 1 of the straight images (archive 15: trainer 0
+// with two 64x64 faces, red and green; trainer 1 with three, blue; unless another area gives them).
+void DebugToolsArea(Cart& cart);
+void DebugTrainerPicturesArea(Cart& cart);
 
 // The order screen's files (OrderSelect.cpp), placed by the "order-select" area: opaque white
 // sprites (help-bar buttons 50, member buttons 51, balls 61, column caps 62, dot and owner icons

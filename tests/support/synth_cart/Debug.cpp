@@ -1,6 +1,9 @@
-// The debug select's area: fragment68's window with its label table, message file 66.
+// The debug select's area (fragment68's window with its label table, message file 66) and the
+// debug tools' (their windows, a UI script, the pointer sprite, a trainer picture file).
 #include "synth_cart/Areas.h"
+#include "synth_cart/Formats.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -10,7 +13,10 @@ namespace SynthCart {
 
 namespace {
 
+constexpr int kSprites = 1;
 constexpr int kMessages = 2;
+constexpr int kUiScripts = 3;
+constexpr int kImages = 15;
 
 void PlaceWindow(Cart& cart, const char* name, uint32_t start, uint32_t end, Bytes image) {
     if (cart.Has(name)) {
@@ -23,7 +29,7 @@ void PlaceWindow(Cart& cart, const char* name, uint32_t start, uint32_t end, Byt
 }  // namespace
 
 FragmentWindow DebugSelectWindow() {
-    FragmentWindow w(kLinkAddress_fragment68, kRomEnd_fragment68 - kRomStart_fragment68);
+    FragmentWindow w(kLinkAddress_fragment68, 0x920);
     for (uint32_t r = 0; r < 16; r++) {
         w.Put16(kDebugSelectLabelTable + 2 * r, uint16_t(kDebugSelectFirstLabel + r));
     }
@@ -31,12 +37,67 @@ FragmentWindow DebugSelectWindow() {
 }
 
 void DebugSelectArea(Cart& cart) {
-    PlaceWindow(cart, "fragment68", kRomStart_fragment68, kRomEnd_fragment68, DebugSelectWindow().Image());
+    PlaceWindow(cart, "fragment68", kRomStart_fragment68, kRomEnd_fragment68, DebugSelectWindow().Image(0x100));
     std::vector<std::string> texts;
     for (uint32_t e = 0; e < kDebugMessageEntries; e++) {
         texts.push_back(MessageText(66, e));
     }
     cart.SetArchiveFile(kMessages, 66, MessageFile(texts));
+}
+
+namespace {
+
+// A tool's window of the first 0x400 bytes (the tools read no data of their images here).
+FragmentWindow DebugToolWindow(uint32_t link, uint32_t, uint32_t) {
+    return FragmentWindow(link, 0x400);
+}
+
+}  // namespace
+
+void DebugToolsArea(Cart& cart) {
+    PlaceWindow(cart, "fragment70", kRomStart_fragment70, kRomEnd_fragment70,
+                DebugToolWindow(kLinkAddress_fragment70, kRomStart_fragment70, kRomEnd_fragment70).Image());
+    PlaceWindow(cart, "fragment73", kRomStart_fragment73, kRomEnd_fragment73,
+                DebugToolWindow(kLinkAddress_fragment73, kRomStart_fragment73, kRomEnd_fragment73).Image());
+    PlaceWindow(cart, "fragment74", kRomStart_fragment74, kRomEnd_fragment74,
+                DebugToolWindow(kLinkAddress_fragment74, kRomStart_fragment74, kRomEnd_fragment74).Image());
+    // The screen viewer's script 0: a root with one image of sprite file 121.
+    UiScript script;
+    script.Root().Open();
+    script.Image(Tag4("dbim"), 200, 160, 64, 64, 121, 0);
+    script.Close();
+    cart.SetArchiveFile(kUiScripts, 0, script.End());
+    if (!cart.HasArchiveFile(kSprites, 121)) {
+        SpriteImage pointer{16, 16, 0, 2};
+        for (int i = 0; i < 16 * 16; i++) {
+            pointer.pixels.push_back(0xFF);
+            pointer.pixels.push_back(0xC1);
+        }
+        cart.SetArchiveFile(kSprites, 121, SpriteFile({pointer}));
+    }
+}
+
+// The trainer viewer's pictures apart from the tools' area: an image with the game font has no
+// archive 15 (its ROM-table word is the font index's).
+void DebugTrainerPicturesArea(Cart& cart) {
+    // The trainer viewer's pictures (straight images, archive 15): trainer 0 with two 64x64 faces,
+    // red and green; trainer 1 with three, blue.
+    auto faces = [](std::initializer_list<uint16_t> colours) {
+        std::vector<SpriteImage> images;
+        for (uint16_t colour : colours) {
+            SpriteImage face{64, 64, 0, 2};
+            for (int i = 0; i < 64 * 64; i++) {
+                face.pixels.push_back(uint8_t(colour >> 8));
+                face.pixels.push_back(uint8_t(colour));
+            }
+            images.push_back(face);
+        }
+        return SpriteFile(images);
+    };
+    if (!cart.HasArchiveFile(kImages, 0) && !cart.HasArchiveFile(kImages, 1)) {
+        cart.SetArchiveFile(kImages, 0, faces({0xF801, 0x07C1}));
+        cart.SetArchiveFile(kImages, 1, faces({0x003F, 0x003F, 0x003F}));
+    }
 }
 
 }  // namespace SynthCart

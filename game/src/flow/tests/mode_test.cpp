@@ -781,6 +781,17 @@ uint32_t Options_Main(uint64_t a1, uint64_t a2) {
 uint32_t fragment68(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment68(a1, a2);
 }
+// And for the debug tools' entries: the screen viewer's, the music player's and the trainer
+// viewer's (game/link/fragment70.json, fragment73.json, fragment74.json).
+uint32_t ScreenViewer_Run(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment70(a1, a2);
+}
+uint32_t fragment73(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment73(a1, a2);
+}
+uint32_t TrainerViewer_Run(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment74(a1, a2);
+}
 // And for fragment67's, the scene player (game/link/fragment67.json).
 uint32_t ScenePlayer_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment67(a1, a2);

@@ -51,11 +51,16 @@ int32_t ToolFrame_Fade(int32_t state, bool leave) {
     }
 }
 
-void ToolFrame_End(ToolFrame& frame) {
+void ToolFrame_Close(ToolFrame& frame) {
     if (g_screen_open) {
         Screen_Close();
         g_screen_open = false;
     }
+    frame.screen = nullptr;
+}
+
+void ToolFrame_End(ToolFrame& frame) {
+    ToolFrame_Close(frame);
     Text_FreePrinter();
     Archive_ForgetCommon();
     Gfx_FreeDisplayLists();

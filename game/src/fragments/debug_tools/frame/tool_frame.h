@@ -27,6 +27,8 @@ void ToolFrame_Open(ToolFrame& frame, int32_t fade_in = 5);
 // The fade protocol: state 0 waits for the fade-in, 1 is the tool's own (leave = true starts the
 // 5-frame fade-out and moves to 2), 2 waits for black, 3 ends the loop.
 int32_t ToolFrame_Fade(int32_t state, bool leave);
+// Closes the screen the tool opened (a tool that rebuilds its screen closes the old one so).
+void ToolFrame_Close(ToolFrame& frame);
 // Screen_Close (when a screen is open), printer, assets, display lists, then the region's pop.
 void ToolFrame_End(ToolFrame& frame);
 // Pad 1's words: held, newly pressed and pressed-or-repeated (zeros without a pad).

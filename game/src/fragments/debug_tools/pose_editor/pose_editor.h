@@ -1,0 +1,30 @@
+// The pose editor and icon maker's icon batch (fragment72's tool state): which species and colour
+// variants it renders, where each icon is drawn, the 40x40 icon made from a 160x160 render, and
+// the batch's steps that write each icon to the cartridge. The pose records themselves are the
+// portraits' pose tables (models/portraits.h: PoseTable_*), edited in place. Game main thread only.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t kIconBytes = 40 * 40 * 2;
+constexpr uint32_t kIconArchive = 4;
+
+// Kind 2 makes nine icons of species 235, one per colour variant; kinds 0 and 1 species 1-279.
+struct IconBatch {
+    int32_t step;      // 0 ask for the species, 1 wait for two rendered frames, 2 write, 3 done
+    int32_t species;
+    int32_t variant;   // kind 2: the colour variant of the next icon
+    int32_t kind;
+    int32_t index;     // the icon last written, -1 before the first
+    int32_t count;
+    int32_t ready;     // rendered frames seen in step 1
+};
+IconBatch PoseEditor_StartIcons(int32_t kind);
+// One step of the batch. `rendered` says whether the slot's image is complete this frame, `image`
+// is the 160x160 RGBA5551 render (null: no image yet). Answers true once the batch is done.
+bool PoseEditor_StepIcons(IconBatch& batch, bool rendered, const uint16_t* image, uint16_t* icon);
+// Where icon `index` is drawn: 16 to a row of 40 pixels, and every 160 icons back up 400 pixels.
+void PoseEditor_IconPosition(int32_t index, int32_t grid_x, int32_t grid_y, int32_t* x, int32_t* y);
+// One 40x40 RGBA5551 icon from a 160x160 RGBA5551 image: each colour field the truncated mean of
+// its 4x4 block, opaque when at least 5 of the block's 16 pixels are.
+void Icon_Downsample(const uint16_t* image, uint16_t* icon);

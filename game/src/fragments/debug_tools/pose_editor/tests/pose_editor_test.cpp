@@ -1,0 +1,106 @@
+// The pose editor and icon maker: the pose records the lettered forms share, a species without a
+// record, the icon batch's species, variants and cartridge writes, the icon grid's wrap, and the
+// downsampling's opacity rule.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "fragments/debug_tools/pose_editor/pose_editor.h"
+#include "kernel/rom.h"
+#include "models/portraits.h"
+#include "testing/CartWrites.h"
+#include "testing/ScreenHarness.h"
+
+namespace {
+
+TEST(PoseEditorTables, LetteredFormsEditRecord200AndSpecies279Record24) {
+    std::vector<uint8_t> table(kPoseTableBytes, 0);
+    for (int species = 254; species <= 278; species++) {
+        PoseTable_SetTurn(table.data(), species, 0x100 + species);
+        EXPECT_EQ(table[200 * 12 + 2] << 8 | table[200 * 12 + 3], 0x100 + species) << species;
+    }
+    PoseTable_SetScale(table.data(), 279, 2.5f);
+    EXPECT_EQ(table[24 * 12] << 8 | table[24 * 12 + 1], 250);
+    // Outside 1-279: the defaults are read and a change is dropped.
+    const std::vector<uint8_t> before = table;
+    for (int species : {0, 280, -1}) {
+        PoseTable_SetScale(table.data(), species, 3.0f);
+        PoseTable_SetTurn(table.data(), species, 7);
+        EXPECT_FLOAT_EQ(PoseTable_GetScale(table.data(), species), 1.0f) << species;
+        EXPECT_EQ(PoseTable_GetTurn(table.data(), species), 0) << species;
+    }
+    EXPECT_EQ(table, before);
+}
+
+TEST(PoseEditorIcons, TheGridBacksUpEvery160IconsAndFourOpaquePixelsAreTransparent) {
+    int32_t x = 0, y = 0;
+    PoseEditor_IconPosition(17, 8, 20, &x, &y);
+    EXPECT_EQ(x, 48);
+    EXPECT_EQ(y, 60);
+    PoseEditor_IconPosition(160, 8, 20, &x, &y);  // the 161st: 400 pixels above its row's place
+    EXPECT_EQ(x, 8);
+    EXPECT_EQ(y, 10 * 40 + 20 - 400);
+    std::vector<uint16_t> image(160 * 160, 0);
+    std::vector<uint16_t> icon(40 * 40, 0xFFFF);
+    // Block (0, 0): four opaque white pixels of 16; block (1, 0): five; block (2, 0): the colour
+    // fields' truncated means (31 x 15 / 16 = 29 in red).
+    for (int i = 0; i < 4; i++) image[i] = 0xFFFF;
+    for (int i = 0; i < 4; i++) image[4 + i] = 0x0001;
+    image[160 + 4] = 0x0001;
+    for (int i = 0; i < 15; i++) image[(i / 4) * 160 + 8 + i % 4] = 0xF801;
+    Icon_Downsample(image.data(), icon.data());
+    EXPECT_EQ(icon[0] & 1, 0);
+    EXPECT_EQ(icon[0] >> 11, 31 * 4 / 16);
+    EXPECT_EQ(icon[1] & 1, 1);
+    EXPECT_EQ(icon[2], uint16_t(29 << 11 | 1));
+}
+
+class PoseEditorBatch : public Testing::ScreenTest {
+  protected:
+    void SetUp() override {
+        Testing::ScreenTest::SetUp();
+        cart = Testing::ScreenCart({});
+    }
+    SynthCart::Cart cart;
+};
+
+// Kind 2: nine icons of species 235, variants 0-8, each written after two rendered frames at
+// archive 4's offset + 3,200 per icon; the index never passes the count. Kinds 0 and 1: 1-279.
+TEST_F(PoseEditorBatch, KindTwoMakesNineIconsOfItsVariants) {
+    LoadCart(cart);
+    static std::vector<int32_t> variants;
+    static uint32_t start = 0;
+    static IconBatch done{};
+    variants.clear();
+    Testing::CartWriteRecorder writes;
+    ASSERT_TRUE(RunOnGame([] {
+        start = RomTable_GetOffset(kIconArchive);
+        static std::vector<uint16_t> image(160 * 160, 0x07C1);
+        static std::vector<uint16_t> icon(40 * 40, 0);
+        IconBatch b = PoseEditor_StartIcons(2);
+        for (int frame = 0; frame < 200 && !PoseEditor_StepIcons(b, true, image.data(), icon.data()); frame++) {
+            if (b.step == 1 && b.ready == 0) {
+                variants.push_back(b.variant);
+            }
+        }
+        for (int extra = 0; extra < 5; extra++) {
+            PoseEditor_StepIcons(b, true, image.data(), icon.data());
+        }
+        done = b;
+    }));
+    EXPECT_EQ(done.index, 8);
+    EXPECT_EQ(done.species, 235);
+    EXPECT_EQ(variants, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    const auto all = writes.All();
+    ASSERT_EQ(all.size(), 9u);
+    for (size_t i = 0; i < all.size(); i++) {
+        EXPECT_EQ(all[i].offset, start + uint32_t(i) * kIconBytes) << i;
+        EXPECT_EQ(all[i].bytes.size(), kIconBytes) << i;
+    }
+    const IconBatch all_species = PoseEditor_StartIcons(0);
+    EXPECT_EQ(all_species.species, 1);
+    EXPECT_EQ(all_species.count, 279);
+}
+
+}  // namespace
