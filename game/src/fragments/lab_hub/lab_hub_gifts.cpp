@@ -545,9 +545,10 @@ void LabHub_UpdateCreatureGift() {
 
 void LabHub_MakeGiftCreature() {
     LabCreatureGift* g = gLabCreatureGift;
-    auto* c = reinterpret_cast<CreatureRecord*>(g->entries[g->giftIndex].creature);
+    // The entry holds the record as bytes at no particular alignment: it is made here and copied in.
     static_assert(sizeof(CreatureRecord) == sizeof g->entries[0].creature);
-    std::memset(c, 0, sizeof *c);
+    CreatureRecord made{};
+    CreatureRecord* c = &made;
     c->species = g->species;
     c->held_item = g->species == 83 ? 174 : 150;
     const uint8_t* moves = g->species == 83 ? gLabHubGiftMovesA : gLabHubGiftMovesB;
@@ -570,6 +571,7 @@ void LabHub_MakeGiftCreature() {
     std::memcpy(c->trainer_handheld, codes, sizeof c->trainer_handheld);
     Creature_CalcStats(c);
     Creature_HealFully(c);
+    std::memcpy(g->entries[g->giftIndex].creature, &made, sizeof made);
 }
 
 bool LabHub_WriteCreatureGift() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -530,7 +531,9 @@ TEST_P(LabHubGifts, ACreatureForTheGamesBoxesIsMadeStoredAndNeverTouchesTheCartr
         EXPECT_EQ(Sounds(mark), (std::vector<int>{2, 333, 330, 17, 91, 91}));
         ASSERT_EQ(lab.written_species.size(), 6u);
         EXPECT_EQ(lab.written_species.back(), 83);
-        const CreatureRecord* c = reinterpret_cast<const CreatureRecord*>(lab.records[2].entries[5]->creature);
+        CreatureRecord made{};  // the entry keeps it as bytes at no particular alignment
+        std::memcpy(&made, lab.records[2].entries[5]->creature, sizeof made);
+        const CreatureRecord* c = &made;
         EXPECT_EQ(c->species, 83);
         EXPECT_EQ(c->held_item, 174);
         EXPECT_EQ(c->level, 5);
@@ -578,7 +581,9 @@ TEST_P(LabHubGifts, ACreatureForTheCartridgeLeavesTheOfferOnlyOnceTheCartridgeTo
         EXPECT_EQ(Count("GbCart_ReloadSlot 0"), 1);
         EXPECT_EQ(Settings_GetPairByte(1), 0);
         EXPECT_EQ(lab.written_species, (std::vector<uint8_t>{0, 0, 207}));  // made and written once
-        const CreatureRecord* c = reinterpret_cast<const CreatureRecord*>(lab.records[0].entries[2]->creature);
+        CreatureRecord made{};  // the entry keeps it as bytes at no particular alignment
+        std::memcpy(&made, lab.records[0].entries[2]->creature, sizeof made);
+        const CreatureRecord* c = &made;
         EXPECT_EQ(c->held_item, 150);
         EXPECT_EQ(s->giftA, 0);
     }));
