@@ -227,6 +227,27 @@ uint64_t dl_xlat_segment_base(uint32_t segment) {
     return segment < 16 ? g_xlat_segments[segment].load(std::memory_order_relaxed) : 0;
 }
 
+namespace {
+
+// The loaded fragment slot whose image holds the address, or null.
+const FragmentSlot* slot_holding(uint64_t p, int* index) {
+    if (g_services.fragment_slots == nullptr) {
+        return nullptr;
+    }
+    const FragmentSlot* slots = g_services.fragment_slots();
+    for (uint32_t s = 0; s < 240; ++s) {
+        if (slots[s].base != 0 && slots[s].base <= p && p < slots[s].base + slots[s].size) {
+            if (index != nullptr) {
+                *index = int(s);
+            }
+            return &slots[s];
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 bool dl_is_raw(const void* pointer) {
     const auto p = reinterpret_cast<uintptr_t>(pointer);
     if (g_services.vblob_contains != nullptr && g_services.vblob_contains(pointer)) {
@@ -259,19 +280,14 @@ bool dl_is_raw(const void* pointer) {
             }
         }
     }
-    if (g_services.fragment_slots != nullptr) {
-        const FragmentSlot* slots = g_services.fragment_slots();
-        for (uint32_t s = 0; s < 240; ++s) {
-            const uint64_t base = slots[s].base;
-            if (base != 0 && base <= p && p < base + slots[s].size) {
-                if (g_validate.Get() && g_raw_slot_reports < 6) {
-                    ++g_raw_slot_reports;
-                    std::fprintf(stderr, "[raw] %p in fragment slot %d base=%p size=0x%zx\n", pointer, int(s),
-                                 reinterpret_cast<void*>(base), size_t(slots[s].size));
-                }
-                return true;
-            }
+    int index = 0;
+    if (const FragmentSlot* slot = slot_holding(p, &index)) {
+        if (g_validate.Get() && g_raw_slot_reports < 6) {
+            ++g_raw_slot_reports;
+            std::fprintf(stderr, "[raw] %p in fragment slot %d base=%p size=0x%zx\n", pointer, index,
+                         reinterpret_cast<void*>(slot->base), size_t(slot->size));
         }
+        return true;
     }
     return false;
 }
@@ -450,17 +466,9 @@ namespace {
 // The loaded fragment image's bytes from a pointer into it to the image's end; 0 outside every
 // slot.
 uint64_t slot_bytes_from(const uint8_t* raw) {
-    if (g_services.fragment_slots == nullptr) {
-        return 0;
-    }
     const auto p = reinterpret_cast<uint64_t>(raw);
-    const FragmentSlot* slots = g_services.fragment_slots();
-    for (uint32_t s = 0; s < 240; ++s) {
-        if (slots[s].base != 0 && slots[s].base <= p && p < slots[s].base + slots[s].size) {
-            return slots[s].base + slots[s].size - p;
-        }
-    }
-    return 0;
+    const FragmentSlot* slot = slot_holding(p, nullptr);
+    return slot != nullptr ? slot->base + slot->size - p : 0;
 }
 
 }  // namespace
