@@ -11,6 +11,7 @@
 
 #include "fragments/event_select/event_select.h"
 #include "fragments/match_screen/bench/screens_bench_boot.h"
+#include "game_testing/frame_bench.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "kernel/assets.h"
@@ -27,7 +28,6 @@ uint16_t g_screen_pixels[4];
 GfxImage g_screen{0, 2, 640, 480, g_screen_pixels, nullptr};
 EventRecord g_event;
 EventPlayer g_players[2];
-double g_full_us = 0;
 
 void SetUpGrid() {
     static bool done = false;
@@ -73,14 +73,6 @@ size_t BuildFrame(bool full) {
     return size_t(gGfxWritePos - start);
 }
 
-void PlainFrame(size_t count) {
-    Gfx* g = gGfxWritePos - count;
-    for (size_t i = 0; i < count; i++) {
-        g[i].w0 = uintptr_t(0xE4000000u | uint32_t(i & 0x3FF) << 12 | uint32_t(i & 0x3FF));
-        g[i].w1 = uintptr_t(i * 4);
-    }
-}
-
 void Time(benchmark::State& state, bool full) {
     if (!ScreensBench::Boot()) {
         state.SkipWithError("no boot");
@@ -94,32 +86,13 @@ void Time(benchmark::State& state, bool full) {
     now_full = full;
     for (auto _ : state) {
         RunOnGame([] {
-            const auto t0 = std::chrono::steady_clock::now();
-            for (int i = 0; i < kFrames; i++) {
-                commands = BuildFrame(now_full);
-                benchmark::ClobberMemory();
-            }
-            const auto t1 = std::chrono::steady_clock::now();
-            for (int i = 0; i < kFrames; i++) {
-                PlainFrame(commands);
-                benchmark::ClobberMemory();
-            }
-            const auto t2 = std::chrono::steady_clock::now();
-            for (int i = 0; i < kFrames; i++) {
-                BuildFrame(!now_full);
-                benchmark::ClobberMemory();
-            }
-            const auto t3 = std::chrono::steady_clock::now();
-            ours_us = std::chrono::duration<double, std::micro>(t1 - t0).count() / kFrames;
-            plain_us = std::chrono::duration<double, std::micro>(t2 - t1).count() / kFrames;
-            other_us = std::chrono::duration<double, std::micro>(t3 - t2).count() / kFrames;
+            ours_us = GameTesting::MicrosPerRun(kFrames, [] { commands = BuildFrame(now_full); });
+            plain_us = GameTesting::MicrosPerRun(
+                kFrames, [] { GameTesting::WritePlainCommands(gGfxWritePos - commands, commands); });
+            other_us = GameTesting::MicrosPerRun(kFrames, [] { BuildFrame(!now_full); });
         });
     }
-    state.counters["commands"] = double(commands);
-    state.counters["us"] = ours_us;
-    state.counters["plain_us"] = plain_us;
-    state.counters["x_plain"] = plain_us > 0 ? ours_us / plain_us : 0.0;
-    state.counters["frame_pct"] = ours_us / 16667.0 * 100.0;
+    GameTesting::ReportAgainstPlain(state, commands, ours_us, plain_us);
     if (!full) {
         // The full frame timed in the same run.
         state.counters["full_us"] = other_us;

@@ -18,6 +18,7 @@
 #include "fragments/main_menu/main_menu.h"
 #include "fragments/match_screen/bench/screens_bench_boot.h"
 #include "fragments/mode_select/mode_select.h"
+#include "game_testing/frame_bench.h"
 #include "fragments/options/options.h"
 #include "fragments/scene_player/credits.h"
 #include "game_link.h"
@@ -120,14 +121,6 @@ void MainMenuFrame() {
     }
 }
 
-void PlainFrame(size_t count) {
-    Gfx* g = gGfxWritePos - count;
-    for (size_t i = 0; i < count; i++) {
-        g[i].w0 = uintptr_t(0xE4000000u | uint32_t(i & 0x3FF) << 12 | uint32_t(i & 0x3FF));
-        g[i].w1 = uintptr_t(i * 4);
-    }
-}
-
 template <typename Frame>
 void Time(benchmark::State& state, Frame frame) {
     if (!ScreensBench::Boot()) {
@@ -141,26 +134,12 @@ void Time(benchmark::State& state, Frame frame) {
     now = &frame;
     for (auto _ : state) {
         RunOnGame([] {
-            const auto t0 = std::chrono::steady_clock::now();
-            for (int i = 0; i < kFrames; i++) {
-                g_commands = BuildFrame(*now);
-                benchmark::ClobberMemory();
-            }
-            const auto t1 = std::chrono::steady_clock::now();
-            for (int i = 0; i < kFrames; i++) {
-                PlainFrame(g_commands);
-                benchmark::ClobberMemory();
-            }
-            const auto t2 = std::chrono::steady_clock::now();
-            ours_us = std::chrono::duration<double, std::micro>(t1 - t0).count() / kFrames;
-            plain_us = std::chrono::duration<double, std::micro>(t2 - t1).count() / kFrames;
+            ours_us = GameTesting::MicrosPerRun(kFrames, [] { g_commands = BuildFrame(*now); });
+            plain_us = GameTesting::MicrosPerRun(
+                kFrames, [] { GameTesting::WritePlainCommands(gGfxWritePos - g_commands, g_commands); });
         });
     }
-    state.counters["commands"] = double(g_commands);
-    state.counters["us"] = ours_us;
-    state.counters["plain_us"] = plain_us;
-    state.counters["x_plain"] = plain_us > 0 ? ours_us / plain_us : 0.0;
-    state.counters["frame_pct"] = ours_us / 16667.0 * 100.0;
+    GameTesting::ReportAgainstPlain(state, g_commands, ours_us, plain_us);
 }
 
 void BM_MainMenuFrame(benchmark::State& state) {

@@ -20,6 +20,7 @@
 #include "fragments/match_screen/match_screen.h"
 #include "game_link.h"
 #include "fragments/match_screen/bench/screens_bench_boot.h"
+#include "game_testing/frame_bench.h"
 #include "graphics/display_list.h"
 #include "kernel/assets.h"
 #include "kernel/fragment.h"
@@ -179,14 +180,6 @@ size_t BuildFrame() {
     return n;
 }
 
-void PlainFrame(size_t count) {
-    Gfx* g = g_list.data();
-    for (size_t i = 0; i < count; i++) {
-        g[i].w0 = uintptr_t(0xE4000000u | uint32_t(i & 0x3FF) << 12 | uint32_t(i & 0x3FF));
-        g[i].w1 = uintptr_t(i * 4);
-    }
-}
-
 void BM_MatchAfterBoardFrame(benchmark::State& state) {
     if (!Boot()) {
         state.SkipWithError("no boot");
@@ -201,26 +194,12 @@ void BM_MatchAfterBoardFrame(benchmark::State& state) {
     static double ours_us = 0, plain_us = 0;
     for (auto _ : state) {
         RunOnGame([] {
-            const auto t0 = std::chrono::steady_clock::now();
-            for (int i = 0; i < kFrames; i++) {
-                g_commands = BuildFrame();
-                benchmark::ClobberMemory();
-            }
-            const auto t1 = std::chrono::steady_clock::now();
-            for (int i = 0; i < kFrames; i++) {
-                PlainFrame(g_commands);
-                benchmark::ClobberMemory();
-            }
-            const auto t2 = std::chrono::steady_clock::now();
-            ours_us = std::chrono::duration<double, std::micro>(t1 - t0).count() / kFrames;
-            plain_us = std::chrono::duration<double, std::micro>(t2 - t1).count() / kFrames;
+            ours_us = GameTesting::MicrosPerRun(kFrames, [] { g_commands = BuildFrame(); });
+            plain_us =
+                GameTesting::MicrosPerRun(kFrames, [] { GameTesting::WritePlainCommands(g_list.data(), g_commands); });
         });
     }
-    state.counters["commands"] = double(g_commands);
-    state.counters["us"] = ours_us;
-    state.counters["plain_us"] = plain_us;
-    state.counters["x_plain"] = plain_us > 0 ? ours_us / plain_us : 0.0;
-    state.counters["frame_pct"] = ours_us / 16667.0 * 100.0;
+    GameTesting::ReportAgainstPlain(state, g_commands, ours_us, plain_us);
 }
 BENCHMARK(BM_MatchAfterBoardFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 

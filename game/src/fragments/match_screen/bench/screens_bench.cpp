@@ -25,6 +25,7 @@
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/vectors.h"
+#include "game_testing/frame_bench.h"
 #include "game_testing/game_thread_jobs.h"
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
@@ -67,28 +68,12 @@ struct List {
     size_t Count() const { return size_t(gGfxWritePos - start); }
 };
 
-// As many commands as a frame of trails, written by a plain loop of the same shape: two colour
-// commands and a rectangle's three per point.
-void PlainCommands(Gfx* g, size_t count) {
-    for (size_t i = 0; i < count; i++) {
-        g[i].w0 = uintptr_t(0xE4000000u | uint32_t(i & 0x3FF) << 12 | uint32_t(i & 0x3FF));
-        g[i].w1 = uintptr_t(i * 4);
-    }
-}
+using GameTesting::ReportAgainstPlain;
+using GameTesting::WritePlainCommands;
 
 void PlainFrame(List& list, size_t count) {
-    PlainCommands(list.start, count);
+    WritePlainCommands(list.start, count);
     gGfxWritePos = list.start + count;
-}
-
-// The counters every frame benchmark here reports: its commands, its time and the plain loop's,
-// their ratio and its share of a 60 Hz frame.
-void ReportAgainstPlain(benchmark::State& state, size_t commands, double ours_us, double plain_us) {
-    state.counters["commands"] = double(commands);
-    state.counters["us"] = ours_us;
-    state.counters["plain_us"] = plain_us;
-    state.counters["x_plain"] = plain_us > 0 ? ours_us / plain_us : 0.0;
-    state.counters["frame_pct"] = ours_us / 16667.0 * 100.0;
 }
 
 // Times frame() once a benchmark step, then the plain loop over as many commands, and reports both.
@@ -206,13 +191,8 @@ void BM_CupSelectFrame(benchmark::State& state) {
                 benchmark::ClobberMemory();
             }
             const auto t1 = std::chrono::steady_clock::now();
-            for (int i = 0; i < kFrames; i++) {
-                PlainCommands(start, commands);
-                benchmark::ClobberMemory();
-            }
-            const auto t2 = std::chrono::steady_clock::now();
             ours_us = std::chrono::duration<double, std::micro>(t1 - t0).count() / kFrames;
-            plain_us = std::chrono::duration<double, std::micro>(t2 - t1).count() / kFrames;
+            plain_us = GameTesting::MicrosPerRun(kFrames, [start] { WritePlainCommands(start, commands); });
         });
     }
     GameTesting::RunOnGame([] {
@@ -280,13 +260,8 @@ void BM_RelearnSceneFrame(benchmark::State& state) {
                 benchmark::ClobberMemory();
             }
             const auto t1 = std::chrono::steady_clock::now();
-            for (int i = 0; i < kFrames; i++) {
-                PlainCommands(start, commands);
-                benchmark::ClobberMemory();
-            }
-            const auto t2 = std::chrono::steady_clock::now();
             ours_us = std::chrono::duration<double, std::micro>(t1 - t0).count() / kFrames;
-            plain_us = std::chrono::duration<double, std::micro>(t2 - t1).count() / kFrames;
+            plain_us = GameTesting::MicrosPerRun(kFrames, [start] { WritePlainCommands(start, commands); });
         });
     }
     GameTesting::RunOnGame([] {

@@ -20,6 +20,7 @@
 #include "fragments/widget_library/mobile_import.h"
 #include "fragments/widget_library/widget.h"
 #include "game_testing/bench_boot.h"
+#include "game_testing/frame_bench.h"
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
@@ -174,13 +175,6 @@ size_t BuildFrame(Frame kind) {
     return size_t(gGfxWritePos - start);
 }
 
-void PlainCommands(Gfx* g, size_t count) {
-    for (size_t i = 0; i < count; i++) {
-        g[i].w0 = uintptr_t(0xE4000000u | uint32_t(i & 0x3FF) << 12 | uint32_t(i & 0x3FF));
-        g[i].w1 = uintptr_t(i * 4);
-    }
-}
-
 double g_full_us = 0;
 
 void TimeFrame(benchmark::State& state, Frame kind) {
@@ -202,30 +196,15 @@ void TimeFrame(benchmark::State& state, Frame kind) {
     });
     for (auto _ : state) {
         RunOnGame([] {
-            const auto t0 = std::chrono::steady_clock::now();
-            for (int i = 0; i < kFrames; i++) {
-                commands = BuildFrame(now);
-                benchmark::ClobberMemory();
-            }
-            const auto t1 = std::chrono::steady_clock::now();
-            Gfx* start = gGfxWritePos - commands;
-            for (int i = 0; i < kFrames; i++) {
-                PlainCommands(start, commands);
-                benchmark::ClobberMemory();
-            }
-            const auto t2 = std::chrono::steady_clock::now();
-            ours_us = std::chrono::duration<double, std::micro>(t1 - t0).count() / kFrames;
-            plain_us = std::chrono::duration<double, std::micro>(t2 - t1).count() / kFrames;
+            ours_us = GameTesting::MicrosPerRun(kFrames, [] { commands = BuildFrame(now); });
+            plain_us = GameTesting::MicrosPerRun(
+                kFrames, [] { GameTesting::WritePlainCommands(gGfxWritePos - commands, commands); });
         });
     }
     if (kind == Frame::Full) {
         g_full_us = ours_us;
     }
-    state.counters["commands"] = double(commands);
-    state.counters["us"] = ours_us;
-    state.counters["plain_us"] = plain_us;
-    state.counters["x_plain"] = plain_us > 0 ? ours_us / plain_us : 0.0;
-    state.counters["frame_pct"] = ours_us / 16667.0 * 100.0;
+    GameTesting::ReportAgainstPlain(state, commands, ours_us, plain_us);
     if (kind != Frame::Full && g_full_us > 0) {
         state.counters["x_full"] = ours_us / g_full_us;
     }
