@@ -9,6 +9,7 @@
 #include "port/save/AtomicSave.h"
 #include "port/save/PortFile.h"
 #include "vev/core/Context.h"
+#include "vev/platform/Platform.h"
 
 namespace {
 
@@ -30,9 +31,11 @@ bool in_bounds(u8 address, int length) {
 }
 
 // A file that exists but cannot be read differs from a missing or short one: a write must not
-// replace it with zeros.
+// replace it with zeros. Only a regular file is opened, so a pipe or a device put in the save's
+// place is refused at once instead of holding the game's thread.
 ReadResult read_image(const std::string& path, u8* image) {
-    std::FILE* f = port_fopen(path.c_str(), "rb");
+    std::string reason;
+    std::FILE* f = Vev::Platform::OpenRegularFileForReading(path.c_str(), reason);
     if (f == nullptr) {
         std::error_code ec;
         return std::filesystem::exists(std::filesystem::u8path(path), ec) ? ReadResult::kUnreadable

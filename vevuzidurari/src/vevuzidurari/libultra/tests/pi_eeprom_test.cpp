@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -186,5 +187,17 @@ TEST_F(EepromTest, UnreadableFileIsKept) {
     EXPECT_TRUE(fs::is_directory(file_ / "inside"));
     fs::remove_all(file_);
 }
+
+#ifndef _WIN32
+// A pipe in the save's place is neither read (which would wait for a writer) nor replaced.
+TEST_F(EepromTest, APipeInTheFilesPlaceIsRefusedAtOnce) {
+    ASSERT_EQ(mkfifo(file_.c_str(), 0600), 0);
+    u8 block[8] = {};
+    EXPECT_EQ(osEepromRead(nullptr, 0, block), -1);
+    EXPECT_EQ(osEepromWrite(nullptr, 1, block), -1);
+    EXPECT_TRUE(fs::is_fifo(file_));
+    fs::remove(file_);
+}
+#endif
 
 }  // namespace
