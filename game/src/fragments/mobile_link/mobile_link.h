@@ -31,18 +31,14 @@ constexpr size_t kMobileCardTitleSize = 32;
 
 // The lists: a header word (capacity bits 0-7, count 8-15, console flag bit 16, the Transfer Pak
 // slot bits 17-18), then the entries, whatever the capacity, as many as the largest list holds.
-struct MobileRulesList {
+template <typename Entry, size_t N>
+struct MobileList {
     uint32_t header;
-    RulesRecord entries[8];
+    Entry entries[N];
 };
-struct MobileCardList {
-    uint32_t header;
-    MobileBattleCard entries[6];
-};
-struct MobileTeamList {
-    uint32_t header;
-    MobileTeam entries[8];
-};
+using MobileRulesList = MobileList<RulesRecord, 8>;
+using MobileCardList = MobileList<MobileBattleCard, 6>;
+using MobileTeamList = MobileList<MobileTeam, 8>;
 static_assert(sizeof(MobileRulesList) == 548 && sizeof(MobileCardList) == 7012 && sizeof(MobileTeamList) == 4356);
 
 struct MobileLists {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "data/save.h"
@@ -236,6 +237,27 @@ TEST_F(MobileFlow, TheSavePromptSavesDiscardsOrCancels) {
         MobileLink_ReadCardList(&back);
         ASSERT_EQ(MobileList_Count(back.header), 1);
         EXPECT_EQ(back.entries[0].halves[0].name[0], 1);
+    }));
+}
+
+// The entry on a table the importer cannot read (no fragment7 window in this image): one line and
+// the mode left with result 0; resume bytes of a state the screens lack start afresh (the
+// selection runs and they are cleared).
+TEST_F(MobileFlow, ATableThatCannotRunLeavesTheModeAndABadStateStartsAfresh) {
+    ASSERT_TRUE(RunOnGame([&] {
+        MobileLinkRequest request{};
+        request.result = 3;
+        request.resume[0] = 2;
+        request.resume[kMobileResumeState] = 50;
+        request.resume[5] = 9;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(MobileLink_Main(0, uint64_t(reinterpret_cast<uintptr_t>(&request))), 0u);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("mobile brevast: the widget table at 0x8300F6C8 cannot run"), std::string::npos) << err;
+        EXPECT_EQ(request.result, 0u);
+        for (uint8_t b : request.resume) {
+            EXPECT_EQ(b, 0);
+        }
     }));
 }
 
