@@ -174,9 +174,10 @@ namespace {
 
 std::atomic<bool> gStopOrderly{false};
 std::atomic<bool> gStopRequested{false};
+std::atomic<int> gModalWaits{0};
 
 void stop_signal() {
-    if (gStopOrderly.load() && !gStopRequested.exchange(true)) {
+    if (gStopOrderly.load() && gModalWaits.load() == 0 && !gStopRequested.exchange(true)) {
         return;
     }
     std::_Exit(0);
@@ -190,6 +191,14 @@ void fatal_stop_orderly(bool on) {
 
 bool fatal_stop_requested() {
     return gStopRequested.load(std::memory_order_relaxed);
+}
+
+void fatal_modal_wait_begin() {
+    gModalWaits.fetch_add(1);
+}
+
+void fatal_modal_wait_end() {
+    gModalWaits.fetch_sub(1);
 }
 
 void on_sigterm(int) {

@@ -36,6 +36,10 @@ void on_sigint(int signal);
 void fatal_stop_orderly(bool on);
 // Whether SIGTERM or SIGINT asked for the orderly end.
 bool fatal_stop_requested();
+// Around a wait that the frame loop cannot interrupt (a message box waiting for the player): while
+// one lasts, SIGTERM and SIGINT end the process at once, since nothing would see the request.
+void fatal_modal_wait_begin();
+void fatal_modal_wait_end();
 
 // Called with the message of a caught fatal Vulkan error: selects OpenGL for the next launch when
 // it can, tells the user (standard error, log, message box unless PORT_HIDDEN_WINDOW) and exits 1.

@@ -120,6 +120,23 @@ TEST(FatalHandlersDeathTest, InTheMainLoopTheFirstSignalAsksForTheOrderlyEnd) {
     }
 }
 
+// A message box holds the main loop, so a signal while one is open ends the process at once.
+TEST(FatalHandlersDeathTest, WhileAMessageBoxWaitsTheFirstSignalEndsAtOnce) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        EXPECT_EXIT(
+            {
+                fatal_handlers_install();
+                fatal_stop_orderly(true);
+                fatal_modal_wait_begin();
+                std::raise(signal);
+                std::fprintf(stderr, "still running\n");
+                std::exit(9);
+            },
+            testing::ExitedWithCode(0), Testing::StderrMatches("^$"))
+            << "signal " << signal;
+    }
+}
+
 TEST(FatalHandlersDeathTest, UncaughtExceptionOnAThreadIsLoggedAndEndsWithThree) {
     struct Case {
         bool standard;
