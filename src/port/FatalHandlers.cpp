@@ -1,6 +1,7 @@
 #include "port/FatalHandlers.h"
 
 #include "port/MessageBox.h"
+#include "port/ModalWait.h"
 
 #include <atomic>
 #include <chrono>
@@ -174,10 +175,9 @@ namespace {
 
 std::atomic<bool> gStopOrderly{false};
 std::atomic<bool> gStopRequested{false};
-std::atomic<int> gModalWaits{0};
 
 void stop_signal() {
-    if (gStopOrderly.load() && gModalWaits.load() == 0 && !gStopRequested.exchange(true)) {
+    if (gStopOrderly.load() && !modal_wait_active() && !gStopRequested.exchange(true)) {
         return;
     }
     std::_Exit(0);
@@ -191,14 +191,6 @@ void fatal_stop_orderly(bool on) {
 
 bool fatal_stop_requested() {
     return gStopRequested.load(std::memory_order_relaxed);
-}
-
-void fatal_modal_wait_begin() {
-    gModalWaits.fetch_add(1);
-}
-
-void fatal_modal_wait_end() {
-    gModalWaits.fetch_sub(1);
 }
 
 void on_sigterm(int) {

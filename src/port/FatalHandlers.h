@@ -32,14 +32,11 @@ void on_sigterm(int signal);
 void on_sigint(int signal);
 
 // While on, SIGTERM and SIGINT ask the frame loop to end as if the window had closed, so that the
-// program's orderly end (the window's settings, the log) runs. main turns it on for its main loop.
+// program's orderly end (the window's settings, the log) runs, except during a wait that holds the
+// loop (ModalWait.h). main turns it on for its main loop.
 void fatal_stop_orderly(bool on);
 // Whether SIGTERM or SIGINT asked for the orderly end.
 bool fatal_stop_requested();
-// Around a wait that the frame loop cannot interrupt (a message box waiting for the player): while
-// one lasts, SIGTERM and SIGINT end the process at once, since nothing would see the request.
-void fatal_modal_wait_begin();
-void fatal_modal_wait_end();
 
 // Called with the message of a caught fatal Vulkan error: selects OpenGL for the next launch when
 // it can, tells the user (standard error, log, message box unless PORT_HIDDEN_WINDOW) and exits 1.

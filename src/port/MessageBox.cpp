@@ -4,15 +4,15 @@
 
 #include <cstdio>
 
-#include "port/FatalHandlers.h"
+#include "port/ModalWait.h"
 #include "port/runtime/rt_env.h"
 
 void port_message_box(const char* title, const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
     if (!rt_env_present("PORT_NO_MESSAGE_BOX")) {
-        fatal_modal_wait_begin();
+        modal_wait_begin();
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(), nullptr);
-        fatal_modal_wait_end();
+        modal_wait_end();
     }
 }

@@ -17,6 +17,7 @@
 #include "fast/Direct3DErrors.h"
 #include "fast/VulkanErrors.h"
 #include "port/FatalHandlers.h"
+#include "port/ModalWait.h"
 #include "vev/config/Config.h"
 #include "vev/config/ConsoleVariable.h"
 #include "vev/core/Context.h"
@@ -127,7 +128,7 @@ TEST(FatalHandlersDeathTest, WhileAMessageBoxWaitsTheFirstSignalEndsAtOnce) {
             {
                 fatal_handlers_install();
                 fatal_stop_orderly(true);
-                fatal_modal_wait_begin();
+                modal_wait_begin();
                 std::raise(signal);
                 std::fprintf(stderr, "still running\n");
                 std::exit(9);
