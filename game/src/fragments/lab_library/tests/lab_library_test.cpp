@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fragments/lab_library/lab_library.h"
+#include "fragments/menu_library/tests/menu_testing.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
@@ -32,70 +33,27 @@ namespace {
 
 constexpr uint16_t kA = 0x8000, kUp = 0x0800, kDown = 0x0400, kLeft = 0x0200, kRight = 0x0100;
 
-struct TexRect {
-    int32_t xl, yl, xh, yh;
-    int16_t s, t, dsdx, dtdy;
-    int tile;
-};
-
-class LabTest : public ::testing::TestWithParam<int> {
+// The menu library's command-list fixture at the parameter's frame rate, with the first player's
+// pad a record of the test's and the lab's shared state cleared.
+class LabTest : public MenuTesting::CommandListTest<::testing::TestWithParam<int>> {
 protected:
     void SetUp() override {
-        link_install(&game_link);
-        Gfx* scratch = setup_.data();
-        Gfx_SetColorImage(&scratch, &image_);
-        saved_screen_ = gScreenCurrent;
-        gScreenCurrent = &screen_;
-        screen_.last_frame_retraces = 1;
-        Video_SetFrameRateForTests(Rate());
+        CommandListTest::SetUp();
         saved_pad_ = Input_PlayerPad[0];
         Input_PlayerPad[0] = &pad_;
         Input_SetRepeatSource(&pad_);
         gLabStep = 7;
         gLabShared = {};
         LabUi_ResetPanels();
-        Start();
     }
     void TearDown() override {
         Input_PlayerPad[0] = saved_pad_;
         Input_SetRepeatSource(nullptr);
-        gScreenCurrent = saved_screen_;
-        Video_SetFrameRateForTests(60);
-        gGfxWritePos = nullptr;
+        CommandListTest::TearDown();
     }
+    int FrameRate() const override { return GetParam(); }
     int Rate() const { return GetParam(); }
-    void Start() { gGfxWritePos = buffer_.data(); }
-    std::vector<std::pair<uint32_t, uint32_t>> Words() const {
-        std::vector<std::pair<uint32_t, uint32_t>> out;
-        for (const Gfx* g = buffer_.data(); g < gGfxWritePos; g++) {
-            out.emplace_back(uint32_t(g->w0), uint32_t(g->w1));
-        }
-        return out;
-    }
-    std::vector<TexRect> TexRects() const {
-        std::vector<TexRect> out;
-        const auto w = Words();
-        for (size_t i = 0; i + 2 < w.size(); i++) {
-            const uint32_t op = w[i].first >> 24;
-            if ((op == 0xE4 || op == 0xE5) && w[i + 1].first == 0xE1000000 && w[i + 2].first == 0xF1000000) {
-                out.push_back({int32_t(w[i].second >> 12 & 0xFFF), int32_t(w[i].second & 0xFFF),
-                               int32_t(w[i].first >> 12 & 0xFFF), int32_t(w[i].first & 0xFFF),
-                               int16_t(w[i + 1].second >> 16), int16_t(w[i + 1].second),
-                               int16_t(w[i + 2].second >> 16), int16_t(w[i + 2].second),
-                               int(w[i].second >> 24 & 7)});
-            }
-        }
-        return out;
-    }
-    size_t Count(uint8_t op) const {
-        size_t n = 0;
-        for (const auto& w : Words()) {
-            n += w.first >> 24 == op;
-        }
-        return n;
-    }
-    static size_t Mark() { return Testing::RecordMark(); }
-    static std::vector<int> SoundsSince(size_t mark) { return Testing::SoundsSince(mark); }
+    size_t Count(uint8_t op) const { return WordsOf(op).size(); }
     // One frame of the pad: the buttons held, those newly pressed among them.
     void Pad(uint16_t held, uint16_t pressed = 0) {
         pad_.held = held;
@@ -103,14 +61,8 @@ protected:
     }
 
     InputPad pad_{};
-    ScreenContext screen_{};
 
 private:
-    std::vector<Gfx> setup_ = std::vector<Gfx>(16);
-    std::vector<Gfx> buffer_ = std::vector<Gfx>(8192);
-    std::vector<uint16_t> pixels_ = std::vector<uint16_t>(640 * 480);
-    GfxImage image_{0, 2, 640, 480, pixels_.data(), nullptr};
-    ScreenContext* saved_screen_ = nullptr;
     InputPad* saved_pad_ = nullptr;
 };
 

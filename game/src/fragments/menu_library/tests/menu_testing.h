@@ -32,7 +32,10 @@ struct TexRect {
     int16_t s, t, dsdx, dtdy;
 };
 
-class MenuTest : public ::testing::Test {
+// On any GoogleTest base (a parameterised one for tests run at both frame rates); FrameRate gives
+// the rate the clock runs at during the test.
+template <typename Base = ::testing::Test>
+class CommandListTest : public Base {
 protected:
     void SetUp() override {
         link_install(&game_link);
@@ -41,9 +44,10 @@ protected:
         saved_screen_ = gScreenCurrent;
         gScreenCurrent = &screen_;
         screen_.last_frame_retraces = 1;
-        Video_SetFrameRateForTests(60);
+        Video_SetFrameRateForTests(FrameRate());
         Start();
     }
+    virtual int FrameRate() const { return 60; }
     void TearDown() override {
         gScreenCurrent = saved_screen_;
         Video_SetFrameRateForTests(60);
@@ -100,10 +104,12 @@ protected:
 
 private:
     std::vector<Gfx> setup_ = std::vector<Gfx>(16);
-    std::vector<Gfx> buffer_ = std::vector<Gfx>(4096);
+    std::vector<Gfx> buffer_ = std::vector<Gfx>(8192);
     std::vector<uint16_t> pixels_ = std::vector<uint16_t>(640 * 480);
     GfxImage image_{0, 2, 640, 480, pixels_.data(), nullptr};
     ScreenContext* saved_screen_ = nullptr;
 };
+
+using MenuTest = CommandListTest<>;
 
 }  // namespace MenuTesting
