@@ -23,14 +23,6 @@ int32_t Academy_RunLessonReader() {
 }
 void Academy_DrawLessonReader() {}
 
-void Academy_InitTopicMenu() {
-    NotBuilt(7);
-}
-int32_t Academy_RunTopicMenu() {
-    return 1;
-}
-void Academy_DrawTopicMenu() {}
-
 void Academy_InitSpeciesSearch() {
     NotBuilt(8);
 }
@@ -221,7 +213,19 @@ int32_t Academy_RunCourseBoard() {
     return 1;
 }
 
-void Academy_ResetTopicCursor() {}
+// The saved states and topic lists of the species search and the reference library's screens:
+// nothing to reset or fill until those screens are built (the lists stay empty).
+void Academy_ResetSpeciesSearch() {}
+void Library_ResetMoveSearch() {}
+void Library_ResetTypeChart() {}
+void Library_ResetItemList() {}
+void Library_ResetControlsChoice() {}
+void Library_ResetEggHub() {}
+void Library_BuildGen2LetterList(int32_t) {}
+void Library_BuildGen1LetterList(int32_t) {}
+void Library_BuildGen2CategoryList(int32_t) {}
+void Library_BuildGen1CategoryList(int32_t, int32_t) {}
+void Academy_ResetBookShelf() {}
 void Academy_SetBattleReturn() {}
 void Academy_SetCourseReturn(int32_t, int32_t) {}
 void Academy_SetLessonResumePoint(int32_t, int32_t) {}

@@ -94,6 +94,40 @@ Bytes AcademyTitleScript() {
     return s.End();
 }
 
+Bytes AcademyTopicMenuScript() {
+    static constexpr uint32_t kLabels[6] = {Tag4("it_f"), Tag4("po_f"), Tag4("wa_f"),
+                                            Tag4("ai_f"), Tag4("ta_f"), Tag4("so_f")};
+    static constexpr uint32_t kIcons[6] = {Tag4("item"), Tag4("vnta"), Tag4("waza"),
+                                           Tag4("aish"), Tag4("tama"), Tag4("sosa")};
+    // Grid places of cursors 0-5: top row 0, 1, 2; bottom row 3, 5, 4.
+    static constexpr int kColumn[6] = {0, 1, 2, 0, 2, 1};
+    UiScript s;
+    s.Root().Open();
+    for (int i = 0; i < 6; i++) {
+        const int16_t x = int16_t(60 + 180 * kColumn[i]), y = int16_t(i < 3 ? 80 : 220);
+        const char cursor[5] = {'t', 'e', '_', char('1' + i), 0};
+        s.Image(Tag4(cursor), int16_t(x - 30), int16_t(y + 20), 24, 24, 27, 0);
+        s.Image(kIcons[i], x, y, 16, 16, 27, 1);
+        s.Text(kLabels[i], x, int16_t(y + 60), 140, 24, kFont, 59, uint16_t(20 + i));
+    }
+    s.Image(Tag4("book"), 580, 400, 16, 16, 27, 1);
+    s.Close();
+    return s.End();
+}
+
+Bytes AcademyExplanationScript() {
+    const int16_t fill[4] = {4, 4, 392, 52};
+    const uint16_t pieces[4][2] = {{27, 1}, {27, 1}, {27, 1}, {27, 1}};
+    UiScript s;
+    s.Root().Open();
+    s.Panel(Tag4("sha3"), 120, 360, 400, 60, fill, pieces, Rgba(kAcademyWindowRgb), Rgba(kAcademyWindowRgb),
+            0xFFFFFFFF);
+    s.Text(Tag4("slif"), 140, 380, 360, 24, kFont, 59, 7);
+    s.Image(Tag4("eye_"), 40, 380, 32, 16, 174, 0);
+    s.Close();
+    return s.End();
+}
+
 void AcademyArea(Cart& cart) {
     cart.Place(kAcademyWordTablesOffset, WordTables(), "academy word tables");
     for (const uint32_t f : {12u, 54u, 59u}) {
@@ -105,6 +139,8 @@ void AcademyArea(Cart& cart) {
     }
     cart.SetArchiveFile(kUiScriptArchive, 210, AcademyEntranceScript());
     cart.SetArchiveFile(kUiScriptArchive, 53, AcademyTitleScript());
+    cart.SetArchiveFile(kUiScriptArchive, 32, AcademyTopicMenuScript());
+    cart.SetArchiveFile(kUiScriptArchive, 76, AcademyExplanationScript());
     UiScript bare;
     bare.Root().Open().Text(Tag4("note"), 100, 100, 300, 24, kFont, 59, 3).Close();
     cart.SetArchiveFile(kUiScriptArchive, 27, bare.End());

@@ -244,6 +244,10 @@ inline constexpr Rgb kAcademyBannerRgb = {200, 120, 240};
 std::vector<int16_t> AcademyWordTable(int t);
 Bytes AcademyEntranceScript();
 Bytes AcademyTitleScript();
+// The topic menu's trees: 32 (cursors te_1-te_6, icons, labels it_f ... so_f of file 59 entries
+// 20-25, book) and 76 (the window sha3 round slif, eye_).
+Bytes AcademyTopicMenuScript();
+Bytes AcademyExplanationScript();
 void AcademyArea(Cart& cart);
 // Fragments 43 and 44 alone, for a test's own image.
 void PlaceAcademyFragments(Cart& cart);

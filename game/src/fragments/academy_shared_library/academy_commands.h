@@ -73,9 +73,9 @@ namespace AcademyCommands {
 // The node as the kind the code reads, a mismatch reported (the node has room for every kind's
 // fields, so the write goes ahead).
 template <typename T>
-T* As(UiNode* node, int32_t kind, int32_t line) {
+T* As(UiNode* node, int32_t kind, int32_t line, const char* where = "academy") {
     if (node->kind != kind) {
-        ui_report_node_type(node, kind, "academy", line);
+        ui_report_node_type(node, kind, where, line);
     }
     return reinterpret_cast<T*>(node);
 }

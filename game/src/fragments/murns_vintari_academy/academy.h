@@ -186,6 +186,36 @@ void Academy_DrawImage16(int32_t x, int32_t y, int32_t width, int32_t height, co
                          int32_t texture_width);
 void Academy_DrawStripImage(int32_t x, int32_t y, const void* pixels);
 
+// ---- The topic menu (academy_topic_menu.cpp) ----
+
+struct AcademyTopicMenu {
+    uint16_t cursor;  // 0-5, kept between visits
+    int16_t frames;
+    uint16_t phase;   // the icons' pulse
+};
+extern AcademyTopicMenu gAcademyTopicMenu;
+
+void Academy_ResetTopicCursor();
+void Academy_InitTopicMenu();
+int32_t Academy_RunTopicMenu();
+void Academy_DrawTopicMenu();
+
+// ---- Screen helpers (academy_screen_draw.cpp) ----
+
+// The pad's newly-pressed word and its pressed-or-repeating word (blank while input is held back).
+uint16_t Academy_Pressed();
+uint16_t Academy_Repeated();
+uint64_t Academy_Callback(void (*f)(int32_t, UiNode*));
+// Sets (on) or clears the given flag bits of a node; nothing for null.
+void Academy_SetNodeBits(UiNode* node, uint8_t bits, bool on);
+// A text node's two colours (RGBA bytes); a node of another kind is reported under `where` and
+// written all the same.
+void Academy_SetTextColours(UiNode* node, const uint8_t first[4], const uint8_t second[4], const char* where);
+void Academy_SetTextEntry(UiNode* node, int32_t file, int32_t entry, const char* where);
+// Moves a value by a step towards a floor or a ceiling, not past it.
+float Academy_StepDown(float value, float step, float floor);
+float Academy_StepUp(float value, float step, float ceiling);
+
 // ---- The entrance (academy_entrance.cpp) ----
 
 struct AcademyEntrance {

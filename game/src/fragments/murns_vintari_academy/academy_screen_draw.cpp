@@ -6,6 +6,7 @@
 #include "graphics/sprite.h"
 #include "graphics/texture.h"
 #include "graphics/window.h"
+#include "kernel/input.h"
 
 using namespace AcademyCommands;
 
@@ -86,4 +87,52 @@ void Academy_DrawStripImage(int32_t x, int32_t y, const void* pixels) {
     for (int32_t k = 0; k < 28; k++) {
         Academy_DrawImage16(x, y + 4 * k, 96, 4, bytes + k * 768, 96);
     }
+}
+
+uint16_t Academy_Pressed() {
+    return Input_PlayerPad[0] != nullptr ? Input_PlayerPad[0]->pressed : 0;
+}
+
+uint16_t Academy_Repeated() {
+    return Input_PlayerPad[0] != nullptr ? Input_PlayerPad[0]->repeat : 0;
+}
+
+uint64_t Academy_Callback(void (*f)(int32_t, UiNode*)) {
+    return uint64_t(reinterpret_cast<uintptr_t>(f));
+}
+
+void Academy_SetNodeBits(UiNode* node, uint8_t bits, bool on) {
+    if (node != nullptr) {
+        node->flags = uint8_t(on ? node->flags | bits : node->flags & ~bits);
+    }
+}
+
+void Academy_SetTextColours(UiNode* node, const uint8_t first[4], const uint8_t second[4], const char* where) {
+    if (node == nullptr) {
+        return;
+    }
+    UiTextNode* t = As<UiTextNode>(node, kUiText, __LINE__, where);
+    for (int32_t i = 0; i < 4; i++) {
+        t->color1[i] = first[i];
+        t->color2[i] = second[i];
+    }
+}
+
+void Academy_SetTextEntry(UiNode* node, int32_t file, int32_t entry, const char* where) {
+    if (node == nullptr) {
+        return;
+    }
+    UiTextNode* t = As<UiTextNode>(node, kUiText, __LINE__, where);
+    t->message_file = uint16_t(file);
+    t->message_entry = uint16_t(entry);
+}
+
+float Academy_StepDown(float value, float step, float floor) {
+    value -= step;
+    return value < floor ? floor : value;
+}
+
+float Academy_StepUp(float value, float step, float ceiling) {
+    value += step;
+    return value > ceiling ? ceiling : value;
 }
