@@ -1,5 +1,6 @@
 #include "synth_cart/Areas.h"
 #include "synth_cart/BattleFx.h"
+#include "synth_cart/MobileLink.h"
 #include "synth_cart/Sound.h"
 #include "synth_cart/Widgets.h"
 
@@ -2020,6 +2021,8 @@ const std::vector<Area>& OptionalAreas() {
          EntrySelectArea},
         {"scenes", "the relearn scene's, the round clear scene's, the castle finale's and the relearn screen's fragments with their tables (the screen's widget table), their sprites and three creature models", ScenesArea},
         {"widgets", "the widget library's fragment at the widgets' test map's range, the sprite files of the synthetic widget tables and the clock, the set-up screen's background (archive 8 file 22), message files 73 and 61 (the weekdays)", WidgetsArea},
+        {"mobile-link", "the mobile-link screens: fragment7's window with its 27- and 30-widget tables naming only its own callbacks, the records they read, their sprites (MobileLink.h)", MobileLinkArea},
+        {"mobile-link-library-call", "the mobile-link window with one widget naming a routine of the widget library", MobileLinkLibraryCallArea},
         {"event-select", "the event select's and the free battle set-up's fragments with their tables (the set-up's widget table), their sprites and message files 27, 42 and 44", EventSelectArea},
         {"minigame-library", "the mini-game library's fragment64, fragment48, fragment65 and fragment2 windows with their tables, the digit and marker sprites (files 429 and 433)", MiniGameLibraryArea},
         {"minigame-pages", "the mini-game pages' sprites (files 147, 159, 224, 225, 313, 360, 372, 427, 428, 434, 441, 444, 445, 447), UI layouts 93-97, 117, 118, 121, 194 (archive 3) and message file 68", MiniGamePagesArea},

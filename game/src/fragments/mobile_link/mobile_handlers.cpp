@@ -35,6 +35,16 @@ int32_t ManagerOf(const MobileLinkState* s) {
     return s->sel.manage_kind == 2 ? 28 : s->sel.manage_kind == 3 ? 35 : 20;
 }
 
+// A confirm menu's item that the disabled mask refuses. The selection reads the mask too, but only
+// within the first 64 KiB of a screen record, and this state is larger: the handlers check it.
+bool Refused(const MobileLinkState* s, int32_t choice) {
+    if (choice >= 1 && choice <= 32 && (s->disabled_mask >> (choice - 1) & 1) != 0) {
+        Sound_PlayEventEffect(5);
+        return true;
+    }
+    return false;
+}
+
 // The card or team at a 0-based index of a list, or null.
 const MobileBattleCard* CardAt(const MobileCardList* list, int32_t index) {
     return index >= 0 && index < MobileList_Count(list->header) ? &list->entries[index] : nullptr;
@@ -321,6 +331,9 @@ void MobileLink_ConfirmCardBattle(MobileLinkState* s, int32_t choice, const Widg
         Sound_PlayEventEffect(5);
         return;
     }
+    if (Refused(s, choice)) {
+        return;
+    }
     if (choice == 1) {
         ShowRules(s, &card->rules);
         Sound_PlayEventEffect(210);
@@ -409,6 +422,9 @@ void MobileLink_ConfirmTeamBattle(MobileLinkState* s, int32_t choice, const Widg
         s->page.requested_state = 18;
         MobileLink_CheckAllRules(s, team);
         Sound_PlayEventEffect(3);
+        return;
+    }
+    if (Refused(s, choice)) {
         return;
     }
     const RulesRecord* rules = MobileLink_RulesOfChoice(s, s->sel.rules_choice);

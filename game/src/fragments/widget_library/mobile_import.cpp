@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "port/address/image_bytes.h"
@@ -47,6 +48,9 @@ Entry g_cache[kSlots];
 bool g_full_reported = false;
 std::vector<void*> g_records;
 const MobileImportLifter* g_lifter = nullptr;
+// Callbacks without host code met so far, and the records whose callbacks, or their parts', lack it.
+uint32_t g_missing = 0;
+std::unordered_set<const void*> g_incomplete;
 
 const uint8_t* ImageBytes(uint32_t address, uint32_t length) {
     return g_lifter != nullptr ? g_lifter->bytes(address, length) : lift_get_image_bytes(address, length);
@@ -77,6 +81,7 @@ Callback Code(uint32_t address) {
     const LinkFunction f = g_lifter != nullptr ? g_lifter->code(address) : lift_find_code(address);
     if (f == nullptr) {
         std::fprintf(stderr, "mobile brevast: no host function for 0x%08X\n", address);
+        g_missing++;
         return nullptr;
     }
     return reinterpret_cast<Callback>(f);
@@ -87,6 +92,22 @@ const WidgetMaterial* Material(uint32_t address) {
         return nullptr;
     }
     return static_cast<const WidgetMaterial*>(g_lifter != nullptr ? g_lifter->pointer(address) : lift_pointer(address));
+}
+
+// A converted part of the record being converted: one that lacks host code counts for it.
+template <typename T>
+T* Part(T* record) {
+    if (record != nullptr && g_incomplete.count(record) != 0) {
+        g_missing++;
+    }
+    return record;
+}
+
+// The record lacks host code when a callback of its own or of a part did since `before`.
+void MarkIncomplete(const void* record, uint32_t before) {
+    if (record != nullptr && g_missing != before) {
+        g_incomplete.insert(record);
+    }
 }
 
 template <typename T>
@@ -298,9 +319,12 @@ WidgetFrame* ImportFrame(uint32_t address) {
 // A style of a widget's table, entered in the cache as soon as it is allocated.
 WidgetStyle* ImportTableStyle(uint32_t address) {
     const Entered<WidgetStyle> style = EnterFresh<WidgetStyle>(address, kStyleKind, kStyleBytes);
-    if (!style.done) {
-        mobile_import_style(style.record, style.bytes);
+    if (style.done) {
+        return Part(style.record);
     }
+    const uint32_t before = g_missing;
+    mobile_import_style(style.record, style.bytes);
+    MarkIncomplete(style.record, before);
     return style.record;
 }
 
@@ -352,11 +376,14 @@ void mobile_import_style(WidgetStyle* s, const uint8_t* b) {
 
 Widget* mobile_import_widget(uint32_t address) {
     const Entered<Widget> w = EnterFresh<Widget>(address, kWidgetKind, kWidgetBytes);
-    if (!w.done) {
-        w.record->init = Code<WidgetInitFn>(Be32(w.bytes));
-        mobile_import_style(&w.record->style, w.bytes + 4);
-        w.record->table = ImportStyleTable(Be32(w.bytes + 48));
+    if (w.done) {
+        return Part(w.record);
     }
+    const uint32_t before = g_missing;
+    w.record->init = Code<WidgetInitFn>(Be32(w.bytes));
+    mobile_import_style(&w.record->style, w.bytes + 4);
+    w.record->table = ImportStyleTable(Be32(w.bytes + 48));
+    MarkIncomplete(w.record, before);
     return w.record;
 }
 
@@ -366,6 +393,7 @@ Widget** mobile_import_widget_table(uint32_t address, uint32_t n) {
         return static_cast<Widget**>(record);
     }
     Widget** table = Allocate<Widget*>(n + 1);
+    const uint32_t before = g_missing;
     for (uint32_t i = 0; table != nullptr && i < n; i++) {
         const uint8_t* b = Bytes(address + 4 * i, 4);
         table[i] = b != nullptr ? mobile_import_widget(Be32(b)) : nullptr;
@@ -374,13 +402,17 @@ Widget** mobile_import_widget_table(uint32_t address, uint32_t n) {
             table = nullptr;
         }
     }
+    // A callback without host code would leave its screen without input: no table either.
+    if (g_missing != before) {
+        table = nullptr;
+    }
     return Enter(address, kWidgetTableKind, table) ? table : nullptr;
 }
 
 WidgetSelection* mobile_import_selection(uint32_t address) {
     const Entered<WidgetSelection> entered = EnterFresh<WidgetSelection>(address, kSelectionKind, kSelectionBytes);
     if (entered.done) {
-        return entered.record;
+        return Part(entered.record);
     }
     WidgetSelection* s = entered.record;
     const uint8_t* b = entered.bytes;
@@ -393,6 +425,9 @@ WidgetSelection* mobile_import_selection(uint32_t address) {
     s->mask_position = int32_t(Be32(b + 12));
     s->flags = Be32(b + 16);
     s->callback = Code<WidgetChoiceFn>(Be32(b + 20));
+    if (s->callback == nullptr && Be32(b + 20) != 0) {
+        g_incomplete.insert(s);
+    }
     if (items == 0) {
         return s;
     }
@@ -496,4 +531,6 @@ void mobile_import_reset_for_tests() {
     g_records.clear();
     std::memset(g_cache, 0, sizeof g_cache);
     g_full_reported = false;
+    g_missing = 0;
+    g_incomplete.clear();
 }

@@ -8,8 +8,9 @@
 // Cartridge data are outside input: bytes that the image cannot supply print one line and give no
 // record (a widget table missing a widget gives none, so its screen refuses to start); a list
 // without its end stops after 256 records or at the image's end; a callback without host code
-// prints one line and is left empty; a full cache prints one line and answers none for new
-// records. Game main thread only.
+// prints one line and is left empty, and a widget table with such a callback anywhere in its
+// widgets gives none too (its screen would take no input); a full cache prints one line and
+// answers none for new records. Game main thread only.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,8 @@
 #include "port/address/link_tables.h"
 
 Widget* mobile_import_widget(uint32_t address);
-// n widget addresses into n + 1 references, the last null; null when a widget is missing.
+// n widget addresses into n + 1 references, the last null; null when a widget is missing or names
+// a callback without host code (its own, its styles' or their selections').
 Widget** mobile_import_widget_table(uint32_t address, uint32_t n);
 // Fills a host style from its 44 cartridge bytes, importing its frame, selection, labels, images.
 void mobile_import_style(WidgetStyle* style, const uint8_t* bytes);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "fragments/widget_library/mobile_import.h"
 #include "pending_fakes.h"
 #include "testing/ScreenHarness.h"
 
@@ -22,7 +24,9 @@ class Test : public Testing::ScreenTest {
 protected:
     void SetUp() override {
         Testing::ScreenTest::SetUp();
-        cart = Testing::ScreenCart({});
+        // The importer keeps its records for the process: each test's image is converted afresh.
+        mobile_import_reset_for_tests();
+        cart = Testing::ScreenCart(Areas());
         LoadCart(cart);
         KernelTesting::TheFakes().cart = {};
         KernelTesting::TheFakes().mobile_link_on = true;
@@ -32,6 +36,8 @@ protected:
         KernelTesting::TheFakes().mobile_link_on = false;
         Testing::ScreenTest::TearDown();
     }
+    // The image's optional areas (none: the fragment's window is absent).
+    virtual std::vector<std::string> Areas() const { return {}; }
     SynthCart::Cart cart;
 };
 

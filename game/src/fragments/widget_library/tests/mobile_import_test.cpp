@@ -162,14 +162,19 @@ TEST_F(MobileImport, AWidgetItsTableAndAMissingHostFunction) {
     EXPECT_EQ(mobile_widget_index(first, 0x8300D164), 0u);
     Widget stranger{};
     EXPECT_EQ(mobile_widget_index(&stranger, 0x8300D164), 0xFFFFFFFFu);
-    Widget** table = nullptr;
+    // A table of the widget whose table's style lacks host code gives none, imported again too; a
+    // table of the other widget alone is whole.
     Put32(0x83000600, 0x8300D164);
     Put32(0x83000604, 0x8300D198);
-    table = mobile_import_widget_table(0x83000600, 2);
+    EXPECT_EQ(mobile_import_widget_table(0x83000600, 2), nullptr);
+    EXPECT_EQ(mobile_import_widget_table(0x83000600, 2), nullptr);
+    Put32(0x83000610, 0x8300D198);
+    EXPECT_EQ(mobile_import_widget_table(0x83000610, 1), nullptr);
+    Put32(0x83000620, 0x8300D164);
+    Widget** table = mobile_import_widget_table(0x83000620, 1);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table[0], first);
-    EXPECT_EQ(table[1], w);
-    EXPECT_EQ(table[2], nullptr);
+    EXPECT_EQ(table[1], nullptr);
     EXPECT_EQ(mobile_pass_pointer(table), table);
 }
 
