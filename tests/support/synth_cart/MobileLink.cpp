@@ -18,6 +18,7 @@ namespace SynthCart {
 namespace {
 
 constexpr int kSprites = 1;
+constexpr int kImages = 15;
 constexpr uint32_t kEnd = 0xFFFF0000;
 constexpr int16_t kTextFile = 63;
 constexpr uint32_t kShortTable = 0x8300F6C8;
@@ -394,6 +395,18 @@ void Put(Cart& cart, bool library_call) {
     for (const auto& [file, image_of] : sprites) {
         cart.SetArchiveFile(kSprites, file, SpriteFile({image_of}));
     }
+    std::vector<SpriteImage> faces;
+    for (const Rgb& c : kMobileFaceRgb) {
+        SpriteImage face;
+        face.width = face.height = 64;
+        const uint16_t texel = Rgba5551(c.r, c.g, c.b);
+        for (int i = 0; i < 64 * 64; i++) {
+            face.pixels.push_back(uint8_t(texel >> 8));
+            face.pixels.push_back(uint8_t(texel));
+        }
+        faces.push_back(face);
+    }
+    cart.SetArchiveFile(kImages, kMobileFaceFile, SpriteFile(faces));
 }
 
 }  // namespace

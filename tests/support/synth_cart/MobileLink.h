@@ -47,6 +47,10 @@ inline constexpr uint16_t kMobileDigitFile = 239;
 inline constexpr uint16_t kMobileMarkFile = 240;
 inline constexpr uint16_t kMobileTileFile = 476;
 inline constexpr uint16_t kMobilePictureFile = 477;
+// The trainer pictures: archive 15's file 64, three flat 64 x 64 faces (the player's look 0 and 1,
+// a card side's image by its picture byte).
+inline constexpr uint16_t kMobileFaceFile = 64;
+inline constexpr Rgb kMobileFaceRgb[3] = {{248, 152, 40}, {40, 200, 200}, {240, 96, 200}};
 
 FragmentWindow MobileLinkWindow(bool library_call);
 void MobileLinkArea(Cart& cart);
