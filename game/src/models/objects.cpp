@@ -236,6 +236,10 @@ int32_t Obj3D_LoadAnimation(ModelLoader* loader, ModelObject* o, int32_t n) {
             return 0;
         }
     }
+    // A curve file the cartridge lacks leaves no curves: nothing starts.
+    if (loader->curves == nullptr) {
+        return 0;
+    }
     Anim_Start(o, n, reinterpret_cast<uint64_t>(loader->curves), 0x10000);
     return 1;
 }

@@ -1,5 +1,5 @@
 // The debug select's area (fragment68's window with its label table, message file 66) and the
-// debug tools' (their windows, a UI script, the pointer sprite, a trainer picture file).
+// debug tools' (their windows, a model, a UI script, the pointer sprite, a trainer picture file).
 #include "synth_cart/Areas.h"
 #include "synth_cart/Formats.h"
 
@@ -16,6 +16,7 @@ namespace {
 constexpr int kSprites = 1;
 constexpr int kMessages = 2;
 constexpr int kUiScripts = 3;
+constexpr int kModels = 6;
 constexpr int kImages = 15;
 
 void PlaceWindow(Cart& cart, const char* name, uint32_t start, uint32_t end, Bytes image) {
@@ -55,12 +56,18 @@ FragmentWindow DebugToolWindow(uint32_t link, uint32_t, uint32_t) {
 }  // namespace
 
 void DebugToolsArea(Cart& cart) {
+    PlaceWindow(cart, "fragment69", kRomStart_fragment69, kRomEnd_fragment69,
+                DebugToolWindow(kLinkAddress_fragment69, kRomStart_fragment69, kRomEnd_fragment69).Image());
     PlaceWindow(cart, "fragment70", kRomStart_fragment70, kRomEnd_fragment70,
                 DebugToolWindow(kLinkAddress_fragment70, kRomStart_fragment70, kRomEnd_fragment70).Image());
     PlaceWindow(cart, "fragment73", kRomStart_fragment73, kRomEnd_fragment73,
                 DebugToolWindow(kLinkAddress_fragment73, kRomStart_fragment73, kRomEnd_fragment73).Image());
     PlaceWindow(cart, "fragment74", kRomStart_fragment74, kRomEnd_fragment74,
                 DebugToolWindow(kLinkAddress_fragment74, kRomStart_fragment74, kRomEnd_fragment74).Image());
+    // The model viewer's first model, species 151: animated and with a texture animation.
+    if (!cart.HasArchiveFile(kModels, 151)) {
+        cart.SetArchiveFile(kModels, 151, ModelFile(151, Rgba5551(240, 120, 40), true, true));
+    }
     // The screen viewer's script 0: a root with one image of sprite file 121.
     UiScript script;
     script.Root().Open();

@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+struct CameraNode;
+struct GraphNode;
+struct ModelLoader;
+struct ModelObject;
+
 constexpr int32_t kModelViewerLastSpecies = 280;
 constexpr int32_t kModelViewerXZEntries = 129;  // species 152-280
 constexpr uint32_t kModelViewerXZBytes = kModelViewerXZEntries * 8;
@@ -47,6 +52,19 @@ struct ModelViewerState {
     int32_t step;            // -1 running, 0 frozen, n > 0 n more frames
     // A new model to request (species with variant 0): set by the pages, taken by the loader.
     bool request;
+    // The running tool: its scene, loader, model object and camera.
+    GraphNode* root;
+    CameraNode* camera;
+    ModelObject* object;
+    ModelLoader* loader;
+    uint8_t* pictures;       // 280 slots of 40x40 RGBA16, slot 0 blank
+    int32_t anim_index, playing_anim, play_mode;
+    int32_t tex_index, playing_tex;
+    bool messages, shadow;
+    // The survey: species and animation measured, this species' model and largest animation, and
+    // the records {species, bytes} of the largest model, animation and sum.
+    int32_t survey_species, survey_anim, survey_model, survey_largest_anim;
+    int32_t records[3][2];
 };
 
 extern ModelViewerState gModelViewer;
@@ -90,3 +108,24 @@ void ModelViewer_WriteXZTable();
 // The state machine's pop-up states: 3 model list, 4 save prompt (row 1 writes the model table,
 // ModelDb_Save), 7 quit prompt (row 1 fades out to 6); the next state.
 int32_t ModelViewer_StepPopups(int32_t state, uint16_t repeated, uint16_t pressed);
+
+constexpr int32_t kSurveySum = 0, kSurveyModel = 1, kSurveyAnim = 2;
+
+// The scene (the host's model scene, its camera set by the viewer), the loader with species 151
+// attached, the X-Z table, the inline button images and the closed pop-ups.
+void ModelViewer_Setup();
+// The camera from the zoom and the two angles: the target 250 / zoom up, the eye 1,650 / zoom away.
+void ModelViewer_SetCamera();
+// Page selection (up and down wrap over 0-11) and the page's left, right and buttons; answers 2
+// (A), 3 (A with Z held), 1 (B) or 0.
+int32_t ModelViewer_HandlePage(uint16_t held, uint16_t repeated, uint16_t pressed);
+// Installs a model the loader finished (waiting for it with `wait`); reset as ModelViewer_AfterAttach.
+void ModelViewer_AttachModel(bool wait, bool reset);
+// One frame of the survey over species 0-280; false once it has ended (species 151 shown again).
+bool ModelViewer_SurveyStep();
+void ModelViewer_ClearSurvey();
+// The whole state machine: 0 fading in, 1 pages, 3-5 and 7 as ModelViewer_StepPopups and the
+// survey, 6 fading out, 8 leave.
+int32_t ModelViewer_Step(int32_t state, uint16_t held, uint16_t repeated, uint16_t pressed);
+void ModelViewer_Draw(uint16_t pressed);
+uint32_t fragment69(uint64_t, uint64_t);

@@ -44,7 +44,8 @@ int Count(const Testing::Capture& shot, int x0, int x1, int top, int bottom, boo
 // viewer's run has its pictures instead, and no text.
 SynthCart::Cart DebugCart(bool pictures) {
     std::vector<std::string> areas = {"header", "boot-code", "messages", "save-tables", "opening", "main-menu",
-                                      "menu-library", "fragments", "graphics-tables", "debug-select", "debug-tools"};
+                                      "menu-library", "fragments", "graphics-tables", "debug-select", "debug-tools",
+                                      "pictures"};
     areas.push_back(pictures ? "trainer-pictures" : "game-font");
     SynthCart::Cart cart = Testing::CartOfAreas(areas);
     cart.Finish();
@@ -130,18 +131,24 @@ TEST(DebugProgram, TheMusicPlayerPlaysATrackAndLeavesToItsRow) {
 }
 
 // The tools reached straight from their rows: each shows its own picture and the run ends cleanly.
-TEST(DebugProgram, TheScreenAndTrainerViewersOpenFromTheirRows) {
+TEST(DebugProgram, TheModelScreenAndTrainerViewersOpenFromTheirRows) {
     struct Tool {
         const char* scene;
         const char* picture;
     };
-    for (const Tool& t : {Tool{"debug:2", "debug-screen-viewer.png"}, Tool{"debug:10", "debug-trainer-viewer.png"}}) {
+    for (const Tool& t : {Tool{"debug:1", "debug-model-viewer.png"}, Tool{"debug:2", "debug-screen-viewer.png"},
+                          Tool{"debug:10", "debug-trainer-viewer.png"}}) {
         const Testing::ProgramRun run = RunDebug(t.scene, {90}, 110);
         ExpectCleanRun(run);
         const Testing::Capture* shot = Testing::FirstShot(run, 90, 109);
         ASSERT_NE(shot, nullptr) << t.scene << run.log;
         Testing::KeepShot(*shot, t.picture);
-        if (std::string(t.scene) == "debug:10") {
+        if (std::string(t.scene) == "debug:1") {
+            // Species 151's picture at (160, 30) of the 320 x 240 screen, the memory lines in white
+            // below the view on the grey fill.
+            EXPECT_GT(Count(*shot, 330, 390, 70, 130, [](const Rgb& c) { return !(c.r == c.g && c.g == c.b); }), 2000);
+            EXPECT_GT(Count(*shot, 60, 260, 360, 420, White), 100) << "MODEL, ANIME and Sum";
+        } else if (std::string(t.scene) == "debug:10") {
             // Trainer 0's first face (red) at double size left of its normal size.
             EXPECT_GT(Count(*shot, 180, 290, 250, 360, [](const Rgb& c) { return c.r > 200 && c.g < 60; }), 1000);
         } else {

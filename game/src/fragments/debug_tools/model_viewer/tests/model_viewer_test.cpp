@@ -11,9 +11,14 @@
 #include "data/model_table.h"
 #include "data/rules.h"
 #include "fragments/debug_tools/model_viewer/model_viewer.h"
+#include "game_link.h"
+#include "kernel/fragment.h"
+#include "kernel/heap.h"
 #include "kernel/rom.h"
+#include "models/model_loader.h"
 #include "libultra/os_cont.h"
 #include "testing/CartWrites.h"
+#include "synth_cart/Formats.h"
 #include "testing/ScreenHarness.h"
 
 namespace {
@@ -247,3 +252,80 @@ TEST_F(ModelViewerWrites, TheSavePromptsSecondRowWritesTheModelTable) {
 }
 
 }  // namespace
+
+// The tool's runs over the "debug-tools" area (species 151, animated) and the models 0-3 (not
+// animated); a species without a model file keeps the model shown before it.
+class ModelViewerRun : public Testing::ScreenTest {
+  protected:
+    void SetUp() override {
+        Testing::ScreenTest::SetUp();
+        cart = Testing::ScreenCart({"debug-tools", "models", "model-table"});
+    }
+    // Species 151's two animations get a curve file each (an animation header at offset 16).
+    void GiveCurves() {
+        SynthCart::Bytes curve(0x40, 0);
+        SynthCart::PutBe32(curve, 0, 16);
+        SynthCart::PutBe16(curve, 16 + 8, 3);
+        SynthCart::PutBe16(curve, 16 + 10, 10);
+        cart.SetArchiveFile(7, 151, SynthCart::Archive({curve, curve}));
+    }
+    uint32_t Run(const std::vector<Testing::PadRow>& pads) {
+        LoadCart(cart);
+        static std::vector<Testing::PadRow> script;
+        static uint32_t answer;
+        script = pads;
+        answer = 1;
+        EXPECT_TRUE(RunOnGame([] {
+            ModelLoader_StartThread();
+            Testing::PlayPadScript(script);
+            answer = Frag_RunImage(kLinkRange_fragment69, 0, 0);
+        }, std::chrono::seconds(60)));
+        return answer;
+    }
+    SynthCart::Cart cart;
+};
+
+// B opens the quit prompt on row 0; A there closes it and the viewer stays; B, down and A leave.
+// Species 151's animations have no curve files here: nothing starts, and nothing reads them.
+TEST_F(ModelViewerRun, TheQuitPromptLeavesOnlyFromItsSecondRow) {
+    EXPECT_EQ(Run(Testing::Presses({{100, B_BUTTON}, {160, A_BUTTON}, {220, B_BUTTON}, {280, D_JPAD},
+                                     {340, A_BUTTON}}, 3)),
+              0u);
+    EXPECT_EQ(gModelViewer.species, 151);
+    EXPECT_EQ(gModelViewer.playing_anim, -1);
+    EXPECT_EQ(gModelViewer.popups[kPopupQuit].state, 3) << "answered, the tool left";
+    EXPECT_EQ(gModelViewer.object, nullptr) << "the run's pointers are gone with its heap";
+}
+
+// The survey over species 0-280 (waiting for every load) ends showing species 151 again; its two
+// animations are the only ones, so it holds the animation and sum records (the first of equals).
+TEST_F(ModelViewerRun, TheSurveyFindsTheLargestAnimationAndSum) {
+    GiveCurves();
+    LoadCart(cart);
+    static int32_t frames;
+    ASSERT_TRUE(RunOnGame([] {
+        ModelLoader_StartThread();
+        Heap_PushRegion(HeapTag("test"));
+        gModelViewer = {};
+        ModelViewer_Setup();
+        ModelViewer_ClearSurvey();
+        frames = 1;
+        while (ModelViewer_SurveyStep()) {
+            frames++;
+        }
+        Heap_PopRegion(HeapTag("test"));
+    }, std::chrono::seconds(60)));
+    // A frame a species, a second one for each that shows 151's two animations (151 and the 129
+    // after it, which have no model files), and the ending call.
+    EXPECT_EQ(frames, 281 + 130 + 1);
+    EXPECT_EQ(gModelViewer.species, 151);
+    EXPECT_TRUE(gModelViewer.request);
+    EXPECT_EQ(gModelViewer.records[kSurveyModel][0], 0) << "the first of the equal models";
+    EXPECT_GT(gModelViewer.records[kSurveyModel][1], 0);
+    EXPECT_EQ(gModelViewer.records[kSurveyAnim][0], 151);
+    EXPECT_GT(gModelViewer.records[kSurveyAnim][1], 0);
+    EXPECT_EQ(gModelViewer.records[kSurveySum][0], 151);
+    EXPECT_EQ(gModelViewer.records[kSurveySum][1],
+              gModelViewer.records[kSurveyModel][1] + gModelViewer.records[kSurveyAnim][1]);
+}
+
