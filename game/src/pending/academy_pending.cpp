@@ -206,12 +206,6 @@ int32_t Academy_RunBattleCourse() {
 }
 void Academy_DrawBattleCourse() {}
 
-void Academy_InitCourseBoard() {
-    NotBuilt(36);
-}
-int32_t Academy_RunCourseBoard() {
-    return 1;
-}
 
 // The saved states and topic lists of the species search and the reference library's screens:
 // nothing to reset or fill until those screens are built (the lists stay empty).
@@ -226,9 +220,7 @@ void Library_BuildGen1LetterList(int32_t) {}
 void Library_BuildGen2CategoryList(int32_t) {}
 void Library_BuildGen1CategoryList(int32_t, int32_t) {}
 void Academy_ResetBookShelf() {}
-void Academy_SetBattleReturn() {}
-void Academy_SetCourseReturn(int32_t, int32_t) {}
 void Academy_SetLessonResumePoint(int32_t, int32_t) {}
-void Academy_SetLessonReturn(int32_t) {}
+void Academy_ResetLessonStart() {}
 void Academy_UpdateScreen12Model() {}
 void Academy_UpdateSpeciesModel() {}

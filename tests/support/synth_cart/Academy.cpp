@@ -128,11 +128,62 @@ Bytes AcademyExplanationScript() {
     return s.End();
 }
 
+Bytes AcademyBoardScript() {
+    const int16_t fill[4] = {4, 4, 392, 52};
+    const uint16_t pieces[4][2] = {{27, 1}, {27, 1}, {27, 1}, {27, 1}};
+    const int16_t label_fill[4] = {0, 0, 100, 28};
+    static constexpr char kCourses[3][4] = {"oha", "qiz", "btl"};
+    UiScript s;
+    s.Root().Open();
+    for (int rank = 0; rank < 3; rank++) {
+        const int16_t y = int16_t(kAcademyBoardTop + 70 * rank);
+        for (int course = 0; course < 4; course++) {
+            const int16_t x = int16_t(kAcademyBoardLeft + 130 * course);
+            const int n = rank * 3 + course + 1;
+            char cursor[5] = {'t', 'e', '_', char('0' + n), 0};
+            if (course == 3) {
+                cursor[2] = '1';
+                cursor[3] = char('0' + rank);
+            }
+            s.Image(Tag4(cursor), int16_t(x - 28), int16_t(y + 2), 24, 24, 27, 0);
+            if (course < 3) {
+                const char label[5] = {kCourses[course][0], kCourses[course][1], kCourses[course][2], char('1' + rank),
+                                       0};
+                s.Panel(Tag4(label), x, y, 100, 28, label_fill, pieces, 0x808080FF, 0x808080FF, 0xFFFFFFFF);
+            }
+        }
+    }
+    static constexpr char kMarks[9][5] = {"str1", "str2", "str3", "str4", "str5", "str6", "ads1", "ads2", "ads3"};
+    for (int i = 0; i < 9; i++) {
+        s.Image(Tag4(kMarks[i]), int16_t(kAcademyBoardLeft + 80 + 130 * (i < 6 ? 1 + i % 2 : 0)),
+                int16_t(kAcademyBoardTop + 70 * (i < 6 ? i / 2 : i - 6)), 16, 16, 27, 2);
+    }
+    static constexpr char kMedals[3][5] = {"copr", "mdl1", "mdl2"};
+    for (int r = 0; r < 3; r++) {
+        s.Image(Tag4(kMedals[r]), int16_t(kAcademyBoardLeft + 390 + 40 * r), 40, 32, 32, 187, 0);
+    }
+    s.Panel(Tag4("win_"), 120, 360, 400, 60, fill, pieces, Rgba(kAcademyWindowRgb), Rgba(kAcademyWindowRgb),
+            0xFFFFFFFF);
+    s.Text(Tag4("msg_"), 140, 380, 360, 24, kFont, 54, 49);
+    s.Image(Tag4("eye_"), 40, 380, 32, 16, 174, 0);
+    s.Close();
+    return s.End();
+}
+
+Bytes AcademyPromptScript() {
+    UiScript s;
+    s.Root().Open();
+    s.Image(Tag4("abtn"), 540, 400, 24, 24, 190, 0);
+    s.Group(Tag4("medl"), 320, 240, 0, 0);
+    s.Close();
+    return s.End();
+}
+
 void AcademyArea(Cart& cart) {
     cart.Place(kAcademyWordTablesOffset, WordTables(), "academy word tables");
     for (const uint32_t f : {12u, 54u, 59u}) {
         std::vector<std::string> texts;
-        for (uint32_t e = 0; e < 60; e++) {
+        for (uint32_t e = 0; e < 100; e++) {
             texts.push_back(MessageText(f, e));
         }
         cart.SetArchiveFile(2, f, MessageFile(texts));
@@ -141,6 +192,8 @@ void AcademyArea(Cart& cart) {
     cart.SetArchiveFile(kUiScriptArchive, 53, AcademyTitleScript());
     cart.SetArchiveFile(kUiScriptArchive, 32, AcademyTopicMenuScript());
     cart.SetArchiveFile(kUiScriptArchive, 76, AcademyExplanationScript());
+    cart.SetArchiveFile(kUiScriptArchive, 206, AcademyBoardScript());
+    cart.SetArchiveFile(kUiScriptArchive, 155, AcademyPromptScript());
     UiScript bare;
     bare.Root().Open().Text(Tag4("note"), 100, 100, 300, 24, kFont, 59, 3).Close();
     cart.SetArchiveFile(kUiScriptArchive, 27, bare.End());
@@ -160,6 +213,9 @@ void AcademyArea(Cart& cart) {
                         SpriteFile({Flat(16, 32, kAcademyBannerRgb), Flat(16, 32, kAcademyBannerRgb),
                                     Flat(16, 32, kAcademyBannerRgb), Flat(8, 32, kAcademyBannerRgb)}));
     cart.SetArchiveFile(kSpriteArchive, 147, SpriteFile({Flat(8, 8, Rgb{255, 255, 255})}));
+    cart.SetArchiveFile(kSpriteArchive, 187,
+                        SpriteFile({Flat(32, 32, kAcademyMedalRgb), Flat(16, 16, kAcademyMedalRgb)}));
+    cart.SetArchiveFile(kSpriteArchive, 190, SpriteFile({Flat(24, 24, Rgb{255, 255, 255})}));
     PlaceAcademyFragments(cart);
 }
 

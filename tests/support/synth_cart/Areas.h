@@ -221,7 +221,7 @@ std::vector<TrainerRow> MatchTrainerRows(int rows);
 // sprite files 27 (cursor, window piece, puls), 166 (the pointer, 40 x 25 white), 174 (the eye),
 // 286 (the banner: caps 16 wide, fill 3) and 147 (the burst, 8 x 8 white), and fragments 43 and 44
 // where the academy's test map puts them (murns_vintari_academy/tests/map); message files 12, 54
-// and 59 of 60 entries. Segment 1's range (kAcademySegmentStart to kAcademySegmentEnd) is left as
+// and 59 of 100 entries. Segment 1's range (kAcademySegmentStart to kAcademySegmentEnd) is left as
 // the image has it: the game font's archive covers it.
 inline constexpr uint32_t kAcademyWordTablesOffset = 0x47B920;
 inline constexpr int kAcademyWordTableCount = 14;
@@ -247,6 +247,15 @@ Bytes AcademyTitleScript();
 // The topic menu's trees: 32 (cursors te_1-te_6, icons, labels it_f ... so_f of file 59 entries
 // 20-25, book) and 76 (the window sha3 round slif, eye_).
 Bytes AcademyTopicMenuScript();
+// The course board's trees: 206 (cursors te_1-te_9 and te10-te12, the rank labels oha1-btl3 as grey
+// panels of 100 x 28 at kAcademyBoardLeft + 130 x course, kAcademyBoardTop + 70 x rank, marks
+// str1-str6 and ads1-ads3, medals copr, mdl1, mdl2, the window win_ round msg_ of file 54, eye_)
+// and 155 (abtn, the medal start medl at 320, 240); sprite files 187 (medals) and 190 (prompt).
+Bytes AcademyBoardScript();
+Bytes AcademyPromptScript();
+inline constexpr int kAcademyBoardLeft = 80;
+inline constexpr int kAcademyBoardTop = 120;
+inline constexpr Rgb kAcademyMedalRgb = {240, 200, 60};
 Bytes AcademyExplanationScript();
 void AcademyArea(Cart& cart);
 // Fragments 43 and 44 alone, for a test's own image.

@@ -9,6 +9,7 @@
 #include "data/save_records.h"
 #include "fragments/academy_shared_library/academy_library.h"
 #include "fragments/murns_vintari_academy/academy.h"
+#include "fragments/murns_vintari_academy/fragment44_212740.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
 #include "graphics/sprite.h"
@@ -152,6 +153,8 @@ void Academy_Open(int32_t argument, SessionPartyRef* link) {
     gAcademy.argument = uint16_t(argument);
     gAcademy.link = link;
     gAcademy.first_arrival = 1;
+    // The overlay's own data starts afresh with each arrival.
+    gAcademyCourseBoard = {};
     AcademyLib_ResetRegionStack();
     Heap_PushRegion(kRegionTag);
     Gfx_AllocDisplayLists(0x14000, 0);

@@ -1,0 +1,40 @@
+// The course board (screen 36) and its medals: the board's state lives as long as the academy
+// (it starts at zero at each arrival), so the board reopens on the last cell chosen or reported.
+#pragma once
+
+#include <cstdint>
+
+struct AcademyCourseBoard {
+    uint16_t course;  // 0 lessons, 1 quizzes, 2 battles, 3 summary
+    uint16_t rank;
+    int32_t return_mark;
+    uint16_t return_course, return_rank;
+    int32_t award_pending;
+    uint8_t new_medals;
+    uint8_t medal_index;
+    uint16_t state;  // 0 cursor; 1-8 the award
+    int16_t frames;
+    int16_t waits[3];  // the award message's wait, the save wait, the flight's count
+    float flight_step[4];  // scale x, scale y, centre x, centre y
+    int32_t completion[9];
+};
+extern AcademyCourseBoard gAcademyCourseBoard;
+
+void Academy_InitCourseBoard();
+int32_t Academy_RunCourseBoard();
+void Academy_SetLessonReturn(int32_t rank);
+void Academy_SetCourseReturn(int32_t course, int32_t rank);
+void Academy_SetBattleReturn();
+void Academy_PrepareMedalAward(int32_t rank);
+void Academy_AwardCompletedMedals();
+void Academy_ShowBoardMarks();
+void Academy_HideBoardCursors();
+void Academy_RefreshCourseBoard();
+int32_t Academy_CourseBoardCursor();
+void Academy_CourseBoardAwardWait();
+void Academy_CourseBoardSaveMedal();
+void Academy_CourseBoardFlyMedal();
+void Academy_CourseBoardAwaitSilence();
+void Academy_CourseBoardMessagePage();
+// 0 starts the flight, 1 steps it; answers -1 on the frame it ends.
+int32_t Academy_MedalFlightStep(int32_t step);
