@@ -241,7 +241,8 @@ uint16_t LabUi_ReadPadDirection();
 void LabUi_StartSwapFx(uint32_t kind, LabCallback onPre, LabCallback onStep, LabCallback onFinish);
 void LabUi_RunSwapFxPre();
 void LabUi_StepSwapFx();
-// subject: a record pointer for kinds 1, 2, 20 and 21, else a 32-bit value.
+// subject: a record pointer for kinds 1, 2, 20 and 21 (laid out as the effect's subject), else a
+// link the subject holds (its first, or for kinds 3-4, 6-7 and 10-19 its second, pointer-wide).
 bool LabUi_IsSwapFxSubject(uint32_t kind, uintptr_t subject);
 
 // ---- Drawing primitives and small utilities ----

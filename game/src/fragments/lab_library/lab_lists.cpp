@@ -519,10 +519,13 @@ bool LabUi_IsSwapFxSubject(uint32_t kind, uintptr_t subject) {
     if (gLabSwapFx.framesLeft == 0 || kind != gLabSwapFx.kind || gLabSwapFx.subject == nullptr) {
         return false;
     }
+    // The subjects' links are host pointers: the records lay them out pointer-wide, and the
+    // fields after a link follow it.
+    constexpr size_t kLink = sizeof(uintptr_t);
     const auto* fx = static_cast<const uint8_t*>(gLabSwapFx.subject);
-    auto word32 = [](const uint8_t* p) {
-        uint32_t v;
-        __builtin_memcpy(&v, p, 4);
+    auto link = [](const uint8_t* p) {
+        uintptr_t v;
+        __builtin_memcpy(&v, p, sizeof v);
         return v;
     };
     auto word16 = [](const uint8_t* p) {
@@ -539,11 +542,12 @@ bool LabUi_IsSwapFxSubject(uint32_t kind, uintptr_t subject) {
         case 5:
         case 8:
         case 9:
-            return uint32_t(subject) == word32(fx);
+            return subject == link(fx);
         case 20:
-            return record != nullptr && word32(record) == word32(fx) && record[4] == fx[4];
+            return record != nullptr && link(record) == link(fx) && record[kLink] == fx[kLink];
         case 21:
-            return record != nullptr && word32(record) == word32(fx) && (record[8] == fx[8] || record[8] == fx[9]);
+            return record != nullptr && link(record) == link(fx) &&
+                   (record[kLink + 4] == fx[kLink + 4] || record[kLink + 4] == fx[kLink + 5]);
         case 3:
         case 4:
         case 6:
@@ -558,7 +562,7 @@ bool LabUi_IsSwapFxSubject(uint32_t kind, uintptr_t subject) {
         case 17:
         case 18:
         case 19:
-            return uint32_t(subject) == word32(fx) || uint32_t(subject) == word32(fx + 4);
+            return subject == link(fx) || subject == link(fx + kLink);
         default:
             return false;
     }

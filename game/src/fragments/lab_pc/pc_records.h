@@ -36,6 +36,10 @@ struct PcSourceBox {
 // Every creature of every source (owned by the box loader), included or not.
 extern PcListEntry* gPcAllEntries;
 extern uint16_t gPcAllEntryCount;
+// Every source box (owned by the box loader), group by group: the party, the cartridge's boxes,
+// then the game's stored boxes.
+extern PcSourceBox** gPcSourceBoxes;
+extern uint16_t gPcSourceBoxCount;
 
 constexpr uint8_t kPcPlaceholderSpecies = 252;
 constexpr uint8_t kPcEggSpecies = 253;

@@ -10,6 +10,8 @@
 
 PcListEntry* gPcAllEntries;
 uint16_t gPcAllEntryCount;
+PcSourceBox** gPcSourceBoxes;
+uint16_t gPcSourceBoxCount;
 PcListEntry** gPcList;
 uint16_t gPcListCount;
 PcListEntry* gPcCurrentEntry;

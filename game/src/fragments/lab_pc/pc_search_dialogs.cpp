@@ -6,6 +6,7 @@
 #include "data/rules.h"
 #include "data/species.h"
 #include "fragments/lab_pc/pc_search.h"
+#include "fragments/lab_pc/pc_share.h"
 #include "graphics/text.h"
 #include "graphics/utilities.h"
 #include "graphics/vectors.h"
@@ -444,4 +445,25 @@ void PcMoveDlg_Closed() {
         Heap_FreeScratch(gPcMoveDlg);
         gPcMoveDlg = nullptr;
     }
+}
+
+// ---- The information pages ----
+
+void PcInfo_Show(CreatureRecord* record) {
+    CreatureInfo_Enter();
+    CreatureInfo_Open(0, record, PcInfo_Opened, PcInfo_Closed, PcInfo_Finish, PcInfo_PageAction, 2, 0);
+}
+
+void PcInfo_Opened() {
+    gLabShared.screenVisible = 0;
+}
+
+void PcInfo_Finish() {
+    gLabShared.screenVisible = 1;
+    gPcHeaderRedraw[0] = 2;
+}
+
+void PcInfo_Closed() {
+    gLabShared.screenHasFocus = 1;
+    CreatureInfo_Release();
 }

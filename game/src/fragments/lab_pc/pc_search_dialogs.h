@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "data/creature.h"
 #include "fragments/lab_library/lab_library.h"
 
 struct PcLevelDlg {
@@ -50,3 +51,10 @@ bool PcMoveDlg_IsChosen(uint8_t move);
 void PcMoveDlg_SetSlotMode(uint32_t on);
 void PcMoveDlg_ToggleMove();
 bool PcMoveDlg_StoreMoves();
+
+// The creature information pages for a listed creature: the list is hidden while they show and
+// takes the pad again once they have closed.
+void PcInfo_Show(CreatureRecord* record);
+void PcInfo_Opened();
+void PcInfo_Finish();
+void PcInfo_Closed();

@@ -1,8 +1,8 @@
 // Lab benchmark (not a timed test): one frame of the panel pool with six panels opening and
 // closing (update and drawing into a command buffer), as a share of a 60 Hz frame; 1,000 pointers
 // sorted by LabUi_SortPointers beside std::sort in the same run, their time ratio; the creature
-// list's search applied over 566 creatures with each sort key, and an evolution wave frame, each
-// as a share of a 60 Hz frame.
+// list's search applied over 566 creatures with each sort key, a frame of the list in each column
+// set and an evolution wave frame, each as a share of a 60 Hz frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,7 +13,9 @@
 
 #include "fragments/lab_growth/evolve_screen.h"
 #include "fragments/lab_library/lab_library.h"
+#include "fragments/lab_pc/pc_list.h"
 #include "fragments/lab_pc/pc_search.h"
+#include "fragments/lab_pc/pc_share.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
@@ -103,22 +105,25 @@ void BM_SortPointers(benchmark::State& state) {
 }
 BENCHMARK(BM_SortPointers);
 
-// PcSearch_Apply over 566 creatures of 30 boxes (a level criterion in force) with sort key
-// state.range(0) ascending; the counter frame_pct is one apply's share of a 60 Hz frame.
-void BM_SearchApply(benchmark::State& state) {
-    static PcSourceGroup groups[3] = {{kPcGroupParty}, {kPcGroupCartBoxes}, {kPcGroupStoredBoxes}};
-    static std::vector<PcSourceBox> boxes(30);
-    static std::vector<PcListEntry> entries(566);
-    static std::vector<PcListEntry*> links(566);
+// 566 creatures of 30 boxes (the party, 12 cartridge boxes, 17 stored boxes) in the all-entries
+// array, the filtered list's links ready.
+struct BenchSources {
+    PcSourceGroup groups[3] = {{kPcGroupParty}, {kPcGroupCartBoxes}, {kPcGroupStoredBoxes}};
+    std::vector<PcSourceBox> boxes = std::vector<PcSourceBox>(30);
+    std::vector<PcListEntry> entries = std::vector<PcListEntry>(566);
+    std::vector<PcListEntry*> links = std::vector<PcListEntry*>(566);
+};
+BenchSources& InstallBenchSources() {
+    static BenchSources src;
     std::mt19937 rng(11);
-    for (uint32_t i = 0; i < boxes.size(); i++) {
-        boxes[i] = PcSourceBox{uint8_t(i), 1, 0, 20, 0, &groups[i == 0 ? 0 : (i < 13 ? 1 : 2)], nullptr};
+    for (uint32_t i = 0; i < src.boxes.size(); i++) {
+        src.boxes[i] = PcSourceBox{uint8_t(i), 1, 0, 20, 0, &src.groups[i == 0 ? 0 : (i < 13 ? 1 : 2)], nullptr};
     }
-    for (uint32_t i = 0; i < entries.size(); i++) {
-        PcListEntry& e = entries[i];
+    for (uint32_t i = 0; i < src.entries.size(); i++) {
+        PcListEntry& e = src.entries[i];
         e = PcListEntry{};
-        e.box = &boxes[i % boxes.size()];
-        e.position = uint8_t(i / boxes.size());
+        e.box = &src.boxes[i % src.boxes.size()];
+        e.position = uint8_t(i / src.boxes.size());
         CreatureRecord& c = e.record;
         c.species = uint8_t(1 + rng() % 251);
         c.level = uint8_t(1 + rng() % 100);
@@ -129,18 +134,34 @@ void BM_SearchApply(benchmark::State& state) {
         c.max_hp = uint16_t(rng() % 400), c.attack = uint16_t(rng() % 400), c.defence = uint16_t(rng() % 400);
         c.speed = uint16_t(rng() % 400), c.special_attack = uint16_t(rng() % 400);
         c.special_defence = uint16_t(rng() % 400);
+        for (int m = 0; m < 4; m++) {
+            c.moves[m] = uint8_t(1 + rng() % 250);
+        }
         std::snprintf(c.nickname, sizeof c.nickname, "N%03u", unsigned(rng() % 1000));
         std::snprintf(c.trainer_name, sizeof c.trainer_name, "T%02u", unsigned(rng() % 100));
     }
     gLabShared.cartKind = 5;
-    gPcAllEntries = entries.data();
-    gPcAllEntryCount = uint16_t(entries.size());
-    gPcList = links.data();
+    gPcAllEntries = src.entries.data();
+    gPcAllEntryCount = uint16_t(src.entries.size());
+    gPcList = src.links.data();
+    return src;
+}
+
+void UninstallBenchSources() {
+    gPcList = nullptr;
+    gPcAllEntries = nullptr;
+    gPcAllEntryCount = 0;
+}
+
+// PcSearch_Apply over the 566 creatures (a level criterion in force) with sort key
+// state.range(0) ascending; the counter frame_pct is one apply's share of a 60 Hz frame.
+void BM_SearchApply(benchmark::State& state) {
+    BenchSources& src = InstallBenchSources();
     PcSearch_ResetAll();
     PcSearch_SetCriteria(kPcByLevel, true);
     PcSearch_SetSortKey(uint32_t(state.range(0)), 1);
     LabUi_InitScrollList(&gPcListScroll, 0, kPcListRows, 147, 20, 10, 8, 56, 56, 0x0F0C, 70);
-    gPcCurrentEntry = &entries[100];
+    gPcCurrentEntry = &src.entries[100];
     double seconds = 0;
     int64_t applies = 0;
     for (auto _ : state) {
@@ -150,9 +171,7 @@ void BM_SearchApply(benchmark::State& state) {
         applies++;
     }
     state.counters["frame_pct"] = applies > 0 ? seconds / double(applies) / (1.0 / 60.0) * 100.0 : 0;
-    gPcList = nullptr;
-    gPcAllEntries = nullptr;
-    gPcAllEntryCount = 0;
+    UninstallBenchSources();
 }
 BENCHMARK(BM_SearchApply)->DenseRange(0, 16);
 
@@ -194,5 +213,55 @@ void BM_EvolveWaveFrame(benchmark::State& state) {
     gGfxWritePos = nullptr;
 }
 BENCHMARK(BM_EvolveWaveFrame);
+
+// One frame of the creature list (14 rows of the 566 creatures, column set state.range(0), the
+// cursor on the fourth row) into a command buffer. The counters: frame_pct, its share of a 60 Hz
+// frame; commands; x_plain, its time over a plain loop writing as many commands in the same run.
+// The bench has no fonts, so the texts cost little.
+void BM_ListFrame(benchmark::State& state) {
+    SetUpDrawing();
+    InstallBenchSources();
+    static PcListScreen screen{};
+    screen = PcListScreen{};
+    screen.rowMode = 1;
+    screen.header = 1;
+    PcSearch_ResetAll();
+    PcSearch_Apply();
+    LabUi_InitScrollList(&gPcListScroll, gPcListCount, kPcListRows, 147, 20, 10, 8, 56, 56, 0x0F0C, 70);
+    LabUi_SetScrollPosition(&gPcListScroll, 40, 43);
+    PcWindow_CreateAll(1);
+    PcWindow_Setup(0, 40, 72, 563, 383, nullptr, nullptr, 0);
+    PcWindow_Get(0)->state = kLabPanelOpen;
+    gPcListScreen = &screen;
+    gPcColumnSet = uint8_t(state.range(0));
+    gLabShared.screenVisible = 1;
+    gLabShared.screenHasFocus = 1;
+    double seconds = 0, plain = 0;
+    int64_t frames = 0;
+    size_t commands = 0;
+    for (auto _ : state) {
+        gGfxWritePos = g_buffer.data();
+        const auto t0 = std::chrono::steady_clock::now();
+        PcList_Draw();
+        const auto t1 = std::chrono::steady_clock::now();
+        commands = size_t(gGfxWritePos - g_buffer.data());
+        for (size_t i = 0; i < commands; i++) {
+            g_buffer[i].w0 = uintptr_t(0xE4000000u | uint32_t(i & 0x3FF));
+            g_buffer[i].w1 = uintptr_t(i * 4);
+        }
+        benchmark::ClobberMemory();
+        const auto t2 = std::chrono::steady_clock::now();
+        seconds += std::chrono::duration<double>(t1 - t0).count();
+        plain += std::chrono::duration<double>(t2 - t1).count();
+        frames++;
+    }
+    state.counters["frame_pct"] = frames > 0 ? seconds / double(frames) / (1.0 / 60.0) * 100.0 : 0;
+    state.counters["commands"] = double(commands);
+    state.counters["x_plain"] = plain > 0 ? seconds / plain : 0;
+    gPcListScreen = nullptr;
+    gGfxWritePos = nullptr;
+    UninstallBenchSources();
+}
+BENCHMARK(BM_ListFrame)->DenseRange(0, 3);
 
 }  // namespace

@@ -393,8 +393,9 @@ TEST_P(LabTest, DialsDirectionReaderAndTheirRepeats) {
 }
 
 TEST_P(LabTest, TheSwapEffectRunsItsFramesAndForgetsItsSubject) {
+    // Links are pointer-wide: a link that only shares the low half of another is not it.
     struct Subject {
-        uint32_t first, second;
+        uintptr_t first, second;
     };
     static Subject subject{0x1234, 0x5678};
     static int steps, finishes;
@@ -406,6 +407,7 @@ TEST_P(LabTest, TheSwapEffectRunsItsFramesAndForgetsItsSubject) {
     gLabSwapFx.subject = &subject;
     EXPECT_TRUE(LabUi_IsSwapFxSubject(3, 0x5678));
     EXPECT_TRUE(LabUi_IsSwapFxSubject(3, 0x1234));
+    EXPECT_FALSE(LabUi_IsSwapFxSubject(3, uintptr_t(0x1234) | uintptr_t(1) << (8 * sizeof(uintptr_t) - 1)));
     EXPECT_FALSE(LabUi_IsSwapFxSubject(5, 0x5678));
     EXPECT_FALSE(LabUi_IsSwapFxSubject(4, 0x1234));
     for (int i = 0; i < Rate() / 2 - 1; i++) {

@@ -32,6 +32,7 @@ struct Sources {
     std::deque<PcSourceBox> boxes;
     std::vector<PcListEntry> entries;
     std::deque<std::vector<PcListEntry*>> links;
+    std::vector<PcSourceBox*> boxLinks;
 
     Sources() { entries.reserve(600); }
     PcSourceBox* Box(uint8_t group, uint8_t index, bool included = true, uint8_t capacity = 20) {
@@ -45,9 +46,16 @@ struct Sources {
         box->entries[box->count++] = &entries.back();
         return &entries.back();
     }
+    // Add the boxes in the groups' order: the source boxes' array follows the order added.
     void Install() {
         gPcAllEntries = entries.data();
         gPcAllEntryCount = uint16_t(entries.size());
+        boxLinks.clear();
+        for (PcSourceBox& b : boxes) {
+            boxLinks.push_back(&b);
+        }
+        gPcSourceBoxes = boxLinks.data();
+        gPcSourceBoxCount = uint16_t(boxLinks.size());
     }
     int IndexOf(const PcListEntry* e) const { return int(e - entries.data()); }
 };

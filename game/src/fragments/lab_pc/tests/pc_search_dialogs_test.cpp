@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "fragments/lab_pc/pc_search.h"
@@ -14,6 +15,7 @@
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "pc_builders.h"
+#include "pc_share_fakes.h"
 #include "testing/ScreenHarness.h"
 
 namespace {
@@ -263,6 +265,24 @@ TEST_F(PcSearchDialogs, DialogsWithoutRoomGiveTheFocusBack) {
     EXPECT_EQ(Heap_GetFreeSize(), free);
     EXPECT_EQ(gPcLevelDlg, nullptr);
     EXPECT_EQ(gPcMoveDlg, nullptr);
+}
+
+TEST_F(PcSearchDialogs, InformationPagesHideTheListUntilTheyClose) {
+    PcTesting::ResetShareFakes();
+    gPcHeaderRedraw[0] = 0;
+    PcInfo_Show(&src.entries[3].record);
+    EXPECT_EQ(Testing::Recorded("CreatureInfo_"),
+              (std::vector<std::string>{"CreatureInfo_Enter", "CreatureInfo_Open 0 2 0"}));
+    auto& f = PcTesting::TheShareFakes();
+    EXPECT_EQ(f.infoRecord, &src.entries[3].record);
+    f.infoOpened();
+    EXPECT_EQ(gLabShared.screenVisible, 0u);
+    f.infoFinish();
+    EXPECT_EQ(gLabShared.screenVisible, 1u);
+    EXPECT_EQ(gPcHeaderRedraw[0], 2);
+    f.infoClosed();
+    EXPECT_EQ(gLabShared.screenHasFocus, 1u);
+    EXPECT_EQ(Testing::Recorded("CreatureInfo_Release").size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+// The other PC share's calls that this share's screens make: the PC's animated windows (lab
+// panel records stepped by LabUi_AnimatePanel), the PC menu, the box, mail and item loaders, the
+// leave dialogs, the creature and column menus, the bag dialog's creature pick, the held-item
+// exchange's start and the item rules. Until that share lands, pc_share_pending.cpp answers them
+// neutrally: the windows animate, nothing is loaded or opened, no item can be used. Game main
+// thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "fragments/lab_library/lab_library.h"
+#include "fragments/lab_pc/pc_records.h"
+
+// The PC dispatcher's screen state (0 the list, 5 back to the PC menu).
+extern uint32_t gPcDispatchState;
+void PcWindow_CreateAll(int32_t n);
+// Window index opens at (x, y) to w x h; opened runs when it has finished opening, closed when it
+// has finished closing.
+void PcWindow_Setup(int32_t index, int16_t x, int16_t y, uint16_t w, uint16_t h, LabCallback opened,
+                    LabCallback closed, uint8_t delay);
+void PcWindow_StartClose(int32_t index, uint8_t delay);
+LabPanel* PcWindow_Get(int32_t index);
+// Opens the PC menu sub-screen: 6 when the PC starts, else the sub-screen that hands back (0 the list).
+void PcMenu_Open(int32_t n);
+void PcBox_LoadAll(void* pool);
+void PcMail_LoadAll(void* pool);
+void PcItems_AllocPockets(void* pool, void* pocketA, void* pocketB);
+bool PcParty_HasNoHealthy();
+// Whether changes of the given classes (7 all) are pending.
+bool PcBox_AnyChanged(uint32_t classes);
+// The leave dialogs at (x, y): kind 0 plain, 1 save the changes, 2 no party creature can fight.
+enum PcLeaveKind : int32_t { kPcLeavePlain = 0, kPcLeaveSave = 1, kPcLeaveNoHealthy = 2 };
+void PcLeaveDialog_Open(int32_t kind, int16_t x, int16_t y, LabCallback confirm);
+void PcCreatureMenu_Open(int32_t species, int32_t y);
+void PcColumnMenu_Open(int32_t set, int32_t header);
+// Starts the held-item exchange with a 24-byte record, or cancels it (status word 2) with null.
+void PcItemSwap_Start(void* record);
+// Ends the bag dialog's creature pick (1 picked); hands the pick back to the bag dialog.
+void PcItemPick_End(int32_t picked);
+void PcItemPick_Deliver(int32_t picked);
+// The bag item the pick is for.
+int32_t PcItemPick_GetItem();
+// Whether the item can be used on the creature (never on eggs or placeholders); whether it has
+// one of the effect classes (8 level, 16 HP, 32 Attack, 64 Defense, 128 Speed, 256 Special,
+// 1024-8192 and 0x4000 evolution causes); applies it.
+bool PcItem_CanUseOn(const PcListEntry* entry, int32_t item);
+bool PcItem_HasEffect(int32_t item, uint32_t classes);
+void PcItem_Apply(PcListEntry* entry, int32_t item);
+bool PcMail_HasFreeStoredSlot();
+// The creature information overlay: its entry (pushes its heap region, sets up its record and
+// model view), its pages for a record (kind 0 from the PC) and the release of its record; the
+// PC's page action.
+void CreatureInfo_Enter();
+void CreatureInfo_Open(int32_t kind, CreatureRecord* record, LabCallback opened, LabCallback closed,
+                       LabCallback finish, LabCallback pageAction, uint8_t delay, uint8_t layer);
+void CreatureInfo_Release();
+void PcInfo_PageAction();
+// Moves the letters of two creatures' held mail between the mail lists and marks them modified
+// (the callers exchange the item bytes themselves); set when such a move put a letter into the
+// game's storage.
+void PcItem_ExchangeHeld(PcListEntry* a, PcListEntry* b);
+extern uint32_t gPcMailMoved;
+// Notices: why the current creature left the list; the free stored mail places at (x, y).
+void PcList_NoticeDropped(const char* nickname);
+void PcMail_NoticeFreeSlots(int16_t x, int16_t y);
+// Whether the creature may move between the cartridge and the game's storage: on a
+// first-generation cartridge, with 150 or more species owned, or when it is the owner's own.
+bool PcBox_MayCrossStorage(const CreatureRecord* c);
+// Moves a creature's entry into a box at a position; the sent effect fades its new source label
+// in on its list row.
+void PcBox_MoveCreature(PcListEntry* entry, PcSourceBox* box, int32_t position);
+void PcFx_StartSent();
+// Opens the evolution and move-learning screen for the current creature (1 level gain, 2-7 items).
+void PcEvolve_Start(int32_t cause);

@@ -1,0 +1,93 @@
+// Stand-ins of the other PC share's calls (pc_share.h), deleted as that share builds them.
+#include "fragments/lab_pc/pc_share.h"
+
+#include "fragments/lab_growth/evolve.h"
+#include "fragments/lab_pc/pc_effects.h"
+#include "fragments/lab_pc/pc_list.h"
+
+namespace {
+
+constexpr int32_t kWindows = 4;
+LabPanel g_windows[kWindows];
+
+}  // namespace
+
+uint32_t gPcDispatchState;
+uint32_t gPcMailMoved;
+
+void PcWindow_CreateAll(int32_t) {
+    for (LabPanel& w : g_windows) {
+        w = LabPanel{};
+    }
+}
+
+void PcWindow_Setup(int32_t index, int16_t x, int16_t y, uint16_t w, uint16_t h, LabCallback opened,
+                    LabCallback closed, uint8_t delay) {
+    if (index < 0 || index >= kWindows) {
+        return;
+    }
+    LabPanel* panel = &g_windows[index];
+    LabUi_PreparePanel(nullptr, 3, x, y, 0, 1, 220, 220, 180, nullptr, nullptr, opened, closed, delay, 0, panel);
+    panel->index = uint8_t(index);
+    panel->w = w;
+    panel->h = h;
+}
+
+void PcWindow_StartClose(int32_t index, uint8_t delay) {
+    if (index >= 0 && index < kWindows && g_windows[index].state != kLabPanelClosed) {
+        g_windows[index].counter = int8_t(g_windows[index].counter + delay + 1);
+    }
+}
+
+LabPanel* PcWindow_Get(int32_t index) {
+    return index >= 0 && index < kWindows ? &g_windows[index] : nullptr;
+}
+
+void PcMenu_Open(int32_t) {}
+void PcBox_LoadAll(void*) {}
+void PcMail_LoadAll(void*) {}
+void PcItems_AllocPockets(void*, void*, void*) {}
+bool PcParty_HasNoHealthy() {
+    return false;
+}
+bool PcBox_AnyChanged(uint32_t) {
+    return false;
+}
+void PcLeaveDialog_Open(int32_t, int16_t, int16_t, LabCallback) {}
+void PcCreatureMenu_Open(int32_t, int32_t) {}
+void PcColumnMenu_Open(int32_t, int32_t) {}
+void PcItemSwap_Start(void* record) {
+    if (record == nullptr) {
+        gPcScreenStatus = kPcExchangeCancelled;
+    } else if (PcFx_StartHeldItemExchange(record)) {
+        gPcScreenStatus = kPcBrowsing;
+    }
+}
+void PcItemPick_End(int32_t) {}
+void PcItemPick_Deliver(int32_t) {}
+int32_t PcItemPick_GetItem() {
+    return 0;
+}
+bool PcItem_CanUseOn(const PcListEntry*, int32_t) {
+    return false;
+}
+bool PcItem_HasEffect(int32_t, uint32_t) {
+    return false;
+}
+void PcItem_Apply(PcListEntry*, int32_t) {}
+bool PcMail_HasFreeStoredSlot() {
+    return false;
+}
+void PcEvolve_Start(int32_t) {}
+void CreatureInfo_Enter() {}
+void CreatureInfo_Open(int32_t, CreatureRecord*, LabCallback, LabCallback, LabCallback, LabCallback, uint8_t, uint8_t) {}
+void CreatureInfo_Release() {}
+void PcInfo_PageAction() {}
+void PcItem_ExchangeHeld(PcListEntry*, PcListEntry*) {}
+void PcList_NoticeDropped(const char*) {}
+void PcMail_NoticeFreeSlots(int16_t, int16_t) {}
+bool PcBox_MayCrossStorage(const CreatureRecord*) {
+    return false;
+}
+void PcBox_MoveCreature(PcListEntry*, PcSourceBox*, int32_t) {}
+void PcFx_StartSent() {}

@@ -1,0 +1,299 @@
+// The creature list screen on the lab harness: the window opening into the sources dialog, the
+// column sets and header field wrap, row and header modes, the leave dialogs, the held-item
+// exchange's second pick with its refusals, the bag item's pick and the two evolution countdowns.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fragments/lab_growth/evolve.h"
+#include "fragments/lab_pc/pc_list.h"
+#include "fragments/lab_pc/pc_search.h"
+#include "fragments/lab_pc/pc_share.h"
+#include "fragments/lab_pc/pc_sources.h"
+#include "graphics/utilities.h"
+#include "kernel/heap.h"
+#include "kernel/input.h"
+#include "pc_builders.h"
+#include "pc_share_fakes.h"
+#include "testing/ScreenHarness.h"
+
+namespace {
+
+using PcTesting::Creature;
+using PcTesting::Egg;
+using PcTesting::TheShareFakes;
+
+constexpr uint16_t kA = 0x8000, kB = 0x4000, kL = 0x0020, kR = 0x0010;
+constexpr uint16_t kUp = 0x0800, kDown = 0x0400, kLeft = 0x0200, kRight = 0x0100;
+constexpr uint16_t kCLeft = 0x0002, kCRight = 0x0001;
+constexpr uint8_t kMail = 181, kBerry = 20;
+
+class PcList : public Testing::LabTest {
+protected:
+    void SetUp() override {
+        Testing::LabTest::SetUp();
+        cart = Testing::ScreenCart({"species-tables", "lab-pc"});
+        LoadCart(cart);
+        Heap_CreateScratchPool();
+        PcTesting::ResetShareFakes();
+        gLabShared.cartKind = 5;
+        LabUi_ResetPanels();
+        gPcScreenStatus = 0;
+        gPcFollowUp = 0;
+        party = src.Box(kPcGroupParty, 0, true, 6);
+        cartBox = src.Box(kPcGroupCartBoxes, 0, true);
+        stored = src.Box(kPcGroupStoredBoxes, 0, true);
+    }
+    void TearDown() override {
+        gPcListScreen = nullptr;
+        gPcSourcesDlg = nullptr;
+        Testing::LabTest::TearDown();
+    }
+    // Opens the list and lets its window and the sources dialog open; B leaves the dialog.
+    void OpenList() { OpenList(src); }
+    void OpenList(PcTesting::Sources& sources) {
+        sources.Install();
+        ASSERT_TRUE(PcList_Open());
+        Frames(30);
+        ASSERT_NE(gPcSourcesDlg, nullptr);
+        Press(kB);
+        Frames(30);
+        ASSERT_EQ(gPcSourcesDlg, nullptr);
+        ASSERT_EQ(gLabShared.screenHasFocus, 1u);
+        gPcHeaderRedraw[0] = gPcHeaderRedraw[1] = 0;
+        KernelTesting::Recorder::Get().Clear();
+    }
+    // One frame: the dialogs, then the list, with the buttons newly pressed.
+    static void Press(uint16_t buttons) {
+        Input_PlayerPad[0]->pressed = buttons;
+        Input_PlayerPad[0]->held = buttons;
+        LabUi_UpdatePanels();
+        PcList_Update();
+        Input_PlayerPad[0]->pressed = 0;
+        Input_PlayerPad[0]->held = 0;
+    }
+    static void Frames(int n) {
+        for (int i = 0; i < n; i++) {
+            Press(0);
+        }
+    }
+    static std::vector<std::string> Calls(const std::string& prefix) { return Testing::Recorded(prefix); }
+    static void Select(int position) { LabUi_SetScrollPosition(&gPcListScroll, 0, int16_t(position)); }
+
+    KernelTesting::SmallHeap heap;
+    SynthCart::Cart cart;
+    PcTesting::Sources src;
+    PcSourceBox* party = nullptr;
+    PcSourceBox* cartBox = nullptr;
+    PcSourceBox* stored = nullptr;
+};
+
+TEST_F(PcList, ColumnSetsCycleAndTheHeaderFieldsWrap) {
+    src.Add(party, Creature(4, 10));
+    OpenList();
+    const size_t mark = Testing::RecordMark();
+    Press(kCLeft);
+    EXPECT_EQ(gPcColumnSet, 3);
+    Press(kCRight);
+    EXPECT_EQ(gPcColumnSet, 0);
+    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{75, 75}));
+    Press(kCRight);  // stats, 7 columns: header fields 0-8
+    Press(kR);
+    ASSERT_EQ(gPcListScreen->rowMode, 0u);
+    gPcListScreen->header = 6;
+    Press(kCRight);  // moves, 4 columns: pulled back to the last column
+    EXPECT_EQ(gPcListScreen->header, 5);
+    Press(kRight);
+    EXPECT_EQ(gPcListScreen->header, 0);  // past the last column: the back field
+    Press(kLeft);
+    EXPECT_EQ(gPcListScreen->header, 5);
+    EXPECT_EQ(PcList_GetColumnX(5), 168 + 3 * 106);
+    EXPECT_EQ(PcList_GetColumnWidth(0), 30);
+    Press(kA);
+    EXPECT_EQ(Calls("PcColumnMenu_Open"), (std::vector<std::string>{"PcColumnMenu_Open 2 5"}));
+}
+
+TEST_F(PcList, RowAndHeaderModes) {
+    for (int i = 0; i < 3; i++) {
+        src.Add(party, Creature(uint8_t(4 + i), 10));
+    }
+    OpenList();
+    Press(kUp);  // on the first row: the header of the name column
+    EXPECT_EQ(gPcListScreen->rowMode, 0u);
+    EXPECT_EQ(gPcListScreen->header, 1);
+    Press(kDown);
+    EXPECT_EQ(gPcListScreen->rowMode, 1u);
+    EXPECT_EQ(gPcListScroll.selected, 0);
+    Press(kR);
+    EXPECT_EQ(gPcListScreen->rowMode, 0u);
+    Press(kL);
+    EXPECT_EQ(gPcListScreen->rowMode, 1u);
+    Select(2);
+    Press(kA);
+    EXPECT_EQ(gPcCurrentEntry, gPcList[2]);
+    EXPECT_EQ(gPcListScreen->firstPick, 2);
+    EXPECT_EQ(Calls("PcCreatureMenu_Open").size(), 1u);
+}
+
+TEST_F(PcList, BLeavesThroughTheDialogThePartyAndTheChangesCallFor) {
+    OpenList();  // an empty list still takes B, the headers and refuses A
+    const size_t mark = Testing::RecordMark();
+    Press(kA);
+    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{73}));
+    struct Case {
+        bool noHealthy, changed;
+        int kind;
+    };
+    for (const Case& c : {Case{false, false, 0}, Case{false, true, 1}, Case{true, true, 2}}) {
+        TheShareFakes().noHealthy = c.noHealthy;
+        TheShareFakes().anyChanged = c.changed;
+        KernelTesting::Recorder::Get().Clear();
+        Press(kB);
+        EXPECT_EQ(Calls("PcLeaveDialog_Open"),
+                  (std::vector<std::string>{"PcLeaveDialog_Open " + std::to_string(c.kind) + " 380 287"}));
+    }
+    PcList_StartClose();
+    Frames(12);
+    EXPECT_EQ(gPcListScreen, nullptr);
+    EXPECT_EQ(Calls("PcMenu_Open"), (std::vector<std::string>{"PcMenu_Open 0"}));
+    EXPECT_EQ(gPcDispatchState, 5u);
+}
+
+TEST_F(PcList, SecondCreatureOfAHeldItemExchange) {
+    src.Add(party, Creature(4, 10, [](CreatureRecord& c) { c.held_item = kBerry; }));
+    src.Add(party, Egg(5));
+    src.Add(party, Creature(6, 10));
+    OpenList();
+    Select(0);
+    Press(kA);  // the creature menu makes this the first pick
+    gPcScreenStatus = kPcSecondCreature;
+    const size_t mark = Testing::RecordMark();
+    Press(kA);  // the first pick again
+    Select(1);
+    Press(kA);  // an egg
+    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{73, 73}));
+    EXPECT_EQ(gPcScreenStatus, uint32_t(kPcSecondCreature));
+    EXPECT_TRUE(Calls("PcItemSwap_Start").empty());
+    Select(2);
+    Press(kA);
+    EXPECT_EQ(Calls("PcItemSwap_Start"), (std::vector<std::string>{"PcItemSwap_Start record"}));
+    EXPECT_EQ(gPcCurrentEntry, gPcList[2]);
+    Press(kB);
+    EXPECT_EQ(Calls("PcItemSwap_Start").back(), "PcItemSwap_Start none");
+}
+
+TEST_F(PcList, MailThatMayNotMoveIsRefused) {
+    struct Case {
+        const char* name;
+        uint8_t cartKind;
+        uint8_t firstGroup, secondGroup;
+        bool firstMail, secondMail, freeStored;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"mail into a cartridge box", 5, kPcGroupParty, kPcGroupCartBoxes, true, false, true, true},
+        {"mail out of a cartridge box", 5, kPcGroupCartBoxes, kPcGroupParty, true, false, true, false},
+        {"mail from a cartridge box's other side", 5, kPcGroupParty, kPcGroupCartBoxes, false, true, true, false},
+        {"mail within the party", 5, kPcGroupParty, kPcGroupParty, true, true, true, false},
+        {"first generation, mail out of storage", 1, kPcGroupStoredBoxes, kPcGroupParty, true, false, true, true},
+        {"first generation, mail into storage", 1, kPcGroupParty, kPcGroupStoredBoxes, true, false, false, false},
+        {"first generation, within storage", 1, kPcGroupStoredBoxes, kPcGroupStoredBoxes, true, false, true, false},
+        {"mail into a full storage", 5, kPcGroupParty, kPcGroupStoredBoxes, true, false, false, true},
+        {"mail into storage with room", 5, kPcGroupParty, kPcGroupStoredBoxes, true, false, true, false},
+        {"stored creature's mail out", 5, kPcGroupStoredBoxes, kPcGroupParty, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PcTesting::Sources sources;
+        PcSourceBox* boxes[3] = {sources.Box(kPcGroupParty, 0), sources.Box(kPcGroupCartBoxes, 0),
+                                 sources.Box(kPcGroupStoredBoxes, 0)};
+        sources.Add(boxes[c.firstGroup], Creature(4, 10, [&](CreatureRecord& r) { r.held_item = c.firstMail ? kMail : 0; }));
+        sources.Add(boxes[c.secondGroup], Creature(6, 10, [&](CreatureRecord& r) { r.held_item = c.secondMail ? kMail : 0; }));
+        gLabShared.cartKind = c.cartKind;
+        TheShareFakes().freeStoredMail = c.freeStored;
+        OpenList(sources);
+        ASSERT_EQ(gPcListCount, 2);
+        const std::vector<PcListEntry> before = sources.entries;
+        gPcListScreen->firstPick = int16_t(gPcList[0] == &sources.entries[0] ? 0 : 1);
+        gPcScreenStatus = kPcSecondCreature;
+        Select(1 - gPcListScreen->firstPick);
+        const size_t mark = Testing::RecordMark();
+        Press(kA);
+        EXPECT_EQ(Calls("PcItemSwap_Start").empty(), c.refused);
+        if (c.refused) {
+            EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{71}));
+            EXPECT_EQ(gPcScreenStatus, uint32_t(kPcMessageBoxOpen));
+            EXPECT_EQ(gLabShared.screenHasFocus, 0u);
+        }
+        for (int i = 0; i < 2; i++) {
+            EXPECT_EQ(std::memcmp(&before[i].record, &sources.entries[i].record, sizeof(CreatureRecord)), 0);
+        }
+        // Closed at once for the next case.
+        LabUi_ResetPanels();
+        gEvolveMsgBox = nullptr;
+        gLabShared.screenHasFocus = 1;
+        PcList_OnClosed();
+    }
+}
+
+TEST_F(PcList, BagItemPick) {
+    src.Add(party, Creature(4, 10));
+    src.Add(party, Creature(6, 10));
+    OpenList();
+    TheShareFakes().usableOn.insert(gPcList[1]);
+    gPcScreenStatus = kPcBagItemPick;
+    const size_t mark = Testing::RecordMark();
+    Press(kA);
+    Select(1);
+    Press(kA);
+    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{73, 71}));
+    EXPECT_EQ(gPcCurrentEntry, gPcList[1]);
+    EXPECT_EQ(Calls("PcItemPick_End"), (std::vector<std::string>{"PcItemPick_End 1"}));
+    gPcFollowUp = 2;
+    PcList_Draw();
+    EXPECT_TRUE(Calls("PcItemPick_Deliver").empty());
+    PcList_Draw();
+    EXPECT_EQ(Calls("PcItemPick_Deliver"), (std::vector<std::string>{"PcItemPick_Deliver 1"}));
+    EXPECT_EQ(gLabShared.screenVisible, 0u);
+    gLabShared.screenVisible = 1;
+    Press(kB);
+    EXPECT_EQ(Calls("PcItemPick_End").back(), "PcItemPick_End 0");
+    EXPECT_EQ(gPcListScreen->pickResult, 2);
+}
+
+TEST_F(PcList, CountdownsStartTheEvolutionCheck) {
+    src.Add(party, Creature(4, 10));
+    OpenList();
+    gPcCurrentEntry = gPcList[0];
+    gPcEvolveCountdown = 3;
+    Press(kA);  // nothing else happens while counting
+    Press(kA);
+    EXPECT_TRUE(Calls("PcEvolve_Start").empty());
+    Press(0);
+    EXPECT_EQ(Calls("PcEvolve_Start"), (std::vector<std::string>{"PcEvolve_Start 1"}));
+    EXPECT_TRUE(Calls("PcCreatureMenu_Open").empty());
+    struct Case {
+        uint32_t effects;
+        int cause;
+    };
+    TheShareFakes().pickItem = 77;
+    for (const Case& c : {Case{1024, 2}, Case{2048, 3}, Case{4096, 4}, Case{8192, 5}, Case{0x4000, 6}, Case{8, 7}}) {
+        KernelTesting::Recorder::Get().Clear();
+        TheShareFakes().itemEffects = c.effects;
+        gPcItemCountdown = 1;
+        Press(0);
+        EXPECT_EQ(Calls("PcEvolve_Start"), (std::vector<std::string>{"PcEvolve_Start " + std::to_string(c.cause)}));
+        EXPECT_EQ(Calls("PcItem_Apply"), (std::vector<std::string>{"PcItem_Apply 77"}));
+    }
+}
+
+TEST_F(PcList, OpenWithoutRoomOpensNothing) {
+    src.Install();
+    ASSERT_TRUE(heap.LeaveFree(0x1000));
+    EXPECT_FALSE(PcList_Open());
+    EXPECT_EQ(gPcListScreen, nullptr);
+}
+
+}  // namespace

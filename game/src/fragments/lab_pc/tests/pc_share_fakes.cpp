@@ -1,0 +1,158 @@
+// Recording fakes of the other PC share's calls (pc_share_fakes.h).
+#include "pc_share_fakes.h"
+
+#include <cstdio>
+
+#include "fragments/lab_pc/pc_share.h"
+#include "kernel/heap.h"
+#include "kernel_testing.h"
+
+namespace PcTesting {
+
+ShareFakes& TheShareFakes() {
+    static ShareFakes fakes;
+    return fakes;
+}
+
+void ResetShareFakes() {
+    TheShareFakes() = ShareFakes{};
+}
+
+}  // namespace PcTesting
+
+namespace {
+
+using PcTesting::TheShareFakes;
+
+constexpr int32_t kWindows = 4;
+LabPanel g_windows[kWindows];
+
+void Note(const char* format, int32_t a = 0, int32_t b = 0, int32_t c = 0) {
+    char line[128];
+    std::snprintf(line, sizeof line, format, a, b, c);
+    KernelTesting::Recorder::Get().Add(line);
+}
+
+}  // namespace
+
+uint32_t gPcDispatchState;
+uint32_t gPcMailMoved;
+
+void PcWindow_CreateAll(int32_t) {
+    for (LabPanel& w : g_windows) {
+        w = LabPanel{};
+    }
+}
+
+void PcWindow_Setup(int32_t index, int16_t x, int16_t y, uint16_t w, uint16_t h, LabCallback opened,
+                    LabCallback closed, uint8_t delay) {
+    LabPanel* panel = &g_windows[index];
+    LabUi_PreparePanel(nullptr, 3, x, y, 0, 1, 220, 220, 180, nullptr, nullptr, opened, closed, delay, 0, panel);
+    panel->index = uint8_t(index);
+    panel->w = w;
+    panel->h = h;
+}
+
+void PcWindow_StartClose(int32_t index, uint8_t delay) {
+    Note("PcWindow_StartClose %d %d", index, delay);
+    if (g_windows[index].state != kLabPanelClosed) {
+        g_windows[index].counter = int8_t(g_windows[index].counter + delay + 1);
+    }
+}
+
+LabPanel* PcWindow_Get(int32_t index) {
+    return index >= 0 && index < kWindows ? &g_windows[index] : nullptr;
+}
+
+void PcMenu_Open(int32_t n) {
+    Note("PcMenu_Open %d", n);
+}
+void PcBox_LoadAll(void*) {
+    Note("PcBox_LoadAll");
+}
+void PcMail_LoadAll(void*) {
+    Note("PcMail_LoadAll");
+}
+void PcItems_AllocPockets(void*, void*, void*) {}
+bool PcParty_HasNoHealthy() {
+    return TheShareFakes().noHealthy;
+}
+bool PcBox_AnyChanged(uint32_t) {
+    return TheShareFakes().anyChanged;
+}
+void PcLeaveDialog_Open(int32_t kind, int16_t x, int16_t y, LabCallback) {
+    Note("PcLeaveDialog_Open %d %d %d", kind, x, y);
+}
+void PcCreatureMenu_Open(int32_t species, int32_t y) {
+    Note("PcCreatureMenu_Open %d %d", species, y);
+}
+void PcColumnMenu_Open(int32_t set, int32_t header) {
+    Note("PcColumnMenu_Open %d %d", set, header);
+}
+void PcItemSwap_Start(void* record) {
+    Note(record != nullptr ? "PcItemSwap_Start record" : "PcItemSwap_Start none");
+    if (record != nullptr) {
+        Heap_FreeScratch(record);
+    }
+}
+void PcItemPick_End(int32_t picked) {
+    Note("PcItemPick_End %d", picked);
+}
+void PcItemPick_Deliver(int32_t picked) {
+    Note("PcItemPick_Deliver %d", picked);
+}
+int32_t PcItemPick_GetItem() {
+    return TheShareFakes().pickItem;
+}
+bool PcItem_CanUseOn(const PcListEntry* entry, int32_t) {
+    return TheShareFakes().usableOn.count(entry) != 0;
+}
+bool PcItem_HasEffect(int32_t, uint32_t classes) {
+    return (TheShareFakes().itemEffects & classes) != 0;
+}
+void PcItem_Apply(PcListEntry* entry, int32_t item) {
+    Note("PcItem_Apply %d", item);
+    if (TheShareFakes().apply) {
+        TheShareFakes().apply(entry, item);
+    }
+}
+bool PcMail_HasFreeStoredSlot() {
+    return TheShareFakes().freeStoredMail;
+}
+void PcEvolve_Start(int32_t cause) {
+    Note("PcEvolve_Start %d", cause);
+}
+void CreatureInfo_Enter() {
+    Note("CreatureInfo_Enter");
+}
+void CreatureInfo_Open(int32_t kind, CreatureRecord* record, LabCallback opened, LabCallback closed, LabCallback finish,
+                       LabCallback, uint8_t delay, uint8_t layer) {
+    Note("CreatureInfo_Open %d %d %d", kind, delay, layer);
+    auto& f = TheShareFakes();
+    f.infoRecord = record;
+    f.infoOpened = opened;
+    f.infoClosed = closed;
+    f.infoFinish = finish;
+}
+void CreatureInfo_Release() {
+    Note("CreatureInfo_Release");
+}
+void PcInfo_PageAction() {}
+void PcItem_ExchangeHeld(PcListEntry*, PcListEntry*) {
+    Note("PcItem_ExchangeHeld");
+}
+void PcList_NoticeDropped(const char*) {
+    Note("PcList_NoticeDropped");
+}
+void PcMail_NoticeFreeSlots(int16_t x, int16_t y) {
+    Note("PcMail_NoticeFreeSlots %d %d", x, y);
+}
+bool PcBox_MayCrossStorage(const CreatureRecord*) {
+    return TheShareFakes().mayCross;
+}
+void PcBox_MoveCreature(PcListEntry*, PcSourceBox* box, int32_t position) {
+    Note("PcBox_MoveCreature %d %d %d", box->group->kind, box->index, position);
+}
+void PcFx_StartSent() {
+    Note("PcFx_StartSent");
+}
