@@ -92,10 +92,13 @@ void GbCart_CopyTrainerName(int32_t port, char* buffer);
 // The trainer id and the first 12 bytes of the name (not always terminated); 0 and an empty name
 // without a loaded save.
 void GbCart_CopyTrainerIdAndName(int32_t port, uint16_t* id, char* name);
-int32_t GbCart_CountOwnedSpecies(int32_t port);
-// Box n's name, at most 8 characters and its end (9 bytes): the game's default name of that box
-// (no part of the battery save is known to hold the cartridge's own names).
+// Box n's name, at most 8 characters and its end (9 bytes): a second-generation cartridge's own
+// name once one was stored, else the game's default name of that box (no part of the battery save
+// is known to hold the names: they live in the companion file's "BOXN" section).
 void GbCart_GetBoxName(int32_t port, int32_t box, char* buffer);
+// Stores box n's name (at most 8 characters) on a second-generation cartridge: 1, or 0 for other
+// kinds, a box out of range or no loaded save. Written with the other parts (GbCart_WriteAllBlocks).
+int32_t GbCart_SetBoxName(int32_t port, int32_t box, const char* name);
 // 12 boxes on a first-generation cartridge, 14 on a second-generation one, 1 for the other lists
 // (kinds 0x20-0x2D), 0 without a loaded save.
 int32_t GbCart_GetListGroupCount(int32_t port, int32_t kind);
@@ -122,6 +125,37 @@ uint8_t GbCart_SetRemovalPollMask(uint8_t mask);
 int32_t GbCart_HasPrizeCounter(int32_t port);
 uint16_t GbCart_ReadPrizeCounter(int32_t port);
 int32_t GbCart_WritePrizeCounter(int32_t port, uint16_t value);
+
+// ---- The data lists (lists.cpp)
+//
+// The list calls of pending.h reach this layer through the lists' hook table, filled by
+// GbCart_InitAllSlots: kinds 0x20 the party and 0x21 the boxes (index the box; creature records,
+// converted from and to the handheld layouts, the names from the save's name tables), 0x22 the item
+// storage (2-byte entries), 0x23 the bag record (one 152-byte element: the 57 machine quantities,
+// then the items, key items and balls pockets, each a count, its entries and an end byte), 0x24
+// the mailbox and 0x25 the held letters (mail records; second generation only, in the companion
+// file's "MAIL" section, which no part of the battery save is known to hold), and the mobile kinds
+// below. Counts above a list's capacity read as the capacity. Writes change the save image in
+// memory; GbCart_WriteAllBlocks puts it on disk.
+
+// ---- The encyclopaedia flags (book_flags.cpp)
+
+// 0 unknown, 1 seen, 2 owned, 3 owned and held now: the sum of the species' seen, owned and held
+// bits (species 1-151 on a first-generation cartridge, 1-251 on a second-generation one).
+int32_t GbCart_GetSpeciesStatus(int32_t port, int32_t species);
+int32_t GbCart_CountSeenSpecies(int32_t port);
+int32_t GbCart_CountOwnedSpecies(int32_t port);
+int32_t GbCart_CountHeldSpecies(int32_t port);
+// Sets the species' flags: level 0 none, 1 seen, 2 seen and owned, 3 also held; a species out of
+// the cartridge's range is ignored. Species 201 (levels 1-3) also records the DV word's letter in
+// the letter list when it is not there yet (second generation; companion section "FORM").
+void GbCart_MarkSpecies(int32_t port, int32_t species, uint16_t dv, int32_t level);
+// The held bits again from the party and the boxes (also done at every load).
+void GbCart_RecountHeldSpecies(int32_t port);
+// The letter recorded first for species 201 (0 when none or first generation); letter i (0-25) of
+// the letter list (0 past its end).
+int32_t GbCart_GetFormLetter(int32_t port);
+int32_t GbCart_GetFormLetterAt(int32_t port, int32_t i);
 
 // ---- The mobile buffers (kind 7 only; mobile.cpp)
 //

@@ -106,24 +106,7 @@ bool ListChanged(int32_t port) {
     return !enh_mobile_brevast_enabled() || WriteSection(*s);
 }
 
-int32_t Length(int32_t kind, int32_t port, int32_t) {
-    return GbCart_MobileListLength(kind, port);
-}
-void Truncate(int32_t kind, int32_t port, int32_t, int32_t length) {
-    GbCart_MobileListTruncate(kind, port, length);
-}
-int32_t Read(int32_t kind, int32_t port, int32_t, int32_t entry, void* destination) {
-    return GbCart_MobileListRead(kind, port, entry, destination);
-}
-int32_t Write(int32_t kind, int32_t port, int32_t, int32_t entry, const void* source) {
-    return GbCart_MobileListWrite(kind, port, entry, source);
-}
-
 }  // namespace
-
-void GbCart_InstallMobileLists() {
-    GbCart_SetListHooks({Length, Truncate, Read, Write});
-}
 
 int32_t GbCart_LoadMobileDataBuffer(int32_t port) {
     GbSlotRecord* s = MobileSlot(port);

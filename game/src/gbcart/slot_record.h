@@ -70,6 +70,11 @@ struct GbSlotRecord {
     std::vector<uint8_t> file;
     bool main_loaded = false;
     std::vector<uint8_t> main;
+    // The whole save as the lists changed it (the main block's bytes are `main`'s): the boxes and
+    // what else lies outside the main block.
+    std::vector<uint8_t> image;
+    // The held-species bits (species 1-251), counted from the party and the boxes.
+    uint8_t held[32] = {};
     bool extra_loaded = false;
     uint8_t extra[kGbCartExtraSize] = {};
     // The companion file as last read or written (its bytes, to write only what changed).
@@ -85,8 +90,10 @@ struct GbSlotRecord {
 GbSlotRecord* GbCart_Slot(int32_t port);
 // The loaded layout of a port: null unless its main block is loaded.
 const GbSaveLayout* GbCart_LoadedLayout(const GbSlotRecord& s);
-// Hands the mobile list kinds to the cartridge lists' hook table (mobile.cpp).
-void GbCart_InstallMobileLists();
+// Hands the cartridge lists (lists.cpp, and the mobile ones of mobile.cpp) to the lists' hook table.
+void GbCart_InstallLists();
+// Sets the bit of every species (1-251) the party and the boxes hold; eggs hold none.
+void GbCart_CollectHeldSpecies(int32_t port, uint8_t* bits);
 // Reads the companion file once per load of the slot.
 void GbCart_EnsureCompanion(GbSlotRecord& s);
 // Writes the companion file when its bytes changed: false when the write failed.

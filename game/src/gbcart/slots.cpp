@@ -1,7 +1,6 @@
 // The slots: each port's card read (the image's edition, the battery save, its check), the slot
 // state the screens test, and the loaded save's contents.
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -95,12 +94,14 @@ void LoadMain(GbSlotRecord& s) {
         return;
     }
     s.main.assign(s.file.begin() + l->main_start, s.file.begin() + l->main_end + 1);
+    s.image.assign(s.file.begin(), s.file.begin() + kGbSaveSize);
     s.main_loaded = true;
     s.error = kGbCartLoaded;
     s.flags |= kFlagLoaded8 | kFlagLoaded9;
     if (l->second && (s.main[l->flag20_byte] & 0x80) != 0) {
         s.flags |= kFlag20;
     }
+    GbCart_CollectHeldSpecies(int32_t(&s - GbCart_Slot(0)), s.held);
 }
 
 void Identify(int32_t port, GbSlotRecord& s) {
@@ -189,6 +190,8 @@ const GbSaveLayout* GbCart_LoadedLayout(const GbSlotRecord& s) {
 void GbCart_ForgetParts(GbSlotRecord& s) {
     s.file.clear();
     s.main.clear();
+    s.image.clear();
+    std::memset(s.held, 0, sizeof s.held);
     s.main_loaded = false;
     s.extra_loaded = false;
     std::memset(s.extra, 0, sizeof s.extra);
@@ -239,7 +242,7 @@ void GbCart_SetHostClockForTests(GbCartHostClock clock) {
 // ---- Slot state
 
 void GbCart_InitAllSlots() {
-    GbCart_InstallMobileLists();
+    GbCart_InstallLists();
     for (int32_t port = 0; port < kGbCartPorts; port++) {
         Identify(port, g_slots[port]);
     }
@@ -405,31 +408,6 @@ void GbCart_CopyTrainerIdAndName(int32_t port, uint16_t* id, char* name) {
     char text[15];
     GbCart_CopyTrainerName(port, text);
     std::memcpy(name, text, 12);
-}
-
-int32_t GbCart_CountOwnedSpecies(int32_t port) {
-    const GbSlotRecord* s = Loaded(port);
-    if (s == nullptr) {
-        return 0;
-    }
-    const GbSaveLayout* l = GbCart_LoadedLayout(*s);
-    int32_t n = 0;
-    for (uint32_t i = 0; i < l->owned_bytes; i++) {
-        n += std::popcount(s->main[l->owned + i]);
-    }
-    return n;
-}
-
-void GbCart_GetBoxName(int32_t port, int32_t box, char* buffer) {
-    buffer[0] = 0;
-    if (Loaded(port) == nullptr || box < 0 || box >= GbCart_GetListGroupCount(port, 0x21)) {
-        return;
-    }
-    const char* name = Save_GetDefaultBoxName(box);
-    if (name != nullptr) {
-        std::strncpy(buffer, name, 8);
-        buffer[8] = 0;
-    }
 }
 
 int32_t GbCart_GetListGroupCount(int32_t port, int32_t kind) {

@@ -58,6 +58,50 @@ void Failed(GbSlotRecord& s) {
     s.reinsert = GbReinsert::kJustFailed;
 }
 
+// A first-generation save's box banks: six boxes each, then the checksum of the six, then one per
+// box (each the complement of the byte sum).
+constexpr uint32_t kGen1Banks[2] = {0x4000, 0x6000};
+constexpr uint32_t kGen1BoxSize = 0x462;
+constexpr uint32_t kGen1BankSpan = 6 * kGen1BoxSize;
+
+uint8_t Complement(const uint8_t* p, uint32_t n) {
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i < n; i++) {
+        sum += p[i];
+    }
+    return uint8_t(~sum);
+}
+
+// Puts what the lists changed outside the main block (the boxes) and the main block into the file's
+// bytes, sealing the parts that changed: the main checksum (and backup copy), a first-generation
+// bank's box checksums.
+void PutImage(const GbSlotRecord& s, const GbSaveLayout& l, std::vector<uint8_t>& out) {
+    if (s.image.size() >= kGbSaveSize) {
+        if (!l.second) {
+            for (uint32_t bank : kGen1Banks) {
+                if (std::memcmp(&out[bank], &s.image[bank], kGen1BankSpan) == 0) {
+                    continue;
+                }
+                std::memcpy(&out[bank], &s.image[bank], kGen1BankSpan);
+                for (uint32_t k = 0; k < 6; k++) {
+                    out[bank + kGen1BankSpan + 1 + k] = Complement(&out[bank + k * kGen1BoxSize], kGen1BoxSize);
+                }
+                out[bank + kGen1BankSpan] = Complement(&out[bank], kGen1BankSpan);
+            }
+        } else {
+            // Outside the main block and the parts its seal writes, the lists change only the
+            // current box's copy and the box banks.
+            for (uint32_t i = l.main_end + 1; i < kGbSaveSize; i++) {
+                out[i] = s.image[i];
+            }
+        }
+    }
+    if (std::memcmp(&out[l.main_start], s.main.data(), s.main.size()) != 0) {
+        std::memcpy(&out[l.main_start], s.main.data(), s.main.size());
+        GbSave_Seal(l, out.data());
+    }
+}
+
 }  // namespace
 
 bool GbCart_WriteCompanion(GbSlotRecord& s) {
@@ -106,10 +150,7 @@ int32_t GbCart_WriteAllBlocks(int32_t port) {
         return 0;
     }
     std::vector<uint8_t> out = s->file;
-    if (std::memcmp(&out[l->main_start], s->main.data(), s->main.size()) != 0) {
-        std::memcpy(&out[l->main_start], s->main.data(), s->main.size());
-        GbSave_Seal(*l, out.data());
-    }
+    PutImage(*s, *l, out);
     if (out != disk) {
         std::string message;
         if (!GbCartHooks_WriteFile(s->save, out.data(), out.size(), &message)) {
@@ -127,6 +168,7 @@ int32_t GbCart_WriteAllBlocks(int32_t port) {
     }
     s->file = std::move(out);
     std::memcpy(s->main.data(), &s->file[l->main_start], s->main.size());
+    s->image.assign(s->file.begin(), s->file.begin() + kGbSaveSize);
     if (!GbCart_WriteCompanion(*s)) {
         Failed(*s);
         return 0;

@@ -83,8 +83,9 @@ int32_t GbEmu_WaitForExit();
 void GbEmu_Stop(void* settings);
 // The slot's cartridge data lists (kinds 0x20-0x2D; box number and the like as index): whether the
 // slot holds a first-generation cartridge, a list's length, capacity and in-memory element size,
-// cutting it, and one entry read or written in its in-memory form (1 when done). Until the lists
-// are built no list holds an entry and no slot reads as first-generation.
+// cutting it, and one entry read or written in its in-memory form (1 when done). The calls answer
+// through the hook table below, which the cartridge layer (gbcart/) fills when it reads the slots;
+// unset, no list holds an entry and no slot reads as first-generation (cart_list_hooks.cpp).
 constexpr uint8_t kGbCartListCapacities[14] = {6, 20, 50, 1, 10, 6, 5, 3, 1, 0, 57, 20, 25, 12};
 constexpr uint16_t kGbCartListElementSizes[9] = {88, 88, 2, 152, 118, 118, 68, 1168, 544};
 inline int32_t GbCart_GetListCapacity(int32_t kind) {
@@ -102,19 +103,17 @@ int32_t GbCart_GetListLength(int32_t kind, int32_t slot, int32_t index);
 void GbCart_TruncateList(int32_t kind, int32_t slot, int32_t index, int32_t length);
 int32_t GbCart_ReadListEntry(int32_t kind, int32_t slot, int32_t index, int32_t entry, void* destination);
 int32_t GbCart_WriteListEntry(int32_t kind, int32_t slot, int32_t index, int32_t entry, const void* source);
-// The lists the cartridge layer keeps itself (the mobile buffers, kinds 0x26-0x28): it fills this
-// table when the slots are read, and the four calls above hand every kind to it; unset, they answer
-// as the stand-ins (cart_list_hooks.cpp).
 struct GbCartListHooks {
     int32_t (*length)(int32_t kind, int32_t slot, int32_t index);
     void (*truncate)(int32_t kind, int32_t slot, int32_t index, int32_t length);
     int32_t (*read)(int32_t kind, int32_t slot, int32_t index, int32_t entry, void* destination);
     int32_t (*write)(int32_t kind, int32_t slot, int32_t index, int32_t entry, const void* source);
+    bool (*first_gen)(int32_t slot);
 };
 void GbCart_SetListHooks(const GbCartListHooks& hooks);
 const GbCartListHooks& GbCart_ListHooks();
 // The first of the seven bytes the slot keeps from cartridge RAM (the third second-generation
-// edition's extra byte); 0 until the lists are built.
+// edition's extra byte); 0 until the emulator is built (cart_pending.cpp).
 int32_t func_800606F4(int32_t slot);
 
 // The additions' host side the game reads (port/enhancements). The debug menu's switch is the

@@ -268,3 +268,39 @@ int32_t GbCart_SetRawClock(int32_t port, int32_t day, int32_t hour, int32_t minu
     RecordCall("GbCart_SetRawClock %d %d %d %d %d", port, day, hour, minute, second);
     return int32_t(TheFakes().Next("GbCart_SetRawClock", ClockReads(port) ? 0 : 1));
 }
+
+// The cartridge lists, from the fakes' lists (cart.List) and generation marks.
+bool GbCart_IsFirstGen(int32_t slot) {
+    return slot >= 0 && slot < 4 && TheFakes().cart.first_gen[slot];
+}
+int32_t GbCart_GetListLength(int32_t kind, int32_t slot, int32_t index) {
+    return int32_t(TheFakes().cart.List(kind, slot, index).size());
+}
+void GbCart_TruncateList(int32_t kind, int32_t slot, int32_t index, int32_t length) {
+    auto& list = TheFakes().cart.List(kind, slot, index);
+    if (length >= 0 && size_t(length) < list.size()) {
+        list.resize(size_t(length));
+    }
+}
+int32_t GbCart_ReadListEntry(int32_t kind, int32_t slot, int32_t index, int32_t entry, void* destination) {
+    auto& list = TheFakes().cart.List(kind, slot, index);
+    if (entry < 0 || size_t(entry) >= list.size()) {
+        return 0;
+    }
+    std::memcpy(destination, list[size_t(entry)].data(), list[size_t(entry)].size());
+    return 1;
+}
+int32_t GbCart_WriteListEntry(int32_t kind, int32_t slot, int32_t index, int32_t entry, const void* source) {
+    auto& list = TheFakes().cart.List(kind, slot, index);
+    const auto* bytes = static_cast<const uint8_t*>(source);
+    std::vector<uint8_t> value(bytes, bytes + GbCart_GetListElementSize(kind));
+    if (entry >= 0 && size_t(entry) < list.size()) {
+        list[size_t(entry)] = value;
+        return 1;
+    }
+    if (entry >= 0 && size_t(entry) == list.size() && int32_t(list.size()) < GbCart_GetListCapacity(kind)) {
+        list.push_back(value);
+        return 1;
+    }
+    return 0;
+}

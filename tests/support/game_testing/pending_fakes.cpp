@@ -311,44 +311,9 @@ void CartSave_SetServices(const CartSaveServices&) {}
 void CartSave_HideError(CartSaveDialog*) {
     Note("CartSave_HideError");
 }
-bool GbCart_IsFirstGen(int32_t slot) {
-    return slot >= 0 && slot < 4 && TheFakes().cart.first_gen[slot];
-}
 int32_t func_800606F4(int32_t slot) {
     return slot >= 0 && slot < 4 ? TheFakes().cart.extra[slot] : 0;
 }
-int32_t GbCart_GetListLength(int32_t kind, int32_t slot, int32_t index) {
-    return int32_t(TheFakes().cart.List(kind, slot, index).size());
-}
-void GbCart_TruncateList(int32_t kind, int32_t slot, int32_t index, int32_t length) {
-    auto& list = TheFakes().cart.List(kind, slot, index);
-    if (length >= 0 && size_t(length) < list.size()) {
-        list.resize(size_t(length));
-    }
-}
-int32_t GbCart_ReadListEntry(int32_t kind, int32_t slot, int32_t index, int32_t entry, void* destination) {
-    auto& list = TheFakes().cart.List(kind, slot, index);
-    if (entry < 0 || size_t(entry) >= list.size()) {
-        return 0;
-    }
-    std::memcpy(destination, list[size_t(entry)].data(), list[size_t(entry)].size());
-    return 1;
-}
-int32_t GbCart_WriteListEntry(int32_t kind, int32_t slot, int32_t index, int32_t entry, const void* source) {
-    auto& list = TheFakes().cart.List(kind, slot, index);
-    const auto* bytes = static_cast<const uint8_t*>(source);
-    std::vector<uint8_t> value(bytes, bytes + GbCart_GetListElementSize(kind));
-    if (entry >= 0 && size_t(entry) < list.size()) {
-        list[size_t(entry)] = value;
-        return 1;
-    }
-    if (entry >= 0 && size_t(entry) == list.size() && int32_t(list.size()) < GbCart_GetListCapacity(kind)) {
-        list.push_back(value);
-        return 1;
-    }
-    return 0;
-}
-
 // Language.
 int32_t lang_copy_text_table(uint32_t n, void* destination) {
     return TheFakes().copy_message_file ? TheFakes().copy_message_file(int32_t(n), destination) : 0;
