@@ -27,21 +27,6 @@ void Session_StoreEventResult(void* event, int32_t result);
 // A battle from the mobile-link request (kind 3) or the mobile record (other kinds).
 void Session_SetupMobileBattle(void* request, int32_t kind);
 
-// The particle pools of the mini-game library, fragment64, not built yet (minigame_pending.cpp):
-// no particles (a spawn answers null).
-struct GraphNode;
-struct MgParticle {
-    float position[3];
-    float velocity[3];
-    float size;
-    int32_t life;
-    uint8_t colour[4];
-};
-void* MgParticle_CreatePool(GraphNode* parent, void* pool, int32_t n);
-void* MgParticle_CreateDefaultPool(void* pool, int32_t n);
-MgParticle* MgParticle_Spawn(void* pool, int32_t kind, float x, float y, float z, float size, int32_t life);
-void MgParticle_RemoveAll(void* pool);
-
 // The save-to-cartridge dialog, fragment3 (cart_save_pending.cpp): its record's result is -1 while
 // idle. The stand-in shows nothing: at its first update it writes the cartridge's changed parts
 // through the cartridge layer's atomic write (CartSaveServices, which the flow installs; unset,

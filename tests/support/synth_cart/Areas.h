@@ -331,7 +331,12 @@ void LabPcArea(Cart& cart);
 //   fragment64: kind k's species kSynthKindSpecies[k]; game g's candidates the kinds g, g + 6 and
 //     g + 12 (mod 18), every one allowed as a default; at the tests' overlay addresses (the
 //     library's tests/map) digit frames 0-9 in order and the darkening's list (one cycle, the
-//     environment colour out, translucent).
+//     environment colour out, translucent); from kSynthEffectData the sprite effects' size curve
+//     constant kSynthParticleCurve, the puff growths kSynthPuffGrowth, the flipbook frames 0-7 (look
+//     0) and 7-0 (look 1), the puff frames 0-7, the tag frames 1-4 (humans) and 5-8 (computers),
+//     the five effect layouts (tag, particle, flipbook looks 0 and 1, puff: a group holding a
+//     display-list node in render layer 5 whose callback is the effect's draw callback at
+//     kSynthEffectCallbacks + 16 k, the library's tests/map) and the five effect lists (an end each).
 //   fragment48, at the tests' overlay addresses from kSynthMathDConstants: the wrap -pi..pi by
 //     2 pi, epsilon 1e-12, quarter and half turn pi / 2 and pi (the cosine angle's end pi / 2), the
 //     viewport depth 511, the sound bounds -127 and 127, sphere factor 0.4, contact factor 0.1,
@@ -349,6 +354,10 @@ void LabPcArea(Cart& cart);
 inline constexpr uint8_t kSynthKindSpecies[18] = {1, 2, 3, 4, 25, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
 inline constexpr uint32_t kSynthDigitFrames = 0x87F11430;
 inline constexpr uint32_t kSynthDarkenList = 0x87F11448;
+inline constexpr uint32_t kSynthEffectData = 0x87F12000;
+inline constexpr uint32_t kSynthEffectCallbacks = 0x87F00100;
+inline constexpr float kSynthParticleCurve = 1.5f;
+inline constexpr float kSynthPuffGrowth[2] = {1.25f, 1.5f};
 inline constexpr uint32_t kSynthMathDConstants = 0x87C04000;
 inline constexpr uint32_t kSynthMarkerCallback = 0x81900100;
 inline constexpr Rgb kSynthMarkerColours[4] = {{255, 40, 40}, {40, 255, 40}, {40, 80, 255}, {255, 230, 40}};

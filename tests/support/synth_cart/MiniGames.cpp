@@ -29,13 +29,33 @@ void PutList(FragmentWindow& w, uint32_t address, const std::vector<std::pair<ui
     }
 }
 
-// A marker layout: a group holding one display-list node in the render layer whose callback is
-// the draw callback at the tests' overlay address.
-void PutMarkerLayout(FragmentWindow& w, uint32_t address, uint32_t layer) {
+// A marker or effect layout: a group holding one display-list node in the render layer whose
+// callback is the draw callback at the tests' overlay address.
+void PutMarkerLayout(FragmentWindow& w, uint32_t address, uint32_t layer, uint32_t callback = kSynthMarkerCallback) {
     const uint32_t words[] = {0x09000000, 0x05000000, 0x22000000u | layer << 16, 0, 0x08000000,
-                              kSynthMarkerCallback, 0, 0x06000000, 0x01000000};
+                              callback, 0, 0x06000000, 0x01000000};
     for (size_t i = 0; i < std::size(words); i++) {
         w.Put32(address + uint32_t(4 * i), words[i]);
+    }
+}
+
+// The sprite effects' constants, frame tables, layouts and lists (see Areas.h).
+void PutEffects(FragmentWindow& w) {
+    const uint32_t at = kSynthEffectData;
+    w.PutFloat(at, kSynthParticleCurve);
+    w.PutFloat(at + 4, kSynthPuffGrowth[0]);
+    w.PutFloat(at + 8, kSynthPuffGrowth[1]);
+    for (uint32_t i = 0; i < 8; i++) {
+        w.Put8(at + 0x10 + i, uint8_t(i));
+        w.Put8(at + 0x18 + i, uint8_t(7 - i));
+        w.Put8(at + 0x20 + i, uint8_t(i));
+        w.Put8(at + 0x28 + i, uint8_t(1 + i));
+    }
+    // tag, particle, flipbook looks 0 and 1, puff
+    const uint32_t callbacks[5] = {0, 1, 2, 2, 3};
+    for (uint32_t k = 0; k < 5; k++) {
+        PutMarkerLayout(w, at + 0x40 + 0x40 * k, 5, kSynthEffectCallbacks + 16 * callbacks[k]);
+        PutList(w, at + 0x180 + 0x40 * k, {{0xDF000000u, 0}});
     }
 }
 
@@ -47,7 +67,7 @@ SpriteImage Flat(uint16_t width, uint16_t height, Rgb c) {
 }  // namespace
 
 MiniGameWindows MiniGameLibraryWindows() {
-    MiniGameWindows m{FragmentWindow(kLinkAddress_fragment64, 0x11500), FragmentWindow(kLinkAddress_fragment48, 0x4600),
+    MiniGameWindows m{FragmentWindow(kLinkAddress_fragment64, 0x12300), FragmentWindow(kLinkAddress_fragment48, 0x4600),
                       FragmentWindow(kLinkAddress_fragment65, 0x800), FragmentWindow(kLinkAddress_fragment2, 0x800)};
     for (uint32_t k = 0; k < 18; k++) {
         m.library.Put8(0x87F113D0 + k, uint8_t(kSynthKindSpecies[k]));
@@ -65,6 +85,7 @@ MiniGameWindows MiniGameLibraryWindows() {
     PutList(m.library, kSynthDarkenList,
             {{0xE7000000u, 0}, {0xE3000A01u, 0}, {0xD7000000u, 0}, {0xFCFFFFFFu, 0xFFFEFB7Du},
              {0xE200001Cu, 0x00504240u}, {0xDF000000u, 0}});
+    PutEffects(m.library);
 
     FragmentWindow& d = m.double_math;
     constexpr double kPi = 3.14159265358979323846;

@@ -210,12 +210,13 @@ void CastleFinale_StepStageTwo(CastleFinale* f, uint16_t pressed) {
         for (int32_t i = 0; i < 4; i++) {
             const float side = (Rand_Next() & 1) ? 2.8f : -2.8f;
             auto u = [] { return float(Rand_Next()) / 4294967296.0f; };
-            MgParticle* p = MgParticle_Spawn(f->pool, 0, u() * side * 140.0f, u() * 2.8f * 126.0f - 40.0f, 0.0f,
-                                             u() * 2.8f, 5 + int32_t(Rand_Next() % 9));
+            MgActor* p = MgParticle_Spawn(f->pool, 0, u() * side * 140.0f, u() * 2.8f * 126.0f - 40.0f, 0.0f,
+                                          u() * 2.8f, 5 + int32_t(Rand_Next() % 9));
             if (p != nullptr) {
                 p->velocity[0] = p->velocity[1] = p->velocity[2] = 0.0f;
-                p->colour[0] = p->colour[1] = p->colour[2] = 255;
-                p->colour[3] = uint8_t(80 + Rand_Next() % 176);
+                auto* colour = static_cast<MgParticle*>(p->data)->environment;
+                colour[0] = colour[1] = colour[2] = 255;
+                colour[3] = uint8_t(80 + Rand_Next() % 176);
             }
         }
     }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "fragments/minigame_library/mg_effects.h"
 #include "fragments/minigame_library/mg_pages.h"
 #include "pending/pending.h"
 
@@ -67,7 +68,7 @@ struct CastleFinale {
     int32_t icon_alpha;
     bool text_fading;
     MgFader fader;
-    void* pool;
+    MgParticlePool* pool;
 };
 
 extern CastleFinale gCastleFinale;

@@ -31,7 +31,7 @@ constexpr int32_t kPictures = 68;
 constexpr int32_t kRevealPicture = 310;
 
 const void* g_background;
-uint8_t g_pool[64];
+MgParticlePool g_pool;
 
 // One texture load per strip: rows [row, row + rows) of the picture, texels [s0, s0 + width),
 // drawn scaled by `scale` from (x, y).
@@ -182,7 +182,8 @@ uint32_t CastleFinale_Run(uint64_t, uint64_t argument) {
     Seg_LoadFile(1, 0x446E30, 0x447D00, 0);
     Scene_InitRoots();
     ModelLoader_Init();
-    f.pool = MgParticle_CreateDefaultPool(g_pool, 100);
+    MgParticle_CreateDefaultPool(&g_pool, 100);
+    f.pool = &g_pool;
     MgFade_Init(&f.fader, screen);
     Screen_Open(screen);
     Screen_PresentBlankFrames(2);

@@ -187,7 +187,11 @@ void FlapRun_Init() {
         g.piece_slots[i].data = &g.piece_types[i];
     }
     MgActorPool_Init(&g.goal_pool, g.goal_slots, 1);
+    MgPlayerTag_CreateDefault(&g.tags, c->humans);
     MgMarker_Init(&g.markers, c, &gMgSceneRoot);
+    MgParticle_CreateDefaultPool(&g.particles, 128);
+    MgFlipbook_CreatePool(&gFlapRunGroupA, &g.flipbooks, 32);
+    MgPuff_CreatePool(&g.puffs, 64);
     MgPause_Init(c);
     MgCountdown_Init();
     MgCountdown_SetPace(25);
@@ -209,6 +213,10 @@ void FlapRun_ResetRound() {
     FlapRunGame& g = *gFlapRunGame;
     for (MgActorPool* pool : {&g.players_pool, &g.enemies_pool, &g.items_pool, &g.pieces_pool, &g.goal_pool}) {
         MgActor_DespawnAll(pool);
+    }
+    MgParticle_RemoveAll(&g.particles);
+    for (int i = 0; i < g.tags.actors.capacity; i++) {
+        g.tags.actors.slots[i].flags |= kMgTagHidden;
     }
     FlapRun_SpawnPieces();
     g.pre_goal_placed = 0;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "fragments/minigame_library/mg_effects.h"
 #include "fragments/minigame_library/mg_intro.h"
 #include "fragments/minigame_library/mg_pages.h"
 
@@ -31,6 +32,10 @@ enum FlapRunState : int32_t {
 struct FlapRunGame {
     MgContext* context;
     MgMarkerSet markers;
+    MgPlayerTags tags;
+    MgParticlePool particles;
+    MgFlipbookPool flipbooks;
+    MgPuffPool puffs;
     MgDemo demo;
     GraphNode* stage_root;
     int32_t state;

@@ -233,10 +233,7 @@ const char* MgIntro_Init(int32_t id, MgIntroPage* page, MgContext* context) {
     // root itself, under which the game adds the models it shows.
     GraphNode_InitGroup(nullptr, &gMgIntroRoot);
     page->scene = &gMgIntroRoot;
-    if (HeapArena* arena = Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0)) {
-        page->tree = Ui_BuildTree(arena, reinterpret_cast<uint64_t>(page->layout));
-        Heap_TrimArena(arena);
-    }
+    page->tree = MgUi_BuildTree(page->layout);
     Archive_PreloadUiScriptAssets(page->layout, &page->preload);
     Sprite_LoadFile(kRowSprite);
     Sprite_LoadFile(kMarkSprite);

@@ -62,16 +62,6 @@ void RestorePadFlags(const uint16_t saved[4]) {
     }
 }
 
-// A tree built in an arena of all free heap, trimmed afterwards.
-UiNode* BuildTree(const void* script) {
-    UiNode* tree = nullptr;
-    if (HeapArena* arena = Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0)) {
-        tree = Ui_BuildTree(arena, reinterpret_cast<uint64_t>(script));
-        Heap_TrimArena(arena);
-    }
-    return tree;
-}
-
 uint8_t RaiseAlpha(uint8_t alpha) {
     return alpha < 160 ? uint8_t(alpha + 20) : 180;
 }
@@ -129,7 +119,7 @@ void MgPause_BuildPage(int32_t page, int32_t layout) {
     if (script == nullptr) {
         return;
     }
-    UiNode* tree = BuildTree(script);
+    UiNode* tree = MgUi_BuildTree(script);
     m.trees[page] = tree;
     Archive_PreloadUiScriptAssets(script, &m.asset_flags);
     MgUi_SetCallbackByTag(tree, HeapTag("PNC1"), Code(&MgPause_CursorCallback), 0);
@@ -296,7 +286,7 @@ void MgAfterMenu_Init(MgContext* context) {
     if (m.layout == nullptr) {
         return;
     }
-    m.tree = BuildTree(m.layout);
+    m.tree = MgUi_BuildTree(m.layout);
     Archive_PreloadUiScriptAssets(m.layout, &m.preload);
     static constexpr const char kItems[3][5] = {"PNC1", "PNC2", "PNC3"};
     static constexpr const char kMarks[3][5] = {"DUD3", "DUD4", "DUD2"};

@@ -55,10 +55,7 @@ void MgResult_Init(MgResultBanner* b, MgContext* context) {
         if (b->layouts[i] == nullptr) {
             continue;
         }
-        if (HeapArena* arena = Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0)) {
-            b->trees[i] = Ui_BuildTree(arena, reinterpret_cast<uint64_t>(b->layouts[i]));
-            Heap_TrimArena(arena);
-        }
+        b->trees[i] = MgUi_BuildTree(b->layouts[i]);
         Archive_PreloadUiScriptAssets(b->layouts[i], &b->asset_flags);
     }
     Sprite_LoadFile(kRibbonSpriteFile);

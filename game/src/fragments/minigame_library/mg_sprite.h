@@ -16,6 +16,7 @@
 #include "graphics/texture.h"
 #include "graphics/vectors.h"
 
+struct HeapArena;
 struct SpriteImage;
 struct UiNode;
 struct UiCursorTable;
@@ -101,4 +102,10 @@ void MgUi_BarCallback(int32_t event, UiNode* node);
 void MgUi_BarEndCallback(int32_t event, UiNode* node);
 void MgUi_ReportMissingTag(uint32_t tag);
 void* MgUi_AllocBlock16();
+// An arena of all free heap (null when there is none), which the caller trims once it has taken
+// what it needs.
+HeapArena* MgHeap_CreateFreeArena();
+// A UI tree built from a script in an arena of all free heap, trimmed afterwards; null when the
+// heap has no room.
+UiNode* MgUi_BuildTree(const void* script);
 void MgUi_DrawSpriteNode(UiNode* node, uint32_t colour);

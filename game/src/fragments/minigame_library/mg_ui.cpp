@@ -1,6 +1,7 @@
 // UI nodes found by their four-character tags: colours, frames, callbacks, cursor tables and bars.
 // Colours of image nodes are the two-colour combine's primitive and environment colours, of text
 // nodes the text's two colours.
+#include <algorithm>
 #include <cstring>
 
 #include "fragments/minigame_library/mg_commands.h"
@@ -80,6 +81,19 @@ UiNode* MgUi_SetCallbackByTag(UiNode* tree, uint32_t tag, uint64_t routine, uint
         Ui_SetNodeCallback(node, routine, value);
     }
     return node;
+}
+
+HeapArena* MgHeap_CreateFreeArena() {
+    return Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0);
+}
+
+UiNode* MgUi_BuildTree(const void* script) {
+    UiNode* tree = nullptr;
+    if (HeapArena* arena = MgHeap_CreateFreeArena()) {
+        tree = Ui_BuildTree(arena, reinterpret_cast<uint64_t>(script));
+        Heap_TrimArena(arena);
+    }
+    return tree;
 }
 
 void* MgUi_AllocBlock16() {

@@ -5,6 +5,7 @@
 
 #include "data/creature_list.h"
 #include "data/species.h"
+#include "fragments/minigame_library/mg_effects.h"
 #include "fragments/move_relearn_scene/relearn_scene.h"
 #include "fragments/move_relearn_scene/scene_models.h"
 #include "game_link.h"

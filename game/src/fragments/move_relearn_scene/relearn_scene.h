@@ -19,6 +19,8 @@
 #include "graphics/vectors.h"
 #include "pending/pending.h"
 
+struct MgParticlePool;
+
 struct ModelObject;
 struct ModelLoader;
 
@@ -93,7 +95,7 @@ struct RelearnScene {
     ModelObject* creature;
     ModelObject* sparkle;
     ModelLoader* loader;
-    void* pool;
+    MgParticlePool* pool;
     bool own_region;     // the creature's load keeps its own heap region (the running scene)
     bool region_pushed;
 };

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <cstring>
 
+#include "fragments/minigame_library/mg_effects.h"
 #include "fragments/move_relearn_scene/relearn_scene.h"
 #include "fragments/move_relearn_scene/scene_models.h"
 #include "game_link.h"
@@ -214,13 +215,14 @@ void RelearnScene_SpawnParticles(RelearnScene* s) {
         const float sx = Rand_Next() % 4 >= 2 ? -2.8f : 2.8f;
         const float u1 = float(Rand_Next()) / 4294967296.0f, u2 = float(Rand_Next()) / 4294967296.0f;
         const float u3 = float(Rand_Next()) / 4294967296.0f;
-        MgParticle* p = MgParticle_Spawn(s->pool, 0, ox + sx * 2.8f * u1 * 112.5f, oy + 2.8f * u2 * 180.0f, oz,
-                                         u3 * 0.8f * 4.5f, 10 + int32_t(Rand_Next() % 9));
+        MgActor* p = MgParticle_Spawn(s->pool, 0, ox + sx * 2.8f * u1 * 112.5f, oy + 2.8f * u2 * 180.0f, oz,
+                                      u3 * 0.8f * 4.5f, 10 + int32_t(Rand_Next() % 9));
         s->particles_spawned = (s->particles_spawned + 1) % 125;
         if (p != nullptr) {
             p->velocity[0] = p->velocity[1] = p->velocity[2] = 0.0f;
-            p->colour[0] = p->colour[1] = p->colour[2] = 255;
-            p->colour[3] = uint8_t(Rand_Next() % 176 + 80);
+            auto* colour = static_cast<MgParticle*>(p->data)->environment;
+            colour[0] = colour[1] = colour[2] = 255;
+            colour[3] = uint8_t(Rand_Next() % 176 + 80);
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include "fragments/menu_library/dialog_draw.h"
 #include "fragments/minigame_library/mg_actor.h"
+#include "fragments/minigame_library/mg_effects.h"
 #include "fragments/move_relearn_scene/relearn_scene.h"
 #include "fragments/move_relearn_scene/scene_box.h"
 #include "fragments/move_relearn_scene/scene_models.h"
@@ -48,7 +49,7 @@ struct RelearnSceneParts {
     ModelObject intro[3];
     ModelObject creature;
     ModelObject sparkle;
-    uint8_t pool[64];
+    MgParticlePool pool;
     int32_t scroll;
     CameraPageValues camera_page;
 };
@@ -178,7 +179,8 @@ void RelearnScene_InitScene(RelearnScene* s) {
         GraphNode_InitGroup(nullptr, &g);
         GraphNode_AddChild(&gSceneRoot1, &g);
     }
-    s->pool = MgParticle_CreatePool(&p.groups[2], p.pool, 99);
+    MgParticle_CreatePool(&p.groups[2], &p.pool, 99);
+    s->pool = &p.pool;
     s->loader = ModelLoader_Create(kLoaderModels);
     Scene_AddObject(&p.creature);
     s->creature = &p.creature;

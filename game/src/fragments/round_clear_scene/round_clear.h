@@ -19,6 +19,7 @@
 
 struct ModelObject;
 struct MgFader;
+struct MgParticlePool;
 
 constexpr int32_t kClearSpeciesFirstRound = 83;
 constexpr int32_t kClearSpeciesSecondRound = 207;
@@ -84,8 +85,8 @@ struct RoundClearScene {
     ModelObject* creature;
     ModelObject* sparkle;
     MgFader* fader;
-    void* burst_pool;
-    void* trickle_pool;
+    MgParticlePool* burst_pool;
+    MgParticlePool* trickle_pool;
 };
 
 extern RoundClearScene gRoundClear;

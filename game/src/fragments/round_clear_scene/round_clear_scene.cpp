@@ -7,6 +7,7 @@
 
 #include "data/save.h"
 #include "data/save_records.h"
+#include "fragments/minigame_library/mg_effects.h"
 #include "fragments/move_relearn_scene/scene_models.h"
 #include "fragments/round_clear_scene/round_clear.h"
 #include "game_link.h"
@@ -177,16 +178,17 @@ void SpawnParticles(RoundClearScene* s) {
         const float dx = spread * 30.0f * Random01() * sx, dy = spread * 35.0f * Random01() * sy;
         const float ox = s->point.x, oy = s->point.y + (burst ? -160.0f : 80.0f), oz = s->point.z + 100.0f;
         const int32_t life = 5 + int32_t(Rand_Next() % 9);
-        MgParticle* p = MgParticle_Spawn(burst ? s->burst_pool : s->trickle_pool, 0, ox + dx, oy + dy, oz,
-                                         Random01() * 0.8f * 4.5f, life);
+        MgActor* p = MgParticle_Spawn(burst ? s->burst_pool : s->trickle_pool, 0, ox + dx, oy + dy, oz,
+                                      Random01() * 0.8f * 4.5f, life);
         if (p == nullptr) {
             continue;
         }
         p->velocity[0] = burst ? dx / 30.0f * 4.0f / spread : 0.0f;
         p->velocity[1] = burst ? dy / 35.0f * 4.0f / spread : 0.0f;
         p->velocity[2] = 0.0f;
-        p->colour[0] = p->colour[1] = p->colour[2] = 255;
-        p->colour[3] = uint8_t(80 + Rand_Next() % 176);
+        auto* colour = static_cast<MgParticle*>(p->data)->environment;
+        colour[0] = colour[1] = colour[2] = 255;
+        colour[3] = uint8_t(80 + Rand_Next() % 176);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "graphics/texture.h"
 #include "fragments/menu_library/dialog_draw.h"
 #include "fragments/minigame_library/mg_actor.h"
+#include "fragments/minigame_library/mg_effects.h"
 #include "fragments/minigame_library/mg_pages.h"
 #include "fragments/move_relearn_scene/scene_box.h"
 #include "fragments/move_relearn_scene/scene_models.h"
@@ -48,8 +49,8 @@ struct ClearSceneParts {
     ModelObject creature;
     ModelObject sparkle;
     MgFader fader;
-    uint8_t burst_pool[64];
-    uint8_t trickle_pool[64];
+    MgParticlePool burst_pool;
+    MgParticlePool trickle_pool;
     ModelLoader* loader;
     uint8_t* species_record;
 };
@@ -136,8 +137,10 @@ void InitScene(RoundClearScene* s) {
         GraphNode_AddChild(&gSceneRoot1, &g);
     }
     MgScene_ResetRoot();
-    s->burst_pool = MgParticle_CreatePool(&p.groups[0], p.burst_pool, 200);
-    s->trickle_pool = MgParticle_CreatePool(&p.groups[1], p.trickle_pool, 99);
+    MgParticle_CreatePool(&p.groups[0], &p.burst_pool, 200);
+    MgParticle_CreatePool(&p.groups[1], &p.trickle_pool, 99);
+    s->burst_pool = &p.burst_pool;
+    s->trickle_pool = &p.trickle_pool;
     p.loader = ModelLoader_Create(kLoaderModels);
     Scene_AddObject(&p.creature);
     SceneModels().load_species(p.loader, &p.creature, s->species, 0);

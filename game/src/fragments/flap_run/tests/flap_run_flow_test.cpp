@@ -11,8 +11,10 @@
 #include "fragments/flap_run/flap_run.h"
 #include "fragments/minigame_library/minigame_library.h"
 #include "game_link.h"
+#include "graphics/screen.h"
 #include "kernel/fragment.h"
 #include "kernel_testing.h"
+#include "pending_fakes.h"
 #include "kernel/heap.h"
 #include "kernel/video.h"
 #include "models/model_loader.h"
@@ -91,10 +93,23 @@ TEST_F(FlapRunFlow, StartFadesToWhiteAndThePauseMenuLeaves) {
     };
     for (Case& k : cases) {
         Testing::SoundRecorder sounds;
+        // The screen's fade as the START sound is played, on the game thread.
+        static ScreenContext at_start;
+        at_start = {};
+        auto& hook = KernelTesting::TheFakes().on_sound_play;
+        hook = [recorder = hook](int32_t id, int32_t variant) {
+            recorder(id, variant);
+            if (id == 53003 && gScreenCurrent != nullptr) {
+                at_start = *gScreenCurrent;
+            }
+        };
         const Outcome run = Play({.level = 2, .humans = 1}, k.pads);
         EXPECT_EQ(run.result, k.result);
         EXPECT_EQ(run.level, 2);
         EXPECT_TRUE(Played(sounds, 53003)) << "START on the page";
+        EXPECT_EQ(at_start.fill_color, 0xFFFF) << "a white fade";
+        EXPECT_EQ(at_start.fade_state, 3) << "fading out";
+        EXPECT_EQ(at_start.fade_length, 20);
         EXPECT_EQ(run.countdown_flags & 2, 2) << "the countdown ran";
     }
 }
