@@ -29,17 +29,22 @@ protected:
         gFinalePhase[0] = gFinalePhase[1] = 0;
     }
     void TearDown() override { SceneTesting::Uninstall(); }
+    void Begin(const CastleFinaleArgument* a, bool last_cup) {
+        CastleFinale_Begin(&f, a, last_cup);
+        f.pool = &particles_;  // no slots: the confetti spawns nothing
+    }
     int32_t Frame(uint16_t pressed = 0) {
         const int32_t s = CastleFinale_Step(&f, pressed);
         SceneTesting::Settle();
         return s;
     }
+    MgParticlePool particles_{};
     CastleFinale f{};
 };
 
 TEST_F(CastleFinaleTest, WithoutStageTwoItEndsAbout110FramesAfterPictureC) {
     const CastleFinaleArgument a{0, 0, 0, 0};
-    CastleFinale_Begin(&f, &a, false);
+    Begin(&a, false);
     int frames = 0;
     while (f.phase < 3 && frames < 2000) {
         Frame();
@@ -61,7 +66,7 @@ TEST_F(CastleFinaleTest, WithoutStageTwoItEndsAbout110FramesAfterPictureC) {
 TEST_F(CastleFinaleTest, TheLastCupFlagHidesPictureB) {
     const CastleFinaleArgument a{0, 0, 0, 0};
     for (bool last : {false, true}) {
-        CastleFinale_Begin(&f, &a, last);
+        Begin(&a, last);
         bool drawn = false;
         for (int i = 0; i < 400 && f.state != kFinaleStateLeave; i++) {
             Frame();
@@ -78,7 +83,7 @@ TEST_F(CastleFinaleTest, StageTwoRevealsThePictureAndPagesTheTextWithA) {
                                 0,   0,  0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 15};
     std::memcpy(gFinaleElementTemplate, halves, sizeof halves);
     const CastleFinaleArgument a{1, 0, 0, 0};
-    CastleFinale_Begin(&f, &a, false);
+    Begin(&a, false);
     int frames = 0;
     while (f.state != 1 && frames++ < 2000) Frame();
     ASSERT_EQ(f.state, 1);

@@ -4,8 +4,9 @@
 // MgCtx_LoadCreatures over four full cartridges (a party of 6 and 14 boxes of 20 each) against the
 // same searches over records already in memory (x_in_memory); and one frame of the physics die in
 // the synthetic box; and a frame of the pages (the pre-game page's tree of 12 nodes with its frames
-// and four player rows, the countdown digit, the pause menu of three entries over the darkened
-// screen, the banner with its stamp) against a plain loop writing as many commands (x_plain).
+// and four player rows, the countdown digit, 128 particles stepped and drawn by the scene, the
+// pause menu of three entries over the darkened screen, the banner with its stamp) against a plain
+// loop writing as many commands (x_plain).
 // frame_% is the share of a 16.7 ms frame.
 //
 // The cartridges are the benchmark's own: the cartridge layer's list reads are wrapped
@@ -28,6 +29,7 @@
 #include "graphics/screen.h"
 #include "graphics/sprite.h"
 #include "kernel/heap.h"
+#include "models/scene_draw.h"
 #include "port/address/link_tables.h"
 
 namespace {
@@ -322,20 +324,51 @@ void BM_PageFrame(benchmark::State& state) {
     static MgResultBanner banner{};
     banner.current = PageTree(arena, 4, 0);
     banner.stamp = {5, 70, 108, 180, 0, {255, 255, 255, 255}, 0};
+    // 128 particles under a scene and a camera, drawn through a display-list node of their draw
+    // callback (the effects' layouts have no data in the game's tables), each living the whole run.
+    static GraphNode top;
+    static SceneNode scene;
+    static CameraNode camera;
+    static GraphNode particles_root;
+    GraphNode_InitGroup(nullptr, &top);
+    GraphNode_InitScene(nullptr, &scene, 0);
+    Camera_Init(nullptr, &camera, 0, 0, 320, 240);
+    Camera_SetPerspective(&camera, 45.0f, 10.0f, 1000.0f);
+    Camera_LookAt(&camera, 0, 0, 500, 0, 0, 0, 0);
+    GraphNode_InitGroup(nullptr, &particles_root);
+    GraphNode_AddChild(&top, &scene.node);
+    GraphNode_AddChild(&scene.node, &camera.node);
+    GraphNode_AddChild(&camera.node, &particles_root);
+    gMgParticleCurve[0] = 3.14159265f;
+    static MgParticlePool particles;
+    MgParticle_CreatePool(&particles_root, &particles, 128);
+    ListNode* particle_node = GraphNode_InitList(arena, nullptr, 5, 0);
+    GraphNode_SetCallback(&particle_node->node, reinterpret_cast<uint64_t>(&MgParticle_DrawCallback), 0);
+    particles.graph = &particle_node->node;
+    for (int i = 0; i < 128; i++) {
+        MgActor* a = MgParticle_Spawn(&particles, i % 4, float(i % 16) * 10, float(i / 16) * 10, 0, 1.5f, 1 << 30);
+        a->velocity[0] = 0.5f;
+    }
+    Gfx_AllocDisplayLists(0x40000, 0);
     std::vector<Gfx> buffer(1u << 16);
     uint32_t commands = 0;
     double ours = 0;
     for (auto _ : state) {
-        gGfxWritePos = buffer.data();
+        Gfx_SwapDisplayList();
+        Gfx* start = gGfxWritePos;
         const auto t = std::chrono::steady_clock::now();
         MgIntro_Draw(&page);
         MgCountdown_DrawDigit(5);
+        Scene_NextFrame();
+        Scene_DrawRoot(&top);
         MgPause_Draw();
         MgResult_Draw(&banner);
         ours += Seconds(t);
-        commands = uint32_t(gGfxWritePos - buffer.data());
+        commands = uint32_t(gGfxWritePos - start);
         benchmark::ClobberMemory();
     }
+    MgParticle_RemoveAll(&particles);
+    Gfx_FreeDisplayLists();
     const auto t = std::chrono::steady_clock::now();
     for (int64_t n = 0; n < int64_t(state.iterations()); n++) {
         for (uint32_t i = 0; i < commands; i++) {

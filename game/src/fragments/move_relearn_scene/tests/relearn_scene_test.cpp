@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/species.h"
+#include "fragments/minigame_library/mg_effects.h"
 #include "fragments/move_relearn_scene/relearn_scene.h"
 #include "game_link.h"
 #include "libultra/os_cont.h"
@@ -49,6 +50,7 @@ protected:
     void Begin(int32_t rate, const RelearnSceneRequest* request) {
         s = {};
         RelearnScene_Begin(&s, rate, request);
+        s.pool = &particles;  // no slots: the sparkle spawns no particles
         for (int i = 0; i < 3; i++) s.intro[i] = &intro[i];
         s.creature = &creature;
         s.sparkle = &sparkle;
@@ -83,6 +85,7 @@ protected:
     }
 
     RelearnScene s{};
+    MgParticlePool particles{};
     ModelObject intro[3]{}, creature{}, sparkle{};
     int32_t state = 1;
     int steps = 0;
@@ -306,6 +309,8 @@ TEST_F(RelearnWrite, ChangesOnlyTheMoveAndItsPointsOfThatElement) {
         r.position = 1;
         r.creature[0] = 11;
         RelearnScene s{};
+        MgParticlePool particles{};
+        s.pool = &particles;
         RelearnScene_Begin(&s, 60, &r);
         pp = Move_GetBasePp(33);
         wrote = RelearnScene_WriteMove(&s, 0);
@@ -364,6 +369,8 @@ TEST_F(RelearnWrite, TheSaveDialogRunsOnlyAfterAWrite) {
             r.position = uint8_t(c[1]);
             r.creature[0] = 11;
             RelearnScene s{};
+            MgParticlePool particles{};
+            s.pool = &particles;
             RelearnScene_Begin(&s, 60, &r);
             int32_t state = RelearnScene_Step(&s, 11);
             EXPECT_EQ(state, 12);

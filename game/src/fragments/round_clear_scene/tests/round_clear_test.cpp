@@ -6,6 +6,7 @@
 
 #include "data/save.h"
 #include "data/save_records.h"
+#include "fragments/minigame_library/mg_effects.h"
 #include "fragments/round_clear_scene/round_clear.h"
 #include "game_link.h"
 #include "libultra/os_cont.h"
@@ -26,9 +27,11 @@ protected:
         const int32_t box[5] = {20, 0, 200, 60, 0};
         std::memcpy(gClearCaptionBox, box, sizeof box);
         gClearSparkleLimit = 0.5f;
+        s.burst_pool = s.trickle_pool = &particles;  // no slots: the effects spawn no particles
     }
     void TearDown() override { SceneTesting::Uninstall(); }
     RoundClearScene s{};
+    MgParticlePool particles{};
     ModelObject opening{}, creature{};
 };
 
