@@ -80,14 +80,23 @@ void Images(uint32_t address, const WidgetRect* rect, float alpha) {
     }
 }
 
-// The colour the next digits or sprite take (the primitive and environment colours).
+// The colour the next digits, sprite or picture take: texel times the primitive colour (the
+// combiner too, since the texts and fills before them leave one that ignores the texels).
 void Tint(int32_t r, int32_t g, int32_t b, float alpha) {
+    static constexpr uint8_t kTexelTimesPrimitive[8] = {1, 15, 3, 7, 1, 7, 3, 7};
     WidgetMaterial m{};
     const uint8_t c[4] = {uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(Alpha(alpha))};
     std::memcpy(m.env, c, 4);
     std::memcpy(m.prim, c, 4);
-    m.combine[0][0] = -1;
-    Widget_SetColors(&m, 1.0f);
+    m.render_mode = 3;  // the render mode stays
+    std::memcpy(m.combine[0], kTexelTimesPrimitive, 8);
+    std::memcpy(m.combine[1], kTexelTimesPrimitive, 8);
+    Widget_ApplyImageMaterial(&m, 1.0f);
+}
+
+// A picture in its own colours.
+void Plain(float alpha) {
+    Tint(255, 255, 255, alpha);
 }
 
 // A level in a colour: 1 digit below 10, 2 below 100, else 3.
@@ -146,6 +155,7 @@ void DrawCreatures(const MobileLinkState* s, const CreatureRecord* members, cons
         const WidgetRect slot = At(rect, dx + 41 + 82 * col, py + 26 + 59 * row);
         Images((level >> i & 1) != 0 ? 0x8300CF20 : 0x8300CEE0, &slot, Pulsed(level, i, alpha));
         if (ValidSpecies(c.species)) {
+            Plain(alpha);
             Picture_Draw(x, y, const_cast<uint8_t*>(pictures[i]), 0, 1);
         }
         const bool breach = (level >> i & 1) != 0;
@@ -211,6 +221,7 @@ void DrawStoredSide(MobileLinkState* s, const TeamPairHalf& h, int32_t side, con
         const WidgetRect slot = At(rect, bx + 82 * col, by + 59 * row);
         Images(backgrounds, &slot, alpha);
         if (ValidSpecies(c.species)) {
+            Plain(alpha);
             Picture_Draw(x, y, s->creature_pictures[6 * side + i], 0, 1);
         }
         Digits(x + 50, y + 26, c.level, 255, 255, 255, alpha);
@@ -502,6 +513,7 @@ void MobileLink_DrawCardPanel(MobileLinkState* s, const MobileBattleCard* card,
         FieldText(name, card->halves[side].second_name, sizeof card->halves[side].second_name);
         DrawText(rect->x + (side == 0 ? 73 : 352), rect->y + 35, side == 0 ? kT2 : kT3, name, 255, 255, 255, alpha);
         auto* picture = reinterpret_cast<SpriteImage*>(const_cast<uint8_t*>(pictures[side]));
+        Plain(alpha);
         Widget_DrawSpriteScaled(rect->x + (side == 0 ? 11 : 359), rect->y + 25, 56, 56, picture);
     }
     if (full == 0) {
@@ -551,6 +563,7 @@ void MobileLink_DrawTeamCard(MobileLinkState* s, const MobileTeam* team, const W
     Images(0x8300CEC0, rect, alpha);
     DrawTextIn(rect->x + 121, rect->y + 23, 0x8300F8A0, name, alpha);
     Id(rect->x + 109, rect->y + 51, team->trainer_id, alpha);
+    Plain(alpha);
     Widget_DrawSpriteScaled(rect->x + 11, rect->y + 15, 56, 56, reinterpret_cast<SpriteImage*>(s->second_picture));
     Images(0x8300BC40, rect, alpha);
     DrawCreatures(s, team->members, s->creature_pictures, &s->result_b, rect, alpha, 11, 83);
@@ -564,6 +577,7 @@ void MobileLink_DrawOwnParty(Widget* w, MobileLinkState* s, const WidgetRect* re
     const float alpha = Widget_GetBlendFactor(w, &s->page);
     const WidgetRect box = At(rect, 90, 51);
     Images(0x8300BCC0, &box, alpha);
+    Plain(alpha);
     Widget_DrawSpriteScaled(rect->x + 11, rect->y + 15, 56, 56, reinterpret_cast<SpriteImage*>(s->player_picture));
     Id(rect->x + 109, rect->y + 51, s->trainer_id, alpha);
     char name[sizeof s->trainer_name + 1];
@@ -585,6 +599,7 @@ void MobileLink_DrawCardSide(Widget* w, MobileLinkState* s, const WidgetRect* re
     const WidgetRect box = At(rect, 90, 51);
     Images(0x8300BCC0, &box, alpha);
     const auto* pictures = s->sel.card_source == 1 ? s->cart_card_pictures[index] : s->console_card_pictures[index];
+    Plain(alpha);
     Widget_DrawSpriteScaled(rect->x + 11, rect->y + 15, 56, 56,
                             reinterpret_cast<SpriteImage*>(const_cast<uint8_t*>(pictures[side])));
     Id(rect->x + 109, rect->y + 51, h.entry_word, alpha);
@@ -631,6 +646,7 @@ void MobileLink_DrawTeamRow(Widget* w, MobileLinkState* s, const WidgetRect* rec
     DrawTextIn(rect->x + 121, rect->y + 13, 0x8300F8B0, name, alpha);
     Images(0x8300CEA0, rect, alpha);
     Id(rect->x + 104, rect->y + 37, team.trainer_id, alpha);
+    Plain(alpha);
     Widget_DrawSpriteScaled(rect->x + 11, rect->y + 9, 44, 44, reinterpret_cast<SpriteImage*>(s->second_picture));
 }
 
