@@ -68,6 +68,7 @@ int32_t TextEntry(const EvolveScreen* s) {
 
 void DrawWave(const EvolveScreen* s) {
     const auto* pixels = static_cast<const uint8_t*>(s->image);
+    CallList(kSpriteSetupList);
     Gfx_Append(&gGfxWritePos, 0xFA000000 | uint32_t(Whiteness(s) & 0xFF), 0xFFFFFFFFu);
     Clip(s->dx + 241, s->dy + 164, kPictureW, kPictureH);
     for (int32_t i = 0; pixels != nullptr && i < kPictureH; i++) {
@@ -88,17 +89,15 @@ void Evolve_Draw() {
     }
     const int32_t x = s->dx, y = s->dy;
     s->image = gEvolveViewOps.render(s->view);
-    CallList(kSpriteSetupList);
-    LabUi_SetFillColor(s->colour[0], s->colour[1], s->colour[2]);
     const bool compact = s->settle == 0 || s->state == 13 || s->state == 14;
     if (!compact) {
-        LabUi_FillRect(x + 164, y + 151, 363, 167, 0);
-        if (s->state == 12) {
-            LabUi_SetFillColor(255, 170, 140);
-        }
-        LabUi_FillRect(x + 164, y + 327, 363, 114, 0);
-        LabUi_SetFillColor(s->colour[0], s->colour[1], s->colour[2]);
+        LabUi_FillSolid(s->colour[0], s->colour[1], s->colour[2], x + 164, y + 151, 363, 167);
+        const bool warm = s->state == 12;
+        LabUi_FillSolid(warm ? 255 : s->colour[0], warm ? 170 : s->colour[1], warm ? 140 : s->colour[2], x + 164,
+                        y + 327, 363, 114);
     }
+    CallList(kSpriteSetupList);
+    LabUi_SetFillColor(s->colour[0], s->colour[1], s->colour[2]);
     LabUi_SetFrameColor(s->colour[0], s->colour[1], s->colour[2]);
     if (compact) {
         LabUi_DrawFrame(x + 159, y + 322, 376, 127);

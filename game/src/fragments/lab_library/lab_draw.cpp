@@ -33,6 +33,7 @@ uint8_t g_textColour[3];
 
 constexpr uint32_t kCycle1 = 0;
 constexpr uint32_t kCycle2 = 0x100000;
+constexpr uint32_t kCycleFill = 0x300000;
 
 uint8_t* CopyColour(uint8_t* out, const uint8_t* colour) {
     std::memcpy(out, colour, 3);
@@ -195,6 +196,13 @@ void LabUi_FillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_
     }
     const int32_t plus = cycle == kCycle1 || cycle == kCycle2 ? 1 : 0;
     FillRect(rect.left, rect.top, rect.right + plus, rect.bottom + plus);
+}
+
+void LabUi_FillSolid(uint8_t r, uint8_t g, uint8_t b, int32_t x, int32_t y, int32_t width, int32_t height) {
+    CallList(kFillSetupList);
+    const uint32_t c = uint32_t(r >> 3) << 11 | uint32_t(g >> 3) << 6 | uint32_t(b >> 3) << 1 | 1;
+    FillColour(c << 16 | c);
+    LabUi_FillRect(x, y, width, height, kCycleFill);
 }
 
 void LabUi_DrawCursorFrame(bool active, int32_t x, int32_t y, int32_t width, int32_t height, int32_t marginX,

@@ -272,6 +272,9 @@ void LabUi_SplitDigits(uint8_t* out, uint16_t value, bool zeroPad);
 void LabUi_DrawFraction(int32_t x, int32_t y, int32_t gapA, int32_t gapB, int32_t a, int32_t b);
 void LabUi_DrawRule(int32_t x, int32_t y, int32_t width);
 void LabUi_FillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t cycle);
+// A rectangle in one colour through the fill cycle (the resident fill set-up list); textured
+// drawing after it sets its own mode up again.
+void LabUi_FillSolid(uint8_t r, uint8_t g, uint8_t b, int32_t x, int32_t y, int32_t width, int32_t height);
 void LabUi_DrawCursorFrame(bool active, int32_t x, int32_t y, int32_t width, int32_t height, int32_t marginX,
                            int32_t marginY);
 void LabUi_DrawCartIcon(uint8_t kind, int32_t x, int32_t y, int32_t align, uint32_t mode);

@@ -38,8 +38,10 @@ bool AtMiddle() {
     return gLabSwapFx.framesLeft == gLabSwapFx.frameTotal / 2;
 }
 
+// A highlight bar in the colour PcFx_SetHighlightColor chose.
+uint8_t g_highlight[3];
 void Bar(int32_t x, int32_t y, int32_t w, int32_t h) {
-    LabUi_FillRect(x, y, w, h, 0);
+    LabUi_FillSolid(g_highlight[0], g_highlight[1], g_highlight[2], x, y, w, h);
 }
 
 // Starts the effect with a subject from the scratch heap; null, the list's focus given back,
@@ -193,8 +195,9 @@ void PcFx_SetHighlightColor() {
     int16_t half = 0, fade = 0;
     PcFx_GetFade(&half, &fade);
     const int32_t strength = 255 - (fade > 0 ? fade : -fade);
-    LabUi_SetFillColor(uint8_t(kHighlight[0] * strength / 255), uint8_t(kHighlight[1] * strength / 255),
-                       uint8_t(kHighlight[2] * strength / 255));
+    for (int i = 0; i < 3; i++) {
+        g_highlight[i] = uint8_t(kHighlight[i] * strength / 255);
+    }
 }
 
 void PcFx_SetFadeAlpha(uint8_t alpha) {

@@ -43,9 +43,12 @@ void Clip(int32_t x, int32_t y, int32_t w, int32_t h) {
     Gfx_SetScissor(&gGfxWritePos, int16_t(x), int16_t(y), int16_t(w), int16_t(h));
 }
 
+void CallList(uint32_t address) {
+    Gfx_Append(&gGfxWritePos, 0xDE000000, uint64_t(reinterpret_cast<uintptr_t>(dl_resolve_display_list(address))));
+}
+
 void Fill(const uint8_t* c, int32_t x, int32_t y, int32_t w, int32_t h) {
-    LabUi_SetFillColor(c[0], c[1], c[2]);
-    LabUi_FillRect(x, y, w, h, 0);
+    LabUi_FillSolid(c[0], c[1], c[2], x, y, w, h);
 }
 
 int32_t CellX(int32_t column) {
@@ -96,6 +99,7 @@ void DrawFrame() {
     Fill(bar, 169, 110, 421, 13);
     Fill(bar, 50, 429, 115, 13);
     Fill(bar, 169, 429, 421, 13);
+    CallList(kSpriteSetupList);
     LabUi_SetFrameColor(220, 220, 180);
     LabUi_DrawFrame(40, 72, 563, 383);
     LabUi_DrawThinBorder(45, 105, 550, 342, 3);
@@ -372,11 +376,11 @@ void PcList_Draw() {
         }
         return;
     }
-    Gfx_Append(&gGfxWritePos, 0xDE000000, uint64_t(reinterpret_cast<uintptr_t>(dl_resolve_display_list(kSpriteSetupList))));
     LabUi_StepPulse(&s->virusPulse[0]);
     LabUi_StepPulse(&s->virusPulse[1]);
     DrawRowBackgrounds(s);
     LabUi_RunSwapFxPre();
+    CallList(kSpriteSetupList);
     if (gPcScreenStatus != kPcMessageBoxOpen) {
         DrawFrame();
     }

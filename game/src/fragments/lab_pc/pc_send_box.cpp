@@ -108,26 +108,12 @@ bool PcSendBox_Open() {
     d->boxList.font = 4;
     d->boxList.spacing = 1;
     d->boxList.lineGap = 4;
-    const int32_t port = gLabShared.port;
-    const int32_t carts = GbCart_GetListGroupCount(port, 33), stores = func_800532C4(17);
-    d->cartCount = uint8_t(carts < 0 ? 0 : carts > kPcSourceBoxesMax ? kPcSourceBoxesMax : carts);
-    d->storedCount = uint8_t(stores < 0 ? 0 : stores > kPcSourceBoxesMax ? kPcSourceBoxesMax : stores);
-    for (uint8_t i = 0; i < d->cartCount; i++) {
-        GbCart_GetBoxName(port, i, d->cartNames[i]);
-        d->cartNames[i][8] = 0;
-        d->cartNameLinks[i] = d->cartNames[i];
-    }
-    for (uint8_t i = 0; i < d->storedCount; i++) {
-        char text[18] = {};
-        func_80053524(i, text);
-        std::memcpy(d->storedNames[i], text, sizeof text - 1);
-        d->storedNameLinks[i] = d->storedNames[i];
-    }
-    d->boxList.columnA.strings = d->cartNameLinks;
-    d->boxList.columnB.strings = d->storedNameLinks;
-    const bool cartOff = FillGroup(kPcGroupCartBoxes, d->cartCount, d->cartBoxes, d->cartDisabled, &d->boxList.columnA, e);
+    PcBoxNames_Read(&d->names);
+    d->boxList.columnA.strings = d->names.cartLinks;
+    d->boxList.columnB.strings = d->names.storedLinks;
+    const bool cartOff = FillGroup(kPcGroupCartBoxes, d->names.cartCount, d->cartBoxes, d->cartDisabled, &d->boxList.columnA, e);
     const bool storedOff =
-        FillGroup(kPcGroupStoredBoxes, d->storedCount, d->storedBoxes, d->storedDisabled, &d->boxList.columnB, e);
+        FillGroup(kPcGroupStoredBoxes, d->names.storedCount, d->storedBoxes, d->storedDisabled, &d->boxList.columnB, e);
     const bool partyOff = Disabled(gPcSourceBoxes[0], e);
     d->menuDisabledFlags[0] = partyOff;
     d->menuDisabledFlags[1] = cartOff;
@@ -170,16 +156,7 @@ bool PcSendBox_Open() {
     d->panel->h = 151;
     gLabShared.screenHasFocus = 0;
     d->result = 1;
-    for (int i = 0; i < 3; i++) {
-        d->menuTexts[i] = Text(kListFile, 44 + i);
-    }
-    int32_t width = Text_MeasureString(8, 1, d->menuTexts[0]) + 34;
-    for (int i = 1; i < 3; i++) {
-        const int32_t w = Text_MeasureString(8, 1, d->menuTexts[i]);
-        if (w >= width) {
-            width = w;
-        }
-    }
+    const int32_t width = PcGroupMenu_Init(d->menuTexts, kListFile, 44);
     d->menuWidth = uint16_t(width);
     return true;
 }

@@ -14,11 +14,7 @@ struct PcSendBoxDlg {
     LabPanel* panel;
     LabPanel* listPanel;
     LabChoiceList boxList;
-    uint8_t cartCount, storedCount;
-    char cartNames[kPcSourceBoxesMax][9];
-    char storedNames[kPcSourceBoxesMax][18];
-    const char* cartNameLinks[kPcSourceBoxesMax];
-    const char* storedNameLinks[kPcSourceBoxesMax];
+    PcBoxNames names;
     uint8_t cartDisabled[kPcSourceBoxesMax];
     uint8_t storedDisabled[kPcSourceBoxesMax];
     PcSourceBox* cartBoxes[kPcSourceBoxesMax];

@@ -10,6 +10,7 @@
 
 #include "fragments/lab_library/lab_library.h"
 #include "fragments/lab_pc/pc_records.h"
+#include "pending/pending.h"
 
 // The PC dispatcher's screen state (0 the list, 5 back to the PC menu).
 extern uint32_t gPcDispatchState;
@@ -70,5 +71,14 @@ bool PcBox_MayCrossStorage(const CreatureRecord* c);
 // in on its list row.
 void PcBox_MoveCreature(PcListEntry* entry, PcSourceBox* box, int32_t position);
 void PcFx_StartSent();
+// The item lists of kinds 0-3 (the places of PcItems_LoadCartridgeItems) as the PC screens
+// loaded them, null before; the second-generation bag's pocket 1-3 (its entries, answers its
+// count); whether the list holding an entry uses the second order table.
+PcItemPlace* PcItems_GetPlace(int32_t kind);
+int32_t PcItems_GetBagPocket(int32_t pocket, uint8_t (**entries)[2]);
+bool PcItems_IsSecondTable(const uint8_t* entry);
+// The two-list screens' titled list; makes one side of the box screen show a box.
+void PcTwoList_DrawTitledList(LabTitledList* list);
+void PcBoxScreen_ShowBox(int32_t side, int32_t group, int32_t index);
 // Opens the evolution and move-learning screen for the current creature (1 level gain, 2-7 items).
 void PcEvolve_Start(int32_t cause);

@@ -91,3 +91,15 @@ bool PcBox_MayCrossStorage(const CreatureRecord*) {
 }
 void PcBox_MoveCreature(PcListEntry*, PcSourceBox*, int32_t) {}
 void PcFx_StartSent() {}
+PcItemPlace* PcItems_GetPlace(int32_t) {
+    return nullptr;
+}
+int32_t PcItems_GetBagPocket(int32_t, uint8_t (**entries)[2]) {
+    *entries = nullptr;
+    return 0;
+}
+bool PcItems_IsSecondTable(const uint8_t*) {
+    return false;
+}
+void PcTwoList_DrawTitledList(LabTitledList*) {}
+void PcBoxScreen_ShowBox(int32_t, int32_t, int32_t) {}

@@ -39,7 +39,7 @@ PcSourceMark* GroupMarks(PcSourcesDlg* d, int32_t group) {
     return group == 1 ? d->cartMarks : d->storedMarks;
 }
 uint8_t GroupCount(const PcSourcesDlg* d, int32_t group) {
-    return group == 1 ? d->cartCount : d->storedCount;
+    return group == 1 ? d->names.cartCount : d->names.storedCount;
 }
 LabChoiceColumn& GroupColumn(PcSourcesDlg* d, int32_t group) {
     return group == 1 ? d->boxList.columnA : d->boxList.columnB;
@@ -140,6 +140,39 @@ SpriteImage* Tick(const PcSourcesDlg* d, bool ticked) {
 
 }  // namespace
 
+void PcBoxNames_Read(PcBoxNames* names) {
+    const int32_t port = gLabShared.port;
+    const int32_t carts = GbCart_GetListGroupCount(port, 33), stores = func_800532C4(17);
+    names->cartCount = uint8_t(carts < 0 ? 0 : carts > kPcSourceBoxesMax ? kPcSourceBoxesMax : carts);
+    names->storedCount = uint8_t(stores < 0 ? 0 : stores > kPcSourceBoxesMax ? kPcSourceBoxesMax : stores);
+    for (uint8_t i = 0; i < names->cartCount; i++) {
+        GbCart_GetBoxName(port, i, names->cart[i]);
+        names->cart[i][8] = 0;
+        names->cartLinks[i] = names->cart[i];
+    }
+    for (uint8_t i = 0; i < names->storedCount; i++) {
+        char text[18] = {};
+        func_80053524(i, text);
+        std::memcpy(names->stored[i], text, sizeof text - 1);
+        names->storedLinks[i] = names->stored[i];
+    }
+}
+
+int32_t PcGroupMenu_Init(const char* texts[3], int32_t file, int32_t first) {
+    for (int i = 0; i < 3; i++) {
+        const char* t = Msg_Get(file, first + i);
+        texts[i] = t != nullptr ? t : "";
+    }
+    int32_t width = Text_MeasureString(8, 1, texts[0]) + 34;
+    for (int i = 1; i < 3; i++) {
+        const int32_t w = Text_MeasureString(8, 1, texts[i]);
+        if (w >= width) {
+            width = w;
+        }
+    }
+    return width;
+}
+
 bool PcSources_Open() {
     Heap_PushRegion(kRegion);
     auto* d = static_cast<PcSourcesDlg*>(Heap_AllocScratch(sizeof(PcSourcesDlg)));
@@ -156,25 +189,10 @@ bool PcSources_Open() {
     }
     const bool firstGen = LabUi_IsFirstGenCart();
     d->panelCount = firstGen ? 3 : 2;
-    const int32_t port = gLabShared.port;
-    const int32_t cartCount = GbCart_GetListGroupCount(port, 33);
-    const int32_t storedCount = func_800532C4(17);
-    d->cartCount = uint8_t(cartCount < 0 ? 0 : cartCount > kPcSourceBoxesMax ? kPcSourceBoxesMax : cartCount);
-    d->storedCount = uint8_t(storedCount < 0 ? 0 : storedCount > kPcSourceBoxesMax ? kPcSourceBoxesMax : storedCount);
-    for (uint8_t i = 0; i < d->cartCount; i++) {
-        GbCart_GetBoxName(port, i, d->cartNames[i]);
-        d->cartNames[i][8] = 0;
-        d->cartNameLinks[i] = d->cartNames[i];
-    }
-    for (uint8_t i = 0; i < d->storedCount; i++) {
-        char text[18] = {};
-        func_80053524(i, text);
-        std::memcpy(d->storedNames[i], text, sizeof text - 1);
-        d->storedNameLinks[i] = d->storedNames[i];
-    }
+    PcBoxNames_Read(&d->names);
     d->boxList.wide = 1;
-    d->boxList.columnA = {d->cartNameLinks, d->cartCount, 0, {0, nullptr}};
-    d->boxList.columnB = {d->storedNameLinks, d->storedCount, 0, {0, nullptr}};
+    d->boxList.columnA = {d->names.cartLinks, d->names.cartCount, 0, {0, nullptr}};
+    d->boxList.columnB = {d->names.storedLinks, d->names.storedCount, 0, {0, nullptr}};
     d->boxList.font = 4;
     d->boxList.spacing = 1;
     d->boxList.lineGap = 4;
@@ -308,11 +326,11 @@ void PcSources_CopyFlags(bool write) {
 }
 
 bool PcSources_AnyCartBox() {
-    return gPcSourcesDlg != nullptr && AnyIncluded(gPcSourcesDlg->cart, gPcSourcesDlg->cartCount);
+    return gPcSourcesDlg != nullptr && AnyIncluded(gPcSourcesDlg->cart, gPcSourcesDlg->names.cartCount);
 }
 
 bool PcSources_AnyStoredBox() {
-    return gPcSourcesDlg != nullptr && AnyIncluded(gPcSourcesDlg->stored, gPcSourcesDlg->storedCount);
+    return gPcSourcesDlg != nullptr && AnyIncluded(gPcSourcesDlg->stored, gPcSourcesDlg->names.storedCount);
 }
 
 void PcSources_UpdateConfirm() {

@@ -10,6 +10,20 @@
 
 constexpr int32_t kPcSourceBoxesMax = 14;
 
+// The cartridge's boxes (list kind 33 of the lab's port) and the game's stored boxes: their
+// counts and names.
+struct PcBoxNames {
+    uint8_t cartCount, storedCount;
+    char cart[kPcSourceBoxesMax][9];
+    char stored[kPcSourceBoxesMax][18];
+    const char* cartLinks[kPcSourceBoxesMax];
+    const char* storedLinks[kPcSourceBoxesMax];
+};
+void PcBoxNames_Read(PcBoxNames* names);
+// The three group texts (party, cartridge boxes, stored boxes) from entries first.. of the message
+// file; answers the menu's width: the first's in font 8 plus 34, or a later one's when as wide.
+int32_t PcGroupMenu_Init(const char* texts[3], int32_t file, int32_t first);
+
 struct PcSourceMark {
     int8_t step;       // 0 resting, up to 2 or down to -2
     uint8_t direction;  // 0 at rest, 1 growing, 255 shrinking
@@ -21,11 +35,7 @@ struct PcSourcesDlg {
     LabChoiceList boxList;
     LabMenu notice;
     const char* noticeText;
-    uint8_t cartCount, storedCount;
-    char cartNames[kPcSourceBoxesMax][9];
-    char storedNames[kPcSourceBoxesMax][18];
-    const char* cartNameLinks[kPcSourceBoxesMax];
-    const char* storedNameLinks[kPcSourceBoxesMax];
+    PcBoxNames names;
     uint32_t menuMode;  // 1 on the left menu, 0 in a box column
     int16_t menuCursor;  // 0 party, 1 cartridge boxes, 2 stored boxes, 3 confirm
     uint8_t menuDisabledFlags[4];

@@ -7,33 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "fragments/lab_growth/evolve.h"
 #include "fragments/lab_pc/pc_effects.h"
 #include "fragments/lab_pc/pc_list.h"
 #include "fragments/lab_pc/pc_search.h"
 #include "fragments/lab_pc/pc_share.h"
 #include "graphics/display_list.h"
-#include "kernel/heap.h"
-#include "kernel_testing.h"
-#include "pc_builders.h"
-#include "pc_share_fakes.h"
-#include "testing/ScreenHarness.h"
+#include "pc_dialog_test.h"
 
 namespace {
 
 using PcTesting::Creature;
 using PcTesting::TheShareFakes;
 
-class PcEffects : public Testing::LabTest {
+class PcEffects : public PcTesting::DialogTest {
 protected:
     void SetUp() override {
-        Testing::LabTest::SetUp();
-        cart = Testing::ScreenCart({"species-tables", "lab-growth", "lab-pc"});
-        LoadCart(cart);
-        Heap_CreateScratchPool();
-        PcTesting::ResetShareFakes();
-        KernelTesting::Recorder::Get().Clear();
-        gLabShared.cartKind = 5;
+        PcTesting::DialogTest::SetUp();
         gLabShared.screenHasFocus = 0;
         gPcEvolveCountdown = 0;
         gPcMailMoved = 0;
@@ -65,10 +54,7 @@ protected:
         return -1;
     }
 
-    KernelTesting::SmallHeap heap;
-    SynthCart::Cart cart;
     HeapPool* pool = nullptr;
-    PcTesting::Sources src;
     PcSourceBox* box = nullptr;
     PcSourceBox* other = nullptr;
     std::vector<Gfx> commands = std::vector<Gfx>(1 << 14);

@@ -7,17 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "fragments/lab_growth/evolve.h"
 #include "fragments/lab_pc/pc_list.h"
 #include "fragments/lab_pc/pc_search.h"
 #include "fragments/lab_pc/pc_share.h"
 #include "fragments/lab_pc/pc_sources.h"
-#include "graphics/utilities.h"
-#include "kernel/heap.h"
-#include "kernel/input.h"
-#include "pc_builders.h"
-#include "pc_share_fakes.h"
-#include "testing/ScreenHarness.h"
+#include "pc_dialog_test.h"
 
 namespace {
 
@@ -30,18 +24,10 @@ constexpr uint16_t kUp = 0x0800, kDown = 0x0400, kLeft = 0x0200, kRight = 0x0100
 constexpr uint16_t kCLeft = 0x0002, kCRight = 0x0001;
 constexpr uint8_t kMail = 181, kBerry = 20;
 
-class PcList : public Testing::LabTest {
+class PcList : public PcTesting::DialogTest {
 protected:
     void SetUp() override {
-        Testing::LabTest::SetUp();
-        cart = Testing::ScreenCart({"species-tables", "lab-pc"});
-        LoadCart(cart);
-        Heap_CreateScratchPool();
-        PcTesting::ResetShareFakes();
-        gLabShared.cartKind = 5;
-        LabUi_ResetPanels();
-        gPcScreenStatus = 0;
-        gPcFollowUp = 0;
+        PcTesting::DialogTest::SetUp();
         party = src.Box(kPcGroupParty, 0, true, 6);
         cartBox = src.Box(kPcGroupCartBoxes, 0, true);
         stored = src.Box(kPcGroupStoredBoxes, 0, true);
@@ -49,7 +35,7 @@ protected:
     void TearDown() override {
         gPcListScreen = nullptr;
         gPcSourcesDlg = nullptr;
-        Testing::LabTest::TearDown();
+        PcTesting::DialogTest::TearDown();
     }
     // Opens the list and lets its window and the sources dialog open; B leaves the dialog.
     void OpenList() { OpenList(src); }
@@ -65,26 +51,10 @@ protected:
         gPcHeaderRedraw[0] = gPcHeaderRedraw[1] = 0;
         KernelTesting::Recorder::Get().Clear();
     }
-    // One frame: the dialogs, then the list, with the buttons newly pressed.
-    static void Press(uint16_t buttons) {
-        Input_PlayerPad[0]->pressed = buttons;
-        Input_PlayerPad[0]->held = buttons;
-        LabUi_UpdatePanels();
-        PcList_Update();
-        Input_PlayerPad[0]->pressed = 0;
-        Input_PlayerPad[0]->held = 0;
-    }
-    static void Frames(int n) {
-        for (int i = 0; i < n; i++) {
-            Press(0);
-        }
-    }
+    void ScreenFrame() override { PcList_Update(); }
     static std::vector<std::string> Calls(const std::string& prefix) { return Testing::Recorded(prefix); }
     static void Select(int position) { LabUi_SetScrollPosition(&gPcListScroll, 0, int16_t(position)); }
 
-    KernelTesting::SmallHeap heap;
-    SynthCart::Cart cart;
-    PcTesting::Sources src;
     PcSourceBox* party = nullptr;
     PcSourceBox* cartBox = nullptr;
     PcSourceBox* stored = nullptr;

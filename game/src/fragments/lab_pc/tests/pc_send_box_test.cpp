@@ -7,17 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "fragments/lab_growth/evolve.h"
 #include "fragments/lab_pc/pc_search.h"
 #include "fragments/lab_pc/pc_send_box.h"
-#include "graphics/utilities.h"
-#include "kernel/heap.h"
-#include "kernel/input.h"
-#include "kernel_testing.h"
-#include "pc_builders.h"
-#include "pc_share_fakes.h"
+#include "pc_dialog_test.h"
 #include "pending_fakes.h"
-#include "testing/ScreenHarness.h"
 
 namespace {
 
@@ -27,24 +20,12 @@ using PcTesting::TheShareFakes;
 constexpr uint16_t kA = 0x8000, kB = 0x4000, kDown = 0x0400;
 constexpr uint8_t kMail = 181;
 
-class PcSendBox : public Testing::LabTest {
+class PcSendBox : public PcTesting::DialogTest {
 protected:
     void SetUp() override {
-        Testing::LabTest::SetUp();
-        cart = Testing::ScreenCart({"species-tables", "lab-pc"});
-        LoadCart(cart);
-        Heap_CreateScratchPool();
-        PcTesting::ResetShareFakes();
-        KernelTesting::Recorder::Get().Clear();
-        gLabShared.cartKind = 5;
-        gLabShared.port = 0;
-        gPcFollowUp = 0;
-        gPcScreenStatus = 0;
+        PcTesting::DialogTest::SetUp();
         KernelTesting::TheFakes().cart.boxes[0] = 2;
-        LabUi_ResetPanels();
-        Input_SetRepeatSource(Input_PlayerPad[0]);
         gPcSendBoxDlg = nullptr;
-        gEvolveMsgBox = nullptr;
         party = src.Box(kPcGroupParty, 0, true, 6);
         cartBoxes[0] = src.Box(kPcGroupCartBoxes, 0, true, 20);
         cartBoxes[1] = src.Box(kPcGroupCartBoxes, 1, true, 20);
@@ -53,8 +34,7 @@ protected:
     }
     void TearDown() override {
         gPcSendBoxDlg = nullptr;
-        gEvolveMsgBox = nullptr;
-        Testing::LabTest::TearDown();
+        PcTesting::DialogTest::TearDown();
     }
     PcListEntry* Current(PcSourceBox* box, uint8_t item = 0) {
         PcListEntry* e = src.Add(box, Creature(4, 10, [&](CreatureRecord& c) { c.held_item = item; }));
@@ -67,22 +47,7 @@ protected:
             src.Add(box, Creature(7, 5));
         }
     }
-    static void Press(uint16_t buttons) {
-        Input_PlayerPad[0]->pressed = buttons;
-        Input_PlayerPad[0]->held = buttons;
-        LabUi_UpdatePanels();
-        Input_PlayerPad[0]->pressed = 0;
-        Input_PlayerPad[0]->held = 0;
-    }
-    static void Frames(int n) {
-        for (int i = 0; i < n; i++) {
-            Press(0);
-        }
-    }
 
-    KernelTesting::SmallHeap heap;
-    SynthCart::Cart cart;
-    PcTesting::Sources src;
     PcSourceBox* party = nullptr;
     PcSourceBox* cartBoxes[2] = {};
     PcSourceBox* stored = nullptr;

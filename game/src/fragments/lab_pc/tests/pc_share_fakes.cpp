@@ -156,3 +156,18 @@ void PcBox_MoveCreature(PcListEntry*, PcSourceBox* box, int32_t position) {
 void PcFx_StartSent() {
     Note("PcFx_StartSent");
 }
+PcItemPlace* PcItems_GetPlace(int32_t kind) {
+    return kind >= 0 && kind < 4 ? &TheShareFakes().places[kind] : nullptr;
+}
+int32_t PcItems_GetBagPocket(int32_t pocket, uint8_t (**entries)[2]) {
+    const auto& p = TheShareFakes().pockets[pocket & 3];
+    *entries = p.entries;
+    return p.count;
+}
+bool PcItems_IsSecondTable(const uint8_t*) {
+    return false;
+}
+void PcTwoList_DrawTitledList(LabTitledList*) {}
+void PcBoxScreen_ShowBox(int32_t side, int32_t group, int32_t index) {
+    Note("PcBoxScreen_ShowBox %d %d %d", side, group, index);
+}

@@ -8,6 +8,8 @@
 #include <functional>
 #include <set>
 
+#include "pending/pending.h"
+
 struct PcListEntry;
 
 namespace PcTesting {
@@ -21,6 +23,14 @@ struct ShareFakes {
     std::set<const void*> usableOn;  // entries the bag item can be used on
     uint32_t itemEffects = 0;        // the bag item's effect classes
     std::function<void(PcListEntry*, int32_t)> apply;  // what PcItem_Apply does to the creature
+    // Item lists of kinds 0-3 and the bag's pockets 1-3.
+    uint8_t itemEntries[4][250][2] = {};
+    PcItemPlace places[4] = {};
+    struct Pocket {
+        uint8_t (*entries)[2];
+        int32_t count;
+    };
+    Pocket pockets[4] = {};
     // The information pages' record and callbacks.
     const void* infoRecord = nullptr;
     void (*infoOpened)() = nullptr;

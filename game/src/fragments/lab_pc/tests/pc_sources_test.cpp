@@ -7,13 +7,8 @@
 
 #include "fragments/lab_pc/pc_search.h"
 #include "fragments/lab_pc/pc_sources.h"
-#include "graphics/utilities.h"
-#include "kernel/heap.h"
-#include "kernel/input.h"
-#include "kernel_testing.h"
-#include "pc_builders.h"
+#include "pc_dialog_test.h"
 #include "pending_fakes.h"
-#include "testing/ScreenHarness.h"
 
 namespace {
 
@@ -21,18 +16,11 @@ using PcTesting::Creature;
 
 constexpr uint16_t kA = 0x8000, kB = 0x4000, kUp = 0x0800, kDown = 0x0400, kRight = 0x0100;
 
-class PcSources : public Testing::LabTest {
+class PcSources : public PcTesting::DialogTest {
 protected:
     void SetUp() override {
-        Testing::LabTest::SetUp();
-        cart = Testing::ScreenCart({"species-tables", "lab-pc"});
-        LoadCart(cart);
-        Heap_CreateScratchPool();
-        gLabShared.cartKind = 5;
-        gLabShared.port = 0;
+        PcTesting::DialogTest::SetUp();
         KernelTesting::TheFakes().cart.boxes[0] = 2;
-        LabUi_ResetPanels();
-        Input_SetRepeatSource(Input_PlayerPad[0]);
         party = src.Box(kPcGroupParty, 0, true, 6);
         cartBoxes[0] = src.Box(kPcGroupCartBoxes, 0, false);
         cartBoxes[1] = src.Box(kPcGroupCartBoxes, 1, false);
@@ -48,24 +36,12 @@ protected:
     }
     void TearDown() override {
         gPcSourcesDlg = nullptr;
-        Testing::LabTest::TearDown();
+        PcTesting::DialogTest::TearDown();
     }
     void OpenDialog() {
         ASSERT_TRUE(PcSources_Open());
         Frames(20);
         ASSERT_EQ(gPcSourcesDlg->panels[0]->state, uint32_t(kLabPanelOpen));
-    }
-    static void Press(uint16_t buttons) {
-        Input_PlayerPad[0]->pressed = buttons;
-        Input_PlayerPad[0]->held = buttons;
-        LabUi_UpdatePanels();
-        Input_PlayerPad[0]->pressed = 0;
-        Input_PlayerPad[0]->held = 0;
-    }
-    static void Frames(int n) {
-        for (int i = 0; i < n; i++) {
-            Press(0);
-        }
     }
     std::vector<uint32_t> Included() const {
         std::vector<uint32_t> out;
@@ -75,10 +51,7 @@ protected:
         return out;
     }
 
-    KernelTesting::SmallHeap heap;
-    SynthCart::Cart cart;
     HeapPool* pool = nullptr;
-    PcTesting::Sources src;
     PcSourceBox* party = nullptr;
     PcSourceBox* cartBoxes[2] = {};
     PcSourceBox* stored = nullptr;
@@ -89,8 +62,8 @@ TEST_F(PcSources, ConfirmWritesTheChoiceAndRebuildsTheList) {
     OpenDialog();
     PcSourcesDlg* d = gPcSourcesDlg;
     EXPECT_EQ(d->menuCursor, 3);
-    EXPECT_EQ(d->cartCount, 2);
-    EXPECT_EQ(d->storedCount, 14);
+    EXPECT_EQ(d->names.cartCount, 2);
+    EXPECT_EQ(d->names.storedCount, 14);
     EXPECT_EQ(d->panelCount, 2u);  // no first-generation notice
     Press(kUp);
     Press(kUp);  // the cartridge row
