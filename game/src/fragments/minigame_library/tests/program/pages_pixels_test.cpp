@@ -1,0 +1,125 @@
+// The mini-game pages on the engine set-up: the pages' demo program (the real kernel with its
+// graphics thread and the OpenGL interpreter) draws its four stills under a display, and the
+// captured pictures hold the pre-game page's four colour bars, the countdown's digit over the
+// page, the pause menu with its lit third mark over the page darkened at alpha 160 (the bars and
+// the background each at (255 - 160) / 255 of themselves), and the landed banner with its stamp.
+// With NORVANE_SHOT_DIR set, the pictures are written there as minigame-pages-*.png.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pages_picture.h"
+#include "testing/ProgramShots.h"
+#include "testing/SyntheticCartRun.h"
+
+#ifndef NORVANE_MINIGAME_PAGES_DEMO
+#error "NORVANE_MINIGAME_PAGES_DEMO must name the program under test"
+#endif
+
+namespace {
+
+using namespace MiniGamePagesPicture;
+using Testing::Rgb;
+
+// An 8-bit channel as a 5-bit frame buffer keeps it.
+int Stored(int v) {
+    const int five = v >> 3;
+    return (five << 3) | (five >> 2);
+}
+Rgb Stored(Rgb c) {
+    return {Stored(c.r), Stored(c.g), Stored(c.b)};
+}
+// Under the darkening at the pause menu's alpha.
+Rgb Darkened(Rgb c) {
+    const float keep = 1.0f - float(kPauseAlpha) / 255.0f;
+    const Rgb s = Stored(c);
+    return Stored({int(float(s.r) * keep), int(float(s.g) * keep), int(float(s.b) * keep)});
+}
+Rgb FromFill(uint16_t rgba5551) {
+    const auto channel = [](int five) { return (five << 3) | (five >> 2); };
+    return {channel(rgba5551 >> 11 & 31), channel(rgba5551 >> 6 & 31), channel(rgba5551 >> 1 & 31)};
+}
+
+// The picture's pixel at (x, y) of the 320 x 240 screen.
+Rgb At(const Testing::Capture& shot, float x, float y) {
+    const size_t px = size_t(x * float(shot.width) / 320.0f), py = size_t(y * float(shot.height) / 240.0f);
+    const uint8_t* p = &shot.rgb[(py * size_t(shot.width) + px) * 3];
+    return {p[0], p[1], p[2]};
+}
+
+std::string Text(const Rgb& c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+void ExpectNear(const Rgb& got, const Rgb& want, const std::string& what, int tolerance = 12) {
+    EXPECT_NEAR(got.r, want.r, tolerance) << what << ": " << Text(got) << " for " << Text(want);
+    EXPECT_NEAR(got.g, want.g, tolerance) << what << ": " << Text(got) << " for " << Text(want);
+    EXPECT_NEAR(got.b, want.b, tolerance) << what << ": " << Text(got) << " for " << Text(want);
+}
+
+int Distance(const Rgb& a, const Rgb& b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+Rgb Bar(int k) {
+    return {kBarColours[k][0], kBarColours[k][1], kBarColours[k][2]};
+}
+
+TEST(MiniGamePagesProgram, PageCountdownPauseOverTheDarkenedPageAndTheBanner) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_MINIGAME_PAGES_DEMO;
+    for (int phase = 0; phase < kPhases; phase++) {
+        o.shots.push_back(uint64_t(phase * kPhaseFrames + kShotAfter));
+    }
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
+        {"graphics-tables", "minigame-library", "minigame-pages", "game-font"}, kPhases * kPhaseFrames + 20, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    for (const char* prefix : {"[gfx]", "[rom]", "[dma", "[threads]", "[minigame]", "[geo]", "[resolve]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    const Testing::Capture* shots[kPhases];
+    static const char* kNames[kPhases] = {"minigame-pages-pre-game-page.png", "minigame-pages-countdown.png",
+                                          "minigame-pages-pause-over-darkened-page.png",
+                                          "minigame-pages-banner-and-stamp.png"};
+    for (int phase = 0; phase < kPhases; phase++) {
+        shots[phase] = Testing::FirstShot(run, o.shots[size_t(phase)], o.shots[size_t(phase)] + 1);
+        ASSERT_NE(shots[phase], nullptr) << phase << "\n" << run.log;
+        Testing::KeepShot(*shots[phase], kNames[phase]);
+    }
+    const Testing::Capture &page = *shots[0], &countdown = *shots[1], &pause = *shots[2], &banner = *shots[3];
+
+    // The page: each row's bar in its colour (the bar's white texture times the colour), the
+    // background beside the rows.
+    const float bar_x = kBarX + 60;
+    for (int k = 0; k < 4; k++) {
+        ExpectNear(At(page, bar_x, float(kBarY + kBarStep * k + 6)), Stored(Bar(k)), "bar " + std::to_string(k));
+    }
+    const Rgb background = FromFill(kBackground);
+    ExpectNear(At(page, 300, 220), background, "the background");
+
+    // The countdown's digit over the page's centre.
+    EXPECT_GT(Distance(At(countdown, 160, 120), At(page, 160, 120)), 60)
+        << "the digit at the centre: " << Text(At(countdown, 160, 120));
+    ExpectNear(At(countdown, bar_x, float(kBarY + 6)), Stored(Bar(0)), "the page under the countdown");
+
+    // The pause menu: the page and the background darkened at alpha 160, outside the menu.
+    for (int k = 0; k < 4; k++) {
+        ExpectNear(At(pause, bar_x, float(kBarY + kBarStep * k + 6)), Darkened(Bar(k)),
+                   "darkened bar " + std::to_string(k), 8);
+    }
+    ExpectNear(At(pause, 300, 220), Darkened(background), "the darkened background", 8);
+    // The third entry's mark lit (yellow, on top of the darkening), the second's not drawn.
+    const Rgb lit = At(pause, 110, 136), unlit = At(pause, 110, 112);
+    ExpectNear(lit, Stored({255, 255, 0}), "the third mark");
+    EXPECT_GT(Distance(lit, unlit), 200) << Text(unlit);
+
+    // The banner landed at its place (its bar in the layout's colour from y 60) with the stamp's
+    // white caption in front, over the cleared screen.
+    ExpectNear(At(banner, 60, 80), Stored({40, 40, 200}), "the banner's bar");
+    ExpectNear(At(banner, 300, 220), background, "below the banner");
+    const Rgb caption = At(banner, 200, 122);
+    EXPECT_TRUE(caption.r > 200 && caption.g > 200 && caption.b > 200) << "the stamp's caption: " << Text(caption);
+}
+
+}  // namespace
