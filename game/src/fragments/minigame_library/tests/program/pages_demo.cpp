@@ -22,6 +22,7 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "kernel/rom.h"
+#include "kernel/sched.h"
 #include "models/objects.h"
 #include "models/render_layers.h"
 #include "models/scene_draw.h"
@@ -83,7 +84,7 @@ void DrawPages(void*) {
     Screen_SetFillColor(kBackground);
     RomTable_Load();
     Frag_LoadImage(kLinkRange_fragment64);
-    Archive_OpenCommon(kAssetSprites);
+    Archive_OpenCommon(kAssetSprites | kAssetMessages | kAssetArchive3);
     FillTables();
     static MgContext free_play, board;
     BuildContext(&free_play, 0);
@@ -107,8 +108,10 @@ void DrawPages(void*) {
     MgCountdown_Start();
     MgResult_Show(&banner, &board, 0, 1, 1, 1, 1);
 
-    for (int32_t frame = 0;; frame++) {
-        const int32_t phase = frame / kPhaseFrames < kPhases ? frame / kPhaseFrames : kPhases - 1;
+    for (;;) {
+        // The stills follow the retraces, which the pictures are taken by.
+        const auto retraces = int32_t(Sched_GetState()->retraces);
+        const int32_t phase = retraces / kPhaseFrames < kPhases ? retraces / kPhaseFrames : kPhases - 1;
         Screen_BeginDraw();
         Screen_ClearFrame();
         Gfx_ClearDepthRect(&gGfxWritePos, 0, 0, 320, 240);
@@ -118,7 +121,7 @@ void DrawPages(void*) {
         if (phase == 1) {
             // The countdown runs into its count of 2 and stops half-way through it.
             const MgCountdown& c = gMgCountdown;
-            if (c.count > 2 || c.frames_left % c.frames_per_count > c.frames_per_count / 2) {
+            while (c.count > 2 || c.frames_left % c.frames_per_count > c.frames_per_count / 2) {
                 MgCountdown_Update();
             }
             Scene_NextFrame();
@@ -129,7 +132,8 @@ void DrawPages(void*) {
             gMgPause.choice = kPauseChoice;
             MgPause_Draw();
         } else if (phase == 3) {
-            if (banner.stamp.state != 5) {
+            // The banner drops, lands and stamps.
+            for (int i = 0; i < 600 && banner.stamp.state != 5; i++) {
                 MgResult_Update(&banner);
             }
             MgResult_Draw(&banner);

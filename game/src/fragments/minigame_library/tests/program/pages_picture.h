@@ -1,6 +1,6 @@
 // The mini-game pages' screen program (pages_demo.cpp) and what its picture test
 // (pages_pixels_test.cpp) computes the expected pixels from: on a 320 x 240 screen, four stills of
-// kPhaseFrames frames each: the flap run's pre-game page (layout 97) with four player rows and the
+// kPhaseFrames retraces each: the flap run's pre-game page (layout 97) with four player rows and the
 // own-creature mark of player 0; the countdown's digit stopped in its count of 2 over the page;
 // the pause menu over the page darkened at alpha kPauseAlpha; the result banner of four winners
 // in board play, landed, with its stamp done.
@@ -10,11 +10,11 @@
 
 namespace MiniGamePagesPicture {
 
-constexpr int32_t kPhaseFrames = 90;
+constexpr int32_t kPhaseFrames = 100;
 constexpr int32_t kPhases = 4;
-// The picture taken kShotAfter frames into each still (the program's frames are retraces; the
-// boot before its first frame is shorter than the margin).
-constexpr int32_t kShotAfter = 70;
+// The picture taken kShotAfter retraces into each still (the scheduler's count and the pictures'
+// differ by the start-up, which is shorter than the margins).
+constexpr int32_t kShotAfter = 60;
 
 // The screen's fill colour (RGBA5551) behind everything.
 constexpr uint16_t kBackground = 0x294B;

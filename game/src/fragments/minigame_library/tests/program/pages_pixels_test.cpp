@@ -6,6 +6,8 @@
 // With NORVANE_SHOT_DIR set, the pictures are written there as minigame-pages-*.png.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "pages_picture.h"
@@ -21,19 +23,10 @@ namespace {
 using namespace MiniGamePagesPicture;
 using Testing::Rgb;
 
-// An 8-bit channel as a 5-bit frame buffer keeps it.
-int Stored(int v) {
-    const int five = v >> 3;
-    return (five << 3) | (five >> 2);
-}
-Rgb Stored(Rgb c) {
-    return {Stored(c.r), Stored(c.g), Stored(c.b)};
-}
-// Under the darkening at the pause menu's alpha.
+// Under the darkening at the pause menu's alpha: the black overlay blended over the colour.
 Rgb Darkened(Rgb c) {
-    const float keep = 1.0f - float(kPauseAlpha) / 255.0f;
-    const Rgb s = Stored(c);
-    return Stored({int(float(s.r) * keep), int(float(s.g) * keep), int(float(s.b) * keep)});
+    const auto keep = [](int v) { return int(std::lround(float(v) * float(255 - kPauseAlpha) / 255.0f)); };
+    return {keep(c.r), keep(c.g), keep(c.b)};
 }
 Rgb FromFill(uint16_t rgba5551) {
     const auto channel = [](int five) { return (five << 3) | (five >> 2); };
@@ -51,7 +44,7 @@ std::string Text(const Rgb& c) {
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
 }
 
-void ExpectNear(const Rgb& got, const Rgb& want, const std::string& what, int tolerance = 12) {
+void ExpectNear(const Rgb& got, const Rgb& want, const std::string& what, int tolerance = 8) {
     EXPECT_NEAR(got.r, want.r, tolerance) << what << ": " << Text(got) << " for " << Text(want);
     EXPECT_NEAR(got.g, want.g, tolerance) << what << ": " << Text(got) << " for " << Text(want);
     EXPECT_NEAR(got.b, want.b, tolerance) << what << ": " << Text(got) << " for " << Text(want);
@@ -93,7 +86,7 @@ TEST(MiniGamePagesProgram, PageCountdownPauseOverTheDarkenedPageAndTheBanner) {
     // background beside the rows.
     const float bar_x = kBarX + 60;
     for (int k = 0; k < 4; k++) {
-        ExpectNear(At(page, bar_x, float(kBarY + kBarStep * k + 6)), Stored(Bar(k)), "bar " + std::to_string(k));
+        ExpectNear(At(page, bar_x, float(kBarY + kBarStep * k + 6)), Bar(k), "bar " + std::to_string(k));
     }
     const Rgb background = FromFill(kBackground);
     ExpectNear(At(page, 300, 220), background, "the background");
@@ -101,22 +94,22 @@ TEST(MiniGamePagesProgram, PageCountdownPauseOverTheDarkenedPageAndTheBanner) {
     // The countdown's digit over the page's centre.
     EXPECT_GT(Distance(At(countdown, 160, 120), At(page, 160, 120)), 60)
         << "the digit at the centre: " << Text(At(countdown, 160, 120));
-    ExpectNear(At(countdown, bar_x, float(kBarY + 6)), Stored(Bar(0)), "the page under the countdown");
+    ExpectNear(At(countdown, bar_x, float(kBarY + 6)), Bar(0), "the page under the countdown");
 
     // The pause menu: the page and the background darkened at alpha 160, outside the menu.
     for (int k = 0; k < 4; k++) {
         ExpectNear(At(pause, bar_x, float(kBarY + kBarStep * k + 6)), Darkened(Bar(k)),
-                   "darkened bar " + std::to_string(k), 8);
+                   "darkened bar " + std::to_string(k), 3);
     }
-    ExpectNear(At(pause, 300, 220), Darkened(background), "the darkened background", 8);
+    ExpectNear(At(pause, 300, 220), Darkened(background), "the darkened background", 3);
     // The third entry's mark lit (yellow, on top of the darkening), the second's not drawn.
     const Rgb lit = At(pause, 110, 136), unlit = At(pause, 110, 112);
-    ExpectNear(lit, Stored({255, 255, 0}), "the third mark");
+    ExpectNear(lit, {255, 255, 0}, "the third mark");
     EXPECT_GT(Distance(lit, unlit), 200) << Text(unlit);
 
     // The banner landed at its place (its bar in the layout's colour from y 60) with the stamp's
     // white caption in front, over the cleared screen.
-    ExpectNear(At(banner, 60, 80), Stored({40, 40, 200}), "the banner's bar");
+    ExpectNear(At(banner, 60, 80), {40, 40, 200}, "the banner's bar");
     ExpectNear(At(banner, 300, 220), background, "below the banner");
     const Rgb caption = At(banner, 200, 122);
     EXPECT_TRUE(caption.r > 200 && caption.g > 200 && caption.b > 200) << "the stamp's caption: " << Text(caption);
