@@ -21,6 +21,7 @@ protected:
             SineTable[i] = float(std::sin(2.0 * M_PI * i / 4096.0));
         }
     }
+    void TearDown() override { gGfxWritePos = nullptr; }
     Testing::DlCapture Written() const {
         return Testing::DlCapture(buffer_.data(), gGfxWritePos, Testing::DlCapture::Calls::kKeep);
     }

@@ -13,6 +13,7 @@
 #include "fragments/minigame_library/mg_intro.h"
 #include "fragments/minigame_library/mg_pages.h"
 #include "game_link.h"
+#include "graphics/display_list.h"
 #include "graphics/screen.h"
 #include "kernel/input.h"
 #include "kernel/video.h"
@@ -42,6 +43,7 @@ protected:
         }
         Testing::BuildMgContext(&c_, {});
         gScreenCurrent = &screen_;
+        gGfxWritePos = list_.data();
         KernelTesting::Recorder::Get().Clear();
         Video_SetFrameRateForTests(60);
         for (int i = 0; i < 5120; i++) {
@@ -53,6 +55,7 @@ protected:
             pad = nullptr;
         }
         gScreenCurrent = nullptr;
+        gGfxWritePos = nullptr;
         Video_SetFrameRateForTests(60);
     }
     void Press(uint16_t buttons) {
@@ -67,6 +70,7 @@ protected:
         return ids;
     }
     InputPad pads_[4]{};
+    std::vector<Gfx> list_ = std::vector<Gfx>(1u << 18);  // what the pages draw
     MgContext c_{};
     ScreenContext screen_{};
     Testing::SoundRecorder sounds_;
