@@ -6,22 +6,11 @@
 
 namespace {
 
-int32_t g_lesson_book;
-
 void NotBuilt(int32_t screen) {
     std::fprintf(stderr, "[academy] screen %d is not built\n", screen);
 }
 
 }  // namespace
-
-void Academy_InitLessonReader(int32_t book) {
-    g_lesson_book = book;
-    NotBuilt(book + 1);
-}
-int32_t Academy_RunLessonReader() {
-    return 36;
-}
-void Academy_DrawLessonReader() {}
 
 void Academy_InitSpeciesSearch() {
     NotBuilt(8);
@@ -220,7 +209,5 @@ void Library_BuildGen1LetterList(int32_t) {}
 void Library_BuildGen2CategoryList(int32_t) {}
 void Library_BuildGen1CategoryList(int32_t, int32_t) {}
 void Academy_ResetBookShelf() {}
-void Academy_SetLessonResumePoint(int32_t, int32_t) {}
-void Academy_ResetLessonStart() {}
 void Academy_UpdateScreen12Model() {}
 void Academy_UpdateSpeciesModel() {}

@@ -264,9 +264,6 @@ void GiftVisit_MarkOwned(uint16_t present);
 // with one "[academy] screen N is not built" line, each run answers the screen its B leads to,
 // each draw draws nothing; the lesson reader (screens 3 to 5) takes its book. The routines the
 // topic menu, the course board and the species pages offer answer as having nothing to do.
-void Academy_InitLessonReader(int32_t book);
-int32_t Academy_RunLessonReader();
-void Academy_DrawLessonReader();
 void Academy_InitSpeciesSearch();
 int32_t Academy_RunSpeciesSearch();
 void Academy_DrawSpeciesSearch();
@@ -346,7 +343,5 @@ void Library_BuildGen1LetterList(int32_t group);
 void Library_BuildGen2CategoryList(int32_t category);
 void Library_BuildGen1CategoryList(int32_t shift, int32_t entry);
 void Academy_ResetBookShelf();
-void Academy_SetLessonResumePoint(int32_t, int32_t);
-void Academy_ResetLessonStart();
 void Academy_UpdateScreen12Model();
 void Academy_UpdateSpeciesModel();

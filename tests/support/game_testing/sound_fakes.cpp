@@ -90,6 +90,9 @@ void GbCry_Stop() {
 void GbCry_PlaySpecies(int32_t species) {
     Note("GbCry_PlaySpecies %d", species);
 }
+int32_t GbCry_IsPlaying() {
+    return int32_t(KernelTesting::TheFakes().Next("GbCry_IsPlaying", 0));
+}
 void Sound_FadeOutAll(int32_t time) {
     Note("Sound_FadeOutAll %d", time);
 }

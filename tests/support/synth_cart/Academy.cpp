@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "synth_cart/Academy.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Formats.h"
 
@@ -43,6 +44,12 @@ uint32_t Rgba(Rgb c) {
     return uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | 0xFF;
 }
 
+// A white text that starts at its x (the plain Text is aligned to end there), as the messages
+// inside windows are.
+void LeftText(UiScript& s, uint32_t tag, int16_t x, int16_t y, int16_t w, int16_t h, uint16_t file, uint16_t entry) {
+    s.Text(tag, x, y, w, h, kFont, 0xFFFFFFFF, 0xFFFFFFFF, 2, file, entry);
+}
+
 }  // namespace
 
 std::vector<int16_t> AcademyWordTable(int t) {
@@ -73,7 +80,7 @@ Bytes AcademyEntranceScript() {
     s.Text(Tag4("txt0"), 420, 140, 200, 24, kFont, 59, 0);
     s.Panel(Tag4("wnd0"), 120, 220, 400, 60, fill, pieces, Rgba(kAcademyWindowRgb), Rgba(kAcademyWindowRgb),
             0xFFFFFFFF);
-    s.Text(Tag4("msg_"), 140, 240, 360, 24, kFont, 59, 48);
+    LeftText(s, Tag4("msg_"), 140, 240, 360, 24, 59, 48);
     s.Close();
     s.Image(Tag4("eye_"), 40, 40, 32, 16, 174, 0);
     s.Group(Tag4("WP00"), kAcademyPatch[0], kAcademyPatch[1], kAcademyPatch[2], kAcademyPatch[3]);
@@ -122,7 +129,7 @@ Bytes AcademyExplanationScript() {
     s.Root().Open();
     s.Panel(Tag4("sha3"), 120, 360, 400, 60, fill, pieces, Rgba(kAcademyWindowRgb), Rgba(kAcademyWindowRgb),
             0xFFFFFFFF);
-    s.Text(Tag4("slif"), 140, 380, 360, 24, kFont, 59, 7);
+    LeftText(s, Tag4("slif"), 140, 380, 360, 24, 59, 7);
     s.Image(Tag4("eye_"), 40, 380, 32, 16, 174, 0);
     s.Close();
     return s.End();
@@ -164,7 +171,7 @@ Bytes AcademyBoardScript() {
     }
     s.Panel(Tag4("win_"), 120, 360, 400, 60, fill, pieces, Rgba(kAcademyWindowRgb), Rgba(kAcademyWindowRgb),
             0xFFFFFFFF);
-    s.Text(Tag4("msg_"), 140, 380, 360, 24, kFont, 54, 49);
+    LeftText(s, Tag4("msg_"), 140, 380, 360, 24, 54, 49);
     s.Image(Tag4("eye_"), 40, 380, 32, 16, 174, 0);
     s.Close();
     return s.End();
@@ -175,6 +182,101 @@ Bytes AcademyPromptScript() {
     s.Root().Open();
     s.Image(Tag4("abtn"), 540, 400, 24, 24, 190, 0);
     s.Group(Tag4("medl"), 320, 240, 0, 0);
+    s.Close();
+    return s.End();
+}
+
+// The lesson reader's trees of book 0.
+Bytes AcademyReaderFrameScript() {
+    const int16_t fill[4] = {0, 0, 560, 320};
+    const uint16_t pieces[4][2] = {{27, 1}, {27, 1}, {27, 1}, {27, 1}};
+    UiScript s;
+    s.Root().Open();
+    s.Panel(Tag4("kok1"), kAcademyReadingWindow[0], kAcademyReadingWindow[1], kAcademyReadingWindow[2],
+            kAcademyReadingWindow[3], fill, pieces, 0x404040FF, 0x404040FF, 0xFFFFFFFF);
+    s.Group(Tag4("waku"), kAcademyReadingWindow[0], kAcademyReadingWindow[1], kAcademyReadingWindow[2],
+            kAcademyReadingWindow[3]);
+    s.Close();
+    return s.End();
+}
+
+Bytes AcademyPageFrameScript() {
+    const int16_t fill[4] = {0, 0, 300, 80};
+    const uint16_t pieces[4][2] = {{27, 1}, {27, 1}, {27, 1}, {27, 1}};
+    UiScript s;
+    s.Root().Open();
+    s.Image(Tag4("obi_"), 0, 20, 640, 16, 27, 1);
+    s.Image(Tag4("s_u_"), 604, 60, 16, 16, 27, 1);
+    s.Image(Tag4("s_d_"), 604, 380, 16, 16, 27, 1);
+    s.Image(Tag4("slid"), kAcademySliderX, 60, 16, 24, 171, 0);
+    s.Image(Tag4("mark"), 20, 20, 32, 32, 287, 0);
+    LeftText(s, Tag4("cate"), 80, 24, 200, 24, 55, 0);
+    LeftText(s, Tag4("koum"), 300, 24, 300, 24, 55, 0);
+    s.Image(Tag4("fuki"), 560, 400, 32, 32, 171, 1);
+    s.Image(Tag4("yaj1"), 580, 40, 16, 16, 171, 0);
+    s.Image(Tag4("yaj2"), 580, 400, 16, 16, 171, 0);
+    s.Image(Tag4("abtn"), 540, 400, 24, 24, 190, 0);
+    s.Group(Tag4("oya1"), 160, 200, 320, 100).Open();
+    s.Panel(Tag4("winc"), 0, 0, 300, 80, fill, pieces, 0x000000FF, 0x000000FF, 0xFFFFFFFF);
+    s.Text(Tag4("tag1"), 40, 40, 80, 24, kFont, 55, 2);
+    s.Text(Tag4("tag2"), 180, 40, 80, 24, kFont, 55, 3);
+    s.Image(Tag4("hida"), 10, 40, 24, 24, 27, 0);
+    s.Image(Tag4("migi"), 150, 40, 24, 24, 27, 0);
+    s.Close();
+    s.Close();
+    return s.End();
+}
+
+Bytes AcademyCoverScript() {
+    UiScript s;
+    s.Root().Open();
+    s.Image(Tag4("obi_"), 0, 20, 640, 16, 27, 1);
+    s.Text(Tag4("titl"), 320, 24, 300, 24, kFont, 55, 494);
+    s.Image(Tag4("s_u_"), 604, 60, 16, 16, 27, 1);
+    s.Image(Tag4("s_d_"), 604, 380, 16, 16, 27, 1);
+    s.Image(Tag4("slid"), kAcademySliderX, 60, 16, 24, 171, 0);
+    s.Image(Tag4("mark"), 20, 20, 32, 32, 287, 0);
+    s.Image(Tag4("yaj1"), 580, 40, 16, 16, 171, 0);
+    s.Image(Tag4("yaj2"), 580, 400, 16, 16, 171, 0);
+    s.Close();
+    return s.End();
+}
+
+Bytes AcademyHostScript() {
+    UiScript s;
+    s.Root().Open();
+    s.Image(Tag4("eye_"), 20, 400, 32, 16, 174, 0);
+    s.Image(Tag4("joba"), 60, 400, 16, 16, 27, 1);
+    s.Close();
+    return s.End();
+}
+
+// Book 0's index: rows ix01-ix03 (read marks) with the entry titles len1-len3 beside them.
+Bytes AcademyIndexScript() {
+    UiScript s;
+    s.Root().Open();
+    for (int i = 0; i < kAcademyLessonCount; i++) {
+        const int16_t y = int16_t(kAcademyReadingWindow[1] + 200 + 40 * i);
+        const char row[5] = {'i', 'x', '0', char('1' + i), 0};
+        const char title[5] = {'l', 'e', 'n', char('1' + i), 0};
+        s.Image(Tag4(row), 100, y, 24, 24, 181, 1);
+        LeftText(s, Tag4(title), 140, y, 300, 24, 55, uint16_t(20 + i));
+    }
+    s.Text(Tag4("endl"), 140, int16_t(kAcademyReadingWindow[1] + 400), 300, 24, kFont, 55, 1);
+    s.Close();
+    return s.End();
+}
+
+// A lesson page: text down to endl at kAcademyPageEnd (three windows' worth), a cry trigger SE01
+// and an event trigger JVS1 inside, and SE02 on the window's top edge of the first page.
+Bytes AcademyLessonPageScript(int n) {
+    UiScript s;
+    s.Root().Open();
+    LeftText(s, Tag4("hdln"), 80, 80, 400, 24, 55, uint16_t(30 + n));
+    s.Image(Tag4("JVS1"), 100, 200, 16, 16, 27, 1);
+    s.Image(Tag4("SE01"), 100, 240, 16, 16, 27, 1);
+    s.Image(Tag4("SE02"), 100, int16_t(kAcademyReadingWindow[1]), 16, 16, 27, 1);
+    s.Text(Tag4("endl"), 80, int16_t(kAcademyPageEnd), 400, 24, kFont, 55, 1);
     s.Close();
     return s.End();
 }
@@ -194,6 +296,21 @@ void AcademyArea(Cart& cart) {
     cart.SetArchiveFile(kUiScriptArchive, 76, AcademyExplanationScript());
     cart.SetArchiveFile(kUiScriptArchive, 206, AcademyBoardScript());
     cart.SetArchiveFile(kUiScriptArchive, 155, AcademyPromptScript());
+    cart.SetArchiveFile(kUiScriptArchive, 4, AcademyReaderFrameScript());
+    cart.SetArchiveFile(kUiScriptArchive, 48, AcademyPageFrameScript());
+    cart.SetArchiveFile(kUiScriptArchive, 49, AcademyCoverScript());
+    cart.SetArchiveFile(kUiScriptArchive, 88, AcademyHostScript());
+    cart.SetArchiveFile(kUiScriptArchive, 89, AcademyIndexScript());
+    for (int i = 0; i < kAcademyLessonCount; i++) {
+        cart.SetArchiveFile(kUiScriptArchive, uint32_t(kAcademyLessonPages[i]), AcademyLessonPageScript(i));
+    }
+    {
+        std::vector<std::string> texts;
+        for (uint32_t e = 0; e < 500; e++) {
+            texts.push_back(MessageText(55, e));
+        }
+        cart.SetArchiveFile(2, 55, MessageFile(texts));
+    }
     UiScript bare;
     bare.Root().Open().Text(Tag4("note"), 100, 100, 300, 24, kFont, 59, 3).Close();
     cart.SetArchiveFile(kUiScriptArchive, 27, bare.End());
@@ -216,6 +333,13 @@ void AcademyArea(Cart& cart) {
     cart.SetArchiveFile(kSpriteArchive, 187,
                         SpriteFile({Flat(32, 32, kAcademyMedalRgb), Flat(16, 16, kAcademyMedalRgb)}));
     cart.SetArchiveFile(kSpriteArchive, 190, SpriteFile({Flat(24, 24, Rgb{255, 255, 255})}));
+    cart.SetArchiveFile(kSpriteArchive, 171,
+                        SpriteFile({Flat(16, 24, kAcademySliderRgb), Flat(32, 32, Rgb{255, 255, 255}),
+                                    Flat(16, 16, Rgb{255, 255, 255})}));
+    cart.SetArchiveFile(kSpriteArchive, 181,
+                        SpriteFile({Flat(24, 24, Rgb{255, 255, 255}), Flat(24, 24, Rgb{255, 255, 255})}));
+    cart.SetArchiveFile(kSpriteArchive, 182, SpriteFile({Flat(24, 24, Rgb{120, 120, 120})}));
+    cart.SetArchiveFile(kSpriteArchive, 287, SpriteFile({Flat(32, 32, Rgb{160, 120, 25})}));
     PlaceAcademyFragments(cart);
 }
 

@@ -9,6 +9,7 @@
 #include "data/save_records.h"
 #include "fragments/academy_shared_library/academy_library.h"
 #include "fragments/murns_vintari_academy/academy.h"
+#include "fragments/murns_vintari_academy/academy_lesson_reader.h"
 #include "fragments/murns_vintari_academy/fragment44_212740.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
