@@ -100,14 +100,6 @@ int32_t Academy_RunScreen18() {
 }
 void Academy_DrawScreen18() {}
 
-void Academy_InitBookShelf() {
-    NotBuilt(19);
-}
-int32_t Academy_RunBookShelf() {
-    return 7;
-}
-void Academy_DrawBookShelf() {}
-
 void Academy_InitScreen20() {
     NotBuilt(20);
 }
@@ -187,14 +179,6 @@ int32_t Academy_RunScreen29() {
 }
 void Academy_DrawScreen29() {}
 
-void Academy_InitBattleCourse() {
-    NotBuilt(31);
-}
-int32_t Academy_RunBattleCourse() {
-    return 36;
-}
-void Academy_DrawBattleCourse() {}
-
 
 // The saved states and topic lists of the species search and the reference library's screens:
 // nothing to reset or fill until those screens are built (the lists stay empty).
@@ -208,6 +192,5 @@ void Library_BuildGen2LetterList(int32_t) {}
 void Library_BuildGen1LetterList(int32_t) {}
 void Library_BuildGen2CategoryList(int32_t) {}
 void Library_BuildGen1CategoryList(int32_t, int32_t) {}
-void Academy_ResetBookShelf() {}
 void Academy_UpdateScreen12Model() {}
 void Academy_UpdateSpeciesModel() {}

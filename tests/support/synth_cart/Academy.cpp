@@ -281,6 +281,74 @@ Bytes AcademyLessonPageScript(int n) {
     return s.End();
 }
 
+// The battle course of rank 0: opponents 0 and 1 (marks mk1a, mk1b and mk2a, mk2b, portraits
+// pt01, pt02 with frames fb_1, fb_2), the texts of file 56, the prompts and menu marks.
+Bytes AcademyBattleCourseScript() {
+    const int16_t fill[4] = {0, 0, 560, 100};
+    const uint16_t pieces[4][2] = {{27, 1}, {27, 1}, {27, 1}, {27, 1}};
+    UiScript s;
+    s.Root().Open();
+    s.Panel(Tag4("wind"), 40, 320, 560, 100, fill, pieces, Rgba(kAcademyWindowRgb), Rgba(kAcademyWindowRgb),
+            0xFFFFFFFF);
+    for (int i = 0; i < 2; i++) {
+        const int16_t x = int16_t(80 + 120 * i);
+        const char portrait[5] = {'p', 't', '0', char('1' + i), 0};
+        const char frame[5] = {'f', 'b', '_', char('1' + i), 0};
+        const char highlight[5] = {'f', 'f', '_', char('1' + i), 0};
+        const char first[5] = {'m', 'k', char('1' + i), 'a', 0};
+        const char second[5] = {'m', 'k', char('1' + i), 'b', 0};
+        s.Image(Tag4(frame), x, 80, 64, 64, 27, 1);
+        s.Image(Tag4(highlight), x, 150, 64, 8, 27, 1);
+        s.Image(Tag4(portrait), x, 80, 64, 64, 27, 1);
+        s.Image(Tag4(first), x, 160, 16, 16, 187, 1);
+        s.Image(Tag4(second), int16_t(x + 20), 160, 16, 16, 27, 2);
+    }
+    static constexpr char kTexts[9][5] = {"msg1", "msg2", "name", "endd", "mes0", "mes1", "mes2", "true", "shob"};
+    for (int i = 0; i < 9; i++) {
+        LeftText(s, Tag4(kTexts[i]), 60, int16_t(330 + 20 * (i % 4)), 500, 20, 56, 0);
+    }
+    static constexpr char kImages[13][5] = {"Abtn", "AAAA", "aaaa", "abtn", "nmST", "nmRV", "yes1",
+                                            "no01", "no02", "yub1", "yub2", "yub3", "joba"};
+    for (int i = 0; i < 13; i++) {
+        s.Image(Tag4(kImages[i]), int16_t(420 + 16 * (i % 8)), int16_t(200 + 20 * (i / 8)), 16, 16, 190, 0);
+    }
+    for (const char* group : {"swin", "stme", "strt"}) {
+        const char tag[5] = {group[0], group[1], group[2], group[3], 0};
+        s.Group(Tag4(tag), 0, 0, 16, 16);
+    }
+    s.Close();
+    return s.End();
+}
+
+// The book shelf: the books lbk_, rbk_ and the sections name, koka (sprite file 55 images), their
+// windows and labels, the cursors, the list frames nnnn, kkkk and the lists n_n_, k_k_.
+Bytes AcademyBookShelfScript() {
+    const int16_t fill[4] = {0, 0, 120, 28};
+    const uint16_t pieces[4][2] = {{27, 1}, {27, 1}, {27, 1}, {27, 1}};
+    UiScript s;
+    s.Root().Open();
+    static constexpr char kSprites[4][5] = {"lbk_", "rbk_", "name", "koka"};
+    static constexpr char kWindows[4][5] = {"lbkw", "rbkw", "n_wi", "k_wi"};
+    static constexpr char kLabels[4][5] = {"lbkf", "rbkf", "n_f_", "k_f_"};
+    for (int i = 0; i < 4; i++) {
+        const int16_t x = int16_t(i % 2 == 0 ? 160 : 400), y = int16_t(i < 2 ? 120 : 220);
+        s.Image(Tag4(kSprites[i]), x, y, 64, 80, 55, uint16_t(i % 2));
+        s.Panel(Tag4(kWindows[i]), x, int16_t(y + 90), 120, 28, fill, pieces, Rgba(kAcademyWindowRgb),
+                Rgba(kAcademyWindowRgb), 0xFFFFFFFF);
+        LeftText(s, Tag4(kLabels[i]), x, int16_t(y + 94), 120, 24, 59, uint16_t(40 + i));
+    }
+    s.Image(Tag4("te_1"), 120, 200, 24, 24, 27, 0);
+    s.Image(Tag4("te_3"), 360, 200, 24, 24, 27, 0);
+    s.Group(Tag4("nnnn"), 240, 80, 360, 300).Open();
+    s.Group(Tag4("n_n_"), 20, 20, 300, 260);
+    s.Close();
+    s.Group(Tag4("kkkk"), 240, 80, 360, 300).Open();
+    s.Group(Tag4("k_k_"), 20, 20, 300, 260);
+    s.Close();
+    s.Close();
+    return s.End();
+}
+
 void AcademyArea(Cart& cart) {
     cart.Place(kAcademyWordTablesOffset, WordTables(), "academy word tables");
     for (const uint32_t f : {12u, 54u, 59u}) {
@@ -303,6 +371,15 @@ void AcademyArea(Cart& cart) {
     cart.SetArchiveFile(kUiScriptArchive, 89, AcademyIndexScript());
     for (int i = 0; i < kAcademyLessonCount; i++) {
         cart.SetArchiveFile(kUiScriptArchive, uint32_t(kAcademyLessonPages[i]), AcademyLessonPageScript(i));
+    }
+    cart.SetArchiveFile(kUiScriptArchive, 81, AcademyBattleCourseScript());
+    cart.SetArchiveFile(kUiScriptArchive, 120, AcademyBookShelfScript());
+    for (const uint32_t f : {7u, 8u, 9u, 10u, 11u, 56u}) {
+        std::vector<std::string> texts;
+        for (uint32_t e = 0; e < 260; e++) {
+            texts.push_back(f == 11 && e == uint32_t(kAcademyShelfEndEntry) ? "end" : MessageText(f, e));
+        }
+        cart.SetArchiveFile(2, f, MessageFile(texts));
     }
     {
         std::vector<std::string> texts;
@@ -340,6 +417,11 @@ void AcademyArea(Cart& cart) {
                         SpriteFile({Flat(24, 24, Rgb{255, 255, 255}), Flat(24, 24, Rgb{255, 255, 255})}));
     cart.SetArchiveFile(kSpriteArchive, 182, SpriteFile({Flat(24, 24, Rgb{120, 120, 120})}));
     cart.SetArchiveFile(kSpriteArchive, 287, SpriteFile({Flat(32, 32, Rgb{160, 120, 25})}));
+    cart.SetArchiveFile(kSpriteArchive, 50, SpriteFile({Flat(16, 16, Rgb{255, 255, 255}), Flat(16, 16, Rgb{255, 255, 255})}));
+    for (const uint32_t f : {55u, 323u, 177u}) {
+        cart.SetArchiveFile(kSpriteArchive, f,
+                            SpriteFile({Flat(64, 80, kAcademyBookRgb[0]), Flat(64, 80, kAcademyBookRgb[1])}));
+    }
     PlaceAcademyFragments(cart);
 }
 

@@ -25,4 +25,12 @@ inline constexpr int kAcademyLessonPages[3] = {150, 151, 152};
 inline constexpr int kAcademyPageEnd = 60 + 3 * 320 - 100;
 inline constexpr Rgb kAcademySliderRgb = {250, 250, 250};
 
+// 81 (the battle course of rank 0: two opponents, the texts of message file 56 of 260 entries) and
+// 120 (the book shelf; sprite files 55, 323 and 177 of two book pictures kAcademyBookRgb). Message
+// files 7-11 have 260 entries; entry kAcademyShelfEndEntry of file 11 reads "end".
+Bytes AcademyBattleCourseScript();
+Bytes AcademyBookShelfScript();
+inline constexpr int kAcademyShelfEndEntry = 50;
+inline constexpr Rgb kAcademyBookRgb[2] = {{200, 80, 60}, {60, 140, 200}};
+
 }  // namespace SynthCart

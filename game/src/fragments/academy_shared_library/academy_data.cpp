@@ -48,10 +48,16 @@ bool Range(const int16_t* list, const int16_t** begin, const int16_t** end) {
     return false;
 }
 
-void WalkNodes(UiNode* node, int32_t depth) {
-    for (; node != nullptr; node = node->next) {
+// Siblings form a ring: the walk ends when it comes back to the first.
+void WalkNodes(UiNode* first, int32_t depth) {
+    UiNode* node = first;
+    while (node != nullptr) {
         if (depth < 30) {
             WalkNodes(node->child, depth + 1);
+        }
+        node = node->next;
+        if (node == first) {
+            break;
         }
     }
 }

@@ -9,7 +9,9 @@
 #include "data/save_records.h"
 #include "fragments/academy_shared_library/academy_library.h"
 #include "fragments/murns_vintari_academy/academy.h"
+#include "fragments/murns_vintari_academy/academy_battle_course.h"
 #include "fragments/murns_vintari_academy/academy_lesson_reader.h"
+#include "fragments/murns_vintari_academy/fragment44_205C30.h"
 #include "fragments/murns_vintari_academy/fragment44_212740.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
@@ -156,6 +158,9 @@ void Academy_Open(int32_t argument, SessionPartyRef* link) {
     gAcademy.first_arrival = 1;
     // The overlay's own data starts afresh with each arrival.
     gAcademyCourseBoard = {};
+    gAcademyBattleCourse = {};
+    gAcademyBookShelf = {};
+    gAcademyLessonStart = {};
     AcademyLib_ResetRegionStack();
     Heap_PushRegion(kRegionTag);
     Gfx_AllocDisplayLists(0x14000, 0);

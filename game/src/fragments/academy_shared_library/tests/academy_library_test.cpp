@@ -123,6 +123,21 @@ TEST_F(AcademyLibrary, TypeOrderWordListsAndScroll) {
     }));
 }
 
+TEST_F(AcademyLibrary, TheTreeWalkEndsWhenTheSiblingsComeRound) {
+    LoadCart(cart);
+    ASSERT_TRUE(RunOnGame([&] {
+        Open();
+        // The topic menu's tree: a root with eighteen siblings in a ring.
+        const void* file = Archive_GetRomt3File(32);
+        HeapArena* arena = Heap_CreateArena(0x8000, 0);
+        ASSERT_NE(arena, nullptr);
+        UiNode* tree = Ui_BuildTree(arena, uint64_t(reinterpret_cast<uintptr_t>(file)));
+        ASSERT_NE(tree, nullptr);
+        AcademyLib_WalkTree(tree);
+        Close();
+    }));
+}
+
 TEST_F(AcademyLibrary, CountedRegionsAndRedrawControl) {
     LoadCart(cart);
     ASSERT_TRUE(RunOnGame([&] {
