@@ -139,6 +139,7 @@ Bytes AcademyBoardScript() {
     const int16_t fill[4] = {4, 4, 392, 52};
     const uint16_t pieces[4][2] = {{27, 1}, {27, 1}, {27, 1}, {27, 1}};
     const int16_t label_fill[4] = {0, 0, 100, 28};
+    const uint16_t kNoPieces[4][2] = {{27, 9}, {27, 9}, {27, 9}, {27, 9}};
     static constexpr char kCourses[3][4] = {"oha", "qiz", "btl"};
     UiScript s;
     s.Root().Open();
@@ -156,7 +157,8 @@ Bytes AcademyBoardScript() {
             if (course < 3) {
                 const char label[5] = {kCourses[course][0], kCourses[course][1], kCourses[course][2], char('1' + rank),
                                        0};
-                s.Panel(Tag4(label), x, y, 100, 28, label_fill, pieces, 0x808080FF, 0x808080FF, 0xFFFFFFFF);
+                // No frame pieces (image 9 of file 27 does not exist): the label is its fill alone.
+                s.Panel(Tag4(label), x, y, 100, 28, label_fill, kNoPieces, 0x808080FF, 0x808080FF, 0xFFFFFFFF);
             }
         }
     }
@@ -209,6 +211,7 @@ Bytes AcademyPageFrameScript() {
     s.Image(Tag4("s_u_"), 604, 60, 16, 16, 27, 1);
     s.Image(Tag4("s_d_"), 604, 380, 16, 16, 27, 1);
     s.Image(Tag4("slid"), kAcademySliderX, 60, 16, 24, 171, 0);
+    s.Group(Tag4("WP00"), kAcademySliderX - 4, 56, 24, 348);  // the slider's track, repainted
     s.Image(Tag4("mark"), 20, 20, 32, 32, 287, 0);
     LeftText(s, Tag4("cate"), 80, 24, 200, 24, 55, 0);
     LeftText(s, Tag4("koum"), 300, 24, 300, 24, 55, 0);
@@ -235,6 +238,7 @@ Bytes AcademyCoverScript() {
     s.Image(Tag4("s_u_"), 604, 60, 16, 16, 27, 1);
     s.Image(Tag4("s_d_"), 604, 380, 16, 16, 27, 1);
     s.Image(Tag4("slid"), kAcademySliderX, 60, 16, 24, 171, 0);
+    s.Group(Tag4("WP00"), kAcademySliderX - 4, 56, 24, 348);  // the slider's track, repainted
     s.Image(Tag4("mark"), 20, 20, 32, 32, 287, 0);
     s.Image(Tag4("yaj1"), 580, 40, 16, 16, 171, 0);
     s.Image(Tag4("yaj2"), 580, 400, 16, 16, 171, 0);

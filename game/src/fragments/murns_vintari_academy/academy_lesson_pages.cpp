@@ -161,6 +161,7 @@ void Academy_ReaderFrameCallback(int32_t event, UiNode* node) {
     r.window_top = y;
     r.window_height = node->height;
     AcademyLib_SetScissorCorners(x, y, x + node->width, y + node->height);
+    AcademyLib_ApplyScissor();
     r.first_row_below_top = r.window_top + 55 < r.first_row_y ? 1 : 0;
     r.last_row_above_bottom = r.last_row_y < r.window_top + r.window_height ? 1 : 0;
 }
@@ -394,6 +395,7 @@ void Academy_BalloonCallback(int32_t event, UiNode* node) {
 void Academy_ScissorResetCallback(int32_t event, UiNode*) {
     if (event == 1) {
         AcademyLib_ResetScissor();
+        AcademyLib_ApplyScissor();
     }
 }
 

@@ -4,17 +4,23 @@
 //     image: the entrance's panel slides in and takes input once in place; B leaves, the mode goes
 //     back to the front end (the mode select), and bank 3 of the flash file holds a sealed
 //     progress block;
+//   - the same game from the entrance to the course board, the lessons of rank 0, a page turned to
+//     the last, the quiz offer taken (the academy answers 2, the quiz 0, the academy comes back
+//     on the reader's index at the quizzed entry), B to the board, the topic menu and the shelf,
+//     a topic and screen 20's stand-in back to the shelf's open list;
 //   - the real program on the same image: the academy's place is not known, so the mode loads
 //     nothing, goes back to the front end and writes nothing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "data/save_format/save_format.h"
+#include "synth_cart/Academy.h"
 #include "synth_cart/Areas.h"
 #include "testing/ProgramShots.h"
 
@@ -129,6 +135,105 @@ TEST(AcademyProgram, TheEntranceSlidesInTakesInputAndBLeavesToTheFrontEnd) {
     EXPECT_GE(last, in_place + 4 + 12) << run.log;
     ASSERT_EQ(run.files.size(), 1u) << run.log;
     EXPECT_TRUE(SealedProgress(run.files[0].second));
+}
+
+// The frames of the screens' run (retraces after the entrance stands in place; an academy frame
+// is two retraces, and a change of screen takes about twelve).
+struct Press {
+    uint64_t at;
+    uint16_t buttons;
+    const char* what;
+};
+constexpr uint16_t kA = 0x8000, kB = 0x4000, kDown = 0x0400, kLeft = 0x0200, kRight = 0x0100;
+const Press kScreensRun[] = {
+    {4, kA, "the course board"},
+    {100, kA, "the lessons of rank 0"},
+    {200, kA, "the first entry"},
+    {300, kDown, "page 2"},
+    {400, kDown, "page 3"},
+    {500, kA, "the offer"},
+    {600, kA, "yes: the quiz"},
+    {1100, kB, "back to the board on the lesson cell"},
+    {1200, kB, "the entrance"},
+    {1300, kRight, "the reference topics"},
+    {1340, kA, "the topic menu"},
+    {1440, kLeft, "the shelf's topic"},
+    {1480, kA, "the shelf"},
+    {1580, kA, "the left book"},
+    {1680, kA, "its first section"},
+    {1780, kA, "a topic: screen 20"},
+};
+constexpr uint64_t kScreensRunLength = 1900;
+
+TEST(AcademyProgram, TheScreensFromTheBoardThroughALessonQuizToTheShelf) {
+    Testing::ProgramRunOptions look;
+    look.program = NORVANE_ACADEMY_GAME;
+    look.env = {"PORT_BOOT_SCENE=state:6"};
+    look.controllers = "1";
+    look.shots = Every(20, 400, 2);
+    look.pads = {{399, 1, 0}};
+    const Testing::ProgramRun first = Testing::RunProgramOnSyntheticCart(kAreas, 400, look);
+    ASSERT_FALSE(first.timed_out) << first.log;
+    const uint64_t t = InPlaceFrame(first, 20, 400);
+    ASSERT_GT(t, 0u) << first.log;
+
+    Testing::ProgramRunOptions o = look;
+    o.env.push_back("PORT_TRACE_FRAGMENTS=1");
+    o.limit = std::chrono::milliseconds(180000);
+    o.pads.clear();
+    for (const Press& p : kScreensRun) {
+        o.pads.push_back({t + p.at, 1, p.buttons});
+        o.pads.push_back({t + p.at + 4, 1, 0});
+    }
+    o.shots = Every(t, t + kScreensRunLength, 10);
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, t + kScreensRunLength + 20, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_FALSE(run.Has("[ui]")) << run.log;
+    // The board: the rank 0 labels in their colour, the cursor's lit.
+    const int label_y = SynthCart::kAcademyBoardTop + 14;
+    auto label = [&](const Testing::Capture& c, int course) {
+        return At(c, SynthCart::kAcademyBoardLeft + 130 * course + 50, label_y);
+    };
+    const Testing::Capture* board = Testing::FirstShot(run, t + 20, t + 100, [&](const Testing::Capture& c) {
+        return Near(label(c, 0), SynthCart::Rgb{240, 230, 110}, 8);
+    });
+    ASSERT_NE(board, nullptr) << run.log;
+    EXPECT_TRUE(Near(label(*board, 1), SynthCart::Rgb{190, 140, 40}, 8));
+    EXPECT_TRUE(Near(label(*board, 2), SynthCart::Rgb{190, 140, 40}, 8));
+    Testing::KeepShot(*board, "academy-course-board.png");
+    // Page 2 of the first lesson: the page frame's slider has moved down its track.
+    const int slider_x = SynthCart::kAcademySliderX + 8;
+    const Testing::Capture* page = Testing::FirstShot(run, t + 320, t + 400, [&](const Testing::Capture& c) {
+        return Near(At(c, slider_x, 220), SynthCart::kAcademySliderRgb, 8);
+    });
+    ASSERT_NE(page, nullptr) << run.log;
+    EXPECT_FALSE(Near(At(*page, slider_x, 70), SynthCart::kAcademySliderRgb, 8)) << "the slider left its base";
+    Testing::KeepShot(*page, "academy-lesson-page.png");
+    // The quiz: the academy answers 2, the quiz (no host code) 0, the academy comes back.
+    const size_t quiz = run.log.find("fragment45");
+    ASSERT_NE(quiz, std::string::npos) << run.log;
+    const size_t again = run.log.find("fragment44 (ROM", quiz);
+    ASSERT_NE(again, std::string::npos) << run.log;
+    const size_t at = run.log.find("@frame ", again);
+    const uint64_t back = std::strtoull(run.log.c_str() + at + 7, nullptr, 10);
+    // The reader back on the quizzed entry: the pointer beside the first row.
+    const Testing::Capture* index = Testing::FirstShot(run, back + 20, t + 1100, [&](const Testing::Capture& c) {
+        return Near(At(c, 70, SynthCart::kAcademyReadingWindow[1] + 212), SynthCart::Rgb{255, 255, 255}, 8);
+    });
+    ASSERT_NE(index, nullptr) << run.log;
+    Testing::KeepShot(*index, "academy-index-after-quiz.png");
+    // B: the board on the lesson cell.
+    const Testing::Capture* board_again = Testing::FirstShot(run, t + 1120, t + 1200, [&](const Testing::Capture& c) {
+        return Near(label(c, 0), SynthCart::Rgb{240, 230, 110}, 8);
+    });
+    EXPECT_NE(board_again, nullptr) << run.log;
+    // The shelf from the topic menu, screen 20's stand-in and back to the open list.
+    EXPECT_TRUE(run.Has("[academy] screen 20 is not built")) << run.log;
+    const Testing::Capture* shelf = Testing::FirstShot(run, t + 1800, t + kScreensRunLength, [&](const Testing::Capture& c) {
+        return Near(At(c, 120, 180), SynthCart::kAcademyBookRgb[0], 16);
+    });
+    ASSERT_NE(shelf, nullptr) << run.log;
+    Testing::KeepShot(*shelf, "academy-shelf-list.png");
 }
 
 TEST(AcademyProgram, TheRealProgramLoadsNothingAndGoesBackToTheFrontEnd) {
