@@ -1,8 +1,12 @@
 // Academy benchmark (not a timed test): a frame's full background (the 320 x 240 picture at twice
-// its size), a frame of ten background patches and a row of six grid cards rendered into their
-// images, each written into a command buffer, with the commands each writes; beside them a plain
-// loop that writes as many commands, and the ratio of each to it. The goals, as shares of a 60 Hz
-// frame of 16.7 ms: the patch frame under 1 %, the full frame under 5 %, a card row within 2 ms.
+// its size), a frame of ten background patches, a row of six grid cards rendered into their
+// images, a lesson reader frame (its step and draw over the frame, cover, host, index and a page
+// that scrolls) and a course board frame (its run and its trees), each written into a command
+// buffer, with the commands each writes; beside them a plain loop that writes as many commands,
+// and the ratio of each to it. The goals, as shares of a 60 Hz frame of 16.7 ms: the patch frame
+// under 1 %, the full frame under 5 %, a card row within 2 ms, the reader and board frames each
+// under 3 %. The trees are made by hand (no image is read): panels, images and groups with the
+// screens' callbacks.
 // Counters: us (microseconds a frame), share (of a 16.7 ms frame, in per cent), commands and
 // x_plain_loop (the time over the plain loop's for as many commands, timed in the same run).
 #include <benchmark/benchmark.h>
@@ -14,6 +18,8 @@
 
 #include "fragments/academy_shared_library/academy_library.h"
 #include "fragments/murns_vintari_academy/academy.h"
+#include "fragments/murns_vintari_academy/academy_lesson_reader.h"
+#include "fragments/murns_vintari_academy/fragment44_212740.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
@@ -144,5 +150,91 @@ void BM_GridCardRow(benchmark::State& state) {
     Report(state, Written(), Clock::now() - start);
 }
 BENCHMARK(BM_GridCardRow);
+
+// Trees of panels (fills) and images, made by hand.
+struct HandTree {
+    UiNode root{};
+    UiPanelNode panels[12]{};
+    UiImageNode images[24]{};
+};
+
+UiNode* MakeTree(HandTree& t, int panels, int images, int y0) {
+    Ui_InitRootNode(nullptr, &t.root);
+    t.root.flags |= kUiVisible | kUiDraws;
+    static const uint16_t fields[12] = {0, 0, 96, 24, 27, 9, 27, 9, 27, 9, 27, 9};
+    static const uint8_t fill[4] = {60, 120, 180, 255}, frame[4] = {255, 255, 255, 255};
+    for (int i = 0; i < panels; i++) {
+        Ui_InitPanelNode(nullptr, &t.panels[i], 0x504E0000u + uint32_t(i), 40 + 130 * (i % 4), y0 + 40 * (i / 4), 100,
+                         28, fields, fill, fill, frame);
+        t.panels[i].head.flags |= kUiVisible | kUiDraws;
+        Ui_AddChild(&t.root, &t.panels[i].head);
+    }
+    for (int i = 0; i < images; i++) {
+        Ui_InitImageNode(nullptr, &t.images[i], 0x494D0000u + uint32_t(i), 20 + 24 * i, y0 + 200, 16, 16, 27, 0, 0, 0,
+                         0, 0);
+        t.images[i].head.flags |= kUiVisible | kUiDraws;
+        Ui_AddChild(&t.root, &t.images[i].head);
+    }
+    return &t.root;
+}
+
+void BM_LessonReaderFrame(benchmark::State& state) {
+    SetUp();
+    static HandTree trees[5];
+    static const int16_t kScripts[5] = {49, 88, 4, 89, 150};
+    AcademyReader& r = gAcademyReader;
+    r = {};
+    for (int i = 0; i < 5; i++) {
+        gAcademyLessonScripts[i] = kScripts[i];
+        r.trees[i].root = MakeTree(trees[i], i == 2 ? 1 : 4, i == 3 ? 6 : 8, 60);
+    }
+    gAcademyLessonScripts[5] = -1;
+    r.frame_node = &trees[2].panels[0].head;
+    Ui_SetNodeCallback(r.frame_node, uint64_t(reinterpret_cast<uintptr_t>(Academy_ReaderFrameCallback)), 0);
+    Ui_SetNodeCallback(&trees[4].root, uint64_t(reinterpret_cast<uintptr_t>(Academy_PageScrollCallback)), 0);
+    Ui_SetNodeCallback(&trees[0].root, uint64_t(reinterpret_cast<uintptr_t>(Academy_ScissorResetCallback)), 0);
+    r.state = 4;
+    r.mode = 1;
+    r.current_script = 150;
+    r.drawn_once = 1;
+    r.content_height = 600;
+    r.page = r.page_count = 3;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        gGfxWritePos = g_buffer.data();
+        // Scrolling: the page is always on its way to the end.
+        if (r.y_offset <= -r.content_height) {
+            r.y_offset = 0;
+        }
+        r.y_target = -r.content_height;
+        r.scrolling = 2;
+        Academy_RunLessonReader();
+        Academy_DrawLessonReader();
+        benchmark::DoNotOptimize(gGfxWritePos);
+    }
+    Report(state, Written(), Clock::now() - start);
+    gAcademyLessonScripts[0] = 0;
+    r = {};
+}
+BENCHMARK(BM_LessonReaderFrame);
+
+void BM_CourseBoardFrame(benchmark::State& state) {
+    SetUp();
+    static HandTree board;
+    static HandTree prompt;
+    UiNode* trees[2] = {MakeTree(board, 9, 24, 100), MakeTree(prompt, 0, 2, 400)};
+    gAcademyCourseBoard = {};
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        gGfxWritePos = g_buffer.data();
+        Academy_RunCourseBoard();
+        for (UiNode* tree : trees) {
+            Ui_DrawTree(tree);
+        }
+        benchmark::DoNotOptimize(gGfxWritePos);
+    }
+    Report(state, Written(), Clock::now() - start);
+}
+BENCHMARK(BM_CourseBoardFrame);
 
 }  // namespace
