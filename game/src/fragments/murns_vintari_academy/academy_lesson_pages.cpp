@@ -176,12 +176,30 @@ void Academy_ReaderWindowColourCallback(int32_t event, UiNode* node) {
     std::memcpy(p->fill2, kColourB[book], 4);
 }
 
+namespace {
+
+// Event 0 of a scrolled root: its base position kept, the offsets cleared.
+bool Installing(int32_t event, const UiNode* node, int16_t base[2]) {
+    if (event != 0) {
+        return false;
+    }
+    base[0] = node->x;
+    base[1] = node->y;
+    AcademyReader& r = gAcademyReader;
+    r.x_offset = r.y_offset = r.y_target = 0;
+    return true;
+}
+
+void PlaceAtOffsets(UiNode* node, const int16_t base[2]) {
+    node->x = int16_t(base[0] + gAcademyReader.x_offset);
+    node->y = int16_t(base[1] + gAcademyReader.y_offset);
+}
+
+}  // namespace
+
 void Academy_PageScrollCallback(int32_t event, UiNode* node) {
     AcademyReader& r = gAcademyReader;
-    if (event == 0) {
-        g_bases.root[0] = node->x;
-        g_bases.root[1] = node->y;
-        r.x_offset = r.y_offset = r.y_target = 0;
+    if (Installing(event, node, g_bases.root)) {
         return;
     }
     if (r.scrolling == 0 && r.mode == 1 && r.drawn_once != 0) {
@@ -210,20 +228,13 @@ void Academy_PageScrollCallback(int32_t event, UiNode* node) {
         }
     }
     Academy_StepPageScroll();
-    node->x = int16_t(g_bases.root[0] + r.x_offset);
-    node->y = int16_t(g_bases.root[1] + r.y_offset);
+    PlaceAtOffsets(node, g_bases.root);
 }
 
 void Academy_IndexScrollCallback(int32_t event, UiNode* node) {
-    AcademyReader& r = gAcademyReader;
-    if (event == 0) {
-        g_bases.index_root[0] = node->x;
-        g_bases.index_root[1] = node->y;
-        r.x_offset = r.y_offset = r.y_target = 0;
-        return;
+    if (!Installing(event, node, g_bases.index_root)) {
+        PlaceAtOffsets(node, g_bases.index_root);
     }
-    node->x = int16_t(g_bases.index_root[0] + r.x_offset);
-    node->y = int16_t(g_bases.index_root[1] + r.y_offset);
 }
 
 void Academy_ContentHeightCallback(int32_t event, UiNode* node) {

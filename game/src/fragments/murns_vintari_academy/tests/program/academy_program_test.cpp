@@ -81,15 +81,21 @@ bool SealedProgress(const std::string& flash) {
     return flash.size() >= at + e.size && Save_IsBlockValid(reinterpret_cast<const uint8_t*>(flash.data()) + at, e.size);
 }
 
-TEST(AcademyProgram, TheEntranceSlidesInTakesInputAndBLeavesToTheFrontEnd) {
-    // The first run finds the frame on which the panel stands in place.
+// The options of the academy-map game booted into the academy with pad 1, and shots from frame
+// 20 to 400; a replayed script (with no presses) sets the run's timing as a later run's.
+Testing::ProgramRunOptions LookOptions() {
     Testing::ProgramRunOptions look;
     look.program = NORVANE_ACADEMY_GAME;
     look.env = {"PORT_BOOT_SCENE=state:6"};
     look.controllers = "1";
     look.shots = Every(20, 400, 2);
-    // A replayed script (with no presses) sets the run's timing as the second run's.
     look.pads = {{399, 1, 0}};
+    return look;
+}
+
+TEST(AcademyProgram, TheEntranceSlidesInTakesInputAndBLeavesToTheFrontEnd) {
+    // The first run finds the frame on which the panel stands in place.
+    const Testing::ProgramRunOptions look = LookOptions();
     const Testing::ProgramRun first = Testing::RunProgramOnSyntheticCart(kAreas, 400, look);
     ASSERT_FALSE(first.timed_out) << first.log;
     const uint64_t in_place = InPlaceFrame(first, 20, 400);
@@ -166,12 +172,7 @@ const Press kScreensRun[] = {
 constexpr uint64_t kScreensRunLength = 1900;
 
 TEST(AcademyProgram, TheScreensFromTheBoardThroughALessonQuizToTheShelf) {
-    Testing::ProgramRunOptions look;
-    look.program = NORVANE_ACADEMY_GAME;
-    look.env = {"PORT_BOOT_SCENE=state:6"};
-    look.controllers = "1";
-    look.shots = Every(20, 400, 2);
-    look.pads = {{399, 1, 0}};
+    const Testing::ProgramRunOptions look = LookOptions();
     const Testing::ProgramRun first = Testing::RunProgramOnSyntheticCart(kAreas, 400, look);
     ASSERT_FALSE(first.timed_out) << first.log;
     const uint64_t t = InPlaceFrame(first, 20, 400);
