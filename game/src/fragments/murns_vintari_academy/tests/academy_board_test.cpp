@@ -41,7 +41,7 @@ int32_t Message() {
 }
 
 // Completes the three courses of each rank listed.
-void CompleteRanks(std::initializer_list<int32_t> ranks) {
+void CompleteRanks(const std::vector<int32_t>& ranks) {
     for (int32_t i = 0; i < 9; i++) {
         Academy_SetCounter(i, 0);
     }
@@ -152,7 +152,7 @@ TEST_F(CourseBoard, ACompletedRankPlaysItsAwardAfterTheReport) {
 TEST_F(CourseBoard, CursorMovesChoicesAndMessages) {
     struct Case {
         const char* what;
-        std::initializer_list<int32_t> complete;
+        std::vector<int32_t> complete;
         uint16_t course, rank;
         uint16_t pressed;
         int32_t answer;
@@ -208,7 +208,7 @@ TEST_F(CourseBoard, CursorMovesChoicesAndMessages) {
 
 TEST_F(CourseBoard, RankLabelsAppearWithTheRankBelow) {
     struct Case {
-        std::initializer_list<int32_t> complete;
+        std::vector<int32_t> complete;
         bool rank1, rank2;
     };
     const Case cases[] = {{{}, false, false}, {{0}, true, false}, {{1}, false, true}, {{0, 1}, true, true}};
