@@ -200,6 +200,19 @@ void Academy_InitTopicMenu();
 int32_t Academy_RunTopicMenu();
 void Academy_DrawTopicMenu();
 
+// ---- Hand-overs between the screens ----
+
+// The course board's return marks (fragment44_212740.cpp): the cell the board opens on next, and
+// the medal award a completed rank prepares.
+void Academy_SetLessonReturn(int32_t rank);
+void Academy_SetCourseReturn(int32_t course, int32_t rank);
+void Academy_SetBattleReturn();
+// The lesson reader's start point (academy_lesson_reader.cpp; the opponents' lessons in
+// academy_battle_course.cpp).
+void Academy_SetLessonResumePoint(int32_t book, int32_t n);
+void Academy_SetLessonForOpponent(int32_t rank, int32_t n);
+void Academy_ResetLessonStart();
+
 // ---- Screen helpers (academy_screen_draw.cpp) ----
 
 // The pad's newly-pressed word and its pressed-or-repeating word (blank while input is held back).

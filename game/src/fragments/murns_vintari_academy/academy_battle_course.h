@@ -40,7 +40,6 @@ extern AcademyBattleCourse gAcademyBattleCourse;
 
 // The rank's table and count (ranks other than 1 and 2 are rank 0); its first list byte.
 const AcademyOpponentData* Academy_OpponentTable(int32_t rank, int32_t* count, int32_t* first);
-void Academy_SetLessonForOpponent(int32_t rank, int32_t n);
 // Whether the first three creatures' species are the model team in any order.
 int32_t Academy_MatchesModelTeam(const uint8_t species[3], const uint32_t team[3]);
 void Academy_InitBattleCourse();

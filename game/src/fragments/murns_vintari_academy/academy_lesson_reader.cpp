@@ -8,7 +8,6 @@
 #include "fragments/academy_shared_library/academy_commands.h"
 #include "fragments/murns_vintari_academy/academy.h"
 #include "fragments/murns_vintari_academy/academy_lesson_reader.h"
-#include "fragments/murns_vintari_academy/fragment44_212740.h"
 #include "game_link.h"
 #include "graphics/vectors.h"
 #include "graphics/sprite.h"

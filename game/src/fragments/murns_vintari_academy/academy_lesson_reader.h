@@ -122,8 +122,6 @@ void Academy_ResetTriggers();
 void Academy_StopLessonCry();
 int32_t Academy_TriggerSounding();
 
-void Academy_SetLessonResumePoint(int32_t book, int32_t n);
-void Academy_ResetLessonStart();
 void Academy_InitLessonReader(int32_t kind);
 int32_t Academy_RunLessonReader();
 void Academy_DrawLessonReader();

@@ -6,7 +6,6 @@
 #include "fragments/academy_shared_library/academy_commands.h"
 #include "fragments/academy_shared_library/academy_library.h"
 #include "fragments/murns_vintari_academy/academy.h"
-#include "fragments/murns_vintari_academy/academy_lesson_reader.h"
 #include "fragments/murns_vintari_academy/fragment44_212740.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"

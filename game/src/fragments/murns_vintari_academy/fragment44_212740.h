@@ -22,9 +22,6 @@ extern AcademyCourseBoard gAcademyCourseBoard;
 
 void Academy_InitCourseBoard();
 int32_t Academy_RunCourseBoard();
-void Academy_SetLessonReturn(int32_t rank);
-void Academy_SetCourseReturn(int32_t course, int32_t rank);
-void Academy_SetBattleReturn();
 void Academy_PrepareMedalAward(int32_t rank);
 void Academy_AwardCompletedMedals();
 void Academy_ShowBoardMarks();
