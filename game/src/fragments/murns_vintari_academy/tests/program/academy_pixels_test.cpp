@@ -66,7 +66,7 @@ TEST(AcademyPixels, AFrameThenPatchesOnly) {
     Testing::KeepShot(*frame, "academy-frame.png");
     EXPECT_TRUE(Near(At(*frame, 8, 100), Background(100)));
     EXPECT_TRUE(Near(At(*frame, px, py), SynthCart::kAcademyEyeRgb, 40));
-    EXPECT_TRUE(Near(At(*frame, 300, 350), SynthCart::kAcademyWindowRgb, 40));
+    EXPECT_TRUE(Near(At(*frame, 450, 350), SynthCart::kAcademyWindowRgb, 40)) << "the window beside its message";
     // The cards: the gradient's top row, the picture in the middle, the name's glyphs below.
     for (int j = 0; j < 6; j++) {
         const int x = 40 + 96 * j, y = 400;
