@@ -2007,7 +2007,7 @@ const std::vector<Area>& OptionalAreas() {
         {"scene-player", "fragment67 with the unlock notice's table and flash colours and the credits' tables (PutCredits); the notice's window and picture sprites, the credits' sprite", ScenePlayerArea},
         {"front-end", "the main menu's backdrop and cross-fade pictures, the mode select's background (archive 8 files 7, 6 and 2), fragment, UI script (archive 3 file 18) and sprites", FrontEndArea},
         {"debug-select", "the debug select: fragment68's window with its label table, message file 66", DebugSelectArea},
-        {"debug-tools", "the debug tools' windows (fragments 69, 70, 73, 74), model 151 (archive 6), UI script 0, sprite file 121", DebugToolsArea},
+        {"debug-tools", "the debug tools' windows (fragments 69, 70, 72, 73, 74), model 151 (archive 6), UI script 0, sprite file 121", DebugToolsArea},
         {"trainer-pictures", "the trainer viewer's pictures: straight images (archive 15) of two trainers", DebugTrainerPicturesArea},
         {"rule-presets", "the fourteen preset rules records behind the resident pointer table (0x8009F828)", RulePresetsArea},
         {"options", "the options screen: its fragment's tables, message file 26, the background, bar and pointer sprites", OptionsArea},

@@ -60,6 +60,8 @@ void DebugToolsArea(Cart& cart) {
                 DebugToolWindow(kLinkAddress_fragment69, kRomStart_fragment69, kRomEnd_fragment69).Image());
     PlaceWindow(cart, "fragment70", kRomStart_fragment70, kRomEnd_fragment70,
                 DebugToolWindow(kLinkAddress_fragment70, kRomStart_fragment70, kRomEnd_fragment70).Image());
+    PlaceWindow(cart, "fragment72", kRomStart_fragment72, kRomEnd_fragment72,
+                DebugToolWindow(kLinkAddress_fragment72, kRomStart_fragment72, kRomEnd_fragment72).Image());
     PlaceWindow(cart, "fragment73", kRomStart_fragment73, kRomEnd_fragment73,
                 DebugToolWindow(kLinkAddress_fragment73, kRomStart_fragment73, kRomEnd_fragment73).Image());
     PlaceWindow(cart, "fragment74", kRomStart_fragment74, kRomEnd_fragment74,

@@ -781,13 +781,16 @@ uint32_t Options_Main(uint64_t a1, uint64_t a2) {
 uint32_t fragment68(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment68(a1, a2);
 }
-// And for the debug tools' entries: the model viewer's, the screen viewer's, the music player's
-// and the trainer viewer's (game/link/fragment69.json, fragment70.json, fragment73.json, ...74.json).
+// And for the debug tools' entries: the model viewer's, the screen viewer's, the pose editor's,
+// the music player's and the trainer viewer's (game/link/fragment69.json ... fragment74.json).
 uint32_t fragment69(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment69(a1, a2);
 }
 uint32_t ScreenViewer_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment70(a1, a2);
+}
+uint32_t PoseEditor_Run(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment72(a1, a2);
 }
 uint32_t fragment73(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment73(a1, a2);

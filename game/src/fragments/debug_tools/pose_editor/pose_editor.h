@@ -28,3 +28,44 @@ void PoseEditor_IconPosition(int32_t index, int32_t grid_x, int32_t grid_y, int3
 // One 40x40 RGBA5551 icon from a 160x160 RGBA5551 image: each colour field the truncated mean of
 // its 4x4 block, opaque when at least 5 of the block's 16 pixels are.
 void Icon_Downsample(const uint16_t* image, uint16_t* icon);
+
+struct ModelLoader;
+struct ModelView;
+struct PortraitSet;
+struct GfxImage;
+
+constexpr int32_t kPoseRows = 8;
+constexpr int32_t kPoseModes = 5;
+
+// The tool's state, cleared at every entry.
+struct PoseEditorState {
+    int32_t mode;        // the menu's cursor, 0-4
+    int32_t species;     // 1-253 on the pose page (152 at entry)
+    int32_t clear;       // frames of fill left: -1 always, 0 never
+    int32_t kind;        // the icon kind, 0-2
+    ModelLoader* loader;
+    void* tables[2];     // the two pose tables (big-endian rows)
+    void* table;         // the one being edited, or none (the model table)
+    ModelView* view;
+    void* image;         // the view's last render
+    int32_t row;
+    bool enabled[kPoseRows];
+    PortraitSet* icons;
+    uint16_t* icon;      // 40x40
+    IconBatch batch;
+};
+extern PoseEditorState gPoseEditor;
+
+// The mode's view, table and rows: modes 0 and 3 pose tables 0 and 1, modes 1 and 2 the model
+// table (without the angle, and in mode 1 the animation row).
+void PoseEditor_OpenView(int32_t mode);
+// One frame of the pose page: up and down over the enabled rows, the row's change; A on row 7
+// writes the table to the cartridge.
+void PoseEditor_HandleRows(uint16_t held, uint16_t repeated, uint16_t pressed);
+// The menu: up and down over the five items (wrapping), left and right the icon kind on item 4;
+// answers 1 for A, -1 for B, else 0.
+int32_t PoseEditor_HandleMenu(uint16_t repeated, uint16_t pressed);
+// The state machine: 0 fading in, 1 menu, 2 pose page, 3 icon batch, 4 fading out, 5 leave.
+int32_t PoseEditor_Step(int32_t state, uint16_t held, uint16_t repeated, uint16_t pressed);
+void PoseEditor_DrawFrame(int32_t state);
+uint32_t PoseEditor_Run(uint64_t, uint64_t);

@@ -2,8 +2,8 @@
 // the launcher's debug box on in the settings: booted into the options mode the select shows its
 // nineteen rows (the cursor's yellow, the port rows in the right column), up three times and A
 // open Battle Debug and B brings the select back on that row; a pad script plays a track in the
-// music player and leaves it; the model viewer, the screen viewer and the trainer viewer open from
-// their rows. With NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
+// music player and leaves it; the model viewer, the screen viewer, the pose editor and the trainer
+// viewer open from their rows. With NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,7 +69,7 @@ void ExpectCleanRun(const Testing::ProgramRun& run) {
     EXPECT_FALSE(run.timed_out) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
     // No "[fragment]" fault for the select or a tool it starts.
-    for (const char* rom : {"0x357d20", "0x358830", "0x35dd90", "0x362890", "0x363590"}) {
+    for (const char* rom : {"0x357d20", "0x358830", "0x35dd90", "0x35fc90", "0x362890", "0x363590"}) {
         EXPECT_EQ(run.log.find(std::string("[fragment] ROM ") + rom), std::string::npos) << rom << run.log;
     }
 }
@@ -131,13 +131,13 @@ TEST(DebugProgram, TheMusicPlayerPlaysATrackAndLeavesToItsRow) {
 }
 
 // The tools reached straight from their rows: each shows its own picture and the run ends cleanly.
-TEST(DebugProgram, TheModelScreenAndTrainerViewersOpenFromTheirRows) {
+TEST(DebugProgram, TheViewersAndThePoseEditorOpenFromTheirRows) {
     struct Tool {
         const char* scene;
         const char* picture;
     };
     for (const Tool& t : {Tool{"debug:1", "debug-model-viewer.png"}, Tool{"debug:2", "debug-screen-viewer.png"},
-                          Tool{"debug:10", "debug-trainer-viewer.png"}}) {
+                          Tool{"debug:8", "debug-pose-editor.png"}, Tool{"debug:10", "debug-trainer-viewer.png"}}) {
         const Testing::ProgramRun run = RunDebug(t.scene, {90}, 110);
         ExpectCleanRun(run);
         const Testing::Capture* shot = Testing::FirstShot(run, 90, 109);
@@ -148,6 +148,11 @@ TEST(DebugProgram, TheModelScreenAndTrainerViewersOpenFromTheirRows) {
             // below the view on the grey fill.
             EXPECT_GT(Count(*shot, 330, 390, 70, 130, [](const Rgb& c) { return !(c.r == c.g && c.g == c.b); }), 2000);
             EXPECT_GT(Count(*shot, 60, 260, 360, 420, White), 100) << "MODEL, ANIME and Sum";
+        } else if (std::string(t.scene) == "debug:8") {
+            // The menu's window (blue inside) on the grey fill, its cursor's item in yellow.
+            EXPECT_GT(Count(*shot, 130, 510, 130, 290, [](const Rgb& c) { return c.b > 20 && c.r < 20 && c.g < 20; }),
+                      20000);
+            EXPECT_GT(Count(*shot, 140, 200, 180, 200, Yellow), 5);
         } else if (std::string(t.scene) == "debug:10") {
             // Trainer 0's first face (red) at double size left of its normal size.
             EXPECT_GT(Count(*shot, 180, 290, 250, 360, [](const Rgb& c) { return c.r > 200 && c.g < 60; }), 1000);

@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "fragments/debug_tools/pose_editor/pose_editor.h"
+#include "game_link.h"
+#include "kernel/fragment.h"
 #include "kernel/rom.h"
+#include "libultra/os_cont.h"
+#include "models/model_loader.h"
 #include "models/portraits.h"
 #include "testing/CartWrites.h"
 #include "testing/ScreenHarness.h"
@@ -101,6 +105,36 @@ TEST_F(PoseEditorBatch, KindTwoMakesNineIconsOfItsVariants) {
     const IconBatch all_species = PoseEditor_StartIcons(0);
     EXPECT_EQ(all_species.species, 1);
     EXPECT_EQ(all_species.count, 279);
+}
+
+// A run: A opens pose table 0's page; right takes species 153, down five rows and right add 1.0
+// to its scale, down twice and A send the table's first 3,036 bytes to archive 9's offset; B
+// goes back to the menu (up to its last item, the icon kind); B leaves.
+TEST_F(PoseEditorBatch, ThePosePageEditsTheRecordAndItsSaveRowWritesTheTable) {
+    cart = Testing::ScreenCart({"debug-tools", "models", "model-table"});
+    LoadCart(cart);
+    static uint32_t start = 0, answer = 1;
+    Testing::CartWriteRecorder writes;
+    ASSERT_TRUE(RunOnGame([] {
+        ModelLoader_StartThread();
+        start = RomTable_GetOffset(9);
+        std::vector<Testing::PadRow> rows = Testing::Presses(
+            {{100, A_BUTTON}, {130, R_JPAD}, {150, D_JPAD}, {160, D_JPAD}, {170, D_JPAD}, {180, D_JPAD},
+             {190, D_JPAD}, {200, R_JPAD}, {220, D_JPAD}, {230, D_JPAD}, {250, A_BUTTON}, {280, B_BUTTON},
+             {300, U_JPAD}, {310, R_JPAD}, {320, R_JPAD}, {330, R_JPAD}, {400, B_BUTTON}},
+            3);
+        Testing::PlayPadScript(rows);
+        answer = Frag_RunImage(kLinkRange_fragment72, 0, 0);
+    }, std::chrono::seconds(60)));
+    EXPECT_EQ(answer, 0u);
+    const auto all = writes.All();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].offset, start);
+    ASSERT_EQ(all[0].bytes.size(), 3036u);
+    const uint8_t* record = all[0].bytes.data() + 152 * 12;
+    EXPECT_EQ(record[0] << 8 | record[1], 100) << "species 153's scale 0.0 + 1.0";
+    const uint8_t* next = all[0].bytes.data() + 151 * 12;
+    EXPECT_EQ(next[0] << 8 | next[1], 0) << "species 152's unchanged";
 }
 
 }  // namespace
