@@ -2009,6 +2009,7 @@ const std::vector<Area>& OptionalAreas() {
         {"debug-select", "the debug select: fragment68's window with its label table, message file 66", DebugSelectArea},
         {"debug-tools", "the debug tools' windows (fragments 69, 70, 72, 73, 74), model 151 (archive 6), UI script 0, sprite file 121", DebugToolsArea},
         {"trainer-pictures", "the trainer viewer's pictures: straight images (archive 15) of two trainers", DebugTrainerPicturesArea},
+        {"message-checker", "the message checker: fragment85's window, message files 74, 16 (192 entries, a wide and a long one), 76 and 330 (trainer messages naming pictures)", MessageCheckerArea},
         {"rule-presets", "the fourteen preset rules records behind the resident pointer table (0x8009F828)", RulePresetsArea},
         {"options", "the options screen: its fragment's tables, message file 26, the background, bar and pointer sprites", OptionsArea},
         {"rule-screens", "the rule viewer and editor: their fragments' tables and set-up lists, white sprites, message files 19, 21 and 67", RuleScreensArea},

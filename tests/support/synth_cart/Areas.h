@@ -169,6 +169,7 @@ void DebugSelectArea(Cart& cart);
 // with two 64x64 faces, red and green; trainer 1 with three, blue; unless another area gives them).
 void DebugToolsArea(Cart& cart);
 void DebugTrainerPicturesArea(Cart& cart);
+void MessageCheckerArea(Cart& cart);
 
 // The order screen's files (OrderSelect.cpp), placed by the "order-select" area: opaque white
 // sprites (help-bar buttons 50, member buttons 51, balls 61, column caps 62, dot and owner icons

@@ -109,4 +109,33 @@ void DebugTrainerPicturesArea(Cart& cart) {
     }
 }
 
+// The message checker's area: fragment85's window, its texts (message file 74), battle messages
+// (file 16: entry 20 wider than the window, entry 30 longer than 256 bytes) and the trainer
+// message files 76 and 330 (file 76's entry 3 names trainer picture (0, 1), entry 4 file 7).
+void MessageCheckerArea(Cart& cart) {
+    PlaceWindow(cart, "fragment85", kRomStart_fragment85, kRomEnd_fragment85,
+                DebugToolWindow(kLinkAddress_fragment85, kRomStart_fragment85, kRomEnd_fragment85).Image());
+    cart.SetArchiveFile(kMessages, 74,
+                        MessageFile({"MESSAGE CHECK", "BATTLE", "TRAINER", "CHECK BATTLE", "CHECK TRAINER", "QUIT",
+                                     "NEXT", "FILE", "NO", "DONE", "FILLER", "FILLER TWO"}));
+    std::vector<std::string> battle;
+    for (uint32_t e = 0; e < 192; e++) {
+        battle.push_back(e < 8 ? MessageText(16, e) : "BATTLE " + std::to_string(e));
+    }
+    battle[20] = std::string(60, 'W');
+    battle[30] = std::string(300, 'L');
+    cart.SetArchiveFile(kMessages, 16, MessageFile(battle));
+    for (uint32_t file : {76u, 330u}) {
+        std::vector<std::string> texts;
+        for (uint32_t e = 0; e < 25; e++) {
+            texts.push_back("TRAINER " + std::to_string(file) + " ENTRY " + std::to_string(e));
+        }
+        if (file == 76) {
+            texts[3] = "<FACE,0,1>" + texts[3];
+            texts[4] = "<FACE,7,0>" + texts[4];
+        }
+        cart.SetArchiveFile(kMessages, file, MessageFile(texts));
+    }
+}
+
 }  // namespace SynthCart

@@ -782,7 +782,8 @@ uint32_t fragment68(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment68(a1, a2);
 }
 // And for the debug tools' entries: the model viewer's, the screen viewer's, the pose editor's,
-// the music player's and the trainer viewer's (game/link/fragment69.json ... fragment74.json).
+// the music player's, the trainer viewer's and the message checker's (game/link/fragment69.json
+// ... fragment74.json, fragment85.json).
 uint32_t fragment69(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment69(a1, a2);
 }
@@ -797,6 +798,9 @@ uint32_t fragment73(uint64_t a1, uint64_t a2) {
 }
 uint32_t TrainerViewer_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment74(a1, a2);
+}
+uint32_t MessageChecker_Run(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment85(a1, a2);
 }
 // And for fragment67's, the scene player (game/link/fragment67.json).
 uint32_t ScenePlayer_Run(uint64_t a1, uint64_t a2) {

@@ -2,8 +2,9 @@
 // the launcher's debug box on in the settings: booted into the options mode the select shows its
 // nineteen rows (the cursor's yellow, the port rows in the right column), up three times and A
 // open Battle Debug and B brings the select back on that row; a pad script plays a track in the
-// music player and leaves it; the model viewer, the screen viewer, the pose editor and the trainer
-// viewer open from their rows. With NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
+// music player and leaves it; the model viewer, the screen viewer, the pose editor, the trainer
+// viewer and the message checker open from their rows. With NORVANE_SHOT_DIR set, the pictures
+// are written there as PNGs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,7 +46,7 @@ int Count(const Testing::Capture& shot, int x0, int x1, int top, int bottom, boo
 SynthCart::Cart DebugCart(bool pictures) {
     std::vector<std::string> areas = {"header", "boot-code", "messages", "save-tables", "opening", "main-menu",
                                       "menu-library", "fragments", "graphics-tables", "debug-select", "debug-tools",
-                                      "pictures"};
+                                      "pictures", "message-checker"};
     areas.push_back(pictures ? "trainer-pictures" : "game-font");
     SynthCart::Cart cart = Testing::CartOfAreas(areas);
     cart.Finish();
@@ -69,7 +70,7 @@ void ExpectCleanRun(const Testing::ProgramRun& run) {
     EXPECT_FALSE(run.timed_out) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
     // No "[fragment]" fault for the select or a tool it starts.
-    for (const char* rom : {"0x357d20", "0x358830", "0x35dd90", "0x35fc90", "0x362890", "0x363590"}) {
+    for (const char* rom : {"0x357d20", "0x358830", "0x35dd90", "0x35fc90", "0x362890", "0x363590", "0x4320c0"}) {
         EXPECT_EQ(run.log.find(std::string("[fragment] ROM ") + rom), std::string::npos) << rom << run.log;
     }
 }
@@ -131,13 +132,14 @@ TEST(DebugProgram, TheMusicPlayerPlaysATrackAndLeavesToItsRow) {
 }
 
 // The tools reached straight from their rows: each shows its own picture and the run ends cleanly.
-TEST(DebugProgram, TheViewersAndThePoseEditorOpenFromTheirRows) {
+TEST(DebugProgram, TheViewersEditorAndCheckerOpenFromTheirRows) {
     struct Tool {
         const char* scene;
         const char* picture;
     };
     for (const Tool& t : {Tool{"debug:1", "debug-model-viewer.png"}, Tool{"debug:2", "debug-screen-viewer.png"},
-                          Tool{"debug:8", "debug-pose-editor.png"}, Tool{"debug:10", "debug-trainer-viewer.png"}}) {
+                          Tool{"debug:8", "debug-pose-editor.png"}, Tool{"debug:10", "debug-trainer-viewer.png"},
+                          Tool{"debug:13", "debug-message-checker.png"}}) {
         const Testing::ProgramRun run = RunDebug(t.scene, {90}, 110);
         ExpectCleanRun(run);
         const Testing::Capture* shot = Testing::FirstShot(run, 90, 109);
@@ -153,6 +155,9 @@ TEST(DebugProgram, TheViewersAndThePoseEditorOpenFromTheirRows) {
             EXPECT_GT(Count(*shot, 130, 510, 130, 290, [](const Rgb& c) { return c.b > 20 && c.r < 20 && c.g < 20; }),
                       20000);
             EXPECT_GT(Count(*shot, 140, 200, 180, 200, Yellow), 5);
+        } else if (std::string(t.scene) == "debug:13") {
+            // The menu's five rows in white at x 50 from y 50 of the 320 x 240 screen.
+            EXPECT_GT(Count(*shot, 100, 300, 100, 230, White), 200);
         } else if (std::string(t.scene) == "debug:10") {
             // Trainer 0's first face (red) at double size left of its normal size.
             EXPECT_GT(Count(*shot, 180, 290, 250, 360, [](const Rgb& c) { return c.r > 200 && c.g < 60; }), 1000);
