@@ -404,6 +404,21 @@ GraphNode* GraphNode_GetChild(GraphNode* node, int32_t n) {
     return child;
 }
 
+CameraNode* GraphNode_FindCamera(GraphNode* node) {
+    for (GraphNode* n = node; n != nullptr; n = n->next) {
+        if (n->kind == kNodeCamera) {
+            return reinterpret_cast<CameraNode*>(n);
+        }
+        if (CameraNode* c = GraphNode_FindCamera(n->first_child)) {
+            return c;
+        }
+        if (n->next == node) {
+            break;
+        }
+    }
+    return nullptr;
+}
+
 void GraphNode_SetCallback(GraphNode* node, uint64_t function, uint64_t value) {
     auto callback = reinterpret_cast<GraphCallback>(function != 0 ? fragment_resolve_code(function) : 0);
     if (node == nullptr) {

@@ -336,6 +336,8 @@ void GraphNode_AddChild(GraphNode* parent, GraphNode* child);
 GraphNode* GraphNode_Unlink(GraphNode* parent, GraphNode* node);
 // The first child for n <= 0, else n steps along the ring.
 GraphNode* GraphNode_GetChild(GraphNode* node, int32_t n);
+// The first camera node of the graph from `node` on (its children before its siblings), or null.
+CameraNode* GraphNode_FindCamera(GraphNode* node);
 // function: a console address or a host function (0 clears the callback, with no event).
 void GraphNode_SetCallback(GraphNode* node, uint64_t function, uint64_t value);
 

@@ -67,21 +67,6 @@ const char* Message(int32_t entry) {
     return entry >= 0 ? Msg_Get(kMessageFile, entry) : nullptr;
 }
 
-CameraNode* FindCamera(GraphNode* node) {
-    for (GraphNode* n = node; n != nullptr; n = n->next) {
-        if (n->kind == kNodeCamera) {
-            return reinterpret_cast<CameraNode*>(n);
-        }
-        if (CameraNode* c = FindCamera(n->first_child)) {
-            return c;
-        }
-        if (n->next == node) {
-            break;
-        }
-    }
-    return nullptr;
-}
-
 // The custom rule sets' block as it was when the screen started: what the rule editor changed is
 // put back when the player leaves without saving, so that no later bank write stores it.
 struct BlockCopy {
@@ -332,7 +317,7 @@ void Options_SetUpScreen() {
         g_view->control = uint8_t(g_view->control & ~(kViewPlayerTurns | kViewAutoTurn));
         ModelView_SetSpecies(g_view, kIdleSpecies);
         g_view->scale *= gOptionsModelScale;
-        if (CameraNode* c = FindCamera(g_view->root)) {
+        if (CameraNode* c = GraphNode_FindCamera(g_view->root)) {
             Vec3f_AddPolar(&c->target, &c->eye, 1250.0f, 0x71C, 0);
         }
     }

@@ -176,21 +176,6 @@ void LoadList(CreditsTask* list, uint32_t table, uint32_t size, int32_t row) {
     }
 }
 
-CameraNode* FindCamera(GraphNode* node) {
-    for (GraphNode* n = node; n != nullptr; n = n->next) {
-        if (n->kind == kNodeCamera) {
-            return reinterpret_cast<CameraNode*>(n);
-        }
-        if (CameraNode* c = FindCamera(n->first_child)) {
-            return c;
-        }
-        if (n->next == node) {
-            break;
-        }
-    }
-    return nullptr;
-}
-
 // The lights of the current shot; a shot beyond the table keeps the last row's.
 const uint8_t* LightRow() {
     const int32_t shot = gCredits.shot < 0 ? 0 : gCredits.shot >= kCreditsLightRows ? kCreditsLightRows - 1 : gCredits.shot;
@@ -494,7 +479,7 @@ void Credits_SetUpScene() {
         s.slots[i].used = 0;
     }
     Credits_LoadTaskLists();
-    s.camera = FindCamera(s.root);
+    s.camera = GraphNode_FindCamera(s.root);
     Credits_CameraStart();
 }
 

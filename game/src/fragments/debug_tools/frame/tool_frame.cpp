@@ -59,6 +59,21 @@ void ToolFrame_Close(ToolFrame& frame) {
     frame.screen = nullptr;
 }
 
+void ToolFrame_OpenScreen(ToolFrame& frame, uint32_t region, bool hi_res) {
+    Heap_PushRegion(region);
+    frame.screen = Screen_Create(hi_res ? 1 : 0, 0, 2, 0, 2, 1);
+    ToolFrame_Open(frame);
+}
+
+void ToolFrame_CloseScreen(ToolFrame& frame, uint32_t region) {
+    ToolFrame_Close(frame);
+    Heap_PopRegion(region);
+}
+
+int16_t ToolFrame_HeldCount(uint32_t n) {
+    return n > 32767 ? int16_t(32767) : int16_t(n);
+}
+
 void ToolFrame_End(ToolFrame& frame) {
     ToolFrame_Close(frame);
     Text_FreePrinter();

@@ -5,7 +5,9 @@
 // ToolFrame_End. Game main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 struct ScreenContext;
 
@@ -29,6 +31,19 @@ void ToolFrame_Open(ToolFrame& frame, int32_t fade_in = 5);
 int32_t ToolFrame_Fade(int32_t state, bool leave);
 // Closes the screen the tool opened (a tool that rebuilds its screen closes the old one so).
 void ToolFrame_Close(ToolFrame& frame);
+// A tool that rebuilds its screen (a resolution change): the screen made under its own region and
+// opened (ToolFrame_Open), and closed with that region popped (which frees what the screen had).
+void ToolFrame_OpenScreen(ToolFrame& frame, uint32_t region, bool hi_res);
+void ToolFrame_CloseScreen(ToolFrame& frame, uint32_t region);
+// A count from the cartridge held in a 16-bit index field: at most 32,767.
+int16_t ToolFrame_HeldCount(uint32_t n);
+// A text of the tool's data image, cut at its end.
+template <size_t N>
+const char* ToolFrame_DataText(const uint8_t (&bytes)[N], char (&out)[N + 1]) {
+    std::memcpy(out, bytes, N);
+    out[N] = 0;
+    return out;
+}
 // Screen_Close (when a screen is open), printer, assets, display lists, then the region's pop.
 void ToolFrame_End(ToolFrame& frame);
 // Pad 1's words: held, newly pressed and pressed-or-repeated (zeros without a pad).

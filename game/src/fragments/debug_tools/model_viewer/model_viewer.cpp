@@ -571,11 +571,6 @@ int32_t CaptureObject(int32_t event, GraphNode* node) {
     return 0;
 }
 
-CameraNode* FirstCamera(GraphNode* root) {
-    GraphNode* first = root != nullptr ? root->first_child : nullptr;
-    return first != nullptr && first->kind == kNodeCamera ? reinterpret_cast<CameraNode*>(first) : nullptr;
-}
-
 }  // namespace
 
 void ModelViewer_Setup() {
@@ -587,7 +582,7 @@ void ModelViewer_Setup() {
     if (arena != nullptr) {
         Heap_TrimArena(arena);
     }
-    s.camera = FirstCamera(s.root);
+    s.camera = GraphNode_FindCamera(s.root);
     if (s.camera != nullptr) {
         Camera_SetViewport(s.camera, 0, 0, 320, 240);
     }

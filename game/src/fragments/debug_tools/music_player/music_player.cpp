@@ -40,21 +40,6 @@ void CallList(uint32_t address) {
     Emit(0xDE000000, uint64_t(reinterpret_cast<uintptr_t>(dl_resolve_display_list(address))));
 }
 
-CameraNode* FindCamera(GraphNode* node) {
-    for (GraphNode* n = node; n != nullptr; n = n->next) {
-        if (n->kind == kNodeCamera) {
-            return reinterpret_cast<CameraNode*>(n);
-        }
-        if (CameraNode* c = FindCamera(n->first_child)) {
-            return c;
-        }
-        if (n->next == node) {
-            break;
-        }
-    }
-    return nullptr;
-}
-
 void DrawMessage(int32_t x, int32_t y, int32_t align, int32_t entry) {
     char text[64];
     if (Msg_FormatInto(text, sizeof text, kMessages, entry) != nullptr) {
@@ -82,7 +67,7 @@ void MusicPlayer_InitModel() {
     s.view->control = uint8_t(s.view->control & ~(kViewPlayerTurns | kViewAutoTurn));
     ModelView_SetSpecies(s.view, kSpecies);
     s.view->scale *= 0.6f;
-    if (CameraNode* c = FindCamera(s.view->root)) {
+    if (CameraNode* c = GraphNode_FindCamera(s.view->root)) {
         Vec3f_AddPolar(&c->target, &c->eye, 1250.0f, 1820, 0);
     }
 }

@@ -29,14 +29,6 @@ int16_t Clamp(int32_t v, int32_t lo, int32_t hi) {
     return int16_t(v < lo ? lo : v > hi ? hi : v);
 }
 
-// A text of the image's data, cut at its end.
-template <size_t N>
-const char* Text(const uint8_t (&bytes)[N], char (&out)[N + 1]) {
-    std::memcpy(out, bytes, N);
-    out[N] = 0;
-    return out;
-}
-
 }  // namespace
 
 int16_t ScreenViewer_CountScripts() {
@@ -44,7 +36,7 @@ int16_t ScreenViewer_CountScripts() {
     if (archive == nullptr) {
         return 0;
     }
-    return archive->count > 32767 ? int16_t(32767) : int16_t(archive->count);
+    return ToolFrame_HeldCount(archive->count);
 }
 
 void ScreenViewer_ScrollBy(uint16_t repeated, int16_t* x, int16_t* y) {
@@ -142,15 +134,19 @@ void ScreenViewer_DrawInfo() {
     Text_SetColor2(0, 0, 255, 255);
     char title[sizeof gScreenViewerTitleEn + 1];
     Text_DrawAligned(hi ? 320 : 160, hi ? 40 : 20, 1,
-                     english ? Text(gScreenViewerTitleEn, title) : Text(gScreenViewerTitleJp, title));
+                     english ? ToolFrame_DataText(gScreenViewerTitleEn, title)
+                             : ToolFrame_DataText(gScreenViewerTitleJp, title));
     Text_UseSingleTexture();
     char number[sizeof gScreenViewerNumberEn + 1];
-    if (Format_Takes(english ? Text(gScreenViewerNumberEn, number) : Text(gScreenViewerNumberJp, number), "d", 4)) {
+    if (Format_Takes(english ? ToolFrame_DataText(gScreenViewerNumberEn, number)
+                             : ToolFrame_DataText(gScreenViewerNumberJp, number),
+                     "d", 4)) {
         Text_DrawFormat(hi ? 40 : 20, hi ? 400 : 200, number, s.number);
     }
     char place[sizeof gScreenViewerPlaceEn + 1];
-    if (s.root != nullptr &&
-        Format_Takes(english ? Text(gScreenViewerPlaceEn, place) : Text(gScreenViewerPlaceJp, place), "dd", 4)) {
+    if (s.root != nullptr && Format_Takes(english ? ToolFrame_DataText(gScreenViewerPlaceEn, place)
+                                                  : ToolFrame_DataText(gScreenViewerPlaceJp, place),
+                                          "dd", 4)) {
         Text_DrawFormat(hi ? 40 : 20, hi ? 430 : 215, place, s.root->x, s.root->y);
     }
     Text_End();
@@ -172,9 +168,7 @@ uint32_t ScreenViewer_Run(uint64_t, uint64_t) {
     s.info = true;
     s.count = ScreenViewer_CountScripts();
     for (;;) {
-        Heap_PushRegion(HeapTag("reso"));
-        frame.screen = Screen_Create(s.hi_res ? 1 : 0, 0, 2, 0, 2, 1);
-        ToolFrame_Open(frame);
+        ToolFrame_OpenScreen(frame, HeapTag("reso"), s.hi_res);
         Heap_PushRegion(HeapTag("scld"));
         int32_t state = 0;
         while (state == 0 || state == 1 || state == 2) {
@@ -194,8 +188,7 @@ uint32_t ScreenViewer_Run(uint64_t, uint64_t) {
             Screen_PresentFrame();
             state = ScreenViewer_Step(state, ToolFrame_Repeated(), ToolFrame_Pressed());
         }
-        ToolFrame_Close(frame);
-        Heap_PopRegion(HeapTag("reso"));
+        ToolFrame_CloseScreen(frame, HeapTag("reso"));
         s.root = nullptr;
         s.hi_res = !s.hi_res;
         if (state == 4) {

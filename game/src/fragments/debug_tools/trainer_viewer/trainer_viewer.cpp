@@ -28,20 +28,9 @@ constexpr int32_t kArchiveSlot = 9;
 constexpr int32_t kMessages = 66, kTitle = 10;
 constexpr uint32_t kSpriteSetupList = 0x80094E38;
 
-int16_t Capped(uint32_t n) {
-    return n > 32767 ? int16_t(32767) : int16_t(n);
-}
-
 const char* Message(uint16_t entry) {
     const char* text = Msg_Get(kMessages, entry);
     return text != nullptr ? text : "";
-}
-
-template <size_t N>
-const char* Text(const uint8_t (&bytes)[N], char (&out)[N + 1]) {
-    std::memcpy(out, bytes, N);
-    out[N] = 0;
-    return out;
 }
 
 int16_t Wrap(int32_t v, int32_t count) {
@@ -54,7 +43,7 @@ int16_t Wrap(int32_t v, int32_t count) {
 }  // namespace
 
 int16_t TrainerViewer_CountTrainers(const RomArchive* archive) {
-    return archive != nullptr ? Capped(archive->count) : int16_t(0);
+    return archive != nullptr ? ToolFrame_HeldCount(archive->count) : int16_t(0);
 }
 
 void TrainerViewer_Reload() {
@@ -79,7 +68,7 @@ void TrainerViewer_Reload() {
     const uint32_t start = s.archive->base + s.archive->entries[s.trainer].offset;
     if (Rom_Read(head, start, start + 16, 0)) {
         const uint32_t images = uint32_t(head[0]) << 24 | uint32_t(head[1]) << 16 | uint32_t(head[2]) << 8 | head[3];
-        s.face_count = Capped(images);
+        s.face_count = ToolFrame_HeldCount(images);
     }
     Heap_Free(head);
 }
@@ -178,9 +167,9 @@ void TrainerViewer_DrawFrame() {
         Text_DrawAligned(x, y, 2, Message(gTrainerViewerRowLabels[r]));
         if (r == 0) {
             Text_DrawAligned(x, y, 0, Message(gTrainerViewerResolutionNames[s.wanted != 0 ? 1 : 0]));
-        } else if (r == 1 && Format_Takes(Text(gTrainerViewerTrainerFormat, format), "dd", 4)) {
+        } else if (r == 1 && Format_Takes(ToolFrame_DataText(gTrainerViewerTrainerFormat, format), "dd", 4)) {
             Text_DrawFormat(x, y, format, s.trainer, s.trainer_count - 1);
-        } else if (r == 2 && Format_Takes(Text(gTrainerViewerFaceFormat, format), "dd", 4)) {
+        } else if (r == 2 && Format_Takes(ToolFrame_DataText(gTrainerViewerFaceFormat, format), "dd", 4)) {
             Text_DrawFormat(x, y, format, s.face, s.face_count - 1);
         }
     }
@@ -206,9 +195,7 @@ uint32_t TrainerViewer_Run(uint64_t, uint64_t) {
     s.trainer_count = TrainerViewer_CountTrainers(s.archive);
     s.picture = Heap_Alloc(kRomImageBytes, 0);
     for (;;) {
-        Heap_PushRegion(HeapTag("disp"));
-        frame.screen = Screen_Create(s.resolution, 0, 2, 0, 2, 1);
-        ToolFrame_Open(frame);
+        ToolFrame_OpenScreen(frame, HeapTag("disp"), s.resolution == 1);
         int32_t state = 0, answer = 0;
         while (state != 3) {
             Input_ReadPads();
@@ -226,8 +213,7 @@ uint32_t TrainerViewer_Run(uint64_t, uint64_t) {
                 state = 3;
             }
         }
-        ToolFrame_Close(frame);
-        Heap_PopRegion(HeapTag("disp"));
+        ToolFrame_CloseScreen(frame, HeapTag("disp"));
         if (answer == 2) {
             break;
         }
