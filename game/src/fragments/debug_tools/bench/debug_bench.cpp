@@ -2,16 +2,23 @@
 // the game font: the tiled backdrop (eight bands of the 128x128 model image, 200 texture
 // rectangles) and the title with the nineteen rows (the port's three through the select's hook
 // table), in microseconds and commands, as a share of a 16.7 ms frame (goal under 2 %) and beside
-// a plain loop writing as many commands (x_plain).
+// a plain loop writing as many commands (x_plain). The same for a model-viewer frame (species 151
+// in its scene, its picture, page 4's lines with the memory lines and the open model list), and
+// the message checker's preparation (the widest of 251 move, 255 item, 8 battle-text and 18 type
+// names laid out) beside a loop taking the same names' lengths, as a share of one frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "fragments/debug_select/debug_select.h"
 #include "fragments/debug_select/debug_select_hooks.h"
+#include "fragments/debug_tools/message_checker/message_checker.h"
+#include "fragments/debug_tools/model_viewer/model_viewer.h"
 #include "game_link.h"
+#include "data/species.h"
 #include "game_testing/bench_boot.h"
 #include "graphics/display_list.h"
 #include "graphics/text.h"
@@ -19,6 +26,7 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "kernel/rom.h"
+#include "models/model_loader.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Cart.h"
 
@@ -29,7 +37,8 @@ using GameTesting::RunOnGame;
 bool Boot() {
     static const bool booted = [] {
         setenv("PORT_SPEED", "max", 1);
-        SynthCart::Cart cart = SynthCart::Build({"debug-select", "game-font", "graphics-tables"});
+        SynthCart::Cart cart = SynthCart::Build(
+            {"debug-select", "debug-tools", "message-checker", "models", "model-table", "game-font", "graphics-tables"});
         return GameTesting::BootBenchOnImage(cart.Image(), "debug");
     }();
     return booted;
@@ -119,5 +128,108 @@ void BM_DebugSelectFrame(benchmark::State& state) {
     state.counters["frame_pct"] = ours_us / 16667.0 * 100.0;
 }
 BENCHMARK(BM_DebugSelectFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The model viewer's frame list on the booted kernel: its set-up once, then page 4 with the
+// model list open.
+void ModelViewerSetUp() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    ModelLoader_StartThread();
+    gModelViewer = {};
+    ModelViewer_Setup();
+    static std::vector<uint8_t> pictures(280 * 40 * 40 * 2, 0x5A);
+    gModelViewer.pictures = pictures.data();
+    gModelViewer.messages = true;
+    gModelViewer.page = 4;
+    gModelViewer.popups[kPopupList].state = 2;
+    gModelViewer.popups[kPopupList].grow = 8;
+}
+
+size_t BuildModelViewerFrame() {
+    Gfx_SwapDisplayList();
+    Gfx_SwapDisplayList();
+    Gfx* start = gGfxWritePos;
+    Gfx_SetColorImage(&gGfxWritePos, &g_screen);
+    gGfxWritePos = start;
+    ModelViewer_DrawList(0);
+    return size_t(gGfxWritePos - start);
+}
+
+template <typename Ours, typename Plain>
+void Compare(benchmark::State& state, int frames, Ours ours, Plain plain, size_t* count) {
+    static double ours_us = 0, plain_us = 0;
+    static Ours* o;
+    static Plain* p;
+    static int n;
+    o = &ours;
+    p = &plain;
+    n = frames;
+    for (auto _ : state) {
+        RunOnGame([] {
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < n; i++) {
+                (*o)();
+                benchmark::ClobberMemory();
+            }
+            const auto t1 = std::chrono::steady_clock::now();
+            for (int i = 0; i < n; i++) {
+                (*p)();
+                benchmark::ClobberMemory();
+            }
+            const auto t2 = std::chrono::steady_clock::now();
+            ours_us = std::chrono::duration<double, std::micro>(t1 - t0).count() / n;
+            plain_us = std::chrono::duration<double, std::micro>(t2 - t1).count() / n;
+        });
+    }
+    if (count != nullptr) {
+        state.counters["commands"] = double(*count);
+    }
+    state.counters["us"] = ours_us;
+    state.counters["plain_us"] = plain_us;
+    state.counters["x_plain"] = plain_us > 0 ? ours_us / plain_us : 0.0;
+    state.counters["frame_pct"] = ours_us / 16667.0 * 100.0;
+}
+
+void BM_ModelViewerFrame(benchmark::State& state) {
+    if (!Boot()) {
+        state.SkipWithError("no boot");
+        return;
+    }
+    RunOnGame(SetUp);
+    RunOnGame(ModelViewerSetUp);
+    static size_t commands = 0;
+    Compare(state, 200, [] { commands = BuildModelViewerFrame(); }, [] { PlainFrame(commands); }, &commands);
+}
+BENCHMARK(BM_ModelViewerFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_MessageCheckerPrepare(benchmark::State& state) {
+    if (!Boot()) {
+        state.SkipWithError("no boot");
+        return;
+    }
+    RunOnGame(SetUp);
+    static size_t sum = 0;
+    Compare(state, 20, [] { MessageChecker_Prepare(); },
+            [] {
+                for (int32_t m = 1; m <= 251; m++) {
+                    const char* name = Move_GetName(m);
+                    sum += name != nullptr ? std::strlen(name) : 0;
+                }
+                for (int32_t i = 1; i <= 255; i++) {
+                    const char* name = Item_GetName(i);
+                    sum += name != nullptr ? std::strlen(name) : 0;
+                }
+                for (int32_t i = 0; i < 18; i++) {
+                    const char* name = Type_GetName(Type_FromDisplayIndex(i));
+                    sum += name != nullptr ? std::strlen(name) : 0;
+                }
+            },
+            nullptr);
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_MessageCheckerPrepare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

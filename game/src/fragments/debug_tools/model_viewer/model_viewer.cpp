@@ -536,8 +536,13 @@ int32_t ModelViewer_Step(int32_t state, uint16_t held, uint16_t repeated, uint16
 }
 
 void ModelViewer_Draw(uint16_t pressed) {
-    ModelViewerState& s = gModelViewer;
     Screen_BeginDraw();
+    ModelViewer_DrawList(pressed);
+    Screen_PresentFrame();
+}
+
+void ModelViewer_DrawList(uint16_t pressed) {
+    ModelViewerState& s = gModelViewer;
     Gfx_ClearScreen(&gGfxWritePos, 0x5295);
     if (s.step != 0) {
         if (s.step > 0) {
@@ -559,7 +564,6 @@ void ModelViewer_Draw(uint16_t pressed) {
         DrawInfo();
     }
     DrawPopups();
-    Screen_PresentFrame();
 }
 
 namespace {

@@ -128,4 +128,7 @@ void ModelViewer_ClearSurvey();
 // survey, 6 fading out, 8 leave.
 int32_t ModelViewer_Step(int32_t state, uint16_t held, uint16_t repeated, uint16_t pressed);
 void ModelViewer_Draw(uint16_t pressed);
+// The frame's list between Screen_BeginDraw and Screen_PresentFrame: fill, scene, picture, texts
+// (R toggles them) and pop-ups.
+void ModelViewer_DrawList(uint16_t pressed);
 uint32_t fragment69(uint64_t, uint64_t);
