@@ -137,4 +137,26 @@ TEST_F(PoseEditorBatch, ThePosePageEditsTheRecordAndItsSaveRowWritesTheTable) {
     EXPECT_EQ(next[0] << 8 | next[1], 0) << "species 152's unchanged";
 }
 
+// The menu's last item with kind 2 runs the batch through the one-slot portrait set: nine icons
+// written at archive 4's offset, B accepted once it is done, and B again leaves.
+TEST_F(PoseEditorBatch, TheMenusIconItemWritesNineIconsOfKindTwo) {
+    cart = Testing::ScreenCart({"debug-tools", "models", "model-table"});
+    LoadCart(cart);
+    static uint32_t start = 0, answer = 1;
+    Testing::CartWriteRecorder writes;
+    ASSERT_TRUE(RunOnGame([] {
+        ModelLoader_StartThread();
+        start = RomTable_GetOffset(kIconArchive);
+        Testing::PlayPadScript(Testing::Presses({{100, U_JPAD}, {120, R_JPAD}, {140, R_JPAD}, {160, A_BUTTON},
+                                                 {900, B_BUTTON}, {960, B_BUTTON}}, 3));
+        answer = Frag_RunImage(kLinkRange_fragment72, 0, 0);
+    }, std::chrono::seconds(60)));
+    EXPECT_EQ(answer, 0u);
+    const auto all = writes.All();
+    ASSERT_EQ(all.size(), 9u);
+    for (size_t i = 0; i < all.size(); i++) {
+        EXPECT_EQ(all[i].offset, start + uint32_t(i) * kIconBytes) << i;
+    }
+}
+
 }  // namespace
