@@ -2,7 +2,8 @@
 // "mobile-link" area: widget tables naming only the fragment's own callbacks) over the cartridge
 // fakes and bank 3: a copy into a full list asked twice, the two-pick swap with B between, B on the
 // rules choice by the team's source, the card battle's sides by the card's rules index, the
-// sliding card list, and the screens' table refused.
+// sliding card list, the guide pages, slot 7's short table, coming back from a battle on the same
+// state, and the screens' table refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,15 +99,15 @@ protected:
         Save_UpdateBlockChecksum(27, 0);
         ASSERT_GE(Save_WriteBank(3), 0);
     }
-    // The screens on port 0 for at most `frames` frames with the script playing, `each` called
+    // The screens on the slot for at most `frames` frames with the script playing, `each` called
     // after every step: the states the page went to, in order. The state stays for the test.
     static std::vector<int> Run(MobileLinkRequest* request, const std::vector<Testing::PadRow>& script, int frames,
-                                const std::function<void(MobileLinkState*)>& each = nullptr) {
+                                const std::function<void(MobileLinkState*)>& each = nullptr, int32_t slot = 0) {
         EXPECT_TRUE(Testing::LoadFragment(kLinkRange_fragment7));
         MobileLinkState* s = MobileLink_State();
         MobileLink_OpenDisplay();
         std::vector<int> seen;
-        if (!MobileLink_OpenScreens(s, request, 0)) {
+        if (!MobileLink_OpenScreens(s, request, slot)) {
             MobileLink_CloseDisplay();
             return seen;
         }
@@ -322,6 +323,71 @@ TEST_F(MobileScreens, TheCardListSlidesAndTheCursorTakesTheCardUnderIt) {
         EXPECT_EQ(chosen->halves[0].name[0], 14);
         EXPECT_EQ(MobileLink_State()->sel.card_scroll_shown, 1);
         EXPECT_EQ(MobileLink_State()->sel.card_row, 3);
+    }));
+}
+
+// The guides: the first guide's three pages, A turning to the next (the page sliding there), Up
+// back, A on the last page back to the guides' menu, B out.
+TEST_F(MobileScreens, TheGuidePagesTurnByAAndUpAndTheLastGoesBack) {
+    ASSERT_TRUE(RunOnGame([&] {
+        CardOnPort0();
+        MobileLinkRequest request{};
+        std::vector<int> targets;
+        const std::vector<int> seen =
+            Run(&request, Script({kDown, kDown, kDown, kA, kA, kA, kUp, kA, kA, kA, kB, kB}), 1800,
+                [&](MobileLinkState* s) {
+                    if (s->page.to_state == 9 && (targets.empty() || targets.back() != s->guide_target)) {
+                        targets.push_back(s->guide_target);
+                    }
+                });
+        EXPECT_EQ(seen, (std::vector<int>{1, 5, 9, 5, 1, 0})) << Text(seen);
+        EXPECT_EQ(targets, (std::vector<int>{0, 1, 0, 1, 2}));
+    }));
+}
+
+// No usable cartridge: slot 7 and the 27-widget table; the cartridge's lists read empty.
+TEST_F(MobileScreens, SlotSevenRunsTheShortTable) {
+    ASSERT_TRUE(RunOnGame([&] {
+        TheFakes().cart.List(0x27, 0, 0) = {BytesOf(Card(1))};
+        MobileLinkRequest request{};
+        size_t widgets = 0;
+        const std::vector<int> seen = Run(&request, Script({kB}), 400, [&](MobileLinkState* s) {
+            widgets = 0;
+            for (Widget* const* w = s->page.widgets; w != nullptr && *w != nullptr; w++) {
+                widgets++;
+            }
+        }, 7);
+        EXPECT_EQ(seen, (std::vector<int>{1, 0})) << Text(seen);
+        EXPECT_EQ(widgets, 27u);
+        EXPECT_EQ(MobileLink_State()->sel.slot, 7);
+        EXPECT_EQ(MobileList_Count(MobileLink_State()->lists.cart_cards.header), 0);
+    }));
+}
+
+// Back from watching a card: the screens open on the card's action menu again, settled from the
+// first frame (no transition), with the selections kept; B goes back as before.
+TEST_F(MobileScreens, BackFromABattleTheScreensOpenOnTheSameState) {
+    ASSERT_TRUE(RunOnGame([&] {
+        CardOnPort0();
+        TheFakes().cart.List(0x27, 0, 0) = {BytesOf(Card(1)), BytesOf(Card(2))};
+        MobileBattleCard out;
+        std::memset(&out, 0, sizeof out);
+        MobileLinkRequest request{};
+        request.card = &out;
+        const std::vector<int> first = Run(&request, Script({kA, kA, kDown, kA, kA}), 900);
+        EXPECT_EQ(first, (std::vector<int>{1, 2, 10, 11, 0})) << Text(first);
+        ASSERT_EQ(request.result, 1u);
+        EXPECT_EQ(out.halves[0].name[0], 2);
+        EXPECT_EQ(request.resume[kMobileResumeState], 11);
+        int moving = -1;
+        const std::vector<int> back = Run(&request, Script({kB, kB, kB, kB}), 900, [&](MobileLinkState* s) {
+            if (moving < 0) {
+                moving = s->page.phase != 0 || s->page.from_state != 11 ? 1 : 0;
+            }
+        });
+        EXPECT_EQ(moving, 0);
+        EXPECT_EQ(back, (std::vector<int>{11, 10, 2, 1, 0})) << Text(back);
+        EXPECT_EQ(request.result, 0u);
     }));
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -56,21 +57,22 @@ void Put32(Bytes& b, size_t at, uint32_t v) {
     Put16(b, at + 2, uint16_t(v >> 16));
 }
 
-// A rule set open to every species at levels 1-100, without a level-sum limit, its held items
-// shown (flag bit 26).
-Bytes Rules(const std::string& name) {
+// A rule set open to every species at levels from the lowest to 100, without a level-sum limit,
+// its held items shown (flag bit 26).
+Bytes Rules(const std::string& name, uint8_t lowest = 1) {
     Bytes r(kRulesSize, 0);
     std::memcpy(r.data(), name.data(), name.size());
     std::memset(r.data() + 20, 0xFF, 32);
-    r[54] = 1;
+    r[54] = lowest;
     r[55] = 100;
     Put16(r, 60, 0xFFFF);
     Put32(r, 64, 1u << 26);
     return r;
 }
 
-// A card: its title, two sides (handheld names, trainer ids and pictures, three creatures each).
-Bytes Card(const std::string& title, uint16_t id) {
+// A card: its title, two sides (handheld names, trainer ids and pictures, three creatures each),
+// its rule set.
+Bytes Card(const std::string& title, uint16_t id, uint8_t lowest = 1) {
     Bytes c(kCardSize, 0);
     for (size_t side = 0; side < 2; side++) {
         const size_t h = side * kSideSize;
@@ -87,7 +89,7 @@ Bytes Card(const std::string& title, uint16_t id) {
             c[m + 36] = 0x50;
         }
     }
-    const Bytes rules = Rules("CARD RULES");
+    const Bytes rules = Rules("CARD RULES", lowest);
     std::memcpy(&c[1060], rules.data(), rules.size());
     std::memcpy(&c[1128], title.data(), title.size());
     return c;
@@ -119,15 +121,15 @@ Bytes Companion(const Bytes& mobl) {
     return b;
 }
 
-// The section: cards 1 and 2, one rule set, one team.
-Bytes Section() {
+// The section: cards 1 and 2 (the first's rule set from the level given), one rule set, one team.
+Bytes Section(uint8_t lowest = 1) {
     Bytes s(kSectionSize, 0);
     s[0] = 2;
     s[1] = 1;
     const Bytes rules = Rules("LINK CUP");
     std::memcpy(&s[16], rules.data(), rules.size());
     for (size_t i = 0; i < 2; i++) {
-        const Bytes card = Card(i == 0 ? "FIRST CARD" : "SECOND CARD", uint16_t(100 + 10 * i));
+        const Bytes card = Card(i == 0 ? "FIRST CARD" : "SECOND CARD", uint16_t(100 + 10 * i), i == 0 ? lowest : 1);
         std::memcpy(&s[384 + kCardSize * i], card.data(), card.size());
     }
     s[4096] = 1;
@@ -197,16 +199,40 @@ std::vector<Testing::PadRow> Script(std::initializer_list<uint16_t> buttons) {
     return rows;
 }
 
+// Six creatures of species 1-6 in the party of the third second-generation edition's save (the
+// count, the species list, 48-byte records: species, HP at 34 big-endian; no experience, so the
+// cartridge's reader makes them level 1), sealed again.
+void PutParty(const std::string& save_path) {
+    Bytes save = Read(save_path);
+    const uint32_t at = SynthCart::GbSaveLayoutOf(7).party;
+    save[at] = 6;
+    for (uint32_t i = 0; i < 6; i++) {
+        save[at + 1 + i] = uint8_t(1 + i);
+        uint8_t* r = &save[at + 8 + 48 * i];
+        r[0] = uint8_t(1 + i);
+        r[35] = 100;
+        r[37] = 100;
+    }
+    save[at + 7] = 0xFF;
+    SynthCart::SealGbSave(save, 7);
+    std::ofstream(save_path, std::ios::binary | std::ios::trunc) << Str(save);
+}
+
+// A kind-7 card: its section (none, or with the first card's rule set from a level) and a party of
+// six, or of none.
 struct Card7 {
     Testing::TempDir dir{"synth-mobile"};
     SynthCart::GbCardFiles files;
-    explicit Card7(bool section) {
+    explicit Card7(bool section, bool party = false, uint8_t lowest = 1) {
         SynthCart::GbSaveSpec spec;
         spec.kind = 7;
         spec.name = "KRIS";
         files = SynthCart::WriteGbCard(dir.Path().string(), "quessel", spec);
+        if (party) {
+            PutParty(files.save);
+        }
         if (section) {
-            std::ofstream(files.save + ".norvane", std::ios::binary) << Str(Companion(Section()));
+            std::ofstream(files.save + ".norvane", std::ios::binary) << Str(Companion(Section(lowest)));
         }
     }
 };
@@ -272,6 +298,30 @@ const std::string* FileOf(const Testing::ProgramRun& run, const std::string& nam
     return nullptr;
 }
 
+// The MOBL section of a companion file whose frame and CRC-32 hold, or null.
+const uint8_t* MobileSection(const Bytes& companion) {
+    if (companion.size() < 12 || Str(Bytes(companion.begin(), companion.begin() + 4)) != "NVGB") {
+        return nullptr;
+    }
+    const size_t end = companion.size() - 4;
+    const uint32_t crc = uint32_t(companion[end] | companion[end + 1] << 8 | companion[end + 2] << 16 |
+                                  uint32_t(companion[end + 3]) << 24);
+    if (uint32_t(crc32(0, companion.data(), uInt(end))) != crc) {
+        return nullptr;
+    }
+    const uint8_t* section = nullptr;
+    for (size_t at = 8; at + 8 <= end;) {
+        const size_t length = size_t(companion[at + 4] | companion[at + 5] << 8 | companion[at + 6] << 16 |
+                                     uint32_t(companion[at + 7]) << 24);
+        if (Str(Bytes(companion.begin() + long(at), companion.begin() + long(at) + 4)) == "MOBL" &&
+            length == kSectionSize) {
+            section = companion.data() + at + 8;
+        }
+        at += 8 + length;
+    }
+    return section;
+}
+
 // The card panel (the card battle's action menu): the sides' trainer pictures from archive 15,
 // their creatures' pictures, the trainer id's white digits. The team card on the rules choice:
 // the chosen console team's first creature's item mark grey (item 163 is species 25's only), its
@@ -291,7 +341,7 @@ TEST(MobileProgram, APadScriptShowsACardAndATeamCopiesACardSavesAndLeaves) {
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 3600, o);
     ExpectCleanRun(run);
     EXPECT_TRUE(run.Lines("mobile brevast").empty()) << run.log;
-    EXPECT_TRUE(run.Has("fragment17")) << "back to the main menu:\n" << run.log;
+    EXPECT_TRUE(run.Has("slot 18: fragment17 (ROM")) << "back to the main menu:\n" << run.log;
     const std::vector<const Testing::Capture*> shots = StopShots(run);
     ASSERT_EQ(shots.size(), 3u) << run.log;
     const char* names[3] = {"mobile-card-panel.png", "mobile-team-card.png", "mobile-card-copied.png"};
@@ -335,27 +385,66 @@ TEST(MobileProgram, APadScriptShowsACardAndATeamCopiesACardSavesAndLeaves) {
         }
     }
     const Bytes companion = Read(card.files.save + ".norvane");
-    ASSERT_GT(companion.size(), 12u);
-    EXPECT_EQ(Str(Bytes(companion.begin(), companion.begin() + 4)), "NVGB");
-    const size_t end = companion.size() - 4;
-    EXPECT_EQ(uint32_t(crc32(0, companion.data(), uInt(end))),
-              uint32_t(companion[end] | companion[end + 1] << 8 | companion[end + 2] << 16 |
-                       uint32_t(companion[end + 3]) << 24));
-    const uint8_t* section = nullptr;
-    for (size_t at = 8; at + 8 <= end;) {
-        const size_t length = size_t(companion[at + 4] | companion[at + 5] << 8 | companion[at + 6] << 16 |
-                                     uint32_t(companion[at + 7]) << 24);
-        if (Str(Bytes(companion.begin() + long(at), companion.begin() + long(at) + 4)) == "MOBL" &&
-            length == kSectionSize) {
-            section = companion.data() + at + 8;
-        }
-        at += 8 + length;
-    }
+    const uint8_t* section = MobileSection(companion);
     ASSERT_NE(section, nullptr);
     EXPECT_EQ(section[0], 1);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(section + 384 + 1128)), "SECOND CARD");
     EXPECT_EQ(section[4096], 1);  // the team stays
     EXPECT_EQ(Read(card.files.save), battery);
+}
+
+// The player's party of six at level 1 against the first card's rule set from level 5: on the
+// battle's confirm the own party's card shows every level in yellow, and the battle item is
+// refused (the mode is left by B only, the screens loaded once).
+TEST(MobileProgram, LevelsOutsideTheCardsRangeShowInYellowAndTheBattleIsRefused) {
+    Card7 card(true, true, 5);
+    Testing::ProgramRunOptions o = Options(card);
+    o.pads = Script({kA, kA, kA, kDown, kA, kA, 0, kDown, kA, kB, kB, kB, kB, kB, kB});
+    o.shots = {960, 972, 984, 996, 1008, 1020};  // the levels blink: over some of the pulse
+    o.limit = std::chrono::milliseconds(240000);
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 2200, o);
+    ExpectCleanRun(run);
+    EXPECT_TRUE(run.Has("slot 18: fragment17 (ROM")) << "back to the main menu:\n" << run.log;
+    EXPECT_EQ(run.Count("slot 32: fragment7 (ROM"), 1u) << "no battle and back:\n" << run.log;
+    const std::vector<const Testing::Capture*> shots = StopShots(run);
+    ASSERT_EQ(shots.size(), 6u) << run.log;
+    const int x = SynthCart::kMobileOwnPartyX + 11, y = SynthCart::kMobileOwnPartyY + 83;
+    size_t brightest = 0;
+    int best = -1000;
+    for (int i = 0; i < 6; i++) {
+        // Yellow at the pulse's height: red and green well above blue.
+        int most = -1000;
+        for (size_t k = 0; k < shots.size(); k++) {
+            const Rgb c = Testing::ScreenPixel(*shots[k], x + 82 * (i % 2) + 54, y + 59 * (i / 2) + 32);
+            const int yellow = std::min(c.r, c.g) - c.b;
+            most = std::max(most, yellow);
+            if (i == 0 && yellow > best) {
+                best = yellow;
+                brightest = k;
+            }
+        }
+        EXPECT_GT(most, 120) << "creature " << i << "'s level in yellow";
+    }
+    Testing::KeepShot(*shots[brightest], "mobile-level-outside-the-range.png");
+}
+
+// Without a section the first run writes the player's own card and team into the buffers, and the
+// section with them: one card whose sides are the player's (the save's trainer id), one team.
+TEST(MobileProgram, TheFirstRunWithoutASectionWritesThePlayersCardAndTeam) {
+    Card7 card(false, true);
+    Testing::ProgramRunOptions o = Options(card);
+    o.pads = Script({kB});
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 500, o);
+    ExpectCleanRun(run);
+    const Bytes companion = Read(card.files.save + ".norvane");
+    const uint8_t* section = MobileSection(companion);
+    ASSERT_NE(section, nullptr) << run.log;
+    EXPECT_EQ(section[0], 1);
+    const SynthCart::GbSaveSpec spec;
+    EXPECT_EQ(section[384 + 36] | section[384 + 37] << 8, spec.id);
+    EXPECT_EQ(section[384 + 40], 1);  // the party's first creature
+    EXPECT_EQ(section[4096], 1);
+    EXPECT_EQ(section[4097 + 16], 6);  // the team is the party reversed
 }
 
 // A widget table naming a routine of the widget library: one refusal line, and the mode goes back
@@ -368,7 +457,7 @@ TEST(MobileProgram, ATableNamingALibraryRoutineIsRefusedForTheMainMenu) {
     ExpectCleanRun(run);
     EXPECT_EQ(run.Count("mobile brevast: the widget table at 0x8300F738 cannot run; back to the main menu"), 1u)
         << run.log;
-    EXPECT_TRUE(run.Has("fragment17")) << run.log;
+    EXPECT_TRUE(run.Has("slot 18: fragment17 (ROM")) << run.log;
 }
 
 }  // namespace
