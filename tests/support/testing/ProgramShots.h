@@ -1,6 +1,7 @@
 // The pictures of a program run (SyntheticCartRun.h) that a picture test picks and keeps: the
-// first stop picture in a range of frames (that a test holds for), and a picture written as a
-// PNG into NORVANE_SHOT_DIR when that is set (docs/screenshots takes them by name).
+// stop pictures in order, the first stop picture in a range of frames (that a test holds for), the
+// pixels of a rectangle that differ from a colour, and a picture written as a PNG into
+// NORVANE_SHOT_DIR when that is set (docs/screenshots takes them by name).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "testing/SyntheticCartRun.h"
 
@@ -29,6 +31,31 @@ const Capture* FirstShot(const ProgramRun& run, uint64_t from, uint64_t to, Test
 
 inline const Capture* FirstShot(const ProgramRun& run, uint64_t from, uint64_t to) {
     return FirstShot(run, from, to, [](const Capture&) { return true; });
+}
+
+// The pictures taken at the PORT_SHOT_AT frames, in order.
+inline std::vector<const Capture*> StopShots(const ProgramRun& run) {
+    std::vector<const Capture*> out;
+    for (const Capture& c : run.captures) {
+        if (c.name.rfind("stop_", 0) == 0) {
+            out.push_back(&c);
+        }
+    }
+    return out;
+}
+
+// Pixels of the rectangle (console coordinates) that differ from the colour by more than the
+// tolerance in a channel.
+inline int DifferingPixels(const Capture& shot, int x0, int y0, int x1, int y1, Rgb colour, int tolerance = 24) {
+    int n = 0;
+    for (int y = y0; y < y1; y++) {
+        for (int x = x0; x < x1; x++) {
+            const Rgb c = ScreenPixel(shot, x, y);
+            n += std::abs(c.r - colour.r) > tolerance || std::abs(c.g - colour.g) > tolerance ||
+                 std::abs(c.b - colour.b) > tolerance;
+        }
+    }
+    return n;
 }
 
 inline void KeepShot(const Capture& shot, const char* name) {

@@ -6,6 +6,7 @@
 #include "data/creature_list.h"
 #include "data/save.h"
 #include "data/save_records.h"
+#include "graphics/display_list.h"
 #include "kernel/assets.h"
 #include "kernel/fragment.h"
 #include "kernel/input.h"
@@ -51,6 +52,17 @@ void UseTestFont(SynthCart::Cart& cart, uint16_t glyphs) {
     KernelTesting::TheFakes().rom_font_offset = [map_at, fonts_at, end](int index, uint32_t) {
         return index == 0 ? map_at : index == 1 ? fonts_at : end;
     };
+}
+
+std::vector<DlCommand> CaptureDrawing(const std::function<void()>& draw) {
+    static std::vector<Gfx> list(1 << 16);
+    static uint16_t pixels[4];
+    static GfxImage image{0, 2, 640, 480, pixels, nullptr};
+    gGfxWritePos = list.data();
+    Gfx_SetColorImage(&gGfxWritePos, &image);
+    const Gfx* start = gGfxWritePos;
+    draw();
+    return DlCapture(start, gGfxWritePos, DlCapture::Calls::kKeep).Commands();
 }
 
 bool LoadFragment(const uint32_t (&range)[3]) {

@@ -32,6 +32,7 @@
 #include "data/session.h"
 #include "kernel_testing.h"
 #include "synth_cart/Areas.h"
+#include "testing/DlCapture.h"
 #include "testing/PadScript.h"
 #include "testing/SaveTesting.h"
 
@@ -58,6 +59,10 @@ void UseTestFont(SynthCart::Cart& cart, uint16_t glyphs);
 // lifted) without running it, so that a test calls the screen's routines one by one; false when
 // it could not be loaded. The fragment stays until the heap region it was loaded in is popped.
 bool LoadFragment(const uint32_t (&range)[3]);
+
+// On the game thread: the commands `draw` writes into a display list of the harness's own (a
+// colour image set first), its calls kept as commands (DlCapture::Calls::kKeep).
+std::vector<DlCommand> CaptureDrawing(const std::function<void()>& draw);
 
 // ---- Records ----
 

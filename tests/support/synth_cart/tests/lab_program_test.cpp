@@ -70,30 +70,6 @@ Rgb At(const Testing::Capture& shot, int x, int y) {
     return Testing::ScreenPixel(shot, x, y);
 }
 
-// The pictures taken at PORT_SHOT_AT frames, in order.
-std::vector<const Testing::Capture*> StopShots(const Testing::ProgramRun& run) {
-    std::vector<const Testing::Capture*> out;
-    for (const Testing::Capture& c : run.captures) {
-        if (c.name.rfind("stop_", 0) == 0) {
-            out.push_back(&c);
-        }
-    }
-    return out;
-}
-
-// Pixels of the rectangle that differ from the colour by more than the tolerance.
-int Differing(const Testing::Capture& shot, int x0, int y0, int x1, int y1, Rgb colour, int tolerance = 24) {
-    int n = 0;
-    for (int y = y0; y < y1; y++) {
-        for (int x = x0; x < x1; x++) {
-            const Rgb c = At(shot, x, y);
-            n += std::abs(c.r - colour.r) > tolerance || std::abs(c.g - colour.g) > tolerance ||
-                 std::abs(c.b - colour.b) > tolerance;
-        }
-    }
-    return n;
-}
-
 TEST(LabProgram, TheLabShowsTheHubWithTheCardsTrainerAndComesBackFromThePC) {
     Card card;
     Testing::ProgramRunOptions o = Options("state:5", &card);
@@ -105,12 +81,12 @@ TEST(LabProgram, TheLabShowsTheHubWithTheCardsTrainerAndComesBackFromThePC) {
     ExpectCleanRun(run);
     EXPECT_EQ(Loads(run, SynthCart::kSynthLabHubRomStart), 2) << run.log;
     EXPECT_EQ(run.Lines("[lab]").size(), 1u) << run.log;
-    const std::vector<const Testing::Capture*> shots = StopShots(run);
+    const std::vector<const Testing::Capture*> shots = Testing::StopShots(run);
     ASSERT_EQ(shots.size(), 2u) << run.log;
     for (const Testing::Capture* shot : shots) {
         // The trainer's name and id drawn over the title window.
-        EXPECT_GT(Differing(*shot, 134, 48, 200, 66, At(*shot, 60, 44)), 20) << "the trainer's name";
-        EXPECT_GT(Differing(*shot, 285, 50, 345, 66, At(*shot, 60, 44)), 20) << "the trainer's id";
+        EXPECT_GT(Testing::DifferingPixels(*shot, 134, 48, 200, 66, At(*shot, 60, 44)), 20) << "the trainer's name";
+        EXPECT_GT(Testing::DifferingPixels(*shot, 285, 50, 345, 66, At(*shot, 60, 44)), 20) << "the trainer's id";
     }
     Testing::KeepShot(*shots[0], "lab-hub-on-the-synthetic-image.png");
 }
@@ -128,7 +104,7 @@ TEST(LabProgram, TheGiftModeReachesTheGiftRoomsGreeting) {
     const Testing::Capture* shot = run.StopShot();
     ASSERT_NE(shot, nullptr) << run.log;
     // The greeting's text typed in the dialogue window.
-    EXPECT_GT(Differing(*shot, 112, 330, 400, 370, At(*shot, 100, 420)), 20);
+    EXPECT_GT(Testing::DifferingPixels(*shot, 112, 330, 400, 370, At(*shot, 100, 420)), 20);
     Testing::KeepShot(*shot, "gift-room-greeting.png");
 }
 

@@ -11,30 +11,17 @@
 #include "data/save_records.h"
 #include "fragments/mobile_link/mobile_link.h"
 #include "game_link.h"
-#include "graphics/display_list.h"
 #include "graphics/sprite.h"
 #include "kernel/assets.h"
 #include "mobile_testing.h"
 #include "synth_cart/MobileLink.h"
-#include "testing/DlCapture.h"
 
 namespace {
 
 constexpr uint32_t kItemsShown = 1u << 26;
 constexpr uint8_t kSpeciesItem = 163;  // works for species 25 only
 
-std::vector<Gfx> g_list(1 << 16);
-uint16_t g_pixels[4];
-GfxImage g_image{0, 2, 640, 480, g_pixels, nullptr};
-
-template <typename Draw>
-std::vector<Testing::DlCommand> Capture(Draw draw) {
-    gGfxWritePos = g_list.data();
-    Gfx_SetColorImage(&gGfxWritePos, &g_image);
-    const Gfx* start = gGfxWritePos;
-    draw();
-    return Testing::DlCapture(start, gGfxWritePos, Testing::DlCapture::Calls::kKeep).Commands();
-}
+constexpr auto Capture = Testing::CaptureDrawing;
 
 // The primitive colours set, as RGB (alpha dropped: the blinking ones pulse).
 std::vector<uint32_t> Colours(const std::vector<Testing::DlCommand>& commands) {

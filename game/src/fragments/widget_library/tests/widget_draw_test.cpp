@@ -192,18 +192,7 @@ protected:
     SynthCart::Cart cart;
 };
 
-std::vector<Gfx> g_list(1 << 14);
-uint16_t g_pixels[4];
-GfxImage g_image{0, 2, 640, 480, g_pixels, nullptr};
-
-template <typename Draw>
-std::vector<Testing::DlCommand> Capture(Draw draw) {
-    gGfxWritePos = g_list.data();
-    Gfx_SetColorImage(&gGfxWritePos, &g_image);
-    const Gfx* start = gGfxWritePos;
-    draw();
-    return Testing::DlCapture(start, gGfxWritePos, Testing::DlCapture::Calls::kKeep).Commands();
-}
+constexpr auto Capture = Testing::CaptureDrawing;
 
 std::vector<Testing::DlCommand> Of(const std::vector<Testing::DlCommand>& commands, uint8_t op) {
     std::vector<Testing::DlCommand> out;

@@ -247,30 +247,6 @@ Testing::ProgramRunOptions Options(const Card7& card) {
     return o;
 }
 
-// The pictures taken at the PORT_SHOT_AT frames, in order.
-std::vector<const Testing::Capture*> StopShots(const Testing::ProgramRun& run) {
-    std::vector<const Testing::Capture*> out;
-    for (const Testing::Capture& c : run.captures) {
-        if (c.name.rfind("stop_", 0) == 0) {
-            out.push_back(&c);
-        }
-    }
-    return out;
-}
-
-// Pixels of the rectangle that differ from the colour by more than the tolerance.
-int Differing(const Testing::Capture& shot, int x0, int y0, int x1, int y1, Rgb colour, int tolerance = 24) {
-    int n = 0;
-    for (int y = y0; y < y1; y++) {
-        for (int x = x0; x < x1; x++) {
-            const Rgb c = Testing::ScreenPixel(shot, x, y);
-            n += std::abs(c.r - colour.r) > tolerance || std::abs(c.g - colour.g) > tolerance ||
-                 std::abs(c.b - colour.b) > tolerance;
-        }
-    }
-    return n;
-}
-
 Rgb Of(const SynthCart::Rgb& c) {
     return {c.r, c.g, c.b};
 }
@@ -342,7 +318,7 @@ TEST(MobileProgram, APadScriptShowsACardAndATeamCopiesACardSavesAndLeaves) {
     ExpectCleanRun(run);
     EXPECT_TRUE(run.Lines("mobile brevast").empty()) << run.log;
     EXPECT_TRUE(run.Has("slot 18: fragment17 (ROM")) << "back to the main menu:\n" << run.log;
-    const std::vector<const Testing::Capture*> shots = StopShots(run);
+    const std::vector<const Testing::Capture*> shots = Testing::StopShots(run);
     ASSERT_EQ(shots.size(), 3u) << run.log;
     const char* names[3] = {"mobile-card-panel.png", "mobile-team-card.png", "mobile-card-copied.png"};
     for (size_t i = 0; i < shots.size(); i++) {
@@ -353,7 +329,7 @@ TEST(MobileProgram, APadScriptShowsACardAndATeamCopiesACardSavesAndLeaves) {
     const int px = SynthCart::kMobilePanelX, py = SynthCart::kMobilePanelY;
     ExpectNear(Testing::ScreenPixel(panel, px + 39, py + 53), Of(SynthCart::kMobileFaceRgb[0]), "side 1's trainer");
     ExpectNear(Testing::ScreenPixel(panel, px + 387, py + 53), Of(SynthCart::kMobileFaceRgb[1]), "side 2's trainer");
-    EXPECT_GT(Differing(panel, px + 11, py + 109, px + 51, py + 149, Of(SynthCart::kMobileBackgroundRgb)), 1200)
+    EXPECT_GT(Testing::DifferingPixels(panel, px + 11, py + 109, px + 51, py + 149, Of(SynthCart::kMobileBackgroundRgb)), 1200)
         << "a creature's picture";
     ExpectNear(Testing::ScreenPixel(panel, px + 129, py + 95), {255, 255, 255}, "the id's digits");
 
@@ -406,7 +382,7 @@ TEST(MobileProgram, LevelsOutsideTheCardsRangeShowInYellowAndTheBattleIsRefused)
     ExpectCleanRun(run);
     EXPECT_TRUE(run.Has("slot 18: fragment17 (ROM")) << "back to the main menu:\n" << run.log;
     EXPECT_EQ(run.Count("slot 32: fragment7 (ROM"), 1u) << "no battle and back:\n" << run.log;
-    const std::vector<const Testing::Capture*> shots = StopShots(run);
+    const std::vector<const Testing::Capture*> shots = Testing::StopShots(run);
     ASSERT_EQ(shots.size(), 6u) << run.log;
     const int x = SynthCart::kMobileOwnPartyX + 11, y = SynthCart::kMobileOwnPartyY + 83;
     size_t brightest = 0;
