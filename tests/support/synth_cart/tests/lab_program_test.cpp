@@ -1,6 +1,6 @@
 // The real program on the synthetic image with the lab's area and a second-generation card in
 // port 0, end to end: the lab (state:5) shows the hub with the card's trainer and comes back to it
-// from the PC, which this build lacks; the gift mode (state:19) reaches the gift room's greeting;
+// from the PC, which this build lacks (also with a second card in port 1); the gift mode (state:19) reaches the gift room's greeting;
 // the options mode's clock editor (debug:15) writes a time into the card's companion file; the
 // item store filler (debug:16) runs only with the card. With NORVANE_SHOT_DIR set the pictures
 // are kept (Testing::KeepShot).
@@ -89,6 +89,22 @@ TEST(LabProgram, TheLabShowsTheHubWithTheCardsTrainerAndComesBackFromThePC) {
         EXPECT_GT(Testing::DifferingPixels(*shot, 285, 50, 345, 66, At(*shot, 60, 44)), 20) << "the trainer's id";
     }
     Testing::KeepShot(*shots[0], "lab-hub-on-the-synthetic-image.png");
+}
+
+TEST(LabProgram, WithTwoCardsThePcStillComesBackToTheHub) {
+    Card card, second;
+    Testing::ProgramRunOptions o = Options("state:5", &card);
+    o.env.push_back("PORT_GB_ROM2=" + second.files.rom);
+    o.env.push_back("PORT_GB_SAVE2=" + second.files.save);
+    // A on the PC: its overlay has no range in this build, so the lab comes back to the hub.
+    o.pads = Testing::Presses({{150, kA}});
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 300, o);
+    ExpectCleanRun(run);
+    EXPECT_EQ(Loads(run, SynthCart::kSynthLabHubRomStart), 2) << run.log;
+    EXPECT_EQ(run.Lines("[lab]").size(), 1u) << run.log;
+    for (const std::string& line : run.Lines("[fragment]")) {
+        std::printf("%s\n", line.c_str());
+    }
 }
 
 TEST(LabProgram, TheGiftModeReachesTheGiftRoomsGreeting) {

@@ -23,6 +23,8 @@ protected:
         Testing::LabTest::SetUp();
         cart = Testing::ScreenCart({"species-tables", "lab-pc"});
         LoadCart(cart);
+        // The scratch pool on this test's heap, not one left by an earlier test's heap.
+        Heap_CreateScratchPool();
         gLabShared.cartKind = 5;
         pool = Heap_CreatePool(0x8000, 0);
         ASSERT_NE(pool, nullptr);
