@@ -170,6 +170,7 @@ void FlapRun_Init() {
     GraphNode_InitGroup(nullptr, &gFlapRunGroupA);
     GraphNode_InitGroup(nullptr, &gFlapRunGroupB);
     FlapRun_AddTuningRows();
+    FlapRun_SetTuningDefaults();
     ModelLoader_Init();
     g.model_loader = ModelLoader_Create(1);
     if (g.model_loader != nullptr) {
@@ -215,14 +216,15 @@ void FlapRun_ResetRound() {
         MgActor_DespawnAll(pool);
     }
     MgParticle_RemoveAll(&g.particles);
+    MgActor_DespawnAll(&g.rings_pool);
     for (int i = 0; i < g.tags.actors.capacity; i++) {
         g.tags.actors.slots[i].flags |= kMgTagHidden;
     }
     FlapRun_SpawnPieces();
     g.pre_goal_placed = 0;
-    g.scroll_speed = -8;
+    g.tuning.scroll.value = -8;
     g.flags |= kFlapRunCourseRuns;
-    g.time_left = 1200;
+    g.tuning.time.value = 1200;
     g.banner_shown = 0;
     MgAfterMenu_Init(g.context);
     FlapRun_BuildBlockList();
@@ -241,8 +243,8 @@ void FlapRun_UpdatePlay() {
         FlapRun_RunCourseScript();
     }
     UpdatePlayPools(g);
-    g.time_left -= 1;
-    if (g.scroll_speed == 0) {
+    g.tuning.time.value -= 1;
+    if (g.tuning.scroll.value == 0) {
         g.state = kFlapRunResults;
         Sound_StopMusic(40);
         FlapRun_FinishRound();

@@ -2,8 +2,8 @@
 // to left. This is its flow: the entry, the set-up, the round reset and the states from the
 // pre-game page through the countdown, play, the result banner and the after-game menu. The flight,
 // the computer players, the course, the items, the start and finish flights, the HUD and the tuning
-// block are the module routines of flap_run_modules.cpp (empty so far: no flyers and no course,
-// so a round ends only by the pause menu, B on the page or the demo timer). Game main thread only.
+// block are the module routines of flap_run_flight.cpp, flap_run_computer.cpp, flap_run_course.cpp,
+// flap_run_items.cpp and flap_run_hud.cpp. Game main thread only.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,48 @@ enum FlapRunState : int32_t {
     kFlapRunLeave = 8,
 };
 
+// A tunable value with its limits (the tuning menu's rows point at the three).
+template <typename T>
+struct FlapRunTriple {
+    T value, min, max;
+};
+
+struct FlapRunTuning {
+    FlapRunTriple<float> creature_scale;
+    FlapRunTriple<float> scroll;  // S, per frame; 0 once the goal has arrived
+    FlapRunTriple<uint8_t> flap_type;
+    FlapRunTriple<float> flap;
+    FlapRunTriple<float> spd_x;
+    FlapRunTriple<float> player_bnd;
+    FlapRunTriple<float> enemy_bnd;
+    FlapRunTriple<int32_t> time;
+    FlapRunTriple<float> drop;
+    FlapRunTriple<float> gravity;
+};
+
+struct FlapRunPlayer {
+    MgActor* actor;
+    int32_t score;  // items held, 0..99
+    uint32_t behaviour;
+    float heading[3];
+    float target[3];
+    uint8_t turn_side;  // 0 facing right, 1 left
+    uint16_t last_bits;
+};
+
+struct FlapRunEnemy {
+    int32_t frames;
+    float base_y;
+};
+
+struct FlapRunRing {
+    Gfx* list;
+    void* texture;
+    MgActor* player;
+    int32_t counter;
+    uint8_t index;
+};
+
 struct FlapRunGame {
     MgContext* context;
     MgMarkerSet markers;
@@ -52,8 +94,19 @@ struct FlapRunGame {
     ModelLoader* model_loader;
     MgActorPool players_pool, enemies_pool, items_pool, pieces_pool, goal_pool;
     MgActor player_slots[4], enemy_slots[16], item_slots[64], piece_slots[2], goal_slots[1];
+    FlapRunPlayer players[4];
+    FlapRunEnemy enemies[16];
     uint32_t piece_types[2];
     int32_t pre_goal_placed;
+    float script_clock;
+    const uint8_t* block_list[42];
+    const uint8_t* script_entry;
+    int32_t block_index;
+    uint64_t course_warned;  // bit n: course entry n has been reported unusable this load
+    MgActorPool rings_pool;
+    MgActor ring_slots[4];
+    FlapRunRing rings[4];
+    GraphNode* ring_graph;
     int32_t hud_icons[4];
     MgResultBanner banner;
     uint8_t flags;  // bit 7: the course script runs
@@ -61,8 +114,7 @@ struct FlapRunGame {
     int32_t overlays;  // bit 0 the pre-game page, bit 1 the after-game menu
     uint8_t level;
     int32_t result;
-    float scroll_speed;  // S: -8 at the start of a round, 0 once the goal has arrived
-    int32_t time_left;   // the TIME value
+    FlapRunTuning tuning;
     ScreenContext* screen;
 };
 
@@ -85,7 +137,119 @@ void FlapRun_UpdatePlay();
 // Leaving with r: the result, then a fade to white into state 8.
 void FlapRun_Leave(int32_t r);
 
-// The module routines.
+// Flags of a player actor.
+constexpr uint32_t kFlapRunRacing = 0x00010000;
+constexpr uint32_t kFlapRunFast = 0x00020000;
+constexpr uint32_t kFlapRunWinner = 0x00100000;
+constexpr uint32_t kFlapRunLanded = 0x00200000;
+constexpr uint32_t kFlapRunCelebrate = 0x00400000;
+constexpr uint32_t kFlapRunLoser = 0x00800000;
+constexpr uint32_t kFlapRunKnocked = 0x01000000;
+constexpr uint32_t kFlapRunAtStart = 0x02000000;
+constexpr uint32_t kFlapRunHuman = 0x10000000;
+constexpr uint32_t kFlapRunComputer = 0x20000000;
+constexpr uint32_t kFlapRunHit = 0x40000000;
+constexpr uint32_t kFlapRunFlap = 0x80000000;
+// An enemy that has just hit a flyer.
+constexpr uint32_t kFlapRunEnemyStruck = 0x10000000;
+// Item kinds.
+constexpr uint32_t kFlapRunItemBumped = 0x01000000;
+constexpr uint32_t kFlapRunItemPlaced = 0x10000000;
+constexpr uint32_t kFlapRunItemDropped = 0x20000000;
+constexpr uint32_t kFlapRunItemTaken = 0x40000000;
+constexpr uint32_t kFlapRunItemThrown = 0x80000000;
+// Computer behaviour bits.
+constexpr uint32_t kFlapRunWander = 0x0001;
+constexpr uint32_t kFlapRunChase = 0x0002;
+constexpr uint32_t kFlapRunAttack = 0x0004;
+constexpr uint32_t kFlapRunFineFlap = 0x0008;
+constexpr uint32_t kFlapRunNoDistance = 0x0010;
+constexpr uint32_t kFlapRunCrowd2 = 0x0040;
+constexpr uint32_t kFlapRunEnemyWary = 0x0080;
+constexpr uint32_t kFlapRunReachFar = 0x0100;
+constexpr uint32_t kFlapRunReachMid = 0x0200;
+constexpr uint32_t kFlapRunTakeAny = 0x0800;
+constexpr uint32_t kFlapRunRoam = 0x1000;
+constexpr uint32_t kFlapRunHarry = 0x2000;
+
+// The play area.
+constexpr float kFlapRunLeftX = -364.41092f;
+constexpr float kFlapRunRightX = 321.53903f;
+constexpr float kFlapRunWidth = 685.94995f;
+constexpr float kFlapRunPlayFloor = -209.00037f;
+constexpr float kFlapRunFloor = -192.92343f;
+constexpr float kFlapRunCeiling = 199.3542f;
+
+// The creature size L and the flyers' scale.
+float FlapRun_Size();
+float FlapRun_Scale();
+
+// Flight and human control.
+void FlapRun_SpawnPlayers();
+void FlapRun_PlayerCallback();
+void FlapRun_UpdatePlayerPlay();
+uint16_t FlapRun_HumanInput();
+void FlapRun_AnimatePlayer();
+void FlapRun_SpawnDizzyStar();
+void FlapRun_BumpPlayers(MgActor* a, MgActor* b);
+// Floor, ceiling and (with x) the sides, with their velocity changes.
+void FlapRun_ApplyLimits(MgActor* a, float floor, bool sides);
+// The pan bytes {p, 0} of a sound at x.
+void FlapRun_Pan(float x, uint8_t out[2]);
+void FlapRun_PlayAt(int32_t id, const MgActor* a);
+
+// Computer players.
+uint16_t FlapRun_ComputerInput(FlapRunPlayer* r);
+void FlapRun_AttackLeader(FlapRunPlayer* r, void (*fallback)(FlapRunPlayer*), int32_t strength);
+void FlapRun_ChaseLeader(FlapRunPlayer* r, void (*fallback)(FlapRunPlayer*));
+int32_t FlapRun_Wander(FlapRunPlayer* r, bool avoid);
+void FlapRun_SeekItems(FlapRunPlayer* r);
+MgActor* FlapRun_ChooseItem(float reach, bool filter, float w_dist, float w_right, float w_crowd, float w_enemy);
+void FlapRun_SteerToward(FlapRunPlayer* r, float ax, float ay, float dist, bool fine);
+bool FlapRun_AvoidEnemies(bool fine, float q[2]);
+void FlapRun_EnemyRepulsion(float q[2]);
+void FlapRun_PathCorrection(float k[2]);
+
+// Course and enemies.
+void FlapRun_BackgroundCallback();
+void FlapRun_GoalGateCallback();
+void FlapRun_EnemyCallback();
+void FlapRun_HitByEnemy(FlapRunPlayer* r, MgActor* e);
+void FlapRun_SpawnEnemy(int32_t height);
+// The block script that a course table entry names: its first entry, or an empty script.
+const uint8_t* FlapRun_BlockScript(int32_t entry);
+
+// Items and scoring.
+void FlapRun_ItemCallback();
+void FlapRun_DropItem(MgActor* a, FlapRunPlayer* r, uint32_t extra);
+bool FlapRun_TryPickUp();
+void FlapRun_SpawnSparkles(int32_t player);
+bool FlapRun_UpdateThrownItem();
+void FlapRun_SpawnGoalItem();
+void FlapRun_SpawnPlacedItem(int32_t height);
+
+// Start and finish flights.
+void FlapRun_IntroFlyerCallback();
+void FlapRun_FlyAwayIntroFlyer();
+void FlapRun_UpdatePlayerCountdown();
+bool FlapRun_FlyToStart(FlapRunPlayer* r);
+void FlapRun_UpdatePlayerEnd();
+
+// HUD, rings and display callbacks.
+int32_t FlapRun_RingCallback(int32_t event, GraphNode* node);
+int32_t FlapRun_RingDrawCallback(int32_t event, GraphNode* node);
+int32_t FlapRun_EnemyDrawCallback(int32_t event, GraphNode* node);
+int32_t FlapRun_ItemDrawCallback(int32_t event, GraphNode* node);
+int32_t FlapRun_BackgroundDrawCallback(int32_t event, GraphNode* node);
+int32_t FlapRun_BillboardCallbackA(int32_t event, GraphNode* node);
+int32_t FlapRun_BillboardCallbackB(int32_t event, GraphNode* node);
+int32_t FlapRun_ScissorCallback(int32_t event, GraphNode* node);
+void FlapRun_SpawnRing(int32_t player);
+
+// Tuning.
+void FlapRun_SetTuningDefaults();
+
+// The module routines the flow calls.
 void FlapRun_AssignBehaviourLevel1();
 void FlapRun_AssignBehaviourLevel2();
 void FlapRun_AssignBehaviourLevel3();
