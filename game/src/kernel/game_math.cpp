@@ -7,9 +7,13 @@
 
 namespace {
 
-// The entry nearest r * 1024 (halves up), in single precision.
+// The entry nearest r * 1024 (halves up), in single precision. A ratio that is not a number (an
+// infinite or undefined argument) reads entry 0 rather than an index outside the table.
 uint16_t Lookup(float r) {
     float index = r * 1024.0f + 0.5f;
+    if (!(index >= 0.0f && index < 1025.0f)) {
+        index = 0;
+    }
     return ArctanTable[int32_t(index)];
 }
 

@@ -381,9 +381,12 @@ void MiniGameLibraryArea(Cart& cart);
 // (the marker), 147, 159, 224, 225 (the effects) and kSynthMenuSprite (the menus' three cursor bars
 // red, green and blue, their mark, the banner's bar, the page's title and rules picture); UI
 // layouts 93-97, 117, 118, 121 and 194 (archive 3) with the tags the pages bind; message file 68
-// (entry e "NAME e"). The flap run's area ("flap-run"): fragment49's window (behaviour words 1-12,
-// piece types 0-2, model 124's variant 0, the items' limits 200 and -200, the drag 0.98; no geo
-// layouts), sprite file 221 and model 124 of the model loader.
+// (entry e "NAME e"). The flap run's area ("flap-run"): fragment49's window (the levels' behaviour
+// words 0x100, 1, 0x1000, 2; the enemies' wing frames 0-3; piece types 0-2; model 124's variant 0;
+// the ring colours; the course table naming four block scripts at window offset 0x9000, each an
+// item, an enemy of kind 0, 1 or 2 and more items; the items' limits 200 and -200, the drag 0.98;
+// no geo layouts or display lists), sprite files 69 (enemies), 221 (pieces), 222 (items, pictures
+// 0-4), 343 (the ring) and model 124 of the model loader.
 inline constexpr uint16_t kSynthMenuSprite = 447;
 void MiniGamePagesArea(Cart& cart);
 void FlapRunArea(Cart& cart);

@@ -127,12 +127,49 @@ void MiniGamePagesArea(Cart& cart) {
     cart.SetArchiveFile(kMessages, 68, MessageFile(names));
 }
 
+// The flap run's block scripts: entries {time, height, kind, 0}, each script ended by kind 4.
+// Script k of four: an item, an enemy (kind 0, 1 or 2 by script), two more items.
+constexpr uint32_t kFlapRunScripts = 0x9000;
+constexpr uint32_t kFlapRunScriptBytes = 0x20;
+
+void FlapRunScripts(FragmentWindow& w, uint32_t base) {
+    static constexpr uint8_t kScripts[4][5][4] = {
+        {{20, 100, 3, 0}, {60, 60, 0, 0}, {110, 180, 3, 0}, {170, 128, 3, 0}, {0, 0, 4, 0}},
+        {{30, 200, 3, 0}, {80, 150, 1, 0}, {140, 40, 3, 0}, {200, 90, 0, 0}, {0, 0, 4, 0}},
+        {{10, 128, 3, 0}, {90, 220, 2, 0}, {120, 70, 3, 0}, {220, 160, 3, 0}, {0, 0, 4, 0}},
+        {{40, 30, 0, 0}, {100, 128, 3, 0}, {160, 200, 0, 0}, {0, 0, 4, 0}, {0, 0, 4, 0}},
+    };
+    for (uint32_t k = 0; k < 4; k++) {
+        for (uint32_t e = 0; e < 5; e++) {
+            for (uint32_t b = 0; b < 4; b++) {
+                w.Put8(base + kFlapRunScripts + kFlapRunScriptBytes * k + 4 * e + b, kScripts[k][e][b]);
+            }
+        }
+    }
+    for (uint32_t entry = 0; entry < 44; entry++) {
+        w.Put32(base + 0xA7A0 + 4 * entry, base + kFlapRunScripts + kFlapRunScriptBytes * (entry % 4));
+    }
+}
+
 void FlapRunArea(Cart& cart) {
     FragmentWindow w(kLinkAddress_fragment49, 0xAD20);
     const uint32_t base = kLinkAddress_fragment49;
+    // The three levels' behaviour words: seek items (far reach), wander, roam, chase.
+    static constexpr uint32_t kBehaviours[4] = {0x0100, 0x0001, 0x1000, 0x0002};
     for (uint32_t i = 0; i < 12; i++) {
-        w.Put32(base + 0xA0A0 + 4 * i, i + 1);  // the three levels' behaviour words
+        w.Put32(base + 0xA0A0 + 4 * i, kBehaviours[i % 4]);
     }
+    for (uint32_t i = 0; i < 8; i++) {
+        w.Put8(base + 0xA0D0 + i, uint8_t(i % 4));  // the enemies' wing frames: pictures 0-3 of file 69
+    }
+    // The ring colours {primitive, environment} by player.
+    static constexpr uint32_t kRings[4][2] = {
+        {0x6060FF00, 0xC0C0FFFF}, {0x60FF6000, 0xC0FFC0FF}, {0xFF606000, 0xFFC0C0FF}, {0xFFFF6000, 0xFFFFC0FF}};
+    for (uint32_t i = 0; i < 4; i++) {
+        w.Put32(base + 0xA224 + 8 * i, kRings[i][0]);
+        w.Put32(base + 0xA228 + 8 * i, kRings[i][1]);
+    }
+    FlapRunScripts(w, base);
     for (uint32_t i = 0; i < 3; i++) {
         w.Put8(base + 0xA10C + i, uint8_t(i));  // the piece types: pictures 0, 1, 2 of sprite file 221
     }
@@ -147,6 +184,9 @@ void FlapRunArea(Cart& cart) {
     }
     cart.SetArchiveFile(kLoaderModels, 124, ModelFile(124, Rgba5551(200, 200, 40)));
     cart.SetArchiveFile(kSprites, 221, FlatFile(3, 32, 32, {{60, 140, 60}, {140, 140, 60}, {200, 60, 60}}));
+    cart.SetArchiveFile(kSprites, 69, FlatFile(4, 16, 16, {{120, 40, 160}, {150, 60, 190}}));
+    cart.SetArchiveFile(kSprites, 222, FlatFile(5, 16, 16, {{255, 220, 0}, {90, 90, 255}, {90, 255, 90}, {255, 90, 90}, {255, 160, 40}}));
+    cart.SetArchiveFile(kSprites, 343, FlatFile(1, 32, 32, {{255, 255, 255}}));
 }
 
 }  // namespace SynthCart

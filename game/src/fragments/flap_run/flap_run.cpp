@@ -182,6 +182,9 @@ void FlapRun_Init() {
     MgActorPool_Init(&g.players_pool, g.player_slots, 4);
     FlapRun_InitRings();
     MgActorPool_InitWithRoot(&gFlapRunGroupB, &g.enemies_pool, g.enemy_slots, 16);
+    for (int i = 0; i < 16; i++) {
+        g.enemy_slots[i].data = &g.enemies[i];
+    }
     MgActorPool_InitWithRoot(&gFlapRunGroupB, &g.items_pool, g.item_slots, 64);
     MgActorPool_InitWithRoot(&gFlapRunGroupA, &g.pieces_pool, g.piece_slots, 2);
     for (int i = 0; i < 2; i++) {

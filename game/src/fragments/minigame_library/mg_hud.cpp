@@ -29,6 +29,15 @@ void MgDraw_BeginSprites() {
 }
 
 void MgDraw_DarkenScreen(int32_t alpha) {
+    // Without its list (no known place in the image) the rectangle takes the colour state a game's
+    // drawing left behind: black, so that it still darkens.
+    bool empty = true;
+    for (const Gfx& g : gMgDarkenList) {
+        empty = empty && g.w0 == 0 && g.w1 == 0;
+    }
+    if (empty) {
+        Prim(0x000000FFu);
+    }
     MgGfx_CallDataList(gMgDarkenList, sizeof gMgDarkenList / sizeof gMgDarkenList[0]);
     Env(uint32_t(alpha & 0xFF));
     Gfx_TexRect(0, 0, 320, 240, 0, 0, 1024, 1024, 0);

@@ -1,6 +1,7 @@
 #include "kernel_testing.h"
 
 #include <cstring>
+#include <limits>
 
 #include "kernel/game_math.h"
 #include "libultra/gu.h"
@@ -61,6 +62,11 @@ TEST_F(MathTest, Atan2Octants) {
     EXPECT_EQ(Math_AtanRatio(0.3f, -0.0f), ArctanTable[0]);
     EXPECT_EQ(Math_AtanRatio(1, 2), half);
     EXPECT_EQ(Math_AtanRatio(1, 1), 0x2000);
+    // Undefined ratios (a position gone to NaN or infinity) read entry 0, not outside the table.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(Math_Atan2(nan, 1), 0x8000 - ArctanTable[0]);
+    EXPECT_EQ(Math_Atan2(inf, inf), ArctanTable[0]);
+    EXPECT_EQ(Math_AtanRatio(nan, 1), ArctanTable[0]);
 }
 
 TEST_F(MathTest, AbsFloatAndResidentQuery) {

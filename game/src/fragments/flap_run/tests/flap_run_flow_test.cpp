@@ -30,12 +30,16 @@ struct Outcome {
     uint8_t level = 0;
     int32_t countdown_flags = -1;
     int32_t rate = 0;
+    uint32_t winners = 0;  // bit k: flyer k won
+    int32_t scores[4] = {};
 };
 
 class FlapRunFlow : public Testing::ScreenTest {
 protected:
     // Runs fragment49 on a context of the spec with the pad script, at the frame rate.
-    Outcome Play(const Testing::MgContextSpec& spec, std::vector<Testing::PadRow> pads, int32_t rate = 60) {
+    // short_time: the TIME value the test sets itself when play begins (a shorter course), or 0.
+    Outcome Play(const Testing::MgContextSpec& spec, std::vector<Testing::PadRow> pads, int32_t rate = 60,
+                 int32_t short_time = 0) {
         SynthCart::Cart cart = Testing::MiniGameCart({"minigame-pages", "flap-run"});
         LoadCart(cart);
         KernelTesting::Recorder::Get().Clear();
@@ -43,6 +47,8 @@ protected:
         static Testing::MgContextSpec s;
         static std::vector<Testing::PadRow> rows;
         static int32_t r;
+        static int32_t time;
+        time = short_time;
         run = {};
         s = spec;
         rows = std::move(pads);
@@ -59,9 +65,22 @@ protected:
                 }
                 MgCtx_ChooseCreatures(&gMgContext, gMgContext.humans);
                 Testing::PlayPadScript(rows);
+                if (time != 0) {
+                    KernelTesting::TheFakes().on_sound_play = [](int32_t id, int32_t) {
+                        if (id == 3847) {  // the countdown's end: play begins
+                            gFlapRun.tuning.time.value = time;
+                        }
+                    };
+                }
                 run.result = Frag_RunImage(kLinkRange_fragment49, 0, reinterpret_cast<uint64_t>(&gMgContext));
                 run.level = gFlapRun.level;
                 run.countdown_flags = gMgCountdown.flags;
+                for (int k = 0; k < 4; k++) {
+                    const MgActor* a = gFlapRun.players[k].actor;
+                    run.winners |= a != nullptr && (a->flags & kFlapRunWinner) != 0 ? 1u << k : 0;
+                    run.scores[k] = gFlapRun.players[k].score;
+                }
+                KernelTesting::TheFakes().on_sound_play = nullptr;
             }
             Heap_PopRegion(HeapTag("mini"));
             run.rate = Video_GetFrameRate();
@@ -122,6 +141,50 @@ TEST_F(FlapRunFlow, DemoPlaySkipsThePageAndEndsWithThree) {
         EXPECT_EQ(Testing::Recorded("Sound_HandleControlId 4095").size(), 1u);
         EXPECT_EQ(Testing::Recorded("Sound_HandleControlId 4094").size(), 1u);
     }
+}
+
+// A whole round on the synthetic course with TIME 100 from the start of play (the goal arrives in
+// play frame 738): START, then A every 20 frames (flaps in play, the banner's A once it takes it),
+// each followed by a second button (the after-game menu's direction, or B for the page).
+constexpr int32_t kShortTime = 100;
+
+std::vector<Testing::PadRow> WholeRound(uint16_t after) {
+    std::vector<Testing::PadRow> rows = {{40, 1, kStart}, {44, 1, 0}};
+    for (uint64_t f = 300; f < 8000; f += 40) {
+        rows.push_back({f, 1, kA});
+        rows.push_back({f + 4, 1, 0});
+        rows.push_back({f + 20, 1, after});
+        rows.push_back({f + 24, 1, 0});
+    }
+    return rows;
+}
+
+TEST_F(FlapRunFlow, BoardPlayEndsWithTwoAndTheWinnersSet) {
+    const Outcome run = Play({.kind = 1, .level = 1, .humans = 1}, WholeRound(0), 60, kShortTime);
+    EXPECT_EQ(run.result, 2u);
+    int32_t best = 0;
+    for (int32_t score : run.scores) {
+        best = std::max(best, score);
+    }
+    uint32_t expected = 0;
+    for (int k = 0; k < 4; k++) {
+        expected |= run.scores[k] == best ? 1u << k : 0;
+    }
+    EXPECT_GT(best, 0) << "the course's items were taken";
+    EXPECT_EQ(run.winners, expected == 15 ? 0u : expected) << "the highest scores win, four equal: nobody";
+}
+
+TEST_F(FlapRunFlow, PlayingAgainShowsThePageAgain) {
+    // A on the after-game menu's first item plays again; B on the page that follows leaves with 0
+    // (B does nothing in play, on the banner or on the menu).
+    const Outcome run = Play({.level = 1, .humans = 1}, WholeRound(kB), 60, kShortTime);
+    EXPECT_EQ(run.result, 0u);
+    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 3").size(), 1u) << "B on the page";
+}
+
+TEST_F(FlapRunFlow, LeavingFromTheAfterGameMenu) {
+    const Outcome run = Play({.level = 1, .humans = 1}, WholeRound(kDown), 60, kShortTime);
+    EXPECT_EQ(run.result, 0u) << "down then A: item 2";
 }
 
 }  // namespace

@@ -174,8 +174,11 @@ TEST_F(MgDrawTest, TheDarkeningsListIsCalledOnlyWhenItEnds) {
         g = {0, 0};
     }
     MgDraw_DarkenScreen(128);
-    EXPECT_EQ(buffer_[0].w0, 0xFB000000u);
-    EXPECT_EQ(buffer_[0].w1, 0x80u);
+    // Without its list the rectangle is made black itself (not the colour a game left behind).
+    EXPECT_EQ(buffer_[0].w0, 0xFA000000u);
+    EXPECT_EQ(buffer_[0].w1, 0x000000FFu);
+    EXPECT_EQ(buffer_[1].w0, 0xFB000000u);
+    EXPECT_EQ(buffer_[1].w1, 0x80u);
     gGfxWritePos = buffer_.data();
     gMgDarkenList[1] = {0xDF000000u, 0};
     MgDraw_DarkenScreen(128);

@@ -2,7 +2,8 @@
 // pre-game page, START to the countdown, START to the pause menu, down, down and A (leave for the
 // hub menu, result 1), after which the mode goes on to the hub (no host code yet). Sound on SDL's
 // dummy driver; no "[gfx]" or "[minigame]" line. Pictures of the page, the countdown and the pause
-// menu go to docs/screenshots/ when NORVANE_WRITE_SHOTS is set.
+// menu go to docs/screenshots/ when NORVANE_WRITE_SHOTS is set. And a whole round on the
+// synthetic course to the goal, the banner and the after-game menu (result 0).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,13 +75,84 @@ TEST(FlapRunProgram, PageCountdownPauseAndLeaveForTheHub) {
     const Testing::Rgb lit = Testing::ScreenPixel(*pause, 220, 272);
     const Testing::Rgb dark = Testing::ScreenPixel(*pause, 220, 176);
     EXPECT_TRUE(lit.r > 200 && lit.g > 200 && lit.b < 80) << lit.r << "," << lit.g << "," << lit.b;
-    EXPECT_LT(dark.r + dark.g + dark.b, 30);
+    EXPECT_LT(dark.r + dark.g + dark.b, 30) << dark.r << "," << dark.g << "," << dark.b;
     static const char* kNames[3] = {"flap-run-pre-game-page.png", "flap-run-countdown.png", "flap-run-pause-menu.png"};
     for (size_t i = 0; i < 3; i++) {
         const Testing::Capture* shot = Testing::FirstShot(run, o.shots[i], o.shots[i] + 10);
         ASSERT_NE(shot, nullptr) << o.shots[i] << "\n" << run.log;
         Testing::KeepShot(*shot, kNames[i]);
     }
+}
+
+// A whole round: START, flaps through the countdown and the course to its goal gate, A on the
+// banner, down and A on the after-game menu (result 0), then the hub. The program shows a game
+// frame every two or three retraces under Xvfb, so the script does not count on when the course
+// ends: from the countdown on, A every 40 retraces (flaps in play, the banner's A once it takes
+// it), each followed by down (nothing in play and on the banner; item 2 on the menu, which the
+// next A confirms).
+constexpr uint64_t kPlayShot = kStartAt + 2400;
+
+bool BannerShows(const Testing::Capture& shot) {
+    const Testing::Rgb c = Testing::ScreenPixel(shot, 320, 150);
+    return c.r + c.g + c.b > 150;
+}
+
+TEST(FlapRunProgram, ARoundToTheGoalThenLeaveFromTheAfterGameMenu) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_EXE;
+    o.env = {"PORT_BOOT_SCENE=minigame:0", "PORT_TRACE_FRAGMENTS=1"};
+    o.controllers = "1";
+    o.limit = std::chrono::milliseconds(280000);
+    o.terminate_on = "(ROM 0x303970)";
+    std::vector<Testing::PadRow> rows = {{kStartAt, 1, kStart}, {kStartAt + 4, 1, 0}};
+    for (uint64_t f = kStartAt + 300; f < 14000; f += 80) {
+        rows.push_back({f, 1, kA});
+        rows.push_back({f + 4, 1, 0});
+        rows.push_back({f + 40, 1, kDown});
+        rows.push_back({f + 44, 1, 0});
+    }
+    o.pads = rows;
+    o.shots = {kPlayShot};
+    for (uint64_t f = 5000; f < 11000; f += 100) {
+        o.shots.push_back(f);
+    }
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
+        {"minigame-library", "minigame-pages", "flap-run", "fragments"}, 14000, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[dma", "[rom]", "[flaprun]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    std::vector<std::string> order;
+    for (const std::string& line : run.Lines("[fragment] slot ")) {
+        const size_t at = line.find("(ROM 0x");
+        if (at != std::string::npos) {
+            order.push_back(line.substr(at + 5, line.find(')', at) - at - 5));
+        }
+    }
+    const auto game = std::find(order.begin(), order.end(), "0x25A670");
+    ASSERT_NE(game, order.end()) << run.log;
+    EXPECT_NE(std::find(game, order.end(), "0x303970"), order.end()) << "the hub after the game:\n" << run.log;
+    // The HUD in play: each player's score digit (x 64 + 69i, y 18, at 0.57) in the player's
+    // colours: blue, green, red and orange.
+    const Testing::Capture* play = Testing::FirstShot(run, o.shots[0], o.shots[0] + 10);
+    ASSERT_NE(play, nullptr) << run.log;
+    struct Digit {
+        int x;
+        bool (*test)(const Testing::Rgb&);
+    } digits[] = {
+        {133, [](const Testing::Rgb& c) { return c.b > 100 && c.r < 60 && c.g < 60; }},
+        {271, [](const Testing::Rgb& c) { return c.g > 60 && c.r < 60 && c.b < 60; }},
+        {409, [](const Testing::Rgb& c) { return c.r > 80 && c.g < 40 && c.b < 40; }},
+        {547, [](const Testing::Rgb& c) { return c.r > 150 && c.g > 50 && c.g < 130 && c.b < 40; }},
+    };
+    for (const Digit& d : digits) {
+        const Testing::Rgb c = Testing::ScreenPixel(*play, d.x, 43);
+        EXPECT_TRUE(d.test(c)) << d.x << ": " << c.r << "," << c.g << "," << c.b;
+    }
+    const Testing::Capture* banner = Testing::FirstShot(run, 5000, 11000, BannerShows);
+    ASSERT_NE(banner, nullptr) << "the banner after the course:\n" << run.log;
+    Testing::KeepShot(*play, "flap-run-play.png");
+    Testing::KeepShot(*banner, "flap-run-banner.png");
 }
 
 }  // namespace

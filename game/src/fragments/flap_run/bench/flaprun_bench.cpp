@@ -1,0 +1,129 @@
+// The flap run's benchmark (timed by hand; the tests only smoke-run it): one play frame with four
+// flyers (one human, three computers seeking among 64 items), 16 enemies, 64 items, the two
+// background pieces and the HUD: the difficulty step, the course script, the five pools' updates
+// and the HUD's draw, in µs and display-list commands, against a plain loop moving as many actors
+// by their velocities (x_plain). frame_% is the share of a 16.7 ms frame. The library's particle
+// pool is a stand-in that holds none, so no particles are stepped.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+#include "data/minigame.h"
+#include "fragments/flap_run/flap_run.h"
+#include "fragments/minigame_library/minigame_library.h"
+#include "game_link.h"
+#include "graphics/display_list.h"
+#include "graphics/screen.h"
+#include "graphics/vectors.h"
+#include "kernel/heap.h"
+#include "port/address/link_tables.h"
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60;
+
+double Seconds(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// The play record: pools, four flyers spread over the course, enemies and items in rows.
+void SetUpPlay(MgContext* context) {
+    FlapRunGame& g = gFlapRun;
+    g = {};
+    gFlapRunGame = &g;
+    g.context = context;
+    g.level = 2;
+    g.state = kFlapRunPlay;
+    g.flags = kFlapRunCourseRuns;
+    FlapRun_SetTuningDefaults();
+    for (uint32_t& word : gFlapRunBehaviours) {
+        word = kFlapRunReachFar;
+    }
+    MgActorPool_Init(&g.players_pool, g.player_slots, 4);
+    MgActorPool_Init(&g.enemies_pool, g.enemy_slots, 16);
+    for (int k = 0; k < 16; k++) {
+        g.enemy_slots[k].data = &g.enemies[k];
+    }
+    MgActorPool_Init(&g.items_pool, g.item_slots, 64);
+    MgActorPool_Init(&g.pieces_pool, g.piece_slots, 2);
+    for (int k = 0; k < 2; k++) {
+        g.piece_slots[k].data = &g.piece_types[k];
+    }
+    MgActorPool_Init(&g.goal_pool, g.goal_slots, 1);
+    MgActorPool_Init(&g.rings_pool, g.ring_slots, 4);
+    FlapRun_SpawnPieces();
+    for (int32_t i = 0; i < 4; i++) {
+        MgActor* a = MgActor_Spawn(&g.players_pool, FlapRun_PlayerCallback);
+        a->data = reinterpret_cast<void*>(intptr_t(i));
+        a->flags |= (i == 0 ? kFlapRunHuman : kFlapRunComputer) | kFlapRunRacing;
+        a->model.position = {-250.0f + 150 * float(i), -100.0f + 60 * float(i), 0};
+        const float s = FlapRun_Scale();
+        a->model.scale = {s, s, s};
+        g.players[i].actor = a;
+        g.players[i].behaviour = kFlapRunReachFar | kFlapRunFineFlap;
+    }
+}
+
+void Populate() {
+    FlapRunGame& g = gFlapRun;
+    while (g.enemies_pool.count < 16) {
+        FlapRun_SpawnEnemy(int32_t(Rand_Next() % 256));
+        g.enemies_pool.newest->model.position.x = float(int32_t(Rand_Next() % 800)) - 400;
+    }
+    while (g.items_pool.count < 64) {
+        FlapRun_SpawnPlacedItem(int32_t(Rand_Next() % 256));
+        g.items_pool.newest->model.position.x = float(int32_t(Rand_Next() % 800)) - 400;
+    }
+    g.tuning.time.value = 1200;  // the course never reaches its goal here
+    g.tuning.scroll.value = -8;
+    for (FlapRunPlayer& r : g.players) {
+        r.score = 5;
+        r.actor->flags &= ~kFlapRunHit;
+    }
+}
+
+void BM_PlayFrame(benchmark::State& state) {
+    link_install(&game_link);
+    std::vector<uint8_t> memory(4u << 20);
+    Heap_Init(memory.data(), memory.data() + memory.size());
+    static ScreenContext screen{};
+    gScreenCurrent = &screen;
+    static MgContext context{};
+    context.humans = 1;
+    SetUpPlay(&context);
+    std::vector<Gfx> buffer(1u << 16);
+    uint32_t commands = 0;
+    double ours = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Populate();
+        state.ResumeTiming();
+        gGfxWritePos = buffer.data();
+        const auto t = std::chrono::steady_clock::now();
+        FlapRun_UpdatePlay();
+        FlapRun_DrawHud();
+        ours += Seconds(t);
+        commands = uint32_t(gGfxWritePos - buffer.data());
+        benchmark::ClobberMemory();
+    }
+    // The peer: as many actors moved by their velocities in a plain loop.
+    static MgActor plain[4 + 16 + 64 + 2];
+    const auto t = std::chrono::steady_clock::now();
+    for (int64_t n = 0; n < int64_t(state.iterations()); n++) {
+        for (MgActor& a : plain) {
+            a.model.position.x += a.velocity[0];
+            a.model.position.y += a.velocity[1];
+        }
+        benchmark::ClobberMemory();
+    }
+    const double peer = Seconds(t);
+    state.counters["commands"] = commands;
+    state.counters["x_plain"] = peer > 0 ? ours / peer : 0;
+    state.counters["frame_%"] = ours / double(state.iterations()) / kFrameSeconds * 100;
+    gScreenCurrent = nullptr;
+}
+BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
