@@ -2,8 +2,9 @@
 // flyers (one human, three computers seeking among 64 items), 16 enemies, 64 items, the two
 // background pieces and the HUD: the difficulty step, the course script, the five pools' updates
 // and the HUD's draw, in µs and display-list commands, against a plain loop moving as many actors
-// by their velocities (x_plain). frame_% is the share of a 16.7 ms frame. The library's particle
-// pool is a stand-in that holds none, so no particles are stepped.
+// by their velocities (x_plain). frame_% is the share of a 16.7 ms frame. The 128 particles are
+// spawned into the game's pool (the library steps and draws them through the scene, which this
+// frame does not draw).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -52,6 +53,7 @@ void SetUpPlay(MgContext* context) {
     }
     MgActorPool_Init(&g.goal_pool, g.goal_slots, 1);
     MgActorPool_Init(&g.rings_pool, g.ring_slots, 4);
+    MgParticle_CreateDefaultPool(&g.particles, 128);
     FlapRun_SpawnPieces();
     for (int32_t i = 0; i < 4; i++) {
         MgActor* a = MgActor_Spawn(&g.players_pool, FlapRun_PlayerCallback);
@@ -74,6 +76,9 @@ void Populate() {
     while (g.items_pool.count < 64) {
         FlapRun_SpawnPlacedItem(int32_t(Rand_Next() % 256));
         g.items_pool.newest->model.position.x = float(int32_t(Rand_Next() % 800)) - 400;
+    }
+    while (g.particles.actors.count < 128 &&
+           MgParticle_Spawn(&g.particles, 0, 0, 0, 0, 1, 20) != nullptr) {
     }
     g.tuning.time.value = 1200;  // the course never reaches its goal here
     g.tuning.scroll.value = -8;

@@ -27,6 +27,20 @@ constexpr uint16_t kA = 0x8000, kStart = 0x1000, kDown = 0x0400;
 constexpr uint64_t kStartAt = 200;
 constexpr uint64_t kPauseAt = 360;
 
+// The slots in the order of their loads: game 0 (fragment49), then the hub (fragment63).
+void ExpectHubAfterTheGame(const Testing::ProgramRun& run) {
+    std::vector<std::string> order;
+    for (const std::string& line : run.Lines("[fragment] slot ")) {
+        const size_t at = line.find("(ROM 0x");
+        if (at != std::string::npos) {
+            order.push_back(line.substr(at + 5, line.find(')', at) - at - 5));
+        }
+    }
+    const auto game = std::find(order.begin(), order.end(), "0x25A670");
+    ASSERT_NE(game, order.end()) << run.log;
+    EXPECT_NE(std::find(game, order.end(), "0x303970"), order.end()) << "the hub after the game:\n" << run.log;
+}
+
 TEST(FlapRunProgram, PageCountdownPauseAndLeaveForTheHub) {
     Testing::ProgramRunOptions o;
     o.program = NORVANE_EXE;
@@ -43,17 +57,7 @@ TEST(FlapRunProgram, PageCountdownPauseAndLeaveForTheHub) {
     for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[dma", "[rom]"}) {
         EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
     }
-    // The slots in the order of their loads: game 0 (fragment49), then the hub (fragment63).
-    std::vector<std::string> order;
-    for (const std::string& line : run.Lines("[fragment] slot ")) {
-        const size_t at = line.find("(ROM 0x");
-        if (at != std::string::npos) {
-            order.push_back(line.substr(at + 5, line.find(')', at) - at - 5));
-        }
-    }
-    const auto game = std::find(order.begin(), order.end(), "0x25A670");
-    ASSERT_NE(game, order.end()) << run.log;
-    EXPECT_NE(std::find(game, order.end(), "0x303970"), order.end()) << "the hub after the game:\n" << run.log;
+    ExpectHubAfterTheGame(run);
     // The page: the four colour bars of the player rows (game pixels x 187-285, rows 14 apart from
     // y 39) in blue, green, red and orange.
     const Testing::Capture* page = Testing::FirstShot(run, o.shots[0], o.shots[0] + 10);
@@ -122,16 +126,7 @@ TEST(FlapRunProgram, ARoundToTheGoalThenLeaveFromTheAfterGameMenu) {
     for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[dma", "[rom]", "[flaprun]"}) {
         EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
     }
-    std::vector<std::string> order;
-    for (const std::string& line : run.Lines("[fragment] slot ")) {
-        const size_t at = line.find("(ROM 0x");
-        if (at != std::string::npos) {
-            order.push_back(line.substr(at + 5, line.find(')', at) - at - 5));
-        }
-    }
-    const auto game = std::find(order.begin(), order.end(), "0x25A670");
-    ASSERT_NE(game, order.end()) << run.log;
-    EXPECT_NE(std::find(game, order.end(), "0x303970"), order.end()) << "the hub after the game:\n" << run.log;
+    ExpectHubAfterTheGame(run);
     // The HUD in play: each player's score digit (x 64 + 69i, y 18, at 0.57) in the player's
     // colours: blue, green, red and orange.
     const Testing::Capture* play = Testing::FirstShot(run, o.shots[0], o.shots[0] + 10);
