@@ -159,7 +159,36 @@ void GbCart_GetBoxName(int32_t port, int32_t box, char* buffer) {
     }
 }
 int32_t GbCart_GetListGroupCount(int32_t port, int32_t kind) {
-    return Port(port) && kind == 0x21 ? Cart().boxes[port] : 0;
+    if (!Port(port) || kind < 0x20 || kind > 0x2D) {
+        return 0;
+    }
+    return kind == 0x21 ? Cart().boxes[port] : 1;
+}
+int32_t GbCart_SetBoxName(int32_t port, int32_t box, const char* name) {
+    RecordCall("GbCart_SetBoxName %d %d %s", port, box, name);
+    return Second(port) ? 1 : 0;
+}
+// The encyclopaedia: the calls are recorded; the counts are the owned count's.
+int32_t GbCart_GetSpeciesStatus(int32_t port, int32_t species) {
+    return 0;
+}
+int32_t GbCart_CountSeenSpecies(int32_t port) {
+    return GbCart_CountOwnedSpecies(port);
+}
+int32_t GbCart_CountHeldSpecies(int32_t port) {
+    return 0;
+}
+void GbCart_MarkSpecies(int32_t port, int32_t species, uint16_t dv, int32_t level) {
+    RecordCall("GbCart_MarkSpecies %d %d %d %d", port, species, dv, level);
+}
+void GbCart_RecountHeldSpecies(int32_t port) {
+    RecordCall("GbCart_RecountHeldSpecies %d", port);
+}
+int32_t GbCart_GetFormLetter(int32_t) {
+    return 0;
+}
+int32_t GbCart_GetFormLetterAt(int32_t, int32_t) {
+    return 0;
 }
 void GbCart_SetEventFlag(int32_t port, int32_t n) {
     RecordCall("GbCart_SetEventFlag %d %d", port, n);

@@ -6,33 +6,9 @@
 #include <cstdint>
 
 #include "data/creature.h"
+#include "fragments/lab_box_lists/box_lists.h"
 
-struct PcSourceBox;
-
-// A source group: kind 0 the party, 1 the cartridge's boxes, 2 the game's stored boxes.
-struct PcSourceGroup {
-    uint8_t kind;
-};
-constexpr uint8_t kPcGroupParty = 0;
-constexpr uint8_t kPcGroupCartBoxes = 1;
-constexpr uint8_t kPcGroupStoredBoxes = 2;
-
-struct PcListEntry {
-    uint8_t position;  // the creature's place in its box; 255 unset
-    CreatureRecord record;
-    PcSourceBox* box;
-};
-
-struct PcSourceBox {
-    uint8_t index;      // in its group
-    uint32_t included;  // the box's creatures are listed while non-zero
-    uint32_t modified;  // its creatures changed since loading
-    uint8_t capacity;
-    uint8_t count;
-    PcSourceGroup* group;
-    PcListEntry** entries;
-};
-
+// The records themselves (PcSourceGroup, PcSourceBox, PcListEntry) are the box lists'.
 // Every creature of every source (owned by the box loader), included or not.
 extern PcListEntry* gPcAllEntries;
 extern uint16_t gPcAllEntryCount;
