@@ -229,7 +229,10 @@ void Mail_ToHandheld(HandheldMail* handheld, const MailRecord* mail) {
     char author[sizeof mail->author + 1];
     std::memcpy(author, mail->author, sizeof mail->author);
     author[sizeof mail->author] = 0;
+    // The codes after the name's end keep what the field held (never uninitialised bytes).
     uint8_t codes[11];
+    std::memset(codes, 0x50, sizeof codes);
+    std::memcpy(codes, b + kHandheldMailAuthor, kHandheldMailAuthorSize);
     Text_EncodeHandheldCopy(codes, author);
     std::memcpy(b + kHandheldMailAuthor, codes, kHandheldMailAuthorSize);
     std::memcpy(b + kHandheldMailMessage, mail->raw_message, kHandheldMailMessageSize);

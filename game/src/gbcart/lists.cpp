@@ -533,9 +533,12 @@ int32_t Write(int32_t kind, int32_t slot, int32_t index, int32_t entry, const vo
                 return 0;
             }
             std::vector<uint8_t>& section = MakeSection(*s, kMailTag, kMailSectionSize);
+            // Over the letter's stored bytes: what the conversion does not write stays as it was.
+            uint8_t* stored = section.data() + p.at + 1 + uint32_t(entry) * kMailSize;
             HandheldMail mail;
+            std::memcpy(mail.bytes, stored, kMailSize);
             Mail_ToHandheld(&mail, static_cast<const MailRecord*>(source));
-            std::memcpy(section.data() + p.at + 1 + uint32_t(entry) * kMailSize, mail.bytes, kMailSize);
+            std::memcpy(stored, mail.bytes, kMailSize);
             if (entry == length) {
                 section[p.at] = uint8_t(length + 1);
             }

@@ -2,18 +2,26 @@
 // closing (update and drawing into a command buffer), as a share of a 60 Hz frame; 1,000 pointers
 // sorted by LabUi_SortPointers beside std::sort in the same run, their time ratio; the creature
 // list's search applied over 566 creatures with each sort key, a frame of the list in each column
-// set and an evolution wave frame, each as a share of a 60 Hz frame.
+// set and an evolution wave frame, each as a share of a 60 Hz frame; the PC's box lists of a party
+// and 14 + 14 full boxes built, compared with what is stored and written back, each beside as many
+// plain record copies.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <vector>
 
+#include "data/creature_list.h"
+#include "data/save.h"
+#include "fragments/lab_box_lists/box_lists.h"
 #include "fragments/lab_growth/evolve_screen.h"
 #include "fragments/lab_library/lab_library.h"
+#include "fragments/lab_pc/pc_commit.h"
 #include "fragments/lab_pc/pc_list.h"
+#include "fragments/lab_pc/pc_model.h"
 #include "fragments/lab_pc/pc_search.h"
 #include "fragments/lab_pc/pc_share.h"
 #include "game_link.h"
@@ -21,7 +29,13 @@
 #include "graphics/screen.h"
 #include "kernel/mode.h"
 #include "kernel/video.h"
+#include "pending/pending.h"
 #include "port/address/link_tables.h"
+#include "gbcart/gbcart.h"
+#include "gbcart/gbcart_hooks.h"
+#include "synth_cart/GbCards.h"
+#include "testing/SaveTesting.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -263,5 +277,147 @@ void BM_ListFrame(benchmark::State& state) {
     UninstallBenchSources();
 }
 BENCHMARK(BM_ListFrame)->DenseRange(0, 3);
+
+// ---- The PC's box lists: a party and 14 + 14 full boxes built, compared with what is stored
+// (mask 15) and written back, beside a plain loop copying as many creature records. The
+// cartridge is a synthetic second-generation card in port 0 (its lists the layer's own, in
+// memory); the game's boxes are its save banks over a fake flash.
+
+constexpr int32_t kBenchBoxes = 14;
+GbCartCard g_bench_card;
+
+bool BenchCard(int32_t port, GbCartCard* out) {
+    if (port != 0) {
+        return false;
+    }
+    *out = g_bench_card;
+    return true;
+}
+
+CreatureRecord BenchCreature(int32_t n) {
+    CreatureRecord r{};
+    r.species = uint8_t(1 + n % 251);
+    r.level = uint8_t(1 + n % 100);
+    r.moves[0] = uint8_t(1 + n % 250);
+    r.moves[1] = 165;
+    r.dv = uint16_t(n * 2654435761u);
+    return r;
+}
+
+struct BoxBench {
+    Testing::SaveHarness save;
+    Testing::TempDir dir{"norvane-lab-bench"};
+    std::vector<uint8_t> pool_memory = std::vector<uint8_t>(0x40000);
+    BoxBench() {
+        link_install(&game_link);
+        for (int bank = 1; bank <= 3; bank++) {
+            Save_OpenBank(bank);
+        }
+        SynthCart::GbSaveSpec spec;
+        spec.kind = 5;
+        spec.party = 0;
+        const SynthCart::GbCardFiles files = SynthCart::WriteGbCard(dir.Path().string(), "bench", spec);
+        g_bench_card = {files.rom, files.save};
+        GbCartHooks hooks;
+        hooks.card = BenchCard;
+        GbCartHooks_Set(hooks);
+        GbCart_InitAllSlots();
+        GbCart_LoadMainExtraAndBoxes(0);
+        gLabShared.port = 0;
+        gLabShared.cartKind = 5;
+        int32_t n = 0;
+        for (int i = 0; i < 6; i++) {
+            const CreatureRecord r = BenchCreature(n++);
+            GbCart_WriteListEntry(kGbCartPartyList, 0, 0, i, &r);
+        }
+        for (int b = 0; b < kBenchBoxes; b++) {
+            CreatureList* list = CreatureList_Open(17, 0, b, kCreatureListWrite);
+            for (int i = 0; i < 20; i++) {
+                const CreatureRecord cart = BenchCreature(n++);
+                GbCart_WriteListEntry(kGbCartBoxList, 0, b, i, &cart);
+                const CreatureRecord r = BenchCreature(n++);
+                CreatureList_Write(&r, 1, list);
+            }
+            CreatureList_Close(list);
+        }
+    }
+    ~BoxBench() {
+        GbCartHooks_Set(GbCartHooks{});
+        GbCart_InitAllSlots();
+    }
+    int32_t Build() {
+        Pc_LoadCreatureLists(Heap_InitPool(pool_memory.data(), uint32_t(pool_memory.size())));
+        return gPcAllEntryCount;
+    }
+};
+
+// Every group marked changed, as after a session of moves that ended where it started.
+void MarkAll() {
+    for (uint16_t i = 0; i < gPcSourceBoxCount; i++) {
+        gPcSourceBoxes[i]->modified = 1;
+    }
+}
+
+// One step timed beside the plain peer (as many 88-byte records copied one by one) in the same
+// round: its share of a 60 Hz frame and its time over the peer's.
+template <typename Step>
+void TimeBesidePlainCopies(benchmark::State& state, Step step) {
+    std::vector<CreatureRecord> from(566), to(566);
+    for (size_t i = 0; i < from.size(); i++) {
+        from[i] = BenchCreature(int32_t(i));
+    }
+    double seconds = 0, plain = 0;
+    int64_t rounds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        step();
+        const auto t1 = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < from.size(); i++) {
+            std::memcpy(&to[i], &from[i], sizeof(CreatureRecord));
+        }
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+        const auto t2 = std::chrono::steady_clock::now();
+        seconds += std::chrono::duration<double>(t1 - t0).count();
+        plain += std::chrono::duration<double>(t2 - t1).count();
+        rounds++;
+    }
+    state.counters["frame_pct"] = rounds > 0 ? seconds / double(rounds) / (1.0 / 60.0) * 100.0 : 0;
+    state.counters["x_plain"] = plain > 0 ? seconds / plain : 0;
+    state.counters["entries"] = double(gPcAllEntryCount);
+}
+
+void BM_BoxListBuild(benchmark::State& state) {
+    BoxBench bench;
+    TimeBesidePlainCopies(state, [&] { benchmark::DoNotOptimize(bench.Build()); });
+    if (gPcAllEntryCount != 6 + 2 * kBenchBoxes * 20) {
+        state.SkipWithError("the build read another number of creatures");
+    }
+}
+BENCHMARK(BM_BoxListBuild);
+
+void BM_DetectChanges(benchmark::State& state) {
+    BoxBench bench;
+    bench.Build();
+    int32_t found = 0;
+    TimeBesidePlainCopies(state, [&] {
+        MarkAll();
+        found |= Pc_DetectChanges(15);
+    });
+    if (found != 0) {
+        state.SkipWithError("unchanged groups reported a change");
+    }
+}
+BENCHMARK(BM_DetectChanges);
+
+void BM_BoxListWriteBack(benchmark::State& state) {
+    BoxBench bench;
+    bench.Build();
+    TimeBesidePlainCopies(state, [&] {
+        MarkAll();
+        BoxList_WriteBack();
+    });
+}
+BENCHMARK(BM_BoxListWriteBack);
 
 }  // namespace

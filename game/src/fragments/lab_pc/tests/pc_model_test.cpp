@@ -2,6 +2,7 @@
 // fakes' lists and the game's save banks on a fake flash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "data/creature_list.h"
 #include "data/save.h"
 #include "data/save_entries.h"
+#include "data/handheld_text.h"
+#include "kernel/heap.h"
 #include "fragments/lab_box_lists/box_lists.h"
 #include "fragments/lab_library/lab_library.h"
 #include "fragments/lab_pc/pc_commit.h"
@@ -17,6 +20,8 @@
 #include "fragments/lab_pc/pc_records.h"
 #include "kernel_testing.h"
 #include "pending_fakes.h"
+#include "game_link.h"
+#include "synth_cart/Areas.h"
 #include "testing/SaveTesting.h"
 
 namespace {
@@ -57,9 +62,24 @@ int32_t Count(const std::string& prefix) {
     return n;
 }
 
+// A heap of the test's own (kept for the whole run: the tests after these may still hold its
+// scratch pool), the game's banks opened over a fake flash, the handheld character table and the
+// cartridge fakes' second-generation cartridge in port 0.
 class PcModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        static std::vector<uint8_t> heap(1u << 20);
+        std::fill(heap.begin(), heap.end(), 0);
+        Heap_Init(heap.data(), heap.data() + heap.size());
+        Heap_CreateScratchPool();
+        save_reset_for_tests();
+        for (uint32_t& size : gSaveBankSizes) {
+            size = kSaveBankSize;
+        }
+        for (uint32_t t = 0; t < 3; t++) {
+            SynthCart::FillHandheldCharTable(RegionCharTables + 256 * t);
+        }
+        gCharTable.text = RegionCharTables;
         TheFakes().cart = {};
         TheFakes().cart.kind[0] = 5;
         TheFakes().cart.load_error[0] = 0;
@@ -70,10 +90,14 @@ protected:
             ASSERT_EQ(Save_OpenBank(bank), 1);
         }
         pool = Heap_CreatePool(0x40000, 0);
+        ASSERT_NE(pool, nullptr);
         Pc_ResetCommit();
         KernelTesting::Recorder::Get().Clear();
     }
-    void TearDown() override { TheFakes().cart = {}; }
+    void TearDown() override {
+        save_reset_for_tests();
+        TheFakes().cart = {};
+    }
     void PutConsole(int32_t box, std::initializer_list<CreatureRecord> creatures) {
         CreatureList* list = CreatureList_Open(17, 0, box, kCreatureListWrite);
         for (const CreatureRecord& r : creatures) {
@@ -95,7 +119,9 @@ protected:
         Pc_LoadBoxNames(pool);
     }
     PcSourceBox* Group(int32_t source, int32_t group) { return Pc_GetList(source, group); }
-    Testing::SaveHarness save;
+    struct {
+        Testing::FakeFlash flash;
+    } save;
     HeapPool* pool = nullptr;
 };
 

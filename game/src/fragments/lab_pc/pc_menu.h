@@ -1,0 +1,53 @@
+// The PC's main menu (screen 5 of the PC): a top bar and a side bar that slide in, five command
+// entries with a help box, then a slide out that opens the chosen sub-screen or leaves the PC.
+// States: 0 start, 1 top bar in, 2 side bar in, 3 waiting, 4 countdown, 5 a sub-screen runs,
+// 6 side bar half out, 7 side bar out, 8 top bar out. First entry 0-1-2-3; return from a
+// sub-screen 2-3; open one 3-6-4-5; leave 3-7-8-0 with the screen index 6. Game main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "fragments/lab_library/lab_library.h"
+
+constexpr int16_t kPcTopBarHidden = 68;
+constexpr int16_t kPcSideBarHidden = 312;
+constexpr int16_t kPcSideBarHalf = 245;
+constexpr int32_t kPcMenuEntries = 5;
+constexpr int32_t kPcScreenLeave = 6;
+constexpr int32_t kPcScreenMenu = 5;
+
+using PcScreenOpener = void (*)();
+
+struct PcMenu {
+    int16_t top_offset, top_speed;
+    int16_t side_offset, side_speed;
+    int16_t cursor;
+    uint32_t state;
+    LabDisabledSet disabled;
+    uint32_t pending_state;
+    int32_t chosen;  // the screen index the choice leads to (6 leave)
+    PcScreenOpener opener;
+    uint8_t countdown;
+    int16_t help_x;
+    uint16_t help_w;
+    uint16_t cursor_w;
+    LabPulse title_pulse, icon_pulse;
+};
+extern PcMenu gPcMenu;
+// The PC's current screen (0-4 the sub-screens, 5 the menu, 6 leave).
+extern int32_t gPcScreen;
+// The help box (the menu's one animated window).
+extern LabPanel gPcHelpBox;
+// The sub-screens' openers by entry (null: the entry's screen returns to the menu at once).
+extern PcScreenOpener gPcMenuOpeners[kPcMenuEntries];
+
+// Frames at 60 Hz scaled to the television's rate, rounded half away from zero.
+int16_t Pc_ScaleFrames(int32_t frames60);
+// The fades of the PC's entry and exit: the integer part of rate x 0.3 x 0.5 (9 at 60 Hz, 7 at 50).
+int32_t Pc_FadeFrames();
+
+void Pc_MenuInit();
+void Pc_MenuResume();
+void Pc_MenuUpdate();
+bool Pc_MenuIsIdle();
+void Pc_OnMenuHelpClosed();
