@@ -114,9 +114,9 @@ TEST(LabProgram, TheGiftModeReachesTheGiftRoomsGreeting) {
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 240, o);
     ExpectCleanRun(run);
     EXPECT_EQ(Loads(run, SynthCart::kSynthGiftRoomRomStart), 1) << run.log;
-    // The gift selection's start is the last the link map gives: with nothing after it to bound
-    // it, the start-up cannot place its end, so its window is not loaded (its code runs on zero data).
-    EXPECT_TRUE(run.Has("fragment88 (link 0x81C00000) has no cartridge range in this build")) << run.log;
+    // The gift selection's window is loaded beside the gift room, so its tables are the image's.
+    EXPECT_EQ(Loads(run, SynthCart::kSynthGiftSelectRomStart), 1) << run.log;
+    EXPECT_FALSE(run.Has("fragment88 (link 0x81C00000) has no cartridge range")) << run.log;
     const Testing::Capture* shot = run.StopShot();
     ASSERT_NE(shot, nullptr) << run.log;
     // The greeting's text typed in the dialogue window.
