@@ -182,6 +182,74 @@ void GiveUpNotice(const char* what) {
                  unsigned(gLabShared.port) + 1);
 }
 
+// The steps after a dialog's choice: the confirmation (any key goes on), one saving frame, then
+// the write loop. B after a failed write gives the gift up: undo takes back what the first try put
+// into the lists. Answers false while the dialog's own choice is shown.
+template <typename Dialog>
+bool StepPastChoice(Dialog* d, uint16_t pressed, const char* what, bool (*write)(), void (*undo)(), void (*end)()) {
+    switch (d->phase) {
+        case 0:
+            if (d->confirmPending == 0) {
+                return false;
+            }
+            if (pressed & kAnyKey) {
+                Sound_PlayEventEffect(330);
+                d->confirmPending = 0;
+                d->phase = 1;
+            }
+            return true;
+        case 1:
+            d->phase = 2;
+            return true;
+        default:
+            if (GivesUp(d)) {
+                GiveUpNotice(what);
+                undo();
+            } else if (StepWrite(d, write)) {
+                Sound_PlayEventEffect(17);
+            } else {
+                return true;
+            }
+            d->noticeMode = 255;
+            end();
+            return true;
+    }
+}
+
+// The cartridge write of a dialog's try; after a failed first try every later one ends the
+// slot's access. On success the slot is read again from what was written.
+template <typename Dialog>
+bool WriteCartridge(Dialog* d) {
+    const int32_t port = gLabShared.port;
+    const int32_t result = GbCart_WriteAllBlocks(port);
+    if (d->firstTry == 0) {
+        GbCart_EndAccess(port);
+    }
+    if (result == 0) {
+        d->firstTry = 0;
+        return false;
+    }
+    GbCart_ReloadSlot(port);
+    return true;
+}
+
+// B's undo for the item: the item lists are read again, so a later try counts from the
+// cartridge's file.
+void ReloadItemLists() {
+    PcItems_LoadCartridgeItems(gLabHubState != nullptr ? gLabHubState->pool : nullptr);
+}
+
+// B's undo for the creature: the entry leaves the list it was put into; the offer stays in the
+// game's save.
+void UnplaceGiftCreature() {
+    LabCreatureGift* g = gLabCreatureGift;
+    if (g->placed != nullptr && g->placed->count > 0) {
+        g->placed->count--;
+        g->placed->entries[g->placed->count] = nullptr;
+    }
+    g->placed = nullptr;
+}
+
 const char* PlaceText(int32_t place) {
     const LabItemGift* g = gLabItemGift;
     return place >= 0 && place < 3 && g->placeStrings[place] != nullptr ? g->placeStrings[place] : "";
@@ -262,40 +330,16 @@ void LabHub_UpdateItemGift() {
         return;
     }
     const uint16_t pressed = Pressed();
-    switch (g->phase) {
-        case 0:
-            if (g->confirmPending != 0) {
-                if (pressed & kAnyKey) {
-                    Sound_PlayEventEffect(330);
-                    g->confirmPending = 0;
-                    g->phase = 1;
-                }
-            } else if (pressed & kB) {
-                Sound_PlayEventEffect(3);
-                EndItemDialog();
-            } else if (pressed & kA) {
-                Sound_PlayEventEffect(333);
-                g->confirmPending = 1;
-            } else {
-                LabUi_StepListCursor(&g->menu.cursor, 3, &g->disabled);
-            }
-            break;
-        case 1:
-            g->phase = 2;
-            break;
-        default:
-            if (GivesUp(g)) {
-                GiveUpNotice("item");
-                // The item lists are read again, so a later try counts from the cartridge's file.
-                PcItems_LoadCartridgeItems(gLabHubState != nullptr ? gLabHubState->pool : nullptr);
-                g->noticeMode = 255;
-                EndItemDialog();
-            } else if (StepWrite(g, LabHub_WriteItemGift)) {
-                Sound_PlayEventEffect(17);
-                EndItemDialog();
-                g->noticeMode = 255;
-            }
-            break;
+    if (!StepPastChoice(g, pressed, "item", LabHub_WriteItemGift, ReloadItemLists, EndItemDialog)) {
+        if (pressed & kB) {
+            Sound_PlayEventEffect(3);
+            EndItemDialog();
+        } else if (pressed & kA) {
+            Sound_PlayEventEffect(333);
+            g->confirmPending = 1;
+        } else {
+            LabUi_StepListCursor(&g->menu.cursor, 3, &g->disabled);
+        }
     }
     SetNotice(g->noticeMode);
 }
@@ -313,15 +357,9 @@ bool LabHub_WriteItemGift() {
         }
         GbCart_SetGiftHandout(port, 0);
     }
-    const int32_t result = GbCart_WriteAllBlocks(port);
-    if (g->firstTry == 0) {
-        GbCart_EndAccess(port);
-    }
-    if (result == 0) {
-        g->firstTry = 0;
+    if (!WriteCartridge(g)) {
         return false;
     }
-    GbCart_ReloadSlot(port);
     if (place == 2) {
         func_88A017B4(g->item, place);
         func_88A01990();
@@ -488,57 +526,29 @@ void LabHub_UpdateCreatureGift() {
     }
     const uint16_t pressed = Pressed();
     LabChoiceColumn& column = g->dest == 1 ? g->boxes.columnA : g->boxes.columnB;
-    switch (g->phase) {
-        case 0:
-            if (g->confirmPending != 0) {
-                if (pressed & kAnyKey) {
-                    Sound_PlayEventEffect(330);
-                    g->confirmPending = 0;
-                    g->phase = 1;
-                }
-            } else if (g->destActive != 0) {
-                if (pressed & kB) {
-                    Sound_PlayEventEffect(3);
-                    EndCreatureDialog();
-                } else if (pressed & kA) {
-                    if (g->dest == 0) {
-                        LabHub_PlaceGiftCreature(Record(0));
-                    } else {
-                        Sound_PlayEventEffect(2);
-                        g->destActive = 0;
-                    }
-                } else {
-                    LabUi_StepListCursor(&g->dest, 3, &g->destDisabled);
-                }
-            } else if (pressed & kB) {
-                Sound_PlayEventEffect(3);
-                g->destActive = 1;
-            } else if (pressed & kA) {
-                LabHub_PlaceGiftCreature(g->dest == 1 ? CartBox(column.cursor) : GameBox(column.cursor));
+    if (StepPastChoice(g, pressed, "creature", LabHub_WriteCreatureGift, UnplaceGiftCreature, EndCreatureDialog)) {
+        // the confirmation or the write
+    } else if (g->destActive != 0) {
+        if (pressed & kB) {
+            Sound_PlayEventEffect(3);
+            EndCreatureDialog();
+        } else if (pressed & kA) {
+            if (g->dest == 0) {
+                LabHub_PlaceGiftCreature(Record(0));
             } else {
-                LabUi_StepListCursor(&column.cursor, column.count, &column.disabled);
+                Sound_PlayEventEffect(2);
+                g->destActive = 0;
             }
-            break;
-        case 1:
-            g->phase = 2;
-            break;
-        default:
-            if (GivesUp(g)) {
-                GiveUpNotice("creature");
-                // The entry leaves the list it was put into; the offer stays in the game's save.
-                if (g->placed != nullptr && g->placed->count > 0) {
-                    g->placed->count--;
-                    g->placed->entries[g->placed->count] = nullptr;
-                }
-                g->placed = nullptr;
-                g->noticeMode = 255;
-                EndCreatureDialog();
-            } else if (StepWrite(g, LabHub_WriteCreatureGift)) {
-                Sound_PlayEventEffect(17);
-                EndCreatureDialog();
-                g->noticeMode = 255;
-            }
-            break;
+        } else {
+            LabUi_StepListCursor(&g->dest, 3, &g->destDisabled);
+        }
+    } else if (pressed & kB) {
+        Sound_PlayEventEffect(3);
+        g->destActive = 1;
+    } else if (pressed & kA) {
+        LabHub_PlaceGiftCreature(g->dest == 1 ? CartBox(column.cursor) : GameBox(column.cursor));
+    } else {
+        LabUi_StepListCursor(&column.cursor, column.count, &column.disabled);
     }
     SetNotice(g->noticeMode);
 }
@@ -576,7 +586,6 @@ void LabHub_MakeGiftCreature() {
 
 bool LabHub_WriteCreatureGift() {
     LabCreatureGift* g = gLabCreatureGift;
-    const int32_t port = gLabShared.port;
     if (g->firstTry != 0) {
         LabHub_MakeGiftCreature();
         func_88A0057C();
@@ -598,15 +607,9 @@ bool LabHub_WriteCreatureGift() {
         LabHub_DropReceivedGift();
         return true;
     }
-    const int32_t result = GbCart_WriteAllBlocks(port);
-    if (g->firstTry == 0) {
-        GbCart_EndAccess(port);
-    }
-    if (result == 0) {
-        g->firstTry = 0;
+    if (!WriteCartridge(g)) {
         return false;
     }
-    GbCart_ReloadSlot(port);
     // The offer leaves the game's save only once the cartridge holds the creature.
     withdrawOffer();
     g->placed = nullptr;

@@ -30,19 +30,13 @@ struct Clock {
     int32_t day, hour, minute, second;
 };
 
-class GiftRoom : public Testing::ScreenTest, public ::testing::WithParamInterface<int> {
+class GiftRoom : public Testing::LabTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
-        Testing::ScreenTest::SetUp();
+        Testing::LabTest::SetUp();
         cart = Testing::ScreenCart({});
         LoadCart(cart);
-        TheFakes().cart = {};
         KernelTesting::ResetLabFakes();
-    }
-    void TearDown() override {
-        Video_SetFrameRateForTests(60);
-        TheFakes().cart = {};
-        Testing::ScreenTest::TearDown();
     }
     // The image's dialogue table: the message numbers in order, every row of kind 2 (kind 2 of
     // typing for 7), then the end.

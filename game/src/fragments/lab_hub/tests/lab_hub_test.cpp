@@ -33,19 +33,13 @@ struct Offer {
     bool creatureA = false, creatureB = false;
 };
 
-class LabHub : public Testing::ScreenTest, public ::testing::WithParamInterface<int> {
+class LabHub : public Testing::LabTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
-        Testing::ScreenTest::SetUp();
+        Testing::LabTest::SetUp();
         cart = Testing::ScreenCart({});
         LoadCart(cart);
-        TheFakes().cart = {};
         KernelTesting::ResetLabFakes();
-    }
-    void TearDown() override {
-        Video_SetFrameRateForTests(60);
-        TheFakes().cart = {};
-        Testing::ScreenTest::TearDown();
     }
     // A second-generation card in the given port, suitable for the lab, with the offers set; then
     // the hub's set-up with the previous step, its windows opened.
