@@ -259,6 +259,20 @@ const uint8_t* GiftVisit_OwnedDecorations();
 void GiftVisit_RecordVisit(uint16_t id, const char* name, int32_t day);
 void GiftVisit_MarkOwned(uint16_t present);
 
+// The book's calls the zoom view makes (book_pending.cpp; the book and its companion overlay are
+// not built): the zoom state kept from one zoom view to the next (fragment35 keeps it,
+// Book_RestoreZoomState answers it, false before the first keep), every entry status 0 (no veil,
+// no type icons), no type icon drawn (the book's table of them is its own data).
+struct BookZoomState {
+    int32_t frame;  // the model's animation frame, 16.16
+    int16_t rotation[3];
+    int16_t spinSpeed, idleTimer;
+};
+bool Book_RestoreZoomState(BookZoomState* state);
+uint32_t fragment35(const BookZoomState* state);
+int32_t Book_GetEntryStatus(int32_t species);
+void Book_DrawTypeIcon(int32_t x, int32_t y, int32_t type);
+
 
 // The academy screens not built yet (academy_pending.cpp): each init loads nothing and says so
 // with one "[academy] screen N is not built" line, each run answers the screen its B leads to,

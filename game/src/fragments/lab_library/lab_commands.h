@@ -1,5 +1,5 @@
 // The command words the lab library writes: the resident 2D lists it brackets its textures with,
-// render modes, colours and fills. Internal to fragments/lab_library/.
+// render modes, colours and fills; for the lab library and the lab screens.
 #pragma once
 
 #include <cstdint>
