@@ -247,6 +247,56 @@ FragmentWindow GiftRoomWindow() {
     return w;
 }
 
+// The clock editor's window (fragment41): its texts and formats, the weekday names (pointers into
+// the window), the weekday plate's colours, a hand quad of 8 x 60 texels standing on the pivot,
+// the pivot on the wall clock's centre and fade factors of 1.0.
+FragmentWindow ClockEditorWindow() {
+    FragmentWindow w(kLinkAddress_fragment41, 0x1C00);
+    const char* const days[7] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
+    for (uint32_t d = 0; d < 7; d++) {
+        const uint32_t at = 0x88C01B00 + 8 * d;
+        w.PutText(at, days[d]);
+        w.Put32(0x88C01830 + 4 * d, at);
+        w.PutBytes(0x88C01890 + 3 * d, {255, uint8_t(30 * d), 0});
+        w.PutBytes(0x88C018A8 + 3 * d, {0, 0, uint8_t(30 * d)});
+    }
+    for (uint32_t v = 0; v < 4; v++) {
+        const uint32_t at = 0x88C01850 + 16 * v;
+        const bool right = (v & 1) != 0, top = v >= 2;
+        w.Put16(at, uint16_t(int16_t(right ? 4 : -4)));
+        w.Put16(at + 2, uint16_t(top ? kSynthClockHandLength : 0));
+        w.Put16(at + 8, uint16_t(right ? 8 * 32 : 0));
+        w.Put16(at + 10, uint16_t(top ? 0 : kSynthClockHandLength * 32));
+        w.PutBytes(at + 12, {255, 255, 255, 255});
+    }
+    const std::pair<uint32_t, const char*> texts[] = {
+        {0x88C01924, "CLOCK"},          {0x88C01934, "A SETS THE TIME"}, {0x88C01964, "DAYS UP TO %d"},
+        {0x88C01988, "START LAST DAY"}, {0x88C019C4, "TEST ONLY"},       {0x88C019F8, "NO CLOCK"},
+        {0x88C01A1C, "DAY"},            {0x88C01A20, "HOUR"},            {0x88C01A28, "MIN"},
+        {0x88C01A30, "SEC"},            {0x88C01A38, "%d"},              {0x88C01A3C, "%d"},
+        {0x88C01A40, "%d"},             {0x88C01A44, "%d"},
+    };
+    for (const auto& [at, text] : texts) {
+        w.PutText(at, text);
+    }
+    w.PutFloat(0x88C01A48, kSynthClockPivot[0]);
+    w.PutFloat(0x88C01A4C, kSynthClockPivot[1]);
+    w.PutFloat(0x88C01A50, 1.0f);
+    w.PutFloat(0x88C01A54, 1.0f);
+    return w;
+}
+
+// The gift selection's window: its data block's item table filled, so that a visit's presents
+// come from it and not from the fallback item.
+static_assert(kRomStart_fragment88 == kSynthGiftSelectRomStart);
+FragmentWindow GiftSelectWindow() {
+    FragmentWindow w(kLinkAddress_fragment88, 0xA00);
+    for (uint32_t s = 0; s < 37; s++) {
+        w.PutBytes(0x81C00830 + 108 + s, {uint8_t(kSynthGiftSelFirstItem + s)});
+    }
+    return w;
+}
+
 void LabArea(Cart& cart) {
     // The hub's and the gift room's message files with every entry they name.
     for (uint32_t f : {30u, 61u}) {
@@ -257,8 +307,9 @@ void LabArea(Cart& cart) {
         cart.SetArchiveFile(kMessageArchive, f, MessageFile(texts));
     }
     cart.Place(kSynthLabHubRomStart, LabHubWindow().Image(0x100), "fragment30");
-    cart.Place(kSynthGiftSelectRomStart, FragmentWindow(kLinkAddress_fragment88, 0xA00).Image(0x100), "fragment88");
+    PlaceFragment(cart, "fragment88", kRomStart_fragment88, kRomEnd_fragment88, GiftSelectWindow().Image(0x100));
     cart.Place(kSynthGiftRoomRomStart, GiftRoomWindow().Image(0x100), "fragment40");
+    PlaceFragment(cart, "fragment41", kRomStart_fragment41, kRomEnd_fragment41, ClockEditorWindow().Image());
 }
 
 // The resident tables the drawing layer reads, at their console addresses in the resident

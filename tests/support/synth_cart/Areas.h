@@ -397,7 +397,8 @@ void FlapRunArea(Cart& cart);
 struct SynthLabRect {
     int16_t x, y, w, h;
 };
-// The ROM starts the link map gives these three (its constants read 0 for a range without an end).
+// The ROM starts the link map gives these three (its constants read 0 for a range without an end,
+// as the hub's and the gift room's; the gift selection's is the map's own, for the tests).
 inline constexpr uint32_t kSynthLabHubRomStart = 0x16D4D0;
 inline constexpr uint32_t kSynthGiftSelectRomStart = 0x436C20;
 inline constexpr uint32_t kSynthGiftRoomRomStart = 0x1DC1D0;
@@ -406,6 +407,12 @@ inline constexpr Rgb kSynthLabHubWindowBottom = {20, 40, 120};
 inline constexpr SynthLabRect kSynthLabHubCursor[8] = {{410, 28, 64, 64}, {493, 28, 64, 64}, {493, 108, 64, 64},
                                                       {60, 200, 80, 40},  {160, 200, 80, 40}, {260, 200, 80, 40},
                                                       {360, 200, 80, 40}, {0, 0, 0, 0}};
+// The clock editor's hand quad: 8 texels wide, this long, standing on the pivot (the wall clock's
+// centre, x and y up from the middle of a 640 x 480 screen).
+inline constexpr int16_t kSynthClockHandLength = 60;
+inline constexpr float kSynthClockPivot[2] = {203.5f, 142.5f};
+// The gift selection's item table: selection s gives item kSynthGiftSelFirstItem + s (37 rows).
+inline constexpr uint8_t kSynthGiftSelFirstItem = 20;
 inline constexpr uint16_t kSynthGiftDialogue[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
                                                   29, 30, 32, 42, 46, 47, 48, 50, 51, 52, 55, 56, 57, 58};
 

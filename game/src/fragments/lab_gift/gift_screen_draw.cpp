@@ -1,5 +1,5 @@
 // fragment40: the gift room's frame: the day or night room, the host, the windows, the wall
-// clock's face and weekday plate, the texts and the notice box.
+// clock's hands, face and weekday plate, the texts and the notice box.
 #include <cstdio>
 
 #include "fragments/lab_gift/gift_screen.h"
@@ -19,6 +19,7 @@ constexpr uint32_t kSpriteSetupList = 0x80094E38;
 constexpr uint32_t kSpriteEndList = 0x80094F50;
 constexpr uint8_t kWindowTop[4] = {255, 255, 255, 230};
 constexpr uint8_t kWindowBottom[4] = {200, 220, 255, 230};
+constexpr float kClockCentre[2] = {203.5f, 142.5f};
 
 void Emit(uint32_t w0, uint64_t w1) {
     Gfx_Append(&gGfxWritePos, w0, w1);
@@ -48,14 +49,30 @@ void DrawSprite(uint16_t file, int32_t image, int32_t x, int32_t y, uint32_t env
     }
 }
 
-void DrawWindows(const GiftScreen* s) {
+void DrawWindowBackgrounds(const GiftScreen* s) {
     const GiftRect& a = s->dialogueRect;
     const GiftRect& b = s->secondRect;
     Window_DrawGradientRect(a.x + 10, a.y + 10, a.w - 20, a.h - 20, kWindowTop, kWindowBottom);
     Window_DrawGradientRect(b.x + 12, b.y + 12, b.w - 24, b.h - 24, kWindowTop, kWindowBottom);
-    CallList(kSpriteSetupList);
+}
+
+void DrawWindowFrames(const GiftScreen* s) {
+    const GiftRect& a = s->dialogueRect;
+    const GiftRect& b = s->secondRect;
     Window_DrawNinePatch(a.x, a.y, a.w, a.h, Sprite_Get(452, 0));
     Window_DrawNinePatch(b.x, b.y, b.w, b.h, Sprite_Get(452, 0));
+}
+
+// The wall clock's three hands on the room clock, each image standing on the clock's centre.
+void DrawClockHands(const GiftScreen* s) {
+    const float degrees[3] = {-360.0f * (float(s->hour) + float(s->minute) / 60.0f) / 12.0f,
+                              -360.0f * (float(s->minute) + float(s->second) / 60.0f) / 60.0f,
+                              -360.0f * float(s->second) / 60.0f};
+    for (int32_t hand = 0; hand < 3; hand++) {
+        GfxVertex quad[4];
+        LabUi_MakeHandQuad(Sprite_Get(449, hand + 1), quad);
+        LabUi_DrawClockHand(degrees[hand], hand, kClockCentre, quad);
+    }
 }
 
 void DrawTexts(const GiftScreen* s) {
@@ -98,12 +115,18 @@ void GiftScreen_Draw(int32_t mode) {
     if (mode == 1 && s->giftPhase != 0) {
         DrawSprite(450, 15, 322, 331, 0xFFFFFFFF);
     }
-    DrawSprite(449, 0, 515, 92, 0xFFFFFFFF);
-    DrawSprite(453, s->weekday % 7, 478, 155, 0xFFFFFFFF);
     CallList(kSpriteEndList);
     if (mode == 1) {
-        DrawWindows(s);
+        DrawWindowBackgrounds(s);
     }
+    DrawClockHands(s);
+    CallList(kSpriteSetupList);
+    DrawSprite(449, 0, 515, 92, 0xFFFFFFFF);
+    if (mode == 1) {
+        DrawWindowFrames(s);
+    }
+    DrawSprite(453, s->weekday % 7, 478, 155, 0xFFFFFFFF);
+    CallList(kSpriteEndList);
     if (mode == 1 && s->windowCounter == 0) {
         CallList(kSpriteSetupList);
         LabUi_DrawCartIcon(s->cartKind, 60, 49, 0, 0);

@@ -472,6 +472,64 @@ void LabUi_FadeFrames(bool in, float factor, LabCallback frame) {
     }
 }
 
+// ---- The wall clock's hands ----
+
+void LabUi_DrawClockHand(float degrees, int32_t hand, const float (&pivot)[2], const GfxVertex* quad) {
+    const GfxImage* image = Gfx_GetColorImage();
+    auto* viewport = static_cast<GfxViewport*>(Gfx_AllocListTail(sizeof(GfxViewport)));
+    auto* projection = static_cast<Mtx*>(Gfx_AllocListTail(sizeof(Mtx)));
+    auto* model = static_cast<Mtx*>(Gfx_AllocListTail(sizeof(Mtx)));
+    auto* vertices = static_cast<GfxVertex*>(Gfx_AllocListTail(4 * sizeof(GfxVertex)));
+    SpriteImage* texture = Sprite_Get(449, hand + 1);
+    if (image == nullptr || viewport == nullptr || projection == nullptr || model == nullptr || vertices == nullptr) {
+        return;
+    }
+    Gfx_InitViewport(viewport, image->width, image->height);
+    Emit(0xDC080008, uint64_t(reinterpret_cast<uintptr_t>(viewport)));
+    guOrtho(projection, -320.0f, 320.0f, -240.0f, 240.0f, -2.0f, 2.0f, 1.0f);
+    float m[4][4];
+    guRotateF(m, degrees, 0.0f, 0.0f, 1.0f);
+    m[3][0] = pivot[0];
+    m[3][1] = pivot[1];
+    m[3][2] = 0.0f;
+    guMtxF2L(m, model);
+    Sync();
+    Emit(0xE3000A01, 0);  // 1-cycle
+    Emit(0xE200001C, 0x00504240);
+    if (hand == 2) {
+        Emit(0xFCFFFFFF, 0xFFFCF279);
+    } else {
+        Emit(0xFC30FE61, 0x55FEF379);
+        Emit(0xFA000000, 0xFFFFFFFF);
+        Emit(0xFB000000, 0x0F1780FF);
+    }
+    Emit(0xD9FFFFFF, 0x00200004);  // shading and smooth shading on
+    Emit(0xD9F9FFFA, 0);           // lighting and depth buffering off
+    Emit(0xD7000002, 0xFFFFFFFF);  // texture on at full scale
+    Emit(0xE3001001, 0x00080000);  // texture perspective on
+    Emit(0xDB0E0000, 0xFFFF);      // perspective normalisation
+    if (texture != nullptr) {
+        Sprite_LoadTexture(texture);
+    }
+    Emit(0xDA380007, uint64_t(reinterpret_cast<uintptr_t>(projection)));
+    Emit(0xDA380003, uint64_t(reinterpret_cast<uintptr_t>(model)));
+    std::memcpy(vertices, quad, sizeof(GfxVertex) * 4);
+    Emit(0x01004008, uint64_t(reinterpret_cast<uintptr_t>(vertices)));
+    Emit(0x06000406, 0x00000602);  // (0, 2, 3) and (0, 3, 1)
+}
+
+void LabUi_MakeHandQuad(const SpriteImage* image, GfxVertex* quad) {
+    const int16_t w = image != nullptr ? int16_t(image->width) : 0;
+    const int16_t h = image != nullptr ? int16_t(image->height) : 0;
+    const int16_t left = int16_t(-w / 2), right = int16_t(w - w / 2);
+    // Vertices 0 and 1 the bottom edge, 2 and 3 the top; the image's row 0 at the top.
+    const int16_t xs[4] = {left, right, left, right}, ys[4] = {0, 0, h, h};
+    const int16_t ss[4] = {0, int16_t(w * 32), 0, int16_t(w * 32)}, ts[4] = {int16_t(h * 32), int16_t(h * 32), 0, 0};
+    for (int32_t i = 0; i < 4; i++) {
+        quad[i] = GfxVertex{xs[i], ys[i], 0, 0, ss[i], ts[i], 255, 255, 255, 255};
+    }
+}
+
 // ---- Creature checks, random numbers, the sort ----
 
 bool LabUi_HasLateMove(const void* creature) {

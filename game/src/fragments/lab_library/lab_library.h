@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "graphics/sprite.h"
+#include "graphics/texture.h"
 
 // ---- Shared lab state ----
 
@@ -290,6 +291,15 @@ void LabUi_DrawImageStrips(int32_t x, int32_t y, int32_t width, int32_t height, 
 // A 640 x 480 picture of 300 tiles of 16 x 16 texels (20 x 15, RGBA16, 512 bytes each), each drawn
 // 32 x 32; only the tiles that meet the rectangle (x, y, w, h). No picture draws nothing.
 void LabUi_DrawTiledPicture(const void* image, int32_t x, int32_t y, int32_t w, int32_t h);
+// One hand of the lab's wall clock (the clock editor's and the gift room's): the four vertices
+// (x, y up, about the pivot; the texture's s and t in 10.5), turned by degrees about the pivot in
+// a 640 x 480 orthographic projection centred on the screen, with image hand + 1 of sprite file
+// 449 (hand 0 the hour, 1 the minute, 2 the second hand). The second hand is drawn in its texels'
+// colours, the others in the clock's grey. Nothing without a colour image or list room.
+void LabUi_DrawClockHand(float degrees, int32_t hand, const float (&pivot)[2], const GfxVertex* quad);
+// The quad of a hand image standing on the pivot: its bottom edge's centre there, pointing up
+// (at 0 degrees, twelve o'clock). A missing image gives a quad of no area.
+void LabUi_MakeHandQuad(const SpriteImage* image, GfxVertex* quad);
 void LabUi_LoadBackdrop(uint16_t file);
 void LabUi_InitBackdropPulse();
 void LabUi_SetBackdropColor(bool dim);
