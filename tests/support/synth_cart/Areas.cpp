@@ -262,7 +262,7 @@ FragmentWindow ClockEditorWindow() {
     }
     for (uint32_t v = 0; v < 4; v++) {
         const uint32_t at = 0x88C01850 + 16 * v;
-        const bool right = (v & 1) != 0, top = v >= 2;
+        const bool right = (v & 1) != 0, top = v < 2;  // the far edge first, as the hands' own quads
         w.Put16(at, uint16_t(int16_t(right ? 4 : -4)));
         w.Put16(at + 2, uint16_t(top ? kSynthClockHandLength : 0));
         w.Put16(at + 8, uint16_t(right ? 8 * 32 : 0));

@@ -522,9 +522,10 @@ void LabUi_MakeHandQuad(const SpriteImage* image, GfxVertex* quad) {
     const int16_t w = image != nullptr ? int16_t(image->width) : 0;
     const int16_t h = image != nullptr ? int16_t(image->height) : 0;
     const int16_t left = int16_t(-w / 2), right = int16_t(w - w / 2);
-    // Vertices 0 and 1 the bottom edge, 2 and 3 the top; the image's row 0 at the top.
-    const int16_t xs[4] = {left, right, left, right}, ys[4] = {0, 0, h, h};
-    const int16_t ss[4] = {0, int16_t(w * 32), 0, int16_t(w * 32)}, ts[4] = {int16_t(h * 32), int16_t(h * 32), 0, 0};
+    // Vertices 0 and 1 the far edge (the image's row 0), 2 and 3 the edge on the pivot: on the
+    // screen the order of the window gradients' corners, so the triangles face the same way.
+    const int16_t xs[4] = {left, right, left, right}, ys[4] = {h, h, 0, 0};
+    const int16_t ss[4] = {0, int16_t(w * 32), 0, int16_t(w * 32)}, ts[4] = {0, 0, int16_t(h * 32), int16_t(h * 32)};
     for (int32_t i = 0; i < 4; i++) {
         quad[i] = GfxVertex{xs[i], ys[i], 0, 0, ss[i], ts[i], 255, 255, 255, 255};
     }

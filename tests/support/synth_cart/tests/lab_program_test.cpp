@@ -74,10 +74,11 @@ TEST(LabProgram, TheLabShowsTheHubWithTheCardsTrainerAndComesBackFromThePC) {
     Card card;
     Testing::ProgramRunOptions o = Options("state:5", &card);
     // A on the PC (the cursor's place with no gift offered): the PC is not in this build, so the
-    // lab comes back to the hub.
+    // lab comes back to the hub (after the hub's fade-out and its fade-in again, from the window's
+    // fade factors).
     o.pads = Testing::Presses({{150, kA}});
-    o.shots = {120, 260};
-    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 300, o);
+    o.shots = {120, 450};
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 480, o);
     ExpectCleanRun(run);
     EXPECT_EQ(Loads(run, SynthCart::kSynthLabHubRomStart), 2) << run.log;
     EXPECT_EQ(run.Lines("[lab]").size(), 1u) << run.log;
@@ -87,6 +88,10 @@ TEST(LabProgram, TheLabShowsTheHubWithTheCardsTrainerAndComesBackFromThePC) {
         // The trainer's name and id drawn over the title window.
         EXPECT_GT(Testing::DifferingPixels(*shot, 134, 48, 200, 66, At(*shot, 60, 44)), 20) << "the trainer's name";
         EXPECT_GT(Testing::DifferingPixels(*shot, 285, 50, 345, 66, At(*shot, 60, 44)), 20) << "the trainer's id";
+        // The title window's gradient at its top row, in the hub's window colours.
+        const SynthCart::Rgb top = SynthCart::kSynthLabHubWindowTop;
+        EXPECT_EQ(Testing::DifferingPixels(*shot, 296, 44, 304, 47, {top.r, top.g, top.b}), 0)
+            << "the title window's gradient";
     }
     Testing::KeepShot(*shots[0], "lab-hub-on-the-synthetic-image.png");
 }
