@@ -307,9 +307,15 @@ void LabArea(Cart& cart) {
         cart.SetArchiveFile(kMessageArchive, f, MessageFile(texts));
     }
     cart.Place(kSynthLabHubRomStart, LabHubWindow().Image(0x100), "fragment30");
-    PlaceFragment(cart, "fragment88", kRomStart_fragment88, kRomEnd_fragment88, GiftSelectWindow().Image(0x100));
     cart.Place(kSynthGiftRoomRomStart, GiftRoomWindow().Image(0x100), "fragment40");
-    PlaceFragment(cart, "fragment41", kRomStart_fragment41, kRomEnd_fragment41, ClockEditorWindow().Image());
+    // These two have whole ranges, so the "fragments" area places a plain image there when it comes
+    // first; the lab's windows go in when it comes after.
+    if (!cart.Has("fragment88")) {
+        PlaceFragment(cart, "fragment88", kRomStart_fragment88, kRomEnd_fragment88, GiftSelectWindow().Image(0x100));
+    }
+    if (!cart.Has("fragment41")) {
+        PlaceFragment(cart, "fragment41", kRomStart_fragment41, kRomEnd_fragment41, ClockEditorWindow().Image());
+    }
 }
 
 // The resident tables the drawing layer reads, at their console addresses in the resident
