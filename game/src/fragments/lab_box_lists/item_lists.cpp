@@ -35,10 +35,6 @@ bool FirstGen() {
     return GbCart_IsFirstGen(gLabShared.port);
 }
 
-bool IsMachine(int32_t item) {
-    return Item_GetPocket(item) == 4;
-}
-
 int32_t PocketOf(int32_t item) {
     return FirstGen() ? 0 : ItemList_PocketIndex(Item_GetPocket(item));
 }
