@@ -4,14 +4,18 @@
 // list's search applied over 566 creatures with each sort key, a frame of the list in each column
 // set and an evolution wave frame, each as a share of a 60 Hz frame; the PC's box lists of a party
 // and 14 + 14 full boxes built, compared with what is stored and written back, each beside as many
-// plain record copies.
+// plain record copies; the card's 32 KiB battery save written (checksums, backup copy, atomic
+// replace, read back, companion file) beside a plain write of as many bytes to a new file and its
+// rename, in processor time (x_plain) and as a share of a 60 Hz frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "data/creature_list.h"
@@ -419,5 +423,42 @@ void BM_BoxListWriteBack(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_BoxListWriteBack);
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+void BM_SaveWrite(benchmark::State& state) {
+    BoxBench bench;
+    const std::vector<uint8_t> bytes(32 * 1024, 0x5A);
+    const std::string plain_path = (bench.dir.Path() / "plain.sav").string();
+    double ours = 0, plain = 0;
+    int64_t rounds = 0;
+    bool written = true;
+    for (auto _ : state) {
+        const double t0 = ThreadCpuSeconds();
+        written &= GbCart_WriteAllBlocks(0) == 1;
+        const double t1 = ThreadCpuSeconds();
+        if (std::FILE* f = std::fopen((plain_path + ".tmp").c_str(), "wb")) {
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+            std::rename((plain_path + ".tmp").c_str(), plain_path.c_str());
+        }
+        const double t2 = ThreadCpuSeconds();
+        ours += t1 - t0;
+        plain += t2 - t1;
+        rounds++;
+    }
+    if (!written) {
+        state.SkipWithError("the save was not written");
+        return;
+    }
+    state.counters["cpu_us"] = rounds > 0 ? ours / double(rounds) * 1e6 : 0;
+    state.counters["frame_pct"] = rounds > 0 ? ours / double(rounds) / (1.0 / 60.0) * 100.0 : 0;
+    state.counters["x_plain"] = plain > 0 ? ours / plain : 0;
+}
+BENCHMARK(BM_SaveWrite);
 
 }  // namespace
