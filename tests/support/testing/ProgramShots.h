@@ -17,6 +17,15 @@
 
 namespace Testing {
 
+// Each channel of a read-back pixel within `tolerance` of the colour expected; a failure names
+// both colours.
+inline void ExpectColourNear(const Rgb& got, const Rgb& want, const std::string& what, int tolerance) {
+    const bool near = std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+                      std::abs(got.b - want.b) <= tolerance;
+    EXPECT_TRUE(near) << what << ": " << got.r << "," << got.g << "," << got.b << " for " << want.r << "," << want.g
+                      << "," << want.b << " (within " << tolerance << ")";
+}
+
 // The first "stop_<frame>.ppm" picture with from <= frame < to for which test holds; null when none.
 template <typename Test>
 const Capture* FirstShot(const ProgramRun& run, uint64_t from, uint64_t to, Test test) {

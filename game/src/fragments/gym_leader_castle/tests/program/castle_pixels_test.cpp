@@ -42,9 +42,7 @@ bool Black(const Rgb& c) {
 }
 
 void ExpectNear(const Rgb& got, const Rgb& want, const char* what) {
-    EXPECT_NEAR(got.r, want.r, 16) << what;
-    EXPECT_NEAR(got.g, want.g, 16) << what;
-    EXPECT_NEAR(got.b, want.b, 16) << what;
+    Testing::ExpectColourNear(got, want, what, 16);
 }
 
 TEST(CastleProgram, TheTeamViewAndTheDissolveHalfway) {

@@ -57,9 +57,7 @@ Rgb Stored(int r, int g, int b) {
 }
 
 void ExpectNear(const Rgb& got, const Rgb& want, const char* what, int tolerance) {
-    EXPECT_NEAR(got.r, want.r, tolerance) << what;
-    EXPECT_NEAR(got.g, want.g, tolerance) << what;
-    EXPECT_NEAR(got.b, want.b, tolerance) << what;
+    Testing::ExpectColourNear(got, want, what, tolerance);
 }
 
 bool Dark(const Rgb& c) {

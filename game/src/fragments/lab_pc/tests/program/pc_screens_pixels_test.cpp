@@ -34,9 +34,7 @@ using Testing::Rgb;
 constexpr auto At = Testing::ScreenPixel;
 
 void ExpectNear(const Rgb& got, const Rgb& want, const char* what) {
-    EXPECT_NEAR(got.r, want.r, 16) << what;
-    EXPECT_NEAR(got.g, want.g, 16) << what;
-    EXPECT_NEAR(got.b, want.b, 16) << what;
+    Testing::ExpectColourNear(got, want, what, 16);
 }
 
 TEST(PcScreensProgram, TheListFrameAndTheEvolutionMidWave) {

@@ -14,6 +14,7 @@
 
 #include "synth_cart/Areas.h"
 #include "synth_cart/Formats.h"
+#include "testing/ProgramShots.h"
 #include "testing/SyntheticCartRun.h"
 
 #ifndef NORVANE_MATCH_DEMO
@@ -64,9 +65,7 @@ bool Black(const Rgb& c) {
 }
 
 void ExpectNear(const Rgb& got, const Rgb& want, const char* what) {
-    EXPECT_NEAR(got.r, want.r, 12) << what;
-    EXPECT_NEAR(got.g, want.g, 12) << what;
-    EXPECT_NEAR(got.b, want.b, 12) << what;
+    Testing::ExpectColourNear(got, want, what, 12);
 }
 
 Testing::ProgramRun RunDemo(std::vector<std::string> env) {

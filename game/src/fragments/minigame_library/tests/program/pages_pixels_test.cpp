@@ -45,9 +45,7 @@ std::string Text(const Rgb& c) {
 }
 
 void ExpectNear(const Rgb& got, const Rgb& want, const std::string& what, int tolerance = 8) {
-    EXPECT_NEAR(got.r, want.r, tolerance) << what << ": " << Text(got) << " for " << Text(want);
-    EXPECT_NEAR(got.g, want.g, tolerance) << what << ": " << Text(got) << " for " << Text(want);
-    EXPECT_NEAR(got.b, want.b, tolerance) << what << ": " << Text(got) << " for " << Text(want);
+    Testing::ExpectColourNear(got, want, what, tolerance);
 }
 
 int Distance(const Rgb& a, const Rgb& b) {

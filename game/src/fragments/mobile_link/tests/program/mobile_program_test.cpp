@@ -252,9 +252,7 @@ Rgb Of(const SynthCart::Rgb& c) {
 }
 
 void ExpectNear(const Rgb& got, const Rgb& want, const char* what) {
-    EXPECT_NEAR(got.r, want.r, 24) << what;
-    EXPECT_NEAR(got.g, want.g, 24) << what;
-    EXPECT_NEAR(got.b, want.b, 24) << what;
+    Testing::ExpectColourNear(got, want, what, 24);
 }
 
 void ExpectCleanRun(const Testing::ProgramRun& run) {

@@ -44,9 +44,7 @@ bool White(const Rgb& c) {
 }
 
 void ExpectNear(const Rgb& got, const Rgb& want, const char* what) {
-    EXPECT_NEAR(got.r, want.r, 12) << what;
-    EXPECT_NEAR(got.g, want.g, 12) << what;
-    EXPECT_NEAR(got.b, want.b, 12) << what;
+    Testing::ExpectColourNear(got, want, what, 12);
 }
 
 TEST(OrderProgram, BothWindowsASummaryAndTheColumnsWithAFallingBall) {
