@@ -33,6 +33,18 @@ uint16_t Held() {
     return Input_PlayerPad[0]->held;
 }
 
+// The dialogs' last two rows, "apply" and "clear"; clear is dimmed while the criterion is off.
+void DrawApplyAndClear(int32_t x, int32_t apply_y, int32_t clear_y, bool active) {
+    const char* apply = Msg_Get(kListFile, 50);
+    const char* clear = Msg_Get(kListFile, 51);
+    Text_DrawAligned(x, apply_y, 1, apply != nullptr ? apply : "");
+    if (!active) {
+        Text_SetColor(255, 255, 255, 100);
+    }
+    Text_DrawAligned(x, clear_y, 1, clear != nullptr ? clear : "");
+    Text_SetColor(255, 255, 255, 255);
+}
+
 // The dialog's end: the list draws again at once; the closed callback gives the focus back.
 void CloseDialog(LabPanel* panel) {
     LabUi_ClosePanel(panel->index, 0);
@@ -193,14 +205,7 @@ void PcLevelDlg_Draw() {
         }
     }
     Text_SetFont(8, 1);
-    const char* apply = Msg_Get(kListFile, 50);
-    const char* clear = Msg_Get(kListFile, 51);
-    Text_DrawAligned(379, 195, 1, apply != nullptr ? apply : "");
-    if (!PcSearch_IsLevelActive()) {
-        Text_SetColor(255, 255, 255, 100);
-    }
-    Text_DrawAligned(379, 231, 1, clear != nullptr ? clear : "");
-    Text_SetColor(255, 255, 255, 255);
+    DrawApplyAndClear(379, 195, 231, PcSearch_IsLevelActive());
     Text_End();
     LabUi_DrawThinBorder(336, 190, 87, 30, 2);
     LabUi_DrawThinBorder(336, 226, 87, 30, 2);
@@ -412,14 +417,7 @@ void PcMoveDlg_Draw() {
         Text_DrawAligned(260, 173 + 38 * i, 1, name != nullptr ? name : "");
     }
     Text_SetColor(255, 255, 255, 255);
-    const char* apply = Msg_Get(kListFile, 50);
-    const char* clear = Msg_Get(kListFile, 51);
-    Text_DrawAligned(259, 326, 1, apply != nullptr ? apply : "");
-    if (!PcSearch_IsMovesActive()) {
-        Text_SetColor(255, 255, 255, 100);
-    }
-    Text_DrawAligned(259, 362, 1, clear != nullptr ? clear : "");
-    Text_SetColor(255, 255, 255, 255);
+    DrawApplyAndClear(259, 326, 362, PcSearch_IsMovesActive());
     Text_End();
     if (d->slotMode != 0) {
         if (d->slot < kPcMoveSlots) {
