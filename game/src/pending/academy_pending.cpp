@@ -12,30 +12,6 @@ void NotBuilt(int32_t screen) {
 
 }  // namespace
 
-void Academy_InitSpeciesSearch() {
-    NotBuilt(8);
-}
-int32_t Academy_RunSpeciesSearch() {
-    return 7;
-}
-void Academy_DrawSpeciesSearch() {}
-
-void Academy_InitSpeciesList() {
-    NotBuilt(9);
-}
-int32_t Academy_RunSpeciesList() {
-    return 8;
-}
-void Academy_DrawSpeciesList() {}
-
-void Academy_InitSpeciesPage() {
-    NotBuilt(10);
-}
-int32_t Academy_RunSpeciesPage() {
-    return 9;
-}
-void Academy_DrawSpeciesPage() {}
-
 void Academy_InitScreen11() {
     NotBuilt(11);
 }
@@ -155,14 +131,6 @@ int32_t Academy_RunScreen26() {
 }
 void Academy_DrawScreen26() {}
 
-void Academy_InitGroupLists() {
-    NotBuilt(27);
-}
-int32_t Academy_RunGroupLists() {
-    return 24;
-}
-void Academy_DrawGroupLists() {}
-
 void Academy_InitScreen28() {
     NotBuilt(28);
 }
@@ -180,9 +148,8 @@ int32_t Academy_RunScreen29() {
 void Academy_DrawScreen29() {}
 
 
-// The saved states and topic lists of the species search and the reference library's screens:
+// The saved states and topic lists of the reference library's screens:
 // nothing to reset or fill until those screens are built (the lists stay empty).
-void Academy_ResetSpeciesSearch() {}
 void Library_ResetMoveSearch() {}
 void Library_ResetTypeChart() {}
 void Library_ResetItemList() {}
@@ -193,4 +160,21 @@ void Library_BuildGen1LetterList(int32_t) {}
 void Library_BuildGen2CategoryList(int32_t) {}
 void Library_BuildGen1CategoryList(int32_t, int32_t) {}
 void Academy_UpdateScreen12Model() {}
-void Academy_UpdateSpeciesModel() {}
+
+// The species of a group (the library's, not built yet): an empty list unless a test gave a
+// source of its own.
+namespace {
+void (*g_group_source)(int16_t* list, int32_t group);
+}
+
+void Academy_SetGroupListSource(void (*source)(int16_t* list, int32_t group)) {
+    g_group_source = source;
+}
+
+void Academy_ListSpeciesByGroup(int16_t* list, int32_t group) {
+    if (g_group_source != nullptr) {
+        g_group_source(list, group);
+        return;
+    }
+    list[0] = -1;
+}

@@ -278,15 +278,6 @@ void Book_DrawTypeIcon(int32_t x, int32_t y, int32_t type);
 // with one "[academy] screen N is not built" line, each run answers the screen its B leads to,
 // each draw draws nothing; the lesson reader (screens 3 to 5) takes its book. The routines the
 // topic menu, the course board and the species pages offer answer as having nothing to do.
-void Academy_InitSpeciesSearch();
-int32_t Academy_RunSpeciesSearch();
-void Academy_DrawSpeciesSearch();
-void Academy_InitSpeciesList();
-int32_t Academy_RunSpeciesList();
-void Academy_DrawSpeciesList();
-void Academy_InitSpeciesPage();
-int32_t Academy_RunSpeciesPage();
-void Academy_DrawSpeciesPage();
 void Academy_InitScreen11();
 int32_t Academy_RunScreen11();
 void Academy_DrawScreen11();
@@ -331,16 +322,12 @@ void Academy_DrawScreen25();
 void Academy_InitScreen26();
 int32_t Academy_RunScreen26();
 void Academy_DrawScreen26();
-void Academy_InitGroupLists();
-int32_t Academy_RunGroupLists();
-void Academy_DrawGroupLists();
 void Academy_InitScreen28();
 int32_t Academy_RunScreen28();
 void Academy_DrawScreen28();
 void Academy_InitScreen29();
 int32_t Academy_RunScreen29();
 void Academy_DrawScreen29();
-void Academy_ResetSpeciesSearch();
 void Library_ResetMoveSearch();
 void Library_ResetTypeChart();
 void Library_ResetItemList();
@@ -351,4 +338,7 @@ void Library_BuildGen1LetterList(int32_t group);
 void Library_BuildGen2CategoryList(int32_t category);
 void Library_BuildGen1CategoryList(int32_t shift, int32_t entry);
 void Academy_UpdateScreen12Model();
-void Academy_UpdateSpeciesModel();
+// The species whose group byte holds `group` (group 0 those whose byte is 0), ending in -1: an
+// empty list until the library is built, or what the source a test sets answers.
+void Academy_ListSpeciesByGroup(int16_t* list, int32_t group);
+void Academy_SetGroupListSource(void (*source)(int16_t* list, int32_t group));

@@ -353,12 +353,102 @@ Bytes AcademyBookShelfScript() {
     return s.End();
 }
 
+Bytes AcademySpeciesSearchScript() {
+    const int16_t fill[4] = {0, 0, 120, 28};
+    const uint16_t pieces[4][2] = {{27, 1}, {27, 1}, {27, 1}, {27, 1}};
+    UiScript s;
+    s.Root().Open();
+    s.Image(Tag4("book"), 0, 0, 16, 16, 27, 1);
+    s.Image(Tag4("page"), 0, 20, 16, 16, 27, 1);
+    static constexpr char kPanels[2][5] = {"name", "type"};
+    static constexpr char kWindows[2][5] = {"n_wi", "t_wi"};
+    static constexpr char kLabels[2][5] = {"n_20", "t_20"};
+    static constexpr char kPointers[2][5] = {"te_1", "te_2"};
+    for (int i = 0; i < 2; i++) {
+        const int16_t x = int16_t(kAcademySearchPanelX[i]), y = int16_t(kAcademySearchPanelY);
+        s.Image(Tag4(kPanels[i]), x, y, 64, 80, 55, uint16_t(i));
+        s.Panel(Tag4(kWindows[i]), x, int16_t(y + 90), 120, 28, fill, pieces, Rgba(kAcademyWindowRgb),
+                Rgba(kAcademyWindowRgb), 0xFFFFFFFF);
+        LeftText(s, Tag4(kLabels[i]), x, int16_t(y + 94), 120, 24, 59, uint16_t(30 + i));
+        s.Image(Tag4(kPointers[i]), int16_t(x - 44), int16_t(y + 30), 24, 24, 27, 0);
+    }
+    s.Group(Tag4("nnnn"), 240, 80, 360, 300).Open();
+    s.Group(Tag4("n_n_"), 20, 20, 300, 260);
+    s.Close();
+    s.Group(Tag4("tttt"), 240, 80, 360, 300).Open();
+    s.Group(Tag4("t_t_"), 20, 20, 300, 260);
+    s.Close();
+    s.Close();
+    return s.End();
+}
+
+Bytes AcademySpeciesListScript() {
+    UiScript s;
+    s.Root().Open();
+    s.Group(Tag4("wi_1"), int16_t(kAcademyListGrid[0]), int16_t(kAcademyListGrid[1]), int16_t(kAcademyListGrid[2]), 260);
+    LeftText(s, Tag4("titl"), 60, 30, 400, 24, 59, 0);
+    LeftText(s, Tag4("slif"), 60, 400, 400, 24, 59, 28);
+    s.Image(Tag4("r_l_"), 40, 24, 16, 32, 286, 0);
+    s.Image(Tag4("r_r_"), 560, 24, 16, 32, 286, 2);
+    s.Image(Tag4("abtn"), 560, 400, 24, 24, 190, 0);
+    s.Image(Tag4("ya1u"), 300, 50, 24, 24, 27, 0);
+    s.Image(Tag4("ya1s"), 300, 350, 24, 24, 27, 0);
+    s.Close();
+    return s.End();
+}
+
+Bytes AcademyGroupListsScript() {
+    UiScript s;
+    s.Root().Open();
+    for (int i = 0; i < 2; i++) {
+        const int16_t x = int16_t(kAcademyGroupGridX[i]);
+        s.Group(i == 0 ? Tag4("wi_1") : Tag4("wi_2"), x, int16_t(kAcademyGroupGridY), 255, 195);
+        s.Image(i == 0 ? Tag4("ya1u") : Tag4("ya2u"), int16_t(x + 110), int16_t(kAcademyGroupGridY - 30), 24, 24, 27, 0);
+        s.Image(i == 0 ? Tag4("ya1s") : Tag4("ya2s"), int16_t(x + 110), int16_t(kAcademyGroupGridY + 200), 24, 24, 27, 0);
+        LeftText(s, i == 0 ? Tag4("gu_1") : Tag4("gu_2"), x, int16_t(kAcademyGroupGridY - 50), 200, 24, 59, 0);
+    }
+    LeftText(s, Tag4("slif"), 60, 420, 400, 24, 59, 260);
+    s.Image(Tag4("r_l_"), 40, 24, 16, 32, 286, 0);
+    s.Image(Tag4("r_r_"), 560, 24, 16, 32, 286, 2);
+    s.Close();
+    return s.End();
+}
+
+Bytes AcademySpeciesPageScript() {
+    UiScript s;
+    s.Root().Open();
+    LeftText(s, Tag4("name"), 40, 30, 300, 24, 0, 0);
+    static constexpr char kBars[6][5] = {"mthp", "mtat", "mtbk", "mtsa", "mtsb", "mtsp"};
+    for (int i = 0; i < 6; i++) {
+        s.Image(Tag4(kBars[i]), int16_t(kAcademyStatBarX), int16_t(kAcademyStatBarY + kAcademyStatBarStep * i), 150, 14,
+                27, 1);
+    }
+    s.Image(Tag4("te_1"), 360, 420, 24, 24, 27, 0);
+    s.Image(Tag4("te_2"), 480, 420, 24, 24, 27, 0);
+    s.Image(Tag4("book"), 0, 0, 16, 16, 27, 1);
+    s.Image(Tag4("abtn"), 560, 420, 24, 24, 190, 0);
+    s.Group(Tag4("vnta"), int16_t(kAcademyModelPlace[0]), int16_t(kAcademyModelPlace[1]), 96, 112);
+    for (int i = 0; i < 3; i++) {
+        const char tag[5] = {'e', 'r', 's', char('0' + i), 0};
+        s.Image(Tag4(tag), int16_t(20 * i), 460, 16, 16, 27, 1);
+        const char cup[5] = {'c', 'u', 'p', char('1' + i), 0};
+        s.Image(Tag4(cup), int16_t(300 + 20 * i), 60, 16, 16, 27, 1);
+    }
+    for (int i = 0; i < 7; i++) {
+        const char tag[5] = {'c', 'a', '_', char('1' + i), 0};
+        s.Image(Tag4(tag), int16_t(300 + 20 * i), 90, 16, 16, 27, 1);
+    }
+    s.Image(Tag4("cwak"), 460, 90, 16, 16, 27, 1);
+    s.Close();
+    return s.End();
+}
+
 void AcademyArea(Cart& cart) {
     cart.Place(kAcademyWordTablesOffset, WordTables(), "academy word tables");
     for (const uint32_t f : {12u, 54u, 59u}) {
         std::vector<std::string> texts;
-        for (uint32_t e = 0; e < 100; e++) {
-            texts.push_back(MessageText(f, e));
+        for (uint32_t e = 0; e < (f == 59 ? 300u : 100u); e++) {
+            texts.push_back(f == 59 && e == uint32_t(kAcademySearchEndEntry) ? "end" : MessageText(f, e));
         }
         cart.SetArchiveFile(2, f, MessageFile(texts));
     }
@@ -378,6 +468,32 @@ void AcademyArea(Cart& cart) {
     }
     cart.SetArchiveFile(kUiScriptArchive, 81, AcademyBattleCourseScript());
     cart.SetArchiveFile(kUiScriptArchive, 120, AcademyBookShelfScript());
+    cart.SetArchiveFile(kUiScriptArchive, 78, AcademySpeciesSearchScript());
+    cart.SetArchiveFile(kUiScriptArchive, 137, AcademySpeciesListScript());
+    cart.SetArchiveFile(kUiScriptArchive, 138, AcademyGroupListsScript());
+    cart.SetArchiveFile(kUiScriptArchive, 58, AcademySpeciesPageScript());
+    for (const uint32_t f : {1u, 2u, 3u, 13u}) {
+        std::vector<std::string> texts;
+        for (uint32_t e = 0; e < 251; e++) {
+            texts.push_back(MessageText(f, e));
+        }
+        cart.SetArchiveFile(2, f, MessageFile(texts));
+    }
+    {
+        std::vector<SpriteImage> bars, marks, icons;
+        for (int i = 0; i < 9; i++) {
+            bars.push_back(Flat(8, 14, kAcademyStatBarRgb[i / 3]));
+        }
+        for (int i = 0; i < 5; i++) {
+            marks.push_back(Flat(20, 20, Rgb{255, 255, 255}));
+        }
+        for (int i = 0; i < 18; i++) {
+            icons.push_back(Flat(20, 20, kAcademyTypeIconRgb));
+        }
+        cart.SetArchiveFile(kSpriteArchive, 199, SpriteFile(bars));
+        cart.SetArchiveFile(kSpriteArchive, 173, SpriteFile(marks));
+        cart.SetArchiveFile(kSpriteArchive, 332, SpriteFile(icons));
+    }
     for (const uint32_t f : {7u, 8u, 9u, 10u, 11u, 56u}) {
         std::vector<std::string> texts;
         for (uint32_t e = 0; e < 260; e++) {

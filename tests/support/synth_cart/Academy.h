@@ -33,4 +33,33 @@ Bytes AcademyBookShelfScript();
 inline constexpr int kAcademyShelfEndEntry = 50;
 inline constexpr Rgb kAcademyBookRgb[2] = {{200, 80, 60}, {60, 140, 200}};
 
+// The species screens: 78 (the search: panels name and type at kAcademySearchPanelX,
+// kAcademySearchPanelY with their windows n_wi, t_wi, labels n_20, t_20 and pointers te_1, te_2;
+// the lists' frames nnnn and tttt round n_n_ and t_t_; book, page), 137 (the species list: the
+// grid's frame wi_1 at kAcademyListGrid, titl, slif, the bar ends r_l_ and r_r_, abtn, the arrows
+// ya1u and ya1s), 138 (the group lists: wi_1 and wi_2 of 255 x 195 at kAcademyGroupGridX,
+// kAcademyGroupGridY, their arrows, gu_1, gu_2, slif, r_l_, r_r_) and 58 (the species page: name,
+// the stat icons mthp ... mtsp at kAcademyStatBarX, kAcademyStatBarY + kAcademyStatBarStep x i,
+// te_1, te_2, book, abtn, the model's place vnta at kAcademyModelPlace, ers0-ers2, cup1-cup3,
+// ca_1-ca_7, cwak). Message files 1, 2, 3 and 13 of 251 entries; file 59 has 300, entry
+// kAcademySearchEndEntry reading "end". Sprite files
+// 199 (the bars: styles 0-2 of 8 x 14 in kAcademyStatBarRgb), 173 (five white 20 x 20 marks) and
+// 332 (18 type icons of 20 x 20 in kAcademyTypeIconRgb).
+Bytes AcademySpeciesSearchScript();
+Bytes AcademySpeciesListScript();
+Bytes AcademyGroupListsScript();
+Bytes AcademySpeciesPageScript();
+inline constexpr int kAcademySearchPanelX[2] = {160, 400};
+inline constexpr int kAcademySearchPanelY = 140;
+inline constexpr int kAcademySearchEndEntry = 299;
+inline constexpr int kAcademyListGrid[3] = {60, 80, 520};
+inline constexpr int kAcademyGroupGridX[2] = {40, 340};
+inline constexpr int kAcademyGroupGridY = 120;
+inline constexpr int kAcademyStatBarX = 40;
+inline constexpr int kAcademyStatBarY = 120;
+inline constexpr int kAcademyStatBarStep = 30;
+inline constexpr int kAcademyModelPlace[2] = {420, 80};
+inline constexpr Rgb kAcademyStatBarRgb[3] = {{240, 80, 80}, {80, 240, 80}, {80, 80, 240}};
+inline constexpr Rgb kAcademyTypeIconRgb = {250, 160, 40};
+
 }  // namespace SynthCart

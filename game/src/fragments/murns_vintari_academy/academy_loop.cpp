@@ -11,6 +11,7 @@
 #include "fragments/murns_vintari_academy/academy.h"
 #include "fragments/murns_vintari_academy/academy_battle_course.h"
 #include "fragments/murns_vintari_academy/academy_lesson_reader.h"
+#include "fragments/murns_vintari_academy/academy_species.h"
 #include "fragments/murns_vintari_academy/fragment44_205C30.h"
 #include "fragments/murns_vintari_academy/fragment44_212740.h"
 #include "graphics/display_list.h"
@@ -161,6 +162,9 @@ void Academy_Open(int32_t argument, SessionPartyRef* link) {
     gAcademyBattleCourse = {};
     gAcademyBookShelf = {};
     gAcademyLessonStart = {};
+    gAcademySpeciesSearch = {};
+    gAcademySpeciesList = {};
+    gAcademySpeciesPageInput = {};
     AcademyLib_ResetRegionStack();
     Heap_PushRegion(kRegionTag);
     Gfx_AllocDisplayLists(0x14000, 0);

@@ -2,6 +2,7 @@
 // D-pad, A opens a topic after resetting its screen's saved state, B goes back to the entrance.
 #include "fragments/academy_shared_library/academy_library.h"
 #include "fragments/murns_vintari_academy/academy.h"
+#include "fragments/murns_vintari_academy/academy_species.h"
 #include "fragments/murns_vintari_academy/fragment44_205C30.h"
 #include "graphics/text.h"
 #include "graphics/vectors.h"
