@@ -17,25 +17,16 @@
 #include "kernel/boot.h"
 #include "port/address/link_tables.h"
 #include "port/runtime/cart_rom.h"
+#include "testing/MemoryFile.h"
 
 namespace GameTesting {
 
 inline bool BootBenchOnImage(const std::vector<uint8_t>& image, const char* name) {
-    std::string path = std::string("/tmp/norvane-") + name + "-bench-XXXXXX";
-    const int fd = mkstemp(path.data());
-    const bool written = fd >= 0 && write(fd, image.data(), image.size()) == ssize_t(image.size());
-    if (fd >= 0) {
-        close(fd);
-    }
-    if (!written) {
-        std::fprintf(stderr, "cannot write the test image\n");
-        if (fd >= 0) {
-            unlink(path.c_str());
-        }
+    const Testing::MemoryFile file(image.data(), image.size());
+    if (!file.Ok() || !cart_rom_load(file.Path().c_str())) {
+        std::fprintf(stderr, "cannot load the test image\n");
         return false;
     }
-    cart_rom_load(path.c_str());
-    unlink(path.c_str());
     link_install(&game_link);
     // A benchmark links the whole game: its hook tables as the program fills them.
     Flow_InstallHookTables();

@@ -29,6 +29,7 @@
 #include "port/runtime/sp_task.h"
 #include "port/runtime/ultra_os.h"
 #include "port/runtime/vi.h"
+#include "testing/MemoryFile.h"
 
 namespace KernelTesting {
 
@@ -138,15 +139,11 @@ struct FakeCart {
     void PutText(size_t at, const char* s) {
         std::memcpy(bytes.data() + at, s, std::strlen(s));
     }
-    // Writes the image to a temporary file and loads it as the cartridge.
+    // Loads the image as the cartridge, through a file that lives in memory only.
     void Load() const {
-        char path[] = "/tmp/norvane-kernel-cart-XXXXXX";
-        int fd = mkstemp(path);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-        close(fd);
-        ASSERT_TRUE(cart_rom_load(path));
-        unlink(path);
+        const Testing::MemoryFile file(bytes.data(), bytes.size());
+        ASSERT_TRUE(file.Ok());
+        ASSERT_TRUE(cart_rom_load(file.Path().c_str()));
     }
 };
 

@@ -26,6 +26,7 @@
 #include "port/runtime/cart_rom.h"
 #include "port/runtime/rt_env.h"
 #include "synth_cart/Formats.h"
+#include "testing/MemoryFile.h"
 
 namespace AddressTesting {
 
@@ -71,13 +72,9 @@ struct FakeCart {
     static FakeCart Standard();
 
     void Load() const {
-        char path[] = "/tmp/norvane-address-cart-XXXXXX";
-        const int fd = mkstemp(path);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(write(fd, rom.data(), rom.size()), ssize_t(rom.size()));
-        close(fd);
-        ASSERT_TRUE(cart_rom_load(path));
-        unlink(path);
+        const Testing::MemoryFile file(rom.data(), rom.size());
+        ASSERT_TRUE(file.Ok());
+        ASSERT_TRUE(cart_rom_load(file.Path().c_str()));
     }
 };
 

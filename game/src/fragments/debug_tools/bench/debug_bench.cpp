@@ -8,7 +8,6 @@
 // names laid out) beside a loop taking the same names' lengths, as a share of one frame.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "game_link.h"
 #include "data/species.h"
 #include "game_testing/bench_boot.h"
+#include "game_testing/frame_bench.h"
 #include "graphics/display_list.h"
 #include "graphics/text.h"
 #include "kernel/assets.h"
@@ -88,10 +88,27 @@ size_t BuildFrame() {
 }
 
 void PlainFrame(size_t count) {
-    Gfx* g = gGfxWritePos - count;
-    for (size_t i = 0; i < count; i++) {
-        g[i].w0 = uintptr_t(0xE4000000u | uint32_t(i & 0x3FF) << 12 | uint32_t(i & 0x3FF));
-        g[i].w1 = uintptr_t(i * 4);
+    GameTesting::WritePlainCommands(gGfxWritePos - count, count);
+}
+
+template <typename Ours, typename Plain>
+void Compare(benchmark::State& state, int frames, Ours ours, Plain plain, size_t* count) {
+    static double ours_us = 0, plain_us = 0;
+    static Ours* o;
+    static Plain* p;
+    static int n;
+    o = &ours;
+    p = &plain;
+    n = frames;
+    for (auto _ : state) {
+        RunOnGame([] {
+            ours_us = GameTesting::MicrosPerRun(n, *o);
+            plain_us = GameTesting::MicrosPerRun(n, *p);
+        });
+    }
+    GameTesting::ReportAgainstPlain(state, count != nullptr ? *count : 0, ours_us, plain_us);
+    if (count == nullptr) {
+        state.counters.erase("commands");  // a preparation, not a display list
     }
 }
 
@@ -101,31 +118,8 @@ void BM_DebugSelectFrame(benchmark::State& state) {
         return;
     }
     RunOnGame(SetUp);
-    constexpr int kFrames = 200;
-    static double ours_us = 0, plain_us = 0;
     static size_t commands = 0;
-    for (auto _ : state) {
-        RunOnGame([] {
-            const auto t0 = std::chrono::steady_clock::now();
-            for (int i = 0; i < kFrames; i++) {
-                commands = BuildFrame();
-                benchmark::ClobberMemory();
-            }
-            const auto t1 = std::chrono::steady_clock::now();
-            for (int i = 0; i < kFrames; i++) {
-                PlainFrame(commands);
-                benchmark::ClobberMemory();
-            }
-            const auto t2 = std::chrono::steady_clock::now();
-            ours_us = std::chrono::duration<double, std::micro>(t1 - t0).count() / kFrames;
-            plain_us = std::chrono::duration<double, std::micro>(t2 - t1).count() / kFrames;
-        });
-    }
-    state.counters["commands"] = double(commands);
-    state.counters["us"] = ours_us;
-    state.counters["plain_us"] = plain_us;
-    state.counters["x_plain"] = plain_us > 0 ? ours_us / plain_us : 0.0;
-    state.counters["frame_pct"] = ours_us / 16667.0 * 100.0;
+    Compare(state, 200, [] { commands = BuildFrame(); }, [] { PlainFrame(commands); }, &commands);
 }
 BENCHMARK(BM_DebugSelectFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -156,41 +150,6 @@ size_t BuildModelViewerFrame() {
     gGfxWritePos = start;
     ModelViewer_DrawList(0);
     return size_t(gGfxWritePos - start);
-}
-
-template <typename Ours, typename Plain>
-void Compare(benchmark::State& state, int frames, Ours ours, Plain plain, size_t* count) {
-    static double ours_us = 0, plain_us = 0;
-    static Ours* o;
-    static Plain* p;
-    static int n;
-    o = &ours;
-    p = &plain;
-    n = frames;
-    for (auto _ : state) {
-        RunOnGame([] {
-            const auto t0 = std::chrono::steady_clock::now();
-            for (int i = 0; i < n; i++) {
-                (*o)();
-                benchmark::ClobberMemory();
-            }
-            const auto t1 = std::chrono::steady_clock::now();
-            for (int i = 0; i < n; i++) {
-                (*p)();
-                benchmark::ClobberMemory();
-            }
-            const auto t2 = std::chrono::steady_clock::now();
-            ours_us = std::chrono::duration<double, std::micro>(t1 - t0).count() / n;
-            plain_us = std::chrono::duration<double, std::micro>(t2 - t1).count() / n;
-        });
-    }
-    if (count != nullptr) {
-        state.counters["commands"] = double(*count);
-    }
-    state.counters["us"] = ours_us;
-    state.counters["plain_us"] = plain_us;
-    state.counters["x_plain"] = plain_us > 0 ? ours_us / plain_us : 0.0;
-    state.counters["frame_pct"] = ours_us / 16667.0 * 100.0;
 }
 
 void BM_ModelViewerFrame(benchmark::State& state) {

@@ -7,8 +7,8 @@
 // under 1 %, the full frame under 5 %, a card row within 2 ms, the reader and board frames each
 // under 3 %. The trees are made by hand (no image is read): panels, images and groups with the
 // screens' callbacks.
-// Counters: us (microseconds a frame), share (of a 16.7 ms frame, in per cent), commands and
-// x_plain_loop (the time over the plain loop's for as many commands, timed in the same run).
+// Counters: us (microseconds a frame), frame_pct (of a 16.7 ms frame), commands, plain_us and
+// x_plain (the time over the plain loop's for as many commands, timed in the same run).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include "fragments/murns_vintari_academy/academy_lesson_reader.h"
 #include "fragments/murns_vintari_academy/fragment44_212740.h"
 #include "game_link.h"
+#include "game_testing/frame_bench.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
 #include "graphics/texture.h"
@@ -52,29 +53,14 @@ int64_t Written() {
 
 using Clock = std::chrono::steady_clock;
 
-// The plain peer: a loop that writes n commands.
-void PlainLoop(int64_t n) {
-    Gfx* at = g_buffer.data();
-    for (int64_t i = 0; i < n; i++) {
-        at[i].w0 = 0xE4000000u | uint32_t(i);
-        at[i].w1 = uint64_t(i);
-    }
-    benchmark::DoNotOptimize(at);
-}
-
 // The counters of a run whose loop took `elapsed`: the plain loop is timed over as many rounds.
 void Report(benchmark::State& state, int64_t commands, Clock::duration elapsed) {
-    const double rounds = double(std::max<int64_t>(state.iterations(), 1));
+    const int rounds = int(std::max<int64_t>(state.iterations(), 1));
     const double us = std::chrono::duration<double, std::micro>(elapsed).count() / rounds;
-    const auto start = Clock::now();
-    for (int64_t i = 0; i < state.iterations(); i++) {
-        PlainLoop(commands);
-    }
-    const double plain = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / rounds;
-    state.counters["us"] = us;
-    state.counters["share"] = us / 16667.0 * 100.0;
-    state.counters["commands"] = double(commands);
-    state.counters["x_plain_loop"] = plain > 0 ? us / plain : 0;
+    const double plain = GameTesting::MicrosPerRun(rounds, [commands] {
+        GameTesting::WritePlainCommands(g_buffer.data(), size_t(commands));
+    });
+    GameTesting::ReportAgainstPlain(state, size_t(commands), us, plain);
     gGfxWritePos = nullptr;
 }
 
