@@ -325,7 +325,7 @@ inline const std::vector<uint8_t> kSynthLearnset8 = {10, 40, 0x0F, 16, 50, 0x0F,
 inline constexpr int kSynthArrowFrames[12] = {0, 1, 2, 3, 4, 5, 5, 4, 3, 2, 1, 0};
 void LabGrowthArea(Cart& cart);
 // The PC's area (Lab.cpp, "lab-pc"): the resident second order table reversed (position p holds
-// id 252 - p, so id n stands at 252 - n) and message file 37 (140 entries).
+// id 252 - p, so id n stands at 252 - n), message file 37 (140 entries) and message file 35 (30).
 void LabPcArea(Cart& cart);
 // The mini-game library's area (MiniGames.cpp, "minigame-library"): the windows of fragment64,
 // fragment48, fragment65 and fragment2 and sprite files 429 (the digits) and 433 (the marker).

@@ -83,6 +83,12 @@ void LabPcArea(Cart& cart) {
         texts.push_back(MessageText(37, e));
     }
     cart.SetArchiveFile(kMessageArchive, 37, MessageFile(texts));
+    // The mail screen's texts.
+    texts.clear();
+    for (uint32_t e = 0; e < 30; e++) {
+        texts.push_back(MessageText(35, e));
+    }
+    cart.SetArchiveFile(kMessageArchive, 35, MessageFile(texts));
 }
 
 }  // namespace SynthCart

@@ -27,21 +27,16 @@ void Clip(int32_t x, int32_t y, int32_t w, int32_t h) {
     Gfx_SetScissor(&gGfxWritePos, int16_t(x), int16_t(y), int16_t(w), int16_t(h));
 }
 
-// The alpha of the moving things: the fade while more than half is left, then its negation.
-uint8_t MovingAlpha() {
-    int16_t half = 0, fade = 0;
-    PcFx_GetFade(&half, &fade);
-    return uint8_t(fade > 0 ? fade : -fade);
-}
-
-bool AtMiddle() {
-    return gLabSwapFx.framesLeft == gLabSwapFx.frameTotal / 2;
-}
-
-// A highlight bar in the colour PcFx_SetHighlightColor chose.
 uint8_t g_highlight[3];
+
+uint8_t MovingAlpha() {
+    return PcFx_MovingAlpha();
+}
+bool AtMiddle() {
+    return PcFx_AtMiddle();
+}
 void Bar(int32_t x, int32_t y, int32_t w, int32_t h) {
-    LabUi_FillSolid(g_highlight[0], g_highlight[1], g_highlight[2], x, y, w, h);
+    PcFx_DrawBar(x, y, w, h);
 }
 
 // Starts the effect with a subject from the scratch heap; null, the list's focus given back,
@@ -189,6 +184,20 @@ void PcFx_GetFade(int16_t* half, int16_t* fade) {
     }
     int32_t f = LabUi_Round(float(gLabSwapFx.framesLeft - h) * 255.0f / float(h));
     *fade = int16_t(f > 255 ? 255 : f < -255 ? -255 : f);
+}
+
+uint8_t PcFx_MovingAlpha() {
+    int16_t half = 0, fade = 0;
+    PcFx_GetFade(&half, &fade);
+    return uint8_t(fade > 0 ? fade : -fade);
+}
+
+bool PcFx_AtMiddle() {
+    return gLabSwapFx.framesLeft == gLabSwapFx.frameTotal / 2;
+}
+
+void PcFx_DrawBar(int32_t x, int32_t y, int32_t w, int32_t h) {
+    LabUi_FillSolid(g_highlight[0], g_highlight[1], g_highlight[2], x, y, w, h);
 }
 
 void PcFx_SetHighlightColor() {

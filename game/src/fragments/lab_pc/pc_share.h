@@ -80,5 +80,35 @@ bool PcItems_IsSecondTable(const uint8_t* entry);
 // The two-list screens' titled list; makes one side of the box screen show a box.
 void PcTwoList_DrawTitledList(LabTitledList* list);
 void PcBoxScreen_ShowBox(int32_t side, int32_t group, int32_t index);
+// The two-list screens' rows, in the text colour set: a creature, an item entry (item id,
+// quantity) with the quantity shown, a box's label and its creature count.
+void PcBox_DrawCreatureRow(int32_t x, int32_t y, const CreatureRecord* record);
+void PcItem_DrawRow(int32_t x, int32_t y, const uint8_t* entry, int32_t quantity);
+void PcBox_DrawLabel(int32_t x, int32_t y, const char* text);
+void PcBox_DrawCount(int32_t x, int32_t y, int32_t count);
+// The item screen's state (0 browsing) and the quantity chosen for a transfer.
+extern uint32_t gPcTwoListState;
+extern uint8_t gPcItemTransferQuantity;
+// The two-list screen frame of the mail, item and box screens: its layout values, commands and
+// command row height, and the closed action of its windows; the menu mode (1 the command menu has
+// the cursor; the scrollers take the d-pad while it is 0); a refusal's message box (busy set while
+// it is open); the windows' animation step and the frame's drawing.
+void PcTwoList_Setup(const int16_t* layout, int32_t commands, int32_t rowHeight, LabCallback closed);
+void PcTwoList_SetMenuMode(int32_t on, uint32_t* mode, LabScrollList* a, LabScrollList* b);
+void PcTwoList_ShowRefusal(const char* text, uint8_t* busy);
+void PcTwoList_StepWindows();
+void PcTwoList_DrawFrameOnly();
+void PcTwoList_DrawMenuFrame();
+void PcTwoList_DrawScreen();
+void PcTwoList_DrawCursor();
+// The bag dialog (purposes 0-2 the list's pockets, 3-5 the mail screen's), the item it gives, the
+// menu where a letter's item goes, the letter-writing keyboard, the notice that a creature now
+// holds an item, and the mail screen's three letter pockets.
+void PcItemDialog_Open(int32_t purpose);
+void PcItemPick_SetItem(int32_t item);
+void PcItem_PutAwayMenu(int32_t item);
+void PcMailWrite_Open(int32_t mode);
+void PcNotice_Holds(int16_t x, int16_t y, const char* nickname, const char* item);
+void PcMail_AllocPockets(void* pool, void* a, void* b, void* c);
 // Opens the evolution and move-learning screen for the current creature (1 level gain, 2-7 items).
 void PcEvolve_Start(int32_t cause);

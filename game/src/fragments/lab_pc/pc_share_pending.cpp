@@ -1,6 +1,8 @@
 // Stand-ins of the other PC share's calls (pc_share.h), deleted as that share builds them.
 #include "fragments/lab_pc/pc_share.h"
 
+#include <initializer_list>
+
 #include "fragments/lab_growth/evolve.h"
 #include "fragments/lab_pc/pc_effects.h"
 #include "fragments/lab_pc/pc_list.h"
@@ -14,6 +16,8 @@ LabPanel g_windows[kWindows];
 
 uint32_t gPcDispatchState;
 uint32_t gPcMailMoved;
+uint32_t gPcTwoListState;
+uint8_t gPcItemTransferQuantity;
 
 void PcWindow_CreateAll(int32_t) {
     for (LabPanel& w : g_windows) {
@@ -103,3 +107,35 @@ bool PcItems_IsSecondTable(const uint8_t*) {
 }
 void PcTwoList_DrawTitledList(LabTitledList*) {}
 void PcBoxScreen_ShowBox(int32_t, int32_t, int32_t) {}
+void PcBox_DrawCreatureRow(int32_t, int32_t, const CreatureRecord*) {}
+void PcItem_DrawRow(int32_t, int32_t, const uint8_t*, int32_t) {}
+void PcBox_DrawLabel(int32_t, int32_t, const char*) {}
+void PcBox_DrawCount(int32_t, int32_t, int32_t) {}
+void PcTwoList_Setup(const int16_t*, int32_t, int32_t, LabCallback closed) {
+    PcWindow_CreateAll(kWindows);
+    for (int32_t i = 0; i < kWindows; i++) {
+        PcWindow_Setup(i, 0, 0, 640, 480, nullptr, i == 0 ? closed : nullptr, 0);
+    }
+}
+void PcTwoList_SetMenuMode(int32_t on, uint32_t* mode, LabScrollList* a, LabScrollList* b) {
+    *mode = uint32_t(on);
+    for (LabScrollList* l : {a, b}) {
+        LabUi_SetScrollDirections(l, 0x0F00, on == 0);
+    }
+}
+void PcTwoList_ShowRefusal(const char*, uint8_t*) {}
+void PcTwoList_StepWindows() {
+    for (LabPanel& w : g_windows) {
+        LabUi_AnimatePanel(&w);
+    }
+}
+void PcTwoList_DrawFrameOnly() {}
+void PcTwoList_DrawMenuFrame() {}
+void PcTwoList_DrawScreen() {}
+void PcTwoList_DrawCursor() {}
+void PcItemDialog_Open(int32_t) {}
+void PcItemPick_SetItem(int32_t) {}
+void PcItem_PutAwayMenu(int32_t) {}
+void PcMailWrite_Open(int32_t) {}
+void PcNotice_Holds(int16_t, int16_t, const char*, const char*) {}
+void PcMail_AllocPockets(void*, void*, void*, void*) {}

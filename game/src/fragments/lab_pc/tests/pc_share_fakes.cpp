@@ -2,6 +2,8 @@
 #include "pc_share_fakes.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <string>
 
 #include "fragments/lab_pc/pc_share.h"
 #include "kernel/heap.h"
@@ -37,6 +39,8 @@ void Note(const char* format, int32_t a = 0, int32_t b = 0, int32_t c = 0) {
 
 uint32_t gPcDispatchState;
 uint32_t gPcMailMoved;
+uint32_t gPcTwoListState;
+uint8_t gPcItemTransferQuantity;
 
 void PcWindow_CreateAll(int32_t) {
     for (LabPanel& w : g_windows) {
@@ -171,3 +175,54 @@ void PcTwoList_DrawTitledList(LabTitledList*) {}
 void PcBoxScreen_ShowBox(int32_t side, int32_t group, int32_t index) {
     Note("PcBoxScreen_ShowBox %d %d %d", side, group, index);
 }
+void PcBox_DrawCreatureRow(int32_t x, int32_t y, const CreatureRecord* record) {
+    Note("PcBox_DrawCreatureRow %d %d %d", x, y, record->species);
+}
+void PcItem_DrawRow(int32_t x, int32_t y, const uint8_t* entry, int32_t quantity) {
+    Note("PcItem_DrawRow %d %d %d", x, y, entry[0] << 8 | quantity);
+}
+void PcBox_DrawLabel(int32_t x, int32_t y, const char*) {
+    Note("PcBox_DrawLabel %d %d", x, y);
+}
+void PcBox_DrawCount(int32_t x, int32_t y, int32_t count) {
+    Note("PcBox_DrawCount %d %d %d", x, y, count);
+}
+// The frame's windows open at once: the mail screen takes input from its first frame.
+void PcTwoList_Setup(const int16_t*, int32_t commands, int32_t rowHeight, LabCallback) {
+    Note("PcTwoList_Setup %d %d", commands, rowHeight);
+    for (int32_t i = 0; i < kWindows; i++) {
+        g_windows[i] = LabPanel{};
+        g_windows[i].state = kLabPanelOpen;
+    }
+}
+void PcTwoList_SetMenuMode(int32_t on, uint32_t* mode, LabScrollList* a, LabScrollList* b) {
+    Note("PcTwoList_SetMenuMode %d", on);
+    *mode = uint32_t(on);
+    for (LabScrollList* l : {a, b}) {
+        LabUi_SetScrollDirections(l, 0x0F00, on == 0);
+    }
+}
+void PcTwoList_ShowRefusal(const char* text, uint8_t*) {
+    KernelTesting::Recorder::Get().Add(std::string("PcTwoList_ShowRefusal ") + text);
+}
+void PcTwoList_StepWindows() {}
+void PcTwoList_DrawFrameOnly() {}
+void PcTwoList_DrawMenuFrame() {}
+void PcTwoList_DrawScreen() {}
+void PcTwoList_DrawCursor() {}
+void PcItemDialog_Open(int32_t purpose) {
+    Note("PcItemDialog_Open %d", purpose);
+}
+void PcItemPick_SetItem(int32_t item) {
+    Note("PcItemPick_SetItem %d", item);
+}
+void PcItem_PutAwayMenu(int32_t item) {
+    Note("PcItem_PutAwayMenu %d", item);
+}
+void PcMailWrite_Open(int32_t mode) {
+    Note("PcMailWrite_Open %d", mode);
+}
+void PcNotice_Holds(int16_t x, int16_t y, const char* nickname, const char*) {
+    KernelTesting::Recorder::Get().Add("PcNotice_Holds " + std::to_string(x) + " " + std::to_string(y) + " " + nickname);
+}
+void PcMail_AllocPockets(void*, void*, void*, void*) {}
