@@ -583,7 +583,13 @@ void Mode_RunLab() {
             case 5:
                 Load(kLinkRange_fragment37);
                 Load(kLinkRange_fragment38);
-                next = LabStepShown(kLinkRange_fragment34, state) ? int32_t(Run(kLinkRange_fragment34)) : 7;
+                if (LabStepShown(kLinkRange_fragment34, state)) {
+                    next = int32_t(Run(kLinkRange_fragment34));
+                } else {
+                    // Its image is loaded all the same (the exchange's data), then the hub comes back.
+                    Load(kLinkRange_fragment34);
+                    next = 7;
+                }
                 break;
             case 6: {
                 int32_t chosen = SelectSlot();

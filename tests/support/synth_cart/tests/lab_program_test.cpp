@@ -1,6 +1,7 @@
 // The real program on the synthetic image with the lab's area and a second-generation card in
 // port 0, end to end: the lab (state:5) shows the hub with the card's trainer and comes back to it
-// from the PC, which this build lacks (also with a second card in port 1); the gift mode (state:19) reaches the gift room's greeting;
+// from the PC, which this build lacks (also with a second card in port 1), and from the exchange
+// (its overlay is loaded but has no entry yet); the gift mode (state:19) reaches the gift room's greeting;
 // the options mode's clock editor (debug:15) writes a time into the card's companion file; the
 // item store filler (debug:16) runs only with the card. With NORVANE_SHOT_DIR set the pictures
 // are kept (Testing::KeepShot).
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr uint16_t kA = 0x8000, kB = 0x4000;
+constexpr uint16_t kA = 0x8000, kB = 0x4000, kRight = 0x0100;
 const std::vector<std::string> kAreas = {"lab", "fragments", "game-font", "graphics-tables"};
 
 struct Card {
@@ -107,6 +108,26 @@ TEST(LabProgram, WithTwoCardsThePcStillComesBackToTheHub) {
     ExpectCleanRun(run);
     EXPECT_EQ(Loads(run, SynthCart::kSynthLabHubRomStart), 2) << run.log;
     EXPECT_EQ(run.Lines("[lab]").size(), 1u) << run.log;
+    for (const std::string& line : run.Lines("[fragment]")) {
+        std::printf("%s\n", line.c_str());
+    }
+}
+
+TEST(LabProgram, WithTwoCardsAOnTheExchangeLoadsItsOverlaysAndComesBackToTheHub) {
+    Card card, second;
+    Testing::ProgramRunOptions o = Options("state:5", &card);
+    o.env.push_back("PORT_GB_ROM2=" + second.files.rom);
+    o.env.push_back("PORT_GB_SAVE2=" + second.files.save);
+    // Right from the PC wraps to the exchange, the first place of the main row.
+    o.pads = Testing::Presses({{140, kRight}, {150, kA}});
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 300, o);
+    ExpectCleanRun(run);
+    EXPECT_EQ(Loads(run, SynthCart::kSynthLabHubRomStart), 2) << run.log;
+    // The growth overlay, then the exchange's own (the information overlay has no range yet).
+    constexpr uint32_t kGrowthRom = 0x1D55F0, kExchangeRom = 0x1BD610;
+    EXPECT_EQ(Loads(run, kGrowthRom), 1) << run.log;
+    EXPECT_EQ(Loads(run, kExchangeRom), 1) << run.log;
+    EXPECT_TRUE(run.Has("[lab] step 5 has no screen in this build; back to the hub")) << run.log;
     for (const std::string& line : run.Lines("[fragment]")) {
         std::printf("%s\n", line.c_str());
     }
