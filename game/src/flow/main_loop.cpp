@@ -669,7 +669,7 @@ void Mode_RunAcademy() {
         if (answer == 2) {
             Load(kLinkRange_fragment64);
             Load(kLinkRange_fragment43);
-            Run(kLinkRange_fragment45);
+            Run(kLinkRange_fragment45, 0, Arg(record != nullptr ? record->request : nullptr));
             previous = 2;
         } else if (answer == 1) {
             Session_SetRulesIndex(12);

@@ -5,6 +5,7 @@
 
 #include "game_link.h"
 #include "sound/driver.h"
+#include "sound/sound_commands.h"
 #include "sound/sound_engine.h"
 
 EventEffectState gEventEffects;
@@ -327,45 +328,57 @@ void Sound_SendCryPlayerInput(int32_t n) {
     Port(3, kChannel[n], 0, uint32_t(n));
 }
 
-void Sound_SendJinglePlayerInput(int32_t value, int32_t channel, int32_t variant) {
+void Sound_QuizCue(int32_t cue, int32_t value, int32_t count) {
     EventEffectState& s = S();
-    if (value == 100) {
-        if (In(channel, 0, 3)) {
-            Port(4, PlayerFourAlternate(), 0, uint32_t(10 - channel));
+    if (cue == 100) {
+        if (In(value, 0, 3)) {
+            Port(4, PlayerFourAlternate(), 0, uint32_t(10 - value));
         }
         s.player4_running = 0;
-    } else if (value == 101) {
+    } else if (cue == 101) {
         if (s.player4_running == 0) {
             Port(4, 6, 0, 1);
             s.player4_running = 1;
         }
-        if (channel >= 6) {
+        if (value >= 6) {
             Port(4, PlayerFourAlternate(), 0, 2);
-        } else if (channel >= 3) {
+        } else if (value >= 3) {
             Port(4, PlayerFourAlternate(), 0, 3);
-        } else if (channel >= 1) {
+        } else if (value >= 1) {
             Port(4, PlayerFourAlternate(), 0, 4);
-        } else if (channel == 0) {
+        } else if (value == 0) {
             s.player4_running = 0;
             Port(4, 6, 0, 5);
         }
-    } else if (value == 102) {
+    } else if (cue == 102) {
         for (uint32_t c = 4; c <= 6; c++) {
             Port(4, c, 5, 1);
         }
         s.player4_running = 0;
-    } else if (value == 0x10005) {
+    } else if (cue == 0x10005) {
         s.player4_running = 0;
         Port(4, 6, 0, 5);
-    } else if (value == 0x10001 || value == 0x1000F || value == 0x10010) {
-        Port(4, 6, 0, uint32_t(value) & 0xFF);
-    } else if (value == 0x1000C || value == 0x1000D) {
-        Port(4, 7, 0, uint32_t(value) & 0xFF);
-    } else if (In(value, 0x10000, 0x1FFFF)) {
-        Port(4, PlayerFourAlternate(), 0, uint32_t(value) & 0xFF);
-    } else if (value < 0x10000 && In(channel, 0, 3)) {
-        Port(4, uint32_t(channel), 0, uint32_t(value));
-        Port(4, uint32_t(channel), 1, gSoundPlayer4Bytes[variant == 4 ? channel + 4 : channel]);
+    } else if (cue == 0x10001 || cue == 0x1000F || cue == 0x10010) {
+        Port(4, 6, 0, uint32_t(cue) & 0xFF);
+    } else if (cue == 0x1000C || cue == 0x1000D) {
+        Port(4, 7, 0, uint32_t(cue) & 0xFF);
+    } else if (In(cue, 0x10001, 0x1FFFF)) {
+        Port(4, PlayerFourAlternate(), 0, uint32_t(cue) & 0xFF);
+    } else if (cue < 0x10000 && In(value, 0, 3)) {
+        Port(4, uint32_t(value), 0, uint32_t(cue));
+        Port(4, uint32_t(value), 1, gSoundPlayer4Bytes[count == 4 ? value + 4 : value]);
+    }
+}
+
+// The quiz sequence on player 4: 0 starts sequence 7 at volume 0.63, 1 stops the player, 2
+// stops it and starts it again.
+void Sound_QuizSequence(int32_t mode) {
+    if (mode == 1 || mode == 2) {
+        SoundCmd::FadeOut(4, 0);
+    }
+    if (mode == 0 || mode == 2) {
+        SoundCmd::StartSequence(4, 7);
+        SoundCmd::Volume(4, 0.63f);
     }
 }
 

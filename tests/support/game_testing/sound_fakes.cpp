@@ -150,8 +150,11 @@ void Sound_StopAmbience(int32_t set) {
 void Sound_SendCryPlayerInput(int32_t n) {
     Note("Sound_SendCryPlayerInput %d", n);
 }
-void Sound_SendJinglePlayerInput(int32_t value, int32_t channel, int32_t variant) {
-    Note("Sound_SendJinglePlayerInput %d %d %d", value, channel, variant);
+void Sound_QuizCue(int32_t cue, int32_t value, int32_t count) {
+    Note("Sound_QuizCue %d %d %d", cue, value, count);
+}
+void Sound_QuizSequence(int32_t mode) {
+    Note("Sound_QuizSequence %d", mode);
 }
 void Sound_PlayIndexedEffect(int32_t kind, int32_t index, int32_t side) {
     Note("Sound_PlayIndexedEffect %d %d %d", kind, index, side);

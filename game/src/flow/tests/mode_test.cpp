@@ -769,6 +769,10 @@ uint32_t MainMenu_Run(uint64_t a1, uint64_t a2) {
 uint32_t fragment44(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment44(a1, a2);
 }
+// And for fragment45's, the quiz (game/link/fragment45.json).
+uint32_t fragment45(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment45(a1, a2);
+}
 // And for fragment25's, the mode select (game/link/fragment25.json).
 uint32_t ModeSelect_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment25(a1, a2);

@@ -188,32 +188,57 @@ TEST_F(SoundEvents, TheEventMap) {
     }
 }
 
-TEST_F(SoundEvents, JinglePlayerInputs) {
+// Every quiz cue's inputs by channel: the countdown and the ticks alternate channels 4 and 5,
+// the tick flag starts channel 6 once, a seat's cue writes its channel and its per-seat byte.
+TEST_F(SoundEvents, QuizCueInputs) {
     gSoundPlayer4Bytes[2] = 0x21;
     gSoundPlayer4Bytes[6] = 0x61;
     struct Step {
-        int32_t value, channel, variant;
+        int32_t cue, value, count;
         std::vector<Queued> sent;
     };
     const Step steps[] = {
         {100, 2, 0, {{PortWord(4, 4, 0), 8}}},
         {101, 7, 0, {{PortWord(4, 6, 0), 1}, {PortWord(4, 5, 0), 2}}},
         {101, 4, 0, {{PortWord(4, 4, 0), 3}}},
+        {101, 2, 0, {{PortWord(4, 5, 0), 4}}},
         {101, 0, 0, {{PortWord(4, 6, 0), 5}}},
         {101, -1, 0, {{PortWord(4, 6, 0), 1}}},
+        {100, 9, 0, {}},
+        {101, 1, 0, {{PortWord(4, 6, 0), 1}, {PortWord(4, 4, 0), 4}}},
         {102, 0, 0, {{PortWord(4, 4, 5), 1}, {PortWord(4, 5, 5), 1}, {PortWord(4, 6, 5), 1}}},
-        {0x1000F, 0, 0, {{PortWord(4, 6, 0), 0x0F}}},
-        {0x1000C, 0, 0, {{PortWord(4, 7, 0), 0x0C}}},
-        {0x10020, 0, 0, {{PortWord(4, 5, 0), 0x20}}},
-        {9, 2, 4, {{PortWord(4, 2, 0), 9}, {PortWord(4, 2, 1), 0x61}}},
-        {9, 2, 0, {{PortWord(4, 2, 0), 9}, {PortWord(4, 2, 1), 0x21}}},
-        {9, 4, 0, {}},
+        {0x10005, 0, 0, {{PortWord(4, 6, 0), 5}}},
+        {0x10001, 0, 0, {{PortWord(4, 6, 0), 0x01}}},
+        {65551, 0, 0, {{PortWord(4, 6, 0), 0x0F}}},
+        {65552, 0, 0, {{PortWord(4, 6, 0), 0x10}}},
+        {65548, 0, 0, {{PortWord(4, 7, 0), 0x0C}}},
+        {65549, 0, 0, {{PortWord(4, 7, 0), 0x0D}}},
+        {65542, 0, 0, {{PortWord(4, 5, 0), 0x06}}},
+        {65554, 0, 0, {{PortWord(4, 4, 0), 0x12}}},
+        {65536, 0, 0, {}},
+        {1, 2, 4, {{PortWord(4, 2, 0), 1}, {PortWord(4, 2, 1), 0x61}}},
+        {2, 2, 1, {{PortWord(4, 2, 0), 2}, {PortWord(4, 2, 1), 0x21}}},
+        {1, 4, 1, {}},
     };
     for (const Step& s : steps) {
-        SCOPED_TRACE(s.value);
-        Sound_SendJinglePlayerInput(s.value, s.channel, s.variant);
+        SCOPED_TRACE(s.cue);
+        Sound_QuizCue(s.cue, s.value, s.count);
         EXPECT_EQ(Take(), s.sent);
     }
+}
+
+TEST_F(SoundEvents, QuizSequenceModes) {
+    const Queued start = {0x82040700u, 0};
+    const Queued volume = {0x41040000u, FloatBits(0.63f)};
+    const Queued stop = {0x83040000u, 0};
+    Sound_QuizSequence(0);
+    EXPECT_EQ(Take(), (std::vector<Queued>{start, volume}));
+    Sound_QuizSequence(1);
+    EXPECT_EQ(Take(), (std::vector<Queued>{stop}));
+    Sound_QuizSequence(2);
+    EXPECT_EQ(Take(), (std::vector<Queued>{stop, start, volume}));
+    Sound_QuizSequence(3);
+    EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(SoundEvents, AmbienceAndCryInputs) {
