@@ -1,9 +1,12 @@
 // The flap run's flow on the mini-games' harness, run by its range as the mini-game mode runs it:
 // the level with four humans, B and START on the pre-game page, the pause menu's leave entries
-// during the countdown, and demo play skipping the page and ending with 3.
+// during the countdown and during play, demo play skipping the page and ending with 3 (at its
+// timer's end or stopped by a button), whole rounds, and the items' pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,14 +14,20 @@
 #include "fragments/flap_run/flap_run.h"
 #include "fragments/minigame_library/minigame_library.h"
 #include "game_link.h"
+#include "graphics/display_list.h"
 #include "graphics/screen.h"
+#include "graphics/sprite.h"
+#include "graphics/texture.h"
+#include "kernel/assets.h"
 #include "kernel/fragment.h"
 #include "kernel_testing.h"
 #include "pending_fakes.h"
 #include "kernel/heap.h"
 #include "kernel/video.h"
 #include "models/model_loader.h"
+#include "models/scene_graph.h"
 #include "synth_cart/Areas.h"
+#include "testing/DlCapture.h"
 #include "testing/MiniGameHarness.h"
 
 namespace {
@@ -32,6 +41,7 @@ struct Outcome {
     int32_t rate = 0;
     uint32_t winners = 0;  // bit k: flyer k won
     int32_t scores[4] = {};
+    int32_t state_at_pause = -1;  // the state in which a pause entry was confirmed
 };
 
 class FlapRunFlow : public Testing::ScreenTest {
@@ -65,13 +75,19 @@ protected:
                 }
                 MgCtx_ChooseCreatures(&gMgContext, gMgContext.humans);
                 Testing::PlayPadScript(rows);
-                if (time != 0) {
-                    KernelTesting::TheFakes().on_sound_play = [](int32_t id, int32_t) {
-                        if (id == 3847) {  // the countdown's end: play begins
-                            gFlapRun.tuning.time.value = time;
-                        }
-                    };
-                }
+                static std::function<void(int32_t, int32_t)> earlier;
+                earlier = KernelTesting::TheFakes().on_sound_play;
+                KernelTesting::TheFakes().on_sound_play = [](int32_t id, int32_t variant) {
+                    if (earlier) {
+                        earlier(id, variant);
+                    }
+                    if (id == 3847 && time != 0) {  // the countdown's end: play begins
+                        gFlapRun.tuning.time.value = time;
+                    }
+                    if (id == 52994) {  // a pause entry confirmed
+                        run.state_at_pause = gFlapRun.state;
+                    }
+                };
                 run.result = Frag_RunImage(kLinkRange_fragment49, 0, reinterpret_cast<uint64_t>(&gMgContext));
                 run.level = gFlapRun.level;
                 run.countdown_flags = gMgCountdown.flags;
@@ -130,6 +146,26 @@ TEST_F(FlapRunFlow, StartFadesToWhiteAndThePauseMenuLeaves) {
         EXPECT_EQ(at_start.fade_state, 3) << "fading out";
         EXPECT_EQ(at_start.fade_length, 20);
         EXPECT_EQ(run.countdown_flags & 2, 2) << "the countdown ran";
+        EXPECT_EQ(run.state_at_pause, int32_t(kFlapRunCountdown));
+    }
+}
+
+TEST_F(FlapRunFlow, ThePauseMenuLeavesDuringPlay) {
+    // Play begins about 150 frames after START (fade, five counts of 25 frames); the course runs
+    // 1200 frames more, so a pause at 500 falls in play.
+    struct Case {
+        std::vector<Testing::PadRow> pads;
+        uint32_t result;
+    } cases[] = {
+        {Testing::Presses({{40, kStart}, {500, kStart}, {520, kDown}, {540, kA}}), 0},
+        {Testing::Presses({{40, kStart}, {500, kStart}, {520, kDown}, {540, kDown}, {560, kA}}), 1},
+    };
+    for (Case& k : cases) {
+        const Outcome run = Play({.level = 1, .humans = 1}, k.pads);
+        EXPECT_EQ(run.result, k.result);
+        EXPECT_EQ(Testing::Recorded("Sound_Play 3847").size(), 1u) << "play had begun";
+        EXPECT_TRUE(Testing::Recorded("Sound_Play 52998").empty()) << "left before the goal";
+        EXPECT_EQ(run.state_at_pause, int32_t(kFlapRunPlay));
     }
 }
 
@@ -141,6 +177,10 @@ TEST_F(FlapRunFlow, DemoPlaySkipsThePageAndEndsWithThree) {
         EXPECT_EQ(Testing::Recorded("Sound_HandleControlId 4095").size(), 1u);
         EXPECT_EQ(Testing::Recorded("Sound_HandleControlId 4094").size(), 1u);
     }
+    // A button stops it in the countdown: 3 as well, before play begins.
+    const Outcome stopped = Play({.kind = kMgKindDemo, .humans = 15}, Testing::Presses({{80, kA}}));
+    EXPECT_EQ(stopped.result, 3u);
+    EXPECT_TRUE(Testing::Recorded("Sound_Play 3847").empty()) << "stopped before the countdown's end";
 }
 
 // A whole round on the synthetic course with TIME 100 from the start of play (the goal arrives in
@@ -185,6 +225,140 @@ TEST_F(FlapRunFlow, PlayingAgainShowsThePageAgain) {
 TEST_F(FlapRunFlow, LeavingFromTheAfterGameMenu) {
     const Outcome run = Play({.level = 1, .humans = 1}, WholeRound(kDown), 60, kShortTime);
     EXPECT_EQ(run.result, 0u) << "down then A: item 2";
+}
+
+// The item callback's picture of sprite file 222 by owner (none: 0, player p: p + 1) and its
+// alpha (fading over six frames once taken), drawn for the item the scene walk holds.
+TEST_F(FlapRunFlow, ItemPicturesByOwnerAndTheTakenFade) {
+    SynthCart::Cart cart = Testing::MiniGameCart({"minigame-pages", "flap-run"});
+    LoadCart(cart);
+    ASSERT_TRUE(RunOnGame([] {
+        Archive_OpenCommon(kAssetSprites);
+        ASSERT_EQ(Sprite_LoadFile(222), 1);
+        gFlapRun = {};
+        gFlapRunGame = &gFlapRun;
+        MgActor owners[4]{};
+        for (int p = 0; p < 4; p++) {
+            owners[p].data = reinterpret_cast<void*>(intptr_t(p));
+        }
+        struct Case {
+            MgActor* owner;
+            uint32_t flags;
+            int32_t frames;
+            int32_t picture;
+            uint32_t alpha;
+        } cases[] = {
+            {nullptr, kFlapRunItemPlaced, 0, 0, 255},
+            {nullptr, kFlapRunItemThrown, 0, 0, 255},
+            {&owners[0], kFlapRunItemDropped, 0, 1, 255},
+            {&owners[1], kFlapRunItemDropped, 0, 2, 255},
+            {&owners[2], kFlapRunItemDropped, 0, 3, 255},
+            {&owners[3], kFlapRunItemDropped, 0, 4, 255},
+            {nullptr, kFlapRunItemTaken, 0, 0, 255},
+            {nullptr, kFlapRunItemTaken, 3, 0, 127},  // (3 / -6 + 1) x 255
+            {nullptr, kFlapRunItemTaken, 6, 0, 0},
+        };
+        std::vector<Gfx> buffer(64);
+        for (const Case& k : cases) {
+            MgActor item{};
+            item.flags = k.flags;
+            item.frames = k.frames;
+            item.data = k.owner;
+            item.model.node.callback_value = reinterpret_cast<uint64_t>(&item);
+            gSceneCurrentObject = &item.model;
+            gGfxWritePos = buffer.data();
+            FlapRun_ItemDrawCallback(2, nullptr);
+            EXPECT_EQ(gGfxWritePos, buffer.data()) << "nothing but on the draw event";
+            FlapRun_ItemDrawCallback(5, nullptr);
+            const void* pixels = Sprite_GetPixels(Sprite_Get(222, k.picture));
+            ASSERT_NE(pixels, nullptr);
+            const Testing::DlCapture got(buffer.data(), gGfxWritePos, Testing::DlCapture::Calls::kKeep);
+            EXPECT_TRUE(got.StartsWithAt(0, {{0xE7000000u, 0},
+                                             {0xFB000000u, 0xFFFFFF00u | k.alpha},
+                                             {0xDB06003Cu, reinterpret_cast<uint64_t>(pixels)},
+                                             {0xDE000000u, reinterpret_cast<uint64_t>(gFlapRunItemData)}}))
+                << "picture " << k.picture << ", frames " << k.frames;
+        }
+        gSceneCurrentObject = nullptr;
+        gGfxWritePos = nullptr;
+        Archive_ForgetCommon();
+    }));
+}
+
+// The HUD: each player's icon of sprite file 434 at 28 + 69i (a human's 6 + i, a computer's 2 + i)
+// at 0.8 of its size, then the score: 0 to 9 one digit at x0 + 36, 10 and more two at x0 + 28 and
+// x0 + 41; nothing in demo play.
+TEST_F(FlapRunFlow, HudIconsAndOneOrTwoDigits) {
+    SynthCart::Cart cart = Testing::MiniGameCart({"minigame-pages", "flap-run"});
+    LoadCart(cart);
+    ASSERT_TRUE(RunOnGame([] {
+        Archive_OpenCommon(kAssetSprites);
+        ASSERT_EQ(Sprite_LoadFile(434), 1);
+        MgHud_LoadDigits();
+        for (int16_t k = 0; k < 10; k++) {
+            gMgDigitFrames[k] = k;  // the digit frames have no console address: picture k is digit k here
+        }
+        static uint16_t pixels[320 * 240 + 32];
+        static GfxImage screen{0, 2, 320, 240, pixels, nullptr};
+        std::vector<Gfx> buffer(2048);
+        gGfxWritePos = buffer.data();
+        Gfx_SetColorImage(&gGfxWritePos, &screen);
+        MgContext context{};
+        gFlapRun = {};
+        gFlapRunGame = &gFlapRun;
+        gFlapRun.context = &context;
+        const int32_t icons[4] = {6, 3, 4, 5};  // player 0 human
+        const int32_t scores[4] = {0, 9, 10, 99};
+        for (int i = 0; i < 4; i++) {
+            gFlapRun.hud_icons[i] = icons[i];
+            gFlapRun.players[i].score = scores[i];
+        }
+        // Every texture rectangle: its left, top and width and the picture loaded for it.
+        struct Rect {
+            int32_t x, y, width;
+            const void* texture;
+            bool operator==(const Rect&) const = default;
+        };
+        auto rects = [&buffer] {
+            std::vector<Rect> out;
+            const void* texture = nullptr;
+            for (const Testing::DlCommand& c :
+                 Testing::DlCapture(buffer.data(), gGfxWritePos, Testing::DlCapture::Calls::kKeep).Commands()) {
+                if ((c.w0 >> 24) == 0xFD) {
+                    texture = reinterpret_cast<const void*>(c.w1);
+                } else if ((c.w0 >> 24) == 0xE4) {
+                    const auto left = int32_t((c.w1 >> 12) & 0xFFF) / 4;
+                    out.push_back({left, int32_t(c.w1 & 0xFFF) / 4, int32_t((c.w0 >> 12) & 0xFFF) / 4 - left, texture});
+                }
+            }
+            return out;
+        };
+        FlapRun_DrawHud();
+        // An icon of 32 x 32 texels at 0.8: 26 pixels (25.6 rounded half away from zero).
+        auto icon = [](int i, int picture) {
+            return Rect{28 + 69 * i, 16, 26, Sprite_GetPixels(Sprite_Get(434, picture))};
+        };
+        auto digit = [](int x, int n) {
+            SpriteImage* image = Sprite_Get(kMgDigitSpriteFile, n);
+            return Rect{x, 18, int32_t(std::lround(0.57f * float(image->width))), Sprite_GetPixels(image)};
+        };
+        const std::vector<Rect> expected = {icon(0, 6),       icon(1, 3),       icon(2, 4),       icon(3, 5),
+                                            digit(64, 0),     digit(133, 9),    digit(194, 1),    digit(207, 0),
+                                            digit(263, 9),    digit(276, 9)};
+        const std::vector<Rect> got = rects();
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t k = 0; k < got.size(); k++) {
+            EXPECT_TRUE(got[k] == expected[k]) << k << ": x " << got[k].x << " y " << got[k].y;
+        }
+        gGfxWritePos = buffer.data();
+        context.kind = kMgKindDemo;
+        FlapRun_DrawHud();
+        EXPECT_EQ(gGfxWritePos, buffer.data()) << "no HUD in demo play";
+        std::fill(std::begin(gMgDigitFrames), std::end(gMgDigitFrames), int16_t(0));
+        gGfxWritePos = nullptr;
+        Gfx_ResetColorImage();
+        Archive_ForgetCommon();
+    }));
 }
 
 }  // namespace

@@ -595,6 +595,9 @@ TEST_F(FlapRunModules, TheGoalArrivesOnTime) {
 }
 
 TEST_F(FlapRunModules, RingsFadeAfterTheGateAndStopWhilePaused) {
+    for (int i = 0; i < 5120; i++) {
+        SineTable[i] = float(std::sin(2.0 * M_PI * i / 4096.0));
+    }
     gFlapRunRingData[0x34 + 3] = 0;
     MgActor* a = Flyer(0, 0, 0);
     FlapRunRing ring{};
@@ -608,9 +611,23 @@ TEST_F(FlapRunModules, RingsFadeAfterTheGateAndStopWhilePaused) {
     const uint8_t racing = gFlapRunRingData[0x34 + 3];
     EXPECT_GE(racing, 100);
     EXPECT_LE(racing, 150);
+    // The pause menu open: the pulse stands still (same counter, same alpha and size) for frames.
+    gMgPause.flags |= 0x80;
+    const float scale = node.scale.x;
+    for (int f = 0; f < 5; f++) {
+        FlapRun_RingCallback(2, &node.node);
+    }
+    gMgPause.flags &= uint8_t(~0x80);
+    EXPECT_EQ(ring.counter, 1) << "no pulse while paused";
+    EXPECT_EQ(gFlapRunRingData[0x34 + 3], racing);
+    EXPECT_FLOAT_EQ(node.scale.x, scale);
+    ring.counter = 5;  // a step of the pulse: sin(6 x 15 degrees) = 1
+    FlapRun_RingCallback(2, &node.node);
+    EXPECT_EQ(ring.counter, 6);
+    EXPECT_EQ(gFlapRunRingData[0x34 + 3], 150);
     a->flags &= ~kFlapRunRacing;
     FlapRun_RingCallback(2, &node.node);
-    EXPECT_EQ(gFlapRunRingData[0x34 + 3], racing - 1) << "one step a frame after the gate";
+    EXPECT_EQ(gFlapRunRingData[0x34 + 3], 149) << "one step a frame after the gate";
     gFlapRunRingData[0x34 + 3] = 1;
     FlapRun_RingCallback(2, &node.node);
     EXPECT_EQ(gFlapRunRingData[0x34 + 3], 0);

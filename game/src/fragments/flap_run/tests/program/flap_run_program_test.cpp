@@ -3,7 +3,10 @@
 // hub menu, result 1), after which the mode goes on to the hub (no host code yet). Sound on SDL's
 // dummy driver; no "[gfx]" or "[minigame]" line. Pictures of the page, the countdown and the pause
 // menu go to docs/screenshots/ when NORVANE_WRITE_SHOTS is set. And a whole round on the
-// synthetic course to the goal, the banner and the after-game menu (result 0).
+// synthetic course to the goal, the banner and the after-game menu (result 0), its play frame's HUD
+// (icons and score digits) read back. The stage, flyers, enemies, items and rings are drawn by the
+// display callbacks the overlay's geo layouts name, which the synthetic window does not hold: the
+// play frame shows the HUD over the cleared screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +29,11 @@ constexpr uint16_t kA = 0x8000, kStart = 0x1000, kDown = 0x0400;
 // kPauseAt.
 constexpr uint64_t kStartAt = 200;
 constexpr uint64_t kPauseAt = 360;
+
+// The image: the library, the pages, the flap run's window and the resident drawing lists the HUD
+// calls (its sprite set-up) with the sine table.
+const std::vector<std::string> kAreas = {"minigame-library", "minigame-pages", "flap-run", "fragments",
+                                         "graphics-tables"};
 
 // The slots in the order of their loads: game 0 (fragment49), then the hub (fragment63).
 void ExpectHubAfterTheGame(const Testing::ProgramRun& run) {
@@ -50,7 +58,7 @@ TEST(FlapRunProgram, PageCountdownPauseAndLeaveForTheHub) {
                                {kPauseAt + 40, kDown}, {kPauseAt + 60, kA}});
     o.shots = {kStartAt - 10, kPauseAt - 30, kPauseAt + 50};
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
-        {"minigame-library", "minigame-pages", "flap-run", "fragments"}, kPauseAt + 240, o);
+        kAreas, kPauseAt + 240, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
     // The page stands still (no flyers yet): the freeze watch may report it; that is not checked.
@@ -121,7 +129,7 @@ TEST(FlapRunProgram, ARoundToTheGoalThenLeaveFromTheAfterGameMenu) {
         o.shots.push_back(f);
     }
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
-        {"minigame-library", "minigame-pages", "flap-run", "fragments"}, 14000, o);
+        kAreas, 14000, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[dma", "[rom]", "[flaprun]"}) {
         EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
@@ -143,6 +151,19 @@ TEST(FlapRunProgram, ARoundToTheGoalThenLeaveFromTheAfterGameMenu) {
     for (const Digit& d : digits) {
         const Testing::Rgb c = Testing::ScreenPixel(*play, d.x, 43);
         EXPECT_TRUE(d.test(c)) << d.x << ": " << c.r << "," << c.g << "," << c.b;
+    }
+    // The players' icons of sprite file 434 left of the digits (26 pixels square at 28 + 69i, 16):
+    // the human's picture 6 and the computers' 3, 4 and 5, which the image gives in grey, grey,
+    // red and green.
+    const Digit icons[] = {
+        {82, [](const Testing::Rgb& c) { return c.r > 170 && c.g > 170 && c.b > 170; }},
+        {220, [](const Testing::Rgb& c) { return c.r > 170 && c.g > 170 && c.b > 170; }},
+        {358, [](const Testing::Rgb& c) { return c.r > 200 && c.g < 90 && c.b < 90; }},
+        {496, [](const Testing::Rgb& c) { return c.g > 200 && c.r < 90 && c.b < 90; }},
+    };
+    for (const Digit& d : icons) {
+        const Testing::Rgb c = Testing::ScreenPixel(*play, d.x, 58);
+        EXPECT_TRUE(d.test(c)) << "icon at " << d.x << ": " << c.r << "," << c.g << "," << c.b;
     }
     const Testing::Capture* banner = Testing::FirstShot(run, 5000, 11000, BannerShows);
     ASSERT_NE(banner, nullptr) << "the banner after the course:\n" << run.log;
