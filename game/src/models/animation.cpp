@@ -218,6 +218,19 @@ void Anim_SetFrame(ModelObject* object, int32_t frame) {
     object->anim.position = (frame << 16) - object->anim.step;
 }
 
+void Anim_SetLoopStart(ModelObject* object, int16_t frame) {
+    auto* h = static_cast<uint8_t*>(const_cast<void*>(object->anim.header));
+    if (h == nullptr) {
+        return;
+    }
+    if (Loaded(h)) {
+        h[6] = uint8_t(uint16_t(frame) >> 8);
+        h[7] = uint8_t(frame);
+    } else {
+        __builtin_memcpy(h + 6, &frame, 2);
+    }
+}
+
 bool Anim_ReachesFrame(const ModelObject* object, int32_t frame) {
     const int64_t d = int64_t(frame) << 16, b = object->anim.position, c = object->anim.step;
     return c >= 0 ? (b < d && d <= b + c) : (b + c <= d && d < b);

@@ -28,6 +28,9 @@ int32_t Anim_Start(ModelObject* object, int32_t id, uint64_t header, int32_t ste
 void Anim_Stop(ModelObject* object);
 int32_t Anim_SetSpeed(ModelObject* object, int32_t step);
 void Anim_SetFrame(ModelObject* object, int32_t frame);
+// Writes the running animation's loop-start frame into its header, in the header's form (the
+// model's data: every object playing that animation loops from there). Nothing without one.
+void Anim_SetLoopStart(ModelObject* object, int16_t frame);
 bool Anim_ReachesFrame(const ModelObject* object, int32_t frame);
 bool Anim_ReachesEnd(const ModelObject* object);
 bool Anim_IsFinished(const ModelObject* object);

@@ -173,6 +173,11 @@ void FlapRunArea(Cart& cart) {
     for (uint32_t i = 0; i < 3; i++) {
         w.Put8(base + 0xA10C + i, uint8_t(i));  // the piece types: pictures 0, 1, 2 of sprite file 221
     }
+    // The item and enemy lists: a pipe sync and the end (the pictures come from the callbacks).
+    for (uint32_t list : {0xA890u, 0xA970u}) {
+        w.Put32(base + list, 0xE7000000u);
+        w.Put32(base + list + 8, 0xDF000000u);
+    }
     w.Put32(base + 0xA1E4, 0);  // model 124's variant
     w.PutFloat(base + 0xAC74, 200.0f);
     w.PutFloat(base + 0xAC78, -200.0f);

@@ -585,7 +585,9 @@ void FlapRun_UpdatePlayerEnd() {
             p.y = kFlapRunFloor;
             a->flags |= kFlapRunLanded;
             Yaw(a) = int16_t(uint16_t(Rand_Next()));
-            Obj3D_SetAnimation(&a->model, 9);
+            if (Obj3D_SetAnimation(&a->model, 9) != 0) {
+                Anim_SetLoopStart(&a->model, 49);  // it lies there after its fall
+            }
         } else {
             Obj3D_SetAnimation(&a->model, 8);
             if (Anim_IsFinished(&a->model)) {

@@ -49,6 +49,14 @@ void CallHostList(const void* list) {
     }
 }
 
+// A list of the window's data: the item list lies in raw bytes of the image and the enemy list in
+// lifted commands that still name console addresses, so both go through the resolver.
+void CallDataList(const void* list) {
+    if (const Gfx* resolved = dl_resolve_display_list(reinterpret_cast<uint64_t>(list))) {
+        Emit(0xDE000000u, reinterpret_cast<uint64_t>(resolved));
+    }
+}
+
 void Segment15(const void* pixels) {
     Emit(0xDB06003Cu, reinterpret_cast<uint64_t>(pixels));
 }
@@ -213,7 +221,7 @@ int32_t FlapRun_EnemyDrawCallback(int32_t event, GraphNode*) {
     Emit(0xE7000000u, 0);
     Emit(0xFB000000u, 0xFFFFFFFFu);
     Segment15(Pixels(69, picture));
-    CallHostList(gFlapRunEnemyList);
+    CallDataList(gFlapRunEnemyList);
     Render_ApplyMaterial();
     return 0;
 }
@@ -235,7 +243,7 @@ int32_t FlapRun_ItemDrawCallback(int32_t event, GraphNode*) {
     Emit(0xE7000000u, 0);
     Emit(0xFB000000u, 0xFFFFFF00u | alpha);
     Segment15(Pixels(222, picture));
-    CallHostList(gFlapRunItemData);
+    CallDataList(gFlapRunItemData);
     Render_ApplyMaterial();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "game_link.h"
 #include "kernel/input.h"
 #include "pending/pending.h"
 
@@ -16,9 +17,10 @@ constexpr uint16_t kRight = 0x0100, kLeft = 0x0200, kDown = 0x0400;
 constexpr uint16_t kA = 0x8000, kB = 0x4000;
 constexpr int32_t kPadPort = 3;
 
-// The font's texture and set-up list are the library image's data, which gives them no console
-// address here: the set-up call draws nothing and the glyphs use whatever texture is loaded.
-constexpr uint32_t kFontSetupList = 0;
+// The font's set-up list (which loads its texture) is the library image's data row
+// gMgDebugFontList; a list without its end, as while the row has no console address, is not
+// called, and the glyphs use whatever texture is loaded.
+constexpr uint32_t kFontListRows = sizeof gMgDebugFontList / sizeof gMgDebugFontList[0];
 
 int32_t Saturate(double v) {
     if (!(v == v)) {
@@ -374,8 +376,11 @@ int32_t MgDebug_Glyph(char c) {
 }
 
 void MgDebug_BeginText(Gfx** list) {
-    if (kFontSetupList != 0) {
-        Gfx_Append(list, 0xDE000000u, kFontSetupList);
+    for (uint32_t i = 0; i < kFontListRows; i++) {
+        if (Fast::GfxOpcode(&gMgDebugFontList[i]) == Fast::G_ENDDL) {
+            Gfx_Append(list, 0xDE000000u, reinterpret_cast<uint64_t>(gMgDebugFontList));
+            return;
+        }
     }
 }
 

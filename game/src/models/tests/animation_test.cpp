@@ -149,6 +149,24 @@ TEST_P(AnimationTest, LoopsHoldsAndSteps) {
     }
 }
 
+TEST_P(AnimationTest, ANewLoopStartIsWrittenInTheHeadersForm) {
+    AnimImage image = Image();
+    image.Header(0, 7, 3, 3, 10);
+    const uint64_t header = Install(image);
+    Anim_SetLoopStart(object_, 5);  // no animation running: nothing
+    Anim_Start(object_, 2, header, 0x10000);
+    Anim_SetLoopStart(object_, 6);
+    EXPECT_EQ(Frames(5), (std::vector<int>{7, 8, 9, 6, 7}));
+    // Another object starting the same animation loops from there too: it is the model's data.
+    const Vec3f zero = {0, 0, 0};
+    const Vec3s none = {0, 0, 0};
+    ModelObject* other = GraphNode_InitObject(arena_, nullptr, 1, &zero, &none, &zero);
+    other->anim.id = -1;
+    Anim_Start(other, 2, header, 0x10000);
+    object_ = other;
+    EXPECT_EQ(Frames(4), (std::vector<int>{7, 8, 9, 6}));
+}
+
 TEST_P(AnimationTest, OneAdvancePerTickAndRestartsOnlyForANewAnimation) {
     AnimImage image = Image();
     image.Header(0, 2, 0, 3, 10);

@@ -26,6 +26,8 @@
 #include "kernel/video.h"
 #include "models/model_loader.h"
 #include "models/scene_graph.h"
+#include "port/address/dl_address_services.h"
+#include "port/dl/dl.h"
 #include "synth_cart/Areas.h"
 #include "testing/DlCapture.h"
 #include "testing/MiniGameHarness.h"
@@ -228,13 +230,20 @@ TEST_F(FlapRunFlow, LeavingFromTheAfterGameMenu) {
 }
 
 // The item callback's picture of sprite file 222 by owner (none: 0, player p: p + 1) and its
-// alpha (fading over six frames once taken), drawn for the item the scene walk holds.
-TEST_F(FlapRunFlow, ItemPicturesByOwnerAndTheTakenFade) {
+// alpha (fading over six frames once taken), and the enemy callback's wing frames, each drawn for
+// the actor the scene walk holds, with the window's list called through the resolver.
+TEST_F(FlapRunFlow, ItemAndEnemyPictures) {
     SynthCart::Cart cart = Testing::MiniGameCart({"minigame-pages", "flap-run"});
     LoadCart(cart);
     ASSERT_TRUE(RunOnGame([] {
+        Heap_PushRegion(HeapTag("mini"));
+        const DlAddressServices saved = dl_services();
+        dl_set_services(address_dl_services());  // the program's resolver over the loaded images
+        ASSERT_TRUE(Testing::LoadMiniGameLibraries());
+        ASSERT_NE(Frag_LoadImage(kLinkRange_fragment49), nullptr);  // the window's lists
         Archive_OpenCommon(kAssetSprites);
         ASSERT_EQ(Sprite_LoadFile(222), 1);
+        ASSERT_EQ(Sprite_LoadFile(69), 1);
         gFlapRun = {};
         gFlapRunGame = &gFlapRun;
         MgActor owners[4]{};
@@ -259,6 +268,13 @@ TEST_F(FlapRunFlow, ItemPicturesByOwnerAndTheTakenFade) {
             {nullptr, kFlapRunItemTaken, 6, 0, 0},
         };
         std::vector<Gfx> buffer(64);
+        // The item list lies in the window's raw bytes: the call names its translation, in host
+        // commands (the synthetic list: a pipe sync and the end).
+        auto translated = [](uint64_t called) {
+            const auto* list = reinterpret_cast<const Gfx*>(called);
+            return called != reinterpret_cast<uint64_t>(gFlapRunItemData) && list != nullptr &&
+                   uint32_t(list[0].w0) == 0xE7000000u && uint32_t(list[1].w0) == 0xDF000000u;
+        };
         for (const Case& k : cases) {
             MgActor item{};
             item.flags = k.flags;
@@ -276,12 +292,46 @@ TEST_F(FlapRunFlow, ItemPicturesByOwnerAndTheTakenFade) {
             EXPECT_TRUE(got.StartsWithAt(0, {{0xE7000000u, 0},
                                              {0xFB000000u, 0xFFFFFF00u | k.alpha},
                                              {0xDB06003Cu, reinterpret_cast<uint64_t>(pixels)},
-                                             {0xDE000000u, reinterpret_cast<uint64_t>(gFlapRunItemData)}}))
+                                             Testing::AnyPointer(0xDE000000u)}))
                 << "picture " << k.picture << ", frames " << k.frames;
+            ASSERT_GE(got.Commands().size(), 4u);
+            EXPECT_TRUE(translated(got.Commands()[3].w1));
+        }
+        // The enemy's wing frame: (frames mod 24) / 3, or frames mod 8 when struck, through the
+        // window's frame table (the synthetic one: picture f mod 4 of sprite file 69).
+        const struct {
+            int32_t frames;
+            uint32_t flags;
+            int32_t f;
+        } enemies[] = {{0, 0, 0}, {5, 0, 1}, {23, 0, 7}, {24, 0, 0}, {5, kFlapRunEnemyStruck, 5},
+                       {9, kFlapRunEnemyStruck, 1}};
+        for (const auto& k : enemies) {
+            FlapRunEnemy record{};
+            record.frames = k.frames;
+            MgActor enemy{};
+            enemy.flags = k.flags;
+            enemy.data = &record;
+            enemy.model.node.callback_value = reinterpret_cast<uint64_t>(&enemy);
+            gSceneCurrentObject = &enemy.model;
+            gGfxWritePos = buffer.data();
+            FlapRun_EnemyDrawCallback(5, nullptr);
+            const Testing::DlCapture got(buffer.data(), gGfxWritePos, Testing::DlCapture::Calls::kKeep);
+            const void* pixels = Sprite_GetPixels(Sprite_Get(69, k.f % 4));
+            EXPECT_TRUE(got.StartsWithAt(0, {{0xE7000000u, 0},
+                                             {0xFB000000u, 0xFFFFFFFFu},
+                                             {0xDB06003Cu, reinterpret_cast<uint64_t>(pixels)},
+                                             Testing::AnyPointer(0xDE000000u)}))
+                << "frames " << k.frames;
+            ASSERT_GE(got.Commands().size(), 4u);
+            const auto* list = reinterpret_cast<const Gfx*>(got.Commands()[3].w1);
+            EXPECT_EQ(uint32_t(list[0].w0), 0xE7000000u) << "the window's enemy list, in host commands";
+            EXPECT_EQ(uint32_t(list[1].w0), 0xDF000000u);
         }
         gSceneCurrentObject = nullptr;
         gGfxWritePos = nullptr;
         Archive_ForgetCommon();
+        dl_set_services(saved);
+        Heap_PopRegion(HeapTag("mini"));
     }));
 }
 

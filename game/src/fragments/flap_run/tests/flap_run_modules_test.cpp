@@ -1,6 +1,7 @@
 // The flap run's modules on a game record set up by hand (no overlay run): human control and the
 // flight, bumps, enemy hits, items and the score, the computers' behaviours and difficulty step,
-// the course script and the block list, the finish, the rings and the HUD's item pictures.
+// the course script and the block list, the finish, the flights around play (a late flyer put on
+// its start, the first landing after the course), and the rings.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "fragments/flap_run/flap_run.h"
 #include "fragments/minigame_library/minigame_library.h"
 #include "game_link.h"
+#include "graphics/screen.h"
 #include "graphics/vectors.h"
 #include "kernel/input.h"
 #include "kernel/video.h"
@@ -632,6 +634,117 @@ TEST_F(FlapRunModules, RingsFadeAfterTheGateAndStopWhilePaused) {
     FlapRun_RingCallback(2, &node.node);
     EXPECT_EQ(gFlapRunRingData[0x34 + 3], 0);
     EXPECT_EQ(node.node.flags & kNodeActive, 0) << "hidden once below 2";
+}
+
+// When play begins, a flyer still on its way is put on its start where it is: speed 0, z 0, a
+// new play target; one already there keeps its target.
+TEST_F(FlapRunModules, ALateFlyerIsPutOnItsStartWhenPlayBegins) {
+    g().state = kFlapRunCountdown;
+    for (int i = 0; i < 4; i++) {
+        MgActor* a = Flyer(i, -300.0f + 90 * float(i), 150.0f - 40 * float(i));
+        a->flags &= ~kFlapRunRacing;
+        a->velocity[0] = 3;
+        a->velocity[1] = -2;
+        a->velocity[2] = 5;
+        a->model.position.z = 400;
+        g().players[i].target[0] = 999;
+    }
+    g().players[1].actor->flags |= kFlapRunAtStart;
+    FlapRun_PlacePlayersAtStart();
+    for (int i = 0; i < 4; i++) {
+        const MgActor* a = g().players[i].actor;
+        const float* t = g().players[i].target;
+        EXPECT_NE(a->flags & kFlapRunAtStart, 0u) << i;
+        EXPECT_FLOAT_EQ(a->model.position.x, -300.0f + 90 * float(i)) << i;
+        EXPECT_FLOAT_EQ(a->model.position.y, 150.0f - 40 * float(i)) << i;
+        if (i == 1) {
+            EXPECT_FLOAT_EQ(t[0], 999) << "already at its start: left alone";
+            EXPECT_FLOAT_EQ(a->model.position.z, 400);
+            continue;
+        }
+        EXPECT_EQ(a->velocity[0], 0) << i;
+        EXPECT_EQ(a->velocity[1], 0) << i;
+        EXPECT_EQ(a->velocity[2], 0) << i;
+        EXPECT_EQ(a->model.position.z, 0) << i;
+        EXPECT_GE(t[0], -158.62593f) << i;
+        EXPECT_LE(t[0], 480.16498f - 158.62593f) << i;
+        EXPECT_GE(t[1], -127.32945f) << i;
+        EXPECT_LE(t[1], 245.01274f - 127.32945f) << i;
+    }
+}
+
+// After the course the flyers hop, then the losers fall; the first landing brings up the banner
+// (board play: the winners' flags), a four-way tie keeps the banner the finish showed and gets no
+// second one, and demo play asks the demo to stop instead (it stops once).
+TEST_F(FlapRunModules, TheFirstLandingAfterTheCourse) {
+    struct Case {
+        const char* name;
+        uint8_t kind;
+        bool tie;
+    } cases[] = {
+        {"board play, one winner", 1, false},
+        {"a four-way tie", 0, true},
+        {"demo play", 4, false},
+    };
+    for (const Case& k : cases) {
+        SetUp();
+        ScreenContext screen{};
+        gScreenCurrent = &screen;
+        context_.kind = k.kind;
+        MgDemo_Init(&g().demo);
+        MgDemo_Start(&g().demo, 20);
+        for (int i = 0; i < 4; i++) {
+            Flyer(i, -200.0f + 120 * float(i), 100);
+            g().players[i].score = k.tie || i == 2 ? 5 : 1;
+        }
+        FlapRun_FinishRound();
+        g().state = kFlapRunResults;
+        const float dropped_to = 17;
+        g().banner.y = dropped_to;  // where the shown banner has dropped to by now
+        const int32_t shown_by_finish = g().banner_shown;
+        int32_t landed_at = -1;
+        for (int f = 0; f < 400 && landed_at < 0; f++) {
+            for (int i = 0; i < 4; i++) {
+                Step(g().players[i].actor);
+            }
+            for (int i = 0; i < 4; i++) {
+                if ((g().players[i].actor->flags & kFlapRunLanded) != 0) {
+                    landed_at = f;
+                }
+            }
+            if (landed_at < 0) {
+                EXPECT_EQ(g().banner_shown, shown_by_finish) << k.name << ": nothing before a landing";
+            }
+        }
+        ASSERT_GE(landed_at, 0) << k.name;
+        if (!k.tie) {
+            EXPECT_EQ(g().players[2].actor->flags & kFlapRunLanded, 0u) << k.name << ": the winner does not fall";
+        }
+        for (int f = 0; f < 20; f++) {  // more landings
+            for (int i = 0; i < 4; i++) {
+                Step(g().players[i].actor);
+            }
+        }
+        if (k.kind == 4) {
+            EXPECT_EQ(g().banner_shown, 0) << k.name;
+            EXPECT_EQ(g().banner.flags & 1, 0) << k.name;
+            EXPECT_NE(g().demo.flags & 2, 0) << k.name << ": the demo stops";
+            EXPECT_EQ(screen.fade_state, 3) << k.name;
+        } else {
+            EXPECT_EQ(g().banner_shown, 1) << k.name;
+            EXPECT_EQ(g().banner.flags & 1, 1) << k.name;
+        }
+        if (k.tie) {
+            EXPECT_EQ(shown_by_finish, 1) << k.name << ": the no-winner banner came at once";
+            EXPECT_FLOAT_EQ(g().banner.y, dropped_to) << k.name << ": and no second one";
+        }
+        if (k.kind == 1) {
+            for (int p = 0; p < 4; p++) {
+                EXPECT_EQ((context_.players[p].flags & kMgWinner) != 0, p == 2) << k.name << " " << p;
+            }
+        }
+        gScreenCurrent = nullptr;
+    }
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // editing digit by digit within the limits, read-only items, and the drawing's glyph commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "fragments/minigame_library/mg_tune.h"
+#include "game_link.h"
 #include "kernel/input.h"
 
 namespace {
@@ -173,6 +175,24 @@ TEST_F(MgTuneTest, DrawingWritesThreeCommandsPerGlyph) {
     at = list.data();
     MgDebug_DrawFloat(&at, 100, 50, -1.25, 2);
     EXPECT_EQ(at - list.data(), 3 * 5) << "2 decimals, the point, 1 and the minus";
+}
+
+TEST_F(MgTuneTest, TheFontSetUpIsCalledOnlyWhenItsListHasAnEnd) {
+    std::vector<Gfx> list(64);
+    auto begin = [&] {
+        Gfx* at = list.data();
+        MgDebug_BeginDrawText(&at, 40, 50, "A");
+        return std::vector<Gfx>(list.data(), at);
+    };
+    std::fill(std::begin(gMgDebugFontList), std::end(gMgDebugFontList), Gfx{});
+    EXPECT_EQ(begin().size(), 3u) << "no end in the list's rows: the glyph only";
+    gMgDebugFontList[5] = Gfx{0xDF000000u, 0};
+    const std::vector<Gfx> got = begin();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0].w0, 0xDE000000u);
+    EXPECT_EQ(got[0].w1, reinterpret_cast<uint64_t>(gMgDebugFontList)) << "the set-up list, then the glyph";
+    EXPECT_EQ(got[1].w0 >> 24, 0xE4u);
+    std::fill(std::begin(gMgDebugFontList), std::end(gMgDebugFontList), Gfx{});
 }
 
 TEST_F(MgTuneTest, LabelsAreReadToTheirFieldAtMost) {
