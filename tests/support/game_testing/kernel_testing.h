@@ -246,6 +246,8 @@ protected:
         dir_ = dir;
         SetEnv("PORT_SPEED", "max");
         SetEnv("PORT_FLASH_FILE", (dir_ + "/test.flash").c_str());
+        // Every test reads the calls it made only, also when several run in one process.
+        Recorder::Get().Clear();
     }
     void TearDown() override {
         std::string cmd = "rm -rf '" + dir_ + "'";
