@@ -2104,6 +2104,7 @@ const std::vector<Area>& OptionalAreas() {
         {"lab-growth", "evolution lists and a learnset in the species families, message file 69 and fragment38's window (after species-tables)",
          LabGrowthArea},
         {"lab-pc", "the resident second order table (reversed) and message files 35 and 37", LabPcArea},
+        {"lab-exchange", "message file 52 (the exchange's picker)", LabExchangeArea},
         {"truncated-archive", "damaged: the message archive cut by the end of the image", TruncatedArchiveArea},
         {"bad-stream", "damaged: the opening's compressed stream reaches before its output", BadStreamArea},
         {"bad-fragment-size", "damaged: the opening's header declares fewer bytes than it loads",

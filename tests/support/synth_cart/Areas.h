@@ -327,6 +327,8 @@ void LabGrowthArea(Cart& cart);
 // The PC's area (Lab.cpp, "lab-pc"): the resident second order table reversed (position p holds
 // id 252 - p, so id n stands at 252 - n), message file 37 (140 entries) and message file 35 (30).
 void LabPcArea(Cart& cart);
+// The exchange's area (Lab.cpp, "lab-exchange"): message file 52 (20 entries).
+void LabExchangeArea(Cart& cart);
 // The mini-game library's area (MiniGames.cpp, "minigame-library"): the windows of fragment64,
 // fragment48, fragment65 and fragment2 and sprite files 429 (the digits) and 433 (the marker).
 //   fragment64: kind k's species kSynthKindSpecies[k]; game g's candidates the kinds g, g + 6 and

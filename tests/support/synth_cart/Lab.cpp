@@ -91,4 +91,12 @@ void LabPcArea(Cart& cart) {
     cart.SetArchiveFile(kMessageArchive, 35, MessageFile(texts));
 }
 
+void LabExchangeArea(Cart& cart) {
+    std::vector<std::string> texts;
+    for (uint32_t e = 0; e < 20; e++) {
+        texts.push_back(MessageText(52, e));
+    }
+    cart.SetArchiveFile(kMessageArchive, 52, MessageFile(texts));
+}
+
 }  // namespace SynthCart

@@ -2,6 +2,7 @@
 // visible row's cells of the current column set, the row numbers and the cursor.
 #include <cstdio>
 #include <initializer_list>
+#include <tuple>
 
 #include "data/model_table.h"
 #include "data/species.h"
@@ -77,6 +78,21 @@ void DrawRowBackgrounds(const PcListScreen* s) {
     Clip(0, 0, 640, 480);
 }
 
+// The list's scroll arrows in the header and bottom bars while it holds more creatures than it
+// shows: yellow where it can scroll, grey where it cannot.
+void DrawScrollArrows() {
+    const LabScrollList& l = gPcListScroll;
+    if (l.count <= kPcListRows) {
+        return;
+    }
+    const bool up = l.top > 0, down = l.top + kPcListRows < l.count;
+    for (const auto& [lit, y, piece] : {std::tuple{up, 112, 0}, std::tuple{down, 431, 1}}) {
+        Gfx_Append(&gGfxWritePos, 0xE7000000, 0);
+        Gfx_Append(&gGfxWritePos, 0xFB000000, lit ? 0xFFFF00FFu : 0x646464FFu);
+        LabUi_DrawArrow(314, y, piece);
+    }
+}
+
 void DrawFrame() {
     const uint32_t status = gPcScreenStatus;
     const uint8_t bar[3] = {90, 100, 150};
@@ -118,6 +134,7 @@ void DrawFrame() {
     } else {
         LabUi_DrawFrame(253, 124, 342, 326);
     }
+    DrawScrollArrows();
 }
 
 void DrawHeaders(const PcListScreen* s) {
