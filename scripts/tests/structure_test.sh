@@ -50,7 +50,7 @@ layers=(
     "game_battle"
     "game_random_teams game_move_relearn_scene game_lab_growth"
     "game_main_menu game_mode_select game_scene_player game_options game_cup_select game_entry_select
-     game_lab_pc
+     game_lab_pc game_lab_exchange
      game_gym_leader_castle game_move_relearn_screen game_round_clear_scene game_castle_finale game_order_select
      game_event_select game_match_setup game_rule_viewer game_rule_editor game_match_screen game_clock
      game_lab_clock_editor game_lab_item_filler game_lab_hub game_lab_gift game_lab_zoom game_mobile_link
