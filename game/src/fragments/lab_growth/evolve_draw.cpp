@@ -11,6 +11,7 @@
 #include "graphics/screen.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
+#include "graphics/texture.h"
 #include "graphics/vectors.h"
 #include "kernel/assets.h"
 #include "port/dl/dl.h"
@@ -71,11 +72,13 @@ void DrawWave(const EvolveScreen* s) {
     CallList(kSpriteSetupList);
     Gfx_Append(&gGfxWritePos, 0xFA000000 | uint32_t(Whiteness(s) & 0xFF), 0xFFFFFFFFu);
     Clip(s->dx + 241, s->dy + 164, kPictureW, kPictureH);
+    // Each row a 208 x 1 one-cycle rectangle (its colour through the combiner's whiteness): in a
+    // one-cycle mode a rectangle with copy-mode coordinates would be zero rows high.
     for (int32_t i = 0; pixels != nullptr && i < kPictureH; i++) {
         const uint16_t angle = uint16_t(s->frequency * i + s->phase);
         const int32_t shift = LabUi_Round(float(s->amplitude) * Math_Sin(angle));
-        LabUi_DrawImageStrips(s->dx + 241 + shift, s->dy + 164 + i, kPictureW, 1, pixels + 2 * kPictureW * i, 0, 2,
-                              false);
+        Gfx_LoadTextureBlock(pixels + 2 * kPictureW * i, 0, 2, kPictureW, 1, 0, 0, 2, 2, 0, 0, 0, 0);
+        Gfx_TexRect(s->dx + 241 + shift, s->dy + 164 + i, kPictureW, 1, 0, 0, 1024, 1024, 0);
     }
     Clip(0, 0, 640, 480);
 }

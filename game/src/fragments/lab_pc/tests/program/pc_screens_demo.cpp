@@ -33,7 +33,9 @@ PcListEntry* g_boxEntries[2][20];
 PcListScreen g_list;
 EvolveScreen g_evolve;
 CreatureRecord g_evolving;
-std::vector<uint16_t> g_picture(kPictureW * kPictureH);
+// On the game's heap, where the drawing reads textures from; the texels in the console's byte
+// order.
+uint8_t* g_picture;
 
 void SetUpList() {
     g_boxes[0] = PcSourceBox{0, 1, 0, 6, 0, &g_groups[0], g_boxEntries[0]};
@@ -70,9 +72,12 @@ void SetUpList() {
 
 void SetUpEvolution() {
     // The top half red, the bottom half blue (RGBA5551).
+    g_picture = static_cast<uint8_t*>(Heap_Alloc(kPictureW * kPictureH * 2, 0));
     for (int y = 0; y < kPictureH; y++) {
         for (int x = 0; x < kPictureW; x++) {
-            g_picture[size_t(y * kPictureW + x)] = y < kPictureH / 2 ? 0xF801 : 0x003F;
+            const uint16_t texel = y < kPictureH / 2 ? 0xF801 : 0x003F;
+            g_picture[size_t(y * kPictureW + x) * 2] = uint8_t(texel >> 8);
+            g_picture[size_t(y * kPictureW + x) * 2 + 1] = uint8_t(texel);
         }
     }
     g_evolving.species = 2;
@@ -88,7 +93,7 @@ void SetUpEvolution() {
     g_evolve.dx = 8;
     g_evolve.colour[0] = g_evolve.colour[1] = g_evolve.colour[2] = 220;
     Msg_LoadFile(69);
-    gEvolveViewOps.render = [](ModelView*) -> void* { return g_picture.data(); };
+    gEvolveViewOps.render = [](ModelView*) -> void* { return g_picture; };
     gEvolveScreen = &g_evolve;
 }
 

@@ -1,8 +1,10 @@
 // The PC's creature list and the evolution screen on the engine set-up: the screens demo program
 // (the real kernel with its graphics thread and the OpenGL interpreter) draws a list frame of 14
 // rows with the stats set and the cursor on the fourth row, then the evolution screen mid-wave.
-// The pictures are read back at the fills (rows, stripes, bars, panes); the image has no fonts,
-// and its textured pieces (the cursor's corners, the picture's rows on the wave) are not checked.
+// The pictures are read back at the fills (rows, stripes, bars, panes) and the picture's rows on
+// the wave; the image has no fonts, and the pieces drawn from the lab's sprites (the frames, the
+// arrows, the cursor's corners) are not checked: the lab hub loads those sprites, this program
+// does not.
 // The run is a process of its own under a display of its own; with NORVANE_SHOT_DIR set, the
 // pictures are written there.
 #include <gtest/gtest.h>
@@ -73,6 +75,9 @@ TEST(PcScreensProgram, TheListFrameAndTheEvolutionMidWave) {
     ExpectNear(At(wave, 200, 200), {220, 220, 220}, "the upper pane");
     ExpectNear(At(wave, 200, 400), {220, 220, 220}, "the lower pane");
     ExpectNear(At(wave, 100, 200), {0, 0, 0}, "outside the panes");
+    // The picture's rows on the wave (the screen 8 pixels right): red above, blue below.
+    ExpectNear(At(wave, 353, 190), {255, 0, 0}, "the picture's upper half");
+    ExpectNear(At(wave, 353, 280), {0, 0, 255}, "the picture's lower half");
 }
 
 }  // namespace
