@@ -43,6 +43,10 @@ int32_t NoFirstState() {
 const QuizStyle kSolo = {QuizSolo_Init, QuizSolo_First, QuizSolo_Run, QuizSolo_Draw};
 const QuizStyle kSoloNoStart = {QuizSolo_Init, NoFirstState, QuizSolo_Run, QuizSolo_Draw};
 const QuizStyle kLesson = {QuizLesson_Init, QuizLesson_First, QuizLesson_Run, QuizLesson_Draw};
+const QuizStyle kRace = {QuizRace_Init, QuizRace_First, QuizRace_Run, QuizRace_Draw};
+const QuizStyle kRaceNoStart = {QuizRace_Init, NoFirstState, QuizRace_Run, QuizRace_Draw};
+const QuizStyle kTimeAttack = {QuizTimeAttack_Init, QuizTimeAttack_First, QuizTimeAttack_Run, QuizTimeAttack_Draw};
+const QuizStyle kTieBreak = {QuizTieBreak_Init, QuizTieBreak_First, QuizTieBreak_Run, QuizTieBreak_Draw};
 
 bool AcademyPicture(int32_t kind) {
     return (kind >= 1 && kind <= 3) || kind == 11;
@@ -165,9 +169,12 @@ const QuizStyle& Quiz_StyleOf(int32_t kind) {
         case 1:
         case 2:
         case 3: return kSolo;
+        case 4: return kRace;
+        case 5: return kRaceNoStart;
+        case 6: return kTimeAttack;
+        case 8: return kTieBreak;
         case 11: return kLesson;
-        // The race, the time attack and the tie-break are not built yet: those kinds end after
-        // their first frame as the kinds without a first state do.
+        // 7, 9, 10 and the kinds above 11 build the solo screen and end after their first frame.
         default: return kSoloNoStart;
     }
 }

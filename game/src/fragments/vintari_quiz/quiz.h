@@ -6,7 +6,9 @@
 //   - quiz_questions.cpp: the question archive, the question scripts and the answer assembly;
 //   - quiz_deck.cpp: the deck, the used positions, the laps and the subject history;
 //   - quiz_services.cpp: players, marks, the answer timer, the typewriter, numbers and callbacks;
-//   - fragment45_22AB80.cpp: the solo test (kinds 0-3); fragment45_2348E0.cpp: the lesson quiz.
+//   - fragment45_22AB80.cpp: the solo test (kinds 0-3); fragment45_2348E0.cpp: the lesson quiz;
+//   - fragment45_22D220.cpp (quiz_race.h): the race (kinds 4, 5) and what its relatives share;
+//     fragment45_22FAD0.cpp: the time attack (6); fragment45_2324B0.cpp: the tie-break (8).
 // Game main thread only.
 #pragma once
 
@@ -226,6 +228,18 @@ UiNode* QuizSolo_Init();
 int32_t QuizSolo_First();
 int32_t QuizSolo_Run(int32_t state);
 void QuizSolo_Draw(int32_t state);
+UiNode* QuizRace_Init();
+int32_t QuizRace_First();
+int32_t QuizRace_Run(int32_t state);
+void QuizRace_Draw(int32_t state);
+UiNode* QuizTimeAttack_Init();
+int32_t QuizTimeAttack_First();
+int32_t QuizTimeAttack_Run(int32_t state);
+void QuizTimeAttack_Draw(int32_t state);
+UiNode* QuizTieBreak_Init();
+int32_t QuizTieBreak_First();
+int32_t QuizTieBreak_Run(int32_t state);
+void QuizTieBreak_Draw(int32_t state);
 UiNode* QuizLesson_Init();
 int32_t QuizLesson_First();
 int32_t QuizLesson_Run(int32_t state);
