@@ -567,11 +567,14 @@ void Mode_RunLab() {
                         // The book asked for the zoom view of the species it answered.
                         Run(kLinkRange_fragment33, 0, uint64_t(uint32_t(next)));
                         gLabStep = 1;
-                    } else if (next == 3) {
+                    } else if (gLabStep == 3) {
+                        // The book asked for the area map of the species it answered, on the
+                        // chosen cartridge's edition.
                         Push("OGAW");
                         Load(kLinkRange_fragment43);
-                        Run(kLinkRange_fragment46);
+                        Run(kLinkRange_fragment46, uint64_t(uint32_t(GbCart_GetKind(port))), uint64_t(uint32_t(next)));
                         Pop("OGAW");
+                        gLabStep = 1;
                     } else {
                         break;
                     }

@@ -773,6 +773,10 @@ uint32_t fragment44(uint64_t a1, uint64_t a2) {
 uint32_t fragment45(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment45(a1, a2);
 }
+// And for fragment46's, the area map (game/link/fragment46.json).
+uint32_t fragment46(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment46(a1, a2);
+}
 // And for fragment25's, the mode select (game/link/fragment25.json).
 uint32_t ModeSelect_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment25(a1, a2);
