@@ -443,6 +443,72 @@ Bytes AcademySpeciesPageScript() {
     return s.End();
 }
 
+namespace {
+
+void Put32(Bytes& b, size_t at, uint32_t v) {
+    PutBe16(b, at, uint16_t(v >> 16));
+    PutBe16(b, at + 2, uint16_t(v));
+}
+
+// A location-list entry: list n holds the records {place, time kind} whose timed list A names
+// species 0 and 1 at that kind, each of sub-location 0, then the end record.
+Bytes LocationEntry(const std::vector<std::vector<std::pair<int, int>>>& lists) {
+    Bytes b(4 * lists.size(), 0);
+    for (size_t n = 0; n < lists.size(); n++) {
+        Put32(b, 4 * n, uint32_t(b.size()));
+        const size_t first = b.size();
+        b.resize(first + 40 * (lists[n].size() + 1), 0);
+        for (size_t r = 0; r < lists[n].size(); r++) {
+            PutBe16(b, first + 40 * r, uint16_t(lists[n][r].first));
+            Put32(b, first + 40 * r + 36, uint32_t(140 + r));
+        }
+        PutBe16(b, first + 40 * lists[n].size(), 0xFFFF);
+        for (size_t r = 0; r < lists[n].size(); r++) {
+            Put32(b, first + 40 * r + 4, uint32_t(b.size()));
+            const uint8_t kind = uint8_t(lists[n][r].second);
+            for (uint8_t byte : {kind, uint8_t(0), uint8_t(3), uint8_t(7), uint8_t(30), kind, uint8_t(1), uint8_t(3),
+                                 uint8_t(7), uint8_t(30), uint8_t(0), uint8_t(0xFF)}) {
+                b.push_back(byte);
+            }
+        }
+    }
+    return b;
+}
+
+}  // namespace
+
+Bytes AreaMapLocationArchive() {
+    std::vector<Bytes> entries;
+    entries.push_back(LocationEntry({{{1, 1}, {2, 2}, {3, 7}}, {{5, 4}}}));
+    for (int e = 1; e <= 6; e++) {
+        entries.push_back(LocationEntry({{}, {}}));
+    }
+    return Archive(entries);
+}
+
+Bytes AreaMapScript() {
+    const int16_t fill[4] = {0, 0, 60, 20};
+    const uint16_t pieces[4][2] = {{27, 1}, {27, 1}, {27, 1}, {27, 1}};
+    UiScript s;
+    s.Root().Open();
+    LeftText(s, Tag4("titl"), 100, 8, 200, 16, 43, 4);
+    s.Panel(Tag4("cmap"), 10, 200, 60, 20, fill, pieces, Rgba(kAcademyWindowRgb), Rgba(kAcademyWindowRgb), 0xFFFFFFFF);
+    s.Panel(Tag4("meca"), 40, 216, 60, 20, fill, pieces, Rgba(kAcademyWindowRgb), Rgba(kAcademyWindowRgb), 0xFFFFFFFF);
+    LeftText(s, Tag4("j_k_"), 220, 30, 80, 16, 43, 2);
+    s.Panel(Tag4("l___"), 4, 110, 12, 20, fill, pieces, Rgba(kAcademyWindowRgb), Rgba(kAcademyWindowRgb), 0xFFFFFFFF);
+    s.Panel(Tag4("r___"), 304, 110, 12, 20, fill, pieces, Rgba(kAcademyWindowRgb), Rgba(kAcademyWindowRgb), 0xFFFFFFFF);
+    s.Panel(Tag4("dial"), 280, 180, 30, 30, fill, pieces, Rgba(kAcademyWindowRgb), Rgba(kAcademyWindowRgb), 0xFFFFFFFF);
+    static constexpr char kImages[][5] = {"asa_", "hiru", "ban_", "t_l_", "t_r_", "jk_l", "jk_r", "m_l_",
+                                          "m_r_", "base", "c_r_", "win1", "win2", "sank", "maru"};
+    int i = 0;
+    for (const auto& tag : kImages) {
+        s.Image(Tag4(tag), int16_t(10 + 20 * (i % 15)), int16_t(i < 3 ? 170 : 4 + 10 * (i / 15)), 8, 8, 42, 2);
+        i++;
+    }
+    s.Close();
+    return s.End();
+}
+
 void AcademyArea(Cart& cart) {
     cart.Place(kAcademyWordTablesOffset, WordTables(), "academy word tables");
     for (const uint32_t f : {12u, 54u, 59u}) {
@@ -541,6 +607,38 @@ void AcademyArea(Cart& cart) {
     for (const uint32_t f : {55u, 323u, 177u}) {
         cart.SetArchiveFile(kSpriteArchive, f,
                             SpriteFile({Flat(64, 80, kAcademyBookRgb[0]), Flat(64, 80, kAcademyBookRgb[1])}));
+    }
+    cart.SetArchiveFile(kUiScriptArchive, 25, AreaMapScript());
+    cart.Place(kAreaMapLocationsOffset, AreaMapLocationArchive(), "area map location lists");
+    {
+        std::vector<std::string> texts;
+        for (uint32_t e = 0; e < 180; e++) {
+            texts.push_back(MessageText(43, e));
+        }
+        cart.SetArchiveFile(2, 43, MessageFile(texts));
+        std::vector<SpriteImage> parts;
+        for (int n = 0; n < 21; n++) {
+            parts.push_back(Flat(8, 8, n == 12 ? kAreaMapDotRgb : Rgb{255, 255, 255}));
+        }
+        cart.SetArchiveFile(kSpriteArchive, 42, SpriteFile(parts));
+        cart.SetArchiveFile(kSpriteArchive, 43, SpriteFile({Flat(16, 16, Rgb{255, 255, 255})}));
+        if (!cart.HasArchiveFile(kSpriteArchive, 44)) {
+            cart.SetArchiveFile(kSpriteArchive, 44, SpriteFile({Flat(64, 16, Rgb{255, 255, 255})}));
+        }
+        cart.SetArchiveFile(kSpriteArchive, 45,
+                            SpriteFile({Flat(8, 8, Rgb{255, 255, 255}), Flat(8, 8, Rgb{255, 255, 255}),
+                                        Flat(8, 8, Rgb{255, 255, 255}), Flat(8, 8, Rgb{255, 255, 255}),
+                                        Flat(8, 8, Rgb{255, 255, 255}), Flat(8, 8, Rgb{255, 255, 255})}));
+        cart.SetArchiveFile(kSpriteArchive, 46,
+                            SpriteFile({Flat(80, 64, kAreaMapMiniMapRgb), Flat(80, 64, kAreaMapMiniMapRgb),
+                                        Flat(80, 64, kAreaMapMiniMapRgb)}));
+        std::vector<SpriteImage> marks;
+        for (int n = 0; n < 8; n++) {
+            marks.push_back(Flat(24, 24, Rgb{255, 255, 255}));
+        }
+        if (!cart.HasArchiveFile(kSpriteArchive, 56)) {
+            cart.SetArchiveFile(kSpriteArchive, 56, SpriteFile(marks));
+        }
     }
     PlaceAcademyFragments(cart);
 }

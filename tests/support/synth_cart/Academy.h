@@ -62,4 +62,19 @@ inline constexpr int kAcademyModelPlace[2] = {420, 80};
 inline constexpr Rgb kAcademyStatBarRgb[3] = {{240, 80, 80}, {80, 240, 80}, {80, 80, 240}};
 inline constexpr Rgb kAcademyTypeIconRgb = {250, 160, 40};
 
+// The area map's (fragment46 at its map's range): UI script 25 (titl, the windows cmap, meca, the
+// arrows l___, r___, the dial, j_k_, and images for the time-of-day nodes and the bar ends),
+// message file 43 of 180 entries, sprite files 42 (21 images of 8 x 8, the mini-map dot 12 in
+// kAreaMapDotRgb), 43, 44, 45, 46 (three mini-maps of 80 x 64 in kAreaMapMiniMapRgb) and 56, and
+// the location lists at kAreaMapLocationsOffset: entry 0's list 0 (page 0) has places 1, 2 and 3
+// with species 0 and 1 in the morning, the day and all day, its list 1 (page 1) place 5 at night;
+// entries 1-6 have empty lists.
+Bytes AreaMapScript();
+Bytes AreaMapLocationArchive();
+inline constexpr uint32_t kAreaMapLocationsOffset = 0x48B920;
+inline constexpr uint32_t kAreaMapRom = 0x23C2E0;
+inline constexpr uint32_t kAreaMapLink = 0x8DE00000;
+inline constexpr Rgb kAreaMapDotRgb = {40, 250, 40};
+inline constexpr Rgb kAreaMapMiniMapRgb = {200, 180, 120};
+
 }  // namespace SynthCart

@@ -476,6 +476,10 @@ void AreaMap_DrawPanel(int32_t x, int32_t y, int32_t w, int32_t h) {
 
 void AreaMap_DrawMarkers() {
     AreaMapState& m = gAreaMap;
+    // The markers are drawn through the page's camera; a page without a scene has none.
+    if (m.pages[m.page].camera == nullptr) {
+        return;
+    }
     const int32_t limit = m.marker_limit < kAreaMapMarkers ? m.marker_limit : kAreaMapMarkers;
     // The matrices come from the free end of the frame's list: none this frame when they do not fit.
     auto* matrices = static_cast<Mtx*>(Gfx_AllocListTail(uint32_t(limit * kMatrixBytes)));

@@ -8,6 +8,8 @@
 
 #include "fragments/vintalog_area_map/area_map.h"
 #include "game_link.h"
+#include "graphics/display_list.h"
+#include "models/scene_graph.h"
 #include "kernel/archive.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -278,6 +280,42 @@ TEST_F(AreaMap, OffsetsAndListsStayInsideTheirEntry) {
         AreaMap_CopyMarkers(table.data());
         AreaMap_MarkMarkers();
         EXPECT_EQ(AreaMap_FindMarker(3)->flags, 3u) << "both entries of the unended list, nothing past the entry";
+    }));
+}
+
+TEST_F(AreaMap, MarkerMatricesFromTheListsFreeEndOrNoMarkers) {
+    LoadCart(cart);
+    ASSERT_TRUE(RunOnGame([&] {
+        Heap_PushRegion(HeapTag("TEST"));
+        Gfx_AllocDisplayLists(0x10000, 0);
+        gAreaMap = {};
+        gAreaMap.marker_limit = kAreaMapMarkers;
+        static uint8_t picture[3200];
+        gAreaMap.picture = picture;
+        AreaMap_CopyMarkers(gAreaMapMarkerTables);
+        for (AreaMapMarker& k : gAreaMap.markers) {
+            k.flags = 1;
+        }
+        static CameraNode camera{};  // the page's camera, which the markers are drawn through
+        gAreaMap.pages[0].camera = &camera;
+        gAreaMap.current = 3;
+        gAreaMap.eye[1] = 2000.0f;
+        gAreaMap.eye[2] = 2000.0f;
+        Gfx* before = gGfxWritePos;
+        const uint32_t free_before = Gfx_GetDisplayListFree();
+        AreaMap_DrawMarkers();
+        EXPECT_GT(gGfxWritePos - before, 56 * 8) << "56 lit markers drawn";
+        EXPECT_LE(free_before - Gfx_GetDisplayListFree(),
+                  uint32_t(gGfxWritePos - before) * sizeof(Gfx) + 56 * 64) << "their matrices at the free end";
+        // A list with less room than 56 matrices: no markers this frame, nothing written.
+        while (Gfx_GetDisplayListFree() >= 56 * 64) {
+            Gfx_Append(&gGfxWritePos, 0, 0);
+        }
+        before = gGfxWritePos;
+        AreaMap_DrawMarkers();
+        EXPECT_EQ(gGfxWritePos, before);
+        Gfx_FreeDisplayLists();
+        Heap_PopRegion(HeapTag("TEST"));
     }));
 }
 

@@ -237,6 +237,111 @@ TEST(AcademyProgram, TheScreensFromTheBoardThroughALessonQuizToTheShelf) {
     Testing::KeepShot(*shelf, "academy-shelf-list.png");
 }
 
+// From the entrance to the reference topics, the creatures' topic, the name list, the species list
+// of group 0 (its cards rendered), species 1's page (its stat bars and type table) and B back to
+// the same card.
+const Press kSpeciesRun[] = {
+    {4, kRight, "the reference topics"},
+    {44, kA, "the topic menu"},
+    {144, kA, "the species search"},
+    {244, kA, "the name list"},
+    {344, kA, "the species list of the first group"},
+    {444, kRight, "the second card"},
+    {484, kA, "its page"},
+    {584, kB, "back to the list"},
+};
+constexpr uint64_t kSpeciesRunLength = 700;
+
+TEST(AcademyProgram, TheSpeciesListItsPageAndBackToTheSameCard) {
+    const Testing::ProgramRunOptions look = LookOptions();
+    const Testing::ProgramRun first = Testing::RunProgramOnSyntheticCart(kAreas, 400, look);
+    ASSERT_FALSE(first.timed_out) << first.log;
+    const uint64_t t = InPlaceFrame(first, 20, 400);
+    ASSERT_GT(t, 0u) << first.log;
+
+    Testing::ProgramRunOptions o = look;
+    o.limit = std::chrono::milliseconds(120000);
+    o.pads.clear();
+    for (const Press& p : kSpeciesRun) {
+        o.pads.push_back({t + p.at, 1, p.buttons});
+        o.pads.push_back({t + p.at + 4, 1, 0});
+    }
+    o.shots = Every(t, t + kSpeciesRunLength, 4);
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, t + kSpeciesRunLength + 20, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_FALSE(run.Has("[ui]")) << run.log;
+    EXPECT_FALSE(run.Has("[academy] screen")) << run.log;
+    // The list: the cards' gradient inside the grid's frame, the cursor's corners on the second card.
+    const int card_x = SynthCart::kAcademyListGrid[0] + 5 + 40, card_y = SynthCart::kAcademyListGrid[1] + 4;
+    const SynthCart::Rgb card_top = {60, 110, 200};
+    auto cards = [&](const Testing::Capture& c) { return Near(At(c, card_x, card_y), card_top, 30); };
+    const Testing::Capture* list = Testing::FirstShot(run, t + 360, t + 484, cards);
+    ASSERT_NE(list, nullptr) << run.log;
+    EXPECT_TRUE(Near(At(*list, card_x + 85, card_y), card_top, 30)) << "the second card";
+    Testing::KeepShot(*list, "academy-species-list.png");
+    // The page: the HP bar's left end in its style's colour, the type table's first icon.
+    const int bar_x = SynthCart::kAcademyStatBarX + 3, bar_y = SynthCart::kAcademyStatBarY + 7;
+    auto page_shown = [&](const Testing::Capture& c) {
+        return Near(At(c, bar_x, bar_y), SynthCart::kAcademyStatBarRgb[0], 30);
+    };
+    const Testing::Capture* page = Testing::FirstShot(run, t + 490, t + 584, page_shown);
+    ASSERT_NE(page, nullptr) << run.log;
+    EXPECT_TRUE(Near(At(*page, bar_x, bar_y + SynthCart::kAcademyStatBarStep), SynthCart::kAcademyStatBarRgb[1], 30))
+        << "the attack bar's style";
+    EXPECT_TRUE(Near(At(*page, 205, 345), SynthCart::kAcademyTypeIconRgb, 30)) << "the type table's first icon";
+    Testing::KeepShot(*page, "academy-species-page.png");
+    // B: the list again, with its cards.
+    const Testing::Capture* back = Testing::FirstShot(run, t + 600, t + kSpeciesRunLength, cards);
+    ASSERT_NE(back, nullptr) << run.log;
+    Testing::KeepShot(*back, "academy-species-list-again.png");
+}
+
+// The debug entry's area map (kind 0, creature 0: edition mode 0) on the synthetic location lists:
+// the map's clear colour, C-right shows the mini-map with the lit places' dots, A zooms and the
+// detail panel opens once the camera settles, B zooms out, B leaves.
+TEST(AcademyProgram, TheDebugEntrysAreaMapZoomsAndBLeaves) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_ACADEMY_GAME;
+    o.env = {"PORT_BOOT_SCENE=scene:7:0", "PORT_TRACE_FRAGMENTS=1"};
+    o.controllers = "1";
+    o.limit = std::chrono::milliseconds(90000);
+    o.shots = Every(20, 420, 2);
+    constexpr uint16_t kCRight = 0x0001;
+    o.pads = Testing::Presses({{100, kCRight}, {160, kCRight}, {200, kA}, {320, kB}, {360, kB}});
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 440, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    ASSERT_TRUE(run.Has("fragment46 (ROM")) << run.log;
+    EXPECT_FALSE(run.Has("[blob-entry]")) << run.log;
+    EXPECT_FALSE(run.Has("[ui]")) << run.log;
+    const SynthCart::Rgb clear = {0, 0, 164};  // the fill colour 0x0029
+    auto map_shown = [&](const Testing::Capture& c) { return Near(At(c, 600, 300), clear, 16); };
+    const Testing::Capture* shown = Testing::FirstShot(run, 20, 100, map_shown);
+    ASSERT_NE(shown, nullptr) << run.log;
+    Testing::KeepShot(*shown, "area-map-overview.png");
+    // The mini-map (70, 45 of the 320 x 240 screen) and the dot of place 2 at (82, 49), blinking (the
+    // cursor covers place 1's).
+    const Testing::Capture* mini = Testing::FirstShot(run, 104, 160, [&](const Testing::Capture& c) {
+        return Near(At(c, 2 * 110, 2 * 85), SynthCart::kAreaMapMiniMapRgb, 24) &&
+               Near(At(c, 2 * 88, 2 * 53), SynthCart::kAreaMapDotRgb, 40);
+    });
+    ASSERT_NE(mini, nullptr) << run.log;
+    Testing::KeepShot(*mini, "area-map-minimap.png");
+    // Zoomed and settled: the detail panel's white frame, growing upwards from y 186 (creature 0
+    // fills no slot, so the panel has no lines).
+    const Testing::Capture* panel = Testing::FirstShot(run, 210, 320, [&](const Testing::Capture& c) {
+        bool frame = false;
+        for (int y = 2 * 166; y < 2 * 196 && !frame; y++) {
+            frame = Near(At(c, 2 * 150, y), SynthCart::Rgb{255, 255, 255}, 24);
+        }
+        return frame && map_shown(c);
+    });
+    ASSERT_NE(panel, nullptr) << run.log;
+    Testing::KeepShot(*panel, "area-map-detail-panel.png");
+    // The second B leaves the map: its colour is gone.
+    EXPECT_NE(Testing::FirstShot(run, 380, 420, [&](const Testing::Capture& c) { return !map_shown(c); }), nullptr)
+        << run.log;
+}
+
 TEST(AcademyProgram, TheRealProgramLoadsNothingAndGoesBackToTheFrontEnd) {
     Testing::ProgramRunOptions o;
     o.program = NORVANE_EXE;
