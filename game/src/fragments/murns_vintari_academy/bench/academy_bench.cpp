@@ -1,11 +1,13 @@
 // Academy benchmark (not a timed test): a frame's full background (the 320 x 240 picture at twice
 // its size), a frame of ten background patches, a row of six grid cards rendered into their
 // images, a lesson reader frame (its step and draw over the frame, cover, host, index and a page
-// that scrolls) and a course board frame (its run and its trees), each written into a command
-// buffer, with the commands each writes; beside them a plain loop that writes as many commands,
+// that scrolls), a course board frame (its run and its trees), the species list's job of one row
+// of six cards (the grid as the list sets it up) and an area-map frame's 56 lit markers (their
+// matrices from the list's free end), each written into a command buffer, with the commands each
+// writes; beside them a plain loop that writes as many commands,
 // and the ratio of each to it. The goals, as shares of a 60 Hz frame of 16.7 ms: the patch frame
-// under 1 %, the full frame under 5 %, a card row within 2 ms, the reader and board frames each
-// under 3 %. The trees are made by hand (no image is read): panels, images and groups with the
+// under 1 %, the full frame under 5 %, a card row and the list's row job within 2 ms, the reader
+// and board frames and the area map's markers each under 3 %. The trees are made by hand (no image is read): panels, images and groups with the
 // screens' callbacks.
 // Counters: us (microseconds a frame), frame_pct (of a 16.7 ms frame), commands, plain_us and
 // x_plain (the time over the plain loop's for as many commands, timed in the same run).
@@ -20,6 +22,7 @@
 #include "fragments/murns_vintari_academy/academy.h"
 #include "fragments/murns_vintari_academy/academy_lesson_reader.h"
 #include "fragments/murns_vintari_academy/fragment44_212740.h"
+#include "fragments/vintalog_area_map/area_map.h"
 #include "game_link.h"
 #include "game_testing/frame_bench.h"
 #include "graphics/display_list.h"
@@ -27,6 +30,7 @@
 #include "graphics/texture.h"
 #include "kernel/heap.h"
 #include "kernel/video.h"
+#include "models/scene_graph.h"
 #include "port/address/link_tables.h"
 
 namespace {
@@ -222,5 +226,94 @@ void BM_CourseBoardFrame(benchmark::State& state) {
     Report(state, Written(), Clock::now() - start);
 }
 BENCHMARK(BM_CourseBoardFrame);
+
+// A heap of its own for the benchmarks that allocate (display lists, the jobs' scratch).
+void HeapOnce() {
+    static std::vector<uint8_t> memory(4 << 20);
+    static bool done = false;
+    if (!done) {
+        Heap_Init(memory.data(), memory.data() + memory.size());
+        Gfx_AllocDisplayLists(0x10000, 0);
+        done = true;
+    }
+}
+
+// The species list's row job: one row of six cards of the list's grid placed and rendered.
+void BM_SpeciesListRowJob(benchmark::State& state) {
+    SetUp();
+    HeapOnce();
+    static int16_t list[7] = {1, 2, 3, 4, 5, 6, -1};
+    static AcademyGrid grid;
+    AcademyLib_ResetRegionStack();
+    const auto start = Clock::now();
+    int64_t commands = 0;
+    for (auto _ : state) {
+        Gfx_SwapDisplayList();
+        Heap_PushRegion(HeapTag("BNCH"));  // the cards' images, freed each round
+        Gfx* from = gGfxWritePos;
+        grid = {};
+        grid.state = 4;
+        grid.base_x = 60;
+        grid.base_y = 80;
+        grid.column_width = 85;
+        grid.row_height = 65;
+        grid.columns = 6;
+        grid.x_offset = 5;
+        grid.visible_rows = 0;
+        grid.speed = 13;
+        grid.top_margin = 65;
+        Academy_GridSetSpeciesList(&grid, list);
+        AcademyGridJob& job = gAcademyGridJobs[kGridJobSpecies];
+        Academy_GridRunJob(&job, 1);
+        Academy_GridRunJob(&job, 2);
+        commands = int64_t(gGfxWritePos - from);
+        Gfx* back = gGfxWritePos;
+        Gfx_SetColorImage(&back, &g_frame);
+        benchmark::DoNotOptimize(gGfxWritePos);
+        Heap_PopRegion(HeapTag("BNCH"));
+    }
+    if (commands == 0) {
+        state.SkipWithError("the row was not rendered");
+        return;
+    }
+    Report(state, commands, Clock::now() - start);
+}
+BENCHMARK(BM_SpeciesListRowJob);
+
+// An area-map frame's markers: 56 lit markers turned to the camera, scaled and placed.
+void BM_AreaMapMarkers(benchmark::State& state) {
+    SetUp();
+    HeapOnce();
+    static CameraNode camera{};
+    static uint8_t picture[3200];
+    AreaMapState& m = gAreaMap;
+    m = {};
+    m.pages[0].camera = &camera;
+    m.picture = picture;
+    m.marker_limit = kAreaMapMarkers;
+    for (int16_t i = 0; i < kAreaMapMarkers; i++) {
+        m.markers[i] = {int16_t(i + 1), 1u + uint32_t(i % 8), int16_t(40 * (i % 8) - 140), int16_t(-40 * (i / 8)), 0};
+    }
+    m.current = 3;
+    m.eye[1] = 2400.0f;
+    m.eye[2] = 3000.0f;
+    const auto start = Clock::now();
+    int64_t commands = 0;
+    for (auto _ : state) {
+        Gfx_SwapDisplayList();
+        Gfx* from = gGfxWritePos;
+        AreaMap_DrawMarkers();
+        m.frame_counter++;
+        commands = int64_t(gGfxWritePos - from);
+        benchmark::DoNotOptimize(gGfxWritePos);
+    }
+    if (commands < kAreaMapMarkers * 8) {
+        state.SkipWithError("the markers were not drawn");
+        return;
+    }
+    Report(state, commands, Clock::now() - start);
+    m = {};
+}
+BENCHMARK(BM_AreaMapMarkers);
 
 }  // namespace
