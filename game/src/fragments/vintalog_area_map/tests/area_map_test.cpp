@@ -319,6 +319,29 @@ TEST_F(AreaMap, MarkerMatricesFromTheListsFreeEndOrNoMarkers) {
     }));
 }
 
+TEST_F(AreaMap, TheEntryRunsItsLoopUntilBAndSearchesFormsAs201) {
+    // Edition mode 1 reads its pages 0 and 1 from entry 1.
+    Place({Entry({{}, {}}), Entry({{Record{3, 0, Lists({{kListA, {1, 201, 3, 5, 10, 0xFF}}})}}, {}})});
+    static AreaMapState after;
+    static uint32_t answer = 99;
+    ASSERT_TRUE(RunOnGame([] {
+        Testing::PlayPadScript(Testing::Presses({{60, kB}}));
+        // Kind 0x105 counts as 5 (a second-generation edition, mode 1); no cartridge owns 100.
+        answer = AreaMap_Main(0x105, 260);
+        after = gAreaMap;
+    }));
+    EXPECT_EQ(answer, 0u);
+    EXPECT_EQ(after.creature, 201) << "a letter form is searched and named as 201";
+    EXPECT_EQ(after.picture_creature, 260) << "its picture is the form's";
+    EXPECT_EQ(after.edition_mode, 1);
+    EXPECT_EQ(after.detail_allowed, 0);
+    EXPECT_EQ(after.pages[0].lit, 1);
+    EXPECT_EQ(after.loop_state, 3);
+    for (const int32_t result : after.blob_results) {
+        EXPECT_EQ(result, 0) << "no map models: each blob gives 0 and the map opens";
+    }
+}
+
 TEST_F(AreaMap, EditionsRatesColoursAndPanelSteps) {
     LoadCart(cart);
     ASSERT_TRUE(RunOnGame([&] {
