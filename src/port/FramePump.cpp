@@ -194,6 +194,26 @@ bool engine_pump_due(int64_t now, int64_t lastPump, int64_t due, int64_t period)
     return lastPump < start && now - start >= period / 2;
 }
 
+int64_t engine_pump_next_due(int64_t lastPump, int64_t due, int64_t period) {
+    int64_t next = lastPump + kForcedPumpNs;
+    if (due != 0) {
+        if (lastPump < due - 2000000) {
+            next = std::min(next, due - 1500000);
+        }
+        if (lastPump < due - period) {
+            next = std::min(next, due - period + period / 2);
+        }
+    }
+    return next;
+}
+
+int64_t engine_pump_wake_ns(int64_t now) {
+    const int64_t period = static_cast<int64_t>(static_cast<double>(kRetraceNs) / rt_speed_factor());
+    const int64_t due = rt_next_retrace_due();
+    const int64_t wake = engine_pump_next_due(g_pump.lastPump, due, period);
+    return due > now ? std::min(wake, due) : wake;
+}
+
 OSContPad* engine_pump_pads() {
     static OSContPad pads[4] = {};
     return pads;

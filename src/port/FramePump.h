@@ -22,6 +22,12 @@ OSContPad* engine_pump_pads();
 // Whether a pump at now handles events, given the last pump that did, the host time of the next
 // retrace (0 when unknown) and the retrace period in ns.
 bool engine_pump_due(int64_t now, int64_t lastPump, int64_t due, int64_t period);
+// The earliest time after which engine_pump_due can turn true for these values (it never does
+// before it).
+int64_t engine_pump_next_due(int64_t lastPump, int64_t due, int64_t period);
+// When the main loop next has to run for the pump: its next due time or the next retrace,
+// whichever comes first (it may lie in the past).
+int64_t engine_pump_wake_ns(int64_t now);
 
 // Draws a game frame (inBetween false) or an in-between picture; true when something was drawn
 // and presented or the draw step ran. replacements may be null.

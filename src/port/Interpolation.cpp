@@ -602,6 +602,14 @@ void interp_tick() {
     drop_series(true, lag > limit);
 }
 
+int64_t interp_next_picture_ns() {
+    const Series& s = g_state.series;
+    if (!s.active || g_hold.Get()) {
+        return 0;
+    }
+    return s.start + s.drawn * s.period;
+}
+
 void interp_reset() {
     ExtraPicturesCloser closer;
     drop_series(false, false);

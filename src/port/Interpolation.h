@@ -12,6 +12,7 @@
 //
 //   interp_present_task  the task drain, for every graphics task: the first picture, the series
 //   interp_tick          the main loop, between tasks: the next picture when it is due
+//   interp_next_picture_ns  the main loop: when that is (0: no series drawing), so it can wait
 //   interp_reset         a skipped frame, the video interface's own pictures: drop the series
 //   interp_task_skipped  a graphics task the drain skipped undrawn: the series before it ends
 //   interp_frame_published  game threads, before memory the last list may reference is reused:
@@ -43,6 +44,7 @@ class Interpreter;
 
 void interp_present_task(void* displayList, bool exact);
 void interp_tick();
+int64_t interp_next_picture_ns();
 void interp_reset();
 void interp_task_skipped();
 void interp_frame_published();

@@ -4,6 +4,7 @@
 // set-up), the engine set-up, the
 // language, the shader warm-up, the game's boot, then the main loop until the window closes. The
 // process ends with std::_Exit: game threads are never joined.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "port/launcher/LauncherFonts.h"
 #include "port/runtime/clock.h"
 #include "port/runtime/game_hooks.h"
+#include "port/runtime/host_clock.h"
 #include "port/runtime/sp_task.h"
 #include "vev/platform/Platform.h"
 #include "vev/window/gui/Gui.h"
@@ -42,6 +44,18 @@ constexpr int64_t kPassBudgetNs = 4000000;
 int64_t steady_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// How long the loop may wait for a task (a task, a swap of the video interface or the stop wake
+// it at once): until the pump or the next in-between picture is due, at most 8 ms. A time already
+// past (a retrace the clock has not counted yet, a late picture) is looked at again in 1 ms.
+int64_t idle_wait_ns() {
+    const int64_t now = engine_now_ns();
+    int64_t wake = std::min(now + 8000000, engine_pump_wake_ns(now));
+    if (const int64_t picture = interp_next_picture_ns(); picture != 0) {
+        wake = std::min(wake, picture);
+    }
+    return wake > now ? wake - now : 1000000;
 }
 
 }  // namespace
@@ -142,7 +156,7 @@ int main(int argc, char** argv) {
         do {
             sp_task_drain();
             interp_tick();
-        } while (sp_task_wait(1) && steady_ns() - start < kPassBudgetNs);
+        } while (sp_task_wait_ns(idle_wait_ns()) && steady_ns() - start < kPassBudgetNs);
         if (first && engine_presented_frames() > 0) {
             first = false;
             engine_trace_startup("first frame");

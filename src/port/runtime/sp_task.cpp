@@ -31,6 +31,7 @@ OSTask* g_drawing = nullptr;  // the graphics task the main thread draws (main t
 uint64_t g_submitted = 0;
 uint64_t g_completed = 0;
 OSTask* g_loaded = nullptr;
+bool g_drain_woken = false;  // the main thread's wait ends without a task (sp_task_wake_drain)
 
 std::atomic<uint64_t> g_stop_frame{UINT64_MAX};
 SpDrainHooks g_hooks;
@@ -222,14 +223,27 @@ int sp_task_yielded(OSTask*) {
 }
 
 bool sp_task_wait(int ms) {
+    return sp_task_wait_ns(static_cast<int64_t>(ms) * 1000000);
+}
+
+bool sp_task_wait_ns(int64_t ns) {
     std::unique_lock<std::mutex> lock(g_mutex);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (g_queue.empty() && !rt_stop_requested()) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(ns);
+    while (g_queue.empty() && !g_drain_woken && !rt_stop_requested()) {
         if (g_submitted_cv.wait_until(lock, deadline) == std::cv_status::timeout) {
             break;
         }
     }
+    g_drain_woken = false;
     return !g_queue.empty() && !rt_stop_requested();
+}
+
+void sp_task_wake_drain() {
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_drain_woken = true;
+    }
+    g_submitted_cv.notify_all();
 }
 
 void sp_task_drain() {
@@ -324,6 +338,7 @@ void sp_task_reset_for_tests() {
     g_submitted = 0;
     g_completed = 0;
     g_loaded = nullptr;
+    g_drain_woken = false;
     g_stop_frame.store(UINT64_MAX);
     g_hooks = SpDrainHooks{};
     g_draw = DrawState{};

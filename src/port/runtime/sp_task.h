@@ -15,8 +15,12 @@ void sp_task_start(OSTask* task);
 void sp_task_yield();
 int sp_task_yielded(OSTask* task);
 
-// Main thread.
+// Main thread. Waits until a task is queued (true), the time is up or the drain is woken for
+// something else (false).
 bool sp_task_wait(int ms);
+bool sp_task_wait_ns(int64_t ns);
+// Wakes the main thread's wait for the drain's other duty (a swap of the video interface).
+void sp_task_wake_drain();
 // Visits the display-list word of every queued graphics task and of the one being drawn (the
 // lists the main thread holds), 8 bytes each.
 void sp_task_visit_lists(void (*visit)(const void* start, size_t length, void* context), void* context);

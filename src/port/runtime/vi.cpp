@@ -265,6 +265,8 @@ void vi_swap_buffer(void* framebuffer) {
     }
     std::unique_lock<std::mutex> lock(g_vi_mutex);
     g_vi.pending = framebuffer;
+    // The main thread takes it at its next drain: it need not wait for its next pass.
+    sp_task_wake_drain();
     if (!rt_frame_clock_enabled()) {
         return;
     }

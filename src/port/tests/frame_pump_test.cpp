@@ -52,6 +52,32 @@ TEST(PumpGating, EventsAreHandledOncePerConsoleFrame) {
     }
 }
 
+// The main loop sleeps until the pump's next due time: the pump is never due before it, and is at it.
+TEST(PumpGating, TheNextDueTimeIsTheFirstTimeThePumpIsDue) {
+    const int64_t due = 1000 * kMs;
+    const struct {
+        const char* name;
+        int64_t last;
+        int64_t due;
+    } cases[] = {
+        {"no retrace known", 480 * kMs, 0},
+        {"pumped long before the retrace", due - 20 * kMs, due},
+        {"pumped just before the retrace", due - kMs, due},
+        {"pumped 2 ms before", due - 2 * kMs - 1, due},
+        {"pumped before the period began", due - kPeriod - 1, due},
+        {"pumped early in the period", due - kPeriod + 1, due},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int64_t next = engine_pump_next_due(c.last, c.due, kPeriod);
+        ASSERT_GT(next, c.last);
+        for (int64_t t = c.last; t < next; t += 100000) {
+            ASSERT_FALSE(engine_pump_due(t, c.last, c.due, kPeriod)) << (t - c.last) / 1e6 << " ms after the pump";
+        }
+        EXPECT_TRUE(engine_pump_due(next, c.last, c.due, kPeriod));
+    }
+}
+
 class ListCheck : public ::testing::Test {
   protected:
     void SetUp() override { engine_frame_reset_for_tests(); }
