@@ -1,4 +1,5 @@
 #include "synth_cart/Areas.h"
+#include "synth_cart/Quiz.h"
 #include "synth_cart/BattleFx.h"
 #include "synth_cart/MobileLink.h"
 #include "synth_cart/Sound.h"
@@ -2090,6 +2091,7 @@ const std::vector<Area>& OptionalAreas() {
         {"sprites", "sprite files (archive 1) and straight images (archive 15)", SpritesArea},
         {"balloons", "the text balloons' body and emblem sprites (files 319 and 284)", BalloonsArea},
         {"academy", "the academy: its word tables, UI scripts 27, 53 and 210, backgrounds 4, 14 and 16, its sprites, fragments 43 and 44 at the academy's test ranges", AcademyArea},
+        {"quiz", "the quiz: the question archive, message files 49, 57 and 58, UI scripts 224 and 225, sprite files 276, 280, 153, 436 and 437", QuizArea},
         {"castle", "the castle: its fragment's halls and tables, UI scripts, backgrounds, teams, card and icon sprites, portraits, message files", CastleArea},
         {"pictures", "creature pictures (archives 4, 17, 18)", PicturesArea},
         {"jpeg", "JPEG picture files (archive 8)", JpegArea},
