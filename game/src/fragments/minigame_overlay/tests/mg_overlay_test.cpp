@@ -1,0 +1,268 @@
+// The overlays' skeleton on a scripted library: each answer the page, pause menu, banner,
+// after-game menu and demo timer give is scripted per frame, and the fades run as the screen's do
+// (the given number of frames, then full or clear). The overlay's own steps are the smallest game:
+// the countdown ends on its third frame and play ends on its fifth.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/minigame.h"
+#include "fragments/minigame_overlay/mg_overlay.h"
+#include "kernel/video.h"
+
+namespace {
+
+struct Fake {
+    int frame = 0;
+    std::map<int, int> page, pause, result, after, demo;
+    int fade_left = 0;
+    int fade_dir = 0;  // 1 out, -1 in
+    int fade_done = 0;
+    std::vector<std::string> log;
+    int answer(const std::map<int, int>& m) const {
+        auto it = m.find(frame);
+        return it == m.end() ? 0 : it->second;
+    }
+    void tick() {
+        frame++;
+        if (fade_left > 0) {
+            fade_left--;
+        }
+    }
+};
+Fake* g_fake;
+
+struct Game {
+    int32_t state = 0, leave_view = -1, result = -1, freeze = 0;
+    int countdown_frames = 0, play_frames = 0, resets = 0;
+};
+Game* g_game;
+
+void Log(const std::string& s) {
+    g_fake->log.push_back(s);
+}
+
+MgOverlayServices FakeServices() {
+    MgOverlayServices s{};
+    s.fade_state = [] {
+        Fake& f = *g_fake;
+        if (f.fade_left > 0) {
+            return 2;
+        }
+        return f.fade_dir == 1 ? 1 : 0;
+    };
+    s.set_fill = [](uint16_t c) { Log("fill " + std::to_string(c)); };
+    s.fade_in = [](int32_t n) {
+        Log("fade in " + std::to_string(n));
+        g_fake->fade_left = n;
+        g_fake->fade_dir = -1;
+        return 0;
+    };
+    s.fade_out = [](int32_t n) {
+        Log("fade out " + std::to_string(n));
+        g_fake->fade_left = n;
+        g_fake->fade_dir = 1;
+        return 0;
+    };
+    s.page_answer = [](MgIntroPage*) { return g_fake->answer(g_fake->page); };
+    s.pause_update = [] {
+        Log("pause");
+        return g_fake->answer(g_fake->pause);
+    };
+    s.pause_open = [] { return 0; };
+    s.countdown_update = [] { return 0; };
+    s.countdown_start = [] { Log("countdown start"); };
+    s.result_update = [](MgResultBanner*) { return g_fake->answer(g_fake->result); };
+    s.after_menu_reset = [] { Log("after menu"); };
+    s.after_menu_update = [] { return g_fake->answer(g_fake->after); };
+    s.demo_update = [](MgDemo*) { return g_fake->answer(g_fake->demo); };
+    s.marker_update = [](MgMarkerSet*) {};
+    s.stop_music = [](int32_t) {};
+    s.play_sound = [](int32_t id) { Log("sound " + std::to_string(id)); };
+    s.event_effect = [](int32_t e) { Log("effect " + std::to_string(e)); };
+    return s;
+}
+
+MgOverlay TestOverlay() {
+    MgOverlay o{};
+    o.states = kMgDropTimingStates;
+    o.pal_factor = 1.2f;
+    o.countdown_step = [] {
+        if (++g_game->countdown_frames == 3) {
+            g_game->state = 1;
+        }
+    };
+    o.play_step = [] {
+        if (g_game->freeze == 0 && ++g_game->play_frames == 5) {
+            g_game->state = 9;
+        }
+    };
+    o.replay_reset = [] {
+        g_game->resets++;
+        g_game->countdown_frames = g_game->play_frames = 0;
+    };
+    return o;
+}
+
+class Skeleton : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_fake = &fake;
+        g_game = &game;
+        saved = gMgOverlayServices;
+        gMgOverlayServices = FakeServices();
+        overlay = TestOverlay();
+        flow.overlay = &overlay;
+        flow.context = &context;
+        flow.state = &game.state;
+        flow.leave_view = &game.leave_view;
+        flow.result = &game.result;
+        flow.freeze = &game.freeze;
+    }
+    void TearDown() override { gMgOverlayServices = saved; }
+
+    // Runs frames until the end state (at most `limit`); each frame's state and views are kept.
+    void Run(int limit = 400) {
+        for (int i = 0; i < limit && game.state != 3; i++) {
+            MgOverlay_Step(flow);
+            states.push_back(game.state);
+            views.push_back(MgOverlay_Views(flow));
+            fake.tick();
+        }
+    }
+    bool Logged(const std::string& s) const {
+        for (const std::string& l : fake.log) {
+            if (l == s) {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool EverDrew(uint32_t view) const {
+        for (uint32_t v : views) {
+            if ((v & view) != 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    Fake fake;
+    Game game;
+    MgContext context{};
+    MgOverlay overlay;
+    MgOverlayFlow flow{};
+    MgOverlayServices saved;
+    std::vector<int> states;
+    std::vector<uint32_t> views;
+};
+
+TEST_F(Skeleton, DemoPlaySkipsThePageAndEndsWithThreeThroughTheDemoFade) {
+    context.kind = kMgKindDemo;
+    fake.page[1] = 1;    // never asked
+    fake.pause[12] = 3;  // never asked: no pause in demo play
+    fake.demo[40] = 1;   // the demo's closing fade has ended
+    Run();
+    EXPECT_EQ(game.state, 3);
+    EXPECT_EQ(game.result, 3);
+    EXPECT_EQ(int(states.size()), 41);
+    EXPECT_EQ(states[0], 6) << "the countdown starts as soon as the opening fade is clear";
+    EXPECT_TRUE(Logged("countdown start"));
+    EXPECT_FALSE(Logged("pause"));
+    EXPECT_FALSE(EverDrew(kMgDrawPage));
+    EXPECT_TRUE((views[0] & kMgDrawDemo) != 0);
+}
+
+TEST_F(Skeleton, BoardPlayLeavesWithTwoAfterTheBannerAndNoMenu) {
+    context.kind = kMgKindBoard;
+    fake.fade_left = 10;
+    fake.fade_dir = -1;  // the opening fade in
+    fake.page[12] = 1;   // START
+    fake.result[50] = 1; // the banner closes
+    Run();
+    EXPECT_EQ(game.result, 2);
+    EXPECT_EQ(game.leave_view, kMgViewGame);
+    EXPECT_FALSE(Logged("after menu"));
+    EXPECT_TRUE(Logged("sound 53003"));
+    ASSERT_GE(states.size(), 12u);
+    EXPECT_EQ(states[9], 0) << "the page waits for the opening fade";
+    EXPECT_EQ(states[10], 4);
+    EXPECT_EQ(states[12], 5);
+    // The fade to play (20 frames) then the countdown's three frames, five of play, the banner.
+    EXPECT_EQ(states[32], 6);
+    EXPECT_EQ(states[50], 2);
+    EXPECT_EQ(int(states.size()), 61) << "a 10-frame fade to white, then the end";
+}
+
+TEST_F(Skeleton, BOnThePageLeavesWithZeroAfterAWhiteFadeWithThePageDrawn) {
+    fake.page[3] = 2;
+    Run();
+    EXPECT_EQ(game.result, 0);
+    const std::vector<std::string> want = {"fill 65535", "fade out 10", "effect 3"};
+    EXPECT_EQ(fake.log, want);
+    ASSERT_EQ(states.size(), 14u);
+    for (size_t i = 3; i < 13; i++) {
+        EXPECT_EQ(states[i], 2);
+        EXPECT_EQ(views[i], uint32_t(kMgDrawPage)) << "frame " << i;
+    }
+}
+
+TEST_F(Skeleton, PlayAgainShowsThePageAgainAndRunsAWholeNewGame) {
+    fake.page[1] = 1;
+    fake.result[40] = 1;
+    fake.after[45] = 1;   // play again: a black fade, the reset, the page again
+    fake.page[70] = 1;
+    fake.result[110] = 1;
+    fake.after[115] = 3;  // the second leave choice
+    Run();
+    EXPECT_EQ(game.resets, 1);
+    EXPECT_EQ(game.result, 1);
+    EXPECT_EQ(game.leave_view, kMgViewAfterMenu);
+    EXPECT_TRUE(Logged("fill 1"));
+    EXPECT_EQ(states[45], 12);
+    EXPECT_EQ(states[55], 11) << "ten frames of black, then the restart";
+    EXPECT_EQ(states[56], 0);
+    EXPECT_EQ(views[50], uint32_t(kMgDrawHud | kMgDrawAfterMenu));
+    int pages = 0;
+    for (size_t i = 0; i < states.size(); i++) {
+        pages += states[i] == 4 && (i == 0 || states[i - 1] != 4);
+    }
+    EXPECT_EQ(pages, 2);
+}
+
+TEST_F(Skeleton, LeavingThroughThePauseMenuKeepsTheFrozenGameAndTheMenu) {
+    const struct {
+        int answer;
+        int result;
+    } cases[] = {{3, 0}, {4, 1}};
+    for (const auto& c : cases) {
+        SetUp();
+        game = Game{};
+        game.state = 1;  // play
+        fake = Fake{};
+        states.clear();
+        views.clear();
+        fake.pause[0] = 1;  // opened: the game stands still
+        fake.pause[1] = c.answer;
+        Run();
+        EXPECT_EQ(game.result, c.result);
+        EXPECT_EQ(game.play_frames, 0);
+        EXPECT_EQ(game.freeze, 1);
+        ASSERT_EQ(states.size(), 12u);
+        EXPECT_EQ(views[5], uint32_t(kMgDrawHud | kMgDrawPause));
+        TearDown();
+    }
+}
+
+TEST_F(Skeleton, TheSpeedFactorIsOnePointTwoAtFiftyHertz) {
+    Video_SetFrameRateForTests(50);
+    EXPECT_FLOAT_EQ(MgOverlay_FrameRateFactor(overlay), 1.2f);
+    MgOverlay plain{};
+    EXPECT_FLOAT_EQ(MgOverlay_FrameRateFactor(plain), 1.0f);
+    Video_SetFrameRateForTests(60);
+    EXPECT_FLOAT_EQ(MgOverlay_FrameRateFactor(overlay), 1.0f);
+}
+
+}  // namespace
