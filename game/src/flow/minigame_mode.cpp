@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data/minigame.h"
+#include "fragments/drop_timing/drop_timing.h"
 #include "game_link.h"
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
@@ -270,7 +271,7 @@ bool Mg_ReadStateValues(const char* key, int64_t* values, size_t count) {
             v[i] = c.round[i];
         }
     } else {
-        return false;
+        return FallTiming_ReadStateValues(key, values, count);
     }
     for (size_t i = 0; i < count; i++) {
         values[i] = i < n ? v[i] : 0;

@@ -177,6 +177,10 @@ void Sound_PlayWithOption(int32_t id, int32_t option) {
     Note("Sound_PlayWithOption %d %d", id, option);
     PlayNote(id, option);
 }
+void Sound_PlayForSide(int32_t id, int32_t side) {
+    Note("Sound_PlayForSide %d %d", id, side);
+    PlayNote(id, side);
+}
 void Sound_PlayVariantAt(int32_t id, int32_t variant, const void*) {
     Note("Sound_PlayVariantAt %d %d", id, variant);
     PlayNote(id, variant);

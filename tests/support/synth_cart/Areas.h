@@ -392,6 +392,11 @@ void MiniGameLibraryArea(Cart& cart);
 inline constexpr uint16_t kSynthMenuSprite = 447;
 void MiniGamePagesArea(Cart& cart);
 void FlapRunArea(Cart& cart);
+// The drop-timing game's area ("drop-timing"): fragment53's window (the player tags' pictures,
+// computed geometry, model scale 1, drop delays 10-30, three drops, the points by frames off the
+// target 20, 17, 15, 13 … 1, the fall constant 4.9, the computers' score limits 1000, the pieces'
+// motion bases 1.0), the page's layout 107 and sprite files 397-399.
+void DropTimingArea(Cart& cart);
 
 // The lab ("lab"): the hub's window colours (the gradient's top and bottom), its cursor rectangles
 // (x, y, w, h; the gifts, then the main row's four) and the gift room's dialogue table's message

@@ -195,3 +195,66 @@ void FlapRunArea(Cart& cart) {
 }
 
 }  // namespace SynthCart
+
+namespace SynthCart {
+
+namespace {
+
+// The drop-timing game's page (layout 107): the title window, the rules picture, the player boxes.
+Bytes DropTimingPage() {
+    UiScript s;
+    s.Root().Open();
+    s.Image(Tag("TL1C"), 24, 18, 150, 20, kSynthMenuSprite, 5);
+    s.Image(Tag("S_M1"), 24, 44, 150, 120, kSynthMenuSprite, 6);
+    static const char* kBoxes[4] = {"PM1C", "PM2C", "PM3C", "PM4C"};
+    for (int k = 0; k < 4; k++) {
+        s.Image(Tag(kBoxes[k]), 180, int16_t(37 + 14 * k), 4, 14, kSynthMenuSprite, 5);
+    }
+    s.Close();
+    return s.End();
+}
+
+}  // namespace
+
+void DropTimingArea(Cart& cart) {
+    const uint32_t base = kLinkAddress_fragment53;
+    FragmentWindow w(base, kRomEnd_fragment53 - kRomStart_fragment53);
+    for (uint32_t i = 0; i < 10; i++) {
+        w.Put32(base + 0xC434 + 4 * i, i % 9);  // the player tags: pictures of sprite file 434
+    }
+    w.Put32(base + 0xC470, 3);  // computed geometry: the computer players plan their presses
+    w.PutFloat(base + 0xC478, 1.0f);
+    w.PutFloat(base + 0xC47C, 150.0f);
+    for (uint32_t i = 0; i < 5; i++) {
+        w.Put32(base + 0xC480 + 4 * i, 10 + 5 * i);  // the drop delays
+        w.Put32(base + 0xC5CC + 4 * i, 1000);        // the computers' score limits
+    }
+    w.Put32(base + 0xC4B0, 3);  // three drops
+    w.Put32(base + 0xC4BC, 1);
+    for (uint32_t i = 0; i < 4; i++) {
+        w.PutFloat(base + 0xD094 + 4 * i, 1.0f);  // the pieces' motion bases
+    }
+    w.PutFloat(base + 0xC4F4, 1.0f);
+    static constexpr int32_t kPoints[16] = {20, 17, 15, 13, 11, 9, 7, 5, 3, 1, 1, 1, 1, 1, 1, 1};
+    for (uint32_t i = 0; i < 16; i++) {
+        w.Put32(base + 0xD0D4 + 4 * i, uint32_t(kPoints[i]));
+    }
+    const double gravity = 4.9;
+    uint64_t bits;
+    std::memcpy(&bits, &gravity, sizeof bits);
+    w.Put32(base + 0xD678, uint32_t(bits >> 32));
+    w.Put32(base + 0xD67C, uint32_t(bits));
+    // The players' records and the lanes' counters lie past the loaded data.
+    const Bytes image = w.Image(0x1600);
+    if (cart.Has("fragment53")) {
+        cart.Replace("fragment53", image);
+    } else {
+        cart.Place(kRomStart_fragment53, image, "fragment53");
+    }
+    cart.SetArchiveFile(kUiScripts, 107, DropTimingPage());
+    for (uint16_t bank : {397, 399, 398}) {
+        cart.SetArchiveFile(kSprites, bank, FlatFile(6, 24, 24, {{255, 80, 80}, {80, 255, 80}, {255, 255, 255}}));
+    }
+}
+
+}  // namespace SynthCart

@@ -820,6 +820,10 @@ uint32_t ScenePlayer_Run(uint64_t a1, uint64_t a2) {
 uint32_t fragment49(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment49(a1, a2);
 }
+// And for fragment53's, the drop-timing game (game/link/fragment53.json).
+uint32_t fragment53(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment53(a1, a2);
+}
 
 // The battle overlay's entry is registered under the game's own name; the test screen takes its
 // place here (the library's entry stays out of this program).

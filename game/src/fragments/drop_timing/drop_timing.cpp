@@ -1,0 +1,166 @@
+// The drop-timing game's entry over the overlays' skeleton: its description, its loads and
+// set-up, the steps it gives the skeleton's states and the creatures' pose step.
+#include "fragments/drop_timing/drop_timing.h"
+
+#include <initializer_list>
+
+#include "data/minigame.h"
+#include "fragments/pulse_markers/pulse_markers.h"
+#include "game_link.h"
+#include "graphics/sprite.h"
+#include "kernel/heap.h"
+#include "libultra/gu.h"
+#include "models/scene_graph.h"
+#include "models/model.h"
+#include "models/model_loader.h"
+#include "models/objects.h"
+#include "models/scene_draw.h"
+
+namespace {
+
+MgParticlePool g_particles;
+MgPuffPool g_puffs;
+GraphNode g_effects_group;
+GraphNode g_second_group;
+
+MgOverlayFlow g_flow;
+
+void Load() {
+    gFallTimingFactor[0] = MgOverlay_FrameRateFactor(kFallTimingOverlay);
+    for (int32_t file : {81, 111, 112, 59}) {
+        ModelArchive_LoadFile(file);
+    }
+    for (uint16_t bank : {434, 429, 397, 399, 398}) {
+        Sprite_LoadFile(bank);
+    }
+}
+
+void Setup() {
+    MgContext* c = gFallTimingContext;
+    MgDemo_Init(&gFallTimingDemo);
+    if (c->kind == kMgKindDemo) {
+        MgDemo_Start(&gFallTimingDemo, 20);
+    }
+    for (int32_t file : {130, 131, 190}) {
+        ModelArchive_LoadFile(file);
+    }
+    fragment2(0);
+    for (int32_t i = 0; i < 4; i++) {
+        const MgCreatureEntry* entry = c->game_entry[i][2];
+        const uint8_t species = entry != nullptr ? entry->creature.species : 0;
+        FallTimingPlayer& p = gFallTimingPlayers[i];
+        p.creature_model = species == 127 ? 55 : species == 123 ? 122 : 179;
+        ModelArchive_LoadFile(p.creature_model);
+    }
+    FallTiming_SetPlayers();
+    Scene_InitRoots();
+    MgPause_Init(c);
+    ModelLoader_Init();
+    MgScene_ResetRoot();
+    GraphNode_InitGroup(nullptr, &g_effects_group);
+    GraphNode_InitGroup(nullptr, &g_second_group);
+    MgMarker_Init(&gFallTimingMarkers, c, nullptr);
+    MgParticle_CreatePool(&g_effects_group, &g_particles, 150);
+    MgPuff_CreatePool(&g_puffs, 50);
+    for (int32_t j = 0; j < 4; j++) {
+        gFallTimingLocal.creature_x[j] = float(120 * j - 180) * gFallTimingLaneSpacing[0];
+    }
+    FallTiming_ResetGame();
+    MgCountdown_SetPace(25);
+}
+
+void DrawScene() {
+    if (gFallTimingFreeze[0] == 0) {
+        Scene_NextFrame();
+    }
+    FallTiming_StepScene();
+}
+
+void DrawHud() {
+    FallTiming_StepHud();
+}
+
+void DrawFrame() {
+    MgOverlay_Draw(g_flow, DrawScene);
+}
+
+void PlayStep() {
+    FallTiming_StepPlay();
+}
+
+void ToPlayStep() {
+    for (FallTimingPlayer& p : gFallTimingPlayers) {
+        if (p.pose == 0) {
+            p.pose = 2;
+        } else if (p.pose == 2) {
+            p.pose = 1;
+        }
+    }
+}
+
+void PlayReady() {
+    for (FallTimingPlayer& p : gFallTimingPlayers) {
+        p.pose = 0;
+        p.pose_restart = 1;
+    }
+}
+
+void BannerStep() {
+    PulseMarker_Update();
+}
+
+void ReplayReset() {
+    for (FallTimingPlayer& p : gFallTimingPlayers) {
+        p.pose = 0;
+        p.pose_restart = 0;
+    }
+    PulseMarker_HideAll(0);
+    FallTiming_ResetGame();
+}
+
+MgOverlay MakeOverlay() {
+    MgOverlay o{};
+    o.heap_tag = HeapTag("MR01");
+    o.layout = 107;
+    o.archive_bits = 0x127;
+    o.pal_factor = 1.2f;
+    o.frame_buffers = 3;
+    o.printer_fonts = 5;
+    o.order = kMgLoopDrawThenStep;
+    o.states = kMgDropTimingStates;
+    o.load = Load;
+    o.setup = Setup;
+    o.pre_input = FallTiming_UpdateDropTimer;
+    o.draw_frame = DrawFrame;
+    o.draw_hud = DrawHud;
+    o.start_chosen = FallTiming_PlanComputerPresses;
+    o.to_play_step = ToPlayStep;
+    o.play_ready = PlayReady;
+    o.demo_models = PlayReady;
+    o.countdown_step = FallTiming_StepCountdown;
+    o.play_step = PlayStep;
+    o.banner_step = BannerStep;
+    o.replay_reset = ReplayReset;
+    return o;
+}
+
+}  // namespace
+
+const MgOverlay kFallTimingOverlay = MakeOverlay();
+
+uint32_t fragment53(uint64_t, uint64_t context_pointer) {
+    auto* context = reinterpret_cast<MgContext*>(uintptr_t(context_pointer));
+    gFallTimingContext = context;
+    gFallTimingState = {};
+    g_flow = {};
+    g_flow.overlay = &kFallTimingOverlay;
+    g_flow.state = &gFallTimingState.state;
+    g_flow.leave_view = &gFallTimingState.leave_view;
+    g_flow.result = &gFallTimingState.result;
+    g_flow.freeze = gFallTimingFreeze;
+    g_flow.page = &gFallTimingPage;
+    g_flow.banner = &gFallTimingBanner;
+    g_flow.demo = &gFallTimingDemo;
+    g_flow.markers = &gFallTimingMarkers;
+    return MgOverlay_Run(g_flow, context);
+}

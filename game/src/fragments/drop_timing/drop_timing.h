@@ -1,0 +1,146 @@
+// The drop-timing game (fragment53, mini-game 2): four lanes, one falling object each, one press
+// of A to stop it nearest the target mark in the window. Its records and the window's tuning
+// words and tables (rows of the overlay's data, game_link.h), the resets, the drop cycle, the
+// judging and tally of presses, the computer players' plans and the winners. Game main thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "fragments/minigame_library/mg_effects.h"
+#include "fragments/minigame_library/mg_intro.h"
+#include "fragments/minigame_library/mg_pages.h"
+#include "fragments/minigame_overlay/mg_overlay.h"
+
+struct MgContext;
+
+struct FallTimingState {
+    int32_t round;         // drops completed in this game
+    int32_t drop_frame;    // frames of the current drop
+    int32_t phase;         // 0 before the first drop, -2 between drops, -1 ready, 1 dropping, -3 over
+    int32_t state;         // the frame-loop state
+    int32_t scratch;
+    int32_t ball_height_int;
+    int32_t idle_cycle;    // 0..20 while phase is 0
+    int32_t page_word;
+    int32_t best_total;
+    float camera_eye_x;
+    int32_t unused_a;
+    float camera_eye_z;
+    int32_t round_end_state;  // 0 none, 1 starting, 2 boards in, 3 shown, 6 ending, 4 away, 5 done
+    int32_t whistle;
+    int32_t scratch_b[2];
+    int32_t target_pos;    // -1000 (window top) .. 1000 (window bottom)
+    int32_t lane_state;
+    int32_t plate_state;
+    int32_t leave_view;
+    int32_t best_grade;
+    int32_t speed_type;    // the last computer player's strength; 0 all human
+    int32_t result;
+    int32_t unused_b;
+};
+
+struct FallTimingPlayer {
+    int32_t press_gate;    // -1 may press, 2 just pressed, 0 otherwise
+    int32_t press_age;
+    int32_t points;
+    int32_t pose;
+    int32_t pose_restart;
+    float press_height;    // 10000 when none
+    int32_t total;
+    int32_t cpu_press_frame;  // 0 none
+    int32_t lock_frames;
+    int32_t blink_wait;
+    int32_t blink_count;
+    int32_t press_frame;   // drop frame + 2 at the press; 10000 when none
+    int32_t piece_y0, piece_y1;
+    int32_t press_depth;
+    int32_t false_start;   // 1 pressed above the window, 2 the ball has since reached it
+    int32_t score_added;
+    int32_t score_bar_y;
+    int32_t reset_word;
+    int32_t player_number;  // 5-8 human, 1-4 computer
+    int32_t random_word;
+    int32_t rank;          // 0 none, 1 before, 2 after, 3 on the target
+    int32_t lamp_frame;
+    int32_t gauge_pos;
+    int32_t tex_split;
+    float gauge_scale;
+    float piece_spin, piece_fourth, piece_peak_time, piece_depth_div;
+    int32_t piece_side;
+    int32_t lane_start;
+    int32_t miss_mark;     // -10 a miss; -1..-5 frames late
+    int32_t result_pose;   // 0, 1 lost, 2 won
+    int32_t creature_model;
+    int32_t badge_frame;
+    int32_t temper;        // 0..4 per game
+    int32_t exact_streak;
+};
+
+// Counters of the game with no console place.
+struct FallTimingLocal {
+    double lane_clock;
+    int32_t lane_wait;
+    int32_t plate_counter, plate_hold;
+    double board_clock;
+    int32_t bounce_step;
+    int32_t board_hold;
+    int32_t board_y[4];
+    int32_t delay_index, extra_delay;
+    int32_t tally[4], penalty[4];
+    int32_t lane_shown;    // the caps are shown (the lane machine steps)
+    int32_t faller_y[4];   // the falling objects' heights
+    int32_t tilt[4][2];    // the falling objects' two tilt angles after a drop
+    float creature_x[4];
+    uint32_t warned;       // the game's table-index line was printed
+};
+
+extern FallTimingState gFallTimingState;
+extern FallTimingPlayer gFallTimingPlayers[4];
+extern FallTimingLocal gFallTimingLocal;
+extern MgContext* gFallTimingContext;
+extern MgIntroPage gFallTimingPage;
+extern MgResultBanner gFallTimingBanner;
+extern MgDemo gFallTimingDemo;
+extern MgMarkerSet gFallTimingMarkers;
+extern const MgOverlay kFallTimingOverlay;
+
+// The entry: (ignored, MgContext*) -> the result word.
+uint32_t fragment53(uint64_t, uint64_t context);
+
+// Players' kinds and the start values (the part of the scene load the rules need).
+void FallTiming_SetPlayers();
+void FallTiming_ResetGame();
+void FallTiming_ResetRound();
+void FallTiming_SetRoundGeometry();
+void FallTiming_SetTarget();
+void FallTiming_PlanComputerPresses();
+void FallTiming_UpdateDropTimer();
+void FallTiming_StepCountdown();
+// One lane's step of the shared lane machine.
+void FallTiming_StepLane(int32_t lane);
+void FallTiming_StepPlay();
+void FallTiming_StepBoards();
+// A player's press handling for this frame.
+void FallTiming_UpdatePress(int32_t player);
+void FallTiming_JudgePress(int32_t player);
+void FallTiming_StepTally(int32_t player);
+void FallTiming_NextPose(int32_t player);
+// What the scene's callbacks do each frame while the scene is drawn, before the frame step: the
+// creatures' blinking, presses and poses (a pose with no animation to run ends at once), the lanes
+// in the play state, the falling objects and the round-end boards.
+void FallTiming_StepScene();
+// The HUD's share: the tally of the round end.
+void FallTiming_StepHud();
+void FallTiming_ShowResult();
+
+// A table entry by an index read from the cartridge: entry 0 when the index leaves the table
+// (one "[minigame]" line a game).
+int32_t FallTiming_Entry(const int32_t* table, int32_t count, int32_t index);
+// The state dump's keys of this game: "D_8650…" words by console address, "F53_cut_points",
+// "F53_score" and "F53_timing" (each player's texSplit, total and press frame). False for
+// another key.
+bool FallTiming_ReadStateValues(const char* key, int64_t* values, size_t count);
+
+// The row an index read from the cartridge picks: 0 when it leaves the table's `count` rows.
+int32_t FallTiming_Row(int32_t count, int32_t index);

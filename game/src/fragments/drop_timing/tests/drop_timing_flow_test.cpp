@@ -1,0 +1,94 @@
+// The drop-timing game run by its range on the mini-games' harness, as the mini-game mode runs it:
+// B on the page, a whole board game of three drops to the banner, demo play ending with 3; the
+// heap the same after every way out.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "data/minigame.h"
+#include "fragments/drop_timing/drop_timing.h"
+#include "fragments/minigame_library/minigame_library.h"
+#include "game_link.h"
+#include "kernel/fragment.h"
+#include "kernel/heap.h"
+#include "kernel_testing.h"
+#include "synth_cart/Areas.h"
+#include "testing/MiniGameHarness.h"
+
+namespace {
+
+constexpr uint16_t kA = 0x8000, kB = 0x4000, kStart = 0x1000;
+
+struct Outcome {
+    uint32_t result = 0xFFFF;
+    int32_t free_before = -1, free_after = -2;
+    int32_t round = -1;
+    uint8_t flags[4] = {};
+};
+
+class DropTimingFlow : public Testing::ScreenTest {
+protected:
+    Outcome Play(const Testing::MgContextSpec& spec, std::vector<Testing::PadRow> pads) {
+        SynthCart::Cart cart = Testing::MiniGameCart({"minigame-pages", "drop-timing"});
+        LoadCart(cart);
+        KernelTesting::Recorder::Get().Clear();
+        static Outcome run;
+        static Testing::MgContextSpec s;
+        static std::vector<Testing::PadRow> rows;
+        run = {};
+        s = spec;
+        rows = std::move(pads);
+        EXPECT_TRUE(RunOnGame([] {
+            Heap_PushRegion(HeapTag("mini"));
+            if (Testing::LoadMiniGameLibraries()) {
+                Testing::BuildMgContext(&gMgContext, s);
+                MgCtx_Reset(&gMgContext);
+                MgCtx_ChooseCreatures(&gMgContext, gMgContext.humans);
+                Testing::PlayPadScript(rows);
+                run.free_before = Heap_GetFreeSize();
+                run.result = Frag_RunImage(kLinkRange_fragment53, 0, reinterpret_cast<uint64_t>(&gMgContext));
+                run.free_after = Heap_GetFreeSize();
+                run.round = gFallTimingState.round;
+                for (int p = 0; p < 4; p++) {
+                    run.flags[p] = gMgContext.players[p].flags;
+                }
+            }
+            Heap_PopRegion(HeapTag("mini"));
+        }, std::chrono::seconds(90)));
+        return run;
+    }
+};
+
+TEST_F(DropTimingFlow, BOnThePageLeavesWithZero) {
+    const Outcome run = Play({.humans = 15}, Testing::Presses({{40, kB}}));
+    EXPECT_EQ(run.result, 0u);
+    EXPECT_EQ(run.free_after, run.free_before);
+    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 3").size(), 1u);
+}
+
+TEST_F(DropTimingFlow, ABoardGameOfThreeDropsEndsWithTwoAndFourWinners) {
+    // Nobody presses: four totals of 0, four winners. A on the banner until it closes.
+    std::vector<Testing::PadRow> pads = Testing::Presses({{40, kStart}});
+    for (uint64_t f = 1500; f < 12000; f += 20) {
+        pads.push_back({f, 1, kA});
+        pads.push_back({f + 4, 1, 0});
+    }
+    const Outcome run = Play({.kind = 1, .humans = 15}, pads);
+    EXPECT_EQ(run.result, 2u);
+    EXPECT_EQ(run.round, 3);
+    EXPECT_EQ(run.free_after, run.free_before);
+    for (int p = 0; p < 4; p++) {
+        EXPECT_NE(run.flags[p] & kMgWinner, 0) << p;
+    }
+    EXPECT_EQ(Testing::Recorded("Sound_Play 53003").size(), 1u);
+    EXPECT_EQ(Testing::Recorded("Music_Start 19").size(), 3u);
+}
+
+TEST_F(DropTimingFlow, DemoPlayEndsWithThree) {
+    const Outcome run = Play({.kind = kMgKindDemo, .humans = 0}, {});
+    EXPECT_EQ(run.result, 3u);
+    EXPECT_EQ(run.free_after, run.free_before);
+    EXPECT_EQ(Testing::Recorded("Sound_HandleControlId 4095").size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,380 @@
+// The drop-timing game's rules on records set up by hand (no overlay run): judging a press, whole
+// scripted games of three drops with hand-computed totals, the false start's lock, the computer
+// players' plans, the winners, the speeds, and the cartridge numbers that leave their tables.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "data/minigame.h"
+#include "fragments/drop_timing/drop_timing.h"
+#include "fragments/pulse_markers/pulse_markers.h"
+#include "game_link.h"
+#include "graphics/vectors.h"
+#include "kernel/input.h"
+#include "kernel/video.h"
+#include "kernel_testing.h"
+#include "libultra/gu.h"
+
+extern "C" void gu_random_set_seed(u32 seed);
+
+namespace {
+
+constexpr uint16_t kA = 0x8000;
+constexpr int32_t kNoPress = 1000;
+// Points by frames off the target: 20 exact, 17 one frame off, then two fewer a frame.
+constexpr int32_t kPoints[16] = {20, 17, 15, 13, 11, 9, 7, 5, 3, 1, 1, 1, 1, 1, 1, 1};
+
+FallTimingState& S() {
+    return gFallTimingState;
+}
+FallTimingPlayer& P(int i) {
+    return gFallTimingPlayers[i];
+}
+int32_t Exact() {
+    return gFallTimingFramesToTop[0] + gFallTimingTargetOffset[0];
+}
+
+class DropTiming : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KernelTesting::Recorder::Get().Clear();
+        for (int p = 0; p < 4; p++) {
+            pads_[p] = {};
+            Input_PlayerPad[p] = &pads_[p];
+        }
+        Rand_SetSeed(7);
+        gu_random_set_seed(11);
+        context_ = {};
+        context_.humans = 15;
+        gFallTimingContext = &context_;
+        gFallTimingState = {};
+        gFallTimingFactor[0] = 1.0f;
+        gFallTimingFreeze[0] = 0;
+        gFallTimingFallConstant[0] = 4.9;
+        gFallTimingDropMode[0] = 3;
+        gFallTimingModelScale[0] = 1.0f;
+        gFallTimingDropCount[0] = 3;
+        gFallTimingFixedDelays[0] = 0;
+        gFallTimingLosePoseAll[0] = 0;
+        gFallTimingDropWait[0] = 0;
+        for (int i = 0; i < 5; i++) {
+            gFallTimingDropDelay[i] = 10;
+            gFallTimingCpuScoreLimit[i] = 1000;
+        }
+        for (int i = 0; i < 16; i++) {
+            gFallTimingPointsByFrames[i] = kPoints[i];
+        }
+        for (float& b : gFallTimingPieceBases) {
+            b = 1.0f;
+        }
+        PulseMarker_HideAll(0);
+        gFallTimingBanner = {};
+    }
+    void TearDown() override {
+        for (InputPad*& pad : Input_PlayerPad) {
+            pad = nullptr;
+        }
+        Video_SetFrameRateForTests(60);
+    }
+    void NewGame() {
+        FallTiming_SetPlayers();
+        FallTiming_ResetGame();
+        S().state = 1;
+        S().phase = -2;  // the countdown's end
+        gFallTimingLocal.lane_shown = 1;
+    }
+    // One frame of play as the overlay runs it; `off[p]` is the frames before the target at which
+    // player p presses A (kNoPress: never).
+    void Frame(const int32_t off[4]) {
+        FallTiming_UpdateDropTimer();
+        for (int p = 0; p < 4; p++) {
+            const bool now = S().phase == 1 && off[p] != kNoPress && S().drop_frame == Exact() - off[p];
+            pads_[p].pressed = now ? kA : 0;
+        }
+        FallTiming_StepScene();
+        FallTiming_StepHud();
+        FallTiming_StepPlay();
+    }
+    // Drops with each player's offsets per drop, until the banner state; answers the frames run.
+    int Play(const int32_t (*offsets)[4], int drops) {
+        int frames = 0;
+        while (S().state == 1 && frames < 20000) {
+            Frame(offsets[S().round < drops ? S().round : drops - 1]);
+            frames++;
+        }
+        return frames;
+    }
+    InputPad pads_[4];
+    MgContext context_;
+};
+
+TEST_F(DropTiming, APressIsJudgedByItsFramesFromTheTarget) {
+    NewGame();
+    gFallTimingTargetOffset[0] = 6;
+    gFallTimingTargetDepth[0] = 150;
+    ASSERT_EQ(gFallTimingFramesToTop[0], 14);
+    ASSERT_EQ(gFallTimingWindowBottom[0], -307);
+    const struct {
+        int32_t off, rank, points, miss, sound;
+    } cases[] = {
+        {0, 3, 20, 0, 0x1F0C},   {1, 1, 17, 0, 0x1F00},   {3, 1, 13, 0, 0x1F00},
+        {-1, 2, 17, -1, 0x1F00}, {-4, 2, 11, -4, 0x1F00}, {-5, 2, 9, -5, 0x1F00},
+        {-6, 0, 0, -10, 0x1F01},  // below the window bottom: a miss
+        {20, 0, 0, -10, 0x1F01},  // above the window top
+    };
+    for (const auto& c : cases) {
+        P(0) = {};
+        P(0).player_number = 5;
+        S().drop_frame = Exact() - c.off;
+        gFallTimingBallHeight[0] = 285;
+        KernelTesting::Recorder::Get().Clear();
+        FallTiming_JudgePress(0);
+        EXPECT_EQ(P(0).rank, c.rank) << c.off;
+        EXPECT_EQ(P(0).points, c.points) << c.off;
+        EXPECT_EQ(P(0).miss_mark, c.miss) << c.off;
+        EXPECT_EQ(KernelTesting::Recorder::Get().Count("Sound_PlayForSide " + std::to_string(c.sound) + " 0"), 1)
+            << c.off;
+    }
+    // The exact press's streak and the stopped object's cut.
+    P(0) = {};
+    P(0).exact_streak = 2;
+    S().drop_frame = Exact();
+    FallTiming_JudgePress(0);
+    EXPECT_EQ(P(0).exact_streak, 3);
+    EXPECT_EQ(P(0).press_frame, Exact() + 2);
+    EXPECT_EQ(P(0).tex_split, 4096 - P(0).press_depth * 4096 / 389);
+    S().drop_frame = Exact() + 1;
+    FallTiming_JudgePress(0);
+    EXPECT_EQ(P(0).exact_streak, 0);
+}
+
+TEST_F(DropTiming, AScriptedGameOfThreeDropsGivesTheHandComputedTotals) {
+    NewGame();
+    // Player 0 exact every drop; 1 one frame early; 2 exact, then one frame late twice; 3 never.
+    const int32_t offsets[3][4] = {{0, 1, 0, kNoPress}, {0, 1, -1, kNoPress}, {0, 1, -1, kNoPress}};
+    Play(offsets, 3);
+    EXPECT_EQ(S().state, 9);
+    EXPECT_EQ(S().phase, -3);
+    EXPECT_EQ(S().round, 3);
+    EXPECT_EQ(P(0).total, 60);
+    EXPECT_EQ(P(1).total, 51);
+    EXPECT_EQ(P(2).total, 18);
+    EXPECT_EQ(P(3).total, 0) << "no press costs 10 a drop, never below 0";
+    EXPECT_EQ(P(0).exact_streak, 3);
+    EXPECT_EQ(P(0).result_pose, 2);
+    for (int p = 1; p < 4; p++) {
+        EXPECT_EQ(P(p).result_pose, 1);
+    }
+    auto& rec = KernelTesting::Recorder::Get();
+    EXPECT_EQ(rec.Count("Sound_PlayWithOption 6918 140"), 2) << "every further drop";
+    EXPECT_EQ(rec.Count("Sound_PlayWithOption 7175 140"), 3) << "somebody scored 20 in each drop";
+    EXPECT_EQ(rec.Count("Sound_PlayForSide 7947 0"), 3);
+    EXPECT_EQ(rec.Count("Music_Start 19"), 3);
+}
+
+TEST_F(DropTiming, AFalseStartLocksThePlayerToTheDropsEnd) {
+    NewGame();
+    // Player 0 presses on an early frame of the drop, with the ball still above the window, and
+    // again on the target; player 1 presses on the target only.
+    const int32_t first[4] = {kNoPress, 0, kNoPress, kNoPress};
+    while (S().phase != 1) {
+        Frame(first);
+    }
+    const int32_t early[4] = {Exact() - S().drop_frame, 0, kNoPress, kNoPress};
+    Frame(early);
+    EXPECT_EQ(P(0).false_start, 1);
+    EXPECT_EQ(P(0).miss_mark, -10);
+    const int32_t again[4] = {0, 0, kNoPress, kNoPress};
+    while (S().round_end_state == 0) {
+        Frame(again);
+        EXPECT_NE(P(0).press_gate, -1);
+    }
+    Frame(again);  // the creatures see the round end begin
+    EXPECT_EQ(P(0).false_start, 0);
+    EXPECT_EQ(P(0).press_gate, -1);
+    EXPECT_EQ(P(0).points, 0);
+    EXPECT_EQ(P(1).points, 20);
+}
+
+TEST_F(DropTiming, ComputerPlansFollowTheirStrength) {
+    // Frames of the plan relative to the exact frame, over many seeds: strength 1 never plans
+    // before the window nor later than the target or the window's third frame, strength 4 within
+    // five frames; a total above the
+    // score limit plans two to seven frames late; other modes never press (the draw still made).
+    const struct {
+        int strength, temper, mode, limit, lo, hi;
+    } cases[] = {
+        {1, 0, 3, 1000, -14, 0}, {1, 4, 3, 1000, -14, 0}, {4, 0, 3, 1000, -5, 5},
+        {4, 4, 3, 1000, -5, 5},  {3, 1, 3, -1, 2, 7},     {2, 0, 1, 1000, 0, 0},
+    };
+    for (const auto& c : cases) {
+        for (uint32_t seed = 1; seed <= 60; seed++) {
+            context_.humans = 14;  // player 0 a computer
+            context_.level = uint8_t(4 - c.strength);
+            NewGame();
+            gFallTimingDropMode[0] = c.mode;
+            gFallTimingCpuScoreLimit[c.strength] = c.limit;
+            P(0).temper = c.temper;
+            Rand_SetSeed(seed);
+            gu_random_set_seed(seed * 3);
+            FallTiming_PlanComputerPresses();
+            const int32_t plan = P(0).cpu_press_frame;
+            if (c.mode != 3) {
+                Rand_SetSeed(seed);
+                Rand_Next();
+                EXPECT_EQ(plan, 0);
+                EXPECT_EQ(gRandomSeed, [&] {
+                    Rand_SetSeed(seed);
+                    Rand_Next();
+                    return gRandomSeed;
+                }());
+                continue;
+            }
+            const int32_t f = gFallTimingFramesToTop[0];
+            if (c.strength == 1) {
+                EXPECT_GE(plan, f) << " seed " << seed;
+                EXPECT_LE(plan, std::max(Exact(), f + 3)) << " seed " << seed;
+                continue;
+            }
+            EXPECT_GE(plan - Exact(), c.lo) << c.strength << " seed " << seed;
+            EXPECT_LE(plan - Exact(), c.hi) << c.strength << " seed " << seed;
+        }
+    }
+}
+
+TEST_F(DropTiming, WinnersTiesAndThePulsingMark) {
+    context_.kind = kMgKindBoard;
+    NewGame();
+    for (int p = 0; p < 4; p++) {
+        P(p).total = 100;
+    }
+    FallTiming_ShowResult();
+    for (int p = 0; p < 4; p++) {
+        EXPECT_EQ(P(p).result_pose, 1) << "all level: nobody takes the win pose";
+        EXPECT_NE(context_.players[p].flags & kMgWinner, 0) << "but all four win";
+        EXPECT_EQ(PulseMarker_IsShown(p), 1);
+    }
+}
+
+TEST_F(DropTiming, FallSpeedsByStrengthAndFrameRate) {
+    const struct {
+        uint8_t humans, level;
+        int rate;
+        float speed;
+    } cases[] = {
+        {15, 0, 60, 0.4f},  {15, 0, 50, 0.48f}, {14, 3, 60, 0.45f},
+        {14, 0, 60, 0.3f},  {7, 1, 50, 0.42f},
+    };
+    for (const auto& c : cases) {
+        context_.humans = c.humans;
+        context_.level = c.level;
+        Video_SetFrameRateForTests(c.rate);
+        MgOverlay o{};
+        o.pal_factor = 1.2f;
+        gFallTimingFactor[0] = MgOverlay_FrameRateFactor(o);
+        NewGame();
+        EXPECT_FLOAT_EQ(gFallTimingFallSpeed[0], c.speed) << int(c.humans) << " " << int(c.level) << " " << c.rate;
+    }
+}
+
+TEST_F(DropTiming, CartridgeNumbersThatLeaveTheirTablesOrDivideByZero) {
+    // A drop order entry past the delay table, a preset row past its 12: entry 0, one line a game.
+    gFallTimingFixedDelays[0] = 1;
+    NewGame();
+    gFallTimingDropOrder[0] = 9;
+    gFallTimingDropDelay[0] = 3;
+    S().phase = -1;
+    for (int p = 0; p < 4; p++) {
+        P(p).pose = 1;
+    }
+    testing::internal::CaptureStderr();
+    for (int n = 0; n < 3; n++) {
+        FallTiming_UpdateDropTimer();
+    }
+    EXPECT_EQ(S().phase, -1);
+    FallTiming_UpdateDropTimer();
+    EXPECT_EQ(S().phase, 1) << "the drop waits entry 0's 3 frames";
+    gFallTimingDropMode[0] = 1;
+    S().round = 12;
+    FallTiming_SetRoundGeometry();
+    const std::string log = testing::internal::GetCapturedStderr();
+    size_t lines = 0;
+    for (size_t at = log.find("[minigame]"); at != std::string::npos; at = log.find("[minigame]", at + 1)) {
+        lines++;
+    }
+    EXPECT_EQ(lines, 1u) << log;
+    EXPECT_EQ(gFallTimingWindowHeight[0], gFallTimingPresets[1]);
+
+    // A window too small for the target's modulus: the base offset, the draw still made.
+    gFallTimingDropMode[0] = 3;
+    gFallTimingFramesInWindow[0] = 2;
+    const uint32_t before = gRandomSeed;
+    FallTiming_SetTarget();
+    EXPECT_EQ(gFallTimingTargetOffset[0], 2);
+    EXPECT_NE(gRandomSeed, before);
+
+    // Divisors of 0: the quotients are 0.
+    gFallTimingWindowHeight[0] = 0;
+    gFallTimingModelScale[0] = 0;
+    FallTiming_SetRoundGeometry();
+    EXPECT_EQ(gFallTimingCapLift[0], 10);
+    FallTiming_SetTarget();
+    EXPECT_EQ(S().target_pos, -1000);
+    gFallTimingWindowHeight[0] = 389;
+    gFallTimingStartHeight[0] = 50;  // below the window top: no root of a negative drop
+    FallTiming_SetRoundGeometry();
+    EXPECT_EQ(gFallTimingFramesToTop[0], -1);
+    P(0) = {};
+    gFallTimingStartHeight[0] = 92;
+    gFallTimingFallSpeed[0] = 0.0f;
+    S().drop_frame = 0;
+    gFallTimingTargetOffset[0] = 0;
+    gFallTimingFramesToTop[0] = 1;
+    FallTiming_JudgePress(0);  // a press at the window top: depth 0, rank 1
+    EXPECT_EQ(P(0).press_depth, 0);
+    EXPECT_EQ(P(0).rank, 1);
+    gFallTimingFramesToTop[0] = -1;
+    FallTiming_JudgePress(0);  // rank 2 with a depth of 0
+    EXPECT_EQ(P(0).rank, 2);
+    EXPECT_EQ(P(0).gauge_scale, 0.0f);
+    EXPECT_EQ(P(0).gauge_pos, 1000);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DropTimingDump, TheStateDumpsKeys) {
+    gFallTimingState = {};
+    gFallTimingState.drop_frame = 31;
+    gFallTimingState.round_end_state = 3;
+    gFallTimingTargetOffset[0] = 6;
+    for (int p = 0; p < 4; p++) {
+        gFallTimingStrengths[p] = p;
+        gFallTimingPlayers[p].tex_split = 1000 + p;
+        gFallTimingPlayers[p].total = 10 * p;
+        gFallTimingPlayers[p].press_frame = 20 + p;
+    }
+    const struct {
+        const char* key;
+        int64_t want[4];
+    } cases[] = {
+        {"D_8650C5E4", {31, 0, 0, 0}},        {"D_8650C610", {3, 0, 0, 0}},
+        {"D_8650C4DC", {6, 0, 0, 0}},         {"D_8650C45C", {0, 1, 2, 3}},
+        {"F53_cut_points", {1000, 1001, 1002, 1003}}, {"F53_score", {0, 10, 20, 30}},
+        {"F53_timing", {20, 21, 22, 23}},
+    };
+    for (const auto& c : cases) {
+        int64_t v[4] = {-1, -1, -1, -1};
+        ASSERT_TRUE(FallTiming_ReadStateValues(c.key, v, 4)) << c.key;
+        for (int i = 0; i < 4; i++) {
+            EXPECT_EQ(v[i], c.want[i]) << c.key << " " << i;
+        }
+    }
+    int64_t v[1];
+    EXPECT_FALSE(FallTiming_ReadStateValues("D_86500000", v, 1));
+}
+
+}  // namespace
