@@ -6,6 +6,7 @@
 
 #include "data/minigame.h"
 #include "fragments/drop_timing/drop_timing.h"
+#include "fragments/lamp_press/lamp_press.h"
 #include "game_link.h"
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
@@ -271,7 +272,7 @@ bool Mg_ReadStateValues(const char* key, int64_t* values, size_t count) {
             v[i] = c.round[i];
         }
     } else {
-        return FallTiming_ReadStateValues(key, values, count);
+        return FallTiming_ReadStateValues(key, values, count) || LampPress_ReadStateValues(key, values, count);
     }
     for (size_t i = 0; i < count; i++) {
         values[i] = i < n ? v[i] : 0;

@@ -397,6 +397,10 @@ void FlapRunArea(Cart& cart);
 // target 20, 17, 15, 13 … 1, the fall constant 4.9, the computers' score limits 1000, the pieces'
 // motion bases 1.0), the page's layout 107 and sprite files 397-399.
 void DropTimingArea(Cart& cart);
+// The lamp-press game's area ("lamp-press"): fragment54's window (the player tags' pictures, the
+// lamps from the lamp-order rows, the first turn's extra lead 1, 4, 6, 8, 10 by speed type), the
+// page's layout 106 and sprite files 409 (the meter's fill and gleam) and 410 (its end).
+void LampPressArea(Cart& cart);
 
 // The lab ("lab"): the hub's window colours (the gradient's top and bottom), its cursor rectangles
 // (x, y, w, h; the gifts, then the main row's four) and the gift room's dialogue table's message

@@ -218,7 +218,7 @@ Bytes DropTimingPage() {
 
 void DropTimingArea(Cart& cart) {
     const uint32_t base = kLinkAddress_fragment53;
-    FragmentWindow w(base, kRomEnd_fragment53 - kRomStart_fragment53);
+    FragmentWindow w(base, 0xDA00);  // the tables end before the pools' records
     for (uint32_t i = 0; i < 10; i++) {
         w.Put32(base + 0xC434 + 4 * i, i % 9);  // the player tags: pictures of sprite file 434
     }
@@ -244,8 +244,7 @@ void DropTimingArea(Cart& cart) {
     std::memcpy(&bits, &gravity, sizeof bits);
     w.Put32(base + 0xD678, uint32_t(bits >> 32));
     w.Put32(base + 0xD67C, uint32_t(bits));
-    // The players' records and the lanes' counters lie past the loaded data.
-    const Bytes image = w.Image(0x1600);
+    const Bytes image = w.Image();
     if (cart.Has("fragment53")) {
         cart.Replace("fragment53", image);
     } else {
@@ -255,6 +254,32 @@ void DropTimingArea(Cart& cart) {
     for (uint16_t bank : {397, 399, 398}) {
         cart.SetArchiveFile(kSprites, bank, FlatFile(6, 24, 24, {{255, 80, 80}, {80, 255, 80}, {255, 255, 255}}));
     }
+}
+
+}  // namespace SynthCart
+
+namespace SynthCart {
+
+void LampPressArea(Cart& cart) {
+    const uint32_t base = kLinkAddress_fragment54;
+    FragmentWindow w(base, 0x6B00);  // to the end of the first lead's table
+    for (uint32_t i = 0; i < 10; i++) {
+        w.Put32(base + 0x66C4 + 4 * i, i % 9);  // the player tags: pictures of sprite file 434
+    }
+    w.Put32(base + 0x66EC, 0);  // the lamps come from the lamp-order rows
+    static constexpr int32_t kFirstLead[5] = {1, 4, 6, 8, 10};
+    for (uint32_t i = 0; i < 5; i++) {
+        w.Put32(base + 0x6ADC + 4 * i, uint32_t(kFirstLead[i]));
+    }
+    const Bytes image = w.Image();
+    if (cart.Has("fragment54")) {
+        cart.Replace("fragment54", image);
+    } else {
+        cart.Place(kRomStart_fragment54, image, "fragment54");
+    }
+    cart.SetArchiveFile(kUiScripts, 106, DropTimingPage());
+    cart.SetArchiveFile(kSprites, 410, FlatFile(1, 8, 16, {{200, 200, 200}}));
+    cart.SetArchiveFile(kSprites, 409, FlatFile(2, 16, 10, {{255, 200, 0}, {255, 255, 255}}));
 }
 
 }  // namespace SynthCart

@@ -824,6 +824,10 @@ uint32_t fragment49(uint64_t a1, uint64_t a2) {
 uint32_t fragment53(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment53(a1, a2);
 }
+// And for fragment54's, the lamp-press game (game/link/fragment54.json).
+uint32_t fragment54(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment54(a1, a2);
+}
 
 // The battle overlay's entry is registered under the game's own name; the test screen takes its
 // place here (the library's entry stays out of this program).

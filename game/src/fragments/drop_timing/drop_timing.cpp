@@ -7,6 +7,7 @@
 #include "data/minigame.h"
 #include "fragments/pulse_markers/pulse_markers.h"
 #include "game_link.h"
+#include "graphics/display_list.h"
 #include "graphics/sprite.h"
 #include "kernel/heap.h"
 #include "libultra/gu.h"
@@ -70,6 +71,8 @@ void Setup() {
 }
 
 void DrawScene() {
+    // The background picture is not loaded yet: a black fill in its place.
+    Gfx_ClearScreen(&gGfxWritePos, 1);
     if (gFallTimingFreeze[0] == 0) {
         Scene_NextFrame();
     }

@@ -1,10 +1,14 @@
-// The drop-timing game's side of the state dump: its words by console address and three arrays
-// from the player records.
+// The drop-timing game's records at their console places and its side of the state dump: its
+// words by console address and three arrays from the player records. A unit of its own, so that
+// the mini-game mode's dump answer needs nothing else of the game.
 #include <cstddef>
 #include <cstring>
 
 #include "fragments/drop_timing/drop_timing.h"
 #include "game_link.h"
+
+FallTimingState gFallTimingState;
+FallTimingPlayer gFallTimingPlayers[4];
 
 bool FallTiming_ReadStateValues(const char* key, int64_t* values, size_t count) {
     if (key == nullptr) {

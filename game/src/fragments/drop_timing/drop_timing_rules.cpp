@@ -14,8 +14,6 @@
 #include "libultra/gu.h"
 #include "sound/game_sound.h"
 
-FallTimingState gFallTimingState;
-FallTimingPlayer gFallTimingPlayers[4];
 FallTimingLocal gFallTimingLocal;
 MgContext* gFallTimingContext;
 MgIntroPage gFallTimingPage;
@@ -856,7 +854,7 @@ void FallTiming_StepPlay() {
         gFallTimingBallHeight[0] = float(gFallTimingStartHeight[0] - kGravity * c * c);
         S().ball_height_int = int32_t(gFallTimingBallHeight[0]);
     }
-    if (S().drop_frame == 50 && S().whistle != 0) {
+    if (S().phase == 1 && S().drop_frame == 50) {
         S().whistle = 0;
         int32_t grade = 0;
         for (const FallTimingPlayer& p : gFallTimingPlayers) {

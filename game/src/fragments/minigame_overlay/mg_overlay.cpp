@@ -200,6 +200,7 @@ int32_t MgOverlay_Step(MgOverlayFlow& flow) {
     }
     StepState(flow);
     lib.marker_update(flow.markers);
+    Call(flow.overlay->after_step);
     return *flow.state;
 }
 

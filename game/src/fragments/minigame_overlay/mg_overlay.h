@@ -78,6 +78,7 @@ struct MgOverlay {
     void (*banner_step)();     // the banner state before the banner's update
     void (*replay_reset)();    // the replay fade is full: a new game
     int32_t (*custom_step)(int32_t state);  // a state of the overlay's own; answers the next state
+    void (*after_step)();      // the end of every frame step
 };
 
 // The flow words an overlay keeps in its own data.

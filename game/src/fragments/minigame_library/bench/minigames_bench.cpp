@@ -20,6 +20,8 @@
 #include "data/creature.h"
 #include "data/minigame.h"
 #include "fragments/double_math/rigid_body.h"
+#include "fragments/drop_timing/drop_timing.h"
+#include "fragments/lamp_press/lamp_press.h"
 #include "fragments/minigame_library/mg_intro.h"
 #include "fragments/minigame_library/minigame_library.h"
 #include "graphics/ui.h"
@@ -29,6 +31,7 @@
 #include "graphics/screen.h"
 #include "graphics/sprite.h"
 #include "kernel/heap.h"
+#include "kernel/input.h"
 #include "models/scene_draw.h"
 #include "port/address/link_tables.h"
 
@@ -384,5 +387,103 @@ void BM_PageFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PageFrame)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+// ---- The second group's play frames ----
 
+// The drop-timing game's rules over a whole frame of play (the scene callbacks' share, the HUD's
+// tally, the play step) with four computer players, each game of three drops started afresh
+// when it ends; beside a plain loop stepping as many words of four records.
+void NewDropTimingGame(MgContext& context) {
+    gFallTimingContext = &context;
+    gFallTimingFactor[0] = 1.0f;
+    gFallTimingFallConstant[0] = 4.9;
+    gFallTimingDropMode[0] = 3;
+    gFallTimingModelScale[0] = 1.0f;
+    gFallTimingDropCount[0] = 3;
+    for (int i = 0; i < 5; i++) {
+        gFallTimingDropDelay[i] = 10;
+        gFallTimingCpuScoreLimit[i] = 1000;
+    }
+    for (int i = 0; i < 16; i++) {
+        gFallTimingPointsByFrames[i] = 20 - i;
+    }
+    FallTiming_SetPlayers();
+    FallTiming_ResetGame();
+    gFallTimingState.state = 1;
+    gFallTimingState.phase = -2;
+    gFallTimingLocal.lane_shown = 1;
+}
+
+struct PlainPlayer {
+    int32_t words[38];
+};
+
+template <typename Frame>
+void PlayFrames(benchmark::State& state, Frame frame) {
+    double ours = 0;
+    for (auto _ : state) {
+        const auto t = std::chrono::steady_clock::now();
+        frame();
+        ours += Seconds(t);
+        benchmark::ClobberMemory();
+    }
+    static PlainPlayer plain[4];
+    const auto t = std::chrono::steady_clock::now();
+    for (int64_t n = 0; n < int64_t(state.iterations()); n++) {
+        for (PlainPlayer& p : plain) {
+            for (int32_t& w : p.words) {
+                w += int32_t(n) & 3;
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    const double peer = Seconds(t);
+    state.counters["commands"] = 0;
+    state.counters["x_plain"] = peer > 0 ? ours / peer : 0;
+    SetFrameShare(state, ours / double(state.iterations()));
+}
+
+void BM_DropTimingPlayFrame(benchmark::State& state) {
+    static MgContext context{};
+    context.humans = 0;
+    context.level = 1;
+    NewDropTimingGame(context);
+    PlayFrames(state, [] {
+        if (gFallTimingState.state != 1) {
+            NewDropTimingGame(context);
+        }
+        FallTiming_UpdateDropTimer();
+        FallTiming_StepScene();
+        FallTiming_StepHud();
+        FallTiming_StepPlay();
+    });
+}
+BENCHMARK(BM_DropTimingPlayFrame)->Unit(benchmark::kMicrosecond);
+
+// The lamp-press game's rules over a whole frame of play (the four creatures' steps, the play step
+// with the computer players' plans), four computer players, each game started afresh at its goal.
+void NewLampPressGame(MgContext& context) {
+    gLampPressContext = &context;
+    LampPress_LoadWords();
+    LampPress_SetPlayers();
+    LampPress_ResetGame();
+    gLampPressState.mode = 1;
+}
+
+void BM_LampPressPlayFrame(benchmark::State& state) {
+    static MgContext context{};
+    context.humans = 0;
+    context.level = 2;
+    NewLampPressGame(context);
+    PlayFrames(state, [] {
+        if (gLampPressState.mode != 1) {
+            NewLampPressGame(context);
+        }
+        for (int i = 0; i < 4; i++) {
+            LampPress_UpdatePlayer(i);
+        }
+        LampPress_StepPlay();
+    });
+}
+BENCHMARK(BM_LampPressPlayFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The lamp-press game's entry over the overlays' skeleton: its description, its loads and set-up,
+// the lamps' display states and the steps it gives the skeleton's states.
+#include "fragments/lamp_press/lamp_press.h"
+
+#include <initializer_list>
+
+#include "data/minigame.h"
+#include "game_link.h"
+#include "graphics/display_list.h"
+#include "graphics/sprite.h"
+#include "kernel/heap.h"
+#include "libultra/gu.h"
+#include "models/model.h"
+#include "models/model_loader.h"
+#include "models/objects.h"
+#include "models/scene_draw.h"
+#include "sound/game_sound.h"
+
+namespace {
+
+constexpr MgOverlayStates kLampPressStates = {0, 4, 11, 10, 1, 8, 7, 13, 14, 2, 3};
+constexpr int32_t kFlyIn = 12;
+
+MgOverlayFlow g_flow;
+
+void Load() {
+    for (uint16_t bank : {224, 225, 434, 410, 409}) {
+        Sprite_LoadFile(bank);
+    }
+}
+
+void Setup() {
+    MgContext* c = gLampPressContext;
+    MgDemo_Init(&gLampPressDemo);
+    if (c->kind == kMgKindDemo) {
+        MgDemo_Start(&gLampPressDemo, 20);
+    }
+    for (int32_t file : {56, 57, 190}) {
+        ModelArchive_LoadFile(file);
+    }
+    for (int32_t i = 0; i < 4; i++) {
+        const MgCreatureEntry* entry = c->game_entry[i][5];
+        const uint8_t species = entry != nullptr ? entry->creature.species : 0;
+        gLampPressPlayers[i].model_id = species == 25 ? 201 : 107;
+        ModelArchive_LoadFile(gLampPressPlayers[i].model_id);
+    }
+    LampPress_SetPlayers();
+    Scene_InitRoots();
+    MgPause_Init(c);
+    MgMarker_Init(&gLampPressMarkers, c, nullptr);
+    LampPress_ResetGame();
+    ModelLoader_Init();
+}
+
+// The lamp objects' share: four objects a lamp (one a player) step its display state while it is
+// lit in play.
+void StepLamps() {
+    if (gLampPressState.mode != 1 || gLampPress.freeze != 0) {
+        return;
+    }
+    for (int32_t k = 0; k < 4; k++) {
+        if (gLampPressLamps[k + 1] == 0) {
+            continue;
+        }
+        for (int32_t object = 0; object < 4; object++) {
+            int32_t& state = gLampPressState.lamp_state[k];
+            int32_t& blink = gLampPressState.lamp_blink[k];
+            if (state == 2 || state == 1) {
+                const int32_t was = blink++;
+                if (was > 2) {
+                    blink = 0;
+                    state = state == 2 ? 3 : 0;
+                }
+            }
+        }
+    }
+}
+
+void DrawScene() {
+    Gfx_ClearScreen(&gGfxWritePos, 1);
+    if (gLampPress.freeze == 0) {
+        Scene_NextFrame();
+    }
+    StepLamps();
+    for (int32_t i = 0; i < 4; i++) {
+        LampPress_UpdatePlayer(i);
+    }
+}
+
+void DrawHud() {
+    LampPress_StepTagZoom(gLampPress.freeze != 0);
+    if (gLampPressState.play_shown == 1 && gLampPress.freeze == 0 && gLampPressState.meter_slide >= 0) {
+        gLampPressState.meter_slide -= 1;
+    }
+    if (gLampPressState.meter_slide < 0) {
+        for (LampPressPlayer& p : gLampPressPlayers) {
+            if (gLampPress.freeze == 0) {
+                p.pulse += 1;
+            }
+            if (gLampPressState.mode != 1 && p.anim != 5) {
+                p.pulse = 10;
+            }
+            if (p.pulse > 20) {
+                p.pulse = 0;
+            }
+        }
+    }
+    if (gLampPressState.mode == 8 && gLampPressState.result_frame == gLampPress.demo_wait + 80) {
+        MgTimer_Show();
+        if (gLampPressContext->kind == kMgKindDemo) {
+            MgDemo_Stop(&gLampPressDemo);
+        } else {
+            const int32_t* w = gLampPress.winners;
+            MgResult_Show(&gLampPressBanner, gLampPressContext, 5, w[0], w[1], w[2], w[3]);
+        }
+    }
+}
+
+void DrawFrame() {
+    if (gLampPressState.mode == 1) {
+        gLampPressState.play_shown = 1;
+    }
+    MgOverlay_Draw(g_flow, DrawScene);
+}
+
+void CountdownStep() {
+    if (gLampPress.freeze == 0) {
+        const int32_t event = MgCountdown_GetEvent();
+        if (event == 1) {
+            Sound_Play(0x2F00);
+        } else if (event == 2) {
+            gLampPressState.mode = kFlyIn;
+            Sound_Play(12033);
+            Music_Start(21);
+            MgTimer_Start();
+        }
+    }
+    LampPress_StepCameraPath();
+}
+
+int32_t CustomStep(int32_t state) {
+    if (state == kFlyIn && MgOverlay_StepPause(g_flow)) {
+        LampPress_StepCameraPath();
+    }
+    return gLampPressState.mode;
+}
+
+void PlayReady() {
+    LampPress_SetCameraRow(gLampPress.camera_path);
+    for (LampPressPlayer& p : gLampPressPlayers) {
+        p.anim = 0;
+    }
+}
+
+void AfterStep() {
+    MgTimer_Tick(0);
+}
+
+void ReplayReset() {
+    LampPress_ResetGame();
+}
+
+MgOverlay MakeOverlay() {
+    MgOverlay o{};
+    o.heap_tag = HeapTag("MR02");
+    o.layout = 106;
+    o.archive_bits = 0x123;
+    o.frame_buffers = 3;
+    o.printer_fonts = 5;
+    o.stopwatch = 1;
+    o.order = kMgLoopDrawThenStep;
+    o.states = kLampPressStates;
+    o.load = Load;
+    o.setup = Setup;
+    o.draw_frame = DrawFrame;
+    o.draw_hud = DrawHud;
+    o.play_ready = PlayReady;
+    o.demo_models = PlayReady;
+    o.countdown_step = CountdownStep;
+    o.play_step = LampPress_StepPlay;
+    o.banner_step = LampPress_StepResult;
+    o.replay_reset = ReplayReset;
+    o.custom_step = CustomStep;
+    o.after_step = AfterStep;
+    return o;
+}
+
+}  // namespace
+
+const MgOverlay kLampPressOverlay = MakeOverlay();
+
+uint32_t fragment54(uint64_t, uint64_t context_pointer) {
+    auto* context = reinterpret_cast<MgContext*>(uintptr_t(context_pointer));
+    gLampPressContext = context;
+    LampPress_LoadWords();
+    g_flow = {};
+    g_flow.overlay = &kLampPressOverlay;
+    g_flow.state = &gLampPressState.mode;
+    g_flow.leave_view = &gLampPressState.leave_view;
+    g_flow.result = &gLampPressState.result;
+    g_flow.freeze = &gLampPress.freeze;
+    g_flow.page = &gLampPressPage;
+    g_flow.banner = &gLampPressBanner;
+    g_flow.demo = &gLampPressDemo;
+    g_flow.markers = &gLampPressMarkers;
+    return MgOverlay_Run(g_flow, context);
+}

@@ -1,0 +1,142 @@
+// The lamp-press game (fragment54, mini-game 5): each player's creature is ringed by four lamps;
+// in every turn one lamp is lit with A or B, and a press of that button pointed at that lamp adds
+// one to the player's power; the first to the goal wins. Its records and the window's rows
+// (game_link.h), the resets, the turns and lamps, pressing and judging, the computer players'
+// plans, the end of the game, the camera's fly-in, the result sequence's steps and the HUD's tag
+// zoom and power meters. Game main thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "fragments/minigame_library/mg_intro.h"
+#include "fragments/minigame_library/mg_pages.h"
+#include "fragments/minigame_overlay/mg_overlay.h"
+
+struct MgContext;
+
+struct LampPressPlayer {
+    int32_t unused_a;
+    int32_t cpu_planned;   // 1: a press is planned
+    int32_t dir;           // 0 none, 1 up, 2 down, 3 right, 4 left
+    int32_t power;         // correct presses
+    int32_t hit_flag;      // 1 a hit this frame, -1 a miss
+    int32_t press_frame;   // a computer player's cpuFrame
+    int32_t unused_b;
+    int32_t latch;         // 1 from a press until neither A nor B is held
+    int32_t button;        // 5 A, 6 B
+    int32_t late_hit;      // 1: the next press counts at a dark lamp
+    int32_t anim;          // 0 idle, 1-4 pointing, -1 missed, 5 won, 6-8 lost
+    int32_t anim_restart;
+    int32_t loser_pose;
+    int32_t player_number;  // 5-8 human, 1-4 computer
+    int32_t miss_pending;
+    int32_t press_age;
+    int32_t cpu_offset;
+    int32_t unused_c;
+    int32_t temper;
+    int32_t press_marked;
+    int32_t model_id;      // 201 or 107
+    int32_t pulse;         // the meter's gleam, 0..20
+};
+
+struct LampPressState {
+    int32_t turn_frame;
+    int32_t mode;          // the frame-loop state
+    int32_t page_word;
+    int32_t current_lamp;  // 1-4; 0 before the first turn
+    int32_t turn_length;
+    int32_t tick;          // play frames since the game began
+    int32_t current_button;
+    float camera[6];       // the eye's x, y, z, then the target's
+    int32_t lamp_blink[4];
+    int32_t lamp_state[4];  // 0 none, 1 closing, 2 announced, 3 lit
+    int32_t camera_key;
+    float camera_rate_add;
+    int32_t next;          // the lamp of the next switch
+    int32_t queued_button;
+    int32_t lamp_button[4];
+    int32_t result_frame;
+    int32_t leave_view;
+    int32_t word18;
+    int32_t meter_slide;   // 27 .. -1
+    int32_t play_shown;
+    int32_t button_bias;
+    int32_t result;
+    int32_t handicap;
+    int32_t speed_type;
+    int32_t repeat_count;
+    int32_t tag_zoom;
+    int32_t word27;
+    int32_t all_four;
+};
+
+// The overlay's words with values of the program's own (set at each load) and those without a
+// console place.
+struct LampPressWords {
+    int32_t input_mode;
+    int32_t reaction_base, divisor_base;
+    int32_t freeze;
+    float marker_scale;
+    int32_t goal;
+    int32_t overlap;
+    int32_t demo_wait;
+    int32_t camera_path;
+    float meter_scale;
+    int32_t lamp_hold_frame;
+    int32_t announce_frame;
+    float big_model_scale;
+    int32_t order_pos;     // kept from game to game within a run
+    int32_t order_row;     // the kept lamp-order row
+    int32_t spark_spread;
+    int32_t switch_time;
+    int32_t winners[4];
+    int32_t candidate_lamp, candidate_button;
+    int32_t light_a, light_b;
+    float camera_step[6];
+    int32_t camera_key_started;
+    float zoom_step;
+    int32_t tag_alpha;
+    uint32_t warned;
+};
+
+extern LampPressState gLampPressState;
+extern LampPressPlayer gLampPressPlayers[4];
+extern int32_t gLampPressLamps[5];  // P_lamp: entry k the button lit on lamp k, 0 dark
+extern int32_t gLampPressCom[4];    // P_com: each player's strength, 0 a human
+extern LampPressWords gLampPress;
+extern MgContext* gLampPressContext;
+extern MgIntroPage gLampPressPage;
+extern MgResultBanner gLampPressBanner;
+extern MgDemo gLampPressDemo;
+extern MgMarkerSet gLampPressMarkers;
+
+uint32_t fragment54(uint64_t, uint64_t context);
+
+// The words of the program's own, as the overlay's load leaves them.
+void LampPress_LoadWords();
+void LampPress_SetPlayers();
+void LampPress_ResetGame();
+void LampPress_StartTurn();
+void LampPress_NextLamp();
+void LampPress_StepPlay();
+// One creature's step in the play state (its press handling).
+void LampPress_UpdatePlayer(int32_t player);
+// A press read from the pad or the plan this frame.
+bool LampPress_ReadPress(int32_t player);
+void LampPress_JudgePress(int32_t player);
+void LampPress_PlanComputers();
+// The countdown states' camera fly-in; moves state 12 on to play once it has arrived.
+void LampPress_StepCameraPath();
+// The camera takes start row `row`.
+void LampPress_SetCameraRow(int32_t row);
+void LampPress_StepResult();
+// The HUD's tag zoom for this frame: answers n' (0..40); `frozen` stands it still.
+int32_t LampPress_StepTagZoom(bool frozen);
+// The width of a player's power meter fill.
+int32_t LampPress_MeterWidth(int32_t player);
+// The state dump's "P_" keys; false for another key.
+bool LampPress_ReadStateValues(const char* key, int64_t* values, size_t count);
+// The row an index read from the cartridge picks: 0 when it leaves the table's `count` rows
+// (one "[minigame]" line a game).
+int32_t LampPress_Row(int32_t count, int32_t index);

@@ -1,0 +1,101 @@
+// The lamp-press game run by its range on the mini-games' harness, as the mini-game mode runs it:
+// B on the page, a whole board game of four computer players to the goal and the banner, demo play
+// ending with 3; the heap the same after every way out.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "data/minigame.h"
+#include "fragments/lamp_press/lamp_press.h"
+#include "fragments/minigame_library/minigame_library.h"
+#include "game_link.h"
+#include "kernel/fragment.h"
+#include "kernel/heap.h"
+#include "kernel_testing.h"
+#include "synth_cart/Areas.h"
+#include "testing/MiniGameHarness.h"
+
+namespace {
+
+constexpr uint16_t kA = 0x8000, kB = 0x4000;
+
+struct Outcome {
+    uint32_t result = 0xFFFF;
+    int32_t free_before = -1, free_after = -2;
+    int32_t tick = -1;
+    int32_t power[4] = {};
+    uint8_t flags[4] = {};
+};
+
+class LampPressFlow : public Testing::ScreenTest {
+protected:
+    Outcome Play(const Testing::MgContextSpec& spec, std::vector<Testing::PadRow> pads) {
+        SynthCart::Cart cart = Testing::MiniGameCart({"minigame-pages", "lamp-press"});
+        LoadCart(cart);
+        KernelTesting::Recorder::Get().Clear();
+        static Outcome run;
+        static Testing::MgContextSpec s;
+        static std::vector<Testing::PadRow> rows;
+        run = {};
+        s = spec;
+        rows = std::move(pads);
+        EXPECT_TRUE(RunOnGame([] {
+            Heap_PushRegion(HeapTag("mini"));
+            if (Testing::LoadMiniGameLibraries()) {
+                Testing::BuildMgContext(&gMgContext, s);
+                MgCtx_Reset(&gMgContext);
+                MgCtx_ChooseCreatures(&gMgContext, gMgContext.humans);
+                Testing::PlayPadScript(rows);
+                run.free_before = Heap_GetFreeSize();
+                run.result = Frag_RunImage(kLinkRange_fragment54, 0, reinterpret_cast<uint64_t>(&gMgContext));
+                run.free_after = Heap_GetFreeSize();
+                run.tick = gLampPressState.tick;
+                for (int p = 0; p < 4; p++) {
+                    run.power[p] = gLampPressPlayers[p].power;
+                }
+                for (int p = 0; p < 4; p++) {
+                    run.flags[p] = gMgContext.players[p].flags;
+                }
+            }
+            Heap_PopRegion(HeapTag("mini"));
+        }, std::chrono::seconds(90)));
+        return run;
+    }
+};
+
+TEST_F(LampPressFlow, BOnThePageLeavesWithZero) {
+    const Outcome run = Play({.humans = 15}, Testing::Presses({{40, kB}}));
+    EXPECT_EQ(run.result, 0u);
+    EXPECT_EQ(run.free_after, run.free_before);
+    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 3").size(), 1u);
+}
+
+TEST_F(LampPressFlow, ABoardGameOfFourComputersEndsWithTwoAtTheGoal) {
+    // Four computer players of strength 1; A on the banner until it closes.
+    std::vector<Testing::PadRow> pads;
+    for (uint64_t f = 300; f < 12000; f += 20) {
+        pads.push_back({f, 1, kA});
+        pads.push_back({f + 4, 1, 0});
+    }
+    const Outcome run = Play({.kind = 1, .level = 3, .humans = 0}, pads);
+    EXPECT_EQ(run.result, 2u);
+    EXPECT_EQ(run.free_after, run.free_before);
+    int winners = 0;
+    for (int p = 0; p < 4; p++) {
+        const bool won = (run.flags[p] & kMgWinner) != 0;
+        winners += won;
+        EXPECT_EQ(won, run.power[p] >= 80) << p << " " << run.power[p];
+    }
+    EXPECT_GE(winners, 1);
+    EXPECT_GT(run.tick, 0);
+    EXPECT_EQ(Testing::Recorded("Music_Start 21").size(), 1u);
+}
+
+TEST_F(LampPressFlow, DemoPlayEndsWithThree) {
+    const Outcome run = Play({.kind = kMgKindDemo, .humans = 0}, {});
+    EXPECT_EQ(run.result, 3u);
+    EXPECT_EQ(run.free_after, run.free_before);
+    EXPECT_EQ(Testing::Recorded("Sound_HandleControlId 4095").size(), 1u);
+}
+
+}  // namespace
