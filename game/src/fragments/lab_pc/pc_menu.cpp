@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "fragments/lab_pc/pc_entry.h"
 #include "kernel/input.h"
 #include "graphics/utilities.h"
 #include "kernel/assets.h"
@@ -11,8 +12,6 @@
 
 PcMenu gPcMenu;
 int32_t gPcScreen = kPcScreenMenu;
-LabPanel gPcHelpBox;
-PcScreenOpener gPcMenuOpeners[kPcMenuEntries] = {};
 
 namespace {
 
@@ -31,20 +30,16 @@ int16_t PerRate(int32_t constant) {
 }
 
 void CloseHelpBox() {
-    if (gPcHelpBox.state != kLabPanelClosed) {
-        gPcHelpBox.counter = int8_t(gPcHelpBox.counter + 1);
-    }
+    Pc_CloseWidgetRecord(0, 0);
 }
 
 void OpenHelpBox() {
-    LabUi_PreparePanel(nullptr, 3, gPcMenu.help_x, 321, 0, 1, 220, 220, 180, nullptr, nullptr, nullptr,
-                       Pc_OnMenuHelpClosed, 0, 0, &gPcHelpBox);
-    gPcHelpBox.w = gPcMenu.help_w;
-    gPcHelpBox.h = 96;
+    Pc_OpenWidgetRecord(0, gPcMenu.help_x, 321, gPcMenu.help_w, 96, nullptr, Pc_OnMenuHelpClosed, 0);
 }
 
 bool HelpBoxOpen() {
-    return gPcHelpBox.state == kLabPanelOpen;
+    const LabPanel* help = Pc_GetWidgetRecord(0);
+    return help != nullptr && help->state == kLabPanelOpen;
 }
 
 void StartPulses() {
@@ -55,7 +50,9 @@ void StartPulses() {
 }
 
 void Waiting() {
-    LabUi_AnimatePanel(&gPcHelpBox);
+    if (LabPanel* help = Pc_GetWidgetRecord(0)) {
+        LabUi_AnimatePanel(help);
+    }
     if (!HelpBoxOpen() || gPcMenu.pending_state != 0) {
         return;
     }
@@ -108,7 +105,6 @@ void Pc_MenuInit() {
     const uint16_t w = LabUi_MeasureTextListWidth(helps, uint16_t(first_gen ? 4 : 5), kHelpFont, 1);
     gPcMenu.help_x = int16_t(555 - w);
     gPcMenu.help_w = uint16_t(w + 33);
-    gPcHelpBox = LabPanel{};
 }
 
 void Pc_MenuResume() {
@@ -161,10 +157,11 @@ void Pc_MenuUpdate() {
             }
             if (m.countdown == 0) {
                 gPcScreen = m.chosen;
-                m.state = 5;
+                Pc_LeaveMenuRegion();
                 if (m.opener != nullptr) {
                     m.opener();
                 }
+                m.state = 5;
             }
             break;
         case 5: m.state = 2; break;
@@ -188,6 +185,7 @@ void Pc_MenuUpdate() {
             m.top_offset = int16_t(m.top_offset + m.top_speed);
             if (m.top_offset >= kPcTopBarHidden) {
                 m.top_offset = kPcTopBarHidden;
+                Pc_LeaveMenuRegion();
                 gPcScreen = m.chosen;
                 m.state = 0;
             }

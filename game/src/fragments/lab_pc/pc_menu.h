@@ -36,10 +36,12 @@ struct PcMenu {
 extern PcMenu gPcMenu;
 // The PC's current screen (0-4 the sub-screens, 5 the menu, 6 leave).
 extern int32_t gPcScreen;
-// The help box (the menu's one animated window).
-extern LabPanel gPcHelpBox;
-// The sub-screens' openers by entry (null: the entry's screen returns to the menu at once).
+// The sub-screens' openers by entry (pc_entry.cpp; an entry whose screen is not built yet comes
+// back to the menu at once). The help box is the PC's widget record 0 (pc_entry.h).
 extern PcScreenOpener gPcMenuOpeners[kPcMenuEntries];
+// The overlay's data the menu's icons are drawn from (game_link.h): gPcMenuIconPlaces (x, y of
+// each icon) and gPcMenuIconColours (r, g, b of each); their address is not known, so they are
+// zero until a test or the lab's test map fills them.
 
 // Frames at 60 Hz scaled to the television's rate, rounded half away from zero.
 int16_t Pc_ScaleFrames(int32_t frames60);
@@ -51,3 +53,11 @@ void Pc_MenuResume();
 void Pc_MenuUpdate();
 bool Pc_MenuIsIdle();
 void Pc_OnMenuHelpClosed();
+// Draws the bars, the header texts, the entries, the help box, the icons and the cursor as the
+// state has them; nothing in state 0.
+void Pc_MenuDraw();
+// The wallpaper tile in rows of 128 x 64 (odd rows 64 to the left) and the emblem.
+void Pc_DrawBackground();
+// The menu's widget record freed, the model view dropped and its region popped (a sub-screen opens
+// or the PC is left).
+void Pc_LeaveMenuRegion();

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "fragments/lab_library/lab_library.h"
+#include "fragments/lab_pc/pc_entry.h"
 #include "fragments/lab_pc/pc_menu.h"
+#include "kernel/heap.h"
 #include "graphics/utilities.h"
 #include "kernel/input.h"
 #include "kernel/video.h"
+#include "pc_dialog_test.h"
 #include "pending_fakes.h"
 #include "testing/ScreenHarness.h"
 
@@ -22,25 +25,32 @@ void CountOpen() {
     g_opened++;
 }
 
-class PcMenuTest : public Testing::LabTest {
+class PcMenuTest : public PcTesting::DialogTest {
 protected:
     void SetUp() override {
-        Testing::LabTest::SetUp();
-        gLabShared.cartKind = 5;
-        gLabShared.port = 0;
-        LabUi_ResetPanels();
-        Input_SetRepeatSource(Input_PlayerPad[0]);
+        PcTesting::DialogTest::SetUp();
         g_opened = 0;
-        for (PcScreenOpener& o : gPcMenuOpeners) {
-            o = CountOpen;
+        for (int i = 0; i < kPcMenuEntries; i++) {
+            saved_[i] = gPcMenuOpeners[i];
+            gPcMenuOpeners[i] = CountOpen;
         }
+        EnterRegion();
     }
     void TearDown() override {
-        for (PcScreenOpener& o : gPcMenuOpeners) {
-            o = nullptr;
+        if (Pc_WidgetRecordCount() != 0) {
+            Pc_LeaveMenuRegion();
         }
-        Testing::LabTest::TearDown();
+        for (int i = 0; i < kPcMenuEntries; i++) {
+            gPcMenuOpeners[i] = saved_[i];
+        }
+        PcTesting::DialogTest::TearDown();
     }
+    // What the PC's entry gives the menu each time: its region and its one widget record.
+    void EnterRegion() {
+        Heap_PushRegion(kPcMenuRegion);
+        ASSERT_NE(Pc_AllocWidgetRecords(1), nullptr);
+    }
+    PcScreenOpener saved_[kPcMenuEntries];
     // One frame with the buttons pressed; the states seen, each once in a row.
     void Step(uint16_t buttons = 0) {
         Input_PlayerPad[0]->pressed = buttons;
@@ -61,10 +71,10 @@ protected:
     }
     // Waits in state 3 until the help box is fully open.
     void UntilHelpOpen() {
-        for (int i = 0; i < 40 && gPcHelpBox.state != kLabPanelOpen; i++) {
+        for (int i = 0; i < 40 && Pc_GetWidgetRecord(0)->state != kLabPanelOpen; i++) {
             Step();
         }
-        ASSERT_EQ(gPcHelpBox.state, uint32_t(kLabPanelOpen));
+        ASSERT_EQ(Pc_GetWidgetRecord(0)->state, uint32_t(kLabPanelOpen));
     }
     std::vector<uint32_t> states;
 };
@@ -88,7 +98,9 @@ TEST_F(PcMenuTest, TheStatePaths) {
     EXPECT_EQ(gPcScreen, 2);
     EXPECT_EQ(g_opened, 1);
     EXPECT_EQ(gPcMenu.side_offset, kPcSideBarHalf);
+    EXPECT_EQ(Pc_WidgetRecordCount(), 0) << "the menu's record is freed when a sub-screen opens";
 
+    EnterRegion();
     Pc_MenuResume();
     states = {gPcMenu.state};
     Until(3);
@@ -101,6 +113,7 @@ TEST_F(PcMenuTest, TheStatePaths) {
     EXPECT_EQ(gPcScreen, kPcScreenLeave);
     EXPECT_EQ(gPcMenu.top_offset, kPcTopBarHidden);
     EXPECT_EQ(g_opened, 1);
+    EXPECT_EQ(Pc_WidgetRecordCount(), 0);
 }
 
 // The bars' speeds and the fades by frame rate: 10 and 50 (48 out after B) at 60 Hz, 12, 60 and
@@ -124,6 +137,7 @@ TEST_F(PcMenuTest, SpeedsAndFadesFollowTheFrameRate) {
         EXPECT_EQ(gPcMenu.side_speed, c.side_out);
         Until(0);
         LabUi_ResetPanels();
+        EnterRegion();
     }
 }
 
