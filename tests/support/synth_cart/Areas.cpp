@@ -2109,6 +2109,8 @@ const std::vector<Area>& OptionalAreas() {
          LabGrowthArea},
         {"lab-pc", "the resident second order table (reversed) and message files 35 and 37", LabPcArea},
         {"lab-exchange", "message file 52 (the exchange's picker)", LabExchangeArea},
+        {"lab-pc-entry", "fragment31 at the lab's test map's range, fragments 36, 37 and 39, the PC's sprite files and message files 13 and 31 (before fragments)",
+         LabPcEntryArea},
         {"truncated-archive", "damaged: the message archive cut by the end of the image", TruncatedArchiveArea},
         {"bad-stream", "damaged: the opening's compressed stream reaches before its output", BadStreamArea},
         {"bad-fragment-size", "damaged: the opening's header declares fewer bytes than it loads",

@@ -329,6 +329,11 @@ void LabGrowthArea(Cart& cart);
 void LabPcArea(Cart& cart);
 // The exchange's area (Lab.cpp, "lab-exchange"): message file 52 (20 entries).
 void LabExchangeArea(Cart& cart);
+// The PC's entry ("lab-pc-entry"): fragment31 at the lab's test map's range, the PC's helper
+// fragments 36, 37 and 39 where nothing is placed yet, the sprite files the PC loads (white frame,
+// frame and icons, the fill in kSynthPcFill, colour-bar edition icons, the wallpaper tile kSynthPcWallpaper and a colour-bar
+// emblem) and message files 13 and 31.
+void LabPcEntryArea(Cart& cart);
 // The mini-game library's area (MiniGames.cpp, "minigame-library"): the windows of fragment64,
 // fragment48, fragment65 and fragment2 and sprite files 429 (the digits) and 433 (the marker).
 //   fragment64: kind k's species kSynthKindSpecies[k]; game g's candidates the kinds g, g + 6 and
@@ -411,6 +416,13 @@ struct SynthLabRect {
 // The ROM starts the link map gives these three (its constants read 0 for a range without an end,
 // as the hub's and the gift room's; the gift selection's is the map's own, for the tests).
 inline constexpr uint32_t kSynthLabHubRomStart = 0x16D4D0;
+// fragment31 where the lab's test map (fragments/lab_pc/tests/map) puts it.
+inline constexpr uint32_t kSynthPcRomStart = 0x37E0000;
+inline constexpr uint32_t kSynthPcRomEnd = 0x37E1000;
+inline constexpr uint32_t kSynthPcLink = 0x8D900000;
+inline constexpr Rgb kSynthPcWallpaper = {200, 120, 40};
+// The lab windows' fill texture (sprite file 17), which the PC's bars and help box stretch.
+inline constexpr Rgb kSynthPcFill = {40, 40, 120};
 inline constexpr uint32_t kSynthGiftSelectRomStart = 0x436C20;
 inline constexpr uint32_t kSynthGiftRoomRomStart = 0x1DC1D0;
 inline constexpr Rgb kSynthLabHubWindowTop = {40, 80, 200};

@@ -99,4 +99,53 @@ void LabExchangeArea(Cart& cart) {
     cart.SetArchiveFile(kMessageArchive, 52, MessageFile(texts));
 }
 
+void LabPcEntryArea(Cart& cart) {
+    constexpr int kSpriteArchive = 1;
+    cart.Place(kSynthPcRomStart, FragmentWindow(kSynthPcLink, 0x800).Image(0x100), "fragment31");
+    struct Helper {
+        const char* name;
+        uint32_t start, end, link;
+    };
+    const Helper helpers[] = {{"fragment36", kRomStart_fragment36, kRomEnd_fragment36, kLinkAddress_fragment36},
+                              {"fragment37", kRomStart_fragment37, kRomEnd_fragment37, kLinkAddress_fragment37},
+                              {"fragment39", kRomStart_fragment39, kRomEnd_fragment39, kLinkAddress_fragment39}};
+    for (const Helper& h : helpers) {
+        if (!cart.Has(h.name) && h.end > h.start) {
+            cart.Place(h.start, FragmentWindow(h.link, 0x40).Image(0x100), h.name);
+        }
+    }
+    auto flat = [](uint16_t w, uint16_t h, Rgb c) {
+        return Texels16(w, h, [c](int, int) { return Rgba5551(c.r, c.g, c.b); });
+    };
+    auto bars = [](uint16_t w, uint16_t h) {
+        return Texels16(w, h, [w](int x, int) {
+            const Rgb c = BarColour(x, w);
+            return Rgba5551(c.r, c.g, c.b);
+        });
+    };
+    const Rgb white{255, 255, 255};
+    auto put = [&](uint32_t file, std::vector<SpriteImage> images) {
+        if (!cart.HasArchiveFile(kSpriteArchive, file)) {
+            cart.SetArchiveFile(kSpriteArchive, file, SpriteFile(images));
+        }
+    };
+    put(16, {flat(32, 8, white), flat(32, 8, white)});
+    put(17, {flat(16, 16, kSynthPcFill)});
+    put(251, std::vector<SpriteImage>(4, flat(16, 16, white)));
+    put(56, std::vector<SpriteImage>(8, bars(16, 16)));
+    put(55, {flat(8, 8, white), flat(8, 8, white)});
+    put(323, {flat(8, 8, white)});
+    put(337, {bars(64, 32), flat(32, 16, kSynthPcWallpaper)});
+    for (uint32_t file : {27u, 50u, 51u, 191u, 239u, 293u}) {
+        put(file, std::vector<SpriteImage>(8, flat(8, 8, white)));
+    }
+    for (uint32_t f : {13u, 31u}) {
+        std::vector<std::string> texts;
+        for (uint32_t e = 0; e < 20; e++) {
+            texts.push_back(MessageText(f, e));
+        }
+        cart.SetArchiveFile(kMessageArchive, f, MessageFile(texts));
+    }
+}
+
 }  // namespace SynthCart

@@ -103,7 +103,7 @@ void DrawHelpTexts() {
     Text_SetFont(kHelpFont, 1);
     Text_SetLineSpacing(26);
     if (const char* help = Msg_Get(31, 6 + m.cursor)) {
-        Text_Layout(nullptr, m.help_x + 15, 332, help, 1);
+        Text_Layout(Text_GetPrinter(), m.help_x + 15, 332, help, 1);
     }
     Text_SetFont(8, 1);
     const int16_t alpha = LabUi_StepPulse(&gPcMenu.title_pulse);

@@ -2,7 +2,8 @@
 // closing (update and drawing into a command buffer), as a share of a 60 Hz frame; 1,000 pointers
 // sorted by LabUi_SortPointers beside std::sort in the same run, their time ratio; the creature
 // list's search applied over 566 creatures with each sort key, a frame of the list in each column
-// set and an evolution wave frame, each as a share of a 60 Hz frame; the PC's box lists of a party
+// set and an evolution wave frame, each as a share of a 60 Hz frame; a frame of the PC's main
+// menu waiting and sliding in, beside a plain loop writing as many commands; the PC's box lists of a party
 // and 14 + 14 full boxes built, compared with what is stored and written back, each beside as many
 // plain record copies; the card's 32 KiB battery save written (checksums, backup copy, atomic
 // replace, read back, companion file) beside a plain write of as many bytes to a new file and its
@@ -24,6 +25,8 @@
 #include "fragments/lab_growth/evolve_screen.h"
 #include "fragments/lab_library/lab_library.h"
 #include "fragments/lab_pc/pc_commit.h"
+#include "fragments/lab_pc/pc_entry.h"
+#include "fragments/lab_pc/pc_menu.h"
 #include "fragments/lab_pc/pc_list.h"
 #include "fragments/lab_pc/pc_model.h"
 #include "fragments/lab_pc/pc_search.h"
@@ -31,6 +34,7 @@
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
+#include "kernel/heap.h"
 #include "kernel/mode.h"
 #include "kernel/video.h"
 #include "pending/pending.h"
@@ -281,6 +285,84 @@ void BM_ListFrame(benchmark::State& state) {
     UninstallBenchSources();
 }
 BENCHMARK(BM_ListFrame)->DenseRange(0, 3);
+
+// One frame of the PC's main menu into a command buffer: state.range(0) 0 waiting (the wallpaper's
+// clip, the side bar, the help box open with its text, the pulsing title and icons, the cursor),
+// 1 the side bar sliding in under the top bar and the header. The counters: us, commands, frame_pct
+// (its share of a 60 Hz frame) and x_plain, its time over a plain loop writing as many commands in
+// the same run. The bench has no fonts, so the texts cost little; the frame, fill, wallpaper,
+// emblem and icon textures are small flat images of its own.
+struct BenchSprite {
+    SpriteImage header;
+    uint16_t pixels[32 * 16];
+};
+SpriteImage* BenchImage(BenchSprite& s, uint16_t w, uint16_t h) {
+    s.header = {w, h, 0, 2, 0};
+    std::fill(std::begin(s.pixels), std::end(s.pixels), uint16_t(0xFFFF));
+    return &s.header;
+}
+
+void BM_MenuFrame(benchmark::State& state) {
+    SetUpDrawing();
+    static BenchSprite frame, fill, tile, emblem, icon;
+    gLabShared.frameTexture = BenchImage(frame, 32, 8);
+    gLabShared.fillTexture = BenchImage(fill, 16, 16);
+    gPcRun.wallpaper = BenchImage(tile, 32, 16);
+    gPcRun.emblem = BenchImage(emblem, 32, 16);
+    for (SpriteImage*& i : gPcRun.icons) {
+        i = BenchImage(icon, 16, 16);
+    }
+    static std::vector<uint8_t> heap(1u << 20);
+    Heap_Init(heap.data(), heap.data() + heap.size());
+    Heap_CreateScratchPool();
+    LabUi_ResetPanels();
+    gLabShared.cartKind = 5;
+    Pc_MenuInit();
+    Pc_AllocWidgetRecords(1);
+    gPcScreen = kPcScreenMenu;
+    const bool waiting = state.range(0) == 0;
+    gPcMenu.top_offset = 0;
+    gPcMenu.side_offset = waiting ? 0 : 120;
+    gPcMenu.state = waiting ? 3 : 2;
+    Pc_OpenWidgetRecord(0, gPcMenu.help_x, 321, gPcMenu.help_w, 96, nullptr, nullptr, 0);
+    if (waiting) {
+        LabPanel* help = Pc_GetWidgetRecord(0);
+        help->state = kLabPanelOpen;
+        help->counter = int8_t(gLabOpenFrames);
+        help->drawX = help->x;
+        help->drawY = help->y;
+        help->drawW = help->w;
+        help->drawH = help->h;
+    }
+    double seconds = 0, plain = 0;
+    int64_t frames = 0;
+    size_t commands = 0;
+    for (auto _ : state) {
+        gGfxWritePos = g_buffer.data();
+        const auto t0 = std::chrono::steady_clock::now();
+        Pc_DrawMenuScreen();
+        const auto t1 = std::chrono::steady_clock::now();
+        commands = size_t(gGfxWritePos - g_buffer.data());
+        for (size_t i = 0; i < commands; i++) {
+            g_buffer[i].w0 = uintptr_t(0xE4000000u | uint32_t(i & 0x3FF));
+            g_buffer[i].w1 = uintptr_t(i * 4);
+        }
+        benchmark::ClobberMemory();
+        const auto t2 = std::chrono::steady_clock::now();
+        seconds += std::chrono::duration<double>(t1 - t0).count();
+        plain += std::chrono::duration<double>(t2 - t1).count();
+        frames++;
+    }
+    state.counters["us"] = frames > 0 ? seconds / double(frames) * 1e6 : 0;
+    state.counters["frame_pct"] = frames > 0 ? seconds / double(frames) / (1.0 / 60.0) * 100.0 : 0;
+    state.counters["commands"] = double(commands);
+    state.counters["x_plain"] = plain > 0 ? seconds / plain : 0;
+    Pc_FreeWidgetRecords();
+    gPcRun = PcRun{};
+    gLabShared.frameTexture = gLabShared.fillTexture = nullptr;
+    gGfxWritePos = nullptr;
+}
+BENCHMARK(BM_MenuFrame)->DenseRange(0, 1);
 
 // ---- The PC's box lists: a party and 14 + 14 full boxes built, compared with what is stored
 // (mask 15) and written back, beside a plain loop copying as many creature records. The

@@ -1,0 +1,145 @@
+// The game made with the lab's test map on the synthetic image (the lab, the PC's entry, the
+// helper fragments, the game font and the drawing tables) with a second-generation card in port 0,
+// end to end on OpenGL: the lab (state:5) shows the hub, A opens the PC, whose menu slides in and
+// waits; while it waits only the wallpaper's clip is drawn again, so the bars and the header keep
+// their pixels in both frame buffers; B leaves the PC and the hub comes back. Neither the game's
+// flash file nor the card's battery save changes. With NORVANE_SHOT_DIR set the pictures are kept.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "synth_cart/Areas.h"
+#include "synth_cart/GbCards.h"
+#include "testing/PadScript.h"
+#include "testing/ProgramShots.h"
+#include "testing/SyntheticCartRun.h"
+#include "testing/TempDir.h"
+
+#ifndef NORVANE_LAB_GAME
+#error "NORVANE_LAB_GAME must name the program under test"
+#endif
+
+namespace {
+
+constexpr uint16_t kA = 0x8000, kB = 0x4000;
+// Every other retrace while the PC runs, then every 20th until the hub is back.
+constexpr uint64_t kFirstShot = 240, kDenseEnd = 400, kLastShot = 760;
+const std::vector<std::string> kAreas = {"lab", "lab-pc-entry", "fragments", "game-font", "graphics-tables"};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct Card {
+    Testing::TempDir dir{"synth-pc"};
+    SynthCart::GbCardFiles files = SynthCart::WriteGbCard(dir.Path().string(), "gold", SynthCart::GbSaveSpec{});
+};
+
+Testing::ProgramRun RunLab(const Card& card, std::vector<Testing::PadRow> pads) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_LAB_GAME;
+    o.env = {"PORT_BOOT_SCENE=state:5", "PORT_TRACE_FRAGMENTS=1", "PORT_FLASH_FILE=game.flash",
+             "PORT_GB_ROM=" + card.files.rom, "PORT_GB_SAVE=" + card.files.save};
+    o.pads = std::move(pads);
+    for (uint64_t f = kFirstShot; f <= kLastShot; f += f < kDenseEnd ? 2 : 20) {
+        o.shots.push_back(f);
+    }
+    o.read_back = {"game.flash"};
+    o.limit = std::chrono::milliseconds(120000);
+    return Testing::RunProgramOnSyntheticCart(kAreas, kLastShot + 20, o);
+}
+
+uint64_t FrameOf(const Testing::Capture& c) {
+    unsigned long long frame = 0;
+    std::sscanf(c.name.c_str(), "stop_%llu.ppm", &frame);
+    return frame;
+}
+
+bool ShowsWallpaper(const Testing::Capture& shot) {
+    const SynthCart::Rgb w = SynthCart::kSynthPcWallpaper;
+    return Testing::DifferingPixels(shot, 150, 100, 300, 190, {w.r, w.g, w.b}, 12) == 0;
+}
+
+bool ShowsHubTitle(const Testing::Capture& shot) {
+    const SynthCart::Rgb top = SynthCart::kSynthLabHubWindowTop;
+    return Testing::DifferingPixels(shot, 296, 44, 304, 47, {top.r, top.g, top.b}) == 0;
+}
+
+// Rectangle a of one picture equals the same rectangle of the other, pixel for pixel.
+bool SamePixels(const Testing::Capture& a, const Testing::Capture& b, int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; y++) {
+        for (int x = x0; x < x1; x++) {
+            const Testing::Rgb p = Testing::ScreenPixel(a, x, y), q = Testing::ScreenPixel(b, x, y);
+            if (p.r != q.r || p.g != q.g || p.b != q.b) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+TEST(PcGameProgram, TheHubOpensThePcWhoseMenuSlidesInWaitsAndLeavesBackToTheHub) {
+    Card card;
+    const std::string save_before = ReadFile(card.files.save);
+    // A on the PC (the hub's cursor place with no gift offered), B once the menu waits.
+    const Testing::ProgramRun run = RunLab(card, Testing::Presses({{150, kA}, {380, kB}}));
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    for (const char* prefix : {"[dma", "[lift]", "[rom]", "[resolve]", "[threads]", "[freeze]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    const std::vector<const Testing::Capture*> shots = Testing::StopShots(run);
+    ASSERT_FALSE(shots.empty()) << run.log;
+
+    // The menu waits: the wallpaper is drawn in its clip; 20 retraces on its help box is open.
+    size_t idle = shots.size();
+    for (size_t i = 0; i < shots.size(); i++) {
+        if (ShowsWallpaper(*shots[i])) {
+            idle = i + 10;
+            break;
+        }
+    }
+    ASSERT_LT(idle + 2, shots.size()) << "the menu never waited:\n" << run.log;
+    ASSERT_LT(FrameOf(*shots[idle + 2]), kDenseEnd);
+    const Testing::Capture& menu = *shots[idle];
+    // The trainer's name and id in the top bar, the entries on the side bar, the help text in its
+    // box, all in white over the fill.
+    const SynthCart::Rgb f = SynthCart::kSynthPcFill;
+    const Testing::Rgb fill{f.r, f.g, f.b};
+    Testing::ExpectColourNear(Testing::ScreenPixel(menu, 20, 8), fill, "the top bar", 12);
+    Testing::ExpectColourNear(Testing::ScreenPixel(menu, 630, 20), fill, "the side bar", 12);
+    EXPECT_GT(Testing::DifferingPixels(menu, 82, 35, 200, 52, fill), 20) << "the trainer's name";
+    EXPECT_GT(Testing::DifferingPixels(menu, 250, 39, 374, 56, fill), 20) << "the trainer's id";
+    EXPECT_GT(Testing::DifferingPixels(menu, 403, 141, 560, 290, fill), 40) << "the entries";
+    EXPECT_GT(Testing::DifferingPixels(menu, 420, 332, 600, 400, fill), 20) << "the help text";
+    // Two more frames (each frame buffer once): the bars and the header keep their pixels.
+    for (size_t k = idle + 1; k <= idle + 2; k++) {
+        SCOPED_TRACE(shots[k]->name);
+        EXPECT_TRUE(ShowsWallpaper(*shots[k]));
+        EXPECT_TRUE(SamePixels(menu, *shots[k], 0, 0, 640, 66)) << "the top bar and the header";
+        EXPECT_TRUE(SamePixels(menu, *shots[k], 393, 0, 640, 60)) << "the side bar's top";
+    }
+    Testing::KeepShot(menu, "pc-menu-waiting.png");
+    if (idle >= 15) {
+        Testing::KeepShot(*shots[idle - 15], "pc-menu-sliding-in.png");
+    }
+
+    // B leaves the PC: the hub again, drawn after the menu.
+    const Testing::Capture* hub = Testing::FirstShot(run, kDenseEnd, kLastShot + 1, ShowsHubTitle);
+    ASSERT_NE(hub, nullptr) << run.log;
+    Testing::KeepShot(*hub, "pc-back-to-the-hub.png");
+    EXPECT_EQ(ReadFile(card.files.save), save_before) << "the battery save";
+
+    // The same run without the PC writes the same flash file.
+    Card other;
+    const Testing::ProgramRun plain = RunLab(other, {});
+    ASSERT_FALSE(plain.timed_out) << plain.log;
+    EXPECT_EQ(run.files, plain.files) << "the flash file";
+}
+
+}  // namespace
