@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "fragments/lab_library/lab_library.h"
-#include "kernel/heap.h"
+#include "fragments/lab_pc/pc_widgets.h"
 
 struct ModelLoader;
 struct ModelView;
@@ -21,7 +21,6 @@ constexpr int32_t kPcScreenBoxes = 2;
 constexpr int32_t kPcScreenItems = 3;
 constexpr int32_t kPcScreenMail = 4;
 constexpr int32_t kPcSubScreens = 5;
-constexpr uint32_t kPcMenuRegion = HeapTag("PCSE");
 
 // A sub-screen's input and draw steps (screen index 0-4); null runs nothing.
 struct PcScreenSteps {
@@ -49,22 +48,6 @@ void Pc_EnterMenu(int32_t from);
 int32_t Pc_RunScreens();
 void Pc_DrawFrame();
 void Pc_DrawMenuScreen();
-
-// The PC's current widget records (one array at a time; the maker frees it). Null, with no array
-// kept, when the scratch heap has no room.
-LabPanel* Pc_AllocWidgetRecords(int32_t n);
-void Pc_FreeWidgetRecords();
-// Record i of the current array, or null.
-LabPanel* Pc_GetWidgetRecord(int32_t i);
-int32_t Pc_WidgetRecordCount();
-// Opens record i at the rectangle after delay frames: opened runs once it is open, closed once it
-// has closed.
-void Pc_OpenWidgetRecord(int32_t i, int16_t x, int16_t y, uint16_t width, uint16_t height, LabCallback opened,
-                         LabCallback closed, uint8_t delay);
-// An open record starts closing after delay further frames.
-void Pc_CloseWidgetRecord(int32_t i, uint8_t delay);
-// Finishes a due close and draws the record's window frame at its current box.
-void Pc_DrawWidgetRecord(int32_t i);
 
 // A sub-screen's close: its widget array freed, its region popped, the menu entered again from it.
 void Pc_CloseSubScreen(int32_t index, uint32_t region);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "fragments/lab_pc/pc_entry.h"
+#include "fragments/lab_pc/pc_widgets.h"
 #include "kernel/input.h"
 #include "graphics/utilities.h"
 #include "kernel/assets.h"

@@ -37,7 +37,7 @@ extern PcMenu gPcMenu;
 // The PC's current screen (0-4 the sub-screens, 5 the menu, 6 leave).
 extern int32_t gPcScreen;
 // The sub-screens' openers by entry (pc_entry.cpp; an entry whose screen is not built yet comes
-// back to the menu at once). The help box is the PC's widget record 0 (pc_entry.h).
+// back to the menu at once). The help box is the PC's widget record 0 (pc_widgets.h).
 extern PcScreenOpener gPcMenuOpeners[kPcMenuEntries];
 // The overlay's data the menu's icons are drawn from (game_link.h): gPcMenuIconPlaces (x, y of
 // each icon) and gPcMenuIconColours (r, g, b of each); their address is not known, so they are
@@ -58,6 +58,4 @@ void Pc_OnMenuHelpClosed();
 void Pc_MenuDraw();
 // The wallpaper tile in rows of 128 x 64 (odd rows 64 to the left) and the emblem.
 void Pc_DrawBackground();
-// The menu's widget record freed, the model view dropped and its region popped (a sub-screen opens
-// or the PC is left).
-void Pc_LeaveMenuRegion();
+

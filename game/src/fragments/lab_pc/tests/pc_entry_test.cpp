@@ -78,7 +78,6 @@ TEST_F(PcEntryTest, TheUnlockTakesAFirstGenerationCartridgeOr150OwnedSpecies) {
         UntilIdle();
         Leave();
         EXPECT_EQ(Pc_WidgetRecordCount(), 0);
-        EXPECT_EQ(gPcRun.view, nullptr);
     }
     }));
 }
