@@ -1,5 +1,5 @@
 // Stand-ins of the other lab and PC overlays' calls (the item-list overlay and its kin): the
-// item lists read empty, nothing fits, no box list is built, nothing is written back.
+// item lists read empty, nothing fits, nothing is written back.
 #include "pending/pending.h"
 
 namespace {
@@ -7,8 +7,6 @@ namespace {
 constexpr uint8_t kPlaceCapacities[kPcItemPlaces] = {20, 50, 250, 250};
 uint8_t g_entries[kPcItemPlaces][250][2];
 PcItemLists g_lists;
-uint8_t g_header[40];
-PcBoxList g_party;
 
 }  // namespace
 
@@ -30,17 +28,3 @@ void func_88A01990() {
         place.changed = 0;
     }
 }
-
-int32_t func_88A00248(void*, uint8_t** header, PcBoxList** records, PcBoxEntry** entries, int32_t, int32_t) {
-    g_header[13] = 1;
-    g_header[37] = 0;
-    g_party = {};
-    *header = g_header;
-    *records = &g_party;
-    if (entries != nullptr) {
-        *entries = nullptr;
-    }
-    return 1;
-}
-
-void func_88A0057C() {}

@@ -218,27 +218,8 @@ void func_88A017B4(int32_t item, int32_t place);
 // Writes each changed place back into the save images and clears its flag.
 void func_88A01990();
 
-// The box lists of the other PC overlays' box loader (lab_pending.cpp): list records of the
-// cartridge's party and boxes and of the game's boxes, each with its entries. header[13] is the
-// index of the first cartridge box's record, header[37] the number of cartridge boxes before the
-// game's; record 0 is the party. The stand-in builds no lists (every record reads full).
-struct PcBoxList;
-struct PcBoxEntry {
-    uint8_t index;  // 255 unused
-    uint8_t creature[88];
-    PcBoxList* list;
-};
-struct PcBoxList {
-    uint32_t changed;
-    uint8_t capacity;
-    uint8_t count;  // full when equal to the capacity
-    PcBoxEntry** entries;
-};
-// Answers the number of records (mode 3: the party, the cartridge's boxes and the game's).
-int32_t func_88A00248(void* pool, uint8_t** header, PcBoxList** records, PcBoxEntry** entries, int32_t mode,
-                      int32_t port);
-// Writes the changed list records back into the cartridge's and the game's save images.
-void func_88A0057C();
+// The lab hub's view of the box lists (func_88A00248, func_88A0057C) is
+// fragments/lab_box_lists/hub_box_lists.h.
 // The gift room's routines of the other PC overlays (gift_pending.cpp): the game save's two visit
 // lists and collection. Known: the visitor (trainer id and name) is in the first list; recorded
 // on: the second list holds the visitor for that day; the day's visit history 0-6; the count of

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fragments/lab_box_lists/hub_box_lists.h"
 #include "pending/pending.h"
 
 namespace KernelTesting {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "fragments/lab_library/lab_library.h"
+#include "fragments/lab_box_lists/hub_box_lists.h"
 #include "pending/pending.h"
 
 struct LabHubRect {

@@ -13,6 +13,7 @@
 #include "data/save_entries.h"
 #include "data/species.h"
 #include "fragments/lab_box_lists/box_lists.h"
+#include "fragments/lab_box_lists/hub_box_lists.h"
 #include "fragments/lab_box_lists/item_lists.h"
 #include "fragments/lab_library/lab_library.h"
 #include "game_link.h"
@@ -169,6 +170,49 @@ TEST_F(BoxListsTest, APoolWithoutRoomBuildsNothing) {
     EXPECT_EQ(BoxList_Build(tiny, &sources, &groups, &entries, 3, 0, kKinds), 0);
     EXPECT_EQ(sources, nullptr);
     EXPECT_EQ(entries, nullptr);
+}
+
+// The lab hub's view: one record per group with the party first, the header's bytes 13 and 37
+// naming where the cartridge's and the game's boxes start; a gift put into a game box is written
+// back with the box's other creature as stored (its move 165 too), a record left alone not at all.
+TEST_F(BoxListsTest, TheHubsRecordsWriteBackWhatItAddedAndKeepWhatItLeft) {
+    auto& cart = TheFakes().cart;
+    cart.List(kGbCartPartyList, 0, 0) = {Bytes(Creature(1, {33}))};
+    PutConsole(2, {Creature(3, {1, 165})});
+    uint8_t* header = nullptr;
+    PcBoxList* records = nullptr;
+    PcBoxEntry* entries = nullptr;
+    ASSERT_EQ(func_88A00248(pool, &header, &records, &entries, 3, 0), 1 + 14 + 14);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header[13], 1);
+    EXPECT_EQ(header[37], 14);
+    EXPECT_EQ(records[0].count, 1);
+    EXPECT_EQ(records[0].capacity, 6);
+    PcBoxList& box = records[header[13] + header[37] + 2];
+    ASSERT_EQ(box.count, 1);
+    EXPECT_EQ(box.entries[0]->creature[3], 165) << "the entry holds the moves as stored";
+
+    PcBoxEntry gift{};
+    gift.creature[0] = 207;
+    gift.creature[2] = 40;
+    box.entries[box.count++] = &gift;
+    box.changed = 1;
+    const std::vector<uint8_t> party_before = cart.List(kGbCartPartyList, 0, 0)[0];
+    records[0].count = 0;  // changed without its flag: not written
+    func_88A0057C();
+    EXPECT_EQ(box.changed, 0u);
+    EXPECT_EQ(cart.List(kGbCartPartyList, 0, 0).size(), 1u);
+    EXPECT_EQ(cart.List(kGbCartPartyList, 0, 0)[0], party_before);
+    CreatureRecord r{};
+    CreatureList* list = CreatureList_Open(17, 0, 2, kCreatureListRead);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(CreatureList_Read(&r, 1, list), 1);
+    EXPECT_EQ(r.species, 3);
+    EXPECT_EQ(r.moves[1], 165);
+    ASSERT_EQ(CreatureList_Read(&r, 1, list), 1);
+    EXPECT_EQ(r.species, 207);
+    EXPECT_EQ(CreatureList_Read(&r, 1, list), 0);
+    CreatureList_Close(list);
 }
 
 class ItemListsTest : public BoxListsTest {
