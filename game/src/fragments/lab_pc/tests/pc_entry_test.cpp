@@ -113,6 +113,29 @@ TEST_F(PcEntryTest, AnUnbuiltSubScreenComesBackAtTheSideBarStep) {
     }));
 }
 
+// With no room in the scratch heap for the help box's record the menu could never take a choice:
+// the PC is left at once, with nothing kept.
+TEST_F(PcEntryTest, NoRoomForTheMenusRecordLeavesThePc) {
+    ASSERT_TRUE(RunOnGame([&] {
+        ModelLoader_StartThread();
+        std::vector<void*> taken;
+        for (void* p = Heap_AllocScratch(256); p != nullptr; p = Heap_AllocScratch(256)) {
+            taken.push_back(p);
+        }
+        for (void* p = Heap_AllocScratch(16); p != nullptr; p = Heap_AllocScratch(16)) {
+            taken.push_back(p);
+        }
+        gPcScreen = kPcScreenLeave;
+        Pc_EnterMenu(kPcScreenLeave);
+        EXPECT_EQ(gPcScreen, kPcScreenLeave);
+        EXPECT_EQ(Pc_WidgetRecordCount(), 0);
+        EXPECT_EQ(Pc_GetWidgetRecord(0), nullptr);
+        for (void* p : taken) {
+            Heap_FreeScratch(p);
+        }
+    }));
+}
+
 // The widget records: an open record starts closing after the delay; drawing one that is closed
 // or out of range does nothing.
 TEST_F(PcEntryTest, WidgetRecordsOpenAndCloseAfterTheirDelays) {
