@@ -197,10 +197,10 @@ int32_t ItemPicker_GetResult(EntrySelectContext* c);
 void ItemPicker_Close(EntrySelectContext* c);
 
 
-// The other lab and PC overlays' item lists (lab_pending.cpp): four places of two-byte entries
-// (item id, quantity): 0 the cartridge's bag pocket, 1 its PC item store, 2 and 3 the game's own
-// item stores (250 entries each). The stand-ins read every place empty, let nothing fit, and write
-// nothing back (func_88A01990 only clears the changed flags).
+// The box-list overlay's item lists as the lab hub, the item filler and the PC's list see them
+// (fragments/lab_box_lists/hub_item_lists.cpp): four places of two-byte entries (item id,
+// quantity): 0 the cartridge's bag, 1 its PC item store, 2 and 3 the game's own item stores (250
+// entries each).
 constexpr int32_t kPcItemPlaces = 4;
 struct PcItemPlace {
     uint8_t (*entries)[2];

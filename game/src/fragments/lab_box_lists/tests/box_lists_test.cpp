@@ -17,6 +17,7 @@
 #include "fragments/lab_box_lists/item_lists.h"
 #include "fragments/lab_library/lab_library.h"
 #include "game_link.h"
+#include "pending/pending.h"
 #include "kernel_testing.h"
 #include "pending_fakes.h"
 #include "testing/SaveTesting.h"
@@ -303,6 +304,52 @@ TEST_F(ItemListsTest, FirstGenerationBagsAndNames) {
     TheFakes().cart.first_gen[0] = false;
     EXPECT_FALSE(ItemList_IsFirstGenEntry(ItemList_GetEntry(0, 0)));
     EXPECT_TRUE(ItemList_IsFirstGenEntry(ItemList_GetEntry(3, 0)));
+}
+
+}  // namespace
+
+namespace {
+
+// The places the hub and the item filler see: a full bag refuses a new item but takes one more of
+// a stack below 99, the game's store takes one and the write-back stores it; the filler's own
+// count for a place it filled is what goes back.
+TEST_F(ItemListsTest, TheHubsPlacesAddAndWriteBackThroughTheItemLists) {
+    for (int i = 1; i <= 40; i++) {
+        SetPocket(i, 1);
+    }
+    PutBag(20, 97, {});
+    PcItemLists* lists = PcItems_LoadCartridgeItems(pool);
+    ASSERT_NE(lists, nullptr);
+    EXPECT_EQ(lists->places[0].count, 20);
+    EXPECT_EQ(func_88A01074(30, 1, 0), 0);
+    EXPECT_EQ(func_88A01074(3, 1, 0), 1);
+    EXPECT_EQ(func_88A01074(30, 1, 2), 1);
+    func_88A017B4(30, 2);
+    EXPECT_EQ(lists->places[2].count, 1);
+    EXPECT_EQ(lists->places[2].changed, 1u);
+    func_88A01990();
+    EXPECT_EQ(lists->places[2].changed, 0u);
+    uint8_t stored[4][2] = {};
+    CreatureList* list = CreatureList_Open(18, 0, 0, kCreatureListRead);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(CreatureList_Read(stored, 4, list), 1);
+    CreatureList_Close(list);
+    EXPECT_EQ(stored[0][0], 30);
+    EXPECT_EQ(stored[0][1], 1);
+
+    PcItemPlace& place = lists->places[3];
+    for (int i = 0; i < 3; i++) {
+        place.entries[i][0] = uint8_t(10 + i);
+        place.entries[i][1] = 5;
+    }
+    place.count = 3;
+    place.changed = 1;
+    func_88A01990();
+    list = CreatureList_Open(18, 0, 1, kCreatureListRead);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(CreatureList_Read(stored, 4, list), 3);
+    CreatureList_Close(list);
+    EXPECT_EQ(stored[2][0], 12);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // fakes' lists and the game's save banks on a fake flash.
 #include <gtest/gtest.h>
 
+#include "fragments/lab_box_lists/item_lists.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -92,6 +94,7 @@ protected:
         pool = Heap_CreatePool(0x40000, 0);
         ASSERT_NE(pool, nullptr);
         Pc_ResetCommit();
+        gItemLists = nullptr;  // no item table of an earlier test's pool
         KernelTesting::Recorder::Get().Clear();
     }
     void TearDown() override {
