@@ -39,19 +39,6 @@ void Bar(int32_t x, int32_t y, int32_t w, int32_t h) {
     PcFx_DrawBar(x, y, w, h);
 }
 
-// Starts the effect with a subject from the scratch heap; null, the list's focus given back,
-// when there is no room.
-template <typename Subject>
-Subject* NewSubject() {
-    auto* s = static_cast<Subject*>(Heap_AllocScratch(sizeof(Subject)));
-    if (s == nullptr) {
-        gLabShared.screenHasFocus = 1;
-        return nullptr;
-    }
-    std::memset(s, 0, sizeof *s);
-    return s;
-}
-
 void GiveFocusBack() {
     LabUi_ResetScrollRepeat();
     gLabShared.screenHasFocus = 1;
@@ -238,7 +225,7 @@ bool PcFx_StartMoveTeach() {
     if (e == nullptr) {
         return false;
     }
-    auto* s = NewSubject<PcFxMoveTeach>();
+    auto* s = PcFx_NewSubject<PcFxMoveTeach>();
     if (s == nullptr) {
         return false;
     }
@@ -294,7 +281,7 @@ bool PcFx_StartStatItem() {
     if (!found) {
         return false;
     }
-    auto* s = NewSubject<PcFxStatItem>();
+    auto* s = PcFx_NewSubject<PcFxStatItem>();
     if (s == nullptr) {
         return false;
     }
@@ -343,4 +330,14 @@ void PcFx_StatItemDone() {
     } else {
         PcList_NoticeDropped(e != nullptr ? e->record.nickname : "");
     }
+}
+
+void* PcFx_AllocSubject(uint32_t size) {
+    void* s = Heap_AllocScratch(size);
+    if (s == nullptr) {
+        gLabShared.screenHasFocus = 1;
+        return nullptr;
+    }
+    std::memset(s, 0, size);
+    return s;
 }

@@ -96,6 +96,13 @@ uint8_t PcFx_MovingAlpha();
 bool PcFx_AtMiddle();
 // A highlight bar in the colour PcFx_SetHighlightColor chose.
 void PcFx_DrawBar(int32_t x, int32_t y, int32_t w, int32_t h);
+// An effect's subject, zeroed, from the scratch heap; null, the screen's focus given back, when
+// there is no room.
+void* PcFx_AllocSubject(uint32_t size);
+template <typename Subject>
+Subject* PcFx_NewSubject() {
+    return static_cast<Subject*>(PcFx_AllocSubject(sizeof(Subject)));
+}
 
 // The two-list screens' effects. Each starter takes its subject's values, allocates the subject
 // from the scratch heap and starts the effect: false, nothing started and the screen's focus given

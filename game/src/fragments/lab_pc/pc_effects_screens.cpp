@@ -47,18 +47,6 @@ Subject* Current() {
     return static_cast<Subject*>(gLabSwapFx.subject);
 }
 
-// The subject from the scratch heap; null, the screen's focus given back, when there is no room.
-template <typename Subject>
-Subject* NewSubject() {
-    auto* s = static_cast<Subject*>(Heap_AllocScratch(sizeof(Subject)));
-    if (s == nullptr) {
-        gLabShared.screenHasFocus = 1;
-        return nullptr;
-    }
-    std::memset(s, 0, sizeof *s);
-    return s;
-}
-
 template <typename Subject>
 void Start(uint32_t kind, Subject* s, LabCallback pre, LabCallback step, LabCallback finish) {
     LabUi_StartSwapFx(kind, pre, step, finish);
@@ -332,7 +320,7 @@ void MailStep() {
 }  // namespace
 
 bool PcFx_StartItemReorder(uint8_t* a, uint8_t* b, uint8_t rowA, uint8_t rowB, uint8_t side) {
-    auto* s = NewSubject<PcFxItemPair>();
+    auto* s = PcFx_NewSubject<PcFxItemPair>();
     if (s == nullptr) {
         return false;
     }
@@ -348,7 +336,7 @@ void PcFx_ItemReorderDone() {
 }
 
 bool PcFx_StartItemExchange(uint8_t* a, uint8_t* b, uint8_t rowA, uint8_t rowB, LabCallback finish) {
-    auto* s = NewSubject<PcFxItemPair>();
+    auto* s = PcFx_NewSubject<PcFxItemPair>();
     if (s == nullptr) {
         return false;
     }
@@ -359,7 +347,7 @@ bool PcFx_StartItemExchange(uint8_t* a, uint8_t* b, uint8_t rowA, uint8_t rowB, 
 
 bool PcFx_StartItemTransfer(uint8_t* entry, uint8_t rowLeft, uint8_t rowRight, uint8_t giver, uint8_t quantityLeft,
                             uint8_t quantityRight, LabCallback finish) {
-    auto* s = NewSubject<PcFxItemTransfer>();
+    auto* s = PcFx_NewSubject<PcFxItemTransfer>();
     if (s == nullptr) {
         return false;
     }
@@ -370,7 +358,7 @@ bool PcFx_StartItemTransfer(uint8_t* entry, uint8_t rowLeft, uint8_t rowRight, u
 
 bool PcFx_StartCreatureReorder(PcListEntry* a, PcListEntry* b, uint8_t rowA, uint8_t rowB, uint8_t side,
                                LabCallback finish) {
-    auto* s = NewSubject<PcFxCreaturePair>();
+    auto* s = PcFx_NewSubject<PcFxCreaturePair>();
     if (s == nullptr) {
         return false;
     }
@@ -380,7 +368,7 @@ bool PcFx_StartCreatureReorder(PcListEntry* a, PcListEntry* b, uint8_t rowA, uin
 }
 
 bool PcFx_StartCreatureExchange(PcListEntry* a, PcListEntry* b, uint8_t rowA, uint8_t rowB, LabCallback finish) {
-    auto* s = NewSubject<PcFxCreaturePair>();
+    auto* s = PcFx_NewSubject<PcFxCreaturePair>();
     if (s == nullptr) {
         return false;
     }
@@ -390,7 +378,7 @@ bool PcFx_StartCreatureExchange(PcListEntry* a, PcListEntry* b, uint8_t rowA, ui
 }
 
 bool PcFx_StartCreatureCross(PcListEntry* entry, uint8_t rowLeft, uint8_t rowRight, uint8_t side, LabCallback finish) {
-    auto* s = NewSubject<PcFxCreatureCross>();
+    auto* s = PcFx_NewSubject<PcFxCreatureCross>();
     if (s == nullptr) {
         return false;
     }
@@ -400,7 +388,7 @@ bool PcFx_StartCreatureCross(PcListEntry* entry, uint8_t rowLeft, uint8_t rowRig
 }
 
 bool PcFx_StartCreatureRemoval(PcListEntry* entry, uint8_t row, uint8_t side, LabCallback finish) {
-    auto* s = NewSubject<PcFxCreatureRemoval>();
+    auto* s = PcFx_NewSubject<PcFxCreatureRemoval>();
     if (s == nullptr) {
         return false;
     }
@@ -414,7 +402,7 @@ bool PcFx_StartBoxEffect(uint32_t kind, PcSourceBox* a, PcSourceBox* b, uint8_t 
     if (kind < 10 || kind > 13) {
         return false;
     }
-    auto* s = NewSubject<PcFxBoxPair>();
+    auto* s = PcFx_NewSubject<PcFxBoxPair>();
     if (s == nullptr) {
         return false;
     }
@@ -463,7 +451,7 @@ bool PcFx_StartMailEffect(uint32_t kind, const PcFxMailPair& subject) {
     if (kind < 15 || kind > 19) {
         return false;
     }
-    auto* s = NewSubject<PcFxMailPair>();
+    auto* s = PcFx_NewSubject<PcFxMailPair>();
     if (s == nullptr) {
         return false;
     }
