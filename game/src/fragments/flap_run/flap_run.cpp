@@ -92,6 +92,23 @@ void FlapRun_Leave(int32_t r) {
     Screen_FadeOut(10);
 }
 
+void FlapRun_OpenScreen() {
+    FlapRunGame& g = *gFlapRunGame;
+    Gfx_AllocDisplayLists(0x20000, 0);
+    g.screen = Screen_Create(0, 0, 2, 1, 2, 1);
+    Archive_OpenCommon(291);
+    MgResult_Init(&g.banner, g.context);
+    MgIntro_Init(kFlapRunPageLayout, &g.intro, g.context);
+    for (uint16_t file : {69, 221, 222}) {
+        Sprite_LoadFile(file);
+    }
+    MgHud_LoadDigits();
+    Text_CreatePrinter(int32_t(g.banner.asset_flags | g.intro.preload | 0x28), 0);
+    Seg_LoadFile(1, 0x446E30, 0x447D00, 0);
+    FlapRun_Init();
+    Screen_Open(g.screen);
+}
+
 uint32_t fragment49(uint64_t, uint64_t context_pointer) {
     auto* context = reinterpret_cast<MgContext*>(uintptr_t(context_pointer));
     Heap_PushRegion(kRegionTag);
@@ -108,19 +125,7 @@ uint32_t fragment49(uint64_t, uint64_t context_pointer) {
             Input_EnableStickAsDpad(pad);
         }
     }
-    Gfx_AllocDisplayLists(0x20000, 0);
-    g.screen = Screen_Create(0, 0, 2, 1, 2, 1);
-    Archive_OpenCommon(291);
-    MgResult_Init(&g.banner, context);
-    MgIntro_Init(kFlapRunPageLayout, &g.intro, context);
-    for (uint16_t file : {69, 221, 222}) {
-        Sprite_LoadFile(file);
-    }
-    MgHud_LoadDigits();
-    Text_CreatePrinter(int32_t(g.banner.asset_flags | g.intro.preload | 0x28), 0);
-    Seg_LoadFile(1, 0x446E30, 0x447D00, 0);
-    FlapRun_Init();
-    Screen_Open(g.screen);
+    FlapRun_OpenScreen();
     Screen_PresentBlankFrames(2);
     Screen_FadeIn(10);
     while (g.state != kFlapRunLeave) {

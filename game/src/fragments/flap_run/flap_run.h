@@ -129,6 +129,10 @@ extern GraphNode gFlapRunGroupB;
 
 // The overlay's entry: (unused, the MgContext); 0 or 1 left, 2 board play finished, 3 demo ended.
 uint32_t fragment49(uint64_t arg, uint64_t context);
+// The game's screen for gFlapRunGame (its context set): display lists, the screen, the common
+// archive, the banner and the pre-game page, sprites, digits, the printer, the model segment and
+// the game's own set-up; the screen opened.
+void FlapRun_OpenScreen();
 void FlapRun_Init();
 void FlapRun_Update();
 void FlapRun_Draw();

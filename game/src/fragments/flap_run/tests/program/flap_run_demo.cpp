@@ -39,19 +39,7 @@ void SetUp(MgContext* context) {
     gFlapRunGame = &g;
     g.context = context;
     g.level = 1;
-    Gfx_AllocDisplayLists(0x20000, 0);
-    g.screen = Screen_Create(0, 0, 2, 1, 2, 1);
-    Archive_OpenCommon(291);
-    MgResult_Init(&g.banner, context);
-    MgIntro_Init(kFlapRunPageLayout, &g.intro, context);
-    for (uint16_t file : {69, 221, 222}) {
-        Sprite_LoadFile(file);
-    }
-    MgHud_LoadDigits();
-    Text_CreatePrinter(int32_t(g.banner.asset_flags | g.intro.preload | 0x28), 0);
-    Seg_LoadFile(1, 0x446E30, 0x447D00, 0);
-    FlapRun_Init();
-    Screen_Open(g.screen);
+    FlapRun_OpenScreen();
     Screen_SetFadeState(0);  // no fade-in: the picture holds at once
 }
 
