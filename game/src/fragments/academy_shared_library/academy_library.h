@@ -155,6 +155,11 @@ struct AcademyBox {
 extern AcademyBox gAcademyBox;
 
 UiNode* AcademyLib_FindNode(UiNode* tree, uint32_t tag);
+// A node's tag from its four letters ("BTN0"), the first letter highest.
+inline uint32_t AcademyLib_Tag(const char* t) {
+    return uint32_t(uint8_t(t[0])) << 24 | uint32_t(uint8_t(t[1])) << 16 | uint32_t(uint8_t(t[2])) << 8 |
+           uint32_t(uint8_t(t[3]));
+}
 // The library's 2D sprite set-up (the resident list every textured drawing starts from).
 void AcademyLib_ResetRenderMode();
 void AcademyLib_NodeAnimCallback(int32_t event, UiNode* node);

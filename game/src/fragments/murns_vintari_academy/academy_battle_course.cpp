@@ -80,13 +80,8 @@ Work& W() {
     return *Academy_Work<Work>();
 }
 
-uint32_t Tag(const char* t) {
-    return uint32_t(uint8_t(t[0])) << 24 | uint32_t(uint8_t(t[1])) << 16 | uint32_t(uint8_t(t[2])) << 8 |
-           uint32_t(uint8_t(t[3]));
-}
-
 UiNode* Find(const char* tag) {
-    return AcademyLib_FindNode(W().tree, Tag(tag));
+    return AcademyLib_FindNode(W().tree, AcademyLib_Tag(tag));
 }
 
 void SetEntry(const char* tag, int32_t entry) {
@@ -311,7 +306,7 @@ void Academy_InitBattleCourse() {
     w.tree = Academy_GetTree(kScripts[w.rank]);
     static constexpr const char* kPrompts[4] = {"abtn", "Abtn", "AAAA", "aaaa"};
     for (int32_t p = 0; p < 4; p++) {
-        AcademyLib_AttachScaledSprite(w.tree, Tag(kPrompts[p]), &w.prompts[p]);
+        AcademyLib_AttachScaledSprite(w.tree, AcademyLib_Tag(kPrompts[p]), &w.prompts[p]);
         AcademyLib_ResetScale(&w.prompts[p], Find(kPrompts[p]));
     }
     AcademyLib_JoinNodesWithBar(w.tree, HeapTag("r_l_"), HeapTag("r_r_"), &w.bars[0]);

@@ -27,10 +27,6 @@ namespace {
 
 constexpr const char* kWhere = "fragment46_code";
 
-uint32_t Tag(const char* t) {
-    return uint32_t(uint8_t(t[0])) << 24 | uint32_t(uint8_t(t[1])) << 16 | uint32_t(uint8_t(t[2])) << 8 |
-           uint32_t(uint8_t(t[3]));
-}
 constexpr int32_t kMatrixBytes = 64;
 
 struct Sprites {
@@ -378,7 +374,7 @@ void AreaMap_BuildUiTree(int32_t script) {
     }
     UiNode* t = m.tree;
     t->flags |= kUiVisible | kUiDraws;
-    auto find = [t](const char* tag) { return AcademyLib_FindNode(t, Tag(tag)); };
+    auto find = [t](const char* tag) { return AcademyLib_FindNode(t, AcademyLib_Tag(tag)); };
     auto call = [](UiNode* node, UiCallback f, uint64_t value) {
         if (node != nullptr) {
             Ui_SetNodeCallback(node, reinterpret_cast<uint64_t>(f), value);
@@ -409,7 +405,7 @@ void AreaMap_BuildUiTree(int32_t script) {
                 {"m_l_", &a.footer_left}, {"m_r_", &a.footer_right}, {"base", &a.prompt_left}, {"c_r_", &a.prompt_right},
                 {"win1", &a.windows[0]},  {"win2", &a.windows[1]}};
     for (const auto& e : ends) {
-        AcademyLib_AttachNodeAnimColor(t, Tag(e.tag), e.record, kBarColour);
+        AcademyLib_AttachNodeAnimColor(t, AcademyLib_Tag(e.tag), e.record, kBarColour);
     }
     AcademyLib_AttachNodeAnimColor(t, HeapTag("sank"), &a.marks[0], 0xFFFF00FF);
     AcademyLib_AttachNodeAnimColor(t, HeapTag("maru"), &a.marks[1], 0xFFFF00FF);

@@ -17,14 +17,9 @@ namespace {
 
 constexpr uint16_t kA = 0x8000, kB = 0x4000, kUp = 0x0800, kDown = 0x0400, kRight = 0x0100;
 
-uint32_t Tag(const char* t) {
-    return uint32_t(uint8_t(t[0])) << 24 | uint32_t(uint8_t(t[1])) << 16 | uint32_t(uint8_t(t[2])) << 8 |
-           uint32_t(uint8_t(t[3]));
-}
-
 UiNode* Node(const char* tag) {
-    UiNode* n = AcademyLib_FindNode(Academy_GetTree(206), Tag(tag));
-    return n != nullptr ? n : AcademyLib_FindNode(Academy_GetTree(155), Tag(tag));
+    UiNode* n = AcademyLib_FindNode(Academy_GetTree(206), AcademyLib_Tag(tag));
+    return n != nullptr ? n : AcademyLib_FindNode(Academy_GetTree(155), AcademyLib_Tag(tag));
 }
 
 bool Visible(const char* tag) {

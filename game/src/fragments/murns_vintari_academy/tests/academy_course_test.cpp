@@ -18,13 +18,8 @@ namespace {
 
 constexpr uint16_t kA = 0x8000, kB = 0x4000, kDown = 0x0400, kRight = 0x0100;
 
-uint32_t Tag(const char* t) {
-    return uint32_t(uint8_t(t[0])) << 24 | uint32_t(uint8_t(t[1])) << 16 | uint32_t(uint8_t(t[2])) << 8 |
-           uint32_t(uint8_t(t[3]));
-}
-
 bool Draws(const char* tag) {
-    UiNode* n = AcademyLib_FindNode(Academy_GetTree(81), Tag(tag));
+    UiNode* n = AcademyLib_FindNode(Academy_GetTree(81), AcademyLib_Tag(tag));
     return n != nullptr && (n->flags & kUiDraws) != 0;
 }
 
@@ -203,7 +198,7 @@ TEST_F(BattleCourse, AMoveEndsTheDisplayAndTheMenuStartsTheLessonOrTheBattle) {
         EXPECT_EQ(c.choice, 1);
         EXPECT_EQ(Step(kA), 3);
         EXPECT_EQ(gAcademyLessonStart.opponent, 1);
-        EXPECT_EQ(gAcademyLessonStart.entry, Tag("len2"));
+        EXPECT_EQ(gAcademyLessonStart.entry, AcademyLib_Tag("len2"));
         EXPECT_EQ(c.remembered, 1);
         // Back from the lesson the course shows the same opponent; the battle.
         Academy_SetScreen(3);

@@ -19,11 +19,6 @@ namespace {
 
 constexpr uint16_t kA = 0x8000, kB = 0x4000, kUp = 0x0800, kDown = 0x0400, kLeft = 0x0200, kRight = 0x0100;
 
-uint32_t Tag(const char* t) {
-    return uint32_t(uint8_t(t[0])) << 24 | uint32_t(uint8_t(t[1])) << 16 | uint32_t(uint8_t(t[2])) << 8 |
-           uint32_t(uint8_t(t[3]));
-}
-
 UiNode* Root(int32_t script) {
     for (int32_t i = 0; i < kLessonScriptLimit; i++) {
         if (gAcademyLessonScripts[i] == script) {
@@ -94,7 +89,7 @@ TEST_F(LessonReader, TheIndexMovesSilentlyAtItsEndsAndOpensAnEntry) {
         AcademyReader& r = gAcademyReader;
         ASSERT_EQ(r.state, 4);
         EXPECT_EQ(r.current_script, 89);
-        EXPECT_EQ(r.current_entry, Tag("len1"));
+        EXPECT_EQ(r.current_entry, AcademyLib_Tag("len1"));
         EXPECT_TRUE(Shown(89) && Shown(49) && Shown(4) && Shown(88));
         EXPECT_FALSE(Shown(48) || Shown(150) || Shown(66));
         struct Step {
@@ -107,7 +102,7 @@ TEST_F(LessonReader, TheIndexMovesSilentlyAtItsEndsAndOpensAnEntry) {
         for (const Step& s : steps) {
             const size_t mark = Testing::RecordMark();
             Frame(s.pressed);
-            EXPECT_EQ(r.current_entry, Tag(s.entry)) << s.entry;
+            EXPECT_EQ(r.current_entry, AcademyLib_Tag(s.entry)) << s.entry;
             EXPECT_EQ(Testing::SoundsSince(mark), s.sounds) << s.entry;
             Frame();
         }
@@ -221,8 +216,8 @@ TEST_F(LessonReader, BackFromTheQuizTheIndexShowsTheEntryWithItsScroll) {
         ASSERT_EQ(gAcademy.screen, 3);
         const AcademyReader& r = gAcademyReader;
         EXPECT_EQ(r.mode, 0);
-        EXPECT_EQ(r.current_entry, Tag("len2"));
-        EXPECT_EQ(r.current_index_tag, Tag("ix02"));
+        EXPECT_EQ(r.current_entry, AcademyLib_Tag("len2"));
+        EXPECT_EQ(r.current_index_tag, AcademyLib_Tag("ix02"));
         EXPECT_EQ(r.y_offset, -30);
         Close();
     }));
@@ -233,7 +228,7 @@ TEST_F(LessonReader, AnOpponentsLessonOpensOnItsPageAndReturnsToTheCourse) {
     ASSERT_TRUE(RunOnGame([&] {
         Open();
         Start();
-        gAcademyLessonStart = {Tag("len2"), Tag("ix02"), 1};
+        gAcademyLessonStart = {AcademyLib_Tag("len2"), AcademyLib_Tag("ix02"), 1};
         Academy_SetScreen(3);
         AcademyReader& r = gAcademyReader;
         EXPECT_EQ(r.mode, 1);
@@ -356,11 +351,11 @@ TEST_F(LessonReader, Faults) {
         // A lesson entry outside the book's table opens the index on its first row.
         for (const int32_t n : {0, 4, 200}) {
             Academy_SetLessonResumePoint(0, n);
-            EXPECT_EQ(gAcademyLessonStart.entry, Tag("len1")) << n;
+            EXPECT_EQ(gAcademyLessonStart.entry, AcademyLib_Tag("len1")) << n;
         }
         Academy_SetLessonResumePoint(0, 3);
-        EXPECT_EQ(gAcademyLessonStart.entry, Tag("len3"));
-        EXPECT_EQ(gAcademyLessonStart.index_tag, Tag("ix03"));
+        EXPECT_EQ(gAcademyLessonStart.entry, AcademyLib_Tag("len3"));
+        EXPECT_EQ(gAcademyLessonStart.index_tag, AcademyLib_Tag("ix03"));
         Close();
     }));
 }

@@ -23,13 +23,8 @@ int32_t Step(uint16_t pressed) {
     return RunScreen();
 }
 
-uint32_t Tag(const char* t) {
-    return uint32_t(uint8_t(t[0])) << 24 | uint32_t(uint8_t(t[1])) << 16 | uint32_t(uint8_t(t[2])) << 8 |
-           uint32_t(uint8_t(t[3]));
-}
-
 UiNode* Node(int32_t script, const char* tag) {
-    return AcademyLib_FindNode(Academy_GetTree(script), Tag(tag));
+    return AcademyLib_FindNode(Academy_GetTree(script), AcademyLib_Tag(tag));
 }
 
 const UiTextNode* Text(int32_t script, const char* tag) {
