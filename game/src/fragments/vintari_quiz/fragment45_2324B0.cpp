@@ -50,22 +50,7 @@ void Announce() {
 }
 
 void StartQuestion() {
-    QuizRaceState& r = R();
-    Quiz_PrepareQuestion();
-    Quiz_ShuffleChoices();
-    r.typed = 1;
-    gQuiz.question_text[0] = '\0';
-    Quiz_ShowNode(gQuiz.question_node, true);
-    Quiz_ShowNode(gQuiz.message_node, false);
-    Quiz_ShowChoices();
-    for (int32_t c = 0; c < 4; c++) {
-        Quiz_ShowNode(gQuiz.box_nodes[c], true);
-        Quiz_SetNodeColour(gQuiz.answer_nodes[c], 0xFFFFFFFF);
-    }
-    Msg_SetNumberVar(2, gQuiz.deck.position + 1);
-    r.all_wrong = 0;
-    QuizRace_ClearWhoMarks();
-    Quiz_SetEffectSprite(1);
+    QuizRace_StartQuestion(gQuiz.deck.position + 1);
     Quiz_SetUpComputers();
 }
 

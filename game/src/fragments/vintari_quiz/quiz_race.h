@@ -67,6 +67,10 @@ void QuizRace_BuildTree(int32_t script);
 void QuizRace_ShowMarker(int32_t seat, int32_t frame);
 void QuizRace_HideMarkers();
 void QuizRace_ClearWhoMarks();
+// A new question on the four-seat screens: the question made and its answers shuffled, the text
+// typed from its first letter, the boxes shown in white, `number` as the shown question number,
+// the who-marks cleared and the asking effect.
+void QuizRace_StartQuestion(int32_t number);
 // One answers step: answers 1 when some seat answered this frame.
 int32_t QuizRace_Answers(int32_t rules);
 // The lock bookkeeping at the end of a question; sets the all-wrong flag.
