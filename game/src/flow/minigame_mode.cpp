@@ -7,6 +7,7 @@
 #include "data/minigame.h"
 #include "fragments/drop_timing/drop_timing.h"
 #include "fragments/lamp_press/lamp_press.h"
+#include "fragments/minigame_hub/minigame_hub.h"
 #include "game_link.h"
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
@@ -272,7 +273,8 @@ bool Mg_ReadStateValues(const char* key, int64_t* values, size_t count) {
             v[i] = c.round[i];
         }
     } else {
-        return FallTiming_ReadStateValues(key, values, count) || LampPress_ReadStateValues(key, values, count);
+        return FallTiming_ReadStateValues(key, values, count) || LampPress_ReadStateValues(key, values, count) ||
+               MgHub_ReadValues(key, values, count);
     }
     for (size_t i = 0; i < count; i++) {
         values[i] = i < n ? v[i] : 0;

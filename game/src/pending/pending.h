@@ -122,6 +122,9 @@ void xcheck_party_draw();
 uint32_t xcheck_random(uint32_t index, const char* label, uint32_t value);
 bool xcheck_rng_enabled();
 uint32_t xcheck_random_range(uint32_t index, uint32_t n);
+// A game decided by the mini-game hub: with the cross-check random switch on, the generators are
+// reseeded and the trace gets its "C" line; else nothing.
+void xcheck_reseed_c();
 // x 1.45 in 16:9 (unchanged here); the frame interpolation's tag of an effect object's matrices.
 float engine_widescreen_scale_wide(float x);
 void interp_set_object_tag(const void* pointer, uint64_t a, uint32_t b);

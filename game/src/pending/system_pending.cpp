@@ -23,6 +23,7 @@ bool xcheck_rng_enabled() {
 uint32_t xcheck_random_range(uint32_t, uint32_t) {
     return 0;
 }
+void xcheck_reseed_c() {}
 float engine_widescreen_scale_wide(float x) {
     return x;
 }

@@ -486,6 +486,9 @@ uint32_t xcheck_random(uint32_t, const char*, uint32_t value) {
 bool xcheck_rng_enabled() {
     return TheFakes().Next("xcheck_rng_enabled", 0) != 0;
 }
+void xcheck_reseed_c() {
+    Note("xcheck_reseed_c");
+}
 // A forced draw: the script's next answer, below n.
 uint32_t xcheck_random_range(uint32_t index, uint32_t n) {
     Note("xcheck_random_range %u %u", index, n);

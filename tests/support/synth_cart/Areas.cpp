@@ -2085,6 +2085,7 @@ const std::vector<Area>& OptionalAreas() {
         {"event-select", "the event select's and the free battle set-up's fragments with their tables (the set-up's widget table), their sprites and message files 27, 42 and 44", EventSelectArea},
         {"minigame-library", "the mini-game library's fragment64, fragment48, fragment65 and fragment2 windows with their tables, the digit and marker sprites (files 429 and 433)", MiniGameLibraryArea},
         {"minigame-pages", "the mini-game pages' sprites (files 147, 159, 224, 225, 313, 360, 372, 427, 428, 434, 441, 444, 445, 447), UI layouts 93-97, 117, 118, 121, 194 (archive 3) and message file 68", MiniGamePagesArea},
+        {"minigame-hub", "fragment63's window with its tables, the backdrop (archive 8 file 18), the presenter's trees, message file 50, the pages' sprites and the mascot model", MiniGameHubArea},
         {"flap-run", "fragment49's window with its tables and block scripts, sprite files 69, 221, 222 and 343 and model 124 of the model loader", FlapRunArea},
         {"drop-timing", "fragment53's window with its tables, the page's layout 107 and sprite files 397-399", DropTimingArea},
         {"lamp-press", "fragment54's window with its tables, the page's layout 106 and sprite files 409 and 410", LampPressArea},

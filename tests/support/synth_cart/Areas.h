@@ -406,6 +406,17 @@ void DropTimingArea(Cart& cart);
 // lamps from the lamp-order rows, the first turn's extra lead 1, 4, 6, 8, 10 by speed type), the
 // page's layout 106 and sprite files 409 (the meter's fill and gleam) and 410 (its end).
 void LampPressArea(Cart& cart);
+// The mini-game hub's area ("minigame-hub"): fragment63's window (a camera scene at the main
+// layout and the hand's and tag panel's; a card layout of one list node for every model; the menu's
+// 2 x 2 grid, the panels, the level cards, twelve game cards in a 4 x 3 grid with its wrapping
+// navigation; help entries {figure A, page, hint bar 1}; one mascot for game 0), at the hub tests'
+// overlay addresses the presenter's file numbers (figures 149 and 150, pages 170-219, hints
+// 230-233, banner 227), colours, computer names "CPU 1".."CPU 4", goal rows and image tables;
+// archive 8 file 18 (a blue ramp), those UI trees (a page's text node "PAKU" shows message file 50
+// entry n, "HELP n"), the pages' sprite files and the mascot model.
+inline constexpr uint32_t kSynthHubMascot = 0x87E19BB0;
+inline constexpr uint16_t kSynthHubMascotModel = 130;
+void MiniGameHubArea(Cart& cart);
 
 // The lab ("lab"): the hub's window colours (the gradient's top and bottom), its cursor rectangles
 // (x, y, w, h; the gifts, then the main row's four) and the gift room's dialogue table's message

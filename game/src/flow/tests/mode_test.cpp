@@ -765,6 +765,10 @@ uint32_t CastleFinale_Run(uint64_t a1, uint64_t a2) {
 uint32_t MainMenu_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment17(a1, a2);
 }
+// And for fragment63's, the mini-game hub (game/link/fragment63.json).
+uint32_t func_87E01424(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment63(a1, a2);
+}
 // And for fragment44's, the academy (game/link/fragment44.json).
 uint32_t fragment44(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment44(a1, a2);

@@ -1,0 +1,38 @@
+// The hub's global state pointer and the cross-check trace's reading of it (a unit of its own, so
+// that the mode's reading takes in nothing of the hub's run).
+#include <algorithm>
+#include <cstring>
+
+#include "fragments/minigame_hub/minigame_hub.h"
+#include "game_link.h"
+
+MgHubState* gMgHub;
+
+bool MgHub_ReadValues(const char* key, int64_t* values, size_t count) {
+    const MgHubState* h = gMgHub;
+    if (h == nullptr || key == nullptr) {
+        return false;
+    }
+    int64_t v[48] = {};
+    size_t n = 1;
+    if (std::strcmp(key, "SEL_phase") == 0) {
+        v[0] = h->phase;
+    } else if (std::strcmp(key, "SEL_menu") == 0) {
+        const MgHubSelect& s = h->select;
+        const int64_t fields[7] = {s.state, s.cursor, s.target, s.free_choice, s.player, s.roulette_phase,
+                                   s.flags};
+        std::copy(fields, fields + 7, v);
+        n = 7;
+    } else if (std::strcmp(key, "SEL_nav") == 0) {
+        for (int i = 0; i < 48; i++) {
+            v[i] = gMgHubNavigation[i];
+        }
+        n = 48;
+    } else {
+        return false;
+    }
+    for (size_t i = 0; i < count; i++) {
+        values[i] = i < n ? v[i] : 0;
+    }
+    return true;
+}

@@ -1,0 +1,441 @@
+// The mini-game hub (fragment63): the mini-game mode runs it whenever it has no game to run; it
+// shows the menus, lets the players choose who plays, the computer level and the game, sets up
+// the quiz, and answers the mode with a game 0-11, 254 (the quiz) or 255 (leave the mode).
+//
+// One state record (gMgHubState) is set up afresh by every run; gMgHub points at it while a run
+// lasts and is null otherwise. Its pages follow one pattern: Init (sprites, models, records in the
+// hub's heap regions), Start, Update once a frame (a small answer, one fixed value while nothing
+// happened), Draw, and a despawn. Every heap region that held page actors is popped through
+// MgHub_PopPageRegion, which clears the scene roots first. Game main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "data/minigame.h"
+#include "fragments/double_math/mg_anim.h"
+#include "fragments/minigame_library/mg_actor.h"
+#include "fragments/minigame_library/mg_canvas.h"
+#include "fragments/minigame_library/mg_pad.h"
+#include "fragments/minigame_library/mg_pages.h"
+#include "fragments/minigame_library/mg_sprite.h"
+#include "fragments/minigame_library/mg_tween.h"
+#include "port/dl/dl.h"
+#include "graphics/text.h"
+
+struct GfxImage;
+struct ModelLoader;
+struct ScreenContext;
+struct SpriteImage;
+struct UiNode;
+
+// Phases.
+constexpr uint32_t kMgHubMenu = 0;
+constexpr uint32_t kMgHubPlayers = 1;
+constexpr uint32_t kMgHubCreatureLoad = 2;
+constexpr uint32_t kMgHubLevel = 3;
+constexpr uint32_t kMgHubSelect = 4;
+constexpr uint32_t kMgHubBoard = 5;
+constexpr uint32_t kMgHubQuizSetup = 6;
+
+// Answers to the mode.
+constexpr uint32_t kMgHubQuiz = 254;
+constexpr uint32_t kMgHubLeave = 255;
+
+// Loop states.
+constexpr int32_t kMgHubFadingIn = 0;
+constexpr int32_t kMgHubRunning = 1;
+constexpr int32_t kMgHubLeaving = 2;
+
+// A card of a menu page: its face image redrawn every frame and shown by its actor's model.
+struct MgHubItemImage {
+    int32_t frames;  // frames highlighted without a break
+    int32_t entry;
+    Gfx* list;
+    GfxImage* image;
+    MgTween motion;
+};
+
+struct MgHubMenu {
+    int32_t state;  // 0 entering, 1 choosing, 2 chosen
+    uint32_t cursor;  // row + 2 x column
+    MgActorPool items;
+    MgActor item_slots[4];
+    MgHubItemImage item[4];
+    GraphNode* model;
+    MgContext* context;
+    uint8_t row;
+    uint8_t column;
+};
+
+struct MgHubTag {
+    int32_t port;
+    Gfx* list;
+    void* pixels;
+    float swing;  // 16-bit angle units, 0-4095
+    float pulse;  // 0-1
+};
+
+struct MgHubCart {
+    Gfx* list;
+    void* pixels;  // null: no picture
+    uint8_t port;
+};
+
+struct MgHubPlayers {
+    uint32_t state;  // 0 entering, 1 choosing, 2 leaving forward, 3 leaving back
+    int32_t cursor;  // 0 the players panel, 1 the start panel
+    MgActorPool panels;
+    MgActor panel_slots[2];
+    MgHubItemImage panel[2];
+    MgActorPool tags;
+    MgActor tag_slots[4];
+    MgHubTag tag[4];
+    MgActorPool carts;
+    MgActor cart_slots[4];
+    MgHubCart cart[4];
+    GraphNode* tag_scene;
+    GraphNode* tag_root;  // where the tags and cartridge pictures hang in the tag scene
+    GraphNode* panel_model;
+    GraphNode* tag_model;
+    GraphNode* cart_model;
+    MgContext* context;
+};
+
+struct MgHubLevelCard {
+    int32_t number;
+    GfxImage* image;
+    Gfx* list;
+    MgTween motion;
+};
+
+struct MgHubLevel {
+    uint32_t state;  // 0 entering, 1 choosing, 2 chosen, 3 backing out
+    int32_t cursor;  // card from the top; level = 3 - cursor
+    MgActorPool cards;
+    MgActor card_slots[4];
+    MgHubLevelCard card[4];
+    GraphNode* model;
+    MgContext* context;
+    uint8_t unlocks[8];
+};
+
+struct MgHubGameCard {
+    MgTween motion;
+    Gfx* list;
+    GfxImage* image;
+    uint8_t game;
+};
+
+struct MgHubMascot {
+    int32_t game;  // -1 none
+    int32_t slot;
+    MgTween motion;
+    ModelLoader* loader;
+    const uint8_t* description;  // null: none shown
+};
+
+struct MgHubMark {
+    int32_t kind;  // 0 tag, 1 frame
+    MgActor* actor;
+    MgActor* at;  // the card (tag) or the tag (frame)
+    SpriteImage* image;
+    Gfx* list;
+    MgTween motion;
+};
+
+struct MgHubTitle {
+    SpriteImage* image;
+    uint8_t alpha;
+};
+
+struct MgHubSelect {
+    int32_t frames;
+    uint32_t state;  // 0 intro, 1 picking, 2 decided, 3 backed out
+    uint32_t cursor;
+    uint32_t target;
+    MgActorPool cards;
+    MgActor card_slots[13];
+    MgActorPool mascots;
+    MgActor mascot_slots[2];
+    MgActorPool marks;
+    MgActor mark_slots[2];
+    Gfx* strip_list;
+    GfxImage* strip_image;
+    MgTween strip_motion;
+    MgHubTitle title[12];
+    MgPanel panel;
+    MgHubGameCard* card;
+    MgHubMascot* mascot;
+    MgHubMark* mark;
+    GraphNode* strip_model;
+    GraphNode* card_model;
+    GraphNode* mark_model;
+    MgContext* context;
+    uint32_t free_choice;
+    uint32_t player;  // 0xFFFFFFFF: no human, the computer picks
+    uint32_t spin_frames;
+    uint32_t spin_steps;
+    uint32_t spin_min;
+    uint32_t roulette_phase;
+    uint8_t flags;  // bit 7: the picking player pressed A
+};
+
+struct MgHubCardRecord {
+    int32_t index;
+    int32_t frames;
+    uint8_t grey;
+    MgTween motion;
+};
+
+struct MgHubCards {
+    uint32_t cursor;  // card i stands for choice 2 - i
+    uint32_t state;   // 0 arriving, 1 choosing, 2 leaving
+    uint32_t result;  // 1-3 the card, 4 back
+    MgCanvasPool cards;
+    int32_t page;
+    MgHubCardRecord* card;
+    GraphNode* model;
+};
+
+struct MgHubQuizSetup {
+    uint32_t state;  // 1 first chooser, 3 player selection, 4 second chooser
+    MgHubCards first;
+    MgHubPlayers players;
+    MgHubCards second;
+    MgContext* context;
+};
+
+// The board's record: board play is not built yet; a board run gives up at once as one left before
+// it started.
+struct MgHubBoard {
+    int32_t state;
+    MgHubSelect select;
+};
+
+struct MgHubTree {
+    UiNode* tree;
+    uint8_t value;  // alpha (figures) or shown (pages, hints, banner)
+};
+
+struct MgHubFace {
+    int32_t blink_frame;
+    int32_t counter;
+    uint8_t blink;
+    int32_t mouth_image;
+    int32_t mouth_counter;
+    int32_t mouth_shape;
+    uint8_t mouth;
+    int32_t idle_image;
+    int32_t idle_sequence;
+    uint8_t idle;
+};
+
+struct MgHubHud {
+    const char* text;
+    int16_t text_pos;
+    uint8_t text_flags;  // bit 0 reading
+    int32_t speaker;     // -1 none, 0 figure A, 1 figure B
+    int32_t page;        // -1 none, 0-49
+    int32_t hints;       // -1 none, 0-3
+    int32_t banner;      // -1 hidden, 0 shown
+    MgHubTree figure[2];
+    MgHubTree page_tree[50];
+    MgHubTree hint_tree[4];
+    MgHubTree banner_tree;
+    int32_t preload_flags;
+    MgHubFace face_a1;
+    MgHubFace face_a2;
+    MgHubFace face_b;
+    int32_t frames;
+    uint8_t player;
+    uint16_t number;
+    TextInlineImage inline_images[9];
+    MgContext* context;
+    char player_name[16];  // variable 21 keeps a pointer to it while the hub runs
+    // What this frame shows (the requests only take effect once the speaker stands).
+    int32_t shown_page;
+    int32_t shown_hints;
+    int32_t shown_banner;
+};
+
+struct MgHubPointer {
+    uint32_t flags;  // bit 0 shown, bit 1 flown off, bit 2 bobbing clock runs
+    int32_t style;
+    MgActor* target;
+    Vec3f offset;
+    Vec3f bob;
+    GraphNode root;
+    GraphNode* scene;
+    MgActorPool actors;
+    MgActor slot;
+    GraphNode* model;
+    SpriteImage* look_image[2];
+    Gfx* look_list[2];
+    MgTween move;
+    uint32_t frames;
+};
+
+struct MgHubState {
+    MgContext* context;
+    const void* backdrop_picture[3];
+    int32_t backdrop;
+    uint32_t backdrop_prev;
+    uint32_t backdrop_fade;
+    uint32_t result;
+    GraphNode* scene;
+    uint32_t phase;
+    MgHubMenu menu;
+    MgHubPlayers players;
+    MgHubLevel level;
+    MgHubSelect select;
+    MgHubBoard board;
+    MgHubQuizSetup quiz_setup;
+    MgHubHud hud;
+    uint32_t hud_on_top;
+    MgHubPointer pointer;
+    MgCamMatrices camera;
+    MgFader fader;
+    MgPadReader pad;
+    int32_t loop_state;
+    ScreenContext* screen;
+    CameraNode* camera_node;
+};
+
+extern MgHubState gMgHubState;
+extern MgHubState* gMgHub;
+extern MgHubHud* gMgHubHud;
+extern MgHubPointer* gMgHubPointer;
+// The hub's four group roots (the library's default root is the fifth scene root).
+extern GraphNode gMgHubRoots[4];
+
+uint32_t func_87E01424(uint64_t unused, uint64_t context);
+// The cross-check trace's state dump (SEL_phase, SEL_menu, SEL_nav); false outside a hub run or
+// for another key.
+bool MgHub_ReadValues(const char* key, int64_t* values, size_t count);
+
+// ---- Entry and phases ----
+void MgHub_SetBackdrop(int32_t kind);
+void MgHub_DrawBackdrop();
+void MgHub_SetHudUnder();
+void MgHub_SetHudOnTop();
+void MgHub_StartFade(int32_t kind, int32_t target, int32_t frames);
+MgPadReader* MgHub_GetPadReader();
+void MgHub_GetSoundPan(const Vec3f* position, int8_t out[2]);
+int32_t MgHub_CountHumans(const MgContext* context);
+int32_t MgHub_FirstHuman(const MgContext* context);
+void MgHub_EnsureMusic();
+void MgHub_DrawScene();
+void MgHub_ClearSceneRoots();
+// Pops a region that held page actors, the scene roots cleared first.
+void MgHub_PopPageRegion(uint32_t tag);
+void MgHub_Update();
+void MgHub_Draw();
+void MgHub_EnterMenu();
+void MgHub_EnterPlayers();
+void MgHub_EnterLevel();
+void MgHub_EnterSelect();
+void MgHub_EnterBoard();
+void MgHub_EnterQuizSetup(int32_t submode);
+void MgHub_OpenMenuPages();
+void MgHub_CloseMenuPages();
+void MgHub_Leave();
+
+// ---- Shared page pieces ----
+// A model from a layout of the hub's data: its first list node gets the callback (a plain list
+// node when the layout is empty).
+GraphNode* MgHub_BuildModel(HeapArena* arena, const uint8_t* layout, GraphCallback callback);
+// The card's grey level in the actor's three colour bytes (alpha 255).
+void MgHub_SetGrey(MgActor* actor, int32_t grey);
+int32_t MgHub_GetGrey(const MgActor* actor);
+void MgHub_Scatter(MgTween* tween, ModelObject* model);
+// The faces' drawing into their images: the fill, the 2D set-up with its modes, then the caller's
+// sprites; MgHub_EndFace closes the sprites.
+void MgHub_BeginFace(GfxImage* image, int32_t width, int32_t height, int32_t words);
+void MgHub_EndFace();
+// Material callbacks (event 5): tinted by the actor's grey or untinted.
+int32_t MgHub_TintedMaterial(int32_t event, GraphNode* node);
+int32_t MgHub_PlainMaterial(int32_t event, GraphNode* node);
+// The helps of a page: speaking figure, help page, hint bar.
+void MgHub_ShowHelp(const int32_t* entry);
+void MgHub_HideHelp();
+
+// ---- Main menu ----
+void MgHubMenu_Init(MgHubMenu* menu, MgContext* context);
+void MgHubMenu_Start(MgHubMenu* menu);
+uint32_t MgHubMenu_Update(MgHubMenu* menu);
+void MgHubMenu_Draw(MgHubMenu* menu);
+void MgHubMenu_Finish(MgHubMenu* menu);
+void MgHubMenu_SetHelp(MgHubMenu* menu);
+
+// ---- Player selection ----
+void MgHubPlayers_Init(MgHubPlayers* page, MgContext* context);
+void MgHubPlayers_Start(MgHubPlayers* page);
+uint32_t MgHubPlayers_Update(MgHubPlayers* page);
+void MgHubPlayers_Draw(MgHubPlayers* page);
+void MgHubPlayers_Despawn(MgHubPlayers* page);
+bool MgHubPlayers_QuizReady(const MgHubPlayers* page);
+
+// ---- Level page ----
+void MgHubLevel_Init(MgHubLevel* page, MgContext* context);
+void MgHubLevel_Start(MgHubLevel* page);
+uint32_t MgHubLevel_Update(MgHubLevel* page);
+void MgHubLevel_Draw(MgHubLevel* page);
+void MgHubLevel_Despawn(MgHubLevel* page);
+bool MgHubLevel_TopUnlocked(const MgHubLevel* page);
+
+// ---- Game select ----
+void MgHubSelect_Open(MgHubSelect* page, MgContext* context);
+void MgHubSelect_Start(MgHubSelect* page, uint32_t player);
+uint32_t MgHubSelect_Update(MgHubSelect* page);
+void MgHubSelect_Draw(MgHubSelect* page);
+void MgHubSelect_Close(MgHubSelect* page);
+uint32_t MgHubSelect_PickRandom(MgHubSelect* page);
+void MgHubSelect_MarkPlayed(MgHubSelect* page, uint32_t bits);
+int32_t MgHubSelect_CountPlayed(const MgHubSelect* page);
+// The computer's direction from the cursor toward the target (up, down, left, right as 0-3).
+int32_t MgHubSelect_ComputerDirection(uint32_t cursor, uint32_t target);
+// The neighbour of a game in a direction; the game itself for an entry above 11.
+uint32_t MgHubSelect_Neighbour(uint32_t game, int32_t direction);
+
+// ---- Quiz set-up ----
+void MgHubQuizSetup_Start(MgHubQuizSetup* setup, MgContext* context);
+uint32_t MgHubQuizSetup_Update(MgHubQuizSetup* setup);
+void MgHubQuizSetup_Close(MgHubQuizSetup* setup);
+void MgHubQuizSetup_Draw(MgHubQuizSetup* setup);
+void MgHubCards_Open(MgHubCards* cards, int32_t choice, int32_t page);
+void MgHubCards_Close(MgHubCards* cards);
+uint32_t MgHubCards_Update(MgHubCards* cards);
+
+// ---- Presenter ----
+void MgHubHud_Init(MgHubHud* hud, MgContext* context);
+void MgHubHud_InitScene();
+void MgHubHud_InitInlineImages();
+void MgHubHud_SetHeader(int32_t n);
+void MgHubHud_SetMessage(int32_t n);
+void MgHubHud_SetButtons(int32_t n);
+void MgHubHud_SetBlink(int32_t n);
+void MgHubHud_SetPlayerName(int32_t player);
+void MgHubHud_SetGoalVars(int32_t goal);
+void MgHubHud_SetQuizVars(int32_t kind);
+void MgHubHud_Update();
+void MgHubHud_Draw();
+// The text reader: the next character (a two-byte one as its two bytes), 0 at the end.
+int32_t MgHubHud_ReadChar(MgHubHud* hud);
+// The digit images of the number: hundreds, tens, ones (10 blank).
+void MgHubHud_Digits(uint16_t number, int32_t out[3]);
+// The mouth shape of a character.
+int32_t MgHubHud_ShapeOf(int32_t c);
+
+// ---- Pointing hand ----
+void MgHubPointer_Init(MgHubPointer* hand);
+void MgHubPointer_Show();
+void MgHubPointer_Hide();
+void MgHubPointer_SetStyle(int32_t style);
+void MgHubPointer_MoveTo(MgActor* actor, float dx, float dy, float dz, int32_t frames);
+void MgHubPointer_FlyOff();
+void MgHubPointer_StartCount();
+void MgHubPointer_StopCount();
+bool MgHubPointer_IsIdle();
+bool MgHubPointer_IsSettled();
+void MgHubPointer_Update();
+void MgHubPointer_Draw();
