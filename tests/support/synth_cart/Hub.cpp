@@ -216,16 +216,9 @@ void MiniGameHubArea(Cart& cart) {
         cart.Place(kRomStart_fragment63, w.Image(0x100), "fragment63");
     }
 
-    // The backdrop picture: a vertical ramp of blue.
-    Bytes backdrop;
-    for (int y = 0; y < 240; y++) {
-        for (int x = 0; x < 320; x++) {
-            const uint16_t t = Rgba5551(40, 60, uint8_t(120 + y / 2));
-            backdrop.push_back(uint8_t(t >> 8));
-            backdrop.push_back(uint8_t(t));
-        }
-    }
-    cart.SetArchiveFile(kPictures, 18, backdrop);
+    // The backdrop picture: a ramp of blue, bluer downwards.
+    const Bytes backdrop = Jpeg(320, 240, [](int, int y) { return Rgb{40, 60, uint8_t(120 + y / 2)}; });
+    cart.SetArchiveFile(kPictures, 18, PictureFile(backdrop, 320 * 240 * 2));
     cart.SetArchiveFile(kUiScripts, 149, Figure(true));
     cart.SetArchiveFile(kUiScripts, 150, Figure(false));
     for (uint16_t p = 0; p < 50; p++) {

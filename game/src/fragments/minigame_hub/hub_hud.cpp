@@ -482,7 +482,7 @@ void MgHubHud_Update() {
     for (int i = 0; i < 50; i++) {
         hud->page_tree[i].value = i == hud->shown_page ? 1 : 0;
     }
-    if (hud->shown_page >= 0) {
+    if (hud->shown_page >= 0 && hud->page_tree[hud->shown_page].tree != nullptr) {
         if (UiNode* paku = Ui_FindNode(hud->page_tree[hud->shown_page].tree, Tag("PAKU"))) {
             const auto* t = reinterpret_cast<UiTextNode*>(paku);
             const char* text = Msg_Get(t->message_file, t->message_entry);

@@ -107,6 +107,9 @@ bool TagPastHalf(const MgHubSelect* page) {
 }
 
 bool AnythingMoving(const MgHubSelect* page) {
+    if (page->card == nullptr || page->mascot == nullptr) {
+        return false;
+    }
     if (MgTween_IsRunning(&page->strip_motion)) {
         return true;
     }
@@ -124,6 +127,9 @@ bool AnythingMoving(const MgHubSelect* page) {
 }
 
 void CardsHome(MgHubSelect* page) {
+    if (page->card == nullptr || page->mascot == nullptr) {
+        return;
+    }
     for (int i = 0; i < 12; i++) {
         MgActor& a = page->card_slots[i];
         const Vec3f& rest = Row(gMgHubCardRest, i);
@@ -386,7 +392,9 @@ void Picker(MgHubSelect* page) {
     }
 }
 
-void Roulette(MgHubSelect* page) {
+}  // namespace
+
+void MgHubSelect_StepRoulette(MgHubSelect* page) {
     if (page->roulette_phase == 0) {
         if (page->spin_frames >= 21) {
             PlayStep(page);
@@ -412,8 +420,6 @@ void Roulette(MgHubSelect* page) {
     }
     page->spin_frames++;
 }
-
-}  // namespace
 
 uint32_t MgHubSelect_Neighbour(uint32_t game, int32_t direction) {
     if (game > 11 || direction < 0 || direction > 3) {
@@ -619,7 +625,7 @@ uint32_t MgHubSelect_Update(MgHubSelect* page) {
             if (page->free_choice == 1) {
                 Picker(page);
             } else {
-                Roulette(page);
+                MgHubSelect_StepRoulette(page);
             }
             break;
         case 2:

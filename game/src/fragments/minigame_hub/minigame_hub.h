@@ -390,6 +390,8 @@ uint32_t MgHubSelect_Update(MgHubSelect* page);
 void MgHubSelect_Draw(MgHubSelect* page);
 void MgHubSelect_Close(MgHubSelect* page);
 uint32_t MgHubSelect_PickRandom(MgHubSelect* page);
+// One frame of the roulette (the picking state without a free choice).
+void MgHubSelect_StepRoulette(MgHubSelect* page);
 void MgHubSelect_MarkPlayed(MgHubSelect* page, uint32_t bits);
 int32_t MgHubSelect_CountPlayed(const MgHubSelect* page);
 // The computer's direction from the cursor toward the target (up, down, left, right as 0-3).

@@ -273,6 +273,15 @@ void MgFade_DrawPicture(MgFader* f) {
     if (picture == nullptr || picture->pixels == nullptr) {
         return;
     }
+    // Without its set-up list (no known place in the image) the last frame would be drawn opaque
+    // over the new one, and every frame after it would show that same picture: nothing is drawn.
+    bool empty = true;
+    for (const Gfx& g : gMgPictureSetupList) {
+        empty = empty && g.w0 == 0 && g.w1 == 0;
+    }
+    if (empty) {
+        return;
+    }
     MgGfx_CallDataList(gMgPictureSetupList, sizeof gMgPictureSetupList / sizeof gMgPictureSetupList[0]);
     Prim(0xFFFFFF00u | f->value);
     const bool hi = s->width == 640;

@@ -39,6 +39,8 @@ struct Outcome {
     uint8_t quiz_players = 0;
     std::vector<uint32_t> phases;  // each new phase as the hub reached it
     bool state_pointer_cleared = false;
+    bool backdrop_loaded = false;
+    uint16_t backdrop_texel = 0;
 };
 
 std::vector<std::string> Entries(const char* prefix) {
@@ -90,6 +92,11 @@ protected:
                 run.state_pointer_cleared = gMgHub == nullptr;
                 const MgHubState& h = gMgHubState;
                 run.phase = h.phase;
+                run.backdrop_loaded = h.backdrop_picture[0] != nullptr;
+                if (run.backdrop_loaded) {
+                    const auto* p = static_cast<const uint8_t*>(h.backdrop_picture[0]);
+                    run.backdrop_texel = uint16_t(p[0] << 8 | p[1]);
+                }
                 run.backdrop = h.backdrop;
                 run.backdrop_fade = h.backdrop_fade;
                 run.play_mode = gMgContext.play_mode;
@@ -115,6 +122,8 @@ TEST_F(HubFlow, BOnTheMenuLeavesTheModeWithTheMusicFading) {
     EXPECT_EQ(Entries("Music_Start"), (std::vector<std::string>{"Music_Start 72"})) << "play mode 0 starts it";
     EXPECT_EQ(Entries("Sound_PlayEventEffect 3").size(), 1u);
     EXPECT_TRUE(o.state_pointer_cleared) << "no state pointer outside a run";
+    EXPECT_TRUE(o.backdrop_loaded) << "archive 8 file 18";
+    EXPECT_GT(o.backdrop_texel & 0x3E, (o.backdrop_texel >> 11) << 1) << "its blue ramp, decoded";
 }
 
 // Free play: A on the first card, A on the start panel, A on the level card, then the select
@@ -153,6 +162,21 @@ TEST_F(HubFlow, PlayModeOneOpensTheSelectAndBLeadsBack) {
         }
     }
     EXPECT_EQ(seen, (std::vector<uint32_t>{kMgHubSelect, kMgHubLevel, kMgHubPlayers, kMgHubMenu}));
+}
+
+// With four humans the level page is skipped after the player page and when backing out of the
+// select.
+TEST_F(HubFlow, FourHumansSkipTheLevelBothWays) {
+    const Outcome o = Play({.humans = 15}, Testing::Presses({{300, kA}, {500, kDown}, {600, kA}, {900, kB},
+                                                                {1200, kB}, {1500, kB}}));
+    EXPECT_EQ(o.result, kMgHubLeave);
+    std::vector<uint32_t> seen;
+    for (uint32_t p : o.phases) {
+        if (seen.empty() || seen.back() != p) {
+            seen.push_back(p);
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<uint32_t>{kMgHubMenu, kMgHubPlayers, kMgHubSelect, kMgHubPlayers, kMgHubMenu}));
 }
 
 // Play mode 6 (back from the quiz) opens the quiz set-up's first chooser on the middle card when
