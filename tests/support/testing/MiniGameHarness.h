@@ -18,11 +18,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "data/creature.h"
 #include "data/minigame.h"
+#include "fragments/minigame_library/minigame_library.h"
+#include "kernel/fragment.h"
+#include "kernel/heap.h"
 #include "testing/ScreenHarness.h"
 
 namespace Testing {
@@ -49,6 +53,22 @@ struct MgContextSpec {
     int32_t goal = 7;
 };
 void BuildMgContext(MgContext* context, const MgContextSpec& spec = {});
+
+// What an overlay's whole run left: its answer and the free heap just before and after it (equal
+// when the overlay gave back all it took).
+struct OverlayRun {
+    uint32_t result = 0xFFFF;
+    int32_t free_before = -1, free_after = -2;
+};
+// Runs a mini-game overlay as the mode does, on the booted kernel: the image with the pre-game
+// pages and `area`, the libraries loaded, gMgContext built from `spec` with its creatures chosen,
+// the pad script queued, then the overlay at `range`; `after` reads the game's state on the game
+// thread once the overlay has returned. The call record starts empty.
+class OverlayFlowTest : public ScreenTest {
+  protected:
+    OverlayRun PlayOverlay(const std::string& area, const uint32_t (&range)[3], const MgContextSpec& spec,
+                           std::vector<PadRow> pads, std::function<void()> after = nullptr);
+};
 
 // A creature of the fake cartridges (species, friendship, flags byte; level 5).
 CreatureRecord CartCreature(uint8_t species, uint8_t friendship = 70, uint8_t flags = 0);
@@ -84,5 +104,43 @@ struct GameLcg {
     // The draw read as unsigned and scaled by 2^-32, as the mini-game library's choices read it.
     double NextUnit() { return double(Next()) * (1.0 / 4294967296.0); }
 };
+
+// Inline, so that test programs that do not link the mini-game library can take the harness.
+inline OverlayRun OverlayFlowTest::PlayOverlay(const std::string& area, const uint32_t (&range)[3],
+                                        const MgContextSpec& spec, std::vector<PadRow> pads,
+                                        std::function<void()> after) {
+    SynthCart::Cart cart = MiniGameCart({"minigame-pages", area});
+    LoadCart(cart);
+    KernelTesting::Recorder::Get().Clear();
+    // Kept past the call: a body that overruns its time limit goes on running on the game thread.
+    static OverlayRun run;
+    static const uint32_t* at;
+    static MgContextSpec s;
+    static std::vector<PadRow> rows;
+    static std::function<void()> read;
+    run = {};
+    at = range;
+    s = spec;
+    rows = std::move(pads);
+    read = std::move(after);
+    EXPECT_TRUE(RunOnGame([] {
+        Heap_PushRegion(HeapTag("mini"));
+        if (LoadMiniGameLibraries()) {
+            BuildMgContext(&gMgContext, s);
+            MgCtx_Reset(&gMgContext);
+            MgCtx_ChooseCreatures(&gMgContext, gMgContext.humans);
+            PlayPadScript(rows);
+            run.free_before = Heap_GetFreeSize();
+            run.result = Frag_RunImage(*reinterpret_cast<const uint32_t(*)[3]>(at), 0,
+                                       reinterpret_cast<uint64_t>(&gMgContext));
+            run.free_after = Heap_GetFreeSize();
+            if (read) {
+                read();
+            }
+        }
+        Heap_PopRegion(HeapTag("mini"));
+    }, std::chrono::seconds(90)));
+    return run;
+}
 
 }  // namespace Testing

@@ -19,42 +19,24 @@ namespace {
 
 constexpr uint16_t kA = 0x8000, kB = 0x4000, kStart = 0x1000;
 
-struct Outcome {
-    uint32_t result = 0xFFFF;
-    int32_t free_before = -1, free_after = -2;
+struct Outcome : Testing::OverlayRun {
     int32_t round = -1;
     uint8_t flags[4] = {};
 };
 
-class DropTimingFlow : public Testing::ScreenTest {
+class DropTimingFlow : public Testing::OverlayFlowTest {
 protected:
     Outcome Play(const Testing::MgContextSpec& spec, std::vector<Testing::PadRow> pads) {
-        SynthCart::Cart cart = Testing::MiniGameCart({"minigame-pages", "drop-timing"});
-        LoadCart(cart);
-        KernelTesting::Recorder::Get().Clear();
         static Outcome run;
-        static Testing::MgContextSpec s;
-        static std::vector<Testing::PadRow> rows;
         run = {};
-        s = spec;
-        rows = std::move(pads);
-        EXPECT_TRUE(RunOnGame([] {
-            Heap_PushRegion(HeapTag("mini"));
-            if (Testing::LoadMiniGameLibraries()) {
-                Testing::BuildMgContext(&gMgContext, s);
-                MgCtx_Reset(&gMgContext);
-                MgCtx_ChooseCreatures(&gMgContext, gMgContext.humans);
-                Testing::PlayPadScript(rows);
-                run.free_before = Heap_GetFreeSize();
-                run.result = Frag_RunImage(kLinkRange_fragment53, 0, reinterpret_cast<uint64_t>(&gMgContext));
-                run.free_after = Heap_GetFreeSize();
-                run.round = gFallTimingState.round;
-                for (int p = 0; p < 4; p++) {
-                    run.flags[p] = gMgContext.players[p].flags;
-                }
+        const auto read = [] {
+            run.round = gFallTimingState.round;
+            for (int p = 0; p < 4; p++) {
+                run.flags[p] = gMgContext.players[p].flags;
             }
-            Heap_PopRegion(HeapTag("mini"));
-        }, std::chrono::seconds(90)));
+        };
+        static_cast<Testing::OverlayRun&>(run) =
+            PlayOverlay("drop-timing", kLinkRange_fragment53, spec, std::move(pads), read);
         return run;
     }
 };

@@ -19,46 +19,28 @@ namespace {
 
 constexpr uint16_t kA = 0x8000, kB = 0x4000;
 
-struct Outcome {
-    uint32_t result = 0xFFFF;
-    int32_t free_before = -1, free_after = -2;
+struct Outcome : Testing::OverlayRun {
     int32_t tick = -1;
     int32_t power[4] = {};
     uint8_t flags[4] = {};
 };
 
-class LampPressFlow : public Testing::ScreenTest {
+class LampPressFlow : public Testing::OverlayFlowTest {
 protected:
     Outcome Play(const Testing::MgContextSpec& spec, std::vector<Testing::PadRow> pads) {
-        SynthCart::Cart cart = Testing::MiniGameCart({"minigame-pages", "lamp-press"});
-        LoadCart(cart);
-        KernelTesting::Recorder::Get().Clear();
         static Outcome run;
-        static Testing::MgContextSpec s;
-        static std::vector<Testing::PadRow> rows;
         run = {};
-        s = spec;
-        rows = std::move(pads);
-        EXPECT_TRUE(RunOnGame([] {
-            Heap_PushRegion(HeapTag("mini"));
-            if (Testing::LoadMiniGameLibraries()) {
-                Testing::BuildMgContext(&gMgContext, s);
-                MgCtx_Reset(&gMgContext);
-                MgCtx_ChooseCreatures(&gMgContext, gMgContext.humans);
-                Testing::PlayPadScript(rows);
-                run.free_before = Heap_GetFreeSize();
-                run.result = Frag_RunImage(kLinkRange_fragment54, 0, reinterpret_cast<uint64_t>(&gMgContext));
-                run.free_after = Heap_GetFreeSize();
-                run.tick = gLampPressState.tick;
-                for (int p = 0; p < 4; p++) {
-                    run.power[p] = gLampPressPlayers[p].power;
-                }
-                for (int p = 0; p < 4; p++) {
-                    run.flags[p] = gMgContext.players[p].flags;
-                }
+        const auto read = [] {
+            run.tick = gLampPressState.tick;
+            for (int p = 0; p < 4; p++) {
+                run.power[p] = gLampPressPlayers[p].power;
             }
-            Heap_PopRegion(HeapTag("mini"));
-        }, std::chrono::seconds(90)));
+            for (int p = 0; p < 4; p++) {
+                run.flags[p] = gMgContext.players[p].flags;
+            }
+        };
+        static_cast<Testing::OverlayRun&>(run) =
+            PlayOverlay("lamp-press", kLinkRange_fragment54, spec, std::move(pads), read);
         return run;
     }
 };
