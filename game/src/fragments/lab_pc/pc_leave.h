@@ -1,0 +1,40 @@
+// The leave dialogs of the arrangement screens, opened by B on the command rows: a plain yes-or-no
+// question when nothing changed; three choices (save and leave, leave without saving, stay) when
+// something did; and the same three choices asked while the cartridge's party has no creature that
+// can fight. The saving choice writes the cartridge and the console save, waiting out a failed
+// write until the cartridge is back; B after a failed attempt gives up, reloads the slot from its
+// file and asks again with the changes kept in the working model. A leaving answer calls the
+// screen's continuation. One dialog at a time; its record lives in the scratch heap until its
+// widget has closed. Game main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "fragments/lab_library/lab_library.h"
+
+// What the continuation of a closed dialog sees: 0 stay, otherwise leave.
+struct PcLeaveDialog {
+    uint8_t panel;
+    uint8_t kind;  // 0 plain, 1 save, 2 write
+    LabTitledList list;
+    const char* choices[3];
+    LabDisabledSet disabled;
+    int16_t cursor;
+    uint32_t answer;
+    LabCallback continuation;
+    char markup[64];
+    char question[256];
+    LabPulse pulse;
+    uint8_t stage, delay, writeState, countdown, status;
+    uint8_t failed;  // a write failed since the question was last asked
+    uint8_t hideChoices;
+};
+
+// The open dialog, or null.
+extern PcLeaveDialog* gPcLeaveDialog;
+
+// Each answers the address of the widgets-idle flag (cleared), or null when nothing opened (no
+// scratch room, or a full panel pool: one "[lab] no free panel" line).
+uint32_t* Pc_OpenLeaveDialog(int16_t x, int16_t y, LabCallback continuation);
+uint32_t* Pc_OpenLeaveSaveDialog(int16_t x, int16_t y, LabCallback continuation);
+uint32_t* Pc_OpenCartridgeWriteDialog(int16_t x, int16_t y, LabCallback continuation);

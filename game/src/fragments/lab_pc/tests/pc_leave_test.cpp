@@ -1,0 +1,178 @@
+// The arrangement screens' leave dialogs on the lab harness: the plain question, the three-choice
+// question's leave and stay, and the saving choice's write with a failed attempt, the cartridge put
+// back, and B giving up after a failure.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fragments/lab_pc/pc_commit.h"
+#include "fragments/lab_pc/pc_leave.h"
+#include "game_link.h"
+#include "kernel/video.h"
+#include "pc_dialog_test.h"
+#include "pending_fakes.h"
+
+namespace {
+
+using KernelTesting::TheFakes;
+
+constexpr uint16_t kA = 0x8000, kB = 0x4000, kDown = 0x0400;
+
+int g_continued;
+void Continue() {
+    g_continued++;
+}
+
+class PcLeaveTest : public PcTesting::DialogTest {
+protected:
+    void SetUp() override {
+        PcTesting::DialogTest::SetUp();
+        g_continued = 0;
+        Pc_ResetCommit();
+        gLabNotice.mode = 255;
+        for (uint8_t& d : gPcLeaveSaveDisabled) {
+            d = 0;
+        }
+    }
+    void TearDown() override {
+        Pc_ResetCommit();
+        gPcLeaveDialog = nullptr;
+        Video_SetFrameRateForTests(60);
+        PcTesting::DialogTest::TearDown();
+    }
+    // Frames until the dialog's widget is open.
+    void UntilOpen() {
+        ASSERT_NE(gPcLeaveDialog, nullptr);
+        for (int i = 0; i < 60 && gLabPanels[gPcLeaveDialog->panel].state != kLabPanelOpen; i++) {
+            Frames(1);
+        }
+        ASSERT_EQ(gLabPanels[gPcLeaveDialog->panel].state, uint32_t(kLabPanelOpen));
+    }
+    void UntilClosed() {
+        for (int i = 0; i < 60 && gPcLeaveDialog != nullptr; i++) {
+            Frames(1);
+        }
+        ASSERT_EQ(gPcLeaveDialog, nullptr);
+    }
+    int Count(const std::string& prefix) { return int(Testing::Recorded(prefix).size()); }
+};
+
+// The plain question leaves on its first choice and stays on its second or on B; the three-choice
+// question leaves on its first two and stays on its third or on B, the focus coming back.
+TEST_F(PcLeaveTest, ChoicesLeaveOrStay) {
+    const struct {
+        int kind;
+        std::vector<uint16_t> keys;
+        int continued;
+    } cases[] = {
+        {0, {kA}, 1},
+        {0, {kDown, kA}, 0},
+        {0, {kB}, 0},
+        {1, {kA}, 1},  // the second choice, where the cursor starts
+        {1, {kDown, kA}, 0},
+        {1, {kDown, kDown, kA}, 1},
+        {1, {kB}, 0},
+        {2, {kDown, kA}, 1},  // leave without saving: nothing written
+        {2, {kDown, kDown, kA}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", " << c.keys.size() << " keys");
+        g_continued = 0;
+        gPcChangeBits = kPcChangeCartCreatures;
+        KernelTesting::Recorder::Get().Clear();
+        uint32_t* idle = c.kind == 0   ? Pc_OpenLeaveDialog(320, 240, Continue)
+                         : c.kind == 1 ? Pc_OpenLeaveSaveDialog(320, 240, Continue)
+                                       : Pc_OpenCartridgeWriteDialog(320, 240, Continue);
+        ASSERT_EQ(idle, &gLabShared.screenHasFocus);
+        EXPECT_EQ(*idle, 0u);
+        UntilOpen();
+        for (uint16_t key : c.keys) {
+            Press(key);
+        }
+        UntilClosed();
+        EXPECT_EQ(g_continued, c.continued);
+        EXPECT_EQ(gLabShared.screenHasFocus, c.continued == 0 ? 1u : 0u);
+        EXPECT_EQ(Count("GbCart_WriteAllBlocks"), 0);
+        EXPECT_EQ(gPcChangeBits, kPcChangeCartCreatures);  // kept in the working model
+        gLabShared.screenHasFocus = 1;
+    }
+}
+
+// A failed write shows the status box with the slot; once the cartridge is back the write comes
+// again three frames later with sound 300 and leaves.
+TEST_F(PcLeaveTest, AFailedWriteRetriesThreeFramesAfterTheCartridgeIsBack) {
+    for (int32_t rate : {60, 50}) {
+        SCOPED_TRACE(rate);
+        Video_SetFrameRateForTests(rate);
+        g_continued = 0;
+        Pc_ResetCommit();
+        gPcChangeBits = kPcChangeCartCreatures;
+        KernelTesting::Recorder::Get().Clear();
+        TheFakes().Script("GbCart_WriteAllBlocks", {0, 1});
+        TheFakes().Script("GbCart_PollReinsert", {1, 1, 1, 2});
+        ASSERT_NE(Pc_OpenCartridgeWriteDialog(320, 240, Continue), nullptr);
+        UntilOpen();
+        Press(kA);
+        EXPECT_EQ(gPcLeaveDialog->hideChoices, 1);
+        const int delay = gPcLeaveDialog->delay;
+        EXPECT_LT(delay, rate / 2);
+        Frames(delay + 1);
+        EXPECT_EQ(Count("GbCart_WriteAllBlocks"), 0);
+        Frames(1);  // the first attempt fails
+        EXPECT_EQ(Count("GbCart_WriteAllBlocks"), 1);
+        EXPECT_EQ(gLabNotice.mode, 1);  // the cartridge is out
+        EXPECT_EQ(gLabNotice.number, 0);
+        Frames(2);
+        EXPECT_EQ(gLabNotice.mode, 1);
+        KernelTesting::Recorder::Get().Clear();
+        Frames(1);  // the same cartridge is back
+        EXPECT_EQ(gLabNotice.mode, 0);
+        Frames(2);
+        EXPECT_EQ(Count("GbCart_WriteAllBlocks"), 0);
+        EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 300").size(), 1u);
+        Frames(1);  // the countdown's third frame
+        EXPECT_EQ(Count("GbCart_WriteAllBlocks"), 0);
+        Frames(1);
+        EXPECT_EQ(Count("GbCart_WriteAllBlocks"), 1);
+        UntilClosed();
+        EXPECT_EQ(g_continued, 1);
+        EXPECT_EQ(gPcChangeBits, 0);
+        EXPECT_EQ(gLabNotice.mode, 255);
+    }
+}
+
+// B while waiting for the cartridge gives up: the slot is read again from its file, the question
+// comes back with the changes kept, and leaving without saving then writes nothing.
+TEST_F(PcLeaveTest, BAfterAFailedWriteGivesUpAndAsksAgain) {
+    gPcChangeBits = kPcChangeCartCreatures;
+    TheFakes().Script("GbCart_WriteAllBlocks", {0});
+    TheFakes().Script("GbCart_PollReinsert", {1, 1, 1, 1, 1, 1});
+    ASSERT_NE(Pc_OpenCartridgeWriteDialog(320, 240, Continue), nullptr);
+    UntilOpen();
+    Press(kA);
+    for (int i = 0; i < 40 && Count("GbCart_WriteAllBlocks") == 0; i++) {
+        Frames(1);
+    }
+    ASSERT_EQ(Count("GbCart_WriteAllBlocks"), 1);
+    EXPECT_EQ(gPcRetry, 1u);
+    testing::internal::CaptureStderr();
+    Press(kB);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("[lab]"), std::string::npos);
+    EXPECT_EQ(Count("GbCart_ReloadSlot 0"), 1);
+    EXPECT_EQ(gPcRetry, 0u);
+    EXPECT_EQ(gPcLeaveDialog->stage, 0);
+    EXPECT_EQ(gPcLeaveDialog->hideChoices, 0);
+    EXPECT_EQ(gLabNotice.mode, 255);
+    EXPECT_EQ(gPcChangeBits, kPcChangeCartCreatures);
+    Frames(3);
+    EXPECT_EQ(Count("GbCart_WriteAllBlocks"), 1);
+    Press(kDown);
+    Press(kA);
+    UntilClosed();
+    EXPECT_EQ(g_continued, 1);
+    EXPECT_EQ(Count("GbCart_WriteAllBlocks"), 1);
+}
+
+}  // namespace
