@@ -60,12 +60,13 @@ void PutHelp(FragmentWindow& w, uint32_t address, int entries, int first_page) {
     }
 }
 
-// A help page: a panel-free group with its text node "PAKU" naming message file 50 entry n.
+// A help page: a panel-free group with its text node "PAKU" (white, left-aligned) naming message
+// file 50 entry n.
 Bytes HelpPage(uint16_t entry) {
     UiScript s;
     s.Root().Open();
     s.Group(Tag4("HELP"), 40, 170, 240, 50).Open();
-    s.Text(Tag4("PAKU"), 8, 8, 224, 30, 1, 50, entry);
+    s.Text(Tag4("PAKU"), 8, 8, 224, 30, 4, 0xFFFFFFFF, 0xFFFFFFFF, 2, 50, entry);
     s.Close().Close();
     return s.End();
 }

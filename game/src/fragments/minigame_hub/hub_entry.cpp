@@ -50,31 +50,9 @@ bool AllHuman(const MgContext* c) {
 // Links the five scene roots under the deepest layers node of the hub's scene (their places in
 // the hub's data are not known, so the layout cannot name them).
 void LinkRoots(GraphNode* scene, HeapArena* arena) {
-    GraphNode* at = scene;
-    for (GraphNode* n = scene; n != nullptr;) {
-        GraphNode* next = nullptr;
-        for (GraphNode* c = n->first_child; c != nullptr;) {
-            if (c->kind == kNodeCamera || c->kind == kNodeScene || c->kind == kNodePerspLayers) {
-                next = c;
-                break;
-            }
-            c = c->next;
-            if (c == n->first_child) {
-                break;
-            }
-        }
-        if (next == nullptr) {
-            break;
-        }
-        at = next;
-        n = next;
-    }
-    if (at == nullptr) {
-        return;
-    }
-    GraphNode_AddChild(at, &GraphNode_InitLink(arena, nullptr, &gSceneRoot1)->node);
+    MgHub_LinkUnderLayers(scene, arena, &gSceneRoot1);
     for (GraphNode& root : gMgHubRoots) {
-        GraphNode_AddChild(at, &GraphNode_InitLink(arena, nullptr, &root)->node);
+        MgHub_LinkUnderLayers(scene, arena, &root);
     }
 }
 
@@ -228,6 +206,33 @@ void DrawBackdropKind(MgHubState& h, int32_t kind, int32_t alpha) {
 }
 
 }  // namespace
+
+// The deepest camera, scene or layers node down the first such child of each level: a model
+// drawn from a scene layout has to hang under its layer group to be drawn at all.
+void MgHub_LinkUnderLayers(GraphNode* scene, HeapArena* arena, GraphNode* root) {
+    GraphNode* at = scene;
+    for (GraphNode* n = scene; n != nullptr;) {
+        GraphNode* next = nullptr;
+        for (GraphNode* c = n->first_child; c != nullptr;) {
+            if (c->kind == kNodeCamera || c->kind == kNodeScene || c->kind == kNodePerspLayers) {
+                next = c;
+                break;
+            }
+            c = c->next;
+            if (c == n->first_child) {
+                break;
+            }
+        }
+        if (next == nullptr) {
+            break;
+        }
+        at = next;
+        n = next;
+    }
+    if (at != nullptr && root != nullptr) {
+        GraphNode_AddChild(at, &GraphNode_InitLink(arena, nullptr, root)->node);
+    }
+}
 
 uint32_t func_87E01424(uint64_t, uint64_t context_pointer) {
     auto* context = reinterpret_cast<MgContext*>(uintptr_t(context_pointer));

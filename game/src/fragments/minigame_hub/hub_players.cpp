@@ -232,12 +232,8 @@ void MgHubPlayers_Init(MgHubPlayers* page, MgContext* context) {
             page->tag_scene = Geo_BuildGraph(arena, reinterpret_cast<uint64_t>(gMgHubTagSceneGeo));
         }
         page->tag_root = GraphNode_InitGroup(arena, nullptr);
-        if (page->tag_scene != nullptr && page->tag_root != nullptr) {
-            GraphNode* at = page->tag_scene;
-            if (CameraNode* camera = GraphNode_FindCamera(page->tag_scene)) {
-                at = &camera->node;
-            }
-            GraphNode_AddChild(at, &GraphNode_InitLink(arena, nullptr, page->tag_root)->node);
+        if (page->tag_scene != nullptr) {
+            MgHub_LinkUnderLayers(page->tag_scene, arena, page->tag_root);
         }
         Heap_TrimArena(arena);
     }

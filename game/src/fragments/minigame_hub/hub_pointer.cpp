@@ -28,6 +28,9 @@ int32_t DrawHook(int32_t event, GraphNode*) {
     }
     const int32_t look = hand->style == 1 ? 1 : 0;
     if (hand->look_image[look] != nullptr && hand->look_list[look] != nullptr) {
+        // The look's texels as they are (the model's own lists set no combiner).
+        Gfx_Append(&gGfxWritePos, 0xE7000000u, 0);
+        Gfx_Append(&gGfxWritePos, 0xFCFFFFFFu, 0xFFFCF238u);
         Gfx_Append(&gGfxWritePos, 0xDB06003Cu, reinterpret_cast<uint64_t>(Sprite_GetPixels(hand->look_image[look])));
         Gfx_Append(&gGfxWritePos, 0xDE000000u, reinterpret_cast<uint64_t>(hand->look_list[look]));
     }
@@ -96,11 +99,7 @@ void MgHubPointer_Init(MgHubPointer* hand) {
         }
         hand->model = MgHub_BuildModel(arena, gMgHubHandGeo, DrawHook);
         if (hand->scene != nullptr) {
-            GraphNode* at = hand->scene;
-            if (CameraNode* camera = GraphNode_FindCamera(hand->scene)) {
-                at = &camera->node;
-            }
-            GraphNode_AddChild(at, &GraphNode_InitLink(arena, nullptr, &hand->root)->node);
+            MgHub_LinkUnderLayers(hand->scene, arena, &hand->root);
         }
         Heap_TrimArena(arena);
     }

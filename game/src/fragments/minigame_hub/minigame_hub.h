@@ -344,6 +344,8 @@ void MgHub_Leave();
 // A model from a layout of the hub's data: its first list node gets the callback (a plain list
 // node when the layout is empty).
 GraphNode* MgHub_BuildModel(HeapArena* arena, const uint8_t* layout, GraphCallback callback);
+// Links root under the deepest camera, scene or layers node of a graph built from a scene layout.
+void MgHub_LinkUnderLayers(GraphNode* scene, HeapArena* arena, GraphNode* root);
 // The card's grey level in the actor's three colour bytes (alpha 255).
 void MgHub_SetGrey(MgActor* actor, int32_t grey);
 int32_t MgHub_GetGrey(const MgActor* actor);

@@ -1,0 +1,99 @@
+// The hub's screens on OpenGL: the game made with the hub's test map (its presenter's and hand's
+// tables placed) booted into the mini-game mode on the synthetic image. The main menu: the blue
+// backdrop, the four card faces rendered into their images, the highlighted one at grey 255 and
+// the others at 200, the pointing hand at the highlighted card, the presenter's figure and its
+// help page's text. Then A, down, A, A through the player and level pages to the game select:
+// the twelve card faces, the stored game's card (5) at grey 255 and the eleven others at 200, the
+// title strip on its panel over the split backdrop. Sound on SDL's dummy driver. With
+// NORVANE_SHOT_DIR set the pictures are written there.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testing/ProgramShots.h"
+#include "testing/SyntheticCartRun.h"
+
+#ifndef NORVANE_HUB_GAME
+#error "NORVANE_HUB_GAME names the program under test"
+#endif
+
+namespace {
+
+using Testing::Rgb;
+
+constexpr uint16_t kA = 0x8000, kDown = 0x0400;
+constexpr uint64_t kMenuShot = 420;
+constexpr uint64_t kSelectShot = 1400;
+
+// A colour of the synthetic sprites as the 16-bit texel keeps it.
+int Texel(int v) {
+    const int five = v >> 3;
+    return (five << 3) | (five >> 2);
+}
+
+// Card face g of sprite file 370 is (80 + 10 g, 80 + 10 g, 200), times the card's grey.
+Rgb Face(int g, int grey) {
+    const auto at = [grey](int v) { return Texel(v) * grey / 255; };
+    return {at(80 + 10 * g), at(80 + 10 * g), at(200)};
+}
+
+TEST(HubScreens, TheMenuWithItsHandAndHelpThenTheGameSelect) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_HUB_GAME;
+    o.env = {"PORT_BOOT_SCENE=state:10", "SDL_AUDIO_DRIVER=dummy"};
+    o.controllers = "1";
+    o.pads = Testing::Presses({{700, kA}, {900, kDown}, {1000, kA}, {1200, kA}});
+    o.shots = {kMenuShot, kSelectShot};
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
+        {"graphics-tables", "game-font", "minigame-library", "minigame-pages", "minigame-hub", "fragments"},
+        kSelectShot + 20, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[dma", "[rom]", "[geo]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+
+    const Testing::Capture* menu = Testing::FirstShot(run, kMenuShot, kMenuShot + 10);
+    ASSERT_NE(menu, nullptr) << run.log;
+    Testing::KeepShot(*menu, "minigame-hub-screen-menu.png");
+    const Rgb top = Testing::ScreenPixel(*menu, 8, 8);
+    EXPECT_GT(top.b, top.r + 40) << "the blue backdrop: " << top.r << "," << top.g << "," << top.b;
+    struct Card {
+        int x, y, grey;
+    } cards[] = {{160, 205, 255}, {370, 205, 200}, {150, 320, 200}, {370, 320, 200}};
+    for (const Card& c : cards) {
+        Testing::ExpectColourNear(Testing::ScreenPixel(*menu, c.x, c.y), {c.grey, c.grey, c.grey},
+                                  "menu card at " + std::to_string(c.x) + "," + std::to_string(c.y), 8);
+    }
+    // The hand (sprite file 361) at the highlighted card's top left, bobbing by a few pixels.
+    Testing::ExpectColourNear(Testing::ScreenPixel(*menu, 145, 154), {Texel(250), Texel(220), Texel(180)},
+                              "the hand", 8);
+    // The presenter's figure (sprite file 369) and its page's "HELP 1" in white block glyphs
+    // from the page's left, the space between the word and the digit showing the backdrop.
+    Testing::ExpectColourNear(Testing::ScreenPixel(*menu, 510, 310), {Texel(120), Texel(200), Texel(120)},
+                              "the figure", 8);
+    Testing::ExpectColourNear(Testing::ScreenPixel(*menu, 100, 376), {255, 255, 255}, "the page's H", 8);
+    Testing::ExpectColourNear(Testing::ScreenPixel(*menu, 250, 376), {255, 255, 255}, "the page's 1", 8);
+    const Rgb gap = Testing::ScreenPixel(*menu, 220, 376);
+    EXPECT_GT(gap.b, gap.r + 100) << "the backdrop between the word and the digit";
+
+    const Testing::Capture* select = Testing::FirstShot(run, kSelectShot, kSelectShot + 10);
+    ASSERT_NE(select, nullptr) << run.log;
+    Testing::KeepShot(*select, "minigame-hub-screen-select.png");
+    // Twelve cards in four columns and three rows; the lower right of each face, clear of the
+    // marks at the highlighted card's upper left.
+    const int columns[4] = {183, 284, 385, 487}, rows[3] = {197, 277, 357};
+    for (int g = 0; g < 12; g++) {
+        const int grey = g == 5 ? 255 : 200;
+        Testing::ExpectColourNear(Testing::ScreenPixel(*select, columns[g % 4], rows[g / 4]), Face(g, grey),
+                                  "game card " + std::to_string(g), 6);
+    }
+    // The title strip: the title in the strip's cream, on its panel, over the split backdrop.
+    Testing::ExpectColourNear(Testing::ScreenPixel(*select, 300, 110), {255, 240, 200}, "the title", 6);
+    const Rgb edge = Testing::ScreenPixel(*select, 498, 120);
+    EXPECT_FALSE(edge.r == 255 && edge.g == 240 && edge.b == 200) << "the panel's frame beside the title";
+    Testing::ExpectColourNear(Testing::ScreenPixel(*select, 320, 60), {Texel(90), Texel(40), Texel(40)},
+                              "the split backdrop", 6);
+}
+
+}  // namespace
