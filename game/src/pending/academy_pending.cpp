@@ -12,14 +12,6 @@ void NotBuilt(int32_t screen) {
 
 }  // namespace
 
-void Academy_InitScreen11() {
-    NotBuilt(11);
-}
-int32_t Academy_RunScreen11() {
-    return 10;
-}
-void Academy_DrawScreen11() {}
-
 void Academy_InitScreen12() {
     NotBuilt(12);
 }
@@ -43,14 +35,6 @@ int32_t Academy_RunScreen14() {
     return 13;
 }
 void Academy_DrawScreen14() {}
-
-void Academy_InitScreen15() {
-    NotBuilt(15);
-}
-int32_t Academy_RunScreen15() {
-    return 14;
-}
-void Academy_DrawScreen15() {}
 
 void Academy_InitScreen16() {
     NotBuilt(16);

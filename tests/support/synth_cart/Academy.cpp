@@ -414,6 +414,60 @@ Bytes AcademyGroupListsScript() {
     return s.End();
 }
 
+Bytes LibrarySpeciesMovesScript() {
+    UiScript s;
+    s.Root().Open();
+    static constexpr char kWindows[3][5] = {"lv_w", "ko_w", "ma_w"};
+    for (int p = 0; p < 3; p++) {
+        s.Group(Tag4(kWindows[p]), int16_t(kLibraryMoveWindows[p][0]), int16_t(kLibraryMoveWindows[p][1]), 240, 120);
+    }
+    static constexpr char kArrows[6][5] = {"ya1u", "ya1s", "ya2u", "ya2s", "ya3u", "ya3s"};
+    for (int i = 0; i < 6; i++) {
+        s.Image(Tag4(kArrows[i]), 150, int16_t(i % 2 == 0 ? 76 : 224), 24, 24, 27, 0);
+    }
+    LeftText(s, Tag4("name"), 320, 100, 280, 24, 6, 0);
+    LeftText(s, Tag4("bun_"), 320, 130, 280, 24, 7, 0);
+    LeftText(s, Tag4("LEVL"), 320, 250, 120, 24, 59, 48);
+    LeftText(s, Tag4("WAZA"), 460, 250, 120, 24, 59, 49);
+    LeftText(s, Tag4("OYAG"), 40, 60, 200, 24, 59, 55);
+    LeftText(s, Tag4("slif"), 40, 420, 500, 24, 59, 59);
+    s.Group(Tag4("wak1"), 310, 90, 300, 220);
+    s.Group(Tag4("vint"), 560, 30, 40, 40);
+    s.Image(Tag4("book"), 0, 0, 64, 80, 55, 0);
+    static constexpr char kLogos[3][5] = {"heml", "dovr", "ques"};
+    for (int i = 0; i < 3; i++) {
+        s.Image(Tag4(kLogos[i]), int16_t(320 + 60 * i), 330, 24, 24, 157, 0);
+    }
+    static constexpr char kRules[11][5] = {"ers1", "ers2", "ers3", "ers4", "ers5", "ers6",
+                                               "ers7", "ers8", "ers9", "er10", "er11"};
+    for (int i = 0; i < 11; i++) {
+        s.Group(Tag4(kRules[i]), int16_t(320 + 20 * i), 360, 10, 2);
+    }
+    s.Image(Tag4("r_l_"), 40, 24, 16, 32, 286, 0);
+    s.Image(Tag4("r_r_"), 560, 24, 16, 32, 286, 2);
+    s.Close();
+    return s.End();
+}
+
+Bytes LibraryMoveLearnersScript() {
+    UiScript s;
+    s.Root().Open();
+    s.Group(Tag4("po_w"), int16_t(kLibraryLearnerGrid[0]), int16_t(kLibraryLearnerGrid[1]), 550, 240);
+    LeftText(s, Tag4("slif"), 40, 60, 500, 24, 59, 166);
+    LeftText(s, Tag4("kids"), 40, 380, 200, 24, 59, 167);
+    LeftText(s, Tag4("oyag"), 260, 380, 200, 24, 59, 272);
+    s.Image(Tag4("ya_u"), 300, 96, 24, 24, 27, 0);
+    s.Image(Tag4("ya_s"), 300, 330, 24, 24, 27, 0);
+    static constexpr char kLogos[3][5] = {"heml", "dovr", "ques"};
+    for (int i = 0; i < 3; i++) {
+        s.Image(Tag4(kLogos[i]), int16_t(320 + 60 * i), 420, 24, 24, 157, 0);
+    }
+    s.Image(Tag4("r_l_"), 40, 24, 16, 32, 286, 0);
+    s.Image(Tag4("r_r_"), 560, 24, 16, 32, 286, 2);
+    s.Close();
+    return s.End();
+}
+
 Bytes AcademySpeciesPageScript() {
     UiScript s;
     s.Root().Open();
@@ -538,6 +592,11 @@ void AcademyArea(Cart& cart) {
     cart.SetArchiveFile(kUiScriptArchive, 137, AcademySpeciesListScript());
     cart.SetArchiveFile(kUiScriptArchive, 138, AcademyGroupListsScript());
     cart.SetArchiveFile(kUiScriptArchive, 58, AcademySpeciesPageScript());
+    cart.SetArchiveFile(kUiScriptArchive, 69, LibrarySpeciesMovesScript());
+    cart.SetArchiveFile(kUiScriptArchive, 98, LibraryMoveLearnersScript());
+    if (!cart.HasArchiveFile(kSpriteArchive, 157)) {
+        cart.SetArchiveFile(kSpriteArchive, 157, SpriteFile({Flat(24, 24, Rgb{200, 200, 255})}));
+    }
     for (const uint32_t f : {1u, 2u, 3u, 13u}) {
         std::vector<std::string> texts;
         for (uint32_t e = 0; e < 251; e++) {

@@ -62,6 +62,17 @@ inline constexpr int kAcademyModelPlace[2] = {420, 80};
 inline constexpr Rgb kAcademyStatBarRgb[3] = {{240, 80, 80}, {80, 240, 80}, {80, 80, 240}};
 inline constexpr Rgb kAcademyTypeIconRgb = {250, 160, 40};
 
+// The library's pages: 69 (a creature's moves: the list windows lv_w, ko_w and ma_w at
+// kLibraryMoveWindows, 240 x 120 (ma_w 240 wide for two columns), their arrows ya1u/ya1s,
+// ya3u/ya3s, ya2u/ya2s, the info texts name, bun_, LEVL, WAZA, OYAG, slif, the frame wak1, the
+// picture's place vint, book, the logos heml, dovr, ques, the rules ers1-ers9, er10, er11 and the
+// bar ends) and 98 (a move's learners: the grid's place po_w at kLibraryLearnerGrid, slif, kids,
+// oyag, the arrows ya_u, ya_s, the logos and the bar ends).
+Bytes LibrarySpeciesMovesScript();
+Bytes LibraryMoveLearnersScript();
+inline constexpr int kLibraryMoveWindows[3][2] = {{40, 100}, {40, 100}, {40, 100}};
+inline constexpr int kLibraryLearnerGrid[2] = {45, 120};
+
 // The area map's (fragment46 at its map's range): UI script 25 (titl, the windows cmap, meca, the
 // arrows l___, r___, the dial, j_k_, and images for the time-of-day nodes and the bar ends),
 // message file 43 of 180 entries, sprite files 42 (21 images of 8 x 8, the mini-map dot 12 in

@@ -11,6 +11,7 @@
 #include "fragments/murns_vintari_academy/academy.h"
 #include "fragments/murns_vintari_academy/academy_battle_course.h"
 #include "fragments/murns_vintari_academy/academy_lesson_reader.h"
+#include "fragments/murns_vintari_academy/library_pages.h"
 #include "fragments/murns_vintari_academy/academy_species.h"
 #include "fragments/murns_vintari_academy/fragment44_205C30.h"
 #include "fragments/murns_vintari_academy/fragment44_212740.h"
@@ -106,11 +107,11 @@ AcademyScreen gAcademyScreens[kAcademyScreens] = {
     /* 8 */ {Academy_InitSpeciesSearch, Academy_RunSpeciesSearch, Academy_DrawSpeciesSearch, 16},
     /* 9 */ {Academy_InitSpeciesList, Academy_RunSpeciesList, Academy_DrawSpeciesList, -1},
     /* 10 */ {Academy_InitSpeciesPage, Academy_RunSpeciesPage, Academy_DrawSpeciesPage, -1},
-    /* 11 */ {Academy_InitScreen11, Academy_RunScreen11, Academy_DrawScreen11, -1},
+    /* 11 */ {Library_InitSpeciesMoves, Library_UpdateSpeciesMoves, Library_DrawSpeciesMoves, -1},
     /* 12 */ {Academy_InitScreen12, Academy_RunScreen12, Academy_DrawScreen12, -1},
     /* 13 */ {Academy_InitScreen13, Academy_RunScreen13, Academy_DrawScreen13, 16},
     /* 14 */ {Academy_InitScreen14, Academy_RunScreen14, Academy_DrawScreen14, 16},
-    /* 15 */ {Academy_InitScreen15, Academy_RunScreen15, Academy_DrawScreen15, -1},
+    /* 15 */ {Library_InitMoveLearners, Library_UpdateMoveLearners, Library_DrawMoveLearners, -1},
     /* 16 */ {Academy_InitScreen16, Academy_RunScreen16, Academy_DrawScreen16, 16},
     /* 17 */ {Academy_InitScreen17, Academy_RunScreen17, Academy_DrawScreen17, -1},
     /* 18 */ {Academy_InitScreen18, Academy_RunScreen18, Academy_DrawScreen18, 16},

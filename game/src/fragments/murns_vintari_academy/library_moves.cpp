@@ -69,14 +69,6 @@ void SetMove(MoveRow* row, int32_t move, bool with_bonus) {
     }
 }
 
-int32_t CountRows(const MoveRow* list, int32_t rows) {
-    int32_t n = 0;
-    while (n < rows && list[n].move != 0) {
-        n++;
-    }
-    return n;
-}
-
 }  // namespace
 
 const uint8_t* Library_Learnset(int32_t species, uint32_t* entries) {

@@ -9,67 +9,14 @@
 
 #include "fragments/academy_shared_library/academy_library.h"
 #include "fragments/murns_vintari_academy/library_moves.h"
+#include "library_fakes.h"
 
 namespace {
-
-struct FakeData {
-    std::map<int32_t, std::vector<uint8_t>> learnsets;  // {level, move, mask}..., the end added
-    std::set<std::pair<int32_t, int32_t>> gen1, gen1_late, gen2;  // (species, machine)
-    std::map<int32_t, int32_t> gen1_moves, gen2_moves;  // machine -> move
-    std::map<int32_t, int32_t> move_types;
-    std::map<int32_t, int32_t> pre;
-    int32_t types[2] = {5, 6};
-    int32_t quessel = 1;
-    std::vector<int32_t> order;
-    std::vector<int16_t> damaging = std::vector<int16_t>(251, 1), status27 = std::vector<int16_t>(251, 0);
-};
-FakeData* g_fake;
-
-const uint8_t* FakeLearnset(int32_t species, uint32_t* entries) {
-    auto it = g_fake->learnsets.find(species);
-    if (it == g_fake->learnsets.end()) {
-        *entries = 0;
-        return nullptr;
-    }
-    *entries = uint32_t(it->second.size() / 3);
-    return it->second.data();
-}
 
 class LibraryMoves : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_fake = &fake;
-        LibrarySources s{};
-        s.learnset = FakeLearnset;
-        s.pre_evolution = [](int32_t species) {
-            auto it = g_fake->pre.find(species);
-            return it == g_fake->pre.end() ? 0 : it->second;
-        };
-        s.machine_gen1 = [](int32_t species, int32_t b) { return g_fake->gen1.count({species, b}) != 0; };
-        s.machine_gen1_late = [](int32_t species, int32_t b) { return g_fake->gen1_late.count({species, b}) != 0; };
-        s.machine = [](int32_t species, int32_t b) { return g_fake->gen2.count({species, b}) != 0; };
-        s.machine_gen1_move = [](int32_t b) {
-            auto it = g_fake->gen1_moves.find(b);
-            return it == g_fake->gen1_moves.end() ? 0 : it->second;
-        };
-        s.machine_move = [](int32_t b) {
-            auto it = g_fake->gen2_moves.find(b);
-            return it == g_fake->gen2_moves.end() ? 0 : it->second;
-        };
-        s.move_type = [](int32_t move) {
-            auto it = g_fake->move_types.find(move);
-            return it == g_fake->move_types.end() ? 0 : it->second;
-        };
-        s.type1 = [](int32_t) { return g_fake->types[0]; };
-        s.type2 = [](int32_t) { return g_fake->types[1]; };
-        s.can_learn_any = [](int32_t, int32_t, int32_t) { return true; };
-        s.by_order = [](int32_t position) {
-            return position <= int32_t(g_fake->order.size()) ? g_fake->order[position - 1] : 0;
-        };
-        s.move_name = [](int32_t) { return "move"; };
-        s.shows_quessel = [] { return g_fake->quessel; };
-        s.second_gen_open = [] { return 1; };
-        gLibrarySources = s;
+        LibraryFakes::Install(fake);
         saved_tables = gAcademyWordTables;
         gAcademyWordTables.words[2] = fake.damaging.data();
         gAcademyWordTables.count[2] = uint32_t(fake.damaging.size());
@@ -77,15 +24,13 @@ protected:
         gAcademyWordTables.count[3] = uint32_t(fake.status27.size());
     }
     void TearDown() override {
-        gLibrarySources = {};
+        LibraryFakes::Remove();
         gAcademyWordTables = saved_tables;
-        g_fake = nullptr;
     }
     void Learnset(int32_t species, std::vector<uint8_t> entries) {
-        entries.insert(entries.end(), {0, 0, 0});
-        fake.learnsets[species] = std::move(entries);
+        LibraryFakes::SetLearnset(fake, species, std::move(entries));
     }
-    FakeData fake;
+    LibraryFakes::FakeData fake;
     AcademyWordTables saved_tables{};
 };
 

@@ -1,0 +1,84 @@
+// What the reference library's pages share: the overlay's short formats and fixed texts (data of
+// the overlay; a format is used only when it takes one integer), the move names' type colours,
+// and the pages' handlers for the screen table. Game main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "fragments/murns_vintari_academy/academy.h"
+
+// Prints one number through a format of the overlay's data: a format without exactly one integer
+// conversion (or empty) prints as "%d".
+void Library_FormatNumber(char* out, int32_t size, const uint8_t* format, int32_t format_size, int32_t value);
+// The level format of edition group g (0-3), the power, PP and accuracy formats, and the fixed
+// texts that stand for hidden group-4 cells (0-4), from the overlay's data rows.
+void Library_FormatLevel(char* out, int32_t size, int32_t group, int32_t level);
+void Library_FormatPower(char* out, int32_t size, int32_t value);
+void Library_FormatPp(char* out, int32_t size, int32_t value);
+void Library_FormatAccuracy(char* out, int32_t size, int32_t value);
+const char* Library_HiddenText(int32_t n);
+// The RGB of a type index's name colour; 17 (no type) and anything above is white.
+void Library_TypeColour(int32_t type_index, uint8_t out[3]);
+// Message file 12's type name of a type index; empty for no type.
+const char* Library_TypeName(int32_t type_index);
+// The accuracy byte as a whole percentage, halves up.
+int32_t Library_AccuracyPercent(int32_t accuracy);
+
+// Screen 11: a creature's moves on three pages (the work area's record).
+constexpr int32_t kLibraryCellBytes = 128;
+enum LibraryMovesPage : uint16_t { kLevelPage = 0, kEggPage = 1, kMachinePage = 2 };
+
+struct LibrarySpeciesMovesWork {
+    uint16_t page;
+    int16_t row, column;
+    uint16_t page_row[3];
+    int16_t window_x, window_y;
+    AcademyScroll scroll[3];  // level, egg, machine
+    int16_t cursor_x, cursor_y;
+    int16_t open_frames;
+    UiNode* name;
+    UiNode* description;
+    UiNode* windows[3];  // lv_w, ko_w, ma_w
+    UiNode* level_head;  // LEVL
+    UiNode* machine_head;  // WAZA
+    UiNode* info_frame;  // wak1
+    UiNode* status;  // slif
+    UiNode* picture_place;  // vint
+    UiNode* book;
+    AcademyScaledSprite arrows[3][2];  // by page: up, down
+    AcademyBar title_bar;
+    char power[32], pp[32], accuracy[32];
+    char cells[8][kLibraryCellBytes];
+};
+struct MoveRow;
+struct LearnRecord;
+void Library_InitSpeciesMoves();
+int32_t Library_UpdateSpeciesMoves();
+void Library_DrawSpeciesMoves();
+void Library_ShowMoveRow(const MoveRow* row);
+void Library_FormatLearnCells(const MoveRow* row);
+void Library_FormatEggCells(const MoveRow* row);
+void Library_SetMoveColumnHeads();
+void Library_SelectLevelPage();
+void Library_SelectEggPage();
+void Library_SelectMachinePage();
+
+// Screen 15: the creatures that learn a move (the work area's record).
+constexpr int32_t kLibraryLearnerTextBytes = 64;
+extern uint8_t SelectedLearner;
+struct LibraryMoveLearnersWork {
+    AcademyGrid grid;
+    AcademyScroll scroll;
+    int16_t last_column, last_row;
+    UiNode* place;  // po_w
+    UiNode* egg_mark;  // kids
+    UiNode* tutor_mark;  // oyag
+    AcademyScaledSprite arrows[2];  // ya_u, ya_s
+    AcademyBar title_bar;
+    char levels[4][kLibraryLearnerTextBytes];
+    char machines[4][kLibraryLearnerTextBytes];
+};
+void Library_InitMoveLearners();
+int32_t Library_UpdateMoveLearners();
+void Library_DrawMoveLearners();
+void Library_SetLearnerInfo(const LearnRecord* record);

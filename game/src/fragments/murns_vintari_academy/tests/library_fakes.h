@@ -1,0 +1,87 @@
+// Fake creature and move facts for the library's tests: learnsets, machine bits, machine moves,
+// move types, pre-evolutions, the creature order and the Quessel and second-generation switches,
+// installed as the library's sources.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "fragments/murns_vintari_academy/library_moves.h"
+
+namespace LibraryFakes {
+
+struct FakeData {
+    std::map<int32_t, std::vector<uint8_t>> learnsets;  // {level, move, mask}..., the end added
+    std::set<std::pair<int32_t, int32_t>> gen1, gen1_late, gen2;  // (species, machine)
+    std::map<int32_t, int32_t> gen1_moves, gen2_moves;  // machine -> move
+    std::map<int32_t, int32_t> move_types;
+    std::map<int32_t, int32_t> pre;
+    int32_t types[2] = {5, 6};
+    int32_t quessel = 1;
+    int32_t second_gen = 1;
+    std::vector<int32_t> order;
+    std::vector<int16_t> damaging = std::vector<int16_t>(251, 1), status27 = std::vector<int16_t>(251, 0);
+};
+inline FakeData* g_fake;
+
+inline const uint8_t* FakeLearnset(int32_t species, uint32_t* entries) {
+    auto it = g_fake->learnsets.find(species);
+    if (it == g_fake->learnsets.end()) {
+        *entries = 0;
+        return nullptr;
+    }
+    *entries = uint32_t(it->second.size() / 3);
+    return it->second.data();
+}
+
+
+// Adds the end entry to a learnset of {level, move, mask} triples.
+inline void SetLearnset(FakeData& fake, int32_t species, std::vector<uint8_t> entries) {
+    entries.insert(entries.end(), {0, 0, 0});
+    fake.learnsets[species] = std::move(entries);
+}
+
+inline void Install(FakeData& fake) {
+    g_fake = &fake;
+    LibrarySources s{};
+    s.learnset = FakeLearnset;
+    s.pre_evolution = [](int32_t species) {
+        auto it = g_fake->pre.find(species);
+        return it == g_fake->pre.end() ? 0 : it->second;
+    };
+    s.machine_gen1 = [](int32_t species, int32_t b) { return g_fake->gen1.count({species, b}) != 0; };
+    s.machine_gen1_late = [](int32_t species, int32_t b) { return g_fake->gen1_late.count({species, b}) != 0; };
+    s.machine = [](int32_t species, int32_t b) { return g_fake->gen2.count({species, b}) != 0; };
+    s.machine_gen1_move = [](int32_t b) {
+        auto it = g_fake->gen1_moves.find(b);
+        return it == g_fake->gen1_moves.end() ? 0 : it->second;
+    };
+    s.machine_move = [](int32_t b) {
+        auto it = g_fake->gen2_moves.find(b);
+        return it == g_fake->gen2_moves.end() ? 0 : it->second;
+    };
+    s.move_type = [](int32_t move) {
+        auto it = g_fake->move_types.find(move);
+        return it == g_fake->move_types.end() ? 0 : it->second;
+    };
+    s.type1 = [](int32_t) { return g_fake->types[0]; };
+    s.type2 = [](int32_t) { return g_fake->types[1]; };
+    s.can_learn_any = [](int32_t, int32_t, int32_t) { return true; };
+    s.by_order = [](int32_t position) {
+        return position <= int32_t(g_fake->order.size()) ? g_fake->order[position - 1] : 0;
+    };
+    s.move_name = [](int32_t) { return "move"; };
+    s.shows_quessel = [] { return g_fake->quessel; };
+    s.second_gen_open = [] { return g_fake->second_gen; };
+    gLibrarySources = s;
+}
+
+inline void Remove() {
+    gLibrarySources = {};
+    g_fake = nullptr;
+}
+
+}  // namespace LibraryFakes

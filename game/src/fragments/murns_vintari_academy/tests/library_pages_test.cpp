@@ -1,0 +1,258 @@
+// The library's creature-moves page (screen 11) and move-learners page (screen 15) on the booted
+// kernel over the synthetic image, with fake learnsets and machine bits.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fragments/murns_vintari_academy/academy.h"
+#include "fragments/murns_vintari_academy/academy_species.h"
+#include "fragments/murns_vintari_academy/library_moves.h"
+#include "fragments/murns_vintari_academy/library_pages.h"
+#include "game_link.h"
+#include "kernel/assets.h"
+#include "kernel/input.h"
+#include "library_fakes.h"
+#include "synth_cart/Academy.h"
+#include "synth_cart/Areas.h"
+#include "testing/AcademyHarness.h"
+
+namespace {
+
+constexpr uint16_t kB = 0x4000, kDown = 0x0400, kLeft = 0x0200, kRight = 0x0100;
+
+std::string Var(int32_t n) {
+    char text[8], out[256] = {};
+    std::snprintf(text, sizeof text, "#%02d", n);
+    Msg_ExpandVars(out, sizeof out, text);
+    return out;
+}
+
+std::string Text(int32_t file, int32_t entry) {
+    const char* t = Msg_Get(file, entry);
+    return t != nullptr ? t : "";
+}
+
+UiNode* Node(int32_t script, const char* tag) {
+    return AcademyLib_FindNode(Academy_GetTree(script), AcademyLib_Tag(tag));
+}
+
+int32_t Entry(UiNode* node) {
+    return node != nullptr ? reinterpret_cast<UiTextNode*>(node)->message_entry : -1;
+}
+
+template <int32_t (*Run)()>
+int32_t Step(uint16_t pressed, uint16_t held = 0) {
+    Input_PlayerPad[0]->pressed = pressed;
+    Input_PlayerPad[0]->repeat = pressed;
+    Input_PlayerPad[0]->held = held;
+    return Run();
+}
+
+class LibraryPages : public Testing::AcademyTest {
+protected:
+    void SetUp() override {
+        Testing::AcademyTest::SetUp();
+        // Machine texts that show their number (variable 2).
+        std::vector<std::string> texts;
+        for (uint32_t e = 0; e < 300; e++) {
+            texts.push_back(e == 57   ? "TM#02"
+                            : e == 58 ? "HM#02"
+                            : e == uint32_t(SynthCart::kAcademySearchEndEntry) ? "end"
+                                                                              : SynthCart::MessageText(59, e));
+        }
+        cart.SetArchiveFile(2, 59, SynthCart::MessageFile(texts));
+        LibraryFakes::Install(fake);
+    }
+    void TearDown() override {
+        LibraryFakes::Remove();
+        Testing::AcademyTest::TearDown();
+    }
+    void Learnset(int32_t species, std::vector<uint8_t> entries) {
+        LibraryFakes::SetLearnset(fake, species, std::move(entries));
+    }
+    void OpenMoves(int32_t species) {
+        Academy_SetScreen(2);
+        gAcademySpeciesPageInput = {int16_t(species), 10, 1};
+        Academy_SetScreen(11);
+    }
+    void OpenLearners(int32_t move) {
+        Academy_SetScreen(2);
+        LibraryMove = uint8_t(move);
+        Academy_SetScreen(15);
+    }
+    LibraryFakes::FakeData fake;
+};
+
+LibrarySpeciesMovesWork& Moves() {
+    return *Academy_Work<LibrarySpeciesMovesWork>();
+}
+LibraryMoveLearnersWork& Learners() {
+    return *Academy_Work<LibraryMoveLearnersWork>();
+}
+
+TEST_F(LibraryPages, MovesInfoBoxByOpenColumns) {
+    struct Case {
+        int32_t second, quessel;
+        std::string group3_machine, group4_machine;
+        int32_t egg_label;
+        bool quessel_logo;
+    };
+    // Move 80 at level 1 in group 1, machine 5 in the first generation and 12 in the second.
+    Learnset(7, {1, 80, 0x01});
+    fake.gen1 = {{7, 5}};
+    fake.gen1_moves = {{5, 80}};
+    fake.gen2 = {{7, 12}};
+    fake.gen2_moves = {{12, 80}};
+    LoadCart(cart);
+    ASSERT_TRUE(RunOnGame([&] {
+        Open();
+        Start();
+        const std::string hidden = Text(59, 268);
+        const std::vector<Case> cases = {
+            {1, 1, "TM5", "TM5", 55, true},
+            {0, 1, hidden, hidden, 55, true},
+            {1, 0, "TM5", "", 269, false},
+        };
+        for (const Case& c : cases) {
+            fake.second_gen = c.second;
+            fake.quessel = c.quessel;
+            OpenMoves(7);
+            SCOPED_TRACE(testing::Message() << "second " << c.second << " quessel " << c.quessel);
+            EXPECT_EQ(Var(51), Text(59, 61)) << "level 1";
+            EXPECT_EQ(Var(52), Text(59, 70));
+            EXPECT_EQ(Var(55), "TM5");
+            EXPECT_EQ(Var(56), Text(59, 70)) << "no machine in group 2";
+            EXPECT_EQ(Var(57), c.group3_machine) << "machine 12 shows the first machine's number";
+            EXPECT_EQ(Var(58), c.group4_machine);
+            EXPECT_EQ(Entry(Node(69, "OYAG")), c.egg_label);
+            EXPECT_EQ((Node(69, "ques")->flags & kUiVisible) != 0, c.quessel_logo);
+            EXPECT_EQ(reinterpret_cast<UiImageNode*>(Node(69, "heml"))->file, c.second ? 157 : 190);
+            EXPECT_EQ(Entry(Node(69, "name")), 79);
+        }
+        Close();
+    }));
+}
+
+TEST_F(LibraryPages, MovesPagesStepKeepTheirRowsAndSkipEmptyLists) {
+    // Three level moves, one egg move of the first stage, three machine moves (two rows).
+    Learnset(7, {1, 80, 0x01, 5, 81, 0x01, 9, 82, 0x01});
+    fake.pre[7] = 6;
+    Learnset(6, {1, 90, 0x40});
+    fake.gen2 = {{7, 1}, {7, 2}, {7, 3}};
+    fake.gen2_moves = {{1, 100}, {2, 101}, {3, 102}};
+    Learnset(8, {1, 80, 0x01});
+    LoadCart(cart);
+    ASSERT_TRUE(RunOnGame([&] {
+        Open();
+        Start();
+        OpenMoves(7);
+        LibrarySpeciesMovesWork& w = Moves();
+        EXPECT_EQ(Step<Library_UpdateSpeciesMoves>(kDown), 11);
+        EXPECT_EQ(w.row, 1);
+        EXPECT_EQ(Step<Library_UpdateSpeciesMoves>(kRight), 11);
+        EXPECT_EQ(w.page, kEggPage);
+        EXPECT_EQ(w.row, 0);
+        EXPECT_EQ(Entry(Node(69, "LEVL")), 269);
+        EXPECT_EQ(Var(53), Text(59, 269)) << "the egg mark in level cell 3";
+        EXPECT_EQ(Step<Library_UpdateSpeciesMoves>(kRight), 11);
+        EXPECT_EQ(w.page, kMachinePage);
+        EXPECT_EQ(Step<Library_UpdateSpeciesMoves>(kDown), 11);
+        EXPECT_EQ(Step<Library_UpdateSpeciesMoves>(kRight), 11);
+        EXPECT_EQ(w.column, 1);
+        // Row 1's right entry is empty: no name, an empty type line.
+        EXPECT_EQ(Node(69, "name")->flags & kUiDraws, 0);
+        EXPECT_EQ(Var(47), "");
+        EXPECT_EQ(Step<Library_UpdateSpeciesMoves>(kLeft), 11);
+        EXPECT_EQ(w.column, 0);
+        EXPECT_EQ(Step<Library_UpdateSpeciesMoves>(kLeft), 11);
+        EXPECT_EQ(w.page, kEggPage);
+        EXPECT_EQ(Step<Library_UpdateSpeciesMoves>(kLeft), 11);
+        EXPECT_EQ(w.page, kLevelPage);
+        EXPECT_EQ(w.row, 1) << "the level page's row kept";
+        EXPECT_EQ(Step<Library_UpdateSpeciesMoves>(kB), 10);
+
+        // Only a level list: right and left stay.
+        OpenMoves(8);
+        EXPECT_EQ(Step<Library_UpdateSpeciesMoves>(kRight), 11);
+        EXPECT_EQ(Moves().page, kLevelPage);
+        EXPECT_EQ(Step<Library_UpdateSpeciesMoves>(kLeft), 11);
+        EXPECT_EQ(Moves().page, kLevelPage);
+        Close();
+    }));
+}
+
+TEST_F(LibraryPages, DownHeldThroughAScroll) {
+    std::vector<uint8_t> set;
+    for (uint8_t i = 0; i < 12; i++) {
+        set.insert(set.end(), {uint8_t(i + 2), uint8_t(60 + i), 0x01});
+    }
+    Learnset(7, set);
+    LoadCart(cart);
+    ASSERT_TRUE(RunOnGame([&] {
+        Open();
+        Start();
+        OpenMoves(7);
+        LibrarySpeciesMovesWork& w = Moves();
+        for (int i = 0; i < 7; i++) {
+            Step<Library_UpdateSpeciesMoves>(kDown, kDown);
+        }
+        EXPECT_EQ(w.row, 7);
+        ASSERT_NE(w.scroll[kLevelPage].direction, 0) << "the list scrolls";
+        // Held only (no repeat): the row steps again as soon as the scroll settles.
+        int frames = 0;
+        while (w.row == 7 && frames < 20) {
+            Step<Library_UpdateSpeciesMoves>(0, kDown);
+            frames++;
+        }
+        EXPECT_EQ(w.row, 8);
+        EXPECT_GT(frames, 1);
+        Close();
+    }));
+}
+
+TEST_F(LibraryPages, LearnersInfoColumnsAndTheEmptyCell) {
+    // 30 by level in groups 1 and 3 and as an egg move; 31 by machine 51 (a hidden machine).
+    Learnset(30, {12, 90, 0x05, 5, 90, 0x40});
+    fake.gen2 = {{31, 51}};
+    fake.gen2_moves = {{51, 90}};
+    fake.order = {30, 31};
+    LoadCart(cart);
+    ASSERT_TRUE(RunOnGame([&] {
+        Open();
+        Start();
+        fake.second_gen = 1;
+        OpenLearners(90);
+        EXPECT_EQ(LearnerCount, 2);
+        EXPECT_EQ(SelectedLearner, 30);
+        EXPECT_EQ(Var(51), "12");
+        EXPECT_EQ(Var(53), "12");
+        EXPECT_EQ(Var(55), Text(59, 70));
+        EXPECT_NE(Node(98, "kids")->flags & kUiDraws, 0);
+        EXPECT_EQ(Entry(Node(98, "kids")), 167);
+        EXPECT_EQ(Step<Library_UpdateMoveLearners>(kRight), 15);
+        EXPECT_EQ(SelectedLearner, 31);
+        EXPECT_EQ(Var(57), "HM1");
+        EXPECT_EQ(Var(58), "HM1");
+        EXPECT_EQ(Var(55), Text(59, 70));
+        EXPECT_EQ(Step<Library_UpdateMoveLearners>(kRight), 15);
+        EXPECT_EQ(SelectedLearner, 0);
+        EXPECT_EQ(Var(25), Text(59, 70)) << "the dash for an empty cell";
+        EXPECT_EQ(Step<Library_UpdateMoveLearners>(kB), 14);
+
+        // Closed columns: the question-mark text and no egg mark.
+        fake.second_gen = 0;
+        OpenLearners(90);
+        EXPECT_EQ(Var(53), Text(59, 268));
+        EXPECT_EQ(Var(57), Text(59, 268));
+        EXPECT_EQ(Node(98, "kids")->flags & kUiDraws, 0);
+        EXPECT_EQ(reinterpret_cast<UiImageNode*>(Node(98, "dovr"))->file, 190);
+        // A move outside the table lists nobody.
+        OpenLearners(0);
+        EXPECT_EQ(LearnerCount, 0);
+        EXPECT_EQ(Var(25), Text(59, 70));
+        Close();
+    }));
+}
+
+}  // namespace
