@@ -185,6 +185,13 @@ void Sound_PlayVariantAt(int32_t id, int32_t variant, const void*) {
     Note("Sound_PlayVariantAt %d %d", id, variant);
     PlayNote(id, variant);
 }
+void Sound_PlayAt(int32_t id, const void*) {
+    Note("Sound_PlayAt %d", id);
+    PlayNote(id, 0);
+}
+void Sound_RequestTempoRamp(int32_t level) {
+    Note("Sound_RequestTempoRamp %d", level);
+}
 int32_t Sound_HandleControlId(int32_t id) {
     Note("Sound_HandleControlId %d", id);
     return 0;

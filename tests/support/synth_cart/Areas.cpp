@@ -2089,6 +2089,7 @@ const std::vector<Area>& OptionalAreas() {
         {"flap-run", "fragment49's window with its tables and block scripts, sprite files 69, 221, 222 and 343 and model 124 of the model loader", FlapRunArea},
         {"drop-timing", "fragment53's window with its tables, the page's layout 107 and sprite files 397-399", DropTimingArea},
         {"lamp-press", "fragment54's window with its tables, the page's layout 106 and sprite files 409 and 410", LampPressArea},
+        {"egg-shot", "fragment50's window with its field, spots, shot offsets and skills, the page's layout 154 and sprite files 307 and 260", EggShotArea},
         {"graphics-tables", "the drawing layer's resident display lists, sine table and lightness curves",
          GraphicsTablesArea},
         {"sprites", "sprite files (archive 1) and straight images (archive 15)", SpritesArea},

@@ -406,6 +406,12 @@ void DropTimingArea(Cart& cart);
 // lamps from the lamp-order rows, the first turn's extra lead 1, 4, 6, 8, 10 by speed type), the
 // page's layout 106 and sprite files 409 (the meter's fill and gleam) and 410 (its end).
 void LampPressArea(Cart& cart);
+// The egg shot's area ("egg-shot"): fragment50's window with the tables its tests' map places (a
+// diamond of four planar quadrant meshes of two triangles falling from 200 at the centre to 0 at
+// the corners, five spots at the drop points and the centre with masks left, right, up, down and
+// A, shot offsets rising 1 a frame, level L's skills (L + k) mod 4), the pre-game page's layout
+// 154 and sprite files 307 and 260.
+void EggShotArea(Cart& cart);
 // The mini-game hub's area ("minigame-hub"): fragment63's window (a camera scene at the main
 // layout and the hand's and tag panel's; a card layout of one list node for every model; the menu's
 // 2 x 2 grid, the panels, the level cards, twelve game cards in a 4 x 3 grid with its wrapping

@@ -859,3 +859,7 @@ void MgCtx_ResumeCartWatch(MgContext*) {
 void MgCtx_CountWin(MgContext*, int32_t game) {
     Recorder::Get().Add("MgCtx_CountWin " + std::to_string(game));
 }
+// And for fragment50's, the egg shot (game/link/fragment50.json).
+uint32_t fragment50(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment50(a1, a2);
+}

@@ -1,0 +1,467 @@
+// The egg shot's entry, set-up, round reset, states and drawing.
+#include "fragments/egg_shot/egg_shot.h"
+
+#include <algorithm>
+
+#include "data/minigame.h"
+#include "fragments/minigame_library/mg_sprite.h"
+#include "fragments/minigame_library/mg_tune.h"
+#include "game_link.h"
+#include "graphics/display_list.h"
+#include "graphics/screen.h"
+#include "graphics/sprite.h"
+#include "graphics/text.h"
+#include "graphics/vectors.h"
+#include "kernel/assets.h"
+#include "kernel/fragment.h"
+#include "kernel/heap.h"
+#include "kernel/input.h"
+#include "kernel/video.h"
+#include "models/geo.h"
+#include "models/model.h"
+#include "models/objects.h"
+#include "models/scene_draw.h"
+#include "pending/pending.h"
+#include "port/runtime/clock.h"
+#include "sound/game_sound.h"
+
+EggShotGame gEggShot;
+EggShotGame* gEggShotGame;
+GraphNode gEggShotEggGroup, gEggShotShadowGroup, gEggShotSceneryGroup;
+
+namespace {
+
+EggShotGame& G() {
+    return *gEggShotGame;
+}
+
+// A layout's graph, or none when its first word is empty (no layout in the data).
+GraphNode* Build(HeapArena* arena, const uint8_t* layout) {
+    if (arena == nullptr || (layout[0] | layout[1] | layout[2] | layout[3]) == 0) {
+        return nullptr;
+    }
+    return Geo_BuildGraph(arena, reinterpret_cast<uint64_t>(layout));
+}
+
+constexpr uint16_t kWhite = 0xFFFF;
+constexpr int32_t kPageLayout = 154;
+
+bool Paused() {
+    return MgPause_IsPaused() != 0;
+}
+
+void InitCamera(EggShotGame& g) {
+    MgOrbitCam_Init(&g.camera, 56, 47, 56, 2708, 0xDC1F, 0x2000);
+}
+
+// The pause menu's answer in the countdown and in play: true when nothing more runs this frame.
+bool LeftByPause(int32_t answer) {
+    if (answer == 3) {
+        EggShot_Leave(0);
+        return true;
+    }
+    if (answer == 4) {
+        EggShot_Leave(1);
+        return true;
+    }
+    return answer == 1;
+}
+
+// The fade to the field is over: the shooters replace the icons and the countdown starts.
+void EnterField(EggShotGame& g) {
+    EggShot_RemoveIcons();
+    EggShot_RemoveShooters();
+    EggShot_SpawnShooters();
+    Screen_FadeIn(20);
+    g.state = kEggShotCountdown;
+    MgCountdown_Start();
+}
+
+// After the round the camera circles the field while no glide runs.
+void OrbitCamera(EggShotGame& g) {
+    if (g.camera.moving != 0) {
+        return;
+    }
+    g.camera.yaw = uint16_t(g.camera.yaw + 46);
+    g.camera.centre.x = -400 * Math_Sin(g.camera.yaw);
+    g.camera.centre.z = -400 * Math_Cos(g.camera.yaw);
+    MgOrbitCam_UpdateEye(&g.camera);
+}
+
+}  // namespace
+
+int32_t EggShot_Rate() {
+    return Video_GetFrameRate() / 2;
+}
+
+void EggShot_Leave(int32_t result) {
+    EggShotGame& g = G();
+    g.result = result;
+    g.state = kEggShotFadeOut;
+    g.next = kEggShotLeave;
+    Screen_SetFillColor(kWhite);
+    Screen_FadeOut(10);
+}
+
+void EggShot_OpenScreen() {
+    EggShotGame& g = G();
+    Gfx_AllocDisplayLists(0x20000, 0);
+    g.screen = Screen_Create(0, 0, 2, 1, 2, 1);
+    Archive_OpenCommon(295);
+    MgResult_Init(&g.banner, g.context);
+    for (uint16_t file : {307, 260, 434}) {
+        Sprite_LoadFile(file);
+    }
+    MgIntro_Init(kPageLayout, &g.intro, g.context);
+    Text_CreatePrinter(0x28, 0);
+    Seg_LoadFile(1, 0x446E30, 0x447D00, 0);
+    for (InputPad* pad : Input_PlayerPad) {
+        if (pad != nullptr) {
+            Input_EnableStickAsDpad(pad);
+        }
+    }
+    MgHud_LoadDigits();
+    EggShot_Init();
+    Screen_Open(g.screen);
+}
+
+void EggShot_Init() {
+    EggShotGame& g = G();
+    MgContext* c = g.context;
+    MgDemo_Init(&g.demo);
+    if (c->kind == kMgKindDemo) {
+        MgDemo_Start(&g.demo, 20);
+    }
+    MgPause_Init(c);
+    MgAfterMenu_Init(c);
+    MgCountdown_Init();
+    MgLib_ResetState();
+    EggShot_SetTuningDefaults();
+    ModelArchive_LoadFile(155);
+    ModelArchive_LoadFile(153);
+    InitCamera(g);
+    if (HeapArena* arena = Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0)) {
+        g.scene_root = Build(arena, gEggShotFieldGeo);
+        for (int32_t k = 0; k < 4; k++) {
+            g.egg_models[k] = static_cast<GraphNode*>(ModelArchive_BuildGeo(arena, 153, k));
+        }
+        g.shadow_model = Build(arena, gEggShotShadowGeo);
+        for (int32_t k = 0; k < 3; k++) {
+            g.scenery_models[k] = static_cast<GraphNode*>(ModelArchive_BuildGeo(arena, 155, k));
+        }
+        Heap_TrimArena(arena);
+    }
+    Scene_InitRoots();
+    GraphNode_InitGroup(nullptr, &gEggShotEggGroup);
+    GraphNode_InitGroup(nullptr, &gEggShotShadowGroup);
+    GraphNode_InitGroup(nullptr, &gEggShotSceneryGroup);
+    MgScene_ResetRoot();
+    MgParticle_CreateDefaultPool(&g.particles, 128);
+    MgActorPool_InitWithRoot(&gEggShotEggGroup, &g.egg_pool, g.egg_slots, 128);
+    for (int32_t i = 0; i < 128; i++) {
+        g.egg_slots[i].data = &g.eggs[i];
+    }
+    MgActorPool_InitWithRoot(&gEggShotShadowGroup, &g.shadow_pool, g.shadow_slots, 1024);
+    MgActorPool_InitWithRoot(&gEggShotSceneryGroup, &g.scenery_pool, g.scenery_slots, 3);
+    EggShot_LoadShooterModels();
+    MgPlayerTag_CreateDefault(&g.tags, c->humans);
+    MgMarker_Init(&g.markers, c, nullptr);
+    EggShot_LoadIconModel();
+    EggShot_SetUpMeshes();
+    EggShot_BuildFieldVertices();
+    EggShot_SpawnScenery();
+    for (int32_t i = 0; i < 4; i++) {
+        g.icon_ids[i] = uint8_t((c->humans & (1 << i)) != 0 ? 6 + i : 2 + i);
+    }
+    EggShot_InitArrows();
+    func_86202AC4();
+    EggShot_AddTuningRows();
+    if (c->kind == kMgKindDemo) {
+        EggShot_RemoveIcons();
+        EggShot_RemoveShooters();
+        EggShot_SpawnShooters();
+        Screen_FadeIn(20);
+        g.state = kEggShotCountdown;
+        MgCountdown_Start();
+    }
+}
+
+void EggShot_ShuffleDrops() {
+    EggShotGame& g = G();
+    for (uint8_t k = 0; k < 4; k++) {
+        g.drop_order[k] = k;
+    }
+    const uint32_t n = Rand_Next() % 11;
+    for (uint32_t s = 0; s < n; s++) {
+        Rand_Next();
+        const uint32_t e = Rand_Next(), f = Rand_Next();
+        std::swap(g.drop_order[e & 3], g.drop_order[f & 3]);
+    }
+    g.drop_index = 0;
+}
+
+void func_86202AC4() {
+    EggShotGame& g = G();
+    Rand_SetSeed(xcheck_random(5, "func_86202AC4", uint32_t(clock_get_time())));
+    for (int32_t i = 0; i < 128; i++) {
+        if ((g.egg_slots[i].flags & kMgActorLive) != 0) {
+            MgActor_Despawn(&g.egg_pool, &g.egg_slots[i]);
+        }
+    }
+    for (int32_t i = 0; i < 1024; i++) {
+        if ((g.shadow_slots[i].flags & kMgActorLive) != 0) {
+            MgActor_Despawn(&g.shadow_pool, &g.shadow_slots[i]);
+        }
+    }
+    EggShot_RemoveShooters();
+    EggShot_RemoveIcons();
+    EggShot_SpawnIcons();
+    g.tuning.eggs.value = 1;
+    g.drop_frames = 0;
+    EggShot_ShuffleDrops();
+    g.timer = EggShot_Rate() * 60;
+    EggShot_InitPlayers();
+    InitCamera(g);
+}
+
+void EggShot_InitPlayers() {
+    EggShotGame& g = G();
+    for (int32_t i = 0; i < 4; i++) {
+        EggShotPlayer& p = g.players[i];
+        p = {};
+        p.flags = (g.context->humans & (1 << i)) != 0 ? kEggShotHuman : kEggShotComputer;
+        p.held = EggShot_SpotMask(0);
+        p.side = uint8_t(i);
+    }
+    EggShot_AssignComputerSkills();
+    std::swap(g.players[0].side, g.players[3].side);
+    if (g.tuning.shuffle.value != 0) {
+        const uint32_t n = Rand_Next() % 41;
+        for (uint32_t s = 0; s < n; s++) {
+            Rand_Next();
+            const uint32_t e = Rand_Next(), f = Rand_Next();
+            std::swap(g.players[e & 3].side, g.players[f & 3].side);
+        }
+    }
+}
+
+void EggShot_UpdatePlay() {
+    EggShotGame& g = G();
+    EggShotTuning& t = g.tuning;
+    const int32_t h = EggShot_Rate();
+    const int32_t old = g.drop_frames++;
+    if (old >= 10) {
+        g.drop_frames = 0;
+        if (g.egg_pool.count < t.eggs.value && g.timer > 0) {
+            const int32_t n = int32_t(Rand_Next() % 34) * t.eggs.value;
+            EggShot_SpawnEgg(n > 80 ? 5 : n > 60 ? 3 : n <= 40 ? 1 : 2);
+        }
+    }
+    if (t.operation.value != 3 && 20 * h * t.eggs.value < 60 * h - g.timer) {
+        t.eggs.value += 1;
+    }
+    EggShot_UpdatePlayers();
+    EggShot_StepPhysics();
+    const bool ended = g.timer <= 0;
+    if (!ended) {
+        EggShot_SpawnShadows();
+        g.timer -= 1;
+    } else {
+        g.timer = 0;
+        EggShot_FinishRound();
+        if (g.context->kind == kMgKindDemo) {
+            MgDemo_Stop(&g.demo);
+        } else {
+            g.state = kEggShotResults;
+            auto w = [&](int32_t i) { return (g.players[i].flags & kEggShotWinner) != 0 ? 1 : 0; };
+            MgResult_Show(&g.banner, g.context, 3, w(0), w(1), w(2), w(3));
+        }
+    }
+    if (g.timer < 30 * h) {
+        Sound_RequestTempoRamp(11);
+    }
+    const int32_t s = (g.timer + h - 1) / h;
+    if (!ended && g.timer % h == 0 && s <= 3) {
+        Sound_Play(s > 0 ? 52992 : 52998);
+    }
+}
+
+void EggShot_FinishRound() {
+    EggShotGame& g = G();
+    int32_t m = g.players[0].score, equal = 0;
+    for (const EggShotPlayer& p : g.players) {
+        m = std::max(m, p.score);
+    }
+    for (const EggShotPlayer& p : g.players) {
+        equal += p.score == m ? 1 : 0;
+    }
+    for (EggShotPlayer& p : g.players) {
+        if (p.score == m && equal < 4) {
+            p.flags |= kEggShotWinner;
+        }
+    }
+    Sound_StopMusic(40);
+    MgOrbitCam_StartMove(&g.camera, 60, -282.8427f, 0, -282.8427f, 1400, -45,
+                         MgAngle_ToFloat(int16_t(g.camera.yaw)));
+    for (int32_t i = 0; i < g.tags.actors.capacity; i++) {
+        g.tags.actors.slots[i].flags |= kMgTagHidden;
+    }
+}
+
+void EggShot_UpdateResult() {
+    EggShotGame& g = G();
+    if (MgResult_Update(&g.banner) == 1) {
+        if (g.context->kind == 1) {
+            EggShot_Leave(2);
+        } else {
+            g.state = kEggShotAfterMenu;
+        }
+    }
+    int32_t winners = 0, centred = 0;
+    for (const EggShotPlayer& p : g.players) {
+        winners += (p.flags & kEggShotWinner) != 0 ? 1 : 0;
+        centred += (p.flags & kEggShotAtCentre) != 0 ? 1 : 0;
+    }
+    if (winners == centred) {
+        for (EggShotPlayer& p : g.players) {
+            if ((p.flags & kEggShotWinner) != 0) {
+                p.flags |= kEggShotCelebrate;
+            }
+        }
+    }
+    EggShot_StepPhysics();
+}
+
+void EggShot_Update() {
+    EggShotGame& g = G();
+    if (g.camera_node != nullptr) {
+        MgCam_BuildMatrices(&g.view, g.camera_node);
+        g.view_built = true;
+    }
+    MgOrbitCam_StepMove(&g.camera);
+    if (!Paused()) {
+        MgCountdown_Update();
+    }
+    switch (g.state) {
+    case kEggShotPageShows:
+        g.draw_flags = 1;
+        if (Screen_GetFadeState() == 0) {
+            g.state = kEggShotPage;
+        }
+        break;
+    case kEggShotPage: {
+        EggShot_UpdateIcons();
+        const int32_t answer = MgIntro_ReadStartOrBack(&g.intro);
+        if (answer == 1) {
+            Screen_SetFillColor(kWhite);
+            Screen_FadeOut(20);
+            Sound_StopMusic(40);
+            Sound_Play(53003);
+            g.state = kEggShotToField;
+        } else if (answer == 2) {
+            g.result = 0;
+            g.state = kEggShotFadeOut;
+            g.next = kEggShotLeave;
+            Screen_SetFillColor(kWhite);
+            Screen_FadeOut(10);
+            Sound_PlayEventEffect(3);
+        }
+        break;
+    }
+    case kEggShotToField:
+        EggShot_UpdateIcons();
+        if (Screen_GetFadeState() == 1) {
+            EnterField(g);
+        }
+        break;
+    case kEggShotCountdown:
+        g.draw_flags = 0;
+        if (Screen_GetFadeState() == 0 && LeftByPause(MgPause_Update())) {
+            break;
+        }
+        if (MgCountdown_GetEvent() == 1) {
+            Sound_Play(12032);
+        } else if (MgCountdown_GetEvent() == 2) {
+            Sound_Play(12033);
+            Music_Start(47);
+            g.state = kEggShotPlay;
+        }
+        break;
+    case kEggShotPlay: {
+        const int32_t answer = MgPause_Update();
+        if (answer == 0 || answer == 2) {
+            EggShot_UpdatePlay();
+        } else {
+            LeftByPause(answer);
+        }
+        break;
+    }
+    case kEggShotResults:
+        EggShot_UpdateResult();
+        OrbitCamera(g);
+        break;
+    case kEggShotAfterMenu: {
+        OrbitCamera(g);
+        g.draw_flags = 2;
+        const int32_t answer = MgAfterMenu_Update();
+        if (answer == 1) {
+            Screen_SetFillColor(0);
+            g.state = kEggShotFadeOut;
+            g.next = kEggShotPageShows;
+            Screen_FadeOut(10);
+        } else if (answer == 2) {
+            EggShot_Leave(0);
+        } else if (answer == 3) {
+            EggShot_Leave(1);
+        }
+        break;
+    }
+    case kEggShotFadeOut:
+        if (Screen_GetFadeState() == 1) {
+            g.state = g.next;
+            if (g.next == kEggShotPageShows) {
+                func_86202AC4();
+                MgAfterMenu_Init(g.context);
+                Screen_FadeIn(10);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    MgMarker_Update(&g.markers);
+    if (MgDemo_Update(&g.demo) != 0) {
+        g.result = 3;
+        g.state = kEggShotLeave;
+    }
+}
+
+void EggShot_Draw() {
+    EggShotGame& g = G();
+    Screen_BeginDraw();
+    Gfx_ClearScreen(&gGfxWritePos, 0xA579);
+    Gfx_ClearDepthRect(&gGfxWritePos, 0, 0, 320, 240);
+    if (!Paused()) {
+        Scene_NextFrame();
+    }
+    if (g.scene_root != nullptr) {
+        Scene_DrawRoot(g.scene_root);
+    }
+    if ((g.draw_flags & 1) == 0) {
+        EggShot_DrawHud();
+    }
+    if (g.state == kEggShotResults) {
+        MgResult_Draw(&g.banner);
+    }
+    if ((g.draw_flags & 1) != 0) {
+        MgIntro_Draw(&g.intro);
+    }
+    if ((g.draw_flags & 2) != 0) {
+        MgAfterMenu_Draw();
+    }
+    if (Paused()) {
+        MgPause_Draw();
+    }
+    MgDemo_Draw(&g.demo);
+    Screen_PresentFrame();
+}
