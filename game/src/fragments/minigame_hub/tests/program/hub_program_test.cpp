@@ -1,9 +1,13 @@
 // The real program on the synthetic image booted into the mini-game mode (PORT_BOOT_SCENE=state:10):
 // the hub's main menu on its backdrop, left with B; the cross-check trace holds the hub's seed
-// line. Sound on SDL's dummy driver.
+// line. And the whole road of free play through the flap run and back to the select, then B out,
+// with the cross-check trace's seed and pick lines and the state dump's hub members. Sound on
+// SDL's dummy driver.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "testing/ProgramShots.h"
 #include "testing/SyntheticCartRun.h"
@@ -70,6 +74,135 @@ TEST(HubProgram, TheMenuThenBOutOfTheMode) {
     }
     ASSERT_FALSE(trace.empty()) << run.log;
     EXPECT_NE(trace.find("R func_87E01424"), std::string::npos) << trace.substr(0, 2000);
+}
+
+// The whole road: A on the menu (free play), down and A on the player page, A on the level card;
+// on the select, opened on the stored game 5, up and left to game 0 and A: the flap run, its page,
+// START to the countdown, START to the pause menu, down and A (leave for the select); the select
+// again, and B back through the level and player pages to the menu and out of the mode. The bot
+// takes the state dump for three frames on the first select (its pads then stand still).
+constexpr uint64_t kSelectShot = 1450, kBotFrom = 1500, kPageShot = 2300, kPauseShot = 2590;
+constexpr uint64_t kAgainShot = 3100, kMenuAgainShot = 4000, kRoadEnd = 4600;
+
+// The value list of a member of a bot line ("key":value or "key":[values]).
+std::vector<long> Member(const std::string& line, const std::string& key) {
+    std::vector<long> out;
+    const size_t at = line.find("\"" + key + "\":");
+    if (at == std::string::npos) {
+        return out;
+    }
+    const char* p = line.c_str() + at + key.size() + 3;
+    const bool list = *p == '[';
+    p += list ? 1 : 0;
+    for (;;) {
+        char* end = nullptr;
+        out.push_back(std::strtol(p, &end, 10));
+        if (!list || *end != ',') {
+            break;
+        }
+        p = end + 1;
+    }
+    return out;
+}
+
+// Grey g of card face g of the synthetic select (sprite file 370 image g: 80 + 10 g, 80 + 10 g, 200).
+Testing::Rgb Face(int g, int grey) {
+    const auto texel = [grey](int v) { return ((v >> 3) << 3 | (v >> 5)) * grey / 255; };
+    return {texel(80 + 10 * g), texel(80 + 10 * g), texel(200)};
+}
+
+constexpr int kColumns[4] = {183, 284, 385, 487}, kRows[3] = {197, 277, 357};
+
+TEST(HubProgram, FreePlayToTheFlapRunAndBackToTheSelectThenBOut) {
+    constexpr uint16_t kA = 0x8000, kStart = 0x1000, kUp = 0x0800, kDown = 0x0400, kLeft = 0x0200;
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_EXE;
+    o.env = {"PORT_BOOT_SCENE=state:10", "PORT_TRACE_FRAGMENTS=1", "PORT_XCHECK=xcheck.txt", "PORT_XCHECK_RNG=1",
+             "SDL_AUDIO_DRIVER=dummy", "PORT_BOT_OUT=bot.txt", "PORT_BOT_IN=bot-in.txt",
+             "PORT_BOT_FROM=" + std::to_string(kBotFrom)};
+    o.files = {{"bot-in.txt", "ok\nok\nok\n"}};
+    o.controllers = "1";
+    o.pads = Testing::Presses({{700, kA}, {900, kDown}, {1000, kA}, {1200, kA}, {1650, kUp}, {1750, kLeft},
+                               {1900, kA}, {2350, kStart}, {2550, kStart}, {2570, kDown}, {2610, kA},
+                               {3200, kB}, {3500, kB}, {3800, kB}, {4100, kB}});
+    o.shots = {kSelectShot, kPageShot, kPauseShot, kAgainShot, kMenuAgainShot};
+    o.read_back = {"xcheck.txt", "bot.txt"};
+    o.limit = std::chrono::milliseconds(280000);
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
+        {"graphics-tables", "minigame-library", "minigame-pages", "minigame-hub", "flap-run", "fragments"},
+        kRoadEnd, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[dma", "[rom]", "[geo]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    // The slots in the order of their loads: the hub, game 0, the hub again, the mode select.
+    std::vector<std::string> order;
+    for (const std::string& line : run.Lines("[fragment] slot ")) {
+        for (const char* rom : {"(ROM 0x303970)", "(ROM 0x25A670)", "(ROM 0x15A040)"}) {
+            if (line.find(rom) != std::string::npos && (order.empty() || order.back() != rom)) {
+                order.push_back(rom);
+            }
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"(ROM 0x303970)", "(ROM 0x25A670)", "(ROM 0x303970)", "(ROM 0x15A040)"}))
+        << run.log;
+
+    std::string trace, bot;
+    for (const auto& [name, bytes] : run.files) {
+        (name == "xcheck.txt" ? trace : bot) = bytes;
+    }
+    // A seed line per hub run, one "C" line for the one pick, between them.
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < trace.size();) {
+        const size_t end = trace.find('\n', at);
+        const std::string line = trace.substr(at, end - at);
+        if (line.rfind("R func_87E01424 ", 0) == 0 || line == "C") {
+            lines.push_back(line.substr(0, 1));
+        }
+        at = end == std::string::npos ? trace.size() : end + 1;
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"R", "C", "R"})) << trace;
+
+    // The state dump on the select: its phase, the picking state with the cursor on the stored
+    // game, and the navigation grid (game 5's neighbours up, down, left and right: 1, 9, 4, 6).
+    const std::string first = bot.substr(0, bot.find('\n'));
+    ASSERT_FALSE(first.empty()) << run.log;
+    EXPECT_EQ(Member(first, "SEL_phase"), (std::vector<long>{4})) << first;
+    const std::vector<long> select = Member(first, "SEL_menu");
+    ASSERT_EQ(select.size(), 7u) << first;
+    EXPECT_EQ(select[0], 1) << "picking";
+    EXPECT_EQ(select[1], 5) << "the cursor on the stored game";
+    const std::vector<long> nav = Member(first, "SEL_nav");
+    ASSERT_EQ(nav.size(), 48u) << first;
+    EXPECT_EQ(std::vector<long>(nav.begin() + 20, nav.begin() + 24), (std::vector<long>{1, 9, 4, 6}));
+
+    // The pictures: the select on game 5, the flap run's page, the select again on game 0 (the
+    // game played), the menu at the end.
+    const auto shot = [&run](uint64_t at, const char* name) {
+        const Testing::Capture* c = Testing::FirstShot(run, at, at + 10);
+        if (c != nullptr) {
+            Testing::KeepShot(*c, name);
+        }
+        return c;
+    };
+    const Testing::Capture* before = shot(kSelectShot, "minigame-hub-road-select.png");
+    const Testing::Capture* page = shot(kPageShot, "minigame-hub-road-flap-run-page.png");
+    const Testing::Capture* pause = shot(kPauseShot, "minigame-hub-road-flap-run-pause.png");
+    const Testing::Capture* again = shot(kAgainShot, "minigame-hub-road-select-again.png");
+    const Testing::Capture* menu = shot(kMenuAgainShot, "minigame-hub-road-menu.png");
+    ASSERT_TRUE(before && page && pause && again && menu) << run.log;
+    for (int g : {0, 5}) {
+        Testing::ExpectColourNear(Testing::ScreenPixel(*before, kColumns[g % 4], kRows[g / 4]), Face(g, g == 5 ? 255 : 200),
+                                  "before: card " + std::to_string(g), 6);
+        Testing::ExpectColourNear(Testing::ScreenPixel(*again, kColumns[g % 4], kRows[g / 4]), Face(g, g == 0 ? 255 : 200),
+                                  "again: card " + std::to_string(g), 6);
+    }
+    const Testing::Rgb bar = Testing::ScreenPixel(*page, 460, 90);
+    EXPECT_TRUE(bar.b > 150 && bar.r < 100 && bar.g < 100) << "the page's first bar: " << bar.r << "," << bar.g << "," << bar.b;
+    const Testing::Rgb mark = Testing::ScreenPixel(*pause, 220, 224);
+    EXPECT_TRUE(mark.r > 200 && mark.g > 200 && mark.b < 80) << "the second entry's mark: " << mark.r << "," << mark.g << "," << mark.b;
+    Testing::ExpectColourNear(Testing::ScreenPixel(*menu, 160, 205), {255, 255, 255}, "the menu's first card", 8);
 }
 
 }  // namespace
