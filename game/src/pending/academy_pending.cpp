@@ -28,14 +28,6 @@ int32_t Academy_RunScreen13() {
 }
 void Academy_DrawScreen13() {}
 
-void Academy_InitScreen14() {
-    NotBuilt(14);
-}
-int32_t Academy_RunScreen14() {
-    return 13;
-}
-void Academy_DrawScreen14() {}
-
 void Academy_InitScreen16() {
     NotBuilt(16);
 }
@@ -134,7 +126,6 @@ void Academy_DrawScreen29() {}
 
 // The saved states and topic lists of the reference library's screens:
 // nothing to reset or fill until those screens are built (the lists stay empty).
-void Library_ResetMoveSearch() {}
 void Library_ResetTypeChart() {}
 void Library_ResetItemList() {}
 void Library_ResetControlsChoice() {}

@@ -468,6 +468,32 @@ Bytes LibraryMoveLearnersScript() {
     return s.End();
 }
 
+Bytes LibraryMoveListScript() {
+    UiScript s;
+    s.Root().Open();
+    s.Group(Tag4("wa_1"), int16_t(kLibraryMoveGrid[0]), int16_t(kLibraryMoveGrid[1]), 540, 200);
+    LeftText(s, Tag4("titl"), 60, 30, 400, 24, 59, 159);
+    LeftText(s, Tag4("bun2"), 60, 380, 400, 24, 59, 168);
+    LeftText(s, Tag4("slif"), 60, 420, 400, 24, 59, 103);
+    LeftText(s, Tag4("waza"), 60, 310, 200, 24, 6, 0);
+    LeftText(s, Tag4("bun_"), 60, 340, 400, 24, 7, 0);
+    s.Image(Tag4("mark"), 30, 380, 24, 24, 190, 0);
+    s.Image(Tag4("book"), 0, 0, 64, 80, 55, 0);
+    s.Image(Tag4("abtn"), 560, 400, 24, 24, 190, 0);
+    s.Image(Tag4("ya_u"), 300, 66, 24, 24, 27, 0);
+    s.Image(Tag4("ya_s"), 300, 292, 24, 24, 27, 0);
+    static constexpr char kRules[6][5] = {"ers1", "ers2", "ers3", "ers4", "ers5", "ers6"};
+    for (int i = 0; i < 6; i++) {
+        s.Group(Tag4(kRules[i]), int16_t(60 + 20 * i), 300, 10, 2);
+    }
+    s.Image(Tag4("r_l_"), 40, 24, 16, 32, 286, 0);
+    s.Image(Tag4("r_r_"), 560, 24, 16, 32, 286, 2);
+    s.Image(Tag4("r_l2"), 40, 56, 16, 32, 286, 0);
+    s.Image(Tag4("r_r2"), 560, 56, 16, 32, 286, 2);
+    s.Close();
+    return s.End();
+}
+
 Bytes AcademySpeciesPageScript() {
     UiScript s;
     s.Root().Open();
@@ -594,6 +620,7 @@ void AcademyArea(Cart& cart) {
     cart.SetArchiveFile(kUiScriptArchive, 58, AcademySpeciesPageScript());
     cart.SetArchiveFile(kUiScriptArchive, 69, LibrarySpeciesMovesScript());
     cart.SetArchiveFile(kUiScriptArchive, 98, LibraryMoveLearnersScript());
+    cart.SetArchiveFile(kUiScriptArchive, 101, LibraryMoveListScript());
     if (!cart.HasArchiveFile(kSpriteArchive, 157)) {
         cart.SetArchiveFile(kSpriteArchive, 157, SpriteFile({Flat(24, 24, Rgb{200, 200, 255})}));
     }

@@ -70,6 +70,10 @@ inline constexpr Rgb kAcademyTypeIconRgb = {250, 160, 40};
 // oyag, the arrows ya_u, ya_s, the logos and the bar ends).
 Bytes LibrarySpeciesMovesScript();
 Bytes LibraryMoveLearnersScript();
+// 101 (the move list: the grid window wa_1 at kLibraryMoveGrid, 540 x 200, titl, bun2, slif,
+// waza, bun_, mark, book, abtn, the arrows ya_u, ya_s, the rules ers1-ers6 and both bars).
+Bytes LibraryMoveListScript();
+inline constexpr int kLibraryMoveGrid[2] = {50, 90};
 inline constexpr int kLibraryMoveWindows[3][2] = {{40, 100}, {40, 100}, {40, 100}};
 inline constexpr int kLibraryLearnerGrid[2] = {45, 120};
 

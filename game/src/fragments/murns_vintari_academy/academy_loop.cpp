@@ -110,7 +110,7 @@ AcademyScreen gAcademyScreens[kAcademyScreens] = {
     /* 11 */ {Library_InitSpeciesMoves, Library_UpdateSpeciesMoves, Library_DrawSpeciesMoves, -1},
     /* 12 */ {Academy_InitScreen12, Academy_RunScreen12, Academy_DrawScreen12, -1},
     /* 13 */ {Academy_InitScreen13, Academy_RunScreen13, Academy_DrawScreen13, 16},
-    /* 14 */ {Academy_InitScreen14, Academy_RunScreen14, Academy_DrawScreen14, 16},
+    /* 14 */ {Library_InitMoveList, Library_UpdateMoveList, Library_DrawMoveList, 16},
     /* 15 */ {Library_InitMoveLearners, Library_UpdateMoveLearners, Library_DrawMoveLearners, -1},
     /* 16 */ {Academy_InitScreen16, Academy_RunScreen16, Academy_DrawScreen16, 16},
     /* 17 */ {Academy_InitScreen17, Academy_RunScreen17, Academy_DrawScreen17, -1},

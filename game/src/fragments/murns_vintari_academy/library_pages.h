@@ -63,6 +63,33 @@ void Library_SelectLevelPage();
 void Library_SelectEggPage();
 void Library_SelectMachinePage();
 
+// Screen 14: the move list the search built (the work area's record; the cursor and scroll are
+// gMoveListCursor's).
+struct LibraryMoveListWork {
+    int16_t cells;  // before the end cell, empty cells included
+    int16_t moves;
+    int16_t frames;
+    int16_t note;  // the chosen move's note index, -1 none
+    int16_t cursor_x, cursor_y;
+    int16_t grid_x, grid_y, grid_width, grid_height;
+    UiNode* title;
+    UiNode* note_text;  // bun2
+    UiNode* status;  // slif
+    UiNode* name;  // waza
+    UiNode* description;  // bun_
+    UiNode* mark;
+    UiNode* book;
+    AcademyScaledSprite prompt;  // abtn
+    AcademyScaledSprite arrows[2];  // ya_u, ya_s
+    AcademyBar title_bar, second_bar;
+    char power[32], pp[32], accuracy[32];
+};
+struct MoveCell;
+void Library_InitMoveList();
+int32_t Library_UpdateMoveList();
+void Library_DrawMoveList();
+void Library_ShowMoveCell(const MoveCell* cell);
+
 // Screen 15: the creatures that learn a move (the work area's record).
 constexpr int32_t kLibraryLearnerTextBytes = 64;
 extern uint8_t SelectedLearner;

@@ -7,6 +7,7 @@
 
 #include "fragments/murns_vintari_academy/academy.h"
 #include "fragments/murns_vintari_academy/academy_species.h"
+#include "fragments/murns_vintari_academy/library_move_cells.h"
 #include "fragments/murns_vintari_academy/library_moves.h"
 #include "fragments/murns_vintari_academy/library_pages.h"
 #include "game_link.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr uint16_t kB = 0x4000, kDown = 0x0400, kLeft = 0x0200, kRight = 0x0100;
+constexpr uint16_t kA = 0x8000, kB = 0x4000, kUp = 0x0800, kDown = 0x0400, kLeft = 0x0200, kRight = 0x0100;
 
 std::string Var(int32_t n) {
     char text[8], out[256] = {};
@@ -84,6 +85,9 @@ protected:
     LibraryFakes::FakeData fake;
 };
 
+LibraryMoveListWork& List() {
+    return *Academy_Work<LibraryMoveListWork>();
+}
 LibrarySpeciesMovesWork& Moves() {
     return *Academy_Work<LibrarySpeciesMovesWork>();
 }
@@ -251,6 +255,95 @@ TEST_F(LibraryPages, LearnersInfoColumnsAndTheEmptyCell) {
         OpenLearners(0);
         EXPECT_EQ(LearnerCount, 0);
         EXPECT_EQ(Var(25), Text(59, 70));
+        Close();
+    }));
+}
+
+// Word table 1 with one letter group of `moves`, table 3's effect-changed bits for `changed`.
+struct MoveTables {
+    std::vector<int16_t> names, changed = std::vector<int16_t>(251, 0);
+    void Install(const std::vector<int16_t>& moves, const std::vector<int16_t>& changed_moves) {
+        names = moves;
+        names.push_back(-1);
+        for (const int16_t m : changed_moves) {
+            changed[m - 1] = 1;
+        }
+        gAcademyWordTables.words[1] = names.data();
+        gAcademyWordTables.count[1] = uint32_t(names.size());
+        gAcademyWordTables.words[3] = changed.data();
+        gAcademyWordTables.count[3] = uint32_t(changed.size());
+    }
+};
+
+TEST_F(LibraryPages, MoveListCellsNotesAndTheWayToTheLearners) {
+    LoadCart(cart);
+    ASSERT_TRUE(RunOnGame([&] {
+        Open();
+        Start();
+        MoveTables t;
+        // Nine moves (rows of 4, 4 and 1); 12 has a note (index 1), 13 a changed effect.
+        t.Install({10, 11, 12, 13, 14, 15, 16, 17, 18}, {13});
+        gLibraryMoveNotes[0] = 30;
+        gLibraryMoveNotes[1] = 12;
+        gLibraryMoveNotes[2] = 255;
+        Library_ResetMoveListCursor();
+        Library_ListMovesByName(0);
+        Academy_SetScreen(14);
+        LibraryMoveListWork& w = List();
+        EXPECT_EQ(w.cells, 12);
+        EXPECT_EQ(w.moves, 9);
+        EXPECT_EQ(LibraryMoveCells[2].note, 1);
+        EXPECT_EQ(LibraryMoveCells[3].changed, 1);
+        EXPECT_EQ(Entry(Node(101, "titl")), 159);
+        EXPECT_EQ(Node(101, "r_l2")->flags & kUiVisible, 0) << "no second bar without a sub-item";
+        EXPECT_EQ(Step<Library_UpdateMoveList>(kRight), 14);
+        EXPECT_EQ(Step<Library_UpdateMoveList>(kRight), 14);
+        EXPECT_NE(Node(101, "bun2")->flags & kUiVisible, 0);
+        EXPECT_EQ(Entry(Node(101, "bun2")), 169);
+        EXPECT_EQ(Entry(Node(101, "slif")), 103);
+        EXPECT_EQ(Step<Library_UpdateMoveList>(kRight), 14);
+        EXPECT_EQ(Node(101, "bun2")->flags & kUiVisible, 0);
+        EXPECT_EQ(Entry(Node(101, "slif")), 162) << "sentence 162 for a changed effect";
+        // Down twice to row 2: an empty cell at column 3 does nothing on A.
+        EXPECT_EQ(Step<Library_UpdateMoveList>(kDown), 14);
+        for (int i = 0; i < 10; i++) {
+            Step<Library_UpdateMoveList>(0);
+        }
+        EXPECT_EQ(Step<Library_UpdateMoveList>(kDown), 14);
+        for (int i = 0; i < 10; i++) {
+            Step<Library_UpdateMoveList>(0);
+        }
+        EXPECT_EQ(gMoveListCursor.row, 2);
+        size_t mark = Testing::RecordMark();
+        EXPECT_EQ(Step<Library_UpdateMoveList>(kA), 14);
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{});
+        EXPECT_EQ(Step<Library_UpdateMoveList>(kUp), 14);
+        for (int i = 0; i < 10; i++) {
+            Step<Library_UpdateMoveList>(0);
+        }
+        mark = Testing::RecordMark();
+        EXPECT_EQ(Step<Library_UpdateMoveList>(kA), 15);
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{194});
+        EXPECT_EQ(LibraryMove, 17);
+        const AcademyScroll scroll = gMoveListCursor.scroll;
+        // Back from the learners: the same cell and scroll.
+        Academy_SetScreen(15);
+        Academy_SetScreen(14);
+        EXPECT_EQ(gMoveListCursor.row, 1);
+        EXPECT_EQ(gMoveListCursor.column, 3);
+        EXPECT_EQ(gMoveListCursor.scroll.offset, scroll.offset);
+        EXPECT_EQ(Entry(Node(101, "waza")), 16);
+        EXPECT_EQ(Step<Library_UpdateMoveList>(kB), 13);
+        // A new search starts at the top left.
+        Library_ResetMoveListCursor();
+        Library_ListMovesByType(17);
+        Academy_SetScreen(14);
+        EXPECT_EQ(gMoveListCursor.row, 0);
+        EXPECT_EQ(gMoveListCursor.column, 0);
+        // A type place without a type: only the end cell; A refuses and stays.
+        mark = Testing::RecordMark();
+        EXPECT_EQ(Step<Library_UpdateMoveList>(kA), 14);
+        EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{5});
         Close();
     }));
 }
