@@ -12,14 +12,6 @@ void NotBuilt(int32_t screen) {
 
 }  // namespace
 
-void Academy_InitScreen12() {
-    NotBuilt(12);
-}
-int32_t Academy_RunScreen12() {
-    return 10;
-}
-void Academy_DrawScreen12() {}
-
 void Academy_InitScreen13() {
     NotBuilt(13);
 }
@@ -134,7 +126,6 @@ void Library_BuildGen2LetterList(int32_t) {}
 void Library_BuildGen1LetterList(int32_t) {}
 void Library_BuildGen2CategoryList(int32_t) {}
 void Library_BuildGen1CategoryList(int32_t, int32_t) {}
-void Academy_UpdateScreen12Model() {}
 
 // The species of a group (the library's, not built yet): an empty list unless a test gave a
 // source of its own.

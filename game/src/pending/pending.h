@@ -262,9 +262,6 @@ void Book_DrawTypeIcon(int32_t x, int32_t y, int32_t type);
 // with one "[academy] screen N is not built" line, each run answers the screen its B leads to,
 // each draw draws nothing; the lesson reader (screens 3 to 5) takes its book. The routines the
 // topic menu, the course board and the species pages offer answer as having nothing to do.
-void Academy_InitScreen12();
-int32_t Academy_RunScreen12();
-void Academy_DrawScreen12();
 void Academy_InitScreen13();
 int32_t Academy_RunScreen13();
 void Academy_DrawScreen13();
@@ -311,7 +308,6 @@ void Library_BuildGen2LetterList(int32_t group);
 void Library_BuildGen1LetterList(int32_t group);
 void Library_BuildGen2CategoryList(int32_t category);
 void Library_BuildGen1CategoryList(int32_t shift, int32_t entry);
-void Academy_UpdateScreen12Model();
 // The species whose group byte holds `group` (group 0 those whose byte is 0), ending in -1: an
 // empty list until the library is built, or what the source a test sets answers.
 void Academy_ListSpeciesByGroup(int16_t* list, int32_t group);

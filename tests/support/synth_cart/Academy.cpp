@@ -494,6 +494,34 @@ Bytes LibraryMoveListScript() {
     return s.End();
 }
 
+Bytes LibraryFamilyScript() {
+    UiScript s;
+    s.Root().Open();
+    for (int i = 0; i < 6; i++) {
+        const int16_t x = int16_t(kLibraryFamilyX + 100 * i);
+        const char n = char('1' + i);
+        const char wi[5] = {'w', 'i', '_', n, 0}, po[5] = {'p', 'o', '_', n, 0}, de[5] = {'d', 'e', '_', n, 0};
+        s.Group(Tag4(wi), x, int16_t(kLibraryFamilyY), 64, 64);
+        LeftText(s, Tag4(po), x, int16_t(kLibraryFamilyY + 70), 90, 24, 0, 0);
+        LeftText(s, Tag4(de), x, int16_t(kLibraryFamilyY + 100), 90, 24, 59, 85);
+        if (i < 5) {
+            const char lv[5] = {'l', 'v', '_', n, 0}, ya[5] = {'y', 'a', '_', n, 0};
+            LeftText(s, Tag4(lv), int16_t(x + 60), int16_t(kLibraryFamilyY - 40), 90, 24, 59, 85);
+            s.Image(Tag4(ya), int16_t(x + 70), int16_t(kLibraryFamilyY + 20), 24, 24, 27, 0);
+        }
+    }
+    s.Image(Tag4("yaji"), 10, 120, 24, 24, 27, 0);
+    s.Image(Tag4("on_1"), 10, 400, 24, 24, 27, 0);
+    s.Image(Tag4("on_2"), 40, 400, 24, 24, 27, 0);
+    LeftText(s, Tag4("nasi"), 300, 300, 200, 24, 59, 85);
+    s.Group(Tag4("onof"), 300, 330, 20, 20);
+    LeftText(s, Tag4("slif"), 40, 420, 500, 24, 59, 86);
+    s.Image(Tag4("r_l_"), 40, 24, 16, 32, 286, 0);
+    s.Image(Tag4("r_r_"), 560, 24, 16, 32, 286, 2);
+    s.Close();
+    return s.End();
+}
+
 Bytes AcademySpeciesPageScript() {
     UiScript s;
     s.Root().Open();
@@ -621,6 +649,12 @@ void AcademyArea(Cart& cart) {
     cart.SetArchiveFile(kUiScriptArchive, 69, LibrarySpeciesMovesScript());
     cart.SetArchiveFile(kUiScriptArchive, 98, LibraryMoveLearnersScript());
     cart.SetArchiveFile(kUiScriptArchive, 101, LibraryMoveListScript());
+    for (const uint32_t script : {31u, 37u, 42u, 51u}) {
+        cart.SetArchiveFile(kUiScriptArchive, script, LibraryFamilyScript());
+    }
+    if (!cart.HasArchiveFile(kSpriteArchive, 312)) {
+        cart.SetArchiveFile(kSpriteArchive, 312, SpriteFile({Flat(16, 16, Rgb{255, 255, 255}), Flat(16, 16, Rgb{255, 255, 255})}));
+    }
     if (!cart.HasArchiveFile(kSpriteArchive, 157)) {
         cart.SetArchiveFile(kSpriteArchive, 157, SpriteFile({Flat(24, 24, Rgb{200, 200, 255})}));
     }

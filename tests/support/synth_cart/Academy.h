@@ -73,6 +73,11 @@ Bytes LibraryMoveLearnersScript();
 // 101 (the move list: the grid window wa_1 at kLibraryMoveGrid, 540 x 200, titl, bun2, slif,
 // waza, bun_, mark, book, abtn, the arrows ya_u, ya_s, the rules ers1-ers6 and both bars).
 Bytes LibraryMoveListScript();
+// The family layouts 31, 37, 42 and 51: member windows wi_1-wi_6 (64 x 64, 100 px apart from
+// kLibraryFamilyX), names po_n, details de_n, method texts lv_1-lv_5, slif, yaji, ya_1-ya_5,
+// on_1, on_2, nasi, onof and the bar ends.
+Bytes LibraryFamilyScript();
+inline constexpr int kLibraryFamilyX = 30, kLibraryFamilyY = 150;
 inline constexpr int kLibraryMoveGrid[2] = {50, 90};
 inline constexpr int kLibraryMoveWindows[3][2] = {{40, 100}, {40, 100}, {40, 100}};
 inline constexpr int kLibraryLearnerGrid[2] = {45, 120};

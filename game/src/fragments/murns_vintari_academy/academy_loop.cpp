@@ -108,7 +108,7 @@ AcademyScreen gAcademyScreens[kAcademyScreens] = {
     /* 9 */ {Academy_InitSpeciesList, Academy_RunSpeciesList, Academy_DrawSpeciesList, -1},
     /* 10 */ {Academy_InitSpeciesPage, Academy_RunSpeciesPage, Academy_DrawSpeciesPage, -1},
     /* 11 */ {Library_InitSpeciesMoves, Library_UpdateSpeciesMoves, Library_DrawSpeciesMoves, -1},
-    /* 12 */ {Academy_InitScreen12, Academy_RunScreen12, Academy_DrawScreen12, -1},
+    /* 12 */ {Library_InitEvolution, Library_UpdateEvolution, Library_DrawEvolution, -1},
     /* 13 */ {Academy_InitScreen13, Academy_RunScreen13, Academy_DrawScreen13, 16},
     /* 14 */ {Library_InitMoveList, Library_UpdateMoveList, Library_DrawMoveList, 16},
     /* 15 */ {Library_InitMoveLearners, Library_UpdateMoveLearners, Library_DrawMoveLearners, -1},
@@ -292,7 +292,7 @@ void Academy_DrawScreen() {
 }
 
 void Academy_DrawFrame() {
-    Academy_UpdateScreen12Model();
+    Library_UpdateFamilyPortraits();
     Academy_UpdateSpeciesModel();
     Academy_RunGridJobs();
     Screen_BeginDraw();

@@ -63,6 +63,55 @@ void Library_SelectLevelPage();
 void Library_SelectEggPage();
 void Library_SelectMachinePage();
 
+// Screen 12: a creature's evolution family (the state of the family; the page's nodes and
+// records in the work area).
+struct PortraitSet;
+constexpr int32_t kFamilyMembers = 7;
+struct FamilyEdge {
+    uint8_t method, parameter, target;
+};
+struct FamilyPlace {
+    int16_t drawn;  // member index + 1 once its window was drawn
+    int16_t x, y;
+};
+struct LibraryFamily {
+    uint16_t shape;
+    uint16_t first;
+    int16_t members[kFamilyMembers];
+    int16_t count;  // members after the first, 0-6
+    FamilyEdge edges[kFamilyMembers];
+    FamilyPlace places[6];
+    PortraitSet* portraits;
+};
+extern LibraryFamily gLibraryFamily;
+struct LibraryFamilyWork {
+    int32_t script;
+    UiNode* windows[6];
+    UiNode* names[6];
+    UiNode* details[6];
+    UiNode* methods[6];  // slots 1-5
+    AcademyNodeAnim arrows[6];  // yaji, ya_1-ya_5
+    AcademyNodeAnim extras[2];  // on_1, on_2
+    int32_t extra_attached[2];
+    int32_t arrow_attached[6];
+    AcademyBar title_bar;
+    char levels[2][16];
+    char types[64];
+};
+// Appends the evolutions of a species depth first: at most six members, none twice.
+void Library_CollectFamily(int32_t species);
+int16_t Library_GetFamilyPortraitSize(int32_t shape);
+void Library_DrawFamilyPortrait(int32_t x, int32_t y, const void* pixels);
+void Library_UpdateFamilyPortraits();
+void Library_RecordPortraitPlace(int32_t event, UiNode* node);
+void Library_SetFamilyMemberVars(int32_t event, UiNode* node);
+void Library_DrawPortraitBackdrop(int32_t slot);
+// The method slot's text of member i (1-5) from its edge.
+void Library_SetMethodText(UiNode* node, int32_t member);
+void Library_InitEvolution();
+int32_t Library_UpdateEvolution();
+void Library_DrawEvolution();
+
 // Screen 14: the move list the search built (the work area's record; the cursor and scroll are
 // gMoveListCursor's).
 struct LibraryMoveListWork {

@@ -19,6 +19,7 @@ struct FakeData {
     std::map<int32_t, int32_t> gen1_moves, gen2_moves;  // machine -> move
     std::map<int32_t, int32_t> move_types;
     std::map<int32_t, int32_t> pre;
+    std::map<int32_t, std::vector<uint8_t>> evolutions;  // {method, parameter, target}..., the end added
     int32_t types[2] = {5, 6};
     int32_t quessel = 1;
     int32_t second_gen = 1;
@@ -44,10 +45,28 @@ inline void SetLearnset(FakeData& fake, int32_t species, std::vector<uint8_t> en
     fake.learnsets[species] = std::move(entries);
 }
 
+// Adds the end entry to an evolution list and the targets' pre-evolutions.
+inline void SetEvolutions(FakeData& fake, int32_t species, std::vector<uint8_t> entries) {
+    for (size_t i = 0; i + 2 < entries.size(); i += 3) {
+        fake.pre[entries[i + 2]] = species;
+    }
+    entries.insert(entries.end(), {0, 0, 0});
+    fake.evolutions[species] = std::move(entries);
+}
+
 inline void Install(FakeData& fake) {
     g_fake = &fake;
     LibrarySources s{};
     s.learnset = FakeLearnset;
+    s.evolutions = [](int32_t species, uint32_t* entries) -> const uint8_t* {
+        auto it = g_fake->evolutions.find(species);
+        if (it == g_fake->evolutions.end()) {
+            *entries = 0;
+            return nullptr;
+        }
+        *entries = uint32_t(it->second.size() / 3);
+        return it->second.data();
+    };
     s.pre_evolution = [](int32_t species) {
         auto it = g_fake->pre.find(species);
         return it == g_fake->pre.end() ? 0 : it->second;

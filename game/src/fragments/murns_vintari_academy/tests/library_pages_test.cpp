@@ -2,6 +2,7 @@
 // kernel over the synthetic image, with fake learnsets and machine bits.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "game_link.h"
 #include "kernel/assets.h"
 #include "kernel/input.h"
+#include "models/model_loader.h"
+#include "models/portraits.h"
 #include "library_fakes.h"
 #include "synth_cart/Academy.h"
 #include "synth_cart/Areas.h"
@@ -344,6 +347,133 @@ TEST_F(LibraryPages, MoveListCellsNotesAndTheWayToTheLearners) {
         mark = Testing::RecordMark();
         EXPECT_EQ(Step<Library_UpdateMoveList>(kA), 14);
         EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{5});
+        Close();
+    }));
+}
+
+class LibraryFamilyPage : public LibraryPages {
+protected:
+    void Evolutions(int32_t species, std::vector<uint8_t> entries) {
+        LibraryFakes::SetEvolutions(fake, species, std::move(entries));
+    }
+    // Opens screen 12 on a species of the given family shape.
+    void OpenFamily(int32_t species, int16_t shape) {
+        static bool started = false;
+        if (!started) {
+            ModelLoader_StartThread();
+            started = true;
+        }
+        shapes.assign(251, 0);
+        shapes[species - 1] = shape;
+        gAcademyWordTables.words[9] = shapes.data();
+        gAcademyWordTables.count[9] = 251;
+        const int16_t layouts[7] = {42, 42, 31, 37, 37, 37, 51};
+        std::memcpy(gLibraryFamilyLayouts, layouts, sizeof layouts);
+        Academy_SetScreen(2);
+        gAcademySpeciesPageInput = {int16_t(species), 10, 0};
+        Academy_SetScreen(12);
+    }
+    std::vector<int16_t> shapes;
+};
+
+std::vector<int16_t> Members() {
+    const LibraryFamily& f = gLibraryFamily;
+    return std::vector<int16_t>(f.members, f.members + f.count + 1);
+}
+
+TEST_F(LibraryFamilyPage, TheFamilyWalk) {
+    struct Case {
+        const char* what;
+        int32_t species;
+        std::vector<int16_t> members;
+    };
+    // 1 -> 2 -> 3, 1 -> 4; 5 <-> 6 (a cycle); 10 with eight evolutions.
+    Evolutions(1, {1, 16, 2, 2, 40, 4});
+    Evolutions(2, {1, 32, 3});
+    Evolutions(5, {1, 10, 6});
+    Evolutions(6, {1, 20, 5});
+    std::vector<uint8_t> many;
+    for (uint8_t t = 11; t <= 18; t++) {
+        many.insert(many.end(), {4, 0, t});
+    }
+    Evolutions(10, many);
+    fake.pre.erase(5);
+    const std::vector<Case> cases = {
+        {"depth first from the first stage", 3, {1, 2, 3, 4}},
+        {"a cycle is walked once", 5, {5, 6}},
+        {"six members after the first", 10, {10, 11, 12, 13, 14, 15, 16}},
+    };
+    for (const Case& c : cases) {
+        LibraryFamily& f = gLibraryFamily;
+        f = {};
+        f.first = uint16_t(Library_GetBaseForm(c.species));
+        f.members[0] = int16_t(f.first);
+        Library_CollectFamily(f.first);
+        EXPECT_EQ(Members(), c.members) << c.what;
+    }
+    EXPECT_EQ(gLibraryFamily.edges[3].method, 4);
+}
+
+TEST_F(LibraryFamilyPage, SlotsMethodsAndShapes) {
+    Evolutions(43, {1, 21, 44, 1, 5, 45});
+    Evolutions(44, {1, 30, 46});
+    Evolutions(236, {4, 82, 106, 4, 143, 107, 4, 99, 237});
+    Evolutions(8, {});
+    LoadCart(cart);
+    ASSERT_TRUE(RunOnGame([&] {
+        Open();
+        Start();
+        // 43 swaps the first two slots: the first stage in the _2 nodes, the level method in lv_2,
+        // the third member's level method reads species name entry 0.
+        OpenFamily(44, 3);
+        EXPECT_EQ(Members(), (std::vector<int16_t>{43, 44, 46, 45}));
+        EXPECT_EQ(Entry(Node(37, "po_2")), 42);
+        EXPECT_EQ(Entry(Node(37, "po_1")), 43);
+        EXPECT_EQ(Entry(Node(37, "lv_2")), 72);
+        EXPECT_EQ(Var(59), "21");
+        EXPECT_EQ(Entry(Node(37, "lv_3")), 73);
+        EXPECT_EQ(reinterpret_cast<UiTextNode*>(Node(37, "lv_1"))->message_file, 0);
+        EXPECT_EQ(Entry(Node(37, "lv_1")), 0) << "a third member's level method";
+        EXPECT_EQ(Entry(Node(37, "slif")), 89);
+
+        // 236 reverses the method slots; trades by their parameters.
+        OpenFamily(236, 3);
+        EXPECT_EQ(Entry(Node(37, "lv_3")), 78);
+        EXPECT_EQ(Entry(Node(37, "lv_2")), 79);
+        EXPECT_EQ(Entry(Node(37, "lv_1")), 77);
+
+        // Shape 0 with layout 42: member 1's window, method, details, ya_1 and onof hidden.
+        OpenFamily(8, 0);
+        EXPECT_EQ(Node(42, "wi_2")->flags & kUiDraws, 0);
+        EXPECT_EQ(Node(42, "lv_1")->flags & kUiDraws, 0);
+        EXPECT_EQ(Node(42, "de_2")->flags & kUiVisible, 0);
+        EXPECT_EQ(Node(42, "ya_1")->flags & kUiVisible, 0);
+        EXPECT_EQ(Node(42, "onof")->flags & kUiVisible, 0);
+        EXPECT_NE(Node(42, "nasi")->flags & kUiVisible, 0);
+        EXPECT_EQ(Library_GetFamilyPortraitSize(0), 128);
+        EXPECT_EQ(Library_GetFamilyPortraitSize(7), -1);
+        Close();
+    }));
+}
+
+TEST_F(LibraryFamilyPage, BWaitsForThePortraits) {
+    Evolutions(1, {1, 16, 2});
+    LoadCart(cart);
+    ASSERT_TRUE(RunOnGame([&] {
+        Open();
+        Start();
+        OpenFamily(1, 1);
+        ASSERT_NE(gLibraryFamily.portraits, nullptr);
+        ASSERT_EQ(Portrait_IsIdle(gLibraryFamily.portraits), 0);
+        EXPECT_EQ(Step<Library_UpdateEvolution>(kB), 12) << "a portrait still pending";
+        int frames = 0;
+        while (Portrait_IsIdle(gLibraryFamily.portraits) == 0 && frames < 600) {
+            Frames(1);
+            frames++;
+        }
+        ASSERT_NE(Portrait_IsIdle(gLibraryFamily.portraits), 0);
+        EXPECT_EQ(Step<Library_UpdateEvolution>(kB), 10);
+        EXPECT_EQ(gLibraryFamily.portraits, nullptr);
         Close();
     }));
 }
