@@ -12,14 +12,6 @@ void NotBuilt(int32_t screen) {
 
 }  // namespace
 
-void Academy_InitScreen13() {
-    NotBuilt(13);
-}
-int32_t Academy_RunScreen13() {
-    return 7;
-}
-void Academy_DrawScreen13() {}
-
 void Academy_InitScreen16() {
     NotBuilt(16);
 }

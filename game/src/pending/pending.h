@@ -262,9 +262,6 @@ void Book_DrawTypeIcon(int32_t x, int32_t y, int32_t type);
 // with one "[academy] screen N is not built" line, each run answers the screen its B leads to,
 // each draw draws nothing; the lesson reader (screens 3 to 5) takes its book. The routines the
 // topic menu, the course board and the species pages offer answer as having nothing to do.
-void Academy_InitScreen13();
-int32_t Academy_RunScreen13();
-void Academy_DrawScreen13();
 void Academy_InitScreen16();
 int32_t Academy_RunScreen16();
 void Academy_DrawScreen16();

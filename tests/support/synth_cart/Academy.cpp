@@ -522,6 +522,32 @@ Bytes LibraryFamilyScript() {
     return s.End();
 }
 
+Bytes LibraryMoveSearchScript() {
+    UiScript s;
+    s.Root().Open();
+    static constexpr char kTabs[3][5] = {"name", "type", "koka"};
+    static constexpr char kPointers[3][5] = {"te_1", "te_2", "te_3"};
+    static constexpr char kWindows[3][5] = {"n_wi", "t_wi", "k_wi"};
+    static constexpr char kLabels[3][5] = {"n_20", "t_20", "k_20"};
+    for (int t = 0; t < 3; t++) {
+        const int16_t x = int16_t(kLibrarySearchTabs[t][0]), y = int16_t(kLibrarySearchTabs[t][1]);
+        s.Image(Tag4(kTabs[t]), int16_t(x - 40), int16_t(y - 40), 80, 80, 55, uint16_t(t % 2));
+        s.Image(Tag4(kPointers[t]), int16_t(x - 70), y, 24, 24, 27, 0);
+        s.Group(Tag4(kWindows[t]), int16_t(x - 50), int16_t(y + 50), 100, 30);
+        LeftText(s, Tag4(kLabels[t]), int16_t(x - 40), int16_t(y + 50), 100, 24, 59, uint16_t(1 + t));
+    }
+    static constexpr char kPanels[4][5] = {"nnnn", "tttt", "kkkk", "k2k2"};
+    static constexpr char kLists[4][5] = {"n_n_", "t_t_", "k_k_", "k_2_"};
+    for (int p = 0; p < 4; p++) {
+        s.Group(Tag4(kPanels[p]), int16_t(p == 3 ? 420 : 240), 80, 200, 300).Open();
+        s.Group(Tag4(kLists[p]), 10, 10, 180, 280);
+        s.Close();
+    }
+    s.Text(Tag4("note"), 100, 100, 300, 24, kFont, 59, 3);
+    s.Close();
+    return s.End();
+}
+
 Bytes AcademySpeciesPageScript() {
     UiScript s;
     s.Root().Open();
@@ -694,9 +720,7 @@ void AcademyArea(Cart& cart) {
         }
         cart.SetArchiveFile(2, 55, MessageFile(texts));
     }
-    UiScript bare;
-    bare.Root().Open().Text(Tag4("note"), 100, 100, 300, 24, kFont, 59, 3).Close();
-    cart.SetArchiveFile(kUiScriptArchive, 27, bare.End());
+    cart.SetArchiveFile(kUiScriptArchive, 27, LibraryMoveSearchScript());
     for (int i = 0; i < 3; i++) {
         const Rgb top = kAcademyBackgroundRgb[i];
         const Bytes jpeg = Jpeg(320, 240, [top](int, int y) {

@@ -77,6 +77,11 @@ Bytes LibraryMoveListScript();
 // kLibraryFamilyX), names po_n, details de_n, method texts lv_1-lv_5, slif, yaji, ya_1-ya_5,
 // on_1, on_2, nasi, onof and the bar ends.
 Bytes LibraryFamilyScript();
+// 27 (the move search, also the bare screen 2's: the tab headings name, type, koka as images at
+// kLibrarySearchTabs, the pointers te_1-te_3, the windows n_wi, t_wi, k_wi, the labels n_20,
+// t_20, k_20, the panels nnnn, tttt, kkkk, k2k2 holding the lists n_n_, t_t_, k_k_, k_2_, note).
+Bytes LibraryMoveSearchScript();
+inline constexpr int kLibrarySearchTabs[3][2] = {{200, 260}, {360, 260}, {520, 260}};  // name, type, effect
 inline constexpr int kLibraryFamilyX = 30, kLibraryFamilyY = 150;
 inline constexpr int kLibraryMoveGrid[2] = {50, 90};
 inline constexpr int kLibraryMoveWindows[3][2] = {{40, 100}, {40, 100}, {40, 100}};

@@ -109,7 +109,7 @@ AcademyScreen gAcademyScreens[kAcademyScreens] = {
     /* 10 */ {Academy_InitSpeciesPage, Academy_RunSpeciesPage, Academy_DrawSpeciesPage, -1},
     /* 11 */ {Library_InitSpeciesMoves, Library_UpdateSpeciesMoves, Library_DrawSpeciesMoves, -1},
     /* 12 */ {Library_InitEvolution, Library_UpdateEvolution, Library_DrawEvolution, -1},
-    /* 13 */ {Academy_InitScreen13, Academy_RunScreen13, Academy_DrawScreen13, 16},
+    /* 13 */ {Library_InitMoveSearch, Library_UpdateMoveSearch, Library_DrawMoveSearch, 16},
     /* 14 */ {Library_InitMoveList, Library_UpdateMoveList, Library_DrawMoveList, 16},
     /* 15 */ {Library_InitMoveLearners, Library_UpdateMoveLearners, Library_DrawMoveLearners, -1},
     /* 16 */ {Academy_InitScreen16, Academy_RunScreen16, Academy_DrawScreen16, 16},

@@ -112,6 +112,12 @@ void Library_InitEvolution();
 int32_t Library_UpdateEvolution();
 void Library_DrawEvolution();
 
+// Screen 13: the move search (its state is gMoveSearch).
+void Library_InitMoveSearch();
+int32_t Library_UpdateMoveSearch();
+void Library_DrawMoveSearch();
+void Library_BuildEffectSubLists();
+
 // Screen 14: the move list the search built (the work area's record; the cursor and scroll are
 // gMoveListCursor's).
 struct LibraryMoveListWork {

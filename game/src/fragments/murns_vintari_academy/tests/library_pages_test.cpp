@@ -478,4 +478,129 @@ TEST_F(LibraryFamilyPage, BWaitsForThePortraits) {
     }));
 }
 
+// A 32-byte text-list item of the overlay's data (big-endian): state, x, y, file, entry.
+void PutItem(uint8_t* items, int32_t i, int16_t state, int16_t y, int32_t file, int32_t entry) {
+    uint8_t* p = items + 32 * i;
+    std::memset(p, 0, 32);
+    auto be16 = [](uint8_t* at, int32_t v) {
+        at[0] = uint8_t(v >> 8);
+        at[1] = uint8_t(v);
+    };
+    auto be32 = [&](uint8_t* at, int32_t v) {
+        be16(at, v >> 16);
+        be16(at + 2, v);
+    };
+    be16(p, state);
+    be16(p + 4, y);
+    be32(p + 8, file);
+    be32(p + 12, entry);
+}
+
+class MoveSearchPage : public LibraryPages {
+protected:
+    // Three letter groups and three categories (the fourth entries read "end"); category 0 has
+    // two sub-items, category 2 none.
+    void Lists() {
+        for (int32_t i = 0; i < 4; i++) {
+            const int32_t entry = i < 3 ? 93 + i : SynthCart::kAcademySearchEndEntry;
+            PutItem(gLibraryNameItems, i, 1, int16_t(24 * i), 59, entry);
+            PutItem(gLibraryCategoryItems, i, 1, int16_t(24 * i), 59, i < 3 ? 104 + i : entry);
+        }
+        const int16_t categories[18] = {113, 2, 115, 1, 116, 0};
+        std::memcpy(gLibraryEffectCategories, categories, sizeof categories);
+        Library_ResetMoveSearch();
+        Academy_SetScreen(2);
+        Academy_SetScreen(13);
+    }
+    // Frames of the page alone until the state settles (at most 60).
+    void Settle() {
+        for (int i = 0; i < 60 && gMoveSearch.state >= 5; i++) {
+            Step<Library_UpdateMoveSearch>(kB);
+        }
+    }
+};
+
+TEST_F(MoveSearchPage, TabsListsAndTheWayBack) {
+    LoadCart(cart);
+    ASSERT_TRUE(RunOnGame([&] {
+        Open();
+        Start();
+        Lists();
+        MoveSearch& s = gMoveSearch;
+        // The tab walk: name, type, effect; the pointer follows.
+        struct Walk {
+            uint16_t pressed, tab;
+            const char* pointer;
+        };
+        for (const Walk& k : std::vector<Walk>{{kRight, 2, "te_2"}, {kRight, 1, "te_3"}, {kRight, 1, "te_3"},
+                                               {kLeft, 2, "te_2"}, {kLeft, 0, "te_1"}}) {
+            EXPECT_EQ(Step<Library_UpdateMoveSearch>(k.pressed), 13);
+            EXPECT_EQ(s.tab, k.tab);
+            EXPECT_NE(Node(27, k.pointer)->flags & kUiVisible, 0) << k.pointer;
+        }
+        // A opens the name list; B is ignored while it zooms.
+        EXPECT_EQ(Step<Library_UpdateMoveSearch>(kA), 13);
+        EXPECT_EQ(s.state, 5);
+        EXPECT_EQ(Node(27, "te_1")->flags & kUiVisible, 0) << "no pointer outside the tabs";
+        Settle();
+        EXPECT_EQ(s.state, 1) << "B during the opening was ignored";
+        EXPECT_NE(Node(27, "nnnn")->flags & kUiVisible, 0);
+        EXPECT_EQ(Step<Library_UpdateMoveSearch>(kDown), 13);
+        EXPECT_EQ(Step<Library_UpdateMoveSearch>(kDown), 13);
+        EXPECT_EQ(Step<Library_UpdateMoveSearch>(kDown), 13);
+        EXPECT_EQ(s.name, 2) << "three groups before the end entry";
+        EXPECT_EQ(Step<Library_UpdateMoveSearch>(kA), 14);
+        EXPECT_EQ(s.state, 1);
+        // Back from the list: the name list at once, its heading in the corner.
+        Academy_SetScreen(14);
+        Academy_SetScreen(13);
+        EXPECT_EQ(s.state, 1);
+        const AcademyScaledSprite* records = reinterpret_cast<AcademyScaledSprite*>(gAcademy.work);
+        EXPECT_FLOAT_EQ(records[0].scale_x, 0.6f);
+        EXPECT_FLOAT_EQ(records[0].centre_x, 120.0f);
+        EXPECT_EQ(Step<Library_UpdateMoveSearch>(kB), 13);
+        EXPECT_EQ(s.state, 8);
+        for (int i = 0; i < 60 && s.state == 8; i++) {
+            Step<Library_UpdateMoveSearch>(kA);
+        }
+        EXPECT_EQ(s.state, 0) << "A during the closing was ignored";
+        EXPECT_EQ(Step<Library_UpdateMoveSearch>(kB), 7);
+        Close();
+    }));
+}
+
+TEST_F(MoveSearchPage, CategoriesWithAndWithoutSubItems) {
+    LoadCart(cart);
+    ASSERT_TRUE(RunOnGame([&] {
+        Open();
+        Start();
+        Lists();
+        MoveSearch& s = gMoveSearch;
+        Step<Library_UpdateMoveSearch>(kRight);
+        Step<Library_UpdateMoveSearch>(kRight);
+        EXPECT_EQ(Step<Library_UpdateMoveSearch>(kA), 13);
+        Settle();
+        ASSERT_EQ(s.state, 2);
+        EXPECT_EQ(Step<Library_UpdateMoveSearch>(kA), 13);
+        EXPECT_EQ(s.state, 3) << "category 0 has sub-items";
+        EXPECT_NE(Node(27, "k2k2")->flags & kUiVisible, 0);
+        EXPECT_EQ(Step<Library_UpdateMoveSearch>(kDown), 13);
+        EXPECT_EQ(Step<Library_UpdateMoveSearch>(kDown), 13);
+        EXPECT_EQ(s.sub_item, 1);
+        EXPECT_EQ(Step<Library_UpdateMoveSearch>(kA), 14);
+        EXPECT_EQ(s.list_sub_item, 1);
+        EXPECT_EQ(Step<Library_UpdateMoveSearch>(kB), 13);
+        EXPECT_EQ(s.state, 2);
+        EXPECT_EQ(Step<Library_UpdateMoveSearch>(kDown), 13);
+        EXPECT_EQ(Step<Library_UpdateMoveSearch>(kDown), 13);
+        EXPECT_EQ(s.category, 2);
+        EXPECT_EQ(Step<Library_UpdateMoveSearch>(kA), 14) << "no sub-items: the list at once";
+        EXPECT_EQ(s.list_sub_item, -1);
+        EXPECT_EQ(s.state, 2);
+        Academy_SetScreen(14);
+        EXPECT_EQ(Node(101, "r_l2")->flags & kUiVisible, 0) << "no second heading bar";
+        Close();
+    }));
+}
+
 }  // namespace
