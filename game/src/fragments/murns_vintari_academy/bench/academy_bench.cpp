@@ -9,6 +9,10 @@
 // under 1 %, the full frame under 5 %, a card row and the list's row job within 2 ms, the reader
 // and board frames and the area map's markers each under 3 %. The trees are made by hand (no image is read): panels, images and groups with the
 // screens' callbacks.
+// The library: a creature's three move lists built and merged (screen 11's init) for each of the
+// 251 species, the learners of each of the 251 moves collected (screen 15's list), over learnsets
+// of 40 entries and full machine bits made up for the run; and a move-list frame of 62 rows (the
+// goals: each init within 2 ms, the frame under 2 %).
 // Counters: us (microseconds a frame), frame_pct (of a 16.7 ms frame), commands, plain_us and
 // x_plain (the time over the plain loop's for as many commands, timed in the same run).
 #include <benchmark/benchmark.h>
@@ -22,6 +26,9 @@
 #include "fragments/murns_vintari_academy/academy.h"
 #include "fragments/murns_vintari_academy/academy_lesson_reader.h"
 #include "fragments/murns_vintari_academy/fragment44_212740.h"
+#include "fragments/murns_vintari_academy/library_move_cells.h"
+#include "fragments/murns_vintari_academy/library_moves.h"
+#include "fragments/murns_vintari_academy/library_pages.h"
 #include "fragments/vintalog_area_map/area_map.h"
 #include "game_link.h"
 #include "game_testing/frame_bench.h"
@@ -315,5 +322,109 @@ void BM_AreaMapMarkers(benchmark::State& state) {
     m = {};
 }
 BENCHMARK(BM_AreaMapMarkers);
+
+// Learnsets of 40 entries (levels 1-40, moves spread over 1-251, every edition bit) and every
+// machine for every species.
+const uint8_t* BenchLearnset(int32_t species, uint32_t* entries) {
+    static std::vector<uint8_t> sets[252];
+    if (species < 1 || species > 251) {
+        *entries = 0;
+        return nullptr;
+    }
+    std::vector<uint8_t>& set = sets[species];
+    if (set.empty()) {
+        for (int i = 0; i < 40; i++) {
+            set.insert(set.end(), {uint8_t(i + 1), uint8_t(1 + (species * 7 + i * 13) % 251), uint8_t(0x7F)});
+        }
+        set.insert(set.end(), {0, 0, 0});
+    }
+    *entries = uint32_t(set.size() / 3);
+    return set.data();
+}
+
+void UseBenchSources() {
+    LibrarySources s{};
+    s.learnset = BenchLearnset;
+    s.pre_evolution = [](int32_t species) { return species % 3 == 0 ? species - 1 : 0; };
+    s.machine_gen1 = [](int32_t, int32_t b) { return b <= 55; };
+    s.machine_gen1_late = [](int32_t, int32_t b) { return b <= 55; };
+    s.machine = [](int32_t, int32_t) { return true; };
+    s.machine_gen1_move = [](int32_t b) { return 1 + (b * 3) % 165; };
+    s.machine_move = [](int32_t b) { return 1 + (b * 4) % 251; };
+    s.move_type = [](int32_t move) { return move % 17; };
+    s.type1 = [](int32_t species) { return species % 17; };
+    s.type2 = [](int32_t species) { return (species + 3) % 17; };
+    s.can_learn_any = [](int32_t, int32_t, int32_t) { return true; };
+    s.by_order = [](int32_t position) { return position; };
+    s.move_name = [](int32_t) { return "MOVE"; };
+    s.shows_quessel = [] { return 1; };
+    s.second_gen_open = [] { return 1; };
+    gLibrarySources = s;
+}
+
+void ReportTime(benchmark::State& state, Clock::duration elapsed, int per_round) {
+    const int rounds = int(std::max<int64_t>(state.iterations(), 1)) * per_round;
+    const double us = std::chrono::duration<double, std::micro>(elapsed).count() / rounds;
+    state.counters["us"] = us;
+    state.counters["goal_pct"] = us / 2000.0 * 100.0;
+}
+
+void BM_SpeciesMovesInit(benchmark::State& state) {
+    UseBenchSources();
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        for (int32_t species = 1; species <= 251; species++) {
+            Library_BuildSpeciesMoveLists(species);
+            benchmark::DoNotOptimize(MovesDistinct);
+        }
+    }
+    ReportTime(state, Clock::now() - start, 251);
+    gLibrarySources = {};
+}
+BENCHMARK(BM_SpeciesMovesInit);
+
+void BM_MoveLearnersCollection(benchmark::State& state) {
+    UseBenchSources();
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        for (int32_t move = 1; move <= 251; move++) {
+            LibraryMove = uint8_t(move);
+            Library_ListMoveLearners();
+            benchmark::DoNotOptimize(LearnerCount);
+        }
+    }
+    ReportTime(state, Clock::now() - start, 251);
+    gLibrarySources = {};
+}
+BENCHMARK(BM_MoveLearnersCollection);
+
+// A move-list frame: 62 rows of four names (12 drawn), the cursor and the arrows.
+void BM_MoveListFrame(benchmark::State& state) {
+    SetUp();
+    UseBenchSources();
+    for (int i = 0; i < kMoveCells - 2; i++) {
+        LibraryMoveCells[i] = {uint8_t(1 + i), uint8_t(i % 17), 0, uint8_t(i % 5 == 0)};
+    }
+    LibraryMoveCells[kMoveCells - 1] = {};
+    LibraryMoveListWork& w = *Academy_Work<LibraryMoveListWork>();
+    w = {};
+    w.cells = kMoveCells - 2;
+    w.grid_x = 50;
+    w.grid_y = 90;
+    w.grid_width = 540;
+    w.grid_height = 200;
+    w.note = -1;
+    gMoveListCursor = {};
+    AcademyLib_InitScroll(&gMoveListCursor.scroll, (w.cells - 1) / 4, 20, 9, 10);
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        gGfxWritePos = g_buffer.data();
+        Library_DrawMoveList();
+        benchmark::DoNotOptimize(gGfxWritePos);
+    }
+    Report(state, Written(), Clock::now() - start);
+    gLibrarySources = {};
+}
+BENCHMARK(BM_MoveListFrame);
 
 }  // namespace
