@@ -317,6 +317,36 @@ const char* Msg_Get(int32_t file, int32_t entry) {
     return Lookup(file, entry);
 }
 
+void* Msg_LoadCartridgeFile(int32_t file) {
+    const uint32_t start = RomTable_GetCartridgeOffset(2);
+    if (start == 0 || file < 0) {
+        return nullptr;
+    }
+    RomArchive* a = Archive_Open(start, 0, kArchiveIndexOnly, 1);
+    if (a == nullptr) {
+        return nullptr;
+    }
+    void* block = InRange(a, file) ? Archive_GetEntry(a, uint32_t(file)) : nullptr;
+    Archive_Close(a);
+    return block;
+}
+
+const char* Msg_CartridgeFileText(const void* block, int32_t entry) {
+    if (block == nullptr || entry < 0) {
+        return nullptr;
+    }
+    const auto* file = static_cast<const uint8_t*>(block);
+    const uint64_t size = Heap_GetBlockSize(block);
+    if (size < 4 || uint32_t(entry) >= Be32(file) || 4 + 4 * uint64_t(entry) + 4 > size) {
+        return nullptr;
+    }
+    const uint32_t at = Be32(file + 4 + 4 * entry);
+    if (at >= size || std::memchr(file + at, 0, size - at) == nullptr) {
+        return nullptr;
+    }
+    return reinterpret_cast<const char*>(file + at);
+}
+
 char* Msg_Format(char* buffer, int32_t length, int32_t file, int32_t entry) {
     const char* text = Lookup(file, entry);
     if (text == nullptr) {

@@ -68,6 +68,11 @@ int32_t Msg_UnloadFile(int32_t file);
 int32_t Msg_SetNumberVar(int32_t n, int32_t value);
 int32_t Msg_SetStringVar(int32_t n, const char* text);
 const char* Msg_Get(int32_t file, int32_t entry);
+// Message file n of the cartridge's own (untranslated) message archive, in a heap block the caller
+// frees; null when the archive or the file cannot be read. The entry's text of such a block, or
+// null when the entry or its text does not lie whole inside the block.
+void* Msg_LoadCartridgeFile(int32_t file);
+const char* Msg_CartridgeFileText(const void* block, int32_t entry);
 char* Msg_Format(char* buffer, int32_t length, int32_t file, int32_t entry);
 char* Msg_FormatInto(char* buffer, int32_t length, int32_t file, int32_t entry);
 // Numbers use the game's number format only when it holds exactly one integer conversion

@@ -345,6 +345,9 @@ void handle_reset_for_tests() {
 namespace {
 
 uint32_t g_rom_table[19];
+// The table as the cartridge has it, before the language hook: the US message archive stays
+// reachable for what compares the untranslated texts.
+uint32_t g_rom_table_cartridge[19];
 void (*g_language_hook)(uint32_t*, int);
 
 } // namespace
@@ -360,6 +363,7 @@ void RomTable_Load() {
     if (block != nullptr) {
         for (int i = 0; i < 19; i++) {
             g_rom_table[i] = Be32(block + i * 4);
+            g_rom_table_cartridge[i] = g_rom_table[i];
         }
         if (g_language_hook != nullptr) {
             g_language_hook(g_rom_table, 19);
@@ -370,4 +374,8 @@ void RomTable_Load() {
 
 uint32_t RomTable_GetOffset(uint32_t n) {
     return n <= 18 ? g_rom_table[n] : 0;
+}
+
+uint32_t RomTable_GetCartridgeOffset(uint32_t n) {
+    return n <= 18 ? g_rom_table_cartridge[n] : 0;
 }

@@ -54,3 +54,5 @@ void handle_reset_for_tests();
 void RomTable_SetLanguageHook(void (*hook)(uint32_t* table, int count));
 void RomTable_Load();
 uint32_t RomTable_GetOffset(uint32_t n);
+// Word n as the cartridge has it (before the language hook); 0 before the table is loaded.
+uint32_t RomTable_GetCartridgeOffset(uint32_t n);

@@ -13,9 +13,11 @@
 #include "graphics/sprite.h"
 #include "graphics/text.h"
 #include "graphics/texture.h"
+#include "kernel/assets.h"
 #include "graphics/vectors.h"
 #include "graphics/window.h"
 #include "kernel/assets.h"
+#include "kernel/heap.h"
 #include "port/dl/dl.h"
 
 using namespace AcademyCommands;
@@ -161,15 +163,33 @@ int32_t AcademyLib_LoadSpriteTexture(SpriteImage* sprite, int32_t mask_s, int32_
 }
 
 int32_t AcademyLib_PrepareTextList(AcademyTextItem* items, int32_t count) {
+    // The closing entry reads "end" in the cartridge's own texts; a translated game's text does
+    // not, so the entries are compared in the untranslated message files (the game's texts when
+    // those cannot be read).
+    int32_t file = -1;
+    void* block = nullptr;
+    int32_t n = count;
     for (int32_t i = 0; i < count; i++) {
         const char* text = Msg_Get(items[i].file, items[i].entry);
         items[i].text = text;
         items[i].width = int16_t(text != nullptr ? Text_MeasureFormat(8, 0, "%s", text) : 0);
-        if (text != nullptr && std::strcmp(text, "end") == 0) {
-            return i;
+        if (items[i].file != file) {
+            if (block != nullptr) {
+                Heap_Free(block);
+            }
+            file = items[i].file;
+            block = Msg_LoadCartridgeFile(file);
+        }
+        const char* original = block != nullptr ? Msg_CartridgeFileText(block, items[i].entry) : text;
+        if (original != nullptr && std::strcmp(original, "end") == 0) {
+            n = i;
+            break;
         }
     }
-    return count;
+    if (block != nullptr) {
+        Heap_Free(block);
+    }
+    return n;
 }
 
 int32_t AcademyLib_DrawTextList(int32_t x, int32_t y, AcademyTextItem* items, int32_t count, int32_t selected) {

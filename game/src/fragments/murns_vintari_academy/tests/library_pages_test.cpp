@@ -14,6 +14,7 @@
 #include "game_link.h"
 #include "kernel/assets.h"
 #include "kernel/input.h"
+#include "kernel/kernel_hooks.h"
 #include "models/model_loader.h"
 #include "models/portraits.h"
 #include "library_fakes.h"
@@ -599,6 +600,28 @@ TEST_F(MoveSearchPage, CategoriesWithAndWithoutSubItems) {
         EXPECT_EQ(s.state, 2);
         Academy_SetScreen(14);
         EXPECT_EQ(Node(101, "r_l2")->flags & kUiVisible, 0) << "no second heading bar";
+        Close();
+    }));
+}
+
+TEST_F(MoveSearchPage, ATranslatedEndEntryStillEndsTheList) {
+    LoadCart(cart);
+    ASSERT_TRUE(RunOnGame([&] {
+        Open();
+        Start();
+        const KernelHooks saved = KernelHooks_Get();
+        KernelHooks translated = saved;
+        translated.enh_message_override = [](int32_t file, int32_t entry) -> const char* {
+            return file == 59 && entry == SynthCart::kAcademySearchEndEntry ? "fin" : nullptr;
+        };
+        KernelHooks_Set(translated);
+        Lists();
+        gMoveSearch.state = 1;
+        for (int i = 0; i < 5; i++) {
+            Step<Library_UpdateMoveSearch>(kDown);
+        }
+        EXPECT_EQ(gMoveSearch.name, 2) << "three groups, the translated end entry not among them";
+        KernelHooks_Set(saved);
         Close();
     }));
 }
