@@ -98,6 +98,11 @@ Bytes QuizRaceScript() {
 Bytes QuizSoloScript() {
     UiScript s;
     s.Root().Open();
+    // The patches repainted from the academy picture every frame, before the nodes over them: the
+    // message, question and answer boxes with their marks and the timer number; the prompt; the score.
+    s.Group(Tag4("WP00"), kQuizSoloPatch[0], kQuizSoloPatch[1], kQuizSoloPatch[2], kQuizSoloPatch[3]);
+    s.Group(Tag4("WP01"), 550, 410, 50, 50);
+    s.Group(Tag4("WP02"), 290, 290, 44, 44);
     s.Image(Tag4("job1"), int16_t(kQuizHost[0]), int16_t(kQuizHost[1]), int16_t(kQuizHost[2]), int16_t(kQuizHost[3]),
             437, 0);
     s.Text(Tag4("mond"), int16_t(kQuizQuestionBox[0]), int16_t(kQuizQuestionBox[1]), 360, 40, kFont, 0xFFFFFFFF,

@@ -7,8 +7,8 @@
 // timer anchor meta at kQuizMeta, the question box mond at kQuizQuestionBox, the message box mess,
 // the choices ans1-ans4, their boxes anb1-anb4, icons cbu1-cbu4, marks cor1-cor8, the prompt abu1,
 // the countdown anchor gooo) and the solo test's 224 (mond, mess, ans1-ans4, cbu1-cbu4, cor1-cor4,
-// abu1, scor, gooo, cdnb, the patches WP00-WP02 and the host's figure job1 of kQuizHostRgb at
-// kQuizHost), sprite files 276 (the background pattern of kQuizPatternRgb, 64 x 128), 280 (the
+// abu1, scor, gooo, cdnb, the patches WP00 (kQuizSoloPatch: the boxes, choices and their marks),
+// WP01 (the prompt) and WP02 (the score) and the host's figure job1 of kQuizHostRgb at kQuizHost), sprite files 276 (the background pattern of kQuizPatternRgb, 64 x 128), 280 (the
 // digits), 153 (the effect), 436 (plates and marks) and 437 (the host).
 #pragma once
 
@@ -24,6 +24,7 @@ inline constexpr int kQuizPlateSize[2] = {100, 60};
 inline constexpr int kQuizMeta[2] = {100, 40};
 inline constexpr int kQuizQuestionBox[2] = {80, 100};
 inline constexpr int kQuizHost[4] = {460, 60, 120, 200};
+inline constexpr int kQuizSoloPatch[4] = {60, 50, 390, 250};
 inline constexpr Rgb kQuizPlateRgb = {230, 90, 40};
 inline constexpr Rgb kQuizPatternRgb = {20, 30, 80};
 inline constexpr Rgb kQuizHostRgb = {80, 200, 120};

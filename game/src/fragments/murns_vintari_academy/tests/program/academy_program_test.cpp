@@ -5,9 +5,10 @@
 //     back to the front end (the mode select), and bank 3 of the flash file holds a sealed
 //     progress block;
 //   - the same game from the entrance to the course board, the lessons of rank 0, a page turned to
-//     the last, the quiz offer taken (the academy answers 2, the quiz 0, the academy comes back
-//     on the reader's index at the quizzed entry), B to the board, the topic menu and the shelf,
-//     a topic and screen 20's stand-in back to the shelf's open list;
+//     the last, the quiz offer taken (the academy answers 2, the lesson quiz greets and B at its
+//     prompt leaves it, the academy comes back on the reader's index at the quizzed entry), B to
+//     the board, the topic menu and the shelf, a topic and screen 20's stand-in back to the
+//     shelf's open list;
 //   - the real program on the same image: the academy's place is not known, so the mode loads
 //     nothing, goes back to the front end and writes nothing.
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ std::vector<uint64_t> Every(uint64_t from, uint64_t to, uint64_t step) {
     return frames;
 }
 
-const std::vector<std::string> kAreas = {"fragments", "graphics-tables", "front-end", "academy", "game-font"};
+const std::vector<std::string> kAreas = {"fragments", "graphics-tables", "front-end", "academy", "quiz", "game-font"};
 
 // The csr0 cursor's middle once the panel is in place (the left entry is highlighted).
 constexpr int kCursorX = SynthCart::kAcademyCursorX[0] + 12;
@@ -159,6 +160,7 @@ const Press kScreensRun[] = {
     {400, kDown, "page 3"},
     {500, kA, "the offer"},
     {600, kA, "yes: the quiz"},
+    {750, kB, "the quiz's prompt: leave"},
     {1100, kB, "back to the board on the lesson cell"},
     {1200, kB, "the entrance"},
     {1300, kRight, "the reference topics"},
@@ -210,8 +212,8 @@ TEST(AcademyProgram, TheScreensFromTheBoardThroughALessonQuizToTheShelf) {
     ASSERT_NE(page, nullptr) << run.log;
     EXPECT_FALSE(Near(At(*page, slider_x, 70), SynthCart::kAcademySliderRgb, 8)) << "the slider left its base";
     Testing::KeepShot(*page, "academy-lesson-page.png");
-    // The quiz: the academy answers 2, the quiz (no host code) 0, the academy comes back.
-    const size_t quiz = run.log.find("fragment45");
+    // The quiz: the academy answers 2, the lesson quiz is left at its prompt, the academy comes back.
+    const size_t quiz = run.log.find("fragment45 (ROM");
     ASSERT_NE(quiz, std::string::npos) << run.log;
     const size_t again = run.log.find("fragment44 (ROM", quiz);
     ASSERT_NE(again, std::string::npos) << run.log;
