@@ -2087,7 +2087,7 @@ const std::vector<Area>& OptionalAreas() {
         {"minigame-pages", "the mini-game pages' sprites (files 147, 159, 224, 225, 313, 360, 372, 427, 428, 434, 441, 444, 445, 447), UI layouts 93-97, 117, 118, 121, 194 (archive 3) and message file 68", MiniGamePagesArea},
         {"minigame-hub", "fragment63's window with its tables, the backdrop (archive 8 file 18), the presenter's trees, message file 50, the pages' sprites and the mascot model", MiniGameHubArea},
         {"flap-run", "fragment49's window with its tables and block scripts, sprite files 69, 221, 222 and 343 and model 124 of the model loader", FlapRunArea},
-        {"drop-timing", "fragment53's window with its tables, the page's layout 107 and sprite files 397-399", DropTimingArea},
+        {"drop-timing", "fragment53's window with its tables, the page's layout 107 sprite files 397-399 and the background (archive 8 file 15)", DropTimingArea},
         {"lamp-press", "fragment54's window with its tables, the page's layout 106 and sprite files 409 and 410", LampPressArea},
         {"egg-shot", "fragment50's window with its field, spots, shot offsets and skills, the page's layout 154 and sprite files 307 and 260", EggShotArea},
         {"graphics-tables", "the drawing layer's resident display lists, sine table and lightness curves",

@@ -400,7 +400,16 @@ void FlapRunArea(Cart& cart);
 // The drop-timing game's area ("drop-timing"): fragment53's window (the player tags' pictures,
 // computed geometry, model scale 1, drop delays 10-30, three drops, the points by frames off the
 // target 20, 17, 15, 13 … 1, the fall constant 4.9, the computers' score limits 1000, the pieces'
-// motion bases 1.0), the page's layout 107 and sprite files 397-399.
+// motion bases 1.0, the digits' frames 0-11, the lamp's frames 0-3, the score colours below), the
+// page's layout 107, sprite files 397-399 and the background (archive 8 file 15, bluer downwards:
+// row y's colour below).
+inline constexpr Rgb SynthDropTimingBackground(int y) {
+    return {40, 90, uint8_t(100 + y / 4)};
+}
+// The score colours' primitive colours by row (the environment colours black): players 1-4, a
+// drop's 20 points and a spare row.
+inline constexpr Rgb kSynthDropTimingScoreColours[6] = {{0, 0, 255}, {0, 200, 0}, {255, 0, 0},
+                                                        {255, 200, 0}, {255, 0, 255}, {0, 255, 255}};
 void DropTimingArea(Cart& cart);
 // The lamp-press game's area ("lamp-press"): fragment54's window (the player tags' pictures, the
 // lamps from the lamp-order rows, the first turn's extra lead 1, 4, 6, 8, 10 by speed type), the

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "synth_cart/Areas.h"
+#include "synth_cart/Formats.h"
 #include "game_link.h"
 
 namespace SynthCart {
@@ -15,6 +16,7 @@ constexpr int kSprites = 1;
 constexpr int kUiScripts = 3;
 constexpr int kMessages = 2;
 constexpr int kLoaderModels = 6;
+constexpr int kPictures = 8;
 
 SpriteImage Flat(uint16_t width, uint16_t height, Rgb c) {
     const uint16_t texel = Rgba5551(c.r, c.g, c.b);
@@ -235,6 +237,21 @@ void DropTimingArea(Cart& cart) {
         w.PutFloat(base + 0xD094 + 4 * i, 1.0f);  // the pieces' motion bases
     }
     w.PutFloat(base + 0xC4F4, 1.0f);
+    for (uint32_t i = 0; i < 12; i++) {
+        w.Put32(base + 0xC404 + 4 * i, i);  // the digits' frames of sprite file 429
+    }
+    for (uint32_t i = 0; i < 4; i++) {
+        w.Put32(base + 0xCFB0 + 4 * i, i);  // the lamp's frames of sprite file 397
+    }
+    // The score colours by row (players 1-4, a drop's 20 points, one spare): the environment
+    // black, the primitive colour the row's.
+    for (uint32_t row = 0; row < 6; row++) {
+        const Rgb& c = kSynthDropTimingScoreColours[row];
+        const uint32_t words[7] = {0, 0, 0, 255, c.r, c.g, c.b};
+        for (uint32_t k = 0; k < 7; k++) {
+            w.Put32(base + 0xC680 + 4 * (7 * row + k), words[k]);
+        }
+    }
     static constexpr int32_t kPoints[16] = {20, 17, 15, 13, 11, 9, 7, 5, 3, 1, 1, 1, 1, 1, 1, 1};
     for (uint32_t i = 0; i < 16; i++) {
         w.Put32(base + 0xD0D4 + 4 * i, uint32_t(kPoints[i]));
@@ -251,6 +268,8 @@ void DropTimingArea(Cart& cart) {
         cart.Place(kRomStart_fragment53, image, "fragment53");
     }
     cart.SetArchiveFile(kUiScripts, 107, DropTimingPage());
+    const Bytes background = Jpeg(320, 240, [](int, int y) { return SynthDropTimingBackground(y); });
+    cart.SetArchiveFile(kPictures, 15, PictureFile(background, 320 * 240 * 2));
     for (uint16_t bank : {397, 399, 398}) {
         cart.SetArchiveFile(kSprites, bank, FlatFile(6, 24, 24, {{255, 80, 80}, {80, 255, 80}, {255, 255, 255}}));
     }

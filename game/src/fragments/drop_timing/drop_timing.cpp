@@ -9,6 +9,8 @@
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"
+#include "graphics/texture.h"
+#include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "libultra/gu.h"
 #include "models/scene_graph.h"
@@ -25,6 +27,7 @@ GraphNode g_effects_group;
 GraphNode g_second_group;
 
 MgOverlayFlow g_flow;
+const void* g_background;
 
 void Load() {
     gFallTimingFactor[0] = MgOverlay_FrameRateFactor(kFallTimingOverlay);
@@ -34,6 +37,7 @@ void Load() {
     for (uint16_t bank : {434, 429, 397, 399, 398}) {
         Sprite_LoadFile(bank);
     }
+    g_background = Archive_GetRomt8File(15);
 }
 
 void Setup() {
@@ -71,8 +75,11 @@ void Setup() {
 }
 
 void DrawScene() {
-    // The background picture is not loaded yet: a black fill in its place.
-    Gfx_ClearScreen(&gGfxWritePos, 1);
+    if (g_background != nullptr) {
+        Gfx_DrawBackground(g_background);
+    } else {
+        Gfx_ClearScreen(&gGfxWritePos, 1);
+    }
     if (gFallTimingFreeze[0] == 0) {
         Scene_NextFrame();
     }
@@ -80,7 +87,7 @@ void DrawScene() {
 }
 
 void DrawHud() {
-    FallTiming_StepHud();
+    FallTiming_DrawHud();
 }
 
 void DrawFrame() {

@@ -89,6 +89,7 @@ struct FallTimingLocal {
     int32_t delay_index, extra_delay;
     int32_t tally[4], penalty[4];
     int32_t lane_shown;    // the caps are shown (the lane machine steps)
+    int32_t plate_shown;   // the round plate's object is shown
     int32_t faller_y[4];   // the falling objects' heights
     int32_t tilt[4][2];    // the falling objects' two tilt angles after a drop
     float creature_x[4];
@@ -132,6 +133,16 @@ void FallTiming_NextPose(int32_t player);
 void FallTiming_StepScene();
 // The HUD's share: the tally of the round end.
 void FallTiming_StepHud();
+// The round plate between drops: up to y 20, held 16 frames, away above -70.
+void FallTiming_StepPlate();
+// The 2D layer: tags and markers (not in demo play), the round plate, each total, and while a
+// drop's figure slides in, the figure and (for everybody in a game of fewer than five drops, else
+// for 20 points) the pulsing badge. Runs the tally.
+void FallTiming_DrawHud();
+// A figure of up to three digits centred on the player's column; a negative one is a minus sign
+// and the frames late, or -10. Nothing in demo play.
+void FallTiming_DrawScore(int32_t player, int32_t value, int32_t y, int32_t colour_row);
+void FallTiming_DrawPerfectBadge(int32_t player);
 void FallTiming_ShowResult();
 
 // A table entry by an index read from the cartridge: entry 0 when the index leaves the table

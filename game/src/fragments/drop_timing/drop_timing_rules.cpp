@@ -845,6 +845,9 @@ void FallTiming_StepPlay() {
         return;
     }
     FallTimingLocal& l = L();
+    if (S().phase == -2) {
+        FallTiming_StepPlate();
+    }
     if (S().phase == 1) {
         S().drop_frame += 1;
         if (gFallTimingBallHeight[0] > -3000) {

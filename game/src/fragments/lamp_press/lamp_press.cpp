@@ -88,23 +88,7 @@ void DrawScene() {
 }
 
 void DrawHud() {
-    LampPress_StepTagZoom(gLampPress.freeze != 0);
-    if (gLampPressState.play_shown == 1 && gLampPress.freeze == 0 && gLampPressState.meter_slide >= 0) {
-        gLampPressState.meter_slide -= 1;
-    }
-    if (gLampPressState.meter_slide < 0) {
-        for (LampPressPlayer& p : gLampPressPlayers) {
-            if (gLampPress.freeze == 0) {
-                p.pulse += 1;
-            }
-            if (gLampPressState.mode != 1 && p.anim != 5) {
-                p.pulse = 10;
-            }
-            if (p.pulse > 20) {
-                p.pulse = 0;
-            }
-        }
-    }
+    LampPress_DrawHud();
     if (gLampPressState.mode == 8 && gLampPressState.result_frame == gLampPress.demo_wait + 80) {
         MgTimer_Show();
         if (gLampPressContext->kind == kMgKindDemo) {
@@ -168,6 +152,7 @@ MgOverlay MakeOverlay() {
     o.frame_buffers = 3;
     o.printer_fonts = 5;
     o.stopwatch = 1;
+    o.demo_fade_in = 20;
     o.order = kMgLoopDrawThenStep;
     o.states = kLampPressStates;
     o.load = Load;

@@ -135,6 +135,10 @@ void LampPress_StepResult();
 int32_t LampPress_StepTagZoom(bool frozen);
 // The width of a player's power meter fill.
 int32_t LampPress_MeterWidth(int32_t player);
+// The 2D layer, once a frame in the play, countdown, result and menu states: the tag zoom's step,
+// the meters' opening and gleam; outside demo play the tags, the markers, the meters and their
+// fills.
+void LampPress_DrawHud();
 // The state dump's "P_" keys; false for another key.
 bool LampPress_ReadStateValues(const char* key, int64_t* values, size_t count);
 // The row an index read from the cartridge picks: 0 when it leaves the table's `count` rows

@@ -51,7 +51,11 @@ void StepState(MgOverlayFlow& flow) {
     const MgOverlayServices& lib = gMgOverlayServices;
     int32_t& state = *flow.state;
     if (state == s.opening) {
-        if (lib.fade_state() == 0) {
+        if (IsDemo(flow) && o.demo_fade_in != 0) {
+            lib.fade_in(o.demo_fade_in);
+            lib.countdown_start();
+            state = s.countdown;
+        } else if (lib.fade_state() == 0) {
             if (IsDemo(flow)) {
                 lib.countdown_start();
                 state = s.countdown;

@@ -62,6 +62,8 @@ struct MgOverlay {
     int32_t push_first;        // 1: the heap region is pushed before anything else
     uint32_t printer_fonts;    // OR-ed with the page's and the banner's font bits; 255 all fonts
     int32_t stopwatch;         // 1: MgTimer_Init at set-up
+    int32_t demo_fade_in;      // demo play: a fade-in of these frames and the countdown at once
+                               // (0: the countdown once the opening fade is over)
     MgLoopOrder order;
     MgOverlayStates states;
     void (*load)();            // the overlay's model files and sprite banks

@@ -175,6 +175,20 @@ TEST_F(Skeleton, DemoPlaySkipsThePageAndEndsWithThreeThroughTheDemoFade) {
     EXPECT_TRUE((views[0] & kMgDrawDemo) != 0);
 }
 
+TEST_F(Skeleton, ADemoFadeInStartsTheCountdownWithoutWaitingForTheOpeningFade) {
+    context.kind = kMgKindDemo;
+    overlay.demo_fade_in = 20;
+    fake.fade_left = 10;
+    fake.fade_dir = -1;  // the opening fade still running
+    fake.demo[30] = 1;
+    Run();
+    EXPECT_EQ(game.result, 3);
+    EXPECT_EQ(states[0], 6);
+    ASSERT_EQ(fake.log.size(), 2u);
+    EXPECT_EQ(fake.log[0], "fade in 20");
+    EXPECT_EQ(fake.log[1], "countdown start");
+}
+
 TEST_F(Skeleton, BoardPlayLeavesWithTwoAfterTheBannerAndNoMenu) {
     context.kind = kMgKindBoard;
     fake.fade_left = 10;

@@ -1,0 +1,3 @@
+// The game's own program, its flow unchanged: the picture test boots it into the mini-game mode on
+// the drop-timing game (game 2) or the lamp-press game (game 5), whose sound and model loader the
+// mode's boot starts. No code of its own.
