@@ -15,6 +15,7 @@
 #include "kernel/input.h"
 #include "kernel/video.h"
 #include "kernel_testing.h"
+#include "pending_fakes.h"
 #include "libultra/gu.h"
 
 extern "C" void gu_random_set_seed(u32 seed);
@@ -277,6 +278,82 @@ TEST_F(DropTiming, FallSpeedsByStrengthAndFrameRate) {
         NewGame();
         EXPECT_FLOAT_EQ(gFallTimingFallSpeed[0], c.speed) << int(c.humans) << " " << int(c.level) << " " << c.rate;
     }
+}
+
+// The round plate between drops: up by the speed factor's 2 (rounded) a frame to 20 with music 18 on
+// its 30th frame, shown once it passes 0, held, then away by the factor's 4 until it is below -69,
+// hidden again at 0.
+TEST_F(DropTiming, TheRoundPlateRisesHoldsAndLeaves) {
+    struct Case {
+        float factor;
+        int last_y;
+    };
+    for (const Case& c : {Case{1.0f, -72}, Case{1.2f, -70}}) {
+        KernelTesting::Recorder::Get().Clear();
+        gFallTimingFactor[0] = c.factor;
+        gFallTimingLocal = {};
+        gFallTimingPlateY[0] = -70;
+        S().plate_state = 5;
+        FallTiming_StepPlate();
+        ASSERT_EQ(S().plate_state, 0);
+        int top = -1000, music_at = -1, shown_from = -1, shown_y = 0, hidden_from = -1, hidden_y = 0;
+        for (int f = 1; f <= 200; f++) {
+            FallTiming_StepPlate();
+            top = std::max(top, gFallTimingPlateY[0]);
+            if (music_at < 0 && KernelTesting::Recorder::Get().Count("Music_Start 18") == 1) {
+                music_at = f;
+            }
+            if (shown_from < 0 && gFallTimingLocal.plate_shown == 1) {
+                shown_from = f;
+                shown_y = gFallTimingPlateY[0];
+            }
+            if (shown_from > 0 && hidden_from < 0 && gFallTimingLocal.plate_shown == 0) {
+                hidden_from = f;
+                hidden_y = gFallTimingPlateY[0];
+            }
+        }
+        EXPECT_EQ(top, 20) << c.factor;
+        EXPECT_EQ(music_at, 30) << c.factor;
+        EXPECT_EQ(KernelTesting::Recorder::Get().Count("Music_Start 18"), 1);
+        EXPECT_EQ(shown_y, 2) << "shown at the first height above 0";
+        EXPECT_GT(hidden_from, shown_from);
+        EXPECT_LE(hidden_y, 0);
+        EXPECT_GT(hidden_y, -5 - 1) << "hidden on the way down at the first height of 0 or below";
+        EXPECT_EQ(gFallTimingPlateY[0], c.last_y) << c.factor;
+        EXPECT_EQ(S().plate_state, 2);
+    }
+}
+
+// While a drop's figure slides in, the badge pulses (its step advancing, 0 after 9) for everybody in a
+// game of fewer than five drops, else only for the players who scored 20; never in demo play.
+TEST_F(DropTiming, TheBadgeShowsForEverybodyInShortGamesElseForTwenty) {
+    struct Case {
+        int drops;
+        uint8_t kind;
+        bool badge[4];
+    };
+    const Case cases[] = {{3, 0, {true, true, true, true}},
+                          {5, 0, {true, false, false, true}},
+                          {3, kMgKindDemo, {false, false, false, false}}};
+    const int points[4] = {20, 17, 0, 20};
+    for (const Case& c : cases) {
+        KernelTesting::TheFakes().ResetList();
+        gFallTimingDropCount[0] = c.drops;
+        context_.kind = c.kind;
+        S().round_end_state = 3;
+        for (int p = 0; p < 4; p++) {
+            P(p) = {};
+            P(p).points = points[p];
+            P(p).score_bar_y = 170;
+            P(p).badge_frame = p == 3 ? 9 : 0;
+        }
+        FallTiming_DrawHud();
+        for (int p = 0; p < 4; p++) {
+            const int want = c.badge[p] ? (p == 3 ? 0 : 1) : (p == 3 ? 9 : 0);
+            EXPECT_EQ(P(p).badge_frame, want) << "drops " << c.drops << " kind " << int(c.kind) << " player " << p;
+        }
+    }
+    context_.kind = 0;
 }
 
 TEST_F(DropTiming, CartridgeNumbersThatLeaveTheirTablesOrDivideByZero) {

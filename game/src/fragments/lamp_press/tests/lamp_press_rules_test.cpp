@@ -14,6 +14,7 @@
 #include "graphics/vectors.h"
 #include "kernel/input.h"
 #include "kernel_testing.h"
+#include "pending_fakes.h"
 #include "libultra/gu.h"
 
 extern "C" void gu_random_set_seed(u32 seed);
@@ -271,6 +272,40 @@ TEST_F(LampPress, TheTagZoomAndTheMeters) {
     LampPress_ResetGame();
     P(0).power = 5;
     EXPECT_EQ(LampPress_MeterWidth(0), 0);
+}
+
+// The HUD's meters once play is shown: they open from the middle one step a frame (27 to -1), then
+// the gleam runs; in the result only a winner's keeps running, the others stand at 10 (unlit), and
+// nothing of it moves while the game is frozen.
+TEST_F(LampPress, TheMetersOpenThenOnlyAWinnersGleamRunsInTheResult) {
+    KernelTesting::TheFakes().ResetList();
+    S().play_shown = 1;
+    std::vector<int> slide;
+    for (int frame = 0; frame < 30; frame++) {
+        LampPress_DrawHud();
+        slide.push_back(S().meter_slide);
+    }
+    EXPECT_EQ(slide[0], 26);
+    EXPECT_EQ(slide[27], -1);
+    EXPECT_EQ(slide[29], -1);
+    EXPECT_EQ(P(0).pulse, 13) << "the gleam's three frames from the one the meter opened in";
+    for (int frame = 0; frame < 7; frame++) {
+        LampPress_DrawHud();
+    }
+    EXPECT_EQ(P(0).pulse, 20);
+    LampPress_DrawHud();
+    EXPECT_EQ(P(0).pulse, 0) << "after 20 comes 0";
+    S().mode = 8;
+    P(1).anim = 5;
+    P(1).pulse = 3;
+    LampPress_DrawHud();
+    EXPECT_EQ(P(0).pulse, 10);
+    EXPECT_EQ(P(1).pulse, 4);
+    gLampPress.freeze = 1;
+    LampPress_DrawHud();
+    EXPECT_EQ(P(1).pulse, 4);
+    EXPECT_EQ(S().meter_slide, -1);
+    gLampPress.freeze = 0;
 }
 
 TEST_F(LampPress, TheStateDumpAndAFirstLeadPastItsTable) {
