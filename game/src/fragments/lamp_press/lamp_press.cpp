@@ -48,6 +48,7 @@ void Setup() {
     Scene_InitRoots();
     MgPause_Init(c);
     MgMarker_Init(&gLampPressMarkers, c, nullptr);
+    LampPress_InitSparks();
     LampPress_ResetGame();
     ModelLoader_Init();
 }
@@ -188,5 +189,7 @@ uint32_t fragment54(uint64_t, uint64_t context_pointer) {
     g_flow.banner = &gLampPressBanner;
     g_flow.demo = &gLampPressDemo;
     g_flow.markers = &gLampPressMarkers;
-    return MgOverlay_Run(g_flow, context);
+    const uint32_t result = MgOverlay_Run(g_flow, context);
+    LampPress_EndSparks();
+    return result;
 }

@@ -139,6 +139,17 @@ int32_t LampPress_MeterWidth(int32_t player);
 // the meters' opening and gleam; outside demo play the tags, the markers, the meters and their
 // fills.
 void LampPress_DrawHud();
+// A press spark's random angle folded toward the direction's side (1 up, 2 down, 3 right, 4 left).
+uint16_t LampPress_FoldSparkAngle(uint32_t angle, int32_t dir);
+// The spark pool (99 sparks) and the creatures' anchors, made at set-up; ended at tear-down. Without
+// it no spark is spawned.
+void LampPress_InitSparks();
+void LampPress_EndSparks();
+int32_t LampPress_SparkCount();
+// Two sparks for a judged press at a lit lamp, `sparkSpread` out from the direction's centre.
+void LampPress_SpawnPressSparks(int32_t player);
+// One spark over a shaken loser, higher and larger from `demoWait` on.
+void LampPress_SpawnResultSpark(int32_t player);
 // The state dump's "P_" keys; false for another key.
 bool LampPress_ReadStateValues(const char* key, int64_t* values, size_t count);
 // The row an index read from the cartridge picks: 0 when it leaves the table's `count` rows

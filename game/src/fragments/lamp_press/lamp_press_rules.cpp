@@ -365,6 +365,7 @@ void LampPress_JudgePress(int32_t player) {
         if (p.model_id == 201) {
             W().spark_spread = 8;
         }
+        LampPress_SpawnPressSparks(player);
     } else if (p.late_hit == 1) {
         hit = true;
         p.late_hit = 0;
@@ -564,6 +565,7 @@ void LampPress_StepResult() {
             }
             break;
         case 7:
+            LampPress_SpawnResultSpark(i);
             if (now < wait) {
                 break;
             }

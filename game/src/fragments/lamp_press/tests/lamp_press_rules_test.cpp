@@ -308,6 +308,26 @@ TEST_F(LampPress, TheMetersOpenThenOnlyAWinnersGleamRunsInTheResult) {
     gLampPress.freeze = 0;
 }
 
+// A press spark's random angle folded toward the pressed side; other angles stay.
+TEST_F(LampPress, PressSparkAnglesFoldTowardTheLampsSide) {
+    struct Case {
+        uint32_t a;
+        int32_t dir;
+        uint16_t want;
+    };
+    const Case cases[] = {
+        {0x8001, 1, 0x4001}, {0x8000, 1, 0x8000}, {0x1000, 1, 0x1000},            // up
+        {0x7FFF, 2, 0xBFFF}, {0x8000, 2, 0x8000}, {0xF000, 2, 0xF000},            // down
+        {0x4001, 3, 0x0001}, {0xBFFF, 3, 0x7FFF}, {0x4000, 3, 0x4000}, {0xC000, 3, 0xC000},  // right
+        {0x3FFF, 4, 0x7FFF}, {0xC001, 4, 0x0001}, {0xFFFF, 4, 0x3FFF}, {0x4000, 4, 0x4000},
+        {0xC000, 4, 0xC000},                                                      // left
+        {0x9000, 0, 0x9000},                                                      // no direction
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LampPress_FoldSparkAngle(c.a, c.dir), c.want) << std::hex << c.a << " dir " << c.dir;
+    }
+}
+
 TEST_F(LampPress, TheStateDumpAndAFirstLeadPastItsTable) {
     gLampPressLamps[3] = 6;
     P(2).power = 12;

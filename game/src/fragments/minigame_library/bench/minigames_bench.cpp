@@ -389,8 +389,8 @@ BENCHMARK(BM_PageFrame)->Unit(benchmark::kMicrosecond);
 
 // ---- The second group's play frames ----
 
-// The drop-timing game's rules over a whole frame of play (the scene callbacks' share, the HUD's
-// tally, the play step) with four computer players, each game of three drops started afresh
+// The drop-timing game's rules over a whole frame of play (the scene callbacks' share, the 2D layer
+// with the tally, the play step) with four computer players, each game of three drops started afresh
 // when it ends; beside a plain loop stepping as many words of four records.
 void NewDropTimingGame(MgContext& context) {
     gFallTimingContext = &context;
@@ -417,16 +417,29 @@ struct PlainPlayer {
     int32_t words[38];
 };
 
+// Frames of one game's rules and 2D layer on a display list; beside a plain loop stepping as many
+// words of four records and writing as many commands.
 template <typename Frame>
 void PlayFrames(benchmark::State& state, Frame frame) {
+    link_install(&game_link);
+    BenchHeap heap;
+    static ScreenContext screen{};
+    gScreenCurrent = &screen;
+    Gfx_AllocDisplayLists(0x40000, 0);
     double ours = 0;
+    uint32_t commands = 0;
     for (auto _ : state) {
+        Gfx_SwapDisplayList();
+        Gfx* start = gGfxWritePos;
         const auto t = std::chrono::steady_clock::now();
         frame();
         ours += Seconds(t);
+        commands = uint32_t(gGfxWritePos - start);
         benchmark::ClobberMemory();
     }
+    Gfx_FreeDisplayLists();
     static PlainPlayer plain[4];
+    std::vector<Gfx> buffer(commands + 1);
     const auto t = std::chrono::steady_clock::now();
     for (int64_t n = 0; n < int64_t(state.iterations()); n++) {
         for (PlainPlayer& p : plain) {
@@ -434,12 +447,16 @@ void PlayFrames(benchmark::State& state, Frame frame) {
                 w += int32_t(n) & 3;
             }
         }
+        for (uint32_t i = 0; i < commands; i++) {
+            buffer[i] = {0xE7000000u + i, uint64_t(n)};
+        }
         benchmark::ClobberMemory();
     }
     const double peer = Seconds(t);
-    state.counters["commands"] = 0;
+    state.counters["commands"] = commands;
     state.counters["x_plain"] = peer > 0 ? ours / peer : 0;
     SetFrameShare(state, ours / double(state.iterations()));
+    gScreenCurrent = nullptr;
 }
 
 void BM_DropTimingPlayFrame(benchmark::State& state) {
@@ -453,20 +470,21 @@ void BM_DropTimingPlayFrame(benchmark::State& state) {
         }
         FallTiming_UpdateDropTimer();
         FallTiming_StepScene();
-        FallTiming_StepHud();
+        FallTiming_DrawHud();
         FallTiming_StepPlay();
     });
 }
 BENCHMARK(BM_DropTimingPlayFrame)->Unit(benchmark::kMicrosecond);
 
-// The lamp-press game's rules over a whole frame of play (the four creatures' steps, the play step
-// with the computer players' plans), four computer players, each game started afresh at its goal.
+// The lamp-press game's rules over a whole frame of play (the four creatures' steps, the 2D layer,
+// the play step with the computer players' plans), four computer players, each game started afresh at its goal.
 void NewLampPressGame(MgContext& context) {
     gLampPressContext = &context;
     LampPress_LoadWords();
     LampPress_SetPlayers();
     LampPress_ResetGame();
     gLampPressState.mode = 1;
+    gLampPressState.play_shown = 1;
 }
 
 void BM_LampPressPlayFrame(benchmark::State& state) {
@@ -481,6 +499,7 @@ void BM_LampPressPlayFrame(benchmark::State& state) {
         for (int i = 0; i < 4; i++) {
             LampPress_UpdatePlayer(i);
         }
+        LampPress_DrawHud();
         LampPress_StepPlay();
     });
 }

@@ -1,0 +1,91 @@
+// The lamp-press game's sparks: two at every judged press at a lit lamp, thrown out on the lamp's
+// side of the creature, and one a frame over a shaken loser in the result. They fly in the spark
+// pool the set-up makes, anchored to host objects at the creatures' places.
+#include "data/minigame.h"
+#include "fragments/lamp_press/lamp_press.h"
+#include "fragments/minigame_library/mg_effects.h"
+#include "graphics/vectors.h"
+#include "kernel/game_math.h"
+#include "models/scene_graph.h"
+
+namespace {
+
+MgFlipbookPool g_sparks;
+bool g_sparks_ready;
+ModelObject g_anchors[4];
+
+struct Offset {
+    int32_t x, y;
+};
+// The sparks' centres by direction (up, down, right, left).
+constexpr Offset kCentres[4] = {{0, 220}, {0, -20}, {130, 130}, {-130, 130}};
+// The creatures' places at set-up.
+constexpr Offset kCreatures[4] = {{-345, 100}, {345, 100}, {-345, -390}, {345, -390}};
+
+// A number in [0, 1) from the game's shared generator.
+float Unit() {
+    return float((Rand_Next() >> 8) & 0xFFFFFF) * (1.0f / 16777216.0f);
+}
+
+}  // namespace
+
+uint16_t LampPress_FoldSparkAngle(uint32_t a, int32_t dir) {
+    switch (dir) {
+    case 1:
+        return uint16_t(a > 0x8000 ? a - 0x4000 : a);
+    case 2:
+        return uint16_t(a < 0x8000 ? a + 0x4000 : a);
+    case 3:
+        return uint16_t(a >= 0x4001 && a < 0xC000 ? a - 0x4000 : a);
+    case 4:
+        return uint16_t(a < 0x4000 || a > 0xC000 ? (a + 0x4000) & 0xFFFF : a);
+    default:
+        return uint16_t(a);
+    }
+}
+
+void LampPress_InitSparks() {
+    MgFlipbook_CreateDefaultPool(&g_sparks, 99);
+    for (int32_t i = 0; i < 4; i++) {
+        g_anchors[i] = {};
+        g_anchors[i].position = {float(kCreatures[i].x), float(kCreatures[i].y), -200};
+    }
+    g_sparks_ready = true;
+}
+
+void LampPress_EndSparks() {
+    g_sparks_ready = false;
+}
+
+int32_t LampPress_SparkCount() {
+    return g_sparks_ready ? g_sparks.actors.count : 0;
+}
+
+void LampPress_SpawnPressSparks(int32_t player) {
+    const LampPressPlayer& p = gLampPressPlayers[player];
+    if (!g_sparks_ready || p.dir < 1 || p.dir > 4) {
+        return;
+    }
+    const float spread = float(gLampPress.spark_spread);
+    const Offset& c = kCentres[p.dir - 1];
+    for (int32_t n = 0; n < 2; n++) {
+        const uint16_t a = LampPress_FoldSparkAngle(Rand_Next() & 0xFFFF, p.dir);
+        const float size = Unit() * 0.7f * 6;
+        const int32_t life = int32_t(Rand_Next() % 5) + 2;
+        MgFlipbook_Spawn(&g_sparks, 1, &g_anchors[player], spread * Math_Cos(a) + float(c.x),
+                         spread * Math_Sin(a) + float(c.y), -260, int32_t(a) - 0x3FFF, size, life);
+    }
+}
+
+void LampPress_SpawnResultSpark(int32_t player) {
+    if (!g_sparks_ready) {
+        return;
+    }
+    const bool late = gLampPressState.result_frame >= gLampPress.demo_wait;
+    const float x = float((late ? 45 : 5) + (player == 1 || player == 3 ? 28 : 0));
+    const float y = float((late ? 200 : 105) - (player >= 2 ? 18 : 0));
+    const int32_t angle = int32_t(Rand_Next() % 31) * 512;
+    const float size = Unit() * 1.5f * (late ? 12 : 8);
+    const int32_t life = int32_t(Rand_Next() % (late ? 3 : 2)) + 1;
+    MgFlipbook_Spawn(&g_sparks, 0, &g_anchors[player], x, y, -260, angle, size, life);
+}
