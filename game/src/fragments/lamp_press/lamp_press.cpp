@@ -86,6 +86,9 @@ void DrawScene() {
     for (int32_t i = 0; i < 4; i++) {
         LampPress_UpdatePlayer(i);
     }
+    if (gLampPress.freeze != 0 && gLampPressState.mode == 1) {
+        LampPress_ScaleMarkersForPause();
+    }
 }
 
 void DrawHud() {

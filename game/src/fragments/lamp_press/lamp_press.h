@@ -14,6 +14,7 @@
 #include "fragments/minigame_overlay/mg_overlay.h"
 
 struct MgContext;
+struct ModelObject;
 
 struct LampPressPlayer {
     int32_t unused_a;
@@ -139,6 +140,12 @@ int32_t LampPress_MeterWidth(int32_t player);
 // the meters' opening and gleam; outside demo play the tags, the markers, the meters and their
 // fills.
 void LampPress_DrawHud();
+// The players' press markers: host objects placed on the pressed side (z 150) and scaled
+// `markerScale`; a scale of 0 hides one. While the pause menu runs a marked one is scaled 8.
+extern ModelObject gLampPressMarkerObjects[4];
+void LampPress_PlaceMarker(int32_t player);
+void LampPress_HideMarker(int32_t player);
+void LampPress_ScaleMarkersForPause();
 // A press spark's random angle folded toward the direction's side (1 up, 2 down, 3 right, 4 left).
 uint16_t LampPress_FoldSparkAngle(uint32_t angle, int32_t dir);
 // The spark pool (99 sparks) and the creatures' anchors, made at set-up; ended at tear-down. Without

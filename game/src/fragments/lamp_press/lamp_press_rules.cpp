@@ -274,6 +274,7 @@ void LampPress_StepPlay() {
             continue;
         }
         MgTimer_Stop();
+        LampPress_HideMarker(i);
         S().result_frame = 0;
         S().mode = kResult;
         W().winners[i] = 1;
@@ -282,11 +283,13 @@ void LampPress_StepPlay() {
         for (LampPressPlayer& q : gLampPressPlayers) {
             q.pulse = 0;
         }
-        for (LampPressPlayer& q : gLampPressPlayers) {
+        for (int32_t k = 0; k < 4; k++) {
+            LampPressPlayer& q = gLampPressPlayers[k];
             if (q.anim != 5) {
                 q.loser_pose = 6;
                 q.anim = 7;
                 q.anim_restart = 1;
+                LampPress_HideMarker(k);
             }
         }
         if (++found == 4) {
@@ -388,6 +391,7 @@ namespace {
 void StartPointPose(int32_t player) {
     LampPressPlayer& p = gLampPressPlayers[player];
     p.press_marked = 1;
+    LampPress_PlaceMarker(player);
     if (p.dir >= 1 && p.dir <= 4) {
         if (p.anim != p.dir) {
             p.anim = p.dir;
@@ -395,10 +399,12 @@ void StartPointPose(int32_t player) {
         }
     } else {
         p.press_marked = 0;
+        LampPress_HideMarker(player);
     }
     if (p.hit_flag == -1) {
         p.miss_pending = 1;
         p.press_marked = 0;
+        LampPress_HideMarker(player);
         p.anim = -1;
     }
 }
@@ -409,6 +415,7 @@ void FinishPose(int32_t player) {
     if (p.anim >= 1 && p.anim <= 4) {
         p.anim = 0;
         p.hit_flag = 0;
+        LampPress_HideMarker(player);
     } else if (p.anim == -1 && p.miss_pending == 1) {
         Sound_PlayForSide(12040, player);
         p.miss_pending = 0;
@@ -444,6 +451,8 @@ void LampPress_UpdatePlayer(int32_t player) {
     if (LampPress_ReadPress(player)) {
         LampPress_JudgePress(player);
         StartPointPose(player);
+    } else {
+        LampPress_HideMarker(player);
     }
 }
 

@@ -1,6 +1,7 @@
-// The lamp-press game's sparks: two at every judged press at a lit lamp, thrown out on the lamp's
-// side of the creature, and one a frame over a shaken loser in the result. They fly in the spark
-// pool the set-up makes, anchored to host objects at the creatures' places.
+// The lamp-press game's sparks and press markers: two sparks at every judged press at a lit lamp,
+// thrown out on the lamp's side of the creature, and one a frame over a shaken loser in the result,
+// flying in the spark pool the set-up makes, anchored to host objects at the creatures' places; each
+// player's press marker (a host object) placed on the pressed side and hidden by a scale of 0.
 #include "data/minigame.h"
 #include "fragments/lamp_press/lamp_press.h"
 #include "fragments/minigame_library/mg_effects.h"
@@ -27,7 +28,41 @@ float Unit() {
     return float((Rand_Next() >> 8) & 0xFFFFFF) * (1.0f / 16777216.0f);
 }
 
+// The press markers' places by player and direction (up, down, right, left).
+constexpr Offset kMarkerPlaces[4][4] = {
+    {{-280, 274}, {-280, 134}, {-140, 204}, {-420, 204}},
+    {{320, 274}, {320, 134}, {450, 204}, {170, 204}},
+    {{-280, -186}, {-280, -326}, {-140, -256}, {-420, -256}},
+    {{320, -186}, {320, -326}, {450, -256}, {170, -256}},
+};
+
 }  // namespace
+
+ModelObject gLampPressMarkerObjects[4];
+
+void LampPress_PlaceMarker(int32_t player) {
+    const LampPressPlayer& p = gLampPressPlayers[player];
+    ModelObject& m = gLampPressMarkerObjects[player & 3];
+    if (p.dir < 1 || p.dir > 4) {
+        return;
+    }
+    const Offset& at = kMarkerPlaces[player & 3][p.dir - 1];
+    m.position = {float(at.x), float(at.y), 150};
+    m.scale = {gLampPress.marker_scale, gLampPress.marker_scale, 1};
+}
+
+void LampPress_HideMarker(int32_t player) {
+    ModelObject& m = gLampPressMarkerObjects[player & 3];
+    m.scale = {0, 0, 1};
+}
+
+void LampPress_ScaleMarkersForPause() {
+    for (int32_t i = 0; i < 4; i++) {
+        if (gLampPressPlayers[i].press_marked != 0) {
+            gLampPressMarkerObjects[i].scale = {8.0f, 8.0f, 1};
+        }
+    }
+}
 
 uint16_t LampPress_FoldSparkAngle(uint32_t a, int32_t dir) {
     switch (dir) {

@@ -16,6 +16,7 @@
 #include "kernel_testing.h"
 #include "pending_fakes.h"
 #include "libultra/gu.h"
+#include "models/scene_graph.h"
 
 extern "C" void gu_random_set_seed(u32 seed);
 extern int32_t gLampPressRepeatLimit[5];
@@ -142,6 +143,37 @@ TEST_F(LampPress, JudgingTheOtherButtonADarkLampAndAComputersLateHit) {
     pads_[0].held = 0;
     LampPress_UpdatePlayer(0);
     EXPECT_EQ(KernelTesting::Recorder::Get().Count("Sound_PlayForSide 12040 0"), 1);
+}
+
+// The press marker: on a hit it sits on the pressed side at scale 6, a frame without a press hides
+// it, a press with the other button hides it at once; while the pause menu runs a marked one is 8.
+TEST_F(LampPress, ThePressMarkerShowsOnThePressedSideUntilTheNextFrame) {
+    gLampPressLamps[3] = 5;  // the right lamp shows A
+    struct Case {
+        int player;
+        uint16_t held;
+        float x, y, scale;
+    };
+    const Case cases[] = {{0, kA | kRight, -140, 204, 6}, {3, kA | kRight, 450, -256, 6}, {1, kB | kRight, 0, 0, 0}};
+    for (const Case& c : cases) {
+        P(c.player).anim = 0;
+        pads_[c.player].held = c.held;
+        LampPress_UpdatePlayer(c.player);
+        const ModelObject& m = gLampPressMarkerObjects[c.player];
+        EXPECT_EQ(m.scale.x, c.scale) << c.player;
+        EXPECT_EQ(m.scale.y, c.scale) << c.player;
+        if (c.scale != 0) {
+            EXPECT_EQ(m.position.x, c.x) << c.player;
+            EXPECT_EQ(m.position.y, c.y) << c.player;
+            EXPECT_EQ(m.position.z, 150) << c.player;
+        }
+    }
+    LampPress_ScaleMarkersForPause();
+    EXPECT_EQ(gLampPressMarkerObjects[0].scale.x, 8.0f);
+    EXPECT_EQ(gLampPressMarkerObjects[1].scale.x, 0.0f) << "the miss is not marked";
+    pads_[3].held = 0;
+    LampPress_UpdatePlayer(3);
+    EXPECT_EQ(gLampPressMarkerObjects[3].scale.x, 0.0f);
 }
 
 TEST_F(LampPress, TwoOrFourWinnersOnOneStep) {
