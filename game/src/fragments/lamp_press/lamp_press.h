@@ -146,6 +146,12 @@ extern ModelObject gLampPressMarkerObjects[4];
 void LampPress_PlaceMarker(int32_t player);
 void LampPress_HideMarker(int32_t player);
 void LampPress_ScaleMarkersForPause();
+// The loser effects (host objects): each result frame, one over every fallen creature (P_anim 6 or
+// 8) at its place + (-85, 140), scale 0.33, tilted -256 (players 1, 2) or 256, its alpha up by 10 to
+// 255; the fall's start sets the alpha to 0.
+extern ModelObject gLampPressLoserObjects[4];
+void LampPress_StepLoserEffects();
+void LampPress_StartLoserEffect(int32_t player);
 // A press spark's random angle folded toward the direction's side (1 up, 2 down, 3 right, 4 left).
 uint16_t LampPress_FoldSparkAngle(uint32_t angle, int32_t dir);
 // The spark pool (99 sparks) and the creatures' anchors, made at set-up; ended at tear-down. Without

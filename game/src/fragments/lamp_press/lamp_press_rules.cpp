@@ -548,6 +548,7 @@ void LampPress_StepCameraPath() {
 void LampPress_StepResult() {
     const int32_t wait = W().demo_wait;
     const int32_t frame = S().result_frame;
+    LampPress_StepLoserEffects();
     if (S().all_four == 0) {
         if (frame == wait) {
             Sound_Play(12044);
@@ -595,6 +596,7 @@ void LampPress_StepResult() {
             // Without an animation the fall ends at once: the creature lies.
             if (p.anim_restart == 1) {
                 p.anim_restart = 0;
+                LampPress_StartLoserEffect(i);
             } else {
                 p.anim = 8;
             }

@@ -1,7 +1,8 @@
 // The lamp-press game's sparks and press markers: two sparks at every judged press at a lit lamp,
 // thrown out on the lamp's side of the creature, and one a frame over a shaken loser in the result,
 // flying in the spark pool the set-up makes, anchored to host objects at the creatures' places; each
-// player's press marker (a host object) placed on the pressed side and hidden by a scale of 0.
+// player's press marker (a host object) placed on the pressed side and hidden by a scale of 0; and the
+// loser effects (host objects) fading in over the fallen creatures.
 #include "data/minigame.h"
 #include "fragments/lamp_press/lamp_press.h"
 #include "fragments/minigame_library/mg_effects.h"
@@ -39,6 +40,25 @@ constexpr Offset kMarkerPlaces[4][4] = {
 }  // namespace
 
 ModelObject gLampPressMarkerObjects[4];
+ModelObject gLampPressLoserObjects[4];
+
+void LampPress_StepLoserEffects() {
+    for (int32_t i = 0; i < 4; i++) {
+        const int32_t anim = gLampPressPlayers[i].anim;
+        if (anim != 6 && anim != 8) {
+            continue;
+        }
+        ModelObject& e = gLampPressLoserObjects[i];
+        e.fade = uint8_t(e.fade > 245 ? 255 : e.fade + 10);
+        e.position = {float(kCreatures[i].x - 85), float(kCreatures[i].y + 140), -200};
+        e.scale = {0.33f, 0.33f, 0.33f};
+        e.rotation.x = int16_t(i < 2 ? -256 : 256);
+    }
+}
+
+void LampPress_StartLoserEffect(int32_t player) {
+    gLampPressLoserObjects[player & 3].fade = 0;
+}
 
 void LampPress_PlaceMarker(int32_t player) {
     const LampPressPlayer& p = gLampPressPlayers[player];

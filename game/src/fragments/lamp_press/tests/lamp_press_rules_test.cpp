@@ -176,6 +176,38 @@ TEST_F(LampPress, ThePressMarkerShowsOnThePressedSideUntilTheNextFrame) {
     EXPECT_EQ(gLampPressMarkerObjects[3].scale.x, 0.0f);
 }
 
+// The loser effects in the result: the fall's start sets the alpha to 0, then it rises by 10 a frame
+// to 255 over the fallen creature (+(-85, 140), scale 0.33, tilted by its row); none over others.
+TEST_F(LampPress, TheLoserEffectFadesInOverAFallenCreature) {
+    S().mode = 8;
+    S().result_frame = gLampPress.demo_wait + 100;
+    for (ModelObject& e : gLampPressLoserObjects) {
+        e = {};
+        e.fade = 77;
+    }
+    P(0).anim = 5;
+    P(1).anim = 6;
+    P(1).anim_restart = 1;
+    P(2).anim = 8;
+    P(3).anim = 7;
+    LampPress_StepResult();
+    EXPECT_EQ(gLampPressLoserObjects[1].fade, 0) << "the fall starts the effect at alpha 0";
+    EXPECT_EQ(gLampPressLoserObjects[2].fade, 87);
+    EXPECT_EQ(gLampPressLoserObjects[0].fade, 77);
+    EXPECT_EQ(gLampPressLoserObjects[3].fade, 77);
+    for (int frame = 0; frame < 30; frame++) {
+        LampPress_StepResult();
+    }
+    EXPECT_EQ(gLampPressLoserObjects[1].fade, 255);
+    EXPECT_EQ(gLampPressLoserObjects[2].fade, 255);
+    const ModelObject& e = gLampPressLoserObjects[1];
+    EXPECT_EQ(e.position.x, 345 - 85);
+    EXPECT_EQ(e.position.y, 100 + 140);
+    EXPECT_EQ(e.scale.x, 0.33f);
+    EXPECT_EQ(e.rotation.x, -256);
+    EXPECT_EQ(gLampPressLoserObjects[2].rotation.x, 256);
+}
+
 TEST_F(LampPress, TwoOrFourWinnersOnOneStep) {
     P(1).power = 80;
     P(3).power = 85;
