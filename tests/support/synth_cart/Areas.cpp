@@ -2090,6 +2090,7 @@ const std::vector<Area>& OptionalAreas() {
         {"drop-timing", "fragment53's window with its tables, the page's layout 107 sprite files 397-399 and the background (archive 8 file 15)", DropTimingArea},
         {"lamp-press", "fragment54's window with its tables, the page's layout 106 and sprite files 409 and 410", LampPressArea},
         {"egg-shot", "fragment50's window with its field, spots, shot offsets and skills, the page's layout 154 and sprite files 307 and 260", EggShotArea},
+        {"ball-guard", "fragment51's window with its arena, players, ball constants, swing curve, colours and levels, the page's layout 153 and sprite files 151 and 415", BallGuardArea},
         {"graphics-tables", "the drawing layer's resident display lists, sine table and lightness curves",
          GraphicsTablesArea},
         {"sprites", "sprite files (archive 1) and straight images (archive 15)", SpritesArea},

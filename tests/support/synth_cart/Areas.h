@@ -421,6 +421,31 @@ void LampPressArea(Cart& cart);
 // A, shot offsets rising 1 a frame, level L's skills (L + k) mod 4), the pre-game page's layout
 // 154 and sprite files 307 and 260.
 void EggShotArea(Cart& cart);
+// The ball guard's area ("ball-guard"): fragment51's window with the tables its tests' map places:
+// the diamond arena of half-diagonal 180 (a post at each corner carrying a bumper and two walls 40
+// long along its edges, wound with their normals inward), the four players outside their edges
+// (edge 0 upper left, 1 upper right, 2 lower left, 3 lower right), the ball constants, the swing
+// curve, the colours, the level table, the animation pairs {0,1} {0,2} {1,0} {1,3} {1,4}, the
+// halo's sizes and the tuning rows' labels and bounds; the pre-game page's layout 153 and sprite
+// files 151 and 415. BallGuardArena() gives the arena's and the players' tables for module tests.
+struct BallGuardArenaTables {
+    int32_t index[4];
+    float player[24];  // per player: facing, slope, line x, y, inward x, y
+    float points[48];  // 12 base points (relative to their post), then 12 live points
+    uint8_t walls[16];
+    uint8_t bumpers[4];
+    float bumper_normals[8];
+    uint8_t posts[12];
+};
+BallGuardArenaTables BallGuardArena();
+// Launch speed, heading scale, heading step, size limit and step, spin decay and turn factor, the
+// end of round's slow-down, spin decay and turn factor, the scatter values A, E, B, D.
+constexpr float kBallGuardBallConstants[14] = {3.0f, 0.0054931640625f, 300, 1.0f, 0.05f, 0.95f, 100, 0.97f, 0.9f,
+                                               100, 0.2f, 0.1f, 0.2f, 0.1f};
+constexpr float kBallGuardSwingCurve[5] = {400, 600, 800, 700, 500};
+// Per level: reach, its factor per ball beyond the first, the swing chance.
+constexpr float kBallGuardLevels[12] = {8, 0.6f, 0.2f, 12, 0.7f, 0.4f, 16, 0.8f, 0.6f, 20, 0.9f, 0.8f};
+void BallGuardArea(Cart& cart);
 // The mini-game hub's area ("minigame-hub"): fragment63's window (a camera scene at the main
 // layout and the hand's and tag panel's; a card layout of one list node for every model; the menu's
 // 2 x 2 grid, the panels, the level cards, twelve game cards in a 4 x 3 grid with its wrapping

@@ -863,3 +863,7 @@ void MgCtx_CountWin(MgContext*, int32_t game) {
 uint32_t fragment50(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment50(a1, a2);
 }
+// And for fragment51's, the ball guard (game/link/fragment51.json).
+uint32_t fragment51(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment51(a1, a2);
+}
