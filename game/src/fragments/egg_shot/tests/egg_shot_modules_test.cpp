@@ -512,4 +512,20 @@ TEST_F(EggShotModules, TheBestRatedSpotIsChosenForAReachableEgg) {
     EXPECT_EQ(EggShot_ChooseSpot(0, 0, 2.0f), 0);  // the rating of a value-1 egg is below 1
 }
 
+TEST_F(EggShotModules, AShotOffsetFramePastTheTableUsesItsLastEntry) {
+    struct Case {
+        int frame;
+        float rise;  // entry e rises e
+    } cases[] = {{0, 0}, {4, 0}, {10, 6}, {43, 39}, {500, 39}};
+    for (const Case& c : cases) {
+        MgActor_DespawnAll(&g().shooter_pool);
+        MgActor* s = ReadyShooter(0);
+        EggShot_StartShot(0);
+        s->model.anim.position = c.frame << 16;
+        gMgCurrentActor = s;
+        EggShot_ShooterUpdate();
+        EXPECT_FLOAT_EQ(g().shooters[0].shot_point[1] - s->model.position.y, c.rise) << c.frame;
+    }
+}
+
 }  // namespace
