@@ -64,6 +64,11 @@ std::vector<int16_t> AcademyWordTable(int t) {
         words.push_back(-1);
         return words;
     }
+    if (t == 2 || t == 9) {
+        // Every move a damaging one (the library's same-type bonus); every species' family of
+        // shape 1 (one evolution).
+        return std::vector<int16_t>(251, 1);
+    }
     words = {int16_t(t), int16_t(t + 1), -1, int16_t(t + 2), -1};
     return words;
 }
@@ -414,34 +419,46 @@ Bytes AcademyGroupListsScript() {
     return s.End();
 }
 
+// A panel over the whole screen in kLibraryBackdropRgb: the library's pages have no background
+// picture, so their trees cover what the last screen drew.
+void Backdrop(UiScript& s) {
+    const int16_t fill[4] = {0, 0, 640, 480};
+    const uint16_t pieces[4][2] = {{27, 1}, {27, 1}, {27, 1}, {27, 1}};
+    s.Panel(Tag4("bkgd"), 0, 0, 640, 480, fill, pieces, Rgba(kLibraryBackdropRgb), Rgba(kLibraryBackdropRgb),
+            Rgba(kLibraryBackdropRgb));
+}
+
 Bytes LibrarySpeciesMovesScript() {
     UiScript s;
     s.Root().Open();
+    Backdrop(s);
     static constexpr char kWindows[3][5] = {"lv_w", "ko_w", "ma_w"};
     for (int p = 0; p < 3; p++) {
-        s.Group(Tag4(kWindows[p]), int16_t(kLibraryMoveWindows[p][0]), int16_t(kLibraryMoveWindows[p][1]), 240, 120);
+        s.Group(Tag4(kWindows[p]), int16_t(kLibraryMoveWindows[p][0]), int16_t(kLibraryMoveWindows[p][1]),
+                int16_t(p == 2 ? 240 : 180), int16_t(kLibraryMoveWindowHeight));
     }
     static constexpr char kArrows[6][5] = {"ya1u", "ya1s", "ya2u", "ya2s", "ya3u", "ya3s"};
+    static constexpr int kArrowX[3] = {100, 500, 290};  // level, machine, egg
     for (int i = 0; i < 6; i++) {
-        s.Image(Tag4(kArrows[i]), 150, int16_t(i % 2 == 0 ? 76 : 224), 24, 24, 27, 0);
+        s.Image(Tag4(kArrows[i]), int16_t(kArrowX[i / 2]), int16_t(i % 2 == 0 ? 56 : 362), 24, 24, 27, 0);
     }
-    LeftText(s, Tag4("name"), 320, 100, 280, 24, 6, 0);
-    LeftText(s, Tag4("bun_"), 320, 130, 280, 24, 7, 0);
-    LeftText(s, Tag4("LEVL"), 320, 250, 120, 24, 59, 48);
-    LeftText(s, Tag4("WAZA"), 460, 250, 120, 24, 59, 49);
-    LeftText(s, Tag4("OYAG"), 40, 60, 200, 24, 59, 55);
-    LeftText(s, Tag4("slif"), 40, 420, 500, 24, 59, 59);
-    s.Group(Tag4("wak1"), 310, 90, 300, 220);
-    s.Group(Tag4("vint"), 560, 30, 40, 40);
+    LeftText(s, Tag4("name"), 30, 395, 280, 24, 6, 0);
+    LeftText(s, Tag4("bun_"), 30, 420, 280, 24, 7, 0);
+    LeftText(s, Tag4("LEVL"), 330, 395, 120, 24, 59, 48);
+    LeftText(s, Tag4("WAZA"), 460, 395, 120, 24, 59, 49);
+    LeftText(s, Tag4("OYAG"), 220, 30, 150, 24, 59, 55);
+    LeftText(s, Tag4("slif"), 330, 445, 280, 24, 59, 59);
+    s.Group(Tag4("wak1"), 20, 390, 600, 80);
+    s.Group(Tag4("vint"), 580, 20, 40, 40);
     s.Image(Tag4("book"), 0, 0, 64, 80, 55, 0);
     static constexpr char kLogos[3][5] = {"heml", "dovr", "ques"};
     for (int i = 0; i < 3; i++) {
-        s.Image(Tag4(kLogos[i]), int16_t(320 + 60 * i), 330, 24, 24, 157, 0);
+        s.Image(Tag4(kLogos[i]), int16_t(440 + 40 * i), 20, 24, 24, 157, 0);
     }
     static constexpr char kRules[11][5] = {"ers1", "ers2", "ers3", "ers4", "ers5", "ers6",
                                                "ers7", "ers8", "ers9", "er10", "er11"};
     for (int i = 0; i < 11; i++) {
-        s.Group(Tag4(kRules[i]), int16_t(320 + 20 * i), 360, 10, 2);
+        s.Group(Tag4(kRules[i]), int16_t(330 + 20 * i), 386, 10, 2);
     }
     s.Image(Tag4("r_l_"), 40, 24, 16, 32, 286, 0);
     s.Image(Tag4("r_r_"), 560, 24, 16, 32, 286, 2);
@@ -497,6 +514,7 @@ Bytes LibraryMoveListScript() {
 Bytes LibraryFamilyScript() {
     UiScript s;
     s.Root().Open();
+    Backdrop(s);
     for (int i = 0; i < 6; i++) {
         const int16_t x = int16_t(kLibraryFamilyX + 100 * i);
         const char n = char('1' + i);
@@ -684,7 +702,7 @@ void AcademyArea(Cart& cart) {
     if (!cart.HasArchiveFile(kSpriteArchive, 157)) {
         cart.SetArchiveFile(kSpriteArchive, 157, SpriteFile({Flat(24, 24, Rgb{200, 200, 255})}));
     }
-    for (const uint32_t f : {1u, 2u, 3u, 13u}) {
+    for (const uint32_t f : {1u, 2u, 3u, 6u, 13u}) {
         std::vector<std::string> texts;
         for (uint32_t e = 0; e < 251; e++) {
             texts.push_back(MessageText(f, e));

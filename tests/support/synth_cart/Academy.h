@@ -41,7 +41,8 @@ inline constexpr Rgb kAcademyBookRgb[2] = {{200, 80, 60}, {60, 140, 200}};
 // kAcademyGroupGridY, their arrows, gu_1, gu_2, slif, r_l_, r_r_) and 58 (the species page: name,
 // the stat icons mthp ... mtsp at kAcademyStatBarX, kAcademyStatBarY + kAcademyStatBarStep x i,
 // te_1, te_2, book, abtn, the model's place vnta at kAcademyModelPlace, ers0-ers2, cup1-cup3,
-// ca_1-ca_7, cwak). Message files 1, 2, 3 and 13 of 251 entries; file 59 has 300, entry
+// ca_1-ca_7, cwak). Message files 1, 2, 3, 6 (the move names, plain: over the species tables'
+// compressed one) and 13 of 251 entries; file 59 has 300, entry
 // kAcademySearchEndEntry reading "end". Sprite files
 // 199 (the bars: styles 0-2 of 8 x 14 in kAcademyStatBarRgb), 173 (five white 20 x 20 marks) and
 // 332 (18 type icons of 20 x 20 in kAcademyTypeIconRgb).
@@ -62,8 +63,9 @@ inline constexpr int kAcademyModelPlace[2] = {420, 80};
 inline constexpr Rgb kAcademyStatBarRgb[3] = {{240, 80, 80}, {80, 240, 80}, {80, 80, 240}};
 inline constexpr Rgb kAcademyTypeIconRgb = {250, 160, 40};
 
-// The library's pages: 69 (a creature's moves: the list windows lv_w, ko_w and ma_w at
-// kLibraryMoveWindows, 240 x 120 (ma_w 240 wide for two columns), their arrows ya1u/ya1s,
+// The library's pages (each with a panel bkgd over the whole screen in kLibraryBackdropRgb): 69 (a creature's
+// moves: the list windows lv_w, ko_w and ma_w at kLibraryMoveWindows, 180 (ma_w 240) x
+// kLibraryMoveWindowHeight, their arrows ya1u/ya1s,
 // ya3u/ya3s, ya2u/ya2s, the info texts name, bun_, LEVL, WAZA, OYAG, slif, the frame wak1, the
 // picture's place vint, book, the logos heml, dovr, ques, the rules ers1-ers9, er10, er11 and the
 // bar ends) and 98 (a move's learners: the grid's place po_w at kLibraryLearnerGrid, slif, kids,
@@ -84,7 +86,13 @@ Bytes LibraryMoveSearchScript();
 inline constexpr int kLibrarySearchTabs[3][2] = {{200, 260}, {360, 260}, {520, 260}};  // name, type, effect
 inline constexpr int kLibraryFamilyX = 30, kLibraryFamilyY = 150;
 inline constexpr int kLibraryMoveGrid[2] = {50, 90};
-inline constexpr int kLibraryMoveWindows[3][2] = {{40, 100}, {40, 100}, {40, 100}};
+inline constexpr int kLibraryMoveWindows[3][2] = {{20, 80}, {210, 80}, {400, 80}};  // level, egg, machine
+inline constexpr int kLibraryMoveWindowHeight = 280;
+inline constexpr Rgb kLibraryBackdropRgb = {20, 24, 40};
+// The move names' colour of type index i in the academy's test map (its gLibraryTypeColours).
+constexpr Rgb LibraryTypeRgb(int i) {
+    return {uint8_t((40 + i * 13) % 256), uint8_t((250 - i * 11) % 256), uint8_t((90 + i * 37) % 256)};
+}
 inline constexpr int kLibraryLearnerGrid[2] = {45, 120};
 
 // The area map's (fragment46 at its map's range): UI script 25 (titl, the windows cmap, meca, the

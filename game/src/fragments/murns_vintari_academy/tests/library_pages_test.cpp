@@ -2,6 +2,7 @@
 // kernel over the synthetic image, with fake learnsets and machine bits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "fragments/murns_vintari_academy/library_moves.h"
 #include "fragments/murns_vintari_academy/library_pages.h"
 #include "game_link.h"
+#include "graphics/display_list.h"
 #include "kernel/assets.h"
 #include "kernel/input.h"
 #include "kernel/kernel_hooks.h"
@@ -622,6 +624,48 @@ TEST_F(MoveSearchPage, ATranslatedEndEntryStillEndsTheList) {
         }
         EXPECT_EQ(gMoveSearch.name, 2) << "three groups, the translated end entry not among them";
         KernelHooks_Set(saved);
+        Close();
+    }));
+}
+
+// The colour words (0xFA, 0xFB) that a draw writes.
+std::vector<uint32_t> ColourWords(void (*draw)()) {
+    std::vector<uint32_t> words;
+    Gfx* from = gGfxWritePos;
+    draw();
+    for (const Gfx* g = from; g < gGfxWritePos; g++) {
+        const uint32_t op = uint32_t(g->w0) >> 24;
+        if (op == 0xFA || op == 0xFB) {
+            words.push_back(uint32_t(g->w1));
+        }
+    }
+    gGfxWritePos = from;
+    return words;
+}
+
+bool HasColour(const std::vector<uint32_t>& words, SynthCart::Rgb c, uint32_t alpha) {
+    const uint32_t want = uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | alpha;
+    return std::find(words.begin(), words.end(), want) != words.end();
+}
+
+TEST_F(LibraryPages, BonusRowsBlinkInTheirTypesColour) {
+    // 80 (type 5, the creature's) gets the bonus; 81 (type 2) does not; 237 (type 6) never does.
+    Learnset(7, {1, 80, 0x01, 2, 81, 0x01, 3, 237, 0x01});
+    fake.move_types = {{80, 5}, {81, 2}, {237, 6}};
+    LoadCart(cart);
+    ASSERT_TRUE(RunOnGame([&] {
+        Open();
+        Start();
+        OpenMoves(7);
+        for (const int32_t counter : {0x10, 0x20}) {
+            gAcademyFrameCounter = counter;
+            const std::vector<uint32_t> words = ColourWords(Library_DrawSpeciesMoves);
+            const uint32_t alpha = counter == 0x10 ? 255 : 128;
+            EXPECT_TRUE(HasColour(words, SynthCart::LibraryTypeRgb(5), alpha)) << counter;
+            EXPECT_FALSE(HasColour(words, SynthCart::LibraryTypeRgb(5), 383 - alpha)) << counter;
+            EXPECT_TRUE(HasColour(words, SynthCart::LibraryTypeRgb(2), 255)) << counter;
+            EXPECT_TRUE(HasColour(words, SynthCart::LibraryTypeRgb(6), 255)) << "237 never blinks";
+        }
         Close();
     }));
 }
