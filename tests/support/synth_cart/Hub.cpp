@@ -101,6 +101,21 @@ Bytes HintBar(bool fourth) {
     return s.End();
 }
 
+// The controller page: per player a badge ("DGP1"-"DGP4") and a controller figure ("DG_1"-"DG_4").
+Bytes ControllerPage() {
+    UiScript s;
+    s.Root().Open();
+    s.Group(Tag4("CTRL"), 40, 60, 240, 100).Open();
+    static constexpr uint32_t kBadges[4] = {Tag4("DGP1"), Tag4("DGP2"), Tag4("DGP3"), Tag4("DGP4")};
+    static constexpr uint32_t kFigures[4] = {Tag4("DG_1"), Tag4("DG_2"), Tag4("DG_3"), Tag4("DG_4")};
+    for (int p = 0; p < 4; p++) {
+        s.Image(kBadges[p], int16_t(10 + 60 * p), 0, 8, 8, 437, 0);
+        s.Image(kFigures[p], int16_t(10 + 60 * p), 20, 8, 8, 357, 0);
+    }
+    s.Close().Close();
+    return s.End();
+}
+
 }  // namespace
 
 void MiniGameHubArea(Cart& cart) {
@@ -116,6 +131,7 @@ void MiniGameHubArea(Cart& cart) {
         PutVec(w, 0x87E1976C, j, x, y, 0);
     }
     PutHelp(w, 0x87E1979C, 4, 1);
+    PutWords(w, 0x87E1979C + 12, {0, 5, 1});  // the lower left card: the controller page
     PutCardLayout(w, 0x87E197CC);
     for (int i = 0; i < 2; i++) {
         PutVec(w, 0x87E19800, i, 0, 300, 0);
@@ -167,7 +183,7 @@ void MiniGameHubArea(Cart& cart) {
     w.Put32(0x87E1B000, 149);
     w.Put32(0x87E1B004, 150);
     for (uint32_t p = 0; p < 50; p++) {
-        w.Put32(0x87E1B008 + 4 * p, 170 + p);
+        w.Put32(0x87E1B008 + 4 * p, p == 5 ? 168 : 170 + p);  // page 5: the controller page
     }
     for (uint32_t h = 0; h < 4; h++) {
         w.Put32(0x87E1B0D0 + 4 * h, 230 + h);
@@ -211,6 +227,10 @@ void MiniGameHubArea(Cart& cart) {
         PutVec(w, 0x87E1B378, k, 0, 40.0f - 40.0f * float(k), 0);
         w.Put32(0x87E1B39C + 4 * uint32_t(k), uint32_t(k));
     }
+    for (uint32_t i = 0; i < 28; i++) {  // the controller figure's images: states 1, 2, 3, 4
+        w.Put8(0x87E1B3A8 + i, uint8_t(i));
+    }
+    PutCardLayout(w, 0x87E1B3C4);
     if (cart.Has("fragment63")) {
         cart.Replace("fragment63", w.Image(0x100));
     } else {
@@ -229,6 +249,7 @@ void MiniGameHubArea(Cart& cart) {
         cart.SetArchiveFile(kUiScripts, 230 + h, HintBar(h == 3));
     }
     cart.SetArchiveFile(kUiScripts, 227, HintBar(false));
+    cart.SetArchiveFile(kUiScripts, 168, ControllerPage());
     std::vector<std::string> texts;
     for (int e = 0; e < 64; e++) {
         texts.push_back("HELP " + std::to_string(e));
@@ -249,9 +270,10 @@ void MiniGameHubArea(Cart& cart) {
     }
     cart.SetArchiveFile(kSprites, 361, FlatFile(3, 32, 32, {250, 220, 180}));
     cart.SetArchiveFile(kSprites, 434, FlatFile(10, 32, 32, {200, 60, 60}, 5));
-    for (uint16_t f : {356, 357, 368, 437}) {
+    for (uint16_t f : {356, 357, 437}) {
         cart.SetArchiveFile(kSprites, f, FlatFile(25, 8, 8, {240, 240, 240}));
     }
+    cart.SetArchiveFile(kSprites, 368, FlatFile(1, 8, 8, {250, 60, 200}));  // the controller page's cursor
     cart.SetArchiveFile(kSprites, 369, FlatFile(1, 64, 64, {120, 200, 120}));
     cart.SetArchiveFile(kSprites, 440, FlatFile(12, 8, 12, {255, 255, 0}));
     cart.SetArchiveFile(kLoaderModels, kSynthHubMascotModel, ModelFile(kSynthHubMascotModel, Rgba5551(240, 160, 40)));

@@ -7,12 +7,19 @@
 #include "fragments/minigame_library/mg_sprite.h"
 #include "data/save_records.h"
 #include "game_link.h"
+#include "graphics/display_list.h"
 #include "graphics/sprite.h"
-#include "graphics/ui.h"
 #include "graphics/text.h"
 #include "graphics/ui.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
+#include "kernel/input.h"
+#include "models/geo.h"
+#include "models/objects.h"
+#include "models/render_layers.h"
+#include "models/scene_draw.h"
+#include "pending/pending.h"
+#include "sound/game_sound.h"
 
 MgHubHud* gMgHubHud;
 
@@ -170,6 +177,26 @@ void StepFaceA2(MgHubFace& f, bool steady) {
     }
 }
 
+// An image of the node's sprite file in the node's own colours, at the draw origin plus the node's
+// offset.
+void DrawImage(const UiNode* node, int32_t image, float scale) {
+    const auto* n = reinterpret_cast<const UiImageNode*>(node);
+    SpriteImage* s = image >= 0 ? Sprite_Get(n->file, image) : nullptr;
+    if (s == nullptr) {
+        return;
+    }
+    Ui_SetImageCombine(n);
+    int16_t origin[2] = {0, 0};
+    Ui_GetDrawOrigin(origin);
+    if (scale == 1.0f) {
+        Sprite_Draw(origin[0] + node->x, origin[1] + node->y, s, 0, 0);
+    } else if (Sprite_LoadTexture(s) != 0) {
+        Gfx_TexRect(origin[0] + node->x, origin[1] + node->y, int32_t(scale * float(s->width) + 0.5f),
+                    int32_t(scale * float(s->height) + 0.5f), 0, 0, int32_t(1024.0f / scale + 0.5f),
+                    int32_t(1024.0f / scale + 0.5f), 0);
+    }
+}
+
 // Face parts by node: part 0 and 1 the eyes, part 2 the mouth (face A2: its idle image).
 struct FacePart {
     MgHubFace* face;
@@ -193,15 +220,7 @@ void FaceCallback(int32_t event, UiNode* node) {
     } else {
         image = gMgHubBlinkImages[(p.eyes * 2 + p.part) * 7 + std::clamp(p.face->blink_frame, 0, 6)];
     }
-    if (image < 0) {
-        return;
-    }
-    auto* n = reinterpret_cast<UiImageNode*>(node);
-    int16_t origin[2] = {0, 0};
-    Ui_GetDrawOrigin(origin);
-    if (SpriteImage* s = Sprite_Get(n->file, image)) {
-        Sprite_Draw(origin[0] + node->x, origin[1] + node->y, s, 0, 0);
-    }
+    DrawImage(node, image, 1.0f);
 }
 
 void AttachFace(UiNode* tree, const char (&tag)[5], MgHubFace* face, int32_t part, int32_t eyes, int32_t slot) {
@@ -213,6 +232,127 @@ void AttachFace(UiNode* tree, const char (&tag)[5], MgHubFace* face, int32_t par
 
 bool IsHuman(const MgHubHud& hud, int32_t player) {
     return hud.context != nullptr && (hud.context->humans & (1 << (player & 3))) != 0;
+}
+
+// ---- The controller page ----
+
+constexpr int32_t kControllerPage = 5;
+constexpr int32_t kControllerTree = 168;
+constexpr int32_t kCursorSprite = 368;
+constexpr uint16_t kButtonsLR = 0x0030;
+constexpr uint16_t kStickReset = 0x00B0;  // L + R + the reset bit, nothing else
+constexpr float kCursorPlaces[4] = {-64, -20, 24, 68};
+constexpr float kCursorY = -38;
+// The controller figure's images by state in the hub's table: the loop of state 1, then the
+// images of states 2, 3 and 4.
+constexpr int32_t kFigureLength[5] = {1, 8, 6, 5, 9};
+constexpr int32_t kFigureFirst[5] = {0, 0, 8, 14, 19};
+
+float SinDegrees(float degrees) {
+    return Math_Sin(uint16_t(MgAngle_FromFloat(degrees)));
+}
+
+MgActor* LiveCursor(MgHubHud& hud, int32_t player) {
+    MgActor* a = hud.cursors.slots != nullptr ? &hud.cursor_slots[player & 3] : nullptr;
+    return a != nullptr && (a->flags & kMgActorLive) != 0 ? a : nullptr;
+}
+
+// A cursor's step: turning back for five frames, then popping for five, growing while shown.
+void CursorStep() {
+    MgActor* a = gMgCurrentActor;
+    if (a == nullptr || a->data == nullptr) {
+        return;
+    }
+    MgHubCursor& c = *static_cast<MgHubCursor*>(a->data);
+    if ((a->flags & kMgHubCursorTurnBack) != 0) {
+        c.turn = (1 - SinDegrees(float(c.frames) * 22.5f)) * 90;
+        if (++c.frames >= 5) {
+            a->flags &= ~kMgHubCursorTurnBack;
+            if ((a->flags & kMgHubCursorPop) == 0) {
+                Sound_Play(52993);
+            }
+            a->flags |= kMgHubCursorPop;
+            c.frames = 0;
+        }
+    } else if ((a->flags & kMgHubCursorPop) != 0) {
+        if (c.frames < 5) {
+            c.turn = 90 * SinDegrees(float(c.frames) * 22.5f);
+            c.frames++;
+        } else {
+            c.turn = 0;
+            a->flags &= ~kMgHubCursorPop;
+        }
+    }
+    c.scale = std::clamp(c.scale + ((a->flags & kMgHubCursorShown) != 0 ? 0.25f : -0.25f), 0.0f, 1.0f);
+    a->model.scale = {c.scale, c.scale, 1};
+    a->model.rotation.y = int16_t(MgAngle_FromFloat(c.turn));
+}
+
+int32_t CursorDrawHook(int32_t event, GraphNode*) {
+    MgHubHud* hud = gMgHubHud;
+    if (event != 5 || hud == nullptr) {
+        return 0;
+    }
+    if (hud->cursor_image != nullptr && hud->cursor_list != nullptr) {
+        Gfx_Append(&gGfxWritePos, 0xE7000000u, 0);
+        Gfx_Append(&gGfxWritePos, 0xFCFFFFFFu, 0xFFFCF238u);
+        Gfx_Append(&gGfxWritePos, 0xDB06003Cu, reinterpret_cast<uint64_t>(Sprite_GetPixels(hud->cursor_image)));
+        Gfx_Append(&gGfxWritePos, 0xDE000000u, reinterpret_cast<uint64_t>(hud->cursor_list));
+    }
+    Render_ApplyMaterial();
+    return 0;
+}
+
+void SpawnCursors(MgHubHud& hud) {
+    if (hud.cursors.slots == nullptr) {
+        return;
+    }
+    for (int32_t p = 0; p < 4; p++) {
+        MgActor* a = MgActor_Spawn(&hud.cursors, CursorStep);
+        if (a == nullptr) {
+            break;
+        }
+        a->data = &hud.cursor[a - hud.cursor_slots];
+        *static_cast<MgHubCursor*>(a->data) = {};
+        Obj3D_Detach(&a->model);
+        Obj3D_Init(&a->model, 0, -1, hud.cursor_model);
+        a->model.position = {kCursorPlaces[a - hud.cursor_slots], kCursorY, 0};
+        a->model.scale = {0, 0, 1};
+        a->model.rotation = {0, 0, 0};
+    }
+}
+
+void RemoveCursors(MgHubHud& hud) {
+    if (hud.cursors.slots != nullptr) {
+        MgActor_DespawnAll(&hud.cursors);
+    }
+}
+
+// "DG_1"-"DG_4": the player's controller figure.
+void ControllerFigureCallback(int32_t event, UiNode* node) {
+    if (event == 0) {
+        node->flags &= uint8_t(~0x02);
+        return;
+    }
+    MgHubHud* hud = gMgHubHud;
+    const auto player = int32_t(node->value & 3);
+    if (event != 1 || hud == nullptr || !IsHuman(*hud, player)) {
+        return;
+    }
+    DrawImage(node, MgHubHud_StepController(player), 1.0f);
+}
+
+// "DGP1"-"DGP4": a human player's badge, image player + 6 at 0.6 scale.
+void BadgeCallback(int32_t event, UiNode* node) {
+    if (event == 0) {
+        node->flags &= uint8_t(~0x02);
+        return;
+    }
+    MgHubHud* hud = gMgHubHud;
+    const auto player = int32_t(node->value & 3);
+    if (event == 1 && hud != nullptr && IsHuman(*hud, player)) {
+        DrawImage(node, player + 6, 0.6f);
+    }
 }
 
 void InlineCallback(TextInlineImage* entry, TextInlineMark*) {
@@ -238,6 +378,60 @@ void InlineCallback(TextInlineImage* entry, TextInlineMark*) {
 }
 
 }  // namespace
+
+int32_t MgHubHud_StepController(int32_t player) {
+    MgHubHud* hud = gMgHubHud;
+    if (hud == nullptr) {
+        return -1;
+    }
+    MgHubControllerFigure& f = hud->controller[player & 3];
+    const InputPad* pad = Input_PlayerPad[player & 3];
+    const uint16_t held = pad != nullptr ? pad->held : 0;
+    if (f.state <= 2) {
+        enh_pause_analog_to_digital(3);
+        if (pad == nullptr || (pad->x == 0 && pad->y == 0)) {
+            f.state = 0;
+        } else if (f.state == 0) {
+            f.state = 1;
+            f.count = 0;
+        }
+    }
+    if (MgActor* cursor = LiveCursor(*hud, player)) {
+        const bool shown = (held & kButtonsLR) == kButtonsLR;
+        if (shown != ((cursor->flags & kMgHubCursorShown) != 0)) {
+            cursor->flags ^= kMgHubCursorShown;
+            Sound_Play(52993);
+            hud->cursor[player & 3].frames = 0;
+        }
+        if (held == kStickReset && (cursor->flags & kMgHubCursorTurnBack) == 0) {
+            cursor->flags |= kMgHubCursorTurnBack;
+            hud->cursor[player & 3].frames = 0;
+            Sound_Play(52994);
+        }
+    }
+    if (held == kStickReset && f.state <= 2) {
+        f.state = 3;
+        f.count = 0;
+    }
+    // The figure's image by state, two frames an image.
+    int32_t image = 0;
+    if (f.state >= 1 && f.state <= 4) {
+        int32_t i = f.count / 2;
+        if (f.state == 1) {
+            i %= kFigureLength[1];
+        }
+        image = gMgHubControllerFigure[kFigureFirst[f.state] + std::min(i, kFigureLength[f.state] - 1)];
+        f.count++;
+        if (f.state == 1 && i == 5 && f.count % 2 == 1 && Rand_Next() % 101 < 20) {
+            f.state = 2;
+            f.count = 0;
+        } else if (f.state >= 2 && f.count >= 2 * kFigureLength[f.state]) {
+            f.state = f.state == 2 ? 1 : f.state == 3 ? 4 : 0;
+            f.count = 0;
+        }
+    }
+    return image;
+}
 
 int32_t MgHubHud_ReadChar(MgHubHud* hud) {
     if (hud->text == nullptr || (hud->text_flags & 1) == 0) {
@@ -343,13 +537,50 @@ void MgHubHud_Init(MgHubHud* hud, MgContext* context) {
             AttachFace(tree, "KMM1", &hud->face_b, 2, 2, 8);
         }
     }
+    for (int i = 0; i < 50; i++) {
+        UiNode* tree = hud->page_tree[i].tree;
+        if (tree == nullptr || gMgHubHudFiles[kPageRow + i] != kControllerTree) {
+            continue;
+        }
+        for (uint32_t p = 0; p < 4; p++) {
+            MgUi_SetCallbackByTag(tree, Tag("DGP1") + p, reinterpret_cast<uint64_t>(BadgeCallback), p);
+            MgUi_SetCallbackByTag(tree, Tag("DG_1") + p, reinterpret_cast<uint64_t>(ControllerFigureCallback), p);
+        }
+    }
+    // The cursors' root hangs in a scene of the hub's camera layout of their own, drawn last.
+    GraphNode_InitGroup(nullptr, &hud->cursor_root);
+    hud->cursor_scene = nullptr;
+    hud->cursors = {};
+    for (MgHubControllerFigure& f : hud->controller) {
+        f = {};
+    }
+    if ((gMgHubMainGeo[0] | gMgHubMainGeo[1] | gMgHubMainGeo[2] | gMgHubMainGeo[3]) != 0) {
+        if (HeapArena* arena = MgHeap_CreateFreeArena()) {
+            hud->cursor_scene = Geo_BuildGraph(arena, reinterpret_cast<uint64_t>(gMgHubMainGeo));
+            MgHub_LinkUnderLayers(hud->cursor_scene, arena, &hud->cursor_root);
+            Heap_TrimArena(arena);
+        }
+    }
     Msg_LoadFile(50);
     hud->text = nullptr;
     hud->text_pos = 0;
     hud->text_flags = 0;
 }
 
-void MgHubHud_InitScene() {}
+void MgHubHud_InitScene() {
+    MgHubHud* hud = gMgHubHud;
+    if (hud == nullptr) {
+        return;
+    }
+    hud->cursor_model = nullptr;
+    if (HeapArena* arena = MgHeap_CreateFreeArena()) {
+        hud->cursor_model = MgHub_BuildModel(arena, gMgHubCursorGeo, CursorDrawHook);
+        Heap_TrimArena(arena);
+    }
+    hud->cursor_image = Sprite_Get(kCursorSprite, 0);
+    hud->cursor_list = MgSprite_MakeDisplayList(hud->cursor_image, kMgSpriteSegmentAddress);
+    MgActorPool_InitWithRoot(&hud->cursor_root, &hud->cursors, hud->cursor_slots, 4);
+}
 
 void MgHubHud_InitInlineImages() {
     MgHubHud* hud = gMgHubHud;
@@ -377,6 +608,11 @@ void MgHubHud_SetMessage(int32_t n) {
     MgHubHud* hud = gMgHubHud;
     if (hud == nullptr || n < -1 || n > 49 || n == hud->page) {
         return;
+    }
+    if (n == kControllerPage) {
+        SpawnCursors(*hud);
+    } else if (hud->page == kControllerPage) {
+        RemoveCursors(*hud);
     }
     hud->page = n;
     hud->text = nullptr;
@@ -494,6 +730,9 @@ void MgHubHud_Update() {
         }
     }
     hud->banner_tree.value = hud->shown_banner == 0 ? 1 : 0;
+    if (hud->cursors.slots != nullptr) {
+        MgActor_UpdateAll(&hud->cursors);
+    }
 }
 
 void MgHubHud_Draw() {
@@ -518,5 +757,8 @@ void MgHubHud_Draw() {
     }
     if (hud->banner_tree.tree != nullptr && hud->banner_tree.value != 0) {
         Ui_DrawTree(hud->banner_tree.tree);
+    }
+    if (hud->cursor_scene != nullptr) {
+        Scene_DrawRoot(hud->cursor_scene);
     }
 }

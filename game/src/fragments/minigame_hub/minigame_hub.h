@@ -230,6 +230,23 @@ struct MgHubFace {
     uint8_t idle;
 };
 
+// A player cursor of the controller page (its actor's flags: bit 28 shown, bit 29 turning back,
+// bit 30 popping): its clock, turn in degrees and size.
+struct MgHubCursor {
+    int32_t frames;
+    float turn;
+    float scale;  // 0-1
+};
+constexpr uint32_t kMgHubCursorShown = 1u << 28;
+constexpr uint32_t kMgHubCursorTurnBack = 1u << 29;
+constexpr uint32_t kMgHubCursorPop = 1u << 30;
+
+// A player's controller figure on the controller page.
+struct MgHubControllerFigure {
+    int32_t count;
+    int32_t state;  // 0 the stick at rest, 1 moving, 2 a flourish, 3 and 4 the stick being reset
+};
+
 struct MgHubHud {
     const char* text;
     int16_t text_pos;
@@ -256,6 +273,16 @@ struct MgHubHud {
     int32_t shown_page;
     int32_t shown_hints;
     int32_t shown_banner;
+    // The controller page's player cursors, in a scene of their own drawn over the pages.
+    MgActorPool cursors;
+    MgActor cursor_slots[4];
+    MgHubCursor cursor[4];
+    MgHubControllerFigure controller[4];
+    GraphNode cursor_root;
+    GraphNode* cursor_scene;
+    GraphNode* cursor_model;
+    SpriteImage* cursor_image;
+    Gfx* cursor_list;
 };
 
 struct MgHubPointer {
@@ -429,6 +456,9 @@ int32_t MgHubHud_ReadChar(MgHubHud* hud);
 void MgHubHud_Digits(uint16_t number, int32_t out[3]);
 // The mouth shape of a character.
 int32_t MgHubHud_ShapeOf(int32_t c);
+// The controller page's step for a human player (its figure's "DG_" node draws it): the stick
+// and the L + R and stick-reset holds; the figure's image of this frame.
+int32_t MgHubHud_StepController(int32_t player);
 
 // ---- Pointing hand ----
 void MgHubPointer_Init(MgHubPointer* hand);

@@ -2,13 +2,17 @@
 // backdrop's cross-fade, the presenter's page gate and still faces, and the hand.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "data/minigame.h"
 #include "fragments/minigame_hub/minigame_hub.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
+#include "graphics/sprite.h"
 #include "kernel/heap.h"
+#include "kernel/input.h"
+#include "kernel_testing.h"
 #include "testing/MiniGameHarness.h"
 
 namespace {
@@ -191,6 +195,111 @@ TEST_F(HubPages, TheHandMovesOnlyWhileShownAndSettlesHalfWay) {
         MgTween_Step(&hand.move, &hand.slot.model.position, &scale, &hand.slot.model.rotation);
         EXPECT_FLOAT_EQ(hand.slot.model.position.x, 50);
         gMgHubPointer = nullptr;
+    });
+}
+
+// The controller page: entering page 5 spawns the four cursors in a row, shrunk to nothing, and
+// leaving it removes them; holding L and R grows a player's cursor by a quarter a frame and
+// letting go shrinks it (a sound each way); the stick moves the figure through its loop; the
+// stick reset combination plays the reset images and turns the cursor back, then pops it.
+TEST_F(HubPages, TheControllerPagesCursorsAndFigures) {
+    WithHub([] {
+        static MgHubHud hud;
+        static InputPad pad;
+        hud = {};
+        pad = {};
+        gMgHubHud = &hud;
+        hud.context = &gMgContext;
+        hud.speaker = hud.page = hud.hints = hud.banner = -1;
+        Sprite_LoadFile(368);
+        GraphNode_InitGroup(nullptr, &hud.cursor_root);
+        MgHubHud_InitScene();
+        InputPad* const saved = Input_PlayerPad[0];
+        Input_PlayerPad[0] = &pad;
+        const auto sounds = [](const char* which) {
+            int n = 0;
+            for (const std::string& e : KernelTesting::Recorder::Get().Entries()) {
+                n += e == which;
+            }
+            return n;
+        };
+
+        MgHubHud_SetMessage(5);
+        std::vector<float> places;
+        for (const MgActor& a : hud.cursor_slots) {
+            ASSERT_NE(a.flags & kMgActorLive, 0u);
+            places.push_back(a.model.position.x);
+            EXPECT_FLOAT_EQ(a.model.position.y, -38);
+            EXPECT_FLOAT_EQ(a.model.scale.x, 0);
+        }
+        EXPECT_EQ(places, (std::vector<float>{-64, -20, 24, 68}));
+
+        // L + R held: shown (one sound), a quarter a frame up to full size; let go: shrinking.
+        KernelTesting::Recorder::Get().Clear();
+        pad.held = 0x0030;
+        std::vector<float> sizes;
+        for (int f = 0; f < 5; f++) {
+            MgHubHud_StepController(0);
+            MgHubHud_Update();
+            sizes.push_back(hud.cursor[0].scale);
+        }
+        EXPECT_EQ(sizes, (std::vector<float>{0.25f, 0.5f, 0.75f, 1, 1}));
+        EXPECT_FLOAT_EQ(hud.cursor[1].scale, 0) << "only the holding player's";
+        pad.held = 0;
+        MgHubHud_StepController(0);
+        MgHubHud_Update();
+        EXPECT_FLOAT_EQ(hud.cursor[0].scale, 0.75f);
+        EXPECT_EQ(sounds("Sound_Play 52993"), 2) << "shown and hidden";
+
+        // The stick: the figure leaves image 0 for its loop, two frames an image; at rest, image 0.
+        pad.x = 40;
+        std::vector<int32_t> images;
+        for (int f = 0; f < 6; f++) {
+            images.push_back(MgHubHud_StepController(0));
+        }
+        EXPECT_EQ(images, (std::vector<int32_t>{0, 0, 1, 1, 2, 2})) << "state 1's images";
+        pad.x = 0;
+        EXPECT_EQ(MgHubHud_StepController(0), 0);
+        EXPECT_EQ(hud.controller[0].state, 0);
+
+        // The reset combination, held with the cursor shown: the reset images (states 3 then 4),
+        // the stick left alone meanwhile; the cursor turns back over five frames, pops (a sound)
+        // and stands again.
+        pad.held = 0x0030;
+        MgHubHud_StepController(0);
+        KernelTesting::Recorder::Get().Clear();
+        pad.held = 0x00B0;
+        images.clear();
+        std::vector<float> turns;
+        for (int f = 0; f < 28; f++) {
+            images.push_back(MgHubHud_StepController(0));
+            MgHubHud_Update();
+            turns.push_back(hud.cursor[0].turn);
+            pad.held = f < 2 ? 0x00B0 : 0x0030;
+        }
+        std::vector<int32_t> want;
+        for (int i = 0; i < 5; i++) {
+            want.insert(want.end(), {14 + i, 14 + i});
+        }
+        for (int i = 0; i < 9; i++) {
+            want.insert(want.end(), {19 + i, 19 + i});
+        }
+        EXPECT_EQ(images, want);
+        EXPECT_EQ(hud.controller[0].state, 0) << "back at rest";
+        EXPECT_EQ(sounds("Sound_Play 52994"), 1) << "the turn back once";
+        EXPECT_EQ(sounds("Sound_Play 52993"), 1) << "the pop";
+        EXPECT_EQ(sounds("enh_pause_analog_to_digital 3"), 1) << "the stick is read only at rest or moving";
+        EXPECT_FLOAT_EQ(turns[0], 90);
+        EXPECT_LT(turns[3], 10);
+        EXPECT_GT(turns[7], 60) << "popping";
+        EXPECT_FLOAT_EQ(turns.back(), 0);
+
+        MgHubHud_SetMessage(4);
+        for (const MgActor& a : hud.cursor_slots) {
+            EXPECT_EQ(a.flags & kMgActorLive, 0u) << "removed on leaving the page";
+        }
+        Input_PlayerPad[0] = saved;
+        gMgHubHud = nullptr;
     });
 }
 

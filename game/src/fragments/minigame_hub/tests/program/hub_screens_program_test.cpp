@@ -2,12 +2,14 @@
 // tables placed) booted into the mini-game mode on the synthetic image. The main menu: the blue
 // backdrop, the four card faces rendered into their images, the highlighted one at grey 255 and
 // the others at 200, the pointing hand at the highlighted card, the presenter's figure and its
-// help page's text. Then A, down, A, A through the player and level pages to the game select:
+// help page's text; the lower left card's help, the controller page, with player 0's badge, figure
+// and (L and R held) cursor. Then A, down, A, A through the player and level pages to the game select:
 // the twelve card faces, the stored game's card (5) at grey 255 and the eleven others at 200, the
 // title strip on its panel over the split backdrop. Sound on SDL's dummy driver. With
 // NORVANE_SHOT_DIR set the pictures are written there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "testing/ProgramShots.h"
@@ -21,9 +23,10 @@ namespace {
 
 using Testing::Rgb;
 
-constexpr uint16_t kA = 0x8000, kDown = 0x0400;
+constexpr uint16_t kA = 0x8000, kUp = 0x0800, kDown = 0x0400, kLR = 0x0030;
 constexpr uint64_t kMenuShot = 420;
-constexpr uint64_t kSelectShot = 1400;
+constexpr uint64_t kControllerShot = 700;
+constexpr uint64_t kSelectShot = 1600;
 
 // A colour of the synthetic sprites as the 16-bit texel keeps it.
 int Texel(int v) {
@@ -42,8 +45,14 @@ TEST(HubScreens, TheMenuWithItsHandAndHelpThenTheGameSelect) {
     o.program = NORVANE_HUB_GAME;
     o.env = {"PORT_BOOT_SCENE=state:10", "SDL_AUDIO_DRIVER=dummy"};
     o.controllers = "1";
-    o.pads = Testing::Presses({{700, kA}, {900, kDown}, {1000, kA}, {1200, kA}});
-    o.shots = {kMenuShot, kSelectShot};
+    // Down to the lower left card (its help is the controller page), L and R held, up again; then
+    // A, down, A, A to the select.
+    o.pads = Testing::Presses({{500, kDown}, {780, kUp}, {900, kA}, {1100, kDown}, {1200, kA}, {1400, kA}});
+    const std::vector<Testing::PadRow> held = Testing::Presses({{560, kLR}}, 160);
+    o.pads.insert(o.pads.end(), held.begin(), held.end());
+    std::stable_sort(o.pads.begin(), o.pads.end(),
+                     [](const Testing::PadRow& a, const Testing::PadRow& b) { return a.frame < b.frame; });
+    o.shots = {kMenuShot, kControllerShot, kSelectShot};
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
         {"graphics-tables", "game-font", "minigame-library", "minigame-pages", "minigame-hub", "fragments"},
         kSelectShot + 20, o);
@@ -76,6 +85,21 @@ TEST(HubScreens, TheMenuWithItsHandAndHelpThenTheGameSelect) {
     Testing::ExpectColourNear(Testing::ScreenPixel(*menu, 250, 376), {255, 255, 255}, "the page's 1", 8);
     const Rgb gap = Testing::ScreenPixel(*menu, 220, 376);
     EXPECT_GT(gap.b, gap.r + 100) << "the backdrop between the word and the digit";
+
+    // The controller page: player 0's badge and controller figure, and its cursor grown to full
+    // size while L and R are held (sprite file 368's colour, over the highlighted card).
+    const Testing::Capture* controller = Testing::FirstShot(run, kControllerShot, kControllerShot + 10);
+    ASSERT_NE(controller, nullptr) << run.log;
+    Testing::KeepShot(*controller, "minigame-hub-screen-controller-page.png");
+    Testing::ExpectColourNear(Testing::ScreenPixel(*controller, 102, 122), {Texel(240), Texel(240), Texel(240)},
+                              "player 0's badge", 8);
+    Testing::ExpectColourNear(Testing::ScreenPixel(*controller, 106, 166), {Texel(240), Texel(240), Texel(240)},
+                              "player 0's controller figure", 8);
+    Testing::ExpectColourNear(Testing::ScreenPixel(*controller, 227, 295), {Texel(250), Texel(60), Texel(200)},
+                              "player 0's cursor", 8);
+    const Rgb second = Testing::ScreenPixel(*controller, 291, 295);
+    EXPECT_FALSE(std::abs(second.r - Texel(250)) < 20 && std::abs(second.g - Texel(60)) < 20)
+        << "player 1's cursor stays shrunk";
 
     const Testing::Capture* select = Testing::FirstShot(run, kSelectShot, kSelectShot + 10);
     ASSERT_NE(select, nullptr) << run.log;
