@@ -63,11 +63,68 @@ void Choices(UiScript& s, int top) {
 }  // namespace
 
 Bytes QuizArchive() {
-    std::vector<Bytes> files(598, Words({0xFFFF}));
+    constexpr uint16_t kEnd = 0xFFFF, kSpeciesNames = 0;
+    auto cmd = [](int n) { return uint16_t(0x8000 | n); };
+    std::vector<Bytes> files(598, Words({kEnd}));
     files[20] = Words(List(0, 4));
     files[21] = Words(List(4, 6));
+    files[22] = Words(List(10, 3));  // subjects by text
+    files[23] = Words(List(20, 3));  // their answers, parallel
+    std::vector<uint16_t> species;   // species 1-4 by their names, and 5-10 for wrong answers
+    for (uint16_t e = 0; e < 10; e++) {
+        species.insert(species.end(), {kSpeciesNames, e});
+        if (e == 3) {
+            species.insert(species.end(), {kEnd, kEnd});
+            files[24] = Words(species);
+            species.clear();
+        }
+    }
+    species.insert(species.end(), {kEnd, kEnd});
+    files[25] = Words(species);
+    // The subject named in the text, every list command on the way: the subject list loses its
+    // second entry, gains text 13 and has its first replaced by text 14; the answers and the pool
+    // likewise.
+    const std::vector<uint16_t> by_text = {
+        cmd(0),  kTexts, uint16_t(kQuizSubjectQuestionEntry),
+        cmd(1),  kQuizSubjectVariable, 22,
+        cmd(2),  0,
+        cmd(8),  1,
+        cmd(5),  kTexts, 13,
+        cmd(11), 0, kTexts, 14,
+        cmd(3),  23,
+        cmd(9),  1,
+        cmd(6),  kTexts, 23,
+        cmd(12), 0, kTexts, 24,
+        cmd(4),  21,
+        cmd(10), 0,
+        cmd(7),  kTexts, 30,
+        cmd(13), 1, kTexts, 31,
+        kEnd};
+    const std::vector<uint16_t> plain = {cmd(0), kTexts, uint16_t(kQuizQuestionEntry), cmd(3), 20, cmd(4), 21, kEnd};
+    // A species shown as a model (14), heard as a cry (15) or shown as a silhouette (16); the
+    // answers are its name among others, as texts or, with command 17, as pictures.
+    auto by_species = [&](int presentation, bool pictures) {
+        std::vector<uint16_t> w = {cmd(0), kTexts, uint16_t(kQuizQuestionEntry), cmd(presentation), 24, cmd(3), 24, cmd(4), 25};
+        if (pictures) {
+            w.insert(w.end(), {cmd(17), 0});
+        }
+        w.push_back(kEnd);
+        return w;
+    };
     for (int q = 330; q < 598; q++) {
-        files[size_t(q)] = Words({0x8000, kTexts, uint16_t(kQuizQuestionEntry), 0x8003, 20, 0x8004, 21, 0xFFFF});
+        std::vector<uint16_t> script = plain;
+        if (q < 370) {
+            script = by_text;
+        } else if (q < 392) {
+            script = by_species(14, q % 2 == 1);
+        } else if (q < 414) {
+            script = by_species(15, false);
+        } else if (q >= 479 && q < 526) {
+            script = by_species(16, q % 2 == 1);
+        } else if (q >= 526 && q % 2 == 1) {
+            script = by_species(14, true);
+        }
+        files[size_t(q)] = Words(script);
     }
     return Archive(files);
 }
@@ -124,6 +181,7 @@ void QuizArea(Cart& cart) {
         texts.push_back("Answer " + std::to_string(i));
     }
     texts[size_t(kQuizQuestionEntry)] = "WHO IS IT";
+    texts[size_t(kQuizSubjectQuestionEntry)] = "WHO IS #" + std::to_string(kQuizSubjectVariable);
     cart.SetArchiveFile(2, kTexts, MessageFile(texts));
     for (const auto& [file, count] : {std::pair{57u, 760u}, std::pair{58u, 400u}}) {
         std::vector<std::string> m;

@@ -1,9 +1,10 @@
 // The quiz end to end under Xvfb on OpenGL (with NORVANE_SHOT_DIR set, the pictures written there
 // as PNGs): the game made with the academy's test map, booted into the academy mode on the
 // synthetic image with a fixed random seed, from the entrance to the course board and the quiz of
-// rank 0: the countdown, the first question typed out with its four choices, an answer with C-up
-// marked, the second question announced, and B: the quit text, the fade-out, and the academy back
-// on the board's quiz cell; bank 3 of the flash file written, sound on SDL's dummy driver.
+// rank 0: the countdown, the first question typed out (its subject named in it) with its four
+// choices, an answer with C-up marked, the second question announced, and B: the quit text, the
+// fade-out, and the academy back on the board's quiz cell; bank 3 of the flash file written,
+// sound on SDL's dummy driver.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -179,6 +180,11 @@ TEST(QuizProgram, TheRankTestFromTheBoardAsksAnswersAnnouncesAndQuits) {
     });
     ASSERT_NE(choices, nullptr) << run.log;
     Testing::KeepShot(*choices, "quiz-first-question.png");
+    // The rank test's questions are scripted: the subject's text ("Answer n") stands in the
+    // question for its string variable, so the typed line runs to a fourth word that "WHO IS IT"
+    // does not have.
+    EXPECT_TRUE(Near(At(*choices, 289, SynthCart::kQuizQuestionBox[1] + 10), SynthCart::Rgb{255, 255, 255}, 40))
+        << "the subject named in the question";
     // C-up: the first choice's text yellow, a mark beside a choice (the first when wrong, the
     // right one when right).
     const Testing::Capture* marked = Testing::FirstShot(run, t + 1004, t + 1080, [&](const Testing::Capture& c) {
