@@ -45,14 +45,6 @@ void CartSave_SetServices(const CartSaveServices& services);
 // Hides the dialog's error panel; the stand-in shows none.
 void CartSave_HideError(CartSaveDialog* dialog);
 
-// The naming keyboard (keyboard_pending.cpp): opened on a text buffer with a finish call, stepped
-// once a frame, drawn, closed. Its stand-in finishes at the first step with the text unchanged.
-using NameKeyboardFinish = void (*)();
-void NameKeyboard_Open(int32_t kind, char* buffer, NameKeyboardFinish finish);
-void NameKeyboard_Update();
-void NameKeyboard_Draw();
-void NameKeyboard_Close();
-
 // The picture archive beside the sprite files: picture n's 16x16 RGBA16 tiles, row by row, or
 // null (picture_pending.cpp).
 void* Sprite_GetPicture(int32_t number);

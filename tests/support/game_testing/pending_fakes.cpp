@@ -14,6 +14,7 @@
 #include "enhancements/hue.h"
 #include "enhancements/subtitles.h"
 #include "fragments/battle/effects/effect_objects.h"
+#include "fragments/lab_naming/naming.h"
 #include "fragments/match_screen/match_screen.h"
 #include "fragments/random_teams/random_teams.h"
 #include "graphics/screen.h"
@@ -225,30 +226,34 @@ void* Sprite_GetPicture(int32_t number) {
     return TheFakes().picture ? TheFakes().picture(number) : nullptr;
 }
 
-// The naming keyboard: finishes at its first step, with the fakes' text when one is set.
+// The naming keyboard: finishes at its first step, with the fakes' text when one is set (weak:
+// the keyboard's own tests link the real one).
 namespace {
 char* g_keyboard_buffer = nullptr;
-NameKeyboardFinish g_keyboard_finish = nullptr;
+size_t g_keyboard_size = 0;
+NamingFinish g_keyboard_finish = nullptr;
 }  // namespace
-void NameKeyboard_Open(int32_t kind, char* buffer, NameKeyboardFinish finish) {
-    Note("NameKeyboard_Open %d", kind);
-    g_keyboard_buffer = buffer;
+[[gnu::weak]] NamingRecord* Naming_Open(int32_t mode, char* output, size_t outputSize, NamingFinish finish) {
+    Note("Naming_Open %d", mode);
+    g_keyboard_buffer = output;
+    g_keyboard_size = outputSize;
     g_keyboard_finish = finish;
+    return nullptr;
 }
-void NameKeyboard_Update() {
-    NameKeyboardFinish finish = g_keyboard_finish;
+[[gnu::weak]] void Naming_Update() {
+    NamingFinish finish = g_keyboard_finish;
     if (finish == nullptr) {
         return;
     }
     g_keyboard_finish = nullptr;
     if (TheFakes().keyboard_types && g_keyboard_buffer != nullptr) {
-        std::snprintf(g_keyboard_buffer, 20, "%s", TheFakes().keyboard_text.c_str());
+        std::snprintf(g_keyboard_buffer, g_keyboard_size, "%s", TheFakes().keyboard_text.c_str());
     }
-    finish();
+    finish(nullptr);
 }
-void NameKeyboard_Draw() {}
-void NameKeyboard_Close() {
-    Note("NameKeyboard_Close");
+[[gnu::weak]] void Naming_Draw() {}
+[[gnu::weak]] void Naming_Close() {
+    Note("Naming_Close");
     g_keyboard_finish = nullptr;
 }
 

@@ -2112,6 +2112,8 @@ const std::vector<Area>& OptionalAreas() {
          LabGrowthArea},
         {"lab-pc", "the resident second order table (reversed) and message files 35 and 37", LabPcArea},
         {"lab-exchange", "message file 52 (the exchange's picker)", LabExchangeArea},
+        {"lab-naming", "fragment36's window with its grids and forbidden codes, message file 36 and the keyboard's sprite files (before lab-pc-entry)",
+         LabNamingArea},
         {"lab-pc-entry", "fragment31 at the lab's test map's range, fragments 36, 37 and 39, the PC's sprite files and message files 13 and 31 (before fragments)",
          LabPcEntryArea},
         {"truncated-archive", "damaged: the message archive cut by the end of the image", TruncatedArchiveArea},

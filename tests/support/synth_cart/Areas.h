@@ -327,6 +327,14 @@ void LabGrowthArea(Cart& cart);
 // The PC's area (Lab.cpp, "lab-pc"): the resident second order table reversed (position p holds
 // id 252 - p, so id n stands at 252 - n), message file 37 (140 entries) and message file 35 (30).
 void LabPcArea(Cart& cart);
+// The naming keyboard's area (Lab.cpp, "lab-naming", before "lab-pc-entry"): fragment36's window
+// with the three grids (key i of each holds kSynthNamingKey(i)) and the five forbidden codes
+// kSynthNamingForbidden, message file 36 (6 entries) and the sprite files 27, 29 and 47.
+inline constexpr uint16_t SynthNamingKey(int i) {
+    return uint16_t(33 + i % 94);
+}
+inline constexpr uint16_t kSynthNamingForbidden[5] = {34, 42, 47, 58, 63};
+void LabNamingArea(Cart& cart);
 // The exchange's area (Lab.cpp, "lab-exchange"): message file 52 (20 entries).
 void LabExchangeArea(Cart& cart);
 // The PC's entry ("lab-pc-entry"): fragment31 at the lab's test map's range, the PC's helper

@@ -99,6 +99,43 @@ void LabExchangeArea(Cart& cart) {
     cart.SetArchiveFile(kMessageArchive, 52, MessageFile(texts));
 }
 
+void LabNamingArea(Cart& cart) {
+    FragmentWindow w(kLinkAddress_fragment36, 0x1DE0);
+    const struct {
+        uint32_t address;
+        int keys;
+    } grids[] = {{0x88701B00, 105}, {0x88701BD4, 120}, {0x88701CC4, 135}};
+    for (const auto& g : grids) {
+        for (int i = 0; i < g.keys; i++) {
+            w.Put16(g.address + 2 * uint32_t(i), SynthNamingKey(i));
+        }
+    }
+    for (uint32_t i = 0; i < 5; i++) {
+        w.Put16(0x88701DD4 + 2 * i, kSynthNamingForbidden[i]);
+    }
+    Bytes image = w.Image(0x100);
+    if (image.size() > kRomEnd_fragment36 - kRomStart_fragment36) {
+        throw Clash("fragment36 does not fit its range");
+    }
+    if (cart.Has("fragment36")) {
+        cart.Replace("fragment36", std::move(image));
+    } else {
+        cart.Place(kRomStart_fragment36, std::move(image), "fragment36");
+    }
+    std::vector<std::string> texts;
+    for (uint32_t e = 0; e < 6; e++) {
+        texts.push_back(MessageText(36, e));
+    }
+    cart.SetArchiveFile(kMessageArchive, 36, MessageFile(texts));
+    constexpr int kSpriteArchive = 1;
+    for (uint32_t file : {27u, 29u, 47u}) {
+        if (!cart.HasArchiveFile(kSpriteArchive, file)) {
+            std::vector<SpriteImage> images(2, Texels16(8, 8, [](int, int) { return Rgba5551(255, 255, 255); }));
+            cart.SetArchiveFile(kSpriteArchive, file, SpriteFile(images));
+        }
+    }
+}
+
 void LabPcEntryArea(Cart& cart) {
     constexpr int kSpriteArchive = 1;
     cart.Place(kSynthPcRomStart, FragmentWindow(kSynthPcLink, 0x800).Image(0x100), "fragment31");

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "fragments/lab_naming/naming.h"
 #include "fragments/rule_editor/rule_editor.h"
 #include "fragments/rule_editor/rule_editor_list.h"
 #include "graphics/screen.h"
@@ -241,12 +242,12 @@ void MoveInput(RuleEditor* e) {
     }
 }
 
-void NameFinished() {
+void NameFinished(NamingRecord*) {
     RuleEditor* e = g_editor;
     if (e == nullptr || e->edit.state != kRuleEditorNaming) {
         return;
     }
-    NameKeyboard_Close();
+    Naming_Close();
     e->name_buffer[kRuleNameSize - 1] = 0;
     RuleEditor_NameEntered(&e->edit, e->name_buffer);
     RuleEditor_AnimateWindow(e, kWindowPanel, kAnimPanel3To2, 0);
@@ -266,7 +267,7 @@ void EditMenuSelect(RuleEditor* e) {
     switch (d.cursor) {
         case kEditItemName:
             std::memcpy(e->name_buffer, e->work.names[d.selected], kRuleNameSize);
-            NameKeyboard_Open(3, e->name_buffer, NameFinished);
+            Naming_Open(3, e->name_buffer, sizeof e->name_buffer, NameFinished);
             RuleEditor_AnimateWindow(e, kWindowPanel, kAnimPanel2To3, 0);
             d.state = kRuleEditorNaming;
             d.panel_mode = kPanelNaming;
@@ -363,7 +364,7 @@ void RuleEditor_HandleInput(RuleEditor* e) {
     switch (e->edit.state) {
         case kRuleEditorTopMenu: TopMenuInput(e); break;
         case kRuleEditorEditMenu: EditMenuInput(e); break;
-        case kRuleEditorNaming: NameKeyboard_Update(); break;
+        case kRuleEditorNaming: Naming_Update(); break;
         case kRuleEditorSpecies: SpeciesInput(e); break;
         case kRuleEditorLevels: RuleEditor_LevelRangeInput(&e->edit); break;
         case kRuleEditorLevelSum: RuleEditor_LevelSumInput(&e->edit); break;

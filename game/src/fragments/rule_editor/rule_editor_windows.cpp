@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "fragments/lab_naming/naming.h"
 #include "fragments/rule_editor/rule_editor.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -216,7 +217,7 @@ void DrawEditPanel(RuleEditor* e, int32_t x, int32_t y) {
     if (mode == kPanelEdit) {
         Window_DrawBobbingPointer(x + 18, y + kPointerRows[d.cursor % kEditItemCount]);
     } else if (mode == kPanelNaming) {
-        NameKeyboard_Draw();
+        Naming_Draw();
     } else if (mode == kPanelSpecies) {
         Window_DrawPointerAt(x + 18, y + 30 * kEditItemSpecies + 30);
     } else if (mode == kPanelLevels) {

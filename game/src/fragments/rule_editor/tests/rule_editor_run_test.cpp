@@ -217,8 +217,8 @@ class RuleEditorNames : public RuleEditorRun {
         ASSERT_EQ(run.sets.size(), 1u);
         EXPECT_STREQ(reinterpret_cast<const char*>(run.sets[0].name), kept);
         EXPECT_EQ(run.result, result);
-        EXPECT_EQ(Testing::Recorded("NameKeyboard_Open 3").size(), 1u);
-        EXPECT_EQ(Testing::Recorded("NameKeyboard_Close").size(), 1u);
+        EXPECT_EQ(Testing::Recorded("Naming_Open 3").size(), 1u);
+        EXPECT_EQ(Testing::Recorded("Naming_Close").size(), 1u);
     }
 };
 
