@@ -7,6 +7,7 @@
 #include "data/model_table.h"
 #include "data/save.h"
 #include "data/save_records.h"
+#include "fragments/lab_pc/pc_creatures.h"
 #include "fragments/lab_pc/pc_list.h"
 #include "fragments/lab_pc/pc_menu.h"
 #include "fragments/lab_pc/pc_model.h"
@@ -50,6 +51,13 @@ void OpenList() {
         // No room for the list: nothing opened, the menu comes back.
         std::fprintf(stderr, "[lab] the PC's list has no room; back to the menu\n");
         Pc_EnterMenu(kPcScreenList);
+        gPcScreen = kPcScreenMenu;
+    }
+}
+
+void OpenCreatures() {
+    if (!Pc_OpenCreatureArrangement()) {
+        Pc_EnterMenu(kPcScreenCreatures);
         gPcScreen = kPcScreenMenu;
     }
 }
@@ -124,8 +132,9 @@ void FadeFrames() {
 
 }  // namespace
 
-PcScreenSteps gPcScreenSteps[kPcSubScreens] = {{PcList_Update, PcList_Draw}, {}, {}, {}, {}};
-PcScreenOpener gPcMenuOpeners[kPcMenuEntries] = {OpenList, ReturnAtOnce<1>, ReturnAtOnce<2>, ReturnAtOnce<3>,
+PcScreenSteps gPcScreenSteps[kPcSubScreens] = {
+    {PcList_Update, PcList_Draw}, {Pc_RunCreatureArrangement, Pc_DrawCreatureArrangement}, {}, {}, {}};
+PcScreenOpener gPcMenuOpeners[kPcMenuEntries] = {OpenList, OpenCreatures, ReturnAtOnce<2>, ReturnAtOnce<3>,
                                                   ReturnAtOnce<4>};
 
 void Pc_CloseSubScreen(int32_t index, uint32_t region) {

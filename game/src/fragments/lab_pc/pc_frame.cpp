@@ -188,6 +188,13 @@ bool Pc_ShowNotice(const char* text, uint32_t* field) {
     return true;
 }
 
+bool Pc_ShowNotice(const char* text, uint8_t* field) {
+    uint32_t wide = *field;
+    const bool shown = Pc_ShowNotice(text, &wide);
+    *field = uint8_t(wide);
+    return shown;
+}
+
 bool Pc_PaneIsBright(int32_t side, int32_t focusedSide) {
     return gPcFrameSubState == 1 || gPcFrameSubState == 3 || side == focusedSide;
 }

@@ -58,6 +58,7 @@ void Pc_SetPaneFocus(int32_t focus, uint32_t* field, LabScrollList* left, LabScr
 // A message box at (320, 240) with the text; the field is 2 while it is shown. False, with one
 // "[lab] no free panel" line and the field left alone, when no panel is free.
 bool Pc_ShowNotice(const char* text, uint32_t* field);
+bool Pc_ShowNotice(const char* text, uint8_t* field);
 
 bool Pc_PaneIsBright(int32_t side, int32_t focusedSide);
 void Pc_DrawFrameBackdrop();
