@@ -3,7 +3,8 @@
 // end to end on OpenGL: the lab (state:5) shows the hub, A opens the PC, whose menu slides in and
 // waits; while it waits only the wallpaper's clip is drawn again, so the bars and the header keep
 // their pixels in both frame buffers; B leaves the PC and the hub comes back. Neither the game's
-// flash file nor the card's battery save changes. With NORVANE_SHOT_DIR set the pictures are kept.
+// flash file nor the card's battery save changes. The menu's second entry opens the creature
+// arrangement. With NORVANE_SHOT_DIR set the pictures are kept.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -140,6 +141,29 @@ TEST(PcGameProgram, TheHubOpensThePcWhoseMenuSlidesInWaitsAndLeavesBackToTheHub)
     const Testing::ProgramRun plain = RunLab(other, {});
     ASSERT_FALSE(plain.timed_out) << plain.log;
     EXPECT_EQ(run.files, plain.files) << "the flash file";
+}
+
+// The menu's second entry opens the creature arrangement: the frame with both panes, the party's
+// one creature on a lit bar of the left pane (the active one), the empty rows and the right pane's
+// empty cartridge box on plain bars.
+TEST(PcGameProgram, TheSecondEntryOpensTheCreatureArrangement) {
+    constexpr uint16_t kDown = 0x0400;
+    Card card;
+    const Testing::ProgramRun run = RunLab(card, Testing::Presses({{150, kA}, {400, kDown}, {420, kA}}));
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    const Testing::Rgb lit{8, 49, 165}, plain{57, 57, 57};
+    auto arranged = [&](const Testing::Capture& shot) {
+        return Testing::DifferingPixels(shot, 222, 128, 248, 149, lit, 10) == 0;
+    };
+    const Testing::Capture* shot = Testing::FirstShot(run, 420, kLastShot + 1, arranged);
+    ASSERT_NE(shot, nullptr) << run.log;
+    Testing::KeepShot(*shot, "pc-creature-arrangement.png");
+    EXPECT_EQ(Testing::DifferingPixels(*shot, 90, 184, 200, 200, plain, 10), 0) << "the left pane's third row";
+    EXPECT_EQ(Testing::DifferingPixels(*shot, 390, 130, 500, 146, plain, 10), 0) << "the right pane's first row";
+    EXPECT_GT(Testing::DifferingPixels(*shot, 77, 128, 215, 150, lit, 10), 10) << "the creature's name";
+    EXPECT_GT(Testing::DifferingPixels(*shot, 250, 128, 266, 150, lit, 10), 4) << "its level";
+    EXPECT_TRUE(run.Lines("[lab]").empty()) << run.log;
 }
 
 }  // namespace
