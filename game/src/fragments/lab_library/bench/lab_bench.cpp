@@ -24,7 +24,12 @@
 #include "fragments/lab_box_lists/box_lists.h"
 #include "fragments/lab_growth/evolve_screen.h"
 #include "fragments/lab_library/lab_library.h"
+#include "fragments/lab_naming/naming.h"
 #include "fragments/lab_pc/pc_commit.h"
+#include "fragments/lab_pc/pc_creatures.h"
+#include "fragments/lab_pc/pc_effects.h"
+#include "fragments/lab_pc/pc_frame.h"
+#include "fragments/lab_pc/pc_widgets.h"
 #include "fragments/lab_pc/pc_entry.h"
 #include "fragments/lab_pc/pc_menu.h"
 #include "fragments/lab_pc/pc_list.h"
@@ -363,6 +368,134 @@ void BM_MenuFrame(benchmark::State& state) {
     gGfxWritePos = nullptr;
 }
 BENCHMARK(BM_MenuFrame)->DenseRange(0, 1);
+
+CreatureRecord BenchCreature(int32_t n);
+
+// Times one drawing of a screen into the command buffer beside a plain loop writing as many
+// commands; the counters as the menu frame's.
+template <typename Draw>
+void TimeFrames(benchmark::State& state, Draw draw) {
+    double seconds = 0, plain = 0;
+    int64_t frames = 0;
+    size_t commands = 0;
+    for (auto _ : state) {
+        gGfxWritePos = g_buffer.data();
+        const auto t0 = std::chrono::steady_clock::now();
+        draw();
+        const auto t1 = std::chrono::steady_clock::now();
+        commands = size_t(gGfxWritePos - g_buffer.data());
+        for (size_t i = 0; i < commands; i++) {
+            g_buffer[i].w0 = uintptr_t(0xE4000000u | uint32_t(i & 0x3FF));
+            g_buffer[i].w1 = uintptr_t(i * 4);
+        }
+        benchmark::ClobberMemory();
+        const auto t2 = std::chrono::steady_clock::now();
+        seconds += std::chrono::duration<double>(t1 - t0).count();
+        plain += std::chrono::duration<double>(t2 - t1).count();
+        frames++;
+    }
+    state.counters["us"] = frames > 0 ? seconds / double(frames) * 1e6 : 0;
+    state.counters["frame_pct"] = frames > 0 ? seconds / double(frames) / (1.0 / 60.0) * 100.0 : 0;
+    state.counters["commands"] = double(commands);
+    state.counters["x_plain"] = plain > 0 ? seconds / plain : 0;
+    gGfxWritePos = nullptr;
+}
+
+// The creature arrangement with both panes scrolling, the detail of the creature under the cursor
+// and an exchange mark running (started again whenever it ends).
+void BM_CreatureArrangementFrame(benchmark::State& state) {
+    SetUpDrawing();
+    static BenchSprite frame, fill, tile;
+    gLabShared.frameTexture = BenchImage(frame, 32, 8);
+    gLabShared.fillTexture = BenchImage(fill, 16, 16);
+    gPcRun.wallpaper = BenchImage(tile, 32, 16);
+    static std::vector<uint8_t> heap(1u << 20);
+    Heap_Init(heap.data(), heap.data() + heap.size());
+    Heap_CreateScratchPool();
+    LabUi_ResetPanels();
+    gLabShared.cartKind = 5;
+    static PcSourceGroup groups[3] = {{kPcGroupParty, 1}, {kPcGroupCartBoxes, 1}, {kPcGroupStoredBoxes, 1}};
+    static PcSourceBox boxes[3];
+    static PcSourceBox* links[3];
+    static PcListEntry entries[3][20];
+    static PcListEntry* slots[3][20];
+    for (int g = 0; g < 3; g++) {
+        boxes[g] = PcSourceBox{0, 1, 0, uint8_t(g == 0 ? 6 : 20), 0, &groups[g], slots[g]};
+        for (int i = 0; i < boxes[g].capacity; i++) {
+            entries[g][i] = PcListEntry{uint8_t(i), BenchCreature(g * 20 + i), &boxes[g], {}};
+            std::snprintf(entries[g][i].record.nickname, sizeof entries[g][i].record.nickname, "NAME%d", i);
+            slots[g][i] = &entries[g][i];
+        }
+        boxes[g].count = boxes[g].capacity;
+        links[g] = &boxes[g];
+        groups[g].boxes = &links[g];
+    }
+    gPcSources = groups;
+    static PcArrange screen;
+    screen = PcArrange{};
+    gPcArrange = &screen;
+    Pc_SelectListInPane(0, kPcGroupParty, 0);
+    Pc_SelectListInPane(1, kPcGroupCartBoxes, 0);
+    screen.command = kPcCommandExchangeIn;
+    Pc_OpenTwoPaneFrame(PcFrameLayout{}, 6, 34, nullptr);
+    for (int i = 0; i < 4; i++) {
+        LabPanel* r = Pc_GetWidgetRecord(i);
+        r->state = kLabPanelOpen;
+        r->counter = int8_t(gLabOpenFrames);
+        r->drawX = r->x;
+        r->drawY = r->y;
+        r->drawW = r->w;
+        r->drawH = r->h;
+    }
+    gLabShared.screenVisible = 1;
+    TimeFrames(state, [] {
+        for (LabScrollList& l : gPcArrange->lists) {
+            l.motion = 0x0400;
+            l.offset = 13;
+        }
+        if (gLabSwapFx.kind == 0) {
+            PcFx_StartCreatureReorder(slots[1][0], slots[1][1], 0, 1, 1, nullptr);
+        }
+        Pc_DrawCreatureArrangement();
+    });
+    LabUi_StartSwapFx(0, nullptr, nullptr, nullptr);
+    gPcArrange = nullptr;
+    gPcSources = nullptr;
+    Pc_FreeWidgetRecords();
+    gPcRun = PcRun{};
+    gLabShared.frameTexture = gLabShared.fillTexture = nullptr;
+}
+BENCHMARK(BM_CreatureArrangementFrame);
+
+// The naming keyboard of a letter with its seven-row grid and a half-typed text.
+void BM_NamingFrame(benchmark::State& state) {
+    SetUpDrawing();
+    static uint16_t grid[7 * kNamingColumns];
+    for (int i = 0; i < 7 * kNamingColumns; i++) {
+        grid[i] = uint16_t(33 + i % 94);
+    }
+    static NamingRecord record;
+    record = NamingRecord{};
+    record.mode = 1;
+    record.windowX = 129;
+    record.windowY = 90;
+    record.entryX = 160;
+    record.entryY = 137;
+    record.maxLength = 32;
+    record.gridRows = 7;
+    record.gridY = 127;
+    record.grid = grid;
+    record.bottomY = 7 * 22 + 127 + 11;
+    for (int i = 0; i < 20; i++) {
+        record.text[i] = uint16_t('A' + i);
+    }
+    record.caret = 20;
+    Naming_InitPulse(&record.caretPulse);
+    gNaming = &record;
+    TimeFrames(state, [] { Naming_Draw(); });
+    gNaming = nullptr;
+}
+BENCHMARK(BM_NamingFrame);
 
 // ---- The PC's box lists: a party and 14 + 14 full boxes built, compared with what is stored
 // (mask 15) and written back, beside a plain loop copying as many creature records. The
