@@ -176,3 +176,23 @@ TEST_F(PcLeaveTest, BAfterAFailedWriteGivesUpAndAsksAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// With every panel in use no dialog opens: nothing kept, one "[lab] no free panel" line, and the
+// screen keeps its focus instead of waiting for a dialog that is not there.
+TEST_F(PcLeaveTest, AFullPanelPoolOpensNoDialog) {
+    for (int i = 0; i < kLabPanelCount; i++) {
+        ASSERT_LT(LabUi_OpenPanel(nullptr, 3, 0, 0, 0, 1, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, 0),
+                  kLabPanelCount);
+    }
+    gLabShared.screenHasFocus = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Pc_OpenCartridgeWriteDialog(320, 240, Continue), nullptr);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gPcLeaveDialog, nullptr);
+    EXPECT_EQ(gLabShared.screenHasFocus, 1u);
+    EXPECT_NE(log.find("[lab] no free panel"), std::string::npos);
+}
+
+}  // namespace
