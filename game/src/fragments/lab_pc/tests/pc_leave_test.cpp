@@ -1,17 +1,24 @@
 // The arrangement screens' leave dialogs on the lab harness: the plain question, the three-choice
 // question's leave and stay, and the saving choice's write with a failed attempt, the cartridge put
-// back, and B giving up after a failure.
+// back, and B giving up after a failure; the saving choice over the working model of a fake card
+// and the game's banks, the cartridge written before the banks.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "data/creature_list.h"
+#include "data/save.h"
+#include "data/save_entries.h"
 #include "fragments/lab_pc/pc_commit.h"
+#include "fragments/lab_pc/pc_model.h"
+#include "fragments/lab_pc/pc_moves.h"
 #include "fragments/lab_pc/pc_leave.h"
 #include "game_link.h"
 #include "kernel/video.h"
 #include "pc_dialog_test.h"
 #include "pending_fakes.h"
+#include "testing/SaveTesting.h"
 
 namespace {
 
@@ -193,6 +200,93 @@ TEST_F(PcLeaveTest, AFullPanelPoolOpensNoDialog) {
     EXPECT_EQ(gPcLeaveDialog, nullptr);
     EXPECT_EQ(gLabShared.screenHasFocus, 1u);
     EXPECT_NE(log.find("[lab] no free panel"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The working model over the cartridge fakes' second-generation card in port 0 and the game's banks
+// on the harness's fake flash: a console creature put into cartridge box 1, then the saving choice.
+class PcLeaveSaveTest : public PcLeaveTest {
+protected:
+    void SetUp() override {
+        PcLeaveTest::SetUp();
+        save_reset_for_tests();
+        for (uint32_t& size : gSaveBankSizes) {
+            size = kSaveBankSize;
+        }
+        TheFakes().cart.kind[0] = 5;
+        TheFakes().cart.load_error[0] = 0;
+        TheFakes().cart.boxes[0] = 14;
+        for (int bank = 1; bank <= 3; bank++) {
+            ASSERT_EQ(Save_OpenBank(bank), 1);
+        }
+        CreatureList* list = CreatureList_Open(17, 0, 0, kCreatureListWrite);
+        const CreatureRecord moved = PcTesting::Creature(3, 10);
+        CreatureList_Write(&moved, 1, list);
+        CreatureList_Close(list);
+        Save_SealAllBanks();
+        pool = Heap_CreatePool(0x40000, 0);
+        ASSERT_NE(pool, nullptr);
+        Pc_LoadCreatureLists(pool);
+        Pc_LoadMailLists(pool);
+        Pc_LoadBoxNames(pool);
+        Pc_InsertCreature(Pc_GetList(kPcGroupStoredBoxes, 0)->entries[0], Pc_GetList(kPcGroupCartBoxes, 0), 0);
+        ASSERT_EQ(Pc_DetectChanges(7), 1);
+        writes = flash->file_writes;
+        KernelTesting::Recorder::Get().Clear();
+    }
+    void TearDown() override {
+        save_reset_for_tests();
+        PcLeaveTest::TearDown();
+    }
+    // The recorded calls of the cartridge's write and the flash's writes, in order.
+    void Save() {
+        ASSERT_NE(Pc_OpenCartridgeWriteDialog(320, 240, Continue), nullptr);
+        UntilOpen();
+        Press(kA);
+    }
+    HeapPool* pool = nullptr;
+    int writes = 0;
+};
+
+// Saved: the cartridge is written first (its box 1 holds the creature), then the game's banks (box
+// 1 of the console empty), and the dialog leaves.
+TEST_F(PcLeaveSaveTest, TheCartridgeIsWrittenBeforeTheBanks) {
+    int cartWritesWhenBanksWritten = -1;
+    Save();
+    for (int i = 0; i < 60 && gPcLeaveDialog != nullptr; i++) {
+        Frames(1);
+        if (flash->file_writes != writes && cartWritesWhenBanksWritten < 0) {
+            cartWritesWhenBanksWritten = Count("GbCart_WriteAllBlocks");
+        }
+    }
+    ASSERT_EQ(gPcLeaveDialog, nullptr);
+    EXPECT_EQ(g_continued, 1);
+    EXPECT_EQ(cartWritesWhenBanksWritten, 1);
+    EXPECT_EQ(TheFakes().cart.List(0x21, 0, 0).size(), 1u);
+    EXPECT_EQ(Save_GetBlockCount(17, 0), 0);
+}
+
+// A failed write given up leaves the banks as they were (nothing written to the flash), the slot
+// read again from its file, and the move still in the working model.
+TEST_F(PcLeaveSaveTest, AFailedWriteGivenUpLeavesTheBanksAsTheyWere) {
+    TheFakes().Script("GbCart_WriteAllBlocks", {0});
+    TheFakes().Script("GbCart_PollReinsert", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    const std::vector<uint8_t> flashBefore = flash->image;
+    Save();
+    for (int i = 0; i < 40 && Count("GbCart_WriteAllBlocks") == 0; i++) {
+        Frames(1);
+    }
+    Frames(2);
+    Press(kB);
+    EXPECT_EQ(Count("GbCart_ReloadSlot 0"), 1);
+    EXPECT_EQ(flash->file_writes, writes);
+    EXPECT_EQ(flash->image, flashBefore);
+    EXPECT_EQ(Save_GetBlockCount(17, 0), 1);
+    EXPECT_EQ(Pc_GetList(kPcGroupCartBoxes, 0)->count, 1);
+    EXPECT_EQ(gPcChangeBits, kPcChangeCartCreatures | kPcChangeConsoleBoxes);
 }
 
 }  // namespace
