@@ -6,7 +6,6 @@
 
 #include "data/species.h"
 #include "fragments/lab_pc/pc_effects.h"
-#include "fragments/lab_pc/pc_entry.h"
 #include "fragments/lab_pc/pc_frame.h"
 #include "fragments/lab_pc/pc_leave.h"
 #include "fragments/lab_pc/pc_marks.h"
@@ -16,6 +15,7 @@
 #include "fragments/lab_pc/pc_commit.h"
 #include "fragments/lab_pc/pc_search.h"
 #include "fragments/lab_pc/pc_share.h"
+#include "fragments/lab_pc/pc_widgets.h"
 #include "data/save_records.h"
 #include "gbcart/gbcart.h"
 #include "graphics/display_list.h"
@@ -32,7 +32,9 @@ PcArrange* gPcArrange;
 
 namespace {
 
-constexpr uint32_t kRegion = HeapTag("ARRM");
+constexpr uint32_t kRegion = kPcArrangeRegion;
+static_assert(kPcArrangeRegion == HeapTag("ARRM"));
+LabCallback g_closed;
 constexpr int32_t kFile = 32, kRefusalFile = 31;
 constexpr uint16_t kA = 0x8000, kB = 0x4000, kL = 0x0020, kR = 0x0010, kCLeft = 0x0002, kCRight = 0x0001;
 constexpr uint8_t kRows = 6;
@@ -112,7 +114,9 @@ void MakeCursor(int32_t pane) {
 void Closed() {
     CreatureInfo_Release();
     gPcArrange = nullptr;
-    Pc_CloseSubScreen(kPcScreenCreatures, kRegion);
+    if (g_closed != nullptr) {
+        g_closed();
+    }
 }
 
 // The lists in cycle order: the party, the cartridge's boxes, the console's.
@@ -472,7 +476,8 @@ void Pc_OpenCreatureInfoFromArrangement() {
     ReleaseStart();
 }
 
-bool Pc_OpenCreatureArrangement() {
+bool Pc_OpenCreatureArrangement(LabCallback closed) {
+    g_closed = closed;
     Heap_PushRegion(kRegion);
     CreatureInfo_Enter();
     HeapPool* pool = Heap_CreatePool(0x20000, 0);

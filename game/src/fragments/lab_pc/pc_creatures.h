@@ -41,8 +41,10 @@ struct PcArrange {
 };
 extern PcArrange* gPcArrange;
 
-// The menu's opener of screen 1: false, nothing kept and a "[lab]" line, when there is no room.
-bool Pc_OpenCreatureArrangement();
+constexpr uint32_t kPcArrangeRegion = 0x4152524D;  // "ARRM"
+// The menu's opener of screen 1, closed (its region still pushed) calling the PC's closing routine
+// of the arrangements: false, nothing kept and a "[lab]" line, when there is no room.
+bool Pc_OpenCreatureArrangement(LabCallback closed);
 void Pc_RunCreatureArrangement();
 void Pc_DrawCreatureArrangement();
 

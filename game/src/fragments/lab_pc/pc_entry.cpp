@@ -55,8 +55,13 @@ void OpenList() {
     }
 }
 
+// The arrangements' closing routine: the frame's records freed, the region popped, the menu again.
+void OnCreaturesClosed() {
+    Pc_CloseSubScreen(kPcScreenCreatures, kPcArrangeRegion);
+}
+
 void OpenCreatures() {
-    if (!Pc_OpenCreatureArrangement()) {
+    if (!Pc_OpenCreatureArrangement(OnCreaturesClosed)) {
         Pc_EnterMenu(kPcScreenCreatures);
         gPcScreen = kPcScreenMenu;
     }
