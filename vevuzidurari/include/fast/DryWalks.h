@@ -95,6 +95,12 @@ bool gfx_interp_series_incremental();
 // microcode, a render target, a texture read from a colour image, a screen the CPU drew, a
 // branch on depth, read-backs pending. The walk leaves the segment table as it found it.
 uint64_t gfx_picture_digest(Interpreter* interp, const void* list, std::vector<uintptr_t>* screens);
+// The same digest, and besides it `layout`, the digest without the screen corners of its
+// rectangle commands (texture and fill rectangles), whose corners are listed in `places` in the
+// order the list draws them: two lists with one layout draw one picture but where their
+// rectangles stand.
+uint64_t gfx_picture_digest(Interpreter* interp, const void* list, std::vector<uintptr_t>* screens, uint64_t* layout,
+                            std::vector<RectPlace>* places);
 
 // Forgets the walks' process-wide records (tests).
 void gfx_dry_walks_reset_for_tests();

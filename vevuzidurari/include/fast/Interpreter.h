@@ -210,6 +210,14 @@ struct ScreenArea {
     uint32_t width, height;
 };
 
+// A rectangle command's corners on the screen, 10.2 fixed point as the command gives them.
+struct RectPlace {
+    int32_t ulx, uly, lrx, lry;
+    bool operator==(const RectPlace& o) const {
+        return ulx == o.ulx && uly == o.uly && lrx == o.lrx && lry == o.lry;
+    }
+};
+
 struct RdpState {
     // Palettes the CI importers read: [0] indices 0-127 / palettes 0-7, [1] 128-255 / 8-15.
     const uint8_t* palette[2] = {};
@@ -740,13 +748,22 @@ class Interpreter {
     // picture again: its frame buffer resolved and presented, no command run. Off: every list is
     // run (the default; the window turns it on).
     bool show_equal_pictures_again = false;
+    // A list that differs from the last one run only where its rectangles stand (the rest of its
+    // digest, `layout`, is equal) is drawn over the last picture, clipped to the area its moved
+    // rectangles leave and cover (`damage`, output pixels): the rest of the picture is already
+    // there. Only on the game's frame buffer of a 4:3 output, whose colour a run does not clear.
     struct {
         uint64_t digest = 0;
         uint32_t runs = 0;  // lists run in a row with that digest
         int32_t framebuffer = -1;
         std::vector<uintptr_t> screens;
+        uint64_t layout = 0;  // 0: the frame buffer holds no whole picture of a known list
+        std::vector<RectPlace> places;
     } last_picture;
     uint64_t pictures_shown_again = 0;
+    uint64_t pictures_drawn_in_part = 0;
+    bool damage_active = false;
+    ScreenArea damage{};
 
     bool defer_finish = false;
     bool redraw_pass = false;
@@ -915,7 +932,11 @@ class Interpreter {
     void FinishRun();
     void ComputeLookatCoeffsForRun();
     // The digest of a list run with these replacements in this frame (0: none; fast/DryWalks.h).
-    uint64_t FrameDigest(Gfx* list, const MatrixReplacements* replacements);
+    uint64_t FrameDigest(Gfx* list, const MatrixReplacements* replacements, uint64_t* layout,
+                         std::vector<RectPlace>* places);
+    // The output area a list with these rectangles changes against the last picture drawn; false
+    // when the whole picture must be drawn.
+    bool DamageAgainstLastPicture(const std::vector<RectPlace>& places, ScreenArea* area);
     // Presents the last picture again for a list with its digest.
     void ShowLastPictureAgain();
 };

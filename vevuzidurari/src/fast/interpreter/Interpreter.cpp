@@ -247,14 +247,17 @@ void Interpreter::FinishRun() {
     }
 }
 
-uint64_t Interpreter::FrameDigest(Gfx* list, const MatrixReplacements* replacements) {
+uint64_t Interpreter::FrameDigest(Gfx* list, const MatrixReplacements* replacements, uint64_t* layout,
+                                  std::vector<RectPlace>* places) {
+    *layout = 0;
+    places->clear();
     if (!show_equal_pictures_again || run_count != 0 || redraw_pass || defer_finish || draw_log_frame ||
         !renders_to_framebuffer ||
         (replacements != nullptr && !replacements->empty()) || (debugger && debugger->IsDebugging())) {
             return 0;
     }
     std::vector<uintptr_t> screens;
-    uint64_t h = gfx_picture_digest(this, list, &screens);
+    uint64_t h = gfx_picture_digest(this, list, &screens, layout, places);
     if (h == 0) {
         return 0;
     }
@@ -274,15 +277,57 @@ uint64_t Interpreter::FrameDigest(Gfx* list, const MatrixReplacements* replaceme
         gui_render_height | static_cast<uint64_t>(renders_to_framebuffer ? 1 : 0) << 32,
         console_variables ? console_variables->Revision() : 0,
     };
+    uint64_t l = *layout;
     for (uint64_t w : frame) {
         h = (h ^ w) * 0x9E3779B97F4A7C15ull;
         h ^= h >> 29;
+        l = (l ^ w) * 0x9E3779B97F4A7C15ull;
+        l ^= l >> 29;
     }
+    *layout = l != 0 ? l : 1;
     last_picture.screens = std::move(screens);
     return h != 0 ? h : 1;
 }
 
+bool Interpreter::DamageAgainstLastPicture(const std::vector<RectPlace>& places, ScreenArea* area) {
+    // The frame buffer's colour must hold the last picture whole, and the output map plain: no
+    // colour cleared at the start, no 4:3 squeeze or margins.
+    if (gfx_env().clear_each_frame || gfx_wider_than_43(*this) || std::fabs(gfx_four_three_factor(*this) - 1.0f) > 0.001f ||
+        places.size() != last_picture.places.size()) {
+        return false;
+    }
+    int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+    auto add = [&](const RectPlace& p) {
+        x0 = std::min(x0, p.ulx);
+        y0 = std::min(y0, p.uly);
+        x1 = std::max(x1, p.lrx);
+        y1 = std::max(y1, p.lry);
+    };
+    for (size_t i = 0; i < places.size(); i++) {
+        if (!(places[i] == last_picture.places[i])) {
+            add(places[i]);
+            add(last_picture.places[i]);
+        }
+    }
+    if (x0 > x1 || y0 > y1) {
+        return false;  // nothing moved: the list is the last picture's own (drawn whole)
+    }
+    // Whole pixels with one pixel around them: fill and copy rectangles take their lower-right
+    // pixel, and the output's rounding and filtering reach one pixel further.
+    const int32_t left = std::max(x0 / 4 - 1, 0), top = std::max(y0 / 4 - 1, 0);
+    const int32_t right = x1 / 4 + 2, bottom = y1 / 4 + 2;
+    ScreenArea a;
+    a.x = static_cast<int16_t>(left);
+    a.y = static_cast<int16_t>(bottom);
+    a.width = static_cast<uint32_t>(right - left);
+    a.height = static_cast<uint32_t>(bottom - top);
+    ScaleAreaToTarget(a);
+    *area = a;
+    return true;
+}
+
 void Interpreter::ShowLastPictureAgain() {
+    damage_active = false;
     pixel_depth_requests.clear();
     pixel_depth_results.clear();
     rapi->UpdateFramebufferParameters(0, window_width, window_height, 1, false, true, true, !renders_to_framebuffer);
@@ -302,11 +347,18 @@ void Interpreter::ShowLastPictureAgain() {
 
 void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
     g_interp = this;
-    const uint64_t digest = FrameDigest(list, replacements);
+    uint64_t layout = 0;
+    std::vector<RectPlace> places;
+    const uint64_t digest = FrameDigest(list, replacements, &layout, &places);
     if (digest != 0 && digest == last_picture.digest && last_picture.runs >= 2 &&
         last_picture.framebuffer == game_framebuffer) {
         ShowLastPictureAgain();
         return;
+    }
+    damage_active = layout != 0 && layout == last_picture.layout && last_picture.framebuffer == game_framebuffer &&
+                    DamageAgainstLastPicture(places, &damage);
+    if (damage_active) {
+        pictures_drawn_in_part++;
     }
     // Until this run ends, the frame buffer holds no picture of a known list (a run that throws
     // leaves part of one).
@@ -314,6 +366,8 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
     const uint32_t previousRuns = last_picture.runs;
     last_picture.digest = 0;
     last_picture.runs = 0;
+    last_picture.layout = 0;
+    last_picture.places.clear();
     // The "[badload]" context never reaches back into a list of an earlier run, freed since.
     g_last_settimg = nullptr;
     g_last_settimg_list = nullptr;
@@ -371,10 +425,13 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
                      t.shader_ms, t.shaders);
     }
 
+    damage_active = false;
     game_texture_id = 0;
     game_texture_fb = -1;
     FinishRun();
     mtx_replacements = nullptr;
+    last_picture.layout = layout;
+    last_picture.places = std::move(places);
     last_picture.digest = digest;
     last_picture.runs = digest == 0 ? 0 : digest == previousDigest ? previousRuns + 1 : 1;
     last_picture.framebuffer = game_framebuffer;
@@ -397,6 +454,9 @@ void Interpreter::DrawBlankFrame() {
     g_interp = this;
     last_picture.digest = 0;
     last_picture.runs = 0;
+    last_picture.layout = 0;
+    last_picture.places.clear();
+    damage_active = false;
     StartRunSetup(true);
     Flush();
     game_texture_id = 0;

@@ -485,6 +485,14 @@ void Interpreter::UpdateViewportAndScissor(bool isRect, bool twoDClip) {
         sc = {static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<uint32_t>(std::max<int64_t>(x1 - x0, 0)),
               static_cast<uint32_t>(std::max<int64_t>(y1 - y0, 0))};
     }
+    if (damage_active && !fb_active) {
+        // Drawn over the last picture: only its changed area.
+        const int32_t x0 = std::max<int32_t>(sc.x, damage.x), y0 = std::max<int32_t>(sc.y, damage.y);
+        const int64_t x1 = std::min<int64_t>(sc.x + static_cast<int64_t>(sc.width), damage.x + static_cast<int64_t>(damage.width));
+        const int64_t y1 = std::min<int64_t>(sc.y + static_cast<int64_t>(sc.height), damage.y + static_cast<int64_t>(damage.height));
+        sc = {static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<uint32_t>(std::max<int64_t>(x1 - x0, 0)),
+              static_cast<uint32_t>(std::max<int64_t>(y1 - y0, 0))};
+    }
     if (std::memcmp(&sc, &rendering_state.scissor, sizeof(sc)) != 0) {
         Flush();
         rapi->SetScissor(sc.x, sc.y, static_cast<int>(sc.width), static_cast<int>(sc.height));

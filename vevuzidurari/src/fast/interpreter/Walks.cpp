@@ -921,7 +921,16 @@ bool NamedImage(uintptr_t a) {
 }  // namespace
 
 uint64_t gfx_picture_digest(Interpreter* in, const void* displayList, std::vector<uintptr_t>* screens) {
+    uint64_t layout = 0;
+    std::vector<RectPlace> places;
+    return gfx_picture_digest(in, displayList, screens, &layout, &places);
+}
+
+uint64_t gfx_picture_digest(Interpreter* in, const void* displayList, std::vector<uintptr_t>* screens, uint64_t* layout,
+                            std::vector<RectPlace>* places) {
     screens->clear();
+    places->clear();
+    *layout = 0;
     if (gfx_current_ucode() != UCODE_F3DEX2 || !in->pending_readbacks.empty() || in->drawing_to_target ||
         in->fb_active || reinterpret_cast<uintptr_t>(displayList) < kHostPointerMin) {
         return 0;
@@ -1118,8 +1127,17 @@ uint64_t gfx_picture_digest(Interpreter* in, const void* displayList, std::vecto
         [&](const Gfx* c) {
             // A pointer to what the walk reads is not part of the picture (the game keeps such
             // data in one buffer per frame): what it points at is.
+            const uint32_t opcode = GfxOpcode(c);
+            if (opcode == G_TEXRECT || opcode == G_TEXRECTFLIP || opcode == G_FILLRECT) {
+                // The corners go to the places; the rest of the words (the tile) to the layout.
+                places->push_back({static_cast<int32_t>(GfxBits(c->w1, 23, 12)), static_cast<int32_t>(GfxBits(c->w1, 11, 0)),
+                                   static_cast<int32_t>(GfxBits(c->w0, 23, 12)), static_cast<int32_t>(GfxBits(c->w0, 11, 0))});
+                d.Word(c->w0 & ~0xFFFFFFull);
+                d.Word(c->w1 & ~0xFFFFFFull);
+                return;
+            }
             d.Word(c->w0);
-            switch (GfxOpcode(c)) {
+            switch (opcode) {
                 case G_VTX:
                 case G_MTX:
                 case G_MOVEMEM:
@@ -1141,7 +1159,13 @@ uint64_t gfx_picture_digest(Interpreter* in, const void* displayList, std::vecto
     std::memcpy(in->segments, savedSegments, sizeof savedSegments);
     if (d.refused) {
         screens->clear();
+        places->clear();
         return 0;
+    }
+    *layout = d.hash != 0 ? d.hash : 1;
+    for (const RectPlace& p : *places) {
+        d.Word(static_cast<uint64_t>(p.ulx) << 48 | static_cast<uint64_t>(p.uly) << 32 | static_cast<uint64_t>(p.lrx) << 16 |
+               static_cast<uint64_t>(p.lry));
     }
     return d.hash != 0 ? d.hash : 1;
 }

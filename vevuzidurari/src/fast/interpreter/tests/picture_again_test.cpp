@@ -133,6 +133,67 @@ TEST_F(PictureAgainTest, InBetweenPicturesAndReplacementsAlwaysDraw) {
     EXPECT_FALSE(Interpreter().show_equal_pictures_again) << "off unless the window turns it on";
 }
 
+// The scissor areas a frame's draws were clipped to.
+std::vector<std::string> Scissors(const Testing::CallLog& log) {
+    std::vector<std::string> out;
+    for (const std::string& line : log.calls) {
+        if (line.rfind("SetScissor", 0) == 0) {
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+TEST_F(PictureAgainTest, AListWhoseRectanglesMovedIsDrawnOnlyWhereTheyWereAndAre) {
+    FrameData d;
+    GfxList l = FrameList(d);
+    Frame(l);
+    const std::vector<std::string> whole = Scissors(log);
+    // The rectangle at (40, 40)-(80, 80) moves 4 pixels right.
+    l.cmds[10].w0 += 16 << 12;
+    l.cmds[10].w1 += 16 << 12;
+    EXPECT_GT(Frame(l), 0u);
+    EXPECT_EQ(interp->pictures_drawn_in_part, 1u);
+    const std::vector<std::string> part = Scissors(log);
+    ASSERT_FALSE(part.empty());
+    EXPECT_NE(part, whole);
+    // Unmoved since, the list is drawn whole (twice) before it is shown again.
+    EXPECT_GT(Frame(l), 0u);
+    EXPECT_EQ(interp->pictures_drawn_in_part, 1u);
+    EXPECT_EQ(Scissors(log), whole);
+
+    const std::vector<std::pair<std::string, std::function<void(FrameData&, GfxList&, Interpreter&)>>> whole_again = {
+        {"a vertex besides", [](FrameData& f, GfxList&, Interpreter&) { f.vertices[1].x = 101; }},
+        {"the rectangle's texture place", [](FrameData&, GfxList& list, Interpreter&) { list.cmds[11].w1 += 32 << 16; }},
+        {"a rectangle more",
+         [](FrameData&, GfxList& list, Interpreter&) {
+             list.cmds.pop_back();
+             list.TexRect(0, 200, 200, 240, 240, 0, 0, 1 << 10, 1 << 10).End();
+         }},
+        {"the window's size", [](FrameData&, GfxList&, Interpreter& in) { in.internal_resolution = 2.0f; }},
+        {"an in-between picture before", [](FrameData& f, GfxList& list, Interpreter& in) {
+             MatrixReplacements blended;
+             blended[P(&f.projection)] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+             in.BeginFrame();
+             in.Run(list.data(), &blended);
+             in.EndFrame();
+         }},
+    };
+    for (const auto& [what, change] : whole_again) {
+        SCOPED_TRACE(what);
+        FrameData f;
+        GfxList list = FrameList(f);
+        Frame(list);
+        const uint64_t before = interp->pictures_drawn_in_part;
+        change(f, list, *interp);
+        list.cmds[10].w0 += 16 << 12;
+        list.cmds[10].w1 += 16 << 12;
+        EXPECT_GT(Frame(list), 0u);
+        EXPECT_EQ(interp->pictures_drawn_in_part, before);
+        interp->internal_resolution = 1.0f;
+    }
+}
+
 TEST_F(PictureAgainTest, ListsWhosePictureIsNotInTheirWordsHaveNoDigest) {
     FrameData d;
     std::vector<uintptr_t> screens;

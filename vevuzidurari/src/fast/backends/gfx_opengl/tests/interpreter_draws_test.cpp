@@ -72,7 +72,67 @@ int DrawsScenarioFrames(int frames) {
     return 0;
 }
 
+// The scene drawn whole, then with its copied rectangle moved by (dx, dy) pixels: that picture is
+// drawn over the last one in part, and must equal the moved scene drawn whole (read after it).
+int MovedRectangleScenario() {
+    dup2(STDOUT_FILENO, STDERR_FILENO);
+    GlTest::Harness h(320, 240);
+    if (!h.Ok()) {
+        return 2;
+    }
+    Testing::FakeWindowBackend window;
+    window.log.enabled = false;
+    window.width = 320;
+    window.height = 240;
+    Fast::Interpreter interp;
+    interp.Init(&window, h.api.get(), "Game", false, 320, 240, 0, 0);
+    interp.show_equal_pictures_again = true;
+
+    Testing::TexturedScene scene;
+    auto frame = [&] {
+        interp.BeginFrame();
+        interp.Run(scene.list.data());
+        interp.EndFrame();
+        return GlTest::Read5551(*h.api, interp.game_framebuffer);
+    };
+    Gfx* rect = nullptr;
+    for (Gfx& c : scene.list.cmds) {
+        if ((c.w0 >> 24) == Fast::G_TEXRECT) {
+            rect = &c;
+        }
+    }
+    if (rect == nullptr) {
+        return 4;
+    }
+    // The first run starts from the interpreter's first state, the second from the one the list
+    // leaves, as the moved one does.
+    frame();
+    frame();
+    const uint64_t move = (8u * 4) << 12 | 6u * 4;  // 8 pixels right, 6 down
+    rect->w0 += move;
+    rect->w1 += move;
+    const std::vector<uint16_t> inPart = frame();
+    std::printf("%llu drawn in part\n", static_cast<unsigned long long>(interp.pictures_drawn_in_part));
+    interp.show_equal_pictures_again = false;
+    const std::vector<uint16_t> whole = frame();
+    if (inPart.size() != 320u * 240u || whole.size() != inPart.size()) {
+        std::printf("read %zu and %zu pixels\n", inPart.size(), whole.size());
+        return 3;
+    }
+    size_t differ = 0;
+    for (size_t i = 0; i < whole.size(); i++) {
+        differ += inPart[i] != whole[i] ? 1 : 0;
+    }
+    // The rectangle's first texel at its new place, the background where its old corner was.
+    const uint16_t moved = inPart[static_cast<size_t>(46) * 320 + 208];
+    const uint16_t left = inPart[static_cast<size_t>(40) * 320 + 200];
+    std::printf("%zu pixels differ; moved %04x left %04x\n", differ, moved, left);
+    interp.Destroy();
+    return moved == Testing::Rgba5551(0, 0, 31, true) && left == Testing::Rgba5551(0, 0, 16, true) ? 0 : 5;
+}
+
 const bool kRegistered = GlTest::RegisterChildScenario("interpreter-draws", [] { return DrawsScenarioFrames(1); });
+const bool kRegisteredMoved = GlTest::RegisterChildScenario("interpreter-draws-moved", &MovedRectangleScenario);
 const bool kRegisteredAgain =
     GlTest::RegisterChildScenario("interpreter-draws-again", [] { return DrawsScenarioFrames(5); });
 
@@ -95,5 +155,15 @@ TEST(OpenGLInterpreter, AnUnchangedSceneShownAgainKeepsItsPixels) {
     EXPECT_EQ(code, 0) << out;
     EXPECT_NE(out.find("2 shown again"), std::string::npos) << out;
     EXPECT_NE(out.find("0 of 9 probes wrong"), std::string::npos) << out;
+    EXPECT_EQ(out.find("[gl]"), std::string::npos) << out;
+}
+
+TEST(OpenGLInterpreter, AMovedRectangleDrawnInPartGivesTheWholePicture) {
+    ASSERT_TRUE(kRegisteredMoved);
+    int code = -1;
+    const std::string out = GlTest::RunChild("interpreter-draws-moved", {"PORT_GL_CHECK=1"}, &code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("1 drawn in part"), std::string::npos) << out;
+    EXPECT_NE(out.find("0 pixels differ"), std::string::npos) << out;
     EXPECT_EQ(out.find("[gl]"), std::string::npos) << out;
 }
