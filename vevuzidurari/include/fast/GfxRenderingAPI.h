@@ -128,6 +128,11 @@ class GfxRenderingAPI {
     // Default: nothing.
     virtual void NotifyFramebufferInit(int id);
     virtual void ResolveFramebuffer(int destination, int source) = 0;
+    // Until it is called again for the frame buffer: only this area of its picture (x, y, width,
+    // height as a scissor gives them) changes before the next resolve onto the window, the rest
+    // stays as resolved last, so only the area needs resolving. A width or height of 0 lifts the
+    // limit. Default: nothing (every resolve is whole).
+    virtual void SetChangedArea(int id, int x, int y, int width, int height);
     virtual DepthPointMap ReadPixelDepths(int id, const std::set<DepthPoint>& points) = 0;
     virtual uintptr_t GetFramebufferTexture(int id) = 0;
     // Default: `GetFramebufferTexture` of the same id.

@@ -85,6 +85,13 @@ class GfxRenderingAPIOGL final : public GfxRenderingAPI {
         int resolvedFrom = -1;
         uint64_t resolvedFromVersion = 0;
         uint64_t resolvedVersion = 0;
+        // The area of a multisampled picture that changes before its next resolve onto the
+        // window (SetChangedArea), and the single-sampled copy that resolve keeps of it (-1: none;
+        // current: it holds the picture as last resolved onto the window).
+        bool areaLimited = false;
+        int area[4] = {};
+        int resolvedCopy = -1;
+        bool copyCurrent = false;
     };
 
     GfxRenderingAPIOGL(std::shared_ptr<Vev::ConsoleVariable> cvars, std::shared_ptr<Vev::ResourceManager> resources);
@@ -134,6 +141,7 @@ class GfxRenderingAPIOGL final : public GfxRenderingAPI {
     void WriteFramebufferPixels(int id, uint32_t width, uint32_t height, const uint8_t* rgba8) override;
     void ReadFramebufferPixels(int id, uint32_t width, uint32_t height, uint16_t* rgba5551) override;
     void ResolveFramebuffer(int destination, int source) override;
+    void SetChangedArea(int id, int x, int y, int width, int height) override;
     // Positions count y from the bottom of the picture, as OpenGL does.
     DepthPointMap ReadPixelDepths(int id, const std::set<DepthPoint>& points) override;
     uintptr_t GetFramebufferTexture(int id) override;
@@ -182,6 +190,9 @@ class GfxRenderingAPIOGL final : public GfxRenderingAPI {
     void KeepPictureFinish(int id, Framebuffer& fb, uint32_t oldW, uint32_t oldH, uint32_t tempFbo,
                            uint32_t tempTexture, bool scissorWasOn);
     int CopyResolveTarget(uint32_t width, uint32_t height);
+    // The resolve onto the window of a picture of which only an area changed: that area into the
+    // picture's kept copy, the copy onto the window. False when the picture is resolved whole.
+    bool ResolveChangedArea(int source);
     uint32_t CurrentFramebufferHeight() const;
     // Depth clears wait until something reads the depth buffer (a draw that tests or writes depth,
     // a depth read-back): a frame that draws nothing with depth never clears it. They are kept by

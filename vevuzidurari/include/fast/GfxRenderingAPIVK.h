@@ -150,6 +150,7 @@ class GfxRenderingAPIVK final : public GfxRenderingAPI, public GuiRendererHooks 
     // through a command buffer of its own when they have none).
     void ReadFramebufferPixels(int id, uint32_t width, uint32_t height, uint16_t* rgba5551) override;
     void ResolveFramebuffer(int destination, int source) override;
+    void SetChangedArea(int id, int x, int y, int width, int height) override;
     DepthPointMap ReadPixelDepths(int id, const std::set<DepthPoint>& points) override;
     uintptr_t GetFramebufferTexture(int id) override;
     // The same picture with nearest magnification.

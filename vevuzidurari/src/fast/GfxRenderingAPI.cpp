@@ -35,6 +35,8 @@ std::string GfxRenderingAPI::GetProgramCacheStatus() {
 
 void GfxRenderingAPI::FinishRender() {}
 
+void GfxRenderingAPI::SetChangedArea(int, int, int, int, int) {}
+
 void GfxRenderingAPI::ClearDepthRegion(int, int, int, int) {
     ClearFramebuffer(false, true);
 }

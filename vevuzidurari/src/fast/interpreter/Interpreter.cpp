@@ -359,6 +359,10 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
                     DamageAgainstLastPicture(places, &damage);
     if (damage_active) {
         pictures_drawn_in_part++;
+        rapi->SetChangedArea(game_framebuffer, damage.x, damage.y, static_cast<int>(damage.width),
+                             static_cast<int>(damage.height));
+    } else {
+        rapi->SetChangedArea(game_framebuffer, 0, 0, 0, 0);  // also after a run that threw
     }
     // Until this run ends, the frame buffer holds no picture of a known list (a run that throws
     // leaves part of one).
@@ -425,10 +429,13 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
                      t.shader_ms, t.shaders);
     }
 
-    damage_active = false;
     game_texture_id = 0;
     game_texture_fb = -1;
     FinishRun();
+    if (damage_active) {
+        damage_active = false;
+        rapi->SetChangedArea(game_framebuffer, 0, 0, 0, 0);
+    }
     mtx_replacements = nullptr;
     last_picture.layout = layout;
     last_picture.places = std::move(places);

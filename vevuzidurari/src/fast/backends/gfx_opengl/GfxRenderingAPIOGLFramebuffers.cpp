@@ -445,7 +445,77 @@ void GfxRenderingAPIOGL::ReadFramebufferPixels(int id, uint32_t width, uint32_t 
     glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffers[mCurrentFramebuffer].fbo);
 }
 
+void GfxRenderingAPIOGL::SetChangedArea(int id, int x, int y, int width, int height) {
+    if (id <= 0 || static_cast<size_t>(id) >= mFramebuffers.size()) {
+        return;
+    }
+    Framebuffer& fb = mFramebuffers[static_cast<size_t>(id)];
+    fb.areaLimited = width > 0 && height > 0;
+    fb.area[0] = x;
+    fb.area[1] = y;
+    fb.area[2] = width;
+    fb.area[3] = height;
+}
+
+bool GfxRenderingAPIOGL::ResolveChangedArea(int source) {
+    if (!mFramebuffers[static_cast<size_t>(source)].areaLimited) {
+        mFramebuffers[static_cast<size_t>(source)].copyCurrent = false;
+        return false;
+    }
+    if (mFramebuffers[static_cast<size_t>(source)].resolvedCopy < 0) {
+        const int created = CreateFramebuffer();
+        mFramebuffers[static_cast<size_t>(source)].resolvedCopy = created;
+    }
+    const int copyId = mFramebuffers[static_cast<size_t>(source)].resolvedCopy;
+    {
+        const Framebuffer& src = mFramebuffers[static_cast<size_t>(source)];
+        const Framebuffer& copy = mFramebuffers[static_cast<size_t>(copyId)];
+        if (copy.width != src.width || copy.height != src.height) {
+            const uint64_t current = mCurrentFramebuffer;
+            const uint32_t width = src.width, height = src.height;
+            UpdateFramebufferParameters(copyId, width, height, 1, false, false, false, false);
+            mCurrentFramebuffer = current;
+            mFramebuffers[static_cast<size_t>(source)].copyCurrent = false;
+        }
+    }
+    Framebuffer& src = mFramebuffers[static_cast<size_t>(source)];
+    Framebuffer& copy = mFramebuffers[static_cast<size_t>(copyId)];
+    Framebuffer& window = mFramebuffers[0];
+    const GLint w = static_cast<GLint>(src.width), h = static_cast<GLint>(src.height);
+    ScissorOff();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, src.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy.fbo);
+    if (src.copyCurrent) {
+        const GLint x0 = std::clamp<GLint>(src.area[0], 0, w), y0 = std::clamp<GLint>(src.area[1], 0, h);
+        const GLint x1 = std::clamp<GLint>(src.area[0] + src.area[2], 0, w);
+        const GLint y1 = std::clamp<GLint>(src.area[1] + src.area[3], 0, h);
+        if (x1 > x0 && y1 > y0) {
+            glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+    } else {
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, copy.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, window.fbo);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, static_cast<GLint>(window.width), static_cast<GLint>(window.height),
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffers[mCurrentFramebuffer].fbo);
+    ScissorOn();
+    src.copyCurrent = true;
+    copy.colorVersion++;
+    mFreshFramebuffers.erase(0);
+    window.colorVersion++;
+    window.resolvedFrom = source;
+    window.resolvedFromVersion = src.colorVersion;
+    window.resolvedVersion = window.colorVersion;
+    return true;
+}
+
 void GfxRenderingAPIOGL::ResolveFramebuffer(int destination, int source) {
+    if (destination == 0 && source > 0 && static_cast<size_t>(source) < mFramebuffers.size() &&
+        mFramebuffers[static_cast<size_t>(source)].msaaLevel >= 2 && ResolveChangedArea(source)) {
+        return;
+    }
     Framebuffer& dst = mFramebuffers.at(static_cast<size_t>(destination));
     const Framebuffer& src = mFramebuffers.at(static_cast<size_t>(source));
     // A resolve of the same picture into a buffer that has not changed since would change

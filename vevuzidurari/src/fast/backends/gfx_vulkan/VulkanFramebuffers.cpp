@@ -303,7 +303,7 @@ void GfxRenderingAPIVK::StartDrawToFramebuffer(int id, float noiseScale) {
         clear.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
         clear.colorAttachment = 0;
         clear.clearValue.color = {{0.0f, 0.0f, 0.0f, 1.0f}};
-        const VkClearRect rect{{{0, 0}, {fb.mWidth, fb.mHeight}}, 0, 1};
+        const VkClearRect rect{fb.mPassArea, 0, 1};
         s.vk.vkCmdClearAttachments(fb.mCommandBuffer, 1, &clear, 1, &rect);
     }
 }
@@ -333,7 +333,7 @@ void GfxRenderingAPIVK::ClearFramebuffer(bool color, bool depth) {
     if (count == 0) {
         return;
     }
-    const VkClearRect rect{{{0, 0}, {fb.mWidth, fb.mHeight}}, 0, 1};
+    const VkClearRect rect{fb.mPassArea, 0, 1};
     s.vk.vkCmdClearAttachments(fb.mCommandBuffer, count, clears, 1, &rect);
 }
 
@@ -350,7 +350,7 @@ bool GfxRenderingAPIVK::ClearFramebufferColor(float red, float green, float blue
     clear.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
     clear.colorAttachment = 0;
     clear.clearValue.color = {{red, green, blue, alpha}};
-    const VkClearRect rect{{{0, 0}, {fb.mWidth, fb.mHeight}}, 0, 1};
+    const VkClearRect rect{fb.mPassArea, 0, 1};
     s.vk.vkCmdClearAttachments(fb.mCommandBuffer, 1, &clear, 1, &rect);
     return true;
 }
@@ -368,10 +368,19 @@ void GfxRenderingAPIVK::ClearDepthRegion(int x, int y, int width, int height) {
     if (!r) {
         return;
     }
+    // Within the render pass's area.
+    const int64_t x0 = std::max<int64_t>(r->x, fb.mPassArea.offset.x), y0 = std::max<int64_t>(r->y, fb.mPassArea.offset.y);
+    const int64_t x1 = std::min<int64_t>(int64_t{r->x} + r->width, int64_t{fb.mPassArea.offset.x} + fb.mPassArea.extent.width);
+    const int64_t y1 = std::min<int64_t>(int64_t{r->y} + r->height, int64_t{fb.mPassArea.offset.y} + fb.mPassArea.extent.height);
+    if (x1 <= x0 || y1 <= y0) {
+        return;
+    }
     VkClearAttachment clear{};
     clear.aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT;
     clear.clearValue.depthStencil = {1.0f, 0};
-    const VkClearRect rect{{{r->x, r->y}, {r->width, r->height}}, 0, 1};
+    const VkClearRect rect{{{static_cast<int32_t>(x0), static_cast<int32_t>(y0)},
+                            {static_cast<uint32_t>(x1 - x0), static_cast<uint32_t>(y1 - y0)}},
+                           0, 1};
     s.vk.vkCmdClearAttachments(fb.mCommandBuffer, 1, &clear, 1, &rect);
 }
 
@@ -446,6 +455,28 @@ void GfxRenderingAPIVK::CopyFramebuffer(int recording, int destination, int sour
     }
     s.FullBarrier(cmd);
     s.BeginFramebufferPass(recording);
+}
+
+void GfxRenderingAPIVK::SetChangedArea(int id, int x, int y, int width, int height) {
+    VulkanState& s = *mVk;
+    if (id <= 0 || !s.ValidFramebuffer(id)) {
+        return;
+    }
+    FramebufferRecord& fb = s.framebuffers[static_cast<size_t>(id)];
+    if (width <= 0 || height <= 0 || fb.mInRenderPass) {
+        // A pass already begun keeps its area; it is lifted for the next one.
+        fb.mAreaLimited = false;
+        return;
+    }
+    const TextureRecord& colour = s.textures[fb.mTextureId];
+    const VulkanPixelRect r = ClipScissor(x, y, width, height, colour.width, colour.height,
+                                          static_cast<int32_t>(colour.height));
+    fb.mAreaLimited = true;
+    fb.mChangedArea = {{r.x, r.y}, {std::max(r.width, 1u), std::max(r.height, 1u)}};
+    if (static_cast<uint64_t>(fb.mChangedArea.offset.x) + fb.mChangedArea.extent.width > fb.mWidth ||
+        static_cast<uint64_t>(fb.mChangedArea.offset.y) + fb.mChangedArea.extent.height > fb.mHeight) {
+        fb.mAreaLimited = false;
+    }
 }
 
 void GfxRenderingAPIVK::ResolveFramebuffer(int destination, int source) {

@@ -415,7 +415,8 @@ void VulkanState::BeginFramebufferPass(int id) {
     rbi.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
     rbi.renderPass = fb.mRenderPass;
     rbi.framebuffer = fb.mFramebuffer;
-    rbi.renderArea = {{0, 0}, {fb.mWidth, fb.mHeight}};
+    fb.mPassArea = fb.mAreaLimited ? fb.mChangedArea : VkRect2D{{0, 0}, {fb.mWidth, fb.mHeight}};
+    rbi.renderArea = fb.mPassArea;
     vk.vkCmdBeginRenderPass(fb.mCommandBuffer, &rbi, VK_SUBPASS_CONTENTS_INLINE);
     fb.mInRenderPass = true;
     stats.renderPasses++;

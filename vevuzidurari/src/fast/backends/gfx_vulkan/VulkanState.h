@@ -129,6 +129,11 @@ struct FramebufferRecord {
     int32_t mLastDepthState = -1;
     VkViewport mViewport{};
     VkRect2D mScissor{};
+    // The area of the picture that changes (SetChangedArea): a render pass begun while it is
+    // limited covers only that area, so its multisample resolve does too; the pass's own area.
+    bool mAreaLimited = false;
+    VkRect2D mChangedArea{};
+    VkRect2D mPassArea{};
 };
 
 // The vertex layout of a program: interleaved 32-bit floats, only the present attributes.

@@ -72,9 +72,11 @@ int DrawsScenarioFrames(int frames) {
     return 0;
 }
 
-// The scene drawn whole, then with its copied rectangle moved by (dx, dy) pixels: that picture is
-// drawn over the last one in part, and must equal the moved scene drawn whole (read after it).
-int MovedRectangleScenario() {
+// The scene drawn whole, then with its copied rectangle moved twice by (8, 6) pixels: those
+// pictures are drawn over the last one in part, and the last must equal the moved scene drawn
+// whole (read after it). At four samples the picture read is the window's, resolved in part
+// through the copy kept of it from the second move on.
+int MovedRectangleScenario(uint32_t msaa) {
     dup2(STDOUT_FILENO, STDERR_FILENO);
     GlTest::Harness h(320, 240);
     if (!h.Ok()) {
@@ -86,6 +88,7 @@ int MovedRectangleScenario() {
     window.height = 240;
     Fast::Interpreter interp;
     interp.Init(&window, h.api.get(), "Game", false, 320, 240, 0, 0);
+    interp.SetMsaaLevel(msaa);
     interp.show_equal_pictures_again = true;
 
     Testing::TexturedScene scene;
@@ -93,7 +96,7 @@ int MovedRectangleScenario() {
         interp.BeginFrame();
         interp.Run(scene.list.data());
         interp.EndFrame();
-        return GlTest::Read5551(*h.api, interp.game_framebuffer);
+        return GlTest::Read5551(*h.api, msaa >= 2 ? 0 : interp.game_framebuffer);
     };
     Gfx* rect = nullptr;
     for (Gfx& c : scene.list.cmds) {
@@ -105,13 +108,16 @@ int MovedRectangleScenario() {
         return 4;
     }
     // The first run starts from the interpreter's first state, the second from the one the list
-    // leaves, as the moved one does.
+    // leaves, as the moved ones do.
     frame();
     frame();
     const uint64_t move = (8u * 4) << 12 | 6u * 4;  // 8 pixels right, 6 down
-    rect->w0 += move;
-    rect->w1 += move;
-    const std::vector<uint16_t> inPart = frame();
+    std::vector<uint16_t> inPart;
+    for (int i = 0; i < 2; i++) {
+        rect->w0 += move;
+        rect->w1 += move;
+        inPart = frame();
+    }
     std::printf("%llu drawn in part\n", static_cast<unsigned long long>(interp.pictures_drawn_in_part));
     interp.show_equal_pictures_again = false;
     const std::vector<uint16_t> whole = frame();
@@ -123,8 +129,8 @@ int MovedRectangleScenario() {
     for (size_t i = 0; i < whole.size(); i++) {
         differ += inPart[i] != whole[i] ? 1 : 0;
     }
-    // The rectangle's first texel at its new place, the background where its old corner was.
-    const uint16_t moved = inPart[static_cast<size_t>(46) * 320 + 208];
+    // The rectangle's first texel at its last place, the background where its first corner was.
+    const uint16_t moved = inPart[static_cast<size_t>(52) * 320 + 216];
     const uint16_t left = inPart[static_cast<size_t>(40) * 320 + 200];
     std::printf("%zu pixels differ; moved %04x left %04x\n", differ, moved, left);
     interp.Destroy();
@@ -132,7 +138,10 @@ int MovedRectangleScenario() {
 }
 
 const bool kRegistered = GlTest::RegisterChildScenario("interpreter-draws", [] { return DrawsScenarioFrames(1); });
-const bool kRegisteredMoved = GlTest::RegisterChildScenario("interpreter-draws-moved", &MovedRectangleScenario);
+const bool kRegisteredMoved =
+    GlTest::RegisterChildScenario("interpreter-draws-moved", [] { return MovedRectangleScenario(1); });
+const bool kRegisteredMovedMsaa =
+    GlTest::RegisterChildScenario("interpreter-draws-moved-msaa", [] { return MovedRectangleScenario(4); });
 const bool kRegisteredAgain =
     GlTest::RegisterChildScenario("interpreter-draws-again", [] { return DrawsScenarioFrames(5); });
 
@@ -159,11 +168,14 @@ TEST(OpenGLInterpreter, AnUnchangedSceneShownAgainKeepsItsPixels) {
 }
 
 TEST(OpenGLInterpreter, AMovedRectangleDrawnInPartGivesTheWholePicture) {
-    ASSERT_TRUE(kRegisteredMoved);
-    int code = -1;
-    const std::string out = GlTest::RunChild("interpreter-draws-moved", {"PORT_GL_CHECK=1"}, &code);
-    EXPECT_EQ(code, 0) << out;
-    EXPECT_NE(out.find("1 drawn in part"), std::string::npos) << out;
-    EXPECT_NE(out.find("0 pixels differ"), std::string::npos) << out;
-    EXPECT_EQ(out.find("[gl]"), std::string::npos) << out;
+    ASSERT_TRUE(kRegisteredMoved && kRegisteredMovedMsaa);
+    for (const char* scenario : {"interpreter-draws-moved", "interpreter-draws-moved-msaa"}) {
+        SCOPED_TRACE(scenario);
+        int code = -1;
+        const std::string out = GlTest::RunChild(scenario, {"PORT_GL_CHECK=1"}, &code);
+        EXPECT_EQ(code, 0) << out;
+        EXPECT_NE(out.find("2 drawn in part"), std::string::npos) << out;
+        EXPECT_NE(out.find("0 pixels differ"), std::string::npos) << out;
+        EXPECT_EQ(out.find("[gl]"), std::string::npos) << out;
+    }
 }

@@ -103,41 +103,49 @@ TEST(VulkanInterpreter, AnUnchangedListIsShownAgainWithItsPixels) {
     }
 }
 
-// The scene's copied rectangle moved after two whole frames: the third frame is drawn over the
-// second in part, and its pixels equal those of the moved scene drawn whole.
+// The scene's copied rectangle moved twice after two whole frames: those frames are drawn over
+// the last in part (at four samples their render passes, and so their resolves, cover only the
+// changed area), and the last one's pixels equal those of the moved scene drawn whole.
 TEST(VulkanInterpreter, AMovedRectangleDrawnInPartGivesTheWholePicture) {
     VkTest::AppFolder app;
     VK_TEST_HARNESS(h, 320, 240);
     ASSERT_TRUE(h.api->VulkanInit(h.window.Window()));
-    Game game(h);
-    game.interp.show_equal_pictures_again = true;
-    Testing::TexturedScene scene;
-    auto read = [&] {
-        std::vector<uint16_t> pixels(320 * 240, 0xABCD);
-        h.api->ReadFramebufferPixels(game.interp.game_framebuffer, 320, 240, pixels.data());
-        return pixels;
-    };
-    game.Frame(scene.list.data());
-    game.Frame(scene.list.data());
-    for (Gfx& c : scene.list.cmds) {
-        if ((c.w0 >> 24) == Fast::G_TEXRECT) {
-            c.w0 += (8u * 4) << 12 | 6u * 4;  // 8 pixels right, 6 down
-            c.w1 += (8u * 4) << 12 | 6u * 4;
+    for (const uint32_t msaa : {1u, 4u}) {
+        SCOPED_TRACE(msaa);
+        Game game(h);
+        game.interp.SetMsaaLevel(msaa);
+        game.interp.show_equal_pictures_again = true;
+        Testing::TexturedScene scene;
+        auto read = [&] {
+            std::vector<uint16_t> pixels(320 * 240, 0xABCD);
+            h.api->ReadFramebufferPixels(game.interp.game_framebuffer, 320, 240, pixels.data());
+            return pixels;
+        };
+        game.Frame(scene.list.data());
+        game.Frame(scene.list.data());
+        std::vector<uint16_t> inPart;
+        for (int i = 0; i < 2; i++) {
+            for (Gfx& c : scene.list.cmds) {
+                if ((c.w0 >> 24) == Fast::G_TEXRECT) {
+                    c.w0 += (8u * 4) << 12 | 6u * 4;  // 8 pixels right, 6 down
+                    c.w1 += (8u * 4) << 12 | 6u * 4;
+                }
+            }
+            game.Frame(scene.list.data());
+            inPart = read();
         }
+        EXPECT_EQ(game.interp.pictures_drawn_in_part, 2u);
+        game.interp.show_equal_pictures_again = false;
+        game.Frame(scene.list.data());
+        const std::vector<uint16_t> whole = read();
+        size_t differ = 0;
+        for (size_t i = 0; i < whole.size(); i++) {
+            differ += inPart[i] != whole[i] ? 1 : 0;
+        }
+        EXPECT_EQ(differ, 0u);
+        EXPECT_EQ(inPart[52 * 320 + 216], Testing::Rgba5551(0, 0, 31, true)) << "the rectangle at its last place";
+        EXPECT_EQ(inPart[40 * 320 + 200], Testing::Rgba5551(0, 0, 16, true)) << "the background at its first one";
     }
-    game.Frame(scene.list.data());
-    EXPECT_EQ(game.interp.pictures_drawn_in_part, 1u);
-    const std::vector<uint16_t> inPart = read();
-    game.interp.show_equal_pictures_again = false;
-    game.Frame(scene.list.data());
-    const std::vector<uint16_t> whole = read();
-    size_t differ = 0;
-    for (size_t i = 0; i < whole.size(); i++) {
-        differ += inPart[i] != whole[i] ? 1 : 0;
-    }
-    EXPECT_EQ(differ, 0u);
-    EXPECT_EQ(inPart[46 * 320 + 208], Testing::Rgba5551(0, 0, 31, true)) << "the rectangle at its new place";
-    EXPECT_EQ(inPart[40 * 320 + 200], Testing::Rgba5551(0, 0, 16, true)) << "the background at its old one";
 }
 
 // A 64 x 32 target filled red; the list then moves on to the screen, which starts its read-back.
