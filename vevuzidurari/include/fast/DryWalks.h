@@ -90,7 +90,8 @@ bool gfx_interp_series_incremental();
 // ---- The content digest of a list: its commands with every byte of game memory they have the
 // interpreter read (vertices, matrices, lights and viewports, texture and palette loads) and the
 // state the run starts from, so that two lists with one digest draw one picture. The screen
-// buffer a list draws into is left out (the game turns them over) and listed in `screens`.
+// buffer a list draws into is left out (the game turns them over) and listed in `screens`; 0
+// stands for the frame buffer the last list left, when the list draws before it names one.
 // 0 when the words and that memory cannot tell the picture: the system's own commands, another
 // microcode, a render target, a texture read from a colour image, a screen the CPU drew, a
 // branch on depth, read-backs pending. The walk leaves the segment table as it found it.

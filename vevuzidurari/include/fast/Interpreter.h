@@ -748,22 +748,42 @@ class Interpreter {
     // picture again: its frame buffer resolved and presented, no command run. Off: every list is
     // run (the default; the window turns it on).
     bool show_equal_pictures_again = false;
-    // A list that differs from the last one run only where its rectangles stand (the rest of its
-    // digest, `layout`, is equal) is drawn over the last picture, clipped to the area its moved
-    // rectangles leave and cover (`damage`, output pixels): the rest of the picture is already
-    // there. Only on the game's frame buffer of a 4:3 output, whose colour a run does not clear.
     struct {
         uint64_t digest = 0;
         uint32_t runs = 0;  // lists run in a row with that digest
         int32_t framebuffer = -1;
         std::vector<uintptr_t> screens;
-        uint64_t layout = 0;  // 0: the frame buffer holds no whole picture of a known list
-        std::vector<RectPlace> places;
     } last_picture;
+    // A list that differs from the picture its screen's frame buffer holds only where its
+    // rectangles stand (the rest of its digest, `layout`, is equal) is drawn over that picture,
+    // clipped to the area its moved rectangles leave and cover (`damage`, output pixels): the rest
+    // is already there. Only for a list that draws into one screen, on a 4:3 output, whose colour
+    // a run does not clear. The game turns two or three screens over, each with a frame buffer of
+    // its own (`screen_framebuffers`), so each frame buffer keeps what was drawn into it last; a
+    // run whose screens are not known (no digest, several screens) forgets them all.
+    struct BufferPicture {
+        uint64_t layout = 0;
+        std::vector<RectPlace> places;
+    };
+    std::unordered_map<int32_t, BufferPicture> buffer_pictures;
+    int32_t damage_framebuffer = -1;  // the frame buffer given a changed area (-1: none)
     uint64_t pictures_shown_again = 0;
     uint64_t pictures_drawn_in_part = 0;
     bool damage_active = false;
     ScreenArea damage{};
+    // The check of both (PORT_CHECK_PARTS): every list is drawn whole, and at the frame's end the
+    // window's picture is compared with the one its frame buffer held wherever the list would
+    // have left that picture standing, or with the last picture shown where it would have been
+    // shown again. Each compared picture is reported as a "[part-check]" line with the number of
+    // pixels that differ.
+    struct PartCheck {
+        int kind = 0;                             // 0 drawn whole, 1 in part, 2 shown again
+        int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // in part: the drawn area, native pixels
+        int32_t framebuffer = -1;                 // the frame buffer the picture was drawn in
+        uint32_t width = 0, height = 0;           // the size of the pictures read
+        std::vector<uint16_t> last, now;
+        std::unordered_map<int32_t, std::vector<uint16_t>> held;  // by frame buffer
+    } part_check;
 
     bool defer_finish = false;
     bool redraw_pass = false;
@@ -934,9 +954,15 @@ class Interpreter {
     // The digest of a list run with these replacements in this frame (0: none; fast/DryWalks.h).
     uint64_t FrameDigest(Gfx* list, const MatrixReplacements* replacements, uint64_t* layout,
                          std::vector<RectPlace>* places);
-    // The output area a list with these rectangles changes against the last picture drawn; false
-    // when the whole picture must be drawn.
-    bool DamageAgainstLastPicture(const std::vector<RectPlace>& places, ScreenArea* area);
+    // The output area a list with these rectangles changes against a picture drawn with the
+    // `held` ones; false when the whole picture must be drawn.
+    bool DamageAgainstPicture(const std::vector<RectPlace>& places, const std::vector<RectPlace>& held,
+                              ScreenArea* area);
+    // The one frame buffer a list with these screens draws into (screen 0: `current`, the one the
+    // last list left); -1 when it draws into none, several, or a screen without one yet.
+    int32_t ScreenFramebufferOf(const std::vector<uintptr_t>& screens, int32_t current) const;
+    // PORT_CHECK_PARTS: reads the window's picture and compares it with the last one (part_check).
+    void CheckPartsOfPicture();
     // Presents the last picture again for a list with its digest.
     void ShowLastPictureAgain();
 };

@@ -69,6 +69,7 @@ GfxEnv ReadEnv() {
     e.no_2d_lock = EnvSet("PORT_NO_2D_LOCK");
     e.no_rect_clamp = EnvSet("PORT_NO_RECT_CLAMP");
     e.no_rtt_fill_alpha = EnvSet("PORT_NO_RTT_FILL_ALPHA");
+    e.check_parts = EnvSet("PORT_CHECK_PARTS");
     e.texdump = Vev::Platform::EnvironmentRaw("PORT_TEXDUMP");
     e.texdump_dxt = 64;
     if (const char* d = Vev::Platform::EnvironmentRaw("PORT_TEXDUMP_DXT")) {

@@ -1,7 +1,9 @@
 // The interpreter's life cycle and frame cycle: Init, BeginFrame, the runs, EndFrame, Destroy.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -289,11 +291,28 @@ uint64_t Interpreter::FrameDigest(Gfx* list, const MatrixReplacements* replaceme
     return h != 0 ? h : 1;
 }
 
-bool Interpreter::DamageAgainstLastPicture(const std::vector<RectPlace>& places, ScreenArea* area) {
+int32_t Interpreter::ScreenFramebufferOf(const std::vector<uintptr_t>& screens, int32_t current) const {
+    int32_t fb = -1;
+    for (uintptr_t address : screens) {
+        int32_t of = current;
+        if (address != 0) {
+            const auto it = screen_framebuffers.find(address);
+            of = it != screen_framebuffers.end() ? it->second : -1;
+        }
+        if (of < 0 || (fb >= 0 && of != fb)) {
+            return -1;
+        }
+        fb = of;
+    }
+    return fb;
+}
+
+bool Interpreter::DamageAgainstPicture(const std::vector<RectPlace>& places, const std::vector<RectPlace>& held,
+                                       ScreenArea* area) {
     // The frame buffer's colour must hold the last picture whole, and the output map plain: no
     // colour cleared at the start, no 4:3 squeeze or margins.
     if (gfx_env().clear_each_frame || gfx_wider_than_43(*this) || std::fabs(gfx_four_three_factor(*this) - 1.0f) > 0.001f ||
-        places.size() != last_picture.places.size()) {
+        places.size() != held.size()) {
         return false;
     }
     int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
@@ -304,9 +323,9 @@ bool Interpreter::DamageAgainstLastPicture(const std::vector<RectPlace>& places,
         y1 = std::max(y1, p.lry);
     };
     for (size_t i = 0; i < places.size(); i++) {
-        if (!(places[i] == last_picture.places[i])) {
+        if (!(places[i] == held[i])) {
             add(places[i]);
-            add(last_picture.places[i]);
+            add(held[i]);
         }
     }
     if (x0 > x1 || y0 > y1) {
@@ -316,6 +335,10 @@ bool Interpreter::DamageAgainstLastPicture(const std::vector<RectPlace>& places,
     // pixel, and the output's rounding and filtering reach one pixel further.
     const int32_t left = std::max(x0 / 4 - 1, 0), top = std::max(y0 / 4 - 1, 0);
     const int32_t right = x1 / 4 + 2, bottom = y1 / 4 + 2;
+    part_check.x0 = left;
+    part_check.y0 = top;
+    part_check.x1 = right;
+    part_check.y1 = bottom;
     ScreenArea a;
     a.x = static_cast<int16_t>(left);
     a.y = static_cast<int16_t>(bottom);
@@ -337,6 +360,9 @@ void Interpreter::ShowLastPictureAgain() {
     ShaderWarmupStep();
     // The screens the list draws into count a new picture, as a run would give them.
     for (uintptr_t address : last_picture.screens) {
+        if (address == 0) {
+            continue;
+        }
         cimg_sequences[address] = ++cimg_sequence_counter;
     }
     pictures_shown_again++;
@@ -350,28 +376,53 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
     uint64_t layout = 0;
     std::vector<RectPlace> places;
     const uint64_t digest = FrameDigest(list, replacements, &layout, &places);
+    const bool checking = gfx_env().check_parts;
+    part_check.kind = 0;
     if (digest != 0 && digest == last_picture.digest && last_picture.runs >= 2 &&
         last_picture.framebuffer == game_framebuffer) {
-        ShowLastPictureAgain();
-        return;
+        if (!checking) {
+            ShowLastPictureAgain();
+            return;
+        }
+        pictures_shown_again++;
+        part_check.kind = 2;
     }
-    damage_active = layout != 0 && layout == last_picture.layout && last_picture.framebuffer == game_framebuffer &&
-                    DamageAgainstLastPicture(places, &damage);
+    // The frame buffer the list draws into, and the picture it holds (taken out: until this run
+    // ends it holds no whole picture of a known list, and a run that throws leaves part of one).
+    const std::vector<uintptr_t> screens = digest != 0 ? last_picture.screens : std::vector<uintptr_t>{};
+    const int32_t current = renders_to_framebuffer ? game_framebuffer : -1;
+    const int32_t target = ScreenFramebufferOf(screens, current);
+    BufferPicture held;
+    if (target >= 0) {
+        const auto it = buffer_pictures.find(target);
+        if (it != buffer_pictures.end()) {
+            held = std::move(it->second);
+            buffer_pictures.erase(it);
+        }
+    } else if (screens.size() != 1 || screens[0] == 0) {
+        buffer_pictures.clear();  // the run may draw into any of them (a screen not known yet: a new one)
+    }
+    if (damage_framebuffer >= 0) {
+        rapi->SetChangedArea(damage_framebuffer, 0, 0, 0, 0);  // after a run that threw
+        damage_framebuffer = -1;
+    }
+    damage_active = part_check.kind == 0 && layout != 0 && layout == held.layout &&
+                    DamageAgainstPicture(places, held.places, &damage);
+    if (damage_active && checking) {
+        pictures_drawn_in_part++;
+        part_check.kind = 1;
+        damage_active = false;
+    }
     if (damage_active) {
         pictures_drawn_in_part++;
-        rapi->SetChangedArea(game_framebuffer, damage.x, damage.y, static_cast<int>(damage.width),
+        damage_framebuffer = target;
+        rapi->SetChangedArea(target, damage.x, damage.y, static_cast<int>(damage.width),
                              static_cast<int>(damage.height));
-    } else {
-        rapi->SetChangedArea(game_framebuffer, 0, 0, 0, 0);  // also after a run that threw
     }
-    // Until this run ends, the frame buffer holds no picture of a known list (a run that throws
-    // leaves part of one).
     const uint64_t previousDigest = last_picture.digest;
     const uint32_t previousRuns = last_picture.runs;
     last_picture.digest = 0;
     last_picture.runs = 0;
-    last_picture.layout = 0;
-    last_picture.places.clear();
     // The "[badload]" context never reaches back into a list of an earlier run, freed since.
     g_last_settimg = nullptr;
     g_last_settimg_list = nullptr;
@@ -432,13 +483,18 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
     game_texture_id = 0;
     game_texture_fb = -1;
     FinishRun();
-    if (damage_active) {
-        damage_active = false;
-        rapi->SetChangedArea(game_framebuffer, 0, 0, 0, 0);
+    damage_active = false;
+    if (damage_framebuffer >= 0) {
+        rapi->SetChangedArea(damage_framebuffer, 0, 0, 0, 0);
+        damage_framebuffer = -1;
     }
     mtx_replacements = nullptr;
-    last_picture.layout = layout;
-    last_picture.places = std::move(places);
+    part_check.framebuffer = game_framebuffer;
+    // The screen known now if it was not before (the list's first run).
+    const int32_t drawn = ScreenFramebufferOf(screens, current);
+    if (layout != 0 && drawn >= 0) {
+        buffer_pictures[drawn] = {layout, std::move(places)};
+    }
     last_picture.digest = digest;
     last_picture.runs = digest == 0 ? 0 : digest == previousDigest ? previousRuns + 1 : 1;
     last_picture.framebuffer = game_framebuffer;
@@ -459,10 +515,11 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
 
 void Interpreter::DrawBlankFrame() {
     g_interp = this;
+    part_check.kind = 0;
+    part_check.framebuffer = -1;
     last_picture.digest = 0;
     last_picture.runs = 0;
-    last_picture.layout = 0;
-    last_picture.places.clear();
+    buffer_pictures.clear();
     damage_active = false;
     StartRunSetup(true);
     Flush();
@@ -478,6 +535,9 @@ void Interpreter::EndFrame() {
     run_count = 0;
     gSkipScreenCapture = drawing_frame_loop_picture && !capture_this_picture;
     rapi->EndFrame();
+    if (env.check_parts) {
+        CheckPartsOfPicture();
+    }
     const uint64_t t1 = timing ? gfx_clock_ns() : 0;
     window_backend->SwapBuffersBegin();
     rapi->AfterFrame();
@@ -499,6 +559,70 @@ void Interpreter::EndFrame() {
         std::fprintf(stderr, "[render-present-spike] frame %llu submit=%.2f present=%.2f swap_wait=%.2f\n", frame,
                      submit, present, swapWait);
     }
+}
+
+void Interpreter::CheckPartsOfPicture() {
+    PartCheck& c = part_check;
+    const int kind = c.kind;
+    c.kind = 0;
+    c.now.assign(static_cast<size_t>(window_width) * window_height, 0);
+    if (c.now.empty()) {
+        return;
+    }
+    rapi->ReadFramebufferPixels(0, window_width, window_height, c.now.data());
+    if (c.width != window_width || c.height != window_height) {
+        c.held.clear();
+        c.last.clear();
+    }
+    const auto held = c.held.find(c.framebuffer);
+    const std::vector<uint16_t>* before = kind == 2 ? &c.last : held != c.held.end() ? &held->second : nullptr;
+    if (kind != 0 && before != nullptr && before->size() == c.now.size()) {
+        // The area in window pixels, as the drawing's scissor scales it.
+        int32_t ax0 = 0, ay0 = 0, ax1 = 0, ay1 = 0;
+        if (kind == 1) {
+            const double nw = (native_width >> 1) * 2.0, nh = (native_height >> 1) * 2.0;
+            const double rx = nw != 0 ? current_width / nw : 1.0, ry = nh != 0 ? current_height / nh : 1.0;
+            const bool fills = game_viewport.width == 0 ||
+                               (game_viewport.width == window_width && game_viewport.height == window_height);
+            const int32_t ox = fills ? 0 : game_viewport.x, oy = fills ? 0 : game_viewport.y;
+            ax0 = static_cast<int32_t>(std::floor(c.x0 * rx)) + ox;
+            ax1 = static_cast<int32_t>(std::ceil(c.x1 * rx)) + ox;
+            ay0 = static_cast<int32_t>(std::floor(c.y0 * ry)) + oy;
+            ay1 = static_cast<int32_t>(std::ceil(c.y1 * ry)) + oy;
+        }
+        size_t differ = 0;
+        int32_t dx0 = INT32_MAX, dy0 = INT32_MAX, dx1 = -1, dy1 = -1;
+        for (int32_t y = 0; y < static_cast<int32_t>(window_height); y++) {
+            const size_t row = static_cast<size_t>(y) * window_width;
+            for (int32_t x = 0; x < static_cast<int32_t>(window_width); x++) {
+                if (x >= ax0 && x < ax1 && y >= ay0 && y < ay1) {
+                    continue;
+                }
+                if (c.now[row + x] != (*before)[row + x]) {
+                    differ++;
+                    dx0 = std::min(dx0, x);
+                    dy0 = std::min(dy0, y);
+                    dx1 = std::max(dx1, x);
+                    dy1 = std::max(dy1, y);
+                }
+            }
+        }
+        if (kind == 1) {
+            std::fprintf(stderr, "[part-check] in part %d,%d-%d,%d: %zu pixels differ", ax0, ay0, ax1, ay1, differ);
+        } else {
+            std::fprintf(stderr, "[part-check] again: %zu pixels differ", differ);
+        }
+        if (differ != 0) {
+            std::fprintf(stderr, " within %d,%d-%d,%d", dx0, dy0, dx1 + 1, dy1 + 1);
+        }
+        std::fprintf(stderr, "\n");
+    }
+    if (c.framebuffer >= 0) {
+        c.held[c.framebuffer] = c.now;
+    }
+    c.last.swap(c.now);
+    c.width = window_width;
+    c.height = window_height;
 }
 
 void gfx_step(Interpreter* interp, Gfx* list, const MatrixReplacements* replacements) {

@@ -51,6 +51,7 @@ struct GfxEnv {
     bool no_2d_lock;
     bool no_rect_clamp;
     bool no_rtt_fill_alpha;
+    bool check_parts;
     const char* texdump;  // folder, or null
     int texdump_dxt;
 };

@@ -893,6 +893,7 @@ struct DigestWalk {
     uint32_t timgSiz = 0, timgWidth = 0;
     uintptr_t zimg = 0;
     std::vector<uintptr_t>* screens = nullptr;
+    bool colourImageSet = false;
 
     void Word(uint64_t w) {
         hash = (hash ^ w) * 0x9E3779B97F4A7C15ull;
@@ -1066,6 +1067,7 @@ uint64_t gfx_picture_digest(Interpreter* in, const void* displayList, std::vecto
                     // Which screen buffer a picture goes to is not part of it (the game turns
                     // them over); whether it is the depth buffer is.
                     d.Word(a == d.zimg ? 1 : 2);
+                    d.colourImageSet = true;
                     if (a != 0 && a != d.zimg && std::find(screens->begin(), screens->end(), a) == screens->end()) {
                         screens->push_back(a);
                     }
@@ -1099,6 +1101,11 @@ uint64_t gfx_picture_digest(Interpreter* in, const void* displayList, std::vecto
                 case G_TEXRECT:
                 case G_TEXRECTFLIP:
                 case G_FILLRECT:
+                    // A draw before the list names its colour image goes wherever the last list
+                    // left off: listed as screen 0.
+                    if (!d.colourImageSet && std::find(screens->begin(), screens->end(), 0) == screens->end()) {
+                        screens->push_back(0);
+                    }
                     // Noise differs in every picture: a draw that shows it cannot be shown again.
                     return noiseShows() ? d.Refuse() : 1;
                 case G_SETOTHERMODE_H:

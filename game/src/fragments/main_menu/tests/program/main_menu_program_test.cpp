@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "testing/ProgramShots.h"
@@ -98,6 +99,55 @@ TEST(MainMenuProgram, BootsToTheMainMenuWhosePointerMovesAndChoosesTheModeSelect
         }
     }
     EXPECT_TRUE(strand);
+}
+
+// The pointer falling onto its item and moving between the items, with in-between pictures and
+// without. Drawn in part (and shown again), the pictures equal those of a run that draws every list
+// whole, pixel for pixel. And in that run (PORT_CHECK_PARTS) each picture the lists would have left
+// standing in part equals the whole drawing.
+TEST(MainMenuProgram, PicturesDrawnInPartEqualThePicturesDrawnWhole) {
+    for (const char* interpolate : {"0", "1"}) {
+        SCOPED_TRACE(std::string("PORT_INTERPOLATE=") + interpolate);
+        auto run = [&](bool whole) {
+            Testing::ProgramRunOptions o;
+            o.program = NORVANE_EXE;
+            o.shots = {52, 55, 58, 61, 64, 67, 97, 100, 103, 122, 125, 128, 147, 150, 172, 175};
+            o.pads = Testing::Presses({{90, 0x0100}, {115, 0x0200}, {140, 0x0100}, {165, 0x0200}});
+            o.controllers = "1";
+            o.env = {std::string("PORT_INTERPOLATE=") + interpolate};
+            if (whole) {
+                o.env.push_back("PORT_CHECK_PARTS=1");
+            }
+            return Testing::RunProgramOnSyntheticCart({"fragments", "graphics-tables", "front-end"}, 200, o);
+        };
+        const Testing::ProgramRun inPart = run(false), whole = run(true);
+        for (const Testing::ProgramRun* r : {&inPart, &whole}) {
+            ASSERT_FALSE(r->timed_out) << r->log;
+            EXPECT_EQ(r->exit_code, 0) << r->log;
+        }
+        size_t checked = 0;
+        for (const std::string& line : whole.Lines("[part-check]")) {
+            checked += line.find(" in part ") != std::string::npos ? 1 : 0;
+            EXPECT_NE(line.find(": 0 pixels differ"), std::string::npos) << line;
+        }
+        EXPECT_GE(checked, 10u) << whole.log;
+        size_t compared = 0;
+        for (const Testing::Capture* a : Testing::StopShots(inPart)) {
+            for (const Testing::Capture* b : Testing::StopShots(whole)) {
+                if (a->name != b->name) {
+                    continue;
+                }
+                compared++;
+                ASSERT_EQ(a->rgb.size(), b->rgb.size()) << a->name;
+                size_t differ = 0;
+                for (size_t i = 0; i < a->rgb.size(); i += 3) {
+                    differ += std::memcmp(&a->rgb[i], &b->rgb[i], 3) != 0 ? 1 : 0;
+                }
+                EXPECT_EQ(differ, 0u) << a->name;
+            }
+        }
+        EXPECT_GE(compared, 8u) << inPart.log;
+    }
 }
 
 }  // namespace

@@ -75,8 +75,10 @@ int DrawsScenarioFrames(int frames) {
 // The scene drawn whole, then with its copied rectangle moved twice by (8, 6) pixels: those
 // pictures are drawn over the last one in part, and the last must equal the moved scene drawn
 // whole (read after it). At four samples the picture read is the window's, resolved in part
-// through the copy kept of it from the second move on.
-int MovedRectangleScenario(uint32_t msaa) {
+// through the copy kept of it from the second move on. With two screens the lists go to the
+// game's two screen images in turn, the rectangle moving at every list: each is drawn in part
+// over the picture of its own screen's frame buffer, two lists back.
+int MovedRectangleScenario(uint32_t msaa, int screens) {
     dup2(STDOUT_FILENO, STDERR_FILENO);
     GlTest::Harness h(320, 240);
     if (!h.Ok()) {
@@ -92,9 +94,15 @@ int MovedRectangleScenario(uint32_t msaa) {
     interp.show_equal_pictures_again = true;
 
     Testing::TexturedScene scene;
+    alignas(8) static uint8_t screenMemory[2][16];
+    Testing::GfxList outer;
+    outer.Op(Fast::G_SETCIMG, (2u << 19) | (320 - 1), Testing::GfxList::Ptr(screenMemory[0]));
+    outer.Call(scene.list.data()).End();
+    int lists = 0;
     auto frame = [&] {
+        outer.cmds[0].w1 = Testing::GfxList::Ptr(screenMemory[lists++ % 2]);
         interp.BeginFrame();
-        interp.Run(scene.list.data());
+        interp.Run(screens == 2 ? outer.data() : scene.list.data());
         interp.EndFrame();
         return GlTest::Read5551(*h.api, msaa >= 2 ? 0 : interp.game_framebuffer);
     };
@@ -109,14 +117,25 @@ int MovedRectangleScenario(uint32_t msaa) {
     }
     // The first run starts from the interpreter's first state, the second from the one the list
     // leaves, as the moved ones do.
-    frame();
-    frame();
     const uint64_t move = (8u * 4) << 12 | 6u * 4;  // 8 pixels right, 6 down
     std::vector<uint16_t> inPart;
-    for (int i = 0; i < 2; i++) {
-        rect->w0 += move;
-        rect->w1 += move;
-        inPart = frame();
+    if (screens == 2) {
+        // One whole picture for each screen, then two in part for each (but the first: the
+        // screen's first list started from the interpreter's first state), moved by half as much.
+        for (int i = 0; i < 6; i++) {
+            rect->w0 += i >= 2 ? move / 2 : 0;
+            rect->w1 += i >= 2 ? move / 2 : 0;
+            inPart = frame();
+        }
+        lists--;  // the whole drawing into the last one's screen
+    } else {
+        frame();
+        frame();
+        for (int i = 0; i < 2; i++) {
+            rect->w0 += move;
+            rect->w1 += move;
+            inPart = frame();
+        }
     }
     std::printf("%llu drawn in part\n", static_cast<unsigned long long>(interp.pictures_drawn_in_part));
     interp.show_equal_pictures_again = false;
@@ -139,9 +158,10 @@ int MovedRectangleScenario(uint32_t msaa) {
 
 const bool kRegistered = GlTest::RegisterChildScenario("interpreter-draws", [] { return DrawsScenarioFrames(1); });
 const bool kRegisteredMoved =
-    GlTest::RegisterChildScenario("interpreter-draws-moved", [] { return MovedRectangleScenario(1); });
-const bool kRegisteredMovedMsaa =
-    GlTest::RegisterChildScenario("interpreter-draws-moved-msaa", [] { return MovedRectangleScenario(4); });
+    GlTest::RegisterChildScenario("interpreter-draws-moved", [] { return MovedRectangleScenario(1, 1); }) &&
+    GlTest::RegisterChildScenario("interpreter-draws-moved-msaa", [] { return MovedRectangleScenario(4, 1); }) &&
+    GlTest::RegisterChildScenario("interpreter-draws-moved-screens", [] { return MovedRectangleScenario(1, 2); }) &&
+    GlTest::RegisterChildScenario("interpreter-draws-moved-screens-msaa", [] { return MovedRectangleScenario(4, 2); });
 const bool kRegisteredAgain =
     GlTest::RegisterChildScenario("interpreter-draws-again", [] { return DrawsScenarioFrames(5); });
 
@@ -168,13 +188,16 @@ TEST(OpenGLInterpreter, AnUnchangedSceneShownAgainKeepsItsPixels) {
 }
 
 TEST(OpenGLInterpreter, AMovedRectangleDrawnInPartGivesTheWholePicture) {
-    ASSERT_TRUE(kRegisteredMoved && kRegisteredMovedMsaa);
-    for (const char* scenario : {"interpreter-draws-moved", "interpreter-draws-moved-msaa"}) {
+    ASSERT_TRUE(kRegisteredMoved);
+    for (const auto& [scenario, inPart] : {std::pair{"interpreter-draws-moved", "2 drawn in part"},
+                                           {"interpreter-draws-moved-msaa", "2 drawn in part"},
+                                           {"interpreter-draws-moved-screens", "3 drawn in part"},
+                                           {"interpreter-draws-moved-screens-msaa", "3 drawn in part"}}) {
         SCOPED_TRACE(scenario);
         int code = -1;
         const std::string out = GlTest::RunChild(scenario, {"PORT_GL_CHECK=1"}, &code);
         EXPECT_EQ(code, 0) << out;
-        EXPECT_NE(out.find("2 drawn in part"), std::string::npos) << out;
+        EXPECT_NE(out.find(inPart), std::string::npos) << out;
         EXPECT_NE(out.find("0 pixels differ"), std::string::npos) << out;
         EXPECT_EQ(out.find("[gl]"), std::string::npos) << out;
     }
