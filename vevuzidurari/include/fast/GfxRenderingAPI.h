@@ -133,6 +133,9 @@ class GfxRenderingAPI {
     // stays as resolved last, so only the area needs resolving. A width or height of 0 lifts the
     // limit. Default: nothing (every resolve is whole).
     virtual void SetChangedArea(int id, int x, int y, int width, int height);
+    // Whether a multisampled picture drawn over only in part (every draw clipped to the changed
+    // area) gives the picture a whole drawing gives. Default: true.
+    virtual bool DrawsMultisampledPicturesInPart();
     virtual DepthPointMap ReadPixelDepths(int id, const std::set<DepthPoint>& points) = 0;
     virtual uintptr_t GetFramebufferTexture(int id) = 0;
     // Default: `GetFramebufferTexture` of the same id.

@@ -151,6 +151,9 @@ class GfxRenderingAPIVK final : public GfxRenderingAPI, public GuiRendererHooks 
     void ReadFramebufferPixels(int id, uint32_t width, uint32_t height, uint16_t* rgba5551) override;
     void ResolveFramebuffer(int destination, int source) override;
     void SetChangedArea(int id, int x, int y, int width, int height) override;
+    // False: on the software driver, multisampled pictures of the real program's menu drawn in
+    // part differed from whole ones in a row or column of pixels at the changed area's edge.
+    bool DrawsMultisampledPicturesInPart() override;
     DepthPointMap ReadPixelDepths(int id, const std::set<DepthPoint>& points) override;
     uintptr_t GetFramebufferTexture(int id) override;
     // The same picture with nearest magnification.

@@ -744,9 +744,9 @@ class Interpreter {
     float interpolation_fraction = 1.0f;
 
     // A game list that opens a frame and whose digest (fast/DryWalks.h) and frame (sizes,
-    // settings, picture fraction) equal those of the last two lists run is shown as the last
-    // picture again: its frame buffer resolved and presented, no command run. Off: every list is
-    // run (the default; the window turns it on).
+    // settings) equal those of the last two lists run is shown as the last picture again: its
+    // frame buffer resolved and presented, no command run. In-between pictures (a picture fraction
+    // below 1) are always run. Off: every list is run (the default; the window turns it on).
     bool show_equal_pictures_again = false;
     struct {
         uint64_t digest = 0;
@@ -766,6 +766,9 @@ class Interpreter {
         std::vector<RectPlace> places;
     };
     std::unordered_map<int32_t, BufferPicture> buffer_pictures;
+    // Off: every list is drawn whole (the frame loop turns it off while it draws in-between
+    // pictures, after which pictures drawn in part came out a column of pixels off).
+    bool draw_lists_in_part = true;
     int32_t damage_framebuffer = -1;  // the frame buffer given a changed area (-1: none)
     uint64_t pictures_shown_again = 0;
     uint64_t pictures_drawn_in_part = 0;

@@ -37,6 +37,10 @@ void GfxRenderingAPI::FinishRender() {}
 
 void GfxRenderingAPI::SetChangedArea(int, int, int, int, int) {}
 
+bool GfxRenderingAPI::DrawsMultisampledPicturesInPart() {
+    return true;
+}
+
 void GfxRenderingAPI::ClearDepthRegion(int, int, int, int) {
     ClearFramebuffer(false, true);
 }

@@ -253,8 +253,10 @@ uint64_t Interpreter::FrameDigest(Gfx* list, const MatrixReplacements* replaceme
                                   std::vector<RectPlace>* places) {
     *layout = 0;
     places->clear();
+    // An in-between picture (a picture fraction below 1) is not told by its list: its rectangles
+    // stand where the last game frame's places and the fraction put them.
     if (!show_equal_pictures_again || run_count != 0 || redraw_pass || defer_finish || draw_log_frame ||
-        !renders_to_framebuffer ||
+        !renders_to_framebuffer || interpolation_fraction < 0.999f ||
         (replacements != nullptr && !replacements->empty()) || (debugger && debugger->IsDebugging())) {
             return 0;
     }
@@ -312,7 +314,7 @@ bool Interpreter::DamageAgainstPicture(const std::vector<RectPlace>& places, con
     // The frame buffer's colour must hold the last picture whole, and the output map plain: no
     // colour cleared at the start, no 4:3 squeeze or margins.
     if (gfx_env().clear_each_frame || gfx_wider_than_43(*this) || std::fabs(gfx_four_three_factor(*this) - 1.0f) > 0.001f ||
-        places.size() != held.size()) {
+        places.size() != held.size() || (msaa_level >= 2 && !rapi->DrawsMultisampledPicturesInPart())) {
         return false;
     }
     int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
@@ -406,7 +408,7 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
         rapi->SetChangedArea(damage_framebuffer, 0, 0, 0, 0);  // after a run that threw
         damage_framebuffer = -1;
     }
-    damage_active = part_check.kind == 0 && layout != 0 && layout == held.layout &&
+    damage_active = part_check.kind == 0 && draw_lists_in_part && layout != 0 && layout == held.layout &&
                     DamageAgainstPicture(places, held.places, &damage);
     if (damage_active && checking) {
         pictures_drawn_in_part++;

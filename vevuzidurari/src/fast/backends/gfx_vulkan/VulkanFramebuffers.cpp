@@ -479,6 +479,10 @@ void GfxRenderingAPIVK::SetChangedArea(int id, int x, int y, int width, int heig
     }
 }
 
+bool GfxRenderingAPIVK::DrawsMultisampledPicturesInPart() {
+    return false;
+}
+
 void GfxRenderingAPIVK::ResolveFramebuffer(int destination, int source) {
     VulkanState& s = *mVk;
     VulkanDispatch& vk = s.vk;

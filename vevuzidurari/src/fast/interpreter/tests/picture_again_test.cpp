@@ -171,6 +171,7 @@ TEST_F(PictureAgainTest, AListWhoseRectanglesMovedIsDrawnOnlyWhereTheyWereAndAre
              list.TexRect(0, 200, 200, 240, 240, 0, 0, 1 << 10, 1 << 10).End();
          }},
         {"the window's size", [](FrameData&, GfxList&, Interpreter& in) { in.internal_resolution = 2.0f; }},
+        {"lists drawn whole", [](FrameData&, GfxList&, Interpreter& in) { in.draw_lists_in_part = false; }},
         {"an in-between picture before", [](FrameData& f, GfxList& list, Interpreter& in) {
              MatrixReplacements blended;
              blended[P(&f.projection)] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -191,7 +192,21 @@ TEST_F(PictureAgainTest, AListWhoseRectanglesMovedIsDrawnOnlyWhereTheyWereAndAre
         EXPECT_GT(Frame(list), 0u);
         EXPECT_EQ(interp->pictures_drawn_in_part, before);
         interp->internal_resolution = 1.0f;
+        interp->draw_lists_in_part = true;
     }
+    // In-between pictures at one fraction: their rectangles stand where the last game frame's
+    // places and the fraction put them, which the list does not tell.
+    FrameData f;
+    GfxList list = FrameList(f);
+    interp->interpolation_fraction = 0.5f;
+    Frame(list);
+    Frame(list);
+    const uint64_t before = interp->pictures_drawn_in_part;
+    list.cmds[10].w0 += 16 << 12;
+    list.cmds[10].w1 += 16 << 12;
+    EXPECT_GT(Frame(list), 0u);
+    EXPECT_EQ(interp->pictures_drawn_in_part, before);
+    interp->interpolation_fraction = 1.0f;
 }
 
 TEST_F(PictureAgainTest, ListsWhosePictureIsNotInTheirWordsHaveNoDigest) {

@@ -102,9 +102,10 @@ TEST(MainMenuProgram, BootsToTheMainMenuWhosePointerMovesAndChoosesTheModeSelect
 }
 
 // The pointer falling onto its item and moving between the items, with in-between pictures and
-// without. Drawn in part (and shown again), the pictures equal those of a run that draws every list
-// whole, pixel for pixel. And in that run (PORT_CHECK_PARTS) each picture the lists would have left
-// standing in part equals the whole drawing.
+// without. Drawn in part (without in-between pictures; with them every list is drawn whole), the
+// pictures equal those of a run that draws every list whole, pixel for pixel. And in that run
+// (PORT_CHECK_PARTS) each picture the lists would have left standing in part equals the whole
+// drawing.
 TEST(MainMenuProgram, PicturesDrawnInPartEqualThePicturesDrawnWhole) {
     for (const char* interpolate : {"0", "1"}) {
         SCOPED_TRACE(std::string("PORT_INTERPOLATE=") + interpolate);
@@ -130,7 +131,11 @@ TEST(MainMenuProgram, PicturesDrawnInPartEqualThePicturesDrawnWhole) {
             checked += line.find(" in part ") != std::string::npos ? 1 : 0;
             EXPECT_NE(line.find(": 0 pixels differ"), std::string::npos) << line;
         }
-        EXPECT_GE(checked, 10u) << whole.log;
+        if (std::string(interpolate) == "0") {
+            EXPECT_GE(checked, 10u) << whole.log;
+        } else {
+            EXPECT_EQ(checked, 0u) << whole.log;
+        }
         size_t compared = 0;
         for (const Testing::Capture* a : Testing::StopShots(inPart)) {
             for (const Testing::Capture* b : Testing::StopShots(whole)) {
