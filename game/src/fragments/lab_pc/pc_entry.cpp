@@ -9,6 +9,7 @@
 #include "data/save_records.h"
 #include "fragments/lab_pc/pc_creatures.h"
 #include "fragments/lab_pc/pc_list.h"
+#include "fragments/lab_pc/pc_mail.h"
 #include "fragments/lab_pc/pc_menu.h"
 #include "fragments/lab_pc/pc_model.h"
 #include "graphics/display_list.h"
@@ -63,6 +64,14 @@ void OnCreaturesClosed() {
 void OpenCreatures() {
     if (!Pc_OpenCreatureArrangement(OnCreaturesClosed)) {
         Pc_EnterMenu(kPcScreenCreatures);
+        gPcScreen = kPcScreenMenu;
+    }
+}
+
+void OpenMail() {
+    if (!PcMail_Open()) {
+        std::fprintf(stderr, "[lab] the PC's mail screen has no room; back to the menu\n");
+        Pc_EnterMenu(kPcScreenMail);
         gPcScreen = kPcScreenMenu;
     }
 }
@@ -137,10 +146,12 @@ void FadeFrames() {
 
 }  // namespace
 
-PcScreenSteps gPcScreenSteps[kPcSubScreens] = {
-    {PcList_Update, PcList_Draw}, {Pc_RunCreatureArrangement, Pc_DrawCreatureArrangement}, {}, {}, {}};
-PcScreenOpener gPcMenuOpeners[kPcMenuEntries] = {OpenList, OpenCreatures, ReturnAtOnce<2>, ReturnAtOnce<3>,
-                                                  ReturnAtOnce<4>};
+PcScreenSteps gPcScreenSteps[kPcSubScreens] = {{PcList_Update, PcList_Draw},
+                                               {Pc_RunCreatureArrangement, Pc_DrawCreatureArrangement},
+                                               {},
+                                               {},
+                                               {PcMail_Update, PcMail_Draw}};
+PcScreenOpener gPcMenuOpeners[kPcMenuEntries] = {OpenList, OpenCreatures, ReturnAtOnce<2>, ReturnAtOnce<3>, OpenMail};
 
 void Pc_CloseSubScreen(int32_t index, uint32_t region) {
     Pc_FreeWidgetRecords();

@@ -95,7 +95,7 @@ int32_t MailRefusal(const PcListEntry* first, const PcListEntry* second) {
     }
     const bool storedF = groupF == kPcGroupStoredBoxes, storedS = groupS == kPcGroupStoredBoxes;
     const bool mailIntoStorage = (storedF && !storedS && !mailF && mailS) || (storedS && !storedF && !mailS && mailF);
-    if (mailIntoStorage && !PcMail_HasFreeStoredSlot()) {
+    if (mailIntoStorage && !(Pc_FirstFreeMailSlot() < kPcMailSlots)) {
         return 17;
     }
     return 0;
@@ -252,7 +252,7 @@ bool StepCountdowns() {
 }
 
 bool TakesInput() {
-    const LabPanel* window = PcWindow_Get(0);
+    const LabPanel* window = Pc_GetWidgetRecord(0);
     return window != nullptr && window->state == kLabPanelOpen && gPcHeaderRedraw[0] == 0 && gPcHeaderRedraw[1] == 0 &&
            gLabShared.screenHasFocus == 1 && gLabSwapFx.framesLeft == 0;
 }
@@ -295,8 +295,12 @@ bool PcList_Open() {
     PcMail_LoadAll(pool);
     PcItems_AllocPockets(pool, &s->pockets[0], &s->pockets[1]);
     Input_SetRepeatSource(Input_PlayerPad[0]);
-    PcWindow_CreateAll(1);
-    PcWindow_Setup(0, 40, 72, 563, 383, PcSources_OpenFromWindow, PcList_OnClosed, 0);
+    if (Pc_AllocWidgetRecords(1) == nullptr) {
+        gPcListScreen = nullptr;
+        Heap_PopRegion(kRegion);
+        return false;
+    }
+    Pc_OpenWidgetRecord(0, 40, 72, 563, 383, PcSources_OpenFromWindow, PcList_OnClosed, 0);
     gPcScreenStatus = kPcBrowsing;
     s->rowMode = 1;
     s->header = 1;
@@ -349,7 +353,7 @@ void PcList_Update() {
             }
         }
     }
-    if (LabPanel* window = PcWindow_Get(0)) {
+    if (LabPanel* window = Pc_GetWidgetRecord(0)) {
         LabUi_AnimatePanel(window);
     }
 }
@@ -358,14 +362,12 @@ void PcList_OnClosed() {
     PcListScreen* s = gPcListScreen;
     gPcListScreen = nullptr;
     if (s != nullptr) {
-        Heap_PopRegion(kRegion);
+        Pc_CloseSubScreen(kPcScreenList, kRegion);
     }
-    PcMenu_Open(0);
-    gPcDispatchState = 5;
 }
 
 void PcList_StartClose() {
-    PcWindow_StartClose(0, 2);
+    Pc_CloseWidgetRecord(0, 2);
 }
 
 void* PcList_GetPocket(int32_t pocket) {

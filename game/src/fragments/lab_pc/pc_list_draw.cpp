@@ -385,7 +385,7 @@ void PcList_Draw() {
     if (s == nullptr || gLabShared.screenVisible == 0) {
         return;
     }
-    const LabPanel* window = PcWindow_Get(0);
+    const LabPanel* window = Pc_GetWidgetRecord(0);
     if (window != nullptr && window->state != kLabPanelOpen) {
         if (window->state != kLabPanelClosed) {
             LabUi_SetFrameColor(220, 220, 180);

@@ -95,8 +95,8 @@ void Refuse(int32_t entry) {
 }
 
 void CloseScreen() {
-    PcWindow_StartClose(2, 2);
-    PcWindow_StartClose(3, 2);
+    Pc_CloseWidgetRecord(2, 2);
+    Pc_CloseWidgetRecord(3, 2);
 }
 
 void MenuInput(uint16_t pressed) {
@@ -365,6 +365,12 @@ bool PcMail_Open() {
     gLabShared.screenHasFocus = 1;
     gPcMailGivePending = 0;
     PcTwoList_Setup(kLayout, kPcMailCommands, 34, PcMail_OnClosed);
+    if (Pc_GetWidgetRecord(3) == nullptr) {
+        // No room for the frame's windows: nothing opens.
+        gPcMailScreen = nullptr;
+        Heap_PopRegion(kRegion);
+        return false;
+    }
     LabUi_StartSwapFx(0, nullptr, nullptr, nullptr);
     return true;
 }
@@ -373,10 +379,8 @@ void PcMail_OnClosed() {
     PcMailScreen* s = gPcMailScreen;
     gPcMailScreen = nullptr;
     if (s != nullptr) {
-        Heap_PopRegion(kRegion);
+        Pc_CloseSubScreen(kPcScreenMail, kRegion);
     }
-    PcMenu_Open(4);
-    gPcDispatchState = 5;
 }
 
 void PcMail_Update() {
@@ -384,7 +388,7 @@ void PcMail_Update() {
     if (s == nullptr || gLabSwapFx.framesLeft != 0) {
         return;
     }
-    const LabPanel* window = PcWindow_Get(2);
+    const LabPanel* window = Pc_GetWidgetRecord(2);
     if (window == nullptr || window->state != kLabPanelOpen) {
         return;
     }

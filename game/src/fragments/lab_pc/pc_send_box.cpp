@@ -85,7 +85,7 @@ void ChooseGroup(PcSendBoxDlg* d, bool own, bool stored, bool mail, bool first) 
         PcSendBox_ShowRefusal(18);
     } else if (first || !mail) {
         d->menuMode = 0;
-    } else if (row == 2 && !stored && !PcMail_HasFreeStoredSlot()) {
+    } else if (row == 2 && !stored && !(Pc_FirstFreeMailSlot() < kPcMailSlots)) {
         PcSendBox_ShowRefusal(17);
     } else {
         d->menuMode = 0;
@@ -168,7 +168,7 @@ void PcSendBox_Update() {
         return;
     }
     const uint16_t pressed = Input_PlayerPad[0]->pressed;
-    const bool own = PcBox_MayCrossStorage(&e->record);
+    const bool own = Pc_IsOwnCreature(&e->record);
     const bool stored = e->box->group->kind == kPcGroupStoredBoxes;
     const bool mail = Item_IsMail(e->record.held_item);
     const bool first = LabUi_IsFirstGenCart();

@@ -1,28 +1,21 @@
-// The other PC share's calls that this share's screens make: the PC's animated windows (lab
-// panel records stepped by LabUi_AnimatePanel), the PC menu, the box, mail and item loaders, the
+// The other PC share's calls that this share's screens make: the box, mail and item loaders, the
 // leave dialogs, the creature and column menus, the bag dialog's creature pick, the held-item
-// exchange's start and the item rules. Until that share lands, pc_share_pending.cpp answers them
-// neutrally: the windows animate, nothing is loaded or opened, no item can be used. Game main
-// thread only.
+// exchange's start and the item rules. The PC's windows are its widget records (pc_widgets.h),
+// a screen hands back to the menu with Pc_CloseSubScreen (pc_entry.h), and the model answers
+// the ownership and mail-slot questions (pc_model.h). pc_share_pending.cpp loads the model and
+// answers its change and party questions through the PC core, and answers the rest neutrally:
+// nothing is opened, no item can be used. Game main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "fragments/lab_library/lab_library.h"
+#include "fragments/lab_pc/pc_entry.h"
+#include "fragments/lab_pc/pc_model.h"
 #include "fragments/lab_pc/pc_records.h"
+#include "fragments/lab_pc/pc_widgets.h"
 #include "pending/pending.h"
 
-// The PC dispatcher's screen state (0 the list, 5 back to the PC menu).
-extern uint32_t gPcDispatchState;
-void PcWindow_CreateAll(int32_t n);
-// Window index opens at (x, y) to w x h; opened runs when it has finished opening, closed when it
-// has finished closing.
-void PcWindow_Setup(int32_t index, int16_t x, int16_t y, uint16_t w, uint16_t h, LabCallback opened,
-                    LabCallback closed, uint8_t delay);
-void PcWindow_StartClose(int32_t index, uint8_t delay);
-LabPanel* PcWindow_Get(int32_t index);
-// Opens the PC menu sub-screen: 6 when the PC starts, else the sub-screen that hands back (0 the list).
-void PcMenu_Open(int32_t n);
 void PcBox_LoadAll(void* pool);
 void PcMail_LoadAll(void* pool);
 void PcItems_AllocPockets(void* pool, void* pocketA, void* pocketB);
@@ -47,7 +40,6 @@ int32_t PcItemPick_GetItem();
 bool PcItem_CanUseOn(const PcListEntry* entry, int32_t item);
 bool PcItem_HasEffect(int32_t item, uint32_t classes);
 void PcItem_Apply(PcListEntry* entry, int32_t item);
-bool PcMail_HasFreeStoredSlot();
 // The creature information overlay: its entry (pushes its heap region, sets up its record and
 // model view), its pages for a record (kind 0 from the PC) and the release of its record; the
 // PC's page action.
@@ -64,9 +56,6 @@ extern uint32_t gPcMailMoved;
 // Notices: why the current creature left the list; the free stored mail places at (x, y).
 void PcList_NoticeDropped(const char* nickname);
 void PcMail_NoticeFreeSlots(int16_t x, int16_t y);
-// Whether the creature may move between the cartridge and the game's storage: on a
-// first-generation cartridge, with 150 or more species owned, or when it is the owner's own.
-bool PcBox_MayCrossStorage(const CreatureRecord* c);
 // Moves a creature's entry into a box at a position; the sent effect fades its new source label
 // in on its list row.
 void PcBox_MoveCreature(PcListEntry* entry, PcSourceBox* box, int32_t position);

@@ -1,62 +1,39 @@
-// Stand-ins of the other PC share's calls (pc_share.h), deleted as that share builds them.
+// The other PC share's calls (pc_share.h): the loaders and the model's questions through the PC
+// core, and stand-ins of the rest, deleted as that share builds them.
 #include "fragments/lab_pc/pc_share.h"
 
 #include <initializer_list>
 
 #include "fragments/lab_growth/evolve.h"
+#include "fragments/lab_pc/pc_commit.h"
 #include "fragments/lab_pc/pc_effects.h"
 #include "fragments/lab_pc/pc_list.h"
 
 namespace {
 
-constexpr int32_t kWindows = 4;
-LabPanel g_windows[kWindows];
+constexpr int32_t kTwoListWindows = 4;
 
 }  // namespace
 
-uint32_t gPcDispatchState;
 uint32_t gPcMailMoved;
 uint32_t gPcTwoListState;
 uint8_t gPcItemTransferQuantity;
 
-void PcWindow_CreateAll(int32_t) {
-    for (LabPanel& w : g_windows) {
-        w = LabPanel{};
-    }
+// The PC core's model stands behind the loaders and the questions about it.
+void PcBox_LoadAll(void* pool) {
+    Pc_LoadCreatureLists(static_cast<HeapPool*>(pool));
+    Pc_LoadBoxNames(static_cast<HeapPool*>(pool));
 }
-
-void PcWindow_Setup(int32_t index, int16_t x, int16_t y, uint16_t w, uint16_t h, LabCallback opened,
-                    LabCallback closed, uint8_t delay) {
-    if (index < 0 || index >= kWindows) {
-        return;
-    }
-    LabPanel* panel = &g_windows[index];
-    LabUi_PreparePanel(nullptr, 3, x, y, 0, 1, 220, 220, 180, nullptr, nullptr, opened, closed, delay, 0, panel);
-    panel->index = uint8_t(index);
-    panel->w = w;
-    panel->h = h;
+void PcMail_LoadAll(void* pool) {
+    Pc_LoadMailLists(static_cast<HeapPool*>(pool));
 }
-
-void PcWindow_StartClose(int32_t index, uint8_t delay) {
-    if (index >= 0 && index < kWindows && g_windows[index].state != kLabPanelClosed) {
-        g_windows[index].counter = int8_t(g_windows[index].counter + delay + 1);
-    }
-}
-
-LabPanel* PcWindow_Get(int32_t index) {
-    return index >= 0 && index < kWindows ? &g_windows[index] : nullptr;
-}
-
-void PcMenu_Open(int32_t) {}
-void PcBox_LoadAll(void*) {}
-void PcMail_LoadAll(void*) {}
-void PcItems_AllocPockets(void*, void*, void*) {}
 bool PcParty_HasNoHealthy() {
-    return false;
+    return Pc_ListHasNoHealthyCreature();
 }
-bool PcBox_AnyChanged(uint32_t) {
-    return false;
+bool PcBox_AnyChanged(uint32_t classes) {
+    return Pc_DetectChanges(int32_t(classes)) != 0;
 }
+void PcItems_AllocPockets(void*, void*, void*) {}
 void PcLeaveDialog_Open(int32_t, int16_t, int16_t, LabCallback) {}
 void PcCreatureMenu_Open(int32_t, int32_t) {}
 void PcColumnMenu_Open(int32_t, int32_t) {}
@@ -79,9 +56,6 @@ bool PcItem_HasEffect(int32_t, uint32_t) {
     return false;
 }
 void PcItem_Apply(PcListEntry*, int32_t) {}
-bool PcMail_HasFreeStoredSlot() {
-    return false;
-}
 void PcEvolve_Start(int32_t) {}
 void CreatureInfo_Enter() {}
 void CreatureInfo_Open(int32_t, CreatureRecord*, LabCallback, LabCallback, LabCallback, LabCallback, uint8_t, uint8_t) {}
@@ -90,9 +64,6 @@ void PcInfo_PageAction() {}
 void PcItem_ExchangeHeld(PcListEntry*, PcListEntry*) {}
 void PcList_NoticeDropped(const char*) {}
 void PcMail_NoticeFreeSlots(int16_t, int16_t) {}
-bool PcBox_MayCrossStorage(const CreatureRecord*) {
-    return false;
-}
 void PcBox_MoveCreature(PcListEntry*, PcSourceBox*, int32_t) {}
 void PcFx_StartSent() {}
 PcItemPlace* PcItems_GetPlace(int32_t) {
@@ -112,9 +83,11 @@ void PcItem_DrawRow(int32_t, int32_t, const uint8_t*, int32_t) {}
 void PcBox_DrawLabel(int32_t, int32_t, const char*) {}
 void PcBox_DrawCount(int32_t, int32_t, int32_t) {}
 void PcTwoList_Setup(const int16_t*, int32_t, int32_t, LabCallback closed) {
-    PcWindow_CreateAll(kWindows);
-    for (int32_t i = 0; i < kWindows; i++) {
-        PcWindow_Setup(i, 0, 0, 640, 480, nullptr, i == 0 ? closed : nullptr, 0);
+    if (Pc_AllocWidgetRecords(kTwoListWindows) == nullptr) {
+        return;
+    }
+    for (int32_t i = 0; i < kTwoListWindows; i++) {
+        Pc_OpenWidgetRecord(i, 0, 0, 640, 480, nullptr, i == 0 ? closed : nullptr, 0);
     }
 }
 void PcTwoList_SetMenuMode(int32_t on, uint32_t* mode, LabScrollList* a, LabScrollList* b) {
@@ -125,8 +98,8 @@ void PcTwoList_SetMenuMode(int32_t on, uint32_t* mode, LabScrollList* a, LabScro
 }
 void PcTwoList_ShowRefusal(const char*, uint8_t*) {}
 void PcTwoList_StepWindows() {
-    for (LabPanel& w : g_windows) {
-        LabUi_AnimatePanel(&w);
+    for (int32_t i = 0; i < Pc_WidgetRecordCount(); i++) {
+        LabUi_AnimatePanel(Pc_GetWidgetRecord(i));
     }
 }
 void PcTwoList_DrawFrameOnly() {}

@@ -256,9 +256,9 @@ void BM_ListFrame(benchmark::State& state) {
     PcSearch_Apply();
     LabUi_InitScrollList(&gPcListScroll, gPcListCount, kPcListRows, 147, 20, 10, 8, 56, 56, 0x0F0C, 70);
     LabUi_SetScrollPosition(&gPcListScroll, 40, 43);
-    PcWindow_CreateAll(1);
-    PcWindow_Setup(0, 40, 72, 563, 383, nullptr, nullptr, 0);
-    PcWindow_Get(0)->state = kLabPanelOpen;
+    Pc_AllocWidgetRecords(1);
+    Pc_OpenWidgetRecord(0, 40, 72, 563, 383, nullptr, nullptr, 0);
+    Pc_GetWidgetRecord(0)->state = kLabPanelOpen;
     gPcListScreen = &screen;
     gPcColumnSet = uint8_t(state.range(0));
     gLabShared.screenVisible = 1;

@@ -3,7 +3,10 @@
 // fakes of the other PC share, and frames of the panels with buttons newly pressed.
 #pragma once
 
+#include <cstring>
+
 #include "fragments/lab_growth/evolve.h"
+#include "fragments/lab_pc/pc_model.h"
 #include "fragments/lab_library/lab_library.h"
 #include "graphics/utilities.h"
 #include "kernel/heap.h"
@@ -28,6 +31,8 @@ protected:
         gLabShared.port = 0;
         gPcFollowUp = 0;
         gPcScreenStatus = 0;
+        gPcUnlocked = 1;
+        std::memset(gBoxListMailSlots, 0, sizeof gBoxListMailSlots);
         gEvolveMsgBox = nullptr;
         LabUi_ResetPanels();
         Input_SetRepeatSource(Input_PlayerPad[0]);

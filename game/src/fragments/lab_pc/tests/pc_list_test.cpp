@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "fragments/lab_pc/pc_list.h"
+#include "fragments/lab_pc/pc_mail.h"
+#include "fragments/lab_pc/pc_menu.h"
 #include "fragments/lab_pc/pc_search.h"
 #include "fragments/lab_pc/pc_share.h"
 #include "fragments/lab_pc/pc_sources.h"
@@ -127,8 +129,8 @@ TEST_F(PcList, BLeavesThroughTheDialogThePartyAndTheChangesCallFor) {
     PcList_StartClose();
     Frames(12);
     EXPECT_EQ(gPcListScreen, nullptr);
-    EXPECT_EQ(Calls("PcMenu_Open"), (std::vector<std::string>{"PcMenu_Open 0"}));
-    EXPECT_EQ(gPcDispatchState, 5u);
+    EXPECT_EQ(gPcScreen, kPcScreenMenu);
+    EXPECT_EQ(gPcMenu.state, 2u);  // the side bar slides in again
 }
 
 TEST_F(PcList, SecondCreatureOfAHeldItemExchange) {
@@ -182,7 +184,7 @@ TEST_F(PcList, MailThatMayNotMoveIsRefused) {
         sources.Add(boxes[c.firstGroup], Creature(4, 10, [&](CreatureRecord& r) { r.held_item = c.firstMail ? kMail : 0; }));
         sources.Add(boxes[c.secondGroup], Creature(6, 10, [&](CreatureRecord& r) { r.held_item = c.secondMail ? kMail : 0; }));
         gLabShared.cartKind = c.cartKind;
-        TheShareFakes().freeStoredMail = c.freeStored;
+        std::memset(gBoxListMailSlots, c.freeStored ? 0 : 1, sizeof gBoxListMailSlots);
         OpenList(sources);
         ASSERT_EQ(gPcListCount, 2);
         const std::vector<PcListEntry> before = sources.entries;
@@ -264,6 +266,26 @@ TEST_F(PcList, OpenWithoutRoomOpensNothing) {
     ASSERT_TRUE(heap.LeaveFree(0x1000));
     EXPECT_FALSE(PcList_Open());
     EXPECT_EQ(gPcListScreen, nullptr);
+}
+
+// The list's window and the mail screen's four are the PC's widget records, from the scratch heap.
+TEST_F(PcList, NoScratchRoomForTheWindowsOpensNeitherScreen) {
+    src.Install();
+    std::vector<void*> taken;
+    for (uint32_t size : {64u, 8u}) {
+        while (void* p = Heap_AllocScratch(size)) {
+            taken.push_back(p);
+        }
+    }
+    const int32_t free = Heap_GetFreeSize();
+    EXPECT_FALSE(PcList_Open());
+    EXPECT_EQ(gPcListScreen, nullptr);
+    EXPECT_FALSE(PcMail_Open());
+    EXPECT_EQ(gPcMailScreen, nullptr);
+    EXPECT_EQ(Heap_GetFreeSize(), free);  // both regions popped
+    for (void* p : taken) {
+        Heap_FreeScratch(p);
+    }
 }
 
 }  // namespace

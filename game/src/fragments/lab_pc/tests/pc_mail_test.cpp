@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fragments/lab_pc/pc_mail.h"
+#include "fragments/lab_pc/pc_menu.h"
 #include "fragments/lab_pc/pc_model.h"
 #include "fragments/lab_pc/pc_search.h"
 #include "fragments/lab_pc/pc_share.h"
@@ -280,8 +281,8 @@ TEST_F(PcMail, BLeavesThroughTheDialogAndHandsBackToTheMenu) {
     EXPECT_EQ(Testing::Recorded("PcLeaveDialog_Open"), (std::vector<std::string>{"PcLeaveDialog_Open 1 320 240"}));
     PcMail_OnClosed();
     EXPECT_EQ(gPcMailScreen, nullptr);
-    EXPECT_EQ(Testing::Recorded("PcMenu_Open"), (std::vector<std::string>{"PcMenu_Open 4"}));
-    EXPECT_EQ(gPcDispatchState, 5u);
+    EXPECT_EQ(gPcScreen, kPcScreenMenu);
+    EXPECT_EQ(gPcMenu.state, 2u);  // the side bar slides in again
 }
 
 }  // namespace

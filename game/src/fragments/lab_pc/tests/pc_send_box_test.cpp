@@ -116,8 +116,9 @@ TEST_F(PcSendBox, MailAndOwnershipRefusals) {
         sources.Install();
         gPcCurrentEntry = e;
         gLabShared.cartKind = c.cartKind;
-        TheShareFakes().mayCross = c.mayCross;
-        TheShareFakes().freeStoredMail = c.freeStored;
+        gPcUnlocked = c.mayCross ? 1 : 0;  // without the unlock, only the owner's own may cross
+        gLabShared.trainerId = uint16_t(e->record.trainer_id + 1);
+        std::memset(gBoxListMailSlots, c.freeStored ? 0 : 1, sizeof gBoxListMailSlots);
         KernelTesting::Recorder::Get().Clear();
         ASSERT_TRUE(PcSendBox_Open());
         PcSendBoxDlg* d = gPcSendBoxDlg;

@@ -26,9 +26,6 @@ namespace {
 
 using PcTesting::TheShareFakes;
 
-constexpr int32_t kWindows = 4;
-LabPanel g_windows[kWindows];
-
 void Note(const char* format, int32_t a = 0, int32_t b = 0, int32_t c = 0) {
     char line[128];
     std::snprintf(line, sizeof line, format, a, b, c);
@@ -37,40 +34,10 @@ void Note(const char* format, int32_t a = 0, int32_t b = 0, int32_t c = 0) {
 
 }  // namespace
 
-uint32_t gPcDispatchState;
 uint32_t gPcMailMoved;
 uint32_t gPcTwoListState;
 uint8_t gPcItemTransferQuantity;
 
-void PcWindow_CreateAll(int32_t) {
-    for (LabPanel& w : g_windows) {
-        w = LabPanel{};
-    }
-}
-
-void PcWindow_Setup(int32_t index, int16_t x, int16_t y, uint16_t w, uint16_t h, LabCallback opened,
-                    LabCallback closed, uint8_t delay) {
-    LabPanel* panel = &g_windows[index];
-    LabUi_PreparePanel(nullptr, 3, x, y, 0, 1, 220, 220, 180, nullptr, nullptr, opened, closed, delay, 0, panel);
-    panel->index = uint8_t(index);
-    panel->w = w;
-    panel->h = h;
-}
-
-void PcWindow_StartClose(int32_t index, uint8_t delay) {
-    Note("PcWindow_StartClose %d %d", index, delay);
-    if (g_windows[index].state != kLabPanelClosed) {
-        g_windows[index].counter = int8_t(g_windows[index].counter + delay + 1);
-    }
-}
-
-LabPanel* PcWindow_Get(int32_t index) {
-    return index >= 0 && index < kWindows ? &g_windows[index] : nullptr;
-}
-
-void PcMenu_Open(int32_t n) {
-    Note("PcMenu_Open %d", n);
-}
 void PcBox_LoadAll(void*) {
     Note("PcBox_LoadAll");
 }
@@ -120,9 +87,6 @@ void PcItem_Apply(PcListEntry* entry, int32_t item) {
         TheShareFakes().apply(entry, item);
     }
 }
-bool PcMail_HasFreeStoredSlot() {
-    return TheShareFakes().freeStoredMail;
-}
 void PcEvolve_Start(int32_t cause) {
     Note("PcEvolve_Start %d", cause);
 }
@@ -150,9 +114,6 @@ void PcList_NoticeDropped(const char*) {
 }
 void PcMail_NoticeFreeSlots(int16_t x, int16_t y) {
     Note("PcMail_NoticeFreeSlots %d %d", x, y);
-}
-bool PcBox_MayCrossStorage(const CreatureRecord*) {
-    return TheShareFakes().mayCross;
 }
 void PcBox_MoveCreature(PcListEntry*, PcSourceBox* box, int32_t position) {
     Note("PcBox_MoveCreature %d %d %d", box->group->kind, box->index, position);
@@ -190,9 +151,11 @@ void PcBox_DrawCount(int32_t x, int32_t y, int32_t count) {
 // The frame's windows open at once: the mail screen takes input from its first frame.
 void PcTwoList_Setup(const int16_t*, int32_t commands, int32_t rowHeight, LabCallback) {
     Note("PcTwoList_Setup %d %d", commands, rowHeight);
-    for (int32_t i = 0; i < kWindows; i++) {
-        g_windows[i] = LabPanel{};
-        g_windows[i].state = kLabPanelOpen;
+    if (Pc_AllocWidgetRecords(4) == nullptr) {
+        return;
+    }
+    for (int32_t i = 0; i < 4; i++) {
+        Pc_GetWidgetRecord(i)->state = kLabPanelOpen;
     }
 }
 void PcTwoList_SetMenuMode(int32_t on, uint32_t* mode, LabScrollList* a, LabScrollList* b) {

@@ -17,8 +17,6 @@ namespace PcTesting {
 struct ShareFakes {
     bool noHealthy = false;
     bool anyChanged = false;
-    bool freeStoredMail = true;
-    bool mayCross = true;
     int32_t pickItem = 0;
     std::set<const void*> usableOn;  // entries the bag item can be used on
     uint32_t itemEffects = 0;        // the bag item's effect classes
