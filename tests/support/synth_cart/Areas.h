@@ -325,7 +325,8 @@ inline const std::vector<uint8_t> kSynthLearnset8 = {10, 40, 0x0F, 16, 50, 0x0F,
 inline constexpr int kSynthArrowFrames[12] = {0, 1, 2, 3, 4, 5, 5, 4, 3, 2, 1, 0};
 void LabGrowthArea(Cart& cart);
 // The PC's area (Lab.cpp, "lab-pc"): the resident second order table reversed (position p holds
-// id 252 - p, so id n stands at 252 - n), message file 37 (140 entries) and message file 35 (30).
+// id 252 - p, so id n stands at 252 - n), message file 37 (140 entries), message file 35 (30) and
+// sprite file 195 (one 64 x 32 image in kSynthMailPicture).
 void LabPcArea(Cart& cart);
 // The naming keyboard's area (Lab.cpp, "lab-naming", before "lab-pc-entry"): fragment36's window
 // with the three grids (key i of each holds kSynthNamingKey(i)) and the five forbidden codes
@@ -335,7 +336,12 @@ inline constexpr uint16_t SynthNamingKey(int i) {
 }
 inline constexpr uint16_t kSynthNamingForbidden[5] = {34, 42, 47, 58, 63};
 void LabNamingArea(Cart& cart);
-// The exchange's area (Lab.cpp, "lab-exchange"): message file 52 (20 entries).
+// The exchange's area (Lab.cpp, "lab-exchange"): message file 52 (20 entries) and the link
+// scene's sprite files, each image a flat colour: 325 (16 frames of 16 x 16 in
+// kSynthExchangePicture), 326 (16 x 16: 0 and 2 kSynthExchangeGlow, 1 kSynthExchangePulse), 327 (the
+// 32 x 32 backdrop), 328 (16 x 16: 0 the cable's end, 1 its light, whose right half is clear), 329
+// (0 and 1 the flow's 16 x 16 tiles, 2 the 64 x 8 flowing cable in white) and 330 (the 64 x 8
+// plain cable).
 void LabExchangeArea(Cart& cart);
 // The PC's entry ("lab-pc-entry"): fragment31 at the lab's test map's range, the PC's helper
 // fragments 36, 37 and 39 where nothing is placed yet, the sprite files the PC loads (white frame,
@@ -480,6 +486,15 @@ inline constexpr uint32_t kSynthPcRomStart = 0x37E0000;
 inline constexpr uint32_t kSynthPcRomEnd = 0x37E1000;
 inline constexpr uint32_t kSynthPcLink = 0x8D900000;
 inline constexpr Rgb kSynthPcWallpaper = {200, 120, 40};
+inline constexpr Rgb kSynthMailPicture = {120, 200, 80};
+inline constexpr Rgb kSynthExchangePicture = {200, 100, 0};
+inline constexpr Rgb kSynthExchangeGlow = {255, 255, 255};
+inline constexpr Rgb kSynthExchangePulse = {0, 200, 200};
+inline constexpr Rgb kSynthExchangeBackdrop = {40, 40, 160};
+inline constexpr Rgb kSynthExchangeEnd = {248, 0, 0};
+inline constexpr Rgb kSynthExchangeEndLight = {0, 248, 0};
+inline constexpr Rgb kSynthExchangeFlow = {0, 120, 248};
+inline constexpr Rgb kSynthExchangeCable = {248, 248, 0};
 // The lab windows' fill texture (sprite file 17), which the PC's bars and help box stretch.
 inline constexpr Rgb kSynthPcFill = {40, 40, 120};
 inline constexpr uint32_t kSynthGiftSelectRomStart = 0x436C20;

@@ -2,7 +2,7 @@
 // and the learnset of species 8, put into the species families; message file 69 (entry 19, the
 // unknown move's name, 150 letters long); fragment38's window with the move list's formats and
 // the arrow's frames. The PC's area ("lab-pc"): the resident second order table, reversed, and
-// message file 37.
+// message files 37 and 35 and sprite file 195 (the letters' picture).
 #include <cstring>
 
 #include "synth_cart/Areas.h"
@@ -89,6 +89,9 @@ void LabPcArea(Cart& cart) {
         texts.push_back(MessageText(35, e));
     }
     cart.SetArchiveFile(kMessageArchive, 35, MessageFile(texts));
+    // The mail screen's letter pictures: one flat image.
+    const Rgb c = kSynthMailPicture;
+    cart.SetArchiveFile(1, 195, SpriteFile({Texels16(64, 32, [c](int, int) { return Rgba5551(c.r, c.g, c.b); })}));
 }
 
 void LabExchangeArea(Cart& cart) {
@@ -97,6 +100,27 @@ void LabExchangeArea(Cart& cart) {
         texts.push_back(MessageText(52, e));
     }
     cart.SetArchiveFile(kMessageArchive, 52, MessageFile(texts));
+    constexpr int kSpriteArchive = 1;
+    auto flat = [](uint16_t w, uint16_t h, Rgb c) {
+        return Texels16(w, h, [c](int, int) { return Rgba5551(c.r, c.g, c.b); });
+    };
+    // The link scene's sprites, each a flat colour of its own.
+    cart.SetArchiveFile(kSpriteArchive, 325, SpriteFile(std::vector<SpriteImage>(16, flat(16, 16, kSynthExchangePicture))));
+    cart.SetArchiveFile(kSpriteArchive, 326,
+                        SpriteFile({flat(16, 16, kSynthExchangeGlow), flat(16, 16, kSynthExchangePulse),
+                                    flat(16, 16, kSynthExchangeGlow)}));
+    cart.SetArchiveFile(kSpriteArchive, 327, SpriteFile({flat(32, 32, kSynthExchangeBackdrop)}));
+    // The cable's end and its light: the light's left half opaque, its right half clear.
+    const Rgb light = kSynthExchangeEndLight;
+    cart.SetArchiveFile(kSpriteArchive, 328,
+                        SpriteFile({flat(16, 16, kSynthExchangeEnd),
+                                    Texels16(16, 16, [light](int x, int) {
+                                        return x < 8 ? Rgba5551(light.r, light.g, light.b) : uint16_t(0);
+                                    })}));
+    cart.SetArchiveFile(kSpriteArchive, 329,
+                        SpriteFile({flat(16, 16, kSynthExchangeFlow), flat(16, 16, kSynthExchangeFlow),
+                                    flat(64, 8, {255, 255, 255})}));
+    cart.SetArchiveFile(kSpriteArchive, 330, SpriteFile({flat(64, 8, kSynthExchangeCable)}));
 }
 
 void LabNamingArea(Cart& cart) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "data/creature.h"
+#include "kernel/video.h"
 #include "fragments/lab_library/lab_library.h"
 
 // ---- The partner picker ----
@@ -144,7 +145,18 @@ struct ExchangeEvolveHandOff {
     uint8_t target;
 };
 
+// The flowing cable's texture: a 32 x 32 RGBA16 image drawn anew each frame the cable flows
+// from two tiles of sprite file 329, one scrolled by the phase (falling 2.5 texels a frame), the
+// other by the two offsets (0.75 and 5.75 a frame), all modulo 32. No image (no room) leaves the
+// cable unlit by the flow: it is drawn without it.
+struct ExchangeFlow {
+    GfxImage* image;
+    float offsetS, offsetT;
+    float phase;
+};
+
 extern ExchangeSceneBlock gExchangeScene;
+extern ExchangeFlow gExchangeFlow;
 extern ExchangePicture gExchangePictures[2];
 extern ExchangeTravel gExchangeTravel[2];
 extern ExchangeEvolveHandOff gExchangeEvolve;
@@ -154,7 +166,12 @@ void Exchange_InitScene();
 void Exchange_SetSceneState(uint32_t s);
 bool Exchange_QueryScene(int32_t k);
 void Exchange_UpdateScene();
+// The scene clip filled black, the backdrop at the brightness and, unless the picker runs, the
+// pulse, the pictures, the travelling copies with their trails (clip 240, 80, 162 x 80), the glow,
+// the cable's ends and the cable (flowing while layer bit 4 is on); the full clip again.
 void Exchange_DrawScene();
+void Exchange_MakeFlowImage();
+void Exchange_RenderFlowTexture();
 void Exchange_SetClip(int16_t x, int16_t y, int16_t w, int16_t h);
 void Exchange_StartEvolution(int32_t side);
 void Exchange_EvolveOpened();

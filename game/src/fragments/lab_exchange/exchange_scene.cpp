@@ -361,17 +361,6 @@ uint16_t PositionOf(int32_t which, int32_t side) {
     return gExchangePositions[which * 2 + side];
 }
 
-// A sprite of the scene file at scene coordinates, zoomed.
-void DrawSceneSprite(int32_t file, int32_t image, int32_t u, int32_t v, bool mirrored) {
-    SpriteImage* sprite = Sprite_Get(file, image);
-    if (sprite == nullptr) {
-        return;
-    }
-    const ExchangeSceneBlock& s = S();
-    const int32_t x = s.x + Round(s.zoom * u), y = s.y + Round(s.zoom * v);
-    Sprite_DrawFlags(x, y, sprite, 0, mirrored ? kSpriteFlipX : 0, 0);
-}
-
 }  // namespace
 
 void Exchange_InitScene() {
@@ -379,6 +368,7 @@ void Exchange_InitScene() {
     Reset(kExchangeGlow | kExchangeCableEnds | kExchangeCable | kExchangePulse);
     std::memset(gExchangePictures, 0, sizeof gExchangePictures);
     std::memset(gExchangeTravel, 0, sizeof gExchangeTravel);
+    Exchange_MakeFlowImage();
 }
 
 void Exchange_SetClip(int16_t x, int16_t y, int16_t w, int16_t h) {
@@ -595,49 +585,4 @@ void Exchange_EvolveFinished() {
 void Exchange_EvolveClosed() {
     gLabShared.screenHasFocus = 1;
     Evolve_Close();
-}
-
-void Exchange_DrawScene() {
-    const ExchangeSceneBlock& s = S();
-    Gfx_SetScissor(&gGfxWritePos, gExchangeClip[0], gExchangeClip[1], gExchangeClip[2], gExchangeClip[3]);
-    LabUi_FillSolid(0, 0, 0, gExchangeClip[0], gExchangeClip[1], gExchangeClip[2], gExchangeClip[3]);
-    Gfx_Append(&gGfxWritePos, 0xFB000000,
-               uint32_t(s.brightness) << 24 | uint32_t(s.brightness) << 16 | uint32_t(s.brightness) << 8 | 255);
-    DrawSceneSprite(327, 0, 0, 0, false);
-    DrawSceneSprite(327, 0, 228, 0, true);
-    if (gExchangeDispatchState != 2) {
-        if ((s.flags & kExchangePulse) != 0) {
-            DrawSceneSprite(326, 1, s.pulseLeftX, s.pulseY, false);
-            DrawSceneSprite(326, 1, s.pulseRightX, s.pulseY, true);
-        }
-        for (int side = 0; side < 2; side++) {
-            const ExchangePicture& p = gExchangePictures[side];
-            if (p.state == 0) {
-                continue;
-            }
-            if (p.clipW > 0 && p.clipH > 0) {
-                Gfx_SetScissor(&gGfxWritePos, p.clipX, p.clipY, p.clipW, p.clipH);
-            }
-            const int32_t frame = int32_t(p.frame) & 15;
-            if (SpriteImage* sprite = Sprite_Get(325, gExchangeFrameTable[frame])) {
-                Sprite_DrawFlags(p.x, p.y, sprite, 1, frame >= 12 ? kSpriteFlipX : 0, 0);
-            }
-            Gfx_SetScissor(&gGfxWritePos, gExchangeClip[0], gExchangeClip[1], gExchangeClip[2], gExchangeClip[3]);
-        }
-        Gfx_SetScissor(&gGfxWritePos, 240, 80, 162, 80);
-        for (int side = 0; side < 2; side++) {
-            const ExchangeTravel& t = gExchangeTravel[side];
-            if (t.state != 0) {
-                LabUi_DrawImageStrips(t.x, t.y, 40, 40, gExchangeSides[side].picture, 0, 2, false);
-            }
-        }
-        Gfx_SetScissor(&gGfxWritePos, gExchangeClip[0], gExchangeClip[1], gExchangeClip[2], gExchangeClip[3]);
-        if ((s.flags & kExchangeGlow) != 0) {
-            DrawSceneSprite(326, 0, 180, 115, false);
-        }
-        if ((s.flags & kExchangeCable) != 0) {
-            DrawSceneSprite(330, 0, 35, 104, false);
-        }
-    }
-    Gfx_SetScissor(&gGfxWritePos, 0, 0, 640, 480);
 }

@@ -11,12 +11,15 @@
 #include "graphics/sprite.h"
 #include "graphics/text.h"
 #include "kernel/assets.h"
+#include "port/dl/dl.h"
 
 namespace {
 
 constexpr int32_t kMailFile = 35;
 constexpr int32_t kFirstRowY = 125, kRowHeight = 27, kListBottom = 285;
 constexpr int32_t kFallbackKind = 6;
+constexpr uint32_t kSpriteSetupList = 0x80094E38;
+constexpr uint32_t kSpriteEndList = 0x80094F50;
 // The row bands' colours stand for the overlay's data: the current side's, the dimmed side's and
 // the highlight of a marked row.
 constexpr uint8_t kBand[3] = {70, 90, 150};
@@ -216,6 +219,9 @@ void PcMail_DrawPicture() {
     }
     const int32_t kind = PcMail_KindOf(mail);
     constexpr int32_t kBandY[2] = {340, 404};
+    // One cycle, the texels times the kind's colour (a copy would show neither the colour nor,
+    // after the fills, the texels).
+    Gfx_Append(&gGfxWritePos, 0xDE000000, uint64_t(reinterpret_cast<uintptr_t>(dl_resolve_display_list(kSpriteSetupList))));
     for (int band = 0; band < 2; band++) {
         SpriteImage* picture = S()->pictures[kind][band];
         if (picture == nullptr) {
@@ -223,9 +229,10 @@ void PcMail_DrawPicture() {
         }
         const uint8_t* c = gPcMailKindColors[kind][band];
         Gfx_Append(&gGfxWritePos, 0xFA000000, uint32_t(c[0]) << 24 | uint32_t(c[1]) << 16 | uint32_t(c[2]) << 8 | 255);
-        Sprite_Draw(66, kBandY[band], picture, 0, kSpriteCopyMode);
-        Sprite_DrawFlags(572 - Sprite_GetWidth(picture), kBandY[band], picture, 0, kSpriteFlipX, kSpriteCopyMode);
+        Sprite_Draw(66, kBandY[band], picture, 0, 0);
+        Sprite_DrawFlags(572 - Sprite_GetWidth(picture), kBandY[band], picture, 0, kSpriteFlipX, 0);
     }
+    Gfx_Append(&gGfxWritePos, 0xDE000000, uint64_t(reinterpret_cast<uintptr_t>(dl_resolve_display_list(kSpriteEndList))));
 }
 
 void PcMail_Draw() {
@@ -233,8 +240,8 @@ void PcMail_Draw() {
     if (s == nullptr || gLabShared.screenVisible == 0) {
         return;
     }
-    const LabPanel* frame = PcWindow_Get(0);
-    const LabPanel* lists = PcWindow_Get(2);
+    const LabPanel* frame = Pc_GetWidgetRecord(0);
+    const LabPanel* lists = Pc_GetWidgetRecord(2);
     if (frame == nullptr || frame->state != kLabPanelOpen) {
         PcTwoList_DrawFrameOnly();
         return;

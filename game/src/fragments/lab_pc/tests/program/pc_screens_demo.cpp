@@ -1,18 +1,24 @@
 // The program with the PC's creature list and the evolution screen in place of the game's main
 // thread (the rest is the real kernel on the engine set-up): 20 creatures in the party and a
 // stored box, listed with the stats set, the cursor on the fourth row; from frame 45 the
-// evolution screen mid-wave over a picture of two colour halves that the model view would give.
+// evolution screen mid-wave over a picture of two colour halves that the model view would give;
+// from frame 150 the mail screen browsing the cartridge's mailbox (three letters) beside the
+// game's (two), the first letter's picture shown.
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "data/creature.h"
 #include "fragments/lab_growth/evolve_screen.h"
 #include "fragments/lab_pc/pc_list.h"
+#include "fragments/lab_pc/pc_mail.h"
+#include "fragments/lab_pc/pc_model.h"
 #include "fragments/lab_pc/pc_search.h"
 #include "fragments/lab_pc/pc_share.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
+#include "graphics/sprite.h"
 #include "kernel/assets.h"
 #include "kernel/boot.h"
 #include "kernel/heap.h"
@@ -22,7 +28,7 @@
 
 namespace {
 
-constexpr int32_t kEvolveFrame = 45;
+constexpr int32_t kEvolveFrame = 45, kMailFrame = 150;
 constexpr int32_t kPictureW = 208, kPictureH = 141;
 
 PcSourceGroup g_groups[3] = {{kPcGroupParty}, {kPcGroupCartBoxes}, {kPcGroupStoredBoxes}};
@@ -36,6 +42,8 @@ CreatureRecord g_evolving;
 // On the game's heap, where the drawing reads textures from; the texels in the console's byte
 // order.
 uint8_t* g_picture;
+PcMailScreen g_mail;
+MailRecord g_letters[2][10];
 
 void SetUpList() {
     g_boxes[0] = PcSourceBox{0, 1, 0, 6, 0, &g_groups[0], g_boxEntries[0]};
@@ -63,9 +71,9 @@ void SetUpList() {
     gPcColumnSet = 1;
     LabUi_InitScrollList(&gPcListScroll, gPcListCount, kPcListRows, 147, 20, 10, 8, 56, 56, 0x0F0C, 70);
     LabUi_SetScrollPosition(&gPcListScroll, 0, 3);
-    PcWindow_CreateAll(1);
-    PcWindow_Setup(0, 40, 72, 563, 383, nullptr, nullptr, 0);
-    PcWindow_Get(0)->state = kLabPanelOpen;
+    Pc_AllocWidgetRecords(1);
+    Pc_OpenWidgetRecord(0, 40, 72, 563, 383, nullptr, nullptr, 0);
+    Pc_GetWidgetRecord(0)->state = kLabPanelOpen;
     gLabShared.screenVisible = 1;
     gLabShared.screenHasFocus = 1;
 }
@@ -97,10 +105,46 @@ void SetUpEvolution() {
     gEvolveScreen = &g_evolve;
 }
 
+void SetUpMail() {
+    const uint8_t counts[2] = {3, 2};
+    for (int side = 0; side < 2; side++) {
+        for (int i = 0; i < counts[side]; i++) {
+            MailRecord& m = g_letters[side][i];
+            std::snprintf(m.message, sizeof m.message, "LETTER %d", i + 1);
+            std::snprintf(m.author, sizeof m.author, "AUTHOR");
+            m.author_id = uint16_t(1000 + i);
+            m.item = 181;
+        }
+        gPcMailLists[side == 0 ? kPcCartMailbox : kPcConsoleMailbox] =
+            PcMailList{counts[side], 10, g_letters[side], 0};
+    }
+    g_mail = PcMailScreen{};
+    // The fallback kind's colours (the overlay's data): green above, white below.
+    const uint8_t colours[2][3] = {{0, 255, 0}, {255, 255, 255}};
+    std::memcpy(gPcMailKindColors[6], colours, sizeof colours);
+    Sprite_LoadFile(195);
+    for (int k = 0; k < 10; k++) {
+        for (int band = 0; band < 2; band++) {
+            g_mail.pictures[k][band] = Sprite_Get(195, gPcMailKindPictures[band][k]);
+        }
+    }
+    for (int side = 0; side < 2; side++) {
+        LabUi_InitScrollList(&g_mail.lists[side], counts[side], kPcMailRows, 125, 27, 14, 10, 32, 32, 0x000C, 70);
+    }
+    g_mail.menuMode = 0;
+    gPcMailState = kPcMailBrowsing;
+    Pc_FreeWidgetRecords();
+    Pc_AllocWidgetRecords(4);
+    for (int i = 0; i < 4; i++) {
+        Pc_GetWidgetRecord(i)->state = kLabPanelOpen;
+    }
+    gPcMailScreen = &g_mail;
+}
+
 void RunScreens(void*) {
     RomTable_Load();
     Msg_LoadFixedFiles();
-    Archive_OpenCommon(kAssetMessages);
+    Archive_OpenCommon(kAssetMessages | kAssetSprites);
     Input_Init();
     Heap_PushRegion(HeapTag("PCTE"));
     Gfx_AllocDisplayLists(0x20000, 0);
@@ -116,11 +160,16 @@ void RunScreens(void*) {
         if (frame == kEvolveFrame) {
             gPcListScreen = nullptr;
             SetUpEvolution();
+        } else if (frame == kMailFrame) {
+            gEvolveScreen = nullptr;
+            SetUpMail();
         }
         Input_ReadPads();
         Screen_BeginDraw();
         LabUi_FillSolid(0, 0, 0, 0, 0, 640, 480);
-        if (gEvolveScreen != nullptr) {
+        if (gPcMailScreen != nullptr) {
+            PcMail_Draw();
+        } else if (gEvolveScreen != nullptr) {
             Evolve_Draw();
         } else {
             PcList_Draw();

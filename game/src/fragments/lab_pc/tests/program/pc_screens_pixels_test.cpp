@@ -1,6 +1,7 @@
 // The PC's creature list and the evolution screen on the engine set-up: the screens demo program
 // (the real kernel with its graphics thread and the OpenGL interpreter) draws a list frame of 14
-// rows with the stats set and the cursor on the fourth row, then the evolution screen mid-wave.
+// rows with the stats set and the cursor on the fourth row, then the evolution screen mid-wave,
+// then the mail screen browsing the cartridge's mailbox beside the game's.
 // The pictures are read back at the fills (rows, stripes, bars, panes) and the picture's rows on
 // the wave; the image has no fonts, and the pieces drawn from the lab's sprites (the frames, the
 // arrows, the cursor's corners) are not checked: the lab hub loads those sprites, this program
@@ -21,8 +22,9 @@
 
 namespace {
 
-// Retraces: the list is drawn from the first frame, the evolution screen well before the second.
-constexpr int kListShot = 100, kEvolveShot = 280;
+// Retraces: the list is drawn from the first frame, the evolution screen well before the second,
+// the mail screen well before the third.
+constexpr int kListShot = 100, kEvolveShot = 280, kMailShot = 560;
 
 // The drawing layer's tables, the species tables and the lab's growth and PC areas (no fonts:
 // the texts are not drawn).
@@ -39,11 +41,11 @@ void ExpectNear(const Rgb& got, const Rgb& want, const char* what) {
     Testing::ExpectColourNear(got, want, what, 16);
 }
 
-TEST(PcScreensProgram, TheListFrameAndTheEvolutionMidWave) {
+TEST(PcScreensProgram, TheListFrameTheEvolutionMidWaveAndTheMailScreen) {
     Testing::ProgramRunOptions o;
     o.program = NORVANE_PC_SCREENS_DEMO;
-    o.shots = {kListShot, kEvolveShot};
-    const Testing::ProgramRun run = Testing::RunProgramOnCart(ScreensImage(), 320, o);
+    o.shots = {kListShot, kEvolveShot, kMailShot};
+    const Testing::ProgramRun run = Testing::RunProgramOnCart(ScreensImage(), kMailShot + 40, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
     for (const char* prefix : {"[gfx]", "[rom]", "[dma"}) {
@@ -55,11 +57,13 @@ TEST(PcScreensProgram, TheListFrameAndTheEvolutionMidWave) {
             stops.push_back(&c);
         }
     }
-    ASSERT_EQ(stops.size(), 2u) << run.log;
+    ASSERT_EQ(stops.size(), 3u) << run.log;
     const Testing::Capture& list = *stops[0];
     const Testing::Capture& wave = *stops[1];
+    const Testing::Capture& mail = *stops[2];
     Testing::KeepShot(list, "pc-list-stats-set.png");
     Testing::KeepShot(wave, "pc-evolution-mid-wave.png");
+    Testing::KeepShot(mail, "pc-mail-browsing.png");
 
     // The list: rows alternate from y 147, 20 high; the stats set's second, fourth and sixth
     // columns are striped; the header and bottom bars.
@@ -78,6 +82,22 @@ TEST(PcScreensProgram, TheListFrameAndTheEvolutionMidWave) {
     // The picture's rows on the wave (the screen 8 pixels right): red above, blue below.
     ExpectNear(At(wave, 353, 190), {255, 0, 0}, "the picture's upper half");
     ExpectNear(At(wave, 353, 280), {0, 0, 255}, "the picture's lower half");
+
+    // The mail screen: a band for each letter, 27 pixels apart from y 125, lit on the cartridge's
+    // side (three letters) and dimmed on the game's (two); the first letter's picture (its item
+    // no mail kind of the empty table: kind 6) at both bands, at the left and mirrored at the
+    // right, times the kind's colours (green above, white below).
+    for (int row = 0; row < 3; row++) {
+        ExpectNear(At(mail, 150, 135 + 27 * row), {70, 90, 150}, "a letter's band on the current side");
+    }
+    ExpectNear(At(mail, 150, 135 + 27 * 3), {0, 0, 0}, "past the cartridge's letters");
+    ExpectNear(At(mail, 450, 135), {45, 50, 70}, "a letter's band on the other side");
+    ExpectNear(At(mail, 450, 135 + 27 * 2), {0, 0, 0}, "past the game's letters");
+    const Rgb picture{uint8_t(SynthCart::kSynthMailPicture.r >> 3 << 3), uint8_t(SynthCart::kSynthMailPicture.g >> 3 << 3),
+                      uint8_t(SynthCart::kSynthMailPicture.b >> 3 << 3)};
+    ExpectNear(At(mail, 90, 350), {0, picture.g, 0}, "the letter's picture in the top band's colour");
+    ExpectNear(At(mail, 530, 350), {0, picture.g, 0}, "its mirror");
+    ExpectNear(At(mail, 90, 414), picture, "the bottom band's picture in white");
 }
 
 }  // namespace

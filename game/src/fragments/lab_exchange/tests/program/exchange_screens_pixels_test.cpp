@@ -1,0 +1,108 @@
+// The exchange's partner picker and link scene on the engine set-up: the screens demo program (the
+// real kernel with its graphics thread and the OpenGL interpreter) draws the picker choosing, then
+// the link scene with its reset layers and a travelling copy, then the scene lit and flowing. The
+// pictures are read back at the picker's boxes, the copy and its trail, the cable's ends and the
+// cable. The image has no fonts (texts are not drawn), and the picker's cartridge models are not
+// drawn at all. The run is a process of its own under a display of its own; with
+// NORVANE_SHOT_DIR set, the pictures are written there.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "synth_cart/Areas.h"
+#include "synth_cart/Formats.h"
+#include "testing/ProgramShots.h"
+
+#ifndef NORVANE_EXCHANGE_SCREENS_DEMO
+#error "NORVANE_EXCHANGE_SCREENS_DEMO must name the program under test"
+#endif
+
+namespace {
+
+// Retraces: the picker, the scene plain, the scene flowing (each stage lasts 60 frames).
+constexpr int kPickerShot = 60, kSceneShot = 250, kFlowShot = 450;
+
+SynthCart::Cart ScreensImage() {
+    SynthCart::Cart cart = Testing::CartOfAreas({"header", "graphics-tables", "species-tables", "lab-exchange"});
+    cart.Finish();
+    return cart;
+}
+
+using Testing::Rgb;
+constexpr auto At = Testing::ScreenPixel;
+
+void ExpectNear(const Rgb& got, const Rgb& want, const char* what) {
+    Testing::ExpectColourNear(got, want, what, 16);
+}
+
+// A 5-5-5 channel as the picture shows it.
+uint8_t Shown(uint8_t c) {
+    return uint8_t((c >> 3) * 255 / 31);
+}
+
+Rgb Shown(const SynthCart::Rgb& c) {
+    return {Shown(c.r), Shown(c.g), Shown(c.b)};
+}
+
+TEST(ExchangeScreensProgram, ThePickerAndTheLinkSceneWithItsCableEndsAndTrail) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_EXCHANGE_SCREENS_DEMO;
+    o.shots = {kPickerShot, kSceneShot, kFlowShot};
+    const Testing::ProgramRun run = Testing::RunProgramOnCart(ScreensImage(), kFlowShot + 40, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    for (const char* prefix : {"[gfx]", "[rom]", "[dma"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    std::vector<const Testing::Capture*> stops;
+    for (const Testing::Capture& c : run.captures) {
+        if (c.name.rfind("stop_", 0) == 0) {
+            stops.push_back(&c);
+        }
+    }
+    ASSERT_EQ(stops.size(), 3u) << run.log;
+    const Testing::Capture& picker = *stops[0];
+    const Testing::Capture& scene = *stops[1];
+    const Testing::Capture& flow = *stops[2];
+    Testing::KeepShot(picker, "exchange-picker-choosing.png");
+    Testing::KeepShot(scene, "exchange-scene-plain-cable.png");
+    Testing::KeepShot(flow, "exchange-scene-flowing-cable.png");
+
+    // The picker: the own box black, the two candidates' boxes grey 60 and the empty place's 30,
+    // the partner's box at the highlight's 170 / 3.
+    ExpectNear(At(picker, 180, 140), {0, 0, 0}, "the own cartridge's box");
+    ExpectNear(At(picker, 178, 300), {60, 60, 60}, "the first candidate's box");
+    ExpectNear(At(picker, 320, 300), {60, 60, 60}, "the second candidate's box");
+    ExpectNear(At(picker, 462, 300), {30, 30, 30}, "the empty place");
+    ExpectNear(At(picker, 456, 146), {56, 56, 56}, "the partner's box pulsing");
+
+    // The scene at its reset camera (-20, 24, zoom 1.5): the copy of side 0's red picture as a
+    // 60 x 60 square at (300, 90), its trail square at (240, 90) at half alpha, the plain cable
+    // (places 35 and 356 at v 104: x 33 and 514, y 180) and its ends below the cable's 8 rows:
+    // dark, the light's opaque left half drawn once more over the end, its clear right half
+    // leaving the end mostly red.
+    ExpectNear(At(scene, 330, 120), {255, 0, 0}, "the travelling copy");
+    ExpectNear(At(scene, 270, 120), {128, 0, 0}, "its trail square at half its life");
+    ExpectNear(At(scene, 200, 120), {0, 0, 0}, "outside the travel clip");
+    ExpectNear(At(scene, 60, 184), Shown(SynthCart::kSynthExchangeCable), "the plain cable");
+    ExpectNear(At(scene, 540, 184), Shown(SynthCart::kSynthExchangeCable), "the plain cable's mirror");
+    ExpectNear(At(scene, 37, 192), Shown(SynthCart::kSynthExchangeEndLight), "a dark end under its light");
+    for (const int x : {45, 517}) {
+        const Rgb darkEnd = At(scene, x, 192);
+        EXPECT_GT(darkEnd.r, 120) << "the dark end beside the light's clear half at x " << x;
+        EXPECT_LT(darkEnd.g, 40) << "the dark end beside the light's clear half at x " << x;
+    }
+    ExpectNear(At(scene, 526, 192), Shown(SynthCart::kSynthExchangeEndLight), "the mirrored end under its light");
+
+    // Lit and flowing: the cable in the flow's colours through its shape, the ends' light laid over
+    // them by alpha 100 and not drawn again, the copy appearing row by row at (250, 90).
+    ExpectNear(At(flow, 60, 184), Shown(SynthCart::kSynthExchangeFlow), "the flowing cable");
+    ExpectNear(At(flow, 540, 184), Shown(SynthCart::kSynthExchangeFlow), "the flowing cable's mirror");
+    const Rgb end = Shown(SynthCart::kSynthExchangeEnd), light = Shown(SynthCart::kSynthExchangeEndLight);
+    ExpectNear(At(flow, 37, 192),
+               {uint8_t((end.r * 155 + light.r * 100) / 255), uint8_t((end.g * 155 + light.g * 100) / 255), 0},
+               "a lit end");
+    ExpectNear(At(flow, 280, 120), {255, 0, 0}, "the appearing copy's rows");
+}
+
+}  // namespace
