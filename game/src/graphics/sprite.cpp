@@ -322,6 +322,40 @@ int32_t Sprite_DrawEx(int32_t x, int32_t y, int32_t cx, int32_t cy, SpriteImage*
     return 1;
 }
 
+int32_t Sprite_DrawScaled(int32_t x, int32_t y, SpriteImage* image, float scale, uint16_t flags, uint32_t cycle) {
+    if (image == nullptr || !(scale > 0.0f)) {
+        return 0;
+    }
+    const bool indexed = image->format == 2;
+    int32_t per_load = image->size == 1 ? 4096 : image->size == 2 ? 2048 : image->size == 3 ? 1024 : 8192;
+    if (indexed) {
+        per_load /= 2;
+    }
+    const int32_t width = image->width;
+    int32_t rows_per_load = width > 0 ? (per_load / width) & ~1 : 0;
+    rows_per_load = rows_per_load > 0x3FFE ? 0x3FFE : rows_per_load;
+    if (rows_per_load < 2) {
+        return 0;
+    }
+    if (indexed) {
+        LoadPalette(image);
+    }
+    auto scaled = [scale](int32_t n) { return int32_t(float(n) * scale + 0.5f); };
+    const int32_t step = int32_t(1024.0f / scale + 0.5f);
+    const bool flip_x = (flags & kSpriteFlipX) != 0;
+    for (int32_t w = 0; w < image->height; w += rows_per_load) {
+        const int32_t b = image->height - w < rows_per_load ? image->height - w : rows_per_load;
+        const int32_t top = y + scaled(w), bottom = y + scaled(w + b);
+        if (bottom <= top) {
+            continue;
+        }
+        LoadStrip(image, w, b);
+        Gfx_TexRect(x, top, scaled(width), bottom - top, flip_x ? (width - 1) * 32 : 0, 0, flip_x ? -step : step, step,
+                    cycle);
+    }
+    return 1;
+}
+
 int32_t Sprite_DrawFlags(int32_t x, int32_t y, SpriteImage* image, int32_t alignment, uint16_t flags, uint32_t cycle) {
     return Sprite_DrawEx(x, y, 0, 0, image, alignment, flags, cycle);
 }

@@ -43,6 +43,10 @@ void* Sprite_GetPalette(SpriteImage* image);
 int32_t Sprite_DrawEx(int32_t x, int32_t y, int32_t clip_columns, int32_t clip_rows, SpriteImage* image,
                       int32_t alignment, int32_t flags, uint32_t cycle);
 int32_t Sprite_DrawFlags(int32_t x, int32_t y, SpriteImage* image, int32_t alignment, uint16_t flags, uint32_t cycle);
+// The image magnified by scale (above 0) with its top left at (x, y), in the same strips as
+// Sprite_DrawEx; kSpriteFlipX mirrors it. 0 (nothing drawn) for a scale of 0 or below, or an
+// image Sprite_DrawEx would not draw.
+int32_t Sprite_DrawScaled(int32_t x, int32_t y, SpriteImage* image, float scale, uint16_t flags, uint32_t cycle);
 int32_t Sprite_Draw(int32_t x, int32_t y, SpriteImage* image, int32_t alignment, uint32_t cycle);
 int32_t Sprite_DrawClipped(int32_t x, int32_t y, int32_t clip_columns, int32_t clip_rows, SpriteImage* image,
                            int32_t alignment, uint32_t cycle);

@@ -62,10 +62,10 @@ int32_t SceneY(int32_t v) {
     return S().y + Round(S().zoom * float(v));
 }
 
-// An image of a scene sprite file at scene coordinates.
+// An image of a scene sprite file at scene coordinates, magnified by the zoom.
 void DrawSceneSprite(int32_t file, int32_t image, int32_t u, int32_t v, bool mirrored) {
     if (SpriteImage* sprite = Sprite_Get(file, image)) {
-        Sprite_DrawFlags(SceneX(u), SceneY(v), sprite, 0, mirrored ? kSpriteFlipX : 0, 0);
+        Sprite_DrawScaled(SceneX(u), SceneY(v), sprite, S().zoom, mirrored ? kSpriteFlipX : 0, 0);
     }
 }
 
@@ -97,17 +97,18 @@ bool FitsHalfTmem(const SpriteImage* image) {
     return image != nullptr && image->format != 2 && Sprite_GetPixelBytes(image) <= uint32_t(kHalfTmemBytes);
 }
 
-// An image in tile 0 and a second texture in tile 1 drawn in two cycles: the first combines the
-// two as the colour and alpha inputs give, the second passes the result on, blended over the
-// frame. An image that does not leave room for the second texture is drawn alone.
+// An image in tile 0 and a second texture in tile 1 drawn in two cycles at the zoom: the first
+// combines the two as the colour and alpha inputs give, the second passes the result on, blended
+// over the frame. An image that does not leave room for the second texture is drawn alone.
 void DrawTwoTextures(SpriteImage* image, int32_t x, int32_t y, bool mirrored, const void* second, int32_t format,
                      int32_t size, int32_t width, int32_t height, int32_t wrapMask, const int32_t colour[4],
                      const int32_t alpha[4]) {
     if (image == nullptr) {
         return;
     }
+    const float zoom = S().zoom;
     if (!FitsHalfTmem(image) || second == nullptr) {
-        Sprite_DrawFlags(x, y, image, 0, mirrored ? kSpriteFlipX : 0, 0);
+        Sprite_DrawScaled(x, y, image, zoom, mirrored ? kSpriteFlipX : 0, 0);
         return;
     }
     static const int32_t kPassColour[4] = {15, 15, 31, 0}, kPassAlpha[4] = {7, 7, 7, 0};
@@ -120,14 +121,9 @@ void DrawTwoTextures(SpriteImage* image, int32_t x, int32_t y, bool mirrored, co
     Gfx_LoadTextureBlockTmem(second, kHalfTmemWords, 1, format, size, width, height, 1, 0, 0, 0, wrapMask,
                              wrapMask, 0, 0);
     const int32_t w = image->width, h = image->height;
-    if (mirrored) {
-        // Column by column from the image's right edge.
-        for (int32_t i = 0; i < w; i++) {
-            Gfx_TexRect(x + i, y, 1, h, (w - 1 - i) << 5, 0, 1024, 1024, 0);
-        }
-    } else {
-        Gfx_TexRect(x, y, w, h, 0, 0, 1024, 1024, 0);
-    }
+    const int32_t step = Round(1024.0 / zoom);
+    Gfx_TexRect(x, y, Round(zoom * float(w)), Round(zoom * float(h)), mirrored ? (w - 1) << 5 : 0, 0,
+                mirrored ? -step : step, step, 0);
     Emit(0xE7000000, 0);
     Emit(0xE3000A01, 0);  // back to one cycle
     CallList(kSpriteSetupList);
@@ -211,7 +207,9 @@ void DrawPictures() {
         }
         const int32_t frame = int32_t(p.frame) & 15;
         if (SpriteImage* sprite = Sprite_Get(325, gExchangeFrameTable[frame])) {
-            Sprite_DrawFlags(p.x, p.y, sprite, 1, frame >= 12 ? kSpriteFlipX : 0, 0);
+            // Centred on x, magnified by the picture's scale.
+            Sprite_DrawScaled(p.x - Round(p.scale * float(sprite->width) / 2.0f), p.y, sprite, p.scale,
+                              frame >= 12 ? kSpriteFlipX : 0, 0);
         }
         Clip(gExchangeClip);
     }

@@ -78,30 +78,33 @@ TEST(ExchangeScreensProgram, ThePickerAndTheLinkSceneWithItsCableEndsAndTrail) {
 
     // The scene at its reset camera (-20, 24, zoom 1.5): the copy of side 0's red picture as a
     // 60 x 60 square at (300, 90), its trail square at (240, 90) at half alpha, the plain cable
-    // (places 35 and 356 at v 104: x 33 and 514, y 180) and its ends below the cable's 8 rows:
-    // dark, the light's opaque left half drawn once more over the end, its clear right half
-    // leaving the end mostly red.
+    // (places 35 and 356 at v 104: x 33 and 514, y 180; 96 x 12 at the zoom) and its ends (24 x 24)
+    // below the cable's rows: dark, the light's opaque half drawn once more over the end, its
+    // clear half leaving the end mostly red; the glow (180, 115: x 250, y 197) magnified to 24 x 24
+    // at the white's alpha 128.
     ExpectNear(At(scene, 330, 120), {255, 0, 0}, "the travelling copy");
     ExpectNear(At(scene, 270, 120), {128, 0, 0}, "its trail square at half its life");
     ExpectNear(At(scene, 200, 120), {0, 0, 0}, "outside the travel clip");
-    ExpectNear(At(scene, 60, 184), Shown(SynthCart::kSynthExchangeCable), "the plain cable");
-    ExpectNear(At(scene, 540, 184), Shown(SynthCart::kSynthExchangeCable), "the plain cable's mirror");
-    ExpectNear(At(scene, 37, 192), Shown(SynthCart::kSynthExchangeEndLight), "a dark end under its light");
-    for (const int x : {45, 517}) {
-        const Rgb darkEnd = At(scene, x, 192);
+    ExpectNear(At(scene, 120, 186), Shown(SynthCart::kSynthExchangeCable), "the plain cable, magnified");
+    ExpectNear(At(scene, 600, 186), Shown(SynthCart::kSynthExchangeCable), "the plain cable's mirror");
+    ExpectNear(At(scene, 135, 186), {0, 0, 0}, "past the cable");
+    ExpectNear(At(scene, 38, 198), Shown(SynthCart::kSynthExchangeEndLight), "a dark end under its light");
+    ExpectNear(At(scene, 532, 198), Shown(SynthCart::kSynthExchangeEndLight), "the mirrored end under its light");
+    for (const int x : {50, 520}) {
+        const Rgb darkEnd = At(scene, x, 198);
         EXPECT_GT(darkEnd.r, 120) << "the dark end beside the light's clear half at x " << x;
         EXPECT_LT(darkEnd.g, 40) << "the dark end beside the light's clear half at x " << x;
     }
-    ExpectNear(At(scene, 526, 192), Shown(SynthCart::kSynthExchangeEndLight), "the mirrored end under its light");
+    ExpectNear(At(scene, 270, 217), {128, 128, 128}, "the glow, magnified");
 
     // Lit and flowing: the cable in the flow's colours through its shape, the ends' light laid over
     // them by alpha 100 and not drawn again, the copy appearing row by row at (250, 90).
-    ExpectNear(At(flow, 60, 184), Shown(SynthCart::kSynthExchangeFlow), "the flowing cable");
-    ExpectNear(At(flow, 540, 184), Shown(SynthCart::kSynthExchangeFlow), "the flowing cable's mirror");
+    ExpectNear(At(flow, 120, 186), Shown(SynthCart::kSynthExchangeFlow), "the flowing cable");
+    ExpectNear(At(flow, 600, 186), Shown(SynthCart::kSynthExchangeFlow), "the flowing cable's mirror");
     const Rgb end = Shown(SynthCart::kSynthExchangeEnd), light = Shown(SynthCart::kSynthExchangeEndLight);
-    ExpectNear(At(flow, 37, 192),
-               {uint8_t((end.r * 155 + light.r * 100) / 255), uint8_t((end.g * 155 + light.g * 100) / 255), 0},
-               "a lit end");
+    const Rgb litEnd{uint8_t((end.r * 155 + light.r * 100) / 255), uint8_t((end.g * 155 + light.g * 100) / 255), 0};
+    ExpectNear(At(flow, 38, 198), litEnd, "a lit end");
+    ExpectNear(At(flow, 532, 198), litEnd, "the mirrored lit end");
     ExpectNear(At(flow, 280, 120), {255, 0, 0}, "the appearing copy's rows");
 }
 
