@@ -3,8 +3,9 @@
 // end to end on OpenGL: the lab (state:5) shows the hub, A opens the PC, whose menu slides in and
 // waits; while it waits only the wallpaper's clip is drawn again, so the bars and the header keep
 // their pixels in both frame buffers; B leaves the PC and the hub comes back. Neither the game's
-// flash file nor the card's battery save changes. The menu's second entry opens the creature
-// arrangement. With NORVANE_SHOT_DIR set the pictures are kept.
+// flash file nor the card's battery save changes. A on the menu's first entry opens the creature
+// list over the card's creatures, the second entry the creature arrangement. With NORVANE_SHOT_DIR
+// set the pictures are kept.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -164,6 +165,24 @@ TEST(PcGameProgram, TheSecondEntryOpensTheCreatureArrangement) {
     EXPECT_GT(Testing::DifferingPixels(*shot, 77, 128, 215, 150, lit, 10), 10) << "the creature's name";
     EXPECT_GT(Testing::DifferingPixels(*shot, 250, 128, 266, 150, lit, 10), 4) << "its level";
     EXPECT_TRUE(run.Lines("[lab]").empty()) << run.log;
+}
+
+// The menu's first entry: the list's window opens over the working model the card's lists give;
+// its header bar is drawn and no "[lab]" line tells of a screen without room.
+TEST(PcGameProgram, TheMenusFirstEntryOpensTheCreatureList) {
+    Card card;
+    const Testing::ProgramRun run = RunLab(card, Testing::Presses({{150, kA}, {380, kA}}));
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    for (const char* prefix : {"[dma", "[lift]", "[rom]", "[resolve]", "[threads]", "[freeze]", "[lab]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    const auto listShown = [](const Testing::Capture& shot) {
+        return Testing::DifferingPixels(shot, 60, 112, 140, 120, {90, 100, 150}, 12) == 0;
+    };
+    const Testing::Capture* list = Testing::FirstShot(run, kDenseEnd, kLastShot + 1, listShown);
+    ASSERT_NE(list, nullptr) << run.log;
+    Testing::KeepShot(*list, "pc-list-from-the-menu.png");
 }
 
 }  // namespace
