@@ -410,6 +410,9 @@ void MiniGameLibraryArea(Cart& cart);
 // 0-4), 343 (the ring) and model 124 of the model loader.
 inline constexpr uint16_t kSynthMenuSprite = 447;
 void MiniGamePagesArea(Cart& cart);
+// A mini-game's pre-game page as the flap run, the timing games, the egg shot and the ball guard
+// load it: the title window, the rules picture and the four player boxes.
+Bytes MiniGamePreGamePage();
 void FlapRunArea(Cart& cart);
 // The drop-timing game's area ("drop-timing"): fragment53's window (the player tags' pictures,
 // computed geometry, model scale 1, drop delays 10-30, three drops, the points by frames off the

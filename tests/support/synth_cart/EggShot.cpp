@@ -13,29 +13,6 @@ namespace {
 constexpr int kSprites = 1;
 constexpr int kUiScripts = 3;
 
-SpriteImage FlatImage(uint16_t width, uint16_t height, Rgb c) {
-    const uint16_t texel = Rgba5551(c.r, c.g, c.b);
-    return Texels16(width, height, [texel](int, int) { return texel; });
-}
-
-uint32_t Tag(const char* s) {
-    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
-           uint32_t(uint8_t(s[3]));
-}
-
-Bytes Page() {
-    UiScript s;
-    s.Root().Open();
-    s.Image(Tag("TL1C"), 24, 18, 150, 20, kSynthMenuSprite, 5);
-    s.Image(Tag("S_M1"), 24, 44, 150, 120, kSynthMenuSprite, 6);
-    static const char* kBoxes[4] = {"PM1C", "PM2C", "PM3C", "PM4C"};
-    for (int k = 0; k < 4; k++) {
-        s.Image(Tag(kBoxes[k]), 180, int16_t(37 + 14 * k), 4, 14, kSynthMenuSprite, 5);
-    }
-    s.Close();
-    return s.End();
-}
-
 }  // namespace
 
 void EggShotArea(Cart& cart) {
@@ -118,7 +95,7 @@ void EggShotArea(Cart& cart) {
     } else {
         cart.Place(kRomStart_fragment50, image, "fragment50");
     }
-    cart.SetArchiveFile(kUiScripts, 154, Page());
+    cart.SetArchiveFile(kUiScripts, 154, MiniGamePreGamePage());
     cart.SetArchiveFile(kSprites, 307, SpriteFile({FlatImage(16, 16, {0, 0, 0})}));
     cart.SetArchiveFile(kSprites, 260, SpriteFile({FlatImage(16, 16, {255, 255, 255})}));
 }

@@ -130,6 +130,11 @@ uint16_t Rgba5551(uint8_t r, uint8_t g, uint8_t b) {
     return uint16_t(((r >> 3) << 11) | ((g >> 3) << 6) | ((b >> 3) << 1) | 1);
 }
 
+SpriteImage FlatImage(uint16_t width, uint16_t height, Rgb c) {
+    const uint16_t texel = Rgba5551(c.r, c.g, c.b);
+    return Texels16(width, height, [texel](int, int) { return texel; });
+}
+
 Bytes CreaturePicture(const std::function<uint16_t(int x, int y)>& texel) {
     Bytes p;
     p.reserve(3200);

@@ -94,6 +94,8 @@ Bytes CreaturePicture(const std::function<uint16_t(int x, int y)>& texel);
 struct Rgb {
     uint8_t r, g, b;
 };
+// An image of one opaque colour all over, 16-bit RGBA.
+SpriteImage FlatImage(uint16_t width, uint16_t height, Rgb c);
 // A baseline sequential JPEG stream as the game's picture decoder reads it: 8-bit samples, one
 // quantisation segment with the luma and chroma tables, one Huffman segment with its four tables
 // in the order luma DC, chroma DC, luma AC, chroma AC, three components sampled 2x2, 1x1, 1x1, and
@@ -201,6 +203,11 @@ class UiScript {
 };
 // A four-character tag, the first character in the most significant byte.
 constexpr uint32_t Tag4(const char (&s)[5]) {
+    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
+           uint32_t(uint8_t(s[3]));
+}
+// The same for a string of four characters or more that is known only at run time.
+constexpr uint32_t TagOf(const char* s) {
     return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
            uint32_t(uint8_t(s[3]));
 }

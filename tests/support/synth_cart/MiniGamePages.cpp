@@ -18,24 +18,14 @@ constexpr int kMessages = 2;
 constexpr int kLoaderModels = 6;
 constexpr int kPictures = 8;
 
-SpriteImage Flat(uint16_t width, uint16_t height, Rgb c) {
-    const uint16_t texel = Rgba5551(c.r, c.g, c.b);
-    return Texels16(width, height, [texel](int, int) { return texel; });
-}
-
 // A file of n flat images of one size, image i in colours[i % colours].
 Bytes FlatFile(int n, uint16_t width, uint16_t height, std::initializer_list<Rgb> colours) {
     std::vector<SpriteImage> images;
     const std::vector<Rgb> c(colours);
     for (int i = 0; i < n; i++) {
-        images.push_back(Flat(width, height, c[size_t(i) % c.size()]));
+        images.push_back(FlatImage(width, height, c[size_t(i) % c.size()]));
     }
     return SpriteFile(images);
-}
-
-uint32_t Tag(const char* s) {
-    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
-           uint32_t(uint8_t(s[3]));
 }
 
 // A menu page: a root holding a panel window, and per entry a cursor image (sprite file 447
@@ -43,16 +33,16 @@ uint32_t Tag(const char* s) {
 Bytes MenuPage(std::initializer_list<const char*> cursors, std::initializer_list<const char*> marks) {
     UiScript s;
     s.Root().Open();
-    s.Group(Tag("MENU"), 100, 70, 120, 100).Open();
+    s.Group(Tag4("MENU"), 100, 70, 120, 100).Open();
     int16_t y = 10;
     int e = 0;
     for (const char* tag : cursors) {
-        s.Image(Tag(tag), 20, y, 80, 16, kSynthMenuSprite, uint16_t(e++));
+        s.Image(TagOf(tag), 20, y, 80, 16, kSynthMenuSprite, uint16_t(e++));
         y += 24;
     }
     y = 10;
     for (const char* tag : marks) {
-        s.Image(Tag(tag), 4, y, 12, 16, kSynthMenuSprite, 3);
+        s.Image(TagOf(tag), 4, y, 12, 16, kSynthMenuSprite, 3);
         y += 24;
     }
     s.Close().Close();
@@ -64,38 +54,37 @@ Bytes MenuPage(std::initializer_list<const char*> cursors, std::initializer_list
 Bytes BannerLayout(int labels) {
     UiScript s;
     s.Root().Open();
-    s.Group(Tag("BNR_"), 40, 60, 240, 60).Open();
-    s.Image(Tag("BAR_"), 0, 0, 240, 48, kSynthMenuSprite, 4);
+    s.Group(Tag4("BNR_"), 40, 60, 240, 60).Open();
+    s.Image(Tag4("BAR_"), 0, 0, 240, 48, kSynthMenuSprite, 4);
     static const char* kTags[3] = {"PL_1", "PL_2", "PL_3"};
     for (int i = 0; i < labels; i++) {
-        s.Image(Tag(kTags[i]), int16_t(20 + 70 * i), 8, 32, 32, 434, 1);
+        s.Image(TagOf(kTags[i]), int16_t(20 + 70 * i), 8, 32, 32, 434, 1);
     }
     s.Close().Close();
     return s.End();
 }
 
-// The flap run's page (layout 97): the title window, the rules picture and the four player boxes.
-Bytes FlapRunPage() {
+}  // namespace
+
+Bytes MiniGamePreGamePage() {
     UiScript s;
     s.Root().Open();
-    s.Image(Tag("TL1C"), 24, 18, 150, 20, kSynthMenuSprite, 5);
-    s.Image(Tag("S_M1"), 24, 44, 150, 120, kSynthMenuSprite, 6);
+    s.Image(Tag4("TL1C"), 24, 18, 150, 20, kSynthMenuSprite, 5);
+    s.Image(Tag4("S_M1"), 24, 44, 150, 120, kSynthMenuSprite, 6);
     static const char* kBoxes[4] = {"PM1C", "PM2C", "PM3C", "PM4C"};
     for (int k = 0; k < 4; k++) {
-        s.Image(Tag(kBoxes[k]), 180, int16_t(37 + 14 * k), 4, 14, kSynthMenuSprite, 5);
+        s.Image(TagOf(kBoxes[k]), 180, int16_t(37 + 14 * k), 4, 14, kSynthMenuSprite, 5);
     }
     s.Close();
     return s.End();
 }
 
-}  // namespace
-
 void MiniGamePagesArea(Cart& cart) {
     cart.SetArchiveFile(kSprites, 360, FlatFile(4, 32, 32, {{255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {255, 220, 0}}));
     // 427: the colour bar's texture (frame 0), the computer icon (1) and the humans' (2-5).
-    std::vector<SpriteImage> rows = {Flat(104, 12, {255, 255, 255})};
+    std::vector<SpriteImage> rows = {FlatImage(104, 12, {255, 255, 255})};
     for (const Rgb c : {Rgb{128, 128, 128}, Rgb{47, 47, 195}, Rgb{45, 121, 8}, Rgb{209, 28, 28}, Rgb{221, 130, 0}}) {
-        rows.push_back(Flat(10, 10, c));
+        rows.push_back(FlatImage(10, 10, c));
     }
     cart.SetArchiveFile(kSprites, 427, SpriteFile(rows));
     cart.SetArchiveFile(kSprites, 428, FlatFile(1, 8, 10, {{255, 230, 0}}));
@@ -111,9 +100,10 @@ void MiniGamePagesArea(Cart& cart) {
     // 447: the menus' cursors (0-2: three colour bars), mark (3), banner bar (4), title (5) and
     // rules picture (6).
     cart.SetArchiveFile(kSprites, kSynthMenuSprite,
-                        SpriteFile({Flat(80, 16, {255, 0, 0}), Flat(80, 16, {0, 255, 0}), Flat(80, 16, {0, 0, 255}),
-                                    Flat(12, 16, {255, 255, 0}), Flat(240, 48, {40, 40, 200}),
-                                    Flat(150, 20, {200, 120, 40}), Flat(150, 120, {20, 160, 160})}));
+                        SpriteFile({FlatImage(80, 16, {255, 0, 0}), FlatImage(80, 16, {0, 255, 0}),
+                                    FlatImage(80, 16, {0, 0, 255}), FlatImage(12, 16, {255, 255, 0}),
+                                    FlatImage(240, 48, {40, 40, 200}), FlatImage(150, 20, {200, 120, 40}),
+                                    FlatImage(150, 120, {20, 160, 160})}));
     cart.SetArchiveFile(kUiScripts, 118, MenuPage({"PNC1", "PNC2", "PNC3"}, {"VNT1", "DUD4", "DUD2"}));
     cart.SetArchiveFile(kUiScripts, 194, MenuPage({"PNC1", "PNC2"}, {"VNT1", "DUD2"}));
     cart.SetArchiveFile(kUiScripts, 121, MenuPage({"PNC1", "PNC2"}, {"DUD4", "DUD2"}));
@@ -121,7 +111,7 @@ void MiniGamePagesArea(Cart& cart) {
     for (int n = 0; n < 4; n++) {
         cart.SetArchiveFile(kUiScripts, uint32_t(93 + n), BannerLayout(n < 3 ? n + 1 : 0));
     }
-    cart.SetArchiveFile(kUiScripts, 97, FlapRunPage());
+    cart.SetArchiveFile(kUiScripts, 97, MiniGamePreGamePage());
     std::vector<std::string> names;
     for (int e = 0; e < 68; e++) {
         names.push_back("NAME " + std::to_string(e));
@@ -200,24 +190,6 @@ void FlapRunArea(Cart& cart) {
 
 namespace SynthCart {
 
-namespace {
-
-// The drop-timing game's page (layout 107): the title window, the rules picture, the player boxes.
-Bytes DropTimingPage() {
-    UiScript s;
-    s.Root().Open();
-    s.Image(Tag("TL1C"), 24, 18, 150, 20, kSynthMenuSprite, 5);
-    s.Image(Tag("S_M1"), 24, 44, 150, 120, kSynthMenuSprite, 6);
-    static const char* kBoxes[4] = {"PM1C", "PM2C", "PM3C", "PM4C"};
-    for (int k = 0; k < 4; k++) {
-        s.Image(Tag(kBoxes[k]), 180, int16_t(37 + 14 * k), 4, 14, kSynthMenuSprite, 5);
-    }
-    s.Close();
-    return s.End();
-}
-
-}  // namespace
-
 void DropTimingArea(Cart& cart) {
     const uint32_t base = kLinkAddress_fragment53;
     FragmentWindow w(base, 0xDA00);  // the tables end before the pools' records
@@ -267,7 +239,7 @@ void DropTimingArea(Cart& cart) {
     } else {
         cart.Place(kRomStart_fragment53, image, "fragment53");
     }
-    cart.SetArchiveFile(kUiScripts, 107, DropTimingPage());
+    cart.SetArchiveFile(kUiScripts, 107, MiniGamePreGamePage());
     const Bytes background = Jpeg(320, 240, [](int, int y) { return SynthDropTimingBackground(y); });
     cart.SetArchiveFile(kPictures, 15, PictureFile(background, 320 * 240 * 2));
     for (uint16_t bank : {397, 399, 398}) {
@@ -296,7 +268,7 @@ void LampPressArea(Cart& cart) {
     } else {
         cart.Place(kRomStart_fragment54, image, "fragment54");
     }
-    cart.SetArchiveFile(kUiScripts, 106, DropTimingPage());
+    cart.SetArchiveFile(kUiScripts, 106, MiniGamePreGamePage());
     cart.SetArchiveFile(kSprites, 410, FlatFile(1, 8, 16, {{200, 200, 200}}));
     cart.SetArchiveFile(kSprites, 409, FlatFile(2, 16, 10, {{255, 200, 0}, {255, 255, 255}}));
 }

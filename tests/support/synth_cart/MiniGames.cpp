@@ -59,11 +59,6 @@ void PutEffects(FragmentWindow& w) {
     }
 }
 
-SpriteImage Flat(uint16_t width, uint16_t height, Rgb c) {
-    const uint16_t texel = Rgba5551(c.r, c.g, c.b);
-    return Texels16(width, height, [texel](int, int) { return texel; });
-}
-
 }  // namespace
 
 MiniGameWindows MiniGameLibraryWindows() {
@@ -179,7 +174,7 @@ void PlaceMiniGameLibrary(Cart& cart, const MiniGameWindows& m) {
     }
     std::vector<SpriteImage> digits;
     for (int n = 0; n < 10; n++) {
-        digits.push_back(Flat(kSynthDigitWidth, kSynthDigitHeight, kSynthDigitColours[n]));
+        digits.push_back(FlatImage(kSynthDigitWidth, kSynthDigitHeight, kSynthDigitColours[n]));
     }
     cart.SetArchiveFile(kSprites, 429, SpriteFile(digits));
     cart.SetArchiveFile(kSprites, 433, SpriteFile({MarkerSprite()}));
