@@ -66,6 +66,13 @@ void SetUpDrawing() {
     Video_SetFrameRateForTests(60);
 }
 
+// A fresh game heap with its scratch pool, which the PC's widget records come from.
+void SetUpScratchHeap() {
+    static std::vector<uint8_t> heap(1u << 20);
+    Heap_Init(heap.data(), heap.data() + heap.size());
+    Heap_CreateScratchPool();
+}
+
 void BM_PanelFrame(benchmark::State& state) {
     SetUpDrawing();
     gLabStep = 7;
@@ -256,6 +263,7 @@ void BM_ListFrame(benchmark::State& state) {
     PcSearch_Apply();
     LabUi_InitScrollList(&gPcListScroll, gPcListCount, kPcListRows, 147, 20, 10, 8, 56, 56, 0x0F0C, 70);
     LabUi_SetScrollPosition(&gPcListScroll, 40, 43);
+    SetUpScratchHeap();
     Pc_AllocWidgetRecords(1);
     Pc_OpenWidgetRecord(0, 40, 72, 563, 383, nullptr, nullptr, 0);
     Pc_GetWidgetRecord(0)->state = kLabPanelOpen;
@@ -285,6 +293,7 @@ void BM_ListFrame(benchmark::State& state) {
     state.counters["frame_pct"] = frames > 0 ? seconds / double(frames) / (1.0 / 60.0) * 100.0 : 0;
     state.counters["commands"] = double(commands);
     state.counters["x_plain"] = plain > 0 ? seconds / plain : 0;
+    Pc_FreeWidgetRecords();
     gPcListScreen = nullptr;
     gGfxWritePos = nullptr;
     UninstallBenchSources();
@@ -317,9 +326,7 @@ void BM_MenuFrame(benchmark::State& state) {
     for (SpriteImage*& i : gPcRun.icons) {
         i = BenchImage(icon, 16, 16);
     }
-    static std::vector<uint8_t> heap(1u << 20);
-    Heap_Init(heap.data(), heap.data() + heap.size());
-    Heap_CreateScratchPool();
+    SetUpScratchHeap();
     LabUi_ResetPanels();
     gLabShared.cartKind = 5;
     Pc_MenuInit();
@@ -409,9 +416,7 @@ void BM_CreatureArrangementFrame(benchmark::State& state) {
     gLabShared.frameTexture = BenchImage(frame, 32, 8);
     gLabShared.fillTexture = BenchImage(fill, 16, 16);
     gPcRun.wallpaper = BenchImage(tile, 32, 16);
-    static std::vector<uint8_t> heap(1u << 20);
-    Heap_Init(heap.data(), heap.data() + heap.size());
-    Heap_CreateScratchPool();
+    SetUpScratchHeap();
     LabUi_ResetPanels();
     gLabShared.cartKind = 5;
     static PcSourceGroup groups[3] = {{kPcGroupParty, 1}, {kPcGroupCartBoxes, 1}, {kPcGroupStoredBoxes, 1}};
