@@ -37,6 +37,7 @@
 #include "fragments/lab_pc/pc_search.h"
 #include "fragments/lab_pc/pc_share.h"
 #include "game_link.h"
+#include "game_testing/frame_bench.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
 #include "kernel/heap.h"
@@ -248,6 +249,32 @@ void BM_EvolveWaveFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EvolveWaveFrame);
 
+// Times one drawing of a screen into the command buffer beside the plain peer writing as many
+// commands in the same run; the counters are the frame benchmarks' (us, commands, x_plain, frame_pct).
+template <typename Draw>
+void TimeFrames(benchmark::State& state, Draw draw) {
+    double seconds = 0, plain = 0;
+    int64_t frames = 0;
+    size_t commands = 0;
+    for (auto _ : state) {
+        gGfxWritePos = g_buffer.data();
+        const auto t0 = std::chrono::steady_clock::now();
+        draw();
+        const auto t1 = std::chrono::steady_clock::now();
+        commands = size_t(gGfxWritePos - g_buffer.data());
+        GameTesting::WritePlainCommands(g_buffer.data(), commands);
+        benchmark::ClobberMemory();
+        const auto t2 = std::chrono::steady_clock::now();
+        seconds += std::chrono::duration<double>(t1 - t0).count();
+        plain += std::chrono::duration<double>(t2 - t1).count();
+        frames++;
+    }
+    if (frames > 0) {
+        GameTesting::ReportAgainstPlain(state, commands, seconds / double(frames) * 1e6, plain / double(frames) * 1e6);
+    }
+    gGfxWritePos = nullptr;
+}
+
 // One frame of the creature list (14 rows of the 566 creatures, column set state.range(0), the
 // cursor on the fourth row) into a command buffer. The counters: frame_pct, its share of a 60 Hz
 // frame; commands; x_plain, its time over a plain loop writing as many commands in the same run.
@@ -271,28 +298,7 @@ void BM_ListFrame(benchmark::State& state) {
     gPcColumnSet = uint8_t(state.range(0));
     gLabShared.screenVisible = 1;
     gLabShared.screenHasFocus = 1;
-    double seconds = 0, plain = 0;
-    int64_t frames = 0;
-    size_t commands = 0;
-    for (auto _ : state) {
-        gGfxWritePos = g_buffer.data();
-        const auto t0 = std::chrono::steady_clock::now();
-        PcList_Draw();
-        const auto t1 = std::chrono::steady_clock::now();
-        commands = size_t(gGfxWritePos - g_buffer.data());
-        for (size_t i = 0; i < commands; i++) {
-            g_buffer[i].w0 = uintptr_t(0xE4000000u | uint32_t(i & 0x3FF));
-            g_buffer[i].w1 = uintptr_t(i * 4);
-        }
-        benchmark::ClobberMemory();
-        const auto t2 = std::chrono::steady_clock::now();
-        seconds += std::chrono::duration<double>(t1 - t0).count();
-        plain += std::chrono::duration<double>(t2 - t1).count();
-        frames++;
-    }
-    state.counters["frame_pct"] = frames > 0 ? seconds / double(frames) / (1.0 / 60.0) * 100.0 : 0;
-    state.counters["commands"] = double(commands);
-    state.counters["x_plain"] = plain > 0 ? seconds / plain : 0;
+    TimeFrames(state, [] { PcList_Draw(); });
     Pc_FreeWidgetRecords();
     gPcListScreen = nullptr;
     gGfxWritePos = nullptr;
@@ -346,29 +352,7 @@ void BM_MenuFrame(benchmark::State& state) {
         help->drawW = help->w;
         help->drawH = help->h;
     }
-    double seconds = 0, plain = 0;
-    int64_t frames = 0;
-    size_t commands = 0;
-    for (auto _ : state) {
-        gGfxWritePos = g_buffer.data();
-        const auto t0 = std::chrono::steady_clock::now();
-        Pc_DrawMenuScreen();
-        const auto t1 = std::chrono::steady_clock::now();
-        commands = size_t(gGfxWritePos - g_buffer.data());
-        for (size_t i = 0; i < commands; i++) {
-            g_buffer[i].w0 = uintptr_t(0xE4000000u | uint32_t(i & 0x3FF));
-            g_buffer[i].w1 = uintptr_t(i * 4);
-        }
-        benchmark::ClobberMemory();
-        const auto t2 = std::chrono::steady_clock::now();
-        seconds += std::chrono::duration<double>(t1 - t0).count();
-        plain += std::chrono::duration<double>(t2 - t1).count();
-        frames++;
-    }
-    state.counters["us"] = frames > 0 ? seconds / double(frames) * 1e6 : 0;
-    state.counters["frame_pct"] = frames > 0 ? seconds / double(frames) / (1.0 / 60.0) * 100.0 : 0;
-    state.counters["commands"] = double(commands);
-    state.counters["x_plain"] = plain > 0 ? seconds / plain : 0;
+    TimeFrames(state, [] { Pc_DrawMenuScreen(); });
     Pc_FreeWidgetRecords();
     gPcRun = PcRun{};
     gLabShared.frameTexture = gLabShared.fillTexture = nullptr;
@@ -377,36 +361,6 @@ void BM_MenuFrame(benchmark::State& state) {
 BENCHMARK(BM_MenuFrame)->DenseRange(0, 1);
 
 CreatureRecord BenchCreature(int32_t n);
-
-// Times one drawing of a screen into the command buffer beside a plain loop writing as many
-// commands; the counters as the menu frame's.
-template <typename Draw>
-void TimeFrames(benchmark::State& state, Draw draw) {
-    double seconds = 0, plain = 0;
-    int64_t frames = 0;
-    size_t commands = 0;
-    for (auto _ : state) {
-        gGfxWritePos = g_buffer.data();
-        const auto t0 = std::chrono::steady_clock::now();
-        draw();
-        const auto t1 = std::chrono::steady_clock::now();
-        commands = size_t(gGfxWritePos - g_buffer.data());
-        for (size_t i = 0; i < commands; i++) {
-            g_buffer[i].w0 = uintptr_t(0xE4000000u | uint32_t(i & 0x3FF));
-            g_buffer[i].w1 = uintptr_t(i * 4);
-        }
-        benchmark::ClobberMemory();
-        const auto t2 = std::chrono::steady_clock::now();
-        seconds += std::chrono::duration<double>(t1 - t0).count();
-        plain += std::chrono::duration<double>(t2 - t1).count();
-        frames++;
-    }
-    state.counters["us"] = frames > 0 ? seconds / double(frames) * 1e6 : 0;
-    state.counters["frame_pct"] = frames > 0 ? seconds / double(frames) / (1.0 / 60.0) * 100.0 : 0;
-    state.counters["commands"] = double(commands);
-    state.counters["x_plain"] = plain > 0 ? seconds / plain : 0;
-    gGfxWritePos = nullptr;
-}
 
 // The creature arrangement with both panes scrolling, the detail of the creature under the cursor
 // and an exchange mark running (started again whenever it ends).

@@ -54,12 +54,7 @@ TEST(ExchangeScreensProgram, ThePickerAndTheLinkSceneWithItsCableEndsAndTrail) {
     for (const char* prefix : {"[gfx]", "[rom]", "[dma"}) {
         EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
     }
-    std::vector<const Testing::Capture*> stops;
-    for (const Testing::Capture& c : run.captures) {
-        if (c.name.rfind("stop_", 0) == 0) {
-            stops.push_back(&c);
-        }
-    }
+    const std::vector<const Testing::Capture*> stops = Testing::StopShots(run);
     ASSERT_EQ(stops.size(), 3u) << run.log;
     const Testing::Capture& picker = *stops[0];
     const Testing::Capture& scene = *stops[1];
