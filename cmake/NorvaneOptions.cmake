@@ -57,10 +57,23 @@ set(NORVANE_SANITIZE "" CACHE STRING "Sanitizers to build with (thread, address,
 # checks add a record with a relocated pointer at each check. They keep line tables only (-g1:
 # the reports' stacks still name functions, files and lines), compressed, and pack the relative
 # relocations: a program that links the game comes out some 40 % smaller.
+#
+# With GCC, AddressSanitizer also pads and registers each of those records as a global of its own,
+# four times their size: a program that links the game came to 290 MB, the whole build to 25 GB,
+# more than a CI machine has. So there, unless NORVANE_UBSAN_MESSAGES is on, a failed check stops
+# the program on the spot (a trap, no record): AddressSanitizer reports it as "ILL" with the stack
+# (ASAN_OPTIONS handle_sigill=1, which scripts/test sets), naming the function, file and line of
+# the check; the build is a quarter the size. Turn the messages on to learn which check it was.
+# The vptr check needs its records and is left out then.
+option(NORVANE_UBSAN_MESSAGES "Undefined-behaviour checks print their message instead of trapping (GCC with AddressSanitizer)" OFF)
 if(NORVANE_SANITIZE)
     add_compile_options(-fsanitize=${NORVANE_SANITIZE} -fno-omit-frame-pointer -g1 -gz)
     add_link_options(-fsanitize=${NORVANE_SANITIZE} -Wl,-z,pack-relative-relocs -Wl,--compress-debug-sections=zlib)
     add_compile_definitions(NORVANE_SANITIZER_BUILD=1)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NORVANE_SANITIZE MATCHES "address" AND NORVANE_SANITIZE MATCHES "undefined"
+       AND NOT NORVANE_UBSAN_MESSAGES)
+        add_compile_options(-fsanitize-undefined-trap-on-error -fno-sanitize=vptr)
+    endif()
 endif()
 
 # norvane_without_vptr_check(<target> <source>...): the sources of <target> that call into glslang
