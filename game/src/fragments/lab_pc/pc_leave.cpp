@@ -1,4 +1,4 @@
-// The arrangement screens' leave dialogs and the cartridge write behind the saving choice.
+// The PC screens' leave dialogs and the cartridge write behind the saving choice.
 #include "fragments/lab_pc/pc_leave.h"
 
 #include <cstdio>

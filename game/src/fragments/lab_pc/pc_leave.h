@@ -1,11 +1,11 @@
-// The leave dialogs of the arrangement screens, opened by B on the command rows: a plain yes-or-no
-// question when nothing changed; three choices (save and leave, leave without saving, stay) when
-// something did; and the same three choices asked while the cartridge's party has no creature that
-// can fight. The saving choice writes the cartridge and the console save, waiting out a failed
-// write until the cartridge is back; B after a failed attempt gives up, reloads the slot from its
-// file and asks again with the changes kept in the working model. A leaving answer calls the
-// screen's continuation. One dialog at a time; its record lives in the scratch heap until its
-// widget has closed. Game main thread only.
+// The leave dialogs of the PC screens, opened by B (on the arrangement screens' command rows, in
+// the list and in the mail screen): a plain yes-or-no question when nothing changed; three choices
+// (save and leave, leave without saving, stay) when something did; and the same three choices asked
+// while the cartridge's party has no creature that can fight. The saving choice writes the
+// cartridge and the console save, waiting out a failed write until the cartridge is back; B after a
+// failed attempt gives up, reloads the slot from its file and asks again with the changes kept in
+// the working model. A leaving answer calls the screen's continuation. One dialog at a time; its
+// record lives in the scratch heap until its widget has closed. Game main thread only.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 
 #include "data/species.h"
 #include "fragments/lab_growth/evolve.h"
+#include "fragments/lab_pc/pc_leave.h"
 #include "fragments/lab_pc/pc_search.h"
 #include "fragments/lab_pc/pc_share.h"
 #include "fragments/lab_pc/pc_sources.h"
@@ -378,8 +379,13 @@ void* PcList_GetPocket(int32_t pocket) {
 }
 
 void PcList_Leave() {
-    const int32_t kind = PcParty_HasNoHealthy() ? kPcLeaveNoHealthy : PcBox_AnyChanged(7) ? kPcLeaveSave : kPcLeavePlain;
-    PcLeaveDialog_Open(kind, kBoxX, kBoxY, PcList_StartClose);
+    if (PcParty_HasNoHealthy()) {
+        Pc_OpenLeaveSaveDialog(kBoxX, kBoxY, PcList_StartClose);
+    } else if (PcBox_AnyChanged(7)) {
+        Pc_OpenCartridgeWriteDialog(kBoxX, kBoxY, PcList_StartClose);
+    } else {
+        Pc_OpenLeaveDialog(kBoxX, kBoxY, PcList_StartClose);
+    }
 }
 
 void PcList_SetRowMode(bool on) {

@@ -7,6 +7,7 @@
 #include "data/species.h"
 #include "fragments/lab_growth/evolve.h"
 #include "fragments/lab_pc/pc_effects.h"
+#include "fragments/lab_pc/pc_leave.h"
 #include "fragments/lab_pc/pc_model.h"
 #include "fragments/lab_pc/pc_moves.h"
 #include "fragments/lab_pc/pc_search.h"
@@ -104,7 +105,11 @@ void MenuInput(uint16_t pressed) {
     if ((pressed & kB) != 0) {
         Sound_PlayEventEffect(72);
         s->busy = 2;
-        PcLeaveDialog_Open(PcBox_AnyChanged(7) ? kPcLeaveSave : kPcLeavePlain, 320, 240, CloseScreen);
+        if (PcBox_AnyChanged(7)) {
+            Pc_OpenCartridgeWriteDialog(320, 240, CloseScreen);
+        } else {
+            Pc_OpenLeaveDialog(320, 240, CloseScreen);
+        }
         return;
     }
     if ((pressed & kA) != 0) {

@@ -1,8 +1,8 @@
 // The other PC share's calls that this share's screens make: the box, mail and item loaders, the
-// leave dialogs, the creature and column menus, the bag dialog's creature pick, the held-item
-// exchange's start and the item rules. The PC's windows are its widget records (pc_widgets.h),
-// a screen hands back to the menu with Pc_CloseSubScreen (pc_entry.h), and the model answers
-// the ownership and mail-slot questions (pc_model.h). pc_share_pending.cpp loads the model and
+// creature and column menus, the bag dialog's creature pick, the held-item exchange's start and
+// the item rules. The PC's windows are its widget records (pc_widgets.h), a screen hands back to
+// the menu with Pc_CloseSubScreen (pc_entry.h), the leave dialogs are the PC's (pc_leave.h), and
+// the model answers the ownership and mail-slot questions (pc_model.h). pc_share_pending.cpp loads the model and
 // answers its change and party questions through the PC core, and answers the rest neutrally:
 // nothing is opened, no item can be used. Game main thread only.
 #pragma once
@@ -22,9 +22,6 @@ void PcItems_AllocPockets(void* pool, void* pocketA, void* pocketB);
 bool PcParty_HasNoHealthy();
 // Whether changes of the given classes (7 all) are pending.
 bool PcBox_AnyChanged(uint32_t classes);
-// The leave dialogs at (x, y): kind 0 plain, 1 save the changes, 2 no party creature can fight.
-enum PcLeaveKind : int32_t { kPcLeavePlain = 0, kPcLeaveSave = 1, kPcLeaveNoHealthy = 2 };
-void PcLeaveDialog_Open(int32_t kind, int16_t x, int16_t y, LabCallback confirm);
 void PcCreatureMenu_Open(int32_t species, int32_t y);
 void PcColumnMenu_Open(int32_t set, int32_t header);
 // Starts the held-item exchange with a 24-byte record, or cancels it (status word 2) with null.

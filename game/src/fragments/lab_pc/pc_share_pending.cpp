@@ -34,7 +34,6 @@ bool PcBox_AnyChanged(uint32_t classes) {
     return Pc_DetectChanges(int32_t(classes)) != 0;
 }
 void PcItems_AllocPockets(void*, void*, void*) {}
-void PcLeaveDialog_Open(int32_t, int16_t, int16_t, LabCallback) {}
 void PcCreatureMenu_Open(int32_t, int32_t) {}
 void PcColumnMenu_Open(int32_t, int32_t) {}
 void PcItemSwap_Start(void* record) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fragments/lab_pc/pc_leave.h"
 #include "fragments/lab_pc/pc_list.h"
 #include "fragments/lab_pc/pc_mail.h"
 #include "fragments/lab_pc/pc_menu.h"
@@ -37,6 +38,7 @@ protected:
     void TearDown() override {
         gPcListScreen = nullptr;
         gPcSourcesDlg = nullptr;
+        gPcLeaveDialog = nullptr;
         PcTesting::DialogTest::TearDown();
     }
     // Opens the list and lets its window and the sources dialog open; B leaves the dialog.
@@ -54,6 +56,13 @@ protected:
         KernelTesting::Recorder::Get().Clear();
     }
     void ScreenFrame() override { PcList_Update(); }
+    void UntilDialogOpen() {
+        ASSERT_NE(gPcLeaveDialog, nullptr);
+        for (int i = 0; i < 60 && gLabPanels[gPcLeaveDialog->panel].state != kLabPanelOpen; i++) {
+            Frames(1);
+        }
+        ASSERT_EQ(gLabPanels[gPcLeaveDialog->panel].state, uint32_t(kLabPanelOpen));
+    }
     static std::vector<std::string> Calls(const std::string& prefix) { return Testing::Recorded(prefix); }
     static void Select(int position) { LabUi_SetScrollPosition(&gPcListScroll, 0, int16_t(position)); }
 
@@ -109,28 +118,71 @@ TEST_F(PcList, RowAndHeaderModes) {
     EXPECT_EQ(Calls("PcCreatureMenu_Open").size(), 1u);
 }
 
+// B opens the PC's leave dialog the party and the changes call for; while it is open the list
+// takes no input, and staying gives the list its focus back unchanged. Leaving closes the window
+// and hands back to the menu.
 TEST_F(PcList, BLeavesThroughTheDialogThePartyAndTheChangesCallFor) {
-    OpenList();  // an empty list still takes B, the headers and refuses A
-    const size_t mark = Testing::RecordMark();
-    Press(kA);
-    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{73}));
+    src.Add(party, Creature(4, 10));
+    src.Add(party, Creature(5, 10));
+    OpenList();
     struct Case {
         bool noHealthy, changed;
-        int kind;
+        uint8_t kind;  // the dialog's: 0 plain, 1 three choices for a party that cannot fight, 2 write
+        std::vector<uint16_t> stay;
     };
-    for (const Case& c : {Case{false, false, 0}, Case{false, true, 1}, Case{true, true, 2}}) {
+    const Case cases[] = {
+        {false, false, 0, {kDown, kA}},  // the plain question's second choice
+        {false, true, 2, {kB}},
+        {true, true, 1, {kDown, kA}},  // the third choice
+        {true, false, 1, {kB}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.kind));
         TheShareFakes().noHealthy = c.noHealthy;
         TheShareFakes().anyChanged = c.changed;
-        KernelTesting::Recorder::Get().Clear();
+        const size_t mark = Testing::RecordMark();
         Press(kB);
-        EXPECT_EQ(Calls("PcLeaveDialog_Open"),
-                  (std::vector<std::string>{"PcLeaveDialog_Open " + std::to_string(c.kind) + " 380 287"}));
+        ASSERT_NE(gPcLeaveDialog, nullptr);
+        EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{72}));
+        EXPECT_EQ(gPcLeaveDialog->kind, c.kind);
+        const LabPanel& panel = gLabPanels[gPcLeaveDialog->panel];  // centred on the place given
+        EXPECT_NEAR(panel.x + panel.w / 2, 380, 1);
+        EXPECT_NEAR(panel.y + panel.h / 2, 287, 1);
+        EXPECT_EQ(gLabShared.screenHasFocus, 0u);
+        UntilDialogOpen();
+        for (uint16_t key : c.stay) {
+            Press(key);
+        }
+        Frames(30);
+        EXPECT_EQ(gPcLeaveDialog, nullptr);
+        EXPECT_EQ(gLabShared.screenHasFocus, 1u);
+        ASSERT_NE(gPcListScreen, nullptr);
+        EXPECT_EQ(gPcListScroll.selected, 0);  // the dialog's Down did not reach the list
+        EXPECT_EQ(Pc_GetWidgetRecord(0)->state, uint32_t(kLabPanelOpen));
     }
-    PcList_StartClose();
-    Frames(12);
+    TheShareFakes().noHealthy = false;
+    TheShareFakes().anyChanged = false;
+    Press(kB);
+    UntilDialogOpen();
+    Press(kA);
+    Frames(40);
+    EXPECT_EQ(gPcLeaveDialog, nullptr);
     EXPECT_EQ(gPcListScreen, nullptr);
     EXPECT_EQ(gPcScreen, kPcScreenMenu);
     EXPECT_EQ(gPcMenu.state, 2u);  // the side bar slides in again
+}
+
+TEST_F(PcList, AnEmptyListRefusesAAndStillLeaves) {
+    OpenList();
+    const size_t mark = Testing::RecordMark();
+    Press(kA);
+    EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{73}));
+    Press(kB);
+    UntilDialogOpen();
+    Press(kA);
+    Frames(40);
+    EXPECT_EQ(gPcListScreen, nullptr);
+    EXPECT_EQ(gPcScreen, kPcScreenMenu);
 }
 
 TEST_F(PcList, SecondCreatureOfAHeldItemExchange) {

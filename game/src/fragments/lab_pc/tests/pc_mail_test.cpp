@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fragments/lab_pc/pc_leave.h"
 #include "fragments/lab_pc/pc_mail.h"
 #include "fragments/lab_pc/pc_menu.h"
 #include "fragments/lab_pc/pc_model.h"
@@ -22,7 +23,7 @@ namespace {
 using PcTesting::Creature;
 using PcTesting::TheShareFakes;
 
-constexpr uint16_t kA = 0x8000, kB = 0x4000, kR = 0x0010;
+constexpr uint16_t kA = 0x8000, kB = 0x4000, kR = 0x0010, kDown = 0x0400;
 constexpr uint8_t kMailItem = 181, kBerry = 20;
 
 MailRecord Letter(const char* text, const char* author = "AUTH", uint8_t item = kMailItem) {
@@ -53,6 +54,7 @@ protected:
     }
     void TearDown() override {
         gPcMailScreen = nullptr;
+        gPcLeaveDialog = nullptr;
         for (PcMailList& m : gPcMailLists) {
             m = PcMailList{};
         }
@@ -81,6 +83,13 @@ protected:
         gGfxWritePos = commands.data();
         PcMail_Draw();
         gGfxWritePos = nullptr;
+    }
+    void UntilDialogOpen() {
+        ASSERT_NE(gPcLeaveDialog, nullptr);
+        for (int i = 0; i < 60 && gLabPanels[gPcLeaveDialog->panel].state != kLabPanelOpen; i++) {
+            Frames(1);
+        }
+        ASSERT_EQ(gLabPanels[gPcLeaveDialog->panel].state, uint32_t(kLabPanelOpen));
     }
     static std::string Author(int32_t list, int32_t i) { return gPcMailLists[list].records[i].author; }
 
@@ -274,11 +283,44 @@ TEST_F(PcMail, RowsShowTwelveCharactersOrSixWide) {
     EXPECT_EQ(std::string(out), std::string(wide, 12));
 }
 
+// B opens the plain question, or the writing one when something changed; staying gives the
+// commands their input back once the dialog has gone, leaving starts closing the mailboxes'
+// windows, and their closing hands back to the menu.
 TEST_F(PcMail, BLeavesThroughTheDialogAndHandsBackToTheMenu) {
+    Fill(kPcConsoleMailbox, {Letter("GAME", "G1")});
     Open();
+    for (bool changed : {false, true}) {
+        SCOPED_TRACE(changed);
+        TheShareFakes().anyChanged = changed;
+        const size_t mark = Testing::RecordMark();
+        Press(kB);
+        ASSERT_NE(gPcLeaveDialog, nullptr);
+        EXPECT_EQ(Testing::SoundsSince(mark), (std::vector<int>{72}));
+        EXPECT_EQ(gPcLeaveDialog->kind, changed ? 2 : 0);
+        const LabPanel& panel = gLabPanels[gPcLeaveDialog->panel];  // centred on the place given
+        EXPECT_NEAR(panel.x + panel.w / 2, 320, 1);
+        EXPECT_NEAR(panel.y + panel.h / 2, 240, 1);
+        UntilDialogOpen();
+        Press(kDown);  // the dialog's cursor, not the commands'
+        Press(kB);
+        Frames(30);
+        EXPECT_EQ(gPcLeaveDialog, nullptr);
+        EXPECT_EQ(gPcMailScreen->busy, 0u);
+        EXPECT_EQ(gPcMailScreen->command, 0);
+        EXPECT_EQ(gLabShared.screenHasFocus, 1u);
+        EXPECT_EQ(Pc_GetWidgetRecord(2)->counter, 0);
+    }
+    EXPECT_EQ(gPcMailLists[kPcConsoleMailbox].count, 1);
+    EXPECT_EQ(gPcMailLists[kPcConsoleMailbox].changed, 0u);
     TheShareFakes().anyChanged = true;
     Press(kB);
-    EXPECT_EQ(Testing::Recorded("PcLeaveDialog_Open"), (std::vector<std::string>{"PcLeaveDialog_Open 1 320 240"}));
+    UntilDialogOpen();
+    Press(kDown);  // leave without writing
+    Press(kA);
+    Frames(30);
+    EXPECT_EQ(gPcLeaveDialog, nullptr);
+    EXPECT_GT(Pc_GetWidgetRecord(2)->counter, 0);
+    EXPECT_GT(Pc_GetWidgetRecord(3)->counter, 0);
     PcMail_OnClosed();
     EXPECT_EQ(gPcMailScreen, nullptr);
     EXPECT_EQ(gPcScreen, kPcScreenMenu);

@@ -51,9 +51,6 @@ bool PcParty_HasNoHealthy() {
 bool PcBox_AnyChanged(uint32_t) {
     return TheShareFakes().anyChanged;
 }
-void PcLeaveDialog_Open(int32_t kind, int16_t x, int16_t y, LabCallback) {
-    Note("PcLeaveDialog_Open %d %d %d", kind, x, y);
-}
 void PcCreatureMenu_Open(int32_t species, int32_t y) {
     Note("PcCreatureMenu_Open %d %d", species, y);
 }
