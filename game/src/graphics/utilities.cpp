@@ -169,6 +169,10 @@ void Input_SetRepeatSource(InputPad* pad) {
     g_repeat_delay = 10;
 }
 
+InputPad* Input_GetRepeatSource() {
+    return g_repeat_pad != nullptr ? g_repeat_pad : Input_PlayerPad[0];
+}
+
 uint16_t Input_GetRepeatedDpad() {
     if (g_repeat_pad == nullptr) {
         return 0;

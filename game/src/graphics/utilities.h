@@ -27,6 +27,8 @@ void DebugText_DrawGlyphHiRes(int32_t x, int32_t y, int32_t code);
 void DebugText_ClearSticky();
 
 void Input_SetRepeatSource(InputPad* pad);
+// The pad the repeat follows (controller 1 until a screen names another).
+InputPad* Input_GetRepeatSource();
 // 0x0800 up, 0x0400 down, 0x0200 left, 0x0100 right, or 0.
 uint16_t Input_GetRepeatedDpad();
 void func_80049ED0();

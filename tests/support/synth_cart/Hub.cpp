@@ -179,6 +179,21 @@ void MiniGameHubArea(Cart& cart) {
     w.PutFloat(kSynthHubMascot + 60, -60);
     w.PutFloat(kSynthHubMascot + 64, 20);
     w.Put32(0x87E1A174, 0);
+    // The board: two secret sequences (up and down, left and right in turn) and the card sets: set 1
+    // six type-0 cards worth 5 with a free choice; set s card k worth s + k, type k % 3, free choice
+    // on the odd cards.
+    for (uint32_t i = 0; i < 30; i++) {
+        w.Put16(0x87E1A180 + 2 * i, i % 2 == 0 ? 0x0800 : 0x0400);
+        w.Put16(0x87E1A1BC + 2 * i, i % 2 == 0 ? 0x0200 : 0x0100);
+    }
+    for (uint32_t set = 1; set <= 6; set++) {
+        for (uint32_t k = 0; k < 6; k++) {
+            const uint32_t at = 0x87E1A2F4 + 20 * (set - 1) + 3 * k;
+            w.Put8(at, uint8_t(set == 1 ? 5 : set + k));
+            w.Put8(at + 1, uint8_t(set == 1 ? 0 : k % 3));
+            w.Put8(at + 2, uint8_t(set == 1 ? 1 : k % 2));
+        }
+    }
     // The presenter's and the hand's tables at the hub tests' overlay addresses.
     w.Put32(0x87E1B000, 149);
     w.Put32(0x87E1B004, 150);

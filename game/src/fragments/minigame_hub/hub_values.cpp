@@ -8,6 +8,30 @@
 
 MgHubState* gMgHub;
 
+namespace {
+
+// The board's one-value members.
+bool ReadBoard(const MgHubBoard& b, const char* key, int64_t* out) {
+    const struct {
+        const char* key;
+        int64_t value;
+    } members[] = {
+        {"SEL_state", b.state},   {"SEL_sub", b.sub},       {"SEL_mode", b.mode},
+        {"SEL_next", b.next},     {"SEL_outcome", b.outcome}, {"SEL_frames", b.frames},
+        {"SEL_game", b.game},     {"SEL_player", b.player}, {"SEL_die", b.die.face},
+        {"SEL_diephase", b.die.phase},
+    };
+    for (const auto& m : members) {
+        if (std::strcmp(key, m.key) == 0) {
+            *out = m.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool MgHub_ReadValues(const char* key, int64_t* values, size_t count) {
     const MgHubState* h = gMgHub;
     if (h == nullptr || key == nullptr) {
@@ -17,8 +41,9 @@ bool MgHub_ReadValues(const char* key, int64_t* values, size_t count) {
     size_t n = 1;
     if (std::strcmp(key, "SEL_phase") == 0) {
         v[0] = h->phase;
+    } else if (ReadBoard(h->board, key, &v[0])) {
     } else if (std::strcmp(key, "SEL_menu") == 0) {
-        const MgHubSelect& s = h->select;
+        const MgHubSelect& s = h->phase == kMgHubBoard ? h->board.select : h->select;
         const int64_t fields[7] = {s.state, s.cursor, s.target, s.free_choice, s.player, s.roulette_phase,
                                    s.flags};
         std::copy(fields, fields + 7, v);

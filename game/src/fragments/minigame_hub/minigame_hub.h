@@ -23,6 +23,7 @@
 #include "graphics/text.h"
 
 struct GfxImage;
+struct MgHubCard;
 struct ModelLoader;
 struct ScreenContext;
 struct SpriteImage;
@@ -205,12 +206,48 @@ struct MgHubQuizSetup {
     MgContext* context;
 };
 
-// The board's record: board play is not built yet; a board run gives up at once as one left before
-// it started.
-struct MgHubBoard {
-    int32_t state;
-    MgHubSelect select;
+// The winner show's stage slot of a creature kind.
+struct MgHubAwardSlot {
+    const MgCreatureEntry* entry;
+    int32_t colour;
+    uint8_t flags;  // bit 7 plays its special animation, bit 6 shown
 };
+constexpr uint8_t kMgHubAwardSpecial = 0x80;
+constexpr uint8_t kMgHubAwardShown = 0x40;
+
+struct MgHubAward {
+    MgContext* context;
+    MgHubAwardSlot slot[kMgKinds];
+};
+
+struct MgHubDieState {
+    uint8_t face;   // 0-5 the face on top, 255 none yet
+    uint8_t phase;  // 0 off, 1 held, 2 throw, 3 rolling, 4 settled, 5 done
+};
+
+// The board of token rounds (phase 5 of the hub). The rules live in the context, so that a board
+// run survives the games between its rounds; the record only shows them.
+struct MgHubBoard {
+    uint32_t answer;   // 0 running, 1 a game was chosen, 2 left before the first round, 3 finished
+    uint32_t state;
+    uint32_t sub;      // step of a round
+    uint32_t mode;     // step of the settlement
+    uint32_t next;     // settlement step after the round's outcome
+    uint32_t outcome;  // kind of ending 0-5
+    int32_t game;      // the round card the die chose
+    MgContext* context;
+    int32_t help;      // help page of the step
+    uint32_t frames;
+    MgHubDieState die;
+    int32_t player;    // the player the settlement shows
+    MgHubSelect select;
+    MgHubAward award;
+    uint8_t sequence[2];  // progress along the two secret button sequences
+};
+
+// Outcomes of a board's ending (which texts the winner show gives).
+constexpr uint32_t kMgHubOutcomeComputer = 5;
+constexpr uint32_t kMgHubOutcomeNoCart = 4;
 
 struct MgHubTree {
     UiNode* tree;
@@ -336,8 +373,8 @@ extern MgHubPointer* gMgHubPointer;
 extern GraphNode gMgHubRoots[4];
 
 uint32_t func_87E01424(uint64_t unused, uint64_t context);
-// The cross-check trace's state dump (SEL_phase, SEL_menu, SEL_nav); false outside a hub run or
-// for another key.
+// The cross-check trace's state dump (SEL_phase, SEL_menu, SEL_nav and the board's SEL_state to
+// SEL_diephase); false outside a hub run or for another key.
 bool MgHub_ReadValues(const char* key, int64_t* values, size_t count);
 
 // ---- Entry and phases ----
@@ -436,6 +473,40 @@ void MgHubQuizSetup_Draw(MgHubQuizSetup* setup);
 void MgHubCards_Open(MgHubCards* cards, int32_t choice, int32_t page);
 void MgHubCards_Close(MgHubCards* cards);
 uint32_t MgHubCards_Update(MgHubCards* cards);
+
+// ---- Board rules ----
+void MgHubBoard_ResetPlayers(MgContext* context);
+void MgHubBoard_UpdateLeaders(MgContext* context);
+bool MgHubBoard_LeaderWon(MgContext* context);
+int32_t MgHubBoard_MaxTokens(const MgContext* context);
+int32_t MgHubBoard_FirstWinner(const MgContext* context);
+int32_t MgHubBoard_CountWinners(const MgContext* context);
+int32_t MgHubBoard_FirstAtGoal(const MgContext* context);
+void MgHubBoard_ClearReachBits(MgContext* context);
+void MgHubBoard_UpdateReachBits(MgContext* context);
+// The round the die's face deals: the card of the standing set at that face.
+void MgHubBoard_TakeCard(MgHubBoard* board);
+int32_t MgHubBoard_PredictGoal(const MgContext* context);
+void MgHubBoard_PrepareWinner(MgContext* context);
+// The round's settlement as its type decides it: mode, next step and help page; the caption badge
+// that goes away (0 none).
+int32_t MgHubBoard_SettleByType(MgHubBoard* board);
+// Leaves the round's outcome (settlement step 4): the streak, then the step named by next.
+void MgHubBoard_LeaveOutcome(MgHubBoard* board);
+// Ends the board for the player who reached the goal: the unlock of the top level, the rewards
+// and the outcome.
+void MgHubBoard_StartEnding(MgHubBoard* board, int32_t player);
+bool MgHubBoard_RaiseFriendship(MgHubBoard* board, int32_t player);
+void MgHubBoard_AddPrize(MgHubBoard* board, int32_t port);
+bool MgHubBoard_IsSecondGenCart(int32_t port);
+void MgHubBoard_CheckSequences();
+void MgHubBoard_SaveUnlock(uint8_t bits);
+// The card set the standings deal (1-6) and its help page (11-16).
+int32_t MgHubCardRow_ChooseSet(const MgContext* context);
+// The six cards of set 1-6 (a round card: tokens at stake, type 0-2, free choice of the game).
+const MgHubCard* MgHubCardRow_Set(int32_t set);
+void MgHubAward_SetEntry(MgHubAward* show, int32_t player, int32_t kind, const MgCreatureEntry* entry,
+                         bool special, bool shown);
 
 // ---- Presenter ----
 void MgHubHud_Init(MgHubHud* hud, MgContext* context);
