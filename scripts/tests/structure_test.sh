@@ -46,7 +46,7 @@ layers=(
     "game_models"
     "game_menu_library game_balloons game_rules_common game_lab_library game_lab_gift_select game_academy_shared_library
      game_minigame_library game_double_math game_float_geometry"
-    "game_model_library game_widget_library game_pulse_markers game_minigame_overlay game_lab_box_lists game_lab_naming"
+    "game_model_library game_widget_library game_pulse_markers game_minigame_overlay game_lab_box_lists game_lab_naming game_lab_creature_info"
     "game_battle"
     "game_random_teams game_move_relearn_scene game_lab_growth"
     "game_main_menu game_mode_select game_scene_player game_options game_cup_select game_entry_select

@@ -2114,6 +2114,8 @@ const std::vector<Area>& OptionalAreas() {
         {"lab-exchange", "message file 52 (the exchange's picker) and the link scene's sprite files 325-330", LabExchangeArea},
         {"lab-naming", "fragment36's window with its grids and forbidden codes, message file 36 and the keyboard's sprite files (before lab-pc-entry)",
          LabNamingArea},
+        {"lab-info", "fragment37's window, message files 38, 14 and 7 and the pages' sprite files (before lab-pc-entry)",
+         LabInfoArea},
         {"lab-pc-entry", "fragment31 at the lab's test map's range, fragments 36, 37 and 39, the PC's sprite files and message files 13 and 31 (before fragments)",
          LabPcEntryArea},
         {"truncated-archive", "damaged: the message archive cut by the end of the image", TruncatedArchiveArea},

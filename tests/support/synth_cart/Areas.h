@@ -336,6 +336,11 @@ inline constexpr uint16_t SynthNamingKey(int i) {
 }
 inline constexpr uint16_t kSynthNamingForbidden[5] = {34, 42, 47, 58, 63};
 void LabNamingArea(Cart& cart);
+// The information pages' area (Lab.cpp, "lab-info", before "lab-pc-entry"): fragment37's window,
+// message file 38 (146 entries: 17 "NEXT #06 TO #07", 44 "MET #81 #82", 45 "MET #81 #82 LV #02",
+// the others MessageText), message files 14 and 7 (252 entries), sprite files 332 (18 images),
+// 58 and 51 (8 images) in white.
+void LabInfoArea(Cart& cart);
 // The exchange's area (Lab.cpp, "lab-exchange"): message file 52 (20 entries) and the link
 // scene's sprite files, each image a flat colour: 325 (16 frames of 16 x 16 in
 // kSynthExchangePicture), 326 (16 x 16: 0 and 2 kSynthExchangeGlow, 1 kSynthExchangePulse), 327 (the

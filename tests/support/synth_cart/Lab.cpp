@@ -4,6 +4,7 @@
 // the arrow's frames. The PC's area ("lab-pc"): the resident second order table, reversed, and
 // message files 37 and 35 and sprite file 195 (the letters' picture).
 #include <cstring>
+#include <utility>
 
 #include "synth_cart/Areas.h"
 #include "synth_cart/Formats.h"
@@ -156,6 +157,31 @@ void LabNamingArea(Cart& cart) {
         if (!cart.HasArchiveFile(kSpriteArchive, file)) {
             std::vector<SpriteImage> images(2, Texels16(8, 8, [](int, int) { return Rgba5551(255, 255, 255); }));
             cart.SetArchiveFile(kSpriteArchive, file, SpriteFile(images));
+        }
+    }
+}
+
+void LabInfoArea(Cart& cart) {
+    if (!cart.Has("fragment37")) {
+        cart.Place(kRomStart_fragment37, FragmentWindow(kLinkAddress_fragment37, 0x40).Image(0x100), "fragment37");
+    }
+    std::vector<std::string> texts;
+    for (uint32_t e = 0; e < 146; e++) {
+        texts.push_back(e == 17 ? "NEXT #06 TO #07" : e == 44 ? "MET #81 #82" : e == 45 ? "MET #81 #82 LV #02" : MessageText(38, e));
+    }
+    cart.SetArchiveFile(kMessageArchive, 38, MessageFile(texts));
+    for (uint32_t f : {14u, 7u}) {
+        std::vector<std::string> lines;
+        for (uint32_t e = 0; e < 252; e++) {
+            lines.push_back(MessageText(f, e));
+        }
+        cart.SetArchiveFile(kMessageArchive, f, MessageFile(lines));
+    }
+    constexpr int kSpriteArchive = 1;
+    auto white = [](uint16_t w, uint16_t h) { return Texels16(w, h, [](int, int) { return Rgba5551(255, 255, 255); }); };
+    for (const auto& [file, images] : {std::pair{332u, 18}, std::pair{58u, 1}, std::pair{51u, 8}}) {
+        if (!cart.HasArchiveFile(kSpriteArchive, file)) {
+            cart.SetArchiveFile(kSpriteArchive, file, SpriteFile(std::vector<SpriteImage>(size_t(images), white(8, 8))));
         }
     }
 }

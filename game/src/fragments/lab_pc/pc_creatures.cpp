@@ -112,7 +112,8 @@ void MakeCursor(int32_t pane) {
 }
 
 void Closed() {
-    CreatureInfo_Release();
+    CreatureInfo_Free();
+    gPcReleaseConfirmed = nullptr;
     gPcArrange = nullptr;
     if (g_closed != nullptr) {
         g_closed();
@@ -479,11 +480,14 @@ void Pc_OpenCreatureInfoFromArrangement() {
 bool Pc_OpenCreatureArrangement(LabCallback closed) {
     g_closed = closed;
     Heap_PushRegion(kRegion);
-    CreatureInfo_Enter();
+    fragment37();
+    gPcReleaseConfirmed = Pc_OpenCreatureInfoFromArrangement;
     HeapPool* pool = Heap_CreatePool(0x20000, 0);
     auto* s = pool != nullptr ? static_cast<PcArrange*>(Heap_PoolAlloc(pool, sizeof(PcArrange))) : nullptr;
     if (s == nullptr) {
         std::fprintf(stderr, "[lab] the creature arrangement has no room; back to the menu\n");
+        CreatureInfo_Free();
+        gPcReleaseConfirmed = nullptr;
         Heap_PopRegion(kRegion);
         return false;
     }

@@ -9,6 +9,7 @@
 #include "fragments/lab_pc/pc_effects.h"
 #include "fragments/lab_pc/pc_search.h"
 #include "fragments/lab_pc/pc_share.h"
+#include "graphics/sprite.h"
 #include "graphics/text.h"
 #include "graphics/utilities.h"
 #include "kernel/heap.h"
@@ -20,6 +21,7 @@ using namespace LabCommands;
 
 int32_t gPcInfoMode;
 CreatureRecord* gPcInfoCreature;
+LabCallback gPcReleaseConfirmed;
 
 namespace {
 
@@ -50,6 +52,11 @@ void EvolutionFinished() {
 
 void InfoClosed() {
     gLabShared.screenHasFocus = 1;
+    if (gPcInfoMode == 4 && gCreatureInfoAnswer != 0) {
+        if (gPcReleaseConfirmed != nullptr) {
+            gPcReleaseConfirmed();
+        }
+    }
 }
 
 void SwapSlots(CreatureRecord* c, uint8_t a, uint8_t b) {
@@ -72,13 +79,28 @@ void MoveMarkDraw() {
     if (PcFx_AtMiddle()) {
         SwapSlots(gPcInfoCreature, m->a, m->b);
     }
+    const uint8_t alpha = Pc_MarkAlpha();
+    RenderMode(kRenderFills);
     Sync();
-    Env(Rgba(255, 255, 255, Pc_MarkAlpha()));
+    Env(Rgba(255, 255, 255, alpha));
+    CallList(kSpriteSetupList);
+    CreatureInfo_DrawMoveTypeIcon(m->a);
+    CreatureInfo_DrawMoveTypeIcon(m->b);
+    SpriteText_SelectFont(239, 0);
+    SpriteText_SetSpacing(1);
+    CreatureInfo_DrawMovePp(m->a);
+    CreatureInfo_DrawMovePp(m->b);
+    CallList(kSpriteEndList);
+    Text_Begin();
+    CreatureInfo_DrawMoveName(m->a, alpha);
+    CreatureInfo_DrawMoveName(m->b, alpha);
+    Text_End();
 }
 
 void MoveMarkEnd() {
     Sound_PlayEventEffect(94);
     Input_SetRepeatSource(Input_PlayerPad[0]);
+    CreatureInfo_ResetMoveChoice();
     if (gPcCurrentEntry != nullptr && gPcCurrentEntry->box != nullptr) {
         gPcCurrentEntry->box->modified = 1;
     }
@@ -131,7 +153,7 @@ uint32_t* Pc_OpenEvolution(int32_t mode) {
 
 uint32_t* Pc_OpenCreatureInfo(CreatureRecord* record, int32_t mode) {
     gPcInfoCreature = record;
-    CreatureInfo_Open(mode, record, ScreenDrawOff, InfoClosed, ScreenDrawOn, nullptr, 0, 0);
+    CreatureInfo_Open(mode, record, ScreenDrawOff, InfoClosed, ScreenDrawOn, Pc_StartMoveSwapMark, 0, 0);
     gPcInfoMode = mode;
     gLabShared.screenHasFocus = 0;
     return &gLabShared.screenHasFocus;

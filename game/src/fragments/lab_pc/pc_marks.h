@@ -28,6 +28,8 @@ uint32_t* Pc_OpenCreatureInfo(CreatureRecord* record, int32_t mode);
 extern int32_t gPcInfoMode;
 // The creature the information pages show (the move-order mark exchanges its moves).
 extern CreatureRecord* gPcInfoCreature;
+// Runs when the pages close after a release question answered yes (the creature arrangement's).
+extern LabCallback gPcReleaseConfirmed;
 
 // The move-order mark: slots a and b of the shown creature exchange their moves and PP at the
 // turning point. False when the scratch heap has no room (the moves exchanged at once).

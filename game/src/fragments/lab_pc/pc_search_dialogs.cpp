@@ -5,6 +5,7 @@
 
 #include "data/rules.h"
 #include "data/species.h"
+#include "fragments/lab_pc/pc_marks.h"
 #include "fragments/lab_pc/pc_search.h"
 #include "fragments/lab_pc/pc_share.h"
 #include "graphics/text.h"
@@ -448,8 +449,9 @@ void PcMoveDlg_Closed() {
 // ---- The information pages ----
 
 void PcInfo_Show(CreatureRecord* record) {
-    CreatureInfo_Enter();
-    CreatureInfo_Open(0, record, PcInfo_Opened, PcInfo_Closed, PcInfo_Finish, PcInfo_PageAction, 2, 0);
+    fragment37();
+    gPcInfoCreature = record;
+    CreatureInfo_Open(0, record, PcInfo_Opened, PcInfo_Closed, PcInfo_Finish, Pc_StartMoveSwapMark, 2, 0);
 }
 
 void PcInfo_Opened() {
@@ -463,5 +465,5 @@ void PcInfo_Finish() {
 
 void PcInfo_Closed() {
     gLabShared.screenHasFocus = 1;
-    CreatureInfo_Release();
+    CreatureInfo_Free();
 }

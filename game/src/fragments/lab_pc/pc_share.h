@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "fragments/lab_creature_info/creature_info.h"
 #include "fragments/lab_library/lab_library.h"
 #include "fragments/lab_pc/pc_entry.h"
 #include "fragments/lab_pc/pc_model.h"
@@ -37,14 +38,6 @@ int32_t PcItemPick_GetItem();
 bool PcItem_CanUseOn(const PcListEntry* entry, int32_t item);
 bool PcItem_HasEffect(int32_t item, uint32_t classes);
 void PcItem_Apply(PcListEntry* entry, int32_t item);
-// The creature information overlay: its entry (pushes its heap region, sets up its record and
-// model view), its pages for a record (kind 0 from the PC) and the release of its record; the
-// PC's page action.
-void CreatureInfo_Enter();
-void CreatureInfo_Open(int32_t kind, CreatureRecord* record, LabCallback opened, LabCallback closed,
-                       LabCallback finish, LabCallback pageAction, uint8_t delay, uint8_t layer);
-void CreatureInfo_Release();
-void PcInfo_PageAction();
 // Moves the letters of two creatures' held mail between the mail lists and marks them modified
 // (the callers exchange the item bytes themselves); set when such a move put a letter into the
 // game's storage.

@@ -56,10 +56,6 @@ bool PcItem_HasEffect(int32_t, uint32_t) {
 }
 void PcItem_Apply(PcListEntry*, int32_t) {}
 void PcEvolve_Start(int32_t) {}
-void CreatureInfo_Enter() {}
-void CreatureInfo_Open(int32_t, CreatureRecord*, LabCallback, LabCallback, LabCallback, LabCallback, uint8_t, uint8_t) {}
-void CreatureInfo_Release() {}
-void PcInfo_PageAction() {}
 void PcItem_ExchangeHeld(PcListEntry*, PcListEntry*) {}
 void PcList_NoticeDropped(const char*) {}
 void PcMail_NoticeFreeSlots(int16_t, int16_t) {}

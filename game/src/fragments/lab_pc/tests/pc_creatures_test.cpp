@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "fragments/lab_creature_info/creature_info.h"
 #include "fragments/lab_pc/pc_creatures.h"
 #include "fragments/lab_pc/pc_frame.h"
+#include "fragments/lab_pc/pc_marks.h"
 #include "fragments/lab_pc/pc_model.h"
 #include "fragments/lab_pc/pc_widgets.h"
 #include "kernel/assets.h"
@@ -231,6 +234,31 @@ TEST_F(PcCreaturesTest, ExchangeInsideAListNeedsTwo) {
     EXPECT_EQ(party->entries[0], b);
     EXPECT_EQ(party->entries[1], a);
     EXPECT_EQ(gPcFrameSubState, kPcArrangeBrowse);
+}
+
+// Release asks the information pages (mode 4); the creature goes only when they close on yes.
+TEST_F(PcCreaturesTest, ReleaseWaitsForTheQuestionsYes) {
+    src.Add(party, Creature(25, 10));
+    PcListEntry* kept = src.Add(party, Creature(26, 10));
+    Open(kPcCommandRelease);
+    gPcReleaseConfirmed = Pc_OpenCreatureInfoFromArrangement;
+    auto& f = PcTesting::TheShareFakes();
+    for (uint32_t answer : {0u, 1u}) {
+        SCOPED_TRACE(answer);
+        gLabShared.screenHasFocus = 1;
+        KernelTesting::Recorder::Get().Clear();
+        Press(kA);
+        ASSERT_EQ(Testing::Recorded("CreatureInfo_Open"), std::vector<std::string>{"CreatureInfo_Open 4 0 0"});
+        gCreatureInfoAnswer = answer;
+        f.infoClosed();
+        for (int i = 0; i < 40 && gLabSwapFx.kind != 0; i++) {
+            Frames(1);
+        }
+        EXPECT_EQ(party->count, answer != 0 ? 1 : 2);
+    }
+    EXPECT_EQ(party->entries[0], kept);
+    gCreatureInfoAnswer = 0;
+    gPcReleaseConfirmed = nullptr;
 }
 
 // Levels 9, 10, 99 and 100 end on the same pixel, each with the prefix one pixel left of it.

@@ -271,8 +271,9 @@ TEST_F(PcSearchDialogs, InformationPagesHideTheListUntilTheyClose) {
     PcTesting::ResetShareFakes();
     gPcHeaderRedraw[0] = 0;
     PcInfo_Show(&src.entries[3].record);
+    EXPECT_EQ(Testing::Recorded("fragment37").size(), 1u);
     EXPECT_EQ(Testing::Recorded("CreatureInfo_"),
-              (std::vector<std::string>{"CreatureInfo_Enter", "CreatureInfo_Open 0 2 0"}));
+              (std::vector<std::string>{"CreatureInfo_Open 0 2 0"}));
     auto& f = PcTesting::TheShareFakes();
     EXPECT_EQ(f.infoRecord, &src.entries[3].record);
     f.infoOpened();
@@ -282,7 +283,7 @@ TEST_F(PcSearchDialogs, InformationPagesHideTheListUntilTheyClose) {
     EXPECT_EQ(gPcHeaderRedraw[0], 2);
     f.infoClosed();
     EXPECT_EQ(gLabShared.screenHasFocus, 1u);
-    EXPECT_EQ(Testing::Recorded("CreatureInfo_Release").size(), 1u);
+    EXPECT_EQ(Testing::Recorded("CreatureInfo_Free").size(), 1u);
 }
 
 }  // namespace

@@ -87,22 +87,33 @@ void PcItem_Apply(PcListEntry* entry, int32_t item) {
 void PcEvolve_Start(int32_t cause) {
     Note("PcEvolve_Start %d", cause);
 }
-void CreatureInfo_Enter() {
-    Note("CreatureInfo_Enter");
+// The information pages: every call the PC makes, so that the real pages are not linked.
+CreatureInfoRecord* gCreatureInfo;
+CreatureRecord* gCreatureInfoShown;
+uint32_t gCreatureInfoAnswer;
+bool fragment37() {
+    Note("fragment37");
+    return true;
 }
-void CreatureInfo_Open(int32_t kind, CreatureRecord* record, LabCallback opened, LabCallback closed, LabCallback finish,
-                       LabCallback, uint8_t delay, uint8_t layer) {
+void CreatureInfo_ResetMoveChoice() {
+    Note("CreatureInfo_ResetMoveChoice");
+}
+void CreatureInfo_DrawMovePp(int32_t) {}
+void CreatureInfo_DrawMoveName(int32_t, uint8_t) {}
+void CreatureInfo_DrawMoveTypeIcon(int32_t) {}
+bool CreatureInfo_Open(int32_t kind, CreatureRecord* record, LabCallback opened, LabCallback closed, LabCallback finish,
+                       CreatureInfoMoveSwap, uint8_t delay, uint8_t layer) {
     Note("CreatureInfo_Open %d %d %d", kind, delay, layer);
     auto& f = TheShareFakes();
     f.infoRecord = record;
     f.infoOpened = opened;
     f.infoClosed = closed;
     f.infoFinish = finish;
+    return true;
 }
-void CreatureInfo_Release() {
-    Note("CreatureInfo_Release");
+void CreatureInfo_Free() {
+    Note("CreatureInfo_Free");
 }
-void PcInfo_PageAction() {}
 void PcItem_ExchangeHeld(PcListEntry*, PcListEntry*) {
     Note("PcItem_ExchangeHeld");
 }
