@@ -1,5 +1,6 @@
 #include "heap.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "game_os.h"
@@ -24,6 +25,71 @@ OSMesg g_reply_slot[1];
 HeapPool* g_scratch;
 uint32_t g_mem_size;
 uint32_t g_mem_upper;
+
+// The live blocks' headers in address order, as offsets from the first header, so that a lookup
+// by address is a binary search instead of a walk down the chain. The bottom chain fills the
+// table from its start, the top chain from its end (the newest top block lowest); the two never
+// meet, as every block takes at least a header's room. A heap larger than the table can index is
+// looked up by the walk.
+constexpr uint32_t kIndexCapacity = kHeapBufferSize / kHeader;
+uint32_t g_index[kIndexCapacity];
+uint32_t g_bottom_count;
+uint32_t g_top_count;
+bool g_indexed;
+
+HeapBlockHeader* FirstHeader() {
+    return reinterpret_cast<HeapBlockHeader*>(g_heap.data_start - kHeader);
+}
+uint32_t OffsetOf(const void* p) {
+    return uint32_t(static_cast<const uint8_t*>(p) - reinterpret_cast<uint8_t*>(FirstHeader()));
+}
+HeapBlockHeader* IndexedHeader(uint32_t offset) {
+    return reinterpret_cast<HeapBlockHeader*>(reinterpret_cast<uint8_t*>(FirstHeader()) + offset);
+}
+
+void IndexAdd(HeapBlockHeader* h, int side) {
+    if (!g_indexed) {
+        return;
+    }
+    if (side == 0) {
+        g_index[g_bottom_count++] = OffsetOf(h);
+    } else {
+        g_index[kIndexCapacity - ++g_top_count] = OffsetOf(h);
+    }
+}
+
+// Drops the entries of blocks no longer live after a free or a pop.
+void IndexTrim() {
+    if (!g_indexed) {
+        return;
+    }
+    const uint32_t bottom_end = OffsetOf(g_heap.bottom_end);
+    while (g_bottom_count > 0 && g_index[g_bottom_count - 1] >= bottom_end) {
+        g_bottom_count--;
+    }
+    const uint32_t top_end = OffsetOf(g_heap.top_end);
+    while (g_top_count > 0 && g_index[kIndexCapacity - g_top_count] < top_end) {
+        g_top_count--;
+    }
+}
+
+// The index agrees with the chains' ends (it always should; the walk answers otherwise).
+bool IndexInStep() {
+    if (!g_indexed) {
+        return false;
+    }
+    const bool bottom = g_bottom_count == 0 ? g_heap.bottom_end == FirstHeader()
+                                            : IndexedHeader(g_index[g_bottom_count - 1])->upper == g_heap.bottom_end;
+    const bool top = g_top_count == 0 ? g_heap.top_end == g_heap.top_sentinel
+                                      : IndexedHeader(g_index[kIndexCapacity - g_top_count]) == g_heap.top_end;
+    return bottom && top;
+}
+
+// The header of the last indexed block starting at or below p, among offsets [first, last).
+HeapBlockHeader* IndexFloor(const uint32_t* first, const uint32_t* last, const uint8_t* p) {
+    const uint32_t* it = std::upper_bound(first, last, OffsetOf(p));
+    return it == first ? nullptr : IndexedHeader(*(it - 1));
+}
 
 struct RegionMark {
     uint64_t free_size;
@@ -74,6 +140,7 @@ void* Carve(uint32_t size, int side) {
         sentinel->callback = nullptr;
         sentinel->user = 0;
         g_heap.bottom_end = sentinel;
+        IndexAdd(h, 0);
     } else {
         h = At(g_heap.top_end, -int64_t(len));
         h->lower = nullptr;
@@ -82,6 +149,7 @@ void* Carve(uint32_t size, int side) {
         h->user = 0;
         g_heap.top_end->lower = h;
         g_heap.top_end = h;
+        IndexAdd(h, 1);
     }
     g_heap.free_size -= len;
     return DataOf(h);
@@ -100,6 +168,7 @@ void Release(void* data, bool run_callbacks) {
             g_heap.free_size += reinterpret_cast<uint8_t*>(h->upper) - reinterpret_cast<uint8_t*>(h);
             h->upper = nullptr;
         } while (h != target && h != nullptr);
+        IndexTrim();
         return;
     }
     while (target >= g_heap.top_end && g_heap.top_end != g_heap.top_sentinel) {
@@ -111,6 +180,7 @@ void Release(void* data, bool run_callbacks) {
         g_heap.free_size += reinterpret_cast<uint8_t*>(g_heap.top_end) - reinterpret_cast<uint8_t*>(h);
         g_heap.top_end->lower = nullptr;
     }
+    IndexTrim();
 }
 
 int32_t FreeQuantity() {
@@ -185,6 +255,9 @@ void Heap_Init(void* start, void* end) {
     g_heap.top_end = top;
     g_heap.free_size = (e - kHeader) - (s + kHeader);
     g_heap.latest_mark = nullptr;
+    g_bottom_count = 0;
+    g_top_count = 0;
+    g_indexed = (e - s) / kHeader <= kIndexCapacity;
     ultra_create_mesg_queue(&g_heap.lock, &g_heap.lock_slot, 1);
     ultra_send_mesg(&g_heap.lock, nullptr, OS_MESG_NOBLOCK);
 }
@@ -321,6 +394,7 @@ int32_t Heap_PopRegion(uint32_t tag) {
         g_heap.bottom_end->upper = nullptr;
         g_heap.top_end = saved.top_end;
         g_heap.top_end->lower = nullptr;
+        IndexTrim();
     }
     int32_t result = FreeQuantity();
     Unlock(&g_heap.lock);
@@ -339,6 +413,12 @@ void* Heap_FindBlock(const void* pointer, uint32_t* out_user) {
         }
         return DataOf(h);
     };
+    if (IndexInStep()) {
+        HeapBlockHeader* h = p < reinterpret_cast<uint8_t*>(g_heap.bottom_end)
+                                 ? IndexFloor(g_index, g_index + g_bottom_count, p)
+                                 : IndexFloor(g_index + kIndexCapacity - g_top_count, g_index + kIndexCapacity, p);
+        return h != nullptr && p >= DataOf(h) && p < reinterpret_cast<uint8_t*>(h->upper) ? found(h) : nullptr;
+    }
     if (p < reinterpret_cast<uint8_t*>(g_heap.bottom_end)) {
         for (HeapBlockHeader* h = g_heap.bottom_end->lower; h != nullptr && h >= first; h = h->lower) {
             if (p >= DataOf(h) && p < reinterpret_cast<uint8_t*>(h->upper)) {

@@ -4,10 +4,10 @@
 // answers the controller start-up that the input layer asks for).
 #pragma once
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
-#include <thread>
+#include <mutex>
 
 #include "kernel/game_os.h"
 #include "port/runtime/cont.h"
@@ -17,8 +17,11 @@ namespace GameTesting {
 struct GameJobs {
     OSMesgQueue queue;
     OSMesg slots[1];
-    std::atomic<bool> ready{false};
-    std::atomic<int> done{0};
+    // The host thread sleeps on changed until the game thread is ready or finished a job.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool ready = false;
+    int done = 0;
     std::function<void()> job;
 };
 
@@ -30,29 +33,46 @@ inline GameJobs& Jobs() {
 inline void ServeGameJobs(void*) {
     GameJobs& j = Jobs();
     Os_CreateMesgQueue(&j.queue, j.slots, 1);
-    j.ready = true;
+    {
+        std::lock_guard<std::mutex> lock(j.mutex);
+        j.ready = true;
+    }
+    j.changed.notify_all();
     for (;;) {
         OSMesg m = nullptr;
         Os_RecvMesg(&j.queue, &m, OS_MESG_BLOCK);
         j.job();
-        j.done++;
+        {
+            std::lock_guard<std::mutex> lock(j.mutex);
+            j.done++;
+        }
+        j.changed.notify_all();
     }
 }
 
 inline void WaitForGameJobs() {
-    while (!Jobs().ready) {
-        std::this_thread::yield();
-    }
+    GameJobs& j = Jobs();
+    std::unique_lock<std::mutex> lock(j.mutex);
+    j.changed.wait(lock, [&] { return j.ready; });
 }
+
+// How long the host thread sleeps between servings of the controller start-up while a job runs:
+// a job that starts the controllers waits at most this long for its answer.
+constexpr std::chrono::milliseconds kContServeInterval{1};
 
 inline void RunOnGame(std::function<void()> job) {
     GameJobs& j = Jobs();
     j.job = std::move(job);
-    const int before = j.done.load();
+    std::unique_lock<std::mutex> lock(j.mutex);
+    const int before = j.done;
+    lock.unlock();
     ultra_post_mesg(&j.queue, nullptr);
-    while (j.done.load() == before) {
+    lock.lock();
+    while (j.done == before) {
+        lock.unlock();
         cont_init_serve();
-        std::this_thread::yield();
+        lock.lock();
+        j.changed.wait_for(lock, kContServeInterval, [&] { return j.done != before; });
     }
 }
 

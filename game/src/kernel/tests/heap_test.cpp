@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,87 @@ TEST_F(HeapTest, ResizeFindAndAnnouncements) {
     ASSERT_EQ(g_rtt.size(), 1u);
     EXPECT_EQ(g_rtt[0].first, p);
     EXPECT_EQ(g_rtt[0].second, 32u + 32);
+}
+
+// Lookups by address through a life of allocations, frees, region pops and a resize on both
+// sides, against the blocks the test knows are live: on a heap the size of the game's (looked up
+// through its index) and on one larger than the index holds (looked up by walking the chains).
+TEST(HeapLookup, FindsExactlyTheLiveBlocks) {
+    for (const size_t size : {size_t(1) << 20, size_t(kHeapBufferSize) + 4096}) {
+        SCOPED_TRACE(size);
+        std::unique_ptr<uint8_t[]> buffer(new uint8_t[size]);
+        Heap_Init(buffer.get(), buffer.get() + size);
+        struct Live {
+            uint8_t* data;
+            uint32_t user;
+        };
+        std::vector<Live> live;
+        std::vector<uint8_t*> gone;
+        auto alloc = [&](uint32_t bytes, int side) {
+            auto* p = static_cast<uint8_t*>(Heap_AllocWithCallback(bytes, side, live.size() + 100, nullptr));
+            live.push_back({p, uint32_t(live.size() + 100)});
+            return p;
+        };
+        // Drops from the list whatever the heap no longer holds (the test's own record of it).
+        auto forget = [&](auto dead) {
+            for (auto it = live.begin(); it != live.end();) {
+                if (dead(it->data)) {
+                    gone.push_back(it->data);
+                    it = live.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        };
+        auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            for (const Live& b : live) {
+                const uint32_t n = Heap_GetBlockSize(b.data);
+                if (n == 0) {
+                    EXPECT_EQ(Heap_FindBlock(b.data, nullptr), nullptr);  // a block of no bytes holds none
+                    continue;
+                }
+                uint32_t user = 0;
+                EXPECT_EQ(Heap_FindBlock(b.data, &user), b.data);
+                EXPECT_EQ(user, b.user);
+                EXPECT_EQ(Heap_FindBlock(b.data + n - 1, nullptr), b.data);
+                EXPECT_EQ(Heap_FindBlock(b.data - 1, nullptr), nullptr);  // its header
+            }
+            for (uint8_t* p : gone) {
+                EXPECT_EQ(Heap_FindBlock(p, nullptr), nullptr);
+            }
+            const HeapState* h = Heap_GetState();
+            EXPECT_EQ(Heap_FindBlock(reinterpret_cast<uint8_t*>(h->bottom_end) + 40, nullptr), nullptr);
+            EXPECT_EQ(Heap_FindBlock(reinterpret_cast<uint8_t*>(h->top_end) - 1, nullptr), nullptr);
+        };
+        std::vector<uint8_t*> bottom, top;
+        for (uint32_t i = 0; i < 40; i++) {
+            bottom.push_back(alloc(i * 24 % 200, 0));
+            top.push_back(alloc(i * 40 % 176, 1));
+        }
+        check("allocated");
+        Heap_PushRegion(HeapTag("LKUP"));
+        const HeapState marked = *Heap_GetState();
+        for (uint32_t i = 0; i < 6; i++) {
+            alloc(64, 0);
+            alloc(16, 1);
+        }
+        check("inside a region");
+        Heap_PopRegion(HeapTag("LKUP"));
+        forget([&](uint8_t* p) { return p >= reinterpret_cast<uint8_t*>(marked.bottom_end) &&
+                                        p < reinterpret_cast<uint8_t*>(marked.top_end); });
+        check("region popped");
+        Heap_Free(bottom[30]);
+        forget([&](uint8_t* p) { return p >= bottom[30] && p < reinterpret_cast<uint8_t*>(marked.top_end); });
+        Heap_Free(top[25]);
+        forget([&](uint8_t* p) { return p >= reinterpret_cast<uint8_t*>(marked.top_end) && p <= top[25]; });
+        check("freed in the middle");
+        gone.clear();  // the resize and the next block take the freed room again
+        ASSERT_EQ(Heap_Resize(bottom[29], 1000), bottom[29]);
+        alloc(32, 0);
+        check("resized and carved after");
+        EXPECT_EQ(Heap_FindBlock(bottom[29] + 999, nullptr), bottom[29]);
+    }
 }
 
 TEST_F(HeapTest, NewMemoryDropsBlobSlotsOverIt) {
