@@ -5,10 +5,12 @@
 // with four plates, the typed question and the choices, the timer bar) written into a command
 // buffer beside a plain loop writing as many commands. Goals: the table within one 16.7 ms frame,
 // an assembly under 0.1 ms, the race frame under 2 % of a frame.
-// Counters: us (microseconds a run), frame_pct (of a 16.7 ms frame), and for the frame commands,
-// plain_us and x_plain (its time over the plain loop's, timed in the same run).
+// Counters: us (microseconds a run), frame_pct (of a 16.7 ms frame), and for the table and the
+// frame, plain_us and x_plain (its time over its plain peer's, timed in the same run): the table's
+// peer copies the same entries straight out of the image and converts them on the host thread.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -23,11 +25,13 @@
 #include "graphics/screen.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
+#include "kernel/archive.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/rom.h"
 #include "kernel/video.h"
 #include "models/model_loader.h"
+#include "port/runtime/cart_rom.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Cart.h"
 
@@ -109,12 +113,35 @@ void BM_LoadQuestionTable(benchmark::State& state) {
             Heap_PopRegion(HeapTag("BNQT"));
         });
     }
-    RunOnGame([] { Quiz_LoadQuestionTable(); });  // the table the other runs read
+    // The peer: the same entries copied straight out of the image and converted, on this thread.
+    std::vector<RomArchiveEntry> entries;
+    RunOnGame([&] {
+        Heap_PushRegion(HeapTag("BNQI"));
+        if (RomArchive* archive = Archive_Open(kQuizArchiveStart, kQuizArchiveEnd, kArchiveIndexOnly, 1)) {
+            entries.assign(archive->entries, archive->entries + archive->count);
+        }
+        Heap_PopRegion(HeapTag("BNQI"));
+        Quiz_LoadQuestionTable();  // the table the other runs read
+    });
     if (loaded != kQuizQuestions) {
         state.SkipWithError("the archive's entries were not all loaded");
         return;
     }
+    std::vector<int16_t> words(1 << 16);
+    const double plain = GameTesting::MicrosPerRun(int(state.iterations()), [&] {
+        for (const RomArchiveEntry& e : entries) {
+            const uint32_t n = std::min<uint32_t>(e.size / 2, uint32_t(words.size()));
+            cart_rom_copy(kQuizArchiveStart + e.offset, words.data(), size_t(n) * 2);
+            for (uint32_t w = 0; w < n; w++) {
+                const auto u = uint16_t(words[w]);
+                words[w] = int16_t(uint16_t(u << 8 | u >> 8));
+            }
+        }
+    });
+    const double us = std::chrono::duration<double, std::micro>(elapsed).count() / double(state.iterations());
     Report(state, elapsed);
+    state.counters["plain_us"] = plain;
+    state.counters["x_plain"] = plain > 0 ? us / plain : 0.0;
 }
 BENCHMARK(BM_LoadQuestionTable)->Unit(benchmark::kMicrosecond);
 
