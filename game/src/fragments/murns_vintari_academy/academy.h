@@ -228,6 +228,11 @@ void Academy_SetTextEntry(UiNode* node, int32_t file, int32_t entry, const char*
 // Moves a value by a step towards a floor or a ceiling, not past it.
 float Academy_StepDown(float value, float step, float floor);
 float Academy_StepUp(float value, float step, float ceiling);
+// A zooming panel's centre a quarter of the way to its target: zooming in snaps onto the target
+// when target minus value is above -0.2, zooming out when it is below 1 (both as the console
+// code has them, so a panel zooming in from below the target snaps at once).
+float Academy_ZoomInStep(float value, float target);
+float Academy_ZoomOutStep(float value, float target);
 
 // ---- The entrance (academy_entrance.cpp) ----
 

@@ -136,3 +136,13 @@ float Academy_StepUp(float value, float step, float ceiling) {
     value += step;
     return value > ceiling ? ceiling : value;
 }
+
+float Academy_ZoomInStep(float value, float target) {
+    value += (target - value) / 4.0f;
+    return target - value > -0.2f ? target : value;
+}
+
+float Academy_ZoomOutStep(float value, float target) {
+    value += (target - value) / 4.0f;
+    return target - value < 1.0f ? target : value;
+}

@@ -49,18 +49,6 @@ void KeepHome(const AcademyScaledSprite& panel) {
     gAcademySpeciesSearch.home[1] = int16_t(panel.centre_y);
 }
 
-// A quarter of the way; zooming in snaps when target minus value is above -0.2, zooming out when
-// home minus value is below 1.
-float StepIn(float value, float target) {
-    value += (target - value) / 4.0f;
-    return target - value > -0.2f ? target : value;
-}
-
-float StepOut(float value, float home) {
-    value += (home - value) / 4.0f;
-    return home - value < 1.0f ? home : value;
-}
-
 void Zoom(Work& w) {
     AcademySpeciesSearch& s = gAcademySpeciesSearch;
     if (s.state < 3) {
@@ -73,8 +61,8 @@ void Zoom(Work& w) {
         big.scale_y = Academy_StepUp(big.scale_y, 0.1f, 1.1f);
         small.scale_x = Academy_StepUp(small.scale_x, 0.4f, 1.0f);
         small.scale_y = Academy_StepUp(small.scale_y, 0.4f, 1.0f);
-        big.centre_x = StepOut(big.centre_x, s.home[0]);
-        big.centre_y = StepOut(big.centre_y, s.home[1]);
+        big.centre_x = Academy_ZoomOutStep(big.centre_x, s.home[0]);
+        big.centre_y = Academy_ZoomOutStep(big.centre_y, s.home[1]);
         if (int32_t(big.centre_x) == s.home[0] && int32_t(big.centre_y) == s.home[1]) {
             s.state = 0;
             ShowLabels(w);
@@ -85,8 +73,8 @@ void Zoom(Work& w) {
     big.scale_y = Academy_StepDown(big.scale_y, 0.1f, 0.6f);
     small.scale_x = Academy_StepDown(small.scale_x, 0.4f, 0.01f);
     small.scale_y = Academy_StepDown(small.scale_y, 0.4f, 0.01f);
-    big.centre_x = StepIn(big.centre_x, kCorner[0]);
-    big.centre_y = StepIn(big.centre_y, kCorner[1]);
+    big.centre_x = Academy_ZoomInStep(big.centre_x, kCorner[0]);
+    big.centre_y = Academy_ZoomInStep(big.centre_y, kCorner[1]);
     if (int32_t(big.centre_x) == int32_t(kCorner[0]) && int32_t(big.centre_y) == int32_t(kCorner[1])) {
         s.state = s.state == 3 ? 1 : 2;
     }

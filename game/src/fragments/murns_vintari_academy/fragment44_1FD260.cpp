@@ -691,18 +691,6 @@ void ColorSearchTabs(SearchWork& w) {
     }
 }
 
-// A quarter of the way; opening snaps when target minus value is above -0.2, closing when it is
-// below 1.
-float StepIn(float value, float target) {
-    value += (target - value) / 4.0f;
-    return target - value > -0.2f ? target : value;
-}
-
-float StepOut(float value, float target) {
-    value += (target - value) / 4.0f;
-    return target - value < 1.0f ? target : value;
-}
-
 void Animate(SearchWork& w) {
     MoveSearch& s = gMoveSearch;
     const int32_t opened = OpenedTab(s.state);
@@ -716,8 +704,8 @@ void Animate(SearchWork& w) {
                 w.records[t].scale_y = Academy_StepDown(w.records[t].scale_y, 0.4f, 0.01f);
             }
         }
-        big.centre_x = StepIn(big.centre_x, kCorner[0]);
-        big.centre_y = StepIn(big.centre_y, kCorner[1]);
+        big.centre_x = Academy_ZoomInStep(big.centre_x, kCorner[0]);
+        big.centre_y = Academy_ZoomInStep(big.centre_y, kCorner[1]);
         if (int32_t(big.centre_x) == int32_t(kCorner[0]) && int32_t(big.centre_y) == int32_t(kCorner[1])) {
             s.state = s.state == 7 ? 4 : s.state == 6 ? 2 : 1;
         }
@@ -730,8 +718,8 @@ void Animate(SearchWork& w) {
                 w.records[t].scale_y = Academy_StepUp(w.records[t].scale_y, 0.4f, 1.0f);
             }
         }
-        big.centre_x = StepOut(big.centre_x, s.target[0]);
-        big.centre_y = StepOut(big.centre_y, s.target[1]);
+        big.centre_x = Academy_ZoomOutStep(big.centre_x, s.target[0]);
+        big.centre_y = Academy_ZoomOutStep(big.centre_y, s.target[1]);
         if (int32_t(big.centre_x) == s.target[0] && int32_t(big.centre_y) == s.target[1]) {
             s.state = 0;
             ShowTabLabels(w, true);
