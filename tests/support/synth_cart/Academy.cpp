@@ -64,6 +64,11 @@ std::vector<int16_t> AcademyWordTable(int t) {
         words.push_back(-1);
         return words;
     }
+    if (t == 1) {
+        // The moves in name order by letter group: 1, 2 and 33; 3, 45 and 75 (species 1 learns
+        // 33, 45 and 75; 45 is the one move of type 9).
+        return {1, 2, 33, -1, 3, 45, 75, -1};
+    }
     if (t == 2 || t == 9) {
         // Every move a damaging one (the library's same-type bonus); every species' family of
         // shape 1 (one evolution).
@@ -469,6 +474,7 @@ Bytes LibrarySpeciesMovesScript() {
 Bytes LibraryMoveLearnersScript() {
     UiScript s;
     s.Root().Open();
+    Backdrop(s);
     s.Group(Tag4("po_w"), int16_t(kLibraryLearnerGrid[0]), int16_t(kLibraryLearnerGrid[1]), 550, 240);
     LeftText(s, Tag4("slif"), 40, 60, 500, 24, 59, 166);
     LeftText(s, Tag4("kids"), 40, 380, 200, 24, 59, 167);

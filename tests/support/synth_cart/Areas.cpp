@@ -455,6 +455,18 @@ constexpr uint32_t kGen1Species = 0x800998AB;
 constexpr uint32_t kFamilies = 0x8009D278;
 constexpr uint32_t kLearnset = 0x8009DE50;
 
+// The resident species order (position p names species p; position 0 and 252 hold 0), for the
+// pages that walk the species in order.
+constexpr uint32_t kSpeciesOrder = 0x80099E03;
+
+void SpeciesOrderArea(Cart& cart) {
+    Bytes order(253, 0);
+    for (int p = 1; p <= 251; p++) {
+        order[size_t(p)] = uint8_t(p);
+    }
+    cart.Place(ResidentOffset(kSpeciesOrder), std::move(order), "species order");
+}
+
 void PersonalitiesArea(Cart& cart) {
     cart.Place(kPersonalityTableOffset, PersonalityTable(), "computer players' personalities");
 }
@@ -2107,6 +2119,7 @@ const std::vector<Area>& OptionalAreas() {
         {"sound", "sound fonts, sample banks and sequences at the sound data's bases", SoundArea},
         {"species-tables", "the resident species and move tables and compressed move names (message file 6)",
          SpeciesTablesArea},
+        {"species-order", "the resident species order (0x80099E03): position p names species p", SpeciesOrderArea},
         {"personalities", "the computer players' personality records (0x15833A0)", PersonalitiesArea},
         {"lab-growth", "evolution lists and a learnset in the species families, message file 69 and fragment38's window (after species-tables)",
          LabGrowthArea},

@@ -213,7 +213,8 @@ std::vector<TrainerRow> CastleTeamRows(int room);
 std::vector<TrainerRow> MatchTrainerRows(int rows);
 
 // The academy's area (Academy.cpp, "academy"): the 14 word tables at kAcademyWordTablesOffset
-// (table 0: species lists 1-12, 13-25 and 26-30, each ending in -1; tables 2 and 9: 251 words of 1;
+// (table 0: species lists 1-12, 13-25 and 26-30, each ending in -1; table 1: the move groups
+// {1, 2, 33} and {3, 45, 75}, each ending in -1; tables 2 and 9: 251 words of 1;
 // another table t: {t, t + 1, -1, t + 2, -1}), UI scripts 210 (the entrance: the panel `back` at
 // kAcademyPanelY holding the cursors csr0 and csr1, the labels txt1 and txt0, the window wnd0 round
 // msg_; the eye eye_, the patch group WP00 at kAcademyPatch round the 32 x 20 sprite node puls

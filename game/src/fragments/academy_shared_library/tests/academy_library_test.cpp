@@ -103,7 +103,7 @@ TEST_F(AcademyLibrary, TypeOrderWordListsAndScroll) {
         // A table whose last list has no end word is counted only to the table's end.
         int16_t* t1 = gAcademyWordTables.words[1];
         t1[gAcademyWordTables.count[1] - 1] = 9;
-        EXPECT_EQ(AcademyLib_CountList(t1 + 3), 2);
+        EXPECT_EQ(AcademyLib_CountList(t1 + 4), 4);
         // Six steps of 10 pixels reach the next row of 60.
         AcademyScroll scroll;
         AcademyLib_InitScroll(&scroll, 5, 60, 3, 10);

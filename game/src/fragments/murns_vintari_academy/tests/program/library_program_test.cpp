@@ -2,13 +2,16 @@
 // written there as PNGs): the game made with the academy's test map, booted into the academy on
 // the synthetic image with the species tables, goes from the entrance to the reference topics,
 // the species search, the first group's list and species 1's page, then its moves page (right
-// twice), back to the page and its family. Read back: the first level row's name and the
-// same-type bonus row's name in their types' colours.
+// twice), back to the page and its family, back to the board, the move search by type, the list of
+// type 9, its one move (45) and the creatures that learn it, and back to the board. Read back: the
+// first level row's name and the same-type bonus row's name in their types' colours, move 45's
+// name in its type's colour on the move list, species 1's card among the learners.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "synth_cart/Academy.h"
@@ -49,8 +52,8 @@ std::vector<uint64_t> Every(uint64_t from, uint64_t to, uint64_t step) {
     return frames;
 }
 
-const std::vector<std::string> kAreas = {"fragments", "graphics-tables", "front-end", "species-tables", "academy",
-                                         "game-font"};
+const std::vector<std::string> kAreas = {"fragments", "graphics-tables", "front-end", "species-tables",
+                                         "species-order", "academy", "game-font"};
 
 // The csr0 cursor's middle once the entrance's panel is in place.
 bool EntranceInPlace(const Testing::Capture& c) {
@@ -78,15 +81,31 @@ const Press kLibraryRun[] = {
     {884, kRight, "the family button"},
     {924, kA, "the family"},
     {1124, kB, "back to the species page"},
+    {1224, kB, "back to the species list"},
+    {1324, kB, "back to the name list"},
+    {1424, kB, "the search's panels"},
+    {1524, kB, "the board"},
+    {1564, kRight, "the moves topic"},
+    {1604, kA, "the move search"},
+    {1704, kRight, "the type tab"},
+    {1744, kA, "the type grid"},
+    // A right column step (type 9): a press that the pad's repeat takes twice still lands there.
+    {1884, kRight, "type 9"},
+    {1924, kA, "the move list of type 9"},
+    {2024, kA, "the learners of move 45"},
+    {2124, kB, "back to the move list"},
+    {2224, kB, "back to the type grid"},
+    {2324, kB, "the search's tabs"},
+    {2424, kB, "the board"},
 };
-constexpr uint64_t kRunLength = 1260;
+constexpr uint64_t kRunLength = 2524;
 
 // Species 1's level rows: move 33 (type index 15) first; move 75 (type 3, the creature's second
 // type, a damaging move) further down, the only row of its type, with the bonus.
 constexpr int kRowX = SynthCart::kLibraryMoveWindows[0][0] + 5;
 constexpr int kRowY = SynthCart::kLibraryMoveWindows[0][1] + 2;
 
-TEST(LibraryProgram, AMovesPageInTypeColoursAndTheFamily) {
+TEST(LibraryProgram, MovesPageFamilyMoveListAndLearners) {
     Testing::ProgramRunOptions look;
     look.program = NORVANE_ACADEMY_GAME;
     look.env = {"PORT_BOOT_SCENE=state:6"};
@@ -111,7 +130,16 @@ TEST(LibraryProgram, AMovesPageInTypeColoursAndTheFamily) {
         o.pads.push_back({t + p.at, 1, p.buttons});
         o.pads.push_back({t + p.at + 4, 1, 0});
     }
-    o.shots = Every(t + 560, t + kRunLength, 2);
+    // The moves page every other frame (its bonus row's whole blink period), the other pages in
+    // windows after their presses.
+    o.shots = Every(t + 560, t + 704, 2);
+    for (const auto& [from, to] : std::vector<std::pair<uint64_t, uint64_t>>{
+             {760, 784}, {1080, 1124}, {1200, 1224}, {1964, 2024}, {2064, 2124}, {2164, 2224},
+             {2264, 2324}, {2480, kRunLength}}) {
+        for (const uint64_t f : Every(t + from, t + to, 4)) {
+            o.shots.push_back(f);
+        }
+    }
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, t + kRunLength + 20, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
@@ -139,9 +167,40 @@ TEST(LibraryProgram, AMovesPageInTypeColoursAndTheFamily) {
     if (const Testing::Capture* family = Testing::FirstShot(run, t + 1080, t + 1124)) {
         Testing::KeepShot(*family, "library-family.png");
     }
-    if (const Testing::Capture* back = Testing::FirstShot(run, t + 1200, t + kRunLength)) {
+    if (const Testing::Capture* back = Testing::FirstShot(run, t + 1200, t + 1224)) {
         Testing::KeepShot(*back, "library-species-page-again.png");
     }
+
+    // The move list of type 9: move 45 in the first cell, in its type's colour, before the
+    // learners and again after them.
+    const SynthCart::Rgb type9 = SynthCart::LibraryTypeRgb(9);
+    auto move_list = [&](const Testing::Capture& c) {
+        return Holds(c, SynthCart::kLibraryMoveGrid[0] + 6, SynthCart::kLibraryMoveGrid[1] + 4, 120, 18, type9, 12);
+    };
+    const Testing::Capture* list = Testing::FirstShot(run, t + 1964, t + 2024, move_list);
+    ASSERT_NE(list, nullptr) << run.log;
+    Testing::KeepShot(*list, "library-move-list.png");
+    EXPECT_NE(Testing::FirstShot(run, t + 2164, t + 2224, move_list), nullptr) << "the list after the learners";
+
+    // Its learners: species 1's card alone in the first place of the grid.
+    constexpr int kCardX = SynthCart::kLibraryLearnerGrid[0], kCardY = SynthCart::kLibraryLearnerGrid[1] + 5;
+    const Rgb backdrop = {SynthCart::kLibraryBackdropRgb.r, SynthCart::kLibraryBackdropRgb.g,
+                          SynthCart::kLibraryBackdropRgb.b};
+    auto learners = [&](const Testing::Capture& c) {
+        return Testing::DifferingPixels(c, kCardX + 4, kCardY + 4, kCardX + 76, kCardY + 40, backdrop) > 72 * 36 / 2 &&
+               Testing::DifferingPixels(c, kCardX + 89, kCardY + 4, kCardX + 161, kCardY + 40, backdrop) == 0;
+    };
+    const Testing::Capture* learner_page = Testing::FirstShot(run, t + 2064, t + 2124, learners);
+    ASSERT_NE(learner_page, nullptr) << run.log;
+    Testing::KeepShot(*learner_page, "library-move-learners.png");
+
+    // Back on the board with the moves topic chosen: its label yellow, the creatures' label not.
+    const SynthCart::Rgb chosen = {255, 255, 0};
+    const Testing::Capture* board = Testing::FirstShot(run, t + 2500, t + kRunLength);
+    ASSERT_NE(board, nullptr) << run.log;
+    Testing::KeepShot(*board, "library-board-again.png");
+    EXPECT_TRUE(Holds(*board, 300, 140, 120, 20, chosen, 8));
+    EXPECT_FALSE(Holds(*board, 10, 140, 180, 20, chosen, 8));
 }
 
 }  // namespace
