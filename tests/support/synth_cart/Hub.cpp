@@ -186,6 +186,19 @@ void MiniGameHubArea(Cart& cart) {
         w.Put16(0x87E1A180 + 2 * i, i % 2 == 0 ? 0x0800 : 0x0400);
         w.Put16(0x87E1A1BC + 2 * i, i % 2 == 0 ? 0x0200 : 0x0100);
     }
+    // The goal dial (a card layout, its place, the help of values 5-9) and the cards' layout,
+    // spread places and row places.
+    PutCardLayout(w, 0x87E1A200);
+    w.PutFloat(0x87E1A234, 0);
+    w.PutFloat(0x87E1A238, 20);
+    for (uint32_t v = 0; v < 10; v++) {
+        PutWords(w, 0x87E1A240 + 12 * v, {0, v < 5 ? 17u : 17u + (v - 5), 0});
+    }
+    PutCardLayout(w, 0x87E1A2C0);
+    for (int k = 0; k < 6; k++) {
+        PutVec(w, 0x87E1A36C, k, -60.0f + 60.0f * float(k % 3), k < 3 ? 40.0f : -40.0f, 0);
+        PutVec(w, 0x87E1A3B4, k, k < 3 ? -140.0f : 140.0f, 60.0f - 40.0f * float(k % 3), 0);
+    }
     for (uint32_t set = 1; set <= 6; set++) {
         for (uint32_t k = 0; k < 6; k++) {
             const uint32_t at = 0x87E1A2F4 + 20 * (set - 1) + 3 * k;

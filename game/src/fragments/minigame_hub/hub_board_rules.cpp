@@ -7,7 +7,6 @@
 #include "data/save.h"
 #include "data/save_records.h"
 #include "fragments/minigame_hub/minigame_hub.h"
-#include "fragments/minigame_library/mg_colour.h"
 #include "fragments/minigame_library/mg_context.h"
 #include "game_link.h"
 #include "gbcart/gbcart.h"
@@ -234,17 +233,6 @@ void MgHubBoard_LeaveOutcome(MgHubBoard* board) {
     } else {
         c->streak = 0;
     }
-}
-
-void MgHubAward_SetEntry(MgHubAward* show, int32_t player, int32_t kind, const MgCreatureEntry* entry,
-                         bool special, bool shown) {
-    if (kind < 0 || kind >= kMgKinds) {
-        return;
-    }
-    MgHubAwardSlot& s = show->slot[kind];
-    s.entry = entry;
-    s.colour = MgCtx_GetSlotCreatureColor(nullptr, kind, show->context, player);
-    s.flags = uint8_t((special ? kMgHubAwardSpecial : 0) | (shown ? kMgHubAwardShown : 0));
 }
 
 bool MgHubBoard_RaiseFriendship(MgHubBoard* board, int32_t a) {

@@ -215,14 +215,153 @@ struct MgHubAwardSlot {
 constexpr uint8_t kMgHubAwardSpecial = 0x80;
 constexpr uint8_t kMgHubAwardShown = 0x40;
 
+// The winner show: the winner's creatures on stage one after another with the won tokens circling
+// them.
 struct MgHubAward {
     MgContext* context;
     MgHubAwardSlot slot[kMgKinds];
+    int32_t token_count;  // 0-9
+    float ring_angle;     // degrees
+    Vec3f token_place[9];
+    int32_t current;   // the slot last brought on stage
+    int32_t on_stage;  // the slot on stage in this round of the clock, -1 none
+    int32_t frames;
+    int32_t phase;       // 0 wait, 1 appear, 2 show, 3 vanish, 4 finish, 5 done
+    int32_t next_phase;  // queued, -1 none
+    float progress;
 };
 
-struct MgHubDieState {
+// The die's simulated body: three unit axes (rows of its model matrix), its centre, and eight
+// corners pulled toward their rigid places.
+struct MgHubDieCorner {
+    Vec3f position;
+    Vec3f velocity;
+};
+struct MgHubDieBody {
+    Vec3f axis[3];
+    float centre[4];
+    MgHubDieCorner corner[8];
+    float rest_speed;
+    float gravity;
+    float velocity_decay;
+    float spring;
+    float shot;
+};
+
+// The board's die: held over the table by the turn's player, thrown, read when it rests.
+struct MgHubDie {
     uint8_t face;   // 0-5 the face on top, 255 none yet
     uint8_t phase;  // 0 off, 1 held, 2 throw, 3 rolling, 4 settled, 5 done
+    uint8_t player;
+    uint8_t thrown;  // 1 only in the frame the die left the hand
+    int32_t frames;
+    MgContext* context;
+    MgHubDieBody body;
+    MgCamMatrices sound_camera;
+    MgOrbitCam view;
+    uint8_t throw_mark;  // the throw's sound is still to play
+};
+
+// A token slot of a scoreboard panel.
+struct MgHubScoreCell {
+    uint8_t flags;  // bit 0 filled, bit 1 being gained, bit 2 being lost, bit 3 shown
+    uint16_t tint;
+    uint8_t shade;
+    uint8_t fade;
+};
+constexpr uint8_t kMgHubCellFilled = 0x01;
+constexpr uint8_t kMgHubCellGain = 0x02;
+constexpr uint8_t kMgHubCellLoss = 0x04;
+constexpr uint8_t kMgHubCellShown = 0x08;
+
+struct MgHubScorePanel {
+    int32_t* tokens;
+    MgHubScoreCell cell[9];
+    MgPanel frame;
+    int32_t mark;  // image of sprite file 434
+    int32_t frames;
+    uint8_t colour[4];
+    uint8_t player;
+    uint8_t marked;  // bit 7: a candidate of the roulette
+};
+
+// A flying token: whose panel it goes to, where it started and how long it flies.
+struct MgHubToken {
+    int32_t player;
+    bool award;  // an award stops at the goal
+    int32_t length;
+    MgTween motion;
+};
+
+struct MgHubTokenPool {
+    MgActorPool pool;
+    MgActor slots[9];
+    MgHubToken token[9];
+    GraphNode* model;
+    Gfx* list;
+};
+
+// The board's scoreboard: one 3D card per player with its tokens, a slowing roulette that picks a
+// player, and tokens flying between the cards (the counts change only when a token arrives).
+struct MgHubScores {
+    int32_t idle;
+    MgContext* context;
+    GraphNode* panel_model;
+    MgCanvasPool panels;
+    MgHubScorePanel panel[4];
+    MgTween motion[4];
+    MgActor* card[4];
+    MgHubTokenPool tokens;
+    int32_t mode;  // 0 roulette, 1 roulette shown, 2 transfer, 3 award, 4 idle
+    int32_t moved;
+    int32_t counter;
+    int32_t steps_done;
+    int32_t steps_total;
+    uint8_t highlight;  // the chosen player, 255 none
+};
+
+// A sprite of a painted face: file, image, place.
+struct MgHubSpritePlace {
+    int32_t file;
+    int32_t image;
+    int32_t x;
+    int32_t y;
+};
+
+// A round card's face: its card of the dealt set, background (file 350), number (its position),
+// the type mark (file 351, -1 none) and the free-choice mark (file 355).
+struct MgHubCardFace {
+    const MgHubCard* card;
+    int32_t background;
+    int32_t position;
+    int32_t type_mark;
+    int32_t free_mark;
+    MgTween motion;
+};
+
+struct MgHubCardRow {
+    int32_t idle;  // 1 when no card moved in the last update
+    MgContext* context;
+    GraphNode* model;
+    MgCanvasPool canvases;
+    const MgHubCard* deal;
+    int32_t help;  // the help page of the dealt set (11-16)
+    MgHubCardFace* face;
+    MgActor* actor[6];
+};
+
+struct MgHubGoalDial {
+    uint32_t state;  // 0 entering, 1 turning, 2 confirmed, 3 backed out
+    int32_t style;   // 0 draws the digits
+    int32_t* value;
+    int32_t min;
+    int32_t max;
+    float roll;  // the digit strip, eased toward value x 32
+    GraphNode* model;
+    MgCanvasPool canvas;
+    int32_t frames;
+    MgActor* actor;
+    MgTween motion;
 };
 
 // The board of token rounds (phase 5 of the hub). The rules live in the context, so that a board
@@ -238,8 +377,11 @@ struct MgHubBoard {
     MgContext* context;
     int32_t help;      // help page of the step
     uint32_t frames;
-    MgHubDieState die;
+    MgHubDie die;
     int32_t player;    // the player the settlement shows
+    MgHubGoalDial dial;
+    MgHubCardRow cards;
+    MgHubScores scores;
     MgHubSelect select;
     MgHubAward award;
     uint8_t sequence[2];  // progress along the two secret button sequences
@@ -505,8 +647,85 @@ void MgHubBoard_SaveUnlock(uint8_t bits);
 int32_t MgHubCardRow_ChooseSet(const MgContext* context);
 // The six cards of set 1-6 (a round card: tokens at stake, type 0-2, free choice of the game).
 const MgHubCard* MgHubCardRow_Set(int32_t set);
+// A face's sprites in drawing order; the count.
+int32_t MgHubCard_Layout(const MgHubCardFace* card, MgHubSpritePlace* out);
+void MgHubCardRow_Init(MgHubCardRow* row, MgContext* context);
+int32_t MgHubCardRow_Update(MgHubCardRow* row);  // 1 while a card moves
+void MgHubCardRow_Render(MgHubCardRow* row);
+void MgHubCardRow_Despawn(MgHubCardRow* row);
+void MgHubCardRow_HideAll(MgHubCardRow* row);
+bool MgHubCardRow_IsIdle(const MgHubCardRow* row);
+void MgHubCardRow_Deal(MgHubCardRow* row);
+void MgHubCardRow_Spread(MgHubCardRow* row);
+// Every card to its row place but card n: shown in front, or shrunk into the corner.
+void MgHubCardRow_Arrange(MgHubCardRow* row, int32_t n, bool shown);
+void MgHubCardRow_ShowChosen(MgHubCardRow* row, int32_t n);
+void MgHubCardRow_ToRow(MgHubCardRow* row, int32_t n);
+void MgHubCardRow_AllToRow(MgHubCardRow* row);
+void MgHubCardRow_EnterRow(MgHubCardRow* row, int32_t n);
+void MgHubCardRow_FlyAway(MgHubCardRow* row);
+void MgHubCardRow_FlyAwayOne(MgHubCardRow* row, int32_t n);
+
+// ---- Goal dial ----
+void MgHubGoalDial_Setup(MgHubGoalDial* dial, int32_t style, int32_t* value, int32_t max, int32_t min);
+void MgHubGoalDial_Start(MgHubGoalDial* dial);
+// 2 running, 1 confirmed, 0 backed out.
+uint32_t MgHubGoalDial_Update(MgHubGoalDial* dial);
+void MgHubGoalDial_Render(MgHubGoalDial* dial);
+void MgHubGoalDial_Despawn(MgHubGoalDial* dial);
+
+// ---- Scoreboard ----
+void MgHubScores_Init(MgHubScores* scores, MgContext* context);
+// 1 while busy, 0 when the board may go on.
+int32_t MgHubScores_Update(MgHubScores* scores);
+void MgHubScores_Draw(MgHubScores* scores);
+void MgHubScores_Free(MgHubScores* scores);
+void MgHubScores_Show(MgHubScores* scores);
+void MgHubScores_HideAll(MgHubScores* scores);
+void MgHubScores_Refresh(MgHubScores* scores, int32_t player);
+int32_t MgHubScores_FirstWinner(const MgHubScores* scores);
+void MgHubScores_MarkGain(MgHubScores* scores, int32_t player, int32_t n);
+void MgHubScores_MarkLoss(MgHubScores* scores, int32_t player, int32_t n);
+// 1 when more than one player leads.
+int32_t MgHubScores_PickLeaders(MgHubScores* scores);
+void MgHubScores_PickLowest(MgHubScores* scores);
+void MgHubScores_StartTransfer(MgHubScores* scores);
+void MgHubScores_StartAward(MgHubScores* scores);
+void MgHubScores_StartIdle(MgHubScores* scores);
+void MgHubScores_PlaceRow(MgHubScores* scores);
+void MgHubScores_PlaceRowSlow(MgHubScores* scores);
+void MgHubScores_PlaceSide(MgHubScores* scores);
+void MgHubScores_PlaceSideOrAside(MgHubScores* scores);
+void MgHubScores_Lift(MgHubScores* scores);
+void MgHubScores_RaiseFinished(MgHubScores* scores);
+
+// ---- Die ----
+extern MgHubDie* gMgHubDie;
+void MgHubDie_Init(MgHubDie* die, MgContext* context);
+void MgHubDie_Start(MgHubDie* die, int32_t player);
+// 1 in the frame the finished die is handled.
+int32_t MgHubDie_Update(MgHubDie* die);
+bool MgHubDie_IsDone(const MgHubDie* die);
+bool MgHubDie_WasThrown(const MgHubDie* die);
+int32_t MgHubDie_GetPhase(const MgHubDie* die);
+void MgHubDieBody_Reset(MgHubDieBody* body);
+// The face whose axis stands within 0.99 of up (255 none), and the one nearest to up (0 for a die
+// whose axes are all level).
+uint8_t MgHubDieBody_FaceUp(const MgHubDieBody* body);
+uint8_t MgHubDieBody_NearestFace(const MgHubDieBody* body);
+
+// ---- Winner show ----
+void MgHubAward_Init(MgHubAward* show, MgContext* context);
 void MgHubAward_SetEntry(MgHubAward* show, int32_t player, int32_t kind, const MgCreatureEntry* entry,
                          bool special, bool shown);
+void MgHubAward_Start(MgHubAward* show, int32_t tokens);
+void MgHubAward_Finish(MgHubAward* show);
+int32_t MgHubAward_GetPhase(const MgHubAward* show);
+int32_t MgHubAward_NextSlot(const MgHubAward* show);
+void MgHubAward_Update(MgHubAward* show);
+// The fading of the phase every piece of the show follows: alpha and shade 0-255.
+uint8_t MgHubAward_Alpha(const MgHubAward* show);
+uint8_t MgHubAward_Shade(const MgHubAward* show);
 
 // ---- Presenter ----
 void MgHubHud_Init(MgHubHud* hud, MgContext* context);

@@ -6,6 +6,7 @@
 // the sprites and trees are absent, so the faces draw their fills and set-up only.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
+#include "graphics/vectors.h"
 #include "kernel/heap.h"
 #include "models/objects.h"
 #include "port/address/link_tables.h"
@@ -131,5 +133,74 @@ void BM_MenuFrame(benchmark::State& state) {
     Report(state, ours, commands, 4);
 }
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);
+
+// A rolling frame of the board's die (20 substeps of eight corners on a cube of 100), thrown again
+// whenever it settles, against the plain loop easing its 160 corner steps.
+void BM_DieRollingFrame(benchmark::State& state) {
+    Fixture f;
+    for (int i = 0; i < 8; i++) {
+        gMgHubDieCorners[3 * i] = (i & 1) ? 100.0f : -100.0f;
+        gMgHubDieCorners[3 * i + 1] = (i & 2) ? 100.0f : -100.0f;
+        gMgHubDieCorners[3 * i + 2] = (i & 4) ? 100.0f : -100.0f;
+    }
+    static constexpr uint8_t kFaces[24] = {1, 3, 5, 7, 0, 2, 4, 6, 2, 3, 6, 7, 0, 1, 4, 5, 4, 5, 6, 7, 0, 1, 2, 3};
+    std::copy(kFaces, kFaces + 24, gMgHubDieFaces);
+    static MgHubDie die;
+    MgHubDie_Init(&die, &f.context);
+    Rand_SetSeed(5);
+    MgHubDie_Start(&die, 1);
+    die.phase = 2;
+    MgHubDie_Update(&die);
+    double ours = 0;
+    for (auto _ : state) {
+        if (die.phase != 3) {
+            MgHubDie_Start(&die, 1);
+            die.phase = 2;
+            MgHubDie_Update(&die);
+        }
+        const auto t = std::chrono::steady_clock::now();
+        MgHubDie_Update(&die);
+        ours += Seconds(t);
+        benchmark::ClobberMemory();
+    }
+    Report(state, ours, 0, 160);
+}
+BENCHMARK(BM_DieRollingFrame)->Unit(benchmark::kMicrosecond);
+
+// The scoreboard's frame with three tokens flying over its four panels (a transfer and an award
+// started again as they end), the four faces painted.
+void BM_ScoreboardFrame(benchmark::State& state) {
+    Fixture f;
+    f.context.goal = 9;
+    gGfxWritePos = f.buffer.data();
+    static MgHubScores scores;
+    MgHubScores_Init(&scores, &f.context);
+    MgHubScores_Show(&scores);
+    uint32_t commands = 0;
+    double ours = 0;
+    for (auto _ : state) {
+        if (scores.tokens.pool.count < 3) {
+            for (int p = 0; p < 4; p++) {
+                f.context.players[p].tokens = 1;
+                f.context.players[p].flags = p < 3 ? kMgWinner : 0;
+            }
+            f.context.round[1] = 1;
+            MgHubScores_StartAward(&scores);
+            scores.counter = 100;
+            for (MgTween& t : scores.motion) {
+                MgTween_Cancel(&t);
+            }
+        }
+        gGfxWritePos = f.buffer.data();
+        const auto t = std::chrono::steady_clock::now();
+        MgHubScores_Update(&scores);
+        MgHubScores_Draw(&scores);
+        ours += Seconds(t);
+        commands = uint32_t(gGfxWritePos - f.buffer.data());
+        benchmark::ClobberMemory();
+    }
+    Report(state, ours, commands, 7);
+}
+BENCHMARK(BM_ScoreboardFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

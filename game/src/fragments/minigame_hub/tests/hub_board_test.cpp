@@ -398,4 +398,51 @@ TEST_F(HubBoard, TheSecretSequencesNeedTheExactWords) {
     EXPECT_GT(flash->file_writes, writes_before);
 }
 
+// A card's face: background by type, number, free-choice mark, the mark of types 1 and 2 moving
+// the pips from x 46 to 64, the pips drawn from the rightmost; a value above 9 draws nine.
+TEST(HubCards, ACardFaceDrawsItsMarksAndPips) {
+    struct Case {
+        uint8_t value, type;
+        int32_t background, mark;
+        std::vector<int32_t> pips;
+    } cases[] = {
+        {3, 2, 2, 1, {78, 71, 64}},
+        {3, 1, 0, 0, {78, 71, 64}},
+        {2, 0, 1, -1, {53, 46}},
+        {12, 0, 1, -1, {102, 95, 88, 81, 74, 67, 60, 53, 46}},
+        {0, 0, 1, -1, {}},
+    };
+    for (const Case& k : cases) {
+        const MgHubCard card{k.value, k.type, 1};
+        MgHubCardFace face{};
+        face.card = &card;
+        face.position = 4;
+        face.background = k.background;
+        face.type_mark = k.mark;
+        face.free_mark = 1;
+        MgHubSpritePlace places[16];
+        const int32_t n = MgHubCard_Layout(&face, places);
+        ASSERT_GE(n, 3);
+        EXPECT_EQ(places[0].file, 350);
+        EXPECT_EQ(places[0].image, k.background);
+        EXPECT_EQ(places[1].image, 4);
+        EXPECT_EQ(places[2].file, 355);
+        int32_t at = 3;
+        if (k.mark >= 0) {
+            EXPECT_EQ(places[3].file, 351);
+            EXPECT_EQ(places[3].image, k.mark);
+            EXPECT_EQ(places[3].x, 30);
+            EXPECT_EQ(places[3].y, 3);
+            at = 4;
+        }
+        std::vector<int32_t> pips;
+        for (int32_t i = at; i < n; i++) {
+            EXPECT_EQ(places[i].file, 352);
+            EXPECT_EQ(places[i].y, 4);
+            pips.push_back(places[i].x);
+        }
+        EXPECT_EQ(pips, k.pips) << int(k.value) << "/" << int(k.type);
+    }
+}
+
 }  // namespace
