@@ -390,14 +390,14 @@ void PcMail_OnClosed() {
 
 void PcMail_Update() {
     PcMailScreen* s = S();
-    if (s == nullptr || gLabSwapFx.framesLeft != 0) {
+    if (s == nullptr) {
         return;
     }
+    // Input waits for the list window and the effect; the windows animate every frame, also
+    // while they open and close.
     const LabPanel* window = Pc_GetWidgetRecord(2);
-    if (window == nullptr || window->state != kLabPanelOpen) {
-        return;
-    }
-    if (s->busy == 0 && gLabShared.screenHasFocus == 1) {
+    const bool listOpen = window != nullptr && window->state == kLabPanelOpen;
+    if (listOpen && gLabSwapFx.framesLeft == 0 && s->busy == 0 && gLabShared.screenHasFocus == 1) {
         const uint16_t pressed = Pressed();
         const bool switchSides = (s->side == 0 && (pressed & kR) != 0) || (s->side == 1 && (pressed & kL) != 0);
         if (Idle() && gPcMailState == kPcMailBrowsing && switchSides) {

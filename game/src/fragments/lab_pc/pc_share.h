@@ -1,10 +1,11 @@
 // The other PC share's calls that this share's screens make: the box, mail and item loaders, the
-// creature and column menus, the bag dialog's creature pick, the held-item exchange's start and
-// the item rules. The PC's windows are its widget records (pc_widgets.h), a screen hands back to
-// the menu with Pc_CloseSubScreen (pc_entry.h), the leave dialogs are the PC's (pc_leave.h), and
-// the model answers the ownership and mail-slot questions (pc_model.h). pc_share_pending.cpp loads the model and
-// answers its change and party questions through the PC core, and answers the rest neutrally:
-// nothing is opened, no item can be used. Game main thread only.
+// creature and column menus, the bag dialog's creature pick, the held-item exchange's start and the
+// item rules. The PC's windows are its widget records (pc_widgets.h), a screen hands back to the
+// menu with Pc_CloseSubScreen (pc_entry.h), the leave dialogs are the PC's (pc_leave.h), and the
+// model answers the ownership and mail-slot questions (pc_model.h). pc_share_pending.cpp loads the
+// model and answers its change and party questions through the PC core, runs the two-list frame's
+// windows as the two-pane frame's (pc_frame.h, only the windows' frames drawn), and answers the
+// rest neutrally: nothing is opened, no item can be used. Game main thread only.
 #pragma once
 
 #include <cstdint>

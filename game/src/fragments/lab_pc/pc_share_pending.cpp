@@ -2,16 +2,22 @@
 // core, and stand-ins of the rest, deleted as that share builds them.
 #include "fragments/lab_pc/pc_share.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "fragments/lab_growth/evolve.h"
 #include "fragments/lab_pc/pc_commit.h"
 #include "fragments/lab_pc/pc_effects.h"
+#include "fragments/lab_pc/pc_frame.h"
 #include "fragments/lab_pc/pc_list.h"
 
 namespace {
 
-constexpr int32_t kTwoListWindows = 4;
+void DrawWindowFrames() {
+    for (int32_t record : {kPcFrameMain, kPcFrameRows, kPcFrameLeft, kPcFrameRight}) {
+        Pc_DrawWidgetRecord(record);
+    }
+}
 
 }  // namespace
 
@@ -77,13 +83,13 @@ void PcBox_DrawCreatureRow(int32_t, int32_t, const CreatureRecord*) {}
 void PcItem_DrawRow(int32_t, int32_t, const uint8_t*, int32_t) {}
 void PcBox_DrawLabel(int32_t, int32_t, const char*) {}
 void PcBox_DrawCount(int32_t, int32_t, int32_t) {}
-void PcTwoList_Setup(const int16_t*, int32_t, int32_t, LabCallback closed) {
-    if (Pc_AllocWidgetRecords(kTwoListWindows) == nullptr) {
-        return;
-    }
-    for (int32_t i = 0; i < kTwoListWindows; i++) {
-        Pc_OpenWidgetRecord(i, 0, 0, 640, 480, nullptr, i == 0 ? closed : nullptr, 0);
-    }
+// The frame's windows are the PC's two-pane frame (the left list's window closing closes the
+// others, the main one's closing hands back); of its picture only the windows' frames are drawn,
+// which also steps their closing.
+void PcTwoList_Setup(const int16_t* layout, int32_t commands, int32_t rowHeight, LabCallback closed) {
+    PcFrameLayout l;
+    std::memcpy(&l, layout, sizeof l);
+    Pc_OpenTwoPaneFrame(l, uint8_t(commands), uint8_t(rowHeight), closed);
 }
 void PcTwoList_SetMenuMode(int32_t on, uint32_t* mode, LabScrollList* a, LabScrollList* b) {
     *mode = uint32_t(on);
@@ -93,13 +99,17 @@ void PcTwoList_SetMenuMode(int32_t on, uint32_t* mode, LabScrollList* a, LabScro
 }
 void PcTwoList_ShowRefusal(const char*, uint8_t*) {}
 void PcTwoList_StepWindows() {
-    for (int32_t i = 0; i < Pc_WidgetRecordCount(); i++) {
-        LabUi_AnimatePanel(Pc_GetWidgetRecord(i));
-    }
+    Pc_StepFramePanels();
 }
-void PcTwoList_DrawFrameOnly() {}
-void PcTwoList_DrawMenuFrame() {}
-void PcTwoList_DrawScreen() {}
+void PcTwoList_DrawFrameOnly() {
+    DrawWindowFrames();
+}
+void PcTwoList_DrawMenuFrame() {
+    DrawWindowFrames();
+}
+void PcTwoList_DrawScreen() {
+    DrawWindowFrames();
+}
 void PcTwoList_DrawCursor() {}
 void PcItemDialog_Open(int32_t) {}
 void PcItemPick_SetItem(int32_t) {}

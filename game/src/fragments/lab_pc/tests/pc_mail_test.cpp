@@ -283,6 +283,15 @@ TEST_F(PcMail, RowsShowTwelveCharactersOrSixWide) {
     EXPECT_EQ(std::string(out), std::string(wide, 12));
 }
 
+// The frame's windows animate on every frame, also before the list window is open (input waits).
+TEST_F(PcMail, TheWindowsAnimateWhileTheListWindowOpens) {
+    Open();
+    Pc_GetWidgetRecord(2)->state = kLabPanelOpening;
+    Press(kB);
+    EXPECT_EQ(Testing::Recorded("PcTwoList_StepWindows").size(), 1u);
+    EXPECT_EQ(gPcLeaveDialog, nullptr);
+}
+
 // B opens the plain question, or the writing one when something changed; staying gives the
 // commands their input back once the dialog has gone, leaving starts closing the mailboxes'
 // windows, and their closing hands back to the menu.

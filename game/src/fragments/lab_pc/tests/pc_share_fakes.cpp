@@ -176,7 +176,9 @@ void PcTwoList_SetMenuMode(int32_t on, uint32_t* mode, LabScrollList* a, LabScro
 void PcTwoList_ShowRefusal(const char* text, uint8_t*) {
     KernelTesting::Recorder::Get().Add(std::string("PcTwoList_ShowRefusal ") + text);
 }
-void PcTwoList_StepWindows() {}
+void PcTwoList_StepWindows() {
+    Note("PcTwoList_StepWindows");
+}
 void PcTwoList_DrawFrameOnly() {}
 void PcTwoList_DrawMenuFrame() {}
 void PcTwoList_DrawScreen() {}

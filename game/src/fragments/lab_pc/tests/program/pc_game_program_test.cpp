@@ -42,18 +42,18 @@ struct Card {
     SynthCart::GbCardFiles files = SynthCart::WriteGbCard(dir.Path().string(), "gold", SynthCart::GbSaveSpec{});
 };
 
-Testing::ProgramRun RunLab(const Card& card, std::vector<Testing::PadRow> pads) {
+Testing::ProgramRun RunLab(const Card& card, std::vector<Testing::PadRow> pads, uint64_t last = kLastShot) {
     Testing::ProgramRunOptions o;
     o.program = NORVANE_LAB_GAME;
     o.env = {"PORT_BOOT_SCENE=state:5", "PORT_TRACE_FRAGMENTS=1", "PORT_FLASH_FILE=game.flash",
              "PORT_GB_ROM=" + card.files.rom, "PORT_GB_SAVE=" + card.files.save};
     o.pads = std::move(pads);
-    for (uint64_t f = kFirstShot; f <= kLastShot; f += f < kDenseEnd ? 2 : 20) {
+    for (uint64_t f = kFirstShot; f <= last; f += f < kDenseEnd ? 2 : 20) {
         o.shots.push_back(f);
     }
     o.read_back = {"game.flash"};
     o.limit = std::chrono::milliseconds(120000);
-    return Testing::RunProgramOnSyntheticCart(kAreas, kLastShot + 20, o);
+    return Testing::RunProgramOnSyntheticCart(kAreas, last + 20, o);
 }
 
 uint64_t FrameOf(const Testing::Capture& c) {
@@ -183,6 +183,76 @@ TEST(PcGameProgram, TheMenusFirstEntryOpensTheCreatureList) {
     const Testing::Capture* list = Testing::FirstShot(run, kDenseEnd, kLastShot + 1, listShown);
     ASSERT_NE(list, nullptr) << run.log;
     Testing::KeepShot(*list, "pc-list-from-the-menu.png");
+}
+
+// B in the list opens the leave question (nothing changed) over the list, centred on the list's
+// place for it; its first choice leaves: the menu waits again, B there leaves the PC and the hub
+// comes back. The card's save is as it was.
+TEST(PcGameProgram, BLeavesTheCreatureListThroughItsQuestionBackToTheMenu) {
+    constexpr uint64_t kListB = 520, kQuestionA = 560, kLast = 900;
+    Card card;
+    const std::string save_before = ReadFile(card.files.save);
+    // A on the hub, A on the menu's first entry, B leaves the sources dialog, B in the list, A on
+    // the question's first choice, B on the menu.
+    const Testing::ProgramRun run = RunLab(
+        card, Testing::Presses({{150, kA}, {380, kA}, {480, kB}, {kListB, kB}, {kQuestionA, kA}, {660, kB}}), kLast);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    EXPECT_TRUE(run.Lines("[lab]").empty()) << run.log;
+    const auto listShown = [](const Testing::Capture& shot) {
+        return Testing::DifferingPixels(shot, 60, 112, 140, 120, {90, 100, 150}, 12) == 0;
+    };
+    // The list once the sources dialog has gone, and the question a few frames after B.
+    const Testing::Capture* list = Testing::FirstShot(run, kListB - 25, kListB, listShown);
+    ASSERT_NE(list, nullptr) << run.log;
+    const Testing::Capture* question = Testing::FirstShot(run, kListB + 10, kQuestionA);
+    ASSERT_NE(question, nullptr);
+    // The question's frame: its four sides drawn over the list, as far from (380, 287) either way.
+    EXPECT_FALSE(SamePixels(*list, *question, 255, 250, 268, 325)) << "the left side";
+    EXPECT_FALSE(SamePixels(*list, *question, 492, 250, 505, 325)) << "the right side";
+    EXPECT_FALSE(SamePixels(*list, *question, 300, 232, 460, 245)) << "the top";
+    EXPECT_FALSE(SamePixels(*list, *question, 300, 329, 460, 342)) << "the bottom";
+    EXPECT_TRUE(SamePixels(*list, *question, 60, 180, 240, 220)) << "the list's rows away from it";
+    Testing::KeepShot(*question, "pc-list-leave-question.png");
+    const Testing::Capture* menu = Testing::FirstShot(run, kQuestionA, kLast + 1, ShowsWallpaper);
+    ASSERT_NE(menu, nullptr) << "the menu never came back:\n" << run.log;
+    const Testing::Capture* hub = Testing::FirstShot(run, FrameOf(*menu) + 1, kLast + 1, ShowsHubTitle);
+    ASSERT_NE(hub, nullptr) << run.log;
+    EXPECT_EQ(ReadFile(card.files.save), save_before) << "the battery save";
+}
+
+// The menu's fifth entry opens the mail screen; once its windows have opened, B there opens the
+// leave question (nothing changed) centred on (320, 240), whose first choice leaves: the mail
+// screen's windows close and the menu waits again.
+TEST(PcGameProgram, BLeavesTheMailScreenThroughItsQuestionBackToTheMenu) {
+    constexpr uint16_t kDown = 0x0400;
+    constexpr uint64_t kMailB = 640, kQuestionA = 680, kLast = 960;
+    Card card;
+    const Testing::ProgramRun run = RunLab(card,
+                                           Testing::Presses({{150, kA},
+                                                             {400, kDown},
+                                                             {415, kDown},
+                                                             {430, kDown},
+                                                             {445, kDown},
+                                                             {470, kA},
+                                                             {kMailB, kB},
+                                                             {kQuestionA, kA}}),
+                                           kLast);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    EXPECT_TRUE(run.Lines("[lab]").empty()) << run.log;
+    const Testing::Capture* mail = Testing::FirstShot(run, kMailB - 25, kMailB);
+    const Testing::Capture* question = Testing::FirstShot(run, kMailB + 10, kQuestionA);
+    ASSERT_NE(mail, nullptr);
+    ASSERT_NE(question, nullptr);
+    EXPECT_FALSE(ShowsWallpaper(*mail)) << "the mail screen's windows";
+    EXPECT_FALSE(SamePixels(*mail, *question, 195, 210, 206, 270)) << "the question's left side";
+    EXPECT_FALSE(SamePixels(*mail, *question, 435, 210, 446, 270)) << "its right side";
+    EXPECT_FALSE(SamePixels(*mail, *question, 240, 194, 400, 205)) << "its top";
+    EXPECT_FALSE(SamePixels(*mail, *question, 240, 274, 400, 285)) << "its bottom";
+    Testing::KeepShot(*question, "pc-mail-leave-question.png");
+    const Testing::Capture* menu = Testing::FirstShot(run, kQuestionA, kLast + 1, ShowsWallpaper);
+    ASSERT_NE(menu, nullptr) << "the menu never came back:\n" << run.log;
 }
 
 }  // namespace
