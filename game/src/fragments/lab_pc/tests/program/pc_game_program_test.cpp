@@ -185,8 +185,8 @@ TEST(PcGameProgram, TheMenusFirstEntryOpensTheCreatureList) {
     Testing::KeepShot(*list, "pc-list-from-the-menu.png");
 }
 
-// B in the list opens the leave question (nothing changed) over the list, centred on the list's
-// place for it; its first choice leaves: the menu waits again, B there leaves the PC and the hub
+// The list shows the cursor on its first row; B there opens the leave question (nothing changed)
+// over the list, centred on the list's place for it; its first choice leaves: the menu waits again, B there leaves the PC and the hub
 // comes back. The card's save is as it was.
 TEST(PcGameProgram, BLeavesTheCreatureListThroughItsQuestionBackToTheMenu) {
     constexpr uint64_t kListB = 520, kQuestionA = 560, kLast = 900;
@@ -207,6 +207,10 @@ TEST(PcGameProgram, BLeavesTheCreatureListThroughItsQuestionBackToTheMenu) {
     ASSERT_NE(list, nullptr) << run.log;
     const Testing::Capture* question = Testing::FirstShot(run, kListB + 10, kQuestionA);
     ASSERT_NE(question, nullptr);
+    // The cursor's corners on both sides of the first row's name cell, the row between them.
+    Testing::ExpectColourNear(Testing::ScreenPixel(*list, 81, 160), {255, 255, 255}, "the cursor's left corners", 12);
+    Testing::ExpectColourNear(Testing::ScreenPixel(*list, 163, 160), {255, 255, 255}, "its right corners", 12);
+    EXPECT_GT(Testing::DifferingPixels(*list, 95, 150, 150, 166, {255, 255, 255}, 12), 800) << "the row between";
     // The question's frame: its four sides drawn over the list, as far from (380, 287) either way.
     EXPECT_FALSE(SamePixels(*list, *question, 255, 250, 268, 325)) << "the left side";
     EXPECT_FALSE(SamePixels(*list, *question, 492, 250, 505, 325)) << "the right side";
