@@ -2102,6 +2102,7 @@ const std::vector<Area>& OptionalAreas() {
         {"drop-timing", "fragment53's window with its tables, the page's layout 107 sprite files 397-399 and the background (archive 8 file 15)", DropTimingArea},
         {"lamp-press", "fragment54's window with its tables, the page's layout 106 and sprite files 409 and 410", LampPressArea},
         {"egg-shot", "fragment50's window with its field, spots, shot offsets and skills, the page's layout 154 and sprite files 307 and 260", EggShotArea},
+        {"lap-race", "fragment52's window with its infield, directions, zone vectors, item chances, colours, frame tables and tuning rows, the page's layout 100 and sprite files 150, 159, 307, 343 and 384-387", LapRaceArea},
         {"ball-guard", "fragment51's window with its arena, players, ball constants, swing curve, colours and levels, the page's layout 153 and sprite files 151 and 415", BallGuardArea},
         {"graphics-tables", "the drawing layer's resident display lists, sine table and lightness curves",
          GraphicsTablesArea},

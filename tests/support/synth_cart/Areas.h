@@ -444,6 +444,32 @@ void LampPressArea(Cart& cart);
 // A, shot offsets rising 1 a frame, level L's skills (L + k) mod 4), the pre-game page's layout
 // 154 and sprite files 307 and 260.
 void EggShotArea(Cart& cart);
+// The lap race's area ("lap-race", LapRace.cpp): fragment52's window with the infield box +-148 by
+// +-92.5 (outline points 0-3 clockwise from the far left, edges {0,1} {1,2} {2,3} {3,0} naming the
+// directions down, right, up, left, corners at the four points), the directions left, down, right
+// and up, each zone's lap-line vector (its running direction; zone 7's from the window's bytes at
+// 0x9000), item chances 0.05 in the corners and 0.02 on the sides, the colours, the frame tables,
+// the tuning rows' bounds and labels, the camera's factor 182.04167 and the speed numerator 480;
+// the pre-game page's layout 100 and sprite files 150 (hazard), 159 (dust), 307 (shadow), 343, 384
+// (item icon), 385 (final-lap sign), 386 (lap counter) and 387 (standings). LapRaceTables() gives
+// the tables for module tests.
+struct LapRaceAreaTables {
+    uint8_t colours[5][8];
+    float directions[4][2];
+    uint32_t yaws[4];
+    uint32_t zone_vectors[8];
+    float item_chances[8];
+    float outline[8];
+    uint8_t edges[4][2];
+    uint32_t edge_directions[4];
+    uint8_t corners[4];
+    float speed_numerator;
+};
+inline constexpr Rgb kSynthLapRaceLapSign = {40, 60, 200};
+inline constexpr Rgb kSynthLapRaceFinalLapSign = {255, 255, 255};
+inline constexpr Rgb kSynthLapRaceStandings[4] = {{250, 200, 0}, {190, 190, 190}, {190, 120, 60}, {120, 120, 120}};
+const LapRaceAreaTables& LapRaceTables();
+void LapRaceArea(Cart& cart);
 // The ball guard's area ("ball-guard"): fragment51's window with the tables its tests' map places:
 // the diamond arena of half-diagonal 180 (a post at each corner carrying a bumper and two walls 40
 // long along its edges, wound with their normals inward), the four players outside their edges

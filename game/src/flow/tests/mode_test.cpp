@@ -867,3 +867,7 @@ uint32_t fragment50(uint64_t a1, uint64_t a2) {
 uint32_t fragment51(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment51(a1, a2);
 }
+// And for fragment52's, the lap race (game/link/fragment52.json).
+uint32_t fragment52(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment52(a1, a2);
+}
