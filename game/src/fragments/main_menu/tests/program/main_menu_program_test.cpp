@@ -4,8 +4,10 @@
 // show. With NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "testing/ProgramShots.h"
@@ -102,56 +104,76 @@ TEST(MainMenuProgram, BootsToTheMainMenuWhosePointerMovesAndChoosesTheModeSelect
 }
 
 // The pointer falling onto its item and moving between the items, with in-between pictures and
-// without. Drawn in part (without in-between pictures; with them every list is drawn whole), the
-// pictures equal those of a run that draws every list whole, pixel for pixel. And in that run
-// (PORT_CHECK_PARTS) each picture the lists would have left standing in part equals the whole
+// without, through OpenGL and through Vulkan (both at the first start's four samples). Drawn in
+// part, the pictures equal those of a run that draws every list whole, pixel for pixel. And in that
+// run (PORT_CHECK_PARTS) each picture the lists would have left standing in part equals the whole
 // drawing.
 TEST(MainMenuProgram, PicturesDrawnInPartEqualThePicturesDrawnWhole) {
-    for (const char* interpolate : {"0", "1"}) {
-        SCOPED_TRACE(std::string("PORT_INTERPOLATE=") + interpolate);
-        auto run = [&](bool whole) {
-            Testing::ProgramRunOptions o;
-            o.program = NORVANE_EXE;
-            o.shots = {52, 55, 58, 61, 64, 67, 97, 100, 103, 122, 125, 128, 147, 150, 172, 175};
-            o.pads = Testing::Presses({{90, 0x0100}, {115, 0x0200}, {140, 0x0100}, {165, 0x0200}});
-            o.controllers = "1";
-            o.env = {std::string("PORT_INTERPOLATE=") + interpolate};
-            if (whole) {
-                o.env.push_back("PORT_CHECK_PARTS=1");
-            }
-            return Testing::RunProgramOnSyntheticCart({"fragments", "graphics-tables", "front-end"}, 200, o);
-        };
-        const Testing::ProgramRun inPart = run(false), whole = run(true);
-        for (const Testing::ProgramRun* r : {&inPart, &whole}) {
-            ASSERT_FALSE(r->timed_out) << r->log;
-            EXPECT_EQ(r->exit_code, 0) << r->log;
+    constexpr const char* kLavapipe = "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json";
+    for (const bool vulkan : {false, true}) {
+        if (vulkan && !std::filesystem::exists(kLavapipe)) {
+            continue;
         }
-        size_t checked = 0;
-        for (const std::string& line : whole.Lines("[part-check]")) {
-            checked += line.find(" in part ") != std::string::npos ? 1 : 0;
-            EXPECT_NE(line.find(": 0 pixels differ"), std::string::npos) << line;
-        }
-        if (std::string(interpolate) == "0") {
-            EXPECT_GE(checked, 10u) << whole.log;
-        } else {
-            EXPECT_EQ(checked, 0u) << whole.log;
-        }
-        size_t compared = 0;
-        for (const Testing::Capture* a : Testing::StopShots(inPart)) {
-            for (const Testing::Capture* b : Testing::StopShots(whole)) {
-                if (a->name != b->name) {
-                    continue;
+        for (const char* interpolate : {"0", "1"}) {
+            SCOPED_TRACE(std::string(vulkan ? "Vulkan" : "OpenGL") + ", PORT_INTERPOLATE=" + interpolate);
+            auto run = [&](bool whole) {
+                Testing::ProgramRunOptions o;
+                o.program = NORVANE_EXE;
+                o.shots = {52, 55, 58, 61, 64, 67, 97, 100, 103, 122, 125, 128, 147, 150, 172, 175};
+                o.pads = Testing::Presses({{90, 0x0100}, {115, 0x0200}, {140, 0x0100}, {165, 0x0200}});
+                o.controllers = "1";
+                o.env = {std::string("PORT_INTERPOLATE=") + interpolate};
+                if (vulkan) {
+                    o.files = {{"norvane.cfg.json", R"({"Window": {"Backend": {"Id": 4, "Name": "Vulkan"}}})"}};
+                    o.env.push_back(std::string("VK_DRIVER_FILES=") + kLavapipe);
+                    o.env.push_back(std::string("VK_ICD_FILENAMES=") + kLavapipe);
                 }
-                compared++;
-                ASSERT_EQ(a->rgb.size(), b->rgb.size()) << a->name;
-                size_t differ = 0;
-                for (size_t i = 0; i < a->rgb.size(); i += 3) {
-                    differ += std::memcmp(&a->rgb[i], &b->rgb[i], 3) != 0 ? 1 : 0;
+                if (whole) {
+                    o.env.push_back("PORT_CHECK_PARTS=1");
                 }
-                EXPECT_EQ(differ, 0u) << a->name;
+                return Testing::RunProgramOnSyntheticCart({"fragments", "graphics-tables", "front-end"}, 200, o);
+            };
+            const Testing::ProgramRun inPart = run(false), whole = run(true);
+            for (const Testing::ProgramRun* r : {&inPart, &whole}) {
+                ASSERT_FALSE(r->timed_out) << r->log;
+                EXPECT_EQ(r->exit_code, 0) << r->log;
             }
+            size_t checked = 0;
+            for (const std::string& line : whole.Lines("[part-check]")) {
+                checked += line.find(" in part ") != std::string::npos ? 1 : 0;
+                EXPECT_NE(line.find(": 0 pixels differ"), std::string::npos) << line;
+            }
+            // Lists are drawn in part only without in-between pictures, and on Vulkan only at one sample.
+            if (!vulkan && std::string(interpolate) == "0") {
+                EXPECT_GE(checked, 10u) << whole.log;
+            } else {
+                EXPECT_EQ(checked, 0u) << whole.log;
+            }
+            size_t compared = 0;
+            for (const Testing::Capture* a : Testing::StopShots(inPart)) {
+                for (const Testing::Capture* b : Testing::StopShots(whole)) {
+                    if (a->name != b->name) {
+                        continue;
+                    }
+                    compared++;
+                    ASSERT_EQ(a->rgb.size(), b->rgb.size()) << a->name;
+                    size_t differ = 0;
+                    int x0 = a->width, y0 = a->height, x1 = -1, y1 = -1;
+                    for (size_t i = 0; i < a->rgb.size(); i += 3) {
+                        if (std::memcmp(&a->rgb[i], &b->rgb[i], 3) != 0) {
+                            differ++;
+                            const int x = static_cast<int>(i / 3 % a->width), y = static_cast<int>(i / 3 / a->width);
+                            x0 = std::min(x0, x);
+                            y0 = std::min(y0, y);
+                            x1 = std::max(x1, x);
+                            y1 = std::max(y1, y);
+                        }
+                    }
+                    EXPECT_EQ(differ, 0u) << a->name << " within " << x0 << "," << y0 << "-" << x1 + 1 << "," << y1 + 1;
+                }
+            }
+            EXPECT_GE(compared, 8u) << inPart.log;
         }
-        EXPECT_GE(compared, 8u) << inPart.log;
     }
 }
 
