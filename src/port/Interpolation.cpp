@@ -436,12 +436,6 @@ void interp_present_task(void* displayList, bool exact) {
     const int64_t setting = g_interpolate_set.Get() ? g_interpolate.Get() : g_services.interpolate_setting();
     const bool enabled = setting != 0 && (g_services.speed() == 1.0 || g_immediate.Get());
     interp_set_recording(enabled);
-    if (auto interpreter = g_services.interpreter != nullptr ? g_services.interpreter() : nullptr) {
-        // While in-between pictures are drawn, a multisampled picture is resolved whole (the
-        // series copy goes through a resolve, a picture is shown again), which shows the samples a
-        // clipped draw leaves just outside its area on the software driver.
-        interpreter->draw_lists_in_part = !enabled;
-    }
     if (g_services.set_picture_rate != nullptr) {
         g_services.set_picture_rate(enabled ? picture_rate() : kMinRate);
     }

@@ -92,6 +92,12 @@ class GfxRenderingAPIOGL final : public GfxRenderingAPI {
         int area[4] = {};
         int resolvedCopy = -1;
         bool copyCurrent = false;
+        // A multisampled picture drawn over in part: the samples of the pixels around the changed
+        // area, kept in a frame buffer of this API's own until the area is lifted (ring: the
+        // rectangles, x0 y0 x1 y1).
+        int ringCopy = -1;
+        int ringCount = 0;
+        int ring[4][4] = {};
     };
 
     GfxRenderingAPIOGL(std::shared_ptr<Vev::ConsoleVariable> cvars, std::shared_ptr<Vev::ResourceManager> resources);
@@ -193,6 +199,11 @@ class GfxRenderingAPIOGL final : public GfxRenderingAPI {
     // The resolve onto the window of a picture of which only an area changed: that area into the
     // picture's kept copy, the copy onto the window. False when the picture is resolved whole.
     bool ResolveChangedArea(int source);
+    // The samples around a changed area of a multisampled picture, kept and put back (lift: the
+    // area ends; otherwise they stay kept, for a read in the middle of the drawing).
+    void SaveRing(int id);
+    void RestoreRing(int id, bool lift);
+    void CopyRing(const Framebuffer& from, const Framebuffer& to, const Framebuffer& shape);
     uint32_t CurrentFramebufferHeight() const;
     // Depth clears wait until something reads the depth buffer (a draw that tests or writes depth,
     // a depth read-back): a frame that draws nothing with depth never clears it. They are kept by

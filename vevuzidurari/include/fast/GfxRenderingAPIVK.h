@@ -151,12 +151,6 @@ class GfxRenderingAPIVK final : public GfxRenderingAPI, public GuiRendererHooks 
     void ReadFramebufferPixels(int id, uint32_t width, uint32_t height, uint16_t* rgba5551) override;
     void ResolveFramebuffer(int destination, int source) override;
     void SetChangedArea(int id, int x, int y, int width, int height) override;
-    // False: the software driver writes some samples of the pixels just outside a scissor's edge
-    // (those of draws that cross the edge, not of draws that end on it), and a later resolve that
-    // spans them (a pass begun without the area) shows those pixels half covered. Drawn with no
-    // scissor and only the pass's area, the pictures are whole, but drawing past a pass's area is
-    // undefined.
-    bool DrawsMultisampledPicturesInPart() override;
     DepthPointMap ReadPixelDepths(int id, const std::set<DepthPoint>& points) override;
     uintptr_t GetFramebufferTexture(int id) override;
     // The same picture with nearest magnification.
@@ -164,6 +158,9 @@ class GfxRenderingAPIVK final : public GfxRenderingAPI, public GuiRendererHooks 
     void BindFramebufferTexture(int id) override;
 
   private:
+    // The samples around a changed area of a multisampled picture, kept and put back.
+    void SaveRing(int id);
+    void RestoreRing(int id);
     std::unique_ptr<VulkanState> mVk;
 };
 

@@ -299,6 +299,7 @@ void GfxRenderingAPIOGL::CopyFramebufferRegion(int destination, int source, int 
         static_cast<size_t>(source) >= mFramebuffers.size()) {
         return;
     }
+    RestoreRing(source, false);  // a resolve reads the samples around the area too
     const Framebuffer src = mFramebuffers[static_cast<size_t>(source)];
     const Framebuffer dst = mFramebuffers[static_cast<size_t>(destination)];
     const int hs = static_cast<int>(src.height);
@@ -449,12 +450,103 @@ void GfxRenderingAPIOGL::SetChangedArea(int id, int x, int y, int width, int hei
     if (id <= 0 || static_cast<size_t>(id) >= mFramebuffers.size()) {
         return;
     }
+    RestoreRing(id, true);
     Framebuffer& fb = mFramebuffers[static_cast<size_t>(id)];
     fb.areaLimited = width > 0 && height > 0;
     fb.area[0] = x;
     fb.area[1] = y;
     fb.area[2] = width;
     fb.area[3] = height;
+    if (fb.areaLimited) {
+        SaveRing(id);
+    }
+}
+
+// The software driver writes some samples of the pixels just outside a scissor's edge (those of
+// draws that cross the edge, not of draws that end on it). A multisampled picture drawn over in
+// part keeps the samples of a ring of pixels around its area, and gets them back when the area is
+// lifted, so that a later resolve over those pixels (a whole one: a picture shown again, a copy)
+// shows the picture as it was.
+void GfxRenderingAPIOGL::SaveRing(int id) {
+    constexpr int kRing = 1;
+    mFramebuffers[static_cast<size_t>(id)].ringCount = 0;
+    if (mFramebuffers[static_cast<size_t>(id)].msaaLevel < 2) {
+        return;
+    }
+    if (mFramebuffers[static_cast<size_t>(id)].ringCopy < 0) {
+        const int created = CreateFramebuffer();
+        mFramebuffers[static_cast<size_t>(id)].ringCopy = created;
+    }
+    const int ringId = mFramebuffers[static_cast<size_t>(id)].ringCopy;
+    {
+        const Framebuffer& fb = mFramebuffers[static_cast<size_t>(id)];
+        const Framebuffer& ring = mFramebuffers[static_cast<size_t>(ringId)];
+        if (ring.width != fb.width || ring.height != fb.height || ring.msaaLevel != fb.msaaLevel) {
+            const uint64_t current = mCurrentFramebuffer;
+            const uint32_t w = fb.width, h = fb.height, level = fb.msaaLevel;
+            const bool upsideDown = fb.upsideDown;
+            UpdateFramebufferParameters(ringId, w, h, level, upsideDown, false, false, false);
+            mCurrentFramebuffer = current;
+        }
+    }
+    Framebuffer& fb = mFramebuffers[static_cast<size_t>(id)];
+    const Framebuffer& ring = mFramebuffers[static_cast<size_t>(ringId)];
+    if (ring.msaaLevel != fb.msaaLevel || ring.width != fb.width || ring.height != fb.height) {
+        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffers[mCurrentFramebuffer].fbo);
+        return;
+    }
+    // The rectangles below, above, left and right of the area, cut to the picture.
+    const int x0 = fb.area[0], y0 = fb.area[1], x1 = fb.area[0] + fb.area[2], y1 = fb.area[1] + fb.area[3];
+    const int w = static_cast<int>(fb.width), h = static_cast<int>(fb.height);
+    auto add = [&](int ax0, int ay0, int ax1, int ay1) {
+        ax0 = std::clamp(ax0, 0, w);
+        ax1 = std::clamp(ax1, 0, w);
+        ay0 = std::clamp(ay0, 0, h);
+        ay1 = std::clamp(ay1, 0, h);
+        if (ax1 > ax0 && ay1 > ay0) {
+            int* r = fb.ring[fb.ringCount++];
+            r[0] = ax0;
+            r[1] = ay0;
+            r[2] = ax1;
+            r[3] = ay1;
+        }
+    };
+    add(x0 - kRing, y0 - kRing, x1 + kRing, y0);
+    add(x0 - kRing, y1, x1 + kRing, y1 + kRing);
+    add(x0 - kRing, y0, x0, y1);
+    add(x1, y0, x1 + kRing, y1);
+    CopyRing(fb, ring, fb);
+}
+
+void GfxRenderingAPIOGL::RestoreRing(int id, bool lift) {
+    if (id <= 0 || static_cast<size_t>(id) >= mFramebuffers.size()) {
+        return;
+    }
+    Framebuffer& fb = mFramebuffers[static_cast<size_t>(id)];
+    if (fb.ringCount == 0 || fb.ringCopy < 0) {
+        fb.ringCount = 0;
+        return;
+    }
+    const Framebuffer& ring = mFramebuffers[static_cast<size_t>(fb.ringCopy)];
+    if (ring.msaaLevel == fb.msaaLevel && ring.width == fb.width && ring.height == fb.height) {
+        CopyRing(ring, fb, fb);
+    }
+    if (lift) {
+        fb.ringCount = 0;
+    }
+}
+
+void GfxRenderingAPIOGL::CopyRing(const Framebuffer& from, const Framebuffer& to, const Framebuffer& shape) {
+    // Multisampled onto multisampled of the same samples and rectangles: the samples themselves.
+    ScissorOff();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to.fbo);
+    for (int i = 0; i < shape.ringCount; i++) {
+        const int* r = shape.ring[i];
+        glBlitFramebuffer(r[0], r[1], r[2], r[3], r[0], r[1], r[2], r[3], GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffers[mCurrentFramebuffer].fbo);
+    ScissorOn();
 }
 
 bool GfxRenderingAPIOGL::ResolveChangedArea(int source) {
@@ -512,6 +604,7 @@ bool GfxRenderingAPIOGL::ResolveChangedArea(int source) {
 }
 
 void GfxRenderingAPIOGL::ResolveFramebuffer(int destination, int source) {
+    RestoreRing(source, false);  // a resolve reads the samples around the area too
     if (destination == 0 && source > 0 && static_cast<size_t>(source) < mFramebuffers.size() &&
         mFramebuffers[static_cast<size_t>(source)].msaaLevel >= 2 && ResolveChangedArea(source)) {
         return;

@@ -21,6 +21,8 @@ namespace {
 
 const bool kNoResizeKeep = Vev::Platform::EnvironmentHas("PORT_NO_RESIZE_KEEP");
 const bool kNoFreshClear = Vev::Platform::EnvironmentHas("PORT_NO_FRESH_CLEAR");
+// The width of the ring of pixels around a changed area whose samples are kept.
+constexpr int64_t kRingPixels = 1;
 
 constexpr VkImageUsageFlags kColourUsage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
                                            VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
@@ -222,9 +224,11 @@ void GfxRenderingAPIVK::UpdateFramebufferParameters(int id, uint32_t width, uint
     }
     if (samples > 1) {
         const auto count = static_cast<VkSampleCountFlagBits>(samples);
+        // Copied from and to (a frame buffer copy, the samples around a changed area).
         s.CreateImage(width, height, count, s.swapchainFormat,
-                      VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSIENT_ATTACHMENT_BIT, &fb.mMsaaImage,
-                      &fb.mMsaaMemory);
+                      VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
+                          VK_IMAGE_USAGE_TRANSFER_DST_BIT,
+                      &fb.mMsaaImage, &fb.mMsaaMemory);
         fb.mMsaaView = s.CreateImageView(fb.mMsaaImage, s.swapchainFormat, VK_IMAGE_ASPECT_COLOR_BIT);
         s.TransitionToGeneral(cmd, fb.mMsaaImage, VK_IMAGE_ASPECT_COLOR_BIT);
         if (hasDepth) {
@@ -462,12 +466,15 @@ void GfxRenderingAPIVK::SetChangedArea(int id, int x, int y, int width, int heig
     if (id <= 0 || !s.ValidFramebuffer(id)) {
         return;
     }
+    RestoreRing(id);
     FramebufferRecord& fb = s.framebuffers[static_cast<size_t>(id)];
-    if (width <= 0 || height <= 0 || fb.mInRenderPass) {
+    if (width <= 0 || height <= 0) {
         // A pass already begun keeps its area; it is lifted for the next one.
         fb.mAreaLimited = false;
         return;
     }
+    // The next pass covers only the area: one begun already ends here (its content is loaded again).
+    EndRenderPass(s.vk, fb);
     const TextureRecord& colour = s.textures[fb.mTextureId];
     const VulkanPixelRect r = ClipScissor(x, y, width, height, colour.width, colour.height,
                                           static_cast<int32_t>(colour.height));
@@ -476,11 +483,91 @@ void GfxRenderingAPIVK::SetChangedArea(int id, int x, int y, int width, int heig
     if (static_cast<uint64_t>(fb.mChangedArea.offset.x) + fb.mChangedArea.extent.width > fb.mWidth ||
         static_cast<uint64_t>(fb.mChangedArea.offset.y) + fb.mChangedArea.extent.height > fb.mHeight) {
         fb.mAreaLimited = false;
+        return;
     }
+    SaveRing(id);
 }
 
-bool GfxRenderingAPIVK::DrawsMultisampledPicturesInPart() {
-    return false;
+// The software driver writes some samples of the pixels just outside a scissor's edge (those of
+// draws that cross the edge, not of draws that end on it). A multisampled picture drawn over in
+// part keeps the samples of a ring of pixels around its area, and gets them back when the area is
+// lifted, so that a later resolve over those pixels shows the picture as it was.
+void GfxRenderingAPIVK::SaveRing(int id) {
+    VulkanState& s = *mVk;
+    FramebufferRecord& fb = s.framebuffers[static_cast<size_t>(id)];
+    fb.mRingCount = 0;
+    if (fb.mSamples < 2 || fb.mMsaaImage == VK_NULL_HANDLE || !s.frameBegun) {
+        return;
+    }
+    if (fb.mRingCopy < 0) {
+        const int created = CreateFramebuffer();
+        s.framebuffers[static_cast<size_t>(id)].mRingCopy = created;
+    }
+    const int ringId = s.framebuffers[static_cast<size_t>(id)].mRingCopy;
+    {
+        const FramebufferRecord& from = s.framebuffers[static_cast<size_t>(id)];
+        UpdateFramebufferParameters(ringId, from.mWidth, from.mHeight, from.mSamples, false, false, false, false);
+    }
+    FramebufferRecord& src = s.framebuffers[static_cast<size_t>(id)];
+    const FramebufferRecord& ring = s.framebuffers[static_cast<size_t>(ringId)];
+    if (ring.mMsaaImage == VK_NULL_HANDLE || ring.mSamples != src.mSamples || ring.mWidth != src.mWidth ||
+        ring.mHeight != src.mHeight) {
+        return;
+    }
+    // The rectangles below, above, left and right of the area, cut to the picture.
+    const int64_t x0 = src.mChangedArea.offset.x, y0 = src.mChangedArea.offset.y;
+    const int64_t x1 = x0 + src.mChangedArea.extent.width, y1 = y0 + src.mChangedArea.extent.height;
+    const int64_t w = src.mWidth, h = src.mHeight;
+    auto add = [&](int64_t ax0, int64_t ay0, int64_t ax1, int64_t ay1) {
+        ax0 = std::clamp<int64_t>(ax0, 0, w);
+        ax1 = std::clamp<int64_t>(ax1, 0, w);
+        ay0 = std::clamp<int64_t>(ay0, 0, h);
+        ay1 = std::clamp<int64_t>(ay1, 0, h);
+        if (ax1 <= ax0 || ay1 <= ay0) {
+            return;
+        }
+        VkImageCopy& c = src.mRing[src.mRingCount++];
+        c = {};
+        c.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+        c.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+        c.srcOffset = {static_cast<int32_t>(ax0), static_cast<int32_t>(ay0), 0};
+        c.dstOffset = c.srcOffset;
+        c.extent = {static_cast<uint32_t>(ax1 - ax0), static_cast<uint32_t>(ay1 - ay0), 1};
+    };
+    add(x0 - kRingPixels, y0 - kRingPixels, x1 + kRingPixels, y0);
+    add(x0 - kRingPixels, y1, x1 + kRingPixels, y1 + kRingPixels);
+    add(x0 - kRingPixels, y0, x0, y1);
+    add(x1, y0, x1 + kRingPixels, y1);
+    if (src.mRingCount == 0) {
+        return;
+    }
+    s.PrepareFramebufferCommands(id);
+    VkCommandBuffer cmd = s.framebuffers[static_cast<size_t>(id)].mCommandBuffer;
+    s.FullBarrier(cmd);
+    s.vk.vkCmdCopyImage(cmd, src.mMsaaImage, VK_IMAGE_LAYOUT_GENERAL, ring.mMsaaImage, VK_IMAGE_LAYOUT_GENERAL,
+                        src.mRingCount, src.mRing.data());
+    s.FullBarrier(cmd);
+}
+
+void GfxRenderingAPIVK::RestoreRing(int id) {
+    VulkanState& s = *mVk;
+    FramebufferRecord& fb = s.framebuffers[static_cast<size_t>(id)];
+    const uint32_t count = fb.mRingCount;
+    fb.mRingCount = 0;
+    if (count == 0 || fb.mRingCopy < 0 || fb.mCommandBuffer == VK_NULL_HANDLE || !s.frameBegun) {
+        return;
+    }
+    const FramebufferRecord& ring = s.framebuffers[static_cast<size_t>(fb.mRingCopy)];
+    if (ring.mMsaaImage == VK_NULL_HANDLE || fb.mMsaaImage == VK_NULL_HANDLE) {
+        return;
+    }
+    // The pass ends first: its resolve covers only the area.
+    EndRenderPass(s.vk, fb);
+    std::array<VkImageCopy, 4> back = fb.mRing;
+    s.FullBarrier(fb.mCommandBuffer);
+    s.vk.vkCmdCopyImage(fb.mCommandBuffer, ring.mMsaaImage, VK_IMAGE_LAYOUT_GENERAL, fb.mMsaaImage,
+                        VK_IMAGE_LAYOUT_GENERAL, count, back.data());
+    s.FullBarrier(fb.mCommandBuffer);
 }
 
 void GfxRenderingAPIVK::ResolveFramebuffer(int destination, int source) {

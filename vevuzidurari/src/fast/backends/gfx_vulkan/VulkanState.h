@@ -134,6 +134,11 @@ struct FramebufferRecord {
     bool mAreaLimited = false;
     VkRect2D mChangedArea{};
     VkRect2D mPassArea{};
+    // A multisampled picture drawn over in part: the samples of the pixels around the changed area,
+    // kept in a frame buffer of this API's own until the area is lifted (mRing: the rectangles).
+    int mRingCopy = -1;
+    uint32_t mRingCount = 0;
+    std::array<VkImageCopy, 4> mRing{};
 };
 
 // The vertex layout of a program: interleaved 32-bit floats, only the present attributes.

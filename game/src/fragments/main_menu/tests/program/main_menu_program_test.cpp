@@ -143,12 +143,7 @@ TEST(MainMenuProgram, PicturesDrawnInPartEqualThePicturesDrawnWhole) {
                 checked += line.find(" in part ") != std::string::npos ? 1 : 0;
                 EXPECT_NE(line.find(": 0 pixels differ"), std::string::npos) << line;
             }
-            // Lists are drawn in part only without in-between pictures, and on Vulkan only at one sample.
-            if (!vulkan && std::string(interpolate) == "0") {
-                EXPECT_GE(checked, 10u) << whole.log;
-            } else {
-                EXPECT_EQ(checked, 0u) << whole.log;
-            }
+            EXPECT_GE(checked, 10u) << whole.log;
             size_t compared = 0;
             for (const Testing::Capture* a : Testing::StopShots(inPart)) {
                 for (const Testing::Capture* b : Testing::StopShots(whole)) {

@@ -103,10 +103,9 @@ TEST(VulkanInterpreter, AnUnchangedListIsShownAgainWithItsPixels) {
     }
 }
 
-// The scene's copied rectangle moved twice after two whole frames: at one sample those frames are
-// drawn over the last in part (their render passes cover only the changed area), at four samples
-// whole (this API does not draw multisampled pictures in part), and the last one's pixels equal
-// those of the moved scene drawn whole.
+// The scene's copied rectangle moved twice after two whole frames: at one sample and at four those
+// frames are drawn over the last in part (their render passes cover only the changed area), and the
+// last one's pixels equal those of the moved scene drawn whole.
 TEST(VulkanInterpreter, AMovedRectangleDrawnInPartGivesTheWholePicture) {
     VkTest::AppFolder app;
     VK_TEST_HARNESS(h, 320, 240);
@@ -135,7 +134,7 @@ TEST(VulkanInterpreter, AMovedRectangleDrawnInPartGivesTheWholePicture) {
             game.Frame(scene.list.data());
             inPart = read();
         }
-        EXPECT_EQ(game.interp.pictures_drawn_in_part, msaa == 1 ? 2u : 0u);
+        EXPECT_EQ(game.interp.pictures_drawn_in_part, 2u);
         game.interp.show_equal_pictures_again = false;
         game.Frame(scene.list.data());
         const std::vector<uint16_t> whole = read();
