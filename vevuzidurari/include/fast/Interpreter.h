@@ -766,14 +766,17 @@ class Interpreter {
         std::vector<RectPlace> places;
     };
     std::unordered_map<int32_t, BufferPicture> buffer_pictures;
-    // Off: every list is drawn whole (the frame loop turns it off while it draws in-between
-    // pictures, after which pictures drawn in part came out a column of pixels off).
+    // Off: every list is drawn whole.
     bool draw_lists_in_part = true;
     int32_t damage_framebuffer = -1;  // the frame buffer given a changed area (-1: none)
     uint64_t pictures_shown_again = 0;
     uint64_t pictures_drawn_in_part = 0;
     bool damage_active = false;
     ScreenArea damage{};
+    // The same area in native pixels (left, top, right, bottom): a rectangle wholly outside it
+    // (by more than the output's rounding) is not drawn at all while drawing in part.
+    int32_t damage_native[4] = {};
+    uint64_t rectangles_left_out = 0;
     // The check of both (PORT_CHECK_PARTS): every list is drawn whole, and at the frame's end the
     // window's picture is compared with the one its frame buffer held wherever the list would
     // have left that picture standing, or with the last picture shown where it would have been

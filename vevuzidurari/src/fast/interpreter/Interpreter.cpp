@@ -341,6 +341,10 @@ bool Interpreter::DamageAgainstPicture(const std::vector<RectPlace>& places, con
     part_check.y0 = top;
     part_check.x1 = right;
     part_check.y1 = bottom;
+    damage_native[0] = left;
+    damage_native[1] = top;
+    damage_native[2] = right;
+    damage_native[3] = bottom;
     ScreenArea a;
     a.x = static_cast<int16_t>(left);
     a.y = static_cast<int16_t>(bottom);

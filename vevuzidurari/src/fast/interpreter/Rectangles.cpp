@@ -85,6 +85,14 @@ void Interpreter::BeginRectangle() {
 }
 
 void Interpreter::DrawRectanglePiece(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry) {
+    // Drawn over the last picture in part: a piece two pixels or more outside the changed area
+    // would be clipped away whole.
+    if (damage_active && !fb_active &&
+        (lrx / 4 + 2 < damage_native[0] || ulx / 4 - 2 > damage_native[2] || lry / 4 + 2 < damage_native[1] ||
+         uly / 4 - 2 > damage_native[3])) {
+        rectangles_left_out++;
+        return;
+    }
     const float halfW = rectangle_saved.half_width, halfH = rectangle_saved.half_height;
     float left = halfW != 0 ? ulx / halfW - 1.0f : -1.0f, right = halfW != 0 ? lrx / halfW - 1.0f : 1.0f;
     const float top = halfH != 0 ? 1.0f - uly / halfH : 1.0f, bottom = halfH != 0 ? 1.0f - lry / halfH : -1.0f;

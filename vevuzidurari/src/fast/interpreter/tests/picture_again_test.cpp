@@ -209,6 +209,25 @@ TEST_F(PictureAgainTest, AListWhoseRectanglesMovedIsDrawnOnlyWhereTheyWereAndAre
     interp->interpolation_fraction = 1.0f;
 }
 
+// Drawn in part, a rectangle two pixels or more from the changed area is left out, one beside it
+// is drawn (clipped).
+TEST_F(PictureAgainTest, ARectangleFarFromTheChangedAreaIsNotDrawnInPart) {
+    FrameData d;
+    GfxList l = FrameList(d);
+    l.cmds.pop_back();
+    l.TexRect(0, 87, 40, 120, 80, 0, 0, 1 << 10, 1 << 10);   // beside the moved one's new place
+    l.TexRect(0, 200, 200, 240, 240, 0, 0, 1 << 10, 1 << 10);  // far from it
+    l.End();
+    Frame(l);
+    Frame(l);
+    EXPECT_EQ(interp->rectangles_left_out, 0u);
+    l.cmds[10].w0 += 16 << 12;  // (40, 40)-(80, 80) moves 4 pixels right
+    l.cmds[10].w1 += 16 << 12;
+    EXPECT_GT(Frame(l), 0u);
+    EXPECT_EQ(interp->pictures_drawn_in_part, 1u);
+    EXPECT_EQ(interp->rectangles_left_out, 1u);
+}
+
 TEST_F(PictureAgainTest, ListsWhosePictureIsNotInTheirWordsHaveNoDigest) {
     FrameData d;
     std::vector<uintptr_t> screens;
