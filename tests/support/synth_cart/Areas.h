@@ -449,7 +449,7 @@ void EggShotArea(Cart& cart);
 // directions down, right, up, left, corners at the four points), the directions left, down, right
 // and up, each zone's lap-line vector (its running direction; zone 7's from the window's bytes at
 // 0x9000), item chances 0.05 in the corners and 0.02 on the sides, the colours, the frame tables,
-// the tuning rows' bounds and labels, the camera's factor 182.04167 and the speed numerator 480;
+// the tuning rows' bounds and labels, the camera's factor 182.04167 and the speed numerator 960;
 // the pre-game page's layout 100 and sprite files 150 (hazard), 159 (dust), 307 (shadow), 343, 384
 // (item icon), 385 (final-lap sign), 386 (lap counter) and 387 (standings). LapRaceTables() gives
 // the tables for module tests.

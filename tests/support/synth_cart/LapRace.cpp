@@ -132,7 +132,7 @@ const LapRaceAreaTables& LapRaceTables() {
             t.edge_directions[e] = direction + 12 * edge_dirs[e];
             t.corners[e] = uint8_t(e);
         }
-        t.speed_numerator = 480;
+        t.speed_numerator = 960;
         return t;
     }();
     return tables;
