@@ -384,18 +384,26 @@ void MgHub_Update() {
             break;
         }
         case kMgHubBoard: {
-            // Board play is not built: the board answers at once as one left before it started.
-            MgHub_OpenMenuPages();
-            if (c->kind == 1) {
-                if (!AllHuman(c)) {
-                    MgHub_EnterLevel();
+            const uint32_t a = MgHubBoard_Update(&h.board);
+            if (a == 1) {
+                LeaveFor(h, uint32_t(uint8_t(c->game)));
+            } else if (a == 2) {
+                MgHub_OpenMenuPages();
+                if (c->kind == 1) {
+                    if (!AllHuman(c)) {
+                        MgHub_EnterLevel();
+                    } else {
+                        MgHub_EnterPlayers();
+                    }
+                } else if (c->kind == 0) {
+                    MgHub_EnterSelect();
                 } else {
-                    MgHub_EnterPlayers();
+                    MgHub_EnterMenu();
                 }
-            } else if (c->kind == 0) {
-                MgHub_EnterSelect();
-            } else {
+            } else if (a == 3) {
+                MgHub_OpenMenuPages();
                 MgHub_EnterMenu();
+                MgHubPointer_StartCount();
             }
             break;
         }
@@ -449,6 +457,9 @@ void MgHub_Draw() {
         case kMgHubQuizSetup:
             MgHubQuizSetup_Draw(&h.quiz_setup);
             MgHub_DrawScene();
+            break;
+        case kMgHubBoard:
+            MgHubBoard_Draw(&h.board);
             break;
         default:
             break;
@@ -572,8 +583,9 @@ void MgHub_EnterSelect() {
 }
 
 void MgHub_EnterBoard() {
-    gMgHubState.phase = kMgHubBoard;
-    gMgHubState.board.state = 0;
+    MgHubState& h = gMgHubState;
+    h.phase = kMgHubBoard;
+    MgHubBoard_Start(&h.board, h.context);
 }
 
 void MgHub_EnterQuizSetup(int32_t submode) {

@@ -385,6 +385,13 @@ struct MgHubBoard {
     MgHubSelect select;
     MgHubAward award;
     uint8_t sequence[2];  // progress along the two secret button sequences
+    uint8_t screen_open;  // the board screen's pieces are built (region "CMLB")
+};
+
+// The hub's creature list (a diagnostic page no phase shows): bit 0 of the flags shows it.
+struct MgHubCreatureList {
+    uint8_t flags;
+    int32_t value;
 };
 
 // Outcomes of a board's ending (which texts the winner show gives).
@@ -615,6 +622,30 @@ void MgHubQuizSetup_Draw(MgHubQuizSetup* setup);
 void MgHubCards_Open(MgHubCards* cards, int32_t choice, int32_t page);
 void MgHubCards_Close(MgHubCards* cards);
 uint32_t MgHubCards_Update(MgHubCards* cards);
+
+// ---- Board play ----
+// Frames of the seconds at the television's rate (rounded half away from zero).
+int32_t MgHub_FramesFor(float seconds);
+void MgHubBoard_Start(MgHubBoard* board, MgContext* context);
+// 0 running, 1 a game was chosen, 2 left before the first round, 3 finished.
+uint32_t MgHubBoard_Update(MgHubBoard* board);
+void MgHubBoard_Draw(MgHubBoard* board);
+void MgHubBoard_OpenScreen(MgHubBoard* board);
+void MgHubBoard_CloseScreen(MgHubBoard* board);
+void MgHubBoard_OpenDial(MgHubBoard* board);
+void MgHubBoard_CloseDial(MgHubBoard* board);
+void MgHubBoard_SetRunning(MgHubBoard* board, uint32_t stage);
+void MgHubBoard_StartRound(MgHubBoard* board, uint32_t sub);
+void MgHubBoard_StartSettlement(MgHubBoard* board);
+
+// ---- Creature list ----
+// The first four characters (one or two bytes each) of a 12-byte nickname field; their count.
+int32_t MgHubCreatureList_ShortName(const char* nickname, char* out);
+// The data's format when it takes exactly what the kinds name, else the fallback.
+const char* MgHubCreatureList_Format(const char* format, const char* kinds, const char* fallback);
+void MgHubCreatureList_ToggleOnStart(MgHubCreatureList* list);
+void MgHubCreatureList_SetValue(MgHubCreatureList* list, int32_t value);
+void MgHubCreatureList_Draw(const MgHubCreatureList* list, const MgContext* context);
 
 // ---- Board rules ----
 void MgHubBoard_ResetPlayers(MgContext* context);

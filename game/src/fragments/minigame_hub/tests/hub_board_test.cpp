@@ -445,4 +445,38 @@ TEST(HubCards, ACardFaceDrawsItsMarksAndPips) {
     }
 }
 
+// The creature list's short name: at most four characters (one or two bytes each) and never a
+// byte past the 12-byte nickname field; its data formats only when they take what is given.
+TEST(HubCreatureList, ShortNamesStayInsideTheNicknameField) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> field;  // 12 bytes, then a byte that must not be read
+        std::string shown;
+    } cases[] = {
+        {"a long one-byte name", {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'X'}, "ABCD"},
+        {"a short name", {'E', 'V', 0, 'Q', 'Q', 'Q', 'Q', 'Q', 'Q', 'Q', 'Q', 'Q', 'X'}, "EV"},
+        {"two-byte characters", {0x82, 0xA0, 0x82, 0xA2, 0x82, 0xA4, 0x82, 0xA6, 0x82, 0xA8, 0, 0, 'X'},
+         "\x82\xA0\x82\xA2\x82\xA4\x82\xA6"},
+        {"a lead cut by the terminator", {'A', 'B', 0x82, 0, 'Q', 'Q', 'Q', 'Q', 'Q', 'Q', 'Q', 'Q', 'X'}, "AB"},
+        {"three two-byte characters and one", {0x82, 0xA0, 0x82, 0xA2, 0x82, 0xA4, 'a', 'b', 'c', 'd', 'e', 0x82, 0xA0},
+         "\x82\xA0\x82\xA2\x82\xA4" "a"},
+    };
+    for (const Case& k : cases) {
+        char out[9];
+        MgHubCreatureList_ShortName(reinterpret_cast<const char*>(k.field.data()), out);
+        EXPECT_EQ(std::string(out), k.shown) << k.name;
+    }
+    struct Format {
+        const char* format;
+        const char* kinds;
+        const char* used;
+    } formats[] = {
+        {"LIST %d", "d", "LIST %d"}, {"%s", "d", "%d"}, {"%d %d", "d", "%d"}, {"NO.", "d", "%d"},
+        {"PORTS", "", "PORTS"},      {"%n", "", ""},
+    };
+    for (const Format& f : formats) {
+        EXPECT_STREQ(MgHubCreatureList_Format(f.format, f.kinds, f.kinds[0] == 'd' ? "%d" : ""), f.used) << f.format;
+    }
+}
+
 }  // namespace
