@@ -4,6 +4,7 @@
 // the scoreboard until somebody reaches the goal, and the winner show ends the board.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "fragments/minigame_hub/minigame_hub.h"
 #include "fragments/minigame_library/mg_context.h"
@@ -142,6 +143,11 @@ void RoundStep(MgHubBoard* b) {
         case 5:
             if (!busy) {
                 MgHubScores_RaiseFinished(&b->scores);
+                for (int32_t p = 0; p < 4; p++) {
+                    if (c->players[p].flags & kMgAtGoal) {
+                        MgHubBadges_ToPanel(&b->badges, p, b->scores.card[p]);
+                    }
+                }
                 b->sub = 6;
                 b->frames = 0;
                 MgHub_StartFade(3, 140, 10);
@@ -155,6 +161,8 @@ void RoundStep(MgHubBoard* b) {
             if (Confirmed(b, turn, MgHub_FramesFor(1.0f))) {
                 MgHubCardRow_FlyAwayOne(&b->cards, b->game);
                 MgHubScores_PlaceSide(&b->scores);
+                MgHubBadges_AllHome(&b->badges);
+                MgHubBadges_MarksBack(&b->badges);
                 b->sub = 7;
                 HideHelp();
                 Sound_Play(52994);
@@ -180,6 +188,7 @@ void CheckGoal(MgHubBoard* b) {
         MgHub_SetHudOnTop();
         MgHubScores_PlaceSideOrAside(&b->scores);
         MgHubCardRow_AllToRow(&b->cards);
+        MgHubBadges_GoalHome(&b->badges);
         Help(36, 0);
         MgHubHud_SetPlayerName(p);
         MgHub_StartFade(3, 140, 20);
@@ -209,6 +218,9 @@ void SettlementStep(MgHubBoard* b) {
                 break;
             }
             b->frames = 0;
+            for (int32_t k : {2, 1, 3}) {
+                MgHubBadges_CaptionHome(&b->badges, k);
+            }
             MgHubBoard_LeaveOutcome(b);
             if (b->mode == 2) {
                 MgHubScores_StartIdle(&b->scores);
@@ -281,6 +293,7 @@ void EndingIntro(MgHubBoard* b) {
         if (b->outcome == kMgHubOutcomeComputer) {
             b->state = 7;
         } else {
+            MgHubBadges_GoalAway(&b->badges);
             MgHubScores_Lift(&b->scores);
             b->state = 5;
             MgHub_SetBackdrop(2);
@@ -406,6 +419,7 @@ void MgHubBoard_OpenScreen(MgHubBoard* b) {
     MgHubScores_Init(&b->scores, b->context);
     MgHubAward_Init(&b->award, b->context);
     MgHubDie_Init(&b->die, b->context);
+    MgHubBadges_Init(&b->badges, b->context);
     b->screen_open = 1;
 }
 
@@ -415,6 +429,7 @@ void MgHubBoard_CloseScreen(MgHubBoard* b) {
     }
     MgHubCardRow_Despawn(&b->cards);
     MgHubScores_Free(&b->scores);
+    MgHubBadges_Free(&b->badges);
     b->screen_open = 0;
     MgHub_PopPageRegion(HeapTag("CMLB"));
 }
@@ -453,6 +468,7 @@ void MgHubBoard_StartRound(MgHubBoard* b, uint32_t sub) {
     if (sub == 1) {
         MgHubScores_PickLowest(&b->scores);
     }
+    MgHubBadges_GoalAway(&b->badges);
     MgHubHud_SetHeader(-1);
     HideHelp();
     MgHub_StartFade(3, 140, 20);
@@ -471,9 +487,12 @@ void MgHubBoard_StartSettlement(MgHubBoard* b) {
     MgHubCardRow_EnterRow(&b->cards, c->round[0]);
     MgHubScores_Show(&b->scores);
     MgHubScores_PlaceRow(&b->scores);
+    MgHubBadges_GoalAway(&b->badges);
     b->state = 3;
     b->frames = 0;
-    if (MgHubBoard_SettleByType(b) != 0 || c->round[2] <= 2) {
+    const int32_t caption = MgHubBoard_SettleByType(b);
+    MgHubBadges_CaptionAway(&b->badges, caption);
+    if (c->round[2] <= 2) {
         Help(b->help, 2);
     }
     MgHub_StartFade(3, 200, 40);
@@ -512,6 +531,9 @@ uint32_t MgHubBoard_Update(MgHubBoard* b) {
     MgContext* c = b->context;
     b->answer = 0;
     b->frames++;
+    if (b->screen_open) {
+        MgHubBadges_Update(&b->badges);
+    }
     switch (b->state) {
         case 0: {
             const uint32_t a = MgHubGoalDial_Update(&b->dial);

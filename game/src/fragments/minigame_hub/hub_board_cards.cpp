@@ -3,6 +3,7 @@
 // and their motions between the deal, the spread for the pick, the row and the corner.
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 
 #include "fragments/minigame_hub/minigame_hub.h"
 #include "fragments/minigame_library/mg_sprite.h"

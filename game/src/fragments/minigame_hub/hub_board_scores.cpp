@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 
 #include "fragments/minigame_hub/minigame_hub.h"
 #include "fragments/minigame_library/mg_sprite.h"

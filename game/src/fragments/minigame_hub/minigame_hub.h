@@ -364,6 +364,24 @@ struct MgHubGoalDial {
     MgTween motion;
 };
 
+// A badge of the board: its kind (the slot, 0 the goal, 1-3 captions, 4-7 player marks), its quad,
+// motion and the marks' cycling colour.
+struct MgHubBadge {
+    int32_t kind;
+    Gfx* list;
+    MgTween motion;
+    uint8_t colour[4];
+};
+
+struct MgHubBadges {
+    MgContext* context;
+    MgActorPool actors;
+    MgActor* slots;
+    MgHubBadge* records;
+    MgActor* badge[8];
+    GraphNode* model;
+};
+
 // The board of token rounds (phase 5 of the hub). The rules live in the context, so that a board
 // run survives the games between its rounds; the record only shows them.
 struct MgHubBoard {
@@ -382,6 +400,7 @@ struct MgHubBoard {
     MgHubGoalDial dial;
     MgHubCardRow cards;
     MgHubScores scores;
+    MgHubBadges badges;
     MgHubSelect select;
     MgHubAward award;
     uint8_t sequence[2];  // progress along the two secret button sequences
@@ -637,6 +656,22 @@ void MgHubBoard_CloseDial(MgHubBoard* board);
 void MgHubBoard_SetRunning(MgHubBoard* board, uint32_t stage);
 void MgHubBoard_StartRound(MgHubBoard* board, uint32_t sub);
 void MgHubBoard_StartSettlement(MgHubBoard* board);
+
+// ---- Badges ----
+// The goal badge's image of sprite file 359 (goals 5-9), -1 for a goal outside them.
+int32_t MgHubBadges_GoalImage(int32_t goal);
+void MgHubBadges_Init(MgHubBadges* badges, MgContext* context);
+void MgHubBadges_Update(MgHubBadges* badges);
+void MgHubBadges_Free(MgHubBadges* badges);
+bool MgHubBadges_IsMoving(const MgHubBadges* badges);
+void MgHubBadges_GoalAway(MgHubBadges* badges);
+void MgHubBadges_CaptionAway(MgHubBadges* badges, int32_t kind);
+void MgHubBadges_GoalHome(MgHubBadges* badges);
+void MgHubBadges_CaptionHome(MgHubBadges* badges, int32_t kind);
+void MgHubBadges_AllHome(MgHubBadges* badges);
+// The player's mark to his scoreboard card.
+void MgHubBadges_ToPanel(MgHubBadges* badges, int32_t player, const MgActor* card);
+void MgHubBadges_MarksBack(MgHubBadges* badges);
 
 // ---- Creature list ----
 // The first four characters (one or two bytes each) of a 12-byte nickname field; their count.

@@ -479,4 +479,11 @@ TEST(HubCreatureList, ShortNamesStayInsideTheNicknameField) {
     }
 }
 
+// The goal badge shows goals 5-9 only: any other goal gets no picture, not another sprite's.
+TEST(HubBadges, TheGoalBadgeShowsOnlyGoalsFiveToNine) {
+    for (int32_t goal = -1; goal <= 12; goal++) {
+        EXPECT_EQ(MgHubBadges_GoalImage(goal), goal >= 5 && goal <= 9 ? goal - 5 : -1) << goal;
+    }
+}
+
 }  // namespace
