@@ -15,6 +15,7 @@
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
+#include "kernel/video.h"
 #include "kernel_testing.h"
 #include "pending_fakes.h"
 #include "testing/MiniGameHarness.h"
@@ -396,6 +397,42 @@ TEST_F(HubBoard, TheSecretSequencesNeedTheExactWords) {
         Game_SetLanguage(1);
     });
     EXPECT_GT(flash->file_writes, writes_before);
+}
+
+// The winner show's intro waits round(2.8 x fps) frames once nothing moves: 168 at 60 frames a
+// second, 140 on PAL, before the show's main part (or the closing wait when a computer won).
+TEST_F(HubBoard, TheShowsIntroWaitsByTheTelevisionsRate) {
+    struct Case {
+        int32_t fps;
+        uint32_t outcome;
+        uint32_t next;
+        int frames;
+    } cases[] = {{60, 4, 5, 169}, {50, 4, 5, 141}, {50, kMgHubOutcomeComputer, 7, 141}};
+    for (const Case& k : cases) {
+        static const Case* at;
+        static int frames;
+        static uint32_t state;
+        at = &k;
+        WithBoard([](MgHubBoard& b) {
+            Video_SetFrameRateForTests(at->fps);
+            Heap_PushRegion(HeapTag("MGCM"));
+            MgHubBoard_OpenScreen(&b);
+            b.state = 4;
+            b.outcome = at->outcome;
+            b.frames = 0;
+            frames = 0;
+            while (b.state == 4 && frames < 400) {
+                MgHubBoard_Update(&b);
+                frames++;
+            }
+            state = b.state;
+            MgHubBoard_CloseScreen(&b);
+            MgHub_PopPageRegion(HeapTag("MGCM"));
+            Video_SetFrameRateForTests(60);
+        });
+        EXPECT_EQ(frames, k.frames) << k.fps;
+        EXPECT_EQ(state, k.next) << k.fps;
+    }
 }
 
 // A card's face: background by type, number, free-choice mark, the mark of types 1 and 2 moving
