@@ -326,7 +326,7 @@ inline const std::vector<uint8_t> kSynthLearnset8 = {10, 40, 0x0F, 16, 50, 0x0F,
 inline constexpr int kSynthArrowFrames[12] = {0, 1, 2, 3, 4, 5, 5, 4, 3, 2, 1, 0};
 void LabGrowthArea(Cart& cart);
 // The PC's area (Lab.cpp, "lab-pc"): the resident second order table reversed (position p holds
-// id 252 - p, so id n stands at 252 - n), message file 37 (140 entries), message file 35 (30) and
+// id 252 - p, so id n stands at 252 - n), message file 37 (140 entries), message files 35 and 34 (30) and
 // sprite file 195 (one 64 x 32 image in kSynthMailPicture).
 void LabPcArea(Cart& cart);
 // The naming keyboard's area (Lab.cpp, "lab-naming", before "lab-pc-entry"): fragment36's window

@@ -90,6 +90,12 @@ void LabPcArea(Cart& cart) {
         texts.push_back(MessageText(35, e));
     }
     cart.SetArchiveFile(kMessageArchive, 35, MessageFile(texts));
+    // The box arrangement's texts.
+    texts.clear();
+    for (uint32_t e = 0; e < 30; e++) {
+        texts.push_back(MessageText(34, e));
+    }
+    cart.SetArchiveFile(kMessageArchive, 34, MessageFile(texts));
     // The mail screen's letter pictures: one flat image.
     const Rgb c = kSynthMailPicture;
     cart.SetArchiveFile(1, 195, SpriteFile({Texels16(64, 32, [c](int, int) { return Rgba5551(c.r, c.g, c.b); })}));

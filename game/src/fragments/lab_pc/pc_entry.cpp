@@ -7,6 +7,7 @@
 #include "data/model_table.h"
 #include "data/save.h"
 #include "data/save_records.h"
+#include "fragments/lab_pc/pc_boxes.h"
 #include "fragments/lab_pc/pc_creatures.h"
 #include "fragments/lab_pc/pc_list.h"
 #include "fragments/lab_pc/pc_mail.h"
@@ -137,6 +138,17 @@ void DrawCurrent() {
     }
 }
 
+void OnBoxesClosed() {
+    Pc_CloseSubScreen(kPcScreenBoxes, kPcBoxArrangeRegion);
+}
+
+void OpenBoxes() {
+    if (!Pc_OpenBoxArrangement(OnBoxesClosed)) {
+        Pc_EnterMenu(kPcScreenBoxes);
+        gPcScreen = kPcScreenMenu;
+    }
+}
+
 void FadeFrames() {
     for (int32_t i = 0, n = Pc_FadeFrames(); i < n; i++) {
         Input_ReadPads();
@@ -148,10 +160,10 @@ void FadeFrames() {
 
 PcScreenSteps gPcScreenSteps[kPcSubScreens] = {{PcList_Update, PcList_Draw},
                                                {Pc_RunCreatureArrangement, Pc_DrawCreatureArrangement},
-                                               {},
+                                               {Pc_RunBoxArrangement, Pc_DrawBoxArrangement},
                                                {},
                                                {PcMail_Update, PcMail_Draw}};
-PcScreenOpener gPcMenuOpeners[kPcMenuEntries] = {OpenList, OpenCreatures, ReturnAtOnce<2>, ReturnAtOnce<3>, OpenMail};
+PcScreenOpener gPcMenuOpeners[kPcMenuEntries] = {OpenList, OpenCreatures, OpenBoxes, ReturnAtOnce<3>, OpenMail};
 
 void Pc_CloseSubScreen(int32_t index, uint32_t region) {
     Pc_FreeWidgetRecords();

@@ -94,7 +94,8 @@ TEST_F(PcEntryTest, AnUnbuiltSubScreenComesBackAtTheSideBarStep) {
     Pc_EnterMenu(kPcScreenLeave);
     UntilIdle();
     Step(kDown);
-    Step(kDown);  // the box arrangement
+    Step(kDown);
+    Step(kDown);  // the item arrangement
     states.clear();
     Step(kA);
     for (int i = 0; i < 200 && !(states.size() > 4 && Pc_MenuIsIdle()); i++) {
@@ -105,7 +106,7 @@ TEST_F(PcEntryTest, AnUnbuiltSubScreenComesBackAtTheSideBarStep) {
     EXPECT_EQ(gPcMenu.top_offset, 0) << "the top bar stays in place";
     EXPECT_EQ(Pc_WidgetRecordCount(), 1);
     UntilIdle();
-    EXPECT_EQ(gPcMenu.cursor, 2);
+    EXPECT_EQ(gPcMenu.cursor, 3);
     Leave();
     Heap_PopRegion(HeapTag("test"));
     Heap_PushRegion(HeapTag("test"));

@@ -167,6 +167,28 @@ TEST(PcGameProgram, TheSecondEntryOpensTheCreatureArrangement) {
     EXPECT_TRUE(run.Lines("[lab]").empty()) << run.log;
 }
 
+// The menu's third entry opens the box arrangement: the cartridge's boxes on the active pane's lit
+// bars with their names and counts, the console's on plain bars.
+TEST(PcGameProgram, TheThirdEntryOpensTheBoxArrangement) {
+    constexpr uint16_t kDown = 0x0400;
+    Card card;
+    const Testing::ProgramRun run = RunLab(card, Testing::Presses({{150, kA}, {400, kDown}, {410, kDown}, {430, kA}}));
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    const Testing::Rgb lit{8, 49, 165}, plain{57, 57, 57};
+    auto arranged = [&](const Testing::Capture& shot) {
+        return Testing::DifferingPixels(shot, 160, 127, 250, 147, lit, 10) == 0;
+    };
+    const Testing::Capture* shot = Testing::FirstShot(run, 430, kLastShot + 1, arranged);
+    ASSERT_NE(shot, nullptr) << run.log;
+    Testing::KeepShot(*shot, "pc-box-arrangement.png");
+    EXPECT_EQ(Testing::DifferingPixels(*shot, 160, 154, 250, 174, lit, 10), 0) << "the left pane's second row";
+    EXPECT_EQ(Testing::DifferingPixels(*shot, 470, 130, 555, 146, plain, 10), 0) << "the right pane's first row";
+    EXPECT_GT(Testing::DifferingPixels(*shot, 58, 128, 150, 148, lit, 10), 10) << "the first box's name";
+    EXPECT_GT(Testing::DifferingPixels(*shot, 255, 128, 272, 148, lit, 10), 4) << "its count";
+    EXPECT_TRUE(run.Lines("[lab]").empty()) << run.log;
+}
+
 // The menu's first entry: the list's window opens over the working model the card's lists give;
 // its header bar is drawn and no "[lab]" line tells of a screen without room.
 TEST(PcGameProgram, TheMenusFirstEntryOpensTheCreatureList) {
