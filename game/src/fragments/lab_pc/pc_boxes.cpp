@@ -687,7 +687,9 @@ bool Pc_OpenBoxArrangement(LabCallback closed) {
         return false;
     }
     Msg_LoadFile(kFile);
-    s->pool = Heap_CreatePool(67584, 0);
+    // The lists' host records (pointer-wide links) need more than the console's 67,584 bytes:
+    // the pool is the creature arrangement's size.
+    s->pool = Heap_CreatePool(0x20000, 0);
     if (s->pool != nullptr) {
         Pc_LoadCreatureLists(s->pool);
         Pc_LoadBoxNames(s->pool);
@@ -852,6 +854,9 @@ void Pc_DrawBoxArrangement() {
         return;
     }
     Pc_DrawWallpaperClipped(&s->countdown);
+    // The frame fills its panes: the bars go over it.
+    Pc_DrawTwoPaneFrame(true, s->active, s->barFocus == 0, s->command, &s->lists[0], &s->lists[1], nullptr);
+    LabUi_RunSwapFxPre();
     for (int32_t pane = 0; pane < 2; pane++) {
         const LabScrollList& l = s->lists[pane];
         const bool lit = pane == s->active || gPcFrameSubState == kPcBoxPickTarget ||
@@ -874,8 +879,6 @@ void Pc_DrawBoxArrangement() {
             }
         }
     }
-    LabUi_RunSwapFxPre();
-    Pc_DrawTwoPaneFrame(true, s->active, s->barFocus == 0, s->command, &s->lists[0], &s->lists[1], nullptr);
     LabUi_DrawCartIcon(gLabShared.cartKind, 70, 80, 0, 0);
     if (LabUi_CountOpenPanels() != 0 || gLabSwapFx.kind != 0) {
         LabUi_SetPulseTick(&s->pulse, Pc_ScaleFrames(43));

@@ -106,3 +106,19 @@ TEST_F(PcBoxViewTest, ACreatureOpensItsPagesOverTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+// With every panel in use the view does not open and the arrangement keeps the focus.
+TEST_F(PcBoxViewTest, AFullPanelPoolOpensNoView) {
+    LabUi_ResetPanels();
+    gLabShared.screenHasFocus = 1;
+    for (int i = 0; i < kLabPanelCount; i++) {
+        ASSERT_LT(LabUi_OpenPanel(nullptr, 3, 0, 0, 0, 0, 0, 0, 0, LabUi_Nop, LabUi_Nop, nullptr, nullptr, 0, 0),
+                  kLabPanelCount);
+    }
+    EXPECT_FALSE(Pc_ShowBox(box));
+    EXPECT_EQ(gLabShared.screenHasFocus, 1u);
+}
+
+}  // namespace
