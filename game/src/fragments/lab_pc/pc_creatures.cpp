@@ -494,6 +494,9 @@ bool Pc_OpenCreatureArrangement(LabCallback closed) {
     std::memset(s, 0, sizeof *s);
     gPcArrange = s;
     s->pool = pool;
+    for (void*& p : s->pictures) {
+        p = Heap_PoolAlloc(pool, kCreaturePictureBytes);
+    }
     Msg_LoadFile(kFile);
     Pc_LoadCreatureLists(pool);
     PcItems_LoadCartridgeItems(pool);

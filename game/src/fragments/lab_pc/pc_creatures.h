@@ -38,6 +38,11 @@ struct PcArrange {
     LabPulse pulse;
     uint8_t widths[6];  // the level prefix with 9, 99, 100; "9", "99", "999" (font 4, spacing 1)
     HeapPool* pool;
+    // The shown creature's 40 x 40 picture: two buffers, the current one and whose picture it holds.
+    void* pictures[2];
+    uint8_t picture;
+    uint8_t pictureRead;  // 0 when the shown creature's picture could not be read
+    const PcListEntry* pictured;
 };
 extern PcArrange* gPcArrange;
 
@@ -69,6 +74,8 @@ void Pc_DrawCreatureRows(int32_t pane, int32_t rows);
 void Pc_DrawCreatureCounts();
 void Pc_DrawCreatureArrangementHelp();
 void Pc_DrawCreatureDetail(const PcListEntry* e);
+// The shown creature's picture, read into the other buffer when it changed, drawn 48 x 48.
+void Pc_DrawCreaturePicture(const PcListEntry* e);
 bool Pc_IsCreatureRowMarked(int32_t pane, int32_t row);
 bool Pc_HasCreatureUnderCursor();
 // The 16-bit fill colour of a pane's row bar.

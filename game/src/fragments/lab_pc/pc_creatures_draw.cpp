@@ -17,6 +17,7 @@
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
+#include "graphics/texture.h"
 #include "graphics/window.h"
 #include "kernel/assets.h"
 
@@ -282,6 +283,31 @@ void Pc_DrawCreatureDetail(const PcListEntry* e) {
     Text_End();
 }
 
+void Pc_DrawCreaturePicture(const PcListEntry* e) {
+    PcArrange* s = S();
+    if (e == nullptr) {
+        return;
+    }
+    if (e != s->pictured) {
+        // Read once per creature shown, into the buffer not on screen.
+        const uint8_t next = uint8_t(1 - s->picture);
+        s->pictured = e;
+        s->pictureRead = s->pictures[next] != nullptr &&
+                         Picture_LoadForCreature(s->pictures[next], e->record.species, &e->record) != nullptr;
+        if (s->pictureRead != 0) {
+            s->picture = next;
+        }
+    }
+    if (s->pictureRead == 0) {
+        return;
+    }
+    CallList(kSpriteSetupList);
+    Gfx_LoadTextureBlock(s->pictures[s->picture], 0, 2, 40, 40, 0, 0, 2, 2, 0, 0, 0, 0);
+    constexpr int32_t kStep = 40 * 1024 / 48;
+    Gfx_TexRect(86, 361, 48, 48, 0, 0, kStep, kStep, 0);
+    CallList(kSpriteEndList);
+}
+
 void Pc_DrawCreatureArrangement() {
     PcArrange* s = S();
     if (s == nullptr || gLabShared.screenVisible == 0) {
@@ -331,6 +357,7 @@ void Pc_DrawCreatureArrangement() {
         Pc_DrawCreatureArrangementHelp();
     } else if (shown) {
         Pc_DrawCreatureDetail(Pc_GetSelectedCreature(1, s->active));
+        Pc_DrawCreaturePicture(Pc_GetSelectedCreature(1, s->active));
     }
     Clip(0, 0, 640, 480);
     LabUi_StepSwapFx();

@@ -30,7 +30,7 @@ namespace {
 constexpr uint16_t kA = 0x8000, kB = 0x4000;
 // Every other retrace while the PC runs, then every 20th until the hub is back.
 constexpr uint64_t kFirstShot = 240, kDenseEnd = 400, kLastShot = 760;
-const std::vector<std::string> kAreas = {"lab", "lab-pc-entry", "fragments", "game-font", "graphics-tables"};
+const std::vector<std::string> kAreas = {"lab", "lab-pc-entry", "fragments", "game-font", "graphics-tables", "pictures"};
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -165,6 +165,22 @@ TEST(PcGameProgram, TheSecondEntryOpensTheCreatureArrangement) {
     EXPECT_GT(Testing::DifferingPixels(*shot, 77, 128, 215, 150, lit, 10), 10) << "the creature's name";
     EXPECT_GT(Testing::DifferingPixels(*shot, 250, 128, 266, 150, lit, 10), 4) << "its level";
     EXPECT_TRUE(run.Lines("[lab]").empty()) << run.log;
+}
+
+// In the creature arrangement's panes the detail of the creature under the cursor shows its
+// picture (the synthetic pictures are one flat colour) 48 x 48 at (86, 361).
+TEST(PcGameProgram, TheCreatureArrangementShowsTheCreaturesPicture) {
+    constexpr uint16_t kDown = 0x0400;
+    Card card;
+    const Testing::ProgramRun run =
+        RunLab(card, Testing::Presses({{150, kA}, {400, kDown}, {420, kA}, {520, kDown}, {540, kA}}));
+    ASSERT_FALSE(run.timed_out) << run.log;
+    const Testing::Capture* shot = Testing::FirstShot(run, 600, kLastShot + 1);
+    ASSERT_NE(shot, nullptr) << run.log;
+    Testing::KeepShot(*shot, "pc-creature-arrangement-detail.png");
+    const Testing::Rgb picture = Testing::ScreenPixel(*shot, 110, 385);
+    EXPECT_EQ(Testing::DifferingPixels(*shot, 87, 362, 133, 408, picture, 10), 0) << "one flat 48 x 48 picture";
+    EXPECT_GT(Testing::DifferingPixels(*shot, 80, 355, 140, 415, picture, 10), 100) << "the picture's edges";
 }
 
 // The menu's third entry opens the box arrangement: the cartridge's boxes on the active pane's lit
