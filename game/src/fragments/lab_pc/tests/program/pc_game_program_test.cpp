@@ -30,7 +30,7 @@ namespace {
 constexpr uint16_t kA = 0x8000, kB = 0x4000;
 // Every other retrace while the PC runs, then every 20th until the hub is back.
 constexpr uint64_t kFirstShot = 240, kDenseEnd = 400, kLastShot = 760;
-const std::vector<std::string> kAreas = {"lab", "lab-pc-entry", "fragments", "game-font", "graphics-tables", "pictures"};
+const std::vector<std::string> kAreas = {"lab", "lab-naming", "lab-info", "lab-pc-entry", "fragments", "game-font", "graphics-tables", "pictures"};
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -202,6 +202,25 @@ TEST(PcGameProgram, TheThirdEntryOpensTheBoxArrangement) {
     EXPECT_EQ(Testing::DifferingPixels(*shot, 470, 130, 555, 146, plain, 10), 0) << "the right pane's first row";
     EXPECT_GT(Testing::DifferingPixels(*shot, 58, 128, 150, 148, lit, 10), 10) << "the first box's name";
     EXPECT_GT(Testing::DifferingPixels(*shot, 255, 128, 272, 148, lit, 10), 4) << "its count";
+    EXPECT_TRUE(run.Lines("[lab]").empty()) << run.log;
+}
+
+// The box arrangement's rename opens the naming keyboard over the screen.
+TEST(PcGameProgram, RenamingABoxOpensTheKeyboard) {
+    constexpr uint16_t kDown = 0x0400;
+    Card card;
+    const Testing::ProgramRun run = RunLab(card, Testing::Presses({{150, kA}, {400, kDown}, {410, kDown}, {430, kA},
+                                                                  {560, kDown}, {570, kDown}, {580, kDown},
+                                                                  {590, kDown}, {605, kA}, {620, kA}}));
+    ASSERT_FALSE(run.timed_out) << run.log;
+    const Testing::Capture* shot = Testing::FirstShot(run, 700, kLastShot + 1);
+    ASSERT_NE(shot, nullptr) << run.log;
+    Testing::KeepShot(*shot, "pc-box-rename-keyboard.png");
+    // The window's fill between its title and its keys, then the keys of the grid.
+    const Testing::Rgb fill = Testing::ScreenPixel(*shot, 330, 170);
+    EXPECT_EQ(Testing::DifferingPixels(*shot, 260, 140, 490, 200, fill, 10), 0) << "the window's fill";
+    EXPECT_NE(fill.b, Testing::ScreenPixel(*shot, 60, 300).b) << "the keyboard over the arrangement";
+    EXPECT_GT(Testing::DifferingPixels(*shot, 150, 225, 490, 370, fill, 10), 400) << "the grid's keys";
     EXPECT_TRUE(run.Lines("[lab]").empty()) << run.log;
 }
 
