@@ -11,6 +11,7 @@
 #include "graphics/graphics_hooks.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
+#include "graphics/texture.h"
 #include "kernel/assets.h"
 
 using namespace LabCommands;
@@ -60,8 +61,25 @@ void Nickname(const CreatureRecord* c, char* out, size_t size) {
     std::snprintf(out, size, "%.*s", int(sizeof c->nickname), c->nickname);
 }
 
+// The page's own background (the lab's fill texture stretched over the window, in the back
+// colour) over a part of it.
 void Repaint(const CreatureInfoRecord* r, int32_t x, int32_t y, int32_t w, int32_t h) {
-    LabUi_FillSolid(r->back[0], r->back[1], r->back[2], x, y, w, h);
+    SpriteImage* fill = gLabShared.fillTexture;
+    const LabPanel* p = r->page;
+    const int32_t width = p != nullptr ? p->w - 13 : 0;
+    if (fill == nullptr || width <= 0) {
+        LabUi_FillSolid(r->back[0], r->back[1], r->back[2], x, y, w, h);
+        return;
+    }
+    CallList(kSpriteSetupList);
+    Sprite_LoadTexture(fill);
+    Sync();
+    Env(Rgba(r->back[0], r->back[1], r->back[2], 255));
+    RenderMode(kRenderFills);
+    const float perPixel = float(fill->width) / float(width);
+    Gfx_TexRect(x, y, w, h, LabUi_Round(float(x - (p->x + 5)) * perPixel * 32.0f), 0, LabUi_Round(perPixel * 1024.0f),
+                0, 0);
+    CallList(kSpriteEndList);
 }
 
 void DrawNameStrip(const CreatureInfoRecord* r, const CreatureRecord* c) {

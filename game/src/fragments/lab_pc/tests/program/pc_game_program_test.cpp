@@ -183,6 +183,28 @@ TEST(PcGameProgram, TheCreatureArrangementShowsTheCreaturesPicture) {
     EXPECT_GT(Testing::DifferingPixels(*shot, 80, 355, 140, 415, picture, 10), 100) << "the picture's edges";
 }
 
+// The creature arrangement's information command opens the information pages on the creature under
+// the cursor: the page's window over the screen with its frames, texts and move rows.
+TEST(PcGameProgram, TheInformationCommandOpensTheCreaturesPages) {
+    constexpr uint16_t kDown = 0x0400;
+    Card card;
+    const Testing::ProgramRun run =
+        RunLab(card, Testing::Presses({{150, kA}, {400, kDown}, {420, kA}, {520, kDown}, {540, kA}, {560, kA}}));
+    ASSERT_FALSE(run.timed_out) << run.log;
+    const Testing::Capture* shot = Testing::FirstShot(run, 640, kLastShot + 1);
+    ASSERT_NE(shot, nullptr) << run.log;
+    Testing::KeepShot(*shot, "pc-creature-information.png");
+    // The page's fill (the lab's fill in the page's colour) inside the model's frame and in the move
+    // area's repainted part below the moves; the trainer pane and the move rows hold text.
+    const Testing::Rgb fill = Testing::ScreenPixel(*shot, 140, 180);
+    EXPECT_EQ(Testing::DifferingPixels(*shot, 80, 126, 212, 230, fill, 10), 0) << "the empty model view";
+    EXPECT_EQ(Testing::DifferingPixels(*shot, 70, 372, 330, 376, fill, 10), 0) << "the repainted move area";
+    EXPECT_NE(fill.b, Testing::ScreenPixel(*shot, 20, 300).b) << "the page over the screen";
+    EXPECT_GT(Testing::DifferingPixels(*shot, 345, 250, 560, 360, fill, 10), 300) << "the trainer pane";
+    EXPECT_GT(Testing::DifferingPixels(*shot, 135, 256, 330, 280, fill, 10), 100) << "the first move";
+    EXPECT_TRUE(run.Lines("[lab]").empty()) << run.log;
+}
+
 // The menu's third entry opens the box arrangement: the cartridge's boxes on the active pane's lit
 // bars with their names and counts, the console's on plain bars.
 TEST(PcGameProgram, TheThirdEntryOpensTheBoxArrangement) {
