@@ -313,7 +313,9 @@ void EventSelectArea(Cart& cart);
 // below ({method, parameter, target} entries ended by method 0) and species 8's learnset ({level,
 // move, edition mask}) in the species families (species 2 and 8 share a growth group); message file 69 (20 entries; 19, the unknown
 // move's name, is 150 letters long); fragment38's window with the move list's formats "%s %s",
-// "%s %d", "%s %d", "%d" and the arrow's frames.
+// "%s %d", "%s %d", "%d" and the arrow's frames. Archive 0 (the species records): species 186's
+// record (entry 185) is 0x13B1 bytes with kSynthTradeAnimation as its last, species 65's (entry
+// 64) only 0x13B0, one short of that byte.
 inline const std::vector<std::pair<int, std::vector<uint8_t>>> kSynthEvolutions = {
     {2, {1, 16, 8, 0, 0, 0}},
     {64, {4, 0, 65, 0, 0, 0}},
@@ -324,6 +326,7 @@ inline const std::vector<std::pair<int, std::vector<uint8_t>>> kSynthEvolutions 
 inline const std::vector<uint8_t> kSynthLearnset8 = {10, 40, 0x0F, 16, 50, 0x0F, 16, 60, 0x01, 16, 170, 0x0C,
                                                      16, 51, 0x0F, 20, 61, 0x0F, 0, 0, 0};
 inline constexpr int kSynthArrowFrames[12] = {0, 1, 2, 3, 4, 5, 5, 4, 3, 2, 1, 0};
+inline constexpr uint8_t kSynthTradeAnimation = 3;
 void LabGrowthArea(Cart& cart);
 // The PC's area (Lab.cpp, "lab-pc"): the resident second order table reversed (position p holds
 // id 252 - p, so id n stands at 252 - n), message file 37 (140 entries), message files 35 and 34 (30) and

@@ -1,8 +1,9 @@
 // The lab's growth area ("lab-growth", over "species-tables"): evolution lists for a few species
 // and the learnset of species 8, put into the species families; message file 69 (entry 19, the
-// unknown move's name, 150 letters long); fragment38's window with the move list's formats and
-// the arrow's frames. The PC's area ("lab-pc"): the resident second order table, reversed, and
-// message files 37 and 35 and sprite file 195 (the letters' picture).
+// unknown move's name, 150 letters long); fragment38's window with the move list's formats and the
+// arrow's frames; two species records in archive 0 around the change's animation byte. The PC's
+// area ("lab-pc"): the resident second order table, reversed, and message files 37 and 35 and
+// sprite file 195 (the letters' picture).
 #include <cstring>
 #include <utility>
 
@@ -15,6 +16,7 @@ namespace SynthCart {
 namespace {
 
 constexpr int kMessageArchive = 2;
+constexpr int kSpeciesRecords = 0;
 constexpr uint32_t kGrowthLists = 0x8009DE90;
 
 uint32_t ResidentAt(uint32_t address) {
@@ -49,6 +51,20 @@ void LabGrowthArea(Cart& cart) {
     }
     texts[19] = std::string(150, 'N');
     cart.SetArchiveFile(kMessageArchive, 69, MessageFile(texts));
+
+    // The evolved species' records: the byte the change's animation comes from, and a record that
+    // ends just before it (the archive's next data, entry 185's first byte, is not 0).
+    constexpr uint32_t kAnimationByte = 0x13B0;
+    for (uint32_t entry : {185u, 64u}) {
+        if (cart.HasArchiveFile(kSpeciesRecords, entry)) {
+            throw Clash("lab-growth's species records clash with another area's");
+        }
+    }
+    Bytes record(kAnimationByte + 1, 0);
+    record[0] = 0x7E;
+    record[kAnimationByte] = kSynthTradeAnimation;
+    cart.SetArchiveFile(kSpeciesRecords, 185, std::move(record));
+    cart.SetArchiveFile(kSpeciesRecords, 64, Bytes(kAnimationByte, 0));
 
     FragmentWindow w(kLinkAddress_fragment38, 0x4190);
     const char* formats[4] = {"%s %s", "%s %d", "%s %d", "%d"};

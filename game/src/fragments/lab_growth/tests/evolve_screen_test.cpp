@@ -15,6 +15,7 @@
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "pending_fakes.h"
+#include "synth_cart/Areas.h"
 #include "testing/ScreenHarness.h"
 
 namespace {
@@ -206,13 +207,18 @@ TEST_F(EvolveScreenTest, ChangeRenamesOnlyTheSpeciesNameAndGainsHp) {
     });
 }
 
+// The change's animation is the byte at 0x13B0 of the target's species record, 0 when the record
+// ends before it.
 TEST_F(EvolveScreenTest, TradeClearsTheHeldItemOfTheItemTargetsOnly) {
     Run([&] {
-        for (auto [species, item, target, kept] : {std::tuple{61, 82, 186, 0}, {64, 7, 65, 7}}) {
+        for (auto [species, item, target, kept, animation] :
+             {std::tuple{61, 82, 186, 0, int(SynthCart::kSynthTradeAnimation)}, {64, 7, 65, 7, 0}}) {
             CreatureRecord c = Creature(uint8_t(species), 40);
             c.held_item = uint8_t(item);
             EXPECT_EQ(Start(0, &c), target);
+            EXPECT_EQ(gEvolveScreen->targetAnimation, animation);
             ASSERT_TRUE(RunUntil([] { return State() == 4; }));
+            EXPECT_EQ(g_view.loadedAnimation, animation);
             EXPECT_EQ(c.species, target);
             EXPECT_EQ(c.held_item, kept);
             ASSERT_TRUE(RunUntil([] { return gEvolveScreen->timer == 0; }));
