@@ -206,7 +206,7 @@ TEST(EggShotProgram, FromTheHubWithNobodyHumanThroughBothGamesAndBackToTheSelect
     EXPECT_EQ(run.Lines("[ballguard] bumpers 0").size(), 1u) << run.log;
 
     // The slots in the order of their loads: the hub, then games 1, 3, 1 and 4, each followed by
-    // the hub.
+    // the hub (which may already be on its way to the next game when the run ends).
     const char* const kHub = "(ROM 0x303970)";
     const char* const kGame1 = "(ROM 0x246620)";
     const char* const kEggShot = "(ROM 0x266A40)";
@@ -219,8 +219,9 @@ TEST(EggShotProgram, FromTheHubWithNobodyHumanThroughBothGamesAndBackToTheSelect
             }
         }
     }
-    EXPECT_EQ(order, (std::vector<std::string>{kHub, kGame1, kHub, kEggShot, kHub, kGame1, kHub, kBallGuard, kHub}))
-        << run.log;
+    const std::vector<std::string> road = {kHub, kGame1, kHub, kEggShot, kHub, kGame1, kHub, kBallGuard, kHub};
+    ASSERT_GE(order.size(), road.size()) << run.log;
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + long(road.size())), road) << run.log;
 
     // Each round ran its 60 s of game frames (1800 pictures) and everything around it answered by
     // itself: the page's and the after-game menu's automatic presses after 2 s each, the banner,
