@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fragments/murns_vintari_academy/academy.h"
@@ -665,6 +666,32 @@ TEST_F(LibraryPages, BonusRowsBlinkInTheirTypesColour) {
             EXPECT_FALSE(HasColour(words, SynthCart::LibraryTypeRgb(5), 383 - alpha)) << counter;
             EXPECT_TRUE(HasColour(words, SynthCart::LibraryTypeRgb(2), 255)) << counter;
             EXPECT_TRUE(HasColour(words, SynthCart::LibraryTypeRgb(6), 255)) << "237 never blinks";
+        }
+        Close();
+    }));
+}
+
+TEST_F(LibraryPages, MoveNotesBlinkWithAPeriodOf20) {
+    // 12 has a note and blinks (255 for ten frames, then 128 for ten); 11 has none and stays 255.
+    fake.move_types = {{11, 2}, {12, 5}};
+    LoadCart(cart);
+    ASSERT_TRUE(RunOnGame([&] {
+        Open();
+        Start();
+        MoveTables t;
+        t.Install({11, 12}, {});
+        gLibraryMoveNotes[0] = 12;
+        gLibraryMoveNotes[1] = 255;
+        Library_ResetMoveListCursor();
+        Library_ListMovesByName(0);
+        Academy_SetScreen(14);
+        for (const auto& [counter, alpha] : std::vector<std::pair<int32_t, uint32_t>>{
+                 {0, 255}, {9, 255}, {10, 128}, {19, 128}, {20, 255}, {30, 128}}) {
+            gAcademyFrameCounter = counter;
+            const std::vector<uint32_t> words = ColourWords(Library_DrawMoveList);
+            EXPECT_TRUE(HasColour(words, SynthCart::LibraryTypeRgb(5), alpha)) << counter;
+            EXPECT_FALSE(HasColour(words, SynthCart::LibraryTypeRgb(5), 383 - alpha)) << counter;
+            EXPECT_TRUE(HasColour(words, SynthCart::LibraryTypeRgb(2), 255)) << counter;
         }
         Close();
     }));
