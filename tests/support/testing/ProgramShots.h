@@ -17,6 +17,19 @@
 
 namespace Testing {
 
+// The pixel of a picture at (x, y) of the game's 320 x 240 screen, whatever size it was read back at.
+inline Rgb PixelAt(const Capture& shot, float x, float y) {
+    const size_t px = size_t(x * float(shot.width) / 320.0f), py = size_t(y * float(shot.height) / 240.0f);
+    const uint8_t* p = &shot.rgb[(py * size_t(shot.width) + px) * 3];
+    return {p[0], p[1], p[2]};
+}
+
+// An 8-bit channel as a 5-bit texture or frame buffer keeps it: its five high bits, widened back.
+inline int Stored5(int v) {
+    const int five = v >> 3;
+    return (five << 3) | (five >> 2);
+}
+
 // Each channel of a read-back pixel within `tolerance` of the colour expected; a failure names
 // both colours.
 inline void ExpectColourNear(const Rgb& got, const Rgb& want, const std::string& what, int tolerance) {

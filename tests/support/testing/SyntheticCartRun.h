@@ -63,6 +63,15 @@ struct ProgramRun {
     std::vector<std::pair<std::string, std::string>> files;  // ProgramRunOptions::read_back: (path, bytes); absent files left out
 
     bool Has(const std::string& text) const { return log.find(text) != std::string::npos; }
+    // The bytes of a file read back after the run (ProgramRunOptions::read_back); empty when absent.
+    std::string File(const std::string& path) const {
+        for (const auto& [name, bytes] : files) {
+            if (name == path) {
+                return bytes;
+            }
+        }
+        return {};
+    }
     // The last picture taken at a PORT_SHOT_AT frame ("stop_<frame>.ppm"), null when none was.
     const Capture* StopShot() const {
         const Capture* shot = nullptr;

@@ -26,21 +26,8 @@ using Testing::Rgb;
 constexpr uint16_t kStart = 0x1000;
 constexpr uint64_t kStartAt = 200;
 
-// The picture's pixel at (x, y) of the 320 x 240 screen.
-Rgb At(const Testing::Capture& shot, float x, float y) {
-    const size_t px = size_t(x * float(shot.width) / 320.0f), py = size_t(y * float(shot.height) / 240.0f);
-    const uint8_t* p = &shot.rgb[(py * size_t(shot.width) + px) * 3];
-    return {p[0], p[1], p[2]};
-}
-
-// A colour after the 5-bit store of the textures.
-int Stored(int v) {
-    const int five = v >> 3;
-    return (five << 3) | (five >> 2);
-}
-
 Rgb StoredRgb(SynthCart::Rgb c) {
-    return {Stored(c.r), Stored(c.g), Stored(c.b)};
+    return {Testing::Stored5(c.r), Testing::Stored5(c.g), Testing::Stored5(c.b)};
 }
 
 // Sprite file 434's pictures cycle grey, red and green; a player's tag is picture (player number
@@ -83,7 +70,7 @@ TEST(TimingGamesScreenProgram, ADropTimingPlayFrameShowsTheBackgroundTagsAndTota
     ExpectCleanLog(run);
     // The first picture of play: the human's tag shown at its column.
     const Testing::Capture* shot = Testing::FirstShot(run, shots.front(), shots.back() + 10, [](const auto& s) {
-        return Near(At(s, 29 + 20, 182 + 20), TagColour(0), 12);
+        return Near(Testing::PixelAt(s, 29 + 20, 182 + 20), TagColour(0), 12);
     });
     if (shot == nullptr) {
         if (const Testing::Capture* last = Testing::FirstShot(run, shots.back(), shots.back() + 10)) {
@@ -92,17 +79,17 @@ TEST(TimingGamesScreenProgram, ADropTimingPlayFrameShowsTheBackgroundTagsAndTota
     }
     ASSERT_NE(shot, nullptr) << run.log;
     Testing::KeepShot(*shot, "drop-timing-play-frame.png");
-    Testing::ExpectColourNear(At(*shot, 160, 100), StoredRgb(SynthCart::SynthDropTimingBackground(100)),
+    Testing::ExpectColourNear(Testing::PixelAt(*shot, 160, 100), StoredRgb(SynthCart::SynthDropTimingBackground(100)),
                               "background", 12);
     for (int i = 0; i < 4; i++) {
         const std::string who = "player " + std::to_string(i);
         // The tag: 26 pixels square (32 at 0.8); its lower right corner clear of the marker.
-        Testing::ExpectColourNear(At(*shot, float(kColumns[i] + 20), 182 + 20), TagColour(i), who + "'s tag", 12);
+        Testing::ExpectColourNear(Testing::PixelAt(*shot, float(kColumns[i] + 20), 182 + 20), TagColour(i), who + "'s tag", 12);
         // The total 0: one digit (5 x 7, the white 8 x 12 digit at 0.57) at the column + 7, y 204,
         // in the row's primitive colour; the background beside it.
-        Testing::ExpectColourNear(At(*shot, float(kColumns[i] + 7) + 2.5f, 204 + 3.5f),
+        Testing::ExpectColourNear(Testing::PixelAt(*shot, float(kColumns[i] + 7) + 2.5f, 204 + 3.5f),
                                   StoredRgb(SynthCart::kSynthDropTimingScoreColours[i]), who + "'s total", 12);
-        Testing::ExpectColourNear(At(*shot, float(kColumns[i] + 16), 209.5f),
+        Testing::ExpectColourNear(Testing::PixelAt(*shot, float(kColumns[i] + 16), 209.5f),
                                   StoredRgb(SynthCart::SynthDropTimingBackground(209)),
                                   "right of " + who + "'s total", 12);
     }
@@ -122,20 +109,20 @@ TEST(TimingGamesScreenProgram, ALampPressHudFrameShowsTheTagsInTheirCornersAndTh
     // by then.
     const Rgb grey = StoredRgb({200, 200, 200});
     const Testing::Capture* shot = Testing::FirstShot(run, shots.front(), shots.back() + 10, [&](const auto& s) {
-        return Near(At(s, float(kMeters[0][0] + 68), float(kMeters[0][1] + 8)), grey, 12);
+        return Near(Testing::PixelAt(s, float(kMeters[0][0] + 68), float(kMeters[0][1] + 8)), grey, 12);
     });
     ASSERT_NE(shot, nullptr) << run.log;
     Testing::KeepShot(*shot, "lamp-press-hud-frame.png");
     for (int i = 0; i < 4; i++) {
         const std::string who = "player " + std::to_string(i);
         // The tag at 0.7: 22 pixels square at its place.
-        Testing::ExpectColourNear(At(*shot, float(kTags[i][0] + 18), float(kTags[i][1] + 18)), TagColour(i),
+        Testing::ExpectColourNear(Testing::PixelAt(*shot, float(kTags[i][0] + 18), float(kTags[i][1] + 18)), TagColour(i),
                                   who + "'s tag", 12);
         const float mx = float(kMeters[i][0]), my = float(kMeters[i][1]);
-        Testing::ExpectColourNear(At(*shot, mx + 1, my + 8), grey, who + "'s meter, left end", 12);
-        Testing::ExpectColourNear(At(*shot, mx + 68, my + 8), grey, who + "'s meter, right end", 12);
-        Testing::ExpectColourNear(At(*shot, mx + 30, my + 1), grey, who + "'s meter, middle", 12);
-        Testing::ExpectColourNear(At(*shot, mx + 76, my + 8), {0, 0, 0}, "right of " + who + "'s meter", 12);
+        Testing::ExpectColourNear(Testing::PixelAt(*shot, mx + 1, my + 8), grey, who + "'s meter, left end", 12);
+        Testing::ExpectColourNear(Testing::PixelAt(*shot, mx + 68, my + 8), grey, who + "'s meter, right end", 12);
+        Testing::ExpectColourNear(Testing::PixelAt(*shot, mx + 30, my + 1), grey, who + "'s meter, middle", 12);
+        Testing::ExpectColourNear(Testing::PixelAt(*shot, mx + 76, my + 8), {0, 0, 0}, "right of " + who + "'s meter", 12);
     }
 }
 

@@ -26,21 +26,10 @@ namespace {
 using namespace EggShotPicture;
 using Testing::Rgb;
 
-Rgb At(const Testing::Capture& shot, float x, float y) {
-    const size_t px = size_t(x * float(shot.width) / 320.0f), py = size_t(y * float(shot.height) / 240.0f);
-    const uint8_t* p = &shot.rgb[(py * size_t(shot.width) + px) * 3];
-    return {p[0], p[1], p[2]};
-}
-
-int Stored(int v) {
-    const int five = v >> 3;
-    return (five << 3) | (five >> 2);
-}
-
 // Digit n drawn from the environment colour (texel black) to the primitive colour (texel white).
 Rgb DigitColour(uint32_t prim, uint32_t env, int n) {
     const SynthCart::Rgb t = SynthCart::kSynthDigitColours[n];
-    const int texel[3] = {Stored(t.r), Stored(t.g), Stored(t.b)};
+    const int texel[3] = {Testing::Stored5(t.r), Testing::Stored5(t.g), Testing::Stored5(t.b)};
     int c[3];
     for (int k = 0; k < 3; k++) {
         const int p = int(prim >> (24 - 8 * k) & 0xFF), e = int(env >> (24 - 8 * k) & 0xFF);
@@ -86,22 +75,22 @@ TEST(EggShotScreenProgram, APlayFrameShowsTheFieldAndTheHud) {
     for (const Quadrant& q : quadrants) {
         const int shade[3] = {byte(float(q.ax) / 6 * unit), byte(unit), byte(float(q.az) / 6 * unit)};
         const Rgb want = {kFieldEnv[0] * shade[0] / 255, kFieldEnv[1] * shade[1] / 255, kFieldEnv[2] * shade[2] / 255};
-        Testing::ExpectColourNear(At(*shot, q.x, q.y), want, std::string("the field's quadrant ") + q.name, 6);
+        Testing::ExpectColourNear(Testing::PixelAt(*shot, q.x, q.y), want, std::string("the field's quadrant ") + q.name, 6);
     }
     const auto widen = [](int five) { return (five << 3) | (five >> 2); };
     const Rgb clear = {widen(kClear >> 11), widen((kClear >> 6) & 31), widen((kClear >> 1) & 31)};
-    Testing::ExpectColourNear(At(*shot, 4, 236), clear, "the clear colour", 8);
+    Testing::ExpectColourNear(Testing::PixelAt(*shot, 4, 236), clear, "the clear colour", 8);
 
     static constexpr uint32_t kPrim[4] = {0x00009BFF, 0x006400FF, 0x780000FF, 0xD25A00FF};
     static constexpr uint32_t kEnv[4] = {0xAAF5FFFF, 0xC8FF9BFF, 0xFFA0BEFF, 0xFFFF8CFF};
     for (int i = 0; i < 4; i++) {
         for (const auto& [x, d] : Places(kScores[i], 64 + 69 * i, 56 + 69 * i, 69 + 69 * i)) {
-            Testing::ExpectColourNear(At(*shot, float(x) + 2.5f, 18 + 3.5f), DigitColour(kPrim[i], kEnv[i], d),
+            Testing::ExpectColourNear(Testing::PixelAt(*shot, float(x) + 2.5f, 18 + 3.5f), DigitColour(kPrim[i], kEnv[i], d),
                                       "player " + std::to_string(i) + "'s digit " + std::to_string(d), 10);
         }
     }
     for (const auto& [x, d] : Places(kSeconds, 244, 235, 253)) {
-        Testing::ExpectColourNear(At(*shot, float(x) + 3.5f, 192 + 5.0f), DigitColour(0xC8FF73FF, 0x004600FF, d),
+        Testing::ExpectColourNear(Testing::PixelAt(*shot, float(x) + 3.5f, 192 + 5.0f), DigitColour(0xC8FF73FF, 0x004600FF, d),
                                   "the seconds' digit " + std::to_string(d), 10);
     }
 }

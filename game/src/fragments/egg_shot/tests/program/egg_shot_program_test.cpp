@@ -36,17 +36,6 @@ const std::vector<std::string> kAreas = {"minigame-library", "minigame-pages", "
 constexpr uint8_t kPrim[4][3] = {{0x00, 0x00, 0x9B}, {0x00, 0x64, 0x00}, {0x78, 0x00, 0x00}, {0xD2, 0x5A, 0x00}};
 constexpr uint8_t kEnv[4][3] = {{0xAA, 0xF5, 0xFF}, {0xC8, 0xFF, 0x9B}, {0xFF, 0xA0, 0xBE}, {0xFF, 0xFF, 0x8C}};
 
-Rgb At(const Testing::Capture& shot, float x, float y) {
-    const size_t px = size_t(x * float(shot.width) / 320.0f), py = size_t(y * float(shot.height) / 240.0f);
-    const uint8_t* p = &shot.rgb[(py * size_t(shot.width) + px) * 3];
-    return {p[0], p[1], p[2]};
-}
-
-int Stored(int v) {
-    const int five = v >> 3;
-    return (five << 3) | (five >> 2);
-}
-
 // A 16-bit clear colour as the screen shows it.
 Rgb Clear(uint16_t c) {
     const auto widen = [](int five) { return (five << 3) | (five >> 2); };
@@ -57,7 +46,7 @@ Rgb Clear(uint16_t c) {
 // white) by the digit's texel.
 Rgb DigitColour(int i, int n) {
     const SynthCart::Rgb t = SynthCart::kSynthDigitColours[n];
-    const int texel[3] = {Stored(t.r), Stored(t.g), Stored(t.b)};
+    const int texel[3] = {Testing::Stored5(t.r), Testing::Stored5(t.g), Testing::Stored5(t.b)};
     int c[3];
     for (int k = 0; k < 3; k++) {
         c[k] = int(std::lround(kEnv[i][k] + (kPrim[i][k] - kEnv[i][k]) * texel[k] / 255.0));
@@ -107,20 +96,11 @@ void ExpectPlayAndTheHub(const Game& game, const Testing::ProgramRun& run) {
     const Testing::Capture* shot = Testing::FirstShot(run, kShotAt, kShotAt + 10);
     ASSERT_NE(shot, nullptr) << run.log;
     Testing::KeepShot(*shot, game.shot);
-    Testing::ExpectColourNear(At(*shot, 160, 140), Clear(game.clear), "the clear colour", 8);
+    Testing::ExpectColourNear(Testing::PixelAt(*shot, 160, 140), Clear(game.clear), "the clear colour", 8);
     for (int i = 0; i < 4; i++) {
-        Testing::ExpectColourNear(At(*shot, float(game.score_x[i]) + 2.5f, float(game.score_y[i]) + 3.5f),
+        Testing::ExpectColourNear(Testing::PixelAt(*shot, float(game.score_x[i]) + 2.5f, float(game.score_y[i]) + 3.5f),
                                   DigitColour(i, 0), "player " + std::to_string(i) + "'s score 0", 10);
     }
-}
-
-std::string Trace(const Testing::ProgramRun& run) {
-    for (const auto& [name, bytes] : run.files) {
-        if (name == "xcheck.txt") {
-            return bytes;
-        }
-    }
-    return {};
 }
 
 size_t CountOf(const std::string& text, const std::string& part) {
@@ -135,14 +115,14 @@ TEST(EggShotProgram, PlayThenLeaveForTheHub) {
     const Game game = {3, "(ROM 0x266A40)", 0xA579, {64, 133, 202, 271}, {18, 18, 18, 18}, "egg-shot-play.png"};
     const Testing::ProgramRun run = RunGame(game);
     ExpectPlayAndTheHub(game, run);
-    EXPECT_EQ(CountOf(Trace(run), "R func_86202AC4"), 1u) << run.log;
+    EXPECT_EQ(CountOf(run.File("xcheck.txt"), "R func_86202AC4"), 1u) << run.log;
 }
 
 TEST(BallGuardProgram, PlayThenLeaveForTheHub) {
     const Game game = {4, "(ROM 0x275E20)", 0xA655, {62, 245, 62, 245}, {18, 18, 205, 205}, "ball-guard-play.png"};
     const Testing::ProgramRun run = RunGame(game);
     ExpectPlayAndTheHub(game, run);
-    EXPECT_EQ(CountOf(Trace(run), "R func_86202AC4"), 0u);
+    EXPECT_EQ(CountOf(run.File("xcheck.txt"), "R func_86202AC4"), 0u);
 }
 
 // The road from the hub (PORT_BOOT_SCENE=state:10): A on the menu (free play), A on the player page
@@ -236,7 +216,7 @@ TEST(EggShotProgram, FromTheHubWithNobodyHumanThroughBothGamesAndBackToTheSelect
     // The cross-check trace: a seed line per hub run, one egg shot round's seed line after the
     // second.
     std::vector<std::string> seeds;
-    const std::string trace = Trace(run);
+    const std::string trace = run.File("xcheck.txt");
     for (size_t at = 0; at < trace.size();) {
         const size_t end = std::min(trace.find('\n', at), trace.size());
         const std::string line = trace.substr(at, end - at);
@@ -259,9 +239,9 @@ TEST(EggShotProgram, FromTheHubWithNobodyHumanThroughBothGamesAndBackToTheSelect
         const Testing::Capture* shot = Testing::FirstShot(run, at[k], at[k] + 10);
         ASSERT_NE(shot, nullptr) << run.log;
         Testing::KeepShot(*shot, games[k].shot);
-        Testing::ExpectColourNear(At(*shot, 160, 140), Clear(games[k].clear), "the clear colour", 8);
+        Testing::ExpectColourNear(Testing::PixelAt(*shot, 160, 140), Clear(games[k].clear), "the clear colour", 8);
         for (int i = 0; i < 4; i++) {
-            Testing::ExpectColourNear(At(*shot, float(games[k].score_x[i]) + 2.5f, float(games[k].score_y[i]) + 3.5f),
+            Testing::ExpectColourNear(Testing::PixelAt(*shot, float(games[k].score_x[i]) + 2.5f, float(games[k].score_y[i]) + 3.5f),
                                       DigitColour(i, 0), "player " + std::to_string(i) + "'s score 0", 10);
         }
     }

@@ -26,24 +26,11 @@ namespace {
 using namespace FlapRunPicture;
 using Testing::Rgb;
 
-// The picture's pixel at (x, y) of the 320 x 240 screen.
-Rgb At(const Testing::Capture& shot, float x, float y) {
-    const size_t px = size_t(x * float(shot.width) / 320.0f), py = size_t(y * float(shot.height) / 240.0f);
-    const uint8_t* p = &shot.rgb[(py * size_t(shot.width) + px) * 3];
-    return {p[0], p[1], p[2]};
-}
-
-// A colour after the 5-bit store of the textures.
-int Stored(int v) {
-    const int five = v >> 3;
-    return (five << 3) | (five >> 2);
-}
-
 // Digit n of player i: from the environment colour (texel black) to the primitive colour (texel
 // white) by the digit's texel.
 Rgb DigitColour(int i, int n) {
     const SynthCart::Rgb t = SynthCart::kSynthDigitColours[n];
-    const int texel[3] = {Stored(t.r), Stored(t.g), Stored(t.b)};
+    const int texel[3] = {Testing::Stored5(t.r), Testing::Stored5(t.g), Testing::Stored5(t.b)};
     int c[3];
     for (int k = 0; k < 3; k++) {
         c[k] = int(std::lround(kEnv[i][k] + (kPrim[i][k] - kEnv[i][k]) * texel[k] / 255.0));
@@ -55,7 +42,7 @@ Rgb DigitColour(int i, int n) {
 Rgb IconColour(int picture) {
     static const Rgb kCycle[3] = {{200, 200, 200}, {255, 60, 60}, {60, 255, 60}};
     const Rgb c = kCycle[picture % 3];
-    return {Stored(c.r), Stored(c.g), Stored(c.b)};
+    return {Testing::Stored5(c.r), Testing::Stored5(c.g), Testing::Stored5(c.b)};
 }
 
 TEST(FlapRunScreenProgram, APlayFrameShowsEachPlayersIconAndScoreDigits) {
@@ -79,11 +66,11 @@ TEST(FlapRunScreenProgram, APlayFrameShowsEachPlayersIconAndScoreDigits) {
     ASSERT_NE(shot, nullptr) << run.log;
     Testing::KeepShot(*shot, "flap-run-screen-program.png");
 
-    const Rgb background = At(*shot, 160, 200);
+    const Rgb background = Testing::PixelAt(*shot, 160, 200);
     for (int i = 0; i < 4; i++) {
         const int x0 = kIconX + kIconStep * i;
         const std::string who = "player " + std::to_string(i);
-        Testing::ExpectColourNear(At(*shot, float(x0) + kIconSize / 2.0f, float(kIconY) + kIconSize / 2.0f),
+        Testing::ExpectColourNear(Testing::PixelAt(*shot, float(x0) + kIconSize / 2.0f, float(kIconY) + kIconSize / 2.0f),
                                   IconColour(kIcons[i]), who + "'s icon", 8);
         // The digits: their texels' blends, one digit's centre column or two, and the screen
         // beside them.
@@ -95,11 +82,11 @@ TEST(FlapRunScreenProgram, APlayFrameShowsEachPlayersIconAndScoreDigits) {
             digits = {{x0 + 28, n / 10}, {x0 + 41, n % 10}};
         }
         for (const auto& [x, d] : digits) {
-            Testing::ExpectColourNear(At(*shot, float(x) + 2.5f, float(kDigitY) + 3.5f), DigitColour(i, d),
+            Testing::ExpectColourNear(Testing::PixelAt(*shot, float(x) + 2.5f, float(kDigitY) + 3.5f), DigitColour(i, d),
                                       who + "'s digit " + std::to_string(d) + " at " + std::to_string(x), 10);
         }
         const int right = digits.back().first + 5;
-        Testing::ExpectColourNear(At(*shot, float(right) + 3.5f, float(kDigitY) + 3.5f), background,
+        Testing::ExpectColourNear(Testing::PixelAt(*shot, float(right) + 3.5f, float(kDigitY) + 3.5f), background,
                                   "right of " + who + "'s score", 8);
     }
 }

@@ -27,26 +27,15 @@ namespace {
 using namespace LapRacePicture;
 using Testing::Rgb;
 
-Rgb At(const Testing::Capture& shot, float x, float y) {
-    const size_t px = size_t(x * float(shot.width) / 320.0f), py = size_t(y * float(shot.height) / 240.0f);
-    const uint8_t* p = &shot.rgb[(py * size_t(shot.width) + px) * 3];
-    return {p[0], p[1], p[2]};
-}
-
-int Stored(int v) {
-    const int five = v >> 3;
-    return (five << 3) | (five >> 2);
-}
-
 Rgb StoredRgb(const SynthCart::Rgb& c) {
-    return {Stored(c.r), Stored(c.g), Stored(c.b)};
+    return {Testing::Stored5(c.r), Testing::Stored5(c.g), Testing::Stored5(c.b)};
 }
 
 // Sprite file 434's pictures cycle grey, red and green.
 Rgb IconColour(int picture) {
     static const Rgb kCycle[3] = {{200, 200, 200}, {255, 60, 60}, {60, 255, 60}};
     const Rgb c = kCycle[picture % 3];
-    return {Stored(c.r), Stored(c.g), Stored(c.b)};
+    return {Testing::Stored5(c.r), Testing::Stored5(c.g), Testing::Stored5(c.b)};
 }
 
 TEST(LapRaceScreenProgram, ARaceFrameShowsTheStandingsIconsAndLapCounter) {
@@ -80,26 +69,26 @@ TEST(LapRaceScreenProgram, ARaceFrameShowsTheStandingsIconsAndLapCounter) {
     ASSERT_NE(shot, nullptr) << run.log;
     Testing::KeepShot(*shot, "lap-race-screen-program.png");
 
-    Testing::ExpectColourNear(At(*shot, 300, 220), Rgb{0, 132, 0}, "the clear colour 0x0401", 8);
+    Testing::ExpectColourNear(Testing::PixelAt(*shot, 300, 220), Rgb{0, 132, 0}, "the clear colour 0x0401", 8);
     for (int k = 0; k < 4; k++) {
         const float y = float(kRowY + kRowStep * k);
-        Testing::ExpectColourNear(At(*shot, float(kRowX) + 4, y + 5), StoredRgb(SynthCart::kSynthLapRaceStandings[k]),
+        Testing::ExpectColourNear(Testing::PixelAt(*shot, float(kRowX) + 4, y + 5), StoredRgb(SynthCart::kSynthLapRaceStandings[k]),
                                   "standing label " + std::to_string(k), 8);
     }
     for (int i = 0; i < 4; i++) {
         const float y = float(kRowY + kRowStep * standing[i]);
         const int picture = (kHumans & (1 << i)) != 0 ? 6 + i : 2 + i;
-        Testing::ExpectColourNear(At(*shot, float(kRowX) + 18 + 6, y + 5), IconColour(picture),
+        Testing::ExpectColourNear(Testing::PixelAt(*shot, float(kRowX) + 18 + 6, y + 5), IconColour(picture),
                                   "player " + std::to_string(i) + "'s icon in row " + std::to_string(standing[i]), 8);
     }
-    Testing::ExpectColourNear(At(*shot, float(kLapX) + 6, float(kLapY) + 6), StoredRgb(SynthCart::kSynthLapRaceLapSign),
+    Testing::ExpectColourNear(Testing::PixelAt(*shot, float(kLapX) + 6, float(kLapY) + 6), StoredRgb(SynthCart::kSynthLapRaceLapSign),
                               "the lap counter", 8);
     // The leader's 9 laps left: digit 9's texel times the counter's primitive colour.
     const SynthCart::Rgb t = SynthCart::kSynthDigitColours[9];
-    const int texel[3] = {Stored(t.r), Stored(t.g), Stored(t.b)};
+    const int texel[3] = {Testing::Stored5(t.r), Testing::Stored5(t.g), Testing::Stored5(t.b)};
     const Rgb digit = {int(std::lround(kDigitPrim[0] * texel[0] / 255.0)), int(std::lround(kDigitPrim[1] * texel[1] / 255.0)),
                        int(std::lround(kDigitPrim[2] * texel[2] / 255.0))};
-    Testing::ExpectColourNear(At(*shot, float(kLapX) + 20 + 2.5f, float(kLapY) + 20 + 4), digit, "the digit 9", 10);
+    Testing::ExpectColourNear(Testing::PixelAt(*shot, float(kLapX) + 20 + 2.5f, float(kLapY) + 20 + 4), digit, "the digit 9", 10);
 }
 
 }  // namespace

@@ -26,26 +26,6 @@ constexpr uint64_t kStartAt = 200;
 constexpr uint64_t kRaceShot = 900, kFinalLapShot = 3450, kResultShot = 4500;
 constexpr uint64_t kMenuAt = 4700, kEnd = 5400;
 
-Rgb At(const Testing::Capture& shot, float x, float y) {
-    const size_t px = size_t(x * float(shot.width) / 320.0f), py = size_t(y * float(shot.height) / 240.0f);
-    const uint8_t* p = &shot.rgb[(py * size_t(shot.width) + px) * 3];
-    return {p[0], p[1], p[2]};
-}
-
-int Stored(int v) {
-    const int five = v >> 3;
-    return (five << 3) | (five >> 2);
-}
-
-std::string Trace(const Testing::ProgramRun& run) {
-    for (const auto& [name, bytes] : run.files) {
-        if (name == "xcheck.txt") {
-            return bytes;
-        }
-    }
-    return {};
-}
-
 size_t CountOf(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
@@ -80,7 +60,7 @@ TEST(LapRaceProgram, ARaceOfNineLapsThenTheMenuLeavesForTheHub) {
     }
     EXPECT_TRUE(played) << run.log;
     EXPECT_TRUE(hub) << "the hub after the race:\n" << run.log;
-    EXPECT_EQ(CountOf(Trace(run), "R func_86405CB4"), 1u) << run.log;
+    EXPECT_EQ(CountOf(run.File("xcheck.txt"), "R func_86405CB4"), 1u) << run.log;
     const Testing::Capture* race = Testing::FirstShot(run, kRaceShot, kRaceShot + 10);
     const Testing::Capture* final_lap = Testing::FirstShot(run, kFinalLapShot, kFinalLapShot + 10);
     const Testing::Capture* result = Testing::FirstShot(run, kResultShot, kResultShot + 10);
@@ -90,15 +70,15 @@ TEST(LapRaceProgram, ARaceOfNineLapsThenTheMenuLeavesForTheHub) {
     Testing::KeepShot(*result, "lap-race-result.png");
     // The race's HUD: the lap counter at rest at (156, 86), the first standing's label at (110, 79).
     const SynthCart::Rgb sign = SynthCart::kSynthLapRaceLapSign;
-    Testing::ExpectColourNear(At(*race, 162, 92), Rgb{Stored(sign.r), Stored(sign.g), Stored(sign.b)},
+    Testing::ExpectColourNear(Testing::PixelAt(*race, 162, 92), Rgb{Testing::Stored5(sign.r), Testing::Stored5(sign.g), Testing::Stored5(sign.b)},
                               "the lap counter", 8);
     const SynthCart::Rgb first = SynthCart::kSynthLapRaceStandings[0];
-    Testing::ExpectColourNear(At(*race, 114, 84), Rgb{Stored(first.r), Stored(first.g), Stored(first.b)},
+    Testing::ExpectColourNear(Testing::PixelAt(*race, 114, 84), Rgb{Testing::Stored5(first.r), Testing::Stored5(first.g), Testing::Stored5(first.b)},
                               "the first standing's label", 8);
     // The results: the standings' rows side by side at y 198.
     for (int k = 0; k < 4; k++) {
         const SynthCart::Rgb c = SynthCart::kSynthLapRaceStandings[k];
-        Testing::ExpectColourNear(At(*result, float(64 + 52 * k) + 4, 203), Rgb{Stored(c.r), Stored(c.g), Stored(c.b)},
+        Testing::ExpectColourNear(Testing::PixelAt(*result, float(64 + 52 * k) + 4, 203), Rgb{Testing::Stored5(c.r), Testing::Stored5(c.g), Testing::Stored5(c.b)},
                                   "standing " + std::to_string(k) + " in the results", 8);
     }
 }

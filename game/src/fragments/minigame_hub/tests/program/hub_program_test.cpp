@@ -66,12 +66,7 @@ TEST(HubProgram, TheMenuThenBOutOfTheMode) {
     }
     Testing::KeepShot(*menu, "minigame-hub-menu.png");
     // The hub's seed line in the cross-check trace.
-    std::string trace;
-    for (const auto& [name, bytes] : run.files) {
-        if (name == "xcheck.txt") {
-            trace = bytes;
-        }
-    }
+    const std::string trace = run.File("xcheck.txt");
     ASSERT_FALSE(trace.empty()) << run.log;
     EXPECT_NE(trace.find("R func_87E01424"), std::string::npos) << trace.substr(0, 2000);
 }
@@ -148,10 +143,7 @@ TEST(HubProgram, FreePlayToTheFlapRunAndBackToTheSelectThenBOut) {
     EXPECT_EQ(order, (std::vector<std::string>{"(ROM 0x303970)", "(ROM 0x25A670)", "(ROM 0x303970)", "(ROM 0x15A040)"}))
         << run.log;
 
-    std::string trace, bot;
-    for (const auto& [name, bytes] : run.files) {
-        (name == "xcheck.txt" ? trace : bot) = bytes;
-    }
+    const std::string trace = run.File("xcheck.txt"), bot = run.File("bot.txt");
     // A seed line per hub run, one "C" line for the one pick, between them.
     std::vector<std::string> lines;
     for (size_t at = 0; at < trace.size();) {

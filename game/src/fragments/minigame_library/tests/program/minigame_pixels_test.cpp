@@ -14,6 +14,7 @@
 #include "minigame_picture.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Formats.h"
+#include "testing/ProgramShots.h"
 #include "testing/SyntheticCartRun.h"
 
 #ifndef NORVANE_MINIGAME_DEMO
@@ -24,22 +25,15 @@ namespace {
 
 using namespace MiniGamePicture;
 
-struct Rgb {
-    int r, g, b;
-};
+using Testing::Rgb;
 
-// An 8-bit channel as a 5-bit frame buffer keeps it.
-int Stored(int v) {
-    const int five = v >> 3;
-    return (five << 3) | (five >> 2);
-}
 Rgb Stored(Rgb c) {
-    return {Stored(c.r), Stored(c.g), Stored(c.b)};
+    return {Testing::Stored5(c.r), Testing::Stored5(c.g), Testing::Stored5(c.b)};
 }
 // Under the darkening's half.
 Rgb Darkened(Rgb c) {
     const float keep = 1.0f - float(kDarken) / 255.0f;
-    return Stored({int(float(Stored(c.r)) * keep), int(float(Stored(c.g)) * keep), int(float(Stored(c.b)) * keep)});
+    return Stored({int(float(Testing::Stored5(c.r)) * keep), int(float(Testing::Stored5(c.g)) * keep), int(float(Testing::Stored5(c.b)) * keep)});
 }
 
 Rgb StripTexel(int y) {
@@ -63,13 +57,6 @@ SynthCart::Cart LibraryImage() {
                         })}));
     cart.Finish();
     return cart;
-}
-
-// The picture's pixel at (x, y) of the 320 x 240 screen.
-Rgb At(const Testing::Capture& shot, float x, float y) {
-    const size_t px = size_t(x * float(shot.width) / 320.0f), py = size_t(y * float(shot.height) / 240.0f);
-    const uint8_t* p = &shot.rgb[(py * size_t(shot.width) + px) * 3];
-    return {p[0], p[1], p[2]};
 }
 
 void ExpectNear(const Rgb& got, const Rgb& want, const std::string& what, int tolerance = 12) {
@@ -96,35 +83,35 @@ TEST(MiniGameLibraryProgram, StripsMarkersDigitsDarkeningAndTheSafeFrame) {
             << path;
     }
     const Rgb background = Darkened({41, 41, 41});
-    ExpectNear(At(*shot, 150, 120), background, "the darkened background");
+    ExpectNear(Testing::PixelAt(*shot, 150, 120), background, "the darkened background");
     // The strip sprite: its centre at (160 + x, 120 - y), every row in place, the rows on both
     // sides of the seams (30 and 60) included.
     const float left = 160 + kStripX - kStripSize / 2.0f, top = 120 - kStripY - kStripSize / 2.0f;
     for (int row : {1, 15, 28, 29, 30, 31, 32, 45, 58, 59, 60, 61, 62}) {
-        ExpectNear(At(*shot, left + 32, top + float(row) + 0.5f), Darkened(StripTexel(row)),
+        ExpectNear(Testing::PixelAt(*shot, left + 32, top + float(row) + 0.5f), Darkened(StripTexel(row)),
                    "strip row " + std::to_string(row), 14);
     }
-    ExpectNear(At(*shot, left - 3, top + 30), background, "left of the sprite");
-    ExpectNear(At(*shot, left + kStripSize + 3, top + 30), background, "right of the sprite");
+    ExpectNear(Testing::PixelAt(*shot, left - 3, top + 30), background, "left of the sprite");
+    ExpectNear(Testing::PixelAt(*shot, left + kStripSize + 3, top + 30), background, "right of the sprite");
     // The markers: each centre in its player's colour, nothing beyond the largest disc (16 units).
     for (int i = 0; i < 4; i++) {
         const SynthCart::Rgb c = SynthCart::kSynthMarkerColours[i];
         const float x = 160 + kMarkerX[i], y = 120 - kMarkerY;
-        ExpectNear(At(*shot, x, y), Darkened({c.r, c.g, c.b}), "marker " + std::to_string(i), 16);
-        ExpectNear(At(*shot, x, y - 19), background, "above marker " + std::to_string(i));
+        ExpectNear(Testing::PixelAt(*shot, x, y), Darkened({c.r, c.g, c.b}), "marker " + std::to_string(i), 16);
+        ExpectNear(Testing::PixelAt(*shot, x, y - 19), background, "above marker " + std::to_string(i));
     }
     // The digits after the darkening: 3 at scale 2 (16 x 24), 7 at 0.57 (5 x 7).
     const SynthCart::Rgb big = SynthCart::kSynthDigitColours[kBigDigit], small = SynthCart::kSynthDigitColours[kSmallDigit];
-    ExpectNear(At(*shot, kBigDigitX + 15.5f, kDigitY + 23.5f), Stored({big.r, big.g, big.b}), "the big digit's corner");
-    ExpectNear(At(*shot, kBigDigitX + 17, kDigitY + 12), background, "right of the big digit");
-    ExpectNear(At(*shot, kSmallDigitX + 2, kDigitY + 3), Stored({small.r, small.g, small.b}), "the small digit");
-    ExpectNear(At(*shot, kSmallDigitX + 6, kDigitY + 3), background, "right of the small digit");
+    ExpectNear(Testing::PixelAt(*shot, kBigDigitX + 15.5f, kDigitY + 23.5f), Stored({big.r, big.g, big.b}), "the big digit's corner");
+    ExpectNear(Testing::PixelAt(*shot, kBigDigitX + 17, kDigitY + 12), background, "right of the big digit");
+    ExpectNear(Testing::PixelAt(*shot, kSmallDigitX + 2, kDigitY + 3), Stored({small.r, small.g, small.b}), "the small digit");
+    ExpectNear(Testing::PixelAt(*shot, kSmallDigitX + 6, kDigitY + 3), background, "right of the small digit");
     // The safe frame's lines.
     const Rgb white = {255, 255, 255};
-    ExpectNear(At(*shot, 160, 16.5f), white, "the safe frame's top");
-    ExpectNear(At(*shot, 22.5f, 120), white, "the safe frame's left");
-    ExpectNear(At(*shot, 298.5f, 200), white, "the safe frame's right");
-    ExpectNear(At(*shot, 160, 224.5f), white, "the safe frame's bottom");
+    ExpectNear(Testing::PixelAt(*shot, 160, 16.5f), white, "the safe frame's top");
+    ExpectNear(Testing::PixelAt(*shot, 22.5f, 120), white, "the safe frame's left");
+    ExpectNear(Testing::PixelAt(*shot, 298.5f, 200), white, "the safe frame's right");
+    ExpectNear(Testing::PixelAt(*shot, 160, 224.5f), white, "the safe frame's bottom");
 }
 
 }  // namespace

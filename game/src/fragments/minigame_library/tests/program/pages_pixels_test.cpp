@@ -33,13 +33,6 @@ Rgb FromFill(uint16_t rgba5551) {
     return {channel(rgba5551 >> 11 & 31), channel(rgba5551 >> 6 & 31), channel(rgba5551 >> 1 & 31)};
 }
 
-// The picture's pixel at (x, y) of the 320 x 240 screen.
-Rgb At(const Testing::Capture& shot, float x, float y) {
-    const size_t px = size_t(x * float(shot.width) / 320.0f), py = size_t(y * float(shot.height) / 240.0f);
-    const uint8_t* p = &shot.rgb[(py * size_t(shot.width) + px) * 3];
-    return {p[0], p[1], p[2]};
-}
-
 std::string Text(const Rgb& c) {
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
 }
@@ -84,32 +77,32 @@ TEST(MiniGamePagesProgram, PageCountdownPauseOverTheDarkenedPageAndTheBanner) {
     // background beside the rows.
     const float bar_x = kBarX + 60;
     for (int k = 0; k < 4; k++) {
-        ExpectNear(At(page, bar_x, float(kBarY + kBarStep * k + 6)), Bar(k), "bar " + std::to_string(k));
+        ExpectNear(Testing::PixelAt(page, bar_x, float(kBarY + kBarStep * k + 6)), Bar(k), "bar " + std::to_string(k));
     }
     const Rgb background = FromFill(kBackground);
-    ExpectNear(At(page, 300, 220), background, "the background");
+    ExpectNear(Testing::PixelAt(page, 300, 220), background, "the background");
 
     // The countdown's digit over the page's centre.
-    EXPECT_GT(Distance(At(countdown, 160, 120), At(page, 160, 120)), 60)
-        << "the digit at the centre: " << Text(At(countdown, 160, 120));
-    ExpectNear(At(countdown, bar_x, float(kBarY + 6)), Bar(0), "the page under the countdown");
+    EXPECT_GT(Distance(Testing::PixelAt(countdown, 160, 120), Testing::PixelAt(page, 160, 120)), 60)
+        << "the digit at the centre: " << Text(Testing::PixelAt(countdown, 160, 120));
+    ExpectNear(Testing::PixelAt(countdown, bar_x, float(kBarY + 6)), Bar(0), "the page under the countdown");
 
     // The pause menu: the page and the background darkened at alpha 160, outside the menu.
     for (int k = 0; k < 4; k++) {
-        ExpectNear(At(pause, bar_x, float(kBarY + kBarStep * k + 6)), Darkened(Bar(k)),
+        ExpectNear(Testing::PixelAt(pause, bar_x, float(kBarY + kBarStep * k + 6)), Darkened(Bar(k)),
                    "darkened bar " + std::to_string(k), 3);
     }
-    ExpectNear(At(pause, 300, 220), Darkened(background), "the darkened background", 3);
+    ExpectNear(Testing::PixelAt(pause, 300, 220), Darkened(background), "the darkened background", 3);
     // The third entry's mark lit (yellow, on top of the darkening), the second's not drawn.
-    const Rgb lit = At(pause, 110, 136), unlit = At(pause, 110, 112);
+    const Rgb lit = Testing::PixelAt(pause, 110, 136), unlit = Testing::PixelAt(pause, 110, 112);
     ExpectNear(lit, {255, 255, 0}, "the third mark");
     EXPECT_GT(Distance(lit, unlit), 200) << Text(unlit);
 
     // The banner landed at its place (its bar in the layout's colour from y 60) with the stamp's
     // white caption in front, over the cleared screen.
-    ExpectNear(At(banner, 60, 80), {40, 40, 200}, "the banner's bar");
-    ExpectNear(At(banner, 300, 220), background, "below the banner");
-    const Rgb caption = At(banner, 200, 122);
+    ExpectNear(Testing::PixelAt(banner, 60, 80), {40, 40, 200}, "the banner's bar");
+    ExpectNear(Testing::PixelAt(banner, 300, 220), background, "below the banner");
+    const Rgb caption = Testing::PixelAt(banner, 200, 122);
     EXPECT_TRUE(caption.r > 200 && caption.g > 200 && caption.b > 200) << "the stamp's caption: " << Text(caption);
 }
 
