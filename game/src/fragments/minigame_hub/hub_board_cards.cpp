@@ -20,10 +20,6 @@ constexpr int32_t kMaxPips = 9;
 
 MgHubCardRow* gRow;
 
-void Emit(uint32_t w0, uint64_t w1) {
-    Gfx_Append(&gGfxWritePos, w0, w1);
-}
-
 Vec3f Place(const float* table, int32_t k) {
     return {table[3 * k], table[3 * k + 1], table[3 * k + 2]};
 }
@@ -47,23 +43,6 @@ void PaintCard(MgCanvas* canvas) {
             Sprite_Draw(places[i].x, places[i].y, s, 0, 0);
         }
     }
-}
-
-int32_t CardMaterial(int32_t event, GraphNode*) {
-    if (event != 5) {
-        return 0;
-    }
-    if (const ModelObject* o = gSceneCurrentObject) {
-        const auto* a = reinterpret_cast<const MgActor*>(reinterpret_cast<const uint8_t*>(o) - offsetof(MgActor, model));
-        const auto* canvas = static_cast<const MgCanvas*>(a->data);
-        Emit(0xE7000000u, 0);
-        if (canvas != nullptr && canvas->image != nullptr && canvas->list != nullptr) {
-            Emit(0xDB06003Cu, reinterpret_cast<uint64_t>(canvas->image->pixels));
-            Emit(0xDE000000u, reinterpret_cast<uint64_t>(canvas->list));
-        }
-    }
-    Render_ApplyMaterial();
-    return 0;
 }
 
 void CardStep() {
@@ -137,7 +116,7 @@ void MgHubCardRow_Init(MgHubCardRow* row, MgContext* context) {
         Sprite_LoadFile(f);
     }
     if (HeapArena* arena = MgHeap_CreateFreeArena()) {
-        row->model = MgHub_BuildModel(arena, gMgHubRoundCardGeo, CardMaterial);
+        row->model = MgHub_BuildModel(arena, gMgHubRoundCardGeo, MgHub_CanvasMaterial);
         Heap_TrimArena(arena);
     }
     row->face = static_cast<MgHubCardFace*>(Heap_Alloc(sizeof(MgHubCardFace) * 6, 0));

@@ -59,23 +59,6 @@ void PaintFace(MgCanvas* canvas) {
     }
 }
 
-int32_t DialMaterial(int32_t event, GraphNode*) {
-    if (event != 5) {
-        return 0;
-    }
-    if (const ModelObject* o = gSceneCurrentObject) {
-        const auto* a = reinterpret_cast<const MgActor*>(reinterpret_cast<const uint8_t*>(o) - offsetof(MgActor, model));
-        const auto* canvas = static_cast<const MgCanvas*>(a->data);
-        Emit(0xE7000000u, 0);
-        if (canvas != nullptr && canvas->image != nullptr && canvas->list != nullptr) {
-            Emit(0xDB06003Cu, reinterpret_cast<uint64_t>(canvas->image->pixels));
-            Emit(0xDE000000u, reinterpret_cast<uint64_t>(canvas->list));
-        }
-    }
-    Render_ApplyMaterial();
-    return 0;
-}
-
 void DialStep() {
     MgActor* a = gMgCurrentActor;
     if (gDial == nullptr) {
@@ -104,7 +87,7 @@ void MgHubGoalDial_Setup(MgHubGoalDial* dial, int32_t style, int32_t* value, int
     Sprite_LoadFile(kDialSprite);
     dial->model = nullptr;
     if (HeapArena* arena = MgHeap_CreateFreeArena()) {
-        dial->model = MgHub_BuildModel(arena, gMgHubDialGeo, DialMaterial);
+        dial->model = MgHub_BuildModel(arena, gMgHubDialGeo, MgHub_CanvasMaterial);
         Heap_TrimArena(arena);
     }
     if (!MgCanvasPool_Create(&dial->canvas, 1)) {

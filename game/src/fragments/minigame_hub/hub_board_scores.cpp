@@ -97,23 +97,6 @@ void PaintPanel(MgCanvas* canvas) {
     DrawSprite(415, panel->tokens != nullptr ? std::clamp(*panel->tokens, 0, 99) : 0, 294, 10);
 }
 
-int32_t PanelMaterial(int32_t event, GraphNode*) {
-    if (event != 5) {
-        return 0;
-    }
-    if (const ModelObject* o = gSceneCurrentObject) {
-        const auto* a = reinterpret_cast<const MgActor*>(reinterpret_cast<const uint8_t*>(o) - offsetof(MgActor, model));
-        const auto* canvas = static_cast<const MgCanvas*>(a->data);
-        Emit(0xE7000000u, 0);
-        if (canvas != nullptr && canvas->image != nullptr && canvas->list != nullptr) {
-            Emit(0xDB06003Cu, reinterpret_cast<uint64_t>(canvas->image->pixels));
-            Emit(0xDE000000u, reinterpret_cast<uint64_t>(canvas->list));
-        }
-    }
-    Render_ApplyMaterial();
-    return 0;
-}
-
 int32_t TokenMaterial(int32_t event, GraphNode*) {
     if (event != 5) {
         return 0;
@@ -352,7 +335,7 @@ void MgHubScores_Init(MgHubScores* s, MgContext* context) {
         Sprite_LoadFile(f);
     }
     if (HeapArena* arena = MgHeap_CreateFreeArena()) {
-        s->panel_model = MgHub_BuildModel(arena, gMgHubScoreGeo, PanelMaterial);
+        s->panel_model = MgHub_BuildModel(arena, gMgHubScoreGeo, MgHub_CanvasMaterial);
         s->tokens.model = MgHub_BuildModel(arena, gMgHubTokenGeo, TokenMaterial);
         Heap_TrimArena(arena);
     }

@@ -121,6 +121,23 @@ void PlaceCursor(MgHubMenu* menu) {
 
 }  // namespace
 
+int32_t MgHub_CanvasMaterial(int32_t event, GraphNode*) {
+    if (event != 5) {
+        return 0;
+    }
+    if (const ModelObject* o = gSceneCurrentObject) {
+        const auto* a = reinterpret_cast<const MgActor*>(reinterpret_cast<const uint8_t*>(o) - offsetof(MgActor, model));
+        const auto* canvas = static_cast<const MgCanvas*>(a->data);
+        Gfx_Append(&gGfxWritePos, 0xE7000000u, 0);
+        if (canvas != nullptr && canvas->image != nullptr && canvas->list != nullptr) {
+            Gfx_Append(&gGfxWritePos, 0xDB06003Cu, reinterpret_cast<uint64_t>(canvas->image->pixels));
+            Gfx_Append(&gGfxWritePos, 0xDE000000u, reinterpret_cast<uint64_t>(canvas->list));
+        }
+    }
+    Render_ApplyMaterial();
+    return 0;
+}
+
 GraphNode* MgHub_BuildModel(HeapArena* arena, const uint8_t* layout, GraphCallback callback) {
     if (arena == nullptr) {
         return nullptr;

@@ -576,6 +576,9 @@ void MgHub_Leave();
 // A model from a layout of the hub's data: its first list node gets the callback (a plain list
 // node when the layout is empty).
 GraphNode* MgHub_BuildModel(HeapArena* arena, const uint8_t* layout, GraphCallback callback);
+// The material callback of a model whose actor's data is an `MgCanvas`: the canvas's image and list
+// over the current material (nothing of the canvas while it has no image or list).
+int32_t MgHub_CanvasMaterial(int32_t event, GraphNode* node);
 // Links root under the deepest camera, scene or layers node of a graph built from a scene layout.
 void MgHub_LinkUnderLayers(GraphNode* scene, HeapArena* arena, GraphNode* root);
 // The card's grey level in the actor's three colour bytes (alpha 255).
