@@ -79,7 +79,9 @@ uint64_t dl_xlat_segment_base(uint32_t segment);
 
 // ---- Translation (with the translation lock held: only through the resolvers).
 Gfx* dl_translate(const uint8_t* raw);
-void dl_pretranslate_static(Gfx* list, uint32_t depth);
+// Prepares a list in lifted data for drawing and returns the list to draw: the list itself, or,
+// when it runs to the end of the copy that holds it without ending, a copy of it that ends there.
+Gfx* dl_pretranslate_static(Gfx* list, uint32_t depth);
 // Raw translations nest at most this deep; a deeper call, or a call into a list still being
 // translated, is translated as a zero address.
 constexpr uint32_t kDlMaxRawNesting = 64;

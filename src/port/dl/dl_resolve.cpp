@@ -36,6 +36,9 @@ std::unordered_map<uintptr_t, StaticCopy> g_static_copies;
 std::unordered_set<uintptr_t> g_static_copy_set;
 std::unordered_map<const Gfx*, const uint8_t*> g_static_raw_calls;
 std::unordered_map<const Gfx*, uintptr_t> g_static_host_calls;
+// Lists in lifted data that run to the end of their copy without ending: the copies that end there
+// (made once, for the program's life, as the lifted data is).
+std::unordered_map<const Gfx*, Gfx*> g_static_ended;
 
 struct Bounds {
     bool computed = false;
@@ -321,7 +324,7 @@ Gfx* dl_resolve_display_list(uint64_t value) {
     }
     const auto u = reinterpret_cast<uintptr_t>(p);
     if (in_lifted_bounds(u) && lifted(p) && !raw_lifted(p)) {
-        dl_pretranslate_static(reinterpret_cast<Gfx*>(p), 0);
+        return dl_pretranslate_static(reinterpret_cast<Gfx*>(p), 0);
     }
     return reinterpret_cast<Gfx*>(p);
 }
@@ -620,14 +623,26 @@ Gfx* dl_translate(const uint8_t* raw) {
     return list;
 }
 
-void dl_pretranslate_static(Gfx* list, uint32_t depth) {
-    if (depth > 8 || list == nullptr || Fast::GfxOpcode(list) == Fast::G_ENDDL) {
-        return;
+Gfx* dl_pretranslate_static(Gfx* list, uint32_t depth) {
+    if (depth > 8 || list == nullptr) {
+        return list;
     }
-    for (uint32_t i = 0; i < kDlMaxStaticCommands; ++i) {
+    if (auto ended = g_static_ended.find(list); ended != g_static_ended.end()) {
+        return ended->second;
+    }
+    // A list in lifted data ends with the copy that holds it: what lies past it is other data.
+    const uint64_t bytes = g_services.lift_bytes_from != nullptr ? g_services.lift_bytes_from(list) : 0;
+    const uint32_t limit = bytes != 0 ? uint32_t(std::min<uint64_t>(kDlMaxStaticCommands, bytes / sizeof(Gfx)))
+                                      : kDlMaxStaticCommands;
+    if (limit == 0 || Fast::GfxOpcode(list) == Fast::G_ENDDL) {
+        return list;
+    }
+    bool ended = false;
+    for (uint32_t i = 0; i < limit && !ended; ++i) {
         Gfx* k = list + i;
         const uint32_t op = Fast::GfxOpcode(k);
         if (op == Fast::G_ENDDL) {
+            ended = true;
             break;
         }
         if ((op == Fast::G_VTX || op == Fast::G_MTX) && is_host(k->w1) && !g_static_copy_set.count(k->w1) &&
@@ -690,13 +705,27 @@ void dl_pretranslate_static(Gfx* list, uint32_t depth) {
             }
             const auto* target = reinterpret_cast<const void*>(k->w1);
             if (!translated && is_host(k->w1) && in_lifted_bounds(k->w1) && lifted(target) && !raw_lifted(target)) {
-                dl_pretranslate_static(reinterpret_cast<Gfx*>(k->w1), depth + 1);
+                k->w1 = reinterpret_cast<uint64_t>(dl_pretranslate_static(reinterpret_cast<Gfx*>(k->w1), depth + 1));
             }
             if ((k->w0 >> 16) & 1) {
-                break;
+                ended = true;  // a branch: the list goes on in the one it calls
             }
         }
     }
+    if (ended || bytes == 0 || limit == kDlMaxStaticCommands) {
+        return list;
+    }
+    if (g_xlat_reports < 4) {
+        ++g_xlat_reports;
+        std::fprintf(stderr, "[xlat] list at %p runs to the end of the data that holds it (%u commands): ended there\n",
+                     static_cast<const void*>(list), limit);
+    }
+    // Kept as long as the lifted data (a caller's list may call it), not in the frame's arena.
+    auto* copy = new Gfx[size_t(limit) + 1];
+    std::memcpy(copy, list, size_t(limit) * sizeof(Gfx));
+    copy[limit] = Gfx{0xDF000000u, 0};
+    g_static_ended[list] = copy;
+    return copy;
 }
 
 void dl_reset_for_tests() {
@@ -714,6 +743,10 @@ void dl_reset_for_tests() {
     g_static_copy_set.clear();
     g_static_raw_calls.clear();
     g_static_host_calls.clear();
+    for (auto& [list, copy] : g_static_ended) {
+        delete[] copy;
+    }
+    g_static_ended.clear();
     g_bounds = {};
     g_null_reports = 0;
     g_bad_reports = 0;

@@ -181,6 +181,40 @@ TEST_F(Resolve, AHostListIsReturnedUnchangedAndNotPrepared) {
     EXPECT_EQ(list[0].w1, U(raw));
 }
 
+// A list in lifted data whose copy ends before the list does (cartridge data without its end
+// command) is drawn from a copy that ends there; one that ends inside its copy is drawn as it is,
+// and a lifted caller's call is pointed at the ended copy.
+TEST_F(Resolve, ALiftedListWithoutAnEndEndsWithTheCopyThatHoldsIt) {
+    uint8_t* host = map->HostLifted(12 * sizeof(Gfx));
+    Install();
+    auto* lists = reinterpret_cast<Gfx*>(host);
+    // Commands 0-1: a list that ends. 2-3: a caller of the list at 8. 4-11: syncs to the end.
+    lists[0] = {0xE7000000u, 0};
+    lists[1] = {kEnd, 0};
+    lists[2] = {0xDE000000u, U(lists + 8)};
+    lists[3] = {kEnd, 0};
+    for (int i = 4; i < 12; ++i) {
+        lists[i] = {0xE7000000u, uint64_t(i)};
+    }
+    EXPECT_EQ(dl_resolve_display_list(Testing::FakeAddressMap::kHostLiftedBase), lists);
+
+    testing::internal::CaptureStderr();
+    Gfx* ended = dl_resolve_display_list(Testing::FakeAddressMap::kHostLiftedBase + 8 * sizeof(Gfx));
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_NE(ended, nullptr);
+    ASSERT_NE(ended, lists + 8);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(ended[i].w0, 0xE7000000u) << i;
+        EXPECT_EQ(ended[i].w1, uint64_t(8 + i)) << i;
+    }
+    EXPECT_EQ(ended[4].w0, kEnd);
+    EXPECT_NE(err.find("runs to the end of the data that holds it (4 commands)"), std::string::npos) << err;
+    EXPECT_EQ(dl_resolve_display_list(Testing::FakeAddressMap::kHostLiftedBase + 8 * sizeof(Gfx)), ended);
+
+    EXPECT_EQ(dl_resolve_display_list(Testing::FakeAddressMap::kHostLiftedBase + 2 * sizeof(Gfx)), lists + 2);
+    EXPECT_EQ(lists[2].w1, U(ended));
+}
+
 TEST_F(Resolve, LiftedHostVerticesAreUsedAsTheyAre) {
     uint8_t* host = map->HostLifted(0x100);
     uint8_t* raw = map->RawLifted(0x100);
