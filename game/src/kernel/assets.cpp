@@ -180,6 +180,12 @@ void Archive_ForgetCommon() {
     g_common = nullptr;
 }
 
+void Assets_ForgetHeapBlocks() {
+    g_common = nullptr;
+    g_resident0 = nullptr;
+    g_resident65 = nullptr;
+}
+
 CommonAssets* Archive_GetCommon() {
     return g_common;
 }

@@ -48,6 +48,8 @@ static_assert(sizeof(CommonAssets) == 1112);
 
 CommonAssets* Archive_OpenCommon(uint16_t flags);
 void Archive_ForgetCommon();
+// Forgets the common assets and the resident message files: a new heap holds none of them.
+void Assets_ForgetHeapBlocks();
 CommonAssets* Archive_GetCommon();
 RomArchive* archive_common_slot(int slot);
 void Archive_OnEntryFreed(void* data, uint64_t user);

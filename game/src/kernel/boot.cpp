@@ -1,5 +1,6 @@
 #include "boot.h"
 
+#include "assets.h"
 #include "dma.h"
 #include "fault.h"
 #include "heap.h"
@@ -46,6 +47,8 @@ void Boot_Start() {
     // System initialisation and the clearing call have no work on the host.
     cart_rom_init();
     Boot_InitMemory();
+    // A boot after another in the same process (the tests') starts from an empty heap.
+    Assets_ForgetHeapBlocks();
     ultra_create_thread(&g_boot_thread, 1, Boot_ThreadEntry, nullptr, nullptr, 100);
     ultra_start_thread(&g_boot_thread);
 }

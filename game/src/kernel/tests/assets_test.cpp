@@ -195,6 +195,28 @@ TEST_F(MessageTest, UntrustedNumberFormat) {
     }
 }
 
+// A second boot in one process clears the heap, so nothing of the first boot's common assets or
+// resident files may be reached from it.
+TEST_F(MessageTest, ASecondBootStartsWithoutTheFirstBootsAssets) {
+    static void *common_after, *resident_after;
+    static int32_t loaded_after;
+    ASSERT_TRUE(BootAndRun([] {
+        RomTable_Load();
+        Msg_LoadFixedFiles();
+        Heap_PushRegion(HeapTag("TEST"));
+        Archive_OpenCommon(kAssetMessages);
+        Msg_LoadFile(2);
+    }));
+    ASSERT_TRUE(BootAndRun([] {
+        common_after = Archive_GetCommon();
+        resident_after = Msg_ResidentFile(65);
+        loaded_after = Msg_LoadFile(2);
+    }));
+    EXPECT_EQ(common_after, nullptr);
+    EXPECT_EQ(resident_after, nullptr);
+    EXPECT_EQ(loaded_after, 0);
+}
+
 // The enhancements' text comes first and is expanded like any other.
 TEST_F(MessageTest, Override) {
     TheFakes().message_override = [](int32_t f, int32_t e) -> const char* {
