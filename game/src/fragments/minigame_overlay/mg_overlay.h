@@ -18,6 +18,10 @@ struct ScreenContext;
 // Board play (MgContext::kind; demo play is data/minigame.h's kMgKindDemo).
 constexpr uint8_t kMgKindBoard = 1;
 
+// The heap region tag that the overlays fragment59, fragment60 and fragment61 push and pop
+// ("ZAZU"): one constant, so that every push has its matching pop.
+constexpr uint32_t kMgSharedHeapTag = 0x5A415A55;
+
 // What stays on screen while a leave or replay fade runs (MgOverlayFlow::leave_view).
 enum MgLeaveView : int32_t {
     kMgViewGame = 0,
