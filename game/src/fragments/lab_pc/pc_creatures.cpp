@@ -7,6 +7,7 @@
 #include "data/species.h"
 #include "fragments/lab_pc/pc_effects.h"
 #include "fragments/lab_pc/pc_frame.h"
+#include "fragments/lab_pc/pc_item_sort.h"
 #include "fragments/lab_pc/pc_leave.h"
 #include "fragments/lab_pc/pc_marks.h"
 #include "fragments/lab_pc/pc_menu.h"
@@ -180,9 +181,9 @@ void BarInput() {
     } else if ((pressed & kA) != 0) {
         Sound_PlayEventEffect(92);
         if (s->command == kPcCommandLists) {
-            // The list choice window is the lab library's named choice window, which this
-            // program does not have yet: the lists change with C-left and C-right.
             s->countdown = 2;
+            Pc_OpenNamedChoiceWindow(s->active, PcBoxRef{s->shown[0][0], s->shown[0][1]},
+                                     PcBoxRef{s->shown[1][0], s->shown[1][1]});
         } else {
             s->barFocus = 0;
             Pc_SetPaneFocus(0, &s->barFocus, &s->lists[0], &s->lists[1]);
@@ -352,6 +353,9 @@ PcSourceBox* Pc_PaneList(int32_t pane) {
 }
 
 void Pc_SelectListInPane(int32_t pane, uint8_t source, uint8_t group) {
+    if (S() == nullptr) {
+        return;
+    }
     S()->shown[pane][0] = source;
     S()->shown[pane][1] = group;
     S()->gap[pane] = 0;

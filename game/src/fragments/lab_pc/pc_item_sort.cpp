@@ -6,6 +6,7 @@
 
 #include "data/rules.h"
 #include "data/save_records.h"
+#include "fragments/lab_pc/pc_creatures.h"
 #include "fragments/lab_pc/pc_records.h"
 #include "fragments/lab_pc/pc_share.h"
 #include "gbcart/gbcart.h"
@@ -274,7 +275,7 @@ void PcItemSort_Closed() {
 
 // ---- Box choice ----
 
-bool PcBoxChoice_Open(uint8_t side, PcBoxRef left, PcBoxRef right) {
+bool Pc_OpenNamedChoiceWindow(uint8_t side, PcBoxRef left, PcBoxRef right) {
     auto* d = static_cast<PcBoxChoiceDlg*>(Heap_AllocScratch(sizeof(PcBoxChoiceDlg)));
     if (d == nullptr) {
         return false;
@@ -312,6 +313,7 @@ bool PcBoxChoice_Open(uint8_t side, PcBoxRef left, PcBoxRef right) {
         if (main < kLabPanelCount) {
             gLabPanels[main] = LabPanel{};
         }
+        std::fprintf(stderr, "[lab] no free panel\n");
         Heap_FreeScratch(d);
         return false;
     }
@@ -339,7 +341,7 @@ void PcBoxChoice_Update() {
         if ((pressed & kA) != 0) {
             Sound_PlayEventEffect(71);
             if (d->menuCursor == 0) {
-                PcBoxScreen_ShowBox(d->side, kPcGroupParty, 0);
+                Pc_SelectListInPane(d->side, kPcGroupParty, 0);
                 CloseBoxChoice(d);
                 return;
             }
@@ -353,7 +355,7 @@ void PcBoxChoice_Update() {
     } else if ((pressed & kA) != 0) {
         if (column.count > 0 && (column.disabled.active == 0 || column.disabled.flags[column.cursor] == 0)) {
             Sound_PlayEventEffect(71);
-            PcBoxScreen_ShowBox(d->side, uint8_t(d->menuCursor), uint8_t(column.cursor));
+            Pc_SelectListInPane(d->side, uint8_t(d->menuCursor), uint8_t(column.cursor));
             CloseBoxChoice(d);
             return;
         }

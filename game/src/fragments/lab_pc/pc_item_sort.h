@@ -1,6 +1,7 @@
-// The item sort and box choice dialogs of the PC's item and box screens: an item list sorted in
-// place one of two ways with the cursor kept on its item, and the choice of the box one side of
-// the two-list box screen shows (the boxes already on screen disabled). Game main thread only.
+// The item sort dialog of the PC's item screens (an item list sorted in place one of two ways with
+// the cursor kept on its item) and the creature arrangement's list choice (the party, a cartridge
+// box or a console box for the active pane; the lists already on screen disabled). Game main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,7 @@ extern PcItemSortDlg* gPcItemSortDlg;
 extern uint8_t gPcItemOrderA[250];
 extern uint8_t gPcItemOrderB[250];
 
-// A box of the two-list box screen: group 0 party, 1 cartridge boxes, 2 stored boxes.
+// A list of the creature arrangement: group 0 party, 1 cartridge boxes, 2 stored boxes.
 struct PcBoxRef {
     uint8_t group;
     uint8_t index;
@@ -64,7 +65,9 @@ int32_t PcItemSort_CompareEntries(const uint8_t* a, const uint8_t* b, PcItemOrde
 void PcItemSort_InsertionSort(uint16_t** items, int32_t count, int32_t (*compare)(const uint16_t*, const uint16_t*));
 void PcItemSort_Swap16(uint16_t* a, uint16_t* b);
 
-bool PcBoxChoice_Open(uint8_t side, PcBoxRef left, PcBoxRef right);
+// Opens on the pane's side; A on an enabled list shows it in the pane (Pc_SelectListInPane). False
+// when the scratch heap or the panels have no room (one "[lab] no free panel" line for the panels).
+bool Pc_OpenNamedChoiceWindow(uint8_t pane, PcBoxRef left, PcBoxRef right);
 void PcBoxChoice_Update();
 void PcBoxChoice_Draw();
 void PcBoxChoice_Opened();

@@ -57,9 +57,8 @@ void PcFx_StartSent();
 PcItemPlace* PcItems_GetPlace(int32_t kind);
 int32_t PcItems_GetBagPocket(int32_t pocket, uint8_t (**entries)[2]);
 bool PcItems_IsSecondTable(const uint8_t* entry);
-// The two-list screens' titled list; makes one side of the box screen show a box.
+// The two-list screens' titled list.
 void PcTwoList_DrawTitledList(LabTitledList* list);
-void PcBoxScreen_ShowBox(int32_t side, int32_t group, int32_t index);
 // The two-list screens' rows, in the text colour set: a creature, an item entry (item id,
 // quantity) with the quantity shown, a box's label and its creature count.
 void PcBox_DrawCreatureRow(int32_t x, int32_t y, const CreatureRecord* record);

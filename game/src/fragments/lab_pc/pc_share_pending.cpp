@@ -78,7 +78,6 @@ bool PcItems_IsSecondTable(const uint8_t*) {
     return false;
 }
 void PcTwoList_DrawTitledList(LabTitledList*) {}
-void PcBoxScreen_ShowBox(int32_t, int32_t, int32_t) {}
 void PcBox_DrawCreatureRow(int32_t, int32_t, const CreatureRecord*) {}
 void PcItem_DrawRow(int32_t, int32_t, const uint8_t*, int32_t) {}
 void PcBox_DrawLabel(int32_t, int32_t, const char*) {}

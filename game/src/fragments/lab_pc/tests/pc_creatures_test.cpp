@@ -11,12 +11,14 @@
 #include "fragments/lab_creature_info/creature_info.h"
 #include "fragments/lab_pc/pc_creatures.h"
 #include "fragments/lab_pc/pc_frame.h"
+#include "fragments/lab_pc/pc_item_sort.h"
 #include "fragments/lab_pc/pc_marks.h"
 #include "fragments/lab_pc/pc_model.h"
 #include "fragments/lab_pc/pc_widgets.h"
 #include "kernel/assets.h"
 #include "kernel/video.h"
 #include "pc_dialog_test.h"
+#include "pending_fakes.h"
 
 namespace {
 
@@ -41,6 +43,7 @@ protected:
     }
     void TearDown() override {
         LabUi_StartSwapFx(0, nullptr, nullptr, nullptr);
+        gPcBoxChoiceDlg = nullptr;
         gPcArrange = nullptr;
         gPcSources = nullptr;
         Pc_FreeWidgetRecords();
@@ -166,6 +169,68 @@ TEST_F(PcCreaturesTest, ListCyclingSkipsTheOtherPanesList) {
     EXPECT_EQ(screen.shown[0][0], kPcGroupCartBoxes);
     EXPECT_EQ(screen.shown[0][1], 1);
     EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 308").size(), 5u);
+}
+
+// The choose-lists command opens the list choice for the active pane: the party disabled while a
+// pane shows it, the cartridge's and the console's boxes in side lists with those on screen
+// disabled; A on a box shows it in the pane, B in a side list goes back to the three lists and B
+// there closes with nothing changed. With every panel in use nothing opens and the bar keeps the
+// input.
+TEST_F(PcCreaturesTest, ChooseListsShowsTheChosenListInTheActivePane) {
+    KernelTesting::TheFakes().cart.boxes[0] = 2;
+    src.Add(stored[1], Creature(25, 10));
+    src.Add(stored[1], Creature(26, 10));
+    Open(kPcCommandLists);
+    Press(kB);  // the command bar
+    ASSERT_EQ(screen.barFocus, 1u);
+    Press(kA);
+    PcBoxChoiceDlg* d = gPcBoxChoiceDlg;
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(gLabShared.screenHasFocus, 0u);
+    EXPECT_EQ(d->menuCursor, 1) << "the party is on screen";
+    EXPECT_EQ(d->boxList.columnA.cursor, 1) << "cartridge box 1 is on screen";
+    Frames(20);
+    Press(kDown);
+    Press(kDown);
+    EXPECT_EQ(d->menuCursor, 1) << "past the disabled party";
+    Press(kDown);
+    Press(kA);  // the console's boxes
+    Press(kDown);
+    Press(kA);
+    EXPECT_EQ(screen.shown[0][0], kPcGroupStoredBoxes);
+    EXPECT_EQ(screen.shown[0][1], 1);
+    EXPECT_EQ(screen.lists[0].count, 2);
+    EXPECT_EQ(screen.shown[1][0], kPcGroupCartBoxes) << "the other pane";
+    Frames(20);
+    EXPECT_EQ(gPcBoxChoiceDlg, nullptr);
+    EXPECT_EQ(gLabShared.screenHasFocus, 1u);
+
+    Press(kA);
+    d = gPcBoxChoiceDlg;
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->menuCursor, 0) << "no pane shows the party";
+    Frames(20);
+    Press(kDown);
+    Press(kA);
+    EXPECT_EQ(d->menuMode, 0u);
+    Press(kB);
+    EXPECT_EQ(d->menuMode, 1u);
+    Press(kB);
+    Frames(20);
+    EXPECT_EQ(gPcBoxChoiceDlg, nullptr);
+    EXPECT_EQ(screen.shown[0][0], kPcGroupStoredBoxes);
+    EXPECT_EQ(screen.shown[0][1], 1);
+
+    for (int i = 0; i < kLabPanelCount; i++) {
+        LabUi_OpenPanel(nullptr, 3, 0, 0, 0, 0, 0, 0, 0, LabUi_Nop, LabUi_Nop, nullptr, nullptr, 0, 0);
+    }
+    testing::internal::CaptureStderr();
+    Press(kA);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gPcBoxChoiceDlg, nullptr);
+    EXPECT_EQ(gLabShared.screenHasFocus, 1u);
+    EXPECT_EQ(screen.barFocus, 1u);
+    EXPECT_NE(log.find("[lab] no free panel"), std::string::npos);
 }
 
 // A move picked with the destination's cursor on its sixth visible row scrolls that list one row

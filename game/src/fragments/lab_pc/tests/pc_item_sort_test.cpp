@@ -1,9 +1,8 @@
-// The item sort and box choice dialogs: the larger quantity first among equal order values with
-// the cursor kept on its item, a list of one left unmarked, the bag sorted pocket by pocket on a
-// second-generation cartridge, and the boxes on screen that cannot be chosen.
+// The item sort dialog: the larger quantity first among equal order values with the cursor kept on
+// its item, a list of one left unmarked, the bag sorted pocket by pocket on a second-generation
+// cartridge.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "fragments/lab_pc/pc_item_sort.h"
@@ -88,24 +87,6 @@ TEST_F(PcItemSort, SecondGenerationBagSortsItsPocketsApart) {
     ASSERT_TRUE(PcItemSort_Open(0, &scroller, nullptr));
     PcItemSort_SortList(0);
     EXPECT_EQ(Items(bag), (std::vector<std::pair<int, int>>{{4, 2}, {4, 1}, {6, 9}, {6, 1}, {8, 1}, {8, 5}}));
-}
-
-TEST_F(PcItemSort, BoxChoiceLeavesOutWhatIsShown) {
-    KernelTesting::TheFakes().cart.boxes[0] = 3;
-    ASSERT_TRUE(PcBoxChoice_Open(1, PcBoxRef{kPcGroupParty, 0}, PcBoxRef{kPcGroupCartBoxes, 0}));
-    PcBoxChoiceDlg* d = gPcBoxChoiceDlg;
-    EXPECT_EQ(d->menuCursor, 1);  // the party is on screen
-    EXPECT_EQ(d->boxList.columnA.cursor, 1);
-    Frames(20);
-    Press(kDown);
-    Press(kDown);  // wraps past the disabled party
-    EXPECT_EQ(d->menuCursor, 1);
-    Press(kA);
-    Press(kA);
-    EXPECT_EQ(Testing::Recorded("PcBoxScreen_ShowBox"), (std::vector<std::string>{"PcBoxScreen_ShowBox 1 1 1"}));
-    Frames(20);
-    EXPECT_EQ(gPcBoxChoiceDlg, nullptr);
-    EXPECT_EQ(gLabShared.screenHasFocus, 1u);
 }
 
 }  // namespace

@@ -141,9 +141,6 @@ bool PcItems_IsSecondTable(const uint8_t*) {
     return false;
 }
 void PcTwoList_DrawTitledList(LabTitledList*) {}
-void PcBoxScreen_ShowBox(int32_t side, int32_t group, int32_t index) {
-    Note("PcBoxScreen_ShowBox %d %d %d", side, group, index);
-}
 void PcBox_DrawCreatureRow(int32_t x, int32_t y, const CreatureRecord* record) {
     Note("PcBox_DrawCreatureRow %d %d %d", x, y, record->species);
 }
