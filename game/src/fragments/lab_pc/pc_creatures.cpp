@@ -7,7 +7,6 @@
 #include "data/species.h"
 #include "fragments/lab_pc/pc_effects.h"
 #include "fragments/lab_pc/pc_frame.h"
-#include "fragments/lab_pc/pc_item_sort.h"
 #include "fragments/lab_pc/pc_leave.h"
 #include "fragments/lab_pc/pc_marks.h"
 #include "fragments/lab_pc/pc_menu.h"

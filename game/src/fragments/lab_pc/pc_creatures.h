@@ -10,6 +10,7 @@
 
 #include "fragments/lab_library/lab_library.h"
 #include "fragments/lab_pc/pc_records.h"
+#include "fragments/lab_pc/pc_sources.h"
 
 struct HeapPool;
 
@@ -80,3 +81,37 @@ bool Pc_IsCreatureRowMarked(int32_t pane, int32_t row);
 bool Pc_HasCreatureUnderCursor();
 // The 16-bit fill colour of a pane's row bar.
 uint16_t Pc_CreatureRowBarColour(int32_t pane, int32_t row);
+
+// The list choice (command 0, pc_list_choice.cpp).
+// A list of the creature arrangement: group 0 party, 1 cartridge boxes, 2 stored boxes.
+struct PcBoxRef {
+    uint8_t group;
+    uint8_t index;
+};
+
+struct PcBoxChoiceDlg {
+    uint8_t side;
+    uint32_t menuMode;  // 1 on the group menu, 0 in a box column
+    int16_t menuCursor;
+    uint8_t menuDisabledFlags[3];
+    LabDisabledSet menuDisabled;
+    const char* menuTexts[3];
+    uint16_t menuWidth;
+    int16_t partyCountX;
+    LabChoiceList boxList;
+    PcBoxNames names;
+    uint8_t cartDisabled[kPcSourceBoxesMax];
+    uint8_t storedDisabled[kPcSourceBoxesMax];
+    LabPanel* panel;
+    LabPanel* listPanel;
+};
+extern PcBoxChoiceDlg* gPcBoxChoiceDlg;
+
+// Opens on the pane's side; A on an enabled list shows it in the pane (Pc_SelectListInPane). False
+// when the scratch heap or the panels have no room (one "[lab] no free panel" line for the panels).
+bool Pc_OpenNamedChoiceWindow(uint8_t pane, PcBoxRef left, PcBoxRef right);
+void PcBoxChoice_Update();
+void PcBoxChoice_Draw();
+void PcBoxChoice_Opened();
+void PcBoxChoice_Closed();
+void PcBoxChoice_Close();

@@ -11,7 +11,6 @@
 #include "fragments/lab_creature_info/creature_info.h"
 #include "fragments/lab_pc/pc_creatures.h"
 #include "fragments/lab_pc/pc_frame.h"
-#include "fragments/lab_pc/pc_item_sort.h"
 #include "fragments/lab_pc/pc_marks.h"
 #include "fragments/lab_pc/pc_model.h"
 #include "fragments/lab_pc/pc_widgets.h"

@@ -20,12 +20,10 @@ protected:
     void SetUp() override {
         PcTesting::DialogTest::SetUp();
         gPcItemSortDlg = nullptr;
-        gPcBoxChoiceDlg = nullptr;
         LabUi_InitScrollList(&scroller, 0, 6, 125, 27, 14, 10, 32, 32, 0x000C, 70);
     }
     void TearDown() override {
         gPcItemSortDlg = nullptr;
-        gPcBoxChoiceDlg = nullptr;
         PcTesting::DialogTest::TearDown();
     }
     // Place `kind` of the fakes with these entries, the scroller over them on `selected`.

@@ -4,16 +4,21 @@
 // waits; while it waits only the wallpaper's clip is drawn again, so the bars and the header keep
 // their pixels in both frame buffers; B leaves the PC and the hub comes back. Neither the game's
 // flash file nor the card's battery save changes. A on the menu's first entry opens the creature
-// list over the card's creatures, the second entry the creature arrangement. With NORVANE_SHOT_DIR
-// set the pictures are kept.
+// list over the card's creatures, the second entry the creature arrangement, where a creature moved
+// from the card's first box to the console's first box and saved reaches the card's battery save
+// and the flash file. With NORVANE_SHOT_DIR set the pictures are kept.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "port/save/FlashModel.h"
+#include "port/save/Gen2.h"
+#include "port/save/Gen2Save.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/GbCards.h"
 #include "testing/PadScript.h"
@@ -42,13 +47,56 @@ struct Card {
     SynthCart::GbCardFiles files = SynthCart::WriteGbCard(dir.Path().string(), "gold", SynthCart::GbSaveSpec{});
 };
 
-Testing::ProgramRun RunLab(const Card& card, std::vector<Testing::PadRow> pads, uint64_t last = kLastShot) {
+// The card's battery save as the save model reads it.
+brevast_save::Json CardDocument(const Card& card) {
+    const std::string bytes = ReadFile(card.files.save);
+    return brevast_save::DecodeGen2Save(brevast_save::Gen2Save(brevast_save::Bytes(bytes.begin(), bytes.end()), false));
+}
+
+// A creature of the card's trainer, made by the save model.
+brevast_save::Json TrainersCreature(int species, const char* nickname) {
+    brevast_save::Json mon = brevast_save::vintari::MakeGen2Mon(
+        {{"species", species}, {"level", 12}, {"moves", {{{"move", 1}}}}, {"nickname", nickname}, {"ot_name", "GOLD"},
+         {"ot_id", 12345}})["mon"];
+    mon.erase("_info");
+    return mon;
+}
+
+void Edit(const Card& card, const std::function<void(brevast_save::Json&)>& change) {
+    const std::string bytes = ReadFile(card.files.save);
+    brevast_save::Gen2Save save(brevast_save::Bytes(bytes.begin(), bytes.end()), false);
+    const brevast_save::Json before = brevast_save::DecodeGen2Save(save);
+    brevast_save::Json after = before;
+    change(after);
+    save.ApplyEdit(before, after);
+    std::ofstream(card.files.save, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(save.bytes.data()), std::streamsize(save.bytes.size()));
+}
+
+// The card's party becomes one creature with 30 hit points (its maximum given in the record the
+// model keeps, as the model has no species data here) and its first box holds one more.
+void PutInFirstCartBox(const Card& card, int species, const char* nickname) {
+    Edit(card, [&](brevast_save::Json& doc) {
+        doc["party"] = brevast_save::Json::array({TrainersCreature(1, "SEED")});
+        doc["boxes"][0].push_back(TrainersCreature(species, nickname));
+    });
+    Edit(card, [](brevast_save::Json& doc) {
+        brevast_save::Json& mon = doc["party"][0];
+        std::string raw = mon["_raw"].get<std::string>();
+        raw.replace(2 * 36, 4, "001e");  // the maximum
+        mon["_raw"] = raw;
+        mon["hp"] = 30;
+    });
+}
+
+Testing::ProgramRun RunLab(const Card& card, std::vector<Testing::PadRow> pads, uint64_t last = kLastShot,
+                          uint64_t step = 20) {
     Testing::ProgramRunOptions o;
     o.program = NORVANE_LAB_GAME;
     o.env = {"PORT_BOOT_SCENE=state:5", "PORT_TRACE_FRAGMENTS=1", "PORT_FLASH_FILE=game.flash",
              "PORT_GB_ROM=" + card.files.rom, "PORT_GB_SAVE=" + card.files.save};
     o.pads = std::move(pads);
-    for (uint64_t f = kFirstShot; f <= last; f += f < kDenseEnd ? 2 : 20) {
+    for (uint64_t f = kFirstShot; f <= last; f += f < kDenseEnd ? 2 : step) {
         o.shots.push_back(f);
     }
     o.read_back = {"game.flash"};
@@ -336,6 +384,62 @@ TEST(PcGameProgram, BLeavesTheMailScreenThroughItsQuestionBackToTheMenu) {
     Testing::KeepShot(*question, "pc-mail-leave-question.png");
     const Testing::Capture* menu = Testing::FirstShot(run, kQuestionA, kLast + 1, ShowsWallpaper);
     ASSERT_NE(menu, nullptr) << "the menu never came back:\n" << run.log;
+}
+
+// End to end: the creature arrangement's list choice puts console box 1 into the left pane, the
+// card's creature in cartridge box 1 (the right pane) moves there, B and B open the saving dialog
+// and its first choice saves. The battery save, read with the save model, no longer holds the
+// creature in its first box; the flash file's first box does.
+TEST(PcGameProgram, ACreatureMovedFromTheCartridgeToAConsoleBoxIsSaved) {
+    constexpr uint16_t kDown = 0x0400, kR = 0x0010;
+    constexpr uint64_t kLast = 1400;
+    Card card;
+    PutInFirstCartBox(card, 25, "SPARK");
+    ASSERT_EQ(CardDocument(card)["boxes"][0].size(), 1u);
+    ASSERT_EQ(CardDocument(card)["party"][0]["hp"], 30);
+    const Testing::ProgramRun run = RunLab(card,
+                                           Testing::Presses({{150, kA},   // the hub's PC
+                                                             {400, kDown},
+                                                             {420, kA},   // the creature arrangement
+                                                             {520, kA},   // choose lists
+                                                             {550, kDown},
+                                                             {560, kA},   // the console's boxes
+                                                             {570, kA},   // box 1
+                                                             {610, kDown},
+                                                             {620, kDown},
+                                                             {630, kA},   // move
+                                                             {640, kR},   // the right pane
+                                                             {650, kA},   // the card's creature
+                                                             {660, kA},   // onto console box 1
+                                                             {850, kB},
+                                                             {870, kB},   // the saving dialog
+                                                             {930, kA}}),  // save
+                                           kLast, 10);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    for (const char* prefix : {"[dma", "[lift]", "[rom]", "[resolve]", "[threads]", "[freeze]", "[lab]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    // Console box 1 in the left pane, empty after the choice and holding the creature after the
+    // move; the saving dialog over the panes.
+    const Testing::Capture* chosen = Testing::FirstShot(run, 590, 620);
+    const Testing::Capture* moved = Testing::FirstShot(run, 820, 850);
+    const Testing::Capture* dialog = Testing::FirstShot(run, 890, 925);
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(SamePixels(*chosen, *moved, 75, 128, 150, 148)) << "the creature's row in the left pane";
+    EXPECT_FALSE(SamePixels(*moved, *dialog, 200, 180, 440, 300)) << "the saving dialog";
+    Testing::KeepShot(*moved, "pc-save-run-arrangement.png");
+    Testing::KeepShot(*dialog, "pc-save-run-write-dialog.png");
+    EXPECT_EQ(CardDocument(card)["boxes"][0].size(), 0u) << "the battery save's first box";
+    const std::string flash = run.File("game.flash");
+    ASSERT_FALSE(flash.empty()) << run.log;
+    const brevast_save::Json doc =
+        brevast_save::FlashModel::FromImage(brevast_save::Bytes(flash.begin(), flash.end())).Export();
+    const brevast_save::Json& box = doc["boxes"][0]["entries"];
+    ASSERT_EQ(box.size(), 1u) << doc["boxes"][0].dump();
+    EXPECT_EQ(box[0]["species"], 25) << box[0].dump();
 }
 
 }  // namespace
