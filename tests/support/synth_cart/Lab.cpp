@@ -112,6 +112,14 @@ void LabPcArea(Cart& cart) {
         texts.push_back(MessageText(34, e));
     }
     cart.SetArchiveFile(kMessageArchive, 34, MessageFile(texts));
+    // The items' descriptions, second generation (9) and first (11): items 1-20.
+    for (uint32_t f : {9u, 11u}) {
+        texts.clear();
+        for (uint32_t e = 0; e < 20; e++) {
+            texts.push_back(MessageText(f, e));
+        }
+        cart.SetArchiveFile(kMessageArchive, f, MessageFile(texts));
+    }
     // The mail screen's letter pictures: one flat image.
     const Rgb c = kSynthMailPicture;
     cart.SetArchiveFile(1, 195, SpriteFile({Texels16(64, 32, [c](int, int) { return Rgba5551(c.r, c.g, c.b); })}));
