@@ -527,7 +527,9 @@ void VulkanState::CreateSwapchainFramebuffers() {
             vk.vkFreeMemory(device, fb.mDepthMemory, nullptr);
         }
         CreateImage(swapchainExtent.width, swapchainExtent.height, VK_SAMPLE_COUNT_1_BIT, VK_FORMAT_D32_SFLOAT,
-                    VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT, &fb.mDepthImage,
+                    VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
+                        VK_IMAGE_USAGE_TRANSFER_DST_BIT,
+                    &fb.mDepthImage,
                     &fb.mDepthMemory);
         fb.mDepthView = CreateImageView(fb.mDepthImage, VK_FORMAT_D32_SFLOAT, VK_IMAGE_ASPECT_DEPTH_BIT);
         VkCommandBuffer cmd = BeginOneTimeCommands();
@@ -665,8 +667,9 @@ void GfxRenderingAPIVK::NewFrame() {
 
 void GfxRenderingAPIVK::RenderImGuiDrawData(ImDrawData* drawData) {
     VulkanState& s = *mVk;
-    if (!s.frameBegun || s.framebuffers.empty() || !s.imguiReady || drawData == nullptr) {
-        return;
+    if (!s.frameBegun || s.framebuffers.empty() || !s.imguiReady || drawData == nullptr ||
+        drawData->CmdListsCount == 0) {
+        return;  // nothing to draw: no pass for it
     }
     s.BeginFramebufferPass(0);
     FramebufferRecord& fb = s.framebuffers[0];

@@ -188,6 +188,12 @@ void GfxRenderingAPIVK::DrawTriangles(float buffer[], size_t floatCount, size_t 
     if (!fb.mInRenderPass) {
         return;  // not a render target
     }
+    if (fb.mDepthClearPending && fb.mHasDepth && (mDepthTest || mDepthWrite)) {
+        s.RecordPendingDepthClear(s.currentFramebuffer);
+        if (!fb.mInRenderPass) {
+            return;
+        }
+    }
     VkCommandBuffer cmd = fb.mCommandBuffer;
 
     const uint32_t samplesAndDepth = fb.mSamples | (fb.mHasDepth ? 0x10u : 0u);

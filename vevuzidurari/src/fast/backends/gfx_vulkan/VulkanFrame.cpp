@@ -150,7 +150,7 @@ void VulkanState::EndFrame() {
         VK_CHECK(vk.vkEndCommandBuffer(fb.mCommandBuffer));
         list.push_back(fb.mCommandBuffer);
     }
-    BeginFramebufferPass(0);
+    PrepareFramebufferCommands(0);  // no pass when nothing was drawn into the window
     FramebufferRecord& screen = framebuffers[0];
     if (screen.mInRenderPass) {
         vk.vkCmdEndRenderPass(screen.mCommandBuffer);

@@ -41,6 +41,10 @@ void ConvertTo5551(const uint8_t* pixels, size_t count, bool bgra, uint16_t* out
     }
 }
 
+bool CoversWhole(const FramebufferRecord& fb, const VkRect2D& r) {
+    return r.offset.x == 0 && r.offset.y == 0 && r.extent.width == fb.mWidth && r.extent.height == fb.mHeight;
+}
+
 int32_t ClampTo(int32_t v, uint32_t limit) {
     return std::clamp<int64_t>(v, 0, limit);
 }
@@ -217,7 +221,9 @@ void GfxRenderingAPIVK::UpdateFramebufferParameters(int id, uint32_t width, uint
     destroy(fb.mMsaaDepthImage, fb.mMsaaDepthMemory, fb.mMsaaDepthView);
     if (hasDepth) {
         s.CreateImage(width, height, VK_SAMPLE_COUNT_1_BIT, VK_FORMAT_D32_SFLOAT,
-                      VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT, &fb.mDepthImage,
+                      VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
+                          VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT,
+                      &fb.mDepthImage,
                       &fb.mDepthMemory);
         fb.mDepthView = s.CreateImageView(fb.mDepthImage, VK_FORMAT_D32_SFLOAT, VK_IMAGE_ASPECT_DEPTH_BIT);
         s.TransitionToGeneral(cmd, fb.mDepthImage, VK_IMAGE_ASPECT_DEPTH_BIT);
@@ -232,7 +238,8 @@ void GfxRenderingAPIVK::UpdateFramebufferParameters(int id, uint32_t width, uint
         fb.mMsaaView = s.CreateImageView(fb.mMsaaImage, s.swapchainFormat, VK_IMAGE_ASPECT_COLOR_BIT);
         s.TransitionToGeneral(cmd, fb.mMsaaImage, VK_IMAGE_ASPECT_COLOR_BIT);
         if (hasDepth) {
-            s.CreateImage(width, height, count, VK_FORMAT_D32_SFLOAT, VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT,
+            s.CreateImage(width, height, count, VK_FORMAT_D32_SFLOAT,
+                          VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT,
                           &fb.mMsaaDepthImage, &fb.mMsaaDepthMemory);
             fb.mMsaaDepthView = s.CreateImageView(fb.mMsaaDepthImage, VK_FORMAT_D32_SFLOAT, VK_IMAGE_ASPECT_DEPTH_BIT);
             s.TransitionToGeneral(cmd, fb.mMsaaDepthImage, VK_IMAGE_ASPECT_DEPTH_BIT);
@@ -300,9 +307,11 @@ void GfxRenderingAPIVK::StartDrawToFramebuffer(int id, float noiseScale) {
     if (!s.frameBegun || !fb.mRenderTarget) {
         return;
     }
-    s.BeginFramebufferPass(id);
+    // The render pass begins with the first draw or clear: a frame buffer made current and left
+    // has commands (copies may ride on them) but no pass.
+    s.PrepareFramebufferCommands(id);
     const bool fresh = s.freshFramebuffers.erase(id) != 0;
-    if (fresh && !kNoFreshClear && fb.mInRenderPass) {
+    if (fresh && !kNoFreshClear && s.EnsureFramebufferPass(id)) {
         VkClearAttachment clear{};
         clear.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
         clear.colorAttachment = 0;
@@ -318,7 +327,20 @@ void GfxRenderingAPIVK::ClearFramebuffer(bool color, bool depth) {
         return;
     }
     FramebufferRecord& fb = s.framebuffers[static_cast<size_t>(s.currentFramebuffer)];
-    if (!fb.mInRenderPass) {
+    // The clear covers the pass's area: the whole picture unless the pass (begun, or the next one)
+    // is limited to a changed area.
+    const bool whole = fb.mInRenderPass ? CoversWhole(fb, fb.mPassArea) : !fb.mAreaLimited;
+    if (depth && fb.mHasDepth && (fb.mDepthClearPending || whole)) {
+        // A clear of the whole depth waits for its first use (and covers any later clear before).
+        if (fb.mRenderTarget && s.frameBegun) {
+            fb.mDepthClearPending = true;
+        }
+        depth = false;
+    }
+    if (!color && !(depth && fb.mHasDepth)) {
+        return;
+    }
+    if (!s.EnsureFramebufferPass(s.currentFramebuffer)) {
         return;
     }
     VkClearAttachment clears[2]{};
@@ -346,10 +368,10 @@ bool GfxRenderingAPIVK::ClearFramebufferColor(float red, float green, float blue
     if (s.currentFramebuffer == 0 || !s.ValidFramebuffer(s.currentFramebuffer)) {
         return false;
     }
-    FramebufferRecord& fb = s.framebuffers[static_cast<size_t>(s.currentFramebuffer)];
-    if (!fb.mInRenderPass) {
+    if (!s.EnsureFramebufferPass(s.currentFramebuffer)) {
         return false;
     }
+    FramebufferRecord& fb = s.framebuffers[static_cast<size_t>(s.currentFramebuffer)];
     VkClearAttachment clear{};
     clear.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
     clear.colorAttachment = 0;
@@ -365,8 +387,8 @@ void GfxRenderingAPIVK::ClearDepthRegion(int x, int y, int width, int height) {
         return;
     }
     FramebufferRecord& fb = s.framebuffers[static_cast<size_t>(s.currentFramebuffer)];
-    if (!fb.mInRenderPass || !fb.mHasDepth) {
-        return;
+    if (!fb.mHasDepth || fb.mDepthClearPending || !s.EnsureFramebufferPass(s.currentFramebuffer)) {
+        return;  // a pending clear of the whole depth covers the region
     }
     const auto r = ClipDepthClear(x, y, width, height, s.currentHeight, fb.mWidth, fb.mHeight);
     if (!r) {
@@ -488,6 +510,47 @@ void GfxRenderingAPIVK::SetChangedArea(int id, int x, int y, int width, int heig
     SaveRing(id);
 }
 
+bool VulkanState::EnsureFramebufferPass(int id) {
+    FramebufferRecord& fb = framebuffers[static_cast<size_t>(id)];
+    if (!fb.mInRenderPass && frameBegun && fb.mRenderTarget) {
+        BeginFramebufferPass(id);
+    }
+    return fb.mInRenderPass;
+}
+
+void VulkanState::RecordPendingDepthClear(int id) {
+    FramebufferRecord& fb = framebuffers[static_cast<size_t>(id)];
+    if (!fb.mDepthClearPending || !frameBegun) {
+        return;
+    }
+    fb.mDepthClearPending = false;
+    const VkRect2D whole{{0, 0}, {fb.mWidth, fb.mHeight}};
+    if (EnsureFramebufferPass(id) && CoversWhole(fb, fb.mPassArea)) {
+        VkClearAttachment clear{};
+        clear.aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT;
+        clear.clearValue.depthStencil = {1.0f, 0};
+        const VkClearRect rect{whole, 0, 1};
+        vk.vkCmdClearAttachments(fb.mCommandBuffer, 1, &clear, 1, &rect);
+        return;
+    }
+    // A pass over part of the picture cannot clear the rest: the image is cleared outside it.
+    const VkImage image = fb.mSamples > 1 ? fb.mMsaaDepthImage : fb.mDepthImage;
+    if (image == VK_NULL_HANDLE) {
+        return;
+    }
+    const bool wasInPass = fb.mInRenderPass;
+    PrepareFramebufferCommands(id);
+    EndRenderPass(vk, fb);
+    FullBarrier(fb.mCommandBuffer);
+    const VkClearDepthStencilValue far{1.0f, 0};
+    const VkImageSubresourceRange range{VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1};
+    vk.vkCmdClearDepthStencilImage(fb.mCommandBuffer, image, VK_IMAGE_LAYOUT_GENERAL, &far, 1, &range);
+    FullBarrier(fb.mCommandBuffer);
+    if (wasInPass) {
+        BeginFramebufferPass(id);
+    }
+}
+
 // The software driver writes some samples of the pixels just outside a scissor's edge (those of
 // draws that cross the edge, not of draws that end on it). A multisampled picture drawn over in
 // part keeps the samples of a ring of pixels around its area, and gets them back when the area is
@@ -606,9 +669,6 @@ void GfxRenderingAPIVK::ResolveFramebuffer(int destination, int source) {
     vk.vkCmdCopyImage(cmd, from.image, VK_IMAGE_LAYOUT_GENERAL, to.image, VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
     s.FullBarrier(cmd);
     s.freshFramebuffers.erase(destination);  // every pixel written: no first-draw clear after it
-    if (destination == 0) {
-        s.BeginFramebufferPass(0);
-    }
 }
 
 void GfxRenderingAPIVK::WriteFramebufferPixels(int id, uint32_t width, uint32_t height, const uint8_t* rgba8) {
@@ -667,6 +727,7 @@ DepthPointMap GfxRenderingAPIVK::ReadPixelDepths(int id, const std::set<DepthPoi
         }
         return result;
     }
+    s.RecordPendingDepthClear(id);
     s.EnsureReadbackBuffer(s.readback, 4 * points.size());
     const bool wasInPass = fb.mInRenderPass;
     EndRenderPass(vk, fb);

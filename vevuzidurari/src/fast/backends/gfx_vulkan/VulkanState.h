@@ -139,6 +139,10 @@ struct FramebufferRecord {
     int mRingCopy = -1;
     uint32_t mRingCount = 0;
     std::array<VkImageCopy, 4> mRing{};
+    // A clear of the whole depth not recorded yet: it is recorded before the first draw or read
+    // that uses depth, so a frame buffer made current and cleared but not drawn into (the screen
+    // a list leaves at its start, the window's depth under the GUI) costs no render pass.
+    bool mDepthClearPending = false;
 };
 
 // The vertex layout of a program: interleaved 32-bit floats, only the present attributes.
@@ -367,6 +371,10 @@ struct VulkanState {
     // general); no render pass.
     void PrepareFramebufferCommands(int id);
     void BeginFramebufferPass(int id);
+    // The render pass of a render target begun if the frame is open; whether it is.
+    bool EnsureFramebufferPass(int id);
+    // Records a pending clear of the whole depth (DrawTriangles, ReadPixelDepths).
+    void RecordPendingDepthClear(int id);
     void MoveSwapchainImageToGeneral(VkCommandBuffer cmd);
 
     // ---- GfxRenderingAPIVK.cpp ----

@@ -266,7 +266,7 @@ TEST(VulkanDevice, StatisticsAfterTheSixtiethFrame) {
               std::string::npos)
         << at60;
     EXPECT_NE(at60.find(" command buffers (") , std::string::npos) << at60;
-    EXPECT_NE(at60.find("[vkstats] per picture: 0.0 draws, 1.0 render passes"), std::string::npos) << at60;
+    EXPECT_NE(at60.find("[vkstats] per picture: 0.0 draws, 0.0 render passes"), std::string::npos) << at60;
     EXPECT_EQ(h.api->State().stats.frames, 0);
 }
 

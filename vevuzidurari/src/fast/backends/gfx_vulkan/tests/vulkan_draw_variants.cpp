@@ -345,6 +345,72 @@ TEST(VulkanFramebuffers, ParametersPicturesSamplesAndDepth) {
     d.End();
 }
 
+// A frame buffer made current and its depth cleared, but not drawn into, costs no render pass;
+// the clear still holds for the next draw that tests depth, in a later frame too, and also when
+// that draw's pass covers only a changed area (the rest of the depth is cleared as well).
+TEST(VulkanFramebuffers, DepthClearsWaitForTheirFirstUse) {
+    VkTest::AppFolder app;
+    VK_TEST_HARNESS(h, 160, 120);
+    ASSERT_TRUE(h.Start());
+    Draws d(h);
+    struct Case {
+        const char* what;
+        uint32_t msaa;
+        bool inPart;
+    };
+    const uint32_t four = DeviceSamples(d.s, 4);
+    const uint16_t green = To5551(0, 255, 0, true), red = To5551(255, 0, 0, true);
+    for (const Case& c : {Case{"whole", 1, false}, Case{"in part", 1, true}, Case{"whole, multisampled", four, false},
+                          Case{"in part, multisampled", four, true}}) {
+        SCOPED_TRACE(c.what);
+        const int id = d.Target(32, 32, c.msaa);
+        // Red, its depth near over the whole picture.
+        d.Begin();
+        d.DrawTo(id);
+        h.api->ClearFramebuffer(true, true);
+        h.api->SetDepthTestAndMask(true, true);
+        Vertex near;
+        near.z = 0.25f;
+        near.color[0] = 1.0f, near.color[1] = 0.0f, near.color[2] = 0.0f;
+        d.Quad(kShade, kNone, near);
+        d.End();
+        // Cleared and left.
+        d.Begin();
+        const int passes = d.s.stats.renderPasses;
+        d.DrawTo(id);
+        h.api->ClearFramebuffer(false, true);
+        h.api->ClearDepthRegion(0, 0, 32, 32);
+        EXPECT_FALSE(d.Fb(id).mInRenderPass);
+        EXPECT_EQ(d.s.stats.renderPasses, passes);
+        d.End();
+        // A far green quad behind the old depth, over the left half when in part.
+        d.Begin();
+        if (c.inPart) {
+            h.api->SetChangedArea(id, 0, 0, 16, 32);
+        }
+        d.DrawTo(id);
+        if (c.inPart) {
+            h.api->SetScissor(0, 0, 16, 32);
+        }
+        h.api->ClearFramebuffer(false, true);
+        Vertex far;
+        far.z = 0.75f;
+        far.color[0] = 0.0f, far.color[1] = 1.0f, far.color[2] = 0.0f;
+        d.Quad(kShade, kNone, far);
+        const auto depths = h.api->ReadPixelDepths(id, {{28.0f, 5.0f}});
+        h.api->SetChangedArea(id, 0, 0, 0, 0);
+        d.End();
+        const auto pixels = d.Read(id, 32, 32);
+        EXPECT_EQ(pixels[5 * 32 + 4], green);
+        EXPECT_EQ(pixels[5 * 32 + 28], c.inPart ? red : green);
+        if (c.msaa == 1) {
+            EXPECT_EQ(depths.at({28.0f, 5.0f}), c.inPart ? 65532 : static_cast<uint16_t>(0.75f * 65532.0f))
+                << "the depth outside the area is cleared too";
+        }
+        h.api->SetDepthTestAndMask(false, false);
+    }
+}
+
 // Ids from a display list, read-backs without commands of the frame, writes and copies reaching
 // past a picture.
 TEST(VulkanFramebuffers, OutsideIdsLateReadBacksAndCutCopies) {
