@@ -251,9 +251,82 @@ void DropTimingArea(Cart& cart) {
 
 namespace SynthCart {
 
+namespace {
+
+constexpr int kModelArchive = 12;
+
+// A file of the model archive, relocated into a blob window of its own: ModelFile's skeleton with four pixels of the colour, skeletal
+// animations of the given lengths (no channels; they loop) and `tex_anims` texture animations of
+// eight frames.
+Bytes AnimatedModelFile(uint16_t model, Rgb colour, std::initializer_list<uint16_t> frames, int tex_anims) {
+    constexpr uint32_t w = kModelFileWindow;
+    constexpr uint32_t kAnims = 0x100, kTexAnims = 0x130, kHeaders = 0x140, kHeader = 0x18;
+    Bytes image = ModelFileStart(model, 0x300);
+    const uint32_t layout[] = {0x17000001, 0, w + 0xC0, 0, 0, 0x01000000};
+    for (size_t i = 0; i < std::size(layout); i++) {
+        PutBe32(image, 0x80 + 4 * uint32_t(i), layout[i]);
+    }
+    image[0xC1] = 2;
+    PutBe16(image, 0xC6, 4);
+    PutBe32(image, 0xC8, w + 0xE0);
+    for (uint32_t i = 0; i < 4; i++) {
+        PutBe16(image, 0xE0 + 2 * i, Rgba5551(colour.r, colour.g, colour.b));
+    }
+    FragmentSpec spec;
+    spec.link = w;
+    spec.relocations = {0x48, 0x60, 0x88, 0xC8, 0x4C, 0x50};
+    image[0x44] = uint8_t(frames.size());
+    image[0x45] = uint8_t(tex_anims);
+    PutBe32(image, 0x4C, w + kAnims);
+    PutBe32(image, 0x50, w + kTexAnims);
+    uint32_t header = kHeaders;
+    uint32_t n = 0;
+    for (uint16_t length : frames) {
+        PutBe32(image, kAnims + 4 * n, w + header);
+        spec.relocations.push_back(kAnims + 4 * n);
+        PutBe16(image, header + 10, length);
+        header += kHeader;
+        n++;
+    }
+    for (uint32_t t = 0; t < uint32_t(tex_anims); t++) {
+        PutBe32(image, kTexAnims + 4 * t, w + header);
+        spec.relocations.push_back(kTexAnims + 4 * t);
+        PutBe16(image, header + 8, 1);
+        PutBe16(image, header + 10, 8);
+        header += kHeader;
+    }
+    spec.body.assign(image.begin() + 32, image.end());
+    // The memory size takes in the relocation table, which a data-only image is relocated from
+    // once loaded.
+    spec.bss = uint32_t(4 * (spec.relocations.size() + 1));
+    return FragmentImage(spec);
+}
+
+void PutLayout(FragmentWindow& w, uint32_t address, std::initializer_list<uint32_t> words) {
+    for (uint32_t v : words) {
+        w.Put32(address, v);
+        address += 4;
+    }
+}
+
+// A root with a 30-degree camera over the 320 x 240 screen (the game's callback places it), scene 0
+// and z-buffered perspective layers holding links to the given nodes.
+void PutStageLayout(FragmentWindow& w, uint32_t address, std::initializer_list<uint32_t> linked) {
+    PutLayout(w, address, {0x09000000, 0x05000000, 0x0B00001E, 0, 320u << 16 | 240u, 0, 0, 2210, 0x05000000,
+                           0x0D000000, 0x05000000, 0x0F000001, 0x05000000});
+    address += 13 * 4;
+    for (uint32_t node : linked) {
+        PutLayout(w, address, {0x0A000000, node});
+        address += 8;
+    }
+    PutLayout(w, address, {0x06000000, 0x06000000, 0x06000000, 0x06000000, 0x01000000});
+}
+
+}  // namespace
+
 void LampPressArea(Cart& cart) {
     const uint32_t base = kLinkAddress_fragment54;
-    FragmentWindow w(base, 0x6B00);  // to the end of the first lead's table
+    FragmentWindow w(base, 0x6E00);  // to the end of the front layout
     for (uint32_t i = 0; i < 10; i++) {
         w.Put32(base + 0x66C4 + 4 * i, i % 9);  // the player tags: pictures of sprite file 434
     }
@@ -262,6 +335,12 @@ void LampPressArea(Cart& cart) {
     for (uint32_t i = 0; i < 5; i++) {
         w.Put32(base + 0x6ADC + 4 * i, uint32_t(kFirstLead[i]));
     }
+    // The stage (the board, loser-effect, default object, empty and lamp groups) and the front (the
+    // flash group); the marker and the flash models are empty groups.
+    PutStageLayout(w, base + 0x6C08, {base + 0x71A0, base + 0x71B8, 0x80126420, base + 0x71D0, base + 0x71E8});
+    PutStageLayout(w, base + 0x6D24, {base + 0x7200});
+    PutLayout(w, base + 0x6754, {0x09000000, 0x01000000});
+    PutLayout(w, base + 0x6660, {0x09000000, 0x01000000});
     const Bytes image = w.Image();
     if (cart.Has("fragment54")) {
         cart.Replace("fragment54", image);
@@ -271,6 +350,17 @@ void LampPressArea(Cart& cart) {
     cart.SetArchiveFile(kUiScripts, 106, MiniGamePreGamePage());
     cart.SetArchiveFile(kSprites, 410, FlatFile(1, 8, 16, {{200, 200, 200}}));
     cart.SetArchiveFile(kSprites, 409, FlatFile(2, 16, 10, {{255, 200, 0}, {255, 255, 255}}));
+    // The board (three texture animations: A, B, both lit), a lamp (its opening of ten frames, A and
+    // B), the loser effect and both creatures: animations 0-11, the fall (9) reaching frame 43, the
+    // lying one (11) frame 24, the miss (10) short, the others long enough for a pointing pose's
+    // hold at frame 12.
+    cart.SetArchiveFile(kModelArchive, 56, AnimatedModelFile(56, {90, 90, 110}, {10}, 3));
+    cart.SetArchiveFile(kModelArchive, 57, AnimatedModelFile(57, {250, 230, 90}, {10}, 2));
+    cart.SetArchiveFile(kModelArchive, 190, AnimatedModelFile(190, {200, 200, 255}, {10}, 0));
+    for (uint16_t creature : {107, 201}) {
+        cart.SetArchiveFile(kModelArchive, creature,
+                            AnimatedModelFile(creature, {240, 120, 60}, {20, 14, 14, 14, 14, 30, 20, 20, 20, 45, 6, 25}, 12));
+    }
 }
 
 }  // namespace SynthCart

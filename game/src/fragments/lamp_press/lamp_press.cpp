@@ -42,8 +42,8 @@ void Setup() {
         const MgCreatureEntry* entry = c->game_entry[i][5];
         const uint8_t species = entry != nullptr ? entry->creature.species : 0;
         gLampPressPlayers[i].model_id = species == 25 ? 201 : 107;
-        ModelArchive_LoadFile(gLampPressPlayers[i].model_id);
     }
+    LampPress_BuildScene();
     LampPress_SetPlayers();
     Scene_InitRoots();
     MgPause_Init(c);
@@ -51,30 +51,7 @@ void Setup() {
     LampPress_InitSparks();
     LampPress_ResetGame();
     ModelLoader_Init();
-}
-
-// The lamp objects' share: four objects a lamp (one a player) step its display state while it is
-// lit in play.
-void StepLamps() {
-    if (gLampPressState.mode != 1 || gLampPress.freeze != 0) {
-        return;
-    }
-    for (int32_t k = 0; k < 4; k++) {
-        if (gLampPressLamps[k + 1] == 0) {
-            continue;
-        }
-        for (int32_t object = 0; object < 4; object++) {
-            int32_t& state = gLampPressState.lamp_state[k];
-            int32_t& blink = gLampPressState.lamp_blink[k];
-            if (state == 2 || state == 1) {
-                const int32_t was = blink++;
-                if (was > 2) {
-                    blink = 0;
-                    state = state == 2 ? 3 : 0;
-                }
-            }
-        }
-    }
+    LampPress_AddObjects();
 }
 
 void DrawScene() {
@@ -82,12 +59,20 @@ void DrawScene() {
     if (gLampPress.freeze == 0) {
         Scene_NextFrame();
     }
-    StepLamps();
+    // The objects' steps in the order the stage draws them: the board and the creatures (with the
+    // press markers they place) before it, the lamps, which hide the markers, after it.
+    LampPress_UpdateBoard();
     for (int32_t i = 0; i < 4; i++) {
         LampPress_UpdatePlayer(i);
     }
     if (gLampPress.freeze != 0 && gLampPressState.mode == 1) {
         LampPress_ScaleMarkersForPause();
+    }
+    LampPress_DrawStage();
+    for (int32_t i = 0; i < 4; i++) {
+        for (int32_t k = 0; k < 4; k++) {
+            LampPress_UpdateLamp(i, k);
+        }
     }
 }
 
@@ -102,6 +87,7 @@ void DrawHud() {
             MgResult_Show(&gLampPressBanner, gLampPressContext, 5, w[0], w[1], w[2], w[3]);
         }
     }
+    LampPress_DrawFront();
 }
 
 void DrawFrame() {
@@ -135,6 +121,7 @@ int32_t CustomStep(int32_t state) {
 
 void PlayReady() {
     LampPress_SetCameraRow(gLampPress.camera_path);
+    LampPress_GiveCreatureModels();
     for (LampPressPlayer& p : gLampPressPlayers) {
         p.anim = 0;
     }
@@ -145,6 +132,7 @@ void AfterStep() {
 }
 
 void ReplayReset() {
+    LampPress_DetachForReplay();
     LampPress_ResetGame();
 }
 
@@ -194,5 +182,6 @@ uint32_t fragment54(uint64_t, uint64_t context_pointer) {
     g_flow.markers = &gLampPressMarkers;
     const uint32_t result = MgOverlay_Run(g_flow, context);
     LampPress_EndSparks();
+    LampPress_EndScene();
     return result;
 }

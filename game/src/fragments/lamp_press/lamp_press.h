@@ -13,6 +13,7 @@
 #include "fragments/minigame_library/mg_pages.h"
 #include "fragments/minigame_overlay/mg_overlay.h"
 
+struct GraphNode;
 struct MgContext;
 struct ModelObject;
 
@@ -163,6 +164,50 @@ int32_t LampPress_SparkCount();
 void LampPress_SpawnPressSparks(int32_t player);
 // One spark over a shaken loser, higher and larger from `demoWait` on.
 void LampPress_SpawnResultSpark(int32_t player);
+// The scene: the five group nodes the window's stage and front layouts draw (host storage at their
+// console places), the board, the creatures, the lamps (by player, then up, down, right, left) and
+// the flash effects.
+extern GraphNode gLampPressBoardGroup;
+extern GraphNode gLampPressLoserGroup;
+extern GraphNode gLampPressEmptyGroup;
+extern GraphNode gLampPressLampGroup;
+extern GraphNode gLampPressFlashGroup;
+extern ModelObject gLampPressBoardObject;
+extern ModelObject gLampPressCreatureObjects[4];
+extern ModelObject gLampPressLampObjects[4][4];
+extern ModelObject gLampPressFlashObjects[4];
+// Set-up: the layouts' graphs (a layout whose first word is empty builds nothing; the camera node
+// found in a root takes LampPress_SetCamera), the first graphs of model files 56, 57 and 190 and
+// the players' tinted creature graphs; then the groups and the objects, placed, the lamps dark
+// (frame 8). The creatures get their graphs when play begins.
+void LampPress_BuildScene();
+void LampPress_AddObjects();
+void LampPress_GiveCreatureModels();
+// At tear-down: the graphs (in the overlay's heap region) are forgotten.
+void LampPress_EndScene();
+// Before a replay: the flash effects, creatures and loser effects lose their models, the lamps'
+// texture animations run again.
+void LampPress_DetachForReplay();
+// One lamp object's display step (lamp k + 1 of `player`): only while the lamp is lit in play and
+// not frozen. The four objects of a lamp share its blink count.
+void LampPress_UpdateLamp(int32_t player, int32_t k);
+// The board's step: every sixth play frame its texture animation shows the lit buttons.
+void LampPress_UpdateBoard();
+// The result's tenth frame stops every lamp.
+void LampPress_StopLamps();
+// The camera node's callback: a look-at from the state's camera words.
+int32_t LampPress_SetCamera(int32_t event, GraphNode* node);
+void LampPress_DrawStage();
+void LampPress_DrawFront();
+bool LampPress_HasStage();
+// A creature's animation and texture animation n from `frame` (nothing before it has its model);
+// its frame (-1 without an animation), and whether it has finished (at once without one).
+void LampPress_PlayCreature(int32_t player, int32_t n, int32_t frame);
+int32_t LampPress_CreatureFrame(int32_t player);
+void LampPress_SetCreatureFrame(int32_t player, int32_t frame);
+bool LampPress_CreatureFinished(int32_t player);
+void LampPress_SetFlash(int32_t player, bool on);
+void LampPress_GiveLoserEffect(int32_t player);
 // The state dump's "P_" keys; false for another key.
 bool LampPress_ReadStateValues(const char* key, int64_t* values, size_t count);
 // The row an index read from the cartridge picks: 0 when it leaves the table's `count` rows

@@ -394,7 +394,9 @@ void StartPointPose(int32_t player) {
     LampPress_PlaceMarker(player);
     if (p.dir >= 1 && p.dir <= 4) {
         if (p.anim != p.dir) {
+            static constexpr int32_t kPointing[4] = {3, 4, 1, 2};
             p.anim = p.dir;
+            LampPress_PlayCreature(player, kPointing[p.dir - 1], 0);
             Sound_PlayForSide(12036 + player, player);
         }
     } else {
@@ -409,19 +411,28 @@ void StartPointPose(int32_t player) {
     }
 }
 
-// A creature's pose comes to its end; without an animation to run a pose ends at once.
+// A creature's pose comes to its end; without an animation to run a pose ends at once. A pointing
+// pose holds on frame 11 for a computer player until its next press, for a human for 20 frames.
 void FinishPose(int32_t player) {
     LampPressPlayer& p = gLampPressPlayers[player];
     if (p.anim >= 1 && p.anim <= 4) {
-        p.anim = 0;
-        p.hit_flag = 0;
-        LampPress_HideMarker(player);
+        if (LampPress_CreatureFrame(player) == 12 && p.dir != 0 && (gLampPressCom[player] != 0 || p.press_age < 21)) {
+            LampPress_SetCreatureFrame(player, 11);
+        }
+        if (LampPress_CreatureFinished(player)) {
+            p.anim = 0;
+            p.hit_flag = 0;
+            LampPress_PlayCreature(player, 0, 0);
+            LampPress_HideMarker(player);
+        }
     } else if (p.anim == -1 && p.miss_pending == 1) {
+        LampPress_PlayCreature(player, 10, 0);
         Sound_PlayForSide(12040, player);
         p.miss_pending = 0;
-    } else if (p.anim == -1) {
+    } else if (p.anim == -1 && LampPress_CreatureFinished(player)) {
         p.anim = 0;
         p.cpu_planned = 0;
+        LampPress_PlayCreature(player, 0, 0);
     }
 }
 
@@ -548,6 +559,11 @@ void LampPress_StepCameraPath() {
 void LampPress_StepResult() {
     const int32_t wait = W().demo_wait;
     const int32_t frame = S().result_frame;
+    for (int32_t i = 0; i < 4; i++) {
+        if (frame < wait && LampPress_CreatureFrame(i) >= 0 && LampPress_CreatureFinished(i)) {
+            LampPress_PlayCreature(i, 0, 0);
+        }
+    }
     LampPress_StepLoserEffects();
     if (S().all_four == 0) {
         if (frame == wait) {
@@ -563,11 +579,15 @@ void LampPress_StepResult() {
     }
     S().result_frame += 1;
     const int32_t now = S().result_frame;
+    if (now == 10) {
+        LampPress_StopLamps();
+    }
     for (int32_t i = 0; i < 4; i++) {
         LampPressPlayer& p = gLampPressPlayers[i];
         switch (p.anim) {
         case 5:
             if (now >= (1 - S().all_four) * wait + 80 && p.anim_restart == 1) {
+                LampPress_PlayCreature(i, 5, 0);
                 if (p.model_id == 107) {
                     Sound_PlayForSide(12049, i);
                 }
@@ -585,20 +605,37 @@ void LampPress_StepResult() {
                 }
                 p.anim_restart = 0;
                 p.loser_pose = p.loser_pose >= 8 ? 6 : p.loser_pose + 1;
+                LampPress_PlayCreature(i, p.loser_pose, 0);
+                LampPress_SetFlash(i, true);
             } else if (now > wait + 80) {
                 p.anim = 6;
                 p.anim_restart = 1;
-            } else if (now == wait + 20 || now == wait + 40 || now == wait + 60) {
-                p.anim_restart = 1;
+            } else {
+                if (LampPress_CreatureFrame(i) >= 0) {
+                    LampPress_SetCreatureFrame(i, now & 1);
+                }
+                if (now == wait + 20 || now == wait + 40 || now == wait + 60) {
+                    p.anim_restart = 1;
+                }
             }
             break;
         case 6:
-            // Without an animation the fall ends at once: the creature lies.
             if (p.anim_restart == 1) {
+                LampPress_PlayCreature(i, 9, 0);
+                LampPress_SetFlash(i, false);
                 p.anim_restart = 0;
+                LampPress_GiveLoserEffect(i);
                 LampPress_StartLoserEffect(i);
-            } else {
+            } else if (LampPress_CreatureFrame(i) < 0) {
+                p.anim = 8;  // without an animation the fall ends at once: the creature lies
+            } else if (LampPress_CreatureFrame(i) == 43) {
+                LampPress_PlayCreature(i, 11, int32_t(Rand_Next() % 24));
                 p.anim = 8;
+            }
+            break;
+        case 8:
+            if (LampPress_CreatureFrame(i) == 24) {
+                LampPress_SetCreatureFrame(i, int32_t(Rand_Next() % 19));
             }
             break;
         default: break;

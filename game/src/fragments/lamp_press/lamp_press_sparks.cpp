@@ -1,6 +1,6 @@
 // The lamp-press game's sparks and press markers: two sparks at every judged press at a lit lamp,
 // thrown out on the lamp's side of the creature, and one a frame over a shaken loser in the result,
-// flying in the spark pool the set-up makes, anchored to host objects at the creatures' places; each
+// flying in the spark pool the set-up makes, anchored to the creatures; each
 // player's press marker (a host object) placed on the pressed side and hidden by a scale of 0; and the
 // loser effects (host objects) fading in over the fallen creatures.
 #include "data/minigame.h"
@@ -14,15 +14,12 @@ namespace {
 
 MgFlipbookPool g_sparks;
 bool g_sparks_ready;
-ModelObject g_anchors[4];
 
 struct Offset {
     int32_t x, y;
 };
 // The sparks' centres by direction (up, down, right, left).
 constexpr Offset kCentres[4] = {{0, 220}, {0, -20}, {130, 130}, {-130, 130}};
-// The creatures' places at set-up.
-constexpr Offset kCreatures[4] = {{-345, 100}, {345, 100}, {-345, -390}, {345, -390}};
 
 // A number in [0, 1) from the game's shared generator.
 float Unit() {
@@ -50,7 +47,8 @@ void LampPress_StepLoserEffects() {
         }
         ModelObject& e = gLampPressLoserObjects[i];
         e.fade = uint8_t(e.fade > 245 ? 255 : e.fade + 10);
-        e.position = {float(kCreatures[i].x - 85), float(kCreatures[i].y + 140), -200};
+        const Vec3f& at = gLampPressCreatureObjects[i].position;
+        e.position = {at.x - 85, at.y + 140, at.z};
         e.scale = {0.33f, 0.33f, 0.33f};
         e.rotation.x = int16_t(i < 2 ? -256 : 256);
     }
@@ -101,10 +99,6 @@ uint16_t LampPress_FoldSparkAngle(uint32_t a, int32_t dir) {
 
 void LampPress_InitSparks() {
     MgFlipbook_CreateDefaultPool(&g_sparks, 99);
-    for (int32_t i = 0; i < 4; i++) {
-        g_anchors[i] = {};
-        g_anchors[i].position = {float(kCreatures[i].x), float(kCreatures[i].y), -200};
-    }
     g_sparks_ready = true;
 }
 
@@ -127,7 +121,7 @@ void LampPress_SpawnPressSparks(int32_t player) {
         const uint16_t a = LampPress_FoldSparkAngle(Rand_Next() & 0xFFFF, p.dir);
         const float size = Unit() * 0.7f * 6;
         const int32_t life = int32_t(Rand_Next() % 5) + 2;
-        MgFlipbook_Spawn(&g_sparks, 1, &g_anchors[player], spread * Math_Cos(a) + float(c.x),
+        MgFlipbook_Spawn(&g_sparks, 1, &gLampPressCreatureObjects[player], spread * Math_Cos(a) + float(c.x),
                          spread * Math_Sin(a) + float(c.y), -260, int32_t(a) - 0x3FFF, size, life);
     }
 }
@@ -142,5 +136,5 @@ void LampPress_SpawnResultSpark(int32_t player) {
     const int32_t angle = int32_t(Rand_Next() % 31) * 512;
     const float size = Unit() * 1.5f * (late ? 12 : 8);
     const int32_t life = int32_t(Rand_Next() % (late ? 3 : 2)) + 1;
-    MgFlipbook_Spawn(&g_sparks, 0, &g_anchors[player], x, y, -260, angle, size, life);
+    MgFlipbook_Spawn(&g_sparks, 0, &gLampPressCreatureObjects[player], x, y, -260, angle, size, life);
 }

@@ -1,6 +1,7 @@
 // The lamp-press game run by its range on the mini-games' harness, as the mini-game mode runs it:
-// B on the page, a whole board game of four computer players to the goal and the banner, demo play
-// ending with 3; the heap the same after every way out.
+// B on the page, a whole board game of four computer players to the goal and the banner (their
+// poses running on the synthetic models' animations), demo play ending with 3; the heap the same
+// after every way out.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -71,6 +72,26 @@ TEST_F(LampPressFlow, ABoardGameOfFourComputersEndsWithTwoAtTheGoal) {
     EXPECT_GE(winners, 1);
     EXPECT_GT(run.tick, 0);
     EXPECT_EQ(Testing::Recorded("Music_Start 21").size(), 1u);
+}
+
+// On the synthetic image's models a pointing pose runs its animation, so its sound plays on the
+// frames after the press (a pose without an animation ends on the next frame, before its sound).
+TEST_F(LampPressFlow, APointingPosePlaysOutOnTheCreaturesAnimation) {
+    std::vector<Testing::PadRow> pads;
+    for (uint64_t f = 300; f < 12000; f += 20) {
+        pads.push_back({f, 1, kA});
+        pads.push_back({f + 4, 1, 0});
+    }
+    const Outcome run = Play({.kind = 1, .level = 3, .humans = 0}, pads);
+    ASSERT_EQ(run.result, 2u);
+    for (int p = 0; p < 4; p++) {
+        const auto held = Testing::Recorded("Sound_PlayForSide " + std::to_string(0x200B + 256 * p) + " " +
+                                            std::to_string(p));
+        const auto pointed = Testing::Recorded("Sound_PlayForSide " + std::to_string(12036 + p) + " " +
+                                               std::to_string(p));
+        EXPECT_GT(pointed.size(), 0u) << p;
+        EXPECT_GT(held.size(), pointed.size() / 2) << "the pose lasts past its first frame: " << p;
+    }
 }
 
 TEST_F(LampPressFlow, DemoPlayEndsWithThree) {

@@ -16,6 +16,7 @@
 #include "kernel_testing.h"
 #include "pending_fakes.h"
 #include "libultra/gu.h"
+#include "models/objects.h"
 #include "models/scene_graph.h"
 
 extern "C" void gu_random_set_seed(u32 seed);
@@ -56,6 +57,8 @@ protected:
         LampPress_LoadWords();
         LampPress_SetPlayers();
         LampPress_ResetGame();
+        Scene_InitRoots();
+        LampPress_AddObjects();
         S().mode = 1;
     }
     void TearDown() override {

@@ -1,7 +1,8 @@
 // The real program on a synthetic image booted into the mini-game mode on game 5: the lamp-press
 // game's pre-game page, START, a game of the three computer players (and player 1, pressing A now
 // and then) to the result banner, A on the banner, down and A on the after-game menu, then the
-// mode's hub. Sound on SDL's dummy driver; no "[gfx]", "[fragment] no" or "[minigame]" line.
+// mode's hub. Sound on SDL's dummy driver; no "[gfx]", "[fragment] no" or "[minigame]" line. The
+// image holds the resident drawing lists (graphics-tables), which the 3D scene's layers need.
 // Pictures of the page and the banner are kept when NORVANE_SHOT_DIR is set.
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST(LampPressProgram, AGameToTheBannerThenLeave) {
         o.shots.push_back(f);
     }
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
-        {"minigame-library", "minigame-pages", "lamp-press", "fragments"}, kFrames, o);
+        {"graphics-tables", "minigame-library", "minigame-pages", "lamp-press", "fragments"}, kFrames, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[dma", "[rom]", "[fragment] no"}) {
         EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
