@@ -154,9 +154,10 @@ void Preload_LoadFile(PreloadTable* table, int32_t n) {
     table->total += used;
 }
 
-void Preload_LoadFiles(PreloadTable* table, const uint16_t* list) {
-    for (; (*list & 0x8000) == 0; list++) {
-        Preload_LoadFile(table, *list);
+void Preload_LoadFiles(PreloadTable* table, const uint16_t* list, size_t count) {
+    const size_t n = count < size_t(kPreloadRows) ? count : size_t(kPreloadRows);
+    for (size_t i = 0; i < n && (list[i] & 0x8000) == 0; i++) {
+        Preload_LoadFile(table, list[i]);
     }
 }
 

@@ -5,6 +5,7 @@
 // Game threads only, under the run token.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "kernel/heap.h"
@@ -33,8 +34,9 @@ void* ModelArchive_BuildGeoTinted(HeapArena* arena, int32_t n, int32_t i, int32_
 void* ModelArchive_BuildFirstGeoTinted(HeapArena* arena, int32_t n, int32_t shift);
 
 PreloadTable* Preload_InitTable(HeapArena* arena, PreloadTable* table);
-// The list ends at the first value with bit 15 set.
-void Preload_LoadFiles(PreloadTable* table, const uint16_t* list);
+// The list ends at the first value with bit 15 set, after `count` entries (the list's storage) or
+// after kPreloadRows entries, whichever comes first.
+void Preload_LoadFiles(PreloadTable* table, const uint16_t* list, size_t count);
 void Preload_LoadFile(PreloadTable* table, int32_t n);
 uint32_t Preload_GetGeoAddress(const PreloadTable* table, uint32_t n);
 void* Preload_GetModel(const PreloadTable* table, uint32_t n);

@@ -3,6 +3,7 @@
 // and leave this file out (game_testing_base).
 #include "kernel_testing.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "kernel/game_os.h"
@@ -188,6 +189,11 @@ void Sound_PlayVariantAt(int32_t id, int32_t variant, const void*) {
 void Sound_PlayAt(int32_t id, const void*) {
     Note("Sound_PlayAt %d", id);
     PlayNote(id, 0);
+}
+// The pitch in hundredths.
+void Sound_PlayPitchedAt(int32_t id, int32_t variant, const void*, float pitch) {
+    Note("Sound_PlayPitchedAt %d %d %d", id, variant, int32_t(std::lround(pitch * 100.0f)));
+    PlayNote(id, variant);
 }
 void Sound_RequestTempoRamp(int32_t level) {
     Note("Sound_RequestTempoRamp %d", level);

@@ -871,3 +871,7 @@ uint32_t fragment51(uint64_t a1, uint64_t a2) {
 uint32_t fragment52(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment52(a1, a2);
 }
+// And for fragment47's, the spinning-top game (game/link/fragment47.json).
+uint32_t fragment47(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment47(a1, a2);
+}

@@ -113,31 +113,40 @@ TEST_F(ModelTest, LoadLookUpAndBuild) {
 
 // Preloading a list: each row's heap-used field is the drop in free heap over its load and
 // build, the total their sum; rows past 226 answer nothing; a list starting with bit 15 loads
-// nothing.
+// nothing, and a list without an end mark stops at its length.
 TEST_F(ModelTest, Preload) {
     static PreloadTable* table;
     static std::vector<int32_t> drops;
     static int32_t empty_drop;
     static void* row227;
     static uint32_t geo227;
+    static uint32_t unmarked_row1, unmarked_row3;
     ASSERT_TRUE(BootAndRun([] {
         Open();
         HeapArena* arena = Heap_CreateArena(0x2000, 0);
         table = Preload_InitTable(arena, nullptr);
         const uint16_t none[] = {0x8000, 0, 1};
         int32_t free0 = Heap_GetFreeSize();
-        Preload_LoadFiles(table, none);
+        Preload_LoadFiles(table, none, 3);
         empty_drop = free0 - Heap_GetFreeSize();
         for (uint16_t n : {0, 1, 3}) {
             int32_t before = Heap_GetFreeSize();
             const uint16_t list[] = {n, 0xFFFF};
-            Preload_LoadFiles(table, list);
+            Preload_LoadFiles(table, list, 2);
             drops.push_back(before - Heap_GetFreeSize());
         }
+        // No end mark: only the first entry of a one-entry list is read.
+        PreloadTable* other = Preload_InitTable(arena, nullptr);
+        const uint16_t unmarked[] = {3, 1};
+        Preload_LoadFiles(other, unmarked, 1);
+        unmarked_row1 = other->rows[1].heap_used;
+        unmarked_row3 = other->rows[3].heap_used;
         row227 = Preload_GetModel(table, 227);
         geo227 = Preload_GetGeoAddress(table, 227);
     }));
     ASSERT_NE(table, nullptr);
+    EXPECT_EQ(unmarked_row1, 0u);
+    EXPECT_EQ(unmarked_row3, uint32_t(drops[2]));
     EXPECT_EQ(empty_drop, 0);
     EXPECT_EQ(table->rows[0].heap_used, uint32_t(drops[0]));
     EXPECT_EQ(table->rows[1].heap_used, uint32_t(drops[1]));
