@@ -112,10 +112,11 @@ void LabPcArea(Cart& cart) {
         texts.push_back(MessageText(34, e));
     }
     cart.SetArchiveFile(kMessageArchive, 34, MessageFile(texts));
-    // The items' descriptions, second generation (9) and first (11): items 1-20.
-    for (uint32_t f : {9u, 11u}) {
+    // The items' descriptions, second generation (9) and first (11): items 1-20; the item
+    // arrangement's texts (33).
+    for (uint32_t f : {9u, 11u, 33u}) {
         texts.clear();
-        for (uint32_t e = 0; e < 20; e++) {
+        for (uint32_t e = 0; e < (f == 33 ? 40u : 20u); e++) {
             texts.push_back(MessageText(f, e));
         }
         cart.SetArchiveFile(kMessageArchive, f, MessageFile(texts));

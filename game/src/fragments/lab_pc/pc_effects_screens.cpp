@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "fragments/lab_pc/pc_effects.h"
+#include "fragments/lab_pc/pc_frame.h"
 #include "fragments/lab_pc/pc_mail.h"
 #include "fragments/lab_pc/pc_model.h"
 #include "fragments/lab_pc/pc_moves.h"
@@ -333,6 +334,7 @@ void PcFx_ItemReorderDone() {
     Sound_PlayEventEffect(94);
     LabUi_ResetScrollRepeat();
     gPcTwoListState = 0;
+    gPcFrameSubState = 0;
 }
 
 bool PcFx_StartItemExchange(uint8_t* a, uint8_t* b, uint8_t rowA, uint8_t rowB, LabCallback finish) {

@@ -9,6 +9,7 @@
 #include "data/save_records.h"
 #include "fragments/lab_pc/pc_boxes.h"
 #include "fragments/lab_pc/pc_creatures.h"
+#include "fragments/lab_pc/pc_items.h"
 #include "fragments/lab_pc/pc_list.h"
 #include "fragments/lab_pc/pc_mail.h"
 #include "fragments/lab_pc/pc_menu.h"
@@ -40,13 +41,6 @@ constexpr int32_t kRunMessages[] = {13, 31, 6, 12, 39, 8, 10};
 ScreenContext* g_screen;
 TextInlineImage g_inlineImages[2];
 void* g_viewImage;
-
-// The openers of the sub-screens not built yet: the menu comes back at once.
-template <int32_t kIndex>
-void ReturnAtOnce() {
-    Pc_EnterMenu(kIndex);
-    gPcScreen = kPcScreenMenu;
-}
 
 void OpenList() {
     if (!PcList_Open()) {
@@ -138,6 +132,17 @@ void DrawCurrent() {
     }
 }
 
+void OnItemsClosed() {
+    Pc_CloseSubScreen(kPcScreenItems, kPcItemArrangeRegion);
+}
+
+void OpenItems() {
+    if (!Pc_OpenItemArrangement(OnItemsClosed)) {
+        Pc_EnterMenu(kPcScreenItems);
+        gPcScreen = kPcScreenMenu;
+    }
+}
+
 void OnBoxesClosed() {
     Pc_CloseSubScreen(kPcScreenBoxes, kPcBoxArrangeRegion);
 }
@@ -161,9 +166,9 @@ void FadeFrames() {
 PcScreenSteps gPcScreenSteps[kPcSubScreens] = {{PcList_Update, PcList_Draw},
                                                {Pc_RunCreatureArrangement, Pc_DrawCreatureArrangement},
                                                {Pc_RunBoxArrangement, Pc_DrawBoxArrangement},
-                                               {},
+                                               {Pc_RunItemArrangement, Pc_DrawItemArrangement},
                                                {PcMail_Update, PcMail_Draw}};
-PcScreenOpener gPcMenuOpeners[kPcMenuEntries] = {OpenList, OpenCreatures, OpenBoxes, ReturnAtOnce<3>, OpenMail};
+PcScreenOpener gPcMenuOpeners[kPcMenuEntries] = {OpenList, OpenCreatures, OpenBoxes, OpenItems, OpenMail};
 
 void Pc_CloseSubScreen(int32_t index, uint32_t region) {
     Pc_FreeWidgetRecords();

@@ -9,6 +9,7 @@
 #include "fragments/lab_pc/pc_commit.h"
 #include "fragments/lab_pc/pc_effects.h"
 #include "fragments/lab_pc/pc_frame.h"
+#include "fragments/lab_pc/pc_items.h"
 #include "fragments/lab_pc/pc_list.h"
 
 namespace {
@@ -79,7 +80,9 @@ bool PcItems_IsSecondTable(const uint8_t*) {
 }
 void PcTwoList_DrawTitledList(LabTitledList*) {}
 void PcBox_DrawCreatureRow(int32_t, int32_t, const CreatureRecord*) {}
-void PcItem_DrawRow(int32_t, int32_t, const uint8_t*, int32_t) {}
+void PcItem_DrawRow(int32_t x, int32_t y, const uint8_t* entry, int32_t quantity) {
+    Pc_DrawItemRow(x, y, entry, quantity);
+}
 void PcBox_DrawLabel(int32_t, int32_t, const char*) {}
 void PcBox_DrawCount(int32_t, int32_t, int32_t) {}
 // The frame's windows are the PC's two-pane frame (the left list's window closing closes the

@@ -82,10 +82,15 @@ TEST_F(PcEntryTest, TheUnlockTakesAFirstGenerationCartridgeOr150OwnedSpecies) {
     }));
 }
 
-// Entries whose screens are not built come back at once: 3-6-4-5 and then the side-bar step
-// 2-3, never the first slide-in; the menu's region is popped and pushed again, so leaving
-// afterwards gives the heap back as it was.
-TEST_F(PcEntryTest, AnUnbuiltSubScreenComesBackAtTheSideBarStep) {
+// A sub-screen that comes back at once (as one with no room does) comes back at the side-bar
+// step: 3-6-4-5 and then 2-3, never the first slide-in; the menu's region is popped and pushed
+// again, so leaving afterwards gives the heap back as it was.
+TEST_F(PcEntryTest, ASubScreenThatComesBackAtOnceReturnsAtTheSideBarStep) {
+    const PcScreenOpener opener = gPcMenuOpeners[kPcScreenItems];
+    gPcMenuOpeners[kPcScreenItems] = [] {
+        Pc_EnterMenu(kPcScreenItems);
+        gPcScreen = kPcScreenMenu;
+    };
     ASSERT_TRUE(RunOnGame([&] {
     ModelLoader_StartThread();
     gPcScreen = kPcScreenLeave;
@@ -113,6 +118,7 @@ TEST_F(PcEntryTest, AnUnbuiltSubScreenComesBackAtTheSideBarStep) {
     EXPECT_EQ(Heap_GetFreeSize(), free);
     Heap_PopRegion(HeapTag("test"));
     }));
+    gPcMenuOpeners[kPcScreenItems] = opener;
 }
 
 // With no room in the scratch heap for the help box's record the menu could never take a choice:

@@ -6,11 +6,13 @@
 // flash file nor the card's battery save changes. A on the menu's first entry opens the creature
 // list over the card's creatures, the second entry the creature arrangement, where a creature moved
 // from the card's first box to the console's first box and saved reaches the card's battery save
-// and the flash file. With NORVANE_SHOT_DIR set the pictures are kept.
+// and the flash file, and the fourth entry the item arrangement, where part of a stack moves from
+// the bag to a console item box and is saved. With NORVANE_SHOT_DIR set the pictures are kept.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -440,6 +442,69 @@ TEST(PcGameProgram, ACreatureMovedFromTheCartridgeToAConsoleBoxIsSaved) {
     const brevast_save::Json& box = doc["boxes"][0]["entries"];
     ASSERT_EQ(box.size(), 1u) << doc["boxes"][0].dump();
     EXPECT_EQ(box[0]["species"], 25) << box[0].dump();
+}
+
+// End to end: the item arrangement with the card's bag in the left pane and the console's
+// second-generation item box brought into the right one; five of the bag's stack of twelve move
+// there through the quantity chooser, and the saving choice writes both: the battery save's bag,
+// read with the save model, holds seven and the flash file's item box five.
+TEST(PcGameProgram, PartOfAStackMovedFromTheBagToAConsoleItemBoxIsSaved) {
+    constexpr uint16_t kDown = 0x0400, kR = 0x0010, kL = 0x0020, kCRight = 0x0001;
+    constexpr uint64_t kLast = 1700;
+    Card card;
+    Edit(card, [](brevast_save::Json& doc) {
+        doc["bag"] = brevast_save::Json::array({{{"item", 5}, {"quantity", 12}}});
+    });
+    ASSERT_EQ(CardDocument(card)["bag"][0]["quantity"], 12);
+    std::vector<std::pair<uint64_t, uint16_t>> presses = {
+        {150, kA},                                           // the hub's PC
+        {400, kDown}, {415, kDown}, {430, kDown}, {450, kA},  // the item arrangement
+        {660, kR},    {675, kCRight}, {690, kL},             // the console's box on the right
+        {710, kDown}, {730, kA},                             // move, the panes
+        {750, kA},                                           // the bag's stack: the chooser at 12
+    };
+    for (uint64_t f = 790; f < 790 + 7 * 15; f += 15) {
+        presses.emplace_back(f, kDown);  // down to 5
+    }
+    for (auto p : std::initializer_list<std::pair<uint64_t, uint16_t>>{
+             {920, kA}, {940, kA},    // chosen; its place
+             {1080, kB}, {1100, kB},  // the saving dialog
+             {1160, kA}}) {           // save
+        presses.push_back(p);
+    }
+    std::vector<Testing::PadRow> rows;
+    for (const auto& [frame, buttons] : presses) {
+        rows.push_back({frame, 1, buttons});
+        rows.push_back({frame + 4, 1, 0});
+    }
+    const Testing::ProgramRun run = RunLab(card, rows, kLast, 10);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    for (const char* prefix : {"[dma", "[lift]", "[rom]", "[resolve]", "[freeze]", "[lab]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    // The chooser over the bag's pane, whose rows are in the items pocket's bright colour; the
+    // stack in the console's box after the move.
+    const Testing::Capture* chooser = Testing::FirstShot(run, 890, 915);
+    const Testing::Capture* moved = Testing::FirstShot(run, 1040, 1075);
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_NE(moved, nullptr);
+    Testing::ExpectColourNear(Testing::ScreenPixel(*chooser, 150, 147), {8, 49, 165}, "the bag's first row", 10);
+    EXPECT_GT(Testing::DifferingPixels(*chooser, 57, 128, 220, 146, {8, 49, 165}, 10), 20) << "the item's name";
+    EXPECT_FALSE(SamePixels(*chooser, *moved, 365, 128, 580, 148)) << "the box's first row";
+    Testing::KeepShot(*chooser, "pc-items-quantity-chooser.png");
+    Testing::KeepShot(*moved, "pc-items-moved.png");
+    const brevast_save::Json bag = CardDocument(card)["bag"];
+    ASSERT_EQ(bag.size(), 1u) << bag.dump();
+    EXPECT_EQ(bag[0]["quantity"], 7);
+    const std::string flash = run.File("game.flash");
+    ASSERT_FALSE(flash.empty()) << run.log;
+    const brevast_save::Json doc =
+        brevast_save::FlashModel::FromImage(brevast_save::Bytes(flash.begin(), flash.end())).Export();
+    const brevast_save::Json& box = doc["item_lists"][0]["entries"];
+    ASSERT_EQ(box.size(), 1u) << doc["item_lists"][0].dump();
+    EXPECT_EQ(box[0]["item"], 5);
+    EXPECT_EQ(box[0]["quantity"], 5);
 }
 
 }  // namespace
