@@ -2,7 +2,7 @@
 // closing (update and drawing into a command buffer), as a share of a 60 Hz frame; 1,000 pointers
 // sorted by LabUi_SortPointers beside std::sort in the same run, their time ratio; the creature
 // list's search applied over 566 creatures with each sort key, a frame of the list in each column
-// set and an evolution wave frame, each as a share of a 60 Hz frame; a frame of the PC's main
+// set, an evolution wave frame and an item-arrangement frame, each as a share of a 60 Hz frame; a frame of the PC's main
 // menu waiting and sliding in, beside a plain loop writing as many commands; the PC's box lists of a party
 // and 14 + 14 full boxes built, compared with what is stored and written back, each beside as many
 // plain record copies; the card's 32 KiB battery save written (checksums, backup copy, atomic
@@ -22,6 +22,7 @@
 #include "data/creature_list.h"
 #include "data/save.h"
 #include "fragments/lab_box_lists/box_lists.h"
+#include "fragments/lab_box_lists/item_lists.h"
 #include "fragments/lab_growth/evolve_screen.h"
 #include "fragments/lab_library/lab_library.h"
 #include "fragments/lab_naming/naming.h"
@@ -29,6 +30,7 @@
 #include "fragments/lab_pc/pc_creatures.h"
 #include "fragments/lab_pc/pc_effects.h"
 #include "fragments/lab_pc/pc_frame.h"
+#include "fragments/lab_pc/pc_items.h"
 #include "fragments/lab_pc/pc_widgets.h"
 #include "fragments/lab_pc/pc_entry.h"
 #include "fragments/lab_pc/pc_menu.h"
@@ -455,6 +457,68 @@ void BM_NamingFrame(benchmark::State& state) {
     gNaming = nullptr;
 }
 BENCHMARK(BM_NamingFrame);
+
+// The item arrangement with a second-generation bag of 20 items, 12 balls and 9 machines on the
+// left and the storage of 40 on the right, both panes scrolling, the pocket tabs and the item's
+// information, and a stack moving between them (started again whenever it ends).
+void BM_ItemArrangementFrame(benchmark::State& state) {
+    SetUpDrawing();
+    static BenchSprite frame, fill, tile;
+    gLabShared.frameTexture = BenchImage(frame, 32, 8);
+    gLabShared.fillTexture = BenchImage(fill, 16, 16);
+    gPcRun.wallpaper = BenchImage(tile, 32, 16);
+    SetUpScratchHeap();
+    LabUi_ResetPanels();
+    gLabShared.cartKind = 5;
+    static std::vector<uint8_t> pool_memory(1 << 16);
+    if (ItemList_Load(Heap_InitPool(pool_memory.data(), uint32_t(pool_memory.size()))) == nullptr) {
+        state.SkipWithError("no item lists");
+        return;
+    }
+    for (int i = 0; i < 41; i++) {
+        const uint8_t bag[2] = {uint8_t(1 + i), uint8_t(1 + i % 99)};
+        ItemList_InsertEntry(0, bag, i);
+        const uint8_t stored[2] = {uint8_t(60 + i), 5};
+        if (i < 40) {
+            ItemList_InsertEntry(1, stored, i);
+        }
+    }
+    static PcItemArrange screen;
+    screen = PcItemArrange{};
+    gPcItemArrange = &screen;
+    Pc_SetItemPaneList(0, kPcItemBag);
+    Pc_SetItemPaneList(1, kPcItemStorage);
+    screen.command = kPcItemCommandMove;
+    Pc_OpenTwoPaneFrame(PcFrameLayout{}, 5, 34, nullptr);
+    for (int i = 0; i < 4; i++) {
+        LabPanel* r = Pc_GetWidgetRecord(i);
+        r->state = kLabPanelOpen;
+        r->counter = int8_t(gLabOpenFrames);
+        r->drawX = r->x;
+        r->drawY = r->y;
+        r->drawW = r->w;
+        r->drawH = r->h;
+    }
+    gLabShared.screenVisible = 1;
+    TimeFrames(state, [] {
+        for (LabScrollList& l : gPcItemArrange->lists) {
+            l.motion = 0x0400;
+            l.offset = 13;
+        }
+        if (gLabSwapFx.kind == 0) {
+            gPcItemTransferQuantity = 1;
+            PcFx_StartItemTransfer(ItemList_GetEntry(0, 0), 0, 1, 0, 9, 0, nullptr);
+        }
+        Pc_DrawItemArrangement();
+    });
+    LabUi_StartSwapFx(0, nullptr, nullptr, nullptr);
+    gPcItemArrange = nullptr;
+    gItemLists = nullptr;
+    Pc_FreeWidgetRecords();
+    gPcRun = PcRun{};
+    gLabShared.frameTexture = gLabShared.fillTexture = nullptr;
+}
+BENCHMARK(BM_ItemArrangementFrame);
 
 // ---- The PC's box lists: a party and 14 + 14 full boxes built, compared with what is stored
 // (mask 15) and written back, beside a plain loop copying as many creature records. The
