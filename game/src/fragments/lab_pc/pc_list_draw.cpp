@@ -10,6 +10,7 @@
 #include "fragments/lab_pc/pc_effects.h"
 #include "fragments/lab_pc/pc_list.h"
 #include "fragments/lab_pc/pc_search.h"
+#include "fragments/lab_pc/pc_search_menus.h"
 #include "fragments/lab_pc/pc_share.h"
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"
@@ -26,10 +27,8 @@ constexpr uint32_t kSpriteSetupList = 0x80094E38;
 // range; these stand for them.
 constexpr uint8_t kRowColours[2][3] = {{60, 70, 110}, {50, 58, 96}};
 constexpr uint8_t kStripeColour[3] = {70, 82, 126};
-constexpr uint8_t kGroupColours[3][3] = {{255, 255, 255}, {255, 220, 120}, {150, 220, 255}};
 constexpr uint8_t kFriendColours[6][3] = {{160, 160, 160}, {200, 200, 200}, {220, 220, 160},
                                           {240, 220, 120}, {255, 200, 100}, {255, 160, 160}};
-constexpr uint8_t kWarnColours[2][3] = {{120, 180, 255}, {255, 120, 120}};
 
 const char* Text(int32_t file, int32_t entry) {
     const char* t = Msg_Get(file, entry);
@@ -274,9 +273,9 @@ void DrawRows(const PcListScreen* s) {
         if (greyed) {
             Text_SetColor(150, 150, 150, 255);
         } else if ((gPcSearchCriteria.mask & kPcByRule) != 0 && c.level < gPcSearchCriteria.ruleLevelLow) {
-            SetColour(kWarnColours[0]);
+            SetColour(gPcRuleLevelColours[0]);
         } else if ((gPcSearchCriteria.mask & kPcByRule) != 0 && c.level > gPcSearchCriteria.ruleLevelHigh) {
-            SetColour(kWarnColours[1]);
+            SetColour(gPcRuleLevelColours[1]);
         } else {
             Text_SetColor(255, 255, 255, 255);
         }
@@ -348,7 +347,7 @@ void PcList_DrawNumberCell(int32_t x, int32_t y, int32_t width, uint16_t value) 
 
 void PcList_DrawSourceLabel(int32_t x, int32_t y, const PcListEntry* entry) {
     const uint8_t group = entry->box->group->kind;
-    SetColour(kGroupColours[group > 2 ? 0 : group]);
+    SetColour(gPcLabelColours[group > 2 ? 0 : group]);
     if (group == kPcGroupParty || group > kPcGroupStoredBoxes) {
         Text_DrawAligned(x, y, 0, Text(kListFile, 9));
     } else {

@@ -11,6 +11,7 @@
 #include "fragments/lab_pc/pc_frame.h"
 #include "fragments/lab_pc/pc_items.h"
 #include "fragments/lab_pc/pc_list.h"
+#include "fragments/lab_pc/pc_search_menus.h"
 
 namespace {
 
@@ -64,7 +65,11 @@ bool PcItem_HasEffect(int32_t, uint32_t) {
 void PcItem_Apply(PcListEntry*, int32_t) {}
 void PcEvolve_Start(int32_t) {}
 void PcItem_ExchangeHeld(PcListEntry*, PcListEntry*) {}
-void PcList_NoticeDropped(const char*) {}
+void PcList_NoticeDropped(const char* nickname) {
+    if (!Pc_ShowSearchMismatch(nickname)) {
+        gLabShared.screenHasFocus = 1;
+    }
+}
 void PcMail_NoticeFreeSlots(int16_t, int16_t) {}
 void PcBox_MoveCreature(PcListEntry*, PcSourceBox*, int32_t) {}
 void PcFx_StartSent() {}

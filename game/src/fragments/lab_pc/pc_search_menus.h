@@ -1,0 +1,33 @@
+// The creature list's generation and rule-set search menus and the notice that tells why the
+// current creature has left the search result (pc_search.h holds the search). Game main thread
+// only.
+#pragma once
+
+#include <cstdint>
+
+#include "fragments/lab_library/lab_library.h"
+
+// The label colours of the list sources (cartridge party, cartridge boxes, console boxes) and the
+// level colours below and above a rule set's range (rows without address: the overlay's data).
+extern uint8_t gPcLabelColours[3][3];
+extern uint8_t gPcRuleLevelColours[2][3];
+
+struct PcGroupMenu {
+    uint8_t panel;
+    LabTitledList list;
+    const char* choices[4];
+    uint8_t disabled[4];
+    int16_t cursor;
+};
+extern PcGroupMenu* gPcGroupMenu;
+
+// The generation menu; answers the widgets-idle flag (cleared), null with nothing opened when the
+// scratch heap or the panels have no room.
+uint32_t* Pc_OpenSearchGroupMenu();
+// The criteria the current creature fails (the search's bits, 0x800 for a source not included).
+uint16_t Pc_SearchMismatchFlags();
+// The notice for the current mismatch flags with the creature's name as a "%s" argument; false
+// (nothing shown) when there is no mismatch or no panel.
+bool Pc_ShowSearchMismatch(const char* name);
+// A list label in its source's colour, as text-printer markup.
+char* Pc_FormatSearchLabel(char* buffer, int32_t size, int32_t source, int32_t index);
