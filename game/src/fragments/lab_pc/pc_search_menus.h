@@ -21,6 +21,27 @@ struct PcGroupMenu {
 };
 extern PcGroupMenu* gPcGroupMenu;
 
+struct PcRulesMenu {
+    uint8_t menuPanel, sidePanel, legendPanel;
+    uint8_t closed;  // how many of the three have closed
+    LabTitledList list;
+    const char* choices[5];
+    uint8_t menuDisabled[5];
+    int16_t cursor;
+    // The player's rule sets (their names cut to the record's field).
+    char sideTexts[8][21];
+    const char* sideNames[8];
+    uint8_t sideDisabled[8];
+    uint8_t sideCount;
+    int16_t sideCursor;
+    uint8_t sideFocus;
+};
+extern PcRulesMenu* gPcRulesMenu;
+
+// The rule-set menu with its side list of the player's rule sets and the level legend; answers
+// the widgets-idle flag (cleared), null with nothing opened when there is no room.
+uint32_t* Pc_OpenSearchRulesMenu();
+
 // The generation menu; answers the widgets-idle flag (cleared), null with nothing opened when the
 // scratch heap or the panels have no room.
 uint32_t* Pc_OpenSearchGroupMenu();

@@ -61,6 +61,7 @@ protected:
     }
     void TearDown() override {
         gPcGroupMenu = nullptr;
+        gPcRulesMenu = nullptr;
         gEvolveMsgBox = nullptr;
         gPcCurrentEntry = nullptr;
         Testing::LabTest::TearDown();
@@ -121,6 +122,77 @@ TEST_F(PcSearchMenus, TheGenerationInForceIsDisabledAndClearNeedsOne) {
     Frames(12);
     Press(kB);
     EXPECT_EQ(gPcSearchCriteria.mask & kPcByGeneration, 0) << "B changes nothing";
+}
+
+// The rules menu: clear only while a rule set is searched, the preset in force disabled; the
+// player's rule sets in the side list (the one in force disabled; none usable: sound 73), a choice
+// keeping its level bounds, even a lowest level above the highest.
+TEST_F(PcSearchMenus, TheRulesMenuChoosesAPresetOrThePlayersRuleSet) {
+    ASSERT_NE(gPcRuleChoices, nullptr);
+    auto rule = [](RulesRecord& r, const char* name, uint8_t low, uint8_t high) {
+        r = RulesRecord{};
+        std::memcpy(r.name, name, std::strlen(name));
+        std::memset(r.species_set, 0xFF, sizeof r.species_set);
+        r.min_level = low;
+        r.max_level = high;
+    };
+    gPcRuleChoices->customCount = 0;
+    ASSERT_NE(Pc_OpenSearchRulesMenu(), nullptr);
+    EXPECT_EQ(gPcRulesMenu->menuDisabled[4], 1) << "clear with no rule set searched";
+    Frames(12);
+    for (int i = 0; i < 3; i++) {
+        Press(kDown);
+    }
+    ASSERT_EQ(gPcRulesMenu->cursor, 3);
+    Press(kA);
+    EXPECT_EQ(gPcRulesMenu->sideFocus, 0) << "no rule set of the player's";
+    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 73").size(), 1u);
+    Press(kB);
+    Frames(12);
+    EXPECT_EQ(gPcRulesMenu, nullptr);
+
+    rule(gPcRuleChoices->custom[0], "ONE", 1, 100);
+    rule(gPcRuleChoices->custom[1], "TWENTY CHARACTERS!!!", 60, 20);  // fills its field
+    gPcRuleChoices->customCount = 2;
+    ASSERT_NE(Pc_OpenSearchRulesMenu(), nullptr);
+    EXPECT_EQ(std::string(gPcRulesMenu->sideNames[1]), "TWENTY CHARACTERS!!!");
+    Frames(12);
+    for (int i = 0; i < 3; i++) {
+        Press(kDown);
+    }
+    Press(kA);
+    ASSERT_EQ(gPcRulesMenu->sideFocus, 1);
+    Press(kDown);
+    Press(kA);
+    EXPECT_EQ(gPcSearchCriteria.rule, 4u);
+    EXPECT_NE(gPcSearchCriteria.mask & kPcByRule, 0);
+    EXPECT_EQ(gPcSearchCriteria.ruleLevelLow, 60);
+    EXPECT_EQ(gPcSearchCriteria.ruleLevelHigh, 20);
+    EXPECT_EQ(gPcListScroll.selected, 0);
+    Frames(12);
+    EXPECT_EQ(gPcRulesMenu, nullptr);
+    EXPECT_EQ(gLabShared.screenHasFocus, 1u);
+
+    ASSERT_NE(Pc_OpenSearchRulesMenu(), nullptr);
+    EXPECT_EQ(gPcRulesMenu->menuDisabled[4], 0) << "clear";
+    EXPECT_EQ(gPcRulesMenu->sideDisabled[1], 1) << "the rule set in force";
+    EXPECT_EQ(gPcRulesMenu->sideCursor, 0);
+    Frames(12);
+    Press(kDown);
+    Press(kA);  // preset 1
+    EXPECT_EQ(gPcSearchCriteria.rule, 1u);
+    Frames(12);
+    ASSERT_NE(Pc_OpenSearchRulesMenu(), nullptr);
+    EXPECT_EQ(gPcRulesMenu->menuDisabled[1], 1) << "the preset in force";
+    EXPECT_EQ(gPcRulesMenu->cursor, 0);
+    Frames(12);
+    for (int i = 0; i < 3; i++) {
+        Press(kDown);  // 0, 2, 3, 4: past the disabled preset
+    }
+    EXPECT_EQ(gPcRulesMenu->cursor, 4);
+    Press(kA);
+    EXPECT_EQ(gPcSearchCriteria.mask & kPcByRule, 0);
+    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 311").size(), 1u);
 }
 
 TEST_F(PcSearchMenus, TheMismatchNoticeNamesTheFailedCriterion) {
