@@ -1,0 +1,164 @@
+// The held-item menu: a letter on a second-generation cartridge offers five destinations, an item
+// list among them asks 37/111 first and confirming drops the text (37/115), a mailbox keeps it
+// (37/114); on a first-generation cartridge another item goes to the console's box at once
+// (37/108), or, with that box full, cannot be taken away (37/110); B changes nothing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "data/species.h"
+#include "fragments/lab_box_lists/item_lists.h"
+#include "fragments/lab_pc/pc_held_items.h"
+#include "fragments/lab_pc/pc_model.h"
+#include "fragments/lab_pc/pc_search.h"
+#include "kernel/assets.h"
+#include "pc_dialog_test.h"
+#include "pending_fakes.h"
+
+namespace {
+
+using PcTesting::Creature;
+
+constexpr uint16_t kA = 0x8000, kB = 0x4000, kDown = 0x0400;
+constexpr uint8_t kMailItem = 181, kHeld = 7;
+
+std::string Msg(int entry) {
+    const char* t = Msg_Get(37, entry);
+    return t != nullptr ? t : "";
+}
+
+class PcHeldItemsTest : public PcTesting::DialogTest {
+protected:
+    void SetUp() override {
+        PcTesting::DialogTest::SetUp();
+        ASSERT_TRUE(RunOnGame([] {
+            Archive_OpenCommon(kAssetMessages);
+            Msg_LoadFile(37);
+        }));
+        gPcHeldItemMenu = nullptr;
+        party = src.Box(kPcGroupParty, 0, true, 6);
+        src.Install();
+        std::memset(mail, 0, sizeof mail);
+        const uint8_t capacities[4] = {6, 10, 30, 10};
+        for (int list = 0; list < 4; list++) {
+            gPcMailLists[list] = PcMailList{0, capacities[list], mail[list], 0};
+        }
+    }
+    void TearDown() override {
+        gPcHeldItemMenu = nullptr;
+        gPcCurrentEntry = nullptr;
+        gItemLists = nullptr;
+        for (PcMailList& l : gPcMailLists) {
+            l = PcMailList{};
+        }
+        PcTesting::DialogTest::TearDown();
+    }
+    void Cart(uint8_t kind) {
+        gLabShared.cartKind = kind;
+        KernelTesting::TheFakes().cart.first_gen[0] = kind <= 4;
+        ASSERT_NE(ItemList_Load(Heap_CreatePool(0x20000, 0)), nullptr);
+    }
+    // The current creature, holding the item (a letter in its party place).
+    PcListEntry* Holder(uint8_t item) {
+        PcListEntry* e = src.Add(party, Creature(25, 10, [&](CreatureRecord& c) { c.held_item = item; }));
+        src.Install();
+        if (Item_IsMail(item)) {
+            std::snprintf(mail[0][e->position].message, sizeof mail[0][0].message, "HELLO");
+            mail[0][e->position].item = item;
+        }
+        gPcCurrentEntry = e;
+        return e;
+    }
+    std::string MessageShown() { return gEvolveMsgBox != nullptr ? std::string(gEvolveMsgBox->text) : ""; }
+
+    PcSourceBox* party = nullptr;
+    MailRecord mail[4][30];
+};
+
+TEST_F(PcHeldItemsTest, ALetterOffersFiveAndAnItemListDropsItsText) {
+    Cart(5);
+    ASSERT_TRUE(Item_IsMail(kMailItem));
+    PcListEntry* e = Holder(kMailItem);
+    ASSERT_TRUE(Pc_OpenHeldItemMenu(kMailItem));
+    PcHeldItemMenu* m = gPcHeldItemMenu;
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->count, 5);
+    EXPECT_EQ(std::string(m->choices[0]), Msg(103));
+    EXPECT_EQ(std::string(m->choices[4]), Msg(107));
+    Frames(12);
+    Press(kDown);
+    Press(kDown);
+    Press(kA);  // the bag
+    ASSERT_NE(m->kindPanel, kLabNoPanel);
+    EXPECT_EQ(std::string(m->kindList.title), Msg(111));
+    EXPECT_EQ(e->record.held_item, kMailItem) << "not yet";
+    Frames(12);
+    Press(kB);  // back to the destinations
+    Frames(12);
+    EXPECT_EQ(m->kindPanel, kLabNoPanel);
+    Press(kA);
+    Frames(12);
+    Press(kA);  // drop the text
+    EXPECT_EQ(e->record.held_item, 0);
+    ASSERT_EQ(ItemList_GetCount(0), 1);
+    EXPECT_EQ(ItemList_GetEntry(0, 0)[0], kMailItem);
+    EXPECT_EQ(mail[0][e->position].message[0], 0) << "the letter is gone";
+    Frames(30);
+    EXPECT_EQ(gPcHeldItemMenu, nullptr);
+    EXPECT_EQ(MessageShown(), Msg(115));
+}
+
+TEST_F(PcHeldItemsTest, AMailboxKeepsTheLetter) {
+    Cart(5);
+    PcListEntry* e = Holder(kMailItem);
+    ASSERT_TRUE(Pc_OpenHeldItemMenu(kMailItem));
+    Frames(12);
+    Press(kDown);
+    Press(kA);  // the console's mailbox
+    EXPECT_EQ(e->record.held_item, 0);
+    EXPECT_EQ(gPcMailLists[kPcConsoleMailbox].count, 1);
+    EXPECT_EQ(std::string(mail[kPcConsoleMailbox][0].message), "HELLO");
+    Frames(30);
+    EXPECT_EQ(MessageShown(), Msg(114));
+}
+
+TEST_F(PcHeldItemsTest, FirstGenerationItemsGoToTheConsoleBoxOrStay) {
+    Cart(2);
+    PcListEntry* e = Holder(kHeld);
+    ASSERT_TRUE(Pc_OpenHeldItemMenu(kHeld));
+    EXPECT_EQ(gPcHeldItemMenu, nullptr) << "one destination: no menu";
+    EXPECT_EQ(e->record.held_item, 0);
+    ASSERT_EQ(ItemList_GetCount(2), 1);
+    EXPECT_EQ(ItemList_GetEntry(2, 0)[0], kHeld);
+    EXPECT_EQ(MessageShown(), Msg(108));
+
+    LabUi_ResetPanels();
+    gEvolveMsgBox = nullptr;
+    for (int i = ItemList_GetCount(2); i < ItemList_Capacity(2); i++) {
+        const uint8_t entry[2] = {uint8_t(100 + i % 100), 99};
+        ItemList_InsertEntry(2, entry, i);
+    }
+    ItemList_GetEntry(2, 0)[1] = 99;
+    PcListEntry* other = Holder(kHeld);
+    ASSERT_TRUE(Pc_OpenHeldItemMenu(kHeld));
+    EXPECT_EQ(other->record.held_item, kHeld) << "the console's box is full";
+    EXPECT_EQ(MessageShown(), Msg(110));
+}
+
+TEST_F(PcHeldItemsTest, BChangesNothing) {
+    Cart(5);
+    PcListEntry* e = Holder(kHeld);
+    ASSERT_TRUE(Pc_OpenHeldItemMenu(kHeld));
+    ASSERT_NE(gPcHeldItemMenu, nullptr);
+    EXPECT_EQ(gPcHeldItemMenu->count, 3);
+    Frames(12);
+    Press(kB);
+    Frames(12);
+    EXPECT_EQ(gPcHeldItemMenu, nullptr);
+    EXPECT_EQ(e->record.held_item, kHeld);
+    EXPECT_EQ(gEvolveMsgBox, nullptr);
+    EXPECT_EQ(gLabShared.screenHasFocus, 1u);
+}
+
+}  // namespace
