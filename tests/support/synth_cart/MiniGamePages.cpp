@@ -190,67 +190,6 @@ void FlapRunArea(Cart& cart) {
 
 namespace SynthCart {
 
-void DropTimingArea(Cart& cart) {
-    const uint32_t base = kLinkAddress_fragment53;
-    FragmentWindow w(base, 0xDA00);  // the tables end before the pools' records
-    for (uint32_t i = 0; i < 10; i++) {
-        w.Put32(base + 0xC434 + 4 * i, i % 9);  // the player tags: pictures of sprite file 434
-    }
-    w.Put32(base + 0xC470, 3);  // computed geometry: the computer players plan their presses
-    w.PutFloat(base + 0xC478, 1.0f);
-    w.PutFloat(base + 0xC47C, 150.0f);
-    for (uint32_t i = 0; i < 5; i++) {
-        w.Put32(base + 0xC480 + 4 * i, 10 + 5 * i);  // the drop delays
-        w.Put32(base + 0xC5CC + 4 * i, 1000);        // the computers' score limits
-    }
-    w.Put32(base + 0xC4B0, 3);  // three drops
-    w.Put32(base + 0xC4BC, 1);
-    for (uint32_t i = 0; i < 4; i++) {
-        w.PutFloat(base + 0xD094 + 4 * i, 1.0f);  // the pieces' motion bases
-    }
-    w.PutFloat(base + 0xC4F4, 1.0f);
-    for (uint32_t i = 0; i < 12; i++) {
-        w.Put32(base + 0xC404 + 4 * i, i);  // the digits' frames of sprite file 429
-    }
-    for (uint32_t i = 0; i < 4; i++) {
-        w.Put32(base + 0xCFB0 + 4 * i, i);  // the lamp's frames of sprite file 397
-    }
-    // The score colours by row (players 1-4, a drop's 20 points, one spare): the environment
-    // black, the primitive colour the row's.
-    for (uint32_t row = 0; row < 6; row++) {
-        const Rgb& c = kSynthDropTimingScoreColours[row];
-        const uint32_t words[7] = {0, 0, 0, 255, c.r, c.g, c.b};
-        for (uint32_t k = 0; k < 7; k++) {
-            w.Put32(base + 0xC680 + 4 * (7 * row + k), words[k]);
-        }
-    }
-    static constexpr int32_t kPoints[16] = {20, 17, 15, 13, 11, 9, 7, 5, 3, 1, 1, 1, 1, 1, 1, 1};
-    for (uint32_t i = 0; i < 16; i++) {
-        w.Put32(base + 0xD0D4 + 4 * i, uint32_t(kPoints[i]));
-    }
-    const double gravity = 4.9;
-    uint64_t bits;
-    std::memcpy(&bits, &gravity, sizeof bits);
-    w.Put32(base + 0xD678, uint32_t(bits >> 32));
-    w.Put32(base + 0xD67C, uint32_t(bits));
-    const Bytes image = w.Image();
-    if (cart.Has("fragment53")) {
-        cart.Replace("fragment53", image);
-    } else {
-        cart.Place(kRomStart_fragment53, image, "fragment53");
-    }
-    cart.SetArchiveFile(kUiScripts, 107, MiniGamePreGamePage());
-    const Bytes background = Jpeg(320, 240, [](int, int y) { return SynthDropTimingBackground(y); });
-    cart.SetArchiveFile(kPictures, 15, PictureFile(background, 320 * 240 * 2));
-    for (uint16_t bank : {397, 399, 398}) {
-        cart.SetArchiveFile(kSprites, bank, FlatFile(6, 24, 24, {{255, 80, 80}, {80, 255, 80}, {255, 255, 255}}));
-    }
-}
-
-}  // namespace SynthCart
-
-namespace SynthCart {
-
 namespace {
 
 constexpr int kModelArchive = 12;
@@ -323,6 +262,74 @@ void PutStageLayout(FragmentWindow& w, uint32_t address, std::initializer_list<u
 }
 
 }  // namespace
+
+void DropTimingArea(Cart& cart) {
+    const uint32_t base = kLinkAddress_fragment53;
+    FragmentWindow w(base, 0xDA00);  // the tables end before the pools' records
+    for (uint32_t i = 0; i < 10; i++) {
+        w.Put32(base + 0xC434 + 4 * i, i % 9);  // the player tags: pictures of sprite file 434
+    }
+    w.Put32(base + 0xC470, 3);  // computed geometry: the computer players plan their presses
+    w.PutFloat(base + 0xC478, 1.0f);
+    w.PutFloat(base + 0xC47C, 150.0f);
+    for (uint32_t i = 0; i < 5; i++) {
+        w.Put32(base + 0xC480 + 4 * i, 10 + 5 * i);  // the drop delays
+        w.Put32(base + 0xC5CC + 4 * i, 1000);        // the computers' score limits
+    }
+    w.Put32(base + 0xC4B0, 3);  // three drops
+    w.Put32(base + 0xC4BC, 1);
+    for (uint32_t i = 0; i < 4; i++) {
+        w.PutFloat(base + 0xD094 + 4 * i, 1.0f);  // the pieces' motion bases
+    }
+    w.PutFloat(base + 0xC4F4, 1.0f);
+    for (uint32_t i = 0; i < 12; i++) {
+        w.Put32(base + 0xC404 + 4 * i, i);  // the digits' frames of sprite file 429
+    }
+    for (uint32_t i = 0; i < 4; i++) {
+        w.Put32(base + 0xCFB0 + 4 * i, i);  // the lamp's frames of sprite file 397
+    }
+    // The score colours by row (players 1-4, a drop's 20 points, one spare): the environment
+    // black, the primitive colour the row's.
+    for (uint32_t row = 0; row < 6; row++) {
+        const Rgb& c = kSynthDropTimingScoreColours[row];
+        const uint32_t words[7] = {0, 0, 0, 255, c.r, c.g, c.b};
+        for (uint32_t k = 0; k < 7; k++) {
+            w.Put32(base + 0xC680 + 4 * (7 * row + k), words[k]);
+        }
+    }
+    static constexpr int32_t kPoints[16] = {20, 17, 15, 13, 11, 9, 7, 5, 3, 1, 1, 1, 1, 1, 1, 1};
+    for (uint32_t i = 0; i < 16; i++) {
+        w.Put32(base + 0xD0D4 + 4 * i, uint32_t(kPoints[i]));
+    }
+    const double gravity = 4.9;
+    uint64_t bits;
+    std::memcpy(&bits, &gravity, sizeof bits);
+    w.Put32(base + 0xD678, uint32_t(bits >> 32));
+    w.Put32(base + 0xD67C, uint32_t(bits));
+    // The stage: the default object root (the creatures) under a camera the game places.
+    PutStageLayout(w, base + 0xD1E8, {0x80126420});
+    const Bytes image = w.Image();
+    if (cart.Has("fragment53")) {
+        cart.Replace("fragment53", image);
+    } else {
+        cart.Place(kRomStart_fragment53, image, "fragment53");
+    }
+    cart.SetArchiveFile(kUiScripts, 107, MiniGamePreGamePage());
+    const Bytes background = Jpeg(320, 240, [](int, int y) { return SynthDropTimingBackground(y); });
+    cart.SetArchiveFile(kPictures, 15, PictureFile(background, 320 * 240 * 2));
+    for (uint16_t bank : {397, 399, 398}) {
+        cart.SetArchiveFile(kSprites, bank, FlatFile(6, 24, 24, {{255, 80, 80}, {80, 255, 80}, {255, 255, 255}}));
+    }
+    // The three creatures, with an animation of ten frames for each pose (0-7).
+    for (uint16_t creature : {55, 122, 179}) {
+        cart.SetArchiveFile(kModelArchive, creature,
+                            AnimatedModelFile(creature, {120, 200, 240}, {10, 10, 10, 10, 10, 10, 10, 10}, 1));
+    }
+}
+
+}  // namespace SynthCart
+
+namespace SynthCart {
 
 void LampPressArea(Cart& cart) {
     const uint32_t base = kLinkAddress_fragment54;

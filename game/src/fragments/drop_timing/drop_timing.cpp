@@ -55,8 +55,8 @@ void Setup() {
         const uint8_t species = entry != nullptr ? entry->creature.species : 0;
         FallTimingPlayer& p = gFallTimingPlayers[i];
         p.creature_model = species == 127 ? 55 : species == 123 ? 122 : 179;
-        ModelArchive_LoadFile(p.creature_model);
     }
+    FallTiming_BuildScene();
     FallTiming_SetPlayers();
     Scene_InitRoots();
     MgPause_Init(c);
@@ -70,6 +70,7 @@ void Setup() {
     for (int32_t j = 0; j < 4; j++) {
         gFallTimingLocal.creature_x[j] = float(120 * j - 180) * gFallTimingLaneSpacing[0];
     }
+    FallTiming_AddCreatures();
     FallTiming_ResetGame();
     MgCountdown_SetPace(25);
 }
@@ -84,6 +85,7 @@ void DrawScene() {
         Scene_NextFrame();
     }
     FallTiming_StepScene();
+    FallTiming_DrawStage();
 }
 
 void DrawHud() {
@@ -109,6 +111,7 @@ void ToPlayStep() {
 }
 
 void PlayReady() {
+    FallTiming_GiveCreatureModels();
     for (FallTimingPlayer& p : gFallTimingPlayers) {
         p.pose = 0;
         p.pose_restart = 1;
@@ -172,5 +175,7 @@ uint32_t fragment53(uint64_t, uint64_t context_pointer) {
     g_flow.banner = &gFallTimingBanner;
     g_flow.demo = &gFallTimingDemo;
     g_flow.markers = &gFallTimingMarkers;
-    return MgOverlay_Run(g_flow, context);
+    const uint32_t result = MgOverlay_Run(g_flow, context);
+    FallTiming_EndScene();
+    return result;
 }

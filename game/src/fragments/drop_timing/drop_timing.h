@@ -12,7 +12,9 @@
 #include "fragments/minigame_library/mg_pages.h"
 #include "fragments/minigame_overlay/mg_overlay.h"
 
+struct GraphNode;
 struct MgContext;
+struct ModelObject;
 
 struct FallTimingState {
     int32_t round;         // drops completed in this game
@@ -155,3 +157,18 @@ bool FallTiming_ReadStateValues(const char* key, int64_t* values, size_t count);
 
 // The row an index read from the cartridge picks: 0 when it leaves the table's `count` rows.
 int32_t FallTiming_Row(int32_t count, int32_t index);
+// The 3D stage: the window's stage layout (0x8650D1E8; nothing when its first word is empty), whose
+// camera node takes FallTiming_SetCamera, and the players' tinted creatures, host objects placed
+// on their lanes (scale 0.25) that get their graphs when play begins. A pose runs on the creature's
+// animation of its number; without one it ends at once.
+extern ModelObject gFallTimingCreatureObjects[4];
+void FallTiming_BuildScene();
+void FallTiming_AddCreatures();
+void FallTiming_GiveCreatureModels();
+void FallTiming_EndScene();
+void FallTiming_PlayCreature(int32_t player, int32_t animation);
+bool FallTiming_CreatureFinished(int32_t player);
+// The camera node's callback: 45 degrees, near 100, far 12800, from (cameraEyeX, cameraY,
+// cameraEyeZ) toward (0, cameraY, 0).
+int32_t FallTiming_SetCamera(int32_t event, GraphNode* node);
+void FallTiming_DrawStage();

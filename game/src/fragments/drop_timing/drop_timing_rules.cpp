@@ -752,8 +752,10 @@ void FallTiming_NextPose(int32_t player) {
         }
         if (p.result_pose == 1) {
             p.pose = 6;
+            FallTiming_PlayCreature(player, 6);
         } else if (p.result_pose == 2) {
             p.pose = 5;
+            FallTiming_PlayCreature(player, 5);
         }
         break;
     case 1:
@@ -791,8 +793,8 @@ void FallTiming_NextPose(int32_t player) {
     }
 }
 
-// The creatures step their poses once a frame; a creature whose pose has no animation to run
-// ends it at once.
+// The creatures step their poses once a frame: a new pose starts its animation, and a pose whose
+// animation has finished (at once without one) gives way to the next.
 void FallTiming_StepScene() {
     if (gFallTimingFreeze[0] != 0) {
         return;
@@ -810,7 +812,8 @@ void FallTiming_StepScene() {
         }
         if (p.pose_restart == 1) {
             p.pose_restart = 0;
-        } else {
+            FallTiming_PlayCreature(i, p.pose);
+        } else if (FallTiming_CreatureFinished(i)) {
             FallTiming_NextPose(i);
         }
     }

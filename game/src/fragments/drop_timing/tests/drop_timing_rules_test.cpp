@@ -17,6 +17,8 @@
 #include "kernel_testing.h"
 #include "pending_fakes.h"
 #include "libultra/gu.h"
+#include "models/animation.h"
+#include "models/scene_graph.h"
 
 extern "C" void gu_random_set_seed(u32 seed);
 
@@ -72,6 +74,9 @@ protected:
         }
         PulseMarker_HideAll(0);
         gFallTimingBanner = {};
+        for (ModelObject& c : gFallTimingCreatureObjects) {
+            c = {};
+        }
     }
     void TearDown() override {
         for (InputPad*& pad : Input_PlayerPad) {
@@ -354,6 +359,48 @@ TEST_F(DropTiming, TheBadgeShowsForEverybodyInShortGamesElseForTwenty) {
         }
     }
     context_.kind = 0;
+}
+
+// A pose gives way to the next only once the creature's animation has finished; a creature without
+// an animation moves on at once. Looking up (2) leads to ready (1).
+TEST_F(DropTiming, APoseLastsUntilItsAnimationHasFinished) {
+    NewGame();
+    struct {
+        uint16_t words[12];
+    } header{};
+    header.words[5] = 10;  // ten frames
+    for (int p = 0; p < 4; p++) {
+        P(p).pose = 2;
+        P(p).pose_restart = 0;
+    }
+    ModelObject& c = gFallTimingCreatureObjects[1];
+    Anim_Start(&c, 2, reinterpret_cast<uint64_t>(&header), 0x10000);
+    c.anim.position = 5 << 16;
+    FallTiming_StepScene();
+    EXPECT_EQ(P(1).pose, 2) << "frame 5 of 10";
+    EXPECT_EQ(P(0).pose, 1) << "no animation";
+    EXPECT_EQ(P(0).pose_restart, 1);
+    c.anim.position = 9 << 16;
+    FallTiming_StepScene();
+    EXPECT_EQ(P(1).pose, 1) << "the last frame";
+    c = {};
+}
+
+TEST(DropTimingScene, TheCameraLooksAcrossAtItsOwnHeight) {
+    CameraNode camera{};
+    gFallTimingState.camera_eye_x = 30;
+    gFallTimingState.camera_eye_z = 760;
+    gFallTimingCameraY[0] = 150;
+    FallTiming_SetCamera(2, &camera.node);
+    EXPECT_EQ(camera.fov, 45.0f);
+    EXPECT_EQ(camera.near_plane, 100.0f);
+    EXPECT_EQ(camera.far_plane, 12800.0f);
+    EXPECT_EQ(camera.eye.x, 30);
+    EXPECT_EQ(camera.eye.y, 150);
+    EXPECT_EQ(camera.eye.z, 760);
+    EXPECT_EQ(camera.target.x, 0);
+    EXPECT_EQ(camera.target.y, 150);
+    EXPECT_EQ(camera.target.z, 0);
 }
 
 TEST_F(DropTiming, CartridgeNumbersThatLeaveTheirTablesOrDivideByZero) {

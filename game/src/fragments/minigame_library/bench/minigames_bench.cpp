@@ -32,7 +32,9 @@
 #include "graphics/sprite.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
+#include "models/objects.h"
 #include "models/scene_draw.h"
+#include "models/scene_graph.h"
 #include "port/address/link_tables.h"
 
 namespace {
@@ -389,9 +391,10 @@ BENCHMARK(BM_PageFrame)->Unit(benchmark::kMicrosecond);
 
 // ---- The second group's play frames ----
 
-// The drop-timing game's rules over a whole frame of play (the scene callbacks' share, the 2D layer
-// with the tally, the play step) with four computer players, each game of three drops started afresh
-// when it ends; beside a plain loop stepping as many words of four records.
+// The drop-timing game's whole frame of play (the scene callbacks' share, the stage with the four
+// creatures drawn under its camera, the 2D layer with the tally, the play step) with four computer
+// players, each game of three drops started afresh when it ends; beside a plain loop stepping as many
+// words of four records.
 void NewDropTimingGame(MgContext& context) {
     gFallTimingContext = &context;
     gFallTimingFactor[0] = 1.0f;
@@ -459,25 +462,58 @@ void PlayFrames(benchmark::State& state, Frame frame) {
     gScreenCurrent = nullptr;
 }
 
+// The drop-timing stage of the bench: scene, camera (the game's callback) and the default object
+// root with the four creatures, each given a model of one group node.
+GraphNode* DropTimingStage() {
+    static GraphNode top;
+    static SceneNode scene;
+    static CameraNode camera;
+    static GraphNode models[4];
+    Scene_InitRoots();
+    FallTiming_AddCreatures();
+    GraphNode_InitGroup(nullptr, &top);
+    GraphNode_InitScene(nullptr, &scene, 0);
+    Camera_Init(nullptr, &camera, 0, 0, 320, 240);
+    GraphNode_SetCallback(&camera.node, reinterpret_cast<uint64_t>(&FallTiming_SetCamera), 0);
+    GraphNode_AddChild(&top, &scene.node);
+    GraphNode_AddChild(&scene.node, &camera.node);
+    GraphNode_AddChild(&camera.node, &gSceneRoot1);
+    for (int i = 0; i < 4; i++) {
+        GraphNode_InitGroup(nullptr, &models[i]);
+        Obj3D_Init(&gFallTimingCreatureObjects[i], 0, -1, &models[i]);
+    }
+    return &top;
+}
+
 void BM_DropTimingPlayFrame(benchmark::State& state) {
     static MgContext context{};
     context.humans = 0;
     context.level = 1;
     NewDropTimingGame(context);
+    static GraphNode* stage;
+    stage = nullptr;
     PlayFrames(state, [] {
+        if (stage == nullptr) {
+            stage = DropTimingStage();  // on the bench's heap
+        }
         if (gFallTimingState.state != 1) {
             NewDropTimingGame(context);
         }
+        Scene_NextFrame();
         FallTiming_UpdateDropTimer();
         FallTiming_StepScene();
+        Scene_DrawRoot(stage);
         FallTiming_DrawHud();
         FallTiming_StepPlay();
     });
 }
 BENCHMARK(BM_DropTimingPlayFrame)->Unit(benchmark::kMicrosecond);
 
-// The lamp-press game's rules over a whole frame of play (the four creatures' steps, the 2D layer,
-// the play step with the computer players' plans), four computer players, each game started afresh at its goal.
+// The lamp-press game's whole frame of play: the board's and the four creatures' steps, the stage
+// drawn under its camera (the board, four creatures, press markers, loser and flash effects and
+// sixteen lamps, each with a one-node model: the bench has no cartridge layouts), the sixteen lamps'
+// steps, the 2D layer and the play step with the computer players' plans; four computer players,
+// each game started afresh at its goal.
 void NewLampPressGame(MgContext& context) {
     gLampPressContext = &context;
     LampPress_LoadWords();
@@ -487,17 +523,67 @@ void NewLampPressGame(MgContext& context) {
     gLampPressState.play_shown = 1;
 }
 
+// The stage of the bench: scene, camera (the game's callback) and the groups the game's layout
+// links, every object given a model of one group node.
+GraphNode* LampPressStage() {
+    static GraphNode top;
+    static SceneNode scene;
+    static CameraNode camera;
+    static GraphNode models[33];
+    Scene_InitRoots();
+    LampPress_AddObjects();
+    GraphNode_InitGroup(nullptr, &top);
+    GraphNode_InitScene(nullptr, &scene, 0);
+    Camera_Init(nullptr, &camera, 0, 0, 320, 240);
+    Camera_SetPerspective(&camera, 30.0f, 100.0f, 12800.0f);
+    GraphNode_SetCallback(&camera.node, reinterpret_cast<uint64_t>(&LampPress_SetCamera), 0);
+    GraphNode_AddChild(&top, &scene.node);
+    GraphNode_AddChild(&scene.node, &camera.node);
+    for (GraphNode* group : {&gLampPressBoardGroup, &gLampPressLoserGroup, &gSceneRoot1, &gLampPressEmptyGroup,
+                             &gLampPressLampGroup, &gLampPressFlashGroup}) {
+        GraphNode_AddChild(&camera.node, group);
+    }
+    std::vector<ModelObject*> objects = {&gLampPressBoardObject};
+    for (int i = 0; i < 4; i++) {
+        for (ModelObject* o : {&gLampPressCreatureObjects[i], &gLampPressMarkerObjects[i], &gLampPressLoserObjects[i],
+                               &gLampPressFlashObjects[i]}) {
+            objects.push_back(o);
+        }
+        for (ModelObject& l : gLampPressLampObjects[i]) {
+            objects.push_back(&l);
+        }
+    }
+    for (size_t n = 0; n < objects.size() && n < std::size(models); n++) {
+        GraphNode_InitGroup(nullptr, &models[n]);
+        Obj3D_Init(objects[n], 0, -1, &models[n]);
+    }
+    return &top;
+}
+
 void BM_LampPressPlayFrame(benchmark::State& state) {
     static MgContext context{};
     context.humans = 0;
     context.level = 2;
     NewLampPressGame(context);
+    static GraphNode* stage;
+    stage = nullptr;
     PlayFrames(state, [] {
+        if (stage == nullptr) {
+            stage = LampPressStage();  // on the bench's heap
+        }
         if (gLampPressState.mode != 1) {
             NewLampPressGame(context);
         }
+        Scene_NextFrame();
+        LampPress_UpdateBoard();
         for (int i = 0; i < 4; i++) {
             LampPress_UpdatePlayer(i);
+        }
+        Scene_DrawRoot(stage);
+        for (int i = 0; i < 4; i++) {
+            for (int k = 0; k < 4; k++) {
+                LampPress_UpdateLamp(i, k);
+            }
         }
         LampPress_DrawHud();
         LampPress_StepPlay();

@@ -1,7 +1,8 @@
 // The real program on a synthetic image booted into the mini-game mode on game 2: the drop-timing
 // game's pre-game page, START, a game of three drops to the result banner, A on the banner, down
 // and A on the after-game menu, then the mode's hub. Sound on SDL's dummy driver; no "[gfx]",
-// "[fragment] no", "[minigame]" line. Pictures of the page and the banner are kept when
+// "[fragment] no", "[minigame]" line. The image holds the resident drawing lists (graphics-tables),
+// which the 3D stage's layers need. Pictures of the page and the banner are kept when
 // NORVANE_SHOT_DIR is set.
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ TEST(DropTimingProgram, AGameOfThreeDropsToTheBannerThenLeave) {
         o.shots.push_back(f);
     }
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
-        {"minigame-library", "minigame-pages", "drop-timing", "fragments"}, 14000, o);
+        {"graphics-tables", "minigame-library", "minigame-pages", "drop-timing", "fragments"}, 14000, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[dma", "[rom]", "[fragment] no"}) {
         EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
