@@ -1,14 +1,17 @@
-// The held-item menu of the PC.
+// The PC's held-item menu, three-destination and store menus and mail window.
 #include "fragments/lab_pc/pc_held_items.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "data/species.h"
+#include "fragments/lab_box_lists/item_lists.h"
 #include "fragments/lab_growth/evolve.h"
 #include "fragments/lab_pc/pc_frame.h"
 #include "fragments/lab_pc/pc_item_rules.h"
+#include "fragments/lab_pc/pc_mail.h"
 #include "fragments/lab_pc/pc_model.h"
+#include "fragments/lab_pc/pc_moves.h"
 #include "fragments/lab_pc/pc_search.h"
 #include "fragments/lab_pc/pc_search_menus.h"
 #include "graphics/sprite.h"
@@ -333,4 +336,205 @@ void Pc_ShowHeldItemMessage(int32_t entry) {
         std::fprintf(stderr, "[lab] no free panel\n");
         SearchCheck();
     }
+}
+
+// ---- The three-destination and store menus ----
+
+PcStoreItemMenu* gPcStoreItemMenu;
+uint32_t gPcStoreOpen;
+PcMailWindow* gPcMailWindow;
+
+namespace {
+
+const char* MailText(int32_t entry) {
+    const char* t = Msg_Get(35, entry);
+    return t != nullptr ? t : "";
+}
+
+void StoreUpdate() {
+    PcStoreItemMenu* s = gPcStoreItemMenu;
+    if (s == nullptr || gLabPanels[s->panel].state != kLabPanelOpen) {
+        return;
+    }
+    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    if ((pressed & kB) != 0) {
+        Sound_PlayEventEffect(72);
+        s->cancelled = 1;
+        LabUi_ClosePanel(s->panel, 0);
+    } else if ((pressed & kA) != 0) {
+        const int16_t choice = s->menu.cursor;
+        if (s->menu.disabled[choice] != 0) {
+            Sound_PlayEventEffect(73);
+            return;
+        }
+        Sound_PlayEventEffect(93);
+        ItemList_AddOne(s->item, choice);
+        if (Item_IsMail(s->item)) {
+            Msg_SetStringVar(26, MailText(18 + choice));
+        }
+        LabUi_ClosePanel(s->panel, 0);
+    } else {
+        const LabDisabledSet set{1, s->menu.disabled};
+        LabUi_StepListCursor(&s->menu.cursor, 3, &set);
+    }
+}
+
+void StoreDraw() {
+    const PcStoreItemMenu* s = gPcStoreItemMenu;
+    if (s != nullptr && gLabPanels[s->panel].state == kLabPanelOpen) {
+        DrawBox(gLabPanels[s->panel], s->menu.list, s->menu.choices, 3, s->menu.disabled, s->menu.cursor, true);
+    }
+}
+
+void StoreOpened() {
+    Input_SetRepeatSource(Input_PlayerPad[0]);
+    gLabShared.screenVisible = 0;
+}
+
+void StoreClosed() {
+    PcStoreItemMenu* s = gPcStoreItemMenu;
+    if (s == nullptr) {
+        return;
+    }
+    const bool cancelled = s->cancelled != 0;
+    Heap_FreeScratch(s);
+    gPcStoreItemMenu = nullptr;
+    gPcStoreOpen = 0;
+    gLabShared.screenVisible = 1;
+    gLabShared.screenHasFocus = 1;
+    if (cancelled) {
+        LabUi_ResetScrollRepeat();
+    } else if (gPcMailScreen != nullptr) {
+        // The item leaves the letter on the mail screen's row.
+        PcMail_StartEffect(18, false);
+    }
+}
+
+void MailWindowUpdate() {
+    PcMailWindow* w = gPcMailWindow;
+    if (w != nullptr && gLabPanels[w->panel].state == kLabPanelOpen &&
+        (Input_PlayerPad[0]->pressed & (kA | kB)) != 0) {
+        LabUi_ClosePanel(w->panel, 0);
+        gLabShared.screenVisible = 1;
+    }
+}
+
+void MailWindowDraw() {
+    const PcMailWindow* w = gPcMailWindow;
+    if (w == nullptr || gLabPanels[w->panel].state != kLabPanelOpen) {
+        return;
+    }
+    LabUi_DrawRule(210, 257, 332);
+    Text_Begin();
+    Text_SetColor(255, 255, 255, 255);
+    Text_SetFont(4, 1);
+    Text_DrawAligned(210, 235, 0, w->title);
+    if (w->mail != nullptr && w->mail->author[0] != 0) {
+        char author[sizeof w->mail->author + 1] = {};
+        std::memcpy(author, w->mail->author, sizeof w->mail->author);
+        Text_SetFont(4, 0);
+        Text_DrawFormat(280, 321, "%s", author);
+        Text_DrawAligned(365, 321, 0, Msg_Get(13, 9) != nullptr ? Msg_Get(13, 9) : "");
+        Text_DrawFormat(400, 321, "%d", int(w->mail->author_id));
+    }
+    if (w->mail != nullptr) {
+        char message[sizeof w->mail->message + 1] = {};
+        std::memcpy(message, w->mail->message, sizeof w->mail->message);
+        Text_SetFont(8, 1);
+        Text_SetLineSpacing(26);
+        Text_SetStyleFlags(1);
+        Text_DrawAlignedFormat(376, 267, 1, "%s", message);
+        Text_ClearStyleFlags(1);
+    }
+    Text_End();
+}
+
+void MailWindowOpened() {
+    Input_SetRepeatSource(Input_PlayerPad[0]);
+    gLabShared.screenVisible = 0;
+}
+
+void MailWindowClosed() {
+    if (gPcMailWindow != nullptr) {
+        Heap_FreeScratch(gPcMailWindow);
+        gPcMailWindow = nullptr;
+    }
+    gLabShared.screenVisible = 1;
+    LabUi_ResetScrollRepeat();
+    gLabShared.screenHasFocus = 1;
+}
+
+}  // namespace
+
+bool Pc_BuildGiveItemMenu(PcGiveItemMenu* menu, uint8_t item) {
+    bool any = false;
+    for (int32_t i = 0; i < 3; i++) {
+        menu->choices[i] = MailText(18 + i);
+        menu->disabled[i] = Pc_IsListFull(2 + i, item) ? 1 : 0;
+        any = any || menu->disabled[i] == 0;
+    }
+    if (!any) {
+        char text[512];
+        Msg_Format(text, sizeof text, 35, 16);
+        if (Evolve_OpenMsgBox(text, 320, 240, 4, 255, 170, 140, 2, 0, &gLabShared.screenHasFocus,
+                              &gLabShared.screenVisible, nullptr, nullptr) == nullptr) {
+            std::fprintf(stderr, "[lab] no free panel\n");
+        }
+        return false;
+    }
+    menu->cursor = 0;
+    while (menu->disabled[menu->cursor] != 0) {
+        menu->cursor++;
+    }
+    Msg_SetStringVar(25, ItemName(item));
+    Msg_Format(menu->question, sizeof menu->question, 35, Item_IsMail(item) ? 21 : 22);
+    InitList(menu->list, menu->question, menu->choices, 3);
+    return true;
+}
+
+bool Pc_OpenStoreItemMenu(uint8_t item) {
+    auto* s = static_cast<PcStoreItemMenu*>(Heap_AllocScratch(sizeof(PcStoreItemMenu)));
+    if (s == nullptr) {
+        return false;
+    }
+    std::memset(s, 0, sizeof *s);
+    s->item = item;
+    if (!Pc_BuildGiveItemMenu(&s->menu, item)) {
+        Heap_FreeScratch(s);
+        return false;
+    }
+    s->panel = LabUi_OpenPanel(&s->menu.list, kLabTitledList, 320, 240, 4, 1, 220, 220, 180, StoreUpdate, StoreDraw,
+                               StoreOpened, StoreClosed, 0, 0);
+    if (s->panel >= kLabPanelCount) {
+        std::fprintf(stderr, "[lab] no free panel\n");
+        Heap_FreeScratch(s);
+        return false;
+    }
+    gPcStoreItemMenu = s;
+    gPcStoreOpen = 1;
+    gLabShared.screenHasFocus = 0;
+    return true;
+}
+
+bool Pc_ShowMail(uint8_t item) {
+    auto* w = static_cast<PcMailWindow*>(Heap_AllocScratch(sizeof(PcMailWindow)));
+    if (w == nullptr) {
+        return false;
+    }
+    std::memset(w, 0, sizeof *w);
+    w->mail = gPcCurrentEntry != nullptr ? Pc_FindMailOfCreature(gPcCurrentEntry) : nullptr;
+    Msg_SetStringVar(24, ItemName(item));
+    Msg_Format(w->title, sizeof w->title, kFile, 117);
+    w->panel = LabUi_OpenPanel(nullptr, 3, 199, 224, 0, 1, 220, 220, 180, MailWindowUpdate, MailWindowDraw,
+                               MailWindowOpened, MailWindowClosed, 2, 0);
+    if (w->panel >= kLabPanelCount) {
+        std::fprintf(stderr, "[lab] no free panel\n");
+        Heap_FreeScratch(w);
+        return false;
+    }
+    gLabPanels[w->panel].w = 357;
+    gLabPanels[w->panel].h = 129;
+    gPcMailWindow = w;
+    gLabShared.screenHasFocus = 0;
+    return true;
 }

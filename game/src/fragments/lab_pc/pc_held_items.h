@@ -1,11 +1,13 @@
-// The menu that takes the current creature's held item away and says where it goes: the
-// destinations offered by the item and the cartridge's generation (full ones disabled), for a
-// letter the question whether its text may be dropped, and the message of where the item went.
-// Game main thread only.
+// The PC's held-item and mail windows: the menu that takes the current creature's held item away
+// and says where it goes (the destinations offered by the item and the cartridge's generation,
+// full ones disabled; for a letter the question whether its text may be dropped; the message of
+// where the item went), the three-destination menu and the mail screen's store menu built on it,
+// and the window of a creature's letter. Game main thread only.
 #pragma once
 
 #include <cstdint>
 
+#include "data/handheld.h"
 #include "fragments/lab_library/lab_library.h"
 
 // The destinations offered (codes of Pc_TakeHeldItem): a letter on a first-generation cartridge,
@@ -40,3 +42,35 @@ void Pc_ApplyHeldItemChoice(uint32_t code);
 void Pc_OpenHeldItemKindMenu();
 // The message of message file 37 after the item went (its close runs the search check).
 void Pc_ShowHeldItemMessage(int32_t entry);
+
+// The three-destination menu (the bag, the cartridge's storage, the console's box; full ones
+// disabled) of an item: its content and question; false, with 35/16 shown, when none has room.
+struct PcGiveItemMenu {
+    LabTitledList list;
+    const char* choices[3];
+    uint8_t disabled[3];
+    int16_t cursor;
+    char question[256];
+};
+bool Pc_BuildGiveItemMenu(PcGiveItemMenu* menu, uint8_t item);
+
+// The mail screen's menu that stores a letter's item in an item list; false when nothing opened.
+struct PcStoreItemMenu {
+    uint8_t panel;
+    PcGiveItemMenu menu;
+    uint8_t item;
+    uint8_t cancelled;
+};
+extern PcStoreItemMenu* gPcStoreItemMenu;
+extern uint32_t gPcStoreOpen;
+bool Pc_OpenStoreItemMenu(uint8_t item);
+
+// The current creature's letter in its window (title, author and number, the text); A or B
+// closes it.
+struct PcMailWindow {
+    uint8_t panel;
+    const MailRecord* mail;
+    char title[64];
+};
+extern PcMailWindow* gPcMailWindow;
+bool Pc_ShowMail(uint8_t item);

@@ -9,6 +9,7 @@
 #include "fragments/lab_pc/pc_commit.h"
 #include "fragments/lab_pc/pc_effects.h"
 #include "fragments/lab_pc/pc_frame.h"
+#include "fragments/lab_pc/pc_held_items.h"
 #include "fragments/lab_pc/pc_items.h"
 #include "fragments/lab_pc/pc_list.h"
 #include "fragments/lab_pc/pc_search_menus.h"
@@ -120,7 +121,9 @@ void PcTwoList_DrawScreen() {
 void PcTwoList_DrawCursor() {}
 void PcItemDialog_Open(int32_t) {}
 void PcItemPick_SetItem(int32_t) {}
-void PcItem_PutAwayMenu(int32_t) {}
+void PcItem_PutAwayMenu(int32_t item) {
+    Pc_OpenStoreItemMenu(uint8_t(item));
+}
 void PcMailWrite_Open(int32_t) {}
 void PcNotice_Holds(int16_t, int16_t, const char*, const char*) {}
 void PcMail_AllocPockets(void*, void*, void*, void*) {}

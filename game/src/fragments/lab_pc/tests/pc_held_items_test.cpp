@@ -35,6 +35,7 @@ protected:
         ASSERT_TRUE(RunOnGame([] {
             Archive_OpenCommon(kAssetMessages);
             Msg_LoadFile(37);
+            Msg_LoadFile(35);
         }));
         gPcHeldItemMenu = nullptr;
         party = src.Box(kPcGroupParty, 0, true, 6);
@@ -158,6 +159,53 @@ TEST_F(PcHeldItemsTest, BChangesNothing) {
     EXPECT_EQ(gPcHeldItemMenu, nullptr);
     EXPECT_EQ(e->record.held_item, kHeld);
     EXPECT_EQ(gEvolveMsgBox, nullptr);
+    EXPECT_EQ(gLabShared.screenHasFocus, 1u);
+}
+
+// The store menu: the three item lists with the full ones disabled, A adding one of the item to the
+// chosen list; none with room gives 35/16 and no menu. The mail window shows the current
+// creature's letter and closes on A.
+TEST_F(PcHeldItemsTest, TheStoreMenuAddsTheItemToTheChosenList) {
+    Cart(5);
+    ASSERT_TRUE(Pc_OpenStoreItemMenu(kHeld));
+    PcStoreItemMenu* s = gPcStoreItemMenu;
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(gPcStoreOpen, 1u);
+    Frames(12);
+    Press(kDown);
+    Press(kA);  // the cartridge's storage
+    ASSERT_EQ(ItemList_GetCount(1), 1);
+    EXPECT_EQ(ItemList_GetEntry(1, 0)[0], kHeld);
+    Frames(12);
+    EXPECT_EQ(gPcStoreItemMenu, nullptr);
+    EXPECT_EQ(gPcStoreOpen, 0u);
+
+    // A first-generation bag of 20, a storage of 50 and a console box of 250, all stacks full.
+    Cart(2);
+    const int sizes[3] = {20, 50, 250};
+    for (int list = 0; list < 3; list++) {
+        for (int i = 0; i < sizes[list]; i++) {
+            const uint8_t entry[2] = {uint8_t(100 + i % 100), 99};
+            ItemList_InsertEntry(list, entry, i);
+        }
+    }
+    gEvolveMsgBox = nullptr;
+    EXPECT_FALSE(Pc_OpenStoreItemMenu(kHeld));
+    EXPECT_EQ(gPcStoreItemMenu, nullptr);
+    EXPECT_EQ(MessageShown(), std::string(Msg_Get(35, 16)));
+}
+
+TEST_F(PcHeldItemsTest, TheMailWindowShowsTheCreaturesLetter) {
+    Cart(5);
+    Holder(kMailItem);
+    ASSERT_TRUE(Pc_ShowMail(kMailItem));
+    ASSERT_NE(gPcMailWindow, nullptr);
+    EXPECT_EQ(std::string(gPcMailWindow->mail->message), "HELLO");
+    EXPECT_EQ(std::string(gPcMailWindow->title), Msg(117));
+    Frames(12);
+    Press(kA);
+    Frames(12);
+    EXPECT_EQ(gPcMailWindow, nullptr);
     EXPECT_EQ(gLabShared.screenHasFocus, 1u);
 }
 
