@@ -447,6 +447,15 @@ void LampPressArea(Cart& cart);
 // A, shot offsets rising 1 a frame, level L's skills (L + k) mod 4), the pre-game page's layout
 // 154 and sprite files 307 and 260.
 void EggShotArea(Cart& cart);
+// The spinning-top game's area ("spinning-top", SpinningTop.cpp): fragment47's window with the
+// tables its tests' map places (a bowl of rim radius 1000 and 85 degrees with a centre cap of a
+// fifth of its rim, the ground and the figures' floor at height 0, up (0, 1, 0), start angles a
+// quarter turn apart, computer rows of range 0.65 and the rank table row k for rank k), the
+// pre-game page's layout 109 and sprite files 151 (trail glow), 223 (background), 401 (the
+// knockout icons: the empty slot, victims 0-3, the timer's frame) and 402 (the clock).
+inline constexpr Rgb kSynthSpinTopBackground = {40, 120, 70};
+inline constexpr Rgb kSynthSpinTopIcons[5] = {{90, 90, 90}, {60, 60, 255}, {60, 220, 60}, {255, 60, 60}, {255, 220, 40}};
+void SpinningTopArea(Cart& cart);
 // The lap race's area ("lap-race", LapRace.cpp): fragment52's window with the infield box +-148 by
 // +-92.5 (outline points 0-3 clockwise from the far left, edges {0,1} {1,2} {2,3} {3,0} naming the
 // directions down, right, up, left, corners at the four points), the directions left, down, right

@@ -23,6 +23,7 @@
 SpinTopGame gSpinTop;
 SpinTopGame* gSpinTopGame;
 MgContext* gSpinTopContext;
+extern CameraNode* gSpinTopCameraNode;
 
 // The overlay's other records, in the host layout.
 MgPlayerTags gSpinTopTags;
@@ -132,7 +133,10 @@ void UpdateCountdown(SpinTopGame* g) {
 
 void UpdatePlay(SpinTopGame* g) {
     SpinTop_RankComputers(g);
-    if (!PauseAnswered(g) && !Paused()) {
+    if (PauseAnswered(g)) {
+        return;
+    }
+    if (!Paused()) {
         MgCountdown_Update();
         g->elapsed += g->dt;
         SpinTop_PhysicsFrame(g, 1);
@@ -220,6 +224,7 @@ int32_t SpinTop_Result(const SpinTopGame* g, const MgContext* context) {
 void SpinTop_InitGame(SpinTopGame* g, MgContext* context) {
     gSpinTopGame = g;
     gSpinTopContext = context;
+    gSpinTopCameraNode = nullptr;
     MgDemo_Init(&g->demo);
     MgMarker_Init(&gSpinTopMarkers, context, nullptr);
     if (context->kind == kMgKindDemo) {
