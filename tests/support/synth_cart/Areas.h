@@ -441,6 +441,11 @@ void DropTimingArea(Cart& cart);
 // lamps from the lamp-order rows, the first turn's extra lead 1, 4, 6, 8, 10 by speed type), the
 // page's layout 106 and sprite files 409 (the meter's fill and gleam) and 410 (its end).
 void LampPressArea(Cart& cart);
+// The item haul's area ("item-haul"): fragment60's window (the state template with the players in a
+// row at z -60 facing the far edge, level 1; nine kinds of 10-50 points and weights 1-3; the 24
+// player orders; the candidate directions; containers, lift, lanes, near misses and stack tops; the
+// camera and the HUD's anchors) and the page's layout 111.
+void ItemHaulArea(Cart& cart);
 // The egg shot's area ("egg-shot"): fragment50's window with the tables its tests' map places (a
 // diamond of four planar quadrant meshes of two triangles falling from 200 at the centre to 0 at
 // the corners, five spots at the drop points and the centre with masks left, right, up, down and

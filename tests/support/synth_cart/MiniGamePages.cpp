@@ -2,6 +2,7 @@
 // countdown, the pause and after-game menus, the result banner, the pre-game page, the demo label
 // and the stopwatch read; and the flap run's area ("flap-run"): fragment49's window with its
 // tables and the model it loads on the model loader.
+#include <algorithm>
 #include <cstring>
 
 #include "synth_cart/Areas.h"
@@ -368,6 +369,109 @@ void LampPressArea(Cart& cart) {
         cart.SetArchiveFile(kModelArchive, creature,
                             AnimatedModelFile(creature, {240, 120, 60}, {20, 14, 14, 14, 14, 30, 20, 20, 20, 45, 6, 25}, 12));
     }
+}
+
+}  // namespace SynthCart
+
+namespace SynthCart {
+
+void ItemHaulArea(Cart& cart) {
+    const uint32_t base = kLinkAddress_fragment60;
+    FragmentWindow w(base, 0xF400);  // to the end of the HUD's label scales
+    // The camera: field of view, distance, elevation, target height and depth.
+    w.PutFloat(base + 0xD4E8, 45.0f);
+    w.PutFloat(base + 0xD4D8, 500.0f);
+    w.PutFloat(base + 0xD4DC, 0.6f);
+    w.PutFloat(base + 0xD4E0, 0.0f);
+    w.PutFloat(base + 0xD4E4, -50.0f);
+    // The kinds: points, weight, mass, a word, width, depth. Kind 6 is the heavy one (weight 3, mass
+    // 6); 3 and 4 weigh 2; the others 1.
+    static constexpr struct {
+        int32_t points, weight;
+        float mass, width, depth;
+    } kKinds[9] = {{50, 1, 1, 1.0f, 1.0f}, {10, 1, 1, 1.0f, 1.0f}, {10, 1, 1, 1.0f, 1.0f},
+                   {20, 2, 2, 1.0f, 1.0f}, {30, 2, 3, 1.0f, 1.0f}, {10, 1, 1, 1.0f, 1.0f},
+                   {40, 3, 6, 1.5f, 1.0f}, {20, 2, 2, 1.0f, 1.0f}, {30, 2, 3, 1.0f, 1.0f}};
+    for (uint32_t k = 0; k < 9; k++) {
+        const uint32_t row = base + 0xD560 + 24 * k;
+        w.Put32(row, uint32_t(kKinds[k].points));
+        w.Put32(row + 4, uint32_t(kKinds[k].weight));
+        w.PutFloat(row + 8, kKinds[k].mass);
+        w.PutFloat(row + 16, kKinds[k].width);
+        w.PutFloat(row + 20, kKinds[k].depth);
+    }
+    // The 24 orders of the four players.
+    int32_t order[4] = {0, 1, 2, 3};
+    for (uint32_t row = 0; row < 24; row++) {
+        for (uint32_t n = 0; n < 4; n++) {
+            w.Put32(base + 0xD638 + 16 * row + 4 * n, uint32_t(order[n]));
+        }
+        std::next_permutation(order, order + 4);
+    }
+    // The template: the players in a row near the middle, facing the far edge; level 1.
+    const uint32_t t = base + 0xD924;
+    for (uint32_t i = 0; i < 4; i++) {
+        w.PutFloat(t + 4 + 8 * i, -120.0f + 80.0f * float(i));
+        w.PutFloat(t + 8 + 8 * i, -60.0f);
+    }
+    w.Put32(t + 432, 1);
+    w.Put32(t + 5796, 1);
+    for (uint32_t i = 0; i < 4; i++) {
+        w.Put32(base + 0xEFF4 + 4 * i, 1u << i);  // the players' bits
+    }
+    // The candidate directions: deliver sets toward the near end first, fetch sets toward the far
+    // edge (candidate 0 is the fetch logic's own).
+    static constexpr float kDeliver[9][2] = {{0, -1}, {-1, -1}, {1, -1}, {-1, 0}, {1, 0}, {0, 1}, {-1, 1}, {1, 1}, {0, 0}};
+    static constexpr float kFetch[9][2] = {{0, 1}, {-1, 1}, {1, 1}, {-1, 0}, {1, 0}, {0, -1}, {-1, -1}, {1, -1}, {0, 0}};
+    for (uint32_t set = 0; set < 4; set++) {
+        for (uint32_t k = 0; k < 9; k++) {
+            const float(&c)[2] = set < 2 ? kDeliver[k] : kFetch[k];
+            w.PutFloat(base + 0xF004 + 72 * set + 8 * k, c[0]);
+            w.PutFloat(base + 0xF004 + 72 * set + 8 * k + 4, c[1]);
+        }
+    }
+    // The containers (x 9): behind the near end, one in front of each player.
+    for (uint32_t i = 0; i < 4; i++) {
+        w.PutFloat(base + 0xF154 + 12 * i, 9.0f * (-120.0f + 80.0f * float(i)));
+        w.PutFloat(base + 0xF154 + 12 * i + 4, 0.0f);
+        w.PutFloat(base + 0xF154 + 12 * i + 8, 9.0f * -200.0f);
+    }
+    for (uint32_t n = 0; n < 9; n++) {
+        w.PutFloat(base + 0xF278 + 4 * n, 0.2f + 0.1f * float(n));  // the lift
+    }
+    static constexpr float kLanes[4] = {-100.0f, -30.0f, 40.0f, 100.0f};
+    for (uint32_t n = 0; n < 4; n++) {
+        w.PutFloat(base + 0xF29C + 4 * n, kLanes[n]);
+        w.PutFloat(base + 0xF2AC + 4 * n, kLanes[n]);
+    }
+    for (uint32_t n = 0; n < 6; n++) {
+        w.PutFloat(base + 0xF2BC + 4 * n, 100.0f);  // near misses within 10
+        w.PutFloat(base + 0xF2D4 + 8 * n, 0.0f);    // the stack tops: 12 further out for each load unit
+        w.PutFloat(base + 0xF2D4 + 8 * n + 4, 12.0f * float(n));
+    }
+    static constexpr int32_t kAnchors[8] = {16, 200, 92, 200, 168, 200, 244, 200};
+    for (uint32_t n = 0; n < 8; n++) {
+        w.Put32(base + 0xF304 + 4 * n, uint32_t(kAnchors[n]));
+    }
+    for (uint32_t n = 0; n < 4; n++) {
+        w.Put32(base + 0xF324 + 4 * n, uint32_t(kAnchors[2 * n] + 20));
+        w.Put32(base + 0xF334 + 4 * n, 170);
+        w.Put32(base + 0xF370 + 4 * n, uint32_t(kAnchors[2 * n] + 24));
+        w.Put32(base + 0xF380 + 4 * n, 176);
+    }
+    for (uint32_t n = 0; n < 11; n++) {
+        w.PutFloat(base + 0xF344 + 4 * n, 0.72f);
+    }
+    for (uint32_t n = 0; n < 7; n++) {
+        w.PutFloat(base + 0xF390 + 4 * n, 0.85f);
+    }
+    const Bytes image = w.Image();
+    if (cart.Has("fragment60")) {
+        cart.Replace("fragment60", image);
+    } else {
+        cart.Place(kRomStart_fragment60, image, "fragment60");
+    }
+    cart.SetArchiveFile(kUiScripts, 111, MiniGamePreGamePage());
 }
 
 }  // namespace SynthCart

@@ -832,6 +832,10 @@ uint32_t fragment53(uint64_t a1, uint64_t a2) {
 uint32_t fragment54(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment54(a1, a2);
 }
+// And for fragment60's, the item haul (game/link/fragment60.json).
+uint32_t fragment60(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment60(a1, a2);
+}
 
 // The battle overlay's entry is registered under the game's own name; the test screen takes its
 // place here (the library's entry stays out of this program).

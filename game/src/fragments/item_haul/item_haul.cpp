@@ -1,0 +1,415 @@
+// The item haul's entry over the overlays' skeleton: its description, its loads and set-up, the
+// game reset from the window's template, the play step with the end of the game, the tally and the
+// winners, and the tables' guarded reads.
+#include "fragments/item_haul/item_haul.h"
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+
+#include "data/minigame.h"
+#include "data/save.h"
+#include "data/save_records.h"
+#include "fragments/item_haul/item_haul_tables.h"
+#include "game_link.h"
+#include "graphics/display_list.h"
+#include "graphics/screen.h"
+#include "graphics/sprite.h"
+#include "kernel/heap.h"
+#include "kernel/video.h"
+#include "models/model.h"
+#include "models/model_loader.h"
+#include "models/objects.h"
+#include "models/scene_draw.h"
+#include "sound/game_sound.h"
+
+HaulState gHaulState;
+ItemHaulWords gItemHaul;
+ItemHaulPools gItemHaulPools;
+MgContext* gItemHaulContext;
+MgIntroPage gItemHaulPage;
+MgResultBanner gItemHaulBanner;
+MgDemo gItemHaulDemo;
+MgMarkerSet gItemHaulMarkers;
+
+namespace {
+
+constexpr int32_t kTally = 5;
+constexpr int32_t kBanner = 6;
+// The skeleton's numbers: 0 opening, 1 page, 2 walk-in, 3 countdown, 4 play, 6 banner, 7 after-game
+// menu, 8 the leave fade, 9 the end; the replay's fade and restart take 10 and 11.
+constexpr MgOverlayStates kItemHaulStates = {0, 1, 2, 3, 4, kBanner, 7, 10, 11, 8, 9};
+
+MgOverlayFlow g_flow;
+
+HaulState& S() {
+    return gHaulState;
+}
+
+bool IsDemo() {
+    return gItemHaulContext != nullptr && gItemHaulContext->kind == kMgKindDemo;
+}
+
+void Load() {
+    for (int32_t file : {103, 82, 92, 96, 175, 176, 181, 169, 180, 174, 184, 177, 170, 148, 147}) {
+        ModelArchive_LoadFile(file);
+    }
+}
+
+void Setup() {
+    ItemHaul_SetRateWords();
+    MgDemo_Init(&gItemHaulDemo);
+    if (IsDemo()) {
+        MgDemo_Start(&gItemHaulDemo, 20);
+    }
+    Scene_InitRoots();
+    MgScene_ResetRoot();
+    MgPause_Init(gItemHaulContext);
+    MgMarker_Init(&gItemHaulMarkers, gItemHaulContext, nullptr);
+    ItemHaul_InitPools();
+    for (uint16_t bank : {381, 380, 434, 429, 430, 376, 398, 377, 404, 379, 307}) {
+        Sprite_LoadFile(bank);
+    }
+    ItemHaul_ResetGame();
+    ModelLoader_Init();
+}
+
+void PlayReady() {
+    S().stepCount = 0;
+}
+
+void DemoModels() {
+    PlayReady();
+    Sound_StopMusic(40);
+}
+
+void ToPlayStep() {
+    S().stepCount += 1;
+}
+
+void CountdownStep() {
+    const int32_t event = MgCountdown_GetEvent();
+    if (event == 1) {
+        Sound_Play(0x2F00);
+    } else if (event == 2) {
+        Sound_Play(0x2F01);
+        Music_Start(52);
+        gItemHaul.state = 4;
+    }
+}
+
+void ReplayReset() {
+    ItemHaul_ResetGame();
+}
+
+int32_t CustomStep(int32_t state) {
+    if (state == kTally && MgOverlay_StepPause(g_flow)) {
+        ItemHaul_StepTally();
+    }
+    return gItemHaul.state;
+}
+
+void AfterStep() {
+    gItemHaul.afterMenuShown = gItemHaul.state == 7 ? 1 : gItemHaul.state == 8 ? gItemHaul.afterMenuShown : 0;
+    gItemHaul.introShown = gItemHaul.state == 8 && gItemHaul.leaveView == kMgViewPage ? 1 : 0;
+}
+
+void DrawScene() {
+    Gfx_ClearScreen(&gGfxWritePos, 1);
+    if (gItemHaul.freeze == 0) {
+        Scene_NextFrame();
+    }
+}
+
+void DrawFrame() {
+    MgOverlay_Draw(g_flow, DrawScene);
+}
+
+MgOverlay MakeOverlay() {
+    MgOverlay o{};
+    o.heap_tag = kMgSharedHeapTag;
+    o.layout = 111;
+    o.archive_bits = 0x12F;
+    o.frame_buffers = 2;
+    o.push_first = 1;
+    o.printer_fonts = 255;
+    o.demo_fade_in = 20;
+    o.order = kMgLoopStepThenDraw;
+    o.states = kItemHaulStates;
+    o.load = Load;
+    o.setup = Setup;
+    o.draw_frame = DrawFrame;
+    o.to_play_step = ToPlayStep;
+    o.play_ready = PlayReady;
+    o.demo_models = DemoModels;
+    o.countdown_step = CountdownStep;
+    o.play_step = ItemHaul_StepPlay;
+    o.replay_reset = ReplayReset;
+    o.custom_step = CustomStep;
+    o.after_step = AfterStep;
+    return o;
+}
+
+const MgOverlay kItemHaulOverlay = MakeOverlay();
+
+HaulXZ g_fetch_candidate;
+
+}  // namespace
+
+// Tables.
+
+const HaulItemKind& ItemHaul_Kind(int32_t kind) {
+    return gItemHaulKinds[kind >= 0 && kind <= 8 ? kind : 0];
+}
+
+const int32_t* ItemHaul_OrderRow(int32_t row) {
+    static constexpr int32_t kPlain[4] = {0, 1, 2, 3};
+    if (row < 0 || row >= 24) {
+        return kPlain;
+    }
+    const int32_t* r = &gItemHaulOrders[4 * row];
+    for (int32_t n = 0; n < 4; n++) {
+        if (r[n] < 0 || r[n] > 3) {
+            return kPlain;
+        }
+    }
+    return r;
+}
+
+HaulXZ ItemHaul_Candidate(int32_t set, int32_t k) {
+    set = std::clamp(set, 0, 3);
+    k = std::clamp(k, 0, 8);
+    if (set >= 2 && k == 0) {
+        return g_fetch_candidate;
+    }
+    const float* c = &gItemHaulCandidates[18 * set + 2 * k];
+    return {c[0], c[1]};
+}
+
+void ItemHaul_SetFetchCandidate(const HaulXZ& c) {
+    g_fetch_candidate = c;
+}
+
+int32_t ItemHaul_LoadIndex(int32_t load) {
+    return std::clamp(load, 0, 5);
+}
+
+// Set-up and reset.
+
+void ItemHaul_SetRateWords() {
+    gItemHaul.is60Hz = Video_GetFrameRate() == 60 ? 1 : 0;
+    gItemHaul.fps = gItemHaul.is60Hz != 0 ? 30 : 25;
+    static constexpr float kReach[2] = {20.1f, 19.35f};
+    static constexpr float kBody[2] = {11.1f, 11.85f};
+    gItemHaul.reachMargin = kReach[gItemHaul.is60Hz];
+    gItemHaul.bodyMargin = kBody[gItemHaul.is60Hz];
+    Save_OpenBank(3);
+    uint8_t unlocks[8] = {};
+    Settings_GetUnlocks(unlocks);
+    gItemHaul.unlockKind7 = unlocks[0] & 1;
+    gItemHaul.unlockKind8 = (unlocks[0] >> 1) & 1;
+}
+
+void ItemHaul_InitPools() {
+    ItemHaulPools& p = gItemHaulPools;
+    GraphNode* root = &gMgSceneRoot;
+    MgActorPool_InitWithRoot(root, &p.items, p.itemSlots, 99);
+    MgActorPool_InitWithRoot(root, &p.thrown, p.thrownSlots, 198);
+    MgActorPool_InitWithRoot(root, &p.scattered, p.scatteredSlots, 198);
+    MgActorPool_InitWithRoot(root, &p.runners, p.runnerSlots, 3);
+    MgActorPool_InitWithRoot(root, &p.runnerShadows, p.runnerShadowSlots, 4);
+    MgActorPool_InitWithRoot(root, &p.playerShadows, p.playerShadowSlots, 4);
+    MgActorPool_InitWithRoot(root, &p.fullMarks, p.fullMarkSlots, 4);
+}
+
+void ItemHaul_LoadTemplate(HaulState* state) {
+    static_assert(sizeof(gItemHaulTemplate) == sizeof(HaulState));
+    std::memcpy(state, gItemHaulTemplate, sizeof(HaulState));
+    // The 16-bit angles and the 8-bit sound positions sit two and four to a console word.
+    const auto* words = reinterpret_cast<const uint32_t*>(gItemHaulTemplate);
+    constexpr size_t kAngles = offsetof(HaulState, facing) / 4;
+    int16_t* angles = state->facing;
+    for (size_t w = 0; w < 8; w++) {
+        angles[2 * w] = int16_t(words[kAngles + w] >> 16);
+        angles[2 * w + 1] = int16_t(words[kAngles + w]);
+    }
+    constexpr size_t kSound = offsetof(HaulState, soundPos) / 4;
+    uint8_t* bytes = &state->soundPos[0][0];
+    for (size_t w = 0; w < 2; w++) {
+        for (size_t b = 0; b < 4; b++) {
+            bytes[4 * w + b] = uint8_t(words[kSound + w] >> (24 - 8 * b));
+        }
+    }
+    for (int32_t i = 0; i < 4; i++) {
+        HaulStack& st = state->stack[i];
+        if (st.count < 0 || st.count > 5 || st.head < 0 || st.head > 4) {
+            st.count = 0;
+            st.head = 0;
+        }
+        if (state->action[i] < 0 || state->action[i] > 10) {
+            state->action[i] = 0;
+        }
+    }
+}
+
+void ItemHaul_ResetGame() {
+    std::memset(gItemHaul.runnerLanes, 0, sizeof gItemHaul.runnerLanes);
+    std::memset(gItemHaul.laneCells, 0, sizeof gItemHaul.laneCells);
+    for (HaulItemRecord& r : gItemHaul.records) {
+        r.live = 0;
+    }
+    ItemHaulPools& p = gItemHaulPools;
+    for (MgActorPool* pool : {&p.items, &p.thrown, &p.scattered, &p.runners, &p.runnerShadows, &p.playerShadows,
+                              &p.fullMarks}) {
+        if (pool->slots != nullptr) {
+            MgActor_DespawnAll(pool);
+        }
+    }
+    HaulState& s = S();
+    ItemHaul_LoadTemplate(&s);
+    s.framesLeft = gItemHaul.fps * 60;
+    const MgContext* c = gItemHaulContext;
+    if (c != nullptr && c->level <= 3) {
+        s.level = c->level;
+    }
+    if (c != nullptr && (c->humans & 0x0F) == 0x0F) {
+        s.level = 1;
+        s.allHuman = 1;
+    } else {
+        s.allHuman = 0;
+    }
+    MgAfterMenu_Reset();
+}
+
+// The frame's steps.
+
+void ItemHaul_UpdatePools() {
+    HaulState& s = S();
+    s.runnerListCount = 0;
+    s.itemListCount = 0;
+    s.thrownInFlight = 0;
+    ItemHaulPools& p = gItemHaulPools;
+    for (MgActorPool* pool : {&p.items, &p.thrown, &p.scattered, &p.runners, &p.runnerShadows, &p.playerShadows,
+                              &p.fullMarks}) {
+        MgActor_UpdateAll(pool);
+    }
+}
+
+void ItemHaul_StepPlay() {
+    HaulState& s = S();
+    const int32_t f = gItemHaul.fps;
+    int32_t& t = s.framesLeft;
+    if (t <= 30 * f) {
+        Sound_RequestTempoRamp(8);
+    }
+    if (t == 3 * f || t == 2 * f || t == f) {
+        Sound_Play(0xCF00);
+    } else if (t == 0) {
+        Sound_Play(0xCF06);
+    }
+    if (t > 0) {
+        t -= 1;
+        ItemHaul_StepPlayers();
+        if (t > 3 * f) {
+            ItemHaul_SpawnItem();
+            if (t < 59 * f) {
+                ItemHaul_SpawnRunner();
+            }
+        }
+    } else {
+        bool busy = s.thrownInFlight != 0;
+        for (const HaulItemRecord& r : gItemHaul.records) {
+            busy = busy || (r.live != 0 && r.captured != 0);
+        }
+        for (int32_t i = 0; i < 4; i++) {
+            busy = busy || s.action[i] == 9;
+        }
+        if (!busy) {
+            gItemHaul.state = kTally;
+            return;
+        }
+        ItemHaul_StepPlayers();
+        const int32_t was = t;
+        t -= 1;
+        if (was <= -61) {
+            gItemHaul.state = kTally;
+        }
+    }
+    ItemHaul_UpdatePools();
+}
+
+void ItemHaul_StepTally() {
+    HaulState& s = S();
+    const int32_t was = s.stepCount++;
+    ItemHaul_UpdatePools();
+    if (was == 0) {
+        gItemHaul.tallyStep = 0;
+    }
+    if (IsDemo()) {
+        MgDemo_Stop(&gItemHaulDemo);
+    }
+    if (s.tallyDone != 0) {
+        return;
+    }
+    ItemHaul_StepPlayers();
+    ItemHaul_UpdatePools();
+    bool moved = false;
+    for (int32_t i = 0; i < 4; i++) {
+        if (s.shownScore[i] < s.score[i]) {
+            s.shownScore[i] += gItemHaul.tallyStep;
+            moved = true;
+            if (s.shownScore[i] >= s.score[i]) {
+                s.shownScore[i] = s.score[i];
+                Sound_Play(0x8F13);
+            }
+        }
+    }
+    if (moved) {
+        Sound_Play(0x8012);
+    }
+    gItemHaul.tallyStep += 1;
+    if (!std::equal(s.shownScore, s.shownScore + 4, s.score)) {
+        return;
+    }
+    s.tallyDone = 1;
+    const int32_t best = *std::max_element(s.score, s.score + 4);
+    int32_t winners = 0;
+    for (int32_t i = 0; i < 4; i++) {
+        s.winner[i] = s.score[i] == best ? 1 : 0;
+        winners += s.winner[i];
+    }
+    for (int32_t i = 0; i < 4; i++) {
+        if (winners == 4) {
+            s.winner[i] = 0;
+        }
+        s.action[i] = s.winner[i] != 0 ? 6 : 7;
+        s.facing[i] = 0;
+        s.stackAngle[i] = 0;
+    }
+    if (IsDemo()) {
+        MgDemo_Stop(&gItemHaulDemo);
+    } else {
+        MgResult_Show(&gItemHaulBanner, gItemHaulContext, 9, s.winner[0], s.winner[1], s.winner[2], s.winner[3]);
+    }
+    gItemHaul.state = kBanner;
+}
+
+uint32_t fragment60(uint64_t, uint64_t context_pointer) {
+    auto* context = reinterpret_cast<MgContext*>(uintptr_t(context_pointer));
+    gItemHaulContext = context;
+    gItemHaul.state = 0;
+    gItemHaul.result = 0;
+    gItemHaul.leaveView = 0;
+    gItemHaul.freeze = 0;
+    g_flow = {};
+    g_flow.overlay = &kItemHaulOverlay;
+    g_flow.state = &gItemHaul.state;
+    g_flow.leave_view = &gItemHaul.leaveView;
+    g_flow.result = &gItemHaul.result;
+    g_flow.freeze = &gItemHaul.freeze;
+    g_flow.page = &gItemHaulPage;
+    g_flow.banner = &gItemHaulBanner;
+    g_flow.demo = &gItemHaulDemo;
+    g_flow.markers = &gItemHaulMarkers;
+    return MgOverlay_Run(g_flow, context);
+}

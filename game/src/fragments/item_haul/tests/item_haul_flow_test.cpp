@@ -1,0 +1,89 @@
+// The item haul run by its range on the mini-games' harness, as the mini-game mode runs it: B on
+// the page, a board game of four computer players to the tally and the banner, demo play ending
+// with 3, play again from the after-game menu; the heap the same after every way out.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "data/minigame.h"
+#include "fragments/item_haul/item_haul.h"
+#include "fragments/minigame_library/minigame_library.h"
+#include "game_link.h"
+#include "kernel/fragment.h"
+#include "kernel/heap.h"
+#include "kernel_testing.h"
+#include "synth_cart/Areas.h"
+#include "testing/MiniGameHarness.h"
+
+namespace {
+
+constexpr uint16_t kA = 0x8000, kB = 0x4000, kDown = 0x0400;
+
+struct Outcome : Testing::OverlayRun {
+    int32_t score[4] = {};
+    int32_t delivered[4] = {};
+    uint8_t flags[4] = {};
+    int32_t tallyDone = 0;
+};
+
+class ItemHaulFlow : public Testing::OverlayFlowTest {
+protected:
+    Outcome Play(const Testing::MgContextSpec& spec, std::vector<Testing::PadRow> pads) {
+        static Outcome run;
+        run = {};
+        const auto read = [] {
+            for (int p = 0; p < 4; p++) {
+                run.score[p] = gHaulState.score[p];
+                run.delivered[p] = gHaulState.delivered[p];
+                run.flags[p] = gMgContext.players[p].flags;
+            }
+            run.tallyDone = gHaulState.tallyDone;
+        };
+        static_cast<Testing::OverlayRun&>(run) =
+            PlayOverlay("item-haul", kLinkRange_fragment60, spec, std::move(pads), read);
+        return run;
+    }
+};
+
+TEST_F(ItemHaulFlow, BOnThePageLeavesWithZero) {
+    const Outcome run = Play({.humans = 15}, Testing::Presses({{40, kB}}));
+    EXPECT_EQ(run.result, 0u);
+    EXPECT_EQ(run.free_after, run.free_before);
+    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 3").size(), 1u);
+}
+
+TEST_F(ItemHaulFlow, ABoardGameOfFourComputersEndsWithTwoAndTheBestScoresWin) {
+    std::vector<Testing::PadRow> pads;
+    for (uint64_t f = 300; f < 6000; f += 20) {
+        pads.push_back({f, 1, kA});
+        pads.push_back({f + 4, 1, 0});
+    }
+    const Outcome run = Play({.kind = 1, .level = 3, .humans = 0}, pads);
+    EXPECT_EQ(run.result, 2u);
+    EXPECT_EQ(run.free_after, run.free_before);
+    EXPECT_EQ(run.tallyDone, 1);
+    int best = 0, delivered = 0;
+    for (int p = 0; p < 4; p++) {
+        best = std::max(best, run.score[p]);
+        delivered += run.delivered[p];
+    }
+    EXPECT_GT(delivered, 0);
+    int winners = 0;
+    for (int p = 0; p < 4; p++) {
+        const bool won = (run.flags[p] & kMgWinner) != 0;
+        winners += won;
+        EXPECT_EQ(won, run.score[p] == best) << p << " " << run.score[p];
+    }
+    EXPECT_GE(winners, 1);
+    EXPECT_EQ(Testing::Recorded("Music_Start 52").size(), 1u);
+    EXPECT_EQ(Testing::Recorded("Sound_Play 52998").size(), 1u);
+}
+
+TEST_F(ItemHaulFlow, DemoPlayEndsWithThree) {
+    const Outcome run = Play({.kind = kMgKindDemo, .humans = 0}, {});
+    EXPECT_EQ(run.result, 3u);
+    EXPECT_EQ(run.free_after, run.free_before);
+    EXPECT_EQ(Testing::Recorded("Sound_HandleControlId 4095").size(), 1u);
+}
+
+}  // namespace
