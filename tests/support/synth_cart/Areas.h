@@ -444,8 +444,14 @@ void LampPressArea(Cart& cart);
 // The item haul's area ("item-haul"): fragment60's window (the state template with the players in a
 // row at z -60 facing the far edge, level 1; nine kinds of 10-50 points and weights 1-3; the 24
 // player orders; the candidate directions; containers, lift, lanes, near misses and stack tops; the
-// camera and the HUD's anchors) and the page's layout 111.
+// camera and the HUD's anchors), the page's layout 111 and the HUD's sprite files 376, 377, 379, 380, 381,
+// 398, 404 and 430.
 void ItemHaulArea(Cart& cart);
+// The item haul's HUD anchors (player i at x + 76 i) and the count digits' colours (sprite file 380).
+constexpr int32_t kSynthItemHaulAnchorX = 16, kSynthItemHaulAnchorY = 200;
+constexpr Rgb kSynthItemHaulCountColours[10] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},   {255, 255, 0},
+                                                {255, 0, 255}, {0, 255, 255}, {255, 128, 0}, {128, 0, 255},
+                                                {0, 128, 255}, {128, 255, 0}};
 // The egg shot's area ("egg-shot"): fragment50's window with the tables its tests' map places (a
 // diamond of four planar quadrant meshes of two triangles falling from 200 at the centre to 0 at
 // the corners, five spots at the drop points and the centre with masks left, right, up, down and

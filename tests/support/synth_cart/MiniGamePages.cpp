@@ -449,7 +449,9 @@ void ItemHaulArea(Cart& cart) {
         w.PutFloat(base + 0xF2D4 + 8 * n, 0.0f);    // the stack tops: 12 further out for each load unit
         w.PutFloat(base + 0xF2D4 + 8 * n + 4, 12.0f * float(n));
     }
-    static constexpr int32_t kAnchors[8] = {16, 200, 92, 200, 168, 200, 244, 200};
+    const int32_t kAnchors[8] = {kSynthItemHaulAnchorX, kSynthItemHaulAnchorY, kSynthItemHaulAnchorX + 76,
+                                 kSynthItemHaulAnchorY, kSynthItemHaulAnchorX + 152, kSynthItemHaulAnchorY,
+                                 kSynthItemHaulAnchorX + 228, kSynthItemHaulAnchorY};
     for (uint32_t n = 0; n < 8; n++) {
         w.Put32(base + 0xF304 + 4 * n, uint32_t(kAnchors[n]));
     }
@@ -472,6 +474,21 @@ void ItemHaulArea(Cart& cart) {
         cart.Place(kRomStart_fragment60, image, "fragment60");
     }
     cart.SetArchiveFile(kUiScripts, 111, MiniGamePreGamePage());
+    // The HUD's pictures: a black plate (the plate colour shows), a grey badge, the count digits in
+    // colours of their own, the clock digits, the points label, the combo burst and labels and the
+    // full mark.
+    cart.SetArchiveFile(kSprites, 376, FlatFile(1, 44, 26, {{0, 0, 0}}));
+    cart.SetArchiveFile(kSprites, 381, FlatFile(1, 12, 8, {{160, 160, 160}}));
+    std::vector<SpriteImage> digits;
+    for (const Rgb& c : kSynthItemHaulCountColours) {
+        digits.push_back(FlatImage(6, 10, c));
+    }
+    cart.SetArchiveFile(kSprites, 380, SpriteFile(digits));
+    cart.SetArchiveFile(kSprites, 404, FlatFile(10, 12, 16, {{255, 255, 255}, {0, 0, 0}}));
+    cart.SetArchiveFile(kSprites, 430, FlatFile(2, 24, 8, {{255, 255, 255}}));
+    cart.SetArchiveFile(kSprites, 398, FlatFile(1, 32, 24, {{255, 255, 255}}));
+    cart.SetArchiveFile(kSprites, 377, FlatFile(4, 32, 12, {{255, 255, 255}}));
+    cart.SetArchiveFile(kSprites, 379, FlatFile(1, 16, 16, {{255, 255, 255}}));
 }
 
 }  // namespace SynthCart

@@ -10,7 +10,6 @@
 #include "data/minigame.h"
 #include "data/save.h"
 #include "data/save_records.h"
-#include "fragments/item_haul/item_haul_tables.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
@@ -119,6 +118,19 @@ void DrawScene() {
     if (gItemHaul.freeze == 0) {
         Scene_NextFrame();
     }
+    // The skeleton draws no views in the tally: the HUD and the table are drawn here.
+    if (gItemHaul.state == kTally) {
+        ItemHaul_DrawHud();
+        ItemHaul_DrawResults();
+    }
+}
+
+void DrawHud() {
+    ItemHaul_DrawHud();
+    const int32_t state = gItemHaul.state;
+    if (state == kBanner || state == 7 || (state == 8 && S().tallyDone != 0)) {
+        ItemHaul_DrawResults();
+    }
 }
 
 void DrawFrame() {
@@ -139,6 +151,7 @@ MgOverlay MakeOverlay() {
     o.load = Load;
     o.setup = Setup;
     o.draw_frame = DrawFrame;
+    o.draw_hud = DrawHud;
     o.to_play_step = ToPlayStep;
     o.play_ready = PlayReady;
     o.demo_models = DemoModels;

@@ -13,7 +13,10 @@
 #include "fragments/minigame_library/mg_intro.h"
 #include "fragments/minigame_library/mg_pages.h"
 #include "fragments/minigame_overlay/mg_overlay.h"
+#include "game_link.h"
+#include "graphics/vectors.h"
 
+struct CameraNode;
 struct MgContext;
 
 struct HaulXZ {
@@ -209,3 +212,39 @@ float ItemHaul_ChooseTargetItem(int32_t player);
 int32_t ItemHaul_ChooseSafeDirection(int32_t player, int32_t mode);
 // Whether player i is played by the computer.
 bool ItemHaul_IsComputer(int32_t player);
+
+// The window's tables through guards: an index the cartridge gives that leaves its table reads a
+// safe row.
+// Kind k's row (kinds outside 0..8 read kind 0).
+const HaulItemKind& ItemHaul_Kind(int32_t kind);
+// Row r of the player orders; a row naming a player outside 0..3 reads as 0, 1, 2, 3.
+const int32_t* ItemHaul_OrderRow(int32_t row);
+// Candidate k of direction set `set` (0, 1 deliver right and left, 2, 3 fetch right and left).
+HaulXZ ItemHaul_Candidate(int32_t set, int32_t k);
+// Candidate 0 of both fetch sets.
+void ItemHaul_SetFetchCandidate(const HaulXZ& c);
+// A load as an index of the six by-load tables (0..5).
+int32_t ItemHaul_LoadIndex(int32_t load);
+
+// The camera, the HUD and the result table.
+int32_t ItemHaul_UpdateCamera(int32_t event, CameraNode* camera);
+// The camera's eye: above and behind the target by the distance at the elevation.
+Vec3f ItemHaul_CameraEye();
+// The clock's whole seconds, never below 0.
+int32_t ItemHaul_ClockSeconds();
+// The combo burst's and label's scales at `comboShow` t.
+float ItemHaul_BurstScale(int32_t t);
+float ItemHaul_LabelScale(int32_t t);
+// The winner rows' colour for this draw; the cycle moves on one phase.
+uint32_t ItemHaul_StepFlash();
+// Every frame in play: plates, labels, markers, badges, the delivered counts (three digits from
+// 100), the combo bursts and labels, and outside demo play the clock.
+void ItemHaul_DrawHud();
+// From the tally on: each player's label, the counted-up score and the points label, a winner's row
+// in the cycling colour once the tally is done.
+void ItemHaul_DrawResults();
+// The carried stack's frame to set for an action and load when the next frame is `next` (-1: let
+// it run): the frame 11k + 1 shows k items; a throw runs backwards to the remaining load's frame.
+int32_t ItemHaul_StackFrameRule(int32_t action, int32_t load, int32_t next);
+// Whether a walking creature's next frame is one of its footsteps (never at a load of 4 or 5).
+bool ItemHaul_FootstepDue(int32_t action, int32_t load, int32_t next);

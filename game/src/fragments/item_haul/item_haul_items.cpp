@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "fragments/item_haul/item_haul.h"
-#include "fragments/item_haul/item_haul_tables.h"
 #include "game_link.h"
 #include "graphics/vectors.h"
 #include "kernel/game_math.h"

@@ -7,7 +7,6 @@
 
 #include "data/minigame.h"
 #include "fragments/item_haul/item_haul.h"
-#include "fragments/item_haul/item_haul_tables.h"
 #include "game_link.h"
 #include "kernel/game_math.h"
 #include "kernel/input.h"

@@ -12,7 +12,6 @@
 
 #include "data/minigame.h"
 #include "fragments/item_haul/item_haul.h"
-#include "fragments/item_haul/item_haul_tables.h"
 #include "game_link.h"
 #include "kernel/input.h"
 #include "kernel/video.h"
