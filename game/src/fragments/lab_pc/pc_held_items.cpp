@@ -1,4 +1,4 @@
-// The PC's held-item menu, three-destination and store menus and mail window.
+// The PC's held-item menu, three-destination and store menus, mail and held-item windows.
 #include "fragments/lab_pc/pc_held_items.h"
 
 #include <cstdio>
@@ -8,7 +8,9 @@
 #include "fragments/lab_box_lists/item_lists.h"
 #include "fragments/lab_growth/evolve.h"
 #include "fragments/lab_pc/pc_frame.h"
+#include "fragments/lab_pc/pc_effects.h"
 #include "fragments/lab_pc/pc_item_rules.h"
+#include "fragments/lab_pc/pc_list.h"
 #include "fragments/lab_pc/pc_mail.h"
 #include "fragments/lab_pc/pc_model.h"
 #include "fragments/lab_pc/pc_moves.h"
@@ -537,4 +539,92 @@ bool Pc_ShowMail(uint8_t item) {
     gPcMailWindow = w;
     gLabShared.screenHasFocus = 0;
     return true;
+}
+
+// ---- The held-item window ----
+
+PcHeldItemWindow* gPcHeldItemWindow;
+
+namespace {
+
+void HeldWindowDraw() {
+    const PcHeldItemWindow* w = gPcHeldItemWindow;
+    if (w == nullptr || gLabPanels[w->panel].state != kLabPanelOpen) {
+        return;
+    }
+    LabUi_DrawRule(178, 179, 204);
+    Text_Begin();
+    Text_SetColor(255, 255, 255, 255);
+    Text_SetFont(4, 1);
+    Text_DrawAligned(178, 157, 0, Text(72));
+    Text_SetFont(8, 1);
+    Text_DrawAligned(182, 189, 0, w->text);
+    Text_End();
+}
+
+void HeldWindowOpened() {
+    LabUi_ResetScrollRepeat();
+    gPcScreenStatus = kPcSecondCreature;
+    gLabShared.screenHasFocus = 1;
+}
+
+void HeldWindowClosed() {
+    PcHeldItemWindow* w = gPcHeldItemWindow;
+    if (w == nullptr) {
+        return;
+    }
+    const bool withRecord = w->withRecord != 0;
+    Heap_FreeScratch(w);
+    gPcHeldItemWindow = nullptr;
+    if (!withRecord) {
+        LabUi_ResetScrollRepeat();
+        gPcScreenStatus = kPcBrowsing;
+    }
+}
+
+}  // namespace
+
+bool Pc_ShowHeldItem(const PcListEntry* creature) {
+    auto* w = static_cast<PcHeldItemWindow*>(Heap_AllocScratch(sizeof(PcHeldItemWindow)));
+    if (w == nullptr || creature == nullptr) {
+        if (w != nullptr) {
+            Heap_FreeScratch(w);
+        }
+        return false;
+    }
+    std::memset(w, 0, sizeof *w);
+    char nickname[sizeof creature->record.nickname + 1] = {};
+    std::memcpy(nickname, creature->record.nickname, sizeof creature->record.nickname);
+    Msg_SetStringVar(26, nickname);
+    Msg_SetStringVar(27, ItemName(creature->record.held_item));
+    Msg_Format(w->text, sizeof w->text, kFile, 73);
+    w->panel = LabUi_OpenPanel(nullptr, 3, 167, 146, 0, 1, 220, 220, 180, LabUi_Nop, HeldWindowDraw,
+                               HeldWindowOpened, HeldWindowClosed, 2, 0);
+    if (w->panel >= kLabPanelCount) {
+        std::fprintf(stderr, "[lab] no free panel\n");
+        Heap_FreeScratch(w);
+        return false;
+    }
+    gLabPanels[w->panel].w = 229;
+    gLabPanels[w->panel].h = 129;
+    gPcHeldItemWindow = w;
+    gLabShared.screenHasFocus = 0;
+    return true;
+}
+
+void Pc_EndHeldItemWindow(void* record) {
+    if (PcHeldItemWindow* w = gPcHeldItemWindow) {
+        w->withRecord = record != nullptr ? 1 : 0;
+        LabUi_ClosePanel(w->panel, 0);
+    }
+    if (record == nullptr) {
+        gPcScreenStatus = kPcExchangeCancelled;
+        return;
+    }
+    Sound_PlayEventEffect(93);
+    Sound_PlayEventEffect(99);
+    if (PcFx_StartHeldItemExchange(record)) {
+        gLabShared.screenHasFocus = 0;
+        gPcScreenStatus = kPcBrowsing;
+    }
 }

@@ -2,13 +2,14 @@
 // and says where it goes (the destinations offered by the item and the cartridge's generation,
 // full ones disabled; for a letter the question whether its text may be dropped; the message of
 // where the item went), the three-destination menu and the mail screen's store menu built on it,
-// and the window of a creature's letter. Game main thread only.
+// the window of a creature's letter and the window of its held item. Game main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "data/handheld.h"
 #include "fragments/lab_library/lab_library.h"
+#include "fragments/lab_pc/pc_records.h"
 
 // The destinations offered (codes of Pc_TakeHeldItem): a letter on a first-generation cartridge,
 // a letter and another item on a second-generation one (rows without address: the overlay's data).
@@ -74,3 +75,16 @@ struct PcMailWindow {
 };
 extern PcMailWindow* gPcMailWindow;
 bool Pc_ShowMail(uint8_t item);
+
+// The window that tells which item a creature holds, shown while the box list waits for the
+// second creature of a held-item exchange; Pc_EndHeldItemWindow closes it: with the exchange's
+// record the exchange mark starts (the list's status browsing), without one the list's status
+// says cancelled.
+struct PcHeldItemWindow {
+    uint8_t panel;
+    char text[512];
+    uint8_t withRecord;
+};
+extern PcHeldItemWindow* gPcHeldItemWindow;
+bool Pc_ShowHeldItem(const PcListEntry* creature);
+void Pc_EndHeldItemWindow(void* record);

@@ -46,11 +46,7 @@ void PcItems_AllocPockets(void*, void*, void*) {}
 void PcCreatureMenu_Open(int32_t, int32_t) {}
 void PcColumnMenu_Open(int32_t, int32_t) {}
 void PcItemSwap_Start(void* record) {
-    if (record == nullptr) {
-        gPcScreenStatus = kPcExchangeCancelled;
-    } else if (PcFx_StartHeldItemExchange(record)) {
-        gPcScreenStatus = kPcBrowsing;
-    }
+    Pc_EndHeldItemWindow(record);
 }
 void PcItemPick_End(int32_t) {}
 void PcItemPick_Deliver(int32_t) {}

@@ -1,7 +1,8 @@
 // The held-item menu: a letter on a second-generation cartridge offers five destinations, an item
 // list among them asks 37/111 first and confirming drops the text (37/115), a mailbox keeps it
 // (37/114); on a first-generation cartridge another item goes to the console's box at once
-// (37/108), or, with that box full, cannot be taken away (37/110); B changes nothing.
+// (37/108), or, with that box full, cannot be taken away (37/110); B changes nothing. The store
+// menu, the mail window and the held-item window.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "data/species.h"
 #include "fragments/lab_box_lists/item_lists.h"
 #include "fragments/lab_pc/pc_held_items.h"
+#include "fragments/lab_pc/pc_list.h"
 #include "fragments/lab_pc/pc_model.h"
 #include "fragments/lab_pc/pc_search.h"
 #include "kernel/assets.h"
@@ -48,6 +50,9 @@ protected:
     }
     void TearDown() override {
         gPcHeldItemMenu = nullptr;
+        gPcHeldItemWindow = nullptr;
+        gPcStoreItemMenu = nullptr;
+        gPcMailWindow = nullptr;
         gPcCurrentEntry = nullptr;
         gItemLists = nullptr;
         for (PcMailList& l : gPcMailLists) {
@@ -207,6 +212,36 @@ TEST_F(PcHeldItemsTest, TheMailWindowShowsTheCreaturesLetter) {
     Frames(12);
     EXPECT_EQ(gPcMailWindow, nullptr);
     EXPECT_EQ(gLabShared.screenHasFocus, 1u);
+}
+
+// The held-item window tells which item the creature holds and puts the list into the second
+// pick; ending it without a record cancels (status 2), with one starts the exchange mark.
+TEST_F(PcHeldItemsTest, TheHeldItemWindowWaitsForTheSecondCreature) {
+    Cart(5);
+    PcListEntry* e = Holder(kHeld);
+    ASSERT_TRUE(Pc_ShowHeldItem(e));
+    ASSERT_NE(gPcHeldItemWindow, nullptr);
+    EXPECT_EQ(std::string(gPcHeldItemWindow->text), Msg(73));
+    EXPECT_EQ(gLabShared.screenHasFocus, 0u);
+    Frames(12);
+    EXPECT_EQ(gPcScreenStatus, uint32_t(kPcSecondCreature));
+    EXPECT_EQ(gLabShared.screenHasFocus, 1u);
+    Pc_EndHeldItemWindow(nullptr);
+    EXPECT_EQ(gPcScreenStatus, uint32_t(kPcExchangeCancelled));
+    Frames(12);
+    EXPECT_EQ(gPcHeldItemWindow, nullptr);
+    EXPECT_EQ(gPcScreenStatus, uint32_t(kPcBrowsing));
+
+    ASSERT_TRUE(Pc_ShowHeldItem(e));
+    Frames(12);
+    KernelTesting::Recorder::Get().Clear();
+    void* record = Heap_AllocScratch(24);
+    std::memset(record, 0, 24);
+    Pc_EndHeldItemWindow(record);
+    EXPECT_EQ(gLabSwapFx.kind, 14u);
+    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 93").size(), 1u);
+    EXPECT_EQ(gPcScreenStatus, uint32_t(kPcBrowsing));
+    LabUi_StartSwapFx(0, nullptr, nullptr, nullptr);
 }
 
 }  // namespace
