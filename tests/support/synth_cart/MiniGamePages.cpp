@@ -307,8 +307,12 @@ void DropTimingArea(Cart& cart) {
     std::memcpy(&bits, &gravity, sizeof bits);
     w.Put32(base + 0xD678, uint32_t(bits >> 32));
     w.Put32(base + 0xD67C, uint32_t(bits));
-    // The stage: the default object root (the creatures) under a camera the game places.
+    // The stage: the default object root (the creatures and the lanes' objects) under a camera the
+    // game places; the falling object, the caps and the holder are empty groups.
     PutStageLayout(w, base + 0xD1E8, {0x80126420});
+    for (uint32_t layout : {0xC760u, 0xCFC4u, 0xCFF8u, 0xD02Cu, 0xD060u, 0xCEE0u}) {
+        PutLayout(w, base + layout, {0x09000000, 0x01000000});
+    }
     const Bytes image = w.Image();
     if (cart.Has("fragment53")) {
         cart.Replace("fragment53", image);
@@ -321,6 +325,7 @@ void DropTimingArea(Cart& cart) {
     for (uint16_t bank : {397, 399, 398}) {
         cart.SetArchiveFile(kSprites, bank, FlatFile(6, 24, 24, {{255, 80, 80}, {80, 255, 80}, {255, 255, 255}}));
     }
+    cart.SetArchiveFile(kModelArchive, 59, AnimatedModelFile(59, {200, 200, 200}, {}, 0));  // a board
     // The three creatures, with an animation of ten frames for each pose (0-7).
     for (uint16_t creature : {55, 122, 179}) {
         cart.SetArchiveFile(kModelArchive, creature,

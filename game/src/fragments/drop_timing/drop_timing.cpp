@@ -85,6 +85,7 @@ void DrawScene() {
         Scene_NextFrame();
     }
     FallTiming_StepScene();
+    FallTiming_PlaceLaneObjects();
     FallTiming_DrawStage();
 }
 

@@ -162,6 +162,20 @@ int32_t FallTiming_Row(int32_t count, int32_t index);
 // on their lanes (scale 0.25) that get their graphs when play begins. A pose runs on the creature's
 // animation of its number; without one it ends at once.
 extern ModelObject gFallTimingCreatureObjects[4];
+// The lanes' objects (caps, holders, falling objects from the window's layouts, boards of model file
+// 59) and the round plate, placed at set-up; each frame FallTiming_PlaceLaneObjects sets their
+// heights from the lanes (a cap 5 below and a holder 60 above `laneY` between drops), the falling
+// objects from the fall (on the boards while they come and go, left where they are after a false
+// start) and the boards from the round end, and shows the plate while `plate_shown` is set.
+extern ModelObject gFallTimingCapObjects[4];
+extern ModelObject gFallTimingHolderObjects[4];
+extern ModelObject gFallTimingFallerObjects[4];
+extern ModelObject gFallTimingBoardObjects[4];
+extern ModelObject gFallTimingPlateObject;
+void FallTiming_PlaceLaneObjects();
+// A drop's reset empties the falling objects (turned to -512); the lanes' fall gives them their
+// graphs again.
+void FallTiming_ShowFallers(bool shown);
 void FallTiming_BuildScene();
 void FallTiming_AddCreatures();
 void FallTiming_GiveCreatureModels();

@@ -223,6 +223,7 @@ void FallTiming_ResetRound() {
     S().best_grade = 0;
     gFallTimingRoundWord[0] = 0;
     FallTiming_PlanComputerPresses();
+    FallTiming_ShowFallers(false);
     gFallTimingPlateY[0] = -70;
 }
 
@@ -493,6 +494,7 @@ void FallTiming_StepLane(int32_t lane) {
                           gFallTimingPlayers[lane].lane_start);
         if (y[lane] <= -451) {
             S().lane_state = 1;
+            FallTiming_ShowFallers(true);
             for (int32_t k = 0; k < 4; k++) {
                 y[k] = -850 - y[k];
             }

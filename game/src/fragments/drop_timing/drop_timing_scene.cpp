@@ -1,6 +1,7 @@
 // The drop-timing game's 3D stage: the window's stage layout with its camera node following the
-// game's camera words, and the players' creatures as host objects whose poses run on their
-// animations.
+// game's camera words, the players' creatures as host objects whose poses run on their animations,
+// and the lanes' caps, holders, falling objects and round-end boards and the round plate, placed
+// from the lanes' heights each frame.
 #include <algorithm>
 
 #include "data/minigame.h"
@@ -18,16 +19,48 @@
 #include "port/address/address.h"
 
 ModelObject gFallTimingCreatureObjects[4];
+ModelObject gFallTimingCapObjects[4];
+ModelObject gFallTimingHolderObjects[4];
+ModelObject gFallTimingFallerObjects[4];
+ModelObject gFallTimingBoardObjects[4];
+ModelObject gFallTimingPlateObject;
 
 namespace {
 
 constexpr uint32_t kStageLayout = 0x8650D1E8;
+constexpr uint32_t kFallerLayout = 0x8650C760;
+constexpr uint32_t kCapLayouts = 0x8650CFC4;  // 52 bytes a player
+constexpr uint32_t kHolderLayout = 0x8650CEE0;
+constexpr int32_t kBoardModel = 59;
 
 struct Scene {
     GraphNode* stage;
     GraphNode* creatures[4];
+    // Host objects cannot share a graph: the layouts the game's objects share are built once for
+    // each of them.
+    GraphNode* caps[4];
+    GraphNode* holders[4];
+    GraphNode* fallers[4];
+    GraphNode* boards[4];
+    GraphNode* plate;
 };
 Scene g_scene;
+
+// A layout whose first word is empty (nothing at that place in the window) builds nothing.
+GraphNode* Build(HeapArena* arena, uint32_t address) {
+    const auto* first = reinterpret_cast<const uint8_t*>(Seg_ToPointer(address));
+    if (arena == nullptr || first == nullptr || (first[0] | first[1] | first[2] | first[3]) == 0) {
+        return nullptr;
+    }
+    return Geo_BuildGraph(arena, address);
+}
+
+void Give(ModelObject& o, GraphNode* graph) {
+    if (graph != nullptr) {
+        Obj3D_Detach(&o);
+        Obj3D_Init(&o, 0, -1, graph);
+    }
+}
 
 HeapArena* NewArena() {
     return Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0);
@@ -38,10 +71,16 @@ HeapArena* NewArena() {
 void FallTiming_BuildScene() {
     g_scene = {};
     HeapArena* arena = NewArena();
-    const auto* first = reinterpret_cast<const uint8_t*>(Seg_ToPointer(kStageLayout));
-    if (arena != nullptr && first != nullptr && (first[0] | first[1] | first[2] | first[3]) != 0) {
-        g_scene.stage = Geo_BuildGraph(arena, kStageLayout);
+    g_scene.stage = Build(arena, kStageLayout);
+    for (int32_t j = 0; j < 4; j++) {
+        g_scene.fallers[j] = Build(arena, kFallerLayout);
+        g_scene.caps[j] = Build(arena, kCapLayouts + 52 * uint32_t(j));
+        g_scene.holders[j] = Build(arena, kHolderLayout);
+        if (arena != nullptr) {
+            g_scene.boards[j] = static_cast<GraphNode*>(ModelArchive_BuildFirstGeo(arena, kBoardModel));
+        }
     }
+    g_scene.plate = Build(arena, kHolderLayout);
     if (g_scene.stage != nullptr) {
         if (CameraNode* camera = GraphNode_FindCamera(g_scene.stage)) {
             GraphNode_SetCallback(&camera->node, reinterpret_cast<uint64_t>(&FallTiming_SetCamera), 0);
@@ -70,9 +109,65 @@ void FallTiming_EndScene() {
 
 void FallTiming_AddCreatures() {
     for (int32_t j = 0; j < 4; j++) {
+        const float x = gFallTimingLocal.creature_x[j];
         ModelObject& c = *Scene_AddObject(&gFallTimingCreatureObjects[j]);
-        c.position = {gFallTimingLocal.creature_x[j], float(gFallTimingGroundY[0]), -35};
+        c.position = {x, float(gFallTimingGroundY[0]), -35};
         c.scale = {0.25f, 0.25f, 0.25f};
+        ModelObject& cap = *Scene_AddObject(&gFallTimingCapObjects[j]);
+        Give(cap, g_scene.caps[j]);
+        cap.position = {x + float(gFallTimingCapOffsets[j]), -400, 48};
+        cap.scale = {2.4f, 2.4f, 2.4f};
+        ModelObject& holder = *Scene_AddObject(&gFallTimingHolderObjects[j]);
+        Give(holder, g_scene.holders[j]);
+        holder.position = {cap.position.x, -400, 45};
+        holder.scale = {0.1f, 1.0f, 1.0f};
+        ModelObject& faller = *Scene_AddObject(&gFallTimingFallerObjects[j]);
+        faller.position = {x, -400, 40};
+        faller.scale = {0.3f, 0.17f, 0.3f};
+        ModelObject& board = *Scene_AddObject(&gFallTimingBoardObjects[j]);
+        Give(board, g_scene.boards[j]);
+        board.position = {x, 0, 100};
+        board.scale = {0.6f, 0.6f, 0.6f};
+    }
+    ModelObject& plate = *Scene_AddObject(&gFallTimingPlateObject);
+    plate.position = {0, 335, 40};
+    plate.scale = {0.1f, 0.5f, 1.0f};
+}
+
+void FallTiming_ShowFallers(bool shown) {
+    for (int32_t j = 0; j < 4; j++) {
+        ModelObject& faller = gFallTimingFallerObjects[j];
+        faller.rotation.x = shown ? faller.rotation.x : int16_t(-512);
+        if (shown) {
+            Give(faller, g_scene.fallers[j]);
+        } else {
+            Obj3D_Detach(&faller);
+        }
+    }
+}
+
+void FallTiming_PlaceLaneObjects() {
+    const FallTimingState& s = gFallTimingState;
+    const FallTimingLocal& l = gFallTimingLocal;
+    const int32_t window = gFallTimingWindowHeight[0];
+    for (int32_t j = 0; j < 4; j++) {
+        const float lane = float(gFallTimingLaneY[j]);
+        gFallTimingCapObjects[j].position.y = s.phase == -2 ? lane - 5 : lane;
+        gFallTimingHolderObjects[j].position.y = s.phase == -2 ? lane + 60 : lane;
+        ModelObject& faller = gFallTimingFallerObjects[j];
+        ModelObject& board = gFallTimingBoardObjects[j];
+        board.position.y = float(l.board_y[j]);
+        if (s.round_end_state == 2 || s.round_end_state == 4) {
+            faller.position.y = float(l.board_y[j] + window / 2 + 27);
+        } else if (s.round_end_state == 0 && gFallTimingPlayers[j].false_start != 2) {
+            faller.position.y = float(l.faller_y[j]);
+        }
+    }
+    ModelObject& plate = gFallTimingPlateObject;
+    if (l.plate_shown == 0) {
+        Obj3D_Detach(&plate);
+    } else if (plate.node.first_child == nullptr) {
+        Give(plate, g_scene.plate);
     }
 }
 

@@ -386,6 +386,38 @@ TEST_F(DropTiming, APoseLastsUntilItsAnimationHasFinished) {
     c = {};
 }
 
+// The lanes' objects follow the lanes: between drops a cap sits 5 below and a holder 60 above its
+// lane's height, in a drop both at it; the falling object is at the fall's height, on its board
+// while the boards come and go, and stays where it was after a false start.
+TEST_F(DropTiming, TheLanesObjectsFollowTheLanesAndTheBoards) {
+    NewGame();
+    gFallTimingWindowHeight[0] = 300;
+    const struct {
+        int32_t phase, round_end, false_start;
+        float cap, holder, faller;
+    } cases[] = {
+        {-2, 0, 0, 95, 160, 70},  // between drops
+        {1, 0, 0, 100, 100, 70},  // dropping
+        {1, 0, 2, 100, 100, -7},  // after a false start
+        {1, 2, 0, 100, 100, -80 + 150 + 27},  // the boards come in
+        {1, 3, 0, 100, 100, -7},  // shown: left where it was
+    };
+    for (const auto& c : cases) {
+        S().phase = c.phase;
+        S().round_end_state = c.round_end;
+        gFallTimingLaneY[2] = 100;
+        gFallTimingLocal.faller_y[2] = 70;
+        gFallTimingLocal.board_y[2] = -80;
+        P(2).false_start = c.false_start;
+        gFallTimingFallerObjects[2].position.y = -7;
+        FallTiming_PlaceLaneObjects();
+        EXPECT_EQ(gFallTimingCapObjects[2].position.y, c.cap) << c.phase << " " << c.round_end;
+        EXPECT_EQ(gFallTimingHolderObjects[2].position.y, c.holder) << c.phase << " " << c.round_end;
+        EXPECT_EQ(gFallTimingFallerObjects[2].position.y, c.faller) << c.phase << " " << c.round_end;
+        EXPECT_EQ(gFallTimingBoardObjects[2].position.y, -80);
+    }
+}
+
 TEST(DropTimingScene, TheCameraLooksAcrossAtItsOwnHeight) {
     CameraNode camera{};
     gFallTimingState.camera_eye_x = 30;

@@ -391,8 +391,8 @@ BENCHMARK(BM_PageFrame)->Unit(benchmark::kMicrosecond);
 
 // ---- The second group's play frames ----
 
-// The drop-timing game's whole frame of play (the scene callbacks' share, the stage with the four
-// creatures drawn under its camera, the 2D layer with the tally, the play step) with four computer
+// The drop-timing game's whole frame of play (the scene callbacks' share, the stage with its
+// objects placed and drawn under its camera, the 2D layer with the tally, the play step) with four computer
 // players, each game of three drops started afresh when it ends; beside a plain loop stepping as many
 // words of four records.
 void NewDropTimingGame(MgContext& context) {
@@ -463,12 +463,14 @@ void PlayFrames(benchmark::State& state, Frame frame) {
 }
 
 // The drop-timing stage of the bench: scene, camera (the game's callback) and the default object
-// root with the four creatures, each given a model of one group node.
+// root with the creatures, caps, holders, falling objects, boards and the plate, each given a model
+// of one group node (the falling objects lose theirs at each drop's reset: the bench has no layouts
+// to give them again).
 GraphNode* DropTimingStage() {
     static GraphNode top;
     static SceneNode scene;
     static CameraNode camera;
-    static GraphNode models[4];
+    static GraphNode models[21];
     Scene_InitRoots();
     FallTiming_AddCreatures();
     GraphNode_InitGroup(nullptr, &top);
@@ -478,9 +480,16 @@ GraphNode* DropTimingStage() {
     GraphNode_AddChild(&top, &scene.node);
     GraphNode_AddChild(&scene.node, &camera.node);
     GraphNode_AddChild(&camera.node, &gSceneRoot1);
+    std::vector<ModelObject*> objects = {&gFallTimingPlateObject};
     for (int i = 0; i < 4; i++) {
-        GraphNode_InitGroup(nullptr, &models[i]);
-        Obj3D_Init(&gFallTimingCreatureObjects[i], 0, -1, &models[i]);
+        for (ModelObject* o : {&gFallTimingCreatureObjects[i], &gFallTimingCapObjects[i], &gFallTimingHolderObjects[i],
+                               &gFallTimingFallerObjects[i], &gFallTimingBoardObjects[i]}) {
+            objects.push_back(o);
+        }
+    }
+    for (size_t n = 0; n < objects.size() && n < std::size(models); n++) {
+        GraphNode_InitGroup(nullptr, &models[n]);
+        Obj3D_Init(objects[n], 0, -1, &models[n]);
     }
     return &top;
 }
@@ -502,6 +511,7 @@ void BM_DropTimingPlayFrame(benchmark::State& state) {
         Scene_NextFrame();
         FallTiming_UpdateDropTimer();
         FallTiming_StepScene();
+        FallTiming_PlaceLaneObjects();
         Scene_DrawRoot(stage);
         FallTiming_DrawHud();
         FallTiming_StepPlay();
