@@ -273,6 +273,7 @@ void Main_InitOnce() {
     ModelDb_Load();
     Save_InitAndApplyOptions();
     Push("GPAK");
+    GbCart_SetFatalHandler(GameFlow_RunCartFatalError);
     GbCart_InitAllSlots();
     Pop("GPAK");
 }

@@ -56,6 +56,9 @@ bool GbCart_TestSlotFlag12(int32_t port);
 bool GbCart_TestSlotFlag18(int32_t port);
 bool GbCart_TestSlotFlag20(int32_t port);
 bool GbCart_IsSlotFlag13Clear(int32_t port);
+// Flag 21: a second-generation save whose letter list holds a letter (species 201's forms seen),
+// so that the encyclopaedia's letter-form orders have something to list.
+bool GbCart_TestSlotFlag21(int32_t port);
 // The number of creatures in the loaded save's party (0 when none is loaded).
 int32_t func_8005D948(int32_t port);
 
@@ -76,6 +79,33 @@ void GbCart_ReloadSlot(int32_t port);
 // too), with the main checksum and the backup copy, writes it atomically, reads it back, then the
 // companion file: 1 when everything is on disk, 0 when not (nothing of the failed file changed).
 int32_t GbCart_WriteAllBlocks(int32_t port);
+// One part at a time, each into a copy of the file as loaded, written atomically and read back (1
+// when on disk, 0 when the write failed or the save is no longer the one loaded, the reinsertion
+// poll then armed as for GbCart_WriteAllBlocks): the main block sealed with its checksum and
+// backup copy; the boxes (and what else the lists changed outside the main block); the main
+// block's checksum, recomputed in memory and put on disk only where the file's main block already
+// holds the bytes it sums (else it goes with the main block's write); the extra block into the
+// companion file (1 at once for a first-generation cartridge).
+int32_t GbCart_WriteMainBlock(int32_t port);
+int32_t GbCart_WriteBoxes(int32_t port);
+int32_t GbCart_WriteChecksum(int32_t port);
+int32_t GbCart_WriteExtraBlock(int32_t port);
+// The cartridge's signature: the first bytes of its battery save.
+constexpr uint32_t kGbCartSignatureSize = 32;
+// The codes of the fatal cartridge screen: 1 the cartridge was taken out (or another put in), 2 an
+// access failed.
+constexpr int32_t kGbCartFatalRemoved = 1;
+constexpr int32_t kGbCartFatalAccess = 2;
+// What the program runs on a fatal cartridge fault (its cartridge error screen, which does not
+// return); unset, the fault is only reported.
+using GbCartFatalHandler = void (*)(int32_t port, int32_t code);
+void GbCart_SetFatalHandler(GbCartFatalHandler handler);
+// Whether the port still holds the cartridge its save was loaded from: the same card (image and
+// save) and the same signature on disk; true for a slot without a loaded save.
+bool GbCart_HoldsLoadedCart(int32_t port);
+// Returns only while the port holds the cartridge that was loaded; otherwise the fatal handler
+// with code 1.
+void GbCart_RequireSameCart(int32_t port);
 void GbCart_EndAccess(int32_t port);
 void GbCart_PowerOffAll();
 // After a failed write: 1 for one call (the cartridge is out), then 2 once the save's folder

@@ -295,6 +295,13 @@ bool Flag(int32_t port, uint32_t bit) {
 }
 }  // namespace
 
+bool GbCart_TestSlotFlag21(int32_t port) {
+    GbSlotRecord* s = GbCart_Slot(port);
+    const GbSaveLayout* l = s != nullptr ? GbCart_LoadedLayout(*s) : nullptr;
+    const int32_t letter = l != nullptr && l->second ? GbCart_GetFormLetterAt(port, 0) : 0;
+    return letter >= 1 && letter <= 26;
+}
+
 bool GbCart_TestSlotFlag8(int32_t port) {
     return Flag(port, kFlagLoaded8);
 }

@@ -72,35 +72,145 @@ uint8_t Complement(const uint8_t* p, uint32_t n) {
     return uint8_t(~sum);
 }
 
-// Puts what the lists changed outside the main block (the boxes) and the main block into the file's
-// bytes, sealing the parts that changed: the main checksum (and backup copy), a first-generation
-// bank's box checksums.
-void PutImage(const GbSlotRecord& s, const GbSaveLayout& l, std::vector<uint8_t>& out) {
-    if (s.image.size() >= kGbSaveSize) {
-        if (!l.second) {
-            for (uint32_t bank : kGen1Banks) {
-                if (std::memcmp(&out[bank], &s.image[bank], kGen1BankSpan) == 0) {
-                    continue;
-                }
-                std::memcpy(&out[bank], &s.image[bank], kGen1BankSpan);
-                for (uint32_t k = 0; k < 6; k++) {
-                    out[bank + kGen1BankSpan + 1 + k] = Complement(&out[bank + k * kGen1BoxSize], kGen1BoxSize);
-                }
-                out[bank + kGen1BankSpan] = Complement(&out[bank], kGen1BankSpan);
-            }
-        } else {
-            // Outside the main block and the parts its seal writes, the lists change only the
-            // current box's copy and the box banks.
-            for (uint32_t i = l.main_end + 1; i < kGbSaveSize; i++) {
-                out[i] = s.image[i];
-            }
-        }
+// Puts what the lists changed outside the main block (the boxes) into the file's bytes, renewing a
+// first-generation bank's box checksums when the bank changed.
+void PutBoxes(const GbSlotRecord& s, const GbSaveLayout& l, std::vector<uint8_t>& out) {
+    if (s.image.size() < kGbSaveSize) {
+        return;
     }
+    if (!l.second) {
+        for (uint32_t bank : kGen1Banks) {
+            if (std::memcmp(&out[bank], &s.image[bank], kGen1BankSpan) == 0) {
+                continue;
+            }
+            std::memcpy(&out[bank], &s.image[bank], kGen1BankSpan);
+            for (uint32_t k = 0; k < 6; k++) {
+                out[bank + kGen1BankSpan + 1 + k] = Complement(&out[bank + k * kGen1BoxSize], kGen1BoxSize);
+            }
+            out[bank + kGen1BankSpan] = Complement(&out[bank], kGen1BankSpan);
+        }
+        return;
+    }
+    // Outside the main block and the parts its seal writes, the lists change only the current
+    // box's copy and the box banks.
+    for (uint32_t i = l.main_end + 1; i < kGbSaveSize; i++) {
+        out[i] = s.image[i];
+    }
+}
+
+// The main block into the file's bytes, sealed (checksum and backup copy) when it changed.
+void PutMain(const GbSlotRecord& s, const GbSaveLayout& l, std::vector<uint8_t>& out) {
     if (std::memcmp(&out[l.main_start], s.main.data(), s.main.size()) != 0) {
         std::memcpy(&out[l.main_start], s.main.data(), s.main.size());
         GbSave_Seal(l, out.data());
     }
 }
+
+// The checksum bytes of the save's layout (file offsets).
+uint32_t ChecksumBytes(const GbSaveLayout& l) {
+    return l.second ? 2 : 1;
+}
+
+enum Part : uint32_t { kPartMain = 1, kPartBoxes = 2, kPartChecksum = 4 };
+
+// The file the slot was loaded from, as it is on disk now: false (the slot marked failed) when it
+// cannot be read or another program changed it.
+bool DiskIsLoaded(int32_t port, GbSlotRecord& s) {
+    std::vector<uint8_t> disk;
+    std::string reason;
+    if (!GbCart_ReadSaveFile(s.save, &disk, &reason)) {
+        std::fprintf(stderr, "[gbcart] port %d: %s cannot be read (%s); it is not written\n", port + 1,
+                     s.save.c_str(), reason.c_str());
+        Failed(s);
+        return false;
+    }
+    if (disk != s.file) {
+        if (!s.changed_on_disk) {
+            std::fprintf(stderr, "[gbcart] port %d: %s changed on disk since it was loaded; it is not overwritten\n",
+                         port + 1, s.save.c_str());
+        }
+        s.changed_on_disk = true;
+        Failed(s);
+        return false;
+    }
+    return true;
+}
+
+// Writes `out` over the save atomically and reads it back; a file that would not change is not
+// written at all.
+bool WriteAndVerify(int32_t port, GbSlotRecord& s, std::vector<uint8_t>& out) {
+    if (out != s.file) {
+        std::string message;
+        if (!GbCartHooks_WriteFile(s.save, out.data(), out.size(), &message)) {
+            std::fprintf(stderr, "[gbcart] port %d: %s was not written: %s\n", port + 1, s.save.c_str(),
+                         message.c_str());
+            Failed(s);
+            return false;
+        }
+        std::vector<uint8_t> back;
+        std::string reason;
+        if (!GbCart_ReadSaveFile(s.save, &back, &reason) || back != out) {
+            std::fprintf(stderr, "[gbcart] port %d: %s does not read back as written\n", port + 1, s.save.c_str());
+            Failed(s);
+            return false;
+        }
+    }
+    s.file = std::move(out);
+    return true;
+}
+
+// The parts named into a copy of the loaded file, written and verified: 1 when on disk.
+int32_t WriteParts(int32_t port, uint32_t parts) {
+    GbSlotRecord* s = GbCart_Slot(port);
+    const GbSaveLayout* l = s != nullptr ? GbCart_LoadedLayout(*s) : nullptr;
+    if (l == nullptr || !DiskIsLoaded(port, *s)) {
+        return 0;
+    }
+    std::vector<uint8_t> out = s->file;
+    if ((parts & kPartBoxes) != 0) {
+        PutBoxes(*s, *l, out);
+    }
+    if ((parts & kPartMain) != 0) {
+        PutMain(*s, *l, out);
+    }
+    if ((parts & kPartChecksum) != 0) {
+        // The checksum of the main block as it is in memory. On disk it goes only beside the main
+        // block it belongs to: while the file's main block still holds other bytes, the new sum
+        // waits for the main block's write (a save on disk always passes its check).
+        std::vector<uint8_t> sealed = out;
+        std::memcpy(&sealed[l->main_start], s->main.data(), s->main.size());
+        GbSave_Seal(*l, sealed.data());
+        const uint32_t n = ChecksumBytes(*l);
+        std::memcpy(&s->main[l->checksum - l->main_start], &sealed[l->checksum], n);
+        if (std::memcmp(&out[l->main_start], s->main.data(), s->main.size()) != 0) {
+            std::vector<uint8_t> only_sum = out;
+            std::memcpy(&only_sum[l->checksum], &sealed[l->checksum], n);
+            if (std::memcmp(&only_sum[l->main_start], s->main.data(), s->main.size()) == 0) {
+                out = std::move(sealed);
+            }
+        }
+    }
+    if (!WriteAndVerify(port, *s, out)) {
+        return 0;
+    }
+    if ((parts & kPartMain) != 0) {
+        std::memcpy(s->main.data(), &s->file[l->main_start], s->main.size());
+    }
+    if ((parts & kPartBoxes) != 0) {
+        // The image outside the main block is now the file's (the main block's bytes stay `main`'s).
+        for (uint32_t i = 0; i < kGbSaveSize; i++) {
+            if (i < l->main_start || i > l->main_end) {
+                s->image[i] = s->file[i];
+            }
+        }
+    }
+    s->error = kGbCartLoaded;
+    s->reinsert = GbReinsert::kIdle;
+    s->changed_on_disk = false;
+    return 1;
+}
+
+GbCartFatalHandler g_fatal = nullptr;
 
 }  // namespace
 
@@ -126,57 +236,73 @@ bool GbCart_WriteCompanion(GbSlotRecord& s) {
 }
 
 int32_t GbCart_WriteAllBlocks(int32_t port) {
+    if (WriteParts(port, kPartBoxes | kPartMain) == 0) {
+        return 0;
+    }
     GbSlotRecord* s = GbCart_Slot(port);
-    const GbSaveLayout* l = s != nullptr ? GbCart_LoadedLayout(*s) : nullptr;
-    if (l == nullptr) {
-        return 0;
-    }
-    // The save on disk must be the one the parts were loaded from.
-    std::vector<uint8_t> disk;
-    std::string reason;
-    if (!GbCart_ReadSaveFile(s->save, &disk, &reason)) {
-        std::fprintf(stderr, "[gbcart] port %d: %s cannot be read (%s); it is not written\n", port + 1,
-                     s->save.c_str(), reason.c_str());
-        Failed(*s);
-        return 0;
-    }
-    if (disk != s->file) {
-        if (!s->changed_on_disk) {
-            std::fprintf(stderr, "[gbcart] port %d: %s changed on disk since it was loaded; it is not overwritten\n",
-                         port + 1, s->save.c_str());
-        }
-        s->changed_on_disk = true;
-        Failed(*s);
-        return 0;
-    }
-    std::vector<uint8_t> out = s->file;
-    PutImage(*s, *l, out);
-    if (out != disk) {
-        std::string message;
-        if (!GbCartHooks_WriteFile(s->save, out.data(), out.size(), &message)) {
-            std::fprintf(stderr, "[gbcart] port %d: %s was not written: %s\n", port + 1, s->save.c_str(),
-                         message.c_str());
-            Failed(*s);
-            return 0;
-        }
-        std::vector<uint8_t> back;
-        if (!GbCart_ReadSaveFile(s->save, &back, &reason) || back != out) {
-            std::fprintf(stderr, "[gbcart] port %d: %s does not read back as written\n", port + 1, s->save.c_str());
-            Failed(*s);
-            return 0;
-        }
-    }
-    s->file = std::move(out);
-    std::memcpy(s->main.data(), &s->file[l->main_start], s->main.size());
     s->image.assign(s->file.begin(), s->file.begin() + kGbSaveSize);
     if (!GbCart_WriteCompanion(*s)) {
         Failed(*s);
         return 0;
     }
-    s->error = kGbCartLoaded;
-    s->reinsert = GbReinsert::kIdle;
-    s->changed_on_disk = false;
     return 1;
+}
+
+int32_t GbCart_WriteMainBlock(int32_t port) {
+    return WriteParts(port, kPartMain);
+}
+
+int32_t GbCart_WriteBoxes(int32_t port) {
+    return WriteParts(port, kPartBoxes);
+}
+
+int32_t GbCart_WriteChecksum(int32_t port) {
+    return WriteParts(port, kPartChecksum);
+}
+
+int32_t GbCart_WriteExtraBlock(int32_t port) {
+    GbSlotRecord* s = GbCart_Slot(port);
+    const GbSaveLayout* l = s != nullptr ? GbCart_LoadedLayout(*s) : nullptr;
+    if (l == nullptr) {
+        return 0;
+    }
+    if (!l->second) {
+        return 1;
+    }
+    if (!GbCart_WriteCompanion(*s)) {
+        Failed(*s);
+        return 0;
+    }
+    return 1;
+}
+
+void GbCart_SetFatalHandler(GbCartFatalHandler handler) {
+    g_fatal = handler;
+}
+
+bool GbCart_HoldsLoadedCart(int32_t port) {
+    GbSlotRecord* s = GbCart_Slot(port);
+    if (s == nullptr || GbCart_LoadedLayout(*s) == nullptr) {
+        return true;
+    }
+    GbCartCard card;
+    if (!GbCartHooks_Card(port, &card) || card.rom != s->rom || card.save != s->save) {
+        return false;
+    }
+    std::vector<uint8_t> disk;
+    std::string reason;
+    return GbCart_ReadSaveFile(s->save, &disk, &reason) && disk.size() >= kGbSaveSize &&
+           s->file.size() >= kGbSaveSize && std::memcmp(disk.data(), s->file.data(), kGbCartSignatureSize) == 0;
+}
+
+void GbCart_RequireSameCart(int32_t port) {
+    if (GbCart_HoldsLoadedCart(port)) {
+        return;
+    }
+    std::fprintf(stderr, "[gbcart] port %d no longer holds the cartridge that was loaded\n", port + 1);
+    if (g_fatal != nullptr) {
+        g_fatal(port, kGbCartFatalRemoved);
+    }
 }
 
 int32_t GbCart_PollReinsert(int32_t port) {

@@ -81,6 +81,9 @@ bool GbCart_TestSlotFlag18(int32_t port) {
 bool GbCart_TestSlotFlag20(int32_t port) {
     return Flag(port, 20);
 }
+bool GbCart_TestSlotFlag21(int32_t port) {
+    return Flag(port, 21);
+}
 bool GbCart_IsSlotFlag13Clear(int32_t port) {
     return !Flag(port, 13);
 }
@@ -123,6 +126,29 @@ void GbCart_ReloadSlot(int32_t port) {
 int32_t GbCart_WriteAllBlocks(int32_t port) {
     RecordCall("GbCart_WriteAllBlocks %d", port);
     return int32_t(TheFakes().Next("GbCart_WriteAllBlocks", 1));
+}
+int32_t GbCart_WriteMainBlock(int32_t port) {
+    RecordCall("GbCart_WriteMainBlock %d", port);
+    return int32_t(TheFakes().Next("GbCart_WriteMainBlock", 1));
+}
+int32_t GbCart_WriteBoxes(int32_t port) {
+    RecordCall("GbCart_WriteBoxes %d", port);
+    return int32_t(TheFakes().Next("GbCart_WriteBoxes", 1));
+}
+int32_t GbCart_WriteChecksum(int32_t port) {
+    RecordCall("GbCart_WriteChecksum %d", port);
+    return int32_t(TheFakes().Next("GbCart_WriteChecksum", 1));
+}
+int32_t GbCart_WriteExtraBlock(int32_t port) {
+    RecordCall("GbCart_WriteExtraBlock %d", port);
+    return int32_t(TheFakes().Next("GbCart_WriteExtraBlock", 1));
+}
+void GbCart_SetFatalHandler(GbCartFatalHandler) {}
+bool GbCart_HoldsLoadedCart(int32_t port) {
+    return TheFakes().Next("GbCart_HoldsLoadedCart", 1) != 0 || port < 0;
+}
+void GbCart_RequireSameCart(int32_t port) {
+    RecordCall("GbCart_RequireSameCart %d", port);
 }
 void GbCart_EndAccess(int32_t port) {
     RecordCall("GbCart_EndAccess %d", port);
