@@ -628,3 +628,108 @@ void Pc_EndHeldItemWindow(void* record) {
         gPcScreenStatus = kPcBrowsing;
     }
 }
+
+// ---- The replace menu ----
+
+PcSwapHeldMenu* gPcSwapHeldMenu;
+
+namespace {
+
+constexpr uint8_t kSwapTextSlot = 4, kSwapMenuSlot = 5;
+
+void SwapCloseBoth() {
+    LabUi_ClosePanel(kSwapTextSlot, 0);
+    LabUi_ClosePanel(kSwapMenuSlot, 0);
+    gLabShared.screenVisible = 1;
+}
+
+void SwapUpdate() {
+    PcSwapHeldMenu* m = gPcSwapHeldMenu;
+    if (m == nullptr || gLabPanels[kSwapTextSlot].state != kLabPanelOpen) {
+        return;
+    }
+    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    if ((pressed & kB) != 0) {
+        Sound_PlayEventEffect(72);
+        m->cancelled = 1;
+        SwapCloseBoth();
+    } else if ((pressed & kA) != 0) {
+        if (m->menu.disabled[m->menu.cursor] != 0) {
+            Sound_PlayEventEffect(73);
+            return;
+        }
+        PcMail_PlayConfirmSound();
+        Pc_TakeHeldItem(gPcCurrentEntry, m->menu.cursor + 2);
+        SwapCloseBoth();
+    } else {
+        const LabDisabledSet set{1, m->menu.disabled};
+        LabUi_StepListCursor(&m->menu.cursor, 3, &set);
+    }
+}
+
+void SwapDrawText() {
+    const PcSwapHeldMenu* m = gPcSwapHeldMenu;
+    if (m != nullptr && gLabPanels[kSwapTextSlot].state == kLabPanelOpen) {
+        Evolve_DrawTextBox(&m->text);
+    }
+}
+
+void SwapDrawMenu() {
+    const PcSwapHeldMenu* m = gPcSwapHeldMenu;
+    if (m != nullptr && gLabPanels[kSwapMenuSlot].state == kLabPanelOpen) {
+        DrawBox(gLabPanels[kSwapMenuSlot], m->menu.list, m->menu.choices, 3, m->menu.disabled, m->menu.cursor, true);
+    }
+}
+
+void SwapOpened() {
+    Input_SetRepeatSource(Input_PlayerPad[0]);
+    gLabShared.screenVisible = 0;
+}
+
+void SwapClosed() {
+    PcSwapHeldMenu* m = gPcSwapHeldMenu;
+    if (m == nullptr || ++m->closed < 2) {
+        return;
+    }
+    const bool cancelled = m->cancelled != 0;
+    Heap_FreeScratch(m);
+    gPcSwapHeldMenu = nullptr;
+    gLabShared.screenVisible = 1;
+    if (cancelled) {
+        LabUi_ResetScrollRepeat();
+        gLabShared.screenHasFocus = 1;
+    } else {
+        PcMail_AfterCreaturePick();
+    }
+}
+
+}  // namespace
+
+bool Pc_OpenSwapHeldItem(uint8_t newItem) {
+    PcListEntry* e = gPcCurrentEntry;
+    if (e == nullptr || gLabPanels[kSwapTextSlot].state != kLabPanelClosed ||
+        gLabPanels[kSwapMenuSlot].state != kLabPanelClosed) {
+        return false;
+    }
+    auto* m = static_cast<PcSwapHeldMenu*>(Heap_AllocScratch(sizeof(PcSwapHeldMenu)));
+    if (m == nullptr) {
+        return false;
+    }
+    std::memset(m, 0, sizeof *m);
+    if (!Pc_BuildGiveItemMenu(&m->menu, e->record.held_item)) {
+        Heap_FreeScratch(m);
+        return false;
+    }
+    Msg_SetStringVar(24, ItemName(newItem));
+    Msg_Format(m->textBuffer, sizeof m->textBuffer, 35, 23);
+    m->textEntry = m->textBuffer;
+    LabUi_InitMenu(&m->text, 0, &m->textEntry, 1, 8, 1, 6, 15, 18, 13, 16, 0, 0, nullptr);
+    gPcSwapHeldMenu = m;
+    LabUi_OpenPanelAt(&m->text, kLabMenu, 112, 208, 0, 1, 220, 220, 180, SwapUpdate, SwapDrawText, SwapOpened,
+                      SwapClosed, 0, 0, kSwapTextSlot);
+    const LabPanel& text = gLabPanels[kSwapTextSlot];
+    LabUi_OpenPanelAt(&m->menu.list, kLabTitledList, int16_t(text.x + text.w + 5), 208, 0, 1, 220, 220, 180,
+                      LabUi_Nop, SwapDrawMenu, LabUi_Nop, SwapClosed, 0, 0, kSwapMenuSlot);
+    gLabShared.screenHasFocus = 0;
+    return true;
+}

@@ -88,3 +88,18 @@ struct PcHeldItemWindow {
 extern PcHeldItemWindow* gPcHeldItemWindow;
 bool Pc_ShowHeldItem(const PcListEntry* creature);
 void Pc_EndHeldItemWindow(void* record);
+
+// The question where a creature's held item goes when it receives another one (the new item named
+// in 35/23): a text window in slot 4 and the three-destination menu in slot 5 beside it; A takes
+// the held item to the chosen list and the mail screen carries out its pending action; B cancels.
+// False when nothing opened (no destination has room, no room for the record or the slots in use).
+struct PcSwapHeldMenu {
+    PcGiveItemMenu menu;
+    LabMenu text;
+    const char* textEntry;
+    char textBuffer[256];
+    uint8_t cancelled;
+    uint8_t closed;
+};
+extern PcSwapHeldMenu* gPcSwapHeldMenu;
+bool Pc_OpenSwapHeldItem(uint8_t newItem);

@@ -53,6 +53,7 @@ protected:
         gPcHeldItemWindow = nullptr;
         gPcStoreItemMenu = nullptr;
         gPcMailWindow = nullptr;
+        gPcSwapHeldMenu = nullptr;
         gPcCurrentEntry = nullptr;
         gItemLists = nullptr;
         for (PcMailList& l : gPcMailLists) {
@@ -242,6 +243,32 @@ TEST_F(PcHeldItemsTest, TheHeldItemWindowWaitsForTheSecondCreature) {
     EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 93").size(), 1u);
     EXPECT_EQ(gPcScreenStatus, uint32_t(kPcBrowsing));
     LabUi_StartSwapFx(0, nullptr, nullptr, nullptr);
+}
+
+// A creature that holds an item and receives another: the question names the new item; A takes
+// the held one to the chosen list, B keeps it.
+TEST_F(PcHeldItemsTest, TheReplaceMenuTakesTheHeldItemToTheChosenList) {
+    Cart(5);
+    PcListEntry* e = Holder(kHeld);
+    ASSERT_TRUE(Pc_OpenSwapHeldItem(kMailItem));
+    ASSERT_NE(gPcSwapHeldMenu, nullptr);
+    Frames(12);
+    Press(kB);
+    Frames(12);
+    EXPECT_EQ(gPcSwapHeldMenu, nullptr);
+    EXPECT_EQ(e->record.held_item, kHeld);
+    EXPECT_EQ(gLabShared.screenHasFocus, 1u);
+
+    ASSERT_TRUE(Pc_OpenSwapHeldItem(kMailItem));
+    EXPECT_EQ(std::string(gPcSwapHeldMenu->textBuffer), std::string(Msg_Get(35, 23)));
+    Frames(12);
+    Press(kDown);
+    Press(kA);  // the cartridge's storage
+    EXPECT_EQ(e->record.held_item, 0);
+    ASSERT_EQ(ItemList_GetCount(1), 1);
+    EXPECT_EQ(ItemList_GetEntry(1, 0)[0], kHeld);
+    Frames(12);
+    EXPECT_EQ(gPcSwapHeldMenu, nullptr);
 }
 
 }  // namespace
