@@ -442,7 +442,7 @@ void DropTimingArea(Cart& cart);
 // page's layout 106 and sprite files 409 (the meter's fill and gleam) and 410 (its end).
 void LampPressArea(Cart& cart);
 // The item haul's area ("item-haul"): fragment60's window (the state template with the players in a
-// row at z -60 facing the far edge, level 1; nine kinds of 10-50 points and weights 1-3; the 24
+// row at z -60 facing the far edge, level 1; nine kinds of 10-50 points, each a full load; the 24
 // player orders; the candidate directions; containers, lift, lanes, near misses and stack tops; the
 // camera and the HUD's anchors), the page's layout 111 and the HUD's sprite files 376, 377, 379, 380, 381,
 // 398, 404 and 430.

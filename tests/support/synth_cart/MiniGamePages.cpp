@@ -389,14 +389,14 @@ void ItemHaulArea(Cart& cart) {
     w.PutFloat(base + 0xD4DC, 0.6f);
     w.PutFloat(base + 0xD4E0, 0.0f);
     w.PutFloat(base + 0xD4E4, -50.0f);
-    // The kinds: points, weight, mass, a word, width, depth. Kind 6 is the heavy one (weight 3, mass
-    // 6); 3 and 4 weigh 2; the others 1.
+    // The kinds: points, weight, mass, a word, width, depth. Every kind weighs a full load, so that
+    // a trip carries one item; kind 6 is wider.
     static constexpr struct {
         int32_t points, weight;
         float mass, width, depth;
-    } kKinds[9] = {{50, 1, 1, 1.0f, 1.0f}, {10, 1, 1, 1.0f, 1.0f}, {10, 1, 1, 1.0f, 1.0f},
-                   {20, 2, 2, 1.0f, 1.0f}, {30, 2, 3, 1.0f, 1.0f}, {10, 1, 1, 1.0f, 1.0f},
-                   {40, 3, 6, 1.5f, 1.0f}, {20, 2, 2, 1.0f, 1.0f}, {30, 2, 3, 1.0f, 1.0f}};
+    } kKinds[9] = {{50, 5, 1, 1.0f, 1.0f}, {10, 5, 1, 1.0f, 1.0f}, {10, 5, 1, 1.0f, 1.0f},
+                   {20, 5, 1, 1.0f, 1.0f}, {30, 5, 1, 1.0f, 1.0f}, {10, 5, 1, 1.0f, 1.0f},
+                   {40, 5, 1, 1.5f, 1.0f}, {20, 5, 1, 1.0f, 1.0f}, {30, 5, 1, 1.0f, 1.0f}};
     for (uint32_t k = 0; k < 9; k++) {
         const uint32_t row = base + 0xD560 + 24 * k;
         w.Put32(row, uint32_t(kKinds[k].points));

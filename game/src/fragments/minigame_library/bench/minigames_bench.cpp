@@ -6,7 +6,8 @@
 // the synthetic box; and a frame of the pages (the pre-game page's tree of 12 nodes with its frames
 // and four player rows, the countdown digit, 128 particles stepped and drawn by the scene, the
 // pause menu of three entries over the darkened screen, the banner with its stamp) against a plain
-// loop writing as many commands (x_plain).
+// loop writing as many commands (x_plain); play frames of the drop-timing, lamp-press and item-haul
+// games (the item haul with 99 edge items, three runners and three computer players at level 3).
 // frame_% is the share of a 16.7 ms frame.
 //
 // The cartridges are the benchmark's own: the cartridge layer's list reads are wrapped
@@ -21,6 +22,7 @@
 #include "data/minigame.h"
 #include "fragments/double_math/rigid_body.h"
 #include "fragments/drop_timing/drop_timing.h"
+#include "fragments/item_haul/item_haul.h"
 #include "fragments/lamp_press/lamp_press.h"
 #include "fragments/minigame_library/mg_intro.h"
 #include "fragments/minigame_library/minigame_library.h"
@@ -600,5 +602,105 @@ void BM_LampPressPlayFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_LampPressPlayFrame)->Unit(benchmark::kMicrosecond);
+
+// The item haul's play frame: the players' step with three computer players at level 3 (130 frames
+// of look-ahead against three runners), 99 items on the edge, three runners, the pools and the HUD.
+void FillItemHaulTables() {
+    for (int k = 0; k < 9; k++) {
+        gItemHaulKinds[k] = {};
+        gItemHaulKinds[k].points = 10 + 5 * k;
+        gItemHaulKinds[k].weight = 1 + k % 3;
+        gItemHaulKinds[k].mass = float(1 + k % 3);
+        gItemHaulKinds[k].width = 1;
+        gItemHaulKinds[k].depth = 1;
+    }
+    for (int r = 0; r < 24; r++) {
+        for (int n = 0; n < 4; n++) {
+            gItemHaulOrders[4 * r + n] = (n + r) % 4;
+        }
+    }
+    static constexpr float kDirs[9][2] = {{0, -1}, {-1, -1}, {1, -1}, {-1, 0}, {1, 0}, {0, 1}, {-1, 1}, {1, 1}, {0, 0}};
+    for (int set = 0; set < 4; set++) {
+        for (int k = 0; k < 9; k++) {
+            const float sign = set < 2 ? 1.0f : -1.0f;
+            gItemHaulCandidates[18 * set + 2 * k] = kDirs[k][0];
+            gItemHaulCandidates[18 * set + 2 * k + 1] = sign * kDirs[k][1];
+        }
+    }
+    for (int i = 0; i < 4; i++) {
+        gItemHaulPlayerBits[i] = 1 << i;
+        gItemHaulContainers[3 * i] = 9.0f * float(-120 + 80 * i);
+        gItemHaulContainers[3 * i + 2] = 9.0f * -200;
+        gItemHaulLaneZ[i] = gItemHaulLaneTellZ[i] = -100.0f + 66.0f * float(i);
+        gItemHaulHudAnchors[2 * i] = 16 + 76 * i;
+        gItemHaulHudAnchors[2 * i + 1] = 200;
+    }
+    for (int n = 0; n < 9; n++) {
+        gItemHaulLift[n] = 0.5f;
+    }
+    for (int n = 0; n < 6; n++) {
+        gItemHaulNearMiss[n] = 100;
+        gItemHaulStackTop[2 * n + 1] = 12.0f * float(n);
+    }
+    HaulState t{};
+    for (int i = 0; i < 4; i++) {
+        t.pos[i] = {-120.0f + 80.0f * float(i), -60.0f};
+    }
+    t.level = 3;
+    t.aiLookAhead = 130;
+    std::memcpy(gItemHaulTemplate, &t, sizeof t);
+}
+
+// Keeps 99 items on the edge and three runners crossing.
+void FillItemHaulField() {
+    ItemHaulPools& pools = gItemHaulPools;
+    for (int k = 0; pools.items.count < 99 && k < kHaulRecords; k++) {
+        HaulItemRecord& rec = gItemHaul.records[k];
+        if (rec.live != 0) {
+            continue;
+        }
+        MgActor* a = MgActor_Spawn(&pools.items, ItemHaul_UpdateEdgeItem);
+        const float x = -168.0f + 3.4f * float(k % 99);
+        a->model.position = {x, 5.5f, 135};
+        a->data = &rec;
+        rec = {-1, k % 9, int32_t(x) + 170, 0, {x, 0, 135}, 1};
+        gHaulState.liveItems += 1;
+    }
+    for (int n = pools.runners.count; n < 3; n++) {
+        MgActor* r = MgActor_Spawn(&pools.runners, ItemHaul_UpdateRunner);
+        r->model.position = {n % 2 == 0 ? -270.0f : 270.0f, 0, gItemHaulLaneZ[n] + 5};
+        r->velocity[0] = n % 2 == 0 ? 7.0f : -7.0f;
+        r->data = reinterpret_cast<void*>(intptr_t(n));
+        gItemHaul.runnerLanes[n] = 1;
+        gHaulState.runnerCount += 1;
+    }
+}
+
+void BM_ItemHaulPlayFrame(benchmark::State& state) {
+    static MgContext context{};
+    context.humans = 1;
+    context.level = 3;
+    gItemHaulContext = &context;
+    FillItemHaulTables();
+    gItemHaul = {};
+    gItemHaul.is60Hz = 1;
+    gItemHaul.fps = 30;
+    gItemHaul.reachMargin = 19.35f;
+    gItemHaul.bodyMargin = 11.85f;
+    MgScene_ResetRoot();
+    ItemHaul_InitPools();
+    ItemHaul_ResetGame();
+    gItemHaul.state = 4;
+    PlayFrames(state, [] {
+        if (gHaulState.framesLeft < 200 || gItemHaul.state != 4) {
+            ItemHaul_ResetGame();
+            gItemHaul.state = 4;
+        }
+        FillItemHaulField();
+        ItemHaul_StepPlay();
+        ItemHaul_DrawHud();
+    });
+}
+BENCHMARK(BM_ItemHaulPlayFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
