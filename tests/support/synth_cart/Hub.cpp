@@ -1,7 +1,7 @@
 // The mini-game hub's area ("minigame-hub"): fragment63's window with its tables (at the hub
 // tests' overlay addresses the presenter's and the hand's), the backdrop picture (archive 8 file
 // 18), the presenter's trees (archive 3), message file 50, the pages' sprite files and the
-// mascot model of game 0.
+// mascot model of game 0 and the board's die (model file 152).
 #include <cstring>
 
 #include "synth_cart/Areas.h"
@@ -16,6 +16,7 @@ constexpr int kMessages = 2;
 constexpr int kUiScripts = 3;
 constexpr int kLoaderModels = 6;
 constexpr int kPictures = 8;
+constexpr int kModels = 12;  // the model archive, loaded into fragment slot 56
 constexpr uint32_t kBase = 0x87E00000;
 
 Bytes FlatFile(int n, uint16_t width, uint16_t height, Rgb c, int step = 0) {
@@ -119,7 +120,7 @@ Bytes ControllerPage() {
 }  // namespace
 
 void MiniGameHubArea(Cart& cart) {
-    FragmentWindow w(kLinkAddress_fragment63, 0x1B400);
+    FragmentWindow w(kLinkAddress_fragment63, 0x1B800);
     PutSceneLayout(w, 0x87E19670, 320, 240);
     for (uint32_t i = 0; i < 26; i++) {
         w.Put8(0x87E19720 + i, uint8_t(i % 4));
@@ -259,6 +260,7 @@ void MiniGameHubArea(Cart& cart) {
         w.Put8(0x87E1B3A8 + i, uint8_t(i));
     }
     PutCardLayout(w, 0x87E1B3C4);
+    PutSceneLayout(w, 0x87E1B400, 320, 240);  // the die's scene
     if (cart.Has("fragment63")) {
         cart.Replace("fragment63", w.Image(0x100));
     } else {
@@ -305,6 +307,9 @@ void MiniGameHubArea(Cart& cart) {
     cart.SetArchiveFile(kSprites, 369, FlatFile(1, 64, 64, {120, 200, 120}));
     cart.SetArchiveFile(kSprites, 440, FlatFile(12, 8, 12, {255, 255, 0}));
     cart.SetArchiveFile(kLoaderModels, kSynthHubMascotModel, ModelFile(kSynthHubMascotModel, Rgba5551(240, 160, 40)));
+    // The board's die.
+    cart.SetArchiveFile(kModels, 152, ModelFile(152, Rgba5551(250, 250, 250)));
+    cart.SetArchiveSlot(kModels, 56);
 }
 
 }  // namespace SynthCart

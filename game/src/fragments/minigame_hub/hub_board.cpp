@@ -430,6 +430,7 @@ void MgHubBoard_CloseScreen(MgHubBoard* b) {
     MgHubCardRow_Despawn(&b->cards);
     MgHubScores_Free(&b->scores);
     MgHubBadges_Free(&b->badges);
+    MgHubDie_Free(&b->die);
     b->screen_open = 0;
     MgHub_PopPageRegion(HeapTag("CMLB"));
 }
@@ -589,6 +590,9 @@ void MgHubBoard_Draw(MgHubBoard* b) {
             MgHubCardRow_Render(&b->cards);
             MgHubScores_Draw(&b->scores);
             MgHub_DrawScene();
+            if (b->sub >= 2 && b->sub <= 6) {
+                MgHubDie_Draw(&b->die);
+            }
             break;
         case 2:
             MgHubSelect_Draw(&b->select);

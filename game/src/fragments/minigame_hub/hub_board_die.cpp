@@ -8,9 +8,16 @@
 #include "fragments/minigame_hub/minigame_hub.h"
 #include "fragments/minigame_library/mg_tune.h"
 #include "game_link.h"
+#include "graphics/display_list.h"
+#include "graphics/sprite.h"
 #include "graphics/vectors.h"
+#include "kernel/heap.h"
 #include "kernel/input.h"
 #include "kernel/video.h"
+#include "models/geo.h"
+#include "models/model.h"
+#include "models/objects.h"
+#include "models/scene_draw.h"
 #include "pending/pending.h"
 #include "sound/game_sound.h"
 
@@ -174,6 +181,52 @@ void RollingStep(MgHubDie& die) {
     }
 }
 
+// The die's scene camera stands at the orbit camera's eye looking at its centre.
+int32_t CameraHook(int32_t, GraphNode* node) {
+    MgHubDie* die = gMgHubDie;
+    if (die != nullptr && node != nullptr) {
+        const MgOrbitCam& c = die->view;
+        Camera_LookAt(reinterpret_cast<CameraNode*>(node), c.eye.x, c.eye.y, c.eye.z, c.centre.x, c.centre.y,
+                      c.centre.z, 0);
+    }
+    return 0;
+}
+
+// The die actor: its sounds at the die's place, its shrink once the die is done, and its model
+// matrix taken from the body.
+void ActorStep() {
+    MgHubDie* die = gMgHubDie;
+    MgActor* a = gMgCurrentActor;
+    if (die == nullptr || a == nullptr) {
+        return;
+    }
+    if (die->camera != nullptr) {
+        MgCam_BuildMatrices(&die->sound_camera, die->camera);
+    }
+    const MgHubDieBody& b = die->body;
+    const Vec3f at{b.centre[0], b.centre[1], b.centre[2]};
+    if (die->phase == 5) {
+        a->model.scale.x *= 0.8f;
+        a->model.scale.y *= 0.8f;
+        a->model.scale.z *= 0.8f;
+    } else if (die->phase == 3 && die->throw_mark) {
+        PlayAt(53005, *die, at);
+        die->throw_mark = 0;
+    } else if (die->phase == 1) {
+        PlayAt(49161, *die, at);
+    }
+    MtxF& m = a->model.matrix;
+    for (int r = 0; r < 3; r++) {
+        m[r][0] = b.axis[r].x;
+        m[r][1] = b.axis[r].y;
+        m[r][2] = b.axis[r].z;
+        m[r][3] = 0;
+    }
+    for (int c = 0; c < 4; c++) {
+        m[3][c] = b.centre[c];
+    }
+}
+
 }  // namespace
 
 void MgHubDieBody_Reset(MgHubDieBody* b) {
@@ -241,6 +294,24 @@ void MgHubDie_Init(MgHubDie* die, MgContext* context) {
                        &gMgHubDieTuneBounds[1]);
     }
     MgOrbitCam_Init(&die->view, 1274, 945, -1018, 7139, 56434, 0);
+    Sprite_LoadFile(434);
+    ModelArchive_LoadFile(152);
+    GraphNode_InitGroup(nullptr, &die->root);
+    if (HeapArena* arena = MgHeap_CreateFreeArena()) {
+        if ((gMgHubDieSceneGeo[0] | gMgHubDieSceneGeo[1] | gMgHubDieSceneGeo[2] | gMgHubDieSceneGeo[3]) != 0) {
+            die->scene = Geo_BuildGraph(arena, reinterpret_cast<uint64_t>(gMgHubDieSceneGeo));
+        }
+        die->model = static_cast<GraphNode*>(ModelArchive_BuildGeo(arena, 152, 0));
+        if (die->scene != nullptr) {
+            die->camera = GraphNode_FindCamera(die->scene);
+            if (die->camera != nullptr) {
+                GraphNode_SetCallback(&die->camera->node, reinterpret_cast<uint64_t>(&CameraHook), 0);
+            }
+            MgHub_LinkUnderLayers(die->scene, arena, &die->root);
+        }
+        Heap_TrimArena(arena);
+    }
+    MgActorPool_InitWithRoot(&die->root, &die->actors, die->actor_slot, 2);
 }
 
 void MgHubDie_Start(MgHubDie* die, int32_t player) {
@@ -251,6 +322,15 @@ void MgHubDie_Start(MgHubDie* die, int32_t player) {
     die->player = uint8_t(player);
     die->throw_mark = 0;
     MgHubDieBody_Reset(&die->body);
+    MgActor_DespawnAll(&die->actors);
+    if (MgActor* a = MgActor_Spawn(&die->actors, ActorStep)) {
+        Obj3D_Detach(&a->model);
+        Obj3D_Init(&a->model, 0, -1, die->model);
+        a->model.node.option |= 0x10;  // placed by its matrix
+        a->model.position = {-1000, 0, 1000};
+        a->model.scale = {1.2f, 1.2f, 1.2f};
+        a->model.node.flags |= kNodeActive;
+    }
 }
 
 int32_t MgHubDie_Update(MgHubDie* die) {
@@ -324,15 +404,23 @@ int32_t MgHubDie_Update(MgHubDie* die) {
         default:
             break;
     }
-    // The die's own sounds at its place.
-    const Vec3f at{b.centre[0], b.centre[1], b.centre[2]};
-    if (die->phase == 3 && die->throw_mark) {
-        PlayAt(53005, *die, at);
-        die->throw_mark = 0;
-    } else if (die->phase == 1) {
-        PlayAt(49161, *die, at);
-    }
+    MgActor_UpdateAll(&die->actors);
     return done;
+}
+
+void MgHubDie_Draw(MgHubDie* die) {
+    gMgHubDie = die;
+    Gfx_ClearDepthRect(&gGfxWritePos, 0, 0, 320, 240);
+    if (die->scene != nullptr) {
+        Scene_DrawRoot(die->scene);
+    }
+}
+
+void MgHubDie_Free(MgHubDie* die) {
+    MgActorPool_ReleaseFrom(&die->root, &die->actors);
+    die->scene = nullptr;
+    die->camera = nullptr;
+    die->model = nullptr;
 }
 
 bool MgHubDie_IsDone(const MgHubDie* die) {

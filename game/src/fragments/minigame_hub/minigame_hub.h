@@ -260,6 +260,12 @@ struct MgHubDie {
     MgCamMatrices sound_camera;
     MgOrbitCam view;
     uint8_t throw_mark;  // the throw's sound is still to play
+    GraphNode* scene;        // the die's own scene, null when the data gives none
+    CameraNode* camera;      // its camera, placed at the orbit camera's eye
+    GraphNode* model;        // model file 152
+    GraphNode root;          // the die actor hangs here, under the scene's layers
+    MgActorPool actors;
+    MgActor actor_slot[2];
 };
 
 // A token slot of a scoreboard panel.
@@ -774,6 +780,10 @@ void MgHubDie_Init(MgHubDie* die, MgContext* context);
 void MgHubDie_Start(MgHubDie* die, int32_t player);
 // 1 in the frame the finished die is handled.
 int32_t MgHubDie_Update(MgHubDie* die);
+// Clears the depth over the screen and draws the die's scene.
+void MgHubDie_Draw(MgHubDie* die);
+// Removes the die actor and unhooks it from its scene.
+void MgHubDie_Free(MgHubDie* die);
 bool MgHubDie_IsDone(const MgHubDie* die);
 bool MgHubDie_WasThrown(const MgHubDie* die);
 int32_t MgHubDie_GetPhase(const MgHubDie* die);

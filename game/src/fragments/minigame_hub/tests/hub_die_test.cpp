@@ -12,6 +12,7 @@
 #include "fragments/minigame_hub/minigame_hub.h"
 #include "fragments/minigame_library/mg_tune.h"
 #include "game_link.h"
+#include "kernel/assets.h"
 #include "graphics/vectors.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
@@ -49,6 +50,7 @@ protected:
             Heap_PushRegion(HeapTag("mini"));
             if (Testing::LoadMiniGameLibraries() && Testing::LoadFragment(kLinkRange_fragment63)) {
                 Testing::BuildMgContext(&gMgContext, {.kind = 1, .humans = 1});
+                Archive_OpenCommon(295);  // as the hub's entry opens them: the model archive
                 PutCube(100);
                 static MgHubDie die;
                 MgHubDie_Init(&die, &gMgContext);
@@ -236,6 +238,56 @@ TEST_F(HubDie, AStuckDieResolvesToTheFaceNearestUp) {
             EXPECT_EQ(die.face, 0) << fps;
             EXPECT_EQ(frames, 1 + 10 * fps + fps / 3) << fps << ": the throw, ten seconds, the settled wait";
         }
+    });
+}
+
+// The die actor carries model file 152 in the die's own scene: its matrix is the body's axes and
+// centre while it is held and rolls, it shrinks by 0.8 a frame once done, and the scene's camera
+// stands at the orbit camera's eye. Freeing it leaves its scene group empty.
+TEST_F(HubDie, TheDieActorFollowsTheBodyInItsOwnScene) {
+    WithDie([](MgHubDie& die) {
+        ASSERT_NE(die.model, nullptr) << "model file 152";
+        ASSERT_NE(die.scene, nullptr);
+        ASSERT_NE(die.camera, nullptr);
+        EXPECT_EQ(die.actors.count, 0) << "no die before the first throw";
+        MgHubDie_Start(&die, 1);
+        MgHubDie_Start(&die, 1);
+        ASSERT_EQ(die.actors.count, 1) << "a second start replaces the die";
+        MgActor* a = die.actors.oldest;
+        EXPECT_EQ(a->model.node.first_child, die.model);
+        EXPECT_EQ(a->model.scale.x, 1.2f);
+        EXPECT_EQ(die.root.first_child, &a->model.node) << "hung under the die's own group";
+        auto expect_body = [&](const char* when) {
+            const MtxF& m = a->model.matrix;
+            for (int r = 0; r < 3; r++) {
+                EXPECT_EQ(m[r][0], die.body.axis[r].x) << when;
+                EXPECT_EQ(m[r][1], die.body.axis[r].y) << when;
+                EXPECT_EQ(m[r][2], die.body.axis[r].z) << when;
+            }
+            for (int c = 0; c < 3; c++) {
+                EXPECT_EQ(m[3][c], die.body.centre[c]) << when;
+            }
+        };
+        MgHubDie_Update(&die);
+        expect_body("held");
+        die.phase = 2;
+        for (int f = 0; f < 5; f++) {
+            MgHubDie_Update(&die);
+        }
+        expect_body("rolling");
+        EXPECT_GT(die.body.centre[1], 600.0f) << "thrown up";
+        die.phase = 5;
+        for (float expect : {1.2f * 0.8f, 1.2f * 0.8f * 0.8f}) {
+            MgHubDie_Update(&die);
+            EXPECT_FLOAT_EQ(a->model.scale.y, expect);
+        }
+        MgHubDie_Draw(&die);
+        EXPECT_EQ(die.camera->eye.x, die.view.eye.x);
+        EXPECT_EQ(die.camera->eye.y, die.view.eye.y);
+        EXPECT_EQ(die.camera->target.z, -1018.0f);
+        MgHubDie_Free(&die);
+        EXPECT_EQ(die.actors.count, 0);
+        EXPECT_EQ(die.root.first_child, nullptr);
     });
 }
 
