@@ -159,6 +159,10 @@ void Cart::PinRomTableWord(int n, uint32_t word) {
     archives_[size_t(n)].shared = false;
 }
 
+bool Cart::RomTableWordPinned(int n) const {
+    return n >= 0 && n < kRomTableEntries && archives_[size_t(n)].pinned && !archives_[size_t(n)].shared;
+}
+
 void Cart::ShareRomTableWord(int n, uint32_t word) {
     PinRomTableWord(n, word);
     archives_[size_t(n)].shared = true;

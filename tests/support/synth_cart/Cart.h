@@ -64,6 +64,8 @@ class Cart {
     // ROM-table entry n holds this word as it stands (no archive behind it): the table's words that
     // other files of the game's layout share bytes with (a Clash at Finish when archive n has files).
     void PinRomTableWord(int n, uint32_t word);
+    // True once an area has pinned ROM-table word n to a value of its own.
+    bool RomTableWordPinned(int n) const;
     // ROM-table entry n holds this word while archive n has no files; when it has some, its
     // offset stands there instead: a word that the other file's reader takes for a field it
     // ignores, or for one that no reader of such an image uses.

@@ -261,6 +261,28 @@ void MiniGameHubArea(Cart& cart) {
     }
     PutCardLayout(w, 0x87E1B3C4);
     PutSceneLayout(w, 0x87E1B400, 320, 240);  // the die's scene
+    // The board screen: the score panels in a column right of the middle (at the side) or in the
+    // middle (in a row), the token spin, the badges (goal and captions top left, the player marks
+    // along the bottom; their second places off the screen's left) and the marks' six colours.
+    PutCardLayout(w, 0x87E1B450);
+    PutCardLayout(w, 0x87E1B484);
+    for (int p = 0; p < 4; p++) {
+        PutVec(w, 0x87E1B4B8, p, 60, 100.0f - 32 * float(p), 0);
+        PutVec(w, 0x87E1B4E8, p, 0, 100.0f - 32 * float(p), 0);
+    }
+    for (uint32_t i = 0; i < 7; i++) {
+        w.Put32(0x87E1B518 + 4 * i, i);
+    }
+    PutCardLayout(w, 0x87E1B534);
+    for (int k = 0; k < 8; k++) {
+        const float x = k < 4 ? -190.0f : -150.0f + 60 * float(k - 4);
+        const float y = k < 4 ? 140.0f - 24 * float(k) : -140.0f;
+        PutVec(w, 0x87E1B568, k, x, y, 0);
+        PutVec(w, 0x87E1B5C8, k, x - 400, y, 0);
+    }
+    for (uint32_t c = 0; c < 6; c++) {
+        PutWords(w, 0x87E1B628 + 4 * c, {0xFF000000u >> (8 * (c % 3)) | 0xFF});
+    }
     if (cart.Has("fragment63")) {
         cart.Replace("fragment63", w.Image(0x100));
     } else {
@@ -307,9 +329,28 @@ void MiniGameHubArea(Cart& cart) {
     cart.SetArchiveFile(kSprites, 369, FlatFile(1, 64, 64, {120, 200, 120}));
     cart.SetArchiveFile(kSprites, 440, FlatFile(12, 8, 12, {255, 255, 0}));
     cart.SetArchiveFile(kLoaderModels, kSynthHubMascotModel, ModelFile(kSynthHubMascotModel, Rgba5551(240, 160, 40)));
-    // The board's die.
-    cart.SetArchiveFile(kModels, 152, ModelFile(152, Rgba5551(250, 250, 250)));
-    cart.SetArchiveSlot(kModels, 56);
+    // The board screen's sprites: the round cards' backgrounds, type and free marks and position
+    // numbers, the token (seven spin images of one colour), the count box and digits, the crown,
+    // and the badges' goal numbers, captions and player mark.
+    cart.SetArchiveFile(kSprites, 350, FlatFile(3, 124, 28, {240, 200, 120}, 5));
+    cart.SetArchiveFile(kSprites, 351, FlatFile(2, 16, 16, {60, 60, 200}));
+    cart.SetArchiveFile(kSprites, 352, FlatFile(7, 24, 24, {250, 210, 40}));
+    cart.SetArchiveFile(kSprites, 353, FlatFile(1, 28, 24, {255, 255, 255}));
+    cart.SetArchiveFile(kSprites, 354, FlatFile(6, 12, 12, {255, 255, 255}));
+    cart.SetArchiveFile(kSprites, 355, FlatFile(2, 20, 20, {40, 200, 200}));
+    if (!cart.HasArchiveFile(kSprites, 415)) {
+        cart.SetArchiveFile(kSprites, 415, FlatFile(10, 16, 16, {240, 240, 240}));
+    }
+    cart.SetArchiveFile(kSprites, 436, FlatFile(1, 16, 12, {255, 220, 0}));
+    cart.SetArchiveFile(kSprites, 359, FlatFile(5, 32, 32, {250, 250, 250}));
+    cart.SetArchiveFile(kSprites, 443, FlatFile(3, 64, 16, {250, 250, 250}));
+    cart.SetArchiveFile(kSprites, 373, FlatFile(1, 16, 16, {255, 255, 255}));
+    // The board's die, unless the game font came first: its index holds the model archive's
+    // ROM-table word.
+    if (!cart.RomTableWordPinned(kModels)) {
+        cart.SetArchiveFile(kModels, 152, ModelFile(152, Rgba5551(250, 250, 250)));
+        cart.SetArchiveSlot(kModels, 56);
+    }
 }
 
 }  // namespace SynthCart

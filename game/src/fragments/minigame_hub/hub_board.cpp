@@ -420,6 +420,8 @@ void MgHubBoard_OpenScreen(MgHubBoard* b) {
     MgHubAward_Init(&b->award, b->context);
     MgHubDie_Init(&b->die, b->context);
     MgHubBadges_Init(&b->badges, b->context);
+    MgMarker_Init(&b->markers, b->context, nullptr);
+    b->scores.markers = &b->markers;
     b->screen_open = 1;
 }
 
@@ -534,6 +536,7 @@ uint32_t MgHubBoard_Update(MgHubBoard* b) {
     b->frames++;
     if (b->screen_open) {
         MgHubBadges_Update(&b->badges);
+        MgMarker_Update(&b->markers);
     }
     switch (b->state) {
         case 0: {

@@ -65,6 +65,10 @@ void PaintPanel(MgCanvas* canvas) {
     MgPanel_Draw(&panel->frame);
     MgDraw_BeginSprites();
     DrawSprite(434, panel->mark, 5, 5);
+    if (gScores != nullptr && gScores->markers != nullptr) {
+        MgMarker_DrawSprite(gScores->markers, panel->player, 5, 5, 1.0f, 1.0f);
+        MgDraw_BeginSprites();  // the marker leaves its own combiner behind
+    }
     if (c != nullptr && (c->players[panel->player].flags & kMgLeader) != 0) {
         DrawSprite(436, 0, 13, 0);
     }

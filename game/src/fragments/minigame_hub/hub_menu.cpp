@@ -129,6 +129,7 @@ int32_t MgHub_CanvasMaterial(int32_t event, GraphNode*) {
         const auto* a = reinterpret_cast<const MgActor*>(reinterpret_cast<const uint8_t*>(o) - offsetof(MgActor, model));
         const auto* canvas = static_cast<const MgCanvas*>(a->data);
         Gfx_Append(&gGfxWritePos, 0xE7000000u, 0);
+        Gfx_Append(&gGfxWritePos, 0xFCFFFFFFu, 0xFFFCF238u);  // the image's own texels
         if (canvas != nullptr && canvas->image != nullptr && canvas->list != nullptr) {
             Gfx_Append(&gGfxWritePos, 0xDB06003Cu, reinterpret_cast<uint64_t>(canvas->image->pixels));
             Gfx_Append(&gGfxWritePos, 0xDE000000u, reinterpret_cast<uint64_t>(canvas->list));

@@ -324,6 +324,7 @@ struct MgHubScores {
     int32_t steps_done;
     int32_t steps_total;
     uint8_t highlight;  // the chosen player, 255 none
+    MgMarkerSet* markers;  // the board's, drawn on each panel (null: none)
 };
 
 // A sprite of a painted face: file, image, place.
@@ -411,6 +412,7 @@ struct MgHubBoard {
     MgHubAward award;
     uint8_t sequence[2];  // progress along the two secret button sequences
     uint8_t screen_open;  // the board screen's pieces are built (region "CMLB")
+    MgMarkerSet markers;  // the players' goal markers the score panels draw
 };
 
 // The hub's creature list (a diagnostic page no phase shows): bit 0 of the flags shows it.
