@@ -286,12 +286,14 @@ void EndingIntro(MgHubBoard* b) {
         Sound_PlayWithOption(51727, 36);
     }
     if (int32_t(b->frames) == MgHub_FramesFor(1.4333333f)) {
+        MgHubAward_StartDrop(&b->award);
         MgHub_StartFade(3, 250, 30);
     }
     if (int32_t(b->frames) > MgHub_FramesFor(2.8f)) {
         b->frames = 0;
         if (b->outcome == kMgHubOutcomeComputer) {
             b->state = 7;
+            MgHubAward_StartConfetti(&b->award);
         } else {
             MgHubBadges_GoalAway(&b->badges);
             MgHubScores_Lift(&b->scores);
@@ -433,6 +435,7 @@ void MgHubBoard_CloseScreen(MgHubBoard* b) {
     MgHubScores_Free(&b->scores);
     MgHubBadges_Free(&b->badges);
     MgHubDie_Free(&b->die);
+    MgHubAward_Free(&b->award);
     b->screen_open = 0;
     MgHub_PopPageRegion(HeapTag("CMLB"));
 }
@@ -609,6 +612,7 @@ void MgHubBoard_Draw(MgHubBoard* b) {
         default:
             MgHubScores_Draw(&b->scores);
             MgHub_DrawScene();
+            MgHubAward_Draw(&b->award);
             break;
     }
 }

@@ -215,8 +215,36 @@ struct MgHubAwardSlot {
 constexpr uint8_t kMgHubAwardSpecial = 0x80;
 constexpr uint8_t kMgHubAwardShown = 0x40;
 
+// A flying token: whose panel it goes to, where it started and how long it flies.
+struct MgHubToken {
+    int32_t player;
+    bool award;  // an award stops at the goal
+    int32_t length;
+    MgTween motion;
+};
+
+struct MgHubTokenPool {
+    MgActorPool pool;
+    MgActor slots[9];
+    MgHubToken token[9];
+    GraphNode* model;
+    Gfx* list;
+};
+
+// A piece of the show's confetti pool: a confetti piece (fading with the phases, or of the
+// second batch, which does not) or the drop object (falling, then rising away).
+struct MgHubAwardPiece {
+    int32_t kind;
+    const uint8_t* colour;  // its colour of the show's table (r, g, b, a)
+    float speed;            // the drop object's
+    uint16_t spin;
+    float drift;
+    float sway;
+    float fall;
+};
+
 // The winner show: the winner's creatures on stage one after another with the won tokens circling
-// them.
+// them, two lights, confetti and the drop object.
 struct MgHubAward {
     MgContext* context;
     MgHubAwardSlot slot[kMgKinds];
@@ -225,10 +253,30 @@ struct MgHubAward {
     Vec3f token_place[9];
     int32_t current;   // the slot last brought on stage
     int32_t on_stage;  // the slot on stage in this round of the clock, -1 none
+    int32_t brought;   // the slot whose creature the stage holds, -1 none
     int32_t frames;
     int32_t phase;       // 0 wait, 1 appear, 2 show, 3 vanish, 4 finish, 5 done
     int32_t next_phase;  // queued, -1 none
     float progress;
+    GraphNode* scene;  // null when the data gives none
+    GraphNode root;    // the pools hang here, under the scene's layers
+    GraphNode* drop_model;
+    GraphNode* confetti_model;
+    GraphNode* light_model_a;  // model file 220
+    GraphNode* light_model_b;  // model file 221, the light cone
+    MgActorPool confetti;  // 32 pieces and the drop object
+    MgActor confetti_slot[33];
+    MgHubAwardPiece piece[33];
+    MgActorPool creature;
+    MgActor creature_slot;
+    ModelLoader* loader;
+    const uint32_t* species_row;  // the species table's row of the creature on stage
+    bool playing_special;
+    MgActorPool lights;
+    MgActor light_slot[2];
+    MgActor* light_actor;  // the cone
+    uint8_t light_restart;
+    MgHubTokenPool tokens;  // the circling tokens
 };
 
 // The die's simulated body: three unit axes (rows of its model matrix), its centre, and eight
@@ -289,22 +337,6 @@ struct MgHubScorePanel {
     uint8_t colour[4];
     uint8_t player;
     uint8_t marked;  // bit 7: a candidate of the roulette
-};
-
-// A flying token: whose panel it goes to, where it started and how long it flies.
-struct MgHubToken {
-    int32_t player;
-    bool award;  // an award stops at the goal
-    int32_t length;
-    MgTween motion;
-};
-
-struct MgHubTokenPool {
-    MgActorPool pool;
-    MgActor slots[9];
-    MgHubToken token[9];
-    GraphNode* model;
-    Gfx* list;
 };
 
 // The board's scoreboard: one 3D card per player with its tokens, a slowing roulette that picks a
@@ -778,6 +810,8 @@ void MgHubScores_RaiseFinished(MgHubScores* scores);
 
 // ---- Die ----
 extern MgHubDie* gMgHubDie;
+// The winner show's camera.
+extern MgOrbitCam gMgHubAwardCamera;
 void MgHubDie_Init(MgHubDie* die, MgContext* context);
 void MgHubDie_Start(MgHubDie* die, int32_t player);
 // 1 in the frame the finished die is handled.
@@ -800,6 +834,13 @@ void MgHubAward_Init(MgHubAward* show, MgContext* context);
 void MgHubAward_SetEntry(MgHubAward* show, int32_t player, int32_t kind, const MgCreatureEntry* entry,
                          bool special, bool shown);
 void MgHubAward_Start(MgHubAward* show, int32_t tokens);
+// 32 more confetti pieces, which keep their alpha whatever the phase.
+void MgHubAward_StartConfetti(MgHubAward* show);
+// The drop object falls in depth from (0, 30, 500).
+void MgHubAward_StartDrop(MgHubAward* show);
+void MgHubAward_Draw(MgHubAward* show);
+// Removes the stage's actors and unhooks them from its scene.
+void MgHubAward_Free(MgHubAward* show);
 void MgHubAward_Finish(MgHubAward* show);
 int32_t MgHubAward_GetPhase(const MgHubAward* show);
 int32_t MgHubAward_NextSlot(const MgHubAward* show);

@@ -1,9 +1,10 @@
 // The hub's benchmark (timed by hand; the tests only smoke-run it): a game-select frame (twelve
 // cards and the title strip stepping their tweens, two mascot slots, the tag and its frame, the
-// hand and the presenter, then the thirteen faces' drawing) and a menu frame (four cards, the
-// hand, the presenter, four faces), in µs and display-list commands, against a plain loop easing
-// as many positions by a cosine (x_plain). frame_% is the share of a 16.7 ms frame. No cartridge:
-// the sprites and trees are absent, so the faces draw their fills and set-up only.
+// hand and the presenter, then the thirteen faces' drawing), a menu frame (four cards, the
+// hand, the presenter, four faces) and the board's die, scoreboard and winner show frames, in µs
+// and display-list commands, against a plain loop easing as many positions by a cosine (x_plain).
+// frame_% is the share of a 16.7 ms frame. No cartridge: the sprites and trees are absent, so the
+// faces draw their fills and set-up only.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -202,5 +203,28 @@ void BM_ScoreboardFrame(benchmark::State& state) {
     Report(state, ours, commands, 7);
 }
 BENCHMARK(BM_ScoreboardFrame)->Unit(benchmark::kMicrosecond);
+
+// A frame of the winner show with 32 confetti pieces falling, the drop object rising away and a
+// ring of nine tokens (an empty stage), the clock started again before the show ends.
+void BM_WinnerShowFrame(benchmark::State& state) {
+    Fixture f;
+    f.context.goal = 9;
+    static MgHubAward show;
+    MgHubAward_Init(&show, &f.context);
+    MgHubAward_StartDrop(&show);
+    MgHubAward_Start(&show, 9);
+    double ours = 0;
+    for (auto _ : state) {
+        if (show.phase == 3) {
+            MgHubAward_Start(&show, 9);
+        }
+        const auto t = std::chrono::steady_clock::now();
+        MgHubAward_Update(&show);
+        ours += Seconds(t);
+        benchmark::ClobberMemory();
+    }
+    Report(state, ours, 0, 42);
+}
+BENCHMARK(BM_WinnerShowFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
