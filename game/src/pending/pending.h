@@ -215,26 +215,6 @@ void func_88A01990();
 
 // The lab hub's view of the box lists (func_88A00248, func_88A0057C) is
 // fragments/lab_box_lists/hub_box_lists.h.
-// The gift room's routines of the other PC overlays (gift_pending.cpp): the game save's two visit
-// lists and collection. Known: the visitor (trainer id and name) is in the first list; recorded
-// on: the second list holds the visitor for that day; the day's visit history 0-6; the count of
-// the cartridge's decoration event flags among the 36 listed; a count over the game's collection;
-// a present's category 1-4 and whether the game had it; naming a present the game lacks (wanted)
-// or has into message variable 70; the game's owned-decoration table; recording the visit and
-// marking the game's present owned (in save bank 3's records, which the caller writes).
-void GiftVisit_LoadLists();
-bool GiftVisit_IsKnown(uint16_t id, const char* name);
-bool GiftVisit_IsRecordedOn(uint16_t id, const char* name, int32_t day);
-int32_t GiftVisit_GetHistory(int32_t day);
-int32_t GiftVisit_CountCartDecorations(int32_t slot);
-int32_t GiftVisit_CountCollection();
-int32_t GiftVisit_GetCategory(uint16_t present);
-bool GiftVisit_GameHad(uint16_t present);
-bool GiftVisit_NamePresent(bool wanted);
-const uint8_t* GiftVisit_OwnedDecorations();
-void GiftVisit_RecordVisit(uint16_t id, const char* name, int32_t day);
-void GiftVisit_MarkOwned(uint16_t present);
-
 // The book's calls the zoom view makes (book_pending.cpp; the book and its companion overlay are
 // not built): the zoom state kept from one zoom view to the next (fragment35 keeps it,
 // Book_RestoreZoomState answers it, false before the first keep), every entry status 0 (no veil,

@@ -123,37 +123,3 @@ void func_88A0057C() {
     }
 }
 
-void GiftVisit_LoadLists() {}
-bool GiftVisit_IsKnown(uint16_t, const char*) {
-    return TheLabFakes().gift.known;
-}
-bool GiftVisit_IsRecordedOn(uint16_t, const char*, int32_t) {
-    return TheLabFakes().gift.recorded;
-}
-int32_t GiftVisit_GetHistory(int32_t) {
-    return TheLabFakes().gift.history;
-}
-int32_t GiftVisit_CountCartDecorations(int32_t) {
-    return TheLabFakes().gift.cart_decorations;
-}
-int32_t GiftVisit_CountCollection() {
-    return TheLabFakes().gift.collection;
-}
-int32_t GiftVisit_GetCategory(uint16_t) {
-    return TheLabFakes().gift.category;
-}
-bool GiftVisit_GameHad(uint16_t) {
-    return TheLabFakes().gift.game_had;
-}
-bool GiftVisit_NamePresent(bool wanted) {
-    return wanted ? TheLabFakes().gift.name_wanted : TheLabFakes().gift.name_had;
-}
-const uint8_t* GiftVisit_OwnedDecorations() {
-    return TheLabFakes().gift.owned;
-}
-void GiftVisit_RecordVisit(uint16_t, const char*, int32_t) {
-    TheLabFakes().gift.visits++;
-}
-void GiftVisit_MarkOwned(uint16_t present) {
-    TheLabFakes().gift.marked.push_back(present);
-}

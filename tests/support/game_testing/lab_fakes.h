@@ -1,8 +1,7 @@
-// Fakes of the other lab and PC overlays' lists (pending/pending.h's item and box lists and the
-// gift room's visit lists) for the lab screens' tests: item places that take an item while it fits
-// (an entry below 99, or a free entry), box lists the test sizes, counts of the write-backs, and
-// the visit lists' answers the test sets. Compiled into the programs that
-// link the target lab_testing, in place of the stand-ins of pending/lab_pending.cpp and gift_pending.cpp.
+// Fakes of the other lab and PC overlays' lists (pending/pending.h's item and box lists) for the
+// lab screens' tests: item places that take an item while it fits (an entry below 99, or a free
+// entry), box lists the test sizes and counts of the write-backs. Compiled into the programs that
+// link the target lab_testing, in place of the stand-ins of pending/lab_pending.cpp.
 #pragma once
 
 #include <cstdint>
@@ -33,21 +32,6 @@ struct LabFakes {
     // What func_88A0057C found written: the species of every entry of the changed lists.
     std::vector<uint8_t> written_species;
 
-    // The gift room's visit lists and collection (GiftVisit_*).
-    struct Gift {
-        bool known = false;     // the visitor is in the first visit list
-        bool recorded = false;  // ... and in the second for the day asked
-        int history = 0;
-        int cart_decorations = 0;
-        int collection = 0;
-        int category = 1;
-        bool game_had = false;
-        bool name_wanted = false, name_had = false;
-        uint8_t owned[256] = {};
-        int visits = 0;  // GiftVisit_RecordVisit
-        std::vector<uint16_t> marked;
-    };
-    Gift gift;
 
     // Storage of the built lists.
     uint8_t header[40] = {};

@@ -8,6 +8,7 @@
 #include "data/save.h"
 #include "data/save_records.h"
 #include "data/species.h"
+#include "fragments/lab_gift/gift_records.h"
 #include "fragments/lab_gift_select/gift_select.h"
 #include "fragments/lab_library/lab_library.h"
 #include "game_link.h"
@@ -67,24 +68,9 @@ uint32_t Be32(const uint8_t* p) {
 
 // The message after a present, by the game's present (the category and whether the game had it
 // from the other gift routines).
-uint16_t AfterPresent(const GiftScreen* s) {
-    if (s->cartPresent == 290 || s->gamePresent == 290) {
-        return 31;
-    }
-    if (s->cartPresent == 291 || s->gamePresent == 291) {
-        return 30;
-    }
-    int32_t category = GiftVisit_GetCategory(s->gamePresent);
-    category = category < 1 ? 1 : category > 4 ? 4 : category;
-    if (s->gamePresent >= 256) {
-        return uint16_t(46 - category);
-    }
-    return uint16_t(40 - 2 * category + (GiftVisit_GameHad(s->gamePresent) ? 1 : 0));
-}
-
 uint16_t FirstMessage(const GiftScreen* s) {
     const bool recordedToday = s->notRecordedToday == 0;
-    if (!recordedToday && !GiftVisit_IsKnown(s->trainerId, s->trainerName)) {
+    if (!recordedToday && Gift_IsNewTrainer() != 0) {
         return 23;
     }
     return GiftScreen_GetGreeting();
@@ -246,16 +232,16 @@ uint16_t GiftScreen_GetGreeting() {
 void GiftScreen_PickTalkAfterGift(uint16_t* message) {
     const GiftScreen* s = gGiftScreen;
     *message = 10;
-    if (GiftVisit_GetCategory(s->gamePresent) < 3) {
+    if (Gift_IsCommon()) {
         if (LabUi_RandomBelow(3) == 0) {
             *message = 52;
         }
         return;
     }
     const uint32_t r = LabUi_RandomBelow(5);
-    if (r == 0 && GiftVisit_NamePresent(true)) {
+    if (r == 0 && Gift_PickNameForMessage(1) != 0) {
         *message = 50;
-    } else if (r == 1 && GiftVisit_NamePresent(false)) {
+    } else if (r == 1 && Gift_PickNameForMessage(0) != 0) {
         *message = 51;
     }
 }
@@ -268,7 +254,7 @@ uint16_t GiftScreen_NextEntry(uint16_t message) {
             if (GbCart_GetGiftCounter(s->slot) >= 5) {
                 return 4;
             }
-            return GiftVisit_IsRecordedOn(s->trainerId, s->trainerName, s->day) ? 5 : 6;
+            return Gift_VisitedOnDay(s->day) != 0 ? 5 : 6;
         case 4:
         case 29:
         case 47:
@@ -291,7 +277,7 @@ uint16_t GiftScreen_NextEntry(uint16_t message) {
                 s->musicTrack = 68;
                 s->musicTimer = -1;
             }
-            return AfterPresent(s);
+            return uint16_t(Gift_ChooseResultNode(10));
         case 18:
         case 19:
         case 20: {
@@ -302,10 +288,10 @@ uint16_t GiftScreen_NextEntry(uint16_t message) {
             if (GbCart_IsEventFlagSet(s->slot, 712)) {
                 return 46;
             }
-            return GiftVisit_CountCartDecorations(s->slot) > 9 ? 24 : 2;
+            return Gift_CountOwnedDecorations() > 9 ? 24 : 2;
         case 24:
         case 46:
-            return GiftVisit_CountCollection() > 10 ? 2 : 25;
+            return Gift_CountReceivedDecorations() > 10 ? 2 : 25;
         case 28:
             return 3;
         default:
@@ -452,20 +438,15 @@ const char* GiftScreen_PresentName(uint16_t present) {
 
 int32_t GiftScreen_Exchange() {
     GiftScreen* s = gGiftScreen;
-    if (s->giftToMake != 0) {
-        GiftSel_PrepareAndChoose(s->slot, &s->cartPresent, &s->gamePresent, GiftVisit_OwnedDecorations(),
-                                 int32_t(s->hasPlayerRecord));
-    }
-    if (GbCart_WriteAllBlocks(s->slot) == 0) {
+    const int32_t written = Gift_Finish(s->day, int32_t(s->notRecordedToday), 0, int32_t(s->giftToMake));
+    s->cartPresent = gGiftRecords.firstGift;
+    s->gamePresent = gGiftRecords.secondGift;
+    if (written == 0) {
         return 0;
     }
-    // The game's own records follow only once the cartridge holds its present.
+    // The console save's records followed once the cartridge held its present.
     s->cartWritten = 1;
-    GiftVisit_RecordVisit(s->trainerId, s->trainerName, s->day);
     s->notRecordedToday = 0;
-    GiftVisit_MarkOwned(s->gamePresent);
-    Save_SealBank(3);
-    Save_WriteBank(3);
     return 1;
 }
 
@@ -522,16 +503,18 @@ void GiftScreen_Setup(int32_t slot) {
     Msg_SetStringVar(70, GiftScreen_PresentName(kGiftSelFallbackItem));
     s->musicTrack = 68;
     s->musicTimer = -1;
-    GiftVisit_LoadLists();
+    s->hasPlayerRecord = Settings_HasPlayerRecord(0) != 0 ? 1 : 0;
+    Gift_SetVisitor(slot, s->day, int32_t(s->hasPlayerRecord));
+    Gift_LoadRecords();
     GiftSel_ResetDailyCounter(slot, uint8_t(s->day));
-    s->notRecordedToday = GiftVisit_IsRecordedOn(s->trainerId, s->trainerName, s->day) ? 0 : 1;
+    s->notRecordedToday = uint32_t(Gift_NotLoggedOnDay(s->day));
     s->recordOnly = 0;
     s->giftToMake = 1;
     s->giftPhase = 0;
     s->hasPlayerRecord = Settings_HasPlayerRecord(0) != 0 ? 1 : 0;
     s->cartWritten = 0;
     s->cartPresent = s->gamePresent = kGiftSelFallbackItem;
-    s->visitHistory = uint8_t(GiftVisit_GetHistory(s->day));
+    s->visitHistory = uint8_t(Gift_ClassifyVisits(s->day));
     if (s->visitHistory > 6) {
         s->visitHistory = 0;
     }
@@ -600,9 +583,7 @@ uint32_t fragment40(uint64_t slot, uint64_t) {
     Screen_Close();
     if (s != nullptr) {
         if (s->notRecordedToday != 0 && s->recordOnly != 0) {
-            GiftVisit_RecordVisit(s->trainerId, s->trainerName, s->day);
-            Save_SealBank(3);
-            Save_WriteBank(3);
+            Gift_Finish(s->day, 1, 1, 0);
         } else if (s->cartWritten != 0) {
             GbCart_ReloadSlot(port);
         }

@@ -1,5 +1,5 @@
-// The gift room on the booted kernel over the cartridge fakes and the lab fakes of the game
-// save's visit lists, at 60 and 50 Hz: the greeting by the hour and the visit, the dialogue graph,
+// The gift room on the booted kernel over the cartridge fakes, with the visit lists in the game
+// save, at 60 and 50 Hz: the greeting by the hour and the visit, the dialogue graph,
 // the typing, the exchange with its retries and giving up, and the declined visit.
 #include <gtest/gtest.h>
 
@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "data/save.h"
+#include "data/save_records.h"
+#include "fragments/lab_gift/gift_records.h"
 #include "fragments/lab_gift/gift_screen.h"
 #include "fragments/lab_library/lab_library.h"
 #include "game_link.h"
+#include "gift_visits.h"
 #include "graphics/utilities.h"
 #include "kernel/input.h"
 #include "kernel/video.h"
@@ -21,7 +24,7 @@
 namespace {
 
 using KernelTesting::TheFakes;
-using KernelTesting::TheLabFakes;
+using namespace GiftTesting;
 
 constexpr uint16_t kA = 0x8000, kB = 0x4000;
 constexpr uint32_t kFlag8 = 1u << 8, kFlag13 = 1u << 13;
@@ -132,8 +135,8 @@ TEST_P(GiftRoom, TheGreetingByTheHourAndTheVisit) {
         Video_SetFrameRateForTests(GetParam());
         for (const Case& c : cases) {
             KernelTesting::ResetLabFakes();
-            TheLabFakes().gift.known = c.known;
-            TheLabFakes().gift.recorded = c.recorded;
+            StoreHistory(c.known ? std::vector<GiftHistoryEntry>{Visit(20, 1)} : std::vector<GiftHistoryEntry>{});
+            StoreLog(c.recorded ? std::vector<GiftLogEntry>{Logged(30)} : std::vector<GiftLogEntry>{});
             const Clock clock{30, c.hour, 15, 0};
             GiftScreen* s = Enter(c.clock ? &clock : nullptr);
             ASSERT_NE(s, nullptr);
@@ -155,8 +158,8 @@ TEST_P(GiftRoom, TheDialogueGraph) {
     struct Case {
         uint16_t from;
         int counter;       // the cartridge's gifts today
-        bool recorded;     // the visitor is in the visit list for today
-        int history;       // the day's visit history
+        bool recorded;     // the visitor got a gift today (the visit history)
+        int history;       // the visit pattern of the log: 0, 3 or 6
         bool flag712;
         int decorations;   // the cartridge's decoration flags
         int collection;
@@ -178,15 +181,22 @@ TEST_P(GiftRoom, TheDialogueGraph) {
         Video_SetFrameRateForTests(GetParam());
         for (const Case& c : cases) {
             KernelTesting::ResetLabFakes();
-            auto& g = TheLabFakes().gift;
-            g.recorded = c.recorded;
-            g.history = c.history;
-            g.cart_decorations = c.decorations;
-            g.collection = c.collection;
+            Tables();
+            StoreHistory(c.recorded ? std::vector<GiftHistoryEntry>{Visit(30, 1)} : std::vector<GiftHistoryEntry>{});
+            const std::vector<GiftLogEntry> byPattern[7] = {{Logged(16), Logged(23)}, {}, {}, {Logged(27)}, {}, {}, {}};
+            StoreLog(byPattern[c.history]);
+            for (int k = 0; k < kGiftDecorationCount; k++) {
+                Gift_SetExtraFlag(k, k < c.collection ? 1 : 0);
+            }
             const Clock clock{30, 12, 0, 0};
             GiftScreen* s = Enter(&clock, c.counter);
             ASSERT_NE(s, nullptr);
-            TheFakes().cart.event_flags[0][712 / 8] = c.flag712 ? uint8_t(1u << (712 % 8)) : 0;
+            auto& flags = TheFakes().cart.event_flags[0];
+            std::fill(std::begin(flags), std::end(flags), uint8_t(0));
+            flags[712 / 8] = c.flag712 ? uint8_t(1u << (712 % 8)) : 0;
+            for (int k = 0; k < c.decorations; k++) {
+                flags[(800 + k) / 8] |= uint8_t(1u << ((800 + k) % 8));
+            }
             GiftScreen_ShowEntry(c.from);
             ASSERT_EQ(Shown(), c.from);
             Press(kA);
@@ -246,7 +256,8 @@ TEST_P(GiftRoom, TheExchangeGivesBothPresentsOnceTheCartridgeIsWritten) {
         EXPECT_EQ(gLabNotice.mode, 2);
         EXPECT_EQ(s->giftToMake, 0u);
         EXPECT_EQ(TheFakes().cart.extra_block[0][1509], 1);  // the day's counter, once
-        EXPECT_EQ(TheLabFakes().gift.visits, 0);
+        EXPECT_EQ(gGiftRecords.historyCount, 0);
+        EXPECT_EQ(gGiftRecords.logCount, 0);
         EXPECT_EQ(BankWrites(), banks);
         Step(0);
         EXPECT_EQ(gLabNotice.mode, 1);  // out
@@ -261,8 +272,11 @@ TEST_P(GiftRoom, TheExchangeGivesBothPresentsOnceTheCartridgeIsWritten) {
         EXPECT_EQ(gLabNotice.mode, 255);
         EXPECT_EQ(KernelTesting::Recorder::Get().Count("GbCart_WriteAllBlocks 0"), 2);
         EXPECT_EQ(TheFakes().cart.extra_block[0][1509], 1);
-        EXPECT_EQ(TheLabFakes().gift.visits, 1);
-        EXPECT_EQ(TheLabFakes().gift.marked, std::vector<uint16_t>{s->gamePresent});
+        EXPECT_EQ(gGiftRecords.historyCount, 1);
+        EXPECT_EQ(gGiftRecords.history[0].visits, 1);
+        EXPECT_EQ(gGiftRecords.logCount, 1);
+        EXPECT_EQ(gGiftRecords.log[0].day, 30);
+        EXPECT_EQ(gGiftRecords.secondGift, s->gamePresent);
         EXPECT_GT(BankWrites(), banks);
         EXPECT_EQ(s->cartWritten, 1u);
         EXPECT_EQ(s->musicTrack, 50);
@@ -291,7 +305,8 @@ TEST_P(GiftRoom, BAfterAFailedWriteLeavesWithNothingStored) {
         Step(kB);
         EXPECT_EQ(s->leave, 1u);
         EXPECT_EQ(KernelTesting::Recorder::Get().Count("GbCart_ReloadSlot 0"), 1);
-        EXPECT_EQ(TheLabFakes().gift.visits, 0);
+        EXPECT_EQ(gGiftRecords.historyCount, 0);
+        EXPECT_EQ(gGiftRecords.logCount, 0);
         EXPECT_EQ(BankWrites(), banks);
         EXPECT_EQ(gLabNotice.mode, 255);
         Leave();
