@@ -7,6 +7,7 @@
 #include "data/minigame.h"
 #include "fragments/drop_timing/drop_timing.h"
 #include "fragments/lamp_press/lamp_press.h"
+#include "fragments/lane_race/lane_race.h"
 #include "fragments/minigame_hub/minigame_hub.h"
 #include "game_link.h"
 #include "kernel/fragment.h"
@@ -274,6 +275,7 @@ bool Mg_ReadStateValues(const char* key, int64_t* values, size_t count) {
         }
     } else {
         return FallTiming_ReadStateValues(key, values, count) || LampPress_ReadStateValues(key, values, count) ||
+               LaneRace_ReadStateValues(key, values, count) ||
                MgHub_ReadValues(key, values, count);
     }
     for (size_t i = 0; i < count; i++) {

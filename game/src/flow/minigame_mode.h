@@ -26,5 +26,6 @@ void func_80072738();
 
 // The context's fields by the state dump's keys ("MG_kind", "MG_level", "MG_humans", "MG_game",
 // "MG_goal", "MG_played" one value; "MG_tokens", "MG_round" four), then the drop-timing game's
-// ("D_8650…", "F53_…") and the lamp-press game's ("P_…"): false for any other key.
+// ("D_8650…", "F53_…"), the lamp-press game's ("P_…") and the lane race's ("T_…"): false for any
+// other key.
 bool Mg_ReadStateValues(const char* key, int64_t* values, size_t count);

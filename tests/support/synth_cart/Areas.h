@@ -452,6 +452,23 @@ constexpr int32_t kSynthItemHaulAnchorX = 16, kSynthItemHaulAnchorY = 200;
 constexpr Rgb kSynthItemHaulCountColours[10] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},   {255, 255, 0},
                                                 {255, 0, 255}, {0, 255, 255}, {255, 128, 0}, {128, 0, 255},
                                                 {0, 128, 255}, {128, 255, 0}};
+// The lane race's area ("lane-race", LaneRace.cpp): fragment55's window with a course of fixed
+// maps (kSynthLaneRaceMaps; in every map part 0 a trip at column 3, part 1 a block, part 2 a
+// fall, part 3 a slowing patch and a boost item; the pop-up trap once at map 3 part 2, the sweeper
+// once at map 7 part 1), worldScale 2, auto-scroll, the finish after lap kSynthLaneRaceFinishLap,
+// trap change on, the pass tables, biases, rank targets,
+// object sizes and kind scales; the page's layout 108 and sprite files 62, 205, 226, 227, 307, 386
+// and 387.
+inline constexpr int32_t kSynthLaneRaceMaps[5] = {0, 3, 7, 8, 19};
+inline constexpr uint32_t kSynthLaneRaceFinishLap = 57;
+struct SynthLaneRaceRow {
+    uint8_t column, step, kind, pass[3];
+};
+// Rows of a segment list at `at`, then the end row.
+void PutLaneRaceRows(FragmentWindow& w, uint32_t at, const std::vector<SynthLaneRaceRow>& rows);
+// The window's tables as the area writes them (tests add rows of their own before the image).
+void LaneRaceWindow(FragmentWindow& w);
+void LaneRaceArea(Cart& cart);
 // The egg shot's area ("egg-shot"): fragment50's window with the tables its tests' map places (a
 // diamond of four planar quadrant meshes of two triangles falling from 200 at the centre to 0 at
 // the corners, five spots at the drop points and the centre with masks left, right, up, down and

@@ -24,6 +24,7 @@
 #include "fragments/drop_timing/drop_timing.h"
 #include "fragments/item_haul/item_haul.h"
 #include "fragments/lamp_press/lamp_press.h"
+#include "fragments/lane_race/lane_race.h"
 #include "fragments/minigame_library/mg_intro.h"
 #include "fragments/minigame_library/minigame_library.h"
 #include "graphics/ui.h"
@@ -702,5 +703,63 @@ void BM_ItemHaulPlayFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ItemHaulPlayFrame)->Unit(benchmark::kMicrosecond);
+
+// The lane race's rules over a whole frame of play (the four computer runners' updates with their
+// steering and collision scans, the floors' tiles, the play step with ranks and spawning) with all
+// 240 course objects live: an object that passes behind the runners comes back ahead.
+void NewLaneRace(MgContext& context) {
+    gLaneRaceContext = &context;
+    gLaneRaceWorldScale[0] = 2.0f;
+    gLaneRaceForwardSpeed[0] = 0.15f;
+    gLaneRaceSideSpeed[0] = 0.05f;
+    gLaneRaceScrollFactor[0] = 1.0f;
+    gLaneRaceAutoScroll[0] = 1;
+    gLaneRaceSpeedMode[0] = 1;
+    gLaneRaceFinishLap[0] = 1000;
+    gLaneRaceRankStep[0] = 0.5f;
+    for (int k = 0; k < 12; k++) {
+        gLaneRaceSizes[2 * k] = 1.5f;
+        gLaneRaceSizes[2 * k + 1] = 1.0f;
+    }
+    LaneRace_LoadWords();
+    LaneRace_SetPlayers();
+    LaneRace_ResetRace();
+    for (int k = 0; k < 4; k++) {
+        gLaneRaceRunnerObjects[k].x = gLaneRace.lane_centre[k];
+        gLaneRaceRunnerObjects[k].model = 206;
+        gLaneRaceRunners[k].segments = 20;
+        for (int i = 0; i < 60; i++) {
+            gLaneRaceCourse[k][i] = {-1, (i % 3 == 0) ? 10 : (i % 3 == 1 ? 0 : 11), 10, i};
+            LaneRaceObject& o = gLaneRaceCourseObjects[k][i];
+            o.x = gLaneRaceRunners[k].lane_left + 12.0f * float(2 + (i * 7) % 16);
+            o.z = -250.0f + 25.0f * float(i);
+            o.model = gLaneRaceCourse[k][i].kind;
+        }
+    }
+    gLaneRaceState.state = 1;
+}
+
+void BM_LaneRacePlayFrame(benchmark::State& state) {
+    static MgContext context{};
+    context.humans = 0;
+    context.level = 2;
+    NewLaneRace(context);
+    PlayFrames(state, [] {
+        for (int k = 0; k < 4; k++) {
+            LaneRace_StepTiles(k);
+            LaneRace_UpdateRunner(k);
+            for (int i = 0; i < 60; i++) {
+                LaneRaceEntry& e = gLaneRaceCourse[k][i];
+                if (e.kind < 0) {
+                    e.kind = e.pending_kind = i % 3 == 0 ? 10 : (i % 3 == 1 ? 0 : 11);
+                    gLaneRaceCourseObjects[k][i].z = 1200.0f;
+                }
+            }
+        }
+        LaneRace_UpdatePlay();
+        gLaneRaceState.state = 1;
+    });
+}
+BENCHMARK(BM_LaneRacePlayFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
