@@ -12,30 +12,6 @@ void NotBuilt(int32_t screen) {
 
 }  // namespace
 
-void Academy_InitScreen16() {
-    NotBuilt(16);
-}
-int32_t Academy_RunScreen16() {
-    return 7;
-}
-void Academy_DrawScreen16() {}
-
-void Academy_InitScreen17() {
-    NotBuilt(17);
-}
-int32_t Academy_RunScreen17() {
-    return 16;
-}
-void Academy_DrawScreen17() {}
-
-void Academy_InitScreen18() {
-    NotBuilt(18);
-}
-int32_t Academy_RunScreen18() {
-    return 16;
-}
-void Academy_DrawScreen18() {}
-
 void Academy_InitScreen20() {
     NotBuilt(20);
 }
@@ -110,7 +86,6 @@ void Academy_DrawScreen29() {}
 
 // The saved states and topic lists of the reference library's screens:
 // nothing to reset or fill until those screens are built (the lists stay empty).
-void Library_ResetTypeChart() {}
 void Library_ResetItemList() {}
 void Library_ResetControlsChoice() {}
 void Library_ResetEggHub() {}

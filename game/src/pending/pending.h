@@ -234,15 +234,6 @@ void Book_DrawTypeIcon(int32_t x, int32_t y, int32_t type);
 // with one "[academy] screen N is not built" line, each run answers the screen its B leads to,
 // each draw draws nothing; the lesson reader (screens 3 to 5) takes its book. The routines the
 // topic menu, the course board and the species pages offer answer as having nothing to do.
-void Academy_InitScreen16();
-int32_t Academy_RunScreen16();
-void Academy_DrawScreen16();
-void Academy_InitScreen17();
-int32_t Academy_RunScreen17();
-void Academy_DrawScreen17();
-void Academy_InitScreen18();
-int32_t Academy_RunScreen18();
-void Academy_DrawScreen18();
 void Academy_InitScreen20();
 int32_t Academy_RunScreen20();
 void Academy_DrawScreen20();
@@ -269,7 +260,6 @@ void Academy_DrawScreen28();
 void Academy_InitScreen29();
 int32_t Academy_RunScreen29();
 void Academy_DrawScreen29();
-void Library_ResetTypeChart();
 void Library_ResetItemList();
 void Library_ResetControlsChoice();
 void Library_ResetEggHub();

@@ -491,6 +491,38 @@ Bytes LibraryMoveLearnersScript() {
     return s.End();
 }
 
+Bytes LibraryTypeChartScript() {
+    UiScript s;
+    s.Root().Open();
+    Backdrop(s);
+    LeftText(s, Tag4("titl"), 60, 30, 400, 24, 59, 194);
+    s.Group(Tag4("po_w"), int16_t(kLibraryChartPlace[0]), int16_t(kLibraryChartPlace[1]), 440, 380);
+    s.Image(Tag4("ya_l"), 16, 240, 24, 24, 27, 0);
+    s.Image(Tag4("ya_r"), 600, 240, 24, 24, 27, 0);
+    LeftText(s, Tag4("onof"), 480, 440, 140, 24, 59, 199);
+    s.Image(Tag4("r_l_"), 40, 24, 16, 32, 286, 0);
+    s.Image(Tag4("r_r_"), 560, 24, 16, 32, 286, 2);
+    s.Close();
+    return s.End();
+}
+
+Bytes LibraryTypeMovesScript() {
+    UiScript s;
+    s.Root().Open();
+    Backdrop(s);
+    s.Group(Tag4("wi_1"), int16_t(kLibraryTypeMovesWindow[0]), int16_t(kLibraryTypeMovesWindow[1]), 540,
+            int16_t(kLibraryTypeMovesWindow[2]));
+    LeftText(s, Tag4("titl"), 60, 30, 400, 24, 59, 197);
+    LeftText(s, Tag4("slif"), 60, 420, 400, 24, 59, 103);
+    LeftText(s, Tag4("bun1"), 60, 380, 500, 24, 59, 219);
+    s.Image(Tag4("ya_u"), 300, 66, 24, 24, 27, 0);
+    s.Image(Tag4("ya_s"), 300, 350, 24, 24, 27, 0);
+    s.Image(Tag4("r_l_"), 40, 24, 16, 32, 286, 0);
+    s.Image(Tag4("r_r_"), 560, 24, 16, 32, 286, 2);
+    s.Close();
+    return s.End();
+}
+
 Bytes LibraryMoveListScript() {
     UiScript s;
     s.Root().Open();
@@ -694,6 +726,9 @@ void AcademyArea(Cart& cart) {
     cart.SetArchiveFile(kUiScriptArchive, 120, AcademyBookShelfScript());
     cart.SetArchiveFile(kUiScriptArchive, 78, AcademySpeciesSearchScript());
     cart.SetArchiveFile(kUiScriptArchive, 137, AcademySpeciesListScript());
+    cart.SetArchiveFile(kUiScriptArchive, 146, AcademySpeciesListScript());
+    cart.SetArchiveFile(kUiScriptArchive, 113, LibraryTypeChartScript());
+    cart.SetArchiveFile(kUiScriptArchive, 116, LibraryTypeMovesScript());
     cart.SetArchiveFile(kUiScriptArchive, 138, AcademyGroupListsScript());
     cart.SetArchiveFile(kUiScriptArchive, 58, AcademySpeciesPageScript());
     cart.SetArchiveFile(kUiScriptArchive, 69, LibrarySpeciesMovesScript());
@@ -728,6 +763,11 @@ void AcademyArea(Cart& cart) {
         }
         cart.SetArchiveFile(kSpriteArchive, 199, SpriteFile(bars));
         cart.SetArchiveFile(kSpriteArchive, 173, SpriteFile(marks));
+        std::vector<SpriteImage> chart_marks;
+        for (int i = 0; i < 6; i++) {
+            chart_marks.push_back(Flat(24, 24, Rgb{255, 255, 255}));
+        }
+        cart.SetArchiveFile(kSpriteArchive, 179, SpriteFile(chart_marks));
         cart.SetArchiveFile(kSpriteArchive, 332, SpriteFile(icons));
     }
     for (const uint32_t f : {7u, 8u, 9u, 10u, 11u, 56u}) {

@@ -94,6 +94,14 @@ constexpr Rgb LibraryTypeRgb(int i) {
     return {uint8_t((40 + i * 13) % 256), uint8_t((250 - i * 11) % 256), uint8_t((90 + i * 37) % 256)};
 }
 inline constexpr int kLibraryLearnerGrid[2] = {45, 120};
+// The type pages: 113 (the chart's place po_w of 440 x 380 at kLibraryChartPlace, titl, the arrows
+// ya_l and ya_r, onof and the bar ends), 146 (a pair of types: as 137) and 116 (the moves of a
+// type: wi_1 of 540 x kLibraryTypeMovesWindow[2], titl, slif, bun1, ya_u, ya_s, the bar ends).
+// Sprite file 179: six white 24 x 24 marks.
+Bytes LibraryTypeChartScript();
+Bytes LibraryTypeMovesScript();
+inline constexpr int kLibraryChartPlace[2] = {100, 40};
+inline constexpr int kLibraryTypeMovesWindow[3] = {50, 90, 260};
 
 // The area map's (fragment46 at its map's range): UI script 25 (titl, the windows cmap, meca, the
 // arrows l___, r___, the dial, j_k_, and images for the time-of-day nodes and the bar ends),

@@ -12,6 +12,7 @@
 #include "fragments/murns_vintari_academy/academy_battle_course.h"
 #include "fragments/murns_vintari_academy/academy_lesson_reader.h"
 #include "fragments/murns_vintari_academy/library_pages.h"
+#include "fragments/murns_vintari_academy/library_types.h"
 #include "fragments/murns_vintari_academy/academy_species.h"
 #include "fragments/murns_vintari_academy/fragment44_205C30.h"
 #include "fragments/murns_vintari_academy/fragment44_212740.h"
@@ -112,9 +113,9 @@ AcademyScreen gAcademyScreens[kAcademyScreens] = {
     /* 13 */ {Library_InitMoveSearch, Library_UpdateMoveSearch, Library_DrawMoveSearch, 16},
     /* 14 */ {Library_InitMoveList, Library_UpdateMoveList, Library_DrawMoveList, 16},
     /* 15 */ {Library_InitMoveLearners, Library_UpdateMoveLearners, Library_DrawMoveLearners, -1},
-    /* 16 */ {Academy_InitScreen16, Academy_RunScreen16, Academy_DrawScreen16, 16},
-    /* 17 */ {Academy_InitScreen17, Academy_RunScreen17, Academy_DrawScreen17, -1},
-    /* 18 */ {Academy_InitScreen18, Academy_RunScreen18, Academy_DrawScreen18, 16},
+    /* 16 */ {Library_InitTypeChart, Library_UpdateTypeChart, Library_DrawTypeChartArrows, 16},
+    /* 17 */ {Library_InitTypeSpecies, Library_UpdateTypeSpecies, Library_DrawTypeSpecies, -1},
+    /* 18 */ {Library_InitTypeMoves, Library_UpdateTypeMoves, Library_DrawTypeMoves, 16},
     /* 19 */ {Academy_InitBookShelf, Academy_RunBookShelf, Academy_DrawBookShelf, 16},
     /* 20 */ {Academy_InitScreen20, Academy_RunScreen20, Academy_DrawScreen20, 16},
     /* 21 */ {Academy_InitScreen21, Academy_RunScreen21, Academy_DrawScreen21, 16},

@@ -103,6 +103,22 @@ int32_t Library_MoveTypeIndex(int32_t move) {
     return Academy_GetTypeOrder(type);
 }
 
+int32_t Library_SpeciesTypeIndex(int32_t species, int32_t slot) {
+    const LibrarySources& s = gLibrarySources;
+    int32_t type = 0;
+    if (slot == 0) {
+        type = s.type1 != nullptr ? s.type1(species) : Species_GetType1(species);
+    } else {
+        type = s.type2 != nullptr ? s.type2(species) : Species_GetType2(species);
+    }
+    return Academy_GetTypeOrder(type);
+}
+
+int32_t Library_PairEffect(int32_t attack, int32_t defender) {
+    return gLibrarySources.pair_effect != nullptr ? gLibrarySources.pair_effect(attack, defender)
+                                                  : Type_GetPairEffectiveness(attack, defender);
+}
+
 int32_t Library_GetBaseForm(int32_t species) {
     // A family is a few steps long; the bound keeps a looping table from hanging.
     for (int32_t steps = 0; steps < 7; steps++) {

@@ -54,6 +54,7 @@ struct LibrarySources {
     const char* (*move_name)(int32_t move);
     int32_t (*shows_quessel)();
     int32_t (*second_gen_open)();
+    int32_t (*pair_effect)(int32_t attack, int32_t defender);  // tenths, by type values
 };
 extern LibrarySources gLibrarySources;
 
@@ -65,6 +66,9 @@ int32_t Library_ShowsQuessel();
 int32_t Library_SecondGenOpen();
 const char* Library_MoveName(int32_t move);
 int32_t Library_MoveTypeIndex(int32_t move);
+// The chart types (0-16, 17 none) of a species' first and second type.
+int32_t Library_SpeciesTypeIndex(int32_t species, int32_t slot);
+int32_t Library_PairEffect(int32_t attack, int32_t defender);
 // The first stage of a creature's family, never more than seven steps back.
 int32_t Library_GetBaseForm(int32_t species);
 

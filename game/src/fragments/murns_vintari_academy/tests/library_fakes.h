@@ -20,7 +20,9 @@ struct FakeData {
     std::map<int32_t, int32_t> move_types;
     std::map<int32_t, int32_t> pre;
     std::map<int32_t, std::vector<uint8_t>> evolutions;  // {method, parameter, target}..., the end added
-    int32_t types[2] = {5, 6};
+    int32_t types[2] = {5, 6};  // of every species not in species_types
+    std::map<int32_t, std::pair<int32_t, int32_t>> species_types;
+    std::map<std::pair<int32_t, int32_t>, int32_t> effects;  // (attack, defender) type values; else 10
     int32_t quessel = 1;
     int32_t second_gen = 1;
     std::vector<int32_t> order;
@@ -86,8 +88,18 @@ inline void Install(FakeData& fake) {
         auto it = g_fake->move_types.find(move);
         return it == g_fake->move_types.end() ? 0 : it->second;
     };
-    s.type1 = [](int32_t) { return g_fake->types[0]; };
-    s.type2 = [](int32_t) { return g_fake->types[1]; };
+    s.type1 = [](int32_t species) {
+        auto it = g_fake->species_types.find(species);
+        return it == g_fake->species_types.end() ? g_fake->types[0] : it->second.first;
+    };
+    s.type2 = [](int32_t species) {
+        auto it = g_fake->species_types.find(species);
+        return it == g_fake->species_types.end() ? g_fake->types[1] : it->second.second;
+    };
+    s.pair_effect = [](int32_t attack, int32_t defender) {
+        auto it = g_fake->effects.find({attack, defender});
+        return it == g_fake->effects.end() ? 10 : it->second;
+    };
     s.can_learn_any = [](int32_t, int32_t, int32_t) { return true; };
     s.by_order = [](int32_t position) {
         return position <= int32_t(g_fake->order.size()) ? g_fake->order[position - 1] : 0;
