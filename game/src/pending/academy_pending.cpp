@@ -12,14 +12,6 @@ void NotBuilt(int32_t screen) {
 
 }  // namespace
 
-void Academy_InitScreen20() {
-    NotBuilt(20);
-}
-int32_t Academy_RunScreen20() {
-    return 19;
-}
-void Academy_DrawScreen20() {}
-
 void Academy_InitScreen21() {
     NotBuilt(21);
 }
@@ -86,13 +78,8 @@ void Academy_DrawScreen29() {}
 
 // The saved states and topic lists of the reference library's screens:
 // nothing to reset or fill until those screens are built (the lists stay empty).
-void Library_ResetItemList() {}
 void Library_ResetControlsChoice() {}
 void Library_ResetEggHub() {}
-void Library_BuildGen2LetterList(int32_t) {}
-void Library_BuildGen1LetterList(int32_t) {}
-void Library_BuildGen2CategoryList(int32_t) {}
-void Library_BuildGen1CategoryList(int32_t, int32_t) {}
 
 // The species of a group (the library's, not built yet): an empty list unless a test gave a
 // source of its own.

@@ -523,6 +523,37 @@ Bytes LibraryTypeMovesScript() {
     return s.End();
 }
 
+Bytes LibraryItemListScript() {
+    UiScript s;
+    s.Root().Open();
+    Backdrop(s);
+    s.Group(Tag4("it_w"), int16_t(kLibraryItemWindow[0]), int16_t(kLibraryItemWindow[1]), 540,
+            int16_t(kLibraryItemWindow[2]));
+    LeftText(s, Tag4("titl"), 60, 30, 400, 24, 59, 217);
+    LeftText(s, Tag4("slif"), 60, 440, 400, 24, 59, 209);
+    LeftText(s, Tag4("bun2"), 60, 300, 400, 24, 59, 0);
+    LeftText(s, Tag4("item"), 60, 330, 300, 24, 8, 0);
+    LeftText(s, Tag4("bun_"), 60, 360, 500, 24, 9, 0);
+    s.Group(Tag4("onof"), 380, 330, 220, 60);
+    LeftText(s, Tag4("type"), 380, 330, 100, 24, 59, 0);
+    LeftText(s, Tag4("w_h_"), 480, 330, 120, 24, 6, 0);
+    LeftText(s, Tag4("c_mg"), 380, 400, 220, 24, 59, 273);
+    s.Image(Tag4("picc"), 20, 330, 24, 24, 190, 0);
+    s.Image(Tag4("pic0"), 20, 330, 24, 24, 190, 0);
+    s.Image(Tag4("pic1"), 20, 330, 24, 24, 190, 0);
+    s.Image(Tag4("book"), 0, 0, 64, 80, 55, 0);
+    s.Image(Tag4("ya_u"), 300, 66, 24, 24, 27, 0);
+    s.Image(Tag4("ya_s"), 300, 292, 24, 24, 27, 0);
+    static constexpr char kRules[4][5] = {"ers0", "ers1", "ers2", "ers3"};
+    for (int i = 0; i < 4; i++) {
+        s.Group(Tag4(kRules[i]), int16_t(60 + 20 * i), 320, 10, 2);
+    }
+    s.Image(Tag4("r_l_"), 40, 24, 16, 32, 286, 0);
+    s.Image(Tag4("r_r_"), 560, 24, 16, 32, 286, 2);
+    s.Close();
+    return s.End();
+}
+
 Bytes LibraryMoveListScript() {
     UiScript s;
     s.Root().Open();
@@ -729,6 +760,7 @@ void AcademyArea(Cart& cart) {
     cart.SetArchiveFile(kUiScriptArchive, 146, AcademySpeciesListScript());
     cart.SetArchiveFile(kUiScriptArchive, 113, LibraryTypeChartScript());
     cart.SetArchiveFile(kUiScriptArchive, 116, LibraryTypeMovesScript());
+    cart.SetArchiveFile(kUiScriptArchive, 119, LibraryItemListScript());
     cart.SetArchiveFile(kUiScriptArchive, 138, AcademyGroupListsScript());
     cart.SetArchiveFile(kUiScriptArchive, 58, AcademySpeciesPageScript());
     cart.SetArchiveFile(kUiScriptArchive, 69, LibrarySpeciesMovesScript());

@@ -100,6 +100,10 @@ inline constexpr int kLibraryLearnerGrid[2] = {45, 120};
 // Sprite file 179: six white 24 x 24 marks.
 Bytes LibraryTypeChartScript();
 Bytes LibraryTypeMovesScript();
+// 119 (the item list: it_w of 540 x kLibraryItemWindow[2], titl, slif, bun2, item, bun_, onof,
+// type, w_h_, c_mg, picc, pic0, pic1, book, ya_u, ya_s, ers0-ers3 and the bar ends).
+Bytes LibraryItemListScript();
+inline constexpr int kLibraryItemWindow[3] = {50, 90, 200};
 inline constexpr int kLibraryChartPlace[2] = {100, 40};
 inline constexpr int kLibraryTypeMovesWindow[3] = {50, 90, 260};
 

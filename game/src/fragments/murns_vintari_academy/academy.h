@@ -219,6 +219,9 @@ void Academy_ResetLessonStart();
 uint16_t Academy_Pressed();
 uint16_t Academy_Repeated();
 uint64_t Academy_Callback(void (*f)(int32_t, UiNode*));
+// A text node's callback that draws the text its value points at in the node's font and colours
+// (its own message is not drawn).
+void Academy_DrawTextBufferNode(int32_t event, UiNode* node);
 // Sets (on) or clears the given flag bits of a node; nothing for null.
 void Academy_SetNodeBits(UiNode* node, uint8_t bits, bool on);
 // A text node's two colours (RGBA bytes); a node of another kind is reported under `where` and

@@ -12,6 +12,7 @@
 #include "fragments/murns_vintari_academy/academy_battle_course.h"
 #include "fragments/murns_vintari_academy/academy_lesson_reader.h"
 #include "fragments/murns_vintari_academy/library_pages.h"
+#include "fragments/murns_vintari_academy/library_items.h"
 #include "fragments/murns_vintari_academy/library_types.h"
 #include "fragments/murns_vintari_academy/academy_species.h"
 #include "fragments/murns_vintari_academy/fragment44_205C30.h"
@@ -117,7 +118,7 @@ AcademyScreen gAcademyScreens[kAcademyScreens] = {
     /* 17 */ {Library_InitTypeSpecies, Library_UpdateTypeSpecies, Library_DrawTypeSpecies, -1},
     /* 18 */ {Library_InitTypeMoves, Library_UpdateTypeMoves, Library_DrawTypeMoves, 16},
     /* 19 */ {Academy_InitBookShelf, Academy_RunBookShelf, Academy_DrawBookShelf, 16},
-    /* 20 */ {Academy_InitScreen20, Academy_RunScreen20, Academy_DrawScreen20, 16},
+    /* 20 */ {Library_InitItemList, Library_UpdateItemList, Library_DrawItemList, 16},
     /* 21 */ {Academy_InitScreen21, Academy_RunScreen21, Academy_DrawScreen21, 16},
     /* 22 */ {Academy_InitScreen22, Academy_RunScreen22, Academy_DrawScreen22, 16},
     /* 23 */ {Academy_InitScreen23, Academy_RunScreen23, nullptr, 16},

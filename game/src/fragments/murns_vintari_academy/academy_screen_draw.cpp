@@ -4,6 +4,7 @@
 #include "fragments/academy_shared_library/academy_library.h"
 #include "fragments/murns_vintari_academy/academy.h"
 #include "graphics/sprite.h"
+#include "graphics/text.h"
 #include "graphics/texture.h"
 #include "graphics/window.h"
 #include "kernel/input.h"
@@ -99,6 +100,27 @@ uint16_t Academy_Repeated() {
 
 uint64_t Academy_Callback(void (*f)(int32_t, UiNode*)) {
     return uint64_t(reinterpret_cast<uintptr_t>(f));
+}
+
+void Academy_DrawTextBufferNode(int32_t event, UiNode* node) {
+    if (event == 0) {
+        node->flags &= uint8_t(~kUiDraws);
+        return;
+    }
+    const char* text = reinterpret_cast<const char*>(node->value);
+    if (event != 1 || text == nullptr) {
+        return;
+    }
+    auto* t = AcademyCommands::As<UiTextNode>(node, kUiText, __LINE__, "academy text buffer");
+    int16_t origin[2] = {};
+    Ui_GetDrawOrigin(origin);
+    Text_Begin();
+    Text_SetFont(t->font, 0);
+    Text_SetColor(t->color1[0], t->color1[1], t->color1[2], t->color1[3]);
+    Text_SetColor2(t->color2[0], t->color2[1], t->color2[2], t->color2[3]);
+    Text_SetLineSpacing(t->line_spacing);
+    Text_DrawAlignedFormat(origin[0] + node->x, origin[1] + node->y, Ui_GetTextAlignment(t->placement), "%s", text);
+    Text_End();
 }
 
 void Academy_SetNodeBits(UiNode* node, uint8_t bits, bool on) {

@@ -7,6 +7,7 @@
 #include "fragments/academy_shared_library/academy_commands.h"
 #include "fragments/murns_vintari_academy/academy.h"
 #include "fragments/murns_vintari_academy/fragment44_205C30.h"
+#include "fragments/murns_vintari_academy/library_items.h"
 #include "game_link.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
