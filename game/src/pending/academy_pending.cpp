@@ -12,22 +12,6 @@ void NotBuilt(int32_t screen) {
 
 }  // namespace
 
-void Academy_InitScreen21() {
-    NotBuilt(21);
-}
-int32_t Academy_RunScreen21() {
-    return 7;
-}
-void Academy_DrawScreen21() {}
-
-void Academy_InitScreen22() {
-    NotBuilt(22);
-}
-int32_t Academy_RunScreen22() {
-    return 21;
-}
-void Academy_DrawScreen22() {}
-
 void Academy_InitScreen23() {
     NotBuilt(23);
 }
@@ -78,7 +62,6 @@ void Academy_DrawScreen29() {}
 
 // The saved states and topic lists of the reference library's screens:
 // nothing to reset or fill until those screens are built (the lists stay empty).
-void Library_ResetControlsChoice() {}
 void Library_ResetEggHub() {}
 
 // The species of a group (the library's, not built yet): an empty list unless a test gave a

@@ -234,12 +234,6 @@ void Book_DrawTypeIcon(int32_t x, int32_t y, int32_t type);
 // with one "[academy] screen N is not built" line, each run answers the screen its B leads to,
 // each draw draws nothing; the lesson reader (screens 3 to 5) takes its book. The routines the
 // topic menu, the course board and the species pages offer answer as having nothing to do.
-void Academy_InitScreen21();
-int32_t Academy_RunScreen21();
-void Academy_DrawScreen21();
-void Academy_InitScreen22();
-int32_t Academy_RunScreen22();
-void Academy_DrawScreen22();
 void Academy_InitScreen23();
 int32_t Academy_RunScreen23();
 void Academy_InitScreen24();
@@ -257,7 +251,6 @@ void Academy_DrawScreen28();
 void Academy_InitScreen29();
 int32_t Academy_RunScreen29();
 void Academy_DrawScreen29();
-void Library_ResetControlsChoice();
 void Library_ResetEggHub();
 // The species whose group byte holds `group` (group 0 those whose byte is 0), ending in -1: an
 // empty list until the library is built, or what the source a test sets answers.

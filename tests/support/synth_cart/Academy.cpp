@@ -554,6 +554,51 @@ Bytes LibraryItemListScript() {
     return s.End();
 }
 
+Bytes LibraryControlsMenuScript() {
+    UiScript s;
+    s.Root().Open();
+    Backdrop(s);
+    for (int i = 0; i < 2; i++) {
+        const int16_t x = int16_t(kLibraryControlsTopicX[i]);
+        s.Image(i == 0 ? Tag4("sou1") : Tag4("sou2"), x, 140, 160, 120, 190, 0);
+        s.Image(i == 0 ? Tag4("yub1") : Tag4("yub2"), int16_t(x - 40), 180, 24, 24, 27, 0);
+        LeftText(s, i == 0 ? Tag4("m_20") : Tag4("c_20"), x, 280, 160, 24, 59, uint16_t(240 + i));
+    }
+    s.Close();
+    return s.End();
+}
+
+Bytes LibraryControlsFrameScript() {
+    UiScript s;
+    s.Root().Open();
+    Backdrop(s);
+    s.Group(Tag4("nuno"), 0, 420, 640, 60);
+    s.Group(Tag4("wi_1"), int16_t(kLibraryControlsWindow[0]), int16_t(kLibraryControlsWindow[1]),
+            int16_t(kLibraryControlsWindow[2]), int16_t(kLibraryControlsWindow[3]));
+    static constexpr char kEdges[7][5] = {"ho_1", "ho_2", "ho_3", "ho_4", "ki_1", "ki_3", "kage"};
+    for (int i = 0; i < 7; i++) {
+        s.Image(Tag4(kEdges[i]), int16_t(40 + 80 * i), 440, 16, 16, 190, 0);
+    }
+    s.Image(Tag4("ya_2"), 300, 50, 24, 24, 27, 0);
+    s.Image(Tag4("yaji"), 300, 390, 24, 24, 27, 0);
+    s.Image(Tag4("abtn"), 560, 400, 24, 24, 190, 0);
+    s.Image(Tag4("rbn1"), 40, 24, 16, 32, 286, 0);
+    s.Image(Tag4("rbn2"), 560, 24, 16, 32, 286, 2);
+    s.Close();
+    return s.End();
+}
+
+Bytes LibraryControlsPageScript(int page) {
+    UiScript s;
+    s.Root().Open();
+    s.Group(Tag4("cont"), 0, 0, int16_t(kLibraryControlsWindow[2]), 600).Open();
+    LeftText(s, Tag4("tex1"), 10, 10, 400, 24, 54, uint16_t(kLibraryControlsPageEntry[page] - 1));
+    LeftText(s, Tag4("endl"), 10, int16_t(kLibraryControlsEndY), 400, 24, 54, uint16_t(kLibraryControlsPageEntry[page]));
+    s.Close();
+    s.Close();
+    return s.End();
+}
+
 Bytes LibraryMoveListScript() {
     UiScript s;
     s.Root().Open();
@@ -761,6 +806,10 @@ void AcademyArea(Cart& cart) {
     cart.SetArchiveFile(kUiScriptArchive, 113, LibraryTypeChartScript());
     cart.SetArchiveFile(kUiScriptArchive, 116, LibraryTypeMovesScript());
     cart.SetArchiveFile(kUiScriptArchive, 119, LibraryItemListScript());
+    cart.SetArchiveFile(kUiScriptArchive, 122, LibraryControlsMenuScript());
+    cart.SetArchiveFile(kUiScriptArchive, 132, LibraryControlsFrameScript());
+    cart.SetArchiveFile(kUiScriptArchive, 70, LibraryControlsPageScript(0));
+    cart.SetArchiveFile(kUiScriptArchive, 39, LibraryControlsPageScript(1));
     cart.SetArchiveFile(kUiScriptArchive, 138, AcademyGroupListsScript());
     cart.SetArchiveFile(kUiScriptArchive, 58, AcademySpeciesPageScript());
     cart.SetArchiveFile(kUiScriptArchive, 69, LibrarySpeciesMovesScript());

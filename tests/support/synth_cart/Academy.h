@@ -104,6 +104,19 @@ Bytes LibraryTypeMovesScript();
 // type, w_h_, c_mg, picc, pic0, pic1, book, ya_u, ya_s, ers0-ers3 and the bar ends).
 Bytes LibraryItemListScript();
 inline constexpr int kLibraryItemWindow[3] = {50, 90, 200};
+// The controls section: 122 (the topics' pictures sou1, sou2 at kLibraryControlsTopicX, the
+// fingers yub1, yub2 and the captions m_20, c_20), 132 (the page frame: the band nuno, the
+// window wi_1 at kLibraryControlsWindow, the edges ho_1-ho_4, ki_1, ki_3, kage, the arrows ya_2
+// and yaji, abtn and the bar ends rbn1, rbn2) and the pages 70 and 39 (a group cont holding a
+// text and the last text endl at kLibraryControlsEndY, message file 54 entry
+// kLibraryControlsPageEntry[page] and the one before it).
+Bytes LibraryControlsMenuScript();
+Bytes LibraryControlsFrameScript();
+Bytes LibraryControlsPageScript(int page);
+inline constexpr int kLibraryControlsTopicX[2] = {120, 360};
+inline constexpr int kLibraryControlsWindow[4] = {60, 80, 520, 300};
+inline constexpr int kLibraryControlsEndY = 500;
+inline constexpr int kLibraryControlsPageEntry[2] = {41, 43};
 inline constexpr int kLibraryChartPlace[2] = {100, 40};
 inline constexpr int kLibraryTypeMovesWindow[3] = {50, 90, 260};
 

@@ -12,6 +12,7 @@
 #include "fragments/murns_vintari_academy/academy_battle_course.h"
 #include "fragments/murns_vintari_academy/academy_lesson_reader.h"
 #include "fragments/murns_vintari_academy/library_pages.h"
+#include "fragments/murns_vintari_academy/library_controls.h"
 #include "fragments/murns_vintari_academy/library_items.h"
 #include "fragments/murns_vintari_academy/library_types.h"
 #include "fragments/murns_vintari_academy/academy_species.h"
@@ -119,8 +120,8 @@ AcademyScreen gAcademyScreens[kAcademyScreens] = {
     /* 18 */ {Library_InitTypeMoves, Library_UpdateTypeMoves, Library_DrawTypeMoves, 16},
     /* 19 */ {Academy_InitBookShelf, Academy_RunBookShelf, Academy_DrawBookShelf, 16},
     /* 20 */ {Library_InitItemList, Library_UpdateItemList, Library_DrawItemList, 16},
-    /* 21 */ {Academy_InitScreen21, Academy_RunScreen21, Academy_DrawScreen21, 16},
-    /* 22 */ {Academy_InitScreen22, Academy_RunScreen22, Academy_DrawScreen22, 16},
+    /* 21 */ {Library_InitControlsMenu, Library_UpdateControlsMenu, Library_DrawControlsMenu, 16},
+    /* 22 */ {Library_InitControlsPage, Library_UpdateControlsPage, Library_DrawControlsPage, 16},
     /* 23 */ {Academy_InitScreen23, Academy_RunScreen23, nullptr, 16},
     /* 24 */ {Academy_InitScreen24, Academy_RunScreen24, Academy_DrawScreen24, -1},
     /* 25 */ {Academy_InitScreen25, Academy_RunScreen25, Academy_DrawScreen25, -1},
