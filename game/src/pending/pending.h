@@ -228,31 +228,3 @@ bool Book_RestoreZoomState(BookZoomState* state);
 uint32_t fragment35(const BookZoomState* state);
 int32_t Book_GetEntryStatus(int32_t species);
 void Book_DrawTypeIcon(int32_t x, int32_t y, int32_t type);
-
-
-// The academy screens not built yet (academy_pending.cpp): each init loads nothing and says so
-// with one "[academy] screen N is not built" line, each run answers the screen its B leads to,
-// each draw draws nothing; the lesson reader (screens 3 to 5) takes its book. The routines the
-// topic menu, the course board and the species pages offer answer as having nothing to do.
-void Academy_InitScreen23();
-int32_t Academy_RunScreen23();
-void Academy_InitScreen24();
-int32_t Academy_RunScreen24();
-void Academy_DrawScreen24();
-void Academy_InitScreen25();
-int32_t Academy_RunScreen25();
-void Academy_DrawScreen25();
-void Academy_InitScreen26();
-int32_t Academy_RunScreen26();
-void Academy_DrawScreen26();
-void Academy_InitScreen28();
-int32_t Academy_RunScreen28();
-void Academy_DrawScreen28();
-void Academy_InitScreen29();
-int32_t Academy_RunScreen29();
-void Academy_DrawScreen29();
-void Library_ResetEggHub();
-// The species whose group byte holds `group` (group 0 those whose byte is 0), ending in -1: an
-// empty list until the library is built, or what the source a test sets answers.
-void Academy_ListSpeciesByGroup(int16_t* list, int32_t group);
-void Academy_SetGroupListSource(void (*source)(int16_t* list, int32_t group));

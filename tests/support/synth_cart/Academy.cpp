@@ -599,6 +599,80 @@ Bytes LibraryControlsPageScript(int page) {
     return s.End();
 }
 
+Bytes LibraryEggHubScript() {
+    UiScript s;
+    s.Root().Open();
+    Backdrop(s);
+    static constexpr char kCards[3][5] = {"name", "grup", "umar"};
+    static constexpr char kCaptions[3][5] = {"n_f_", "g_f_", "u_f_"};
+    static constexpr char kWindows[3][5] = {"n_wi", "rbkw", "u_wi"};
+    static constexpr char kPointers[3][5] = {"te_1", "te_3", "te_2"};
+    for (int i = 0; i < 3; i++) {
+        const int16_t x = int16_t(kLibraryHubCardX[i]);
+        s.Group(Tag4(kWindows[i]), x, 120, 160, 220);
+        s.Image(Tag4(kCards[i]), x, 140, 160, 160, 190, 0);
+        LeftText(s, Tag4(kCaptions[i]), x, 310, 160, 24, 59, uint16_t(5 + i));
+        s.Image(Tag4(kPointers[i]), int16_t(x + 60), 90, 24, 24, 27, 0);
+    }
+    static constexpr char kLists[3][5] = {"nnnn", "gggg", "uuuu"};
+    static constexpr char kListNodes[3][5] = {"n_n_", "g_g_", "u_u_"};
+    for (int i = 0; i < 3; i++) {
+        s.Group(Tag4(kLists[i]), 240, 100, 360, 320).Open();
+        s.Group(Tag4(kListNodes[i]), 10, 10, 340, 300);
+        s.Close();
+    }
+    s.Image(Tag4("book"), 0, 0, 64, 80, 55, 0);
+    s.Image(Tag4("page"), 0, 400, 64, 80, 55, 0);
+    s.Close();
+    return s.End();
+}
+
+Bytes LibrarySpeciesEggGroupScript() {
+    UiScript s;
+    s.Root().Open();
+    Backdrop(s);
+    s.Group(Tag4("wi_1"), int16_t(kAcademyListGrid[0]), int16_t(kAcademyListGrid[1]), int16_t(kAcademyListGrid[2]), 260);
+    LeftText(s, Tag4("titl"), 60, 30, 400, 24, 59, 254);
+    LeftText(s, Tag4("slif"), 60, 400, 400, 24, 59, 260);
+    s.Image(Tag4("ya1u"), 300, 50, 24, 24, 27, 0);
+    s.Image(Tag4("ya1s"), 300, 350, 24, 24, 27, 0);
+    s.Image(Tag4("r_l_"), 40, 24, 16, 32, 286, 0);
+    s.Image(Tag4("r_r_"), 560, 24, 16, 32, 286, 2);
+    s.Close();
+    return s.End();
+}
+
+Bytes LibraryEggPartnersScript() {
+    UiScript s;
+    s.Root().Open();
+    Backdrop(s);
+    static constexpr char kWindows[5][5] = {"wi_1", "wi_2", "wi_3", "wi_4", "wi_5"};
+    static constexpr int16_t kPlaces[5][4] = {
+        {40, 100, 90, 130}, {40, 260, 175, 130}, {300, 100, 260, 260}, {40, 260, 90, 130}, {40, 100, 90, 130}};
+    for (int i = 0; i < 5; i++) {
+        s.Group(Tag4(kWindows[i]), kPlaces[i][0], kPlaces[i][1], kPlaces[i][2], kPlaces[i][3]);
+    }
+    static constexpr char kFrames[4][5] = {"wak1", "wak2", "wak4", "wak5"};
+    static constexpr int kFrameOf[4] = {0, 1, 3, 4};
+    for (int i = 0; i < 4; i++) {
+        const int16_t* p = kPlaces[kFrameOf[i]];
+        s.Group(Tag4(kFrames[i]), p[0], p[1], p[2], p[3]);
+    }
+    s.Image(Tag4("kro1"), 290, 90, 280, 280, 190, 0);
+    s.Image(Tag4("kro2"), 30, 90, 200, 320, 190, 0);
+    LeftText(s, Tag4("pls1"), 240, 200, 40, 24, 59, 265);
+    LeftText(s, Tag4("pls2"), 240, 300, 40, 24, 59, 266);
+    LeftText(s, Tag4("osu_"), 300, 70, 120, 24, 59, 249);
+    LeftText(s, Tag4("mesu"), 40, 70, 120, 24, 59, 250);
+    LeftText(s, Tag4("slif"), 60, 420, 500, 24, 59, 261);
+    s.Image(Tag4("c_u_"), 420, 70, 24, 24, 27, 0);
+    s.Image(Tag4("c_l_"), 420, 370, 24, 24, 27, 0);
+    s.Image(Tag4("r_l_"), 40, 24, 16, 32, 286, 0);
+    s.Image(Tag4("r_r_"), 560, 24, 16, 32, 286, 2);
+    s.Close();
+    return s.End();
+}
+
 Bytes LibraryMoveListScript() {
     UiScript s;
     s.Root().Open();
@@ -807,6 +881,9 @@ void AcademyArea(Cart& cart) {
     cart.SetArchiveFile(kUiScriptArchive, 116, LibraryTypeMovesScript());
     cart.SetArchiveFile(kUiScriptArchive, 119, LibraryItemListScript());
     cart.SetArchiveFile(kUiScriptArchive, 122, LibraryControlsMenuScript());
+    cart.SetArchiveFile(kUiScriptArchive, 140, LibraryEggHubScript());
+    cart.SetArchiveFile(kUiScriptArchive, 139, LibrarySpeciesEggGroupScript());
+    cart.SetArchiveFile(kUiScriptArchive, 141, LibraryEggPartnersScript());
     cart.SetArchiveFile(kUiScriptArchive, 132, LibraryControlsFrameScript());
     cart.SetArchiveFile(kUiScriptArchive, 70, LibraryControlsPageScript(0));
     cart.SetArchiveFile(kUiScriptArchive, 39, LibraryControlsPageScript(1));

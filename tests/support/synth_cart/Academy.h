@@ -117,6 +117,16 @@ inline constexpr int kLibraryControlsTopicX[2] = {120, 360};
 inline constexpr int kLibraryControlsWindow[4] = {60, 80, 520, 300};
 inline constexpr int kLibraryControlsEndY = 500;
 inline constexpr int kLibraryControlsPageEntry[2] = {41, 43};
+// The egg-group section: 140 (the hub: the cards name, grup, umar at kLibraryHubCardX in screen
+// order, their captions n_f_, g_f_, u_f_, windows n_wi, rbkw, u_wi and pointer places te_1,
+// te_3, te_2; the list windows nnnn, gggg, uuuu holding n_n_, g_g_, u_u_; book, page), 139 (one
+// creature's group: wi_1 as 137's, titl, slif, ya1u, ya1s, the bar ends) and 141 (the egg
+// combinations: windows wi_1-wi_5, frames wak1, wak2, wak4, wak5, kro1, kro2, pls1, pls2, osu_,
+// mesu, slif, the arrows c_u_ and c_l_, the bar ends).
+Bytes LibraryEggHubScript();
+Bytes LibrarySpeciesEggGroupScript();
+Bytes LibraryEggPartnersScript();
+inline constexpr int kLibraryHubCardX[3] = {40, 240, 440};
 inline constexpr int kLibraryChartPlace[2] = {100, 40};
 inline constexpr int kLibraryTypeMovesWindow[3] = {50, 90, 260};
 

@@ -11,7 +11,8 @@
 #include "graphics/window.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
-#include "pending/pending.h"
+#include "fragments/murns_vintari_academy/library_eggs.h"
+#include "fragments/murns_vintari_academy/library_moves.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void FrameCallback(int32_t event, UiNode* node) {
 
 void FillList(int16_t* list, int32_t group) {
     list[0] = -1;
-    Academy_ListSpeciesByGroup(list, group);
+    Library_ListEggGroupMembers(list, group);
     list[kListRoom - 1] = -1;
 }
 
@@ -84,7 +85,7 @@ void Academy_InitGroupLists() {
     }
     AcademyLib_JoinNodesWithBar(tree, HeapTag("r_l_"), HeapTag("r_r_"), &w.title_bar);
     const int32_t species = gAcademySpeciesPageInput.species;
-    const int32_t g = Academy_GetSpeciesGroupPair(species);
+    const int32_t g = Library_EggGroups(species);
     const int32_t high = g >> 4 & 15, low = g & 15;
     FillList(w.lists[0], high);
     FillList(w.lists[1], low);

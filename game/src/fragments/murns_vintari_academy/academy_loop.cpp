@@ -13,6 +13,7 @@
 #include "fragments/murns_vintari_academy/academy_lesson_reader.h"
 #include "fragments/murns_vintari_academy/library_pages.h"
 #include "fragments/murns_vintari_academy/library_controls.h"
+#include "fragments/murns_vintari_academy/library_eggs.h"
 #include "fragments/murns_vintari_academy/library_items.h"
 #include "fragments/murns_vintari_academy/library_types.h"
 #include "fragments/murns_vintari_academy/academy_species.h"
@@ -122,13 +123,13 @@ AcademyScreen gAcademyScreens[kAcademyScreens] = {
     /* 20 */ {Library_InitItemList, Library_UpdateItemList, Library_DrawItemList, 16},
     /* 21 */ {Library_InitControlsMenu, Library_UpdateControlsMenu, Library_DrawControlsMenu, 16},
     /* 22 */ {Library_InitControlsPage, Library_UpdateControlsPage, Library_DrawControlsPage, 16},
-    /* 23 */ {Academy_InitScreen23, Academy_RunScreen23, nullptr, 16},
-    /* 24 */ {Academy_InitScreen24, Academy_RunScreen24, Academy_DrawScreen24, -1},
-    /* 25 */ {Academy_InitScreen25, Academy_RunScreen25, Academy_DrawScreen25, -1},
-    /* 26 */ {Academy_InitScreen26, Academy_RunScreen26, Academy_DrawScreen26, -1},
+    /* 23 */ {Library_InitEggHub, Library_UpdateEggHub, nullptr, 16},
+    /* 24 */ {Library_InitNameGroupGrid, Library_UpdateNameGroupGrid, Library_DrawNameGroupGrid, -1},
+    /* 25 */ {Library_InitEggGroupGrid, Library_UpdateEggGroupGrid, Library_DrawEggGroupGrid, -1},
+    /* 26 */ {Library_InitSpeciesEggGroup, Library_UpdateSpeciesEggGroup, Library_DrawSpeciesEggGroup, -1},
     /* 27 */ {Academy_InitGroupLists, Academy_RunGroupLists, Academy_DrawGroupLists, -1},
-    /* 28 */ {Academy_InitScreen28, Academy_RunScreen28, Academy_DrawScreen28, -1},
-    /* 29 */ {Academy_InitScreen29, Academy_RunScreen29, Academy_DrawScreen29, -1},
+    /* 28 */ {Library_InitBabyGrid, Library_UpdateBabyGrid, Library_DrawBabyGrid, -1},
+    /* 29 */ {Library_InitEggPartners, Library_UpdateEggPartners, Library_DrawEggPartners, -1},
     /* 30 */ {},
     /* 31 */ {Academy_InitBattleCourse, Academy_RunBattleCourse, Academy_DrawBattleCourse, 14},
     /* 32 */ {nullptr, Academy_RunBattleHandOver, Academy_DrawBattleCourse, -1},

@@ -5,6 +5,7 @@
 #include "fragments/murns_vintari_academy/academy_species.h"
 #include "fragments/murns_vintari_academy/fragment44_205C30.h"
 #include "fragments/murns_vintari_academy/library_controls.h"
+#include "fragments/murns_vintari_academy/library_eggs.h"
 #include "fragments/murns_vintari_academy/library_move_cells.h"
 #include "fragments/murns_vintari_academy/library_types.h"
 #include "graphics/text.h"

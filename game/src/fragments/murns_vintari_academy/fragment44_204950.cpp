@@ -37,17 +37,12 @@ uint16_t Held() {
     return Input_PlayerPad[0] != nullptr ? Input_PlayerPad[0]->held : 0;
 }
 
-int32_t SpeciesAt(int32_t position) {
-    const LibrarySources& s = gLibrarySources;
-    return s.by_order != nullptr ? s.by_order(position) : Species_ByOrder(position);
-}
-
 // Walks the creature order, keeping each species the test accepts.
 template <typename Keep>
 void ListSpecies(Keep keep) {
     int32_t n = 0;
     for (int32_t position = 1; position <= kSpeciesCount && n < kTypeSpeciesRoom; position++) {
-        const int32_t species = SpeciesAt(position);
+        const int32_t species = Library_SpeciesAt(position);
         if (species < 1 || species > kSpeciesCount) {
             continue;
         }
@@ -170,8 +165,8 @@ void Library_InitTypeSpecies() {
     g.extra_rows = 1;
     g.speed = 13;
     g.top_margin = 65;
-    g.input_mode = 1;
     Academy_GridSetSpeciesList(&g, TypeSpeciesList);
+    g.input_mode = 1;
     AcademyLib_InitScroll(&w.scroll, (TypeSpeciesCount - 1) / 6, 60, 3, 10);
 }
 

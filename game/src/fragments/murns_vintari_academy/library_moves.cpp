@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "data/creature.h"
 #include "data/species.h"
 #include "fragments/academy_shared_library/academy_library.h"
 #include "fragments/murns_vintari_academy/academy.h"
@@ -117,6 +118,20 @@ int32_t Library_SpeciesTypeIndex(int32_t species, int32_t slot) {
 int32_t Library_PairEffect(int32_t attack, int32_t defender) {
     return gLibrarySources.pair_effect != nullptr ? gLibrarySources.pair_effect(attack, defender)
                                                   : Type_GetPairEffectiveness(attack, defender);
+}
+
+int32_t Library_EggGroups(int32_t species) {
+    return gLibrarySources.egg_groups != nullptr ? gLibrarySources.egg_groups(species)
+                                                 : Academy_GetSpeciesGroupPair(species);
+}
+
+bool Library_HasGender(int32_t species) {
+    return gLibrarySources.has_gender != nullptr ? gLibrarySources.has_gender(species)
+                                                 : Species_GetGenderFromDv(species, 128) != 0;
+}
+
+int32_t Library_SpeciesAt(int32_t position) {
+    return gLibrarySources.by_order != nullptr ? gLibrarySources.by_order(position) : Species_ByOrder(position);
 }
 
 int32_t Library_GetBaseForm(int32_t species) {

@@ -55,6 +55,8 @@ struct LibrarySources {
     int32_t (*shows_quessel)();
     int32_t (*second_gen_open)();
     int32_t (*pair_effect)(int32_t attack, int32_t defender);  // tenths, by type values
+    int32_t (*egg_groups)(int32_t species);  // the two 4-bit groups, 0 for the gender-unknown class
+    bool (*has_gender)(int32_t species);
 };
 extern LibrarySources gLibrarySources;
 
@@ -69,6 +71,9 @@ int32_t Library_MoveTypeIndex(int32_t move);
 // The chart types (0-16, 17 none) of a species' first and second type.
 int32_t Library_SpeciesTypeIndex(int32_t species, int32_t slot);
 int32_t Library_PairEffect(int32_t attack, int32_t defender);
+int32_t Library_EggGroups(int32_t species);
+bool Library_HasGender(int32_t species);
+int32_t Library_SpeciesAt(int32_t position);
 // The first stage of a creature's family, never more than seven steps back.
 int32_t Library_GetBaseForm(int32_t species);
 

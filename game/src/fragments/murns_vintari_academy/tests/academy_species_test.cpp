@@ -14,6 +14,7 @@
 #include "models/model_loader.h"
 #include "pending/pending.h"
 #include "synth_cart/Academy.h"
+#include "library_fakes.h"
 #include "testing/AcademyHarness.h"
 
 namespace {
@@ -369,33 +370,27 @@ TEST_F(SpeciesPage, ASpeciesOutsideTheTableShowsNothing) {
 
 using GroupLists = Testing::AcademyTest;
 
-// A fake of the library's group list: group g lists species 10 g + 1 to 10 g + 7 (group 0 lists
-// 200-206), and records the groups asked for.
-std::vector<int32_t> g_groups_asked;
-void FakeGroup(int16_t* list, int32_t group) {
-    g_groups_asked.push_back(group);
-    const int32_t first = group == 0 ? 200 : 10 * group + 1;
-    for (int32_t i = 0; i < 7; i++) {
-        list[i] = int16_t(first + i);
-    }
-    list[7] = -1;
-}
-
 TEST_F(GroupLists, GroupsSwitchingAndJumps) {
     LoadCart(cart);
     ASSERT_TRUE(RunOnGame([&] {
         Open();
         Start();
-        Academy_SetGroupListSource(FakeGroup);
-        // Species 3 of a genderless family without groups 13 or 15: group byte 0.
-        gSpeciesBase[22 * 2 + 9] = 255;
-        gSpeciesBase[22 * 2 + 13] = 0x12;
+        // Species 3 and 200-206 have the group byte 0 (the gender-unknown class): both of species
+        // 3's lists are that class's members.
+        LibraryFakes::FakeData fake;
+        for (int32_t s = 1; s <= 251; s++) {
+            fake.order.push_back(s);
+        }
+        fake.egg_groups[3] = 0;
+        for (int32_t s = 200; s <= 206; s++) {
+            fake.egg_groups[s] = 0;
+        }
+        LibraryFakes::Install(fake);
         gAcademySpeciesPageInput.species = 3;
-        g_groups_asked.clear();
         Academy_SetScreen(27);
-        EXPECT_EQ(g_groups_asked, (std::vector<int32_t>{0, 0}));
-        EXPECT_EQ(Groups().grids[0].count, 7);
-        EXPECT_EQ(Groups().grids[1].list[0], 200);
+        EXPECT_EQ(Groups().grids[0].count, 8);
+        EXPECT_EQ(Groups().grids[1].list[0], 3);
+        EXPECT_EQ(Groups().grids[1].list[1], 200);
 
         struct Case {
             const char* what;
@@ -426,21 +421,7 @@ TEST_F(GroupLists, GroupsSwitchingAndJumps) {
             EXPECT_EQ(Groups().active, c.active_after) << c.what;
             EXPECT_EQ(Testing::SoundsSince(mark), c.sounds) << c.what;
         }
-        Academy_SetGroupListSource(nullptr);
-        Close();
-    }));
-}
-
-TEST_F(GroupLists, WithoutTheLibraryBothListsAreEmpty) {
-    LoadCart(cart);
-    ASSERT_TRUE(RunOnGame([&] {
-        Open();
-        Start();
-        gAcademySpeciesPageInput.species = 1;
-        Academy_SetScreen(27);
-        EXPECT_EQ(Groups().grids[0].count, 0);
-        EXPECT_EQ(Groups().grids[1].count, 0);
-        EXPECT_TRUE(Frames(2));
+        LibraryFakes::Remove();
         Close();
     }));
 }

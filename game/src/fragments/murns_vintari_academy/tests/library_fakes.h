@@ -23,6 +23,8 @@ struct FakeData {
     int32_t types[2] = {5, 6};  // of every species not in species_types
     std::map<int32_t, std::pair<int32_t, int32_t>> species_types;
     std::map<std::pair<int32_t, int32_t>, int32_t> effects;  // (attack, defender) type values; else 10
+    std::map<int32_t, int32_t> egg_groups;  // species -> egg-group byte; else 0x11
+    std::set<int32_t> genderless;
     int32_t quessel = 1;
     int32_t second_gen = 1;
     std::vector<int32_t> order;
@@ -107,6 +109,11 @@ inline void Install(FakeData& fake) {
     s.move_name = [](int32_t) { return "move"; };
     s.shows_quessel = [] { return g_fake->quessel; };
     s.second_gen_open = [] { return g_fake->second_gen; };
+    s.egg_groups = [](int32_t species) {
+        auto it = g_fake->egg_groups.find(species);
+        return it == g_fake->egg_groups.end() ? 0x11 : it->second;
+    };
+    s.has_gender = [](int32_t species) { return g_fake->genderless.count(species) == 0; };
     gLibrarySources = s;
 }
 
