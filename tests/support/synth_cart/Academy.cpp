@@ -851,6 +851,12 @@ Bytes AreaMapScript() {
 
 void AcademyArea(Cart& cart) {
     cart.Place(kAcademyWordTablesOffset, WordTables(), "academy word tables");
+    Bytes chart;
+    for (const auto& e : kLibraryChartEntries) {
+        chart.insert(chart.end(), {e[0], e[1], e[2]});
+    }
+    chart.push_back(0xFF);
+    cart.Place(ResidentOffset(kResidentTypeChart), std::move(chart), "type chart");
     for (const uint32_t f : {12u, 54u, 59u}) {
         std::vector<std::string> texts;
         for (uint32_t e = 0; e < (f == 59 ? 300u : 100u); e++) {

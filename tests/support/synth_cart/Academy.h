@@ -128,6 +128,10 @@ Bytes LibrarySpeciesEggGroupScript();
 Bytes LibraryEggPartnersScript();
 inline constexpr int kLibraryHubCardX[3] = {40, 240, 440};
 inline constexpr int kLibraryChartPlace[2] = {100, 40};
+// The academy area's resident type chart (attacking type, defending type, tenths): a double, a
+// half and a no-effect entry.
+inline constexpr uint32_t kResidentTypeChart = 0x80097E90;
+inline constexpr uint8_t kLibraryChartEntries[3][3] = {{3, 9, 20}, {4, 5, 5}, {0, 7, 0}};
 inline constexpr int kLibraryTypeMovesWindow[3] = {50, 90, 260};
 
 // The area map's (fragment46 at its map's range): UI script 25 (titl, the windows cmap, meca, the

@@ -320,11 +320,9 @@ void LabArea(Cart& cart) {
 }
 
 // The resident tables the drawing layer reads, at their console addresses in the resident
-// image (cartridge offset = address - 0x80000400 + 0x1000): its static display lists, the sine table, the lightness curves (curve n lifts or lowers the
-// lightness by n / 8 of the way) with their divisor, and the model-view matrices (identity).
-uint32_t ResidentOffset(uint32_t address) {
-    return address - 0x80000400u + 0x1000u;
-}
+// image (ResidentOffset): its static display lists, the sine table, the lightness curves (curve n
+// lifts or lowers the lightness by n / 8 of the way) with their divisor, and the model-view
+// matrices (identity).
 
 void PutFloat(Bytes& b, size_t at, float f) {
     uint32_t bits = 0;

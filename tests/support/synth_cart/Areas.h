@@ -63,6 +63,10 @@ Cart Assemble(const std::vector<std::string>& with = {});
 // What the message archive's texts read: file f, entry e (file 65: entry 1 the default box name
 // "BOX #02", entry 2 the fixed trainer name "SYNTH").
 std::string MessageText(uint32_t file, uint32_t entry);
+// The cartridge offset of a console address in the resident image.
+inline constexpr uint32_t ResidentOffset(uint32_t address) {
+    return address - 0x80000400u + 0x1000u;
+}
 // The colour of column x of the colour bars (eight bars over the width).
 Rgb BarColour(int x, int width);
 // The handheld character table of these images and of the save tests: codes 0x80-0x99 'A'-'Z',

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,36 @@ struct Press {
     uint16_t buttons;
     const char* what;
 };
+
+// The options of a run of the academy-map game booted into the academy with pad 1, and the frame
+// on which the entrance's panel is in place (0 when it never is).
+Testing::ProgramRunOptions AcademyRun(uint64_t* entrance_frame) {
+    Testing::ProgramRunOptions look;
+    look.program = NORVANE_ACADEMY_GAME;
+    look.env = {"PORT_BOOT_SCENE=state:6"};
+    look.controllers = "1";
+    look.shots = Every(20, 400, 2);
+    look.pads = {{399, 1, 0}};
+    const Testing::ProgramRun first = Testing::RunProgramOnSyntheticCart(kAreas, 400, look);
+    *entrance_frame = 0;
+    for (uint64_t f = 20; f < 400 && !first.timed_out && *entrance_frame == 0; f++) {
+        const Testing::Capture* shot = Testing::FirstShot(first, f, f + 1);
+        if (shot != nullptr && EntranceInPlace(*shot)) {
+            *entrance_frame = f;
+        }
+    }
+    look.limit = std::chrono::milliseconds(180000);
+    look.pads.clear();
+    look.shots.clear();
+    return look;
+}
+
+void AddPresses(Testing::ProgramRunOptions& o, uint64_t t, const Press* presses, size_t n) {
+    for (size_t i = 0; i < n; i++) {
+        o.pads.push_back({t + presses[i].at, 1, presses[i].buttons});
+        o.pads.push_back({t + presses[i].at + 4, 1, 0});
+    }
+}
 constexpr uint16_t kA = 0x8000, kB = 0x4000, kRight = 0x0100;
 const Press kLibraryRun[] = {
     {4, kRight, "the reference topics"},
@@ -106,30 +137,10 @@ constexpr int kRowX = SynthCart::kLibraryMoveWindows[0][0] + 5;
 constexpr int kRowY = SynthCart::kLibraryMoveWindows[0][1] + 2;
 
 TEST(LibraryProgram, MovesPageFamilyMoveListAndLearners) {
-    Testing::ProgramRunOptions look;
-    look.program = NORVANE_ACADEMY_GAME;
-    look.env = {"PORT_BOOT_SCENE=state:6"};
-    look.controllers = "1";
-    look.shots = Every(20, 400, 2);
-    look.pads = {{399, 1, 0}};
-    const Testing::ProgramRun first = Testing::RunProgramOnSyntheticCart(kAreas, 400, look);
-    ASSERT_FALSE(first.timed_out) << first.log;
     uint64_t t = 0;
-    for (uint64_t f = 20; f < 400 && t == 0; f++) {
-        const Testing::Capture* shot = Testing::FirstShot(first, f, f + 1);
-        if (shot != nullptr && EntranceInPlace(*shot)) {
-            t = f;
-        }
-    }
-    ASSERT_GT(t, 0u) << first.log;
-
-    Testing::ProgramRunOptions o = look;
-    o.limit = std::chrono::milliseconds(180000);
-    o.pads.clear();
-    for (const Press& p : kLibraryRun) {
-        o.pads.push_back({t + p.at, 1, p.buttons});
-        o.pads.push_back({t + p.at + 4, 1, 0});
-    }
+    Testing::ProgramRunOptions o = AcademyRun(&t);
+    ASSERT_GT(t, 0u) << "the entrance never stood in place";
+    AddPresses(o, t, kLibraryRun, std::size(kLibraryRun));
     // The moves page every other frame (its bonus row's whole blink period), the other pages in
     // windows after their presses.
     o.shots = Every(t + 560, t + 704, 2);
@@ -201,6 +212,75 @@ TEST(LibraryProgram, MovesPageFamilyMoveListAndLearners) {
     Testing::KeepShot(*board, "library-board-again.png");
     EXPECT_TRUE(Holds(*board, 300, 140, 120, 20, chosen, 8));
     EXPECT_FALSE(Holds(*board, 10, 140, 180, 20, chosen, 8));
+}
+
+// The type chart: from the board to the chart, its combination table for the cursor's column, the
+// creatures of a combination (C-up), back, the moves of the cursor row's type (C-down), back to
+// the chart and the board. Read back: the academy area's double entry (3 on 9) in the double
+// mark's colour, its half entry (4 on 5) in the half mark's, and the cursor column's blue tint.
+constexpr uint16_t kLeft = 0x0200, kDown = 0x0400, kCUp = 0x0008, kCDown = 0x0004;
+const Press kChartRun[] = {
+    {4, kRight, "the reference topics"},
+    {44, kA, "the topic menu"},
+    {144, kLeft, "the items topic"},
+    {184, kDown, "the matchups topic"},
+    {224, kA, "the chart"},
+    {324, kA, "the combination table of the cursor's column"},
+    {424, kCUp, "the creatures of its first combination"},
+    {524, kB, "back to the table"},
+    {624, kCDown, "the moves of the cursor row's type"},
+    {724, kB, "back to the table"},
+    {824, kB, "the chart"},
+    {924, kB, "the board"},
+};
+constexpr uint64_t kChartRunLength = 1000;
+
+TEST(LibraryProgram, TheTypeChartItsTableAndItsPages) {
+    uint64_t t = 0;
+    Testing::ProgramRunOptions o = AcademyRun(&t);
+    ASSERT_GT(t, 0u) << "the entrance never stood in place";
+    AddPresses(o, t, kChartRun, std::size(kChartRun));
+    for (const auto& [from, to] : std::vector<std::pair<uint64_t, uint64_t>>{
+             {260, 324}, {360, 424}, {460, 524}, {660, 724}, {860, 924}, {960, kChartRunLength}}) {
+        for (const uint64_t f : Every(t + from, t + to, 4)) {
+            o.shots.push_back(f);
+        }
+    }
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, t + kChartRunLength + 20, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    EXPECT_FALSE(run.Has("[ui]")) << run.log;
+    EXPECT_FALSE(run.Has("[academy] screen")) << run.log;
+
+    // Cells of 20 pixels from the chart's origin (the place's corner + (60, 20)); a mark's middle.
+    const int x0 = SynthCart::kLibraryChartPlace[0] + 60, y0 = SynthCart::kLibraryChartPlace[1] + 20;
+    auto cell = [&](int row, int column) { return std::pair<int, int>{x0 + 20 * column + 12, y0 + 20 * row + 12}; };
+    const auto [dx, dy] = cell(3, 9);
+    const auto [hx, hy] = cell(4, 5);
+    auto chart = [&](const Testing::Capture& c) {
+        return Near(At(c, dx, dy), {200, 0, 0}, 30) && Near(At(c, hx, hy), {200, 200, 0}, 30);
+    };
+    const Testing::Capture* shown = Testing::FirstShot(run, t + 260, t + 324, chart);
+    ASSERT_NE(shown, nullptr) << run.log;
+    Testing::KeepShot(*shown, "library-type-chart.png");
+    // The cursor's column (8) is tinted blue over the backdrop, away from any mark.
+    const Rgb tinted = At(*shown, x0 + 20 * 8 + 10, y0 + 20 * 1 + 10);
+    EXPECT_GT(tinted.b, SynthCart::kLibraryBackdropRgb.b + 8) << int(tinted.r) << "," << int(tinted.g) << "," << int(tinted.b);
+    EXPECT_FALSE(Near(At(*shown, x0 + 20 * 2 + 10, y0 + 20 * 1 + 10), {tinted.r, tinted.g, tinted.b}, 4))
+        << "another column is not tinted";
+    for (const auto& [from, to, name] : std::vector<std::tuple<uint64_t, uint64_t, const char*>>{
+             {360, 424, "library-type-combinations.png"},
+             {460, 524, "library-type-creatures.png"},
+             {660, 724, "library-type-moves.png"}}) {
+        if (const Testing::Capture* c = Testing::FirstShot(run, t + from, t + to)) {
+            Testing::KeepShot(*c, name);
+        }
+    }
+    // Back on the chart, then the board with the matchups topic lit.
+    EXPECT_NE(Testing::FirstShot(run, t + 860, t + 924, chart), nullptr) << run.log;
+    const Testing::Capture* board = Testing::FirstShot(run, t + 960, t + kChartRunLength);
+    ASSERT_NE(board, nullptr) << run.log;
+    EXPECT_FALSE(chart(*board));
 }
 
 }  // namespace
