@@ -12,7 +12,9 @@
 // The library: a creature's three move lists built and merged (screen 11's init) for each of the
 // 251 species, the learners of each of the 251 moves collected (screen 15's list), over learnsets
 // of 40 entries and full machine bits made up for the run; and a move-list frame of 62 rows (the
-// goals: each init within 2 ms, the frame under 2 %).
+// goals: each init within 2 ms, the frame under 2 %). The type pages: the chart's tables filled
+// (its init's work) and a chart frame with marks in every value, an item letter list of 200 items
+// built and its frame, and the fathers of each of the 251 species (same goals).
 // Counters: us (microseconds a frame), frame_pct (of a 16.7 ms frame), commands, plain_us and
 // x_plain (the time over the plain loop's for as many commands, timed in the same run).
 #include <benchmark/benchmark.h>
@@ -28,7 +30,10 @@
 #include "fragments/murns_vintari_academy/fragment44_212740.h"
 #include "fragments/murns_vintari_academy/library_move_cells.h"
 #include "fragments/murns_vintari_academy/library_moves.h"
+#include "fragments/murns_vintari_academy/library_eggs.h"
+#include "fragments/murns_vintari_academy/library_items.h"
 #include "fragments/murns_vintari_academy/library_pages.h"
+#include "fragments/murns_vintari_academy/library_types.h"
 #include "fragments/vintalog_area_map/area_map.h"
 #include "game_link.h"
 #include "game_testing/frame_bench.h"
@@ -426,5 +431,129 @@ void BM_MoveListFrame(benchmark::State& state) {
     gLibrarySources = {};
 }
 BENCHMARK(BM_MoveListFrame);
+
+// Pair effects in every mark value, and egg groups that make each species' fathers a long list.
+void UseTypeSources() {
+    UseBenchSources();
+    gLibrarySources.pair_effect = [](int32_t a, int32_t d) {
+        static constexpr int32_t kValues[5] = {0, 5, 10, 20, 10};
+        return kValues[(a * 3 + d) % 5];
+    };
+    gLibrarySources.egg_groups = [](int32_t species) { return (species % 14 + 1) << 4 | (species % 5 + 1); };
+    gLibrarySources.has_gender = [](int32_t) { return true; };
+}
+
+void BM_TypeChartInit(benchmark::State& state) {
+    UseTypeSources();
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        Library_FillTypeChart();
+        Library_BuildComboList(8);
+        benchmark::DoNotOptimize(ChartPairCount[8][8]);
+    }
+    ReportTime(state, Clock::now() - start, 1);
+    gLibrarySources = {};
+}
+BENCHMARK(BM_TypeChartInit);
+
+// A chart frame: the headings, the grid, the marks (a 24 x 24 texture) and the cursor bars.
+void BM_TypeChartFrame(benchmark::State& state) {
+    SetUp();
+    UseTypeSources();
+    Library_FillTypeChart();
+    Library_ResetTypeChart();
+    std::vector<uint8_t> mark(8 + 24 * 24 * 2, 0xFF);
+    const SpriteImage header{24, 24, 0, 2, 0};
+    std::memcpy(mark.data(), &header, sizeof header);
+    LibraryTypeChartWork& w = *Academy_Work<LibraryTypeChartWork>();
+    w = {};
+    for (SpriteImage*& m : w.marks) {
+        m = reinterpret_cast<SpriteImage*>(mark.data());
+    }
+    UiNode place{};
+    place.kind = kUiGroup;
+    place.x = 100;
+    place.y = 40;
+    place.width = 440;
+    place.height = 380;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        gGfxWritePos = g_buffer.data();
+        Library_DrawChartNode(1, &place);
+        benchmark::DoNotOptimize(gGfxWritePos);
+    }
+    Report(state, Written(), Clock::now() - start);
+    w = {};
+    gLibrarySources = {};
+}
+BENCHMARK(BM_TypeChartFrame);
+
+// An item letter list of 200 items (built: rows, names and machine moves) and a frame of it.
+void BM_ItemLetterList(benchmark::State& state) {
+    UseBenchSources();
+    static std::vector<int16_t> words;
+    words.clear();
+    for (int16_t i = 1; i <= 200; i++) {
+        words.push_back(i);
+    }
+    words.push_back(-1);
+    const AcademyWordTables saved = gAcademyWordTables;
+    gAcademyWordTables.words[6] = words.data();
+    gAcademyWordTables.count[6] = uint32_t(words.size());
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        Library_BuildGen2LetterList(0);
+        benchmark::DoNotOptimize(ItemRows[0]);
+    }
+    ReportTime(state, Clock::now() - start, 1);
+    gAcademyWordTables = saved;
+    gLibrarySources = {};
+}
+BENCHMARK(BM_ItemLetterList);
+
+void BM_ItemListFrame(benchmark::State& state) {
+    SetUp();
+    for (int i = 0; i < 200; i++) {
+        ItemRows[i] = {uint8_t(1 + i), 0, "ITEM NAME", "a description"};
+    }
+    ItemRows[200] = {};
+    ItemCellCount = 200;
+    ItemColumn = ItemCursorRow = 0;
+    LibraryItemListWork& w = *Academy_Work<LibraryItemListWork>();
+    w = {};
+    UiNode window{};
+    window.kind = kUiGroup;
+    window.x = 50;
+    window.y = 90;
+    window.width = 540;
+    window.height = 200;
+    w.window = &window;
+    ItemScroll = {};
+    AcademyLib_InitScroll(&ItemScroll, (ItemCellCount - 1) / 4, 20, 9, 8);
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        gGfxWritePos = g_buffer.data();
+        Library_DrawItemList();
+        benchmark::DoNotOptimize(gGfxWritePos);
+    }
+    Report(state, Written(), Clock::now() - start);
+    w = {};
+}
+BENCHMARK(BM_ItemListFrame);
+
+void BM_FathersOfEverySpecies(benchmark::State& state) {
+    UseTypeSources();
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        for (int32_t species = 1; species <= 251; species++) {
+            LibrarySpecies = uint16_t(species);
+            Library_ListFathers();
+            benchmark::DoNotOptimize(PartnerList[0]);
+        }
+    }
+    ReportTime(state, Clock::now() - start, 251);
+    gLibrarySources = {};
+}
+BENCHMARK(BM_FathersOfEverySpecies);
 
 }  // namespace
