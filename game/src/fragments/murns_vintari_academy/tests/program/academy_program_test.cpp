@@ -230,8 +230,8 @@ TEST(AcademyProgram, TheScreensFromTheBoardThroughALessonQuizToTheShelf) {
         return Near(label(c, 0), SynthCart::Rgb{240, 230, 110}, 8);
     });
     EXPECT_NE(board_again, nullptr) << run.log;
-    // The shelf from the topic menu, screen 20's stand-in and back to the open list.
-    EXPECT_TRUE(run.Has("[academy] screen 20 is not built")) << run.log;
+    // The shelf from the topic menu, screen 20's item list and back to the open list.
+    EXPECT_FALSE(run.Has("[academy] screen")) << run.log;
     const Testing::Capture* shelf = Testing::FirstShot(run, t + 1800, t + kScreensRunLength, [&](const Testing::Capture& c) {
         return Near(At(c, 120, 180), SynthCart::kAcademyBookRgb[0], 16);
     });
