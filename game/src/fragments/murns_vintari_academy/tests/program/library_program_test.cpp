@@ -283,4 +283,83 @@ TEST(LibraryProgram, TheTypeChartItsTableAndItsPages) {
     EXPECT_FALSE(chart(*board));
 }
 
+// The controls and the egg-group hub: from the board to the controls topics, the left topic's page
+// scrolled to its end and left, back to the board; then the egg-group hub, the name card's list,
+// the first letter group's creatures, a creature's group page and back through the hub to the
+// board. Read back: the page's first text in the window and, after the scroll, its last text
+// where the first was; the letter group's first cards.
+const Press kControlsAndEggsRun[] = {
+    {4, kRight, "the reference topics"},
+    {44, kA, "the topic menu"},
+    {144, kDown, "the controls topic"},
+    {184, kA, "the controls topics"},
+    {284, kA, "the left topic's page"},
+    {384, kA, "the page scrolls to its end"},
+    {484, kA, "the end: back to the topics"},
+    {584, kB, "the board"},
+    {684, kRight, "the eggs topic"},
+    {724, kA, "the egg-group hub"},
+    {824, kA, "the name card's list"},
+    {924, kA, "the first letter group's creatures"},
+    {1024, kA, "the first creature's group"},
+    {1124, kB, "back to the creatures"},
+    {1224, kB, "back to the hub's list"},
+    {1324, kB, "the cards again"},
+    {1424, kB, "the board"},
+};
+constexpr uint64_t kControlsAndEggsRunLength = 1500;
+
+TEST(LibraryProgram, TheControlsPagesAndTheEggGroupHub) {
+    uint64_t t = 0;
+    Testing::ProgramRunOptions o = AcademyRun(&t);
+    ASSERT_GT(t, 0u) << "the entrance never stood in place";
+    AddPresses(o, t, kControlsAndEggsRun, std::size(kControlsAndEggsRun));
+    for (const auto& [from, to] : std::vector<std::pair<uint64_t, uint64_t>>{
+             {320, 384}, {440, 484}, {860, 924}, {960, 1024}, {1060, 1124}, {1160, 1224}, {1460, kControlsAndEggsRunLength}}) {
+        for (const uint64_t f : Every(t + from, t + to, 4)) {
+            o.shots.push_back(f);
+        }
+    }
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, t + kControlsAndEggsRunLength + 20, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    EXPECT_FALSE(run.Has("[ui]")) << run.log;
+    EXPECT_FALSE(run.Has("[academy] screen")) << run.log;
+
+    // The page's texts are white on the backdrop: the first at the window's top before the scroll,
+    // the last one (500 pixels down the page) 300 pixels higher after it.
+    const Rgb backdrop = {SynthCart::kLibraryBackdropRgb.r, SynthCart::kLibraryBackdropRgb.g,
+                          SynthCart::kLibraryBackdropRgb.b};
+    const int wx = SynthCart::kLibraryControlsWindow[0], wy = SynthCart::kLibraryControlsWindow[1];
+    auto text_at = [&](const Testing::Capture& c, int y) {
+        return Testing::DifferingPixels(c, wx + 10, wy + y, wx + 300, wy + y + 16, backdrop) > 20;
+    };
+    const Testing::Capture* top = Testing::FirstShot(run, t + 320, t + 384, [&](const Testing::Capture& c) { return text_at(c, 10); });
+    ASSERT_NE(top, nullptr) << run.log;
+    Testing::KeepShot(*top, "library-controls-page.png");
+    const int last = SynthCart::kLibraryControlsEndY - SynthCart::kLibraryControlsWindow[3];
+    const Testing::Capture* end = Testing::FirstShot(run, t + 440, t + 484, [&](const Testing::Capture& c) {
+        return text_at(c, last) && !text_at(c, 10);
+    });
+    ASSERT_NE(end, nullptr) << run.log;
+    Testing::KeepShot(*end, "library-controls-page-end.png");
+
+    // The first letter group's creatures: the first two cards drawn.
+    const int gx = SynthCart::kAcademyListGrid[0] + 5, gy = SynthCart::kAcademyListGrid[1];
+    auto cards = [&](const Testing::Capture& c) {
+        return Testing::DifferingPixels(c, gx + 4, gy + 4, gx + 76, gy + 40, backdrop) > 72 * 36 / 2 &&
+               Testing::DifferingPixels(c, gx + 89, gy + 4, gx + 161, gy + 40, backdrop) > 72 * 36 / 2;
+    };
+    const Testing::Capture* grid = Testing::FirstShot(run, t + 960, t + 1024, cards);
+    ASSERT_NE(grid, nullptr) << run.log;
+    Testing::KeepShot(*grid, "library-egg-letter-group.png");
+    if (const Testing::Capture* group = Testing::FirstShot(run, t + 1060, t + 1124)) {
+        Testing::KeepShot(*group, "library-egg-group-of-a-creature.png");
+    }
+    EXPECT_NE(Testing::FirstShot(run, t + 1160, t + 1224, cards), nullptr) << "the same creatures after B";
+    if (const Testing::Capture* hub = Testing::FirstShot(run, t + 860, t + 924)) {
+        Testing::KeepShot(*hub, "library-egg-hub-list.png");
+    }
+}
+
 }  // namespace
