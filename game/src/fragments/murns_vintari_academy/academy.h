@@ -153,6 +153,13 @@ struct AcademyGridJob {
 enum AcademyGridJobIndex { kGridJobTop, kGridJobBottom, kGridJobSpecies, kGridJobD, kGridJobE, kGridJobF };
 extern AcademyGridJob gAcademyGridJobs[6];
 
+// A species grid of the screens at a frame node: cells of 85 x 65, content offset (5, 0), scroll
+// step 13, the given columns and last visible row.
+void Academy_GridSetUp(AcademyGrid* grid, const UiNode* frame, int32_t columns, int32_t last_row);
+// Draws the grid clipped to (its corner, width x height); with `cursor` its corner cursor too.
+void Academy_GridDrawClipped(AcademyGrid* grid, int32_t width, int32_t height, bool cursor);
+// A node's draw callback body: the grid moved to the node's draw position, clipped to the node.
+void Academy_GridDrawInNode(AcademyGrid* grid, const UiNode* node);
 void Academy_GridSetList(AcademyGrid* grid, const int16_t* list, AcademyGridJob* job, uint32_t tag);
 void Academy_GridSetSpeciesList(AcademyGrid* grid, const int16_t* list);
 int32_t Academy_GridUpdate(AcademyGrid* grid);

@@ -85,6 +85,44 @@ bool ScrollDown(AcademyGrid* g) {
 
 }  // namespace
 
+void Academy_GridSetUp(AcademyGrid* grid, const UiNode* frame, int32_t columns, int32_t last_row) {
+    AcademyGrid& g = *grid;
+    g = {};
+    g.state = 4;
+    g.base_x = frame != nullptr ? frame->x : 0;
+    g.base_y = frame != nullptr ? frame->y : 0;
+    g.column_width = 85;
+    g.row_height = 65;
+    g.columns = columns;
+    g.x_offset = 5;
+    g.y_offset = 0;
+    g.visible_rows = int16_t(last_row);
+    g.extra_rows = 1;
+    g.speed = 13;
+    g.top_margin = 65;
+}
+
+void Academy_GridDrawClipped(AcademyGrid* grid, int32_t width, int32_t height, bool cursor) {
+    const AcademyGrid& g = *grid;
+    AcademyLib_SetScissorSize(g.base_x, g.base_y, width, height);
+    AcademyLib_ApplyScissor();
+    Academy_GridDraw(grid);
+    if (cursor) {
+        Window_DrawCursorCorners(g.base_x + g.cursor_column * 85 + g.x_offset - 4,
+                                 g.base_y + g.cursor_view_row * 65 + g.y_offset - 2, 88, 68);
+    }
+    AcademyLib_ResetScissor();
+    AcademyLib_ApplyScissor();
+}
+
+void Academy_GridDrawInNode(AcademyGrid* grid, const UiNode* node) {
+    int16_t origin[2] = {};
+    Ui_GetDrawOrigin(origin);
+    grid->base_x = origin[0] + node->x;
+    grid->base_y = origin[1] + node->y;
+    Academy_GridDrawClipped(grid, node->width, node->height, false);
+}
+
 void Academy_GridSetList(AcademyGrid* grid, const int16_t* list, AcademyGridJob* job, uint32_t tag) {
     grid->input_mode = 0;
     grid->list = list;

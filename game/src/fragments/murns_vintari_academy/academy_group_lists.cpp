@@ -26,36 +26,12 @@ Work& W() {
     return *Academy_Work<Work>();
 }
 
-void SetUpGrid(AcademyGrid& g, const UiNode* frame) {
-    g = {};
-    g.state = 4;
-    g.base_x = frame != nullptr ? frame->x : 0;
-    g.base_y = frame != nullptr ? frame->y : 0;
-    g.column_width = 85;
-    g.row_height = 65;
-    g.columns = 3;
-    g.x_offset = 5;
-    g.visible_rows = 2;
-    g.extra_rows = 1;
-    g.speed = 13;
-    g.top_margin = 65;
-}
-
 // The frame node draws its grid (value: the grid's index) clipped to its rectangle.
 void FrameCallback(int32_t event, UiNode* node) {
     if (event != 1) {
         return;
     }
-    AcademyGrid& g = W().grids[node->value != 0 ? 1 : 0];
-    int16_t origin[2] = {};
-    Ui_GetDrawOrigin(origin);
-    g.base_x = origin[0] + node->x;
-    g.base_y = origin[1] + node->y;
-    AcademyLib_SetScissorSize(g.base_x, g.base_y, node->width, node->height);
-    AcademyLib_ApplyScissor();
-    Academy_GridDraw(&g);
-    AcademyLib_ResetScissor();
-    AcademyLib_ApplyScissor();
+    Academy_GridDrawInNode(&W().grids[node->value != 0 ? 1 : 0], node);
 }
 
 void FillList(int16_t* list, int32_t group) {
@@ -107,7 +83,7 @@ void Academy_InitGroupLists() {
     }
     static constexpr uint32_t kJobTags[2] = {HeapTag("ILS1"), HeapTag("ILS2")};
     for (int32_t i = 0; i < 2; i++) {
-        SetUpGrid(w.grids[i], w.frames[i]);
+        Academy_GridSetUp(&w.grids[i], w.frames[i], 3, 2);
         Academy_GridSetList(&w.grids[i], w.lists[i], &gAcademyGridJobs[i == 0 ? kGridJobD : kGridJobE], kJobTags[i]);
         w.grids[i].input_mode = 1;
         AcademyLib_InitScrollForCount(&w.scrolls[i], w.grids[i].count, 65, 3, 2, 10);

@@ -5,6 +5,7 @@
 
 #include "fragments/academy_shared_library/academy_commands.h"
 #include "fragments/murns_vintari_academy/academy_species.h"
+#include "fragments/murns_vintari_academy/library_pages.h"
 #include "game_link.h"
 #include "graphics/text.h"
 #include "graphics/window.h"
@@ -23,22 +24,6 @@ using Work = AcademySpeciesListWork;
 
 Work& W() {
     return *Academy_Work<Work>();
-}
-
-void SetUpGrid(AcademyGrid& g, const UiNode* frame) {
-    g = {};
-    g.state = 4;
-    g.base_x = frame != nullptr ? frame->x : 0;
-    g.base_y = frame != nullptr ? frame->y : 0;
-    g.column_width = 85;
-    g.row_height = 65;
-    g.columns = 6;
-    g.x_offset = 5;
-    g.y_offset = 0;
-    g.visible_rows = 3;
-    g.extra_rows = 1;
-    g.speed = 13;
-    g.top_margin = 65;
 }
 
 }  // namespace
@@ -83,7 +68,7 @@ void Academy_InitSpeciesList() {
     if (l.saved_grid_flag == 1) {
         Academy_RestoreSpeciesListGrid(&w.grid);
     } else {
-        SetUpGrid(w.grid, w.frame);
+        Academy_GridSetUp(&w.grid, w.frame, 6, 3);
     }
     const int16_t* list = nullptr;
     if (s.selection_kind == 1) {
@@ -147,17 +132,6 @@ int32_t Academy_RunSpeciesList() {
 void Academy_DrawSpeciesList() {
     Work& w = W();
     const AcademyGrid& g = w.grid;
-    AcademyLib_SetScissorSize(g.base_x, g.base_y, w.frame != nullptr ? w.frame->width : 0, 260);
-    AcademyLib_ApplyScissor();
-    Academy_GridDraw(&w.grid);
-    Window_DrawCursorCorners(g.base_x + g.cursor_column * 85 + g.x_offset - 4,
-                             g.base_y + g.cursor_view_row * 65 + g.y_offset - 2, 88, 68);
-    AcademyLib_ResetScissor();
-    AcademyLib_ApplyScissor();
-    if (AcademyLib_CanScrollUp(&w.scroll, g.cursor_row) != 0) {
-        AcademyLib_DrawScaledSpriteList(&w.arrows[0]);
-    }
-    if (AcademyLib_CanScrollDown(&w.scroll, g.cursor_row) != 0) {
-        AcademyLib_DrawScaledSpriteList(&w.arrows[1]);
-    }
+    Academy_GridDrawClipped(&w.grid, w.frame != nullptr ? w.frame->width : 0, 260, true);
+    Library_DrawScrollArrows(&w.scroll, g.cursor_row, w.arrows);
 }

@@ -258,12 +258,7 @@ void Library_DrawMoveList() {
     Text_End();
     AcademyLib_ResetScissor();
     AcademyLib_ApplyScissor();
-    if (AcademyLib_CanScrollUp(&c.scroll, c.row) != 0) {
-        AcademyLib_DrawScaledSpriteList(&w.arrows[0]);
-    }
-    if (AcademyLib_CanScrollDown(&c.scroll, c.row) != 0) {
-        AcademyLib_DrawScaledSpriteList(&w.arrows[1]);
-    }
+    Library_DrawScrollArrows(&c.scroll, c.row, w.arrows);
     if (c.scroll.direction == 0) {
         w.cursor_x = int16_t(130 * c.column + w.grid_x - 4);
         w.cursor_y = int16_t(20 * c.row + w.grid_y - c.scroll.offset - 6);

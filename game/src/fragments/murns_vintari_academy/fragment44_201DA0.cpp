@@ -198,12 +198,7 @@ void Library_DrawMoveLearners() {
     AcademyLib_ApplyScissor();
     Window_DrawCursorCorners(g.cursor_column * 85 + g.x_offset + g.base_x - 4,
                              g.base_y + g.y_offset + g.cursor_view_row * 65 - 2, 88, 68);
-    if (AcademyLib_CanScrollUp(&w.scroll, g.cursor_row) != 0) {
-        AcademyLib_DrawScaledSpriteList(&w.arrows[0]);
-    }
-    if (AcademyLib_CanScrollDown(&w.scroll, g.cursor_row) != 0) {
-        AcademyLib_DrawScaledSpriteList(&w.arrows[1]);
-    }
+    Library_DrawScrollArrows(&w.scroll, g.cursor_row, w.arrows);
 }
 
 // ---- Screen 16: the type matchup chart ----

@@ -153,18 +153,7 @@ void Library_InitTypeSpecies() {
     }
     w.frame = AcademyLib_FindNode(tree, HeapTag("wi_1"));
     AcademyGrid& g = w.grid;
-    g.state = 4;
-    g.base_x = w.frame != nullptr ? w.frame->x : 0;
-    g.base_y = w.frame != nullptr ? w.frame->y : 0;
-    g.column_width = 85;
-    g.row_height = 65;
-    g.columns = 6;
-    g.x_offset = 5;
-    g.y_offset = 0;
-    g.visible_rows = 3;
-    g.extra_rows = 1;
-    g.speed = 13;
-    g.top_margin = 65;
+    Academy_GridSetUp(&g, w.frame, 6, 3);
     Academy_GridSetSpeciesList(&g, TypeSpeciesList);
     g.input_mode = 1;
     AcademyLib_InitScroll(&w.scroll, (TypeSpeciesCount - 1) / 6, 60, 3, 10);
@@ -187,17 +176,8 @@ int32_t Library_UpdateTypeSpecies() {
 void Library_DrawTypeSpecies() {
     SpeciesWork& w = S();
     const AcademyGrid& g = w.grid;
-    AcademyLib_SetScissorSize(g.base_x, g.base_y, w.frame != nullptr ? w.frame->width : 0, 260);
-    AcademyLib_ApplyScissor();
-    Academy_GridDraw(&w.grid);
-    AcademyLib_ResetScissor();
-    AcademyLib_ApplyScissor();
-    if (AcademyLib_CanScrollUp(&w.scroll, g.cursor_row) != 0) {
-        AcademyLib_DrawScaledSpriteList(&w.arrows[0]);
-    }
-    if (AcademyLib_CanScrollDown(&w.scroll, g.cursor_row) != 0) {
-        AcademyLib_DrawScaledSpriteList(&w.arrows[1]);
-    }
+    Academy_GridDrawClipped(&w.grid, w.frame != nullptr ? w.frame->width : 0, 260, false);
+    Library_DrawScrollArrows(&w.scroll, g.cursor_row, w.arrows);
 }
 
 // ---- Screen 18 ----
@@ -347,10 +327,5 @@ void Library_DrawTypeMoves() {
     Text_End();
     AcademyLib_ResetScissor();
     AcademyLib_ApplyScissor();
-    if (AcademyLib_CanScrollUp(&w.scroll, TypeMovesRow) != 0) {
-        AcademyLib_DrawScaledSpriteList(&w.arrows[0]);
-    }
-    if (AcademyLib_CanScrollDown(&w.scroll, TypeMovesRow) != 0) {
-        AcademyLib_DrawScaledSpriteList(&w.arrows[1]);
-    }
+    Library_DrawScrollArrows(&w.scroll, TypeMovesRow, w.arrows);
 }

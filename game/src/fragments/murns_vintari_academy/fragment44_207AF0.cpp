@@ -490,12 +490,7 @@ void Library_DrawItemList() {
     Text_End();
     AcademyLib_ResetScissor();
     AcademyLib_ApplyScissor();
-    if (AcademyLib_CanScrollUp(&r, ItemCursorRow) != 0) {
-        AcademyLib_DrawScaledSpriteList(&w.arrows[0]);
-    }
-    if (AcademyLib_CanScrollDown(&r, ItemCursorRow) != 0) {
-        AcademyLib_DrawScaledSpriteList(&w.arrows[1]);
-    }
+    Library_DrawScrollArrows(&r, ItemCursorRow, w.arrows);
     if (r.direction == 0) {
         w.cursor_x = int16_t(ItemColumn * 130 + x - 4);
         w.cursor_y = int16_t(ItemCursorRow * 20 + y - r.offset - 6);

@@ -6,6 +6,7 @@
 #include "fragments/murns_vintari_academy/academy_species.h"
 #include "fragments/murns_vintari_academy/library_eggs.h"
 #include "fragments/murns_vintari_academy/library_moves.h"
+#include "fragments/murns_vintari_academy/library_pages.h"
 #include "graphics/window.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
@@ -27,23 +28,6 @@ Work& W() {
 }
 
 }  // namespace
-
-void Library_SetUpSpeciesGrid(AcademyGrid* grid, const UiNode* frame, int32_t columns, int32_t last_row) {
-    AcademyGrid& g = *grid;
-    g = {};
-    g.state = 4;
-    g.base_x = frame != nullptr ? frame->x : 0;
-    g.base_y = frame != nullptr ? frame->y : 0;
-    g.column_width = 85;
-    g.row_height = 65;
-    g.columns = columns;
-    g.x_offset = 5;
-    g.y_offset = 0;
-    g.visible_rows = int16_t(last_row);
-    g.extra_rows = 1;
-    g.speed = 13;
-    g.top_margin = 65;
-}
 
 bool Library_SharesEggGroup(int32_t groups, int32_t group) {
     const int32_t g = group & 15;
@@ -80,6 +64,21 @@ void Library_ListEggGroupMembers(int16_t* list, int32_t group) {
     list[n] = -1;
 }
 
+UiNode* Library_InitGridPageNodes(UiNode* tree, LibraryEggGridWork& w) {
+    UiNode* colours = AcademyLib_FindNode(tree, HeapTag("picc"));
+    UiNode* picture = AcademyLib_FindNode(tree, HeapTag("pic0"));
+    Academy_SetNodeBits(picture, kUiVisible, true);
+    Ui_SetNodeCallback(picture, Academy_Callback(AcademyLib_CopyNodeColorsCallback), reinterpret_cast<uint64_t>(colours));
+    UiNode* status = AcademyLib_FindNode(tree, HeapTag("slif"));
+    Academy_SetTextEntry(status, 59, 28, kWhere);
+    Academy_SetNodeBits(status, kUiDraws, false);
+    AcademyLib_JoinNodesWithBar(tree, HeapTag("r_l_"), HeapTag("r_r_"), &w.title_bar);
+    AcademyLib_AttachScaledSpriteList(tree, HeapTag("ya1u"), &w.arrows[0]);
+    AcademyLib_AttachScaledSpriteList(tree, HeapTag("ya1s"), &w.arrows[1]);
+    w.frame = AcademyLib_FindNode(tree, HeapTag("wi_1"));
+    return status;
+}
+
 void Library_ResetNameGridScroll() {
     gNameGridReturn.scroll = {};
     gNameGridReturn.scroll_saved = 0;
@@ -97,24 +96,14 @@ void Library_InitLetterGrid(LibraryGridReturn& back, int16_t& position, bool bab
     Academy_LoadTree(137);
     UiNode* tree = Academy_GetTree(137);
     AcademyLib_WalkTree(tree);
-    UiNode* colours = AcademyLib_FindNode(tree, HeapTag("picc"));
-    UiNode* picture = AcademyLib_FindNode(tree, HeapTag("pic0"));
-    Academy_SetNodeBits(picture, kUiVisible, true);
-    Ui_SetNodeCallback(picture, Academy_Callback(AcademyLib_CopyNodeColorsCallback), reinterpret_cast<uint64_t>(colours));
-    UiNode* status = AcademyLib_FindNode(tree, HeapTag("slif"));
-    Academy_SetTextEntry(status, 59, 28, kWhere);
-    Academy_SetNodeBits(status, kUiDraws, false);
-    AcademyLib_JoinNodesWithBar(tree, HeapTag("r_l_"), HeapTag("r_r_"), &w.title_bar);
-    AcademyLib_AttachScaledSpriteList(tree, HeapTag("ya1u"), &w.arrows[0]);
-    AcademyLib_AttachScaledSpriteList(tree, HeapTag("ya1s"), &w.arrows[1]);
+    UiNode* status = Library_InitGridPageNodes(tree, w);
     AcademyLib_AttachScaledSprite(tree, HeapTag("abtn"), &w.prompt);
     AcademyLib_ResetScale(&w.prompt, AcademyLib_FindNode(tree, HeapTag("abtn")));
-    w.frame = AcademyLib_FindNode(tree, HeapTag("wi_1"));
     if (back.grid_saved != 0) {
         std::memcpy(&w.grid, &back.grid, sizeof w.grid);
         position = back.position;
     } else {
-        Library_SetUpSpeciesGrid(&w.grid, w.frame, 6, 3);
+        Academy_GridSetUp(&w.grid, w.frame, 6, 3);
     }
     Msg_SetStringVar(61, Msg_Get(59, 18 + position));
     Academy_SetTextEntry(AcademyLib_FindNode(tree, HeapTag("titl")), 59, 196, kWhere);
@@ -181,19 +170,8 @@ int32_t Library_RunLetterGrid(LibraryGridReturn& back, int16_t position, int32_t
 void Library_DrawLetterGrid() {
     Work& w = W();
     const AcademyGrid& g = w.grid;
-    AcademyLib_SetScissorSize(g.base_x, g.base_y, w.frame != nullptr ? w.frame->width : 0, 260);
-    AcademyLib_ApplyScissor();
-    Academy_GridDraw(&w.grid);
-    Window_DrawCursorCorners(g.cursor_column * 85 + g.x_offset + g.base_x - 4,
-                             g.base_y + g.y_offset + g.cursor_view_row * 65 - 2, 88, 68);
-    AcademyLib_ResetScissor();
-    AcademyLib_ApplyScissor();
-    if (AcademyLib_CanScrollUp(&w.scroll, g.cursor_row) != 0) {
-        AcademyLib_DrawScaledSpriteList(&w.arrows[0]);
-    }
-    if (AcademyLib_CanScrollDown(&w.scroll, g.cursor_row) != 0) {
-        AcademyLib_DrawScaledSpriteList(&w.arrows[1]);
-    }
+    Academy_GridDrawClipped(&w.grid, w.frame != nullptr ? w.frame->width : 0, 260, true);
+    Library_DrawScrollArrows(&w.scroll, g.cursor_row, w.arrows);
 }
 
 void Library_InitNameGroupGrid() {

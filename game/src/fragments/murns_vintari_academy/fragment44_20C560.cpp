@@ -24,18 +24,8 @@ void Library_InitEggGroupGrid() {
     Academy_LoadTree(146);
     UiNode* tree = Academy_GetTree(146);
     AcademyLib_WalkTree(tree);
-    UiNode* colours = AcademyLib_FindNode(tree, HeapTag("picc"));
-    UiNode* picture = AcademyLib_FindNode(tree, HeapTag("pic0"));
-    Academy_SetNodeBits(picture, kUiVisible, true);
-    Ui_SetNodeCallback(picture, Academy_Callback(AcademyLib_CopyNodeColorsCallback), reinterpret_cast<uint64_t>(colours));
-    UiNode* status = AcademyLib_FindNode(tree, HeapTag("slif"));
-    Academy_SetTextEntry(status, 59, 28, kWhere);
-    Academy_SetNodeBits(status, kUiDraws, false);
-    AcademyLib_JoinNodesWithBar(tree, HeapTag("r_l_"), HeapTag("r_r_"), &w.title_bar);
-    AcademyLib_AttachScaledSpriteList(tree, HeapTag("ya1u"), &w.arrows[0]);
-    AcademyLib_AttachScaledSpriteList(tree, HeapTag("ya1s"), &w.arrows[1]);
-    w.frame = AcademyLib_FindNode(tree, HeapTag("wi_1"));
-    Library_SetUpSpeciesGrid(&w.grid, w.frame, 6, 3);
+    UiNode* status = Library_InitGridPageNodes(tree, w);
+    Academy_GridSetUp(&w.grid, w.frame, 6, 3);
     const int32_t entry = LibraryEggGroup >= 0 && LibraryEggGroup < 16 ? LibraryEggGroup : 0;
     const int32_t group = gLibraryHubEggGroups[entry];
     Msg_SetStringVar(69, Msg_Get(59, 235 + group));
@@ -64,11 +54,7 @@ int32_t Library_UpdateEggGroupGrid() {
 void Library_DrawEggGroupGrid() {
     Work& w = W();
     const AcademyGrid& g = w.grid;
-    AcademyLib_SetScissorSize(g.base_x, g.base_y, w.frame != nullptr ? w.frame->width : 0, 260);
-    AcademyLib_ApplyScissor();
-    Academy_GridDraw(&w.grid);
-    AcademyLib_ResetScissor();
-    AcademyLib_ApplyScissor();
+    Academy_GridDrawClipped(&w.grid, w.frame != nullptr ? w.frame->width : 0, 260, false);
     if (AcademyLib_HasRowsAbove(&w.scroll, g.cursor_row) != 0) {
         AcademyLib_DrawScaledSpriteList(&w.arrows[0]);
     }

@@ -6,6 +6,7 @@
 #include "data/model_table.h"
 #include "fragments/murns_vintari_academy/library_eggs.h"
 #include "fragments/murns_vintari_academy/library_moves.h"
+#include "fragments/murns_vintari_academy/library_pages.h"
 #include "game_link.h"
 #include "graphics/texture.h"
 #include "graphics/window.h"
@@ -61,10 +62,6 @@ void ListFamily(int16_t* list) {
         }
     }
     list[n] = -1;
-}
-
-void SetUpGrid(AcademyGrid& g, const UiNode* window, int32_t columns, int32_t last_row) {
-    Library_SetUpSpeciesGrid(&g, window, columns, last_row);
 }
 
 void Show(UiNode* node, bool shown) {
@@ -133,16 +130,7 @@ void Library_DrawPartnerGrid(int32_t event, UiNode* node) {
     if (index < 0 || index > 3) {
         return;
     }
-    AcademyGrid& g = W().grids[index];
-    int16_t origin[2] = {};
-    Ui_GetDrawOrigin(origin);
-    g.base_x = origin[0] + node->x;
-    g.base_y = origin[1] + node->y;
-    AcademyLib_SetScissorSize(g.base_x, g.base_y, node->width, node->height);
-    AcademyLib_ApplyScissor();
-    Academy_GridDraw(&g);
-    AcademyLib_ResetScissor();
-    AcademyLib_ApplyScissor();
+    Academy_GridDrawInNode(&W().grids[index], node);
 }
 
 void Library_DrawPartnerFrame(int32_t event, UiNode* node) {
@@ -171,7 +159,7 @@ void Library_BuildPartnerGrid() {
         w.region_pushed = 1;
     }
     AcademyGrid& g = w.grids[kMainGrid];
-    SetUpGrid(g, w.windows[2], 3, 3);
+    Academy_GridSetUp(&g, w.windows[2], 3, 3);
     const bool fathers = (PartnerClass == kPartnersNormal && PartnerSide == 1) || PartnerClass == kMaleOnly ||
                          PartnerClass == kFemaleOnly;
     if (fathers) {
@@ -256,7 +244,7 @@ void Library_InitEggPartners() {
     Msg_SetStringVar(25, name != nullptr ? name : "");
     if (!female) {
         AcademyGrid& g = w.grids[kFixedGrid];
-        SetUpGrid(g, w.windows[normal ? 0 : 4], 1, 1);
+        Academy_GridSetUp(&g, w.windows[normal ? 0 : 4], 1, 1);
         for (int32_t i = 0; i < kFixedPartners; i++) {
             w.fixed[i] = gLibraryFixedPartners[i];
         }
@@ -266,7 +254,7 @@ void Library_InitEggPartners() {
     }
     Library_ListFamilyMothersB();
     AcademyGrid& family = w.grids[female ? kFamilyColumn : kFamilyGrid];
-    SetUpGrid(family, w.windows[female ? 3 : 1], female ? 1 : 2, female ? 1 : 3);
+    Academy_GridSetUp(&family, w.windows[female ? 3 : 1], female ? 1 : 2, female ? 1 : 3);
     Academy_GridSetList(&family, FamilyList, &gAcademyGridJobs[kGridJobF], HeapTag("EGI3"));
     family.input_mode = 2;
     Library_BuildPartnerGrid();
@@ -312,10 +300,5 @@ int32_t Library_UpdateEggPartners() {
 void Library_DrawEggPartners() {
     Work& w = W();
     const AcademyGrid& g = w.grids[kMainGrid];
-    if (AcademyLib_CanScrollUp(&w.scroll, g.cursor_row) != 0) {
-        AcademyLib_DrawScaledSpriteList(&w.arrows[0]);
-    }
-    if (AcademyLib_CanScrollDown(&w.scroll, g.cursor_row) != 0) {
-        AcademyLib_DrawScaledSpriteList(&w.arrows[1]);
-    }
+    Library_DrawScrollArrows(&w.scroll, g.cursor_row, w.arrows);
 }

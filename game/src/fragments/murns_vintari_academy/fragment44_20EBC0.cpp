@@ -3,6 +3,7 @@
 #include "data/model_table.h"
 #include "fragments/murns_vintari_academy/library_eggs.h"
 #include "fragments/murns_vintari_academy/library_moves.h"
+#include "fragments/murns_vintari_academy/library_pages.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
 
@@ -23,16 +24,7 @@ void Library_DrawGroupWindow(int32_t event, UiNode* node) {
     if (event != 1) {
         return;
     }
-    AcademyGrid& g = W().grid;
-    int16_t origin[2] = {};
-    Ui_GetDrawOrigin(origin);
-    g.base_x = origin[0] + node->x;
-    g.base_y = origin[1] + node->y;
-    AcademyLib_SetScissorSize(g.base_x, g.base_y, node->width, node->height);
-    AcademyLib_ApplyScissor();
-    Academy_GridDraw(&g);
-    AcademyLib_ResetScissor();
-    AcademyLib_ApplyScissor();
+    Academy_GridDrawInNode(&W().grid, node);
 }
 
 void Library_InitSpeciesEggGroup() {
@@ -47,7 +39,7 @@ void Library_InitSpeciesEggGroup() {
     AcademyLib_JoinNodesWithBar(tree, HeapTag("r_l_"), HeapTag("r_r_"), &w.title_bar);
     AcademyLib_AttachScaledSpriteList(tree, HeapTag("ya1u"), &w.arrows[0]);
     AcademyLib_AttachScaledSpriteList(tree, HeapTag("ya1s"), &w.arrows[1]);
-    Library_SetUpSpeciesGrid(&w.grid, w.frame, 6, 3);
+    Academy_GridSetUp(&w.grid, w.frame, 6, 3);
     const int32_t low = Library_EggGroups(species) & 15;
     const int32_t group = low == 0 ? kGenderUnknownGroup : low;
     Msg_SetStringVar(68, Msg_Get(59, group == kGenderUnknownGroup ? 251 : 235 + group));
@@ -76,10 +68,5 @@ int32_t Library_UpdateSpeciesEggGroup() {
 
 void Library_DrawSpeciesEggGroup() {
     Work& w = W();
-    if (AcademyLib_CanScrollUp(&w.scroll, w.grid.cursor_row) != 0) {
-        AcademyLib_DrawScaledSpriteList(&w.arrows[0]);
-    }
-    if (AcademyLib_CanScrollDown(&w.scroll, w.grid.cursor_row) != 0) {
-        AcademyLib_DrawScaledSpriteList(&w.arrows[1]);
-    }
+    Library_DrawScrollArrows(&w.scroll, w.grid.cursor_row, w.arrows);
 }

@@ -27,8 +27,6 @@ bool Library_SharesEggGroup(int32_t groups, int32_t group);
 bool Library_HaveCommonEggGroup(int32_t a, int32_t b);
 void Library_ResetNameGridScroll();
 void Library_ResetBabyGridScroll();
-// A species grid of the library's pages at a frame node: cells of 85 x 65, content offset (5, 0).
-void Library_SetUpSpeciesGrid(AcademyGrid* grid, const UiNode* frame, int32_t columns, int32_t last_row);
 
 // ---- Screen 23 ----
 
@@ -69,6 +67,10 @@ struct LibraryEggHubWork {
 
 // ---- Screens 24, 25, 26, 28 ----
 
+struct LibraryEggGridWork;
+// The nodes the grid pages of 24, 25 and 28 share: pic0 in picc's colours, the status line
+// (entry 28, hidden until the page is built; answered), the bar ends, the arrows and wi_1.
+UiNode* Library_InitGridPageNodes(UiNode* tree, LibraryEggGridWork& w);
 // What the name and baby grids keep while a deeper page is open.
 struct LibraryGridReturn {
     AcademyGrid grid;

@@ -102,6 +102,15 @@ const char* Library_TypeName(int32_t type_index) {
     return Msg_Get(12, gAcademyTypeNameEntries[type_index]);
 }
 
+void Library_DrawScrollArrows(const AcademyScroll* scroll, int32_t row, AcademyScaledSprite arrows[2]) {
+    if (AcademyLib_CanScrollUp(scroll, row) != 0) {
+        AcademyLib_DrawScaledSpriteList(&arrows[0]);
+    }
+    if (AcademyLib_CanScrollDown(scroll, row) != 0) {
+        AcademyLib_DrawScaledSpriteList(&arrows[1]);
+    }
+}
+
 int32_t Library_AccuracyPercent(int32_t accuracy) {
     return int32_t(std::floor(double(accuracy) * 100.0 / 255.0 + 0.5));
 }

@@ -24,6 +24,9 @@ const char* Library_TypeName(int32_t type_index);
 // The accuracy byte as a whole percentage, halves up.
 int32_t Library_AccuracyPercent(int32_t accuracy);
 
+// The up arrow while rows lie above `row`, the down arrow while rows lie below it.
+void Library_DrawScrollArrows(const AcademyScroll* scroll, int32_t row, AcademyScaledSprite arrows[2]);
+
 // Screen 11: a creature's moves on three pages (the work area's record).
 constexpr int32_t kLibraryCellBytes = 128;
 enum LibraryMovesPage : uint16_t { kLevelPage = 0, kEggPage = 1, kMachinePage = 2 };

@@ -9,23 +9,15 @@
 #include "fragments/murns_vintari_academy/library_controls.h"
 #include "game_link.h"
 #include "kernel/input.h"
+#include "library_testing.h"
 #include "synth_cart/Academy.h"
 #include "testing/AcademyHarness.h"
 
 namespace {
 
+using namespace LibraryTesting;
+
 constexpr uint16_t kA = 0x8000, kB = 0x4000, kUp = 0x0800, kDown = 0x0400, kLeft = 0x0200, kRight = 0x0100;
-
-template <int32_t (*Run)()>
-int32_t Step(uint16_t pressed) {
-    Input_PlayerPad[0]->pressed = pressed;
-    Input_PlayerPad[0]->repeat = pressed;
-    return Run();
-}
-
-UiNode* Node(int32_t script, const char* tag) {
-    return AcademyLib_FindNode(Academy_GetTree(script), AcademyLib_Tag(tag));
-}
 
 class ControlsPages : public Testing::AcademyTest {
 protected:

@@ -12,10 +12,13 @@
 #include "game_link.h"
 #include "kernel/input.h"
 #include "library_fakes.h"
+#include "library_testing.h"
 #include "synth_cart/Academy.h"
 #include "testing/AcademyHarness.h"
 
 namespace {
+
+using namespace LibraryTesting;
 
 constexpr uint16_t kA = 0x8000, kB = 0x4000, kUp = 0x0800, kDown = 0x0400, kLeft = 0x0200, kRight = 0x0100;
 
@@ -97,22 +100,6 @@ TEST_F(EggLists, FathersByTheChosenCreaturesGroupsAndGender) {
     EXPECT_EQ(Library_PartnerClassOf(29), kFemaleOnly);
     EXPECT_EQ(Library_PartnerClassOf(132), kGenderUnknown);
     EXPECT_EQ(Library_PartnerClassOf(10), kPartnersNormal);
-}
-
-template <int32_t (*Run)()>
-int32_t Step(uint16_t pressed) {
-    Input_PlayerPad[0]->pressed = pressed;
-    Input_PlayerPad[0]->repeat = pressed;
-    Input_PlayerPad[0]->held = 0;
-    return Run();
-}
-
-UiNode* Node(int32_t script, const char* tag) {
-    return AcademyLib_FindNode(Academy_GetTree(script), AcademyLib_Tag(tag));
-}
-
-bool Shown(UiNode* node) {
-    return node != nullptr && (node->flags & kUiVisible) != 0;
 }
 
 class EggPages : public Testing::AcademyTest {

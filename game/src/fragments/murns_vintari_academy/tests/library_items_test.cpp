@@ -15,34 +15,18 @@
 #include "kernel/assets.h"
 #include "kernel/input.h"
 #include "library_fakes.h"
+#include "library_testing.h"
 #include "synth_cart/Academy.h"
 #include "testing/AcademyHarness.h"
 
 namespace {
 
-constexpr uint16_t kB = 0x4000, kRight = 0x0100;
+using namespace LibraryTesting;
 
-std::string Var(int32_t n) {
-    char text[8], out[256] = {};
-    std::snprintf(text, sizeof text, "#%02d", n);
-    Msg_ExpandVars(out, sizeof out, text);
-    return out;
-}
+constexpr uint16_t kB = 0x4000, kRight = 0x0100;
 
 UiNode* Node(const char* tag) {
     return AcademyLib_FindNode(Academy_GetTree(119), AcademyLib_Tag(tag));
-}
-
-int32_t Entry(UiNode* node) {
-    return node != nullptr ? reinterpret_cast<UiTextNode*>(node)->message_entry : -1;
-}
-
-bool Drawn(UiNode* node) {
-    return node != nullptr && (node->flags & kUiDraws) != 0;
-}
-
-bool Shown(UiNode* node) {
-    return node != nullptr && (node->flags & kUiVisible) != 0;
 }
 
 std::vector<int> Items() {

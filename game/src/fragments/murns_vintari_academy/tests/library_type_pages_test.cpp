@@ -13,36 +13,16 @@
 #include "kernel/assets.h"
 #include "kernel/input.h"
 #include "library_fakes.h"
+#include "library_testing.h"
 #include "synth_cart/Academy.h"
 #include "testing/AcademyHarness.h"
 
 namespace {
 
+using namespace LibraryTesting;
+
 constexpr uint16_t kA = 0x8000, kB = 0x4000, kLeft = 0x0200, kRight = 0x0100, kDown = 0x0400;
 constexpr uint16_t kCUp = 0x0008, kCDown = 0x0004;
-
-std::string Var(int32_t n) {
-    char text[8], out[256] = {};
-    std::snprintf(text, sizeof text, "#%02d", n);
-    Msg_ExpandVars(out, sizeof out, text);
-    return out;
-}
-
-UiNode* Node(int32_t script, const char* tag) {
-    return AcademyLib_FindNode(Academy_GetTree(script), AcademyLib_Tag(tag));
-}
-
-int32_t Entry(UiNode* node) {
-    return node != nullptr ? reinterpret_cast<UiTextNode*>(node)->message_entry : -1;
-}
-
-template <int32_t (*Run)()>
-int32_t Step(uint16_t pressed, uint16_t held = 0) {
-    Input_PlayerPad[0]->pressed = pressed;
-    Input_PlayerPad[0]->repeat = pressed;
-    Input_PlayerPad[0]->held = held;
-    return Run();
-}
 
 class TypePages : public Testing::AcademyTest {
 protected:

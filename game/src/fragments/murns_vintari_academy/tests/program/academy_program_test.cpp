@@ -170,8 +170,9 @@ const Press kScreensRun[] = {
     {1580, kA, "the left book"},
     {1680, kA, "its first section"},
     {1780, kA, "a topic: screen 20"},
+    {1880, kB, "back to the shelf's open list"},
 };
-constexpr uint64_t kScreensRunLength = 1900;
+constexpr uint64_t kScreensRunLength = 2000;
 
 TEST(AcademyProgram, TheScreensFromTheBoardThroughALessonQuizToTheShelf) {
     const Testing::ProgramRunOptions look = LookOptions();
@@ -232,7 +233,10 @@ TEST(AcademyProgram, TheScreensFromTheBoardThroughALessonQuizToTheShelf) {
     EXPECT_NE(board_again, nullptr) << run.log;
     // The shelf from the topic menu, screen 20's item list and back to the open list.
     EXPECT_FALSE(run.Has("[academy] screen")) << run.log;
-    const Testing::Capture* shelf = Testing::FirstShot(run, t + 1800, t + kScreensRunLength, [&](const Testing::Capture& c) {
+    if (const Testing::Capture* items = Testing::FirstShot(run, t + 1820, t + 1880)) {
+        Testing::KeepShot(*items, "academy-item-list.png");
+    }
+    const Testing::Capture* shelf = Testing::FirstShot(run, t + 1900, t + kScreensRunLength, [&](const Testing::Capture& c) {
         return Near(At(c, 120, 180), SynthCart::kAcademyBookRgb[0], 16);
     });
     ASSERT_NE(shelf, nullptr) << run.log;
