@@ -840,6 +840,10 @@ uint32_t fragment60(uint64_t a1, uint64_t a2) {
 uint32_t fragment55(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment55(a1, a2);
 }
+// And for fragment59's, the parade counting game (game/link/fragment59.json).
+uint32_t fragment59(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment59(a1, a2);
+}
 
 // The battle overlay's entry is registered under the game's own name; the test screen takes its
 // place here (the library's entry stays out of this program).

@@ -1,0 +1,203 @@
+// The parade counting game's entry over the overlays' skeleton: its description, its loads and
+// set-up, the frame's drawing by state and the steps it gives the skeleton's states.
+#include "fragments/parade_count/parade_count.h"
+
+#include <initializer_list>
+
+#include "data/minigame.h"
+#include "game_link.h"
+#include "graphics/display_list.h"
+#include "graphics/screen.h"
+#include "graphics/sprite.h"
+#include "kernel/heap.h"
+#include "kernel/input.h"
+#include "kernel/video.h"
+#include "models/model.h"
+#include "models/objects.h"
+#include "models/scene_draw.h"
+#include "sound/game_sound.h"
+
+MgIntroPage gParadePage;
+MgResultBanner gParadeBanner;
+MgMarkerSet gParadeMarkers;
+
+namespace {
+
+// The common states by the game's numbers; the replay fade takes numbers of the host's own (13,
+// 14), since the game's one fade state 11 serves both ways out.
+constexpr MgOverlayStates kParadeStates = {0, 1, 2, 4, 6, 9, 10, 13, 14, 11, 12};
+
+MgOverlayFlow g_flow;
+GraphNode g_parade_group;
+int32_t g_final_stepped;
+
+void Load() {
+    for (InputPad* pad : Input_PlayerPad) {
+        if (pad != nullptr) {
+            Input_EnableStickAsDpad(pad);
+        }
+    }
+    for (int32_t file : {117, 116, 118, 80, 100, 101, 102}) {
+        ModelArchive_LoadFile(file);
+    }
+    for (uint16_t bank : {413, 415, 416}) {
+        Sprite_LoadFile(bank);
+    }
+}
+
+void Setup() {
+    MgContext* c = gParadeContext;
+    gParade.is_60hz = Video_GetFrameRate() == 60 ? 1 : 0;
+    MgDemo_Init(&gParadeRun.demo);
+    if (c->kind == kMgKindDemo) {
+        MgDemo_Start(&gParadeRun.demo, 20);
+    }
+    for (int32_t i = 0; i < 4; i++) {
+        const MgCreatureEntry* entry = c->game_entry[i][7];
+        const uint8_t species = entry != nullptr ? entry->creature.species : 0;
+        gParadeSecondForm[i] = species == 173 ? 1 : 0;
+    }
+    Scene_InitRoots();
+    MgScene_ResetRoot();
+    GraphNode_InitGroup(nullptr, &g_parade_group);
+    MgActorPool_InitWithRoot(&g_parade_group, &gParadePool, gParadeActors, kParadeActors);
+    MgPause_Init(c);
+    MgMarker_Init(&gParadeMarkers, c, nullptr);
+    MgCountdown_SetPace(25);
+    ParadeCount_InitPlayers();
+    ParadeCount_ResetGame();
+}
+
+void DrawFrame() {
+    const int32_t state = gParadeRun.state;
+    if (state < 4 || state > 8) {
+        MgOverlay_Draw(g_flow, nullptr);
+        return;
+    }
+    Screen_BeginDraw();
+    Gfx_ClearDepthRect(&gGfxWritePos, 0, 0, 320, 240);
+    if (state == 8) {
+        Gfx_ClearScreen(&gGfxWritePos, 1);
+    }
+    if (MgPause_IsPaused() == 0) {
+        Scene_NextFrame();
+    }
+    if (gParadeContext->kind != kMgKindDemo) {
+        MgPause_Draw();
+    } else {
+        MgDemo_Draw(&gParadeRun.demo);
+    }
+    Screen_PresentFrame();
+}
+
+void StartChosen() {
+    for (ParadePlayerLook& look : gParadeLooks) {
+        look.creature_anim = 2;
+    }
+}
+
+void PlayReady() {
+    for (int32_t i = 0; i < 4; i++) {
+        gParadeCreatures[i].position = gParadePlatforms[i].position;
+        ParadeCount_StartAnim(i, 0, 0, 0);
+    }
+}
+
+void DemoModels() {
+    PlayReady();
+    Sound_StopMusic(40);
+}
+
+// State 4: the opening sweep, with the round-0 music that follows the jingle.
+void CountdownStep() {
+    ParadeState& s = gParadeState;
+    if (s.round == 0 && s.intro_jingle_started != 0) {
+        if (++s.intro_music_frame == 126 && s.main_music_started == 0) {
+            Music_Start(30);
+            s.main_music_started = 1;
+        }
+    }
+    ParadeCount_StepOpeningSweep();
+}
+
+int32_t CustomStep(int32_t state) {
+    if ((state == 5 || state == 7 || state == 8) && MgOverlay_StepPause(g_flow)) {
+        if (state == 5) {
+            ParadeCount_StepQuestion();
+        } else if (state == 7) {
+            ParadeCount_StepReveal();
+        } else {
+            ParadeCount_StepFinal();
+        }
+    }
+    return gParadeRun.state;
+}
+
+void BannerStep() {
+    g_final_stepped = 1;
+    ParadeCount_StepFinal();
+}
+
+void AfterStep() {
+    if (gParadeRun.state == 10 && g_final_stepped == 0) {
+        ParadeCount_StepFinal();
+    }
+    g_final_stepped = 0;
+    gParadeRun.next_state = gParadeRun.state == 13 ? 0 : 12;
+}
+
+void ReplayReset() {
+    ParadeCount_ResetGame();
+}
+
+MgOverlay MakeOverlay() {
+    MgOverlay o{};
+    o.heap_tag = kMgSharedHeapTag;
+    o.layout = 103;
+    o.archive_bits = 0x12F;
+    o.frame_buffers = 2;
+    o.push_first = 1;
+    o.printer_fonts = 0x29;
+    o.demo_fade_in = 20;
+    o.order = kMgLoopStepThenDraw;
+    o.states = kParadeStates;
+    o.load = Load;
+    o.setup = Setup;
+    o.draw_frame = DrawFrame;
+    o.start_chosen = StartChosen;
+    o.play_ready = PlayReady;
+    o.demo_models = DemoModels;
+    o.countdown_step = CountdownStep;
+    o.play_step = ParadeCount_StepCounting;
+    o.banner_step = BannerStep;
+    o.replay_reset = ReplayReset;
+    o.custom_step = CustomStep;
+    o.after_step = AfterStep;
+    return o;
+}
+
+}  // namespace
+
+const MgOverlay kParadeOverlay = MakeOverlay();
+
+uint32_t fragment59(uint64_t, uint64_t context_pointer) {
+    auto* context = reinterpret_cast<MgContext*>(uintptr_t(context_pointer));
+    gParadeContext = context;
+    gParadeRun = {};
+    gParadeRun.context = context;
+    gParadeRun.scene_root = &g_parade_group;
+    g_flow = {};
+    g_flow.overlay = &kParadeOverlay;
+    g_flow.state = &gParadeRun.state;
+    g_flow.leave_view = &gParade.leave_view;
+    g_flow.result = &gParadeRun.result;
+    g_flow.freeze = &gParade.freeze;
+    g_flow.page = &gParadePage;
+    g_flow.banner = &gParadeBanner;
+    g_flow.demo = &gParadeRun.demo;
+    g_flow.markers = &gParadeMarkers;
+    const uint32_t result = MgOverlay_Run(g_flow, context);
+    MgActorPool_ReleaseFrom(&g_parade_group, &gParadePool);
+    gParadePool = {};
+    return result;
+}

@@ -1,0 +1,163 @@
+// The parade counting game (fragment59, mini-game 7): in each of five rounds a question names the
+// creatures to count, a parade walks (or pops up) across the stage, every player presses A once
+// for each creature of the asked kind, and exact or close counts score. Its records (host records
+// at their console places, filled from the window's rows of game_link.h at each reset), the
+// question draw, the parade's build and walk, counting and the computer players, the reveal, the
+// final tally and the winners. Game main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "fragments/minigame_library/mg_actor.h"
+#include "fragments/minigame_library/mg_intro.h"
+#include "fragments/minigame_library/mg_pages.h"
+#include "fragments/minigame_overlay/mg_overlay.h"
+#include "models/scene_graph.h"
+
+struct MgContext;
+
+// The game's state words, in the order of the cartridge's 408-byte initial block.
+struct ParadeState {
+    int32_t frames_since_press[4];
+    int32_t press_count[4];        // 0..99
+    int32_t unused_32;
+    int32_t parade_frame;
+    int32_t score[4];
+    int32_t pending_points[4];     // points still to count in (or tower steps to show)
+    int32_t round;                 // 0..4
+    int32_t state_frame;
+    int32_t loser[4];
+    float spin_angle[4];           // degrees
+    int32_t digit_mode;            // 0 scores, 1 counts, 2 nothing
+    int32_t count_bonus;
+    int32_t level;                 // 0..3
+    int32_t all_human;
+    int32_t in_view_tally;
+    int32_t all_in_view;
+    int32_t in_view_now;
+    int32_t unused_140[57];
+    int32_t finale_marks;
+    int32_t mark_pending[4];
+    int32_t pulse_mark_handle;
+    int32_t intro_music_frame;
+    int32_t intro_jingle_started;
+    int32_t main_music_started;
+    int32_t tick_echo;
+};
+static_assert(sizeof(ParadeState) == 408, "the state block's size");
+
+struct ParadeCreature {
+    float x;       // start across the stage; larger is further right
+    float depth;
+    int32_t variant;  // 0..2: the member of the question's family
+    int32_t kind;     // 0..16
+    int32_t phase;    // the animation phase, or the pop-up time of kinds 3 and 4
+};
+
+struct ParadeRound {
+    ParadeCreature creature[40];
+    int32_t count;
+    int32_t live_actors;
+    int32_t unused_808;
+    int32_t question_index;
+    int32_t sub_kind;
+    int32_t computer_target[4];
+    int32_t computer_divisor[4];
+    int32_t class_used[7];  // classes 1..7
+    int32_t easy_used[6];   // round 2's easy questions 0..2, then round 3's
+    int32_t easy_question;
+};
+static_assert(sizeof(ParadeRound) == 908, "the round record's size");
+
+struct ParadeRun {
+    int32_t state;
+    int32_t next_state;  // taken when the fade of state 11 is over
+    GraphNode* scene_root;
+    MgContext* context;
+    int32_t result;
+    MgDemo demo;
+};
+
+// What the scene shows of each player: the platform's texture frame and height, and the creature's
+// animation (the objects carry places and turns).
+struct ParadePlayerLook {
+    int32_t platform_frame;  // entry of the player's frame row: 1 idle, 3 pressed
+    int32_t creature_anim;   // 0 idle, 1 fall, 2 cheer, 3 disappointment
+    int32_t creature_tex_anim;
+    int32_t anim_left;       // frames until the animation is finished (held ones stay at 0)
+    int32_t anim_hold;       // 1: the animation holds on its last frame
+    int32_t reaction_delay;
+};
+
+// The words of the program's own and the host-only ones.
+struct ParadeWords {
+    int32_t is_60hz;
+    int32_t reveal_exact;      // this round has an exact count
+    int32_t reveal_pointless;  // nobody scores this round
+    int32_t step_loser, step_winner;  // the final show's step counters
+    int32_t freeze;
+    int32_t leave_view;
+    uint32_t warned;           // "[minigame]" lines given this game (bits)
+};
+
+constexpr int32_t kParadeActors = 80;
+constexpr int32_t kParadeKinds = 17;
+
+extern ParadeState gParadeState;
+extern int32_t gParadeSecondForm[4];
+extern ParadeRound gParadeRound;
+extern int32_t gParadeWinner[4];
+extern ParadeRun gParadeRun;
+extern ParadeWords gParade;
+extern ParadePlayerLook gParadeLooks[4];
+extern MgContext* gParadeContext;
+extern MgIntroPage gParadePage;
+extern MgResultBanner gParadeBanner;
+extern MgMarkerSet gParadeMarkers;
+// The parade's 80 actors (a creature and its shadow each), the platforms and the scene creatures.
+extern MgActorPool gParadePool;
+extern MgActor gParadeActors[kParadeActors];
+extern ModelObject gParadePlatforms[4];
+extern ModelObject gParadeCreatures[4];
+// Each creature actor's published place for the players' head turning.
+struct ParadeSample {
+    int32_t active;
+    float x, depth;
+};
+extern ParadeSample gParadeSamples[40];
+
+uint32_t fragment59(uint64_t, uint64_t context);
+
+// A new game: the state from the cartridge's block, the parade cleared, the platforms back at
+// height 10, the level from the context (1 when all four are human).
+void ParadeCount_ResetGame();
+// The platform and the creature objects at their set-up places.
+void ParadeCount_InitPlayers();
+void ParadeCount_SetupRound();
+void ParadeCount_RollCreatureCount();
+int32_t ParadeCount_GetAnswer();
+int32_t ParadeCount_ChooseComputerTarget(int32_t player);
+uint8_t ParadeCount_PointsForCount(int32_t count);
+void ParadeCount_SpawnCreature(int32_t i);
+void ParadeCount_UpdateWalker();
+void ParadeCount_StepQuestion();
+void ParadeCount_StepCounting();
+void ParadeCount_DriveComputerPresses();
+void ParadeCount_StepReveal();
+void ParadeCount_StepFinal();
+void ParadeCount_ShowWinners();
+// True for a computer player (every player in demo play).
+bool ParadeCount_IsComputer(int32_t player);
+// The kind a question table entry names: -1 outside 0..16 (one "[minigame]" line a game).
+int32_t ParadeCount_CheckKind(int32_t kind);
+// r(n): the next guRandom value modulo n; 0 for n of 0 or less (the draw still made).
+int32_t ParadeCount_Random(int32_t n);
+// Starts a creature's animation (cheer 2, disappointment 3, fall 1) and its texture animation.
+void ParadeCount_StartAnim(int32_t player, int32_t anim, int32_t tex_anim, int32_t hold);
+// Degrees to a 16-bit angle (x 182.04167, rounded half away from zero).
+uint16_t ParadeCount_Angle(float degrees);
+// The camera values take set `set` of the camera table, or ease from one set to another.
+void ParadeCount_SetCamera(int32_t set);
+void ParadeCount_EaseCamera(int32_t from, int32_t to, int32_t frame, int32_t frames);
+// State 4: the camera sweeps from set 0 to set 1 over 135 frames; the jingle at frame 25.
+void ParadeCount_StepOpeningSweep();
