@@ -473,6 +473,11 @@ void PutLaneRaceRows(FragmentWindow& w, uint32_t at, const std::vector<SynthLane
 // The window's tables as the area writes them (tests add rows of their own before the image).
 void LaneRaceWindow(FragmentWindow& w);
 void LaneRaceArea(Cart& cart);
+// The parade counting game's area ("parade-count"): fragment59's window (fast walkers, pop-ups of
+// kinds 3 and 4 that last a few frames, the question tables, an initial block of level 0, the
+// camera table, computer thresholds that aim at the answer, the digit pictures) and the page's
+// layout 103.
+void ParadeCountArea(Cart& cart);
 // The egg shot's area ("egg-shot"): fragment50's window with the tables its tests' map places (a
 // diamond of four planar quadrant meshes of two triangles falling from 200 at the centre to 0 at
 // the corners, five spots at the drop points and the centre with masks left, right, up, down and
