@@ -70,6 +70,9 @@ void Setup() {
 
 void DrawFrame() {
     const int32_t state = gParadeRun.state;
+    if (state == 7 || state == 8 || state == 10) {
+        ParadeCount_StepPanels();
+    }
     if (state < 4 || state > 8) {
         MgOverlay_Draw(g_flow, nullptr);
         return;

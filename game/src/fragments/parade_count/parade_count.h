@@ -161,3 +161,33 @@ void ParadeCount_SetCamera(int32_t set);
 void ParadeCount_EaseCamera(int32_t from, int32_t to, int32_t frame, int32_t frames);
 // State 4: the camera sweeps from set 0 to set 1 over 135 frames; the jingle at frame 25.
 void ParadeCount_StepOpeningSweep();
+
+// What the game shows, as numbers the drawing takes.
+// The question page's layout: 0 one kind, 1 two, 2 three, 3 round 4's "all of them".
+int32_t ParadeCount_GetQuestionLayout();
+// The kinds the layout's pictures show, in slot order; answers how many (0 for layout 3).
+int32_t ParadeCount_QuestionKinds(int32_t kinds[3]);
+// A kind's text frame; -1 for the kinds never asked for (7, 14) and outside 0-16.
+int32_t ParadeCount_TextFrame(int32_t kind);
+// Plate a's sprite of bank 415 (player a / 3; a mod 3: hundreds, tens, units), -1 hidden.
+int32_t ParadeCount_DigitSprite(int32_t plate);
+// The counting word's frame for the answer's last digit.
+int32_t ParadeCount_CountingWord(int32_t answer);
+// A walker's frame index in a list of `frames` frames (odd phases of kinds 5, 6, 7, 15, 16 run
+// backwards); a pop-up's place in its 24-frame list, -1 outside its window.
+int32_t ParadeCount_WalkFrame(int32_t kind, int32_t phase, int32_t frames);
+int32_t ParadeCount_PopUpFrame(int32_t phase);
+// The finish sign's scale for this frame (states 6 and 7; other states leave it).
+extern float gParadeSignScale;
+void ParadeCount_UpdateFinishSign();
+// The question sign's x on question frame `frame` (-1 while it is not shown).
+int32_t ParadeCount_QuestionSignX(int32_t frame);
+// The panels of the reveal (state 7) and of the final tally (states 8, 10), setting what the digit
+// plates show; answers the panels shown (bits below).
+enum ParadePanel : uint32_t {
+    kParadePanelReveal = 1,   // script 133's panel
+    kParadePanelFinal = 2,    // script 125's panel
+    kParadePanelAnswer = 4,
+    kParadePanelBanner = 8,
+};
+uint32_t ParadeCount_StepPanels();

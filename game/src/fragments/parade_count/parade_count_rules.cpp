@@ -864,6 +864,7 @@ void ParadeCount_StepCounting() {
             c.rotation.y = TurnToward(c.rotation.y, target, 273);
         }
     }
+    ParadeCount_UpdateFinishSign();
     s.in_view_now = 0;
     if (gParadePool.slots != nullptr) {
         MgActor_UpdateAll(&gParadePool);
@@ -898,6 +899,7 @@ void ParadeCount_StartAnim(int32_t player, int32_t anim, int32_t tex_anim, int32
 void ParadeCount_StepReveal() {
     ParadeState& s = S();
     const int32_t f = s.state_frame;
+    ParadeCount_UpdateFinishSign();
     if (s.round == 4 && f > 28) {
         s.state_frame = 0;
         gParadeRun.state = 8;
