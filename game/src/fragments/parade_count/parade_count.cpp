@@ -45,8 +45,14 @@ void Load() {
     }
 }
 
+void ShowResult() {
+    const int32_t* w = gParadeWinner;
+    MgResult_Show(&gParadeBanner, gParadeContext, 7, w[0], w[1], w[2], w[3]);
+}
+
 void Setup() {
     MgContext* c = gParadeContext;
+    gParadeShowResult = ShowResult;
     gParade.is_60hz = Video_GetFrameRate() == 60 ? 1 : 0;
     MgDemo_Init(&gParadeRun.demo);
     if (c->kind == kMgKindDemo) {
@@ -202,5 +208,6 @@ uint32_t fragment59(uint64_t, uint64_t context_pointer) {
     const uint32_t result = MgOverlay_Run(g_flow, context);
     MgActorPool_ReleaseFrom(&g_parade_group, &gParadePool);
     gParadePool = {};
+    gParadeShowResult = nullptr;
     return result;
 }

@@ -145,7 +145,10 @@ void ParadeCount_StepCounting();
 void ParadeCount_DriveComputerPresses();
 void ParadeCount_StepReveal();
 void ParadeCount_StepFinal();
+// The highest totals win (ties make several winners); outside demo play the result banner shows
+// them through gParadeShowResult (the entry's; null shows nothing).
 void ParadeCount_ShowWinners();
+extern void (*gParadeShowResult)();
 // True for a computer player (every player in demo play).
 bool ParadeCount_IsComputer(int32_t player);
 // The kind a question table entry names: -1 outside 0..16 (one "[minigame]" line a game).

@@ -29,6 +29,7 @@ ModelObject gParadePlatforms[4];
 ModelObject gParadeCreatures[4];
 ParadeSample gParadeSamples[40];
 int32_t gParadeActorValue[kParadeActors];
+void (*gParadeShowResult)();
 
 namespace {
 
@@ -1103,8 +1104,7 @@ void ParadeCount_ShowWinners() {
     }
     if (gParadeContext != nullptr && gParadeContext->kind == kMgKindDemo) {
         MgDemo_Stop(&gParadeRun.demo);
-    } else if (gParadeContext != nullptr) {
-        const int32_t* w = gParadeWinner;
-        MgResult_Show(&gParadeBanner, gParadeContext, 7, w[0], w[1], w[2], w[3]);
+    } else if (gParadeShowResult != nullptr) {
+        gParadeShowResult();
     }
 }

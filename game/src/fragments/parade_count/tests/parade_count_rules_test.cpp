@@ -50,8 +50,6 @@ protected:
         context_.humans = 15;
         context_.level = 0;
         gParadeContext = &context_;
-        gParadeBanner = {};
-        gParadeBanner.flags = 1;  // the banner counts as shown: no layouts here
         // Every kind walks at 20 a frame over a wide stage; kinds 3 and 4 pop up in place.
         for (int32_t k = 0; k < kParadeKinds; k++) {
             const bool pop = k == 3 || k == 4;
