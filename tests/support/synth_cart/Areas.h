@@ -478,6 +478,10 @@ void LaneRaceArea(Cart& cart);
 // camera table, computer thresholds that aim at the answer, the digit pictures) and the page's
 // layout 103.
 void ParadeCountArea(Cart& cart);
+// The box dash's area ("box-dash"): fragment61's window (a game template of four players riding the
+// ring at radius 130 on seats a quarter turn apart, the box open, the players' bits, the approach
+// step 5 and look-ahead 2) and the page's layout 105.
+void BoxDashArea(Cart& cart);
 // The egg shot's area ("egg-shot"): fragment50's window with the tables its tests' map places (a
 // diamond of four planar quadrant meshes of two triangles falling from 200 at the centre to 0 at
 // the corners, five spots at the drop points and the centre with masks left, right, up, down and

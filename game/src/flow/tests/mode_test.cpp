@@ -844,6 +844,10 @@ uint32_t fragment55(uint64_t a1, uint64_t a2) {
 uint32_t fragment59(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment59(a1, a2);
 }
+// And for fragment61's, the box dash (game/link/fragment61.json).
+uint32_t fragment61(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment61(a1, a2);
+}
 
 // The battle overlay's entry is registered under the game's own name; the test screen takes its
 // place here (the library's entry stays out of this program).

@@ -25,6 +25,7 @@
 #include "fragments/item_haul/item_haul.h"
 #include "fragments/lamp_press/lamp_press.h"
 #include "fragments/lane_race/lane_race.h"
+#include "fragments/parade_count/parade_count.h"
 #include "fragments/minigame_library/mg_intro.h"
 #include "fragments/minigame_library/minigame_library.h"
 #include "graphics/ui.h"
@@ -761,5 +762,56 @@ void BM_LaneRacePlayFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_LaneRacePlayFrame)->Unit(benchmark::kMicrosecond);
+
+// The parade counting game's counting frame with its parade at full size (40 creatures and their
+// shadows: 80 actors walking), four computer players and the twelve digit plates' pictures.
+GraphNode g_parade_root;
+
+void NewParade() {
+    if (gParadePool.slots == nullptr) {
+        GraphNode_InitGroup(nullptr, &g_parade_root);
+        MgActorPool_InitWithRoot(&g_parade_root, &gParadePool, gParadeActors, kParadeActors);
+    }
+    MgActor_DespawnAll(&gParadePool);
+    gParadeRound = {};
+    gParadeState.state_frame = 0;
+    gParadeRound.count = 40;
+    for (int32_t i = 0; i < 40; i++) {
+        gParadeRound.creature[i] = {float(1400 + 25 * i), float(10 * i), 0, i % 3, i};
+        ParadeCount_SpawnCreature(i);
+    }
+    for (int32_t p = 0; p < 4; p++) {
+        gParadeRound.computer_target[p] = 40;
+        gParadeRound.computer_divisor[p] = 3;
+    }
+    gParadeRun.state = 6;
+}
+
+void BM_ParadeCountingFrame(benchmark::State& state) {
+    static MgContext context{};
+    context.humans = 0;
+    context.level = 2;
+    gParadeContext = &context;
+    for (ParadeKindParams& k : gParadeKindParams) {
+        k = {1.0f, 0, 0, 4, 0, 0, 0, 0, 0};
+    }
+    gParade.is_60hz = 1;
+    ParadeCount_InitPlayers();
+    gParadeState = {};
+    gParadeState.level = 2;
+    NewParade();
+    PlayFrames(state, [] {
+        if (gParadeRound.live_actors < kParadeActors || gParadeRun.state != 6) {
+            NewParade();
+        }
+        ParadeCount_StepCounting();
+        int32_t shown = 0;
+        for (int32_t plate = 0; plate < 12; plate++) {
+            shown += ParadeCount_DigitSprite(plate);
+        }
+        benchmark::DoNotOptimize(shown);
+    });
+}
+BENCHMARK(BM_ParadeCountingFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

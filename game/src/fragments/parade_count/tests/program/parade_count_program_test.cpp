@@ -22,9 +22,9 @@ constexpr uint16_t kA = 0x8000, kStart = 0x1000, kDown = 0x0400;
 constexpr uint64_t kStartAt = 200;
 constexpr uint64_t kFrames = 16000;
 
-// The banner's bar (40, 40, 200).
+// The banner's bar (40, 40, 200) left of the winners' pictures, where the page shows black.
 bool BannerShows(const Testing::Capture& shot) {
-    const Testing::Rgb c = Testing::ScreenPixel(shot, 320, 150);
+    const Testing::Rgb c = Testing::ScreenPixel(shot, 100, 60);
     return c.b > 180 && c.g < 80 && c.r < 80;
 }
 

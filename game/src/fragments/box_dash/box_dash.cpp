@@ -1,0 +1,225 @@
+// The box dash's entry over the overlays' skeleton: its description, its loads and set-up, the
+// frame's drawing by state with the box's and the players' once-a-scene-frame steps, and the steps
+// it gives the skeleton's states.
+#include "fragments/box_dash/box_dash.h"
+
+#include <initializer_list>
+
+#include "data/minigame.h"
+#include "fragments/minigame_overlay/mg_overlay.h"
+#include "game_link.h"
+#include "graphics/display_list.h"
+#include "graphics/screen.h"
+#include "graphics/sprite.h"
+#include "kernel/heap.h"
+#include "kernel/input.h"
+#include "kernel/video.h"
+#include "libultra/gu.h"
+#include "models/model.h"
+#include "models/objects.h"
+#include "models/scene_draw.h"
+#include "sound/game_sound.h"
+
+MgIntroPage gBoxDashPage;
+MgResultBanner gBoxDashBanner;
+MgMarkerSet gBoxDashMarkers;
+
+namespace {
+
+// The common states by the game's numbers; the replay fade takes numbers of the host's own (14,
+// 15), since the game's one fade state 12 serves both ways out.
+constexpr MgOverlayStates kBoxDashStates = {0, 1, 2, 3, 6, 10, 11, 14, 15, 12, 13};
+
+MgOverlayFlow g_flow;
+GraphNode g_prize_group;
+int32_t g_leave_view;
+int32_t g_freeze;
+int32_t g_result;
+uint16_t g_scene_frame;
+
+void Load() {
+    for (int32_t file : {151, 216, 211, 209, 213, 203, 204, 207, 149, 150}) {
+        ModelArchive_LoadFile(file);
+    }
+    for (uint16_t bank : {434, 429, 430, 393, 394, 389, 390, 392, 307}) {
+        Sprite_LoadFile(bank);
+    }
+}
+
+void ShowResult() {
+    const int32_t* w = gBoxDashGame.winner;
+    MgResult_Show(&gBoxDashBanner, gBoxDash.context, 11, w[0], w[1], w[2], w[3]);
+}
+
+void Setup() {
+    MgContext* c = gBoxDash.context;
+    gBoxDashShowResult = ShowResult;
+    gBoxDash.is_60hz = Video_GetFrameRate() == 60 ? 1 : 0;
+    MgDemo_Init(&gBoxDashDemo);
+    if (c->kind == kMgKindDemo) {
+        MgDemo_Start(&gBoxDashDemo, 20);
+    }
+    Scene_InitRoots();
+    MgScene_ResetRoot();
+    GraphNode_InitGroup(nullptr, &g_prize_group);
+    MgActorPool_InitWithRoot(&g_prize_group, &gBoxDashPrizes, gBoxDashPrizeActors, 3);
+    MgPause_Init(c);
+    MgMarker_Init(&gBoxDashMarkers, c, nullptr);
+    BoxDash_ResetGame();
+}
+
+// What the box's and the players' node callbacks do once a scene frame.
+void StepSceneCallbacks() {
+    g_scene_frame = uint16_t(g_scene_frame + 1);
+    BoxDash_StepBox(g_scene_frame);
+    for (int32_t p = 0; p < 4; p++) {
+        BoxDash_StepPlayerAnimation(p);
+    }
+}
+
+void DrawFrame() {
+    const int32_t state = gBoxDash.state;
+    if (state >= 4 && state <= 9) {
+        Screen_BeginDraw();
+        Gfx_ClearDepthRect(&gGfxWritePos, 0, 0, 320, 240);
+        if (MgPause_IsPaused() == 0) {
+            Scene_NextFrame();
+            StepSceneCallbacks();
+        }
+        if ((state == 8 && gBoxDashGame.banner_ready != 0) || state == 9) {
+            MgResult_Draw(&gBoxDashBanner);
+        }
+        if (gBoxDash.context->kind != kMgKindDemo) {
+            MgPause_Draw();
+        } else {
+            MgDemo_Draw(&gBoxDashDemo);
+        }
+        Screen_PresentFrame();
+        return;
+    }
+    MgOverlay_Draw(g_flow, state >= 2 && MgPause_IsPaused() == 0 ? StepSceneCallbacks : nullptr);
+}
+
+void PlayReady() {
+    gBoxDash.box_anim_state = 1;
+    gBoxDash.box_frame = 29;
+}
+
+void DemoModels() {
+    PlayReady();
+    Sound_StopMusic(40);
+}
+
+void CountdownStep() {
+    BoxDashGame& g = gBoxDashGame;
+    const int32_t event = MgCountdown_GetEvent();
+    if (event == 1) {
+        Sound_Play(0x2F00);
+    }
+    if (g.frame++ == 65) {
+        Music_Start(53);
+    }
+    if (event == 2) {
+        for (int32_t& s : g.player_state) {
+            s = 0;
+        }
+        g.frame = 0;
+        gBoxDash.state = 4;
+    }
+}
+
+void Finish() {
+    if (gBoxDash.context->kind == kMgKindBoard) {
+        MgOverlay_Leave(g_flow, 2, kMgViewGame);
+    } else {
+        MgAfterMenu_Reset();
+        gBoxDash.state = 11;
+    }
+}
+
+int32_t CustomStep(int32_t state) {
+    if (state < 4 || state > 9 || !MgOverlay_StepPause(g_flow)) {
+        return gBoxDash.state;
+    }
+    switch (state) {
+    case 4: BoxDash_StepRoundSetup(); break;
+    case 5: BoxDash_StepRoundStart(); break;
+    case 7: BoxDash_StepRoundEnd(); break;
+    case 8:
+        BoxDash_StepTally();
+        if (gBoxDashGame.banner_ready != 0 && gBoxDash.context->kind != kMgKindDemo &&
+            MgResult_Update(&gBoxDashBanner) == 1) {
+            Finish();
+        }
+        break;
+    case 9:
+        BoxDash_StepResults();
+        if (gBoxDash.context->kind != kMgKindDemo && MgResult_Update(&gBoxDashBanner) == 1) {
+            Finish();
+        }
+        break;
+    default: break;
+    }
+    return gBoxDash.state;
+}
+
+void AfterStep() {
+    const int32_t state = gBoxDash.state;
+    if (state == 11 || ((state == 12 || state == 14) && gBoxDashGame.results_running != 0)) {
+        BoxDash_StepResults();
+    }
+}
+
+void ReplayReset() {
+    BoxDash_ResetGame();
+}
+
+MgOverlay MakeOverlay() {
+    MgOverlay o{};
+    o.heap_tag = kMgSharedHeapTag;
+    o.layout = 105;
+    o.archive_bits = 0x12F;
+    o.frame_buffers = 2;
+    o.push_first = 1;
+    o.printer_fonts = 255;
+    o.demo_fade_in = 20;
+    o.order = kMgLoopStepThenDraw;
+    o.states = kBoxDashStates;
+    o.load = Load;
+    o.setup = Setup;
+    o.draw_frame = DrawFrame;
+    o.play_ready = PlayReady;
+    o.demo_models = DemoModels;
+    o.countdown_step = CountdownStep;
+    o.play_step = BoxDash_StepPlay;
+    o.banner_step = BoxDash_StepResults;
+    o.replay_reset = ReplayReset;
+    o.custom_step = CustomStep;
+    o.after_step = AfterStep;
+    return o;
+}
+
+}  // namespace
+
+const MgOverlay kBoxDashOverlay = MakeOverlay();
+
+uint32_t fragment61(uint64_t, uint64_t context_pointer) {
+    auto* context = reinterpret_cast<MgContext*>(uintptr_t(context_pointer));
+    gBoxDash = {};
+    gBoxDash.context = context;
+    g_flow = {};
+    g_flow.overlay = &kBoxDashOverlay;
+    g_flow.state = &gBoxDash.state;
+    g_flow.leave_view = &g_leave_view;
+    g_flow.result = &g_result;
+    g_flow.freeze = &g_freeze;
+    g_flow.page = &gBoxDashPage;
+    g_flow.banner = &gBoxDashBanner;
+    g_flow.demo = &gBoxDashDemo;
+    g_flow.markers = &gBoxDashMarkers;
+    const uint32_t result = MgOverlay_Run(g_flow, context);
+    MgActorPool_ReleaseFrom(&g_prize_group, &gBoxDashPrizes);
+    gBoxDashPrizes = {};
+    gBoxDashShowResult = nullptr;
+    return result;
+}

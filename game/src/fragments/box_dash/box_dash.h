@@ -1,0 +1,168 @@
+// The box dash (fragment61, mini-game 11): four players ride a ring that turns around a prize box;
+// in each of five rounds the box opens once, after up to three feints, and a player who presses A
+// dashes to it: a single prize, a pile of coins taken one a frame, or a bomb that blows everyone
+// inside out of the ring. Its game record (a host record at its console place, filled from the
+// window's template at each reset), the rounds, the box and the prizes, the players' movement,
+// the computer players' plans and the final count. Game main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "fragments/minigame_library/mg_actor.h"
+#include "fragments/minigame_library/mg_pages.h"
+
+struct MgContext;
+struct InputPad;
+
+struct BoxDashPoint {
+    float x, z;
+};
+
+struct BoxDashPlan {
+    int32_t a_press[4];
+    int32_t b_press[4];
+    int32_t react_a;
+    int32_t hold_a;
+};
+
+struct BoxDashGame {
+    int32_t round;
+    int32_t kind_before, kind_last;
+    int32_t prize_kind;      // 0 a single prize, 1 a coin pile, 2 a bomb
+    int32_t prize_variant;   // kind 0: 0 the 1000 prize, 1 the 500 prize
+    BoxDashPoint pos[4];
+    int32_t player_state[4];
+    int32_t box_state;
+    float radius[4];         // 130 on the ring
+    float angle[4];
+    int32_t level;
+    int32_t unused_6c;
+    int32_t feint_count;
+    int32_t unused_74[4];
+    int32_t feint_frame[3];
+    int32_t unused_90;
+    int32_t sign_alpha;
+    BoxDashPoint prev_pos[4];
+    int32_t last_state[4];
+    int32_t next_state[4];
+    float bounce_step[4];
+    int16_t facing[4];
+    int16_t facing_goal[4];
+    float ring_angle;
+    float seat_offset[4];
+    float from_radius[4], to_radius[4];
+    int32_t glide_frames[4], glide_count[4];
+    float from_angle[4], to_angle[4];
+    float glide_radius[4];
+    int32_t score[4];
+    int32_t shown_score[4];
+    int32_t tally_running, tally_done;
+    int32_t icon_new[4];
+    int32_t icon_count[4];       // 0..5
+    int32_t icon_kind[4][5];     // 0 the 1000 prize, 1 the 500 prize, 2 coins
+    int32_t coins_pending[4];
+    int32_t icon_number[4][5];
+    int32_t winner[4];
+    int32_t frame;
+    int32_t open_frame;
+    BoxDashPlan plan[4];
+    int32_t unused_32c;
+    uint32_t tally_color_a, tally_color_b;
+    int32_t tally_color_frame;
+    int32_t box_open;
+    int32_t unused_340;
+    int32_t bomb_timer;
+    int32_t pile[3];
+    int32_t round_over;
+    int32_t settled;
+    int32_t banner_ready;
+    int32_t results_running;
+    int32_t dust_phase[4];
+    int32_t press_a[4], press_b[4];
+    int32_t label_timer[4];
+    int32_t reaction[4];
+    uint8_t camera[128];
+    int32_t camera_hold;
+    float label_anchor[4][3];
+    float label_screen[4][3];
+    int32_t cheer_frames;
+    uint8_t sound_pos[4][2];
+    int32_t coin_sound_done[4];
+    int32_t unused_4b4;
+};
+static_assert(sizeof(BoxDashGame) == 1208, "the game record's size");
+
+// The run's words the rules read beside the record.
+struct BoxDashWords {
+    int32_t state;         // the frame-loop state
+    int32_t is_60hz;
+    MgContext* context;
+    uint16_t box_stamp;    // the scene frame of the box callback's last run
+    int32_t box_frame;     // the box animation's frame (host: the box carries no animation)
+    int32_t box_anim_state;  // the box state whose animation runs
+    int32_t tally_wait, tally_step;
+    int32_t anim_frame[4];   // each player's animation frame (host clock)
+    int32_t anim_state[4];   // the player state whose animation runs
+    uint32_t warned;
+};
+
+extern BoxDashGame gBoxDashGame;
+extern BoxDashWords gBoxDash;
+// The prize pool (3 actors) and each slot's value word: slot x 10 + variant x 100 + kind x 1000 +
+// phase (0 offered, 1 sinking back).
+extern MgActorPool gBoxDashPrizes;
+extern MgActor gBoxDashPrizeActors[3];
+extern int32_t gBoxDashPrizeValue[3];
+// The coin piles' picture frame (9 - coins left).
+extern int32_t gBoxDashPileFrame[3];
+extern MgResultBanner gBoxDashBanner;
+// Shows the result banner with the winners (the entry's; null shows nothing).
+extern void (*gBoxDashShowResult)();
+extern MgDemo gBoxDashDemo;
+
+// A new game: the record from the template, the players' places from their radius and angle, the
+// level from the context (2 when all four are human).
+void BoxDash_ResetGame();
+void BoxDash_StepRoundSetup();
+void BoxDash_SetupRound();
+void BoxDash_StepRoundStart();
+void BoxDash_StepPlay();
+void BoxDash_StepRoundEnd();
+void BoxDash_StepTally();
+void BoxDash_StepResults();
+// The box's state machine, once per scene frame `scene_frame`.
+void BoxDash_StepBox(uint16_t scene_frame);
+void BoxDash_SpawnPrize(int32_t slot, int32_t kind, int32_t variant, int32_t phase);
+void BoxDash_PrizeUpdate();
+void BoxDash_UpdatePools();
+int32_t BoxDash_IsSpotTaken(float angle);
+float BoxDash_FindFreeSpot(float angle);
+int32_t BoxDash_CountPlayersInBox(int32_t* mask);
+// The ring's turn this frame (double precision, stored as single, kept in 0..2pi), then the
+// players' movement.
+void BoxDash_TurnRing(double step);
+// The players' movement, once a frame in the run states.
+void BoxDash_MovePlayers();
+// One player's movement by its state (the pad already read).
+void BoxDash_MovePlayer(int32_t p);
+void BoxDash_TurnPlayer(int32_t p, int32_t mode);
+// One eased glide step of state 8 or 22 toward `ring` (130 or 87.5); answers true on the last.
+bool BoxDash_GlideStep(int32_t p, float ring);
+// E(t) = (sin(90 t degrees) + 1 - cos(90 t degrees)) / 2 from the resident sine table.
+float BoxDash_Ease(float t);
+// A player's state when its animation has finished (the player callback's table).
+void BoxDash_FinishAnimation(int32_t p);
+// A celebration's icon: the icon of the win is committed (five at most).
+void BoxDash_CommitIcon(int32_t p);
+// True for a player driven by its plan.
+bool BoxDash_IsComputer(int32_t p);
+void BoxDash_PlanComputer(BoxDashPlan* plan);
+InputPad* BoxDash_ReadPlayerPad(int32_t p);
+void BoxDash_ReactToLunges(int32_t f);
+// The reaction value shown for a dash r frames after the opening (-1: none), 999 at most.
+int32_t BoxDash_ReactionValue(int32_t r, int32_t q);
+// The player callback's share once a scene frame: the host animation clock, the per-state extras
+// (the bounce from inside the box, the won icon and its coins) and the animation's end.
+void BoxDash_StepPlayerAnimation(int32_t p);
+
+uint32_t fragment61(uint64_t, uint64_t context);
