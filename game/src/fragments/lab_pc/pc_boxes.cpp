@@ -12,6 +12,7 @@
 #include "fragments/lab_pc/pc_commit.h"
 #include "fragments/lab_pc/pc_effects.h"
 #include "fragments/lab_pc/pc_frame.h"
+#include "fragments/lab_pc/pc_two_pane.h"
 #include "fragments/lab_pc/pc_leave.h"
 #include "fragments/lab_pc/pc_menu.h"
 #include "fragments/lab_pc/pc_model.h"
@@ -725,42 +726,16 @@ void Pc_CloseBoxArrangement() {
 }
 
 void Pc_RunBoxArrangement() {
-    PcBoxArrange* s = S();
-    if (s == nullptr) {
-        return;
-    }
-    if (gLabSwapFx.kind != 0) {
-        Pc_StepFramePanels();
-        return;
-    }
-    const LabPanel* left = Pc_GetWidgetRecord(kPcFrameLeft);
-    if (left == nullptr || left->state != kLabPanelOpen || s->countdown != 0 || gLabShared.screenHasFocus == 0 ||
-        gPcBoxNameQuestion != 0 || gPcBoxKeyboard != 0) {
-        Pc_StepFramePanels();
-        return;
-    }
-    const uint16_t pressed = Pressed();
-    if (NeitherScrolling() && gPcFrameSubState == kPcBoxBrowse &&
-        (((pressed & kL) != 0 && s->active == 1) || ((pressed & kR) != 0 && s->active == 0))) {
-        Sound_PlayEventEffect(309);
-        s->active = uint8_t(1 - s->active);
-        LabUi_ResetScrollRepeat();
-        Pc_StepFramePanels();
-        return;
-    }
-    if (s->barFocus != 0) {
-        BarInput();
-    } else if (!NeitherScrolling() && (pressed & (kA | kB)) != 0) {
-        LabUi_UpdateScrollList(&s->lists[s->active]);
-    } else {
-        switch (gPcFrameSubState) {
-            case kPcBoxPickTarget: PickTargetInput(); break;
-            case kPcBoxPickInSide: PickInSideInput(); break;
-            case kPcBoxPickAcross: PickAcrossInput(); break;
-            default: BrowseInput(); break;
-        }
-    }
-    Pc_StepFramePanels();
+    static const PcTwoPaneSteps kSteps = {
+        kPcBoxBrowse, Pressed, NeitherScrolling, nullptr, BarInput, [](uint32_t sub_state) {
+            switch (sub_state) {
+                case kPcBoxPickTarget: PickTargetInput(); break;
+                case kPcBoxPickInSide: PickInSideInput(); break;
+                case kPcBoxPickAcross: PickAcrossInput(); break;
+                default: BrowseInput(); break;
+            }
+        }};
+    Pc_RunTwoPaneFrame(S(), gPcBoxNameQuestion != 0 || gPcBoxKeyboard != 0, kSteps);
 }
 
 // ---- Drawing ----

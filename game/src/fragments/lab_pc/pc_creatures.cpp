@@ -7,6 +7,7 @@
 #include "data/species.h"
 #include "fragments/lab_pc/pc_effects.h"
 #include "fragments/lab_pc/pc_frame.h"
+#include "fragments/lab_pc/pc_two_pane.h"
 #include "fragments/lab_pc/pc_leave.h"
 #include "fragments/lab_pc/pc_marks.h"
 #include "fragments/lab_pc/pc_menu.h"
@@ -535,46 +536,14 @@ bool Pc_OpenCreatureArrangement(LabCallback closed) {
 }
 
 void Pc_RunCreatureArrangement() {
-    PcArrange* s = S();
-    if (s == nullptr) {
-        return;
-    }
-    if (gLabSwapFx.kind != 0) {
-        Pc_StepFramePanels();
-        return;
-    }
-    const LabPanel* left = Pc_GetWidgetRecord(kPcFrameLeft);
-    if (left == nullptr || left->state != kLabPanelOpen || s->countdown != 0 || gLabShared.screenHasFocus == 0) {
-        Pc_StepFramePanels();
-        return;
-    }
-    const uint16_t pressed = Pressed();
-    if (NeitherScrolling() && gPcFrameSubState == kPcArrangeBrowse) {
-        if (((pressed & kL) != 0 && s->active == 1) || ((pressed & kR) != 0 && s->active == 0)) {
-            Sound_PlayEventEffect(309);
-            s->active = uint8_t(1 - s->active);
-            LabUi_ResetScrollRepeat();
-            Pc_StepFramePanels();
-            return;
-        }
-        if ((pressed & (kCLeft | kCRight)) != 0) {
-            Sound_PlayEventEffect(308);
-            CycleList((pressed & kCRight) != 0 ? 1 : -1);
-            Pc_StepFramePanels();
-            return;
-        }
-    }
-    if (s->barFocus != 0) {
-        BarInput();
-    } else if (!NeitherScrolling() && (pressed & (kA | kB)) != 0) {
-        LabUi_UpdateScrollList(&s->lists[s->active]);
-    } else {
-        switch (gPcFrameSubState) {
-            case kPcArrangeMove: MoveInput(); break;
-            case kPcArrangePickInList: PickInListInput(); break;
-            case kPcArrangePickAcross: PickAcrossInput(); break;
-            default: BrowseInput(); break;
-        }
-    }
-    Pc_StepFramePanels();
+    static const PcTwoPaneSteps kSteps = {
+        kPcArrangeBrowse, Pressed, NeitherScrolling, CycleList, BarInput, [](uint32_t sub_state) {
+            switch (sub_state) {
+                case kPcArrangeMove: MoveInput(); break;
+                case kPcArrangePickInList: PickInListInput(); break;
+                case kPcArrangePickAcross: PickAcrossInput(); break;
+                default: BrowseInput(); break;
+            }
+        }};
+    Pc_RunTwoPaneFrame(S(), false, kSteps);
 }

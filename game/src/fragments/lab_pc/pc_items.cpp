@@ -10,6 +10,7 @@
 #include "fragments/lab_pc/pc_commit.h"
 #include "fragments/lab_pc/pc_effects.h"
 #include "fragments/lab_pc/pc_frame.h"
+#include "fragments/lab_pc/pc_two_pane.h"
 #include "fragments/lab_pc/pc_item_rules.h"
 #include "fragments/lab_pc/pc_item_sort.h"
 #include "fragments/lab_pc/pc_leave.h"
@@ -824,46 +825,14 @@ bool Pc_OpenItemArrangement(LabCallback closed) {
 }
 
 void Pc_RunItemArrangement() {
-    PcItemArrange* s = S();
-    if (s == nullptr) {
-        return;
-    }
-    if (gLabSwapFx.kind != 0) {
-        Pc_StepFramePanels();
-        return;
-    }
-    const LabPanel* left = Pc_GetWidgetRecord(kPcFrameLeft);
-    if (left == nullptr || left->state != kLabPanelOpen || s->countdown != 0 || gLabShared.screenHasFocus == 0) {
-        Pc_StepFramePanels();
-        return;
-    }
-    const uint16_t pressed = Pressed();
-    if (NeitherScrolling() && gPcFrameSubState == kBrowse) {
-        if (((pressed & kL) != 0 && s->active == 1) || ((pressed & kR) != 0 && s->active == 0)) {
-            Sound_PlayEventEffect(309);
-            s->active = uint8_t(1 - s->active);
-            LabUi_ResetScrollRepeat();
-            Pc_StepFramePanels();
-            return;
-        }
-        if ((pressed & (kCLeft | kCRight)) != 0) {
-            Sound_PlayEventEffect(308);
-            CycleList((pressed & kCRight) != 0 ? 1 : -1);
-            Pc_StepFramePanels();
-            return;
-        }
-    }
-    if (s->barFocus != 0) {
-        BarInput();
-    } else if (!NeitherScrolling() && (pressed & (kA | kB)) != 0) {
-        LabUi_UpdateScrollList(&s->lists[s->active]);
-    } else {
-        switch (gPcFrameSubState) {
-            case kPlace: PlaceInput(); break;
-            case kPickInList: PickInListInput(); break;
-            case kPickAcross: PickAcrossInput(); break;
-            default: BrowseInput(); break;
-        }
-    }
-    Pc_StepFramePanels();
+    static const PcTwoPaneSteps kSteps = {
+        kBrowse, Pressed, NeitherScrolling, CycleList, BarInput, [](uint32_t sub_state) {
+            switch (sub_state) {
+                case kPlace: PlaceInput(); break;
+                case kPickInList: PickInListInput(); break;
+                case kPickAcross: PickAcrossInput(); break;
+                default: BrowseInput(); break;
+            }
+        }};
+    Pc_RunTwoPaneFrame(S(), false, kSteps);
 }
