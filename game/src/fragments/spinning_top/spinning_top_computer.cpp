@@ -1,6 +1,7 @@
 // The computer players: a behaviour row chosen every play frame by level and rank among the
 // computers, predicted distances, the threat test, the flee and chase searches and the steering.
 #include <cmath>
+#include <numbers>
 
 #include "data/minigame.h"
 #include "fragments/spinning_top/spinning_top.h"
@@ -165,7 +166,7 @@ int32_t SpinTop_ComputerControl(SpinTopPlayer* p, float* x, float* y) {
             const SpinTopPlayer* s = SpinTop_NearestOpponent(p, bit(29), bit(28), 0.3);
             if (s != nullptr && p->body.pos.x * p->body.pos.x + p->body.pos.z * p->body.pos.z > 0.01) {
                 const double phi = fragment48(MathD_Atan2(s->body.pos.x - p->body.pos.x, s->body.pos.z - p->body.pos.z) +
-                                              M_PI);
+                                              std::numbers::pi);
                 *x = float(std::sin(phi) * row.steer_length);
                 *y = float(-std::cos(phi) * row.steer_length);
                 return result;
