@@ -102,6 +102,18 @@ struct ProgramRun {
         }
         return out;
     }
+    // The ROM start ("0x2F2F50") of each fragment the traced run loaded (PORT_TRACE_FRAGMENTS), in
+    // the order of loading.
+    std::vector<std::string> FragmentRoms() const {
+        std::vector<std::string> order;
+        for (const std::string& line : Lines("[fragment] slot ")) {
+            const size_t at = line.find("(ROM 0x");
+            if (at != std::string::npos) {
+                order.push_back(line.substr(at + 5, line.find(')', at) - at - 5));
+            }
+        }
+        return order;
+    }
 };
 
 struct ProgramRunOptions {

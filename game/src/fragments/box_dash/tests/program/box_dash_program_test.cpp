@@ -55,13 +55,7 @@ TEST(BoxDashProgram, FiveRoundsToTheBannerThenLeave) {
     for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[dma", "[rom]", "[fragment] no"}) {
         EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
     }
-    std::vector<std::string> order;
-    for (const std::string& line : run.Lines("[fragment] slot ")) {
-        const size_t at = line.find("(ROM 0x");
-        if (at != std::string::npos) {
-            order.push_back(line.substr(at + 5, line.find(')', at) - at - 5));
-        }
-    }
+    const std::vector<std::string> order = run.FragmentRoms();
     const auto game = std::find(order.begin(), order.end(), "0x2F2F50");
     ASSERT_NE(game, order.end()) << run.log;
     EXPECT_NE(std::find(game, order.end(), "0x303970"), order.end()) << "the hub after the game:\n" << run.log;

@@ -37,13 +37,7 @@ const std::vector<std::string> kAreas = {"minigame-library", "minigame-pages", "
 
 // The slots in the order of their loads: game 0 (fragment49), then the hub (fragment63).
 void ExpectHubAfterTheGame(const Testing::ProgramRun& run) {
-    std::vector<std::string> order;
-    for (const std::string& line : run.Lines("[fragment] slot ")) {
-        const size_t at = line.find("(ROM 0x");
-        if (at != std::string::npos) {
-            order.push_back(line.substr(at + 5, line.find(')', at) - at - 5));
-        }
-    }
+    const std::vector<std::string> order = run.FragmentRoms();
     const auto game = std::find(order.begin(), order.end(), "0x25A670");
     ASSERT_NE(game, order.end()) << run.log;
     EXPECT_NE(std::find(game, order.end(), "0x303970"), order.end()) << "the hub after the game:\n" << run.log;
