@@ -129,9 +129,10 @@ TEST(BallGuardProgram, PlayThenLeaveForTheHub) {
 // (port 0 no longer human), down and A, A on the level card. From there nobody touches a pad: the
 // computer picks every game, walking the cursor to the game it drew. On the synthetic 4 x 3 grid
 // its walk by game numbers cannot reach game 3 from the stored game 5, nor game 4 from game 3 (it
-// swings between two cards), so the road goes through game 1, which has no host code and answers
-// at once: seed 85 of the forced generator makes the hub draw 1, 3, 1 and 4.
-constexpr uint64_t kEggShotPlay = 4800, kBallGuardPlay = 12500, kSelectAgain = 16400, kRoadEnd = 16460;
+// swings between two cards), so the road goes through game 1, the spinning top, which plays its
+// 60-second round with nobody human (about 5,200 frames a visit): seed 85 of the forced generator
+// makes the hub draw 1, 3, 1 and 4.
+constexpr uint64_t kEggShotPlay = 9990, kBallGuardPlay = 22880, kSelectAgain = 26780, kRoadEnd = 26840;
 
 // The game pictures presented (swaps) from each load of a game's slot to the hub's next load.
 std::vector<size_t> PicturesPerGame(const Testing::ProgramRun& run, const std::vector<const char*>& roms) {
