@@ -49,8 +49,10 @@ void Setup() {
     MgPause_Init(c);
     MgMarker_Init(&gLampPressMarkers, c, nullptr);
     LampPress_InitSparks();
+    LampPress_InitPageSparks();
     LampPress_ResetGame();
     ModelLoader_Init();
+    LampPress_AddPreGameObjects();
     LampPress_AddObjects();
 }
 
@@ -58,6 +60,7 @@ void DrawScene() {
     Gfx_ClearScreen(&gGfxWritePos, 1);
     if (gLampPress.freeze == 0) {
         Scene_NextFrame();
+        LampPress_StepPreGameAnimations();
     }
     // The objects' steps in the order the stage draws them: the board and the creatures (with the
     // press markers they place) before it, the lamps, which hide the markers, after it.
@@ -121,6 +124,7 @@ int32_t CustomStep(int32_t state) {
 
 void PlayReady() {
     LampPress_SetCameraRow(gLampPress.camera_path);
+    LampPress_DetachPreGameObjects();
     LampPress_GiveCreatureModels();
     for (LampPressPlayer& p : gLampPressPlayers) {
         p.anim = 0;
@@ -132,6 +136,9 @@ void AfterStep() {
 }
 
 void ReplayReset() {
+    for (int32_t i = 0; i < 4; i++) {
+        LampPress_ResetPreGameObject(i);
+    }
     LampPress_DetachForReplay();
     LampPress_ResetGame();
 }
@@ -151,6 +158,7 @@ MgOverlay MakeOverlay() {
     o.setup = Setup;
     o.draw_frame = DrawFrame;
     o.draw_hud = DrawHud;
+    o.to_play_step = LampPress_StepPageToPlay;
     o.play_ready = PlayReady;
     o.demo_models = PlayReady;
     o.countdown_step = CountdownStep;
@@ -182,6 +190,7 @@ uint32_t fragment54(uint64_t, uint64_t context_pointer) {
     g_flow.markers = &gLampPressMarkers;
     const uint32_t result = MgOverlay_Run(g_flow, context);
     LampPress_EndSparks();
+    LampPress_EndPageSparks();
     LampPress_EndScene();
     return result;
 }

@@ -208,6 +208,28 @@ void LampPress_SetCreatureFrame(int32_t player, int32_t frame);
 bool LampPress_CreatureFinished(int32_t player);
 void LampPress_SetFlash(int32_t player, bool on);
 void LampPress_GiveLoserEffect(int32_t player);
+// The pre-game creatures (host objects under the page's root): each player's tinted graph at its
+// HUD icon place (y 55, scale 0.15), animation 5 from a random frame. On the way from the page to
+// play each one, once its animation is at frame 4, points at its lamp (animations 2, 3, 4, 1 at
+// speed 2.0, `anim` 4, 1, 2, 3) and holds on frame 11 with its sound and a page spark a frame.
+extern ModelObject gLampPressPreGameObjects[4];
+void LampPress_AddPreGameObjects();
+void LampPress_ResetPreGameObject(int32_t player);
+void LampPress_DetachPreGameObjects();
+// The page's root has no scene node of its own (its layout has no known place), so its objects are
+// not drawn: the pre-game creatures' animations step here once a frame (never twice in a frame).
+void LampPress_StepPreGameAnimations();
+void LampPress_StepPageToPlay();
+// The page's spark pool (40 sparks under the page's root), made at set-up, emptied by a game reset
+// and ended at tear-down. Without it no page spark is spawned.
+void LampPress_InitPageSparks();
+void LampPress_EndPageSparks();
+void LampPress_RemovePageSparks();
+int32_t LampPress_PageSparkCount();
+void LampPress_SpawnPageSpark(int32_t player);
+// A player's tinted creature graph (null without one), which the pre-game and the play creature
+// take in turn.
+GraphNode* LampPress_CreatureGraph(int32_t player);
 // The state dump's "P_" keys; false for another key.
 bool LampPress_ReadStateValues(const char* key, int64_t* values, size_t count);
 // The row an index read from the cartridge picks: 0 when it leaves the table's `count` rows

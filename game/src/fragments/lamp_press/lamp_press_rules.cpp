@@ -185,6 +185,8 @@ void LampPress_ResetGame() {
     S().button_bias = 0;
     W().camera_key_started = 0;
     W().warned = 0;
+    LampPress_RemovePageSparks();
+    MgTimer_Hide();
 }
 
 void LampPress_StartTurn() {

@@ -298,6 +298,10 @@ void LampPress_EndScene() {
     g_scene = {};
 }
 
+GraphNode* LampPress_CreatureGraph(int32_t player) {
+    return g_scene.creatures[player & 3];
+}
+
 bool LampPress_HasStage() {
     return g_scene.stage != nullptr;
 }

@@ -94,6 +94,47 @@ TEST_F(LampPressFlow, APointingPosePlaysOutOnTheCreaturesAnimation) {
     }
 }
 
+// Between START on the page and the countdown's last count, each pre-game creature points at its
+// lamp once (its pointing sound) and holds the pose while the fade runs (the held sound every
+// frame); the page's sparks are gone once the game is over.
+TEST_F(LampPressFlow, OnTheWayToPlayEachPageCreaturePointsAndHolds) {
+    std::vector<Testing::PadRow> pads;
+    for (uint64_t f = 300; f < 12000; f += 20) {
+        pads.push_back({f, 1, kA});
+        pads.push_back({f + 4, 1, 0});
+    }
+    static int32_t sparks;
+    sparks = -1;
+    const auto read = [] { sparks = LampPress_PageSparkCount(); };
+    const Testing::OverlayRun run = PlayOverlay("lamp-press", kLinkRange_fragment54,
+                                                {.kind = 1, .level = 3, .humans = 0}, pads, read);
+    ASSERT_EQ(run.result, 2u);
+    const std::vector<std::string> all = KernelTesting::Recorder::Get().Entries();
+    size_t start = all.size(), go = all.size();
+    for (size_t k = 0; k < all.size(); k++) {
+        if (start == all.size() && all[k] == "Sound_Play 53003") {
+            start = k;
+        } else if (start != all.size() && all[k] == "Sound_Play 12033") {
+            go = k;
+            break;
+        }
+    }
+    ASSERT_LT(go, all.size()) << "START and the last count";
+    for (int p = 0; p < 4; p++) {
+        const std::string side = " " + std::to_string(p);
+        const std::string pointed = "Sound_PlayForSide " + std::to_string(12036 + p) + side;
+        const std::string held = "Sound_PlayForSide " + std::to_string(0x200B + 256 * p) + side;
+        int n_pointed = 0, n_held = 0;
+        for (size_t k = start; k < go; k++) {
+            n_pointed += all[k] == pointed;
+            n_held += all[k] == held;
+        }
+        EXPECT_EQ(n_pointed, 1) << p;
+        EXPECT_GT(n_held, 5) << "held while the 20-frame fade runs: " << p;
+    }
+    EXPECT_EQ(sparks, 0);
+}
+
 TEST_F(LampPressFlow, DemoPlayEndsWithThree) {
     const Outcome run = Play({.kind = kMgKindDemo, .humans = 0}, {});
     EXPECT_EQ(run.result, 3u);

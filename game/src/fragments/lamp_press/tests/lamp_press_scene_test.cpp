@@ -197,3 +197,37 @@ TEST_F(LampPressScene, TheCameraNodeLooksFromTheStatesEyeAtItsTarget) {
 }
 
 }  // namespace
+
+// On the way from the page to play: a pre-game creature at frame 4 of its page animation points
+// (its `anim` by player, the pointing sound), one short of it waits; a pointing one at frame 12 or
+// past is set back to 11, and every pointing one plays its held sound.
+TEST_F(LampPressScene, APageCreaturePointsFromFrameFourAndHoldsOnEleven) {
+    const Header page = Frames(30);
+    const struct {
+        int32_t anim, frame;
+        int32_t anim_after, next_frame;
+        bool pointed, held;
+    } cases[] = {
+        {0, 3, 0, 4, false, false},
+        {0, 4, 1, 0, true, true},  // player 2 points up, from frame 0
+        {2, 12, 2, 11, false, true},
+        {3, 13, 3, 11, false, true},
+    };
+    for (int32_t i = 0; i < 4; i++) {
+        ModelObject& o = gLampPressPreGameObjects[i];
+        o = {};
+        Anim_Start(&o, 5, reinterpret_cast<uint64_t>(&page), 0x10000);
+        o.anim.position = cases[i].frame << 16;
+        gLampPressPlayers[i].anim = cases[i].anim;
+    }
+    LampPress_StepPageToPlay();
+    KernelTesting::Recorder& rec = KernelTesting::Recorder::Get();
+    for (int32_t i = 0; i < 4; i++) {
+        const std::string side = " " + std::to_string(i);
+        EXPECT_EQ(gLampPressPlayers[i].anim, cases[i].anim_after) << i;
+        EXPECT_EQ(Next(gLampPressPreGameObjects[i]), cases[i].next_frame) << i;
+        EXPECT_EQ(rec.Count("Sound_PlayForSide " + std::to_string(12036 + i) + side), cases[i].pointed ? 1 : 0) << i;
+        EXPECT_EQ(rec.Count("Sound_PlayForSide " + std::to_string(0x200B + 256 * i) + side), cases[i].held ? 1 : 0)
+            << i;
+    }
+}
