@@ -6,12 +6,15 @@
 #include <initializer_list>
 
 #include "fragments/lab_growth/evolve.h"
+#include "fragments/lab_pc/pc_chooser.h"
 #include "fragments/lab_pc/pc_commit.h"
 #include "fragments/lab_pc/pc_effects.h"
 #include "fragments/lab_pc/pc_frame.h"
 #include "fragments/lab_pc/pc_held_items.h"
 #include "fragments/lab_pc/pc_items.h"
+#include "fragments/lab_pc/pc_item_rules.h"
 #include "fragments/lab_pc/pc_list.h"
+#include "fragments/lab_pc/pc_marks.h"
 #include "fragments/lab_pc/pc_search_menus.h"
 
 namespace {
@@ -48,26 +51,42 @@ void PcColumnMenu_Open(int32_t, int32_t) {}
 void PcItemSwap_Start(void* record) {
     Pc_EndHeldItemWindow(record);
 }
-void PcItemPick_End(int32_t) {}
-void PcItemPick_Deliver(int32_t) {}
+// The box list's item-first pick hands back to the chooser.
+void PcItemPick_End(int32_t picked) {
+    Pc_ResetListScreenState(picked);
+}
+void PcItemPick_Deliver(int32_t picked) {
+    Pc_ReopenChooser(picked);
+}
 int32_t PcItemPick_GetItem() {
-    return 0;
+    return Pc_ChosenItemNumber();
 }
-bool PcItem_CanUseOn(const PcListEntry*, int32_t) {
-    return false;
+// The item in question is the chooser's chosen entry (its list tells the item's generation).
+bool PcItem_CanUseOn(const PcListEntry* entry, int32_t item) {
+    return gPcChosenItem != nullptr && gPcChosenItem[0] == item && Pc_CanUseItemOn(entry, gPcChosenItem);
 }
-bool PcItem_HasEffect(int32_t, uint32_t) {
-    return false;
+bool PcItem_HasEffect(int32_t item, uint32_t classes) {
+    return gPcChosenItem != nullptr && gPcChosenItem[0] == item && Pc_ItemHasClass(gPcChosenItem, classes);
 }
-void PcItem_Apply(PcListEntry*, int32_t) {}
-void PcEvolve_Start(int32_t) {}
+void PcItem_Apply(PcListEntry* entry, int32_t item) {
+    if (gPcChosenItem != nullptr && gPcChosenItem[0] == item) {
+        Pc_UseItemOn(entry, gPcChosenItem);
+    }
+}
+void PcEvolve_Start(int32_t cause) {
+    if (Pc_OpenEvolution(cause) == nullptr) {
+        gLabShared.screenHasFocus = 1;
+    }
+}
 void PcItem_ExchangeHeld(PcListEntry*, PcListEntry*) {}
 void PcList_NoticeDropped(const char* nickname) {
     if (!Pc_ShowSearchMismatch(nickname)) {
         gLabShared.screenHasFocus = 1;
     }
 }
-void PcMail_NoticeFreeSlots(int16_t, int16_t) {}
+void PcMail_NoticeFreeSlots(int16_t x, int16_t y) {
+    Pc_ShowFreeMailSlots(x, y);
+}
 void PcBox_MoveCreature(PcListEntry*, PcSourceBox*, int32_t) {}
 void PcFx_StartSent() {}
 PcItemPlace* PcItems_GetPlace(int32_t) {
@@ -115,11 +134,22 @@ void PcTwoList_DrawScreen() {
     DrawWindowFrames();
 }
 void PcTwoList_DrawCursor() {}
-void PcItemDialog_Open(int32_t) {}
-void PcItemPick_SetItem(int32_t) {}
+void PcItemDialog_Open(int32_t purpose) {
+    if (!Pc_OpenChooser(purpose)) {
+        gLabShared.screenHasFocus = 1;
+    }
+}
+void PcItemPick_SetItem(int32_t item) {
+    gPcMailGiveItem = uint8_t(item);
+    gPcChosenItem = nullptr;
+}
 void PcItem_PutAwayMenu(int32_t item) {
     Pc_OpenStoreItemMenu(uint8_t(item));
 }
-void PcMailWrite_Open(int32_t) {}
-void PcNotice_Holds(int16_t, int16_t, const char*, const char*) {}
+void PcMailWrite_Open(int32_t mode) {
+    Pc_OpenMailWriter(mode);
+}
+void PcNotice_Holds(int16_t x, int16_t y, const char* nickname, const char* item) {
+    Pc_ShowGaveItem(x, y, nickname, item != nullptr ? item : "");
+}
 void PcMail_AllocPockets(void*, void*, void*, void*) {}
