@@ -259,7 +259,7 @@ void LabPcEntryArea(Cart& cart) {
     }
     for (uint32_t f : {13u, 31u}) {
         std::vector<std::string> texts;
-        for (uint32_t e = 0; e < 30; e++) {
+        for (uint32_t e = 0; e < 20; e++) {
             texts.push_back(MessageText(f, e));
         }
         cart.SetArchiveFile(kMessageArchive, f, MessageFile(texts));

@@ -14,6 +14,7 @@
 #include "fragments/lab_pc/pc_items.h"
 #include "fragments/lab_pc/pc_item_rules.h"
 #include "fragments/lab_pc/pc_list.h"
+#include "fragments/lab_pc/pc_list_menus.h"
 #include "fragments/lab_pc/pc_marks.h"
 #include "fragments/lab_pc/pc_search_menus.h"
 
@@ -46,8 +47,12 @@ bool PcBox_AnyChanged(uint32_t classes) {
     return Pc_DetectChanges(int32_t(classes)) != 0;
 }
 void PcItems_AllocPockets(void*, void*, void*) {}
-void PcCreatureMenu_Open(int32_t, int32_t) {}
-void PcColumnMenu_Open(int32_t, int32_t) {}
+void PcCreatureMenu_Open(int32_t species, int32_t y) {
+    Pc_OpenCreatureMenu(species, y);
+}
+void PcColumnMenu_Open(int32_t set, int32_t header) {
+    Pc_OpenListMenu(set, header);
+}
 void PcItemSwap_Start(void* record) {
     Pc_EndHeldItemWindow(record);
 }

@@ -32,11 +32,9 @@ class PcChooserTest : public PcTesting::DialogTest {
 protected:
     void SetUp() override {
         PcTesting::DialogTest::SetUp();
-        cart = Testing::ScreenCart({"species-tables", "lab-growth", "lab-pc", "lab-pc-entry"});
-        LoadCart(cart);
         ASSERT_TRUE(RunOnGame([] {
             Archive_OpenCommon(kAssetMessages);
-            for (int f : {37, 35, 31, 69}) {
+            for (int f : {37, 35, 69}) {
                 Msg_LoadFile(f);
             }
         }));
