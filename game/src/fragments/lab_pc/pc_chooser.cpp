@@ -687,7 +687,7 @@ void Pc_OpenItemActionBox(int32_t step) {
     Evolve_InitYesNoMenu(&c->yesNo);
     c->cancelled = 0;
     const int16_t y = step == 5 ? 131 : 354;
-    c->yesNoPanel = LabUi_OpenPanel(&c->yesNo.menu, kLabMenu, 589, y, 0, 1, 220, 220, 180, YesNoUpdate, YesNoDraw,
+    c->yesNoPanel = LabUi_OpenPanel(&c->yesNo.menu, kLabMenu, 589, y, 2, 1, 220, 220, 180, YesNoUpdate, YesNoDraw,
                                     LabUi_Nop, YesNoClosed, 0, 3);
     if (c->yesNoPanel >= kLabPanelCount) {
         NoPanel();

@@ -2,7 +2,8 @@
 // closing (update and drawing into a command buffer), as a share of a 60 Hz frame; 1,000 pointers
 // sorted by LabUi_SortPointers beside std::sort in the same run, their time ratio; the creature
 // list's search applied over 566 creatures with each sort key, a frame of the list in each column
-// set, an evolution wave frame and an item-arrangement frame, each as a share of a 60 Hz frame; a frame of the PC's main
+// set, an evolution wave frame, an item-arrangement frame and the item chooser opened over four full
+// item lists, each as a share of a 60 Hz frame; a frame of the PC's main
 // menu waiting and sliding in, beside a plain loop writing as many commands; the PC's box lists of a party
 // and 14 + 14 full boxes built, compared with what is stored and written back, each beside as many
 // plain record copies; the card's 32 KiB battery save written (checksums, backup copy, atomic
@@ -26,6 +27,7 @@
 #include "fragments/lab_growth/evolve_screen.h"
 #include "fragments/lab_library/lab_library.h"
 #include "fragments/lab_naming/naming.h"
+#include "fragments/lab_pc/pc_chooser.h"
 #include "fragments/lab_pc/pc_commit.h"
 #include "fragments/lab_pc/pc_creatures.h"
 #include "fragments/lab_pc/pc_effects.h"
@@ -519,6 +521,41 @@ void BM_ItemArrangementFrame(benchmark::State& state) {
     gLabShared.frameTexture = gLabShared.fillTexture = nullptr;
 }
 BENCHMARK(BM_ItemArrangementFrame);
+
+// The item chooser opened on a first-generation cartridge for letters, which it takes from all
+// four item lists: every list full of letters (random kinds, so that the sort has work), the
+// window built, sorted and opened, then closed again.
+void BM_ChooserOpen(benchmark::State& state) {
+    SetUpDrawing();
+    SetUpScratchHeap();
+    LabUi_ResetPanels();
+    gLabShared.cartKind = 1;
+    static std::vector<uint8_t> pool_memory(1 << 16);
+    if (ItemList_Load(Heap_InitPool(pool_memory.data(), uint32_t(pool_memory.size()))) == nullptr) {
+        state.SkipWithError("no item lists");
+        return;
+    }
+    std::mt19937 rng(7);
+    constexpr uint8_t kLetters[10] = {158, 181, 182, 183, 184, 185, 186, 187, 188, 189};
+    for (int list = 0; list < 4; list++) {
+        for (int i = ItemList_GetCount(list); i < ItemList_Capacity(list); i++) {
+            const uint8_t e[2] = {kLetters[rng() % 10], 1};
+            ItemList_InsertEntry(list, e, i);
+        }
+    }
+    int32_t listed = 0;
+    TimeFrames(state, [&listed] {
+        Pc_OpenChooser(kPcChooseMailItem);
+        listed = gPcChooser != nullptr ? gPcChooser->count : 0;
+        Heap_FreeScratch(gPcChooser);
+        gPcChooser = nullptr;
+        LabUi_ResetPanels();
+    });
+    state.counters["entries"] = double(listed);
+    gItemLists = nullptr;
+    gLabShared.cartKind = 0;
+}
+BENCHMARK(BM_ChooserOpen);
 
 // ---- The PC's box lists: a party and 14 + 14 full boxes built, compared with what is stored
 // (mask 15) and written back, beside a plain loop copying as many creature records. The

@@ -92,7 +92,7 @@ void PutInFirstCartBox(const Card& card, int species, const char* nickname) {
 }
 
 Testing::ProgramRun RunLab(const Card& card, std::vector<Testing::PadRow> pads, uint64_t last = kLastShot,
-                          uint64_t step = 20) {
+                          uint64_t step = 20, const std::vector<std::string>& areas = kAreas) {
     Testing::ProgramRunOptions o;
     o.program = NORVANE_LAB_GAME;
     o.env = {"PORT_BOOT_SCENE=state:5", "PORT_TRACE_FRAGMENTS=1", "PORT_FLASH_FILE=game.flash",
@@ -103,7 +103,7 @@ Testing::ProgramRun RunLab(const Card& card, std::vector<Testing::PadRow> pads, 
     }
     o.read_back = {"game.flash"};
     o.limit = std::chrono::milliseconds(120000);
-    return Testing::RunProgramOnSyntheticCart(kAreas, last + 20, o);
+    return Testing::RunProgramOnSyntheticCart(areas, last + 20, o);
 }
 
 uint64_t FrameOf(const Testing::Capture& c) {
@@ -505,6 +505,80 @@ TEST(PcGameProgram, PartOfAStackMovedFromTheBagToAConsoleItemBoxIsSaved) {
     ASSERT_EQ(box.size(), 1u) << doc["item_lists"][0].dump();
     EXPECT_EQ(box[0]["item"], 5);
     EXPECT_EQ(box[0]["quantity"], 5);
+}
+
+// The box list's main menu (A on the name column's header) opens the item chooser over the list:
+// the bag's level item on its first row, the empty rows in their own colour. A on it hands the
+// creature choice to the list, A on the party's creature asks the question beside the chooser,
+// yes raises its level, and the saving choice writes it: the battery save's creature is one level
+// higher and the bag holds one item less.
+TEST(PcGameProgram, TheBoxListsItemChooserRaisesALevelThatIsSaved) {
+    constexpr uint16_t kUp = 0x0800, kDown = 0x0400;
+    constexpr uint64_t kLast = 1400;
+    Card card;
+    PutInFirstCartBox(card, 25, "PIKA");
+    // The party's creature at level 10 with its experience on the synthetic tables' growth (the
+    // PC takes a creature's level from its experience), and the bag's level item.
+    Edit(card, [](brevast_save::Json& doc) {
+        doc["bag"] = brevast_save::Json::array({{{"item", 32}, {"quantity", 3}}});
+        doc["party"][0]["level"] = 10;
+        doc["party"][0]["exp"] = 1000;
+    });
+    const brevast_save::Json before = CardDocument(card)["party"][0];
+    ASSERT_EQ(before["level"], 10) << before.dump();
+    ASSERT_EQ(before["exp"], 1000) << before.dump();
+    std::vector<std::pair<uint64_t, uint16_t>> presses = {
+        {150, kA},             // the hub's PC
+        {380, kA},             // the list
+        {480, kB},             // the sources dialog
+        {540, kUp},            // the headers
+        {560, kA},             // the main menu
+    };
+    for (uint64_t f = 600; f < 600 + 5 * 15; f += 15) {
+        presses.emplace_back(f, kDown);  // down to the item entry
+    }
+    for (auto p : std::initializer_list<std::pair<uint64_t, uint16_t>>{
+             {700, kA},               // the chooser
+             {780, kA},               // the level item
+             {840, kA},               // the party's creature
+             {920, kA},               // yes
+             {1100, kB}, {1180, kA}}) {  // the saving dialog, save
+        presses.push_back(p);
+    }
+    std::vector<Testing::PadRow> rows;
+    for (const auto& [frame, buttons] : presses) {
+        rows.push_back({frame, 1, buttons});
+        rows.push_back({frame + 4, 1, 0});
+    }
+    // The PC's texts (message files 37, 35, 9 and 11) for the chooser's title and rows.
+    std::vector<std::string> areas = kAreas;
+    areas.insert(areas.begin() + 4, "lab-pc");
+    const Testing::ProgramRun run = RunLab(card, rows, kLast, 10, areas);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    for (const char* prefix : {"[dma", "[lift]", "[rom]", "[resolve]", "[freeze]", "[lab]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    const Testing::Capture* list = Testing::FirstShot(run, 520, 540);
+    const Testing::Capture* chooser = Testing::FirstShot(run, 750, 775);
+    const Testing::Capture* question = Testing::FirstShot(run, 890, 915);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_NE(question, nullptr);
+    EXPECT_FALSE(SamePixels(*list, *chooser, 260, 130, 590, 440)) << "the chooser over the list";
+    EXPECT_EQ(Testing::DifferingPixels(*chooser, 300, 237, 560, 252, {40, 40, 60}, 12), 0) << "the empty second row";
+    EXPECT_GT(Testing::DifferingPixels(*chooser, 405, 213, 440, 229, {60, 60, 90}, 12), 20) << "the stack's quantity";
+    const Testing::Rgb fill = Testing::ScreenPixel(*chooser, 560, 140);
+    EXPECT_GT(Testing::DifferingPixels(*chooser, 268, 135, 500, 152, fill, 12), 100) << "the title";
+    EXPECT_GT(Testing::DifferingPixels(*chooser, 350, 170, 490, 185, fill, 12), 100) << "the subtitle";
+    EXPECT_FALSE(SamePixels(*chooser, *question, 590, 131, 630, 170)) << "the question";
+    Testing::KeepShot(*chooser, "pc-box-list-item-chooser.png");
+    Testing::KeepShot(*question, "pc-box-list-item-question.png");
+    const brevast_save::Json doc = CardDocument(card);
+    EXPECT_EQ(doc["party"][0]["level"], 11) << doc["party"][0].dump();
+    EXPECT_GT(doc["party"][0]["exp"].get<int>(), 1000);
+    ASSERT_EQ(doc["bag"].size(), 1u) << doc["bag"].dump();
+    EXPECT_EQ(doc["bag"][0]["quantity"], 2);
 }
 
 }  // namespace
