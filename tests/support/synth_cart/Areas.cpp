@@ -2099,7 +2099,7 @@ const std::vector<Area>& OptionalAreas() {
         {"flap-run", "fragment49's window with its tables and block scripts, sprite files 69, 221, 222 and 343 and model 124 of the model loader", FlapRunArea},
         {"box-dash", "fragment61's window with a game template of four players riding the ring, the box open, the players' bits, the approach step and look-ahead, and the page's layout 105", BoxDashArea},
         {"parade-count", "fragment59's window with short, answerable rounds (its kinds, shapes, question tables, initial block, camera table and computer thresholds) and the page's layout 103", ParadeCountArea},
-        {"drop-timing", "fragment53's window with its tables and its stage, falling-object, cap and holder geo layouts, the page's layout 107 sprite files 397-399, the background (archive 8 file 15) and model files 55, 122, 179 and 59 (archive 12)", DropTimingArea},
+        {"drop-timing", "fragment53's window with its tables and its stage, falling-object, cap, holder and piece geo layouts, the page's layout 107 sprite files 397-399, the background (archive 8 file 15) and model files 55, 122, 179, 59, 130, 131 and 190 (archive 12)", DropTimingArea},
         {"lamp-press", "fragment54's window with its tables and its stage, front, marker and flash geo layouts, the page's layout 106, sprite files 409 and 410 and model files 56, 57, 190, 107 and 201 (archive 12)", LampPressArea},
         {"item-haul", "fragment60's window with its state template, item kinds, orders, candidate directions and tables, and the page's layout 111", ItemHaulArea},
         {"lane-race", "fragment55's window with a 20-segment course and its tables, the page's layout 108 and sprite files 62, 205, 226, 227, 307, 386 and 387", LaneRaceArea},

@@ -313,6 +313,10 @@ void DropTimingArea(Cart& cart) {
     for (uint32_t layout : {0xC760u, 0xCFC4u, 0xCFF8u, 0xD02Cu, 0xD060u, 0xCEE0u}) {
         PutLayout(w, base + layout, {0x09000000, 0x01000000});
     }
+    // The eight pieces (two a player), empty groups too.
+    for (uint32_t k = 0; k < 8; k++) {
+        PutLayout(w, base + 0xC884 + 188 * k, {0x09000000, 0x01000000});
+    }
     const Bytes image = w.Image();
     if (cart.Has("fragment53")) {
         cart.Replace("fragment53", image);
@@ -326,10 +330,15 @@ void DropTimingArea(Cart& cart) {
         cart.SetArchiveFile(kSprites, bank, FlatFile(6, 24, 24, {{255, 80, 80}, {80, 255, 80}, {255, 255, 255}}));
     }
     cart.SetArchiveFile(kModelArchive, 59, AnimatedModelFile(59, {200, 200, 200}, {}, 0));  // a board
-    // The three creatures, with an animation of ten frames for each pose (0-7).
+    // The rank marks (ordinary and exact, an animation of 20 frames) and the loser effect.
+    cart.SetArchiveFile(kModelArchive, 130, AnimatedModelFile(130, {255, 255, 0}, {20}, 0));
+    cart.SetArchiveFile(kModelArchive, 131, AnimatedModelFile(131, {255, 0, 255}, {20}, 0));
+    cart.SetArchiveFile(kModelArchive, 190, AnimatedModelFile(190, {200, 200, 255}, {10}, 0));
+    // The three creatures, with an animation of ten frames for each pose (0-7) but the losing one
+    // (6), which runs past the frame 60 that brings the loser effect in.
     for (uint16_t creature : {55, 122, 179}) {
         cart.SetArchiveFile(kModelArchive, creature,
-                            AnimatedModelFile(creature, {120, 200, 240}, {10, 10, 10, 10, 10, 10, 10, 10}, 1));
+                            AnimatedModelFile(creature, {120, 200, 240}, {10, 10, 10, 10, 10, 10, 70, 10}, 1));
     }
 }
 

@@ -83,9 +83,11 @@ void DrawScene() {
     }
     if (gFallTimingFreeze[0] == 0) {
         Scene_NextFrame();
+        FallTiming_StepPreGameAnimations();
     }
     FallTiming_StepScene();
     FallTiming_PlaceLaneObjects();
+    FallTiming_StepFlights();
     FallTiming_DrawStage();
 }
 
@@ -101,17 +103,8 @@ void PlayStep() {
     FallTiming_StepPlay();
 }
 
-void ToPlayStep() {
-    for (FallTimingPlayer& p : gFallTimingPlayers) {
-        if (p.pose == 0) {
-            p.pose = 2;
-        } else if (p.pose == 2) {
-            p.pose = 1;
-        }
-    }
-}
-
 void PlayReady() {
+    FallTiming_DetachPreGameCreatures();
     FallTiming_GiveCreatureModels();
     for (FallTimingPlayer& p : gFallTimingPlayers) {
         p.pose = 0;
@@ -120,14 +113,16 @@ void PlayReady() {
 }
 
 void BannerStep() {
+    FallTiming_StepLoserEffects();
     PulseMarker_Update();
 }
 
 void ReplayReset() {
-    for (FallTimingPlayer& p : gFallTimingPlayers) {
-        p.pose = 0;
-        p.pose_restart = 0;
+    for (int32_t i = 0; i < 4; i++) {
+        FallTiming_ResetPreGameCreature(i, 0x20000);
+        gFallTimingPlayers[i].pose_restart = 0;
     }
+    FallTiming_EmptyForReplay();
     PulseMarker_HideAll(0);
     FallTiming_ResetGame();
 }
@@ -148,7 +143,7 @@ MgOverlay MakeOverlay() {
     o.draw_frame = DrawFrame;
     o.draw_hud = DrawHud;
     o.start_chosen = FallTiming_PlanComputerPresses;
-    o.to_play_step = ToPlayStep;
+    o.to_play_step = FallTiming_StepIntroToPlay;
     o.play_ready = PlayReady;
     o.demo_models = PlayReady;
     o.countdown_step = FallTiming_StepCountdown;

@@ -13,6 +13,7 @@
 #include "fragments/minigame_overlay/mg_overlay.h"
 
 struct GraphNode;
+struct HeapArena;
 struct MgContext;
 struct ModelObject;
 
@@ -96,6 +97,7 @@ struct FallTimingLocal {
     int32_t tilt[4][2];    // the falling objects' two tilt angles after a drop
     float creature_x[4];
     uint32_t warned;       // the game's table-index line was printed
+    int32_t empty_faller[4];  // the lane's falling object is emptied on the next frame
 };
 
 extern FallTimingState gFallTimingState;
@@ -176,6 +178,9 @@ void FallTiming_PlaceLaneObjects();
 // A drop's reset empties the falling objects (turned to -512); the lanes' fall gives them their
 // graphs again.
 void FallTiming_ShowFallers(bool shown);
+// The caps and holders get their graphs (at the countdown's end and after every drop but the last)
+// or are emptied (once the lanes are ready to drop).
+void FallTiming_ShowCaps(bool shown);
 void FallTiming_BuildScene();
 void FallTiming_AddCreatures();
 void FallTiming_GiveCreatureModels();
@@ -186,3 +191,47 @@ bool FallTiming_CreatureFinished(int32_t player);
 // cameraEyeZ) toward (0, cameraY, 0).
 int32_t FallTiming_SetCamera(int32_t event, GraphNode* node);
 void FallTiming_DrawStage();
+// A layout's graph in `arena` (null without an arena or when the layout's first word is empty).
+GraphNode* FallTiming_BuildLayout(HeapArena* arena, uint32_t address);
+
+// The stopped objects' pieces (two a player, from the window's piece layouts), the rank marks
+// (model file 130, or 131 for an exact press) and the loser effects (model file 190): host objects,
+// their graphs built once for each of them at set-up.
+extern ModelObject gFallTimingPieceObjects[4][2];
+extern ModelObject gFallTimingRankObjects[4];
+extern ModelObject gFallTimingLoserObjects[4];
+void FallTiming_BuildPieceGraphs(HeapArena* arena);
+void FallTiming_AddPieces();
+void FallTiming_AddMarks(int32_t player);
+// The creature step's share after the press handling: on the drop frame of the press frame both
+// pieces get their graphs and the rank mark shows (animation 0 at speed 1.0); the falling object is
+// emptied on the next frame; the rank mark is emptied once its animation reaches frame 15.
+void FallTiming_StepPieces(int32_t player);
+// Each frame but while frozen: a falling object after a false start flies off (swaying and
+// drifting with `swayOn`), and pieces with their graphs fly apart until the round end begins.
+void FallTiming_StepFlights();
+// The round end's start: the falling objects and the second pieces straightened at z 40, the
+// falling objects over their creatures.
+void FallTiming_StraightenFlights();
+// A drop's reset: both pieces of each player are emptied.
+void FallTiming_EmptyPieces();
+// The result state: a creature losing (pose 6) from frame 60 of its animation brings its loser
+// effect in (model 190, alpha 5, then 5 more a frame to 255), at the creature's place, scale 0.15.
+void FallTiming_StepLoserEffects();
+
+// The pre-game creatures (host objects under the page's root): each player's creature graph at its
+// HUD icon place (y 55, scale 0.095), animation 0 from frame 15 + a random 0..14 at `speed` (16.16).
+// On the way to play each runs animation 2 at speed 3.0 (pose 2), then 1 (pose 1); model file 55's
+// creature first waits for frame 6 and ends with sound 7940 and animation 1 at speed 2.0. Their
+// animations step from the frame draw (the page's root draws no objects).
+extern ModelObject gFallTimingPreGameObjects[4];
+void FallTiming_AddPreGameCreature(int32_t player);
+void FallTiming_ResetPreGameCreature(int32_t player, int32_t speed);
+void FallTiming_StepIntroToPlay();
+void FallTiming_DetachPreGameCreatures();
+void FallTiming_StepPreGameAnimations();
+// A player's tinted creature graph (null without one), which the pre-game and the play creature
+// take in turn.
+GraphNode* FallTiming_CreatureGraph(int32_t player);
+// Before a replay: the loser effects, creatures, caps and holders are emptied.
+void FallTiming_EmptyForReplay();

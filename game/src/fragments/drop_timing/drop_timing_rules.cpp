@@ -12,6 +12,8 @@
 #include "graphics/vectors.h"
 #include "kernel/input.h"
 #include "libultra/gu.h"
+#include "models/animation.h"
+#include "models/scene_graph.h"
 #include "sound/game_sound.h"
 
 FallTimingLocal gFallTimingLocal;
@@ -223,7 +225,12 @@ void FallTiming_ResetRound() {
     S().best_grade = 0;
     gFallTimingRoundWord[0] = 0;
     FallTiming_PlanComputerPresses();
+    for (ModelObject& mark : gFallTimingRankObjects) {
+        const float scale = gFallTimingMarkScale[0];
+        mark.scale = {scale, scale, scale};
+    }
     FallTiming_ShowFallers(false);
+    FallTiming_EmptyPieces();
     gFallTimingPlateY[0] = -70;
 }
 
@@ -474,6 +481,7 @@ void FallTiming_StepCountdown() {
         S().state = kPlayState;
         Sound_PlayWithOption(6918, 140);
         L().lane_shown = 1;
+        FallTiming_ShowCaps(true);
     }
 }
 
@@ -553,6 +561,7 @@ void FallTiming_StepLane(int32_t lane) {
             y[k] = gFallTimingPlayers[k].lane_start;
         }
         l.lane_shown = 0;
+        FallTiming_ShowCaps(false);
         break;
     default: break;
     }
@@ -575,6 +584,7 @@ void FallTiming_StepBoards() {
                                 ? 178 - IntRatio(p.press_depth * 146, gFallTimingWindowHeight[0])
                                 : 180;
         }
+        FallTiming_StraightenFlights();
         l.board_hold = 0;
         l.bounce_step = 0;
         S().round_end_state = 2;
@@ -795,6 +805,25 @@ void FallTiming_NextPose(int32_t player) {
     }
 }
 
+namespace {
+
+// Model file 55's creature steps audibly: frame 33 of pose 2, 60 and 53 of pose 5, 22 and 16 of
+// pose 7.
+bool IsStepFrame(int32_t pose, const ModelObject& c) {
+    if (c.anim.header == nullptr) {
+        return false;
+    }
+    const int32_t frame = c.anim.position >> 16;
+    switch (pose) {
+    case 2: return frame == 33;
+    case 5: return frame == 60 || frame == 53;
+    case 7: return frame == 22 || frame == 16;
+    default: return false;
+    }
+}
+
+}  // namespace
+
 // The creatures step their poses once a frame: a new pose starts its animation, and a pose whose
 // animation has finished (at once without one) gives way to the next.
 void FallTiming_StepScene() {
@@ -803,12 +832,21 @@ void FallTiming_StepScene() {
     }
     for (int32_t i = 0; i < 4; i++) {
         FallTimingPlayer& p = gFallTimingPlayers[i];
+        ModelObject& c = gFallTimingCreatureObjects[i];
+        if (c.anim.header != nullptr) {
+            Anim_SetSpeed(&c, gFallTimingPoseSpeed[0] << 16);
+        }
         p.blink_count += 1;
         if (p.blink_count - 1 > 19 && p.blink_count - 1 >= p.blink_wait) {
+            TexAnim_SetFrame(&c, 0);
             p.blink_count = 0;
             p.blink_wait = int32_t(Rand_Next() % 301);
         }
+        if (p.creature_model == 55 && IsStepFrame(p.pose, c)) {
+            Sound_PlayForSide(7940, i);
+        }
         FallTiming_UpdatePress(i);
+        FallTiming_StepPieces(i);
         if (p.press_age > 0) {
             p.press_age += 1;
         }
@@ -909,6 +947,7 @@ void FallTiming_StepPlay() {
         }
         const bool last = S().round == gFallTimingDropCount[0];
         l.lane_shown = last ? 0 : 1;
+        FallTiming_ShowCaps(!last);
         FallTiming_ResetRound();
         if (last) {
             FallTiming_ShowResult();

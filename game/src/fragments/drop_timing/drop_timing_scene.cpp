@@ -46,13 +46,8 @@ struct Scene {
 };
 Scene g_scene;
 
-// A layout whose first word is empty (nothing at that place in the window) builds nothing.
 GraphNode* Build(HeapArena* arena, uint32_t address) {
-    const auto* first = reinterpret_cast<const uint8_t*>(Seg_ToPointer(address));
-    if (arena == nullptr || first == nullptr || (first[0] | first[1] | first[2] | first[3]) == 0) {
-        return nullptr;
-    }
-    return Geo_BuildGraph(arena, address);
+    return FallTiming_BuildLayout(arena, address);
 }
 
 void Give(ModelObject& o, GraphNode* graph) {
@@ -68,6 +63,15 @@ HeapArena* NewArena() {
 
 }  // namespace
 
+// A layout whose first word is empty (nothing at that place in the window) builds nothing.
+GraphNode* FallTiming_BuildLayout(HeapArena* arena, uint32_t address) {
+    const auto* first = reinterpret_cast<const uint8_t*>(Seg_ToPointer(address));
+    if (arena == nullptr || first == nullptr || (first[0] | first[1] | first[2] | first[3]) == 0) {
+        return nullptr;
+    }
+    return Geo_BuildGraph(arena, address);
+}
+
 void FallTiming_BuildScene() {
     g_scene = {};
     HeapArena* arena = NewArena();
@@ -81,6 +85,7 @@ void FallTiming_BuildScene() {
         }
     }
     g_scene.plate = Build(arena, kHolderLayout);
+    FallTiming_BuildPieceGraphs(arena);
     if (g_scene.stage != nullptr) {
         if (CameraNode* camera = GraphNode_FindCamera(g_scene.stage)) {
             GraphNode_SetCallback(&camera->node, reinterpret_cast<uint64_t>(&FallTiming_SetCamera), 0);
@@ -108,11 +113,13 @@ void FallTiming_EndScene() {
 }
 
 void FallTiming_AddCreatures() {
+    FallTiming_AddPieces();
     for (int32_t j = 0; j < 4; j++) {
         const float x = gFallTimingLocal.creature_x[j];
         ModelObject& c = *Scene_AddObject(&gFallTimingCreatureObjects[j]);
         c.position = {x, float(gFallTimingGroundY[0]), -35};
         c.scale = {0.25f, 0.25f, 0.25f};
+        FallTiming_AddPreGameCreature(j);
         ModelObject& cap = *Scene_AddObject(&gFallTimingCapObjects[j]);
         Give(cap, g_scene.caps[j]);
         cap.position = {x + float(gFallTimingCapOffsets[j]), -400, 48};
@@ -128,10 +135,23 @@ void FallTiming_AddCreatures() {
         Give(board, g_scene.boards[j]);
         board.position = {x, 0, 100};
         board.scale = {0.6f, 0.6f, 0.6f};
+        FallTiming_AddMarks(j);
     }
     ModelObject& plate = *Scene_AddObject(&gFallTimingPlateObject);
     plate.position = {0, 335, 40};
     plate.scale = {0.1f, 0.5f, 1.0f};
+}
+
+void FallTiming_ShowCaps(bool shown) {
+    for (int32_t j = 0; j < 4; j++) {
+        if (shown) {
+            Give(gFallTimingCapObjects[j], g_scene.caps[j]);
+            Give(gFallTimingHolderObjects[j], g_scene.holders[j]);
+        } else {
+            Obj3D_Detach(&gFallTimingCapObjects[j]);
+            Obj3D_Detach(&gFallTimingHolderObjects[j]);
+        }
+    }
 }
 
 void FallTiming_ShowFallers(bool shown) {
@@ -159,6 +179,10 @@ void FallTiming_PlaceLaneObjects() {
         board.position.y = float(l.board_y[j]);
         if (s.round_end_state == 2 || s.round_end_state == 4) {
             faller.position.y = float(l.board_y[j] + window / 2 + 27);
+            ModelObject* pieces = gFallTimingPieceObjects[j];
+            pieces[0].position.y = float(l.board_y[j] + gFallTimingPlayers[j].press_depth / 2 + 27);
+            pieces[1].position.x = l.creature_x[j] - 20;
+            pieces[1].position.y = pieces[0].position.y + float(window / 2 - 5);
         } else if (s.round_end_state == 0 && gFallTimingPlayers[j].false_start != 2) {
             faller.position.y = float(l.faller_y[j]);
         }
@@ -168,6 +192,19 @@ void FallTiming_PlaceLaneObjects() {
         Obj3D_Detach(&plate);
     } else if (plate.node.first_child == nullptr) {
         Give(plate, g_scene.plate);
+    }
+}
+
+GraphNode* FallTiming_CreatureGraph(int32_t player) {
+    return g_scene.creatures[player & 3];
+}
+
+void FallTiming_EmptyForReplay() {
+    for (int32_t i = 0; i < 4; i++) {
+        Obj3D_Detach(&gFallTimingLoserObjects[i]);
+        Obj3D_Detach(&gFallTimingCreatureObjects[i]);
+        Obj3D_Detach(&gFallTimingCapObjects[i]);
+        Obj3D_Detach(&gFallTimingHolderObjects[i]);
     }
 }
 

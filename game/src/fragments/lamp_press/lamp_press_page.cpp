@@ -6,13 +6,12 @@
 #include "fragments/lamp_press/lamp_press.h"
 #include "fragments/minigame_library/mg_effects.h"
 #include "fragments/minigame_library/mg_intro.h"
+#include "fragments/minigame_library/mg_intro_objects.h"
 #include "fragments/minigame_library/mg_sprite.h"
-#include "game_link.h"
 #include "kernel/game_math.h"
 #include "libultra/gu.h"
 #include "models/animation.h"
 #include "models/objects.h"
-#include "models/scene_draw.h"
 #include "sound/game_sound.h"
 
 ModelObject gLampPressPreGameObjects[4];
@@ -95,20 +94,7 @@ void LampPress_ResetPreGameObject(int32_t player) {
 }
 
 void LampPress_StepPreGameAnimations() {
-    const int32_t tick = int32_t(gGameFrameNumber);
-    for (ModelObject& o : gLampPressPreGameObjects) {
-        if (o.node.first_child == nullptr) {
-            continue;
-        }
-        if (o.anim.header != nullptr) {
-            o.anim.position = Anim_Advance(&o.anim, tick);
-            o.anim.tick = int16_t(tick);
-        }
-        if (o.tex_anim.header != nullptr && (o.tex_anim.pause & 1) == 0) {
-            o.tex_anim.frame = int16_t(TexAnim_Advance(&o.tex_anim, tick));
-            o.tex_anim.tick = int16_t(tick);
-        }
-    }
+    MgIntro_StepObjectAnimations(gLampPressPreGameObjects, 4);
 }
 
 void LampPress_DetachPreGameObjects() {

@@ -22,6 +22,9 @@ constexpr uint16_t kA = 0x8000, kB = 0x4000, kStart = 0x1000;
 struct Outcome : Testing::OverlayRun {
     int32_t round = -1;
     uint8_t flags[4] = {};
+    int32_t pose[4] = {};
+    bool loser_shown[4] = {};
+    int32_t loser_alpha[4] = {};
 };
 
 class DropTimingFlow : public Testing::OverlayFlowTest {
@@ -33,6 +36,9 @@ protected:
             run.round = gFallTimingState.round;
             for (int p = 0; p < 4; p++) {
                 run.flags[p] = gMgContext.players[p].flags;
+                run.pose[p] = gFallTimingPlayers[p].pose;
+                run.loser_shown[p] = gFallTimingLoserObjects[p].node.first_child != nullptr;
+                run.loser_alpha[p] = gFallTimingLoserObjects[p].fade;
             }
         };
         static_cast<Testing::OverlayRun&>(run) =
@@ -48,8 +54,10 @@ TEST_F(DropTimingFlow, BOnThePageLeavesWithZero) {
     EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 3").size(), 1u);
 }
 
+// Nobody presses: four totals of 0, four winners, and no creature takes the win pose: all four
+// lose (pose 6), and from frame 60 of that animation their loser effects fade in.
 TEST_F(DropTimingFlow, ABoardGameOfThreeDropsEndsWithTwoAndFourWinners) {
-    // Nobody presses: four totals of 0, four winners. A on the banner until it closes.
+    // A on the banner until it closes.
     std::vector<Testing::PadRow> pads = Testing::Presses({{40, kStart}});
     for (uint64_t f = 1500; f < 12000; f += 20) {
         pads.push_back({f, 1, kA});
@@ -61,6 +69,9 @@ TEST_F(DropTimingFlow, ABoardGameOfThreeDropsEndsWithTwoAndFourWinners) {
     EXPECT_EQ(run.free_after, run.free_before);
     for (int p = 0; p < 4; p++) {
         EXPECT_NE(run.flags[p] & kMgWinner, 0) << p;
+        EXPECT_EQ(run.pose[p], 6) << p;
+        EXPECT_TRUE(run.loser_shown[p]) << p;
+        EXPECT_GT(run.loser_alpha[p], 5) << p;
     }
     EXPECT_EQ(Testing::Recorded("Sound_Play 53003").size(), 1u);
     EXPECT_EQ(Testing::Recorded("Music_Start 19").size(), 3u);

@@ -18,6 +18,7 @@
 #include "pending_fakes.h"
 #include "libultra/gu.h"
 #include "models/animation.h"
+#include "models/objects.h"
 #include "models/scene_graph.h"
 
 extern "C" void gu_random_set_seed(u32 seed);
@@ -416,6 +417,174 @@ TEST_F(DropTiming, TheLanesObjectsFollowTheLanesAndTheBoards) {
         EXPECT_EQ(gFallTimingFallerObjects[2].position.y, c.faller) << c.phase << " " << c.round_end;
         EXPECT_EQ(gFallTimingBoardObjects[2].position.y, -80);
     }
+}
+
+// An exact press stops the lane's object: on the drop frame of the press frame (two after the
+// press) the object breaks in two and its rank mark shows; the object itself is emptied on the next
+// frame. A shown rank mark goes once its animation reaches frame 15.
+TEST_F(DropTiming, AStoppedObjectBreaksOnItsPressFrameAndItsMarkGoesAtFrame15) {
+    NewGame();
+    const int32_t exact[4] = {kNoPress, 0, kNoPress, kNoPress};
+    while (P(1).press_frame == 10000 && S().state == 1) {
+        Frame(exact);
+    }
+    ASSERT_EQ(P(1).rank, 3);
+    GraphNode stand_in{};
+    ModelObject& faller = gFallTimingFallerObjects[1];
+    faller = {};
+    Obj3D_Init(&faller, 0, -1, &stand_in);
+    int32_t emptied_at = -1;
+    while (emptied_at < 0 && S().drop_frame < P(1).press_frame + 5) {
+        const int32_t seen = S().drop_frame;
+        Frame(exact);
+        if (faller.node.first_child == nullptr) {
+            emptied_at = seen;
+        }
+    }
+    EXPECT_EQ(emptied_at, P(1).press_frame + 1);
+
+    struct {
+        uint16_t words[12];
+    } header{};
+    header.words[5] = 20;
+    ModelObject& mark = gFallTimingRankObjects[2];
+    mark = {};
+    Obj3D_Init(&mark, 0, 130, &stand_in);
+    Anim_Start(&mark, 0, reinterpret_cast<uint64_t>(&header), 0x10000);
+    for (int32_t frame : {14, 15}) {
+        mark.anim.position = frame << 16;
+        FallTiming_StepPieces(2);
+        EXPECT_EQ(mark.node.first_child != nullptr, frame < 15) << frame;
+    }
+    faller = {};
+    mark = {};
+}
+
+// The pieces fly apart until the round end begins: the first falls from its start height, the
+// second rises to its peak and falls while it drifts back and turns; both twice as fast in spin
+// with the spin amount 2 and `swayOn`. At 50 Hz the fall is 1.2 times as steep.
+TEST_F(DropTiming, ThePiecesFlyApartUntilTheRoundEnd) {
+    const struct {
+        float factor;
+        int32_t sway_on;
+        float y0[2], z1[2], y1[2];
+        int16_t turn_z[2];
+    } cases[] = {
+        {1.0f, 0, {98.236f, 92.944f}, {40.1764f, 40.7056f}, {60.2f, 66.8f}, {-256, -512}},
+        {1.2f, 0, {97.8832f, 91.5328f}, {40.21168f, 40.84672f}, {58.24f, 66.16f}, {-256, -512}},
+        {1.0f, 1, {98.236f, 92.944f}, {40.1764f, 40.7056f}, {60.2f, 66.8f}, {-512, -1024}},
+    };
+    GraphNode stand_in{};
+    for (const auto& c : cases) {
+        NewGame();
+        gFallTimingFactor[0] = c.factor;
+        gFallTimingSwayOn[0] = c.sway_on;
+        gFallTimingSwaySpin[0] = 0;
+        gFallTimingSwaySpin[1] = 2;
+        gFallTimingFlightClocks[2] = 0;
+        FallTimingPlayer& p = P(2);
+        p.piece_y0 = 100;
+        p.piece_y1 = 50;
+        p.piece_peak_time = 2;
+        p.piece_depth_div = 10;
+        p.piece_spin = 1;
+        p.piece_side = -1;
+        gFallTimingFallerObjects[2].position.z = 40;
+        ModelObject* pieces = gFallTimingPieceObjects[2];
+        pieces[0] = {};
+        pieces[1] = {};
+        Obj3D_Init(&pieces[0], 0, -1, &stand_in);
+        for (int n = 0; n < 2; n++) {
+            FallTiming_StepFlights();
+            EXPECT_NEAR(pieces[0].position.y, c.y0[n], 1e-3) << c.factor << " " << n;
+            EXPECT_NEAR(pieces[1].position.z, c.z1[n], 1e-3) << c.factor << " " << n;
+            EXPECT_NEAR(pieces[1].position.y, c.y1[n], 1e-3) << c.factor << " " << n;
+            EXPECT_EQ(pieces[1].rotation.x, 128 * (n + 1)) << c.factor << " " << n;
+            EXPECT_EQ(pieces[1].rotation.z, c.turn_z[n]) << c.factor << " " << n;
+        }
+        S().round_end_state = 1;
+        FallTiming_StepFlights();
+        EXPECT_NEAR(gFallTimingFlightClocks[2], 1.8f, 1e-4) << "the clock runs on";
+        EXPECT_NEAR(pieces[0].position.y, c.y0[1], 1e-3) << "the pieces stand still";
+        gFallTimingFreeze[0] = 1;
+        FallTiming_StepFlights();
+        EXPECT_NEAR(gFallTimingFlightClocks[2], 1.8f, 1e-4) << "frozen";
+        gFallTimingFreeze[0] = 0;
+        pieces[0] = {};
+        pieces[1] = {};
+    }
+    gFallTimingSwayOn[0] = 0;
+}
+
+// After a false start only that lane's object flies off: up past the window and away, swaying by
+// the sway amount and drifting out (lanes 1 and 4 wide, 2 and 3 narrow; 1 and 2 to the left).
+TEST_F(DropTiming, AfterAFalseStartOnlyThatLanesObjectFliesOff) {
+    NewGame();
+    gFallTimingSwayOn[0] = 1;
+    gFallTimingSwaySpin[0] = 2;
+    const struct {
+        int lane;
+        float dx, dz;
+    } cases[] = {{0, -2.096333f, 1.277967f}, {2, 0.416714f, 2.419537f}};
+    for (const auto& c : cases) {
+        ModelObject& faller = gFallTimingFallerObjects[c.lane];
+        faller.position = {10, 0, 40};
+        faller.rotation.y = 3;
+        gFallTimingFlightClocks[c.lane] = 0;
+        P(c.lane).false_start = 2;
+    }
+    gFallTimingFallerObjects[1].position = {10, 70, 40};
+    FallTiming_StepFlights();
+    for (const auto& c : cases) {
+        const ModelObject& faller = gFallTimingFallerObjects[c.lane];
+        EXPECT_NEAR(faller.position.y, 245.516f, 1e-3) << c.lane;
+        EXPECT_NEAR(faller.position.x, 10 + c.dx, 1e-3) << c.lane;
+        EXPECT_NEAR(faller.position.z, 40 + c.dz, 1e-3) << c.lane;
+        EXPECT_EQ(faller.rotation.x, 2 * 64 + 3) << c.lane;
+    }
+    EXPECT_EQ(gFallTimingFallerObjects[1].position.y, 70) << "the other lanes keep falling";
+    EXPECT_EQ(gFallTimingFallerObjects[1].position.x, 10);
+    gFallTimingSwayOn[0] = 0;
+    for (ModelObject& f : gFallTimingFallerObjects) {
+        f = {};
+    }
+}
+
+// On the way from the page to play a pre-game creature looks up at speed 3.0 (pose 2), then gets
+// ready (pose 1) once that has finished; model file 55's creature waits until its animation has
+// passed frame 6 and ends with its step sound and speed 2.0.
+TEST_F(DropTiming, ThePreGameCreaturesLookUpAndGetReady) {
+    struct {
+        uint16_t words[12];
+    } header{};
+    header.words[5] = 20;
+    const struct {
+        int32_t model, pose, frame;
+        int32_t pose_after, step;
+        bool sound;
+    } cases[] = {
+        {179, 0, 3, 2, 0x30000, false}, {179, 2, 19, 1, 0x10000, false},
+        {55, 0, 6, 0, 0x10000, false},  {55, 0, 7, 2, 0x30000, false},
+        {55, 2, 19, 1, 0x20000, true},  {122, 2, 10, 2, 0x10000, false},
+    };
+    for (const auto& c : cases) {
+        KernelTesting::Recorder::Get().Clear();
+        for (int i = 0; i < 4; i++) {
+            P(i).creature_model = 122;
+            P(i).pose = 1;
+        }
+        P(3).creature_model = c.model;
+        P(3).pose = c.pose;
+        ModelObject& o = gFallTimingPreGameObjects[3];
+        o = {};
+        Anim_Start(&o, 0, reinterpret_cast<uint64_t>(&header), 0x10000);
+        o.anim.position = c.frame << 16;
+        FallTiming_StepIntroToPlay();
+        EXPECT_EQ(P(3).pose, c.pose_after) << c.model << " " << c.pose << " " << c.frame;
+        EXPECT_EQ(o.anim.step, c.step) << c.model << " " << c.pose << " " << c.frame;
+        EXPECT_EQ(KernelTesting::Recorder::Get().Count("Sound_PlayForSide 7940 3"), c.sound ? 1 : 0) << c.model;
+    }
+    gFallTimingPreGameObjects[3] = {};
 }
 
 TEST(DropTimingScene, TheCameraLooksAcrossAtItsOwnHeight) {

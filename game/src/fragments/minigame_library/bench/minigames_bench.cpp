@@ -467,14 +467,15 @@ void PlayFrames(benchmark::State& state, Frame frame) {
 }
 
 // The drop-timing stage of the bench: scene, camera (the game's callback) and the default object
-// root with the creatures, caps, holders, falling objects, boards and the plate, each given a model
-// of one group node (the falling objects lose theirs at each drop's reset: the bench has no layouts
-// to give them again).
+// root with the creatures, caps, holders, falling objects, boards, pieces, rank marks, loser
+// effects and the plate, each given a model of one group node (the falling objects, pieces, caps
+// and holders lose theirs as a drop begins or is reset: the bench has no layouts to give them
+// again).
 GraphNode* DropTimingStage() {
     static GraphNode top;
     static SceneNode scene;
     static CameraNode camera;
-    static GraphNode models[21];
+    static GraphNode models[37];
     Scene_InitRoots();
     FallTiming_AddCreatures();
     GraphNode_InitGroup(nullptr, &top);
@@ -487,7 +488,8 @@ GraphNode* DropTimingStage() {
     std::vector<ModelObject*> objects = {&gFallTimingPlateObject};
     for (int i = 0; i < 4; i++) {
         for (ModelObject* o : {&gFallTimingCreatureObjects[i], &gFallTimingCapObjects[i], &gFallTimingHolderObjects[i],
-                               &gFallTimingFallerObjects[i], &gFallTimingBoardObjects[i]}) {
+                               &gFallTimingFallerObjects[i], &gFallTimingBoardObjects[i], &gFallTimingPieceObjects[i][0],
+                               &gFallTimingPieceObjects[i][1], &gFallTimingRankObjects[i], &gFallTimingLoserObjects[i]}) {
             objects.push_back(o);
         }
     }
@@ -516,6 +518,7 @@ void BM_DropTimingPlayFrame(benchmark::State& state) {
         FallTiming_UpdateDropTimer();
         FallTiming_StepScene();
         FallTiming_PlaceLaneObjects();
+        FallTiming_StepFlights();
         Scene_DrawRoot(stage);
         FallTiming_DrawHud();
         FallTiming_StepPlay();
