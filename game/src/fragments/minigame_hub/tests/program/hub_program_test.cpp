@@ -1,11 +1,15 @@
 // The real program on the synthetic image booted into the mini-game mode (PORT_BOOT_SCENE=state:10):
 // the hub's main menu on its backdrop, left with B; the cross-check trace holds the hub's seed
-// line. And the whole road of free play through the flap run and back to the select, then B out,
-// with the cross-check trace's seed and pick lines and the state dump's hub members. Sound on
-// SDL's dummy driver.
+// line. The whole road of free play through the flap run and back to the select, then B out, with
+// the cross-check trace's seed and pick lines and the state dump's hub members. And a board game
+// from the goal dial through a round, the flap run and the settlement to the winner show and back
+// to the menu. Sound on SDL's dummy driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -194,7 +198,167 @@ TEST(HubProgram, FreePlayToTheFlapRunAndBackToTheSelectThenBOut) {
     EXPECT_TRUE(bar.b > 150 && bar.r < 100 && bar.g < 100) << "the page's first bar: " << bar.r << "," << bar.g << "," << bar.b;
     const Testing::Rgb mark = Testing::ScreenPixel(*pause, 220, 224);
     EXPECT_TRUE(mark.r > 200 && mark.g > 200 && mark.b < 80) << "the second entry's mark: " << mark.r << "," << mark.g << "," << mark.b;
-    Testing::ExpectColourNear(Testing::ScreenPixel(*menu, 160, 205), {255, 255, 255}, "the menu's first card", 8);
+    // The menu again, its highlight still on board play.
+    Testing::ExpectColourNear(Testing::ScreenPixel(*menu, 150, 320), {255, 255, 255}, "the board play card", 8);
+    Testing::ExpectColourNear(Testing::ScreenPixel(*menu, 160, 205), {200, 200, 200}, "the free play card", 8);
+}
+
+// Board play to its end. Down and A on the menu (board play), down and A on the player page (port
+// 0 human), A on the level card, the goal dial turned down twice to 5 and confirmed. From
+// kBoardBotFrom the bot drives pad 1 and takes the state dump every frame. Seed 14 of the forced
+// generator makes the first round's roulette stop on port 0, the human: A to take the die, A to
+// throw it (the die's tables read zeros, so the roll's timeout decides the face), A after the card.
+// The first round's cards (set 1) are worth 5 with a free choice, so the select opens on the
+// stored game 5 for the human: up and left to game 0 and A, the flap run, START through its page,
+// then A every 1.5 s (the human's flaps, the banner). The computer that wins the flap run takes the
+// card's 5 tokens and reaches the goal: the winner show, A, and the menu.
+constexpr uint64_t kBoardBotFrom = 1550, kFlapShot = 6000, kSettleShot = 11300, kShowShot = 11800;
+constexpr uint64_t kBoardMenuShot = 12300, kBoardEnd = 12400;
+
+struct DumpLine {
+    uint64_t frame;
+    std::string text;
+};
+
+std::vector<DumpLine> DumpLines(const std::string& bot) {
+    std::vector<DumpLine> out;
+    std::istringstream in(bot);
+    for (std::string line; std::getline(in, line);) {
+        if (const std::vector<long> f = Member(line, "frame"); !f.empty()) {
+            out.push_back({uint64_t(f[0]), line});
+        }
+    }
+    return out;
+}
+
+TEST(HubProgram, BoardPlayFromTheDialThroughTheFlapRunToTheWinnerShowAndTheMenu) {
+    constexpr uint16_t kA = 0x8000, kStart = 0x1000, kUp = 0x0800, kDown = 0x0400, kLeft = 0x0200;
+    std::map<uint64_t, uint16_t> presses = {{1550, kA}, {1610, kA}, {1850, kA}, {1910, kA}, {4070, kA},
+                                            {4200, kUp}, {4240, kLeft}, {4290, kA}, {4400, kStart}, {4500, kStart}};
+    for (uint64_t f = 4700; f <= 12080; f += 90) {
+        presses[f] = kA;
+    }
+    std::string bot_in;
+    for (uint64_t f = kBoardBotFrom; f <= kBoardEnd; f++) {
+        const auto held = presses.upper_bound(f);
+        if (held != presses.begin() && f < std::prev(held)->first + 3) {
+            bot_in += "pad 1 " + std::to_string(std::prev(held)->second) + " 0 0\n";
+        }
+        bot_in += "ok\n";
+    }
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_EXE;
+    o.env = {"PORT_BOOT_SCENE=state:10", "PORT_TRACE_FRAGMENTS=1", "PORT_XCHECK=xcheck.txt", "PORT_XCHECK_RNG=14",
+             "PORT_SPEED=max", "SDL_AUDIO_DRIVER=dummy", "PORT_BOT_OUT=bot.txt", "PORT_BOT_IN=bot-in.txt",
+             "PORT_BOT_FROM=" + std::to_string(kBoardBotFrom)};
+    o.files = {{"bot-in.txt", bot_in}};
+    o.controllers = "1";
+    o.pads = Testing::Presses({{500, kDown}, {600, kA}, {800, kDown}, {900, kA}, {1100, kA}, {1300, kDown},
+                               {1400, kDown}, {1500, kA}});
+    o.shots = {kFlapShot, kSettleShot, kShowShot, kBoardMenuShot};
+    o.read_back = {"bot.txt"};
+    o.limit = std::chrono::milliseconds(280000);
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
+        {"graphics-tables", "minigame-library", "minigame-pages", "minigame-hub", "flap-run", "fragments"},
+        kBoardEnd, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[dma", "[rom]", "[geo]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    // The hub, the flap run, the hub again.
+    std::vector<std::string> order;
+    for (const std::string& line : run.Lines("[fragment] slot ")) {
+        for (const char* rom : {"(ROM 0x303970)", "(ROM 0x25A670)"}) {
+            if (line.find(rom) != std::string::npos && (order.empty() || order.back() != rom)) {
+                order.push_back(rom);
+            }
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"(ROM 0x303970)", "(ROM 0x25A670)", "(ROM 0x303970)"})) << run.log;
+
+    const std::vector<DumpLine> dump = DumpLines(run.File("bot.txt"));
+    ASSERT_GT(dump.size(), 10000u) << run.log;
+    EXPECT_EQ(Member(dump.front().text, "SEL_phase"), (std::vector<long>{5})) << "board play";
+    EXPECT_EQ(Member(dump.front().text, "MG_goal"), (std::vector<long>{5})) << "the dial's goal";
+    EXPECT_EQ(Member(dump.front().text, "MG_humans"), (std::vector<long>{1}));
+
+    // The round: the die settles on a face, the card is taken (round value 5), the select's cursor
+    // walks 5, 1, 0 and game 0 is picked and marked played.
+    long face = -1;
+    std::vector<long> cursor;
+    bool picked = false, flap_run = false;
+    for (const DumpLine& d : dump) {
+        if (d.text.find("\"FRAG\":\"fragment49\"") != std::string::npos) {
+            flap_run = true;
+            continue;
+        }
+        if (face < 0 && Member(d.text, "SEL_sub") == std::vector<long>{4}) {
+            face = Member(d.text, "SEL_die")[0];
+            EXPECT_EQ(Member(d.text, "MG_round")[1], 5) << "the card's value, frame " << d.frame;
+        }
+        const std::vector<long> menu = Member(d.text, "SEL_menu");
+        if (Member(d.text, "SEL_state") == std::vector<long>{2} && menu.size() == 7 && menu[0] == 1 &&
+            (cursor.empty() || cursor.back() != menu[1])) {
+            cursor.push_back(menu[1]);
+        }
+        if (!picked && menu.size() == 7 && menu[0] == 2) {
+            picked = true;
+            EXPECT_EQ(menu[1], 0) << "picked at frame " << d.frame;
+            EXPECT_EQ(Member(d.text, "MG_played")[0] & 1, 1) << "game 0 played";
+        }
+    }
+    EXPECT_TRUE(face >= 0 && face <= 5) << face;
+    EXPECT_EQ(cursor, (std::vector<long>{5, 1, 0}));
+    EXPECT_TRUE(picked && flap_run);
+
+    // After the flap run: the settlement counts the card's tokens to one computer up to the goal,
+    // then the winner show, and A leaves it for the menu.
+    long winner = -1;
+    bool show = false;
+    for (const DumpLine& d : dump) {
+        const std::vector<long> tokens = Member(d.text, "MG_tokens");
+        if (winner < 0 && tokens.size() == 4) {
+            const auto at = std::find(tokens.begin(), tokens.end(), 5);
+            if (at != tokens.end()) {
+                winner = long(at - tokens.begin());
+                EXPECT_EQ(std::count(tokens.begin(), tokens.end(), 0), 3) << d.text;
+                EXPECT_EQ(Member(d.text, "SEL_state"), (std::vector<long>{3})) << "the settlement";
+            }
+        }
+        const std::vector<long> state = Member(d.text, "SEL_state");
+        show = show || (winner >= 0 && !state.empty() && (state[0] == 5 || state[0] == 7));
+    }
+    EXPECT_GT(winner, 0) << "a computer wins the flap run";
+    EXPECT_TRUE(show) << "the winner show";
+    EXPECT_EQ(Member(dump.back().text, "SEL_phase"), (std::vector<long>{0})) << "the menu";
+
+    const auto shot = [&run](uint64_t at, const char* name) {
+        const Testing::Capture* c = Testing::FirstShot(run, at, at + 10);
+        if (c != nullptr) {
+            Testing::KeepShot(*c, name);
+        }
+        return c;
+    };
+    const Testing::Capture* flap = shot(kFlapShot, "minigame-hub-board-flap-run.png");
+    const Testing::Capture* settle = shot(kSettleShot, "minigame-hub-board-settlement.png");
+    const Testing::Capture* lifted = shot(kShowShot, "minigame-hub-board-winner-show.png");
+    const Testing::Capture* menu = shot(kBoardMenuShot, "minigame-hub-board-menu-after.png");
+    ASSERT_TRUE(flap && settle && lifted && menu) << run.log;
+    // On the winner show the winner's panel is lifted above the others: its five cells up to the
+    // goal lit, the panel itself beyond; the other panels' cells show the empty token.
+    for (int i = 0; i < 6; i++) {
+        const Testing::Rgb c = Testing::ScreenPixel(*lifted, 212 + (55 * i + 1) / 2, 108);
+        if (i < 5) {
+            Testing::ExpectColourNear(c, {255, 255, 255}, "lit cell " + std::to_string(i), 8);
+        } else {
+            Testing::ExpectColourNear(c, {255, 0, 0}, "the panel beyond the goal", 8);
+        }
+    }
+    Testing::ExpectColourNear(Testing::ScreenPixel(*lifted, 212, 238), {255, 213, 41}, "an empty token cell", 10);
+    // The menu again, its highlight still on board play.
+    Testing::ExpectColourNear(Testing::ScreenPixel(*menu, 150, 320), {255, 255, 255}, "the board play card", 8);
+    Testing::ExpectColourNear(Testing::ScreenPixel(*menu, 160, 205), {200, 200, 200}, "the free play card", 8);
 }
 
 }  // namespace
