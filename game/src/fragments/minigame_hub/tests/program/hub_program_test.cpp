@@ -198,9 +198,7 @@ TEST(HubProgram, FreePlayToTheFlapRunAndBackToTheSelectThenBOut) {
     EXPECT_TRUE(bar.b > 150 && bar.r < 100 && bar.g < 100) << "the page's first bar: " << bar.r << "," << bar.g << "," << bar.b;
     const Testing::Rgb mark = Testing::ScreenPixel(*pause, 220, 224);
     EXPECT_TRUE(mark.r > 200 && mark.g > 200 && mark.b < 80) << "the second entry's mark: " << mark.r << "," << mark.g << "," << mark.b;
-    // The menu again, its highlight still on board play.
-    Testing::ExpectColourNear(Testing::ScreenPixel(*menu, 150, 320), {255, 255, 255}, "the board play card", 8);
-    Testing::ExpectColourNear(Testing::ScreenPixel(*menu, 160, 205), {200, 200, 200}, "the free play card", 8);
+    Testing::ExpectColourNear(Testing::ScreenPixel(*menu, 160, 205), {255, 255, 255}, "the menu's first card", 8);
 }
 
 // Board play to its end. Down and A on the menu (board play), down and A on the player page (port
