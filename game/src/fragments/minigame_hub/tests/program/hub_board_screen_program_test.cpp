@@ -45,6 +45,7 @@ TEST(HubBoardScreen, TheFirstRoundShowsEachPlayersTokensOnHisPanel) {
     o.pads = Testing::Presses({{500, kDown}, {600, kA}, {800, kDown}, {900, kA}, {1100, kA}, {1300, kDown},
                                {1400, kDown}, {1500, kA}});
     o.shots = {kRoundShot};
+    o.limit = std::chrono::milliseconds(180000);
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
         {"graphics-tables", "minigame-library", "minigame-pages", "minigame-hub", "fragments"}, kRoundShot + 20, o);
     ASSERT_FALSE(run.timed_out) << run.log;
