@@ -56,6 +56,8 @@ FragmentWindow DebugToolWindow(uint32_t link, uint32_t, uint32_t) {
 }  // namespace
 
 void DebugToolsArea(Cart& cart) {
+    PlaceWindow(cart, "fragment9", kRomStart_fragment9, kRomEnd_fragment9,
+                DebugToolWindow(kLinkAddress_fragment9, kRomStart_fragment9, kRomEnd_fragment9).Image());
     PlaceWindow(cart, "fragment69", kRomStart_fragment69, kRomEnd_fragment69,
                 DebugToolWindow(kLinkAddress_fragment69, kRomStart_fragment69, kRomEnd_fragment69).Image());
     PlaceWindow(cart, "fragment70", kRomStart_fragment70, kRomEnd_fragment70,
