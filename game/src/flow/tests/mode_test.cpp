@@ -814,6 +814,10 @@ uint32_t TrainerViewer_Run(uint64_t a1, uint64_t a2) {
 uint32_t MessageChecker_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment85(a1, a2);
 }
+// And the registered-team editor's (game/link/fragment9.json).
+uint32_t RegTeamEditor_Run(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment9(a1, a2);
+}
 // And for fragment67's, the scene player (game/link/fragment67.json).
 uint32_t ScenePlayer_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment67(a1, a2);
