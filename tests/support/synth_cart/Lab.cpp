@@ -253,6 +253,10 @@ void LabPcEntryArea(Cart& cart) {
     put(56, std::vector<SpriteImage>(8, bars(16, 16)));
     put(55, {flat(8, 8, white), flat(8, 8, white)});
     put(323, {flat(8, 8, white)});
+    // The item arrangement's pocket tabs (files 19 and 20: items, key items, balls).
+    for (uint32_t file : {19u, 20u}) {
+        put(file, std::vector<SpriteImage>(3, flat(16, 16, white)));
+    }
     put(337, {bars(64, 32), flat(32, 16, kSynthPcWallpaper)});
     for (uint32_t file : {27u, 50u, 51u, 191u, 239u, 293u}) {
         put(file, std::vector<SpriteImage>(8, flat(8, 8, white)));

@@ -391,9 +391,8 @@ void OnMailWritten() {
         if (GroupKind(e) == kPcGroupStoredBoxes) {
             const int32_t slot = Pc_FirstFreeMailSlot();
             if (slot < kPcMailSlots) {
+                // The slot's flag and the mail-used notice come with the letter.
                 e->record.reserved31 = uint8_t(slot + 1);
-                gBoxListMailSlots[slot] = 1;
-                gPcMailMoved = 1;
                 Pc_InsertMail(&mail, kPcSlotMail, slot);
             }
         } else {
@@ -951,8 +950,8 @@ namespace {
 int16_t gNoticeX, gNoticeY;
 
 void GaveItemClosed() {
-    if (gPcMailMoved != 0) {
-        gPcMailMoved = 0;
+    if (gPcMailUsedNotice != 0) {
+        gPcMailUsedNotice = 0;
         Pc_ShowFreeMailSlots(gNoticeX, gNoticeY);
         return;
     }

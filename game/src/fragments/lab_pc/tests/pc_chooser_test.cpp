@@ -5,15 +5,18 @@
 // no panel.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "data/species.h"
 #include "fragments/lab_box_lists/item_lists.h"
+#include "fragments/lab_naming/naming.h"
 #include "fragments/lab_pc/pc_chooser.h"
 #include "fragments/lab_pc/pc_item_rules.h"
 #include "fragments/lab_pc/pc_list.h"
+#include "fragments/lab_pc/pc_model.h"
 #include "fragments/lab_pc/pc_search.h"
 #include "game_link.h"
 #include "kernel/assets.h"
@@ -299,6 +302,62 @@ TEST_F(PcChooserTest, NoFreePanelOpensNothing) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[lab] no free panel\n");
     EXPECT_EQ(gPcChooser, nullptr);
     LabUi_ResetPanels();
+}
+
+// A letter written for a console creature: the keyboard's text becomes the letter (the player as
+// its author), the creature holds the mail item from the bag, and the letter takes the first free
+// console slot; closing the notice of the given item tells the free slots left.
+TEST_F(PcChooserTest, AWrittenLetterTakesTheFirstFreeConsoleSlot) {
+    cart = Testing::ScreenCart({"species-tables", "lab-growth", "lab-pc", "lab-naming"});
+    LoadCart(cart);
+    ASSERT_TRUE(RunOnGame([] {
+        Archive_OpenCommon(kAssetMessages);
+        for (int f : {37, 35, 69}) {
+            Msg_LoadFile(f);
+        }
+    }));
+    MailRecord mail[4][30] = {};
+    const uint8_t capacities[4] = {6, 10, 30, 10};
+    for (int list = 0; list < 4; list++) {
+        gPcMailLists[list] = PcMailList{0, capacities[list], mail[list], 0};
+    }
+    gBoxListMailSlots[0] = gBoxListMailSlots[1] = 1;
+    std::snprintf(gLabShared.trainerName, sizeof gLabShared.trainerName, "GOLD");
+    gLabShared.trainerId = 4321;
+    gPcMailUsedNotice = 0;
+    PcListEntry* e = Add(stored, Creature(25, 10));
+    gPcCurrentEntry = e;
+    gPcChosenItem = Item(0, kMailItem, 2);
+    Pc_OpenMailWriter(0);
+    ASSERT_NE(gNaming, nullptr);
+    Frames(12);
+    std::snprintf(gNaming->output, gNaming->outputSize, "HELLO");
+    gNaming->finish(gNaming);
+    Frames(20);
+    EXPECT_EQ(gNaming, nullptr) << "the keyboard closed";
+    EXPECT_EQ(e->record.held_item, kMailItem);
+    EXPECT_EQ(e->record.reserved31, 3) << "slot 3, the first free one";
+    EXPECT_EQ(gBoxListMailSlots[2], 1);
+    const MailRecord& letter = mail[2][2];
+    EXPECT_STREQ(letter.message, "HELLO");
+    EXPECT_STREQ(letter.author, "GOLD");
+    EXPECT_EQ(letter.author_id, 4321);
+    EXPECT_EQ(letter.species, 25);
+    EXPECT_EQ(letter.item, kMailItem);
+    EXPECT_EQ(ItemList_GetEntry(0, 0)[1], 1) << "one letter item used";
+    ASSERT_NE(gEvolveMsgBox, nullptr) << "the notice of the given item";
+    EXPECT_EQ(gPcMailUsedNotice, 1);
+    Press(kA);
+    Frames(20);
+    EXPECT_EQ(gPcMailUsedNotice, 0);
+    EXPECT_NE(gEvolveMsgBox, nullptr) << "the free slots left";
+    Press(kA);
+    Frames(20);
+    EXPECT_EQ(gEvolveMsgBox, nullptr);
+    EXPECT_EQ(gLabShared.screenHasFocus, 1u);
+    for (PcMailList& l : gPcMailLists) {
+        l = PcMailList{};
+    }
 }
 
 }  // namespace

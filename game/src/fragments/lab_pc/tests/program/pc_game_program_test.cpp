@@ -491,6 +491,10 @@ TEST(PcGameProgram, PartOfAStackMovedFromTheBagToAConsoleItemBoxIsSaved) {
     ASSERT_NE(moved, nullptr);
     Testing::ExpectColourNear(Testing::ScreenPixel(*chooser, 150, 147), {8, 49, 165}, "the bag's first row", 10);
     EXPECT_GT(Testing::DifferingPixels(*chooser, 57, 128, 220, 146, {8, 49, 165}, 10), 20) << "the item's name";
+    // The pocket tabs under the bag: the items' tab lit in its colour (the cursor is on an item),
+    // the key items' tab above it white.
+    Testing::ExpectColourNear(Testing::ScreenPixel(*chooser, 72, 414), {40, 130, 154}, "the items' tab", 12);
+    Testing::ExpectColourNear(Testing::ScreenPixel(*chooser, 78, 395), {255, 255, 255}, "the key items' tab", 12);
     EXPECT_FALSE(SamePixels(*chooser, *moved, 365, 128, 580, 148)) << "the box's first row";
     Testing::KeepShot(*chooser, "pc-items-quantity-chooser.png");
     Testing::KeepShot(*moved, "pc-items-moved.png");
