@@ -448,9 +448,17 @@ void LampPressArea(Cart& cart);
 // The item haul's area ("item-haul"): fragment60's window (the state template with the players in a
 // row at z -60 facing the far edge, level 1; nine kinds of 10-50 points, each a full load; the 24
 // player orders; the candidate directions; containers, lift, lanes, near misses and stack tops; the
-// camera and the HUD's anchors), the page's layout 111 and the HUD's sprite files 376, 377, 379, 380, 381,
-// 398, 404 and 430.
+// camera and the HUD's anchors; the scene below), the page's layout 111 and the HUD's sprite files
+// 376, 377, 379, 380, 381, 398, 404 and 430.
 void ItemHaulArea(Cart& cart);
+// The scene: the stage layout (the field, a flat rectangle under the camera, then the first scene
+// root and the groups), the shadow and full-mark graphs, the tag heights, sprite file 307 (the
+// shadow), and model files 127 (each player's creature and stack as flat squares at heights 8 and
+// 24 of the field, animations 0-14), 82 and 103 (the runners), the items' 175 ... 170, 92 and 96
+// and the props' 148 and 147, in the colours below.
+constexpr Rgb kSynthItemHaulField = {60, 160, 60}, kSynthItemHaulStack = {240, 200, 40},
+              kSynthItemHaulCreature = {200, 80, 200}, kSynthItemHaulRunner = {220, 40, 40},
+              kSynthItemHaulItem = {60, 60, 220};
 // The item haul's HUD anchors (player i at x + 76 i) and the count digits' colours (sprite file 380).
 constexpr int32_t kSynthItemHaulAnchorX = 16, kSynthItemHaulAnchorY = 200;
 constexpr Rgb kSynthItemHaulCountColours[10] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},   {255, 255, 0},

@@ -389,6 +389,93 @@ void LampPressArea(Cart& cart) {
 
 namespace SynthCart {
 
+namespace {
+
+// A flat rectangle from (x0, z0) to (x1, z1) at height y in one colour: its vertices at `vertices`
+// and, at `list`, a display list drawing it unlit, both faces, in the shade combine.
+void PutFlatList(FragmentWindow& w, uint32_t list, uint32_t vertices, int16_t x0, int16_t x1, int16_t z0, int16_t z1,
+                 int16_t y, Rgb c) {
+    const int16_t corners[4][2] = {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}};
+    for (uint32_t v = 0; v < 4; v++) {
+        const uint32_t at = vertices + 16 * v;
+        w.Put16(at, uint16_t(corners[v][0]));
+        w.Put16(at + 2, uint16_t(y));
+        w.Put16(at + 4, uint16_t(corners[v][1]));
+        w.PutBytes(at + 12, {c.r, c.g, c.b, 255});
+    }
+    const uint32_t words[] = {0xE7000000u, 0,           0xD9FDF9FFu, 0x00000005u, 0xFCFFFFFFu, 0xFFFE793Cu,
+                              0x01004008u, vertices,    0x06000204u, 0x00000406u, 0xDF000000u, 0};
+    for (uint32_t i = 0; i < std::size(words); i++) {
+        w.Put32(list + 4 * i, words[i]);
+    }
+}
+
+// A model file of the item haul: `geos` layouts, each the skeleton of AnimatedModelFile (four
+// pixels of the colour) holding, when its list is not 0, a display-list node of that list (an
+// address of fragment60's window, which needs no relocation) and, with `attach`, two attach
+// points; skeletal animations of the given lengths and `tex_anims` texture animations.
+Bytes HaulModelFile(uint16_t model, Rgb colour, std::initializer_list<uint32_t> lists, bool attach,
+                    std::initializer_list<uint16_t> frames, int tex_anims) {
+    constexpr uint32_t w = kModelFileWindow;
+    constexpr uint32_t kGeos = 0x60, kLayouts = 0x200, kAnims = 0x300, kTexAnims = 0x340, kHeaders = 0x380,
+                       kHeader = 0x18;
+    Bytes image = ModelFileStart(model, 0x600);
+    FragmentSpec spec;
+    spec.link = w;
+    spec.relocations = {0x48, 0xC8, 0x4C, 0x50};
+    image[0x43] = uint8_t(lists.size());
+    uint32_t g = 0;
+    for (uint32_t list : lists) {
+        const uint32_t layout = kLayouts + 0x80 * g;
+        PutBe32(image, kGeos + 4 * g, w + layout);
+        spec.relocations.push_back(kGeos + 4 * g);
+        std::vector<uint32_t> words = {0x17000001, 0, w + 0xC0, 0, 0, 0x05000000};
+        spec.relocations.push_back(layout + 8);
+        if (attach) {
+            words.insert(words.end(), {0x24000001, 0x24000002});
+        }
+        if (list != 0) {
+            words.insert(words.end(), {0x22010000, list});
+        }
+        words.insert(words.end(), {0x06000000, 0x01000000});
+        for (size_t i = 0; i < words.size(); i++) {
+            PutBe32(image, layout + 4 * uint32_t(i), words[i]);
+        }
+        g++;
+    }
+    image[0xC1] = 2;
+    PutBe16(image, 0xC6, 4);
+    PutBe32(image, 0xC8, w + 0xE0);
+    for (uint32_t i = 0; i < 4; i++) {
+        PutBe16(image, 0xE0 + 2 * i, Rgba5551(colour.r, colour.g, colour.b));
+    }
+    image[0x44] = uint8_t(frames.size());
+    image[0x45] = uint8_t(tex_anims);
+    PutBe32(image, 0x4C, w + kAnims);
+    PutBe32(image, 0x50, w + kTexAnims);
+    uint32_t header = kHeaders;
+    uint32_t n = 0;
+    for (uint16_t length : frames) {
+        PutBe32(image, kAnims + 4 * n, w + header);
+        spec.relocations.push_back(kAnims + 4 * n);
+        PutBe16(image, header + 10, length);
+        header += kHeader;
+        n++;
+    }
+    for (uint32_t t = 0; t < uint32_t(tex_anims); t++) {
+        PutBe32(image, kTexAnims + 4 * t, w + header);
+        spec.relocations.push_back(kTexAnims + 4 * t);
+        PutBe16(image, header + 8, 1);
+        PutBe16(image, header + 10, 8);
+        header += kHeader;
+    }
+    spec.body.assign(image.begin() + 32, image.end());
+    spec.bss = uint32_t(4 * (spec.relocations.size() + 1));
+    return FragmentImage(spec);
+}
+
+}  // namespace
+
 void ItemHaulArea(Cart& cart) {
     const uint32_t base = kLinkAddress_fragment60;
     FragmentWindow w(base, 0xF400);  // to the end of the HUD's label scales
@@ -481,6 +568,30 @@ void ItemHaulArea(Cart& cart) {
     for (uint32_t n = 0; n < 7; n++) {
         w.PutFloat(base + 0xF390 + 4 * n, 0.85f);
     }
+    // The scene. The stage: the field under the camera the game places, then links to the first
+    // scene root and the props', shadows' and full marks' groups. The shadow and full-mark graphs
+    // are one display-list node each, drawn by the game's material callbacks. The field and those
+    // two draw in layer 0, before the models' layer 1.
+    const uint32_t lists = base + 0x1000;
+    PutFlatList(w, lists, lists + 0x100, -170, 170, -150, 125, 0, kSynthItemHaulField);
+    PutFlatList(w, lists + 0x40, lists + 0x140, -250, 250, -250, 250, 300, kSynthItemHaulStack);
+    PutFlatList(w, lists + 0x80, lists + 0x180, -200, 200, -200, 200, 100, kSynthItemHaulCreature);
+    PutFlatList(w, lists + 0x200, lists + 0x300, -40, 40, -40, 40, 20, kSynthItemHaulRunner);
+    PutFlatList(w, lists + 0x240, lists + 0x340, -60, 60, -60, 60, 20, kSynthItemHaulItem);
+    PutLayout(w, base + 0xF184, {0x09000000, 0x05000000, 0x0B00001E, 0, 320u << 16 | 240u, 0, 0, 2210, 0x05000000,
+                                 0x0D000000, 0x05000000, 0x0F000001, 0x05000000, 0x22000000, lists, 0x0A000000,
+                                 0x80126420, 0x0A000000, base + 0xF880, 0x0A000000, base + 0xF898, 0x0A000000,
+                                 base + 0xF8B0, 0x0A000000, base + 0xF8C8, 0x06000000, 0x06000000, 0x06000000,
+                                 0x06000000, 0x01000000});
+    for (uint32_t layout : {0xD4F8u, 0xD52Cu}) {
+        PutLayout(w, base + layout, {0x09000000, 0x05000000, 0x22000000, 0, 0x06000000, 0x01000000});
+    }
+    for (uint32_t n = 0; n < 54; n++) {
+        w.PutFloat(base + 0xD7B8 + 4 * n, 10.0f + float(n));  // the winner's tag heights
+    }
+    for (uint32_t n = 0; n < 37; n++) {
+        w.PutFloat(base + 0xD890 + 4 * n, 5.0f);  // the knock-down's
+    }
     const Bytes image = w.Image();
     if (cart.Has("fragment60")) {
         cart.Replace("fragment60", image);
@@ -503,6 +614,22 @@ void ItemHaulArea(Cart& cart) {
     cart.SetArchiveFile(kSprites, 398, FlatFile(1, 32, 24, {{255, 255, 255}}));
     cart.SetArchiveFile(kSprites, 377, FlatFile(4, 32, 12, {{255, 255, 255}}));
     cart.SetArchiveFile(kSprites, 379, FlatFile(1, 16, 16, {{255, 255, 255}}));
+    cart.SetArchiveFile(kSprites, 307, SpriteFile({FlatImage(16, 16, {0, 0, 0})}));
+    // The models: each player's creature (geo 0, with its hold points) and stack (geo 1) with the
+    // animations 0-14 (the stack's 11 long enough for a full load's frame 56), the runners, the
+    // items on the edge and in flight, and the props (no geometry).
+    cart.SetArchiveFile(kModelArchive, 127,
+                        HaulModelFile(127, {240, 120, 60}, {lists + 0x80, lists + 0x40}, true,
+                                      {20, 40, 40, 40, 40, 40, 54, 50, 27, 30, 37, 60, 20, 20, 20}, 1));
+    for (uint16_t runner : {82, 103}) {
+        cart.SetArchiveFile(kModelArchive, runner, HaulModelFile(runner, {200, 60, 60}, {lists + 0x200}, false, {20}, 0));
+    }
+    for (uint16_t item : {175, 176, 181, 169, 180, 174, 184, 177, 170, 92, 96}) {
+        cart.SetArchiveFile(kModelArchive, item, HaulModelFile(item, {60, 60, 220}, {lists + 0x240}, false, {10}, 1));
+    }
+    for (uint16_t prop : {148, 147}) {
+        cart.SetArchiveFile(kModelArchive, prop, HaulModelFile(prop, {128, 128, 128}, {0}, false, {10}, 0));
+    }
 }
 
 }  // namespace SynthCart

@@ -40,6 +40,7 @@ constexpr int32_t kBanner = 6;
 constexpr MgOverlayStates kItemHaulStates = {0, 1, 2, 3, 4, kBanner, 7, 10, 11, 8, 9};
 
 MgOverlayFlow g_flow;
+int32_t g_last_state;
 
 HaulState& S() {
     return gHaulState;
@@ -61,19 +62,27 @@ void Setup() {
     if (IsDemo()) {
         MgDemo_Start(&gItemHaulDemo, 20);
     }
+    ItemHaul_BuildScene();
     Scene_InitRoots();
     MgScene_ResetRoot();
     MgPause_Init(gItemHaulContext);
     MgMarker_Init(&gItemHaulMarkers, gItemHaulContext, nullptr);
+    ItemHaul_AddProps();
     ItemHaul_InitPools();
+    ItemHaul_CreatePuffs();
     for (uint16_t bank : {381, 380, 434, 429, 430, 376, 398, 377, 404, 379, 307}) {
         Sprite_LoadFile(bank);
     }
+    ItemHaul_BuildPlayerModels();
+    ItemHaul_SetUpPreGameObjects();
+    ItemHaul_AddPlayObjects();
+    ItemHaul_CreateShadowsAndTags();
     ItemHaul_ResetGame();
     ModelLoader_Init();
 }
 
 void PlayReady() {
+    ItemHaul_EndWalkIn();
     S().stepCount = 0;
 }
 
@@ -83,6 +92,7 @@ void DemoModels() {
 }
 
 void ToPlayStep() {
+    ItemHaul_WalkOff(S().stepCount);
     S().stepCount += 1;
 }
 
@@ -91,6 +101,7 @@ void CountdownStep() {
     if (event == 1) {
         Sound_Play(0x2F00);
     } else if (event == 2) {
+        ItemHaul_UpdatePropA();
         Sound_Play(0x2F01);
         Music_Start(52);
         gItemHaul.state = 4;
@@ -109,6 +120,15 @@ int32_t CustomStep(int32_t state) {
 }
 
 void AfterStep() {
+    const int32_t state = gItemHaul.state;
+    if ((state == 0 || state == 1) && !IsDemo()) {
+        ItemHaul_HoldPageObjects();
+    }
+    // Play again: the page's creatures and stacks come back for the next game.
+    if (state == kItemHaulStates.replay_fade && g_last_state == 7) {
+        ItemHaul_SetUpPreGameObjects();
+    }
+    g_last_state = state;
     gItemHaul.afterMenuShown = gItemHaul.state == 7 ? 1 : gItemHaul.state == 8 ? gItemHaul.afterMenuShown : 0;
     gItemHaul.introShown = gItemHaul.state == 8 && gItemHaul.leaveView == kMgViewPage ? 1 : 0;
 }
@@ -118,6 +138,7 @@ void DrawScene() {
     if (gItemHaul.freeze == 0) {
         Scene_NextFrame();
     }
+    ItemHaul_DrawStage();
     // The skeleton draws no views in the tally: the HUD and the table are drawn here.
     if (gItemHaul.state == kTally) {
         ItemHaul_DrawHud();
@@ -230,9 +251,11 @@ void ItemHaul_InitPools() {
     MgActorPool_InitWithRoot(root, &p.thrown, p.thrownSlots, 198);
     MgActorPool_InitWithRoot(root, &p.scattered, p.scatteredSlots, 198);
     MgActorPool_InitWithRoot(root, &p.runners, p.runnerSlots, 3);
+    GraphNode_InitGroup(nullptr, &gItemHaulFullMarkGroup);
+    MgActorPool_InitWithRoot(&gItemHaulFullMarkGroup, &p.fullMarks, p.fullMarkSlots, 4);
     MgActorPool_InitWithRoot(root, &p.runnerShadows, p.runnerShadowSlots, 4);
-    MgActorPool_InitWithRoot(root, &p.playerShadows, p.playerShadowSlots, 4);
-    MgActorPool_InitWithRoot(root, &p.fullMarks, p.fullMarkSlots, 4);
+    GraphNode_InitGroup(nullptr, &gItemHaulShadowGroup);
+    MgActorPool_InitWithRoot(&gItemHaulShadowGroup, &p.playerShadows, p.playerShadowSlots, 4);
 }
 
 void ItemHaul_LoadTemplate(HaulState* state) {
@@ -415,6 +438,7 @@ uint32_t fragment60(uint64_t, uint64_t context_pointer) {
     gItemHaul.leaveView = 0;
     gItemHaul.freeze = 0;
     g_flow = {};
+    g_last_state = 0;
     g_flow.overlay = &kItemHaulOverlay;
     g_flow.state = &gItemHaul.state;
     g_flow.leave_view = &gItemHaul.leaveView;

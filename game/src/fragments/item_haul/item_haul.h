@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "fragments/minigame_library/mg_actor.h"
+#include "fragments/minigame_library/mg_effects.h"
 #include "fragments/minigame_library/mg_intro.h"
 #include "fragments/minigame_library/mg_pages.h"
 #include "fragments/minigame_overlay/mg_overlay.h"
@@ -18,6 +19,7 @@
 
 struct CameraNode;
 struct MgContext;
+struct Gfx;
 
 struct HaulXZ {
     float x, z;
@@ -135,6 +137,22 @@ struct ItemHaulPools {
         playerShadowSlots[4], fullMarkSlots[4];
 };
 
+// The scene's graphs, null where the window or the archive holds none.
+struct ItemHaulScene {
+    GraphNode* stage;
+    GraphNode* runners[2];  // entering from the left (side 0), from the right (side 1)
+    GraphNode* shadow;
+    GraphNode* fullMark;
+    GraphNode* thrown[2];  // kinds 1 and 2 take the second
+    GraphNode* kinds[9];
+    GraphNode* props[2];
+    GraphNode* creatures[4];
+    GraphNode* stacks[4];
+    Gfx* shadowList;
+    Gfx* fullMarkList;
+    LinkNode libraryLink;  // the stage's link to the library's scene root
+};
+
 extern HaulState gHaulState;
 extern ItemHaulWords gItemHaul;
 extern ItemHaulPools gItemHaulPools;
@@ -143,6 +161,17 @@ extern MgIntroPage gItemHaulPage;
 extern MgResultBanner gItemHaulBanner;
 extern MgDemo gItemHaulDemo;
 extern MgMarkerSet gItemHaulMarkers;
+// Scene objects: 0-3 the players' creatures, 4-7 their stacks, 8-11 and 12-15 the same on the
+// pre-game page.
+extern ModelObject gItemHaulObjects[16];
+// The groups the stage layout links to: the two props, the players' shadows, the full marks.
+extern GraphNode gItemHaulPropGroupA;
+extern GraphNode gItemHaulPropGroupB;
+extern GraphNode gItemHaulShadowGroup;
+extern GraphNode gItemHaulFullMarkGroup;
+extern ItemHaulScene gItemHaulScene;
+extern MgPlayerTags gItemHaulTags;
+extern MgPuffPool gItemHaulPuffs;
 
 uint32_t fragment60(uint64_t, uint64_t context);
 
@@ -168,6 +197,45 @@ void ItemHaul_StepPlay();
 void ItemHaul_StepTally();
 // The lists emptied and the pools updated in their order.
 void ItemHaul_UpdatePools();
+
+// The scene.
+// The stage, the shared models and the shadow and full-mark graphs in one arena over the free heap;
+// the stage's camera node takes the camera callback.
+void ItemHaul_BuildScene();
+// The two props, each an actor of a one-slot pool under its group.
+void ItemHaul_AddProps();
+void ItemHaul_UpdatePropA();
+// Each player's creature and stack (geo 0 and 1 of model file 127, tinted), in an arena each.
+void ItemHaul_BuildPlayerModels();
+// The pre-game creatures and stacks in the players' HUD columns under the library's scene root.
+void ItemHaul_SetUpPreGameObjects();
+// The play objects 0-7 under the first scene root, animated by ItemHaul_AnimatePlayerModel.
+void ItemHaul_AddPlayObjects();
+// The shadow and full-mark display lists and the four player tags (hidden).
+void ItemHaul_CreateShadowsAndTags();
+void ItemHaul_CreatePuffs();
+void ItemHaul_ShowTags(int32_t alpha);
+// The opening and the page: the play objects without models, the tags hidden, the pre-game stacks
+// held at their first frame.
+void ItemHaul_HoldPageObjects();
+// Frame n of the fade from the page: the pre-game creatures and stacks walk off.
+void ItemHaul_WalkOff(int32_t n);
+// The fade is full: the pre-game objects leave, the play objects take the models, the tags show and
+// each player gets a shadow.
+void ItemHaul_EndWalkIn();
+void ItemHaul_DrawStage();
+// The graph given to an actor's model (nothing without one).
+void ItemHaul_GiveModel(MgActor* actor, GraphNode* graph);
+GraphNode* ItemHaul_ThrownModel(int32_t kind);
+// Where player p's creature holds an item (its recorded hold point; the player's place at height 0
+// while the creature has none).
+Vec3f ItemHaul_HoldPoint(int32_t player);
+int32_t ItemHaul_AnimatePlayerModel(int32_t event, GraphNode* node);
+int32_t ItemHaul_TiltToCamera(int32_t event, GraphNode* node);
+int32_t ItemHaul_TiltToCameraMirrored(int32_t event, GraphNode* node);
+void ItemHaul_FollowPlayer();
+int32_t ItemHaul_DrawShadowMaterial(int32_t event, GraphNode* node);
+int32_t ItemHaul_DrawFullMarkMaterial(int32_t event, GraphNode* node);
 
 // Players' step and motion.
 void ItemHaul_StepPlayers();

@@ -22,9 +22,9 @@ constexpr uint32_t kMarkerSetupList = 0x80094F50;  // the commands before the ma
 // Colour (prim - env) x texel + env, alpha prim x texel.
 constexpr uint32_t kLerpCombine0 = 0xFC30B3FFu;
 constexpr uint64_t kLerpCombine1 = 0x5FFEFE38u;
-// Colour and alpha texel x prim.
-constexpr uint32_t kTintCombine0 = 0xFCFF97FFu;
-constexpr uint64_t kTintCombine1 = 0xFF2CFE7Fu;
+// Colour and alpha texel x prim, in both cycles.
+constexpr uint32_t kTintCombine0 = 0xFC119623u;
+constexpr uint64_t kTintCombine1 = 0xFF2FFFFFu;
 
 constexpr uint32_t kPlateColours[4] = {0x000858FF, 0x0D3817FF, 0x580808FF, 0x683800FF};
 constexpr uint32_t kRowPrim[4] = {0x00009BFF, 0x006400FF, 0x780000FF, 0xD25A00FF};

@@ -10,6 +10,7 @@
 #include "graphics/vectors.h"
 #include "kernel/game_math.h"
 #include "libultra/gu.h"
+#include "models/objects.h"
 #include "sound/game_sound.h"
 
 namespace {
@@ -118,10 +119,12 @@ void ItemHaul_SpawnItem() {
     a->model.position = {x, 5.5555553f, 235.0f};
     a->frames = 27;
     SetScale(a, 2.0f / 9.0f);
+    ItemHaul_GiveModel(a, gItemHaulScene.kinds[kind >= 0 && kind <= 8 ? kind : 0]);
     a->data = record;
     *record = {-1, kind, f + e + 8, 0, {x, 0, 135.0f}, 1};
     S().liveItems += 1;
     if (kind == 0) {
+        Obj3D_SetTexAnim(&a->model, 0);
         Sound_Play(0x8F14);
     } else if (kind == 1) {
         Sound_Play(0x8F15);
@@ -179,9 +182,9 @@ void ItemHaul_UpdateEdgeItem() {
     const int32_t n = a->frames;
     const int32_t owner = std::clamp(rec->owner, 0, 3);
     if (n >= 9 && n <= 17) {
-        // The creature's hold point: at the player's place until the creature's model gives one.
         const float lift = gItemHaulLift[n - 9];
-        a->model.position = {s.pos[owner].x, lift * -100.0f / 9.0f, s.pos[owner].z};
+        const Vec3f hold = ItemHaul_HoldPoint(owner);
+        a->model.position = {hold.x, hold.y + lift * -100.0f / 9.0f, hold.z};
         SetScale(a, lift * 2.0f / 9.0f);
         if (n == 12) {
             ItemHaul_AddToStack(owner, rec->kind);
@@ -216,6 +219,7 @@ int32_t ItemHaul_AddToStack(int32_t p, int32_t kind) {
             a->data = reinterpret_cast<void*>(intptr_t(p));
             a->model.position = {s.pos[p].x, 82.0f, s.pos[p].z};
             SetScale(a, 0);
+            ItemHaul_GiveModel(a, gItemHaulScene.fullMark);
             a->model.node.flags |= 0x08;
         }
     }
@@ -261,6 +265,7 @@ void ItemHaul_LaunchThrown(int32_t p, int32_t kind) {
     *rec = {p, kind, 0, 0, {c[0] / 9.0f, c[1] / 9.0f, c[2] / 9.0f}, 1};
     a->data = rec;
     SetScale(a, 1.0f / 9.0f);
+    ItemHaul_GiveModel(a, ItemHaul_ThrownModel(kind));
 }
 
 void ItemHaul_UpdateThrown() {
@@ -324,6 +329,7 @@ void ItemHaul_SpawnScattered(float x, float z, float vx, float vz, int32_t kind)
     a->model.fade = 255;
     a->data = reinterpret_cast<void*>(intptr_t(kind));
     SetScale(a, 1.0f / 9.0f);
+    ItemHaul_GiveModel(a, ItemHaul_ThrownModel(kind));
 }
 
 void ItemHaul_UpdateScattered() {
@@ -394,8 +400,11 @@ void ItemHaul_SpawnRunner() {
         sh->velocity[0] = speed;
         sh->model.rotation.x = int16_t(0xBFFF);
         sh->model.scale = {2.5f, 1.5f, 2.5f};
+        ItemHaul_GiveModel(sh, gItemHaulScene.shadow);
     }
     a->model.position.z += 5.0f;
+    ItemHaul_GiveModel(a, gItemHaulScene.runners[side == 1 ? 1 : 0]);
+    Obj3D_SetAnimation(&a->model, 0);
     a->model.node.flags |= 0x08;
 }
 
