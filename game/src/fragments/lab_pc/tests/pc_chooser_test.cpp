@@ -15,6 +15,7 @@
 #include "fragments/lab_naming/naming.h"
 #include "fragments/lab_pc/pc_chooser.h"
 #include "fragments/lab_pc/pc_item_rules.h"
+#include "fragments/lab_pc/pc_held_items.h"
 #include "fragments/lab_pc/pc_list.h"
 #include "fragments/lab_pc/pc_model.h"
 #include "fragments/lab_pc/pc_search.h"
@@ -358,6 +359,30 @@ TEST_F(PcChooserTest, AWrittenLetterTakesTheFirstFreeConsoleSlot) {
     for (PcMailList& l : gPcMailLists) {
         l = PcMailList{};
     }
+}
+
+// The mail screen's writing: a letter's item first, then the chooser again for its receiver with
+// the item kept; a receiver that holds an item is asked where that item goes.
+TEST_F(PcChooserTest, ALettersItemThenItsReceiver) {
+    uint8_t* letter = Item(0, kMailItem, 2);
+    PcListEntry* holder = Add(party, Creature(25, 10, [](CreatureRecord& c) { c.held_item = 30; }));
+    ASSERT_TRUE(Pc_OpenChooser(kPcChooseMailItem));
+    ASSERT_EQ(gPcChooser->count, 1);
+    Frames(12);
+    Press(kA);
+    Frames(12);
+    ASSERT_NE(gPcChooser, nullptr);
+    EXPECT_EQ(gPcChooser->type, kPcChooseMailReceiver);
+    EXPECT_EQ(gPcChosenItem, letter);
+    EXPECT_EQ(gPcMailGiveItem, kMailItem);
+    ASSERT_EQ(gPcChooser->count, 1);
+    Frames(12);
+    Press(kA);
+    Frames(12);
+    EXPECT_EQ(gPcChooser, nullptr);
+    EXPECT_EQ(gPcCurrentEntry, holder);
+    EXPECT_NE(gPcSwapHeldMenu, nullptr) << "where the held item goes";
+    gPcSwapHeldMenu = nullptr;
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "data/species.h"
+#include "fragments/lab_pc/pc_chooser.h"
+#include "fragments/lab_pc/pc_held_items.h"
 #include "fragments/lab_pc/pc_list.h"
 #include "fragments/lab_pc/pc_list_menus.h"
 #include "fragments/lab_pc/pc_search.h"
@@ -244,6 +247,41 @@ TEST_F(PcListMenusTest, NoFreePanelOpensNoMenu) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[lab] no free panel\n[lab] no free panel\n");
     EXPECT_EQ(gPcListMenu, nullptr);
     LabUi_ResetPanels();
+}
+
+// The creature menu's window entries each open their window over the list (those of the
+// chooser, the held item and the letter: the box choice and the held-item menu need the model's
+// box names and item lists, which their own tests build).
+TEST_F(PcListMenusTest, TheCreatureMenusEntriesOpenTheirWindows) {
+    const struct {
+        int entry;
+        std::function<bool()> opened;
+    } kCases[] = {
+        {4, [] { return gPcChooser != nullptr && gPcChooser->type == kPcChooseItemFor; }},
+        {7, [] { return gPcHeldItemWindow != nullptr; }},
+        {8, [] { return gPcMailWindow != nullptr; }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.entry);
+        LabUi_ResetPanels();
+        Heap_CreateScratchPool();
+        gPcChooser = nullptr;
+        gPcHeldItemWindow = nullptr;
+        gPcMailWindow = nullptr;
+        gPcCurrentEntry = src.Add(box, Creature(25, 10, [](CreatureRecord& r) { r.held_item = kMailItem; }));
+        src.Install();
+        ASSERT_TRUE(Pc_OpenCreatureMenu(25, 200));
+        Frames(12);
+        gPcListMenu->menu.cursor = int16_t(c.entry);
+        Press(kA);
+        EXPECT_TRUE(c.opened());
+        Frames(12);
+        EXPECT_EQ(gPcListMenu, nullptr);
+        EXPECT_TRUE(c.opened()) << "the menu's closing leaves the window";
+    }
+    gPcChooser = nullptr;
+    gPcHeldItemWindow = nullptr;
+    gPcMailWindow = nullptr;
 }
 
 }  // namespace
