@@ -307,9 +307,10 @@ void DropTimingArea(Cart& cart) {
     std::memcpy(&bits, &gravity, sizeof bits);
     w.Put32(base + 0xD678, uint32_t(bits >> 32));
     w.Put32(base + 0xD67C, uint32_t(bits));
-    // The stage: the default object root (the creatures and the lanes' objects) under a camera the
-    // game places; the falling object, the caps and the holder are empty groups.
-    PutStageLayout(w, base + 0xD1E8, {0x80126420});
+    // The stage: the default object root (the creatures and the lanes' objects) and the effects
+    // group (the falling objects and the rank marks) under a camera the game places; the falling
+    // object, the caps and the holder are empty groups.
+    PutStageLayout(w, base + 0xD1E8, {0x80126420, base + 0xD9A0});
     for (uint32_t layout : {0xC760u, 0xCFC4u, 0xCFF8u, 0xD02Cu, 0xD060u, 0xCEE0u}) {
         PutLayout(w, base + layout, {0x09000000, 0x01000000});
     }

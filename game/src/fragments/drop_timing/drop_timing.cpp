@@ -23,8 +23,6 @@ namespace {
 
 MgParticlePool g_particles;
 MgPuffPool g_puffs;
-GraphNode g_effects_group;
-GraphNode g_second_group;
 
 MgOverlayFlow g_flow;
 const void* g_background;
@@ -62,10 +60,10 @@ void Setup() {
     MgPause_Init(c);
     ModelLoader_Init();
     MgScene_ResetRoot();
-    GraphNode_InitGroup(nullptr, &g_effects_group);
-    GraphNode_InitGroup(nullptr, &g_second_group);
+    GraphNode_InitGroup(nullptr, &gFallTimingEffectsGroup);
+    GraphNode_InitGroup(nullptr, &gFallTimingSecondGroup);
     MgMarker_Init(&gFallTimingMarkers, c, nullptr);
-    MgParticle_CreatePool(&g_effects_group, &g_particles, 150);
+    MgParticle_CreatePool(&gFallTimingEffectsGroup, &g_particles, 150);
     MgPuff_CreatePool(&g_puffs, 50);
     for (int32_t j = 0; j < 4; j++) {
         gFallTimingLocal.creature_x[j] = float(120 * j - 180) * gFallTimingLaneSpacing[0];

@@ -164,6 +164,10 @@ int32_t FallTiming_Row(int32_t count, int32_t index);
 // on their lanes (scale 0.25) that get their graphs when play begins. A pose runs on the creature's
 // animation of its number; without one it ends at once.
 extern ModelObject gFallTimingCreatureObjects[4];
+// The effects group (the particles, the falling objects and the rank marks) and a second, empty
+// group: host records at their console places, which the window's stage layout links to.
+extern GraphNode gFallTimingEffectsGroup;
+extern GraphNode gFallTimingSecondGroup;
 // The lanes' objects (caps, holders, falling objects from the window's layouts, boards of model file
 // 59) and the round plate, placed at set-up; each frame FallTiming_PlaceLaneObjects sets their
 // heights from the lanes (a cap 5 below and a holder 60 above `laneY` between drops), the falling

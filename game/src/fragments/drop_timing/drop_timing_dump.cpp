@@ -6,9 +6,12 @@
 
 #include "fragments/drop_timing/drop_timing.h"
 #include "game_link.h"
+#include "models/scene_graph.h"
 
 FallTimingState gFallTimingState;
 FallTimingPlayer gFallTimingPlayers[4];
+GraphNode gFallTimingEffectsGroup;
+GraphNode gFallTimingSecondGroup;
 
 bool FallTiming_ReadStateValues(const char* key, int64_t* values, size_t count) {
     if (key == nullptr) {

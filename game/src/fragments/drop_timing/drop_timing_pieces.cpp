@@ -85,7 +85,7 @@ void FallTiming_AddPieces() {
 
 void FallTiming_AddMarks(int32_t j) {
     const float scale = gFallTimingMarkScale[0];
-    ModelObject& mark = *Scene_AddObject(&gFallTimingRankObjects[j]);
+    ModelObject& mark = *Scene_AddObjectTo(&gFallTimingRankObjects[j], &gFallTimingEffectsGroup);
     mark.position = {gFallTimingLocal.creature_x[j], 92, 50};
     mark.scale = {scale, scale, scale};
     Scene_AddObject(&gFallTimingLoserObjects[j]);

@@ -128,7 +128,7 @@ void FallTiming_AddCreatures() {
         Give(holder, g_scene.holders[j]);
         holder.position = {cap.position.x, -400, 45};
         holder.scale = {0.1f, 1.0f, 1.0f};
-        ModelObject& faller = *Scene_AddObject(&gFallTimingFallerObjects[j]);
+        ModelObject& faller = *Scene_AddObjectTo(&gFallTimingFallerObjects[j], &gFallTimingEffectsGroup);
         faller.position = {x, -400, 40};
         faller.scale = {0.3f, 0.17f, 0.3f};
         ModelObject& board = *Scene_AddObject(&gFallTimingBoardObjects[j]);

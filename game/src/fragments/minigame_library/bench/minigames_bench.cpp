@@ -466,17 +466,18 @@ void PlayFrames(benchmark::State& state, Frame frame) {
     gScreenCurrent = nullptr;
 }
 
-// The drop-timing stage of the bench: scene, camera (the game's callback) and the default object
-// root with the creatures, caps, holders, falling objects, boards, pieces, rank marks, loser
-// effects and the plate, each given a model of one group node (the falling objects, pieces, caps
-// and holders lose theirs as a drop begins or is reset: the bench has no layouts to give them
-// again).
+// The drop-timing stage of the bench: scene, camera (the game's callback), the default object
+// root with the creatures, caps, holders, boards, pieces, loser effects and the plate, and the
+// effects group with the falling objects and rank marks, each given a model of one group node
+// (the falling objects, pieces, caps and holders lose theirs as a drop begins or is reset: the
+// bench has no layouts to give them again).
 GraphNode* DropTimingStage() {
     static GraphNode top;
     static SceneNode scene;
     static CameraNode camera;
     static GraphNode models[37];
     Scene_InitRoots();
+    GraphNode_InitGroup(nullptr, &gFallTimingEffectsGroup);
     FallTiming_AddCreatures();
     GraphNode_InitGroup(nullptr, &top);
     GraphNode_InitScene(nullptr, &scene, 0);
@@ -485,6 +486,7 @@ GraphNode* DropTimingStage() {
     GraphNode_AddChild(&top, &scene.node);
     GraphNode_AddChild(&scene.node, &camera.node);
     GraphNode_AddChild(&camera.node, &gSceneRoot1);
+    GraphNode_AddChild(&camera.node, &gFallTimingEffectsGroup);
     std::vector<ModelObject*> objects = {&gFallTimingPlateObject};
     for (int i = 0; i < 4; i++) {
         for (ModelObject* o : {&gFallTimingCreatureObjects[i], &gFallTimingCapObjects[i], &gFallTimingHolderObjects[i],
