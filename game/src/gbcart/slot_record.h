@@ -84,6 +84,11 @@ struct GbSlotRecord {
     GbReinsert reinsert = GbReinsert::kIdle;
     bool changed_on_disk = false;
     GbMobileBuffers mobile;
+    // The battery save and companion file as kept before a write that may have to be undone
+    // (save_copy.cpp).
+    bool kept = false;
+    std::vector<uint8_t> kept_file;
+    std::vector<uint8_t> kept_companion;
 };
 
 // Port 0-3's record; null for other numbers.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gbcart/gbcart.h"
+#include "gbcart/save_copy.h"
 #include "pending_fakes.h"
 
 using KernelTesting::RecordCall;
@@ -159,6 +160,48 @@ void GbCart_PowerOffAll() {
 int32_t GbCart_PollReinsert(int32_t port) {
     RecordCall("GbCart_PollReinsert %d", port);
     return int32_t(TheFakes().Next("GbCart_PollReinsert", 0));
+}
+
+// The kept copy is the slot's lists as they were; restoring puts them back (answers from
+// "GbCart_RestoreSaveCopy", 1 when unscripted).
+namespace {
+std::map<std::array<int32_t, 3>, std::vector<std::vector<uint8_t>>> g_kept[4];
+bool g_has_kept[4];
+}  // namespace
+bool GbCart_KeepSaveCopy(int32_t port) {
+    RecordCall("GbCart_KeepSaveCopy %d", port);
+    if (!Port(port) || Cart().load_error[port] != 0) {
+        return false;
+    }
+    g_kept[port].clear();
+    for (const auto& [key, entries] : Cart().lists) {
+        if (key[1] == port) {
+            g_kept[port][key] = entries;
+        }
+    }
+    g_has_kept[port] = true;
+    return true;
+}
+int32_t GbCart_RestoreSaveCopy(int32_t port) {
+    RecordCall("GbCart_RestoreSaveCopy %d", port);
+    const int32_t answer = int32_t(TheFakes().Next("GbCart_RestoreSaveCopy", 1));
+    if (answer != 0 && Port(port) && g_has_kept[port]) {
+        for (auto it = Cart().lists.begin(); it != Cart().lists.end();) {
+            it = it->first[1] == port ? Cart().lists.erase(it) : std::next(it);
+        }
+        for (const auto& [key, entries] : g_kept[port]) {
+            Cart().lists[key] = entries;
+        }
+        g_has_kept[port] = false;
+    }
+    return answer;
+}
+void GbCart_ForgetSaveCopy(int32_t port) {
+    RecordCall("GbCart_ForgetSaveCopy %d", port);
+    if (Port(port)) {
+        g_has_kept[port] = false;
+        g_kept[port].clear();
+    }
 }
 
 int32_t GbCart_GetTrainerId(int32_t port) {

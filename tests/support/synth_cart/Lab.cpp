@@ -127,8 +127,27 @@ void LabPcArea(Cart& cart) {
 }
 
 void LabExchangeArea(Cart& cart) {
+    // fragment34's window with the picker's sway speeds, the pictures' rise, parked and arrival x
+    // (side 0, then 1) and the pictures' frame table (images 0-11, then 12-15 mirrored).
+    FragmentWindow w(kLinkAddress_fragment34, 0xD300);
+    const uint16_t sway[4] = {0x300, 0x340, 0x380, 0x3C0};
+    for (uint32_t i = 0; i < 4; i++) {
+        w.Put16(0x8850D2C2 + 2 * i, sway[i]);
+    }
+    const uint16_t positions[6] = {120, 520, 80, 566, 120, 520};
+    for (uint32_t i = 0; i < 6; i++) {
+        w.Put16(0x8850D2E0 + 2 * i, positions[i]);
+    }
+    for (uint32_t i = 0; i < 16; i++) {
+        w.Put8(0x8850D2EC + i, uint8_t(i < 12 ? i : 23 - i));
+    }
+    if (cart.Has("fragment34")) {
+        cart.Replace("fragment34", w.Image(0x100));
+    } else {
+        cart.Place(kRomStart_fragment34, w.Image(0x100), "fragment34");
+    }
     std::vector<std::string> texts;
-    for (uint32_t e = 0; e < 20; e++) {
+    for (uint32_t e = 0; e < 30; e++) {
         texts.push_back(MessageText(52, e));
     }
     cart.SetArchiveFile(kMessageArchive, 52, MessageFile(texts));

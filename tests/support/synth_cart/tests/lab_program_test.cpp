@@ -1,19 +1,22 @@
 // The real program on the synthetic image with the lab's area and a second-generation card in
 // port 0, end to end: the lab (state:5) shows the hub with the card's trainer and comes back to it
-// from the PC, which this build lacks (also with a second card in port 1), and from the exchange
-// (its overlay is loaded but has no entry yet); the gift mode (state:19) reaches the gift room's greeting;
+// from the PC, which this build lacks (also with a second card in port 1); with a second card in
+// port 1 the exchange trades the two parties' creatures and saves both cards; the gift mode (state:19) reaches the gift room's greeting;
 // the options mode's clock editor (debug:15) writes a time into the card's companion file; the
 // item store filler (debug:16) runs only with the card. With NORVANE_SHOT_DIR set the pictures
 // are kept (Testing::KeepShot).
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "port/save/Gen2.h"
+#include "port/save/Gen2Save.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/GbCards.h"
 #include "testing/PadScript.h"
@@ -29,6 +32,11 @@ namespace {
 
 constexpr uint16_t kA = 0x8000, kB = 0x4000, kRight = 0x0100;
 const std::vector<std::string> kAreas = {"lab", "fragments", "game-font", "graphics-tables"};
+// The exchange's run: its overlay's window and files, the information pages', the growth overlay's.
+const std::vector<std::string> kTradeAreas = {"lab",       "fragments",      "game-font", "graphics-tables",
+                                              "species-tables", "lab-growth", "lab-exchange", "lab-info"};
+constexpr int kTradeLastA = 5800;
+constexpr int kTradeFrames = 6000;
 
 struct Card {
     Testing::TempDir dir{"synth-lab"};
@@ -113,24 +121,102 @@ TEST(LabProgram, WithTwoCardsThePcStillComesBackToTheHub) {
     }
 }
 
-TEST(LabProgram, WithTwoCardsAOnTheExchangeLoadsItsOverlaysAndComesBackToTheHub) {
-    Card card, second;
-    Testing::ProgramRunOptions o = Options("state:5", &card);
-    o.env.push_back("PORT_GB_ROM2=" + second.files.rom);
-    o.env.push_back("PORT_GB_SAVE2=" + second.files.save);
-    // Right from the PC wraps to the exchange, the first place of the main row.
-    o.pads = Testing::Presses({{140, kRight}, {150, kA}});
-    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 300, o);
-    ExpectCleanRun(run);
-    EXPECT_EQ(Loads(run, SynthCart::kSynthLabHubRomStart), 2) << run.log;
-    // The growth overlay, then the exchange's own (the information overlay has no range yet).
-    constexpr uint32_t kGrowthRom = 0x1D55F0, kExchangeRom = 0x1BD610;
-    EXPECT_EQ(Loads(run, kGrowthRom), 1) << run.log;
-    EXPECT_EQ(Loads(run, kExchangeRom), 1) << run.log;
-    EXPECT_TRUE(run.Has("[lab] step 5 has no screen in this build; back to the hub")) << run.log;
-    for (const std::string& line : run.Lines("[fragment]")) {
-        std::printf("%s\n", line.c_str());
+// A card whose party holds one creature of the species (with a move, at level 12 and some HP),
+// written into the save as the save model lays a party out, then sealed.
+struct TradeCard {
+    TradeCard(const std::string& name, uint16_t id, uint8_t species) {
+        SynthCart::GbSaveSpec spec;
+        spec.id = id;
+        spec.name = name;
+        files = SynthCart::WriteGbCard(dir.Path().string(), name, spec);
+        std::ifstream in(files.save, std::ios::binary);
+        SynthCart::Bytes save((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const uint32_t party = SynthCart::GbSaveLayoutOf(5).party;
+        const auto& l = brevast_save::kGen2PartyLayout;
+        save[party] = 1;
+        save[party + 1] = species;
+        save[party + 2] = 0xFF;
+        uint8_t* r = &save[party + l.records];
+        r[0] = species;
+        r[2] = 33;   // a move
+        r[27] = 9;   // friendship
+        r[31] = 12;  // level
+        r[35] = 30;  // HP
+        r[37] = 30;
+        for (size_t i = 0; i < 11; i++) {
+            save[party + l.ot_names + i] = save[party + l.nicknames + i] = i < 3 ? uint8_t(0x80 + i) : 0x50;
+        }
+        SynthCart::SealGbSave(save, 5);
+        std::ofstream out(files.save, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(save.data()), std::streamsize(save.size()));
     }
+    // The party as the save model reads the battery save now.
+    brevast_save::Json Party() const {
+        std::ifstream in(files.save, std::ios::binary);
+        SynthCart::Bytes save((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return brevast_save::DecodeGen2Save(brevast_save::Gen2Save(save, false))["party"];
+    }
+    Testing::TempDir dir{"synth-trade"};
+    SynthCart::GbCardFiles files;
+};
+
+int64_t SpeciesOf(const brevast_save::Json& mon) {
+    const brevast_save::Json& s = mon.at("species");
+    return s.is_number() ? s.get<int64_t>() : int64_t(-1);
+}
+
+// The real program trades between two cards: the hub, the exchange, port 1 as the partner, each
+// side's creature chosen, the trade, the evolution checks' messages, save and quit (the run ends
+// once the program reports both cartridges written).
+// Both battery saves hold the other's creature (friendship 70), the flash file is not written.
+TEST(LabProgram, AnExchangeBetweenTwoCardsSwapsTheirCreatures) {
+    TradeCard own("GOLD", 12345, 152), partner("SILVER", 54321, 155);
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_EXE;
+    o.env = {"PORT_BOOT_SCENE=state:5", "PORT_TRACE_FRAGMENTS=1", "PORT_FLASH_FILE=game.flash",
+             "PORT_GB_ROM=" + own.files.rom, "PORT_GB_SAVE=" + own.files.save,
+             "PORT_GB_ROM2=" + partner.files.rom, "PORT_GB_SAVE2=" + partner.files.save,
+             // The synthetic species have no pictures: while the glowing copies wait on the cable
+             // (128 of the game's frames) nothing on the screen moves.
+             "PORT_FREEZE_FRAMES=900"};
+    // Right from the PC wraps to the exchange; from then on every step of the trade takes A.
+    o.pads = Testing::Presses({{140, kRight}});
+    o.limit = std::chrono::milliseconds(280000);
+    o.terminate_on = "[exchange] the trade is saved";
+    for (uint64_t frame = 150; frame <= kTradeLastA; frame += 12) {
+        o.pads.push_back({frame, 1, kA});
+        o.pads.push_back({frame + 4, 1, 0});
+    }
+    // Side 0's box view comes up about here (the run's pace varies with the machine's load).
+    for (uint64_t f = 480; f <= 720; f += 30) {
+        o.shots.push_back(f);
+    }
+    o.read_back = {"game.flash"};
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kTradeAreas, kTradeFrames, o);
+    ExpectCleanRun(run);
+    EXPECT_TRUE(run.terminated) << run.log;
+    constexpr uint32_t kExchangeRom = 0x1BD610;
+    EXPECT_EQ(Loads(run, kExchangeRom), 1) << run.log;
+    const brevast_save::Json mine = own.Party(), theirs = partner.Party();
+    ASSERT_EQ(mine.size(), 1u) << run.log;
+    ASSERT_EQ(theirs.size(), 1u) << run.log;
+    EXPECT_EQ(SpeciesOf(mine[0]), 155) << mine.dump();
+    EXPECT_EQ(SpeciesOf(theirs[0]), 152) << theirs.dump();
+    EXPECT_EQ(mine[0].at("happiness").get<int64_t>(), 70);
+    EXPECT_EQ(theirs[0].at("happiness").get<int64_t>(), 70);
+    EXPECT_TRUE(run.File("game.flash").empty()) << "the exchange writes no console save";
+    // The grid: the party's row in the cell colour, the cells past the party's six in the other.
+    const Testing::Capture* grid = nullptr;
+    for (const Testing::Capture* c : Testing::StopShots(run)) {
+        const Rgb party = At(*c, 300, 170), past = At(*c, 300, 300);
+        if (grid == nullptr && std::abs(party.r - 8) + std::abs(party.g - 49) + std::abs(party.b - 164) < 24 &&
+            std::abs(past.r - 57) + std::abs(past.g - 57) + std::abs(past.b - 57) < 24) {
+            grid = c;
+        }
+    }
+    ASSERT_NE(grid, nullptr) << "no picture shows side 0's box view";
+    Testing::KeepShot(*grid, "exchange-box-view.png");
 }
 
 TEST(LabProgram, TheGiftModeReachesTheGiftRoomsGreeting) {

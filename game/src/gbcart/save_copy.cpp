@@ -1,0 +1,113 @@
+// The kept copy of a cartridge's save and its restoring.
+#include "gbcart/save_copy.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "gbcart/gbcart_hooks.h"
+#include "gbcart/slot_record.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool PutBackSave(int32_t port, GbSlotRecord& s) {
+    std::vector<uint8_t> disk;
+    std::string reason;
+    if (!GbCart_ReadSaveFile(s.save, &disk, &reason)) {
+        std::fprintf(stderr, "[gbcart] port %d: %s cannot be read (%s); it is not restored\n", port + 1,
+                     s.save.c_str(), reason.c_str());
+        return false;
+    }
+    if (disk == s.kept_file) {
+        return true;
+    }
+    if (disk != s.file) {
+        std::fprintf(stderr, "[gbcart] port %d: %s changed on disk since it was written; it is not restored\n",
+                     port + 1, s.save.c_str());
+        return false;
+    }
+    std::string message;
+    if (!GbCartHooks_WriteFile(s.save, s.kept_file.data(), s.kept_file.size(), &message)) {
+        std::fprintf(stderr, "[gbcart] port %d: %s was not restored: %s\n", port + 1, s.save.c_str(),
+                     message.c_str());
+        return false;
+    }
+    std::vector<uint8_t> back;
+    if (!GbCart_ReadSaveFile(s.save, &back, &reason) || back != s.kept_file) {
+        std::fprintf(stderr, "[gbcart] port %d: %s does not read back as restored\n", port + 1, s.save.c_str());
+        return false;
+    }
+    s.file = s.kept_file;
+    return true;
+}
+
+bool PutBackCompanion(GbSlotRecord& s) {
+    GbCart_EnsureCompanion(s);
+    if (s.companion_raw == s.kept_companion) {
+        return true;
+    }
+    const std::string path = GbCart_CompanionPath(s.save);
+    if (s.kept_companion.empty()) {
+        std::error_code ec;
+        fs::remove(fs::u8path(path), ec);
+        if (ec) {
+            std::fprintf(stderr, "[gbcart] %s was not removed: %s\n", path.c_str(), ec.message().c_str());
+            return false;
+        }
+    } else {
+        std::string message;
+        if (!GbCartHooks_WriteFile(path, s.kept_companion.data(), s.kept_companion.size(), &message)) {
+            std::fprintf(stderr, "[gbcart] %s was not restored: %s\n", path.c_str(), message.c_str());
+            return false;
+        }
+    }
+    s.companion_raw = s.kept_companion;
+    return true;
+}
+
+}  // namespace
+
+bool GbCart_KeepSaveCopy(int32_t port) {
+    GbSlotRecord* s = GbCart_Slot(port);
+    if (s == nullptr || GbCart_LoadedLayout(*s) == nullptr) {
+        return false;
+    }
+    GbCart_EnsureCompanion(*s);
+    s->kept = true;
+    s->kept_file = s->file;
+    s->kept_companion = s->companion_raw;
+    return true;
+}
+
+int32_t GbCart_RestoreSaveCopy(int32_t port) {
+    GbSlotRecord* s = GbCart_Slot(port);
+    if (s == nullptr || !s->kept) {
+        return 1;
+    }
+    const bool save = PutBackSave(port, *s);
+    const bool companion = save && PutBackCompanion(*s);
+    if (!save || !companion) {
+        return 0;
+    }
+    // The slot reads its parts from the restored files again.
+    const bool extra = s->extra_loaded;
+    s->companion_read = false;
+    s->reinsert = GbReinsert::kIdle;
+    s->changed_on_disk = false;
+    GbCart_LoadMainBlock(port);
+    if (extra) {
+        GbCart_LoadExtraBlock(port);
+    }
+    GbCart_ForgetSaveCopy(port);
+    return 1;
+}
+
+void GbCart_ForgetSaveCopy(int32_t port) {
+    if (GbSlotRecord* s = GbCart_Slot(port)) {
+        s->kept = false;
+        s->kept_file.clear();
+        s->kept_companion.clear();
+    }
+}
