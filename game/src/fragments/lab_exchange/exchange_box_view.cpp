@@ -8,6 +8,7 @@
 #include "data/creature_list.h"
 #include "data/species.h"
 #include "fragments/lab_creature_info/creature_info.h"
+#include "fragments/lab_exchange/exchange_box_view.h"
 #include "fragments/lab_exchange/exchange.h"
 #include "fragments/lab_exchange/exchange_share.h"
 #include "fragments/lab_growth/evolve.h"
@@ -26,6 +27,8 @@
 
 using namespace LabCommands;
 
+ExchangeBoxView* gExchangeBoxView;
+
 namespace {
 
 constexpr uint32_t kRegion = HeapTag("PIUP");
@@ -34,56 +37,24 @@ constexpr uint16_t kL = 0x0020, kR = 0x0010;
 constexpr int32_t kColumns = 6, kRows = 5, kCellW = 87, kCellH = 66, kSlideStep = 527;
 constexpr int32_t kPictureBytes = 3200;
 
-// Header layout, language not 0 then language 0: marker strip x, width; list-name frame x, width;
-// first marker x; marker fill start; name box fill x, width; right trigger icon x; first box
-// number x; party mark x; list name centre x.
-constexpr int16_t kLayout[2][12] = {{92, 365, 491, 86, 118, 119, 494, 80, 461, 126, 87, 534},
-                                    {92, 269, 442, 135, 142, 143, 445, 129, 365, 150, 99, 509}};
 
-struct BoxView {
-    uint8_t headerPanel, boxPanel;
-    uint8_t boxRedraw, headerRedraw;
-    uint8_t side;
-    int16_t column, row;
-    uint8_t current, next;
-    uint8_t* pictures[2];
-    HeapArena* arena;
-    SpriteImage* heldMark;
-    SpriteImage* levelMark;
-    SpriteImage* unknownMark;
-    SpriteImage* partyMark;
-    uint8_t capacity;
-    uint8_t markers, boxesToRead;
-    uint8_t tabCount;
-    int8_t tab;
-    uint8_t tabLists[kExchangeLists];
-    LabDial selector;
-    const int16_t* layout;
-    LabPulse cursorPulse, tabPulse;
-    uint32_t partnerRestricted;
-    uint32_t tabsAllowed;
-    // 1 while a message window or the information pages hold the input.
-    uint32_t paused;
-    uint32_t infoOpen;
-    uint32_t combine;
-};
 
-BoxView* g_view;
+
 
 int32_t Scaled(int32_t frames) {
     return LabUi_Round(float(Video_GetFrameRate()) * float(frames) / 60.0f);
 }
 
 ExchangeSide& Side() {
-    return gExchangeSides[g_view->side];
+    return gExchangeSides[gExchangeBoxView->side];
 }
 
 LabPanel* BoxPanel() {
-    return g_view != nullptr && g_view->boxPanel < kLabPanelCount ? &gLabPanels[g_view->boxPanel] : nullptr;
+    return gExchangeBoxView != nullptr && gExchangeBoxView->boxPanel < kLabPanelCount ? &gLabPanels[gExchangeBoxView->boxPanel] : nullptr;
 }
 
 LabPanel* HeaderPanel() {
-    return g_view != nullptr && g_view->headerPanel < kLabPanelCount ? &gLabPanels[g_view->headerPanel] : nullptr;
+    return gExchangeBoxView != nullptr && gExchangeBoxView->headerPanel < kLabPanelCount ? &gLabPanels[gExchangeBoxView->headerPanel] : nullptr;
 }
 
 bool IsEgg(const CreatureRecord& r) {
@@ -100,19 +71,19 @@ bool IsSecondGen(int32_t side) {
 }
 
 int32_t ListOfTab(int32_t tab) {
-    return tab >= 0 && tab <= g_view->tabCount ? g_view->tabLists[tab] : 0;
+    return tab >= 0 && tab <= gExchangeBoxView->tabCount ? gExchangeBoxView->tabLists[tab] : 0;
 }
 
 int32_t CapacityOf(int32_t list) {
-    return list == 0 ? GbCart_GetListCapacity(kGbCartPartyList) : g_view->capacity;
+    return list == 0 ? GbCart_GetListCapacity(kGbCartPartyList) : gExchangeBoxView->capacity;
 }
 
-void StartTabPulse(BoxView* v) {
+void StartTabPulse(ExchangeBoxView* v) {
     LabUi_InitPulse(&v->tabPulse, 0, 255, 0, uint8_t(Scaled(13)), uint8_t(Scaled(10)), uint8_t(Scaled(5)),
                     uint8_t(Scaled(7)));
 }
 
-void StartCursorPulse(BoxView* v) {
+void StartCursorPulse(ExchangeBoxView* v) {
     LabUi_InitPulse(&v->cursorPulse, int16_t(Scaled(43)), 255, 0, uint8_t(Scaled(5)), uint8_t(Scaled(8)),
                     uint8_t(Scaled(30)), uint8_t(Scaled(8)));
 }
@@ -127,7 +98,7 @@ void CloseWidgets() {
     gLabShared.screenVisible = 1;
 }
 
-void ReadLists(BoxView* v) {
+void ReadLists(ExchangeBoxView* v) {
     ExchangeSide& s = Side();
     for (ExchangeList& l : s.lists) {
         l.count = 0;
@@ -170,7 +141,7 @@ void ShowRefusal(int32_t n) {
     Exchange_ShowMessage(n);
 }
 
-void OnA(BoxView* v, LabPanel* panel) {
+void OnA(ExchangeBoxView* v, LabPanel* panel) {
     ExchangeSide& s = Side();
     const int32_t list = ListOfTab(v->tab);
     s.chosenSlot = uint8_t(v->row * kColumns + v->column);
@@ -194,7 +165,7 @@ void OnA(BoxView* v, LabPanel* panel) {
     (void)panel;
 }
 
-void MoveCursor(BoxView* v, uint16_t pressed) {
+void MoveCursor(ExchangeBoxView* v, uint16_t pressed) {
     const int16_t column = v->column, row = v->row;
     if ((pressed & kUp) != 0) {
         v->row = int16_t(v->row == 0 ? kRows - 1 : v->row - 1);
@@ -210,7 +181,7 @@ void MoveCursor(BoxView* v, uint16_t pressed) {
     }
 }
 
-void StepTabs(BoxView* v) {
+void StepTabs(ExchangeBoxView* v) {
     const uint16_t pressed = Input_PlayerPad[0]->pressed;
     if (v->tabCount == 0 || v->tabsAllowed == 0) {
         if ((pressed & (kL | kR)) != 0) {
@@ -232,11 +203,11 @@ void StepTabs(BoxView* v) {
     }
 }
 
-bool Sliding(const BoxView* v) {
+bool Sliding(const ExchangeBoxView* v) {
     return v->selector.motion != 0;
 }
 
-uint16_t CellColour(const BoxView* v, int32_t list, int32_t cell) {
+uint16_t CellColour(const ExchangeBoxView* v, int32_t list, int32_t cell) {
     if (cell >= CapacityOf(list)) {
         return 0x39CF;
     }
@@ -251,7 +222,7 @@ uint16_t CellColour(const BoxView* v, int32_t list, int32_t cell) {
 }
 
 // One list's grid and creatures, shifted by dx (a slide).
-void DrawList(BoxView* v, int32_t list, int32_t buffer, int32_t dx) {
+void DrawList(ExchangeBoxView* v, int32_t list, int32_t buffer, int32_t dx) {
     const ExchangeList& l = Side().lists[list];
     for (int32_t n = 0; n < kColumns * kRows; n++) {
         const int32_t c = n % kColumns, r = n / kColumns;
@@ -328,7 +299,7 @@ void DrawList(BoxView* v, int32_t list, int32_t buffer, int32_t dx) {
     Text_End();
 }
 
-void DrawHeader(BoxView* v) {
+void DrawHeader(ExchangeBoxView* v) {
     const int16_t* L = v->layout;
     const bool sliding = Sliding(v);
     const int16_t p = v->tab >= 0 ? LabUi_StepPulse(&v->tabPulse) : 0;
@@ -403,14 +374,14 @@ void InfoDismissed() {
     if (LabPanel* p = BoxPanel()) {
         p->drawOn = 1;
     }
-    if (g_view != nullptr) {
-        StartTabPulse(g_view);
+    if (gExchangeBoxView != nullptr) {
+        StartTabPulse(gExchangeBoxView);
     }
 }
 
 void InfoClosed() {
     Input_ResetRepeatTiming();
-    BoxView* v = g_view;
+    ExchangeBoxView* v = gExchangeBoxView;
     if (v == nullptr) {
         return;
     }
@@ -435,8 +406,8 @@ void InfoClosed() {
 uint32_t g_messageFocus, g_messageVisible;
 
 void MessageClosed() {
-    if (g_view != nullptr) {
-        g_view->paused = 0;
+    if (gExchangeBoxView != nullptr) {
+        gExchangeBoxView->paused = 0;
     }
     Input_ResetRepeatTiming();
 }
@@ -444,19 +415,19 @@ void MessageClosed() {
 }  // namespace
 
 bool Exchange_BoxViewIsOpen() {
-    return g_view != nullptr;
+    return gExchangeBoxView != nullptr;
 }
 
 int32_t Exchange_BoxViewTabCount() {
-    return g_view != nullptr ? g_view->tabCount : 0;
+    return gExchangeBoxView != nullptr ? gExchangeBoxView->tabCount : 0;
 }
 
 int32_t Exchange_BoxViewCurrentList() {
-    return g_view != nullptr ? ListOfTab(g_view->tab) : -1;
+    return gExchangeBoxView != nullptr ? ListOfTab(gExchangeBoxView->tab) : -1;
 }
 
 bool Exchange_BoxViewCanSwitchTabs() {
-    return g_view != nullptr && g_view->tabsAllowed != 0;
+    return gExchangeBoxView != nullptr && gExchangeBoxView->tabsAllowed != 0;
 }
 
 bool Exchange_IsRecordDamaged(const CreatureRecord& r) {
@@ -505,7 +476,7 @@ bool Exchange_WouldLeaveNoUsable() {
 void Exchange_OpenBoxView(int32_t side, int32_t slot) {
     Heap_PushRegion(kRegion);
     fragment37();
-    auto* v = static_cast<BoxView*>(Heap_AllocScratch(sizeof(BoxView)));
+    auto* v = static_cast<ExchangeBoxView*>(Heap_AllocScratch(sizeof(ExchangeBoxView)));
     if (v == nullptr) {
         // No room: the view is closed at once, nothing chosen.
         std::fprintf(stderr, "[lab] the exchange's box view has no room\n");
@@ -516,7 +487,7 @@ void Exchange_OpenBoxView(int32_t side, int32_t slot) {
         return;
     }
     std::memset(v, 0, sizeof *v);
-    g_view = v;
+    gExchangeBoxView = v;
     v->headerPanel = v->boxPanel = kLabNoPanel;
     v->side = uint8_t(side & 1);
     v->capacity = uint8_t(GbCart_GetListCapacity(kGbCartBoxList));
@@ -542,11 +513,11 @@ void Exchange_OpenBoxView(int32_t side, int32_t slot) {
     if (Game_GetLanguage() != 0) {
         v->markers = 14;
         v->boxesToRead = 14;
-        v->layout = kLayout[0];
+        v->layout = kExchangeHeaderLayout[0];
     } else {
         v->markers = 9;
         v->boxesToRead = uint8_t(Exchange_IsFirstGenKind(kind) ? 8 : 9);
-        v->layout = kLayout[1];
+        v->layout = kExchangeHeaderLayout[1];
     }
     ExchangeSide& s = gExchangeSides[v->side];
     s.port = uint8_t(slot);
@@ -588,7 +559,7 @@ void Exchange_OpenBoxView(int32_t side, int32_t slot) {
 }
 
 void Exchange_BoxViewOpened() {
-    BoxView* v = g_view;
+    ExchangeBoxView* v = gExchangeBoxView;
     if (v == nullptr) {
         return;
     }
@@ -615,7 +586,7 @@ void Exchange_BoxViewOpened() {
 }
 
 void Exchange_BoxViewUpdate() {
-    BoxView* v = g_view;
+    ExchangeBoxView* v = gExchangeBoxView;
     LabPanel* panel = BoxPanel();
     if (v == nullptr || panel == nullptr || panel->state != kLabPanelOpen) {
         return;
@@ -653,7 +624,7 @@ void Exchange_BoxViewUpdate() {
 }
 
 void Exchange_BoxViewDraw() {
-    BoxView* v = g_view;
+    ExchangeBoxView* v = gExchangeBoxView;
     if (v == nullptr) {
         return;
     }
@@ -700,16 +671,16 @@ void Exchange_BoxViewDraw() {
 
 void Exchange_BoxViewClosed() {
     gLabShared.screenHasFocus = 1;
-    if (g_view != nullptr) {
-        Heap_FreeScratch(g_view);
-        g_view = nullptr;
+    if (gExchangeBoxView != nullptr) {
+        Heap_FreeScratch(gExchangeBoxView);
+        gExchangeBoxView = nullptr;
     }
     CreatureInfo_Free();
     Heap_PopRegion(kRegion);
 }
 
 void Exchange_LoadListPictures(int32_t list) {
-    BoxView* v = g_view;
+    ExchangeBoxView* v = gExchangeBoxView;
     if (v == nullptr || list < 0 || list >= kExchangeLists) {
         return;
     }
@@ -722,14 +693,14 @@ void Exchange_LoadListPictures(int32_t list) {
 }
 
 int32_t Exchange_GetNextTabList() {
-    if (g_view == nullptr || g_view->tab + 1 > g_view->tabCount) {
+    if (gExchangeBoxView == nullptr || gExchangeBoxView->tab + 1 > gExchangeBoxView->tabCount) {
         return 0;
     }
-    return ListOfTab(g_view->tab + 1);
+    return ListOfTab(gExchangeBoxView->tab + 1);
 }
 
 void Exchange_OpenCreatureInfo(CreatureRecord* record) {
-    BoxView* v = g_view;
+    ExchangeBoxView* v = gExchangeBoxView;
     if (v == nullptr) {
         return;
     }
@@ -746,8 +717,8 @@ void Exchange_OpenCreatureInfo(CreatureRecord* record) {
 }
 
 void Exchange_ShowMessage(int32_t n) {
-    if (g_view != nullptr) {
-        g_view->paused = 1;
+    if (gExchangeBoxView != nullptr) {
+        gExchangeBoxView->paused = 1;
     }
     g_messageFocus = 0;
     g_messageVisible = 0;

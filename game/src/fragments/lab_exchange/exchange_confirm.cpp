@@ -137,23 +137,27 @@ void SwapMail() {
     }
     uint8_t mail[2][kMailSlots][kMailSize] = {};
     uint8_t taken[2][kMailSize] = {};
-    int32_t counts[2] = {};
+    // A side whose mail list does not open is left out: it gives an empty letter and is not written.
+    bool opened[2] = {};
     for (int32_t side = 0; side < 2; side++) {
         const ExchangeSide& s = gExchangeSides[side];
         if (!IsSecondGen(side)) {
             continue;
         }
-        if (CreatureList* list = CreatureList_Open(kMailList, s.port, 0, kCreatureListRead)) {
-            counts[side] = CreatureList_Read(mail[side], kMailSlots, list);
-            CreatureList_Close(list);
+        CreatureList* list = CreatureList_Open(kMailList, s.port, 0, kCreatureListRead);
+        if (list == nullptr) {
+            continue;
         }
+        opened[side] = true;
+        CreatureList_Read(mail[side], kMailSlots, list);
+        CreatureList_Close(list);
         if (s.chosenList == 0 && s.chosenSlot < kMailSlots) {
             std::memcpy(taken[side], mail[side][s.chosenSlot], kMailSize);
         }
     }
     for (int32_t side = 0; side < 2; side++) {
         const ExchangeSide& s = gExchangeSides[side];
-        if (!IsSecondGen(side)) {
+        if (!opened[side]) {
             continue;
         }
         if (s.chosenList == 0 && s.chosenSlot < kMailSlots) {
@@ -163,7 +167,6 @@ void SwapMail() {
             CreatureList_Write(mail[side], kMailSlots, list);
             CreatureList_Close(list);
         }
-        (void)counts;
     }
 }
 

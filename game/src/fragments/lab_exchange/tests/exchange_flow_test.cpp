@@ -453,6 +453,61 @@ TEST_F(ExchangeFlow, TheBoxViewsTabsAndRefusals) {
     EXPECT_EQ(Exchange_BoxViewCurrentList(), 0);
 }
 
+// The partner's box view refuses with a message and stays: a damaged record (52/29), mail from a
+// box while side 0's creature lies in a box of a same-generation trade (52/27), and a choice that
+// leaves side 0's party with an egg only (52/28); a usable choice opens the information pages.
+TEST_F(ExchangeFlow, ThePartnersRefusals) {
+    const struct {
+        CreatureRecord offered;   // side 0's chosen creature
+        uint8_t offeredList;      // 0 the party, 1 box 1
+        CreatureRecord partner;   // side 1's party creature under the cursor
+        int message;              // -1: the information pages open
+    } cases[] = {
+        {Creature(1), 0, [] { CreatureRecord r = Creature(7); r.moves[1] = 165; r.moves[0] = 0; return r; }(), 29},
+        {Creature(1), 1, Creature(7, 0x9E), 27},
+        {Creature(1), 0, Creature(7, 0, kCreatureFlagEgg), 28},
+        {Creature(1), 0, Creature(7), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        Insert(0, 5, {});
+        Insert(1, 5, {c.partner, Creature(10)});
+        LabUi_ResetPanels();
+        gEvolveMsgBox = nullptr;
+        Start();
+        ExchangeSide& own = gExchangeSides[0];
+        own.port = 0;
+        own.chosen = 1;
+        own.chosenList = c.offeredList;
+        own.chosenSlot = 0;
+        own.lists[0].count = 1;
+        own.lists[0].records[0] = c.offeredList == 0 ? c.offered : Creature(4);
+        own.lists[c.offeredList].records[0] = c.offered;
+        gExchangeCrossGen = 0;
+        gExchangeDispatchState = 4;
+        gExchangeCurrentSide = 1;
+        Exchange_OpenBoxView(1, 1);
+        ASSERT_TRUE(Until(BoxViewTakesInput));
+        const size_t mark = Testing::RecordMark();
+        Frame(kA);
+        if (c.message < 0) {
+            EXPECT_EQ(Testing::SoundsSince(mark), std::vector<int>{144});
+            EXPECT_EQ(gEvolveMsgBox, nullptr);
+        } else {
+            ASSERT_NE(gEvolveMsgBox, nullptr);
+            EXPECT_STREQ(gEvolveMsgBox->text, Msg_Get(52, c.message));
+        }
+        EXPECT_TRUE(Exchange_BoxViewIsOpen());
+        EXPECT_EQ(gExchangeSides[1].chosen, 0);
+        // Closed again for the next case.
+        Frame(kB);
+        Until([] { return !Exchange_BoxViewIsOpen() && gCreatureInfo == nullptr; }, 120);
+        for (int i = 0; i < 60 && Exchange_BoxViewIsOpen(); i++) {
+            Frame(i % 10 == 0 ? kB : 0);
+        }
+    }
+}
+
 TEST_F(ExchangeFlow, TheTabAfterTheLastWrapsToTheParty) {
     Insert(0, 5, {Creature(1)});
     Insert(1, 5, {Creature(7)});

@@ -8,7 +8,8 @@
 // and 14 + 14 full boxes built, compared with what is stored and written back, each beside as many
 // plain record copies; the card's 32 KiB battery save written (checksums, backup copy, atomic
 // replace, read back, companion file) beside a plain write of as many bytes to a new file and its
-// rename, in processor time (x_plain) and as a share of a 60 Hz frame.
+// rename, in processor time (x_plain) and as a share of a 60 Hz frame; a frame of the exchange's
+// box view over a full party, in full (its static parts) and partial, beside as many plain commands.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +24,9 @@
 #include "data/creature_list.h"
 #include "data/save.h"
 #include "fragments/lab_box_lists/box_lists.h"
+#include "fragments/lab_exchange/exchange.h"
+#include "fragments/lab_exchange/exchange_box_view.h"
+#include "fragments/lab_exchange/exchange_share.h"
 #include "fragments/lab_box_lists/item_lists.h"
 #include "fragments/lab_growth/evolve_screen.h"
 #include "fragments/lab_library/lab_library.h"
@@ -459,6 +463,57 @@ void BM_NamingFrame(benchmark::State& state) {
     gNaming = nullptr;
 }
 BENCHMARK(BM_NamingFrame);
+
+// The exchange's box view over a full party (six creatures with pictures) and one full box: range
+// 0 the partial frame (the grid, the creatures and the cursor), 1 the full one (the static parts of
+// the header and the window too).
+void BM_ExchangeBoxViewFrame(benchmark::State& state) {
+    SetUpDrawing();
+    static BenchSprite fill, mark;
+    gLabShared.fillTexture = BenchImage(fill, 16, 16);
+    static std::vector<uint8_t> pictures(2 * 20 * 3200, 0x5A);
+    std::memset(gExchangeSides, 0, sizeof gExchangeSides);
+    ExchangeSide& side = gExchangeSides[0];
+    for (int list = 0; list < 2; list++) {
+        ExchangeList& l = side.lists[list];
+        l.count = list == 0 ? 6 : 20;
+        std::snprintf(l.name, sizeof l.name, "%s", list == 0 ? "PARTY" : "BOX 1");
+        for (uint32_t i = 0; i < l.count; i++) {
+            CreatureRecord& r = l.records[i];
+            r.species = uint8_t(1 + i * 7);
+            r.level = uint8_t(5 + i);
+            r.held_item = uint8_t(i % 3 == 0 ? 1 : 0);
+            r.moves[0] = 33;
+            r.hp = 10;
+            std::snprintf(r.nickname, sizeof r.nickname, "CREATURE%u", unsigned(i));
+        }
+    }
+    std::snprintf(gExchangePorts[0].trainerName, sizeof gExchangePorts[0].trainerName, "GOLD");
+    gExchangePorts[0].kind = 5;
+    static ExchangeBoxView view;
+    view = ExchangeBoxView{};
+    view.headerPanel = view.boxPanel = kLabNoPanel;
+    view.capacity = 20;
+    view.markers = view.boxesToRead = 14;
+    view.layout = kExchangeHeaderLayout[0];
+    view.tabCount = 1;
+    view.tabLists[1] = 1;
+    view.pictures[0] = pictures.data();
+    view.pictures[1] = pictures.data() + 20 * 3200;
+    view.heldMark = view.levelMark = view.unknownMark = view.partyMark = BenchImage(mark, 8, 8);
+    view.tabsAllowed = 1;
+    LabUi_InitPulse(&view.cursorPulse, 43, 255, 0, 5, 8, 30, 8);
+    LabUi_InitPulse(&view.tabPulse, 0, 255, 0, 13, 10, 5, 7);
+    gExchangeBoxView = &view;
+    const bool full = state.range(0) == 1;
+    TimeFrames(state, [full] {
+        view.boxRedraw = view.headerRedraw = full ? 2 : 0;
+        Exchange_BoxViewDraw();
+    });
+    gExchangeBoxView = nullptr;
+    gLabShared.fillTexture = nullptr;
+}
+BENCHMARK(BM_ExchangeBoxViewFrame)->DenseRange(0, 1);
 
 // The item arrangement with a second-generation bag of 20 items, 12 balls and 9 machines on the
 // left and the storage of 40 on the right, both panes scrolling, the pocket tabs and the item's
