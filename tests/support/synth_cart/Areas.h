@@ -490,6 +490,28 @@ void ParadeCountArea(Cart& cart);
 // ring at radius 130 on seats a quarter turn apart, the box open, the players' bits, the approach
 // step 5 and look-ahead 2) and the page's layout 105.
 void BoxDashArea(Cart& cart);
+// The drop catch's area ("drop-catch", DropCatch.cpp): fragment56's window with 60 drop patterns in
+// three banks (bank 0 one object a row, banks 1 and 2 the bad creature beside a good object in one
+// row; one good object a row, three a pattern), kSynthDropCatchGoodTotal good objects a game,
+// random patterns with accelerating falls, interpolation on and quick catch off, the level, spoil,
+// erase and avoid tables, the HUD tables (score colours kSynthDropCatchScoreColours, columns
+// kSynthDropCatchColumnX) and the splash frames; the page's layout 110, sprite files 152, 227 and
+// 404 (the counter's digits and plate, flat kSynthDropCatchCounterRgb) and the background (archive 8
+// file 19, flat kSynthDropCatchBackground).
+inline constexpr uint32_t kSynthDropCatchGoodTotal = 100;
+inline constexpr int32_t kSynthDropCatchPlayerHeight = -100;
+inline constexpr int32_t kSynthDropCatchColumnX[4] = {29, 107, 185, 263};
+inline constexpr Rgb kSynthDropCatchScoreColours[4] = {{255, 80, 80}, {80, 160, 255}, {255, 230, 60}, {80, 255, 120}};
+inline constexpr Rgb kSynthDropCatchCounterRgb = {250, 250, 250};
+inline constexpr Rgb kSynthDropCatchBackground = {30, 90, 40};
+struct SynthDropCatchEntry {
+    uint8_t lane, creature, delay;
+};
+// A pattern's entries at `at`, then the end entry (lane code 3).
+void PutDropCatchPattern(FragmentWindow& w, uint32_t at, const std::vector<SynthDropCatchEntry>& entries);
+// The window's tables as the area writes them (tests add rows of their own before the image).
+void DropCatchWindow(FragmentWindow& w);
+void DropCatchArea(Cart& cart);
 // The egg shot's area ("egg-shot"): fragment50's window with the tables its tests' map places (a
 // diamond of four planar quadrant meshes of two triangles falling from 200 at the centre to 0 at
 // the corners, five spots at the drop points and the centre with masks left, right, up, down and

@@ -844,6 +844,10 @@ uint32_t fragment60(uint64_t a1, uint64_t a2) {
 uint32_t fragment55(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment55(a1, a2);
 }
+// And for fragment56's, the drop catch (game/link/fragment56.json).
+uint32_t fragment56(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment56(a1, a2);
+}
 // And for fragment59's, the parade counting game (game/link/fragment59.json).
 uint32_t fragment59(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment59(a1, a2);

@@ -21,6 +21,7 @@
 #include "data/creature.h"
 #include "data/minigame.h"
 #include "fragments/double_math/rigid_body.h"
+#include "fragments/drop_catch/drop_catch.h"
 #include "fragments/drop_timing/drop_timing.h"
 #include "fragments/item_haul/item_haul.h"
 #include "fragments/lamp_press/lamp_press.h"
@@ -767,6 +768,59 @@ void BM_LaneRacePlayFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_LaneRacePlayFrame)->Unit(benchmark::kMicrosecond);
+
+// The drop catch's rules over a whole frame of play (the four computer players' updates with their
+// scans, the fall, catches and landings) with all 160 falling objects live: an object that lands
+// comes back at the top.
+void NewDropCatch(MgContext& context) {
+    gDropCatchContext = &context;
+    gDropCatchFactor[0] = 1.0f;
+    gDropCatchObjectScale[0] = 0.17f;
+    gDropCatchBasicInterval[0] = 1.0f;
+    gDropCatchPlayerHeight[0] = -100;
+    gDropCatchCatchRange[0] = 30;
+    gDropCatchTimeStep[0] = 0.1f;
+    gDropCatchFallMode[0] = 1;
+    gDropCatchPatternMode[0] = 1;
+    gDropCatchInterpolation[0] = 1;
+    gDropCatchStunTime[0] = 60;
+    gDropCatchCautionScale[0] = 10.0f;
+    gDropCatchAvoidRate[0] = 50;
+    DropCatch_LoadWords();
+    DropCatch_SetPlayers();
+    DropCatch_SetUnits();
+    DropCatch_ResetGame();
+    gDropCatchRemaining[0] = 50;
+    gDropCatch.pattern = 0;
+    for (int p = 0; p < 4; p++) {
+        gDropCatchPlayerObjects[p].model = kDropCatchCreature;
+        gDropCatchPlayerObjects[p].x = float(16 * p - 24) * gDropCatch.unit;
+    }
+    gDropCatch.state = 1;
+}
+
+void BM_DropCatchPlayFrame(benchmark::State& state) {
+    static MgContext context{};
+    context.humans = 0;
+    context.level = 2;
+    NewDropCatch(context);
+    PlayFrames(state, [] {
+        for (int p = 0; p < 4; p++) {
+            for (int i = 0; i < 40; i++) {
+                DropCatchFalling& f = gDropCatchFalling[p][i];
+                if (f.kind == -1) {
+                    f = {0, i % 7 == 0 ? 1 : 0, 1 + i % 3, 550, 0, {}, 1, float(i % 20), 10.0f};
+                    gDropCatchFallingObjects[p][i].model = kDropCatchGood;
+                }
+            }
+            DropCatch_TickAnimation(gDropCatchPlayerObjects[p]);
+            DropCatch_UpdatePlayer(p);
+        }
+        DropCatch_UpdatePlay();
+        gDropCatch.state = 1;
+    });
+}
+BENCHMARK(BM_DropCatchPlayFrame)->Unit(benchmark::kMicrosecond);
 
 // The parade counting game's counting frame with its parade at full size (40 creatures and their
 // shadows: 80 actors walking), four computer players and the twelve digit plates' pictures.
