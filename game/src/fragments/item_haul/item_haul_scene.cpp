@@ -48,6 +48,8 @@ struct Props {
 Props g_props;
 // The frame each play object was last animated in.
 uint16_t g_last_drawn[8];
+// Whether the pre-game objects hang under the library's scene root.
+bool g_pre_game_linked;
 
 HaulState& S() {
     return gHaulState;
@@ -309,6 +311,7 @@ void ItemHaul_BuildPlayerModels() {
 
 void ItemHaul_SetUpPreGameObjects() {
     const ItemHaulScene& g = gItemHaulScene;
+    g_pre_game_linked = true;
     for (int32_t i = 0; i < 4; i++) {
         for (int32_t stack = 0; stack < 2; stack++) {
             ModelObject& o = *Scene_AddObjectTo(&gItemHaulObjects[8 + 4 * stack + i], &gMgSceneRoot);
@@ -405,11 +408,12 @@ void ItemHaul_WalkOff(int32_t n) {
 
 void ItemHaul_EndWalkIn() {
     const ItemHaulScene& g = gItemHaulScene;
-    for (int32_t c = 8; c < 16; c++) {
+    for (int32_t c = 8; c < 16 && g_pre_game_linked; c++) {
         ModelObject& o = gItemHaulObjects[c];
         Obj3D_Detach(&o);
         GraphNode_Unlink(&gMgSceneRoot, &o.node);
     }
+    g_pre_game_linked = false;
     for (int32_t i = 0; i < 4; i++) {
         Give(gItemHaulObjects[i], g.creatures[i]);
         Give(gItemHaulObjects[4 + i], g.stacks[i]);

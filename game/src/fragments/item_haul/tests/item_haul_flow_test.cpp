@@ -24,6 +24,8 @@ struct Outcome : Testing::OverlayRun {
     int32_t delivered[4] = {};
     uint8_t flags[4] = {};
     int32_t tallyDone = 0;
+    bool modelled[16] = {};  // the scene objects holding a graph at the end
+    bool stage = false;
 };
 
 class ItemHaulFlow : public Testing::OverlayFlowTest {
@@ -38,6 +40,10 @@ protected:
                 run.flags[p] = gMgContext.players[p].flags;
             }
             run.tallyDone = gHaulState.tallyDone;
+            for (int c = 0; c < 16; c++) {
+                run.modelled[c] = gItemHaulObjects[c].node.first_child != nullptr;
+            }
+            run.stage = gItemHaulScene.stage != nullptr;
         };
         static_cast<Testing::OverlayRun&>(run) =
             PlayOverlay("item-haul", kLinkRange_fragment60, spec, std::move(pads), read);
@@ -75,6 +81,12 @@ TEST_F(ItemHaulFlow, ABoardGameOfFourComputersEndsWithTwoAndTheBestScoresWin) {
         EXPECT_EQ(won, run.score[p] == best) << p << " " << run.score[p];
     }
     EXPECT_GE(winners, 1);
+    // The synthetic image's stage and models: the play objects hold the players' creatures and
+    // stacks, the pre-game objects have left.
+    EXPECT_TRUE(run.stage);
+    for (int c = 0; c < 16; c++) {
+        EXPECT_EQ(run.modelled[c], c < 8) << c;
+    }
     EXPECT_EQ(Testing::Recorded("Music_Start 52").size(), 1u);
     EXPECT_EQ(Testing::Recorded("Sound_Play 52998").size(), 1u);
 }
