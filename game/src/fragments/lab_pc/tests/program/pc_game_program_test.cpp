@@ -585,4 +585,65 @@ TEST(PcGameProgram, TheBoxListsItemChooserRaisesALevelThatIsSaved) {
     EXPECT_EQ(doc["bag"][0]["quantity"], 2);
 }
 
+// The creature menu of the box list (A on the party's creature, which holds an item) opens the
+// held-item menu on its seventh entry; its first destination takes the item to the bag, and the
+// saving choice writes it: the battery save's creature holds nothing and its bag holds the item.
+TEST(PcGameProgram, TheCreatureMenusHeldItemMenuTakesTheItemToTheBag) {
+    constexpr uint16_t kDown = 0x0400;
+    constexpr uint64_t kLast = 1200;
+    Card card;
+    PutInFirstCartBox(card, 25, "PIKA");
+    Edit(card, [](brevast_save::Json& doc) {
+        doc["bag"] = brevast_save::Json::array();
+        doc["party"][0]["item"] = 30;
+        doc["party"][0]["level"] = 10;
+        doc["party"][0]["exp"] = 1000;
+    });
+    ASSERT_EQ(CardDocument(card)["party"][0]["item"], 30);
+    std::vector<std::pair<uint64_t, uint16_t>> presses = {
+        {150, kA},  // the hub's PC
+        {380, kA},  // the list
+        {480, kB},  // the sources dialog
+        {540, kA},  // the creature's menu
+    };
+    for (uint64_t f = 570; f < 570 + 6 * 15; f += 15) {
+        presses.emplace_back(f, kDown);  // down to the held-item entry
+    }
+    for (auto p : std::initializer_list<std::pair<uint64_t, uint16_t>>{
+             {680, kA},                 // the held-item menu
+             {730, kA},                 // the bag
+             {820, kA},                 // the message
+             {900, kB}, {980, kA}}) {   // the saving dialog, save
+        presses.push_back(p);
+    }
+    std::vector<Testing::PadRow> rows;
+    for (const auto& [frame, buttons] : presses) {
+        rows.push_back({frame, 1, buttons});
+        rows.push_back({frame + 4, 1, 0});
+    }
+    std::vector<std::string> areas = kAreas;
+    areas.insert(areas.begin() + 4, "lab-pc");
+    const Testing::ProgramRun run = RunLab(card, rows, kLast, 10, areas);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    for (const char* prefix : {"[dma", "[lift]", "[rom]", "[resolve]", "[freeze]", "[lab]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    const Testing::Capture* list = Testing::FirstShot(run, 520, 540);
+    const Testing::Capture* menu = Testing::FirstShot(run, 655, 680);
+    const Testing::Capture* held = Testing::FirstShot(run, 705, 730);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(held, nullptr);
+    EXPECT_FALSE(SamePixels(*list, *menu, 170, 160, 300, 330)) << "the creature's menu over the list";
+    EXPECT_FALSE(SamePixels(*menu, *held, 170, 150, 420, 300)) << "the held-item menu";
+    Testing::KeepShot(*menu, "pc-box-list-creature-menu.png");
+    Testing::KeepShot(*held, "pc-box-list-held-item-menu.png");
+    const brevast_save::Json doc = CardDocument(card);
+    EXPECT_EQ(doc["party"][0]["item"], 0) << doc["party"][0].dump();
+    ASSERT_EQ(doc["bag"].size(), 1u) << doc["bag"].dump();
+    EXPECT_EQ(doc["bag"][0]["item"], 30);
+    EXPECT_EQ(doc["bag"][0]["quantity"], 1);
+}
+
 }  // namespace
