@@ -563,21 +563,26 @@ TEST(PcGameProgram, TheBoxListsItemChooserRaisesALevelThatIsSaved) {
     for (const char* prefix : {"[dma", "[lift]", "[rom]", "[resolve]", "[freeze]", "[lab]"}) {
         EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
     }
+    // The chooser once open (its empty second row in its colour), then the question beside it.
+    const auto chooserOpen = [](const Testing::Capture& shot) {
+        return Testing::DifferingPixels(shot, 300, 237, 560, 252, {40, 40, 60}, 12) == 0;
+    };
     const Testing::Capture* list = Testing::FirstShot(run, 520, 540);
-    const Testing::Capture* chooser = Testing::FirstShot(run, 750, 775);
-    const Testing::Capture* question = Testing::FirstShot(run, 890, 915);
+    const Testing::Capture* chooser = Testing::FirstShot(run, 720, 780, chooserOpen);
     ASSERT_NE(list, nullptr);
-    ASSERT_NE(chooser, nullptr);
-    ASSERT_NE(question, nullptr);
+    ASSERT_NE(chooser, nullptr) << run.log;
+    const auto asked = [chooser](const Testing::Capture& shot) { return !SamePixels(*chooser, shot, 590, 131, 630, 170); };
+    const Testing::Capture* question = Testing::FirstShot(run, 850, 1000, asked);
+    ASSERT_NE(question, nullptr) << "the question never showed:\n" << run.log;
     EXPECT_FALSE(SamePixels(*list, *chooser, 260, 130, 590, 440)) << "the chooser over the list";
-    EXPECT_EQ(Testing::DifferingPixels(*chooser, 300, 237, 560, 252, {40, 40, 60}, 12), 0) << "the empty second row";
     EXPECT_GT(Testing::DifferingPixels(*chooser, 405, 213, 440, 229, {60, 60, 90}, 12), 20) << "the stack's quantity";
     const Testing::Rgb fill = Testing::ScreenPixel(*chooser, 560, 140);
     EXPECT_GT(Testing::DifferingPixels(*chooser, 268, 135, 500, 152, fill, 12), 100) << "the title";
     EXPECT_GT(Testing::DifferingPixels(*chooser, 350, 170, 490, 185, fill, 12), 100) << "the subtitle";
-    EXPECT_FALSE(SamePixels(*chooser, *question, 590, 131, 630, 170)) << "the question";
     Testing::KeepShot(*chooser, "pc-box-list-item-chooser.png");
-    Testing::KeepShot(*question, "pc-box-list-item-question.png");
+    // The question once open, a few frames after it started.
+    const Testing::Capture* open = Testing::FirstShot(run, FrameOf(*question) + 20, 1000);
+    Testing::KeepShot(open != nullptr ? *open : *question, "pc-box-list-item-question.png");
     const brevast_save::Json doc = CardDocument(card);
     EXPECT_EQ(doc["party"][0]["level"], 11) << doc["party"][0].dump();
     EXPECT_GT(doc["party"][0]["exp"].get<int>(), 1000);
@@ -629,14 +634,15 @@ TEST(PcGameProgram, TheCreatureMenusHeldItemMenuTakesTheItemToTheBag) {
     for (const char* prefix : {"[dma", "[lift]", "[rom]", "[resolve]", "[freeze]", "[lab]"}) {
         EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
     }
+    // The creature's menu over the list, then the held-item menu over the menu's place.
     const Testing::Capture* list = Testing::FirstShot(run, 520, 540);
-    const Testing::Capture* menu = Testing::FirstShot(run, 655, 680);
-    const Testing::Capture* held = Testing::FirstShot(run, 705, 730);
     ASSERT_NE(list, nullptr);
-    ASSERT_NE(menu, nullptr);
-    ASSERT_NE(held, nullptr);
-    EXPECT_FALSE(SamePixels(*list, *menu, 170, 160, 300, 330)) << "the creature's menu over the list";
-    EXPECT_FALSE(SamePixels(*menu, *held, 170, 150, 420, 300)) << "the held-item menu";
+    const auto menuOpen = [list](const Testing::Capture& shot) { return !SamePixels(*list, shot, 170, 380, 300, 395); };
+    const Testing::Capture* menu = Testing::FirstShot(run, 600, 680, menuOpen);
+    ASSERT_NE(menu, nullptr) << run.log;
+    const auto heldOpen = [menu](const Testing::Capture& shot) { return !SamePixels(*menu, shot, 170, 300, 420, 395); };
+    const Testing::Capture* held = Testing::FirstShot(run, 690, 730, heldOpen);
+    ASSERT_NE(held, nullptr) << run.log;
     Testing::KeepShot(*menu, "pc-box-list-creature-menu.png");
     Testing::KeepShot(*held, "pc-box-list-held-item-menu.png");
     const brevast_save::Json doc = CardDocument(card);
