@@ -508,6 +508,34 @@ TEST_F(ExchangeFlow, ThePartnersRefusals) {
     }
 }
 
+// Across generations the second-generation side is told what the first-generation cartridge
+// cannot take (52/25); the first-generation side is not.
+TEST_F(ExchangeFlow, ACrossGenerationTradeWarnsTheSecondGenerationSide) {
+    for (const int kind : {5, 2}) {
+        SCOPED_TRACE(kind);
+        Insert(0, kind, {Creature(1)});
+        Insert(1, kind == 5 ? 2 : 5, {Creature(7)});
+        LabUi_ResetPanels();
+        gEvolveMsgBox = nullptr;
+        Start();
+        gExchangeSides[1].port = 1;
+        gExchangeCrossGen = 1;
+        gExchangeDispatchState = 4;
+        Exchange_OpenBoxView(0, 0);
+        Until([] { return gEvolveMsgBox != nullptr || BoxViewTakesInput(); });
+        if (kind == 5) {
+            ASSERT_NE(gEvolveMsgBox, nullptr);
+            EXPECT_STREQ(gEvolveMsgBox->text, Msg_Get(52, 25));
+        } else {
+            EXPECT_EQ(gEvolveMsgBox, nullptr);
+        }
+        EXPECT_EQ(gLabShared.screenVisible, 0u);  // the view covers the machine
+        for (int i = 0; i < 80 && Exchange_BoxViewIsOpen(); i++) {
+            Frame(i % 10 == 0 ? kB : 0);
+        }
+    }
+}
+
 TEST_F(ExchangeFlow, TheTabAfterTheLastWrapsToTheParty) {
     Insert(0, 5, {Creature(1)});
     Insert(1, 5, {Creature(7)});
