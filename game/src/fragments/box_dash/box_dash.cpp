@@ -44,6 +44,7 @@ void Load() {
     for (uint16_t bank : {434, 429, 430, 393, 394, 389, 390, 392, 307}) {
         Sprite_LoadFile(bank);
     }
+    BoxDash_LoadSprites();
 }
 
 void ShowResult() {
@@ -65,6 +66,7 @@ void Setup() {
     MgActorPool_InitWithRoot(&g_prize_group, &gBoxDashPrizes, gBoxDashPrizeActors, 3);
     MgPause_Init(c);
     MgMarker_Init(&gBoxDashMarkers, c, nullptr);
+    BoxDash_InitEffects();
     BoxDash_ResetGame();
 }
 
@@ -75,6 +77,12 @@ void StepSceneCallbacks() {
     for (int32_t p = 0; p < 4; p++) {
         BoxDash_StepPlayerAnimation(p);
     }
+    BoxDash_StepLabelTimers(g_scene_frame);
+    BoxDash_UpdateEffects();
+}
+
+bool HudShown(int32_t state) {
+    return gBoxDash.context->kind != kMgKindDemo && state > 2;
 }
 
 void DrawFrame() {
@@ -85,6 +93,12 @@ void DrawFrame() {
         if (MgPause_IsPaused() == 0) {
             Scene_NextFrame();
             StepSceneCallbacks();
+        }
+        if (HudShown(state)) {
+            BoxDash_DrawHud();
+        }
+        if (state >= 5) {
+            BoxDash_DrawReactionLabels();
         }
         if ((state == 8 && gBoxDashGame.banner_ready != 0) || state == 9) {
             MgResult_Draw(&gBoxDashBanner);
@@ -103,6 +117,19 @@ void DrawFrame() {
 void PlayReady() {
     gBoxDash.box_anim_state = 1;
     gBoxDash.box_frame = 29;
+    MgActor_DespawnAll(&gBoxDashShadows);
+    MgActor_DespawnAll(&gBoxDashGlow);
+    for (int32_t p = 0; p < 4; p++) {
+        BoxDash_SpawnShadow(p);
+    }
+    BoxDash_SpawnBoxGlow();
+}
+
+// The displays in the skeleton's states (3, 10-13): hidden after backing out of the page.
+void DrawHud() {
+    if (HudShown(gBoxDash.state) && g_leave_view != kMgViewPage) {
+        BoxDash_DrawHud();
+    }
 }
 
 void DemoModels() {
@@ -188,6 +215,7 @@ MgOverlay MakeOverlay() {
     o.load = Load;
     o.setup = Setup;
     o.draw_frame = DrawFrame;
+    o.draw_hud = DrawHud;
     o.play_ready = PlayReady;
     o.demo_models = DemoModels;
     o.countdown_step = CountdownStep;
@@ -220,6 +248,7 @@ uint32_t fragment61(uint64_t, uint64_t context_pointer) {
     const uint32_t result = MgOverlay_Run(g_flow, context);
     MgActorPool_ReleaseFrom(&g_prize_group, &gBoxDashPrizes);
     gBoxDashPrizes = {};
+    BoxDash_EndEffects();
     gBoxDashShowResult = nullptr;
     return result;
 }

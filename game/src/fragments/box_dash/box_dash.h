@@ -13,6 +13,9 @@
 
 struct MgContext;
 struct InputPad;
+struct MgCamMatrices;
+struct SpriteImage;
+struct GraphNode;
 
 struct BoxDashPoint {
     float x, z;
@@ -104,6 +107,8 @@ struct BoxDashWords {
     int32_t anim_frame[4];   // each player's animation frame (host clock)
     int32_t anim_state[4];   // the player state whose animation runs
     uint32_t warned;
+    uint16_t label_stamp;    // the scene frame the label timers last counted down on
+    GraphNode* stage;        // the stage's graph (null while its layout has no place)
 };
 
 extern BoxDashGame gBoxDashGame;
@@ -116,6 +121,7 @@ extern int32_t gBoxDashPrizeValue[3];
 // The coin piles' picture frame (9 - coins left).
 extern int32_t gBoxDashPileFrame[3];
 extern MgResultBanner gBoxDashBanner;
+extern MgMarkerSet gBoxDashMarkers;
 // Shows the result banner with the winners (the entry's; null shows nothing).
 extern void (*gBoxDashShowResult)();
 extern MgDemo gBoxDashDemo;
@@ -164,5 +170,66 @@ int32_t BoxDash_ReactionValue(int32_t r, int32_t q);
 // The player callback's share once a scene frame: the host animation clock, the per-state extras
 // (the bounce from inside the box, the won icon and its coins) and the animation's end.
 void BoxDash_StepPlayerAnimation(int32_t p);
+
+// The displays' sprites, taken at set-up (the overlay's sprite table), and the two lists made then.
+struct BoxDashSprites {
+    SpriteImage* sign[5];
+    SpriteImage* human_plate[4];
+    SpriteImage* computer_plate[4];
+    SpriteImage* icon[3];  // by icon kind: the 1000 prize, the 500 prize, coins
+    SpriteImage* icon_digit[10];
+    SpriteImage* count_digit[10];
+    SpriteImage* points;
+    SpriteImage* label;
+    SpriteImage* label_digit[10];
+    const void* sign_list;
+    const void* shadow_list;
+};
+extern BoxDashSprites gBoxDashSprites;
+// The effect pools: shadows (4), the box glow (1), the round sign (1), pickups (39), the blast (10)
+// and smoke (33).
+extern MgActorPool gBoxDashShadows, gBoxDashGlow, gBoxDashSign, gBoxDashPickups, gBoxDashBlasts, gBoxDashSmoke;
+
+// Camera, displays and effects.
+MgCamMatrices* BoxDash_Camera();
+int32_t BoxDash_CameraCallback(int32_t event, GraphNode* node);
+int32_t BoxDash_FaceCamera(int32_t event, GraphNode* node);
+int32_t BoxDash_FaceCameraMirrored(int32_t event, GraphNode* node);
+void BoxDash_LoadSprites();
+// The corner plates and markers, the final count while the tally runs, and the icon rows.
+void BoxDash_DrawHud();
+int32_t BoxDash_DrawUpperPrizeRows(int32_t event, GraphNode* node);
+void BoxDash_DrawReactionLabels();
+// The final count's colour cycle: a step a drawn frame; the blend of its two colours at h.
+void BoxDash_StepTallyColours();
+uint32_t BoxDash_TallyBlend(uint32_t a, uint32_t b, float h);
+// Player i's final-count colours (primitive; environment through env).
+uint32_t BoxDash_CountColour(int32_t i, uint32_t* env);
+// The label timers count down once a scene frame.
+void BoxDash_StepLabelTimers(uint16_t scene_frame);
+bool BoxDash_LabelShown(int32_t p);
+// labelScreen := the label's anchor projected by the camera's matrices.
+void BoxDash_PlaceLabel(int32_t p);
+void BoxDash_InitEffects();
+void BoxDash_EndEffects();
+void BoxDash_UpdateEffects();
+MgActor* BoxDash_SpawnShadow(int32_t p);
+int32_t BoxDash_ShadowCallback(int32_t event, GraphNode* node);
+void BoxDash_ShadowUpdate();
+MgActor* BoxDash_SpawnBoxGlow();
+void BoxDash_BoxGlowUpdate();
+MgActor* BoxDash_SpawnRoundSign();
+void BoxDash_RoundSignUpdate();
+MgActor* BoxDash_SpawnPickup(int32_t type, int32_t variant, int32_t mask, int32_t takers, float x, float y, float z);
+void BoxDash_PickupUpdate();
+MgActor* BoxDash_SpawnBlast(int32_t kind);
+void BoxDash_BlastUpdate();
+MgActor* BoxDash_SpawnSmoke(float x, float y, float z, int32_t value);
+void BoxDash_SmokeUpdate();
+// One of the bomb's puffs at a distance and direction of two draws.
+MgActor* BoxDash_SpawnBombPuff(float distance, uint32_t direction_draw);
+int32_t BoxDash_RoundSignMaterial(int32_t event, GraphNode* node);
+int32_t BoxDash_ShadowMaterial(int32_t event, GraphNode* node);
+int32_t BoxDash_GlowMaterial(int32_t event, GraphNode* node);
 
 uint32_t fragment61(uint64_t, uint64_t context);

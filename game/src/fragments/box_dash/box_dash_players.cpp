@@ -106,6 +106,7 @@ void DashTail(int32_t p, bool press, bool dash) {
         g.label_anchor[p][0] = g.pos[p].x;
         g.label_anchor[p][1] = 55.0f;
         g.label_anchor[p][2] = g.pos[p].z;
+        BoxDash_PlaceLabel(p);
     }
     g.dust_phase[p] = (g.dust_phase[p] + 1) % 3;
 }

@@ -249,6 +249,7 @@ void BoxDash_StepBox(uint16_t scene_frame) {
             Sound_Play(44800);
             if (g.round <= 4) {
                 Music_Start(g.round == 4 ? 101 : 54);
+                BoxDash_SpawnRoundSign();
             }
         }
         if (next >= kBoxCloseFrames) {
@@ -427,6 +428,8 @@ void BoxDash_PrizeUpdate() {
                 g.icon_new[p] = 2;
                 g.next_state[p] = 13;
                 Sound_PlayVariantAt(44805, p, g.sound_pos[p]);
+                BoxDash_SpawnPickup(0, variant, gBoxDashPlayerBit[p], n, a->model.position.x, a->model.position.y,
+                                    a->model.position.z);
                 if (n == 1) {
                     g.player_state[p] = 11;
                 }
@@ -445,6 +448,10 @@ void BoxDash_PrizeUpdate() {
                 g.icon_new[p] = 2;
                 g.coins_pending[p] += 1;
                 left = (left > 1 ? left : 1) - 1;
+                // The pile's coin points are its model's markers; the host pile has none, so the
+                // coins fly from the pile's place.
+                BoxDash_SpawnPickup(1, variant, gBoxDashPlayerBit[p], n, a->model.position.x, a->model.position.y,
+                                    a->model.position.z);
                 g.next_state[p] = 13;
                 if (g.coin_sound_done[p] == 0) {
                     g.coin_sound_done[p] = 1;
@@ -472,6 +479,7 @@ void BoxDash_PrizeUpdate() {
             }
             Sound_Play(44806);
             if (g.bomb_timer == 0) {
+                BoxDash_SpawnBlast(0);
                 g.bomb_timer = 1;
                 for (int32_t p = 0; p < 4; p++) {
                     if (g.player_state[p] == 16 && (mask & gBoxDashPlayerBit[p]) != 0) {
@@ -483,11 +491,15 @@ void BoxDash_PrizeUpdate() {
     }
     if (g.bomb_timer > 0) {
         g.bomb_timer += 1;
-        guRandom();
-        guRandom();
+        const float distance = float(guRandom() % 36);
+        const uint32_t direction = guRandom();
         if (g.bomb_timer == 25) {
             g.round_over = 1;
             g.frame = g.open_frame + 100;
+        }
+        const int32_t t = g.bomb_timer;
+        if (t == 25 || t == 28 || t == 31 || t == 40 || t == 43) {
+            BoxDash_SpawnBombPuff(distance, direction);
         }
     }
     if (finished || g.box_state == 0) {

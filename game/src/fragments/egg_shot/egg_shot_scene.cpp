@@ -7,6 +7,7 @@
 
 #include "data/minigame.h"
 #include "fragments/egg_shot/egg_shot_internal.h"
+#include "fragments/minigame_library/mg_face_camera.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "fragments/minigame_library/mg_tune.h"
 #include "game_link.h"
@@ -198,33 +199,16 @@ int32_t EggShot_CameraCallback(int32_t, GraphNode* node) {
     return 1;
 }
 
-namespace {
-
-void Billboard(GraphNode* node, bool b) {
-    const CameraNode* camera = gSceneCurrentCamera;
-    if (camera == nullptr) {
-        return;
-    }
-    float distance;
-    int16_t pitch, yaw;
-    Vec3f_DistAngles(&camera->target, &camera->eye, &distance, &pitch, &yaw);
-    auto* object = reinterpret_cast<ModelObject*>(node);
-    object->rotation.x = b ? int16_t(uint16_t(-pitch - 0x2000)) : int16_t(uint16_t(pitch + 0x2000));
-    object->rotation.y = b ? int16_t(uint16_t(yaw + 0x6000)) : int16_t(uint16_t(yaw - 0x2000));
-}
-
-}  // namespace
-
 int32_t EggShot_BillboardCallbackA(int32_t event, GraphNode* node) {
     if (event == 2) {
-        Billboard(node, false);
+        MgNode_FaceCamera(node, false);
     }
     return 0;
 }
 
 int32_t EggShot_BillboardCallbackB(int32_t event, GraphNode* node) {
     if (event == 2) {
-        Billboard(node, true);
+        MgNode_FaceCamera(node, true);
     }
     return 0;
 }
