@@ -22,7 +22,7 @@
 
 MgIntroPage gBoxDashPage;
 MgResultBanner gBoxDashBanner;
-MgMarkerSet gBoxDashMarkers;
+
 
 namespace {
 

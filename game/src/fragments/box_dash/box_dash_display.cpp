@@ -1,7 +1,6 @@
-// The box dash's camera, displays and effects: the stage camera, the corner plates and markers,
-// the final count with its winners' colour cycle, the won-prize icon rows with their coin numbers,
-// the reaction-time labels, the round sign rising from the box, and the effect actors (shadows, the
-// box glow, the pickups flying to their takers, the bomb's blast and smoke).
+// The box dash's camera and displays: the stage camera, the corner plates and markers, the final
+// count with its winners' colour cycle, the won-prize icon rows with their coin numbers and the
+// reaction-time labels. (The effect actors and the labels' places: box_dash_effects.cpp.)
 #include <algorithm>
 #include <cmath>
 
@@ -20,8 +19,7 @@
 #include "port/dl/dl.h"
 #include "graphics/vectors.h"
 
-MgActorPool gBoxDashShadows, gBoxDashGlow, gBoxDashSign, gBoxDashPickups, gBoxDashBlasts, gBoxDashSmoke;
-BoxDashSprites gBoxDashSprites;
+MgMarkerSet gBoxDashMarkers;
 
 namespace {
 
@@ -29,18 +27,6 @@ constexpr uint32_t kSpriteSetupList = 0x80094E38;  // the resident 2D set-up
 constexpr uint32_t kSpriteCloseList = 0x80094F50;  // and what closes a 2D block
 constexpr uint32_t kTallyColours[6] = {0xB43C3CFF, 0xB48C28FF, 0x28A028FF, 0x289696FF, 0x5050C8FF, 0x963C96FF};
 constexpr int32_t kCorners[4][2] = {{22, 16}, {270, 16}, {22, 203}, {270, 203}};
-constexpr uint32_t kSignPrim[5] = {0x96E6FF, 0xDCDCDC, 0xFFFF78, 0xE1D7FF, 0xFFB400};
-constexpr uint32_t kSignEnv[5] = {0x28507CFF, 0xBE8200FF, 0xB44600FF, 0x734BA5FF, 0x000000FF};
-constexpr float kPickupRise[3] = {12.0f, 13.0f, 12.5f};
-
-MgActor g_shadow_slots[4], g_glow_slot[1], g_sign_slot[1], g_pickup_slots[39], g_blast_slots[10], g_smoke_slots[33];
-GraphNode g_effects_root, g_smoke_group, g_sign_group;
-// The blast's kind and the smoke's value word, by slot.
-int32_t g_blast_kind[10];
-int32_t g_smoke_value[33];
-int32_t g_shadow_player[4];
-int32_t g_glow_value;
-
 BoxDashGame& G() {
     return gBoxDashGame;
 }
@@ -75,19 +61,6 @@ uint32_t Rgba(const int32_t* w) {
     return uint32_t(w[0] & 0xFF) << 24 | uint32_t(w[1] & 0xFF) << 16 | uint32_t(w[2] & 0xFF) << 8 | 0xFF;
 }
 
-int32_t SlotOf(const MgActorPool& pool, const MgActor* a) {
-    return int32_t(a - pool.slots);
-}
-
-// A direction from a draw: (draw mod 0xFFFF) >> 4 as a step of the 4096-step sine table.
-uint16_t Turn(uint32_t draw) {
-    return uint16_t(((draw % 0xFFFF) >> 4) << 4);
-}
-
-void Despawn(MgActorPool* pool) {
-    MgActor_Despawn(pool, gMgCurrentActor);
-}
-
 }  // namespace
 
 // ---- camera ----
@@ -106,10 +79,6 @@ int32_t BoxDash_CameraCallback(int32_t, GraphNode* node) {
         MgCam_BuildMatrices(BoxDash_Camera(), camera);
     }
     return 1;
-}
-
-MgCamMatrices* BoxDash_Camera() {
-    return reinterpret_cast<MgCamMatrices*>(G().camera);
 }
 
 int32_t BoxDash_FaceCamera(int32_t event, GraphNode* node) {
@@ -274,32 +243,6 @@ int32_t BoxDash_DrawUpperPrizeRows(int32_t event, GraphNode*) {
     return 1;
 }
 
-void BoxDash_StepLabelTimers(uint16_t scene_frame) {
-    BoxDashGame& g = G();
-    if (gBoxDash.label_stamp == scene_frame) {
-        return;
-    }
-    gBoxDash.label_stamp = scene_frame;
-    for (int32_t& t : g.label_timer) {
-        t = t > 0 ? t - 1 : t;
-    }
-}
-
-bool BoxDash_LabelShown(int32_t p) {
-    const BoxDashGame& g = G();
-    return g.press_a[p] - g.open_frame > 4 && g.label_timer[p] > 0;
-}
-
-void BoxDash_PlaceLabel(int32_t p) {
-    BoxDashGame& g = G();
-    const Vec3f at{g.label_anchor[p][0], g.label_anchor[p][1], g.label_anchor[p][2]};
-    Vec3f screen{};
-    MgCam_ProjectPoint(BoxDash_Camera(), &at, &screen);
-    g.label_screen[p][0] = screen.x;
-    g.label_screen[p][1] = screen.y;
-    g.label_screen[p][2] = screen.z;
-}
-
 void BoxDash_DrawReactionLabels() {
     const BoxDashGame& g = G();
     for (int32_t p = 0; p < 4; p++) {
@@ -326,313 +269,3 @@ void BoxDash_DrawReactionLabels() {
     }
 }
 
-// ---- effects ----
-
-void BoxDash_InitEffects() {
-    GraphNode_InitGroup(nullptr, &g_effects_root);
-    GraphNode_InitGroup(nullptr, &g_smoke_group);
-    GraphNode_InitGroup(nullptr, &g_sign_group);
-    MgActorPool_InitWithRoot(&g_effects_root, &gBoxDashShadows, g_shadow_slots, 4);
-    MgActorPool_InitWithRoot(&g_effects_root, &gBoxDashGlow, g_glow_slot, 1);
-    MgActorPool_InitWithRoot(&g_sign_group, &gBoxDashSign, g_sign_slot, 1);
-    MgActorPool_InitWithRoot(&g_effects_root, &gBoxDashPickups, g_pickup_slots, 39);
-    MgActorPool_InitWithRoot(&g_effects_root, &gBoxDashBlasts, g_blast_slots, 10);
-    MgActorPool_InitWithRoot(&g_smoke_group, &gBoxDashSmoke, g_smoke_slots, 33);
-}
-
-void BoxDash_EndEffects() {
-    for (MgActorPool* pool : {&gBoxDashShadows, &gBoxDashGlow, &gBoxDashPickups, &gBoxDashBlasts}) {
-        MgActorPool_ReleaseFrom(&g_effects_root, pool);
-        *pool = {};
-    }
-    MgActorPool_ReleaseFrom(&g_smoke_group, &gBoxDashSmoke);
-    MgActorPool_ReleaseFrom(&g_sign_group, &gBoxDashSign);
-    gBoxDashSmoke = {};
-    gBoxDashSign = {};
-}
-
-void BoxDash_UpdateEffects() {
-    for (MgActorPool* pool : {&gBoxDashShadows, &gBoxDashGlow, &gBoxDashSign, &gBoxDashPickups, &gBoxDashBlasts,
-                              &gBoxDashSmoke}) {
-        if (pool->slots != nullptr) {
-            MgActor_UpdateAll(pool);
-        }
-    }
-}
-
-void BoxDash_ShadowUpdate() {}
-
-MgActor* BoxDash_SpawnShadow(int32_t p) {
-    if (gBoxDashShadows.slots == nullptr) {
-        return nullptr;
-    }
-    MgActor* a = MgActor_Spawn(&gBoxDashShadows, BoxDash_ShadowUpdate);
-    if (a == nullptr) {
-        return nullptr;
-    }
-    g_shadow_player[SlotOf(gBoxDashShadows, a)] = p & 3;
-    a->model.node.callback_value = uint64_t(p & 3);
-    a->model.position = {G().pos[p & 3].x, 0, G().pos[p & 3].z};
-    a->model.rotation.x = int16_t(0xBFFF);
-    a->model.scale = {2.5f, 2.5f, 2.5f};
-    return a;
-}
-
-int32_t BoxDash_ShadowCallback(int32_t event, GraphNode* node) {
-    if (event != 2 || node == nullptr) {
-        return 0;
-    }
-    auto* shadow = reinterpret_cast<ModelObject*>(node);
-    const int32_t p = int32_t(node->callback_value & 3);
-    const BoxDashGame& g = G();
-    shadow->position.x = g.pos[p].x;
-    shadow->position.z = g.pos[p].z;
-    if (g.player_state[p] == 16 && g.radius[p] != 180.0f && (gBoxDash.anim_frame[p] + 1) % 3 == 0) {
-        BoxDash_SpawnSmoke(g.pos[p].x, 0, g.pos[p].z, 255);
-    }
-    return 0;
-}
-
-void BoxDash_BoxGlowUpdate() {
-    MgActor* a = gMgCurrentActor;
-    const int32_t next = gBoxDash.box_frame + 1;
-    switch (G().box_state) {
-    case 0:
-        a->model.scale = {7, 7, 7};
-        a->model.fade = 255;
-        break;
-    case 1: {
-        const float f = float(next - 1) / 30.0f;
-        const float s = 7 * (1 - f) + 3.5f * f;
-        a->model.scale = {s, s, s};
-        g_glow_value = int32_t(128 * (1 - f) + 64 * f);
-        a->model.node.callback_value = uint64_t(uint32_t(g_glow_value));
-        break;
-    }
-    case 2: {
-        const float f = float(next - 1) / 27.0f;
-        const float s = 3.5f * (1 - f) + 7 * f;
-        a->model.scale = {s, s, s};
-        a->model.fade = uint8_t(int32_t(64 * (1 - f) + 128 * f));
-        break;
-    }
-    default: break;
-    }
-}
-
-MgActor* BoxDash_SpawnBoxGlow() {
-    if (gBoxDashGlow.slots == nullptr) {
-        return nullptr;
-    }
-    MgActor* a = MgActor_Spawn(&gBoxDashGlow, BoxDash_BoxGlowUpdate);
-    if (a == nullptr) {
-        return nullptr;
-    }
-    a->model.rotation.x = int16_t(0xBFFF);
-    a->model.node.callback_value = 64;
-    g_glow_value = 64;
-    a->model.position = {0, 0, 0};
-    a->model.scale = {3.5f, 3.5f, 3.5f};
-    return a;
-}
-
-void BoxDash_RoundSignUpdate() {
-    MgActor* a = gMgCurrentActor;
-    BoxDashGame& g = G();
-    // frames: the updates before this one (the pool counts them after each update).
-    if (a->frames > 10) {
-        const float s = 2 + float(a->frames - 10) * 0.06f;
-        a->model.scale = {s, s, s};
-        g.sign_alpha = std::max(g.sign_alpha - 12, 0);
-    }
-    if (a->frames > 30) {
-        Despawn(&gBoxDashSign);
-    }
-}
-
-MgActor* BoxDash_SpawnRoundSign() {
-    if (gBoxDashSign.slots == nullptr || G().round > 4) {
-        return nullptr;
-    }
-    MgActor* a = MgActor_Spawn(&gBoxDashSign, BoxDash_RoundSignUpdate);
-    if (a == nullptr) {
-        return nullptr;
-    }
-    a->frames = 0;
-    a->model.position = {0, 0, 0};
-    a->model.scale = {2, 2, 2};
-    G().sign_alpha = 255;
-    return a;
-}
-
-int32_t BoxDash_RoundSignMaterial(int32_t event, GraphNode*) {
-    if (event != 5) {
-        return 0;
-    }
-    const BoxDashGame& g = G();
-    Emit(0xE7000000u, 0);
-    if (g.round >= 0 && g.round <= 4) {
-        Emit(0xFA000000u, kSignPrim[g.round] << 8 | uint32_t(std::clamp(g.sign_alpha, 0, 255)));
-        Emit(0xFB000000u, kSignEnv[g.round]);
-        Emit(0xFC30B3FFu, 0x5FFEFE38u);
-        if (SpriteImage* picture = gBoxDashSprites.sign[g.round]) {
-            Emit(0xDB06003Cu, reinterpret_cast<uint64_t>(Sprite_GetPixels(picture)));
-        }
-        if (gBoxDashSprites.sign_list != nullptr) {
-            Emit(0xDE000000u, reinterpret_cast<uint64_t>(gBoxDashSprites.sign_list));
-        }
-    }
-    Render_ApplyMaterial();
-    return 0;
-}
-
-namespace {
-
-void FlatMaterial(uint32_t env_alpha) {
-    Emit(0xE7000000u, 0);
-    Emit(0xFB000000u, 0xFFFFFF00u | (env_alpha & 0xFF));
-    Emit(0xFCFFD3FFu, 0xFFFEFE38u);
-    if (SpriteImage* picture = Sprite_Get(307, 0)) {
-        Emit(0xDB06003Cu, reinterpret_cast<uint64_t>(Sprite_GetPixels(picture)));
-    }
-    if (gBoxDashSprites.shadow_list != nullptr) {
-        Emit(0xDE000000u, reinterpret_cast<uint64_t>(gBoxDashSprites.shadow_list));
-    }
-    Render_ApplyMaterial();
-}
-
-}  // namespace
-
-int32_t BoxDash_ShadowMaterial(int32_t event, GraphNode*) {
-    if (event == 5) {
-        FlatMaterial(128);
-    }
-    return 0;
-}
-
-int32_t BoxDash_GlowMaterial(int32_t event, GraphNode* node) {
-    if (event == 5) {
-        FlatMaterial(node != nullptr ? uint32_t(node->callback_value) : 0);
-    }
-    return 0;
-}
-
-void BoxDash_PickupUpdate() {
-    MgActor* a = gMgCurrentActor;
-    constexpr int32_t kGravity = 35;
-    a->model.position.x += a->velocity[0];
-    a->model.position.y += a->velocity[1];
-    a->model.position.z += a->velocity[2];
-    a->velocity[1] -= float(kGravity / 30);
-    a->model.fade = uint8_t(std::max(int32_t(a->model.fade) - kGravity % 30, 0));
-    if (a->frames + 1 >= 25) {
-        Despawn(&gBoxDashPickups);
-    }
-}
-
-MgActor* BoxDash_SpawnPickup(int32_t type, int32_t variant, int32_t mask, int32_t takers, float x, float y, float z) {
-    if (gBoxDashPickups.slots == nullptr) {
-        return nullptr;
-    }
-    MgActor* a = MgActor_Spawn(&gBoxDashPickups, BoxDash_PickupUpdate);
-    if (a == nullptr) {
-        return nullptr;
-    }
-    const BoxDashGame& g = G();
-    int32_t taker = 0;
-    for (int32_t p = 0; p < 4; p++) {
-        if ((mask & gBoxDashPlayerBit[p]) != 0) {
-            taker = p;
-            break;
-        }
-    }
-    a->frames = 0;
-    a->model.position = {x, y, z};
-    a->model.fade = 255;
-    a->velocity[0] = a->velocity[2] = 0;
-    a->velocity[1] = kPickupRise[guRandom() % 3];
-    if (type == 0) {
-        if (takers != 1) {
-            a->velocity[0] = g.pos[taker].x / 25.0f;
-            a->velocity[2] = g.pos[taker].z / 25.0f;
-        }
-        a->model.scale = {0.3555556f, 0.3555556f, 0.3555556f};
-        a->model.model = int16_t(variant == 0 ? 216 : 209);
-    } else {
-        a->velocity[0] = (g.pos[taker].x - x) / 25.0f;
-        a->velocity[2] = (g.pos[taker].z - z) / 25.0f;
-        a->model.scale = {0.2488889f, 0.2488889f, 0.2488889f};
-        a->model.model = 211;
-    }
-    return a;
-}
-
-void BoxDash_BlastUpdate() {
-    MgActor* a = gMgCurrentActor;
-    const int32_t kind = g_blast_kind[SlotOf(gBoxDashBlasts, a)];
-    const int32_t f = a->frames;
-    if (kind == 0) {
-        if (f <= 8 && f % 2 == 0) {
-            BoxDash_SpawnBlast(1);
-        }
-        if (f >= 9) {
-            Despawn(&gBoxDashBlasts);
-        }
-    } else if (f >= 8) {
-        Despawn(&gBoxDashBlasts);
-    }
-}
-
-MgActor* BoxDash_SpawnBlast(int32_t kind) {
-    if (gBoxDashBlasts.slots == nullptr) {
-        return nullptr;
-    }
-    MgActor* a = MgActor_Spawn(&gBoxDashBlasts, BoxDash_BlastUpdate);
-    if (a == nullptr) {
-        return nullptr;
-    }
-    g_blast_kind[SlotOf(gBoxDashBlasts, a)] = kind;
-    a->frames = 0;
-    const float s = gBoxDashCameraWords[4] / 9.0f;
-    a->model.scale = {s, s, s};
-    if (kind == 0) {
-        a->model.position = {0, 0, 0};
-        a->model.model = 203;
-    } else {
-        const uint16_t turn = Turn(guRandom());
-        const float d = 45.0f * gBoxDashCameraWords[5];
-        a->model.position = {Math_Cos(turn) * d, Math_Sin(turn) * d, 0};
-        a->model.model = 204;
-    }
-    return a;
-}
-
-void BoxDash_SmokeUpdate() {
-    MgActor* a = gMgCurrentActor;
-    a->model.fade = uint8_t(g_smoke_value[SlotOf(gBoxDashSmoke, a)] & 0xFF);
-    if (a->frames > 23) {
-        Despawn(&gBoxDashSmoke);
-    }
-}
-
-MgActor* BoxDash_SpawnSmoke(float x, float y, float z, int32_t value) {
-    if (gBoxDashSmoke.slots == nullptr) {
-        return nullptr;
-    }
-    MgActor* a = MgActor_Spawn(&gBoxDashSmoke, BoxDash_SmokeUpdate);
-    if (a == nullptr) {
-        return nullptr;
-    }
-    g_smoke_value[SlotOf(gBoxDashSmoke, a)] = value;
-    a->frames = 0;
-    const float s = gBoxDashCameraWords[4] / 9.0f;
-    a->model.scale = {s, s, s};
-    a->model.position = {x, y, z};
-    a->model.model = 207;
-    return a;
-}
-
-MgActor* BoxDash_SpawnBombPuff(float distance, uint32_t direction_draw) {
-    const uint16_t turn = Turn(direction_draw);
-    return BoxDash_SpawnSmoke(Math_Cos(turn) * distance, 35, Math_Sin(turn) * distance, 255);
-}

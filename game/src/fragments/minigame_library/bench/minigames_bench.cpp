@@ -7,7 +7,9 @@
 // and four player rows, the countdown digit, 128 particles stepped and drawn by the scene, the
 // pause menu of three entries over the darkened screen, the banner with its stamp) against a plain
 // loop writing as many commands (x_plain); play frames of the drop-timing, lamp-press and item-haul
-// games (the item haul with 99 edge items, three runners and three computer players at level 3).
+// games (the item haul with 99 edge items, three runners and three computer players at level 3);
+// a box-dash frame (33 smoke and 10 blast actors stepped, the displays with the final count's
+// colour cycle and four full icon rows).
 // frame_% is the share of a 16.7 ms frame.
 //
 // The cartridges are the benchmark's own: the cartridge layer's list reads are wrapped
@@ -20,6 +22,7 @@
 
 #include "data/creature.h"
 #include "data/minigame.h"
+#include "fragments/box_dash/box_dash.h"
 #include "fragments/double_math/rigid_body.h"
 #include "fragments/drop_catch/drop_catch.h"
 #include "fragments/drop_timing/drop_timing.h"
@@ -872,5 +875,43 @@ void BM_ParadeCountingFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ParadeCountingFrame)->Unit(benchmark::kMicrosecond);
+
+// The box dash's effects and displays: the smoke (33) and blast (10) pools kept full and stepped,
+// then the displays with the final count running and every player's five icons with numbers.
+void BM_BoxDashFrame(benchmark::State& state) {
+    static MgContext context{};
+    context.humans = 1;
+    gBoxDash = {};
+    gBoxDash.context = &context;
+    gBoxDash.state = 8;
+    gBoxDashGame = {};
+    gBoxDashCameraWords[4] = 9.0f;
+    gBoxDashCameraWords[5] = 1.0f;
+    BoxDashGame& g = gBoxDashGame;
+    g.tally_running = 1;
+    g.tally_done = 1;
+    g.winner[1] = 1;
+    for (int32_t p = 0; p < 4; p++) {
+        g.shown_score[p] = 1500 * (p + 1);
+        g.icon_count[p] = 5;
+        for (int32_t i = 0; i < 5; i++) {
+            g.icon_kind[p][i] = i % 3;
+            g.icon_number[p][i] = i == 4 ? 12 : 0;
+        }
+    }
+    BoxDash_InitEffects();
+    PlayFrames(state, [] {
+        while (gBoxDashSmoke.count < 33) {
+            BoxDash_SpawnSmoke(0, 35, 0, 255);
+        }
+        while (gBoxDashBlasts.count < 10) {
+            BoxDash_SpawnBlast(1);
+        }
+        BoxDash_UpdateEffects();
+        BoxDash_DrawHud();
+    });
+    BoxDash_EndEffects();
+}
+BENCHMARK(BM_BoxDashFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
