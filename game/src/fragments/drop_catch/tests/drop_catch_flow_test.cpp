@@ -185,6 +185,17 @@ TEST_F(DropCatchPatterns, PatternsTheWindowDoesNotHoldOrEndAreEmptyOrCut) {
     EXPECT_EQ(gDropCatch.warned & 7u, 7u) << "one line for each";
 }
 
+TEST_F(DropCatchPatterns, AGapDivisorOfZeroFromTheCartridgeTakesTheShortGap) {
+    Load([](SynthCart::FragmentWindow& w) {
+        for (uint32_t i = 0; i < 30; i++) {
+            w.Put32(kBase + 0x7FD0 + 4 * i, 0);
+        }
+    });
+    SpawnAll(400);
+    EXPECT_EQ(gDropCatchRemaining[0], 0);
+    EXPECT_GT(gDropCatch.patterns_played, 30);
+}
+
 TEST_F(DropCatchPatterns, BankRulesPickThePatternBank) {
     Load();
     struct Case {

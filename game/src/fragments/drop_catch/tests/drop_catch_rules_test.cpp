@@ -412,6 +412,54 @@ TEST_F(DropCatch, AnObjectLandingMakesASplashWhereItFell) {
     EXPECT_EQ(KernelTesting::Recorder::Get().Count("Sound_PlayForSide 32517 2"), 1);
 }
 
+TEST_F(DropCatch, ATossedObjectComesDownOnItsIconsAimAndPlaysTheAimsCatch) {
+    gDropCatchFallStart[0] = 0;
+    gDropCatchFrameStep[0] = 1;
+    gDropCatchFallRate[0] = 3.0f;
+    const float unit = gDropCatch.unit * 0.045f / 0.17f;
+    int seen[4] = {};
+    for (int round = 0; round < 40; round++) {
+        for (int p = 0; p < 4; p++) {
+            gDropCatchIconX[p] = float(60 * p - 90);
+            gDropCatchIcons[p] = {};
+            gDropCatchIcons[p].model = kDropCatchCreature;
+            P(p).pose = 1;
+        }
+        DropCatch_StartToss();
+        float last_x[4] = {}, last_y[4] = {}, last_z[4] = {};
+        for (int f = 0; f < 40; f++) {
+            for (int p = 0; p < 4; p++) {
+                last_x[p] = gDropCatchTossObjects[p].x;
+                last_y[p] = gDropCatchTossObjects[p].y;
+                last_z[p] = gDropCatchTossObjects[p].z;
+            }
+            DropCatch_UpdateToss();
+        }
+        for (int p = 0; p < 4; p++) {
+            const DropCatchToss& t = gDropCatchToss[p];
+            ASSERT_EQ(t.kind, -1) << "landed";
+            const DropCatchObject& icon = gDropCatchIcons[p];
+            const float g = icon.anim == 12 ? 5.0f : icon.anim == 11 ? -5.0f : 0.0f;
+            // Just above z 0 the object is within a frame's step of the aim.
+            const float span = t.depth + 1000.0f;
+            EXPECT_NEAR(last_x[p], gDropCatchIconX[p] + g * unit, std::fabs((gDropCatchIconX[p] + g * unit) * last_z[p] / span) + 0.01f);
+            EXPECT_NEAR(last_y[p], 7.0f * unit + 56.0f, std::fabs(last_z[p] * t.y_slope) + 0.01f);
+            EXPECT_FLOAT_EQ(icon.speed, 2.0f);
+            if (icon.anim == 13) {
+                EXPECT_EQ(P(p).pose, 13);
+                seen[0]++;
+            } else {
+                seen[t.aim]++;
+                static constexpr int kCatch[4] = {0, 10, 12, 11};
+                EXPECT_EQ(icon.anim, kCatch[t.aim]);
+            }
+        }
+    }
+    for (int k = 0; k < 4; k++) {
+        EXPECT_GT(seen[k], 0) << k;  // the bad creature and each of the three aims
+    }
+}
+
 TEST_F(DropCatch, CameraFacingTurns) {
     int16_t out[2];
     DropCatch_FacingAngles(0x1000, 0x4000, false, out);
