@@ -91,6 +91,29 @@ TEST_F(ItemHaulFlow, ABoardGameOfFourComputersEndsWithTwoAndTheBestScoresWin) {
     EXPECT_EQ(Testing::Recorded("Sound_Play 52998").size(), 1u);
 }
 
+TEST_F(ItemHaulFlow, PlayAgainBringsThePageAndItsCreaturesBackInTheSameRegion) {
+    // START, a game of four idle humans, A on the banner and on the after-game menu's first
+    // choice (play again), then B on the next page.
+    std::vector<Testing::PadRow> pads = {{40, 1, 0x1000}, {44, 1, 0}};
+    for (uint64_t f = 4000; f < 6500; f += 100) {
+        pads.push_back({f, 1, kA});
+        pads.push_back({f + 4, 1, 0});
+    }
+    for (uint64_t f = 7000; f < 9000; f += 100) {
+        pads.push_back({f, 1, kB});
+        pads.push_back({f + 4, 1, 0});
+    }
+    const Outcome run = Play({.humans = 15}, pads);
+    EXPECT_EQ(run.result, 0u);
+    EXPECT_EQ(run.free_after, run.free_before);
+    EXPECT_EQ(Testing::Recorded("Music_Start 52").size(), 1u);  // one game played
+    EXPECT_EQ(run.score[0], 0);
+    // The page's creatures and stacks are back; the play objects have given their models up.
+    for (int c = 0; c < 16; c++) {
+        EXPECT_EQ(run.modelled[c], c >= 8) << c;
+    }
+}
+
 TEST_F(ItemHaulFlow, DemoPlayEndsWithThree) {
     const Outcome run = Play({.kind = kMgKindDemo, .humans = 0}, {});
     EXPECT_EQ(run.result, 3u);
