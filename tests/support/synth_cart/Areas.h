@@ -483,8 +483,12 @@ void LaneRaceWindow(FragmentWindow& w);
 void LaneRaceArea(Cart& cart);
 // The parade counting game's area ("parade-count"): fragment59's window (fast walkers, pop-ups of
 // kinds 3 and 4 that last a few frames, the question tables, an initial block of level 0, the
-// camera table, computer thresholds that aim at the answer, the digit pictures) and the page's
-// layout 103.
+// camera table, computer thresholds that aim at the answer, the digit pictures), the page's
+// layout 103, the game's eight UI scripts (question layouts 126-129 on a back of
+// kParadeQuestionBack, answers 130-131, panels 125 and 133) and sprite banks 413, 415 and 416
+// (the sliding sign, image 18, in kParadeQuestionSign).
+inline constexpr Rgb kParadeQuestionBack = {40, 170, 90};
+inline constexpr Rgb kParadeQuestionSign = {230, 120, 20};
 void ParadeCountArea(Cart& cart);
 // The box dash's area ("box-dash"): fragment61's window (a game template of four players riding the
 // ring at radius 130 on seats a quarter turn apart, the box open, the players' bits, the approach

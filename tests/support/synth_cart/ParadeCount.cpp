@@ -1,7 +1,8 @@
 // The parade counting game's area ("parade-count"): fragment59's window with tables that keep the
 // rounds short and answerable (fast walkers on a narrow stage, pop-ups of kinds 3 and 4 that last
 // a few frames, the question tables of every round, computer thresholds that always aim at the
-// answer), the camera table, the initial state block, and the pre-game page's layout 103.
+// answer), the camera table, the initial state block, the pre-game page's layout 103, the game's
+// eight UI scripts and sprite banks 413, 415 and 416.
 #include "game_link.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Formats.h"
@@ -10,7 +11,80 @@ namespace SynthCart {
 
 namespace {
 
+constexpr int kSprites = 1;
 constexpr int kUiScripts = 3;
+
+// Bank 416: the question page's back (0), the panels' backs (1, 2), the header plates (3) and
+// the sliding sign (18); bank 413 the text frames and words, bank 415 the digits.
+Bytes Bank(int n, uint16_t width, uint16_t height, Rgb colour) {
+    std::vector<SpriteImage> images;
+    for (int i = 0; i < n; i++) {
+        images.push_back(FlatImage(width, height, colour));
+    }
+    return SpriteFile(images);
+}
+
+Bytes PageBank() {
+    std::vector<SpriteImage> images;
+    images.push_back(FlatImage(240, 120, kParadeQuestionBack));
+    images.push_back(FlatImage(160, 40, {60, 60, 200}));
+    images.push_back(FlatImage(120, 40, {200, 60, 60}));
+    for (int i = 3; i < 18; i++) {
+        images.push_back(FlatImage(32, 16, {90, 90, 90}));
+    }
+    images.push_back(FlatImage(32, 16, kParadeQuestionSign));
+    images.push_back(FlatImage(32, 16, {255, 190, 240}));
+    return SpriteFile(images);
+}
+
+// A question layout: the back, the round header's nodes and the kinds' text nodes.
+Bytes QuestionLayout(std::initializer_list<const char*> texts, bool last_round) {
+    UiScript s;
+    s.Root().Open();
+    s.Group(Tag4("QPAG"), 40, 60, 240, 120).Open();
+    s.Image(Tag4("BACK"), 0, 0, 240, 120, 416, 0);
+    if (last_round) {
+        s.Image(Tag4("C4PP"), 8, 60, 32, 16, 416, 3);
+    } else {
+        s.Image(Tag4("C1PP"), 8, 60, 32, 16, 416, 3);
+        s.Image(Tag4("M1PP"), 44, 60, 16, 16, 413, 13);
+    }
+    s.Image(Tag4("C2PP"), 70, 60, 32, 16, 416, 3);
+    s.Image(Tag4("M2PP"), 106, 60, 16, 16, 413, 9);
+    s.Image(Tag4("C3PP"), 132, 60, 32, 16, 416, 3);
+    int16_t x = 10;
+    for (const char* tag : texts) {
+        s.Image(TagOf(tag), x, 94, 16, 16, 413, 0);
+        x = int16_t(x + 78);
+    }
+    s.Close().Close();
+    return s.End();
+}
+
+Bytes Panel(const char* tag, int16_t y, uint16_t back) {
+    UiScript s;
+    s.Root().Open();
+    s.Group(Tag4("PNL_"), 80, y, 160, 40).Open();
+    s.Image(TagOf(tag), 0, 0, 160, 40, 416, back);
+    s.Close().Close();
+    return s.End();
+}
+
+Bytes Answer(bool two_digits) {
+    UiScript s;
+    s.Root().Open();
+    s.Group(Tag4("ANS_"), 100, 120, 120, 40).Open();
+    s.Image(Tag4("C7PP"), 0, 0, 120, 40, 416, 2);
+    if (two_digits) {
+        s.Image(Tag4("M1AP"), 20, 12, 16, 16, 415, 0);
+        s.Image(Tag4("M2AP"), 40, 12, 16, 16, 415, 0);
+    } else {
+        s.Image(Tag4("M0AP"), 30, 12, 16, 16, 415, 0);
+    }
+    s.Image(Tag4("M7BP"), 70, 12, 16, 16, 413, 0);
+    s.Close().Close();
+    return s.End();
+}
 
 void PutWords(FragmentWindow& w, uint32_t address, std::initializer_list<int32_t> words) {
     for (int32_t v : words) {
@@ -63,6 +137,17 @@ void ParadeCountArea(Cart& cart) {
         cart.Place(kRomStart_fragment59, image, "fragment59");
     }
     cart.SetArchiveFile(kUiScripts, 103, MiniGamePreGamePage());
+    cart.SetArchiveFile(kUiScripts, 126, QuestionLayout({"C1MN"}, false));
+    cart.SetArchiveFile(kUiScripts, 129, QuestionLayout({"C2MN", "C3MN"}, false));
+    cart.SetArchiveFile(kUiScripts, 127, QuestionLayout({"C4MN", "C1MN", "C5MN"}, false));
+    cart.SetArchiveFile(kUiScripts, 128, QuestionLayout({}, true));
+    cart.SetArchiveFile(kUiScripts, 130, Answer(false));
+    cart.SetArchiveFile(kUiScripts, 131, Answer(true));
+    cart.SetArchiveFile(kUiScripts, 125, Panel("C5PP", 20, 1));
+    cart.SetArchiveFile(kUiScripts, 133, Panel("C6PP", 180, 1));
+    cart.SetArchiveFile(kSprites, 413, Bank(18, 16, 16, {230, 230, 230}));
+    cart.SetArchiveFile(kSprites, 415, Bank(11, 16, 16, {250, 200, 0}));
+    cart.SetArchiveFile(kSprites, 416, PageBank());
 }
 
 }  // namespace SynthCart

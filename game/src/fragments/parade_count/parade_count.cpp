@@ -43,6 +43,7 @@ void Load() {
     for (uint16_t bank : {413, 415, 416}) {
         Sprite_LoadFile(bank);
     }
+    ParadeCount_LoadScripts();
 }
 
 void ShowResult() {
@@ -70,14 +71,16 @@ void Setup() {
     MgPause_Init(c);
     MgMarker_Init(&gParadeMarkers, c, nullptr);
     MgCountdown_SetPace(25);
+    ParadeCount_BuildTrees();
     ParadeCount_InitPlayers();
     ParadeCount_ResetGame();
 }
 
 void DrawFrame() {
     const int32_t state = gParadeRun.state;
+    uint32_t panels = 0;
     if (state == 7 || state == 8 || state == 10) {
-        ParadeCount_StepPanels();
+        panels = ParadeCount_StepPanels();
     }
     if (state < 4 || state > 8) {
         MgOverlay_Draw(g_flow, nullptr);
@@ -90,6 +93,11 @@ void DrawFrame() {
     }
     if (MgPause_IsPaused() == 0) {
         Scene_NextFrame();
+    }
+    if (state == 5) {
+        ParadeCount_DrawQuestion();
+    } else if (state == 7 || state == 8) {
+        ParadeCount_DrawPanels(panels);
     }
     if (gParadeContext->kind != kMgKindDemo) {
         MgPause_Draw();
@@ -209,5 +217,8 @@ uint32_t fragment59(uint64_t, uint64_t context_pointer) {
     MgActorPool_ReleaseFrom(&g_parade_group, &gParadePool);
     gParadePool = {};
     gParadeShowResult = nullptr;
+    for (UiNode*& tree : gParadeTrees) {
+        tree = nullptr;  // they lay in the popped region
+    }
     return result;
 }

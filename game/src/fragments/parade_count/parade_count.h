@@ -194,3 +194,22 @@ enum ParadePanel : uint32_t {
     kParadePanelBanner = 8,
 };
 uint32_t ParadeCount_StepPanels();
+
+// The eight UI trees, in the scripts' load order: question layouts 0-3, the one- and two-digit
+// answers, the final tally's and the reveal's panels (null where a script is missing).
+struct UiNode;
+constexpr int32_t kParadeTrees = 8;
+extern UiNode* gParadeTrees[kParadeTrees];
+void ParadeCount_LoadScripts();
+void ParadeCount_BuildTrees();
+void ParadeCount_ColorQuestionNodes(int32_t layout);
+// The question layout's round header and text frames set on its tree; answers the layout.
+int32_t ParadeCount_SetQuestionNodes();
+// State 5 from its second frame on: the layout's tree and the sliding sign.
+void ParadeCount_DrawQuestion();
+// The answer's digits and counting word set on its tree (one or two digits); answers the tree's
+// index.
+int32_t ParadeCount_SetAnswerNodes();
+void ParadeCount_DrawAnswer();
+// The panels that ParadeCount_StepPanels answered, and the answer.
+void ParadeCount_DrawPanels(uint32_t shown);

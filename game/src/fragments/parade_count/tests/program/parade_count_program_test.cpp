@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "synth_cart/Areas.h"
 #include "testing/ProgramShots.h"
 #include "testing/SyntheticCartRun.h"
 
@@ -65,6 +66,44 @@ TEST(ParadeCountProgram, FiveRoundsToTheBannerThenLeave) {
     ASSERT_NE(banner, nullptr) << "the banner after the game:\n" << run.log;
     Testing::KeepShot(*page, "parade-count-pre-game-page.png");
     Testing::KeepShot(*banner, "parade-count-banner.png");
+}
+
+// The first question page through its UI tree: the layout's back all over, and the sign that
+// slides in from the right holding at x 73 on question frames 36-59.
+TEST(ParadeCountProgram, TheFirstQuestionPageWithItsSign) {
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_EXE;
+    o.env = {"PORT_BOOT_SCENE=minigame:7", "PORT_TRACE_FRAGMENTS=1"};
+    o.controllers = "1";
+    o.limit = std::chrono::milliseconds(200000);
+    o.pads = {{kStartAt, 1, kStart}, {kStartAt + 4, 1, 0}};
+    constexpr uint64_t kUntil = 1600;
+    for (uint64_t f = kStartAt + 100; f < kUntil; f += 4) {
+        o.shots.push_back(f);
+    }
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
+        {"graphics-tables", "minigame-library", "minigame-pages", "parade-count", "fragments"}, kUntil, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[ui]", "[fragment] no"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    const auto near = [](const Testing::Rgb& c, const SynthCart::Rgb& want) {
+        return std::abs(c.r - want.r) <= 12 && std::abs(c.g - want.g) <= 12 && std::abs(c.b - want.b) <= 12;
+    };
+    // Screen pixels of the 640 x 480 picture: the back at (260, 175) and the sign at (90, 84) of
+    // the game's 320 x 240.
+    const auto back = [&](const Testing::Capture& c) {
+        return near(Testing::ScreenPixel(c, 520, 350), SynthCart::kParadeQuestionBack);
+    };
+    const Testing::Capture* page = Testing::FirstShot(run, kStartAt, kUntil, back);
+    ASSERT_NE(page, nullptr) << "no question page:\n" << run.log;
+    const Testing::Capture* sign = Testing::FirstShot(run, kStartAt, kUntil, [&](const Testing::Capture& c) {
+        return back(c) && near(Testing::ScreenPixel(c, 180, 168), SynthCart::kParadeQuestionSign);
+    });
+    ASSERT_NE(sign, nullptr) << "no sign on the question page:\n" << run.log;
+    // Left of the sign, the back again.
+    Testing::ExpectColourNear(Testing::ScreenPixel(*sign, 130, 168), {40, 170, 90}, "back left of the sign", 12);
+    Testing::KeepShot(*sign, "parade-count-question-page.png");
 }
 
 }  // namespace
