@@ -117,6 +117,9 @@ int32_t GbCart_PollReinsert(int32_t port);
 
 // -1 when no main block is loaded.
 int32_t GbCart_GetTrainerId(int32_t port);
+// Writes the trainer id into the loaded main block (reaching the cartridge with it); nothing when
+// the block is not loaded.
+void GbCart_SetTrainerId(int32_t port, uint16_t id);
 // The player's name in the game's text, at most 14 characters and its end (15 bytes).
 void GbCart_CopyTrainerName(int32_t port, char* buffer);
 // The trainer id and the first 12 bytes of the name (not always terminated); 0 and an empty name

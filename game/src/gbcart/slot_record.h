@@ -89,6 +89,8 @@ struct GbSlotRecord {
     bool kept = false;
     std::vector<uint8_t> kept_file;
     std::vector<uint8_t> kept_companion;
+    // The companion file holds the VS carrier's section: the card reads as kind 13.
+    bool carrier = false;
 };
 
 // Port 0-3's record; null for other numbers.
@@ -99,6 +101,8 @@ const GbSaveLayout* GbCart_LoadedLayout(const GbSlotRecord& s);
 void GbCart_InstallLists();
 // Sets the bit of every species (1-251) the party and the boxes hold; eggs hold none.
 void GbCart_CollectHeldSpecies(int32_t port, uint8_t* bits);
+// Whether the slot's companion file holds the VS carrier's section (carrier.cpp).
+bool GbCart_IsCarrier(GbSlotRecord& s);
 // Reads the companion file once per load of the slot.
 void GbCart_EnsureCompanion(GbSlotRecord& s);
 // Writes the companion file when its bytes changed: false when the write failed.

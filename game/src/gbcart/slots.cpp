@@ -7,6 +7,7 @@
 
 #include "data/handheld_text.h"
 #include "data/save.h"
+#include "gbcart/carrier.h"
 #include "gbcart/gbcart_hooks.h"
 #include "gbcart/slot_record.h"
 #include "port/enhancements/GbEditions.h"
@@ -98,6 +99,7 @@ void LoadMain(GbSlotRecord& s) {
     s.main_loaded = true;
     s.error = kGbCartLoaded;
     s.flags |= kFlagLoaded8 | kFlagLoaded9;
+    s.carrier = GbCart_IsCarrier(s);
     if (l->second && (s.main[l->flag20_byte] & 0x80) != 0) {
         s.flags |= kFlag20;
     }
@@ -202,6 +204,7 @@ void GbCart_ForgetParts(GbSlotRecord& s) {
     s.reinsert = GbReinsert::kIdle;
     s.changed_on_disk = false;
     s.mobile = GbMobileBuffers{};
+    s.carrier = false;
 }
 
 bool GbCart_ReadSaveFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* reason) {
@@ -263,7 +266,7 @@ int32_t GbCart_GetPakState(int32_t port) {
 
 int32_t GbCart_GetKind(int32_t port) {
     const GbSlotRecord* s = GbCart_Slot(port);
-    return s != nullptr ? s->kind : 0;
+    return s == nullptr ? 0 : s->carrier ? kGbCartCarrierKind : s->kind;
 }
 
 int32_t GbCart_GetLoadError(int32_t port) {
@@ -395,6 +398,15 @@ void GbCart_PowerOffAll() {}
 int32_t GbCart_GetTrainerId(int32_t port) {
     const GbSlotRecord* s = Loaded(port);
     return s != nullptr ? int32_t(Bytes_ReadBe16(&s->main[GbCart_LoadedLayout(*s)->trainer_id])) : -1;
+}
+
+void GbCart_SetTrainerId(int32_t port, uint16_t id) {
+    GbSlotRecord* s = Loaded(port);
+    if (s != nullptr) {
+        uint8_t* p = &s->main[GbCart_LoadedLayout(*s)->trainer_id];
+        p[0] = uint8_t(id >> 8);
+        p[1] = uint8_t(id);
+    }
 }
 
 void GbCart_CopyTrainerName(int32_t port, char* buffer) {

@@ -2,6 +2,7 @@
 // but the layer's own has them, so a screen's test sets up its cartridges as it needs them.
 #include <cstring>
 
+#include "gbcart/carrier.h"
 #include "gbcart/gbcart.h"
 #include "gbcart/save_copy.h"
 #include "pending_fakes.h"
@@ -401,4 +402,25 @@ int32_t GbCart_WriteListEntry(int32_t kind, int32_t slot, int32_t index, int32_t
         return 1;
     }
     return 0;
+}
+
+// The VS carrier (gbcart/carrier.h): initialising makes a loaded slot kind 13; the carrier's data
+// reads nothing.
+int32_t GbCart_InitCarrier(int32_t port) {
+    RecordCall("GbCart_InitCarrier %d", port);
+    if (!Port(port) || Cart().load_error[port] != 0) {
+        return 0;
+    }
+    Cart().kind[port] = 13;
+    return 1;
+}
+int32_t GbCart_ReadCarrierData(int32_t port, void*) {
+    RecordCall("GbCart_ReadCarrierData %d", port);
+    return 0;
+}
+void GbCart_SetTrainerId(int32_t port, uint16_t id) {
+    RecordCall("GbCart_SetTrainerId %d %d", port, int(id));
+    if (Port(port)) {
+        Cart().trainer_id[port] = id;
+    }
 }
