@@ -58,6 +58,15 @@ FragmentWindow DebugToolWindow(uint32_t link, uint32_t, uint32_t) {
 void DebugToolsArea(Cart& cart) {
     PlaceWindow(cart, "fragment9", kRomStart_fragment9, kRomEnd_fragment9,
                 DebugToolWindow(kLinkAddress_fragment9, kRomStart_fragment9, kRomEnd_fragment9).Image());
+    PlaceWindow(cart, "fragment77", kRomStart_fragment77, kRomEnd_fragment77,
+                DebugToolWindow(kLinkAddress_fragment77, kRomStart_fragment77, kRomEnd_fragment77).Image());
+    PlaceWindow(cart, "fragment84", kRomStart_fragment84, kRomEnd_fragment84,
+                DebugToolWindow(kLinkAddress_fragment84, kRomStart_fragment84, kRomEnd_fragment84).Image());
+    // The VS record maker's texts: the title, the widget labels and the status texts.
+    cart.SetArchiveFile(kMessages, 75,
+                        MessageFile({"VS RECORD MAKER", "INIT", "SAVE", "DONE", "TAKE IN", "BATTLE NAME", "LONG NAME",
+                                     "AI", "NO CARTRIDGE", "NOT A CARRIER", "NO VS DATA", "CARTRIDGE ERROR",
+                                     "NO LONG NAME", "NO BATTLE NAME", "NO AI"}));
     PlaceWindow(cart, "fragment69", kRomStart_fragment69, kRomEnd_fragment69,
                 DebugToolWindow(kLinkAddress_fragment69, kRomStart_fragment69, kRomEnd_fragment69).Image());
     PlaceWindow(cart, "fragment70", kRomStart_fragment70, kRomEnd_fragment70,

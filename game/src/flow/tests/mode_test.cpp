@@ -818,6 +818,14 @@ uint32_t MessageChecker_Run(uint64_t a1, uint64_t a2) {
 uint32_t RegTeamEditor_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment9(a1, a2);
 }
+// And the cartridge creature editor's (game/link/fragment77.json).
+uint32_t fragment77(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment77(a1, a2);
+}
+// And the VS record maker's (game/link/fragment84.json).
+uint32_t VsMaker_Run(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment84(a1, a2);
+}
 // And for fragment67's, the scene player (game/link/fragment67.json).
 uint32_t ScenePlayer_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment67(a1, a2);

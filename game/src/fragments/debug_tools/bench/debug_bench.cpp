@@ -5,7 +5,11 @@
 // a plain loop writing as many commands (x_plain). The same for a model-viewer frame (species 151
 // in its scene, its picture, page 4's lines with the memory lines and the open model list), and
 // the message checker's preparation (the widest of 251 move, 255 item, 8 battle-text and 18 type
-// names laid out) beside a loop taking the same names' lengths, as a share of one frame.
+// names laid out) beside a loop taking the same names' lengths, as a share of one frame. The
+// registered-team editor's page (its 30 fields with the open list over them) beside the plain
+// loop, and its box write of ten full teams (packing, headers, seals and the banks written to a
+// fake flash) beside copying the ten slots' bytes, as a share of one frame. The VS record
+// maker's page (seven panels, twelve pictures, the widgets and the record's names) likewise.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -16,6 +20,8 @@
 #include "fragments/debug_select/debug_select_hooks.h"
 #include "fragments/debug_tools/message_checker/message_checker.h"
 #include "fragments/debug_tools/model_viewer/model_viewer.h"
+#include "fragments/debug_tools/team_editor/team_editor.h"
+#include "fragments/debug_tools/vs_maker/vs_maker.h"
 #include "game_link.h"
 #include "data/species.h"
 #include "game_testing/bench_boot.h"
@@ -29,6 +35,7 @@
 #include "models/model_loader.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Cart.h"
+#include "testing/SaveTesting.h"
 
 namespace {
 
@@ -190,5 +197,137 @@ void BM_MessageCheckerPrepare(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_MessageCheckerPrepare)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The team editor on box 0 of a fake flash: ten teams of six, the species list open.
+Testing::FakeFlash* g_flash = nullptr;
+
+void TeamEditorSetUp() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    g_flash = new Testing::FakeFlash;
+    // The banks' sizes, as the save layer's own harness puts them (the benchmark boots no save).
+    for (uint32_t& size : gSaveBankSizes) {
+        size = kSaveBankSize;
+    }
+    Msg_LoadFile(15);
+    Msg_LoadFile(42);
+    gRegTeamEditor.fields = kRegEditFieldsHost;
+    RegTeamEditor_Open();
+    for (RegTeam& t : gRegTeamEditor.teams) {
+        std::strncpy(t.name, "TEAM", sizeof t.name);
+        for (int32_t m = 0; m < kRegMembers; m++) {
+            CreatureRecord& r = t.members[m];
+            r = {};
+            r.species = uint8_t(1 + m);
+            r.level = 50;
+            r.moves[0] = 1;
+            Creature_CalcStats(&r);
+        }
+    }
+    RegEditField list = kRegEditFieldsHost[7];
+    RegFieldEditor_Open(&gRegTeamEditor.editor, &list);
+}
+
+size_t BuildTeamEditorFrame() {
+    Gfx_SwapDisplayList();
+    Gfx_SwapDisplayList();
+    Gfx* start = gGfxWritePos;
+    Gfx_SetColorImage(&gGfxWritePos, &g_screen);
+    gGfxWritePos = start;
+    Text_Begin();
+    Text_SetFont(8, 0);
+    for (int32_t i = 0; i < kRegFields; i++) {
+        RegTeamEditor_DrawField(i);
+    }
+    Text_End();
+    return size_t(gGfxWritePos - start);
+}
+
+void BM_RegTeamEditorFrame(benchmark::State& state) {
+    if (!Boot()) {
+        state.SkipWithError("no boot");
+        return;
+    }
+    RunOnGame(SetUp);
+    RunOnGame(TeamEditorSetUp);
+    static size_t commands = 0;
+    Compare(state, 200, [] { commands = BuildTeamEditorFrame(); }, [] { PlainFrame(commands); }, &commands);
+}
+BENCHMARK(BM_RegTeamEditorFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RegTeamBoxWrite(benchmark::State& state) {
+    if (!Boot()) {
+        state.SkipWithError("no boot");
+        return;
+    }
+    RunOnGame(SetUp);
+    RunOnGame(TeamEditorSetUp);
+    static RegTeam teams[kRegTeams];
+    static uint8_t slots[kRegTeams][384];
+    Compare(state, 20,
+            [] {
+                std::memcpy(teams, gRegTeamEditor.teams, sizeof teams);
+                RegTeamEditor_WriteBox();
+                std::memcpy(gRegTeamEditor.teams, teams, sizeof teams);
+            },
+            [] {
+                for (int32_t i = 0; i < kRegTeams; i++) {
+                    std::memcpy(slots[i], &teams[i], sizeof slots[i]);
+                }
+                benchmark::DoNotOptimize(slots);
+            },
+            nullptr);
+    state.counters["flash_pages"] = double(g_flash->pages_written);
+}
+BENCHMARK(BM_RegTeamBoxWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void VsMakerSetUp() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    Msg_LoadFile(75);
+    VsMaker_Reset();
+    static std::vector<uint8_t> pictures(12 * kCreaturePictureBytes, 0x5A);
+    VsMakerState& s = gVsMaker;
+    for (int32_t side = 0; side < 2; side++) {
+        for (int32_t i = 0; i < 6; i++) {
+            s.sides[side].pictures[i] = pictures.data() + (side * 6 + i) * kCreaturePictureBytes;
+            s.sides[side].species[i] = uint8_t(1 + i);
+        }
+        std::strcpy(s.sides[side].trainer, "TRAINER");
+        std::strcpy(s.sides[side].battle_name, "BATTLE");
+        s.sides[side].ai = 5;
+    }
+    std::strcpy(s.long_name, "THE LONG NAME");
+    VsRecord_Bytes(&s.record)[kVsDataByte] = 1;
+    s.status = 6;
+}
+
+size_t BuildVsMakerFrame() {
+    Gfx_SwapDisplayList();
+    Gfx_SwapDisplayList();
+    Gfx* start = gGfxWritePos;
+    Gfx_SetColorImage(&gGfxWritePos, &g_screen);
+    gGfxWritePos = start;
+    VsMaker_DrawContent();
+    return size_t(gGfxWritePos - start);
+}
+
+void BM_VsMakerFrame(benchmark::State& state) {
+    if (!Boot()) {
+        state.SkipWithError("no boot");
+        return;
+    }
+    RunOnGame(SetUp);
+    RunOnGame(VsMakerSetUp);
+    static size_t commands = 0;
+    Compare(state, 200, [] { commands = BuildVsMakerFrame(); }, [] { PlainFrame(commands); }, &commands);
+}
+BENCHMARK(BM_VsMakerFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

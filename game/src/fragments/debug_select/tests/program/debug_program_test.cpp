@@ -7,13 +7,21 @@
 // are written there as PNGs.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "data/save_format/save_format.h"
 #include "libultra/os_cont.h"
+#include "port/save/Gen2Save.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Formats.h"
+#include "synth_cart/GbCards.h"
+#include "testing/FlashImages.h"
 #include "testing/ProgramShots.h"
+#include "testing/TempDir.h"
 
 #ifndef NORVANE_EXE
 #error "NORVANE_EXE must name the program under test"
@@ -167,6 +175,202 @@ TEST(DebugProgram, TheViewersEditorAndCheckerOpenFromTheirRows) {
                       50);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Box 0's first team: six creatures of species 25 (growth group 0) at level 5.
+std::vector<uint8_t> TeamFlash() {
+    std::vector<uint8_t> image = Testing::ResetFlashImage();
+    SaveElement e;
+    if (!Save_FindElement(16, 0, 0, &e)) {
+        return image;
+    }
+    for (int32_t copy = 0; copy < 2; copy++) {
+        uint8_t* p = image.data() + Save_ImageOffset(e, copy);
+        std::memset(p, 0, kSaveTeamSlotSize);
+        p[0] = kSaveFlagUsed;
+        for (int m = 0; m < 6; m++) {
+            uint8_t* c = p + 16 + 60 * m;
+            c[0] = 25;
+            c[8] = 125;  // experience 125, level 5's
+            c[29] = 5;
+            c[36] = 0x50;
+        }
+        Save_SealBytes(p, e.size, 1);
+    }
+    return image;
+}
+
+// The registered-team editor from its row: down to TEAM, right to Level (the shot), A, the ones
+// digit 5 down to 0, left, the tens up to 5, A; up to EXIT, left to WRITE, A; B and A leave.
+TEST(DebugProgram, TheTeamEditorSetsAMembersLevelAndWritesTheBox) {
+    std::vector<Testing::PadRow> rows;
+    uint64_t f = 120;
+    auto press = [&](uint16_t button) {
+        rows.push_back({f, 1, button});
+        rows.push_back({f + 3, 1, 0});
+        f += 8;
+    };
+    press(D_JPAD);
+    press(R_JPAD);
+    const uint64_t shot_frame = f + 4;
+    f += 16;
+    press(A_BUTTON);
+    for (int i = 0; i < 5; i++) {
+        press(D_JPAD);
+    }
+    press(L_JPAD);
+    for (int i = 0; i < 5; i++) {
+        press(U_JPAD);
+    }
+    press(A_BUTTON);
+    press(U_JPAD);
+    press(L_JPAD);
+    press(A_BUTTON);
+    f += 20;
+    press(B_BUTTON);
+    press(A_BUTTON);
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_EXE;
+    o.shots = {shot_frame};
+    o.controllers = "1";
+    o.env = {"PORT_BOOT_SCENE=debug:11", "PORT_FLASH_FILE=game.flash"};
+    const std::vector<uint8_t> flash = TeamFlash();
+    o.files = {{"norvane.cfg.json", R"({"CVars": {"gLauncher": {"Debug": 1}}})"},
+               {"game.flash", std::string(flash.begin(), flash.end())}};
+    o.read_back = {"game.flash"};
+    o.pads = rows;
+    SynthCart::Cart cart = Testing::CartOfAreas({"header", "boot-code", "messages", "save-tables", "opening",
+                                                 "main-menu", "menu-library", "fragments", "graphics-tables",
+                                                 "species-tables", "debug-select", "debug-tools", "game-font"});
+    cart.Finish();
+    const Testing::ProgramRun run = Testing::RunProgramOnCart(cart, f + 60, o);
+    ExpectCleanRun(run);
+    const Testing::Capture* page = Testing::FirstShot(run, shot_frame, shot_frame + 10);
+    ASSERT_NE(page, nullptr) << run.log;
+    Testing::KeepShot(*page, "debug-team-editor.png");
+    EXPECT_GT(Count(*page, 400, 470, 100, 120, Yellow), 10) << "the selected Level field in yellow";
+    EXPECT_EQ(Count(*page, 130, 200, 100, 120, Yellow), 0) << "TEAM is not selected";
+    EXPECT_GT(Count(*page, 130, 200, 100, 400, White), 100) << "the team's labels";
+    std::string back;
+    for (const auto& [path, bytes] : run.files) {
+        if (path == "game.flash") {
+            back = bytes;
+        }
+    }
+    ASSERT_EQ(back.size(), size_t(kSaveImageSize)) << run.log;
+    SaveElement e;
+    ASSERT_TRUE(Save_FindElement(16, 0, 0, &e));
+    const auto* slot = reinterpret_cast<const uint8_t*>(back.data()) + Save_ImageOffset(e, 0);
+    EXPECT_TRUE(Save_IsBlockValid(slot, e.size));
+    EXPECT_EQ(slot[16], 25);
+    EXPECT_EQ(slot[16 + 29], 50) << "member 1 at level 50";
+    uint32_t experience = 0;
+    std::memcpy(&experience, slot + 16 + 8, 4);
+    EXPECT_EQ(experience, 125000u) << "level 50's experience";
+    EXPECT_EQ(slot[16 + 60 + 29], 5) << "member 2 unchanged";
+}
+
+}  // namespace
+
+namespace {
+
+// A second-generation card whose party holds one creature of species 25 at level 5.
+struct PartyCard {
+    Testing::TempDir dir{"synth-debug-card"};
+    SynthCart::GbCardFiles files;
+    PartyCard() {
+        SynthCart::GbSaveSpec spec;
+        spec.kind = 5;
+        files = SynthCart::WriteGbCard(dir.Path().string(), "hemlar", spec);
+        std::ifstream in(files.save, std::ios::binary);
+        std::vector<uint8_t> save((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const uint32_t at = SynthCart::GbSaveLayoutOf(5).party;
+        save[at] = 1;
+        save[at + 1] = 25;
+        save[at + 2] = 0xFF;
+        uint8_t* r = &save[at + 8];
+        r[0] = 25;
+        r[10] = 125;  // experience 125, level 5's
+        r[31] = 5;
+        std::fill(save.begin() + at + 8 + 6 * 48, save.begin() + at + 8 + 6 * 48 + 12 * 11, uint8_t(0x50));
+        SynthCart::SealGbSave(save, 5);
+        std::ofstream(files.save, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(save.data()), std::streamsize(save.size()));
+    }
+};
+
+// The creature editor on port 0's card: down three fields to Item, right to Level, A; the ones
+// digit 5 down to 0, left, the tens up to 5, A; up to EXIT, left to SAVE, A; B and A leave.
+TEST(DebugProgram, TheCreatureEditorSetsThePartysFirstLevelAndSavesTheCard) {
+    PartyCard card;
+    std::vector<Testing::PadRow> rows;
+    uint64_t f = 120;
+    auto press = [&](uint16_t button) {
+        rows.push_back({f, 1, button});
+        rows.push_back({f + 3, 1, 0});
+        f += 8;
+    };
+    for (int i = 0; i < 3; i++) {
+        press(D_JPAD);
+    }
+    press(R_JPAD);
+    press(A_BUTTON);
+    for (int i = 0; i < 5; i++) {
+        press(D_JPAD);
+    }
+    press(L_JPAD);
+    for (int i = 0; i < 5; i++) {
+        press(U_JPAD);
+    }
+    press(A_BUTTON);
+    press(U_JPAD);
+    press(L_JPAD);
+    const uint64_t shot_frame = f + 2;
+    f += 10;
+    press(A_BUTTON);
+    f += 20;
+    press(B_BUTTON);
+    press(A_BUTTON);
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_EXE;
+    o.shots = {shot_frame};
+    o.controllers = "1";
+    o.env = {"PORT_BOOT_SCENE=debug:3", "PORT_GB_ROM=" + card.files.rom, "PORT_GB_SAVE=" + card.files.save};
+    o.files = {{"norvane.cfg.json", R"({"CVars": {"gLauncher": {"Debug": 1}}})"}};
+    o.pads = rows;
+    SynthCart::Cart cart = Testing::CartOfAreas({"header", "boot-code", "messages", "save-tables", "opening",
+                                                 "main-menu", "menu-library", "fragments", "graphics-tables",
+                                                 "species-tables", "debug-select", "debug-tools", "game-font"});
+    cart.Finish();
+    const Testing::ProgramRun run = Testing::RunProgramOnCart(cart, f + 60, o);
+    ExpectCleanRun(run);
+    const Testing::Capture* form = Testing::FirstShot(run, shot_frame, shot_frame + 10);
+    ASSERT_NE(form, nullptr) << run.log;
+    Testing::KeepShot(*form, "debug-creature-editor.png");
+    EXPECT_GT(Count(*form, 285, 345, 70, 90, Yellow), 10) << "SAVE selected";
+    std::ifstream in(card.files.save, std::ios::binary);
+    const brevast_save::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 0x8000u);
+    const brevast_save::Gen2Save save(brevast_save::Bytes(bytes.begin(), bytes.begin() + 0x8000), false);
+    EXPECT_TRUE(save.ChecksumValid());
+    const brevast_save::Json doc = brevast_save::DecodeGen2Save(save);
+    ASSERT_TRUE(doc.contains("party")) << doc.dump();
+    ASSERT_FALSE(doc["party"].empty());
+    EXPECT_EQ(doc["party"][0]["level"], 50) << doc["party"][0].dump();
+    EXPECT_EQ(doc["party"][0]["exp"], 125000) << "level 50's experience of growth group 0";
+}
+
+// Without a card the SRAM editor's row comes straight back to the select on its row.
+TEST(DebugProgram, TheSramEditorWithoutACardComesStraightBack) {
+    const Testing::ProgramRun run = RunDebug("debug:4", {100}, 120);
+    ExpectCleanRun(run);
+    const Testing::Capture* select = Testing::FirstShot(run, 100, 119);
+    ASSERT_NE(select, nullptr) << run.log;
+    EXPECT_GT(RowYellow(*select, 3), 20) << "the select on the SRAM editor's row";
 }
 
 }  // namespace
