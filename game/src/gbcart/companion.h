@@ -7,7 +7,8 @@
 //   "CLCK"  the clock: the host time (u64 seconds since 1970) at which the cartridge's own clock
 //           read day 0, 00:00:00, then the save's offset (u16 day, hour, minute, second bytes) and
 //           a zero byte
-//   "MOBL", "VSCR" and every other tag: kept as they are, in their order
+//   "MOBL", "VSCR" (the mobile buffers, the VS carrier: their own files read them) and every
+//           other tag: kept as they are, in their order
 //
 // A known section of another length reads as absent (and is written again in its right form);
 // a file that is not of this frame (magic, version, lengths, CRC) is moved aside to "<name>.bad"
