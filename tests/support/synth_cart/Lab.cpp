@@ -280,9 +280,12 @@ void LabPcEntryArea(Cart& cart) {
     for (uint32_t file : {27u, 50u, 51u, 191u, 239u, 293u}) {
         put(file, std::vector<SpriteImage>(8, flat(8, 8, white)));
     }
+    // File 31 holds the menu's texts and the chooser's notices and labels (entries 19-26). File 13
+    // stays at 20 entries: its entry 21 is the level's prefix, drawn before the digits on the
+    // creature rows, and the pictures expect it empty.
     for (uint32_t f : {13u, 31u}) {
         std::vector<std::string> texts;
-        for (uint32_t e = 0; e < 20; e++) {
+        for (uint32_t e = 0; e < (f == 31 ? 30u : 20u); e++) {
             texts.push_back(MessageText(f, e));
         }
         cart.SetArchiveFile(kMessageArchive, f, MessageFile(texts));
