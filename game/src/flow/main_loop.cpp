@@ -558,25 +558,30 @@ void Mode_RunLab() {
                 Push("BOCO");
                 Load(kLinkRange_fragment35);
                 gLabModelLoader = ModelLoader_Create(5);
+                // The book starts fresh (0, 152); back from the zoom view (1) or the area map (2)
+                // it is given the species it answered last. Its exit is left in labStep.
+                uint64_t start = 0, species = 152;
                 for (;;) {
                     if (!LabStepShown(kLinkRange_fragment32, state)) {
                         next = 7;
                         break;
                     }
-                    next = int32_t(Run(kLinkRange_fragment32));
+                    const uint32_t shown = Run(kLinkRange_fragment32, start, species);
+                    species = shown;
                     if (gLabStep == 2) {
-                        // The book asked for the zoom view of the species it answered.
-                        Run(kLinkRange_fragment33, 0, uint64_t(uint32_t(next)));
+                        Run(kLinkRange_fragment33, 0, uint64_t(shown));
                         gLabStep = 1;
+                        start = 1;
                     } else if (gLabStep == 3) {
-                        // The book asked for the area map of the species it answered, on the
-                        // chosen cartridge's edition.
+                        // The area map of the species, on the chosen cartridge's edition.
                         Push("OGAW");
                         Load(kLinkRange_fragment43);
-                        Run(kLinkRange_fragment46, uint64_t(uint32_t(GbCart_GetKind(port))), uint64_t(uint32_t(next)));
+                        Run(kLinkRange_fragment46, uint64_t(uint32_t(GbCart_GetKind(port))), uint64_t(shown));
                         Pop("OGAW");
                         gLabStep = 1;
+                        start = 2;
                     } else {
+                        next = int32_t(gLabStep);
                         break;
                     }
                 }

@@ -215,16 +215,3 @@ void func_88A01990();
 
 // The lab hub's view of the box lists (func_88A00248, func_88A0057C) is
 // fragments/lab_box_lists/hub_box_lists.h.
-// The book's calls the zoom view makes (book_pending.cpp; the book and its companion overlay are
-// not built): the zoom state kept from one zoom view to the next (fragment35 keeps it,
-// Book_RestoreZoomState answers it, false before the first keep), every entry status 0 (no veil,
-// no type icons), no type icon drawn (the book's table of them is its own data).
-struct BookZoomState {
-    int32_t frame;  // the model's animation frame, 16.16
-    int16_t rotation[3];
-    int16_t spinSpeed, idleTimer;
-};
-bool Book_RestoreZoomState(BookZoomState* state);
-uint32_t fragment35(const BookZoomState* state);
-int32_t Book_GetEntryStatus(int32_t species);
-void Book_DrawTypeIcon(int32_t x, int32_t y, int32_t type);

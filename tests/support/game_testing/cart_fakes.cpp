@@ -36,6 +36,19 @@ void Put(const int32_t* t, uint16_t* day, uint8_t* hour, uint8_t* minute, uint8_
     if (minute != nullptr) *minute = uint8_t(t[2]);
     if (second != nullptr) *second = uint8_t(t[3]);
 }
+// The species of at least the status, when the test set any status; else the fallback.
+int32_t StatusCount(int32_t port, int32_t at_least, int32_t fallback) {
+    if (!Port(port)) {
+        return 0;
+    }
+    int32_t n = 0;
+    bool any = false;
+    for (uint8_t s : Cart().species_status[port]) {
+        any = any || s != 0;
+        n += s >= at_least ? 1 : 0;
+    }
+    return any ? n : fallback;
+}
 bool ClockReads(int32_t port) {
     return Second(port) && !Cart().clock_fails[port];
 }
@@ -220,7 +233,7 @@ void GbCart_CopyTrainerIdAndName(int32_t port, uint16_t* id, char* name) {
     std::memcpy(name, Port(port) ? Cart().trainer_name[port] : "\0\0\0\0\0\0\0\0\0\0\0", 12);
 }
 int32_t GbCart_CountOwnedSpecies(int32_t port) {
-    return Port(port) ? Cart().owned_species[port] : 0;
+    return StatusCount(port, 2, Port(port) ? Cart().owned_species[port] : 0);
 }
 void GbCart_GetBoxName(int32_t port, int32_t box, char* buffer) {
     buffer[0] = 0;
@@ -238,15 +251,15 @@ int32_t GbCart_SetBoxName(int32_t port, int32_t box, const char* name) {
     RecordCall("GbCart_SetBoxName %d %d %s", port, box, name);
     return Second(port) ? 1 : 0;
 }
-// The encyclopaedia: the calls are recorded; the counts are the owned count's.
+// The encyclopaedia: the statuses and letters the test sets; the calls are recorded.
 int32_t GbCart_GetSpeciesStatus(int32_t port, int32_t species) {
-    return 0;
+    return Port(port) && species >= 0 && species < 256 ? Cart().species_status[port][species] : 0;
 }
 int32_t GbCart_CountSeenSpecies(int32_t port) {
-    return GbCart_CountOwnedSpecies(port);
+    return StatusCount(port, 1, GbCart_CountOwnedSpecies(port));
 }
 int32_t GbCart_CountHeldSpecies(int32_t port) {
-    return 0;
+    return StatusCount(port, 3, 0);
 }
 void GbCart_MarkSpecies(int32_t port, int32_t species, uint16_t dv, int32_t level) {
     RecordCall("GbCart_MarkSpecies %d %d %d %d", port, species, dv, level);
@@ -254,11 +267,11 @@ void GbCart_MarkSpecies(int32_t port, int32_t species, uint16_t dv, int32_t leve
 void GbCart_RecountHeldSpecies(int32_t port) {
     RecordCall("GbCart_RecountHeldSpecies %d", port);
 }
-int32_t GbCart_GetFormLetter(int32_t) {
-    return 0;
+int32_t GbCart_GetFormLetter(int32_t port) {
+    return GbCart_GetFormLetterAt(port, 0);
 }
-int32_t GbCart_GetFormLetterAt(int32_t, int32_t) {
-    return 0;
+int32_t GbCart_GetFormLetterAt(int32_t port, int32_t i) {
+    return Port(port) && i >= 0 && i < 26 ? Cart().form_letters[port][i] : 0;
 }
 void GbCart_SetEventFlag(int32_t port, int32_t n) {
     RecordCall("GbCart_SetEventFlag %d %d", port, n);

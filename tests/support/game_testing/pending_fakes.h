@@ -50,6 +50,11 @@ struct FakeCartridges {
     char trainer_name[4][12] = {};  // as the layer gives it: not always terminated
     int32_t extra[4] = {};
     int32_t owned_species[4] = {};
+    // The encyclopaedia: each species' status (0-3, index the species) and the recorded letters
+    // of species 201 (0 ends the list). With any status set, the seen, owned and held counts are
+    // the statuses' (1 and up, 2 and up, 3).
+    uint8_t species_status[4][256] = {};
+    uint8_t form_letters[4][27] = {};
     bool in_use[4] = {};
     uint32_t usable_mask = 0;  // GbCart_GetUsableMask, unless the script answers
     // The extra block (gift fields at 1508 on) and the main save's event flags (2048 bits).

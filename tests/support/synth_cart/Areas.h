@@ -361,6 +361,11 @@ void LabExchangeArea(Cart& cart);
 // frame and icons, the fill in kSynthPcFill, colour-bar edition icons, the wallpaper tile kSynthPcWallpaper and a colour-bar
 // emblem) and message files 13 and 31.
 void LabPcEntryArea(Cart& cart);
+// The book's area (Lab.cpp, "lab-book", before "lab-pc-entry" and "fragments"): fragments 32 and 35
+// at the lab's test map's ranges, the book's sprite files in white (the list rows and hint bars,
+// the tabs, sprite file 264's pattern in kSynthBookPattern, the backdrop's pictures of file 2) and
+// message files 40, 13, 12 and 1-5 where nothing is there yet.
+void LabBookArea(Cart& cart);
 // The mini-game library's area (MiniGames.cpp, "minigame-library"): the windows of fragment64,
 // fragment48, fragment65 and fragment2 and sprite files 429 (the digits) and 433 (the marker).
 //   fragment64: kind k's species kSynthKindSpecies[k]; game g's candidates the kinds g, g + 6 and
@@ -608,6 +613,12 @@ inline constexpr uint32_t kSynthPcRomStart = 0x37E0000;
 inline constexpr uint32_t kSynthPcRomEnd = 0x37E1000;
 inline constexpr uint32_t kSynthPcLink = 0x8D900000;
 inline constexpr Rgb kSynthPcWallpaper = {200, 120, 40};
+// fragments 32 and 35 where the lab's test map puts them.
+inline constexpr uint32_t kSynthBookRomStart = 0x37E1000;
+inline constexpr uint32_t kSynthBookLink = 0x8DA00000;
+inline constexpr uint32_t kSynthBookLibraryRomStart = 0x37E2000;
+inline constexpr uint32_t kSynthBookLibraryLink = 0x8DB00000;
+inline constexpr Rgb kSynthBookPattern = {60, 200, 120};
 inline constexpr Rgb kSynthMailPicture = {120, 200, 80};
 inline constexpr Rgb kSynthExchangePicture = {200, 100, 0};
 inline constexpr Rgb kSynthExchangeGlow = {255, 255, 255};

@@ -293,3 +293,62 @@ void LabPcEntryArea(Cart& cart) {
 }
 
 }  // namespace SynthCart
+
+namespace SynthCart {
+
+void LabBookArea(Cart& cart) {
+    constexpr int kSpriteArchive = 1;
+    cart.Place(kSynthBookRomStart, FragmentWindow(kSynthBookLink, 0x800).Image(0x100), "fragment32");
+    cart.Place(kSynthBookLibraryRomStart, FragmentWindow(kSynthBookLibraryLink, 0x800).Image(0x100), "fragment35");
+    auto flat = [](uint16_t w, uint16_t h, Rgb c) {
+        return Texels16(w, h, [c](int, int) { return Rgba5551(c.r, c.g, c.b); });
+    };
+    const Rgb white{255, 255, 255};
+    auto put = [&](uint32_t file, std::vector<SpriteImage> images) {
+        if (!cart.HasArchiveFile(kSpriteArchive, file)) {
+            cart.SetArchiveFile(kSpriteArchive, file, SpriteFile(images));
+        }
+    };
+    auto many = [&](size_t n, uint16_t w, uint16_t h) { return std::vector<SpriteImage>(n, flat(w, h, white)); };
+    put(334, many(3, 24, 24));
+    put(335, many(2, 32, 30));
+    put(455, many(2, 32, 36));
+    put(196, many(2, 8, 8));
+    put(50, many(2, 24, 24));
+    put(51, many(1, 24, 24));
+    put(293, many(4, 16, 8));
+    // 0 the hint bar, 1-3 the tabs, 4 and 5 the list rows, 6 the pattern (in kSynthBookPattern).
+    std::vector<SpriteImage> pieces = {flat(180, 31, white), flat(60, 62, white), flat(60, 62, white),
+                                       flat(60, 62, white), flat(264, 28, white), flat(264, 28, white),
+                                       flat(16, 16, kSynthBookPattern)};
+    put(264, pieces);
+    put(266, many(1, 32, 32));
+    put(267, many(1, 8, 16));
+    put(123, many(1, 80, 140));
+    put(292, many(6, 16, 16));
+    put(238, many(1, 100, 100));
+    put(145, many(1, 16, 16));
+    put(155, many(15, 32, 32));
+    put(265, many(12, 16, 16));
+    put(2, many(7, 32, 32));
+    put(332, many(18, 16, 16));
+    put(59, many(1, 32, 32));
+    auto texts = [&](uint32_t file, uint32_t n) {
+        if (cart.HasArchiveFile(kMessageArchive, file)) {
+            return;
+        }
+        std::vector<std::string> lines;
+        for (uint32_t e = 0; e < n; e++) {
+            lines.push_back(MessageText(file, e));
+        }
+        cart.SetArchiveFile(kMessageArchive, file, MessageFile(lines));
+    };
+    texts(40, 66);
+    texts(13, 24);
+    texts(12, 8);
+    for (uint32_t f : {1u, 2u, 3u, 4u, 5u}) {
+        texts(f, 251);
+    }
+}
+
+}  // namespace SynthCart

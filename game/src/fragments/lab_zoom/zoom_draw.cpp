@@ -9,6 +9,7 @@
 #include "graphics/text.h"
 #include "graphics/texture.h"
 #include "models/scene_draw.h"
+#include "fragments/lab_book_library/book_library.h"
 #include "pending/pending.h"
 
 using namespace LabCommands;
@@ -81,9 +82,9 @@ void DrawSprites(const ZoomView* z, int32_t status) {
     if (status > 1) {
         Sync();
         Env(Rgba(255, 255, 255, 255));
-        Book_DrawTypeIcon(268, 44, z->type1);
+        BookLib_DrawTypeIcon(268, 44, z->type1);
         if (z->type2 != z->type1) {
-            Book_DrawTypeIcon(268, 66, z->type2);
+            BookLib_DrawTypeIcon(268, 66, z->type2);
         }
     }
     Sync();
@@ -163,7 +164,7 @@ void ZoomView_Draw() {
     if (z->view.root != nullptr) {
         Scene_DrawRoot(z->view.root);
     }
-    const int32_t status = Book_GetEntryStatus(z->species);
+    const int32_t status = BookLib_GetStatus(z->species);
     if (status == 1) {
         ZoomView_DrawBackdrop(true);
     }

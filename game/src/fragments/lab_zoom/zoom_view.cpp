@@ -19,6 +19,7 @@
 #include "kernel/video.h"
 #include "models/model_scene.h"
 #include "models/scene_graph.h"
+#include "fragments/lab_book_library/book_library.h"
 #include "pending/pending.h"
 #include "sound/game_sound.h"
 

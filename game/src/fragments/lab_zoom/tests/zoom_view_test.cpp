@@ -16,6 +16,7 @@
 #include "kernel/mode.h"
 #include "kernel/video.h"
 #include "models/model_loader.h"
+#include "fragments/lab_book_library/book_library.h"
 #include "pending/pending.h"
 #include "pending_fakes.h"
 #include "synth_cart/Formats.h"
@@ -52,11 +53,11 @@ uint32_t fragment35(const BookZoomState* state) {
     g_book.kept = true;
     return 0;
 }
-int32_t Book_GetEntryStatus(int32_t species) {
+int32_t BookLib_GetStatus(int32_t species) {
     g_book.statusAsked.push_back(species);
     return g_book.status;
 }
-void Book_DrawTypeIcon(int32_t, int32_t y, int32_t type) {
+void BookLib_DrawTypeIcon(int32_t, int32_t y, int32_t type) {
     g_book.icons.push_back({y, type});
 }
 

@@ -37,7 +37,7 @@ namespace {
 constexpr uint16_t kA = 0x8000, kB = 0x4000;
 // Every other retrace while the PC runs, then every 20th until the hub is back.
 constexpr uint64_t kFirstShot = 240, kDenseEnd = 400, kLastShot = 760;
-const std::vector<std::string> kAreas = {"lab", "lab-naming", "lab-info", "lab-pc-entry", "fragments", "game-font", "graphics-tables", "pictures"};
+const std::vector<std::string> kAreas = {"lab", "lab-naming", "lab-info", "lab-book", "lab-pc-entry", "fragments", "game-font", "graphics-tables", "pictures"};
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
