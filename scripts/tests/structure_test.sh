@@ -46,14 +46,14 @@ layers=(
     "game_models"
     "game_menu_library game_balloons game_rules_common game_lab_library game_lab_gift_select game_academy_shared_library
      game_minigame_library game_double_math game_float_geometry"
-    "game_model_library game_widget_library game_pulse_markers game_minigame_overlay game_lab_box_lists game_lab_naming game_lab_creature_info"
+    "game_model_library game_widget_library game_pulse_markers game_minigame_overlay game_lab_box_lists game_lab_naming game_lab_creature_info game_lab_book_library"
     "game_battle"
     "game_random_teams game_move_relearn_scene game_lab_growth"
     "game_main_menu game_mode_select game_scene_player game_options game_cup_select game_entry_select
      game_lab_pc game_lab_exchange
      game_gym_leader_castle game_move_relearn_screen game_round_clear_scene game_castle_finale game_order_select
      game_event_select game_match_setup game_rule_viewer game_rule_editor game_match_screen game_clock
-     game_lab_clock_editor game_lab_item_filler game_lab_hub game_lab_gift game_lab_zoom game_mobile_link
+     game_lab_clock_editor game_lab_item_filler game_lab_hub game_lab_gift game_lab_zoom game_lab_book game_mobile_link
      game_murns_vintari_academy game_vintari_quiz game_vintalog_area_map game_flap_run game_egg_shot game_ball_guard game_lap_race game_spinning_top game_drop_timing game_lamp_press game_lane_race game_drop_catch game_parade_count game_box_dash game_item_haul game_minigame_hub game_debug_select game_debug_tools"
     "game_enhancements"
     "game_flow"

@@ -432,43 +432,7 @@ void Book_DrawLetters(int32_t x, int32_t y, int32_t alignment, const char* text)
     }
 }
 
-void Book_Draw(int32_t mode) {
-    if (!Book_PanelsOpen()) {
-        Screen_BeginDraw();
-        for (const BookPanel& p : gBook.panels) {
-            if (p.state != 1) {
-                ClearRect(p.rect[0] + 1, p.rect[1] + 1, p.rect[2] - 2, p.rect[3] - 2);
-            }
-        }
-        if (gBook.title != 0 && gBookRecord != nullptr) {
-            ClearRect(574 - gBookRecord->titleWidth, 39, gBookRecord->titleWidth, 16);
-        }
-        DrawFrames();
-        Screen_PresentFrame();
-        return;
-    }
-    if (gBook.small != nullptr && ModelView_Poll(gBook.small) != 0) {
-        gBook.previous = uint16_t(gBook.small->subject);
-        BookLib_SetBackdropSpecies(gBook.previous, 0);
-        if (gBook.pageMode == 0 && FormOrder()) {
-            gBook.text = 2;
-        }
-    }
-    const int32_t status = BookLib_GetStatus(gBook.previous);
-    g_smallImage = g_largeImage = nullptr;
-    if (status != 0) {
-        if (gBook.pageMode == 1 && gBook.large != nullptr) {
-            g_largeImage = ModelView_Render(gBook.large);
-        } else if (gBook.pageMode == 0 && gBook.small != nullptr) {
-            const int32_t animating = gBookAnimating;
-            if (status == 1) {
-                gBookAnimating = 0;
-            }
-            g_smallImage = ModelView_Render(gBook.small);
-            gBookAnimating = animating;
-        }
-    }
-    Screen_BeginDraw();
+void Book_DrawContent(int32_t mode, int32_t status) {
     if (gBook.whole != 0) {
         if (gLabBackground != nullptr) {
             Gfx_DrawBackground(gLabBackground);
@@ -538,6 +502,46 @@ void Book_Draw(int32_t mode) {
     if (mode == 1) {
         gBook.highlightFrame = uint8_t((gBook.highlightFrame + 1) & 15);
     }
-    (void)mode;
+}
+
+void Book_Draw(int32_t mode) {
+    if (!Book_PanelsOpen()) {
+        Screen_BeginDraw();
+        for (const BookPanel& p : gBook.panels) {
+            if (p.state != 1) {
+                ClearRect(p.rect[0] + 1, p.rect[1] + 1, p.rect[2] - 2, p.rect[3] - 2);
+            }
+        }
+        if (gBook.title != 0 && gBookRecord != nullptr) {
+            ClearRect(574 - gBookRecord->titleWidth, 39, gBookRecord->titleWidth, 16);
+        }
+        DrawFrames();
+        Screen_PresentFrame();
+        return;
+    }
+    if (gBook.small != nullptr && ModelView_Poll(gBook.small) != 0) {
+        gBook.previous = uint16_t(gBook.small->subject);
+        BookLib_SetBackdropSpecies(gBook.previous, 0);
+        if (gBook.pageMode == 0 && FormOrder()) {
+            gBook.text = 2;
+        }
+    }
+    const int32_t status = BookLib_GetStatus(gBook.previous);
+    g_smallImage = g_largeImage = nullptr;
+    if (status != 0) {
+        if (gBook.pageMode == 1 && gBook.large != nullptr) {
+            g_largeImage = ModelView_Render(gBook.large);
+        } else if (gBook.pageMode == 0 && gBook.small != nullptr) {
+            const int32_t animating = gBookAnimating;
+            if (status == 1) {
+                gBookAnimating = 0;
+            }
+            g_smallImage = ModelView_Render(gBook.small);
+            gBookAnimating = animating;
+        }
+    }
+    Screen_BeginDraw();
+    Book_DrawContent(mode, status);
     Screen_PresentFrame();
 }
+

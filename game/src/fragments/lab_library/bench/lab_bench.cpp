@@ -9,7 +9,9 @@
 // plain record copies; the card's 32 KiB battery save written (checksums, backup copy, atomic
 // replace, read back, companion file) beside a plain write of as many bytes to a new file and its
 // rename, in processor time (x_plain) and as a share of a 60 Hz frame; a frame of the exchange's
-// box view over a full party, in full (its static parts) and partial, beside as many plain commands.
+// box view over a full party, in full (its static parts) and partial, beside as many plain commands;
+// a frame of the book's list, in full and partial, beside as many plain commands, and the book's
+// reading of a cartridge with a party and 14 full boxes beside as many plain record copies.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 
 #include "data/creature_list.h"
 #include "data/save.h"
+#include "fragments/lab_book/book.h"
 #include "fragments/lab_box_lists/box_lists.h"
 #include "fragments/lab_exchange/exchange.h"
 #include "fragments/lab_exchange/exchange_box_view.h"
@@ -515,6 +518,49 @@ void BM_ExchangeBoxViewFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ExchangeBoxViewFrame)->DenseRange(0, 1);
 
+// One frame of the book's list (order 1 over 251 species, most of them caught, the cursor on the
+// fourth row): range 0 the partial frame (the rows, the caught marks and what no counter guards),
+// 1 the full one (every counter set: the background, the frames, the boxes' pattern, the summary,
+// the hints, the title, the arrows and the scroll bar).
+void BM_BookListFrame(benchmark::State& state) {
+    SetUpDrawing();
+    static BookRecord record;
+    record = BookRecord{};
+    for (int s = 1; s <= 251; s++) {
+        record.status[s - 1] = uint8_t(s % 5 == 0 ? 1 : s % 3 == 0 ? 3 : 2);
+        record.species[s - 1] = uint16_t(s);
+    }
+    record.listOrder = 1;
+    record.highestSpecies = 251;
+    record.seenCount = 251;
+    record.ownedCount = 200;
+    record.heldCount = 80;
+    record.titleWidth = 120;
+    gBookRecord = &record;
+    gBook = Book{};
+    gBook.inUse = &gBook.cursor;
+    gBook.length = 251;
+    for (int i = 0; i < 251; i++) {
+        gBook.list[i] = &record.species[i];
+    }
+    LabUi_InitScrollList(&gBook.cursor, 251, 7, 64, 30, 15, 12, 42, 42, 0x0F00, 70);
+    LabUi_SetScrollPosition(&gBook.cursor, 40, 43);
+    gBook.species = gBook.previous = 44;
+    Book_InitPanels();
+    const bool full = state.range(0) == 1;
+    TimeFrames(state, [full] {
+        const uint8_t n = full ? 2 : 0;
+        gBook.whole = gBook.info = gBook.text = gBook.hints = gBook.arrows = gBook.scrollBar = gBook.title = n;
+        for (BookPanel& p : gBook.panels) {
+            p.redraw = n;
+        }
+        Book_DrawContent(1, 2);
+    });
+    gBookRecord = nullptr;
+    gBook = Book{};
+}
+BENCHMARK(BM_BookListFrame)->DenseRange(0, 1);
+
 // The item arrangement with a second-generation bag of 20 items, 12 balls and 9 machines on the
 // left and the storage of 40 on the right, both panes scrolling, the pocket tabs and the item's
 // information, and a stack moving between them (started again whenever it ends).
@@ -729,6 +775,20 @@ void BM_BoxListBuild(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BoxListBuild);
+
+// The book's reading of the cartridge (statuses, counts, the recorded letters and the forms held in
+// the party and the 14 full boxes) beside as many plain record copies.
+void BM_BookReadCartridge(benchmark::State& state) {
+    BoxBench bench;
+    static BookRecord record;
+    record = BookRecord{};
+    gBookRecord = &record;
+    Mode_SetSelectedPort(0);
+    TimeBesidePlainCopies(state, [] { Book_ReadCartridge(); });
+    state.counters["entries"] = double(6 + kBenchBoxes * 20);
+    gBookRecord = nullptr;
+}
+BENCHMARK(BM_BookReadCartridge);
 
 void BM_DetectChanges(benchmark::State& state) {
     BoxBench bench;
