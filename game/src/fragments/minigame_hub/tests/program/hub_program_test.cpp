@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
@@ -21,6 +22,29 @@
 #endif
 
 namespace {
+
+// The run ended by itself, with exit code 0 and no line of the prefixes that mark a fault; false
+// when it was killed at its limit.
+bool CleanRun(const Testing::ProgramRun& run) {
+    EXPECT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[dma", "[rom]", "[geo]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    return !run.timed_out;
+}
+
+// The loads of the given fragments (by ROM start) in their order, a fragment loaded again at once
+// counted once.
+std::vector<std::string> LoadOrder(const Testing::ProgramRun& run, std::initializer_list<const char*> roms) {
+    std::vector<std::string> order;
+    for (const std::string& rom : run.FragmentRoms()) {
+        if (std::find(roms.begin(), roms.end(), rom) != roms.end() && (order.empty() || order.back() != rom)) {
+            order.push_back(rom);
+        }
+    }
+    return order;
+}
 
 constexpr uint16_t kB = 0x4000;
 constexpr uint64_t kMenuShot = 420;
@@ -37,11 +61,7 @@ TEST(HubProgram, TheMenuThenBOutOfTheMode) {
     o.read_back = {"xcheck.txt"};
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
         {"graphics-tables", "minigame-library", "minigame-pages", "minigame-hub", "flap-run", "fragments"}, kLeaveAt + 400, o);
-    ASSERT_FALSE(run.timed_out) << run.log;
-    EXPECT_EQ(run.exit_code, 0) << run.log;
-    for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[dma", "[rom]", "[geo]"}) {
-        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
-    }
+    ASSERT_TRUE(CleanRun(run));
     // The hub, then (B: the mode left) the mode select.
     bool hub = false, after = false;
     for (const std::string& line : run.Lines("[fragment] slot ")) {
@@ -130,21 +150,10 @@ TEST(HubProgram, FreePlayToTheFlapRunAndBackToTheSelectThenBOut) {
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
         {"graphics-tables", "minigame-library", "minigame-pages", "minigame-hub", "flap-run", "fragments"},
         kRoadEnd, o);
-    ASSERT_FALSE(run.timed_out) << run.log;
-    EXPECT_EQ(run.exit_code, 0) << run.log;
-    for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[dma", "[rom]", "[geo]"}) {
-        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
-    }
+    ASSERT_TRUE(CleanRun(run));
     // The slots in the order of their loads: the hub, game 0, the hub again, the mode select.
-    std::vector<std::string> order;
-    for (const std::string& line : run.Lines("[fragment] slot ")) {
-        for (const char* rom : {"(ROM 0x303970)", "(ROM 0x25A670)", "(ROM 0x15A040)"}) {
-            if (line.find(rom) != std::string::npos && (order.empty() || order.back() != rom)) {
-                order.push_back(rom);
-            }
-        }
-    }
-    EXPECT_EQ(order, (std::vector<std::string>{"(ROM 0x303970)", "(ROM 0x25A670)", "(ROM 0x303970)", "(ROM 0x15A040)"}))
+    EXPECT_EQ(LoadOrder(run, {"0x303970", "0x25A670", "0x15A040"}),
+              (std::vector<std::string>{"0x303970", "0x25A670", "0x303970", "0x15A040"}))
         << run.log;
 
     const std::string trace = run.File("xcheck.txt"), bot = run.File("bot.txt");
@@ -259,21 +268,10 @@ TEST(HubProgram, BoardPlayFromTheDialThroughTheFlapRunToTheWinnerShowAndTheMenu)
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
         {"graphics-tables", "minigame-library", "minigame-pages", "minigame-hub", "flap-run", "fragments"},
         kBoardEnd, o);
-    ASSERT_FALSE(run.timed_out) << run.log;
-    EXPECT_EQ(run.exit_code, 0) << run.log;
-    for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[dma", "[rom]", "[geo]"}) {
-        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
-    }
+    ASSERT_TRUE(CleanRun(run));
     // The hub, the flap run, the hub again.
-    std::vector<std::string> order;
-    for (const std::string& line : run.Lines("[fragment] slot ")) {
-        for (const char* rom : {"(ROM 0x303970)", "(ROM 0x25A670)"}) {
-            if (line.find(rom) != std::string::npos && (order.empty() || order.back() != rom)) {
-                order.push_back(rom);
-            }
-        }
-    }
-    EXPECT_EQ(order, (std::vector<std::string>{"(ROM 0x303970)", "(ROM 0x25A670)", "(ROM 0x303970)"})) << run.log;
+    EXPECT_EQ(LoadOrder(run, {"0x303970", "0x25A670"}), (std::vector<std::string>{"0x303970", "0x25A670", "0x303970"}))
+        << run.log;
 
     const std::vector<DumpLine> dump = DumpLines(run.File("bot.txt"));
     ASSERT_GT(dump.size(), 10000u) << run.log;
