@@ -106,7 +106,21 @@ bool GbCart_HoldsLoadedCart(int32_t port);
 // Returns only while the port holds the cartridge that was loaded; otherwise the fatal handler
 // with code 1.
 void GbCart_RequireSameCart(int32_t port);
+// Ends an access to the port's cartridge (the Transfer Pak powered off): a card pulled during the
+// access (the port no longer holds it, or its save cannot be read) runs the fatal handler, code 1.
 void GbCart_EndAccess(int32_t port);
+// The cartridge RAM is the battery save's bytes as they are on disk (a kind-7 cartridge's RAM runs
+// to 64 KiB: bytes past the file read as 0). Both answer 1 without touching anything when the port
+// holds no usable cartridge, 2 when the transfer fails, else 0. A write goes through the slot's
+// checked write (the save on disk still the loaded one, written atomically and read back); bytes
+// past the file's end are added only up to the last non-zero one. The save's parts in memory (the
+// main block, the lists' image) stay as they were loaded; the cartridge's identification (its
+// first 32 bytes when loaded) stays too, so a changed signature fails the next same-cartridge check.
+int32_t GbCart_ReadRam(int32_t port, void* buffer, uint32_t offset, uint32_t size);
+int32_t GbCart_WriteRam(int32_t port, const void* buffer, uint32_t offset, uint32_t size);
+// The cartridge RAM's length: 0x10000 for kind 7, 0x8000 for the other kinds.
+constexpr uint32_t kGbCartRamSize = 0x8000;
+constexpr uint32_t kGbCartRamSizeKind7 = 0x10000;
 void GbCart_PowerOffAll();
 // After a failed write: 1 for one call (the cartridge is out), then 2 once the save's folder
 // takes a file again and the save is as loaded, 3 while the save on disk is another one than was

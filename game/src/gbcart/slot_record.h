@@ -68,6 +68,8 @@ struct GbSlotRecord {
     bool in_use = false;
     // The battery save's bytes as last read or written; the main block is a part of them.
     std::vector<uint8_t> file;
+    // The first bytes of the save when it was loaded: what identifies the cartridge.
+    uint8_t signature[kGbCartSignatureSize] = {};
     bool main_loaded = false;
     std::vector<uint8_t> main;
     // The whole save as the lists changed it (the main block's bytes are `main`'s): the boxes and

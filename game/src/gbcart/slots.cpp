@@ -90,6 +90,7 @@ void LoadMain(GbSlotRecord& s) {
         return;
     }
     s.file = std::move(bytes);
+    std::memcpy(s.signature, s.file.data(), kGbCartSignatureSize);
     if (!GbSave_CheckPasses(*l, s.file.data())) {
         s.error = kGbCartBadCheck;
         return;
@@ -388,8 +389,6 @@ void GbCart_ReloadSlot(int32_t port) {
         Save_WriteBank(3);
     }
 }
-
-void GbCart_EndAccess(int32_t) {}
 
 void GbCart_PowerOffAll() {}
 

@@ -1,5 +1,6 @@
 // Writing a cartridge back: the battery save over the bytes it was loaded from, then the companion
 // file, and the watch that follows a failed write until the save can be written again.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -292,7 +293,7 @@ bool GbCart_HoldsLoadedCart(int32_t port) {
     std::vector<uint8_t> disk;
     std::string reason;
     return GbCart_ReadSaveFile(s->save, &disk, &reason) && disk.size() >= kGbSaveSize &&
-           s->file.size() >= kGbSaveSize && std::memcmp(disk.data(), s->file.data(), kGbCartSignatureSize) == 0;
+           std::memcmp(disk.data(), s->signature, kGbCartSignatureSize) == 0;
 }
 
 void GbCart_RequireSameCart(int32_t port) {
@@ -329,4 +330,80 @@ int32_t GbCart_PollReinsert(int32_t port) {
     s->changed_on_disk = false;
     s->reinsert = GbReinsert::kIdle;
     return 2;
+}
+
+void GbCart_EndAccess(int32_t port) {
+    GbSlotRecord* s = GbCart_Slot(port);
+    if (s == nullptr || GbCart_LoadedLayout(*s) == nullptr) {
+        return;
+    }
+    GbCartCard card;
+    std::vector<uint8_t> disk;
+    std::string reason;
+    if (GbCartHooks_Card(port, &card) && card.rom == s->rom && card.save == s->save &&
+        GbCart_ReadSaveFile(s->save, &disk, &reason)) {
+        return;
+    }
+    std::fprintf(stderr, "[gbcart] port %d: the cartridge was taken out during an access\n", port + 1);
+    if (g_fatal != nullptr) {
+        g_fatal(port, kGbCartFatalRemoved);
+    }
+}
+
+namespace {
+
+constexpr int32_t kRamNotUsable = 1;
+constexpr int32_t kRamFailed = 2;
+
+// The loaded slot of a usable cartridge and a span inside its RAM, else null.
+GbSlotRecord* RamSlot(int32_t port, uint32_t offset, uint32_t size) {
+    GbSlotRecord* s = GbCart_Slot(port);
+    if (s == nullptr || s->error != kGbCartLoaded || GbCart_LoadedLayout(*s) == nullptr) {
+        return nullptr;
+    }
+    const uint32_t ram = s->kind == 7 ? kGbCartRamSizeKind7 : kGbCartRamSize;
+    return offset <= ram && size <= ram - offset ? s : nullptr;
+}
+
+}  // namespace
+
+int32_t GbCart_ReadRam(int32_t port, void* buffer, uint32_t offset, uint32_t size) {
+    GbSlotRecord* s = RamSlot(port, offset, size);
+    if (s == nullptr || buffer == nullptr) {
+        return kRamNotUsable;
+    }
+    auto* out = static_cast<uint8_t*>(buffer);
+    for (uint32_t i = 0; i < size; i++) {
+        const size_t at = size_t(offset) + i;
+        out[i] = at < s->file.size() ? s->file[at] : 0;
+    }
+    return 0;
+}
+
+int32_t GbCart_WriteRam(int32_t port, const void* buffer, uint32_t offset, uint32_t size) {
+    GbSlotRecord* s = RamSlot(port, offset, size);
+    if (s == nullptr || buffer == nullptr) {
+        return kRamNotUsable;
+    }
+    if (!DiskIsLoaded(port, *s)) {
+        return kRamFailed;
+    }
+    const auto* in = static_cast<const uint8_t*>(buffer);
+    std::vector<uint8_t> out = s->file;
+    size_t end = out.size();
+    for (uint32_t i = 0; i < size; i++) {
+        if (in[i] != 0) {
+            end = std::max(end, size_t(offset) + i + 1);
+        }
+    }
+    out.resize(end, 0);
+    for (uint32_t i = 0; i < size && size_t(offset) + i < end; i++) {
+        out[size_t(offset) + i] = in[i];
+    }
+    if (!WriteAndVerify(port, *s, out)) {
+        return kRamFailed;
+    }
+    s->error = kGbCartLoaded;
+    s->reinsert = GbReinsert::kIdle;
+    return 0;
 }

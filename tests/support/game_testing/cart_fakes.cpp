@@ -168,6 +168,33 @@ void GbCart_RequireSameCart(int32_t port) {
 void GbCart_EndAccess(int32_t port) {
     RecordCall("GbCart_EndAccess %d", port);
 }
+int32_t GbCart_ReadRam(int32_t port, void* buffer, uint32_t offset, uint32_t size) {
+    RecordCall("GbCart_ReadRam %d 0x%X 0x%X", port, offset, size);
+    if (!Port(port) || Cart().load_error[port] != 0) {
+        return 1;
+    }
+    const std::vector<uint8_t>& ram = Cart().ram[port];
+    auto* out = static_cast<uint8_t*>(buffer);
+    for (uint32_t i = 0; i < size; i++) {
+        out[i] = size_t(offset) + i < ram.size() ? ram[size_t(offset) + i] : 0;
+    }
+    return 0;
+}
+int32_t GbCart_WriteRam(int32_t port, const void* buffer, uint32_t offset, uint32_t size) {
+    RecordCall("GbCart_WriteRam %d 0x%X 0x%X", port, offset, size);
+    if (!Port(port) || Cart().load_error[port] != 0) {
+        return 1;
+    }
+    const int32_t result = int32_t(TheFakes().Next("GbCart_WriteRam", 0));
+    if (result == 0) {
+        std::vector<uint8_t>& ram = Cart().ram[port];
+        if (ram.size() < size_t(offset) + size) {
+            ram.resize(size_t(offset) + size, 0);
+        }
+        std::memcpy(ram.data() + offset, buffer, size);
+    }
+    return result;
+}
 void GbCart_PowerOffAll() {
     RecordCall("GbCart_PowerOffAll");
 }

@@ -70,6 +70,9 @@ struct FakeCartridges {
     uint16_t prize[4] = {};
     // The mobile buffers of a loaded kind-7 slot: whether a file filled them (no player data wanted).
     bool mobile_written[4] = {};
+    // Each slot's cartridge RAM (GbCart_ReadRam/WriteRam, 32 or 64 KiB as the test sets it; bytes
+    // past it read as 0); writes answer from the script "GbCart_WriteRam" (0 when unscripted).
+    std::vector<uint8_t> ram[4];
     std::map<std::array<int32_t, 3>, std::vector<std::vector<uint8_t>>> lists;
     std::vector<std::vector<uint8_t>>& List(int32_t kind, int32_t slot, int32_t index) {
         return lists[{kind, slot, index}];
