@@ -159,14 +159,14 @@ inline constexpr Rgb kScenesBackgroundTiles[2] = {{200, 120, 40}, {40, 160, 200}
 inline constexpr Rgb kScenesIntroSprite = {255, 160, 0};
 void ScenesArea(Cart& cart);
 // The debug select (Debug.cpp, area "debug-select"): fragment68's window whose label table
-// (0x8F0008F0) names message file 66's entries 20-35 for rows 0-15, and message file 66 of 64
-// entries.
+// (0x8F0008F0) names message file 66's entries 20-35 for rows 0-15, and message file 66 of 96
+// entries (the backup editor's texts are entries 75-92).
 inline constexpr uint32_t kDebugSelectLabelTable = 0x8F0008F0;
 inline constexpr uint16_t kDebugSelectFirstLabel = 20;
-inline constexpr uint32_t kDebugMessageEntries = 64;
+inline constexpr uint32_t kDebugMessageEntries = 96;
 FragmentWindow DebugSelectWindow();
 void DebugSelectArea(Cart& cart);
-// The debug tools (Debug.cpp, area "debug-tools"): the windows of fragments 70, 73 and 74, UI
+// The debug tools (Debug.cpp, area "debug-tools"): the windows of fragments 69-75, 78, UI
 // script 0 (archive 3: a root with one 64x64 image of sprite file 121 at (200, 160)), sprite file
 // 121 (yellow, unless another area gives it). The trainer viewer's pictures apart ("trainer-
 // pictures", not with the game font): files 0 and 1 of the straight images (archive 15: trainer 0

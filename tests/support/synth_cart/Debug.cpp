@@ -77,6 +77,18 @@ void DebugToolsArea(Cart& cart) {
                 DebugToolWindow(kLinkAddress_fragment73, kRomStart_fragment73, kRomEnd_fragment73).Image());
     PlaceWindow(cart, "fragment74", kRomStart_fragment74, kRomEnd_fragment74,
                 DebugToolWindow(kLinkAddress_fragment74, kRomStart_fragment74, kRomEnd_fragment74).Image());
+    PlaceWindow(cart, "fragment71", kRomStart_fragment71, kRomEnd_fragment71,
+                DebugToolWindow(kLinkAddress_fragment71, kRomStart_fragment71, kRomEnd_fragment71).Image());
+    PlaceWindow(cart, "fragment75", kRomStart_fragment75, kRomEnd_fragment75,
+                DebugToolWindow(kLinkAddress_fragment75, kRomStart_fragment75, kRomEnd_fragment75).Image());
+    PlaceWindow(cart, "fragment78", kRomStart_fragment78, kRomEnd_fragment78,
+                DebugToolWindow(kLinkAddress_fragment78, kRomStart_fragment78, kRomEnd_fragment78).Image());
+    // The resident debug font (6x8 cells of 4-bit texels), every cell opaque white: the progress
+    // viewer's lines show as blocks.
+    constexpr uint32_t kDebugFont = 0x80087320, kDebugFontBytes = 2304;
+    if (!cart.Has("debug font")) {
+        cart.Place(ResidentOffset(kDebugFont), Bytes(kDebugFontBytes, 0xFF), "debug font");
+    }
     // The model viewer's first model, species 151: animated and with a texture animation.
     if (!cart.HasArchiveFile(kModels, 151)) {
         cart.SetArchiveFile(kModels, 151, ModelFile(151, Rgba5551(240, 120, 40), true, true));

@@ -62,7 +62,7 @@ SynthCart::Cart DebugCart(bool pictures) {
 }
 
 Testing::ProgramRun RunDebug(const std::string& scene, std::vector<uint64_t> shots, uint64_t quit,
-                        std::vector<Testing::PadRow> pads = {}) {
+                        std::vector<Testing::PadRow> pads = {}, const std::string& flash = {}) {
     Testing::ProgramRunOptions o;
     o.program = NORVANE_EXE;
     o.shots = std::move(shots);
@@ -70,6 +70,10 @@ Testing::ProgramRun RunDebug(const std::string& scene, std::vector<uint64_t> sho
     o.env = {"PORT_BOOT_SCENE=" + scene};
     o.files = {{"norvane.cfg.json", R"({"CVars": {"gLauncher": {"Debug": 1}}})"}};
     o.pads = std::move(pads);
+    if (!flash.empty()) {
+        o.files.push_back({"norvane.flash", flash});
+        o.read_back = {"saves/norvane.flash"};
+    }
     SynthCart::Cart cart = DebugCart(scene == "debug:10");
     return Testing::RunProgramOnCart(cart, quit, o);
 }
@@ -371,6 +375,114 @@ TEST(DebugProgram, TheSramEditorWithoutACardComesStraightBack) {
     const Testing::Capture* select = Testing::FirstShot(run, 100, 119);
     ASSERT_NE(select, nullptr) << run.log;
     EXPECT_GT(RowYellow(*select, 3), 20) << "the select on the SRAM editor's row";
+constexpr uint32_t kFlashSize = 0x20000;
+
+// A save whose every element holds its defaults, sealed, in both copies; the academy's talk flags
+// set in the progress block, so that the progress viewer has something to clear.
+std::string SaveImage() {
+    std::vector<uint8_t> image(kFlashSize, 0xFF);
+    for (uint32_t n = 0; n < kSaveElementCount; n++) {
+        const SaveElement& e = Save_ElementInCheckOrder(n);
+        for (int32_t copy = 0; copy < 2; copy++) {
+            uint8_t* p = image.data() + Save_ImageOffset(e, copy);
+            Save_WriteDefaultBytes(p, e.type, nullptr);
+            if (e.type == 19) {
+                for (uint32_t i = 0; i < 20; i++) {
+                    p[kSaveAcademyFlags + i] = 0x07;
+                }
+            }
+            p[0] &= uint8_t(~kSaveFlagDirty);
+            Save_SealBytes(p, e.size, 1);
+        }
+    }
+    return std::string(image.begin(), image.end());
+}
+
+// The image's bytes outside both copies of the element (type, index 0).
+std::string Outside(const std::string& image, int32_t type) {
+    SaveElement e{};
+    if (image.size() < kFlashSize || !Save_FindElement(type, 0, 0, &e)) {
+        return {};
+    }
+    std::string rest = image;
+    for (int32_t copy = 0; copy < 2; copy++) {
+        rest.replace(Save_ImageOffset(e, copy), e.size, std::string(e.size, '\0'));
+    }
+    return rest;
+}
+
+const uint8_t* ElementBytes(const std::string& image, int32_t type, int32_t copy) {
+    SaveElement e{};
+    if (image.size() < kFlashSize || !Save_FindElement(type, 0, 0, &e)) {
+        return nullptr;
+    }
+    return reinterpret_cast<const uint8_t*>(image.data()) + Save_ImageOffset(e, copy);
+}
+
+// The backup editor: down to row 13 (the mobile-link unlock), A, then B. The flash read back holds
+// options word 2 with bit 0x0004, the settings block sealed, and nothing else changed; the page's
+// picture shows the title, fourteen rows and the cursor's row in yellow.
+TEST(DebugProgram, TheBackupEditorUnlocksTheMobileLinkAndSealsTheSettings) {
+    std::vector<std::pair<uint64_t, uint16_t>> presses;
+    for (uint64_t i = 0; i < 13; i++) {
+        presses.push_back({120 + 10 * i, D_JPAD});
+    }
+    presses.push_back({270, A_BUTTON});
+    presses.push_back({330, B_BUTTON});
+    std::vector<Testing::PadRow> pads;
+    for (const auto& [frame, button] : presses) {
+        pads.push_back({frame, 1, button});
+        pads.push_back({frame + 3, 1, 0});
+    }
+    const std::string save = SaveImage();
+    const Testing::ProgramRun run = RunDebug("debug:7", {100, 300}, 420, pads, save);
+    ExpectCleanRun(run);
+    const Testing::Capture* page = Testing::FirstShot(run, 300, 319);
+    ASSERT_NE(page, nullptr) << run.log;
+    Testing::KeepShot(*page, "debug-backup-editor.png");
+    // Row 13 (y 380) in yellow, label and value; row 0 (y 120) white; the title in blue and white.
+    EXPECT_GT(Count(*page, 100, 400, 380, 398, Yellow), 20);
+    EXPECT_EQ(Count(*page, 100, 400, 120, 138, Yellow), 0);
+    EXPECT_GT(Count(*page, 100, 320, 120, 138, White), 20);
+    EXPECT_GT(Count(*page, 200, 440, 36, 60, [](const Rgb& c) { return c.b > 150 && c.r < 100; }), 10);
+    const Testing::Capture* first = Testing::FirstShot(run, 100, 119);
+    ASSERT_NE(first, nullptr);
+    EXPECT_GT(Count(*first, 100, 400, 120, 138, Yellow), 20) << "the cursor starts on row 0";
+
+    ASSERT_EQ(run.files.size(), 1u) << run.log;
+    const std::string& after = run.files[0].second;
+    ASSERT_EQ(after.size(), save.size());
+    EXPECT_EQ(Outside(after, 20), Outside(save, 20)) << "nothing but the settings block changed";
+    const uint8_t* settings = ElementBytes(after, 20, 0);
+    const uint8_t* old = ElementBytes(save, 20, 0);
+    ASSERT_NE(settings, nullptr);
+    SaveElement e{};
+    ASSERT_TRUE(Save_FindElement(20, 0, 0, &e));
+    EXPECT_TRUE(Save_IsBlockValid(settings, e.size));
+    const uint32_t word = kSaveSettingsOptions + kSaveOptionsRoundWord;
+    EXPECT_EQ(Save_Read16(settings + word), Save_Read16(old + word) | 0x0004);
+    for (uint32_t i = kSaveSettingsOptions; i < kSaveSettingsSize - kSaveFooterSize; i++) {
+        if (i != word) {
+            EXPECT_EQ(settings[i], old[i]) << i;
+        }
+    }
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(settings), e.size),
+              std::string(reinterpret_cast<const char*>(ElementBytes(after, 20, 1)), e.size))
+        << "the backup copy as the primary";
+}
+
+// The progress viewer opened and left at once: the flash byte for byte as it was.
+TEST(DebugProgram, TheProgressViewerOpenedAndLeftChangesNothing) {
+    const std::string save = SaveImage();
+    const Testing::ProgramRun run = RunDebug("debug:5", {110}, 300, Testing::Presses({{130, B_BUTTON}}, 3), save);
+    ExpectCleanRun(run);
+    const Testing::Capture* shot = Testing::FirstShot(run, 110, 129);
+    ASSERT_NE(shot, nullptr) << run.log;
+    Testing::KeepShot(*shot, "debug-progress-viewer.png");
+    EXPECT_GT(Count(*shot, 40, 400, 60, 200, White), 100) << "the flag lines";
+    ASSERT_EQ(run.files.size(), 1u) << run.log;
+    EXPECT_TRUE(run.files[0].second == save) << "the flash changed";
+    EXPECT_NE(run.log.find("[boot-scene]"), std::string::npos);
 }
 
 }  // namespace

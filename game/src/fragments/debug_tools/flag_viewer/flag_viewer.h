@@ -1,0 +1,46 @@
+// The progress flag viewer (fragment75): the academy progress of save bank 3's progress block as
+// lines of the debug font, each group of flags stepped through its values with A; on leaving the
+// block is sealed and bank 3 written. Opening it clears the academy's talk flags (what it shows);
+// left without a change, every byte of the block is put back and nothing is written. Game main
+// thread only.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t kFlagViewerRows = 7;  // selectable rows 0-6 (the medal line is not)
+constexpr uint32_t kFlagViewerBlockMax = 128;
+
+struct FlagViewerState {
+    int32_t cursor;      // 0-6
+    uint8_t masks[3];    // the lessons of Battle 1-3: 7, 5 and 4 bits
+    uint8_t talk[3];     // the three talk flags as the viewer sets them
+    float zoom;          // 0.1-100
+    int16_t pitch, yaw;
+    int32_t frame;
+    bool edited;         // an A changed something
+    uint32_t saved_size;
+    uint8_t saved[kFlagViewerBlockMax];  // the progress block as it was when the viewer opened
+};
+
+extern FlagViewerState gFlagViewer;
+
+// The entry (its arguments are not read): runs the whole tool, answers 0.
+uint32_t fragment75(uint64_t unused_a, uint64_t unused_b);
+// The block kept, the lesson masks, the talk flags cleared, the counters and the medal worked out.
+void FlagViewer_Setup();
+// Counter 6 + bit: 1 when the bit is set in each of the first 20 (bit 0) or 11 flag bytes.
+void FlagViewer_UpdateTalkCounter(int32_t bit);
+// Medal bits 0-2 from the battle, test and talk counters of the same class; bits 3-7 kept.
+void FlagViewer_UpdateMedal();
+void FlagViewer_SetFlagBit(int32_t bit, int32_t byte_index, int32_t value);
+// One frame's buttons (pressed-or-repeated, newly pressed): 1 when B was pressed.
+int32_t FlagViewer_HandleInput(uint16_t repeated, uint16_t pressed);
+// Held C-down and C-up zoom; the stick turns the camera.
+void FlagViewer_UpdateCamera(uint16_t held, float stick_x, float stick_y);
+// The leave: sealed and bank 3 written after a change; else the block put back as it was.
+void FlagViewer_Finish();
+void FlagViewer_DrawTexts();
+void FlagViewer_Draw();
+// The loop's state: 0 fading in, 1 the viewer, 2 fading out; 3 when done.
+int32_t FlagViewer_Step(int32_t state);
+void FlagViewer_Run();
