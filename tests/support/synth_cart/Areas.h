@@ -166,7 +166,8 @@ inline constexpr uint16_t kDebugSelectFirstLabel = 20;
 inline constexpr uint32_t kDebugMessageEntries = 96;
 FragmentWindow DebugSelectWindow();
 void DebugSelectArea(Cart& cart);
-// The debug tools (Debug.cpp, area "debug-tools"): the windows of fragments 69-75, 78, UI
+// The debug tools (Debug.cpp, area "debug-tools"): the windows of fragments 69-76 and 78 (the AI
+// editor's with a field table of five fields), the resident debug font, UI
 // script 0 (archive 3: a root with one 64x64 image of sprite file 121 at (200, 160)), sprite file
 // 121 (yellow, unless another area gives it). The trainer viewer's pictures apart ("trainer-
 // pictures", not with the game font): files 0 and 1 of the straight images (archive 15: trainer 0

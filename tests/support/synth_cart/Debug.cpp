@@ -4,6 +4,7 @@
 #include "synth_cart/Formats.h"
 
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,32 @@ FragmentWindow DebugToolWindow(uint32_t link, uint32_t, uint32_t) {
     return FragmentWindow(link, 0x400);
 }
 
+// The AI record editor's window with its field table (0x8F701358): the leave field, the record
+// number, the write field and two shown bytes on page 0, then the end; the labels in the window.
+// The record and its number lie at addresses not known, so the values point into the window.
+FragmentWindow AiEditorWindow() {
+    FragmentWindow w(kLinkAddress_fragment76, 0x1A00);
+    constexpr uint32_t kFields = 0x8F701358, kTexts = 0x8F701800, kValues = 0x8F701900;
+    struct Row {
+        uint8_t type, column, row;
+        const char* label;
+    };
+    const Row rows[] = {{0, 2, 3, "EXIT"}, {3, 2, 5, "NUMBER"}, {2, 2, 6, "WRITE"}, {1, 2, 8, "BYTE"}, {1, 3, 8, "NEXT"}};
+    uint32_t at = kFields, text = kTexts;
+    for (uint32_t i = 0; i < std::size(rows); i++, at += 20) {
+        w.Put8(at, rows[i].type);
+        w.Put8(at + 2, rows[i].column);
+        w.Put8(at + 3, rows[i].row);
+        w.Put32(at + 8, 255);
+        w.Put32(at + 12, text);
+        w.Put32(at + 16, kValues + i);
+        w.PutText(text, rows[i].label);
+        text += 16;
+    }
+    w.Put8(at, 8);
+    return w;
+}
+
 }  // namespace
 
 void DebugToolsArea(Cart& cart) {
@@ -81,6 +108,7 @@ void DebugToolsArea(Cart& cart) {
                 DebugToolWindow(kLinkAddress_fragment71, kRomStart_fragment71, kRomEnd_fragment71).Image());
     PlaceWindow(cart, "fragment75", kRomStart_fragment75, kRomEnd_fragment75,
                 DebugToolWindow(kLinkAddress_fragment75, kRomStart_fragment75, kRomEnd_fragment75).Image());
+    PlaceWindow(cart, "fragment76", kRomStart_fragment76, kRomEnd_fragment76, AiEditorWindow().Image());
     PlaceWindow(cart, "fragment78", kRomStart_fragment78, kRomEnd_fragment78,
                 DebugToolWindow(kLinkAddress_fragment78, kRomStart_fragment78, kRomEnd_fragment78).Image());
     // The resident debug font (6x8 cells of 4-bit texels), every cell opaque white: the progress

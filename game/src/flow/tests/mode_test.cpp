@@ -793,11 +793,24 @@ uint32_t Options_Main(uint64_t a1, uint64_t a2) {
 uint32_t fragment68(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment68(a1, a2);
 }
-// And for the debug tools' entries: the model viewer's, the screen viewer's, the pose editor's,
-// the music player's, the trainer viewer's and the message checker's (game/link/fragment69.json
-// ... fragment74.json, fragment85.json).
+// And for the debug tools' entries: the model viewer's, the screen viewer's, the backup editor's,
+// the pose editor's, the music player's, the trainer viewer's, the progress viewer's, the AI
+// editor's, the SRAM editor's and the message checker's (game/link/fragment69.json ...
+// fragment78.json, fragment85.json).
 uint32_t fragment69(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment69(a1, a2);
+}
+uint32_t BackupEditor_Run(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment71(a1, a2);
+}
+uint32_t fragment75(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment75(a1, a2);
+}
+uint32_t fragment76(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment76(a1, a2);
+}
+uint32_t SramEditor_Run(uint64_t a1, uint64_t a2) {
+    return ModeScreen_fragment78(a1, a2);
 }
 uint32_t ScreenViewer_Run(uint64_t a1, uint64_t a2) {
     return ModeScreen_fragment70(a1, a2);

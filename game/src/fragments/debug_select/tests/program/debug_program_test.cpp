@@ -82,7 +82,8 @@ void ExpectCleanRun(const Testing::ProgramRun& run) {
     EXPECT_FALSE(run.timed_out) << run.log;
     EXPECT_EQ(run.exit_code, 0) << run.log;
     // No "[fragment]" fault for the select or a tool it starts.
-    for (const char* rom : {"0x357d20", "0x358830", "0x35dd90", "0x35fc90", "0x362890", "0x363590", "0x4320c0"}) {
+    for (const char* rom : {"0x357d20", "0x358830", "0x35dd90", "0x35e900", "0x35fc90", "0x362890", "0x363590",
+                            "0x364500", "0x3667f0", "0x36dd90", "0x4320c0"}) {
         EXPECT_EQ(run.log.find(std::string("[fragment] ROM ") + rom), std::string::npos) << rom << run.log;
     }
 }
@@ -151,7 +152,7 @@ TEST(DebugProgram, TheViewersEditorAndCheckerOpenFromTheirRows) {
     };
     for (const Tool& t : {Tool{"debug:1", "debug-model-viewer.png"}, Tool{"debug:2", "debug-screen-viewer.png"},
                           Tool{"debug:8", "debug-pose-editor.png"}, Tool{"debug:10", "debug-trainer-viewer.png"},
-                          Tool{"debug:13", "debug-message-checker.png"}}) {
+                          Tool{"debug:13", "debug-message-checker.png"}, Tool{"debug:6", "debug-ai-editor.png"}}) {
         const Testing::ProgramRun run = RunDebug(t.scene, {90}, 110);
         ExpectCleanRun(run);
         const Testing::Capture* shot = Testing::FirstShot(run, 90, 109);
@@ -170,6 +171,12 @@ TEST(DebugProgram, TheViewersEditorAndCheckerOpenFromTheirRows) {
         } else if (std::string(t.scene) == "debug:13") {
             // The menu's five rows in white at x 50 from y 50 of the 320 x 240 screen.
             EXPECT_GT(Count(*shot, 100, 300, 100, 230, White), 200);
+        } else if (std::string(t.scene) == "debug:6") {
+            // The field table's grid on the blue gradient: the leave field (row 3) in the light
+            // colour, the others dimmer; labels right-aligned at x 160, values from x 320.
+            EXPECT_GT(Count(*shot, 80, 160, 60, 76, [](const Rgb& c) { return c.r > 220 && c.b > 150 && c.b < 230; }), 20);
+            EXPECT_GT(Count(*shot, 100, 160, 160, 176, [](const Rgb& c) { return c.r > 100 && c.r < 160; }), 20);
+            EXPECT_GT(Count(*shot, 320, 360, 160, 176, [](const Rgb& c) { return c.r > 100 && c.r < 160; }), 5);
         } else if (std::string(t.scene) == "debug:10") {
             // Trainer 0's first face (red) at double size left of its normal size.
             EXPECT_GT(Count(*shot, 180, 290, 250, 360, [](const Rgb& c) { return c.r > 200 && c.g < 60; }), 1000);
