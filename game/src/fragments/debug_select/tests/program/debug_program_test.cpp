@@ -382,6 +382,8 @@ TEST(DebugProgram, TheSramEditorWithoutACardComesStraightBack) {
     const Testing::Capture* select = Testing::FirstShot(run, 100, 119);
     ASSERT_NE(select, nullptr) << run.log;
     EXPECT_GT(RowYellow(*select, 3), 20) << "the select on the SRAM editor's row";
+}
+
 constexpr uint32_t kFlashSize = 0x20000;
 
 // A save whose every element holds its defaults, sealed, in both copies; the academy's talk flags
