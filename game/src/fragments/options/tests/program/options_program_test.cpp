@@ -67,7 +67,7 @@ TEST(OptionsProgram, TheFrontEndFromBootThroughTheOptionsAndTheRuleEditorToTheMo
     o.program = NORVANE_EXE;
     const std::string save = SaveImage();
     o.files = {{"norvane.flash", save}};
-    o.read_back = {"norvane.flash"};
+    o.read_back = {"saves/norvane.flash"};  // the program copies the given save there and saves to it
     o.shots = {440, 600, 900, 1200, 1500};
     o.pads = Testing::Presses({{90, 0x0400}, {110, 0x8000},                                         // item 4
                                {400, 0x0400}, {416, 0x0400}, {432, 0x0400}, {448, 0x0400}, {470, 0x8000},  // row 2
