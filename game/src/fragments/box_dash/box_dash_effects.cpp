@@ -29,8 +29,6 @@ GraphNode g_effects_root, g_smoke_group, g_sign_group;
 // The blast's kind and the smoke's value word, by slot.
 int32_t g_blast_kind[10];
 int32_t g_smoke_value[33];
-int32_t g_shadow_player[4];
-int32_t g_glow_value;
 
 BoxDashGame& G() {
     return gBoxDashGame;
@@ -131,7 +129,6 @@ MgActor* BoxDash_SpawnShadow(int32_t p) {
     if (a == nullptr) {
         return nullptr;
     }
-    g_shadow_player[SlotOf(gBoxDashShadows, a)] = p & 3;
     a->model.node.callback_value = uint64_t(p & 3);
     a->model.position = {G().pos[p & 3].x, 0, G().pos[p & 3].z};
     a->model.rotation.x = int16_t(0xBFFF);
@@ -166,8 +163,7 @@ void BoxDash_BoxGlowUpdate() {
         const float f = float(next - 1) / 30.0f;
         const float s = 7 * (1 - f) + 3.5f * f;
         a->model.scale = {s, s, s};
-        g_glow_value = int32_t(128 * (1 - f) + 64 * f);
-        a->model.node.callback_value = uint64_t(uint32_t(g_glow_value));
+        a->model.node.callback_value = uint64_t(uint32_t(int32_t(128 * (1 - f) + 64 * f)));
         break;
     }
     case 2: {
@@ -191,7 +187,6 @@ MgActor* BoxDash_SpawnBoxGlow() {
     }
     a->model.rotation.x = int16_t(0xBFFF);
     a->model.node.callback_value = 64;
-    g_glow_value = 64;
     a->model.position = {0, 0, 0};
     a->model.scale = {3.5f, 3.5f, 3.5f};
     return a;
