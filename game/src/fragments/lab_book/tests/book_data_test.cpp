@@ -102,7 +102,7 @@ TEST_F(BookDataTest, RecordedLettersAreReadAsOutsideInput) {
     for (const Case& c : cases) {
         ASSERT_TRUE(RunOnGame([&] {
             std::memset(Cart().form_letters[0], 0, sizeof Cart().form_letters[0]);
-            std::memcpy(Cart().form_letters[0], c.letters.data(), c.letters.size());
+            std::copy(c.letters.begin(), c.letters.end(), Cart().form_letters[0]);
             Known({{201, 1}});
             record = BookRecord{};
             Open(0);
