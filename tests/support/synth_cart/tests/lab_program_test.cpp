@@ -1,7 +1,9 @@
 // The real program on the synthetic image with the lab's area and a second-generation card in
 // port 0, end to end: the lab (state:5) shows the hub with the card's trainer and comes back to it
 // from the PC, which this build lacks (also with a second card in port 1); with a second card in
-// port 1 the exchange trades the two parties' creatures and saves both cards; the gift mode (state:19) reaches the gift room's greeting;
+// port 1 the exchange trades the two parties' creatures and saves both cards; the gift mode
+// (state:19) reaches the gift room's greeting, and a whole visit leaves its present on the card and
+// the visit in the game save (read back through the save model);
 // the options mode's clock editor (debug:15) writes a time into the card's companion file; the
 // item store filler (debug:16) runs only with the card. With NORVANE_SHOT_DIR set the pictures
 // are kept (Testing::KeepShot).
@@ -9,12 +11,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "data/save_format/save_format.h"
+#include "port/save/FlashModel.h"
 #include "port/save/Gen2.h"
 #include "port/save/Gen2Save.h"
 #include "synth_cart/Areas.h"
@@ -234,6 +239,117 @@ TEST(LabProgram, TheGiftModeReachesTheGiftRoomsGreeting) {
     // The greeting's text typed in the dialogue window.
     EXPECT_GT(Testing::DifferingPixels(*shot, 112, 330, 400, 370, At(*shot, 100, 420)), 20);
     Testing::KeepShot(*shot, "gift-room-greeting.png");
+}
+
+// A section of a card's companion file ("<save>.norvane": "NVGB", version, section count, then
+// {tag, little-endian length, bytes}); empty when the file or the section is absent.
+SynthCart::Bytes CompanionSection(const std::string& save, const char* tag) {
+    std::ifstream in(save + ".norvane", std::ios::binary);
+    const SynthCart::Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (file.size() < 8 || std::memcmp(file.data(), "NVGB", 4) != 0) {
+        return {};
+    }
+    const size_t sections = size_t(file[6] | file[7] << 8);
+    for (size_t at = 8, n = 0; n < sections && at + 8 <= file.size(); n++) {
+        const size_t length = size_t(file[at + 4]) | size_t(file[at + 5]) << 8 | size_t(file[at + 6]) << 16 |
+                              size_t(file[at + 7]) << 24;
+        if (at + 8 + length > file.size()) {
+            break;
+        }
+        if (std::memcmp(&file[at], tag, 4) == 0) {
+            return SynthCart::Bytes(file.begin() + long(at + 8), file.begin() + long(at + 8 + length));
+        }
+        at += 8 + length;
+    }
+    return {};
+}
+
+// One list entry of a bank-3 element of the game save as the save model holds it: the live copy's
+// bytes of entry `n` (null when the element has no valid copy or the entry lies past its list).
+const uint8_t* SavedEntry(const brevast_save::FlashModel& model, int type, uint32_t n) {
+    const SaveBlockLayout* layout = Save_GetBlockLayout(type);
+    SaveElement e{};
+    if (layout == nullptr || n >= layout->capacity || !Save_FindElement(type, 0, 0, &e)) {
+        return nullptr;
+    }
+    const brevast_save::Json doc = model.Export();
+    const brevast_save::Json& live = doc["other"]["type_" + std::to_string(type)]["live"];
+    if (!live.is_string()) {
+        return nullptr;
+    }
+    const uint8_t* element = model.Image().data() + Save_ImageOffset(e, live == "primary" ? 0 : 1);
+    return element + layout->first_entry + layout->entry_size * n;
+}
+
+// The real program's gift visit (state:19) on a card whose clock starts today (day 0): A through the
+// stranger's greeting, the offer and the exchange (the visit's presents drawn from the gift
+// selection's item table), the present's message and the goodbye, back to the main menu. The
+// card holds its present and the day's count in its companion file and its sealed battery save;
+// bank 3 of the game save holds the visit (history, block 28) and the day's log entry (block 29)
+// for the card's trainer.
+TEST(LabProgram, AGiftVisitLeavesThePresentOnTheCardAndTheVisitInTheGameSave) {
+    Card card;
+    Testing::ProgramRunOptions o;
+    o.program = NORVANE_EXE;
+    o.env = {"PORT_BOOT_SCENE=state:19", "PORT_TRACE_FRAGMENTS=1", "PORT_GB_ROM=" + card.files.rom,
+             "PORT_GB_SAVE=" + card.files.save};
+    // A on each text once it is typed; the run ends when the main menu loads after the room.
+    for (uint64_t frame = 150; frame <= 2800; frame += 20) {
+        o.pads.push_back({frame, 1, kA});
+        o.pads.push_back({frame + 4, 1, 0});
+    }
+    o.terminate_on = "fragment17 (ROM 0x10F9C0)";
+    o.shots = {200};
+    o.read_back = {"saves/norvane.flash"};
+    o.limit = std::chrono::milliseconds(200000);
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 3000, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_TRUE(run.terminated) << "the room was not left:\n" << run.log;
+    for (const char* prefix : {"[dma", "[lift]", "[rom]", "[resolve]", "[threads]", "[gbcart]", "[lab]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    EXPECT_EQ(Loads(run, SynthCart::kSynthGiftRoomRomStart), 1) << run.log;
+
+    // The card: one gift today, its present (an item of the selection's table) handed out, the
+    // gift record stored, the battery save sealed with the handout bit cleared.
+    const SynthCart::Bytes extra = CompanionSection(card.files.save, "XTRA");
+    ASSERT_EQ(extra.size(), 1600u) << run.log;
+    EXPECT_GE(extra[1508], SynthCart::kSynthGiftSelFirstItem) << "the present";
+    EXPECT_LT(extra[1508], SynthCart::kSynthGiftSelFirstItem + 37) << "the present";
+    EXPECT_EQ(extra[1509], 1) << "today's gifts";
+    EXPECT_EQ(extra[1510] << 8 | extra[1511], 12345) << "today's partner";
+    EXPECT_EQ(extra[1533], 1) << "the gift record";
+    std::ifstream in(card.files.save, std::ios::binary);
+    const SynthCart::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const brevast_save::Gen2Save save(bytes, false);
+    EXPECT_TRUE(save.ChecksumValid());
+    EXPECT_EQ(save.bytes[SynthCart::GbSaveLayoutOf(5).handout] & 0x02, 0) << "the handout bit";
+    EXPECT_EQ(brevast_save::DecodeGen2Save(save)["trainer"]["id"], 12345);
+
+    // The game save: the trainer's first visit on day 0 in the history, and the day's log entry.
+    const std::string flash = run.File("saves/norvane.flash");
+    ASSERT_EQ(flash.size(), kSaveImageSize) << run.log;
+    const brevast_save::FlashModel model =
+        brevast_save::FlashModel::FromImage(brevast_save::Bytes(flash.begin(), flash.end()));
+    const uint8_t* visit = SavedEntry(model, 28, 0);
+    const uint8_t* logged = SavedEntry(model, 29, 0);
+    ASSERT_TRUE(visit != nullptr && logged != nullptr) << "blocks 28 and 29 hold no valid copy";
+    EXPECT_EQ(Save_Read16(visit), 0) << "the day";
+    EXPECT_EQ(Save_Read16(visit + 2), 1) << "the visits";
+    EXPECT_EQ(Save_Read16(visit + 4), 12345) << "the trainer id";
+    // The trainer's name in the save's handheld codes (with its end code), zeros after it.
+    SynthCart::Bytes name = SynthCart::GbName("GOLD");
+    name.resize(12, 0);
+    EXPECT_EQ(SynthCart::Bytes(visit + 8, visit + 20), name);
+    EXPECT_EQ(Save_Read16(SavedEntry(model, 28, 1) + 4), 0) << "one trainer";
+    EXPECT_EQ(Save_Read16(logged), 0) << "the log's day";
+    EXPECT_EQ(Save_Read16(logged + 2), 12345) << "the log's trainer id";
+    EXPECT_EQ(SynthCart::Bytes(logged + 4, logged + 16), name);
+    EXPECT_EQ(Save_Read16(SavedEntry(model, 29, 1) + 2), 0) << "one log entry";
+    const Testing::Capture* shot = run.StopShot();
+    ASSERT_NE(shot, nullptr) << run.log;
+    EXPECT_GT(Testing::DifferingPixels(*shot, 112, 330, 400, 370, At(*shot, 100, 420)), 20) << "the host's text";
+    Testing::KeepShot(*shot, "gift-room-visit.png");
 }
 
 TEST(LabProgram, TheClockEditorWritesATimeIntoTheCompanionFile) {
