@@ -63,11 +63,13 @@ struct OverlayRun {
 // Runs a mini-game overlay as the mode does, on the booted kernel: the image with the pre-game
 // pages and `area`, the libraries loaded, gMgContext built from `spec` with its creatures chosen,
 // the pad script queued, then the overlay at `range`; `after` reads the game's state on the game
-// thread once the overlay has returned. The call record starts empty.
+// thread once the overlay has returned, `before` runs there just before it (say, to start a thread
+// the game's main thread starts). The call record starts empty.
 class OverlayFlowTest : public ScreenTest {
   protected:
     OverlayRun PlayOverlay(const std::string& area, const uint32_t (&range)[3], const MgContextSpec& spec,
-                           std::vector<PadRow> pads, std::function<void()> after = nullptr);
+                           std::vector<PadRow> pads, std::function<void()> after = nullptr,
+                           std::function<void()> before = nullptr);
 };
 
 // A creature of the fake cartridges (species, friendship, flags byte; level 5).
@@ -108,7 +110,7 @@ struct GameLcg {
 // Inline, so that test programs that do not link the mini-game library can take the harness.
 inline OverlayRun OverlayFlowTest::PlayOverlay(const std::string& area, const uint32_t (&range)[3],
                                         const MgContextSpec& spec, std::vector<PadRow> pads,
-                                        std::function<void()> after) {
+                                        std::function<void()> after, std::function<void()> before) {
     SynthCart::Cart cart = MiniGameCart({"minigame-pages", area});
     LoadCart(cart);
     KernelTesting::Recorder::Get().Clear();
@@ -117,12 +119,13 @@ inline OverlayRun OverlayFlowTest::PlayOverlay(const std::string& area, const ui
     static const uint32_t* at;
     static MgContextSpec s;
     static std::vector<PadRow> rows;
-    static std::function<void()> read;
+    static std::function<void()> read, first;
     run = {};
     at = range;
     s = spec;
     rows = std::move(pads);
     read = std::move(after);
+    first = std::move(before);
     EXPECT_TRUE(RunOnGame([] {
         Heap_PushRegion(HeapTag("mini"));
         if (LoadMiniGameLibraries()) {
@@ -130,6 +133,9 @@ inline OverlayRun OverlayFlowTest::PlayOverlay(const std::string& area, const ui
             MgCtx_Reset(&gMgContext);
             MgCtx_ChooseCreatures(&gMgContext, gMgContext.humans);
             PlayPadScript(rows);
+            if (first) {
+                first();
+            }
             run.free_before = Heap_GetFreeSize();
             run.result = Frag_RunImage(*reinterpret_cast<const uint32_t(*)[3]>(at), 0,
                                        reinterpret_cast<uint64_t>(&gMgContext));

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "data/minigame.h"
+#include "fragments/pulse_markers/pulse_markers.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
@@ -29,6 +30,7 @@ constexpr MgOverlayStates kParadeStates = {0, 1, 2, 4, 6, 9, 10, 13, 14, 11, 12}
 
 MgOverlayFlow g_flow;
 GraphNode g_parade_group;
+LinkNode g_mark_link;
 int32_t g_final_stepped;
 
 void Load() {
@@ -71,12 +73,17 @@ void Setup() {
     MgPause_Init(c);
     MgMarker_Init(&gParadeMarkers, c, nullptr);
     MgCountdown_SetPace(25);
+    ParadeCount_InitPortraits();
+    // The pulsing marks hang under the game's scene root.
+    fragment2(uint64_t(uint32_t(gParadeState.pulse_mark_handle)));
+    GraphNode_AddChild(&g_parade_group, &GraphNode_InitLink(nullptr, &g_mark_link, &gPulseMarkerRoot)->node);
     ParadeCount_BuildTrees();
     ParadeCount_InitPlayers();
     ParadeCount_ResetGame();
 }
 
 void DrawFrame() {
+    ParadeCount_UpdatePortraits();
     const int32_t state = gParadeRun.state;
     uint32_t panels = 0;
     if (state == 7 || state == 8 || state == 10) {
@@ -151,6 +158,7 @@ int32_t CustomStep(int32_t state) {
 }
 
 void BannerStep() {
+    PulseMarker_Update();
     g_final_stepped = 1;
     ParadeCount_StepFinal();
 }
@@ -215,8 +223,10 @@ uint32_t fragment59(uint64_t, uint64_t context_pointer) {
     g_flow.markers = &gParadeMarkers;
     const uint32_t result = MgOverlay_Run(g_flow, context);
     MgActorPool_ReleaseFrom(&g_parade_group, &gParadePool);
+    GraphNode_Unlink(&g_parade_group, &g_mark_link.node);
     gParadePool = {};
     gParadeShowResult = nullptr;
+    ParadeCount_ForgetPortraits();
     for (UiNode*& tree : gParadeTrees) {
         tree = nullptr;  // they lay in the popped region
     }

@@ -213,3 +213,24 @@ int32_t ParadeCount_SetAnswerNodes();
 void ParadeCount_DrawAnswer();
 // The panels that ParadeCount_StepPanels answered, and the answer.
 void ParadeCount_DrawPanels(uint32_t shown);
+
+// The question pictures: three 40x40 portrait slots (null outside the game's stay) and the pose
+// table they take their poses from.
+struct PortraitSet;
+extern PortraitSet* gParadePortraits;
+extern void* gParadePoseTable;
+// The species a kind's picture shows; 0 for kinds 7 and 14 (never asked for) and outside 0-16.
+int32_t ParadeCount_PictureSpecies(int32_t kind);
+void ParadeCount_InitPortraits();
+void ParadeCount_ForgetPortraits();
+// The question's first frame: the slots take the species and poses of the kinds shown; answers how
+// many kinds are shown.
+int32_t ParadeCount_SetPortraits();
+// True while a slot's model is loading (the question page waits for it).
+bool ParadeCount_PortraitLoading();
+void ParadeCount_UpdatePortraits();
+// The slots' images at the layout's picture places (layout 3 draws none).
+void ParadeCount_DrawPortraits(int32_t layout);
+// The final show's pulsing mark over a player's platform, once, when the final count is over and
+// the player's total is exactly 100.
+void ParadeCount_ShowMark(int32_t player);

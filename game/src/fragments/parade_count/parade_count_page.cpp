@@ -1,5 +1,5 @@
 // The parade counting game's pages drawn through their UI trees: the question page (its layout's
-// round header, the kinds' text frames and the sliding sign), the reveal's and the final tally's
+// round header, the kinds' text frames, the portraits and the sliding sign), the reveal's and the final tally's
 // panels, and the answer with its counting word.
 #include "fragments/parade_count/parade_count.h"
 
@@ -113,10 +113,14 @@ int32_t ParadeCount_SetQuestionNodes() {
 
 void ParadeCount_DrawQuestion() {
     const ParadeState& s = gParadeState;
-    if (s.state_frame < 2) {
+    if (s.state_frame < 2 || ParadeCount_PortraitLoading()) {
         return;
     }
-    DrawTree(ParadeCount_SetQuestionNodes());
+    const int32_t layout = ParadeCount_SetQuestionNodes();
+    DrawTree(layout);
+    CallList(kSpriteSetup);
+    ParadeCount_DrawPortraits(layout);
+    CallList(kSpriteClose);
     if (s.state_frame >= 12 && s.state_frame <= 83) {
         const int32_t x = ParadeCount_QuestionSignX(s.state_frame);
         if (SpriteImage* sign = Sprite_Get(416, 18)) {

@@ -7,6 +7,7 @@
 
 #include "data/minigame.h"
 #include "fragments/parade_count/parade_count.h"
+#include "fragments/pulse_markers/pulse_markers.h"
 #include "game_link.h"
 #include "graphics/vectors.h"
 #include "kernel/game_math.h"
@@ -561,6 +562,7 @@ void ParadeCount_InitPlayers() {
 void ParadeCount_ResetGame() {
     std::memcpy(&gParadeState, gParadeInitialState, sizeof gParadeState);
     ParadeState& s = S();
+    PulseMarker_HideAll(uint64_t(uint32_t(s.pulse_mark_handle)));
     if (gParadePool.slots != nullptr) {
         MgActor_DespawnAll(&gParadePool);
     }
@@ -781,6 +783,7 @@ void ParadeCount_StepQuestion() {
         }
         Sound_Play(s.round == 4 ? 16139 : 16135);
         ParadeCount_SetupRound();
+        ParadeCount_SetPortraits();
     }
     if (s.state_frame == 36) {
         Sound_Play(16131);
@@ -1087,10 +1090,24 @@ void ParadeCount_StepFinal() {
             }
         }
     }
+    for (int32_t p = 0; p < 4; p++) {
+        ParadeCount_ShowMark(p);
+    }
     if (gParadeRun.state == 8 && v == 290) {
         gParadeRun.state = 9;
     }
     s.state_frame = v + 1;
+}
+
+void ParadeCount_ShowMark(int32_t p) {
+    ParadeState& s = S();
+    if (s.finale_marks == 0 || s.mark_pending[p] == 0 || s.score[p] != 100) {
+        return;
+    }
+    const Vec3f& at = gParadePlatforms[p].position;
+    const float offset = gParadeWinner[p] != 0 ? -36.402622f : 65.197736f;
+    PulseMarker_Show(uint64_t(uint32_t(s.pulse_mark_handle)), at.x, at.y + offset, 1.759976f, p);
+    s.mark_pending[p] = 0;
 }
 
 void ParadeCount_ShowWinners() {

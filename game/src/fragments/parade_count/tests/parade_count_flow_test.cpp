@@ -12,6 +12,7 @@
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "kernel_testing.h"
+#include "models/model_loader.h"
 #include "synth_cart/Areas.h"
 #include "testing/MiniGameHarness.h"
 
@@ -38,7 +39,8 @@ protected:
             }
         };
         static_cast<Testing::OverlayRun&>(run) =
-            PlayOverlay("parade-count", kLinkRange_fragment59, spec, std::move(pads), read);
+            PlayOverlay("parade-count", kLinkRange_fragment59, spec, std::move(pads), read,
+                        [] { ModelLoader_StartThread(); });  // the question's portraits load through it
         return run;
     }
 };

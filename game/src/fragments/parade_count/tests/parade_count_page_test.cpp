@@ -1,6 +1,6 @@
 // The parade counting game's pages on the synthetic area's UI trees: the question layouts' round
-// headers, text frames and colours, and the answer's one- and two-digit trees with the counting
-// word.
+// headers, text frames and colours, the portraits' species, poses and places, and the answer's
+// one- and two-digit trees with the counting word.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,6 +9,7 @@
 #include "graphics/ui.h"
 #include "kernel/assets.h"
 #include "kernel/heap.h"
+#include "models/portraits.h"
 #include "synth_cart/Areas.h"
 #include "testing/MiniGameHarness.h"
 
@@ -106,6 +107,77 @@ TEST_F(ParadePage, QuestionLayoutsTakeTheirHeaderFramesTextFramesAndColours) {
         EXPECT_EQ(Colours(2, Tag("M2PP")), (std::vector<int>{255, 255, 255, 255, 0, 0x64, 0, 255}));
         EXPECT_EQ(Colours(2, Tag("C3PP")), (std::vector<int>{255, 255, 255, 255, 0, 0, 0x82, 255}));
         EXPECT_EQ(Colours(3, Tag("C4PP")), (std::vector<int>{255, 255, 255, 255, 0x9B, 0, 0x78, 255}));
+    });
+}
+
+// The 40x40 texture rectangles among the commands: their left and top corners.
+std::vector<std::pair<int32_t, int32_t>> PortraitRects(const std::vector<Testing::DlCommand>& commands) {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (const Testing::DlCommand& g : commands) {
+        const int32_t left = int32_t(g.w1 >> 12 & 0xFFF) / 4, top = int32_t(g.w1 & 0xFFF) / 4;
+        const int32_t right = int32_t(g.w0 >> 12 & 0xFFF) / 4, bottom = int32_t(g.w0 & 0xFFF) / 4;
+        if ((g.w0 >> 24) == 0xE4 && right - left >= 39 && right - left <= 40 && bottom - top >= 39 &&
+            bottom - top <= 40) {
+            out.emplace_back(left, top);
+        }
+    }
+    return out;
+}
+
+TEST_F(ParadePage, QuestionPortraitsTakeTheKindsSpeciesAndPosesAndDrawAtTheLayoutsPlaces) {
+    using Places = std::vector<std::pair<int32_t, int32_t>>;
+    struct Case {
+        const char* name;
+        int32_t round, question, easy, sub_kind;
+        std::vector<int32_t> species;
+        Places places;
+    };
+    const std::vector<Case> cases = {
+        {"round 0, kind 13", 0, 0, 0, 0, {175}, {{140, 111}}},
+        {"round 2, kinds 3 and 4", 2, 1, 0, 2, {50, 51}, {{101, 111}, {179, 111}}},
+        {"round 3, easy question 1", 3, 1, 1, 6, {54, 219, 81}, {{62, 111}, {140, 111}, {218, 111}}},
+        {"round 4, all of them", 4, 0, 0, 0, {}, {}},
+    };
+    WithTrees([&] {
+        ParadeCount_InitPortraits();
+        PortraitSet* set = gParadePortraits;
+        ASSERT_NE(set, nullptr);
+        ASSERT_EQ(set->count, 3);
+        ASSERT_EQ(set->width, 40);
+        // A pose table of the test's own: every species turned by its own number.
+        static uint8_t poses[kPoseTableBytes];
+        gParadePoseTable = poses;
+        for (int32_t species : {175, 50, 51, 54, 219, 81}) {
+            PoseTable_SetTurn(poses, species, 0x100 + species);
+        }
+        for (const Case& c : cases) {
+            for (int32_t i = 0; i < set->count; i++) {
+                set->slots[i].bits = 0;
+            }
+            gParadeState.round = c.round;
+            gParadeRound.question_index = c.question;
+            gParadeRound.easy_question = c.easy;
+            gParadeRound.sub_kind = c.sub_kind;
+            ASSERT_EQ(ParadeCount_SetPortraits(), int32_t(c.species.size())) << c.name;
+            for (int32_t i = 0; i < set->count; i++) {
+                const PortraitSlot& slot = set->slots[i];
+                const bool used = i < int32_t(c.species.size());
+                EXPECT_EQ(slot.bits & 1, used ? 1 : 0) << c.name << " slot " << i;
+                if (used) {
+                    EXPECT_EQ(int32_t(slot.subject), c.species[i]) << c.name << " slot " << i;
+                    EXPECT_EQ(slot.turn, 0x100 + c.species[i]) << c.name << " slot " << i;
+                }
+                set->slots[i].bits = 0;  // rendered
+            }
+            gParadeState.state_frame = 2;
+            const auto drawn = PortraitRects(Testing::CaptureDrawing([] { ParadeCount_DrawQuestion(); }));
+            EXPECT_EQ(drawn, c.places) << c.name;
+        }
+        // While a slot's model loads, the page waits.
+        set->bits |= kPortraitLoading;
+        EXPECT_TRUE(Testing::CaptureDrawing([] { ParadeCount_DrawQuestion(); }).empty());
+        set->bits &= int16_t(~kPortraitLoading);
+        ParadeCount_ForgetPortraits();
     });
 }
 

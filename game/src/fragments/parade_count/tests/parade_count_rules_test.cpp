@@ -1,6 +1,7 @@
 // The parade counting game's rules on small tables set up by hand (no overlay run): five rounds
 // with exact counts, the points by distance, the parade's build and rebuilds, the question draw's
-// refusals, the computer players' targets and presses, the level's rises, ties and the camera.
+// refusals, the computer players' targets and presses, the level's rises, ties, the final show's
+// pulsing mark and the camera.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 
 #include "data/minigame.h"
 #include "fragments/parade_count/parade_count.h"
+#include "fragments/pulse_markers/pulse_markers.h"
 #include "game_link.h"
 #include "graphics/vectors.h"
 #include "kernel/input.h"
@@ -442,6 +444,28 @@ TEST_F(Parade, TiesMakeSeveralWinners) {
     EXPECT_EQ(gParadeWinner[1], 1);
     EXPECT_EQ(gParadeWinner[2], 1);
     EXPECT_EQ(gParadeWinner[3], 0);
+}
+
+TEST_F(Parade, OnlyATotalOfOneHundredGetsItsPulsingMarkOnceTheFinalCountIsOver) {
+    // The final round scores nothing (no presses): the totals stay, the best of them wins.
+    const int32_t scores[4] = {100, 60, 60, 30};
+    std::copy(std::begin(scores), std::end(scores), S().score);
+    S().round = 4;
+    gParadeRun.state = 8;
+    Final(339);
+    EXPECT_EQ(PulseMarker_IsShown(0), 0) << "before the towers are done";
+    Final(480);
+    ASSERT_EQ(S().finale_marks, 1);
+    EXPECT_EQ(PulseMarker_IsShown(0), 1);
+    EXPECT_EQ(S().mark_pending[0], 0);
+    EXPECT_NEAR(gPulseMarkerObjects[0].position.x, -157.5f, 1e-4);
+    EXPECT_NEAR(gPulseMarkerObjects[0].position.y, gParadePlatforms[0].position.y - 36.402622f, 1e-3);
+    for (int32_t p = 1; p < 4; p++) {
+        EXPECT_EQ(PulseMarker_IsShown(p), 0) << p;
+        EXPECT_EQ(S().mark_pending[p], 1) << p;
+    }
+    ParadeCount_ResetGame();
+    EXPECT_EQ(PulseMarker_IsShown(0), 0);
 }
 
 TEST_F(Parade, TheOpeningSweepEasesFromTheFirstCameraSetToTheSecond) {
