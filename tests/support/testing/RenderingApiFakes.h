@@ -265,6 +265,10 @@ class RecordingRenderingAPI : public Fast::GfxRenderingAPI {
         std::fill(out, out + static_cast<size_t>(w) * h, uint16_t{0});
     }
     void ResolveFramebuffer(int dst, int src) override { log.Add("ResolveFramebuffer", dst, src); }
+    void SetChangedArea(int id, int x, int y, int w, int h) override { log.Add("SetChangedArea", id, x, y, w, h); }
+    void SetWindowChangedArea(uint64_t picture, uint64_t against, int x, int y, int w, int h) override {
+        log.Add("SetWindowChangedArea", picture, against, x, y, w, h);
+    }
     Fast::DepthPointMap ReadPixelDepths(int id, const std::set<Fast::DepthPoint>& points) override {
         log.Add("ReadPixelDepths", id, points.size());
         Fast::DepthPointMap out;

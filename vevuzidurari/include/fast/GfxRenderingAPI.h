@@ -133,6 +133,10 @@ class GfxRenderingAPI {
     // stays as resolved last, so only the area needs resolving. A width or height of 0 lifts the
     // limit. Default: nothing (every resolve is whole).
     virtual void SetChangedArea(int id, int x, int y, int width, int height);
+    // The picture a run draws (`picture`, numbered by the interpreter) differs from picture
+    // `against` only in this area (as SetChangedArea gives it; a width or height of 0: not known),
+    // so a window that still shows `against` needs only this area of the new one. Default: nothing.
+    virtual void SetWindowChangedArea(uint64_t picture, uint64_t against, int x, int y, int width, int height);
     // Whether a multisampled picture drawn over only in part (every draw clipped to the changed
     // area) gives the picture a whole drawing gives. Default: true.
     virtual bool DrawsMultisampledPicturesInPart();

@@ -31,6 +31,7 @@
 
 #include "fast/GfxRenderingAPI.h"
 #include "fast/ShaderDiskCache.h"
+#include "fast/WindowPresent.h"
 
 namespace Vev {
 class ConsoleVariable;
@@ -148,6 +149,7 @@ class GfxRenderingAPIOGL final : public GfxRenderingAPI {
     void ReadFramebufferPixels(int id, uint32_t width, uint32_t height, uint16_t* rgba5551) override;
     void ResolveFramebuffer(int destination, int source) override;
     void SetChangedArea(int id, int x, int y, int width, int height) override;
+    void SetWindowChangedArea(uint64_t picture, uint64_t against, int x, int y, int width, int height) override;
     // Positions count y from the bottom of the picture, as OpenGL does.
     DepthPointMap ReadPixelDepths(int id, const std::set<DepthPoint>& points) override;
     uintptr_t GetFramebufferTexture(int id) override;
@@ -172,6 +174,10 @@ class GfxRenderingAPIOGL final : public GfxRenderingAPI {
     // The frame buffer that multisampled copies are resolved through first (0 until needed).
     int GetCopyResolveFramebuffer() const { return mCopyResolveFb; }
     const Framebuffer& GetFramebufferRecord(int id) const { return mFramebuffers.at(static_cast<size_t>(id)); }
+    // Shared with the window backend that presents (none: every present is taken as a swap).
+    void SetWindowPresent(std::shared_ptr<WindowPresent> present) { mPresent = std::move(present); }
+    // Something outside this API (the GUI) drew into the window this frame.
+    void WindowDrawnOver();
 
   private:
     // A cached program: 0 on a miss, else the program with its floats per vertex.
@@ -205,6 +211,12 @@ class GfxRenderingAPIOGL final : public GfxRenderingAPI {
     void RestoreRing(int id, bool lift);
     void CopyRing(const Framebuffer& from, const Framebuffer& to, const Framebuffer& shape);
     uint32_t CurrentFramebufferHeight() const;
+    // Whether the window's back buffer still holds frame buffer `id`'s picture at `version` and
+    // nothing else (kept by the last present, nothing drawn into it since, the same size), and
+    // the record of what it holds after a write.
+    bool WindowHolds(int id, uint64_t version) const;
+    bool WindowShowsPicture(uint64_t picture) const;
+    void WindowNowHolds(int id, uint64_t version);
     // Depth clears wait until something reads the depth buffer (a draw that tests or writes depth,
     // a depth read-back): a frame that draws nothing with depth never clears it. They are kept by
     // depth buffer, since frame buffers of one size and sample count share a pooled one.
@@ -258,6 +270,22 @@ class GfxRenderingAPIOGL final : public GfxRenderingAPI {
 
     // Multisampled copies whose rectangles differ resolve first into this API-owned buffer.
     int mCopyResolveFb = 0;
+
+    std::shared_ptr<WindowPresent> mPresent;
+    // The picture the window's back buffer holds (-1: none known): the frame buffer and its colour
+    // count, the window's own count and size when it was written.
+    int mWindowHeld = -1;
+    uint64_t mWindowHeldVersion = 0;
+    uint64_t mWindowHeldAt = 0;
+    uint32_t mWindowHeldWidth = 0;
+    uint32_t mWindowHeldHeight = 0;
+    // The interpreter's number of the picture the window holds, of the picture being drawn, and
+    // where that one differs from picture mAgainst (mAgainstArea: x, y, width, height; none when
+    // the width is 0).
+    uint64_t mWindowHeldPicture = 0;
+    uint64_t mPicture = 0;
+    uint64_t mAgainst = 0;
+    int mAgainstArea[4] = {};
 };
 
 }  // namespace Fast

@@ -6,7 +6,10 @@
 // OpenGL, GLX on SDL's X11 driver), hands it to the Fast3D GUI and builds the key table. Every SDL
 // event is given to the GUI first, then the backend handles window, keyboard, mouse, file-drop and
 // quit events itself. Gamepad-added and -removed events stay in SDL's queue for the controller code.
-// `SwapBuffersBegin` applies "gVsyncEnabled", paces to the target rate and swaps.
+// `SwapBuffersBegin` applies "gVsyncEnabled", paces to the target rate and presents: a swap, or,
+// with a WindowPresent shared with the OpenGL API, where GLX offers GLX_MESA_copy_sub_buffer and
+// no swap interval is in effect (vsync off, or refused by the driver), a copy of only the window
+// area the API changed, which keeps the back buffer (see fast/WindowPresent.h).
 //
 // Key codes: SDL scancodes (0-511) map to PC set-1 scan codes, plus 0x100 for extended keys (Up is
 // 0x148, keypad 8 is 0x48, keypad Enter 0x11C); anything above 511 is 0.
@@ -21,6 +24,7 @@
 
 #include "fast/GfxWindowBackend.h"
 #include "fast/GuiHooks.h"
+#include "fast/WindowPresent.h"
 
 namespace Vev {
 class Config;
@@ -128,6 +132,9 @@ class GfxWindowBackendSDL : public GfxWindowBackend {
     SDL_Window* GetSdlWindow() const { return mWindow; }
     SDL_GLContext GetGlContext() const { return mGlContext; }
     FramePacer& GetPacer() { return mPacer; }
+    void SetWindowPresent(std::shared_ptr<WindowPresent> present) { mPresent = std::move(present); }
+    // Whether the presents copy the changed area out of a kept back buffer (as of the last one).
+    bool PresentsByCopy() const { return mCopySubBuffer != nullptr && !mSwapWaits; }
 
   private:
     SDL_Window* mWindow = nullptr;
@@ -144,6 +151,19 @@ class GfxWindowBackendSDL : public GfxWindowBackend {
     std::shared_ptr<Vev::FileDrop> mFileDrop;
     std::shared_ptr<WindowBackendGui> mGui;
     FramePacer mPacer;
+
+    // The OpenGL window's presents: GLX's copy of a part of the back buffer (null where GLX does
+    // not offer it), its display and drawable; whether the swap waits for a retrace; whether the
+    // window lost what it showed (exposed, resized) since the last present.
+    void FindCopyPresent();
+    void PresentByCopy();
+    using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
+    CopySubBuffer mCopySubBuffer = nullptr;
+    void* mX11Display = nullptr;
+    unsigned long mX11Drawable = 0;
+    bool mSwapWaits = false;
+    bool mWindowLost = true;
+    std::shared_ptr<WindowPresent> mPresent;
 };
 
 }  // namespace Fast

@@ -766,6 +766,14 @@ class Interpreter {
         std::vector<RectPlace> places;
     };
     std::unordered_map<int32_t, BufferPicture> buffer_pictures;
+    // The pictures runs draw, numbered, and the last one drawn into a screen (number 0: none
+    // known): a list drawn in part is also compared with it, for the window that shows it.
+    uint64_t picture_number = 0;
+    struct ShownPicture {
+        uint64_t number = 0;
+        uint64_t layout = 0;
+        std::vector<RectPlace> places;
+    } shown_picture;
     // Off: every list is drawn whole.
     bool draw_lists_in_part = true;
     int32_t damage_framebuffer = -1;  // the frame buffer given a changed area (-1: none)

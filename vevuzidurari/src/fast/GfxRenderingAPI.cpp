@@ -37,6 +37,8 @@ void GfxRenderingAPI::FinishRender() {}
 
 void GfxRenderingAPI::SetChangedArea(int, int, int, int, int) {}
 
+void GfxRenderingAPI::SetWindowChangedArea(uint64_t, uint64_t, int, int, int, int) {}
+
 bool GfxRenderingAPI::DrawsMultisampledPicturesInPart() {
     return true;
 }

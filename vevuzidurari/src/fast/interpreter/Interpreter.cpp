@@ -425,6 +425,24 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
         rapi->SetChangedArea(target, damage.x, damage.y, static_cast<int>(damage.width),
                              static_cast<int>(damage.height));
     }
+    // The change against the picture drawn last (into whichever screen): what the window showing
+    // that one needs of this one. The drawing's own area and its check stay the frame buffer's.
+    picture_number++;
+    ScreenArea shownDamage{};
+    bool shownInPart = false;
+    if (damage_active && shown_picture.number != 0 && layout == shown_picture.layout) {
+        const int32_t native[4] = {damage_native[0], damage_native[1], damage_native[2], damage_native[3]};
+        const int32_t check[4] = {part_check.x0, part_check.y0, part_check.x1, part_check.y1};
+        shownInPart = DamageAgainstPicture(places, shown_picture.places, &shownDamage);
+        std::copy(native, native + 4, damage_native);
+        part_check.x0 = check[0];
+        part_check.y0 = check[1];
+        part_check.x1 = check[2];
+        part_check.y1 = check[3];
+    }
+    rapi->SetWindowChangedArea(picture_number, shown_picture.number, shownDamage.x, shownDamage.y,
+                               shownInPart ? static_cast<int>(shownDamage.width) : 0,
+                               shownInPart ? static_cast<int>(shownDamage.height) : 0);
     const uint64_t previousDigest = last_picture.digest;
     const uint32_t previousRuns = last_picture.runs;
     last_picture.digest = 0;
@@ -499,7 +517,10 @@ void Interpreter::Run(Gfx* list, const MatrixReplacements* replacements) {
     // The screen known now if it was not before (the list's first run).
     const int32_t drawn = ScreenFramebufferOf(screens, current);
     if (layout != 0 && drawn >= 0) {
+        shown_picture = {picture_number, layout, places};
         buffer_pictures[drawn] = {layout, std::move(places)};
+    } else {
+        shown_picture = {};
     }
     last_picture.digest = digest;
     last_picture.runs = digest == 0 ? 0 : digest == previousDigest ? previousRuns + 1 : 1;
@@ -526,6 +547,7 @@ void Interpreter::DrawBlankFrame() {
     last_picture.digest = 0;
     last_picture.runs = 0;
     buffer_pictures.clear();
+    shown_picture = {};
     damage_active = false;
     StartRunSetup(true);
     Flush();

@@ -11,6 +11,7 @@
 
 #include "fast/Fast3dWindow.h"
 #include "fast/GfxRenderingAPI.h"
+#include "fast/GfxRenderingAPIOGL.h"
 #include "fast/Interpreter.h"
 #include "vev/config/ConsoleVariable.h"
 #include "vev/core/Context.h"
@@ -318,6 +319,11 @@ void Fast3dGui::RenderDrawData(ImDrawData* drawData) {
     }
     if (BackendId() == 2) {
         ImGui_ImplOpenGL3_RenderDrawData(drawData);
+        // What the GUI drew is not the API's: the window's back buffer holds more than its picture.
+        auto interpreter = drawData != nullptr && drawData->TotalVtxCount > 0 ? GetInterpreter() : nullptr;
+        if (auto* api = interpreter ? dynamic_cast<GfxRenderingAPIOGL*>(interpreter->GetRenderingApi()) : nullptr) {
+            api->WindowDrawnOver();
+        }
     } else if (mRendererHooks != nullptr) {
         mRendererHooks->DrawGuiData(drawData);
     }

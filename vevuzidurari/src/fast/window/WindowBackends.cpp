@@ -13,8 +13,14 @@ RenderingApiProvider g_vulkan;
 
 WindowBackendPair CreateOpenGlPair(const WindowBackendParts& parts) {
     WindowBackendPair pair;
-    pair.window = new GfxWindowBackendSDL(parts.config, parts.fileDrop, parts.consoleVariables, parts.gui);
-    pair.api = new GfxRenderingAPIOGL(parts.consoleVariables, parts.resources);
+    auto* window = new GfxWindowBackendSDL(parts.config, parts.fileDrop, parts.consoleVariables, parts.gui);
+    auto* api = new GfxRenderingAPIOGL(parts.consoleVariables, parts.resources);
+    // The window's presents and the API's writes into the window agree on what the back buffer keeps.
+    auto present = std::make_shared<WindowPresent>();
+    window->SetWindowPresent(present);
+    api->SetWindowPresent(present);
+    pair.window = window;
+    pair.api = api;
     return pair;
 }
 

@@ -698,7 +698,19 @@ void GfxRenderingAPIOGL::EndFrame() {
     }
     glFlush();
     if (!mFramebuffers.empty()) {
-        mFramebuffers[0].colorVersion++;  // the next picture goes into another buffer of the window
+        // The next picture goes into another buffer of the window, unless the present keeps this
+        // one: what the window holds stays known only while nothing but the resolves wrote it.
+        Framebuffer& window = mFramebuffers[0];
+        const bool held = mWindowHeld >= 0 && mWindowHeldAt == window.colorVersion;
+        window.colorVersion++;
+        if (held) {
+            mWindowHeldAt = window.colorVersion;
+        } else {
+            mWindowHeld = -1;
+            if (mPresent) {
+                mPresent->AddWhole();
+            }
+        }
     }
 }
 

@@ -574,13 +574,29 @@ bool GfxRenderingAPIOGL::ResolveChangedArea(int source) {
     Framebuffer& copy = mFramebuffers[static_cast<size_t>(copyId)];
     Framebuffer& window = mFramebuffers[0];
     const GLint w = static_cast<GLint>(src.width), h = static_cast<GLint>(src.height);
+    const GLint x0 = std::clamp<GLint>(src.area[0], 0, w), y0 = std::clamp<GLint>(src.area[1], 0, h);
+    const GLint x1 = std::clamp<GLint>(src.area[0] + src.area[2], 0, w);
+    const GLint y1 = std::clamp<GLint>(src.area[1] + src.area[3], 0, h);
+    // A back buffer that still holds the copy as it was needs only the area (the copy changes
+    // nowhere else); one that holds the picture drawn before this one (another screen's), the
+    // area where this picture differs from that one. Otherwise the copy goes whole.
+    bool inPart = false;
+    GLint wx0 = x0, wy0 = y0, wx1 = x1, wy1 = y1;
+    if (src.copyCurrent && src.width == window.width && src.height == window.height) {
+        if (WindowHolds(copyId, copy.colorVersion)) {
+            inPart = true;
+        } else if (mAgainstArea[2] > 0 && mAgainstArea[3] > 0 && WindowShowsPicture(mAgainst)) {
+            inPart = true;
+            wx0 = std::clamp<GLint>(mAgainstArea[0], 0, w);
+            wy0 = std::clamp<GLint>(mAgainstArea[1], 0, h);
+            wx1 = std::clamp<GLint>(mAgainstArea[0] + mAgainstArea[2], 0, w);
+            wy1 = std::clamp<GLint>(mAgainstArea[1] + mAgainstArea[3], 0, h);
+        }
+    }
     ScissorOff();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, src.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy.fbo);
     if (src.copyCurrent) {
-        const GLint x0 = std::clamp<GLint>(src.area[0], 0, w), y0 = std::clamp<GLint>(src.area[1], 0, h);
-        const GLint x1 = std::clamp<GLint>(src.area[0] + src.area[2], 0, w);
-        const GLint y1 = std::clamp<GLint>(src.area[1] + src.area[3], 0, h);
         if (x1 > x0 && y1 > y0) {
             glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
@@ -589,21 +605,89 @@ bool GfxRenderingAPIOGL::ResolveChangedArea(int source) {
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, copy.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, window.fbo);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, static_cast<GLint>(window.width), static_cast<GLint>(window.height),
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (inPart) {
+        if (wx1 > wx0 && wy1 > wy0) {
+            glBlitFramebuffer(wx0, wy0, wx1, wy1, wx0, wy0, wx1, wy1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            mPresent->AddArea(wx0, wy0, wx1, wy1);
+        }
+    } else {
+        glBlitFramebuffer(0, 0, w, h, 0, 0, static_cast<GLint>(window.width), static_cast<GLint>(window.height),
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (mPresent) {
+            mPresent->AddWhole();
+        }
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffers[mCurrentFramebuffer].fbo);
     ScissorOn();
     src.copyCurrent = true;
     copy.colorVersion++;
+    copy.resolvedFrom = source;
+    copy.resolvedFromVersion = src.colorVersion;
     mFreshFramebuffers.erase(0);
     window.colorVersion++;
     window.resolvedFrom = source;
     window.resolvedFromVersion = src.colorVersion;
     window.resolvedVersion = window.colorVersion;
+    WindowNowHolds(copyId, copy.colorVersion);
     return true;
 }
 
+bool GfxRenderingAPIOGL::WindowHolds(int id, uint64_t version) const {
+    const Framebuffer& window = mFramebuffers[0];
+    return mPresent && mPresent->backBufferKept && id >= 0 && mWindowHeld == id && mWindowHeldVersion == version &&
+           mWindowHeldAt == window.colorVersion && mWindowHeldWidth == window.width &&
+           mWindowHeldHeight == window.height;
+}
+
+bool GfxRenderingAPIOGL::WindowShowsPicture(uint64_t picture) const {
+    const Framebuffer& window = mFramebuffers[0];
+    return mPresent && mPresent->backBufferKept && mWindowHeld >= 0 && picture != 0 && mWindowHeldPicture == picture &&
+           mWindowHeldAt == window.colorVersion && mWindowHeldWidth == window.width &&
+           mWindowHeldHeight == window.height;
+}
+
+void GfxRenderingAPIOGL::SetWindowChangedArea(uint64_t picture, uint64_t against, int x, int y, int width,
+                                              int height) {
+    mPicture = picture;
+    mAgainst = against;
+    mAgainstArea[0] = x;
+    mAgainstArea[1] = y;
+    mAgainstArea[2] = std::max(width, 0);
+    mAgainstArea[3] = std::max(height, 0);
+}
+
+void GfxRenderingAPIOGL::WindowNowHolds(int id, uint64_t version) {
+    const Framebuffer& window = mFramebuffers[0];
+    mWindowHeldPicture = mPicture;
+    mWindowHeld = id;
+    mWindowHeldVersion = version;
+    mWindowHeldAt = window.colorVersion;
+    mWindowHeldWidth = window.width;
+    mWindowHeldHeight = window.height;
+}
+
+void GfxRenderingAPIOGL::WindowDrawnOver() {
+    mWindowHeld = -1;
+    if (mPresent) {
+        mPresent->AddWhole();
+    }
+}
+
 void GfxRenderingAPIOGL::ResolveFramebuffer(int destination, int source) {
+    if (destination == 0 && source > 0 && static_cast<size_t>(source) < mFramebuffers.size()) {
+        // A kept back buffer that holds this picture already (or the copy of it made when it was
+        // last resolved in part, the picture not drawn into since) needs nothing.
+        const Framebuffer& src = mFramebuffers[static_cast<size_t>(source)];
+        const int copyId = src.resolvedCopy;
+        const bool copyOfThis = src.copyCurrent && copyId > 0 && static_cast<size_t>(copyId) < mFramebuffers.size() &&
+                                mFramebuffers[static_cast<size_t>(copyId)].resolvedFrom == source &&
+                                mFramebuffers[static_cast<size_t>(copyId)].resolvedFromVersion == src.colorVersion;
+        if (!src.areaLimited &&
+            (WindowHolds(source, src.colorVersion) ||
+             (copyOfThis && WindowHolds(copyId, mFramebuffers[static_cast<size_t>(copyId)].colorVersion)))) {
+            return;
+        }
+    }
     RestoreRing(source, false);  // a resolve reads the samples around the area too
     if (destination == 0 && source > 0 && static_cast<size_t>(source) < mFramebuffers.size() &&
         mFramebuffers[static_cast<size_t>(source)].msaaLevel >= 2 && ResolveChangedArea(source)) {
@@ -629,6 +713,12 @@ void GfxRenderingAPIOGL::ResolveFramebuffer(int destination, int source) {
     dst.resolvedFrom = source;
     dst.resolvedFromVersion = src.colorVersion;
     dst.resolvedVersion = dst.colorVersion;
+    if (destination == 0) {
+        WindowNowHolds(source, src.colorVersion);
+        if (mPresent) {
+            mPresent->AddWhole();
+        }
+    }
 }
 
 DepthPointMap GfxRenderingAPIOGL::ReadPixelDepths(int id, const std::set<DepthPoint>& points) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "vev/config/Config.h"
@@ -220,7 +221,8 @@ void GfxWindowBackendSDL::Init(const char* gameName, const char* apiName, bool s
             spdlog::error("Error creating the OpenGL context: {}", SDL_GetError());
         } else {
             SDL_GL_MakeCurrent(mWindow, mGlContext);
-            SDL_GL_SetSwapInterval(mVsync ? 1 : 0);
+            mSwapWaits = SDL_GL_SetSwapInterval(mVsync ? 1 : 0) && mVsync;
+            FindCopyPresent();
         }
     } else {
         if (startFullScreen) {
@@ -434,8 +436,14 @@ void GfxWindowBackendSDL::HandleSingleEvent(const SDL_Event& event) {
             SDL_GetWindowSizeInPixels(mWindow, &w, &h);
             mWidth = static_cast<uint32_t>(w);
             mHeight = static_cast<uint32_t>(h);
+            mWindowLost = true;
             break;
         }
+        case SDL_EVENT_WINDOW_EXPOSED:
+        case SDL_EVENT_WINDOW_SHOWN:
+        case SDL_EVENT_WINDOW_RESTORED:
+            mWindowLost = true;
+            break;
         case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
             if (mWindow != nullptr && event.window.windowID == SDL_GetWindowID(mWindow)) {
                 mRunning = false;
@@ -483,12 +491,79 @@ void GfxWindowBackendSDL::SwapBuffersBegin() {
     const bool vsync = !mConsoleVariables || mConsoleVariables->GetInteger("gVsyncEnabled", 1) != 0;
     if (vsync != mVsync) {
         mVsync = vsync;
-        SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+        mSwapWaits = SDL_GL_SetSwapInterval(vsync ? 1 : 0) && vsync;
     }
     SyncFramerateWithTime();
-    if (mWindow != nullptr && mGlContext != nullptr) {
-        SDL_GL_SwapWindow(mWindow);
+    if (mWindow == nullptr || mGlContext == nullptr) {
+        return;
     }
+    if (mPresent && PresentsByCopy()) {
+        PresentByCopy();
+        return;
+    }
+    SDL_GL_SwapWindow(mWindow);
+    if (mPresent) {
+        mPresent->Presented(false);
+    }
+}
+
+void GfxWindowBackendSDL::FindCopyPresent() {
+    mCopySubBuffer = nullptr;
+    // GLX on SDL's X11 driver only: the drawable is the X window itself.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0 || SDL_EGL_GetCurrentDisplay() != nullptr) {
+        SDL_ClearError();
+        return;
+    }
+    const SDL_PropertiesID props = SDL_GetWindowProperties(mWindow);
+    void* display = SDL_GetPointerProperty(props, SDL_PROP_WINDOW_X11_DISPLAY_POINTER, nullptr);
+    const auto drawable = static_cast<unsigned long>(SDL_GetNumberProperty(props, SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0));
+    const int screen = static_cast<int>(SDL_GetNumberProperty(props, SDL_PROP_WINDOW_X11_SCREEN_NUMBER, 0));
+    using QueryExtensions = const char* (*)(void* display, int screen);
+    const auto query = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    if (display == nullptr || drawable == 0 || query == nullptr) {
+        return;
+    }
+    // The extension must be offered: GLX hands out an entry point for any name.
+    const char* extensions = query(display, screen);
+    const std::string wanted = "GLX_MESA_copy_sub_buffer";
+    bool offered = false;
+    for (const char* at = extensions; at != nullptr && *at != '\0';) {
+        const char* end = std::strchr(at, ' ');
+        const size_t length = end != nullptr ? static_cast<size_t>(end - at) : std::strlen(at);
+        offered = offered || (length == wanted.size() && std::strncmp(at, wanted.c_str(), length) == 0);
+        at = end != nullptr ? end + 1 : nullptr;
+    }
+    if (!offered) {
+        return;
+    }
+    mCopySubBuffer = reinterpret_cast<CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+    mX11Display = display;
+    mX11Drawable = drawable;
+}
+
+void GfxWindowBackendSDL::PresentByCopy() {
+    if (mWindowLost) {
+        // A window exposed or resized gets the whole picture by a swap: only a swap has GLX look
+        // at the window's size again (a copy would go on with the buffers of the old size).
+        SDL_GL_SwapWindow(mWindow);
+        mWindowLost = false;
+        mPresent->Presented(false);
+        return;
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(mWindow, &w, &h);
+    if (!mPresent->backBufferKept || mPresent->whole) {
+        mCopySubBuffer(mX11Display, mX11Drawable, 0, 0, w, h);
+    } else if (!mPresent->Unchanged()) {
+        // Nothing changed: the window still shows the last picture, and nothing is copied.
+        const int x0 = std::clamp(mPresent->area[0], 0, w), y0 = std::clamp(mPresent->area[1], 0, h);
+        const int x1 = std::clamp(mPresent->area[2], 0, w), y1 = std::clamp(mPresent->area[3], 0, h);
+        if (x1 > x0 && y1 > y0) {
+            mCopySubBuffer(mX11Display, mX11Drawable, x0, y0, x1 - x0, y1 - y0);
+        }
+    }
+    mPresent->Presented(true);
 }
 
 void GfxWindowBackendSDL::SetTargetFps(int32_t fps) {

@@ -1,5 +1,6 @@
 // A list equal to the last ones run is shown as their picture again: the content digest of a
 // list (commands and the memory they read) and the run that presents without drawing.
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -207,6 +208,58 @@ TEST_F(PictureAgainTest, AListWhoseRectanglesMovedIsDrawnOnlyWhereTheyWereAndAre
     EXPECT_GT(Frame(list), 0u);
     EXPECT_EQ(interp->pictures_drawn_in_part, before);
     interp->interpolation_fraction = 1.0f;
+}
+
+// The calls of one name in a frame's log.
+std::vector<std::string> Calls(const Testing::CallLog& log, const std::string& name) {
+    std::vector<std::string> out;
+    for (const std::string& line : log.calls) {
+        if (line.rfind(name + "(", 0) == 0) {
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+// Two screens turned over: each list drawn in part is drawn against its own screen's last picture,
+// and its change against the picture drawn just before (the other screen's, which the window
+// shows) is told for the window, numbered; a list drawn whole tells none.
+TEST_F(PictureAgainTest, AListDrawnInPartTellsItsChangeAgainstThePictureBefore) {
+    FrameData a, b;
+    GfxList la = FrameList(a), lb = FrameList(b);
+    Frame(la);
+    EXPECT_EQ(Calls(log, "SetWindowChangedArea"), std::vector<std::string>{"SetWindowChangedArea(1,0,0,0,0,0)"});
+    Frame(lb);
+    EXPECT_EQ(Calls(log, "SetWindowChangedArea"), std::vector<std::string>{"SetWindowChangedArea(2,1,0,0,0,0)"});
+    // The rectangle at (10, 10)-(20, 20) in pixels: 4 right in a's list, then 8 in b's.
+    la.cmds[10].w0 += 16 << 12;
+    la.cmds[10].w1 += 16 << 12;
+    Frame(la);
+    lb.cmds[10].w0 += 32 << 12;
+    lb.cmds[10].w1 += 32 << 12;
+    Frame(lb);
+    EXPECT_EQ(interp->pictures_drawn_in_part, 2u);
+    const std::vector<std::string> own = Calls(log, "SetChangedArea");
+    const std::vector<std::string> shown = Calls(log, "SetWindowChangedArea");
+    ASSERT_EQ(own.size(), 2u);  // the area, then lifted
+    ASSERT_EQ(shown.size(), 1u);
+    // Against its own screen the rectangle left x 10, against a's picture x 14; both reach x 28:
+    // native 9-30 and 13-30 (a pixel around, the lower right taken), in output pixels twice that.
+    int id = 0, x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(own[0].c_str(), "SetChangedArea(%d,%d,%d,%d,%d)", &id, &x, &y, &w, &h), 5);
+    EXPECT_EQ(x, 2 * 9);
+    EXPECT_EQ(w, 2 * (30 - 9));
+    unsigned long long picture = 0, against = 0;
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    ASSERT_EQ(std::sscanf(shown[0].c_str(), "SetWindowChangedArea(%llu,%llu,%d,%d,%d,%d)", &picture, &against, &sx, &sy,
+                          &sw, &sh),
+              6);
+    EXPECT_EQ(picture, 4u);
+    EXPECT_EQ(against, 3u);
+    EXPECT_EQ(sx, 2 * 13);
+    EXPECT_EQ(sw, 2 * (30 - 13));
+    EXPECT_EQ(sy, y);
+    EXPECT_EQ(sh, h);
 }
 
 // Drawn in part, a rectangle two pixels or more from the changed area is left out, one beside it

@@ -23,6 +23,7 @@
 #include "fast/Fast3dWindow.h"
 #include "fast/GfxDebugger.h"
 #include "fast/GfxRenderingAPI.h"
+#include "fast/GfxRenderingAPIOGL.h"
 #include "fast/GfxWindowBackendSDL.h"
 #include "fast/Interpreter.h"
 #include "testing/GfxListBuilder.h"
@@ -241,33 +242,39 @@ TEST_F(WindowEndToEnd, WhileAScriptFeedsTheGuiTheDesktopsInputDoesNotReachIt) {
 }
 
 // The X server's picture of the window as a PNG.
-bool CaptureXWindow(SDL_Window* window, const std::string& path) {
+// What the X server shows of the window: RGB rows from the top (empty when it cannot be read).
+std::vector<uint8_t> XWindowPixels(SDL_Window* window, int* w, int* h) {
+    std::vector<uint8_t> rgb;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
-        return false;
+        return rgb;
     }
-    int x = 0, y = 0, w = 0, h = 0;
+    int x = 0, y = 0;
     SDL_GetWindowPosition(window, &x, &y);
-    SDL_GetWindowSize(window, &w, &h);
-    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(w),
-                              static_cast<unsigned>(h), AllPlanes, ZPixmap);
-    bool ok = false;
+    SDL_GetWindowSize(window, w, h);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(*w),
+                              static_cast<unsigned>(*h), AllPlanes, ZPixmap);
     if (image != nullptr) {
-        std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
-        for (int row = 0; row < h; row++) {
-            for (int col = 0; col < w; col++) {
+        rgb.resize(static_cast<size_t>(*w) * *h * 3);
+        for (int row = 0; row < *h; row++) {
+            for (int col = 0; col < *w; col++) {
                 const unsigned long p = XGetPixel(image, col, row);
-                uint8_t* out = &rgb[(static_cast<size_t>(row) * w + col) * 3];
+                uint8_t* out = &rgb[(static_cast<size_t>(row) * *w + col) * 3];
                 out[0] = static_cast<uint8_t>((p & image->red_mask) >> 16);
                 out[1] = static_cast<uint8_t>((p & image->green_mask) >> 8);
                 out[2] = static_cast<uint8_t>(p & image->blue_mask);
             }
         }
-        ok = stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3) != 0;
         XDestroyImage(image);
     }
     XCloseDisplay(display);
-    return ok;
+    return rgb;
+}
+
+bool CaptureXWindow(SDL_Window* window, const std::string& path) {
+    int w = 0, h = 0;
+    const std::vector<uint8_t> rgb = XWindowPixels(window, &w, &h);
+    return !rgb.empty() && stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3) != 0;
 }
 
 // A window another part of the program would register: a few settings.
@@ -349,6 +356,101 @@ TEST_F(WindowEndToEnd, ScreenshotOfGuiWindowsOverTheGameView) {
     usleep(200000);
     const std::string path = std::string(dir) + "/gui-over-game-view.png";
     EXPECT_TRUE(CaptureXWindow(sdl, path)) << path;
+}
+
+// Where GLX copies a part of the back buffer and no swap interval is in effect, a present copies
+// only the window area the API changed, and the back buffer keeps the picture: a multisampled
+// picture drawn whole (red), then a square in part (green, the copy made whole once), then
+// another (blue). Pixels put in the back buffer without the API outside the last square (magenta)
+// stay off the screen until an exposure asks for the whole window again.
+TEST_F(WindowEndToEnd, APictureChangedInPartIsPresentedInPart) {
+    auto* api = dynamic_cast<Fast::GfxRenderingAPIOGL*>(window->GetRenderingApi());
+    auto* backend = static_cast<Fast::GfxWindowBackendSDL*>(window->GetWindowBackendObject());
+    ASSERT_NE(api, nullptr);
+    env.cvars->SetInteger("gVsyncEnabled", 0);
+    backend->SwapBuffersBegin();
+    if (!backend->PresentsByCopy()) {
+        GTEST_SKIP() << "GLX offers no copy of a part of the back buffer here";
+    }
+    // Small, raised, in the screen's lower right corner, where the windows of other tests running
+    // at the same time on the display do not stand over it.
+    SDL_SetWindowSize(sdl, 160, 130);
+    SDL_SetWindowPosition(sdl, 1100, 880);
+    SDL_RaiseWindow(sdl);
+    SDL_SyncWindow(sdl);
+    backend->HandleEvents();
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(sdl, &w, &h);
+    api->UpdateFramebufferParameters(0, w, h, 1, false, true, true, true);
+    const int fb = api->CreateFramebuffer();
+    api->UpdateFramebufferParameters(fb, w, h, 4, false, true, false, false);
+    struct Square {
+        int x, y, size;
+    };
+    const Square green{10, 10, 30}, blue{100, 70, 20}, junk{60, 90, 25};
+    auto fill = [](const Square& s, float r, float g, float b) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(s.x, s.y, s.size, s.size);
+        glClearColor(r, g, b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    };
+    // One picture: `square` drawn in part (size 0: the picture drawn red whole), resolved onto the
+    // window and presented.
+    auto picture = [&](uint64_t number, const Square* square, float r, float g, float b) {
+        api->StartDrawToFramebuffer(fb, 1.0f);
+        if (square == nullptr) {
+            api->SetWindowChangedArea(number, number - 1, 0, 0, 0, 0);
+            api->ClearFramebufferColor(1.0f, 0.0f, 0.0f, 1.0f);
+        } else {
+            api->SetChangedArea(fb, square->x, square->y, square->size, square->size);
+            api->SetWindowChangedArea(number, number - 1, square->x, square->y, square->size, square->size);
+            fill(*square, r, g, b);
+        }
+        api->ResolveFramebuffer(0, fb);
+        api->SetChangedArea(fb, 0, 0, 0, 0);
+    };
+    auto present = [&] {
+        api->EndFrame();
+        backend->SwapBuffersBegin();
+        glFinish();
+        SDL_SyncWindow(sdl);
+        usleep(100000);
+    };
+    picture(1, nullptr, 0, 0, 0);
+    present();
+    picture(2, &green, 0, 1, 0);
+    present();
+    picture(3, &blue, 0, 0, 1);
+    api->StartDrawToFramebuffer(0, 1.0f);
+    fill(junk, 1, 0, 1);
+    present();
+
+    // Window rows count from the top; the squares' y from the bottom.
+    auto at = [&](const std::vector<uint8_t>& rgb, const Square& s) {
+        const int x = s.x + s.size / 2, y = h - 1 - (s.y + s.size / 2);
+        return std::vector<int>{rgb[(static_cast<size_t>(y) * w + x) * 3], rgb[(static_cast<size_t>(y) * w + x) * 3 + 1],
+                                rgb[(static_cast<size_t>(y) * w + x) * 3 + 2]};
+    };
+    int sw = 0, sh = 0;
+    std::vector<uint8_t> shown = XWindowPixels(sdl, &sw, &sh);
+    ASSERT_EQ(sw, w);
+    ASSERT_EQ(sh, h);
+    EXPECT_EQ(at(shown, green), (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(at(shown, blue), (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ(at(shown, junk), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(at(shown, Square{140, 5, 2}), (std::vector<int>{255, 0, 0}));
+
+    SDL_Event exposed{};
+    exposed.type = SDL_EVENT_WINDOW_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(sdl);
+    SDL_PushEvent(&exposed);
+    backend->HandleEvents();
+    present();
+    shown = XWindowPixels(sdl, &sw, &sh);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(w) * h * 3);
+    EXPECT_EQ(at(shown, junk), (std::vector<int>{255, 0, 255}));
+    EXPECT_EQ(at(shown, blue), (std::vector<int>{0, 0, 255}));
 }
 
 using Testing::FindImGuiWindow;
