@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -432,6 +433,12 @@ void MiniGamePagesArea(Cart& cart);
 // A mini-game's pre-game page as the flap run, the timing games, the egg shot and the ball guard
 // load it: the title window, the rules picture and the four player boxes.
 Bytes MiniGamePreGamePage();
+// A model file of `geos` layouts (MiniGamePages.cpp), each the skeleton of a one-mesh model file
+// (four pixels of the colour) holding, when its list is not 0, a display-list node of that list (an
+// address of a fragment's window, which needs no relocation) and, with `attach`, two attach points;
+// skeletal animations of the given lengths and `tex_anims` texture animations.
+Bytes HaulModelFile(uint16_t model, Rgb colour, std::initializer_list<uint32_t> lists, bool attach,
+                    std::initializer_list<uint16_t> frames, int tex_anims);
 void FlapRunArea(Cart& cart);
 // The drop-timing game's area ("drop-timing"): fragment53's window (the player tags' pictures,
 // computed geometry, model scale 1, drop delays 10-30, three drops, the points by frames off the
@@ -514,6 +521,18 @@ inline constexpr int32_t kSynthDropCatchColumnX[4] = {29, 107, 185, 263};
 inline constexpr Rgb kSynthDropCatchScoreColours[4] = {{255, 80, 80}, {80, 160, 255}, {255, 230, 60}, {80, 255, 120}};
 inline constexpr Rgb kSynthDropCatchCounterRgb = {250, 250, 250};
 inline constexpr Rgb kSynthDropCatchBackground = {30, 90, 40};
+// The scene: the scene layout (a 30-degree camera that the game places, z-buffered layers, the
+// first scene root), the splash's layout (a list node drawn by the game's splash material) and the
+// bad creature's (a cube of half size kSynthDropCatchBadHalf in kSynthDropCatchBadRgb); model files
+// 144 (the creature: a box kSynthDropCatchCreatureHalf wide either side, 0 to
+// kSynthDropCatchCreatureTop high, in kSynthDropCatchCreatureRgb), 145 (the good object: a cube of
+// half size kSynthDropCatchGoodHalf in kSynthDropCatchGoodRgb) and 185 (the set pieces: nothing
+// drawn); model units, before the objects' scales.
+inline constexpr int16_t kSynthDropCatchCreatureHalf = 100, kSynthDropCatchCreatureTop = 260;
+inline constexpr int16_t kSynthDropCatchGoodHalf = 60, kSynthDropCatchBadHalf = 3;
+inline constexpr Rgb kSynthDropCatchCreatureRgb = {240, 140, 40};
+inline constexpr Rgb kSynthDropCatchGoodRgb = {250, 110, 200};
+inline constexpr Rgb kSynthDropCatchBadRgb = {140, 50, 230};
 struct SynthDropCatchEntry {
     uint8_t lane, creature, delay;
 };

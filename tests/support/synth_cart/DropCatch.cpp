@@ -1,7 +1,8 @@
 // The drop catch's area ("drop-catch"): fragment56's window with 60 drop patterns in three banks
 // (rows of one, two and three objects, some with the bad creature), its tuning words, the level,
-// spoil, erase and avoid tables, the HUD tables and the splash frames; the pre-game page's layout
-// 110, the sprite files 152, 227 and 404 and the background (archive 8 file 19).
+// spoil, erase and avoid tables, the HUD tables and the splash frames, the scene's layouts and
+// lists; the pre-game page's layout 110, the sprite files 152, 227 and 404, the background (archive 8
+// file 19) and model files 144, 145 and 185.
 #include "game_link.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Formats.h"
@@ -20,6 +21,39 @@ Bytes Flat(int n, uint16_t width, uint16_t height, Rgb colour) {
         images.push_back(FlatImage(width, height, colour));
     }
     return SpriteFile(images);
+}
+
+constexpr int kModelArchive = 12;
+
+void PutWords(FragmentWindow& w, uint32_t at, std::initializer_list<uint32_t> words) {
+    for (uint32_t v : words) {
+        w.Put32(at, v);
+        at += 4;
+    }
+}
+
+// A display list at `list` drawing a box of one colour (shaded, no culling) from eight vertices at
+// `vertices`.
+void PutBoxList(FragmentWindow& w, uint32_t list, uint32_t vertices, const int16_t lo[3], const int16_t hi[3], Rgb c) {
+    for (uint32_t v = 0; v < 8; v++) {
+        const uint32_t at = vertices + 16 * v;
+        const bool x = ((v + 1) & 2) != 0, y = (v & 2) != 0, z = (v & 4) != 0;  // 0 1 2 3 round a face
+        w.Put16(at, uint16_t(x ? hi[0] : lo[0]));
+        w.Put16(at + 2, uint16_t(y ? hi[1] : lo[1]));
+        w.Put16(at + 4, uint16_t(z ? hi[2] : lo[2]));
+        w.PutBytes(at + 12, {c.r, c.g, c.b, 255});
+    }
+    // Faces: back 0123, front 4567, bottom 0154, top 3267, left 0473, right 1562; two triangles each.
+    static constexpr uint8_t kFaces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                             {3, 2, 6, 7}, {0, 4, 7, 3}, {1, 5, 6, 2}};
+    PutWords(w, list, {0xE7000000u, 0, 0xD9FDF9FFu, 0x00000005u, 0xFCFFFFFFu, 0xFFFE793Cu, 0x01008010u, vertices});
+    uint32_t at = list + 32;
+    for (const auto& f : kFaces) {
+        w.Put32(at, 0x06000000u | uint32_t(f[0] * 2) << 16 | uint32_t(f[1] * 2) << 8 | uint32_t(f[2] * 2));
+        w.Put32(at + 4, uint32_t(f[0] * 2) << 16 | uint32_t(f[2] * 2) << 8 | uint32_t(f[3] * 2));
+        at += 8;
+    }
+    PutWords(w, at, {0xDF000000u, 0});
 }
 
 }  // namespace
@@ -131,6 +165,25 @@ void DropCatchWindow(FragmentWindow& w) {
     w.PutFloat(base + 0x8064, 3.0f); // toss fall rate: down within the 20-frame fade
     w.Put32(base + 0x806C, 30);      // throw frame
     w.Put16(base + 0x86AC, 1);       // rotation factor
+    // The scene's lists (in the window's code area): the creature, the good object, the bad creature.
+    const uint32_t lists = base + 0x1000;
+    constexpr int16_t c = kSynthDropCatchCreatureHalf, g = kSynthDropCatchGoodHalf, b = kSynthDropCatchBadHalf;
+    const int16_t creature_lo[3] = {int16_t(-c), 0, -40}, creature_hi[3] = {c, kSynthDropCatchCreatureTop, 40};
+    const int16_t good_lo[3] = {int16_t(-g), int16_t(-g), int16_t(-g)}, good_hi[3] = {g, g, g};
+    const int16_t bad_lo[3] = {int16_t(-b), int16_t(-b), int16_t(-b)}, bad_hi[3] = {b, b, b};
+    PutBoxList(w, lists, lists + 0x100, creature_lo, creature_hi, kSynthDropCatchCreatureRgb);
+    PutBoxList(w, lists + 0x200, lists + 0x300, good_lo, good_hi, kSynthDropCatchGoodRgb);
+    PutBoxList(w, lists + 0x400, lists + 0x500, bad_lo, bad_hi, kSynthDropCatchBadRgb);
+    // The scene: a group, the camera (its callback, the game's camera, at 0x868003E4), the scene and
+    // its perspective layers, a link to the first scene root.
+    PutWords(w, base + 0x7D08, {0x09000000, 0x05000000, 0x0B00001E, 0, 320u << 16 | 240u, 0, 0, 1000, 0x08000000,
+                                0x868003E4, 0, 0x05000000, 0x0D000000, 0x05000000, 0x0F000001, 0x05000000,
+                                0x0A000000, 0x80126420, 0x06000000, 0x06000000, 0x06000000, 0x06000000, 0x01000000});
+    // The splash: a list node whose material is the game's splash callback (0x868000AC).
+    PutWords(w, base + 0x7B70, {0x09000000, 0x05000000, 0x22010000, 0, 0x08000000, 0x868000AC, 0, 0x06000000,
+                                0x01000000});
+    // The bad creature: a list node of its cube.
+    PutWords(w, base + 0x7BA4, {0x09000000, 0x05000000, 0x22010000, lists + 0x400, 0x06000000, 0x01000000});
 }
 
 void DropCatchArea(Cart& cart) {
@@ -148,6 +201,11 @@ void DropCatchArea(Cart& cart) {
     cart.SetArchiveFile(kSprites, 152, Flat(12, 16, 16, {230, 230, 255}));
     cart.SetArchiveFile(kSprites, 227, Flat(6, 16, 16, {200, 200, 120}));
     cart.SetArchiveFile(kSprites, 404, Flat(11, 10, 12, kSynthDropCatchCounterRgb));
+    const uint32_t lists = kLinkAddress_fragment56 + 0x1000;
+    cart.SetArchiveFile(kModelArchive, 144, HaulModelFile(144, kSynthDropCatchCreatureRgb, {lists}, true,
+                                                          {24, 24, 24, 24, 8, 8, 8, 8, 8, 8, 12, 12, 12, 60, 70, 50}, 1));
+    cart.SetArchiveFile(kModelArchive, 145, HaulModelFile(145, kSynthDropCatchGoodRgb, {lists + 0x200}, false, {10}, 0));
+    cart.SetArchiveFile(kModelArchive, 185, HaulModelFile(185, {128, 128, 128}, {0}, false, {10}, 0));
 }
 
 }  // namespace SynthCart

@@ -411,6 +411,8 @@ void PutFlatList(FragmentWindow& w, uint32_t list, uint32_t vertices, int16_t x0
     }
 }
 
+}  // namespace
+
 // A model file of the item haul: `geos` layouts, each the skeleton of AnimatedModelFile (four
 // pixels of the colour) holding, when its list is not 0, a display-list node of that list (an
 // address of fragment60's window, which needs no relocation) and, with `attach`, two attach
@@ -474,8 +476,6 @@ Bytes HaulModelFile(uint16_t model, Rgb colour, std::initializer_list<uint32_t> 
     spec.bss = uint32_t(4 * (spec.relocations.size() + 1));
     return FragmentImage(spec);
 }
-
-}  // namespace
 
 void ItemHaulArea(Cart& cart) {
     const uint32_t base = kLinkAddress_fragment60;

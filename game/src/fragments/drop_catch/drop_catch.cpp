@@ -121,6 +121,7 @@ void Setup() {
     if (c->kind == kMgKindDemo) {
         MgDemo_Start(&gDropCatchDemo, 20);
     }
+    DropCatch_BuildScene();
     DropCatch_SetPlayers();
     Scene_InitRoots();
     MgMarker_Init(&gDropCatchMarkers, c, nullptr);
@@ -162,6 +163,7 @@ void Setup() {
         o.scale = gDropCatchObjectScale[0];
         o.colour[0] = o.colour[1] = o.colour[2] = o.colour[3] = 255;
     }
+    DropCatch_AddSceneModels();
     for (DropCatchObject& piece : gDropCatchSetPieces) {
         piece = {};
         piece.model = 0;
@@ -238,8 +240,9 @@ void AfterStep() {
     }
 }
 
-// The scene's frame: the animations' clocks, then what the nodes' callbacks do while the scene
-// draws (the splashes count, the loop texture steps, the players update in play).
+// The scene's frame: the animations' clocks, the models taking the rules' objects, then what the
+// nodes' callbacks do while the scene draws (the splashes count, the loop texture steps, the
+// players update in play), and the scene.
 void DrawScene() {
     if (g_background != nullptr) {
         Gfx_DrawBackground(g_background);
@@ -255,6 +258,9 @@ void DrawScene() {
         }
     }
     DropCatch_StepLoopTexture(frozen);
+    // The models show the objects as this frame's rules left them (a splash with the counter it is
+    // drawn with, before its step).
+    DropCatch_SyncScene();
     for (int32_t slot = 0; slot < 4; slot++) {
         for (DropCatchObject& splash : gDropCatchSplashes[slot]) {
             if (splash.model != kDropCatchNone) {
@@ -277,6 +283,7 @@ void DrawScene() {
         (W().leave_view == kMgViewAfterMenu || W().leave_view == kMgViewGame)) {
         DropCatch_UpdateEndPoses();
     }
+    DropCatch_DrawStage();
     if (state == kGetReady) {
         DropCatch_DrawHud();
         if (MgPause_IsPaused() != 0) {

@@ -148,6 +148,27 @@ extern DropCatchObject gDropCatchSetPieces[2];
 extern DropCatchObject gDropCatchFallingObjects[4][40];
 extern DropCatchObject gDropCatchSplashes[4][40];
 extern DropCatchObject gDropCatchScattered[4][20];
+// The drawn scene: the graphs built at set-up (null where the window or the archive has none) and
+// the models that show the rules' objects.
+struct DropCatchScene {
+    GraphNode* root;        // the scene layout: camera, layers, the first scene root
+    GraphNode* good;        // model file 145
+    GraphNode* bad;         // the bad creature's layout
+    GraphNode* splash;      // the splash's layout
+    GraphNode* piece;       // model file 185
+    GraphNode* players[4];  // model file 144 in each player's tint
+};
+struct DropCatchModels {
+    ModelObject players[4];
+    ModelObject falling[4][40];
+    ModelObject splashes[4][40];
+    ModelObject scattered[4][20];
+    ModelObject pieces[2];
+};
+extern DropCatchScene gDropCatchScene;
+extern DropCatchModels gDropCatchModels;
+// The sprite lists the materials draw: sprite 152 (splash) and sprite 227 (loop texture), frame 0.
+extern const void* gDropCatchSpriteLists[2];
 extern MgContext* gDropCatchContext;
 extern MgIntroPage gDropCatchPage;
 extern MgResultBanner gDropCatchBanner;
@@ -199,6 +220,13 @@ void DropCatch_CpuUpdate(int32_t slot);
 void DropCatch_InitCpuProfiles();
 void DropCatch_SpawnStunSparkle(int32_t slot);
 bool DropCatch_CanQuickCatch(int32_t slot, int32_t object);
+
+// The drawn scene: graphs and sprite lists, the models in the first scene root, the models taking
+// the rules' objects, the scene's draw.
+void DropCatch_BuildScene();
+void DropCatch_AddSceneModels();
+void DropCatch_SyncScene();
+void DropCatch_DrawStage();
 
 // HUD and scene pieces.
 void DropCatch_DrawHud();

@@ -19,11 +19,15 @@ void Emit(uint32_t w0, uint64_t w1) {
     Gfx_Append(&gGfxWritePos, w0, w1);
 }
 
-void Material(uint32_t combine_hi, uint32_t combine_lo, int32_t file, int32_t frame) {
+// The combine, segment 15 = the frame's pixels, the sprite's list (made at set-up), the material.
+void Material(uint32_t combine_hi, uint32_t combine_lo, int32_t file, int32_t frame, const void* list) {
     Emit(0xFC000000u | (combine_hi & 0x00FFFFFFu), combine_lo);
     SpriteImage* image = Sprite_Get(file, frame);
     if (image != nullptr) {
         Emit(0xDB06003Cu, reinterpret_cast<uint64_t>(Sprite_GetPixels(image)));
+    }
+    if (list != nullptr) {
+        Emit(0xDE000000u, reinterpret_cast<uint64_t>(list));
     }
     Render_ApplyMaterial();
 }
@@ -78,7 +82,7 @@ int32_t DropCatch_DrawSplash(int32_t event, GraphNode* node) {
     const int32_t alpha = DropCatch_SplashAlpha(v);
     Emit(0xE7000000u, 0);
     Emit(0xFA000000u, uint32_t(alpha) & 0xFFu);
-    Material(0xFCFF97FFu, 0xFFFCFE38u, kSplashSprite, gDropCatchSplashFrames[v]);
+    Material(0xFCFF97FFu, 0xFFFCFE38u, kSplashSprite, gDropCatchSplashFrames[v], gDropCatchSpriteLists[0]);
     DropCatch_StepSplash(v);
     current->callback_value = v;
     return 0;
@@ -94,7 +98,7 @@ int32_t DropCatch_DrawLoopTexture(int32_t event, GraphNode*) {
     }
     const int32_t frame = DropCatch_StepLoopTexture(gDropCatch.freeze != 0);
     Emit(0xE7000000u, 0);
-    Material(0xFCFFFFFFu, 0xFFFCF238u, kLoopSprite, frame);
+    Material(0xFCFFFFFFu, 0xFFFCF238u, kLoopSprite, frame, gDropCatchSpriteLists[1]);
     return 0;
 }
 

@@ -6,3 +6,4 @@ DropCatchFalling gDropCatchFalling[4][40];
 DropCatchScatter gDropCatchScatter[4][20];
 DropCatchToss gDropCatchToss[4];
 DropCatchWords gDropCatch;
+const void* gDropCatchSpriteLists[2];

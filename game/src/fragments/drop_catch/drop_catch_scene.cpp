@@ -1,0 +1,161 @@
+// The drop catch's drawn scene: the scene layout with its camera (0x86807D08), the good object's
+// model (file 145), the bad creature's and the splash's layouts (0x86807BA4, 0x86807B70), the set
+// pieces' model (file 185) and the four players' creatures (file 144, loaded again for each player
+// and tinted in its colour), built once at set-up; the scene models in the first scene root, which
+// take the rules' objects (place, turn, scale, the model attached, colour, a splash's counter) each
+// frame before the scene is drawn.
+#include <algorithm>
+
+#include "fragments/drop_catch/drop_catch.h"
+#include "fragments/minigame_library/mg_colour.h"
+#include "fragments/minigame_library/mg_sprite.h"
+#include "graphics/sprite.h"
+#include "kernel/heap.h"
+#include "models/geo.h"
+#include "models/model.h"
+#include "models/objects.h"
+#include "models/scene_draw.h"
+#include "port/address/address.h"
+
+DropCatchScene gDropCatchScene;
+DropCatchModels gDropCatchModels;
+
+namespace {
+
+constexpr uint32_t kSceneLayout = 0x86807D08;
+constexpr uint32_t kSplashLayout = 0x86807B70;
+constexpr uint32_t kBadLayout = 0x86807BA4;
+constexpr int32_t kCreatureFile = 144, kGoodFile = 145, kPieceFile = 185;
+constexpr uint64_t kSegment15 = 0x0F000000;
+
+HeapArena* NewArena() {
+    return Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0);
+}
+
+// A layout whose first word is empty (nothing at that place of the window) builds nothing.
+GraphNode* Build(HeapArena* arena, uint32_t address) {
+    const auto* first = reinterpret_cast<const uint8_t*>(Seg_ToPointer(address));
+    if (arena == nullptr || first == nullptr || (first[0] | first[1] | first[2] | first[3]) == 0) {
+        return nullptr;
+    }
+    return Geo_BuildGraph(arena, address);
+}
+
+GraphNode* FirstGeo(HeapArena* arena, int32_t file) {
+    return arena != nullptr ? static_cast<GraphNode*>(ModelArchive_BuildFirstGeo(arena, file)) : nullptr;
+}
+
+const void* SpriteList(int32_t file) {
+    const SpriteImage* image = Sprite_Get(file, 0);
+    return image != nullptr ? MgSprite_MakeDisplayList(image, kSegment15) : nullptr;
+}
+
+GraphNode* GraphFor(const DropCatchObject& o, int32_t slot) {
+    const DropCatchScene& g = gDropCatchScene;
+    switch (o.model) {
+    case kDropCatchGood: return g.good;
+    case kDropCatchBad: return g.bad;
+    case kDropCatchSplash: return g.splash;
+    case kDropCatchCreature: return g.players[slot];
+    case 0: return g.piece;
+    default: return nullptr;
+    }
+}
+
+// The model takes the object's graph (detached when it has none) and its place, turn and scale.
+void Follow(ModelObject& m, const DropCatchObject& o, int32_t slot) {
+    GraphNode* graph = GraphFor(o, slot);
+    if (graph == nullptr) {
+        if (m.node.first_child != nullptr) {
+            Obj3D_Detach(&m);
+        }
+        return;
+    }
+    if (m.node.first_child != graph) {
+        Obj3D_Detach(&m);
+        Obj3D_Init(&m, 0, -1, graph);
+    }
+    m.position = {o.x, o.y, o.z};
+    m.rotation = {o.rot[0], o.rot[1], o.rot[2]};
+    m.scale = {o.scale, o.scale, o.scale};
+}
+
+}  // namespace
+
+void DropCatch_BuildScene() {
+    DropCatchScene& g = gDropCatchScene;
+    g = {};
+    for (int32_t file : {kCreatureFile, kGoodFile, kPieceFile}) {
+        ModelArchive_LoadFile(file);
+    }
+    if (HeapArena* arena = NewArena()) {
+        g.root = Build(arena, kSceneLayout);
+        g.good = FirstGeo(arena, kGoodFile);
+        g.splash = Build(arena, kSplashLayout);
+        g.bad = Build(arena, kBadLayout);
+        g.piece = FirstGeo(arena, kPieceFile);
+        Heap_TrimArena(arena);
+    }
+    for (int32_t slot = 0; slot < 4; slot++) {
+        ModelArchive_LoadFile(kCreatureFile);
+        HeapArena* arena = NewArena();
+        if (arena == nullptr) {
+            continue;
+        }
+        const int32_t colour = MgCtx_GetPlayerCreatureColor(gDropCatchContext, 10, slot);
+        g.players[slot] = static_cast<GraphNode*>(ModelArchive_BuildGeoTinted(arena, kCreatureFile, 0, colour));
+        Heap_TrimArena(arena);
+    }
+    gDropCatchSpriteLists[0] = SpriteList(152);
+    gDropCatchSpriteLists[1] = SpriteList(227);
+}
+
+void DropCatch_AddSceneModels() {
+    DropCatchModels& m = gDropCatchModels;
+    m = {};
+    for (int32_t slot = 0; slot < 4; slot++) {
+        for (ModelObject& o : m.splashes[slot]) {
+            Scene_AddObject(&o);
+        }
+        for (ModelObject& o : m.falling[slot]) {
+            Scene_AddObject(&o);
+        }
+        for (ModelObject& o : m.scattered[slot]) {
+            Scene_AddObject(&o);
+        }
+        Scene_AddObject(&m.players[slot]);
+    }
+    for (ModelObject& o : m.pieces) {
+        Scene_AddObject(&o);
+    }
+}
+
+void DropCatch_SyncScene() {
+    DropCatchModels& m = gDropCatchModels;
+    for (int32_t slot = 0; slot < 4; slot++) {
+        for (int32_t i = 0; i < 40; i++) {
+            Follow(m.falling[slot][i], gDropCatchFallingObjects[slot][i], slot);
+            const DropCatchObject& splash = gDropCatchSplashes[slot][i];
+            Follow(m.splashes[slot][i], splash, slot);
+            // The splash's material reads its counter from the drawn model.
+            m.splashes[slot][i].node.callback_value = uint64_t(uint32_t(splash.value));
+        }
+        for (int32_t i = 0; i < 20; i++) {
+            const DropCatchObject& o = gDropCatchScattered[slot][i];
+            Follow(m.scattered[slot][i], o, slot);
+            Obj3D_SetFade(&m.scattered[slot][i], o.colour[3]);
+        }
+        const DropCatchObject& player = gDropCatchPlayerObjects[slot];
+        Follow(m.players[slot], player, slot);
+        Obj3D_SetColor(&m.players[slot], player.colour[0], player.colour[1], player.colour[2], player.colour[3]);
+    }
+    for (int32_t k = 0; k < 2; k++) {
+        Follow(m.pieces[k], gDropCatchSetPieces[k], 0);
+    }
+}
+
+void DropCatch_DrawStage() {
+    if (gDropCatchScene.root != nullptr) {
+        Scene_DrawRoot(gDropCatchScene.root);
+    }
+}
