@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/creature.h"
@@ -70,6 +71,76 @@ class OverlayFlowTest : public ScreenTest {
     OverlayRun PlayOverlay(const std::string& area, const uint32_t (&range)[3], const MgContextSpec& spec,
                            std::vector<PadRow> pads, std::function<void()> after = nullptr,
                            std::function<void()> before = nullptr);
+};
+
+// A mini-game's flow test: its overlay played by PlayOverlay on the area and range the fixture
+// names, into an `Outcome` (an OverlayRun with the fields of the game's state the tests read) that
+// `read` fills on the game thread once the overlay has returned. The ways out every mini-game
+// has are checks of their own.
+//
+//     struct Outcome : Testing::OverlayRun {
+//         int32_t round = -1;
+//     };
+//     class MyGameFlow : public Testing::MiniGameFlowTest<Outcome> {
+//       protected:
+//         MyGameFlow()
+//             : MiniGameFlowTest("my-game", kLinkRange_fragment61, [](Outcome* run) { run->round = gMyGame.round; }) {}
+//     };
+//     TEST_F(MyGameFlow, BOnThePageLeavesWithZero) { ExpectBOnThePageLeavesWithZero(); }
+template <typename Outcome>
+class MiniGameFlowTest : public OverlayFlowTest {
+  protected:
+    using Read = void (*)(Outcome*);
+    // `before` (when given) runs on the game thread just before the overlay, as PlayOverlay's.
+    MiniGameFlowTest(std::string area, const uint32_t (&range)[3], Read read, void (*before)() = nullptr)
+        : area_(std::move(area)), range_(&range), read_(read), before_(before) {}
+
+    Outcome Play(const MgContextSpec& spec, std::vector<PadRow> pads) {
+        // Kept past the call, as PlayOverlay's own.
+        static Outcome run;
+        static Read read;
+        run = {};
+        read = read_;
+        // A null function pointer makes an empty std::function: no step before the overlay.
+        static_cast<OverlayRun&>(run) = PlayOverlay(area_, *range_, spec, std::move(pads), [] { read(&run); }, before_);
+        return run;
+    }
+
+    // B on the pre-game page (any humans): the overlay answers 0 after the leaving sound (event
+    // effect 3), and gives back all it took.
+    void ExpectBOnThePageLeavesWithZero() {
+        const Outcome run = Play({.humans = 15}, Presses({{40, 0x4000}}));
+        EXPECT_EQ(run.result, 0u);
+        EXPECT_EQ(run.free_after, run.free_before);
+        EXPECT_EQ(Recorded("Sound_PlayEventEffect 3").size(), 1u);
+    }
+
+    // Demo play without a pad: the overlay answers 3 and gives back all it took.
+    void ExpectDemoPlayEndsWithThree() {
+        const Outcome run = Play({.kind = kMgKindDemo, .humans = 0}, {});
+        EXPECT_EQ(run.result, 3u);
+        EXPECT_EQ(run.free_after, run.free_before);
+    }
+
+    // Pad 1: START on the page at retrace 40 (unless `start` is false), then A every 20 retraces
+    // from `from` to `to` (the game's presses and the banner's A until it closes).
+    static std::vector<PadRow> APresses(uint64_t from, uint64_t to, bool start = true) {
+        std::vector<PadRow> pads;
+        if (start) {
+            pads = {{40, 1, 0x1000}, {44, 1, 0}};
+        }
+        for (uint64_t f = from; f < to; f += 20) {
+            pads.push_back({f, 1, 0x8000});
+            pads.push_back({f + 4, 1, 0});
+        }
+        return pads;
+    }
+
+  private:
+    std::string area_;
+    const uint32_t (*range_)[3];
+    Read read_;
+    void (*before_)();
 };
 
 // A creature of the fake cartridges (species, friendship, flags byte; level 5).

@@ -17,45 +17,30 @@
 
 namespace {
 
-constexpr uint16_t kA = 0x8000, kB = 0x4000;
-
 struct Outcome : Testing::OverlayRun {
     int32_t round = -1;
     int32_t score[4] = {};
     uint8_t flags[4] = {};
 };
 
-class BoxDashFlow : public Testing::OverlayFlowTest {
+class BoxDashFlow : public Testing::MiniGameFlowTest<Outcome> {
 protected:
-    Outcome Play(const Testing::MgContextSpec& spec, std::vector<Testing::PadRow> pads) {
-        static Outcome run;
-        run = {};
-        const auto read = [] {
-            run.round = gBoxDashGame.round;
-            for (int p = 0; p < 4; p++) {
-                run.score[p] = gBoxDashGame.score[p];
-                run.flags[p] = gMgContext.players[p].flags;
-            }
-        };
-        static_cast<Testing::OverlayRun&>(run) =
-            PlayOverlay("box-dash", kLinkRange_fragment61, spec, std::move(pads), read);
-        return run;
-    }
+    BoxDashFlow()
+        : MiniGameFlowTest("box-dash", kLinkRange_fragment61, [](Outcome* run) {
+              run->round = gBoxDashGame.round;
+              for (int p = 0; p < 4; p++) {
+                  run->score[p] = gBoxDashGame.score[p];
+                  run->flags[p] = gMgContext.players[p].flags;
+              }
+          }) {}
 };
 
 TEST_F(BoxDashFlow, BOnThePageLeavesWithZero) {
-    const Outcome run = Play({.humans = 15}, Testing::Presses({{40, kB}}));
-    EXPECT_EQ(run.result, 0u);
-    EXPECT_EQ(run.free_after, run.free_before);
-    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 3").size(), 1u);
+    ExpectBOnThePageLeavesWithZero();
 }
 
 TEST_F(BoxDashFlow, ABoardGameOfFourComputersRunsFiveRoundsAndEndsWithTwo) {
-    std::vector<Testing::PadRow> pads = {{40, 1, 0x1000}, {44, 1, 0}};
-    for (uint64_t f = 3000; f < 20000; f += 20) {
-        pads.push_back({f, 1, kA});
-        pads.push_back({f + 4, 1, 0});
-    }
+    const std::vector<Testing::PadRow> pads = APresses(3000, 20000);
     const Outcome run = Play({.kind = 1, .level = 2, .humans = 0}, pads);
     EXPECT_EQ(run.result, 2u);
     EXPECT_EQ(run.free_after, run.free_before);
@@ -75,9 +60,7 @@ TEST_F(BoxDashFlow, ABoardGameOfFourComputersRunsFiveRoundsAndEndsWithTwo) {
 }
 
 TEST_F(BoxDashFlow, DemoPlayEndsWithThree) {
-    const Outcome run = Play({.kind = kMgKindDemo, .humans = 0}, {});
-    EXPECT_EQ(run.result, 3u);
-    EXPECT_EQ(run.free_after, run.free_before);
+    ExpectDemoPlayEndsWithThree();
 }
 
 }  // namespace

@@ -24,7 +24,6 @@ extern "C" void gu_random_set_seed(u32 seed);
 
 namespace {
 
-constexpr uint16_t kA = 0x8000, kB = 0x4000;
 constexpr uint32_t kBase = kLinkAddress_fragment56;
 
 struct Outcome : Testing::OverlayRun {
@@ -34,38 +33,25 @@ struct Outcome : Testing::OverlayRun {
     uint8_t flags[4] = {};
 };
 
-class DropCatchFlow : public Testing::OverlayFlowTest {
+class DropCatchFlow : public Testing::MiniGameFlowTest<Outcome> {
 protected:
-    Outcome Play(const Testing::MgContextSpec& spec, std::vector<Testing::PadRow> pads) {
-        static Outcome run;
-        run = {};
-        const auto read = [] {
-            run.remaining = gDropCatchRemaining[0];
-            for (int p = 0; p < 4; p++) {
-                run.score[p] = gDropCatchPlayers[p].score;
-                run.winner[p] = gDropCatchPlayers[p].winner;
-                run.flags[p] = gMgContext.players[p].flags;
-            }
-        };
-        static_cast<Testing::OverlayRun&>(run) =
-            PlayOverlay("drop-catch", kLinkRange_fragment56, spec, std::move(pads), read);
-        return run;
-    }
+    DropCatchFlow()
+        : MiniGameFlowTest("drop-catch", kLinkRange_fragment56, [](Outcome* run) {
+              run->remaining = gDropCatchRemaining[0];
+              for (int p = 0; p < 4; p++) {
+                  run->score[p] = gDropCatchPlayers[p].score;
+                  run->winner[p] = gDropCatchPlayers[p].winner;
+                  run->flags[p] = gMgContext.players[p].flags;
+              }
+          }) {}
 };
 
 TEST_F(DropCatchFlow, BOnThePageLeavesWithZero) {
-    const Outcome run = Play({.humans = 15}, Testing::Presses({{40, kB}}));
-    EXPECT_EQ(run.result, 0u);
-    EXPECT_EQ(run.free_after, run.free_before);
-    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 3").size(), 1u);
+    ExpectBOnThePageLeavesWithZero();
 }
 
 TEST_F(DropCatchFlow, ABoardGameOfFourComputersEndsWithTwoAndTheBestScoresWinning) {
-    std::vector<Testing::PadRow> pads = {{40, 1, 0x1000}, {44, 1, 0}};
-    for (uint64_t f = 1000; f < 6000; f += 20) {
-        pads.push_back({f, 1, kA});
-        pads.push_back({f + 4, 1, 0});
-    }
+    const std::vector<Testing::PadRow> pads = APresses(1000, 6000);
     const Outcome run = Play({.kind = 1, .level = 3, .humans = 0}, pads);
     EXPECT_EQ(run.result, 2u);
     EXPECT_EQ(run.free_after, run.free_before);
@@ -86,9 +72,7 @@ TEST_F(DropCatchFlow, ABoardGameOfFourComputersEndsWithTwoAndTheBestScoresWinnin
 }
 
 TEST_F(DropCatchFlow, DemoPlayEndsWithThree) {
-    const Outcome run = Play({.kind = kMgKindDemo, .humans = 0}, {});
-    EXPECT_EQ(run.result, 3u);
-    EXPECT_EQ(run.free_after, run.free_before);
+    ExpectDemoPlayEndsWithThree();
     EXPECT_EQ(Testing::Recorded("Sound_HandleControlId 4095").size(), 1u);
 }
 

@@ -18,48 +18,33 @@
 
 namespace {
 
-constexpr uint16_t kA = 0x8000, kB = 0x4000;
-
 struct Outcome : Testing::OverlayRun {
     int32_t tick = -1;
     int32_t power[4] = {};
     uint8_t flags[4] = {};
 };
 
-class LampPressFlow : public Testing::OverlayFlowTest {
+class LampPressFlow : public Testing::MiniGameFlowTest<Outcome> {
 protected:
-    Outcome Play(const Testing::MgContextSpec& spec, std::vector<Testing::PadRow> pads) {
-        static Outcome run;
-        run = {};
-        const auto read = [] {
-            run.tick = gLampPressState.tick;
-            for (int p = 0; p < 4; p++) {
-                run.power[p] = gLampPressPlayers[p].power;
-            }
-            for (int p = 0; p < 4; p++) {
-                run.flags[p] = gMgContext.players[p].flags;
-            }
-        };
-        static_cast<Testing::OverlayRun&>(run) =
-            PlayOverlay("lamp-press", kLinkRange_fragment54, spec, std::move(pads), read);
-        return run;
-    }
+    LampPressFlow()
+        : MiniGameFlowTest("lamp-press", kLinkRange_fragment54, [](Outcome* run) {
+              run->tick = gLampPressState.tick;
+              for (int p = 0; p < 4; p++) {
+                  run->power[p] = gLampPressPlayers[p].power;
+              }
+              for (int p = 0; p < 4; p++) {
+                  run->flags[p] = gMgContext.players[p].flags;
+              }
+          }) {}
 };
 
 TEST_F(LampPressFlow, BOnThePageLeavesWithZero) {
-    const Outcome run = Play({.humans = 15}, Testing::Presses({{40, kB}}));
-    EXPECT_EQ(run.result, 0u);
-    EXPECT_EQ(run.free_after, run.free_before);
-    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 3").size(), 1u);
+    ExpectBOnThePageLeavesWithZero();
 }
 
 TEST_F(LampPressFlow, ABoardGameOfFourComputersEndsWithTwoAtTheGoal) {
     // Four computer players of strength 1; A on the banner until it closes.
-    std::vector<Testing::PadRow> pads;
-    for (uint64_t f = 300; f < 12000; f += 20) {
-        pads.push_back({f, 1, kA});
-        pads.push_back({f + 4, 1, 0});
-    }
+    const std::vector<Testing::PadRow> pads = APresses(300, 12000, false);
     const Outcome run = Play({.kind = 1, .level = 3, .humans = 0}, pads);
     EXPECT_EQ(run.result, 2u);
     EXPECT_EQ(run.free_after, run.free_before);
@@ -77,11 +62,7 @@ TEST_F(LampPressFlow, ABoardGameOfFourComputersEndsWithTwoAtTheGoal) {
 // On the synthetic image's models a pointing pose runs its animation, so its sound plays on the
 // frames after the press (a pose without an animation ends on the next frame, before its sound).
 TEST_F(LampPressFlow, APointingPosePlaysOutOnTheCreaturesAnimation) {
-    std::vector<Testing::PadRow> pads;
-    for (uint64_t f = 300; f < 12000; f += 20) {
-        pads.push_back({f, 1, kA});
-        pads.push_back({f + 4, 1, 0});
-    }
+    const std::vector<Testing::PadRow> pads = APresses(300, 12000, false);
     const Outcome run = Play({.kind = 1, .level = 3, .humans = 0}, pads);
     ASSERT_EQ(run.result, 2u);
     for (int p = 0; p < 4; p++) {
@@ -98,11 +79,7 @@ TEST_F(LampPressFlow, APointingPosePlaysOutOnTheCreaturesAnimation) {
 // lamp once (its pointing sound) and holds the pose while the fade runs (the held sound every
 // frame); the page's sparks are gone once the game is over.
 TEST_F(LampPressFlow, OnTheWayToPlayEachPageCreaturePointsAndHolds) {
-    std::vector<Testing::PadRow> pads;
-    for (uint64_t f = 300; f < 12000; f += 20) {
-        pads.push_back({f, 1, kA});
-        pads.push_back({f + 4, 1, 0});
-    }
+    const std::vector<Testing::PadRow> pads = APresses(300, 12000, false);
     static int32_t sparks;
     sparks = -1;
     const auto read = [] { sparks = LampPress_PageSparkCount(); };
@@ -136,9 +113,7 @@ TEST_F(LampPressFlow, OnTheWayToPlayEachPageCreaturePointsAndHolds) {
 }
 
 TEST_F(LampPressFlow, DemoPlayEndsWithThree) {
-    const Outcome run = Play({.kind = kMgKindDemo, .humans = 0}, {});
-    EXPECT_EQ(run.result, 3u);
-    EXPECT_EQ(run.free_after, run.free_before);
+    ExpectDemoPlayEndsWithThree();
     EXPECT_EQ(Testing::Recorded("Sound_HandleControlId 4095").size(), 1u);
 }
 

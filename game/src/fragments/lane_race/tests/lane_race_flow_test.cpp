@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr uint16_t kA = 0x8000, kB = 0x4000;
-
 struct Outcome : Testing::OverlayRun {
     int32_t play_frames = -1;
     int32_t finishers = 0;
@@ -27,39 +25,26 @@ struct Outcome : Testing::OverlayRun {
     uint8_t flags[4] = {};
 };
 
-class LaneRaceFlow : public Testing::OverlayFlowTest {
+class LaneRaceFlow : public Testing::MiniGameFlowTest<Outcome> {
 protected:
-    Outcome Play(const Testing::MgContextSpec& spec, std::vector<Testing::PadRow> pads) {
-        static Outcome run;
-        run = {};
-        const auto read = [] {
-            run.play_frames = gLaneRaceState.play_frames;
-            run.finishers = gLaneRaceState.finishers;
-            for (int p = 0; p < 4; p++) {
-                run.segments[p] = gLaneRaceRunners[p].segments;
-                run.rank[p] = gLaneRaceRunners[p].rank;
-                run.flags[p] = gMgContext.players[p].flags;
-            }
-        };
-        static_cast<Testing::OverlayRun&>(run) =
-            PlayOverlay("lane-race", kLinkRange_fragment55, spec, std::move(pads), read);
-        return run;
-    }
+    LaneRaceFlow()
+        : MiniGameFlowTest("lane-race", kLinkRange_fragment55, [](Outcome* run) {
+              run->play_frames = gLaneRaceState.play_frames;
+              run->finishers = gLaneRaceState.finishers;
+              for (int p = 0; p < 4; p++) {
+                  run->segments[p] = gLaneRaceRunners[p].segments;
+                  run->rank[p] = gLaneRaceRunners[p].rank;
+                  run->flags[p] = gMgContext.players[p].flags;
+              }
+          }) {}
 };
 
 TEST_F(LaneRaceFlow, BOnThePageLeavesWithZero) {
-    const Outcome run = Play({.humans = 15}, Testing::Presses({{40, kB}}));
-    EXPECT_EQ(run.result, 0u);
-    EXPECT_EQ(run.free_after, run.free_before);
-    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 3").size(), 1u);
+    ExpectBOnThePageLeavesWithZero();
 }
 
 TEST_F(LaneRaceFlow, ABoardRaceOfFourComputersEndsWithTwoAndTheFirstOverTheLineWinning) {
-    std::vector<Testing::PadRow> pads = {{40, 1, 0x1000}, {44, 1, 0}};
-    for (uint64_t f = 2000; f < 12000; f += 20) {
-        pads.push_back({f, 1, kA});
-        pads.push_back({f + 4, 1, 0});
-    }
+    const std::vector<Testing::PadRow> pads = APresses(2000, 12000);
     const Outcome run = Play({.kind = 1, .level = 3, .humans = 0}, pads);
     EXPECT_EQ(run.result, 2u);
     EXPECT_EQ(run.free_after, run.free_before);
@@ -77,9 +62,7 @@ TEST_F(LaneRaceFlow, ABoardRaceOfFourComputersEndsWithTwoAndTheFirstOverTheLineW
 }
 
 TEST_F(LaneRaceFlow, DemoPlayEndsWithThree) {
-    const Outcome run = Play({.kind = kMgKindDemo, .humans = 0}, {});
-    EXPECT_EQ(run.result, 3u);
-    EXPECT_EQ(run.free_after, run.free_before);
+    ExpectDemoPlayEndsWithThree();
     EXPECT_EQ(Testing::Recorded("Sound_HandleControlId 4095").size(), 1u);
 }
 

@@ -18,47 +18,31 @@
 
 namespace {
 
-constexpr uint16_t kA = 0x8000, kB = 0x4000;
-
 struct Outcome : Testing::OverlayRun {
     int32_t round = -1;
     int32_t score[4] = {};
     uint8_t flags[4] = {};
 };
 
-class ParadeFlow : public Testing::OverlayFlowTest {
+class ParadeFlow : public Testing::MiniGameFlowTest<Outcome> {
 protected:
-    Outcome Play(const Testing::MgContextSpec& spec, std::vector<Testing::PadRow> pads) {
-        static Outcome run;
-        run = {};
-        const auto read = [] {
-            run.round = gParadeState.round;
-            for (int p = 0; p < 4; p++) {
-                run.score[p] = gParadeState.score[p];
-                run.flags[p] = gMgContext.players[p].flags;
-            }
-        };
-        static_cast<Testing::OverlayRun&>(run) =
-            PlayOverlay("parade-count", kLinkRange_fragment59, spec, std::move(pads), read,
-                        [] { ModelLoader_StartThread(); });  // the question's portraits load through it
-        return run;
-    }
+    ParadeFlow()
+        : MiniGameFlowTest("parade-count", kLinkRange_fragment59, [](Outcome* run) {
+              run->round = gParadeState.round;
+              for (int p = 0; p < 4; p++) {
+                  run->score[p] = gParadeState.score[p];
+                  run->flags[p] = gMgContext.players[p].flags;
+              }
+          }, [] { ModelLoader_StartThread(); }) {}  // the question's portraits load through it
 };
 
 TEST_F(ParadeFlow, BOnThePageLeavesWithZero) {
-    const Outcome run = Play({.humans = 15}, Testing::Presses({{40, kB}}));
-    EXPECT_EQ(run.result, 0u);
-    EXPECT_EQ(run.free_after, run.free_before);
-    EXPECT_EQ(Testing::Recorded("Sound_PlayEventEffect 3").size(), 1u);
+    ExpectBOnThePageLeavesWithZero();
 }
 
 TEST_F(ParadeFlow, ABoardGameOfFourComputersRunsFiveRoundsAndEndsWithTwo) {
     // START on the page, then A on the banner until it closes.
-    std::vector<Testing::PadRow> pads = {{40, 1, 0x1000}, {44, 1, 0}};
-    for (uint64_t f = 3000; f < 12000; f += 20) {
-        pads.push_back({f, 1, kA});
-        pads.push_back({f + 4, 1, 0});
-    }
+    const std::vector<Testing::PadRow> pads = APresses(3000, 12000);
     const Outcome run = Play({.kind = 1, .level = 0, .humans = 0}, pads);
     EXPECT_EQ(run.result, 2u);
     EXPECT_EQ(run.free_after, run.free_before);
@@ -78,9 +62,7 @@ TEST_F(ParadeFlow, ABoardGameOfFourComputersRunsFiveRoundsAndEndsWithTwo) {
 }
 
 TEST_F(ParadeFlow, DemoPlayEndsWithThree) {
-    const Outcome run = Play({.kind = kMgKindDemo, .humans = 0}, {});
-    EXPECT_EQ(run.result, 3u);
-    EXPECT_EQ(run.free_after, run.free_before);
+    ExpectDemoPlayEndsWithThree();
     EXPECT_EQ(Testing::Recorded("Sound_HandleControlId 4095").size(), 1u);
 }
 

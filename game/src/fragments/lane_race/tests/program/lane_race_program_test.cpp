@@ -6,68 +6,28 @@
 // NORVANE_SHOT_DIR is set.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <string>
-#include <vector>
-
-#include "testing/ProgramShots.h"
-#include "testing/SyntheticCartRun.h"
-
-#ifndef NORVANE_EXE
-#error "NORVANE_EXE must name the program under test"
-#endif
+#include "testing/MiniGameProgramRun.h"
 
 namespace {
 
-constexpr uint16_t kA = 0x8000, kStart = 0x1000, kDown = 0x0400, kLeft = 0x0200, kRight = 0x0100;
-constexpr uint64_t kStartAt = 200;
-constexpr uint64_t kFrames = 16000;
-
-// The banner's bar (40, 40, 200), left of the winners' boxes.
-bool BannerShows(const Testing::Capture& shot) {
-    const Testing::Rgb c = Testing::ScreenPixel(shot, 100, 110);
-    return c.b > 180 && c.g < 80 && c.r < 80;
-}
+constexpr uint16_t kA = 0x8000, kDown = 0x0400, kLeft = 0x0200, kRight = 0x0100;
 
 TEST(LaneRaceProgram, ARaceToTheBannerThenLeave) {
-    Testing::ProgramRunOptions o;
-    o.program = NORVANE_EXE;
-    o.env = {"PORT_BOOT_SCENE=minigame:8", "PORT_TRACE_FRAGMENTS=1"};
-    o.controllers = "1";
-    o.limit = std::chrono::milliseconds(280000);
-    o.terminate_on = "(ROM 0x303970)";
-    // From the countdown on, every 80 retraces: A (the banner's, once it takes it), left, down (the
-    // menu's second item, which the next A confirms), right.
-    std::vector<Testing::PadRow> rows = {{kStartAt, 1, kStart}, {kStartAt + 4, 1, 0}};
-    for (uint64_t f = kStartAt + 300; f < kFrames; f += 80) {
-        rows.push_back({f, 1, kA});
-        rows.push_back({f + 4, 1, 0});
-        rows.push_back({f + 10, 1, kLeft});
-        rows.push_back({f + 36, 1, 0});
-        rows.push_back({f + 40, 1, kDown});
-        rows.push_back({f + 44, 1, 0});
-        rows.push_back({f + 50, 1, kRight});
-        rows.push_back({f + 76, 1, 0});
-    }
-    o.pads = rows;
-    o.shots = {kStartAt - 10};
-    for (uint64_t f = 1000; f < kFrames; f += 100) {
-        o.shots.push_back(f);
-    }
-    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
-        {"minigame-library", "minigame-pages", "graphics-tables", "lane-race", "fragments"}, kFrames, o);
-    ASSERT_FALSE(run.timed_out) << run.log;
-    for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[dma", "[rom]", "[fragment] no"}) {
-        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
-    }
-    const std::vector<std::string> order = run.FragmentRoms();
-    const auto game = std::find(order.begin(), order.end(), "0x2A24E0");
-    ASSERT_NE(game, order.end()) << run.log;
-    EXPECT_NE(std::find(game, order.end(), "0x303970"), order.end()) << "the hub after the game:\n" << run.log;
-    const Testing::Capture* page = Testing::FirstShot(run, o.shots[0], o.shots[0] + 10);
-    ASSERT_NE(page, nullptr) << run.log;
-    const Testing::Capture* banner = Testing::FirstShot(run, 1000, kFrames, BannerShows);
-    ASSERT_NE(banner, nullptr) << "the banner after the race:\n" << run.log;
+    // Every 80 retraces: A (the banner's, once it takes it), left, down (the menu's second item,
+    // which the next A confirms), right.
+    const Testing::MiniGameProgramRun game(
+        {.game = 8,
+         .rom = "0x2A24E0",
+         .areas = {"minigame-library", "minigame-pages", "graphics-tables", "lane-race", "fragments"},
+         .cycle = {{0, 1, kA}, {4, 1, 0}, {10, 1, kLeft}, {36, 1, 0}, {40, 1, kDown}, {44, 1, 0},
+                   {50, 1, kRight}, {76, 1, 0}},
+         .shots_from = 1000});
+    ASSERT_NO_FATAL_FAILURE(game.ExpectToTheHub());
+    const Testing::Capture* page = game.Page();
+    ASSERT_NE(page, nullptr) << game.Run().log;
+    // The banner's bar, left of the winners' boxes.
+    const Testing::Capture* banner = game.Banner(100, 110);
+    ASSERT_NE(banner, nullptr) << "the banner after the race:\n" << game.Run().log;
     Testing::KeepShot(*page, "lane-race-pre-game-page.png");
     Testing::KeepShot(*banner, "lane-race-banner.png");
 }

@@ -5,65 +5,26 @@
 // "[minigame]" line. Pictures of the page and the banner are kept when NORVANE_SHOT_DIR is set.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <string>
-#include <vector>
+#include <cstdlib>
 
 #include "synth_cart/Areas.h"
-#include "testing/ProgramShots.h"
-#include "testing/SyntheticCartRun.h"
-
-#ifndef NORVANE_EXE
-#error "NORVANE_EXE must name the program under test"
-#endif
+#include "testing/MiniGameProgramRun.h"
 
 namespace {
 
-constexpr uint16_t kA = 0x8000, kStart = 0x1000, kDown = 0x0400;
-constexpr uint64_t kStartAt = 200;
-constexpr uint64_t kFrames = 16000;
-
-// The banner's bar (40, 40, 200) left of the winners' pictures, where the page shows black.
-bool BannerShows(const Testing::Capture& shot) {
-    const Testing::Rgb c = Testing::ScreenPixel(shot, 100, 60);
-    return c.b > 180 && c.g < 80 && c.r < 80;
-}
+constexpr uint16_t kStart = Testing::MiniGameProgram::kStart;
+constexpr uint64_t kStartAt = Testing::MiniGameProgram::kStartAt;
 
 TEST(ParadeCountProgram, FiveRoundsToTheBannerThenLeave) {
-    Testing::ProgramRunOptions o;
-    o.program = NORVANE_EXE;
-    o.env = {"PORT_BOOT_SCENE=minigame:7", "PORT_TRACE_FRAGMENTS=1"};
-    o.controllers = "1";
-    o.limit = std::chrono::milliseconds(280000);
-    o.terminate_on = "(ROM 0x303970)";
-    // From the opening on, A every 80 retraces (counts in play, the banner's A once it takes it),
-    // each followed by down (the menu's second item, which the next A confirms).
-    std::vector<Testing::PadRow> rows = {{kStartAt, 1, kStart}, {kStartAt + 4, 1, 0}};
-    for (uint64_t f = kStartAt + 300; f < kFrames; f += 80) {
-        rows.push_back({f, 1, kA});
-        rows.push_back({f + 4, 1, 0});
-        rows.push_back({f + 40, 1, kDown});
-        rows.push_back({f + 44, 1, 0});
-    }
-    o.pads = rows;
-    o.shots = {kStartAt - 10};
-    for (uint64_t f = 1500; f < kFrames; f += 100) {
-        o.shots.push_back(f);
-    }
-    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
-        {"minigame-library", "minigame-pages", "parade-count", "fragments"}, kFrames, o);
-    ASSERT_FALSE(run.timed_out) << run.log;
-    for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[dma", "[rom]", "[fragment] no"}) {
-        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
-    }
-    const std::vector<std::string> order = run.FragmentRoms();
-    const auto game = std::find(order.begin(), order.end(), "0x2CD3B0");
-    ASSERT_NE(game, order.end()) << run.log;
-    EXPECT_NE(std::find(game, order.end(), "0x303970"), order.end()) << "the hub after the game:\n" << run.log;
-    const Testing::Capture* page = Testing::FirstShot(run, o.shots[0], o.shots[0] + 10);
-    ASSERT_NE(page, nullptr) << run.log;
-    const Testing::Capture* banner = Testing::FirstShot(run, 1500, kFrames, BannerShows);
-    ASSERT_NE(banner, nullptr) << "the banner after the game:\n" << run.log;
+    // A every 80 retraces (counts in play, the banner's A once it takes it), each followed by down.
+    const Testing::MiniGameProgramRun game(
+        {.game = 7, .rom = "0x2CD3B0", .areas = {"minigame-library", "minigame-pages", "parade-count", "fragments"}});
+    ASSERT_NO_FATAL_FAILURE(game.ExpectToTheHub());
+    const Testing::Capture* page = game.Page();
+    ASSERT_NE(page, nullptr) << game.Run().log;
+    // The banner's bar left of the winners' pictures, where the page shows black.
+    const Testing::Capture* banner = game.Banner(100, 60);
+    ASSERT_NE(banner, nullptr) << "the banner after the game:\n" << game.Run().log;
     Testing::KeepShot(*page, "parade-count-pre-game-page.png");
     Testing::KeepShot(*banner, "parade-count-banner.png");
 }
@@ -71,10 +32,7 @@ TEST(ParadeCountProgram, FiveRoundsToTheBannerThenLeave) {
 // The first question page through its UI tree: the layout's back all over, and the sign that
 // slides in from the right holding at x 73 on question frames 36-59.
 TEST(ParadeCountProgram, TheFirstQuestionPageWithItsSign) {
-    Testing::ProgramRunOptions o;
-    o.program = NORVANE_EXE;
-    o.env = {"PORT_BOOT_SCENE=minigame:7", "PORT_TRACE_FRAGMENTS=1"};
-    o.controllers = "1";
+    Testing::ProgramRunOptions o = Testing::MiniGameProgramOptions(7);
     o.limit = std::chrono::milliseconds(200000);
     o.pads = {{kStartAt, 1, kStart}, {kStartAt + 4, 1, 0}};
     constexpr uint64_t kUntil = 1600;
