@@ -2134,7 +2134,7 @@ const std::vector<Area>& OptionalAreas() {
          LabNamingArea},
         {"lab-info", "fragment37's window, message files 38, 14 and 7 and the pages' sprite files (before lab-pc-entry)",
          LabInfoArea},
-        {"lab-book", "fragments 32 and 35 at the lab's test map's ranges, the book's sprite files and message files 40, 13, 12 and 1-5 (before lab-pc-entry)",
+        {"lab-book", "fragments 32 and 35 at the lab's test map's ranges, the book's sprite files, its background picture (archive 8 file 5) and message files 40, 13, 12 and 1-5 (before lab-pc-entry)",
          LabBookArea},
         {"lab-pc-entry", "fragment31 at the lab's test map's range, fragments 36, 37 and 39, the PC's sprite files and message files 13 (entries 0-19) and 31 (entries 0-29) (before fragments)",
          LabPcEntryArea},

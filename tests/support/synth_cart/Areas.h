@@ -365,8 +365,9 @@ void LabExchangeArea(Cart& cart);
 void LabPcEntryArea(Cart& cart);
 // The book's area (Lab.cpp, "lab-book", before "lab-pc-entry" and "fragments"): fragments 32 and 35
 // at the lab's test map's ranges, the book's sprite files in white (the list rows and hint bars,
-// the tabs, sprite file 264's pattern in kSynthBookPattern, the backdrop's pictures of file 2) and
-// message files 40, 13, 12 and 1-5 where nothing is there yet.
+// the tabs, sprite file 264's pattern in kSynthBookPattern, the backdrop's pictures of file 2), its
+// background (archive 8 file 5, a picture file in kSynthBookBackground) and message files 40, 13,
+// 12 and 1-5 where nothing is there yet.
 void LabBookArea(Cart& cart);
 // The mini-game library's area (MiniGames.cpp, "minigame-library"): the windows of fragment64,
 // fragment48, fragment65 and fragment2 and sprite files 429 (the digits) and 433 (the marker).
@@ -639,6 +640,7 @@ inline constexpr uint32_t kSynthBookLink = 0x8DA00000;
 inline constexpr uint32_t kSynthBookLibraryRomStart = 0x37E2000;
 inline constexpr uint32_t kSynthBookLibraryLink = 0x8DB00000;
 inline constexpr Rgb kSynthBookPattern = {60, 200, 120};
+inline constexpr Rgb kSynthBookBackground = {90, 60, 140};
 inline constexpr Rgb kSynthMailPicture = {120, 200, 80};
 inline constexpr Rgb kSynthExchangePicture = {200, 100, 0};
 inline constexpr Rgb kSynthExchangeGlow = {255, 255, 255};

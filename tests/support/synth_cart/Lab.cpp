@@ -343,6 +343,11 @@ void LabBookArea(Cart& cart) {
         }
         cart.SetArchiveFile(kMessageArchive, file, MessageFile(lines));
     };
+    constexpr int kPictureFileArchive = 8;
+    if (!cart.HasArchiveFile(kPictureFileArchive, 5)) {
+        const Bytes picture = Jpeg(320, 240, [](int, int) { return kSynthBookBackground; });
+        cart.SetArchiveFile(kPictureFileArchive, 5, PictureFile(picture, 320 * 240 * 2));
+    }
     texts(40, 66);
     texts(13, 24);
     texts(12, 8);

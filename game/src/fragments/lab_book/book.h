@@ -117,8 +117,8 @@ bool Book_PanelsOpen();
 bool Book_AnyPanelRedraw();
 // Mode 0 fading in, 1 running, 2 fading out.
 void Book_Draw(int32_t mode);
-// The frame's commands between its begin and its present, with the status of the species shown.
-void Book_DrawContent(int32_t mode, int32_t status);
+// The frame's commands between its begin and its present (the views are rendered before).
+void Book_DrawContent(int32_t mode);
 void Book_DrawPanelFrame(int32_t x, int32_t y, int32_t w, int32_t h);
 // Sprite file 264's pattern (picture 6) in (100, 110, 120) over the rectangle.
 void Book_FillPattern(int32_t x, int32_t y, int32_t w, int32_t h);

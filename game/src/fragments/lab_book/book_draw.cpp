@@ -432,7 +432,7 @@ void Book_DrawLetters(int32_t x, int32_t y, int32_t alignment, const char* text)
     }
 }
 
-void Book_DrawContent(int32_t mode, int32_t status) {
+void Book_DrawContent(int32_t mode) {
     if (gBook.whole != 0) {
         if (gLabBackground != nullptr) {
             Gfx_DrawBackground(gLabBackground);
@@ -492,9 +492,6 @@ void Book_DrawContent(int32_t mode, int32_t status) {
     }
     if (g_largeImage != nullptr) {
         LabUi_DrawImageStrips(311, 64, 264, 210, g_largeImage, 0, 2, false);
-        if (status == 1) {
-            LabUi_DrawBackdrop(true, 264, 210);
-        }
     } else if (g_smallImage != nullptr) {
         LabUi_DrawImageStrips(SearchResult() ? 398 : 453, 324, 100, 100, g_smallImage, 0, 2, false);
         Draw(145, 0, SearchResult() ? 415 : 470, 338, 255, 255, 255);
@@ -529,19 +526,27 @@ void Book_Draw(int32_t mode) {
     const int32_t status = BookLib_GetStatus(gBook.previous);
     g_smallImage = g_largeImage = nullptr;
     if (status != 0) {
+        // A seen-only species is veiled inside the view's own image, while that is still the
+        // colour image: drawn after the frame begins, the veil would land in the screen's corner.
         if (gBook.pageMode == 1 && gBook.large != nullptr) {
             g_largeImage = ModelView_Render(gBook.large);
+            if (status == 1) {
+                LabUi_DrawBackdrop(true, gBook.large->width, gBook.large->height);
+            }
         } else if (gBook.pageMode == 0 && gBook.small != nullptr) {
             const int32_t animating = gBookAnimating;
             if (status == 1) {
                 gBookAnimating = 0;
             }
             g_smallImage = ModelView_Render(gBook.small);
+            if (status == 1) {
+                BookLib_DrawBackdrop(gBook.small, 1);
+            }
             gBookAnimating = animating;
         }
     }
     Screen_BeginDraw();
-    Book_DrawContent(mode, status);
+    Book_DrawContent(mode);
     Screen_PresentFrame();
 }
 

@@ -554,7 +554,7 @@ void BM_BookListFrame(benchmark::State& state) {
         for (BookPanel& p : gBook.panels) {
             p.redraw = n;
         }
-        Book_DrawContent(1, 2);
+        Book_DrawContent(1);
     });
     gBookRecord = nullptr;
     gBook = Book{};

@@ -2,9 +2,11 @@
 // port 0 that owns species 1-160, end to end on OpenGL: the lab (state:5) shows the hub, the book's
 // place opens the book on its list at species 152, A opens the entry page, the tabs move to the area
 // map and A runs it (B leaves it), the book comes back on the entry page at tab 0, B goes back to the
-// list and B again to the hub. While the list stands still its picture outside the model keeps
-// its pixels from frame to frame (only the regions whose counters are set are drawn again). With
-// NORVANE_SHOT_DIR set the pictures are kept.
+// list and B again to the hub. The book's background picture (archive 8 file 5) shows around the
+// panels on every page; on the entry page of the seen-only species the veil stays inside the
+// large view, not in the screen's top-left corner. While the list stands still its picture outside
+// the model keeps its pixels from frame to frame (only the regions whose counters are set are drawn
+// again). With NORVANE_SHOT_DIR set the pictures are kept.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -38,6 +40,14 @@ std::string ReadFile(const std::string& path) {
 bool ShowsHubTitle(const Testing::Capture& shot) {
     const SynthCart::Rgb top = SynthCart::kSynthLabHubWindowTop;
     return Testing::DifferingPixels(shot, 296, 44, 304, 47, {top.r, top.g, top.b}) == 0;
+}
+
+// Pixels of the bands above and left of the panels, the corner a 264 x 210 picture at (0, 0) would
+// cover included, that do not show the background picture.
+int OffBackground(const Testing::Capture& shot) {
+    const SynthCart::Rgb c = SynthCart::kSynthBookBackground;
+    return Testing::DifferingPixels(shot, 0, 0, 640, 36, {c.r, c.g, c.b}) +
+           Testing::DifferingPixels(shot, 0, 36, 56, 480, {c.r, c.g, c.b});
 }
 
 // Pixels of a rectangle that differ between two pictures.
@@ -114,6 +124,9 @@ TEST(BookGameProgram, TheHubOpensTheBooksListEntryAndAreaMapAndComesBack) {
         SCOPED_TRACE(later->name);
         EXPECT_EQ(Differing(*list, *later, 0, 0, 640, 320), 0) << "above the text box";
         EXPECT_EQ(Differing(*list, *later, 0, 436, 640, 480), 0) << "below it";
+    }
+    for (const Testing::Capture* c : {list, entry, back, listAgain}) {
+        EXPECT_EQ(OffBackground(*c), 0) << c->name << ": the background around the panels";
     }
     EXPECT_GT(Differing(*list, *entry, 61, 58, 581, 280), 1000) << "the entry page";
     EXPECT_GT(Differing(*list, *back, 61, 58, 581, 280), 1000) << "the entry page after the area map";

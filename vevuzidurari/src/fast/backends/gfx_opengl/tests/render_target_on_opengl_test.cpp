@@ -147,4 +147,95 @@ TEST(RenderTargetOnOpenGL, DrawnSampledInTheMainPictureAndReadBackIntoGameMemory
     }
 }
 
+// An off-screen picture drawn between two stretches of the screen, as a model view renders into
+// its own colour image in the middle of a frame: the screen's backdrop; a 264 x 210 image with a
+// depth image of its size (the depth cleared through its colour image, as the game clears it),
+// filled red with a green square at (10, 10)-(99, 99); the screen again with a blue square at
+// (200, 200). Prints the wrong probes of the screen and of the target.
+int TargetBetweenScreenDrawsScenario() {
+    dup2(STDOUT_FILENO, STDERR_FILENO);
+    GlTest::Harness h(320, 240);
+    if (!h.Ok()) {
+        return 2;
+    }
+    Testing::FakeWindowBackend window;
+    window.log.enabled = false;
+    window.width = 320;
+    window.height = 240;
+    Interpreter interp;
+    interp.Init(&window, h.api.get(), "Norvane", false, 320, 240, 0, 0, h.cvars, h.resources);
+    std::vector<uint8_t> image(264 * 210 * 2, 0), depth(264 * 210 * 2, 0), screen(320 * 240 * 2, 0);
+    const auto at = [](const std::vector<uint8_t>& v) { return reinterpret_cast<uintptr_t>(v.data()); };
+    const auto fill = [](Testing::GfxList& l, uint16_t colour, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+        l.FillColor(static_cast<uint32_t>(colour) * 0x10001u).FillRect(x0 * 4, y0 * 4, x1 * 4, y1 * 4);
+    };
+    const int16_t viewport[8] = {640, 480, 511, 0, 640, 480, 511, 0};
+
+    interp.BeginFrame();
+    Testing::GfxList l;
+    l.Op(G_SETCIMG, (2u << 19) | 319, at(screen));
+    l.Scissor(0, 0, 320 * 4, 240 * 4).MoveMem(G_MV_VIEWPORT, 0, viewport);
+    l.SetOtherMode(kCycleFill, 0);
+    fill(l, kBackdrop, 0, 0, 319, 239);
+    l.Op(G_SETZIMG, 0, at(depth));
+    l.Op(G_SETCIMG, (2u << 19) | 263, at(image));
+    l.Scissor(0, 0, 264 * 4, 210 * 4);
+    l.Op(G_SETCIMG, (2u << 19) | 263, at(depth));
+    fill(l, 0xFFFC, 0, 0, 263, 209);
+    l.Op(G_SETCIMG, (2u << 19) | 263, at(image));
+    fill(l, kRed, 0, 0, 263, 209);
+    fill(l, kGreen, 10, 10, 99, 99);
+    l.Op(G_SETCIMG, (2u << 19) | 319, at(screen));
+    l.Scissor(0, 0, 320 * 4, 240 * 4);
+    fill(l, kBlue, 200, 200, 215, 215);
+    l.End();
+    interp.Run(l.data());
+    interp.EndFrame();
+
+    const RenderTarget* target = nullptr;
+    if (!gfx_rtt_find_for_texture(at(image) + 128 * 528, &target, nullptr, nullptr)) {
+        std::printf("no target\n");
+        return 3;
+    }
+    const std::vector<uint16_t> shown = GlTest::Read5551(*h.api, interp.game_framebuffer);
+    const std::vector<uint16_t> drawn = GlTest::Read5551(*h.api, target->fb_id);
+    if (shown.size() != 320u * 240u || drawn.size() != 264u * 210u) {
+        std::printf("read %zu and %zu pixels\n", shown.size(), drawn.size());
+        return 3;
+    }
+    struct Probe {
+        const std::vector<uint16_t>& picture;
+        int width, x, y;
+        uint16_t value;
+        const char* what;
+    } probes[] = {
+        {shown, 320, 0, 0, kBackdrop, "screen 0,0"},        {shown, 320, 50, 50, kBackdrop, "screen 50,50"},
+        {shown, 320, 263, 209, kBackdrop, "screen 263,209"}, {shown, 320, 207, 207, kBlue, "screen 207,207"},
+        {drawn, 264, 0, 0, kRed, "target 0,0"},             {drawn, 264, 50, 50, kGreen, "target 50,50"},
+        {drawn, 264, 263, 209, kRed, "target 263,209"},
+    };
+    int wrong = 0;
+    for (const Probe& p : probes) {
+        const uint16_t got = p.picture[static_cast<size_t>(p.y) * p.width + p.x];
+        if (got != p.value) {
+            std::printf("%s: %04x, not %04x\n", p.what, got, p.value);
+            wrong++;
+        }
+    }
+    std::printf("%d of %zu probes wrong\n", wrong, sizeof(probes) / sizeof(probes[0]));
+    interp.Destroy();
+    return 0;
+}
+
+const bool kBetweenRegistered = GlTest::RegisterChildScenario("target-between-screen-draws", &TargetBetweenScreenDrawsScenario);
+
+TEST(RenderTargetOnOpenGL, AnOffScreenPictureBetweenScreenDrawsStaysOutOfTheScreen) {
+    ASSERT_TRUE(kBetweenRegistered);
+    int code = -1;
+    const std::string out = GlTest::RunChild("target-between-screen-draws", {"PORT_GL_CHECK=1"}, &code);
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("0 of 7 probes wrong"), std::string::npos) << out;
+    EXPECT_EQ(out.find("[gl] error"), std::string::npos) << out;
+}
+
 }  // namespace
