@@ -37,6 +37,8 @@
 #include "vev/bridge/consolevariablebridge.h"
 #include "vev/bridge/controllerbridge.h"
 #include "vev/controller/controldeck/ControlDeck.h"
+#include "vev/controller/controldeck/LuxControlDeck.h"
+#include "fast/GfxWindowBackendSDL.h"
 #include "vev/bridge/windowbridge.h"
 #include "vev/window/gui/Gui.h"
 
@@ -249,8 +251,11 @@ bool engine_pump_frame() {
         return running;
     }
     g_pump.lastPump = now;
+    bool eventsCollected = false;
     if (auto window = engine_get_window()) {
         window->HandleEvents();
+        // An SDL window's event handling has SDL collect its events: the pads' read needs no more.
+        eventsCollected = dynamic_cast<Fast::GfxWindowBackendSDL*>(window->GetWindowBackendObject()) != nullptr;
         // A window that reads no SDL events (the DXGI window) never sees PORT_QUIT_AT's quit
         // event: still running once its events are handled, it is closed as the event would have.
         if (g_pump.quitDone && window->IsRunning()) {
@@ -268,7 +273,12 @@ bool engine_pump_frame() {
         OSContPad* pads = engine_pump_pads();
         std::memset(pads, 0, sizeof(OSContPad) * 4);
         try {
-            deck->WriteToPad(pads);
+            auto* lux = eventsCollected ? dynamic_cast<LUX::ControlDeck*>(deck.get()) : nullptr;
+            if (lux != nullptr) {
+                lux->WriteToPadAfterEvents(pads);
+            } else {
+                deck->WriteToPad(pads);
+            }
         } catch (const std::runtime_error&) {
             // Before the controller start-up the deck has nothing to write: the pads stay clear.
         }

@@ -27,6 +27,9 @@ class ControlDeck : public Vev::ControlDeck {
     // Lets SDL collect its events and the wheel handler take the frame's movement (throwing before
     // Init), then, unless all game input is blocked, each port's controller adds its record.
     void WriteToPad(OSContPad* pads) override;
+    // The same for a caller that has just let SDL collect its events (the frame pump, right after
+    // the window's event handling): SDL is not asked again.
+    void WriteToPadAfterEvents(OSContPad* pads);
 };
 
 }  // namespace LUX

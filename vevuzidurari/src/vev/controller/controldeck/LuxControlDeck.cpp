@@ -51,6 +51,10 @@ ControlDeck::ControlDeck(std::shared_ptr<Vev::Window> window, std::shared_ptr<Ve
 
 void ControlDeck::WriteToPad(OSContPad* pads) {
     SDL_PumpEvents();
+    WriteToPadAfterEvents(pads);
+}
+
+void ControlDeck::WriteToPadAfterEvents(OSContPad* pads) {
     GetWheelHandler()->Update();
     if (AllGameInputBlocked()) {
         return;
