@@ -7,6 +7,7 @@
 
 #include "synth_cart/Areas.h"
 #include "synth_cart/Formats.h"
+#include "synth_cart/MiniGameModels.h"
 #include "game_link.h"
 
 namespace SynthCart {
@@ -390,8 +391,6 @@ void LampPressArea(Cart& cart) {
 
 namespace SynthCart {
 
-namespace {
-
 // A flat rectangle from (x0, z0) to (x1, z1) at height y in one colour: its vertices at `vertices`
 // and, at `list`, a display list drawing it unlit, both faces, in the shade combine.
 void PutFlatList(FragmentWindow& w, uint32_t list, uint32_t vertices, int16_t x0, int16_t x1, int16_t z0, int16_t z1,
@@ -411,14 +410,8 @@ void PutFlatList(FragmentWindow& w, uint32_t list, uint32_t vertices, int16_t x0
     }
 }
 
-}  // namespace
-
-// A model file of the item haul: `geos` layouts, each the skeleton of AnimatedModelFile (four
-// pixels of the colour) holding, when its list is not 0, a display-list node of that list (an
-// address of fragment60's window, which needs no relocation) and, with `attach`, two attach
-// points; skeletal animations of the given lengths and `tex_anims` texture animations.
-Bytes HaulModelFile(uint16_t model, Rgb colour, std::initializer_list<uint32_t> lists, bool attach,
-                    std::initializer_list<uint16_t> frames, int tex_anims) {
+Bytes HaulModelFile(uint16_t model, Rgb colour, std::initializer_list<uint32_t> lists,
+                    std::initializer_list<uint16_t> attach_ids, std::initializer_list<uint16_t> frames, int tex_anims) {
     constexpr uint32_t w = kModelFileWindow;
     constexpr uint32_t kGeos = 0x60, kLayouts = 0x200, kAnims = 0x300, kTexAnims = 0x340, kHeaders = 0x380,
                        kHeader = 0x18;
@@ -434,8 +427,8 @@ Bytes HaulModelFile(uint16_t model, Rgb colour, std::initializer_list<uint32_t> 
         spec.relocations.push_back(kGeos + 4 * g);
         std::vector<uint32_t> words = {0x17000001, 0, w + 0xC0, 0, 0, 0x05000000};
         spec.relocations.push_back(layout + 8);
-        if (attach) {
-            words.insert(words.end(), {0x24000001, 0x24000002});
+        for (uint16_t id : attach_ids) {
+            words.push_back(0x24000000u | id);
         }
         if (list != 0) {
             words.insert(words.end(), {0x22010000, list});
@@ -475,6 +468,14 @@ Bytes HaulModelFile(uint16_t model, Rgb colour, std::initializer_list<uint32_t> 
     spec.body.assign(image.begin() + 32, image.end());
     spec.bss = uint32_t(4 * (spec.relocations.size() + 1));
     return FragmentImage(spec);
+}
+
+Bytes HaulModelFile(uint16_t model, Rgb colour, std::initializer_list<uint32_t> lists, bool attach,
+                    std::initializer_list<uint16_t> frames, int tex_anims) {
+    if (attach) {
+        return HaulModelFile(model, colour, lists, {1, 2}, frames, tex_anims);
+    }
+    return HaulModelFile(model, colour, lists, std::initializer_list<uint16_t>{}, frames, tex_anims);
 }
 
 void ItemHaulArea(Cart& cart) {

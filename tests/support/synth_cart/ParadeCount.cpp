@@ -2,10 +2,13 @@
 // rounds short and answerable (fast walkers on a narrow stage, pop-ups of kinds 3 and 4 that last
 // a few frames, the question tables of every round, computer thresholds that always aim at the
 // answer), the camera table, the initial state block, the pre-game page's layout 103, the game's
-// eight UI scripts and sprite banks 413, 415 and 416.
+// eight UI scripts, sprite banks 413, 415 and 416, the stage layout and the models of the stage,
+// the platforms and the players' creatures.
 #include "game_link.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Formats.h"
+#include "synth_cart/MiniGameModels.h"
+#include "synth_cart/ParadeCount.h"
 
 namespace SynthCart {
 
@@ -13,6 +16,7 @@ namespace {
 
 constexpr int kSprites = 1;
 constexpr int kUiScripts = 3;
+constexpr int kModelArchive = 12;
 
 // Bank 416: the question page's back (0), the panels' backs (1, 2), the header plates (3) and
 // the sliding sign (18); bank 413 the text frames and words, bank 415 the digits.
@@ -130,6 +134,29 @@ void ParadeCountArea(Cart& cart) {
         w.Put32(base + 0xEF94 + 4 * d, d);
     }
     w.PutFloat(base + 0xF910, 2.0526316f);
+    // Flat pieces in the window's code area: the floor (drawn by the stage), the platforms (their
+    // models at a tenth, in the players' colours) and the creatures (at 0.075, above).
+    const uint32_t lists = base + 0x1000, vertices = base + 0x1400;
+    PutFlatList(w, lists, vertices, -300, 300, -200, 100, 0, kParadeFloor);
+    // The scene. The stage: a camera the game places over the 320 x 240 screen, scene 0 and
+    // z-buffered layers holding the floor (layer 0, before the models) and a link to the first
+    // scene root (the game links its own group beside it).
+    const uint32_t stage[] = {0x09000000, 0x05000000, 0x0B00001E, 0,          320u << 16 | 240u, 0,
+                              0,          2210,       0x05000000, 0x0D000000, 0x05000000,        0x0F000001,
+                              0x05000000, 0x22000000, lists,      0x0A000000, 0x80126420,        0x06000000,
+                              0x06000000, 0x06000000, 0x06000000, 0x01000000};
+    for (uint32_t i = 0; i < std::size(stage); i++) {
+        w.Put32(base + 0xEBC0 + 4 * i, stage[i]);
+    }
+    // The digit plate: one display-list node without a list (the game's callback draws the digit).
+    PutWords(w, base + 0xE124, {0x09000000, 0x05000000, 0x22000000, 0, 0x06000000, 0x01000000});
+    // The finish sign: the same, drawn by its own callback.
+    PutWords(w, base + 0xE19C, {0x09000000, 0x05000000, 0x22000000, 0, 0x06000000, 0x01000000});
+    for (uint32_t p = 0; p < 4; p++) {
+        PutFlatList(w, lists + 0x40 * (1 + p), vertices + 0x40 * (1 + p), -400, 400, -400, 400, 0,
+                    kParadePlatformColours[p]);
+    }
+    PutFlatList(w, lists + 0x140, vertices + 0x140, -250, 250, -250, 250, 300, kParadeCreature);
     const Bytes image = w.Image();
     if (cart.Has("fragment59")) {
         cart.Replace("fragment59", image);
@@ -148,6 +175,20 @@ void ParadeCountArea(Cart& cart) {
     cart.SetArchiveFile(kSprites, 413, Bank(18, 16, 16, {230, 230, 230}));
     cart.SetArchiveFile(kSprites, 415, Bank(11, 16, 16, {250, 200, 0}));
     cart.SetArchiveFile(kSprites, 416, PageBank());
+    // The models: the stage's three (no geometry), the platforms with their digit-plate
+    // and seat points and one texture animation, the players' creatures.
+    for (uint16_t file : {117, 116, 118}) {
+        cart.SetArchiveFile(kModelArchive, file, HaulModelFile(file, kParadeFloor, {0}, {}, {10}, 0));
+    }
+    static constexpr uint16_t kPlatformFiles[4] = {80, 100, 101, 102};
+    for (uint32_t p = 0; p < 4; p++) {
+        cart.SetArchiveFile(kModelArchive, kPlatformFiles[p],
+                            HaulModelFile(kPlatformFiles[p], kParadePlatformColours[p], {lists + 0x40 * (1 + p)},
+                                          {0, 1, 2, 3}, {10}, 1));
+    }
+    for (uint16_t file : {114, 119, 186, 205}) {
+        cart.SetArchiveFile(kModelArchive, file, HaulModelFile(file, kParadeCreature, {lists + 0x140}, {}, {20, 20, 20, 20}, 4));
+    }
 }
 
 }  // namespace SynthCart

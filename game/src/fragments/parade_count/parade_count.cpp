@@ -70,6 +70,10 @@ void Setup() {
     MgScene_ResetRoot();
     GraphNode_InitGroup(nullptr, &g_parade_group);
     MgActorPool_InitWithRoot(&g_parade_group, &gParadePool, gParadeActors, kParadeActors);
+    ParadeCount_BuildScene(&g_parade_group);
+    if (gParadeScene.stage != nullptr) {
+        gParadeRun.scene_root = gParadeScene.stage;
+    }
     MgPause_Init(c);
     MgMarker_Init(&gParadeMarkers, c, nullptr);
     MgCountdown_SetPace(25);
@@ -82,6 +86,20 @@ void Setup() {
     ParadeCount_ResetGame();
 }
 
+// The final show's frames are filled first; the scene moves on unless the pause menu is open.
+void DrawScene() {
+    const int32_t state = gParadeRun.state;
+    if (state >= 8 && state <= 10) {
+        Gfx_ClearScreen(&gGfxWritePos, 1);
+    }
+    if (MgPause_IsPaused() == 0) {
+        Scene_NextFrame();
+    }
+    if (gParadeScene.stage != nullptr) {
+        Scene_DrawRoot(gParadeScene.stage);
+    }
+}
+
 void DrawFrame() {
     ParadeCount_UpdatePortraits();
     const int32_t state = gParadeRun.state;
@@ -90,17 +108,12 @@ void DrawFrame() {
         panels = ParadeCount_StepPanels();
     }
     if (state < 4 || state > 8) {
-        MgOverlay_Draw(g_flow, nullptr);
+        MgOverlay_Draw(g_flow, DrawScene);
         return;
     }
     Screen_BeginDraw();
     Gfx_ClearDepthRect(&gGfxWritePos, 0, 0, 320, 240);
-    if (state == 8) {
-        Gfx_ClearScreen(&gGfxWritePos, 1);
-    }
-    if (MgPause_IsPaused() == 0) {
-        Scene_NextFrame();
-    }
+    DrawScene();
     if (state == 5) {
         ParadeCount_DrawQuestion();
     } else if (state == 7 || state == 8) {
@@ -121,6 +134,7 @@ void StartChosen() {
 }
 
 void PlayReady() {
+    ParadeCount_ShowCreatures(true);
     for (int32_t i = 0; i < 4; i++) {
         gParadeCreatures[i].position = gParadePlatforms[i].position;
         ParadeCount_StartAnim(i, 0, 0, 0);
@@ -164,6 +178,7 @@ void BannerStep() {
 }
 
 void AfterStep() {
+    ParadeCount_UpdateSceneActors();
     if (gParadeRun.state == 10 && g_final_stepped == 0) {
         ParadeCount_StepFinal();
     }
@@ -227,6 +242,7 @@ uint32_t fragment59(uint64_t, uint64_t context_pointer) {
     gParadePool = {};
     gParadeShowResult = nullptr;
     ParadeCount_ForgetPortraits();
+    ParadeCount_ForgetScene();
     for (UiNode*& tree : gParadeTrees) {
         tree = nullptr;  // they lay in the popped region
     }

@@ -231,6 +231,62 @@ bool ParadeCount_PortraitLoading();
 void ParadeCount_UpdatePortraits();
 // The slots' images at the layout's picture places (layout 3 draws none).
 void ParadeCount_DrawPortraits(int32_t layout);
+// The scene: the stage graph (null when the window holds no layout at its place) with its camera,
+// the stage's three models, the platforms' and the players' creature models (null for a species
+// other than 173 and 174), and the frame each platform and creature callback last ran in.
+struct CameraNode;
+struct ParadeScene {
+    GraphNode* stage;
+    GraphNode* digit;  // the digit plate's graph, its list drawn by ParadeCount_DrawDigit
+    Gfx* digit_quad;   // sprite 0 of bank 415's quad
+    GraphNode* sign;   // the finish sign's graph, its list drawn by ParadeCount_DrawFinishSign
+    Gfx* sign_quad;    // sprite 19 of bank 416's quad
+    GraphNode* stage_models[3];
+    GraphNode* platforms[4];
+    GraphNode* creatures[4];
+    LinkNode group_link;
+    uint16_t last_platform[4];
+    uint16_t last_creature[4];
+};
+extern ParadeScene gParadeScene;
+extern ModelObject gParadeStageObjects[3];
+// The digit plates: plate a shows digit a mod 3 (hundreds, tens, units) of player a / 3.
+constexpr int32_t kParadeDigitPlates = 12;
+extern MgActorPool gParadeDigitPool;
+extern MgActor gParadeDigitActors[kParadeDigitPlates];
+// Builds the scene at set-up, the game's own group (the parade, the stage models, the marks)
+// linked beside the stage's first scene root; the platforms and creatures join the first root.
+void ParadeCount_BuildScene(GraphNode* group);
+void ParadeCount_ForgetScene();
+// The creatures on the stage (from the end of the pre-game page on) or off it.
+void ParadeCount_ShowCreatures(bool shown);
+// The camera's eye from the camera values: (0, sin(angle) x distance + 400 + height,
+// cos(angle) x distance), looking at (0, height, 0).
+Vec3f ParadeCount_CameraEye();
+int32_t ParadeCount_UpdateCamera(int32_t event, CameraNode* camera);
+// Each frame once: the platform's texture frame from the player's frame row.
+int32_t ParadeCount_UpdatePlatform(int32_t event, GraphNode* node);
+// Each frame once: outside state 6 the creature sits on its platform's seat (attach point 3) with
+// the platform's turn.
+int32_t ParadeCount_UpdatePlayerCreature(int32_t event, GraphNode* node);
+
+// The digit plates: spawned at set-up (the plate number is its slot), each frame placed on its
+// platform's point a mod 3 with the platform's turn, and drawn (event 5) as ParadeCount_DigitSprite
+// says: counts in 0xFFC800FF, scores in white, nothing when hidden.
+void ParadeCount_SpawnDigitPlate(int32_t plate);
+// Each frame: the digit plates and the finish sign.
+void ParadeCount_UpdateSceneActors();
+void ParadeCount_UpdateDigitPlate();
+int32_t ParadeCount_DigitPlateOf(const ModelObject* o);
+int32_t ParadeCount_DrawDigit(int32_t event);
+// The finish sign: one actor at (0, 0, 50) taking gParadeSignScale on all three axes each frame
+// (0 hides it), drawn (event 5) as sprite 19 of bank 416 in 0xFFBEF0FF over 0x460028FF.
+extern MgActorPool gParadeSignPool;
+extern MgActor gParadeSignActor[1];
+void ParadeCount_SpawnFinishSign();
+void ParadeCount_UpdateFinishSignActor();
+int32_t ParadeCount_DrawFinishSign(int32_t event);
+
 // The final show's pulsing mark over a player's platform, once, when the final count is over and
 // the player's total is exactly 100.
 void ParadeCount_ShowMark(int32_t player);

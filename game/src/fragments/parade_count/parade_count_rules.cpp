@@ -563,6 +563,7 @@ void ParadeCount_ResetGame() {
     std::memcpy(&gParadeState, gParadeInitialState, sizeof gParadeState);
     ParadeState& s = S();
     PulseMarker_HideAll(uint64_t(uint32_t(s.pulse_mark_handle)));
+    ParadeCount_ShowCreatures(false);
     if (gParadePool.slots != nullptr) {
         MgActor_DespawnAll(&gParadePool);
     }
