@@ -237,7 +237,7 @@ void ParadeCount_DrawPortraits(int32_t layout);
 struct CameraNode;
 struct ParadeScene {
     GraphNode* stage;
-    GraphNode* digit;  // the digit plate's graph, its list drawn by ParadeCount_DrawDigit
+    GraphNode* digits[12];  // the digit plates' graphs, their lists drawn by ParadeCount_DrawDigit
     Gfx* digit_quad;   // sprite 0 of bank 415's quad
     GraphNode* sign;   // the finish sign's graph, its list drawn by ParadeCount_DrawFinishSign
     Gfx* sign_quad;    // sprite 19 of bank 416's quad
@@ -270,9 +270,9 @@ int32_t ParadeCount_UpdatePlatform(int32_t event, GraphNode* node);
 // the platform's turn.
 int32_t ParadeCount_UpdatePlayerCreature(int32_t event, GraphNode* node);
 
-// The digit plates: spawned at set-up (the plate number is its slot), each frame placed on its
-// platform's point a mod 3 with the platform's turn, and drawn (event 5) as ParadeCount_DigitSprite
-// says: counts in 0xFFC800FF, scores in white, nothing when hidden.
+// The digit plates: spawned at set-up in plate order (a plate is the slot it takes), each frame
+// placed on its platform's point a mod 3 with the platform's turn, and drawn (event 5) as
+// ParadeCount_DigitSprite says: counts in 0xFFC800FF, scores in white, nothing when hidden.
 void ParadeCount_SpawnDigitPlate(int32_t plate);
 // Each frame: the digit plates and the finish sign.
 void ParadeCount_UpdateSceneActors();

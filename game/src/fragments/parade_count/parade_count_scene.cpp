@@ -161,10 +161,15 @@ void ParadeCount_BuildScene(GraphNode* group) {
     for (int32_t p = 0; p < 4; p++) {
         g.platforms[p] = arena != nullptr ? static_cast<GraphNode*>(ModelArchive_BuildFirstGeo(arena, kPlatformFiles[p])) : nullptr;
     }
-    g.digit = Build(arena, kDigitLayout);
+    // A graph is its object's child in a sibling ring: every plate takes a graph of its own.
+    for (GraphNode*& digit : g.digits) {
+        digit = Build(arena, kDigitLayout);
+    }
     g.sign = Build(arena, kSignLayout);
     Trim(arena);
-    SetListCallback(g.digit, DigitListCallback);
+    for (GraphNode* digit : g.digits) {
+        SetListCallback(digit, DigitListCallback);
+    }
     SetListCallback(g.sign, SignListCallback);
     if (SpriteImage* image = Sprite_Get(kDigitBank, 0)) {
         g.digit_quad = MgSprite_MakeDisplayList(image, kMgSpriteSegmentAddress);
@@ -257,9 +262,11 @@ int32_t ParadeCount_DrawFinishSign(int32_t event) {
     return 0;
 }
 
-void ParadeCount_SpawnDigitPlate(int32_t) {
-    if (MgActor* a = MgActor_Spawn(&gParadeDigitPool, ParadeCount_UpdateDigitPlate)) {
-        Give(a->model, gParadeScene.digit);
+void ParadeCount_SpawnDigitPlate(int32_t plate) {
+    MgActor* a = MgActor_Spawn(&gParadeDigitPool, ParadeCount_UpdateDigitPlate);
+    const int32_t slot = a != nullptr ? ParadeCount_DigitPlateOf(&a->model) : -1;
+    if (slot >= 0 && plate == slot) {
+        Give(a->model, gParadeScene.digits[slot]);
     }
 }
 

@@ -103,8 +103,12 @@ TEST_F(ParadeSceneTest, TheStageDrawsTheFloorAndEveryPlatformWithItsRowsTextureF
 
 TEST_F(ParadeSceneTest, DigitPlatesSitOnTheirPlatformsPointsAndDrawTheirDigits) {
     WithScene([] {
-        ASSERT_NE(gParadeScene.digit, nullptr);
         ASSERT_EQ(gParadeDigitPool.count, kParadeDigitPlates);
+        for (int32_t a = 0; a < kParadeDigitPlates; a++) {
+            ASSERT_NE(gParadeScene.digits[a], nullptr) << a;
+            // A graph of its own (a shared one would join the plates' sibling rings).
+            EXPECT_EQ(gParadeDigitActors[a].model.node.first_child, gParadeScene.digits[a]) << a;
+        }
         for (int32_t d = 0; d < 10; d++) {
             gParadeDigitSprites[d] = d;
         }
