@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "synth_cart/Areas.h"
+#include "synth_cart/ParadeCount.h"
 #include "testing/MiniGameProgramRun.h"
 
 namespace {
@@ -15,10 +16,38 @@ namespace {
 constexpr uint16_t kStart = Testing::MiniGameProgram::kStart;
 constexpr uint64_t kStartAt = Testing::MiniGameProgram::kStartAt;
 
+bool Near(const Testing::Rgb& c, const SynthCart::Rgb& want) {
+    return std::abs(c.r - want.r) <= 12 && std::abs(c.g - want.g) <= 12 && std::abs(c.b - want.b) <= 12;
+}
+
+// A row of the 640 x 480 picture crossing the four platforms, players 0 to 3 from left to right,
+// with the floor between them; -1 when there is none.
+int PlatformRow(const Testing::Capture& shot) {
+    for (int y = 100; y < 400; y += 2) {
+        int at[4] = {-1, -1, -1, -1};
+        bool floor = false;
+        for (int x = 0; x < 640; x++) {
+            const Testing::Rgb c = Testing::ScreenPixel(shot, x, y);
+            for (int p = 0; p < 4; p++) {
+                if (at[p] < 0 && Near(c, SynthCart::kParadePlatformColours[p])) {
+                    at[p] = x;
+                }
+            }
+            floor = floor || (at[0] >= 0 && at[1] < 0 && Near(c, SynthCart::kParadeFloor));
+        }
+        if (floor && at[0] >= 0 && at[0] < at[1] && at[1] < at[2] && at[2] < at[3]) {
+            return y;
+        }
+    }
+    return -1;
+}
+
 TEST(ParadeCountProgram, FiveRoundsToTheBannerThenLeave) {
     // A every 80 retraces (counts in play, the banner's A once it takes it), each followed by down.
     const Testing::MiniGameProgramRun game(
-        {.game = 7, .rom = "0x2CD3B0", .areas = {"minigame-library", "minigame-pages", "parade-count", "fragments"}});
+        {.game = 7,
+         .rom = "0x2CD3B0",
+         .areas = {"graphics-tables", "minigame-library", "minigame-pages", "parade-count", "fragments"}});
     ASSERT_NO_FATAL_FAILURE(game.ExpectToTheHub());
     const Testing::Capture* page = game.Page();
     ASSERT_NE(page, nullptr) << game.Run().log;
@@ -29,9 +58,10 @@ TEST(ParadeCountProgram, FiveRoundsToTheBannerThenLeave) {
     Testing::KeepShot(*banner, "parade-count-banner.png");
 }
 
-// The first question page through its UI tree: the layout's back all over, and the sign that
+// The opening sweep over the stage: the floor and the four platforms in their players' order. Then
+// the first question page through its UI tree: the layout's back all over, and the sign that
 // slides in from the right holding at x 73 on question frames 36-59.
-TEST(ParadeCountProgram, TheFirstQuestionPageWithItsSign) {
+TEST(ParadeCountProgram, TheStageThenTheFirstQuestionPageWithItsSign) {
     Testing::ProgramRunOptions o = Testing::MiniGameProgramOptions(7);
     o.limit = std::chrono::milliseconds(200000);
     o.pads = {{kStartAt, 1, kStart}, {kStartAt + 4, 1, 0}};
@@ -45,9 +75,11 @@ TEST(ParadeCountProgram, TheFirstQuestionPageWithItsSign) {
     for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[ui]", "[fragment] no"}) {
         EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
     }
-    const auto near = [](const Testing::Rgb& c, const SynthCart::Rgb& want) {
-        return std::abs(c.r - want.r) <= 12 && std::abs(c.g - want.g) <= 12 && std::abs(c.b - want.b) <= 12;
-    };
+    const auto near = Near;
+    const Testing::Capture* stage =
+        Testing::FirstShot(run, kStartAt, kUntil, [](const Testing::Capture& c) { return PlatformRow(c) >= 0; });
+    ASSERT_NE(stage, nullptr) << "no stage with its platforms:\n" << run.log;
+    Testing::KeepShot(*stage, "parade-count-stage.png");
     // Screen pixels of the 640 x 480 picture: the back at (260, 175) and the sign at (90, 84) of
     // the game's 320 x 240.
     const auto back = [&](const Testing::Capture& c) {
