@@ -2,12 +2,19 @@
 // (the rest is the real kernel on the engine set-up). Frames 0-59: the picker choosing among two
 // candidates (of three places), the partner's box pulsing. From frame 60 the link scene in its
 // reset layers (glow, ends, plain cable, pulse) with one copy travelling and two trail squares;
-// from frame 120 the cable lit and flowing and the copy appearing row by row. Each stage prints
-// "[demo] stage N" on its first frame.
+// from frame 120 the cable lit and flowing and the copy appearing row by row. From retrace 600 (and
+// frame 180) side 0's box view (a party of six and one full box, all pictures red) drawn in full
+// every frame over a black screen, as on the view's first frames (its redraw counts at 2); from
+// retrace 800 the same view drawn in part (counts 0) and never cleared, as once those frames are
+// past: only the grid, the header's markers, numbers and list name are drawn again. The box view's
+// stages begin at retraces, so that a picture read back at a retrace lands in its stage whatever the
+// pace. Each stage prints "[demo] stage N" on its first frame.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "fragments/lab_exchange/exchange.h"
+#include "fragments/lab_exchange/exchange_box_view.h"
 #include "fragments/lab_exchange/exchange_share.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
@@ -17,10 +24,12 @@
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "kernel/rom.h"
+#include "kernel/sched.h"
 
 namespace {
 
-constexpr int32_t kSceneFrame = 60, kFlowFrame = 120;
+constexpr int32_t kSceneFrame = 60, kFlowFrame = 120, kBoxFrame = 180;
+constexpr uint64_t kBoxRetrace = 600, kPartialRetrace = 800;
 
 ExchangePicker* g_picker;
 
@@ -82,6 +91,59 @@ void SetUpFlow() {
     t.trailCount = 0;
 }
 
+// Side 0's box view as the view reads it: the party (six) and box 1 (full), each creature with a
+// level and a move, every third holding an item; both picture buffers in the exchange's red.
+ExchangeBoxView g_view;
+std::vector<uint8_t> g_pictures;
+
+void SetUpBoxView() {
+    gExchangeTravel[0].state = 0;
+    std::memset(gExchangeSides, 0, sizeof gExchangeSides);
+    ExchangeSide& side = gExchangeSides[0];
+    for (int32_t list = 0; list < 2; list++) {
+        ExchangeList& l = side.lists[list];
+        l.count = list == 0 ? 6 : 20;
+        std::snprintf(l.name, sizeof l.name, "%s", list == 0 ? "PARTY" : "BOX 1");
+        for (uint32_t i = 0; i < l.count; i++) {
+            CreatureRecord& r = l.records[i];
+            r.species = uint8_t(1 + i * 7);
+            r.level = uint8_t(5 + i);
+            r.held_item = uint8_t(i % 3 == 0 ? 1 : 0);
+            r.moves[0] = 33;
+            r.hp = 10;
+        }
+    }
+    std::snprintf(gExchangePorts[0].trainerName, sizeof gExchangePorts[0].trainerName, "GOLD");
+    gExchangePorts[0].kind = 5;
+    g_pictures.assign(2 * 20 * 3200, 0);
+    for (size_t i = 0; i < g_pictures.size(); i += 2) {
+        g_pictures[i] = 0xF8;
+        g_pictures[i + 1] = 0x01;
+    }
+    g_view = ExchangeBoxView{};
+    g_view.headerPanel = g_view.boxPanel = kLabNoPanel;
+    g_view.capacity = 20;
+    g_view.markers = g_view.boxesToRead = 14;
+    g_view.layout = kExchangeHeaderLayout[0];
+    g_view.tabCount = 1;
+    g_view.tabLists[1] = 1;
+    g_view.pictures[0] = g_pictures.data();
+    g_view.pictures[1] = g_pictures.data() + 20 * 3200;
+    for (uint16_t file : {154, 241, 243, 252, 16, 17, 50, 56}) {
+        Sprite_LoadFile(file);
+    }
+    g_view.heldMark = Sprite_Get(154, 0);
+    g_view.levelMark = Sprite_Get(241, 0);
+    g_view.unknownMark = Sprite_Get(243, 0);
+    g_view.partyMark = Sprite_Get(252, 0);
+    gLabShared.frameTexture = Sprite_Get(16, 1);
+    gLabShared.fillTexture = Sprite_Get(17, 0);
+    g_view.tabsAllowed = 1;
+    LabUi_InitPulse(&g_view.cursorPulse, 43, 255, 0, 5, 8, 30, 8);
+    LabUi_InitPulse(&g_view.tabPulse, 0, 255, 0, 13, 10, 5, 7);
+    gExchangeBoxView = &g_view;
+}
+
 void RunScreens(void*) {
     RomTable_Load();
     Msg_LoadFixedFiles();
@@ -101,23 +163,43 @@ void RunScreens(void*) {
     SetUpPicker();
     Screen_PresentBlankFrames(2);
     Screen_FadeIn(5);
+    int32_t stage = -1;
     for (int32_t frame = 0;; frame++) {
-        if (frame == 0 || frame == kSceneFrame || frame == kFlowFrame) {
-            std::printf("[demo] stage %d\n", frame / kSceneFrame);
+        const SchedState* sched = Sched_GetState();
+        const uint64_t retrace = sched != nullptr ? sched->retraces : 0;
+        const int32_t now = frame < kSceneFrame                           ? 0
+                            : frame < kFlowFrame                          ? 1
+                            : frame < kBoxFrame || retrace < kBoxRetrace  ? 2
+                            : retrace < kPartialRetrace                   ? 3
+                                                                          : 4;
+        if (now != stage) {
+            stage = now;
+            std::printf("[demo] stage %d\n", stage);
             std::fflush(stdout);
-        }
-        if (frame == kSceneFrame) {
-            SetUpScene();
-        } else if (frame == kFlowFrame) {
-            SetUpFlow();
+            if (stage == 1) {
+                SetUpScene();
+            } else if (stage == 2) {
+                SetUpFlow();
+            } else if (stage == 3) {
+                SetUpBoxView();
+            }
         }
         Input_ReadPads();
         Screen_BeginDraw();
-        LabUi_FillSolid(0, 0, 0, 0, 0, 640, 480);
-        if (frame < kSceneFrame) {
-            Exchange_PickerDraw();
+        if (stage < 3) {
+            LabUi_FillSolid(0, 0, 0, 0, 0, 640, 480);
+            if (stage == 0) {
+                Exchange_PickerDraw();
+            } else {
+                Exchange_DrawScene();
+            }
         } else {
-            Exchange_DrawScene();
+            const bool full = stage == 3;
+            if (full) {
+                LabUi_FillSolid(0, 0, 0, 0, 0, 640, 480);
+            }
+            g_view.boxRedraw = g_view.headerRedraw = full ? 2 : 0;
+            Exchange_BoxViewDraw();
         }
         Screen_PresentFrame();
     }
