@@ -298,6 +298,40 @@ FragmentWindow GiftSelectWindow() {
     return w;
 }
 
+// The gift room's pictures and sprites, each only where no other area put one: the day and night
+// rooms (archive 8 files 24 and 45: 300 tiles of 16 x 16 texels, drawn 32 x 32, in
+// kSynthGiftRoomDay and kSynthGiftRoomNight), the room's sprite (451, 32 x 32: clear of the wall
+// clock), the host with its poses and icons (450, in kSynthGiftHost), the clock's cap over the
+// hands' pivot (449 image 0, 17 x 11 in kSynthGiftClockFace) and its three white hands (16, 20 and
+// 22 long), the window corner (452), the weekday plates (453, plate d in kSynthGiftWeekday(d)) and
+// the continue mark (53).
+Bytes Pixels16(int width, int height, const std::function<uint16_t(int x, int y)>& texel);
+
+void GiftRoomPictures(Cart& cart) {
+    for (const auto& [file, c] : {std::pair{24u, kSynthGiftRoomDay}, std::pair{45u, kSynthGiftRoomNight}}) {
+        if (!cart.HasArchiveFile(kPictureFileArchive, file)) {
+            const uint16_t texel = Rgba5551(c.r, c.g, c.b);
+            cart.SetArchiveFile(kPictureFileArchive, file, Pixels16(16, 16 * 300, [texel](int, int) { return texel; }));
+        }
+    }
+    const auto put = [&cart](uint32_t file, std::vector<SpriteImage> images) {
+        if (!cart.HasArchiveFile(kSpriteArchive, file)) {
+            cart.SetArchiveFile(kSpriteArchive, file, SpriteFile(images));
+        }
+    };
+    const Rgb host = kSynthGiftHost, face = kSynthGiftClockFace, white = {255, 255, 255};
+    put(451, {FlatImage(32, 32, {90, 60, 30})});
+    put(450, std::vector<SpriteImage>(16, FlatImage(64, 96, host)));
+    put(449, {FlatImage(17, 11, face), FlatImage(4, 16, white), FlatImage(4, 20, white), FlatImage(2, 22, white)});
+    put(452, {FlatImage(12, 12, white)});
+    std::vector<SpriteImage> plates;
+    for (int d = 0; d < 7; d++) {
+        plates.push_back(FlatImage(32, 16, kSynthGiftWeekday(d)));
+    }
+    put(453, plates);
+    put(53, std::vector<SpriteImage>(8, FlatImage(16, 16, white)));
+}
+
 void LabArea(Cart& cart) {
     // The hub's and the gift room's message files with every entry they name.
     for (uint32_t f : {30u, 61u}) {
@@ -317,6 +351,7 @@ void LabArea(Cart& cart) {
     if (!cart.Has("fragment41")) {
         PlaceFragment(cart, "fragment41", kRomStart_fragment41, kRomEnd_fragment41, ClockEditorWindow().Image());
     }
+    GiftRoomPictures(cart);
 }
 
 // The resident tables the drawing layer reads, at their console addresses in the resident
@@ -2070,7 +2105,7 @@ void GameFontArea(Cart& cart) {
 const std::vector<Area>& OptionalAreas() {
     static const std::vector<Area> areas = {
         {"fragments", "a fragment image in every range the link map knows", FragmentsArea},
-        {"lab", "the lab hub's, the gift selection's and the gift room's windows at their ROM starts (kSynthLabHubCursor, kSynthGiftDialogue)", LabArea},
+        {"lab", "the lab hub's, the gift selection's and the gift room's windows at their ROM starts (kSynthLabHubCursor, kSynthGiftDialogue), the gift room's pictures (archive 8 files 24 and 45) and sprites", LabArea},
         {"game-font", "the text code's character map and fonts 4, 8 and 16 of block glyphs (ROM-table words 12 and 15 are the font index's, the others shared with their archives)", GameFontArea},
         {"scene-player", "fragment67 with the unlock notice's table and flash colours and the credits' tables (PutCredits); the notice's window and picture sprites, the credits' sprite", ScenePlayerArea},
         {"front-end", "the main menu's backdrop and cross-fade pictures, the mode select's background (archive 8 files 7, 6 and 2), fragment, UI script (archive 3 file 18) and sprites", FrontEndArea},

@@ -654,6 +654,15 @@ inline constexpr Rgb kSynthExchangeCable = {248, 248, 0};
 inline constexpr Rgb kSynthPcFill = {40, 40, 120};
 inline constexpr uint32_t kSynthGiftSelectRomStart = 0x436C20;
 inline constexpr uint32_t kSynthGiftRoomRomStart = 0x1DC1D0;
+// The gift room's pictures and sprites ("lab"): the day and night rooms, the host, the clock's cap
+// and the weekday plates (plate d of the clock's weekday, day % 7).
+inline constexpr Rgb kSynthGiftRoomDay = {200, 152, 88};
+inline constexpr Rgb kSynthGiftRoomNight = {32, 40, 112};
+inline constexpr Rgb kSynthGiftHost = {224, 64, 160};
+inline constexpr Rgb kSynthGiftClockFace = {240, 240, 200};
+constexpr Rgb kSynthGiftWeekday(int d) {
+    return {uint8_t(32 * d), 200, uint8_t(248 - 32 * d)};
+}
 inline constexpr Rgb kSynthLabHubWindowTop = {40, 80, 200};
 inline constexpr Rgb kSynthLabHubWindowBottom = {20, 40, 120};
 inline constexpr SynthLabRect kSynthLabHubCursor[8] = {{410, 28, 64, 64}, {493, 28, 64, 64}, {493, 108, 64, 64},

@@ -8,9 +8,11 @@
 // item store filler (debug:16) runs only with the card. With NORVANE_SHOT_DIR set the pictures
 // are kept (Testing::KeepShot).
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -241,6 +243,27 @@ TEST(LabProgram, TheGiftModeReachesTheGiftRoomsGreeting) {
     Testing::KeepShot(*shot, "gift-room-greeting.png");
 }
 
+// A card's companion file holding only its clock: the cartridge's clock reads day `day`, `hour`:00:00
+// at the time of writing ("CLCK": the host time at which it read day 0, 00:00:00, then a zero
+// offset), in the file's frame with its CRC-32.
+void WriteCardClock(const std::string& save, uint16_t day, uint8_t hour) {
+    const uint64_t now = uint64_t(std::chrono::duration_cast<std::chrono::seconds>(
+                                      std::chrono::system_clock::now().time_since_epoch())
+                                      .count());
+    const uint64_t base = now - (uint64_t(day) * 86400 + uint64_t(hour) * 3600);
+    SynthCart::Bytes b = {'N', 'V', 'G', 'B', 1, 0, 1, 0, 'C', 'L', 'C', 'K', 14, 0, 0, 0};
+    for (int i = 0; i < 8; i++) {
+        b.push_back(uint8_t(base >> (8 * i)));
+    }
+    b.resize(b.size() + 6, 0);
+    const uint32_t crc = uint32_t(crc32(0, b.data(), uInt(b.size())));
+    for (int i = 0; i < 4; i++) {
+        b.push_back(uint8_t(crc >> (8 * i)));
+    }
+    std::ofstream(save + ".norvane", std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                                            std::streamsize(b.size()));
+}
+
 // A section of a card's companion file ("<save>.norvane": "NVGB", version, section count, then
 // {tag, little-endian length, bytes}); empty when the file or the section is absent.
 SynthCart::Bytes CompanionSection(const std::string& save, const char* tag) {
@@ -281,14 +304,16 @@ const uint8_t* SavedEntry(const brevast_save::FlashModel& model, int type, uint3
     return element + layout->first_entry + layout->entry_size * n;
 }
 
-// The real program's gift visit (state:19) on a card whose clock starts today (day 0): A through the
-// stranger's greeting, the offer and the exchange (the visit's presents drawn from the gift
-// selection's item table), the present's message and the goodbye, back to the main menu. The
-// card holds its present and the day's count in its companion file and its sealed battery save;
-// bank 3 of the game save holds the visit (history, block 28) and the day's log entry (block 29)
-// for the card's trainer.
+// The real program's gift visit (state:19) on a card whose clock reads day 3 at noon: the room by
+// day with the host, the clock's hands at noon and the plate of weekday 3; A through the stranger's
+// greeting, the offer and the exchange (the visit's presents drawn from the gift selection's item
+// table), the present's message and the goodbye, back to the main menu. The card holds its present
+// and the day's count in its companion file and its sealed battery save; bank 3 of the game save
+// holds the visit on day 3 (history, block 28) and the day's log entry (block 29) for the card's
+// trainer.
 TEST(LabProgram, AGiftVisitLeavesThePresentOnTheCardAndTheVisitInTheGameSave) {
     Card card;
+    WriteCardClock(card.files.save, 3, 12);
     Testing::ProgramRunOptions o;
     o.program = NORVANE_EXE;
     o.env = {"PORT_BOOT_SCENE=state:19", "PORT_TRACE_FRAGMENTS=1", "PORT_GB_ROM=" + card.files.rom,
@@ -326,7 +351,7 @@ TEST(LabProgram, AGiftVisitLeavesThePresentOnTheCardAndTheVisitInTheGameSave) {
     EXPECT_EQ(save.bytes[SynthCart::GbSaveLayoutOf(5).handout] & 0x02, 0) << "the handout bit";
     EXPECT_EQ(brevast_save::DecodeGen2Save(save)["trainer"]["id"], 12345);
 
-    // The game save: the trainer's first visit on day 0 in the history, and the day's log entry.
+    // The game save: the trainer's first visit on day 3 in the history, and the day's log entry.
     const std::string flash = run.File("saves/norvane.flash");
     ASSERT_EQ(flash.size(), kSaveImageSize) << run.log;
     const brevast_save::FlashModel model =
@@ -334,7 +359,7 @@ TEST(LabProgram, AGiftVisitLeavesThePresentOnTheCardAndTheVisitInTheGameSave) {
     const uint8_t* visit = SavedEntry(model, 28, 0);
     const uint8_t* logged = SavedEntry(model, 29, 0);
     ASSERT_TRUE(visit != nullptr && logged != nullptr) << "blocks 28 and 29 hold no valid copy";
-    EXPECT_EQ(Save_Read16(visit), 0) << "the day";
+    EXPECT_EQ(Save_Read16(visit), 3) << "the day";
     EXPECT_EQ(Save_Read16(visit + 2), 1) << "the visits";
     EXPECT_EQ(Save_Read16(visit + 4), 12345) << "the trainer id";
     // The trainer's name in the save's handheld codes (with its end code), zeros after it.
@@ -342,13 +367,22 @@ TEST(LabProgram, AGiftVisitLeavesThePresentOnTheCardAndTheVisitInTheGameSave) {
     name.resize(12, 0);
     EXPECT_EQ(SynthCart::Bytes(visit + 8, visit + 20), name);
     EXPECT_EQ(Save_Read16(SavedEntry(model, 28, 1) + 4), 0) << "one trainer";
-    EXPECT_EQ(Save_Read16(logged), 0) << "the log's day";
+    EXPECT_EQ(Save_Read16(logged), 3) << "the log's day";
     EXPECT_EQ(Save_Read16(logged + 2), 12345) << "the log's trainer id";
     EXPECT_EQ(SynthCart::Bytes(logged + 4, logged + 16), name);
     EXPECT_EQ(Save_Read16(SavedEntry(model, 29, 1) + 2), 0) << "one log entry";
     const Testing::Capture* shot = run.StopShot();
     ASSERT_NE(shot, nullptr) << run.log;
     EXPECT_GT(Testing::DifferingPixels(*shot, 112, 330, 400, 370, At(*shot, 100, 420)), 20) << "the host's text";
+    const auto shown = [](SynthCart::Rgb c) {
+        return Rgb{uint8_t((c.r >> 3) * 255 / 31), uint8_t((c.g >> 3) * 255 / 31), uint8_t((c.b >> 3) * 255 / 31)};
+    };
+    Testing::ExpectColourNear(At(*shot, 20, 240), shown(SynthCart::kSynthGiftRoomDay), "the room by day", 16);
+    Testing::ExpectColourNear(At(*shot, 240, 150), shown(SynthCart::kSynthGiftHost), "the host", 16);
+    // The clock at noon: its cap on the hands' pivot, the hour and minute hands straight up.
+    Testing::ExpectColourNear(At(*shot, 519, 101), shown(SynthCart::kSynthGiftClockFace), "the clock's cap", 16);
+    Testing::ExpectColourNear(At(*shot, 523, 86), {255, 255, 255}, "the hands at noon", 16);
+    Testing::ExpectColourNear(At(*shot, 494, 163), shown(SynthCart::kSynthGiftWeekday(3)), "weekday 3's plate", 16);
     Testing::KeepShot(*shot, "gift-room-visit.png");
 }
 
