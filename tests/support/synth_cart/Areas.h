@@ -510,7 +510,8 @@ void ParadeCountArea(Cart& cart);
 void BoxDashArea(Cart& cart);
 // The drop catch's area ("drop-catch", DropCatch.cpp): fragment56's window with 60 drop patterns in
 // three banks (bank 0 one object a row, banks 1 and 2 the bad creature beside a good object in one
-// row; one good object a row, three a pattern), kSynthDropCatchGoodTotal good objects a game,
+// row; one good object a row, three a pattern; levels 3 and 4 draw banks 1 and 2 from the first
+// pattern on), kSynthDropCatchGoodTotal good objects a game,
 // random patterns with accelerating falls, interpolation on and quick catch off, the level, spoil,
 // erase and avoid tables, the HUD tables (score colours kSynthDropCatchScoreColours, columns
 // kSynthDropCatchColumnX) and the splash frames; the page's layout 110, sprite files 152, 227 and
@@ -529,6 +530,8 @@ inline constexpr Rgb kSynthDropCatchBackground = {30, 90, 40};
 // kSynthDropCatchCreatureTop high, in kSynthDropCatchCreatureRgb), 145 (the good object: a cube of
 // half size kSynthDropCatchGoodHalf in kSynthDropCatchGoodRgb) and 185 (the set pieces: nothing
 // drawn); model units, before the objects' scales.
+// The window's object scale and camera distance (the lane unit is 1 / the object scale).
+inline constexpr float kSynthDropCatchObjectScale = 0.17f, kSynthDropCatchCameraZ = 1000.0f;
 inline constexpr int16_t kSynthDropCatchCreatureHalf = 100, kSynthDropCatchCreatureTop = 260;
 inline constexpr int16_t kSynthDropCatchGoodHalf = 60, kSynthDropCatchBadHalf = 3;
 inline constexpr Rgb kSynthDropCatchCreatureRgb = {240, 140, 40};

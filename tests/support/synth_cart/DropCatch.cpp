@@ -99,7 +99,7 @@ void DropCatchWindow(FragmentWindow& w) {
     w.Put32(base + 0x7C40, 30);                      // clock start
     w.Put32(base + 0x7C44, kSynthDropCatchGoodTotal);
     w.Put32(base + 0x7C4C, uint32_t(kSynthDropCatchPlayerHeight));
-    w.PutFloat(base + 0x7C50, 0.17f);                // object scale
+    w.PutFloat(base + 0x7C50, kSynthDropCatchObjectScale);
     w.PutFloat(base + 0x7C54, 1.0f);                 // basic interval: k = 1 / 0.17
     w.Put32(base + 0x7C5C, 2);                       // transition speed
     w.Put32(base + 0x7C78, 30);                      // catch range
@@ -112,7 +112,7 @@ void DropCatchWindow(FragmentWindow& w) {
     w.Put32(base + 0x7CA4, 60);                      // stun time
     w.Put32(base + 0x7CA8, 20);                      // pattern gap
     w.Put8(base + 0x7CAC, 200);                      // scattered objects' alpha
-    w.PutFloat(base + 0x7CB0, 1000.0f);              // camera z
+    w.PutFloat(base + 0x7CB0, kSynthDropCatchCameraZ);
     w.Put32(base + 0x7CB4, 50);                      // shuffle count
     w.Put32(base + 0x7CB8, uint32_t(-470));          // splash height
     w.PutFloat(base + 0x7CC0, 0.5f);                 // splash scale
@@ -145,8 +145,9 @@ void DropCatchWindow(FragmentWindow& w) {
     }
     // Level tables, rows by level: bank rules (0x7F10), thresholds (0x7F70), gap divisors (0x7FD0);
     // each table's row 0 is the row 4 of the one before.
+    // Levels 3 and 4 (the weaker computers) take the bad creature's banks from the first pattern on.
     static constexpr int32_t kRules[5][6] = {{0, 0, 1, 1, 2, 2}, {0, 1, 2, 3, 4, 5}, {0, 0, 1, 1, 6, 6},
-                                             {0, 0, 0, 1, 1, 2}, {0, 0, 1, 1, 2, 2}};
+                                             {1, 2, 1, 2, 6, 6}, {1, 2, 1, 2, 6, 6}};
     static constexpr int32_t kThresholds[6] = {100, 80, 60, 40, 20, 10};
     static constexpr int32_t kGaps[6] = {4, 4, 3, 3, 2, 2};
     for (uint32_t level = 0; level < 5; level++) {

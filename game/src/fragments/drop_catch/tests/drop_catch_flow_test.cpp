@@ -31,6 +31,8 @@ struct Outcome : Testing::OverlayRun {
     int32_t winner[4] = {};
     int32_t remaining = -1;
     uint8_t flags[4] = {};
+    DropCatchScene scene = {};
+    uint64_t camera_callback = 0;
 };
 
 class DropCatchFlow : public Testing::MiniGameFlowTest<Outcome> {
@@ -38,6 +40,12 @@ protected:
     DropCatchFlow()
         : MiniGameFlowTest("drop-catch", kLinkRange_fragment56, [](Outcome* run) {
               run->remaining = gDropCatchRemaining[0];
+              run->scene = gDropCatchScene;
+              if (gDropCatchScene.root != nullptr) {
+                  if (CameraNode* camera = GraphNode_FindCamera(gDropCatchScene.root)) {
+                      run->camera_callback = reinterpret_cast<uint64_t>(camera->node.callback);
+                  }
+              }
               for (int p = 0; p < 4; p++) {
                   run->score[p] = gDropCatchPlayers[p].score;
                   run->winner[p] = gDropCatchPlayers[p].winner;
@@ -69,6 +77,19 @@ TEST_F(DropCatchFlow, ABoardGameOfFourComputersEndsWithTwoAndTheBestScoresWinnin
     }
     EXPECT_EQ(Testing::Recorded("Music_Start 45").size(), 1u);
     EXPECT_EQ(Testing::Recorded("Sound_Play 52998").size(), 1u);
+    // The scene built from the window's layouts and the model files: the camera takes the game's
+    // callback; each player its own creature.
+    EXPECT_NE(run.scene.root, nullptr);
+    EXPECT_EQ(run.camera_callback, reinterpret_cast<uint64_t>(&DropCatch_UpdateCamera));
+    for (GraphNode* graph : {run.scene.good, run.scene.bad, run.scene.splash, run.scene.piece}) {
+        EXPECT_NE(graph, nullptr);
+    }
+    for (int p = 0; p < 4; p++) {
+        EXPECT_NE(run.scene.players[p], nullptr) << p;
+        for (int q = 0; q < p; q++) {
+            EXPECT_NE(run.scene.players[p], run.scene.players[q]) << p << " " << q;
+        }
+    }
 }
 
 TEST_F(DropCatchFlow, DemoPlayEndsWithThree) {
