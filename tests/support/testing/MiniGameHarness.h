@@ -28,6 +28,7 @@
 #include "fragments/minigame_library/minigame_library.h"
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
+#include "kernel/input.h"
 #include "testing/ScreenHarness.h"
 
 namespace Testing {
@@ -141,6 +142,28 @@ class MiniGameFlowTest : public OverlayFlowTest {
     const uint32_t (*range_)[3];
     Read read_;
     void (*before_)();
+};
+
+// A mini-game's rules test on records set up by hand (no overlay run): the call record emptied,
+// pads 1-4 plugged with nothing held (`pads_`) and unplugged after the test, and a context of the
+// test's own, cleared (`context_`). A fixture's SetUp calls this one's first.
+class MiniGameRulesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        KernelTesting::Recorder::Get().Clear();
+        for (int p = 0; p < 4; p++) {
+            pads_[p] = {};
+            Input_PlayerPad[p] = &pads_[p];
+        }
+        context_ = {};
+    }
+    void TearDown() override {
+        for (InputPad*& pad : Input_PlayerPad) {
+            pad = nullptr;
+        }
+    }
+    InputPad pads_[4];
+    MgContext context_;
 };
 
 // A creature of the fake cartridges (species, friendship, flags byte; level 5).

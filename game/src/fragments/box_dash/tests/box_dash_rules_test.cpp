@@ -16,6 +16,7 @@
 #include "kernel_testing.h"
 #include "libultra/gu.h"
 #include "pending_fakes.h"
+#include "testing/MiniGameHarness.h"
 
 namespace {
 
@@ -26,19 +27,14 @@ BoxDashGame& G() {
     return gBoxDashGame;
 }
 
-class BoxDash : public ::testing::Test {
+class BoxDash : public Testing::MiniGameRulesTest {
 protected:
     void SetUp() override {
-        KernelTesting::Recorder::Get().Clear();
-        for (int p = 0; p < 4; p++) {
-            pads_[p] = {};
-            Input_PlayerPad[p] = &pads_[p];
-        }
+        MiniGameRulesTest::SetUp();
         gu_random_set_seed(21);
         for (int i = 0; i < 5120; i++) {
             SineTable[i] = float(std::sin(2.0 * M_PI * i / 4096.0));
         }
-        context_ = {};
         context_.humans = 15;
         context_.level = 1;
         gBoxDash = {};
@@ -94,8 +90,6 @@ protected:
         }
         gBoxDash.state = 6;
     }
-    InputPad pads_[4];
-    MgContext context_;
     GraphNode group_{};
     uint16_t scene_frame_ = 0;
 };

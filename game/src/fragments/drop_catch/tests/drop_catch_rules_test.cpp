@@ -11,6 +11,7 @@
 #include "game_link.h"
 #include "kernel/input.h"
 #include "kernel_testing.h"
+#include "testing/MiniGameHarness.h"
 
 extern "C" void gu_random_set_seed(u32 seed);
 
@@ -22,17 +23,12 @@ DropCatchPlayer& P(int i) {
     return gDropCatchPlayers[i];
 }
 
-class DropCatch : public ::testing::Test {
+class DropCatch : public Testing::MiniGameRulesTest {
 protected:
     void SetUp() override {
-        KernelTesting::Recorder::Get().Clear();
-        for (int p = 0; p < 4; p++) {
-            pads_[p] = {};
-            Input_PlayerPad[p] = &pads_[p];
-        }
+        MiniGameRulesTest::SetUp();
         Rand_SetSeed(5);
         gu_random_set_seed(9);
-        context_ = {};
         context_.humans = 1;
         context_.level = 3;
         gDropCatchContext = &context_;
@@ -87,8 +83,6 @@ protected:
         DropCatch_TickAnimation(gDropCatchPlayerObjects[p]);
         DropCatch_UpdatePlayer(p);
     }
-    InputPad pads_[4];
-    MgContext context_;
 };
 
 TEST_F(DropCatch, TheButtonsAskForALane) {

@@ -20,6 +20,7 @@
 #include "models/animation.h"
 #include "models/objects.h"
 #include "models/scene_graph.h"
+#include "testing/MiniGameHarness.h"
 
 extern "C" void gu_random_set_seed(u32 seed);
 
@@ -40,17 +41,12 @@ int32_t Exact() {
     return gFallTimingFramesToTop[0] + gFallTimingTargetOffset[0];
 }
 
-class DropTiming : public ::testing::Test {
+class DropTiming : public Testing::MiniGameRulesTest {
 protected:
     void SetUp() override {
-        KernelTesting::Recorder::Get().Clear();
-        for (int p = 0; p < 4; p++) {
-            pads_[p] = {};
-            Input_PlayerPad[p] = &pads_[p];
-        }
+        MiniGameRulesTest::SetUp();
         Rand_SetSeed(7);
         gu_random_set_seed(11);
-        context_ = {};
         context_.humans = 15;
         gFallTimingContext = &context_;
         gFallTimingState = {};
@@ -113,8 +109,6 @@ protected:
         }
         return frames;
     }
-    InputPad pads_[4];
-    MgContext context_;
 };
 
 TEST_F(DropTiming, APressIsJudgedByItsFramesFromTheTarget) {

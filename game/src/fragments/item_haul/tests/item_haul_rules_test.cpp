@@ -17,6 +17,7 @@
 #include "kernel/video.h"
 #include "kernel_testing.h"
 #include "pending_fakes.h"
+#include "testing/MiniGameHarness.h"
 
 extern "C" void gu_random_set_seed(u32 seed);
 
@@ -99,16 +100,11 @@ HaulState PlainTemplate() {
     return t;
 }
 
-class ItemHaul : public ::testing::Test {
+class ItemHaul : public Testing::MiniGameRulesTest {
 protected:
     void SetUp() override {
-        KernelTesting::Recorder::Get().Clear();
-        for (int p = 0; p < 4; p++) {
-            pads_[p] = {};
-            Input_PlayerPad[p] = &pads_[p];
-        }
+        MiniGameRulesTest::SetUp();
         gu_random_set_seed(7);
-        context_ = {};
         context_.humans = 15;
         context_.level = 1;
         gItemHaulContext = &context_;
@@ -167,8 +163,6 @@ protected:
         S().liveItems += 1;
         return a;
     }
-    InputPad pads_[4];
-    MgContext context_;
 };
 
 // The game's length and end.

@@ -18,6 +18,7 @@
 #include "libultra/gu.h"
 #include "models/objects.h"
 #include "models/scene_graph.h"
+#include "testing/MiniGameHarness.h"
 
 extern "C" void gu_random_set_seed(u32 seed);
 extern int32_t gLampPressRepeatLimit[5];
@@ -33,17 +34,12 @@ LampPressPlayer& P(int i) {
     return gLampPressPlayers[i];
 }
 
-class LampPress : public ::testing::Test {
+class LampPress : public Testing::MiniGameRulesTest {
 protected:
     void SetUp() override {
-        KernelTesting::Recorder::Get().Clear();
-        for (int p = 0; p < 4; p++) {
-            pads_[p] = {};
-            Input_PlayerPad[p] = &pads_[p];
-        }
+        MiniGameRulesTest::SetUp();
         Rand_SetSeed(5);
         gu_random_set_seed(9);
-        context_ = {};
         context_.humans = 15;
         gLampPressContext = &context_;
         gLampPressRandomType[0] = 0;
@@ -61,11 +57,6 @@ protected:
         LampPress_AddObjects();
         S().mode = 1;
     }
-    void TearDown() override {
-        for (InputPad*& pad : Input_PlayerPad) {
-            pad = nullptr;
-        }
-    }
     // One play frame: the creatures (while the scene draws), then the play step.
     void Frame() {
         for (int i = 0; i < 4; i++) {
@@ -73,8 +64,6 @@ protected:
         }
         LampPress_StepPlay();
     }
-    InputPad pads_[4];
-    MgContext context_;
 };
 
 TEST_F(LampPress, AHumansPressIsReadOnceAPressWithItsDirection) {

@@ -13,6 +13,7 @@
 #include "graphics/vectors.h"
 #include "kernel/input.h"
 #include "kernel_testing.h"
+#include "testing/MiniGameHarness.h"
 
 extern "C" void gu_random_set_seed(u32 seed);
 
@@ -25,17 +26,12 @@ LaneRaceObject& O(int i) {
     return gLaneRaceRunnerObjects[i];
 }
 
-class LaneRace : public ::testing::Test {
+class LaneRace : public Testing::MiniGameRulesTest {
 protected:
     void SetUp() override {
-        KernelTesting::Recorder::Get().Clear();
-        for (int p = 0; p < 4; p++) {
-            pads_[p] = {};
-            Input_PlayerPad[p] = &pads_[p];
-        }
+        MiniGameRulesTest::SetUp();
         Rand_SetSeed(5);
         gu_random_set_seed(9);
-        context_ = {};
         context_.humans = 1;
         context_.level = 3;
         gLaneRaceContext = &context_;
@@ -77,11 +73,6 @@ protected:
         }
         gLaneRaceState.state = 1;
     }
-    void TearDown() override {
-        for (InputPad*& pad : Input_PlayerPad) {
-            pad = nullptr;
-        }
-    }
     // An object of `kind` in slot 0 of lane 0, `dz` ahead of the runner, at its x.
     LaneRaceEntry& Place(int32_t kind, float dz, int32_t value = 0) {
         LaneRaceEntry& e = gLaneRaceCourse[0][0];
@@ -92,8 +83,6 @@ protected:
         o.value = value;
         return e;
     }
-    InputPad pads_[4];
-    MgContext context_;
 };
 
 TEST_F(LaneRace, EachKindMetOutOfABoost) {

@@ -17,6 +17,7 @@
 #include "kernel_testing.h"
 #include "libultra/gu.h"
 #include "pending_fakes.h"
+#include "testing/MiniGameHarness.h"
 
 namespace {
 
@@ -39,16 +40,11 @@ void FillRow(int32_t row, int32_t limit) {
     }
 }
 
-class Parade : public ::testing::Test {
+class Parade : public Testing::MiniGameRulesTest {
 protected:
     void SetUp() override {
-        KernelTesting::Recorder::Get().Clear();
-        for (int p = 0; p < 4; p++) {
-            pads_[p] = {};
-            Input_PlayerPad[p] = &pads_[p];
-        }
+        MiniGameRulesTest::SetUp();
         gu_random_set_seed(11);
-        context_ = {};
         context_.humans = 15;
         context_.level = 0;
         gParadeContext = &context_;
@@ -134,8 +130,6 @@ protected:
             count = ParadeCount_GetAnswer();
         }
     }
-    InputPad pads_[4];
-    MgContext context_;
     GraphNode group_{};
 };
 
