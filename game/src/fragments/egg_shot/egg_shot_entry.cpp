@@ -2,40 +2,19 @@
 // entry's place link the rest of the game without it.
 #include "data/minigame.h"
 #include "fragments/egg_shot/egg_shot.h"
-#include "graphics/display_list.h"
-#include "graphics/screen.h"
-#include "graphics/text.h"
-#include "kernel/assets.h"
+#include "fragments/minigame_library/mg_game_loop.h"
 #include "kernel/heap.h"
-#include "kernel/input.h"
-#include "sound/game_sound.h"
 
 uint32_t fragment50(uint64_t, uint64_t context_pointer) {
     auto* context = reinterpret_cast<MgContext*>(uintptr_t(context_pointer));
-    Heap_PushRegion(HeapTag("MYRM"));
     gEggShot = {};
     gEggShotGame = &gEggShot;
     EggShotGame& g = gEggShot;
     g.context = context;
-    if (context->kind == kMgKindDemo) {
-        Sound_HandleControlId(4095);
-    }
-    EggShot_OpenScreen();
-    Screen_PresentBlankFrames(2);
-    Screen_FadeIn(10);
-    while (g.state != kEggShotLeave) {
-        Input_ReadPads();
-        EggShot_Update();
-        EggShot_Draw();
-    }
-    Screen_Close();
-    Input_ResetPads();
-    Text_FreePrinter();
-    Archive_ForgetCommon();
-    Gfx_FreeDisplayLists();
-    Heap_PopRegion(HeapTag("MYRM"));
-    MgGame_EndMusic(context);
-    Sound_HandleControlId(4094);
+    MgGame_RunLoop(context, {HeapTag("MYRM"), EggShot_OpenScreen, [] { return gEggShot.state != kEggShotLeave; },
+                             [] {
+                                 EggShot_Update();
+                                 EggShot_Draw();
+                             }});
     return uint32_t(g.result);
 }
-

@@ -5,6 +5,7 @@
 
 #include "data/minigame.h"
 #include "fragments/minigame_library/mg_colour.h"
+#include "fragments/minigame_library/mg_game_loop.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -111,36 +112,23 @@ void FlapRun_OpenScreen() {
 
 uint32_t fragment49(uint64_t, uint64_t context_pointer) {
     auto* context = reinterpret_cast<MgContext*>(uintptr_t(context_pointer));
-    Heap_PushRegion(kRegionTag);
     gFlapRun = {};
     gFlapRunGame = &gFlapRun;
     FlapRunGame& g = gFlapRun;
     g.context = context;
     g.level = context->humans == 15 ? 1 : context->level;
-    if (context->kind == kPlayKindDemo) {
-        Sound_HandleControlId(4095);
-    }
-    for (InputPad* pad : Input_PlayerPad) {
-        if (pad != nullptr) {
-            Input_EnableStickAsDpad(pad);
+    const auto open = [] {
+        for (InputPad* pad : Input_PlayerPad) {
+            if (pad != nullptr) {
+                Input_EnableStickAsDpad(pad);
+            }
         }
-    }
-    FlapRun_OpenScreen();
-    Screen_PresentBlankFrames(2);
-    Screen_FadeIn(10);
-    while (g.state != kFlapRunLeave) {
-        Input_ReadPads();
-        FlapRun_Update();
-        FlapRun_Draw();
-    }
-    Screen_Close();
-    Input_ResetPads();
-    Text_FreePrinter();
-    Archive_ForgetCommon();
-    Gfx_FreeDisplayLists();
-    Heap_PopRegion(kRegionTag);
-    MgGame_EndMusic(context);
-    Sound_HandleControlId(4094);
+        FlapRun_OpenScreen();
+    };
+    MgGame_RunLoop(context, {kRegionTag, open, [] { return gFlapRun.state != kFlapRunLeave; }, [] {
+                                 FlapRun_Update();
+                                 FlapRun_Draw();
+                             }});
     return uint32_t(g.result);
 }
 
