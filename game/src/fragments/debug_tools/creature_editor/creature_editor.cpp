@@ -9,6 +9,7 @@
 #include "data/model_table.h"
 #include "data/species.h"
 #include "fragments/debug_tools/frame/tool_frame.h"
+#include "fragments/debug_tools/frame/tool_text.h"
 #include "gbcart/gbcart.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
@@ -38,16 +39,6 @@ bool TableGiven() {
 
 int32_t Capacity(int32_t list) {
     return list == 0 ? kVxPartySize : kVxBoxSize;
-}
-
-void MoveColour(const CreatureRecord& r, int32_t move) {
-    if (Species_CanLearnMoveAny(r.species, move, r.level)) {
-        Text_SetColor(255, 255, 255, 255);
-    } else if (Species_CanLearnMoveAny(r.species, move, 100)) {
-        Text_SetColor(255, 255, 100, 255);
-    } else {
-        Text_SetColor(255, 100, 100, 255);
-    }
 }
 
 }  // namespace
@@ -195,14 +186,7 @@ void VxEditor_DrawField(int32_t field, bool selected) {
     const VxEditorState& s = gVxEditor;
     const VxField& f = s.fields[field];
     const CreatureRecord& r = *VxEditor_Current();
-    const auto colour = [&] {
-        if (selected) {
-            Text_SetColor(255, 255, 0, 255);
-        } else {
-            Text_SetColor(255, 255, 255, 255);
-        }
-    };
-    colour();
+    ToolText_RowColour(selected);
     char label[19];
     std::memcpy(label, f.label, sizeof f.label);
     label[18] = 0;
@@ -214,9 +198,8 @@ void VxEditor_DrawField(int32_t field, bool selected) {
     switch (f.kind) {
         case kVxSpecies:
             if (r.species != 0) {
-                const int32_t virus = Creature_GetVirusState(r.virus);
                 const char* name = Text_GetSpeciesName(r.species);
-                Text_DrawFormat(f.x, f.y, "%s%s", name != nullptr ? name : "", virus == 1 ? "*" : virus == 2 ? "+" : "");
+                Text_DrawFormat(f.x, f.y, "%s%s", name != nullptr ? name : "", ToolText_VirusMark(r));
             }
             break;
         case kVxItem:
@@ -231,9 +214,9 @@ void VxEditor_DrawField(int32_t field, bool selected) {
         case 8: {
             const int32_t m = r.moves[f.kind - kVxMove1];
             if (m != 0) {
-                MoveColour(r, m);
+                ToolText_MoveColour(r, m);
                 Text_DrawFormat(f.x, f.y, "%s", Move_GetName(m));
-                colour();
+                ToolText_RowColour(selected);
             }
             break;
         }

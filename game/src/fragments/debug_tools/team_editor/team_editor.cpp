@@ -12,6 +12,7 @@
 #include "data/session.h"
 #include "data/species.h"
 #include "fragments/debug_tools/frame/tool_frame.h"
+#include "fragments/debug_tools/frame/tool_text.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
 #include "graphics/text.h"
@@ -123,16 +124,6 @@ int32_t NumberOf(int32_t op) {
     return r.stat_exp[0];  // op 37
 }
 
-void MoveColour(const CreatureRecord& r, int32_t move) {
-    if (Species_CanLearnMoveAny(r.species, move, r.level)) {
-        Text_SetColor(255, 255, 255, 255);
-    } else if (Species_CanLearnMoveAny(r.species, move, 100)) {
-        Text_SetColor(255, 255, 100, 255);
-    } else {
-        Text_SetColor(255, 100, 100, 255);
-    }
-}
-
 const char* Label(const RegEditField& f, char (&out)[19]) {
     std::memcpy(out, f.label, sizeof f.label);
     out[18] = 0;
@@ -168,7 +159,7 @@ void ListEditor_Draw(const RegFieldEditor* e, int32_t op) {
         }
         if (op >= 9 && op <= 12) {
             const int32_t m = MoveAt(p);
-            MoveColour(s.teams[s.team].members[s.member], m);
+            ToolText_MoveColour(s.teams[s.team].members[s.member], m);
             Text_DrawAlignedFormat(e->x + 80, y, 2, "%3d:", m);
             Text_DrawAligned(e->x + 80, y, 0, Move_GetName(m));
         } else if (op == 7) {
@@ -480,14 +471,7 @@ void RegTeamEditor_DrawField(int32_t field) {
     const RegTeamEditor& s = gRegTeamEditor;
     const RegEditField& f = s.fields[field];
     const bool selected = field == s.field;
-    const auto white = [&] {
-        if (selected) {
-            Text_SetColor(255, 255, 0, 255);
-        } else {
-            Text_SetColor(255, 255, 255, 255);
-        }
-    };
-    white();
+    ToolText_RowColour(selected);
     char label[19];
     Label(f, label);
     const int32_t op = f.op, x = f.x, y = f.y;
@@ -508,8 +492,7 @@ void RegTeamEditor_DrawField(int32_t field) {
         case 6: Text_DrawFormat(x, y, "%s", t.name); break;
         case 7:
             if (r.species != 0) {
-                const int32_t virus = Creature_GetVirusState(r.virus);
-                Text_DrawFormat(x, y, "%s%s", Species_GetName(r.species), virus == 1 ? "*" : virus == 2 ? "+" : "");
+                Text_DrawFormat(x, y, "%s%s", Species_GetName(r.species), ToolText_VirusMark(r));
             }
             break;
         case 8:
@@ -524,7 +507,7 @@ void RegTeamEditor_DrawField(int32_t field) {
         case 12: {
             const int32_t m = r.moves[op - 9];
             if (m != 0) {
-                MoveColour(r, m);
+                ToolText_MoveColour(r, m);
                 Text_DrawFormat(x, y, "%s", Move_GetName(m));
             }
             break;
@@ -555,7 +538,7 @@ void RegTeamEditor_DrawField(int32_t field) {
         case 37: Text_DrawFormat(x, y, "%05d", r.stat_exp[0]); break;
         default: break;
     }
-    white();
+    ToolText_RowColour(selected);
 }
 
 void RegTeamEditor_DrawPage() {

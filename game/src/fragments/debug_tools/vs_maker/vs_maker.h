@@ -4,6 +4,7 @@
 // port 0 can be made the VS carrier. Game main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "data/creature.h"
@@ -50,7 +51,7 @@ struct VsMakerState {
 
 extern VsMakerState gVsMaker;
 extern const VsWidget kVsWidgetsHost[kVsWidgets];
-extern const uint16_t kVsMakerKeysHost[14 * 15];
+extern const std::array<uint16_t, 14 * 15> kVsMakerKeysHost;
 
 uint32_t VsMaker_Run(uint64_t unused_a, uint64_t unused_b);
 // The state cleared, the tables chosen (the host's while the tool's read zero), mode 0, widget 0.
