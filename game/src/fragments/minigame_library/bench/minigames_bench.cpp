@@ -773,8 +773,8 @@ void BM_LaneRacePlayFrame(benchmark::State& state) {
 BENCHMARK(BM_LaneRacePlayFrame)->Unit(benchmark::kMicrosecond);
 
 // The drop catch's rules over a whole frame of play (the four computer players' updates with their
-// scans, the fall, catches and landings) with all 160 falling objects live: an object that lands
-// comes back at the top.
+// scans, the fall, catches and landings) with all 160 falling objects live, and the scene's models
+// taking the objects: an object that lands comes back at the top.
 void NewDropCatch(MgContext& context) {
     gDropCatchContext = &context;
     gDropCatchFactor[0] = 1.0f;
@@ -800,6 +800,10 @@ void NewDropCatch(MgContext& context) {
         gDropCatchPlayerObjects[p].x = float(16 * p - 24) * gDropCatch.unit;
     }
     gDropCatch.state = 1;
+    static GraphNode graphs[8];
+    gDropCatchScene = {nullptr, &graphs[0], &graphs[1], &graphs[2], &graphs[3],
+                       {&graphs[4], &graphs[5], &graphs[6], &graphs[7]}};
+    gDropCatchModels = {};
 }
 
 void BM_DropCatchPlayFrame(benchmark::State& state) {
@@ -820,6 +824,7 @@ void BM_DropCatchPlayFrame(benchmark::State& state) {
             DropCatch_UpdatePlayer(p);
         }
         DropCatch_UpdatePlay();
+        DropCatch_SyncScene();
         gDropCatch.state = 1;
     });
 }
