@@ -14,8 +14,8 @@
 //         ASSERT_NE(banner, nullptr) << game.Run().log;
 //     }
 //
-// A test with a run of its own starts from MiniGameProgramOptions(game). The test program defines
-// NORVANE_EXE, the program under test.
+// A test with a run of its own starts from MiniGameProgramOptions(game) and checks its end with
+// ExpectMiniGameToTheHub. The test program defines NORVANE_EXE, the program under test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -35,8 +35,23 @@
 
 namespace Testing {
 
-// The mini-game mode's hub, as the fragment trace names its image.
+// The mini-game mode's hub, as the fragment trace names its image, and the trace's text once it
+// is loaded (a run's `terminate_on`).
 inline constexpr const char* kMiniGameHubRom = "0x303970";
+inline constexpr const char* kMiniGameHubLoaded = "(ROM 0x303970)";
+
+// A run that ended at the hub: not at the time limit, no line of a fault, the game's image (`rom`)
+// loaded and the hub's after it.
+inline void ExpectMiniGameToTheHub(const ProgramRun& run, const std::string& rom) {
+    ASSERT_FALSE(run.timed_out) << run.log;
+    for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[dma", "[rom]", "[fragment] no"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    const std::vector<std::string> order = run.FragmentRoms();
+    const auto at = std::find(order.begin(), order.end(), rom);
+    ASSERT_NE(at, order.end()) << run.log;
+    EXPECT_NE(std::find(at, order.end(), kMiniGameHubRom), order.end()) << "the hub after the game:\n" << run.log;
+}
 
 // The program booted into the mini-game mode on game `game` with pad 1 plugged and the fragment
 // trace on, under the time limit of a whole game.
@@ -61,15 +76,17 @@ struct MiniGameProgram {
     uint64_t frames = 16000;         // the quit retrace
     // Pad 1's presses in every cycle, by their retrace in it.
     std::vector<PadRow> cycle = {{0, 1, kA}, {4, 1, 0}, {40, 1, kDown}, {44, 1, 0}};
-    // Play pictures every `shots_every` retraces from `shots_from` to the quit retrace.
+    // Play pictures every `shots_every` retraces from `shots_from` to `shots_until` (0: the quit
+    // retrace).
     uint64_t shots_from = 1500;
     uint64_t shots_every = 100;
+    uint64_t shots_until = 0;
 };
 
 class MiniGameProgramRun {
   public:
     explicit MiniGameProgramRun(const MiniGameProgram& game) : game_(game), options_(MiniGameProgramOptions(game.game)) {
-        options_.terminate_on = std::string("(ROM ") + kMiniGameHubRom + ")";
+        options_.terminate_on = kMiniGameHubLoaded;
         options_.pads = {{MiniGameProgram::kStartAt, 1, MiniGameProgram::kStart},
                          {MiniGameProgram::kStartAt + 4, 1, 0}};
         for (uint64_t f = MiniGameProgram::kCyclesFrom; f < game.frames; f += MiniGameProgram::kCycle) {
@@ -79,7 +96,7 @@ class MiniGameProgramRun {
             }
         }
         options_.shots = {MiniGameProgram::kStartAt - 10};
-        for (uint64_t f = game.shots_from; f < game.frames; f += game.shots_every) {
+        for (uint64_t f = game.shots_from; f < ShotsUntil(); f += game.shots_every) {
             options_.shots.push_back(f);
         }
         run_ = RunProgramOnSyntheticCart(game.areas, game.frames, options_);
@@ -88,18 +105,8 @@ class MiniGameProgramRun {
     const ProgramRun& Run() const { return run_; }
     const ProgramRunOptions& Options() const { return options_; }
 
-    // The run ended at the hub: not at the time limit, no line of a fault, the game's image loaded
-    // and the hub's after it.
-    void ExpectToTheHub() const {
-        ASSERT_FALSE(run_.timed_out) << run_.log;
-        for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[dma", "[rom]", "[fragment] no"}) {
-            EXPECT_TRUE(run_.Lines(prefix).empty()) << prefix << " in:\n" << run_.log;
-        }
-        const std::vector<std::string> order = run_.FragmentRoms();
-        const auto at = std::find(order.begin(), order.end(), game_.rom);
-        ASSERT_NE(at, order.end()) << run_.log;
-        EXPECT_NE(std::find(at, order.end(), kMiniGameHubRom), order.end()) << "the hub after the game:\n" << run_.log;
-    }
+    // The run ended at the hub (ExpectMiniGameToTheHub).
+    void ExpectToTheHub() const { ExpectMiniGameToTheHub(run_, game_.rom); }
 
     // The picture just before START; null when it was not taken.
     const Capture* Page() const {
@@ -109,7 +116,7 @@ class MiniGameProgramRun {
     // The first play picture for which `test` holds; null when none.
     template <typename Test>
     const Capture* FirstPlayShot(Test test) const {
-        return FirstShot(run_, game_.shots_from, game_.frames, test);
+        return FirstShot(run_, game_.shots_from, ShotsUntil(), test);
     }
 
     // The first play picture with the result banner's bar (40, 40, 200) at (x, y) of the 640 x 480
@@ -122,6 +129,8 @@ class MiniGameProgramRun {
     }
 
   private:
+    uint64_t ShotsUntil() const { return game_.shots_until != 0 ? game_.shots_until : game_.frames; }
+
     MiniGameProgram game_;
     ProgramRunOptions options_;
     ProgramRun run_;

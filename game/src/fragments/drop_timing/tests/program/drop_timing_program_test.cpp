@@ -6,63 +6,26 @@
 // NORVANE_SHOT_DIR is set.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <string>
-#include <vector>
-
-#include "testing/ProgramShots.h"
-#include "testing/SyntheticCartRun.h"
-
-#ifndef NORVANE_EXE
-#error "NORVANE_EXE must name the program under test"
-#endif
+#include "testing/MiniGameProgramRun.h"
 
 namespace {
 
-constexpr uint16_t kA = 0x8000, kStart = 0x1000, kDown = 0x0400;
-constexpr uint64_t kStartAt = 200;
-
-// The banner's bar (40, 40, 200) where the page shows its rules picture (20, 160, 160).
-bool BannerShows(const Testing::Capture& shot) {
-    const Testing::Rgb c = Testing::ScreenPixel(shot, 320, 150);
-    return c.b > 180 && c.g < 80 && c.r < 80;
-}
-
 TEST(DropTimingProgram, AGameOfThreeDropsToTheBannerThenLeave) {
-    Testing::ProgramRunOptions o;
-    o.program = NORVANE_EXE;
-    o.env = {"PORT_BOOT_SCENE=minigame:2", "PORT_TRACE_FRAGMENTS=1"};
-    o.controllers = "1";
-    o.limit = std::chrono::milliseconds(280000);
-    o.terminate_on = "(ROM 0x303970)";
     // From the countdown on, A every 80 retraces (presses in play, the banner's A once it takes
     // it), each followed by down (the menu's second item, which the next A confirms).
-    std::vector<Testing::PadRow> rows = {{kStartAt, 1, kStart}, {kStartAt + 4, 1, 0}};
-    for (uint64_t f = kStartAt + 300; f < 14000; f += 80) {
-        rows.push_back({f, 1, kA});
-        rows.push_back({f + 4, 1, 0});
-        rows.push_back({f + 40, 1, kDown});
-        rows.push_back({f + 44, 1, 0});
-    }
-    o.pads = rows;
-    o.shots = {kStartAt - 10};
-    for (uint64_t f = 2000; f < 12000; f += 100) {
-        o.shots.push_back(f);
-    }
-    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
-        {"graphics-tables", "minigame-library", "minigame-pages", "drop-timing", "fragments"}, 14000, o);
-    ASSERT_FALSE(run.timed_out) << run.log;
-    for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[dma", "[rom]", "[fragment] no"}) {
-        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
-    }
-    const std::vector<std::string> order = run.FragmentRoms();
-    const auto game = std::find(order.begin(), order.end(), "0x2894B0");
-    ASSERT_NE(game, order.end()) << run.log;
-    EXPECT_NE(std::find(game, order.end(), "0x303970"), order.end()) << "the hub after the game:\n" << run.log;
-    const Testing::Capture* page = Testing::FirstShot(run, o.shots[0], o.shots[0] + 10);
-    ASSERT_NE(page, nullptr) << run.log;
-    const Testing::Capture* banner = Testing::FirstShot(run, 2000, 12000, BannerShows);
-    ASSERT_NE(banner, nullptr) << "the banner after the drops:\n" << run.log;
+    const Testing::MiniGameProgramRun game(
+        {.game = 2,
+         .rom = "0x2894B0",
+         .areas = {"graphics-tables", "minigame-library", "minigame-pages", "drop-timing", "fragments"},
+         .frames = 14000,
+         .shots_from = 2000,
+         .shots_until = 12000});
+    ASSERT_NO_FATAL_FAILURE(game.ExpectToTheHub());
+    const Testing::Capture* page = game.Page();
+    ASSERT_NE(page, nullptr) << game.Run().log;
+    // The banner's bar where the page shows its rules picture (20, 160, 160).
+    const Testing::Capture* banner = game.Banner(320, 150);
+    ASSERT_NE(banner, nullptr) << "the banner after the drops:\n" << game.Run().log;
     Testing::KeepShot(*page, "drop-timing-pre-game-page.png");
     Testing::KeepShot(*banner, "drop-timing-banner.png");
 }

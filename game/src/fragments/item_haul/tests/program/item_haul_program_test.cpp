@@ -6,17 +6,11 @@
 // the play frame and the banner are kept when NORVANE_SHOT_DIR is set.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <string>
+#include <cstdlib>
 #include <vector>
 
 #include "synth_cart/Areas.h"
-#include "testing/ProgramShots.h"
-#include "testing/SyntheticCartRun.h"
-
-#ifndef NORVANE_EXE
-#error "NORVANE_EXE must name the program under test"
-#endif
+#include "testing/MiniGameProgramRun.h"
 
 namespace {
 
@@ -51,12 +45,8 @@ bool BannerShows(const Testing::Capture& shot) {
 }
 
 TEST(ItemHaulProgram, AHumanFetchesAnItemCarriesItHomeAndTheGameEndsAtTheHub) {
-    Testing::ProgramRunOptions o;
-    o.program = NORVANE_EXE;
-    o.env = {"PORT_BOOT_SCENE=minigame:9", "PORT_TRACE_FRAGMENTS=1"};
-    o.controllers = "1";
-    o.limit = std::chrono::milliseconds(280000);
-    o.terminate_on = "(ROM 0x303970)";
+    Testing::ProgramRunOptions o = Testing::MiniGameProgramOptions(9);
+    o.terminate_on = Testing::kMiniGameHubLoaded;
     // Down (toward the far edge) until an item is picked up (each of the image's kinds fills a
     // load, so one is all a trip takes), then up to the near end.
     std::vector<Testing::PadRow> rows = {{kStartAt, 1, kStart}, {kStartAt + 4, 1, 0}, {kFetchFrom, 1, kDown},
@@ -76,14 +66,7 @@ TEST(ItemHaulProgram, AHumanFetchesAnItemCarriesItHomeAndTheGameEndsAtTheHub) {
     }
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
         {"graphics-tables", "minigame-library", "minigame-pages", "item-haul", "fragments"}, kFrames, o);
-    ASSERT_FALSE(run.timed_out) << run.log;
-    for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[dma", "[rom]", "[fragment] no"}) {
-        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
-    }
-    const std::vector<std::string> order = run.FragmentRoms();
-    const auto game = std::find(order.begin(), order.end(), "0x2E1080");
-    ASSERT_NE(game, order.end()) << run.log;
-    EXPECT_NE(std::find(game, order.end(), "0x303970"), order.end()) << "the hub after the game:\n" << run.log;
+    ASSERT_NO_FATAL_FAILURE(Testing::ExpectMiniGameToTheHub(run, "0x2E1080"));
     // The count reads 0 in play, then 1 once the thrown item has reached the container.
     const Testing::Capture* before = Testing::FirstShot(run, kFetchFrom, kCarryTo + 200,
                                                         [](const auto& s) { return CountShows(s, 0); });
