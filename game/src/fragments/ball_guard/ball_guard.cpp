@@ -7,6 +7,7 @@
 
 #include "data/minigame.h"
 #include "fragments/minigame_library/mg_colour.h"
+#include "fragments/minigame_library/mg_game_loop.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "fragments/minigame_library/mg_tune.h"
 #include "game_link.h"
@@ -440,17 +441,7 @@ void BallGuard_Update() {
         break;
     case kBallGuardAfterMenu: {
         g.draw_flags = 2;
-        const int32_t answer = MgAfterMenu_Update();
-        if (answer == 1) {
-            Screen_SetFillColor(0);
-            g.state = kBallGuardFadeOut;
-            g.next = kBallGuardPageShows;
-            Screen_FadeOut(10);
-        } else if (answer == 2) {
-            BallGuard_Leave(0);
-        } else if (answer == 3) {
-            BallGuard_Leave(1);
-        }
+        MgGame_StepAfterMenu(&g.state, &g.next, kBallGuardFadeOut, kBallGuardPageShows, BallGuard_Leave);
         break;
     }
     case kBallGuardFadeOut:

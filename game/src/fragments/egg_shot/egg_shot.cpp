@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "data/minigame.h"
+#include "fragments/minigame_library/mg_game_loop.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "fragments/minigame_library/mg_tune.h"
 #include "game_link.h"
@@ -403,17 +404,7 @@ void EggShot_Update() {
     case kEggShotAfterMenu: {
         OrbitCamera(g);
         g.draw_flags = 2;
-        const int32_t answer = MgAfterMenu_Update();
-        if (answer == 1) {
-            Screen_SetFillColor(0);
-            g.state = kEggShotFadeOut;
-            g.next = kEggShotPageShows;
-            Screen_FadeOut(10);
-        } else if (answer == 2) {
-            EggShot_Leave(0);
-        } else if (answer == 3) {
-            EggShot_Leave(1);
-        }
+        MgGame_StepAfterMenu(&g.state, &g.next, kEggShotFadeOut, kEggShotPageShows, EggShot_Leave);
         break;
     }
     case kEggShotFadeOut:

@@ -328,17 +328,7 @@ void FlapRun_Update() {
     case kFlapRunAfterMenu: {
         g.overlays = 2;
         UpdatePlayPools(g);
-        const int32_t answer = MgAfterMenu_Update();
-        if (answer == 1) {
-            Screen_SetFillColor(0);
-            g.state = kFlapRunFadeOut;
-            g.next = kFlapRunPageShows;
-            Screen_FadeOut(10);
-        } else if (answer == 2) {
-            FlapRun_Leave(0);
-        } else if (answer == 3) {
-            FlapRun_Leave(1);
-        }
+        MgGame_StepAfterMenu(&g.state, &g.next, kFlapRunFadeOut, kFlapRunPageShows, FlapRun_Leave);
         break;
     }
     case kFlapRunFadeOut:

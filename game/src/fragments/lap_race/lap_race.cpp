@@ -6,6 +6,7 @@
 
 #include "data/minigame.h"
 #include "fragments/minigame_library/mg_colour.h"
+#include "fragments/minigame_library/mg_game_loop.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "fragments/minigame_library/mg_tune.h"
 #include "game_link.h"
@@ -375,17 +376,7 @@ void LapRace_Update() {
         break;
     case kLapRaceAfterMenu: {
         g.draw_flags = 2;
-        const int32_t answer = MgAfterMenu_Update();
-        if (answer == 1) {
-            Screen_SetFillColor(0);
-            g.state = kLapRaceFadeOut;
-            g.next = kLapRacePageShows;
-            Screen_FadeOut(10);
-        } else if (answer == 2) {
-            LapRace_Leave(0);
-        } else if (answer == 3) {
-            LapRace_Leave(1);
-        }
+        MgGame_StepAfterMenu(&g.state, &g.next, kLapRaceFadeOut, kLapRacePageShows, LapRace_Leave);
         break;
     }
     case kLapRaceFadeOut:

@@ -32,3 +32,18 @@ void MgGame_RunLoop(MgContext* context, const MgGameLoop& loop) {
     MgGame_EndMusic(context);
     Sound_HandleControlId(4094);
 }
+
+void MgGame_StepAfterMenu(int32_t* state, int32_t* next, int32_t fade_state, int32_t page_state,
+                          void (*leave)(int32_t result)) {
+    const int32_t answer = MgAfterMenu_Update();
+    if (answer == 1) {
+        Screen_SetFillColor(0);
+        *state = fade_state;
+        *next = page_state;
+        Screen_FadeOut(10);
+    } else if (answer == 2) {
+        leave(0);
+    } else if (answer == 3) {
+        leave(1);
+    }
+}

@@ -19,3 +19,9 @@ struct MgGameLoop {
 };
 
 void MgGame_RunLoop(MgContext* context, const MgGameLoop& loop);
+
+// Such a game's step on the after-game menu: its first item (1) fades to black (the fill colour
+// 0, 10 frames) with the game's page state next, its second and third (2, 3) leave with 0 and 1.
+// The game's state words and its own state numbers are given.
+void MgGame_StepAfterMenu(int32_t* state, int32_t* next, int32_t fade_state, int32_t page_state,
+                          void (*leave)(int32_t result));
