@@ -135,6 +135,42 @@ bool SamePixels(const Testing::Capture& a, const Testing::Capture& b, int x0, in
     return true;
 }
 
+using Press = std::pair<uint64_t, uint16_t>;
+
+// Pad 1's presses, each held 4 retraces: `before`, then `downs` presses of down 15 retraces apart
+// from `from` on, then `after`.
+std::vector<Testing::PadRow> PressRows(std::initializer_list<Press> before, uint64_t from, int downs,
+                                       std::initializer_list<Press> after) {
+    constexpr uint16_t kDown = 0x0400;
+    std::vector<Press> presses = before;
+    for (int i = 0; i < downs; i++) {
+        presses.emplace_back(from + 15 * uint64_t(i), kDown);
+    }
+    presses.insert(presses.end(), after.begin(), after.end());
+    std::vector<Testing::PadRow> rows;
+    for (const auto& [frame, buttons] : presses) {
+        rows.push_back({frame, 1, buttons});
+        rows.push_back({frame + 4, 1, 0});
+    }
+    return rows;
+}
+
+// The image with the PC's texts too (message files 37, 35, 9 and 11).
+std::vector<std::string> WithPcTexts() {
+    std::vector<std::string> areas = kAreas;
+    areas.insert(areas.begin() + 4, "lab-pc");
+    return areas;
+}
+
+// The run ended by itself, without a line of a fault.
+void ExpectCleanEnd(const Testing::ProgramRun& run) {
+    ASSERT_FALSE(run.timed_out) << run.log;
+    EXPECT_EQ(run.exit_code, 0) << run.log;
+    for (const char* prefix : {"[dma", "[lift]", "[rom]", "[resolve]", "[freeze]", "[lab]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+}
+
 TEST(PcGameProgram, TheHubOpensThePcWhoseMenuSlidesInWaitsAndLeavesBackToTheHub) {
     Card card;
     const std::string save_before = ReadFile(card.files.save);
@@ -456,33 +492,23 @@ TEST(PcGameProgram, PartOfAStackMovedFromTheBagToAConsoleItemBoxIsSaved) {
         doc["bag"] = brevast_save::Json::array({{{"item", 5}, {"quantity", 12}}});
     });
     ASSERT_EQ(CardDocument(card)["bag"][0]["quantity"], 12);
-    std::vector<std::pair<uint64_t, uint16_t>> presses = {
-        {150, kA},                                           // the hub's PC
-        {400, kDown}, {415, kDown}, {430, kDown}, {450, kA},  // the item arrangement
-        {660, kR},    {675, kCRight}, {690, kL},             // the console's box on the right
-        {710, kDown}, {730, kA},                             // move, the panes
-        {750, kA},                                           // the bag's stack: the chooser at 12
-    };
-    for (uint64_t f = 790; f < 790 + 7 * 15; f += 15) {
-        presses.emplace_back(f, kDown);  // down to 5
-    }
-    for (auto p : std::initializer_list<std::pair<uint64_t, uint16_t>>{
-             {920, kA}, {940, kA},    // chosen; its place
-             {1080, kB}, {1100, kB},  // the saving dialog
-             {1160, kA}}) {           // save
-        presses.push_back(p);
-    }
-    std::vector<Testing::PadRow> rows;
-    for (const auto& [frame, buttons] : presses) {
-        rows.push_back({frame, 1, buttons});
-        rows.push_back({frame + 4, 1, 0});
-    }
+    // Down seven times from 790: the chooser down to 5.
+    const std::vector<Testing::PadRow> rows = PressRows(
+        {
+            {150, kA},                                           // the hub's PC
+            {400, kDown}, {415, kDown}, {430, kDown}, {450, kA},  // the item arrangement
+            {660, kR},    {675, kCRight}, {690, kL},             // the console's box on the right
+            {710, kDown}, {730, kA},                             // move, the panes
+            {750, kA},                                           // the bag's stack: the chooser at 12
+        },
+        790, 7,
+        {
+            {920, kA}, {940, kA},    // chosen; its place
+            {1080, kB}, {1100, kB},  // the saving dialog
+            {1160, kA},              // save
+        });
     const Testing::ProgramRun run = RunLab(card, rows, kLast, 10);
-    ASSERT_FALSE(run.timed_out) << run.log;
-    EXPECT_EQ(run.exit_code, 0) << run.log;
-    for (const char* prefix : {"[dma", "[lift]", "[rom]", "[resolve]", "[freeze]", "[lab]"}) {
-        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd(run));
     // The chooser over the bag's pane, whose rows are in the items pocket's bright colour; the
     // stack in the console's box after the move.
     const Testing::Capture* chooser = Testing::FirstShot(run, 890, 915);
@@ -517,7 +543,7 @@ TEST(PcGameProgram, PartOfAStackMovedFromTheBagToAConsoleItemBoxIsSaved) {
 // yes raises its level, and the saving choice writes it: the battery save's creature is one level
 // higher and the bag holds one item less.
 TEST(PcGameProgram, TheBoxListsItemChooserRaisesALevelThatIsSaved) {
-    constexpr uint16_t kUp = 0x0800, kDown = 0x0400;
+    constexpr uint16_t kUp = 0x0800;
     constexpr uint64_t kLast = 1400;
     Card card;
     PutInFirstCartBox(card, 25, "PIKA");
@@ -531,38 +557,26 @@ TEST(PcGameProgram, TheBoxListsItemChooserRaisesALevelThatIsSaved) {
     const brevast_save::Json before = CardDocument(card)["party"][0];
     ASSERT_EQ(before["level"], 10) << before.dump();
     ASSERT_EQ(before["exp"], 1000) << before.dump();
-    std::vector<std::pair<uint64_t, uint16_t>> presses = {
-        {150, kA},             // the hub's PC
-        {380, kA},             // the list
-        {480, kB},             // the sources dialog
-        {540, kUp},            // the headers
-        {560, kA},             // the main menu
-    };
-    for (uint64_t f = 600; f < 600 + 5 * 15; f += 15) {
-        presses.emplace_back(f, kDown);  // down to the item entry
-    }
-    for (auto p : std::initializer_list<std::pair<uint64_t, uint16_t>>{
-             {700, kA},               // the chooser
-             {780, kA},               // the level item
-             {840, kA},               // the party's creature
-             {920, kA},               // yes
-             {1100, kB}, {1180, kA}}) {  // the saving dialog, save
-        presses.push_back(p);
-    }
-    std::vector<Testing::PadRow> rows;
-    for (const auto& [frame, buttons] : presses) {
-        rows.push_back({frame, 1, buttons});
-        rows.push_back({frame + 4, 1, 0});
-    }
-    // The PC's texts (message files 37, 35, 9 and 11) for the chooser's title and rows.
-    std::vector<std::string> areas = kAreas;
-    areas.insert(areas.begin() + 4, "lab-pc");
-    const Testing::ProgramRun run = RunLab(card, rows, kLast, 10, areas);
-    ASSERT_FALSE(run.timed_out) << run.log;
-    EXPECT_EQ(run.exit_code, 0) << run.log;
-    for (const char* prefix : {"[dma", "[lift]", "[rom]", "[resolve]", "[freeze]", "[lab]"}) {
-        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
-    }
+    // Down five times from 600: the main menu's item entry.
+    const std::vector<Testing::PadRow> rows = PressRows(
+        {
+            {150, kA},   // the hub's PC
+            {380, kA},   // the list
+            {480, kB},   // the sources dialog
+            {540, kUp},  // the headers
+            {560, kA},   // the main menu
+        },
+        600, 5,
+        {
+            {700, kA},                // the chooser
+            {780, kA},                // the level item
+            {840, kA},                // the party's creature
+            {920, kA},                // yes
+            {1100, kB}, {1180, kA},   // the saving dialog, save
+        });
+    // The PC's texts for the chooser's title and rows.
+    const Testing::ProgramRun run = RunLab(card, rows, kLast, 10, WithPcTexts());
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd(run));
     // The chooser once open (its empty second row in its colour), then the question beside it.
     const auto chooserOpen = [](const Testing::Capture& shot) {
         return Testing::DifferingPixels(shot, 300, 237, 560, 252, {40, 40, 60}, 12) == 0;
@@ -594,7 +608,6 @@ TEST(PcGameProgram, TheBoxListsItemChooserRaisesALevelThatIsSaved) {
 // held-item menu on its seventh entry; its first destination takes the item to the bag, and the
 // saving choice writes it: the battery save's creature holds nothing and its bag holds the item.
 TEST(PcGameProgram, TheCreatureMenusHeldItemMenuTakesTheItemToTheBag) {
-    constexpr uint16_t kDown = 0x0400;
     constexpr uint64_t kLast = 1200;
     Card card;
     PutInFirstCartBox(card, 25, "PIKA");
@@ -605,35 +618,23 @@ TEST(PcGameProgram, TheCreatureMenusHeldItemMenuTakesTheItemToTheBag) {
         doc["party"][0]["exp"] = 1000;
     });
     ASSERT_EQ(CardDocument(card)["party"][0]["item"], 30);
-    std::vector<std::pair<uint64_t, uint16_t>> presses = {
-        {150, kA},  // the hub's PC
-        {380, kA},  // the list
-        {480, kB},  // the sources dialog
-        {540, kA},  // the creature's menu
-    };
-    for (uint64_t f = 570; f < 570 + 6 * 15; f += 15) {
-        presses.emplace_back(f, kDown);  // down to the held-item entry
-    }
-    for (auto p : std::initializer_list<std::pair<uint64_t, uint16_t>>{
-             {680, kA},                 // the held-item menu
-             {730, kA},                 // the bag
-             {820, kA},                 // the message
-             {900, kB}, {980, kA}}) {   // the saving dialog, save
-        presses.push_back(p);
-    }
-    std::vector<Testing::PadRow> rows;
-    for (const auto& [frame, buttons] : presses) {
-        rows.push_back({frame, 1, buttons});
-        rows.push_back({frame + 4, 1, 0});
-    }
-    std::vector<std::string> areas = kAreas;
-    areas.insert(areas.begin() + 4, "lab-pc");
-    const Testing::ProgramRun run = RunLab(card, rows, kLast, 10, areas);
-    ASSERT_FALSE(run.timed_out) << run.log;
-    EXPECT_EQ(run.exit_code, 0) << run.log;
-    for (const char* prefix : {"[dma", "[lift]", "[rom]", "[resolve]", "[freeze]", "[lab]"}) {
-        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
-    }
+    // Down six times from 570: the creature menu's held-item entry.
+    const std::vector<Testing::PadRow> rows = PressRows(
+        {
+            {150, kA},  // the hub's PC
+            {380, kA},  // the list
+            {480, kB},  // the sources dialog
+            {540, kA},  // the creature's menu
+        },
+        570, 6,
+        {
+            {680, kA},              // the held-item menu
+            {730, kA},              // the bag
+            {820, kA},              // the message
+            {900, kB}, {980, kA},   // the saving dialog, save
+        });
+    const Testing::ProgramRun run = RunLab(card, rows, kLast, 10, WithPcTexts());
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd(run));
     // The creature's menu over the list, then the held-item menu over the menu's place.
     const Testing::Capture* list = Testing::FirstShot(run, 520, 540);
     ASSERT_NE(list, nullptr);
