@@ -50,6 +50,12 @@ void LeftText(UiScript& s, uint32_t tag, int16_t x, int16_t y, int16_t w, int16_
     s.Text(tag, x, y, w, h, kFont, 0xFFFFFFFF, 0xFFFFFFFF, 2, file, entry);
 }
 
+// The R and L page tabs at the top corners (sprite file 286, the right one mirrored).
+void PageTabs(UiScript& s) {
+    s.Image(Tag4("r_l_"), 40, 24, 16, 32, 286, 0);
+    s.Image(Tag4("r_r_"), 560, 24, 16, 32, 286, 2);
+}
+
 }  // namespace
 
 std::vector<int16_t> AcademyWordTable(int t) {
@@ -398,8 +404,7 @@ Bytes AcademySpeciesListScript() {
     s.Group(Tag4("wi_1"), int16_t(kAcademyListGrid[0]), int16_t(kAcademyListGrid[1]), int16_t(kAcademyListGrid[2]), 260);
     LeftText(s, Tag4("titl"), 60, 30, 400, 24, 59, 0);
     LeftText(s, Tag4("slif"), 60, 400, 400, 24, 59, 28);
-    s.Image(Tag4("r_l_"), 40, 24, 16, 32, 286, 0);
-    s.Image(Tag4("r_r_"), 560, 24, 16, 32, 286, 2);
+    PageTabs(s);
     s.Image(Tag4("abtn"), 560, 400, 24, 24, 190, 0);
     s.Image(Tag4("ya1u"), 300, 50, 24, 24, 27, 0);
     s.Image(Tag4("ya1s"), 300, 350, 24, 24, 27, 0);
@@ -418,8 +423,7 @@ Bytes AcademyGroupListsScript() {
         LeftText(s, i == 0 ? Tag4("gu_1") : Tag4("gu_2"), x, int16_t(kAcademyGroupGridY - 50), 200, 24, 59, 0);
     }
     LeftText(s, Tag4("slif"), 60, 420, 400, 24, 59, 260);
-    s.Image(Tag4("r_l_"), 40, 24, 16, 32, 286, 0);
-    s.Image(Tag4("r_r_"), 560, 24, 16, 32, 286, 2);
+    PageTabs(s);
     s.Close();
     return s.End();
 }
@@ -465,8 +469,7 @@ Bytes LibrarySpeciesMovesScript() {
     for (int i = 0; i < 11; i++) {
         s.Group(Tag4(kRules[i]), int16_t(330 + 20 * i), 386, 10, 2);
     }
-    s.Image(Tag4("r_l_"), 40, 24, 16, 32, 286, 0);
-    s.Image(Tag4("r_r_"), 560, 24, 16, 32, 286, 2);
+    PageTabs(s);
     s.Close();
     return s.End();
 }
@@ -485,8 +488,7 @@ Bytes LibraryMoveLearnersScript() {
     for (int i = 0; i < 3; i++) {
         s.Image(Tag4(kLogos[i]), int16_t(320 + 60 * i), 420, 24, 24, 157, 0);
     }
-    s.Image(Tag4("r_l_"), 40, 24, 16, 32, 286, 0);
-    s.Image(Tag4("r_r_"), 560, 24, 16, 32, 286, 2);
+    PageTabs(s);
     s.Close();
     return s.End();
 }
@@ -500,8 +502,7 @@ Bytes LibraryTypeChartScript() {
     s.Image(Tag4("ya_l"), 16, 240, 24, 24, 27, 0);
     s.Image(Tag4("ya_r"), 600, 240, 24, 24, 27, 0);
     LeftText(s, Tag4("onof"), 480, 440, 140, 24, 59, 199);
-    s.Image(Tag4("r_l_"), 40, 24, 16, 32, 286, 0);
-    s.Image(Tag4("r_r_"), 560, 24, 16, 32, 286, 2);
+    PageTabs(s);
     s.Close();
     return s.End();
 }
@@ -517,8 +518,7 @@ Bytes LibraryTypeMovesScript() {
     LeftText(s, Tag4("bun1"), 60, 380, 500, 24, 59, 219);
     s.Image(Tag4("ya_u"), 300, 66, 24, 24, 27, 0);
     s.Image(Tag4("ya_s"), 300, 350, 24, 24, 27, 0);
-    s.Image(Tag4("r_l_"), 40, 24, 16, 32, 286, 0);
-    s.Image(Tag4("r_r_"), 560, 24, 16, 32, 286, 2);
+    PageTabs(s);
     s.Close();
     return s.End();
 }
@@ -548,8 +548,7 @@ Bytes LibraryItemListScript() {
     for (int i = 0; i < 4; i++) {
         s.Group(Tag4(kRules[i]), int16_t(60 + 20 * i), 320, 10, 2);
     }
-    s.Image(Tag4("r_l_"), 40, 24, 16, 32, 286, 0);
-    s.Image(Tag4("r_r_"), 560, 24, 16, 32, 286, 2);
+    PageTabs(s);
     s.Close();
     return s.End();
 }
@@ -636,8 +635,7 @@ Bytes LibrarySpeciesEggGroupScript() {
     LeftText(s, Tag4("slif"), 60, 400, 400, 24, 59, 260);
     s.Image(Tag4("ya1u"), 300, 50, 24, 24, 27, 0);
     s.Image(Tag4("ya1s"), 300, 350, 24, 24, 27, 0);
-    s.Image(Tag4("r_l_"), 40, 24, 16, 32, 286, 0);
-    s.Image(Tag4("r_r_"), 560, 24, 16, 32, 286, 2);
+    PageTabs(s);
     s.Close();
     return s.End();
 }
@@ -667,8 +665,7 @@ Bytes LibraryEggPartnersScript() {
     LeftText(s, Tag4("slif"), 60, 420, 500, 24, 59, 261);
     s.Image(Tag4("c_u_"), 420, 70, 24, 24, 27, 0);
     s.Image(Tag4("c_l_"), 420, 370, 24, 24, 27, 0);
-    s.Image(Tag4("r_l_"), 40, 24, 16, 32, 286, 0);
-    s.Image(Tag4("r_r_"), 560, 24, 16, 32, 286, 2);
+    PageTabs(s);
     s.Close();
     return s.End();
 }
@@ -691,8 +688,7 @@ Bytes LibraryMoveListScript() {
     for (int i = 0; i < 6; i++) {
         s.Group(Tag4(kRules[i]), int16_t(60 + 20 * i), 300, 10, 2);
     }
-    s.Image(Tag4("r_l_"), 40, 24, 16, 32, 286, 0);
-    s.Image(Tag4("r_r_"), 560, 24, 16, 32, 286, 2);
+    PageTabs(s);
     s.Image(Tag4("r_l2"), 40, 56, 16, 32, 286, 0);
     s.Image(Tag4("r_r2"), 560, 56, 16, 32, 286, 2);
     s.Close();
@@ -722,8 +718,7 @@ Bytes LibraryFamilyScript() {
     LeftText(s, Tag4("nasi"), 300, 300, 200, 24, 59, 85);
     s.Group(Tag4("onof"), 300, 330, 20, 20);
     LeftText(s, Tag4("slif"), 40, 420, 500, 24, 59, 86);
-    s.Image(Tag4("r_l_"), 40, 24, 16, 32, 286, 0);
-    s.Image(Tag4("r_r_"), 560, 24, 16, 32, 286, 2);
+    PageTabs(s);
     s.Close();
     return s.End();
 }
