@@ -495,6 +495,16 @@ void PutLaneRaceRows(FragmentWindow& w, uint32_t at, const std::vector<SynthLane
 // The window's tables as the area writes them (tests add rows of their own before the image).
 void LaneRaceWindow(FragmentWindow& w);
 void LaneRaceArea(Cart& cart);
+// The lane race's scene: the floor's picture (sprite 226, eight 32-row blocks: stripes of eight
+// rows, the even ones in kSynthLaneRaceFloor, the odd ones in their block's colour), the course
+// objects of kinds 0-8 and 10 (model files 62-70, 202), the runners (109, 206), the shadows, the
+// runner markers' arrows (flat colours of the window's lists), the trap and sweeper (sprites 205
+// and 227), and the number, rank and rival-number sprites.
+constexpr Rgb kSynthLaneRaceFloor = {90, 160, 70};
+constexpr Rgb kSynthLaneRaceBlocks[8] = {{0, 40, 220},   {30, 40, 220},  {60, 40, 220},  {90, 40, 220},
+                                         {120, 40, 220}, {150, 40, 220}, {180, 40, 220}, {210, 40, 220}};
+constexpr Rgb kSynthLaneRaceObject = {230, 130, 30}, kSynthLaneRaceRunner = {220, 40, 40},
+              kSynthLaneRaceShadow = {40, 40, 40}, kSynthLaneRaceArrow = {250, 40, 250};
 // The parade counting game's area ("parade-count"): fragment59's window (fast walkers, pop-ups of
 // kinds 3 and 4 that last a few frames, the question tables, an initial block of level 0, the
 // camera table, computer thresholds that aim at the answer, the digit pictures), the page's

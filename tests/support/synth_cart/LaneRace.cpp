@@ -1,7 +1,8 @@
 // The lane race's area ("lane-race"): fragment55's window with a 20-segment course (small row
 // lists, maps 7 and 8, one trap, one sweeper; fixed maps), its tuning words, the pass tables, the
-// biases, the rank targets, the object sizes and kind scales and the floor's row offsets; the
-// pre-game page's layout 108 and the game's sprite files.
+// biases, the rank targets, the object sizes and kind scales; the scene (the stage, the graphs of
+// the window, the lane floors' template and lists); the pre-game page's layout 108, the game's
+// sprite files (the floor's in stripes) and its model files.
 #include "game_link.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Formats.h"
@@ -12,6 +13,7 @@ namespace {
 
 constexpr int kSprites = 1;
 constexpr int kUiScripts = 3;
+constexpr int kModelArchive = 12;
 
 Bytes Flat(int n, uint16_t width, uint16_t height, std::initializer_list<Rgb> colours) {
     std::vector<SpriteImage> images;
@@ -20,6 +22,66 @@ Bytes Flat(int n, uint16_t width, uint16_t height, std::initializer_list<Rgb> co
         images.push_back(FlatImage(width, height, c[size_t(i) % c.size()]));
     }
     return SpriteFile(images);
+}
+
+void PutWords(FragmentWindow& w, uint32_t address, std::initializer_list<uint32_t> words) {
+    for (uint32_t v : words) {
+        w.Put32(address, v);
+        address += 4;
+    }
+}
+
+// A flat rectangle from (x0, z0) to (x1, z1) at height y in one colour: its vertices at `vertices`
+// and, at `list`, a display list drawing it unlit, both faces, in the shade combine.
+void FlatList(FragmentWindow& w, uint32_t list, uint32_t vertices, int16_t x0, int16_t x1, int16_t z0, int16_t z1,
+              int16_t y, Rgb c) {
+    const int16_t corners[4][2] = {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}};
+    for (uint32_t v = 0; v < 4; v++) {
+        const uint32_t at = vertices + 16 * v;
+        w.Put16(at, uint16_t(corners[v][0]));
+        w.Put16(at + 2, uint16_t(y));
+        w.Put16(at + 4, uint16_t(corners[v][1]));
+        w.PutBytes(at + 12, {c.r, c.g, c.b, 255});
+    }
+    PutWords(w, list, {0xE7000000u, 0, 0xD9FDF9FFu, 0x00000005u, 0xFCFFFFFFu, 0xFFFE793Cu, 0x01004008u, vertices,
+                       0x06000204u, 0x00000406u, 0xDF000000u, 0});
+}
+
+// The scene: the stage (a camera the game places over the default object root, z-buffered), the
+// graphs of the window (one list node each, drawn by the game's callbacks), the lane floors'
+// template (four quads from the far end to the near one, each showing 32 rows of its block) and
+// their set-up list, the shadow's and the arrow's lists.
+void LaneRaceScene(FragmentWindow& w) {
+    const uint32_t base = kLinkAddress_fragment55;
+    PutWords(w, base + 0xBE8C, {0x09000000, 0x05000000, 0x0B00001E, 0, 320u << 16 | 240u, 0, 0, 2210, 0x05000000,
+                                0x0D000000, 0x05000000, 0x0F000001, 0x05000000, 0x0A000000, 0x80126420, 0x06000000,
+                                0x06000000, 0x06000000, 0x06000000, 0x01000000});
+    for (uint32_t layout : {0xB5E8u, 0xB70Cu, 0xB774u, 0xB7A8u}) {
+        PutWords(w, base + layout, {0x09000000, 0x05000000, 0x22010000, 0, 0x06000000, 0x01000000});
+    }
+    PutWords(w, base + 0xB740, {0x09000000, 0x05000000, 0x22010000, 0, 0x22010000, 0, 0x06000000, 0x01000000});
+    PutWords(w, base + 0xB7DC, {0x09000000, 0x05000000, 0x1B000000, 0, 0, 0, 0x05000000, 0x22010000, 0, 0x06000000,
+                                0x06000000, 0x01000000});
+    for (uint32_t k = 0; k < 4; k++) {
+        const uint32_t layout = base + 0xB980 + 0x20 * k;
+        w.Put32(base + 0xB970 + 4 * k, layout);
+        PutWords(w, layout, {0x09000000, 0x05000000, 0x22000000, 0, 0x06000000, 0x01000000});
+    }
+    for (uint32_t i = 0; i < 16; i++) {
+        const uint32_t q = i / 4, c = i % 4;
+        const bool near = c >= 2;
+        const uint32_t at = base + 0xB850 + 16 * i;
+        w.Put16(at, uint16_t(int16_t(c == 0 || c == 3 ? -150 : 150)));
+        w.Put16(at + 4, uint16_t(int16_t(-750 + 375 * int32_t(q + (near ? 1 : 0)))));
+        w.Put16(at + 8, uint16_t(c == 0 || c == 3 ? 0 : 32 * 32));
+        w.PutBytes(at + 12, {255, 255, 255, 255});
+        w.PutFloat(base + 0xB810 + 4 * i, near ? 32.0f : 0.0f);
+    }
+    PutWords(w, base + 0xB950, {0xE7000000u, 0, 0xD9FDF9FFu, 0x00000005u, 0xD7000002u, 0xFFFFFFFFu, 0xDF000000u, 0});
+    FlatList(w, base + 0xBA40, base + 0x9F00, -8, 8, -8, 8, 0, kSynthLaneRaceShadow);
+    FlatList(w, base + 0xB660, base + 0x9F40, -6, 6, -6, 6, 0, kSynthLaneRaceArrow);
+    FlatList(w, base + 0x9E00, base + 0x9F80, -40, 40, -40, 40, 0, kSynthLaneRaceObject);
+    FlatList(w, base + 0x9E40, base + 0x9FC0, -40, 40, -40, 40, 0, kSynthLaneRaceRunner);
 }
 
 }  // namespace
@@ -87,9 +149,6 @@ void LaneRaceWindow(FragmentWindow& w) {
         }
         w.Put32(base + 0xB464 + 4 * e, list);
     }
-    for (uint32_t i = 0; i < 16; i++) {
-        w.PutFloat(base + 0xB810 + 4 * i, float(i / 4) * 0.25f);
-    }
     static constexpr int32_t kTargets[4] = {-270, -280, -290, -300};
     for (uint32_t i = 0; i < 4; i++) {
         w.Put32(base + 0xBAD8 + 4 * i, uint32_t(kTargets[i]));
@@ -120,6 +179,7 @@ void LaneRaceWindow(FragmentWindow& w) {
         w.PutFloat(base + 0xBDDC + 12 * k, y);
         w.PutFloat(base + 0xBDE0 + 12 * k, kScales[k]);
     }
+    LaneRaceScene(w);
 }
 
 void LaneRaceArea(Cart& cart) {
@@ -132,7 +192,21 @@ void LaneRaceArea(Cart& cart) {
         cart.Place(kRomStart_fragment55, image, "fragment55");
     }
     cart.SetArchiveFile(kUiScripts, 108, MiniGamePreGamePage());
-    cart.SetArchiveFile(kSprites, 226, Flat(1, 32, 256, {{90, 160, 70}}));
+    // The floor's picture: stripes of eight rows in two colours.
+    cart.SetArchiveFile(kSprites, 226, SpriteFile({Texels16(32, 256, [](int, int y) {
+                            const Rgb& c = (y / 8) % 2 == 0 ? kSynthLaneRaceFloor : kSynthLaneRaceBlocks[y / 32];
+                            return Rgba5551(c.r, c.g, c.b);
+                        })}));
+    // The course objects and the runners: the window's flat lists at 0x9E00 and 0x9E40.
+    const uint32_t objects = kLinkAddress_fragment55 + 0x9E00, runners = kLinkAddress_fragment55 + 0x9E40;
+    for (uint16_t file : {62, 63, 64, 65, 66, 67, 68, 69, 70, 202, 188}) {
+        cart.SetArchiveFile(kModelArchive, file, HaulModelFile(file, kSynthLaneRaceObject, {objects}, false, {10}, 0));
+    }
+    cart.SetArchiveFile(kModelArchive, 60, HaulModelFile(60, {128, 128, 128}, {0}, false, {10}, 1));
+    for (uint16_t file : {109, 206}) {
+        cart.SetArchiveFile(kModelArchive, file,
+                            HaulModelFile(file, kSynthLaneRaceRunner, {runners}, false, {20, 20, 20, 20, 20, 20, 20, 20}, 1));
+    }
     cart.SetArchiveFile(kSprites, 227, Flat(6, 16, 16, {{200, 200, 120}, {180, 180, 100}}));
     cart.SetArchiveFile(kSprites, 205, Flat(6, 16, 16, {{160, 60, 60}}));
     cart.SetArchiveFile(kSprites, 62, Flat(2, 16, 16, {{60, 60, 200}}));

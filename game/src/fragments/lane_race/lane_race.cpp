@@ -139,6 +139,7 @@ void Setup() {
         PlaceRunner(k);
     }
     LaneRace_SpawnSceneActors();
+    LaneRace_BuildScene();
     LaneRace_ResetRace();
 }
 
@@ -234,10 +235,14 @@ void DrawScene() {
             LaneRace_TickAnimation(gLaneRaceIcons[k]);
         }
     }
+    // Without their graphs the floors' tiles and the traps' counters step here, as their nodes'
+    // callbacks do while the scene draws.
     for (int32_t k = 0; k < 4; k++) {
-        LaneRace_StepTiles(k);
+        if (gLaneRaceScene.floors[k] == nullptr) {
+            LaneRace_StepTiles(k);
+        }
         for (LaneRaceObject& o : gLaneRaceCourseObjects[k]) {
-            if (o.model == 11) {
+            if (o.model == 11 && gLaneRaceScene.kinds[11] == nullptr) {
                 LaneRace_TrapFrame(o.value, frozen);
             }
         }
@@ -247,6 +252,8 @@ void DrawScene() {
             LaneRace_UpdateRunner(k);
         }
     }
+    LaneRace_SyncScene();
+    LaneRace_DrawSceneRoot();
     if (gLaneRaceContext->kind != kMgKindDemo) {
         MgTimer_Draw();
     }

@@ -9,10 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fast/Gfx.h"
+#include "fragments/minigame_library/mg_actor.h"
 #include "fragments/minigame_library/mg_effects.h"
 #include "fragments/minigame_library/mg_intro.h"
 #include "fragments/minigame_library/mg_pages.h"
 #include "fragments/minigame_overlay/mg_overlay.h"
+#include "models/scene_graph.h"
 
 struct MgContext;
 
@@ -248,6 +251,64 @@ bool LaneRace_RanksShown();
 // Start sweep and finish camera.
 void LaneRace_UpdateStartSweep();
 void LaneRace_UpdateFinishCamera();
+// The drawn scene: the graphs built at set-up, the scene objects that show the rules' objects and
+// the actor pools of the lane flags, runner markers and rival indicators.
+struct LaneRaceScene {
+    GraphNode* root;
+    GraphNode* kinds[12];
+    GraphNode* runners[4];
+    GraphNode* floors[4];
+    GraphNode* backdrop;
+    GraphNode* effect;
+    GraphNode* shadow;
+    GraphNode* marker;
+    GraphNode* rival;
+    GraphNode* flag;
+    // The sprite lists made at set-up: 227, 205, 434 (numbers and rival numbers), 387.
+    Gfx* course_list;
+    Gfx* trap_list;
+    Gfx* number_list;
+    Gfx* rival_number_list;
+    Gfx* rank_list;
+};
+
+extern LaneRaceScene gLaneRaceScene;
+extern ModelObject gLaneRaceCourseModels[4][60];
+extern ModelObject gLaneRaceRunnerModels[4];
+extern ModelObject gLaneRaceShadowModels[4];
+extern ModelObject gLaneRaceEffectModels[4];
+extern ModelObject gLaneRaceFloorModels[4];
+extern ModelObject gLaneRaceBackdropModel;
+extern MgActorPool gLaneRaceFlagPool, gLaneRaceMarkerPool, gLaneRaceRivalPool;
+extern MgActor gLaneRaceFlagActors[8], gLaneRaceMarkerActors[4], gLaneRaceRivalActors[12];
+
+// Builds the graphs (the scene layout, the course objects' and runners' models, the floors, the
+// shadow, marker, indicator and flag graphs), hooks the node callbacks and adds the objects and
+// actors; a graph the image does not hold is left out.
+void LaneRace_BuildScene();
+// Puts each rules object's place, turn, scale and model onto its scene object.
+void LaneRace_SyncScene();
+// Draws the scene root (nothing without one).
+void LaneRace_DrawSceneRoot();
+// Node callbacks (event 5 binds a texture; the camera and the facing turn on every call / event 2).
+int32_t LaneRace_UpdateCamera(int32_t event, GraphNode* node);
+int32_t LaneRace_FaceCamera(int32_t event, GraphNode* node);
+int32_t LaneRace_DrawLaneFloor(int32_t event, GraphNode* node);
+int32_t LaneRace_DrawTrap(int32_t event, GraphNode* node);
+int32_t LaneRace_BindSprite307(int32_t event, GraphNode* node);
+int32_t LaneRace_BindSprite62(int32_t event, GraphNode* node);
+int32_t LaneRace_DrawCourseTexture(int32_t event, GraphNode* node);
+int32_t LaneRace_DrawRivalNumber(int32_t event, GraphNode* node);
+int32_t LaneRace_DrawRank(int32_t event, GraphNode* node);
+int32_t LaneRace_DrawNumber(int32_t event, GraphNode* node);
+// Actor updates.
+void LaneRace_UpdateLaneFlag();
+void LaneRace_UpdateMarkerActor();
+void LaneRace_UpdateRivalActor();
+// How many 2,048-byte blocks of sprite 226's first picture a floor quad can start at without its
+// 4,096-byte load reading past the pixels (0 without the picture).
+int32_t LaneRace_FloorBlocks();
+
 // The state dump's "T_" keys; false for another key.
 bool LaneRace_ReadStateValues(const char* key, int64_t* values, size_t count);
 // The row a table index read from the cartridge picks: 0 when it leaves the table's `count` rows

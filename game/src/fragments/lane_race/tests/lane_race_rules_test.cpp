@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "data/minigame.h"
 #include "fragments/lane_race/lane_race.h"
 #include "game_link.h"
+#include "graphics/display_list.h"
 #include "graphics/vectors.h"
 #include "kernel/input.h"
 #include "kernel_testing.h"
+#include "models/scene_graph.h"
 #include "testing/MiniGameHarness.h"
 
 extern "C" void gu_random_set_seed(u32 seed);
@@ -426,6 +429,63 @@ TEST_F(LaneRace, SceneRules) {
     R(1).lap = 13;
     LaneRace_UpdateRivalIndicator(0);
     EXPECT_EQ(gLaneRaceRivals[0].z, -5000.0f);
+}
+
+// The callbacks the scene draws: the trap counts on its own object only while not frozen; the rank
+// and rival-number sprites draw while the race runs and move away to -5000 from the finish on.
+TEST_F(LaneRace, SceneCallbacks) {
+    std::vector<Gfx> list(256);
+    const auto emitted = [&](uint32_t w0) {
+        std::vector<uint64_t> words;
+        for (Gfx* g = list.data(); g < gGfxWritePos; g++) {
+            if (g->w0 == w0) {
+                words.push_back(g->w1);
+            }
+        }
+        return words;
+    };
+    gGfxWritePos = list.data();
+    gLaneRaceCourseObjects[2][7].value = 20;
+    gLaneRaceCourseObjects[2][8].value = 20;
+    gSceneCurrentObject = &gLaneRaceCourseModels[2][7];
+    LaneRace_DrawTrap(5, nullptr);
+    EXPECT_EQ(gLaneRaceCourseObjects[2][7].value, 21);
+    EXPECT_EQ(gLaneRaceCourseObjects[2][8].value, 20);
+    EXPECT_EQ(emitted(0xFCFFFFFFu).at(0), 0xFFFCF238u);
+    gLaneRaceFreeze[0] = 1;
+    LaneRace_DrawTrap(5, nullptr);
+    EXPECT_EQ(gLaneRaceCourseObjects[2][7].value, 21);
+    gLaneRaceFreeze[0] = 0;
+    LaneRace_DrawTrap(2, nullptr);
+    EXPECT_EQ(gLaneRaceCourseObjects[2][7].value, 21);
+
+    ModelObject& rival = gLaneRaceRivalActors[4].model;
+    ModelObject& marker = gLaneRaceMarkerActors[1].model;
+    rival.position.z = marker.position.z = 100.0f;
+    gLaneRaceState.show_ranks = 1;
+    for (ModelObject* o : {&rival, &marker}) {
+        gGfxWritePos = list.data();
+        gSceneCurrentObject = o;
+        (o == &rival ? LaneRace_DrawRivalNumber : LaneRace_DrawRank)(5, nullptr);
+        EXPECT_GT(gGfxWritePos, list.data());
+        EXPECT_EQ(o->position.z, 100.0f);
+    }
+    EXPECT_EQ(emitted(0xFCFF97FFu).size(), 0u);
+    gGfxWritePos = list.data();
+    gSceneCurrentObject = &rival;
+    LaneRace_DrawRivalNumber(5, nullptr);
+    EXPECT_EQ(emitted(0xFA000000u).at(0), 0xFFFFFF64u);
+    EXPECT_EQ(emitted(0xFCFF97FFu).at(0), 0xFFFCFE38u);
+    gLaneRaceState.show_ranks = 0;
+    for (ModelObject* o : {&rival, &marker}) {
+        gGfxWritePos = list.data();
+        gSceneCurrentObject = o;
+        (o == &rival ? LaneRace_DrawRivalNumber : LaneRace_DrawRank)(5, nullptr);
+        EXPECT_EQ(gGfxWritePos, list.data());
+        EXPECT_EQ(o->position.z, -5000.0f);
+    }
+    gSceneCurrentObject = nullptr;
+    gGfxWritePos = nullptr;
 }
 
 TEST_F(LaneRace, TheStateDumpsTKeys) {

@@ -1,0 +1,315 @@
+// The lane race's drawn scene: the graphs of the scene layout, the backdrop, the course objects by
+// kind, the boost effect, the shadow, the markers, the rival indicators, the lane flags, the four
+// lane floors and the runners' tinted models, built once at set-up; the scene objects that show the
+// rules' objects (each with a link node of its own, so that objects of one kind share its graph)
+// and the actor pools of the flags, markers and indicators.
+#include <algorithm>
+
+#include "data/minigame.h"
+#include "fragments/minigame_library/mg_colour.h"
+#include "fragments/lane_race/lane_race.h"
+#include "fragments/minigame_library/mg_sprite.h"
+#include "game_link.h"
+#include "graphics/sprite.h"
+#include "kernel/heap.h"
+#include "models/geo.h"
+#include "models/model.h"
+#include "models/objects.h"
+#include "models/scene_draw.h"
+#include "port/address/address.h"
+
+LaneRaceScene gLaneRaceScene;
+ModelObject gLaneRaceCourseModels[4][60];
+ModelObject gLaneRaceRunnerModels[4];
+ModelObject gLaneRaceShadowModels[4];
+ModelObject gLaneRaceEffectModels[4];
+ModelObject gLaneRaceFloorModels[4];
+ModelObject gLaneRaceBackdropModel;
+MgActorPool gLaneRaceFlagPool, gLaneRaceMarkerPool, gLaneRaceRivalPool;
+MgActor gLaneRaceFlagActors[8], gLaneRaceMarkerActors[4], gLaneRaceRivalActors[12];
+
+namespace {
+
+constexpr uint32_t kSceneLayout = 0x8670BE8C;
+constexpr uint32_t kSweeperLayout = 0x8670B7A8, kTrapLayout = 0x8670B70C;
+constexpr uint32_t kShadowLayout = 0x8670B5E8, kMarkerLayout = 0x8670B740, kRivalLayout = 0x8670B774;
+constexpr uint32_t kFlagLayout = 0x8670B7DC, kFloorLayouts = 0x8670B970;
+constexpr int32_t kFileKinds[9] = {62, 63, 64, 65, 66, 67, 68, 69, 70};
+constexpr uint32_t kSegment15 = 0x0F000000;
+
+// Each scene object's own link to the graph it shows.
+struct Links {
+    LinkNode course[4][60];
+    LinkNode runners[4], shadows[4], effects[4], floors[4], backdrop;
+    LinkNode flags[8], markers[4], rivals[12];
+};
+Links g_links;
+// The groups the actor pools hang under, below the default object root.
+GraphNode g_flag_group, g_marker_group, g_rival_group;
+
+const uint8_t* WindowBytes(uint32_t address) {
+    return reinterpret_cast<const uint8_t*>(Seg_ToPointer(address));
+}
+
+// A layout whose first word is empty (nothing at that place in the window) builds nothing.
+GraphNode* Build(HeapArena* arena, uint32_t address) {
+    const uint8_t* first = WindowBytes(address);
+    if (arena == nullptr || first == nullptr || (first[0] | first[1] | first[2] | first[3]) == 0) {
+        return nullptr;
+    }
+    return Geo_BuildGraph(arena, address);
+}
+
+GraphNode* FirstGeo(HeapArena* arena, int32_t file) {
+    return arena != nullptr ? static_cast<GraphNode*>(ModelArchive_BuildFirstGeo(arena, file)) : nullptr;
+}
+
+HeapArena* NewArena() {
+    return Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0);
+}
+
+// The display-list nodes of a graph, depth first.
+int32_t FindLists(GraphNode* root, GraphNode** out, int32_t capacity, int32_t found = 0) {
+    if (root == nullptr) {
+        return found;
+    }
+    if (root->kind == kNodeList && found < capacity) {
+        out[found++] = root;
+    }
+    GraphNode* first = root->first_child;
+    for (GraphNode* c = first; c != nullptr;) {
+        found = FindLists(c, out, capacity, found);
+        c = c->next;
+        if (c == first) {
+            break;
+        }
+    }
+    return found;
+}
+
+GraphNode* FindKind(GraphNode* root, uint8_t kind) {
+    if (root == nullptr) {
+        return nullptr;
+    }
+    if (root->kind == kind) {
+        return root;
+    }
+    GraphNode* first = root->first_child;
+    for (GraphNode* c = first; c != nullptr;) {
+        if (GraphNode* found = FindKind(c, kind)) {
+            return found;
+        }
+        c = c->next;
+        if (c == first) {
+            break;
+        }
+    }
+    return nullptr;
+}
+
+void Hook(GraphNode* graph, int32_t list, GraphCallback callback, uint64_t value = 0) {
+    GraphNode* lists[4] = {};
+    if (FindLists(graph, lists, 4) > list) {
+        GraphNode_SetCallback(lists[list], reinterpret_cast<uint64_t>(callback), value);
+    }
+}
+
+Gfx* SpriteList(int32_t file) {
+    const SpriteImage* image = Sprite_Get(file, 0);
+    return image != nullptr ? MgSprite_MakeDisplayList(image, kSegment15) : nullptr;
+}
+
+uint32_t Be32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// The object shows `graph` through its link, or nothing.
+void Show(ModelObject& m, LinkNode& link, GraphNode* graph) {
+    if (graph == nullptr) {
+        if (m.node.first_child != nullptr) {
+            Obj3D_Detach(&m);
+        }
+        return;
+    }
+    if (m.node.first_child != &link.node) {
+        GraphNode_InitLink(nullptr, &link, graph);
+        Obj3D_Init(&m, 0, -1, &link.node);
+    }
+    link.target = graph;
+}
+
+void Place(ModelObject& m, const LaneRaceObject& o) {
+    m.position = {o.x, o.y, o.z};
+    m.rotation.x = o.rot_x;
+    m.rotation.y = o.rot_y;
+    m.scale = {o.sx, o.sy, o.sz};
+}
+
+void PlaceActor(MgActor& a, const LaneRaceActor& h) {
+    a.model.position = {h.x, h.y, h.z};
+    a.model.rotation.x = h.rotation;
+    a.model.scale = {h.scale, h.scale, h.scale};
+}
+
+GraphNode* KindGraph(int32_t model) {
+    return model >= 0 && model < 12 ? gLaneRaceScene.kinds[model] : nullptr;
+}
+
+MgActor* Spawn(MgActorPool& pool, MgActorUpdate update, int32_t index, LinkNode& link, GraphNode* graph,
+               const LaneRaceActor& h) {
+    MgActor* a = MgActor_Spawn(&pool, update);
+    if (a != nullptr) {
+        a->data = reinterpret_cast<void*>(intptr_t(index));
+        PlaceActor(*a, h);
+        Show(a->model, link, graph);
+    }
+    return a;
+}
+
+int32_t ActorData() {
+    return int32_t(reinterpret_cast<intptr_t>(gMgCurrentActor->data));
+}
+
+}  // namespace
+
+void LaneRace_UpdateLaneFlag() {}
+
+void LaneRace_UpdateMarkerActor() {
+    const int32_t k = std::clamp(ActorData(), 0, 3);
+    PlaceActor(*gMgCurrentActor, gLaneRaceMarkers[k]);
+}
+
+void LaneRace_UpdateRivalActor() {
+    const int32_t a = std::clamp(ActorData(), 0, 11);
+    PlaceActor(*gMgCurrentActor, gLaneRaceRivals[a]);
+}
+
+void LaneRace_BuildScene() {
+    LaneRaceScene& g = gLaneRaceScene;
+    g = {};
+    g_links = {};
+    for (int32_t file : {60, 188, 202, 62, 68, 69, 70, 63, 64, 65, 66, 67}) {
+        ModelArchive_LoadFile(file);
+    }
+    HeapArena* arena = NewArena();
+    g.root = Build(arena, kSceneLayout);
+    g.backdrop = FirstGeo(arena, 60);
+    g.effect = FirstGeo(arena, 188);
+    for (int32_t k = 0; k < 9; k++) {
+        g.kinds[k] = FirstGeo(arena, kFileKinds[k]);
+    }
+    g.kinds[9] = Build(arena, kSweeperLayout);
+    g.kinds[10] = FirstGeo(arena, 202);
+    g.kinds[11] = Build(arena, kTrapLayout);
+    g.shadow = Build(arena, kShadowLayout);
+    g.marker = Build(arena, kMarkerLayout);
+    g.rival = Build(arena, kRivalLayout);
+    g.flag = Build(arena, kFlagLayout);
+    if (const uint8_t* floors = WindowBytes(kFloorLayouts)) {
+        for (int32_t k = 0; k < 4; k++) {
+            g.floors[k] = Build(arena, Be32(floors + 4 * k));
+        }
+    }
+    if (arena != nullptr) {
+        Heap_TrimArena(arena);
+    }
+    for (int32_t k = 0; k < 4; k++) {
+        const int32_t file = gLaneRaceRunners[k].model_file;
+        ModelArchive_LoadFile(file);
+        if (HeapArena* own = NewArena()) {
+            const int32_t colour = MgCtx_GetPlayerCreatureColor(gLaneRaceContext, 8, k);
+            g.runners[k] = static_cast<GraphNode*>(ModelArchive_BuildFirstGeoTinted(own, file, colour));
+            Heap_TrimArena(own);
+        }
+    }
+    g.course_list = SpriteList(227);
+    g.trap_list = SpriteList(205);
+    g.number_list = SpriteList(434);
+    g.rival_number_list = SpriteList(434);
+    g.rank_list = SpriteList(387);
+
+    if (g.root != nullptr) {
+        if (CameraNode* camera = GraphNode_FindCamera(g.root)) {
+            GraphNode_SetCallback(&camera->node, reinterpret_cast<uint64_t>(&LaneRace_UpdateCamera), 0);
+        }
+    }
+    for (int32_t k = 0; k < 4; k++) {
+        Hook(g.floors[k], 0, LaneRace_DrawLaneFloor, uint64_t(k));
+    }
+    Hook(g.kinds[9], 0, LaneRace_DrawCourseTexture);
+    Hook(g.kinds[11], 0, LaneRace_DrawTrap);
+    Hook(g.shadow, 0, LaneRace_BindSprite307);
+    Hook(g.marker, 0, LaneRace_BindSprite62);
+    Hook(g.marker, 1, LaneRace_DrawRank);
+    Hook(g.rival, 0, LaneRace_DrawRivalNumber);
+    Hook(g.flag, 0, LaneRace_DrawNumber);
+    if (GraphNode* turn = FindKind(g.flag, kNodeTransform)) {
+        GraphNode_SetCallback(turn, reinterpret_cast<uint64_t>(&LaneRace_FaceCamera), 0);
+    }
+
+    for (int32_t k = 0; k < 4; k++) {
+        for (ModelObject& m : gLaneRaceCourseModels[k]) {
+            Scene_AddObject(&m);
+        }
+        Scene_AddObject(&gLaneRaceRunnerModels[k]);
+        Scene_AddObject(&gLaneRaceShadowModels[k]);
+        Scene_AddObject(&gLaneRaceEffectModels[k]);
+        ModelObject& floor = *Scene_AddObject(&gLaneRaceFloorModels[k]);
+        static constexpr float kFloorShift[4] = {-2.0f, -1.0f, 1.0f, 2.0f};
+        floor.position = {gLaneRace.lane_centre[k] + kFloorShift[k], 0.0f, 0.0f};
+        floor.scale = {0.8f, 0.8f, 0.8f};
+        Show(floor, g_links.floors[k], g.floors[k]);
+    }
+    ModelObject& backdrop = *Scene_AddObject(&gLaneRaceBackdropModel);
+    backdrop.position = {0.0f, 0.0f, 0.0f};
+    backdrop.scale = {0.8f, 0.8f, 0.8f};
+    Show(backdrop, g_links.backdrop, g.backdrop);
+
+    GraphNode* groups[3] = {&g_flag_group, &g_marker_group, &g_rival_group};
+    for (GraphNode* group : groups) {
+        GraphNode_InitGroup(nullptr, group);
+        GraphNode_AddChild(&gSceneRoot1, group);
+    }
+    MgActorPool_InitWithRoot(&g_flag_group, &gLaneRaceFlagPool, gLaneRaceFlagActors, 8);
+    MgActorPool_InitWithRoot(&g_marker_group, &gLaneRaceMarkerPool, gLaneRaceMarkerActors, 4);
+    MgActorPool_InitWithRoot(&g_rival_group, &gLaneRaceRivalPool, gLaneRaceRivalActors, 12);
+    for (int32_t j = 0; j < 8; j++) {
+        Spawn(gLaneRaceFlagPool, LaneRace_UpdateLaneFlag, j, g_links.flags[j], g.flag, gLaneRaceFlags[j]);
+    }
+    for (int32_t k = 0; k < 4; k++) {
+        Spawn(gLaneRaceMarkerPool, LaneRace_UpdateMarkerActor, k, g_links.markers[k], g.marker, gLaneRaceMarkers[k]);
+    }
+    for (int32_t a = 0; a < 12; a++) {
+        Spawn(gLaneRaceRivalPool, LaneRace_UpdateRivalActor, a, g_links.rivals[a], g.rival, gLaneRaceRivals[a]);
+    }
+}
+
+void LaneRace_SyncScene() {
+    const LaneRaceScene& g = gLaneRaceScene;
+    for (int32_t k = 0; k < 4; k++) {
+        for (int32_t i = 0; i < 60; i++) {
+            const LaneRaceObject& o = gLaneRaceCourseObjects[k][i];
+            ModelObject& m = gLaneRaceCourseModels[k][i];
+            Place(m, o);
+            Show(m, g_links.course[k][i], KindGraph(o.model));
+        }
+        const LaneRaceObject& runner = gLaneRaceRunnerObjects[k];
+        Place(gLaneRaceRunnerModels[k], runner);
+        Show(gLaneRaceRunnerModels[k], g_links.runners[k], runner.model >= 0 ? g.runners[k] : nullptr);
+        const LaneRaceObject& shadow = gLaneRaceShadows[k];
+        Place(gLaneRaceShadowModels[k], shadow);
+        Show(gLaneRaceShadowModels[k], g_links.shadows[k], shadow.model >= 0 ? g.shadow : nullptr);
+        const LaneRaceObject& effect = gLaneRaceEffects[k];
+        Place(gLaneRaceEffectModels[k], effect);
+        Show(gLaneRaceEffectModels[k], g_links.effects[k], effect.model >= 0 ? g.effect : nullptr);
+    }
+    MgActor_UpdateAll(&gLaneRaceFlagPool);
+    MgActor_UpdateAll(&gLaneRaceMarkerPool);
+    MgActor_UpdateAll(&gLaneRaceRivalPool);
+}
+
+void LaneRace_DrawSceneRoot() {
+    if (gLaneRaceScene.root != nullptr) {
+        Scene_DrawRoot(gLaneRaceScene.root);
+    }
+}
