@@ -81,7 +81,7 @@ void LaneRaceScene(FragmentWindow& w) {
     FlatList(w, base + 0xBA40, base + 0x9F00, -8, 8, -8, 8, 0, kSynthLaneRaceShadow);
     FlatList(w, base + 0xB660, base + 0x9F40, -6, 6, -6, 6, 0, kSynthLaneRaceArrow);
     FlatList(w, base + 0x9E00, base + 0x9F80, -40, 40, -40, 40, 0, kSynthLaneRaceObject);
-    FlatList(w, base + 0x9E40, base + 0x9FC0, -40, 40, -40, 40, 0, kSynthLaneRaceRunner);
+    FlatList(w, base + 0x9E40, base + 0x9FC0, -40, 40, -40, 40, 100, kSynthLaneRaceRunner);
 }
 
 }  // namespace
