@@ -516,7 +516,18 @@ inline constexpr Rgb kParadeQuestionSign = {230, 120, 20};
 void ParadeCountArea(Cart& cart);
 // The box dash's area ("box-dash"): fragment61's window (a game template of four players riding the
 // ring at radius 130 on seats a quarter turn apart, the box open, the players' bits, the approach
-// step 5 and look-ahead 2) and the page's layout 105.
+// step 5 and look-ahead 2; the camera words looking down on the stage; the stage layout: the ring,
+// a flat square of kSynthBoxDashRing under the camera, and the first scene root; the tag heights;
+// the displays' tables: icon places kSynthBoxDashIconX/Y, colour words and count places), the
+// page's layout 105, the background (archive 8 file 44, flat kSynthBoxDashBackground) and the
+// displays' sprite files 389 (icons by kind in kSynthBoxDashIcons), 390, 392, 393, 394, 429 and 430.
+inline constexpr Rgb kSynthBoxDashRing = {200, 60, 160};
+inline constexpr Rgb kSynthBoxDashBackground = {30, 60, 120};
+// The icon pictures of icon kinds 0 (the 1000 prize), 1 (the 500 prize) and 2 (coins).
+inline constexpr Rgb kSynthBoxDashIcons[3] = {{250, 70, 40}, {60, 220, 60}, {250, 220, 40}};
+// Player p's icon i stands at (kSynthBoxDashIconX[p] + 18 i, kSynthBoxDashIconY[p]), 16 x 16.
+inline constexpr int32_t kSynthBoxDashIconX[4] = {10, 220, 10, 220};
+inline constexpr int32_t kSynthBoxDashIconY[4] = {40, 40, 170, 170};
 void BoxDashArea(Cart& cart);
 // The drop catch's area ("drop-catch", DropCatch.cpp): fragment56's window with 60 drop patterns in
 // three banks (bank 0 one object a row, banks 1 and 2 the bad creature beside a good object in one

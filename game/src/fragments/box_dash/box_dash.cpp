@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "data/minigame.h"
+#include "fragments/minigame_library/mg_effects.h"
 #include "fragments/minigame_overlay/mg_overlay.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -45,6 +46,7 @@ void Load() {
         Sprite_LoadFile(bank);
     }
     BoxDash_LoadSprites();
+    BoxDash_LoadBackground();
 }
 
 void ShowResult() {
@@ -60,6 +62,7 @@ void Setup() {
     if (c->kind == kMgKindDemo) {
         MgDemo_Start(&gBoxDashDemo, 20);
     }
+    BoxDash_BuildScene();
     Scene_InitRoots();
     MgScene_ResetRoot();
     GraphNode_InitGroup(nullptr, &g_prize_group);
@@ -67,6 +70,15 @@ void Setup() {
     MgPause_Init(c);
     MgMarker_Init(&gBoxDashMarkers, c, nullptr);
     BoxDash_InitEffects();
+    MgPuff_CreatePool(&gBoxDashPuffs, 99);
+    MgPlayerTag_CreateDefault(&gBoxDashTags, c->humans);
+    for (int32_t p = 0; p < gBoxDashTags.actors.capacity; p++) {
+        MgPlayerTag& tag = gBoxDashTags.records[p];
+        tag.offset[0] = tag.offset[2] = 0;
+        tag.offset[1] = 55;
+        gBoxDashTags.actors.slots[p].model.scale = {0.9f, 0.9f, 0.9f};
+    }
+    BoxDash_SetTagAlpha(0);
     BoxDash_ResetGame();
 }
 
@@ -77,8 +89,19 @@ void StepSceneCallbacks() {
     for (int32_t p = 0; p < 4; p++) {
         BoxDash_StepPlayerAnimation(p);
     }
+    BoxDash_PlaceTags();
     BoxDash_StepLabelTimers(g_scene_frame);
     BoxDash_UpdateEffects();
+}
+
+// The background and the stage; from the page's fade on, the scene frame's steps (not while
+// paused).
+void DrawScene() {
+    const bool step = MgPause_IsPaused() == 0;
+    BoxDash_DrawScene(step);
+    if (step && gBoxDash.state >= 2) {
+        StepSceneCallbacks();
+    }
 }
 
 bool HudShown(int32_t state) {
@@ -90,10 +113,7 @@ void DrawFrame() {
     if (state >= 4 && state <= 9) {
         Screen_BeginDraw();
         Gfx_ClearDepthRect(&gGfxWritePos, 0, 0, 320, 240);
-        if (MgPause_IsPaused() == 0) {
-            Scene_NextFrame();
-            StepSceneCallbacks();
-        }
+        DrawScene();
         if (HudShown(state)) {
             BoxDash_DrawHud();
         }
@@ -111,7 +131,7 @@ void DrawFrame() {
         Screen_PresentFrame();
         return;
     }
-    MgOverlay_Draw(g_flow, state >= 2 && MgPause_IsPaused() == 0 ? StepSceneCallbacks : nullptr);
+    MgOverlay_Draw(g_flow, DrawScene);
 }
 
 void PlayReady() {
@@ -122,6 +142,7 @@ void PlayReady() {
     for (int32_t p = 0; p < 4; p++) {
         BoxDash_SpawnShadow(p);
     }
+    BoxDash_SetTagAlpha(180);
     BoxDash_SpawnBoxGlow();
 }
 
@@ -198,6 +219,7 @@ void AfterStep() {
 }
 
 void ReplayReset() {
+    BoxDash_SetTagAlpha(0);
     BoxDash_ResetGame();
 }
 
@@ -249,6 +271,9 @@ uint32_t fragment61(uint64_t, uint64_t context_pointer) {
     MgActorPool_ReleaseFrom(&g_prize_group, &gBoxDashPrizes);
     gBoxDashPrizes = {};
     BoxDash_EndEffects();
+    BoxDash_EndScene();
+    gBoxDashPuffs = {};
+    gBoxDashTags = {};
     gBoxDashShowResult = nullptr;
     return result;
 }

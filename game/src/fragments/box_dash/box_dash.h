@@ -16,6 +16,8 @@ struct InputPad;
 struct MgCamMatrices;
 struct SpriteImage;
 struct GraphNode;
+struct MgPuffPool;
+struct MgPlayerTags;
 
 struct BoxDashPoint {
     float x, z;
@@ -108,7 +110,7 @@ struct BoxDashWords {
     int32_t anim_state[4];   // the player state whose animation runs
     uint32_t warned;
     uint16_t label_stamp;    // the scene frame the label timers last counted down on
-    GraphNode* stage;        // the stage's graph (null while its layout has no place)
+    GraphNode* stage;        // the stage's graph (null when the window holds no layout)
 };
 
 extern BoxDashGame gBoxDashGame;
@@ -228,6 +230,25 @@ MgActor* BoxDash_SpawnSmoke(float x, float y, float z, int32_t value);
 void BoxDash_SmokeUpdate();
 // One of the bomb's puffs at a distance and direction of two draws.
 MgActor* BoxDash_SpawnBombPuff(float distance, uint32_t direction_draw);
+// The dash's puffs (99) and the player tags.
+extern MgPuffPool gBoxDashPuffs;
+extern MgPlayerTags gBoxDashTags;
+// The dust puff behind player p's dash, in the dash's colour and picture pace; null when the pool
+// is full.
+MgActor* BoxDash_SpawnDashPuff(int32_t p);
+// A tag's height for a player in `state` at its animation's next frame: the bounce's (14) and the
+// cheer's (13) height tables, 55 otherwise.
+float BoxDash_TagHeight(int32_t state, int32_t frame);
+// The four tags white with `alpha` (0 hides them); each tag over its player at its height.
+void BoxDash_SetTagAlpha(uint8_t alpha);
+void BoxDash_PlaceTags();
+// The scene: the background picture, the stage graph from the window's layout (none when the
+// window holds none) with the game's camera, drawn each frame after the background (`step`: the
+// scene frame advances).
+void BoxDash_LoadBackground();
+void BoxDash_BuildScene();
+void BoxDash_DrawScene(bool step);
+void BoxDash_EndScene();
 int32_t BoxDash_RoundSignMaterial(int32_t event, GraphNode* node);
 int32_t BoxDash_ShadowMaterial(int32_t event, GraphNode* node);
 int32_t BoxDash_GlowMaterial(int32_t event, GraphNode* node);

@@ -226,12 +226,10 @@ void BoxDash_DrawHud() {
     if (IconRowsShown()) {
         DrawIconRow(2);
         DrawIconRow(3);
-        // Players 0 and 1's rows hang on a node of the stage's layout; without the stage they are
-        // drawn here, after the lower rows.
-        if (gBoxDash.stage == nullptr) {
-            DrawIconRow(0);
-            DrawIconRow(1);
-        }
+        // Players 0 and 1's rows belong to a node callback of the stage's layout, which has no
+        // console address to be named by: they are drawn here, after the lower rows.
+        DrawIconRow(0);
+        DrawIconRow(1);
     }
 }
 

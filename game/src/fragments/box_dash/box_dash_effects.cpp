@@ -7,6 +7,7 @@
 
 #include "fragments/box_dash/box_dash.h"
 #include "fragments/double_math/mg_anim.h"
+#include "fragments/minigame_library/mg_effects.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"
@@ -17,6 +18,8 @@
 
 MgActorPool gBoxDashShadows, gBoxDashGlow, gBoxDashSign, gBoxDashPickups, gBoxDashBlasts, gBoxDashSmoke;
 BoxDashSprites gBoxDashSprites;
+MgPuffPool gBoxDashPuffs;
+MgPlayerTags gBoxDashTags;
 
 namespace {
 
@@ -83,6 +86,57 @@ void BoxDash_PlaceLabel(int32_t p) {
     g.label_screen[p][0] = screen.x;
     g.label_screen[p][1] = screen.y;
     g.label_screen[p][2] = screen.z;
+}
+
+// ---- the dash's puffs and the tags ----
+
+MgActor* BoxDash_SpawnDashPuff(int32_t p) {
+    if (gBoxDashPuffs.records == nullptr) {
+        return nullptr;
+    }
+    const BoxDashPoint at = G().pos[p & 3];
+    MgActor* a = MgPuff_Spawn(&gBoxDashPuffs, 0, at.x, 10, at.z + 20, 2.25f, 15);
+    if (a == nullptr) {
+        return nullptr;
+    }
+    auto* puff = static_cast<MgPuff*>(a->data);
+    // Half-red dust: the colour word 0x7FFFFFFF; its pictures turn at a quarter of the usual pace.
+    puff->colour[0] = 0x7F;
+    puff->colour[1] = puff->colour[2] = puff->colour[3] = 0xFF;
+    puff->clock_step = 32;
+    return a;
+}
+
+float BoxDash_TagHeight(int32_t state, int32_t frame) {
+    const auto scaled = [frame](const float* table, int32_t count) {
+        return table[std::clamp(frame, 0, count - 1)] * (1.0f / 6.0f) * 50.0f - 5.260833f;
+    };
+    if (state == 14) {
+        return scaled(gBoxDashBounceTagHeights, 44);
+    }
+    if (state == 13) {
+        return scaled(gBoxDashCheerTagHeights, 50);
+    }
+    return 55.0f;
+}
+
+void BoxDash_SetTagAlpha(uint8_t alpha) {
+    for (int32_t p = 0; p < gBoxDashTags.actors.capacity && gBoxDashTags.records != nullptr; p++) {
+        MgPlayerTag& tag = gBoxDashTags.records[p];
+        tag.colour[0] = tag.colour[1] = tag.colour[2] = 255;
+        tag.colour[3] = alpha;
+    }
+}
+
+void BoxDash_PlaceTags() {
+    const BoxDashGame& g = G();
+    for (int32_t p = 0; p < gBoxDashTags.actors.capacity && gBoxDashTags.records != nullptr; p++) {
+        MgPlayerTag& tag = gBoxDashTags.records[p];
+        tag.anchor = nullptr;
+        tag.offset[0] = g.pos[p].x;
+        tag.offset[1] = BoxDash_TagHeight(g.player_state[p], gBoxDash.anim_frame[p]);
+        tag.offset[2] = g.pos[p].z;
+    }
 }
 
 // ---- effects ----

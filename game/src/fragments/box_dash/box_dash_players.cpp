@@ -102,6 +102,7 @@ void DashTail(int32_t p, bool press, bool dash) {
     g.facing_goal[p] = FacingOut(p);
     SoundPos(p);
     if (press && dash && g.dust_phase[p] == 0) {
+        BoxDash_SpawnDashPuff(p);
         g.label_timer[p] = 80;
         g.label_anchor[p][0] = g.pos[p].x;
         g.label_anchor[p][1] = 55.0f;

@@ -10,6 +10,7 @@
 
 #include "data/minigame.h"
 #include "fragments/box_dash/box_dash.h"
+#include "fragments/minigame_library/mg_effects.h"
 #include "game_link.h"
 #include "graphics/vectors.h"
 #include "kernel_testing.h"
@@ -219,6 +220,42 @@ TEST_F(BoxDashDisplay, TheBombBlowsItsBlastAndFivePuffsOfSmoke) {
     EXPECT_EQ(puffs, 5);
     MgActorPool_ReleaseFrom(&group, &gBoxDashPrizes);
     gBoxDashPrizes = {};
+}
+
+TEST_F(BoxDashDisplay, TagsStandOverTheirPlayersAtTheBouncesAndTheCheersHeights) {
+    for (int f = 0; f < 44; f++) {
+        gBoxDashBounceTagHeights[f] = float(f);
+    }
+    for (int f = 0; f < 50; f++) {
+        gBoxDashCheerTagHeights[f] = float(100 + f);
+    }
+    MgPlayerTag records[4]{};
+    gBoxDashTags.records = records;
+    gBoxDashTags.actors.capacity = 4;
+    struct Case {
+        int32_t state, frame;
+        float height;
+    };
+    const Case cases[4] = {
+        {14, 3, 3 * 50.0f / 6 - 5.260833f},    // bouncing back from the box
+        {13, 7, 107 * 50.0f / 6 - 5.260833f},  // cheering
+        {2, 7, 55.0f},                          // riding
+        {16, 3, 55.0f},                         // blown out
+    };
+    for (int p = 0; p < 4; p++) {
+        records[p].anchor = reinterpret_cast<ModelObject*>(&records[p]);  // a stale anchor goes
+        G().pos[p] = {10.0f * float(p), -20.0f * float(p)};
+        G().player_state[p] = cases[p].state;
+        gBoxDash.anim_frame[p] = cases[p].frame;
+    }
+    BoxDash_PlaceTags();
+    for (int p = 0; p < 4; p++) {
+        EXPECT_EQ(records[p].anchor, nullptr);
+        EXPECT_FLOAT_EQ(records[p].offset[0], 10.0f * float(p));
+        EXPECT_NEAR(records[p].offset[1], cases[p].height, 1e-4f) << "state " << cases[p].state;
+        EXPECT_FLOAT_EQ(records[p].offset[2], -20.0f * float(p));
+    }
+    gBoxDashTags = {};
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "data/minigame.h"
 #include "fragments/box_dash/box_dash.h"
+#include "fragments/minigame_library/mg_effects.h"
 #include "game_link.h"
 #include "graphics/vectors.h"
 #include "kernel/input.h"
@@ -54,11 +56,21 @@ protected:
         gBoxDashApproachStep[0] = 5.0f;
         gBoxDashLookAhead[0] = 2.0f;
         MgActorPool_InitWithRoot(&group_, &gBoxDashPrizes, gBoxDashPrizeActors, 3);
+        // The dash's puffs on slots and records of the test's own, as the pool's set-up pairs them.
+        MgActorPool_InitWithRoot(&puff_group_, &gBoxDashPuffs.actors, puff_slots_, 99);
+        for (int i = 0; i < 99; i++) {
+            puffs_[i] = {};
+            puffs_[i].pool = &gBoxDashPuffs;
+            puff_slots_[i].data = &puffs_[i];
+        }
+        gBoxDashPuffs.records = puffs_;
         BoxDash_ResetGame();
     }
     void TearDown() override {
         MgActorPool_ReleaseFrom(&group_, &gBoxDashPrizes);
         gBoxDashPrizes = {};
+        MgActorPool_ReleaseFrom(&puff_group_, &gBoxDashPuffs.actors);
+        gBoxDashPuffs = {};
         for (InputPad*& pad : Input_PlayerPad) {
             pad = nullptr;
         }
@@ -90,7 +102,20 @@ protected:
         }
         gBoxDash.state = 6;
     }
+    // The live puffs, in slot order.
+    std::vector<const MgActor*> Puffs() const {
+        std::vector<const MgActor*> out;
+        for (const MgActor& a : puff_slots_) {
+            if ((a.flags & 1) != 0) {
+                out.push_back(&a);
+            }
+        }
+        return out;
+    }
     GraphNode group_{};
+    GraphNode puff_group_{};
+    MgActor puff_slots_[99];
+    MgPuff puffs_[99];
     uint16_t scene_frame_ = 0;
 };
 
@@ -246,6 +271,43 @@ TEST_F(BoxDash, ADashBeforeTheBoxIsOpenBouncesAndALungeGlidesBack) {
     EXPECT_EQ(G().player_state[1], 2);
     EXPECT_FLOAT_EQ(G().radius[1], 130.0f);
     EXPECT_EQ(G().reaction[0], 0);  // 0-4 frames after the opening: no value
+}
+
+TEST_F(BoxDash, ADashPuffsOnItsPressFrameAndOnALaterPlayersPressWhileItsPhaseIsZero) {
+    Play(30);
+    // Player 3 dashes on frame 40; player 1 presses three frames later, when player 3's puff phase
+    // has come round to 0 again: player 1's own puff and a second one for player 3.
+    BoxDashPoint at_press{};
+    for (int32_t f = 0; f < 44; f++) {
+        const int32_t frame = G().frame;
+        pads_[3].pressed = frame == 40 ? kA : 0;
+        pads_[1].pressed = frame == 43 ? kA : 0;
+        Frame();
+        if (frame == 40) {
+            at_press = G().pos[3];
+            EXPECT_EQ(Puffs().size(), 1u);
+        }
+        if (frame == 42) {
+            EXPECT_EQ(Puffs().size(), 1u) << "no puff without a press";
+        }
+    }
+    const std::vector<const MgActor*> puffs = Puffs();
+    ASSERT_EQ(puffs.size(), 3u);
+    const MgActor& first = *puffs[0];
+    EXPECT_FLOAT_EQ(first.model.position.x, at_press.x);
+    EXPECT_FLOAT_EQ(first.model.position.y, 10.0f);
+    EXPECT_FLOAT_EQ(first.model.position.z, at_press.z + 20.0f);
+    EXPECT_FLOAT_EQ(first.model.scale.x, 2.25f);
+    for (const MgActor* a : puffs) {
+        const auto* puff = static_cast<const MgPuff*>(a->data);
+        EXPECT_EQ(puff->life, 15);
+        EXPECT_EQ(puff->kind, 0);
+        EXPECT_EQ(puff->colour[0], 0x7F);
+        EXPECT_EQ(puff->colour[1] & puff->colour[2] & puff->colour[3], 0xFF);
+        EXPECT_EQ(puff->clock_step, 32);
+    }
+    EXPECT_EQ(G().label_timer[1], 80);
+    EXPECT_EQ(G().label_timer[3], 80);
 }
 
 TEST_F(BoxDash, ReactionValuesByTheTelevisionRate) {

@@ -8,8 +8,8 @@
 // pause menu of three entries over the darkened screen, the banner with its stamp) against a plain
 // loop writing as many commands (x_plain); play frames of the drop-timing, lamp-press and item-haul
 // games (the item haul with 99 edge items, three runners and three computer players at level 3);
-// a box-dash frame (33 smoke and 10 blast actors stepped, the displays with the final count's
-// colour cycle and four full icon rows).
+// a box-dash frame (99 dash puffs stepped under a camera, 33 smoke and 10 blast actors, the
+// displays with the final count's colour cycle and four full icon rows).
 // frame_% is the share of a 16.7 ms frame.
 //
 // The cartridges are the benchmark's own: the cartridge layer's list reads are wrapped
@@ -881,8 +881,26 @@ void BM_ParadeCountingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ParadeCountingFrame)->Unit(benchmark::kMicrosecond);
 
-// The box dash's effects and displays: the smoke (33) and blast (10) pools kept full and stepped,
-// then the displays with the final count running and every player's five icons with numbers.
+// The box dash's effects and displays: the dash's puffs (99), the smoke (33) and blast (10) pools
+// kept full and stepped, the puffs under a camera as the stage draws them (the bench has no layouts:
+// no puff pictures), then the displays with the final count running and every player's five icons
+// with numbers.
+GraphNode* BoxDashStage() {
+    static GraphNode top;
+    static SceneNode scene;
+    static CameraNode camera;
+    Scene_InitRoots();
+    GraphNode_InitGroup(nullptr, &top);
+    GraphNode_InitScene(nullptr, &scene, 0);
+    Camera_Init(nullptr, &camera, 0, 0, 320, 240);
+    GraphNode_SetCallback(&camera.node, reinterpret_cast<uint64_t>(&BoxDash_CameraCallback), 0);
+    GraphNode_AddChild(&top, &scene.node);
+    GraphNode_AddChild(&scene.node, &camera.node);
+    GraphNode_AddChild(&camera.node, &gSceneRoot1);
+    MgPuff_CreatePool(&gBoxDashPuffs, 99);  // under the first scene root, on the bench's heap
+    return &top;
+}
+
 void BM_BoxDashFrame(benchmark::State& state) {
     static MgContext context{};
     context.humans = 1;
@@ -890,6 +908,9 @@ void BM_BoxDashFrame(benchmark::State& state) {
     gBoxDash.context = &context;
     gBoxDash.state = 8;
     gBoxDashGame = {};
+    gBoxDashCameraWords[0] = 500.0f;
+    gBoxDashCameraWords[1] = 0.9f;
+    gBoxDashCameraWords[3] = 40.0f;
     gBoxDashCameraWords[4] = 9.0f;
     gBoxDashCameraWords[5] = 1.0f;
     BoxDashGame& g = gBoxDashGame;
@@ -899,22 +920,36 @@ void BM_BoxDashFrame(benchmark::State& state) {
     for (int32_t p = 0; p < 4; p++) {
         g.shown_score[p] = 1500 * (p + 1);
         g.icon_count[p] = 5;
+        g.pos[p] = {100.0f - 50.0f * float(p), 30.0f * float(p)};
         for (int32_t i = 0; i < 5; i++) {
             g.icon_kind[p][i] = i % 3;
             g.icon_number[p][i] = i == 4 ? 12 : 0;
         }
     }
     BoxDash_InitEffects();
+    static GraphNode* stage;
+    stage = nullptr;
     PlayFrames(state, [] {
+        if (stage == nullptr) {
+            stage = BoxDashStage();
+        }
+        for (int32_t p = 0; gBoxDashPuffs.actors.count < 99; p = (p + 1) & 3) {
+            if (BoxDash_SpawnDashPuff(p) == nullptr) {
+                break;
+            }
+        }
         while (gBoxDashSmoke.count < 33) {
             BoxDash_SpawnSmoke(0, 35, 0, 255);
         }
         while (gBoxDashBlasts.count < 10) {
             BoxDash_SpawnBlast(1);
         }
+        Scene_NextFrame();
+        Scene_DrawRoot(stage);
         BoxDash_UpdateEffects();
         BoxDash_DrawHud();
     });
+    gBoxDashPuffs = {};
     BoxDash_EndEffects();
 }
 BENCHMARK(BM_BoxDashFrame)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,103 @@
+// The box dash's scene: the background picture (file 44 of ROM-table archive 8), the stage graph
+// from the window's layout with the game's camera on its camera node and the library's scene root
+// (the tags) drawn beside the first scene root (the puffs), and the frame's scene drawing.
+#include <algorithm>
+
+#include "fragments/box_dash/box_dash.h"
+#include "fragments/minigame_library/mg_sprite.h"
+#include "graphics/texture.h"
+#include "kernel/assets.h"
+#include "kernel/heap.h"
+#include "models/geo.h"
+#include "models/objects.h"
+#include "models/scene_draw.h"
+#include "models/scene_graph.h"
+#include "port/address/address.h"
+
+namespace {
+
+constexpr uint32_t kStageLayout = 0x86B0D9A8;
+constexpr int32_t kBackgroundFile = 44;
+
+const void* g_background;
+LinkNode g_library_link;
+
+// A layout whose first word is empty (nothing at that place in the window) builds nothing.
+GraphNode* Build(HeapArena* arena, uint32_t address) {
+    const auto* first = reinterpret_cast<const uint8_t*>(Seg_ToPointer(address));
+    if (arena == nullptr || first == nullptr || (first[0] | first[1] | first[2] | first[3]) == 0) {
+        return nullptr;
+    }
+    return Geo_BuildGraph(arena, address);
+}
+
+// The link node whose target is `target`, depth first.
+LinkNode* FindLinkTo(GraphNode* root, const GraphNode* target) {
+    if (root == nullptr) {
+        return nullptr;
+    }
+    if (root->kind == kNodeLink && reinterpret_cast<LinkNode*>(root)->target == target) {
+        return reinterpret_cast<LinkNode*>(root);
+    }
+    GraphNode* first = root->first_child;
+    for (GraphNode* c = first; c != nullptr;) {
+        if (LinkNode* found = FindLinkTo(c, target)) {
+            return found;
+        }
+        c = c->next;
+        if (c == first) {
+            break;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void BoxDash_LoadBackground() {
+    g_background = Archive_GetRomt8File(kBackgroundFile);
+}
+
+void BoxDash_BuildScene() {
+    gBoxDash.stage = nullptr;
+    HeapArena* arena = MgHeap_CreateFreeArena();
+    GraphNode* stage = Build(arena, kStageLayout);
+    if (arena != nullptr) {
+        Heap_TrimArena(arena);
+    }
+    if (stage == nullptr) {
+        return;
+    }
+    if (CameraNode* camera = GraphNode_FindCamera(stage)) {
+        GraphNode_SetCallback(&camera->node, reinterpret_cast<uint64_t>(&BoxDash_CameraCallback), 0);
+    }
+    // The library's scene root (the tags) has no place in the window: it is drawn right after the
+    // first scene root (the puffs).
+    if (LinkNode* first = FindLinkTo(stage, &gSceneRoot1)) {
+        g_library_link = {};
+        LinkNode* library = GraphNode_InitLink(nullptr, &g_library_link, &gMgSceneRoot);
+        GraphNode* next = first->node.next;
+        library->node.prev = &first->node;
+        library->node.next = next;
+        next->prev = &library->node;
+        first->node.next = &library->node;
+    }
+    gBoxDash.stage = stage;
+}
+
+void BoxDash_DrawScene(bool step) {
+    if (g_background != nullptr) {
+        Gfx_DrawBackground(g_background);
+    }
+    if (step) {
+        Scene_NextFrame();
+    }
+    if (gBoxDash.stage != nullptr) {
+        Scene_DrawRoot(gBoxDash.stage);
+    }
+}
+
+void BoxDash_EndScene() {
+    gBoxDash.stage = nullptr;
+    g_background = nullptr;
+}
