@@ -517,10 +517,12 @@ void ParadeCountArea(Cart& cart);
 // The box dash's area ("box-dash"): fragment61's window (a game template of four players riding the
 // ring at radius 130 on seats a quarter turn apart, the box open, the players' bits, the approach
 // step 5 and look-ahead 2; the camera words looking down on the stage; the stage layout: the ring,
-// a flat square of kSynthBoxDashRing under the camera, and the first scene root; the tag heights;
-// the displays' tables: icon places kSynthBoxDashIconX/Y, colour words and count places), the
-// page's layout 105, the background (archive 8 file 44, flat kSynthBoxDashBackground) and the
-// displays' sprite files 389 (icons by kind in kSynthBoxDashIcons), 390, 392, 393, 394, 429 and 430.
+// a flat square of kSynthBoxDashRing under the camera, the first scene root and the round sign's
+// and smoke's groups; the shadow's, glow's and round sign's layouts, one display-list node each;
+// the tag heights; the displays' tables: icon places kSynthBoxDashIconX/Y, colour words and count
+// places), the page's layout 105, the background (archive 8 file 44, flat kSynthBoxDashBackground)
+// and the sprite files 307 (the shadow), 389 (icons by kind in kSynthBoxDashIcons), 390, 392 (the
+// round signs), 393, 394, 429 and 430.
 inline constexpr Rgb kSynthBoxDashRing = {200, 60, 160};
 inline constexpr Rgb kSynthBoxDashBackground = {30, 60, 120};
 // The icon pictures of icon kinds 0 (the 1000 prize), 1 (the 500 prize) and 2 (coins).

@@ -72,15 +72,25 @@ void BoxDashArea(Cart& cart) {
         w.Put32(base + 0xDAF4 + 8 * p, 40 + 60 * p);
         w.Put32(base + 0xDAF4 + 8 * p + 4, 110);
     }
-    // The stage: the ring under the camera the game places, then the first scene root (the puffs;
-    // the game draws the library's root, the tags, beside it).
+    // The stage: the ring under the camera the game places, then the first scene root (the puffs,
+    // shadows, glow, pickups and blast; the game draws the library's root, the tags, beside it)
+    // and the round sign's and smoke's groups.
     const uint32_t list = base + 0x1000;
     PutFlatList(w, list, list + 0x100, -160, 160, -160, 160, 0, kSynthBoxDashRing);
     const uint32_t stage[] = {0x09000000, 0x05000000, 0x0B00001E, 0, 320u << 16 | 240u, 0, 0, 2210, 0x05000000,
                               0x0D000000, 0x05000000, 0x0F000001, 0x05000000, 0x22000000, list, 0x0A000000,
-                              0x80126420, 0x06000000, 0x06000000, 0x06000000, 0x06000000, 0x01000000};
+                              0x80126420, 0x0A000000, base + 0xE070, 0x0A000000, base + 0xE088, 0x06000000,
+                              0x06000000, 0x06000000, 0x06000000, 0x01000000};
     for (uint32_t k = 0; k < std::size(stage); k++) {
         w.Put32(base + 0xD9A8 + 4 * k, stage[k]);
+    }
+    // The shadow's, glow's and round sign's graphs: one display-list node each, drawn by the game's
+    // materials.
+    for (uint32_t layout : {0xD18Cu, 0xD1C0u, 0xD88Cu}) {
+        const uint32_t words[] = {0x09000000, 0x05000000, 0x22000000, 0, 0x06000000, 0x01000000};
+        for (uint32_t k = 0; k < std::size(words); k++) {
+            w.Put32(base + layout + 4 * k, words[k]);
+        }
     }
     const Bytes image = w.Image();
     if (cart.Has("fragment61")) {
@@ -101,6 +111,7 @@ void BoxDashArea(Cart& cart) {
     cart.SetArchiveFile(kSprites, 394, FlatSprites(10, 8, 8, {255, 255, 255}));
     cart.SetArchiveFile(kSprites, 429, FlatSprites(10, 12, 16, {255, 255, 255}));
     cart.SetArchiveFile(kSprites, 430, FlatSprites(2, 24, 8, {255, 255, 255}));
+    cart.SetArchiveFile(kSprites, 307, FlatSprites(1, 16, 16, {0, 0, 0}));
 }
 
 }  // namespace SynthCart

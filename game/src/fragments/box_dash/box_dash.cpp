@@ -270,10 +270,17 @@ uint32_t fragment61(uint64_t, uint64_t context_pointer) {
     const uint32_t result = MgOverlay_Run(g_flow, context);
     MgActorPool_ReleaseFrom(&g_prize_group, &gBoxDashPrizes);
     gBoxDashPrizes = {};
-    BoxDash_EndEffects();
-    BoxDash_EndScene();
+    // The puffs' and tags' slots lay in the region just popped: out of the scene roots first.
+    if (gBoxDashPuffs.actors.slots != nullptr) {
+        MgActorPool_ReleaseFrom(&gSceneRoot1, &gBoxDashPuffs.actors);
+    }
+    if (gBoxDashTags.actors.slots != nullptr) {
+        MgActorPool_ReleaseFrom(&gMgSceneRoot, &gBoxDashTags.actors);
+    }
     gBoxDashPuffs = {};
     gBoxDashTags = {};
+    BoxDash_EndEffects();
+    BoxDash_EndScene();
     gBoxDashShowResult = nullptr;
     return result;
 }

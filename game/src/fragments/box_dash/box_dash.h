@@ -111,6 +111,10 @@ struct BoxDashWords {
     uint32_t warned;
     uint16_t label_stamp;    // the scene frame the label timers last counted down on
     GraphNode* stage;        // the stage's graph (null when the window holds no layout)
+    // The effects' graphs (one for each shadow slot), with their materials; null without a layout.
+    GraphNode* shadow_graph[4];
+    GraphNode* glow_graph;
+    GraphNode* sign_graph;
 };
 
 extern BoxDashGame gBoxDashGame;
@@ -191,6 +195,9 @@ extern BoxDashSprites gBoxDashSprites;
 // The effect pools: shadows (4), the box glow (1), the round sign (1), pickups (39), the blast (10)
 // and smoke (33).
 extern MgActorPool gBoxDashShadows, gBoxDashGlow, gBoxDashSign, gBoxDashPickups, gBoxDashBlasts, gBoxDashSmoke;
+// The smoke's and the round sign's group nodes at their console places (the stage links them); the
+// other effect pools hang under the first scene root.
+extern GraphNode gBoxDashSmokeGroup, gBoxDashSignGroup;
 
 // Camera, displays and effects.
 MgCamMatrices* BoxDash_Camera();

@@ -9,6 +9,7 @@
 #include "fragments/double_math/mg_anim.h"
 #include "fragments/minigame_library/mg_face_camera.h"
 #include "fragments/minigame_library/mg_pages.h"
+#include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "graphics/sprite.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr uint32_t kSpriteSetupList = 0x80094E38;  // the resident 2D set-up
 constexpr uint32_t kSpriteCloseList = 0x80094F50;  // and what closes a 2D block
+constexpr uint64_t kSegment15 = 0x0F000000;
 constexpr uint32_t kTallyColours[6] = {0xB43C3CFF, 0xB48C28FF, 0x28A028FF, 0x289696FF, 0x5050C8FF, 0x963C96FF};
 constexpr int32_t kCorners[4][2] = {{22, 16}, {270, 16}, {22, 203}, {270, 203}};
 BoxDashGame& G() {
@@ -117,6 +119,11 @@ void BoxDash_LoadSprites() {
     }
     s.points = Sprite_Get(430, 1);
     s.label = Sprite_Get(393, 0);
+    // The round sign's list (its first picture at 0, 0) and the shadow's, on segment 15's pixels.
+    SpriteImage* sign = s.sign[0];
+    SpriteImage* shadow = Sprite_Get(307, 0);
+    s.sign_list = sign != nullptr ? MgSprite_MakeDisplayListAt(sign, 0, 0, kSegment15) : nullptr;
+    s.shadow_list = shadow != nullptr ? MgSprite_MakeDisplayList(shadow, kSegment15) : nullptr;
 }
 
 uint32_t BoxDash_TallyBlend(uint32_t a, uint32_t b, float h) {

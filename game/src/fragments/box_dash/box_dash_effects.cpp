@@ -13,6 +13,7 @@
 #include "graphics/sprite.h"
 #include "graphics/vectors.h"
 #include "libultra/gu.h"
+#include "models/objects.h"
 #include "models/render_layers.h"
 #include "models/scene_graph.h"
 
@@ -20,6 +21,7 @@ MgActorPool gBoxDashShadows, gBoxDashGlow, gBoxDashSign, gBoxDashPickups, gBoxDa
 BoxDashSprites gBoxDashSprites;
 MgPuffPool gBoxDashPuffs;
 MgPlayerTags gBoxDashTags;
+GraphNode gBoxDashSmokeGroup, gBoxDashSignGroup;
 
 namespace {
 
@@ -28,7 +30,6 @@ constexpr uint32_t kSignEnv[5] = {0x28507CFF, 0xBE8200FF, 0xB44600FF, 0x734BA5FF
 constexpr float kPickupRise[3] = {12.0f, 13.0f, 12.5f};
 
 MgActor g_shadow_slots[4], g_glow_slot[1], g_sign_slot[1], g_pickup_slots[39], g_blast_slots[10], g_smoke_slots[33];
-GraphNode g_effects_root, g_smoke_group, g_sign_group;
 // The blast's kind and the smoke's value word, by slot.
 int32_t g_blast_kind[10];
 int32_t g_smoke_value[33];
@@ -52,6 +53,14 @@ uint16_t Turn(uint32_t draw) {
 
 void Despawn(MgActorPool* pool) {
     MgActor_Despawn(pool, gMgCurrentActor);
+}
+
+// The actor's model takes the graph (kept as it is without one).
+void Give(MgActor* a, GraphNode* graph) {
+    if (graph != nullptr) {
+        Obj3D_Detach(&a->model);
+        Obj3D_Init(&a->model, 0, -1, graph);
+    }
 }
 
 }  // namespace
@@ -142,24 +151,23 @@ void BoxDash_PlaceTags() {
 // ---- effects ----
 
 void BoxDash_InitEffects() {
-    GraphNode_InitGroup(nullptr, &g_effects_root);
-    GraphNode_InitGroup(nullptr, &g_smoke_group);
-    GraphNode_InitGroup(nullptr, &g_sign_group);
-    MgActorPool_InitWithRoot(&g_effects_root, &gBoxDashShadows, g_shadow_slots, 4);
-    MgActorPool_InitWithRoot(&g_effects_root, &gBoxDashGlow, g_glow_slot, 1);
-    MgActorPool_InitWithRoot(&g_sign_group, &gBoxDashSign, g_sign_slot, 1);
-    MgActorPool_InitWithRoot(&g_effects_root, &gBoxDashPickups, g_pickup_slots, 39);
-    MgActorPool_InitWithRoot(&g_effects_root, &gBoxDashBlasts, g_blast_slots, 10);
-    MgActorPool_InitWithRoot(&g_smoke_group, &gBoxDashSmoke, g_smoke_slots, 33);
+    GraphNode_InitGroup(nullptr, &gBoxDashSmokeGroup);
+    GraphNode_InitGroup(nullptr, &gBoxDashSignGroup);
+    MgActorPool_InitWithRoot(&gSceneRoot1, &gBoxDashShadows, g_shadow_slots, 4);
+    MgActorPool_InitWithRoot(&gSceneRoot1, &gBoxDashGlow, g_glow_slot, 1);
+    MgActorPool_InitWithRoot(&gBoxDashSignGroup, &gBoxDashSign, g_sign_slot, 1);
+    MgActorPool_InitWithRoot(&gSceneRoot1, &gBoxDashPickups, g_pickup_slots, 39);
+    MgActorPool_InitWithRoot(&gSceneRoot1, &gBoxDashBlasts, g_blast_slots, 10);
+    MgActorPool_InitWithRoot(&gBoxDashSmokeGroup, &gBoxDashSmoke, g_smoke_slots, 33);
 }
 
 void BoxDash_EndEffects() {
     for (MgActorPool* pool : {&gBoxDashShadows, &gBoxDashGlow, &gBoxDashPickups, &gBoxDashBlasts}) {
-        MgActorPool_ReleaseFrom(&g_effects_root, pool);
+        MgActorPool_ReleaseFrom(&gSceneRoot1, pool);
         *pool = {};
     }
-    MgActorPool_ReleaseFrom(&g_smoke_group, &gBoxDashSmoke);
-    MgActorPool_ReleaseFrom(&g_sign_group, &gBoxDashSign);
+    MgActorPool_ReleaseFrom(&gBoxDashSmokeGroup, &gBoxDashSmoke);
+    MgActorPool_ReleaseFrom(&gBoxDashSignGroup, &gBoxDashSign);
     gBoxDashSmoke = {};
     gBoxDashSign = {};
 }
@@ -183,7 +191,8 @@ MgActor* BoxDash_SpawnShadow(int32_t p) {
     if (a == nullptr) {
         return nullptr;
     }
-    a->model.node.callback_value = uint64_t(p & 3);
+    Give(a, gBoxDash.shadow_graph[SlotOf(gBoxDashShadows, a)]);
+    GraphNode_SetCallback(&a->model.node, reinterpret_cast<uint64_t>(&BoxDash_ShadowCallback), uint64_t(p & 3));
     a->model.position = {G().pos[p & 3].x, 0, G().pos[p & 3].z};
     a->model.rotation.x = int16_t(0xBFFF);
     a->model.scale = {2.5f, 2.5f, 2.5f};
@@ -239,6 +248,7 @@ MgActor* BoxDash_SpawnBoxGlow() {
     if (a == nullptr) {
         return nullptr;
     }
+    Give(a, gBoxDash.glow_graph);
     a->model.rotation.x = int16_t(0xBFFF);
     a->model.node.callback_value = 64;
     a->model.position = {0, 0, 0};
@@ -269,6 +279,7 @@ MgActor* BoxDash_SpawnRoundSign() {
         return nullptr;
     }
     a->frames = 0;
+    Give(a, gBoxDash.sign_graph);
     a->model.position = {0, 0, 0};
     a->model.scale = {2, 2, 2};
     G().sign_alpha = 255;
@@ -320,9 +331,10 @@ int32_t BoxDash_ShadowMaterial(int32_t event, GraphNode*) {
     return 0;
 }
 
-int32_t BoxDash_GlowMaterial(int32_t event, GraphNode* node) {
+int32_t BoxDash_GlowMaterial(int32_t event, GraphNode*) {
+    // The alpha is the low byte of the drawn glow's value.
     if (event == 5) {
-        FlatMaterial(node != nullptr ? uint32_t(node->callback_value) : 0);
+        FlatMaterial(gSceneCurrentObject != nullptr ? uint32_t(gSceneCurrentObject->node.callback_value) : 0);
     }
     return 0;
 }

@@ -1,6 +1,8 @@
 // The box dash's scene: the background picture (file 44 of ROM-table archive 8), the stage graph
 // from the window's layout with the game's camera on its camera node and the library's scene root
-// (the tags) drawn beside the first scene root (the puffs), and the frame's scene drawing.
+// (the tags) drawn beside the first scene root (the puffs), the shadow's (one for each shadow),
+// glow's and round sign's graphs with their materials on their display-list nodes, and the frame's
+// scene drawing.
 #include <algorithm>
 
 #include "fragments/box_dash/box_dash.h"
@@ -17,6 +19,9 @@
 namespace {
 
 constexpr uint32_t kStageLayout = 0x86B0D9A8;
+constexpr uint32_t kShadowLayout = 0x86B0D18C;
+constexpr uint32_t kGlowLayout = 0x86B0D1C0;
+constexpr uint32_t kSignLayout = 0x86B0D88C;
 constexpr int32_t kBackgroundFile = 44;
 
 const void* g_background;
@@ -52,6 +57,36 @@ LinkNode* FindLinkTo(GraphNode* root, const GraphNode* target) {
     return nullptr;
 }
 
+// The first node of a kind below `root`, depth first.
+GraphNode* FindKind(GraphNode* root, uint8_t kind) {
+    if (root == nullptr) {
+        return nullptr;
+    }
+    if (root->kind == kind) {
+        return root;
+    }
+    GraphNode* first = root->first_child;
+    for (GraphNode* c = first; c != nullptr;) {
+        if (GraphNode* found = FindKind(c, kind)) {
+            return found;
+        }
+        c = c->next;
+        if (c == first) {
+            break;
+        }
+    }
+    return nullptr;
+}
+
+// A graph with its material on its display-list node.
+GraphNode* BuildWithMaterial(HeapArena* arena, uint32_t layout, GraphCallback material) {
+    GraphNode* graph = Build(arena, layout);
+    if (GraphNode* list = FindKind(graph, kNodeList)) {
+        GraphNode_SetCallback(list, reinterpret_cast<uint64_t>(material), 0);
+    }
+    return graph;
+}
+
 }  // namespace
 
 void BoxDash_LoadBackground() {
@@ -62,6 +97,11 @@ void BoxDash_BuildScene() {
     gBoxDash.stage = nullptr;
     HeapArena* arena = MgHeap_CreateFreeArena();
     GraphNode* stage = Build(arena, kStageLayout);
+    for (GraphNode*& shadow : gBoxDash.shadow_graph) {
+        shadow = BuildWithMaterial(arena, kShadowLayout, BoxDash_ShadowMaterial);
+    }
+    gBoxDash.glow_graph = BuildWithMaterial(arena, kGlowLayout, BoxDash_GlowMaterial);
+    gBoxDash.sign_graph = BuildWithMaterial(arena, kSignLayout, BoxDash_RoundSignMaterial);
     if (arena != nullptr) {
         Heap_TrimArena(arena);
     }

@@ -889,7 +889,6 @@ GraphNode* BoxDashStage() {
     static GraphNode top;
     static SceneNode scene;
     static CameraNode camera;
-    Scene_InitRoots();
     GraphNode_InitGroup(nullptr, &top);
     GraphNode_InitScene(nullptr, &scene, 0);
     Camera_Init(nullptr, &camera, 0, 0, 320, 240);
@@ -897,7 +896,17 @@ GraphNode* BoxDashStage() {
     GraphNode_AddChild(&top, &scene.node);
     GraphNode_AddChild(&scene.node, &camera.node);
     GraphNode_AddChild(&camera.node, &gSceneRoot1);
-    MgPuff_CreatePool(&gBoxDashPuffs, 99);  // under the first scene root, on the bench's heap
+    // The puffs under the first scene root, on slots and records of the bench's own (the pool's
+    // set-up pairs them so).
+    static MgActor slots[99];
+    static MgPuff records[99];
+    MgActorPool_InitWithRoot(&gSceneRoot1, &gBoxDashPuffs.actors, slots, 99);
+    for (int32_t i = 0; i < 99; i++) {
+        records[i] = {};
+        records[i].pool = &gBoxDashPuffs;
+        slots[i].data = &records[i];
+    }
+    gBoxDashPuffs.records = records;
     return &top;
 }
 
@@ -926,13 +935,11 @@ void BM_BoxDashFrame(benchmark::State& state) {
             g.icon_number[p][i] = i == 4 ? 12 : 0;
         }
     }
-    BoxDash_InitEffects();
+    Scene_InitRoots();
+    BoxDash_InitEffects();  // under the first scene root
     static GraphNode* stage;
-    stage = nullptr;
+    stage = BoxDashStage();
     PlayFrames(state, [] {
-        if (stage == nullptr) {
-            stage = BoxDashStage();
-        }
         for (int32_t p = 0; gBoxDashPuffs.actors.count < 99; p = (p + 1) & 3) {
             if (BoxDash_SpawnDashPuff(p) == nullptr) {
                 break;
@@ -949,6 +956,7 @@ void BM_BoxDashFrame(benchmark::State& state) {
         BoxDash_UpdateEffects();
         BoxDash_DrawHud();
     });
+    MgActorPool_ReleaseFrom(&gSceneRoot1, &gBoxDashPuffs.actors);
     gBoxDashPuffs = {};
     BoxDash_EndEffects();
 }
