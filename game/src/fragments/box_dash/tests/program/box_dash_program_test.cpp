@@ -1,26 +1,114 @@
-// The real program on a synthetic image booted into the mini-game mode on game 11: the box dash's
-// pre-game page, START, five rounds of the three computer players (and player 1,
+// The real program on a synthetic image booted into the mini-game mode on game 11. A whole game:
+// the box dash's pre-game page, START, five rounds of the three computer players (and player 1,
 // pressing A now and then) to the result banner, A on the banner, down and A on the after-game
-// menu, then the mode's hub. Sound on SDL's dummy driver; no "[gfx]", "[fragment] no" or
-// "[minigame]" line. Pictures of the page and the banner are kept when NORVANE_SHOT_DIR is set.
+// menu, then the mode's hub; sound on SDL's dummy driver; no "[gfx]", "[fragment] no" or
+// "[minigame]" line. And the play read back from the OpenGL picture: the background, the ring
+// under the stage's camera and the won-prize icons with their coin numbers. Pictures of the page,
+// the banner and a play frame are kept when NORVANE_SHOT_DIR is set.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "synth_cart/Areas.h"
 #include "testing/MiniGameProgramRun.h"
 
 namespace {
 
+using Testing::Capture;
+using Testing::Rgb;
+
+Testing::MiniGameProgram BoxDash() {
+    return {.game = 11,
+            .rom = "0x2F2F50",
+            .areas = {"minigame-library", "minigame-pages", "box-dash", "fragments", "graphics-tables"}};
+}
+
+Rgb Stored(SynthCart::Rgb c) {
+    return {Testing::Stored5(c.r), Testing::Stored5(c.g), Testing::Stored5(c.b)};
+}
+
+bool Near(const Rgb& a, const Rgb& b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// The coin number's orange (0xFFB400 over the digit's white).
+const Rgb kNumberOrange = {255, Testing::Stored5(0xB4), 0};
+
+// Player p's icon i: its middle, and the middle of its number's units digit (14, 13 on).
+struct IconPlace {
+    float x, y;
+};
+IconPlace IconMiddle(int p, int i) {
+    return {float(SynthCart::kSynthBoxDashIconX[p] + 18 * i + 8), float(SynthCart::kSynthBoxDashIconY[p] + 8)};
+}
+IconPlace NumberMiddle(int p, int i) {
+    return {float(SynthCart::kSynthBoxDashIconX[p] + 18 * i + 16), float(SynthCart::kSynthBoxDashIconY[p] + 16)};
+}
+
+// Which icon kind's picture is at a place (-1: none).
+int IconKindAt(const Capture& shot, IconPlace at) {
+    const Rgb c = Testing::PixelAt(shot, at.x, at.y);
+    for (int k = 0; k < 3; k++) {
+        if (Near(c, Stored(SynthCart::kSynthBoxDashIcons[k]), 10)) {
+            return k;
+        }
+    }
+    return -1;
+}
+
+// A picture with a coin icon and its number: some player's icon i of coins with the orange digit.
+bool ShowsACoinNumber(const Capture& shot) {
+    for (int p = 0; p < 4; p++) {
+        for (int i = 0; i < 5; i++) {
+            if (IconKindAt(shot, IconMiddle(p, i)) == 2 &&
+                Near(Testing::PixelAt(shot, NumberMiddle(p, i).x, NumberMiddle(p, i).y), kNumberOrange, 10)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 TEST(BoxDashProgram, FiveRoundsToTheBannerThenLeave) {
     // A every 80 retraces (dashes in play, the banner's A once it takes it), each followed by down.
-    const Testing::MiniGameProgramRun game(
-        {.game = 11, .rom = "0x2F2F50", .areas = {"minigame-library", "minigame-pages", "box-dash", "fragments"}});
+    const Testing::MiniGameProgramRun game(BoxDash());
     ASSERT_NO_FATAL_FAILURE(game.ExpectToTheHub());
-    const Testing::Capture* page = game.Page();
+    const Capture* page = game.Page();
     ASSERT_NE(page, nullptr) << game.Run().log;
-    // The banner's bar left of the winners' pictures, where the page shows black.
-    const Testing::Capture* banner = game.Banner(100, 60);
+    // The banner's bar between the first two winners' pictures.
+    const Capture* banner = game.Banner(200, 130);
     ASSERT_NE(banner, nullptr) << "the banner after the game:\n" << game.Run().log;
     Testing::KeepShot(*page, "box-dash-pre-game-page.png");
     Testing::KeepShot(*banner, "box-dash-banner.png");
+}
+
+TEST(BoxDashProgram, PlayShowsTheRingUnderTheCameraAndTheIconsWithTheirCoinNumbers) {
+    Testing::MiniGameProgram box_dash = BoxDash();
+    box_dash.frames = 4300;  // past the coins of the last rounds, before the final count
+    const Testing::MiniGameProgramRun game(box_dash);
+    ASSERT_FALSE(game.Run().timed_out) << game.Run().log;
+    for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[geo]", "[threads]"}) {
+        EXPECT_TRUE(game.Run().Lines(prefix).empty()) << prefix << " in:\n" << game.Run().log;
+    }
+    const Capture* shot = game.FirstPlayShot(ShowsACoinNumber);
+    ASSERT_NE(shot, nullptr) << "no coin icon with its number in play:\n" << game.Run().log;
+    Testing::KeepShot(*shot, "box-dash-play-frame.png");
+    // The background above the stage; the ring under the camera, looked down on, around the box's
+    // glow and the riders' shadows and labels (most of its middle).
+    EXPECT_LT(Testing::DifferingPixels(*shot, 220, 16, 420, 60, Stored(SynthCart::kSynthBoxDashBackground), 12), 200);
+    EXPECT_LT(Testing::DifferingPixels(*shot, 220, 150, 420, 350, Stored(SynthCart::kSynthBoxDashRing), 12), 20000);
+    // Every icon shown is a prize's picture at its place, left to right with none missing between.
+    int icons = 0;
+    for (int p = 0; p < 4; p++) {
+        bool gap = false;
+        for (int i = 0; i < 5; i++) {
+            const bool shown = IconKindAt(*shot, IconMiddle(p, i)) >= 0;
+            EXPECT_FALSE(shown && gap) << "player " << p << "'s icon " << i << " after an empty place";
+            gap = gap || !shown;
+            icons += shown;
+        }
+    }
+    EXPECT_GE(icons, 2);
 }
 
 }  // namespace
