@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "fragments/box_dash/box_dash.h"
+#include "fragments/minigame_library/mg_graph_search.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "graphics/texture.h"
 #include "kernel/assets.h"
@@ -36,54 +37,10 @@ GraphNode* Build(HeapArena* arena, uint32_t address) {
     return Geo_BuildGraph(arena, address);
 }
 
-// The link node whose target is `target`, depth first.
-LinkNode* FindLinkTo(GraphNode* root, const GraphNode* target) {
-    if (root == nullptr) {
-        return nullptr;
-    }
-    if (root->kind == kNodeLink && reinterpret_cast<LinkNode*>(root)->target == target) {
-        return reinterpret_cast<LinkNode*>(root);
-    }
-    GraphNode* first = root->first_child;
-    for (GraphNode* c = first; c != nullptr;) {
-        if (LinkNode* found = FindLinkTo(c, target)) {
-            return found;
-        }
-        c = c->next;
-        if (c == first) {
-            break;
-        }
-    }
-    return nullptr;
-}
-
-// The first node of a kind below `root`, depth first.
-GraphNode* FindKind(GraphNode* root, uint8_t kind) {
-    if (root == nullptr) {
-        return nullptr;
-    }
-    if (root->kind == kind) {
-        return root;
-    }
-    GraphNode* first = root->first_child;
-    for (GraphNode* c = first; c != nullptr;) {
-        if (GraphNode* found = FindKind(c, kind)) {
-            return found;
-        }
-        c = c->next;
-        if (c == first) {
-            break;
-        }
-    }
-    return nullptr;
-}
-
 // A graph with its material on its display-list node.
 GraphNode* BuildWithMaterial(HeapArena* arena, uint32_t layout, GraphCallback material) {
     GraphNode* graph = Build(arena, layout);
-    if (GraphNode* list = FindKind(graph, kNodeList)) {
-        GraphNode_SetCallback(list, reinterpret_cast<uint64_t>(material), 0);
-    }
+    MgGraph_SetListCallback(graph, material);
     return graph;
 }
 
@@ -113,7 +70,7 @@ void BoxDash_BuildScene() {
     }
     // The library's scene root (the tags) has no place in the window: it is drawn right after the
     // first scene root (the puffs).
-    if (LinkNode* first = FindLinkTo(stage, &gSceneRoot1)) {
+    if (LinkNode* first = MgGraph_FindLinkTo(stage, &gSceneRoot1)) {
         g_library_link = {};
         LinkNode* library = GraphNode_InitLink(nullptr, &g_library_link, &gMgSceneRoot);
         GraphNode* next = first->node.next;

@@ -10,6 +10,7 @@
 #include "fragments/item_haul/item_haul.h"
 #include "fragments/minigame_library/mg_colour.h"
 #include "fragments/minigame_library/mg_effects.h"
+#include "fragments/minigame_library/mg_graph_search.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -75,54 +76,6 @@ HeapArena* NewArena() {
 void Trim(HeapArena* arena) {
     if (arena != nullptr) {
         Heap_TrimArena(arena);
-    }
-}
-
-// The first node of a kind below `root`, depth first.
-GraphNode* FindKind(GraphNode* root, uint8_t kind) {
-    if (root == nullptr) {
-        return nullptr;
-    }
-    if (root->kind == kind) {
-        return root;
-    }
-    GraphNode* first = root->first_child;
-    for (GraphNode* c = first; c != nullptr;) {
-        if (GraphNode* found = FindKind(c, kind)) {
-            return found;
-        }
-        c = c->next;
-        if (c == first) {
-            break;
-        }
-    }
-    return nullptr;
-}
-
-// The link node whose target is `target`, depth first.
-LinkNode* FindLinkTo(GraphNode* root, const GraphNode* target) {
-    if (root == nullptr) {
-        return nullptr;
-    }
-    if (root->kind == kNodeLink && reinterpret_cast<LinkNode*>(root)->target == target) {
-        return reinterpret_cast<LinkNode*>(root);
-    }
-    GraphNode* first = root->first_child;
-    for (GraphNode* c = first; c != nullptr;) {
-        if (LinkNode* found = FindLinkTo(c, target)) {
-            return found;
-        }
-        c = c->next;
-        if (c == first) {
-            break;
-        }
-    }
-    return nullptr;
-}
-
-void SetListCallback(GraphNode* graph, GraphCallback callback) {
-    if (GraphNode* list = FindKind(graph, kNodeList)) {
-        GraphNode_SetCallback(list, reinterpret_cast<uint64_t>(callback), 0);
     }
 }
 
@@ -264,7 +217,7 @@ void ItemHaul_BuildScene() {
         }
         // The library's scene root has no place in the window: the stage draws it beside the
         // first scene root.
-        if (LinkNode* first = FindLinkTo(g.stage, &gSceneRoot1)) {
+        if (LinkNode* first = MgGraph_FindLinkTo(g.stage, &gSceneRoot1)) {
             LinkNode* library = GraphNode_InitLink(nullptr, &g.libraryLink, &gMgSceneRoot);
             GraphNode* next = first->node.next;
             library->node.prev = &first->node;
@@ -273,8 +226,8 @@ void ItemHaul_BuildScene() {
             first->node.next = &library->node;
         }
     }
-    SetListCallback(g.shadow, ItemHaul_DrawShadowMaterial);
-    SetListCallback(g.fullMark, ItemHaul_DrawFullMarkMaterial);
+    MgGraph_SetListCallback(g.shadow, ItemHaul_DrawShadowMaterial);
+    MgGraph_SetListCallback(g.fullMark, ItemHaul_DrawFullMarkMaterial);
 }
 
 void ItemHaul_AddProps() {

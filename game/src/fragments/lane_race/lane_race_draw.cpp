@@ -8,6 +8,7 @@
 #include "data/minigame.h"
 #include "fragments/minigame_library/mg_colour.h"
 #include "fragments/lane_race/lane_race.h"
+#include "fragments/minigame_library/mg_graph_search.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
 #include "graphics/sprite.h"
@@ -85,26 +86,6 @@ int32_t FindLists(GraphNode* root, GraphNode** out, int32_t capacity, int32_t fo
         }
     }
     return found;
-}
-
-GraphNode* FindKind(GraphNode* root, uint8_t kind) {
-    if (root == nullptr) {
-        return nullptr;
-    }
-    if (root->kind == kind) {
-        return root;
-    }
-    GraphNode* first = root->first_child;
-    for (GraphNode* c = first; c != nullptr;) {
-        if (GraphNode* found = FindKind(c, kind)) {
-            return found;
-        }
-        c = c->next;
-        if (c == first) {
-            break;
-        }
-    }
-    return nullptr;
 }
 
 void Hook(GraphNode* graph, int32_t list, GraphCallback callback, uint64_t value = 0) {
@@ -243,7 +224,7 @@ void LaneRace_BuildScene() {
     Hook(g.marker, 1, LaneRace_DrawRank);
     Hook(g.rival, 0, LaneRace_DrawRivalNumber);
     Hook(g.flag, 0, LaneRace_DrawNumber);
-    if (GraphNode* turn = FindKind(g.flag, kNodeTransform)) {
+    if (GraphNode* turn = MgGraph_FindKind(g.flag, kNodeTransform)) {
         GraphNode_SetCallback(turn, reinterpret_cast<uint64_t>(&LaneRace_FaceCamera), 0);
     }
 

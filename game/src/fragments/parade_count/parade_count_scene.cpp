@@ -7,6 +7,7 @@
 
 #include "data/minigame.h"
 #include "fragments/minigame_library/mg_colour.h"
+#include "fragments/minigame_library/mg_graph_search.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "fragments/parade_count/parade_count.h"
 #include "game_link.h"
@@ -61,60 +62,12 @@ void Trim(HeapArena* arena) {
     }
 }
 
-// The link node whose target is `target`, depth first.
-LinkNode* FindLinkTo(GraphNode* root, const GraphNode* target) {
-    if (root == nullptr) {
-        return nullptr;
-    }
-    if (root->kind == kNodeLink && reinterpret_cast<LinkNode*>(root)->target == target) {
-        return reinterpret_cast<LinkNode*>(root);
-    }
-    GraphNode* first = root->first_child;
-    for (GraphNode* c = first; c != nullptr;) {
-        if (LinkNode* found = FindLinkTo(c, target)) {
-            return found;
-        }
-        c = c->next;
-        if (c == first) {
-            break;
-        }
-    }
-    return nullptr;
-}
-
-// The first node of a kind below `root`, depth first.
-GraphNode* FindKind(GraphNode* root, uint8_t kind) {
-    if (root == nullptr) {
-        return nullptr;
-    }
-    if (root->kind == kind) {
-        return root;
-    }
-    GraphNode* first = root->first_child;
-    for (GraphNode* c = first; c != nullptr;) {
-        if (GraphNode* found = FindKind(c, kind)) {
-            return found;
-        }
-        c = c->next;
-        if (c == first) {
-            break;
-        }
-    }
-    return nullptr;
-}
-
 int32_t DigitListCallback(int32_t event, GraphNode*) {
     return ParadeCount_DrawDigit(event);
 }
 
 int32_t SignListCallback(int32_t event, GraphNode*) {
     return ParadeCount_DrawFinishSign(event);
-}
-
-void SetListCallback(GraphNode* graph, GraphCallback callback) {
-    if (GraphNode* list = FindKind(graph, kNodeList)) {
-        GraphNode_SetCallback(list, reinterpret_cast<uint64_t>(callback), 0);
-    }
 }
 
 void Emit(uint32_t w0, uint64_t w1) {
@@ -168,9 +121,9 @@ void ParadeCount_BuildScene(GraphNode* group) {
     g.sign = Build(arena, kSignLayout);
     Trim(arena);
     for (GraphNode* digit : g.digits) {
-        SetListCallback(digit, DigitListCallback);
+        MgGraph_SetListCallback(digit, DigitListCallback);
     }
-    SetListCallback(g.sign, SignListCallback);
+    MgGraph_SetListCallback(g.sign, SignListCallback);
     if (SpriteImage* image = Sprite_Get(kDigitBank, 0)) {
         g.digit_quad = MgSprite_MakeDisplayList(image, kMgSpriteSegmentAddress);
     }
@@ -196,7 +149,7 @@ void ParadeCount_BuildScene(GraphNode* group) {
         }
         // The game's own group (the parade, the stage models, the pulsing marks) has no place in
         // the window: the stage draws it beside the first scene root.
-        if (LinkNode* first = FindLinkTo(g.stage, &gSceneRoot1); first != nullptr && group != nullptr) {
+        if (LinkNode* first = MgGraph_FindLinkTo(g.stage, &gSceneRoot1); first != nullptr && group != nullptr) {
             LinkNode* own = GraphNode_InitLink(nullptr, &g.group_link, group);
             GraphNode* next = first->node.next;
             own->node.prev = &first->node;
