@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "fragments/box_dash/box_dash.h"
-#include "fragments/minigame_library/mg_graph_search.h"
+#include "fragments/minigame_library/mg_graph.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "graphics/texture.h"
 #include "kernel/assets.h"
@@ -28,18 +28,9 @@ constexpr int32_t kBackgroundFile = 44;
 const void* g_background;
 LinkNode g_library_link;
 
-// A layout whose first word is empty (nothing at that place in the window) builds nothing.
-GraphNode* Build(HeapArena* arena, uint32_t address) {
-    const auto* first = reinterpret_cast<const uint8_t*>(Seg_ToPointer(address));
-    if (arena == nullptr || first == nullptr || (first[0] | first[1] | first[2] | first[3]) == 0) {
-        return nullptr;
-    }
-    return Geo_BuildGraph(arena, address);
-}
-
 // A graph with its material on its display-list node.
 GraphNode* BuildWithMaterial(HeapArena* arena, uint32_t layout, GraphCallback material) {
-    GraphNode* graph = Build(arena, layout);
+    GraphNode* graph = MgGraph_BuildLayout(arena, layout);
     MgGraph_SetListCallback(graph, material);
     return graph;
 }
@@ -53,7 +44,7 @@ void BoxDash_LoadBackground() {
 void BoxDash_BuildScene() {
     gBoxDash.stage = nullptr;
     HeapArena* arena = MgHeap_CreateFreeArena();
-    GraphNode* stage = Build(arena, kStageLayout);
+    GraphNode* stage = MgGraph_BuildLayout(arena, kStageLayout);
     for (GraphNode*& shadow : gBoxDash.shadow_graph) {
         shadow = BuildWithMaterial(arena, kShadowLayout, BoxDash_ShadowMaterial);
     }

@@ -8,6 +8,7 @@
 
 #include "fragments/drop_catch/drop_catch.h"
 #include "fragments/minigame_library/mg_colour.h"
+#include "fragments/minigame_library/mg_graph.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "graphics/sprite.h"
 #include "kernel/heap.h"
@@ -27,23 +28,6 @@ constexpr uint32_t kSplashLayout = 0x86807B70;
 constexpr uint32_t kBadLayout = 0x86807BA4;
 constexpr int32_t kCreatureFile = 144, kGoodFile = 145, kPieceFile = 185;
 constexpr uint64_t kSegment15 = 0x0F000000;
-
-HeapArena* NewArena() {
-    return Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0);
-}
-
-// A layout whose first word is empty (nothing at that place of the window) builds nothing.
-GraphNode* Build(HeapArena* arena, uint32_t address) {
-    const auto* first = reinterpret_cast<const uint8_t*>(Seg_ToPointer(address));
-    if (arena == nullptr || first == nullptr || (first[0] | first[1] | first[2] | first[3]) == 0) {
-        return nullptr;
-    }
-    return Geo_BuildGraph(arena, address);
-}
-
-GraphNode* FirstGeo(HeapArena* arena, int32_t file) {
-    return arena != nullptr ? static_cast<GraphNode*>(ModelArchive_BuildFirstGeo(arena, file)) : nullptr;
-}
 
 const void* SpriteList(int32_t file) {
     const SpriteImage* image = Sprite_Get(file, 0);
@@ -88,17 +72,17 @@ void DropCatch_BuildScene() {
     for (int32_t file : {kCreatureFile, kGoodFile, kPieceFile}) {
         ModelArchive_LoadFile(file);
     }
-    if (HeapArena* arena = NewArena()) {
-        g.root = Build(arena, kSceneLayout);
-        g.good = FirstGeo(arena, kGoodFile);
-        g.splash = Build(arena, kSplashLayout);
-        g.bad = Build(arena, kBadLayout);
-        g.piece = FirstGeo(arena, kPieceFile);
+    if (HeapArena* arena = MgGraph_NewFreeArena()) {
+        g.root = MgGraph_BuildLayout(arena, kSceneLayout);
+        g.good = MgGraph_BuildFirstGeo(arena, kGoodFile);
+        g.splash = MgGraph_BuildLayout(arena, kSplashLayout);
+        g.bad = MgGraph_BuildLayout(arena, kBadLayout);
+        g.piece = MgGraph_BuildFirstGeo(arena, kPieceFile);
         Heap_TrimArena(arena);
     }
     for (int32_t slot = 0; slot < 4; slot++) {
         ModelArchive_LoadFile(kCreatureFile);
-        HeapArena* arena = NewArena();
+        HeapArena* arena = MgGraph_NewFreeArena();
         if (arena == nullptr) {
             continue;
         }

@@ -195,8 +195,6 @@ bool FallTiming_CreatureFinished(int32_t player);
 // cameraEyeZ) toward (0, cameraY, 0).
 int32_t FallTiming_SetCamera(int32_t event, GraphNode* node);
 void FallTiming_DrawStage();
-// A layout's graph in `arena` (null without an arena or when the layout's first word is empty).
-GraphNode* FallTiming_BuildLayout(HeapArena* arena, uint32_t address);
 
 // The stopped objects' pieces (two a player, from the window's piece layouts), the rank marks
 // (model file 130, or 131 for an exact press) and the loser effects (model file 190): host objects,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fragments/drop_timing/drop_timing.h"
+#include "fragments/minigame_library/mg_graph.h"
 #include "game_link.h"
 #include "models/animation.h"
 #include "models/model.h"
@@ -51,10 +52,6 @@ bool Give(ModelObject& o, int32_t model, GraphNode* graph) {
     return true;
 }
 
-GraphNode* FirstGeo(HeapArena* arena, int32_t model) {
-    return arena != nullptr ? static_cast<GraphNode*>(ModelArchive_BuildFirstGeo(arena, model)) : nullptr;
-}
-
 int32_t Frame(const ModelObject& o) {
     return o.anim.header != nullptr ? o.anim.position >> 16 : -1;
 }
@@ -64,11 +61,11 @@ int32_t Frame(const ModelObject& o) {
 void FallTiming_BuildPieceGraphs(HeapArena* arena) {
     g_graphs = {};
     for (int32_t j = 0; j < 4; j++) {
-        g_graphs.rank[j] = FirstGeo(arena, kRankModel);
-        g_graphs.exact[j] = FirstGeo(arena, kExactRankModel);
-        g_graphs.loser[j] = FirstGeo(arena, kLoserModel);
+        g_graphs.rank[j] = MgGraph_BuildFirstGeo(arena, kRankModel);
+        g_graphs.exact[j] = MgGraph_BuildFirstGeo(arena, kExactRankModel);
+        g_graphs.loser[j] = MgGraph_BuildFirstGeo(arena, kLoserModel);
         for (uint32_t k = 0; k < 2; k++) {
-            g_graphs.pieces[j][k] = FallTiming_BuildLayout(arena, kPieceLayouts + 188 * (2 * uint32_t(j) + k));
+            g_graphs.pieces[j][k] = MgGraph_BuildLayout(arena, kPieceLayouts + 188 * (2 * uint32_t(j) + k));
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "data/minigame.h"
 #include "fragments/drop_timing/drop_timing.h"
 #include "fragments/minigame_library/mg_colour.h"
+#include "fragments/minigame_library/mg_graph.h"
 #include "game_link.h"
 #include "kernel/heap.h"
 #include "libultra/gu.h"
@@ -46,10 +47,6 @@ struct Scene {
 };
 Scene g_scene;
 
-GraphNode* Build(HeapArena* arena, uint32_t address) {
-    return FallTiming_BuildLayout(arena, address);
-}
-
 void Give(ModelObject& o, GraphNode* graph) {
     if (graph != nullptr) {
         Obj3D_Detach(&o);
@@ -57,34 +54,21 @@ void Give(ModelObject& o, GraphNode* graph) {
     }
 }
 
-HeapArena* NewArena() {
-    return Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0);
-}
-
 }  // namespace
-
-// A layout whose first word is empty (nothing at that place in the window) builds nothing.
-GraphNode* FallTiming_BuildLayout(HeapArena* arena, uint32_t address) {
-    const auto* first = reinterpret_cast<const uint8_t*>(Seg_ToPointer(address));
-    if (arena == nullptr || first == nullptr || (first[0] | first[1] | first[2] | first[3]) == 0) {
-        return nullptr;
-    }
-    return Geo_BuildGraph(arena, address);
-}
 
 void FallTiming_BuildScene() {
     g_scene = {};
-    HeapArena* arena = NewArena();
-    g_scene.stage = Build(arena, kStageLayout);
+    HeapArena* arena = MgGraph_NewFreeArena();
+    g_scene.stage = MgGraph_BuildLayout(arena, kStageLayout);
     for (int32_t j = 0; j < 4; j++) {
-        g_scene.fallers[j] = Build(arena, kFallerLayout);
-        g_scene.caps[j] = Build(arena, kCapLayouts + 52 * uint32_t(j));
-        g_scene.holders[j] = Build(arena, kHolderLayout);
+        g_scene.fallers[j] = MgGraph_BuildLayout(arena, kFallerLayout);
+        g_scene.caps[j] = MgGraph_BuildLayout(arena, kCapLayouts + 52 * uint32_t(j));
+        g_scene.holders[j] = MgGraph_BuildLayout(arena, kHolderLayout);
         if (arena != nullptr) {
             g_scene.boards[j] = static_cast<GraphNode*>(ModelArchive_BuildFirstGeo(arena, kBoardModel));
         }
     }
-    g_scene.plate = Build(arena, kHolderLayout);
+    g_scene.plate = MgGraph_BuildLayout(arena, kHolderLayout);
     FallTiming_BuildPieceGraphs(arena);
     if (g_scene.stage != nullptr) {
         if (CameraNode* camera = GraphNode_FindCamera(g_scene.stage)) {
@@ -97,7 +81,7 @@ void FallTiming_BuildScene() {
         }
         const int32_t model = gFallTimingPlayers[i].creature_model;
         ModelArchive_LoadFile(model);
-        arena = NewArena();
+        arena = MgGraph_NewFreeArena();
         if (arena != nullptr) {
             g_scene.creatures[i] = static_cast<GraphNode*>(ModelArchive_BuildFirstGeoTinted(
                 arena, model, MgCtx_GetPlayerCreatureColor(gFallTimingContext, 2, i)));

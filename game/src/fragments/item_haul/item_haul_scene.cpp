@@ -10,7 +10,7 @@
 #include "fragments/item_haul/item_haul.h"
 #include "fragments/minigame_library/mg_colour.h"
 #include "fragments/minigame_library/mg_effects.h"
-#include "fragments/minigame_library/mg_graph_search.h"
+#include "fragments/minigame_library/mg_graph.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -54,23 +54,6 @@ bool g_pre_game_linked;
 
 HaulState& S() {
     return gHaulState;
-}
-
-// A layout whose first word is empty (nothing at that place in the window) builds nothing.
-GraphNode* Build(HeapArena* arena, uint32_t address) {
-    const auto* first = reinterpret_cast<const uint8_t*>(Seg_ToPointer(address));
-    if (arena == nullptr || first == nullptr || (first[0] | first[1] | first[2] | first[3]) == 0) {
-        return nullptr;
-    }
-    return Geo_BuildGraph(arena, address);
-}
-
-GraphNode* FirstGeo(HeapArena* arena, int32_t file) {
-    return arena != nullptr ? static_cast<GraphNode*>(ModelArchive_BuildFirstGeo(arena, file)) : nullptr;
-}
-
-HeapArena* NewArena() {
-    return Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0);
 }
 
 void Trim(HeapArena* arena) {
@@ -197,19 +180,19 @@ MgActor* ActorOf(ModelObject* o, MgActor* slots, int32_t n) {
 void ItemHaul_BuildScene() {
     ItemHaulScene& g = gItemHaulScene;
     g = {};
-    HeapArena* arena = NewArena();
-    g.stage = Build(arena, kStageLayout);
-    g.runners[0] = FirstGeo(arena, 82);
-    g.runners[1] = FirstGeo(arena, 103);
-    g.shadow = Build(arena, kShadowLayout);
-    g.fullMark = Build(arena, kFullMarkLayout);
-    g.thrown[0] = FirstGeo(arena, 92);
-    g.thrown[1] = FirstGeo(arena, 96);
+    HeapArena* arena = MgGraph_NewFreeArena();
+    g.stage = MgGraph_BuildLayout(arena, kStageLayout);
+    g.runners[0] = MgGraph_BuildFirstGeo(arena, 82);
+    g.runners[1] = MgGraph_BuildFirstGeo(arena, 103);
+    g.shadow = MgGraph_BuildLayout(arena, kShadowLayout);
+    g.fullMark = MgGraph_BuildLayout(arena, kFullMarkLayout);
+    g.thrown[0] = MgGraph_BuildFirstGeo(arena, 92);
+    g.thrown[1] = MgGraph_BuildFirstGeo(arena, 96);
     for (int32_t k = 0; k < 9; k++) {
-        g.kinds[k] = FirstGeo(arena, kKindFiles[k]);
+        g.kinds[k] = MgGraph_BuildFirstGeo(arena, kKindFiles[k]);
     }
-    g.props[0] = FirstGeo(arena, 148);
-    g.props[1] = FirstGeo(arena, 147);
+    g.props[0] = MgGraph_BuildFirstGeo(arena, 148);
+    g.props[1] = MgGraph_BuildFirstGeo(arena, 147);
     Trim(arena);
     if (g.stage != nullptr) {
         if (CameraNode* camera = GraphNode_FindCamera(g.stage)) {
@@ -251,7 +234,7 @@ void ItemHaul_BuildPlayerModels() {
     ItemHaulScene& g = gItemHaulScene;
     for (int32_t i = 0; i < 4; i++) {
         ModelArchive_LoadFile(kCreatureFile);
-        HeapArena* arena = NewArena();
+        HeapArena* arena = MgGraph_NewFreeArena();
         if (arena == nullptr) {
             continue;
         }

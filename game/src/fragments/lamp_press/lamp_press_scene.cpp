@@ -8,6 +8,7 @@
 #include "data/minigame.h"
 #include "fragments/lamp_press/lamp_press.h"
 #include "fragments/minigame_library/mg_colour.h"
+#include "fragments/minigame_library/mg_graph.h"
 #include "game_link.h"
 #include "kernel/heap.h"
 #include "libultra/gu.h"
@@ -69,19 +70,6 @@ constexpr Place kLampOffsets[4][4] = {
 constexpr Vec3s kLampTurns[4] = {{int16_t(0x8000), int16_t(0x8000), 0}, {0, 0, 0}, {0, 0, 0x4000},
                                  {0, 0, int16_t(0xC000)}};
 
-// A layout whose first word is empty (nothing at that place in the window) builds nothing.
-GraphNode* Build(HeapArena* arena, uint32_t address) {
-    const auto* first = reinterpret_cast<const uint8_t*>(Seg_ToPointer(address));
-    if (arena == nullptr || first == nullptr || (first[0] | first[1] | first[2] | first[3]) == 0) {
-        return nullptr;
-    }
-    return Geo_BuildGraph(arena, address);
-}
-
-HeapArena* NewArena() {
-    return Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0);
-}
-
 void Trim(HeapArena* arena) {
     if (arena != nullptr) {
         Heap_TrimArena(arena);
@@ -118,11 +106,11 @@ void Play(ModelObject& o, int32_t n, int32_t frame) {
 
 void LampPress_BuildScene() {
     g_scene = {};
-    HeapArena* arena = NewArena();
-    g_scene.stage = Build(arena, kStageLayout);
-    g_scene.front = Build(arena, kFrontLayout);
-    g_scene.marker = Build(arena, kMarkerLayout);
-    g_scene.flash = Build(arena, kFlashLayout);
+    HeapArena* arena = MgGraph_NewFreeArena();
+    g_scene.stage = MgGraph_BuildLayout(arena, kStageLayout);
+    g_scene.front = MgGraph_BuildLayout(arena, kFrontLayout);
+    g_scene.marker = MgGraph_BuildLayout(arena, kMarkerLayout);
+    g_scene.flash = MgGraph_BuildLayout(arena, kFlashLayout);
     if (arena != nullptr) {
         g_scene.board = static_cast<GraphNode*>(ModelArchive_BuildFirstGeo(arena, kBoardModel));
         g_scene.lamp = static_cast<GraphNode*>(ModelArchive_BuildFirstGeo(arena, kLampModel));
@@ -134,7 +122,7 @@ void LampPress_BuildScene() {
         Trim(arena);
         const int32_t model = gLampPressPlayers[i].model_id;
         ModelArchive_LoadFile(model);
-        arena = NewArena();
+        arena = MgGraph_NewFreeArena();
         if (arena != nullptr) {
             g_scene.creatures[i] = static_cast<GraphNode*>(ModelArchive_BuildFirstGeoTinted(
                 arena, model, MgCtx_GetPlayerCreatureColor(gLampPressContext, 5, i)));

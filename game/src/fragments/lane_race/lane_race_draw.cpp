@@ -8,7 +8,7 @@
 #include "data/minigame.h"
 #include "fragments/minigame_library/mg_colour.h"
 #include "fragments/lane_race/lane_race.h"
-#include "fragments/minigame_library/mg_graph_search.h"
+#include "fragments/minigame_library/mg_graph.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
 #include "graphics/sprite.h"
@@ -50,23 +50,6 @@ GraphNode g_flag_group, g_marker_group, g_rival_group;
 
 const uint8_t* WindowBytes(uint32_t address) {
     return reinterpret_cast<const uint8_t*>(Seg_ToPointer(address));
-}
-
-// A layout whose first word is empty (nothing at that place in the window) builds nothing.
-GraphNode* Build(HeapArena* arena, uint32_t address) {
-    const uint8_t* first = WindowBytes(address);
-    if (arena == nullptr || first == nullptr || (first[0] | first[1] | first[2] | first[3]) == 0) {
-        return nullptr;
-    }
-    return Geo_BuildGraph(arena, address);
-}
-
-GraphNode* FirstGeo(HeapArena* arena, int32_t file) {
-    return arena != nullptr ? static_cast<GraphNode*>(ModelArchive_BuildFirstGeo(arena, file)) : nullptr;
-}
-
-HeapArena* NewArena() {
-    return Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0);
 }
 
 // The display-list nodes of a graph, depth first.
@@ -172,23 +155,23 @@ void LaneRace_BuildScene() {
     for (int32_t file : {60, 188, 202, 62, 68, 69, 70, 63, 64, 65, 66, 67}) {
         ModelArchive_LoadFile(file);
     }
-    HeapArena* arena = NewArena();
-    g.root = Build(arena, kSceneLayout);
-    g.backdrop = FirstGeo(arena, 60);
-    g.effect = FirstGeo(arena, 188);
+    HeapArena* arena = MgGraph_NewFreeArena();
+    g.root = MgGraph_BuildLayout(arena, kSceneLayout);
+    g.backdrop = MgGraph_BuildFirstGeo(arena, 60);
+    g.effect = MgGraph_BuildFirstGeo(arena, 188);
     for (int32_t k = 0; k < 9; k++) {
-        g.kinds[k] = FirstGeo(arena, kFileKinds[k]);
+        g.kinds[k] = MgGraph_BuildFirstGeo(arena, kFileKinds[k]);
     }
-    g.kinds[9] = Build(arena, kSweeperLayout);
-    g.kinds[10] = FirstGeo(arena, 202);
-    g.kinds[11] = Build(arena, kTrapLayout);
-    g.shadow = Build(arena, kShadowLayout);
-    g.marker = Build(arena, kMarkerLayout);
-    g.rival = Build(arena, kRivalLayout);
-    g.flag = Build(arena, kFlagLayout);
+    g.kinds[9] = MgGraph_BuildLayout(arena, kSweeperLayout);
+    g.kinds[10] = MgGraph_BuildFirstGeo(arena, 202);
+    g.kinds[11] = MgGraph_BuildLayout(arena, kTrapLayout);
+    g.shadow = MgGraph_BuildLayout(arena, kShadowLayout);
+    g.marker = MgGraph_BuildLayout(arena, kMarkerLayout);
+    g.rival = MgGraph_BuildLayout(arena, kRivalLayout);
+    g.flag = MgGraph_BuildLayout(arena, kFlagLayout);
     if (const uint8_t* floors = WindowBytes(kFloorLayouts)) {
         for (int32_t k = 0; k < 4; k++) {
-            g.floors[k] = Build(arena, Be32(floors + 4 * k));
+            g.floors[k] = MgGraph_BuildLayout(arena, Be32(floors + 4 * k));
         }
     }
     if (arena != nullptr) {
@@ -197,7 +180,7 @@ void LaneRace_BuildScene() {
     for (int32_t k = 0; k < 4; k++) {
         const int32_t file = gLaneRaceRunners[k].model_file;
         ModelArchive_LoadFile(file);
-        if (HeapArena* own = NewArena()) {
+        if (HeapArena* own = MgGraph_NewFreeArena()) {
             const int32_t colour = MgCtx_GetPlayerCreatureColor(gLaneRaceContext, 8, k);
             g.runners[k] = static_cast<GraphNode*>(ModelArchive_BuildFirstGeoTinted(own, file, colour));
             Heap_TrimArena(own);

@@ -7,7 +7,7 @@
 
 #include "data/minigame.h"
 #include "fragments/minigame_library/mg_colour.h"
-#include "fragments/minigame_library/mg_graph_search.h"
+#include "fragments/minigame_library/mg_graph.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "fragments/parade_count/parade_count.h"
 #include "game_link.h"
@@ -42,19 +42,6 @@ constexpr uint16_t kSignBank = 416, kSignSprite = 19;
 constexpr int32_t kStageFiles[3] = {117, 116, 118};
 constexpr int32_t kPlatformFiles[4] = {80, 100, 101, 102};
 constexpr int32_t kSeat = 3;
-
-// A layout whose first word is empty (nothing at that place in the window) builds nothing.
-GraphNode* Build(HeapArena* arena, uint32_t address) {
-    const auto* first = reinterpret_cast<const uint8_t*>(Seg_ToPointer(address));
-    if (arena == nullptr || first == nullptr || (first[0] | first[1] | first[2] | first[3]) == 0) {
-        return nullptr;
-    }
-    return Geo_BuildGraph(arena, address);
-}
-
-HeapArena* NewArena() {
-    return Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0);
-}
 
 void Trim(HeapArena* arena) {
     if (arena != nullptr) {
@@ -106,19 +93,19 @@ int32_t CreatureFile(int32_t player) {
 void ParadeCount_BuildScene(GraphNode* group) {
     ParadeScene& g = gParadeScene;
     g = {};
-    HeapArena* arena = NewArena();
-    g.stage = Build(arena, kStageLayout);
+    HeapArena* arena = MgGraph_NewFreeArena();
+    g.stage = MgGraph_BuildLayout(arena, kStageLayout);
     for (int32_t k = 0; k < 3; k++) {
-        g.stage_models[k] = arena != nullptr ? static_cast<GraphNode*>(ModelArchive_BuildFirstGeo(arena, kStageFiles[k])) : nullptr;
+        g.stage_models[k] = MgGraph_BuildFirstGeo(arena, kStageFiles[k]);
     }
     for (int32_t p = 0; p < 4; p++) {
-        g.platforms[p] = arena != nullptr ? static_cast<GraphNode*>(ModelArchive_BuildFirstGeo(arena, kPlatformFiles[p])) : nullptr;
+        g.platforms[p] = MgGraph_BuildFirstGeo(arena, kPlatformFiles[p]);
     }
     // A graph is its object's child in a sibling ring: every plate takes a graph of its own.
     for (GraphNode*& digit : g.digits) {
-        digit = Build(arena, kDigitLayout);
+        digit = MgGraph_BuildLayout(arena, kDigitLayout);
     }
-    g.sign = Build(arena, kSignLayout);
+    g.sign = MgGraph_BuildLayout(arena, kSignLayout);
     Trim(arena);
     for (GraphNode* digit : g.digits) {
         MgGraph_SetListCallback(digit, DigitListCallback);
@@ -136,7 +123,7 @@ void ParadeCount_BuildScene(GraphNode* group) {
             continue;
         }
         ModelArchive_LoadFile(file);
-        HeapArena* own = NewArena();
+        HeapArena* own = MgGraph_NewFreeArena();
         if (own != nullptr) {
             const int32_t colour = MgCtx_GetPlayerCreatureColor(gParadeContext, 7, p);
             g.creatures[p] = static_cast<GraphNode*>(ModelArchive_BuildFirstGeoTinted(own, file, colour));

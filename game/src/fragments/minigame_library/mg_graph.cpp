@@ -1,4 +1,27 @@
-#include "fragments/minigame_library/mg_graph_search.h"
+#include "fragments/minigame_library/mg_graph.h"
+
+#include <algorithm>
+
+#include "kernel/heap.h"
+#include "models/geo.h"
+#include "models/model.h"
+#include "port/address/address.h"
+
+HeapArena* MgGraph_NewFreeArena() {
+    return Heap_CreateArena(uint32_t(std::max(Heap_GetFreeSize(), 0)), 0);
+}
+
+GraphNode* MgGraph_BuildLayout(HeapArena* arena, uint32_t address) {
+    const auto* first = reinterpret_cast<const uint8_t*>(Seg_ToPointer(address));
+    if (arena == nullptr || first == nullptr || (first[0] | first[1] | first[2] | first[3]) == 0) {
+        return nullptr;
+    }
+    return Geo_BuildGraph(arena, address);
+}
+
+GraphNode* MgGraph_BuildFirstGeo(HeapArena* arena, int32_t file) {
+    return arena != nullptr ? static_cast<GraphNode*>(ModelArchive_BuildFirstGeo(arena, file)) : nullptr;
+}
 
 GraphNode* MgGraph_FindKind(GraphNode* root, uint8_t kind) {
     if (root == nullptr) {

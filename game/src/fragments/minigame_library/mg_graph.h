@@ -1,0 +1,25 @@
+// Building the mini-games' scene graphs from the window's layouts and model files, and finding
+// their nodes, as the games' scenes do when they hang their callbacks and groups on a layout's
+// nodes. A graph's children form a ring, walked once each. Game main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "models/scene_graph.h"
+
+struct HeapArena;
+
+// An arena over all of the heap that is free (trim it once its graphs are built).
+HeapArena* MgGraph_NewFreeArena();
+// The graph of the layout at a console address. A layout whose first word is empty (nothing at
+// that place in the window), an address that resolves to nothing or a null arena builds nothing.
+GraphNode* MgGraph_BuildLayout(HeapArena* arena, uint32_t address);
+// The first geo of a loaded model file (null without an arena).
+GraphNode* MgGraph_BuildFirstGeo(HeapArena* arena, int32_t file);
+
+// The first node of `kind` at or below `root`, depth first; null for none or a null root.
+GraphNode* MgGraph_FindKind(GraphNode* root, uint8_t kind);
+// The first link node at or below `root` whose target is `target`, depth first.
+LinkNode* MgGraph_FindLinkTo(GraphNode* root, const GraphNode* target);
+// The callback of a graph's first display-list node (nothing when it has none).
+void MgGraph_SetListCallback(GraphNode* graph, GraphCallback callback);
