@@ -30,12 +30,15 @@ inline int Stored5(int v) {
     return (five << 3) | (five >> 2);
 }
 
-// Each channel of a read-back pixel within `tolerance` of the colour expected; a failure names
-// both colours.
+// Whether each channel of a read-back pixel is within `tolerance` of the colour expected.
+inline bool ColourNear(const Rgb& got, const Rgb& want, int tolerance) {
+    return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+           std::abs(got.b - want.b) <= tolerance;
+}
+
+// As ColourNear; a failure names both colours.
 inline void ExpectColourNear(const Rgb& got, const Rgb& want, const std::string& what, int tolerance) {
-    const bool near = std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-                      std::abs(got.b - want.b) <= tolerance;
-    EXPECT_TRUE(near) << what << ": " << got.r << "," << got.g << "," << got.b << " for " << want.r << "," << want.g
+    EXPECT_TRUE(ColourNear(got, want, tolerance)) << what << ": " << got.r << "," << got.g << "," << got.b << " for " << want.r << "," << want.g
                       << "," << want.b << " (within " << tolerance << ")";
 }
 

@@ -11,6 +11,7 @@
 
 #include "synth_cart/Areas.h"
 #include "testing/MiniGameProgramRun.h"
+#include "testing/ProgramShots.h"
 
 namespace {
 
@@ -25,10 +26,6 @@ Testing::MiniGameProgram BoxDash() {
 
 Rgb Stored(SynthCart::Rgb c) {
     return {Testing::Stored5(c.r), Testing::Stored5(c.g), Testing::Stored5(c.b)};
-}
-
-bool Near(const Rgb& a, const Rgb& b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
 // The coin number's orange (0xFFB400 over the digit's white).
@@ -49,7 +46,7 @@ IconPlace NumberMiddle(int p, int i) {
 int IconKindAt(const Capture& shot, IconPlace at) {
     const Rgb c = Testing::PixelAt(shot, at.x, at.y);
     for (int k = 0; k < 3; k++) {
-        if (Near(c, Stored(SynthCart::kSynthBoxDashIcons[k]), 10)) {
+        if (Testing::ColourNear(c, Stored(SynthCart::kSynthBoxDashIcons[k]), 10)) {
             return k;
         }
     }
@@ -61,7 +58,7 @@ bool ShowsACoinNumber(const Capture& shot) {
     for (int p = 0; p < 4; p++) {
         for (int i = 0; i < 5; i++) {
             if (IconKindAt(shot, IconMiddle(p, i)) == 2 &&
-                Near(Testing::PixelAt(shot, NumberMiddle(p, i).x, NumberMiddle(p, i).y), kNumberOrange, 10)) {
+                Testing::ColourNear(Testing::PixelAt(shot, NumberMiddle(p, i).x, NumberMiddle(p, i).y), kNumberOrange, 10)) {
                 return true;
             }
         }

@@ -11,6 +11,7 @@
 
 #include "synth_cart/Areas.h"
 #include "testing/MiniGameProgramRun.h"
+#include "testing/ProgramShots.h"
 
 namespace {
 
@@ -26,10 +27,6 @@ constexpr float kFallZ = 4.39f * kUnit;
 
 Rgb StoredRgb(SynthCart::Rgb c) {
     return {Testing::Stored5(c.r), Testing::Stored5(c.g), Testing::Stored5(c.b)};
-}
-
-bool Near(const Rgb& a, const Rgb& b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
 struct Point {
@@ -59,7 +56,7 @@ Point CatcherMiddle(int p) {
 
 bool CatchersShow(const Testing::Capture& shot) {
     for (int p = 0; p < 4; p++) {
-        if (!Near(At(shot, CatcherMiddle(p)), StoredRgb(SynthCart::kSynthDropCatchCreatureRgb), 12)) {
+        if (!Testing::ColourNear(At(shot, CatcherMiddle(p)), StoredRgb(SynthCart::kSynthDropCatchCreatureRgb), 12)) {
             return false;
         }
     }
@@ -79,7 +76,7 @@ Sighting BadCreatureFalling(const Testing::Capture& shot) {
         for (float y = kCatchHeight + 20; y < 250; y += 3) {
             bool all = true;
             for (int p = 0; p < 4 && all; p++) {
-                all = Near(At(shot, Project(PlayerX(p) + lane * kUnit, y, kFallZ)), bad, 12);
+                all = Testing::ColourNear(At(shot, Project(PlayerX(p) + lane * kUnit, y, kFallZ)), bad, 12);
             }
             if (all) {
                 return {lane, y, true};

@@ -38,10 +38,6 @@ Rgb TagColour(int player) {
     return StoredRgb(kCycle[number % 3]);
 }
 
-bool Near(const Rgb& a, const Rgb& b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
 Testing::ProgramRun RunGame(int game, const char* area, std::vector<uint64_t> shots, Testing::ProgramRunOptions& o) {
     o.program = NORVANE_TIMING_GAMES_DEMO;
     o.env = {"PORT_BOOT_SCENE=minigame:" + std::to_string(game)};
@@ -70,7 +66,7 @@ TEST(TimingGamesScreenProgram, ADropTimingPlayFrameShowsTheBackgroundTagsAndTota
     ExpectCleanLog(run);
     // The first picture of play: the human's tag shown at its column.
     const Testing::Capture* shot = Testing::FirstShot(run, shots.front(), shots.back() + 10, [](const auto& s) {
-        return Near(Testing::PixelAt(s, 29 + 20, 182 + 20), TagColour(0), 12);
+        return Testing::ColourNear(Testing::PixelAt(s, 29 + 20, 182 + 20), TagColour(0), 12);
     });
     if (shot == nullptr) {
         if (const Testing::Capture* last = Testing::FirstShot(run, shots.back(), shots.back() + 10)) {
@@ -109,7 +105,7 @@ TEST(TimingGamesScreenProgram, ALampPressHudFrameShowsTheTagsInTheirCornersAndTh
     // by then.
     const Rgb grey = StoredRgb({200, 200, 200});
     const Testing::Capture* shot = Testing::FirstShot(run, shots.front(), shots.back() + 10, [&](const auto& s) {
-        return Near(Testing::PixelAt(s, float(kMeters[0][0] + 68), float(kMeters[0][1] + 8)), grey, 12);
+        return Testing::ColourNear(Testing::PixelAt(s, float(kMeters[0][0] + 68), float(kMeters[0][1] + 8)), grey, 12);
     });
     ASSERT_NE(shot, nullptr) << run.log;
     Testing::KeepShot(*shot, "lamp-press-hud-frame.png");

@@ -30,10 +30,6 @@ Rgb StoredRgb(SynthCart::Rgb c) {
     return {Testing::Stored5(c.r), Testing::Stored5(c.g), Testing::Stored5(c.b)};
 }
 
-bool Near(const Rgb& a, const Rgb& b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
 struct Point {
     float x, y;
 };
@@ -72,7 +68,7 @@ Rgb At(const Testing::Capture& shot, Point p) {
 bool RunnerShows(const Testing::Capture& shot) {
     for (float lane : {-100.0f, -30.0f, 40.0f, 100.0f}) {
         for (float x = -165; x <= 165; x += 6) {
-            if (Near(At(shot, Project(x, 12, lane + 5)), StoredRgb(SynthCart::kSynthItemHaulRunner), 12)) {
+            if (Testing::ColourNear(At(shot, Project(x, 12, lane + 5)), StoredRgb(SynthCart::kSynthItemHaulRunner), 12)) {
                 return true;
             }
         }
@@ -84,7 +80,7 @@ constexpr float kAnchorX = SynthCart::kSynthItemHaulAnchorX, kAnchorY = SynthCar
 
 // The burst (32 x 24 at its anchor (x + 20, 170)), clear of the run's label.
 bool BurstShows(const Testing::Capture& shot) {
-    return Near(Testing::PixelAt(shot, kAnchorX + 22, 172), {0x50, 0x8C, 0xC8}, 12);
+    return Testing::ColourNear(Testing::PixelAt(shot, kAnchorX + 22, 172), {0x50, 0x8C, 0xC8}, 12);
 }
 
 TEST(ItemHaulScreenProgram, APlayFrameShowsTheFieldStacksARunnerAndTheHudWithACombo) {

@@ -17,6 +17,7 @@
 
 #include "synth_cart/Areas.h"
 #include "testing/MiniGameProgramRun.h"
+#include "testing/ProgramShots.h"
 
 namespace {
 
@@ -24,10 +25,6 @@ using Testing::Rgb;
 
 Rgb Stored(SynthCart::Rgb c) {
     return {Testing::Stored5(c.r), Testing::Stored5(c.g), Testing::Stored5(c.b)};
-}
-
-bool Near(const Rgb& a, const Rgb& b, int tolerance = 14) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
 struct Point {
@@ -116,7 +113,7 @@ int CountNear(const Testing::Capture& shot, Point p, int radius, const Rgb& colo
     int n = 0;
     for (int dy = -radius; dy <= radius; dy++) {
         for (int dx = -radius; dx <= radius; dx++) {
-            n += Near(Testing::PixelAt(shot, p.x + float(dx), p.y + float(dy)), colour);
+            n += Testing::ColourNear(Testing::PixelAt(shot, p.x + float(dx), p.y + float(dy)), colour, 14);
         }
     }
     return n;
@@ -171,9 +168,9 @@ TEST(LaneRaceScreenProgram, AHeldRaceFrameShowsTheFloorsBlocksTheCourseMarkersAn
                 const float z = -600.0f + 300.0f * float(q) + 300.0f * (float(row) - r.scroll) / 32.0f;
                 for (float dx : {-80.0f, 80.0f}) {
                     const Rgb got = at(r.centre + dx, 0, z);
-                    bool floor = Near(got, Stored(SynthCart::kSynthLaneRaceFloor));
+                    bool floor = Testing::ColourNear(got, Stored(SynthCart::kSynthLaneRaceFloor), 14);
                     for (const SynthCart::Rgb& b : SynthCart::kSynthLaneRaceBlocks) {
-                        floor = floor || Near(got, Stored(b));
+                        floor = floor || Testing::ColourNear(got, Stored(b), 14);
                     }
                     if (!floor) {
                         continue;
