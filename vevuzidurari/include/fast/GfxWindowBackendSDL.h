@@ -9,7 +9,8 @@
 // `SwapBuffersBegin` applies "gVsyncEnabled", paces to the target rate and presents: a swap, or,
 // with a WindowPresent shared with the OpenGL API, where GLX offers GLX_MESA_copy_sub_buffer and
 // no swap interval is in effect (vsync off, or refused by the driver), a copy of only the window
-// area the API changed, which keeps the back buffer (see fast/WindowPresent.h).
+// area the API changed, which keeps the back buffer (see fast/WindowPresent.h); a swap again
+// whenever the window lost its picture or the copy cannot be made (fast/SubBufferCopy.h).
 //
 // Key codes: SDL scancodes (0-511) map to PC set-1 scan codes, plus 0x100 for extended keys (Up is
 // 0x148, keypad 8 is 0x48, keypad Enter 0x11C); anything above 511 is 0.
@@ -24,6 +25,7 @@
 
 #include "fast/GfxWindowBackend.h"
 #include "fast/GuiHooks.h"
+#include "fast/SubBufferCopy.h"
 #include "fast/WindowPresent.h"
 
 namespace Vev {
@@ -134,7 +136,7 @@ class GfxWindowBackendSDL : public GfxWindowBackend {
     FramePacer& GetPacer() { return mPacer; }
     void SetWindowPresent(std::shared_ptr<WindowPresent> present) { mPresent = std::move(present); }
     // Whether the presents copy the changed area out of a kept back buffer (as of the last one).
-    bool PresentsByCopy() const { return mCopySubBuffer != nullptr && !mSwapWaits; }
+    bool PresentsByCopy() const { return mCopy.Available() && !mSwapWaits; }
 
   private:
     SDL_Window* mWindow = nullptr;
@@ -152,15 +154,11 @@ class GfxWindowBackendSDL : public GfxWindowBackend {
     std::shared_ptr<WindowBackendGui> mGui;
     FramePacer mPacer;
 
-    // The OpenGL window's presents: GLX's copy of a part of the back buffer (null where GLX does
-    // not offer it), its display and drawable; whether the swap waits for a retrace; whether the
-    // window lost what it showed (exposed, resized) since the last present.
-    void FindCopyPresent();
+    // The OpenGL window's presents: the copy of a part of the back buffer (none where the window
+    // system does not offer it); whether the swap waits for a retrace; whether the window lost what
+    // it showed (exposed, resized, or presented by plain swaps) since the last present by copy.
     void PresentByCopy();
-    using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
-    CopySubBuffer mCopySubBuffer = nullptr;
-    void* mX11Display = nullptr;
-    unsigned long mX11Drawable = 0;
+    SubBufferCopy mCopy;
     bool mSwapWaits = false;
     bool mWindowLost = true;
     std::shared_ptr<WindowPresent> mPresent;

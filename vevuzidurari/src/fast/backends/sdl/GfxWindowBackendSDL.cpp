@@ -222,7 +222,7 @@ void GfxWindowBackendSDL::Init(const char* gameName, const char* apiName, bool s
         } else {
             SDL_GL_MakeCurrent(mWindow, mGlContext);
             mSwapWaits = SDL_GL_SetSwapInterval(mVsync ? 1 : 0) && mVsync;
-            FindCopyPresent();
+            mCopy.Find(mWindow);
         }
     } else {
         if (startFullScreen) {
@@ -502,66 +502,37 @@ void GfxWindowBackendSDL::SwapBuffersBegin() {
         return;
     }
     SDL_GL_SwapWindow(mWindow);
+    // Swapped without a look at the window's size: a later copy present starts with a swap.
+    mWindowLost = true;
     if (mPresent) {
         mPresent->Presented(false);
     }
 }
 
-void GfxWindowBackendSDL::FindCopyPresent() {
-    mCopySubBuffer = nullptr;
-    // GLX on SDL's X11 driver only: the drawable is the X window itself.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || std::strcmp(driver, "x11") != 0 || SDL_EGL_GetCurrentDisplay() != nullptr) {
-        SDL_ClearError();
-        return;
-    }
-    const SDL_PropertiesID props = SDL_GetWindowProperties(mWindow);
-    void* display = SDL_GetPointerProperty(props, SDL_PROP_WINDOW_X11_DISPLAY_POINTER, nullptr);
-    const auto drawable = static_cast<unsigned long>(SDL_GetNumberProperty(props, SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0));
-    const int screen = static_cast<int>(SDL_GetNumberProperty(props, SDL_PROP_WINDOW_X11_SCREEN_NUMBER, 0));
-    using QueryExtensions = const char* (*)(void* display, int screen);
-    const auto query = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
-    if (display == nullptr || drawable == 0 || query == nullptr) {
-        return;
-    }
-    // The extension must be offered: GLX hands out an entry point for any name.
-    const char* extensions = query(display, screen);
-    const std::string wanted = "GLX_MESA_copy_sub_buffer";
-    bool offered = false;
-    for (const char* at = extensions; at != nullptr && *at != '\0';) {
-        const char* end = std::strchr(at, ' ');
-        const size_t length = end != nullptr ? static_cast<size_t>(end - at) : std::strlen(at);
-        offered = offered || (length == wanted.size() && std::strncmp(at, wanted.c_str(), length) == 0);
-        at = end != nullptr ? end + 1 : nullptr;
-    }
-    if (!offered) {
-        return;
-    }
-    mCopySubBuffer = reinterpret_cast<CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
-    mX11Display = display;
-    mX11Drawable = drawable;
-}
-
 void GfxWindowBackendSDL::PresentByCopy() {
-    if (mWindowLost) {
-        // A window exposed or resized gets the whole picture by a swap: only a swap has GLX look
-        // at the window's size again (a copy would go on with the buffers of the old size).
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(mWindow, &w, &h);
+    // An exposed or resized window gets the whole picture by a swap (only a swap has GLX size the
+    // back buffer again), and so does a picture the copy could not put on the window.
+    bool shown = false;
+    if (!mWindowLost) {
+        if (!mPresent->backBufferKept || mPresent->whole) {
+            shown = mCopy.Copy(0, 0, w, h);
+        } else if (mPresent->Unchanged()) {
+            // Nothing changed: the window still shows the last picture, and nothing is copied.
+            shown = true;
+        } else {
+            const int x0 = std::clamp(mPresent->area[0], 0, w), y0 = std::clamp(mPresent->area[1], 0, h);
+            const int x1 = std::clamp(mPresent->area[2], 0, w), y1 = std::clamp(mPresent->area[3], 0, h);
+            shown = x1 <= x0 || y1 <= y0 || mCopy.Copy(x0, y0, x1 - x0, y1 - y0);
+        }
+    }
+    if (!shown) {
         SDL_GL_SwapWindow(mWindow);
+        mCopy.Swapped();
         mWindowLost = false;
         mPresent->Presented(false);
         return;
-    }
-    int w = 0, h = 0;
-    SDL_GetWindowSizeInPixels(mWindow, &w, &h);
-    if (!mPresent->backBufferKept || mPresent->whole) {
-        mCopySubBuffer(mX11Display, mX11Drawable, 0, 0, w, h);
-    } else if (!mPresent->Unchanged()) {
-        // Nothing changed: the window still shows the last picture, and nothing is copied.
-        const int x0 = std::clamp(mPresent->area[0], 0, w), y0 = std::clamp(mPresent->area[1], 0, h);
-        const int x1 = std::clamp(mPresent->area[2], 0, w), y1 = std::clamp(mPresent->area[3], 0, h);
-        if (x1 > x0 && y1 > y0) {
-            mCopySubBuffer(mX11Display, mX11Drawable, x0, y0, x1 - x0, y1 - y0);
-        }
     }
     mPresent->Presented(true);
 }

@@ -451,6 +451,35 @@ TEST_F(WindowEndToEnd, APictureChangedInPartIsPresentedInPart) {
     ASSERT_EQ(shown.size(), static_cast<size_t>(w) * h * 3);
     EXPECT_EQ(at(shown, junk), (std::vector<int>{255, 0, 255}));
     EXPECT_EQ(at(shown, blue), (std::vector<int>{0, 0, 255}));
+
+    // The window grows before its events are read, and the next picture is given whole without a
+    // draw into the window (so GLX has not looked at the window's size): a copy of the whole window
+    // out of the back buffer of the old size would be refused by the X server, an error that ends
+    // the program. The present swaps instead, and the pictures after it show at the new size.
+    SDL_SetWindowSize(sdl, 170, 140);
+    SDL_SyncWindow(sdl);
+    api->WindowDrawnOver();
+    present();
+    backend->HandleEvents();
+    int grownW = 0, grownH = 0;
+    SDL_GetWindowSizeInPixels(sdl, &grownW, &grownH);
+    ASSERT_EQ(grownW, 170);
+    api->UpdateFramebufferParameters(0, grownW, grownH, 1, false, true, true, true);
+    api->UpdateFramebufferParameters(fb, grownW, grownH, 4, false, true, false, false);
+    picture(4, nullptr, 0, 0, 0);
+    present();
+    picture(5, &blue, 0, 1, 1);
+    present();
+    shown = XWindowPixels(sdl, &sw, &sh);
+    ASSERT_EQ(sw, grownW);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(sw) * sh * 3);
+    const auto grownAt = [&](const Square& s) {
+        const int x = s.x + s.size / 2, y = sh - 1 - (s.y + s.size / 2);
+        const size_t i = (static_cast<size_t>(y) * sw + x) * 3;
+        return std::vector<int>{shown[i], shown[i + 1], shown[i + 2]};
+    };
+    EXPECT_EQ(grownAt(blue), (std::vector<int>{0, 255, 255}));
+    EXPECT_EQ(grownAt(Square{160, 130, 8}), (std::vector<int>{255, 0, 0}));
 }
 
 using Testing::FindImGuiWindow;
