@@ -537,15 +537,20 @@ void BoxDashArea(Cart& cart);
 // pattern on), kSynthDropCatchGoodTotal good objects a game,
 // random patterns with accelerating falls, interpolation on and quick catch off, the level, spoil,
 // erase and avoid tables, the HUD tables (score colours kSynthDropCatchScoreColours, columns
-// kSynthDropCatchColumnX) and the splash frames; the page's layout 110, sprite files 152, 227 and
-// 404 (the counter's digits and plate, flat kSynthDropCatchCounterRgb) and the background (archive 8
-// file 19, flat kSynthDropCatchBackground).
+// kSynthDropCatchColumnX) and the splash frames; the page's layout 110 (the rules picture below the
+// HUD icons' row), sprite files 152 (the splash, flat kSynthDropCatchSplashRgb), 227 and 404 (the
+// counter's digits and plate, flat kSynthDropCatchCounterRgb) and the background (archive 8 file 19,
+// flat kSynthDropCatchBackground). Splashes start at kSynthDropCatchSplashHeight (below the catchers,
+// on screen) at kSynthDropCatchSplashScale.
 inline constexpr uint32_t kSynthDropCatchGoodTotal = 100;
 inline constexpr int32_t kSynthDropCatchPlayerHeight = -100;
 inline constexpr int32_t kSynthDropCatchColumnX[4] = {29, 107, 185, 263};
 inline constexpr Rgb kSynthDropCatchScoreColours[4] = {{255, 80, 80}, {80, 160, 255}, {255, 230, 60}, {80, 255, 120}};
 inline constexpr Rgb kSynthDropCatchCounterRgb = {250, 250, 250};
 inline constexpr Rgb kSynthDropCatchBackground = {30, 90, 40};
+inline constexpr Rgb kSynthDropCatchSplashRgb = {230, 230, 255};
+inline constexpr int32_t kSynthDropCatchSplashHeight = -130;
+inline constexpr float kSynthDropCatchSplashScale = 1.5f;
 // The scene: the scene layout (a 30-degree camera that the game places, z-buffered layers, the
 // first scene root), the splash's layout (a list node drawn by the game's splash material) and the
 // bad creature's (a cube of half size kSynthDropCatchBadHalf in kSynthDropCatchBadRgb); model files

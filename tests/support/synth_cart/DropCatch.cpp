@@ -56,6 +56,21 @@ void PutBoxList(FragmentWindow& w, uint32_t list, uint32_t vertices, const int16
     PutWords(w, at, {0xDF000000u, 0});
 }
 
+// The pre-game page as the mini-games' own, with the rules picture below the row where the HUD
+// icons stand under this game's camera, so that the icons and the toss show.
+Bytes DropCatchPage() {
+    UiScript s;
+    s.Root().Open();
+    s.Image(Tag4("TL1C"), 24, 18, 150, 20, kSynthMenuSprite, 5);
+    s.Image(Tag4("S_M1"), 24, 120, 150, 44, kSynthMenuSprite, 6);
+    static const char* kBoxes[4] = {"PM1C", "PM2C", "PM3C", "PM4C"};
+    for (int k = 0; k < 4; k++) {
+        s.Image(TagOf(kBoxes[k]), 180, int16_t(37 + 14 * k), 4, 14, kSynthMenuSprite, 5);
+    }
+    s.Close();
+    return s.End();
+}
+
 }  // namespace
 
 void PutDropCatchPattern(FragmentWindow& w, uint32_t at, const std::vector<SynthDropCatchEntry>& entries) {
@@ -114,8 +129,8 @@ void DropCatchWindow(FragmentWindow& w) {
     w.Put8(base + 0x7CAC, 200);                      // scattered objects' alpha
     w.PutFloat(base + 0x7CB0, kSynthDropCatchCameraZ);
     w.Put32(base + 0x7CB4, 50);                      // shuffle count
-    w.Put32(base + 0x7CB8, uint32_t(-470));          // splash height
-    w.PutFloat(base + 0x7CC0, 0.5f);                 // splash scale
+    w.Put32(base + 0x7CB8, uint32_t(kSynthDropCatchSplashHeight));
+    w.PutFloat(base + 0x7CC0, kSynthDropCatchSplashScale);
     for (uint32_t i = 0; i < 12; i++) {
         w.Put32(base + 0x7CCC + 4 * i, i);           // splash frames of sprite file 152
     }
@@ -196,10 +211,10 @@ void DropCatchArea(Cart& cart) {
     } else {
         cart.Place(kRomStart_fragment56, image, "fragment56");
     }
-    cart.SetArchiveFile(kUiScripts, 110, MiniGamePreGamePage());
+    cart.SetArchiveFile(kUiScripts, 110, DropCatchPage());
     const Rgb bg = kSynthDropCatchBackground;
     cart.SetArchiveFile(kPictures, 19, PictureFile(Jpeg(320, 240, [bg](int, int) { return bg; }), 320 * 240 * 2));
-    cart.SetArchiveFile(kSprites, 152, Flat(12, 16, 16, {230, 230, 255}));
+    cart.SetArchiveFile(kSprites, 152, Flat(12, 16, 16, kSynthDropCatchSplashRgb));
     cart.SetArchiveFile(kSprites, 227, Flat(6, 16, 16, {200, 200, 120}));
     cart.SetArchiveFile(kSprites, 404, Flat(11, 10, 12, kSynthDropCatchCounterRgb));
     const uint32_t lists = kLinkAddress_fragment56 + 0x1000;

@@ -157,6 +157,7 @@ struct DropCatchScene {
     GraphNode* splash;      // the splash's layout
     GraphNode* piece;       // model file 185
     GraphNode* players[4];  // model file 144 in each player's tint
+    LinkNode libraryLink;   // the scene layout's link to the library's scene root
 };
 struct DropCatchModels {
     ModelObject players[4];
@@ -164,6 +165,8 @@ struct DropCatchModels {
     ModelObject splashes[4][40];
     ModelObject scattered[4][20];
     ModelObject pieces[2];
+    ModelObject icons[4];   // the HUD icons, in the library's scene root
+    ModelObject tosses[4];  // the objects tossed onto them, likewise
 };
 extern DropCatchScene gDropCatchScene;
 extern DropCatchModels gDropCatchModels;
@@ -221,8 +224,9 @@ void DropCatch_InitCpuProfiles();
 void DropCatch_SpawnStunSparkle(int32_t slot);
 bool DropCatch_CanQuickCatch(int32_t slot, int32_t object);
 
-// The drawn scene: graphs and sprite lists, the models in the first scene root, the models taking
-// the rules' objects, the scene's draw.
+// The drawn scene: graphs and sprite lists, the models in the first scene root (the HUD icons and
+// toss objects in the library's, which the scene layout draws beside it), the models taking the
+// rules' objects, the scene's draw.
 void DropCatch_BuildScene();
 void DropCatch_AddSceneModels();
 void DropCatch_SyncScene();

@@ -3,10 +3,12 @@
 // pieces' model (file 185) and the four players' creatures (file 144, loaded again for each player
 // and tinted in its colour), built once at set-up; the scene models in the first scene root, which
 // take the rules' objects (place, turn, scale, the model attached, colour, a splash's counter) each
-// frame before the scene is drawn.
+// frame before the scene is drawn. The HUD icons and the objects tossed onto them hang in the
+// library's scene root, which the scene layout draws beside the first scene root.
 #include <algorithm>
 
 #include "fragments/drop_catch/drop_catch.h"
+#include "fragments/minigame_library/mg_actor.h"
 #include "fragments/minigame_library/mg_colour.h"
 #include "fragments/minigame_library/mg_graph.h"
 #include "fragments/minigame_library/mg_sprite.h"
@@ -64,6 +66,21 @@ void Follow(ModelObject& m, const DropCatchObject& o, int32_t slot) {
     m.scale = {o.scale, o.scale, o.scale};
 }
 
+// The library's scene root has no place in the window: the scene draws it right after the first
+// scene root, through a link of its own put beside the layout's.
+void LinkLibraryRoot(DropCatchScene& g) {
+    LinkNode* first = g.root != nullptr ? MgGraph_FindLinkTo(g.root, &gSceneRoot1) : nullptr;
+    if (first == nullptr) {
+        return;
+    }
+    LinkNode* library = GraphNode_InitLink(nullptr, &g.libraryLink, &gMgSceneRoot);
+    GraphNode* next = first->node.next;
+    library->node.prev = &first->node;
+    library->node.next = next;
+    next->prev = &library->node;
+    first->node.next = &library->node;
+}
+
 }  // namespace
 
 void DropCatch_BuildScene() {
@@ -80,6 +97,7 @@ void DropCatch_BuildScene() {
         g.piece = MgGraph_BuildFirstGeo(arena, kPieceFile);
         Heap_TrimArena(arena);
     }
+    LinkLibraryRoot(g);
     for (int32_t slot = 0; slot < 4; slot++) {
         ModelArchive_LoadFile(kCreatureFile);
         HeapArena* arena = MgGraph_NewFreeArena();
@@ -112,10 +130,19 @@ void DropCatch_AddSceneModels() {
     for (ModelObject& o : m.pieces) {
         Scene_AddObject(&o);
     }
+    for (int32_t slot = 0; slot < 4; slot++) {
+        Scene_AddObjectTo(&m.icons[slot], &gMgSceneRoot);
+        Scene_AddObjectTo(&m.tosses[slot], &gMgSceneRoot);
+    }
 }
 
 void DropCatch_SyncScene() {
     DropCatchModels& m = gDropCatchModels;
+    // The icons first: an icon lets go of its player's creature before the player takes it.
+    for (int32_t slot = 0; slot < 4; slot++) {
+        Follow(m.icons[slot], gDropCatchIcons[slot], slot);
+        Follow(m.tosses[slot], gDropCatchTossObjects[slot], slot);
+    }
     for (int32_t slot = 0; slot < 4; slot++) {
         for (int32_t i = 0; i < 40; i++) {
             Follow(m.falling[slot][i], gDropCatchFallingObjects[slot][i], slot);

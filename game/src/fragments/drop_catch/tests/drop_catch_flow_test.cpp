@@ -10,11 +10,14 @@
 
 #include "data/minigame.h"
 #include "fragments/drop_catch/drop_catch.h"
+#include "fragments/minigame_library/mg_actor.h"
+#include "fragments/minigame_library/mg_graph.h"
 #include "fragments/minigame_library/minigame_library.h"
 #include "game_link.h"
 #include "kernel/fragment.h"
 #include "kernel/heap.h"
 #include "kernel_testing.h"
+#include "models/objects.h"
 #include "port/address/lift.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Formats.h"
@@ -33,6 +36,7 @@ struct Outcome : Testing::OverlayRun {
     uint8_t flags[4] = {};
     DropCatchScene scene = {};
     uint64_t camera_callback = 0;
+    bool library_after_first = false;  // the scene links the library's root right after the first
 };
 
 class DropCatchFlow : public Testing::MiniGameFlowTest<Outcome> {
@@ -45,6 +49,9 @@ protected:
                   if (CameraNode* camera = GraphNode_FindCamera(gDropCatchScene.root)) {
                       run->camera_callback = reinterpret_cast<uint64_t>(camera->node.callback);
                   }
+                  LinkNode* first = MgGraph_FindLinkTo(gDropCatchScene.root, &gSceneRoot1);
+                  LinkNode* library = MgGraph_FindLinkTo(gDropCatchScene.root, &gMgSceneRoot);
+                  run->library_after_first = first != nullptr && library != nullptr && first->node.next == &library->node;
               }
               for (int p = 0; p < 4; p++) {
                   run->score[p] = gDropCatchPlayers[p].score;
@@ -78,9 +85,10 @@ TEST_F(DropCatchFlow, ABoardGameOfFourComputersEndsWithTwoAndTheBestScoresWinnin
     EXPECT_EQ(Testing::Recorded("Music_Start 45").size(), 1u);
     EXPECT_EQ(Testing::Recorded("Sound_Play 52998").size(), 1u);
     // The scene built from the window's layouts and the model files: the camera takes the game's
-    // callback; each player its own creature.
+    // callback; each player its own creature; the HUD icons' root drawn after the first scene root.
     EXPECT_NE(run.scene.root, nullptr);
     EXPECT_EQ(run.camera_callback, reinterpret_cast<uint64_t>(&DropCatch_UpdateCamera));
+    EXPECT_TRUE(run.library_after_first);
     for (GraphNode* graph : {run.scene.good, run.scene.bad, run.scene.splash, run.scene.piece}) {
         EXPECT_NE(graph, nullptr);
     }

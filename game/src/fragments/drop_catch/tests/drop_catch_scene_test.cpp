@@ -1,8 +1,8 @@
 // The drop catch's scene models on graphs set up by hand (no overlay run): each model takes its
 // object's graph, place, turn and scale, swaps its graph when the object's model changes and is
 // detached when the object has none; the players' colour words, the scattered objects' alpha and
-// the splashes' counters reach the drawn models; the splash and loop-texture materials draw their
-// sprite lists.
+// the splashes' counters reach the drawn models; the HUD icons and toss objects hang in the
+// library's scene root; the splash and loop-texture materials draw their sprite lists.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fragments/drop_catch/drop_catch.h"
+#include "fragments/minigame_library/mg_actor.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "models/scene_graph.h"
@@ -28,8 +29,10 @@ protected:
         gDropCatchScene.piece = &piece_;
         for (int p = 0; p < 4; p++) {
             gDropCatchScene.players[p] = &players_[p];
-            gDropCatchPlayerObjects[p] = {};
-            gDropCatchPlayerObjects[p].model = kDropCatchNone;
+            for (DropCatchObject* o : {&gDropCatchPlayerObjects[p], &gDropCatchIcons[p], &gDropCatchTossObjects[p]}) {
+                *o = {};
+                o->model = kDropCatchNone;
+            }
             for (DropCatchObject& o : gDropCatchFallingObjects[p]) {
                 o = {};
                 o.model = kDropCatchNone;
@@ -118,6 +121,52 @@ TEST_F(DropCatchScene, ColoursAlphaAndSplashCountersReachTheDrawnModels) {
     EXPECT_EQ(gDropCatchModels.scattered[3][4].node.first_child, &good_);
     EXPECT_EQ(gDropCatchModels.splashes[0][5].node.first_child, &splash_);
     EXPECT_EQ(gDropCatchModels.splashes[0][5].node.callback_value, 6u);
+}
+
+TEST_F(DropCatchScene, IconsAndTossesHangInTheLibrarysRootAndAnIconLetsGoOfItsCreatureForThePlayer) {
+    GraphNode_InitGroup(nullptr, &gMgSceneRoot);
+    DropCatch_AddSceneModels();
+    std::vector<const GraphNode*> library;
+    for (const GraphNode* n = gMgSceneRoot.first_child; n != nullptr;) {
+        library.push_back(n);
+        n = n->next == gMgSceneRoot.first_child ? nullptr : n->next;
+    }
+    ASSERT_EQ(library.size(), 8u);
+    for (int p = 0; p < 4; p++) {
+        EXPECT_NE(std::find(library.begin(), library.end(), &gDropCatchModels.icons[p].node), library.end()) << p;
+        EXPECT_NE(std::find(library.begin(), library.end(), &gDropCatchModels.tosses[p].node), library.end()) << p;
+    }
+    DropCatchObject& icon = gDropCatchIcons[2];
+    icon.model = kDropCatchCreature;
+    icon.x = -52;
+    icon.y = 56;
+    icon.scale = 0.045f;
+    DropCatchObject& toss = gDropCatchTossObjects[2];
+    toss.model = kDropCatchBad;
+    toss.z = 400;
+    toss.scale = 1.1f;
+    gDropCatchTossObjects[3].model = kDropCatchGood;
+    DropCatch_SyncScene();
+    const ModelObject& drawn = gDropCatchModels.icons[2];
+    EXPECT_EQ(drawn.node.first_child, &players_[2]);
+    EXPECT_EQ(drawn.position.x, -52);
+    EXPECT_EQ(drawn.position.y, 56);
+    EXPECT_FLOAT_EQ(drawn.scale.x, 0.045f);
+    EXPECT_EQ(gDropCatchModels.tosses[2].node.first_child, &bad_);
+    EXPECT_EQ(gDropCatchModels.tosses[2].position.z, 400);
+    EXPECT_FLOAT_EQ(gDropCatchModels.tosses[2].scale.z, 1.1f);
+    EXPECT_EQ(gDropCatchModels.tosses[3].node.first_child, &good_);
+    EXPECT_EQ(gDropCatchModels.icons[0].node.first_child, nullptr);
+    // At full fade the icon and its toss go and the player takes the creature, in one frame.
+    icon.model = kDropCatchNone;
+    toss.model = kDropCatchNone;
+    gDropCatchPlayerObjects[2].model = kDropCatchCreature;
+    DropCatch_SyncScene();
+    EXPECT_EQ(drawn.node.first_child, nullptr);
+    EXPECT_EQ(drawn.node.flags & kNodeActive, 0);
+    EXPECT_EQ(gDropCatchModels.tosses[2].node.first_child, nullptr);
+    EXPECT_EQ(gDropCatchModels.players[2].node.first_child, &players_[2]);
+    EXPECT_EQ(players_[2].next, &players_[2]) << "the player's only child";
 }
 
 TEST_F(DropCatchScene, TheMaterialsDrawTheirSpriteLists) {

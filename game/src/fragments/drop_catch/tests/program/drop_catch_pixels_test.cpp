@@ -1,9 +1,12 @@
 // The drop catch's play frame on the engine set-up: its screen program (the game's own flow with its
 // graphics thread and the OpenGL interpreter) booted into the mini-game mode on game 10, START
-// pressed on the page, runs from its range on the synthetic image under a display. A captured play
-// frame holds the four catchers where the game's camera puts them and the bad creature falling in
-// one lane over each of them at one height (every row falls for the four players at once). With
-// NORVANE_SHOT_DIR set the picture is kept as drop-catch-scene-frame.png.
+// pressed on the page, runs from its range on the synthetic image under a display. The page shows
+// the four HUD icons (the players' creatures) and START tosses an object onto each of them; a
+// captured play frame holds the four catchers where the game's camera puts them and the bad
+// creature falling in one lane over each of them at one height (every row falls for the four
+// players at once), and another a splash where a missed object came down. With NORVANE_SHOT_DIR set
+// the pictures are kept as drop-catch-hud-icons.png, drop-catch-toss-frame.png,
+// drop-catch-scene-frame.png and drop-catch-splash-frame.png.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,6 +57,56 @@ Point CatcherMiddle(int p) {
     return Project(PlayerX(p), kPlayerY + kScale * SynthCart::kSynthDropCatchCreatureTop / 2, 0);
 }
 
+// The middle of slot p's HUD icon: the creature at the HUD's scale 0.045 standing at height 56, in
+// the HUD's column (the library's placement for a camera 1000 away, here under the game's camera).
+Point IconMiddle(int p) {
+    const float t = std::tan(1808 * 3.14159265f / 32768);
+    const float x = ((46.5f + 39.0f * float(p)) / 320.0f * 2.0f - 1.0f) * t * 1000.0f * 4.0f / 3.0f;
+    return Project(x, 56 + 0.045f * SynthCart::kSynthDropCatchCreatureTop / 2, 0);
+}
+
+// A pixel of a toss object: the good object's pink or the bad creature's purple, both well above
+// green in red and blue, also under the white fade that START begins; nothing else on the page is.
+bool TossColoured(const Rgb& c) {
+    return c.r > c.g + 20 && c.b > c.g + 20;
+}
+
+int TossPixels(const Testing::Capture& shot) {
+    int n = 0;
+    for (float y = 0; y < 240; y += 1) {
+        for (float x = 0; x < 320; x += 1) {
+            n += TossColoured(Testing::PixelAt(shot, x, y)) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// A splash's middle: at the landed object's lane, the splash height, the falling objects' depth.
+Point SplashMiddle(int p, float lane) {
+    return Project(PlayerX(p) + lane * kUnit, float(SynthCart::kSynthDropCatchSplashHeight), kFallZ);
+}
+
+// The splash's pale blue over the green background, at any alpha the splash fades through.
+bool SplashColoured(const Rgb& c) {
+    return c.r > 100 && c.g > 140 && c.b > 140;
+}
+
+struct Splash {
+    int player = -1;
+    float lane = 0;
+};
+
+Splash SplashShows(const Testing::Capture& shot) {
+    for (int p = 0; p < 4; p++) {
+        for (float lane : {0.0f, -5.0f, 5.0f}) {
+            if (SplashColoured(At(shot, SplashMiddle(p, lane)))) {
+                return {p, lane};
+            }
+        }
+    }
+    return {};
+}
+
 bool CatchersShow(const Testing::Capture& shot) {
     for (int p = 0; p < 4; p++) {
         if (!Testing::ColourNear(At(shot, CatcherMiddle(p)), StoredRgb(SynthCart::kSynthDropCatchCreatureRgb), 12)) {
@@ -84,6 +137,34 @@ Sighting BadCreatureFalling(const Testing::Capture& shot) {
         }
     }
     return {};
+}
+
+TEST(DropCatchScreenProgram, ThePageShowsTheHudIconsAndStartTossesAnObjectOntoEach) {
+    Testing::ProgramRunOptions o = Testing::MiniGameProgramOptions(10);
+    o.pads = {{kStartAt, 1, kStart}, {kStartAt + 4, 1, 0}};
+    o.shots = {kStartAt - 10};
+    for (uint64_t f = kStartAt + 1; f <= kStartAt + 24; f++) {
+        o.shots.push_back(f);
+    }
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
+        {"graphics-tables", "minigame-library", "minigame-pages", "drop-catch", "fragments"}, o.shots.back() + 20, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    for (const char* prefix : {"[gfx]", "[rom]", "[dma", "[minigame]", "[resolve]", "[fragment] no", "[geo]"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    const Testing::Capture* page = Testing::FirstShot(run, kStartAt - 10, kStartAt);
+    ASSERT_NE(page, nullptr) << run.log;
+    Testing::KeepShot(*page, "drop-catch-hud-icons.png");
+    for (int p = 0; p < 4; p++) {
+        Testing::ExpectColourNear(At(*page, IconMiddle(p)), StoredRgb(SynthCart::kSynthDropCatchCreatureRgb),
+                                  "player " + std::to_string(p + 1) + "'s icon", 12);
+    }
+    EXPECT_EQ(TossPixels(*page), 0) << "nothing tossed before START";
+    // The toss comes down within the fade's twenty frames; the objects are small against the page.
+    const Testing::Capture* toss = Testing::FirstShot(run, kStartAt + 1, kStartAt + 24,
+                                                      [](const auto& s) { return TossPixels(s) >= 4; });
+    ASSERT_NE(toss, nullptr) << "no toss object in the fade";
+    Testing::KeepShot(*toss, "drop-catch-toss-frame.png");
 }
 
 TEST(DropCatchScreenProgram, APlayFrameShowsTheCatchersAndTheBadCreatureFallingOverEachOfThem) {
@@ -126,6 +207,16 @@ TEST(DropCatchScreenProgram, APlayFrameShowsTheCatchersAndTheBadCreatureFallingO
                                       "beside " + who, 24);
         }
     }
+    // Missed objects splash where they come down (the player on pad 1 stays in the centre lane).
+    const Testing::Capture* splash = Testing::FirstShot(run, o.shots.front(), o.shots.back() + 10,
+                                                        [](const auto& s) { return SplashShows(s).player >= 0; });
+    ASSERT_NE(splash, nullptr) << "no splash in play";
+    Testing::KeepShot(*splash, "drop-catch-splash-frame.png");
+    const Splash found = SplashShows(*splash);
+    // Its middle and nothing of it a splash's width to the side, between the lanes.
+    const Point middle = SplashMiddle(found.player, found.lane);
+    const Rgb beside = Testing::PixelAt(*splash, middle.x, middle.y + 12);
+    EXPECT_FALSE(SplashColoured(beside)) << "below the splash: " << beside.r << "," << beside.g << "," << beside.b;
 }
 
 }  // namespace
