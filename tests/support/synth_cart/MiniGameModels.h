@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "synth_cart/Formats.h"
 
@@ -17,5 +18,14 @@ void PutFlatList(FragmentWindow& w, uint32_t list, uint32_t vertices, int16_t x0
 // order) where that one has two or none.
 Bytes HaulModelFile(uint16_t model, Rgb colour, std::initializer_list<uint32_t> lists,
                     std::initializer_list<uint16_t> attach_ids, std::initializer_list<uint16_t> frames, int tex_anims);
+
+// An attach point at a place of the model's own (model units); at the origin it has no transform.
+struct ModelAttach {
+    uint16_t id;
+    int16_t x = 0, y = 0, z = 0;
+};
+// The same with attach points that sit where they are given (each under a transform node).
+Bytes HaulModelFile(uint16_t model, Rgb colour, std::initializer_list<uint32_t> lists,
+                    const std::vector<ModelAttach>& attach, std::initializer_list<uint16_t> frames, int tex_anims);
 
 }  // namespace SynthCart

@@ -4,6 +4,7 @@
 // tables and the model it loads on the model loader.
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "synth_cart/Areas.h"
 #include "synth_cart/Formats.h"
@@ -412,6 +413,15 @@ void PutFlatList(FragmentWindow& w, uint32_t list, uint32_t vertices, int16_t x0
 
 Bytes HaulModelFile(uint16_t model, Rgb colour, std::initializer_list<uint32_t> lists,
                     std::initializer_list<uint16_t> attach_ids, std::initializer_list<uint16_t> frames, int tex_anims) {
+    std::vector<ModelAttach> attach;
+    for (uint16_t id : attach_ids) {
+        attach.push_back({id});
+    }
+    return HaulModelFile(model, colour, lists, attach, frames, tex_anims);
+}
+
+Bytes HaulModelFile(uint16_t model, Rgb colour, std::initializer_list<uint32_t> lists,
+                    const std::vector<ModelAttach>& attach, std::initializer_list<uint16_t> frames, int tex_anims) {
     constexpr uint32_t w = kModelFileWindow;
     constexpr uint32_t kGeos = 0x60, kLayouts = 0x200, kAnims = 0x300, kTexAnims = 0x340, kHeaders = 0x380,
                        kHeader = 0x18;
@@ -427,13 +437,24 @@ Bytes HaulModelFile(uint16_t model, Rgb colour, std::initializer_list<uint32_t> 
         spec.relocations.push_back(kGeos + 4 * g);
         std::vector<uint32_t> words = {0x17000001, 0, w + 0xC0, 0, 0, 0x05000000};
         spec.relocations.push_back(layout + 8);
-        for (uint16_t id : attach_ids) {
-            words.push_back(0x24000000u | id);
+        for (const ModelAttach& a : attach) {
+            if (a.x == 0 && a.y == 0 && a.z == 0) {
+                words.push_back(0x24000000u | a.id);
+                continue;
+            }
+            // A transform (no turn, the point's place), the point under it.
+            words.insert(words.end(), {0x1B000000, 0, uint16_t(a.x), uint32_t(uint16_t(a.y)) << 16 | uint16_t(a.z),
+                                       0x05000000, 0x24000000u | a.id, 0x06000000});
         }
         if (list != 0) {
             words.insert(words.end(), {0x22010000, list});
         }
         words.insert(words.end(), {0x06000000, 0x01000000});
+        // The layouts sit 0x80 apart; the last has room up to the animations.
+        const uint32_t room = g + 1 < lists.size() ? 0x80 : kAnims - layout;
+        if (4 * words.size() > room) {
+            throw std::runtime_error("model layout too long");
+        }
         for (size_t i = 0; i < words.size(); i++) {
             PutBe32(image, layout + 4 * uint32_t(i), words[i]);
         }

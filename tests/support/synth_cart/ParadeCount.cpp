@@ -149,9 +149,11 @@ void ParadeCountArea(Cart& cart) {
         w.Put32(base + 0xEBC0 + 4 * i, stage[i]);
     }
     // The digit plate: one display-list node without a list (the game's callback draws the digit).
-    PutWords(w, base + 0xE124, {0x09000000, 0x05000000, 0x22000000, 0, 0x06000000, 0x01000000});
+    // The image has no render modes, so nothing is depth-tested: the plates take the platforms'
+    // layer (1) and so come after them.
+    PutWords(w, base + 0xE124, {0x09000000, 0x05000000, 0x22010000, 0, 0x06000000, 0x01000000});
     // The finish sign: the same, drawn by its own callback.
-    PutWords(w, base + 0xE19C, {0x09000000, 0x05000000, 0x22000000, 0, 0x06000000, 0x01000000});
+    PutWords(w, base + 0xE19C, {0x09000000, 0x05000000, 0x22010000, 0, 0x06000000, 0x01000000});
     for (uint32_t p = 0; p < 4; p++) {
         PutFlatList(w, lists + 0x40 * (1 + p), vertices + 0x40 * (1 + p), -400, 400, -400, 400, 0,
                     kParadePlatformColours[p]);
@@ -173,7 +175,7 @@ void ParadeCountArea(Cart& cart) {
     cart.SetArchiveFile(kUiScripts, 125, Panel("C5PP", 20, 1));
     cart.SetArchiveFile(kUiScripts, 133, Panel("C6PP", 180, 1));
     cart.SetArchiveFile(kSprites, 413, Bank(18, 16, 16, {230, 230, 230}));
-    cart.SetArchiveFile(kSprites, 415, Bank(11, 16, 16, {250, 200, 0}));
+    cart.SetArchiveFile(kSprites, 415, Bank(11, 16, 16, kParadeDigit));
     cart.SetArchiveFile(kSprites, 416, PageBank());
     // The models: the stage's three (no geometry), the platforms with their digit-plate
     // and seat points and one texture animation, the players' creatures.
@@ -181,10 +183,13 @@ void ParadeCountArea(Cart& cart) {
         cart.SetArchiveFile(kModelArchive, file, HaulModelFile(file, kParadeFloor, {0}, {}, {10}, 0));
     }
     static constexpr uint16_t kPlatformFiles[4] = {80, 100, 101, 102};
+    // The digit plates' points in a row over the platform's front edge, the seat behind them.
+    const std::vector<ModelAttach> points = {{0, -200, 120, 420}, {1, 0, 120, 420}, {2, 200, 120, 420},
+                                                      {3, 0, 0, -100}};
     for (uint32_t p = 0; p < 4; p++) {
         cart.SetArchiveFile(kModelArchive, kPlatformFiles[p],
                             HaulModelFile(kPlatformFiles[p], kParadePlatformColours[p], {lists + 0x40 * (1 + p)},
-                                          {0, 1, 2, 3}, {10}, 1));
+                                          points, {10}, 1));
     }
     for (uint16_t file : {114, 119, 186, 205}) {
         cart.SetArchiveFile(kModelArchive, file, HaulModelFile(file, kParadeCreature, {lists + 0x140}, {}, {20, 20, 20, 20}, 4));

@@ -5,6 +5,7 @@
 // "[minigame]" line. Pictures of the page and the banner are kept when NORVANE_SHOT_DIR is set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "synth_cart/Areas.h"
@@ -21,10 +22,10 @@ bool Near(const Testing::Rgb& c, const SynthCart::Rgb& want) {
 }
 
 // A row of the 640 x 480 picture crossing the four platforms, players 0 to 3 from left to right,
-// with the floor between them; -1 when there is none.
-int PlatformRow(const Testing::Capture& shot) {
+// with the floor between them, and where each platform starts on it; -1 when there is none.
+int PlatformRow(const Testing::Capture& shot, int (&at)[4]) {
     for (int y = 100; y < 400; y += 2) {
-        int at[4] = {-1, -1, -1, -1};
+        at[0] = at[1] = at[2] = at[3] = -1;
         bool floor = false;
         for (int x = 0; x < 640; x++) {
             const Testing::Rgb c = Testing::ScreenPixel(shot, x, y);
@@ -40,6 +41,34 @@ int PlatformRow(const Testing::Capture& shot) {
         }
     }
     return -1;
+}
+
+int PlatformRow(const Testing::Capture& shot) {
+    int at[4];
+    return PlatformRow(shot, at);
+}
+
+// Whether every platform shows a digit plate: a pixel of the digits' colour (the scores' white
+// plates) within 40 rows of the platforms' row, from the platform's start to the next one's.
+bool DigitOnEveryPlatform(const Testing::Capture& shot) {
+    int at[4];
+    const int row = PlatformRow(shot, at);
+    if (row < 0) {
+        return false;
+    }
+    for (int p = 0; p < 4; p++) {
+        bool found = false;
+        const int end = p < 3 ? at[p + 1] : 640;
+        for (int y = std::max(0, row - 40); y < std::min(480, row + 40) && !found; y++) {
+            for (int x = at[p]; x < end && !found; x++) {
+                found = Near(Testing::ScreenPixel(shot, x, y), SynthCart::kParadeDigit);
+            }
+        }
+        if (!found) {
+            return false;
+        }
+    }
+    return true;
 }
 
 TEST(ParadeCountProgram, FiveRoundsToTheBannerThenLeave) {
@@ -80,6 +109,10 @@ TEST(ParadeCountProgram, TheStageThenTheFirstQuestionPageWithItsSign) {
         Testing::FirstShot(run, kStartAt, kUntil, [](const Testing::Capture& c) { return PlatformRow(c) >= 0; });
     ASSERT_NE(stage, nullptr) << "no stage with its platforms:\n" << run.log;
     Testing::KeepShot(*stage, "parade-count-stage.png");
+    // As the camera closes in, each platform's units plate shows its player's score of 0.
+    const Testing::Capture* plates = Testing::FirstShot(run, kStartAt, kUntil, DigitOnEveryPlatform);
+    ASSERT_NE(plates, nullptr) << "no digit plate on every platform:\n" << run.log;
+    Testing::KeepShot(*plates, "parade-count-digit-plates.png");
     // Screen pixels of the 640 x 480 picture: the back at (260, 175) and the sign at (90, 84) of
     // the game's 320 x 240.
     const auto back = [&](const Testing::Capture& c) {
