@@ -2138,6 +2138,7 @@ const std::vector<Area>& OptionalAreas() {
         {"lamp-press", "fragment54's window with its tables and its stage, front, marker and flash geo layouts, the page's layout 106, sprite files 409 and 410 and model files 56, 57, 190, 107 and 201 (archive 12)", LampPressArea},
         {"item-haul", "fragment60's window with its state template, item kinds, orders, candidate directions and tables, and the page's layout 111", ItemHaulArea},
         {"lane-race", "fragment55's window with a 20-segment course and its tables, the page's layout 108 and sprite files 62, 205, 226, 227, 307, 386 and 387", LaneRaceArea},
+        {"lane-race-numbers", "sprite file 434 in nine 8 x 8 frames of three colours (after minigame-pages)", LaneRaceNumbersArea},
         {"drop-catch", "fragment56's window with 60 drop patterns in three banks, its tables, the page's layout 110, sprite files 152, 227 and 404, the background (archive 8 file 19), the scene's layouts and model files 144, 145 and 185", DropCatchArea},
         {"egg-shot", "fragment50's window with its field, spots, shot offsets and skills, the page's layout 154 and sprite files 307 and 260", EggShotArea},
         {"spinning-top", "fragment47's window with the arena, ground and floor planes, up vector, start angles, computer rows and rank table its tests' map places, the page's layout 109 and sprite files 151, 223, 401 and 402", SpinningTopArea},

@@ -483,8 +483,8 @@ constexpr Rgb kSynthItemHaulCountColours[10] = {{255, 0, 0},   {0, 255, 0},   {0
 // fall, part 3 a slowing patch and a boost item; the pop-up trap once at map 3 part 2, the sweeper
 // once at map 7 part 1), worldScale 2, auto-scroll, the finish after lap kSynthLaneRaceFinishLap,
 // trap change on, the pass tables, biases, rank targets,
-// object sizes and kind scales; the page's layout 108 and sprite files 62, 205, 226, 227, 307, 386
-// and 387.
+// object sizes and kind scales; the page's layout 108, sprite files 62, 205, 226, 227, 307, 386
+// and 387, and model files 60, 62-70, 109, 132-140, 188, 202 and 206.
 inline constexpr int32_t kSynthLaneRaceMaps[5] = {0, 3, 7, 8, 19};
 inline constexpr uint32_t kSynthLaneRaceFinishLap = 57;
 struct SynthLaneRaceRow {
@@ -495,16 +495,21 @@ void PutLaneRaceRows(FragmentWindow& w, uint32_t at, const std::vector<SynthLane
 // The window's tables as the area writes them (tests add rows of their own before the image).
 void LaneRaceWindow(FragmentWindow& w);
 void LaneRaceArea(Cart& cart);
+// Sprite file 434 in nine 8 x 8 frames (frame n in kSynthLaneRaceNumbers[n % 3]), after the
+// pages' area: the rival indicators and lane flags small enough that the runners show between them.
+void LaneRaceNumbersArea(Cart& cart);
 // The lane race's scene: the floor's picture (sprite 226, eight 32-row blocks: stripes of eight
 // rows, the even ones in kSynthLaneRaceFloor, the odd ones in their block's colour), the course
-// objects of kinds 0-8 and 10 (model files 62-70, 202), the runners (109, 206), the shadows, the
-// runner markers' arrows (flat colours of the window's lists), the trap and sweeper (sprites 205
-// and 227), and the number, rank and rival-number sprites.
+// objects of kinds 0-8 and 10 (model files 62-70, 202), the runners (109, 206), the gate set
+// (132-140), the shadows, the runner markers' arrows (flat colours of the window's lists), the trap
+// and sweeper (sprites 205 and 227), and the number, rank and rival-number sprites.
 constexpr Rgb kSynthLaneRaceFloor = {90, 160, 70};
 constexpr Rgb kSynthLaneRaceBlocks[8] = {{0, 40, 220},   {30, 40, 220},  {60, 40, 220},  {90, 40, 220},
                                          {120, 40, 220}, {150, 40, 220}, {180, 40, 220}, {210, 40, 220}};
 constexpr Rgb kSynthLaneRaceObject = {230, 130, 30}, kSynthLaneRaceRunner = {220, 40, 40},
-              kSynthLaneRaceShadow = {40, 40, 40}, kSynthLaneRaceArrow = {250, 40, 250};
+              kSynthLaneRaceShadow = {40, 40, 40}, kSynthLaneRaceArrow = {250, 40, 250},
+              kSynthLaneRaceGate = {255, 140, 200};
+constexpr Rgb kSynthLaneRaceNumbers[3] = {{250, 250, 250}, {60, 255, 60}, {0, 230, 255}};
 // The parade counting game's area ("parade-count"): fragment59's window (fast walkers, pop-ups of
 // kinds 3 and 4 that last a few frames, the question tables, an initial block of level 0, the
 // camera table, computer thresholds that aim at the answer, the digit pictures), the page's

@@ -82,6 +82,8 @@ void LaneRaceScene(FragmentWindow& w) {
     FlatList(w, base + 0xB660, base + 0x9F40, -6, 6, -6, 6, 0, kSynthLaneRaceArrow);
     FlatList(w, base + 0x9E00, base + 0x9F80, -40, 40, -40, 40, 0, kSynthLaneRaceObject);
     FlatList(w, base + 0x9E40, base + 0x9FC0, -40, 40, -40, 40, 100, kSynthLaneRaceRunner);
+    // The gate set: a bar across the four lanes above the runners' start.
+    FlatList(w, base + 0x9E80, base + 0x9D00, -560, 560, -380, -330, 200, kSynthLaneRaceGate);
 }
 
 }  // namespace
@@ -203,6 +205,10 @@ void LaneRaceArea(Cart& cart) {
         cart.SetArchiveFile(kModelArchive, file, HaulModelFile(file, kSynthLaneRaceObject, {objects}, false, {10}, 0));
     }
     cart.SetArchiveFile(kModelArchive, 60, HaulModelFile(60, {128, 128, 128}, {0}, false, {10}, 1));
+    for (uint16_t file = 132; file <= 140; file++) {
+        cart.SetArchiveFile(kModelArchive, file,
+                            HaulModelFile(file, kSynthLaneRaceGate, {kLinkAddress_fragment55 + 0x9E80}, false, {10}, 0));
+    }
     for (uint16_t file : {109, 206}) {
         cart.SetArchiveFile(kModelArchive, file,
                             HaulModelFile(file, kSynthLaneRaceRunner, {runners}, false, {20, 20, 20, 20, 20, 20, 20, 20}, 1));
@@ -213,6 +219,14 @@ void LaneRaceArea(Cart& cart) {
     cart.SetArchiveFile(kSprites, 307, Flat(2, 16, 16, {{220, 220, 220}}));
     cart.SetArchiveFile(kSprites, 386, Flat(1, 16, 16, {{255, 255, 255}}));
     cart.SetArchiveFile(kSprites, 387, Flat(4, 16, 16, {{255, 215, 0}, {192, 192, 192}, {205, 127, 50}, {90, 90, 90}}));
+}
+
+void LaneRaceNumbersArea(Cart& cart) {
+    std::vector<SpriteImage> frames;
+    for (int i = 0; i < 9; i++) {
+        frames.push_back(FlatImage(8, 8, kSynthLaneRaceNumbers[i % 3]));
+    }
+    cart.SetArchiveFile(kSprites, 434, SpriteFile(frames));
 }
 
 }  // namespace SynthCart

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "data/minigame.h"
+#include "fragments/minigame_library/mg_actor.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -29,6 +30,7 @@ LaneRaceObject gLaneRaceRunnerObjects[4];
 LaneRaceObject gLaneRaceShadows[4];
 LaneRaceObject gLaneRaceEffects[4];
 LaneRaceObject gLaneRaceIcons[4];
+LaneRaceObject gLaneRaceGates[7];
 LaneRaceActor gLaneRaceFlags[8];
 LaneRaceActor gLaneRaceMarkers[4];
 LaneRaceActor gLaneRaceRivals[12];
@@ -113,6 +115,7 @@ void Setup() {
     }
     LaneRace_SetPlayers();
     Scene_InitRoots();
+    MgScene_ResetRoot();
     MgPause_Init(c);
     MgMarker_Init(&gLaneRaceMarkerSet, c, nullptr);
     ModelLoader_Init();
@@ -126,6 +129,13 @@ void Setup() {
             o.model = -1;
             o.anim = -1;
         }
+    }
+    // The set pieces: the gate set at the origin, detached until the start sweep.
+    for (LaneRaceObject& gate : gLaneRaceGates) {
+        gate = {};
+        gate.sx = gate.sy = gate.sz = 0.8f;
+        gate.model = -1;
+        gate.anim = -1;
     }
     static constexpr float kRunInX[4] = {-165.0f, -108.0f, -51.0f, 5.0f};
     for (int32_t k = 0; k < 4; k++) {
@@ -292,6 +302,7 @@ void ReplayReset() {
     gLaneRace.fov = 7.6f;
     gLaneRace.yaw = 16388;
     gLaneRace.pitch = 6400;
+    LaneRace_ShowGates(false);
     LaneRace_ResetRace();
 }
 

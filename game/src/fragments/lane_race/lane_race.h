@@ -181,6 +181,9 @@ extern LaneRaceObject gLaneRaceRunnerObjects[4];
 extern LaneRaceObject gLaneRaceShadows[4];
 extern LaneRaceObject gLaneRaceEffects[4];
 extern LaneRaceObject gLaneRaceIcons[4];
+// The gate set's seven objects (model files 132, 134, 133, 135-138, `model` the file shown or -1).
+extern LaneRaceObject gLaneRaceGates[7];
+constexpr int32_t kLaneRaceGateFiles[7] = {132, 134, 133, 135, 136, 137, 138};
 extern LaneRaceActor gLaneRaceFlags[8];
 extern LaneRaceActor gLaneRaceMarkers[4];
 extern LaneRaceActor gLaneRaceRivals[12];
@@ -248,6 +251,8 @@ void LaneRace_UpdateRunnerMarker(int32_t slot);
 void LaneRace_UpdateRivalIndicator(int32_t a);
 // Rank and rival-number sprites: the z they draw at (-5000 from the finish on).
 bool LaneRace_RanksShown();
+// The gate set put in place (each object its model file) or detached.
+void LaneRace_ShowGates(bool shown);
 // Start sweep and finish camera.
 void LaneRace_UpdateStartSweep();
 void LaneRace_UpdateFinishCamera();
@@ -259,6 +264,7 @@ struct LaneRaceScene {
     GraphNode* runners[4];
     GraphNode* floors[4];
     GraphNode* backdrop;
+    GraphNode* gates[9];     // model files 132-140
     GraphNode* effect;
     GraphNode* shadow;
     GraphNode* marker;
@@ -279,6 +285,9 @@ extern ModelObject gLaneRaceShadowModels[4];
 extern ModelObject gLaneRaceEffectModels[4];
 extern ModelObject gLaneRaceFloorModels[4];
 extern ModelObject gLaneRaceBackdropModel;
+extern ModelObject gLaneRaceGateModels[7];
+// The HUD icons, under the library's scene root (drawn beside the default object root).
+extern ModelObject gLaneRaceIconModels[4];
 extern MgActorPool gLaneRaceFlagPool, gLaneRaceMarkerPool, gLaneRaceRivalPool;
 extern MgActor gLaneRaceFlagActors[8], gLaneRaceMarkerActors[4], gLaneRaceRivalActors[12];
 

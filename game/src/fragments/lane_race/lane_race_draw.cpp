@@ -1,13 +1,15 @@
-// The lane race's drawn scene: the graphs of the scene layout, the backdrop, the course objects by
-// kind, the boost effect, the shadow, the markers, the rival indicators, the lane flags, the four
-// lane floors and the runners' tinted models, built once at set-up; the scene objects that show the
-// rules' objects (each with a link node of its own, so that objects of one kind share its graph)
-// and the actor pools of the flags, markers and indicators.
+// The lane race's drawn scene: the graphs of the scene layout, the backdrop, the gate set, the
+// course objects by kind, the boost effect, the shadow, the markers, the rival indicators, the lane
+// flags, the four lane floors and the runners' tinted models (shown by the runners and the HUD
+// icons), built once at set-up; the scene objects that show the rules' objects (each with a link
+// node of its own, so that objects of one kind share its graph) and the actor pools of the flags,
+// markers and indicators.
 #include <algorithm>
 
 #include "data/minigame.h"
 #include "fragments/minigame_library/mg_colour.h"
 #include "fragments/lane_race/lane_race.h"
+#include "fragments/minigame_library/mg_actor.h"
 #include "fragments/minigame_library/mg_graph.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "game_link.h"
@@ -26,6 +28,8 @@ ModelObject gLaneRaceShadowModels[4];
 ModelObject gLaneRaceEffectModels[4];
 ModelObject gLaneRaceFloorModels[4];
 ModelObject gLaneRaceBackdropModel;
+ModelObject gLaneRaceGateModels[7];
+ModelObject gLaneRaceIconModels[4];
 MgActorPool gLaneRaceFlagPool, gLaneRaceMarkerPool, gLaneRaceRivalPool;
 MgActor gLaneRaceFlagActors[8], gLaneRaceMarkerActors[4], gLaneRaceRivalActors[12];
 
@@ -42,6 +46,8 @@ constexpr uint32_t kSegment15 = 0x0F000000;
 struct Links {
     LinkNode course[4][60];
     LinkNode runners[4], shadows[4], effects[4], floors[4], backdrop;
+    LinkNode gates[7], icons[4];
+    LinkNode library;  // the library's scene root, drawn beside the default object root
     LinkNode flags[8], markers[4], rivals[12];
 };
 Links g_links;
@@ -152,12 +158,15 @@ void LaneRace_BuildScene() {
     LaneRaceScene& g = gLaneRaceScene;
     g = {};
     g_links = {};
-    for (int32_t file : {60, 188, 202, 62, 68, 69, 70, 63, 64, 65, 66, 67}) {
+    for (int32_t file : {60, 188, 202, 132, 134, 133, 135, 136, 137, 138, 139, 140, 62, 68, 69, 70, 63, 64, 65, 66, 67}) {
         ModelArchive_LoadFile(file);
     }
     HeapArena* arena = MgGraph_NewFreeArena();
     g.root = MgGraph_BuildLayout(arena, kSceneLayout);
     g.backdrop = MgGraph_BuildFirstGeo(arena, 60);
+    for (int32_t i = 0; i < 9; i++) {
+        g.gates[i] = MgGraph_BuildFirstGeo(arena, 132 + i);
+    }
     g.effect = MgGraph_BuildFirstGeo(arena, 188);
     for (int32_t k = 0; k < 9; k++) {
         g.kinds[k] = MgGraph_BuildFirstGeo(arena, kFileKinds[k]);
@@ -196,6 +205,8 @@ void LaneRace_BuildScene() {
         if (CameraNode* camera = GraphNode_FindCamera(g.root)) {
             GraphNode_SetCallback(&camera->node, reinterpret_cast<uint64_t>(&LaneRace_UpdateCamera), 0);
         }
+        // The HUD icons hang under the library's scene root, which has no place in the window.
+        MgGraph_LinkBeside(g.root, &gSceneRoot1, &g_links.library, &gMgSceneRoot);
     }
     for (int32_t k = 0; k < 4; k++) {
         Hook(g.floors[k], 0, LaneRace_DrawLaneFloor, uint64_t(k));
@@ -228,6 +239,12 @@ void LaneRace_BuildScene() {
     backdrop.position = {0.0f, 0.0f, 0.0f};
     backdrop.scale = {0.8f, 0.8f, 0.8f};
     Show(backdrop, g_links.backdrop, g.backdrop);
+    for (ModelObject& gate : gLaneRaceGateModels) {
+        Scene_AddObject(&gate);
+    }
+    for (ModelObject& icon : gLaneRaceIconModels) {
+        Scene_AddObjectTo(&icon, &gMgSceneRoot);
+    }
 
     GraphNode* groups[3] = {&g_flag_group, &g_marker_group, &g_rival_group};
     for (GraphNode* group : groups) {
@@ -266,6 +283,16 @@ void LaneRace_SyncScene() {
         const LaneRaceObject& effect = gLaneRaceEffects[k];
         Place(gLaneRaceEffectModels[k], effect);
         Show(gLaneRaceEffectModels[k], g_links.effects[k], effect.model >= 0 ? g.effect : nullptr);
+    }
+    for (int32_t i = 0; i < 7; i++) {
+        const LaneRaceObject& gate = gLaneRaceGates[i];
+        Place(gLaneRaceGateModels[i], gate);
+        Show(gLaneRaceGateModels[i], g_links.gates[i], gate.model >= 132 && gate.model <= 140 ? g.gates[gate.model - 132] : nullptr);
+    }
+    for (int32_t k = 0; k < 4; k++) {
+        const LaneRaceObject& icon = gLaneRaceIcons[k];
+        Place(gLaneRaceIconModels[k], icon);
+        Show(gLaneRaceIconModels[k], g_links.icons[k], icon.model >= 0 ? g.runners[k] : nullptr);
     }
     MgActor_UpdateAll(&gLaneRaceFlagPool);
     MgActor_UpdateAll(&gLaneRaceMarkerPool);

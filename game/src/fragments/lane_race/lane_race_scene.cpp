@@ -125,6 +125,12 @@ bool LaneRace_RanksShown() {
     return S().show_ranks == 1;
 }
 
+void LaneRace_ShowGates(bool shown) {
+    for (int32_t i = 0; i < 7; i++) {
+        gLaneRaceGates[i].model = shown ? kLaneRaceGateFiles[i] : -1;
+    }
+}
+
 void LaneRace_UpdateStartSweep() {
     LaneRaceState& s = S();
     LaneRaceWords& w = gLaneRace;
@@ -137,6 +143,7 @@ void LaneRace_UpdateStartSweep() {
         s.target_y = 160.0f;
         w.fov = 13.6f;
         w.sweep_counter = 192;
+        LaneRace_ShowGates(true);
         s.camera_phase = 2;
     } else if (s.camera_phase == 2) {
         s.camera_offset_z = std::fmin(s.camera_offset_z + 93.125f, 7570.0f);
@@ -150,6 +157,7 @@ void LaneRace_UpdateStartSweep() {
             s.camera_phase = 3;
         }
     } else if (s.camera_phase == 3) {
+        LaneRace_ShowGates(false);
         s.camera_phase = 4;
     }
 }
@@ -164,6 +172,7 @@ void LaneRace_UpdateFinishCamera() {
         w.target_y_step = (40.0f - 200.0f) / 40.0f;
         w.offset_z_step = (7570.0f - 3380.0f) / 40.0f;
         s.camera_offset_z = 7570.0f;
+        LaneRace_ShowGates(true);
         for (LaneRaceObject* lane : gLaneRaceCourseObjects) {
             for (int32_t i = 0; i < 60; i++) {
                 lane[i].model = -1;

@@ -63,6 +63,21 @@ LinkNode* MgGraph_FindLinkTo(GraphNode* root, const GraphNode* target) {
     return nullptr;
 }
 
+bool MgGraph_LinkBeside(GraphNode* root, const GraphNode* beside, LinkNode* storage, GraphNode* target) {
+    LinkNode* first = MgGraph_FindLinkTo(root, beside);
+    if (first == nullptr) {
+        return false;
+    }
+    *storage = {};
+    LinkNode* link = GraphNode_InitLink(nullptr, storage, target);
+    GraphNode* next = first->node.next;
+    link->node.prev = &first->node;
+    link->node.next = next;
+    next->prev = &link->node;
+    first->node.next = &link->node;
+    return true;
+}
+
 void MgGraph_SetListCallback(GraphNode* graph, GraphCallback callback) {
     if (GraphNode* list = MgGraph_FindKind(graph, kNodeList)) {
         GraphNode_SetCallback(list, reinterpret_cast<uint64_t>(callback), 0);

@@ -21,5 +21,8 @@ GraphNode* MgGraph_BuildFirstGeo(HeapArena* arena, int32_t file);
 GraphNode* MgGraph_FindKind(GraphNode* root, uint8_t kind);
 // The first link node at or below `root` whose target is `target`, depth first.
 LinkNode* MgGraph_FindLinkTo(GraphNode* root, const GraphNode* target);
+// Draws `target` right after the first link to `beside` at or below `root`, through `storage` (a
+// link node of the caller's, spliced in as the next sibling); false when `root` has no such link.
+bool MgGraph_LinkBeside(GraphNode* root, const GraphNode* beside, LinkNode* storage, GraphNode* target);
 // The callback of a graph's first display-list node (nothing when it has none).
 void MgGraph_SetListCallback(GraphNode* graph, GraphCallback callback);

@@ -431,6 +431,39 @@ TEST_F(LaneRace, SceneRules) {
     EXPECT_EQ(gLaneRaceRivals[0].z, -5000.0f);
 }
 
+// The gate set stands from the start sweep's first step until the sweep has turned the camera,
+// and again from the finish camera's first step.
+TEST_F(LaneRace, TheGateSetStandsThroughTheStartSweepAndAgainAtTheFinish) {
+    const auto shown = [] {
+        std::vector<int32_t> files;
+        for (const LaneRaceObject& gate : gLaneRaceGates) {
+            files.push_back(gate.model);
+        }
+        return files;
+    };
+    const std::vector<int32_t> none(7, -1), set = {132, 134, 133, 135, 136, 137, 138};
+    LaneRace_ShowGates(false);
+    gLaneRaceState.camera_phase = 0;
+    LaneRace_UpdateStartSweep();
+    EXPECT_EQ(shown(), set);
+    int32_t steps = 0;
+    while (gLaneRaceState.camera_phase == 2 && steps < 1000) {
+        LaneRace_UpdateStartSweep();
+        steps++;
+        if (gLaneRaceState.camera_phase == 2) {
+            ASSERT_EQ(shown(), set) << steps;
+        }
+    }
+    EXPECT_EQ(steps, 75);  // the sweep counter from 192 past 266
+    EXPECT_EQ(shown(), set);
+    LaneRace_UpdateStartSweep();
+    EXPECT_EQ(shown(), none);
+    EXPECT_EQ(gLaneRaceState.camera_phase, 4);
+    gLaneRaceState.camera_phase = 0;
+    LaneRace_UpdateFinishCamera();
+    EXPECT_EQ(shown(), set);
+}
+
 // The callbacks the scene draws: the trap counts on its own object only while not frozen; the rank
 // and rival-number sprites draw while the race runs and move away to -5000 from the finish on.
 TEST_F(LaneRace, SceneCallbacks) {

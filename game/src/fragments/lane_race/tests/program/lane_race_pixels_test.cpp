@@ -3,9 +3,11 @@
 // the mini-game mode on game 8, START pressed on the page, on the synthetic image under a display.
 // The places the program prints as it holds ("[lane-shot]" lines) are projected through the game's
 // camera, and the held frame is read back there: the lane floors show, quad by quad, the stripe of
-// the block of their picture that `lap` + q and `scroll` pick; the course objects, the runner
-// markers with their rank sprites and the rival indicators show at their places. With
-// NORVANE_SHOT_DIR set the picture is kept as lane-race-scene-frame.png.
+// the block of their picture that `lap` + q and `scroll` pick; the runners, the course objects,
+// the runner markers with their rank sprites and the rival indicators show at their places. The
+// pictures before the race show the HUD icons running off from under the page and the gate set
+// through the start sweep. With NORVANE_SHOT_DIR set the pictures are kept as
+// lane-race-scene-frame.png, lane-race-run-in.png and lane-race-start-gates.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,22 +127,58 @@ Rgb FloorTexel(int row) {
     return (row / 8) % 2 == 0 ? Stored(SynthCart::kSynthLaneRaceFloor) : Stored(SynthCart::kSynthLaneRaceBlocks[row / 32]);
 }
 
-// The number frames' colours of sprite file 434 (frame n: n % 3 of grey, red, green).
+// The number frames' colours of the small sprite file 434 (frame n: n % 3 of the three).
 Rgb NumberColour(int number) {
-    static const Rgb kColours[3] = {{200, 200, 200}, {255, 60, 60}, {60, 255, 60}};
-    const Rgb c = kColours[number % 3];
-    return {Testing::Stored5(c.r), Testing::Stored5(c.g), Testing::Stored5(c.b)};
+    return Stored(SynthCart::kSynthLaneRaceNumbers[number % 3]);
 }
 
-TEST(LaneRaceScreenProgram, AHeldRaceFrameShowsTheFloorsBlocksTheCourseMarkersAndRivals) {
+// Pixels below the pre-game page's panels (rows 166-239) in the runners' red as the fade to white
+// leaves it: the runners' (220, 40, 40) and the clear colour's (57, 0, 0) fade alike, so a runner's
+// red stands well above the red of the screen's corner, with green and blue alike. None while the
+// fade has (nearly) whitened the corner.
+int RunnerRedBelowThePage(const Testing::Capture& shot) {
+    const Rgb corner = Testing::PixelAt(shot, 1, 1);
+    const int background = corner.r - corner.g;
+    if (background < 8) {
+        return 0;
+    }
+    int n = 0;
+    for (int y = 166; y < 240; y++) {
+        for (int x = 0; x < 320; x++) {
+            const Rgb c = Testing::PixelAt(shot, float(x), float(y));
+            n += c.r - c.g >= 2 * background + 8 && std::abs(c.g - c.b) <= 12;
+        }
+    }
+    return n;
+}
+
+// Pixels of the whole picture near the colour.
+int CountAll(const Testing::Capture& shot, const Rgb& colour) {
+    int n = 0;
+    for (int y = 0; y < 240; y++) {
+        for (int x = 0; x < 320; x++) {
+            n += Testing::ColourNear(Testing::PixelAt(shot, float(x), float(y)), colour, 14);
+        }
+    }
+    return n;
+}
+
+TEST(LaneRaceScreenProgram, AHeldRaceFrameShowsTheFloorsBlocksRunnersCourseMarkersAndRivals) {
     Testing::ProgramRunOptions o = Testing::MiniGameProgramOptions(8);
     o.pads = {{Testing::MiniGameProgram::kStartAt, 1, Testing::MiniGameProgram::kStart},
               {Testing::MiniGameProgram::kStartAt + 4, 1, 0}};
+    // The page, then every 20 retraces through the run-in, the start sweep and the countdown, then
+    // every 100.
+    o.shots.push_back(Testing::MiniGameProgram::kStartAt - 10);
+    for (uint64_t f = Testing::MiniGameProgram::kStartAt + 10; f < 1200; f += f < 320 ? 5 : 20) {
+        o.shots.push_back(f);
+    }
     for (uint64_t f = 1200; f <= 2400; f += 100) {
         o.shots.push_back(f);
     }
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
-        {"graphics-tables", "minigame-library", "minigame-pages", "lane-race", "fragments"}, o.shots.back() + 30, o);
+        {"graphics-tables", "minigame-library", "minigame-pages", "lane-race-numbers", "lane-race", "fragments"},
+        o.shots.back() + 30, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     for (const char* prefix : {"[gfx]", "[rom]", "[dma", "[minigame]", "[resolve]", "[fragment] no", "[geo]"}) {
         EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
@@ -185,6 +223,39 @@ TEST(LaneRaceScreenProgram, AHeldRaceFrameShowsTheFloorsBlocksTheCourseMarkersAn
         }
     }
     EXPECT_GE(floor_points, 12);
+
+    // The runners (their flat model at 100 x runnerScale 0.75 above their place) between the
+    // rival indicators over them.
+    for (int k = 0; k < 4; k++) {
+        const Shot::Runner& r = s.runners[size_t(k)];
+        EXPECT_GT(CountNear(*shot, Project(s.camera, r.x, r.y + 75.0f, r.z), 2, Stored(SynthCart::kSynthLaneRaceRunner)), 0)
+            << "runner " << k;
+    }
+
+    // The HUD icons (the runners' tinted models) run off from under the page into the course while
+    // the fade to white runs; none shows below the page before START.
+    const std::vector<const Testing::Capture*> shots = Testing::StopShots(run);
+    EXPECT_EQ(RunnerRedBelowThePage(*shots.front()), 0);
+    const Testing::Capture* run_in = nullptr;
+    for (size_t i = 1; i < shots.size() && run_in == nullptr; i++) {
+        if (RunnerRedBelowThePage(*shots[i]) >= 3) {
+            run_in = shots[i];
+        }
+    }
+    ASSERT_NE(run_in, nullptr) << "no picture shows the icons' run-in";
+    Testing::KeepShot(*run_in, "lane-race-run-in.png");
+
+    // The gate set: in place through the start sweep, detached before the race.
+    const Rgb gate = Stored(SynthCart::kSynthLaneRaceGate);
+    const Testing::Capture* gates = nullptr;
+    for (const Testing::Capture* c : Testing::StopShots(run)) {
+        if (gates == nullptr && c != shot && CountAll(*c, gate) > 200) {
+            gates = c;
+        }
+    }
+    ASSERT_NE(gates, nullptr) << "no picture shows the gate set";
+    Testing::KeepShot(*gates, "lane-race-start-gates.png");
+    EXPECT_EQ(CountAll(*shot, gate), 0);
 
     // The course objects (the flat models of kinds 0-8 and 10) in view.
     int objects = 0, shown = 0;
