@@ -527,9 +527,14 @@ void ParadeCountArea(Cart& cart);
 // the tag heights; the displays' tables: icon places kSynthBoxDashIconX/Y, colour words and count
 // places), the page's layout 105, the background (archive 8 file 44, flat kSynthBoxDashBackground)
 // and the sprite files 307 (the shadow), 389 (icons by kind in kSynthBoxDashIcons), 390, 392 (the
-// round signs), 393, 394, 429 and 430.
+// round signs), 393, 394, 429 and 430; the models 143 (the creature, kSynthBoxDashCreature), 150 (the box,
+// kSynthBoxDashBox), 151, 216, 211, 209, 213, 203, 204 and 207, flat squares over the floor.
 inline constexpr Rgb kSynthBoxDashRing = {200, 60, 160};
 inline constexpr Rgb kSynthBoxDashBackground = {30, 60, 120};
+// The players' creature (file 143, each player's copy in the player's colour) and the box (file 150):
+// flat squares over the floor.
+inline constexpr Rgb kSynthBoxDashCreature = {60, 230, 230};
+inline constexpr Rgb kSynthBoxDashBox = {120, 80, 20};
 // The icon pictures of icon kinds 0 (the 1000 prize), 1 (the 500 prize) and 2 (coins).
 inline constexpr Rgb kSynthBoxDashIcons[3] = {{250, 70, 40}, {60, 220, 60}, {250, 220, 40}};
 // Player p's icon i stands at (kSynthBoxDashIconX[p] + 18 i, kSynthBoxDashIconY[p]), 16 x 16.

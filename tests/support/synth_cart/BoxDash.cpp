@@ -2,7 +2,9 @@
 // the ring at radius 130 on their seats (a quarter turn apart), the box open as at the end of a
 // round, the players' bits, the approach step and look-ahead, the camera words, the stage layout and
 // the displays' tables; the pre-game page's layout 105, the background and the displays' sprites.
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <iterator>
 #include <vector>
 
@@ -17,6 +19,7 @@ namespace {
 
 constexpr int kSprites = 1;
 constexpr int kPictures = 8;
+constexpr int kModelArchive = 12;
 
 Bytes FlatSprites(int n, uint16_t width, uint16_t height, Rgb c) {
     std::vector<SpriteImage> images;
@@ -92,6 +95,34 @@ void BoxDashArea(Cart& cart) {
             w.Put32(base + layout + 4 * k, words[k]);
         }
     }
+    // The models: each a flat square of its colour over the floor, drawn from a list in the window.
+    struct Model {
+        uint16_t file;
+        int16_t half;  // the square's half side and height, in the model's units
+        int16_t height;
+        Rgb colour;
+        std::initializer_list<uint16_t> frames;
+        int tex_anims;
+    };
+    const Model models[] = {
+        {143, 72, 60, kSynthBoxDashCreature, {20, 20, 20, 20, 20, 20, 20, 20}, 1},
+        {150, 80, 40, kSynthBoxDashBox, {40, 40, 40}, 1},
+        {151, 40, 40, {40, 40, 40}, {10, 10, 10}, 0},
+        {216, 60, 40, {250, 210, 60}, {10, 10}, 1},
+        {209, 60, 40, {250, 250, 120}, {10, 10}, 0},
+        {213, 60, 40, {200, 200, 200}, {10, 10}, 0},
+        {211, 40, 40, {250, 200, 30}, {10, 10}, 0},
+        {203, 40, 20, {250, 120, 40}, {10}, 0},
+        {204, 20, 20, {250, 250, 200}, {10}, 0},
+        {207, 30, 20, {160, 160, 160}, {10}, 0},
+    };
+    std::vector<std::pair<uint16_t, Bytes>> files;
+    uint32_t at = base + 0x1200;
+    for (const Model& m : models) {
+        PutFlatList(w, at, at + 0x40, int16_t(-m.half), m.half, int16_t(-m.half), m.half, m.height, m.colour);
+        files.emplace_back(m.file, HaulModelFile(m.file, m.colour, {at}, {}, m.frames, m.tex_anims));
+        at += 0x100;
+    }
     const Bytes image = w.Image();
     if (cart.Has("fragment61")) {
         cart.Replace("fragment61", image);
@@ -111,7 +142,22 @@ void BoxDashArea(Cart& cart) {
     cart.SetArchiveFile(kSprites, 394, FlatSprites(10, 8, 8, {255, 255, 255}));
     cart.SetArchiveFile(kSprites, 429, FlatSprites(10, 12, 16, {255, 255, 255}));
     cart.SetArchiveFile(kSprites, 430, FlatSprites(2, 24, 8, {255, 255, 255}));
-    cart.SetArchiveFile(kSprites, 307, FlatSprites(1, 16, 16, {0, 0, 0}));
+    // The shadow: a black disc whose alpha falls off from its middle (the glow draws it too).
+    SpriteImage shadow;
+    shadow.width = shadow.height = 16;
+    shadow.size = 3;
+    for (int y = 0; y < 16; y++) {
+        for (int x = 0; x < 16; x++) {
+            const float dx = float(x) - 7.5f, dy = float(y) - 7.5f;
+            const float d = std::sqrt(dx * dx + dy * dy) / 8.0f;
+            const int alpha = d >= 1.0f ? 0 : int(255.0f * (1.0f - d));
+            shadow.pixels.insert(shadow.pixels.end(), {0, 0, 0, uint8_t(alpha)});
+        }
+    }
+    cart.SetArchiveFile(kSprites, 307, SpriteFile({shadow}));
+    for (const auto& [file, bytes] : files) {
+        cart.SetArchiveFile(kModelArchive, file, bytes);
+    }
 }
 
 }  // namespace SynthCart

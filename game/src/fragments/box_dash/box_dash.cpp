@@ -7,6 +7,7 @@
 
 #include "data/minigame.h"
 #include "fragments/minigame_library/mg_effects.h"
+#include "fragments/minigame_library/mg_intro_objects.h"
 #include "fragments/minigame_overlay/mg_overlay.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
@@ -32,7 +33,6 @@ namespace {
 constexpr MgOverlayStates kBoxDashStates = {0, 1, 2, 3, 6, 10, 11, 14, 15, 12, 13};
 
 MgOverlayFlow g_flow;
-GraphNode g_prize_group;
 int32_t g_leave_view;
 int32_t g_freeze;
 int32_t g_result;
@@ -65,11 +65,12 @@ void Setup() {
     BoxDash_BuildScene();
     Scene_InitRoots();
     MgScene_ResetRoot();
-    GraphNode_InitGroup(nullptr, &g_prize_group);
-    MgActorPool_InitWithRoot(&g_prize_group, &gBoxDashPrizes, gBoxDashPrizeActors, 3);
+    MgActorPool_InitWithRoot(&gSceneRoot1, &gBoxDashPrizes, gBoxDashPrizeActors, 3);
     MgPause_Init(c);
     MgMarker_Init(&gBoxDashMarkers, c, nullptr);
     BoxDash_InitEffects();
+    BoxDash_BuildCreatures();
+    BoxDash_AddModels();
     MgPuff_CreatePool(&gBoxDashPuffs, 99);
     MgPlayerTag_CreateDefault(&gBoxDashTags, c->humans);
     for (int32_t p = 0; p < gBoxDashTags.actors.capacity; p++) {
@@ -135,6 +136,7 @@ void DrawFrame() {
 }
 
 void PlayReady() {
+    BoxDash_GivePlayModels();
     gBoxDash.box_anim_state = 1;
     gBoxDash.box_frame = 29;
     MgActor_DespawnAll(&gBoxDashShadows);
@@ -213,12 +215,19 @@ int32_t CustomStep(int32_t state) {
 
 void AfterStep() {
     const int32_t state = gBoxDash.state;
+    if (state == 1) {
+        MgIntro_StepObjectAnimations(gBoxDashPreGameModels, 4);
+    }
     if (state == 11 || ((state == 12 || state == 14) && gBoxDashGame.results_running != 0)) {
         BoxDash_StepResults();
     }
 }
 
 void ReplayReset() {
+    BoxDash_DetachPlayModels();
+    for (int32_t p = 0; p < 4; p++) {
+        BoxDash_SetUpPreGameModel(p);
+    }
     BoxDash_SetTagAlpha(0);
     BoxDash_ResetGame();
 }
@@ -238,6 +247,7 @@ MgOverlay MakeOverlay() {
     o.setup = Setup;
     o.draw_frame = DrawFrame;
     o.draw_hud = DrawHud;
+    o.to_play_step = BoxDash_StepPreGameModels;
     o.play_ready = PlayReady;
     o.demo_models = DemoModels;
     o.countdown_step = CountdownStep;
@@ -268,7 +278,7 @@ uint32_t fragment61(uint64_t, uint64_t context_pointer) {
     g_flow.demo = &gBoxDashDemo;
     g_flow.markers = &gBoxDashMarkers;
     const uint32_t result = MgOverlay_Run(g_flow, context);
-    MgActorPool_ReleaseFrom(&g_prize_group, &gBoxDashPrizes);
+    MgActorPool_ReleaseFrom(&gSceneRoot1, &gBoxDashPrizes);
     gBoxDashPrizes = {};
     // The puffs' and tags' slots lay in the region just popped: out of the scene roots first.
     if (gBoxDashPuffs.actors.slots != nullptr) {
@@ -280,6 +290,7 @@ uint32_t fragment61(uint64_t, uint64_t context_pointer) {
     gBoxDashPuffs = {};
     gBoxDashTags = {};
     BoxDash_EndEffects();
+    BoxDash_EndModels();
     BoxDash_EndScene();
     gBoxDashShowResult = nullptr;
     return result;

@@ -18,6 +18,7 @@ struct SpriteImage;
 struct GraphNode;
 struct MgPuffPool;
 struct MgPlayerTags;
+struct HeapArena;
 
 struct BoxDashPoint {
     float x, z;
@@ -259,5 +260,54 @@ void BoxDash_EndScene();
 int32_t BoxDash_RoundSignMaterial(int32_t event, GraphNode* node);
 int32_t BoxDash_ShadowMaterial(int32_t event, GraphNode* node);
 int32_t BoxDash_GlowMaterial(int32_t event, GraphNode* node);
+
+// The models. The prizes', pickups', blast's and smoke's are the first geos of their files, one
+// graph a file that every actor of a pool shows through a link node of its own; the box's is file
+// 150's; each player's creature is file 143 in the player's colour, which its pre-game model and its
+// play model take in turn.
+enum BoxDashModel {
+    kBoxDashBomb,
+    kBoxDashPile,
+    kBoxDashCoin,
+    kBoxDashPrize1000,
+    kBoxDashPrize500,
+    kBoxDashBlastRing,
+    kBoxDashSpark,
+    kBoxDashSmokeModel,
+    kBoxDashBox,
+    kBoxDashModelCount
+};
+inline constexpr int32_t kBoxDashModelFiles[kBoxDashModelCount] = {151, 216, 211, 209, 213, 203, 204, 207, 150};
+inline constexpr int32_t kBoxDashCreatureFile = 143;
+struct BoxDashModels {
+    GraphNode* files[kBoxDashModelCount];
+    GraphNode* creature[4];
+};
+extern BoxDashModels gBoxDashModels;
+// The four players' play models (scale 1/6, the player callback with the player's number), their
+// pre-game models under the page's root and the box's model (scale 0.5).
+extern ModelObject gBoxDashPlayerModels[4], gBoxDashPreGameModels[4], gBoxDashBoxModel;
+// The files' first geos in the set-up's arena (null without one), then each player's creature in an
+// arena of its own.
+void BoxDash_BuildFileModels(HeapArena* arena);
+void BoxDash_BuildCreatures();
+// The models' objects: the players' and the box's in the scene (without their models), the
+// pre-game models placed on the page.
+void BoxDash_AddModels();
+// Player p's pre-game model in the player's column of the page: scale 1/6, height 50, its creature
+// with animation 0 from a random frame below 30.
+void BoxDash_SetUpPreGameModel(int32_t p);
+// Each frame of the fade from the page: the pre-game models loop animation 7, restarted at a random
+// frame below 6 when the next frame would be 1.
+void BoxDash_StepPreGameModels();
+// The page's models give way to the play models; the box takes animation 1 from frame 30.
+void BoxDash_GivePlayModels();
+void BoxDash_DetachPlayModels();
+void BoxDash_EndModels();
+// The actor shows the model (nothing for an actor of no model pool, or without the graph).
+void BoxDash_ShowModel(MgActor* a, BoxDashModel model);
+// The play model's node callback (value: the player): the colour word (darkened while thrown out),
+// and on a draw the player's place and facing.
+int32_t BoxDash_PlayerCallback(int32_t event, GraphNode* node);
 
 uint32_t fragment61(uint64_t, uint64_t context);

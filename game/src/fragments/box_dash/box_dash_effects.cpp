@@ -368,6 +368,7 @@ MgActor* BoxDash_SpawnPickup(int32_t type, int32_t variant, int32_t mask, int32_
             break;
         }
     }
+    BoxDash_ShowModel(a, type == 0 ? (variant == 0 ? kBoxDashPrize1000 : kBoxDashPrize500) : kBoxDashCoin);
     a->frames = 0;
     a->model.position = {x, y, z};
     a->model.fade = 255;
@@ -379,12 +380,10 @@ MgActor* BoxDash_SpawnPickup(int32_t type, int32_t variant, int32_t mask, int32_
             a->velocity[2] = g.pos[taker].z / 25.0f;
         }
         a->model.scale = {0.3555556f, 0.3555556f, 0.3555556f};
-        a->model.model = int16_t(variant == 0 ? 216 : 209);
     } else {
         a->velocity[0] = (g.pos[taker].x - x) / 25.0f;
         a->velocity[2] = (g.pos[taker].z - z) / 25.0f;
         a->model.scale = {0.2488889f, 0.2488889f, 0.2488889f};
-        a->model.model = 211;
     }
     return a;
 }
@@ -414,17 +413,16 @@ MgActor* BoxDash_SpawnBlast(int32_t kind) {
         return nullptr;
     }
     g_blast_kind[SlotOf(gBoxDashBlasts, a)] = kind;
+    BoxDash_ShowModel(a, kind == 0 ? kBoxDashBlastRing : kBoxDashSpark);
     a->frames = 0;
     const float s = gBoxDashCameraWords[4] / 9.0f;
     a->model.scale = {s, s, s};
     if (kind == 0) {
         a->model.position = {0, 0, 0};
-        a->model.model = 203;
     } else {
         const uint16_t turn = Turn(guRandom());
         const float d = 45.0f * gBoxDashCameraWords[5];
         a->model.position = {Math_Cos(turn) * d, Math_Sin(turn) * d, 0};
-        a->model.model = 204;
     }
     return a;
 }
@@ -446,11 +444,11 @@ MgActor* BoxDash_SpawnSmoke(float x, float y, float z, int32_t value) {
         return nullptr;
     }
     g_smoke_value[SlotOf(gBoxDashSmoke, a)] = value;
+    BoxDash_ShowModel(a, kBoxDashSmokeModel);
     a->frames = 0;
     const float s = gBoxDashCameraWords[4] / 9.0f;
     a->model.scale = {s, s, s};
     a->model.position = {x, y, z};
-    a->model.model = 207;
     return a;
 }
 

@@ -347,6 +347,8 @@ void BoxDash_SpawnPrize(int32_t slot, int32_t kind, int32_t variant, int32_t pha
         return;
     }
     gBoxDashPrizeValue[SlotOf(a)] = slot * 10 + variant * 100 + kind * 1000 + phase;
+    BoxDash_ShowModel(a, kind == 2 ? kBoxDashBomb : kind == 1 ? kBoxDashPile
+                                                 : (variant == 0 ? kBoxDashPrize1000 : kBoxDashPrize500));
     a->model.position = {kSlotPlace[slot][0], kSlotPlace[slot][1], kSlotPlace[slot][2]};
     const float scale = kind == 2 ? 0.5f : 0.3555556f;
     a->model.scale = {scale, scale, scale};

@@ -50,6 +50,7 @@ void BoxDash_BuildScene() {
     }
     gBoxDash.glow_graph = BuildWithMaterial(arena, kGlowLayout, BoxDash_GlowMaterial);
     gBoxDash.sign_graph = BuildWithMaterial(arena, kSignLayout, BoxDash_RoundSignMaterial);
+    BoxDash_BuildFileModels(arena);
     if (arena != nullptr) {
         Heap_TrimArena(arena);
     }

@@ -144,8 +144,8 @@ TEST_F(BoxDashDisplay, PickupsRiseFadeAndFlyToTheirTakers) {
     EXPECT_FLOAT_EQ(alone->velocity[0], 0.0f);
     EXPECT_FLOAT_EQ(coin->velocity[0], 40.0f / 25.0f);
     EXPECT_FLOAT_EQ(coin->velocity[2], -90.0f / 25.0f);
-    EXPECT_EQ(shared->model.model, 216);
-    EXPECT_EQ(alone->model.model, 209);
+    EXPECT_EQ(shared->model.model, 209) << "the 1000 prize";
+    EXPECT_EQ(alone->model.model, 213) << "the 500 prize";
     EXPECT_EQ(coin->model.model, 211);
     for (MgActor* a : {shared, alone, coin}) {
         const float v = a->velocity[1];

@@ -3,7 +3,8 @@
 // pressing A now and then) to the result banner, A on the banner, down and A on the after-game
 // menu, then the mode's hub; sound on SDL's dummy driver; no "[gfx]", "[fragment] no" or
 // "[minigame]" line. And the play read back from the OpenGL picture: the background, the ring
-// under the stage's camera and the won-prize icons with their coin numbers. Pictures of the page,
+// under the stage's camera with the riders' creatures and the box, and the won-prize icons with
+// their coin numbers. Pictures of the page,
 // the banner and a play frame are kept when NORVANE_SHOT_DIR is set.
 #include <gtest/gtest.h>
 
@@ -94,6 +95,14 @@ TEST(BoxDashProgram, PlayShowsTheRingUnderTheCameraAndTheIconsWithTheirCoinNumbe
     // glow and the riders' shadows and labels (most of its middle).
     EXPECT_LT(Testing::DifferingPixels(*shot, 220, 16, 420, 60, Stored(SynthCart::kSynthBoxDashBackground), 12), 200);
     EXPECT_LT(Testing::DifferingPixels(*shot, 220, 150, 420, 350, Stored(SynthCart::kSynthBoxDashRing), 12), 20000);
+    // The riders' creatures on the ring and the box in its middle (the box's prizes, glow and the
+    // labels cover some of them).
+    constexpr int kStageArea = (460 - 180) * (380 - 120);
+    const auto matching = [&](SynthCart::Rgb c) {
+        return kStageArea - Testing::DifferingPixels(*shot, 180, 120, 460, 380, Stored(c), 12);
+    };
+    EXPECT_GT(matching(SynthCart::kSynthBoxDashCreature), 300) << "the riders' creatures";
+    EXPECT_GT(matching(SynthCart::kSynthBoxDashBox), 600) << "the box";
     // Every icon shown is a prize's picture at its place, left to right with none missing between.
     int icons = 0;
     for (int p = 0; p < 4; p++) {
