@@ -128,6 +128,8 @@ void Setup() {
     MgPause_Init(c);
     ModelLoader_Init();
     MgScene_ResetRoot();
+    // The icons' sparkles hang in the library's root, which the reset above empties.
+    DropCatch_CreateSparklePools();
     DropCatch_SetUnits();
     DropCatch_ResetGame();
     fragment2(0);
@@ -467,10 +469,7 @@ void DropCatch_UpdateToss() {
         DropCatchObject& o = gDropCatchTossObjects[slot];
         DropCatchObject& icon = gDropCatchIcons[slot];
         if (gDropCatchPlayers[slot].pose == 13) {
-            // The dizzy sparkle's draws (rotation, size, life); it has no anchor model to spawn on.
-            Rand_Next();
-            Rand_Next();
-            Rand_Next();
+            DropCatch_SpawnDizzySparkle(slot);
         }
         if (t.kind == -1) {
             continue;
@@ -526,5 +525,9 @@ uint32_t fragment56(uint64_t, uint64_t context_pointer) {
     g_flow.banner = &gDropCatchBanner;
     g_flow.demo = &gDropCatchDemo;
     g_flow.markers = &gDropCatchMarkers;
-    return MgOverlay_Run(g_flow, context);
+    DropCatch_EndSparkles();
+    const uint32_t result = MgOverlay_Run(g_flow, context);
+    // The pools went with the overlay's heap region.
+    DropCatch_EndSparkles();
+    return result;
 }

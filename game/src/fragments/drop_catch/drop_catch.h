@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "fragments/minigame_library/mg_effects.h"
 #include "fragments/minigame_library/mg_intro.h"
 #include "fragments/minigame_library/mg_pages.h"
 #include "fragments/minigame_overlay/mg_overlay.h"
@@ -170,6 +171,15 @@ struct DropCatchModels {
 };
 extern DropCatchScene gDropCatchScene;
 extern DropCatchModels gDropCatchModels;
+// The sparkles' flipbook pools: the stun sparkles over the players (99, in the first scene root) and
+// the dizzy sparkles over the HUD icons (40, in the library's scene root); none until set-up made
+// them.
+struct DropCatchSparkles {
+    MgFlipbookPool scene;
+    MgFlipbookPool hud;
+    bool ready;
+};
+extern DropCatchSparkles gDropCatchSparkles;
 // The sprite lists the materials draw: sprite 152 (splash) and sprite 227 (loop texture), frame 0.
 extern const void* gDropCatchSpriteLists[2];
 extern MgContext* gDropCatchContext;
@@ -231,6 +241,11 @@ void DropCatch_BuildScene();
 void DropCatch_AddSceneModels();
 void DropCatch_SyncScene();
 void DropCatch_DrawStage();
+// The sparkles' pools (after the library's scene root is reset) and their end with the overlay.
+void DropCatch_CreateSparklePools();
+void DropCatch_EndSparkles();
+// The dizzy sparkle over slot's HUD icon while it is stunned in the toss.
+void DropCatch_SpawnDizzySparkle(int32_t slot);
 
 // HUD and scene pieces.
 void DropCatch_DrawHud();

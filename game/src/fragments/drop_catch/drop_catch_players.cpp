@@ -96,11 +96,14 @@ void DropCatch_ChoosePose(int32_t slot) {
     }
 }
 
-void DropCatch_SpawnStunSparkle(int32_t) {
-    // The sparkle's rotation and size draws (its life is one frame); there is no anchor model for the
-    // flipbook to spawn on.
-    Rand_Next();
-    Rand_Next();
+void DropCatch_SpawnStunSparkle(int32_t slot) {
+    const int32_t angle = int32_t(Rand_Next() % 31u) * 512;
+    const float size = 7.2f * float(Rand_Next()) / 4294967296.0f;
+    if (gDropCatchSparkles.ready) {
+        ModelObject& o = gDropCatchModels.players[slot];
+        MgFlipbook_Spawn(&gDropCatchSparkles.scene, 0, &o, 20, o.attach[0].position.y - o.position.y + 30, 0, angle,
+                         size, 1);
+    }
 }
 
 void DropCatch_UpdatePlayer(int32_t slot) {

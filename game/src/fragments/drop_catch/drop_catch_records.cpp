@@ -7,3 +7,4 @@ DropCatchScatter gDropCatchScatter[4][20];
 DropCatchToss gDropCatchToss[4];
 DropCatchWords gDropCatch;
 const void* gDropCatchSpriteLists[2];
+DropCatchSparkles gDropCatchSparkles;

@@ -194,6 +194,9 @@ void DropCatch_ResetGame() {
     DropCatch_ApplyLevel(w.level);
     w.pattern = gDropCatchPatterns[0];
     w.pattern_steps = 0;
+    if (gDropCatchSparkles.ready) {
+        MgFlipbook_RemoveAll(&gDropCatchSparkles.hud);
+    }
     DropCatch_InitCpuProfiles();
 }
 

@@ -13,6 +13,7 @@
 #include "fragments/minigame_library/mg_graph.h"
 #include "fragments/minigame_library/mg_sprite.h"
 #include "graphics/sprite.h"
+#include "graphics/vectors.h"
 #include "kernel/heap.h"
 #include "models/geo.h"
 #include "models/model.h"
@@ -162,6 +163,26 @@ void DropCatch_SyncScene() {
     }
     for (int32_t k = 0; k < 2; k++) {
         Follow(m.pieces[k], gDropCatchSetPieces[k], 0);
+    }
+}
+
+void DropCatch_CreateSparklePools() {
+    MgFlipbook_CreateDefaultPool(&gDropCatchSparkles.scene, 99);
+    MgFlipbook_CreatePool(&gMgSceneRoot, &gDropCatchSparkles.hud, 40);
+    gDropCatchSparkles.ready = true;
+}
+
+void DropCatch_EndSparkles() {
+    gDropCatchSparkles.ready = false;
+}
+
+void DropCatch_SpawnDizzySparkle(int32_t slot) {
+    const int32_t angle = int32_t(Rand_Next() % 31u) * 512;
+    const float size = 1.8f * float(Rand_Next()) / 4294967296.0f;
+    const int32_t life = int32_t(Rand_Next() % 2u) + 1;
+    if (gDropCatchSparkles.ready) {
+        ModelObject& icon = gDropCatchModels.icons[slot];
+        MgFlipbook_Spawn(&gDropCatchSparkles.hud, 0, &icon, 0, icon.attach[0].position.y - 20, -20, angle, size, life);
     }
 }
 

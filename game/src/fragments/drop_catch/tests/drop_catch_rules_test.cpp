@@ -8,6 +8,7 @@
 
 #include "data/minigame.h"
 #include "fragments/drop_catch/drop_catch.h"
+#include "fragments/minigame_library/mg_actor.h"
 #include "game_link.h"
 #include "kernel/input.h"
 #include "kernel_testing.h"
@@ -452,6 +453,77 @@ TEST_F(DropCatch, ATossedObjectComesDownOnItsIconsAimAndPlaysTheAimsCatch) {
     for (int k = 0; k < 4; k++) {
         EXPECT_GT(seen[k], 0) << k;  // the bad creature and each of the three aims
     }
+}
+
+// Two flipbook pools set up by hand (four actors each, one graph) as the game's sparkle pools.
+struct SparklePools {
+    GraphNode root{}, graph{};
+    MgActor slots[2][4]{};
+    MgFlipbook records[2][4]{};
+    SparklePools() {
+        MgFlipbookPool* pools[2] = {&gDropCatchSparkles.scene, &gDropCatchSparkles.hud};
+        for (int k = 0; k < 2; k++) {
+            *pools[k] = {};
+            MgActorPool_InitWithRoot(&root, &pools[k]->actors, slots[k], 4);
+            for (int i = 0; i < 4; i++) {
+                slots[k][i].data = &records[k][i];
+                records[k][i].pool = pools[k];
+            }
+            pools[k]->records = records[k];
+            pools[k]->graphs[0] = pools[k]->graphs[1] = &graph;
+        }
+        gDropCatchSparkles.ready = true;
+    }
+    ~SparklePools() { gDropCatchSparkles = {}; }
+};
+
+TEST_F(DropCatch, StunnedPlayersAndIconsSparkleOverTheirModelsAndANewGameClearsTheIconsSparkles) {
+    SparklePools pools;
+    MgActorPool& scene = gDropCatchSparkles.scene.actors;
+    MgActorPool& hud = gDropCatchSparkles.hud.actors;
+    // A stunned player: x offset 20, y 30 above its first attachment point, one frame's life.
+    ModelObject& player = gDropCatchModels.players[1];
+    player.position = {-47, -100, 0};
+    player.attach[0] = AttachPoint{1, Vec3f{-47, -90, 0}};
+    P(1).pose = 13;
+    DropCatch_UpdatePlayer(1);
+    ASSERT_EQ(scene.count, 1);
+    EXPECT_EQ(hud.count, 0);
+    const MgActor& stun = *scene.newest;
+    const auto& s = *static_cast<const MgFlipbook*>(stun.data);
+    EXPECT_EQ(s.anchor, &player);
+    EXPECT_FLOAT_EQ(stun.model.position.x, -27);
+    EXPECT_FLOAT_EQ(stun.model.position.y, -100 + (-90 + 100 + 30));
+    EXPECT_EQ(s.life, 1);
+    EXPECT_EQ(stun.model.rotation.z % 512, 0);
+    EXPECT_GE(stun.model.scale.x, 0.0f);
+    EXPECT_LT(stun.model.scale.x, 7.2f);
+    // A HUD icon stunned by the toss: 20 below its first attachment point, 20 nearer, one or two
+    // frames; only the stunned slot sparkles.
+    ModelObject& icon = gDropCatchModels.icons[2];
+    icon.position = {-52, 56, 0};
+    icon.attach[0] = AttachPoint{1, Vec3f{-52, 60, 0}};
+    for (int p = 0; p < 4; p++) {
+        gDropCatchToss[p].kind = -1;
+        P(p).pose = p == 2 ? 13 : 1;
+    }
+    DropCatch_UpdateToss();
+    ASSERT_EQ(hud.count, 1);
+    const MgActor& dizzy = *hud.newest;
+    const auto& d = *static_cast<const MgFlipbook*>(dizzy.data);
+    EXPECT_EQ(d.anchor, &icon);
+    EXPECT_FLOAT_EQ(dizzy.model.position.x, -52);
+    EXPECT_FLOAT_EQ(dizzy.model.position.y, 56 + 60 - 20);
+    EXPECT_FLOAT_EQ(dizzy.model.position.z, -20);
+    EXPECT_TRUE(d.life == 1 || d.life == 2) << d.life;
+    EXPECT_LT(dizzy.model.scale.x, 1.8f);
+    DropCatch_ResetGame();
+    EXPECT_EQ(hud.count, 0);
+    EXPECT_EQ(scene.count, 1) << "the players' sparkles run out by themselves";
+    // Once the overlay has ended its pools are gone: nothing spawns.
+    DropCatch_EndSparkles();
+    DropCatch_UpdateToss();
+    EXPECT_EQ(hud.count, 0);
 }
 
 TEST_F(DropCatch, CameraFacingTurns) {
