@@ -94,11 +94,12 @@ class GfxRenderingAPIOGL final : public GfxRenderingAPI {
         int resolvedCopy = -1;
         bool copyCurrent = false;
         // A multisampled picture drawn over in part: the samples of the pixels around the changed
-        // area, kept in a frame buffer of this API's own until the area is lifted (ring: the
-        // rectangles, x0 y0 x1 y1).
-        int ringCopy = -1;
-        int ringCount = 0;
-        int ring[4][4] = {};
+        // area, kept until the area is lifted in a small frame buffer of this API's own
+        // (ringStore), which holds only the ring's pieces (ring: x0 y0 x1 y1 in the picture, x y
+        // in the store) for the picture's size and samples it was saved at (ringShape).
+        int ringStore = -1;
+        std::vector<std::array<int, 6>> ring;
+        uint32_t ringShape[3] = {};
     };
 
     GfxRenderingAPIOGL(std::shared_ptr<Vev::ConsoleVariable> cvars, std::shared_ptr<Vev::ResourceManager> resources);
@@ -209,7 +210,7 @@ class GfxRenderingAPIOGL final : public GfxRenderingAPI {
     // area ends; otherwise they stay kept, for a read in the middle of the drawing).
     void SaveRing(int id);
     void RestoreRing(int id, bool lift);
-    void CopyRing(const Framebuffer& from, const Framebuffer& to, const Framebuffer& shape);
+    void CopyRing(const Framebuffer& picture, const Framebuffer& store, bool save);
     uint32_t CurrentFramebufferHeight() const;
     // Whether the window's back buffer still holds frame buffer `id`'s picture at `version` and
     // nothing else (kept by the last present, nothing drawn into it since, the same size), and

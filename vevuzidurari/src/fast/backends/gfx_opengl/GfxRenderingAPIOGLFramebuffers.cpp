@@ -467,55 +467,87 @@ void GfxRenderingAPIOGL::SetChangedArea(int id, int x, int y, int width, int hei
 // part keeps the samples of a ring of pixels around its area, and gets them back when the area is
 // lifted, so that a later resolve over those pixels (a whole one: a picture shown again, a copy)
 // shows the picture as it was.
+//
+// The ring is kept in a store of a few rows, not in a picture of the whole size: the rows below
+// and above the area go into the store's first rows at their own x, the columns left and right of
+// it, cut into pieces of the store's remaining height, side by side above them.
+namespace {
+
+constexpr int kRing = 1;
+constexpr int kRingPieceRows = 62;
+
+int RingPieceRows(int pictureHeight) {
+    return std::max(1, std::min(kRingPieceRows, pictureHeight));
+}
+
+uint32_t RingStoreWidth(int pictureWidth, int pictureHeight) {
+    const int pieceRows = RingPieceRows(pictureHeight);
+    return static_cast<uint32_t>(std::max(pictureWidth, 2 * kRing * ((pictureHeight + pieceRows - 1) / pieceRows)));
+}
+
+uint32_t RingStoreHeight(int pictureHeight) {
+    return static_cast<uint32_t>(2 * kRing + RingPieceRows(pictureHeight));
+}
+
+}  // namespace
+
 void GfxRenderingAPIOGL::SaveRing(int id) {
-    constexpr int kRing = 1;
-    mFramebuffers[static_cast<size_t>(id)].ringCount = 0;
+    mFramebuffers[static_cast<size_t>(id)].ring.clear();
     if (mFramebuffers[static_cast<size_t>(id)].msaaLevel < 2) {
         return;
     }
-    if (mFramebuffers[static_cast<size_t>(id)].ringCopy < 0) {
+    if (mFramebuffers[static_cast<size_t>(id)].ringStore < 0) {
         const int created = CreateFramebuffer();
-        mFramebuffers[static_cast<size_t>(id)].ringCopy = created;
+        mFramebuffers[static_cast<size_t>(id)].ringStore = created;
     }
-    const int ringId = mFramebuffers[static_cast<size_t>(id)].ringCopy;
+    const int storeId = mFramebuffers[static_cast<size_t>(id)].ringStore;
+    const int w = static_cast<int>(mFramebuffers[static_cast<size_t>(id)].width);
+    const int h = static_cast<int>(mFramebuffers[static_cast<size_t>(id)].height);
+    const uint32_t level = mFramebuffers[static_cast<size_t>(id)].msaaLevel;
+    const uint32_t storeW = RingStoreWidth(w, h), storeH = RingStoreHeight(h);
     {
-        const Framebuffer& fb = mFramebuffers[static_cast<size_t>(id)];
-        const Framebuffer& ring = mFramebuffers[static_cast<size_t>(ringId)];
-        if (ring.width != fb.width || ring.height != fb.height || ring.msaaLevel != fb.msaaLevel) {
+        const Framebuffer& store = mFramebuffers[static_cast<size_t>(storeId)];
+        if (store.width != storeW || store.height != storeH || store.msaaLevel != level) {
             const uint64_t current = mCurrentFramebuffer;
-            const uint32_t w = fb.width, h = fb.height, level = fb.msaaLevel;
-            const bool upsideDown = fb.upsideDown;
-            UpdateFramebufferParameters(ringId, w, h, level, upsideDown, false, false, false);
+            UpdateFramebufferParameters(storeId, storeW, storeH, level, false, false, false, false);
             mCurrentFramebuffer = current;
         }
     }
     Framebuffer& fb = mFramebuffers[static_cast<size_t>(id)];
-    const Framebuffer& ring = mFramebuffers[static_cast<size_t>(ringId)];
-    if (ring.msaaLevel != fb.msaaLevel || ring.width != fb.width || ring.height != fb.height) {
+    const Framebuffer& store = mFramebuffers[static_cast<size_t>(storeId)];
+    if (store.msaaLevel != level || store.width != storeW || store.height != storeH) {
         glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffers[mCurrentFramebuffer].fbo);
         return;
     }
     // The rectangles below, above, left and right of the area, cut to the picture.
     const int x0 = fb.area[0], y0 = fb.area[1], x1 = fb.area[0] + fb.area[2], y1 = fb.area[1] + fb.area[3];
-    const int w = static_cast<int>(fb.width), h = static_cast<int>(fb.height);
-    auto add = [&](int ax0, int ay0, int ax1, int ay1) {
+    const int pieceRows = RingPieceRows(h);
+    int column = 0;
+    auto add = [&](int ax0, int ay0, int ax1, int ay1, int storeRow) {
         ax0 = std::clamp(ax0, 0, w);
         ax1 = std::clamp(ax1, 0, w);
         ay0 = std::clamp(ay0, 0, h);
         ay1 = std::clamp(ay1, 0, h);
-        if (ax1 > ax0 && ay1 > ay0) {
-            int* r = fb.ring[fb.ringCount++];
-            r[0] = ax0;
-            r[1] = ay0;
-            r[2] = ax1;
-            r[3] = ay1;
+        if (ax1 <= ax0 || ay1 <= ay0) {
+            return;
+        }
+        if (storeRow >= 0) {
+            fb.ring.push_back({ax0, ay0, ax1, ay1, ax0, storeRow});
+            return;
+        }
+        for (int y = ay0; y < ay1; y += pieceRows) {
+            fb.ring.push_back({ax0, y, ax1, std::min(y + pieceRows, ay1), column, 2 * kRing});
+            column += ax1 - ax0;
         }
     };
-    add(x0 - kRing, y0 - kRing, x1 + kRing, y0);
-    add(x0 - kRing, y1, x1 + kRing, y1 + kRing);
-    add(x0 - kRing, y0, x0, y1);
-    add(x1, y0, x1 + kRing, y1);
-    CopyRing(fb, ring, fb);
+    add(x0 - kRing, y0 - kRing, x1 + kRing, y0, 0);
+    add(x0 - kRing, y1, x1 + kRing, y1 + kRing, kRing);
+    add(x0 - kRing, y0, x0, y1, -1);
+    add(x1, y0, x1 + kRing, y1, -1);
+    fb.ringShape[0] = fb.width;
+    fb.ringShape[1] = fb.height;
+    fb.ringShape[2] = level;
+    CopyRing(fb, store, true);
 }
 
 void GfxRenderingAPIOGL::RestoreRing(int id, bool lift) {
@@ -523,27 +555,32 @@ void GfxRenderingAPIOGL::RestoreRing(int id, bool lift) {
         return;
     }
     Framebuffer& fb = mFramebuffers[static_cast<size_t>(id)];
-    if (fb.ringCount == 0 || fb.ringCopy < 0) {
-        fb.ringCount = 0;
+    if (fb.ring.empty() || fb.ringStore < 0) {
+        fb.ring.clear();
         return;
     }
-    const Framebuffer& ring = mFramebuffers[static_cast<size_t>(fb.ringCopy)];
-    if (ring.msaaLevel == fb.msaaLevel && ring.width == fb.width && ring.height == fb.height) {
-        CopyRing(ring, fb, fb);
+    // A picture re-made at another size or samples since has lost what the ring kept.
+    if (fb.ringShape[0] == fb.width && fb.ringShape[1] == fb.height && fb.ringShape[2] == fb.msaaLevel &&
+        mFramebuffers[static_cast<size_t>(fb.ringStore)].msaaLevel == fb.msaaLevel) {
+        CopyRing(fb, mFramebuffers[static_cast<size_t>(fb.ringStore)], false);
     }
     if (lift) {
-        fb.ringCount = 0;
+        fb.ring.clear();
     }
 }
 
-void GfxRenderingAPIOGL::CopyRing(const Framebuffer& from, const Framebuffer& to, const Framebuffer& shape) {
-    // Multisampled onto multisampled of the same samples and rectangles: the samples themselves.
+void GfxRenderingAPIOGL::CopyRing(const Framebuffer& picture, const Framebuffer& store, bool save) {
+    // Multisampled onto multisampled of the same samples and sizes: the samples themselves.
     ScissorOff();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, from.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to.fbo);
-    for (int i = 0; i < shape.ringCount; i++) {
-        const int* r = shape.ring[i];
-        glBlitFramebuffer(r[0], r[1], r[2], r[3], r[0], r[1], r[2], r[3], GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, save ? picture.fbo : store.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, save ? store.fbo : picture.fbo);
+    for (const std::array<int, 6>& r : picture.ring) {
+        const int sx0 = r[4], sy0 = r[5], sx1 = r[4] + r[2] - r[0], sy1 = r[5] + r[3] - r[1];
+        if (save) {
+            glBlitFramebuffer(r[0], r[1], r[2], r[3], sx0, sy0, sx1, sy1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        } else {
+            glBlitFramebuffer(sx0, sy0, sx1, sy1, r[0], r[1], r[2], r[3], GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffers[mCurrentFramebuffer].fbo);
     ScissorOn();
