@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "fast/GfxRenderingAPI.h"
+#include "fast/SampleRing.h"
 #include "fast/ShaderDiskCache.h"
 #include "fast/WindowPresent.h"
 
@@ -95,11 +96,14 @@ class GfxRenderingAPIOGL final : public GfxRenderingAPI {
         bool copyCurrent = false;
         // A multisampled picture drawn over in part: the samples of the pixels around the changed
         // area, kept until the area is lifted in a small frame buffer of this API's own
-        // (ringStore), which holds only the ring's pieces (ring: x0 y0 x1 y1 in the picture, x y
-        // in the store) for the picture's size and samples it was saved at (ringShape).
+        // (ringStore) that holds only the ring's pieces, for the picture's size and samples it
+        // was saved at (ringShape). Once put back, the store still equals the picture's ring of
+        // that area (ringArea) while the picture's count stays at ringHeldAt (0: not known).
         int ringStore = -1;
-        std::vector<std::array<int, 6>> ring;
+        std::vector<SampleRingPiece> ring;
         uint32_t ringShape[3] = {};
+        int ringArea[4] = {};
+        uint64_t ringHeldAt = 0;
     };
 
     GfxRenderingAPIOGL(std::shared_ptr<Vev::ConsoleVariable> cvars, std::shared_ptr<Vev::ResourceManager> resources);

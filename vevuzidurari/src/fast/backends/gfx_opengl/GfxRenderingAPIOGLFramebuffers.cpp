@@ -10,6 +10,7 @@
 #include "GlSwitches.h"
 #include "fast/FrameCapture.h"
 #include "fast/GfxRenderingAPIOGL.h"
+#include "fast/SampleRing.h"
 
 namespace Fast {
 
@@ -466,31 +467,8 @@ void GfxRenderingAPIOGL::SetChangedArea(int id, int x, int y, int width, int hei
 // draws that cross the edge, not of draws that end on it). A multisampled picture drawn over in
 // part keeps the samples of a ring of pixels around its area, and gets them back when the area is
 // lifted, so that a later resolve over those pixels (a whole one: a picture shown again, a copy)
-// shows the picture as it was.
-//
-// The ring is kept in a store of a few rows, not in a picture of the whole size: the rows below
-// and above the area go into the store's first rows at their own x, the columns left and right of
-// it, cut into pieces of the store's remaining height, side by side above them.
-namespace {
-
-constexpr int kRing = 1;
-constexpr int kRingPieceRows = 62;
-
-int RingPieceRows(int pictureHeight) {
-    return std::max(1, std::min(kRingPieceRows, pictureHeight));
-}
-
-uint32_t RingStoreWidth(int pictureWidth, int pictureHeight) {
-    const int pieceRows = RingPieceRows(pictureHeight);
-    return static_cast<uint32_t>(std::max(pictureWidth, 2 * kRing * ((pictureHeight + pieceRows - 1) / pieceRows)));
-}
-
-uint32_t RingStoreHeight(int pictureHeight) {
-    return static_cast<uint32_t>(2 * kRing + RingPieceRows(pictureHeight));
-}
-
-}  // namespace
-
+// shows the picture as it was. The ring is kept in a store of a few rows (SampleRing.h), not in a
+// second picture of the whole size.
 void GfxRenderingAPIOGL::SaveRing(int id) {
     mFramebuffers[static_cast<size_t>(id)].ring.clear();
     if (mFramebuffers[static_cast<size_t>(id)].msaaLevel < 2) {
@@ -501,10 +479,10 @@ void GfxRenderingAPIOGL::SaveRing(int id) {
         mFramebuffers[static_cast<size_t>(id)].ringStore = created;
     }
     const int storeId = mFramebuffers[static_cast<size_t>(id)].ringStore;
-    const int w = static_cast<int>(mFramebuffers[static_cast<size_t>(id)].width);
-    const int h = static_cast<int>(mFramebuffers[static_cast<size_t>(id)].height);
+    const uint32_t w = mFramebuffers[static_cast<size_t>(id)].width;
+    const uint32_t h = mFramebuffers[static_cast<size_t>(id)].height;
     const uint32_t level = mFramebuffers[static_cast<size_t>(id)].msaaLevel;
-    const uint32_t storeW = RingStoreWidth(w, h), storeH = RingStoreHeight(h);
+    const uint32_t storeW = SampleRingStoreWidth(w, h), storeH = SampleRingStoreHeight(h);
     {
         const Framebuffer& store = mFramebuffers[static_cast<size_t>(storeId)];
         if (store.width != storeW || store.height != storeH || store.msaaLevel != level) {
@@ -519,35 +497,20 @@ void GfxRenderingAPIOGL::SaveRing(int id) {
         glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffers[mCurrentFramebuffer].fbo);
         return;
     }
-    // The rectangles below, above, left and right of the area, cut to the picture.
-    const int x0 = fb.area[0], y0 = fb.area[1], x1 = fb.area[0] + fb.area[2], y1 = fb.area[1] + fb.area[3];
-    const int pieceRows = RingPieceRows(h);
-    int column = 0;
-    auto add = [&](int ax0, int ay0, int ax1, int ay1, int storeRow) {
-        ax0 = std::clamp(ax0, 0, w);
-        ax1 = std::clamp(ax1, 0, w);
-        ay0 = std::clamp(ay0, 0, h);
-        ay1 = std::clamp(ay1, 0, h);
-        if (ax1 <= ax0 || ay1 <= ay0) {
-            return;
-        }
-        if (storeRow >= 0) {
-            fb.ring.push_back({ax0, ay0, ax1, ay1, ax0, storeRow});
-            return;
-        }
-        for (int y = ay0; y < ay1; y += pieceRows) {
-            fb.ring.push_back({ax0, y, ax1, std::min(y + pieceRows, ay1), column, 2 * kRing});
-            column += ax1 - ax0;
-        }
-    };
-    add(x0 - kRing, y0 - kRing, x1 + kRing, y0, 0);
-    add(x0 - kRing, y1, x1 + kRing, y1 + kRing, kRing);
-    add(x0 - kRing, y0, x0, y1, -1);
-    add(x1, y0, x1 + kRing, y1, -1);
-    fb.ringShape[0] = fb.width;
-    fb.ringShape[1] = fb.height;
+    fb.ring = SampleRingPieces(static_cast<int>(w), static_cast<int>(h), fb.area[0], fb.area[1], fb.area[2],
+                               fb.area[3]);
+    // The same area again over a picture not written since its ring was put back: the store
+    // holds that ring already.
+    const bool held = fb.ringHeldAt != 0 && fb.ringHeldAt == fb.colorVersion && fb.ringShape[0] == w &&
+                      fb.ringShape[1] == h && fb.ringShape[2] == level && std::equal(fb.area, fb.area + 4, fb.ringArea);
+    fb.ringHeldAt = 0;
+    fb.ringShape[0] = w;
+    fb.ringShape[1] = h;
     fb.ringShape[2] = level;
-    CopyRing(fb, store, true);
+    std::copy(fb.area, fb.area + 4, fb.ringArea);
+    if (!held) {
+        CopyRing(fb, store, true);
+    }
 }
 
 void GfxRenderingAPIOGL::RestoreRing(int id, bool lift) {
@@ -563,6 +526,9 @@ void GfxRenderingAPIOGL::RestoreRing(int id, bool lift) {
     if (fb.ringShape[0] == fb.width && fb.ringShape[1] == fb.height && fb.ringShape[2] == fb.msaaLevel &&
         mFramebuffers[static_cast<size_t>(fb.ringStore)].msaaLevel == fb.msaaLevel) {
         CopyRing(fb, mFramebuffers[static_cast<size_t>(fb.ringStore)], false);
+        if (lift) {
+            fb.ringHeldAt = fb.colorVersion;
+        }
     }
     if (lift) {
         fb.ring.clear();
@@ -574,12 +540,12 @@ void GfxRenderingAPIOGL::CopyRing(const Framebuffer& picture, const Framebuffer&
     ScissorOff();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, save ? picture.fbo : store.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, save ? store.fbo : picture.fbo);
-    for (const std::array<int, 6>& r : picture.ring) {
-        const int sx0 = r[4], sy0 = r[5], sx1 = r[4] + r[2] - r[0], sy1 = r[5] + r[3] - r[1];
+    for (const SampleRingPiece& r : picture.ring) {
+        const int sx0 = r.storeX, sy0 = r.storeY, sx1 = sx0 + r.x1 - r.x0, sy1 = sy0 + r.y1 - r.y0;
         if (save) {
-            glBlitFramebuffer(r[0], r[1], r[2], r[3], sx0, sy0, sx1, sy1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, sx0, sy0, sx1, sy1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         } else {
-            glBlitFramebuffer(sx0, sy0, sx1, sy1, r[0], r[1], r[2], r[3], GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(sx0, sy0, sx1, sy1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffers[mCurrentFramebuffer].fbo);

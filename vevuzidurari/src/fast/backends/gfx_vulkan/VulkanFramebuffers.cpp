@@ -13,6 +13,7 @@
 #include "VulkanLog.h"
 #include "VulkanState.h"
 #include "fast/GfxRenderingAPIVK.h"
+#include "fast/SampleRing.h"
 #include "vev/platform/Platform.h"
 
 namespace Fast {
@@ -554,82 +555,81 @@ void VulkanState::RecordPendingDepthClear(int id) {
 // The software driver writes some samples of the pixels just outside a scissor's edge (those of
 // draws that cross the edge, not of draws that end on it). A multisampled picture drawn over in
 // part keeps the samples of a ring of pixels around its area, and gets them back when the area is
-// lifted, so that a later resolve over those pixels shows the picture as it was.
+// lifted, so that a later resolve over those pixels shows the picture as it was. The ring is kept
+// in a store of a few rows (SampleRing.h), not in a second picture of the whole size.
 void GfxRenderingAPIVK::SaveRing(int id) {
     VulkanState& s = *mVk;
     FramebufferRecord& fb = s.framebuffers[static_cast<size_t>(id)];
-    fb.mRingCount = 0;
+    fb.mRing.clear();
     if (fb.mSamples < 2 || fb.mMsaaImage == VK_NULL_HANDLE || !s.frameBegun) {
         return;
     }
-    if (fb.mRingCopy < 0) {
+    if (fb.mRingStore < 0) {
         const int created = CreateFramebuffer();
-        s.framebuffers[static_cast<size_t>(id)].mRingCopy = created;
+        s.framebuffers[static_cast<size_t>(id)].mRingStore = created;
     }
-    const int ringId = s.framebuffers[static_cast<size_t>(id)].mRingCopy;
-    {
-        const FramebufferRecord& from = s.framebuffers[static_cast<size_t>(id)];
-        UpdateFramebufferParameters(ringId, from.mWidth, from.mHeight, from.mSamples, false, false, false, false);
-    }
+    const int storeId = s.framebuffers[static_cast<size_t>(id)].mRingStore;
+    const uint32_t w = s.framebuffers[static_cast<size_t>(id)].mWidth;
+    const uint32_t h = s.framebuffers[static_cast<size_t>(id)].mHeight;
+    const uint32_t samples = s.framebuffers[static_cast<size_t>(id)].mSamples;
+    const uint32_t storeW = SampleRingStoreWidth(w, h), storeH = SampleRingStoreHeight(h);
+    UpdateFramebufferParameters(storeId, storeW, storeH, samples, false, false, false, false);
     FramebufferRecord& src = s.framebuffers[static_cast<size_t>(id)];
-    const FramebufferRecord& ring = s.framebuffers[static_cast<size_t>(ringId)];
-    if (ring.mMsaaImage == VK_NULL_HANDLE || ring.mSamples != src.mSamples || ring.mWidth != src.mWidth ||
-        ring.mHeight != src.mHeight) {
+    const FramebufferRecord& store = s.framebuffers[static_cast<size_t>(storeId)];
+    if (store.mMsaaImage == VK_NULL_HANDLE || store.mSamples != samples || store.mWidth != storeW ||
+        store.mHeight != storeH) {
         return;
     }
-    // The rectangles below, above, left and right of the area, cut to the picture.
-    const int64_t x0 = src.mChangedArea.offset.x, y0 = src.mChangedArea.offset.y;
-    const int64_t x1 = x0 + src.mChangedArea.extent.width, y1 = y0 + src.mChangedArea.extent.height;
-    const int64_t w = src.mWidth, h = src.mHeight;
-    auto add = [&](int64_t ax0, int64_t ay0, int64_t ax1, int64_t ay1) {
-        ax0 = std::clamp<int64_t>(ax0, 0, w);
-        ax1 = std::clamp<int64_t>(ax1, 0, w);
-        ay0 = std::clamp<int64_t>(ay0, 0, h);
-        ay1 = std::clamp<int64_t>(ay1, 0, h);
-        if (ax1 <= ax0 || ay1 <= ay0) {
-            return;
-        }
-        VkImageCopy& c = src.mRing[src.mRingCount++];
-        c = {};
+    for (const SampleRingPiece& p :
+         SampleRingPieces(static_cast<int>(w), static_cast<int>(h), src.mChangedArea.offset.x,
+                          src.mChangedArea.offset.y, static_cast<int>(src.mChangedArea.extent.width),
+                          static_cast<int>(src.mChangedArea.extent.height))) {
+        VkImageCopy c{};
         c.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
         c.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-        c.srcOffset = {static_cast<int32_t>(ax0), static_cast<int32_t>(ay0), 0};
-        c.dstOffset = c.srcOffset;
-        c.extent = {static_cast<uint32_t>(ax1 - ax0), static_cast<uint32_t>(ay1 - ay0), 1};
-    };
-    add(x0 - kRingPixels, y0 - kRingPixels, x1 + kRingPixels, y0);
-    add(x0 - kRingPixels, y1, x1 + kRingPixels, y1 + kRingPixels);
-    add(x0 - kRingPixels, y0, x0, y1);
-    add(x1, y0, x1 + kRingPixels, y1);
-    if (src.mRingCount == 0) {
+        c.srcOffset = {p.x0, p.y0, 0};
+        c.dstOffset = {p.storeX, p.storeY, 0};
+        c.extent = {static_cast<uint32_t>(p.x1 - p.x0), static_cast<uint32_t>(p.y1 - p.y0), 1};
+        src.mRing.push_back(c);
+    }
+    if (src.mRing.empty()) {
         return;
     }
+    src.mRingShape[0] = w;
+    src.mRingShape[1] = h;
+    src.mRingShape[2] = samples;
     s.PrepareFramebufferCommands(id);
     VkCommandBuffer cmd = s.framebuffers[static_cast<size_t>(id)].mCommandBuffer;
+    const std::vector<VkImageCopy>& ring = s.framebuffers[static_cast<size_t>(id)].mRing;
     s.FullBarrier(cmd);
-    s.vk.vkCmdCopyImage(cmd, src.mMsaaImage, VK_IMAGE_LAYOUT_GENERAL, ring.mMsaaImage, VK_IMAGE_LAYOUT_GENERAL,
-                        src.mRingCount, src.mRing.data());
+    s.vk.vkCmdCopyImage(cmd, s.framebuffers[static_cast<size_t>(id)].mMsaaImage, VK_IMAGE_LAYOUT_GENERAL,
+                        s.framebuffers[static_cast<size_t>(storeId)].mMsaaImage, VK_IMAGE_LAYOUT_GENERAL,
+                        static_cast<uint32_t>(ring.size()), ring.data());
     s.FullBarrier(cmd);
 }
 
 void GfxRenderingAPIVK::RestoreRing(int id) {
     VulkanState& s = *mVk;
     FramebufferRecord& fb = s.framebuffers[static_cast<size_t>(id)];
-    const uint32_t count = fb.mRingCount;
-    fb.mRingCount = 0;
-    if (count == 0 || fb.mRingCopy < 0 || fb.mCommandBuffer == VK_NULL_HANDLE || !s.frameBegun) {
+    std::vector<VkImageCopy> back = std::move(fb.mRing);
+    fb.mRing.clear();
+    if (back.empty() || fb.mRingStore < 0 || fb.mCommandBuffer == VK_NULL_HANDLE || !s.frameBegun) {
         return;
     }
-    const FramebufferRecord& ring = s.framebuffers[static_cast<size_t>(fb.mRingCopy)];
-    if (ring.mMsaaImage == VK_NULL_HANDLE || fb.mMsaaImage == VK_NULL_HANDLE) {
+    const FramebufferRecord& store = s.framebuffers[static_cast<size_t>(fb.mRingStore)];
+    // A picture re-made at another size or samples since has lost what the ring kept.
+    if (store.mMsaaImage == VK_NULL_HANDLE || fb.mMsaaImage == VK_NULL_HANDLE || fb.mRingShape[0] != fb.mWidth ||
+        fb.mRingShape[1] != fb.mHeight || fb.mRingShape[2] != fb.mSamples || store.mSamples != fb.mSamples) {
         return;
+    }
+    for (VkImageCopy& c : back) {
+        std::swap(c.srcOffset, c.dstOffset);
     }
     // The pass ends first: its resolve covers only the area.
     EndRenderPass(s.vk, fb);
-    std::array<VkImageCopy, 4> back = fb.mRing;
     s.FullBarrier(fb.mCommandBuffer);
-    s.vk.vkCmdCopyImage(fb.mCommandBuffer, ring.mMsaaImage, VK_IMAGE_LAYOUT_GENERAL, fb.mMsaaImage,
-                        VK_IMAGE_LAYOUT_GENERAL, count, back.data());
+    s.vk.vkCmdCopyImage(fb.mCommandBuffer, store.mMsaaImage, VK_IMAGE_LAYOUT_GENERAL, fb.mMsaaImage,
+                        VK_IMAGE_LAYOUT_GENERAL, static_cast<uint32_t>(back.size()), back.data());
     s.FullBarrier(fb.mCommandBuffer);
 }
 

@@ -135,10 +135,12 @@ struct FramebufferRecord {
     VkRect2D mChangedArea{};
     VkRect2D mPassArea{};
     // A multisampled picture drawn over in part: the samples of the pixels around the changed area,
-    // kept in a frame buffer of this API's own until the area is lifted (mRing: the rectangles).
-    int mRingCopy = -1;
-    uint32_t mRingCount = 0;
-    std::array<VkImageCopy, 4> mRing{};
+    // kept until the area is lifted in a small frame buffer of this API's own (mRingStore) that
+    // holds only the ring's pieces (SampleRing.h; mRing: the copies into it), for the picture's
+    // size and samples it was saved at (mRingShape).
+    int mRingStore = -1;
+    std::vector<VkImageCopy> mRing;
+    uint32_t mRingShape[3] = {};
     // A clear of the whole depth not recorded yet: it is recorded before the first draw or read
     // that uses depth, so a frame buffer made current and cleared but not drawn into (the screen
     // a list leaves at its start, the window's depth under the GUI) costs no render pass.

@@ -312,7 +312,9 @@ TEST_F(GlApi, MultisampledCopyWithOneAxisScaledResolvesIntoItsOwnBuffer) {
 // A multisampled picture drawn over in part inside a scissor: the pixels outside the area read
 // back as they were, while the area is drawn (a copy in the middle) and after it is lifted, also
 // where the area meets the picture's edges and where its sides are taller than the rows the kept
-// ring is cut into. What is kept of the ring is far smaller than the picture.
+// ring is cut into; drawn over in the same area again, without and with the picture drawn whole in
+// between (the ring kept before may serve only in the first case). What is kept of the ring is
+// far smaller than the picture.
 TEST_F(GlApi, APictureDrawnInPartKeepsThePixelsAroundItsArea) {
     struct Case {
         const char* what;
@@ -324,41 +326,53 @@ TEST_F(GlApi, APictureDrawnInPartKeepsThePixelsAroundItsArea) {
         {"at the upper right corner", 131, 141, 29, 19},
         {"taller than a piece of the ring", 50, 5, 21, 150},
     };
-    const uint16_t red = To5551(255, 0, 0, true), green = To5551(0, 255, 0, true);
+    const uint16_t red = To5551(255, 0, 0, true), green = To5551(0, 255, 0, true), blue = To5551(0, 0, 255, true);
     const int picture = GlTest::MakeTarget(*api, 160, 160, 4, false, false);
     const int read = GlTest::MakeTarget(*api, 160, 160);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    auto drawWhole = [&](float r, float g, float b) {
         api->StartDrawToFramebuffer(picture, 1.0f);
         api->SetScissor(0, 0, 160, 160);
         GlTest::VertexValues v;
-        v.color[1] = v.color[2] = 0.0f;
+        v.color[0] = r;
+        v.color[1] = g;
+        v.color[2] = b;
         GlTest::DrawQuad(*api, kShade, kNone, v);
-        api->SetChangedArea(picture, c.x, c.y, c.width, c.height);
-        api->SetScissor(c.x, c.y, c.width, c.height);
-        v.color[0] = 0.0f;
-        v.color[1] = 1.0f;
-        // A quad whose edges and diagonal cross every side of the area at a slant.
-        std::vector<float> floats = Testing::QuadFloats(kShade, kNone, v, -1.3f, -1.1f, 1.2f, 1.4f);
-        for (size_t i = 0; i + 1 < floats.size(); i += floats.size() / 6) {
-            floats[i] += floats[i + 1] * 0.2f;
-        }
-        api->DrawTriangles(floats.data(), floats.size(), 2);
-        for (const bool lifted : {false, true}) {
-            if (lifted) {
-                api->SetChangedArea(picture, 0, 0, 0, 0);
+    };
+    for (const Case& c : cases) {
+        for (const int round : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (round == 0 ? "" : round == 1 ? ", again over the same picture" : ", again over a new one"));
+            if (round != 1) {
+                drawWhole(round == 0 ? 1 : 0, 0, round == 0 ? 0 : 1);
             }
-            api->CopyFramebufferRegion(read, picture, 0, 0, 160, 160, 0, 0, 160, 160);
-            const std::vector<uint16_t> pixels = GlTest::Read5551(*api, read);
-            int wrong = 0;
-            for (int y = 0; y < 160; y++) {
-                for (int x = 0; x < 160; x++) {
-                    const int row = 159 - y;  // the read-back's rows go top first
-                    const bool inside = x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height;
-                    wrong += pixels[static_cast<size_t>(row) * 160 + x] != (inside ? green : red) ? 1 : 0;
+            const uint16_t outside = round == 2 ? blue : red;
+            api->StartDrawToFramebuffer(picture, 1.0f);
+            api->SetChangedArea(picture, c.x, c.y, c.width, c.height);
+            api->SetScissor(c.x, c.y, c.width, c.height);
+            GlTest::VertexValues v;
+            v.color[0] = v.color[2] = 0.0f;
+            // A quad whose edges and diagonal cross every side of the area at a slant.
+            std::vector<float> floats = Testing::QuadFloats(kShade, kNone, v, -1.3f, -1.1f, 1.2f, 1.4f);
+            for (size_t i = 0; i + 1 < floats.size(); i += floats.size() / 6) {
+                floats[i] += floats[i + 1] * 0.2f;
+            }
+            api->DrawTriangles(floats.data(), floats.size(), 2);
+            for (const bool lifted : {false, true}) {
+                if (lifted) {
+                    api->SetChangedArea(picture, 0, 0, 0, 0);
                 }
+                api->CopyFramebufferRegion(read, picture, 0, 0, 160, 160, 0, 0, 160, 160);
+                const std::vector<uint16_t> pixels = GlTest::Read5551(*api, read);
+                int wrong = 0;
+                for (int y = 0; y < 160; y++) {
+                    for (int x = 0; x < 160; x++) {
+                        const int row = 159 - y;  // the read-back's rows go top first
+                        const bool inside = x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height;
+                        wrong += pixels[static_cast<size_t>(row) * 160 + x] != (inside ? green : outside) ? 1 : 0;
+                    }
+                }
+                EXPECT_EQ(wrong, 0) << (lifted ? "after the area was lifted" : "while the area is drawn");
             }
-            EXPECT_EQ(wrong, 0) << (lifted ? "after the area was lifted" : "while the area is drawn");
         }
         const int store = api->GetFramebufferRecord(picture).ringStore;
         ASSERT_GT(store, 0);

@@ -411,6 +411,73 @@ TEST(VulkanFramebuffers, DepthClearsWaitForTheirFirstUse) {
     }
 }
 
+// A multisampled picture drawn over in part inside a scissor: after the area is lifted, the pixels
+// outside it read back as they were once a whole pass resolves the picture again, also where it meets the picture's edges and where its sides
+// are taller than the rows the kept ring is cut into, and when the same area is drawn again over
+// a picture drawn whole in between. What is kept of the ring is far smaller than the picture.
+TEST(VulkanFramebuffers, APictureDrawnInPartKeepsThePixelsAroundItsArea) {
+    VkTest::AppFolder app;
+    VK_TEST_HARNESS(h, 160, 120);
+    ASSERT_TRUE(h.Start());
+    Draws d(h);
+    struct Case {
+        const char* what;
+        int x, y, width, height;
+    };
+    const Case cases[] = {
+        {"in the middle", 37, 41, 30, 22},
+        {"at the lower left corner", 0, 0, 25, 19},
+        {"at the upper right corner", 131, 141, 29, 19},
+        {"taller than a piece of the ring", 50, 5, 21, 150},
+    };
+    const uint32_t four = DeviceSamples(d.s, 4);
+    ASSERT_GE(four, 2u);
+    const uint16_t red = To5551(255, 0, 0, true), green = To5551(0, 255, 0, true), blue = To5551(0, 0, 255, true);
+    const int picture = d.Target(160, 160, four, false);
+    for (const Case& c : cases) {
+        for (const bool again : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (again ? ", again over a new picture" : ""));
+            d.Begin();
+            d.DrawTo(picture);
+            Vertex v;
+            v.color[0] = again ? 0.0f : 1.0f, v.color[1] = 0.0f, v.color[2] = again ? 1.0f : 0.0f;
+            d.Quad(kShade, kNone, v);
+            h.api->SetChangedArea(picture, c.x, c.y, c.width, c.height);
+            d.DrawTo(picture);
+            h.api->SetScissor(c.x, c.y, c.width, c.height);
+            v.color[0] = 0.0f, v.color[1] = 1.0f, v.color[2] = 0.0f;
+            // A quad whose edges and diagonal cross every side of the area at a slant.
+            std::vector<float> floats = Testing::QuadFloats(kShade, kNone, v, -1.3f, -1.1f, 1.2f, 1.4f);
+            for (size_t i = 0; i + 1 < floats.size(); i += floats.size() / 6) {
+                floats[i] += floats[i + 1] * 0.2f;
+            }
+            d.Program(kShade, kNone);
+            h.api->DrawTriangles(floats.data(), floats.size(), 2);
+            h.api->SetChangedArea(picture, 0, 0, 0, 0);
+            d.End();
+            // A pass over the whole picture that draws nothing: its resolve reads every sample.
+            d.Begin();
+            d.DrawTo(picture);
+            d.Quad(kShade, kNone, v, 0, 0, 0, 0);
+            d.End();
+            const std::vector<uint16_t> pixels = d.Read(picture, 160, 160);
+            int wrong = 0;
+            for (int y = 0; y < 160; y++) {
+                for (int x = 0; x < 160; x++) {
+                    const int row = 159 - y;  // the read-back's rows go top first
+                    const bool inside = x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height;
+                    wrong += pixels[static_cast<size_t>(row) * 160 + x] != (inside ? green : again ? blue : red) ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+        const int store = d.Fb(picture).mRingStore;
+        ASSERT_GT(store, 0);
+        EXPECT_EQ(d.Fb(store).mSamples, four);
+        EXPECT_LE(d.Fb(store).mWidth * d.Fb(store).mHeight, 160u * 160u / 2);
+    }
+}
+
 // Ids from a display list, read-backs without commands of the frame, writes and copies reaching
 // past a picture.
 TEST(VulkanFramebuffers, OutsideIdsLateReadBacksAndCutCopies) {
