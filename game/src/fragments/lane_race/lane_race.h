@@ -295,6 +295,10 @@ extern MgActor gLaneRaceFlagActors[8], gLaneRaceMarkerActors[4], gLaneRaceRivalA
 // shadow, marker, indicator and flag graphs), hooks the node callbacks and adds the objects and
 // actors; a graph the image does not hold is left out.
 void LaneRace_BuildScene();
+// Its two last steps, on the graphs in gLaneRaceScene: the node callbacks hooked (and the library's
+// scene root linked beside the default object root), then the scene objects and actors added.
+void LaneRace_HookScene();
+void LaneRace_AddSceneObjects();
 // Puts each rules object's place, turn, scale and model onto its scene object.
 void LaneRace_SyncScene();
 // Draws the scene root (nothing without one).

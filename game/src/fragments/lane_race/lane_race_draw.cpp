@@ -157,7 +157,6 @@ void LaneRace_UpdateRivalActor() {
 void LaneRace_BuildScene() {
     LaneRaceScene& g = gLaneRaceScene;
     g = {};
-    g_links = {};
     for (int32_t file : {60, 188, 202, 132, 134, 133, 135, 136, 137, 138, 139, 140, 62, 68, 69, 70, 63, 64, 65, 66, 67}) {
         ModelArchive_LoadFile(file);
     }
@@ -200,7 +199,13 @@ void LaneRace_BuildScene() {
     g.number_list = SpriteList(434);
     g.rival_number_list = SpriteList(434);
     g.rank_list = SpriteList(387);
+    LaneRace_HookScene();
+    LaneRace_AddSceneObjects();
+}
 
+void LaneRace_HookScene() {
+    LaneRaceScene& g = gLaneRaceScene;
+    g_links = {};
     if (g.root != nullptr) {
         if (CameraNode* camera = GraphNode_FindCamera(g.root)) {
             GraphNode_SetCallback(&camera->node, reinterpret_cast<uint64_t>(&LaneRace_UpdateCamera), 0);
@@ -221,6 +226,10 @@ void LaneRace_BuildScene() {
     if (GraphNode* turn = MgGraph_FindKind(g.flag, kNodeTransform)) {
         GraphNode_SetCallback(turn, reinterpret_cast<uint64_t>(&LaneRace_FaceCamera), 0);
     }
+}
+
+void LaneRace_AddSceneObjects() {
+    const LaneRaceScene& g = gLaneRaceScene;
 
     for (int32_t k = 0; k < 4; k++) {
         for (ModelObject& m : gLaneRaceCourseModels[k]) {

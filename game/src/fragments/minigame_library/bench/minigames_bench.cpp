@@ -8,8 +8,9 @@
 // pause menu of three entries over the darkened screen, the banner with its stamp) against a plain
 // loop writing as many commands (x_plain); play frames of the drop-timing, lamp-press and item-haul
 // games (the item haul with 99 edge items, three runners and three computer players at level 3);
-// a box-dash frame (99 dash puffs stepped under a camera, 33 smoke and 10 blast actors, the
-// displays with the final count's colour cycle and four full icon rows).
+// the lane race's (240 course objects live, its scene drawn on models of the bench's own) and the
+// drop catch's; a box-dash frame (99 dash puffs stepped under a camera, 33 smoke and 10 blast
+// actors, the displays with the final count's colour cycle and four full icon rows).
 // frame_% is the share of a 16.7 ms frame.
 //
 // The cartridges are the benchmark's own: the cartridge layer's list reads are wrapped
@@ -714,9 +715,10 @@ void BM_ItemHaulPlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ItemHaulPlayFrame)->Unit(benchmark::kMicrosecond);
 
-// The lane race's rules over a whole frame of play (the four computer runners' updates with their
-// steering and collision scans, the floors' tiles, the play step with ranks and spawning) with all
-// 240 course objects live: an object that passes behind the runners comes back ahead.
+// The lane race's whole frame of play (the four computer runners' updates with their steering and
+// collision scans, the scene drawn with the floors' tiles and the traps' frames in their callbacks,
+// the play step with ranks and spawning) with all 240 course objects live: an object that passes
+// behind the runners comes back ahead.
 void NewLaneRace(MgContext& context) {
     gLaneRaceContext = &context;
     gLaneRaceWorldScale[0] = 2.0f;
@@ -749,14 +751,83 @@ void NewLaneRace(MgContext& context) {
     gLaneRaceState.state = 1;
 }
 
+// The lane race's stage on the bench: scene, camera (the game's callback) and a link to the default
+// object root, as the window's scene layout has them; every graph the window's layouts and model
+// files give is a model of the bench's own, a group over list nodes of one flat quad (the floors'
+// list nodes have no list: their callback draws them). The game hooks its callbacks and adds its
+// scene objects and actors. The bench has no sprite files: the sprite callbacks bind no picture and
+// the floors load no block.
+struct LaneRaceBenchGraph {
+    GraphNode group;
+    ListNode lists[2];
+};
+
+GraphNode* LaneRaceBenchGraphOf(LaneRaceBenchGraph& g, const Gfx* list, int32_t lists = 1) {
+    GraphNode_InitGroup(nullptr, &g.group);
+    for (int32_t i = 0; i < lists; i++) {
+        GraphNode_InitList(nullptr, &g.lists[i], 1, reinterpret_cast<uint64_t>(list));
+        GraphNode_AddChild(&g.group, &g.lists[i].node);
+    }
+    return &g.group;
+}
+
+GraphNode* LaneRaceStage() {
+    static GfxVertex vertices[4] = {{-40, 0, -40, 0, 0, 0, 200, 100, 40, 255},
+                                    {40, 0, -40, 0, 0, 0, 200, 100, 40, 255},
+                                    {40, 0, 40, 0, 0, 0, 200, 100, 40, 255},
+                                    {-40, 0, 40, 0, 0, 0, 200, 100, 40, 255}};
+    static Gfx quad[3] = {{0x01004008u, reinterpret_cast<uint64_t>(vertices)}, {0x06000204u, 0x00000406u},
+                          {0xDF000000u, 0}};
+    static LaneRaceBenchGraph graphs[40];
+    static GraphNode top;
+    static SceneNode scene;
+    static CameraNode camera;
+    static LinkNode objects;
+    Scene_InitRoots();
+    MgScene_ResetRoot();
+    LaneRaceScene& g = gLaneRaceScene;
+    g = {};
+    int32_t n = 0;
+    for (GraphNode** graph : {&g.backdrop, &g.effect, &g.shadow, &g.rival, &g.flag}) {
+        *graph = LaneRaceBenchGraphOf(graphs[n++], quad);
+    }
+    g.marker = LaneRaceBenchGraphOf(graphs[n++], quad, 2);
+    for (GraphNode*& kind : g.kinds) {
+        kind = LaneRaceBenchGraphOf(graphs[n++], quad);
+    }
+    for (GraphNode*& gate : g.gates) {
+        gate = LaneRaceBenchGraphOf(graphs[n++], quad);
+    }
+    for (int32_t k = 0; k < 4; k++) {
+        g.runners[k] = LaneRaceBenchGraphOf(graphs[n++], quad);
+        g.floors[k] = LaneRaceBenchGraphOf(graphs[n++], nullptr);
+    }
+    GraphNode_InitGroup(nullptr, &top);
+    GraphNode_InitScene(nullptr, &scene, 0);
+    Camera_Init(nullptr, &camera, 0, 0, 320, 240);
+    GraphNode_InitLink(nullptr, &objects, &gSceneRoot1);
+    GraphNode_AddChild(&top, &scene.node);
+    GraphNode_AddChild(&scene.node, &camera.node);
+    GraphNode_AddChild(&camera.node, &objects.node);
+    g.root = &top;
+    LaneRace_HookScene();
+    LaneRace_AddSceneObjects();
+    return &top;
+}
+
 void BM_LaneRacePlayFrame(benchmark::State& state) {
     static MgContext context{};
     context.humans = 0;
     context.level = 2;
     NewLaneRace(context);
+    static GraphNode* stage;
+    stage = nullptr;
     PlayFrames(state, [] {
+        if (stage == nullptr) {
+            stage = LaneRaceStage();  // on the bench's heap
+        }
+        Scene_NextFrame();
         for (int k = 0; k < 4; k++) {
-            LaneRace_StepTiles(k);
             LaneRace_UpdateRunner(k);
             for (int i = 0; i < 60; i++) {
                 LaneRaceEntry& e = gLaneRaceCourse[k][i];
@@ -766,9 +837,12 @@ void BM_LaneRacePlayFrame(benchmark::State& state) {
                 }
             }
         }
+        LaneRace_SyncScene();
+        LaneRace_DrawSceneRoot();
         LaneRace_UpdatePlay();
         gLaneRaceState.state = 1;
     });
+    gLaneRaceScene = {};
 }
 BENCHMARK(BM_LaneRacePlayFrame)->Unit(benchmark::kMicrosecond);
 
