@@ -411,5 +411,7 @@ uint32_t fragment55(uint64_t, uint64_t context_pointer) {
     g_flow.banner = &gLaneRaceBanner;
     g_flow.demo = &gLaneRaceDemo;
     g_flow.markers = &gLaneRaceMarkerSet;
-    return MgOverlay_Run(g_flow, context);
+    const uint32_t result = MgOverlay_Run(g_flow, context);
+    LaneRace_EndScene();
+    return result;
 }

@@ -299,6 +299,9 @@ void LaneRace_BuildScene();
 // scene root linked beside the default object root), then the scene objects and actors added.
 void LaneRace_HookScene();
 void LaneRace_AddSceneObjects();
+// As the game ends: the HUD icons taken out of the library's scene root (which outlives the game)
+// and the graphs, gone with the game's heap, forgotten.
+void LaneRace_EndScene();
 // Puts each rules object's place, turn, scale and model onto its scene object.
 void LaneRace_SyncScene();
 // Draws the scene root (nothing without one).

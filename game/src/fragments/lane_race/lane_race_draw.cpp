@@ -53,6 +53,8 @@ struct Links {
 Links g_links;
 // The groups the actor pools hang under, below the default object root.
 GraphNode g_flag_group, g_marker_group, g_rival_group;
+// Whether the HUD icons hang under the library's scene root.
+bool g_icons_linked;
 
 const uint8_t* WindowBytes(uint32_t address) {
     return reinterpret_cast<const uint8_t*>(Seg_ToPointer(address));
@@ -254,6 +256,7 @@ void LaneRace_AddSceneObjects() {
     for (ModelObject& icon : gLaneRaceIconModels) {
         Scene_AddObjectTo(&icon, &gMgSceneRoot);
     }
+    g_icons_linked = true;
 
     GraphNode* groups[3] = {&g_flag_group, &g_marker_group, &g_rival_group};
     for (GraphNode* group : groups) {
@@ -306,6 +309,16 @@ void LaneRace_SyncScene() {
     MgActor_UpdateAll(&gLaneRaceFlagPool);
     MgActor_UpdateAll(&gLaneRaceMarkerPool);
     MgActor_UpdateAll(&gLaneRaceRivalPool);
+}
+
+void LaneRace_EndScene() {
+    if (g_icons_linked) {
+        for (ModelObject& icon : gLaneRaceIconModels) {
+            GraphNode_Unlink(&gMgSceneRoot, &icon.node);
+        }
+        g_icons_linked = false;
+    }
+    gLaneRaceScene = {};
 }
 
 void LaneRace_DrawSceneRoot() {

@@ -23,7 +23,24 @@ struct Outcome : Testing::OverlayRun {
     int32_t segments[4] = {};
     int32_t rank[4] = {};
     uint8_t flags[4] = {};
+    int32_t icons_in_library_root = 0;
 };
+
+// The HUD icons still hanging in the library's scene root (one ring walk).
+int32_t IconsInLibraryRoot() {
+    int32_t n = 0;
+    GraphNode* first = gMgSceneRoot.first_child;
+    for (GraphNode* c = first; c != nullptr;) {
+        for (const ModelObject& icon : gLaneRaceIconModels) {
+            n += c == &icon.node;
+        }
+        c = c->next;
+        if (c == first) {
+            break;
+        }
+    }
+    return n;
+}
 
 class LaneRaceFlow : public Testing::MiniGameFlowTest<Outcome> {
 protected:
@@ -36,11 +53,15 @@ protected:
                   run->rank[p] = gLaneRaceRunners[p].rank;
                   run->flags[p] = gMgContext.players[p].flags;
               }
+              run->icons_in_library_root = IconsInLibraryRoot();
           }) {}
 };
 
-TEST_F(LaneRaceFlow, BOnThePageLeavesWithZero) {
+// Leaving from the page, where the HUD icons show, leaves none of them in the library's scene
+// root, which the next game draws.
+TEST_F(LaneRaceFlow, BOnThePageLeavesWithZeroAndNoIconInTheLibrarysRoot) {
     ExpectBOnThePageLeavesWithZero();
+    EXPECT_EQ(Play({.humans = 15}, Testing::Presses({{40, 0x4000}})).icons_in_library_root, 0);
 }
 
 TEST_F(LaneRaceFlow, ABoardRaceOfFourComputersEndsWithTwoAndTheFirstOverTheLineWinning) {

@@ -842,7 +842,7 @@ void BM_LaneRacePlayFrame(benchmark::State& state) {
         LaneRace_UpdatePlay();
         gLaneRaceState.state = 1;
     });
-    gLaneRaceScene = {};
+    LaneRace_EndScene();
 }
 BENCHMARK(BM_LaneRacePlayFrame)->Unit(benchmark::kMicrosecond);
 
