@@ -76,6 +76,8 @@ void Setup() {
     }
     MgPause_Init(c);
     MgMarker_Init(&gParadeMarkers, c, nullptr);
+    ParadeCount_AddHudIcons();
+    ParadeCount_CreateTags(c);
     MgCountdown_SetPace(25);
     ParadeCount_InitPortraits();
     // The pulsing marks hang under the game's scene root.
@@ -131,10 +133,11 @@ void StartChosen() {
     for (ParadePlayerLook& look : gParadeLooks) {
         look.creature_anim = 2;
     }
+    ParadeCount_CheerHudIcons();
 }
 
 void PlayReady() {
-    ParadeCount_ShowCreatures(true);
+    ParadeCount_HudIconsToStage();
     for (int32_t i = 0; i < 4; i++) {
         gParadeCreatures[i].position = gParadePlatforms[i].position;
         ParadeCount_StartAnim(i, 0, 0, 0);
@@ -179,6 +182,10 @@ void BannerStep() {
 
 void AfterStep() {
     ParadeCount_UpdateSceneActors();
+    ParadeCount_Blink(gParadeRun.state);
+    if (gParadeRun.state < 4) {
+        ParadeCount_StepHudIcons();
+    }
     if (gParadeRun.state == 10 && g_final_stepped == 0) {
         ParadeCount_StepFinal();
     }
@@ -186,8 +193,13 @@ void AfterStep() {
     gParadeRun.next_state = gParadeRun.state == 13 ? 0 : 12;
 }
 
+// The creatures come off the stage with the reset, then go back to their HUD icons (one graph
+// cannot hang under both).
 void ReplayReset() {
     ParadeCount_ResetGame();
+    for (int32_t p = 0; p < 4; p++) {
+        ParadeCount_ResetHudIcon(p);
+    }
 }
 
 MgOverlay MakeOverlay() {
@@ -205,6 +217,7 @@ MgOverlay MakeOverlay() {
     o.setup = Setup;
     o.draw_frame = DrawFrame;
     o.start_chosen = StartChosen;
+    o.to_play_step = ParadeCount_HoldHudIcons;
     o.play_ready = PlayReady;
     o.demo_models = DemoModels;
     o.countdown_step = CountdownStep;
@@ -238,6 +251,7 @@ uint32_t fragment59(uint64_t, uint64_t context_pointer) {
     g_flow.markers = &gParadeMarkers;
     const uint32_t result = MgOverlay_Run(g_flow, context);
     MgActorPool_ReleaseFrom(&g_parade_group, &gParadePool);
+    ParadeCount_ReleaseHud();
     GraphNode_Unlink(&g_parade_group, &g_mark_link.node);
     gParadePool = {};
     gParadeShowResult = nullptr;

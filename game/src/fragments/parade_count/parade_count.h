@@ -245,6 +245,7 @@ struct ParadeScene {
     GraphNode* platforms[4];
     GraphNode* creatures[4];
     LinkNode group_link;
+    LinkNode library_link;  // the library's scene root (the player tags) beside the first root
     uint16_t last_platform[4];
     uint16_t last_creature[4];
 };
@@ -286,6 +287,34 @@ extern MgActor gParadeSignActor[1];
 void ParadeCount_SpawnFinishSign();
 void ParadeCount_UpdateFinishSignActor();
 int32_t ParadeCount_DrawFinishSign(int32_t event);
+
+// The HUD creature icons (console 0x86919040): under the pre-game page's root, placed in their
+// players' columns at height 50 and scale 1/15, each showing its player's creature (animation 0
+// from a random frame 0..19) until the creatures go onto the stage. The page root is not drawn as
+// a scene: the icons' animations are stepped once a frame.
+extern ModelObject gParadeHudIcons[4];
+void ParadeCount_AddHudIcons();
+// The icon takes its player's creature back (after a reset has taken it off the stage).
+void ParadeCount_ResetHudIcon(int32_t player);
+void ParadeCount_StepHudIcons();
+// START: every icon cheers (animation 2 from frame 11); during the fade an icon whose animation
+// has finished holds at frame 10.
+void ParadeCount_CheerHudIcons();
+void ParadeCount_HoldHudIcons();
+// The creatures leave the icons for the stage: animation 0 from a random frame 0..19 and texture
+// animation 0.
+void ParadeCount_HudIconsToStage();
+// The two player-tag sets on the library's scene root (the stage draws it beside the first scene
+// root): set A before the platforms at scale 1, with the players' markers on its tags; set B high
+// above them at scale 2.
+struct MgPlayerTags;
+extern MgPlayerTags gParadeTagsA;
+extern MgPlayerTags gParadeTagsB;
+void ParadeCount_CreateTags(const MgContext* context);
+void ParadeCount_ReleaseHud();
+// In states 3, 4, 6, 7 and 8 each scene creature restarts its texture animation (frame 0) with a
+// chance of 1 in 300 a frame.
+void ParadeCount_Blink(int32_t state);
 
 // The final show's pulsing mark over a player's platform, once, when the final count is over and
 // the player's total is exactly 100.

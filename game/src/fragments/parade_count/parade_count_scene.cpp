@@ -144,6 +144,15 @@ void ParadeCount_BuildScene(GraphNode* group) {
             next->prev = &own->node;
             first->node.next = &own->node;
         }
+        // So is the library's scene root, where the player tags hang.
+        if (LinkNode* first = MgGraph_FindLinkTo(g.stage, &gSceneRoot1); first != nullptr) {
+            LinkNode* library = GraphNode_InitLink(nullptr, &g.library_link, &gMgSceneRoot);
+            GraphNode* next = first->node.next;
+            library->node.prev = &first->node;
+            library->node.next = next;
+            next->prev = &library->node;
+            first->node.next = &library->node;
+        }
     }
     for (int32_t k = 0; k < 3; k++) {
         ModelObject& o = *Scene_AddObjectTo(&gParadeStageObjects[k], group);

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <set>
 
+#include "fragments/minigame_library/mg_effects.h"
+#include "fragments/minigame_library/mg_graph.h"
+#include "fragments/minigame_library/mg_sprite.h"
 #include "fragments/parade_count/parade_count.h"
 #include "game_link.h"
 #include "graphics/vectors.h"
@@ -29,11 +32,13 @@ class ParadeSceneTest : public Testing::ScreenTest {
 protected:
     // The body on the game thread with the game's window loaded, its models read and the scene
     // built under a group of the test's own.
-    void WithScene(const std::function<void()>& body) {
+    void WithScene(const std::function<void()>& body, MgContext* context = nullptr) {
         SynthCart::Cart cart = Testing::MiniGameCart({"parade-count"});
         LoadCart(cart);
         static std::function<void()> run;
+        static MgContext* with;
         run = body;
+        with = context;
         ASSERT_TRUE(RunOnGame([] {
             Heap_PushRegion(HeapTag("SCNE"));
             Archive_OpenCommon(0x12F);
@@ -43,15 +48,18 @@ protected:
             }
             Sprite_LoadFile(415);
             Sprite_LoadFile(416);
-            gParadeContext = nullptr;
+            gParadeContext = with;
             gParadeRun = {};
             Scene_InitRoots();
+            MgScene_ResetRoot();
             static GraphNode group;
             GraphNode_InitGroup(nullptr, &group);
             ParadeCount_BuildScene(&group);
             ParadeCount_InitPlayers();
             run();
+            ParadeCount_ReleaseHud();
             ParadeCount_ForgetScene();
+            gParadeContext = nullptr;
             Archive_ForgetCommon();
             Heap_PopRegion(HeapTag("SCNE"));
         }));
@@ -183,6 +191,122 @@ TEST_F(ParadeSceneTest, TheFinishSignTakesItsScaleAndDrawsInItsColours) {
         EXPECT_EQ(colours, (std::vector<std::pair<uint32_t, uint64_t>>{{0xFA000000u, 0xFFBEF0FFu}, {0xFB000000u, 0x460028FFu}}));
         EXPECT_EQ(pixels, reinterpret_cast<uint64_t>(Sprite_GetPixels(Sprite_Get(416, 19))));
     });
+}
+
+// Players 0 and 2 hold species 174, players 1 and 3 species 173 for game 7; players 0 and 2 are
+// human.
+struct CreatureContext {
+    MgContext context{};
+    MgCreatureEntry entries[4]{};
+    CreatureContext() {
+        Testing::BuildMgContext(&context, {.humans = 5});
+        for (int32_t p = 0; p < 4; p++) {
+            entries[p].creature.species = uint8_t(p % 2 == 0 ? 174 : 173);
+            context.game_entry[p][7] = &entries[p];
+        }
+    }
+};
+
+// The frame the animation shows next (-1 without one).
+int32_t AnimFrame(const ModelObject& o) {
+    return o.anim.header != nullptr ? Anim_GetNextFrame(&o) : -1;
+}
+
+// The HUD icons hold the players' creatures until they go onto the stage, and take them back after
+// a reset; the two tag sets sit at their places and scales with the players' kinds, on the
+// library's root, which the stage draws.
+TEST_F(ParadeSceneTest, HudIconsHandTheirCreaturesToTheStageAndTheTagsTakeTheirPlaces) {
+    static CreatureContext players;
+    WithScene([] {
+        ParadeCount_AddHudIcons();
+        ParadeCount_CreateTags(&players.context);
+        for (int32_t p = 0; p < 4; p++) {
+            ASSERT_NE(gParadeScene.creatures[p], nullptr) << "species 173 and 174 have creature models: " << p;
+            const ModelObject& icon = gParadeHudIcons[p];
+            EXPECT_EQ(icon.node.first_child, gParadeScene.creatures[p]) << p;
+            Vec3f column{};
+            MgHud_PlacePlayerIcon(&column, p);
+            EXPECT_FLOAT_EQ(icon.position.x, column.x) << p;
+            EXPECT_FLOAT_EQ(icon.position.y, 50.0f) << p;
+            EXPECT_NEAR(icon.scale.x, 1.0f / 15, 1e-6) << p;
+            EXPECT_EQ(icon.anim.id, 0) << p;
+            EXPECT_GE(AnimFrame(icon), 0) << p;
+            EXPECT_LT(AnimFrame(icon), 20) << p;
+        }
+        ParadeCount_CheerHudIcons();
+        for (const ModelObject& icon : gParadeHudIcons) {
+            EXPECT_EQ(icon.anim.id, 2);
+            EXPECT_EQ(AnimFrame(icon), 11);
+        }
+        ParadeCount_HudIconsToStage();
+        for (int32_t p = 0; p < 4; p++) {
+            EXPECT_EQ(gParadeHudIcons[p].node.first_child, nullptr) << p;
+            EXPECT_EQ(gParadeCreatures[p].node.first_child, gParadeScene.creatures[p]) << p;
+            EXPECT_EQ(gParadeCreatures[p].anim.id, 0) << p;
+            EXPECT_LT(AnimFrame(gParadeCreatures[p]), 20) << p;
+        }
+        ParadeCount_ShowCreatures(false);
+        for (int32_t p = 0; p < 4; p++) {
+            ParadeCount_ResetHudIcon(p);
+            EXPECT_EQ(gParadeCreatures[p].node.first_child, nullptr) << p;
+            EXPECT_EQ(gParadeHudIcons[p].node.first_child, gParadeScene.creatures[p]) << p;
+            EXPECT_EQ(gParadeHudIcons[p].anim.id, 0) << p;
+        }
+
+        static constexpr float kX[4] = {-157.5f, -52.5f, 52.5f, 157.5f};
+        struct Set {
+            const MgPlayerTags& tags;
+            float y, z, scale;
+        };
+        const Set sets[] = {{gParadeTagsA, -26.3f, 59.6f, 1.0f}, {gParadeTagsB, 239.5f, 30.0f, 2.0f}};
+        for (const Set& set : sets) {
+            ASSERT_NE(set.tags.records, nullptr);
+            for (int32_t k = 0; k < 4; k++) {
+                const MgPlayerTag& tag = set.tags.records[k];
+                EXPECT_EQ(tag.anchor, nullptr);
+                EXPECT_FLOAT_EQ(tag.offset[0], kX[k]) << k;
+                EXPECT_FLOAT_EQ(tag.offset[1], set.y) << k;
+                EXPECT_FLOAT_EQ(tag.offset[2], set.z) << k;
+                EXPECT_EQ(tag.human != 0, k % 2 == 0) << k;
+                EXPECT_FLOAT_EQ(set.tags.actors.slots[k].model.scale.x, set.scale) << k;
+            }
+        }
+        EXPECT_NE(gMgSceneRoot.first_child, nullptr) << "the tags hang on the library's root";
+        EXPECT_NE(MgGraph_FindLinkTo(gParadeScene.stage, &gMgSceneRoot), nullptr) << "the stage draws the tags";
+    }, &players.context);
+}
+
+// The creatures blink (their texture animation back to frame 0) about once in 300 frames each, in
+// the states of play only.
+TEST_F(ParadeSceneTest, CreaturesBlinkNowAndThenInPlayOnly) {
+    static CreatureContext players;
+    WithScene([] {
+        ParadeCount_ShowCreatures(true);
+        for (ModelObject& o : gParadeCreatures) {
+            ASSERT_NE(o.node.first_child, nullptr);
+            ASSERT_EQ(Obj3D_SetTexAnim(&o, 0), 1);
+        }
+        struct Case {
+            int32_t state;
+            int32_t at_least, at_most;  // blinks of the four in 3,000 frames
+        };
+        const Case cases[] = {{4, 15, 80}, {6, 15, 80}, {8, 15, 80}, {2, 0, 0}, {5, 0, 0}, {9, 0, 0}};
+        for (const Case& c : cases) {
+            int32_t blinks = 0;
+            for (int32_t f = 0; f < 3000; f++) {
+                for (ModelObject& o : gParadeCreatures) {
+                    TexAnim_SetFrame(&o, 5);
+                }
+                ParadeCount_Blink(c.state);
+                for (const ModelObject& o : gParadeCreatures) {
+                    blinks += TexAnim_IsNextFrame(&o, 0) ? 1 : 0;
+                }
+            }
+            EXPECT_GE(blinks, c.at_least) << "state " << c.state;
+            EXPECT_LE(blinks, c.at_most) << "state " << c.state;
+        }
+        ParadeCount_ShowCreatures(false);
+    }, &players.context);
 }
 
 TEST(ParadeScene, CreaturesSitOnTheirPlatformsSeatOutsideTheCounting) {

@@ -80,8 +80,9 @@ TEST(ParadeCountProgram, FiveRoundsToTheBannerThenLeave) {
     ASSERT_NO_FATAL_FAILURE(game.ExpectToTheHub());
     const Testing::Capture* page = game.Page();
     ASSERT_NE(page, nullptr) << game.Run().log;
-    // The banner's bar left of the winners' pictures, where the page shows black.
-    const Testing::Capture* banner = game.Banner(100, 60);
+    // The banner's bar left of the winners' pictures, where the page shows black (a row the bar
+    // covers with one winner and with several: it sits lower for one).
+    const Testing::Capture* banner = game.Banner(100, 130);
     ASSERT_NE(banner, nullptr) << "the banner after the game:\n" << game.Run().log;
     Testing::KeepShot(*page, "parade-count-pre-game-page.png");
     Testing::KeepShot(*banner, "parade-count-banner.png");
@@ -127,6 +128,55 @@ TEST(ParadeCountProgram, TheStageThenTheFirstQuestionPageWithItsSign) {
     // Left of the sign, the back again.
     Testing::ExpectColourNear(Testing::ScreenPixel(*sign, 130, 168), {40, 170, 90}, "back left of the sign", 12);
     Testing::KeepShot(*sign, "parade-count-question-page.png");
+}
+
+// Game 7's candidates are kinds 7, 13 and 1 (the library area's rule): kinds 7 and 13 made species
+// 174 and 173, the computer players' creatures have models. Once the pre-game page is left, each
+// stands on its platform: the creature's colour inside the platform's span of the platforms' row.
+// The human's entry of the booted mode holds no creature (species 0): his platform stays empty.
+TEST(ParadeCountProgram, ThePlayersCreaturesStandOnTheirPlatforms) {
+    const std::vector<std::string> areas = {"graphics-tables", "minigame-library", "minigame-pages", "parade-count",
+                                            "fragments"};
+    SynthCart::Cart cart = Testing::CartOfAreas(areas);
+    SynthCart::MiniGameWindows library = SynthCart::MiniGameLibraryWindows();
+    library.library.Put8(0x87F113D0 + 7, 174);
+    library.library.Put8(0x87F113D0 + 13, 173);
+    SynthCart::PlaceMiniGameLibrary(cart, library);
+    cart.Finish();
+    Testing::ProgramRunOptions o = Testing::MiniGameProgramOptions(7);
+    o.limit = std::chrono::milliseconds(200000);
+    o.pads = {{kStartAt, 1, kStart}, {kStartAt + 4, 1, 0}};
+    constexpr uint64_t kUntil = 900;
+    for (uint64_t f = kStartAt + 100; f < kUntil; f += 8) {
+        o.shots.push_back(f);
+    }
+    const Testing::ProgramRun run = Testing::RunProgramOnCart(cart, kUntil, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[fragment] no"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    const Testing::Capture* stage = Testing::FirstShot(run, kStartAt, kUntil, [](const Testing::Capture& c) {
+        int at[4];
+        const int row = PlatformRow(c, at);
+        if (row < 0) {
+            return false;
+        }
+        for (int p = 0; p < 4; p++) {
+            bool found = false;
+            const int end = p < 3 ? at[p + 1] : 640;
+            for (int y = std::max(0, row - 60); y < row + 20 && !found; y++) {
+                for (int x = at[p]; x < end && !found; x++) {
+                    found = Near(Testing::ScreenPixel(c, x, y), SynthCart::kParadeCreature);
+                }
+            }
+            if (found != (p != 0)) {
+                return false;
+            }
+        }
+        return true;
+    });
+    ASSERT_NE(stage, nullptr) << "no creature on each computer player's platform:\n" << run.log;
+    Testing::KeepShot(*stage, "parade-count-creatures.png");
 }
 
 }  // namespace
