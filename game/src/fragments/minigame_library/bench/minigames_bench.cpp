@@ -905,8 +905,53 @@ void BM_DropCatchPlayFrame(benchmark::State& state) {
 BENCHMARK(BM_DropCatchPlayFrame)->Unit(benchmark::kMicrosecond);
 
 // The parade counting game's counting frame with its parade at full size (40 creatures and their
-// shadows: 80 actors walking), four computer players and the twelve digit plates' pictures.
+// shadows: 80 actors walking), four computer players and the twelve digit plates: placed on their
+// platforms' points and drawn by the scene under the game's camera (the bench has no sprite
+// banks, so a plate's callback stops once it has chosen its digit and found no picture).
 GraphNode g_parade_root;
+
+int32_t ParadeDigitCallback(int32_t event, GraphNode*) {
+    return ParadeCount_DrawDigit(event);
+}
+
+int32_t ParadeCameraCallback(int32_t event, GraphNode* node) {
+    return ParadeCount_UpdateCamera(event, reinterpret_cast<CameraNode*>(node));
+}
+
+// The scene, its camera, the parade's root and the twelve plates, each with a display-list node
+// of its own whose callback draws its digit; the platforms' digit points set by hand (no platform
+// is drawn to set them).
+GraphNode* ParadeStage() {
+    static GraphNode top;
+    static SceneNode scene;
+    static CameraNode camera;
+    static ListNode plates[kParadeDigitPlates];
+    GraphNode_InitGroup(nullptr, &top);
+    GraphNode_InitScene(nullptr, &scene, 0);
+    Camera_Init(nullptr, &camera, 0, 0, 320, 240);
+    GraphNode_SetCallback(&camera.node, reinterpret_cast<uint64_t>(&ParadeCameraCallback), 0);
+    GraphNode_AddChild(&top, &scene.node);
+    GraphNode_AddChild(&scene.node, &camera.node);
+    GraphNode_AddChild(&camera.node, &g_parade_root);
+    static constexpr float kCamera[4] = {900, 0.35f, 40, 45};
+    std::memcpy(gParadeCamera, kCamera, sizeof kCamera);
+    for (int32_t p = 0; p < 4; p++) {
+        ModelObject& platform = gParadePlatforms[p];
+        platform.position = {-157.5f + 105.0f * float(p), 10, 0};
+        platform.attach_count = 4;
+        for (int16_t k = 0; k < 4; k++) {
+            platform.attach[k] = {k, {platform.position.x + 20.0f * float(k - 1), 22, 42}};
+        }
+    }
+    MgActorPool_InitWithRoot(&g_parade_root, &gParadeDigitPool, gParadeDigitActors, kParadeDigitPlates);
+    for (int32_t a = 0; a < kParadeDigitPlates; a++) {
+        GraphNode_InitList(nullptr, &plates[a], 1, 0);
+        GraphNode_SetCallback(&plates[a].node, reinterpret_cast<uint64_t>(&ParadeDigitCallback), 0);
+        gParadeScene.digits[a] = &plates[a].node;
+        ParadeCount_SpawnDigitPlate(a);
+    }
+    return &top;
+}
 
 void NewParade() {
     if (gParadePool.slots == nullptr) {
@@ -940,18 +985,21 @@ void BM_ParadeCountingFrame(benchmark::State& state) {
     ParadeCount_InitPlayers();
     gParadeState = {};
     gParadeState.level = 2;
+    gParadeState.digit_mode = 1;
     NewParade();
+    static GraphNode* stage;
+    stage = ParadeStage();
     PlayFrames(state, [] {
         if (gParadeRound.live_actors < kParadeActors || gParadeRun.state != 6) {
             NewParade();
         }
         ParadeCount_StepCounting();
-        int32_t shown = 0;
-        for (int32_t plate = 0; plate < 12; plate++) {
-            shown += ParadeCount_DigitSprite(plate);
-        }
-        benchmark::DoNotOptimize(shown);
+        ParadeCount_UpdateSceneActors();
+        Scene_NextFrame();
+        Scene_DrawRoot(stage);
     });
+    MgActorPool_ReleaseFrom(&g_parade_root, &gParadeDigitPool);
+    ParadeCount_ForgetScene();
 }
 BENCHMARK(BM_ParadeCountingFrame)->Unit(benchmark::kMicrosecond);
 
