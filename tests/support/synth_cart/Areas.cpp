@@ -352,6 +352,10 @@ void LabArea(Cart& cart) {
         PlaceFragment(cart, "fragment41", kRomStart_fragment41, kRomEnd_fragment41, ClockEditorWindow().Image());
     }
     GiftRoomPictures(cart);
+    if (!cart.HasArchiveFile(kPictureFileArchive, 3)) {
+        const Bytes picture = Jpeg(320, 240, [](int, int) { return kSynthLabHubBackground; });
+        cart.SetArchiveFile(kPictureFileArchive, 3, PictureFile(picture, 320 * 240 * 2));
+    }
 }
 
 // The resident tables the drawing layer reads, at their console addresses in the resident
@@ -2105,7 +2109,7 @@ void GameFontArea(Cart& cart) {
 const std::vector<Area>& OptionalAreas() {
     static const std::vector<Area> areas = {
         {"fragments", "a fragment image in every range the link map knows", FragmentsArea},
-        {"lab", "the lab hub's, the gift selection's and the gift room's windows at their ROM starts (kSynthLabHubCursor, kSynthGiftDialogue), the gift room's pictures (archive 8 files 24 and 45) and sprites", LabArea},
+        {"lab", "the lab hub's, the gift selection's and the gift room's windows at their ROM starts (kSynthLabHubCursor, kSynthGiftDialogue), the hub's background (archive 8 file 3), the gift room's pictures (archive 8 files 24 and 45) and sprites", LabArea},
         {"game-font", "the text code's character map and fonts 4, 8 and 16 of block glyphs (ROM-table words 12 and 15 are the font index's, the others shared with their archives)", GameFontArea},
         {"scene-player", "fragment67 with the unlock notice's table and flash colours and the credits' tables (PutCredits); the notice's window and picture sprites, the credits' sprite", ScenePlayerArea},
         {"front-end", "the main menu's backdrop and cross-fade pictures, the mode select's background (archive 8 files 7, 6 and 2), fragment, UI script (archive 3 file 18) and sprites", FrontEndArea},

@@ -704,6 +704,9 @@ inline constexpr Rgb kSynthGiftClockFace = {240, 240, 200};
 constexpr Rgb kSynthGiftWeekday(int d) {
     return {uint8_t(32 * d), 200, uint8_t(248 - 32 * d)};
 }
+// The hub's background ("lab", archive 8 file 3, where no other area put one): a 320 x 240 picture
+// file in one colour.
+inline constexpr Rgb kSynthLabHubBackground = {60, 140, 130};
 inline constexpr Rgb kSynthLabHubWindowTop = {40, 80, 200};
 inline constexpr Rgb kSynthLabHubWindowBottom = {20, 40, 120};
 inline constexpr SynthLabRect kSynthLabHubCursor[8] = {{410, 28, 64, 64}, {493, 28, 64, 64}, {493, 108, 64, 64},

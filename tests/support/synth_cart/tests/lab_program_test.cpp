@@ -1,10 +1,10 @@
 // The real program on the synthetic image with the lab's area and a second-generation card in
-// port 0, end to end: the lab (state:5) shows the hub with the card's trainer and comes back to it
-// from the PC, which this build lacks (also with a second card in port 1); with a second card in
-// port 1 the exchange trades the two parties' creatures and saves both cards; the gift mode
-// (state:19) reaches the gift room's greeting, and a whole visit leaves its present on the card and
-// the visit in the game save (read back through the save model);
-// the options mode's clock editor (debug:15) writes a time into the card's companion file; the
+// port 0, end to end: the lab (state:5) shows the hub with the card's trainer over its background
+// picture and comes back to it from the PC, which this build lacks (also with a second card in
+// port 1); with a second card in port 1 the exchange trades the two parties' creatures and saves
+// both cards; the gift mode (state:19) reaches the gift room's greeting, and a whole visit leaves
+// its present on the card and the visit in the game save (read back through the save model); the
+// options mode's clock editor (debug:15) writes a time into the card's companion file; the
 // item store filler (debug:16) runs only with the card. With NORVANE_SHOT_DIR set the pictures
 // are kept (Testing::KeepShot).
 #include <gtest/gtest.h>
@@ -108,6 +108,12 @@ TEST(LabProgram, TheLabShowsTheHubWithTheCardsTrainerAndComesBackFromThePC) {
         const SynthCart::Rgb top = SynthCart::kSynthLabHubWindowTop;
         EXPECT_EQ(Testing::DifferingPixels(*shot, 296, 44, 304, 47, {top.r, top.g, top.b}), 0)
             << "the title window's gradient";
+        // The hub's background picture: left of the later scissor (drawn while the windows open)
+        // and between the two windows, in whole tiles.
+        const SynthCart::Rgb bg = SynthCart::kSynthLabHubBackground;
+        EXPECT_EQ(Testing::DifferingPixels(*shot, 0, 96, 40, 336, {bg.r, bg.g, bg.b}), 0) << "the background's left band";
+        EXPECT_EQ(Testing::DifferingPixels(*shot, 64, 96, 352, 192, {bg.r, bg.g, bg.b}), 0)
+            << "the background between the windows";
     }
     Testing::KeepShot(*shots[0], "lab-hub-on-the-synthetic-image.png");
 }

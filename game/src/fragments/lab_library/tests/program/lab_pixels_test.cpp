@@ -1,7 +1,8 @@
 // The lab's screens on the engine set-up: the lab's screen program (the real kernel with its
-// graphics thread and the OpenGL interpreter) draws the hub with its two windows open and then
-// the clock editor at 03:00:30 under a display; the captured pictures hold the windows' gradients
-// in the hub window's colours and the clock's three hands pointing at the time. With
+// graphics thread and the OpenGL interpreter) draws the hub with its two windows open over its
+// background picture (inside the scissor only) and then the clock editor at 03:00:30 under a
+// display; the captured pictures hold the background, the windows' gradients in the hub window's
+// colours and the clock's three hands pointing at the time. With
 // NORVANE_SHOT_DIR set, the pictures are kept as lab-hub-windows.png and
 // lab-clock-editor-hands.png.
 #include <gtest/gtest.h>
@@ -97,6 +98,9 @@ TEST(LabScreenProgram, DrawsTheHubsWindowGradientsAndTheClockEditorsHands) {
     ExpectNear(Testing::ScreenPixel(hub, 300, 74), bottom, "the title window's gradient at its bottom", 16);
     ExpectNear(Testing::ScreenPixel(hub, 300, 347), top, "the lower window's gradient at its top", 16);
     ExpectNear(Testing::ScreenPixel(hub, 300, 438), bottom, "the lower window's gradient at its bottom", 16);
+    // The background picture inside the scissor, nothing above it.
+    const SynthCart::Rgb bg = SynthCart::kSynthLabHubBackground;
+    ExpectNear(Testing::ScreenPixel(hub, 300, 200), Stored(bg.r, bg.g, bg.b), "the background between the windows", 16);
     EXPECT_TRUE(Dark(Testing::ScreenPixel(hub, 300, 20))) << "above the title window";
 
     // The clock at 03:00:30 about its centre (523.5, 97.5) on the screen: the hour hand to the
