@@ -1,18 +1,21 @@
 // The pictures of a program run (SyntheticCartRun.h) that a picture test picks and keeps: the
 // stop pictures in order, the first stop picture in a range of frames (that a test holds for), the
-// pixels of a rectangle that differ from a colour, and a picture written as a PNG into
+// pixels of a rectangle that differ from a colour, read-back colours against the synthetic image's
+// (as made, or as a 5-bit buffer keeps them), and a picture written as a PNG into
 // NORVANE_SHOT_DIR when that is set (docs/screenshots takes them by name).
 #pragma once
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <concepts>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "synth_cart/Formats.h"
 #include "testing/SyntheticCartRun.h"
 
 namespace Testing {
@@ -30,16 +33,52 @@ inline int Stored5(int v) {
     return (five << 3) | (five >> 2);
 }
 
+// A synthetic image's colour as a 5-bit texture or frame buffer keeps it.
+inline Rgb StoredRgb(const SynthCart::Rgb& c) {
+    return {Stored5(c.r), Stored5(c.g), Stored5(c.b)};
+}
+
 // Whether each channel of a read-back pixel is within `tolerance` of the colour expected.
 inline bool ColourNear(const Rgb& got, const Rgb& want, int tolerance) {
     return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
            std::abs(got.b - want.b) <= tolerance;
 }
 
+// As above, for a colour the synthetic image was made with, as it stands there. (A template, so
+// that a colour written as a braced list still means the one above.)
+template <typename Colour>
+    requires std::same_as<Colour, SynthCart::Rgb>
+bool ColourNear(const Rgb& got, const Colour& want, int tolerance = 24) {
+    return ColourNear(got, Rgb{want.r, want.g, want.b}, tolerance);
+}
+
+// Whether some pixel of the rectangle (640 x 480 screen coordinates; what lies off the screen
+// is passed over) is within `tolerance` of the colour.
+inline bool AnyPixelNear(const Capture& shot, int x, int y, int w, int h, const SynthCart::Rgb& want,
+                         int tolerance = 24) {
+    for (int py = y; py < y + h; py++) {
+        for (int px = x; px < x + w; px++) {
+            if (px >= 0 && px < 640 && py >= 0 && py < 480 && ColourNear(ScreenPixel(shot, px, py), want, tolerance)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // As ColourNear; a failure names both colours.
 inline void ExpectColourNear(const Rgb& got, const Rgb& want, const std::string& what, int tolerance) {
     EXPECT_TRUE(ColourNear(got, want, tolerance)) << what << ": " << got.r << "," << got.g << "," << got.b << " for " << want.r << "," << want.g
                       << "," << want.b << " (within " << tolerance << ")";
+}
+
+// The frames from `from` up to (not with) `to`, `step` apart: where a run takes its pictures.
+inline std::vector<uint64_t> EveryFrame(uint64_t from, uint64_t to, uint64_t step) {
+    std::vector<uint64_t> frames;
+    for (uint64_t f = from; f < to; f += step) {
+        frames.push_back(f);
+    }
+    return frames;
 }
 
 // The first "stop_<frame>.ppm" picture with from <= frame < to for which test holds; null when none.

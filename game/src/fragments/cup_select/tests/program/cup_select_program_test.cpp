@@ -17,13 +17,9 @@
 
 namespace {
 
+using Testing::ColourNear;
 using Testing::Rgb;
 constexpr auto At = Testing::ScreenPixel;
-
-bool Near(const Rgb& c, const SynthCart::Rgb& want, int tolerance = 24) {
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
-           std::abs(c.b - want.b) <= tolerance;
-}
 
 // The select background's blue ramp.
 bool Background(const Rgb& c) {
@@ -35,7 +31,7 @@ double PictureShare(const Testing::Capture& shot) {
     int n = 0;
     for (int r = 0; r < 15; r++) {
         for (int c = 0; c < 20; c++) {
-            n += Near(At(shot, 32 * c + 16, 32 * r + 16), SynthCart::kCupPictureRgb[1], 30);
+            n += ColourNear(At(shot, 32 * c + 16, 32 * r + 16), SynthCart::kCupPictureRgb[1], 30);
         }
     }
     return n / 300.0;
@@ -60,16 +56,16 @@ TEST(CupSelectProgram, ShowsTheCupsAndTheCards) {
     ASSERT_NE(cups, nullptr) << run.log;
     Testing::KeepShot(*cups, "cup-select-four-cups.png");
     for (const auto& place : SynthCart::kCupPlaces) {
-        EXPECT_TRUE(Near(At(*cups, place[0] + 20, place[1] + 18), SynthCart::kCupBarSpriteRgb)) << place[0];
+        EXPECT_TRUE(ColourNear(At(*cups, place[0] + 20, place[1] + 18), SynthCart::kCupBarSpriteRgb)) << place[0];
         EXPECT_TRUE(Background(At(*cups, place[0] + 20, place[1] + 60))) << place[0];
     }
-    EXPECT_TRUE(Near(At(*cups, SynthCart::kCupPlaces[1][0] - 20, SynthCart::kCupPlaces[1][1] + 16), {255, 220, 0}));
-    EXPECT_FALSE(Near(At(*cups, SynthCart::kCupPlaces[0][0] - 20, SynthCart::kCupPlaces[0][1] + 16), {255, 220, 0}));
+    EXPECT_TRUE(ColourNear(At(*cups, SynthCart::kCupPlaces[1][0] - 20, SynthCart::kCupPlaces[1][1] + 16), SynthCart::Rgb{255, 220, 0}));
+    EXPECT_FALSE(ColourNear(At(*cups, SynthCart::kCupPlaces[0][0] - 20, SynthCart::kCupPlaces[0][1] + 16), SynthCart::Rgb{255, 220, 0}));
 
     // The cards in place: 0 under the cursor, 1-3 beyond the one division offered, dimmed over the
     // background.
     const Testing::Capture* cards = Testing::FirstShot(run, 270, 310, [](const Testing::Capture& c) {
-        return Near(At(c, SynthCart::kCupCardPlaces[3][0], SynthCart::kCupCardPlaces[3][1] + 20),
+        return ColourNear(At(c, SynthCart::kCupCardPlaces[3][0], SynthCart::kCupCardPlaces[3][1] + 20),
                     SynthCart::kCupCardRgb[3], 80);
     });
     ASSERT_NE(cards, nullptr) << run.log;
@@ -80,7 +76,7 @@ TEST(CupSelectProgram, ShowsTheCupsAndTheCards) {
         const SynthCart::Rgb full = SynthCart::kCupCardRgb[c];
         const SynthCart::Rgb half = {uint8_t((full.r + under.r) / 2), uint8_t((full.g + under.g) / 2),
                                      uint8_t((full.b + under.b) / 2)};
-        EXPECT_TRUE(Near(At(*cards, x, y), half, 20)) << c;
+        EXPECT_TRUE(ColourNear(At(*cards, x, y), half, 20)) << c;
     }
     // Card 0 at full alpha, tinted toward the highlight by the pulse.
     const Rgb card0 = At(*cards, SynthCart::kCupCardPlaces[0][0], SynthCart::kCupCardPlaces[0][1] + 20);
@@ -89,7 +85,7 @@ TEST(CupSelectProgram, ShowsTheCupsAndTheCards) {
 }
 
 bool NearColour(const Rgb& c, const SynthCart::RuleScreenColour& want) {
-    return std::abs(c.r - want.r) <= 16 && std::abs(c.g - want.g) <= 16 && std::abs(c.b - want.b) <= 16;
+    return ColourNear(c, Rgb{want.r, want.g, want.b}, 16);
 }
 
 // R on cup 1 runs the rule viewer on the cup's preset rules (the "rule-presets" area gives the
@@ -117,11 +113,11 @@ TEST(CupSelectProgram, RShowsTheCupsRulesInTheViewerAndBReturns) {
     // The cups back, the cursor's marker on the cup it left from.
     const auto& cup1 = SynthCart::kCupPlaces[1];
     const Testing::Capture* back = Testing::FirstShot(run, 410, 560, [&](const Testing::Capture& shot) {
-        return Near(At(shot, cup1[0] + 20, cup1[1] + 18), SynthCart::kCupBarSpriteRgb) &&
-               Near(At(shot, cup1[0] - 20, cup1[1] + 16), {255, 220, 0});
+        return ColourNear(At(shot, cup1[0] + 20, cup1[1] + 18), SynthCart::kCupBarSpriteRgb) &&
+               ColourNear(At(shot, cup1[0] - 20, cup1[1] + 16), SynthCart::Rgb{255, 220, 0});
     });
     ASSERT_NE(back, nullptr) << run.log;
-    EXPECT_FALSE(Near(At(*back, SynthCart::kCupPlaces[0][0] - 20, SynthCart::kCupPlaces[0][1] + 16), {255, 220, 0}));
+    EXPECT_FALSE(ColourNear(At(*back, SynthCart::kCupPlaces[0][0] - 20, SynthCart::kCupPlaces[0][1] + 16), SynthCart::Rgb{255, 220, 0}));
 }
 
 // Back from the entry select: tiles of cup 1's picture going away over the select screen.
@@ -144,7 +140,7 @@ TEST(CupSelectProgram, TheRevealWipeClearsTheCupsPictureTileByTile) {
     // Even rows clear from the left, odd rows from the right; the middle goes last.
     EXPECT_TRUE(Background(At(*wipe, 16, 16)));
     EXPECT_TRUE(Background(At(*wipe, 624, 48)));
-    EXPECT_TRUE(Near(At(*wipe, 336, 16), SynthCart::kCupPictureRgb[1], 30));
+    EXPECT_TRUE(ColourNear(At(*wipe, 336, 16), SynthCart::kCupPictureRgb[1], 30));
 }
 
 }  // namespace

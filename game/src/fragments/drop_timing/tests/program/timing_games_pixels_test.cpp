@@ -26,9 +26,7 @@ using Testing::Rgb;
 constexpr uint16_t kStart = 0x1000;
 constexpr uint64_t kStartAt = 200;
 
-Rgb StoredRgb(SynthCart::Rgb c) {
-    return {Testing::Stored5(c.r), Testing::Stored5(c.g), Testing::Stored5(c.b)};
-}
+using Testing::StoredRgb;
 
 // Sprite file 434's pictures cycle grey, red and green; a player's tag is picture (player number
 // mod 9): the human's 5, the computers' 2, 3 and 4.

@@ -16,13 +16,9 @@
 
 namespace {
 
+using Testing::ColourNear;
 using Testing::Rgb;
 constexpr auto At = Testing::ScreenPixel;
-
-bool Near(const Rgb& c, const SynthCart::Rgb& want, int tolerance = 24) {
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
-           std::abs(c.b - want.b) <= tolerance;
-}
 
 const std::vector<std::string> kAreas = {"fragments", "graphics-tables", "event-select", "balloons", "pictures"};
 
@@ -41,11 +37,11 @@ TEST(EventSelectProgram, WithoutATransferPakTheErrorPanelShowsAndBLeaves) {
     EXPECT_TRUE(run.Lines("[fragment] ROM 0x14fe00").empty()) << run.log;
     // The error panel (120, 180, 404 x 160) on the background.
     const Testing::Capture* error = Testing::FirstShot(run, 60, 200, [](const Testing::Capture& c) {
-        return Near(At(c, 120 + 300, 180 + 140), {150, 30, 30});
+        return ColourNear(At(c, 120 + 300, 180 + 140), SynthCart::Rgb{150, 30, 30});
     });
     ASSERT_NE(error, nullptr) << run.log;
     Testing::KeepShot(*error, "event-select-no-transfer-pak.png");
-    EXPECT_TRUE(Near(At(*error, 20, 300), SynthCart::kEventBackgroundRgb)) << run.log;
+    EXPECT_TRUE(ColourNear(At(*error, 20, 300), SynthCart::kEventBackgroundRgb)) << run.log;
 }
 
 TEST(EventSelectProgram, TheGridAndTheConfirmationWithTwoPlayers) {
@@ -60,26 +56,26 @@ TEST(EventSelectProgram, TheGridAndTheConfirmationWithTwoPlayers) {
     // The grid: categories 0-3 lit, 4 dimmed (no custom set), the settings button and the
     // message box, on the sandy background.
     const Testing::Capture* grid = Testing::FirstShot(run, 40, 160, [](const Testing::Capture& c) {
-        return Near(At(c, 98 + 120, 82 + 110), SynthCart::kEventCategoryRgb) &&
-               Near(At(c, 76 + 300, 358 + 70), SynthCart::kEventMessageRgb);
+        return ColourNear(At(c, 98 + 120, 82 + 110), SynthCart::kEventCategoryRgb) &&
+               ColourNear(At(c, 76 + 300, 358 + 70), SynthCart::kEventMessageRgb);
     });
     ASSERT_NE(grid, nullptr) << run.log;
     Testing::KeepShot(*grid, "event-select-category-grid.png");
-    EXPECT_TRUE(Near(At(*grid, 98 + 153 + 120, 82 + 110), SynthCart::kEventCategoryRgb));
-    EXPECT_TRUE(Near(At(*grid, 98 + 153 + 120, 82 + 138 + 110), SynthCart::kEventDimRgb));
-    EXPECT_TRUE(Near(At(*grid, 423 + 80, 240 + 70), SynthCart::kEventSettingsRgb));
-    EXPECT_TRUE(Near(At(*grid, 98 + 20, 82 + 30), SynthCart::kEventIconRgb));
-    EXPECT_TRUE(Near(At(*grid, 20, 300), SynthCart::kEventBackgroundRgb));
+    EXPECT_TRUE(ColourNear(At(*grid, 98 + 153 + 120, 82 + 110), SynthCart::kEventCategoryRgb));
+    EXPECT_TRUE(ColourNear(At(*grid, 98 + 153 + 120, 82 + 138 + 110), SynthCart::kEventDimRgb));
+    EXPECT_TRUE(ColourNear(At(*grid, 423 + 80, 240 + 70), SynthCart::kEventSettingsRgb));
+    EXPECT_TRUE(ColourNear(At(*grid, 98 + 20, 82 + 30), SynthCart::kEventIconRgb));
+    EXPECT_TRUE(ColourNear(At(*grid, 20, 300), SynthCart::kEventBackgroundRgb));
     // The confirmation: both player panels with their pictures, the buttons and the ready mark.
     const Testing::Capture* confirm = Testing::FirstShot(run, 170, 320, [](const Testing::Capture& c) {
-        return Near(At(c, 74, 87 + 95), SynthCart::kEventPlayerRgb[0]) &&
-               Near(At(c, 74, 239 + 95), SynthCart::kEventPlayerRgb[1]) && Near(At(c, 328, 210), {255, 255, 50});
+        return ColourNear(At(c, 74, 87 + 95), SynthCart::kEventPlayerRgb[0]) &&
+               ColourNear(At(c, 74, 239 + 95), SynthCart::kEventPlayerRgb[1]) && ColourNear(At(c, 328, 210), SynthCart::Rgb{255, 255, 50});
     });
     ASSERT_NE(confirm, nullptr) << run.log;
     Testing::KeepShot(*confirm, "event-select-confirmation-two-players.png");
-    EXPECT_TRUE(Near(At(*confirm, 70 + 20, 383 + 40), SynthCart::kEventButtonRgb));
-    EXPECT_FALSE(Near(At(*confirm, 64 + 131 + 20, 87 + 7 + 20), SynthCart::kEventPlayerRgb[0], 10));
-    EXPECT_TRUE(Near(At(*confirm, 20, 300), SynthCart::kEventBackgroundRgb));
+    EXPECT_TRUE(ColourNear(At(*confirm, 70 + 20, 383 + 40), SynthCart::kEventButtonRgb));
+    EXPECT_FALSE(ColourNear(At(*confirm, 64 + 131 + 20, 87 + 7 + 20), SynthCart::kEventPlayerRgb[0], 10));
+    EXPECT_TRUE(ColourNear(At(*confirm, 20, 300), SynthCart::kEventBackgroundRgb));
 }
 
 // Mode 16 on the stand-in widget library: the set-up screen cannot bind its table, leaves at once,

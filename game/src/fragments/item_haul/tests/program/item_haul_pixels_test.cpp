@@ -26,9 +26,7 @@ using Testing::Rgb;
 constexpr uint16_t kStart = 0x1000;
 constexpr uint64_t kStartAt = 200;
 
-Rgb StoredRgb(SynthCart::Rgb c) {
-    return {Testing::Stored5(c.r), Testing::Stored5(c.g), Testing::Stored5(c.b)};
-}
+using Testing::StoredRgb;
 
 struct Point {
     float x, y;

@@ -21,13 +21,7 @@ constexpr uint64_t kFrames = 9000;
 
 using Testing::Rgb;
 
-Rgb StoredRgb(SynthCart::Rgb c) {
-    return {Testing::Stored5(c.r), Testing::Stored5(c.g), Testing::Stored5(c.b)};
-}
-
-bool Near(const Rgb& a, const Rgb& b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
+using Testing::StoredRgb;
 
 // Player 1's delivered count: one count digit (6 x 10, 1.2 wide) at its anchor + (32, 10).
 Rgb CountPixel(const Testing::Capture& shot) {
@@ -35,7 +29,7 @@ Rgb CountPixel(const Testing::Capture& shot) {
 }
 
 bool CountShows(const Testing::Capture& shot, int digit) {
-    return Near(CountPixel(shot), StoredRgb(SynthCart::kSynthItemHaulCountColours[digit]), 12);
+    return Testing::ColourNear(CountPixel(shot), StoredRgb(SynthCart::kSynthItemHaulCountColours[digit]), 12);
 }
 
 // The banner's bar (40, 40, 200).

@@ -27,15 +27,12 @@ namespace {
 using namespace LapRacePicture;
 using Testing::Rgb;
 
-Rgb StoredRgb(const SynthCart::Rgb& c) {
-    return {Testing::Stored5(c.r), Testing::Stored5(c.g), Testing::Stored5(c.b)};
-}
+using Testing::StoredRgb;
 
 // Sprite file 434's pictures cycle grey, red and green.
 Rgb IconColour(int picture) {
-    static const Rgb kCycle[3] = {{200, 200, 200}, {255, 60, 60}, {60, 255, 60}};
-    const Rgb c = kCycle[picture % 3];
-    return {Testing::Stored5(c.r), Testing::Stored5(c.g), Testing::Stored5(c.b)};
+    static const SynthCart::Rgb kCycle[3] = {{200, 200, 200}, {255, 60, 60}, {60, 255, 60}};
+    return StoredRgb(kCycle[picture % 3]);
 }
 
 TEST(LapRaceScreenProgram, ARaceFrameShowsTheStandingsIconsAndLapCounter) {
@@ -84,10 +81,9 @@ TEST(LapRaceScreenProgram, ARaceFrameShowsTheStandingsIconsAndLapCounter) {
     Testing::ExpectColourNear(Testing::PixelAt(*shot, float(kLapX) + 6, float(kLapY) + 6), StoredRgb(SynthCart::kSynthLapRaceLapSign),
                               "the lap counter", 8);
     // The leader's 9 laps left: digit 9's texel times the counter's primitive colour.
-    const SynthCart::Rgb t = SynthCart::kSynthDigitColours[9];
-    const int texel[3] = {Testing::Stored5(t.r), Testing::Stored5(t.g), Testing::Stored5(t.b)};
-    const Rgb digit = {int(std::lround(kDigitPrim[0] * texel[0] / 255.0)), int(std::lround(kDigitPrim[1] * texel[1] / 255.0)),
-                       int(std::lround(kDigitPrim[2] * texel[2] / 255.0))};
+    const Rgb texel = StoredRgb(SynthCart::kSynthDigitColours[9]);
+    const Rgb digit = {int(std::lround(kDigitPrim[0] * texel.r / 255.0)), int(std::lround(kDigitPrim[1] * texel.g / 255.0)),
+                       int(std::lround(kDigitPrim[2] * texel.b / 255.0))};
     Testing::ExpectColourNear(Testing::PixelAt(*shot, float(kLapX) + 20 + 2.5f, float(kLapY) + 20 + 4), digit, "the digit 9", 10);
 }
 

@@ -19,8 +19,6 @@
 
 namespace {
 
-using Testing::Rgb;
-
 constexpr uint16_t kA = 0x8000, kStart = 0x1000, kDown = 0x0400;
 constexpr uint64_t kStartAt = 200;
 constexpr uint64_t kRaceShot = 900, kFinalLapShot = 3450, kResultShot = 4500;
@@ -69,16 +67,14 @@ TEST(LapRaceProgram, ARaceOfNineLapsThenTheMenuLeavesForTheHub) {
     Testing::KeepShot(*final_lap, "lap-race-final-lap.png");
     Testing::KeepShot(*result, "lap-race-result.png");
     // The race's HUD: the lap counter at rest at (156, 86), the first standing's label at (110, 79).
-    const SynthCart::Rgb sign = SynthCart::kSynthLapRaceLapSign;
-    Testing::ExpectColourNear(Testing::PixelAt(*race, 162, 92), Rgb{Testing::Stored5(sign.r), Testing::Stored5(sign.g), Testing::Stored5(sign.b)},
+    Testing::ExpectColourNear(Testing::PixelAt(*race, 162, 92), Testing::StoredRgb(SynthCart::kSynthLapRaceLapSign),
                               "the lap counter", 8);
-    const SynthCart::Rgb first = SynthCart::kSynthLapRaceStandings[0];
-    Testing::ExpectColourNear(Testing::PixelAt(*race, 114, 84), Rgb{Testing::Stored5(first.r), Testing::Stored5(first.g), Testing::Stored5(first.b)},
+    Testing::ExpectColourNear(Testing::PixelAt(*race, 114, 84), Testing::StoredRgb(SynthCart::kSynthLapRaceStandings[0]),
                               "the first standing's label", 8);
     // The results: the standings' rows side by side at y 198.
     for (int k = 0; k < 4; k++) {
-        const SynthCart::Rgb c = SynthCart::kSynthLapRaceStandings[k];
-        Testing::ExpectColourNear(Testing::PixelAt(*result, float(64 + 52 * k) + 4, 203), Rgb{Testing::Stored5(c.r), Testing::Stored5(c.g), Testing::Stored5(c.b)},
+        Testing::ExpectColourNear(Testing::PixelAt(*result, float(64 + 52 * k) + 4, 203),
+                                  Testing::StoredRgb(SynthCart::kSynthLapRaceStandings[k]),
                                   "standing " + std::to_string(k) + " in the results", 8);
     }
 }

@@ -19,13 +19,9 @@
 
 namespace {
 
+using Testing::ColourNear;
 using Testing::Rgb;
 constexpr auto At = Testing::ScreenPixel;
-
-bool Near(const Rgb& c, const SynthCart::Rgb& want, int tolerance = 24) {
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
-           std::abs(c.b - want.b) <= tolerance;
-}
 
 // Background 4 at a screen pixel: its colour growing bluer downwards (the picture at twice its size).
 SynthCart::Rgb Background(int y) {
@@ -36,7 +32,7 @@ SynthCart::Rgb Background(int y) {
 bool AnyNot(const Testing::Capture& c, int x, int y, int w, int h, int tolerance = 30) {
     for (int py = y; py < y + h; py += 2) {
         for (int px = x; px < x + w; px += 2) {
-            if (!Near(At(c, px, py), Background(py), tolerance)) {
+            if (!ColourNear(At(c, px, py), Background(py), tolerance)) {
                 return true;
             }
         }
@@ -60,21 +56,21 @@ TEST(AcademyPixels, AFrameThenPatchesOnly) {
     // A frame with the burst in flight: the background, the sprite at the patch's middle, the
     // window, the burst's parts round (320, 300), the cards.
     const Testing::Capture* frame = Testing::FirstShot(run, 40, 200, [](const Testing::Capture& c) {
-        return AnyNot(c, 240, 264, 160, 52) && Near(At(c, 44, 401), SynthCart::Rgb{60, 110, 200}, 40);
+        return AnyNot(c, 240, 264, 160, 52) && ColourNear(At(c, 44, 401), SynthCart::Rgb{60, 110, 200}, 40);
     });
     ASSERT_NE(frame, nullptr) << run.log;
     Testing::KeepShot(*frame, "academy-frame.png");
-    EXPECT_TRUE(Near(At(*frame, 8, 100), Background(100)));
-    EXPECT_TRUE(Near(At(*frame, px, py), SynthCart::kAcademyEyeRgb, 40));
-    EXPECT_TRUE(Near(At(*frame, 450, 350), SynthCart::kAcademyWindowRgb, 40)) << "the window beside its message";
+    EXPECT_TRUE(ColourNear(At(*frame, 8, 100), Background(100)));
+    EXPECT_TRUE(ColourNear(At(*frame, px, py), SynthCart::kAcademyEyeRgb, 40));
+    EXPECT_TRUE(ColourNear(At(*frame, 450, 350), SynthCart::kAcademyWindowRgb, 40)) << "the window beside its message";
     // The cards: the gradient's top row, the picture in the middle, the name's glyphs below.
     for (int j = 0; j < 6; j++) {
         const int x = 40 + 96 * j, y = 400;
-        EXPECT_TRUE(Near(At(*frame, x + 4, y + 1), SynthCart::Rgb{60, 110, 200}, 40)) << j;
+        EXPECT_TRUE(ColourNear(At(*frame, x + 4, y + 1), SynthCart::Rgb{60, 110, 200}, 40)) << j;
         const uint16_t c = SynthCart::SpeciesColour(j + 1, 0);
         const SynthCart::Rgb picture{uint8_t((c >> 11 & 31) * 255 / 31), uint8_t((c >> 6 & 31) * 255 / 31),
                                      uint8_t((c >> 1 & 31) * 255 / 31)};
-        EXPECT_TRUE(Near(At(*frame, x + 40, y + 24), picture, 40)) << j;
+        EXPECT_TRUE(ColourNear(At(*frame, x + 40, y + 24), picture, 40)) << j;
         bool name = false;
         for (int tx = x; tx < x + 80 && !name; tx++) {
             for (int ty = y + 44; ty < y + 60 && !name; ty++) {
@@ -88,15 +84,15 @@ TEST(AcademyPixels, AFrameThenPatchesOnly) {
     // again while the sprite pulses inside it.
     std::vector<const Testing::Capture*> still;
     for (const Testing::Capture& c : run.captures) {
-        if (Near(At(c, 620, 220), SynthCart::Rgb{255, 0, 255}, 40)) {
+        if (ColourNear(At(c, 620, 220), SynthCart::Rgb{255, 0, 255}, 40)) {
             still.push_back(&c);
         }
     }
     ASSERT_GE(still.size(), 4u) << run.log;
     Testing::KeepShot(*still.back(), "academy-patch-frame.png");
     for (const Testing::Capture* c : still) {
-        EXPECT_TRUE(Near(At(*c, px, py), SynthCart::kAcademyEyeRgb, 40)) << c->name;
-        EXPECT_TRUE(Near(At(*c, SynthCart::kAcademyPatch[0] + 1, SynthCart::kAcademyPatch[1] + 1),
+        EXPECT_TRUE(ColourNear(At(*c, px, py), SynthCart::kAcademyEyeRgb, 40)) << c->name;
+        EXPECT_TRUE(ColourNear(At(*c, SynthCart::kAcademyPatch[0] + 1, SynthCart::kAcademyPatch[1] + 1),
                          Background(SynthCart::kAcademyPatch[1] + 1), 30))
             << c->name;
     }

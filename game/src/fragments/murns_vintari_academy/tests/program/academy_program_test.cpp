@@ -31,21 +31,9 @@
 
 namespace {
 
+using Testing::ColourNear;
 using Testing::Rgb;
 constexpr auto At = Testing::ScreenPixel;
-
-bool Near(const Rgb& c, const SynthCart::Rgb& want, int tolerance = 24) {
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
-           std::abs(c.b - want.b) <= tolerance;
-}
-
-std::vector<uint64_t> Every(uint64_t from, uint64_t to, uint64_t step) {
-    std::vector<uint64_t> frames;
-    for (uint64_t f = from; f < to; f += step) {
-        frames.push_back(f);
-    }
-    return frames;
-}
 
 const std::vector<std::string> kAreas = {"fragments", "graphics-tables", "front-end", "academy", "quiz", "game-font"};
 
@@ -54,7 +42,7 @@ constexpr int kCursorX = SynthCart::kAcademyCursorX[0] + 12;
 constexpr int kCursorY = SynthCart::kAcademyPanelY + 140 + 12;
 
 bool EntranceInPlace(const Testing::Capture& c) {
-    return Near(At(c, kCursorX, kCursorY), SynthCart::kAcademyCursorRgb, 40);
+    return ColourNear(At(c, kCursorX, kCursorY), SynthCart::kAcademyCursorRgb, 40);
 }
 
 // The frame of the first picture with the entrance in place, or 0.
@@ -89,7 +77,7 @@ Testing::ProgramRunOptions LookOptions() {
     look.program = NORVANE_ACADEMY_GAME;
     look.env = {"PORT_BOOT_SCENE=state:6"};
     look.controllers = "1";
-    look.shots = Every(20, 400, 2);
+    look.shots = Testing::EveryFrame(20, 400, 2);
     look.pads = {{399, 1, 0}};
     return look;
 }
@@ -123,7 +111,7 @@ TEST(AcademyProgram, TheEntranceSlidesInTakesInputAndBLeavesToTheFrontEnd) {
     o.pads = Testing::Presses({{in_place + 4, 0x4000}});
     o.files = {{"norvane.flash", BlankSave()}};
     o.read_back = {"saves/norvane.flash"};
-    o.shots = Every(in_place, in_place + 200, 2);
+    o.shots = Testing::EveryFrame(in_place, in_place + 200, 2);
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, in_place + 240, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_FALSE(run.Has("[ui]")) << run.log;
@@ -189,7 +177,7 @@ TEST(AcademyProgram, TheScreensFromTheBoardThroughALessonQuizToTheShelf) {
         o.pads.push_back({t + p.at, 1, p.buttons});
         o.pads.push_back({t + p.at + 4, 1, 0});
     }
-    o.shots = Every(t, t + kScreensRunLength, 10);
+    o.shots = Testing::EveryFrame(t, t + kScreensRunLength, 10);
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, t + kScreensRunLength + 20, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_FALSE(run.Has("[ui]")) << run.log;
@@ -199,19 +187,19 @@ TEST(AcademyProgram, TheScreensFromTheBoardThroughALessonQuizToTheShelf) {
         return At(c, SynthCart::kAcademyBoardLeft + 130 * course + 50, label_y);
     };
     const Testing::Capture* board = Testing::FirstShot(run, t + 20, t + 100, [&](const Testing::Capture& c) {
-        return Near(label(c, 0), SynthCart::Rgb{240, 230, 110}, 8);
+        return ColourNear(label(c, 0), SynthCart::Rgb{240, 230, 110}, 8);
     });
     ASSERT_NE(board, nullptr) << run.log;
-    EXPECT_TRUE(Near(label(*board, 1), SynthCart::Rgb{190, 140, 40}, 8));
-    EXPECT_TRUE(Near(label(*board, 2), SynthCart::Rgb{190, 140, 40}, 8));
+    EXPECT_TRUE(ColourNear(label(*board, 1), SynthCart::Rgb{190, 140, 40}, 8));
+    EXPECT_TRUE(ColourNear(label(*board, 2), SynthCart::Rgb{190, 140, 40}, 8));
     Testing::KeepShot(*board, "academy-course-board.png");
     // Page 2 of the first lesson: the page frame's slider has moved down its track.
     const int slider_x = SynthCart::kAcademySliderX + 8;
     const Testing::Capture* page = Testing::FirstShot(run, t + 320, t + 400, [&](const Testing::Capture& c) {
-        return Near(At(c, slider_x, 220), SynthCart::kAcademySliderRgb, 8);
+        return ColourNear(At(c, slider_x, 220), SynthCart::kAcademySliderRgb, 8);
     });
     ASSERT_NE(page, nullptr) << run.log;
-    EXPECT_FALSE(Near(At(*page, slider_x, 70), SynthCart::kAcademySliderRgb, 8)) << "the slider left its base";
+    EXPECT_FALSE(ColourNear(At(*page, slider_x, 70), SynthCart::kAcademySliderRgb, 8)) << "the slider left its base";
     Testing::KeepShot(*page, "academy-lesson-page.png");
     // The quiz: the academy answers 2, the lesson quiz is left at its prompt, the academy comes back.
     const size_t quiz = run.log.find("fragment45 (ROM");
@@ -222,13 +210,13 @@ TEST(AcademyProgram, TheScreensFromTheBoardThroughALessonQuizToTheShelf) {
     const uint64_t back = std::strtoull(run.log.c_str() + at + 7, nullptr, 10);
     // The reader back on the quizzed entry: the pointer beside the first row.
     const Testing::Capture* index = Testing::FirstShot(run, back + 20, t + 1100, [&](const Testing::Capture& c) {
-        return Near(At(c, 70, SynthCart::kAcademyReadingWindow[1] + 212), SynthCart::Rgb{255, 255, 255}, 8);
+        return ColourNear(At(c, 70, SynthCart::kAcademyReadingWindow[1] + 212), SynthCart::Rgb{255, 255, 255}, 8);
     });
     ASSERT_NE(index, nullptr) << run.log;
     Testing::KeepShot(*index, "academy-index-after-quiz.png");
     // B: the board on the lesson cell.
     const Testing::Capture* board_again = Testing::FirstShot(run, t + 1120, t + 1200, [&](const Testing::Capture& c) {
-        return Near(label(c, 0), SynthCart::Rgb{240, 230, 110}, 8);
+        return ColourNear(label(c, 0), SynthCart::Rgb{240, 230, 110}, 8);
     });
     EXPECT_NE(board_again, nullptr) << run.log;
     // The shelf from the topic menu, screen 20's item list and back to the open list.
@@ -237,7 +225,7 @@ TEST(AcademyProgram, TheScreensFromTheBoardThroughALessonQuizToTheShelf) {
         Testing::KeepShot(*items, "academy-item-list.png");
     }
     const Testing::Capture* shelf = Testing::FirstShot(run, t + 1900, t + kScreensRunLength, [&](const Testing::Capture& c) {
-        return Near(At(c, 120, 180), SynthCart::kAcademyBookRgb[0], 16);
+        return ColourNear(At(c, 120, 180), SynthCart::kAcademyBookRgb[0], 16);
     });
     ASSERT_NE(shelf, nullptr) << run.log;
     Testing::KeepShot(*shelf, "academy-shelf-list.png");
@@ -272,7 +260,7 @@ TEST(AcademyProgram, TheSpeciesListItsPageAndBackToTheSameCard) {
         o.pads.push_back({t + p.at, 1, p.buttons});
         o.pads.push_back({t + p.at + 4, 1, 0});
     }
-    o.shots = Every(t, t + kSpeciesRunLength, 4);
+    o.shots = Testing::EveryFrame(t, t + kSpeciesRunLength, 4);
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, t + kSpeciesRunLength + 20, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_FALSE(run.Has("[ui]")) << run.log;
@@ -280,21 +268,21 @@ TEST(AcademyProgram, TheSpeciesListItsPageAndBackToTheSameCard) {
     // The list: the cards' gradient inside the grid's frame, the cursor's corners on the second card.
     const int card_x = SynthCart::kAcademyListGrid[0] + 5 + 40, card_y = SynthCart::kAcademyListGrid[1] + 4;
     const SynthCart::Rgb card_top = {60, 110, 200};
-    auto cards = [&](const Testing::Capture& c) { return Near(At(c, card_x, card_y), card_top, 30); };
+    auto cards = [&](const Testing::Capture& c) { return ColourNear(At(c, card_x, card_y), card_top, 30); };
     const Testing::Capture* list = Testing::FirstShot(run, t + 360, t + 484, cards);
     ASSERT_NE(list, nullptr) << run.log;
-    EXPECT_TRUE(Near(At(*list, card_x + 85, card_y), card_top, 30)) << "the second card";
+    EXPECT_TRUE(ColourNear(At(*list, card_x + 85, card_y), card_top, 30)) << "the second card";
     Testing::KeepShot(*list, "academy-species-list.png");
     // The page: the HP bar's left end in its style's colour, the type table's first icon.
     const int bar_x = SynthCart::kAcademyStatBarX + 3, bar_y = SynthCart::kAcademyStatBarY + 7;
     auto page_shown = [&](const Testing::Capture& c) {
-        return Near(At(c, bar_x, bar_y), SynthCart::kAcademyStatBarRgb[0], 30);
+        return ColourNear(At(c, bar_x, bar_y), SynthCart::kAcademyStatBarRgb[0], 30);
     };
     const Testing::Capture* page = Testing::FirstShot(run, t + 490, t + 584, page_shown);
     ASSERT_NE(page, nullptr) << run.log;
-    EXPECT_TRUE(Near(At(*page, bar_x, bar_y + SynthCart::kAcademyStatBarStep), SynthCart::kAcademyStatBarRgb[1], 30))
+    EXPECT_TRUE(ColourNear(At(*page, bar_x, bar_y + SynthCart::kAcademyStatBarStep), SynthCart::kAcademyStatBarRgb[1], 30))
         << "the attack bar's style";
-    EXPECT_TRUE(Near(At(*page, 205, 345), SynthCart::kAcademyTypeIconRgb, 30)) << "the type table's first icon";
+    EXPECT_TRUE(ColourNear(At(*page, 205, 345), SynthCart::kAcademyTypeIconRgb, 30)) << "the type table's first icon";
     Testing::KeepShot(*page, "academy-species-page.png");
     // B: the list again, with its cards.
     const Testing::Capture* back = Testing::FirstShot(run, t + 600, t + kSpeciesRunLength, cards);
@@ -311,7 +299,7 @@ TEST(AcademyProgram, TheDebugEntrysAreaMapZoomsAndBLeaves) {
     o.env = {"PORT_BOOT_SCENE=scene:7:0", "PORT_TRACE_FRAGMENTS=1"};
     o.controllers = "1";
     o.limit = std::chrono::milliseconds(90000);
-    o.shots = Every(20, 420, 2);
+    o.shots = Testing::EveryFrame(20, 420, 2);
     constexpr uint16_t kCRight = 0x0001;
     o.pads = Testing::Presses({{100, kCRight}, {160, kCRight}, {200, kA}, {320, kB}, {360, kB}});
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, 440, o);
@@ -320,15 +308,15 @@ TEST(AcademyProgram, TheDebugEntrysAreaMapZoomsAndBLeaves) {
     EXPECT_FALSE(run.Has("[blob-entry]")) << run.log;
     EXPECT_FALSE(run.Has("[ui]")) << run.log;
     const SynthCart::Rgb clear = {0, 0, 164};  // the fill colour 0x0029
-    auto map_shown = [&](const Testing::Capture& c) { return Near(At(c, 600, 300), clear, 16); };
+    auto map_shown = [&](const Testing::Capture& c) { return ColourNear(At(c, 600, 300), clear, 16); };
     const Testing::Capture* shown = Testing::FirstShot(run, 20, 100, map_shown);
     ASSERT_NE(shown, nullptr) << run.log;
     Testing::KeepShot(*shown, "area-map-overview.png");
     // The mini-map (70, 45 of the 320 x 240 screen) and the dot of place 2 at (82, 49), blinking (the
     // cursor covers place 1's).
     const Testing::Capture* mini = Testing::FirstShot(run, 104, 160, [&](const Testing::Capture& c) {
-        return Near(At(c, 2 * 110, 2 * 85), SynthCart::kAreaMapMiniMapRgb, 24) &&
-               Near(At(c, 2 * 88, 2 * 53), SynthCart::kAreaMapDotRgb, 40);
+        return ColourNear(At(c, 2 * 110, 2 * 85), SynthCart::kAreaMapMiniMapRgb, 24) &&
+               ColourNear(At(c, 2 * 88, 2 * 53), SynthCart::kAreaMapDotRgb, 40);
     });
     ASSERT_NE(mini, nullptr) << run.log;
     Testing::KeepShot(*mini, "area-map-minimap.png");
@@ -337,7 +325,7 @@ TEST(AcademyProgram, TheDebugEntrysAreaMapZoomsAndBLeaves) {
     const Testing::Capture* panel = Testing::FirstShot(run, 210, 320, [&](const Testing::Capture& c) {
         bool frame = false;
         for (int y = 2 * 166; y < 2 * 196 && !frame; y++) {
-            frame = Near(At(c, 2 * 150, y), SynthCart::Rgb{255, 255, 255}, 24);
+            frame = ColourNear(At(c, 2 * 150, y), SynthCart::Rgb{255, 255, 255}, 24);
         }
         return frame && map_shown(c);
     });

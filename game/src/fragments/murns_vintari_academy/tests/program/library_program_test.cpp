@@ -25,40 +25,16 @@
 
 namespace {
 
+using Testing::ColourNear;
 using Testing::Rgb;
 constexpr auto At = Testing::ScreenPixel;
-
-bool Near(const Rgb& c, const SynthCart::Rgb& want, int tolerance) {
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
-           std::abs(c.b - want.b) <= tolerance;
-}
-
-// Whether a pixel of the rectangle is within `tolerance` of the colour.
-bool Holds(const Testing::Capture& c, int x, int y, int w, int h, const SynthCart::Rgb& colour, int tolerance) {
-    for (int py = y; py < y + h; py++) {
-        for (int px = x; px < x + w; px++) {
-            if (Near(At(c, px, py), colour, tolerance)) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-std::vector<uint64_t> Every(uint64_t from, uint64_t to, uint64_t step) {
-    std::vector<uint64_t> frames;
-    for (uint64_t f = from; f < to; f += step) {
-        frames.push_back(f);
-    }
-    return frames;
-}
 
 const std::vector<std::string> kAreas = {"fragments", "graphics-tables", "front-end", "species-tables",
                                          "species-order", "academy", "game-font"};
 
 // The csr0 cursor's middle once the entrance's panel is in place.
 bool EntranceInPlace(const Testing::Capture& c) {
-    return Near(At(c, SynthCart::kAcademyCursorX[0] + 12, SynthCart::kAcademyPanelY + 152),
+    return ColourNear(At(c, SynthCart::kAcademyCursorX[0] + 12, SynthCart::kAcademyPanelY + 152),
                 SynthCart::kAcademyCursorRgb, 40);
 }
 
@@ -75,7 +51,7 @@ Testing::ProgramRunOptions AcademyRun(uint64_t* entrance_frame) {
     look.program = NORVANE_ACADEMY_GAME;
     look.env = {"PORT_BOOT_SCENE=state:6"};
     look.controllers = "1";
-    look.shots = Every(20, 400, 2);
+    look.shots = Testing::EveryFrame(20, 400, 2);
     look.pads = {{399, 1, 0}};
     const Testing::ProgramRun first = Testing::RunProgramOnSyntheticCart(kAreas, 400, look);
     *entrance_frame = 0;
@@ -143,11 +119,11 @@ TEST(LibraryProgram, MovesPageFamilyMoveListAndLearners) {
     AddPresses(o, t, kLibraryRun, std::size(kLibraryRun));
     // The moves page every other frame (its bonus row's whole blink period), the other pages in
     // windows after their presses.
-    o.shots = Every(t + 560, t + 704, 2);
+    o.shots = Testing::EveryFrame(t + 560, t + 704, 2);
     for (const auto& [from, to] : std::vector<std::pair<uint64_t, uint64_t>>{
              {760, 784}, {1080, 1124}, {1200, 1224}, {1964, 2024}, {2064, 2124}, {2164, 2224},
              {2264, 2324}, {2480, kRunLength}}) {
-        for (const uint64_t f : Every(t + from, t + to, 4)) {
+        for (const uint64_t f : Testing::EveryFrame(t + from, t + to, 4)) {
             o.shots.push_back(f);
         }
     }
@@ -158,14 +134,14 @@ TEST(LibraryProgram, MovesPageFamilyMoveListAndLearners) {
     EXPECT_FALSE(run.Has("[academy] screen")) << run.log;
 
     const SynthCart::Rgb first_row = SynthCart::LibraryTypeRgb(15), bonus = SynthCart::LibraryTypeRgb(3);
-    auto moves_page = [&](const Testing::Capture& c) { return Holds(c, kRowX, kRowY, 200, 18, first_row, 12); };
+    auto moves_page = [&](const Testing::Capture& c) { return Testing::AnyPixelNear(c, kRowX, kRowY, 200, 18, first_row, 12); };
     // The bonus row's name in its type's colour too (its blinking alpha is checked on the page's
     // commands: the text pass draws the names opaque).
     const Testing::Capture* moves = nullptr;
     for (const Testing::Capture& c : run.captures) {
         const uint64_t frame = std::strtoull(c.name.c_str() + 5, nullptr, 10);
         if (c.name.rfind("stop_", 0) == 0 && frame >= t + 560 && frame < t + 700 && moves_page(c) &&
-            Holds(c, kRowX, kRowY, 170, SynthCart::kLibraryMoveWindowHeight - 4, bonus, 12)) {
+            Testing::AnyPixelNear(c, kRowX, kRowY, 170, SynthCart::kLibraryMoveWindowHeight - 4, bonus, 12)) {
             moves = &c;
             break;
         }
@@ -186,7 +162,7 @@ TEST(LibraryProgram, MovesPageFamilyMoveListAndLearners) {
     // learners and again after them.
     const SynthCart::Rgb type9 = SynthCart::LibraryTypeRgb(9);
     auto move_list = [&](const Testing::Capture& c) {
-        return Holds(c, SynthCart::kLibraryMoveGrid[0] + 6, SynthCart::kLibraryMoveGrid[1] + 4, 120, 18, type9, 12);
+        return Testing::AnyPixelNear(c, SynthCart::kLibraryMoveGrid[0] + 6, SynthCart::kLibraryMoveGrid[1] + 4, 120, 18, type9, 12);
     };
     const Testing::Capture* list = Testing::FirstShot(run, t + 1964, t + 2024, move_list);
     ASSERT_NE(list, nullptr) << run.log;
@@ -210,8 +186,8 @@ TEST(LibraryProgram, MovesPageFamilyMoveListAndLearners) {
     const Testing::Capture* board = Testing::FirstShot(run, t + 2500, t + kRunLength);
     ASSERT_NE(board, nullptr) << run.log;
     Testing::KeepShot(*board, "library-board-again.png");
-    EXPECT_TRUE(Holds(*board, 300, 140, 120, 20, chosen, 8));
-    EXPECT_FALSE(Holds(*board, 10, 140, 180, 20, chosen, 8));
+    EXPECT_TRUE(Testing::AnyPixelNear(*board, 300, 140, 120, 20, chosen, 8));
+    EXPECT_FALSE(Testing::AnyPixelNear(*board, 10, 140, 180, 20, chosen, 8));
 }
 
 // The type chart: from the board to the chart, its combination table for the cursor's column, the
@@ -242,7 +218,7 @@ TEST(LibraryProgram, TheTypeChartItsTableAndItsPages) {
     AddPresses(o, t, kChartRun, std::size(kChartRun));
     for (const auto& [from, to] : std::vector<std::pair<uint64_t, uint64_t>>{
              {260, 324}, {360, 424}, {460, 524}, {660, 724}, {860, 924}, {960, kChartRunLength}}) {
-        for (const uint64_t f : Every(t + from, t + to, 4)) {
+        for (const uint64_t f : Testing::EveryFrame(t + from, t + to, 4)) {
             o.shots.push_back(f);
         }
     }
@@ -258,7 +234,7 @@ TEST(LibraryProgram, TheTypeChartItsTableAndItsPages) {
     const auto [dx, dy] = cell(3, 9);
     const auto [hx, hy] = cell(4, 5);
     auto chart = [&](const Testing::Capture& c) {
-        return Near(At(c, dx, dy), {200, 0, 0}, 30) && Near(At(c, hx, hy), {200, 200, 0}, 30);
+        return ColourNear(At(c, dx, dy), SynthCart::Rgb{200, 0, 0}, 30) && ColourNear(At(c, hx, hy), SynthCart::Rgb{200, 200, 0}, 30);
     };
     const Testing::Capture* shown = Testing::FirstShot(run, t + 260, t + 324, chart);
     ASSERT_NE(shown, nullptr) << run.log;
@@ -266,7 +242,7 @@ TEST(LibraryProgram, TheTypeChartItsTableAndItsPages) {
     // The cursor's column (8) is tinted blue over the backdrop, away from any mark.
     const Rgb tinted = At(*shown, x0 + 20 * 8 + 10, y0 + 20 * 1 + 10);
     EXPECT_GT(tinted.b, SynthCart::kLibraryBackdropRgb.b + 8) << int(tinted.r) << "," << int(tinted.g) << "," << int(tinted.b);
-    EXPECT_FALSE(Near(At(*shown, x0 + 20 * 2 + 10, y0 + 20 * 1 + 10), {tinted.r, tinted.g, tinted.b}, 4))
+    EXPECT_FALSE(ColourNear(At(*shown, x0 + 20 * 2 + 10, y0 + 20 * 1 + 10), tinted, 4))
         << "another column is not tinted";
     for (const auto& [from, to, name] : std::vector<std::tuple<uint64_t, uint64_t, const char*>>{
              {360, 424, "library-type-combinations.png"},
@@ -316,7 +292,7 @@ TEST(LibraryProgram, TheControlsPagesAndTheEggGroupHub) {
     AddPresses(o, t, kControlsAndEggsRun, std::size(kControlsAndEggsRun));
     for (const auto& [from, to] : std::vector<std::pair<uint64_t, uint64_t>>{
              {320, 384}, {440, 484}, {860, 924}, {960, 1024}, {1060, 1124}, {1160, 1224}, {1460, kControlsAndEggsRunLength}}) {
-        for (const uint64_t f : Every(t + from, t + to, 4)) {
+        for (const uint64_t f : Testing::EveryFrame(t + from, t + to, 4)) {
             o.shots.push_back(f);
         }
     }

@@ -25,13 +25,11 @@ namespace {
 using namespace SpinTopPicture;
 using Testing::Rgb;
 
-Rgb StoredRgb(const SynthCart::Rgb& c) {
-    return {Testing::Stored5(c.r), Testing::Stored5(c.g), Testing::Stored5(c.b)};
-}
+using Testing::StoredRgb;
 
 Rgb Digit(int d) {
-    const SynthCart::Rgb t = SynthCart::kSynthDigitColours[d];
-    const int texel[3] = {Testing::Stored5(t.r), Testing::Stored5(t.g), Testing::Stored5(t.b)};
+    const Rgb t = StoredRgb(SynthCart::kSynthDigitColours[d]);
+    const int texel[3] = {t.r, t.g, t.b};
     int c[3];
     for (int k = 0; k < 3; k++) {
         c[k] = int(std::lround((kDigitPrim[k] * texel[k] + kDigitEnv[k] * (255 - texel[k])) / 255.0));

@@ -25,10 +25,6 @@ constexpr uint64_t kStartAt = 200;
 constexpr uint64_t kPlayShot = 1500, kResultShot = 4500;
 constexpr uint64_t kMenuAt = 4700, kEnd = 5400;
 
-Rgb Stored(const SynthCart::Rgb& c) {
-    return Rgb{Testing::Stored5(c.r), Testing::Stored5(c.g), Testing::Stored5(c.b)};
-}
-
 TEST(SpinTopProgram, ARoundToItsEndThenTheMenuLeavesForTheHub) {
     Testing::ProgramRunOptions o;
     o.program = NORVANE_EXE;
@@ -72,7 +68,7 @@ TEST(SpinTopProgram, ARoundToItsEndThenTheMenuLeavesForTheHub) {
     ASSERT_TRUE(play != nullptr && result != nullptr) << run.log;
     Testing::KeepShot(*play, "spinning-top-play.png");
     Testing::KeepShot(*result, "spinning-top-result.png");
-    Testing::ExpectColourNear(Testing::PixelAt(*play, 8, 8), Stored(SynthCart::kSynthSpinTopBackground),
+    Testing::ExpectColourNear(Testing::PixelAt(*play, 8, 8), Testing::StoredRgb(SynthCart::kSynthSpinTopBackground),
                               "the background picture", 8);
     // The timer: two digits at 143 and 159 in the digit colour while seconds are left, one digit
     // at 151 (the 0) on the banner, over the timer's frame.

@@ -19,13 +19,9 @@
 
 namespace {
 
+using Testing::ColourNear;
 using Testing::Rgb;
 constexpr auto At = Testing::ScreenPixel;
-
-bool Near(const Rgb& c, const SynthCart::Rgb& want, int tolerance = 24) {
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
-           std::abs(c.b - want.b) <= tolerance;
-}
 
 bool AnyWhite(const Testing::Capture& c, int x, int y, int w, int h) {
     for (int py = y; py < y + h; py++) {
@@ -63,11 +59,11 @@ TEST(QuizPixels, TheRaceScreen) {
     });
     ASSERT_NE(race, nullptr) << run.log;
     Testing::KeepShot(*race, "quiz-race.png");
-    EXPECT_TRUE(Near(At(*race, tick_x, tick_y), SynthCart::Rgb{255, 255, 0}, 40)) << "the timer bar";
+    EXPECT_TRUE(ColourNear(At(*race, tick_x, tick_y), SynthCart::Rgb{255, 255, 0}, 40)) << "the timer bar";
     for (int i = 0; i < 4; i++) {
         const int x = SynthCart::kQuizPlates[i][0] + SynthCart::kQuizPlateSize[0] / 2;
         const int y = SynthCart::kQuizPlates[i][1] + SynthCart::kQuizPlateSize[1] / 2;
-        EXPECT_TRUE(Near(At(*race, x, y), SynthCart::kQuizPlateRgb, 40)) << "plate " << i;
+        EXPECT_TRUE(ColourNear(At(*race, x, y), SynthCart::kQuizPlateRgb, 40)) << "plate " << i;
     }
 }
 
@@ -85,7 +81,7 @@ TEST(QuizPixels, TheRankTestOverItsPatches) {
     const int hy = SynthCart::kQuizHost[1] + SynthCart::kQuizHost[3] / 2;
     std::vector<const Testing::Capture*> shots;
     for (const Testing::Capture& c : run.captures) {
-        if (Near(At(c, hx, hy), SynthCart::kQuizHostRgb, 40)) {
+        if (ColourNear(At(c, hx, hy), SynthCart::kQuizHostRgb, 40)) {
             shots.push_back(&c);
         }
     }
@@ -93,7 +89,7 @@ TEST(QuizPixels, TheRankTestOverItsPatches) {
     Testing::KeepShot(*shots.back(), "quiz-rank-test.png");
     // The academy picture stays round the host in the frames that repaint only the patches.
     for (const Testing::Capture* c : shots) {
-        EXPECT_TRUE(Near(At(*c, 20, 200), SynthCart::kAcademyBackgroundRgb[1], 40)) << c->name;
+        EXPECT_TRUE(ColourNear(At(*c, 20, 200), SynthCart::kAcademyBackgroundRgb[1], 40)) << c->name;
     }
 }
 

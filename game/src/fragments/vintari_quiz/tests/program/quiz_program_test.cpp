@@ -24,21 +24,9 @@
 
 namespace {
 
+using Testing::ColourNear;
 using Testing::Rgb;
 constexpr auto At = Testing::ScreenPixel;
-
-bool Near(const Rgb& c, const SynthCart::Rgb& want, int tolerance = 24) {
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
-           std::abs(c.b - want.b) <= tolerance;
-}
-
-std::vector<uint64_t> Every(uint64_t from, uint64_t to, uint64_t step) {
-    std::vector<uint64_t> frames;
-    for (uint64_t f = from; f < to; f += step) {
-        frames.push_back(f);
-    }
-    return frames;
-}
 
 const std::vector<std::string> kAreas = {"fragments", "graphics-tables", "front-end", "academy", "quiz", "game-font"};
 
@@ -46,7 +34,7 @@ constexpr uint16_t kA = 0x8000, kB = 0x4000, kRight = 0x0100, kCUp = 0x0008;
 
 // The entrance's cursor once its panel stands in place.
 bool EntranceInPlace(const Testing::Capture& c) {
-    return Near(At(c, SynthCart::kAcademyCursorX[0] + 12, SynthCart::kAcademyPanelY + 152),
+    return ColourNear(At(c, SynthCart::kAcademyCursorX[0] + 12, SynthCart::kAcademyPanelY + 152),
                 SynthCart::kAcademyCursorRgb, 40);
 }
 
@@ -81,13 +69,13 @@ uint64_t FrameAfter(const std::string& log, size_t from) {
 // The message box's last word: its third letter stands at x 303-317 for a three-digit entry
 // ("FILE 57 ENTRY 361") and is not there for a two-digit one ("FILE 58 ENTRY 36").
 bool MessageShown(const Testing::Capture& c) {
-    return Near(At(c, 85, 70), SynthCart::Rgb{255, 255, 255}, 40);
+    return ColourNear(At(c, 85, 70), SynthCart::Rgb{255, 255, 255}, 40);
 }
 bool ThreeDigitEntry(const Testing::Capture& c) {
-    return Near(At(c, 310, 70), SynthCart::Rgb{255, 255, 255}, 40);
+    return ColourNear(At(c, 310, 70), SynthCart::Rgb{255, 255, 255}, 40);
 }
 bool QuestionTyped(const Testing::Capture& c) {
-    return Near(At(c, SynthCart::kQuizQuestionBox[0] + 5, SynthCart::kQuizQuestionBox[1] + 10),
+    return ColourNear(At(c, SynthCart::kQuizQuestionBox[0] + 5, SynthCart::kQuizQuestionBox[1] + 10),
                 SynthCart::Rgb{255, 255, 255}, 40);
 }
 // Pixels of row i of the choices (box, button, text and mark) that differ from the same place of
@@ -105,7 +93,7 @@ int ChoiceRowChanges(const Testing::Capture& c, const Testing::Capture& without,
 bool AnyYellow(const Testing::Capture& c, int x0, int y0, int x1, int y1) {
     for (int y = y0; y < y1; y++) {
         for (int x = x0; x < x1; x++) {
-            if (Near(At(c, x, y), SynthCart::Rgb{255, 255, 0}, 40)) {
+            if (ColourNear(At(c, x, y), SynthCart::Rgb{255, 255, 0}, 40)) {
                 return true;
             }
         }
@@ -131,7 +119,7 @@ constexpr uint64_t kRunLength = 1800;
 TEST(QuizProgram, TheRankTestFromTheBoardAsksAnswersAnnouncesAndQuits) {
     // The first run finds the entrance in place.
     Testing::ProgramRunOptions look = Options();
-    look.shots = Every(20, 400, 2);
+    look.shots = Testing::EveryFrame(20, 400, 2);
     look.pads = {{399, 1, 0}};
     const Testing::ProgramRun first = Testing::RunProgramOnSyntheticCart(kAreas, 400, look);
     ASSERT_FALSE(first.timed_out) << first.log;
@@ -149,7 +137,7 @@ TEST(QuizProgram, TheRankTestFromTheBoardAsksAnswersAnnouncesAndQuits) {
     }
     o.files = {{"norvane.flash", BlankSave()}};
     o.read_back = {"saves/norvane.flash"};
-    o.shots = Every(t, t + kRunLength, 6);
+    o.shots = Testing::EveryFrame(t, t + kRunLength, 6);
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(kAreas, t + kRunLength, o);
     ASSERT_FALSE(run.timed_out) << run.log;
     EXPECT_FALSE(run.Has("[ui]")) << run.log;
@@ -163,7 +151,7 @@ TEST(QuizProgram, TheRankTestFromTheBoardAsksAnswersAnnouncesAndQuits) {
 
     // The countdown: the prompt gone, the countdown's text in the message box, no question yet.
     const Testing::Capture* countdown = Testing::FirstShot(run, t + 420, t + 600, [](const Testing::Capture& c) {
-        return MessageShown(c) && !QuestionTyped(c) && !Near(At(c, 570, 430), SynthCart::Rgb{255, 255, 255}, 40);
+        return MessageShown(c) && !QuestionTyped(c) && !ColourNear(At(c, 570, 430), SynthCart::Rgb{255, 255, 255}, 40);
     });
     ASSERT_NE(countdown, nullptr) << run.log;
     Testing::KeepShot(*countdown, "quiz-countdown.png");
@@ -183,7 +171,7 @@ TEST(QuizProgram, TheRankTestFromTheBoardAsksAnswersAnnouncesAndQuits) {
     // The rank test's questions are scripted: the subject's text ("Answer n") stands in the
     // question for its string variable, so the typed line runs to a fourth word that "WHO IS IT"
     // does not have.
-    EXPECT_TRUE(Near(At(*choices, 289, SynthCart::kQuizQuestionBox[1] + 10), SynthCart::Rgb{255, 255, 255}, 40))
+    EXPECT_TRUE(ColourNear(At(*choices, 289, SynthCart::kQuizQuestionBox[1] + 10), SynthCart::Rgb{255, 255, 255}, 40))
         << "the subject named in the question";
     // C-up: the first choice's text yellow, a mark beside a choice (the first when wrong, the
     // right one when right).
@@ -212,7 +200,7 @@ TEST(QuizProgram, TheRankTestFromTheBoardAsksAnswersAnnouncesAndQuits) {
     // The academy again, on the board's quiz cell (its label in the cursor's colour).
     ASSERT_GT(back, t + 1300) << run.log;
     const Testing::Capture* board = Testing::FirstShot(run, back + 20, t + kRunLength, [](const Testing::Capture& c) {
-        return Near(At(c, SynthCart::kAcademyBoardLeft + 130 + 50, SynthCart::kAcademyBoardTop + 14),
+        return ColourNear(At(c, SynthCart::kAcademyBoardLeft + 130 + 50, SynthCart::kAcademyBoardTop + 14),
                     SynthCart::Rgb{240, 230, 110}, 8);
     });
     ASSERT_NE(board, nullptr) << run.log;
