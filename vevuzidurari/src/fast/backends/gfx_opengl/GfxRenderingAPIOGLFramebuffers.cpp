@@ -312,9 +312,13 @@ void GfxRenderingAPIOGL::CopyFramebufferRegion(int destination, int source, int 
     ScissorOff();
     int read = source;
     // A multisampled source can only be blitted onto an identical rectangle of a single-sampled
-    // target: for any other copy it is resolved first, into a buffer of this API's own.
+    // target, or onto a rectangle of the same size and rows' order of a target with as many
+    // samples (the samples themselves): for any other copy it is resolved first, into a buffer of
+    // this API's own.
     const bool sameRectangle = srcX0 == dstX0 && y0 == dstY0 && srcX1 == dstX1 && y1 == dstY1;
-    if (src.msaaLevel >= 2 && (!sameRectangle || dst.msaaLevel >= 2)) {
+    const bool sameSamples = src.msaaLevel >= 2 && dst.msaaLevel == src.msaaLevel && y1 > y0 && dstY1 > dstY0 &&
+                             srcX1 - srcX0 == dstX1 - dstX0 && y1 - y0 == dstY1 - dstY0;
+    if (src.msaaLevel >= 2 && !sameSamples && (!sameRectangle || dst.msaaLevel >= 2)) {
         read = CopyResolveTarget(src.width, src.height);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, src.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mFramebuffers[static_cast<size_t>(read)].fbo);

@@ -309,6 +309,46 @@ TEST_F(GlApi, MultisampledCopyWithOneAxisScaledResolvesIntoItsOwnBuffer) {
     EXPECT_GT(api->GetCopyResolveFramebuffer(), source);
 }
 
+// A copy between two multisampled pictures of as many samples copies the samples themselves (no
+// resolve between): drawn over along the same slanted edge, the copy and its source resolve to the
+// same pixels (a copy of the resolved colours would keep some of the first colour at the edge).
+TEST_F(GlApi, AMultisampledCopyOntoAsManySamplesKeepsTheSamples) {
+    auto skewedQuad = [&](float x0, float x1, float r, float g, float b) {
+        GlTest::VertexValues v;
+        v.color[0] = r;
+        v.color[1] = g;
+        v.color[2] = b;
+        std::vector<float> floats = Testing::QuadFloats(kShade, kNone, v, x0, -1.0f, x1, 1.0f);
+        for (size_t i = 0; i + 1 < floats.size(); i += floats.size() / 6) {
+            floats[i] += floats[i + 1] * 0.2f;
+        }
+        GlTest::DrawQuad(*api, kShade, kNone, v, 0, 0, 0, 0);  // loads the program
+        api->DrawTriangles(floats.data(), floats.size(), 2);
+    };
+    const int source = GlTest::MakeTarget(*api, 32, 32, 4, false, false);
+    api->ClearFramebufferColor(1, 0, 0, 1);
+    skewedQuad(-1.5f, 0.1f, 0, 1, 0);
+    const int copy = GlTest::MakeTarget(*api, 32, 32, 4, false, false);
+    api->ClearFramebufferColor(0, 0, 1, 1);
+    api->CopyFramebufferRegion(copy, source, 0, 0, 32, 32, 0, 0, 32, 32);
+    EXPECT_EQ(api->GetCopyResolveFramebuffer(), 0) << "resolved on the way";
+    const int read = GlTest::MakeTarget(*api, 32, 32);
+    std::vector<uint16_t> pictures[2];
+    for (const int id : {source, copy}) {
+        api->StartDrawToFramebuffer(id, 1.0f);
+        skewedQuad(0.1f, 1.5f, 0, 0, 1);
+        api->CopyFramebufferRegion(read, id, 0, 0, 32, 32, 0, 0, 32, 32);
+        pictures[id == copy ? 1 : 0] = GlTest::Read5551(*api, read);
+    }
+    int differ = 0, red = 0;
+    for (size_t i = 0; i < pictures[0].size(); i++) {
+        differ += pictures[0][i] != pictures[1][i] ? 1 : 0;
+        red += (pictures[1][i] >> 11) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(red, 0) << "the first colour stayed at the edge";
+}
+
 // A multisampled picture drawn over in part inside a scissor: the pixels outside the area read
 // back as they were, while the area is drawn (a copy in the middle) and after it is lifted, also
 // where the area meets the picture's edges and where its sides are taller than the rows the kept
