@@ -72,6 +72,12 @@ inline void ExpectColourNear(const Rgb& got, const Rgb& want, const std::string&
                       << "," << want.b << " (within " << tolerance << ")";
 }
 
+template <typename Colour>
+    requires std::same_as<Colour, SynthCart::Rgb>
+void ExpectColourNear(const Rgb& got, const Colour& want, const std::string& what, int tolerance) {
+    ExpectColourNear(got, Rgb{want.r, want.g, want.b}, what, tolerance);
+}
+
 // The frames from `from` up to (not with) `to`, `step` apart: where a run takes its pictures.
 inline std::vector<uint64_t> EveryFrame(uint64_t from, uint64_t to, uint64_t step) {
     std::vector<uint64_t> frames;

@@ -11,7 +11,6 @@
 // chooser over the demo's two fake cartridges, with their names and ids. With NORVANE_SHOT_DIR
 // set, the pictures are written there as PNGs.
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +24,7 @@
 #include "entry_model_file.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Formats.h"
-#include "testing/SyntheticCartRun.h"
+#include "testing/ProgramShots.h"
 
 #ifndef NORVANE_ENTRY_DEMO
 #error "NORVANE_ENTRY_DEMO must name the program under test"
@@ -136,12 +135,11 @@ Rgb SpeciesRgb(int species) {
 }
 
 bool Near(const Rgb& a, const Rgb& b) {
-    return std::abs(a.r - b.r) <= 12 && std::abs(a.g - b.g) <= 12 && std::abs(a.b - b.b) <= 12;
+    return Testing::ColourNear(a, b, 12);
 }
 
 void ExpectNear(const Rgb& got, const Rgb& want, const char* what) {
-    EXPECT_TRUE(Near(got, want)) << what << ": " << got.r << "," << got.g << "," << got.b << " against " << want.r
-                                 << "," << want.g << "," << want.b;
+    Testing::ExpectColourNear(got, want, what, 12);
 }
 
 // A line of the game font's block glyphs drawn at (x, y), in a colour: font 8 (cells 20 rows high;
@@ -175,13 +173,6 @@ const Testing::Capture* Shot(const Testing::ProgramRun& run, size_t n) {
     return nullptr;
 }
 
-void Write(const Testing::Capture& shot, const char* file) {
-    if (const char* dir = std::getenv("NORVANE_SHOT_DIR")) {
-        const std::string path = std::string(dir) + "/" + file;
-        EXPECT_NE(stbi_write_png(path.c_str(), shot.width, shot.height, 3, shot.rgb.data(), shot.width * 3), 0);
-    }
-}
-
 TEST(EntryProgram, TheTeamPanelAndTheBoxListOfRentals) {
     Testing::ProgramRunOptions o;
     o.program = NORVANE_ENTRY_DEMO;
@@ -206,10 +197,10 @@ TEST(EntryProgram, TheTeamPanelAndTheBoxListOfRentals) {
     ASSERT_NE(third, nullptr) << run.log;
     const Testing::Capture* fourth = Shot(run, 4);
     ASSERT_NE(fourth, nullptr) << run.log;
-    Write(*third, "team-select-creature-card-on-a-rental.png");
-    Write(*fourth, "team-select-creature-card-item-chooser.png");
-    Write(*first, "team-select-panel-and-rental-box.png");
-    Write(*second, "team-select-cursor-on-the-second-rental.png");
+    Testing::KeepShot(*third, "team-select-creature-card-on-a-rental.png");
+    Testing::KeepShot(*fourth, "team-select-creature-card-item-chooser.png");
+    Testing::KeepShot(*first, "team-select-panel-and-rental-box.png");
+    Testing::KeepShot(*second, "team-select-cursor-on-the-second-rental.png");
     ExpectNear(At(*first, 620, 470), {SynthCart::kEntrySelectBackgroundRgb.r, SynthCart::kEntrySelectBackgroundRgb.g,
                                       SynthCart::kEntrySelectBackgroundRgb.b},
                "the background");
@@ -374,7 +365,7 @@ TEST(EntryProgram, TheSourceChooserOverTwoCartridges) {
     const Testing::ProgramRun run = RunDemo("ENTRY_DEMO_CARTRIDGES=1", kCartridgeShot, {});
     const Testing::Capture* shot = Shot(run, 0);
     ASSERT_NE(shot, nullptr) << run.log;
-    Write(*shot, "team-select-source-chooser-two-cartridges.png");
+    Testing::KeepShot(*shot, "team-select-source-chooser-two-cartridges.png");
     // The places window at style rectangle 0 (58, 165), each icon at its place's table position:
     // the cartridges' kinds 1 and 4 show icons 0 and 3 (images 6 and 8 of the file, as the menu
     // library's sprite cache names them), the rentals icon 8 (image 0); the empty slots' places
@@ -415,7 +406,7 @@ TEST(EntryProgram, TheCardsModelViewIsTheHostsScene) {
     EXPECT_TRUE(run.Lines("[geo]").empty()) << run.log;
     const Testing::Capture* card = Shot(run, 0);
     ASSERT_NE(card, nullptr) << run.log;
-    Write(*card, "team-select-card-model-in-the-hosts-view.png");
+    Testing::KeepShot(*card, "team-select-card-model-in-the-hosts-view.png");
     // The square, nearly edge-on from the host's eye 10 degrees up, across the middle of the view
     // (82, 300, 54 x 54): its pixels, not the clear colour (their colour is the unknown render
     // states' and not checked); the view's top rows the clear colour.

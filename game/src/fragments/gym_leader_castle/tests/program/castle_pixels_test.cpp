@@ -57,12 +57,7 @@ TEST(CastleProgram, TheTeamViewAndTheDissolveHalfway) {
         EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
     }
     // The pictures at the two shot frames (their names carry the frame they were taken at).
-    std::vector<const Testing::Capture*> stops;
-    for (const Testing::Capture& c : run.captures) {
-        if (c.name.rfind("stop_", 0) == 0) {
-            stops.push_back(&c);
-        }
-    }
+    const std::vector<const Testing::Capture*> stops = Testing::StopShots(run);
     ASSERT_EQ(stops.size(), 2u) << run.log;
     const Testing::Capture* team = stops[0];
     const Testing::Capture* dissolve = stops[1];

@@ -6,7 +6,6 @@
 // while the star burst's trails fly. Each run is a process of its own under a display of its own.
 // With NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,14 +48,6 @@ const Testing::Capture* Shot(const Testing::ProgramRun& run, const std::string& 
     return nullptr;
 }
 
-void Keep(const Testing::Capture& shot, const char* name) {
-    if (const char* dir = std::getenv("NORVANE_SHOT_DIR")) {
-        const std::string path = std::string(dir) + "/" + name;
-        EXPECT_NE(stbi_write_png(path.c_str(), shot.width, shot.height, 3, shot.rgb.data(), shot.width * 3), 0)
-            << path;
-    }
-}
-
 using Testing::Rgb;
 constexpr auto At = Testing::ScreenPixel;
 
@@ -87,12 +78,12 @@ TEST(MatchProgram, TheStatusPanelsWhileTheHpBarsDrain) {
     const Testing::Capture* later = Shot(run, "stop_00201");
     ASSERT_NE(drain, nullptr) << run.log;
     ASSERT_NE(later, nullptr) << run.log;
-    Keep(*drain, "match-screen-after-battle-status-panels.png");
+    Testing::KeepShot(*drain, "match-screen-after-battle-status-panels.png");
     // Once the drain is over: side 2's fainted members show their marks in the mark colour
     // (0x32, 0, 0) and their HP bars are gone.
     const Testing::Capture* drained = Shot(run, "stop_00450");
     ASSERT_NE(drained, nullptr) << run.log;
-    Keep(*drained, "match-screen-after-battle-drained.png");
+    Testing::KeepShot(*drained, "match-screen-after-battle-drained.png");
     EXPECT_GT(At(*drain, 60, 420).r, 200) << "side 2's first HP bar before the drain";
     EXPECT_LT(At(*drained, 60, 420).r, 40) << "side 2's first HP bar drained";
     for (int x : {66, 80}) {
@@ -114,15 +105,6 @@ TEST(MatchProgram, TheStatusPanelsWhileTheHpBarsDrain) {
     EXPECT_GT(flash.g, settled.g);
 }
 
-// The stop pictures of a run in frame order.
-std::vector<const Testing::Capture*> Stops(const Testing::ProgramRun& run) {
-    std::vector<const Testing::Capture*> stops;
-    for (const Testing::Capture& c : run.captures) {
-        if (c.name.rfind("stop_", 0) == 0) stops.push_back(&c);
-    }
-    return stops;
-}
-
 TEST(MatchProgram, TheBattleBannerOverThePartyPanelsBeforeTheBattle) {
     Testing::ProgramRunOptions o;
     o.program = NORVANE_MATCH_DEMO;
@@ -130,10 +112,10 @@ TEST(MatchProgram, TheBattleBannerOverThePartyPanelsBeforeTheBattle) {
     o.shots = {665};
     const Testing::ProgramRun run = Testing::RunProgramOnCart(MatchImage(), 700, o);
     ASSERT_FALSE(run.timed_out) << run.log;
-    const auto stops = Stops(run);
+    const auto stops = Testing::StopShots(run);
     ASSERT_EQ(stops.size(), 1u) << run.log;
     const Testing::Capture& banner = *stops[0];
-    Keep(banner, "match-screen-before-battle-banner.png");
+    Testing::KeepShot(banner, "match-screen-before-battle-banner.png");
     // The banner (sprite 83/3, 64 x 32) centred at (321, 208), over the party panels that entered
     // with it: their frames in the palette colour and their side pictures.
     EXPECT_FALSE(Black(At(banner, 300, 224))) << "the banner";
@@ -153,12 +135,12 @@ TEST(MatchProgram, TheStarBurstTrailsInASixteenByNineWindow) {
     o.shots = {330, 405};
     const Testing::ProgramRun run = Testing::RunProgramOnCart(MatchImage(), 440, o);
     ASSERT_FALSE(run.timed_out) << run.log;
-    const auto stops = Stops(run);
+    const auto stops = Testing::StopShots(run);
     ASSERT_EQ(stops.size(), 2u) << run.log;
     const Testing::Capture& still = *stops[0];
     const Testing::Capture& trails = *stops[1];
     ASSERT_EQ(trails.width * 9 / 16, trails.height) << "a 16:9 window";
-    Keep(trails, "match-screen-after-battle-trails-16-9.png");
+    Testing::KeepShot(trails, "match-screen-after-battle-trails-16-9.png");
     // The pixel at (x, y) of the 640 x 480 board, centred in the wide window.
     const int margin = (trails.width - trails.height * 4 / 3) / 2;
     auto px = [margin](const Testing::Capture& shot, int x, int y) -> Rgb {
@@ -196,10 +178,10 @@ TEST(MatchProgram, TheFollowUpMenuWithItsPointer) {
     o.limit = std::chrono::milliseconds(120000);
     const Testing::ProgramRun run = Testing::RunProgramOnCart(MatchImage(), 1720, o);
     ASSERT_FALSE(run.timed_out) << run.log;
-    const auto stops = Stops(run);
+    const auto stops = Testing::StopShots(run);
     ASSERT_EQ(stops.size(), 1u) << run.log;
     const Testing::Capture& menu = *stops[0];
-    Keep(menu, "match-screen-follow-up-menu.png");
+    Testing::KeepShot(menu, "match-screen-follow-up-menu.png");
     auto count = [&menu](int x0, int y0, int x1, int y1, bool (*test)(const Rgb&)) {
         int n = 0;
         for (int y = y0; y < y1; y++) {

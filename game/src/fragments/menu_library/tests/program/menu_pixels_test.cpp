@@ -4,7 +4,6 @@
 // ramp, arrows and cells. With
 // NORVANE_SHOT_DIR set, the picture is written there as menu-library-pieces.png.
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +11,7 @@
 
 #include "synth_cart/Areas.h"
 #include "synth_cart/Formats.h"
-#include "testing/SyntheticCartRun.h"
+#include "testing/ProgramShots.h"
 
 #ifndef NORVANE_MENU_DEMO
 #error "NORVANE_MENU_DEMO must name the program under test"
@@ -63,29 +62,16 @@ SynthCart::Cart MenuImage() {
     return cart;
 }
 
-struct Rgb {
-    int r, g, b;
-};
+using Testing::Rgb;
+constexpr auto At = Testing::ScreenPixel;
 
 // An 8-bit colour as a 5-5-5 frame buffer holds it and the picture shows it.
 Rgb Stored(int r, int g, int b) {
-    auto through = [](int v) {
-        const int five = v >> 3;
-        return (five << 3) | (five >> 2);
-    };
-    return {through(r), through(g), through(b)};
-}
-
-Rgb At(const Testing::Capture& shot, int x, int y) {
-    const size_t px = size_t(x) * size_t(shot.width) / 640, py = size_t(y) * size_t(shot.height) / 480;
-    const uint8_t* p = &shot.rgb[(py * size_t(shot.width) + px) * 3];
-    return {p[0], p[1], p[2]};
+    return {Testing::Stored5(r), Testing::Stored5(g), Testing::Stored5(b)};
 }
 
 void ExpectNear(const Rgb& got, const Rgb& want, const char* what, int tolerance = 12) {
-    EXPECT_NEAR(got.r, want.r, tolerance) << what;
-    EXPECT_NEAR(got.g, want.g, tolerance) << what;
-    EXPECT_NEAR(got.b, want.b, tolerance) << what;
+    Testing::ExpectColourNear(got, want, what, tolerance);
 }
 
 TEST(MenuProgram, DrawsTheMenuPiecesInTheirColours) {
@@ -100,11 +86,7 @@ TEST(MenuProgram, DrawsTheMenuPiecesInTheirColours) {
     }
     const Testing::Capture* shot = run.StopShot();
     ASSERT_NE(shot, nullptr) << run.log;
-    if (const char* dir = std::getenv("NORVANE_SHOT_DIR")) {
-        const std::string path = std::string(dir) + "/menu-library-pieces.png";
-        EXPECT_NE(stbi_write_png(path.c_str(), shot->width, shot->height, 3, shot->rgb.data(), shot->width * 3), 0)
-            << path;
-    }
+    Testing::KeepShot(*shot, "menu-library-pieces.png");
     const Rgb white = Stored(255, 255, 255);
     // The warped backdrop: squares of 80 x 60 in two greys (RGBA16 0x8C63 and 0x4211), each point
     // pulled left by y / 60 pixels, so that at y 470 the edge at x 560 lies near 552.

@@ -27,14 +27,10 @@ constexpr uint64_t kRoundShot = 2400;
 constexpr int kGoal = 5;
 
 // A colour of the synthetic sprites as the 16-bit texel keeps it.
-int Texel(int v) {
-    const int five = v >> 3;
-    return (five << 3) | (five >> 2);
-}
+constexpr auto Texel = Testing::Stored5;
 
 bool Near(const Rgb& c, const Rgb& want, int tolerance = 8) {
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
-           std::abs(c.b - want.b) <= tolerance;
+    return Testing::ColourNear(c, want, tolerance);
 }
 
 TEST(HubBoardScreen, TheFirstRoundShowsEachPlayersTokensOnHisPanel) {

@@ -29,10 +29,7 @@ constexpr uint64_t kControllerShot = 700;
 constexpr uint64_t kSelectShot = 1600;
 
 // A colour of the synthetic sprites as the 16-bit texel keeps it.
-int Texel(int v) {
-    const int five = v >> 3;
-    return (five << 3) | (five >> 2);
-}
+constexpr auto Texel = Testing::Stored5;
 
 // Card face g of sprite file 370 is (80 + 10 g, 80 + 10 g, 200), times the card's grey.
 Rgb Face(int g, int grey) {

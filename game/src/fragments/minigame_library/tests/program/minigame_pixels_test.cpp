@@ -5,7 +5,6 @@
 // scales and the white safe frame. With NORVANE_SHOT_DIR set, the picture is written there as
 // minigame-library-strips-markers-digits.png.
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -60,9 +59,7 @@ SynthCart::Cart LibraryImage() {
 }
 
 void ExpectNear(const Rgb& got, const Rgb& want, const std::string& what, int tolerance = 12) {
-    EXPECT_NEAR(got.r, want.r, tolerance) << what;
-    EXPECT_NEAR(got.g, want.g, tolerance) << what;
-    EXPECT_NEAR(got.b, want.b, tolerance) << what;
+    Testing::ExpectColourNear(got, want, what, tolerance);
 }
 
 TEST(MiniGameLibraryProgram, StripsMarkersDigitsDarkeningAndTheSafeFrame) {
@@ -77,11 +74,7 @@ TEST(MiniGameLibraryProgram, StripsMarkersDigitsDarkeningAndTheSafeFrame) {
     }
     const Testing::Capture* shot = run.StopShot();
     ASSERT_NE(shot, nullptr) << run.log;
-    if (const char* dir = std::getenv("NORVANE_SHOT_DIR")) {
-        const std::string path = std::string(dir) + "/minigame-library-strips-markers-digits.png";
-        EXPECT_NE(stbi_write_png(path.c_str(), shot->width, shot->height, 3, shot->rgb.data(), shot->width * 3), 0)
-            << path;
-    }
+    Testing::KeepShot(*shot, "minigame-library-strips-markers-digits.png");
     const Rgb background = Darkened({41, 41, 41});
     ExpectNear(Testing::PixelAt(*shot, 150, 120), background, "the darkened background");
     // The strip sprite: its centre at (160 + x, 120 - y), every row in place, the rows on both

@@ -4,7 +4,6 @@
 // and the round clear scene's sprite intro as its sprites close in. Each run is a process of its own under a display of
 // its own; with NORVANE_SHOT_DIR set, the pictures are written there.
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include <cstdlib>
 #include <string>
@@ -12,7 +11,7 @@
 
 #include "synth_cart/Areas.h"
 #include "synth_cart/Formats.h"
-#include "testing/SyntheticCartRun.h"
+#include "testing/ProgramShots.h"
 
 #ifndef NORVANE_SCENES_DEMO
 #error "NORVANE_SCENES_DEMO must name the program under test"
@@ -41,26 +40,8 @@ SynthCart::Cart ScenesImage() {
     return cart;
 }
 
-void Keep(const Testing::Capture& shot, const char* name) {
-    if (const char* dir = std::getenv("NORVANE_SHOT_DIR")) {
-        const std::string path = std::string(dir) + "/" + name;
-        EXPECT_NE(stbi_write_png(path.c_str(), shot.width, shot.height, 3, shot.rgb.data(), shot.width * 3), 0)
-            << path;
-    }
-}
-
-std::vector<const Testing::Capture*> Stops(const Testing::ProgramRun& run) {
-    std::vector<const Testing::Capture*> stops;
-    for (const Testing::Capture& c : run.captures) {
-        if (c.name.rfind("stop_", 0) == 0) stops.push_back(&c);
-    }
-    return stops;
-}
-
 void ExpectNear(const Rgb& got, const SynthCart::Rgb& want, const char* what) {
-    EXPECT_NEAR(got.r, want.r, 24) << what;
-    EXPECT_NEAR(got.g, want.g, 24) << what;
-    EXPECT_NEAR(got.b, want.b, 24) << what;
+    Testing::ExpectColourNear(got, want, what, 24);
 }
 
 bool Black(const Rgb& c) {
@@ -76,10 +57,10 @@ TEST(ScenesProgram, TheRelearnSceneShowsItsBackgroundAndCaptionBox) {
     for (const char* prefix : {"[gfx]", "[rom]", "[dma", "[geo]"}) {
         EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
     }
-    const auto stops = Stops(run);
+    const auto stops = Testing::StopShots(run);
     ASSERT_EQ(stops.size(), 1u) << run.log;
     const Testing::Capture& shot = *stops[0];
-    Keep(shot, "relearn-scene-creature-phase.png");
+    Testing::KeepShot(shot, "relearn-scene-creature-phase.png");
     // The box's translucent fill (0, 0, 60) over its centre, the background outside it.
     ExpectNear(At(shot, 320, 2 * SynthCart::kScenesCaptionTop + 64), {0, 0, 60}, "the caption box's fill");
     const Rgb background = At(shot, 320, 40);
@@ -97,10 +78,10 @@ TEST(ScenesProgram, TheRoundClearSceneShowsItsSpriteIntro) {
     for (const char* prefix : {"[gfx]", "[rom]", "[dma", "[geo]"}) {
         EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
     }
-    const auto stops = Stops(run);
+    const auto stops = Testing::StopShots(run);
     ASSERT_EQ(stops.size(), 1u) << run.log;
     const Testing::Capture& shot = *stops[0];
-    Keep(shot, "round-clear-sprite-intro.png");
+    Testing::KeepShot(shot, "round-clear-sprite-intro.png");
     // The sprites close in on the meeting point leaving trails (the screen is not cleared): the
     // trails of sprites 2 and 3 down and up the middle, the meeting point itself not yet reached
     // and the sides black.

@@ -23,6 +23,7 @@
 #include "data/save_format/save_format.h"
 #include "synth_cart/Academy.h"
 #include "synth_cart/Areas.h"
+#include "testing/AcademyProgramShots.h"
 #include "testing/ProgramShots.h"
 
 #if !defined(NORVANE_EXE) || !defined(NORVANE_ACADEMY_GAME)
@@ -37,24 +38,7 @@ constexpr auto At = Testing::ScreenPixel;
 
 const std::vector<std::string> kAreas = {"fragments", "graphics-tables", "front-end", "academy", "quiz", "game-font"};
 
-// The csr0 cursor's middle once the panel is in place (the left entry is highlighted).
-constexpr int kCursorX = SynthCart::kAcademyCursorX[0] + 12;
-constexpr int kCursorY = SynthCart::kAcademyPanelY + 140 + 12;
-
-bool EntranceInPlace(const Testing::Capture& c) {
-    return ColourNear(At(c, kCursorX, kCursorY), SynthCart::kAcademyCursorRgb, 40);
-}
-
-// The frame of the first picture with the entrance in place, or 0.
-uint64_t InPlaceFrame(const Testing::ProgramRun& run, uint64_t from, uint64_t to) {
-    for (uint64_t f = from; f < to; f++) {
-        const Testing::Capture* shot = Testing::FirstShot(run, f, f + 1);
-        if (shot != nullptr && EntranceInPlace(*shot)) {
-            return f;
-        }
-    }
-    return 0;
-}
+using Testing::AcademyEntranceInPlace;
 
 // A flash file that was never written: every byte erased.
 std::string BlankSave() {
@@ -87,7 +71,7 @@ TEST(AcademyProgram, TheEntranceSlidesInTakesInputAndBLeavesToTheFrontEnd) {
     const Testing::ProgramRunOptions look = LookOptions();
     const Testing::ProgramRun first = Testing::RunProgramOnSyntheticCart(kAreas, 400, look);
     ASSERT_FALSE(first.timed_out) << first.log;
-    const uint64_t in_place = InPlaceFrame(first, 20, 400);
+    const uint64_t in_place = Testing::AcademyEntranceFrame(first, 20, 400);
     ASSERT_GT(in_place, 0u) << first.log;
     // Before it the panel is still sliding: the cursor's place shows the background.
     const Testing::Capture* sliding = nullptr;
@@ -98,7 +82,7 @@ TEST(AcademyProgram, TheEntranceSlidesInTakesInputAndBLeavesToTheFrontEnd) {
         }
     }
     ASSERT_NE(sliding, nullptr);
-    EXPECT_FALSE(EntranceInPlace(*sliding));
+    EXPECT_FALSE(AcademyEntranceInPlace(*sliding));
     Testing::KeepShot(*sliding, "academy-entrance-sliding.png");
     const Testing::Capture* entrance = Testing::FirstShot(first, in_place, in_place + 1);
     Testing::KeepShot(*entrance, "academy-entrance-in-place.png");
@@ -123,7 +107,7 @@ TEST(AcademyProgram, TheEntranceSlidesInTakesInputAndBLeavesToTheFrontEnd) {
     uint64_t last = 0;
     for (uint64_t f = in_place; f < in_place + 200; f++) {
         const Testing::Capture* shot = Testing::FirstShot(run, f, f + 1);
-        if (shot != nullptr && EntranceInPlace(*shot)) {
+        if (shot != nullptr && AcademyEntranceInPlace(*shot)) {
             last = f;
         }
     }
@@ -166,7 +150,7 @@ TEST(AcademyProgram, TheScreensFromTheBoardThroughALessonQuizToTheShelf) {
     const Testing::ProgramRunOptions look = LookOptions();
     const Testing::ProgramRun first = Testing::RunProgramOnSyntheticCart(kAreas, 400, look);
     ASSERT_FALSE(first.timed_out) << first.log;
-    const uint64_t t = InPlaceFrame(first, 20, 400);
+    const uint64_t t = Testing::AcademyEntranceFrame(first, 20, 400);
     ASSERT_GT(t, 0u) << first.log;
 
     Testing::ProgramRunOptions o = look;
@@ -250,7 +234,7 @@ TEST(AcademyProgram, TheSpeciesListItsPageAndBackToTheSameCard) {
     const Testing::ProgramRunOptions look = LookOptions();
     const Testing::ProgramRun first = Testing::RunProgramOnSyntheticCart(kAreas, 400, look);
     ASSERT_FALSE(first.timed_out) << first.log;
-    const uint64_t t = InPlaceFrame(first, 20, 400);
+    const uint64_t t = Testing::AcademyEntranceFrame(first, 20, 400);
     ASSERT_GT(t, 0u) << first.log;
 
     Testing::ProgramRunOptions o = look;

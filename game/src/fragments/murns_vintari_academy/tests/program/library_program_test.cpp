@@ -17,6 +17,7 @@
 
 #include "synth_cart/Academy.h"
 #include "synth_cart/Areas.h"
+#include "testing/AcademyProgramShots.h"
 #include "testing/ProgramShots.h"
 
 #ifndef NORVANE_ACADEMY_GAME
@@ -31,12 +32,6 @@ constexpr auto At = Testing::ScreenPixel;
 
 const std::vector<std::string> kAreas = {"fragments", "graphics-tables", "front-end", "species-tables",
                                          "species-order", "academy", "game-font"};
-
-// The csr0 cursor's middle once the entrance's panel is in place.
-bool EntranceInPlace(const Testing::Capture& c) {
-    return ColourNear(At(c, SynthCart::kAcademyCursorX[0] + 12, SynthCart::kAcademyPanelY + 152),
-                SynthCart::kAcademyCursorRgb, 40);
-}
 
 struct Press {
     uint64_t at;
@@ -54,13 +49,7 @@ Testing::ProgramRunOptions AcademyRun(uint64_t* entrance_frame) {
     look.shots = Testing::EveryFrame(20, 400, 2);
     look.pads = {{399, 1, 0}};
     const Testing::ProgramRun first = Testing::RunProgramOnSyntheticCart(kAreas, 400, look);
-    *entrance_frame = 0;
-    for (uint64_t f = 20; f < 400 && !first.timed_out && *entrance_frame == 0; f++) {
-        const Testing::Capture* shot = Testing::FirstShot(first, f, f + 1);
-        if (shot != nullptr && EntranceInPlace(*shot)) {
-            *entrance_frame = f;
-        }
-    }
+    *entrance_frame = first.timed_out ? 0 : Testing::AcademyEntranceFrame(first, 20, 400);
     look.limit = std::chrono::milliseconds(180000);
     look.pads.clear();
     look.shots.clear();

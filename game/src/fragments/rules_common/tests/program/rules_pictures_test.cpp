@@ -4,14 +4,12 @@
 // pixels. With NORVANE_SHOT_DIR set, the pictures are written there as PNGs.
 #include <gtest/gtest.h>
 
-#include <stb_image_write.h>
-
 #include <cstdio>
 #include <string>
 
 #include "libultra/os_cont.h"
 #include "synth_cart/Areas.h"
-#include "testing/SyntheticCartRun.h"
+#include "testing/ProgramShots.h"
 
 #ifndef NORVANE_RULES_DEMO
 #error "NORVANE_RULES_DEMO must name the program under test"
@@ -19,9 +17,7 @@
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using Testing::Rgb;
 
 struct Picture {
     Testing::ProgramRun run;
@@ -29,9 +25,7 @@ struct Picture {
     bool taken = false;
     // The 640 x 480 screen's pixel (x, y) in the picture.
     Rgb At(int x, int y) const {
-        const size_t px = size_t(x) * size_t(shot.width) / 640, py = size_t(y) * size_t(shot.height) / 480;
-        const uint8_t* p = &shot.rgb[(py * size_t(shot.width) + px) * 3];
-        return {p[0], p[1], p[2]};
+        return Testing::ScreenPixel(shot, x, y);
     }
 };
 
@@ -47,18 +41,13 @@ Picture Take(const char* screen, const std::vector<Testing::PadRow>& pads, uint6
     if (const Testing::Capture* stop = p.run.StopShot()) {
         p.shot = *stop;
         p.taken = true;
-        if (const char* dir = std::getenv("NORVANE_SHOT_DIR")) {
-            const std::string path = std::string(dir) + "/" + name;
-            stbi_write_png(path.c_str(), p.shot.width, p.shot.height, 3, p.shot.rgb.data(), p.shot.width * 3);
-        }
+        Testing::KeepShot(p.shot, name);
     }
     return p;
 }
 
 void ExpectNear(const Rgb& got, const SynthCart::RuleScreenColour& want, const char* what) {
-    EXPECT_NEAR(got.r, want.r, 16) << what;
-    EXPECT_NEAR(got.g, want.g, 16) << what;
-    EXPECT_NEAR(got.b, want.b, 16) << what;
+    Testing::ExpectColourNear(got, Rgb{want.r, want.g, want.b}, what, 16);
 }
 
 // These images carry no font (its bytes would overlap the ROM table), so texts draw nothing; the

@@ -16,6 +16,7 @@
 #include "data/save_format/save_format.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Quiz.h"
+#include "testing/AcademyProgramShots.h"
 #include "testing/ProgramShots.h"
 
 #if !defined(NORVANE_ACADEMY_GAME)
@@ -31,12 +32,6 @@ constexpr auto At = Testing::ScreenPixel;
 const std::vector<std::string> kAreas = {"fragments", "graphics-tables", "front-end", "academy", "quiz", "game-font"};
 
 constexpr uint16_t kA = 0x8000, kB = 0x4000, kRight = 0x0100, kCUp = 0x0008;
-
-// The entrance's cursor once its panel stands in place.
-bool EntranceInPlace(const Testing::Capture& c) {
-    return ColourNear(At(c, SynthCart::kAcademyCursorX[0] + 12, SynthCart::kAcademyPanelY + 152),
-                SynthCart::kAcademyCursorRgb, 40);
-}
 
 std::string BlankSave() {
     return std::string(0x20000, char(0xFF));
@@ -123,11 +118,7 @@ TEST(QuizProgram, TheRankTestFromTheBoardAsksAnswersAnnouncesAndQuits) {
     look.pads = {{399, 1, 0}};
     const Testing::ProgramRun first = Testing::RunProgramOnSyntheticCart(kAreas, 400, look);
     ASSERT_FALSE(first.timed_out) << first.log;
-    uint64_t t = 0;
-    for (uint64_t f = 20; f < 400 && t == 0; f++) {
-        const Testing::Capture* shot = Testing::FirstShot(first, f, f + 1);
-        t = shot != nullptr && EntranceInPlace(*shot) ? f : 0;
-    }
+    const uint64_t t = Testing::AcademyEntranceFrame(first, 20, 400);
     ASSERT_GT(t, 0u) << first.log;
 
     Testing::ProgramRunOptions o = Options();
