@@ -523,7 +523,8 @@ void ParadeCountArea(Cart& cart);
 // ring at radius 130 on seats a quarter turn apart, the box open, the players' bits, the approach
 // step 5 and look-ahead 2; the camera words looking down on the stage; the stage layout: the ring,
 // a flat square of kSynthBoxDashRing under the camera, the first scene root and the round sign's
-// and smoke's groups; the shadow's, glow's and round sign's layouts, one display-list node each;
+// and smoke's groups; the shadow's, glow's and round sign's layouts, one display-list node each
+// (the sign's in layer 5, drawn after the models);
 // the tag heights; the displays' tables: icon places kSynthBoxDashIconX/Y, colour words and count
 // places), the page's layout 105, the background (archive 8 file 44, flat kSynthBoxDashBackground)
 // and the sprite files 307 (the shadow), 389 (icons by kind in kSynthBoxDashIcons), 390, 392 (the

@@ -88,14 +88,16 @@ void BoxDashArea(Cart& cart) {
         w.Put32(base + 0xD9A8 + 4 * k, stage[k]);
     }
     // The shadow's, glow's and round sign's graphs: one display-list node each, drawn by the game's
-    // materials.
+    // materials; the sign's in a later layer than the models', so that it is drawn over the box.
     for (uint32_t layout : {0xD18Cu, 0xD1C0u, 0xD88Cu}) {
-        const uint32_t words[] = {0x09000000, 0x05000000, 0x22000000, 0, 0x06000000, 0x01000000};
+        const uint32_t words[] = {0x09000000, 0x05000000, layout == 0xD88Cu ? 0x22050000u : 0x22000000u, 0,
+                                  0x06000000, 0x01000000};
         for (uint32_t k = 0; k < std::size(words); k++) {
             w.Put32(base + layout + 4 * k, words[k]);
         }
     }
-    // The models: each a flat square of its colour over the floor, drawn from a list in the window.
+    // The models: each a flat square of its colour over the floor, drawn from a list in the window
+    // (the prizes' colours apart from the round signs').
     struct Model {
         uint16_t file;
         int16_t half;  // the square's half side and height, in the model's units
@@ -109,8 +111,8 @@ void BoxDashArea(Cart& cart) {
         {150, 80, 40, kSynthBoxDashBox, {40, 40, 40}, 1},
         {151, 40, 40, {40, 40, 40}, {10, 10, 10}, 0},
         {216, 60, 40, {250, 210, 60}, {10, 10}, 1},
-        {209, 60, 40, {250, 250, 120}, {10, 10}, 0},
-        {213, 60, 40, {200, 200, 200}, {10, 10}, 0},
+        {209, 60, 40, {200, 120, 250}, {10, 10}, 0},
+        {213, 60, 40, {140, 90, 200}, {10, 10}, 0},
         {211, 40, 40, {250, 200, 30}, {10, 10}, 0},
         {203, 40, 20, {250, 120, 40}, {10}, 0},
         {204, 20, 20, {250, 250, 200}, {10}, 0},

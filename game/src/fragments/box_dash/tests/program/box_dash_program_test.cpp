@@ -3,8 +3,8 @@
 // pressing A now and then) to the result banner, A on the banner, down and A on the after-game
 // menu, then the mode's hub; sound on SDL's dummy driver; no "[gfx]", "[fragment] no" or
 // "[minigame]" line. And the play read back from the OpenGL picture: the background, the ring
-// under the stage's camera with the riders' creatures and the box, and the won-prize icons with
-// their coin numbers. Pictures of the page,
+// under the stage's camera with the riders' creatures and the box, the won-prize icons with their
+// coin numbers, and the round sign over the box as a round starts. Pictures of the page,
 // the banner and a play frame are kept when NORVANE_SHOT_DIR is set.
 #include <gtest/gtest.h>
 
@@ -83,6 +83,7 @@ TEST(BoxDashProgram, FiveRoundsToTheBannerThenLeave) {
 TEST(BoxDashProgram, PlayShowsTheRingUnderTheCameraAndTheIconsWithTheirCoinNumbers) {
     Testing::MiniGameProgram box_dash = BoxDash();
     box_dash.frames = 4300;  // past the coins of the last rounds, before the final count
+    box_dash.shots_every = 40;  // the round sign shows for 30 game frames as each round starts
     const Testing::MiniGameProgramRun game(box_dash);
     ASSERT_FALSE(game.Run().timed_out) << game.Run().log;
     for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[geo]", "[threads]"}) {
@@ -115,6 +116,20 @@ TEST(BoxDashProgram, PlayShowsTheRingUnderTheCameraAndTheIconsWithTheirCoinNumbe
         }
     }
     EXPECT_GE(icons, 2);
+    // The round sign over the box as a round starts, in its round's colour (drawn opaque here).
+    const Capture* sign = game.FirstPlayShot([](const Capture& shot) {
+        constexpr uint32_t kSignColours[5] = {0x96E6FF, 0xDCDCDC, 0xFFFF78, 0xE1D7FF, 0xFFB400};
+        constexpr int kArea = (440 - 200) * (380 - 100);
+        for (uint32_t c : kSignColours) {
+            const Rgb colour = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
+            if (kArea - Testing::DifferingPixels(shot, 200, 100, 440, 380, colour, 12) >= 100) {
+                return true;
+            }
+        }
+        return false;
+    });
+    ASSERT_NE(sign, nullptr) << "no round sign over the box";
+    Testing::KeepShot(*sign, "box-dash-round-sign.png");
 }
 
 }  // namespace
