@@ -44,8 +44,13 @@ inline bool ColourNear(const Rgb& got, const Rgb& want, int tolerance) {
            std::abs(got.b - want.b) <= tolerance;
 }
 
-// As above, for a colour the synthetic image was made with, as it stands there. (A template, so
-// that a colour written as a braced list still means the one above.)
+// The sum of the three channels' differences between two colours.
+inline int ColourDistance(const Rgb& a, const Rgb& b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+// As ColourNear above, for a colour the synthetic image was made with, as it stands there. (A
+// template, so that a colour written as a braced list still means the one above.)
 template <typename Colour>
     requires std::same_as<Colour, SynthCart::Rgb>
 bool ColourNear(const Rgb& got, const Colour& want, int tolerance = 24) {

@@ -29,7 +29,7 @@ Rgb Widened(uint16_t c) {
 }
 
 bool Near(const Rgb& a, const Rgb& b, int tolerance = 12) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return Testing::ColourNear(a, b, tolerance);
 }
 
 bool Yellow(const Rgb& c) {

@@ -32,7 +32,7 @@ film::Rgb8 Veiled(film::Rgb8 c, int a) {
     return {v(c.r), v(c.g), v(c.b)};
 }
 bool Near(const Rgb& p, film::Rgb8 c, int tolerance) {
-    return std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance && std::abs(p.b - c.b) <= tolerance;
+    return Testing::ColourNear(p, Rgb{c.r, c.g, c.b}, tolerance);
 }
 
 TEST(BattleFxProgram, EightCodedEffectsDrawAtOnceEachWhereItStands) {

@@ -66,7 +66,7 @@ TEST(CupSelectProgram, ShowsTheCupsAndTheCards) {
     // background.
     const Testing::Capture* cards = Testing::FirstShot(run, 270, 310, [](const Testing::Capture& c) {
         return ColourNear(At(c, SynthCart::kCupCardPlaces[3][0], SynthCart::kCupCardPlaces[3][1] + 20),
-                    SynthCart::kCupCardRgb[3], 80);
+                          SynthCart::kCupCardRgb[3], 80);
     });
     ASSERT_NE(cards, nullptr) << run.log;
     Testing::KeepShot(*cards, "cup-select-division-cards.png");

@@ -41,10 +41,6 @@ void ExpectNear(const Rgb& got, const Rgb& want, const std::string& what, int to
     Testing::ExpectColourNear(got, want, what, tolerance);
 }
 
-int Distance(const Rgb& a, const Rgb& b) {
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-}
-
 Rgb Bar(int k) {
     return {kBarColours[k][0], kBarColours[k][1], kBarColours[k][2]};
 }
@@ -83,7 +79,7 @@ TEST(MiniGamePagesProgram, PageCountdownPauseOverTheDarkenedPageAndTheBanner) {
     ExpectNear(Testing::PixelAt(page, 300, 220), background, "the background");
 
     // The countdown's digit over the page's centre.
-    EXPECT_GT(Distance(Testing::PixelAt(countdown, 160, 120), Testing::PixelAt(page, 160, 120)), 60)
+    EXPECT_GT(Testing::ColourDistance(Testing::PixelAt(countdown, 160, 120), Testing::PixelAt(page, 160, 120)), 60)
         << "the digit at the centre: " << Text(Testing::PixelAt(countdown, 160, 120));
     ExpectNear(Testing::PixelAt(countdown, bar_x, float(kBarY + 6)), Bar(0), "the page under the countdown");
 
@@ -96,7 +92,7 @@ TEST(MiniGamePagesProgram, PageCountdownPauseOverTheDarkenedPageAndTheBanner) {
     // The third entry's mark lit (yellow, on top of the darkening), the second's not drawn.
     const Rgb lit = Testing::PixelAt(pause, 110, 136), unlit = Testing::PixelAt(pause, 110, 112);
     ExpectNear(lit, {255, 255, 0}, "the third mark");
-    EXPECT_GT(Distance(lit, unlit), 200) << Text(unlit);
+    EXPECT_GT(Testing::ColourDistance(lit, unlit), 200) << Text(unlit);
 
     // The banner landed at its place (its bar in the layout's colour from y 60) with the stamp's
     // white caption in front, over the cleared screen.

@@ -93,7 +93,7 @@ TEST(AcademyPixels, AFrameThenPatchesOnly) {
     for (const Testing::Capture* c : still) {
         EXPECT_TRUE(ColourNear(At(*c, px, py), SynthCart::kAcademyEyeRgb, 40)) << c->name;
         EXPECT_TRUE(ColourNear(At(*c, SynthCart::kAcademyPatch[0] + 1, SynthCart::kAcademyPatch[1] + 1),
-                         Background(SynthCart::kAcademyPatch[1] + 1), 30))
+                               Background(SynthCart::kAcademyPatch[1] + 1), 30))
             << c->name;
     }
 }

@@ -71,7 +71,7 @@ bool ThreeDigitEntry(const Testing::Capture& c) {
 }
 bool QuestionTyped(const Testing::Capture& c) {
     return ColourNear(At(c, SynthCart::kQuizQuestionBox[0] + 5, SynthCart::kQuizQuestionBox[1] + 10),
-                SynthCart::Rgb{255, 255, 255}, 40);
+                      SynthCart::Rgb{255, 255, 255}, 40);
 }
 // Pixels of row i of the choices (box, button, text and mark) that differ from the same place of
 // a picture without choices.
@@ -80,7 +80,7 @@ int ChoiceRowChanges(const Testing::Capture& c, const Testing::Capture& without,
     for (int y = 150 + 36 * i; y < 150 + 36 * i + 28; y += 2) {
         for (int x = x0; x < x1; x += 2) {
             const Rgb a = At(c, x, y), b = At(without, x, y);
-            n += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 48;
+            n += Testing::ColourDistance(a, b) > 48;
         }
     }
     return n;
@@ -192,7 +192,7 @@ TEST(QuizProgram, TheRankTestFromTheBoardAsksAnswersAnnouncesAndQuits) {
     ASSERT_GT(back, t + 1300) << run.log;
     const Testing::Capture* board = Testing::FirstShot(run, back + 20, t + kRunLength, [](const Testing::Capture& c) {
         return ColourNear(At(c, SynthCart::kAcademyBoardLeft + 130 + 50, SynthCart::kAcademyBoardTop + 14),
-                    SynthCart::Rgb{240, 230, 110}, 8);
+                          SynthCart::Rgb{240, 230, 110}, 8);
     });
     ASSERT_NE(board, nullptr) << run.log;
     Testing::KeepShot(*board, "quiz-back-on-the-board.png");
