@@ -515,7 +515,8 @@ constexpr Rgb kSynthLaneRaceNumbers[3] = {{250, 250, 250}, {60, 255, 60}, {0, 23
 // camera table, computer thresholds that aim at the answer, the digit pictures), the page's
 // layout 103, the game's eight UI scripts (question layouts 126-129 on a back of
 // kParadeQuestionBack, answers 130-131, panels 125 and 133) and sprite banks 413, 415 and 416
-// (the sliding sign, image 18, in kParadeQuestionSign).
+// (the sliding sign, image 18, in kParadeQuestionSign); the question pictures' creature models
+// (archive 6, every species a kind shows) and their rows of pose table 1 (ROM 0x4488E0).
 inline constexpr Rgb kParadeQuestionBack = {40, 170, 90};
 inline constexpr Rgb kParadeQuestionSign = {230, 120, 20};
 void ParadeCountArea(Cart& cart);

@@ -3,7 +3,7 @@
 // a few frames, the question tables of every round, computer thresholds that always aim at the
 // answer), the camera table, the initial state block, the pre-game page's layout 103, the game's
 // eight UI scripts, sprite banks 413, 415 and 416, the stage layout and the models of the stage,
-// the platforms and the players' creatures.
+// the platforms and the players' creatures, and the question pictures' creature models and poses.
 #include "game_link.h"
 #include "synth_cart/Areas.h"
 #include "synth_cart/Formats.h"
@@ -17,6 +17,9 @@ namespace {
 constexpr int kSprites = 1;
 constexpr int kUiScripts = 3;
 constexpr int kModelArchive = 12;
+constexpr int kCreatureModelArchive = 6;
+constexpr uint32_t kParadePoseTableRom = 0x4488E0;  // pose table 1
+constexpr size_t kParadePoseTableBytes = 3040;
 
 // Bank 416: the question page's back (0), the panels' backs (1, 2), the header plates (3) and
 // the sliding sign (18); bank 413 the text frames and words, bank 415 the digits.
@@ -159,6 +162,9 @@ void ParadeCountArea(Cart& cart) {
                     kParadePlatformColours[p]);
     }
     PutFlatList(w, lists + 0x140, vertices + 0x140, -250, 250, -250, 250, 300, kParadeCreature);
+    // The question pictures' creature: a floor-plane rectangle deep enough to fill the middle of a
+    // 40 x 40 portrait from the portrait camera's eye 10 degrees up.
+    PutFlatList(w, lists + 0x180, vertices + 0x180, -300, 300, -700, 700, 0, kParadePortrait);
     const Bytes image = w.Image();
     if (cart.Has("fragment59")) {
         cart.Replace("fragment59", image);
@@ -194,6 +200,14 @@ void ParadeCountArea(Cart& cart) {
     for (uint16_t file : {114, 119, 186, 205}) {
         cart.SetArchiveFile(kModelArchive, file, HaulModelFile(file, kParadeCreature, {lists + 0x140}, {}, {20, 20, 20, 20}, 4));
     }
+    // The question pictures: the creature model (archive 6) of every species a kind shows, and
+    // their rows of pose table 1 (scale 1.0, no turn, offset or pose frame).
+    Bytes poses(kParadePoseTableBytes, 0);
+    for (uint16_t species : kParadePictureSpecies) {
+        cart.SetArchiveFile(kCreatureModelArchive, species, HaulModelFile(species, kParadePortrait, {lists + 0x180}, {}, {10}, 0));
+        PutBe16(poses, 12 * (species - 1u), 100);
+    }
+    cart.Place(kParadePoseTableRom, poses, "portrait-poses-1");
 }
 
 }  // namespace SynthCart

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <vector>
 
 #include "synth_cart/Areas.h"
 #include "synth_cart/ParadeCount.h"
@@ -71,6 +73,40 @@ bool DigitOnEveryPlatform(const Testing::Capture& shot) {
     return true;
 }
 
+// The question page's pictures: layout L (0-2) shows L + 1 portraits of 40 x 40 at the game's
+// places below. In each, the species' creature (a flat rectangle in the portrait colour) fills the
+// middle, and the image's top left corner is its clear colour, which lets the page show through.
+constexpr int kPictureX[3][3] = {{140}, {101, 179}, {62, 140, 218}};
+constexpr int kPictureY = 111;
+
+// Whether a picture of the portrait colour is drawn at the game's place x (the middle of its
+// 40 x 40), with its top left corner clear.
+bool PictureAt(const Testing::Capture& shot, int x) {
+    const int left = 2 * x, top = 2 * kPictureY;
+    return Near(Testing::ScreenPixel(shot, left + 40, top + 40), SynthCart::kParadePortrait) &&
+           !Near(Testing::ScreenPixel(shot, left + 3, top + 3), SynthCart::kParadePortrait);
+}
+
+// The layout whose every picture shows its creature while no other layout's place shows one; -1
+// when none.
+int PicturesShown(const Testing::Capture& shot) {
+    for (int layout = 0; layout < 3; layout++) {
+        bool match = true;
+        for (int other = 0; other < 3 && match; other++) {
+            for (int slot = 0; slot <= other && match; slot++) {
+                const int x = kPictureX[other][slot];
+                const bool mine = std::find(std::begin(kPictureX[layout]), std::begin(kPictureX[layout]) + layout + 1,
+                                            x) != std::begin(kPictureX[layout]) + layout + 1;
+                match = PictureAt(shot, x) == mine;
+            }
+        }
+        if (match) {
+            return layout;
+        }
+    }
+    return -1;
+}
+
 TEST(ParadeCountProgram, FiveRoundsToTheBannerThenLeave) {
     // A every 80 retraces (counts in play, the banner's A once it takes it), each followed by down.
     const Testing::MiniGameProgramRun game(
@@ -128,6 +164,53 @@ TEST(ParadeCountProgram, TheStageThenTheFirstQuestionPageWithItsSign) {
     // Left of the sign, the back again.
     Testing::ExpectColourNear(Testing::ScreenPixel(*sign, 130, 168), {40, 170, 90}, "back left of the sign", 12);
     Testing::KeepShot(*sign, "parade-count-question-page.png");
+}
+
+// The question pages of the five rounds, read every 20 frames: once its portraits are rendered,
+// each page with pictures shows the species' creature at every place of its layout and none at
+// the other layouts' places, and holds that layout while it is up. Rounds 0-3 have pictures
+// (round 4's layout shows none); on the synthetic tables rounds 0-2 ask with one picture and
+// round 3 with three.
+TEST(ParadeCountProgram, TheQuestionPagesShowTheirKindsPictures) {
+    Testing::ProgramRunOptions o = Testing::MiniGameProgramOptions(7);
+    o.limit = std::chrono::milliseconds(280000);
+    o.pads = {{kStartAt, 1, kStart}, {kStartAt + 4, 1, 0}};
+    constexpr uint64_t kUntil = 4800;
+    for (uint64_t f = kStartAt + 100; f < kUntil; f += 20) {
+        o.shots.push_back(f);
+    }
+    const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
+        {"graphics-tables", "minigame-library", "minigame-pages", "parade-count", "fragments"}, kUntil, o);
+    ASSERT_FALSE(run.timed_out) << run.log;
+    for (const char* prefix : {"[gfx]", "[minigame]", "[geo]", "[fragment] no"}) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+    // The pages with pictures, each a run of consecutive pictures of one layout.
+    struct Page {
+        int layout;
+        const Testing::Capture* shot;
+    };
+    std::vector<Page> pages;
+    bool on_page = false;
+    for (const Testing::Capture& c : run.captures) {
+        if (c.name.rfind("stop_", 0) != 0) {
+            continue;
+        }
+        const int layout = PicturesShown(c);
+        if (layout >= 0 && !on_page) {
+            pages.push_back({layout, &c});
+        } else if (layout >= 0) {
+            EXPECT_EQ(layout, pages.back().layout) << c.name << ": the page's pictures changed";
+        }
+        on_page = layout >= 0;
+    }
+    ASSERT_EQ(pages.size(), 4u) << "question pages with their pictures:\n" << run.log;
+    for (size_t r = 0; r < 3; r++) {
+        EXPECT_EQ(pages[r].layout, 0) << "round " << r;
+    }
+    EXPECT_EQ(pages[3].layout, 2) << "round 3";
+    Testing::KeepShot(*pages[0].shot, "parade-count-question-one-picture.png");
+    Testing::KeepShot(*pages[3].shot, "parade-count-question-three-pictures.png");
 }
 
 // Game 7's candidates are kinds 7, 13 and 1 (the library area's rule): kinds 7 and 13 made species
