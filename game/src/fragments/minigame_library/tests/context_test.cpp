@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "fragments/minigame_library/mg_context.h"
@@ -204,6 +205,27 @@ TEST_F(MgContextTest, ResetDemoAndTheLoadedFlag) {
     TheFakes().cart.List(0x20, 0, 0).clear();
     MgCtx_LoadCreatures(&c_, 1, 1);
     EXPECT_EQ(Entry(0, 0).list_index, 1) << "loaded once: kept";
+}
+
+// The mode's start resets the context, not the ports' entries: a game reached straight from it
+// (the boot scene's mini-game) gives a human his port's entry as the program started it, species 0,
+// while a computer player takes the default; once the hub's creature load has run (no cartridge),
+// the human takes his kind's default creature too.
+TEST_F(MgContextTest, AHumansEntryHoldsACreatureOnceTheHubHasLoadedThem) {
+    auto fresh = std::make_unique<MgContext>();
+    MgCtx_Reset(fresh.get());
+    MgCtx_ChooseCreatures(fresh.get(), 1);
+    const MgCreatureEntry* human = fresh->game_entry[0][7];
+    ASSERT_GE(human, &fresh->slots[0].entries[0]);
+    ASSERT_LT(human, &fresh->slots[0].entries[18]);
+    EXPECT_EQ(human->creature.species, 0);
+    EXPECT_NE(fresh->game_entry[1][7]->creature.species, 0) << "a computer player's default";
+    MgCtx_LoadCreatures(fresh.get(), 1, 1);
+    human = fresh->game_entry[0][7];
+    const auto kind = int32_t(human - &fresh->slots[0].entries[0]);
+    EXPECT_EQ(human->list_index, 0);
+    EXPECT_NE(human->creature.species, 0);
+    EXPECT_EQ(human->creature.species, MgCtx_KindSpecies(kind));
 }
 
 // Resuming the watch polls the slots four rounds and reverts a port whose cartridge changed;
