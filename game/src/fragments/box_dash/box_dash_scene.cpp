@@ -62,15 +62,7 @@ void BoxDash_BuildScene() {
     }
     // The library's scene root (the tags) has no place in the window: it is drawn right after the
     // first scene root (the puffs).
-    if (LinkNode* first = MgGraph_FindLinkTo(stage, &gSceneRoot1)) {
-        g_library_link = {};
-        LinkNode* library = GraphNode_InitLink(nullptr, &g_library_link, &gMgSceneRoot);
-        GraphNode* next = first->node.next;
-        library->node.prev = &first->node;
-        library->node.next = next;
-        next->prev = &library->node;
-        first->node.next = &library->node;
-    }
+    MgGraph_LinkBeside(stage, &gSceneRoot1, &g_library_link, &gMgSceneRoot);
     gBoxDash.stage = stage;
 }
 

@@ -67,21 +67,6 @@ void Follow(ModelObject& m, const DropCatchObject& o, int32_t slot) {
     m.scale = {o.scale, o.scale, o.scale};
 }
 
-// The library's scene root has no place in the window: the scene draws it right after the first
-// scene root, through a link of its own put beside the layout's.
-void LinkLibraryRoot(DropCatchScene& g) {
-    LinkNode* first = g.root != nullptr ? MgGraph_FindLinkTo(g.root, &gSceneRoot1) : nullptr;
-    if (first == nullptr) {
-        return;
-    }
-    LinkNode* library = GraphNode_InitLink(nullptr, &g.libraryLink, &gMgSceneRoot);
-    GraphNode* next = first->node.next;
-    library->node.prev = &first->node;
-    library->node.next = next;
-    next->prev = &library->node;
-    first->node.next = &library->node;
-}
-
 }  // namespace
 
 void DropCatch_BuildScene() {
@@ -98,7 +83,9 @@ void DropCatch_BuildScene() {
         g.piece = MgGraph_BuildFirstGeo(arena, kPieceFile);
         Heap_TrimArena(arena);
     }
-    LinkLibraryRoot(g);
+    // The library's scene root has no place in the window: the scene draws it right after the
+    // first scene root, through a link of its own put beside the layout's.
+    MgGraph_LinkBeside(g.root, &gSceneRoot1, &g.libraryLink, &gMgSceneRoot);
     for (int32_t slot = 0; slot < 4; slot++) {
         ModelArchive_LoadFile(kCreatureFile);
         HeapArena* arena = MgGraph_NewFreeArena();

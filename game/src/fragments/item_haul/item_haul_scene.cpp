@@ -200,14 +200,7 @@ void ItemHaul_BuildScene() {
         }
         // The library's scene root has no place in the window: the stage draws it beside the
         // first scene root.
-        if (LinkNode* first = MgGraph_FindLinkTo(g.stage, &gSceneRoot1)) {
-            LinkNode* library = GraphNode_InitLink(nullptr, &g.libraryLink, &gMgSceneRoot);
-            GraphNode* next = first->node.next;
-            library->node.prev = &first->node;
-            library->node.next = next;
-            next->prev = &library->node;
-            first->node.next = &library->node;
-        }
+        MgGraph_LinkBeside(g.stage, &gSceneRoot1, &g.libraryLink, &gMgSceneRoot);
     }
     MgGraph_SetListCallback(g.shadow, ItemHaul_DrawShadowMaterial);
     MgGraph_SetListCallback(g.fullMark, ItemHaul_DrawFullMarkMaterial);
