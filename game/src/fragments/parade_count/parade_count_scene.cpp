@@ -136,23 +136,11 @@ void ParadeCount_BuildScene(GraphNode* group) {
         }
         // The game's own group (the parade, the stage models, the pulsing marks) has no place in
         // the window: the stage draws it beside the first scene root.
-        if (LinkNode* first = MgGraph_FindLinkTo(g.stage, &gSceneRoot1); first != nullptr && group != nullptr) {
-            LinkNode* own = GraphNode_InitLink(nullptr, &g.group_link, group);
-            GraphNode* next = first->node.next;
-            own->node.prev = &first->node;
-            own->node.next = next;
-            next->prev = &own->node;
-            first->node.next = &own->node;
+        if (group != nullptr) {
+            MgGraph_LinkBeside(g.stage, &gSceneRoot1, &g.group_link, group);
         }
         // So is the library's scene root, where the player tags hang.
-        if (LinkNode* first = MgGraph_FindLinkTo(g.stage, &gSceneRoot1); first != nullptr) {
-            LinkNode* library = GraphNode_InitLink(nullptr, &g.library_link, &gMgSceneRoot);
-            GraphNode* next = first->node.next;
-            library->node.prev = &first->node;
-            library->node.next = next;
-            next->prev = &library->node;
-            first->node.next = &library->node;
-        }
+        MgGraph_LinkBeside(g.stage, &gSceneRoot1, &g.library_link, &gMgSceneRoot);
     }
     for (int32_t k = 0; k < 3; k++) {
         ModelObject& o = *Scene_AddObjectTo(&gParadeStageObjects[k], group);
