@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <initializer_list>
 #include <iterator>
 #include <vector>
 
@@ -18,6 +20,26 @@ namespace {
 
 constexpr uint16_t kStart = Testing::MiniGameProgram::kStart;
 constexpr uint64_t kStartAt = Testing::MiniGameProgram::kStartAt;
+
+// The game started from its page (START at kStartAt), with a picture every `every` retraces from
+// 100 after START to `until`.
+Testing::ProgramRunOptions StartedGame(uint64_t until, uint64_t every, int limit_ms) {
+    Testing::ProgramRunOptions o = Testing::MiniGameProgramOptions(7);
+    o.limit = std::chrono::milliseconds(limit_ms);
+    o.pads = {{kStartAt, 1, kStart}, {kStartAt + 4, 1, 0}};
+    for (uint64_t f = kStartAt + 100; f < until; f += every) {
+        o.shots.push_back(f);
+    }
+    return o;
+}
+
+// A run that ended at its quit retrace with no line of any of `prefixes`.
+void ExpectQuietRun(const Testing::ProgramRun& run, std::initializer_list<const char*> prefixes) {
+    ASSERT_FALSE(run.timed_out) << run.log;
+    for (const char* prefix : prefixes) {
+        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
+    }
+}
 
 bool Near(const Testing::Rgb& c, const SynthCart::Rgb& want) {
     return std::abs(c.r - want.r) <= 12 && std::abs(c.g - want.g) <= 12 && std::abs(c.b - want.b) <= 12;
@@ -128,19 +150,11 @@ TEST(ParadeCountProgram, FiveRoundsToTheBannerThenLeave) {
 // the first question page through its UI tree: the layout's back all over, and the sign that
 // slides in from the right holding at x 73 on question frames 36-59.
 TEST(ParadeCountProgram, TheStageThenTheFirstQuestionPageWithItsSign) {
-    Testing::ProgramRunOptions o = Testing::MiniGameProgramOptions(7);
-    o.limit = std::chrono::milliseconds(200000);
-    o.pads = {{kStartAt, 1, kStart}, {kStartAt + 4, 1, 0}};
     constexpr uint64_t kUntil = 1600;
-    for (uint64_t f = kStartAt + 100; f < kUntil; f += 4) {
-        o.shots.push_back(f);
-    }
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
-        {"graphics-tables", "minigame-library", "minigame-pages", "parade-count", "fragments"}, kUntil, o);
-    ASSERT_FALSE(run.timed_out) << run.log;
-    for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[ui]", "[fragment] no"}) {
-        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
-    }
+        {"graphics-tables", "minigame-library", "minigame-pages", "parade-count", "fragments"}, kUntil,
+        StartedGame(kUntil, 4, 200000));
+    ASSERT_NO_FATAL_FAILURE(ExpectQuietRun(run, {"[gfx]", "[minigame]", "[resolve]", "[ui]", "[fragment] no"}));
     const auto near = Near;
     const Testing::Capture* stage =
         Testing::FirstShot(run, kStartAt, kUntil, [](const Testing::Capture& c) { return PlatformRow(c) >= 0; });
@@ -172,19 +186,11 @@ TEST(ParadeCountProgram, TheStageThenTheFirstQuestionPageWithItsSign) {
 // (round 4's layout shows none); on the synthetic tables rounds 0-2 ask with one picture and
 // round 3 with three.
 TEST(ParadeCountProgram, TheQuestionPagesShowTheirKindsPictures) {
-    Testing::ProgramRunOptions o = Testing::MiniGameProgramOptions(7);
-    o.limit = std::chrono::milliseconds(280000);
-    o.pads = {{kStartAt, 1, kStart}, {kStartAt + 4, 1, 0}};
     constexpr uint64_t kUntil = 4800;
-    for (uint64_t f = kStartAt + 100; f < kUntil; f += 20) {
-        o.shots.push_back(f);
-    }
     const Testing::ProgramRun run = Testing::RunProgramOnSyntheticCart(
-        {"graphics-tables", "minigame-library", "minigame-pages", "parade-count", "fragments"}, kUntil, o);
-    ASSERT_FALSE(run.timed_out) << run.log;
-    for (const char* prefix : {"[gfx]", "[minigame]", "[geo]", "[fragment] no"}) {
-        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
-    }
+        {"graphics-tables", "minigame-library", "minigame-pages", "parade-count", "fragments"}, kUntil,
+        StartedGame(kUntil, 20, 280000));
+    ASSERT_NO_FATAL_FAILURE(ExpectQuietRun(run, {"[gfx]", "[minigame]", "[geo]", "[fragment] no"}));
     // The pages with pictures, each a run of consecutive pictures of one layout.
     struct Page {
         int layout;
@@ -226,18 +232,9 @@ TEST(ParadeCountProgram, ThePlayersCreaturesStandOnTheirPlatforms) {
     library.library.Put8(0x87F113D0 + 13, 173);
     SynthCart::PlaceMiniGameLibrary(cart, library);
     cart.Finish();
-    Testing::ProgramRunOptions o = Testing::MiniGameProgramOptions(7);
-    o.limit = std::chrono::milliseconds(200000);
-    o.pads = {{kStartAt, 1, kStart}, {kStartAt + 4, 1, 0}};
     constexpr uint64_t kUntil = 900;
-    for (uint64_t f = kStartAt + 100; f < kUntil; f += 8) {
-        o.shots.push_back(f);
-    }
-    const Testing::ProgramRun run = Testing::RunProgramOnCart(cart, kUntil, o);
-    ASSERT_FALSE(run.timed_out) << run.log;
-    for (const char* prefix : {"[gfx]", "[minigame]", "[resolve]", "[fragment] no"}) {
-        EXPECT_TRUE(run.Lines(prefix).empty()) << prefix << " in:\n" << run.log;
-    }
+    const Testing::ProgramRun run = Testing::RunProgramOnCart(cart, kUntil, StartedGame(kUntil, 8, 200000));
+    ASSERT_NO_FATAL_FAILURE(ExpectQuietRun(run, {"[gfx]", "[minigame]", "[resolve]", "[fragment] no"}));
     const Testing::Capture* stage = Testing::FirstShot(run, kStartAt, kUntil, [](const Testing::Capture& c) {
         int at[4];
         const int row = PlatformRow(c, at);
