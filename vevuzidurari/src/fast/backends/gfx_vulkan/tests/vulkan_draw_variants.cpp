@@ -412,9 +412,10 @@ TEST(VulkanFramebuffers, DepthClearsWaitForTheirFirstUse) {
 }
 
 // A multisampled picture drawn over in part inside a scissor: after the area is lifted, the pixels
-// outside it read back as they were once a whole pass resolves the picture again, also where it meets the picture's edges and where its sides
-// are taller than the rows the kept ring is cut into, and when the same area is drawn again over
-// a picture drawn whole in between. What is kept of the ring is far smaller than the picture.
+// outside it read back as they were once a whole pass resolves the picture again, also where it
+// meets the picture's edges and where its sides are taller than the rows the kept ring is cut
+// into, and when the same area is drawn again over a picture drawn whole in between. What is kept
+// of the ring is far smaller than the picture.
 TEST(VulkanFramebuffers, APictureDrawnInPartKeepsThePixelsAroundItsArea) {
     VkTest::AppFolder app;
     VK_TEST_HARNESS(h, 160, 120);
