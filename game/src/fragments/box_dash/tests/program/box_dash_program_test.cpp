@@ -4,10 +4,12 @@
 // menu, then the mode's hub; sound on SDL's dummy driver; no "[gfx]", "[fragment] no" or
 // "[minigame]" line. And the play read back from the OpenGL picture: the background, the ring
 // under the stage's camera with the riders' creatures and the box, the won-prize icons with their
-// coin numbers, and the round sign over the box as a round starts. Pictures of the page,
+// coin numbers, the round sign over the box as a round starts, and a dash's reaction label. Pictures of the page,
 // the banner and a play frame are kept when NORVANE_SHOT_DIR is set.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "synth_cart/Areas.h"
@@ -60,6 +62,46 @@ bool ShowsACoinNumber(const Capture& shot) {
         for (int i = 0; i < 5; i++) {
             if (IconKindAt(shot, IconMiddle(p, i)) == 2 &&
                 Testing::ColourNear(Testing::PixelAt(shot, NumberMiddle(p, i).x, NumberMiddle(p, i).y), kNumberOrange, 10)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A picture with a reaction label: the label's plate (the synthetic one is 40 x 14 game pixels of
+// white, its digits white too) as a white block of that size with no white right above or below
+// its middle, which none of the square white shadows or the glow is.
+bool ShowsAReactionLabel(const Capture& shot) {
+    const int sx = shot.width / 320, sy = shot.height / 240;
+    if (sx < 1 || sy < 1) {
+        return false;
+    }
+    const auto white = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) {
+            return false;
+        }
+        const uint8_t* p = &shot.rgb[(size_t(y) * size_t(shot.width) + size_t(x)) * 3];
+        return p[0] > 240 && p[1] > 240 && p[2] > 240;
+    };
+    const int w = 40 * sx, h = 14 * sy;
+    for (int y = 0; y + h <= shot.height; y += 2) {
+        for (int x = 0; x + w <= shot.width; x++) {
+            if (!white(x, y) || white(x - 1, y)) {
+                continue;  // a run's left end only
+            }
+            int run = 0;
+            while (white(x + run, y)) {
+                run++;
+            }
+            if (std::abs(run - w) > sx) {
+                continue;
+            }
+            bool block = !white(x + w / 2, y - 2) && !white(x + w / 2, y + h + 1);
+            for (int dy = 0; block && dy < h - 1; dy++) {
+                block = white(x, y + dy) && white(x + w - 1, y + dy) && white(x + w / 2, y + dy);
+            }
+            if (block) {
                 return true;
             }
         }
@@ -130,6 +172,10 @@ TEST(BoxDashProgram, PlayShowsTheRingUnderTheCameraAndTheIconsWithTheirCoinNumbe
     });
     ASSERT_NE(sign, nullptr) << "no round sign over the box";
     Testing::KeepShot(*sign, "box-dash-round-sign.png");
+    // A dash's reaction label at the place projected when the dash started.
+    const Capture* label = game.FirstPlayShot(ShowsAReactionLabel);
+    ASSERT_NE(label, nullptr) << "no reaction label in play";
+    Testing::KeepShot(*label, "box-dash-reaction-label.png");
 }
 
 }  // namespace
