@@ -29,6 +29,7 @@
 #include "fragments/lab_box_lists/box_lists.h"
 #include "fragments/lab_exchange/exchange.h"
 #include "fragments/lab_exchange/exchange_box_view.h"
+#include "fragments/lab_exchange/tests/exchange_side_fixture.h"
 #include "fragments/lab_exchange/exchange_share.h"
 #include "fragments/lab_box_lists/item_lists.h"
 #include "fragments/lab_growth/evolve_screen.h"
@@ -475,24 +476,7 @@ void BM_ExchangeBoxViewFrame(benchmark::State& state) {
     static BenchSprite fill, mark;
     gLabShared.fillTexture = BenchImage(fill, 16, 16);
     static std::vector<uint8_t> pictures(2 * 20 * 3200, 0x5A);
-    std::memset(gExchangeSides, 0, sizeof gExchangeSides);
-    ExchangeSide& side = gExchangeSides[0];
-    for (int list = 0; list < 2; list++) {
-        ExchangeList& l = side.lists[list];
-        l.count = list == 0 ? 6 : 20;
-        std::snprintf(l.name, sizeof l.name, "%s", list == 0 ? "PARTY" : "BOX 1");
-        for (uint32_t i = 0; i < l.count; i++) {
-            CreatureRecord& r = l.records[i];
-            r.species = uint8_t(1 + i * 7);
-            r.level = uint8_t(5 + i);
-            r.held_item = uint8_t(i % 3 == 0 ? 1 : 0);
-            r.moves[0] = 33;
-            r.hp = 10;
-            std::snprintf(r.nickname, sizeof r.nickname, "CREATURE%u", unsigned(i));
-        }
-    }
-    std::snprintf(gExchangePorts[0].trainerName, sizeof gExchangePorts[0].trainerName, "GOLD");
-    gExchangePorts[0].kind = 5;
+    FillExchangeSideForTests(true);
     static ExchangeBoxView view;
     view = ExchangeBoxView{};
     view.headerPanel = view.boxPanel = kLabNoPanel;

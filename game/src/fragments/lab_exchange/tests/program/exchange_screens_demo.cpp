@@ -16,6 +16,7 @@
 #include "fragments/lab_exchange/exchange.h"
 #include "fragments/lab_exchange/exchange_box_view.h"
 #include "fragments/lab_exchange/exchange_share.h"
+#include "fragments/lab_exchange/tests/exchange_side_fixture.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
 #include "graphics/sprite.h"
@@ -98,23 +99,7 @@ std::vector<uint8_t> g_pictures;
 
 void SetUpBoxView() {
     gExchangeTravel[0].state = 0;
-    std::memset(gExchangeSides, 0, sizeof gExchangeSides);
-    ExchangeSide& side = gExchangeSides[0];
-    for (int32_t list = 0; list < 2; list++) {
-        ExchangeList& l = side.lists[list];
-        l.count = list == 0 ? 6 : 20;
-        std::snprintf(l.name, sizeof l.name, "%s", list == 0 ? "PARTY" : "BOX 1");
-        for (uint32_t i = 0; i < l.count; i++) {
-            CreatureRecord& r = l.records[i];
-            r.species = uint8_t(1 + i * 7);
-            r.level = uint8_t(5 + i);
-            r.held_item = uint8_t(i % 3 == 0 ? 1 : 0);
-            r.moves[0] = 33;
-            r.hp = 10;
-        }
-    }
-    std::snprintf(gExchangePorts[0].trainerName, sizeof gExchangePorts[0].trainerName, "GOLD");
-    gExchangePorts[0].kind = 5;
+    FillExchangeSideForTests(false);
     g_pictures.assign(2 * 20 * 3200, 0);
     for (size_t i = 0; i < g_pictures.size(); i += 2) {
         g_pictures[i] = 0xF8;
