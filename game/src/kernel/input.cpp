@@ -248,6 +248,30 @@ InputPad* Input_GetPad(int index) {
     return &g_pads[index];
 }
 
+const InputPad& Input_ReadPad(int player) {
+    static const InputPad resting{};
+    if (player < 0 || player >= 4 || Input_PlayerPad[player] == nullptr) {
+        return resting;
+    }
+    return *Input_PlayerPad[player];
+}
+
+uint16_t Input_Held(int player) {
+    return Input_ReadPad(player).held;
+}
+
+uint16_t Input_Pressed(int player) {
+    return Input_ReadPad(player).pressed;
+}
+
+uint16_t Input_Released(int player) {
+    return Input_ReadPad(player).released;
+}
+
+uint16_t Input_Repeated(int player) {
+    return Input_ReadPad(player).repeat;
+}
+
 bool Eeprom_IsPresent() {
     return g_eeprom_present != 0;
 }

@@ -51,6 +51,16 @@ void Input_ResetPads();
 bool Input_IsStandardController(const InputPad* pad);
 bool Input_IsPad1Standard();
 InputPad* Input_GetPad(int index);
+
+// The screens' reads of a player's pad (player 0-3, through Input_PlayerPad): a pad that is not
+// there (a null record, a player out of range) reads as one at rest, no buttons and the stick
+// centred. Screens read pads only through these; the records themselves are for the input layer
+// and for what changes a record (a consumed press, the stick as D-pad).
+const InputPad& Input_ReadPad(int player);
+uint16_t Input_Held(int player);
+uint16_t Input_Pressed(int player);
+uint16_t Input_Released(int player);
+uint16_t Input_Repeated(int player);
 OSMesgQueue* Input_SiEventQueue();
 
 void Si_InitLock();

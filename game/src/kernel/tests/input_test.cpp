@@ -203,6 +203,31 @@ TEST_F(InputTest, NonStandardPads) {
     EXPECT_EQ(p[3].port, 0);
 }
 
+// The screens' reader follows the records as they are swapped (a test's or a tool's pad), and a
+// missing record or a player out of range reads as a pad at rest instead of a null read.
+TEST(InputReader, ReadsTheCurrentRecordAndRestsWithoutOne) {
+    InputPad* saved = Input_PlayerPad[1];
+    InputPad pad{};
+    pad.held = 0x8000;
+    pad.pressed = 0x4000;
+    pad.released = 0x2000;
+    pad.repeat = 0x0800;
+    pad.x = 12.0f;
+    Input_PlayerPad[1] = &pad;
+    EXPECT_EQ(Input_Held(1), 0x8000);
+    EXPECT_EQ(Input_Pressed(1), 0x4000);
+    EXPECT_EQ(Input_Released(1), 0x2000);
+    EXPECT_EQ(Input_Repeated(1), 0x0800);
+    EXPECT_EQ(Input_ReadPad(1).x, 12.0f);
+    Input_PlayerPad[1] = nullptr;
+    for (int player : {1, -1, 4, 255}) {
+        SCOPED_TRACE(player);
+        EXPECT_EQ(Input_Held(player) | Input_Pressed(player) | Input_Released(player) | Input_Repeated(player), 0);
+        EXPECT_EQ(Input_ReadPad(player).magnitude, 0.0f);
+    }
+    Input_PlayerPad[1] = saved;
+}
+
 struct EepromLog {
     int calls = 0;
     int fail_first = 0;
