@@ -181,7 +181,7 @@ void Fault_WaitButtonSequence() {
     for (;;) {
         Input_StartRead();
         Input_FinishRead();
-        uint16_t b = Input_PlayerPad[0]->pressed;
+        uint16_t b = Input_Pressed(0);
         if (b != 0) {
             if (b == FaultButtonSequence[g_step]) {
                 if (++g_step == 10) {

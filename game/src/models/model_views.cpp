@@ -26,8 +26,7 @@ constexpr int16_t kMaxSpeed = 256;
 
 // Held buttons of controller 1 (console bits).
 uint16_t Held() {
-    const InputPad* pad = Input_PlayerPad[0];
-    return pad != nullptr ? pad->held : 0;
+    return Input_Held(0);
 }
 
 int16_t Approach(int16_t value, int32_t step) {

@@ -191,9 +191,8 @@ uint32_t CastleFinale_Run(uint64_t, uint64_t argument) {
     f.state = 0;
     while (f.state != kFinaleStateLeave) {
         Input_ReadPads();
-        const InputPad* pad = Input_PlayerPad[0];
         Draw(f);
-        CastleFinale_Step(&f, pad != nullptr ? pad->pressed : 0);
+        CastleFinale_Step(&f, Input_Pressed(0));
     }
     Screen_PresentBlankFrames(2);
     Screen_Close();

@@ -153,8 +153,7 @@ int32_t Clock_Step(int32_t state) {
         case 2: {
             WidgetPage& p = g_clock.page;
             Widget_UpdateList(&p);
-            const InputPad* menu = Input_PlayerPad[0];
-            const bool start = Widget_IsSettled(&p) && menu != nullptr && (menu->pressed & kStart) != 0;
+            const bool start = Widget_IsSettled(&p) && (Input_Pressed(0) & kStart) != 0;
             if (start || (p.from_state == 0 && p.to_state == 0 && p.requested_state == 0)) {
                 Sound_StopMusic(5);
                 Screen_FadeOut(5);

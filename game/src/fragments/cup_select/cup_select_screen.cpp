@@ -175,9 +175,8 @@ int32_t CupSelect_RunScreen(CupSelectState* s, uint32_t last_choice, bool first_
     int32_t state = returning ? kCupReturning : kCupOpening;
     while (state != kCupDone) {
         Input_ReadPads();
-        const InputPad* pad = Input_PlayerPad[0];
-        s->pressed = pad != nullptr ? pad->pressed : 0;
-        s->repeat = pad != nullptr ? pad->repeat : 0;
+        s->pressed = Input_Pressed(0);
+        s->repeat = Input_Repeated(0);
         CupSelect_UpdateFrame(s);
         DrawFrame(s);
         state = CupSelect_Step(s, state, first_time);

@@ -32,10 +32,6 @@ void CallList(uint32_t address) {
     Gfx_Append(&gGfxWritePos, 0xDE000000, uint64_t(reinterpret_cast<uintptr_t>(dl_resolve_display_list(address))));
 }
 
-InputPad* Pad() {
-    return Input_PlayerPad[0];
-}
-
 }  // namespace
 
 int32_t DebugSelect_RowCount() {
@@ -66,9 +62,8 @@ int32_t DebugSelect_Step(int32_t state) {
     switch (state) {
         case 0: return Screen_GetFadeState() == 0 ? 1 : 0;
         case 1: {
-            const InputPad* pad = Pad();
-            const uint16_t dpad = pad != nullptr ? pad->repeat : 0;
-            const uint16_t pressed = pad != nullptr ? pad->pressed : 0;
+            const uint16_t dpad = Input_Repeated(0);
+            const uint16_t pressed = Input_Pressed(0);
             const int32_t before = s.cursor;
             s.cursor = DebugSelect_MoveCursor(s.cursor, dpad, DebugSelect_RowCount());
             if (s.cursor != before) {

@@ -336,9 +336,8 @@ void BoxList_HandleInput(BoxList* list, uint16_t buttons, uint16_t held) {
 void BoxList_Update(BoxList* list, MenuRectList* lists) {
     const float t60 = MenuLib_GetTime60();
     const int32_t t = std::max(1, int32_t(t60 + 0.5f));
-    const InputPad* pad = list->port < 4 ? Input_PlayerPad[list->port] : nullptr;
-    const uint16_t buttons = pad != nullptr ? pad->repeat : 0;
-    const uint16_t held = pad != nullptr ? pad->held : 0;
+    const uint16_t buttons = Input_Repeated(list->port);
+    const uint16_t held = Input_Held(list->port);
     const uint8_t sort_before = gBoxListSortMode;
     const uint8_t state_before = list->state;
     switch (list->state) {

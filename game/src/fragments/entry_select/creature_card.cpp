@@ -311,9 +311,8 @@ void CreatureCard_HandleInput(CreatureCard* c, uint16_t buttons, uint16_t presse
 
 void CreatureCard_Update(CreatureCard* c, MenuRectList* lists) {
     const float t = MenuLib_GetTime60();
-    const InputPad* pad = c->port < 4 ? Input_PlayerPad[c->port] : nullptr;
-    const uint16_t buttons = pad != nullptr ? pad->repeat : 0;
-    const uint16_t pressed = pad != nullptr ? pad->pressed : 0;
+    const uint16_t buttons = Input_Repeated(c->port);
+    const uint16_t pressed = Input_Pressed(c->port);
     c->time++;
     switch (c->state) {
         case kCardClosed: c->entry = nullptr; break;

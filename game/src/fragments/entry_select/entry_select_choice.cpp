@@ -199,11 +199,7 @@ void EntrySelect_ChoiceStep(ChoiceWindow* w, float elapsed, uint16_t pressed) {
 }
 
 void EntrySelect_ChoiceUpdate(ChoiceWindow* w, MenuRectList* lists) {
-    uint16_t pressed = 0;
-    if (w->controller >= 0 && w->controller < 4 && Input_PlayerPad[w->controller] != nullptr) {
-        pressed = Input_PlayerPad[w->controller]->pressed;
-    }
-    EntrySelect_ChoiceStep(w, MenuLib_GetTime60(), pressed);
+    EntrySelect_ChoiceStep(w, MenuLib_GetTime60(), Input_Pressed(w->controller));
     if (lists != nullptr) {
         const int32_t changed = w->state == kChoiceOpening || w->state == kChoiceClosing ||
                                 (w->state == kChoiceOpen && w->several_values != 0);

@@ -217,9 +217,8 @@ void ItemPicker_HandleInput(ItemPicker* p, uint16_t buttons) {
 
 void ItemPicker_Update(ItemPicker* p, MenuRectList* lists) {
     const float t = MenuLib_GetTime60();
-    const InputPad* pad = p->port < 4 ? Input_PlayerPad[p->port] : nullptr;
     switch (p->state) {
-        case kItemPickerInput: ItemPicker_HandleInput(p, pad != nullptr ? pad->repeat : 0); break;
+        case kItemPickerInput: ItemPicker_HandleInput(p, Input_Repeated(p->port)); break;
         case kItemPickerGlide:
             if (++p->glide_counter >= p->glide_length) {
                 p->previous_column = p->column;

@@ -105,7 +105,6 @@ void RegMenu_HandleInput(RegMenu* m, uint16_t buttons) {
 
 void RegMenu_Update(RegMenu* m, MenuRectList* lists) {
     const float t = MenuLib_GetTime60();
-    const InputPad* pad = m->port < 4 ? Input_PlayerPad[m->port] : nullptr;
     switch (m->state) {
         case kRegMenuOpening:
             m->open += t;
@@ -114,7 +113,7 @@ void RegMenu_Update(RegMenu* m, MenuRectList* lists) {
                 m->state = kRegMenuInput;
             }
             break;
-        case kRegMenuInput: RegMenu_HandleInput(m, pad != nullptr ? pad->repeat : 0); break;
+        case kRegMenuInput: RegMenu_HandleInput(m, Input_Repeated(m->port)); break;
         case kRegMenuBoxFull:
             if (m->screen != nullptr &&
                 EntrySelect_ChoicePoll(EntrySelect_Choice(m->screen), EntrySelect_GetMenu(kMenuNotRegistered), m->port, -1) != 0) {

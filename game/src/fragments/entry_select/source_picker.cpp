@@ -303,7 +303,7 @@ void SourcePicker_Update(SourcePicker* s, MenuRectList* lists) {
                 pad->pressed = 0;
                 pad->repeat = 0;
             }
-            SourcePicker_HandleInput(s, pad != nullptr ? pad->pressed : 0, pad != nullptr ? pad->repeat : 0);
+            SourcePicker_HandleInput(s, Input_Pressed(s->port), Input_Repeated(s->port));
             if (s->cursor >= 0 && !SourcePicker_IsValid(s, s->cursor)) {
                 SourcePicker_ValidateCursor(s);
             }

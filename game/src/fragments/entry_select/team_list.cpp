@@ -257,8 +257,7 @@ void TeamList_FollowScroll(TeamList* l) {
 
 void TeamList_Update(TeamList* l, MenuRectList* lists) {
     const float t = MenuLib_GetTime60();
-    const InputPad* pad = l->port < 4 ? Input_PlayerPad[l->port] : nullptr;
-    const uint16_t buttons = pad != nullptr ? pad->repeat : 0;
+    const uint16_t buttons = Input_Repeated(l->port);
     switch (l->state) {
         case kTeamListOpening:
             l->preview = 0.0f;

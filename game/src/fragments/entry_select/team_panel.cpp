@@ -479,8 +479,7 @@ void TeamPanel_ReportMove(const TeamPanel* p, int32_t opening) {
 
 void TeamPanel_Update(TeamPanel* p, MenuRectList* lists) {
     const float t = MenuLib_GetTime60();
-    const InputPad* pad = p->party.port < 4 ? Input_PlayerPad[p->party.port] : nullptr;
-    const uint16_t buttons = pad != nullptr ? pad->repeat : 0;
+    const uint16_t buttons = Input_Repeated(p->party.port);
     const bool was_gliding = MenuLib_IsPartyCursorGliding(&p->party);
     switch (p->state) {
         case kTeamPanelHidden:

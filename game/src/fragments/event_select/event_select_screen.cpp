@@ -228,10 +228,8 @@ int32_t EventSelect_Run(EventSelectScreen* s, bool first_pass) {
     EventSelectMachine* m = EventSelect_Machine();
     while (s->outer_step != kOuterDone) {
         Input_ReadPads();
-        const InputPad* pad = Input_PlayerPad[0];
         Balloon_Update();
-        EventSelect_Update(m, pad != nullptr ? pad->pressed : 0, pad != nullptr ? pad->repeat : 0,
-                           pad != nullptr ? pad->held : 0);
+        EventSelect_Update(m, Input_Pressed(0), Input_Repeated(0), Input_Held(0));
         Screen_BeginDraw();
         EventSelect_Draw(m);
         Screen_PresentFrame();

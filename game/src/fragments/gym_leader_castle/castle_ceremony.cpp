@@ -37,7 +37,7 @@ CastleCeremonyTree& Tree() {
 }
 
 bool Pressed(uint16_t bits) {
-    return Input_PlayerPad[0] != nullptr && (Input_PlayerPad[0]->pressed & bits) != 0;
+    return (Input_Pressed(0) & bits) != 0;
 }
 
 int32_t Round() {

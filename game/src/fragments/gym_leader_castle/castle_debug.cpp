@@ -15,11 +15,6 @@ namespace {
 constexpr int32_t kChoices = 20;
 constexpr int32_t kRows = 11;
 
-const InputPad& Pad() {
-    static const InputPad none{};
-    return Input_PlayerPad[0] != nullptr ? *Input_PlayerPad[0] : none;
-}
-
 }  // namespace
 
 void CastleDebug_LoadBackground() {
@@ -55,7 +50,7 @@ void CastleDebug_DrawFrame() {
 }
 
 int32_t CastleDebug_MoveCursor() {
-    const InputPad& pad = Pad();
+    const InputPad& pad = Input_ReadPad(0);
     int32_t row = gCastle.debug_cursor % kRows;
     int32_t column = gCastle.debug_cursor / kRows;
     if (pad.repeat & 0x0800) row--;

@@ -24,11 +24,6 @@ using namespace CastleCommands;
 constexpr uint16_t kA = 0x8000, kB = 0x4000, kUp = 0x0800, kDown = 0x0400, kLeft = 0x0200, kRight = 0x0100;
 constexpr uint16_t kR = 0x0010, kCUp = 0x0008, kCLeft = 0x0002, kCRight = 0x0001;
 
-const InputPad& Pad() {
-    static const InputPad none{};
-    return Input_PlayerPad[0] != nullptr ? *Input_PlayerPad[0] : none;
-}
-
 int32_t Round() {
     return gCastleScreen.argument != nullptr && (gCastleScreen.argument->second_round & 1) != 0 ? 1 : 0;
 }
@@ -127,7 +122,7 @@ int32_t Castle_HandleHallInput() {
     if (!(s.view == 1 && e->room == 14) && CastlePanel_IsReady() == 0) {
         return 0;
     }
-    const InputPad& pad = Pad();
+    const InputPad& pad = Input_ReadPad(0);
     const int32_t direction = Direction(pad.repeat);
     int32_t move = Neighbour(e, direction);
     if (CastleHooks_GlcCupMode() && direction >= 0) {
@@ -207,7 +202,7 @@ int32_t Castle_HandleTeamInput() {
     if (CastlePanel_IsTeamShown() == 0) {
         return 0;
     }
-    const InputPad& pad = Pad();
+    const InputPad& pad = Input_ReadPad(0);
     if ((pad.pressed & kA) != 0) {
         return 1;
     }

@@ -272,7 +272,7 @@ uint32_t Castle_Run(uint64_t, uint64_t argument_word) {
     Screen_WaitGfxReady();
     if (GameFlags_Test(0x301)) {
         Input_ReadPads();
-        if (Input_PlayerPad[0] != nullptr && (Input_PlayerPad[0]->held & 0x2000) != 0) {
+        if ((Input_Held(0) & 0x2000) != 0) {
             view = 0;
         }
     }

@@ -125,11 +125,10 @@ void RunMenu(MainMenuFlow* f, MainMenuScene* s) {
     }
     while (state != 9) {
         Input_ReadPads();
-        const InputPad* pad = Input_PlayerPad[0];
-        const uint16_t pressed = pad != nullptr ? pad->pressed : 0;
+        const uint16_t pressed = Input_Pressed(0);
         MainMenu_StepSparkles(&f->effects);
         MainMenu_UpdateResumeDialog(&f->dialog, pressed);
-        MainMenu_DrawFrame(f, s, pressed, pad != nullptr ? pad->repeat : 0);
+        MainMenu_DrawFrame(f, s, pressed, Input_Repeated(0));
         state = MainMenu_Step(f, state, pressed);
     }
     if (f->request->round_flag != f->entry_round) {

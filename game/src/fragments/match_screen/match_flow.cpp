@@ -60,9 +60,8 @@ int32_t RoundSelectStep(MatchScreenContext* c, int32_t step) {
     if (step == 0) {
         return Screen_GetFadeState() == 0 ? 1 : 0;
     }
-    const InputPad* pad = Input_PlayerPad[0];
-    const uint16_t repeat = pad != nullptr ? pad->repeat : 0;
-    const uint16_t pressed = pad != nullptr ? pad->pressed : 0;
+    const uint16_t repeat = Input_Repeated(0);
+    const uint16_t pressed = Input_Pressed(0);
     if (c->record->mode == 0x500) {
         if (repeat & 0x0800) {
             c->draw_seed++;

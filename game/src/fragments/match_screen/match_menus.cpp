@@ -32,13 +32,11 @@ constexpr int32_t kSoundSuspend = 131;
 constexpr int32_t kSoundPromptClosed = 167;
 
 uint16_t Repeat() {
-    const InputPad* pad = Input_PlayerPad[0];
-    return pad != nullptr ? pad->repeat : 0;
+    return Input_Repeated(0);
 }
 
 bool APressed() {
-    const InputPad* pad = Input_PlayerPad[0];
-    return pad != nullptr && (pad->pressed & kPadA) != 0;
+    return (Input_Pressed(0) & kPadA) != 0;
 }
 
 bool SuspendedGamePresent(const MatchBoard* b) {

@@ -25,8 +25,7 @@ constexpr int32_t kMusicLastMedal = 96;
 constexpr int32_t kMusicTitle = 83;
 
 bool APressed() {
-    const InputPad* pad = Input_PlayerPad[0];
-    return pad != nullptr && (pad->pressed & kPadA) != 0;
+    return (Input_Pressed(0) & kPadA) != 0;
 }
 
 void Next(MatchBoard* b, int16_t step) {

@@ -31,13 +31,14 @@ bool Settled(const MatchSetupContext* c) {
     return p.from_state == p.to_state && p.to_state == p.requested_state;
 }
 
-// A controller that is missing: no pad record, no status, or a status error. (The status field
-// is named like the C library's errno macro, which is hidden while it is read.)
+// A controller that is missing: no status (so also no pad record: it reads at rest), or a status
+// error. (The status field is named like the C library's errno macro, which is hidden while it is
+// read.)
 #pragma push_macro("errno")
 #undef errno
 bool ControllerMissing(int32_t port) {
-    const InputPad* pad = Input_PlayerPad[port];
-    return pad == nullptr || pad->status == nullptr || pad->status->errno != 0;
+    const InputPad& pad = Input_ReadPad(port);
+    return pad.status == nullptr || pad.status->errno != 0;
 }
 #pragma pop_macro("errno")
 

@@ -446,8 +446,7 @@ uint32_t ModeSelect_Run(uint64_t initial_word, uint64_t) {
     Init(m, int32_t(initial_word));
     while (m->s.phase != 3) {
         Input_ReadPads();
-        const InputPad* pad = Input_PlayerPad[0];
-        ModeSelect_Update(&m->s, pad != nullptr ? pad->pressed : 0, Screen_GetFadeState());
+        ModeSelect_Update(&m->s, Input_Pressed(0), Screen_GetFadeState());
         MarkLocks(m, ModeSelect_IsInputOpen(&m->s));
         Draw(m);
     }

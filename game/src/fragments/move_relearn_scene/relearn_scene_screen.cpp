@@ -365,10 +365,9 @@ uint32_t fragment57(uint64_t, uint64_t request) {
         uint16_t held = 0;
         if (s.dialog.result == -1) {
             Input_ReadPads();
-            const InputPad* pad = Input_PlayerPad[0];
-            held = pad != nullptr ? pad->held : 0;
-            RelearnScene_SetInput(pad != nullptr ? pad->pressed : 0, held, pad != nullptr ? pad->x : 0.0f,
-                                  pad != nullptr ? pad->y : 0.0f);
+            const InputPad& pad = Input_ReadPad(0);
+            held = pad.held;
+            RelearnScene_SetInput(pad.pressed, held, pad.x, pad.y);
         } else {
             RelearnScene_SetInput(0, 0, 0.0f, 0.0f);
         }

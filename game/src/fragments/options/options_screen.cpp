@@ -217,9 +217,8 @@ void RunScreen() {
     int32_t phase = 0;
     while (phase != 3) {
         Input_ReadPads();
-        const InputPad* pad = Input_PlayerPad[0];
-        const uint16_t pressed = pad != nullptr ? pad->pressed : 0;
-        const uint16_t repeated = pad != nullptr ? pad->repeat : 0;
+        const uint16_t pressed = Input_Pressed(0);
+        const uint16_t repeated = Input_Repeated(0);
         Options_UpdateMenu(pressed, repeated);
         Options_UpdateIdleModel(pressed);
         Options_DrawFrame();

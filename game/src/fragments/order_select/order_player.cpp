@@ -17,13 +17,12 @@ constexpr uint16_t kButtonA = 0x8000, kButtonB = 0x4000, kButtonStart = 0x1000, 
                    kButtonDown = 0x0400, kButtonL = 0x0020, kButtonR = 0x0010;
 constexpr uint16_t kMemberMask = 0x4000 | 0x0002 | 0x0008 | 0x8000 | 0x0004 | 0x0001;
 
+// The computer and a replay press nothing.
 uint16_t Pressed(const OrderPlayer* p) {
-    const InputPad* pad = OrderPlayer_GetPad(p);
-    return pad != nullptr ? pad->pressed : 0;
+    return OrderPlayer_IsHuman(p) ? Input_Pressed(p->controller) : 0;
 }
 uint16_t Held(const OrderPlayer* p) {
-    const InputPad* pad = OrderPlayer_GetPad(p);
-    return pad != nullptr ? pad->held : 0;
+    return OrderPlayer_IsHuman(p) ? Input_Held(p->controller) : 0;
 }
 
 void ResetSide(OrderPlayer* p) {
@@ -127,10 +126,6 @@ int8_t OrderPlayer_RandomDelay() {
 
 bool OrderPlayer_IsHuman(const OrderPlayer* player) {
     return player->controller >= 0 && player->controller <= 3 && player->replay == 0;
-}
-
-InputPad* OrderPlayer_GetPad(const OrderPlayer* player) {
-    return OrderPlayer_IsHuman(player) ? Input_GetPad(player->controller) : nullptr;
 }
 
 int32_t OrderPlayer_CountChosen(const OrderPlayer* player) {
@@ -337,8 +332,8 @@ void OrderPrompt_Input(OrderPrompt* prompt) {
             prompt->cpuDelay = OrderPlayer_RandomDelay();
             pressed = kButtonA;
         }
-    } else if (const InputPad* pad = Input_GetPad(prompt->controller)) {
-        pressed = pad->pressed;
+    } else {
+        pressed = Input_Pressed(prompt->controller);
     }
     if (prompt->kind >= 2) {
         if ((pressed & kButtonB) != 0) {

@@ -13,7 +13,6 @@
 #include "data/creature.h"
 
 struct BattleParams;
-struct InputPad;
 struct MenuRectList;
 struct OrderPlayer;
 struct RulesRecord;
@@ -135,8 +134,6 @@ int32_t OrderPlayer_SumChosenLevels(const OrderPlayer* player);
 bool OrderPlayer_IsChosen(const OrderPlayer* player, int32_t member);
 // The member of the one member button among the buttons, -1 for none or several.
 int32_t OrderPlayer_ButtonToMember(uint16_t buttons);
-// The player's pad; null for the computer and in a replay.
-InputPad* OrderPlayer_GetPad(const OrderPlayer* player);
 bool OrderPlayer_IsHuman(const OrderPlayer* player);
 // trunc(unit x 15 + 6): 6 to 20.
 int8_t OrderPlayer_RandomDelay();

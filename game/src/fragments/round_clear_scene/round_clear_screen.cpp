@@ -271,12 +271,8 @@ uint32_t fragment58(uint64_t, uint64_t round_pointer) {
     int32_t state = 1;
     while (state != kClearStateEnd) {
         Input_ReadPads();
-        const InputPad* pad = Input_PlayerPad[0];
-        if (pad != nullptr) {
-            ClearScene_SetInput(pad->pressed, pad->held, pad->x, pad->y);
-        } else {
-            ClearScene_SetInput(0, 0, 0.0f, 0.0f);
-        }
+        const InputPad& pad = Input_ReadPad(0);
+        ClearScene_SetInput(pad.pressed, pad.held, pad.x, pad.y);
         Draw(s);
         state = ClearScene_Step(&s, state);
     }

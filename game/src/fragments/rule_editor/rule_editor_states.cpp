@@ -405,11 +405,10 @@ uint32_t RuleEditor_Run(uint64_t, uint64_t) {
         Screen_EmitSegments();
         while (e->edit.state != kRuleEditorFinished) {
             Input_ReadPads();
-            const InputPad* pad = Input_PlayerPad[0];
-            const bool on = e->input_on != 0 && pad != nullptr;
-            e->edit.held = on ? pad->held : 0;
-            e->edit.pressed = on ? pad->pressed : 0;
-            e->edit.repeat = on ? pad->repeat : 0;
+            const bool on = e->input_on != 0;
+            e->edit.held = on ? Input_Held(0) : 0;
+            e->edit.pressed = on ? Input_Pressed(0) : 0;
+            e->edit.repeat = on ? Input_Repeated(0) : 0;
             RuleEditor_HandleInput(e);
             RuleEditor_UpdateWindows(e);
             Screen_BeginDraw();

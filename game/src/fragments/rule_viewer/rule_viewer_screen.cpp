@@ -167,11 +167,10 @@ uint32_t RuleViewer_Run(uint64_t context_word, uint64_t record) {
         Sound_PlayEventEffect(kSoundOpen);
         while (v->state != kRuleViewerFinished) {
             Input_ReadPads();
-            const InputPad* pad = Input_PlayerPad[0];
-            const bool on = gRuleViewerInputOn != 0 && pad != nullptr;
-            v->held = on ? pad->held : 0;
-            v->pressed = on ? pad->pressed : 0;
-            v->repeat = on ? pad->repeat : 0;
+            const bool on = gRuleViewerInputOn != 0;
+            v->held = on ? Input_Held(0) : 0;
+            v->pressed = on ? Input_Pressed(0) : 0;
+            v->repeat = on ? Input_Repeated(0) : 0;
             RuleViewer_Input(v);
             RuleViewer_Animate(v);
             RuleViewer_DrawFrame(v);

@@ -243,8 +243,7 @@ uint32_t Briefing_Run() {
     while (b.running) {
         Heap_PushRegion(HeapTag("loop"));
         Input_ReadPads();
-        const InputPad* pad = Input_PlayerPad[0];
-        const uint16_t pressed = pad != nullptr ? pad->pressed : 0;
+        const uint16_t pressed = Input_Pressed(0);
         Briefing_Step(&b, pressed);
         Draw(b);
         if (++redraws == 2) {

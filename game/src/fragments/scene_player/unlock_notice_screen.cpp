@@ -170,8 +170,7 @@ uint32_t UnlockNotice_Run(int32_t index) {
     n.running = true;
     while (n.running) {
         Input_ReadPads();
-        const InputPad* pad = Input_PlayerPad[0];
-        UnlockNotice_Step(&n, pad != nullptr ? pad->pressed : 0);
+        UnlockNotice_Step(&n, Input_Pressed(0));
         Draw(n);
     }
     Screen_FadeOut(16);

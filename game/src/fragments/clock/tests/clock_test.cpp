@@ -52,7 +52,7 @@ TEST_F(ClockTest, StartWhileThePageMovesDoesNothing) {
         Clock_Init();
         for (int32_t state = 0, n = 0; state != 4 && n < 400; n++) {
             state = Clock_Step(state);
-            steps.push_back({state, (Input_PlayerPad[0]->pressed & 0x1000) != 0, Widget_IsSettled(&Clock_Screen()->page)});
+            steps.push_back({state, (Input_Pressed(0) & 0x1000) != 0, Widget_IsSettled(&Clock_Screen()->page)});
             Clock_DrawFrame();
         }
         Clock_Shutdown();

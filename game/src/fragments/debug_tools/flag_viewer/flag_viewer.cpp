@@ -227,8 +227,8 @@ int32_t FlagViewer_Step(int32_t state) {
             FlagViewer_Draw();
             return Screen_GetFadeState() == 0 ? 1 : 0;
         case 1: {
-            const InputPad* pad = Input_PlayerPad[0];
-            FlagViewer_UpdateCamera(ToolFrame_Held(), pad != nullptr ? pad->x : 0.0f, pad != nullptr ? pad->y : 0.0f);
+            const InputPad& pad = Input_ReadPad(0);
+            FlagViewer_UpdateCamera(ToolFrame_Held(), pad.x, pad.y);
             FlagViewer_Draw();
             if (FlagViewer_HandleInput(ToolFrame_Repeated(), ToolFrame_Pressed()) != 0) {
                 Screen_FadeOut(5);

@@ -84,13 +84,13 @@ void ToolFrame_End(ToolFrame& frame) {
 }
 
 uint16_t ToolFrame_Held() {
-    return Input_PlayerPad[0] != nullptr ? Input_PlayerPad[0]->held : 0;
+    return Input_Held(0);
 }
 
 uint16_t ToolFrame_Pressed() {
-    return Input_PlayerPad[0] != nullptr ? Input_PlayerPad[0]->pressed : 0;
+    return Input_Pressed(0);
 }
 
 uint16_t ToolFrame_Repeated() {
-    return Input_PlayerPad[0] != nullptr ? Input_PlayerPad[0]->repeat : 0;
+    return Input_Repeated(0);
 }

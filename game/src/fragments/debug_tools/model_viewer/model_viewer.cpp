@@ -653,11 +653,11 @@ uint32_t fragment69(uint64_t, uint64_t) {
         UpdatePlayMode();
         ModelViewer_AnimatePopups(repeated, pressed);
         enh_pause_analog_to_digital(3);
-        const InputPad* pad = Input_PlayerPad[0];
+        const InputPad& pad = Input_ReadPad(0);
         if ((pressed & kL) && s.object != nullptr) {
             StartAnimations();
         }
-        ModelViewer_UpdateCamera(held, pressed, pad != nullptr ? pad->x : 0.0f, pad != nullptr ? pad->y : 0.0f);
+        ModelViewer_UpdateCamera(held, pressed, pad.x, pad.y);
         ModelViewer_SetCamera();
         ModelViewer_Draw(pressed);
         state = ModelViewer_Step(state, held, repeated, pressed);
