@@ -55,6 +55,11 @@ layers=(
      game_event_select game_match_setup game_rule_viewer game_rule_editor game_match_screen game_clock
      game_lab_clock_editor game_lab_item_filler game_lab_hub game_lab_gift game_lab_zoom game_lab_book game_mobile_link
      game_murns_vintari_academy game_vintari_quiz game_vintalog_area_map game_flap_run game_egg_shot game_ball_guard game_lap_race game_spinning_top game_drop_timing game_lamp_press game_lane_race game_drop_catch game_parade_count game_box_dash game_item_haul game_minigame_hub game_debug_select game_debug_tools"
+    "game_enhancements_hue game_enhancements_subtitles game_enhancements_host game_enhancements_teams
+     game_enhancements_castle"
+    "game_enhancements_battle"
+    "game_enhancements_debug_menus"
+    "game_enhancements_reader"
     "game_enhancements"
     "game_flow"
     "port_launcher"

@@ -11,7 +11,7 @@
 #include "fragments/model_library/model_library_hooks.h"
 #include "graphics/graphics_hooks.h"
 #include "models/model_hooks.h"
-#include "enhancements/flow_calls.h"
+#include "enhancements/debug_menus/flow_calls.h"
 #include "flow/main_loop.h"
 #include "fragments/battle/effects/effect_objects.h"
 #include "fragments/model_library/model_library.h"

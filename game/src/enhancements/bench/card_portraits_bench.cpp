@@ -15,7 +15,7 @@
 
 #include "data/creature.h"
 #include "enhancements/bench/enh_bench_timing.h"
-#include "enhancements/card_portraits.h"
+#include "enhancements/reader/card_portraits.h"
 #include "enhancements/tests/program/portraits_picture.h"
 #include "game_link.h"
 #include "game_testing/bench_boot.h"

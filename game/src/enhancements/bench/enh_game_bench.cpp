@@ -23,17 +23,17 @@
 #include <vector>
 
 #include "data/creature.h"
-#include "enhancements/battle_reader.h"
+#include "enhancements/reader/battle_reader.h"
 #include "enhancements/bench/card_portraits_bench.h"
 #include "enhancements/bench/enh_bench_timing.h"
-#include "enhancements/debug_menus.h"
-#include "enhancements/glc_cup.h"
-#include "enhancements/glc_cup_cards.h"
-#include "enhancements/hue.h"
-#include "enhancements/order_queue.h"
-#include "enhancements/memory_screen.h"
-#include "enhancements/seeded_cup.h"
-#include "enhancements/subtitles.h"
+#include "enhancements/debug_menus/debug_menus.h"
+#include "enhancements/castle/glc_cup.h"
+#include "enhancements/castle/glc_cup_cards.h"
+#include "enhancements/hue/hue.h"
+#include "enhancements/battle/order_queue.h"
+#include "enhancements/reader/memory_screen.h"
+#include "enhancements/teams/seeded_cup.h"
+#include "enhancements/subtitles/subtitles.h"
 #include "fast/Interpreter.h"
 // The battle's HUD record and the overlays' card share a name: the battle's under another here.
 #define BattleCard BattleHudCard

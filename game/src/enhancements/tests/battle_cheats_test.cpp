@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "enhancements/battle_cheats.h"
-#include "enhancements/battle_stat_exp.h"
+#include "enhancements/battle/battle_cheats.h"
+#include "enhancements/battle/battle_stat_exp.h"
 #include "battle_records/battle_records.h"
 #include "fragments/battle/turn/turn_records.h"
 #include "game_link.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "data/session.h"
-#include "enhancements/battle_reader.h"
-#include "enhancements/battle_stat_exp.h"
+#include "enhancements/reader/battle_reader.h"
+#include "enhancements/battle/battle_stat_exp.h"
 #include "fragments/order_select/order_select.h"
 // The battle's HUD record and the overlays' card share a name; the test uses the battle's records
 // under another name and no function that takes the HUD record.

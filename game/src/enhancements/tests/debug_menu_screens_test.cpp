@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "data/session.h"
-#include "enhancements/battle_cheats.h"
-#include "enhancements/debug_battle.h"
-#include "enhancements/debug_menus.h"
-#include "enhancements/glc_cup.h"
+#include "enhancements/battle/battle_cheats.h"
+#include "enhancements/debug_menus/debug_battle.h"
+#include "enhancements/debug_menus/debug_menus.h"
+#include "enhancements/castle/glc_cup.h"
 #include "kernel/input.h"
 #include "kernel_testing.h"
 #include "port/runtime/rt_env.h"

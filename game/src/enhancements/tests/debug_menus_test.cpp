@@ -4,8 +4,8 @@
 #include <map>
 #include <vector>
 
-#include "enhancements/debug_battle.h"
-#include "enhancements/debug_menus.h"
+#include "enhancements/debug_menus/debug_battle.h"
+#include "enhancements/debug_menus/debug_menus.h"
 #include "debug_tables_testing.h"
 #include "synth_cart/Formats.h"
 

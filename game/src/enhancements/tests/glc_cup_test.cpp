@@ -11,8 +11,8 @@
 
 #include "data/save_records.h"
 #include "enh_settings_testing.h"
-#include "enhancements/glc_cup.h"
-#include "enhancements/glc_extra.h"
+#include "enhancements/castle/glc_cup.h"
+#include "enhancements/castle/glc_extra.h"
 #include "port/enhancements/EnhancementSettings.h"
 #include "synth_cart/Formats.h"
 #include "testing/SaveTesting.h"

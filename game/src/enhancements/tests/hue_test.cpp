@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "data/creature.h"
-#include "enhancements/hue.h"
+#include "enhancements/hue/hue.h"
 #include "graphics/display_list.h"
 #include "kernel/input.h"
 #include "libultra/os_cont.h"

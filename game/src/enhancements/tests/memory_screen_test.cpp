@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/session.h"
-#include "enhancements/memory_screen.h"
+#include "enhancements/reader/memory_screen.h"
 #include "kernel/archive.h"
 #include "kernel/assets.h"
 #include "kernel/fragment.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "enhancements/order_queue.h"
+#include "enhancements/battle/order_queue.h"
 #include "battle_records/battle_records.h"
 #include "fragments/battle/presentation/command_input.h"
 #include "fragments/battle/hud/battle_hud_elements.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "enh_settings_testing.h"
-#include "enhancements/harder_rival.h"
-#include "enhancements/seeded_cup.h"
+#include "enhancements/teams/harder_rival.h"
+#include "enhancements/teams/seeded_cup.h"
 #include "port/enhancements/EnhancementSettings.h"
 #include "port/enhancements/Mailboxes.h"
 #include "port/runtime/rt_env.h"

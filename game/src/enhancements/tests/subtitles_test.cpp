@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "enhancements/subtitles.h"
+#include "enhancements/subtitles/subtitles.h"
 #include "graphics/display_list.h"
 #include "port/lang/lang_internal.h"
 #include "port/runtime/rt_env.h"

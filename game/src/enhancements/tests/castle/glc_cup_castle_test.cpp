@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "data/save_records.h"
-#include "enhancements/glc_cup.h"
-#include "enhancements/glc_cup_cards.h"
+#include "enhancements/castle/glc_cup.h"
+#include "enhancements/castle/glc_cup_cards.h"
 #include "fragments/gym_leader_castle/castle_halls.h"
 #include "graphics/display_list.h"
 #include "kernel/assets.h"

@@ -7,8 +7,8 @@
 
 #include "data/save.h"
 #include "data/save_records.h"
-#include "enhancements/academy_host.h"
-#include "enhancements/academy_host_events.h"
+#include "enhancements/host/academy_host.h"
+#include "enhancements/host/academy_host_events.h"
 #include "enhancements/tests/host/host_face_image.h"
 #include "kernel/assets.h"
 #include "kernel/rom.h"

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "enhancements/academy_host.h"
+#include "enhancements/host/academy_host.h"
 #include "enhancements/tests/host/host_face_image.h"
 #include "graphics/display_list.h"
 #include "graphics/text.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "enhancements/subtitles.h"
+#include "enhancements/subtitles/subtitles.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "port/address/link_tables.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "enhancements/battle_reader.h"
-#include "enhancements/battle_stat_exp.h"
-#include "enhancements/card_portraits.h"
+#include "enhancements/reader/battle_reader.h"
+#include "enhancements/battle/battle_stat_exp.h"
+#include "enhancements/reader/card_portraits.h"
 #include "enhancements/tests/program/portraits_picture.h"
 // The battle's HUD record and the overlays' card share a name; the test uses the battle's records
 // under another name and no function that takes the HUD record.

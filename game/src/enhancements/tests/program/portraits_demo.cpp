@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "enhancements/battle_reader.h"
-#include "enhancements/battle_stat_exp.h"
-#include "enhancements/card_portraits.h"
+#include "enhancements/reader/battle_reader.h"
+#include "enhancements/battle/battle_stat_exp.h"
+#include "enhancements/reader/card_portraits.h"
 #include "fragments/battle/effects/battle_fx_actions.h"
 #include "fragments/battle/effects/battle_fx_frame.h"
 #include "fragments/battle/effects/battle_fx_scene.h"

@@ -1,7 +1,7 @@
 // The order select's tests run the battle reader's view of the screen (its summary bars). The
 // test support's installers name the additions only weakly, so the real view is taken into the
 // program here, by name.
-#include "enhancements/battle_reader.h"
+#include "enhancements/reader/battle_reader.h"
 
 namespace {
 

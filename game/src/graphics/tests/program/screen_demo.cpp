@@ -3,7 +3,7 @@
 // interior with the colour picker's box over it, a line of text and the screen half faded, every
 // frame.
 #include "data/creature.h"
-#include "enhancements/hue.h"
+#include "enhancements/hue/hue.h"
 #include "graphics/display_list.h"
 #include "graphics/screen.h"
 #include "graphics/text.h"

@@ -16,7 +16,7 @@
 #include "battlefx_coded_film.h"
 #include "battlefx_effects_film.h"
 #include "battlefx_film_tables.h"
-#include "enhancements/order_queue.h"
+#include "enhancements/battle/order_queue.h"
 #include "fragments/battle/cameras/battle_cam.h"
 #include "fragments/battle/effects/battle_fx_actions.h"
 #include "fragments/battle/effects/battle_fx_coded_shapes.h"

@@ -12,7 +12,7 @@
 
 #include "battle_kernel_harness.h"
 #include "battle_rules_overlay.h"
-#include "enhancements/order_queue.h"
+#include "enhancements/battle/order_queue.h"
 #include "battle_records/battle_records.h"
 #include "fragments/battle/presentation/command_input.h"
 #include "fragments/battle/turn/turn_records.h"
