@@ -8,8 +8,8 @@
 
 #include "data/minigame.h"
 #include "data/save_records.h"
-#include "fragments/murns_vintari_academy/academy.h"
-#include "fragments/murns_vintari_academy/fragment44_212740.h"
+#include "fragments/murns_vintari_academy/frame/academy.h"
+#include "fragments/murns_vintari_academy/courses/fragment44_212740.h"
 #include "kernel/input.h"
 #include "testing/AcademyHarness.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/save_records.h"
-#include "fragments/murns_vintari_academy/academy.h"
+#include "fragments/murns_vintari_academy/frame/academy.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"
 #include "testing/AcademyHarness.h"

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "fragments/murns_vintari_academy/academy.h"
-#include "fragments/murns_vintari_academy/fragment44_205C30.h"
+#include "fragments/murns_vintari_academy/frame/academy.h"
+#include "fragments/murns_vintari_academy/menus/fragment44_205C30.h"
 #include "game_link.h"
 #include "kernel/input.h"
 #include "synth_cart/Academy.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "fragments/murns_vintari_academy/academy.h"
-#include "fragments/murns_vintari_academy/academy_species.h"
+#include "fragments/murns_vintari_academy/frame/academy.h"
+#include "fragments/murns_vintari_academy/species/academy_species.h"
 #include "game_link.h"
 #include "kernel/assets.h"
 #include "kernel/input.h"

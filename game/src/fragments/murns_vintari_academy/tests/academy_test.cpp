@@ -10,7 +10,7 @@
 #include "data/minigame.h"
 #include "data/save.h"
 #include "data/save_records.h"
-#include "fragments/murns_vintari_academy/academy.h"
+#include "fragments/murns_vintari_academy/frame/academy.h"
 #include "graphics/screen.h"
 #include "kernel/heap.h"
 #include "kernel/input.h"

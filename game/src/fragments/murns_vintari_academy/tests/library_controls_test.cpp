@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "fragments/murns_vintari_academy/academy.h"
-#include "fragments/murns_vintari_academy/library_controls.h"
+#include "fragments/murns_vintari_academy/frame/academy.h"
+#include "fragments/murns_vintari_academy/items/library_controls.h"
 #include "game_link.h"
 #include "kernel/input.h"
 #include "library_testing.h"

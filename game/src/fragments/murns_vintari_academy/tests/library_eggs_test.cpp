@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "fragments/murns_vintari_academy/academy.h"
-#include "fragments/murns_vintari_academy/library_eggs.h"
+#include "fragments/murns_vintari_academy/frame/academy.h"
+#include "fragments/murns_vintari_academy/eggs/library_eggs.h"
 #include "game_link.h"
 #include "kernel/input.h"
 #include "library_fakes.h"

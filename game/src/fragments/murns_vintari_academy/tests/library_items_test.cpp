@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "data/save_records.h"
-#include "fragments/murns_vintari_academy/academy.h"
-#include "fragments/murns_vintari_academy/fragment44_205C30.h"
-#include "fragments/murns_vintari_academy/library_items.h"
-#include "fragments/murns_vintari_academy/library_pages.h"
+#include "fragments/murns_vintari_academy/frame/academy.h"
+#include "fragments/murns_vintari_academy/menus/fragment44_205C30.h"
+#include "fragments/murns_vintari_academy/items/library_items.h"
+#include "fragments/murns_vintari_academy/library/library_pages.h"
 #include "game_link.h"
 #include "kernel/assets.h"
 #include "kernel/input.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fragments/academy_shared_library/academy_library.h"
-#include "fragments/murns_vintari_academy/library_move_cells.h"
+#include "fragments/murns_vintari_academy/moves/library_move_cells.h"
 #include "game_link.h"
 #include "library_fakes.h"
 

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "fragments/murns_vintari_academy/academy.h"
-#include "fragments/murns_vintari_academy/academy_species.h"
-#include "fragments/murns_vintari_academy/library_move_cells.h"
-#include "fragments/murns_vintari_academy/library_moves.h"
-#include "fragments/murns_vintari_academy/library_pages.h"
+#include "fragments/murns_vintari_academy/frame/academy.h"
+#include "fragments/murns_vintari_academy/species/academy_species.h"
+#include "fragments/murns_vintari_academy/moves/library_move_cells.h"
+#include "fragments/murns_vintari_academy/moves/library_moves.h"
+#include "fragments/murns_vintari_academy/library/library_pages.h"
 #include "game_link.h"
 #include "graphics/display_list.h"
 #include "kernel/assets.h"

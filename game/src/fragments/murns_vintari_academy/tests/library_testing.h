@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "fragments/murns_vintari_academy/academy.h"
+#include "fragments/murns_vintari_academy/frame/academy.h"
 #include "kernel/assets.h"
 #include "kernel/input.h"
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "fragments/murns_vintari_academy/academy.h"
-#include "fragments/murns_vintari_academy/library_pages.h"
-#include "fragments/murns_vintari_academy/library_types.h"
+#include "fragments/murns_vintari_academy/frame/academy.h"
+#include "fragments/murns_vintari_academy/library/library_pages.h"
+#include "fragments/murns_vintari_academy/types/library_types.h"
 #include "kernel/assets.h"
 #include "kernel/input.h"
 #include "library_fakes.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fragments/academy_shared_library/academy_library.h"
-#include "fragments/murns_vintari_academy/library_types.h"
+#include "fragments/murns_vintari_academy/types/library_types.h"
 #include "library_fakes.h"
 
 namespace {

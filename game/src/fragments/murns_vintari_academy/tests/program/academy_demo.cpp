@@ -8,7 +8,7 @@
 #include "data/minigame.h"
 #include "data/session.h"
 #include "fragments/academy_shared_library/academy_library.h"
-#include "fragments/murns_vintari_academy/academy.h"
+#include "fragments/murns_vintari_academy/frame/academy.h"
 #include "graphics/screen.h"
 #include "graphics/text.h"
 #include "kernel/assets.h"

@@ -1,0 +1,169 @@
+// What the reference library's pages share: the overlay's short formats and fixed texts (data of
+// the overlay; a format is used only when it takes one integer), the move names' type colours,
+// and the pages' handlers for the screen table. Game main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "fragments/murns_vintari_academy/frame/academy.h"
+
+// Prints one number through a format of the overlay's data: a format without exactly one integer
+// conversion (or empty) prints as "%d".
+void Library_FormatNumber(char* out, int32_t size, const uint8_t* format, int32_t format_size, int32_t value);
+// The level format of edition group g (0-3), the power, PP and accuracy formats, and the fixed
+// texts that stand for hidden group-4 cells (0-4), from the overlay's data rows.
+void Library_FormatLevel(char* out, int32_t size, int32_t group, int32_t level);
+void Library_FormatPower(char* out, int32_t size, int32_t value);
+void Library_FormatPp(char* out, int32_t size, int32_t value);
+void Library_FormatAccuracy(char* out, int32_t size, int32_t value);
+const char* Library_HiddenText(int32_t n);
+// The RGB of a type index's name colour; 17 (no type) and anything above is white.
+void Library_TypeColour(int32_t type_index, uint8_t out[3]);
+// Message file 12's type name of a type index; empty for no type.
+const char* Library_TypeName(int32_t type_index);
+// The accuracy byte as a whole percentage, halves up.
+int32_t Library_AccuracyPercent(int32_t accuracy);
+
+// The up arrow while rows lie above `row`, the down arrow while rows lie below it.
+void Library_DrawScrollArrows(const AcademyScroll* scroll, int32_t row, AcademyScaledSprite arrows[2]);
+
+// Screen 11: a creature's moves on three pages (the work area's record).
+constexpr int32_t kLibraryCellBytes = 128;
+enum LibraryMovesPage : uint16_t { kLevelPage = 0, kEggPage = 1, kMachinePage = 2 };
+
+struct LibrarySpeciesMovesWork {
+    uint16_t page;
+    int16_t row, column;
+    uint16_t page_row[3];
+    int16_t window_x, window_y;
+    AcademyScroll scroll[3];  // level, egg, machine
+    int16_t cursor_x, cursor_y;
+    int16_t open_frames;
+    UiNode* name;
+    UiNode* description;
+    UiNode* windows[3];  // lv_w, ko_w, ma_w
+    UiNode* level_head;  // LEVL
+    UiNode* machine_head;  // WAZA
+    UiNode* info_frame;  // wak1
+    UiNode* status;  // slif
+    UiNode* picture_place;  // vint
+    UiNode* book;
+    AcademyScaledSprite arrows[3][2];  // by page: up, down
+    AcademyBar title_bar;
+    char power[32], pp[32], accuracy[32];
+    char cells[8][kLibraryCellBytes];
+};
+struct MoveRow;
+struct LearnRecord;
+void Library_InitSpeciesMoves();
+int32_t Library_UpdateSpeciesMoves();
+void Library_DrawSpeciesMoves();
+void Library_ShowMoveRow(const MoveRow* row);
+void Library_FormatLearnCells(const MoveRow* row);
+void Library_FormatEggCells(const MoveRow* row);
+void Library_SetMoveColumnHeads();
+void Library_SelectLevelPage();
+void Library_SelectEggPage();
+void Library_SelectMachinePage();
+
+// Screen 12: a creature's evolution family (the state of the family; the page's nodes and
+// records in the work area).
+struct PortraitSet;
+constexpr int32_t kFamilyMembers = 7;
+struct FamilyEdge {
+    uint8_t method, parameter, target;
+};
+struct FamilyPlace {
+    int16_t drawn;  // member index + 1 once its window was drawn
+    int16_t x, y;
+};
+struct LibraryFamily {
+    uint16_t shape;
+    uint16_t first;
+    int16_t members[kFamilyMembers];
+    int16_t count;  // members after the first, 0-6
+    FamilyEdge edges[kFamilyMembers];
+    FamilyPlace places[6];
+    PortraitSet* portraits;
+};
+extern LibraryFamily gLibraryFamily;
+struct LibraryFamilyWork {
+    int32_t script;
+    UiNode* windows[6];
+    UiNode* names[6];
+    UiNode* details[6];
+    UiNode* methods[6];  // slots 1-5
+    AcademyNodeAnim arrows[6];  // yaji, ya_1-ya_5
+    AcademyNodeAnim extras[2];  // on_1, on_2
+    int32_t extra_attached[2];
+    int32_t arrow_attached[6];
+    AcademyBar title_bar;
+    char levels[2][16];
+    char types[64];
+};
+// Appends the evolutions of a species depth first: at most six members, none twice.
+void Library_CollectFamily(int32_t species);
+int16_t Library_GetFamilyPortraitSize(int32_t shape);
+void Library_DrawFamilyPortrait(int32_t x, int32_t y, const void* pixels);
+void Library_UpdateFamilyPortraits();
+void Library_RecordPortraitPlace(int32_t event, UiNode* node);
+void Library_SetFamilyMemberVars(int32_t event, UiNode* node);
+void Library_DrawPortraitBackdrop(int32_t slot);
+// The method slot's text of member i (1-5) from its edge.
+void Library_SetMethodText(UiNode* node, int32_t member);
+void Library_InitEvolution();
+int32_t Library_UpdateEvolution();
+void Library_DrawEvolution();
+
+// Screen 13: the move search (its state is gMoveSearch).
+void Library_InitMoveSearch();
+int32_t Library_UpdateMoveSearch();
+void Library_DrawMoveSearch();
+void Library_BuildEffectSubLists();
+
+// Screen 14: the move list the search built (the work area's record; the cursor and scroll are
+// gMoveListCursor's).
+struct LibraryMoveListWork {
+    int16_t cells;  // before the end cell, empty cells included
+    int16_t moves;
+    int16_t frames;
+    int16_t note;  // the chosen move's note index, -1 none
+    int16_t cursor_x, cursor_y;
+    int16_t grid_x, grid_y, grid_width, grid_height;
+    UiNode* title;
+    UiNode* note_text;  // bun2
+    UiNode* status;  // slif
+    UiNode* name;  // waza
+    UiNode* description;  // bun_
+    UiNode* mark;
+    UiNode* book;
+    AcademyScaledSprite prompt;  // abtn
+    AcademyScaledSprite arrows[2];  // ya_u, ya_s
+    AcademyBar title_bar, second_bar;
+    char power[32], pp[32], accuracy[32];
+};
+struct MoveCell;
+void Library_InitMoveList();
+int32_t Library_UpdateMoveList();
+void Library_DrawMoveList();
+void Library_ShowMoveCell(const MoveCell* cell);
+
+// Screen 15: the creatures that learn a move (the work area's record).
+constexpr int32_t kLibraryLearnerTextBytes = 64;
+extern uint8_t SelectedLearner;
+struct LibraryMoveLearnersWork {
+    AcademyGrid grid;
+    AcademyScroll scroll;
+    int16_t last_column, last_row;
+    UiNode* place;  // po_w
+    UiNode* egg_mark;  // kids
+    UiNode* tutor_mark;  // oyag
+    AcademyScaledSprite arrows[2];  // ya_u, ya_s
+    AcademyBar title_bar;
+    char levels[4][kLibraryLearnerTextBytes];
+    char machines[4][kLibraryLearnerTextBytes];
+};
+void Library_InitMoveLearners();
+int32_t Library_UpdateMoveLearners();
+void Library_DrawMoveLearners();
+void Library_SetLearnerInfo(const LearnRecord* record);
