@@ -87,7 +87,6 @@ void game_install_hooks() {
         cart.card = [](int32_t port, GbCartCard* out) {
             return g_host.card != nullptr && g_host.card(port, &out->rom, &out->save);
         };
-        cart.write_file = g_host.write_file;
         GbCartHooks_Set(cart);
     };
     game_hooks_set(hooks);

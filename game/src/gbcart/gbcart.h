@@ -1,6 +1,6 @@
 // The game's Game Boy cartridge layer: the four Transfer Pak slots, one per controller port 0-3.
 // A port's cartridge is the card the player chose for it (a cartridge image and its battery save,
-// GbCartHost in gbcart_hooks.h); the image's header names the edition, the battery save holds
+// GbCartHooks in gbcart_hooks.h); the image's header names the edition, the battery save holds
 // the main save block, and the companion file beside the save (companion.h) holds the extra
 // block and the clock, which no part of the battery save is known to hold.
 //

@@ -1,11 +1,10 @@
 // What the cartridge layer asks of the program around the game: each port's card (the cartridge
-// image and its battery save, as the player chose them) and the write of a whole save file. The
-// program fills the table before the game boots (through the system's GameHooks); a test fills its
-// own. Unset, no port holds a card and files are written by the platform's durable replace through
-// "<file>.norvane-tmp" beside them.
+// image and its battery save, as the player chose them). The program fills the table before the
+// game boots (through the system's GameHooks); a test fills its own. Unset, no port holds a card.
+// The layer writes its files itself, through the save writer every save of the program goes
+// through (WriteSaveFileAtomic: a temporary beside the file, the first replace of a run backed up).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,12 +16,8 @@ struct GbCartCard {
 struct GbCartHooks {
     // False when the port has no card.
     bool (*card)(int32_t port, GbCartCard* out) = nullptr;
-    // Writes the file whole or leaves it as it was: true when the new bytes are in place, else
-    // false with a sentence in `message`.
-    bool (*write_file)(const std::string& path, const void* data, size_t size, std::string* message) = nullptr;
 };
 const GbCartHooks& GbCartHooks_Get();
 void GbCartHooks_Set(const GbCartHooks& hooks);
 
 bool GbCartHooks_Card(int32_t port, GbCartCard* out);
-bool GbCartHooks_WriteFile(const std::string& path, const void* data, size_t size, std::string* message);

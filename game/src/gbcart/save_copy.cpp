@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "gbcart/gbcart_hooks.h"
 #include "gbcart/slot_record.h"
 
 namespace {
@@ -29,7 +28,7 @@ bool PutBackSave(int32_t port, GbSlotRecord& s) {
         return false;
     }
     std::string message;
-    if (!GbCartHooks_WriteFile(s.save, s.kept_file.data(), s.kept_file.size(), &message)) {
+    if (!GbCart_WriteSaveFile(s.save, s.kept_file.data(), s.kept_file.size(), &message)) {
         std::fprintf(stderr, "[gbcart] port %d: %s was not restored: %s\n", port + 1, s.save.c_str(),
                      message.c_str());
         return false;
@@ -58,7 +57,7 @@ bool PutBackCompanion(GbSlotRecord& s) {
         }
     } else {
         std::string message;
-        if (!GbCartHooks_WriteFile(path, s.kept_companion.data(), s.kept_companion.size(), &message)) {
+        if (!GbCart_WriteSaveFile(path, s.kept_companion.data(), s.kept_companion.size(), &message)) {
             std::fprintf(stderr, "[gbcart] %s was not restored: %s\n", path.c_str(), message.c_str());
             return false;
         }

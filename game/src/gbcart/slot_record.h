@@ -112,6 +112,12 @@ bool GbCart_WriteCompanion(GbSlotRecord& s);
 // Reads the battery save from disk: false (with the reason) when it is missing, bigger than a save
 // can be, or unreadable.
 bool GbCart_ReadSaveFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* reason);
+// Writes one of the layer's files whole (the battery save, its companion file, the folder's probe)
+// through the program's save writer, WriteSaveFileAtomic: a temporary beside the file moved over
+// it, the file as it was copied into "<file>.backups/" before its first replace of the run. True
+// when the new bytes are in place; else false with the writer's sentence in `message` and the
+// file left as it was.
+bool GbCart_WriteSaveFile(const std::string& path, const void* data, size_t size, std::string* message);
 // Clears a port's loaded parts (on a new load or a failed one).
 void GbCart_ForgetParts(GbSlotRecord& s);
 // The host time in seconds since 1970; tests may set their own clock.

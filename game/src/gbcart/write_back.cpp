@@ -8,7 +8,7 @@
 
 #include "gbcart/gbcart_hooks.h"
 #include "gbcart/slot_record.h"
-#include "vev/platform/Platform.h"
+#include "port/save/AtomicSave.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ bool SaveWritable(const std::string& save) {
     const std::string probe = save + ".norvane-probe";
     const uint8_t byte = 0;
     std::string message;
-    if (!GbCartHooks_WriteFile(probe, &byte, 1, &message)) {
+    if (!GbCart_WriteSaveFile(probe, &byte, 1, &message)) {
         return false;
     }
     std::error_code ec;
@@ -142,7 +142,7 @@ bool DiskIsLoaded(int32_t port, GbSlotRecord& s) {
 bool WriteAndVerify(int32_t port, GbSlotRecord& s, std::vector<uint8_t>& out) {
     if (out != s.file) {
         std::string message;
-        if (!GbCartHooks_WriteFile(s.save, out.data(), out.size(), &message)) {
+        if (!GbCart_WriteSaveFile(s.save, out.data(), out.size(), &message)) {
             std::fprintf(stderr, "[gbcart] port %d: %s was not written: %s\n", port + 1, s.save.c_str(),
                          message.c_str());
             Failed(s);
@@ -215,6 +215,17 @@ GbCartFatalHandler g_fatal = nullptr;
 
 }  // namespace
 
+bool GbCart_WriteSaveFile(const std::string& path, const void* data, size_t size, std::string* message) {
+    std::string sentence;
+    if (WriteSaveFileAtomic(fs::u8path(path), data, size, sentence)) {
+        return true;
+    }
+    if (message != nullptr) {
+        *message = sentence;
+    }
+    return false;
+}
+
 bool GbCart_WriteCompanion(GbSlotRecord& s) {
     GbCart_EnsureCompanion(s);
     const GbCartCompanion c = CurrentCompanion(s);
@@ -227,7 +238,7 @@ bool GbCart_WriteCompanion(GbSlotRecord& s) {
     }
     std::string message;
     const std::string path = GbCart_CompanionPath(s.save);
-    if (!GbCartHooks_WriteFile(path, bytes.data(), bytes.size(), &message)) {
+    if (!GbCart_WriteSaveFile(path, bytes.data(), bytes.size(), &message)) {
         std::fprintf(stderr, "[gbcart] %s was not written: %s\n", path.c_str(), message.c_str());
         return false;
     }

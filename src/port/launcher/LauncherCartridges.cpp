@@ -1,11 +1,10 @@
 // The Transfer Pak cards as the game's cartridge layer reads them, taken once on the main thread
 // before the game boots (the layer reads them on the game's thread).
 #include <array>
-#include <filesystem>
+#include <string>
 
 #include "port/launcher/LauncherSettings.h"
 #include "port/runtime/game_hooks.h"
-#include "port/save/AtomicSave.h"
 #include "vev/platform/Platform.h"
 
 namespace {
@@ -19,15 +18,6 @@ bool Card(int32_t port, std::string* rom, std::string* save) {
     *rom = g_cards[size_t(port)].rom;
     *save = transfer_pak_save_path(g_cards[size_t(port)]);
     return true;
-}
-
-bool WriteFile(const std::string& path, const void* data, size_t size, std::string* message) {
-    std::string text;
-    const bool written = WriteSaveFileAtomic(std::filesystem::u8path(path), data, size, text);
-    if (!written && message != nullptr) {
-        *message = text;
-    }
-    return written;
 }
 
 }  // namespace
@@ -46,7 +36,6 @@ void launcher_hand_cartridges_to_game() {
     if (game_hooks().set_cartridge_host != nullptr) {
         GameCartridgeHost host;
         host.card = Card;
-        host.write_file = WriteFile;
         game_hooks().set_cartridge_host(host);
     }
 }

@@ -60,9 +60,9 @@ void set_default_flash_file();
 
 // The slot's save, or its image's path with the last extension replaced by ".sav".
 std::string transfer_pak_save_path(const TransferPakSlot& slot);
-// Hands the four Transfer Pak cards to the game's cartridge layer, with the atomic save writer:
-// the launcher's hand-over (PORT_GB_ROM[n], PORT_GB_SAVE[n]) where it is set, else the saved
-// slots. Main thread, after the game's hooks are installed and before it boots.
+// Hands the four Transfer Pak cards to the game's cartridge layer: the launcher's hand-over
+// (PORT_GB_ROM[n], PORT_GB_SAVE[n]) where it is set, else the saved slots. Main thread, after
+// the game's hooks are installed and before it boots.
 void launcher_hand_cartridges_to_game();
 // The four slots as the set-up check takes them (effective save paths).
 std::vector<Port::CartridgeSlot> transfer_pak_choices(const LauncherSettings& settings);

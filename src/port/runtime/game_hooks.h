@@ -41,11 +41,10 @@ struct GameTraceCalls {
 };
 
 // What the game's cartridge layer asks of the program: a port's Transfer Pak card (the Game Boy
-// cartridge image and its battery save, as the player chose them; false for none) and the atomic
-// write of a whole save file (false with a sentence for the player).
+// cartridge image and its battery save, as the player chose them; false for none). The layer
+// writes the saves itself, through the program's save writer (port/save/AtomicSave.h).
 struct GameCartridgeHost {
     bool (*card)(int32_t port, std::string* rom, std::string* save) = nullptr;
-    bool (*write_file)(const std::string& path, const void* data, size_t size, std::string* message) = nullptr;
 };
 
 struct GameHooks {

@@ -5,9 +5,11 @@
 // and the clock.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -29,6 +31,29 @@
 #include "gbcart_fixture.h"
 
 namespace {
+
+// While it lives no file grows past `bytes` (a disk that fills up, for root as well): a write past
+// the limit fails instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        old_signal_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = std::min(bytes, old_.rlim_max);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, old_signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*old_signal_)(int) = nullptr;
+};
 
 using ClockTime = std::array<int, 4>;
 ClockTime Clock(uint16_t day, uint8_t hour, uint8_t minute, uint8_t second) {
@@ -190,6 +215,39 @@ TEST_F(GbCartTest, AGiftChangesOnlyItsFieldsTheChecksumAndTheBackup) {
     }
 }
 
+// The layer's files go to disk through the program's save writer: the first write of a save in a
+// run keeps the file as it was loaded in "<save>.backups/", a later one keeps nothing more, and a
+// companion file new in the run had nothing to keep.
+TEST_F(GbCartTest, TheFirstWriteOfARunKeepsTheSaveAsLoaded) {
+    GbSaveSpec spec;
+    const SynthCart::GbCardFiles files = Insert(0, spec);
+    auto kept = [](const std::string& file) {
+        std::vector<Bytes> copies;
+        std::error_code ec;
+        for (fs::directory_iterator it(fs::u8path(file + ".backups"), ec), end; !ec && it != end; it.increment(ec)) {
+            copies.push_back(ReadFile(it->path().string()));
+        }
+        return copies;
+    };
+    GbCart_LoadMainExtraAndBoxes(0);
+    const Bytes loaded = ReadFile(files.save);
+    GbCart_SetEventFlag(0, 100);
+    GbCart_SetGiftCounter(0, 3);
+    ASSERT_EQ(GbCart_WriteAllBlocks(0), 1);
+    const Bytes first = ReadFile(files.save);
+    EXPECT_NE(first, loaded);
+    EXPECT_EQ(kept(files.save), std::vector<Bytes>{loaded});
+    ASSERT_TRUE(fs::exists(files.save + ".norvane"));
+    EXPECT_FALSE(fs::exists(files.save + ".norvane.backups"));
+
+    GbCart_SetEventFlag(0, 101);
+    GbCart_SetGiftCounter(0, 4);
+    ASSERT_EQ(GbCart_WriteAllBlocks(0), 1);
+    EXPECT_NE(ReadFile(files.save), first);
+    EXPECT_EQ(kept(files.save), std::vector<Bytes>{loaded});
+    EXPECT_FALSE(fs::exists(files.save + ".norvane.backups"));
+}
+
 // A save that is not loaded (unknown, short or damaged) is never written.
 TEST_F(GbCartTest, SavesThatAreNotLoadedAreNeverWritten) {
     GbSaveSpec spec;
@@ -244,9 +302,10 @@ TEST_F(GbCartTest, ASaveChangedOnDiskIsNotOverwritten) {
     EXPECT_EQ(GbCart_PollReinsert(1), 0);
 }
 
-// A folder that refuses the write (read-only; as root, which writes there anyway, a folder where
-// the write's temporary goes): the write fails and leaves the save; the poll answers 1 until the
-// folder takes files again, then 2, and the retry writes.
+// A folder that refuses the write (read-only; as root, which writes there anyway, a file where the
+// save's first write of the run keeps its backup and a folder where the probe goes): the write
+// fails and leaves the save; the poll answers 1 until the folder takes files again, then 2, and
+// the retry writes.
 TEST_F(GbCartTest, AFolderThatRefusesTheWriteIsWaitedOutThenWritten) {
     GbSaveSpec spec;
     fs::create_directories(dir.Path() / "ro");
@@ -258,8 +317,8 @@ TEST_F(GbCartTest, AFolderThatRefusesTheWriteIsWaitedOutThenWritten) {
     const Bytes before = ReadFile(files.save);
     const bool root = geteuid() == 0;
     if (root) {
-        fs::create_directories(files.save + ".norvane-tmp/x");
-        fs::create_directories(files.save + ".norvane-probe.norvane-tmp/x");
+        WriteFile(files.save + ".backups", Bytes{1});
+        fs::create_directories(files.save + ".norvane-probe/x");
     } else {
         fs::permissions(dir.Path() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
     }
@@ -272,8 +331,8 @@ TEST_F(GbCartTest, AFolderThatRefusesTheWriteIsWaitedOutThenWritten) {
     EXPECT_EQ(GbCart_PollReinsert(2), 1);
     EXPECT_EQ(GbCart_PollReinsert(2), 1);
     if (root) {
-        fs::remove_all(files.save + ".norvane-tmp");
-        fs::remove_all(files.save + ".norvane-probe.norvane-tmp");
+        fs::remove(files.save + ".backups");
+        fs::remove_all(files.save + ".norvane-probe");
     } else {
         fs::permissions(dir.Path() / "ro", fs::perms::owner_all);
     }
@@ -530,13 +589,16 @@ TEST_F(GbCartTest, TheMobileBuffersLiveInTheCompanionsSection) {
     const Bytes whole = section_of(files.save);
     EXPECT_EQ(whole.size(), kSection);
 
-    // A file that is not taken: the write answers 0 and the file stays.
-    fs::create_directories(files.save + ".norvane.norvane-tmp/x");
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(GbCart_MobileListWrite(0x27, 0, 0, card.data()), 0);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("[gbcart]"), std::string::npos);
-    EXPECT_EQ(section_of(files.save), whole);
-    fs::remove_all(files.save + ".norvane.norvane-tmp");
+    // A file that is not taken (the disk fills up part-way): the write answers 0 and the file stays.
+    {
+        testing::internal::CaptureStderr();
+        {
+            const FileSizeLimit full(1024);
+            EXPECT_EQ(GbCart_MobileListWrite(0x27, 0, 0, card.data()), 0);
+        }
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("[gbcart]"), std::string::npos);
+        EXPECT_EQ(section_of(files.save), whole);
+    }
     EXPECT_EQ(GbCart_MobileListWrite(0x27, 0, 0, card.data()), 1);
     EXPECT_EQ(section_of(files.save)[0], 1);
 
