@@ -38,8 +38,8 @@
 // The Kernel table.
 inline void Enh_InstallKernelHooks() {
     KernelHooks hooks = KernelHooks_Get();
-    hooks.enh_message_override = enh_message_override;
-    hooks.enh_message_file_entries = enh_message_file_entries;
+    hooks.enh_message_override = enh_host_text;
+    hooks.enh_message_file_entries = enh_host_text_count;
     KernelHooks_Set(hooks);
 }
 
@@ -47,7 +47,7 @@ inline void Enh_InstallKernelHooks() {
 inline void Enh_InstallGraphicsHooks() {
     GraphicsHooks hooks = GraphicsHooks_Get();
     hooks.subtitle_draw = subtitle_draw;
-    hooks.enh_sprite_override = enh_sprite_override;
+    hooks.enh_sprite_override = enh_host_picture;
     hooks.hue_is_shiny = hue_is_shiny;
     GraphicsHooks_Set(hooks);
 }

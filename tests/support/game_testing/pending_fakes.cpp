@@ -344,13 +344,13 @@ const uint8_t* port_font_glyph(uint32_t code_point, int32_t size, int32_t* row_w
 [[gnu::weak]] void subtitle_note_line(int32_t line) {
     Note("subtitle_note_line %X", uint32_t(line));
 }
-[[gnu::weak]] const char* enh_message_override(int32_t file, int32_t entry) {
+[[gnu::weak]] const char* enh_host_text(int32_t file, int32_t entry) {
     return TheFakes().message_override ? TheFakes().message_override(file, entry) : nullptr;
 }
-[[gnu::weak]] int32_t enh_message_file_entries(int32_t file) {
+[[gnu::weak]] int32_t enh_host_text_count(int32_t file) {
     return TheFakes().message_file_entries ? TheFakes().message_file_entries(file) : 0;
 }
-[[gnu::weak]] void* enh_sprite_override(void* buffer, int32_t file, int32_t, int32_t* handled) {
+[[gnu::weak]] void* enh_host_picture(void* buffer, int32_t file, int32_t, int32_t* handled) {
     if (TheFakes().sprite_override) {
         return TheFakes().sprite_override(buffer, file, handled);
     }

@@ -145,7 +145,7 @@ bool BuildFace() {
 
 }  // namespace
 
-const char* enh_message_override(int32_t file, int32_t entry) {
+const char* enh_host_text(int32_t file, int32_t entry) {
     if (entry == 199 && file == 41) {
         std::string name = GameText("PORT_MURN_CLASS");
         std::snprintf(g_host.class_name, sizeof g_host.class_name, "%s", name.c_str());
@@ -156,11 +156,11 @@ const char* enh_message_override(int32_t file, int32_t entry) {
     return nullptr;
 }
 
-int32_t enh_message_file_entries(int32_t file) {
+int32_t enh_host_text_count(int32_t file) {
     return file == kLineFile ? kLineEntries : 0;
 }
 
-void* enh_sprite_override(void* buffer, int32_t file, int32_t, int32_t* handled) {
+void* enh_host_picture(void* buffer, int32_t file, int32_t, int32_t* handled) {
     if (file != kFaceFile) {
         *handled = 0;
         return nullptr;

@@ -9,9 +9,9 @@
 
 // The kernel's message and sprite loaders ask first: a text (null: the game's own), a file's entry
 // count (0: the game's own file), a picture (handled set when the file is the host's).
-const char* enh_message_override(int32_t file, int32_t entry);
-int32_t enh_message_file_entries(int32_t file);
-void* enh_sprite_override(void* buffer, int32_t file, int32_t unused, int32_t* handled);
+const char* enh_host_text(int32_t file, int32_t entry);
+int32_t enh_host_text_count(int32_t file);
+void* enh_host_picture(void* buffer, int32_t file, int32_t unused, int32_t* handled);
 
 bool enh_is_academy_host(int32_t group);
 bool enh_host_has_line(int32_t side, int32_t group, int32_t entry);

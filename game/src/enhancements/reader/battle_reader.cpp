@@ -88,7 +88,7 @@ struct Reader {
 };
 Reader g;
 
-void Log(const char* format, ...) {
+void enh_log(const char* format, ...) {
     if (!enh_log_enabled()) return;
     char text[512];
     va_list args;
@@ -154,7 +154,7 @@ void ExpAssumption(int side, int slot, uint16_t* lower, uint16_t* upper) {
     *upper = uint16_t(hi);
 }
 
-void BuildCards(int side, int count, int picks) {
+void reader_build_cards(int side, int count, int picks) {
     if (count < 1 || count > 6) count = 6;
     if (picks < 1 || picks > count) picks = count;
     CardSet* set = &g.sets[side];
@@ -216,7 +216,7 @@ void SaveMemory() {
     if (g.keyValid) enh_memory_save();
 }
 
-void ApplyMemory(int side) {
+void reader_apply_memory(int side) {
     if (!enh_trainer_memory_enabled() || !g.keyValid) return;
     TrainerMemoryRecord* record = tm_find(enh_memory(), g.key);
     if (record == nullptr) return;
@@ -238,7 +238,7 @@ void ApplyMemory(int side) {
             int failed = 0;
             stat_range_checked(joined, trueSpeed, card.speed, &failed);
             if (failed != 0) {
-                Log("speed estimate failsafe: card %d memory %u-%u excludes its speed; reset", i,
+                enh_log("speed estimate failsafe: card %d memory %u-%u excludes its speed; reset", i,
                     stat_range_lowest(remembered), stat_range_highest(remembered));
                 tm_forget_speed(enh_memory(), g.key, card.species);
             } else {
@@ -249,7 +249,7 @@ void ApplyMemory(int side) {
             if (card.moves[k] != 0 && tm_move_known(entry, card.moves[k])) card_reveal_move(set, i, k);
         }
         if (entry->item != 0) card.item = entry->item;
-        Log("memory: card %d (species %u) speed %u-%u, moves seen 0x%x, item %u", i, card.species,
+        enh_log("memory: card %d (species %u) speed %u-%u, moves seen 0x%x, item %u", i, card.species,
             stat_range_lowest(card.speed), stat_range_highest(card.speed), card.revealed, card.item);
     }
 }
@@ -261,7 +261,7 @@ bool SessionKey() {
     if (g.viewer < 0 || session == nullptr || session->match < 0 || session->match >= 256) return false;
     if (!reader_memory_key(&g.key, -1)) return false;
     g.keyValid = true;
-    Log("memory key: game %d cup 0x%02x division %d round %d trainer %d", g.key.game, g.key.cup, g.key.division,
+    enh_log("memory key: game %d cup 0x%02x division %d round %d trainer %d", g.key.game, g.key.cup, g.key.division,
         g.key.round, g.key.trainer);
     return true;
 }
@@ -295,7 +295,7 @@ void KeyAndTeam(int opponent) {
     std::memcpy(name, team + kTeamName, 8);
     tm_set_name(enh_memory(), g.key, name);
     enh_memory_save();
-    ApplyMemory(opponent);
+    reader_apply_memory(opponent);
 }
 
 bool Transformed(int side) {
@@ -310,7 +310,7 @@ int CardOut(int side) {
     return g.cardOfSlot[side][slot];
 }
 
-SpeedModifiers SpeedStage(int side) {
+SpeedModifiers reader_speed_stage(int side) {
     SpeedModifiers mods = speed_mods_none();
     const uint8_t* f = reader_view_fighter(side);
     if (f == nullptr) return mods;
@@ -331,13 +331,13 @@ SpeedModifiers SpeedStage(int side) {
     return mods;
 }
 
-void MoveSeen(int side, int card, int move, const char* source) {
+void reader_move_seen(int side, int card, int move, const char* source) {
     if (move == 0) return;
     CardSet* set = &g.sets[side];
     for (int k = 0; k < 4; k++) {
         if (set->cards[card].moves[k] != move) continue;
         card_reveal_move(set, card, k);
-        Log("move: side %d card %d slot %d move %d (%s)", side, card, k, move, source);
+        enh_log("move: side %d card %d slot %d move %d (%s)", side, card, k, move, source);
         if (g.keyValid && side != g.viewer) {
             tm_add_move(enh_memory(), g.key, set->cards[card].species, uint16_t(move));
             enh_memory_save();
@@ -357,12 +357,13 @@ void ApplySamples() {
                                          g.speed.mods, g.speed.trueSpeed, g.speed.fallback, &failed);
         if (failed != 0) {
             card.speed = card.speedShown = g.speed.fallback;
-            Log("speed estimate failsafe: card %d reset to %u-%u", g.speed.card, stat_range_lowest(card.speed),
+            enh_log("speed estimate failsafe: card %d reset to %u-%u", g.speed.card, stat_range_lowest(card.speed),
                 stat_range_highest(card.speed));
             if (g.keyValid) tm_forget_speed(enh_memory(), g.key, card.species);
         } else if (narrowed != 0) {
             card.speed = card.speedShown = range;
-            Log("speed estimate: card %d now %u-%u", g.speed.card, stat_range_lowest(range), stat_range_highest(range));
+            enh_log("speed estimate: card %d now %u-%u", g.speed.card, stat_range_lowest(range),
+                    stat_range_highest(range));
             if (g.keyValid) {
                 uint16_t lower = 0;
                 uint16_t upper = 0xFFFF;
@@ -376,7 +377,7 @@ void ApplySamples() {
         g.item.pending = false;
         BattleCard& card = g.sets[opponent].cards[g.item.card];
         card.item = g.item.item;
-        Log("item: card %d holds item %u (it went off)", g.item.card, g.item.item);
+        enh_log("item: card %d holds item %u (it went off)", g.item.card, g.item.item);
         if (g.keyValid) {
             tm_set_item(enh_memory(), g.key, card.species, g.item.item);
             enh_memory_save();
@@ -453,7 +454,8 @@ void Publish() {
                 if (side == g.viewer && !Transformed(side)) {
                     shown = stat_range_exact(Read16(f + kFighterSpeed));
                 } else {
-                    shown = stat_range_modified(card.speedShown, speed_ratio_table_standard(), SpeedStage(side));
+                    shown = stat_range_modified(card.speedShown, speed_ratio_table_standard(),
+                                                reader_speed_stage(side));
                 }
             } else if (card.status == 4) {
                 SpeedModifiers mods = speed_mods_none();
@@ -494,11 +496,11 @@ void OrderScreenStart(const OrderPlayer* const records[2]) {
             if (records[side]->members[slot].species != 0) count = slot + 1;
         }
         std::memset(g.partyOverride[side], 0, sizeof g.partyOverride[side]);
-        BuildCards(side, count, records[side]->toChoose);
+        reader_build_cards(side, count, records[side]->toChoose);
     }
-    if (SessionKey()) ApplyMemory(1 - g.viewer);
+    if (SessionKey()) reader_apply_memory(1 - g.viewer);
     const BattleCard& first = g.sets[0].cards[0];
-    Log("order select: viewer %d, cards %d/%d, picks %d/%d, memory %d, row0 species %u hp %u/%u speed %u", g.viewer,
+    enh_log("order select: viewer %d, cards %d/%d, picks %d/%d, memory %d, row0 species %u hp %u/%u speed %u", g.viewer,
         g.sets[0].count, g.sets[1].count, g.sets[0].picks, g.sets[1].picks, g.keyValid ? 1 : 0, first.species,
         first.hp, first.maxHp, stat_range_lowest(first.speed));
 }
@@ -556,13 +558,13 @@ void reader_battle_start() {
     if (t[0] == nullptr || t[1] == nullptr) return;
     for (int side = 0; side < 2; side++) {
         std::memset(g.partyOverride[side], 0, sizeof g.partyOverride[side]);
-        BuildCards(side, t[side][kTeamCount], t[side][kTeamPicks]);
+        reader_build_cards(side, t[side][kTeamCount], t[side][kTeamPicks]);
     }
     if (g.viewer >= 0) KeyAndTeam(1 - g.viewer);
     card_portraits_release_all();
     g.active = true;
     const SessionRecord* session = Session_GetCurrent();
-    Log("battle: viewer %d, cards %d/%d (brought %d/%d), mode 0x%04x", g.viewer, g.sets[0].count, g.sets[1].count,
+    enh_log("battle: viewer %d, cards %d/%d (brought %d/%d), mode 0x%04x", g.viewer, g.sets[0].count, g.sets[1].count,
         g.sets[0].picks, g.sets[1].picks, session != nullptr ? session->mode : 0xFFFF);
 }
 
@@ -573,8 +575,9 @@ void reader_battle_end() {
         for (int side = 0; side < 2; side++) {
             for (int i = 0; i < g.sets[side].count; i++) {
                 const BattleCard& c = g.sets[side].cards[i];
-                Log("end: side %d card %d species %u hp %u/%u state %d revealed 0x%x speed %u-%u", side, i, c.species,
-                    c.hp, c.maxHp, card_state(c), c.revealed, stat_range_lowest(c.speed), stat_range_highest(c.speed));
+                enh_log("end: side %d card %d species %u hp %u/%u state %d revealed 0x%x speed %u-%u", side, i,
+                        c.species, c.hp, c.maxHp, card_state(c), c.revealed, stat_range_lowest(c.speed),
+                        stat_range_highest(c.speed));
             }
         }
     }
@@ -589,7 +592,7 @@ void reader_sent_out(int32_t side, int32_t slot) {
     if (card < 0) return;
     card_set_active(&g.sets[side], card);
     const BattleCard& c = g.sets[side].cards[card];
-    Log("sent out: side %d card %d (species %u)", side, card, c.species);
+    enh_log("sent out: side %d card %d (species %u)", side, card, c.species);
     if (g.keyValid && side != g.viewer) tm_add_creature(enh_memory(), g.key, c.species, c.level);
 }
 
@@ -615,11 +618,11 @@ void reader_turn_order(int32_t verdict) {
     BattleCard& c = g.sets[opponent].cards[card];
     bool opponentFirst = verdict - 1 == opponent;
     if (bySpeed) {
-        SpeedModifiers mods = SpeedStage(opponent);
+        SpeedModifiers mods = reader_speed_stage(opponent);
         int slot = g.slotOfCard[opponent][card];
         g.speed = {true, card, !opponentFirst, viewerSpeed, mods, Read16(foe + kFighterRawSpeed),
                    DefaultRange(opponent, slot, c.species, c.level)};
-        Log("turn: side %d first by Speed (%u vs stage %d)", verdict - 1, viewerSpeed, mods.stage);
+        enh_log("turn: side %d first by Speed (%u vs stage %d)", verdict - 1, viewerSpeed, mods.stage);
         return;
     }
     if (!opponentFirst || reader_view_priorities_differ()) return;
@@ -628,10 +631,11 @@ void reader_turn_order(int32_t verdict) {
     uint16_t held = member[1];
     if (held == 0 || Item_GetEffect(held) != kEffectQuickItem || held == c.item) return;
     uint32_t upper =
-        speed_apply_stage(speed_ratio_table_standard(), stat_range_highest(c.speed), SpeedStage(opponent).stage);
+        speed_apply_stage(speed_ratio_table_standard(), stat_range_highest(c.speed),
+                          reader_speed_stage(opponent).stage);
     if (upper >= viewerSpeed) return;
     g.item = {true, card, held};
-    Log("turn: side %d went first with item %u (Speed at most %u vs %u)", opponent, held, upper, viewerSpeed);
+    enh_log("turn: side %d went first with item %u (Speed at most %u vs %u)", opponent, held, upper, viewerSpeed);
 }
 
 void reader_note_move_row(int32_t slot, int32_t side, int32_t move) {
@@ -646,7 +650,7 @@ void reader_record_played(int32_t slot) {
     ApplySamples();
     int card = CardOut(side);
     if (card >= 0 && (g.sets[side].cards[card].flags & kCardTransformed) == 0) {
-        MoveSeen(side, card, g.rows[slot].move, "message");
+        reader_move_seen(side, card, g.rows[slot].move, "message");
     }
 }
 
@@ -656,7 +660,7 @@ void reader_move_shown(int32_t side, int32_t move) {
     int card = CardOut(side);
     if (card < 0) return;
     BattleCard& c = g.sets[side].cards[card];
-    if ((c.flags & kCardTransformed) == 0) MoveSeen(side, card, move, "used");
+    if ((c.flags & kCardTransformed) == 0) reader_move_seen(side, card, move, "used");
     if (move == kMoveTransform && Transformed(side) && (c.flags & kCardTransformed) == 0) {
         const uint8_t* f = reader_view_fighter(side);
         int other = 1 - side;
@@ -664,7 +668,7 @@ void reader_move_shown(int32_t side, int32_t move) {
         StatRange range = otherCard >= 0 ? card_speed_range(g.sets[other].cards[otherCard]) : card_speed_range(c);
         card_set_form(&g.sets[side], card, f[kFighterSpecies], range);
         g.partyOverride[side][card] = reader_view_member(other);
-        Log("transform: side %d card %d into species %u", side, card, f[kFighterSpecies]);
+        enh_log("transform: side %d card %d into species %u", side, card, f[kFighterSpecies]);
     }
 }
 
@@ -692,11 +696,11 @@ void reader_item_message(int32_t side, int32_t message, const char* text) {
         }
     }
     if (found == 0 || card < 0) {
-        Log("item message %d: side %d card %d, no item in \"%s\"", message, side, card, text);
+        enh_log("item message %d: side %d card %d, no item in \"%s\"", message, side, card, text);
         return;
     }
     BattleCard& c = g.sets[side].cards[card];
-    if (c.item != found) Log("item: side %d card %d (species %u) holds item %u", side, card, c.species, found);
+    if (c.item != found) enh_log("item: side %d card %d (species %u) holds item %u", side, card, c.species, found);
     c.item = uint16_t(found);
     if (g.keyValid && side != g.viewer) {
         tm_set_item(enh_memory(), g.key, c.species, uint16_t(found));
@@ -727,7 +731,7 @@ void reader_update_cards() {
             BattleCard& c = set->cards[i];
             if (c.hp == 0 && (c.flags & kCardSeenOut) != 0 && (c.flags & kCardFainted) == 0) {
                 card_mark_fainted(set, i);
-                Log("fainted: side %d card %d", side, i);
+                enh_log("fainted: side %d card %d", side, i);
             }
         }
         card_tick_fainted(set);

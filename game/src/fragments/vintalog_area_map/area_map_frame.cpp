@@ -80,13 +80,13 @@ void Slide(int32_t event, UiNode* node, int32_t axis, int32_t from) {
     }
 }
 
-void SlideTitle(int32_t event, UiNode* node) {
+void AreaMap_SlideTitle(int32_t event, UiNode* node) {
     Slide(event, node, 1, -50);
 }
-void SlideMapLabel(int32_t event, UiNode* node) {
+void AreaMap_SlideMapLabel(int32_t event, UiNode* node) {
     Slide(event, node, 0, -50);
 }
-void SlideFooter(int32_t event, UiNode* node) {
+void AreaMap_SlideFooter(int32_t event, UiNode* node) {
     Slide(event, node, 1, 50);
 }
 
@@ -99,7 +99,7 @@ void SetPanelColour(UiNode* node, const uint8_t rgba[4]) {
     std::memcpy(p->fill2, rgba, 4);
 }
 
-void BobArrow(int32_t event, UiNode* node, int32_t sign) {
+void AreaMap_BobArrow(int32_t event, UiNode* node, int32_t sign) {
     static int16_t homes[2];
     const int32_t slot = sign > 0 ? 0 : 1;
     if (event == 0) {
@@ -110,14 +110,14 @@ void BobArrow(int32_t event, UiNode* node, int32_t sign) {
     static constexpr uint8_t kBright[4] = {150, 255, 255, 255}, kDim[4] = {110, 215, 215, 255};
     SetPanelColour(node, (g_arrow_phase & 0x8000) != 0 ? kBright : kDim);
 }
-void BobLeftArrow(int32_t event, UiNode* node) {
-    BobArrow(event, node, 1);
+void AreaMap_BobLeftArrow(int32_t event, UiNode* node) {
+    AreaMap_BobArrow(event, node, 1);
 }
-void BobRightArrow(int32_t event, UiNode* node) {
-    BobArrow(event, node, -1);
+void AreaMap_BobRightArrow(int32_t event, UiNode* node) {
+    AreaMap_BobArrow(event, node, -1);
 }
 
-void DialCallback(int32_t event, UiNode* node) {
+void AreaMap_DialCallback(int32_t event, UiNode* node) {
     AreaMapState& m = gAreaMap;
     if (event == 0) {
         static constexpr uint8_t kDial[4] = {200, 200, 250, 200};
@@ -173,7 +173,7 @@ void DrawMiniMap() {
     }
 }
 
-void SetupBoxes() {
+void AreaMap_SetupBoxes() {
     const uint32_t title = uint32_t(g_title_width + 30);
     AcademyLib_SetAnimSpriteMirror(&g_anims.title_right, &g_anims.title_left, int32_t(title), 0, 16, 0, 0, 20,
                                    kBarColour, kShadow, g_sprites.bar);
@@ -187,7 +187,7 @@ void SetupBoxes() {
                              g_sprites.bar);
 }
 
-void DrawEditionMark() {
+void AreaMap_DrawEditionMark() {
     if (g_sprites.edition == nullptr) {
         return;
     }
@@ -196,7 +196,7 @@ void DrawEditionMark() {
     DrawRect(g_sprites.edition, x + 2, y + 4, x + 14, y + 16, -16, -16, 2048, 2048);
 }
 
-void DrawArrowIcon(int32_t x, int32_t y, int32_t orientation) {
+void AreaMap_DrawArrowIcon(int32_t x, int32_t y, int32_t orientation) {
     if (gAreaMap.panel_measuring != 4) {
         return;
     }
@@ -380,22 +380,22 @@ void AreaMap_BuildUiTree(int32_t script) {
             Ui_SetNodeCallback(node, reinterpret_cast<uint64_t>(f), value);
         }
     };
-    call(find("titl"), SlideTitle, 0);
+    call(find("titl"), AreaMap_SlideTitle, 0);
     m.map_label = find("cmap");
-    call(m.map_label, SlideMapLabel, 1);
+    call(m.map_label, AreaMap_SlideMapLabel, 1);
     m.footer = find("meca");
-    call(m.footer, SlideFooter, 2);
+    call(m.footer, AreaMap_SlideFooter, 2);
     static constexpr uint8_t kLabel[4] = {200, 200, 255, 255}, kFooter[4] = {200, 0, 0, 255};
     SetPanelColour(m.map_label, kLabel);
     SetPanelColour(m.footer, kFooter);
     m.left_arrow = find("l___");
     m.right_arrow = find("r___");
-    call(m.left_arrow, BobLeftArrow, 0);
-    call(m.right_arrow, BobRightArrow, 0);
+    call(m.left_arrow, AreaMap_BobLeftArrow, 0);
+    call(m.right_arrow, AreaMap_BobRightArrow, 0);
     m.time_nodes[0] = find("asa_");
     m.time_nodes[1] = find("hiru");
     m.time_nodes[2] = find("ban_");
-    call(find("dial"), DialCallback, 0);
+    call(find("dial"), AreaMap_DialCallback, 0);
     Anims& a = g_anims;
     a = {};
     const struct {
@@ -565,7 +565,7 @@ void AreaMap_DrawFrame() {
     if (m.minimap_on != 0) {
         DrawMiniMap();
     }
-    SetupBoxes();
+    AreaMap_SetupBoxes();
     g_arrow_phase = uint16_t(g_arrow_phase + 2048);
     if (m.tree != nullptr) {
         Ui_DrawTree(m.tree);
@@ -584,14 +584,14 @@ void AreaMap_DrawFrame() {
         if (m.record != nullptr) {
             const int32_t x = m.panel[0] + m.panel[2] / 8 - 8;
             if (m.next_sub >= 0) {
-                DrawArrowIcon(x, m.panel[1] - 8, 8);
+                AreaMap_DrawArrowIcon(x, m.panel[1] - 8, 8);
             }
             if (m.previous_sub >= 0) {
-                DrawArrowIcon(x, m.panel[1] + m.panel[3], 4);
+                AreaMap_DrawArrowIcon(x, m.panel[1] + m.panel[3], 4);
             }
         }
     }
-    DrawEditionMark();
+    AreaMap_DrawEditionMark();
     AcademyLib_ResetRenderMode();
     Env(0xC8FFFFB4);
     AreaMap_DrawTexts();

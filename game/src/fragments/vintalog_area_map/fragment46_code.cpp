@@ -59,7 +59,7 @@ void SetGoalFromMarker() {
     }
 }
 
-void PointCamera() {
+void AreaMap_ApplyCamera() {
     AreaMapState& m = gAreaMap;
     CameraNode* c = m.pages[m.page].camera;
     if (c == nullptr) {
@@ -301,7 +301,7 @@ void AreaMap_Init() {
     }
     AreaMap_HideMiniMap(1);
     AreaMap_BuildUiTree(25);
-    PointCamera();
+    AreaMap_ApplyCamera();
     m.marker_limit = kAreaMapMarkers;
     m.zoomed = 0;
     m.divider = 1.0f;
@@ -341,7 +341,7 @@ void AreaMap_LoopFrame() {
         // The press that zoomed out was read away: it does not leave the map too.
         pressed = zoomed != 0 ? Pressed() : pressed;
     }
-    PointCamera();
+    AreaMap_ApplyCamera();
     AreaMap_DrawFrame();
     m.loop_state = AreaMap_StepLoopState(m.loop_state, pressed);
 }

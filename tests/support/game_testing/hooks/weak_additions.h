@@ -23,10 +23,10 @@
 #include "models/model_hooks.h"
 #include "sound/sound_hooks.h"
 
-[[gnu::weak]] const char* enh_message_override(int32_t file, int32_t entry);
-[[gnu::weak]] int32_t enh_message_file_entries(int32_t file);
+[[gnu::weak]] const char* enh_host_text(int32_t file, int32_t entry);
+[[gnu::weak]] int32_t enh_host_text_count(int32_t file);
 [[gnu::weak]] void subtitle_draw(Gfx** list, int32_t hi_res);
-[[gnu::weak]] void* enh_sprite_override(void* buffer, int32_t file, int32_t unused, int32_t* handled);
+[[gnu::weak]] void* enh_host_picture(void* buffer, int32_t file, int32_t unused, int32_t* handled);
 [[gnu::weak]] bool hue_is_shiny(const void* record);
 [[gnu::weak]] void subtitle_note_line(int32_t request);
 [[gnu::weak]] int32_t enh_extra_stage_take();

@@ -22,7 +22,7 @@
 namespace {
 
 std::string Text(int32_t file, int32_t entry) {
-    const char* t = enh_message_override(file, entry);
+    const char* t = enh_host_text(file, entry);
     return t != nullptr ? t : "(none)";
 }
 
@@ -33,8 +33,8 @@ TEST(AcademyHost, NamesAndLinesOfFile331) {
     EXPECT_EQ(Text(42, 199), "MURN");
     EXPECT_EQ(Text(41, 198), "(none)");
     EXPECT_EQ(Text(330, 0), "(none)");
-    EXPECT_EQ(enh_message_file_entries(331), 40);
-    EXPECT_EQ(enh_message_file_entries(330), 0);
+    EXPECT_EQ(enh_host_text_count(331), 40);
+    EXPECT_EQ(enh_host_text_count(330), 0);
     EXPECT_EQ(Text(331, 40), "(none)");
 
     EXPECT_EQ(Text(331, 0).rfind("<FACE,67,0>Hoo, ho! Not so fast!", 0), 0u) << Text(331, 0);
@@ -110,9 +110,9 @@ TEST(AcademyHost, WithoutTheAcademyPictureTheFaceIsHandledButAbsent) {
     Testing::SaveHarness save;
     enh_host_reset_for_tests();
     int32_t handled = 0;
-    EXPECT_EQ(enh_sprite_override(nullptr, 66, 0, &handled), nullptr);
+    EXPECT_EQ(enh_host_picture(nullptr, 66, 0, &handled), nullptr);
     EXPECT_EQ(handled, 0);
-    EXPECT_EQ(enh_sprite_override(nullptr, 67, 0, &handled), nullptr);
+    EXPECT_EQ(enh_host_picture(nullptr, 67, 0, &handled), nullptr);
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(enh_host_picture_state(), -1);
 }
@@ -146,7 +146,7 @@ class HostFace : public KernelTesting::KernelTest {
             Archive_OpenCommon(kAssetSprites | kAssetArchive15);
             enh_host_reset_for_tests();
             handled = 0;
-            const auto* bytes = static_cast<const uint8_t*>(enh_sprite_override(nullptr, 67, 0, &handled));
+            const auto* bytes = static_cast<const uint8_t*>(enh_host_picture(nullptr, 67, 0, &handled));
             state = enh_host_picture_state();
             if (bytes != nullptr) face.assign(bytes, bytes + kRomImageBytes);
         }));

@@ -87,13 +87,13 @@ void SetLook(AcademyScaledSprite* chosen, AcademyScaledSprite* other, const floa
     other->scale_x = other->scale_y = 0.01f;
 }
 
-void SetOpenBookLook() {
+void Academy_SetOpenBookLook() {
     Work& w = W();
     const int32_t c = gAcademyBookShelf.book == 3 ? kRightBook : kLeftBook;
     SetLook(&w.sprites[c], &w.sprites[c == kRightBook ? kLeftBook : kRightBook], kBookTarget);
 }
 
-void SetOpenSectionLook(bool second) {
+void Academy_SetOpenSectionLook(bool second) {
     Work& w = W();
     SetLook(&w.sprites[second ? kSecondSection : kFirstSection], &w.sprites[second ? kFirstSection : kSecondSection],
             kSectionTarget);
@@ -366,11 +366,11 @@ void Academy_InitBookShelf() {
     Academy_ColourShelfLabels();
     if (s.state == 0 || s.state == 7) {
         Academy_LayoutBookShelf();
-        SetOpenBookLook();
+        Academy_SetOpenBookLook();
     } else if (s.state == 1 || s.state == 4) {
         Academy_LayoutBookShelf();
-        SetOpenBookLook();
-        SetOpenSectionLook(s.state == 4);
+        Academy_SetOpenBookLook();
+        Academy_SetOpenSectionLook(s.state == 4);
     }
 }
 

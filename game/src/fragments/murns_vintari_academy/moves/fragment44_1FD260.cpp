@@ -670,7 +670,7 @@ void ShowTabLabels(SearchWork& w, bool shown) {
     }
 }
 
-void ColorSearchTabs(SearchWork& w) {
+void Library_ColorSearchTabs(SearchWork& w) {
     for (int32_t t = 0; t < 3; t++) {
         Academy_SetNodeBits(w.pointers[t], kUiVisible, false);
         if (w.labels[t] != nullptr) {
@@ -732,7 +732,7 @@ void DrawList(UiNode* node, AcademyTextItem* items, int32_t count, int32_t chose
     }
 }
 
-void NameListRoutine(int32_t event, UiNode* node) {
+void Library_DrawNameGroupList(int32_t event, UiNode* node) {
     if (event == 0) {
         node->flags &= uint8_t(~kUiDraws);
         return;
@@ -740,7 +740,7 @@ void NameListRoutine(int32_t event, UiNode* node) {
     DrawList(node, S().names, S().name_count, gMoveSearch.name, true);
 }
 
-void TypeListRoutine(int32_t event, UiNode* node) {
+void Library_DrawTypeList(int32_t event, UiNode* node) {
     if (event == 0) {
         node->flags &= uint8_t(~kUiDraws);
         return;
@@ -748,7 +748,7 @@ void TypeListRoutine(int32_t event, UiNode* node) {
     DrawList(node, S().types, S().type_count, gMoveSearch.type, true);
 }
 
-void EffectListRoutine(int32_t event, UiNode* node) {
+void Library_DrawEffectList(int32_t event, UiNode* node) {
     if (event == 0) {
         node->flags &= uint8_t(~kUiDraws);
         return;
@@ -756,7 +756,7 @@ void EffectListRoutine(int32_t event, UiNode* node) {
     DrawList(node, S().categories, S().category_count, gMoveSearch.category, gMoveSearch.state != 3);
 }
 
-void EffectSubListRoutine(int32_t event, UiNode* node) {
+void Library_DrawEffectSubList(int32_t event, UiNode* node) {
     if (event == 0) {
         node->flags &= uint8_t(~kUiDraws);
         return;
@@ -839,10 +839,10 @@ void Library_InitMoveSearch() {
         w.panels[p] = AcademyLib_FindNode(tree, AcademyLib_Tag(kPanels[p]));
         Academy_SetNodeBits(w.panels[p], kUiVisible | kUiDraws, false);
     }
-    Ui_SetNodeCallback(AcademyLib_FindNode(tree, HeapTag("n_n_")), Academy_Callback(NameListRoutine), 0);
-    Ui_SetNodeCallback(AcademyLib_FindNode(tree, HeapTag("t_t_")), Academy_Callback(TypeListRoutine), 0);
-    Ui_SetNodeCallback(AcademyLib_FindNode(tree, HeapTag("k_k_")), Academy_Callback(EffectListRoutine), 0);
-    Ui_SetNodeCallback(AcademyLib_FindNode(tree, HeapTag("k_2_")), Academy_Callback(EffectSubListRoutine), 0);
+    Ui_SetNodeCallback(AcademyLib_FindNode(tree, HeapTag("n_n_")), Academy_Callback(Library_DrawNameGroupList), 0);
+    Ui_SetNodeCallback(AcademyLib_FindNode(tree, HeapTag("t_t_")), Academy_Callback(Library_DrawTypeList), 0);
+    Ui_SetNodeCallback(AcademyLib_FindNode(tree, HeapTag("k_k_")), Academy_Callback(Library_DrawEffectList), 0);
+    Ui_SetNodeCallback(AcademyLib_FindNode(tree, HeapTag("k_2_")), Academy_Callback(Library_DrawEffectSubList), 0);
     UiNode* title = Academy_GetTree(53);
     AcademyLib_JoinNodesWithBar(title, HeapTag("tit1"), HeapTag("tit2"), &w.title_bar);
     Academy_SetTextEntry(AcademyLib_FindNode(title, HeapTag("titl")), 54, 16, kWhere);
@@ -854,7 +854,7 @@ void Library_InitMoveSearch() {
     w.type_count = int16_t(AcademyLib_PrepareTextList(w.types, kTypeItems));
     Library_BuildEffectSubLists();
     LoadSubItems(w);
-    ColorSearchTabs(w);
+    Library_ColorSearchTabs(w);
     if (s.state >= 1 && s.state <= 4) {
         const int32_t opened = OpenedTab(s.state);
         ShowTabLabels(w, false);
@@ -1010,7 +1010,7 @@ int32_t Library_UpdateMoveSearch() {
         }
     }
     Animate(w);
-    ColorSearchTabs(w);
+    Library_ColorSearchTabs(w);
     Academy_SetNodeBits(w.panels[0], kUiVisible | kUiDraws, s.state == 1);
     Academy_SetNodeBits(w.panels[1], kUiVisible | kUiDraws, s.state == 4);
     Academy_SetNodeBits(w.panels[2], kUiVisible | kUiDraws, s.state == 2 || s.state == 3);
