@@ -43,8 +43,11 @@ struct MenuScreen {
         Text_CreatePrinter(28, 0);
         Archive_OpenCommon(kAssetMessages);
         for (int32_t i = 0; i < file_count; i++) Msg_LoadFile(files[i]);
-        pad_flags = Input_PlayerPad[0]->flags;
-        Input_EnableStickAsDpad(Input_PlayerPad[0]);
+        // The stick stands in for the D-pad while the menu shows: that changes the pad's record.
+        if (InputPad* pad = Input_PlayerPad[0]) {
+            pad_flags = pad->flags;
+            Input_EnableStickAsDpad(pad);
+        }
         Screen_Open(screen);
         Screen_SetFillColor(kBackground);
         Screen_PresentBlankFrames(2);
@@ -54,7 +57,7 @@ struct MenuScreen {
         Screen_Close();
         for (int32_t i = 0; i < file_count; i++) Msg_UnloadFile(files[i]);
         Archive_ForgetCommon();
-        Input_PlayerPad[0]->flags = pad_flags;
+        if (InputPad* pad = Input_PlayerPad[0]) pad->flags = pad_flags;
         Text_FreePrinter();
         Gfx_FreeDisplayLists();
         Heap_PopRegion(tag);
@@ -63,8 +66,7 @@ struct MenuScreen {
 
 // The buttons of this frame for a menu: the presses, and the D-pad's and C buttons' repeats.
 uint16_t MenuButtons() {
-    const InputPad* pad = Input_PlayerPad[0];
-    return pad != nullptr ? uint16_t(pad->pressed | (pad->repeat & kInputRepeatingButtons)) : 0;
+    return uint16_t(Input_Pressed(0) | (Input_Repeated(0) & kInputRepeatingButtons));
 }
 
 void Band(int32_t y) {

@@ -15,6 +15,6 @@ bool dbg_move_quit_check_buttons(uint16_t held, uint16_t pressed) {
 }
 
 bool dbg_move_quit_check() {
-    if (!enh_move_debug_battle || Input_PlayerPad[0] == nullptr) return false;
-    return dbg_move_quit_check_buttons(Input_PlayerPad[0]->held, Input_PlayerPad[0]->pressed);
+    if (!enh_move_debug_battle) return false;
+    return dbg_move_quit_check_buttons(Input_Held(0), Input_Pressed(0));
 }

@@ -315,9 +315,8 @@ int32_t memory_screen_frame(int32_t player) {
     }
     if (!g.prepared) Prepare();
     if (g.count == 0) return 0;
-    InputPad* pad = Input_PlayerPad[player];
-    uint16_t pressed = pad != nullptr ? pad->pressed : 0;
-    uint16_t repeat = pad != nullptr ? pad->repeat : 0;
+    const uint16_t pressed = Input_Pressed(player);
+    const uint16_t repeat = Input_Repeated(player);
     int used = 0;
     const int end = g.fade.in + g.fade.out;
     if (g.fade.position > 0) {
@@ -339,7 +338,8 @@ int32_t memory_screen_frame(int32_t player) {
         Sound_PlayEventEffect(2);
         used = 1;
     }
-    if (used && pad != nullptr) {
+    // The screen below gets none of the buttons the panel used: that changes the pad's record.
+    if (InputPad* pad = Input_PlayerPad[player]; used && pad != nullptr) {
         pad->pressed = 0;
         pad->repeat = 0;
     }

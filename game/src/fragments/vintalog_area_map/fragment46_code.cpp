@@ -46,10 +46,6 @@ void PageLists(uint16_t mode, int32_t page, int32_t* entry, int32_t* list) {
     }
 }
 
-uint16_t Pressed() {
-    return Input_PlayerPad[0] != nullptr ? Input_PlayerPad[0]->pressed : 0;
-}
-
 void SetGoalFromMarker() {
     AreaMapState& m = gAreaMap;
     if (const AreaMapMarker* k = AreaMap_FindMarker(m.current)) {
@@ -171,7 +167,7 @@ static void StepBoth(const float target_goal[3], const float eye_goal[3]) {
 
 void AreaMap_HandleInput() {
     AreaMapState& m = gAreaMap;
-    uint16_t pressed = Pressed();
+    uint16_t pressed = Input_Pressed(0);
     const uint16_t mode = m.edition_mode;
     if (mode == 0 || mode == 1 || mode == 6) {
         int32_t page = -1;
@@ -221,7 +217,7 @@ void AreaMap_HandleInput() {
             AreaMap_HideMiniMap(1);
             // Read again, so that the same press does not also leave the map.
             Input_ReadPads();
-            pressed = Pressed();
+            pressed = Input_Pressed(0);
             AreaMap_PlaySound(78);
         }
     }
@@ -334,12 +330,12 @@ void AreaMap_RunLoop() {
 void AreaMap_LoopFrame() {
     AreaMapState& m = gAreaMap;
     Input_ReadPads();
-    uint16_t pressed = Pressed();
+    uint16_t pressed = Input_Pressed(0);
     if (m.loop_state == 1) {
         const uint16_t zoomed = m.zoomed;
         AreaMap_HandleInput();
         // The press that zoomed out was read away: it does not leave the map too.
-        pressed = zoomed != 0 ? Pressed() : pressed;
+        pressed = zoomed != 0 ? Input_Pressed(0) : pressed;
     }
     AreaMap_ApplyCamera();
     AreaMap_DrawFrame();

@@ -71,15 +71,14 @@ void InstallInlineImages(int32_t kind) {
     Text_SetInlineImageTable(g_images, 9);
 }
 
-// The controlling pad: the lowest pad whose human bit is set; without one the copy keeps its value.
+// The controlling pad: the lowest pad whose human bit is set; without one the copy keeps its value
+// (a pad not there is copied at rest).
 void ReadControllingPad() {
     Input_ReadPads();
     const int32_t humans = gQuiz.request != nullptr ? gQuiz.request->players & 0xF : 0;
     for (int32_t p = 0; p < 4; p++) {
         if ((humans >> p & 1) != 0) {
-            if (Input_PlayerPad[p] != nullptr) {
-                gQuiz.pad = *Input_PlayerPad[p];
-            }
+            gQuiz.pad = Input_ReadPad(p);
             gQuiz.pad_index = int16_t(p);
             break;
         }

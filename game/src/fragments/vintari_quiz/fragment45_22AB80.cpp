@@ -55,7 +55,7 @@ void Quit() {
 int32_t Enter(int32_t state);
 
 bool PadPressed(uint16_t button) {
-    return Input_PlayerPad[0] != nullptr && (Input_PlayerPad[0]->pressed & button) != 0;
+    return (Input_Pressed(0) & button) != 0;
 }
 
 int32_t QuitDuringQuestion() {
@@ -185,7 +185,7 @@ int32_t Enter(int32_t state) {
 
 int32_t Answer() {
     Quiz_RepeatCry();
-    const uint16_t pressed = Input_PlayerPad[0] != nullptr ? Input_PlayerPad[0]->pressed : 0;
+    const uint16_t pressed = Input_Pressed(0);
     bool answered = false;
     for (int32_t c = 0; c < 4 && gQuiz.players[0].answer == 0; c++) {
         if ((pressed & kQuizChoiceButtons[c]) == 0) {

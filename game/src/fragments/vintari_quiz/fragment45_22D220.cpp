@@ -41,7 +41,7 @@ UiNode* FindNumbered(const char* stem, int32_t n) {
 }
 
 bool PadPressed(int32_t pad, uint16_t button) {
-    return Input_PlayerPad[pad] != nullptr && (Input_PlayerPad[pad]->pressed & button) != 0;
+    return (Input_Pressed(pad) & button) != 0;
 }
 
 void ShowImage(UiNode* node, AcademyScaledSprite& mark, int32_t frame) {
@@ -394,8 +394,8 @@ int32_t QuizRace_Answers(int32_t rules) {
         uint16_t pressed = 0;
         if (p.participant == 2) {
             pressed = Quiz_ComputerButton(s);
-        } else if (Input_PlayerPad[s] != nullptr) {
-            pressed = Input_PlayerPad[s]->pressed;
+        } else {
+            pressed = Input_Pressed(s);
         }
         for (int32_t c = 0; c < 4; c++) {
             if ((pressed & kQuizChoiceButtons[c]) == 0 || r.taken[c] != 0) {

@@ -27,7 +27,7 @@ QuizTimeAttackState& T() {
 }
 
 bool PadPressed(int32_t pad, uint16_t button) {
-    return Input_PlayerPad[pad] != nullptr && (Input_PlayerPad[pad]->pressed & button) != 0;
+    return (Input_Pressed(pad) & button) != 0;
 }
 
 int32_t Enter(int32_t state);

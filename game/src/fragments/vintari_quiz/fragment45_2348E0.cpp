@@ -19,7 +19,7 @@ QuizSoloState& S() {
 }
 
 bool PadPressed(uint16_t button) {
-    return Input_PlayerPad[0] != nullptr && (Input_PlayerPad[0]->pressed & button) != 0;
+    return (Input_Pressed(0) & button) != 0;
 }
 
 void ResetPrompt() {
@@ -91,7 +91,7 @@ void StartQuestion() {
 
 int32_t Answer() {
     Quiz_RepeatCry();
-    const uint16_t pressed = Input_PlayerPad[0] != nullptr ? Input_PlayerPad[0]->pressed : 0;
+    const uint16_t pressed = Input_Pressed(0);
     bool answered = false;
     for (int32_t c = 0; c < 4; c++) {
         if ((pressed & kQuizChoiceButtons[c]) == 0) {

@@ -416,9 +416,8 @@ int32_t Academy_GridUpdate(AcademyGrid* g) {
             return 0;
         }
     }
-    const InputPad* pad = Input_PlayerPad[0];
-    const uint16_t pressed = pad != nullptr ? pad->pressed : 0;
-    const uint16_t held = pad != nullptr ? pad->held : 0;
+    const uint16_t pressed = Input_Pressed(0);
+    const uint16_t held = Input_Held(0);
     switch (g->input_mode) {
         case 2:
             if (pressed & kCUp) {

@@ -88,6 +88,7 @@ void PopScreenRegions() {
     }
 }
 
+// Blanks the words the screens read: that changes the pad's record.
 void BlankPad() {
     InputPad* pad = Input_PlayerPad[0];
     if (pad != nullptr) {
@@ -354,9 +355,7 @@ int32_t Academy_StepFade(int32_t state) {
 
 int32_t Academy_LoopFrame(int32_t state) {
     Input_ReadPads();
-    if (Input_PlayerPad[0] != nullptr) {
-        std::memcpy(gAcademy.pad_copy, Input_PlayerPad[0], std::min(sizeof gAcademy.pad_copy, sizeof(InputPad)));
-    }
+    std::memcpy(gAcademy.pad_copy, &Input_ReadPad(0), std::min(sizeof gAcademy.pad_copy, sizeof(InputPad)));
     if (state != 1 || gAcademy.frames_on_screen < 4 || gAcademy.change_pending != 0) {
         BlankPad();
     }

@@ -91,11 +91,11 @@ void Academy_DrawStripImage(int32_t x, int32_t y, const void* pixels) {
 }
 
 uint16_t Academy_Pressed() {
-    return Input_PlayerPad[0] != nullptr ? Input_PlayerPad[0]->pressed : 0;
+    return Input_Pressed(0);
 }
 
 uint16_t Academy_Repeated() {
-    return Input_PlayerPad[0] != nullptr ? Input_PlayerPad[0]->repeat : 0;
+    return Input_Repeated(0);
 }
 
 uint64_t Academy_Callback(void (*f)(int32_t, UiNode*)) {

@@ -416,7 +416,7 @@ int32_t Library_UpdateItemList() {
     }
     const int16_t column = ItemColumn, row = ItemCursorRow;
     const uint16_t repeated = Academy_Repeated();
-    const uint16_t vertical = was_moving ? (Input_PlayerPad[0] != nullptr ? Input_PlayerPad[0]->held : 0) : repeated;
+    const uint16_t vertical = was_moving ? Input_Held(0) : repeated;
     if ((repeated & kRight) != 0 && ItemColumn < 3) {
         ItemColumn++;
         Academy_PlaySound(1);

@@ -446,7 +446,7 @@ int32_t PageMode(const AcademyLessonEntry* row) {
         w.prompt_record.scale_x = w.prompt_record.scale_y = 1.0f + k * Math_Cos(w.prompt_phase);
         w.prompt_phase = uint16_t(w.prompt_phase + 0x2000);
     }
-    const uint16_t held = Input_PlayerPad[0] != nullptr ? Input_PlayerPad[0]->held : 0;
+    const uint16_t held = Input_Held(0);
     if (r.drawn_once == 0 || gAcademyTriggers.cry_region != 0 || (held & kDpad) != 0 ||
         (Academy_Repeated() & (kUp | kDown)) != 0) {
         return 0;

@@ -23,10 +23,6 @@ uint64_t Callback(void (*f)(int32_t, UiNode*)) {
     return uint64_t(reinterpret_cast<uintptr_t>(f));
 }
 
-uint16_t Pressed() {
-    return Input_PlayerPad[0] != nullptr ? Input_PlayerPad[0]->pressed : 0;
-}
-
 void SetMessage(AcademyEntrance& e) {
     if (e.message == nullptr) {
         return;
@@ -147,7 +143,7 @@ int32_t Academy_RunEntrance() {
     if (e.panel_offset != 0) {
         return 1;
     }
-    const uint16_t pressed = Pressed();
+    const uint16_t pressed = Input_Pressed(0);
     if ((e.choice == 1 && (pressed & kRight) != 0) || (e.choice == 0 && (pressed & kLeft) != 0)) {
         e.choice = int16_t(1 - e.choice);
         Academy_PlaySound(1);
@@ -177,5 +173,5 @@ void Academy_InitWaitScreen() {
 }
 
 int32_t Academy_RunWaitScreen() {
-    return (Pressed() & kB) != 0 ? 1 : 2;
+    return (Input_Pressed(0) & kB) != 0 ? 1 : 2;
 }

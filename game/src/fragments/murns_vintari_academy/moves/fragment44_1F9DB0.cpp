@@ -28,10 +28,6 @@ Work& W() {
     return *Academy_Work<Work>();
 }
 
-uint16_t Held() {
-    return Input_PlayerPad[0] != nullptr ? Input_PlayerPad[0]->held : 0;
-}
-
 alignas(8) uint8_t g_picture[kCreaturePictureBytes];
 
 int32_t RowsOf(const MoveRow* list, int32_t rows) {
@@ -325,7 +321,7 @@ int32_t Library_UpdateSpeciesMoves() {
     const int32_t last = LastRow(w.page);
     const bool was_moving = s.direction != 0;
     AcademyLib_StepScroll(&s, w.row);
-    const uint16_t keys = was_moving ? Held() : Academy_Repeated();
+    const uint16_t keys = was_moving ? Input_Held(0) : Academy_Repeated();
     int32_t result = 11;
     if (s.direction == 0) {
         if ((pressed & kB) != 0) {

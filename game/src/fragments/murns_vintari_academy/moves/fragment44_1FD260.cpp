@@ -35,10 +35,6 @@ ListWork& L() {
     return *Academy_Work<ListWork>();
 }
 
-uint16_t Held() {
-    return Input_PlayerPad[0] != nullptr ? Input_PlayerPad[0]->held : 0;
-}
-
 const MoveCell& CursorCell() {
     const MoveListCursor& c = gMoveListCursor;
     const int32_t i = 4 * c.row + c.column;
@@ -185,7 +181,7 @@ int32_t Library_UpdateMoveList() {
         Academy_PlaySound(1);
         c.column--;
     } else if (c.scroll.direction == 0) {
-        const uint16_t keys = was_moving ? Held() : repeat;
+        const uint16_t keys = was_moving ? Input_Held(0) : repeat;
         if ((keys & kUp) != 0 && c.row > 0) {
             Academy_PlaySound(1);
             c.row--;

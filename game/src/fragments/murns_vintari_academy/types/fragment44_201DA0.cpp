@@ -233,10 +233,6 @@ ChartWork& C() {
     return *Academy_Work<ChartWork>();
 }
 
-uint16_t ChartHeld() {
-    return Input_PlayerPad[0] != nullptr ? Input_PlayerPad[0]->held : 0;
-}
-
 void ResetHeading() {
     ChartScrollX = 0;
     ChartHeadWidth = 360;
@@ -411,7 +407,7 @@ int32_t Library_UpdateTypeChart() {
     AcademyLib_PulseArrowLeft(&w.arrows[0], gAcademyFrameCounter);
     AcademyLib_PulseArrowRight(&w.arrows[1], gAcademyFrameCounter);
     const uint16_t pressed = Academy_Pressed(), repeated = Academy_Repeated();
-    if ((ChartHeld() & (kA | kB)) == 0 && (ChartState == kChartGrid || ChartState == kChartCombos)) {
+    if ((Input_Held(0) & (kA | kB)) == 0 && (ChartState == kChartGrid || ChartState == kChartCombos)) {
         if ((pressed & (kCUp | kCRight)) != 0) {
             Academy_PlaySound(194);
             if (ChartState == kChartCombos) {

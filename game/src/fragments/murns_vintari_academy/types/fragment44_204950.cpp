@@ -33,10 +33,6 @@ constexpr int32_t kSpeciesCount = 251;
 constexpr int32_t kSkippedMove = 165;
 constexpr int32_t kTitleFormatBytes = 32;
 
-uint16_t Held() {
-    return Input_PlayerPad[0] != nullptr ? Input_PlayerPad[0]->held : 0;
-}
-
 // Walks the creature order, keeping each species the test accepts.
 template <typename Keep>
 void ListSpecies(Keep keep) {
@@ -262,7 +258,7 @@ int32_t Library_UpdateTypeMoves() {
     const int16_t before = TypeMovesRow;
     AcademyLib_StepScroll(&r, TypeMovesRow);
     int32_t next = 18;
-    const uint16_t held = Held();
+    const uint16_t held = Input_Held(0);
     if ((Academy_Pressed() & kB) != 0) {
         Academy_PlaySound(3);
         next = 16;
