@@ -49,6 +49,7 @@ layers=(
     "game_model_library game_widget_library game_pulse_markers game_minigame_overlay game_lab_box_lists game_lab_naming game_lab_creature_info game_lab_book_library"
     "game_battle"
     "game_random_teams game_move_relearn_scene game_lab_growth"
+    "game_lab_pc_model"
     "game_main_menu game_mode_select game_scene_player game_options game_cup_select game_entry_select
      game_lab_pc game_lab_exchange
      game_gym_leader_castle game_move_relearn_screen game_round_clear_scene game_castle_finale game_order_select

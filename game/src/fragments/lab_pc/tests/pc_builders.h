@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "fragments/lab_pc/pc_records.h"
+#include "fragments/lab_pc/model/pc_records.h"
 
 namespace PcTesting {
 

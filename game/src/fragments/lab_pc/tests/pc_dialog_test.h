@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "fragments/lab_growth/evolve.h"
-#include "fragments/lab_pc/pc_model.h"
+#include "fragments/lab_pc/model/pc_model.h"
 #include "fragments/lab_library/lab_library.h"
 #include "graphics/utilities.h"
 #include "kernel/heap.h"

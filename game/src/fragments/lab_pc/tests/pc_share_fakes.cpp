@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "fragments/lab_pc/pc_share.h"
+#include "fragments/lab_pc/share/pc_share.h"
 #include "kernel/heap.h"
 #include "kernel_testing.h"
 

@@ -1,4 +1,4 @@
-// Recording fakes of the other PC share's calls (fragments/lab_pc/pc_share.h) for this share's
+// Recording fakes of the other PC share's calls (fragments/lab_pc/share/pc_share.h) for this share's
 // tests, linked in place of the stand-ins: the windows animate as the stand-ins do, the calls
 // that open something are recorded ("PcCreatureMenu_Open species y" ...), and the answers the
 // screens ask for are the test's.

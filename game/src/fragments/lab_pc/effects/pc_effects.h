@@ -1,0 +1,128 @@
+// The exchange effects of the PC screens: a short cross-fade of two items, creatures, boxes or
+// letters of the two-list screens, of the held items of two creatures in the creature list, of a
+// move learnt from a machine and of stats raised by an item. The things involved
+// fade out, the data changes on the frame on which exactly half of the effect is left, and they
+// fade in again (a stat item's numbers roll instead). The timing is the lab library's exchange
+// effect, which owns the subject record once started. Game main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "data/handheld.h"
+#include "fragments/lab_library/lab_library.h"
+#include "fragments/lab_pc/model/pc_records.h"
+
+// Rows of the two-list screens are 27 pixels apart from y 128 (their bars from 125); a row of 255
+// is off screen and draws nothing. Sides: 0 the left list, 1 the right.
+constexpr uint8_t kPcFxOffScreen = 255;
+
+// Kinds 3 and 4: two item entries (item id, quantity) exchanged; kind 3 within one side.
+struct PcFxItemPair {
+    uint8_t* a;
+    uint8_t* b;
+    uint8_t rowA, rowB, side;
+};
+// Kind 5: quantity moved from the giving side to the other; the entry's quantity byte follows
+// the giving side.
+struct PcFxItemTransfer {
+    uint8_t* entry;
+    uint8_t rowLeft, rowRight, giver, quantityLeft, quantityRight;
+};
+// Kinds 6 and 7: two creatures exchange their places (kind 6 within one side).
+struct PcFxCreaturePair {
+    PcListEntry* a;
+    PcListEntry* b;
+    uint8_t rowA, rowB, side;
+};
+// Kind 8: a creature crossing to the other side; kind 9: a creature fading out.
+struct PcFxCreatureCross {
+    PcListEntry* entry;
+    uint8_t rowLeft, rowRight, side;
+};
+struct PcFxCreatureRemoval {
+    PcListEntry* entry;
+    uint8_t row, side;
+};
+// Kinds 10-13: two boxes (10 their contents exchanged, 11 and 12 their places, 13 box A renamed);
+// with the label flag set the boxes take labels A and B at the middle.
+struct PcFxBoxPair {
+    PcSourceBox* a;
+    PcSourceBox* b;
+    uint8_t rowA, rowB, sideA, sideB;
+    uint32_t labelFlag;
+    char labelA[32];
+    char labelB[32];
+};
+// Kinds 15-19: letters of the mail screen (15 moved, 16 reordered, 17 exchanged, 18 leaving,
+// 19 a creature's letter arriving).
+struct PcFxMailPair {
+    MailRecord* a;
+    MailRecord* b;
+    uint8_t rowA, rowB, sideA, sideB;
+};
+
+// Kind 20: the current creature and the slot it learns into.
+struct PcFxMoveTeach {
+    PcListEntry* entry;
+    uint8_t slot;
+    uint8_t pad[7];
+};
+// Kind 21: the current creature, the item's effect class, the stats columns changed (255 none)
+// and their old and new values.
+struct PcFxStatItem {
+    PcListEntry* entry;
+    uint32_t effect;
+    uint8_t columns[2];
+    uint16_t before[2];
+    uint16_t after[2];
+};
+
+// The running effect's half frame count and fade (255 down to -255).
+void PcFx_GetFade(int16_t* half, int16_t* fade);
+void PcFx_SetHighlightColor();
+// Takes the 24-byte held-item record (PcHeldSwap); false, with the record freed and the focus
+// given back, when the effect cannot start.
+bool PcFx_StartHeldItemExchange(void* record);
+void PcFx_HeldItemExchangeDone();
+// False when the scratch heap has no room (nothing changes, the list gets its focus back).
+bool PcFx_StartMoveTeach();
+void PcFx_MoveTeachDone();
+bool PcFx_StartStatItem();
+void PcFx_StatItemDone();
+void PcFx_SetFadeAlpha(uint8_t alpha);
+// The alpha the moving things are drawn with: the fade while more than half is left, then its
+// negation; whether this is the frame on which exactly half is left.
+uint8_t PcFx_MovingAlpha();
+bool PcFx_AtMiddle();
+// A highlight bar in the colour PcFx_SetHighlightColor chose.
+void PcFx_DrawBar(int32_t x, int32_t y, int32_t w, int32_t h);
+// An effect's subject, zeroed, from the scratch heap; null, the screen's focus given back, when
+// there is no room.
+void* PcFx_AllocSubject(uint32_t size);
+template <typename Subject>
+Subject* PcFx_NewSubject() {
+    return static_cast<Subject*>(PcFx_AllocSubject(sizeof(Subject)));
+}
+
+// The two-list screens' effects. Each starter takes its subject's values, allocates the subject
+// from the scratch heap and starts the effect: false, nothing started and the screen's focus given
+// back, when there is no room. Kinds 4-13 end with the screen's own finish.
+bool PcFx_StartItemReorder(uint8_t* a, uint8_t* b, uint8_t rowA, uint8_t rowB, uint8_t side);
+void PcFx_ItemReorderDone();
+bool PcFx_StartItemExchange(uint8_t* a, uint8_t* b, uint8_t rowA, uint8_t rowB, LabCallback finish);
+bool PcFx_StartItemTransfer(uint8_t* entry, uint8_t rowLeft, uint8_t rowRight, uint8_t giver, uint8_t quantityLeft,
+                            uint8_t quantityRight, LabCallback finish);
+bool PcFx_StartCreatureReorder(PcListEntry* a, PcListEntry* b, uint8_t rowA, uint8_t rowB, uint8_t side,
+                               LabCallback finish);
+bool PcFx_StartCreatureExchange(PcListEntry* a, PcListEntry* b, uint8_t rowA, uint8_t rowB, LabCallback finish);
+bool PcFx_StartCreatureCross(PcListEntry* entry, uint8_t rowLeft, uint8_t rowRight, uint8_t side, LabCallback finish);
+bool PcFx_StartCreatureRemoval(PcListEntry* entry, uint8_t row, uint8_t side, LabCallback finish);
+// Kinds 10-13; the labels are copied when the flag is set.
+bool PcFx_StartBoxEffect(uint32_t kind, PcSourceBox* a, PcSourceBox* b, uint8_t rowA, uint8_t rowB, uint8_t sideA,
+                         uint8_t sideB, uint32_t labelFlag, const char* labelA, const char* labelB, LabCallback finish);
+// Friendship 70 for every creature of the box that is not an egg.
+void PcFx_ResetBoxFriendship(PcSourceBox* box);
+// The box-name table's entry of a box (its capacity in *size), null for the party.
+char* PcFx_BoxLabel(const PcSourceBox* box, size_t* size);
+// Kinds 15-19 with a subject the mail screen built.
+bool PcFx_StartMailEffect(uint32_t kind, const PcFxMailPair& subject);

@@ -1,0 +1,336 @@
+// The PC screens' leave dialogs and the cartridge write behind the saving choice.
+#include "fragments/lab_pc/frame/pc_leave.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "fragments/lab_pc/model/pc_commit.h"
+#include "fragments/lab_pc/frame/pc_frame.h"
+#include "fragments/lab_pc/entry/pc_menu.h"
+#include "game_link.h"
+#include "gbcart/gbcart.h"
+#include "graphics/text.h"
+#include "graphics/utilities.h"
+#include "kernel/assets.h"
+#include "kernel/heap.h"
+#include "kernel/input.h"
+#include "sound/game_sound.h"
+
+PcLeaveDialog* gPcLeaveDialog;
+
+namespace {
+
+constexpr uint16_t kA = 0x8000, kB = 0x4000;
+constexpr int32_t kFile = 39;
+constexpr uint32_t kQuestionFont = 4, kChoiceFont = 8, kWritingFont = 16;
+constexpr uint8_t kNoStatus = 255;
+
+const char* Text(int32_t entry) {
+    const char* t = Msg_Get(kFile, entry);
+    return t != nullptr ? t : "";
+}
+
+int16_t Scaled(int32_t frames60) {
+    return Pc_ScaleFrames(frames60);
+}
+
+PcLeaveDialog* D() {
+    return gPcLeaveDialog;
+}
+
+uint16_t Pressed() {
+    return Input_PlayerPad[0]->pressed;
+}
+
+void Close(uint32_t answer) {
+    PcLeaveDialog* d = D();
+    d->answer = answer;
+    LabUi_ClosePanel(d->panel, 0);
+}
+
+void SetStatus(uint8_t status) {
+    D()->status = status;
+}
+
+void CopyStatus() {
+    const PcLeaveDialog* d = D();
+    gLabNotice.mode = d->status;
+    if (d->status != kNoStatus) {
+        gLabNotice.number = gLabShared.port;
+    }
+}
+
+void FormatQuestion() {
+    PcLeaveDialog* d = D();
+    std::snprintf(d->markup, sizeof d->markup, "<COL1,LOAD,240,120,30,%d>", int(d->pulse.value));
+    Msg_SetStringVar(71, d->markup);
+    Msg_Format(d->question, sizeof d->question, kFile, 1);
+    d->list.title = d->question;
+}
+
+void Opened() {
+    Input_SetRepeatSource(Input_PlayerPad[0]);
+    gLabShared.screenVisible = 0;
+}
+
+void Closed() {
+    PcLeaveDialog* d = D();
+    gLabShared.screenVisible = 1;
+    gLabNotice.mode = kNoStatus;
+    const uint32_t answer = d->answer;
+    const LabCallback next = d->continuation;
+    gPcLeaveDialog = nullptr;
+    Heap_FreeScratch(d);
+    if (answer != 0) {
+        if (next != nullptr) {
+            next();
+        }
+        return;
+    }
+    Input_SetRepeatSource(Input_PlayerPad[0]);
+    LabUi_ResetScrollRepeat();
+    gLabShared.screenHasFocus = 1;
+}
+
+void Draw() {
+    const PcLeaveDialog* d = D();
+    const LabPanel& p = gLabPanels[d->panel];
+    if (p.state != kLabPanelOpen) {
+        return;
+    }
+    PcTextBox box{};
+    box.x = p.drawX;
+    box.y = p.drawY;
+    box.w = int16_t(p.drawW);
+    box.h = int16_t(p.drawH);
+    box.title = d->list.title;
+    box.titleFont = d->list.titleFont;
+    box.titleX = d->list.titleX;
+    box.titleY = d->list.titleY;
+    box.titleAlign = 0;
+    if (d->hideChoices != 0) {
+        // The writing text, centred between the question's place and the choices'.
+        const int32_t h = Text_GetFontHeight(int32_t(kWritingFont));
+        box.titleX = int16_t(p.x + p.w / 2);
+        box.titleY = int16_t(d->list.titleY + (d->list.listY - d->list.titleY) / 2 - h / 2 - 3);
+        box.titleAlign = 1;
+        box.titleFont = kWritingFont;
+    }
+    box.strings = d->choices;
+    box.count = d->list.count;
+    box.listFont = kChoiceFont;
+    box.listX = d->list.listX;
+    box.listY = d->list.listY;
+    box.disabled = d->disabled;
+    box.cursor = d->cursor;
+    box.active = 1;
+    box.hideList = d->hideChoices;
+    Pc_DrawTextBox(&box);
+}
+
+// B stays; A answers `count - 1 - choice` (0 stays), sound 302 for the leaving choice that
+// writes nothing, 72 for the others.
+void AskStep(int32_t leaveSound) {
+    PcLeaveDialog* d = D();
+    const uint16_t pressed = Pressed();
+    if ((pressed & kB) != 0) {
+        Sound_PlayEventEffect(72);
+        Close(0);
+    } else if ((pressed & kA) != 0) {
+        Sound_PlayEventEffect(d->cursor == leaveSound ? 302 : 72);
+        Close(uint32_t(d->list.count - 1 - d->cursor));
+    } else {
+        LabUi_StepListCursor(&d->cursor, d->list.count, &d->disabled);
+    }
+}
+
+void PlainUpdate() {
+    AskStep(0);
+}
+
+void SaveUpdate() {
+    AskStep(1);
+}
+
+void Ask() {
+    PcLeaveDialog* d = D();
+    d->stage = 0;
+    d->writeState = 0;
+    d->countdown = 0;
+    d->failed = 0;
+    d->hideChoices = 0;
+    d->list.titleFont = kQuestionFont;
+    d->status = kNoStatus;
+    LabUi_InitPulse(&d->pulse, 0, 255, 30, uint8_t(Scaled(19)), uint8_t(Scaled(7)), uint8_t(Scaled(3)),
+                    uint8_t(Scaled(6)));
+    FormatQuestion();
+}
+
+// B after a failed attempt: the slot is read again from its file (nothing the attempt put into its
+// save image stays) and the question comes back with the changes kept in the working model.
+void GiveUp() {
+    std::fprintf(stderr, "[lab] the PC's changes were not written to the cartridge in port %u; they are kept\n",
+                 unsigned(gLabShared.port) + 1);
+    Sound_PlayEventEffect(72);
+    GbCart_ReloadSlot(gLabShared.port);
+    gPcRetry = 0;
+    Ask();
+}
+
+void Write() {
+    PcLeaveDialog* d = D();
+    if (d->writeState == 1) {
+        switch (GbCart_PollReinsert(gLabShared.port)) {
+            case 1:
+                SetStatus(1);
+                break;
+            case 2:
+                d->writeState = 2;
+                d->countdown = 3;
+                SetStatus(0);
+                break;
+            case 3:
+                SetStatus(3);
+                break;
+            default:
+                break;
+        }
+        return;
+    }
+    if (d->writeState == 2) {
+        d->countdown--;
+        if (d->countdown == 1) {
+            Sound_PlayEventEffect(300);
+        }
+        if (d->countdown == 0) {
+            d->writeState = 0;
+        }
+        return;
+    }
+    if (Pc_CommitChanges() != 0) {
+        Sound_PlayEventEffect(301);
+        SetStatus(kNoStatus);
+        Close(1);
+        return;
+    }
+    if (d->failed == 0) {
+        std::fprintf(stderr, "[lab] the cartridge in port %u could not be written; waiting for it to be put back\n",
+                     unsigned(gLabShared.port) + 1);
+    }
+    d->failed = 1;
+    d->writeState = 1;
+    Sound_PlayEventEffect(97);
+    SetStatus(2);
+    switch (GbCart_PollReinsert(gLabShared.port)) {
+        case 3:
+            SetStatus(3);
+            break;
+        case 1:
+            SetStatus(1);
+            break;
+        default:
+            break;
+    }
+}
+
+void WriteUpdate() {
+    PcLeaveDialog* d = D();
+    if (d->stage == 0) {
+        LabUi_StepPulse(&d->pulse);
+        FormatQuestion();
+        const uint16_t pressed = Pressed();
+        if ((pressed & kB) != 0) {
+            Sound_PlayEventEffect(72);
+            Close(0);
+        } else if ((pressed & kA) != 0) {
+            if (d->cursor == 0) {
+                Sound_PlayEventEffect(300);
+                d->list.title = Text(3);
+                d->hideChoices = 1;
+                d->stage = 1;
+            } else {
+                Sound_PlayEventEffect(d->cursor == 1 ? 302 : 72);
+                Close(uint32_t(2 - d->cursor));
+            }
+        } else {
+            LabUi_StepListCursor(&d->cursor, d->list.count, &d->disabled);
+        }
+    } else if (d->stage < d->delay + 2) {
+        d->stage++;
+    } else if (d->failed != 0 && d->writeState != 0 && (Pressed() & kB) != 0) {
+        GiveUp();
+    } else {
+        Write();
+    }
+    CopyStatus();
+}
+
+uint32_t* Open(uint8_t kind, int16_t x, int16_t y, LabCallback continuation, int32_t question,
+               std::initializer_list<int32_t> choices, LabCallback update, int16_t cursor,
+               const uint8_t* disabled) {
+    auto* d = static_cast<PcLeaveDialog*>(Heap_AllocScratch(sizeof(PcLeaveDialog)));
+    if (d == nullptr) {
+        std::fprintf(stderr, "[lab] no room for the leave dialog\n");
+        return nullptr;
+    }
+    std::memset(d, 0, sizeof *d);
+    d->kind = kind;
+    d->continuation = continuation;
+    uint16_t n = 0;
+    for (int32_t c : choices) {
+        d->choices[n++] = Text(c);
+    }
+    d->list.title = Text(question);
+    d->list.titleFont = kQuestionFont;
+    d->list.titleSpacing = 1;
+    d->list.titleGap = 0;
+    d->list.strings = d->choices;
+    d->list.count = n;
+    d->list.listFont = kChoiceFont;
+    d->list.listSpacing = 1;
+    d->list.listGap = 6;
+    d->disabled = {0, disabled};
+    for (uint16_t i = 0; disabled != nullptr && i < n; i++) {
+        d->disabled.active |= disabled[i] != 0 ? 1u : 0u;
+    }
+    d->cursor = cursor;
+    d->status = kNoStatus;
+    gPcLeaveDialog = d;
+    if (kind == 2) {
+        Ask();
+        d->delay = uint8_t(LabUi_RandomBelow(uint32_t(Scaled(30))));
+    }
+    d->panel = LabUi_OpenPanel(&d->list, kLabTitledList, x, y, 4, 1, 220, 220, 180, update, Draw, Opened, Closed, 0,
+                               0);
+    if (d->panel >= kLabPanelCount) {
+        std::fprintf(stderr, "[lab] no free panel\n");
+        gPcLeaveDialog = nullptr;
+        Heap_FreeScratch(d);
+        return nullptr;
+    }
+    gLabShared.screenHasFocus = 0;
+    return &gLabShared.screenHasFocus;
+}
+
+}  // namespace
+
+uint32_t* Pc_OpenLeaveDialog(int16_t x, int16_t y, LabCallback continuation) {
+    return Open(0, x, y, continuation, 0, {7, 8}, PlainUpdate, 0, nullptr);
+}
+
+uint32_t* Pc_OpenLeaveSaveDialog(int16_t x, int16_t y, LabCallback continuation) {
+    // The cursor starts on the second choice, or the next one not disabled.
+    int16_t cursor = 1;
+    for (int16_t i = 0; i < 3; i++) {
+        if (gPcLeaveSaveDisabled[(1 + i) % 3] == 0) {
+            cursor = int16_t((1 + i) % 3);
+            break;
+        }
+    }
+    return Open(1, x, y, continuation, 2, {4, 5, 6}, SaveUpdate, cursor, gPcLeaveSaveDisabled);
+}
+
+uint32_t* Pc_OpenCartridgeWriteDialog(int16_t x, int16_t y, LabCallback continuation) {
+    return Open(2, x, y, continuation, 1, {4, 5, 6}, WriteUpdate, 0, nullptr);
+}

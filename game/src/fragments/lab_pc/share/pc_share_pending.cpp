@@ -1,0 +1,160 @@
+// The other PC share's calls (pc_share.h): the loaders and the model's questions through the PC
+// core, and stand-ins of the rest, deleted as that share builds them.
+#include "fragments/lab_pc/share/pc_share.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "fragments/lab_growth/evolve.h"
+#include "fragments/lab_pc/chooser/pc_chooser.h"
+#include "fragments/lab_pc/model/pc_commit.h"
+#include "fragments/lab_pc/effects/pc_effects.h"
+#include "fragments/lab_pc/frame/pc_frame.h"
+#include "fragments/lab_pc/chooser/pc_held_items.h"
+#include "fragments/lab_pc/items/pc_items.h"
+#include "fragments/lab_pc/model/pc_item_rules.h"
+#include "fragments/lab_pc/list/pc_list.h"
+#include "fragments/lab_pc/list/pc_list_menus.h"
+#include "fragments/lab_pc/effects/pc_marks.h"
+#include "fragments/lab_pc/search/pc_search_menus.h"
+
+namespace {
+
+void DrawWindowFrames() {
+    for (int32_t record : {kPcFrameMain, kPcFrameRows, kPcFrameLeft, kPcFrameRight}) {
+        Pc_DrawWidgetRecord(record);
+    }
+}
+
+}  // namespace
+
+uint32_t gPcMailMoved;
+uint32_t gPcTwoListState;
+uint8_t gPcItemTransferQuantity;
+
+// The PC core's model stands behind the loaders and the questions about it.
+void PcBox_LoadAll(void* pool) {
+    Pc_LoadCreatureLists(static_cast<HeapPool*>(pool));
+    Pc_LoadBoxNames(static_cast<HeapPool*>(pool));
+}
+void PcMail_LoadAll(void* pool) {
+    Pc_LoadMailLists(static_cast<HeapPool*>(pool));
+}
+bool PcParty_HasNoHealthy() {
+    return Pc_ListHasNoHealthyCreature();
+}
+bool PcBox_AnyChanged(uint32_t classes) {
+    return Pc_DetectChanges(int32_t(classes)) != 0;
+}
+void PcItems_AllocPockets(void*, void*, void*) {}
+void PcCreatureMenu_Open(int32_t species, int32_t y) {
+    Pc_OpenCreatureMenu(species, y);
+}
+void PcColumnMenu_Open(int32_t set, int32_t header) {
+    Pc_OpenListMenu(set, header);
+}
+void PcItemSwap_Start(void* record) {
+    Pc_EndHeldItemWindow(record);
+}
+// The box list's item-first pick hands back to the chooser.
+void PcItemPick_End(int32_t picked) {
+    Pc_ResetListScreenState(picked);
+}
+void PcItemPick_Deliver(int32_t picked) {
+    Pc_ReopenChooser(picked);
+}
+int32_t PcItemPick_GetItem() {
+    return Pc_ChosenItemNumber();
+}
+// The item in question is the chooser's chosen entry (its list tells the item's generation).
+bool PcItem_CanUseOn(const PcListEntry* entry, int32_t item) {
+    return gPcChosenItem != nullptr && gPcChosenItem[0] == item && Pc_CanUseItemOn(entry, gPcChosenItem);
+}
+bool PcItem_HasEffect(int32_t item, uint32_t classes) {
+    return gPcChosenItem != nullptr && gPcChosenItem[0] == item && Pc_ItemHasClass(gPcChosenItem, classes);
+}
+void PcItem_Apply(PcListEntry* entry, int32_t item) {
+    if (gPcChosenItem != nullptr && gPcChosenItem[0] == item) {
+        Pc_UseItemOn(entry, gPcChosenItem);
+    }
+}
+void PcEvolve_Start(int32_t cause) {
+    if (Pc_OpenEvolution(cause) == nullptr) {
+        gLabShared.screenHasFocus = 1;
+    }
+}
+void PcItem_ExchangeHeld(PcListEntry*, PcListEntry*) {}
+void PcList_NoticeDropped(const char* nickname) {
+    if (!Pc_ShowSearchMismatch(nickname)) {
+        gLabShared.screenHasFocus = 1;
+    }
+}
+void PcMail_NoticeFreeSlots(int16_t x, int16_t y) {
+    Pc_ShowFreeMailSlots(x, y);
+}
+void PcBox_MoveCreature(PcListEntry*, PcSourceBox*, int32_t) {}
+void PcFx_StartSent() {}
+PcItemPlace* PcItems_GetPlace(int32_t) {
+    return nullptr;
+}
+int32_t PcItems_GetBagPocket(int32_t, uint8_t (**entries)[2]) {
+    *entries = nullptr;
+    return 0;
+}
+bool PcItems_IsSecondTable(const uint8_t*) {
+    return false;
+}
+void PcTwoList_DrawTitledList(LabTitledList*) {}
+void PcBox_DrawCreatureRow(int32_t, int32_t, const CreatureRecord*) {}
+void PcItem_DrawRow(int32_t x, int32_t y, const uint8_t* entry, int32_t quantity) {
+    Pc_DrawItemRow(x, y, entry, quantity);
+}
+void PcBox_DrawLabel(int32_t, int32_t, const char*) {}
+void PcBox_DrawCount(int32_t, int32_t, int32_t) {}
+// The frame's windows are the PC's two-pane frame (the left list's window closing closes the
+// others, the main one's closing hands back); of its picture only the windows' frames are drawn,
+// which also steps their closing.
+void PcTwoList_Setup(const int16_t* layout, int32_t commands, int32_t rowHeight, LabCallback closed) {
+    PcFrameLayout l;
+    std::memcpy(&l, layout, sizeof l);
+    Pc_OpenTwoPaneFrame(l, uint8_t(commands), uint8_t(rowHeight), closed);
+}
+void PcTwoList_SetMenuMode(int32_t on, uint32_t* mode, LabScrollList* a, LabScrollList* b) {
+    *mode = uint32_t(on);
+    for (LabScrollList* l : {a, b}) {
+        LabUi_SetScrollDirections(l, 0x0F00, on == 0);
+    }
+}
+void PcTwoList_ShowRefusal(const char*, uint8_t*) {}
+void PcTwoList_StepWindows() {
+    Pc_StepFramePanels();
+}
+void PcTwoList_DrawFrameOnly() {
+    DrawWindowFrames();
+}
+void PcTwoList_DrawMenuFrame() {
+    DrawWindowFrames();
+}
+void PcTwoList_DrawScreen() {
+    DrawWindowFrames();
+}
+void PcTwoList_DrawCursor() {}
+void PcItemDialog_Open(int32_t purpose) {
+    if (!Pc_OpenChooser(purpose)) {
+        gLabShared.screenHasFocus = 1;
+    }
+}
+void PcItemPick_SetItem(int32_t item) {
+    gPcMailGiveItem = uint8_t(item);
+    gPcChosenItem = nullptr;
+}
+void PcItem_PutAwayMenu(int32_t item) {
+    Pc_OpenStoreItemMenu(uint8_t(item));
+}
+void PcMailWrite_Open(int32_t mode) {
+    Pc_OpenMailWriter(mode);
+}
+void PcNotice_Holds(int16_t x, int16_t y, const char* nickname, const char* item) {
+    Pc_ShowGaveItem(x, y, nickname, item != nullptr ? item : "");
+}
+void PcMail_AllocPockets(void*, void*, void*, void*) {}
