@@ -37,13 +37,11 @@ int32_t Rate() {
 }
 
 uint16_t Pressed() {
-    const InputPad* pad = Input_PlayerPad[0];
-    return pad != nullptr ? pad->pressed : 0;
+    return Input_Pressed(0);
 }
 
 uint16_t Held() {
-    const InputPad* pad = Input_PlayerPad[0];
-    return pad != nullptr ? pad->held : 0;
+    return Input_Held(0);
 }
 
 BookRecord* Record() {

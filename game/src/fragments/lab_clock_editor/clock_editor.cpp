@@ -56,8 +56,7 @@ uint32_t Retraces() {
 }
 
 uint16_t Pressed(int pad) {
-    const InputPad* p = Input_PlayerPad[pad];
-    return p != nullptr ? p->pressed : 0;
+    return Input_Pressed(pad);
 }
 
 // A text of the image's data, cut at its end.

@@ -365,7 +365,7 @@ void CreatureInfo_Update() {
         }
         r->staticRedraw--;
     }
-    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    const uint16_t pressed = Input_Pressed(0);
     if (r->mode >= kInfoTrade) {
         if (r->inputDelay == 0) {
             return;
@@ -470,7 +470,7 @@ void CreatureInfo_MoveWindowUpdate() {
     if (r == nullptr || c == nullptr || gLabPanels[r->moveSlot].state != kLabPanelOpen) {
         return;
     }
-    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    const uint16_t pressed = Input_Pressed(0);
     auto close = [r] {
         Sound_PlayEventEffect(r->soundCancel);
         LabUi_ClosePanel(r->moveSlot, 0);

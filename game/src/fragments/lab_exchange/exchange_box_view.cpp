@@ -182,7 +182,7 @@ void MoveCursor(ExchangeBoxView* v, uint16_t pressed) {
 }
 
 void StepTabs(ExchangeBoxView* v) {
-    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    const uint16_t pressed = Input_Pressed(0);
     if (v->tabCount == 0 || v->tabsAllowed == 0) {
         if ((pressed & (kL | kR)) != 0) {
             Sound_PlayEventEffect(5);
@@ -605,7 +605,7 @@ void Exchange_BoxViewUpdate() {
     if (v->paused != 0 || panel->updateOn == 0) {
         return;
     }
-    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    const uint16_t pressed = Input_Pressed(0);
     const bool sliding = Sliding(v);
     if (!sliding && (pressed & kB) != 0) {
         Sound_PlayEventEffect(3);
@@ -618,7 +618,7 @@ void Exchange_BoxViewUpdate() {
         return;
     }
     if (!sliding) {
-        MoveCursor(v, Input_PlayerPad[0]->repeat);
+        MoveCursor(v, Input_Repeated(0));
     }
     StepTabs(v);
 }

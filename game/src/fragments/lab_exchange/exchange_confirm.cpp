@@ -427,7 +427,7 @@ void Exchange_TradeConfirmUpdate() {
     if (c == nullptr) {
         return;
     }
-    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    const uint16_t pressed = Input_Pressed(0);
     switch (gExchangeSaveState) {
         case 2:
             if ((pressed & kA) != 0) {

@@ -220,7 +220,7 @@ int32_t Exchange_Step() {
     if (!ScreenContinues()) {
         return 1;
     }
-    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    const uint16_t pressed = Input_Pressed(0);
     switch (gExchangeDispatchState) {
         case 0:
             if (Screen_GetFadeState() == 0) {
@@ -273,8 +273,8 @@ void Exchange_Frame() {
     // give the saving up.
     if (gExchangeSaveState != 3 || Exchange_ConfirmStatus() > 0) {
         Input_ReadPads();
-    } else {
-        Input_PlayerPad[0]->pressed = 0;
+    } else if (InputPad* pad = Input_PlayerPad[0]) {
+        pad->pressed = 0;
     }
     Exchange_UpdateScene();
     LabUi_UpdatePanels();

@@ -46,7 +46,7 @@ uint16_t g_confirmPhase;
 int32_t g_chosen;
 
 uint16_t Pressed() {
-    return Input_PlayerPad[0]->pressed;
+    return Input_Pressed(0);
 }
 
 ExchangeCartObject& Obj(int32_t i) {

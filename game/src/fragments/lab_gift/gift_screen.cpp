@@ -39,13 +39,11 @@ constexpr uint16_t kSpriteFiles[] = {56, 452, 336, 450, 451, 449, 453, 53, 16, 1
 ScreenContext* g_screen;
 
 uint16_t Pressed() {
-    const InputPad* pad = Input_PlayerPad[0];
-    return pad != nullptr ? pad->pressed : 0;
+    return Input_Pressed(0);
 }
 
 uint16_t Held() {
-    const InputPad* pad = Input_PlayerPad[0];
-    return pad != nullptr ? pad->held : 0;
+    return Input_Held(0);
 }
 
 uint32_t Retraces() {

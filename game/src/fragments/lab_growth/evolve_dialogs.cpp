@@ -206,7 +206,7 @@ void Evolve_MsgBoxOpened() {
 
 void Evolve_MsgBoxUpdate() {
     EvolveMsgBox* box = gEvolveMsgBox;
-    if (box == nullptr || (Input_PlayerPad[0]->pressed & (kA | kB)) == 0) {
+    if (box == nullptr || (Input_Pressed(0) & (kA | kB)) == 0) {
         return;
     }
     LabUi_ClosePanel(box->panel->index, 0);

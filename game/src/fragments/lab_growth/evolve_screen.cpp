@@ -40,7 +40,7 @@ Deferred g_deferred;
 char g_noName[32];
 
 uint16_t Pressed() {
-    return Input_PlayerPad[0]->pressed;
+    return Input_Pressed(0);
 }
 
 int16_t OneSecond() {

@@ -310,8 +310,7 @@ void LabHub_Update() {
     if (gLabShared.screenHasFocus == 0) {
         return;
     }
-    const InputPad* pad = Input_PlayerPad[0];
-    const uint16_t pressed = pad != nullptr ? pad->pressed : 0;
+    const uint16_t pressed = Input_Pressed(0);
     if (s->greeting < 0) {
         if (pressed & (kA | kDirections)) {
             s->greeting = 6;

@@ -40,8 +40,7 @@ constexpr int32_t kMaxBoxes = 14;
 
 
 uint16_t Pressed() {
-    const InputPad* pad = Input_PlayerPad[0];
-    return pad != nullptr ? pad->pressed : 0;
+    return Input_Pressed(0);
 }
 
 void CopyText(char* out, size_t size, const char* text) {

@@ -80,8 +80,7 @@ const PcItemLists* ItemFill_Lists() {
 }
 
 bool ItemFill_Step() {
-    const InputPad* pad = Input_PlayerPad[0];
-    const uint16_t pressed = pad != nullptr ? pad->pressed : 0;
+    const uint16_t pressed = Input_Pressed(0);
     if (pressed & kB) {
         Sound_PlayEventEffect(3);
         return true;

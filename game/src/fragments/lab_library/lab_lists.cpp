@@ -26,13 +26,11 @@ uint8_t g_dialRepeat[2];
 int8_t g_padRepeat;
 
 uint16_t Pressed() {
-    const InputPad* pad = Input_PlayerPad[0];
-    return pad != nullptr ? pad->pressed : 0;
+    return Input_Pressed(0);
 }
 
 uint16_t Held() {
-    const InputPad* pad = Input_PlayerPad[0];
-    return pad != nullptr ? pad->held : 0;
+    return Input_Held(0);
 }
 
 bool Disabled(const LabDisabledSet* set, int32_t entry) {

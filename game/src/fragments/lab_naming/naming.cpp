@@ -352,8 +352,8 @@ void Naming_Update() {
     if (r == nullptr) {
         return;
     }
-    const uint16_t pressed = Input_PlayerPad[0]->pressed;
-    const uint16_t repeated = Input_PlayerPad[0]->repeat;
+    const uint16_t pressed = Input_Pressed(0);
+    const uint16_t repeated = Input_Repeated(0);
     if ((pressed & kA) != 0) {
         if (!OnBottomRow(r)) {
             if (r->grid != nullptr) {

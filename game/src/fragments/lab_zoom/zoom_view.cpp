@@ -37,8 +37,7 @@ constexpr int16_t kKeptIdleFrames = 120;
 ScreenContext* g_screen;
 
 uint16_t Pressed() {
-    const InputPad* pad = Input_PlayerPad[0];
-    return pad != nullptr ? pad->pressed : 0;
+    return Input_Pressed(0);
 }
 
 ModelObject* Object(ZoomView* z) {

@@ -160,7 +160,7 @@ void Pc_BoxViewUpdate() {
     if (v == nullptr || p == nullptr || p->state != kLabPanelOpen || p->updateOn == 0) {
         return;
     }
-    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    const uint16_t pressed = Input_Pressed(0);
     if ((pressed & kB) != 0) {
         Sound_PlayEventEffect(72);
         gLabShared.screenVisible = 1;

@@ -65,7 +65,7 @@ const char* Text(int32_t file, int32_t entry) {
 }
 
 uint16_t Pressed() {
-    return Input_PlayerPad[0]->pressed;
+    return Input_Pressed(0);
 }
 
 int32_t SourceOf(int32_t pane) {

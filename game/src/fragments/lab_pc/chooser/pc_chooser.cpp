@@ -199,7 +199,7 @@ void MoveListUpdate() {
     if (c == nullptr || c->movePanel >= kLabPanelCount) {
         return;
     }
-    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    const uint16_t pressed = Input_Pressed(0);
     if ((pressed & kB) != 0) {
         Sound_PlayEventEffect(72);
         c->cancelled = 1;
@@ -271,7 +271,7 @@ void YesNoUpdate() {
     if (c == nullptr || c->yesNoPanel >= kLabPanelCount) {
         return;
     }
-    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    const uint16_t pressed = Input_Pressed(0);
     LabMenu& m = c->yesNo.menu;
     if ((pressed & kA) != 0 && m.cursor == 0) {
         // The chooser and the move list close once the question has: its closing acts.
@@ -608,7 +608,7 @@ void Pc_ChooserUpdate() {
         LabUi_UpdateScrollList(&c->list);
         return;
     }
-    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    const uint16_t pressed = Input_Pressed(0);
     if ((pressed & kB) != 0) {
         Sound_PlayEventEffect(72);
         LabUi_ClosePanel(c->panel, 0);

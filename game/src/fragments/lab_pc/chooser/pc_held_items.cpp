@@ -101,7 +101,7 @@ void MenuUpdate() {
     if (m == nullptr || m->kindPanel != kLabNoPanel || gLabPanels[m->panel].state != kLabPanelOpen || m->done != 0) {
         return;
     }
-    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    const uint16_t pressed = Input_Pressed(0);
     if ((pressed & kB) != 0) {
         Sound_PlayEventEffect(72);
         LabUi_ClosePanel(m->panel, 0);
@@ -202,7 +202,7 @@ void KindUpdate() {
     if (m == nullptr || m->kindPanel == kLabNoPanel || gLabPanels[m->kindPanel].state != kLabPanelOpen) {
         return;
     }
-    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    const uint16_t pressed = Input_Pressed(0);
     if ((pressed & kB) != 0 || ((pressed & kA) != 0 && m->kindCursor == 1)) {
         Sound_PlayEventEffect(72);
         LabUi_ClosePanel(m->kindPanel, 0);
@@ -358,7 +358,7 @@ void StoreUpdate() {
     if (s == nullptr || gLabPanels[s->panel].state != kLabPanelOpen) {
         return;
     }
-    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    const uint16_t pressed = Input_Pressed(0);
     if ((pressed & kB) != 0) {
         Sound_PlayEventEffect(72);
         s->cancelled = 1;
@@ -415,7 +415,7 @@ void StoreClosed() {
 void MailWindowUpdate() {
     PcMailWindow* w = gPcMailWindow;
     if (w != nullptr && gLabPanels[w->panel].state == kLabPanelOpen &&
-        (Input_PlayerPad[0]->pressed & (kA | kB)) != 0) {
+        (Input_Pressed(0) & (kA | kB)) != 0) {
         LabUi_ClosePanel(w->panel, 0);
         gLabShared.screenVisible = 1;
     }
@@ -648,7 +648,7 @@ void SwapUpdate() {
     if (m == nullptr || gLabPanels[kSwapTextSlot].state != kLabPanelOpen) {
         return;
     }
-    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    const uint16_t pressed = Input_Pressed(0);
     if ((pressed & kB) != 0) {
         Sound_PlayEventEffect(72);
         m->cancelled = 1;

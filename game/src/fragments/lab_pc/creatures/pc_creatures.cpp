@@ -59,7 +59,7 @@ const char* Text(int32_t file, int32_t entry) {
 }
 
 uint16_t Pressed() {
-    return Input_PlayerPad[0]->pressed;
+    return Input_Pressed(0);
 }
 
 bool Scrolling(const LabScrollList& l) {

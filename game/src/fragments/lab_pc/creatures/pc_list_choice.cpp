@@ -105,7 +105,7 @@ void PcBoxChoice_Update() {
     if (d == nullptr) {
         return;
     }
-    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    const uint16_t pressed = Input_Pressed(0);
     LabChoiceColumn& column = d->menuCursor == 1 ? d->boxList.columnA : d->boxList.columnB;
     if (d->menuMode != 0) {
         if ((pressed & kB) != 0) {

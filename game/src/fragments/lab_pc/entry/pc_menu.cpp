@@ -56,7 +56,7 @@ void Waiting() {
     if (!HelpBoxOpen() || gPcMenu.pending_state != 0) {
         return;
     }
-    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    const uint16_t pressed = Input_Pressed(0);
     if ((pressed & kA) != 0) {
         Sound_PlayEventEffect(307);
         gPcMenu.chosen = gPcMenu.cursor;

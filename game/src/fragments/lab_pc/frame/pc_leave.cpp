@@ -40,7 +40,7 @@ PcLeaveDialog* D() {
 }
 
 uint16_t Pressed() {
-    return Input_PlayerPad[0]->pressed;
+    return Input_Pressed(0);
 }
 
 void Close(uint32_t answer) {

@@ -201,7 +201,7 @@ void PcItemSort_Update() {
     if (d == nullptr) {
         return;
     }
-    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    const uint16_t pressed = Input_Pressed(0);
     if ((pressed & kB) != 0) {
         Sound_PlayEventEffect(72);
         LabUi_ClosePanel(d->panel->index, 0);

@@ -61,7 +61,7 @@ const char* Text(int32_t entry) {
 }
 
 uint16_t Pressed() {
-    return Input_PlayerPad[0]->pressed;
+    return Input_Pressed(0);
 }
 
 bool FirstGen() {
@@ -399,8 +399,8 @@ void ChooserUpdate() {
     if (c == nullptr || gPcQuantityState != 1) {
         return;
     }
-    const InputPad* pad = Input_PlayerPad[0];
-    if ((pad->pressed & kA) != 0) {
+    const InputPad& pad = Input_ReadPad(0);
+    if ((pad.pressed & kA) != 0) {
         gPcQuantityState = 2;
         gPcItemTransferQuantity = uint8_t(c->value);
         gLabShared.screenHasFocus = 1;
@@ -409,22 +409,22 @@ void ChooserUpdate() {
         }
         return;
     }
-    if ((pad->pressed & kB) != 0) {
+    if ((pad.pressed & kB) != 0) {
         Sound_PlayEventEffect(72);
         gPcQuantityState = 0;
         LabUi_ClosePanel(c->panel->index, 0);
         return;
     }
-    if ((pad->pressed & kLeft) != 0 && c->digit == 1) {
+    if ((pad.pressed & kLeft) != 0 && c->digit == 1) {
         c->digit = 0;
         Sound_PlayEventEffect(70);
         LabUi_ResetPadRepeat();
-    } else if ((pad->pressed & kRight) != 0 && c->digit == 0) {
+    } else if ((pad.pressed & kRight) != 0 && c->digit == 0) {
         c->digit = 1;
         Sound_PlayEventEffect(70);
         LabUi_ResetPadRepeat();
     }
-    const bool sideways = (pad->held & (kLeft | kRight)) != 0;
+    const bool sideways = (pad.held & (kLeft | kRight)) != 0;
     const uint16_t direction = sideways ? 0 : LabUi_ReadPadDirection();
     const int32_t step = c->digit == 1 ? 1 : 10;
     int32_t value = c->value;
@@ -437,7 +437,7 @@ void ChooserUpdate() {
         c->value = int16_t(value);
         Sound_PlayEventEffect(70);
     }
-    c->wobble = (pad->held & (kUp | kDown)) != 0 ? 0 : uint16_t(c->wobble + 0x2000);
+    c->wobble = (pad.held & (kUp | kDown)) != 0 ? 0 : uint16_t(c->wobble + 0x2000);
 }
 
 void ChooserOpened() {}

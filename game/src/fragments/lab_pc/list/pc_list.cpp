@@ -50,7 +50,7 @@ constexpr uint8_t kHeaderTexts[kPcColumnSets][kPcSetColumns][2] = {
 };
 
 uint16_t Pressed() {
-    return Input_PlayerPad[0]->pressed;
+    return Input_Pressed(0);
 }
 
 bool ScrollerIdle() {

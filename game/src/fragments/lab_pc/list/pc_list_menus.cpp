@@ -266,7 +266,7 @@ void MenuInput(bool creature) {
     if (m == nullptr || m->done != 0 || gLabPanels[m->panel].state != kLabPanelOpen) {
         return;
     }
-    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    const uint16_t pressed = Input_Pressed(0);
     if ((pressed & kB) != 0) {
         Sound_PlayEventEffect(72);
         if (creature) {
@@ -588,7 +588,7 @@ void Pc_TypeFilterUpdate() {
     if (t == nullptr || gLabPanels[t->panel].state != kLabPanelOpen) {
         return;
     }
-    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    const uint16_t pressed = Input_Pressed(0);
     if (t->focus != 0) {
         const bool idle = t->list.motion == 0 && t->list.offset == 0;
         if (idle && (pressed & kB) != 0) {

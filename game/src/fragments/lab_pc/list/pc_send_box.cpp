@@ -167,7 +167,7 @@ void PcSendBox_Update() {
     if (d == nullptr || e == nullptr || gPcFollowUp != 0) {
         return;
     }
-    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    const uint16_t pressed = Input_Pressed(0);
     const bool own = Pc_IsOwnCreature(&e->record);
     const bool stored = e->box->group->kind == kPcGroupStoredBoxes;
     const bool mail = Item_IsMail(e->record.held_item);

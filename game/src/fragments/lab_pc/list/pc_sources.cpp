@@ -249,7 +249,7 @@ void PcSources_Update() {
     if (d == nullptr) {
         return;
     }
-    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    const uint16_t pressed = Input_Pressed(0);
     const bool resting = !PcSources_IsAnimating();
     if ((pressed & kB) != 0 && resting) {
         Sound_PlayEventEffect(72);

@@ -49,7 +49,7 @@ PcMailScreen* S() {
 }
 
 uint16_t Pressed() {
-    return Input_PlayerPad[0]->pressed;
+    return Input_Pressed(0);
 }
 
 bool Idle() {

@@ -28,10 +28,10 @@ constexpr int32_t kListFile = 37;
 constexpr int16_t kSteps[3] = {100, 10, 1};
 
 uint16_t Pressed() {
-    return Input_PlayerPad[0]->pressed;
+    return Input_Pressed(0);
 }
 uint16_t Held() {
-    return Input_PlayerPad[0]->held;
+    return Input_Held(0);
 }
 
 // The dialogs' last two rows, "apply" and "clear"; clear is dimmed while the criterion is off.

@@ -42,7 +42,7 @@ void GroupUpdate() {
     if (m == nullptr || gLabPanels[m->panel].state != kLabPanelOpen) {
         return;
     }
-    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    const uint16_t pressed = Input_Pressed(0);
     if ((pressed & kB) != 0) {
         Sound_PlayEventEffect(72);
         Close();
@@ -200,7 +200,7 @@ void RulesUpdate() {
     if (m == nullptr || gLabPanels[m->menuPanel].state != kLabPanelOpen) {
         return;
     }
-    const uint16_t pressed = Input_PlayerPad[0]->pressed;
+    const uint16_t pressed = Input_Pressed(0);
     if (m->sideFocus != 0) {
         if ((pressed & kB) != 0) {
             Sound_PlayEventEffect(72);
